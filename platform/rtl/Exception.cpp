@@ -1,0 +1,3 @@
+#include "platform/rtl/Exception.h"
+
+Exception::Exception(const QString &message) : FMessage(message), FUtf8(message.toUtf8()) {}

@@ -1,0 +1,26 @@
+# Shared by the scripts: installing what is missing and the ccache settings.
+
+quarnell_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+. "$quarnell_root/scripts/packages"
+
+# Installs the listed Debian packages that are not installed yet.
+quarnell_install() {
+  local missing=()
+  local pkg
+  for pkg in "$@"; do
+    if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed"; then
+      missing+=("$pkg")
+    fi
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  local sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  echo "Installing: ${missing[*]}"
+  $sudo env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+  $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
+}
+
+# ccache keyed on paths relative to the checkout, so another clone hits the same entries.
+export CCACHE_BASEDIR="$quarnell_root"
+export CCACHE_NOHASHDIR=true
+export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
