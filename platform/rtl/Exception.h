@@ -11,6 +11,8 @@ public:
   explicit Exception(const QString &message);
 
   const QString &Message() const { return FMessage; }
+  // The name of the exception's class, as the default error box shows it ("EConvertError").
+  QString ClassName() const;
   const char *what() const noexcept override { return FUtf8.constData(); }
 
 private:

@@ -21,3 +21,18 @@ TEST(Paths, TestsUseTheirOwnConfigurationFolder)
   EXPECT_EQ(ConfigurationFolder(), testsupport::configFolder());
   EXPECT_FALSE(ConfigurationFolder().startsWith(QDir::homePath() + "/.config"));
 }
+
+namespace quarnelltest {
+class EDerivedError : public EConvertError {
+public:
+  using EConvertError::EConvertError;
+};
+} // namespace quarnelltest
+
+TEST(Exception, ClassNameIsTheMostDerivedClassWithoutNamespace)
+{
+  const quarnelltest::EDerivedError derived(QStringLiteral("x"));
+  const Exception &asBase = derived;
+  EXPECT_EQ(asBase.ClassName(), QStringLiteral("EDerivedError"));
+  EXPECT_EQ(Exception(QStringLiteral("x")).ClassName(), QStringLiteral("Exception"));
+}
