@@ -1,0 +1,358 @@
+#include "platform/ui/Forms.h"
+
+#include "platform/rtl/Exception.h"
+
+#include <QChildEvent>
+#include <QCloseEvent>
+#include <QKeyEvent>
+
+namespace {
+
+const char *const helpContextProperty = "HelpContext";
+
+// Depth of handlers running now; modal results apply when the outermost one returns.
+int handlerDepth = 0;
+
+// Forms being shown modally, innermost last.
+std::vector<QPointer<TForm>> &modalForms()
+{
+  static std::vector<QPointer<TForm>> forms;
+  return forms;
+}
+
+void forgetModal(TForm *form)
+{
+  auto &forms = modalForms();
+  std::erase_if(forms, [form](const QPointer<TForm> &f) { return f.isNull() || f == form; });
+}
+
+bool isOwner(const QObject *object)
+{
+  return qobject_cast<const TForm *>(object) || qobject_cast<const TFrame *>(object);
+}
+
+// The first usable button of the window that matches.
+TButton *findButton(QWidget *window, bool (TButton::*flag)() const)
+{
+  for (TButton *button : window->findChildren<TButton *>()) {
+    if (button->window() == window && (button->*flag)() && button->isVisible() && button->isEnabled())
+      return button;
+  }
+  return nullptr;
+}
+
+} // namespace
+
+namespace ui {
+
+void ShowException(const QString &message)
+{
+  MessageDlg(message, mtError, mbOK, 0);
+}
+
+void RunHandler(const std::function<void()> &handler)
+{
+  QString failure;
+  bool failed = false;
+  ++handlerDepth;
+  try {
+    handler();
+  } catch (const Exception &e) {
+    failed = true;
+    failure = e.Message();
+  } catch (const std::exception &e) {
+    failed = true;
+    failure = QString::fromUtf8(e.what());
+  } catch (...) {
+    failed = true;
+    failure = QStringLiteral("Unknown error");
+  }
+  if (failed) {
+    // Shown inside the handler's depth, so a handler's modal result still waits for the box.
+    try {
+      ShowException(failure);
+    } catch (...) {
+    }
+  }
+  --handlerDepth;
+  if (handlerDepth == 0)
+    TForm::ApplyModalResults();
+}
+
+ModalLoopScope::ModalLoopScope() : FSaved(handlerDepth)
+{
+  handlerDepth = 0;
+}
+
+ModalLoopScope::~ModalLoopScope()
+{
+  handlerDepth = FSaved;
+}
+
+TForm *FindForm(const QObject *object)
+{
+  for (const QObject *o = object; o; o = o->parent()) {
+    if (auto *form = qobject_cast<const TForm *>(o))
+      return const_cast<TForm *>(form);
+  }
+  return nullptr;
+}
+
+QList<QWidget *> ChildControls(const QWidget *parent)
+{
+  QList<QWidget *> controls;
+  for (QObject *child : parent->children()) {
+    auto *widget = qobject_cast<QWidget *>(child);
+    if (widget && !widget->isWindow())
+      controls.append(widget);
+  }
+  return controls;
+}
+
+int HelpContext(const QObject *object)
+{
+  return object->property(helpContextProperty).toInt();
+}
+
+void SetHelpContext(QObject *object, int context)
+{
+  object->setProperty(helpContextProperty, context);
+}
+
+ComponentList::ComponentList(QObject *owner) : QObject(owner), FOwner(owner)
+{
+  owner->installEventFilter(this);
+}
+
+void ComponentList::watch(QObject *object)
+{
+  if (object == this)
+    return;
+  FSeen.emplace_back(object);
+  object->installEventFilter(this);
+  if (FSeen.size() >= FPruneAt) {
+    std::erase_if(FSeen, [](const QPointer<QObject> &p) { return p.isNull(); });
+    FPruneAt = std::max<size_t>(256, FSeen.size() * 2);
+  }
+}
+
+bool ComponentList::eventFilter(QObject *, QEvent *event)
+{
+  if (event->type() == QEvent::ChildAdded)
+    watch(static_cast<QChildEvent *>(event)->child());
+  return false;
+}
+
+QList<QObject *> ComponentList::Components() const
+{
+  QList<QObject *> components;
+  for (const QPointer<QObject> &p : FSeen) {
+    QObject *object = p.data();
+    if (!object || object->objectName().isEmpty() || object->objectName().startsWith(QLatin1String("qt_")) ||
+        components.contains(object))
+      continue;
+    // It belongs to this owner when no other form or frame stands between them.
+    const QObject *up = object->parent();
+    while (up && up != FOwner && !isOwner(up))
+      up = up->parent();
+    if (up == FOwner)
+      components.append(object);
+  }
+  return components;
+}
+
+QObject *ComponentList::FindComponent(const QString &name) const
+{
+  for (QObject *object : Components()) {
+    if (object->objectName().compare(name, Qt::CaseInsensitive) == 0)
+      return object;
+  }
+  return nullptr;
+}
+
+} // namespace ui
+
+TForm::TForm(QWidget *owner) : QDialog(owner), FComponents(new ui::ComponentList(this))
+{
+  if (owner)
+    setFont(owner->font());
+}
+
+TForm::~TForm()
+{
+  forgetModal(this);
+}
+
+void TForm::AfterConstruction()
+{
+  ui::RunHandler([this] { FormCreate(); });
+}
+
+void TForm::SetModalResult(TModalResult result)
+{
+  FModalResult = result;
+  if (handlerDepth == 0 && FModal && FModalResult != mrNone)
+    CloseModal();
+}
+
+TModalResult TForm::ShowModal()
+{
+  return ui::Interact().ShowModal(*this);
+}
+
+void TForm::StartModal()
+{
+  FModalResult = mrNone;
+  FModal = true;
+  modalForms().emplace_back(this);
+  ui::RunHandler([this] { FormShow(); });
+  if (FModal)
+    show();
+}
+
+void TForm::Show()
+{
+  ui::RunHandler([this] { FormShow(); });
+  show();
+}
+
+void TForm::Close()
+{
+  if (FModal) {
+    SetModalResult(mrCancel);
+    return;
+  }
+  TCloseAction action = caHide;
+  ui::RunHandler([this, &action] { FormClose(action); });
+  if (action == caNone)
+    return;
+  hide();
+  if (action == caFree)
+    Release();
+}
+
+void TForm::CloseModal()
+{
+  TCloseAction action = caHide;
+  ++handlerDepth; // the close hook must not close the form a second time
+  ui::RunHandler([this, &action] { FormClose(action); });
+  --handlerDepth;
+  if (action == caNone) {
+    FModalResult = mrNone;
+    return;
+  }
+  FModal = false;
+  forgetModal(this);
+  hide();
+  emit ModalFinished(FModalResult);
+  if (action == caFree)
+    Release();
+}
+
+void TForm::ApplyModalResults()
+{
+  // Only the innermost modal run looks at its form, as only the innermost loop runs.
+  auto &forms = modalForms();
+  std::erase_if(forms, [](const QPointer<TForm> &f) { return f.isNull(); });
+  if (forms.empty())
+    return;
+  TForm *form = forms.back();
+  if (form->FModal && form->FModalResult != mrNone)
+    form->CloseModal();
+}
+
+void TForm::Release()
+{
+  deleteLater();
+}
+
+void TForm::Free()
+{
+  BeforeDestruction();
+  delete this;
+}
+
+void TForm::BeforeDestruction()
+{
+  if (FDestroyed)
+    return;
+  FDestroyed = true;
+  forgetModal(this);
+  ui::RunHandler([this] { FormDestroy(); });
+}
+
+bool TForm::event(QEvent *event)
+{
+  if (event->type() == QEvent::DeferredDelete)
+    BeforeDestruction();
+  return QDialog::event(event);
+}
+
+void TForm::keyPressEvent(QKeyEvent *event)
+{
+  if (event->modifiers() & ~Qt::KeypadModifier) {
+    QDialog::keyPressEvent(event);
+    return;
+  }
+  switch (event->key()) {
+  case Qt::Key_Return:
+  case Qt::Key_Enter:
+    if (TButton *button = findButton(this, &TButton::Default))
+      button->click();
+    event->accept();
+    return;
+  case Qt::Key_Escape:
+    // Without a Cancel button Esc does nothing.
+    if (TButton *button = findButton(this, &TButton::Cancel))
+      button->click();
+    event->accept();
+    return;
+  default:
+    QDialog::keyPressEvent(event);
+  }
+}
+
+void TForm::closeEvent(QCloseEvent *event)
+{
+  // The close box: a modal form closes with Cancel; the form hides itself, so Qt must not.
+  event->ignore();
+  Close();
+}
+
+void TForm::done(int result)
+{
+  if (result == QDialog::Accepted)
+    result = mrOk;
+  else if (result == QDialog::Rejected)
+    result = mrCancel;
+  if (FModal)
+    SetModalResult(result);
+  else
+    Close();
+}
+
+TFrame::TFrame(QWidget *parent) : QWidget(parent), FComponents(new ui::ComponentList(this)) {}
+
+TButton::TButton(const QString &caption, QWidget *parent) : QPushButton(caption, parent)
+{
+  connect(this, &QPushButton::clicked, this, &TButton::DoClick);
+}
+
+void TButton::SetDefault(bool value)
+{
+  // Qt moves its own default mark to whichever button has the focus; ours stays put.
+  FDefault = value;
+  setDefault(value);
+}
+
+void TButton::DoClick()
+{
+  ui::RunHandler([this] {
+    if (FModalResult != mrNone) {
+      if (TForm *form = ui::FindForm(this))
+        form->SetModalResult(FModalResult);
+    }
+    if (FOnClick)
+      FOnClick();
+  });
+}

@@ -1,0 +1,258 @@
+#include "platform/ui/QtInteraction.h"
+
+#include "platform/ui/Application.h"
+#include "platform/ui/Forms.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QDesktopServices>
+#include <QDialogButtonBox>
+#include <QEventLoop>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFontDialog>
+#include <QPointer>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QPushButton>
+#include <QTextBrowser>
+#include <QUrl>
+#include <QWhatsThis>
+
+namespace ui {
+
+namespace {
+
+QWidget *dialogParent()
+{
+  return QApplication::activeWindow();
+}
+
+QString titleOf(int type)
+{
+  switch (type) {
+  case mtWarning:
+    return QStringLiteral("Warning");
+  case mtError:
+    return QStringLiteral("Error");
+  case mtInformation:
+    return QStringLiteral("Information");
+  case mtConfirmation:
+    return QStringLiteral("Confirm");
+  default:
+    return Application().Title();
+  }
+}
+
+} // namespace
+
+QMessageBox::StandardButtons QtButtons(TMsgDlgButtons buttons)
+{
+  QMessageBox::StandardButtons result;
+  if (buttons & mbYes)
+    result |= QMessageBox::Yes;
+  if (buttons & mbNo)
+    result |= QMessageBox::No;
+  if (buttons & mbOK)
+    result |= QMessageBox::Ok;
+  if (buttons & mbCancel)
+    result |= QMessageBox::Cancel;
+  if (!result)
+    result = QMessageBox::Ok;
+  return result;
+}
+
+TModalResult ResultOf(QMessageBox::StandardButton button)
+{
+  switch (button) {
+  case QMessageBox::Ok:
+    return mrOk;
+  case QMessageBox::Cancel:
+    return mrCancel;
+  case QMessageBox::Yes:
+    return mrYes;
+  case QMessageBox::No:
+    return mrNo;
+  default:
+    return mrNone;
+  }
+}
+
+QMessageBox::Icon QtIcon(int type)
+{
+  switch (type) {
+  case mtWarning:
+    return QMessageBox::Warning;
+  case mtError:
+    return QMessageBox::Critical;
+  case mtInformation:
+    return QMessageBox::Information;
+  case mtConfirmation:
+    return QMessageBox::Question;
+  default:
+    return QMessageBox::NoIcon;
+  }
+}
+
+std::unique_ptr<QMessageBox> BuildMessageBox(const MessageRequest &request, QWidget *parent)
+{
+  auto box = std::make_unique<QMessageBox>(QtIcon(request.type), titleOf(request.type), request.text,
+                                           QtButtons(request.buttons), parent);
+  box->setProperty("HelpContext", request.helpContext);
+  const QMessageBox::StandardButtons buttons = box->standardButtons();
+  // Enter takes OK, else Yes; Esc takes Cancel, else No, else OK.
+  for (QMessageBox::StandardButton b :
+       {QMessageBox::Ok, QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel}) {
+    if (buttons & b) {
+      box->setDefaultButton(b);
+      break;
+    }
+  }
+  for (QMessageBox::StandardButton b : {QMessageBox::Cancel, QMessageBox::No, QMessageBox::Ok}) {
+    if (buttons & b) {
+      box->setEscapeButton(b);
+      break;
+    }
+  }
+  return box;
+}
+
+QStringList QtNameFilters(const QString &filter)
+{
+  QStringList filters;
+  const QStringList parts = filter.split(QLatin1Char('|'));
+  for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+    QStringList patterns = parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    for (QString &p : patterns)
+      p = p.trimmed();
+    filters.append(parts[i].trimmed() + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) +
+                   QLatin1Char(')'));
+  }
+  return filters;
+}
+
+TModalResult QtInteraction::MessageBox(const MessageRequest &request)
+{
+  std::unique_ptr<QMessageBox> box = BuildMessageBox(request, dialogParent());
+  box->exec();
+  TModalResult result = ResultOf(box->standardButton(box->clickedButton()));
+  if (result == mrNone)
+    result = ResultOf(box->standardButton(box->escapeButton()));
+  return result;
+}
+
+TModalResult QtInteraction::ShowModal(TForm &form)
+{
+  QPointer<TForm> guard(&form);
+  QEventLoop loop;
+  TModalResult result = mrNone;
+  QObject::connect(&form, &TForm::ModalFinished, &loop, [&](int r) {
+    result = r;
+    loop.quit();
+  });
+  QObject::connect(&form, &QObject::destroyed, &loop, &QEventLoop::quit);
+  form.setWindowModality(Qt::ApplicationModal);
+  ModalLoopScope scope;
+  form.StartModal();
+  if (guard && form.IsModal())
+    loop.exec(QEventLoop::DialogExec);
+  if (!guard)
+    return result;
+  form.setWindowModality(Qt::NonModal);
+  return form.ModalResult();
+}
+
+namespace {
+QString runFileDialog(const FileDialogRequest &request, QFileDialog::AcceptMode mode)
+{
+  QFileDialog dialog(dialogParent(), request.title, request.initialDir);
+  dialog.setAcceptMode(mode);
+  if (!request.filter.isEmpty())
+    dialog.setNameFilters(QtNameFilters(request.filter));
+  dialog.setFileMode(request.mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+  if (mode == QFileDialog::AcceptSave && !request.overwritePrompt)
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+  if (!request.defaultExt.isEmpty())
+    dialog.setDefaultSuffix(request.defaultExt);
+  if (!request.fileName.isEmpty())
+    dialog.selectFile(request.fileName);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    return {};
+  return dialog.selectedFiles().first();
+}
+} // namespace
+
+QString QtInteraction::OpenFileName(const FileDialogRequest &request)
+{
+  return runFileDialog(request, QFileDialog::AcceptOpen);
+}
+
+QString QtInteraction::SaveFileName(const FileDialogRequest &request)
+{
+  return runFileDialog(request, QFileDialog::AcceptSave);
+}
+
+bool QtInteraction::ChooseFont(FontRequest &request)
+{
+  QFontDialog dialog(request.font, dialogParent());
+  dialog.setOption(QFontDialog::DontUseNativeDialog);
+  if (request.onApply) {
+    if (auto *buttons = dialog.findChild<QDialogButtonBox *>()) {
+      QPushButton *apply = buttons->addButton(QDialogButtonBox::Apply);
+      QObject::connect(apply, &QPushButton::clicked, &dialog,
+                       [&dialog, &request] { request.onApply(dialog.currentFont()); });
+    }
+  }
+  if (dialog.exec() != QDialog::Accepted)
+    return false;
+  request.font = dialog.selectedFont();
+  return true;
+}
+
+QStringList QtInteraction::PrinterNames()
+{
+  return QPrinterInfo::availablePrinterNames();
+}
+
+QString QtInteraction::DefaultPrinterName()
+{
+  return QPrinterInfo::defaultPrinterName();
+}
+
+std::unique_ptr<QPrinter> QtInteraction::CreatePrinter(const QString &printerName)
+{
+  auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+  if (!FPdfOutput.isEmpty()) {
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(FPdfOutput);
+  } else if (!printerName.isEmpty() && PrinterNames().contains(printerName)) {
+    printer->setPrinterName(printerName);
+  }
+  return printer;
+}
+
+bool QtInteraction::OpenDocument(const QString &path)
+{
+  return QFileInfo::exists(path) && QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+void QtInteraction::ShowHelp(const HelpRequest &request)
+{
+  if (request.command == HelpContextPopup) {
+    QWhatsThis::showText(QCursor::pos(), request.text, dialogParent());
+    return;
+  }
+  auto *viewer = new QTextBrowser;
+  viewer->setAttribute(Qt::WA_DeleteOnClose);
+  viewer->setWindowTitle(QFileInfo(request.file).completeBaseName());
+  viewer->setPlainText(request.text);
+  viewer->resize(520, 400);
+  viewer->show();
+}
+
+void QtInteraction::Beep()
+{
+  QApplication::beep();
+}
+
+} // namespace ui
