@@ -22,7 +22,8 @@ function(quarnell_library name)
 endfunction()
 
 # quarnell_tests(<name> [LIBS <targets>...] [TIMEOUT <seconds>])
-# Builds every .cpp of the current test folder into one executable and registers its tests.
+# Builds every .cpp of the current test folder into one executable and registers its tests. The
+# test main selects Qt's offscreen platform itself; CTest gives each test the source folder.
 function(quarnell_tests name)
   cmake_parse_arguments(ARG "" "TIMEOUT" "LIBS" ${ARGN})
   if(NOT ARG_TIMEOUT)
@@ -36,5 +37,5 @@ function(quarnell_tests name)
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
     PROPERTIES TIMEOUT ${ARG_TIMEOUT}
-               ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QUARNELL_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+               ENVIRONMENT "QUARNELL_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
 endfunction()
