@@ -1,0 +1,1 @@
+quarnell_benchmark(oracle_layer LIBS platform_oracle)

@@ -1,0 +1,447 @@
+#include "platform/oracle/Connection.h"
+
+#include "platform/oracle/JulianDay.h"
+#include "platform/rtl/Exception.h"
+
+#include <QFileInfo>
+
+namespace oracle {
+
+const char *const MarkerTable = "QUARNELL_DATABASE";
+
+namespace {
+
+const char *const layerTables = R"(
+CREATE TABLE QUARNELL_DATABASE (FORMAT INTEGER NOT NULL);
+INSERT INTO QUARNELL_DATABASE (FORMAT) VALUES (1);
+CREATE TABLE QUARNELL_ACCOUNT (USER_NAME TEXT PRIMARY KEY, SALT BLOB NOT NULL, HASH BLOB NOT NULL,
+  ITERATIONS INTEGER NOT NULL);
+CREATE TABLE QUARNELL_TRIGGER (OWNER TEXT, TRIGGER_NAME TEXT PRIMARY KEY, TRIGGER_TYPE TEXT,
+  TRIGGERING_EVENT TEXT, TABLE_OWNER TEXT, TABLE_NAME TEXT, ENABLED INTEGER NOT NULL DEFAULT 1);
+CREATE TABLE QUARNELL_SEQUENCE_COLUMN (SEQUENCE_NAME TEXT, TABLE_NAME TEXT, COLUMN_NAME TEXT);
+CREATE TABLE ALL_CONSTRAINTS (OWNER TEXT, CONSTRAINT_NAME TEXT PRIMARY KEY, CONSTRAINT_TYPE TEXT,
+  TABLE_NAME TEXT, SEARCH_CONDITION TEXT, R_OWNER TEXT, R_CONSTRAINT_NAME TEXT, DELETE_RULE TEXT,
+  STATUS TEXT, "DEFERRABLE" TEXT, "DEFERRED" TEXT, INDEX_NAME TEXT);
+CREATE TABLE ALL_CONS_COLUMNS (OWNER TEXT, CONSTRAINT_NAME TEXT, TABLE_NAME TEXT, COLUMN_NAME TEXT,
+  POSITION INTEGER);
+CREATE TABLE ALL_TAB_COLUMNS (OWNER TEXT, TABLE_NAME TEXT, COLUMN_NAME TEXT, DATA_TYPE TEXT,
+  DATA_LENGTH INTEGER, DATA_PRECISION INTEGER, DATA_SCALE INTEGER, NULLABLE TEXT, COLUMN_ID INTEGER,
+  CHAR_LENGTH INTEGER, CHAR_USED TEXT, PRIMARY KEY (TABLE_NAME, COLUMN_NAME));
+CREATE TABLE ALL_IND_COLUMNS (INDEX_OWNER TEXT, INDEX_NAME TEXT, TABLE_OWNER TEXT, TABLE_NAME TEXT,
+  COLUMN_NAME TEXT, COLUMN_POSITION INTEGER, COLUMN_LENGTH INTEGER, DESCEND TEXT);
+CREATE VIEW DBA_CONSTRAINTS AS SELECT * FROM ALL_CONSTRAINTS;
+CREATE VIEW ALL_TRIGGERS AS SELECT OWNER, TRIGGER_NAME, TRIGGER_TYPE, TRIGGERING_EVENT, TABLE_OWNER,
+  TABLE_NAME, CASE ENABLED WHEN 1 THEN 'ENABLED' ELSE 'DISABLED' END AS STATUS FROM QUARNELL_TRIGGER;
+)";
+
+TConnection *connectionOf(sqlite3_context *context)
+{
+  return static_cast<TConnection *>(sqlite3_user_data(context));
+}
+
+QString textArg(sqlite3_value *value)
+{
+  const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(value));
+  return text ? QString::fromUtf8(text, sqlite3_value_bytes(value)) : QString();
+}
+
+void resultError(sqlite3_context *context, const QString &message)
+{
+  const QByteArray utf8 = message.toUtf8();
+  sqlite3_result_error(context, utf8.constData(), int(utf8.size()));
+}
+
+void sysdateFunction(sqlite3_context *context, int, sqlite3_value **)
+{
+  sqlite3_result_double(context, connectionOf(context)->Sysdate());
+}
+
+void nextvalFunction(sqlite3_context *context, int, sqlite3_value **args)
+{
+  try {
+    sqlite3_result_int64(context, connectionOf(context)->Sequences().NextValue(textArg(args[0])));
+  } catch (const Exception &error) {
+    resultError(context, error.Message());
+  }
+}
+
+void deferredFunction(sqlite3_context *context, int, sqlite3_value **args)
+{
+  sqlite3_result_int(context, connectionOf(context)->IsDeferred(textArg(args[0])) ? 1 : 0);
+}
+
+void touchFunction(sqlite3_context *context, int, sqlite3_value **args)
+{
+  connectionOf(context)->Touch(textArg(args[0]));
+  sqlite3_result_int(context, 1);
+}
+
+// oracle_check_length(value, maximum, in characters, column): VARCHAR2 and CHAR limits.
+void checkLengthFunction(sqlite3_context *context, int, sqlite3_value **args)
+{
+  if (sqlite3_value_type(args[0]) != SQLITE_NULL) {
+    const int maximum = sqlite3_value_int(args[1]);
+    int actual = 0;
+    if (sqlite3_value_int(args[2]) != 0)
+      actual = int(textArg(args[0]).toUcs4().size());
+    else {
+      sqlite3_value_text(args[0]);
+      actual = sqlite3_value_bytes(args[0]);
+    }
+    if (actual > maximum) {
+      resultError(context,
+                  ErrorText(12899, textArg(args[3]), QString::number(actual), QString::number(maximum)));
+      return;
+    }
+  }
+  sqlite3_result_int(context, 1);
+}
+
+// oracle_check_date(value): a DATE column holds Julian day numbers only.
+void checkDateFunction(sqlite3_context *context, int, sqlite3_value **args)
+{
+  const int type = sqlite3_value_type(args[0]);
+  if (type == SQLITE_TEXT || type == SQLITE_BLOB) {
+    resultError(context, ErrorText(1861));
+    return;
+  }
+  sqlite3_result_int(context, 1);
+}
+
+QString quoted(const QString &name)
+{
+  return QLatin1Char('"') + name + QLatin1Char('"');
+}
+
+QString joinQuoted(const QStringList &names, const QString &prefix = {})
+{
+  QStringList parts;
+  for (const QString &name : names)
+    parts << prefix + quoted(name);
+  return parts.join(QLatin1String(", "));
+}
+
+} // namespace
+
+TOracleType TColumnInfo::fieldType() const
+{
+  if (dataType == QLatin1String("NUMBER"))
+    return scale == 0 && precision <= 9 ? TOracleType::Integer : TOracleType::Float;
+  if (dataType == QLatin1String("DATE") || dataType.startsWith(QLatin1String("TIMESTAMP")))
+    return TOracleType::Date;
+  if (dataType == QLatin1String("LONG"))
+    return TOracleType::Long;
+  if (dataType == QLatin1String("CLOB"))
+    return TOracleType::CLOB;
+  return TOracleType::String;
+}
+
+TConnection::TConnection(const QString &path, sqlite3 *db) : FPath(path), FDb(db) {}
+
+TConnection::~TConnection() = default;
+
+void TConnection::configure()
+{
+  sqlite3 *db = FDb.get();
+  // Oracle has no double-quoted strings, and the layer's triggers enforce the foreign keys.
+  sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+  sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+  ExecRaw(db, QStringLiteral("PRAGMA foreign_keys=OFF"));
+  SetBusyTimeout(3000);
+  struct Function {
+    const char *name;
+    int arguments;
+    int flags;
+    void (*call)(sqlite3_context *, int, sqlite3_value **);
+  };
+  const Function functions[] = {
+      {"oracle_sysdate", 0, 0, sysdateFunction},
+      {"oracle_nextval", 1, 0, nextvalFunction},
+      {"oracle_deferred", 1, 0, deferredFunction},
+      {"oracle_touch", 1, 0, touchFunction},
+      {"oracle_check_length", 4, SQLITE_DETERMINISTIC, checkLengthFunction},
+      {"oracle_check_date", 1, SQLITE_DETERMINISTIC, checkDateFunction},
+  };
+  for (const Function &function : functions)
+    sqlite3_create_function_v2(db, function.name, function.arguments, SQLITE_UTF8 | function.flags, this,
+                               function.call, nullptr, nullptr, nullptr);
+}
+
+std::unique_ptr<TConnection> TConnection::Open(const QString &path)
+{
+  if (path.isEmpty() || !QFileInfo(path).isFile() || !QFileInfo(SequenceFilePath(path)).isFile())
+    throw MakeError(12560);
+  sqlite3 *db = nullptr;
+  const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+  std::unique_ptr<TConnection> connection(new TConnection(path, db));
+  if (rc != SQLITE_OK)
+    throw MakeError(12560);
+  try {
+    connection->configure();
+    TStatementPtr marker =
+        PrepareRaw(db, QStringLiteral("SELECT FORMAT FROM %1").arg(QLatin1String(MarkerTable)));
+    if (sqlite3_step(marker.get()) != SQLITE_ROW)
+      throw MakeError(12560);
+    connection->FSequences = std::make_unique<TSequenceFile>(SequenceFilePath(path));
+    connection->ReloadDictionary();
+  } catch (const EOracleError &) {
+    throw MakeError(12560);
+  }
+  return connection;
+}
+
+std::unique_ptr<TConnection> TConnection::Create(const QString &path)
+{
+  if (QFileInfo::exists(path) || QFileInfo::exists(SequenceFilePath(path)))
+    throw Exception(QStringLiteral("The database %1 exists already.").arg(path));
+  sqlite3 *db = nullptr;
+  const int rc =
+      sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  std::unique_ptr<TConnection> connection(new TConnection(path, db));
+  if (rc != SQLITE_OK)
+    throw Exception(QStringLiteral("The database %1 cannot be created.").arg(path));
+  connection->configure();
+  ExecRaw(db, QStringLiteral("PRAGMA journal_mode=WAL"));
+  ExecRaw(db, QString::fromUtf8(layerTables));
+  TSequenceFile::Create(SequenceFilePath(path));
+  connection->FSequences = std::make_unique<TSequenceFile>(SequenceFilePath(path));
+  return connection;
+}
+
+void TConnection::SetBusyTimeout(int milliseconds)
+{
+  sqlite3_busy_timeout(FDb.get(), milliseconds);
+}
+
+void TConnection::SetClock(TClock clock)
+{
+  FClock = std::move(clock);
+}
+
+double TConnection::Sysdate()
+{
+  if (!FStatementTime)
+    FStatementTime = ToJulianDay(FClock ? FClock() : QDateTime::currentDateTime());
+  return *FStatementTime;
+}
+
+bool TConnection::IsDeferred(const QString &name) const
+{
+  if (FDeferred.contains(name))
+    return true;
+  const auto it = FConstraints.constFind(name);
+  return it != FConstraints.cend() && it->initiallyDeferred && !FImmediate.contains(name);
+}
+
+void TConnection::SetConstraintDeferred(const QString &name, bool deferred)
+{
+  const TConstraintInfo *constraint = Constraint(name);
+  if (!constraint)
+    throw MakeError(2448);
+  if (!constraint->deferrable)
+    throw MakeError(2447);
+  const QString key = constraint->name;
+  if (deferred) {
+    FDeferred.insert(key);
+    FImmediate.remove(key);
+    return;
+  }
+  FDeferred.remove(key);
+  if (constraint->initiallyDeferred)
+    FImmediate.insert(key);
+  if (FTouched.remove(key))
+    checkConstraint(*constraint, false);
+}
+
+void TConnection::CheckAfterStatement()
+{
+  if (FTouched.isEmpty())
+    return;
+  std::vector<const TConstraintInfo *> due;
+  for (auto it = FTouched.begin(); it != FTouched.end();) {
+    if (IsDeferred(*it)) {
+      ++it;
+      continue;
+    }
+    if (const TConstraintInfo *constraint = Constraint(*it))
+      due.push_back(constraint);
+    it = FTouched.erase(it);
+  }
+  for (const TConstraintInfo *constraint : due)
+    checkConstraint(*constraint, false);
+}
+
+void TConnection::CheckBeforeCommit()
+{
+  const QSet<QString> pending = std::exchange(FTouched, {});
+  for (const QString &name : pending)
+    if (const TConstraintInfo *constraint = Constraint(name))
+      checkConstraint(*constraint, true);
+}
+
+void TConnection::EndTransaction()
+{
+  FDeferred.clear();
+  FImmediate.clear();
+  FTouched.clear();
+}
+
+void TConnection::checkConstraint(const TConstraintInfo &constraint, bool atCommit)
+{
+  QString sql;
+  int code = 1;
+  if (constraint.type == 'P' || constraint.type == 'U') {
+    QStringList nullTests;
+    for (const QString &column : constraint.columns)
+      nullTests << quoted(column) + QStringLiteral(" IS NULL");
+    sql = QStringLiteral("SELECT 1 FROM %1 WHERE NOT (%2) GROUP BY %3 HAVING count(*) > 1 LIMIT 1")
+              .arg(quoted(constraint.table), nullTests.join(QLatin1String(" AND ")),
+                   joinQuoted(constraint.columns));
+  } else if (constraint.type == 'R') {
+    QStringList present;
+    QStringList match;
+    for (int i = 0; i < constraint.columns.size(); ++i) {
+      present << QStringLiteral("c.") + quoted(constraint.columns[i]) + QStringLiteral(" IS NOT NULL");
+      match << QStringLiteral("p.%1 = c.%2")
+                   .arg(quoted(constraint.parentColumns.value(i)), quoted(constraint.columns[i]));
+    }
+    sql = QStringLiteral("SELECT 1 FROM %1 c WHERE %2 AND NOT EXISTS (SELECT 1 FROM %3 p WHERE %4) LIMIT 1")
+              .arg(quoted(constraint.table), present.join(QLatin1String(" AND ")),
+                   quoted(constraint.parentTable), match.join(QLatin1String(" AND ")));
+    code = 2291;
+  } else {
+    return;
+  }
+  TStatementPtr check = PrepareRaw(FDb.get(), sql);
+  const int rc = sqlite3_step(check.get());
+  if (rc == SQLITE_DONE)
+    return;
+  if (rc != SQLITE_ROW)
+    throw ErrorFromSqlite(rc);
+  const QString text = ErrorText(code, constraint.owner + QLatin1Char('.') + constraint.name);
+  if (atCommit)
+    throw EOracleError(2091, ErrorText(2091) + QLatin1Char('\n') + text);
+  throw EOracleError(code, text);
+}
+
+EOracleError TConnection::ErrorFromSqlite(int resultCode) const
+{
+  sqlite3 *db = FDb.get();
+  const QString message = QString::fromUtf8(sqlite3_errmsg(db));
+  if (const int code = CodeOfMessage(message))
+    return EOracleError(code, message);
+  const int extended = sqlite3_extended_errcode(db);
+  const QString detail = message.section(QLatin1String(": "), 1);
+  if (extended == SQLITE_CONSTRAINT_UNIQUE || extended == SQLITE_CONSTRAINT_PRIMARYKEY) {
+    // "UNIQUE constraint failed: T.A, T.B": the unique index over those columns carries the
+    // constraint's name.
+    QString table;
+    QStringList columns;
+    for (const QString &part : detail.split(QLatin1String(", "))) {
+      table = part.section(QLatin1Char('.'), 0, 0);
+      columns << part.section(QLatin1Char('.'), 1);
+    }
+    QString name =
+        detail.startsWith(QLatin1String("index '")) ? detail.section(QLatin1Char('\''), 1, 1) : QString();
+    if (name.isEmpty()) {
+      TStatementPtr indexes = PrepareRaw(
+          db, QStringLiteral("SELECT il.name, group_concat(ii.name, ',') FROM pragma_index_list(?1) il, "
+                             "pragma_index_info(il.name) ii WHERE il.\"unique\" = 1 GROUP BY il.name"));
+      BindText(indexes.get(), 1, table);
+      while (sqlite3_step(indexes.get()) == SQLITE_ROW)
+        if (ColumnText(indexes.get(), 1).split(QLatin1Char(',')) == columns)
+          name = ColumnText(indexes.get(), 0);
+    }
+    return MakeError(1, OwnerOf(table) + QLatin1Char('.') + name);
+  }
+  if (extended == SQLITE_CONSTRAINT_NOTNULL) {
+    const QString table = detail.section(QLatin1Char('.'), 0, 0);
+    return MakeError(1400, quoted(OwnerOf(table)) + QLatin1Char('.') + quoted(table) + QLatin1Char('.') +
+                               quoted(detail.section(QLatin1Char('.'), 1)));
+  }
+  if (extended == SQLITE_CONSTRAINT_CHECK) {
+    const TConstraintInfo *constraint = Constraint(detail);
+    return MakeError(2290, (constraint ? constraint->owner : QStringLiteral("DBADMIN")) + QLatin1Char('.') +
+                               detail);
+  }
+  const int primary = resultCode & 0xff;
+  if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
+    return MakeError(54);
+  if (message.startsWith(QLatin1String("no such table")))
+    return MakeError(942);
+  if (message.startsWith(QLatin1String("no such column")))
+    return MakeError(904, detail.toUpper());
+  if (primary == SQLITE_IOERR || primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB ||
+      primary == SQLITE_CANTOPEN)
+    return EOracleError(3113, ErrorText(3113) + QStringLiteral(" (") + message + QLatin1Char(')'));
+  return MakeError(900, message);
+}
+
+void TConnection::ReloadDictionary()
+{
+  sqlite3 *db = FDb.get();
+  FColumns.clear();
+  FOwners.clear();
+  FConstraints.clear();
+  FCheckedKeyTables.clear();
+  TStatementPtr columns = PrepareRaw(
+      db, QStringLiteral("SELECT OWNER, TABLE_NAME, COLUMN_NAME, DATA_TYPE, DATA_SCALE, DATA_PRECISION FROM "
+                         "ALL_TAB_COLUMNS"));
+  while (sqlite3_step(columns.get()) == SQLITE_ROW) {
+    TColumnInfo info;
+    info.owner = ColumnText(columns.get(), 0);
+    info.dataType = ColumnText(columns.get(), 3);
+    info.scale =
+        sqlite3_column_type(columns.get(), 4) == SQLITE_NULL ? -1 : sqlite3_column_int(columns.get(), 4);
+    info.precision =
+        sqlite3_column_type(columns.get(), 5) == SQLITE_NULL ? -1 : sqlite3_column_int(columns.get(), 5);
+    const QString table = ColumnText(columns.get(), 1);
+    FOwners.insert(table, info.owner);
+    FColumns.insert(table + QLatin1Char('.') + ColumnText(columns.get(), 2), info);
+  }
+  TStatementPtr constraints = PrepareRaw(
+      db,
+      QStringLiteral("SELECT c.OWNER, c.CONSTRAINT_NAME, c.CONSTRAINT_TYPE, c.TABLE_NAME, c.\"DEFERRABLE\", "
+                     "c.\"DEFERRED\", p.TABLE_NAME, (SELECT group_concat(COLUMN_NAME, ',') FROM (SELECT "
+                     "COLUMN_NAME FROM ALL_CONS_COLUMNS WHERE CONSTRAINT_NAME = c.CONSTRAINT_NAME ORDER BY "
+                     "POSITION)), (SELECT group_concat(COLUMN_NAME, ',') FROM (SELECT COLUMN_NAME FROM "
+                     "ALL_CONS_COLUMNS WHERE CONSTRAINT_NAME = p.CONSTRAINT_NAME ORDER BY POSITION)) FROM "
+                     "ALL_CONSTRAINTS c LEFT JOIN ALL_CONSTRAINTS p ON p.CONSTRAINT_NAME = "
+                     "c.R_CONSTRAINT_NAME"));
+  while (sqlite3_step(constraints.get()) == SQLITE_ROW) {
+    TConstraintInfo info;
+    info.owner = ColumnText(constraints.get(), 0);
+    info.name = ColumnText(constraints.get(), 1);
+    info.type = ColumnText(constraints.get(), 2).toLatin1().append(char(0)).at(0);
+    info.table = ColumnText(constraints.get(), 3);
+    info.deferrable = ColumnText(constraints.get(), 4) == QLatin1String("DEFERRABLE");
+    info.initiallyDeferred = ColumnText(constraints.get(), 5) == QLatin1String("DEFERRED");
+    info.parentTable = ColumnText(constraints.get(), 6);
+    info.columns = ColumnText(constraints.get(), 7).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    info.parentColumns = ColumnText(constraints.get(), 8).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    if ((info.type == 'P' || info.type == 'U') && info.deferrable)
+      FCheckedKeyTables.insert(info.table);
+    FConstraints.insert(info.name, info);
+  }
+}
+
+std::optional<TColumnInfo> TConnection::Column(const QString &table, const QString &column) const
+{
+  const auto it = FColumns.constFind(table.toUpper() + QLatin1Char('.') + column.toUpper());
+  if (it == FColumns.cend())
+    return std::nullopt;
+  return *it;
+}
+
+const TConstraintInfo *TConnection::Constraint(const QString &name) const
+{
+  const auto it = FConstraints.constFind(name.toUpper());
+  return it == FConstraints.cend() ? nullptr : &*it;
+}
+
+QString TConnection::OwnerOf(const QString &table) const
+{
+  return FOwners.value(table.toUpper(), QStringLiteral("DBADMIN"));
+}
+
+} // namespace oracle

@@ -1,0 +1,115 @@
+// One open database of the layer: the main SQLite file with the layer's functions registered,
+// its sequence file, the constraint state of the connection and the dictionary it reads.
+#pragma once
+
+#include "platform/oracle/OracleError.h"
+#include "platform/oracle/Sequences.h"
+#include "platform/oracle/Sqlite.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace oracle {
+
+// The types the layer knows for variables and fields.
+enum class TOracleType { Integer, String, Float, Date, Long, CLOB };
+
+// A constraint as the dictionary describes it.
+struct TConstraintInfo {
+  QString owner;
+  QString name;
+  char type = 'P'; // P, U, R, C
+  QString table;
+  QStringList columns;
+  bool deferrable = false;
+  bool initiallyDeferred = false;
+  // Foreign keys: the parent key.
+  QString parentTable;
+  QStringList parentColumns;
+};
+
+// A column as the dictionary describes it.
+struct TColumnInfo {
+  QString owner;
+  QString dataType; // NUMBER, VARCHAR2, CHAR, DATE, TIMESTAMP(6), LONG, CLOB
+  int scale = -1;   // -1 when not given
+  int precision = -1;
+  TOracleType fieldType() const;
+};
+
+class TConnection {
+public:
+  using TClock = std::function<QDateTime()>;
+
+  ~TConnection();
+  TConnection(const TConnection &) = delete;
+  TConnection &operator=(const TConnection &) = delete;
+
+  // Opens a database of the layer: never creates a file; 12560 for a missing file, a file
+  // that is not a database of this layer, or a missing sequence file.
+  static std::unique_ptr<TConnection> Open(const QString &path);
+  // Creates the two files of a new, empty database of the layer (layer tables only).
+  static std::unique_ptr<TConnection> Create(const QString &path);
+
+  sqlite3 *Handle() const { return FDb.get(); }
+  const QString &Path() const { return FPath; }
+  TSequenceFile &Sequences() { return *FSequences; }
+  void SetBusyTimeout(int milliseconds);
+
+  // SYSDATE: the clock's local wall-clock time, taken once per statement.
+  void SetClock(TClock clock);
+  void StartStatement() { FStatementTime.reset(); }
+  double Sysdate();
+
+  // Deferral of a constraint for the rest of the transaction. Setting a constraint back to
+  // immediate checks what was left for it (an EOracleError when that is violated).
+  void SetConstraintDeferred(const QString &name, bool deferred);
+  bool IsDeferred(const QString &name) const;
+  void Touch(const QString &name) { FTouched.insert(name); }
+  // After each statement: the keys the statement touched that are not deferred (error 1).
+  void CheckAfterStatement();
+  // Before a commit: everything left (error 2091 naming the violated constraint).
+  void CheckBeforeCommit();
+  // The transaction ended: deferral states and pending checks are forgotten.
+  void EndTransaction();
+
+  // The error for a failed SQLite call on this connection, in Oracle's words.
+  EOracleError ErrorFromSqlite(int resultCode) const;
+
+  // The dictionary, as read when the connection opened (ReloadDictionary after DDL).
+  void ReloadDictionary();
+  std::optional<TColumnInfo> Column(const QString &table, const QString &column) const;
+  const TConstraintInfo *Constraint(const QString &name) const;
+  QString OwnerOf(const QString &table) const;
+  // Whether a table has keys that the layer checks after the statement (deferrable keys).
+  bool HasCheckedKeys(const QString &table) const { return FCheckedKeyTables.contains(table.toUpper()); }
+
+private:
+  TConnection(const QString &path, sqlite3 *db);
+  void configure();
+  void checkConstraint(const TConstraintInfo &constraint, bool atCommit);
+
+  QString FPath;
+  TDatabasePtr FDb;
+  std::unique_ptr<TSequenceFile> FSequences;
+  TClock FClock;
+  std::optional<double> FStatementTime;
+  QSet<QString> FDeferred;  // set deferred in this transaction
+  QSet<QString> FImmediate; // initially deferred, set immediate in this transaction
+  QSet<QString> FTouched;   // constraints with checks pending
+  QHash<QString, TConstraintInfo> FConstraints;
+  QHash<QString, TColumnInfo> FColumns; // "TABLE.COLUMN"
+  QHash<QString, QString> FOwners;      // table -> owner
+  QSet<QString> FCheckedKeyTables;
+};
+
+// The name of the layer's marker table; a main file without it is not a database of the layer.
+extern const char *const MarkerTable;
+
+} // namespace oracle

@@ -1,0 +1,605 @@
+#include "platform/oracle/Query.h"
+
+#include "platform/oracle/JulianDay.h"
+#include "platform/oracle/Session.h"
+
+#include <cmath>
+
+using namespace oracle;
+
+namespace {
+
+bool isNumber(const QVariant &value)
+{
+  switch (value.typeId()) {
+  case QMetaType::Int:
+  case QMetaType::UInt:
+  case QMetaType::Long:
+  case QMetaType::ULong:
+  case QMetaType::LongLong:
+  case QMetaType::ULongLong:
+  case QMetaType::Short:
+  case QMetaType::UShort:
+  case QMetaType::Double:
+  case QMetaType::Float:
+  case QMetaType::Bool:
+    return true;
+  default:
+    return false;
+  }
+}
+
+bool isFloating(const QVariant &value)
+{
+  return value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float;
+}
+
+// Rounds half to even, as the original's conversions of a float to an integer do.
+qint64 roundToInteger(double value)
+{
+  return qint64(std::nearbyint(value));
+}
+
+[[noreturn]] void cannotConvert(const QString &text, const char *what)
+{
+  throw EConvertError(QStringLiteral("'%1' is not a valid %2 value").arg(text, QLatin1String(what)));
+}
+
+[[noreturn]] void wrongType(const QString &variable, const QVariant &value, const char *type)
+{
+  throw EConvertError(QStringLiteral("Variable %1 of type %2 cannot take a value of type %3")
+                          .arg(variable, QLatin1String(type), QLatin1String(value.typeName())));
+}
+
+using TBindValue = TOracleQuery::TBindValue;
+
+TBindValue integerValue(qint64 value)
+{
+  TBindValue result;
+  result.kind = TBindValue::Integer;
+  result.integer = value;
+  return result;
+}
+
+TBindValue floatValue(double value)
+{
+  TBindValue result;
+  result.kind = TBindValue::Float;
+  result.real = value;
+  return result;
+}
+
+// A value as a variable of the type binds it; '' and an invalid QVariant are NULL.
+TBindValue convertValue(const QString &variable, const QVariant &value, TOracleVariableType type)
+{
+  const int typeId = value.typeId();
+  if (typeId == QMetaType::UnknownType || value.isNull())
+    return {};
+  const bool text = typeId == QMetaType::QString || typeId == QMetaType::QByteArray;
+  switch (type) {
+  case otInteger:
+  case otFloat: {
+    const bool integer = type == otInteger;
+    if (isNumber(value)) {
+      if (integer)
+        return integerValue(isFloating(value) ? roundToInteger(value.toDouble()) : value.toLongLong());
+      return floatValue(value.toDouble());
+    }
+    if (!text)
+      wrongType(variable, value, integer ? "integer" : "float");
+    const QString trimmed = value.toString().trimmed();
+    if (trimmed.isEmpty())
+      return {};
+    bool ok = false;
+    const qint64 whole = trimmed.toLongLong(&ok);
+    if (ok)
+      return integer ? integerValue(whole) : floatValue(double(whole));
+    const double real = trimmed.toDouble(&ok);
+    if (!ok || !std::isfinite(real))
+      cannotConvert(trimmed, integer ? "integer" : "floating point");
+    return integer ? integerValue(roundToInteger(real)) : floatValue(real);
+  }
+  case otString:
+  case otLong:
+  case otCLOB: {
+    TBindValue result;
+    if (text)
+      result.text = value.toString();
+    else if (isFloating(value))
+      result.text = QString::number(value.toDouble(), 'g', 15);
+    else if (isNumber(value))
+      result.text = QString::number(value.toLongLong());
+    else
+      wrongType(variable, value, "string");
+    // Oracle stores '' as NULL.
+    if (!result.text.isEmpty())
+      result.kind = TBindValue::Text;
+    return result;
+  }
+  case otDate:
+    if (typeId == QMetaType::QDateTime)
+      return floatValue(ToJulianDay(value.toDateTime()));
+    if (typeId == QMetaType::QDate)
+      return floatValue(ToJulianDay(value.toDate(), QTime(0, 0)));
+    if (text && value.toString().isEmpty())
+      return {};
+    wrongType(variable, value, "date");
+  }
+  return {};
+}
+
+void bindValue(sqlite3_stmt *statement, int index, const TBindValue &value)
+{
+  switch (value.kind) {
+  case TBindValue::Integer:
+    sqlite3_bind_int64(statement, index, value.integer);
+    break;
+  case TBindValue::Float:
+    sqlite3_bind_double(statement, index, value.real);
+    break;
+  case TBindValue::Text:
+    BindText(statement, index, value.text);
+    break;
+  case TBindValue::Null:
+    sqlite3_bind_null(statement, index);
+    break;
+  }
+}
+
+QVariant outwardValue(const TBindValue &value, TOracleVariableType type)
+{
+  switch (value.kind) {
+  case TBindValue::Integer:
+    return value.integer;
+  case TBindValue::Float:
+    if (type == otDate)
+      return FromJulianDay(value.real);
+    return value.real;
+  case TBindValue::Text:
+    return value.text;
+  case TBindValue::Null:
+    break;
+  }
+  return {};
+}
+
+TOracleVariableType variableType(TOracleType type)
+{
+  switch (type) {
+  case TOracleType::Integer:
+    return otInteger;
+  case TOracleType::Float:
+    return otFloat;
+  case TOracleType::Date:
+    return otDate;
+  case TOracleType::Long:
+    return otLong;
+  case TOracleType::CLOB:
+    return otCLOB;
+  case TOracleType::String:
+    break;
+  }
+  return otString;
+}
+
+const QVariant &nullValue()
+{
+  static const QVariant none;
+  return none;
+}
+
+} // namespace
+
+TOracleQuery::TOracleQuery(QObject *owner) : QObject(owner) {}
+
+TOracleQuery::~TOracleQuery() = default;
+
+void TOracleQuery::Clear()
+{
+  FSQL.Clear();
+  FVariables.clear();
+  closeResult();
+}
+
+void TOracleQuery::closeResult()
+{
+  FFieldNames.clear();
+  FFieldTypes.clear();
+  FRows.clear();
+  FRow = 0;
+  FRowsProcessed = 0;
+  FIsQuery = false;
+}
+
+namespace {
+
+// Whether `key` names `upper` (an upper-case name) in any case; ASCII is compared directly.
+bool sameName(const QString &upper, QStringView key)
+{
+  if (upper.size() != key.size())
+    return false;
+  for (qsizetype i = 0; i < key.size(); ++i) {
+    const char16_t a = upper[i].unicode();
+    const char16_t b = key[i].unicode();
+    if (a == b)
+      continue;
+    if (a >= 0x80 || b >= 0x80)
+      return upper.compare(key, Qt::CaseInsensitive) == 0;
+    if (!(b >= u'a' && b <= u'z' && a == b - (u'a' - u'A')))
+      return false;
+  }
+  return true;
+}
+
+} // namespace
+
+int TOracleQuery::VariableIndex(const QString &name) const
+{
+  QStringView key(name);
+  if (!key.isEmpty() && (key.front().isSpace() || key.back().isSpace() || key.front() == QLatin1Char(':'))) {
+    key = key.trimmed();
+    if (key.startsWith(QLatin1Char(':')))
+      key = key.mid(1).trimmed();
+  }
+  for (size_t i = 0; i < FVariables.size(); ++i)
+    if (sameName(FVariables[i].name, key))
+      return int(i);
+  return -1;
+}
+
+const TOracleQuery::TVariable *TOracleQuery::variable(const QString &name) const
+{
+  const int index = VariableIndex(name);
+  return index < 0 ? nullptr : &FVariables[size_t(index)];
+}
+
+void TOracleQuery::DeclareVariable(const QString &name, TOracleVariableType type)
+{
+  const int index = VariableIndex(name);
+  if (index >= 0) {
+    FVariables[size_t(index)] = {FVariables[size_t(index)].name, type, {}, false, {}};
+    return;
+  }
+  QString key = name.trimmed();
+  if (key.startsWith(QLatin1Char(':')))
+    key = key.mid(1).trimmed();
+  FVariables.push_back({key.toUpper(), type, {}, false, {}});
+}
+
+void TOracleQuery::DeleteVariable(const QString &name)
+{
+  const int index = VariableIndex(name);
+  if (index >= 0)
+    FVariables.erase(FVariables.begin() + index);
+}
+
+void TOracleQuery::DeleteVariables()
+{
+  FVariables.clear();
+}
+
+void TOracleQuery::SetVariable(const QString &name, const QVariant &value)
+{
+  const int index = VariableIndex(name);
+  if (index < 0)
+    throw Exception(QStringLiteral("Variable %1 does not exist").arg(name.trimmed()));
+  TVariable &target = FVariables[size_t(index)];
+  if (value.typeId() == QMetaType::QVariantList) {
+    std::vector<TBindValue> converted;
+    for (const QVariant &element : value.toList())
+      converted.push_back(convertValue(target.name, element, target.type));
+    target.array = std::move(converted);
+    target.isArray = true;
+    target.value = {};
+  } else {
+    target.value = convertValue(target.name, value, target.type);
+    target.isArray = false;
+    target.array.clear();
+  }
+}
+
+QVariant TOracleQuery::GetVariable(const QString &name) const
+{
+  const TVariable *found = variable(name);
+  if (!found)
+    throw Exception(QStringLiteral("Variable %1 does not exist").arg(name.trimmed()));
+  if (found->isArray) {
+    QVariantList values;
+    for (const TBindValue &element : found->array)
+      values << outwardValue(element, found->type);
+    return values;
+  }
+  return outwardValue(found->value, found->type);
+}
+
+QString TOracleQuery::VariableName(int index) const
+{
+  if (index < 0 || size_t(index) >= FVariables.size())
+    throw Exception(QStringLiteral("Variable index %1 out of range").arg(index));
+  return FVariables[size_t(index)].name;
+}
+
+TOracleVariableType TOracleQuery::VariableType(int index) const
+{
+  if (index < 0 || size_t(index) >= FVariables.size())
+    throw Exception(QStringLiteral("Variable index %1 out of range").arg(index));
+  return FVariables[size_t(index)].type;
+}
+
+void TOracleQuery::Execute()
+{
+  closeResult();
+  if (!FSession)
+    throw ENotLoggedOn();
+  TOracleSession &session = *FSession;
+  TConnection &connection = session.Connection();
+  if (session.ExecuteCommand(FSQL.Text()))
+    return;
+  TPreparedStatement &prepared = session.Statement(FSQL.Text());
+  struct TRelease {
+    TOracleSession &session;
+    TPreparedStatement &prepared;
+    ~TRelease() { session.Release(prepared); }
+  } release{session, prepared};
+  sqlite3_stmt *statement = prepared.statement.get();
+
+  // The values of each parameter; an array variable gives one value per run.
+  int runs = -1;
+  std::vector<const TVariable *> binds;
+  binds.reserve(size_t(prepared.bindNames.size()));
+  for (const QString &name : prepared.bindNames) {
+    const TVariable *bound = variable(name);
+    binds.push_back(bound);
+    if (bound && bound->isArray) {
+      const int size = int(bound->array.size());
+      if (runs >= 0 && runs != size)
+        throw Exception(QStringLiteral("The array variables of the statement differ in length"));
+      runs = size;
+    }
+  }
+  const bool isArray = runs >= 0;
+  if (!isArray)
+    runs = 1;
+
+  const int columns = sqlite3_column_count(statement);
+  FIsQuery = columns > 0;
+  for (int i = 0; i < columns; ++i) {
+    FFieldNames << QString::fromUtf8(sqlite3_column_name(statement, i)).toUpper();
+    const std::optional<TOracleType> type =
+        size_t(i) < prepared.columnTypes.size() ? prepared.columnTypes[size_t(i)] : std::nullopt;
+    TOracleVariableType fieldType = otString;
+    if (type)
+      fieldType = variableType(*type);
+    else if (size_t(i) < prepared.columnBinds.size() && !prepared.columnBinds[size_t(i)].isEmpty()) {
+      if (const TVariable *bound = variable(prepared.columnBinds[size_t(i)]))
+        fieldType = bound->type;
+    }
+    FFieldTypes.push_back(fieldType);
+  }
+
+  const bool write = !prepared.readOnly;
+  const bool hadTransaction = session.InTransaction();
+  if (write)
+    session.EnsureTransaction();
+  // A statement whose keys are checked afterwards, and an array run, must be undone as a whole.
+  const bool savepoint = write && (prepared.needsStatementSavepoint || isArray);
+  if (savepoint)
+    session.StatementSavepoint();
+  sqlite3 *db = connection.Handle();
+  try {
+    for (int run = 0; run < runs; ++run) {
+      if (run > 0)
+        sqlite3_reset(statement);
+      for (size_t i = 0; i < binds.size(); ++i) {
+        static const TBindValue null;
+        const TVariable *bound = binds[i];
+        bindValue(statement, int(i) + 1,
+                  !bound           ? null
+                  : bound->isArray ? bound->array[size_t(run)]
+                                   : bound->value);
+      }
+      connection.StartStatement();
+      for (;;) {
+        const int rc = sqlite3_step(statement);
+        if (rc == SQLITE_DONE)
+          break;
+        if (rc != SQLITE_ROW)
+          throw session.Failure(rc, hadTransaction || write);
+        std::vector<QVariant> row(static_cast<size_t>(columns));
+        for (int c = 0; c < columns; ++c) {
+          switch (sqlite3_column_type(statement, c)) {
+          case SQLITE_INTEGER:
+            row[size_t(c)] = qint64(sqlite3_column_int64(statement, c));
+            break;
+          case SQLITE_FLOAT:
+            row[size_t(c)] = sqlite3_column_double(statement, c);
+            break;
+          case SQLITE_TEXT:
+            row[size_t(c)] = ColumnText(statement, c);
+            break;
+          case SQLITE_BLOB:
+            row[size_t(c)] = QByteArray(static_cast<const char *>(sqlite3_column_blob(statement, c)),
+                                        sqlite3_column_bytes(statement, c));
+            break;
+          default:
+            break;
+          }
+        }
+        FRows.push_back(std::move(row));
+      }
+      if (write) {
+        FRowsProcessed += sqlite3_changes64(db);
+        connection.CheckAfterStatement();
+      }
+    }
+    if (savepoint)
+      session.ReleaseStatementSavepoint();
+  } catch (...) {
+    sqlite3_reset(statement);
+    FRows.clear();
+    FRowsProcessed = 0;
+    if (savepoint)
+      session.RollbackStatementSavepoint();
+    throw;
+  }
+}
+
+void TOracleQuery::Next()
+{
+  if (FRow < FRows.size())
+    ++FRow;
+}
+
+void TOracleQuery::MarkAtEnd()
+{
+  FRows.clear();
+  FRow = 0;
+}
+
+int TOracleQuery::RowsProcessed() const
+{
+  if (FIsQuery)
+    return int(std::min(FRow + 1, FRows.size()));
+  return int(FRowsProcessed);
+}
+
+void TOracleQuery::checkFieldIndex(int index) const
+{
+  if (index < 0 || index >= FieldCount())
+    throw Exception(QStringLiteral("Field index %1 out of range").arg(index));
+}
+
+QString TOracleQuery::FieldName(int index) const
+{
+  checkFieldIndex(index);
+  return FFieldNames[index];
+}
+
+TOracleVariableType TOracleQuery::FieldType(int index) const
+{
+  checkFieldIndex(index);
+  return FFieldTypes[size_t(index)];
+}
+
+int TOracleQuery::FieldIndex(const QString &name) const
+{
+  const QStringView key = QStringView(name).trimmed();
+  for (int i = 0; i < FFieldNames.size(); ++i)
+    if (FFieldNames[i].compare(key, Qt::CaseInsensitive) == 0)
+      return i;
+  return -1;
+}
+
+int TOracleQuery::requireField(const QString &name) const
+{
+  const int index = FieldIndex(name);
+  if (index < 0)
+    throw Exception(QStringLiteral("Field '%1' does not exist").arg(name.trimmed()));
+  return index;
+}
+
+const QVariant &TOracleQuery::cell(int index) const
+{
+  checkFieldIndex(index);
+  if (Eof())
+    return nullValue();
+  return FRows[FRow][size_t(index)];
+}
+
+QVariant TOracleQuery::Field(int index) const
+{
+  const QVariant &value = cell(index);
+  if (FFieldTypes[size_t(index)] == otDate && isNumber(value))
+    return FromJulianDay(value.toDouble());
+  return value;
+}
+
+QVariant TOracleQuery::Field(const QString &name) const
+{
+  return Field(requireField(name));
+}
+bool TOracleQuery::FieldIsNull(int index) const
+{
+  return !cell(index).isValid();
+}
+bool TOracleQuery::FieldIsNull(const QString &name) const
+{
+  return FieldIsNull(requireField(name));
+}
+
+int TOracleQuery::FieldAsInteger(int index) const
+{
+  const QVariant &value = cell(index);
+  if (!value.isValid())
+    return 0;
+  if (isFloating(value))
+    return int(roundToInteger(value.toDouble()));
+  if (isNumber(value))
+    return int(value.toLongLong());
+  return int(convertValue(FFieldNames[index], value, otInteger).integer);
+}
+
+int TOracleQuery::FieldAsInteger(const QString &name) const
+{
+  return FieldAsInteger(requireField(name));
+}
+
+qint64 TOracleQuery::FieldAsLargeInt(const QString &name) const
+{
+  const int index = requireField(name);
+  const QVariant &value = cell(index);
+  if (!value.isValid())
+    return 0;
+  if (isFloating(value))
+    return roundToInteger(value.toDouble());
+  if (isNumber(value))
+    return value.toLongLong();
+  return convertValue(FFieldNames[index], value, otInteger).integer;
+}
+
+QString TOracleQuery::FieldAsString(int index) const
+{
+  const QVariant &value = cell(index);
+  if (!value.isValid())
+    return QString();
+  if (FFieldTypes[size_t(index)] == otDate && isNumber(value))
+    return FromJulianDay(value.toDouble()).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+  if (isFloating(value))
+    return QString::number(value.toDouble(), 'g', 15);
+  return value.toString();
+}
+
+QString TOracleQuery::FieldAsString(const QString &name) const
+{
+  return FieldAsString(requireField(name));
+}
+
+double TOracleQuery::FieldAsFloat(int index) const
+{
+  const QVariant &value = cell(index);
+  if (!value.isValid())
+    return 0.0;
+  if (isNumber(value))
+    return value.toDouble();
+  return convertValue(FFieldNames[index], value, otFloat).real;
+}
+
+double TOracleQuery::FieldAsFloat(const QString &name) const
+{
+  return FieldAsFloat(requireField(name));
+}
+
+QDateTime TOracleQuery::FieldAsDate(int index) const
+{
+  const QVariant &value = cell(index);
+  if (!value.isValid())
+    return QDateTime();
+  if (isNumber(value))
+    return FromJulianDay(value.toDouble());
+  cannotConvert(value.toString(), "date");
+}
+
+QDateTime TOracleQuery::FieldAsDate(const QString &name) const
+{
+  return FieldAsDate(requireField(name));
+}

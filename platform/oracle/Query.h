@@ -1,0 +1,134 @@
+// TOracleQuery: a statement of a session with its bind variables and, for a query, its result.
+#pragma once
+
+#include "platform/oracle/Connection.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <vector>
+
+class TOracleSession;
+
+// The Oracle types of variables and fields.
+enum TOracleVariableType { otInteger, otString, otFloat, otDate, otLong, otCLOB };
+
+// The SQL text of a query, kept as lines.
+class TQuerySQL {
+public:
+  void Clear()
+  {
+    FLines.clear();
+    FText.clear();
+  }
+  void Add(const QString &line)
+  {
+    FLines << line;
+    FText = FLines.join(QLatin1Char('\n'));
+  }
+  const QString &Text() const { return FText; }
+  void SetText(const QString &text)
+  {
+    FLines = text.split(QLatin1Char('\n'));
+    FText = text;
+  }
+  int Count() const { return int(FLines.size()); }
+
+private:
+  QStringList FLines;
+  QString FText;
+};
+
+class TOracleQuery : public QObject {
+public:
+  explicit TOracleQuery(QObject *owner = nullptr);
+  ~TOracleQuery() override;
+
+  TOracleSession *Session() const { return FSession; }
+  void SetSession(TOracleSession *session) { FSession = session; }
+
+  TQuerySQL &SQL() { return FSQL; }
+  // Clears the SQL text and the variables.
+  void Clear();
+
+  // Variables: names without the colon, case-insensitive. Binding an undeclared or unset
+  // variable binds NULL; '' is NULL. A QVariantList value binds an array: Execute then runs the
+  // statement once for each element, all or nothing.
+  void DeclareVariable(const QString &name, TOracleVariableType type);
+  void DeleteVariable(const QString &name);
+  void DeleteVariables();
+  void SetVariable(const QString &name, const QVariant &value);
+  QVariant GetVariable(const QString &name) const;
+  int VariableCount() const { return int(FVariables.size()); }
+  QString VariableName(int index) const;
+  TOracleVariableType VariableType(int index) const;
+  int VariableIndex(const QString &name) const;
+
+  // Runs the statement. A query reads its whole result at once and stands on the first row;
+  // later writes do not change what it yields.
+  void Execute();
+  bool Eof() const { return FRow >= FRows.size(); }
+  void Next();
+  // Leaves the query at its end, with no rows.
+  void MarkAtEnd();
+  // Rows changed by the last DML (all elements of an array), or rows fetched so far by a query.
+  int RowsProcessed() const;
+  // Rows of the query's result.
+  int RowCount() const { return int(FRows.size()); }
+
+  int FieldCount() const { return int(FFieldNames.size()); }
+  QString FieldName(int index) const;
+  TOracleVariableType FieldType(int index) const;
+  int FieldIndex(const QString &name) const; // -1 when there is no such field
+  // The value of the current row; NULL (an invalid QVariant) at the end. Dates are QDateTime.
+  QVariant Field(int index) const;
+  QVariant Field(const QString &name) const;
+  bool FieldIsNull(int index) const;
+  bool FieldIsNull(const QString &name) const;
+  // Typed reads: NULL reads as 0, "" or a null QDateTime.
+  int FieldAsInteger(int index) const;
+  int FieldAsInteger(const QString &name) const;
+  qint64 FieldAsLargeInt(const QString &name) const;
+  QString FieldAsString(int index) const;
+  QString FieldAsString(const QString &name) const;
+  double FieldAsFloat(int index) const;
+  double FieldAsFloat(const QString &name) const;
+  QDateTime FieldAsDate(int index) const;
+  QDateTime FieldAsDate(const QString &name) const;
+
+private:
+public:
+  // A value as a variable of its type binds it (dates as Julian days).
+  struct TBindValue {
+    enum TKind { Null, Integer, Float, Text } kind = Null;
+    qint64 integer = 0;
+    double real = 0;
+    QString text;
+  };
+
+private:
+  struct TVariable {
+    QString name; // upper-case
+    TOracleVariableType type;
+    TBindValue value;
+    bool isArray = false;
+    std::vector<TBindValue> array;
+  };
+  const TVariable *variable(const QString &name) const;
+  int requireField(const QString &name) const;
+  const QVariant &cell(int index) const;
+  void checkFieldIndex(int index) const;
+  void closeResult();
+
+  QPointer<TOracleSession> FSession;
+  TQuerySQL FSQL;
+  std::vector<TVariable> FVariables;
+  QStringList FFieldNames;
+  std::vector<TOracleVariableType> FFieldTypes;
+  std::vector<std::vector<QVariant>> FRows; // stored values; dates as Julian days (double)
+  size_t FRow = 0;
+  qint64 FRowsProcessed = 0;
+  bool FIsQuery = false;
+};

@@ -1,0 +1,125 @@
+#include "platform/oracle/Sequences.h"
+
+#include "platform/oracle/OracleError.h"
+#include "platform/rtl/Exception.h"
+
+#include <QFileInfo>
+
+namespace oracle {
+
+namespace {
+
+const char *const markerQuery = "SELECT count(*) FROM QUARNELL_SEQUENCE";
+
+sqlite3 *openFile(const QString &path, int flags)
+{
+  sqlite3 *db = nullptr;
+  if (sqlite3_open_v2(path.toUtf8().constData(), &db, flags, nullptr) != SQLITE_OK) {
+    sqlite3_close_v2(db);
+    return nullptr;
+  }
+  // A draw must survive a crash right after it was handed out.
+  if (sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    sqlite3_close_v2(db);
+    return nullptr;
+  }
+  sqlite3_busy_timeout(db, 10000);
+  return db;
+}
+
+} // namespace
+
+QString SequenceFilePath(const QString &databasePath)
+{
+  return databasePath + QStringLiteral(".seq");
+}
+
+TSequenceFile::TSequenceFile(const QString &path)
+{
+  if (!QFileInfo(path).isFile())
+    throw MakeError(12560);
+  FDb.reset(openFile(path, SQLITE_OPEN_READWRITE));
+  if (!FDb || sqlite3_exec(FDb.get(), markerQuery, nullptr, nullptr, nullptr) != SQLITE_OK)
+    throw MakeError(12560);
+  FBegin = PrepareRaw(FDb.get(), QStringLiteral("BEGIN IMMEDIATE"));
+  FDraw = PrepareRaw(FDb.get(),
+                     QStringLiteral("UPDATE QUARNELL_SEQUENCE SET NEXT_VALUE = NEXT_VALUE + "
+                                    "INCREMENT_BY WHERE NAME = ? RETURNING NEXT_VALUE - INCREMENT_BY"));
+  FCommit = PrepareRaw(FDb.get(), QStringLiteral("COMMIT"));
+  FRollback = PrepareRaw(FDb.get(), QStringLiteral("ROLLBACK"));
+}
+
+void TSequenceFile::Create(const QString &path)
+{
+  if (QFileInfo::exists(path))
+    throw Exception(QStringLiteral("The file %1 exists already.").arg(path));
+  TDatabasePtr db(openFile(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE));
+  if (!db)
+    throw Exception(QStringLiteral("The file %1 cannot be created.").arg(path));
+  ExecRaw(db.get(),
+          QStringLiteral("PRAGMA journal_mode=WAL; CREATE TABLE QUARNELL_SEQUENCE (NAME TEXT PRIMARY "
+                         "KEY, NEXT_VALUE INTEGER NOT NULL, INCREMENT_BY INTEGER NOT NULL)"));
+}
+
+qint64 TSequenceFile::NextValue(const QString &name)
+{
+  auto step = [this](sqlite3_stmt *statement) {
+    const int rc = sqlite3_step(statement);
+    if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
+      const QString message = QString::fromUtf8(sqlite3_errmsg(FDb.get()));
+      sqlite3_reset(statement);
+      throw MakeError(900, message);
+    }
+    return rc;
+  };
+  sqlite3_reset(FBegin.get());
+  step(FBegin.get());
+  sqlite3_reset(FDraw.get());
+  BindText(FDraw.get(), 1, name.toUpper());
+  qint64 value = 0;
+  bool found = false;
+  try {
+    if (step(FDraw.get()) == SQLITE_ROW) {
+      value = sqlite3_column_int64(FDraw.get(), 0);
+      found = true;
+      while (step(FDraw.get()) == SQLITE_ROW) {
+      }
+    }
+    sqlite3_reset(FDraw.get());
+    sqlite3_reset(FCommit.get());
+    step(FCommit.get());
+  } catch (...) {
+    sqlite3_reset(FDraw.get());
+    sqlite3_reset(FRollback.get());
+    sqlite3_step(FRollback.get());
+    throw;
+  }
+  if (!found)
+    throw MakeError(2289);
+  return value;
+}
+
+void TSequenceFile::CreateSequences(const std::vector<TNewSequence> &sequences)
+{
+  ExecRaw(FDb.get(), QStringLiteral("BEGIN IMMEDIATE"));
+  try {
+    TStatementPtr insert =
+        PrepareRaw(FDb.get(), QStringLiteral("INSERT INTO QUARNELL_SEQUENCE (NAME, NEXT_VALUE, INCREMENT_BY) "
+                                             "VALUES (?, ?, ?)"));
+    for (const TNewSequence &sequence : sequences) {
+      sqlite3_reset(insert.get());
+      BindText(insert.get(), 1, sequence.name.toUpper());
+      sqlite3_bind_int64(insert.get(), 2, sequence.startWith);
+      sqlite3_bind_int64(insert.get(), 3, sequence.incrementBy);
+      if (sqlite3_step(insert.get()) != SQLITE_DONE)
+        throw Exception(QStringLiteral("Sequence %1: %2")
+                            .arg(sequence.name, QString::fromUtf8(sqlite3_errmsg(FDb.get()))));
+    }
+    ExecRaw(FDb.get(), QStringLiteral("COMMIT"));
+  } catch (...) {
+    sqlite3_exec(FDb.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+    throw;
+  }
+}
+
+} // namespace oracle

@@ -1,0 +1,41 @@
+// The sequence file beside a database: every sequence's next value, drawn through a connection
+// of its own so that a draw is committed at once and never handed out again.
+#pragma once
+
+#include "platform/oracle/Sqlite.h"
+
+#include <QString>
+#include <vector>
+
+namespace oracle {
+
+class TSequenceFile {
+public:
+  // Opens an existing sequence file (never creates it); EOracleError 12560 when missing or not one.
+  explicit TSequenceFile(const QString &path);
+
+  // Makes a new, empty sequence file; fails when the file exists.
+  static void Create(const QString &path);
+
+  // Draws the next value (one immediate transaction); 2289 for an unknown sequence.
+  qint64 NextValue(const QString &name);
+  struct TNewSequence {
+    QString name;
+    qint64 startWith = 1;
+    qint64 incrementBy = 1;
+  };
+  // Creates sequences, all in one transaction.
+  void CreateSequences(const std::vector<TNewSequence> &sequences);
+
+private:
+  TDatabasePtr FDb;
+  TStatementPtr FBegin;
+  TStatementPtr FDraw;
+  TStatementPtr FCommit;
+  TStatementPtr FRollback;
+};
+
+// The sequence file of a database file.
+QString SequenceFilePath(const QString &databasePath);
+
+} // namespace oracle

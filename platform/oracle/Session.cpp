@@ -1,0 +1,332 @@
+#include "platform/oracle/Session.h"
+
+#include "platform/oracle/Accounts.h"
+#include "platform/oracle/SqlTokens.h"
+#include "platform/rtl/Paths.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+
+using namespace oracle;
+
+namespace {
+
+const char *const statementSavepoint = "SAVEPOINT \"quarnell$statement\"";
+const char *const releaseStatementSavepoint = "RELEASE \"quarnell$statement\"";
+const char *const rollbackStatementSavepoint = "ROLLBACK TO \"quarnell$statement\"";
+
+QString aliasFile()
+{
+  const QString fromEnvironment = qEnvironmentVariable("QUARNELL_DATABASES");
+  if (!fromEnvironment.isEmpty())
+    return fromEnvironment;
+  return QDir(ConfigurationFolder()).filePath(QStringLiteral("databases.ini"));
+}
+
+QString savepointName(const QString &name)
+{
+  return QLatin1Char('"') + name.trimmed().toUpper().replace(QLatin1String("\""), QLatin1String("\"\"")) +
+         QLatin1Char('"');
+}
+
+} // namespace
+
+TOracleSession::TOracleSession(QObject *owner) : QObject(owner) {}
+
+TOracleSession::~TOracleSession()
+{
+  closeConnection();
+}
+
+QStringList TOracleSession::DatabaseAliases()
+{
+  const QString file = aliasFile();
+  if (!QFileInfo(file).isFile())
+    return {};
+  QSettings settings(file, QSettings::IniFormat);
+  settings.beginGroup(QStringLiteral("databases"));
+  QStringList aliases = settings.childKeys();
+  aliases.sort(Qt::CaseInsensitive);
+  return aliases;
+}
+
+QString TOracleSession::ResolveDatabase(const QString &name)
+{
+  const QString file = aliasFile();
+  if (name.trimmed().isEmpty() || !QFileInfo(file).isFile())
+    return name;
+  QSettings settings(file, QSettings::IniFormat);
+  settings.beginGroup(QStringLiteral("databases"));
+  for (const QString &alias : settings.childKeys()) {
+    if (alias.compare(name.trimmed(), Qt::CaseInsensitive) != 0)
+      continue;
+    const QString path = settings.value(alias).toString();
+    return QFileInfo(path).isAbsolute() ? path : QFileInfo(file).dir().filePath(path);
+  }
+  return name;
+}
+
+void TOracleSession::LogOn()
+{
+  if (FLoggedOn || FConnection)
+    LogOff();
+  if (FUnreachable)
+    throw MakeError(12545);
+  std::unique_ptr<TConnection> connection = TConnection::Open(ResolveDatabase(FLogonDatabase));
+  CheckAccount(connection->Handle(), FLogonUsername, FLogonPassword);
+  connection->SetClock(FClock);
+  connection->SetBusyTimeout(FBusyTimeout);
+  FConnection = std::move(connection);
+  FLoggedOn = true;
+  FBroken = false;
+}
+
+void TOracleSession::LogOff()
+{
+  closeConnection();
+  FLoggedOn = false;
+  FBroken = false;
+}
+
+void TOracleSession::SetConnected(bool connected)
+{
+  if (connected)
+    LogOn();
+  else
+    LogOff();
+}
+
+void TOracleSession::closeConnection()
+{
+  if (!FConnection)
+    return;
+  // Pending work is rolled back, never committed on the way out.
+  if (!sqlite3_get_autocommit(FConnection->Handle()))
+    sqlite3_exec(FConnection->Handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+  FStatements.clear();
+  FExtraStatements.clear();
+  FControl.clear();
+  FConnection.reset();
+}
+
+TConnection &TOracleSession::Connection()
+{
+  if (!FLoggedOn)
+    throw ENotLoggedOn();
+  if (FBroken || !FConnection)
+    throw MakeError(3113);
+  return *FConnection;
+}
+
+bool TOracleSession::InTransaction() const
+{
+  return FConnection && !FBroken && !sqlite3_get_autocommit(FConnection->Handle());
+}
+
+void TOracleSession::run(const char *sql)
+{
+  TConnection &connection = Connection();
+  TStatementPtr &statement = FControl[sql];
+  if (!statement)
+    statement = PrepareRaw(connection.Handle(), QString::fromUtf8(sql));
+  const bool hadTransaction = InTransaction();
+  const int rc = sqlite3_step(statement.get());
+  sqlite3_reset(statement.get());
+  if (rc != SQLITE_DONE && rc != SQLITE_ROW)
+    throw Failure(rc, hadTransaction);
+}
+
+EOracleError TOracleSession::Failure(int resultCode, bool hadTransaction)
+{
+  TConnection &connection = Connection();
+  EOracleError error = connection.ErrorFromSqlite(resultCode);
+  if (hadTransaction && sqlite3_get_autocommit(connection.Handle())) {
+    // SQLite ended the transaction itself (a full disk, an I/O error...): say so.
+    connection.EndTransaction();
+    return EOracleError(error.ErrorCode(), error.Message() + QLatin1Char('\n') + ErrorText(2091));
+  }
+  return error;
+}
+
+void TOracleSession::EnsureTransaction()
+{
+  if (!sqlite3_get_autocommit(Connection().Handle()))
+    return;
+  run("BEGIN IMMEDIATE");
+}
+
+void TOracleSession::StatementSavepoint()
+{
+  run(statementSavepoint);
+}
+void TOracleSession::ReleaseStatementSavepoint()
+{
+  run(releaseStatementSavepoint);
+}
+
+void TOracleSession::RollbackStatementSavepoint()
+{
+  if (!InTransaction())
+    return;
+  run(rollbackStatementSavepoint);
+  run(releaseStatementSavepoint);
+}
+
+void TOracleSession::Commit()
+{
+  TConnection &connection = Connection();
+  if (!InTransaction())
+    return;
+  try {
+    connection.CheckBeforeCommit();
+  } catch (const EOracleError &) {
+    run("ROLLBACK");
+    connection.EndTransaction();
+    throw;
+  }
+  run("COMMIT");
+  connection.EndTransaction();
+}
+
+void TOracleSession::Rollback()
+{
+  TConnection &connection = Connection();
+  if (InTransaction())
+    run("ROLLBACK");
+  connection.EndTransaction();
+}
+
+void TOracleSession::Savepoint(const QString &name)
+{
+  EnsureTransaction();
+  ExecRaw(Connection().Handle(), QStringLiteral("SAVEPOINT ") + savepointName(name));
+}
+
+void TOracleSession::RollbackToSavepoint(const QString &name)
+{
+  TConnection &connection = Connection();
+  if (!InTransaction() ||
+      sqlite3_exec(connection.Handle(),
+                   (QStringLiteral("ROLLBACK TO SAVEPOINT ") + savepointName(name)).toUtf8(), nullptr,
+                   nullptr, nullptr) != SQLITE_OK)
+    throw MakeError(1086, name.trimmed().toUpper());
+}
+
+TCheckConnectionResult TOracleSession::CheckConnection(bool allowReconnect)
+{
+  if (!FLoggedOn)
+    return ccError;
+  if (!FBroken)
+    return ccOK;
+  LogOff();
+  if (!allowReconnect)
+    return ccError;
+  try {
+    LogOn();
+  } catch (const EOracleError &) {
+    return ccError;
+  }
+  return ccReconnected;
+}
+
+void TOracleSession::SetClock(TConnection::TClock clock)
+{
+  FClock = clock;
+  if (FConnection)
+    FConnection->SetClock(std::move(clock));
+}
+
+void TOracleSession::SetBusyTimeout(int milliseconds)
+{
+  FBusyTimeout = milliseconds;
+  if (FConnection)
+    FConnection->SetBusyTimeout(milliseconds);
+}
+
+void TOracleSession::BreakConnection(TBreakMode mode)
+{
+  // A lost connection takes its transaction and savepoints with it.
+  closeConnection();
+  FBroken = FLoggedOn;
+  FUnreachable = mode == TBreakMode::Unreachable;
+}
+
+void TOracleSession::ClearBreak()
+{
+  FUnreachable = false;
+}
+
+TPreparedStatement &TOracleSession::Statement(const QString &sql)
+{
+  TConnection &connection = Connection();
+  std::unique_ptr<TPreparedStatement> &cached = FStatements[sql];
+  if (!cached) {
+    try {
+      cached = PrepareStatement(connection, sql);
+    } catch (...) {
+      FStatements.erase(sql);
+      throw;
+    }
+  }
+  if (!cached->busy) {
+    cached->busy = true;
+    return *cached;
+  }
+  FExtraStatements.push_back(PrepareStatement(connection, sql));
+  FExtraStatements.back()->busy = true;
+  return *FExtraStatements.back();
+}
+
+void TOracleSession::Release(TPreparedStatement &statement)
+{
+  // Every parameter is bound again by the next execution.
+  sqlite3_reset(statement.statement.get());
+  statement.busy = false;
+  if (FExtraStatements.empty())
+    return;
+  auto extra = std::find_if(FExtraStatements.begin(), FExtraStatements.end(),
+                            [&](const auto &candidate) { return candidate.get() == &statement; });
+  if (extra != FExtraStatements.end())
+    FExtraStatements.erase(extra);
+}
+
+bool TOracleSession::ExecuteCommand(const QString &sql)
+{
+  // Only texts that start with "set constraint" can be commands; others skip the tokenizer.
+  const QStringView text = QStringView(sql).trimmed();
+  if (!text.startsWith(QLatin1String("set"), Qt::CaseInsensitive))
+    return false;
+  const std::vector<TToken> tokens = Tokenize(sql).tokens;
+  if (tokens.size() < 4 || !tokens[0].is("SET") ||
+      !(tokens[1].is("CONSTRAINT") || tokens[1].is("CONSTRAINTS")))
+    return false;
+  QStringList names;
+  size_t i = 2;
+  for (;;) {
+    if (i >= tokens.size() ||
+        (tokens[i].kind != TTokenKind::Word && tokens[i].kind != TTokenKind::QuotedName))
+      return false;
+    QString name = tokens[i++].name();
+    if (i + 1 < tokens.size() && tokens[i].is(".")) {
+      if (tokens[i + 1].kind != TTokenKind::Word && tokens[i + 1].kind != TTokenKind::QuotedName)
+        return false;
+      name = tokens[i + 1].name(); // the schema prefix names the owner only
+      i += 2;
+    }
+    names << name;
+    if (i < tokens.size() && tokens[i].is(",")) {
+      ++i;
+      continue;
+    }
+    break;
+  }
+  if (i + 1 != tokens.size() || !(tokens[i].is("DEFERRED") || tokens[i].is("IMMEDIATE")))
+    return false;
+  const bool deferred = tokens[i].is("DEFERRED");
+  // The deferral lasts until the transaction ends, so it starts one.
+  EnsureTransaction();
+  for (const QString &name : names)
+    Connection().SetConstraintDeferred(name, deferred);
+  return true;
+}

@@ -1,0 +1,109 @@
+// TOracleSession: a log-on to a database of the layer, with its transaction.
+#pragma once
+
+#include "platform/oracle/Connection.h"
+#include "platform/oracle/Statement.h"
+
+#include <QHash>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+enum TCheckConnectionResult { ccOK, ccReconnected, ccError };
+
+class TOracleSession : public QObject {
+public:
+  // Client settings that have no effect on this layer; kept so the system can set them.
+  struct TPreferences {
+    bool UseOCI7 = false;
+  };
+  // How the test hook breaks the live connection.
+  enum class TBreakMode {
+    Reconnectable, // a new log-on works
+    Unreachable    // every log-on raises 12545 until the hook is cleared
+  };
+
+  explicit TOracleSession(QObject *owner = nullptr);
+  ~TOracleSession() override;
+
+  QString LogonUsername() const { return FLogonUsername; }
+  void SetLogonUsername(const QString &value) { FLogonUsername = value; }
+  QString LogonPassword() const { return FLogonPassword; }
+  void SetLogonPassword(const QString &value) { FLogonPassword = value; }
+  QString LogonDatabase() const { return FLogonDatabase; }
+  void SetLogonDatabase(const QString &value) { FLogonDatabase = value; }
+
+  TPreferences Preferences;
+  int BytesPerCharacter() const { return FBytesPerCharacter; }
+  void SetBytesPerCharacter(int value) { FBytesPerCharacter = value; }
+
+  // Opens the database named by LogonDatabase (an alias of the alias file, else a path) and checks
+  // the account: 12560 for a database that cannot be opened, 1017 for a bad user or password.
+  void LogOn();
+  // Ends the log-on; pending work is rolled back.
+  void LogOff();
+  bool Connected() const { return FLoggedOn; }
+  void SetConnected(bool connected);
+
+  void Commit();
+  void Rollback();
+  void Savepoint(const QString &name);
+  // Undoes the work after the savepoint; the savepoint stays usable.
+  void RollbackToSavepoint(const QString &name);
+  bool InTransaction() const;
+
+  // OK when the connection works; when it is lost, a new log-on if allowed (reconnected), else
+  // (or when that fails) the session is logged off and the answer is an error.
+  TCheckConnectionResult CheckConnection(bool allowReconnect);
+
+  // The database aliases of the alias file ("databases.ini": QUARNELL_DATABASES or the
+  // configuration folder), sorted.
+  static QStringList DatabaseAliases();
+  // The database file an alias names, or the name itself when it is no alias.
+  static QString ResolveDatabase(const QString &name);
+
+  // Test hooks: the clock SYSDATE reads, the wait for another writer, breaking the connection.
+  void SetClock(oracle::TConnection::TClock clock);
+  void SetBusyTimeout(int milliseconds);
+  void BreakConnection(TBreakMode mode);
+  void ClearBreak();
+
+  // Runs a statement that is an instruction to the session rather than SQL
+  // ("set constraint[s] [schema.]name[, ...] deferred|immediate"); false for any other text.
+  bool ExecuteCommand(const QString &sql);
+
+  // For the queries of the session.
+  oracle::TConnection &Connection(); // raises "Not logged on" or the lost connection's error
+  oracle::TPreparedStatement &Statement(const QString &sql);
+  void Release(oracle::TPreparedStatement &statement);
+  // Starts the transaction if none is open (the first write), else 54 after the busy wait.
+  void EnsureTransaction();
+  void StatementSavepoint();
+  void ReleaseStatementSavepoint();
+  void RollbackStatementSavepoint();
+  // The error of a failed SQLite call; notes when SQLite rolled the whole transaction back.
+  EOracleError Failure(int resultCode, bool hadTransaction);
+
+private:
+  void run(const char *sql);
+  void closeConnection();
+
+  QString FLogonUsername;
+  QString FLogonPassword;
+  QString FLogonDatabase;
+  int FBytesPerCharacter = 1;
+  bool FLoggedOn = false;
+  bool FBroken = false;
+  bool FUnreachable = false;
+  int FBusyTimeout = 3000;
+  oracle::TConnection::TClock FClock;
+  std::unique_ptr<oracle::TConnection> FConnection;
+  // Prepared statements by the SQL text as given; one serves one execution at a time, so a text
+  // that is already running gets a statement of its own, freed when it is released.
+  std::unordered_map<QString, std::unique_ptr<oracle::TPreparedStatement>> FStatements;
+  std::vector<std::unique_ptr<oracle::TPreparedStatement>> FExtraStatements;
+  std::unordered_map<std::string, oracle::TStatementPtr> FControl; // BEGIN, COMMIT, ...
+};

@@ -1,0 +1,54 @@
+// Temporary databases of the layer for the tests of this folder.
+#pragma once
+
+#include "platform/oracle/Connection.h"
+
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <memory>
+
+#include <ostream>
+
+// Readable QStrings in test failure messages.
+inline void PrintTo(const QString &text, std::ostream *out)
+{
+  *out << '"' << text.toStdString() << '"';
+}
+
+namespace oracletest {
+
+// Few hash iterations keep the tests fast; the tool uses the default.
+constexpr int TestPasswordIterations = 1000;
+
+// A temporary folder; databases made in it are removed with it.
+class TTempFolder {
+public:
+  TTempFolder();
+  QString FilePath(const QString &name) const;
+  // Writes a schema text to a file of the folder and returns its path.
+  QString WriteFile(const QString &name, const QString &text) const;
+
+private:
+  QTemporaryDir FDir;
+};
+
+// The password of the test databases' dbadmin account.
+QString TestPassword();
+
+// Makes a database from schema texts (one file each, in order) and returns its path.
+QString MakeDatabase(const TTempFolder &folder, const QStringList &schemaTexts,
+                     const QString &name = QStringLiteral("test.db"));
+
+// The repository's schema files.
+QStringList RepositorySchema();
+
+// Runs a statement on a connection; a failure raises the connection's EOracleError.
+void RunSql(oracle::TConnection &connection, const QString &sql);
+// The first column of the first row as text ("" when there is no row).
+QString Scalar(oracle::TConnection &connection, const QString &sql);
+// Runs a statement and returns the Oracle error code it raised (0 when it succeeded), with the
+// message in `message`.
+int ErrorOf(oracle::TConnection &connection, const QString &sql, QString *message = nullptr);
+
+} // namespace oracletest

@@ -1,0 +1,385 @@
+#include "platform/oracle/SchemaLoader.h"
+#include "platform/oracle/Connection.h"
+#include "platform/oracle/Database.h"
+#include "tests/platform/oracle/OracleTestSupport.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+using namespace oracletest;
+using oracle::TConnection;
+
+namespace {
+
+// Every DDL form the loader reads, in two files (a foreign key to a table of the later file).
+const char *const schemaOne = R"(
+/* Parents and children */
+CREATE TABLE DBADMIN.PARENT (
+  PARENT_ID   NUMBER(9) NOT NULL,
+  CODE        VARCHAR2(4 BYTE) NOT NULL,
+  NAME        VARCHAR2(3 CHAR),
+  LETTER      CHAR(1) DEFAULT 'A',
+  AMOUNT      NUMBER(12,4),
+  RATE        NUMBER,
+  CREATED     DATE DEFAULT SYSDATE,
+  STAMP       TIMESTAMP,
+  NOTES       LONG,
+  BODY        CLOB,
+  CONSTRAINT XPK_PARENT PRIMARY KEY (PARENT_ID),
+  CONSTRAINT XAK1_PARENT UNIQUE (CODE),
+  CONSTRAINT CK_PARENT_LETTER CHECK (LETTER IN ('A', 'B'))
+);
+create table Wyn.Child (
+  Child_Id   integer primary key,
+  Parent_Id  integer constraint FK_CHILD_PARENT references DBADMIN.PARENT on delete cascade,
+  Other_Id   integer,
+  Sort_Order integer,
+  CONSTRAINT XAK1_CHILD UNIQUE (Parent_Id, Sort_Order) DEFERRABLE INITIALLY IMMEDIATE,
+  CONSTRAINT FK_CHILD_OTHER FOREIGN KEY (Other_Id) REFERENCES KIV.OTHER (OTHER_ID) DEFERRABLE
+);
+CREATE UNIQUE INDEX XIE1_CHILD ON WYN.CHILD (OTHER_ID, CHILD_ID DESC);
+-- feeds PARENT.PARENT_ID
+CREATE SEQUENCE DBADMIN.PARENT_SEQ START WITH 100 INCREMENT BY 10 NOCACHE NOCYCLE;
+)";
+
+const char *const schemaTwo = R"(
+CREATE TABLE KIV.OTHER (OTHER_ID INTEGER NOT NULL, LABEL VARCHAR2(10));
+ALTER TABLE KIV.OTHER ADD CONSTRAINT XPK_OTHER PRIMARY KEY (OTHER_ID);
+CREATE TABLE DBADMIN.AUDIT_LOG (LOG_ID INTEGER, MESSAGE VARCHAR2(100));
+CREATE OR REPLACE VIEW DBADMIN.PARENT_VIEW AS SELECT p.PARENT_ID, p.CODE FROM DBADMIN.PARENT p WHERE p.RATE IS NULL;
+CREATE OR REPLACE TRIGGER DBADMIN.TAIR_OTHER AFTER INSERT ON KIV.OTHER FOR EACH ROW
+WHEN (NEW.LABEL IS NOT NULL)
+BEGIN
+  INSERT INTO AUDIT_LOG (LOG_ID, MESSAGE) VALUES (NEW.OTHER_ID, CASE WHEN NEW.LABEL = 'x' THEN 'ex' ELSE NEW.LABEL END);
+END;
+/
+COMMENT ON TABLE DBADMIN.PARENT IS 'parents';
+INSERT INTO OTHER (OTHER_ID) VALUES (1);
+)";
+
+class SchemaLoaderTest : public testing::Test {
+protected:
+  void SetUp() override
+  {
+    path = MakeDatabase(folder, {QString::fromUtf8(schemaOne), QString::fromUtf8(schemaTwo)});
+    db = TConnection::Open(path);
+  }
+  TTempFolder folder;
+  QString path;
+  std::unique_ptr<TConnection> db;
+};
+
+} // namespace
+
+TEST_F(SchemaLoaderTest, CreatesEveryObjectWithOracleNamesAndSqliteTypes)
+{
+  EXPECT_EQ(Scalar(*db,
+                   "SELECT group_concat(name, ',') FROM (SELECT name FROM sqlite_master WHERE type = 'table' "
+                   "AND name IN ('PARENT', 'CHILD', 'OTHER', 'AUDIT_LOG', 'DUAL') ORDER BY name)"),
+            "AUDIT_LOG,CHILD,OTHER,PARENT");
+  EXPECT_EQ(Scalar(*db, "SELECT count(*) FROM sqlite_master WHERE type = 'view' AND name = 'PARENT_VIEW'"),
+            "1");
+  // No Oracle type name reaches SQLite.
+  EXPECT_EQ(Scalar(*db, "SELECT group_concat(type, ',') FROM pragma_table_info('PARENT')"),
+            "NUMERIC,TEXT,TEXT,TEXT,NUMERIC,NUMERIC,REAL,REAL,TEXT,TEXT");
+  EXPECT_EQ(
+      Scalar(*db,
+             "SELECT group_concat(OWNER || '.' || DATA_TYPE || '/' || DATA_LENGTH || '/' || "
+             "ifnull(DATA_PRECISION, '-') || '/' || ifnull(DATA_SCALE, '-') || '/' || NULLABLE, ',') FROM "
+             "(SELECT * FROM ALL_TAB_COLUMNS WHERE TABLE_NAME = 'PARENT' ORDER BY COLUMN_ID)"),
+      "DBADMIN.NUMBER/22/9/0/N,DBADMIN.VARCHAR2/4/-/-/N,DBADMIN.VARCHAR2/12/-/-/Y,DBADMIN.CHAR/1/-/-/Y,"
+      "DBADMIN.NUMBER/22/12/4/Y,DBADMIN.NUMBER/22/-/-/Y,DBADMIN.DATE/7/-/-/Y,DBADMIN.TIMESTAMP(6)/11/-/-/Y,"
+      "DBADMIN.LONG/0/-/-/Y,DBADMIN.CLOB/4000/-/-/Y");
+  EXPECT_EQ(
+      Scalar(*db,
+             "SELECT group_concat(CONSTRAINT_NAME || ':' || CONSTRAINT_TYPE || ':' || OWNER || ':' || "
+             "\"DEFERRABLE\", ',') FROM (SELECT * FROM ALL_CONSTRAINTS WHERE TABLE_NAME = 'CHILD' ORDER BY "
+             "CONSTRAINT_NAME)"),
+      "FK_CHILD_OTHER:R:WYN:DEFERRABLE,FK_CHILD_PARENT:R:WYN:NOT DEFERRABLE,SYS_C0000001:P:WYN:NOT "
+      "DEFERRABLE,"
+      "XAK1_CHILD:U:WYN:DEFERRABLE");
+  EXPECT_EQ(Scalar(*db, "SELECT DELETE_RULE FROM DBA_CONSTRAINTS WHERE CONSTRAINT_NAME = 'FK_CHILD_PARENT'"),
+            "CASCADE");
+  EXPECT_EQ(
+      Scalar(*db,
+             "SELECT group_concat(COLUMN_NAME || ' ' || DESCEND, ',') FROM (SELECT * FROM ALL_IND_COLUMNS "
+             "WHERE INDEX_NAME = 'XIE1_CHILD' ORDER BY COLUMN_POSITION)"),
+      "OTHER_ID ASC,CHILD_ID DESC");
+  EXPECT_EQ(
+      Scalar(*db,
+             "SELECT TABLE_NAME || ' ' || COLUMN_NAME FROM QUARNELL_SEQUENCE_COLUMN WHERE SEQUENCE_NAME = "
+             "'PARENT_SEQ'"),
+      "PARENT PARENT_ID");
+  EXPECT_EQ(Scalar(*db,
+                   "SELECT TABLE_NAME || ' ' || TRIGGERING_EVENT || ' ' || STATUS FROM ALL_TRIGGERS WHERE "
+                   "TRIGGER_NAME = 'TAIR_OTHER'"),
+            "OTHER INSERT ENABLED");
+  // DEFAULT SYSDATE takes the statement's clock; CHAR's default; the passed-through INSERT.
+  db->SetClock([] { return QDateTime(QDate(2024, 2, 29), QTime(12, 0)); });
+  RunSql(*db, "INSERT INTO PARENT (PARENT_ID, CODE) VALUES (1, 'A1')");
+  EXPECT_EQ(Scalar(*db, "SELECT LETTER || ' ' || datetime(CREATED) FROM PARENT"), "A 2024-02-29 12:00:00");
+  EXPECT_EQ(Scalar(*db, "SELECT count(*) FROM OTHER"), "1");
+}
+
+TEST_F(SchemaLoaderTest, DictionaryAnswersKeyColumnsAndParentTables)
+{
+  RunSql(*db, "CREATE TABLE T_DUMMY (X)"); // unrelated tables do not disturb the answers
+  // The generic table copier's question: the primary-key columns of a table, in key order.
+  const char *keyColumns =
+      "select all_ind_columns.column_name column_name, data_type,  data_scale from all_ind_columns, "
+      "all_tab_columns "
+      " where all_ind_columns.table_name = Upper(:TableName) and  index_name = (select constraint_name from "
+      "all_constraints  where table_name = Upper(:TableName) and constraint_type = 'P')  and "
+      "all_ind_columns.column_name = all_tab_columns.column_name  and all_tab_columns.table_name = "
+      "Upper(:TableName)  order by column_position";
+  const QString composite = folder.FilePath("composite.db");
+  oracle::CreateDatabase(
+      composite,
+      {folder.WriteFile("composite.sql", "CREATE TABLE ITEM_SORT_ORDER (SORT_ORDER NUMBER(4) NOT NULL, "
+                                         "ITEM_DATE DATE NOT NULL, CODE VARCHAR2(5) NOT NULL, CONSTRAINT "
+                                         "XPK_ITEM_SORT_ORDER PRIMARY KEY (CODE, ITEM_DATE, SORT_ORDER));")},
+      "dbadmin", TestPassword(), TestPasswordIterations);
+  auto other = TConnection::Open(composite);
+  oracle::TStatementPtr statement = oracle::PrepareRaw(other->Handle(), keyColumns);
+  oracle::BindText(statement.get(), sqlite3_bind_parameter_index(statement.get(), ":TableName"),
+                   "item_sort_order");
+  QStringList rows;
+  while (sqlite3_step(statement.get()) == SQLITE_ROW)
+    rows << oracle::ColumnText(statement.get(), 0) + " " + oracle::ColumnText(statement.get(), 1) + " " +
+                oracle::ColumnText(statement.get(), 2);
+  EXPECT_EQ(rows, QStringList({"CODE VARCHAR2 ", "ITEM_DATE DATE ", "SORT_ORDER NUMBER 0"}));
+
+  // The parent table of a foreign key.
+  EXPECT_EQ(Scalar(*db,
+                   "SELECT p.TABLE_NAME FROM ALL_CONSTRAINTS c, ALL_CONSTRAINTS p WHERE c.CONSTRAINT_NAME = "
+                   "'FK_CHILD_OTHER' AND p.CONSTRAINT_NAME = c.R_CONSTRAINT_NAME"),
+            "OTHER");
+  EXPECT_EQ(Scalar(*db,
+                   "SELECT R_CONSTRAINT_NAME || ' ' || R_OWNER FROM ALL_CONSTRAINTS WHERE CONSTRAINT_NAME = "
+                   "'FK_CHILD_PARENT'"),
+            "XPK_PARENT DBADMIN");
+}
+
+TEST_F(SchemaLoaderTest, TypesKeepOracleMeaning)
+{
+  RunSql(*db, "INSERT INTO PARENT (PARENT_ID, CODE, NOTES, NAME) VALUES ('00042', '0012', '00123', 'ééé')");
+  EXPECT_EQ(
+      Scalar(*db,
+             "SELECT typeof(PARENT_ID) || ' ' || PARENT_ID || ' ' || typeof(NOTES) || ' ' || NOTES || ' ' "
+             "|| CODE FROM PARENT"),
+      "integer 42 text 00123 0012");
+  QString message;
+  EXPECT_EQ(
+      ErrorOf(*db, "INSERT INTO PARENT (PARENT_ID, CODE, CREATED) VALUES (2, 'B', '2024-01-01')", &message),
+      1861);
+  // VARCHAR2 counts bytes unless declared in characters.
+  EXPECT_EQ(ErrorOf(*db, "INSERT INTO PARENT (PARENT_ID, CODE) VALUES (3, 'ééé')", &message), 12899);
+  EXPECT_EQ(message,
+            "ORA-12899: value too large for column \"DBADMIN\".\"PARENT\".\"CODE\" (actual: 6, maximum: 4)");
+  EXPECT_EQ(ErrorOf(*db, "INSERT INTO PARENT (PARENT_ID, CODE, NAME) VALUES (4, 'D', 'éééé')", &message),
+            12899);
+  EXPECT_EQ(ErrorOf(*db, "INSERT INTO PARENT (PARENT_ID, CODE, NAME) VALUES (5, 'E', 'abc')"), 0);
+}
+
+TEST_F(SchemaLoaderTest, ConstraintsRaiseOracleErrorsNamingTheConstraint)
+{
+  RunSql(*db, "INSERT INTO PARENT (PARENT_ID, CODE) VALUES (1, 'A'); INSERT INTO OTHER (OTHER_ID) VALUES (7);"
+              "INSERT INTO CHILD (CHILD_ID, PARENT_ID, OTHER_ID) VALUES (10, 1, 7)");
+  struct Case {
+    const char *sql;
+    int code;
+    const char *message;
+  };
+  const Case cases[] = {
+      {"INSERT INTO PARENT (PARENT_ID, CODE) VALUES (1, 'Z')", 1,
+       "ORA-00001: unique constraint (DBADMIN.XPK_PARENT) violated"},
+      {"INSERT INTO PARENT (PARENT_ID, CODE) VALUES (2, 'A')", 1,
+       "ORA-00001: unique constraint (DBADMIN.XAK1_PARENT) violated"},
+      {"INSERT INTO CHILD (CHILD_ID, OTHER_ID) VALUES (11, 7)", 0, ""},
+      {"INSERT INTO CHILD (CHILD_ID) VALUES (11)", 1,
+       "ORA-00001: unique constraint (WYN.SYS_C0000001) violated"},
+      {"INSERT INTO CHILD (CHILD_ID, OTHER_ID) VALUES (12, 7)", 0, ""},
+      {"INSERT INTO PARENT (PARENT_ID) VALUES (3)", 1400,
+       "ORA-01400: cannot insert NULL into (\"DBADMIN\".\"PARENT\".\"CODE\")"},
+      {"INSERT INTO PARENT (PARENT_ID, CODE, LETTER) VALUES (3, 'C', 'Q')", 2290,
+       "ORA-02290: check constraint (DBADMIN.CK_PARENT_LETTER) violated"},
+      {"INSERT INTO CHILD (CHILD_ID, PARENT_ID) VALUES (13, 99)", 2291,
+       "ORA-02291: integrity constraint (WYN.FK_CHILD_PARENT) violated - parent key not found"},
+      {"UPDATE CHILD SET OTHER_ID = 8 WHERE CHILD_ID = 10", 2291,
+       "ORA-02291: integrity constraint (WYN.FK_CHILD_OTHER) violated - parent key not found"},
+      {"DELETE FROM OTHER WHERE OTHER_ID = 7", 2292,
+       "ORA-02292: integrity constraint (WYN.FK_CHILD_OTHER) violated - child record found"},
+      {"UPDATE OTHER SET OTHER_ID = 8 WHERE OTHER_ID = 7", 2292,
+       "ORA-02292: integrity constraint (WYN.FK_CHILD_OTHER) violated - child record found"},
+      {"INSERT INTO CHILD (CHILD_ID, PARENT_ID, SORT_ORDER) VALUES (14, 1, 5)", 0, ""},
+      {"INSERT INTO CHILD (CHILD_ID, PARENT_ID, SORT_ORDER) VALUES (15, 1, 5)", 1,
+       "ORA-00001: unique constraint (WYN.XAK1_CHILD) violated"},
+      {"SELECT * FROM NO_SUCH_TABLE", 942, "ORA-00942: table or view does not exist"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.sql);
+    QString message;
+    EXPECT_EQ(ErrorOf(*db, c.sql, &message), c.code);
+    EXPECT_EQ(message, QString::fromUtf8(c.message));
+  }
+}
+
+TEST_F(SchemaLoaderTest, DeleteCascadesToChildren)
+{
+  RunSql(*db, "INSERT INTO PARENT (PARENT_ID, CODE) VALUES (1, 'A'); INSERT INTO PARENT (PARENT_ID, CODE) "
+              "VALUES (2, 'B');"
+              "INSERT INTO CHILD (CHILD_ID, PARENT_ID) VALUES (10, 1); INSERT INTO CHILD (CHILD_ID, "
+              "PARENT_ID) VALUES (11, 1);"
+              "INSERT INTO CHILD (CHILD_ID, PARENT_ID) VALUES (12, 2)");
+  RunSql(*db, "DELETE FROM PARENT WHERE PARENT_ID = 1");
+  EXPECT_EQ(Scalar(*db, "SELECT group_concat(CHILD_ID) FROM CHILD"), "12");
+}
+
+TEST_F(SchemaLoaderTest, StatementCheckedKeySurvivesShiftingItsValues)
+{
+  RunSql(*db, "INSERT INTO PARENT (PARENT_ID, CODE) VALUES (1, 'A');"
+              "INSERT INTO CHILD (CHILD_ID, PARENT_ID, SORT_ORDER) VALUES (10, 1, 1);"
+              "INSERT INTO CHILD (CHILD_ID, PARENT_ID, SORT_ORDER) VALUES (11, 1, 2);"
+              "INSERT INTO CHILD (CHILD_ID, PARENT_ID, SORT_ORDER) VALUES (12, 1, 3)");
+  db->CheckAfterStatement();
+  EXPECT_EQ(ErrorOf(*db, "UPDATE CHILD SET SORT_ORDER = SORT_ORDER + 1"), 0);
+  EXPECT_EQ(Scalar(*db, "SELECT group_concat(SORT_ORDER) FROM (SELECT SORT_ORDER FROM CHILD ORDER BY 1)"),
+            "2,3,4");
+  EXPECT_EQ(ErrorOf(*db, "UPDATE CHILD SET SORT_ORDER = 2 WHERE CHILD_ID = 12"), 1);
+}
+
+TEST_F(SchemaLoaderTest, DeferredConstraintsAreCheckedOnlyWhenAsked)
+{
+  RunSql(*db, "INSERT INTO PARENT (PARENT_ID, CODE) VALUES (1, 'A');"
+              "INSERT INTO CHILD (CHILD_ID, PARENT_ID, SORT_ORDER) VALUES (10, 1, 1);"
+              "INSERT INTO CHILD (CHILD_ID, PARENT_ID, SORT_ORDER) VALUES (11, 1, 2)");
+  db->CheckAfterStatement();
+  RunSql(*db, "BEGIN");
+  db->SetConstraintDeferred("XAK1_CHILD", true);
+  db->SetConstraintDeferred("FK_CHILD_OTHER", true);
+  // Swapping two sort orders row by row, and a child written before its parent.
+  EXPECT_EQ(ErrorOf(*db, "UPDATE CHILD SET SORT_ORDER = 2 WHERE CHILD_ID = 10"), 0);
+  EXPECT_EQ(ErrorOf(*db, "UPDATE CHILD SET SORT_ORDER = 1 WHERE CHILD_ID = 11"), 0);
+  EXPECT_EQ(ErrorOf(*db, "INSERT INTO CHILD (CHILD_ID, OTHER_ID) VALUES (12, 5)"), 0);
+  EXPECT_EQ(ErrorOf(*db, "INSERT INTO OTHER (OTHER_ID) VALUES (5)"), 0);
+  EXPECT_NO_THROW(db->CheckBeforeCommit());
+  RunSql(*db, "COMMIT");
+  db->EndTransaction();
+
+  // What is still violated at commit fails it, naming the constraint.
+  RunSql(*db, "BEGIN");
+  db->SetConstraintDeferred("fk_child_other", true);
+  EXPECT_EQ(ErrorOf(*db, "INSERT INTO CHILD (CHILD_ID, OTHER_ID) VALUES (13, 6)"), 0);
+  try {
+    db->CheckBeforeCommit();
+    ADD_FAILURE() << "no error";
+  } catch (const EOracleError &error) {
+    EXPECT_EQ(error.ErrorCode(), 2091);
+    EXPECT_EQ(error.Message(), "ORA-02091: transaction rolled back\nORA-02291: integrity constraint "
+                               "(WYN.FK_CHILD_OTHER) violated - parent key not found");
+  }
+  RunSql(*db, "ROLLBACK");
+  db->EndTransaction();
+
+  // Setting it back to immediate checks at once; a key that is not deferrable cannot be deferred.
+  RunSql(*db, "BEGIN");
+  db->SetConstraintDeferred("FK_CHILD_OTHER", true);
+  EXPECT_EQ(ErrorOf(*db, "INSERT INTO CHILD (CHILD_ID, OTHER_ID) VALUES (14, 9)"), 0);
+  EXPECT_THROW(db->SetConstraintDeferred("FK_CHILD_OTHER", false), EOracleError);
+  RunSql(*db, "ROLLBACK");
+  db->EndTransaction();
+  try {
+    db->SetConstraintDeferred("XPK_PARENT", true);
+    ADD_FAILURE() << "no error";
+  } catch (const EOracleError &error) {
+    EXPECT_EQ(error.ErrorCode(), 2447);
+  }
+}
+
+TEST_F(SchemaLoaderTest, TriggerStandInsFollowTheirState)
+{
+  RunSql(*db, "INSERT INTO OTHER (OTHER_ID, LABEL) VALUES (2, 'x'); INSERT INTO OTHER (OTHER_ID) VALUES (3)");
+  EXPECT_EQ(Scalar(*db, "SELECT group_concat(LOG_ID || MESSAGE) FROM AUDIT_LOG"), "2ex");
+  RunSql(*db, "UPDATE QUARNELL_TRIGGER SET ENABLED = 0 WHERE TRIGGER_NAME = 'TAIR_OTHER'");
+  RunSql(*db, "INSERT INTO OTHER (OTHER_ID, LABEL) VALUES (4, 'y')");
+  EXPECT_EQ(Scalar(*db, "SELECT count(*) FROM AUDIT_LOG"), "1");
+  EXPECT_EQ(Scalar(*db, "SELECT STATUS FROM ALL_TRIGGERS WHERE TRIGGER_NAME = 'TAIR_OTHER'"), "DISABLED");
+}
+
+TEST(SchemaLoaderErrors, MalformedDdlNamesFileAndLineAndLeavesNothing)
+{
+  struct Case {
+    const char *text;
+    const char *start;
+  };
+  const Case cases[] = {
+      {"CREATE TABLE A (X INTEGER);\n\nCREATE TABLE B (\n  Y VARCHAR2\n);",
+       "bad.sql-00.sql:5: VARCHAR2 needs a length"},
+      {"CREATE TABLE A (X INTEGER,\n Y BLOBBY);", "bad.sql-00.sql:2: unsupported type BLOBBY"},
+      {"CREATE TABLE A (X INTEGER);\nDROP TABLE A;", "bad.sql-00.sql:2: unsupported statement"},
+      {"CREATE TABLE A (X INTEGER);\nCREATE TABLE A (X INTEGER);",
+       "bad.sql-00.sql:2: table \"A\" already exists"},
+      {"CREATE TABLE A (X INTEGER);\n\nCREATE TABLE B (Y INTEGER REFERENCES A);",
+       "bad.sql-00.sql:3: A has no key for SYS_C0000001"},
+      {"CREATE TABLE A (X VARCHAR2(5) DEFAULT 'abc);", "bad.sql-00.sql:1: unterminated"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.text);
+    TTempFolder folder;
+    try {
+      MakeDatabase(folder, {QString::fromUtf8(c.text)}, "bad.sql");
+      ADD_FAILURE() << "no error";
+    } catch (const oracle::ESchemaError &error) {
+      EXPECT_TRUE(error.Message().startsWith(QString::fromUtf8(c.start))) << error.Message().toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(folder.FilePath("bad.sql")));
+    EXPECT_FALSE(QFile::exists(folder.FilePath("bad.sql.seq")));
+  }
+}
+
+TEST(DatabaseFiles, OpeningNeverCreatesAndRefusesForeignFiles)
+{
+  TTempFolder folder;
+  auto expect12560 = [](const QString &path) {
+    try {
+      TConnection::Open(path);
+      ADD_FAILURE() << "opened " << path.toStdString();
+    } catch (const EOracleError &error) {
+      EXPECT_EQ(error.ErrorCode(), 12560);
+      EXPECT_EQ(error.Message(), "ORA-12560: TNS:protocol adapter error");
+    }
+  };
+  expect12560(folder.FilePath("mistyped.db"));
+  EXPECT_FALSE(QFile::exists(folder.FilePath("mistyped.db")));
+  expect12560(folder.WriteFile("text.db", "not a database"));
+  folder.WriteFile("text.db.seq", "not a database");
+  expect12560(folder.FilePath("text.db"));
+  {
+    sqlite3 *raw = nullptr;
+    sqlite3_open(folder.FilePath("plain.db").toUtf8().constData(), &raw);
+    sqlite3_exec(raw, "CREATE TABLE T (X)", nullptr, nullptr, nullptr);
+    sqlite3_close(raw);
+    folder.WriteFile("plain.db.seq", "");
+  }
+  expect12560(folder.FilePath("plain.db"));
+  const QString good = MakeDatabase(folder, {"CREATE TABLE T (X INTEGER);"});
+  EXPECT_NO_THROW(TConnection::Open(good));
+  QFile::remove(good + ".seq");
+  expect12560(good);
+  EXPECT_FALSE(QFile::exists(good + ".seq"));
+}
+
+TEST(DatabaseFiles, RepositorySchemaLoads)
+{
+  TTempFolder folder;
+  const QString path = folder.FilePath("core.db");
+  const QStringList files = RepositorySchema();
+  ASSERT_FALSE(files.isEmpty());
+  EXPECT_TRUE(files.first().endsWith("schema/00-core.sql"));
+  oracle::CreateDatabase(path, files, "dbadmin", TestPassword(), TestPasswordIterations);
+  auto db = TConnection::Open(path);
+  EXPECT_EQ(Scalar(*db, "SELECT DUMMY FROM DUAL"), "X");
+  EXPECT_EQ(db->Sequences().NextValue("generic_seq"), 1);
+  EXPECT_EQ(Scalar(*db, "SELECT count(*) FROM ALL_CONSTRAINTS WHERE CONSTRAINT_NAME LIKE 'XPK_SYSTEM_%'"),
+            "3");
+}

@@ -1,0 +1,127 @@
+#include "platform/oracle/Accounts.h"
+#include "platform/oracle/Connection.h"
+#include "tests/platform/oracle/OracleTestSupport.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+#include <set>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace oracletest;
+using oracle::TConnection;
+
+namespace {
+
+const char *const sequenceSchema = "CREATE SEQUENCE S START WITH 5 INCREMENT BY 2;\n"
+                                   "CREATE TABLE T (ID INTEGER);";
+
+} // namespace
+
+TEST(Sequences, DrawnValuesAreNeverHandedOutAgain)
+{
+  TTempFolder folder;
+  const QString path = MakeDatabase(folder, {sequenceSchema});
+  auto first = TConnection::Open(path);
+  auto second = TConnection::Open(path);
+  EXPECT_EQ(first->Sequences().NextValue("s"), 5);
+  // A rollback of the drawing transaction does not give the value back.
+  RunSql(*first, "BEGIN; INSERT INTO T (ID) VALUES (oracle_nextval('S')); ROLLBACK");
+  EXPECT_EQ(Scalar(*first, "SELECT count(*) FROM T"), "0");
+  EXPECT_EQ(second->Sequences().NextValue("S"), 9);
+  // A connection holding the main file's write lock does not stop another one drawing.
+  RunSql(*first, "BEGIN IMMEDIATE; INSERT INTO T (ID) VALUES (oracle_nextval('S'))");
+  EXPECT_EQ(second->Sequences().NextValue("S"), 13);
+  RunSql(*first, "COMMIT");
+  EXPECT_EQ(Scalar(*first, "SELECT ID FROM T"), "11");
+  try {
+    first->Sequences().NextValue("NO_SUCH_SEQ");
+    ADD_FAILURE() << "no error";
+  } catch (const EOracleError &error) {
+    EXPECT_EQ(error.ErrorCode(), 2289);
+  }
+}
+
+TEST(Sequences, TwoProcessesDrawDistinctValues)
+{
+  TTempFolder folder;
+  const QString path = MakeDatabase(folder, {sequenceSchema});
+  constexpr int draws = 200;
+  int pipeEnds[2];
+  ASSERT_EQ(pipe(pipeEnds), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    close(pipeEnds[0]);
+    int status = 0;
+    try {
+      oracle::TSequenceFile sequences(path + ".seq");
+      for (int i = 0; i < draws; ++i) {
+        const qint64 value = sequences.NextValue("S");
+        if (write(pipeEnds[1], &value, sizeof value) != sizeof value)
+          status = 2;
+      }
+    } catch (...) {
+      status = 1;
+    }
+    close(pipeEnds[1]);
+    _exit(status);
+  }
+  close(pipeEnds[1]);
+  std::set<qint64> values;
+  oracle::TSequenceFile sequences(path + ".seq");
+  for (int i = 0; i < draws; ++i)
+    values.insert(sequences.NextValue("S"));
+  qint64 value = 0;
+  int fromChild = 0;
+  while (read(pipeEnds[0], &value, sizeof value) == sizeof value) {
+    values.insert(value);
+    ++fromChild;
+  }
+  close(pipeEnds[0]);
+  int status = -1;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(fromChild, draws);
+  EXPECT_EQ(values.size(), size_t(2 * draws));
+  EXPECT_EQ(*values.begin(), 5);
+  EXPECT_EQ(*values.rbegin(), 5 + 2 * (2 * draws - 1));
+}
+
+TEST(Accounts, CheckAcceptsOnlyTheRightUserAndPassword)
+{
+  TTempFolder folder;
+  const QString path = MakeDatabase(folder, {"CREATE TABLE T (ID INTEGER);"});
+  auto db = TConnection::Open(path);
+  EXPECT_NO_THROW(oracle::CheckAccount(db->Handle(), "DBADMIN", TestPassword()));
+  EXPECT_NO_THROW(oracle::CheckAccount(db->Handle(), "dbadmin", TestPassword()));
+  for (const auto &[user, password] :
+       std::vector<std::pair<QString, QString>>{{"dbadmin", "wrong"},
+                                                {"dbadmin", ""},
+                                                {"dbadmin", TestPassword().toUpper()},
+                                                {"nobody", TestPassword()}}) {
+    try {
+      oracle::CheckAccount(db->Handle(), user, password);
+      ADD_FAILURE() << user.toStdString();
+    } catch (const EOracleError &error) {
+      EXPECT_EQ(error.ErrorCode(), 1017);
+      EXPECT_EQ(error.Message(), "ORA-01017: invalid username/password; logon denied");
+    }
+  }
+  db.reset();
+  // Neither file holds the password in clear.
+  for (const QString &file : {path, path + ".seq", path + "-wal", path + ".seq-wal"}) {
+    QFile f(file);
+    if (f.open(QIODevice::ReadOnly)) {
+      EXPECT_FALSE(f.readAll().contains(TestPassword().toUtf8())) << file.toStdString();
+    }
+  }
+}
+
+TEST(Accounts, Pbkdf2MatchesTheStandardVector)
+{
+  // RFC 7914's PBKDF2-HMAC-SHA256 test vector.
+  EXPECT_EQ(oracle::Pbkdf2Sha256("passwd", "salt", 1, 64).toHex(),
+            "55ac046e56e3089fec1691c22544b605f94185216dde0465e68b9d57c20dacbc49ca9cccf179b645991664b39d77ef31"
+            "7c71b845b1e30bd509112041d3a19783");
+}

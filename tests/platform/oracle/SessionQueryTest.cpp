@@ -1,0 +1,566 @@
+#include "platform/oracle/Query.h"
+#include "platform/oracle/Session.h"
+#include "tests/platform/oracle/OracleTestSupport.h"
+
+#include <QElapsedTimer>
+#include <ctime>
+#include <gtest/gtest.h>
+
+using namespace oracletest;
+
+namespace {
+
+const char *const clientSchema = R"(
+CREATE TABLE DUAL (DUMMY VARCHAR2(1));
+INSERT INTO DUAL (DUMMY) VALUES ('X');
+CREATE TABLE ITEM (
+  ITEM_ID  INTEGER NOT NULL,
+  NAME     VARCHAR2(20),
+  PRICE    NUMBER(10,2),
+  SEEN     DATE,
+  SORT_KEY INTEGER,
+  CONSTRAINT XPK_ITEM PRIMARY KEY (ITEM_ID),
+  CONSTRAINT XAK1_ITEM UNIQUE (SORT_KEY) DEFERRABLE
+);
+CREATE TABLE ITEM_NOTE (NOTE_ID INTEGER NOT NULL, ITEM_ID INTEGER,
+  CONSTRAINT XPK_ITEM_NOTE PRIMARY KEY (NOTE_ID),
+  CONSTRAINT FK1_ITEM_NOTE FOREIGN KEY (ITEM_ID) REFERENCES ITEM DEFERRABLE);
+CREATE SEQUENCE ITEM_SEQ START WITH 1;
+CREATE TRIGGER TBIR_ITEM_GUARD BEFORE INSERT ON ITEM FOR EACH ROW WHEN (NEW.NAME = 'abandon')
+BEGIN
+  SELECT RAISE(ROLLBACK, 'ORA-20001: the transaction is abandoned');
+END;
+)";
+
+// EOracleError's code for what `action` raises; 0 when it raises nothing.
+template <typename Action> int oracleCode(Action action, QString *message = nullptr)
+{
+  try {
+    action();
+  } catch (const EOracleError &error) {
+    if (message)
+      *message = error.Message();
+    return error.ErrorCode();
+  }
+  return 0;
+}
+
+class SessionQueryTest : public testing::Test {
+protected:
+  void SetUp() override
+  {
+    path = MakeDatabase(folder, {QString::fromUtf8(clientSchema)});
+    aliases = folder.WriteFile("databases.ini", "[databases]\nLIBRARY=test.db\nOTHER=/no/such/file.db\n");
+    qputenv("QUARNELL_DATABASES", aliases.toUtf8());
+  }
+  void TearDown() override { qunsetenv("QUARNELL_DATABASES"); }
+
+  std::unique_ptr<TOracleSession> logOn(const QString &database = QStringLiteral("library"))
+  {
+    auto session = std::make_unique<TOracleSession>();
+    session->SetLogonUsername("dbadmin");
+    session->SetLogonPassword(TestPassword());
+    session->SetLogonDatabase(database);
+    session->SetBusyTimeout(200);
+    session->LogOn();
+    return session;
+  }
+
+  // Runs `sql` with integer variables named in `values` ("ID" -> 1).
+  static void exec(TOracleSession &session, const QString &sql,
+                   const std::map<QString, QVariant> &values = {})
+  {
+    TOracleQuery query;
+    query.SetSession(&session);
+    query.SQL().Add(sql);
+    for (const auto &[name, value] : values) {
+      query.DeclareVariable(name, value.typeId() == QMetaType::QString ? otString : otInteger);
+      query.SetVariable(name, value);
+    }
+    query.Execute();
+  }
+
+  static QStringList column(TOracleSession &session, const QString &sql)
+  {
+    TOracleQuery query;
+    query.SetSession(&session);
+    query.SQL().Add(sql);
+    query.Execute();
+    QStringList values;
+    for (; !query.Eof(); query.Next())
+      values << (query.FieldIsNull(0) ? QStringLiteral("null") : query.FieldAsString(0));
+    return values;
+  }
+
+  TTempFolder folder;
+  QString path;
+  QString aliases;
+};
+
+} // namespace
+
+TEST_F(SessionQueryTest, LogOnByAliasOrPathWithOracleErrors)
+{
+  EXPECT_EQ(TOracleSession::DatabaseAliases(), QStringList({"LIBRARY", "OTHER"}));
+  EXPECT_TRUE(logOn("Library")->Connected());
+  EXPECT_TRUE(logOn(path)->Connected());
+
+  TOracleSession session;
+  session.SetLogonUsername("dbadmin");
+  session.SetLogonDatabase("library");
+  session.SetLogonPassword("wrong");
+  QString message;
+  EXPECT_EQ(oracleCode([&] { session.LogOn(); }, &message), 1017);
+  EXPECT_EQ(message, "ORA-01017: invalid username/password; logon denied");
+  session.SetLogonUsername("nobody");
+  session.SetLogonPassword(TestPassword());
+  EXPECT_EQ(oracleCode([&] { session.LogOn(); }), 1017);
+  session.SetLogonUsername("dbadmin");
+  for (const QString &database :
+       {QStringLiteral("other"), QStringLiteral("librar"), folder.FilePath("typo.db")}) {
+    session.SetLogonDatabase(database);
+    EXPECT_EQ(oracleCode([&] { session.LogOn(); }, &message), 12560) << database.toStdString();
+    EXPECT_EQ(message, "ORA-12560: TNS:protocol adapter error");
+  }
+  EXPECT_FALSE(session.Connected());
+  EXPECT_FALSE(QFile::exists(folder.FilePath("typo.db")));
+  EXPECT_FALSE(QFile::exists(folder.FilePath("librar")));
+}
+
+TEST_F(SessionQueryTest, NotLoggedOnIsReportedForEveryUse)
+{
+  TOracleSession session;
+  TOracleQuery query;
+  query.SQL().Add("select 1 from dual");
+  auto expectNotLoggedOn = [&](auto action) {
+    try {
+      action();
+      ADD_FAILURE() << "no exception";
+    } catch (const ENotLoggedOn &error) {
+      EXPECT_EQ(error.Message(), "Not logged on");
+    }
+  };
+  expectNotLoggedOn([&] { query.Execute(); });
+  query.SetSession(&session);
+  expectNotLoggedOn([&] { query.Execute(); });
+  expectNotLoggedOn([&] { session.Commit(); });
+  expectNotLoggedOn([&] { session.Savepoint("A"); });
+  auto live = logOn();
+  query.SetSession(live.get());
+  query.Execute();
+  live->SetConnected(false);
+  expectNotLoggedOn([&] { query.Execute(); });
+  {
+    auto dying = logOn();
+    query.SetSession(dying.get());
+  }
+  expectNotLoggedOn([&] { query.Execute(); });
+}
+
+TEST_F(SessionQueryTest, BrokenConnectionRollsBackAndReconnectsOrFails)
+{
+  auto session = logOn();
+  exec(*session, "insert into ITEM (ITEM_ID) values (1)");
+  session->Savepoint("S1");
+  session->BreakConnection(TOracleSession::TBreakMode::Reconnectable);
+  EXPECT_EQ(oracleCode([&] { exec(*session, "select 1 from dual"); }), 3113);
+  EXPECT_EQ(session->CheckConnection(true), ccReconnected);
+  EXPECT_TRUE(session->Connected());
+  EXPECT_EQ(column(*session, "select count(*) from ITEM"), QStringList({"0"}));
+  EXPECT_EQ(oracleCode([&] { session->RollbackToSavepoint("S1"); }), 1086);
+  EXPECT_EQ(session->CheckConnection(false), ccOK);
+
+  session->BreakConnection(TOracleSession::TBreakMode::Unreachable);
+  EXPECT_EQ(session->CheckConnection(true), ccError);
+  EXPECT_FALSE(session->Connected());
+  QString message;
+  EXPECT_EQ(oracleCode([&] { session->LogOn(); }, &message), 12545);
+  EXPECT_EQ(message, "ORA-12545: Connect failed because target host or object does not exist");
+  session->ClearBreak();
+  EXPECT_NO_THROW(session->LogOn());
+
+  session->BreakConnection(TOracleSession::TBreakMode::Reconnectable);
+  EXPECT_EQ(session->CheckConnection(false), ccError);
+  EXPECT_FALSE(session->Connected());
+}
+
+TEST_F(SessionQueryTest, CommitRollbackAndSavepoints)
+{
+  auto session = logOn();
+  auto other = logOn();
+  exec(*session, "insert into ITEM (ITEM_ID) values (1)");
+  session->Savepoint("SAVEPOINT");
+  exec(*session, "insert into ITEM (ITEM_ID) values (2)");
+  session->Savepoint("second");
+  exec(*session, "insert into ITEM (ITEM_ID) values (3)");
+  EXPECT_EQ(column(*other, "select count(*) from ITEM"), QStringList({"0"}));
+  session->RollbackToSavepoint("SECOND");
+  EXPECT_EQ(column(*session, "select ITEM_ID from ITEM order by 1"), QStringList({"1", "2"}));
+  // The savepoint stays usable.
+  exec(*session, "insert into ITEM (ITEM_ID) values (4)");
+  session->RollbackToSavepoint("second");
+  session->RollbackToSavepoint("Savepoint");
+  EXPECT_EQ(column(*session, "select ITEM_ID from ITEM order by 1"), QStringList({"1"}));
+  session->Commit();
+  EXPECT_EQ(column(*other, "select ITEM_ID from ITEM"), QStringList({"1"}));
+  EXPECT_EQ(oracleCode([&] { session->RollbackToSavepoint("SECOND"); }), 1086);
+
+  exec(*session, "insert into ITEM (ITEM_ID) values (5)");
+  session->Rollback();
+  EXPECT_EQ(column(*session, "select ITEM_ID from ITEM"), QStringList({"1"}));
+
+  // Logging off, either way, rolls back.
+  exec(*session, "insert into ITEM (ITEM_ID) values (6)");
+  session->LogOff();
+  exec(*other, "insert into ITEM (ITEM_ID) values (7)");
+  other->SetConnected(false);
+  session->LogOn();
+  EXPECT_EQ(column(*session, "select ITEM_ID from ITEM"), QStringList({"1"}));
+}
+
+TEST_F(SessionQueryTest, FailingStatementLeavesNoPartOfItAndTheTransactionOpen)
+{
+  auto session = logOn();
+  exec(*session, "insert into ITEM (ITEM_ID, SORT_KEY) values (1, 1)");
+  exec(*session, "insert into ITEM (ITEM_ID, SORT_KEY) values (2, 2)");
+  session->Commit();
+  exec(*session, "insert into ITEM (ITEM_ID, SORT_KEY) values (3, 3)");
+  // Row 5 fails after row 4 was written; a key checked after the statement fails it as a whole.
+  EXPECT_EQ(oracleCode([&] {
+              exec(*session, "insert into ITEM (ITEM_ID, NAME) select ITEM_ID + 3, case ITEM_ID "
+                             "when 2 then 'far too long for the column' end from ITEM");
+            }),
+            12899);
+  EXPECT_EQ(oracleCode([&] { exec(*session, "update ITEM set SORT_KEY = 1, NAME = 'x' where ITEM_ID = 3"); }),
+            1);
+  // Keys checked at the end of the statement let the values shift.
+  exec(*session, "update ITEM set SORT_KEY = SORT_KEY + 1");
+  EXPECT_TRUE(session->InTransaction());
+  EXPECT_EQ(
+      column(*session, "select ITEM_ID || ':' || SORT_KEY || ':' || ifnull(NAME, '-') from ITEM order by 1"),
+      QStringList({"1:2:-", "2:3:-", "3:4:-"}));
+}
+
+TEST_F(SessionQueryTest, TransactionEndedBySqliteIsReported)
+{
+  auto session = logOn();
+  exec(*session, "insert into ITEM (ITEM_ID) values (1)");
+  QString message;
+  EXPECT_EQ(
+      oracleCode([&] { exec(*session, "insert into ITEM (ITEM_ID, NAME) values (2, 'abandon')"); }, &message),
+      20001);
+  EXPECT_EQ(message, "ORA-20001: the transaction is abandoned\nORA-02091: transaction rolled back");
+  EXPECT_FALSE(session->InTransaction());
+  EXPECT_EQ(column(*session, "select count(*) from ITEM"), QStringList({"0"}));
+  // A failure inside an open transaction that SQLite does not end leaves it open.
+  exec(*session, "insert into ITEM (ITEM_ID) values (1)");
+  EXPECT_EQ(oracleCode([&] { exec(*session, "insert into ITEM (ITEM_ID) values (1)"); }, &message), 1);
+  EXPECT_EQ(message, "ORA-00001: unique constraint (DBADMIN.XPK_ITEM) violated");
+  EXPECT_TRUE(session->InTransaction());
+}
+
+TEST_F(SessionQueryTest, SetConstraintDefersUntilTheTransactionEnds)
+{
+  auto session = logOn();
+  exec(*session, "insert into ITEM (ITEM_ID, SORT_KEY) values (1, 1)");
+  exec(*session, "insert into ITEM (ITEM_ID, SORT_KEY) values (2, 2)");
+  session->Commit();
+  exec(*session, "set constraint dbadmin.XAK1_ITEM  deferred ");
+  EXPECT_TRUE(session->InTransaction());
+  exec(*session, "update ITEM set SORT_KEY = 2 where ITEM_ID = 1");
+  exec(*session, "update ITEM set SORT_KEY = 1 where ITEM_ID = 2");
+  exec(*session, "SET CONSTRAINTS FK1_ITEM_NOTE, \"XAK1_ITEM\" DEFERRED");
+  exec(*session, "insert into ITEM_NOTE (NOTE_ID, ITEM_ID) values (1, 3)");
+  exec(*session, "insert into ITEM (ITEM_ID, SORT_KEY) values (3, 3)");
+  session->Commit();
+  EXPECT_EQ(column(*session, "select ITEM_ID || ':' || SORT_KEY from ITEM order by 1"),
+            QStringList({"1:2", "2:1", "3:3"}));
+  // After the commit the key is checked per statement again.
+  EXPECT_EQ(oracleCode([&] { exec(*session, "update ITEM set SORT_KEY = 1 where ITEM_ID = 1"); }), 1);
+  QString message;
+  EXPECT_EQ(oracleCode([&] { exec(*session, "set constraint dbadmin.XPK_ITEM deferred"); }, &message), 2447);
+  EXPECT_EQ(message, "ORA-02447: cannot defer a constraint that is not deferrable");
+  EXPECT_EQ(oracleCode([&] { exec(*session, "set constraint NO_SUCH deferred"); }), 2448);
+  session->Rollback();
+}
+
+TEST_F(SessionQueryTest, DeferredConstraintFailsTheCommitAndRollsBack)
+{
+  auto session = logOn();
+  exec(*session, "insert into ITEM (ITEM_ID) values (1)");
+  exec(*session, "set constraint FK1_ITEM_NOTE deferred");
+  exec(*session, "insert into ITEM_NOTE (NOTE_ID, ITEM_ID) values (1, 9)");
+  QString message;
+  EXPECT_EQ(oracleCode([&] { session->Commit(); }, &message), 2091);
+  EXPECT_TRUE(message.contains("(DBADMIN.FK1_ITEM_NOTE)"));
+  EXPECT_FALSE(session->InTransaction());
+  EXPECT_EQ(column(*session, "select count(*) from ITEM"), QStringList({"0"}));
+  // Deferral ends with the transaction.
+  EXPECT_EQ(oracleCode([&] { exec(*session, "insert into ITEM_NOTE (NOTE_ID, ITEM_ID) values (1, 9)"); }),
+            2291);
+}
+
+TEST_F(SessionQueryTest, TwoSessionsReadCommittedAndTakeTurnsWriting)
+{
+  auto a = logOn();
+  auto b = logOn();
+  EXPECT_EQ(column(*a, "select count(*) from ITEM"), QStringList({"0"}));
+  exec(*b, "insert into ITEM (ITEM_ID) values (1)");
+  b->Commit();
+  EXPECT_EQ(column(*a, "select count(*) from ITEM"), QStringList({"1"}));
+  exec(*a, "insert into ITEM (ITEM_ID) values (2)");
+  // B cannot write while A's transaction is open; it may still read.
+  QElapsedTimer timer;
+  timer.start();
+  QString message;
+  EXPECT_EQ(oracleCode([&] { exec(*b, "update ITEM set NAME = 'b'"); }, &message), 54);
+  EXPECT_GE(timer.elapsed(), 150);
+  EXPECT_EQ(message, "ORA-00054: resource busy and acquire with NOWAIT specified or timeout expired");
+  EXPECT_EQ(column(*b, "select count(*) from ITEM"), QStringList({"1"}));
+  a->Commit();
+  EXPECT_NO_THROW(exec(*b, "update ITEM set NAME = 'b'"));
+  b->Commit();
+}
+
+TEST_F(SessionQueryTest, OpenQueryKeepsTheRowsItHadAtExecute)
+{
+  auto session = logOn();
+  for (int id = 1; id <= 4; ++id)
+    exec(*session, "insert into ITEM (ITEM_ID) values (:Id)", {{"Id", id}});
+  TOracleQuery first(session.get());
+  first.SetSession(session.get());
+  first.SQL().Add("select ITEM_ID from ITEM order by ITEM_ID");
+  first.Execute();
+  TOracleQuery second;
+  second.SetSession(session.get());
+  second.SQL().Add("select ITEM_ID from ITEM order by ITEM_ID");
+  QStringList seen;
+  for (; !first.Eof(); first.Next()) {
+    seen << first.FieldAsString("item_id");
+    exec(*session, "delete from ITEM where ITEM_ID = :Id", {{"ID", first.FieldAsInteger(0) + 1}});
+    exec(*session, "insert into ITEM (ITEM_ID) values (:Id)", {{"id", first.FieldAsInteger(0) + 100}});
+    // The same text run again while the first is open: a result of its own.
+    second.Execute();
+    EXPECT_FALSE(second.Eof());
+  }
+  EXPECT_EQ(seen, QStringList({"1", "2", "3", "4"}));
+  EXPECT_EQ(first.RowCount(), 4);
+  EXPECT_EQ(column(*session, "select count(*) from ITEM"), QStringList({"5"}));
+}
+
+TEST_F(SessionQueryTest, BindVariablesFollowOracleRules)
+{
+  auto session = logOn();
+  TOracleQuery query;
+  query.SetSession(session.get());
+  query.SQL().Add("insert into ITEM (ITEM_ID, NAME, PRICE, SORT_KEY)");
+  query.SQL().Add("values (:Id, : Name, :PRICE, :id + 10)");
+  query.DeclareVariable("ID", otInteger);
+  query.DeclareVariable("name", otString);
+  query.DeclareVariable("Price", otFloat);
+  query.SetVariable("id", 1);
+  query.SetVariable("NAME", "");
+  query.SetVariable("price", QVariant());
+  query.Execute();
+  EXPECT_EQ(query.RowsProcessed(), 1);
+  query.SetVariable("id", 2);
+  query.SetVariable("name", "two");
+  query.SetVariable("price", "2.5");
+  query.Execute();
+  // An undeclared variable binds NULL.
+  query.DeleteVariable("price");
+  query.SetVariable("id", 3);
+  query.Execute();
+  EXPECT_EQ(column(*session,
+                   "select ITEM_ID || ':' || ifnull(NAME, 'null') || ':' || ifnull(PRICE, 'null') || ':' "
+                   "|| SORT_KEY from ITEM order by 1"),
+            QStringList({"1:null:null:11", "2:two:2.5:12", "3:two:null:13"}));
+
+  // A string bind compared with a number converts as Oracle does.
+  TOracleQuery select;
+  select.SetSession(session.get());
+  select.SQL().SetText("select NAME, PRICE, SEEN from ITEM where ITEM_ID = :ID");
+  select.DeclareVariable("ID", otString);
+  select.SetVariable("ID", "02");
+  select.Execute();
+  EXPECT_EQ(select.FieldAsString("name"), "two");
+  EXPECT_EQ(select.FieldAsFloat("PRICE"), 2.5);
+  EXPECT_EQ(select.FieldAsInteger("Price"), 2); // half to even
+  // NULL reads as 0, "" and false.
+  select.SetVariable("ID", "1");
+  select.Execute();
+  EXPECT_TRUE(select.FieldIsNull("NAME"));
+  EXPECT_EQ(select.FieldAsString("NAME"), "");
+  EXPECT_EQ(select.FieldAsInteger("PRICE"), 0);
+  EXPECT_EQ(select.FieldAsFloat("PRICE"), 0.0);
+  EXPECT_FALSE(select.Field("PRICE").toBool());
+  EXPECT_FALSE(select.FieldAsDate("SEEN").isValid());
+}
+
+TEST_F(SessionQueryTest, BadInputRaisesClearExceptions)
+{
+  auto session = logOn();
+  TOracleQuery query;
+  query.SetSession(session.get());
+  query.SQL().Add("select ITEM_ID from ITEM where ITEM_ID = :Id");
+  query.DeclareVariable("Id", otInteger);
+  EXPECT_THROW(query.SetVariable("Id", "abc"), EConvertError);
+  EXPECT_THROW(query.SetVariable("Id", QDateTime::currentDateTime()), EConvertError);
+  EXPECT_THROW(query.SetVariable("Missing", 1), Exception);
+  query.DeclareVariable("When", otDate);
+  EXPECT_THROW(query.SetVariable("When", 12.5), EConvertError);
+  query.SetVariable("Id", 1);
+  query.Execute();
+  EXPECT_TRUE(query.Eof());
+  try {
+    query.FieldAsInteger("NO_SUCH_FIELD");
+    ADD_FAILURE() << "no exception";
+  } catch (const Exception &error) {
+    EXPECT_EQ(error.Message(), "Field 'NO_SUCH_FIELD' does not exist");
+  }
+  EXPECT_THROW(query.Field(5), Exception);
+  query.SQL().SetText("select * from NO_SUCH_TABLE");
+  EXPECT_EQ(oracleCode([&] { query.Execute(); }), 942);
+  query.SQL().SetText("selec nonsense");
+  EXPECT_EQ(oracleCode([&] { query.Execute(); }), 900);
+  // The failed texts leave the session usable.
+  EXPECT_EQ(column(*session, "select count(*) from DUAL"), QStringList({"1"}));
+}
+
+TEST_F(SessionQueryTest, ArrayBindRunsOnceForEachElementAllOrNothing)
+{
+  auto session = logOn();
+  TOracleQuery query;
+  query.SetSession(session.get());
+  query.SQL().Add("insert into ITEM (ITEM_ID, NAME) values (:Id, :Name)");
+  query.DeclareVariable("Id", otInteger);
+  query.DeclareVariable("Name", otString);
+  query.SetVariable("Id", QVariantList{1, 2, 3});
+  query.SetVariable("Name", QVariantList{"a", "", "c"});
+  query.Execute();
+  EXPECT_EQ(query.RowsProcessed(), 3);
+  query.SetVariable("Id", QVariantList{4, 1, 5});
+  EXPECT_EQ(oracleCode([&] { query.Execute(); }), 1);
+  query.SetVariable("Name", "same");
+  query.SetVariable("Id", QVariantList{6, 7});
+  query.Execute();
+  EXPECT_EQ(column(*session, "select ITEM_ID || ifnull(NAME, '-') from ITEM order by ITEM_ID"),
+            QStringList({"1a", "2-", "3c", "6same", "7same"}));
+}
+
+TEST_F(SessionQueryTest, NullsSortAsOracleSortsThem)
+{
+  auto session = logOn();
+  exec(*session, "insert into ITEM (ITEM_ID, NAME) values (1, 'b')");
+  exec(*session, "insert into ITEM (ITEM_ID) values (2)");
+  exec(*session, "insert into ITEM (ITEM_ID, NAME) values (3, 'A')");
+  EXPECT_EQ(column(*session, "select NAME from ITEM order by Upper(NAME)"), QStringList({"A", "b", "null"}));
+  EXPECT_EQ(column(*session, "select NAME from ITEM order by NAME desc, ITEM_ID"),
+            QStringList({"null", "b", "A"}));
+}
+
+TEST_F(SessionQueryTest, FieldTypesComeFromDictionaryBindsAndExpressions)
+{
+  auto session = logOn();
+  TOracleQuery query;
+  query.SetSession(session.get());
+  query.SQL().Add("select ITEM_SEQ.NEXTVAL as item_id, sysdate as t, :Stamp stamp, :Rate as rate, '   ' as "
+                  "name from dual");
+  query.DeclareVariable("Stamp", otDate);
+  query.DeclareVariable("Rate", otFloat);
+  query.Execute();
+  EXPECT_EQ(query.FieldCount(), 5);
+  EXPECT_EQ(query.FieldName(1), "T");
+  EXPECT_EQ(query.FieldType(1), otDate);
+  EXPECT_EQ(query.FieldType(2), otDate);
+  EXPECT_EQ(query.FieldType(3), otFloat);
+  EXPECT_EQ(query.FieldAsInteger("ITEM_ID"), 1);
+  query.SQL().SetText("select i.*, DUMMY from ITEM i, DUAL");
+  exec(*session, "insert into ITEM (ITEM_ID, PRICE) values (1, 4)");
+  query.Execute();
+  EXPECT_EQ(query.FieldName(0), "ITEM_ID");
+  const std::vector<TOracleVariableType> expected = {otInteger, otString,  otFloat,
+                                                     otDate,    otInteger, otString};
+  ASSERT_EQ(query.FieldCount(), int(expected.size()));
+  for (int i = 0; i < query.FieldCount(); ++i)
+    EXPECT_EQ(query.FieldType(i), expected[size_t(i)]) << query.FieldName(i).toStdString();
+  // The stored value does not decide: a whole price is still a float field.
+  EXPECT_EQ(query.Field("PRICE").toDouble(), 4.0);
+}
+
+TEST_F(SessionQueryTest, DatesRoundTripOnWholeSeconds)
+{
+  // In a zone with daylight-saving time, so that the gap time below does not exist locally.
+  const QByteArray savedZone = qgetenv("TZ");
+  qputenv("TZ", "Europe/Berlin");
+  tzset();
+  struct TRestoreZone {
+    QByteArray zone;
+    ~TRestoreZone()
+    {
+      if (zone.isNull())
+        qunsetenv("TZ");
+      else
+        qputenv("TZ", zone);
+      tzset();
+    }
+  } restoreZone{savedZone};
+  ASSERT_FALSE(QDateTime(QDate(2026, 3, 29), QTime(2, 30)).isValid());
+  auto session = logOn();
+  const QDateTime values[] = {
+      QDateTime(QDate(2024, 1, 15), QTime(0, 0)),           QDateTime(QDate(2024, 1, 15), QTime(12, 0)),
+      QDateTime(QDate(2024, 1, 15), QTime(23, 59, 59)),     QDateTime(QDate(2024, 2, 29), QTime(6, 30, 15)),
+      QDateTime(QDate(1899, 12, 29), QTime(8, 0)),          QDateTime(QDate(1899, 12, 30), QTime(16, 45, 30)),
+      QDateTime(QDate(2026, 3, 29), QTime(2, 30), Qt::UTC), // not a local time in zones that skip it
+  };
+  TOracleQuery insert;
+  insert.SetSession(session.get());
+  insert.SQL().Add("insert into ITEM (ITEM_ID, SEEN) values (:Id, :Seen)");
+  insert.DeclareVariable("Id", otInteger);
+  insert.DeclareVariable("Seen", otDate);
+  TOracleQuery select;
+  select.SetSession(session.get());
+  select.SQL().Add("select SEEN, ITEM_ID from ITEM where SEEN = :Seen and SEEN - 1 = :DayBefore");
+  select.DeclareVariable("Seen", otDate);
+  select.DeclareVariable("DayBefore", otDate);
+  int id = 0;
+  for (const QDateTime &value : values) {
+    SCOPED_TRACE(value.toString(Qt::ISODate).toStdString());
+    insert.SetVariable("Id", ++id);
+    insert.SetVariable("Seen", value.addMSecs(400)); // stored on the nearest second
+    insert.Execute();
+    select.SetVariable("Seen", value);
+    select.SetVariable("DayBefore", value.addDays(-1));
+    select.Execute();
+    ASSERT_FALSE(select.Eof());
+    const QDateTime read = select.FieldAsDate("SEEN");
+    EXPECT_EQ(read.date(), value.date());
+    EXPECT_EQ(read.time(), value.time());
+    EXPECT_EQ(select.Field(0).toDateTime().time(), value.time());
+    // What was read back, bound again, finds the row.
+    select.SetVariable("Seen", read);
+    select.SetVariable("DayBefore", read.addDays(-1));
+    select.Execute();
+    EXPECT_EQ(select.FieldAsInteger("ITEM_ID"), id);
+  }
+  EXPECT_EQ(column(*session, "select datetime(SEEN) from ITEM where ITEM_ID = 5"),
+            QStringList({"1899-12-29 08:00:00"}));
+}
+
+TEST_F(SessionQueryTest, SysdateIsTheClockOncePerStatement)
+{
+  auto session = logOn();
+  QDateTime now(QDate(2025, 6, 1), QTime(9, 15, 20));
+  session->SetClock([&now] {
+    now = now.addSecs(1);
+    return now;
+  });
+  exec(*session, "insert into ITEM (ITEM_ID) values (1)");
+  exec(*session, "insert into ITEM (ITEM_ID) values (2)");
+  exec(*session,
+       "update ITEM set SEEN = sysdate, NAME = (select count(*) from DUAL where sysdate = sysdate)");
+  EXPECT_EQ(column(*session, "select datetime(SEEN) || ' ' || NAME from ITEM"),
+            QStringList({"2025-06-01 09:15:21 1", "2025-06-01 09:15:21 1"}));
+  EXPECT_EQ(column(*session, "select count(*) from ITEM where SEEN < sysdate and sysdate - SEEN < 1"),
+            QStringList({"2"}));
+}
