@@ -1,0 +1,1 @@
+quarnell_benchmark(oracle_dialect LIBS platform_oracle_dialect)

@@ -1,0 +1,534 @@
+#include "platform/oracle/dialect/OracleFunctions.h"
+
+#include <QCryptographicHash>
+#include <QDate>
+#include <QRegularExpression>
+#include <QString>
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <sqlite3.h>
+
+namespace oracle::dialect {
+
+namespace {
+
+struct TNumber {
+  bool IsInteger = true;
+  qint64 Integer = 0;
+  double Real = 0;
+
+  long double value() const { return IsInteger ? (long double)Integer : (long double)Real; }
+};
+
+const char *const InvalidNumber = "ORA-01722: invalid number";
+
+bool isNull(sqlite3_value *v)
+{
+  const int type = sqlite3_value_type(v);
+  return type == SQLITE_NULL || (type == SQLITE_TEXT && sqlite3_value_bytes(v) == 0);
+}
+
+QString numberText(double d)
+{
+  if (std::isfinite(d) && d == std::trunc(d) && std::fabs(d) < 1e15)
+    return QString::number(qint64(d));
+  QString s = QString::number(d, 'g', 15);
+  if (s.contains(u'e')) {
+    s = QString::number(d, 'f', 30);
+    while (s.endsWith(u'0'))
+      s.chop(1);
+    if (s.endsWith(u'.'))
+      s.chop(1);
+  }
+  // Oracle writes no zero before the decimal point.
+  if (s.startsWith(QLatin1String("0.")))
+    s.remove(0, 1);
+  else if (s.startsWith(QLatin1String("-0.")))
+    s.remove(1, 1);
+  return s;
+}
+
+QString textOf(sqlite3_value *v)
+{
+  switch (sqlite3_value_type(v)) {
+  case SQLITE_INTEGER:
+    return QString::number(sqlite3_value_int64(v));
+  case SQLITE_FLOAT:
+    return numberText(sqlite3_value_double(v));
+  case SQLITE_NULL:
+    return QString();
+  default:
+    return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(v)), sqlite3_value_bytes(v));
+  }
+}
+
+std::optional<TNumber> parseNumber(const QString &text)
+{
+  const QString t = text.trimmed();
+  static const QRegularExpression numeric(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?$"));
+  if (!numeric.match(t).hasMatch())
+    return std::nullopt;
+  TNumber n;
+  bool ok = false;
+  n.Integer = t.toLongLong(&ok);
+  if (ok)
+    return n;
+  n.IsInteger = false;
+  n.Real = t.toDouble(&ok);
+  if (!ok)
+    return std::nullopt;
+  return n;
+}
+
+// The number a value stands for; nullopt for a text that is no number.
+std::optional<TNumber> numberOf(sqlite3_value *v)
+{
+  TNumber n;
+  switch (sqlite3_value_type(v)) {
+  case SQLITE_INTEGER:
+    n.Integer = sqlite3_value_int64(v);
+    return n;
+  case SQLITE_FLOAT:
+    n.IsInteger = false;
+    n.Real = sqlite3_value_double(v);
+    return n;
+  default:
+    return parseNumber(textOf(v));
+  }
+}
+
+bool isNumeric(sqlite3_value *v)
+{
+  const int type = sqlite3_value_type(v);
+  return type == SQLITE_INTEGER || type == SQLITE_FLOAT;
+}
+
+void resultNumber(sqlite3_context *ctx, const TNumber &n)
+{
+  if (n.IsInteger)
+    sqlite3_result_int64(ctx, n.Integer);
+  else
+    sqlite3_result_double(ctx, n.Real);
+}
+
+// A real result that is a whole number comes back as an integer, as NUMBER has no such difference.
+void resultReal(sqlite3_context *ctx, long double value)
+{
+  if (value == std::trunc(value) && std::fabs(value) < 9.0e18L)
+    sqlite3_result_int64(ctx, qint64(value));
+  else
+    sqlite3_result_double(ctx, double(value));
+}
+
+void resultText(sqlite3_context *ctx, const QString &text)
+{
+  if (text.isEmpty()) {
+    sqlite3_result_null(ctx);
+    return;
+  }
+  const QByteArray utf8 = text.toUtf8();
+  sqlite3_result_text(ctx, utf8.constData(), utf8.size(), SQLITE_TRANSIENT);
+}
+
+void resultValue(sqlite3_context *ctx, sqlite3_value *v)
+{
+  if (isNull(v))
+    sqlite3_result_null(ctx);
+  else
+    sqlite3_result_value(ctx, v);
+}
+
+bool sameNumber(const TNumber &a, const TNumber &b)
+{
+  if (a.IsInteger && b.IsInteger)
+    return a.Integer == b.Integer;
+  return a.value() == b.value();
+}
+
+void nvl(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+  resultValue(ctx, isNull(argv[0]) ? argv[1] : argv[0]);
+}
+
+// DECODE compares in the type of the first search value (NULL matching NULL) and answers in the
+// type of the first result, as Oracle does.
+void decode(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+  if (argc < 3) {
+    sqlite3_result_error(ctx, "ORA-00938: not enough arguments for function", -1);
+    return;
+  }
+  sqlite3_value *x = argv[0];
+  const bool numeric = isNumeric(argv[1]) || (isNull(argv[1]) && isNumeric(x));
+  sqlite3_value *result = nullptr;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    sqlite3_value *search = argv[i];
+    bool match = false;
+    if (isNull(x) || isNull(search)) {
+      match = isNull(x) && isNull(search);
+    } else if (numeric) {
+      const auto a = numberOf(x);
+      const auto b = numberOf(search);
+      if (!a || !b) {
+        sqlite3_result_error(ctx, InvalidNumber, -1);
+        return;
+      }
+      match = sameNumber(*a, *b);
+    } else {
+      match = textOf(x) == textOf(search);
+    }
+    if (match) {
+      result = argv[i + 1];
+      break;
+    }
+  }
+  if (!result && argc % 2 == 0)
+    result = argv[argc - 1];
+  if (!result || isNull(result)) {
+    sqlite3_result_null(ctx);
+    return;
+  }
+  if (isNumeric(argv[2])) {
+    const auto n = numberOf(result);
+    if (!n) {
+      sqlite3_result_error(ctx, InvalidNumber, -1);
+      return;
+    }
+    resultNumber(ctx, *n);
+  } else {
+    resultText(ctx, textOf(result));
+  }
+}
+
+// Reads the numeric arguments; false (with the result set) when one is NULL or no number.
+bool numbers(sqlite3_context *ctx, int argc, sqlite3_value **argv, TNumber *out)
+{
+  for (int i = 0; i < argc; ++i) {
+    if (isNull(argv[i])) {
+      sqlite3_result_null(ctx);
+      return false;
+    }
+    const auto n = numberOf(argv[i]);
+    if (!n) {
+      sqlite3_result_error(ctx, InvalidNumber, -1);
+      return false;
+    }
+    out[i] = *n;
+  }
+  return true;
+}
+
+void sign(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+  TNumber n;
+  if (!numbers(ctx, 1, argv, &n))
+    return;
+  const long double v = n.value();
+  sqlite3_result_int(ctx, v > 0 ? 1 : (v < 0 ? -1 : 0));
+}
+
+// Oracle's MOD keeps the sign of the dividend and gives the dividend for a zero divisor.
+void mod(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+  TNumber n[2];
+  if (!numbers(ctx, 2, argv, n))
+    return;
+  if (n[1].value() == 0) {
+    resultNumber(ctx, n[0]);
+    return;
+  }
+  if (n[0].IsInteger && n[1].IsInteger) {
+    sqlite3_result_int64(ctx, n[1].Integer == -1 ? 0 : n[0].Integer % n[1].Integer);
+    return;
+  }
+  resultReal(ctx, std::fmod(n[0].value(), n[1].value()));
+}
+
+void trunc(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+  TNumber n[2];
+  if (!numbers(ctx, argc, argv, n))
+    return;
+  const qint64 digits = argc > 1 ? qint64(std::clamp(std::trunc(n[1].value()), -400.0L, 400.0L)) : 0;
+  if (n[0].IsInteger) {
+    if (digits >= 0) {
+      sqlite3_result_int64(ctx, n[0].Integer);
+      return;
+    }
+    if (digits < -18) {
+      sqlite3_result_int64(ctx, 0);
+      return;
+    }
+    qint64 factor = 1;
+    for (qint64 i = 0; i < -digits; ++i)
+      factor *= 10;
+    sqlite3_result_int64(ctx, n[0].Integer - n[0].Integer % factor);
+    return;
+  }
+  const long double factor = std::pow(10.0L, (long double)digits);
+  resultReal(ctx, std::trunc(n[0].value() * factor) / factor);
+}
+
+// Oracle's division: exact (7 / 2 is 3.5), and an error for a zero divisor.
+void divide(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+  TNumber n[2];
+  if (!numbers(ctx, 2, argv, n))
+    return;
+  if (n[1].value() == 0) {
+    sqlite3_result_error(ctx, "ORA-01476: divisor is equal to zero", -1);
+    return;
+  }
+  if (n[0].IsInteger && n[1].IsInteger && n[1].Integer != -1 && n[0].Integer % n[1].Integer == 0) {
+    sqlite3_result_int64(ctx, n[0].Integer / n[1].Integer);
+    return;
+  }
+  resultReal(ctx, n[0].value() / n[1].value());
+}
+
+// Midnight of a date stored as a Julian day (midnight is at .5).
+void truncDate(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+  TNumber n;
+  if (!numbers(ctx, 1, argv, &n))
+    return;
+  sqlite3_result_double(ctx, double(std::floor(n.value() - 0.5L) + 0.5L));
+}
+
+void upperText(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+  resultText(ctx, textOf(argv[0]).toUpper());
+}
+
+void trimText(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+  const QString text = textOf(argv[0]);
+  int start = 0;
+  int end = text.size();
+  while (start < end && text[start] == u' ')
+    ++start;
+  while (end > start && text[end - 1] == u' ')
+    --end;
+  resultText(ctx, text.mid(start, end - start));
+}
+
+void lpad(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+  if (isNull(argv[0]) || isNull(argv[1]) || (argc > 2 && isNull(argv[2]))) {
+    sqlite3_result_null(ctx);
+    return;
+  }
+  const auto width = numberOf(argv[1]);
+  if (!width) {
+    sqlite3_result_error(ctx, InvalidNumber, -1);
+    return;
+  }
+  const long double w = std::trunc(width->value());
+  if (w <= 0 || w > 32767) {
+    sqlite3_result_null(ctx);
+    return;
+  }
+  const int length = int(w);
+  const QString text = textOf(argv[0]);
+  if (text.size() >= length) {
+    resultText(ctx, text.left(length));
+    return;
+  }
+  const QString pad = argc > 2 ? textOf(argv[2]) : QStringLiteral(" ");
+  QString padding;
+  while (padding.size() < length - text.size())
+    padding += pad;
+  resultText(ctx, padding.left(length - text.size()) + text);
+}
+
+void toNumber(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+  TNumber n;
+  if (numbers(ctx, 1, argv, &n))
+    resultNumber(ctx, n);
+}
+
+// TO_DATE with the format elements YYYY, MM, DD, HH24, MI, SS and separators between them.
+void toDate(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+  if (isNull(argv[0]) || isNull(argv[1])) {
+    sqlite3_result_null(ctx);
+    return;
+  }
+  const QString text = textOf(argv[0]).trimmed();
+  const QString format = textOf(argv[1]).toUpper();
+  int year = -1, month = 1, day = 1, hour = 0, minute = 0, second = 0;
+  int t = 0;
+  int f = 0;
+  auto digits = [&](int maxDigits, int *out) {
+    int count = 0;
+    int value = 0;
+    while (count < maxDigits && t < text.size() && text[t].isDigit()) {
+      value = value * 10 + text[t].digitValue();
+      ++t;
+      ++count;
+    }
+    *out = value;
+    return count > 0;
+  };
+  static const struct {
+    const char *Element;
+    int Digits;
+  } elements[] = {{"YYYY", 4}, {"HH24", 2}, {"MM", 2}, {"DD", 2}, {"MI", 2}, {"SS", 2}};
+  // Every letter of the format must belong to a known element.
+  for (int i = 0; i < format.size();) {
+    bool known = false;
+    for (const auto &element : elements) {
+      const QLatin1String name(element.Element);
+      if (format.mid(i, name.size()) == name) {
+        i += name.size();
+        known = true;
+        break;
+      }
+    }
+    if (known)
+      continue;
+    if (format[i].isLetterOrNumber()) {
+      sqlite3_result_error(ctx, "ORA-01821: date format not recognized", -1);
+      return;
+    }
+    ++i;
+  }
+  while (f < format.size()) {
+    bool matched = false;
+    for (const auto &element : elements) {
+      const QLatin1String name(element.Element);
+      if (format.mid(f, name.size()) != name)
+        continue;
+      int *target = name == QLatin1String("YYYY")   ? &year
+                    : name == QLatin1String("HH24") ? &hour
+                    : name == QLatin1String("MM")   ? &month
+                    : name == QLatin1String("DD")   ? &day
+                    : name == QLatin1String("MI")   ? &minute
+                                                    : &second;
+      if (!digits(element.Digits, target)) {
+        sqlite3_result_error(ctx, "ORA-01861: literal does not match format string", -1);
+        return;
+      }
+      f += name.size();
+      matched = true;
+      break;
+    }
+    if (matched)
+      continue;
+    if (t >= text.size() || text[t].isLetterOrNumber()) {
+      sqlite3_result_error(ctx, "ORA-01861: literal does not match format string", -1);
+      return;
+    }
+    ++f;
+    ++t;
+  }
+  if (t != text.size() || year < 0) {
+    sqlite3_result_error(ctx, "ORA-01861: literal does not match format string", -1);
+    return;
+  }
+  if (month < 1 || month > 12) {
+    sqlite3_result_error(ctx, "ORA-01843: not a valid month", -1);
+    return;
+  }
+  const QDate date(year, month, 1);
+  if (day < 1 || day > date.daysInMonth()) {
+    sqlite3_result_error(ctx, "ORA-01847: day of month must be between 1 and last day of month", -1);
+    return;
+  }
+  if (hour > 23 || minute > 59 || second > 59) {
+    sqlite3_result_error(ctx, "ORA-01850: hour must be between 0 and 23", -1);
+    return;
+  }
+  const double julianDay = double(QDate(year, month, day).toJulianDay()) - 0.5 +
+                           double(hour * 3600 + minute * 60 + second) / 86400.0;
+  sqlite3_result_double(ctx, julianDay);
+}
+
+// Oracle's comparison of two values: a text compared with a number is converted to a number;
+// -1, 0 or 1, NULL when either is NULL.
+void compare(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+  if (isNull(argv[0]) || isNull(argv[1])) {
+    sqlite3_result_null(ctx);
+    return;
+  }
+  if (isNumeric(argv[0]) || isNumeric(argv[1])) {
+    TNumber n[2];
+    if (!numbers(ctx, 2, argv, n))
+      return;
+    if (sameNumber(n[0], n[1]))
+      sqlite3_result_int(ctx, 0);
+    else if (n[0].IsInteger && n[1].IsInteger)
+      sqlite3_result_int(ctx, n[0].Integer < n[1].Integer ? -1 : 1);
+    else
+      sqlite3_result_int(ctx, n[0].value() < n[1].value() ? -1 : 1);
+    return;
+  }
+  const QByteArray a(reinterpret_cast<const char *>(sqlite3_value_text(argv[0])),
+                     sqlite3_value_bytes(argv[0]));
+  const QByteArray b(reinterpret_cast<const char *>(sqlite3_value_text(argv[1])),
+                     sqlite3_value_bytes(argv[1]));
+  const int order = a.compare(b);
+  sqlite3_result_int(ctx, order < 0 ? -1 : (order > 0 ? 1 : 0));
+}
+
+void concat(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+  QString text;
+  for (int i = 0; i < argc; ++i)
+    text += textOf(argv[i]);
+  resultText(ctx, text);
+}
+
+void md5(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+  if (isNull(argv[0])) {
+    sqlite3_result_null(ctx);
+    return;
+  }
+  const QByteArray hash = QCryptographicHash::hash(textOf(argv[0]).toUtf8(), QCryptographicHash::Md5).toHex();
+  sqlite3_result_text(ctx, hash.constData(), hash.size(), SQLITE_TRANSIENT);
+}
+
+} // namespace
+
+int RegisterOracleFunctions(sqlite3 *db)
+{
+  using TFunction = void (*)(sqlite3_context *, int, sqlite3_value **);
+  static const struct {
+    const char *Name;
+    int Args;
+    TFunction Function;
+  } functions[] = {
+      {"oracle_nvl", 2, nvl},
+      {"oracle_decode", -1, decode},
+      {"oracle_sign", 1, sign},
+      {"oracle_mod", 2, mod},
+      {"oracle_trunc", 1, trunc},
+      {"oracle_trunc", 2, trunc},
+      {"oracle_trunc_date", 1, truncDate},
+      {"oracle_upper", 1, upperText},
+      {"oracle_trim", 1, trimText},
+      {"oracle_lpad", 2, lpad},
+      {"oracle_lpad", 3, lpad},
+      {"oracle_to_number", 1, toNumber},
+      {"oracle_to_date", 2, toDate},
+      {"oracle_concat", -1, concat},
+      {"oracle_md5", 1, md5},
+      {"oracle_compare", 2, compare},
+      {"oracle_divide", 2, divide},
+  };
+  for (const auto &f : functions) {
+    const int rc =
+        sqlite3_create_function_v2(db, f.Name, f.Args, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
+                                   nullptr, f.Function, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+      return rc;
+  }
+  return SQLITE_OK;
+}
+
+} // namespace oracle::dialect

@@ -1,0 +1,1892 @@
+#include "platform/oracle/dialect/Translator.h"
+
+#include "platform/oracle/dialect/DialectError.h"
+#include "platform/oracle/dialect/Tokenizer.h"
+
+#include <QByteArray>
+#include <QSet>
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <optional>
+#include <sqlite3.h>
+
+namespace oracle::dialect {
+
+namespace {
+
+// ---------------------------------------------------------------------------------------------
+// Syntax tree
+
+struct Query;
+struct Expr;
+using QueryP = std::shared_ptr<Query>;
+using ExprP = std::shared_ptr<Expr>;
+
+enum class EK {
+  Number,
+  String,
+  Null,
+  Bind,
+  Column,
+  Star,
+  Func,
+  Unary,
+  Binary,
+  Concat,
+  IsNull,
+  In,
+  Between,
+  Exists,
+  Subquery,
+  Paren,
+  Sysdate,
+  Rownum,
+  NextVal,
+};
+
+struct Expr {
+  EK Kind;
+  int Pos = 0;
+  QString Text;              // number, string value, bind name, operator, function name, sequence
+  std::vector<TToken> Parts; // the names of a column, `*` qualifier or function
+  bool Outer = false;        // column marked (+)
+  bool Negated = false;      // NOT IN, NOT BETWEEN, IS NOT NULL, NOT EXISTS
+  bool DistinctArg = false;  // count(distinct x)
+  bool StarArg = false;      // count(*), count(rowid)
+  bool BareIn = false;       // `x in alias.col` without parentheses
+  std::vector<ExprP> Args;
+  QueryP Sub;
+};
+
+struct TableRef {
+  bool Derived = false;
+  std::vector<TToken> Name; // schema and table as written
+  QueryP Sub;
+  std::optional<TToken> Alias;
+  int Pos = 0;
+};
+
+struct JoinStep {
+  QString Kind; // "INNER JOIN", "LEFT JOIN", ...
+  TableRef Table;
+  ExprP On;
+};
+
+struct FromGroup {
+  TableRef First;
+  std::vector<JoinStep> Joins;
+};
+
+struct SelectItem {
+  ExprP Value;
+  std::optional<TToken> Alias;
+  int SourceStart = 0;
+  int SourceEnd = 0;
+};
+
+struct OrderItem {
+  ExprP Value;
+  bool Descending = false;
+  int Nulls = 0; // 0 Oracle's default, 1 first, 2 last
+};
+
+struct Select {
+  int Pos = 0;
+  bool Distinct = false;
+  std::vector<SelectItem> Items;
+  std::vector<FromGroup> From;
+  ExprP Where;
+  std::vector<ExprP> GroupBy;
+  ExprP Having;
+};
+
+struct Query {
+  std::vector<Select> Members;
+  std::vector<QString> Operators; // between members: UNION, UNION ALL, INTERSECT, EXCEPT
+  std::vector<OrderItem> OrderBy;
+};
+
+[[noreturn]] void fail(int pos, const QString &detail)
+{
+  throw EDialectError(pos, detail);
+}
+
+QString upper(const TToken &t)
+{
+  return t.Kind == TTokenKind::QuotedName ? t.Text : t.Text.toUpper();
+}
+
+bool isSqliteKeyword(const QString &word)
+{
+  const QByteArray utf8 = word.toUtf8();
+  return sqlite3_keyword_check(utf8.constData(), utf8.size()) != 0;
+}
+
+// A name as SQLite gets it: names with `$` or `#` and SQLite keywords quoted upper-case.
+QString emitName(const TToken &t)
+{
+  if (t.Kind == TTokenKind::QuotedName)
+    return QLatin1Char('"') + t.Text + QLatin1Char('"');
+  if (t.Text.contains(u'$') || t.Text.contains(u'#') || isSqliteKeyword(t.Text))
+    return QLatin1Char('"') + t.Text.toUpper() + QLatin1Char('"');
+  return t.Text;
+}
+
+const QSet<QString> &aliasStopWords()
+{
+  static const QSet<QString> words = {
+      "FROM",   "WHERE", "GROUP", "ORDER", "HAVING", "UNION", "INTERSECT", "MINUS",   "INTO",
+      "ON",     "INNER", "LEFT",  "RIGHT", "FULL",   "JOIN",  "CROSS",     "NATURAL", "OUTER",
+      "SET",    "USING", "WHEN",  "THEN",  "ELSE",   "END",   "CONNECT",   "START",   "VALUES",
+      "SELECT", "AND",   "OR",    "NOT",   "IS",     "IN",    "LIKE",      "BETWEEN", "RETURNING",
+      "FOR",    "AS",    "ASC",   "DESC",  "NULLS",  "WITH"};
+  return words;
+}
+
+const QSet<QString> &reservedInExpressions()
+{
+  static const QSet<QString> words = {
+      "SELECT", "FROM", "WHERE", "GROUP",   "ORDER", "HAVING", "UNION",    "INTERSECT", "MINUS", "AND",
+      "OR",     "IS",   "IN",    "BETWEEN", "LIKE",  "SET",    "VALUES",   "INTO",      "ON",    "THEN",
+      "ELSE",   "END",  "WHEN",  "AS",      "ASC",   "DESC",   "DISTINCT", "UNIQUE",    "ALL",   "BY"};
+  return words;
+}
+
+void checkCondition(const Expr &e);
+
+// ---------------------------------------------------------------------------------------------
+// Parser
+
+class Parser {
+public:
+  explicit Parser(std::vector<TToken> tokens) : T(std::move(tokens)) {}
+
+  const TToken &peek(int ahead = 0) const
+  {
+    const size_t i = std::min(P + size_t(ahead), T.size() - 1);
+    return T[i];
+  }
+  const TToken &next()
+  {
+    const TToken &t = T[P];
+    if (P + 1 < T.size())
+      ++P;
+    return t;
+  }
+  bool accept(const char *word)
+  {
+    if (peek().Is(word)) {
+      next();
+      return true;
+    }
+    return false;
+  }
+  const TToken &expect(const char *word)
+  {
+    if (!peek().Is(word))
+      fail(peek().Position, QStringLiteral("'%1' expected").arg(QLatin1String(word)));
+    return next();
+  }
+  bool atEnd() const { return peek().Kind == TTokenKind::End; }
+  bool isName(const TToken &t) const
+  {
+    return t.Kind == TTokenKind::Word || t.Kind == TTokenKind::QuotedName;
+  }
+  const TToken &expectName()
+  {
+    if (!isName(peek()))
+      fail(peek().Position, QStringLiteral("name expected"));
+    return next();
+  }
+  int sourceEndOfPrevious() const { return P > 0 ? T[P - 1].EndPosition : 0; }
+
+  // A query: members joined by set operators, then ORDER BY.
+  QueryP parseQuery()
+  {
+    auto q = std::make_shared<Query>();
+    q->Members.push_back(parseMember());
+    for (;;) {
+      QString op;
+      if (accept("UNION"))
+        op = accept("ALL") ? QStringLiteral("UNION ALL") : QStringLiteral("UNION");
+      else if (accept("INTERSECT"))
+        op = QStringLiteral("INTERSECT");
+      else if (accept("MINUS"))
+        op = QStringLiteral("EXCEPT");
+      else
+        break;
+      q->Operators.push_back(op);
+      q->Members.push_back(parseMember());
+    }
+    if (peek().Is("ORDER")) {
+      next();
+      expect("BY");
+      do {
+        OrderItem item;
+        item.Value = parseExpr();
+        if (accept("DESC"))
+          item.Descending = true;
+        else
+          accept("ASC");
+        if (accept("NULLS")) {
+          if (accept("FIRST"))
+            item.Nulls = 1;
+          else {
+            expect("LAST");
+            item.Nulls = 2;
+          }
+        }
+        q->OrderBy.push_back(item);
+      } while (accept(","));
+    }
+    return q;
+  }
+
+  // One member of a compound query; a parenthesized member is taken apart.
+  Select parseMember()
+  {
+    if (peek().Is("(")) {
+      const int pos = next().Position;
+      QueryP inner = parseQuery();
+      expect(")");
+      if (inner->Members.size() != 1 || !inner->OrderBy.empty())
+        fail(pos, QStringLiteral("a parenthesized compound or ordered member of a set operation"));
+      return inner->Members.front();
+    }
+    return parseSelect();
+  }
+
+  Select parseSelect()
+  {
+    Select s;
+    s.Pos = expect("SELECT").Position;
+    if (accept("DISTINCT") || accept("UNIQUE"))
+      s.Distinct = true;
+    else
+      accept("ALL");
+    do {
+      SelectItem item;
+      item.SourceStart = peek().Position;
+      if (peek().Is("*")) {
+        auto e = std::make_shared<Expr>();
+        e->Kind = EK::Star;
+        e->Pos = next().Position;
+        item.Value = e;
+      } else {
+        item.Value = parseExpr();
+      }
+      item.SourceEnd = sourceEndOfPrevious();
+      if (accept("AS")) {
+        item.Alias = expectName();
+      } else if (isName(peek()) && (peek().Kind == TTokenKind::QuotedName ||
+                                    !aliasStopWords().contains(peek().Text.toUpper()))) {
+        item.Alias = next();
+      }
+      s.Items.push_back(item);
+    } while (accept(","));
+    expect("FROM");
+    do {
+      FromGroup group;
+      group.First = parseTableRef();
+      for (;;) {
+        QString kind;
+        if (accept("INNER")) {
+          expect("JOIN");
+          kind = QStringLiteral("INNER JOIN");
+        } else if (accept("JOIN")) {
+          kind = QStringLiteral("INNER JOIN");
+        } else if (peek().Is("LEFT") || peek().Is("RIGHT") || peek().Is("FULL")) {
+          kind = next().Text.toUpper() + QStringLiteral(" JOIN");
+          accept("OUTER");
+          expect("JOIN");
+        } else if (accept("CROSS")) {
+          expect("JOIN");
+          kind = QStringLiteral("CROSS JOIN");
+        } else {
+          break;
+        }
+        JoinStep step;
+        step.Kind = kind;
+        step.Table = parseTableRef();
+        if (kind != QLatin1String("CROSS JOIN")) {
+          expect("ON");
+          step.On = parseCondition();
+        }
+        group.Joins.push_back(step);
+      }
+      s.From.push_back(group);
+    } while (accept(","));
+    if (accept("WHERE"))
+      s.Where = parseCondition();
+    if (peek().Is("CONNECT") || peek().Is("START"))
+      fail(peek().Position, QStringLiteral("hierarchical queries"));
+    if (peek().Is("GROUP")) {
+      next();
+      expect("BY");
+      do
+        s.GroupBy.push_back(parseExpr());
+      while (accept(","));
+    }
+    if (accept("HAVING"))
+      s.Having = parseCondition();
+    return s;
+  }
+
+  TableRef parseTableRef()
+  {
+    TableRef ref;
+    ref.Pos = peek().Position;
+    if (peek().Is("(")) {
+      next();
+      if (!peek().Is("SELECT") && !peek().Is("("))
+        fail(peek().Position, QStringLiteral("a parenthesized join"));
+      ref.Derived = true;
+      ref.Sub = parseQuery();
+      expect(")");
+    } else {
+      ref.Name = parseDottedName();
+      if (ref.Name.size() > 2)
+        fail(ref.Pos, QStringLiteral("a table name of more than two parts"));
+      if (peek().Is("@"))
+        fail(peek().Position, QStringLiteral("database links"));
+    }
+    accept("AS");
+    if (isName(peek()) &&
+        (peek().Kind == TTokenKind::QuotedName || !aliasStopWords().contains(peek().Text.toUpper())))
+      ref.Alias = next();
+    return ref;
+  }
+
+  std::vector<TToken> parseDottedName()
+  {
+    std::vector<TToken> parts;
+    parts.push_back(expectName());
+    while (peek().Is(".") && isName(peek(1))) {
+      next();
+      parts.push_back(next());
+    }
+    return parts;
+  }
+
+  // Expressions, loosest first.
+  ExprP parseExpr() { return parseOr(); }
+
+  ExprP parseCondition()
+  {
+    ExprP e = parseOr();
+    checkCondition(*e);
+    return e;
+  }
+
+  ExprP binary(const QString &op, ExprP l, ExprP r, int pos)
+  {
+    auto e = std::make_shared<Expr>();
+    e->Kind = EK::Binary;
+    e->Text = op;
+    e->Pos = pos;
+    e->Args = {std::move(l), std::move(r)};
+    return e;
+  }
+
+  ExprP parseOr()
+  {
+    ExprP l = parseAnd();
+    while (peek().Is("OR")) {
+      const int pos = next().Position;
+      l = binary(QStringLiteral("OR"), l, parseAnd(), pos);
+    }
+    return l;
+  }
+
+  ExprP parseAnd()
+  {
+    ExprP l = parseNot();
+    while (peek().Is("AND")) {
+      const int pos = next().Position;
+      l = binary(QStringLiteral("AND"), l, parseNot(), pos);
+    }
+    return l;
+  }
+
+  ExprP parseNot()
+  {
+    if (peek().Is("NOT")) {
+      auto e = std::make_shared<Expr>();
+      e->Kind = EK::Unary;
+      e->Text = QStringLiteral("NOT");
+      e->Pos = next().Position;
+      e->Args = {parseNot()};
+      return e;
+    }
+    return parsePredicate();
+  }
+
+  ExprP parsePredicate()
+  {
+    ExprP l = parseAdditive();
+    const TToken &t = peek();
+    static const char *const comparisons[] = {"=", "<>", "!=", "^=", "<", "<=", ">", ">="};
+    for (const char *op : comparisons) {
+      if (t.Kind == TTokenKind::Symbol && t.Text == QLatin1String(op)) {
+        const int pos = next().Position;
+        QString sqliteOp = QString::fromLatin1(op);
+        if (sqliteOp == QLatin1String("^="))
+          sqliteOp = QStringLiteral("<>");
+        if (peek().Is("ANY") || peek().Is("SOME") || peek().Is("ALL"))
+          fail(peek().Position, QStringLiteral("ANY/ALL comparisons"));
+        return binary(sqliteOp, l, parseAdditive(), pos);
+      }
+    }
+    if (t.Is("IS")) {
+      auto e = std::make_shared<Expr>();
+      e->Kind = EK::IsNull;
+      e->Pos = next().Position;
+      e->Negated = accept("NOT");
+      expect("NULL");
+      e->Args = {l};
+      return e;
+    }
+    bool negated = false;
+    if (t.Is("NOT") && (peek(1).Is("IN") || peek(1).Is("BETWEEN") || peek(1).Is("LIKE"))) {
+      next();
+      negated = true;
+    }
+    if (peek().Is("IN")) {
+      auto e = std::make_shared<Expr>();
+      e->Kind = EK::In;
+      e->Pos = next().Position;
+      e->Negated = negated;
+      e->Args = {l};
+      if (peek().Is("(")) {
+        next();
+        if (peek().Is("SELECT")) {
+          e->Sub = parseQuery();
+        } else {
+          do
+            e->Args.push_back(parseExpr());
+          while (accept(","));
+        }
+        expect(")");
+      } else {
+        // Oracle takes `x in alias.col` as a list of one value.
+        e->BareIn = true;
+        e->Args.push_back(parseAdditive());
+      }
+      return e;
+    }
+    if (peek().Is("BETWEEN")) {
+      auto e = std::make_shared<Expr>();
+      e->Kind = EK::Between;
+      e->Pos = next().Position;
+      e->Negated = negated;
+      ExprP low = parseAdditive();
+      expect("AND");
+      e->Args = {l, low, parseAdditive()};
+      return e;
+    }
+    if (peek().Is("LIKE"))
+      fail(peek().Position, QStringLiteral("LIKE (case-sensitive in Oracle) is not translated"));
+    if (negated)
+      fail(t.Position, QStringLiteral("NOT here"));
+    return l;
+  }
+
+  ExprP parseAdditive()
+  {
+    ExprP l = parseMultiplicative();
+    for (;;) {
+      const TToken &t = peek();
+      if (t.Kind != TTokenKind::Symbol || (t.Text != "+" && t.Text != "-" && t.Text != "||"))
+        break;
+      const int pos = next().Position;
+      ExprP r = parseMultiplicative();
+      if (t.Text == "||") {
+        // Oracle's || binds like + and -; a chain becomes one NULL-safe call.
+        if (l->Kind == EK::Concat) {
+          l->Args.push_back(r);
+        } else {
+          auto e = std::make_shared<Expr>();
+          e->Kind = EK::Concat;
+          e->Pos = pos;
+          e->Args = {l, r};
+          l = e;
+        }
+      } else {
+        l = binary(t.Text, l, r, pos);
+      }
+    }
+    return l;
+  }
+
+  ExprP parseMultiplicative()
+  {
+    ExprP l = parseUnary();
+    while (peek().Kind == TTokenKind::Symbol && (peek().Text == "*" || peek().Text == "/")) {
+      const QString op = peek().Text;
+      const int pos = next().Position;
+      l = binary(op, l, parseUnary(), pos);
+    }
+    return l;
+  }
+
+  ExprP parseUnary()
+  {
+    if (peek().Kind == TTokenKind::Symbol && (peek().Text == "-" || peek().Text == "+")) {
+      auto e = std::make_shared<Expr>();
+      e->Kind = EK::Unary;
+      e->Text = peek().Text;
+      e->Pos = next().Position;
+      e->Args = {parseUnary()};
+      return e;
+    }
+    return parsePrimary();
+  }
+
+  ExprP parsePrimary()
+  {
+    const TToken &t = peek();
+    auto e = std::make_shared<Expr>();
+    e->Pos = t.Position;
+    switch (t.Kind) {
+    case TTokenKind::Number:
+      e->Kind = EK::Number;
+      e->Text = next().Text;
+      return e;
+    case TTokenKind::String:
+      // Oracle's empty string is NULL.
+      e->Kind = t.Text.isEmpty() ? EK::Null : EK::String;
+      e->Text = next().Text;
+      return e;
+    case TTokenKind::Bind:
+      e->Kind = EK::Bind;
+      e->Text = next().Text.toUpper();
+      return e;
+    case TTokenKind::Symbol:
+      if (t.Text == "(") {
+        next();
+        if (peek().Is("SELECT")) {
+          e->Kind = EK::Subquery;
+          e->Sub = parseQuery();
+        } else {
+          e->Kind = EK::Paren;
+          e->Args.push_back(parseExpr());
+          if (peek().Is(","))
+            fail(peek().Position, QStringLiteral("a list of values here"));
+        }
+        expect(")");
+        return e;
+      }
+      fail(t.Position, QStringLiteral("unexpected '%1'").arg(t.Text));
+    case TTokenKind::End:
+      fail(t.Position, QStringLiteral("unexpected end of the statement"));
+    case TTokenKind::Word:
+    case TTokenKind::QuotedName:
+      break;
+    }
+    if (t.Kind == TTokenKind::Word) {
+      const QString word = t.Text.toUpper();
+      if (word == QLatin1String("NULL")) {
+        next();
+        e->Kind = EK::Null;
+        return e;
+      }
+      if (word == QLatin1String("EXISTS")) {
+        next();
+        expect("(");
+        e->Kind = EK::Exists;
+        e->Sub = parseQuery();
+        expect(")");
+        return e;
+      }
+      if (word == QLatin1String("SYSDATE") && !peek(1).Is(".") && !peek(1).Is("(")) {
+        next();
+        e->Kind = EK::Sysdate;
+        return e;
+      }
+      if (word == QLatin1String("ROWNUM") && !peek(1).Is(".") && !peek(1).Is("(")) {
+        next();
+        e->Kind = EK::Rownum;
+        return e;
+      }
+      if (word == QLatin1String("ROWID") || word == QLatin1String("CASE") || word == QLatin1String("PRIOR") ||
+          word == QLatin1String("LEVEL") || word == QLatin1String("SYSTIMESTAMP") ||
+          word == QLatin1String("USER") || word == QLatin1String("DATE"))
+        fail(t.Position, QStringLiteral("%1 is not translated").arg(word));
+      if (reservedInExpressions().contains(word))
+        fail(t.Position, QStringLiteral("unexpected %1").arg(word));
+    }
+    // A column, a sequence draw or a function call.
+    std::vector<TToken> parts;
+    parts.push_back(next());
+    while (peek().Is(".")) {
+      next();
+      if (peek().Is("*")) {
+        next();
+        e->Kind = EK::Star;
+        e->Parts = parts;
+        return e;
+      }
+      parts.push_back(expectName());
+    }
+    const QString last = parts.back().Kind == TTokenKind::Word ? parts.back().Text.toUpper() : QString();
+    if (parts.size() >= 2 && (last == QLatin1String("NEXTVAL") || last == QLatin1String("CURRVAL"))) {
+      if (last == QLatin1String("CURRVAL"))
+        fail(parts.back().Position, QStringLiteral("CURRVAL is not translated"));
+      if (parts.size() > 3)
+        fail(t.Position, QStringLiteral("a sequence name of more than two parts"));
+      e->Kind = EK::NextVal;
+      e->Text = upper(parts[parts.size() - 2]);
+      return e;
+    }
+    if (peek().Is("(") && !(peek(1).Is("+") && peek(2).Is(")"))) {
+      next();
+      e->Kind = EK::Func;
+      e->Parts = parts;
+      QStringList names;
+      for (const TToken &p : parts)
+        names << upper(p);
+      if (names.size() == 3)
+        names.removeFirst(); // the schema of a packaged routine
+      e->Text = names.join(u'.');
+      if (peek().Is("*")) {
+        next();
+        e->StarArg = true;
+      } else if (e->Text == QLatin1String("COUNT") && peek().Is("ROWID") && peek(1).Is(")")) {
+        // count(rowid) counts the rows.
+        next();
+        e->StarArg = true;
+      } else if (!peek().Is(")")) {
+        if (accept("DISTINCT") || accept("UNIQUE"))
+          e->DistinctArg = true;
+        do
+          e->Args.push_back(parseExpr());
+        while (accept(","));
+      }
+      expect(")");
+      return e;
+    }
+    if (parts.size() > 3)
+      fail(t.Position, QStringLiteral("a column name of more than three parts"));
+    e->Kind = EK::Column;
+    e->Parts = parts;
+    if (peek().Is("(") && peek(1).Is("+") && peek(2).Is(")")) {
+      next();
+      next();
+      next();
+      e->Outer = true;
+    }
+    return e;
+  }
+
+  std::vector<TToken> T;
+  size_t P = 0;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Helpers over the tree
+
+bool containsKind(const Expr &e, EK kind)
+{
+  if (e.Kind == kind)
+    return true;
+  for (const ExprP &a : e.Args)
+    if (a && containsKind(*a, kind))
+      return true;
+  return false;
+}
+
+bool containsOuter(const Expr &e)
+{
+  if (e.Kind == EK::Column && e.Outer)
+    return true;
+  for (const ExprP &a : e.Args)
+    if (a && containsOuter(*a))
+      return true;
+  return false;
+}
+
+bool containsSubquery(const Expr &e)
+{
+  if (e.Sub)
+    return true;
+  for (const ExprP &a : e.Args)
+    if (a && containsSubquery(*a))
+      return true;
+  return false;
+}
+
+bool isAggregateName(const QString &name)
+{
+  return name == QLatin1String("COUNT") || name == QLatin1String("MAX") || name == QLatin1String("MIN") ||
+         name == QLatin1String("SUM") || name == QLatin1String("AVG");
+}
+
+bool containsAggregate(const Expr &e)
+{
+  if (e.Kind == EK::Func && isAggregateName(e.Text))
+    return true;
+  for (const ExprP &a : e.Args)
+    if (a && containsAggregate(*a))
+      return true;
+  return false;
+}
+
+void splitConjuncts(const ExprP &e, std::vector<ExprP> &out)
+{
+  if (e->Kind == EK::Binary && e->Text == QLatin1String("AND")) {
+    splitConjuncts(e->Args[0], out);
+    splitConjuncts(e->Args[1], out);
+  } else if (e->Kind == EK::Paren && e->Args[0]->Kind == EK::Binary &&
+             e->Args[0]->Text == QLatin1String("AND")) {
+    splitConjuncts(e->Args[0], out);
+  } else {
+    out.push_back(e);
+  }
+}
+
+void collectColumns(const Expr &e, std::vector<const Expr *> &out)
+{
+  if (e.Kind == EK::Column)
+    out.push_back(&e);
+  for (const ExprP &a : e.Args)
+    if (a)
+      collectColumns(*a, out);
+}
+
+bool isNumberLiteral(const Expr &e)
+{
+  if (e.Kind == EK::Number)
+    return true;
+  if (e.Kind == EK::Unary && (e.Text == "-" || e.Text == "+"))
+    return isNumberLiteral(*e.Args[0]);
+  if (e.Kind == EK::Paren)
+    return isNumberLiteral(*e.Args[0]);
+  return false;
+}
+
+// A value the text makes a number.
+bool isBareNumber(const Expr &e)
+{
+  switch (e.Kind) {
+  case EK::Number:
+  case EK::Rownum:
+  case EK::NextVal:
+    return true;
+  case EK::Unary:
+    return e.Text != QLatin1String("NOT") && isBareNumber(*e.Args[0]);
+  case EK::Paren:
+    return isBareNumber(*e.Args[0]);
+  case EK::Binary:
+    return e.Text == "+" || e.Text == "-" || e.Text == "*" || e.Text == "/";
+  case EK::Func:
+    if (e.Text == QLatin1String("TRUNC") || e.Text == QLatin1String("MOD") ||
+        e.Text == QLatin1String("SIGN") || e.Text == QLatin1String("TO_NUMBER") ||
+        e.Text == QLatin1String("COUNT") || e.Text == QLatin1String("SUM") || e.Text == QLatin1String("AVG"))
+      return true;
+    if (e.Text == QLatin1String("DECODE") && e.Args.size() >= 3)
+      return isNumberLiteral(*e.Args[2]);
+    return false;
+  default:
+    return false;
+  }
+}
+
+// Oracle has no truth values: a condition is a comparison, a predicate or a combination of them.
+void checkCondition(const Expr &e)
+{
+  switch (e.Kind) {
+  case EK::IsNull:
+  case EK::In:
+  case EK::Between:
+  case EK::Exists:
+    return;
+  case EK::Paren:
+    checkCondition(*e.Args[0]);
+    return;
+  case EK::Unary:
+    if (e.Text == QLatin1String("NOT")) {
+      checkCondition(*e.Args[0]);
+      return;
+    }
+    break;
+  case EK::Binary:
+    if (e.Text == QLatin1String("AND") || e.Text == QLatin1String("OR")) {
+      checkCondition(*e.Args[0]);
+      checkCondition(*e.Args[1]);
+      return;
+    }
+    if (e.Text != "+" && e.Text != "-" && e.Text != "*" && e.Text != "/")
+      return;
+    break;
+  default:
+    break;
+  }
+  fail(e.Pos, QStringLiteral("a value where a condition is expected"));
+}
+
+// Whether a value may be a date for all the text says: it involves a column, a bind or a query.
+bool mayBeDate(const Expr &e)
+{
+  if (e.Kind == EK::Column || e.Kind == EK::Bind || e.Sub)
+    return true;
+  for (const ExprP &a : e.Args)
+    if (a && mayBeDate(*a))
+      return true;
+  return false;
+}
+
+bool isColumnRef(const Expr &e)
+{
+  if (e.Kind == EK::Paren)
+    return isColumnRef(*e.Args[0]);
+  return e.Kind == EK::Column;
+}
+
+// The FROM-item name a column's qualifier stands for ("" when unqualified).
+QString qualifierOf(const Expr &column)
+{
+  if (column.Parts.size() < 2)
+    return QString();
+  return upper(column.Parts[column.Parts.size() - 2]);
+}
+
+QString keyOf(const TableRef &ref)
+{
+  if (ref.Alias)
+    return upper(*ref.Alias);
+  if (ref.Derived)
+    return QString();
+  return upper(ref.Name.back());
+}
+
+// The heading Oracle gives an unnamed expression: its text upper-cased without blanks.
+QString oracleHeading(const QString &source)
+{
+  QString out;
+  bool inString = false;
+  bool inQuotes = false;
+  for (const QChar c : source) {
+    if (c == u'\'' && !inQuotes)
+      inString = !inString;
+    else if (c == u'"' && !inString)
+      inQuotes = !inQuotes;
+    if (inString || inQuotes)
+      out += c;
+    else if (!c.isSpace())
+      out += c.toUpper();
+  }
+  return out.replace(u'"', QStringLiteral("\"\""));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Types of select-list items
+
+std::vector<const TableRef *> fromItems(const Select &s)
+{
+  std::vector<const TableRef *> items;
+  for (const FromGroup &g : s.From) {
+    items.push_back(&g.First);
+    for (const JoinStep &j : g.Joins)
+      items.push_back(&j.Table);
+  }
+  return items;
+}
+
+TColumnHint typeOf(const Expr &e, const Select &scope, int depth = 0);
+
+QString outputName(const SelectItem &item)
+{
+  if (item.Alias)
+    return upper(*item.Alias);
+  const Expr *e = item.Value.get();
+  while (e->Kind == EK::Paren)
+    e = e->Args[0].get();
+  if (e->Kind == EK::Column)
+    return upper(e->Parts.back());
+  return QString();
+}
+
+TColumnHint columnHint(const Expr &column, const Select &scope, int depth)
+{
+  TColumnHint hint;
+  const QString name = upper(column.Parts.back());
+  const QString qualifier = qualifierOf(column);
+  const std::vector<const TableRef *> items = fromItems(scope);
+  const TableRef *owner = nullptr;
+  if (!qualifier.isEmpty()) {
+    for (const TableRef *ref : items)
+      if (keyOf(*ref) == qualifier)
+        owner = ref;
+  } else if (items.size() == 1) {
+    owner = items.front();
+  }
+  if (owner && owner->Derived) {
+    if (depth > 8 || owner->Sub->Members.empty())
+      return hint;
+    const Select &inner = owner->Sub->Members.front();
+    for (const SelectItem &item : inner.Items)
+      if (outputName(item) == name)
+        return typeOf(*item.Value, inner, depth + 1);
+    // `select *` of one table passes that table's columns through.
+    const std::vector<const TableRef *> innerItems = fromItems(inner);
+    const bool star = std::any_of(inner.Items.begin(), inner.Items.end(),
+                                  [](const SelectItem &i) { return i.Value->Kind == EK::Star; });
+    if (star && innerItems.size() == 1 && !innerItems.front()->Derived) {
+      hint.SourceColumn = name;
+      hint.SourceTable = upper(innerItems.front()->Name.back());
+    }
+    return hint;
+  }
+  hint.SourceColumn = name;
+  if (owner)
+    hint.SourceTable = upper(owner->Name.back());
+  return hint;
+}
+
+bool known(const TColumnHint &h)
+{
+  return h.Type != TOracleType::Unknown || !h.SourceColumn.isEmpty();
+}
+
+TColumnHint ofType(TOracleType type)
+{
+  TColumnHint h;
+  h.Type = type;
+  return h;
+}
+
+TColumnHint typeOf(const Expr &e, const Select &scope, int depth)
+{
+  switch (e.Kind) {
+  case EK::Number:
+  case EK::Rownum:
+  case EK::NextVal:
+    return ofType(TOracleType::Number);
+  case EK::String:
+  case EK::Concat:
+    return ofType(TOracleType::Varchar2);
+  case EK::Sysdate:
+    return ofType(TOracleType::Date);
+  case EK::Column:
+    return columnHint(e, scope, depth);
+  case EK::Paren:
+    return typeOf(*e.Args[0], scope, depth);
+  case EK::Subquery:
+    if (!e.Sub->Members.empty() && !e.Sub->Members.front().Items.empty())
+      return typeOf(*e.Sub->Members.front().Items.front().Value, e.Sub->Members.front(), depth + 1);
+    return {};
+  case EK::Unary:
+    if (e.Text == QLatin1String("NOT"))
+      return {};
+    return typeOf(*e.Args[0], scope, depth);
+  case EK::Binary: {
+    if (e.Text != "+" && e.Text != "-") {
+      if (e.Text == "*" || e.Text == "/")
+        return ofType(TOracleType::Number);
+      return {};
+    }
+    const TColumnHint l = typeOf(*e.Args[0], scope, depth);
+    const TColumnHint r = typeOf(*e.Args[1], scope, depth);
+    const bool lDate = l.Type == TOracleType::Date;
+    const bool rDate = r.Type == TOracleType::Date;
+    const bool lNumber = l.Type == TOracleType::Number;
+    const bool rNumber = r.Type == TOracleType::Number;
+    if (e.Text == "-" && lDate && rDate)
+      return ofType(TOracleType::Number);
+    if ((lDate && rNumber) || (e.Text == "+" && lNumber && rDate))
+      return ofType(TOracleType::Date);
+    if (lNumber && rNumber)
+      return ofType(TOracleType::Number);
+    // A column plus or minus a number keeps the column's type (date or number).
+    if (!l.SourceColumn.isEmpty() && rNumber)
+      return l;
+    if (e.Text == "+" && lNumber && !r.SourceColumn.isEmpty())
+      return r;
+    return {};
+  }
+  case EK::Func: {
+    const QString &f = e.Text;
+    if (f == QLatin1String("TO_DATE"))
+      return ofType(TOracleType::Date);
+    if (f == QLatin1String("COUNT") || f == QLatin1String("SUM") || f == QLatin1String("AVG") ||
+        f == QLatin1String("SIGN") || f == QLatin1String("MOD") || f == QLatin1String("TO_NUMBER"))
+      return ofType(TOracleType::Number);
+    if (f == QLatin1String("UPPER") || f == QLatin1String("TRIM") || f == QLatin1String("LPAD") ||
+        f == QLatin1String("SELVAR_CRYPTO.MD5"))
+      return ofType(TOracleType::Varchar2);
+    if (f == QLatin1String("TRUNC")) {
+      if (e.Args.size() == 1 && typeOf(*e.Args[0], scope, depth).Type == TOracleType::Date)
+        return ofType(TOracleType::Date);
+      return ofType(TOracleType::Number);
+    }
+    if ((f == QLatin1String("MAX") || f == QLatin1String("MIN")) && e.Args.size() == 1)
+      return typeOf(*e.Args[0], scope, depth);
+    if (f == QLatin1String("NVL") && e.Args.size() == 2) {
+      const TColumnHint first = typeOf(*e.Args[0], scope, depth);
+      return known(first) ? first : typeOf(*e.Args[1], scope, depth);
+    }
+    if (f == QLatin1String("DECODE") && e.Args.size() >= 3) {
+      // The type of the first result; a NULL first result makes it VARCHAR2.
+      if (e.Args[2]->Kind == EK::Null)
+        return ofType(TOracleType::Varchar2);
+      return typeOf(*e.Args[2], scope, depth);
+    }
+    return {};
+  }
+  default:
+    return {};
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Emitter
+
+struct FunctionRule {
+  const char *Sqlite;
+  int MinArgs;
+  int MaxArgs; // -1: any number
+};
+
+const std::map<QString, FunctionRule> &functionRules()
+{
+  static const std::map<QString, FunctionRule> rules = {
+      {"NVL", {"oracle_nvl", 2, 2}},
+      {"DECODE", {"oracle_decode", 3, -1}},
+      {"SIGN", {"oracle_sign", 1, 1}},
+      {"MOD", {"oracle_mod", 2, 2}},
+      {"TRUNC", {"oracle_trunc", 1, 2}},
+      {"UPPER", {"oracle_upper", 1, 1}},
+      {"TRIM", {"oracle_trim", 1, 1}},
+      {"LPAD", {"oracle_lpad", 2, 3}},
+      {"TO_NUMBER", {"oracle_to_number", 1, 1}},
+      {"TO_DATE", {"oracle_to_date", 2, 2}},
+      {"SELVAR_CRYPTO.MD5", {"oracle_md5", 1, 1}},
+      {"COUNT", {"count", 1, 1}},
+      {"MAX", {"max", 1, 1}},
+      {"MIN", {"min", 1, 1}},
+      {"SUM", {"sum", 1, 1}},
+      {"AVG", {"avg", 1, 1}},
+  };
+  return rules;
+}
+
+int precedenceOf(const Expr &e)
+{
+  switch (e.Kind) {
+  case EK::Binary:
+    if (e.Text == QLatin1String("OR"))
+      return 1;
+    if (e.Text == QLatin1String("AND"))
+      return 2;
+    if (e.Text == "+" || e.Text == "-")
+      return 6;
+    if (e.Text == "*" || e.Text == "/")
+      return 7;
+    return 4;
+  case EK::Unary:
+    return e.Text == QLatin1String("NOT") ? 3 : 8;
+  case EK::IsNull:
+  case EK::In:
+  case EK::Between:
+    return 4;
+  default:
+    return 9;
+  }
+}
+
+class Emitter {
+public:
+  TTranslation translate(const QString &text)
+  {
+    Parser p(Tokenize(text));
+    TTranslation result;
+    const TToken &first = p.peek();
+    if (first.Is("SELECT") || first.Is("(")) {
+      QueryP q = p.parseQuery();
+      finish(p);
+      result.Sql = emitQuery(*q);
+      result.IsQuery = true;
+      const Select &head = q->Members.front();
+      for (const SelectItem &item : head.Items) {
+        if (item.Value->Kind == EK::Star) {
+          TColumnHint h;
+          h.Star = true;
+          result.Columns.push_back(h);
+        } else {
+          result.Columns.push_back(typeOf(*item.Value, head));
+        }
+      }
+    } else if (first.Is("INSERT")) {
+      result.Sql = emitInsert(p);
+      finish(p);
+    } else if (first.Is("UPDATE")) {
+      result.Sql = emitUpdate(p);
+      finish(p);
+    } else if (first.Is("DELETE")) {
+      result.Sql = emitDelete(p);
+      finish(p);
+    } else {
+      fail(first.Position, QStringLiteral("only SELECT, INSERT, UPDATE and DELETE are translated"));
+    }
+    return result;
+  }
+
+private:
+  void finish(Parser &p)
+  {
+    p.accept(";");
+    if (!p.atEnd())
+      fail(p.peek().Position, QStringLiteral("unexpected '%1'").arg(p.peek().Text));
+  }
+
+  // ---- statements
+
+  QString emitTableName(const TableRef &ref)
+  {
+    // A table position: a leading schema is dropped.
+    return emitName(ref.Name.back());
+  }
+
+  QString emitInsert(Parser &p)
+  {
+    p.expect("INSERT");
+    p.expect("INTO");
+    TableRef target;
+    target.Pos = p.peek().Position;
+    target.Name = p.parseDottedName();
+    if (target.Name.size() > 2)
+      fail(target.Pos, QStringLiteral("a table name of more than two parts"));
+    if (p.isName(p.peek()) && !p.peek().Is("VALUES") && !p.peek().Is("SELECT"))
+      fail(p.peek().Position, QStringLiteral("an alias of the insert target"));
+    QString out = QStringLiteral("INSERT INTO ") + emitTableName(target);
+    if (p.peek().Is("(") && !p.peek(1).Is("SELECT") && !p.peek(1).Is("(")) {
+      p.next();
+      QStringList columns;
+      do {
+        std::vector<TToken> name = p.parseDottedName();
+        columns << emitName(name.back());
+      } while (p.accept(","));
+      p.expect(")");
+      out += QStringLiteral(" (") + columns.join(QStringLiteral(", ")) + QLatin1Char(')');
+    }
+    if (p.accept("VALUES")) {
+      p.expect("(");
+      QStringList values;
+      do
+        values << emitExpr(*p.parseExpr(), 0);
+      while (p.accept(","));
+      p.expect(")");
+      out += QStringLiteral(" VALUES (") + values.join(QStringLiteral(", ")) + QLatin1Char(')');
+    } else if (p.peek().Is("SELECT") || p.peek().Is("(")) {
+      // SQLite takes no parentheses around the source query.
+      QueryP q = p.parseQuery();
+      out += QLatin1Char(' ') + emitQuery(*q);
+    } else {
+      fail(p.peek().Position, QStringLiteral("VALUES or a query expected"));
+    }
+    if (p.peek().Is("RETURNING"))
+      fail(p.peek().Position, QStringLiteral("RETURNING is not translated here"));
+    return out;
+  }
+
+  QString emitSetList(Parser &p, const QString &targetKey, const QString &targetName, const Select *view)
+  {
+    QStringList sets;
+    do {
+      if (p.peek().Is("("))
+        fail(p.peek().Position, QStringLiteral("a parenthesized column list in SET"));
+      const int pos = p.peek().Position;
+      std::vector<TToken> name = p.parseDottedName();
+      if (name.size() > 2)
+        fail(pos, QStringLiteral("a column name of more than two parts in SET"));
+      if (name.size() == 2 && upper(name[0]) != targetKey && upper(name[0]) != targetName)
+        fail(pos, QStringLiteral("SET names another table"));
+      p.expect("=");
+      ExprP value = p.parseExpr();
+      if (view) {
+        std::vector<const Expr *> columns;
+        collectColumns(*value, columns);
+        if (!columns.empty())
+          fail(value->Pos, QStringLiteral("a column in a SET of a join view"));
+      }
+      sets << emitName(name.back()) + QStringLiteral(" = ") + emitExpr(*value, 0);
+    } while (p.accept(","));
+    return sets.join(QStringLiteral(", "));
+  }
+
+  QString emitWhereOf(const ExprP &where)
+  {
+    if (!where)
+      return QString();
+    if (containsOuter(*where))
+      fail(where->Pos, QStringLiteral("(+) outside a query"));
+    if (containsKind(*where, EK::Rownum))
+      fail(where->Pos, QStringLiteral("ROWNUM outside a query"));
+    return QStringLiteral(" WHERE ") + emitExpr(*where, 0);
+  }
+
+  QString emitUpdate(Parser &p)
+  {
+    p.expect("UPDATE");
+    if (p.peek().Is("("))
+      return emitJoinViewUpdate(p);
+    TableRef target;
+    target.Pos = p.peek().Position;
+    target.Name = p.parseDottedName();
+    if (target.Name.size() > 2)
+      fail(target.Pos, QStringLiteral("a table name of more than two parts"));
+    QString out = QStringLiteral("UPDATE ") + emitTableName(target);
+    if (!p.peek().Is("SET")) {
+      target.Alias = p.expectName();
+      out += QStringLiteral(" AS ") + emitName(*target.Alias);
+    }
+    p.expect("SET");
+    out += QStringLiteral(" SET ") + emitSetList(p, keyOf(target), upper(target.Name.back()), nullptr);
+    if (p.accept("WHERE"))
+      out += emitWhereOf(p.parseCondition());
+    if (p.peek().Is("RETURNING"))
+      fail(p.peek().Position, QStringLiteral("RETURNING is not translated here"));
+    return out;
+  }
+
+  // `update (select ... from a join b ...) v set v.col = :x`: the view's rows are rows of one
+  // table (the one whose column is set), so the update goes to that table for the rows the view
+  // selects.
+  QString emitJoinViewUpdate(Parser &p)
+  {
+    const int pos = p.expect("(").Position;
+    QueryP view = p.parseQuery();
+    p.expect(")");
+    if (view->Members.size() != 1 || !view->OrderBy.empty())
+      fail(pos, QStringLiteral("an updated view with a set operation or ORDER BY"));
+    const Select &s = view->Members.front();
+    if (s.Distinct || !s.GroupBy.empty() || s.Having)
+      fail(pos, QStringLiteral("an updated view that is not key-preserving"));
+    const TToken alias = p.expectName();
+    p.expect("SET");
+    // The columns set must be plain columns of one base table of the view.
+    const int setPos = p.peek().Position;
+    Parser probe = p;
+    QSet<QString> setColumns;
+    do {
+      std::vector<TToken> name = probe.parseDottedName();
+      setColumns.insert(upper(name.back()));
+      probe.expect("=");
+      probe.parseExpr();
+    } while (probe.accept(","));
+    const std::vector<const TableRef *> items = fromItems(s);
+    const TableRef *owner = nullptr;
+    for (const QString &column : setColumns) {
+      const SelectItem *found = nullptr;
+      for (const SelectItem &item : s.Items)
+        if (outputName(item) == column)
+          found = &item;
+      if (!found || !isColumnRef(*found->Value))
+        fail(setPos, QStringLiteral("SET of a column the view does not select as a table column"));
+      const Expr *col = found->Value.get();
+      while (col->Kind == EK::Paren)
+        col = col->Args[0].get();
+      if (upper(col->Parts.back()) != column)
+        fail(setPos, QStringLiteral("SET of a renamed view column"));
+      const QString qualifier = qualifierOf(*col);
+      const TableRef *ref = nullptr;
+      if (qualifier.isEmpty()) {
+        // Oracle refuses an ambiguous name, so an unqualified one belongs to the first table
+        // that has it; the first table of the view is the one that stays key-preserving when
+        // its rows are joined to their parents. SQLite reports a missing column loudly.
+        ref = items.front();
+      } else {
+        for (const TableRef *r : items)
+          if (keyOf(*r) == qualifier)
+            ref = r;
+      }
+      if (!ref || ref->Derived)
+        fail(setPos, QStringLiteral("SET of a column of a derived table"));
+      if (owner && owner != ref)
+        fail(setPos, QStringLiteral("SET of columns of two tables"));
+      owner = ref;
+    }
+    QString out = QStringLiteral("UPDATE ") + emitTableName(*owner) + QStringLiteral(" SET ") +
+                  emitSetList(p, upper(alias), upper(alias), &s);
+    if (p.peek().Is("WHERE"))
+      fail(p.peek().Position, QStringLiteral("WHERE on an updated join view"));
+    const QString rowid =
+        (owner->Alias ? emitName(*owner->Alias) : emitTableName(*owner)) + QStringLiteral(".rowid");
+    Select keys = s;
+    keys.Items.clear();
+    out += QStringLiteral(" WHERE rowid IN (SELECT ") + rowid + emitSelectBody(keys) + QLatin1Char(')');
+    return out;
+  }
+
+  QString emitDelete(Parser &p)
+  {
+    p.expect("DELETE");
+    p.accept("FROM");
+    TableRef target;
+    target.Pos = p.peek().Position;
+    target.Name = p.parseDottedName();
+    if (target.Name.size() > 2)
+      fail(target.Pos, QStringLiteral("a table name of more than two parts"));
+    QString out = QStringLiteral("DELETE FROM ") + emitTableName(target);
+    if (p.isName(p.peek()) && !p.peek().Is("WHERE")) {
+      target.Alias = p.next();
+      out += QStringLiteral(" AS ") + emitName(*target.Alias);
+    }
+    if (p.accept("WHERE"))
+      out += emitWhereOf(p.parseCondition());
+    return out;
+  }
+
+  // ---- queries
+
+  QString emitQuery(const Query &q)
+  {
+    const bool compound = q.Members.size() > 1;
+    QString out;
+    QString queryLimit;
+    for (size_t i = 0; i < q.Members.size(); ++i) {
+      if (i > 0)
+        out += QLatin1Char(' ') + q.Operators[i - 1] + QLatin1Char(' ');
+      QString limit;
+      const QString member = emitSelect(q.Members[i], &limit);
+      if (compound && !limit.isEmpty()) {
+        out += QStringLiteral("SELECT * FROM (") + member + limit + QLatin1Char(')');
+      } else {
+        out += member;
+        // With ORDER BY the limit applies to the sorted rows: one of the row sets Oracle may
+        // return, since ROWNUM picks rows before sorting.
+        queryLimit = limit;
+      }
+    }
+    return out + orderBy(q) + queryLimit;
+  }
+
+  // Oracle reads a bare name in ORDER BY as the select-list column of that name first; SQLite
+  // does so only for an alias, and finds `order by id` ambiguous after `select a.id ... from a, b`.
+  // Such a name is replaced by the select-list column it names.
+  static const Expr *orderTerm(const Query &q, const Expr &term)
+  {
+    if (q.Members.size() != 1 || term.Kind != EK::Column || term.Parts.size() != 1)
+      return &term;
+    const QString name = upper(term.Parts.front());
+    const Expr *found = nullptr;
+    for (const SelectItem &item : q.Members.front().Items) {
+      if (item.Alias || outputName(item) != name)
+        continue;
+      const Expr *column = item.Value.get();
+      while (column->Kind == EK::Paren)
+        column = column->Args[0].get();
+      if (found)
+        return &term; // two columns of that name: Oracle refuses, SQLite will too
+      found = column;
+    }
+    return found ? found : &term;
+  }
+
+  QString orderBy(const Query &q)
+  {
+    if (q.OrderBy.empty())
+      return QString();
+    QStringList terms;
+    for (const OrderItem &item : q.OrderBy) {
+      if (containsKind(*item.Value, EK::Rownum))
+        fail(item.Value->Pos, QStringLiteral("ROWNUM in ORDER BY"));
+      QString term = emitExpr(*orderTerm(q, *item.Value), 0);
+      if (item.Descending)
+        term += QStringLiteral(" DESC");
+      // Oracle sorts NULL above every value.
+      const bool nullsFirst = item.Nulls == 0 ? item.Descending : item.Nulls == 1;
+      term += nullsFirst ? QStringLiteral(" NULLS FIRST") : QStringLiteral(" NULLS LAST");
+      terms << term;
+    }
+    return QStringLiteral(" ORDER BY ") + terms.join(QStringLiteral(", "));
+  }
+
+  // A ROWNUM row limit (`rownum < 2`, `rownum <= n`, `rownum = 1`): the LIMIT it stands for.
+  std::optional<qint64> rowLimit(const Expr &e)
+  {
+    if (e.Kind != EK::Binary || e.Args.size() != 2)
+      return std::nullopt;
+    QString op = e.Text;
+    const Expr *rownum = e.Args[0].get();
+    const Expr *bound = e.Args[1].get();
+    if (bound->Kind == EK::Rownum) {
+      std::swap(rownum, bound);
+      if (op == "<")
+        op = ">";
+      else if (op == ">")
+        op = "<";
+      else if (op == "<=")
+        op = ">=";
+      else if (op == ">=")
+        op = "<=";
+    }
+    if (rownum->Kind != EK::Rownum || bound->Kind != EK::Number)
+      return std::nullopt;
+    bool ok = false;
+    const qint64 n = bound->Text.toLongLong(&ok);
+    if (!ok)
+      return std::nullopt;
+    if (op == "<")
+      return std::max<qint64>(n - 1, 0);
+    if (op == "<=")
+      return std::max<qint64>(n, 0);
+    if (op == "=")
+      return n == 1 ? 1 : 0; // ROWNUM never reaches 2 when row 1 is refused
+    return std::nullopt;
+  }
+
+  QString emitSelect(const Select &s, QString *limitOut)
+  {
+    QString out = QStringLiteral("SELECT ");
+    if (s.Distinct)
+      out += QStringLiteral("DISTINCT ");
+    bool aggregate = !s.GroupBy.empty() || s.Having;
+    for (const SelectItem &item : s.Items)
+      aggregate = aggregate || containsAggregate(*item.Value);
+    QStringList items;
+    for (const SelectItem &item : s.Items) {
+      if (containsKind(*item.Value, EK::Rownum) && (aggregate || s.Distinct))
+        fail(item.Value->Pos, QStringLiteral("ROWNUM in the select list of a grouped or distinct query"));
+      items << emitSelectItem(item);
+    }
+    out += items.join(QStringLiteral(", "));
+
+    // Row limits come out of the WHERE conditions.
+    Select rest = s;
+    std::optional<qint64> limit;
+    if (s.Where) {
+      std::vector<ExprP> conjuncts;
+      splitConjuncts(s.Where, conjuncts);
+      std::vector<ExprP> kept;
+      for (const ExprP &c : conjuncts) {
+        if (auto n = rowLimit(*c)) {
+          limit = limit ? std::min(*limit, *n) : *n;
+          continue;
+        }
+        if (containsKind(*c, EK::Rownum))
+          fail(c->Pos, QStringLiteral("this use of ROWNUM"));
+        kept.push_back(c);
+      }
+      rest.Where = nullptr;
+      for (const ExprP &c : kept) {
+        if (!rest.Where) {
+          rest.Where = c;
+          continue;
+        }
+        auto both = std::make_shared<Expr>();
+        both->Kind = EK::Binary;
+        both->Text = QStringLiteral("AND");
+        both->Pos = c->Pos;
+        both->Args = {rest.Where, c};
+        rest.Where = both;
+      }
+    }
+    if (limit) {
+      if (aggregate || s.Distinct)
+        fail(s.Pos, QStringLiteral("ROWNUM row limit in a grouped or distinct query"));
+      *limitOut = QStringLiteral(" LIMIT %1").arg(*limit);
+    }
+    return out + emitSelectBody(rest);
+  }
+
+  QString emitSelectItem(const SelectItem &item)
+  {
+    const Expr &e = *item.Value;
+    if (e.Kind == EK::Star) {
+      if (e.Parts.empty())
+        return QStringLiteral("*");
+      return emitName(e.Parts.back()) + QStringLiteral(".*");
+    }
+    const Expr *inner = &e;
+    while (inner->Kind == EK::Paren)
+      inner = inner->Args[0].get();
+    const QString value = emitExpr(*inner, 0);
+    if (item.Alias)
+      return value + QStringLiteral(" AS ") + emitName(*item.Alias);
+    if (inner->Kind == EK::Column)
+      return value;
+    QString heading;
+    if (inner->Kind == EK::NextVal)
+      heading = QStringLiteral("NEXTVAL");
+    else
+      heading = oracleHeading(Source.mid(item.SourceStart, item.SourceEnd - item.SourceStart));
+    return value + QStringLiteral(" AS \"") + heading + QLatin1Char('"');
+  }
+
+  // FROM, WHERE, GROUP BY and HAVING of a select, with (+) joins rewritten.
+  QString emitSelectBody(const Select &s)
+  {
+    std::vector<ExprP> conjuncts;
+    if (s.Where)
+      splitConjuncts(s.Where, conjuncts);
+    bool outer = false;
+    for (const ExprP &c : conjuncts)
+      if (containsOuter(*c))
+        outer = true;
+    QString out = QStringLiteral(" FROM ");
+    std::vector<ExprP> where;
+    if (outer) {
+      out += emitOuterJoins(s, conjuncts, where);
+    } else {
+      QStringList groups;
+      for (const FromGroup &g : s.From) {
+        QString text = emitTableRef(g.First);
+        for (const JoinStep &j : g.Joins) {
+          text += QLatin1Char(' ') + j.Kind + QLatin1Char(' ') + emitTableRef(j.Table);
+          if (j.On) {
+            if (containsOuter(*j.On))
+              fail(j.On->Pos, QStringLiteral("(+) in an ON condition"));
+            text += QStringLiteral(" ON ") + emitExpr(*j.On, 0);
+          }
+        }
+        groups << text;
+      }
+      out += groups.join(QStringLiteral(", "));
+      where = conjuncts;
+    }
+    if (!where.empty()) {
+      for (const ExprP &c : where)
+        if (containsKind(*c, EK::Rownum))
+          fail(c->Pos, QStringLiteral("this use of ROWNUM"));
+      QStringList terms;
+      for (const ExprP &c : where)
+        terms << emitExpr(*c, where.size() > 1 ? 3 : 0);
+      out += QStringLiteral(" WHERE ") + terms.join(QStringLiteral(" AND "));
+    }
+    if (!s.GroupBy.empty()) {
+      QStringList terms;
+      for (const ExprP &g : s.GroupBy)
+        terms << emitExpr(*g, 0);
+      out += QStringLiteral(" GROUP BY ") + terms.join(QStringLiteral(", "));
+    }
+    if (s.Having) {
+      if (containsOuter(*s.Having) || containsKind(*s.Having, EK::Rownum))
+        fail(s.Having->Pos, QStringLiteral("(+) or ROWNUM in HAVING"));
+      out += QStringLiteral(" HAVING ") + emitExpr(*s.Having, 0);
+    }
+    return out;
+  }
+
+  QString emitTableRef(const TableRef &ref)
+  {
+    QString text =
+        ref.Derived ? QLatin1Char('(') + emitQuery(*ref.Sub) + QLatin1Char(')') : emitTableName(ref);
+    if (ref.Alias)
+      text += QStringLiteral(" AS ") + emitName(*ref.Alias);
+    return text;
+  }
+
+  // Oracle's (+) joins of a comma-separated FROM list as LEFT and RIGHT JOINs, in FROM order.
+  QString emitOuterJoins(const Select &s, const std::vector<ExprP> &conjuncts, std::vector<ExprP> &where)
+  {
+    std::vector<const TableRef *> items;
+    for (const FromGroup &g : s.From) {
+      if (!g.Joins.empty())
+        fail(g.Joins.front().Table.Pos, QStringLiteral("(+) together with ANSI joins"));
+      items.push_back(&g.First);
+    }
+    const int count = int(items.size());
+    auto indexOf = [&](const QString &key, int pos) {
+      if (key.isEmpty())
+        fail(pos, QStringLiteral("an unqualified column in a (+) condition"));
+      int found = -1;
+      for (int i = 0; i < count; ++i)
+        if (keyOf(*items[i]) == key) {
+          if (found >= 0)
+            fail(pos, QStringLiteral("'%1' names two tables").arg(key));
+          found = i;
+        }
+      if (found < 0)
+        fail(pos, QStringLiteral("'%1' names no table of the FROM list").arg(key));
+      return found;
+    };
+    std::vector<std::vector<ExprP>> on(count);
+    std::vector<QSet<int>> preserved(count);
+    for (const ExprP &c : conjuncts) {
+      if (!containsOuter(*c)) {
+        where.push_back(c);
+        continue;
+      }
+      if (containsSubquery(*c))
+        fail(c->Pos, QStringLiteral("a subquery in a (+) condition"));
+      if (containsOr(*c))
+        fail(c->Pos, QStringLiteral("(+) inside OR"));
+      std::vector<const Expr *> columns;
+      collectColumns(*c, columns);
+      int optional = -1;
+      QSet<int> others;
+      for (const Expr *col : columns) {
+        const int i = indexOf(qualifierOf(*col), col->Pos);
+        if (col->Outer) {
+          if (optional >= 0 && optional != i)
+            fail(col->Pos, QStringLiteral("(+) on two tables in one condition"));
+          optional = i;
+        } else {
+          others.insert(i);
+        }
+      }
+      others.remove(optional);
+      on[optional].push_back(c);
+      preserved[optional].unite(others);
+    }
+    auto condition = [&](int i) {
+      QStringList terms;
+      AllowOuter = true;
+      for (const ExprP &c : on[i])
+        terms << emitExpr(*c, on[i].size() > 1 ? 3 : 0);
+      AllowOuter = false;
+      return terms.join(QStringLiteral(" AND "));
+    };
+    QSet<int> joined;
+    QString out;
+    int pending = -1;     // an optional table standing before the table it joins
+    bool allOuter = true; // every table joined so far hangs on the pending one
+    for (int i = 0; i < count; ++i) {
+      const bool optional = !on[i].empty();
+      bool ready = true;
+      for (int p : preserved[i])
+        ready = ready && joined.contains(p);
+      if (i == 0) {
+        out = emitTableRef(*items[i]);
+        if (optional)
+          pending = i;
+        if (optional && preserved[i].isEmpty())
+          fail(items[i]->Pos, QStringLiteral("(+) conditions on the first table with no join"));
+      } else if (optional && ready) {
+        out +=
+            QStringLiteral(" LEFT JOIN ") + emitTableRef(*items[i]) + QStringLiteral(" ON ") + condition(i);
+      } else if (optional) {
+        fail(items[i]->Pos, QStringLiteral("this order of (+) joined tables"));
+      } else if (pending >= 0) {
+        if (!preserved[pending].contains(i) || preserved[pending].size() != 1 || !allOuter)
+          fail(items[i]->Pos, QStringLiteral("this order of (+) joined tables"));
+        // The optional table stands first: keep the FROM order with a RIGHT JOIN.
+        out += QStringLiteral(" RIGHT JOIN ") + emitTableRef(*items[i]) + QStringLiteral(" ON ") +
+               condition(pending);
+        pending = -1;
+      } else {
+        out += QStringLiteral(", ") + emitTableRef(*items[i]);
+      }
+      if (i > 0 && !optional)
+        allOuter = false;
+      joined.insert(i);
+    }
+    if (pending >= 0)
+      fail(items[pending]->Pos, QStringLiteral("a (+) joined table whose partner is missing"));
+    return out;
+  }
+
+  static bool containsOr(const Expr &e)
+  {
+    if (e.Kind == EK::Binary && e.Text == QLatin1String("OR"))
+      return true;
+    for (const ExprP &a : e.Args)
+      if (a && containsOr(*a))
+        return true;
+    return false;
+  }
+
+  // ---- expressions
+
+  QString wrap(const Expr &e, int minPrecedence)
+  {
+    const QString text = emitExpr(e, 0);
+    return precedenceOf(e) < minPrecedence ? QLatin1Char('(') + text + QLatin1Char(')') : text;
+  }
+
+  // A computed number compared with a column: Oracle converts a character column to a number
+  // ('010' = to_number('10')); NUMERIC affinity on the number makes SQLite do the same.
+  QString comparand(const Expr &e, const Expr &other)
+  {
+    if (isColumnRef(other) && isBareNumber(e) && !isNumberLiteral(e))
+      return QStringLiteral("CAST(") + emitExpr(e, 0) + QStringLiteral(" AS NUMERIC)");
+    return wrap(e, 5);
+  }
+
+  QString emitExpr(const Expr &e, int minPrecedence)
+  {
+    if (minPrecedence > 0 && precedenceOf(e) < minPrecedence)
+      return QLatin1Char('(') + emitExpr(e, 0) + QLatin1Char(')');
+    switch (e.Kind) {
+    case EK::Number:
+      return e.Text;
+    case EK::String: {
+      QString s = e.Text;
+      return QLatin1Char('\'') + s.replace(u'\'', QStringLiteral("''")) + QLatin1Char('\'');
+    }
+    case EK::Null:
+      return QStringLiteral("NULL");
+    case EK::Bind:
+      return QLatin1Char(':') + e.Text;
+    case EK::Sysdate:
+      return QStringLiteral("oracle_sysdate()");
+    case EK::NextVal:
+      return QStringLiteral("oracle_nextval('") + e.Text + QStringLiteral("')");
+    case EK::Rownum:
+      // A running row number (`nvl(max(id), 1) + rownum` in INSERT ... SELECT).
+      return QStringLiteral("row_number() OVER ()");
+    case EK::Column: {
+      if (e.Outer && !AllowOuter)
+        fail(e.Pos, QStringLiteral("(+) here"));
+      QStringList parts;
+      // A three-part name is schema.table.column: the schema goes.
+      const size_t first = e.Parts.size() == 3 ? 1 : 0;
+      for (size_t i = first; i < e.Parts.size(); ++i)
+        parts << emitName(e.Parts[i]);
+      return parts.join(u'.');
+    }
+    case EK::Star:
+      fail(e.Pos, QStringLiteral("'*' here"));
+    case EK::Paren:
+      return QLatin1Char('(') + emitExpr(*e.Args[0], 0) + QLatin1Char(')');
+    case EK::Subquery:
+      return QLatin1Char('(') + emitQuery(*e.Sub) + QLatin1Char(')');
+    case EK::Exists:
+      return QStringLiteral("EXISTS (") + emitQuery(*e.Sub) + QLatin1Char(')');
+    case EK::Unary:
+      if (e.Text == QLatin1String("NOT"))
+        return QStringLiteral("NOT ") + wrap(*e.Args[0], 3);
+      return e.Text + wrap(*e.Args[0], 8);
+    case EK::Concat: {
+      QStringList args;
+      for (const ExprP &a : e.Args)
+        args << emitExpr(*a, 0);
+      return QStringLiteral("oracle_concat(") + args.join(QStringLiteral(", ")) + QLatin1Char(')');
+    }
+    case EK::IsNull:
+      return wrap(*e.Args[0], 5) + (e.Negated ? QStringLiteral(" IS NOT NULL") : QStringLiteral(" IS NULL"));
+    case EK::Between:
+      if (!isColumnRef(*e.Args[0])) {
+        // A computed value: Oracle's conversions, as for the comparisons.
+        const QString value = emitExpr(*e.Args[0], 0);
+        return (e.Negated ? QStringLiteral("NOT (oracle_compare(") : QStringLiteral("(oracle_compare(")) +
+               value + QStringLiteral(", ") + emitExpr(*e.Args[1], 0) +
+               QStringLiteral(") >= 0 AND oracle_compare(") + value + QStringLiteral(", ") +
+               emitExpr(*e.Args[2], 0) + QStringLiteral(") <= 0)");
+      }
+      return wrap(*e.Args[0], 5) +
+             (e.Negated ? QStringLiteral(" NOT BETWEEN ") : QStringLiteral(" BETWEEN ")) +
+             wrap(*e.Args[1], 5) + QStringLiteral(" AND ") + wrap(*e.Args[2], 5);
+    case EK::In: {
+      if (!e.Sub && !isColumnRef(*e.Args[0])) {
+        // A computed value against a list: Oracle's conversions, as for the comparisons.
+        const QString value = emitExpr(*e.Args[0], 0);
+        QStringList terms;
+        for (size_t i = 1; i < e.Args.size(); ++i)
+          terms << QStringLiteral("oracle_compare(") + value + QStringLiteral(", ") +
+                       emitExpr(*e.Args[i], 0) + QStringLiteral(") = 0");
+        return (e.Negated ? QStringLiteral("NOT (") : QStringLiteral("(")) +
+               terms.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+      }
+      QString out = wrap(*e.Args[0], 5) + (e.Negated ? QStringLiteral(" NOT IN (") : QStringLiteral(" IN ("));
+      if (e.Sub) {
+        out += emitQuery(*e.Sub);
+      } else {
+        QStringList values;
+        for (size_t i = 1; i < e.Args.size(); ++i)
+          values << emitExpr(*e.Args[i], 0);
+        out += values.join(QStringLiteral(", "));
+      }
+      return out + QLatin1Char(')');
+    }
+    case EK::Binary: {
+      const int prec = precedenceOf(e);
+      if (prec == 4) {
+        // Between two columns, or a column and a value, SQLite's column affinity converts as
+        // Oracle does (a text bind against a NUMBER column). Between two computed values it
+        // would compare a number with a text as unequal: Oracle's conversion is done by a
+        // function then.
+        if (!isColumnRef(*e.Args[0]) && !isColumnRef(*e.Args[1]))
+          return QStringLiteral("oracle_compare(") + emitExpr(*e.Args[0], 0) + QStringLiteral(", ") +
+                 emitExpr(*e.Args[1], 0) + QStringLiteral(") ") + e.Text + QStringLiteral(" 0");
+        return comparand(*e.Args[0], *e.Args[1]) + QLatin1Char(' ') + e.Text + QLatin1Char(' ') +
+               comparand(*e.Args[1], *e.Args[0]);
+      }
+      if (e.Text == "/")
+        // SQLite divides two integers as integers; Oracle's NUMBER does not.
+        return QStringLiteral("oracle_divide(") + emitExpr(*e.Args[0], 0) + QStringLiteral(", ") +
+               emitExpr(*e.Args[1], 0) + QLatin1Char(')');
+      return wrap(*e.Args[0], prec) + QLatin1Char(' ') + e.Text + QLatin1Char(' ') +
+             wrap(*e.Args[1], prec + 1);
+    }
+    case EK::Func:
+      return emitFunction(e);
+    }
+    fail(e.Pos, QStringLiteral("expression"));
+  }
+
+  QString emitFunction(const Expr &e)
+  {
+    const auto rule = functionRules().find(e.Text);
+    if (rule == functionRules().end())
+      fail(e.Pos, QStringLiteral("function %1 is not translated").arg(e.Text));
+    const FunctionRule &r = rule->second;
+    const int argc = e.StarArg ? 1 : int(e.Args.size());
+    if (argc < r.MinArgs || (r.MaxArgs >= 0 && argc > r.MaxArgs))
+      fail(e.Pos, QStringLiteral("wrong number of arguments to %1").arg(e.Text));
+    if (e.StarArg && e.Text != QLatin1String("COUNT"))
+      fail(e.Pos, QStringLiteral("'*' as an argument of %1").arg(e.Text));
+    if (e.DistinctArg && !isAggregateName(e.Text))
+      fail(e.Pos, QStringLiteral("DISTINCT in %1").arg(e.Text));
+    QString name = QString::fromLatin1(r.Sqlite);
+    if (e.Text == QLatin1String("TRUNC")) {
+      // TRUNC of a date cuts the time of day; of a number, digits. The text must say which.
+      if (e.Args.size() == 2 && e.Args[1]->Kind == EK::String)
+        fail(e.Pos, QStringLiteral("TRUNC with a date format"));
+      if (e.Args.size() == 1) {
+        if (containsKind(*e.Args[0], EK::Sysdate) ||
+            (e.Args[0]->Kind == EK::Func && e.Args[0]->Text == "TO_DATE"))
+          name = QStringLiteral("oracle_trunc_date");
+        else if (!isBareNumber(*e.Args[0]) || mayBeDate(*e.Args[0]))
+          fail(e.Pos, QStringLiteral("TRUNC of a value that may be a date"));
+      }
+    }
+    if (e.StarArg)
+      return name + QStringLiteral("(*)");
+    QStringList args;
+    for (const ExprP &a : e.Args)
+      args << emitExpr(*a, 0);
+    return name + QLatin1Char('(') + (e.DistinctArg ? QStringLiteral("DISTINCT ") : QString()) +
+           args.join(QStringLiteral(", ")) + QLatin1Char(')');
+  }
+
+public:
+  QString Source;
+
+private:
+  bool AllowOuter = false; // while emitting the ON condition of a (+) join
+};
+
+} // namespace
+
+TColumnHint TTranslation::HintForColumn(int index, int columnCount) const
+{
+  int stars = 0;
+  for (const TColumnHint &h : Columns)
+    stars += h.Star ? 1 : 0;
+  if (stars == 0)
+    return index >= 0 && index < int(Columns.size()) ? Columns[index] : TColumnHint();
+  if (stars > 1)
+    return TColumnHint();
+  // One `*`: the items before it map one to one, those after it from the end.
+  const int starAt =
+      int(std::find_if(Columns.begin(), Columns.end(), [](const TColumnHint &h) { return h.Star; }) -
+          Columns.begin());
+  const int after = int(Columns.size()) - starAt - 1;
+  if (index < starAt)
+    return Columns[index];
+  if (index >= columnCount - after && index < columnCount)
+    return Columns[starAt + 1 + (index - (columnCount - after))];
+  return TColumnHint();
+}
+
+TTranslation TranslateOracleSql(const QString &oracleSql)
+{
+  Emitter emitter;
+  emitter.Source = oracleSql;
+  return emitter.translate(oracleSql);
+}
+
+} // namespace oracle::dialect

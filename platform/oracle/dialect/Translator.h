@@ -1,0 +1,54 @@
+// Translation of the system's Oracle SQL texts (SELECT, INSERT, UPDATE, DELETE) into SQLite
+// SQL with Oracle's meaning. The result relies on the functions of OracleFunctions.h and on two
+// functions the session registers: oracle_sysdate() and oracle_nextval('SEQUENCE_NAME').
+//
+// Conventions of the SQLite text:
+// - bind variables come out as `:NAME`, the Oracle name upper-cased (`:Name` and `: name` are
+//   both `:NAME`), so one SQLite parameter serves every use of a name;
+// - names holding `$` or `#` and names that are SQLite keywords are quoted upper-case
+//   (`"V$SESSION"`, `"SERIAL#"`, `"LIMIT"`); schema prefixes are dropped (`SYS.PROPS$` is
+//   `"PROPS$"`);
+//   the connection must have double-quoted string literals off, so that such a name never
+//   falls back to being a string;
+// - ascending sort keys put NULLs last and descending ones first, as Oracle does;
+// - comparisons between two computed values (no column on either side) go through
+//   oracle_compare(), which converts a text compared with a number as Oracle does.
+#pragma once
+
+#include <QString>
+#include <vector>
+
+namespace oracle::dialect {
+
+enum class TOracleType { Unknown, Date, Number, Varchar2 };
+
+// What the text says about the type of one select-list item.
+struct TColumnHint {
+  // Set when the expression fixes the type (SYSDATE, TO_DATE, date +/- number, COUNT, ||, ...).
+  TOracleType Type = TOracleType::Unknown;
+  // Else, when the value has the type of a table column (the column itself, MAX/MIN/NVL of it,
+  // the column +/- a number): that table and column, upper-case. SourceTable is empty when the
+  // text does not name it (an unqualified column in a join).
+  QString SourceTable;
+  QString SourceColumn;
+  // `*` or `alias.*`: stands for several result columns and carries no hint.
+  bool Star = false;
+};
+
+struct TTranslation {
+  QString Sql;          // the SQLite text
+  bool IsQuery = false; // a SELECT
+  // One entry per select-list item of a query (of its first member when it is a compound).
+  std::vector<TColumnHint> Columns;
+
+  // The hint of result column `index` when the statement yields `columnCount` columns; a null
+  // hint (Unknown, no source) for a column that a `*` produced or when two `*` make it ambiguous.
+  TColumnHint HintForColumn(int index, int columnCount) const;
+};
+
+// Translates one statement as the program wrote it (a trailing ';' is accepted). Raises
+// EDialectError (900, with the position) for anything it cannot translate faithfully: PL/SQL
+// blocks, DDL, and forms the system does not use.
+TTranslation TranslateOracleSql(const QString &oracleSql);
+
+} // namespace oracle::dialect
