@@ -1,0 +1,148 @@
+-- Staff users, user groups and the visual permissions of both.
+--
+-- Users and groups are copied between databases before the institutions and
+-- locations they point at, so those references are deferrable.  A user's
+-- primary group is not a foreign key: the copy replaces all groups while the
+-- users stay, and the log-on treats a missing primary group as no user.
+
+-- PRIMARY_GROUP is the parent group (0 at the top of the hierarchy).
+CREATE TABLE GROUPS (
+  GROUP_ID                     NUMBER(10)     NOT NULL,
+  GROUP_NAME                   VARCHAR2(100),
+  PRIMARY_GROUP                NUMBER(10),
+  GROUP_LEVEL                  NUMBER(10),
+  DESCRIPTION                  VARCHAR2(255),
+  INSTITUTION_ID               NUMBER(10),
+  TIMESTAMP                    DATE,
+  MODIFIED_BY                  NUMBER(10),
+  CONSTRAINT XPK_GROUPS PRIMARY KEY (GROUP_ID),
+  CONSTRAINT FK1_Groups FOREIGN KEY (INSTITUTION_ID)
+    REFERENCES INSTITUTION (INSTITUTION_ID) DEFERRABLE INITIALLY IMMEDIATE
+);
+
+-- feeds USERS.USER_ID
+CREATE SEQUENCE USER_ID_SEQ START WITH 1 INCREMENT BY 1;
+
+-- A deleted user keeps his row with ACTIVE = 0.
+CREATE TABLE USERS (
+  USER_ID                      NUMBER(10)     NOT NULL,
+  USER_NAME                    VARCHAR2(80)   NOT NULL,
+  -- hash of the password, NULL = no password
+  PASSWORD                     VARCHAR2(64),
+  DESCRIPTION                  VARCHAR2(80),
+  PRIMARY_GROUP                NUMBER(10),
+  -- 0 None, 1 Read, 2 Change, 3 Create/Delete
+  PRIM_GRP_ACCESS              NUMBER(1)      DEFAULT 0,
+  LOGIN_LOCATION               NUMBER(10),
+  PREFIX                       VARCHAR2(30),
+  FIRST_NAME                   VARCHAR2(80),
+  LAST_NAME                    VARCHAR2(80),
+  VALID_FROM                   DATE,
+  VALID_TO                     DATE,
+  LDAPAUTHENTICATED            NUMBER(1)      DEFAULT 0,
+  LDAPGROUP                    VARCHAR2(80),
+  EMAIL                        VARCHAR2(80),
+  INSTITUTION                  VARCHAR2(80),
+  TITLE                        VARCHAR2(80),
+  STREET_ADDRESS               VARCHAR2(100),
+  CITY                         VARCHAR2(80),
+  STATE                        VARCHAR2(80),
+  POSTAL_CODE                  VARCHAR2(80),
+  TELEPHONE                    VARCHAR2(80),
+  FAX                          VARCHAR2(80),
+  LANGUAGE                     VARCHAR2(80),
+  ISO_COUNTRY_ID               NUMBER(10),
+  -- limits: NULL = no limit
+  INTERACTION_LIMIT            NUMBER(10),
+  Z3950_DOWNLOAD_LIMIT         NUMBER(10),
+  PORTAL_DOWNLOAD_LIMIT        NUMBER(10),
+  MAX_SESSIONS                 NUMBER(10),
+  INTERACTION_COUNT            NUMBER(10)     DEFAULT 0 NOT NULL,
+  Z3950_DOWNLOAD_COUNT         NUMBER(10)     DEFAULT 0 NOT NULL,
+  -- 0 Customer, 1 Partner, 2 Test User, 3 ISSN Network
+  USER_TYPE                    NUMBER(1)      DEFAULT 0,
+  -- 0 = external Z39.50 searching authorized, 4 = not authorized
+  AUTHORIZED_MODULES           NUMBER(2),
+  ACQ_SUPER_USER               NUMBER(1)      DEFAULT 0,
+  ACCOUNT_LOCKED_OUT           NUMBER(1)      DEFAULT 0,
+  ALLOW_PASS_CHANGE            NUMBER(1)      DEFAULT 0,
+  -- days between password expirations, NULL = the password does not expire
+  PASS_CYCLE                   NUMBER(10),
+  PASS_LAST_CHANGED            DATE,
+  BAD_LOGIN_ATTEMPTS           NUMBER(10)     DEFAULT 0 NOT NULL,
+  PATRON_ID                    NUMBER(10),
+  ACTIVE                       NUMBER(1)      DEFAULT 1 NOT NULL,
+  LAST_LOGIN_TIME              DATE,
+  TIMESTAMP                    DATE,
+  MODIFIED_BY                  NUMBER(10),
+  CONSTRAINT XPK_USERS PRIMARY KEY (USER_ID),
+  CONSTRAINT FK2_Users FOREIGN KEY (LOGIN_LOCATION)
+    REFERENCES LOCATION (LOCATION_ID) DEFERRABLE INITIALLY IMMEDIATE
+);
+
+CREATE INDEX XIE1_USERS ON USERS (USER_NAME);
+
+CREATE TABLE USER_GROUPS (
+  USER_ID                      NUMBER(10)     NOT NULL,
+  GROUP_ID                     NUMBER(10)     NOT NULL,
+  CONSTRAINT XPK_USER_GROUPS PRIMARY KEY (USER_ID, GROUP_ID),
+  CONSTRAINT FK1_USER_GROUPS FOREIGN KEY (USER_ID)
+    REFERENCES USERS (USER_ID),
+  CONSTRAINT FK2_USER_GROUPS FOREIGN KEY (GROUP_ID)
+    REFERENCES GROUPS (GROUP_ID) ON DELETE CASCADE
+);
+
+-- The locations at which a user may not log in.
+CREATE TABLE USER_DENY_LOGIN_LOCATION (
+  USER_ID                      NUMBER(10)     NOT NULL,
+  LOCATION_ID                  NUMBER(10)     NOT NULL,
+  CONSTRAINT XPK_USER_DENY_LOGIN_LOCATION PRIMARY KEY (USER_ID, LOCATION_ID),
+  CONSTRAINT FK1_USER_DENY_LOGIN_LOCATION FOREIGN KEY (USER_ID)
+    REFERENCES USERS (USER_ID),
+  CONSTRAINT FK2User_Deny_Login_Location FOREIGN KEY (LOCATION_ID)
+    REFERENCES LOCATION (LOCATION_ID) ON DELETE CASCADE
+    DEFERRABLE INITIALLY IMMEDIATE
+);
+
+-- The catalogue of visual permissions, one row per component of the staff
+-- client, identified by (FORM_NAME, COMPONENT_NAME).  A root entry is its own
+-- PARENT.  SUBSYSTEM: 0 General, 1 Acquisitions, 2 Cataloging, 3 Circulation,
+-- 4 OPAC, 5 Serials, 6 System Client, 7 Reports.
+CREATE TABLE VISUAL_PERMISSION (
+  PERMISSION_ID                NUMBER(10)     NOT NULL,
+  TREE_LEVEL                   NUMBER(10),
+  SUBSYSTEM                    NUMBER(2),
+  PARENT                       NUMBER(10),
+  DESCRIPTION                  VARCHAR2(80),
+  FORM_NAME                    VARCHAR2(80),
+  COMPONENT_NAME               VARCHAR2(80),
+  -- 1 = the permission carries a value
+  CONFIGURABLE                 NUMBER(1)      DEFAULT 0,
+  CONSTRAINT XPK_VISUAL_PERMISSION PRIMARY KEY (PERMISSION_ID)
+);
+
+CREATE INDEX XIE1_VISUAL_PERMISSION ON VISUAL_PERMISSION (FORM_NAME, COMPONENT_NAME);
+
+-- VALUE: 0 denied, 1 granted, 2 inherited from the user's groups.
+CREATE TABLE USER_VISUAL_PERMISSION (
+  USER_ID                      NUMBER(10)     NOT NULL,
+  PERMISSION_ID                NUMBER(10)     NOT NULL,
+  VALUE                        NUMBER(1),
+  CONSTRAINT XPK_USER_VISUAL_PERMISSION PRIMARY KEY (USER_ID, PERMISSION_ID),
+  CONSTRAINT FK1_USER_VISUAL_PERMISSION FOREIGN KEY (USER_ID)
+    REFERENCES USERS (USER_ID),
+  CONSTRAINT FK2_USER_VISUAL_PERMISSION FOREIGN KEY (PERMISSION_ID)
+    REFERENCES VISUAL_PERMISSION (PERMISSION_ID) ON DELETE CASCADE
+);
+
+-- VALUE: 0 denied, 1 granted.
+CREATE TABLE GROUP_VISUAL_PERMISSION (
+  GROUP_ID                     NUMBER(10)     NOT NULL,
+  PERMISSION_ID                NUMBER(10)     NOT NULL,
+  VALUE                        NUMBER(1),
+  CONSTRAINT XPK_GROUP_VISUAL_PERMISSION PRIMARY KEY (GROUP_ID, PERMISSION_ID),
+  CONSTRAINT FK1_GROUP_VISUAL_PERMISSION FOREIGN KEY (GROUP_ID)
+    REFERENCES GROUPS (GROUP_ID) ON DELETE CASCADE,
+  CONSTRAINT FK2_GROUP_VISUAL_PERMISSION FOREIGN KEY (PERMISSION_ID)
+    REFERENCES VISUAL_PERMISSION (PERMISSION_ID) ON DELETE CASCADE
+);
