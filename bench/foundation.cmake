@@ -1,0 +1,1 @@
+quarnell_benchmark(foundation LIBS foundation)
