@@ -3,7 +3,7 @@
 
 #include "foundation/StdAlgorithms.h"
 #include "foundation/StdTypedList.h"
-#include "tests/foundation/Printers.h"
+#include "tests/support/Printers.h"
 
 #include <gtest/gtest.h>
 #include <vector>

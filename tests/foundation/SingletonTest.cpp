@@ -1,6 +1,6 @@
 #include "foundation/Singleton.h"
 #include "platform/rtl/Exception.h"
-#include "tests/foundation/Printers.h"
+#include "tests/support/Printers.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>

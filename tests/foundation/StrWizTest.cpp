@@ -1,6 +1,6 @@
 #include "foundation/StrWiz.h"
 #include "foundation/StrUtils.h"
-#include "tests/foundation/Printers.h"
+#include "tests/support/Printers.h"
 
 #include <gtest/gtest.h>
 
