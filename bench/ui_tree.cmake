@@ -1,0 +1,1 @@
+quarnell_benchmark(ui_tree LIBS platform_ui)
