@@ -1,0 +1,320 @@
+#include "components/DruxNumericEdit.h"
+
+#include "foundation/StdContainers.h"
+#include "foundation/StrUtils.h"
+#include "platform/rtl/Beep.h"
+#include "platform/rtl/SysUtils.h"
+
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <climits>
+#include <cmath>
+
+namespace {
+
+bool IsDigit(QChar Ch)
+{
+  return Ch >= QLatin1Char('0') && Ch <= QLatin1Char('9');
+}
+
+QChar Separator()
+{
+  return FormatSettings.DecimalSeparator;
+}
+
+} // namespace
+
+TDruxNumericEdit::TDruxNumericEdit(QWidget *AParent) : QLineEdit(AParent)
+{
+  setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  // Dropped text would bypass the key filter.
+  setAcceptDrops(false);
+  SetPrecision(7);
+  SetDecimalDigits(2);
+  SetValue(0);
+}
+
+void TDruxNumericEdit::SetDecimalDigits(int Value)
+{
+  if (Value < 0 || Value == FDecimalDigits)
+    return;
+  FDecimalDigits = Value;
+  UpdateText();
+}
+
+void TDruxNumericEdit::SetPrecision(int Value)
+{
+  if (Value == FPrecision)
+    return;
+  FPrecision = Value;
+  UpdateText();
+}
+
+double TDruxNumericEdit::GetValue()
+{
+  ParseText();
+  return FValue;
+}
+
+void TDruxNumericEdit::SetValue(double Value)
+{
+  FValue = Value;
+  UpdateText();
+}
+
+int TDruxNumericEdit::GetAsInteger()
+{
+  const double value = std::trunc(GetValue());
+  if (!(value >= INT_MIN && value <= INT_MAX))
+    throw ERangeError(QStringLiteral("Range check error"));
+  return int(value);
+}
+
+QString TDruxNumericEdit::GetAsString()
+{
+  if (FFocused)
+    return text();
+  QString result;
+  FormatText(false, Pattern(), GetValue(), result);
+  return result;
+}
+
+void TDruxNumericEdit::SetAsString(const QString &Value)
+{
+  SetValue(StrToFloat(Value));
+}
+
+double TDruxNumericEdit::TextValue(const QString &Text)
+{
+  QString kept;
+  bool negative = false;
+  for (const QChar ch : Text) {
+    if (IsDigit(ch) || ch == Separator())
+      kept += ch;
+    else if (ch == QLatin1Char('(') || ch == QLatin1Char(')') || ch == QLatin1Char('-'))
+      negative = true;
+  }
+  double value = 0;
+  if (!TryStrToFloat(kept, value))
+    return 0;
+  return negative ? -value : value;
+}
+
+void TDruxNumericEdit::ParseText()
+{
+  FValue = TextValue(text());
+}
+
+QString TDruxNumericEdit::Pattern() const
+{
+  return QStringLiteral("0.") + StrUtils::RepeatChar(QLatin1Char('0'), FDecimalDigits);
+}
+
+void TDruxNumericEdit::UpdateText()
+{
+  QString result;
+  FormatText(FFocused, Pattern(), FValue, result);
+  setText(result);
+}
+
+void TDruxNumericEdit::FormatText(bool, const QString &Pattern, double Value, QString &Result)
+{
+  Result = FormatFloat(Pattern, Value);
+}
+
+void TDruxNumericEdit::Selection(int &Start, int &End) const
+{
+  if (hasSelectedText()) {
+    Start = selectionStart();
+    End = Start + int(selectedText().size());
+  } else {
+    Start = End = cursorPosition();
+  }
+}
+
+// Positions below count characters from 0. Without decimals the text has no separator, so the
+// steps that keep or skip the separator do not apply.
+void TDruxNumericEdit::ReplaceSelection(QChar Key)
+{
+  if (!IsDigit(Key))
+    throw Exception(QStringLiteral("Invalid Keypress in ReplaceSelection"));
+  int s = 0;
+  int e = 0;
+  Selection(s, e);
+  QString t = text();
+  // A digit typed behind a lone leading zero replaces it.
+  if (s == 1 && t.startsWith(QLatin1Char('0')))
+    s = 0;
+  if (s != e)
+    t.remove(s, e - s);
+  t.insert(s, Key);
+  const int caret = s + 1;
+  // The position just behind the separator; 0 when there is none.
+  int p = int(t.indexOf(Separator())) + 1;
+  if (p == 0 && FDecimalDigits > 0) {
+    t.insert(caret, Separator());
+    p = caret + 1;
+  }
+  if (p > 0) {
+    while (t.size() - p < FDecimalDigits)
+      t.append(QLatin1Char('0'));
+    // In the decimals a typed digit overwrites the next one.
+    if (e >= p)
+      t.remove(e + 1, 1);
+  }
+  const int maxLength = FPrecision + FDecimalDigits + (FDecimalDigits > 0 ? 1 : 0);
+  const double value = TextValue(t);
+  if (t.size() > maxLength || (FMaxValue != 0 && value > FMaxValue) ||
+      (FMinValue != 0 && value < FMinValue)) {
+    Beep();
+    return;
+  }
+  setText(t);
+  setCursorPosition(caret);
+}
+
+void TDruxNumericEdit::DeleteSelection(int Key)
+{
+  if (Key != Qt::Key_Backspace && Key != Qt::Key_Delete)
+    throw Exception(QStringLiteral("Invalid keypress in DeleteSelection"));
+  int s = 0;
+  int e = 0;
+  Selection(s, e);
+  QString t = text();
+  if (Key == Qt::Key_Backspace && s == e) {
+    if (s > 0) {
+      t.remove(s - 1, 1);
+      --s;
+    }
+  } else {
+    t.remove(s, std::max(e - s, 1));
+  }
+  int p = int(t.indexOf(Separator())) + 1;
+  if (p == 0 && FDecimalDigits > 0) {
+    t.insert(s, Separator());
+    p = s + 1;
+  }
+  if (p > 0) {
+    if (t.size() > 1 && t.startsWith(Separator())) {
+      t.insert(0, QLatin1Char('0'));
+      ++s;
+      ++p;
+    }
+    while (t.size() - p < FDecimalDigits)
+      t.append(QLatin1Char('0'));
+  }
+  setText(t);
+  setCursorPosition(s);
+}
+
+void TDruxNumericEdit::KeyDown(int &Key, Qt::KeyboardModifiers)
+{
+  if (isReadOnly())
+    return;
+  int s = 0;
+  int e = 0;
+  Selection(s, e);
+  // The position just behind the separator.
+  const int l = int(text().size()) - FDecimalDigits;
+  switch (Key) {
+  case Qt::Key_Delete:
+  case Qt::Key_Backspace:
+    if (s == e && FDecimalDigits > 0 && Key == Qt::Key_Delete && e == l - 1) {
+      Key = Qt::Key_Right; // steps over the separator
+    } else if (s == e && FDecimalDigits > 0 && Key == Qt::Key_Backspace && e == l) {
+      Key = Qt::Key_Left;
+    } else {
+      DeleteSelection(Key);
+      ParseText();
+      Key = 0;
+    }
+    break;
+  case Qt::Key_Escape:
+    SetValue(FSavedValue);
+    selectAll();
+    break;
+  default:
+    break;
+  }
+}
+
+void TDruxNumericEdit::KeyPress(QChar &Key)
+{
+  if (isReadOnly())
+    return;
+  int s = 0;
+  int e = 0;
+  Selection(s, e);
+  if (IsDigit(Key)) {
+    // With decimals, the end of the text is the end of the decimals: nothing left to overwrite.
+    if (s < text().size() || FDecimalDigits == 0) {
+      ReplaceSelection(Key);
+      ParseText();
+    }
+  } else if (Key == Separator()) {
+    setCursorPosition(std::max(0, int(text().size()) - FDecimalDigits));
+  }
+  Key = QChar();
+}
+
+void TDruxNumericEdit::keyPressEvent(QKeyEvent *e)
+{
+  if (isReadOnly()) {
+    QLineEdit::keyPressEvent(e);
+    return;
+  }
+  int key = e->key();
+  const int pressed = key;
+  KeyDown(key, e->modifiers());
+  if (key == 0) {
+    e->accept();
+    return;
+  }
+  if (key != pressed) {
+    QKeyEvent turned(QEvent::KeyPress, key, e->modifiers());
+    QLineEdit::keyPressEvent(&turned);
+    e->setAccepted(turned.isAccepted());
+    return;
+  }
+  // Esc and Enter belong to the window (its Cancel and default buttons).
+  if (key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter) {
+    e->ignore();
+    return;
+  }
+  const QString text = e->text();
+  if (text.size() != 1) {
+    QLineEdit::keyPressEvent(e);
+    return;
+  }
+  QChar ch = text.at(0);
+  KeyPress(ch);
+  if (ch.isNull()) {
+    e->accept();
+    return;
+  }
+  QKeyEvent passed(QEvent::KeyPress, key, e->modifiers(), QString(ch));
+  QLineEdit::keyPressEvent(&passed);
+  e->setAccepted(passed.isAccepted());
+}
+
+void TDruxNumericEdit::focusInEvent(QFocusEvent *e)
+{
+  QLineEdit::focusInEvent(e);
+  // The edit's own context menu takes the focus only for a moment.
+  if (e->reason() == Qt::PopupFocusReason)
+    return;
+  FFocused = true;
+  FSavedValue = GetValue();
+  UpdateText();
+  selectAll();
+}
+
+void TDruxNumericEdit::focusOutEvent(QFocusEvent *e)
+{
+  QLineEdit::focusOutEvent(e);
+  if (e->reason() == Qt::PopupFocusReason)
+    return;
+  FFocused = false;
+  ParseText();
+  UpdateText();
+}
