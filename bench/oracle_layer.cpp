@@ -1,10 +1,14 @@
 // Statements through the Oracle client layer against the same work on raw prepared SQLite
 // statements of the same connection settings: a single-row select by key and a single-row insert
-// in an open transaction. Prints the ratio of each layer figure to its raw baseline at the end.
+// in an open transaction. Prints the ratio of each layer figure to its raw baseline at the end,
+// and what a statement text costs on its first use (translation, preparation) against later uses
+// (the session's cache).
 #include "platform/oracle/Connection.h"
 #include "platform/oracle/Database.h"
 #include "platform/oracle/Query.h"
 #include "platform/oracle/Session.h"
+#include "platform/oracle/Statement.h"
+#include "platform/oracle/dialect/Translator.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -149,6 +153,53 @@ void InsertRaw(benchmark::State &state)
   oracle::ExecRaw(db, QStringLiteral("ROLLBACK"));
 }
 
+// The statement texts of the first-use figures: the two above and a join with Oracle's forms.
+const QString useTexts[] = {
+    QStringLiteral("select NAME, PRICE from ITEM where ITEM_ID = :ItemId"),
+    QStringLiteral("insert into ITEM (ITEM_ID, NAME, PRICE) values (:ItemId, :Name, :Price)"),
+    QStringLiteral("select a.ITEM_ID, nvl(b.NAME, '-') || ' ' || a.NAME as NAME, decode(a.PRICE, null, 0, "
+                   "a.PRICE) from DBADMIN.ITEM a, ITEM b where b.ITEM_ID (+) = a.ITEM_ID + 1 and a.ITEM_ID "
+                   "< :ItemId order by a.NAME"),
+};
+
+// Translation alone, per statement.
+void Translation(benchmark::State &state)
+{
+  const QString &text = useTexts[state.range(0)];
+  for (auto _ : state) {
+    oracle::dialect::TTranslation translation = oracle::dialect::TranslateOracleSql(text);
+    benchmark::DoNotOptimize(translation);
+  }
+}
+
+// First use of a text by a session: translation, SQLite's preparation, binds and column types.
+void FirstUse(benchmark::State &state)
+{
+  auto session = logOn();
+  oracle::TConnection &connection = session->Connection();
+  const QString &text = useTexts[state.range(0)];
+  for (auto _ : state) {
+    std::unique_ptr<oracle::TPreparedStatement> prepared = oracle::PrepareStatement(connection, text);
+    benchmark::DoNotOptimize(prepared);
+  }
+}
+
+// Every later use: the session's cache by the text as given.
+void CachedUse(benchmark::State &state)
+{
+  auto session = logOn();
+  const QString &text = useTexts[state.range(0)];
+  session->Release(session->Statement(text));
+  for (auto _ : state) {
+    oracle::TPreparedStatement &prepared = session->Statement(text);
+    benchmark::DoNotOptimize(&prepared);
+    session->Release(prepared);
+  }
+}
+
+BENCHMARK(Translation)->DenseRange(0, 2);
+BENCHMARK(FirstUse)->DenseRange(0, 2);
+BENCHMARK(CachedUse)->DenseRange(0, 2);
 BENCHMARK(SelectLayer);
 BENCHMARK(SelectRaw);
 // The same number of rows for both, so both transactions grow alike.
@@ -161,8 +212,14 @@ public:
   void ReportRuns(const std::vector<Run> &runs) override
   {
     for (const Run &run : runs)
-      if (run.run_type == Run::RT_Iteration ? run.repetitions <= 1 : run.aggregate_name == "median")
-        FTimes[run.run_name.function_name] = run.GetAdjustedRealTime();
+      if (run.run_type == Run::RT_Iteration ? run.repetitions <= 1 : run.aggregate_name == "median") {
+        std::string key = run.run_name.function_name;
+        if (!run.run_name.args.empty()) {
+          key += '/';
+          key += run.run_name.args;
+        }
+        FTimes[key] = run.GetAdjustedRealTime();
+      }
     ConsoleReporter::ReportRuns(runs);
   }
 
@@ -174,6 +231,16 @@ public:
       const std::string raw = std::string(name) + "Raw";
       if (FTimes.count(layer) && FTimes.count(raw))
         std::printf("  %-8s %5.2f\n", name, FTimes[layer] / FTimes[raw]);
+    }
+    std::printf("\nstatement text  translation  first use  cached use  (ns; first / cached)\n");
+    for (int text = 0; text < int(std::size(useTexts)); ++text) {
+      std::string arg(1, '/');
+      arg += std::to_string(text);
+      const double translation = FTimes["Translation" + arg];
+      const double first = FTimes["FirstUse" + arg];
+      const double cached = FTimes["CachedUse" + arg];
+      if (translation > 0 && first > 0 && cached > 0)
+        std::printf("  %d %18.0f %10.0f %11.0f  %6.1f\n", text, translation, first, cached, first / cached);
     }
   }
 

@@ -82,6 +82,15 @@ CREATE TABLE USERS (
 
 CREATE INDEX XIE1_USERS ON USERS (USER_NAME);
 
+-- A new user row without a change time gets the time of its insert. The user dialog switches the
+-- trigger off around its own writes, which set the time themselves.
+CREATE TRIGGER DBADMIN.TBIUR_USERS AFTER INSERT ON USERS FOR EACH ROW
+WHEN (NEW.TIMESTAMP IS NULL)
+BEGIN
+  UPDATE USERS SET TIMESTAMP = oracle_sysdate() WHERE USER_ID = NEW.USER_ID;
+END;
+/
+
 CREATE TABLE USER_GROUPS (
   USER_ID                      NUMBER(10)     NOT NULL,
   GROUP_ID                     NUMBER(10)     NOT NULL,

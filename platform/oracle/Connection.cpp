@@ -1,9 +1,11 @@
 #include "platform/oracle/Connection.h"
 
 #include "platform/oracle/JulianDay.h"
+#include "platform/oracle/dialect/OracleFunctions.h"
 #include "platform/rtl/Exception.h"
 
 #include <QFileInfo>
+#include <QSysInfo>
 
 namespace oracle {
 
@@ -108,6 +110,30 @@ void checkDateFunction(sqlite3_context *context, int, sqlite3_value **args)
   sqlite3_result_int(context, 1);
 }
 
+void resultText(sqlite3_context *context, const QString &text)
+{
+  const QByteArray utf8 = text.toUtf8();
+  sqlite3_result_text(context, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+}
+
+void machineFunction(sqlite3_context *context, int, sqlite3_value **)
+{
+  resultText(context, QSysInfo::machineHostName());
+}
+
+void databaseNameFunction(sqlite3_context *context, int, sqlite3_value **)
+{
+  resultText(context, QFileInfo(connectionOf(context)->Path()).completeBaseName().toUpper());
+}
+
+// The catalog objects the system reads, as the translator names them. They belong to the
+// connection (temporary views), since they describe this session and this database.
+const char *const catalogViews = R"(
+CREATE TEMP VIEW "PROPS$" AS SELECT 'NLS_CHARACTERSET' AS NAME, 'AL32UTF8' AS "VALUE$";
+CREATE TEMP VIEW "V$SESSION" AS SELECT 1 AS SID, 1 AS "SERIAL#", oracle_machine() AS MACHINE;
+CREATE TEMP VIEW "V$DATABASE" AS SELECT oracle_database_name() AS NAME;
+)";
+
 QString quoted(const QString &name)
 {
   return QLatin1Char('"') + name + QLatin1Char('"');
@@ -161,10 +187,15 @@ void TConnection::configure()
       {"oracle_touch", 1, 0, touchFunction},
       {"oracle_check_length", 4, SQLITE_DETERMINISTIC, checkLengthFunction},
       {"oracle_check_date", 1, SQLITE_DETERMINISTIC, checkDateFunction},
+      {"oracle_machine", 0, 0, machineFunction},
+      {"oracle_database_name", 0, 0, databaseNameFunction},
   };
   for (const Function &function : functions)
     sqlite3_create_function_v2(db, function.name, function.arguments, SQLITE_UTF8 | function.flags, this,
                                function.call, nullptr, nullptr, nullptr);
+  if (dialect::RegisterOracleFunctions(db) != SQLITE_OK)
+    throw MakeError(12560);
+  ExecRaw(db, QString::fromUtf8(catalogViews));
 }
 
 std::unique_ptr<TConnection> TConnection::Open(const QString &path)

@@ -2,7 +2,8 @@
 
 #include <QRegularExpression>
 
-EOracleError::EOracleError(int errorCode, const QString &message) : Exception(message), FErrorCode(errorCode)
+EOracleError::EOracleError(int errorCode, const QString &message, int errorPosition)
+    : Exception(message), FErrorCode(errorCode), FErrorPosition(errorPosition)
 {}
 
 ENotLoggedOn::ENotLoggedOn() : Exception(QStringLiteral("Not logged on")) {}
@@ -56,6 +57,12 @@ QString templateOf(int code)
     return QStringLiteral("Connect failed because target host or object does not exist");
   case 12560:
     return QStringLiteral("TNS:protocol adapter error");
+  case 4080:
+    return QStringLiteral("trigger '%1' does not exist");
+  case 22922:
+    return QStringLiteral("nonexistent LOB value");
+  case 6550:
+    return QStringLiteral("%1:\n%2");
   case 12899:
     return QStringLiteral("value too large for column %1 (actual: %2, maximum: %3)");
   default:

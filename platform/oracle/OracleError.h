@@ -8,12 +8,15 @@
 // A database error: ErrorCode is Oracle's number (1 for "ORA-00001: ..."), Message its full text.
 class EOracleError : public Exception {
 public:
-  EOracleError(int errorCode, const QString &message);
+  EOracleError(int errorCode, const QString &message, int errorPosition = -1);
 
   int ErrorCode() const { return FErrorCode; }
+  // Offset in the statement text where it could not be understood (900, 6550); -1 otherwise.
+  int ErrorPosition() const { return FErrorPosition; }
 
 private:
   int FErrorCode;
+  int FErrorPosition;
 };
 
 // Raised when a session, or a query of one, is used while it is not logged on.

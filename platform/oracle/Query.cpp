@@ -1,6 +1,7 @@
 #include "platform/oracle/Query.h"
 
 #include "platform/oracle/JulianDay.h"
+#include "platform/oracle/LOBLocator.h"
 #include "platform/oracle/Session.h"
 
 #include <cmath>
@@ -188,6 +189,55 @@ const QVariant &nullValue()
   return none;
 }
 
+// The current row of a statement as stored values.
+std::vector<QVariant> readRow(sqlite3_stmt *statement, int columns)
+{
+  std::vector<QVariant> row(static_cast<size_t>(columns));
+  for (int c = 0; c < columns; ++c) {
+    switch (sqlite3_column_type(statement, c)) {
+    case SQLITE_INTEGER:
+      row[size_t(c)] = qint64(sqlite3_column_int64(statement, c));
+      break;
+    case SQLITE_FLOAT:
+      row[size_t(c)] = sqlite3_column_double(statement, c);
+      break;
+    case SQLITE_TEXT:
+      row[size_t(c)] = ColumnText(statement, c);
+      break;
+    case SQLITE_BLOB:
+      row[size_t(c)] = QByteArray(static_cast<const char *>(sqlite3_column_blob(statement, c)),
+                                  sqlite3_column_bytes(statement, c));
+      break;
+    default:
+      break;
+    }
+  }
+  return row;
+}
+
+// A stored value (a field of a loop's record) bound again as it is.
+void bindStored(sqlite3_stmt *statement, int index, const QVariant &value)
+{
+  switch (value.typeId()) {
+  case QMetaType::LongLong:
+    sqlite3_bind_int64(statement, index, value.toLongLong());
+    break;
+  case QMetaType::Double:
+    sqlite3_bind_double(statement, index, value.toDouble());
+    break;
+  case QMetaType::QString:
+    BindText(statement, index, value.toString());
+    break;
+  case QMetaType::QByteArray: {
+    const QByteArray bytes = value.toByteArray();
+    sqlite3_bind_blob(statement, index, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+    break;
+  }
+  default:
+    sqlite3_bind_null(statement, index);
+  }
+}
+
 } // namespace
 
 TOracleQuery::TOracleQuery(QObject *owner) : QObject(owner) {}
@@ -257,13 +307,13 @@ void TOracleQuery::DeclareVariable(const QString &name, TOracleVariableType type
 {
   const int index = VariableIndex(name);
   if (index >= 0) {
-    FVariables[size_t(index)] = {FVariables[size_t(index)].name, type, {}, false, {}};
+    FVariables[size_t(index)] = {FVariables[size_t(index)].name, type, {}, false, {}, {}};
     return;
   }
   QString key = name.trimmed();
   if (key.startsWith(QLatin1Char(':')))
     key = key.mid(1).trimmed();
-  FVariables.push_back({key.toUpper(), type, {}, false, {}});
+  FVariables.push_back({key.toUpper(), type, {}, false, {}, {}});
 }
 
 void TOracleQuery::DeleteVariable(const QString &name)
@@ -296,6 +346,18 @@ void TOracleQuery::SetVariable(const QString &name, const QVariant &value)
     target.isArray = false;
     target.array.clear();
   }
+}
+
+void TOracleQuery::SetComplexVariable(const QString &name, TLOBLocator *locator)
+{
+  const int index = VariableIndex(name);
+  if (index < 0)
+    throw Exception(QStringLiteral("Variable %1 does not exist").arg(name.trimmed()));
+  TVariable &target = FVariables[size_t(index)];
+  target.locator = locator;
+  target.value = {};
+  target.isArray = false;
+  target.array.clear();
 }
 
 QVariant TOracleQuery::GetVariable(const QString &name) const
@@ -332,9 +394,110 @@ void TOracleQuery::Execute()
   if (!FSession)
     throw ENotLoggedOn();
   TOracleSession &session = *FSession;
-  TConnection &connection = session.Connection();
+  session.Connection();
   if (session.ExecuteCommand(FSQL.Text()))
     return;
+  if (const TPlProgram *program = session.Program(FSQL.Text())) {
+    executeProgram(session, *program);
+    return;
+  }
+  executeStatement(session);
+}
+
+void TOracleQuery::executeProgram(TOracleSession &session, const TPlProgram &program)
+{
+  // The statements share the query's variables; the fields of loop records come as binds.
+  class THost : public TPlSqlHost {
+  public:
+    THost(TOracleQuery &query, TOracleSession &session) : FQuery(query), FSession(session) {}
+
+    qint64 RunSql(const QString &sql, const TRecordValues &records, std::vector<TRow> *rows,
+                  QStringList *names) override
+    {
+      // A script may set constraints; DDL would commit in the middle of it.
+      if (sql.trimmed().startsWith(QLatin1String("alter"), Qt::CaseInsensitive))
+        throw MakeError(6550, QStringLiteral("line 1, column 1"),
+                        QStringLiteral("PLS-00103: Encountered the symbol \"ALTER\""));
+      if (!rows && FSession.ExecuteCommand(sql))
+        return 0;
+      TConnection &connection = FSession.Connection();
+      TPreparedStatement &prepared = FSession.Statement(sql);
+      struct TRelease {
+        TOracleSession &session;
+        TPreparedStatement &prepared;
+        ~TRelease() { session.Release(prepared); }
+      } release{FSession, prepared};
+      if (!prepared.returningBind.isEmpty())
+        throw MakeError(6550, QStringLiteral("RETURNING INTO in a block"));
+      sqlite3_stmt *statement = prepared.statement.get();
+      for (int i = 0; i < prepared.bindNames.size(); ++i) {
+        const QString &name = prepared.bindNames[i];
+        const auto record = records.find(name);
+        if (record != records.end()) {
+          bindStored(statement, i + 1, record->second);
+          continue;
+        }
+        static const TBindValue null;
+        const TVariable *bound = FQuery.variable(name);
+        if (bound && bound->isArray)
+          throw Exception(QStringLiteral("Array variable %1 in a PL/SQL block").arg(name));
+        bindValue(statement, i + 1, bound ? bound->value : null);
+      }
+      const int columns = sqlite3_column_count(statement);
+      if (names)
+        for (int c = 0; c < columns; ++c)
+          *names << QString::fromUtf8(sqlite3_column_name(statement, c)).toUpper();
+      connection.StartStatement();
+      for (;;) {
+        const int rc = sqlite3_step(statement);
+        if (rc == SQLITE_DONE)
+          break;
+        if (rc != SQLITE_ROW)
+          throw FSession.Failure(rc, true);
+        if (rows)
+          rows->push_back(readRow(statement, columns));
+      }
+      if (prepared.readOnly)
+        return 0;
+      const qint64 changes = sqlite3_changes64(connection.Handle());
+      connection.CheckAfterStatement();
+      return changes;
+    }
+
+    QVariantList Evaluate(const QStringList &expressions, const TRecordValues &records) override
+    {
+      if (expressions.isEmpty())
+        return {};
+      std::vector<TRow> rows;
+      RunSql(QStringLiteral("select ") + expressions.join(QLatin1String(", ")) + QStringLiteral(" from DUAL"),
+             records, &rows, nullptr);
+      if (rows.size() != 1)
+        throw MakeError(1422);
+      return QVariantList(rows.front().begin(), rows.front().end());
+    }
+
+    TOracleSession &Session() override { return FSession; }
+
+  private:
+    TOracleQuery &FQuery;
+    TOracleSession &FSession;
+  } host(*this, session);
+
+  // A block is atomic inside the session's transaction.
+  session.EnsureTransaction();
+  session.BlockSavepoint();
+  try {
+    RunPlSql(program, host);
+    session.ReleaseBlockSavepoint();
+  } catch (...) {
+    session.RollbackBlockSavepoint();
+    throw;
+  }
+}
+
+void TOracleQuery::executeStatement(TOracleSession &session)
+{
+  TConnection &connection = session.Connection();
   TPreparedStatement &prepared = session.Statement(FSQL.Text());
   struct TRelease {
     TOracleSession &session;
@@ -360,6 +523,8 @@ void TOracleQuery::Execute()
   const bool isArray = runs >= 0;
   if (!isArray)
     runs = 1;
+  if (isArray && !prepared.returningBind.isEmpty())
+    throw Exception(QStringLiteral("RETURNING INTO with array variables"));
 
   const int columns = sqlite3_column_count(statement);
   FIsQuery = columns > 0;
@@ -405,33 +570,15 @@ void TOracleQuery::Execute()
           break;
         if (rc != SQLITE_ROW)
           throw session.Failure(rc, hadTransaction || write);
-        std::vector<QVariant> row(static_cast<size_t>(columns));
-        for (int c = 0; c < columns; ++c) {
-          switch (sqlite3_column_type(statement, c)) {
-          case SQLITE_INTEGER:
-            row[size_t(c)] = qint64(sqlite3_column_int64(statement, c));
-            break;
-          case SQLITE_FLOAT:
-            row[size_t(c)] = sqlite3_column_double(statement, c);
-            break;
-          case SQLITE_TEXT:
-            row[size_t(c)] = ColumnText(statement, c);
-            break;
-          case SQLITE_BLOB:
-            row[size_t(c)] = QByteArray(static_cast<const char *>(sqlite3_column_blob(statement, c)),
-                                        sqlite3_column_bytes(statement, c));
-            break;
-          default:
-            break;
-          }
-        }
-        FRows.push_back(std::move(row));
+        FRows.push_back(readRow(statement, columns));
       }
       if (write) {
         FRowsProcessed += sqlite3_changes64(db);
         connection.CheckAfterStatement();
       }
     }
+    if (!prepared.returningBind.isEmpty() && FRowsProcessed == 1)
+      returnInto(prepared, sqlite3_last_insert_rowid(db));
     if (savepoint)
       session.ReleaseStatementSavepoint();
   } catch (...) {
@@ -442,6 +589,25 @@ void TOracleQuery::Execute()
       session.RollbackStatementSavepoint();
     throw;
   }
+}
+
+void TOracleQuery::returnInto(const TPreparedStatement &prepared, qint64 rowId)
+{
+  const int index = VariableIndex(prepared.returningBind);
+  if (index < 0)
+    return;
+  TVariable &target = FVariables[size_t(index)];
+  if (target.locator) {
+    target.locator->Attach(prepared.returningTable, prepared.returningColumn, rowId);
+    return;
+  }
+  // A plain variable takes the value the new row holds.
+  TStatementPtr read = PrepareRaw(FSession->Connection().Handle(),
+                                  QStringLiteral("SELECT \"%1\" FROM \"%2\" WHERE rowid = ?1")
+                                      .arg(prepared.returningColumn, prepared.returningTable));
+  sqlite3_bind_int64(read.get(), 1, rowId);
+  if (sqlite3_step(read.get()) == SQLITE_ROW)
+    target.value = convertValue(target.name, readRow(read.get(), 1).front(), target.type);
 }
 
 void TOracleQuery::Next()

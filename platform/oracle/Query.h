@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/oracle/Connection.h"
+#include "platform/oracle/PlSql.h"
 
 #include <QObject>
 #include <QPointer>
@@ -11,6 +12,10 @@
 #include <vector>
 
 class TOracleSession;
+class TLOBLocator;
+namespace oracle {
+struct TPreparedStatement;
+}
 
 // The Oracle types of variables and fields.
 enum TOracleVariableType { otInteger, otString, otFloat, otDate, otLong, otCLOB };
@@ -60,6 +65,8 @@ public:
   void DeleteVariable(const QString &name);
   void DeleteVariables();
   void SetVariable(const QString &name, const QVariant &value);
+  // Binds a LOB locator: "returning COLUMN into :name" points it at the new row's cell.
+  void SetComplexVariable(const QString &name, TLOBLocator *locator);
   QVariant GetVariable(const QString &name) const;
   int VariableCount() const { return int(FVariables.size()); }
   QString VariableName(int index) const;
@@ -67,7 +74,8 @@ public:
   int VariableIndex(const QString &name) const;
 
   // Runs the statement. A query reads its whole result at once and stands on the first row;
-  // later writes do not change what it yields.
+  // later writes do not change what it yields. A PL/SQL block or a script of several statements
+  // runs as one: when any of its statements fails, none of its work stays.
   void Execute();
   bool Eof() const { return FRow >= FRows.size(); }
   void Next();
@@ -115,12 +123,16 @@ private:
     TBindValue value;
     bool isArray = false;
     std::vector<TBindValue> array;
+    QPointer<TLOBLocator> locator;
   };
   const TVariable *variable(const QString &name) const;
   int requireField(const QString &name) const;
   const QVariant &cell(int index) const;
   void checkFieldIndex(int index) const;
   void closeResult();
+  void executeStatement(TOracleSession &session);
+  void executeProgram(TOracleSession &session, const oracle::TPlProgram &program);
+  void returnInto(const oracle::TPreparedStatement &prepared, qint64 rowId);
 
   QPointer<TOracleSession> FSession;
   TQuerySQL FSQL;

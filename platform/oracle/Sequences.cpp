@@ -18,12 +18,13 @@ sqlite3 *openFile(const QString &path, int flags)
     sqlite3_close_v2(db);
     return nullptr;
   }
+  // Set first: the pragma below reads the schema, which waits while another process writes.
+  sqlite3_busy_timeout(db, 10000);
   // A draw must survive a crash right after it was handed out.
   if (sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr) != SQLITE_OK) {
     sqlite3_close_v2(db);
     return nullptr;
   }
-  sqlite3_busy_timeout(db, 10000);
   return db;
 }
 
@@ -97,6 +98,28 @@ qint64 TSequenceFile::NextValue(const QString &name)
   if (!found)
     throw MakeError(2289);
   return value;
+}
+
+void TSequenceFile::RaiseAbove(const std::vector<std::pair<QString, qint64>> &values)
+{
+  ExecRaw(FDb.get(), QStringLiteral("BEGIN IMMEDIATE"));
+  try {
+    TStatementPtr raise = PrepareRaw(
+        FDb.get(),
+        QStringLiteral("UPDATE QUARNELL_SEQUENCE SET NEXT_VALUE = ?2 + INCREMENT_BY WHERE NAME = ?1 "
+                       "AND INCREMENT_BY > 0 AND NEXT_VALUE <= ?2"));
+    for (const auto &[name, value] : values) {
+      sqlite3_reset(raise.get());
+      BindText(raise.get(), 1, name.toUpper());
+      sqlite3_bind_int64(raise.get(), 2, value);
+      if (sqlite3_step(raise.get()) != SQLITE_DONE)
+        throw MakeError(900, QString::fromUtf8(sqlite3_errmsg(FDb.get())));
+    }
+    ExecRaw(FDb.get(), QStringLiteral("COMMIT"));
+  } catch (...) {
+    sqlite3_exec(FDb.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+    throw;
+  }
 }
 
 void TSequenceFile::CreateSequences(const std::vector<TNewSequence> &sequences)

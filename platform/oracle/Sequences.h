@@ -24,6 +24,9 @@ public:
     qint64 startWith = 1;
     qint64 incrementBy = 1;
   };
+  // Makes the next value of each named sequence larger than its value (a sequence that would
+  // hand out a value at or below it moves on; one already beyond stays), all in one transaction.
+  void RaiseAbove(const std::vector<std::pair<QString, qint64>> &values);
   // Creates sequences, all in one transaction.
   void CreateSequences(const std::vector<TNewSequence> &sequences);
 

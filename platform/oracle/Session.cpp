@@ -15,6 +15,9 @@ namespace {
 const char *const statementSavepoint = "SAVEPOINT \"quarnell$statement\"";
 const char *const releaseStatementSavepoint = "RELEASE \"quarnell$statement\"";
 const char *const rollbackStatementSavepoint = "ROLLBACK TO \"quarnell$statement\"";
+const char *const blockSavepoint = "SAVEPOINT \"quarnell$block\"";
+const char *const releaseBlockSavepoint = "RELEASE \"quarnell$block\"";
+const char *const rollbackBlockSavepoint = "ROLLBACK TO \"quarnell$block\"";
 
 QString aliasFile()
 {
@@ -106,6 +109,7 @@ void TOracleSession::closeConnection()
     sqlite3_exec(FConnection->Handle(), "ROLLBACK", nullptr, nullptr, nullptr);
   FStatements.clear();
   FExtraStatements.clear();
+  FPrograms.clear();
   FControl.clear();
   FConnection.reset();
 }
@@ -171,6 +175,25 @@ void TOracleSession::RollbackStatementSavepoint()
     return;
   run(rollbackStatementSavepoint);
   run(releaseStatementSavepoint);
+}
+
+void TOracleSession::BlockSavepoint()
+{
+  run(blockSavepoint);
+}
+
+void TOracleSession::ReleaseBlockSavepoint()
+{
+  run(releaseBlockSavepoint);
+}
+
+void TOracleSession::RollbackBlockSavepoint()
+{
+  // A failure that ended the whole transaction (a trigger's RAISE(ROLLBACK)) took it along.
+  if (!InTransaction())
+    return;
+  run(rollbackBlockSavepoint);
+  run(releaseBlockSavepoint);
 }
 
 void TOracleSession::Commit()
@@ -291,12 +314,63 @@ void TOracleSession::Release(TPreparedStatement &statement)
     FExtraStatements.erase(extra);
 }
 
+const TPlProgram *TOracleSession::Program(const QString &sql)
+{
+  if (!IsPlSqlBlock(sql) && !IsScript(sql))
+    return nullptr;
+  Connection();
+  auto cached = FPrograms.find(sql);
+  if (cached == FPrograms.end())
+    cached = FPrograms.emplace(sql, ParsePlSql(sql)).first;
+  return &cached->second;
+}
+
 bool TOracleSession::ExecuteCommand(const QString &sql)
 {
-  // Only texts that start with "set constraint" can be commands; others skip the tokenizer.
+  // Only texts that start with "set" or "alter" can be commands; others skip the tokenizer.
   const QStringView text = QStringView(sql).trimmed();
-  if (!text.startsWith(QLatin1String("set"), Qt::CaseInsensitive))
+  if (text.startsWith(QLatin1String("set"), Qt::CaseInsensitive))
+    return setConstraints(sql);
+  if (text.startsWith(QLatin1String("alter"), Qt::CaseInsensitive))
+    return alterTrigger(sql);
+  return false;
+}
+
+bool TOracleSession::alterTrigger(const QString &sql)
+{
+  const std::vector<TToken> tokens = Tokenize(sql).tokens;
+  size_t n = tokens.size();
+  if (n > 0 && tokens[n - 1].is(";"))
+    --n;
+  if (n < 4 || !tokens[0].is("ALTER") || !tokens[1].is("TRIGGER") ||
+      (tokens[2].kind != TTokenKind::Word && tokens[2].kind != TTokenKind::QuotedName))
     return false;
+  size_t i = 3;
+  QString name = tokens[2].name();
+  if (i + 1 < n && tokens[i].is(".")) {
+    name = tokens[i + 1].name(); // the schema prefix names the owner only
+    i += 2;
+  }
+  if (i + 1 != n || !(tokens[i].is("DISABLE") || tokens[i].is("ENABLE")))
+    return false;
+  // As all DDL, it commits the open transaction first.
+  Commit();
+  TConnection &connection = Connection();
+  TStatementPtr update =
+      PrepareRaw(connection.Handle(),
+                 QStringLiteral("UPDATE QUARNELL_TRIGGER SET ENABLED = ?1 WHERE TRIGGER_NAME = ?2"));
+  sqlite3_bind_int(update.get(), 1, tokens[i].is("ENABLE") ? 1 : 0);
+  BindText(update.get(), 2, name);
+  const int rc = sqlite3_step(update.get());
+  if (rc != SQLITE_DONE)
+    throw Failure(rc, false);
+  if (sqlite3_changes(connection.Handle()) == 0)
+    throw MakeError(4080, name);
+  return true;
+}
+
+bool TOracleSession::setConstraints(const QString &sql)
+{
   const std::vector<TToken> tokens = Tokenize(sql).tokens;
   if (tokens.size() < 4 || !tokens[0].is("SET") ||
       !(tokens[1].is("CONSTRAINT") || tokens[1].is("CONSTRAINTS")))

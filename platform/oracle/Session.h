@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/oracle/Connection.h"
+#include "platform/oracle/PlSql.h"
 #include "platform/oracle/Statement.h"
 
 #include <QHash>
@@ -72,8 +73,12 @@ public:
   void ClearBreak();
 
   // Runs a statement that is an instruction to the session rather than SQL
-  // ("set constraint[s] [schema.]name[, ...] deferred|immediate"); false for any other text.
+  // ("set constraint[s] [schema.]name[, ...] deferred|immediate", "alter trigger [schema.]name
+  // disable|enable"); false for any other text.
   bool ExecuteCommand(const QString &sql);
+  // The parsed program of a PL/SQL block or a script of several statements (cached by the text);
+  // null for a single SQL statement. A text outside the PL/SQL subset raises 6550.
+  const oracle::TPlProgram *Program(const QString &sql);
 
   // For the queries of the session.
   oracle::TConnection &Connection(); // raises "Not logged on" or the lost connection's error
@@ -84,12 +89,18 @@ public:
   void StatementSavepoint();
   void ReleaseStatementSavepoint();
   void RollbackStatementSavepoint();
+  // The savepoint that makes a block, a script or an array run atomic.
+  void BlockSavepoint();
+  void ReleaseBlockSavepoint();
+  void RollbackBlockSavepoint();
   // The error of a failed SQLite call; notes when SQLite rolled the whole transaction back.
   EOracleError Failure(int resultCode, bool hadTransaction);
 
 private:
   void run(const char *sql);
   void closeConnection();
+  bool setConstraints(const QString &sql);
+  bool alterTrigger(const QString &sql);
 
   QString FLogonUsername;
   QString FLogonPassword;
@@ -106,4 +117,5 @@ private:
   std::unordered_map<QString, std::unique_ptr<oracle::TPreparedStatement>> FStatements;
   std::vector<std::unique_ptr<oracle::TPreparedStatement>> FExtraStatements;
   std::unordered_map<std::string, oracle::TStatementPtr> FControl; // BEGIN, COMMIT, ...
+  std::unordered_map<QString, oracle::TPlProgram> FPrograms;
 };

@@ -1,75 +1,14 @@
 #include "platform/oracle/Statement.h"
 
-#include "platform/oracle/SqlTokens.h"
+#include "platform/oracle/dialect/DialectError.h"
+#include "platform/oracle/dialect/Tokenizer.h"
+#include "platform/oracle/dialect/Translator.h"
 
 #include <QSet>
 
 namespace oracle {
 
 namespace {
-
-TTranslator &translator()
-{
-  static TTranslator current = DefaultTranslation;
-  return current;
-}
-
-int depthChange(const TToken &token)
-{
-  if (token.is("("))
-    return 1;
-  if (token.is(")"))
-    return -1;
-  return 0;
-}
-
-// The token ranges [first, last) of the items of the outermost select list; empty when the
-// statement is not a query or the list holds a "*".
-std::vector<std::pair<size_t, size_t>> selectItems(const std::vector<TToken> &tokens)
-{
-  std::vector<std::pair<size_t, size_t>> items;
-  size_t i = 0;
-  while (i < tokens.size() && tokens[i].is("("))
-    ++i;
-  if (i >= tokens.size() || !tokens[i].is("SELECT"))
-    return items;
-  ++i;
-  if (i < tokens.size() && (tokens[i].is("DISTINCT") || tokens[i].is("UNIQUE") || tokens[i].is("ALL")))
-    ++i;
-  int depth = 0;
-  size_t start = i;
-  for (; i < tokens.size(); ++i) {
-    depth += depthChange(tokens[i]);
-    if (depth < 0)
-      break;
-    if (depth == 0 && (tokens[i].is(",") || tokens[i].is("FROM"))) {
-      items.emplace_back(start, i);
-      start = i + 1;
-      if (tokens[i].is("FROM"))
-        break;
-    }
-  }
-  if (i >= tokens.size() && start < tokens.size())
-    items.emplace_back(start, tokens.size());
-  for (const auto &[first, last] : items)
-    if (last - first == 0 || tokens[last - 1].is("*"))
-      return {};
-  return items;
-}
-
-// An item that is one expression token (or ":name") with an optional alias.
-std::optional<size_t> soleExpressionLength(const std::vector<TToken> &tokens, size_t first, size_t last,
-                                           size_t length)
-{
-  const size_t n = last - first;
-  if (n == length)
-    return length;
-  if (n == length + 1 && tokens[last - 1].kind != TTokenKind::Symbol)
-    return length;
-  if (n == length + 2 && tokens[first + length].is("AS"))
-    return length;
-  return std::nullopt;
-}
 
 int authorizer(void *tables, int action, const char *first, const char *, const char *, const char *)
 {
@@ -78,129 +17,85 @@ int authorizer(void *tables, int action, const char *first, const char *, const 
   return SQLITE_OK;
 }
 
+std::optional<TOracleType> typeOfHint(dialect::TOracleType type)
+{
+  switch (type) {
+  case dialect::TOracleType::Date:
+    return TOracleType::Date;
+  case dialect::TOracleType::Number:
+    return TOracleType::Float;
+  case dialect::TOracleType::Varchar2:
+    return TOracleType::String;
+  case dialect::TOracleType::Unknown:
+    break;
+  }
+  return std::nullopt;
+}
+
+// Cuts "RETURNING column INTO :bind" off the end of an INSERT and notes what it names; the rest
+// is translated as any statement.
+QString cutReturning(const QString &sql, TPreparedStatement &prepared)
+{
+  if (!sql.contains(QLatin1String("returning"), Qt::CaseInsensitive))
+    return sql;
+  std::vector<dialect::TToken> tokens;
+  try {
+    tokens = dialect::Tokenize(sql);
+  } catch (const dialect::EDialectError &) {
+    return sql; // the translator reports it
+  }
+  size_t n = tokens.size() - 1; // without the end token
+  if (n > 0 && tokens[n - 1].Is(";"))
+    --n;
+  if (n < 8 || !tokens[0].Is("INSERT") || !tokens[1].Is("INTO") || !tokens[n - 4].Is("RETURNING") ||
+      tokens[n - 3].Kind != dialect::TTokenKind::Word || !tokens[n - 2].Is("INTO") ||
+      tokens[n - 1].Kind != dialect::TTokenKind::Bind)
+    return sql;
+  size_t table = 2;
+  if (tokens[3].Is("."))
+    table = 4;
+  prepared.returningTable = tokens[table].Text.toUpper();
+  prepared.returningColumn = tokens[n - 3].Text.toUpper();
+  prepared.returningBind = tokens[n - 1].Text.toUpper();
+  return sql.left(tokens[n - 4].Position);
+}
+
 } // namespace
-
-void SetTranslator(TTranslator translatorFunction)
-{
-  translator() = translatorFunction ? std::move(translatorFunction) : DefaultTranslation;
-}
-
-TTranslatedSql Translate(const QString &oracleSql)
-{
-  return translator()(oracleSql);
-}
-
-TTranslatedSql DefaultTranslation(const QString &oracleSql)
-{
-  const TTokenizeResult tokenized = Tokenize(oracleSql);
-  TTranslatedSql result;
-  if (tokenized.unterminated) {
-    result.sql = oracleSql; // SQLite reports the error
-    return result;
-  }
-  const std::vector<TToken> &tokens = tokenized.tokens;
-  // Replacements by token range: [first, last) -> text.
-  struct TEdit {
-    size_t first, last;
-    QString text;
-  };
-  std::vector<TEdit> edits;
-  int depth = 0;
-  bool inOrderBy = false;
-  for (size_t i = 0; i < tokens.size(); ++i) {
-    const TToken &token = tokens[i];
-    const bool afterDot = i > 0 && tokens[i - 1].is(".");
-    if (token.is("SYSDATE") && !afterDot && !(i + 1 < tokens.size() && tokens[i + 1].is("("))) {
-      edits.push_back({i, i + 1, QStringLiteral("oracle_sysdate()")});
-    } else if (token.kind == TTokenKind::Word && !afterDot && i + 2 < tokens.size() &&
-               tokens[i + 1].is(".")) {
-      // [schema.]sequence.NEXTVAL
-      size_t last = 0;
-      QString name;
-      if (tokens[i + 2].is("NEXTVAL")) {
-        last = i + 3;
-        name = token.name();
-      } else if (i + 4 < tokens.size() && tokens[i + 3].is(".") && tokens[i + 4].is("NEXTVAL")) {
-        last = i + 5;
-        name = tokens[i + 2].name();
-      }
-      if (last != 0) {
-        edits.push_back({i, last, QStringLiteral("oracle_nextval('%1')").arg(name)});
-        i = last - 1;
-        continue;
-      }
-    }
-    depth += depthChange(token);
-    if (depth == 0 && token.is("BY") && i > 0 && tokens[i - 1].is("ORDER"))
-      inOrderBy = true;
-    // Oracle sorts NULLs as the largest values: last ascending, first descending.
-    if (inOrderBy && depth == 0) {
-      const bool itemEnd = i + 1 == tokens.size() || tokens[i + 1].is(",");
-      if (itemEnd && !token.is("FIRST") && !token.is("LAST"))
-        edits.push_back({i + 1, i + 1,
-                         token.is("DESC") ? QStringLiteral(" NULLS FIRST") : QStringLiteral(" NULLS LAST")});
-    }
-  }
-  QString sql;
-  int previousEnd = 0;
-  for (const TEdit &edit : edits) {
-    const int start = edit.first < tokens.size() ? tokens[edit.first].start : int(oracleSql.size());
-    const int cut = edit.first == edit.last ? (edit.first > 0 ? tokens[edit.first - 1].end : 0) : start;
-    sql += oracleSql.mid(previousEnd, cut - previousEnd);
-    sql += edit.text;
-    previousEnd = edit.first == edit.last ? cut : tokens[edit.last - 1].end;
-  }
-  sql += oracleSql.mid(previousEnd);
-  result.sql = sql;
-
-  for (const auto &[first, last] : selectItems(tokens)) {
-    const bool isSysdate = tokens[first].is("SYSDATE") && soleExpressionLength(tokens, first, last, 1);
-    result.columnTypes.push_back(isSysdate ? std::optional<TOracleType>(TOracleType::Date) : std::nullopt);
-  }
-  return result;
-}
 
 std::unique_ptr<TPreparedStatement> PrepareStatement(TConnection &connection, const QString &sql)
 {
   auto prepared = std::make_unique<TPreparedStatement>();
-  prepared->translated = Translate(sql);
-  const QString &translated = prepared->translated.sql;
-  const TTokenizeResult tokenized = Tokenize(translated);
-  const std::vector<TToken> &tokens = tokenized.tokens;
-
-  // ":name" and ": name" become numbered parameters; a name that repeats (in any case) shares one.
-  QString sqliteSql;
-  int previousEnd = 0;
-  for (size_t i = 0; i + 1 < tokens.size(); ++i) {
-    if (!tokens[i].is(":") ||
-        (tokens[i + 1].kind != TTokenKind::Word && tokens[i + 1].kind != TTokenKind::Number))
-      continue;
-    const QString name = tokens[i + 1].text.toUpper();
-    qsizetype index = prepared->bindNames.indexOf(name);
-    if (index < 0) {
-      prepared->bindNames << name;
-      index = prepared->bindNames.size() - 1;
-    }
-    sqliteSql += translated.mid(previousEnd, tokens[i].start - previousEnd);
-    sqliteSql += QStringLiteral("?%1").arg(index + 1);
-    previousEnd = tokens[i + 1].end;
-    ++i;
+  dialect::TTranslation translation;
+  try {
+    translation = dialect::TranslateOracleSql(
+        cutReturning(sql, *prepared), [&connection](const QString &table, const QString &column) {
+          const std::optional<TColumnInfo> info = connection.Column(table, column);
+          if (!info)
+            return dialect::TOracleType::Unknown;
+          switch (info->fieldType()) {
+          case TOracleType::Date:
+            return dialect::TOracleType::Date;
+          case TOracleType::Integer:
+          case TOracleType::Float:
+            return dialect::TOracleType::Number;
+          default:
+            return dialect::TOracleType::Varchar2;
+          }
+        });
+  } catch (const dialect::EDialectError &error) {
+    throw EOracleError(
+        900, ErrorText(900, QStringLiteral("%1 at offset %2").arg(error.Detail()).arg(error.Position())),
+        error.Position());
   }
-  sqliteSql += translated.mid(previousEnd);
-  prepared->sqliteSql = sqliteSql;
-
-  for (const auto &[first, last] : selectItems(tokens)) {
-    const bool isBind =
-        tokens[first].is(":") && first + 1 < last && soleExpressionLength(tokens, first, last, 2);
-    prepared->columnBinds.push_back(isBind ? tokens[first + 1].text.toUpper() : QString());
-  }
+  prepared->sqliteSql = translation.Sql;
 
   sqlite3 *db = connection.Handle();
   QSet<QString> writtenTables;
   sqlite3_set_authorizer(db, authorizer, &writtenTables);
-  const QByteArray utf8 = sqliteSql.toUtf8();
+  const QByteArray utf8 = translation.Sql.toUtf8();
   sqlite3_stmt *statement = nullptr;
-  const int rc = sqlite3_prepare_v3(db, utf8.constData(), int(utf8.size()), 0, &statement, nullptr);
+  const int rc = sqlite3_prepare_v3(db, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT,
+                                    &statement, nullptr);
   sqlite3_set_authorizer(db, nullptr, nullptr);
   prepared->statement.reset(statement);
   if (rc != SQLITE_OK)
@@ -212,18 +107,30 @@ std::unique_ptr<TPreparedStatement> PrepareStatement(TConnection &connection, co
     if (connection.HasCheckedKeys(table))
       prepared->needsStatementSavepoint = true;
 
+  // The translator writes every bind as ":NAME" upper-cased, so SQLite gives each name one
+  // parameter, however often and in whatever case the text uses it.
+  const int parameters = sqlite3_bind_parameter_count(statement);
+  for (int i = 1; i <= parameters; ++i)
+    prepared->bindNames << QString::fromUtf8(sqlite3_bind_parameter_name(statement, i)).mid(1);
+
   const int columns = sqlite3_column_count(statement);
   for (int i = 0; i < columns; ++i) {
-    std::optional<TOracleType> type;
-    if (size_t(i) < prepared->translated.columnTypes.size())
-      type = prepared->translated.columnTypes[size_t(i)];
-    const char *table = sqlite3_column_table_name(statement, i);
-    const char *origin = sqlite3_column_origin_name(statement, i);
-    if (!type && table && origin) {
-      if (const std::optional<TColumnInfo> column =
-              connection.Column(QString::fromUtf8(table), QString::fromUtf8(origin)))
-        type = column->fieldType();
+    const dialect::TColumnHint hint = translation.HintForColumn(i, columns);
+    std::optional<TOracleType> type = typeOfHint(hint.Type);
+    QString table = hint.SourceTable;
+    QString column = hint.SourceColumn;
+    if (!type && table.isEmpty()) {
+      // A plain column of a join, or one that a `*` produced: SQLite knows where it comes from.
+      const char *origin = sqlite3_column_origin_name(statement, i);
+      const char *originTable = sqlite3_column_table_name(statement, i);
+      if (origin && originTable) {
+        table = QString::fromUtf8(originTable);
+        column = QString::fromUtf8(origin);
+      }
     }
+    if (!type && !table.isEmpty() && !column.isEmpty())
+      if (const std::optional<TColumnInfo> info = connection.Column(table, column))
+        type = info->fieldType();
     if (!type) {
       // The layer's own tables declare SQLite types.
       const QString declared = QString::fromUtf8(sqlite3_column_decltype(statement, i)).toUpper();
@@ -233,6 +140,7 @@ std::unique_ptr<TPreparedStatement> PrepareStatement(TConnection &connection, co
         type = TOracleType::String;
     }
     prepared->columnTypes.push_back(type);
+    prepared->columnBinds.push_back(hint.Bind);
   }
   return prepared;
 }

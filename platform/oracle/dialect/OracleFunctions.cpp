@@ -495,6 +495,16 @@ void md5(sqlite3_context *ctx, int, sqlite3_value **argv)
 
 } // namespace
 
+namespace {
+
+// EMPTY_CLOB(): a large object with no text, which is not NULL.
+void emptyClob(sqlite3_context *context, int, sqlite3_value **)
+{
+  sqlite3_result_text(context, "", 0, SQLITE_STATIC);
+}
+
+} // namespace
+
 int RegisterOracleFunctions(sqlite3 *db)
 {
   using TFunction = void (*)(sqlite3_context *, int, sqlite3_value **);
@@ -520,6 +530,7 @@ int RegisterOracleFunctions(sqlite3 *db)
       {"oracle_md5", 1, md5},
       {"oracle_compare", 2, compare},
       {"oracle_divide", 2, divide},
+      {"oracle_empty_clob", 0, emptyClob},
   };
   for (const auto &f : functions) {
     const int rc =

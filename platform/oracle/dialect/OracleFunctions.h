@@ -9,6 +9,7 @@
 //   oracle_to_number(s)         oracle_to_date(s, format)   -- a Julian day, midnight at .5
 //   oracle_concat(a, b, ...)    -- Oracle's ||
 //   oracle_md5(s)               -- dbadmin.selvar_crypto.md5: lowercase hex MD5 of the UTF-8 text
+//   oracle_empty_clob()         -- EMPTY_CLOB(): '' stored as a value, not as NULL
 //   oracle_compare(a, b)        -- -1, 0, 1 with Oracle's conversions (a text and a number compare
 //                                  as numbers), NULL when either is NULL
 //

@@ -135,7 +135,8 @@ std::vector<TToken> Tokenize(const QString &text)
     }
     if (matched)
       continue;
-    if (QStringLiteral("()+-*/,.;=<>").contains(c)) {
+    // `%` only for PL/SQL attributes (SQL%NOTFOUND); the SQL translator refuses it.
+    if (QStringLiteral("()+-*/,.;=<>%").contains(c)) {
       add(TTokenKind::Symbol, QString(c), start, i + 1);
       ++i;
       continue;

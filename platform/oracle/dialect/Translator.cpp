@@ -893,7 +893,7 @@ std::vector<const TableRef *> fromItems(const Select &s)
   return items;
 }
 
-TColumnHint typeOf(const Expr &e, const Select &scope, int depth = 0);
+TColumnHint typeOf(const TColumnTypes &types, const Expr &e, const Select &scope, int depth = 0);
 
 QString outputName(const SelectItem &item)
 {
@@ -907,7 +907,7 @@ QString outputName(const SelectItem &item)
   return QString();
 }
 
-TColumnHint columnHint(const Expr &column, const Select &scope, int depth)
+TColumnHint columnHint(const TColumnTypes &types, const Expr &column, const Select &scope, int depth)
 {
   TColumnHint hint;
   const QString name = upper(column.Parts.back());
@@ -927,7 +927,7 @@ TColumnHint columnHint(const Expr &column, const Select &scope, int depth)
     const Select &inner = owner->Sub->Members.front();
     for (const SelectItem &item : inner.Items)
       if (outputName(item) == name)
-        return typeOf(*item.Value, inner, depth + 1);
+        return typeOf(types, *item.Value, inner, depth + 1);
     // `select *` of one table passes that table's columns through.
     const std::vector<const TableRef *> innerItems = fromItems(inner);
     const bool star = std::any_of(inner.Items.begin(), inner.Items.end(),
@@ -956,7 +956,7 @@ TColumnHint ofType(TOracleType type)
   return h;
 }
 
-TColumnHint typeOf(const Expr &e, const Select &scope, int depth)
+TColumnHint typeOf(const TColumnTypes &types, const Expr &e, const Select &scope, int depth)
 {
   switch (e.Kind) {
   case EK::Number:
@@ -968,33 +968,45 @@ TColumnHint typeOf(const Expr &e, const Select &scope, int depth)
     return ofType(TOracleType::Varchar2);
   case EK::Sysdate:
     return ofType(TOracleType::Date);
+  case EK::Bind: {
+    TColumnHint h;
+    h.Bind = e.Text;
+    return h;
+  }
   case EK::Column:
-    return columnHint(e, scope, depth);
+    return columnHint(types, e, scope, depth);
   case EK::Paren:
-    return typeOf(*e.Args[0], scope, depth);
+    return typeOf(types, *e.Args[0], scope, depth);
   case EK::Subquery:
     if (!e.Sub->Members.empty() && !e.Sub->Members.front().Items.empty())
-      return typeOf(*e.Sub->Members.front().Items.front().Value, e.Sub->Members.front(), depth + 1);
+      return typeOf(types, *e.Sub->Members.front().Items.front().Value, e.Sub->Members.front(), depth + 1);
     return {};
   case EK::Unary:
     if (e.Text == QLatin1String("NOT"))
       return {};
-    return typeOf(*e.Args[0], scope, depth);
+    return typeOf(types, *e.Args[0], scope, depth);
   case EK::Binary: {
     if (e.Text != "+" && e.Text != "-") {
       if (e.Text == "*" || e.Text == "/")
         return ofType(TOracleType::Number);
       return {};
     }
-    const TColumnHint l = typeOf(*e.Args[0], scope, depth);
-    const TColumnHint r = typeOf(*e.Args[1], scope, depth);
-    const bool lDate = l.Type == TOracleType::Date;
-    const bool rDate = r.Type == TOracleType::Date;
+    const TColumnHint l = typeOf(types, *e.Args[0], scope, depth);
+    const TColumnHint r = typeOf(types, *e.Args[1], scope, depth);
+    // A column's own type, where the dictionary knows it, decides what the arithmetic yields.
+    const auto typeOfHint = [&types](const TColumnHint &h) {
+      if (h.Type == TOracleType::Unknown && types && !h.SourceTable.isEmpty())
+        return types(h.SourceTable, h.SourceColumn);
+      return h.Type;
+    };
+    const TOracleType lType = typeOfHint(l);
+    const TOracleType rType = typeOfHint(r);
     const bool lNumber = l.Type == TOracleType::Number;
     const bool rNumber = r.Type == TOracleType::Number;
-    if (e.Text == "-" && lDate && rDate)
+    if (e.Text == "-" && lType == TOracleType::Date && rType == TOracleType::Date)
       return ofType(TOracleType::Number);
-    if ((lDate && rNumber) || (e.Text == "+" && lNumber && rDate))
+    if ((lType == TOracleType::Date && rType == TOracleType::Number) ||
+        (e.Text == "+" && lType == TOracleType::Number && rType == TOracleType::Date))
       return ofType(TOracleType::Date);
     if (lNumber && rNumber)
       return ofType(TOracleType::Number);
@@ -1016,21 +1028,21 @@ TColumnHint typeOf(const Expr &e, const Select &scope, int depth)
         f == QLatin1String("SELVAR_CRYPTO.MD5"))
       return ofType(TOracleType::Varchar2);
     if (f == QLatin1String("TRUNC")) {
-      if (e.Args.size() == 1 && typeOf(*e.Args[0], scope, depth).Type == TOracleType::Date)
+      if (e.Args.size() == 1 && typeOf(types, *e.Args[0], scope, depth).Type == TOracleType::Date)
         return ofType(TOracleType::Date);
       return ofType(TOracleType::Number);
     }
     if ((f == QLatin1String("MAX") || f == QLatin1String("MIN")) && e.Args.size() == 1)
-      return typeOf(*e.Args[0], scope, depth);
+      return typeOf(types, *e.Args[0], scope, depth);
     if (f == QLatin1String("NVL") && e.Args.size() == 2) {
-      const TColumnHint first = typeOf(*e.Args[0], scope, depth);
-      return known(first) ? first : typeOf(*e.Args[1], scope, depth);
+      const TColumnHint first = typeOf(types, *e.Args[0], scope, depth);
+      return known(first) ? first : typeOf(types, *e.Args[1], scope, depth);
     }
     if (f == QLatin1String("DECODE") && e.Args.size() >= 3) {
       // The type of the first result; a NULL first result makes it VARCHAR2.
       if (e.Args[2]->Kind == EK::Null)
         return ofType(TOracleType::Varchar2);
-      return typeOf(*e.Args[2], scope, depth);
+      return typeOf(types, *e.Args[2], scope, depth);
     }
     return {};
   }
@@ -1062,6 +1074,7 @@ const std::map<QString, FunctionRule> &functionRules()
       {"TO_NUMBER", {"oracle_to_number", 1, 1}},
       {"TO_DATE", {"oracle_to_date", 2, 2}},
       {"SELVAR_CRYPTO.MD5", {"oracle_md5", 1, 1}},
+      {"EMPTY_CLOB", {"oracle_empty_clob", 0, 0}},
       {"COUNT", {"count", 1, 1}},
       {"MAX", {"max", 1, 1}},
       {"MIN", {"min", 1, 1}},
@@ -1097,7 +1110,7 @@ int precedenceOf(const Expr &e)
 
 class Emitter {
 public:
-  TTranslation translate(const QString &text)
+  TTranslation translate(const QString &text, const TColumnTypes &types)
   {
     Parser p(Tokenize(text));
     TTranslation result;
@@ -1114,7 +1127,7 @@ public:
           h.Star = true;
           result.Columns.push_back(h);
         } else {
-          result.Columns.push_back(typeOf(*item.Value, head));
+          result.Columns.push_back(typeOf(types, *item.Value, head));
         }
       }
     } else if (first.Is("INSERT")) {
@@ -1882,11 +1895,11 @@ TColumnHint TTranslation::HintForColumn(int index, int columnCount) const
   return TColumnHint();
 }
 
-TTranslation TranslateOracleSql(const QString &oracleSql)
+TTranslation TranslateOracleSql(const QString &oracleSql, const TColumnTypes &types)
 {
   Emitter emitter;
   emitter.Source = oracleSql;
-  return emitter.translate(oracleSql);
+  return emitter.translate(oracleSql, types);
 }
 
 } // namespace oracle::dialect

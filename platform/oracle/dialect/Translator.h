@@ -16,6 +16,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <vector>
 
 namespace oracle::dialect {
@@ -33,6 +34,8 @@ struct TColumnHint {
   QString SourceColumn;
   // `*` or `alias.*`: stands for several result columns and carries no hint.
   bool Star = false;
+  // The item is a bind variable alone (its name, upper-case): the variable's type is the field's.
+  QString Bind;
 };
 
 struct TTranslation {
@@ -46,9 +49,13 @@ struct TTranslation {
   TColumnHint HintForColumn(int index, int columnCount) const;
 };
 
+// The type of a table's column as the dictionary has it (Unknown when it does not know it). With
+// it, arithmetic on columns gets its type: `sysdate - d` is NUMBER for a DATE column d.
+using TColumnTypes = std::function<TOracleType(const QString &table, const QString &column)>;
+
 // Translates one statement as the program wrote it (a trailing ';' is accepted). Raises
 // EDialectError (900, with the position) for anything it cannot translate faithfully: PL/SQL
 // blocks, DDL, and forms the system does not use.
-TTranslation TranslateOracleSql(const QString &oracleSql);
+TTranslation TranslateOracleSql(const QString &oracleSql, const TColumnTypes &types = {});
 
 } // namespace oracle::dialect

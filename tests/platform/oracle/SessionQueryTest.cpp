@@ -227,8 +227,8 @@ TEST_F(SessionQueryTest, FailingStatementLeavesNoPartOfItAndTheTransactionOpen)
   exec(*session, "insert into ITEM (ITEM_ID, SORT_KEY) values (3, 3)");
   // Row 5 fails after row 4 was written; a key checked after the statement fails it as a whole.
   EXPECT_EQ(oracleCode([&] {
-              exec(*session, "insert into ITEM (ITEM_ID, NAME) select ITEM_ID + 3, case ITEM_ID "
-                             "when 2 then 'far too long for the column' end from ITEM");
+              exec(*session, "insert into ITEM (ITEM_ID, NAME) select ITEM_ID + 3, "
+                             "decode(ITEM_ID, 2, 'far too long for the column') from ITEM");
             }),
             12899);
   EXPECT_EQ(oracleCode([&] { exec(*session, "update ITEM set SORT_KEY = 1, NAME = 'x' where ITEM_ID = 3"); }),
@@ -237,7 +237,7 @@ TEST_F(SessionQueryTest, FailingStatementLeavesNoPartOfItAndTheTransactionOpen)
   exec(*session, "update ITEM set SORT_KEY = SORT_KEY + 1");
   EXPECT_TRUE(session->InTransaction());
   EXPECT_EQ(
-      column(*session, "select ITEM_ID || ':' || SORT_KEY || ':' || ifnull(NAME, '-') from ITEM order by 1"),
+      column(*session, "select ITEM_ID || ':' || SORT_KEY || ':' || nvl(NAME, '-') from ITEM order by 1"),
       QStringList({"1:2:-", "2:3:-", "3:4:-"}));
 }
 
@@ -371,9 +371,8 @@ TEST_F(SessionQueryTest, BindVariablesFollowOracleRules)
   query.DeleteVariable("price");
   query.SetVariable("id", 3);
   query.Execute();
-  EXPECT_EQ(column(*session,
-                   "select ITEM_ID || ':' || ifnull(NAME, 'null') || ':' || ifnull(PRICE, 'null') || ':' "
-                   "|| SORT_KEY from ITEM order by 1"),
+  EXPECT_EQ(column(*session, "select ITEM_ID || ':' || nvl(NAME, 'null') || ':' || nvl(PRICE, 'null') || ':' "
+                             "|| SORT_KEY from ITEM order by 1"),
             QStringList({"1:null:null:11", "2:two:2.5:12", "3:two:null:13"}));
 
   // A string bind compared with a number converts as Oracle does.
@@ -444,7 +443,7 @@ TEST_F(SessionQueryTest, ArrayBindRunsOnceForEachElementAllOrNothing)
   query.SetVariable("Name", "same");
   query.SetVariable("Id", QVariantList{6, 7});
   query.Execute();
-  EXPECT_EQ(column(*session, "select ITEM_ID || ifnull(NAME, '-') from ITEM order by ITEM_ID"),
+  EXPECT_EQ(column(*session, "select ITEM_ID || nvl(NAME, '-') from ITEM order by ITEM_ID"),
             QStringList({"1a", "2-", "3c", "6same", "7same"}));
 }
 
@@ -543,7 +542,7 @@ TEST_F(SessionQueryTest, DatesRoundTripOnWholeSeconds)
     select.Execute();
     EXPECT_EQ(select.FieldAsInteger("ITEM_ID"), id);
   }
-  EXPECT_EQ(column(*session, "select datetime(SEEN) from ITEM where ITEM_ID = 5"),
+  EXPECT_EQ(column(*session, "select SEEN from ITEM where ITEM_ID = 5"),
             QStringList({"1899-12-29 08:00:00"}));
 }
 
@@ -559,8 +558,9 @@ TEST_F(SessionQueryTest, SysdateIsTheClockOncePerStatement)
   exec(*session, "insert into ITEM (ITEM_ID) values (2)");
   exec(*session,
        "update ITEM set SEEN = sysdate, NAME = (select count(*) from DUAL where sysdate = sysdate)");
-  EXPECT_EQ(column(*session, "select datetime(SEEN) || ' ' || NAME from ITEM"),
-            QStringList({"2025-06-01 09:15:21 1", "2025-06-01 09:15:21 1"}));
+  EXPECT_EQ(column(*session, "select SEEN from ITEM"),
+            QStringList({"2025-06-01 09:15:21", "2025-06-01 09:15:21"}));
+  EXPECT_EQ(column(*session, "select NAME from ITEM"), QStringList({"1", "1"}));
   EXPECT_EQ(column(*session, "select count(*) from ITEM where SEEN < sysdate and sysdate - SEEN < 1"),
             QStringList({"2"}));
 }
