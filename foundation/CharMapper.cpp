@@ -1,0 +1,383 @@
+#include "foundation/CharMapper.h"
+
+#include "platform/rtl/Exception.h"
+#include "platform/rtl/SysUtils.h"
+#include "platform/ui/Interaction.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+const char *const TenTwoSix = "10 2 6";
+
+// A decimal byte value 0..255; false for anything else.
+bool readByte(const QString &token, char &byte)
+{
+  if (token.isEmpty() || token.size() > 3)
+    return false;
+  int value = 0;
+  for (QChar c : token) {
+    if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+      return false;
+    value = value * 10 + (c.unicode() - '0');
+  }
+  if (value > 255)
+    return false;
+  byte = static_cast<char>(value);
+  return true;
+}
+
+bool isDigit(char c)
+{
+  return c >= '0' && c <= '9';
+}
+
+} // namespace
+
+bool TCharMappingRule::Matches(const QByteArray &window) const
+{
+  QByteArray rest = window;
+  if (SourceWildcard > 0 && rest.size() >= SourceWildcard)
+    rest.remove(SourceWildcard - 1, 1);
+  return rest.startsWith(SourceBytes);
+}
+
+QByteArray TCharMappingRule::WildcardByte(const QByteArray &window) const
+{
+  if (SourceWildcard > 0 && window.size() >= SourceWildcard)
+    return window.mid(SourceWildcard - 1, 1);
+  return {};
+}
+
+QByteArray TCharMappingRule::Apply(const QByteArray &window) const
+{
+  if (Action != QLatin1String("PUT"))
+    return {};
+  QByteArray output = OutputBytes;
+  if (OutputWildcard > 0) {
+    if (SourceWildcard == 0)
+      throw Exception(QStringLiteral("Character mapping rule specified without matching wildcards (.)"));
+    output.insert(std::min<qsizetype>(OutputWildcard - 1, output.size()), WildcardByte(window));
+  }
+  return output;
+}
+
+TCharMappingRule TCharMappingRule::Parse(const QString &line)
+{
+  const Exception unreadable(QStringLiteral("Error in character mapping rule: ") + line);
+  TCharMappingRule rule;
+  rule.Action = line.contains(QLatin1String("PUT"))   ? QStringLiteral("PUT")
+                : line.contains(QLatin1String("ALT")) ? QStringLiteral("ALT")
+                                                      : QStringLiteral("SKIP");
+
+  auto readSource = [&](const QStringList &tokens) {
+    int place = 0;
+    for (const QString &token : tokens) {
+      ++place;
+      char byte;
+      if (token == QLatin1String("."))
+        rule.SourceWildcard = place;
+      else if (readByte(token, byte))
+        rule.SourceBytes.append(byte);
+      else
+        throw unreadable;
+    }
+  };
+
+  const QStringList words = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+  const qsizetype arrowWord = words.indexOf(QStringLiteral("->"));
+  if (arrowWord < 0) {
+    // Without an arrow every blank separates two source tokens.
+    readSource(line.split(QLatin1Char(' ')));
+  } else {
+    readSource(words.mid(0, arrowWord));
+    // The text after the arrow: the action word, then the action's tokens.
+    int at = 0;
+    for (qsizetype i = 0; i <= arrowWord; ++i)
+      at = line.indexOf(words.at(i), at) + words.at(i).size();
+    QString rest = line.mid(at);
+    while (rest.startsWith(QLatin1Char(' ')))
+      rest.remove(0, 1);
+    const qsizetype blank = rest.indexOf(QLatin1Char(' '));
+    const QString actionTokens = blank < 0 ? QString() : rest.mid(blank + 1);
+    QStringList tokens;
+    if (!actionTokens.isEmpty()) {
+      for (const QString &token : actionTokens.split(QLatin1Char(' '))) {
+        if (token.contains(QLatin1Char('#')))
+          break;
+        tokens.append(token);
+      }
+    }
+    if (rule.Action == QLatin1String("PUT")) {
+      int place = 0;
+      for (const QString &token : tokens) {
+        ++place;
+        char byte;
+        if (token.isEmpty())
+          continue;
+        if (token == QLatin1String("."))
+          rule.OutputWildcard = place;
+        else if (readByte(token, byte))
+          rule.OutputBytes.append(byte);
+        else
+          throw unreadable;
+      }
+    } else if (rule.Action == QLatin1String("ALT")) {
+      tokens.removeAll(QString());
+      rule.ChainName = Trim(tokens.join(QLatin1Char(' ')));
+    }
+  }
+  // A rule that matches nothing would never let the mapping advance.
+  if (rule.MatchLength() == 0)
+    throw unreadable;
+  return rule;
+}
+
+std::unique_ptr<TCharMapper> TCharMapper::LoadFromFile(const QString &path)
+{
+  auto mapper = Load(path, QString(), nullptr);
+  mapper->FFileName = path;
+  return mapper;
+}
+
+std::unique_ptr<TCharMapper> TCharMapper::CreateFromFile(const QString &path)
+{
+  try {
+    return LoadFromFile(path);
+  } catch (const Exception &e) {
+    ShowLoadError(e);
+    return nullptr;
+  }
+}
+
+QString TCharMapper::LoadErrorText(const Exception &error)
+{
+  return QStringLiteral("Exception ") + error.ClassName() + QStringLiteral(" has been raised: ") +
+         error.Message();
+}
+
+void TCharMapper::ShowLoadError(const Exception &error)
+{
+  MessageDlg(LoadErrorText(error), mtError, mbOK, 0);
+}
+
+std::unique_ptr<TCharMapper> TCharMapper::Load(const QString &path, const QString &name, TMapperList *list)
+{
+  QFile file(path);
+  if (!file.exists())
+    throw Exception(QStringLiteral("Mapping file does not exist: ") + path);
+  if (!file.open(QIODevice::ReadOnly))
+    throw Exception(QStringLiteral("Cannot open mapping file: ") + path);
+
+  return FromText(file.readAll(), name, list);
+}
+
+std::unique_ptr<TCharMapper> TCharMapper::FromText(const QByteArray &contents, const QString &name,
+                                                   TMapperList *list)
+{
+  std::unique_ptr<TCharMapper> mapper(new TCharMapper);
+  mapper->FName = name;
+  if (list) {
+    mapper->FLoaded = list;
+  } else {
+    mapper->FOwnedList = std::make_unique<TMapperList>();
+    mapper->FLoaded = mapper->FOwnedList.get();
+  }
+  const QStringList lines = QString::fromUtf8(contents).split(QLatin1Char('\n'));
+  for (const QString &raw : lines) {
+    const QString line = Trim(raw);
+    if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
+      continue;
+    mapper->FRules.push_back(TCharMappingRule::Parse(line));
+    mapper->FMaxMatchLength = std::max(mapper->FMaxMatchLength, mapper->FRules.back().MatchLength());
+  }
+  return mapper;
+}
+
+QString TCharMapper::ChainedFileName(const QString &name)
+{
+  QString fileName = name;
+  fileName.replace(QLatin1Char(' '), QLatin1Char('-'));
+  return QDir(QCoreApplication::applicationDirPath())
+      .filePath(QStringLiteral("catalog/mappings/") + fileName + QStringLiteral(".map"));
+}
+
+const TCharMappingRule *TCharMapper::ChooseRule(const QByteArray &window) const
+{
+  std::vector<const TCharMappingRule *> longest;
+  int length = 0;
+  for (const TCharMappingRule &rule : FRules) {
+    if (!rule.Matches(window))
+      continue;
+    if (rule.MatchLength() > length) {
+      longest.clear();
+      length = rule.MatchLength();
+    }
+    if (rule.MatchLength() == length)
+      longest.push_back(&rule);
+  }
+  if (longest.empty())
+    return nullptr;
+  for (const TCharMappingRule *rule : longest)
+    if (rule->SourceWildcard == 0)
+      return rule;
+  return longest.back();
+}
+
+QByteArray TCharMapper::MapString(const QString &text)
+{
+  return MapBytes(text.toUtf8());
+}
+
+QByteArray TCharMapper::MapBytes(const QByteArray &text)
+{
+  QByteArray key;
+  if (FRules.empty())
+    return key;
+
+  qsizetype position = 0;
+  const TCharMappingRule *chain = nullptr;
+  QByteArray chainWindow;
+  while (position < text.size()) {
+    const QByteArray window = text.mid(position, FMaxMatchLength);
+    const TCharMappingRule *rule = ChooseRule(window);
+    if (rule && rule->Action == QLatin1String("ALT")) {
+      chain = rule;
+      chainWindow = window;
+      break;
+    }
+    const QByteArray output = rule ? rule->Apply(window) : QByteArray();
+    const int consumed = rule ? rule->MatchLength() : 1;
+    if (FName == QLatin1String(TenTwoSix) && isDigit(text.at(position)) && position != text.size() - 1) {
+      qsizetype end = position;
+      while (end < text.size() && isDigit(text.at(end)))
+        ++end;
+      QByteArray run = text.mid(position, end - position);
+      std::reverse(run.begin(), run.end());
+      key += run;
+      position = end;
+    } else {
+      key += output;
+      position += consumed;
+    }
+  }
+
+  if (chain) {
+    QString name = chain->ChainName;
+    name.replace(QLatin1Char('.'), QString::fromLatin1(chain->WildcardByte(chainWindow)));
+    if (TCharMapper *next = Chained(name))
+      key += next->MapBytes(text.mid(position + chain->MatchLength()));
+  }
+
+  if (FFileName.contains(QLatin1String("UTF8ToMARC21.map"))) {
+    TMARC21CollapsedString collapsed;
+    collapsed.SetText(key);
+    return collapsed.GetText();
+  }
+  return key;
+}
+
+TCharMapper *TCharMapper::Chained(const QString &name)
+{
+  for (const auto &mapper : *FLoaded)
+    if (mapper->FName == name)
+      return mapper.get();
+  try {
+    FLoaded->push_back(Load(ChainedFileName(name), name, FLoaded));
+    return FLoaded->back().get();
+  } catch (const Exception &e) {
+    ShowLoadError(e);
+    return nullptr;
+  }
+}
+
+namespace {
+
+QByteArray escapeOf(int set)
+{
+  switch (set) {
+  case 0:
+    return QByteArray("\x1b(B");
+  case 1:
+    return QByteArray("\x1bg");
+  case 2:
+    return QByteArray("\x1b"
+                      "b");
+  case 3:
+    return QByteArray("\x1bp");
+  case 4:
+    return QByteArray("\x1b(3");
+  case 5:
+    return QByteArray("\x1b)4");
+  case 6:
+    return QByteArray("\x1b(2");
+  default:
+    return {};
+  }
+}
+
+} // namespace
+
+void TMARC21CollapsedString::SwitchTo(int set)
+{
+  if (set == FCurrentSet)
+    return;
+  // A return to Basic Latin waits while another escape or a blank follows.
+  if (set == 0 && FPosition < FInput.size() && (FInput.at(FPosition) == 27 || FInput.at(FPosition) == 32))
+    return;
+  FOutput += escapeOf(set);
+  FCurrentSet = set;
+}
+
+void TMARC21CollapsedString::SetText(const QByteArray &text)
+{
+  FInput = text;
+  FOutput.clear();
+  FPosition = 0;
+  while (FPosition < FInput.size()) {
+    const char byte = FInput.at(FPosition);
+    if (byte == 31) {
+      if (FFirstDelimiter) {
+        FFirstDelimiter = false;
+      } else if (FCurrentSet != 0) {
+        FOutput += escapeOf(0);
+        FCurrentSet = 0;
+      }
+      FOutput += byte;
+      ++FPosition;
+    } else if (byte == 32) {
+      FOutput += byte;
+      ++FPosition;
+      SwitchTo(0);
+    } else if (byte == 27) {
+      ++FPosition;
+      int set = 7;
+      if (FPosition >= FInput.size()) {
+        set = 0;
+      } else {
+        const char next = FInput.at(FPosition);
+        if (next == 's' || next == 'g' || next == 'b' || next == 'p') {
+          set = next == 's' ? 0 : next == 'g' ? 1 : next == 'b' ? 2 : 3;
+          ++FPosition;
+        } else if ((next == '(' || next == ')') && FPosition + 1 < FInput.size()) {
+          const char final = FInput.at(FPosition + 1);
+          const int found = final == '3' ? 4 : final == '4' ? 5 : final == '2' ? 6 : final == 'B' ? 0 : 7;
+          if (found != 7) {
+            set = found;
+            FPosition += 2;
+          }
+        }
+      }
+      SwitchTo(set);
+    } else {
+      FOutput += byte;
+      ++FPosition;
+    }
+  }
+  if (FOutput.isEmpty())
+    FOutput = FInput.isEmpty() ? QByteArray(" ") : FInput;
+  else if (FCurrentSet != 0)
+    FOutput += escapeOf(0);
+}

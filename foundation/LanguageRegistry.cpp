@@ -1,0 +1,3 @@
+#include "foundation/LanguageRegistry.h"
+
+TLanguageRegistryInterface::TLanguageRegistryInterface() : TRegistryInterface(QStringLiteral("Language")) {}
