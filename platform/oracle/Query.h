@@ -3,6 +3,7 @@
 
 #include "platform/oracle/Connection.h"
 #include "platform/oracle/PlSql.h"
+#include "platform/oracle/Session.h"
 
 #include <QObject>
 #include <QPointer>
@@ -11,7 +12,6 @@
 #include <QVariant>
 #include <vector>
 
-class TOracleSession;
 class TLOBLocator;
 namespace oracle {
 struct TPreparedStatement;
@@ -76,7 +76,8 @@ public:
   // Runs the statement. A query reads its whole result at once and stands on the first row;
   // later writes do not change what it yields. A PL/SQL block or a script of several statements
   // runs as one: when any of its statements fails, none of its work stays.
-  void Execute();
+  // Virtual so that a query class of the application can re-establish its session first.
+  virtual void Execute();
   bool Eof() const { return FRow >= FRows.size(); }
   void Next();
   // Leaves the query at its end, with no rows.

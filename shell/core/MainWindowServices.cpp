@@ -1,0 +1,4 @@
+#include "shell/core/MainWindowServices.h"
+
+int EditMode = EditModeAdd;
+IMainWindowServices *MainWindowServices = nullptr;
