@@ -130,6 +130,9 @@ void ComponentList::watch(QObject *object)
     return;
   FSeen.emplace_back(object);
   object->installEventFilter(this);
+  // A widget built before it joined the form brings its own children (a tab widget its pages).
+  for (QObject *child : object->children())
+    watch(child);
   if (FSeen.size() >= FPruneAt) {
     std::erase_if(FSeen, [](const QPointer<QObject> &p) { return p.isNull(); });
     FPruneAt = std::max<size_t>(256, FSeen.size() * 2);

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QVBoxLayout>
+#include <QTabWidget>
 #include <gtest/gtest.h>
 
 using testsupport::Scripted;
@@ -355,6 +356,24 @@ TEST(Forms, ComponentsAreListedByOwnerInCreationOrder)
 
   delete label;
   EXPECT_EQ(form->FindComponent(QStringLiteral("CodeLabel")), nullptr);
+  form->Free();
+}
+
+TEST(Forms, AWidgetBuiltBeforeItJoinsTheFormBringsItsChildren)
+{
+  auto *form = CreateForm<TForm>();
+  auto *tabs = new QTabWidget; // no parent yet
+  tabs->setObjectName(QStringLiteral("PageControl"));
+  auto *page = new QWidget;
+  page->setObjectName(QStringLiteral("GeneralSheet"));
+  tabs->addTab(page, QStringLiteral("General"));
+  auto *pageLabel = new QLabel(QStringLiteral("Name"), page);
+  pageLabel->setObjectName(QStringLiteral("NameLabel"));
+  (new QVBoxLayout(form))->addWidget(tabs);
+
+  EXPECT_EQ(form->FindComponent(QStringLiteral("PageControl")), tabs);
+  EXPECT_EQ(form->FindComponent(QStringLiteral("GeneralSheet")), page);
+  EXPECT_EQ(form->FindComponent(QStringLiteral("NameLabel")), pageLabel);
   form->Free();
 }
 
