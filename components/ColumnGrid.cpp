@@ -944,3 +944,12 @@ void TPersistentGrid::SetEditData(int ACol, int ARow, const QVariant &Value)
   FData.SetValue(ACol, ARow, Value);
   InvalidateCell(ACol, ARow);
 }
+
+int TCustomSelvarGrid::CaptionCount() const { return FColumns->Count(); }
+
+QString TCustomSelvarGrid::ColumnCaption(int column) const { return FColumns->GetItem(column)->Caption(); }
+
+void TCustomSelvarGrid::SetColumnCaption(int column, const QString &text)
+{
+  FColumns->GetItem(column)->SetCaption(text);
+}

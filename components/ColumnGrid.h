@@ -4,6 +4,8 @@
 // each edited value back through OnSetEditData. TPersistentGrid keeps its values itself.
 #pragma once
 
+#include "platform/ui/Components.h"
+
 #include "components/SelvarGrids.h"
 #include "components/SparseList.h"
 #include "components/VariantMatrix.h"
@@ -231,10 +233,15 @@ private:
   int FUpdateCount = 0;
 };
 
-class TCustomSelvarGrid : public TAbstractSelvarGrid {
+class TCustomSelvarGrid : public TAbstractSelvarGrid, public ui::IColumnCaptions {
   Q_OBJECT
 
 public:
+  // The column captions, as the translator reaches them.
+  int CaptionCount() const override;
+  QString ColumnCaption(int column) const override;
+  void SetColumnCaption(int column, const QString &text) override;
+
   explicit TCustomSelvarGrid(QWidget *AParent = nullptr);
   ~TCustomSelvarGrid() override;
 

@@ -275,6 +275,8 @@ bool SetLines(QObject *component, const QStringList &lines)
 
 std::optional<int> ColumnCount(const QObject *component)
 {
+  if (auto *own = dynamic_cast<const IColumnCaptions *>(component))
+    return own->CaptionCount();
   if (QAbstractItemModel *model = headerModel(component))
     return model->columnCount();
   return std::nullopt;
@@ -282,6 +284,11 @@ std::optional<int> ColumnCount(const QObject *component)
 
 std::optional<QString> GetColumnCaption(const QObject *component, int column)
 {
+  if (auto *own = dynamic_cast<const IColumnCaptions *>(component)) {
+    if (column < 0 || column >= own->CaptionCount())
+      return std::nullopt;
+    return own->ColumnCaption(column);
+  }
   QAbstractItemModel *model = headerModel(component);
   if (!model || column < 0 || column >= model->columnCount())
     return std::nullopt;
@@ -290,6 +297,12 @@ std::optional<QString> GetColumnCaption(const QObject *component, int column)
 
 bool SetColumnCaption(QObject *component, int column, const QString &text)
 {
+  if (auto *own = dynamic_cast<IColumnCaptions *>(component)) {
+    if (column < 0 || column >= own->CaptionCount())
+      return false;
+    own->SetColumnCaption(column, text);
+    return true;
+  }
   QAbstractItemModel *model = headerModel(component);
   if (!model || column < 0 || column >= model->columnCount())
     return false;

@@ -83,7 +83,15 @@ bool SetItems(QObject *component, const QStringList &items);
 // Lines.Strings: memo.
 std::optional<QStringList> GetLines(const QObject *component);
 bool SetLines(QObject *component, const QStringList &lines);
-// Column captions of list views, trees and tables (their header).
+// Column captions of list views, trees and tables (their header), and of the own controls that
+// keep their column captions themselves (IColumnCaptions).
+class IColumnCaptions {
+public:
+  virtual ~IColumnCaptions() = default;
+  virtual int CaptionCount() const = 0;
+  virtual QString ColumnCaption(int column) const = 0;
+  virtual void SetColumnCaption(int column, const QString &text) = 0;
+};
 std::optional<int> ColumnCount(const QObject *component);
 std::optional<QString> GetColumnCaption(const QObject *component, int column);
 bool SetColumnCaption(QObject *component, int column, const QString &text);

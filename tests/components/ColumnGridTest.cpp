@@ -212,6 +212,18 @@ TEST(ColumnGrid, StartsWithOneColumnPerEngineColumn)
   EXPECT_THROW(grid.Columns()->GetItem(5), EListError);
 }
 
+TEST(ColumnGrid, TranslatorReachesTheColumnCaptions)
+{
+  TSelvarGrid grid;
+  grid.Columns()->GetItem(1)->SetCaption("Code");
+  EXPECT_EQ(ui::ColumnCount(&grid), 5);
+  EXPECT_EQ(ui::GetColumnCaption(&grid, 1), QString("Code"));
+  EXPECT_TRUE(ui::SetColumnCaption(&grid, 1, "Kod"));
+  EXPECT_EQ(grid.Columns()->GetItem(1)->Caption(), "Kod");
+  EXPECT_FALSE(ui::SetColumnCaption(&grid, 5, "x"));
+  EXPECT_EQ(ui::GetColumnCaption(&grid, -1), std::nullopt);
+}
+
 TEST(ColumnGrid, ColumnsDriveTheEngineLayout)
 {
   TSelvarGrid grid;
