@@ -1,0 +1,71 @@
+// Sets up this machine for the tool, as an installation does: the Oracle client keys under
+// HKEY_LOCAL_MACHINE that the start-up check reads (written only when absent), and optionally a
+// database alias. The client layer is part of the tool, so the client's home is the folder above
+// the program's, whose "bin" is the program's folder.
+//
+//   quarnell_setup [ALIAS PATH]
+//
+// Prints the configuration folder it wrote to.
+#include "platform/registry/Registry.h"
+#include "platform/rtl/Paths.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+#include <cstdio>
+
+namespace {
+
+void writeClientKey(TRegistry &registry, const QString &key, const QString &oracleHome)
+{
+  if (registry.KeyExists(key))
+    return;
+  registry.OpenKey(key, true);
+  registry.WriteString(QStringLiteral("NLS_LANG"), QStringLiteral("AMERICAN_AMERICA.AL32UTF8"));
+  registry.WriteString(QStringLiteral("ORACLE_HOME"), oracleHome);
+  registry.CloseKey();
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+  QCoreApplication application(argc, argv);
+  const QStringList arguments = QCoreApplication::arguments().mid(1);
+  if (arguments.size() != 0 && arguments.size() != 2) {
+    std::fprintf(stderr, "usage: quarnell_setup [ALIAS PATH]\n");
+    return 2;
+  }
+  try {
+    const QString oracleHome =
+        QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/.."));
+    TRegistry::SetLocalMachineWritable(true);
+    TRegistry registry;
+    registry.SetRootKey(HKEY_LOCAL_MACHINE);
+    writeClientKey(registry, QStringLiteral("\\Software\\Oracle\\KEY_OraClient11g_home1"), oracleHome);
+    if (!registry.KeyExists(QStringLiteral("\\Software\\Oracle\\ALL_HOMES"))) {
+      registry.OpenKey(QStringLiteral("\\Software\\Oracle\\ALL_HOMES"), true);
+      registry.WriteString(QStringLiteral("LAST_HOME"), QStringLiteral("0"));
+      registry.CloseKey();
+    }
+    writeClientKey(registry, QStringLiteral("\\Software\\Oracle\\HOME0"), oracleHome);
+    TRegistry::SetLocalMachineWritable(false);
+  } catch (const Exception &error) {
+    std::fprintf(stderr, "%s\n", qPrintable(error.Message()));
+    return 1;
+  }
+
+  if (arguments.size() == 2) {
+    QSettings aliases(QDir(ConfigurationFolder()).filePath(QStringLiteral("databases.ini")),
+                      QSettings::IniFormat);
+    aliases.setValue(QStringLiteral("databases/") + arguments[0], QFileInfo(arguments[1]).absoluteFilePath());
+    aliases.sync();
+    if (aliases.status() != QSettings::NoError) {
+      std::fprintf(stderr, "Cannot write the database alias.\n");
+      return 1;
+    }
+  }
+  std::printf("%s\n", qPrintable(ConfigurationFolder()));
+  return 0;
+}

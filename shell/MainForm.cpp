@@ -1,0 +1,580 @@
+#include "shell/MainForm.h"
+
+#include "components/ColumnGrid.h"
+#include "components/DruxComboBox.h"
+#include "foundation/LanguageAction.h"
+#include "foundation/LanguageRegistry.h"
+#include "foundation/LanguageTable.h"
+#include "foundation/Translator.h"
+#include "platform/oracle/Session.h"
+#include "platform/registry/Registry.h"
+#include "platform/ui/Application.h"
+#include "shell/CommandLine.h"
+#include "shell/core/MainDataModule.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QTableView>
+#include <QVBoxLayout>
+
+TMainForm *MainForm = nullptr;
+
+namespace {
+
+const QString RequiredNlsLang = QStringLiteral("AMERICAN_AMERICA.AL32UTF8");
+const QString Oracle10gKey = QStringLiteral("\\Software\\Oracle\\KEY_OraClient10g_home1");
+const QString Oracle11gKey = QStringLiteral("\\Software\\Oracle\\KEY_OraClient11g_home1");
+
+// The languages of the Language menu, in menu order; item <name>MenuItem is bound to the action
+// <name>LanguageAction.
+const char *const MenuLanguages[] = {
+    "Arabic",   "Azeri",    "Catalan",       "Chinese",      "ChineseTrad", "Danish",  "Dutch",
+    "English",  "Finnish",  "FrenchBelgium", "FrenchFrance", "French",      "German",  "Greek",
+    "Hebrew",   "Hindi",    "Icelandic",     "Indonesian",   "Inuktitut",   "Irish",   "Italian",
+    "Japanese", "Korean",   "Latvian",       "Malay",        "Norwegian",   "Polish",  "Portuguese",
+    "Punjabi",  "Romanian", "Russian",       "Slovak",       "Spanish",     "Swedish", "Tamil",
+    "Thai",     "Turkish",  "Ukranian",      "Urdu",         "Vietnamese",  "Welsh"};
+
+// The client layer is part of this program: the "bin" folder of the installation prefix (the
+// folder above the program's) is the program's own folder, and the client library in it the
+// program file. Other paths are taken as they are.
+QString clientPath(const QString &clientSidePath)
+{
+  const QString path = QDir::cleanPath(QString(clientSidePath).replace(QLatin1Char('\\'), QLatin1Char('/')));
+  const QString programDir = Application().ProgramDir();
+  const QString bin = QDir::cleanPath(programDir + QStringLiteral("/../bin"));
+  if (path.compare(bin, Qt::CaseInsensitive) == 0)
+    return programDir;
+  if (path.compare(bin + QStringLiteral("/oci.dll"), Qt::CaseInsensitive) == 0)
+    return Application().ExeName();
+  return path;
+}
+
+QAction *addItem(QWidget *menu, const QString &name, const QString &caption, const QKeySequence &keys = {})
+{
+  auto *item = new QAction(caption, menu);
+  item->setObjectName(name);
+  item->setShortcut(keys);
+  menu->addAction(item);
+  return item;
+}
+
+QMenu *addMenu(QWidget *parent, const QString &name, const QString &title)
+{
+  auto *menu = new QMenu(title, parent);
+  menu->setObjectName(name);
+  if (auto *bar = qobject_cast<QMenuBar *>(parent))
+    bar->addMenu(menu);
+  else if (auto *parentMenu = qobject_cast<QMenu *>(parent))
+    parentMenu->addMenu(menu);
+  return menu;
+}
+
+// A menu item that shows an action: its caption, hint, state and shortcut follow the action, and
+// choosing it executes the action.
+void bindToAction(QAction *item, TAction *action)
+{
+  const auto follow = [item, action] {
+    item->setText(action->text());
+    item->setStatusTip(action->statusTip());
+    item->setEnabled(action->isEnabled());
+    item->setVisible(action->isVisible());
+    item->setCheckable(action->isCheckable());
+    item->setChecked(action->isChecked());
+    item->setShortcut(action->shortcut());
+  };
+  follow();
+  QObject::connect(action, &QAction::changed, item, follow);
+  QObject::connect(item, &QAction::triggered, action, [action] { action->Execute(); });
+}
+
+QAction *addBoundItem(QWidget *menu, const QString &name, TAction *action)
+{
+  QAction *item = addItem(menu, name, action->text());
+  bindToAction(item, action);
+  return item;
+}
+
+TAction *newAction(QObject *list, const QString &name, const QString &caption, const QKeySequence &keys = {})
+{
+  auto *action = new TAction(caption, list);
+  action->setObjectName(name);
+  action->SetShortCut(keys);
+  return action;
+}
+
+TMessageString *newMessage(QObject *owner, const char *name, const char *caption)
+{
+  return new TMessageString(QString::fromLatin1(name), QString::fromUtf8(caption), owner);
+}
+
+const QKeySequence CtrlA(Qt::CTRL | Qt::Key_A);
+const QKeySequence CtrlD(Qt::CTRL | Qt::Key_D);
+const QKeySequence CtrlM(Qt::CTRL | Qt::Key_M);
+
+} // namespace
+
+TMainForm::TMainForm(const QStringList &parameters, QWidget *owner) : TForm(owner), FParameters(parameters)
+{
+  SetName(QStringLiteral("MainForm"));
+  SetCaption(QStringLiteral("Selvar Quarnell"));
+  SetHelpContext(223);
+  QFont windowFont(QStringLiteral("Arial"));
+  windowFont.setPixelSize(11);
+  setFont(windowFont);
+  setWindowFlags(Qt::Window);
+  resize(437, 392);
+  CreateComponents();
+  MainForm = this;
+  MainWindowServices = this;
+}
+
+TMainForm::~TMainForm()
+{
+  if (MainForm == this)
+    MainForm = nullptr;
+  if (MainWindowServices == this)
+    MainWindowServices = nullptr;
+}
+
+void TMainForm::CreateComponents()
+{
+  auto *layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+
+  // The pop-up menus come first: the trees name theirs.
+  CreatePopupMenus();
+  CreateMainMenu();
+  layout->setMenuBar(PWBMainMenu);
+
+  // The institution row, shown after a log-on.
+  auto *institutionRow = new QHBoxLayout;
+  institutionRow->setContentsMargins(8, 4, 8, 0);
+  InstitutionLabel = new QLabel(QStringLiteral("Institution:"), this);
+  InstitutionLabel->setObjectName(QStringLiteral("InstitutionLabel"));
+  InstitutionDataLabel = new QLabel(this);
+  InstitutionDataLabel->setObjectName(QStringLiteral("InstitutionDataLabel"));
+  InstitutionCombo = new TDruxComboBox(this);
+  InstitutionCombo->setObjectName(QStringLiteral("InstitutionCombo"));
+  InstitutionCombo->SetAutoSizeDropDown(true);
+  institutionRow->addWidget(InstitutionLabel);
+  institutionRow->addWidget(InstitutionDataLabel);
+  institutionRow->addWidget(InstitutionCombo, 1);
+  InstitutionLabel->hide();
+  InstitutionDataLabel->hide();
+  InstitutionCombo->hide();
+  layout->addLayout(institutionRow);
+
+  Panel1 = new QFrame(this);
+  Panel1->setObjectName(QStringLiteral("Panel1"));
+  auto *panelLayout = new QVBoxLayout(Panel1);
+  panelLayout->setContentsMargins(8, 8, 8, 8);
+  PageControl = new QTabWidget(Panel1);
+  PageControl->setObjectName(QStringLiteral("PageControl"));
+  panelLayout->addWidget(PageControl, 1);
+  GlobalSettingsTree =
+      AddTreeTab(GlobalSettingsTab, QStringLiteral("GlobalSettingsTab"), QStringLiteral("Global Settings"),
+                 QStringLiteral("GlobalSettingsTree"), 224, WhatsThisPopupMenu);
+  OPACTree = AddTreeTab(OPACTab, QStringLiteral("OPACTab"), QStringLiteral("OPAC"),
+                        QStringLiteral("OPACTree"), 225, OPACPopupMenu);
+  CatalogingTree = AddTreeTab(CatalogingTab, QStringLiteral("CatalogingTab"), QStringLiteral("Cataloging"),
+                              QStringLiteral("CatalogingTree"), 226, WhatsThisPopupMenu);
+  CirculationTree =
+      AddTreeTab(CirculationTab, QStringLiteral("CirculationTab"), QStringLiteral("Circulation"),
+                 QStringLiteral("CirculationTree"), 227, CirculationPopupMenu);
+  AcquisitionsTree =
+      AddTreeTab(AcquisitionsTab, QStringLiteral("AcquisitionsTab"), QStringLiteral("Acquisitions"),
+                 QStringLiteral("AcquisitionsTree"), 228, AcquisitionsPopupMenu);
+  ASRTree = AddTreeTab(ASRTab, QStringLiteral("ASRTab"), QStringLiteral("ASR"), QStringLiteral("ASRTree"),
+                       1793, WhatsThisPopupMenu);
+  StatusBar = new TStatusBar(Panel1);
+  StatusBar->setObjectName(QStringLiteral("StatusBar"));
+  StatusBar->setSizeGripEnabled(false);
+  panelLayout->addWidget(StatusBar);
+  layout->addWidget(Panel1, 1);
+
+  auto *actionList = new QObject(this);
+  actionList->setObjectName(QStringLiteral("ActionList"));
+  HelpPermissionsAction =
+      newAction(actionList, QStringLiteral("HelpPermissionsAction"), QStringLiteral("Permissions Help"));
+  CircPasteAction = newAction(actionList, QStringLiteral("CircPasteAction"), QStringLiteral("Paste"),
+                              QKeySequence(Qt::CTRL | Qt::Key_V));
+  CircCopyAction = newAction(actionList, QStringLiteral("CircCopyAction"), QStringLiteral("Copy"),
+                             QKeySequence(Qt::CTRL | Qt::Key_C));
+  auto *acquisitionsActions = new QObject(this);
+  acquisitionsActions->setObjectName(QStringLiteral("AcquisitionsActionList"));
+  AddAction = newAction(acquisitionsActions, QStringLiteral("AddAction"), QStringLiteral("Add"));
+  ModifyAction = newAction(acquisitionsActions, QStringLiteral("ModifyAction"), QStringLiteral("Modify"));
+  DeleteAction = newAction(acquisitionsActions, QStringLiteral("DeleteAction"), QStringLiteral("Delete"));
+  auto *catalogingActions = new QObject(this);
+  catalogingActions->setObjectName(QStringLiteral("CatalogingActionList"));
+  CatAddAction = newAction(catalogingActions, QStringLiteral("CatAddAction"), QStringLiteral("Add"));
+  CatModifyAction = newAction(catalogingActions, QStringLiteral("CatModifyAction"), QStringLiteral("Modify"));
+  CatDeleteAction = newAction(catalogingActions, QStringLiteral("CatDeleteAction"), QStringLiteral("Delete"));
+
+  // Items bound to actions, now that the actions exist.
+  PermissionsMainMenuItem =
+      addBoundItem(Help1, QStringLiteral("PermissionsMainMenuItem"), HelpPermissionsAction);
+  CircCopyPopupItem = addBoundItem(CirculationPopupMenu, QStringLiteral("CircCopyPopupItem"), CircCopyAction);
+  CopyToInstitutionsPopupItem = addItem(CirculationPopupMenu, QStringLiteral("CopyToInstitutionsPopupItem"),
+                                        QStringLiteral("Copy To Institutions"));
+  CircPastePopUpMenuItem =
+      addBoundItem(CirculationPopupMenu, QStringLiteral("CircPastePopUpMenuItem"), CircPasteAction);
+  AcqAddMenuItem = addBoundItem(AcquisitionsPopupMenu, QStringLiteral("AcqAddMenuItem"), AddAction);
+  AcqModifyMenuItem = addBoundItem(AcquisitionsPopupMenu, QStringLiteral("AcqModifyMenuItem"), ModifyAction);
+  AcqDeleteMenuItem = addBoundItem(AcquisitionsPopupMenu, QStringLiteral("AcqDeleteMenuItem"), DeleteAction);
+  CatAddMenuItem = addBoundItem(CatalogingPopupMenu, QStringLiteral("CatAddMenuItem"), CatAddAction);
+  CatModifyMenuItem = addBoundItem(CatalogingPopupMenu, QStringLiteral("CatModifyMenuItem"), CatModifyAction);
+  CatDeleteMenuItem = addBoundItem(CatalogingPopupMenu, QStringLiteral("CatDeleteMenuItem"), CatDeleteAction);
+
+  CheckDBConnectionTimer = new QTimer(this);
+  CheckDBConnectionTimer->setObjectName(QStringLiteral("CheckDBConnectionTimer"));
+  CheckDBConnectionTimer->setInterval(5000);
+  FontDialog = new TFontDialog(this);
+  FontDialog->setObjectName(QStringLiteral("FontDialog"));
+  OpenFileDialog = new TOpenDialog(this);
+  OpenFileDialog->setObjectName(QStringLiteral("OpenFileDialog"));
+
+  CreateMessages();
+
+  // The window opens in the not-connected state: nothing but Connect, the options, help and Exit
+  // can be used before a log-on.
+  StatusBar->SetSimpleText(QStringLiteral("NOT CONNECTED"));
+  UpdatePermissionsMainMenuItem->setEnabled(false);
+  CopyParametersMainMenuItem->setEnabled(false);
+  Edit1->setEnabled(false);
+  System1->setEnabled(false);
+  PageControl->setEnabled(false);
+}
+
+void TMainForm::CreateMainMenu()
+{
+  PWBMainMenu = new QMenuBar(this);
+  PWBMainMenu->setObjectName(QStringLiteral("PWBMainMenu"));
+
+  File1 = addMenu(PWBMainMenu, QStringLiteral("File1"), QStringLiteral("File"));
+  ConnectMainMenuItem = addItem(File1, QStringLiteral("ConnectMainMenuItem"), QStringLiteral("Connect"));
+  UpdatePermissionsMainMenuItem = addItem(File1, QStringLiteral("UpdatePermissionsMainMenuItem"),
+                                          QStringLiteral("Import New Permissions"));
+  CopyParametersMainMenuItem =
+      addItem(File1, QStringLiteral("CopyParametersMainMenuItem"), QStringLiteral("Copy Parameters"));
+  MARCViewEditorMenuItem =
+      addItem(File1, QStringLiteral("MARCViewEditorMenuItem"), QStringLiteral("MARC View Editor"));
+  ExitMainMenuItem = addItem(File1, QStringLiteral("ExitMainMenuItem"), QStringLiteral("Exit"));
+
+  Edit1 = addMenu(PWBMainMenu, QStringLiteral("Edit1"), QStringLiteral("Edit"));
+  AddMainMenuItem = addItem(Edit1, QStringLiteral("AddMainMenuItem"), QStringLiteral("Add"), CtrlA);
+  DeleteMainMenuItem = addItem(Edit1, QStringLiteral("DeleteMainMenuItem"), QStringLiteral("Delete"), CtrlD);
+  ModifyMainMenuItem = addItem(Edit1, QStringLiteral("ModifyMainMenuItem"), QStringLiteral("Modify"), CtrlM);
+
+  System1 = addMenu(PWBMainMenu, QStringLiteral("System1"), QStringLiteral("System"));
+  GeneralSettings1 = addItem(System1, QStringLiteral("GeneralSettings1"), QStringLiteral("Global Settings"));
+  OPAC1 = addItem(System1, QStringLiteral("OPAC1"), QStringLiteral("OPAC"));
+  Circulation1 = addItem(System1, QStringLiteral("Circulation1"), QStringLiteral("Circulation"));
+  Cataloging1 = addItem(System1, QStringLiteral("Cataloging1"), QStringLiteral("Cataloging"));
+  Acquisitions1 = addItem(System1, QStringLiteral("Acquisitions1"), QStringLiteral("Acquisitions"));
+  ASRMenuItem = addItem(System1, QStringLiteral("ASRMenuItem"), QStringLiteral("ASR"));
+
+  Options1 = addMenu(PWBMainMenu, QStringLiteral("Options1"), QStringLiteral("Options"));
+  FontMenuItem = addItem(Options1, QStringLiteral("FontMenuItem"), QStringLiteral("Font"));
+  LocationSort = addMenu(Options1, QStringLiteral("LocationSort"), QStringLiteral("Sort Locations By"));
+  LocationsSortedByName =
+      addItem(LocationSort, QStringLiteral("LocationsSortedByName"), QStringLiteral("Name"));
+  LocationsSortedByName->setCheckable(true);
+  LocationsSortedByName->setChecked(true);
+  LocationsSortedByNumber =
+      addItem(LocationSort, QStringLiteral("LocationsSortedByNumber"), QStringLiteral("Number"));
+  LocationsSortedByNumber->setCheckable(true);
+  LanguageMenuItem = addMenu(Options1, QStringLiteral("LanguageMenuItem"), QStringLiteral("&Language"));
+  for (const char *language : MenuLanguages)
+    addItem(LanguageMenuItem, QString::fromLatin1(language) + QStringLiteral("MenuItem"),
+            QString::fromLatin1(language));
+
+  Help1 = addMenu(PWBMainMenu, QStringLiteral("Help1"), QStringLiteral("Help"));
+  About1 = addItem(Help1, QStringLiteral("About1"), QStringLiteral("About"));
+}
+
+void TMainForm::CreatePopupMenus()
+{
+  const auto newPopup = [this](const QString &name, bool autoPopup, int helpContext) {
+    auto *popup = new TPopupMenu(this);
+    popup->setObjectName(name);
+    popup->SetAutoPopup(autoPopup);
+    ui::SetHelpContext(popup, helpContext);
+    return popup;
+  };
+  // "What's This?" with its shortcut, then a separator.
+  const auto addWhatsThis = [](TPopupMenu *popup, const QString &name) {
+    popup->AddWhatsThisItem(name)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F1));
+    popup->addSeparator();
+  };
+
+  GlobalSettingsPopupMenu = newPopup(QStringLiteral("GlobalSettingsPopupMenu"), false, 224);
+  addWhatsThis(GlobalSettingsPopupMenu, QStringLiteral("GlobalWhatsThisMenuItem"));
+  GlobalAddPopupItem =
+      addItem(GlobalSettingsPopupMenu, QStringLiteral("GlobalAddPopupItem"), QStringLiteral("&Add"), CtrlA);
+  GlobalDeletePopupItem = addItem(GlobalSettingsPopupMenu, QStringLiteral("GlobalDeletePopupItem"),
+                                  QStringLiteral("&Delete"), CtrlD);
+  GlobalModifyPopupItem = addItem(GlobalSettingsPopupMenu, QStringLiteral("GlobalModifyPopupItem"),
+                                  QStringLiteral("&Modify"), CtrlM);
+  GlobalSettingsPopupMenu->addSeparator()->setObjectName(QStringLiteral("N2"));
+  GlobalScheduleStatusesPopUp = addItem(
+      GlobalSettingsPopupMenu, QStringLiteral("GlobalScheduleStatusesPopUp"), QStringLiteral("Schedule"));
+  GlobalScheduleStatusesPopUp->setEnabled(false);
+
+  OPACPopupMenu = newPopup(QStringLiteral("OPACPopupMenu"), true, 225);
+  addWhatsThis(OPACPopupMenu, QStringLiteral("OPACWhatsThisMenuItem"));
+  OPACAddPopupItem = addItem(OPACPopupMenu, QStringLiteral("OPACAddPopupItem"), QStringLiteral("Add"), CtrlA);
+  OPACDeletePopupItem =
+      addItem(OPACPopupMenu, QStringLiteral("OPACDeletePopupItem"), QStringLiteral("Delete"), CtrlD);
+  OPACModifyPopupItem =
+      addItem(OPACPopupMenu, QStringLiteral("OPACModifyPopupItem"), QStringLiteral("Modify"), CtrlM);
+
+  UserGroupsPopupMenu = newPopup(QStringLiteral("UserGroupsPopupMenu"), false, 224);
+  UserGroupsPopupMenu->AddWhatsThisItem(QStringLiteral("UserGroupsWhatsThisMenuItem"));
+  UserGroupsPopupMenu->addSeparator();
+  AddGroupPopupItem =
+      addItem(UserGroupsPopupMenu, QStringLiteral("AddGroupPopupItem"), QStringLiteral("Add Group"));
+  DeleteGroupPopupItem =
+      addItem(UserGroupsPopupMenu, QStringLiteral("DeleteGroupPopupItem"), QStringLiteral("Delete Group"));
+  ModifyGroupPopupItem =
+      addItem(UserGroupsPopupMenu, QStringLiteral("ModifyGroupPopupItem"), QStringLiteral("Modify Group"));
+  AddUserPopupItem =
+      addItem(UserGroupsPopupMenu, QStringLiteral("AddUserPopupItem"), QStringLiteral("Add User"));
+  DeleteUserPopupItem =
+      addItem(UserGroupsPopupMenu, QStringLiteral("DeleteUserPopupItem"), QStringLiteral("Delete User"));
+  ModifyUserPopupItem =
+      addItem(UserGroupsPopupMenu, QStringLiteral("ModifyUserPopupItem"), QStringLiteral("Modify User"));
+  for (QAction *item : {AddGroupPopupItem, DeleteGroupPopupItem, ModifyGroupPopupItem, AddUserPopupItem,
+                        DeleteUserPopupItem, ModifyUserPopupItem})
+    item->setEnabled(false);
+
+  CirculationPopupMenu = newPopup(QStringLiteral("CirculationPopupMenu"), false, 227);
+  addWhatsThis(CirculationPopupMenu, QStringLiteral("CircWhatsThisMenuItem"));
+  CircAddPopupItem =
+      addItem(CirculationPopupMenu, QStringLiteral("CircAddPopupItem"), QStringLiteral("Add"), CtrlA);
+  CircDeletePopupItem =
+      addItem(CirculationPopupMenu, QStringLiteral("CircDeletePopupItem"), QStringLiteral("Delete"), CtrlD);
+  CircModifyPopupItem =
+      addItem(CirculationPopupMenu, QStringLiteral("CircModifyPopupItem"), QStringLiteral("Modify"), CtrlM);
+
+  WhatsThisPopupMenu = newPopup(QStringLiteral("WhatsThisPopupMenu"), true, 0);
+  WhatsThisPopupMenu->AddWhatsThisItem(QStringLiteral("WhatsThisMenuItem"));
+
+  AcquisitionsPopupMenu = newPopup(QStringLiteral("AcquisitionsPopupMenu"), true, 0);
+  addWhatsThis(AcquisitionsPopupMenu, QStringLiteral("AcqWhatsThisMenuItem"));
+  CatalogingPopupMenu = newPopup(QStringLiteral("CatalogingPopupMenu"), true, 0);
+  addWhatsThis(CatalogingPopupMenu, QStringLiteral("CatWhatsThisMenuItem"));
+}
+
+void TMainForm::CreateMessages()
+{
+  LocationDeletedMessage =
+      newMessage(this, "LocationDeletedMessage", "Location has been successfully deleted:");
+  RecordInUseMessage =
+      newMessage(this, "RecordInUseMessage",
+                 "This parameter cannot be deleted there are records in the system that use it.");
+  DatabaseNotUpdatedMessage = newMessage(this, "DatabaseNotUpdatedMessage", "The database was not updated.");
+  DeleteParameterQuestion =
+      newMessage(this, "DeleteParameterQuestion", "Do you really want to delete this parameter?");
+  UpdatePermissionsMessage =
+      newMessage(this, "UpdatePermissionsMessage", "Updating permissions. This may take a  few minutes.");
+  DbConnectionClosedMessage = newMessage(this, "DbConnectionClosedMessage", "Database connection closed!");
+  DbConnectionLostMessage = newMessage(this, "DbConnectionLostMessage",
+                                       "Database connection lost. Please contact your system administrator.");
+  OracleNotFoundMessage =
+      newMessage(this, "OracleNotFoundMessage", " not found in Environment variable - Path.");
+  OracleNotInstalledMessage =
+      newMessage(this, "OracleNotInstalledMessage", "Oracle is not installed on this computer.");
+  OracleParametersNotSetMessage =
+      newMessage(this, "OracleParametersNotSetMessage", "Oracle parameter NLS_LANG or ORACLE_HOME not set.");
+  OracleNLSLANGIncorrect = newMessage(
+      this, "OracleNLSLANGIncorrect",
+      "The Oracle parameter NLS_LANG must be set to AMERICAN_AMERICA.AL32UTF8 for the Quarnell to operate "
+      "properly.  Do you want the NLS_LANG parameter to be updated to AMERICAN_AMERICA.AL32UTF8?");
+  ConfirmDelete = newMessage(this, "ConfirmDelete", "Do you really want to delete the selected value?");
+  NoItemClassesMessage =
+      newMessage(this, "NoItemClassesMessage",
+                 "Sorry, you may not continue with adding a new location until item classes have been "
+                 "defined. Please go to "
+                 "the Circulation tab, System Parameters to configure Item Class Definitions.");
+}
+
+TTreeView *TMainForm::AddTreeTab(QWidget *&tab, const QString &tabName, const QString &caption,
+                                 const QString &treeName, int helpContext, TPopupMenu *popup)
+{
+  tab = new QWidget(PageControl);
+  tab->setObjectName(tabName);
+  auto *tabLayout = new QVBoxLayout(tab);
+  tabLayout->setContentsMargins(0, 0, 0, 0);
+  auto *tree = new TTreeView(tab);
+  tree->setObjectName(treeName);
+  tree->setIndentation(19);
+  ui::SetHelpContext(tree, helpContext);
+  tree->SetPopupMenu(popup);
+  // Each tree starts with its root node; the builders fill it after a log-on.
+  tree->AddChild(nullptr, caption);
+  tabLayout->addWidget(tree);
+  PageControl->addTab(tab, caption);
+  return tree;
+}
+
+bool TMainForm::MarcDelimitersRequested(const QStringList &parameters)
+{
+  return parameters.contains(QStringLiteral("-KVEN48TIDE"), Qt::CaseSensitive);
+}
+
+void TMainForm::FormCreate()
+{
+  // The translation tables open with the language table.
+  TSingleton::Instance<TLanguageTable>();
+  ApplyCommandLine();
+  FShowMarcDelimiters = MarcDelimitersRequested(FParameters);
+  // The character-mapping file is looked up in the current folder.
+  QDir::setCurrent(Application().ProgramDir());
+  Application().SetHelpFile(QDir(Application().ProgramDir()).filePath(QStringLiteral("Quarnell.hlp")));
+  FOracleClientUsable = CheckOracleClient();
+  if (!FOracleClientUsable) {
+    ConnectMainMenuItem->setEnabled(false);
+    UpdatePermissionsMainMenuItem->setEnabled(false);
+    CopyParametersMainMenuItem->setEnabled(false);
+  }
+  GlobalSettingsTree->GetFirstNode()->SetHasChildren(true);
+  OpacViewsStale = true;
+  ApplyRegistryLanguage();
+  InstitutionWideUser = false;
+  RootUser = false;
+}
+
+void TMainForm::ApplyCommandLine()
+{
+  const TCommandLine commandLine(QStringLiteral("ML:"), FParameters);
+  for (quint16 i = 0; i < commandLine.OptionCount(); ++i) {
+    QString value;
+    if (commandLine.GetOption(i, value) == u'L' && value.toUpper() == QStringLiteral("INCONTEXT")) {
+      TLanguageTable &table = TSingleton::Instance<TLanguageTable>();
+      table.SetInContext(true);
+      table.SetLanguage(QStringLiteral("NATIVE"));
+    }
+  }
+}
+
+void TMainForm::FormShow()
+{
+  PageControl->setCurrentWidget(GlobalSettingsTab);
+}
+
+void TMainForm::FormClose(TCloseAction &action)
+{
+  action = caFree;
+  // Whatever a dialog left uncommitted on the main session is discarded.
+  if (MainDM && MainDM->MainSession->Connected())
+    MainDM->MainSession->Rollback();
+}
+
+TModalResult TMainForm::ShowMessage(const TMessageString *message, int dlgType, TMsgDlgButtons buttons)
+{
+  return TStringTranslator::ShowFormMessage(this, message, dlgType, buttons, 0);
+}
+
+bool TMainForm::CheckOracleClient()
+{
+  bool result = true;
+  bool found = false;
+  QString lastHome;
+  TRegistry registry(KEY_READ);
+  registry.SetRootKey(HKEY_LOCAL_MACHINE);
+  if (registry.OpenKeyReadOnly(Oracle10gKey) || registry.OpenKeyReadOnly(Oracle11gKey)) {
+    found = true;
+  } else if (registry.OpenKeyReadOnly(QStringLiteral("\\Software\\Oracle")) &&
+             registry.OpenKeyReadOnly(QStringLiteral("\\Software\\Oracle\\ALL_HOMES"))) {
+    lastHome = registry.ReadString(QStringLiteral("LAST_HOME"));
+    registry.OpenKeyReadOnly(QStringLiteral("\\Software\\Oracle\\HOME") + lastHome);
+  }
+
+  const QString nlsLang = registry.ReadString(QStringLiteral("NLS_LANG"));
+  const QString oracleHome = registry.ReadString(QStringLiteral("ORACLE_HOME"));
+  if (nlsLang.isEmpty() || oracleHome.isEmpty()) {
+    ShowMessage(OracleParametersNotSetMessage, mtError, mbOK);
+    return false;
+  }
+
+  const QString bin = oracleHome + QStringLiteral("\\bin");
+  // The path is read into a buffer of 10,000 characters with its terminating null.
+  const QString path = qEnvironmentVariable("PATH").left(9999);
+  if (!path.toUpper().contains(clientPath(bin).toUpper())) {
+    ShowMessage(OracleNotFoundMessage, mtError, mbOK);
+    result = false;
+  }
+  if (!QFileInfo::exists(clientPath(bin + QStringLiteral("\\oci.dll")))) {
+    ShowMessage(OracleNotInstalledMessage, mtError, mbOK);
+    result = false;
+  }
+
+  if (result && registry.ReadString(QStringLiteral("NLS_LANG")) != RequiredNlsLang &&
+      ShowMessage(OracleNLSLANGIncorrect, mtError, mbOKCancel) == mrOk) {
+    registry.CloseKey();
+    registry.SetAccess(KEY_ALL_ACCESS);
+    // A key that cannot be opened or written for lack of rights is not reported.
+    try {
+      if (found) {
+        if (registry.OpenKey(Oracle10gKey, false) || registry.OpenKey(Oracle11gKey, false))
+          registry.WriteString(QStringLiteral("NLS_LANG"), RequiredNlsLang);
+      } else if (registry.OpenKey(QStringLiteral("\\Software\\Oracle\\HOME") + lastHome, true)) {
+        registry.WriteString(QStringLiteral("NLS_LANG"), RequiredNlsLang);
+      }
+    } catch (const ERegistryException &) {
+    }
+  }
+  return result;
+}
+
+void TMainForm::ApplyRegistryLanguage()
+{
+  // Before the general data module exists, changing the language translates the open forms.
+  const TLanguageRegistryInterface languageRegistry;
+  TFormTranslator(languageRegistry.GetLanguageName()).TranslateAllForms();
+}
+
+void TMainForm::BindLanguageActions(const QList<TLanguageAction *> &actions)
+{
+  for (const char *language : MenuLanguages) {
+    const QString name = QString::fromLatin1(language);
+    auto *item = LanguageMenuItem->findChild<QAction *>(name + QStringLiteral("MenuItem"));
+    for (TLanguageAction *action : actions)
+      if (item && action->objectName() == name + QStringLiteral("LanguageAction"))
+        bindToAction(item, action);
+  }
+}
+
+TForm *TMainForm::CreateDialog(const TFormClass &formClass)
+{
+  TForm *form = formClass.Create(this);
+  form->setFont(font());
+  // Grids and cell types keep fonts of their own: they take the main window's too.
+  for (QObject *component : form->Components()) {
+    if (auto *selvarGrid = qobject_cast<TCustomSelvarGrid *>(component)) {
+      selvarGrid->setFont(font());
+      selvarGrid->ApplyFontToColumns();
+    } else if (auto *drawGrid = qobject_cast<QTableView *>(component)) {
+      drawGrid->setFont(font());
+    } else if (auto *cell = qobject_cast<TSelvarCell *>(component)) {
+      cell->SetFont(font());
+    }
+  }
+  TFormTranslator translator(form);
+  translator.TranslateForm();
+  return form;
+}
+
+void TMainForm::ShowDialog(const TFormClass &formClass)
+{
+  TForm *form = CreateDialog(formClass);
+  // Released also when showing it fails; the reference is not kept.
+  struct ReleaseAtEnd {
+    TForm *form;
+    ~ReleaseAtEnd() { form->Release(); }
+  } release{form};
+  form->ShowModal();
+}

@@ -1,0 +1,193 @@
+// The main window: the institution row, the six module trees on their tabs, the status bar, the
+// menus and the message texts; the check of the Oracle client installation at start-up; and the
+// factory through which every parameter dialog is made.
+#pragma once
+
+#include "platform/ui/Actions.h"
+#include "platform/ui/Components.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/TreeView.h"
+#include "shell/core/MainWindowServices.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QMenuBar>
+#include <QStringList>
+#include <QTabWidget>
+#include <QTimer>
+
+class TDruxComboBox;
+class TLanguageAction;
+
+class TMainForm : public TForm, public IMainWindowServices {
+  Q_OBJECT
+
+public:
+  // The command-line parameters are the program's, without the program file.
+  explicit TMainForm(const QStringList &parameters, QWidget *owner = nullptr);
+  ~TMainForm() override;
+
+  // The institution row, hidden until a log-on.
+  QLabel *InstitutionLabel;
+  QLabel *InstitutionDataLabel;
+  TDruxComboBox *InstitutionCombo;
+
+  QFrame *Panel1;
+  QTabWidget *PageControl;
+  QWidget *GlobalSettingsTab;
+  QWidget *OPACTab;
+  QWidget *CatalogingTab;
+  QWidget *CirculationTab;
+  QWidget *AcquisitionsTab;
+  QWidget *ASRTab;
+  TTreeView *GlobalSettingsTree;
+  TTreeView *OPACTree;
+  TTreeView *CatalogingTree;
+  TTreeView *CirculationTree;
+  TTreeView *AcquisitionsTree;
+  TTreeView *ASRTree;
+  TStatusBar *StatusBar;
+
+  QMenuBar *PWBMainMenu;
+  QMenu *File1;
+  QAction *ConnectMainMenuItem;
+  QAction *UpdatePermissionsMainMenuItem;
+  QAction *CopyParametersMainMenuItem;
+  QAction *MARCViewEditorMenuItem;
+  QAction *ExitMainMenuItem;
+  QMenu *Edit1;
+  QAction *AddMainMenuItem;
+  QAction *DeleteMainMenuItem;
+  QAction *ModifyMainMenuItem;
+  QMenu *System1;
+  QAction *GeneralSettings1;
+  QAction *OPAC1;
+  QAction *Circulation1;
+  QAction *Cataloging1;
+  QAction *Acquisitions1;
+  QAction *ASRMenuItem;
+  QMenu *Options1;
+  QAction *FontMenuItem;
+  QMenu *LocationSort;
+  QAction *LocationsSortedByName;
+  QAction *LocationsSortedByNumber;
+  QMenu *LanguageMenuItem;
+  QMenu *Help1;
+  QAction *About1;
+  QAction *PermissionsMainMenuItem;
+
+  TPopupMenu *GlobalSettingsPopupMenu;
+  QAction *GlobalAddPopupItem;
+  QAction *GlobalDeletePopupItem;
+  QAction *GlobalModifyPopupItem;
+  QAction *GlobalScheduleStatusesPopUp;
+  TPopupMenu *OPACPopupMenu;
+  QAction *OPACAddPopupItem;
+  QAction *OPACDeletePopupItem;
+  QAction *OPACModifyPopupItem;
+  TPopupMenu *UserGroupsPopupMenu;
+  QAction *AddGroupPopupItem;
+  QAction *DeleteGroupPopupItem;
+  QAction *ModifyGroupPopupItem;
+  QAction *AddUserPopupItem;
+  QAction *DeleteUserPopupItem;
+  QAction *ModifyUserPopupItem;
+  TPopupMenu *CirculationPopupMenu;
+  QAction *CircAddPopupItem;
+  QAction *CircDeletePopupItem;
+  QAction *CircModifyPopupItem;
+  QAction *CircCopyPopupItem;
+  QAction *CopyToInstitutionsPopupItem;
+  QAction *CircPastePopUpMenuItem;
+  TPopupMenu *WhatsThisPopupMenu;
+  TPopupMenu *AcquisitionsPopupMenu;
+  QAction *AcqAddMenuItem;
+  QAction *AcqModifyMenuItem;
+  QAction *AcqDeleteMenuItem;
+  TPopupMenu *CatalogingPopupMenu;
+  QAction *CatAddMenuItem;
+  QAction *CatModifyMenuItem;
+  QAction *CatDeleteMenuItem;
+
+  TAction *HelpPermissionsAction;
+  TAction *CircPasteAction;
+  TAction *CircCopyAction;
+  TAction *AddAction;
+  TAction *ModifyAction;
+  TAction *DeleteAction;
+  TAction *CatAddAction;
+  TAction *CatModifyAction;
+  TAction *CatDeleteAction;
+
+  QTimer *CheckDBConnectionTimer;
+  TFontDialog *FontDialog;
+  TOpenDialog *OpenFileDialog;
+
+  TMessageString *LocationDeletedMessage;
+  TMessageString *RecordInUseMessage;
+  TMessageString *DatabaseNotUpdatedMessage;
+  TMessageString *DeleteParameterQuestion;
+  TMessageString *UpdatePermissionsMessage;
+  TMessageString *DbConnectionClosedMessage;
+  TMessageString *DbConnectionLostMessage;
+  TMessageString *OracleNotFoundMessage;
+  TMessageString *OracleNotInstalledMessage;
+  TMessageString *OracleParametersNotSetMessage;
+  TMessageString *OracleNLSLANGIncorrect;
+  TMessageString *ConfirmDelete;
+  TMessageString *NoItemClassesMessage;
+
+  // The logged-on staff user may work on any institution.
+  bool InstitutionWideUser = false;
+  // The logged-on user's primary group is a root group.
+  bool RootUser = false;
+  // The OPAC tree's client views are read again on their next use.
+  bool OpacViewsStale = false;
+
+  // True when the Oracle client installation looks usable; the messages of what is missing are
+  // shown. Run once while the window is created.
+  bool CheckOracleClient();
+  // Whether the check at creation passed; when it did not, Connect, Import New Permissions and
+  // Copy Parameters stay disabled for the run.
+  bool OracleClientUsable() const { return FOracleClientUsable; }
+  // Makes the interface language last chosen current.
+  void ApplyRegistryLanguage();
+  // Binds the items of the Language menu to the language actions of the general data module
+  // (created after the main window).
+  void BindLanguageActions(const QList<TLanguageAction *> &actions);
+
+  // The dialog factory.
+  QWidget *Window() override { return this; }
+  TForm *CreateDialog(const TFormClass &formClass) override;
+  void ShowDialog(const TFormClass &formClass) override;
+  bool ShowMarcDelimiters() const override { return FShowMarcDelimiters; }
+
+  // Whether a parameter of the program switches the MARC delimiters on (exactly "-KVEN48TIDE").
+  static bool MarcDelimitersRequested(const QStringList &parameters);
+
+protected:
+  void FormCreate() override;
+  void FormShow() override;
+  void FormClose(TCloseAction &action) override;
+
+private:
+  void CreateComponents();
+  void CreateMainMenu();
+  void CreatePopupMenus();
+  void CreateMessages();
+  TTreeView *AddTreeTab(QWidget *&tab, const QString &tabName, const QString &caption,
+                        const QString &treeName, int helpContext, TPopupMenu *popup);
+  // Runs the command line's options: option L with the value INCONTEXT switches the translation to
+  // in-context mode.
+  void ApplyCommandLine();
+  TModalResult ShowMessage(const TMessageString *message, int dlgType, TMsgDlgButtons buttons);
+
+  QStringList FParameters;
+  // The MARC record writer shows the subfield delimiters.
+  bool FShowMarcDelimiters = false;
+  bool FOracleClientUsable = true;
+};
+
+// The main window of the program, set when the program creates it.
+extern TMainForm *MainForm;

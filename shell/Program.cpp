@@ -1,0 +1,34 @@
+#include "shell/Program.h"
+
+#include "foundation/GeneralModule.h"
+#include "platform/ui/Application.h"
+#include "shell/MainForm.h"
+#include "shell/core/MainDataModule.h"
+
+#include <QApplication>
+#include <QPointer>
+
+bool LeakCheckRequested(const QStringList &parameters)
+{
+  return !parameters.isEmpty() && parameters.first() == QStringLiteral("-M");
+}
+
+int RunProgram(const QStringList &parameters)
+{
+  Application().SetTitle(QStringLiteral("Quarnell 15.1"));
+
+  QPointer<TMainForm> mainForm = CreateForm<TMainForm>(parameters);
+  TMainDM mainDM;
+  MainDM = &mainDM;
+  TGeneralDataModule generalDataModule;
+  mainForm->BindLanguageActions(generalDataModule.LanguageActionList());
+
+  // Closing the main window frees it, and that ends the message loop.
+  QObject::connect(mainForm, &QObject::destroyed, qApp, &QCoreApplication::quit);
+  mainForm->Show();
+  const int exitCode = QApplication::exec();
+  // The main window frees itself when it closes; it goes before the modules it uses.
+  delete mainForm.data();
+  MainDM = nullptr;
+  return exitCode;
+}

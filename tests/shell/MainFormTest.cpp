@@ -1,0 +1,397 @@
+#include "shell/MainForm.h"
+
+#include "components/DruxComboBox.h"
+#include "foundation/GeneralModule.h"
+#include "foundation/LanguageTable.h"
+#include "platform/oracle/Database.h"
+#include "platform/oracle/Query.h"
+#include "platform/oracle/Session.h"
+#include "platform/registry/Registry.h"
+#include "platform/ui/Application.h"
+#include "shell/Program.h"
+#include "shell/core/MainDataModule.h"
+#include "tests/support/OracleClientInstallation.h"
+#include "tests/support/TestSupport.h"
+#include "tests/support/ui/ScriptedInteraction.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+using testsupport::Scripted;
+
+const QString ParametersNotSet = QStringLiteral("Oracle parameter NLS_LANG or ORACLE_HOME not set.");
+const QString NotOnPath = QStringLiteral(" not found in Environment variable - Path.");
+const QString NotInstalled = QStringLiteral("Oracle is not installed on this computer.");
+const QString NlsLangQuestion = QStringLiteral(
+    "The Oracle parameter NLS_LANG must be set to AMERICAN_AMERICA.AL32UTF8 for the Quarnell to operate "
+    "properly.  Do you want the NLS_LANG parameter to be updated to AMERICAN_AMERICA.AL32UTF8?");
+const QString Oracle10gKey = QStringLiteral("\\Software\\Oracle\\KEY_OraClient10g_home1");
+
+QString readLocalMachine(const QString &key, const QString &name)
+{
+  TRegistry registry(KEY_READ);
+  registry.SetRootKey(HKEY_LOCAL_MACHINE);
+  return registry.OpenKeyReadOnly(key) ? registry.ReadString(name) : QStringLiteral("<no key>");
+}
+
+class MainFormTest : public testing::Test {
+protected:
+  MainFormTest() : FSavedPath(qgetenv("PATH"))
+  {
+    Scripted();
+    testsupport::removeOracleClient();
+    testsupport::installOracleClient();
+  }
+  ~MainFormTest() override
+  {
+    delete FForm.data();
+    qputenv("PATH", FSavedPath);
+    TRegistry::SetLocalMachineWritable(false);
+  }
+
+  TMainForm *create(const QStringList &parameters = {})
+  {
+    delete FForm.data();
+    FForm = CreateForm<TMainForm>(parameters);
+    return FForm;
+  }
+
+  QPointer<TMainForm> FForm;
+  QByteArray FSavedPath;
+};
+
+TEST_F(MainFormTest, OpensNotConnectedWithItsTabsMenusAndTexts)
+{
+  TMainForm *form = create();
+  EXPECT_TRUE(Scripted().Messages().isEmpty()) << Scripted().Messages().join("\n").toStdString();
+  EXPECT_EQ(form->Name(), "MainForm");
+  EXPECT_EQ(form->Caption(), "Selvar Quarnell");
+  EXPECT_EQ(form->HelpContext(), 223);
+  EXPECT_EQ(MainForm, form);
+  EXPECT_EQ(MainWindowServices, form);
+
+  const QStringList tabs = {"Global Settings", "OPAC", "Cataloging", "Circulation", "Acquisitions", "ASR"};
+  const QStringList tabNames = {"GlobalSettingsTab", "OPACTab",         "CatalogingTab",
+                                "CirculationTab",    "AcquisitionsTab", "ASRTab"};
+  ASSERT_EQ(form->PageControl->count(), 6);
+  for (int i = 0; i < 6; ++i) {
+    EXPECT_EQ(form->PageControl->tabText(i), tabs[i]);
+    EXPECT_EQ(form->PageControl->widget(i)->objectName(), tabNames[i]);
+  }
+  const std::vector<std::pair<TTreeView *, int>> trees = {
+      {form->GlobalSettingsTree, 224}, {form->OPACTree, 225},         {form->CatalogingTree, 226},
+      {form->CirculationTree, 227},    {form->AcquisitionsTree, 228}, {form->ASRTree, 1793}};
+  for (const auto &[tree, helpContext] : trees) {
+    EXPECT_EQ(ui::HelpContext(tree), helpContext) << tree->objectName().toStdString();
+    EXPECT_EQ(tree->Count(), 1) << "only the root node before a log-on";
+  }
+  EXPECT_TRUE(form->GlobalSettingsTree->GetFirstNode()->HasChildren());
+  EXPECT_EQ(form->OPACTree->PopupMenu(), form->OPACPopupMenu);
+  EXPECT_EQ(form->GlobalSettingsTree->PopupMenu(), form->WhatsThisPopupMenu);
+
+  struct Item {
+    QAction *item;
+    const char *caption;
+    QKeySequence keys;
+  };
+  for (const Item &item : {Item{form->AddMainMenuItem, "Add", QKeySequence("Ctrl+A")},
+                           Item{form->DeleteMainMenuItem, "Delete", QKeySequence("Ctrl+D")},
+                           Item{form->ModifyMainMenuItem, "Modify", QKeySequence("Ctrl+M")}}) {
+    EXPECT_EQ(item.item->text(), item.caption);
+    EXPECT_EQ(item.item->shortcut(), item.keys);
+  }
+  const QList<QAction *> menus = form->PWBMainMenu->actions();
+  QStringList titles;
+  for (QAction *menu : menus)
+    titles << menu->text();
+  EXPECT_EQ(titles, QStringList({"File", "Edit", "System", "Options", "Help"}));
+  EXPECT_EQ(form->LanguageMenuItem->actions().size(), 41);
+  EXPECT_EQ(form->LanguageMenuItem->actions().first()->objectName(), "ArabicMenuItem");
+  EXPECT_TRUE(form->LocationsSortedByName->isChecked());
+  EXPECT_EQ(form->PermissionsMainMenuItem->text(), "Permissions Help");
+
+  // Before a log-on only Connect, the options, help and Exit can be used.
+  EXPECT_EQ(form->StatusBar->SimpleText(), "NOT CONNECTED");
+  EXPECT_TRUE(form->ConnectMainMenuItem->isEnabled());
+  EXPECT_FALSE(form->UpdatePermissionsMainMenuItem->isEnabled());
+  EXPECT_FALSE(form->CopyParametersMainMenuItem->isEnabled());
+  EXPECT_FALSE(form->Edit1->isEnabled());
+  EXPECT_FALSE(form->System1->isEnabled());
+  EXPECT_FALSE(form->PageControl->isEnabled());
+  EXPECT_TRUE(form->Options1->isEnabled());
+  EXPECT_TRUE(form->ExitMainMenuItem->isEnabled());
+  EXPECT_TRUE(form->OracleClientUsable());
+
+  EXPECT_TRUE(form->InstitutionLabel->isHidden());
+  EXPECT_TRUE(form->InstitutionCombo->isHidden());
+  EXPECT_FALSE(form->CheckDBConnectionTimer->isActive());
+  EXPECT_EQ(form->CheckDBConnectionTimer->interval(), 5000);
+  EXPECT_TRUE(form->OpacViewsStale);
+  EXPECT_FALSE(form->InstitutionWideUser);
+  EXPECT_FALSE(form->RootUser);
+  EXPECT_FALSE(form->ShowMarcDelimiters());
+
+  EXPECT_EQ(form->UpdatePermissionsMessage->Caption(), "Updating permissions. This may take a  few minutes.");
+  EXPECT_EQ(form->OracleNotFoundMessage->Caption(), NotOnPath);
+  EXPECT_EQ(form->FindComponent("confirmdelete"), form->ConfirmDelete);
+
+  EXPECT_EQ(QDir::currentPath(), Application().ProgramDir());
+  EXPECT_EQ(Application().HelpFile(), QDir(Application().ProgramDir()).filePath("Quarnell.hlp"));
+}
+
+TEST_F(MainFormTest, ShowingMakesGlobalSettingsTheActivePage)
+{
+  TMainForm *form = create();
+  form->PageControl->setCurrentWidget(form->ASRTab);
+  form->Show();
+  EXPECT_EQ(form->PageControl->currentWidget(), form->GlobalSettingsTab);
+  form->hide();
+}
+
+TEST_F(MainFormTest, CommandLineSwitches)
+{
+  struct Case {
+    QStringList parameters;
+    bool marcDelimiters;
+    bool inContext;
+  };
+  TLanguageTable &table = TSingleton::Instance<TLanguageTable>();
+  for (const Case &c : std::vector<Case>{{{"-KVEN48TIDE"}, true, false},
+                                         {{"-M", "file", "-KVEN48TIDE"}, true, false},
+                                         {{"-kven48tide"}, false, false},
+                                         {{"-L", "incontext"}, false, true},
+                                         {{"-LINCONTEXT", "-KVEN48TIDE"}, true, true},
+                                         {{"-L", "German"}, false, false},
+                                         {{}, false, false}}) {
+    SCOPED_TRACE(c.parameters.join(' ').toStdString());
+    table.SetInContext(false);
+    TMainForm *form = create(c.parameters);
+    EXPECT_EQ(form->ShowMarcDelimiters(), c.marcDelimiters);
+    EXPECT_EQ(table.InContext(), c.inContext);
+  }
+  table.SetInContext(false);
+  table.SetLanguage("English");
+}
+
+TEST(Program, LeakCheckOnlyForAnExactFirstParameter)
+{
+  EXPECT_TRUE(LeakCheckRequested({"-M"}));
+  EXPECT_TRUE(LeakCheckRequested({"-M", "-L", "x"}));
+  EXPECT_FALSE(LeakCheckRequested({"-m"}));
+  EXPECT_FALSE(LeakCheckRequested({"-L", "x", "-M"}));
+  EXPECT_FALSE(LeakCheckRequested({"-ML"}));
+  EXPECT_FALSE(LeakCheckRequested({}));
+}
+
+// Each case edits the installation written by the fixture, then creates the window.
+struct ClientCase {
+  const char *name;
+  std::function<void()> edit;
+  std::vector<TModalResult> answers;
+  QStringList messages;
+  bool usable;
+};
+
+TEST_F(MainFormTest, ClientCheckReportsWhatIsMissing)
+{
+  const QString programDir = QCoreApplication::applicationDirPath();
+  const auto set = testsupport::setOracleClientValue;
+  const QString k11g = testsupport::OracleClient11gKey;
+  const std::vector<ClientCase> cases = {
+      {"complete installation", [] {}, {}, {}, true},
+      {"ORACLE_HOME empty", [&] { set(k11g, "ORACLE_HOME", ""); }, {}, {ParametersNotSet}, false},
+      {"NLS_LANG empty", [&] { set(k11g, "NLS_LANG", ""); }, {}, {ParametersNotSet}, false},
+      {"no client keys at all", [] { testsupport::removeOracleClient(); }, {}, {ParametersNotSet}, false},
+      {"only ALL_HOMES and its home",
+       [&] {
+         testsupport::removeOracleClient();
+         set(testsupport::OracleAllHomesKey, "LAST_HOME", "0");
+         set(testsupport::OracleHome0Key, "NLS_LANG", "AMERICAN_AMERICA.AL32UTF8");
+         set(testsupport::OracleHome0Key, "ORACLE_HOME", testsupport::oracleHome());
+       },
+       {},
+       {},
+       true},
+      {"ALL_HOMES naming a missing home",
+       [&] {
+         testsupport::removeOracleClient();
+         set(testsupport::OracleAllHomesKey, "LAST_HOME", "7");
+       },
+       {},
+       {ParametersNotSet},
+       false},
+      {"program folder not on the PATH", [] { qputenv("PATH", "/usr/bin:/bin"); }, {}, {NotOnPath}, false},
+      {"PATH compared ignoring case",
+       [&] { qputenv("PATH", ("/usr/bin:" + programDir.toUpper()).toLocal8Bit()); },
+       {},
+       {},
+       true},
+      {"program folder beyond the first 9999 characters of the PATH",
+       [&] { qputenv("PATH", (QString(9999, u'x') + ":" + programDir).toLocal8Bit()); },
+       {},
+       {NotOnPath},
+       false},
+      {"another installation prefix",
+       [&] { set(k11g, "ORACLE_HOME", "/nonexistent/oracle"); },
+       {},
+       {NotOnPath, NotInstalled},
+       false},
+      {"wrong NLS_LANG declined",
+       [&] { set(k11g, "NLS_LANG", "AMERICAN_AMERICA.WE8ISO8859P1"); },
+       {mrCancel},
+       {NlsLangQuestion},
+       true},
+      {"wrong NLS_LANG not asked when the client is missing",
+       [&] {
+         set(k11g, "NLS_LANG", "AMERICAN_AMERICA.WE8ISO8859P1");
+         qputenv("PATH", "/usr/bin");
+       },
+       {},
+       {NotOnPath},
+       false},
+  };
+  for (const ClientCase &c : cases) {
+    SCOPED_TRACE(c.name);
+    testsupport::removeOracleClient();
+    testsupport::installOracleClient();
+    qputenv("PATH", FSavedPath);
+    testsupport::installOracleClient();
+    c.edit();
+    // The error boxes are closed with OK; a question gets the case's answer.
+    for (TModalResult answer : c.answers)
+      Scripted().AnswerMessage(answer);
+    for (qsizetype i = static_cast<qsizetype>(c.answers.size()); i < c.messages.size(); ++i)
+      Scripted().AnswerMessage(mrOk);
+    Scripted().ClearRequests();
+    TMainForm *form = create();
+    EXPECT_EQ(Scripted().Messages(), c.messages);
+    for (const testsupport::Request &request : Scripted().Requests(testsupport::Request::Message))
+      EXPECT_EQ(request.type, mtError);
+    EXPECT_EQ(form->OracleClientUsable(), c.usable);
+    EXPECT_EQ(form->ConnectMainMenuItem->isEnabled(), c.usable);
+    if (!c.usable) {
+      EXPECT_FALSE(form->UpdatePermissionsMainMenuItem->isEnabled());
+      EXPECT_FALSE(form->CopyParametersMainMenuItem->isEnabled());
+    }
+  }
+  EXPECT_EQ(readLocalMachine(k11g, "NLS_LANG"), "AMERICAN_AMERICA.WE8ISO8859P1") << "Cancel writes nothing";
+}
+
+TEST_F(MainFormTest, AcceptedNlsLangIsWrittenWhereTheClientWasFound)
+{
+  const QString wrong = QStringLiteral("AMERICAN_AMERICA.WE8ISO8859P1");
+  const QString right = QStringLiteral("AMERICAN_AMERICA.AL32UTF8");
+  const auto set = testsupport::setOracleClientValue;
+
+  // HKEY_LOCAL_MACHINE read-only: the write fails without a word and the check passes.
+  set(testsupport::OracleClient11gKey, "NLS_LANG", wrong);
+  Scripted().AnswerMessage(mrOk);
+  EXPECT_TRUE(create()->OracleClientUsable());
+  EXPECT_EQ(Scripted().Messages(), QStringList{NlsLangQuestion});
+  EXPECT_EQ(Scripted().Requests(testsupport::Request::Message).front().buttons, mbOKCancel);
+  EXPECT_EQ(readLocalMachine(testsupport::OracleClient11gKey, "NLS_LANG"), wrong);
+
+  TRegistry::SetLocalMachineWritable(true);
+  Scripted().AnswerMessage(mrOk);
+  create();
+  EXPECT_EQ(readLocalMachine(testsupport::OracleClient11gKey, "NLS_LANG"), right);
+
+  // The 10g key goes first.
+  set(Oracle10gKey, "NLS_LANG", wrong);
+  set(Oracle10gKey, "ORACLE_HOME", testsupport::oracleHome());
+  Scripted().AnswerMessage(mrOk);
+  create();
+  EXPECT_EQ(readLocalMachine(Oracle10gKey, "NLS_LANG"), right);
+
+  // Without a 10g or 11g key the home that ALL_HOMES names is written.
+  testsupport::removeOracleClient();
+  set(testsupport::OracleAllHomesKey, "LAST_HOME", "0");
+  set(testsupport::OracleHome0Key, "NLS_LANG", wrong);
+  set(testsupport::OracleHome0Key, "ORACLE_HOME", testsupport::oracleHome());
+  TRegistry::SetLocalMachineWritable(true);
+  Scripted().AnswerMessage(mrOk);
+  EXPECT_TRUE(create()->OracleClientUsable());
+  EXPECT_EQ(readLocalMachine(testsupport::OracleHome0Key, "NLS_LANG"), right);
+  EXPECT_EQ(readLocalMachine(testsupport::OracleClient11gKey, "NLS_LANG"), "<no key>");
+}
+
+TEST_F(MainFormTest, ClosingRollsTheMainSessionBack)
+{
+  QTemporaryDir dir;
+  const QString schema = dir.filePath("schema.sql");
+  {
+    QFile file(schema);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("CREATE TABLE PENDING_ROW (ID NUMBER(10));\n");
+  }
+  const QString database = dir.filePath("close.db");
+  oracle::CreateDatabase(database, {schema}, "dbadmin", "secret-test", 1);
+
+  TMainDM module;
+  MainDM = &module;
+  const auto logOn = [&](TOracleSession &session) {
+    session.SetLogonUsername("dbadmin");
+    session.SetLogonPassword("secret-test");
+    session.SetLogonDatabase(database);
+    session.LogOn();
+  };
+  logOn(*module.MainSession);
+  TMainForm *form = create();
+  form->Show();
+  TOracleQuery insert;
+  insert.SetSession(module.MainSession);
+  insert.SQL().SetText("insert into PENDING_ROW (ID) values (1)");
+  insert.Execute();
+
+  form->close();
+  EXPECT_FALSE(form->isVisible());
+  testsupport::processDeferredDeletes();
+  EXPECT_TRUE(FForm.isNull()) << "the window frees itself when it closes";
+
+  TOracleSession other;
+  logOn(other);
+  TOracleQuery count;
+  count.SetSession(&other);
+  count.SQL().SetText("select count(*) from PENDING_ROW");
+  count.Execute();
+  EXPECT_EQ(count.FieldAsInteger(0), 0);
+  EXPECT_FALSE(module.MainSession->InTransaction());
+  MainDM = nullptr;
+}
+
+TEST_F(MainFormTest, ProgramBlockSetsTheTitleAndEndsWithTheMainWindow)
+{
+  QTimer::singleShot(0, [] {
+    ASSERT_NE(MainForm, nullptr);
+    EXPECT_TRUE(MainForm->isVisible());
+    EXPECT_NE(MainDM, nullptr);
+    // The Language menu shows the general data module's language actions.
+    auto *item = MainForm->LanguageMenuItem->findChild<QAction *>("GermanMenuItem");
+    QAction *action = nullptr;
+    for (TDataModule *module : TDataModule::DataModules())
+      if (auto *general = dynamic_cast<TGeneralDataModule *>(module))
+        for (TLanguageAction *language : general->LanguageActionList())
+          if (language->objectName() == "GermanLanguageAction")
+            action = language;
+    if (item && action) {
+      EXPECT_EQ(item->text(), action->text());
+      action->setEnabled(false);
+      EXPECT_FALSE(item->isEnabled());
+    } else {
+      ADD_FAILURE() << "no German menu item or action";
+    }
+    MainForm->close();
+  });
+  EXPECT_EQ(RunProgram({}), 0);
+  EXPECT_EQ(Application().Title(), "Quarnell 15.1");
+  EXPECT_EQ(MainForm, nullptr);
+  EXPECT_EQ(MainDM, nullptr);
+}
+
+} // namespace
