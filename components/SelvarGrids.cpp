@@ -1,5 +1,7 @@
 #include "components/SelvarGrids.h"
 
+#include "platform/ui/Forms.h"
+
 #include <QApplication>
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -88,13 +90,14 @@ TAbstractSelvarGrid::TAbstractSelvarGrid(QWidget *AParent) : QAbstractScrollArea
 
   FTimer = new QTimer(this);
   FTimer->setInterval(TimerInterval);
-  connect(FTimer, &QTimer::timeout, this, &TAbstractSelvarGrid::TimerTick);
+  // Timer and scroll-bar work may reach the owner's events, which may raise: run them as handlers.
+  ui::OnEvent(FTimer, &QTimer::timeout, this, [this] { TimerTick(); });
   for (auto orientation : {Qt::Horizontal, Qt::Vertical}) {
     QScrollBar *bar = orientation == Qt::Horizontal ? horizontalScrollBar() : verticalScrollBar();
     bar->setRange(0, 0);
-    connect(bar, &QScrollBar::actionTriggered, this,
-            [this, orientation](int action) { ScrollBarAction(orientation, action); });
-    connect(bar, &QScrollBar::sliderReleased, this, [this, orientation] { ThumbReleased(orientation); });
+    ui::OnEvent(bar, &QScrollBar::actionTriggered, this,
+                [this, orientation](int action) { ScrollBarAction(orientation, action); });
+    ui::OnEvent(bar, &QScrollBar::sliderReleased, this, [this, orientation] { ThumbReleased(orientation); });
   }
   SetScrollBars(ssBoth);
   connect(qApp, &QApplication::focusChanged, this, &TAbstractSelvarGrid::ApplicationFocusChanged);
@@ -894,6 +897,22 @@ void TAbstractSelvarGrid::wheelEvent(QWheelEvent *e)
 // Keys
 
 bool TAbstractSelvarGrid::event(QEvent *e)
+{
+  // Key, focus and mouse handling reaches the owner's events and the cell links, which may raise
+  // (a value a link cannot show): the error is shown, never passed through Qt's event loop.
+  bool handled = false;
+  ui::RunHandler([&] { handled = GridEvent(e); });
+  return handled;
+}
+
+bool TAbstractSelvarGrid::viewportEvent(QEvent *e)
+{
+  bool handled = false;
+  ui::RunHandler([&] { handled = QAbstractScrollArea::viewportEvent(e); });
+  return handled;
+}
+
+bool TAbstractSelvarGrid::GridEvent(QEvent *e)
 {
   // With goTabs the grid takes Tab itself instead of letting the window move the focus.
   if (e->type() == QEvent::KeyPress && FOptions.testFlag(goTabs) && !FOptions.testFlag(goRowSelect)) {

@@ -253,6 +253,7 @@ protected:
   void UpdateEdit();
 
   bool event(QEvent *e) override;
+  bool viewportEvent(QEvent *e) override;
   void paintEvent(QPaintEvent *e) override;
   void resizeEvent(QResizeEvent *e) override;
   void keyPressEvent(QKeyEvent *e) override;
@@ -301,6 +302,7 @@ private:
   void ShowEditorChar(QKeyEvent *e);
   void ApplicationFocusChanged(QWidget *Old, QWidget *Now);
   void PassFocus(bool Next);
+  bool GridEvent(QEvent *e);
 
   void TimerTick();
   void StopTimer();

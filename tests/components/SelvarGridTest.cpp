@@ -1,5 +1,6 @@
 #include "tests/components/GridTestSupport.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/ui/ScriptedInteraction.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -768,4 +769,16 @@ TEST(SelvarGrid, DestroyingTheGridWhileItsEditorHasTheFocus)
   delete w.Grid;
   w.After->setFocus();
   EXPECT_TRUE(w.After->hasFocus());
+}
+
+TEST(SelvarGridErrors, AnErrorInAnEventIsShownNotPassedToQt)
+{
+  TTestGrid grid;
+  grid.resize(300, 200);
+  grid.OnKeyDown = [](QObject *, int &, Qt::KeyboardModifiers) {
+    throw Exception(QStringLiteral("Value sent to the cell could not be shown"));
+  };
+  testsupport::Scripted().AnswerMessage(mrOk);
+  QTest::keyClick(&grid, Qt::Key_Down);
+  EXPECT_EQ(testsupport::Scripted().Messages(), QStringList{"Value sent to the cell could not be shown"});
 }
