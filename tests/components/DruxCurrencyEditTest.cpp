@@ -1,0 +1,318 @@
+#include "components/DruxCurrencyEdit.h"
+#include "platform/rtl/SysUtils.h"
+#include "tests/support/TestSupport.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QTest>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+#include <map>
+
+namespace {
+
+void SetDollars(TCurrencyFormat &format)
+{
+  format.SetCurrencyCode(QStringLiteral("USD"));
+  format.SetDescription(QStringLiteral("U.S. Dollars"));
+  format.SetCurrencySymbol(QStringLiteral("$"));
+  format.SetDecimalDigits(2);
+  format.SetDecimalSeparator(u'.');
+  format.SetThousandSeparator(u',');
+  format.SetGroupingSize(3);
+  format.SetLeadingZero(true);
+}
+
+void SetEuros(TCurrencyFormat &format)
+{
+  format.SetCurrencyCode(QStringLiteral("EUR"));
+  format.SetDescription(QStringLiteral("Euro"));
+  format.SetCurrencySymbol(QStringLiteral("EUR"));
+  format.SetCurrencyFormat(3);
+  format.SetNegativeCurrencyFormat(8);
+  format.SetDecimalDigits(2);
+  format.SetDecimalSeparator(u',');
+  format.SetThousandSeparator(u'.');
+  format.SetGroupingSize(3);
+  format.SetLeadingZero(true);
+}
+
+// The text with the caret as "|" or the selection in brackets: "12.|50", "1[2.5]0".
+QString Marked(const QLineEdit &edit)
+{
+  QString text = edit.text();
+  if (edit.hasSelectedText()) {
+    const int start = edit.selectionStart();
+    text.insert(start + edit.selectedText().size(), QLatin1Char(']'));
+    text.insert(start, QLatin1Char('['));
+  } else {
+    text.insert(edit.cursorPosition(), QLatin1Char('|'));
+  }
+  return text;
+}
+
+void Mark(QLineEdit &edit, const QString &marked)
+{
+  QString text = marked;
+  const int open = text.indexOf(QLatin1Char('['));
+  if (open >= 0) {
+    const int close = text.indexOf(QLatin1Char(']'));
+    text.remove(close, 1).remove(open, 1);
+    ASSERT_EQ(edit.text(), text);
+    edit.setSelection(open, close - open - 1);
+  } else {
+    const int caret = text.indexOf(QLatin1Char('|'));
+    text.remove(caret, 1);
+    ASSERT_EQ(edit.text(), text);
+    edit.setCursorPosition(caret);
+  }
+}
+
+// "Del", "BS", "Esc" or a single character typed.
+void Type(QWidget *w, const std::string &key)
+{
+  static const std::map<std::string, Qt::Key> named{
+      {"Del", Qt::Key_Delete}, {"BS", Qt::Key_Backspace}, {"Esc", Qt::Key_Escape}};
+  auto it = named.find(key);
+  if (it != named.end())
+    QTest::keyClick(w, it->second);
+  else
+    QTest::keyClicks(w, QString::fromStdString(key));
+}
+
+class DruxCurrencyEditTest : public ::testing::Test {
+protected:
+  void SetUp() override
+  {
+    FormatSettings = TFormatSettings();
+    auto *layout = new QVBoxLayout(&Window);
+    layout->addWidget(Other);
+    layout->addWidget(Edit);
+    SetDollars(*Controller.Formats()->Add());
+    SetEuros(*Controller.Formats()->Add());
+    Controller.SetDefaultCurrency(QStringLiteral("USD"));
+  }
+  void Bind()
+  {
+    Edit->SetController(&Controller);
+    Edit->SetCurrencyCode(QStringLiteral("USD"));
+  }
+  bool Show()
+  {
+    if (!testsupport::showActive(&Window))
+      return false;
+    Other->setFocus(Qt::TabFocusReason);
+    return Other->hasFocus();
+  }
+
+  TCurrencyController Controller;
+  QWidget Window;
+  QLineEdit *Other = new QLineEdit(&Window);
+  TDruxCurrencyEdit *Edit = new TDruxCurrencyEdit(&Window);
+};
+
+TEST_F(DruxCurrencyEditTest, WithoutFormatShowsZeroAndEditsAsPlainEdit)
+{
+  Edit->SetValue(12.5);
+  EXPECT_EQ(Edit->text(), QStringLiteral("0.00"));
+  EXPECT_EQ(Edit->Value(), 0);
+  EXPECT_EQ(Edit->CurrencyCode(), QString());
+  Edit->SetCurrencyCode(QStringLiteral("EUR")); // no controller: ignored
+  EXPECT_EQ(Edit->Button()->text(), QString());
+
+  Edit->clear();
+  Type(Edit, "12.5x");
+  EXPECT_EQ(Edit->text(), QStringLiteral("12.5x"));
+  Type(Edit, "BS");
+  EXPECT_EQ(Edit->text(), QStringLiteral("12.5"));
+  EXPECT_EQ(Edit->Value(), 12.5);
+
+  // A controller without formats leaves the edit without a format.
+  TCurrencyController empty;
+  Edit->SetController(&empty);
+  EXPECT_EQ(Edit->text(), QStringLiteral("0.00"));
+  EXPECT_TRUE(Edit->CurrencyMenu()->actions().isEmpty());
+}
+
+TEST_F(DruxCurrencyEditTest, CurrencyMenuListsFormatsAndChoosesOne)
+{
+  Bind();
+  Edit->SetShowButton(true);
+  Edit->SetValue(1234.5);
+  const QList<QAction *> items = Edit->CurrencyMenu()->actions();
+  ASSERT_EQ(items.size(), 2);
+  EXPECT_EQ(items[0]->text(), QStringLiteral("U.S. Dollars\tUSD"));
+  EXPECT_EQ(items[1]->text(), QStringLiteral("Euro\tEUR"));
+  EXPECT_EQ(items[0]->data().toInt(), 0);
+  EXPECT_EQ(items[1]->data().toInt(), 1);
+  EXPECT_EQ(Edit->Button()->width(), 35);
+
+  items[1]->trigger();
+  EXPECT_EQ(Edit->CurrencyCode(), QStringLiteral("EUR"));
+  EXPECT_EQ(Edit->Button()->text(), QStringLiteral("EUR"));
+  EXPECT_EQ(Edit->text(), QStringLiteral("1.234,50 EUR"));
+  EXPECT_EQ(Edit->Value(), 1234.5);
+
+  // The button takes the focus for the edit and drops the menu down.
+  ASSERT_TRUE(Show());
+  QTest::mouseClick(Edit->Button(), Qt::LeftButton);
+  EXPECT_TRUE(Edit->hasFocus());
+  EXPECT_TRUE(Edit->CurrencyMenu()->isVisible());
+  Edit->CurrencyMenu()->close();
+
+  Edit->SetShowButton(false);
+  EXPECT_EQ(Edit->Button()->width(), 0);
+}
+
+TEST_F(DruxCurrencyEditTest, ControllerChangesRedisplayAndItsEndUnbinds)
+{
+  auto *controller = new TCurrencyController;
+  SetDollars(*controller->Formats()->Add());
+  SetEuros(*controller->Formats()->Add());
+  controller->SetDefaultCurrency(QStringLiteral("USD"));
+  Edit->SetController(controller);
+  Edit->SetCurrencyCode(QStringLiteral("EUR"));
+  Edit->SetValue(2);
+  EXPECT_EQ(Edit->text(), QStringLiteral("2,00 EUR"));
+
+  controller->Formats()->GetItem(1)->SetCurrencySymbol(QStringLiteral("E"));
+  controller->NotifyFormatChanged(controller->Formats()->GetItem(1));
+  EXPECT_EQ(Edit->text(), QStringLiteral("2,00 E"));
+
+  // A change of the collection takes the default currency's format again.
+  controller->Formats()->Add()->SetCurrencyCode(QStringLiteral("GBP"));
+  EXPECT_EQ(Edit->CurrencyCode(), QStringLiteral("USD"));
+  EXPECT_EQ(Edit->text(), QStringLiteral("$2.00"));
+  EXPECT_EQ(Edit->CurrencyMenu()->actions().size(), 3);
+
+  delete controller;
+  EXPECT_EQ(Edit->Controller(), nullptr);
+  EXPECT_EQ(Edit->CurrencyCode(), QString());
+  Edit->SetValue(3);
+  EXPECT_EQ(Edit->text(), QStringLiteral("0.00"));
+}
+
+// Keys typed into $ amounts: the marked text before, the keys, the marked text and value after.
+TEST_F(DruxCurrencyEditTest, KeysEditTheAmountFromLeftToRight)
+{
+  struct Case {
+    double value;
+    const char *before;
+    std::vector<std::string> keys;
+    const char *after;
+    double expected;
+  };
+  const Case cases[] = {
+      {1234.5, "|$1,234.50", {"-"}, "-|$1,234.50", -1234.5},
+      {1234.5, "$1,234.5|0", {"-", "-"}, "$1,234.5|0", 1234.5},
+      {1234.5, "$1|,234.50", {"9"}, "19|.00", 19},
+      {1234.55, "$1,234.55|", {"BS"}, "$1,234.5|0", 1234.5},
+      {1234.5, "[$1,234.50]", {"5", "3"}, "53|.00", 53},
+      {1234.5, "[$1,234.50]", {"5", "3", ".", "7", "5"}, "53.75|", 53.75},
+      {1234.5, "[$1,234.50]", {"5", "3", ".", "7", "5", "1"}, "53.75|", 53.75},
+      {1234.5, "$1,234|.50", {"Del"}, "$1,234.|50", 1234.5},
+      {1234.5, "$1,234.|50", {"BS"}, "$1,234|.50", 1234.5},
+      {1234.5, "[$1,234.50]", {"Del"}, "0|.00", 0},
+      {1234.5, "$1,234.50|", {"a", "+", " "}, "$1,234.50|", 1234.5},
+      {1234.5, "[$1,234.50]", {"5", "Esc"}, "[$1,234.50]", 1234.5},
+  };
+  Bind();
+  ASSERT_TRUE(Show());
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.before);
+    Edit->SetValue(c.value);
+    Edit->setFocus(Qt::TabFocusReason);
+    Mark(*Edit, QString::fromLatin1(c.before));
+    for (const std::string &key : c.keys)
+      Type(Edit, key);
+    EXPECT_EQ(Marked(*Edit), QString::fromLatin1(c.after));
+    EXPECT_DOUBLE_EQ(Edit->Value(), c.expected);
+    Other->setFocus(Qt::TabFocusReason);
+  }
+  // Leaving the edit shows the amount typed in the currency's format.
+  Edit->setFocus(Qt::TabFocusReason);
+  Type(Edit, "53.7");
+  Other->setFocus(Qt::TabFocusReason);
+  EXPECT_EQ(Edit->text(), QStringLiteral("$53.70"));
+}
+
+TEST_F(DruxCurrencyEditTest, SeparatorMovesBehindAmountWithTrailingSymbol)
+{
+  Controller.Formats()->GetItem(0)->SetCurrencyFormat(1); // "1.1$"
+  Bind();
+  Edit->SetValue(12.5);
+  ASSERT_EQ(Edit->text(), QStringLiteral("12.50$"));
+  Mark(*Edit, QStringLiteral("12|.50$"));
+  Type(Edit, ".");
+  EXPECT_EQ(Marked(*Edit), QStringLiteral("12.|50$"));
+}
+
+// Every negative pattern the edit shows reads back as the amount shown, also where the thousand
+// separator is the decimal separator as well.
+TEST_F(DruxCurrencyEditTest, EveryNegativePatternReadsBack)
+{
+  const double amounts[] = {-1234.5, -0.25, -1234567.89, 1234.5};
+  Bind();
+  ASSERT_TRUE(Show());
+  for (int separators = 0; separators < 3; ++separators) {
+    TCurrencyFormat *format = Controller.Formats()->GetItem(0);
+    if (separators == 1) {
+      format->SetDecimalSeparator(u',');
+      format->SetThousandSeparator(u'.');
+      format->SetCurrencySymbol(QStringLiteral("kr."));
+    } else if (separators == 2) {
+      format->SetDecimalSeparator(u'.');
+      format->SetThousandSeparator(u'.');
+      format->SetDecimalDigits(3);
+    }
+    for (int pattern = 0; pattern < 16; ++pattern) {
+      format->SetNegativeCurrencyFormat(pattern);
+      for (const double amount : amounts) {
+        Edit->SetValue(amount);
+        SCOPED_TRACE(Edit->text().toStdString());
+        EXPECT_DOUBLE_EQ(Edit->Value(), amount);
+        Edit->setFocus(Qt::TabFocusReason);
+        Other->setFocus(Qt::TabFocusReason);
+        EXPECT_DOUBLE_EQ(Edit->Value(), amount);
+      }
+    }
+  }
+}
+
+TEST_F(DruxCurrencyEditTest, MinusOnAmountInParenthesesMakesItPositive)
+{
+  Bind();
+  Edit->SetValue(-1234.5);
+  ASSERT_EQ(Edit->text(), QStringLiteral("($1,234.50)"));
+  Type(Edit, "-");
+  EXPECT_EQ(Edit->text(), QStringLiteral("$1,234.50"));
+  EXPECT_EQ(Edit->Value(), 1234.5);
+}
+
+TEST_F(DruxCurrencyEditTest, HintShowsAmountInDefaultCurrency)
+{
+  Bind();
+  Edit->SetValue(12.5);
+  EXPECT_EQ(Edit->GetHintText(), QStringLiteral(" $12.50 USD"));
+
+  Edit->SetCurrencyCode(QStringLiteral("EUR"));
+  TCurrencyFormat *euro = Controller.Formats()->GetItem(1);
+  euro->SetConversionFactor(2);
+  EXPECT_EQ(Edit->GetHintText(), QStringLiteral(" $25.00 USD"));
+  Edit->SetUseAltConversionFactor(true); // no alternate factor: the ordinary one
+  EXPECT_EQ(Edit->GetHintText(), QStringLiteral(" $25.00 USD"));
+  euro->SetAltConversionValue(3);
+  EXPECT_EQ(Edit->GetHintText(), QStringLiteral(" $37.50 USD"));
+
+  // Too large for a currency amount once converted: no hint.
+  Edit->SetValue(5e14);
+  EXPECT_EQ(Edit->Value(), 5e14);
+  EXPECT_EQ(Edit->GetHintText(), QString());
+  // Too large to show: the edit shows 0.00 and holds the amount it shows.
+  Edit->SetValue(1e300);
+  EXPECT_EQ(Edit->text(), QStringLiteral("0.00"));
+  EXPECT_EQ(Edit->Value(), 0);
+}
+
+} // namespace
