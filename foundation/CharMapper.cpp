@@ -36,12 +36,17 @@ bool isDigit(char c)
 
 } // namespace
 
-bool TCharMappingRule::Matches(const QByteArray &window) const
+bool TCharMappingRule::Matches(const char *window, qsizetype size) const
 {
-  QByteArray rest = window;
-  if (SourceWildcard > 0 && rest.size() >= SourceWildcard)
-    rest.remove(SourceWildcard - 1, 1);
-  return rest.startsWith(SourceBytes);
+  // The window without the byte at the wildcard's place (when the window reaches it) must start
+  // with the source bytes.
+  const bool skipWildcard = SourceWildcard > 0 && size >= SourceWildcard;
+  for (qsizetype i = 0; i < SourceBytes.size(); ++i) {
+    const qsizetype at = skipWildcard && i >= SourceWildcard - 1 ? i + 1 : i;
+    if (at >= size || window[at] != SourceBytes.at(i))
+      return false;
+  }
+  return true;
 }
 
 QByteArray TCharMappingRule::WildcardByte(const QByteArray &window) const
@@ -193,6 +198,15 @@ std::unique_ptr<TCharMapper> TCharMapper::FromText(const QByteArray &contents, c
     mapper->FRules.push_back(TCharMappingRule::Parse(line));
     mapper->FMaxMatchLength = std::max(mapper->FMaxMatchLength, mapper->FRules.back().MatchLength());
   }
+  for (const TCharMappingRule &rule : mapper->FRules) {
+    // A rule whose first source token is the wildcard can start on any byte.
+    if (rule.SourceBytes.isEmpty() || rule.SourceWildcard == 1) {
+      for (auto &candidates : mapper->FCandidates)
+        candidates.push_back(&rule);
+    } else {
+      mapper->FCandidates[static_cast<unsigned char>(rule.SourceBytes.at(0))].push_back(&rule);
+    }
+  }
   return mapper;
 }
 
@@ -206,24 +220,29 @@ QString TCharMapper::ChainedFileName(const QString &name)
 
 const TCharMappingRule *TCharMapper::ChooseRule(const QByteArray &window) const
 {
-  std::vector<const TCharMappingRule *> longest;
-  int length = 0;
-  for (const TCharMappingRule &rule : FRules) {
-    if (!rule.Matches(window))
-      continue;
-    if (rule.MatchLength() > length) {
-      longest.clear();
-      length = rule.MatchLength();
-    }
-    if (rule.MatchLength() == length)
-      longest.push_back(&rule);
-  }
-  if (longest.empty())
+  // Of the matching rules with the greatest match length: the first without a wildcard, else the
+  // last of them.
+  if (window.isEmpty())
     return nullptr;
-  for (const TCharMappingRule *rule : longest)
-    if (rule->SourceWildcard == 0)
-      return rule;
-  return longest.back();
+  int length = 0;
+  const TCharMappingRule *firstExact = nullptr;
+  const TCharMappingRule *lastWildcard = nullptr;
+  for (const TCharMappingRule *rule : FCandidates[static_cast<unsigned char>(window.at(0))]) {
+    if (rule->MatchLength() < length || !rule->Matches(window.constData(), window.size()))
+      continue;
+    if (rule->MatchLength() > length) {
+      length = rule->MatchLength();
+      firstExact = nullptr;
+      lastWildcard = nullptr;
+    }
+    if (rule->SourceWildcard == 0) {
+      if (!firstExact)
+        firstExact = rule;
+    } else {
+      lastWildcard = rule;
+    }
+  }
+  return firstExact ? firstExact : lastWildcard;
 }
 
 QByteArray TCharMapper::MapString(const QString &text)
@@ -241,7 +260,8 @@ QByteArray TCharMapper::MapBytes(const QByteArray &text)
   const TCharMappingRule *chain = nullptr;
   QByteArray chainWindow;
   while (position < text.size()) {
-    const QByteArray window = text.mid(position, FMaxMatchLength);
+    const QByteArray window = QByteArray::fromRawData(text.constData() + position,
+                                                      std::min<qsizetype>(FMaxMatchLength, text.size() - position));
     const TCharMappingRule *rule = ChooseRule(window);
     if (rule && rule->Action == QLatin1String("ALT")) {
       chain = rule;

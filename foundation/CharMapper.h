@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -23,7 +24,8 @@ public:
   int MatchLength() const { return SourceBytes.size() + (SourceWildcard > 0 ? 1 : 0); }
 
   // Whether the rule matches the start of the window.
-  bool Matches(const QByteArray &window) const;
+  bool Matches(const QByteArray &window) const { return Matches(window.constData(), window.size()); }
+  bool Matches(const char *window, qsizetype size) const;
   // The byte of the window that the source wildcard stands for (empty when there is none).
   QByteArray WildcardByte(const QByteArray &window) const;
   // The rule's output for the window it matched.
@@ -77,6 +79,8 @@ private:
   QString FFileName;
   std::vector<TCharMappingRule> FRules;
   int FMaxMatchLength = 0;
+  // By the window's first byte, the rules that can match there, in file order.
+  std::array<std::vector<const TCharMappingRule *>, 256> FCandidates;
   // Declared after the rules: the chained mappers are freed first.
   // The mappers chained from the first mapper; owned by it, shared by every mapper it chains to.
   std::unique_ptr<TMapperList> FOwnedList;
