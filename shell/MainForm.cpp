@@ -11,6 +11,7 @@
 #include "platform/ui/Application.h"
 #include "shell/CommandLine.h"
 #include "shell/core/MainDataModule.h"
+#include "shell/core/QuarnellForm.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -551,6 +552,16 @@ void TMainForm::BindLanguageActions(const QList<TLanguageAction *> &actions)
 TForm *TMainForm::CreateDialog(const TFormClass &formClass)
 {
   TForm *form = formClass.Create(this);
+  // A dialog that works on the database loads its data here, on the main session. One that
+  // cannot load it is not kept: the caller never gets it.
+  if (auto *quarnellForm = dynamic_cast<TQuarnellForm *>(form)) {
+    try {
+      quarnellForm->SetSession(MainDM ? MainDM->MainSession : nullptr);
+    } catch (...) {
+      form->Free();
+      throw;
+    }
+  }
   form->setFont(font());
   // Grids and cell types keep fonts of their own: they take the main window's too.
   for (QObject *component : form->Components()) {

@@ -1,16 +1,23 @@
 #include "components/ColumnGrid.h"
 #include "foundation/LanguageRegistry.h"
 #include "foundation/LanguageTable.h"
+#include "platform/oracle/Database.h"
+#include "platform/oracle/Query.h"
+#include "platform/oracle/Session.h"
 #include "shell/MainForm.h"
 #include "shell/core/DialogRegistry.h"
+#include "shell/core/MainDataModule.h"
+#include "shell/core/QuarnellForm.h"
 #include "tests/foundation/TranslationFixture.h"
 #include "tests/support/OracleClientInstallation.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/ui/ScriptedInteraction.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QPointer>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -57,6 +64,35 @@ public:
 
 protected:
   void FormCreate() override { ++Created; }
+};
+
+// A dialog on the base form: it counts the rows its session sees when it loads its data.
+class TFactoryDataDlg : public TQuarnellForm {
+public:
+  explicit TFactoryDataDlg(QWidget *owner) : TQuarnellForm(owner)
+  {
+    SetName("FactoryDataDlg");
+    RowsLabel = new QLabel("Rows", this);
+    RowsLabel->setObjectName("RowsLabel");
+  }
+
+  QLabel *RowsLabel;
+  int Syncs = 0;
+  int Rows = -1;
+  static inline bool FailToLoad = false;
+  static inline QPointer<TFactoryDataDlg> Last;
+
+  void SyncWithDb() override
+  {
+    Last = this;
+    ++Syncs;
+    if (FailToLoad)
+      throw Exception("cannot load the rows");
+    Query->Clear();
+    Query->SQL().Add("select count(*) from FACTORY_ROW");
+    Query->Execute();
+    Rows = Query->FieldAsInteger(0);
+  }
 };
 
 TEST(DialogRegistry, RegistersDialogClassesByNodeKey)
@@ -145,6 +181,50 @@ TEST_F(DialogFactoryTest, ShowDialogShowsModallyAndReleases)
   EXPECT_THROW(FMain->ShowDialog(formClass), Exception);
   testsupport::processDeferredDeletes();
   EXPECT_TRUE(made.isNull());
+}
+
+TEST_F(DialogFactoryTest, CreateDialogGivesABaseFormDialogTheMainSessionAndLoadsIt)
+{
+  QTemporaryDir dir;
+  const QString schema = dir.filePath("schema.sql");
+  {
+    QFile file(schema);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("CREATE TABLE FACTORY_ROW (ID NUMBER(10));\n");
+  }
+  const QString database = dir.filePath("factory.db");
+  oracle::CreateDatabase(database, {schema}, "dbadmin", "secret-test", 1);
+  TMainDM module;
+  MainDM = &module;
+  TOracleSession &session = *module.MainSession;
+  session.SetLogonUsername("dbadmin");
+  session.SetLogonPassword("secret-test");
+  session.SetLogonDatabase(database);
+  session.LogOn();
+  // A row only the main session sees.
+  TOracleQuery insert;
+  insert.SetSession(&session);
+  insert.SQL().Add("insert into FACTORY_ROW (ID) values (1)");
+  insert.Execute();
+
+  TForm *form = FMain->CreateDialog(FormClassOf<TFactoryDataDlg>("TFactoryDataDlg"));
+  auto *dialog = dynamic_cast<TFactoryDataDlg *>(form);
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(dialog->GetSession(), &session);
+  EXPECT_EQ(dialog->Syncs, 1);
+  EXPECT_EQ(dialog->Rows, 1);
+  EXPECT_EQ(dialog->font(), FMain->font());
+  EXPECT_FALSE(dialog->isVisible());
+  delete dialog;
+  EXPECT_FALSE(session.InTransaction()) << "the dialog took the uncommitted row with it";
+
+  // A dialog that cannot load its data is not handed out, nor left behind.
+  TFactoryDataDlg::FailToLoad = true;
+  EXPECT_THROW(FMain->CreateDialog(FormClassOf<TFactoryDataDlg>("TFactoryDataDlg")), Exception);
+  TFactoryDataDlg::FailToLoad = false;
+  EXPECT_TRUE(TFactoryDataDlg::Last.isNull());
+  EXPECT_TRUE(FMain->findChildren<TFactoryDataDlg *>().isEmpty());
+  MainDM = nullptr;
 }
 
 TEST(MainFormLanguage, TheLanguageLastChosenTranslatesTheNewWindow)
