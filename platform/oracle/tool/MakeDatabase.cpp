@@ -1,10 +1,19 @@
-// quarnell_make_database PATH SCHEMA_FOLDER: makes a database from the folder's *.sql files with the
-// account dbadmin. The password comes from QUARNELL_DB_PASSWORD or standard input, never from the
-// command line.
+// quarnell_make_database [--demo] PATH SCHEMA_FOLDER: makes a database from the folder's *.sql files
+// with the account dbadmin. The password comes from QUARNELL_DB_PASSWORD or standard input, never
+// from the command line.
+//
+// With --demo the rows of the folder's demo/*.sql come too (a small library system with the staff
+// administrator "admin"), and one password serves dbadmin and admin: QUARNELL_DEMO_PASSWORD, or one
+// generated and printed once. Only hashes of it are stored.
 #include "platform/oracle/Database.h"
+#include "platform/oracle/Query.h"
+#include "platform/oracle/Session.h"
 #include "platform/rtl/Exception.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QRandomGenerator>
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -36,22 +45,84 @@ QString readPassword()
   return QString::fromStdString(line);
 }
 
+// A password of 20 letters and digits from the system's random source.
+QString generatePassword()
+{
+  const QString alphabet = QStringLiteral("ABCDEFGHJKLMNPQRSTUVWXYZabcdefghijkmnopqrstuvwxyz23456789");
+  QString password;
+  for (int i = 0; i < 20; ++i)
+    password += alphabet.at(int(QRandomGenerator::system()->bounded(quint32(alphabet.size()))));
+  return password;
+}
+
+void run(TOracleSession &session, const QString &sql, const QString &password = {})
+{
+  TOracleQuery query;
+  query.SetSession(&session);
+  query.SQL().Add(sql);
+  if (!password.isEmpty()) {
+    query.DeclareVariable(QStringLiteral("Password"), otString);
+    query.SetVariable(QStringLiteral("Password"), password);
+  }
+  query.Execute();
+}
+
+// Gives the staff administrator his password and a validity, and moves the sequences above the
+// demo rows.
+void finishDemo(const QString &path, const QString &password)
+{
+  TOracleSession session;
+  session.SetLogonUsername(QStringLiteral("dbadmin"));
+  session.SetLogonPassword(password);
+  session.SetLogonDatabase(path);
+  session.LogOn();
+  run(session,
+      QStringLiteral(
+          "update USERS set PASSWORD = dbadmin.selvar_crypto.md5(:Password), VALID_FROM = sysdate - 1, "
+          "VALID_TO = sysdate + 3650, ACTIVE = 1 where USER_NAME = 'admin'"),
+      password);
+  run(session, QStringLiteral("begin dba_util.Refresh_Sequences; end;"));
+  session.Commit();
+  session.LogOff();
+}
+
+void removeDatabase(const QString &path)
+{
+  for (const QString &suffix :
+       {QString(), QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral(".seq"),
+        QStringLiteral(".seq-wal"), QStringLiteral(".seq-shm")})
+    QFile::remove(path + suffix);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-  if (argc != 3) {
-    std::cerr << "usage: quarnell_make_database PATH SCHEMA_FOLDER\n"
-                 "The password of dbadmin is read from QUARNELL_DB_PASSWORD or standard input.\n";
+  const bool demo = argc == 4 && std::string(argv[1]) == "--demo";
+  if (argc != 3 && !demo) {
+    std::cerr << "usage: quarnell_make_database [--demo] PATH SCHEMA_FOLDER\n"
+                 "The password of dbadmin is read from QUARNELL_DB_PASSWORD or standard input; with --demo\n"
+                 "from QUARNELL_DEMO_PASSWORD, else one is generated and printed once.\n";
     return 2;
   }
-  const QString path = QString::fromLocal8Bit(argv[1]);
-  const QStringList files = oracle::SchemaFiles(QString::fromLocal8Bit(argv[2]));
+  const QString path = QString::fromLocal8Bit(argv[demo ? 2 : 1]);
+  const QString schemaFolder = QString::fromLocal8Bit(argv[demo ? 3 : 2]);
+  QStringList files = oracle::SchemaFiles(schemaFolder);
   if (files.isEmpty()) {
-    std::cerr << "No schema files in " << argv[2] << '\n';
+    std::cerr << "No schema files in " << schemaFolder.toStdString() << '\n';
     return 1;
   }
-  const QString password = readPassword();
+  QString password;
+  bool generated = false;
+  if (demo) {
+    files += oracle::SchemaFiles(QDir(schemaFolder).filePath(QStringLiteral("demo")));
+    password = qEnvironmentVariable("QUARNELL_DEMO_PASSWORD");
+    generated = password.isEmpty();
+    if (generated)
+      password = generatePassword();
+  } else {
+    password = readPassword();
+  }
   if (password.isEmpty()) {
     std::cerr << "No password given for dbadmin.\n";
     return 1;
@@ -60,6 +131,18 @@ int main(int argc, char **argv)
     QElapsedTimer timer;
     timer.start();
     oracle::CreateDatabase(path, files, QStringLiteral("dbadmin"), password);
+    if (demo) {
+      try {
+        finishDemo(path, password);
+      } catch (...) {
+        removeDatabase(path);
+        throw;
+      }
+      std::cout << "Demo library system: database account dbadmin, staff user admin.\n";
+      if (generated)
+        std::cout << "Password of both (generated; it is not shown again): " << password.toStdString()
+                  << '\n';
+    }
     std::cout << "Made " << path.toStdString() << " from " << files.size() << " schema files in "
               << timer.elapsed() << " ms.\n";
   } catch (const Exception &error) {

@@ -1,0 +1,287 @@
+#include "shell/OracleLogonForm.h"
+
+#include "foundation/Translator.h"
+#include "platform/oracle/OracleError.h"
+#include "platform/oracle/Session.h"
+#include "platform/registry/Registry.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+namespace {
+
+// The key the library system's staff client keeps its log-on in as well.
+const QString logonKey = QStringLiteral("\\Software\\Drux\\Kestrin");
+const QString rememberValue = QStringLiteral("Remember Connection Information");
+const QString userNameValue = QStringLiteral("Username");
+const QString databaseValue = QStringLiteral("Database");
+
+template <class T> T *named(T *object, const char *name, int helpContext = 0)
+{
+  object->setObjectName(QString::fromLatin1(name));
+  if (helpContext)
+    ui::SetHelpContext(object, helpContext);
+  return object;
+}
+
+QLabel *label(QWidget *parent, const char *name, const char *caption)
+{
+  return named(new QLabel(QString::fromLatin1(caption), parent), name);
+}
+
+QLineEdit *edit(QWidget *parent, const char *name, int helpContext, bool password)
+{
+  auto *result = named(new QLineEdit(parent), name, helpContext);
+  if (password)
+    result->setEchoMode(QLineEdit::Password);
+  return result;
+}
+
+} // namespace
+
+TOracleLogonForm::TOracleLogonForm(QWidget *owner) : TForm(owner)
+{
+  SetName(QStringLiteral("OracleLogonForm"));
+  SetCaption(QStringLiteral("Log-in"));
+  SetHelpContext(1613);
+
+  OracleLoginGroupBox =
+      named(new QGroupBox(QStringLiteral("Oracle Log-in"), this), "OracleLoginGroupBox", 1660);
+  OracleUserNameLabel = label(OracleLoginGroupBox, "OracleUserNameLabel", "Username");
+  OraclePasswordLabel = label(OracleLoginGroupBox, "OraclePasswordLabel", "Password");
+  OracleDBLabel = label(OracleLoginGroupBox, "OracleDBLabel", "Database");
+  OracleUsernameEdit = edit(OracleLoginGroupBox, "OracleUsernameEdit", 1614, false);
+  OraclePasswordEdit = edit(OracleLoginGroupBox, "OraclePasswordEdit", 1635, true);
+  DatabaseCombo = named(new QComboBox(OracleLoginGroupBox), "DatabaseCombo", 1636);
+  DatabaseCombo->setEditable(true);
+  RememberLogin =
+      named(new QCheckBox(QStringLiteral("Remember Log-in"), OracleLoginGroupBox), "RememberLogin", 1637);
+  auto *oracleLayout = new QGridLayout(OracleLoginGroupBox);
+  oracleLayout->addWidget(OracleUserNameLabel, 0, 0);
+  oracleLayout->addWidget(OracleUsernameEdit, 0, 1);
+  oracleLayout->addWidget(OraclePasswordLabel, 1, 0);
+  oracleLayout->addWidget(OraclePasswordEdit, 1, 1);
+  oracleLayout->addWidget(OracleDBLabel, 2, 0);
+  oracleLayout->addWidget(DatabaseCombo, 2, 1);
+  oracleLayout->addWidget(RememberLogin, 3, 1);
+
+  SelvarLoginGroupBox =
+      named(new QGroupBox(QStringLiteral("Selvar Log-in"), this), "SelvarLoginGroupBox", 1661);
+  SelvarUserNameLabel = label(SelvarLoginGroupBox, "SelvarUserNameLabel", "Username");
+  SelvarPasswordLabel = label(SelvarLoginGroupBox, "SelvarPasswordLabel", "Password");
+  SelvarUserNameEdit = edit(SelvarLoginGroupBox, "SelvarUserNameEdit", 170, false);
+  SelvarPasswordEdit = edit(SelvarLoginGroupBox, "SelvarPasswordEdit", 171, true);
+  auto *selvarLayout = new QGridLayout(SelvarLoginGroupBox);
+  selvarLayout->addWidget(SelvarUserNameLabel, 0, 0);
+  selvarLayout->addWidget(SelvarUserNameEdit, 0, 1);
+  selvarLayout->addWidget(SelvarPasswordLabel, 1, 0);
+  selvarLayout->addWidget(SelvarPasswordEdit, 1, 1);
+
+  OkBtn = named(new TButton(QStringLiteral("OK"), this), "OkBtn", 172);
+  OkBtn->SetDefault(true);
+  OkBtn->SetOnClick([this] { OkBtnClick(); });
+  CancelBtn = named(new TButton(QStringLiteral("Cancel"), this), "CancelBtn", 173);
+  CancelBtn->SetCancel(true);
+  CancelBtn->SetModalResult(mrCancel);
+  auto *buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  buttons->addWidget(OkBtn);
+  buttons->addWidget(CancelBtn);
+
+  auto *layout = new QVBoxLayout(this);
+  layout->addWidget(OracleLoginGroupBox);
+  layout->addWidget(SelvarLoginGroupBox);
+  layout->addLayout(buttons);
+  layout->setSizeConstraint(QLayout::SetFixedSize);
+
+  InvalidUserPasswordMessage =
+      new TMessageString(QStringLiteral("InvalidUserPasswordMessage"),
+                         QStringLiteral("Invalid username or password. Login denied."), this);
+  InvalidDbMessage = new TMessageString(QStringLiteral("InvalidDbMessage"),
+                                        QStringLiteral("Invalid database. Logon denied."), this);
+  ConnectionFailedMessage = new TMessageString(
+      QStringLiteral("ConnectionFailedMessage"),
+      QStringLiteral("Failed to establish a connection. The previous connection will be restored."), this);
+}
+
+void TOracleLogonForm::Register()
+{
+  TMainDM::RegisterLogonForm(FormClassOf<TOracleLogonForm>(QStringLiteral("TOracleLogonForm")));
+}
+
+void TOracleLogonForm::FormShow()
+{
+  // The purposes differ only in the group boxes they show; the layout sizes the form.
+  OracleLoginGroupBox->setVisible(Purpose != 2);
+  SelvarLoginGroupBox->setVisible(Purpose != 1);
+  RememberLogin->setVisible(Purpose == 0);
+
+  if (!Session || Purpose == 2)
+    return;
+  DatabaseCombo->clear();
+  DatabaseCombo->addItems(TOracleSession::DatabaseAliases());
+  OracleUsernameEdit->setText(Session->LogonUsername());
+  OraclePasswordEdit->setText(Session->LogonPassword());
+  DatabaseCombo->setEditText(Session->LogonDatabase());
+
+  TRegistry registry(KEY_READ);
+  if (registry.OpenKeyReadOnly(logonKey)) {
+    RememberLogin->setChecked(registry.ReadBool(rememberValue));
+    if (RememberLogin->isChecked()) {
+      if (OracleUsernameEdit->text().isEmpty())
+        OracleUsernameEdit->setText(registry.ReadString(userNameValue));
+      if (DatabaseCombo->currentText().isEmpty())
+        DatabaseCombo->setEditText(registry.ReadString(databaseValue));
+    }
+    registry.CloseKey();
+  }
+
+  if (Purpose == 1) {
+    OraclePasswordEdit->setFocus();
+    OracleUsernameEdit->setText(QStringLiteral("dbadmin"));
+    OracleUsernameEdit->setEnabled(false);
+  } else if (OracleUsernameEdit->text().isEmpty()) {
+    OracleUsernameEdit->setFocus();
+  } else {
+    OraclePasswordEdit->setFocus();
+  }
+}
+
+void TOracleLogonForm::showError(const TMessageString *message, int dlgType)
+{
+  TStringTranslator::ShowFormMessage(this, message, dlgType, mbOK, 0);
+}
+
+// The form stays open and nothing is counted.
+void TOracleLogonForm::showOracleError(int errorCode, const QString &message)
+{
+  switch (errorCode) {
+  case 1017:
+  case 1004:
+    showError(InvalidUserPasswordMessage);
+    break;
+  case 12560:
+    showError(InvalidDbMessage);
+    break;
+  default:
+    MessageDlg(message, mtError, mbOK, 0);
+  }
+}
+
+void TOracleLogonForm::OkBtnClick()
+{
+  switch (Purpose) {
+  case 0:
+    fullLogOn();
+    break;
+  case 1:
+    oracleLogOn();
+    break;
+  case 2:
+    secondUserCheck();
+    break;
+  default:
+    break;
+  }
+}
+
+void TOracleLogonForm::logSessionOn()
+{
+  Session->SetLogonUsername(OracleUsernameEdit->text());
+  Session->SetLogonPassword(OraclePasswordEdit->text());
+  Session->SetLogonDatabase(DatabaseCombo->currentText());
+  Session->LogOff();
+  Session->LogOn();
+}
+
+void TOracleLogonForm::fullLogOn()
+{
+  const bool hadPrevious = !MainDM->LastOracleUserName.isEmpty();
+  if (!Session)
+    return;
+  try {
+    bool success = false;
+    logSessionOn();
+    if (Session->Connected()) {
+      MainDM->AppUserName = SelvarUserNameEdit->text();
+      MainDM->AppPassword = SelvarPasswordEdit->text();
+      MainDM->ApplicationLogOn();
+      success = MainDM->AppLoggedOn;
+      if (success) {
+        writeRememberedLogin();
+        MainDM->LastOracleUserName = OracleUsernameEdit->text();
+        MainDM->LastOraclePassword = OraclePasswordEdit->text();
+        MainDM->LastDatabase = DatabaseCombo->currentText();
+        MainDM->LastAppUserName = SelvarUserNameEdit->text();
+        MainDM->LastAppPassword = SelvarPasswordEdit->text();
+        SetModalResult(mrOk);
+      } else {
+        ++FFailCount; // the data module has shown why
+      }
+    }
+    if (!success && FFailCount > 3) {
+      if (hadPrevious)
+        restorePreviousConnection();
+      SetModalResult(mrCancel);
+    }
+  } catch (const EOracleError &error) {
+    showOracleError(error.ErrorCode(), error.Message());
+  }
+}
+
+void TOracleLogonForm::restorePreviousConnection()
+{
+  OracleUsernameEdit->setText(MainDM->LastOracleUserName);
+  OraclePasswordEdit->setText(MainDM->LastOraclePassword);
+  DatabaseCombo->setEditText(MainDM->LastDatabase);
+  SelvarUserNameEdit->setText(MainDM->LastAppUserName);
+  SelvarPasswordEdit->setText(MainDM->LastAppPassword);
+  MainDM->LastOracleUserName.clear();
+  showError(ConnectionFailedMessage, mtWarning);
+  fullLogOn();
+}
+
+void TOracleLogonForm::writeRememberedLogin()
+{
+  TRegistry registry;
+  if (!registry.OpenKey(logonKey, true))
+    return;
+  const bool remember = RememberLogin->isChecked();
+  registry.WriteString(userNameValue, remember ? OracleUsernameEdit->text() : QString());
+  registry.WriteString(databaseValue, remember ? DatabaseCombo->currentText() : QString());
+  registry.WriteBool(rememberValue, remember);
+  registry.CloseKey();
+}
+
+void TOracleLogonForm::oracleLogOn()
+{
+  if (!Session)
+    return;
+  try {
+    logSessionOn();
+    if (Session->Connected())
+      SetModalResult(mrOk);
+  } catch (const EOracleError &error) {
+    showOracleError(error.ErrorCode(), error.Message());
+  }
+}
+
+void TOracleLogonForm::secondUserCheck()
+{
+  if (MainDM->CheckSecondUser(SelvarUserNameEdit->text(), SelvarPasswordEdit->text())) {
+    SetModalResult(mrOk);
+    return;
+  }
+  ++FFailCount;
+  showError(InvalidUserPasswordMessage);
+  if (FFailCount > 3) {
+    MainDM->DisconnectSourceTarget();
+    SetModalResult(mrCancel);
+  }
+}

@@ -1,0 +1,75 @@
+// The "Log-in" dialog: logs an Oracle session on and checks a staff user. Purpose 0 does both for
+// the main session, purpose 1 only the database account of a copy session, purpose 2 only the
+// staff user of the parameter copy. The last user name and database are remembered per user.
+#pragma once
+
+#include "platform/oracle/Session.h"
+#include "platform/ui/Components.h"
+#include "platform/ui/Forms.h"
+#include "shell/core/MainDataModule.h"
+
+#include <QPointer>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+
+class TOracleLogonForm : public TForm, public ILogonForm {
+  Q_OBJECT
+
+public:
+  explicit TOracleLogonForm(QWidget *owner = nullptr);
+
+  // Set by the creator before the form is shown.
+  QPointer<TOracleSession> Session;
+  int Purpose = 0;
+  void SetLogon(TOracleSession *session, int purpose) override
+  {
+    Session = session;
+    Purpose = purpose;
+  }
+
+  QGroupBox *OracleLoginGroupBox;
+  QLabel *OracleUserNameLabel;
+  QLabel *OraclePasswordLabel;
+  QLabel *OracleDBLabel;
+  QLineEdit *OracleUsernameEdit;
+  QLineEdit *OraclePasswordEdit;
+  QComboBox *DatabaseCombo;
+  QCheckBox *RememberLogin;
+  QGroupBox *SelvarLoginGroupBox;
+  QLabel *SelvarUserNameLabel;
+  QLabel *SelvarPasswordLabel;
+  QLineEdit *SelvarUserNameEdit;
+  QLineEdit *SelvarPasswordEdit;
+  TButton *OkBtn;
+  TButton *CancelBtn;
+  TMessageString *InvalidUserPasswordMessage;
+  TMessageString *InvalidDbMessage;
+  TMessageString *ConnectionFailedMessage;
+
+  // Failed staff log-ons during this showing.
+  int FailCount() const { return FFailCount; }
+
+  // Makes this the log-on form of the main data module.
+  static void Register();
+
+protected:
+  void FormShow() override;
+
+private:
+  void OkBtnClick();
+  void fullLogOn();
+  void oracleLogOn();
+  void secondUserCheck();
+  // Copies the three Oracle fields into the session and logs it on afresh.
+  void logSessionOn();
+  void restorePreviousConnection();
+  void writeRememberedLogin();
+  void showError(const TMessageString *message, int dlgType = mtError);
+  void showOracleError(int errorCode, const QString &message);
+
+  int FFailCount = 0;
+};

@@ -1,0 +1,3 @@
+#include "shell/core/MainWindowConnection.h"
+
+IMainWindowConnection *MainWindowConnection = nullptr;

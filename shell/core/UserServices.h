@@ -1,0 +1,56 @@
+// The staff user check of the log-on: the user object and the user manager that the staff users
+// subsystem makes, registered here so that the shell does not link that subsystem.
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <memory>
+
+class TOracleSession;
+
+// An active staff user as the log-on sees him. The name is kept but never read back.
+class IUser {
+public:
+  virtual ~IUser() = default;
+
+  virtual void SetId(int value) = 0;
+  virtual void SetName(const QString &value) = 0;
+  virtual void SetPassword(const QString &value) = 0; // the stored hash
+  virtual void SetLockedOut(bool value) = 0;
+  virtual void SetBadLoginAttempts(int value) = 0;
+  virtual void SetPrimaryGroupId(int value) = 0;
+  virtual void SetPrimaryGroupName(const QString &value) = 0;
+  virtual void SetPrimaryGroupAccess(int value) = 0;
+  virtual void SetExpired(bool value) = 0;
+
+  virtual int GetId() const = 0;
+  virtual QString GetPassword() const = 0;
+  virtual bool GetLockedOut() const = 0;
+  virtual int GetBadLoginAttempts() const = 0;
+  virtual int GetPrimaryGroupId() const = 0;
+  virtual QString GetPrimaryGroupName() const = 0;
+  virtual int GetPrimaryGroupAccess() const = 0;
+  virtual bool GetExpired() const = 0;
+};
+
+class IUserManager {
+public:
+  virtual ~IUserManager() = default;
+
+  // The active user of that name (matched exactly) whose primary group exists, else null.
+  virtual void GetUser(const QString &name, std::shared_ptr<IUser> &user) = 0;
+  // Whether the typed password matches the stored hash; an empty stored password matches only an
+  // empty one.
+  virtual bool CheckPassword(const IUser &user, const QString &password) = 0;
+  // Counts a failed attempt and locks the account at the lock-out limit; commits.
+  virtual void RegisterBadLogin(IUser &user) = 0;
+  // Sets the count of failed attempts to 0; commits.
+  virtual void ResetBadLogins(IUser &user) = 0;
+};
+
+using TUserManagerCreator = std::function<std::shared_ptr<IUserManager>(TOracleSession *session)>;
+
+// Installs the maker of user managers (the staff users subsystem does at start-up).
+void RegisterUserManagerCreator(TUserManagerCreator creator);
+// A new user manager bound to the session; raises when none was registered.
+std::shared_ptr<IUserManager> CreateUserManager(TOracleSession *session);

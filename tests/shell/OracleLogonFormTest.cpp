@@ -1,0 +1,481 @@
+#include "shell/OracleLogonForm.h"
+#include "platform/oracle/Database.h"
+#include "platform/oracle/Query.h"
+#include "platform/oracle/Session.h"
+#include "platform/registry/Registry.h"
+#include "shell/core/MainWindowConnection.h"
+#include "shell/core/UserServices.h"
+#include "tests/support/TestSupport.h"
+#include "tests/support/ui/ScriptedInteraction.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QScopeGuard>
+#include <QSysInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <map>
+
+namespace {
+
+using testsupport::Scripted;
+
+const QString dbPassword = QStringLiteral("logon-form-3");
+const QString invalidUser = QStringLiteral("Invalid username or password. Login denied.");
+const QString invalidDb = QStringLiteral("Invalid database. Logon denied.");
+const QString badStaff = QStringLiteral("Access denied! Bad User Name or Password.");
+const QString restoreWarning =
+    QStringLiteral("Failed to establish a connection. The previous connection will be restored.");
+
+// The staff users of these tests: names with their passwords and ids.
+class FakeUser : public IUser {
+public:
+  void SetId(int value) override { Id = value; }
+  void SetName(const QString &) override {}
+  void SetPassword(const QString &value) override { Password = value; }
+  void SetLockedOut(bool) override {}
+  void SetBadLoginAttempts(int) override {}
+  void SetPrimaryGroupId(int) override {}
+  void SetPrimaryGroupName(const QString &) override {}
+  void SetPrimaryGroupAccess(int) override {}
+  void SetExpired(bool) override {}
+  int GetId() const override { return Id; }
+  QString GetPassword() const override { return Password; }
+  bool GetLockedOut() const override { return false; }
+  int GetBadLoginAttempts() const override { return 0; }
+  int GetPrimaryGroupId() const override { return 1; }
+  QString GetPrimaryGroupName() const override { return QStringLiteral("Staff"); }
+  int GetPrimaryGroupAccess() const override { return 0; }
+  bool GetExpired() const override { return false; }
+
+  int Id = 0;
+  QString Password;
+};
+
+class FakeUserManager : public IUserManager {
+public:
+  void GetUser(const QString &name, std::shared_ptr<IUser> &user) override
+  {
+    user.reset();
+    const auto found = Users().find(name);
+    if (found == Users().end())
+      return;
+    auto fake = std::make_shared<FakeUser>();
+    fake->Id = found->second.first;
+    fake->Password = found->second.second;
+    user = fake;
+  }
+  bool CheckPassword(const IUser &user, const QString &password) override
+  {
+    return user.GetPassword() == password;
+  }
+  void RegisterBadLogin(IUser &) override {}
+  void ResetBadLogins(IUser &) override {}
+
+  static std::map<QString, std::pair<int, QString>> &Users()
+  {
+    static std::map<QString, std::pair<int, QString>> users{
+        {QStringLiteral("admin"), {5, QStringLiteral("staff-pw")}},
+        {QStringLiteral("copier"), {6, QStringLiteral("copy-pw")}}};
+    return users;
+  }
+};
+
+// A database of the schema with a staff user 5 who may use the tool.
+QString makeDatabase(const QTemporaryDir &folder, const QString &name)
+{
+  const QString path = folder.filePath(name);
+  oracle::CreateDatabase(
+      path, oracle::SchemaFiles(QDir(testsupport::sourceFolder()).filePath(QStringLiteral("schema"))),
+      QStringLiteral("dbadmin"), dbPassword, 1000);
+  TOracleSession session;
+  session.SetLogonUsername(QStringLiteral("dbadmin"));
+  session.SetLogonPassword(dbPassword);
+  session.SetLogonDatabase(path);
+  session.LogOn();
+  for (const char *sql :
+       {"insert into GROUPS (GROUP_ID, GROUP_NAME) values (1, 'Staff')",
+        "insert into USERS (USER_ID, USER_NAME, PRIMARY_GROUP) values (5, 'admin', 1)",
+        "insert into USERS (USER_ID, USER_NAME, PRIMARY_GROUP) values (6, 'copier', 1)",
+        "insert into VISUAL_PERMISSION (PERMISSION_ID, DESCRIPTION) values (1, 'PWB')",
+        "insert into USER_VISUAL_PERMISSION (USER_ID, PERMISSION_ID, VALUE) values (5, 1, 1)"}) {
+    TOracleQuery query;
+    query.SetSession(&session);
+    query.SQL().Add(QString::fromLatin1(sql));
+    query.Execute();
+  }
+  session.Commit();
+  return path;
+}
+
+class OracleLogonFormTest : public testing::Test {
+protected:
+  OracleLogonFormTest()
+  {
+    MainDM = &Module;
+    RegisterUserManagerCreator([](TOracleSession *) { return std::make_shared<FakeUserManager>(); });
+    TOracleLogonForm::Register();
+    Path = makeDatabase(Folder, QStringLiteral("library.db"));
+    TRegistry registry;
+    registry.OpenKey(QStringLiteral("\\Software\\Drux\\Kestrin"), true);
+    registry.WriteBool(QStringLiteral("Remember Connection Information"), true);
+    registry.WriteString(QStringLiteral("Username"), QStringLiteral("remembered"));
+    registry.WriteString(QStringLiteral("Database"), QStringLiteral("remembered-db"));
+  }
+  ~OracleLogonFormTest() override
+  {
+    Scripted().EndTest();
+    testsupport::processDeferredDeletes();
+    MainDM = nullptr;
+  }
+
+  // Shows the form for the session and purpose; `drive` runs while it is shown.
+  TModalResult Show(TOracleSession *session, int purpose,
+                    const std::function<void(TOracleLogonForm &)> &drive)
+  {
+    auto *form = CreateForm<TOracleLogonForm>(nullptr);
+    form->SetLogon(session, purpose);
+    Scripted().AnswerModal([drive](TForm &shown) {
+      auto &logon = dynamic_cast<TOracleLogonForm &>(shown);
+      drive(logon);
+      if (shown.isVisible())
+        logon.CancelBtn->click();
+    });
+    const TModalResult result = form->ShowModal();
+    form->Release();
+    return result;
+  }
+  static void Enter(TOracleLogonForm &form, const QString &user, const QString &password,
+                    const QString &database, const QString &staff, const QString &staffPassword)
+  {
+    form.OracleUsernameEdit->setText(user);
+    form.OraclePasswordEdit->setText(password);
+    form.DatabaseCombo->setEditText(database);
+    form.SelvarUserNameEdit->setText(staff);
+    form.SelvarPasswordEdit->setText(staffPassword);
+  }
+  // Clicks OK after queueing an OK answer for each message box expected.
+  static void Ok(TOracleLogonForm &form, int messages = 0)
+  {
+    for (int i = 0; i < messages; ++i)
+      Scripted().AnswerMessage(mrOk);
+    form.OkBtn->click();
+  }
+  QString Remembered(const QString &name)
+  {
+    TRegistry registry(KEY_READ);
+    registry.OpenKeyReadOnly(QStringLiteral("\\Software\\Drux\\Kestrin"));
+    return name == QStringLiteral("Remember Connection Information")
+               ? QString::number(registry.ReadInteger(name))
+               : registry.ReadString(name);
+  }
+
+  QTemporaryDir Folder;
+  QString Path;
+  TMainDM Module;
+};
+
+TEST_F(OracleLogonFormTest, CopySessionLogOnShowsDbadminInADisabledField)
+{
+  Module.SourceSession->SetLogonUsername(QStringLiteral("someone"));
+  const TModalResult result = Show(Module.SourceSession, 1, [&](TOracleLogonForm &form) {
+    EXPECT_EQ(form.OracleUsernameEdit->text(), QStringLiteral("dbadmin"));
+    EXPECT_FALSE(form.OracleUsernameEdit->isEnabled());
+    EXPECT_TRUE(form.SelvarLoginGroupBox->isHidden());
+    EXPECT_TRUE(form.RememberLogin->isHidden());
+    EXPECT_FALSE(form.OracleLoginGroupBox->isHidden());
+    form.OraclePasswordEdit->setText(QStringLiteral("wrong"));
+    form.DatabaseCombo->setEditText(Path);
+    Ok(form, 1);
+    EXPECT_TRUE(form.isVisible());
+    form.OraclePasswordEdit->setText(dbPassword);
+    Ok(form);
+  });
+  EXPECT_EQ(result, mrOk);
+  EXPECT_EQ(Scripted().Messages(), QStringList{invalidUser});
+  EXPECT_TRUE(Module.SourceSession->Connected());
+  EXPECT_EQ(Module.SourceSession->LogonUsername(), QStringLiteral("dbadmin"));
+}
+
+TEST_F(OracleLogonFormTest, RememberedEntriesFillOnlyEmptyFields)
+{
+  Show(Module.MainSession, 0, [&](TOracleLogonForm &form) {
+    EXPECT_TRUE(form.RememberLogin->isChecked());
+    EXPECT_EQ(form.OracleUsernameEdit->text(), QStringLiteral("remembered"));
+    EXPECT_EQ(form.DatabaseCombo->currentText(), QStringLiteral("remembered-db"));
+  });
+  Module.MainSession->SetLogonUsername(QStringLiteral("sessionuser"));
+  Show(Module.MainSession, 0, [&](TOracleLogonForm &form) {
+    EXPECT_EQ(form.OracleUsernameEdit->text(), QStringLiteral("sessionuser"));
+    EXPECT_EQ(form.DatabaseCombo->currentText(), QStringLiteral("remembered-db"));
+  });
+}
+
+TEST_F(OracleLogonFormTest, WrongOracleEntriesNeverCloseTheForm)
+{
+  const TModalResult result = Show(Module.MainSession, 0, [&](TOracleLogonForm &form) {
+    for (int attempt = 0; attempt < 5; ++attempt) {
+      Enter(form, QStringLiteral("dbadmin"), QStringLiteral("wrong"), Path, QStringLiteral("admin"),
+            QStringLiteral("staff-pw"));
+      Ok(form, 1);
+      ASSERT_TRUE(form.isVisible());
+    }
+    Enter(form, QStringLiteral("dbadmin"), dbPassword, Folder.filePath(QStringLiteral("missing.db")),
+          QStringLiteral("admin"), QStringLiteral("staff-pw"));
+    Ok(form, 1);
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(form.FailCount(), 0);
+  });
+  EXPECT_EQ(result, mrCancel);
+  QStringList expected(5, invalidUser);
+  expected << invalidDb;
+  EXPECT_EQ(Scripted().Messages(), expected);
+}
+
+TEST_F(OracleLogonFormTest, SuccessStoresTheLogOnAndRemembersNoPassword)
+{
+  const TModalResult result = Show(Module.MainSession, 0, [&](TOracleLogonForm &form) {
+    Enter(form, QStringLiteral("dbadmin"), dbPassword, Path, QStringLiteral("admin"),
+          QStringLiteral("staff-pw"));
+    form.RememberLogin->setChecked(false);
+    Ok(form);
+  });
+  EXPECT_EQ(result, mrOk);
+  EXPECT_TRUE(Module.AppLoggedOn);
+  EXPECT_EQ(Module.UserId, 5);
+  EXPECT_EQ(Module.LastOracleUserName, QStringLiteral("dbadmin"));
+  EXPECT_EQ(Module.LastDatabase, Path);
+  EXPECT_EQ(Module.LastAppUserName, QStringLiteral("admin"));
+  EXPECT_EQ(Remembered(QStringLiteral("Username")), QString());
+  EXPECT_EQ(Remembered(QStringLiteral("Database")), QString());
+  EXPECT_EQ(Remembered(QStringLiteral("Remember Connection Information")), QStringLiteral("0"));
+
+  // The session's entries fill the Oracle fields; the staff fields start empty.
+  Show(Module.MainSession, 0, [&](TOracleLogonForm &form) {
+    EXPECT_EQ(form.DatabaseCombo->currentText(), Path);
+    form.SelvarUserNameEdit->setText(QStringLiteral("admin"));
+    form.SelvarPasswordEdit->setText(QStringLiteral("staff-pw"));
+    form.RememberLogin->setChecked(true);
+    Ok(form);
+  });
+  EXPECT_EQ(Remembered(QStringLiteral("Username")), QStringLiteral("dbadmin"));
+  EXPECT_EQ(Remembered(QStringLiteral("Database")), Path);
+  QFile file(QDir(testsupport::configFolder()).filePath(QStringLiteral("HKEY_CURRENT_USER.ini")));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray contents = file.readAll();
+  EXPECT_FALSE(contents.contains(dbPassword.toUtf8()));
+  EXPECT_FALSE(contents.contains("staff-pw"));
+}
+
+TEST_F(OracleLogonFormTest, FourthStaffFailureClosesWithoutRestoreOnTheFirstConnection)
+{
+  const TModalResult result = Show(Module.MainSession, 0, [&](TOracleLogonForm &form) {
+    Enter(form, QStringLiteral("dbadmin"), dbPassword, Path, QStringLiteral("admin"),
+          QStringLiteral("wrong"));
+    for (int attempt = 1; attempt <= 3; ++attempt) {
+      Ok(form, 1);
+      ASSERT_TRUE(form.isVisible());
+      EXPECT_EQ(form.FailCount(), attempt);
+    }
+    Ok(form, 1);
+  });
+  EXPECT_EQ(result, mrCancel);
+  EXPECT_EQ(Scripted().Messages(), QStringList(4, badStaff));
+  EXPECT_FALSE(Module.AppLoggedOn);
+}
+
+TEST_F(OracleLogonFormTest, FourthStaffFailureOnAReconnectRestoresThePreviousLogOn)
+{
+  Show(Module.MainSession, 0, [&](TOracleLogonForm &form) {
+    Enter(form, QStringLiteral("dbadmin"), dbPassword, Path, QStringLiteral("admin"),
+          QStringLiteral("staff-pw"));
+    Ok(form);
+  });
+  ASSERT_TRUE(Module.AppLoggedOn);
+  const QString other = makeDatabase(Folder, QStringLiteral("other.db"));
+  const TModalResult result = Show(Module.MainSession, 0, [&](TOracleLogonForm &form) {
+    Enter(form, QStringLiteral("dbadmin"), dbPassword, other, QStringLiteral("copier"),
+          QStringLiteral("wrong"));
+    for (int attempt = 1; attempt <= 3; ++attempt)
+      Ok(form, 1);
+    Scripted().AnswerMessage(mrOk); // the staff failure
+    Scripted().AnswerMessage(mrOk); // the warning
+    form.OkBtn->click();
+    EXPECT_EQ(form.DatabaseCombo->currentText(), Path);
+    EXPECT_EQ(form.SelvarUserNameEdit->text(), QStringLiteral("admin"));
+  });
+  EXPECT_EQ(result, mrCancel);
+  QStringList expected(4, badStaff);
+  expected << restoreWarning;
+  EXPECT_EQ(Scripted().Messages(), expected);
+  EXPECT_TRUE(Module.AppLoggedOn);
+  EXPECT_TRUE(Module.MainSession->Connected());
+  EXPECT_EQ(Module.MainSession->LogonDatabase(), Path);
+  EXPECT_EQ(Module.UserId, 5);
+}
+
+TEST_F(OracleLogonFormTest, SecondUserCheckCountsAndDisconnectsTheCopySessions)
+{
+  Module.SourceSession->SetLogonUsername(QStringLiteral("dbadmin"));
+  Module.SourceSession->SetLogonPassword(dbPassword);
+  Module.SourceSession->SetLogonDatabase(Path);
+  Module.SourceSession->LogOn();
+  Module.MainSession->SetLogonUsername(QStringLiteral("dbadmin"));
+  Module.MainSession->SetLogonPassword(dbPassword);
+  Module.MainSession->SetLogonDatabase(Path);
+  Module.MainSession->LogOn();
+  const TModalResult accepted = Show(nullptr, 2, [&](TOracleLogonForm &form) {
+    EXPECT_TRUE(form.OracleLoginGroupBox->isHidden());
+    form.SelvarUserNameEdit->setText(QStringLiteral("copier"));
+    form.SelvarPasswordEdit->setText(QStringLiteral("copy-pw"));
+    Ok(form);
+  });
+  EXPECT_EQ(accepted, mrOk);
+  EXPECT_EQ(Module.SecondUserId, 6);
+
+  const TModalResult refused = Show(nullptr, 2, [&](TOracleLogonForm &form) {
+    form.SelvarUserNameEdit->setText(QStringLiteral("copier"));
+    for (int attempt = 1; attempt <= 3; ++attempt) {
+      Ok(form, 2);
+      ASSERT_TRUE(form.isVisible());
+    }
+    Ok(form, 2);
+  });
+  EXPECT_EQ(refused, mrCancel);
+  EXPECT_EQ(Module.SecondUserId, -999999);
+  QStringList expected;
+  for (int i = 0; i < 4; ++i)
+    expected << badStaff << invalidUser;
+  EXPECT_EQ(Scripted().Messages(), expected);
+  EXPECT_FALSE(Module.SourceSession->Connected());
+}
+
+// The main window's status bar and menus.
+class StatusWindow : public IMainWindowConnection {
+public:
+  QTabWidget *ModulePageControl() override { return nullptr; }
+  QWidget *ModuleTab(TModuleTab) override { return nullptr; }
+  void SetStatusText(const QString &text) override { Status = text; }
+  void SetConnectedMenusEnabled(bool enabled) override { MenusEnabled = enabled; }
+  ICopyParametersStatus *CopyParametersForm() override { return nullptr; }
+  void CloseMainWindow() override {}
+
+  QString Status;
+  bool MenusEnabled = false;
+};
+
+TEST_F(OracleLogonFormTest, ConnectAnswersTrueOnlyForAnAcceptedStaffUser)
+{
+  StatusWindow window;
+  MainWindowConnection = &window;
+  const auto forget = qScopeGuard([] { MainWindowConnection = nullptr; });
+
+  // Refused four times on the first connection: nothing stays logged on.
+  Scripted().AnswerModal([&](TForm &shown) {
+    auto &form = dynamic_cast<TOracleLogonForm &>(shown);
+    Enter(form, QStringLiteral("dbadmin"), dbPassword, Path, QStringLiteral("admin"),
+          QStringLiteral("wrong"));
+    for (int attempt = 0; attempt < 4; ++attempt)
+      Ok(form, 1);
+  });
+  EXPECT_FALSE(Module.Connect());
+  EXPECT_FALSE(Module.MainSession->Connected());
+  EXPECT_EQ(window.Status, QStringLiteral("NOT CONNECTED"));
+  EXPECT_FALSE(window.MenusEnabled);
+
+  // Accepted: the character-set question for a client set to another character set is declined.
+  const bool writable = TRegistry::LocalMachineWritable();
+  TRegistry::SetLocalMachineWritable(true);
+  TRegistry client;
+  client.SetRootKey(HKEY_LOCAL_MACHINE);
+  ASSERT_TRUE(client.OpenKey(QStringLiteral("\\Software\\Oracle\\ALL_HOMES"), true));
+  const QString lastHome = client.ReadString(QStringLiteral("LAST_HOME"));
+  client.WriteString(QStringLiteral("LAST_HOME"), QStringLiteral("7"));
+  ASSERT_TRUE(client.OpenKey(QStringLiteral("\\Software\\Oracle\\HOME7"), true));
+  client.WriteString(QStringLiteral("NLS_LANG"), QStringLiteral("AMERICAN_AMERICA.WE8ISO8859P1"));
+  // The other tests of this program see the client as it was.
+  const auto restoreClient = qScopeGuard([&] {
+    client.DeleteValue(QStringLiteral("NLS_LANG"));
+    client.OpenKey(QStringLiteral("\\Software\\Oracle\\ALL_HOMES"), false);
+    client.WriteString(QStringLiteral("LAST_HOME"), lastHome);
+    TRegistry::SetLocalMachineWritable(writable);
+  });
+  Scripted().AnswerModal([&](TForm &shown) {
+    auto &form = dynamic_cast<TOracleLogonForm &>(shown);
+    Enter(form, QStringLiteral("dbadmin"), dbPassword, Path, QStringLiteral("admin"),
+          QStringLiteral("staff-pw"));
+    Ok(form);
+  });
+  Scripted().AnswerMessage(mrNo);
+  EXPECT_TRUE(Module.Connect());
+  EXPECT_TRUE(Module.MainSession->Connected());
+  EXPECT_TRUE(window.Status.startsWith(QStringLiteral("Connected to ")));
+  EXPECT_TRUE(window.MenusEnabled);
+  EXPECT_TRUE(Scripted().Messages().back().startsWith(
+      QStringLiteral("The Oracle parameter NLS_LANG is set to AMERICAN_AMERICA.WE8ISO8859P1.")));
+
+  // Cancelled at once on a first connection.
+  Module.MainSession->LogOff();
+  Scripted().AnswerModal(mrCancel);
+  EXPECT_FALSE(Module.Connect());
+  EXPECT_EQ(window.Status, QStringLiteral("NOT CONNECTED"));
+}
+
+} // namespace
+
+namespace {
+
+// The copy dialog's two status bars.
+class FakeCopyWindow : public IMainWindowConnection, public ICopyParametersStatus {
+public:
+  QTabWidget *ModulePageControl() override { return nullptr; }
+  QWidget *ModuleTab(TModuleTab) override { return nullptr; }
+  void SetStatusText(const QString &) override {}
+  void SetConnectedMenusEnabled(bool) override {}
+  ICopyParametersStatus *CopyParametersForm() override { return this; }
+  void CloseMainWindow() override {}
+  void SetSourceStatusText(const QString &text) override { Source = text; }
+  void SetTargetStatusText(const QString &text) override { Target = text; }
+
+  QString Source;
+  QString Target;
+};
+
+TEST_F(OracleLogonFormTest, CopySessionsLogOnAsDbadminAndDisconnectTogether)
+{
+  FakeCopyWindow window;
+  MainWindowConnection = &window;
+  const auto forget = qScopeGuard([] { MainWindowConnection = nullptr; });
+  for (int copySession = 0; copySession < 2; ++copySession)
+    Scripted().AnswerModal([this](TForm &shown) {
+      auto &form = dynamic_cast<TOracleLogonForm &>(shown);
+      form.OraclePasswordEdit->setText(dbPassword);
+      form.DatabaseCombo->setEditText(Path);
+      Ok(form);
+    });
+  QString sourceText;
+  QString targetText;
+  ASSERT_TRUE(Module.ConnectSource(sourceText));
+  ASSERT_TRUE(Module.ConnectTarget(targetText));
+  const QString where = QSysInfo::machineHostName() + QStringLiteral(" on LIBRARY as dbadmin");
+  EXPECT_EQ(sourceText, QStringLiteral("SOURCE - Connected to ") + where);
+  EXPECT_EQ(targetText, QStringLiteral("TARGET - Connected to ") + where);
+
+  Scripted().AnswerModal(mrCancel);
+  QString untouched = QStringLiteral("as before");
+  Module.SourceSession->LogOff();
+  EXPECT_FALSE(Module.ConnectSource(untouched));
+  EXPECT_EQ(untouched, QStringLiteral("as before"));
+
+  Module.DisconnectSourceTarget();
+  EXPECT_FALSE(Module.SourceSession->Connected());
+  EXPECT_FALSE(Module.TargetSession->Connected());
+  EXPECT_EQ(window.Source, QStringLiteral("SOURCE - NOT CONNECTED"));
+  EXPECT_EQ(window.Target, QStringLiteral("TARGET - NOT CONNECTED"));
+}
+
+} // namespace

@@ -1,0 +1,119 @@
+#include "users/UserManager.h"
+#include "platform/oracle/Database.h"
+#include "platform/oracle/Query.h"
+#include "platform/oracle/Session.h"
+#include "tests/support/TestSupport.h"
+#include "users/User.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString dbPassword = QStringLiteral("users-test-2");
+
+class UserManagerTest : public testing::Test {
+protected:
+  UserManagerTest()
+  {
+    const QString schema = QDir(testsupport::sourceFolder()).filePath(QStringLiteral("schema"));
+    const QString path = Folder.filePath(QStringLiteral("users.db"));
+    oracle::CreateDatabase(path, oracle::SchemaFiles(schema), QStringLiteral("dbadmin"), dbPassword, 1000);
+    Session.SetLogonUsername(QStringLiteral("dbadmin"));
+    Session.SetLogonPassword(dbPassword);
+    Session.SetLogonDatabase(path);
+    Session.LogOn();
+    Run("insert into GROUPS (GROUP_ID, GROUP_NAME) values (4, 'Desk')");
+    Run(QStringLiteral(
+            "insert into USERS (USER_ID, USER_NAME, PASSWORD, PRIMARY_GROUP, PRIM_GRP_ACCESS, "
+            "BAD_LOGIN_ATTEMPTS, VALID_FROM, VALID_TO) values (9, 'Desk Clerk', '%1', 4, 2, 1, sysdate - 1, "
+            "sysdate + 1)")
+            .arg(QString::fromLatin1(QCryptographicHash::hash("pässword", QCryptographicHash::Md5).toHex())));
+    Manager = TUserManagerFactory::CreateManager(&Session);
+  }
+
+  void Run(const QString &sql)
+  {
+    TOracleQuery query;
+    query.SetSession(&Session);
+    query.SQL().Add(sql);
+    query.Execute();
+    Session.Commit();
+  }
+  int Column(const char *column)
+  {
+    TOracleQuery query;
+    query.SetSession(&Session);
+    query.SQL().Add(
+        QStringLiteral("select %1 from USERS where USER_ID = 9").arg(QString::fromLatin1(column)));
+    query.Execute();
+    return query.FieldAsInteger(0);
+  }
+
+  QTemporaryDir Folder;
+  TOracleSession Session;
+  std::shared_ptr<IUserManager> Manager;
+};
+
+TEST_F(UserManagerTest, GetUserReadsTheActiveUserWithHisPrimaryGroup)
+{
+  std::shared_ptr<IUser> user;
+  Manager->GetUser(QStringLiteral("Desk Clerk"), user);
+  ASSERT_TRUE(user);
+  EXPECT_EQ(user->GetId(), 9);
+  EXPECT_EQ(user->GetPrimaryGroupId(), 4);
+  EXPECT_EQ(user->GetPrimaryGroupName(), QStringLiteral("Desk"));
+  EXPECT_EQ(user->GetPrimaryGroupAccess(), 2);
+  EXPECT_EQ(user->GetBadLoginAttempts(), 1);
+  EXPECT_FALSE(user->GetLockedOut());
+  EXPECT_FALSE(user->GetExpired());
+
+  // The password is checked through the database's hash of the UTF-8 text, exactly.
+  EXPECT_TRUE(Manager->CheckPassword(*user, QStringLiteral("pässword")));
+  EXPECT_FALSE(Manager->CheckPassword(*user, QStringLiteral("Pässword")));
+  EXPECT_FALSE(Manager->CheckPassword(*user, QString()));
+
+  for (const char *name : {"desk clerk", "Desk Clerk ", ""}) {
+    Manager->GetUser(QString::fromUtf8(name), user);
+    EXPECT_FALSE(user) << name;
+  }
+}
+
+TEST_F(UserManagerTest, BadLoginsAreCountedCommittedAndLockAtTheLimit)
+{
+  Run("insert into SYSTEM_NUMERIC (NUMERIC_ID, PARAMETER_ID, VALUE) values (1, 103, 3)");
+  // A limit of an institution is not the global one.
+  Run("insert into SYSTEM_NUMERIC (NUMERIC_ID, PARAMETER_ID, INSTITUTION_ID, VALUE) values (2, 103, 5, 2)");
+  std::shared_ptr<IUser> user;
+  Manager->GetUser(QStringLiteral("Desk Clerk"), user);
+  ASSERT_TRUE(user);
+  Manager->RegisterBadLogin(*user);
+  EXPECT_EQ(user->GetBadLoginAttempts(), 2);
+  EXPECT_FALSE(user->GetLockedOut());
+  EXPECT_EQ(Column("ACCOUNT_LOCKED_OUT"), 0);
+  Manager->RegisterBadLogin(*user);
+  EXPECT_TRUE(user->GetLockedOut());
+  Session.Rollback();
+  EXPECT_EQ(Column("BAD_LOGIN_ATTEMPTS"), 3);
+  EXPECT_EQ(Column("ACCOUNT_LOCKED_OUT"), 1);
+
+  // Resetting the count leaves the lock to the staff user dialog.
+  Manager->ResetBadLogins(*user);
+  Session.Rollback();
+  EXPECT_EQ(user->GetBadLoginAttempts(), 0);
+  EXPECT_EQ(Column("BAD_LOGIN_ATTEMPTS"), 0);
+  EXPECT_EQ(Column("ACCOUNT_LOCKED_OUT"), 1);
+}
+
+TEST(UserTest, EmptyStoredPasswordMatchesOnlyAnEmptyOneWithoutTheDatabase)
+{
+  // No session: the database is not asked.
+  const auto manager = TUserManagerFactory::CreateManager(nullptr);
+  const auto user = TUserFactory::Create();
+  EXPECT_TRUE(manager->CheckPassword(*user, QString()));
+  EXPECT_FALSE(manager->CheckPassword(*user, QStringLiteral("x")));
+}
+
+} // namespace

@@ -1,0 +1,111 @@
+#include "users/UserManager.h"
+
+#include "platform/oracle/Session.h"
+#include "shell/core/SafeOracleQuery.h"
+#include "users/User.h"
+
+namespace {
+
+// A query of its own per call, re-establishing the session when it was lost.
+std::unique_ptr<TSafeOracleQuery> newQuery(TOracleSession *session)
+{
+  auto query = std::make_unique<TSafeOracleQuery>();
+  query->SetSession(session);
+  query->SetConnectOnExecute(true);
+  return query;
+}
+
+} // namespace
+
+TUserManager::TUserManager(TOracleSession *session) : FSession(session) {}
+
+void TUserManager::GetUser(const QString &name, std::shared_ptr<IUser> &user)
+{
+  user.reset();
+  auto query = newQuery(FSession);
+  query->SQL().Add(QStringLiteral(
+      "SELECT U.user_id, U.user_name, U.password, U.account_locked_out, U.bad_login_attempts, "
+      "U.primary_group, U.prim_grp_access, G.group_name, DECODE(SIGN(SYSDATE - U.valid_from), -1, 1,        "
+      "DECODE(SIGN(U.valid_to - SYSDATE), 1, 0, 1)) expired FROM users U, groups G WHERE U.user_name = "
+      ":Name AND G.group_id = U.primary_group AND U.active = 1"));
+  query->DeclareVariable(QStringLiteral("Name"), otString);
+  query->SetVariable(QStringLiteral("Name"), name);
+  query->Execute();
+  if (query->Eof())
+    return;
+  user = TUserFactory::Create();
+  user->SetId(query->FieldAsInteger(QStringLiteral("user_id")));
+  user->SetName(query->FieldAsString(QStringLiteral("user_name")));
+  user->SetPassword(query->FieldAsString(QStringLiteral("password")));
+  user->SetLockedOut(query->FieldAsInteger(QStringLiteral("account_locked_out")) != 0);
+  user->SetBadLoginAttempts(query->FieldAsInteger(QStringLiteral("bad_login_attempts")));
+  user->SetPrimaryGroupId(query->FieldAsInteger(QStringLiteral("primary_group")));
+  user->SetPrimaryGroupName(query->FieldAsString(QStringLiteral("group_name")));
+  user->SetPrimaryGroupAccess(query->FieldAsInteger(QStringLiteral("prim_grp_access")));
+  user->SetExpired(query->FieldAsInteger(QStringLiteral("expired")) == 1);
+}
+
+bool TUserManager::CheckPassword(const IUser &user, const QString &password)
+{
+  if (user.GetPassword().isEmpty())
+    return password.isEmpty();
+  auto query = newQuery(FSession);
+  query->SQL().Add(
+      QStringLiteral("SELECT dbadmin.selvar_crypto.md5(:Password) encrypted_password FROM DUAL"));
+  query->DeclareVariable(QStringLiteral("Password"), otString);
+  query->SetVariable(QStringLiteral("Password"), password);
+  query->Execute();
+  return !query->Eof() && query->FieldAsString(QStringLiteral("encrypted_password")) == user.GetPassword();
+}
+
+void TUserManager::RegisterBadLogin(IUser &user)
+{
+  int limit = 0;
+  {
+    auto query = newQuery(FSession);
+    query->SQL().Add(QStringLiteral("SELECT value FROM system_numeric WHERE parameter_id = 103 AND "
+                                    "institution_id IS NULL AND value != 0"));
+    query->Execute();
+    if (!query->Eof())
+      limit = query->FieldAsInteger(QStringLiteral("value"));
+  }
+  const int attempts = user.GetBadLoginAttempts() + 1;
+  const bool lock = limit > 0 && attempts >= limit;
+  auto query = newQuery(FSession);
+  query->SQL().Add(
+      lock ? QStringLiteral("UPDATE users SET bad_login_attempts = :Attempts, account_locked_out = 1 "
+                            "WHERE user_id = :Id")
+           : QStringLiteral("UPDATE users SET bad_login_attempts = :Attempts WHERE user_id = :Id"));
+  query->DeclareVariable(QStringLiteral("Attempts"), otInteger);
+  query->DeclareVariable(QStringLiteral("Id"), otInteger);
+  query->SetVariable(QStringLiteral("Attempts"), attempts);
+  query->SetVariable(QStringLiteral("Id"), user.GetId());
+  query->Execute();
+  FSession->Commit();
+  user.SetBadLoginAttempts(attempts);
+  // A locked account stays locked; the count alone never unlocks it.
+  user.SetLockedOut(lock || user.GetLockedOut());
+}
+
+void TUserManager::ResetBadLogins(IUser &user)
+{
+  auto query = newQuery(FSession);
+  query->SQL().Add(QStringLiteral("UPDATE users SET bad_login_attempts = :Attempts WHERE user_id = :Id"));
+  query->DeclareVariable(QStringLiteral("Attempts"), otInteger);
+  query->DeclareVariable(QStringLiteral("Id"), otInteger);
+  query->SetVariable(QStringLiteral("Attempts"), 0);
+  query->SetVariable(QStringLiteral("Id"), user.GetId());
+  query->Execute();
+  FSession->Commit();
+  user.SetBadLoginAttempts(0);
+}
+
+std::shared_ptr<IUserManager> TUserManagerFactory::CreateManager(TOracleSession *session)
+{
+  return std::make_shared<TUserManager>(session);
+}
+
+void TUserManagerFactory::Register()
+{
+  RegisterUserManagerCreator(&TUserManagerFactory::CreateManager);
+}
