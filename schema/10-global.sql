@@ -130,3 +130,56 @@ CREATE TABLE ISSN_CENTER_CODES (
   CONSTRAINT XAK1_ISSN_CENTER_CODES UNIQUE (ISSN_CENTER_CODE),
   CONSTRAINT XAK2_ISSN_CENTER_CODES UNIQUE (ISSN_CENTER_NAME)
 );
+
+-- feeds ITEM_STATUS.ITEM_STATUS_ID
+CREATE SEQUENCE ITEM_STATUS_ID_SEQ START WITH 1 INCREMENT BY 1;
+
+-- The item statuses of each institution.  The four-digit status code says what the status does at
+-- the circulation desk; a code means the same status in every institution, so code and name are
+-- unique within an institution.  Flags are 1 (allowed, set) or 0.  A status whose next status is
+-- not chosen points at itself.  Statuses are copied between databases row by row in the order the
+-- source gives them, so the next-status reference is deferrable.
+CREATE TABLE ITEM_STATUS (
+  ITEM_STATUS_ID               NUMBER(10)     NOT NULL,
+  STATUS_CODE                  NUMBER(4)      NOT NULL,
+  NAME                         VARCHAR2(100)  NOT NULL,
+  HOLD_ALLOWED                 NUMBER(1)      DEFAULT 1 NOT NULL,
+  RECALL_ALLOWED               NUMBER(1)      DEFAULT 1 NOT NULL,
+  LOAN_ALLOWED                 NUMBER(1)      DEFAULT 1 NOT NULL,
+  PAGE_ALLOWED                 NUMBER(1)      DEFAULT 1 NOT NULL,
+  RENEWAL_ALLOWED              NUMBER(1)      DEFAULT 1 NOT NULL,
+  -- stack requests
+  ASR_ALLOWED                  NUMBER(1)      DEFAULT 1 NOT NULL,
+  CHECKIN_ALLOWED              NUMBER(1)      DEFAULT 1 NOT NULL,
+  CHECKOUT_ALLOWED             NUMBER(1)      DEFAULT 1 NOT NULL,
+  AGE_THRESHOLD                NUMBER(4)      DEFAULT 0 NOT NULL,
+  -- 2 hours, 3 days
+  AGE_THRESHOLD_PERIOD         NUMBER(1)      DEFAULT 0 NOT NULL,
+  SUPPRESS_WARNING             NUMBER(1)      DEFAULT 1 NOT NULL,
+  MASKED                       NUMBER(1)      DEFAULT 0 NOT NULL,
+  UNSERVICEABLE                NUMBER(1)      DEFAULT 0 NOT NULL,
+  -- NULL = none
+  NEXT_STATUS_ID               NUMBER(10),
+  INSTITUTION_ID               NUMBER(10)     NOT NULL,
+  MODIFIED_BY                  NUMBER(10),
+  TIMESTAMP                    DATE,
+  CONSTRAINT XPK_ITEM_STATUS PRIMARY KEY (ITEM_STATUS_ID),
+  CONSTRAINT XAK1_ITEM_STATUS UNIQUE (STATUS_CODE, INSTITUTION_ID),
+  CONSTRAINT XAK2_ITEM_STATUS UNIQUE (NAME, INSTITUTION_ID),
+  CONSTRAINT FK1_Item_Status FOREIGN KEY (NEXT_STATUS_ID)
+    REFERENCES ITEM_STATUS (ITEM_STATUS_ID) DEFERRABLE INITIALLY IMMEDIATE,
+  CONSTRAINT FK2_ITEM_STATUS FOREIGN KEY (INSTITUTION_ID)
+    REFERENCES INSTITUTION (INSTITUTION_ID)
+);
+
+-- The statuses that items carry (the items themselves are not kept in these tables); a status
+-- with rows here is in use and may not be deleted.
+CREATE TABLE ITEM_ITEM_STATUS (
+  ITEM_ID                      NUMBER(10)     NOT NULL,
+  ITEM_STATUS_ID               NUMBER(10)     NOT NULL,
+  CONSTRAINT XPK_ITEM_ITEM_STATUS PRIMARY KEY (ITEM_ID, ITEM_STATUS_ID),
+  CONSTRAINT FK1_ITEM_ITEM_STATUS FOREIGN KEY (ITEM_STATUS_ID)
+    REFERENCES ITEM_STATUS (ITEM_STATUS_ID)
+);
+
+CREATE INDEX XIE1_ITEM_ITEM_STATUS ON ITEM_ITEM_STATUS (ITEM_STATUS_ID);
