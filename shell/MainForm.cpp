@@ -2,14 +2,18 @@
 
 #include "components/ColumnGrid.h"
 #include "components/DruxComboBox.h"
+#include "foundation/CharMapper.h"
 #include "foundation/LanguageAction.h"
 #include "foundation/LanguageRegistry.h"
 #include "foundation/LanguageTable.h"
 #include "foundation/Translator.h"
+#include "platform/oracle/Query.h"
 #include "platform/oracle/Session.h"
 #include "platform/registry/Registry.h"
 #include "platform/ui/Application.h"
 #include "shell/CommandLine.h"
+#include "shell/TreeBuilders.h"
+#include "shell/core/DataNode.h"
 #include "shell/core/MainDataModule.h"
 #include "shell/core/QuarnellForm.h"
 
@@ -129,6 +133,7 @@ TMainForm::TMainForm(const QStringList &parameters, QWidget *owner) : TForm(owne
   CreateComponents();
   MainForm = this;
   MainWindowServices = this;
+  MainWindowConnection = this;
 }
 
 TMainForm::~TMainForm()
@@ -137,6 +142,8 @@ TMainForm::~TMainForm()
     MainForm = nullptr;
   if (MainWindowServices == this)
     MainWindowServices = nullptr;
+  if (MainWindowConnection == this)
+    MainWindowConnection = nullptr;
 }
 
 void TMainForm::CreateComponents()
@@ -232,6 +239,8 @@ void TMainForm::CreateComponents()
   CheckDBConnectionTimer = new QTimer(this);
   CheckDBConnectionTimer->setObjectName(QStringLiteral("CheckDBConnectionTimer"));
   CheckDBConnectionTimer->setInterval(5000);
+  ui::OnEvent(CheckDBConnectionTimer, &QTimer::timeout, this, [this] { CheckDBConnectionTimerTimer(); });
+  ui::OnEvent(ConnectMainMenuItem, &QAction::triggered, this, [this] { ConnectMainMenuItemClick(); });
   FontDialog = new TFontDialog(this);
   FontDialog->setObjectName(QStringLiteral("FontDialog"));
   OpenFileDialog = new TOpenDialog(this);
@@ -588,4 +597,157 @@ void TMainForm::ShowDialog(const TFormClass &formClass)
     ~ReleaseAtEnd() { form->Release(); }
   } release{form};
   form->ShowModal();
+}
+
+QWidget *TMainForm::ModuleTab(TModuleTab tab)
+{
+  switch (tab) {
+  case TModuleTab::ASR:
+    return ASRTab;
+  case TModuleTab::Acquisitions:
+    return AcquisitionsTab;
+  case TModuleTab::Circulation:
+    return CirculationTab;
+  case TModuleTab::Cataloging:
+    return CatalogingTab;
+  case TModuleTab::OPAC:
+    return OPACTab;
+  case TModuleTab::GlobalSettings:
+    break;
+  }
+  return GlobalSettingsTab;
+}
+
+void TMainForm::SetStatusText(const QString &text)
+{
+  StatusBar->SetSimpleText(text);
+}
+
+void TMainForm::SetConnectedMenusEnabled(bool enabled)
+{
+  UpdatePermissionsMainMenuItem->setEnabled(enabled);
+  CopyParametersMainMenuItem->setEnabled(enabled);
+  for (QMenu *menu : {Edit1, System1}) {
+    menu->setEnabled(enabled);
+    menu->menuAction()->setEnabled(enabled);
+  }
+}
+
+void TMainForm::LoadCharMapper()
+{
+  QString path = QDir::current().filePath(QStringLiteral("mapfile.map"));
+  if (!QFileInfo::exists(path))
+    path = QDir(Application().ProgramDir()).filePath(QStringLiteral("mapfile.map"));
+  FCharMapper = TCharMapper::CreateFromFile(path);
+}
+
+void TMainForm::ConnectMainMenuItemClick()
+{
+  InstitutionWideUser = false;
+  RootUser = false;
+  try {
+    if (!MainDM->Connect())
+      return;
+    GlobalSettingsTree->setCursor(Qt::WaitCursor);
+    if (MainDM->UserId != 0)
+      RootUser = MainDM->PrimaryGroupName.toUpper().contains(QStringLiteral("ROOT"));
+    else
+      InstitutionWideUser = true;
+    CheckDBConnectionTimer->start();
+    MainDM->LoadHomeCurrency();
+    OpacViewsStale = true;
+    BuildAllTrees();
+    GlobalSettingsTree->unsetCursor();
+  } catch (...) {
+    GlobalSettingsTree->unsetCursor();
+    ShowMessage(DbConnectionClosedMessage, mtError, mbOK);
+    close();
+  }
+}
+
+void TMainForm::BuildAllTrees()
+{
+  // The mapping file is read once, when the trees are first built; a missing one is reported once.
+  if (!FCharMapperLoaded) {
+    FCharMapperLoaded = true;
+    LoadCharMapper();
+  }
+  const TTreeSortSettings settings{FCharMapper.get(), MainDM->LocationOrderBy};
+  QuarnellTreeUtil::BuildTree(GlobalSettingsTree, TModuleTree::GlobalSettings, settings);
+  QuarnellTreeUtil::BuildTree(OPACTree, TModuleTree::Opac, settings);
+  if (!MainDM->IsIssnVersion)
+    RemoveNodeByKey(QStringLiteral("99999999109"), GlobalSettingsTree);
+  if (!InstitutionWideUser)
+    RemoveNodeByKey(QStringLiteral("99999999108"), GlobalSettingsTree);
+  QuarnellTreeUtil::BuildTree(CatalogingTree, TModuleTree::Cataloging, settings);
+  QuarnellTreeUtil::BuildTree(CirculationTree, TModuleTree::Circulation, settings);
+  QuarnellTreeUtil::BuildTree(AcquisitionsTree, TModuleTree::Acquisitions, settings);
+  if (!MainDM->WynDatabase) {
+    RemoveNodeByKey(QStringLiteral("99999995026"), AcquisitionsTree);
+    RemoveNodeByKey(QStringLiteral("99999999131"), GlobalSettingsTree);
+  }
+  ShowInstitution();
+  QuarnellTreeUtil::BuildTree(ASRTree, TModuleTree::Asr, settings);
+}
+
+void TMainForm::ShowInstitution()
+{
+  InstitutionLabel->show();
+  TOracleQuery query;
+  query.SetSession(MainDM->MainSession);
+  if (InstitutionWideUser) {
+    InstitutionDataLabel->hide();
+    InstitutionCombo->show();
+    InstitutionCombo->clear();
+    query.SQL().Add(QStringLiteral(
+        " select INSTITUTION_ID, INSTITUTION_NAME from INSTITUTION order by  Upper(INSTITUTION_NAME) "));
+    query.Execute();
+    for (; !query.Eof(); query.Next())
+      InstitutionCombo->addItem(query.FieldAsString(QStringLiteral("INSTITUTION_NAME")),
+                                query.FieldAsInteger(QStringLiteral("INSTITUTION_ID")));
+    if (InstitutionCombo->count() > 0) {
+      InstitutionCombo->SetItemIndex(0);
+      MainDM->InstitutionId = InstitutionCombo->itemData(0).toInt();
+      MainDM->InstitutionName = InstitutionCombo->itemText(0);
+    }
+  } else {
+    InstitutionDataLabel->show();
+    InstitutionCombo->hide();
+    query.SQL().Add(QStringLiteral(
+        " select INSTITUTION.INSTITUTION_NAME, INSTITUTION.INSTITUTION_ID from USERS, LOCATION, INSTITUTION "
+        "where USERS.USER_ID = :userId and USERS.LOGIN_LOCATION = LOCATION.LOCATION_ID and "
+        "LOCATION.INSTITUTION_ID = INSTITUTION.INSTITUTION_ID"));
+    query.DeclareVariable(QStringLiteral("userId"), otInteger);
+    query.SetVariable(QStringLiteral("userId"), MainDM->UserId);
+    query.Execute();
+    for (; !query.Eof(); query.Next()) {
+      InstitutionDataLabel->setText(query.FieldAsString(QStringLiteral("INSTITUTION_NAME")));
+      MainDM->InstitutionId = query.FieldAsInteger(QStringLiteral("INSTITUTION_ID"));
+      MainDM->InstitutionName = query.FieldAsString(QStringLiteral("INSTITUTION_NAME"));
+    }
+  }
+}
+
+void TMainForm::RemoveNodeByKey(const QString &key, TTreeView *treeView)
+{
+  for (TTreeNode *node = treeView->GetFirstNode(); node; node = node->GetNext()) {
+    const IDataNode *data = QuarnellTreeUtil::DataNodeOf(node);
+    if (data && data->GetId() == key) {
+      treeView->Delete(node);
+      return;
+    }
+  }
+}
+
+void TMainForm::CheckDBConnectionTimerTimer()
+{
+  if (!MainDM || !MainDM->MainSession->Connected())
+    return;
+  if (MainDM->MainSession->CheckConnection(true) != ccError)
+    return;
+  ShowMessage(DbConnectionLostMessage, mtError, mbOK);
+  PageControl->setEnabled(false);
+  SetConnectedMenusEnabled(false);
+  StatusBar->SetSimpleText(QStringLiteral("NOT CONNECTED"));
+  PageControl->setCurrentWidget(GlobalSettingsTab);
 }

@@ -8,6 +8,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/TreeView.h"
+#include "shell/core/MainWindowConnection.h"
 #include "shell/core/MainWindowServices.h"
 
 #include <QFrame>
@@ -16,11 +17,13 @@
 #include <QStringList>
 #include <QTabWidget>
 #include <QTimer>
+#include <memory>
 
+class TCharMapper;
 class TDruxComboBox;
 class TLanguageAction;
 
-class TMainForm : public TForm, public IMainWindowServices {
+class TMainForm : public TForm, public IMainWindowServices, public IMainWindowConnection {
   Q_OBJECT
 
 public:
@@ -157,6 +160,33 @@ public:
   // (created after the main window).
   void BindLanguageActions(const QList<TLanguageAction *> &actions);
 
+  // File > Connect: the log-on, then the classification of the user, the watchdog, the home
+  // currency, the trees and the institution row. A failed log-on leaves the window not connected.
+  void ConnectMainMenuItemClick();
+  // The six module trees for the current user and database, with the institution row.
+  void BuildAllTrees();
+  // Shows the institution row and sets the current institution.
+  void ShowInstitution();
+  // Deletes the first node, in display order, whose data Id is key, with its subtree.
+  static void RemoveNodeByKey(const QString &key, TTreeView *treeView);
+  // The watchdog tick: a lost connection is reported once and puts the window into the
+  // not-connected state.
+  void CheckDBConnectionTimerTimer();
+
+  // The mapper of the tree captions' sort keys: "mapfile.map" of the current folder, else of the
+  // program's folder. A file that cannot be read is reported and the captions sort as they are.
+  // Read when the trees are first built.
+  void LoadCharMapper();
+  TCharMapper *CharMapper() const { return FCharMapper.get(); }
+
+  // What the data module's log-on changes on the window.
+  QTabWidget *ModulePageControl() override { return PageControl; }
+  QWidget *ModuleTab(TModuleTab tab) override;
+  void SetStatusText(const QString &text) override;
+  void SetConnectedMenusEnabled(bool enabled) override;
+  ICopyParametersStatus *CopyParametersForm() override { return nullptr; }
+  void CloseMainWindow() override { close(); }
+
   // The dialog factory.
   QWidget *Window() override { return this; }
   TForm *CreateDialog(const TFormClass &formClass) override;
@@ -187,6 +217,8 @@ private:
   // The MARC record writer shows the subfield delimiters.
   bool FShowMarcDelimiters = false;
   bool FOracleClientUsable = true;
+  std::unique_ptr<TCharMapper> FCharMapper;
+  bool FCharMapperLoaded = false;
 };
 
 // The main window of the program, set when the program creates it.

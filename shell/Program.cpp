@@ -3,7 +3,10 @@
 #include "foundation/GeneralModule.h"
 #include "platform/ui/Application.h"
 #include "shell/MainForm.h"
+#include "shell/OracleLogonForm.h"
 #include "shell/core/MainDataModule.h"
+#include "shell/core/TreeStrings.h"
+#include "users/UserManager.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -16,11 +19,15 @@ bool LeakCheckRequested(const QStringList &parameters)
 int RunProgram(const QStringList &parameters)
 {
   Application().SetTitle(QStringLiteral("Quarnell 15.1"));
+  TOracleLogonForm::Register();
+  TUserManagerFactory::Register();
 
   QPointer<TMainForm> mainForm = CreateForm<TMainForm>(parameters);
   TMainDM mainDM;
   MainDM = &mainDM;
   TGeneralDataModule generalDataModule;
+  TTreeStringsDataModule treeStrings;
+  TreeStringsDataModule = &treeStrings;
   mainForm->BindLanguageActions(generalDataModule.LanguageActionList());
 
   // Closing the main window frees it, and that ends the message loop.
@@ -29,6 +36,7 @@ int RunProgram(const QStringList &parameters)
   const int exitCode = QApplication::exec();
   // The main window frees itself when it closes; it goes before the modules it uses.
   delete mainForm.data();
+  TreeStringsDataModule = nullptr;
   MainDM = nullptr;
   return exitCode;
 }

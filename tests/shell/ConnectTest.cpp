@@ -1,0 +1,375 @@
+#include "components/CurrencyController.h"
+#include "components/DruxComboBox.h"
+#include "foundation/CharMapper.h"
+#include "platform/oracle/Database.h"
+#include "platform/oracle/Query.h"
+#include "platform/oracle/Session.h"
+#include "shell/MainForm.h"
+#include "shell/OracleLogonForm.h"
+#include "shell/core/DataNode.h"
+#include "shell/core/MainDataModule.h"
+#include "shell/core/TreeStrings.h"
+#include "tests/support/OracleClientInstallation.h"
+#include "tests/support/TestSupport.h"
+#include "tests/support/ui/ScriptedInteraction.h"
+#include "users/UserManager.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <set>
+
+namespace {
+
+using testsupport::Scripted;
+
+const QString dbPassword = QStringLiteral("connect-test-5");
+const QString staffPassword = QStringLiteral("staff-pass-5");
+const QString connectionLost =
+    QStringLiteral("Database connection lost. Please contact your system administrator.");
+const QString notConnected = QStringLiteral("NOT CONNECTED");
+
+// The demo database (schema and demo rows), made once for the program; its administrator gets
+// his password as the make-database tool gives it.
+QString templateDatabase()
+{
+  static QTemporaryDir folder;
+  static const QString path = [] {
+    const QString file = folder.filePath(QStringLiteral("demo.db"));
+    const QString schema = QDir(testsupport::sourceFolder()).filePath(QStringLiteral("schema"));
+    oracle::CreateDatabase(file,
+                           oracle::SchemaFiles(schema) +
+                               oracle::SchemaFiles(QDir(schema).filePath(QStringLiteral("demo"))),
+                           QStringLiteral("dbadmin"), dbPassword, 1000);
+    return file;
+  }();
+  return path;
+}
+
+class ConnectTest : public testing::Test {
+protected:
+  ConnectTest()
+  {
+    Scripted();
+    testsupport::removeOracleClient();
+    testsupport::installOracleClient();
+    TOracleLogonForm::Register();
+    TUserManagerFactory::Register();
+    const QString source = templateDatabase();
+    FPath = FDir.filePath(QStringLiteral("demo.db"));
+    for (const QString suffix : {"", "-wal", ".seq", ".seq-wal"})
+      if (QFile::exists(source + suffix))
+        QFile::copy(source + suffix, FPath + suffix);
+    MainDM = &Module;
+    TreeStringsDataModule = &Strings;
+    Form = CreateForm<TMainForm>(QStringList());
+    // The form makes the program's folder current; the tests keep the mapping file in their own.
+    QFile::copy(QDir(testsupport::sourceFolder()).filePath(QStringLiteral("foundation/mapfile.map")),
+                FDir.filePath(QStringLiteral("mapfile.map")));
+    FSavedCurrent = QDir::currentPath();
+    QDir::setCurrent(FDir.path());
+    exec(QStringLiteral("update USERS set PASSWORD = dbadmin.selvar_crypto.md5(:Password), VALID_FROM = "
+                        "sysdate - 1, VALID_TO = sysdate + 3650, ACTIVE = 1 where USER_NAME = 'admin'"),
+         staffPassword);
+  }
+  ~ConnectTest() override
+  {
+    delete Form.data();
+    QDir::setCurrent(FSavedCurrent);
+    Scripted().EndTest();
+    testsupport::processDeferredDeletes();
+    TreeStringsDataModule = nullptr;
+    MainDM = nullptr;
+  }
+
+  // Runs a statement on a session of its own and commits it; :Password, when the text has it,
+  // is bound to the staff password.
+  void exec(const QString &sql, const QString &password = QString())
+  {
+    TOracleSession session;
+    session.SetLogonUsername(QStringLiteral("dbadmin"));
+    session.SetLogonPassword(dbPassword);
+    session.SetLogonDatabase(FPath);
+    session.LogOn();
+    TOracleQuery query;
+    query.SetSession(&session);
+    query.SQL().Add(sql);
+    if (!password.isEmpty()) {
+      query.DeclareVariable(QStringLiteral("Password"), otString);
+      query.SetVariable(QStringLiteral("Password"), password);
+    }
+    query.Execute();
+    session.Commit();
+  }
+
+  // A staff user with id 0 in the demo group, logging on where the administrator does.
+  void addInstitutionWideUser()
+  {
+    exec(QStringLiteral("insert into USERS (USER_ID, USER_NAME, DESCRIPTION, PRIMARY_GROUP, PRIM_GRP_ACCESS, "
+                        "LOGIN_LOCATION, "
+                        "FIRST_NAME, LAST_NAME, ACTIVE, PASSWORD, VALID_FROM, VALID_TO) values (0, 'wide', "
+                        "'Everywhere', 1, "
+                        "3, 10000, 'Wide', 'User', 1, dbadmin.selvar_crypto.md5(:Password), sysdate - 1, "
+                        "sysdate + 3650)"),
+         staffPassword);
+    exec(QStringLiteral("insert into USER_GROUPS (USER_ID, GROUP_ID) values (0, 1)"));
+  }
+
+  // File > Connect with the log-on form answered: OK with the entries, then Cancel when the form
+  // is still open (a refused staff user). `messages` boxes are answered OK on the way, and
+  // `messagesAfter` once the form has closed.
+  void connect(const QString &staffUser, const QString &password, int messages = 0, int messagesAfter = 0)
+  {
+    Scripted().AnswerModal([=, this](TForm &shown) {
+      auto &logon = dynamic_cast<TOracleLogonForm &>(shown);
+      logon.OracleUsernameEdit->setText(QStringLiteral("dbadmin"));
+      logon.OraclePasswordEdit->setText(dbPassword);
+      logon.DatabaseCombo->setEditText(FPath);
+      logon.SelvarUserNameEdit->setText(staffUser);
+      logon.SelvarPasswordEdit->setText(password);
+      for (int i = 0; i < messages; ++i)
+        Scripted().AnswerMessage(mrOk);
+      logon.OkBtn->click();
+      if (shown.isVisible())
+        logon.CancelBtn->click();
+    });
+    for (int i = 0; i < messagesAfter; ++i)
+      Scripted().AnswerMessage(mrOk);
+    Form->ConnectMainMenuItem->trigger();
+  }
+
+  // The data Ids of a tree's nodes.
+  static std::set<QString> ids(TTreeView *tree)
+  {
+    std::set<QString> result;
+    for (TTreeNode *node = tree->GetFirstNode(); node; node = node->GetNext())
+      if (const IDataNode *data = QuarnellTreeUtil::DataNodeOf(node))
+        result.insert(data->GetId());
+    return result;
+  }
+
+  bool connectedMenusEnabled() const
+  {
+    return Form->PageControl->isEnabled() && Form->Edit1->isEnabled() && Form->System1->isEnabled() &&
+           Form->UpdatePermissionsMainMenuItem->isEnabled() && Form->CopyParametersMainMenuItem->isEnabled();
+  }
+  bool connectedMenusDisabled() const
+  {
+    return !Form->PageControl->isEnabled() && !Form->Edit1->isEnabled() && !Form->System1->isEnabled() &&
+           !Form->UpdatePermissionsMainMenuItem->isEnabled() &&
+           !Form->CopyParametersMainMenuItem->isEnabled();
+  }
+
+  void tick() { ASSERT_TRUE(QMetaObject::invokeMethod(Form->CheckDBConnectionTimer, "timeout")); }
+
+  QTemporaryDir FDir;
+  QString FPath;
+  QString FSavedCurrent;
+  TMainDM Module;
+  TTreeStringsDataModule Strings;
+  QPointer<TMainForm> Form;
+};
+
+TEST_F(ConnectTest, LocationUserGetsTheInstitutionOfHisLogInLocationAndTheTrees)
+{
+  connect(QStringLiteral("admin"), staffPassword);
+  EXPECT_TRUE(Scripted().Messages().isEmpty()) << Scripted().Messages().join("\n").toStdString();
+  ASSERT_TRUE(Module.MainSession->Connected());
+  EXPECT_FALSE(Form->InstitutionWideUser);
+  EXPECT_FALSE(Form->RootUser);
+  EXPECT_TRUE(Form->OpacViewsStale);
+  EXPECT_TRUE(connectedMenusEnabled());
+  EXPECT_NE(Form->StatusBar->SimpleText(), notConnected);
+  EXPECT_TRUE(Form->CheckDBConnectionTimer->isActive());
+  EXPECT_EQ(Form->CheckDBConnectionTimer->interval(), 5000);
+  EXPECT_EQ(Module.CurrencyController->DefaultCurrency(), QStringLiteral("USD"));
+
+  EXPECT_FALSE(Form->InstitutionLabel->isHidden());
+  EXPECT_FALSE(Form->InstitutionDataLabel->isHidden());
+  EXPECT_TRUE(Form->InstitutionCombo->isHidden());
+  EXPECT_EQ(Form->InstitutionDataLabel->text(), QStringLiteral("Quarnell Demo Library"));
+  EXPECT_EQ(Module.InstitutionId, 1);
+  EXPECT_EQ(Module.InstitutionName, QStringLiteral("Quarnell Demo Library"));
+
+  // The six trees carry their roots; the branches this user and database do not get are gone,
+  // with their subtrees.
+  ASSERT_NE(Form->CharMapper(), nullptr);
+  const std::pair<TTreeView *, QString> roots[] = {
+      {Form->GlobalSettingsTree, "99999999100"}, {Form->OPACTree, "99999999200"},
+      {Form->CatalogingTree, "99999993000"},     {Form->CirculationTree, "99999994000"},
+      {Form->AcquisitionsTree, "99999995000"},   {Form->ASRTree, "99999996000"}};
+  for (const auto &[tree, key] : roots) {
+    const IDataNode *root = QuarnellTreeUtil::DataNodeOf(tree->GetFirstNode());
+    ASSERT_NE(root, nullptr) << tree->objectName().toStdString();
+    EXPECT_EQ(root->GetId(), key) << tree->objectName().toStdString();
+    EXPECT_GT(tree->GetFirstNode()->Count(), 0) << tree->objectName().toStdString();
+  }
+  EXPECT_EQ(Form->GlobalSettingsTree->GetFirstNode()->Text(), QStringLiteral("SYSTEM"));
+  const std::set<QString> global = ids(Form->GlobalSettingsTree);
+  for (const char *removed : {"99999999108", "99999999109", "99999999110", "99999999131"})
+    EXPECT_EQ(global.count(removed), 0u) << removed;
+  EXPECT_EQ(global.count("99999999122"), 1u);
+  EXPECT_EQ(ids(Form->AcquisitionsTree).count("99999995026"), 0u);
+}
+
+TEST_F(ConnectTest, InstitutionWideUserChoosesAmongTheInstitutionsAndASecondConnectReclassifies)
+{
+  addInstitutionWideUser();
+  exec(QStringLiteral("update GROUPS set GROUP_NAME = 'ROOT' where GROUP_ID = 1"));
+  exec(
+      QStringLiteral("insert into INSTITUTION (INSTITUTION_ID, INSTITUTION_SYMBOL, INSTITUTION_NAME, HIDDEN) "
+                     "values (2, 'BET', 'beta', 0)"));
+  exec(
+      QStringLiteral("insert into INSTITUTION (INSTITUTION_ID, INSTITUTION_SYMBOL, INSTITUTION_NAME, HIDDEN) "
+                     "values (3, 'ALP', 'Alpha', 0)"));
+
+  connect(QStringLiteral("wide"), staffPassword);
+  ASSERT_TRUE(Module.MainSession->Connected());
+  // Id 0 makes the user institution-wide, never root, whatever his group.
+  EXPECT_TRUE(Form->InstitutionWideUser);
+  EXPECT_FALSE(Form->RootUser);
+  EXPECT_TRUE(Form->InstitutionDataLabel->isHidden());
+  EXPECT_FALSE(Form->InstitutionCombo->isHidden());
+  QStringList items;
+  for (int i = 0; i < Form->InstitutionCombo->count(); ++i)
+    items << Form->InstitutionCombo->itemText(i);
+  EXPECT_EQ(items, (QStringList{"Alpha", "beta", "Quarnell Demo Library"}));
+  EXPECT_EQ(Form->InstitutionCombo->ItemIndex(), 0);
+  EXPECT_EQ(Form->InstitutionCombo->itemData(2).toInt(), 1);
+  EXPECT_EQ(Module.InstitutionId, 3);
+  EXPECT_EQ(Module.InstitutionName, QStringLiteral("Alpha"));
+  EXPECT_EQ(ids(Form->GlobalSettingsTree).count("99999999108"), 1u);
+
+  // Building the trees again (as a language change does) selects the first institution again.
+  Form->InstitutionCombo->SetItemIndex(2);
+  Module.InstitutionId = 1;
+  Form->BuildAllTrees();
+  EXPECT_EQ(Form->InstitutionCombo->ItemIndex(), 0);
+  EXPECT_EQ(Module.InstitutionId, 3);
+
+  // Logging on again as the administrator, now in a root group, forgets the earlier user.
+  connect(QStringLiteral("admin"), staffPassword);
+  EXPECT_FALSE(Form->InstitutionWideUser);
+  EXPECT_TRUE(Form->RootUser);
+  EXPECT_TRUE(Form->InstitutionCombo->isHidden());
+  EXPECT_FALSE(Form->InstitutionDataLabel->isHidden());
+  EXPECT_EQ(Module.InstitutionId, 1);
+  EXPECT_EQ(ids(Form->GlobalSettingsTree).count("99999999108"), 0u);
+  EXPECT_TRUE(Scripted().Messages().isEmpty()) << Scripted().Messages().join("\n").toStdString();
+}
+
+TEST_F(ConnectTest, RootIsAnyGroupNameContainingRootInAnyCase)
+{
+  const struct {
+    const char *group;
+    bool root;
+  } cases[] = {{"Administrators", false}, {"Root Admins", true}, {"superROOT", true}, {"Roo t", false}};
+  for (const auto &c : cases) {
+    exec(QStringLiteral("update GROUPS set GROUP_NAME = '%1' where GROUP_ID = 1").arg(c.group));
+    connect(QStringLiteral("admin"), staffPassword);
+    EXPECT_EQ(Form->RootUser, c.root) << c.group;
+    EXPECT_FALSE(Form->InstitutionWideUser) << c.group;
+  }
+}
+
+TEST_F(ConnectTest, RefusedStaffUserLeavesTheWindowNotConnected)
+{
+  connect(QStringLiteral("admin"), QStringLiteral("wrong"), 1);
+  EXPECT_EQ(Scripted().Messages(), QStringList{"Access denied! Bad User Name or Password."});
+  EXPECT_FALSE(Module.MainSession->Connected());
+  EXPECT_EQ(Form->StatusBar->SimpleText(), notConnected);
+  EXPECT_TRUE(connectedMenusDisabled());
+  EXPECT_FALSE(Form->CheckDBConnectionTimer->isActive());
+  EXPECT_TRUE(Form->InstitutionLabel->isHidden());
+  // The trees keep the captions they opened with.
+  EXPECT_EQ(Form->GlobalSettingsTree->GetFirstNode()->Text(), QStringLiteral("Global Settings"));
+  EXPECT_EQ(Form->GlobalSettingsTree->GetFirstNode()->Count(), 0);
+}
+
+TEST_F(ConnectTest, WatchdogReportsALostConnectionOnceAndConnectEnablesTheWindowAgain)
+{
+  connect(QStringLiteral("admin"), staffPassword);
+  ASSERT_TRUE(connectedMenusEnabled());
+  Form->PageControl->setCurrentWidget(Form->CirculationTab);
+
+  // A connection that a new log-on restores changes nothing.
+  Module.MainSession->BreakConnection(TOracleSession::TBreakMode::Reconnectable);
+  tick();
+  EXPECT_TRUE(Scripted().Messages().isEmpty());
+  EXPECT_TRUE(Module.MainSession->Connected());
+  EXPECT_TRUE(connectedMenusEnabled());
+  EXPECT_EQ(Form->PageControl->currentWidget(), Form->CirculationTab);
+
+  Module.MainSession->BreakConnection(TOracleSession::TBreakMode::Unreachable);
+  Scripted().AnswerMessage(mrOk);
+  tick();
+  EXPECT_EQ(Scripted().Messages(), QStringList{connectionLost});
+  EXPECT_FALSE(Module.MainSession->Connected());
+  EXPECT_TRUE(connectedMenusDisabled());
+  EXPECT_EQ(Form->StatusBar->SimpleText(), notConnected);
+  EXPECT_EQ(Form->PageControl->currentWidget(), Form->GlobalSettingsTab);
+  EXPECT_TRUE(Form->CheckDBConnectionTimer->isActive());
+
+  // Later ticks are silent, also once the database can be reached again.
+  tick();
+  Module.MainSession->ClearBreak();
+  tick();
+  EXPECT_EQ(Scripted().Messages().size(), 1);
+
+  connect(QStringLiteral("admin"), staffPassword);
+  EXPECT_TRUE(Module.MainSession->Connected());
+  EXPECT_TRUE(connectedMenusEnabled());
+  EXPECT_NE(Form->StatusBar->SimpleText(), notConnected);
+  tick();
+  EXPECT_EQ(Scripted().Messages().size(), 1);
+}
+
+TEST_F(ConnectTest, MissingMappingFileIsReportedOnceAndTheTreesSortWithoutIt)
+{
+  QFile::remove(FDir.filePath(QStringLiteral("mapfile.map")));
+  connect(QStringLiteral("admin"), staffPassword, 0, 1);
+  ASSERT_EQ(Scripted().Messages().size(), 1);
+  EXPECT_TRUE(Scripted().Messages().front().startsWith(QStringLiteral("Exception ")))
+      << Scripted().Messages().front().toStdString();
+  EXPECT_EQ(Form->CharMapper(), nullptr);
+  EXPECT_EQ(Form->GlobalSettingsTree->GetFirstNode()->Text(), QStringLiteral("SYSTEM"));
+
+  connect(QStringLiteral("admin"), staffPassword);
+  EXPECT_EQ(Scripted().Messages().size(), 1);
+}
+
+TEST_F(ConnectTest, FailureWhileBuildingTheTreesClosesTheWindow)
+{
+  TreeStringsDataModule = nullptr;
+  connect(QStringLiteral("admin"), staffPassword, 0, 1);
+  EXPECT_EQ(Scripted().Messages(), QStringList{"Database connection closed!"});
+  testsupport::processDeferredDeletes();
+  EXPECT_TRUE(Form.isNull() || !Form->isVisible());
+}
+
+TEST(RemoveNodeByKey, DeletesTheFirstMatchInDisplayOrderWithItsSubtree)
+{
+  TTreeView tree;
+  const auto add = [&](TTreeNode *parent, const QString &id) {
+    TTreeNode *node = tree.AddChild(parent, id);
+    node->SetData(QuarnellTreeUtil::NewQuarnellDataNode(
+        TDataNodeFactory::CreateDataNode(id, id, id, 0, id, true, -1, QString())));
+    return node;
+  };
+  TTreeNode *root = add(nullptr, "1");
+  TTreeNode *first = add(root, "2");
+  add(first, "3");
+  add(root, "3");
+  TMainForm::RemoveNodeByKey("3", &tree);
+  EXPECT_EQ(first->Count(), 0);
+  EXPECT_EQ(root->Count(), 2);
+  TMainForm::RemoveNodeByKey("2", &tree);
+  EXPECT_EQ(root->Count(), 1);
+  TMainForm::RemoveNodeByKey("9", &tree);
+  EXPECT_EQ(tree.Count(), 2);
+}
+
+} // namespace
