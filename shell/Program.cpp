@@ -28,6 +28,11 @@ int RunProgram(const QStringList &parameters)
   TGeneralDataModule generalDataModule;
   TTreeStringsDataModule treeStrings;
   TreeStringsDataModule = &treeStrings;
+  // A language change reads the tree captions again; trees exist only while logged on.
+  generalDataModule.SetRebuildModuleTrees([&] {
+    if (mainForm && mainDM.AppLoggedOn && mainDM.MainSession->Connected())
+      mainForm->BuildAllTrees();
+  });
   mainForm->BindLanguageActions(generalDataModule.LanguageActionList());
 
   // Closing the main window frees it, and that ends the message loop.
