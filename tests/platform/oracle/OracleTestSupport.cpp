@@ -1,6 +1,7 @@
 #include "tests/platform/oracle/OracleTestSupport.h"
 
 #include "platform/oracle/Database.h"
+#include "platform/oracle/Query.h"
 #include "tests/support/TestSupport.h"
 
 #include <QCoreApplication>
@@ -94,6 +95,29 @@ int ErrorOf(oracle::TConnection &connection, const QString &sql, QString *messag
     return error.ErrorCode();
   }
   return 0;
+}
+
+std::unique_ptr<TOracleSession> LogOnSession(const QString &database)
+{
+  auto session = std::make_unique<TOracleSession>();
+  session->SetLogonUsername(QStringLiteral("dbadmin"));
+  session->SetLogonPassword(TestPassword());
+  session->SetLogonDatabase(database);
+  session->SetBusyTimeout(200);
+  session->LogOn();
+  return session;
+}
+
+void ExecSql(TOracleSession &session, const QString &sql, const std::map<QString, QVariant> &values)
+{
+  TOracleQuery query;
+  query.SetSession(&session);
+  query.SQL().Add(sql);
+  for (const auto &[name, value] : values) {
+    query.DeclareVariable(name, value.typeId() == QMetaType::QString ? otString : otInteger);
+    query.SetVariable(name, value);
+  }
+  query.Execute();
 }
 
 } // namespace oracletest

@@ -2,19 +2,15 @@
 #pragma once
 
 #include "platform/oracle/Connection.h"
+#include "platform/oracle/Session.h"
+#include "tests/support/Printers.h"
 
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QVariant>
+#include <map>
 #include <memory>
-
-#include <ostream>
-
-// Readable QStrings in test failure messages.
-inline void PrintTo(const QString &text, std::ostream *out)
-{
-  *out << '"' << text.toStdString() << '"';
-}
 
 namespace oracletest {
 
@@ -50,5 +46,10 @@ QString Scalar(oracle::TConnection &connection, const QString &sql);
 // Runs a statement and returns the Oracle error code it raised (0 when it succeeded), with the
 // message in `message`.
 int ErrorOf(oracle::TConnection &connection, const QString &sql, QString *message = nullptr);
+
+// A session logged on as dbadmin to the database (alias or path), with a short busy wait.
+std::unique_ptr<TOracleSession> LogOnSession(const QString &database);
+// Runs `sql` on the session with the given variables: strings when given as text, else integers.
+void ExecSql(TOracleSession &session, const QString &sql, const std::map<QString, QVariant> &values = {});
 
 } // namespace oracletest

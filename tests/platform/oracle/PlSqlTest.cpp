@@ -68,27 +68,14 @@ protected:
 
   std::unique_ptr<TOracleSession> logOn()
   {
-    auto session = std::make_unique<TOracleSession>();
-    session->SetLogonUsername("dbadmin");
-    session->SetLogonPassword(TestPassword());
-    session->SetLogonDatabase(path);
-    session->SetBusyTimeout(200);
-    session->LogOn();
-    return session;
+    return LogOnSession(path);
   }
 
   // Runs `sql` with variables: integers, or strings when given as text.
   static void exec(TOracleSession &session, const QString &sql,
                    const std::map<QString, QVariant> &values = {})
   {
-    TOracleQuery query;
-    query.SetSession(&session);
-    query.SQL().Add(sql);
-    for (const auto &[name, value] : values) {
-      query.DeclareVariable(name, value.typeId() == QMetaType::QString ? otString : otInteger);
-      query.SetVariable(name, value);
-    }
-    query.Execute();
+    ExecSql(session, sql, values);
   }
 
   // Every row of a query, cells joined by ':', NULL as "null".

@@ -70,14 +70,7 @@ protected:
   static void exec(TOracleSession &session, const QString &sql,
                    const std::map<QString, QVariant> &values = {})
   {
-    TOracleQuery query;
-    query.SetSession(&session);
-    query.SQL().Add(sql);
-    for (const auto &[name, value] : values) {
-      query.DeclareVariable(name, value.typeId() == QMetaType::QString ? otString : otInteger);
-      query.SetVariable(name, value);
-    }
-    query.Execute();
+    ExecSql(session, sql, values);
   }
 
   static QStringList column(TOracleSession &session, const QString &sql)
