@@ -423,6 +423,10 @@ TTreeView *TMainForm::AddTreeTab(QWidget *&tab, const QString &tabName, const QS
   tree->setIndentation(19);
   ui::SetHelpContext(tree, helpContext);
   tree->SetPopupMenu(popup);
+  tree->SetOnClick([this, tree] { TreeViewClick(tree); });
+  tree->SetOnKeyUp([this, tree](int &key, Qt::KeyboardModifiers) { TreeViewKeyUp(tree, key); });
+  tree->SetOnExpanding([this, tree](TTreeNode *node, bool &allow) { TreeExpanding(tree, node, allow); });
+  tree->SetOnCollapsing([this, tree](TTreeNode *node, bool &allow) { TreeCollapsing(tree, node, allow); });
   // Each tree starts with its root node; the builders fill it after a log-on.
   tree->AddChild(nullptr, caption);
   tabLayout->addWidget(tree);
@@ -672,7 +676,7 @@ void TMainForm::BuildAllTrees()
     FCharMapperLoaded = true;
     LoadCharMapper();
   }
-  const TTreeSortSettings settings{FCharMapper.get(), MainDM->LocationOrderBy};
+  const TTreeSortSettings settings = TreeSortSettings();
   QuarnellTreeUtil::BuildTree(GlobalSettingsTree, TModuleTree::GlobalSettings, settings);
   QuarnellTreeUtil::BuildTree(OPACTree, TModuleTree::Opac, settings);
   if (!MainDM->IsIssnVersion)

@@ -8,6 +8,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/TreeView.h"
+#include "shell/TreeBuilders.h"
 #include "shell/core/MainWindowConnection.h"
 #include "shell/core/MainWindowServices.h"
 
@@ -169,6 +170,27 @@ public:
   void ShowInstitution();
   // Deletes the first node, in display order, whose data Id is key, with its subtree.
   static void RemoveNodeByKey(const QString &key, TTreeView *treeView);
+  // Tree events shared by the six trees: a click runs the tree's click handler and, when that
+  // added nodes, sorts the children of the selected node; an expansion or collapse selects the node
+  // first (an expansion then runs the click).
+  void TreeViewClick(TTreeView *tree);
+  void TreeViewKeyUp(TTreeView *tree, int key);
+  void TreeExpanding(TTreeView *tree, TTreeNode *node, bool &allow);
+  void TreeCollapsing(TTreeView *tree, TTreeNode *node, bool &allow);
+  // The click handler of the Global Settings tree.
+  void GlobalTreeClick();
+  // Child loaders: each one fills the node it is given with record nodes in the order of its source.
+  void LoadUserProfiles(TTreeNode *node);
+  void LoadRootGroups(TTreeNode *node);
+  void LoadSubGroups(TTreeNode *node);
+  void LoadGroupUsers(TTreeNode *node);
+  void LoadGroupBranch(TTreeNode *node);
+  void LoadLibraryNodes();
+  void LoadStatusNodes(TTreeNode *node);
+  void LoadIssnCenterNodes(TTreeNode *node);
+  // The sibling order of the trees now.
+  TTreeSortSettings TreeSortSettings() const;
+
   // The watchdog tick: a lost connection is reported once and puts the window into the
   // not-connected state.
   void CheckDBConnectionTimerTimer();

@@ -1,0 +1,214 @@
+// The module trees of a logged-on main window on a database of 100 institutions with 10,000
+// locations (10 libraries of 10 locations each per institution): building all six trees, and the
+// location level of the Global Settings tree appearing on the first click of Location Names
+// (loaders, nodes and sort). The baseline is the two location queries alone, which the click
+// runs; the ratio to it is printed at the end.
+#include "platform/oracle/Connection.h"
+#include "platform/oracle/Database.h"
+#include "platform/oracle/Session.h"
+#include "platform/oracle/Sqlite.h"
+#include "platform/ui/Interaction.h"
+#include "shell/MainForm.h"
+#include "shell/core/DataNode.h"
+#include "shell/core/MainDataModule.h"
+#include "shell/core/TreeStrings.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QPrinter>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace {
+
+constexpr int Institutions = 100;
+constexpr int LibrariesPerInstitution = 10;
+constexpr int LocationsPerLibrary = 10; // the library itself and 9 sub-locations
+const QString password = QStringLiteral("bench-password");
+
+// Nobody answers: every box is confirmed, every dialog cancelled.
+class TSilentInteraction : public ui::Interaction {
+public:
+  TModalResult MessageBox(const ui::MessageRequest &) override { return mrOk; }
+  TModalResult ShowModal(TForm &) override { return mrCancel; }
+  QString OpenFileName(const ui::FileDialogRequest &) override { return {}; }
+  QString SaveFileName(const ui::FileDialogRequest &) override { return {}; }
+  bool ChooseFont(ui::FontRequest &) override { return false; }
+  QStringList PrinterNames() override { return {}; }
+  QString DefaultPrinterName() override { return {}; }
+  std::unique_ptr<QPrinter> CreatePrinter(const QString &) override { return nullptr; }
+  bool OpenDocument(const QString &) override { return false; }
+  void ShowHelp(const ui::HelpRequest &) override {}
+  void Beep() override {}
+};
+
+QString makeDatabase(const QTemporaryDir &dir)
+{
+  const QString path = dir.filePath(QStringLiteral("bench.db"));
+  oracle::CreateDatabase(
+      path, oracle::SchemaFiles(QDir(QStringLiteral(QUARNELL_BENCH_SOURCE_DIR)).filePath("schema")),
+      QStringLiteral("dbadmin"), password, 1000);
+  auto connection = oracle::TConnection::Open(path);
+  sqlite3 *db = connection->Handle();
+  oracle::ExecRaw(db, QStringLiteral("BEGIN"));
+  oracle::TStatementPtr institution = oracle::PrepareRaw(
+      db,
+      QStringLiteral("INSERT INTO INSTITUTION (INSTITUTION_ID, INSTITUTION_SYMBOL, INSTITUTION_NAME, HIDDEN) "
+                     "VALUES (?1, 'I' || ?1, 'Institution ' || ?1, 0)"));
+  // Names that do not sort by number, so the name order and the id order differ.
+  oracle::TStatementPtr location = oracle::PrepareRaw(
+      db, QStringLiteral("INSERT INTO LOCATION (LOCATION_ID, NAME, INSTITUTION_ID, LOCATION_ORDER) "
+                         "VALUES (?1, 'Location ' || ((?1 * 7919) % 100003), ?2, ?1)"));
+  int block = 0;
+  for (int i = 1; i <= Institutions; ++i) {
+    sqlite3_reset(institution.get());
+    sqlite3_bind_int(institution.get(), 1, i);
+    sqlite3_step(institution.get());
+    for (int l = 0; l < LibrariesPerInstitution; ++l) {
+      ++block;
+      for (int s = 0; s < LocationsPerLibrary; ++s) {
+        sqlite3_reset(location.get());
+        sqlite3_bind_int(location.get(), 1, block * 10000 + s);
+        sqlite3_bind_int(location.get(), 2, i);
+        sqlite3_step(location.get());
+      }
+    }
+  }
+  oracle::ExecRaw(db, QStringLiteral("COMMIT"));
+  return path;
+}
+
+// A main window logged on to the bench database, made once for the program.
+struct TBenchWindow {
+  TBenchWindow()
+  {
+    Path = makeDatabase(Dir);
+    MainDM = &Module;
+    TreeStringsDataModule = &Strings;
+    Form = CreateForm<TMainForm>(QStringList());
+    Module.MainSession->SetLogonUsername(QStringLiteral("dbadmin"));
+    Module.MainSession->SetLogonPassword(password);
+    Module.MainSession->SetLogonDatabase(Path);
+    Module.MainSession->LogOn();
+    Module.InstitutionId = 1;
+    Form->BuildAllTrees();
+    Module.InstitutionId = 50;
+  }
+  ~TBenchWindow()
+  {
+    delete Form;
+    TreeStringsDataModule = nullptr;
+    MainDM = nullptr;
+  }
+  TTreeNode *LocationNames() const
+  {
+    for (TTreeNode *node = Form->GlobalSettingsTree->GetFirstNode(); node; node = node->GetNext())
+      if (const IDataNode *data = QuarnellTreeUtil::DataNodeOf(node); data && data->GetId() == "99999999104")
+        return node;
+    return nullptr;
+  }
+
+  QTemporaryDir Dir;
+  QString Path;
+  TMainDM Module;
+  TTreeStringsDataModule Strings;
+  TMainForm *Form = nullptr;
+};
+
+// Made on first use; the program deletes it before the application goes.
+std::unique_ptr<TBenchWindow> benchWindow;
+
+TBenchWindow &window()
+{
+  if (!benchWindow)
+    benchWindow = std::make_unique<TBenchWindow>();
+  return *benchWindow;
+}
+
+std::map<std::string, double> &results()
+{
+  static std::map<std::string, double> map;
+  return map;
+}
+
+void record(benchmark::State &state, const std::string &name, double seconds)
+{
+  results()[name] = seconds / static_cast<double>(state.iterations());
+  state.counters["ms"] = results()[name] * 1000.0;
+}
+
+void BM_BuildAllTrees(benchmark::State &state)
+{
+  TBenchWindow &w = window();
+  for (auto _ : state)
+    w.Form->BuildAllTrees();
+  w.Module.InstitutionId = 50;
+}
+
+// The two location lists of one institution, read as the click reads them.
+void BM_LocationListsBaseline(benchmark::State &state)
+{
+  TBenchWindow &w = window();
+  double seconds = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    w.Module.LoadLibraries(w.Module.InstitutionId);
+    w.Module.LoadLocations(w.Module.InstitutionId);
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  }
+  record(state, "baseline", seconds);
+}
+
+// The first click on Location Names of a freshly built Global Settings tree, until its libraries
+// and their sub-locations are in the tree and sorted.
+void BM_GlobalLocationLevel(benchmark::State &state)
+{
+  TBenchWindow &w = window();
+  TTreeView *tree = w.Form->GlobalSettingsTree;
+  double seconds = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    QuarnellTreeUtil::BuildTree(tree, TModuleTree::GlobalSettings, w.Form->TreeSortSettings());
+    TTreeNode *node = w.LocationNames();
+    tree->SetSelected(node);
+    state.ResumeTiming();
+    const auto start = std::chrono::steady_clock::now();
+    w.Form->TreeViewClick(tree);
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (node->Count() != LibrariesPerInstitution)
+      state.SkipWithError("the libraries did not appear");
+  }
+  record(state, "location level", seconds);
+}
+
+BENCHMARK(BM_BuildAllTrees)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LocationListsBaseline)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GlobalLocationLevel)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  // A configuration folder of the bench's own: the user's configuration is never touched.
+  QTemporaryDir configDir;
+  qputenv("QUARNELL_CONFIG_DIR", configDir.path().toUtf8());
+  QApplication app(argc, argv);
+  ui::SetInteraction(std::make_unique<TSilentInteraction>());
+
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  const auto &r = results();
+  if (r.count("baseline") && r.count("location level") && r.at("baseline") > 0)
+    std::printf("location level: %.2f ms, %.2fx the location queries alone\n",
+                r.at("location level") * 1000.0, r.at("location level") / r.at("baseline"));
+  benchmark::Shutdown();
+  benchWindow.reset();
+  return 0;
+}

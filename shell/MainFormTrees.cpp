@@ -1,0 +1,260 @@
+// The module trees' events and the loaders of their record nodes.
+#include "platform/oracle/Query.h"
+#include "platform/oracle/Session.h"
+#include "platform/ui/Application.h"
+#include "shell/MainForm.h"
+#include "shell/core/DataNode.h"
+#include "shell/core/MainDataModule.h"
+
+#include <QHash>
+
+namespace {
+
+const QString userProfilesKey = QStringLiteral("99999999122");
+const QString groupKey = QStringLiteral("99999999102");
+const QString userKey = QStringLiteral("99999999103");
+const QString locationNamesKey = QStringLiteral("99999999104");
+const QString subLocationKey = QStringLiteral("99999999105");
+const QString statusDisplaysKey = QStringLiteral("99999999106");
+const QString issnCentersKey = QStringLiteral("99999999111");
+constexpr int noImage = -1;
+// Locations are numbered in blocks: a library's id is a multiple of this, its sub-locations
+// share its block.
+constexpr int locationBlock = 10000;
+
+TTreeNode *addRecordNode(TTreeView *tree, TTreeNode *parent, const QString &id, const QString &typeKey,
+                         const QString &caption, int image)
+{
+  IDataNodePtr data = TDataNodeFactory::CreateEmptyDataNode();
+  data->SetId(id);
+  data->SetTypeKey(typeKey);
+  TTreeNode *node = tree->AddChild(parent, caption, QuarnellTreeUtil::NewQuarnellDataNode(data));
+  node->SetImageIndex(image);
+  node->SetSelectedIndex(image);
+  return node;
+}
+
+bool isStatic(const IDataNode *data)
+{
+  return data && data->GetId() == data->GetTypeKey();
+}
+
+QString typeKeyOf(const TTreeNode *node)
+{
+  const IDataNode *data = QuarnellTreeUtil::DataNodeOf(node);
+  return data ? data->GetTypeKey() : QString();
+}
+
+void prepare(TOracleQuery &query, const QString &sql)
+{
+  query.SetSession(MainDM->MainSession);
+  query.SQL().Add(sql);
+}
+
+void bindInteger(TOracleQuery &query, const QString &name, int value)
+{
+  query.DeclareVariable(name, otInteger);
+  query.SetVariable(name, value);
+}
+
+// One group node per row (GROUP_ID, GROUP_NAME); group 0 has an image of its own.
+void addGroupRows(TTreeView *tree, TTreeNode *node, TOracleQuery &query)
+{
+  for (query.Execute(); !query.Eof(); query.Next()) {
+    const int groupId = query.FieldAsInteger(QStringLiteral("GROUP_ID"));
+    addRecordNode(tree, node, QString::number(groupId), groupKey,
+                  query.FieldAsString(QStringLiteral("GROUP_NAME")), groupId == 0 ? 2 : 0);
+  }
+}
+
+} // namespace
+
+TTreeSortSettings TMainForm::TreeSortSettings() const
+{
+  return {FCharMapper.get(), MainDM ? MainDM->LocationOrderBy : QStringLiteral("UPPER(NAME)")};
+}
+
+void TMainForm::TreeViewClick(TTreeView *tree)
+{
+  const int countBefore = tree->Count();
+  if (tree == GlobalSettingsTree)
+    GlobalTreeClick();
+  if (tree->Count() != countBefore && tree->Selected())
+    QuarnellTreeUtil::SortChildren(tree, tree->Selected(), TreeSortSettings());
+}
+
+void TMainForm::TreeViewKeyUp(TTreeView *tree, int key)
+{
+  constexpr int vkUp = 38;
+  constexpr int vkDown = 40;
+  if (key != vkUp && key != vkDown)
+    return;
+  if (tree == GlobalSettingsTree)
+    GlobalTreeClick();
+}
+
+void TMainForm::TreeExpanding(TTreeView *tree, TTreeNode *node, bool &allow)
+{
+  tree->SetSelected(node);
+  TreeViewClick(tree);
+  allow = true;
+}
+
+void TMainForm::TreeCollapsing(TTreeView *tree, TTreeNode *node, bool &allow)
+{
+  tree->SetSelected(node);
+  allow = true;
+}
+
+void TMainForm::GlobalTreeClick()
+{
+  TTreeNode *node = GlobalSettingsTree->Selected();
+  const IDataNode *data = QuarnellTreeUtil::DataNodeOf(node);
+  if (!data)
+    return;
+  if (data->GetTypeKey() == userProfilesKey && node->Count() == 0)
+    LoadUserProfiles(node);
+  if (isStatic(data) && data->GetId() == locationNamesKey && node->Count() == 0)
+    LoadLibraryNodes();
+  if (data->GetTypeKey() == statusDisplaysKey && node->Count() == 0) {
+    LoadStatusNodes(node);
+    node->Expand(true);
+  }
+  // The centers are read again at every click on the collapsed node.
+  if (isStatic(data) && !node->Expanded() && data->GetId() == issnCentersKey)
+    LoadIssnCenterNodes(node);
+}
+
+void TMainForm::LoadUserProfiles(TTreeNode *node)
+{
+  LoadRootGroups(node);
+  if (node->Count() > 0)
+    LoadGroupBranch(node->getFirstChild());
+}
+
+void TMainForm::LoadRootGroups(TTreeNode *node)
+{
+  TOracleQuery query;
+  prepare(query,
+          QStringLiteral("select GROUP_ID, GROUP_NAME from GROUPS where  GROUP_LEVEL = 0 and institution_id "
+                         "= :InstitutionID order by GROUP_NAME"));
+  bindInteger(query, QStringLiteral("InstitutionID"), MainDM->InstitutionId);
+  addGroupRows(GlobalSettingsTree, node, query);
+}
+
+void TMainForm::LoadSubGroups(TTreeNode *node)
+{
+  const IDataNode *data = QuarnellTreeUtil::DataNodeOf(node);
+  if (!data || data->GetTypeKey() != groupKey)
+    return;
+  TOracleQuery query;
+  prepare(query,
+          QStringLiteral("select GROUP_ID, GROUP_NAME from GROUPS where PRIMARY_GROUP = :ParentID and "
+                         "Group_Level > :RootGroup and institution_id = :InstitutionID order by GROUP_NAME"));
+  bindInteger(query, QStringLiteral("RootGroup"), 0);
+  bindInteger(query, QStringLiteral("ParentID"), data->GetId().toInt());
+  bindInteger(query, QStringLiteral("InstitutionID"), MainDM->InstitutionId);
+  addGroupRows(GlobalSettingsTree, node, query);
+}
+
+void TMainForm::LoadGroupUsers(TTreeNode *node)
+{
+  const IDataNode *data = QuarnellTreeUtil::DataNodeOf(node);
+  if (!data || data->GetTypeKey() != groupKey)
+    return;
+  TOracleQuery query;
+  prepare(query,
+          QStringLiteral("select users.user_id, trim(prefix || ' ' || first_name  || ' ' || last_name) as "
+                         "full_name, Login_location from USERS,  Location where PRIMARY_GROUP = :ParentID "
+                         "and Active = :Active and  Location.Location_id = Users.login_location and  "
+                         "LOCATION.INSTITUTION_ID = :InstitutionID order by FULL_NAME"));
+  bindInteger(query, QStringLiteral("ParentID"), data->GetId().toInt());
+  bindInteger(query, QStringLiteral("Active"), 1);
+  bindInteger(query, QStringLiteral("InstitutionID"), MainDM->InstitutionId);
+  for (query.Execute(); !query.Eof(); query.Next()) {
+    const int userId = query.FieldAsInteger(QStringLiteral("USER_ID"));
+    addRecordNode(GlobalSettingsTree, node, QString::number(userId), userKey,
+                  query.FieldAsString(QStringLiteral("FULL_NAME")), userId == 0 ? 4 : 1);
+  }
+}
+
+void TMainForm::LoadGroupBranch(TTreeNode *node)
+{
+  if (typeKeyOf(node) != groupKey)
+    return;
+  LoadSubGroups(node);
+  for (TTreeNode *child = node->getFirstChild(); child; child = child->getNextSibling())
+    LoadGroupBranch(child);
+  LoadGroupUsers(node);
+}
+
+void TMainForm::LoadLibraryNodes()
+{
+  MainDM->LoadLibraries(MainDM->InstitutionId);
+  MainDM->LoadLocations(MainDM->InstitutionId);
+  TTreeNode *root = GlobalSettingsTree->GetFirstNode();
+  if (!root)
+    return;
+  TTreeNode *target = nullptr;
+  for (TTreeNode *child = root->getFirstChild(); child && !target; child = child->getNextSibling()) {
+    const IDataNode *data = QuarnellTreeUtil::DataNodeOf(child);
+    if (data && data->GetId() == locationNamesKey)
+      target = child;
+  }
+  if (!target)
+    return;
+  GlobalSettingsTree->DeleteChildren(target);
+
+  // The sub-locations of each block, in the order of the location list.
+  QHash<int, std::vector<const TLocationRecord *>> subLocations;
+  for (const TLocationRecord &location : MainDM->Locations)
+    if (location.LocationId % locationBlock != 0)
+      subLocations[location.LocationId / locationBlock].push_back(&location);
+
+  for (const TLocationRecord &library : MainDM->Libraries) {
+    IDataNodePtr data = TDataNodeFactory::CreateEmptyDataNode();
+    data->SetId(QString::number(library.LocationId));
+    data->SetTypeKey(locationNamesKey);
+    data->SetParentId(locationNamesKey);
+    TTreeNode *libraryNode =
+        GlobalSettingsTree->AddChild(target, library.Name, QuarnellTreeUtil::NewQuarnellDataNode(data));
+    libraryNode->SetImageIndex(noImage);
+    libraryNode->SetSelectedIndex(noImage);
+    const auto found = subLocations.constFind(library.LocationId / locationBlock);
+    if (found == subLocations.cend())
+      continue;
+    for (const TLocationRecord *location : *found)
+      addRecordNode(GlobalSettingsTree, libraryNode, QString::number(location->LocationId), subLocationKey,
+                    location->Name, noImage);
+  }
+}
+
+// Loads under the selected node, whichever node it is given.
+void TMainForm::LoadStatusNodes(TTreeNode * /*node*/)
+{
+  TTreeNode *selected = GlobalSettingsTree->Selected();
+  const IDataNode *data = QuarnellTreeUtil::DataNodeOf(selected);
+  if (!data || data->GetId() != statusDisplaysKey)
+    return;
+  GlobalSettingsTree->DeleteChildren(selected);
+  ui::CursorScope wait(crSQLWait);
+  TOracleQuery query;
+  prepare(query, QStringLiteral("select Item_Status_Id, Name from item_status  where Institution_id = "
+                                ":InstitutionID order by Name"));
+  bindInteger(query, QStringLiteral("InstitutionID"), MainDM->InstitutionId);
+  for (query.Execute(); !query.Eof(); query.Next())
+    addRecordNode(GlobalSettingsTree, selected, query.FieldAsString(QStringLiteral("ITEM_STATUS_ID")),
+                  statusDisplaysKey, query.FieldAsString(QStringLiteral("NAME")), noImage);
+}
+
+void TMainForm::LoadIssnCenterNodes(TTreeNode *node)
+{
+  const QString key = typeKeyOf(node);
+  GlobalSettingsTree->DeleteChildren(node);
+  MainDM->LoadIssnCenters();
+  for (const TISSNCenterRecord &center : MainDM->IssnCenters) {
+    TTreeNode *child = addRecordNode(GlobalSettingsTree, node, QString::number(center.IssnCenterId), key,
+                                     center.IssnCenterName, noImage);
+    child->SetStateIndex(noImage);
+  }
+}
