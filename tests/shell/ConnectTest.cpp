@@ -9,6 +9,7 @@
 #include "shell/core/DataNode.h"
 #include "shell/core/MainDataModule.h"
 #include "shell/core/TreeStrings.h"
+#include "tests/shell/DemoMainWindow.h"
 #include "tests/support/OracleClientInstallation.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/ui/ScriptedInteraction.h"
@@ -26,85 +27,12 @@ namespace {
 
 using testsupport::Scripted;
 
-const QString dbPassword = QStringLiteral("connect-test-5");
-const QString staffPassword = QStringLiteral("staff-pass-5");
 const QString connectionLost =
     QStringLiteral("Database connection lost. Please contact your system administrator.");
 const QString notConnected = QStringLiteral("NOT CONNECTED");
 
-// The demo database (schema and demo rows), made once for the program; its administrator gets
-// his password as the make-database tool gives it.
-QString templateDatabase()
-{
-  static QTemporaryDir folder;
-  static const QString path = [] {
-    const QString file = folder.filePath(QStringLiteral("demo.db"));
-    const QString schema = QDir(testsupport::sourceFolder()).filePath(QStringLiteral("schema"));
-    oracle::CreateDatabase(file,
-                           oracle::SchemaFiles(schema) +
-                               oracle::SchemaFiles(QDir(schema).filePath(QStringLiteral("demo"))),
-                           QStringLiteral("dbadmin"), dbPassword, 1000);
-    return file;
-  }();
-  return path;
-}
-
-class ConnectTest : public testing::Test {
+class ConnectTest : public TDemoMainWindowTest {
 protected:
-  ConnectTest()
-  {
-    Scripted();
-    testsupport::removeOracleClient();
-    testsupport::installOracleClient();
-    TOracleLogonForm::Register();
-    TUserManagerFactory::Register();
-    const QString source = templateDatabase();
-    FPath = FDir.filePath(QStringLiteral("demo.db"));
-    for (const QString suffix : {"", "-wal", ".seq", ".seq-wal"})
-      if (QFile::exists(source + suffix))
-        QFile::copy(source + suffix, FPath + suffix);
-    MainDM = &Module;
-    TreeStringsDataModule = &Strings;
-    Form = CreateForm<TMainForm>(QStringList());
-    // The form makes the program's folder current; the tests keep the mapping file in their own.
-    QFile::copy(QDir(testsupport::sourceFolder()).filePath(QStringLiteral("foundation/mapfile.map")),
-                FDir.filePath(QStringLiteral("mapfile.map")));
-    FSavedCurrent = QDir::currentPath();
-    QDir::setCurrent(FDir.path());
-    exec(QStringLiteral("update USERS set PASSWORD = dbadmin.selvar_crypto.md5(:Password), VALID_FROM = "
-                        "sysdate - 1, VALID_TO = sysdate + 3650, ACTIVE = 1 where USER_NAME = 'admin'"),
-         staffPassword);
-  }
-  ~ConnectTest() override
-  {
-    delete Form.data();
-    QDir::setCurrent(FSavedCurrent);
-    Scripted().EndTest();
-    testsupport::processDeferredDeletes();
-    TreeStringsDataModule = nullptr;
-    MainDM = nullptr;
-  }
-
-  // Runs a statement on a session of its own and commits it; :Password, when the text has it,
-  // is bound to the staff password.
-  void exec(const QString &sql, const QString &password = QString())
-  {
-    TOracleSession session;
-    session.SetLogonUsername(QStringLiteral("dbadmin"));
-    session.SetLogonPassword(dbPassword);
-    session.SetLogonDatabase(FPath);
-    session.LogOn();
-    TOracleQuery query;
-    query.SetSession(&session);
-    query.SQL().Add(sql);
-    if (!password.isEmpty()) {
-      query.DeclareVariable(QStringLiteral("Password"), otString);
-      query.SetVariable(QStringLiteral("Password"), password);
-    }
-    query.Execute();
-    session.Commit();
-  }
-
   // A staff user with id 0 in the demo group, logging on where the administrator does.
   void addInstitutionWideUser()
   {
@@ -114,31 +42,8 @@ protected:
                         "'Everywhere', 1, "
                         "3, 10000, 'Wide', 'User', 1, dbadmin.selvar_crypto.md5(:Password), sysdate - 1, "
                         "sysdate + 3650)"),
-         staffPassword);
+         StaffPassword);
     exec(QStringLiteral("insert into USER_GROUPS (USER_ID, GROUP_ID) values (0, 1)"));
-  }
-
-  // File > Connect with the log-on form answered: OK with the entries, then Cancel when the form
-  // is still open (a refused staff user). `messages` boxes are answered OK on the way, and
-  // `messagesAfter` once the form has closed.
-  void connect(const QString &staffUser, const QString &password, int messages = 0, int messagesAfter = 0)
-  {
-    Scripted().AnswerModal([=, this](TForm &shown) {
-      auto &logon = dynamic_cast<TOracleLogonForm &>(shown);
-      logon.OracleUsernameEdit->setText(QStringLiteral("dbadmin"));
-      logon.OraclePasswordEdit->setText(dbPassword);
-      logon.DatabaseCombo->setEditText(FPath);
-      logon.SelvarUserNameEdit->setText(staffUser);
-      logon.SelvarPasswordEdit->setText(password);
-      for (int i = 0; i < messages; ++i)
-        Scripted().AnswerMessage(mrOk);
-      logon.OkBtn->click();
-      if (shown.isVisible())
-        logon.CancelBtn->click();
-    });
-    for (int i = 0; i < messagesAfter; ++i)
-      Scripted().AnswerMessage(mrOk);
-    Form->ConnectMainMenuItem->trigger();
   }
 
   // The data Ids of a tree's nodes.
@@ -164,18 +69,11 @@ protected:
   }
 
   void tick() { ASSERT_TRUE(QMetaObject::invokeMethod(Form->CheckDBConnectionTimer, "timeout")); }
-
-  QTemporaryDir FDir;
-  QString FPath;
-  QString FSavedCurrent;
-  TMainDM Module;
-  TTreeStringsDataModule Strings;
-  QPointer<TMainForm> Form;
 };
 
 TEST_F(ConnectTest, LocationUserGetsTheInstitutionOfHisLogInLocationAndTheTrees)
 {
-  connect(QStringLiteral("admin"), staffPassword);
+  connect(QStringLiteral("admin"), StaffPassword);
   EXPECT_TRUE(Scripted().Messages().isEmpty()) << Scripted().Messages().join("\n").toStdString();
   ASSERT_TRUE(Module.MainSession->Connected());
   EXPECT_FALSE(Form->InstitutionWideUser);
@@ -226,7 +124,7 @@ TEST_F(ConnectTest, InstitutionWideUserChoosesAmongTheInstitutionsAndASecondConn
       QStringLiteral("insert into INSTITUTION (INSTITUTION_ID, INSTITUTION_SYMBOL, INSTITUTION_NAME, HIDDEN) "
                      "values (3, 'ALP', 'Alpha', 0)"));
 
-  connect(QStringLiteral("wide"), staffPassword);
+  connect(QStringLiteral("wide"), StaffPassword);
   ASSERT_TRUE(Module.MainSession->Connected());
   // Id 0 makes the user institution-wide, never root, whatever his group.
   EXPECT_TRUE(Form->InstitutionWideUser);
@@ -251,7 +149,7 @@ TEST_F(ConnectTest, InstitutionWideUserChoosesAmongTheInstitutionsAndASecondConn
   EXPECT_EQ(Module.InstitutionId, 3);
 
   // Logging on again as the administrator, now in a root group, forgets the earlier user.
-  connect(QStringLiteral("admin"), staffPassword);
+  connect(QStringLiteral("admin"), StaffPassword);
   EXPECT_FALSE(Form->InstitutionWideUser);
   EXPECT_TRUE(Form->RootUser);
   EXPECT_TRUE(Form->InstitutionCombo->isHidden());
@@ -269,7 +167,7 @@ TEST_F(ConnectTest, RootIsAnyGroupNameContainingRootInAnyCase)
   } cases[] = {{"Administrators", false}, {"Root Admins", true}, {"superROOT", true}, {"Roo t", false}};
   for (const auto &c : cases) {
     exec(QStringLiteral("update GROUPS set GROUP_NAME = '%1' where GROUP_ID = 1").arg(c.group));
-    connect(QStringLiteral("admin"), staffPassword);
+    connect(QStringLiteral("admin"), StaffPassword);
     EXPECT_EQ(Form->RootUser, c.root) << c.group;
     EXPECT_FALSE(Form->InstitutionWideUser) << c.group;
   }
@@ -291,7 +189,7 @@ TEST_F(ConnectTest, RefusedStaffUserLeavesTheWindowNotConnected)
 
 TEST_F(ConnectTest, WatchdogReportsALostConnectionOnceAndConnectEnablesTheWindowAgain)
 {
-  connect(QStringLiteral("admin"), staffPassword);
+  connect(QStringLiteral("admin"), StaffPassword);
   ASSERT_TRUE(connectedMenusEnabled());
   Form->PageControl->setCurrentWidget(Form->CirculationTab);
 
@@ -319,7 +217,7 @@ TEST_F(ConnectTest, WatchdogReportsALostConnectionOnceAndConnectEnablesTheWindow
   tick();
   EXPECT_EQ(Scripted().Messages().size(), 1);
 
-  connect(QStringLiteral("admin"), staffPassword);
+  connect(QStringLiteral("admin"), StaffPassword);
   EXPECT_TRUE(Module.MainSession->Connected());
   EXPECT_TRUE(connectedMenusEnabled());
   EXPECT_NE(Form->StatusBar->SimpleText(), notConnected);
@@ -330,21 +228,21 @@ TEST_F(ConnectTest, WatchdogReportsALostConnectionOnceAndConnectEnablesTheWindow
 TEST_F(ConnectTest, MissingMappingFileIsReportedOnceAndTheTreesSortWithoutIt)
 {
   QFile::remove(FDir.filePath(QStringLiteral("mapfile.map")));
-  connect(QStringLiteral("admin"), staffPassword, 0, 1);
+  connect(QStringLiteral("admin"), StaffPassword, 0, 1);
   ASSERT_EQ(Scripted().Messages().size(), 1);
   EXPECT_TRUE(Scripted().Messages().front().startsWith(QStringLiteral("Exception ")))
       << Scripted().Messages().front().toStdString();
   EXPECT_EQ(Form->CharMapper(), nullptr);
   EXPECT_EQ(Form->GlobalSettingsTree->GetFirstNode()->Text(), QStringLiteral("SYSTEM"));
 
-  connect(QStringLiteral("admin"), staffPassword);
+  connect(QStringLiteral("admin"), StaffPassword);
   EXPECT_EQ(Scripted().Messages().size(), 1);
 }
 
 TEST_F(ConnectTest, FailureWhileBuildingTheTreesClosesTheWindow)
 {
   TreeStringsDataModule = nullptr;
-  connect(QStringLiteral("admin"), staffPassword, 0, 1);
+  connect(QStringLiteral("admin"), StaffPassword, 0, 1);
   EXPECT_EQ(Scripted().Messages(), QStringList{"Database connection closed!"});
   testsupport::processDeferredDeletes();
   EXPECT_TRUE(Form.isNull() || !Form->isVisible());

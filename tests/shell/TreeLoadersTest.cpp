@@ -6,6 +6,7 @@
 #include "shell/core/DataNode.h"
 #include "shell/core/MainDataModule.h"
 #include "shell/core/TreeStrings.h"
+#include "tests/shell/DemoMainWindow.h"
 #include "tests/support/OracleClientInstallation.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/ui/ScriptedInteraction.h"
@@ -24,50 +25,12 @@ namespace {
 
 using testsupport::Scripted;
 
-const QString dbPassword = QStringLiteral("loaders-test-7");
-const QString staffPassword = QStringLiteral("staff-pass-7");
-
-QString templateDatabase()
-{
-  static QTemporaryDir folder;
-  static const QString path = [] {
-    const QString file = folder.filePath(QStringLiteral("demo.db"));
-    const QString schema = QDir(testsupport::sourceFolder()).filePath(QStringLiteral("schema"));
-    oracle::CreateDatabase(file,
-                           oracle::SchemaFiles(schema) +
-                               oracle::SchemaFiles(QDir(schema).filePath(QStringLiteral("demo"))),
-                           QStringLiteral("dbadmin"), dbPassword, 1000);
-    return file;
-  }();
-  return path;
-}
-
 // A main window logged on to a copy of the demo database as its administrator; the rows each
 // test needs are added before the log-on.
-class TreeLoadersTest : public testing::Test {
+class TreeLoadersTest : public TDemoMainWindowTest {
 protected:
   TreeLoadersTest()
   {
-    Scripted();
-    testsupport::removeOracleClient();
-    testsupport::installOracleClient();
-    TOracleLogonForm::Register();
-    TUserManagerFactory::Register();
-    const QString source = templateDatabase();
-    FPath = FDir.filePath(QStringLiteral("demo.db"));
-    for (const QString suffix : {"", "-wal", ".seq", ".seq-wal"})
-      if (QFile::exists(source + suffix))
-        QFile::copy(source + suffix, FPath + suffix);
-    MainDM = &Module;
-    TreeStringsDataModule = &Strings;
-    Form = CreateForm<TMainForm>(QStringList());
-    QFile::copy(QDir(testsupport::sourceFolder()).filePath(QStringLiteral("foundation/mapfile.map")),
-                FDir.filePath(QStringLiteral("mapfile.map")));
-    FSavedCurrent = QDir::currentPath();
-    QDir::setCurrent(FDir.path());
-    exec(QStringLiteral("update USERS set PASSWORD = dbadmin.selvar_crypto.md5(:Password), VALID_FROM = "
-                        "sysdate - 1, VALID_TO = sysdate + 3650, ACTIVE = 1 where USER_NAME = 'admin'"),
-         staffPassword);
     // A second institution whose records must never show.
     exec(QStringLiteral(
         "insert into INSTITUTION (INSTITUTION_ID, INSTITUTION_SYMBOL, INSTITUTION_NAME, HIDDEN) "
@@ -76,46 +39,10 @@ protected:
         "insert into LOCATION (LOCATION_ID, NAME, INSTITUTION_ID, LOCATION_ORDER) values (30000, "
         "'Aardvark Hall', 2, 30000)"));
   }
-  ~TreeLoadersTest() override
-  {
-    delete Form.data();
-    QDir::setCurrent(FSavedCurrent);
-    Scripted().EndTest();
-    testsupport::processDeferredDeletes();
-    TreeStringsDataModule = nullptr;
-    MainDM = nullptr;
-  }
-
-  void exec(const QString &sql, const QString &password = QString())
-  {
-    TOracleSession session;
-    session.SetLogonUsername(QStringLiteral("dbadmin"));
-    session.SetLogonPassword(dbPassword);
-    session.SetLogonDatabase(FPath);
-    session.LogOn();
-    TOracleQuery query;
-    query.SetSession(&session);
-    query.SQL().Add(sql);
-    if (!password.isEmpty()) {
-      query.DeclareVariable(QStringLiteral("Password"), otString);
-      query.SetVariable(QStringLiteral("Password"), password);
-    }
-    query.Execute();
-    session.Commit();
-  }
 
   void connect()
   {
-    Scripted().AnswerModal([this](TForm &shown) {
-      auto &logon = dynamic_cast<TOracleLogonForm &>(shown);
-      logon.OracleUsernameEdit->setText(QStringLiteral("dbadmin"));
-      logon.OraclePasswordEdit->setText(dbPassword);
-      logon.DatabaseCombo->setEditText(FPath);
-      logon.SelvarUserNameEdit->setText(QStringLiteral("admin"));
-      logon.SelvarPasswordEdit->setText(staffPassword);
-      logon.OkBtn->click();
-    });
-    Form->ConnectMainMenuItem->trigger();
+    TDemoMainWindowTest::connect(QStringLiteral("admin"), StaffPassword);
     ASSERT_TRUE(Module.MainSession->Connected());
     ASSERT_EQ(Module.InstitutionId, 1);
   }
@@ -150,13 +77,6 @@ protected:
     }
     return result;
   }
-
-  QTemporaryDir FDir;
-  QString FPath;
-  QString FSavedCurrent;
-  TMainDM Module;
-  TTreeStringsDataModule Strings;
-  QPointer<TMainForm> Form;
 };
 
 TEST_F(TreeLoadersTest, LocationNamesShowEachLibraryWithTheSubLocationsOfItsBlock)
