@@ -1,5 +1,6 @@
 #include "components/DruxCurrencyEdit.h"
 
+#include "components/EditKeys.h"
 #include "foundation/StrUtils.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/SysUtils.h"
@@ -434,24 +435,10 @@ void TDruxCurrencyEdit::keyPressEvent(QKeyEvent *e)
     QLineEdit::keyPressEvent(e);
     return;
   }
-  int key = e->key();
-  const int pressed = key;
-  KeyDown(key, e->modifiers());
-  if (key == 0) {
-    e->accept();
+  if (RunEditKeyDown(
+          e, [this](int &key, Qt::KeyboardModifiers shift) { KeyDown(key, shift); },
+          [this](QKeyEvent *turned) { QLineEdit::keyPressEvent(turned); }))
     return;
-  }
-  if (key != pressed) {
-    QKeyEvent turned(QEvent::KeyPress, key, e->modifiers());
-    QLineEdit::keyPressEvent(&turned);
-    e->setAccepted(turned.isAccepted());
-    return;
-  }
-  // Esc and Enter belong to the window (its Cancel and default buttons).
-  if (key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter) {
-    e->ignore();
-    return;
-  }
   const QString typed = e->text();
   if (typed.size() != 1 || !typed.at(0).isPrint()) {
     QLineEdit::keyPressEvent(e);

@@ -1,5 +1,6 @@
 #include "components/DruxNumericEdit.h"
 
+#include "components/EditKeys.h"
 #include "foundation/StdContainers.h"
 #include "foundation/StrUtils.h"
 #include "platform/rtl/Beep.h"
@@ -263,24 +264,10 @@ void TDruxNumericEdit::keyPressEvent(QKeyEvent *e)
     QLineEdit::keyPressEvent(e);
     return;
   }
-  int key = e->key();
-  const int pressed = key;
-  KeyDown(key, e->modifiers());
-  if (key == 0) {
-    e->accept();
+  if (RunEditKeyDown(
+          e, [this](int &key, Qt::KeyboardModifiers shift) { KeyDown(key, shift); },
+          [this](QKeyEvent *turned) { QLineEdit::keyPressEvent(turned); }))
     return;
-  }
-  if (key != pressed) {
-    QKeyEvent turned(QEvent::KeyPress, key, e->modifiers());
-    QLineEdit::keyPressEvent(&turned);
-    e->setAccepted(turned.isAccepted());
-    return;
-  }
-  // Esc and Enter belong to the window (its Cancel and default buttons).
-  if (key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter) {
-    e->ignore();
-    return;
-  }
   const QString text = e->text();
   if (text.size() != 1) {
     QLineEdit::keyPressEvent(e);
@@ -292,7 +279,7 @@ void TDruxNumericEdit::keyPressEvent(QKeyEvent *e)
     e->accept();
     return;
   }
-  QKeyEvent passed(QEvent::KeyPress, key, e->modifiers(), QString(ch));
+  QKeyEvent passed(QEvent::KeyPress, e->key(), e->modifiers(), QString(ch));
   QLineEdit::keyPressEvent(&passed);
   e->setAccepted(passed.isAccepted());
 }
