@@ -4,6 +4,7 @@
 #include "platform/rtl/Beep.h"
 #include "platform/rtl/SysUtils.h"
 #include "tests/support/Printers.h"
+#include "tests/components/EditTestSupport.h"
 #include "tests/support/TestSupport.h"
 
 #include <QApplication>
@@ -37,50 +38,6 @@ template <typename TEdit> struct TEditWindow {
   void Enter() { Edit->setFocus(Qt::TabFocusReason); }
   void Leave() { Other->setFocus(Qt::TabFocusReason); }
 };
-
-// The text with the caret as "|" or the selection in brackets: "12.|50", "1[2.5]0".
-QString Marked(const QLineEdit &edit)
-{
-  QString text = edit.text();
-  if (edit.hasSelectedText()) {
-    const int start = edit.selectionStart();
-    text.insert(start + edit.selectedText().size(), QLatin1Char(']'));
-    text.insert(start, QLatin1Char('['));
-  } else {
-    text.insert(edit.cursorPosition(), QLatin1Char('|'));
-  }
-  return text;
-}
-
-// Puts the caret or selection where the marked text says; the text itself must already match.
-void Mark(QLineEdit &edit, const QString &marked)
-{
-  QString text = marked;
-  const int open = text.indexOf(QLatin1Char('['));
-  if (open >= 0) {
-    const int close = text.indexOf(QLatin1Char(']'));
-    text.remove(close, 1).remove(open, 1);
-    ASSERT_EQ(edit.text(), text);
-    edit.setSelection(open, close - open - 1);
-  } else {
-    const int caret = text.indexOf(QLatin1Char('|'));
-    text.remove(caret, 1);
-    ASSERT_EQ(edit.text(), text);
-    edit.setCursorPosition(caret);
-  }
-}
-
-// "Del", "BS", "Esc" or a single character typed.
-void Type(QWidget *w, const std::string &key)
-{
-  static const std::map<std::string, Qt::Key> named{
-      {"Del", Qt::Key_Delete}, {"BS", Qt::Key_Backspace}, {"Esc", Qt::Key_Escape}};
-  auto it = named.find(key);
-  if (it != named.end())
-    QTest::keyClick(w, it->second);
-  else
-    QTest::keyClick(w, key.at(0));
-}
 
 struct TStep {
   std::string Key;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/oracle/Connection.h"
+#include "platform/oracle/OracleError.h"
 #include "platform/oracle/Session.h"
 #include "tests/support/Printers.h"
 
@@ -46,6 +47,19 @@ QString Scalar(oracle::TConnection &connection, const QString &sql);
 // Runs a statement and returns the Oracle error code it raised (0 when it succeeded), with the
 // message in `message`.
 int ErrorOf(oracle::TConnection &connection, const QString &sql, QString *message = nullptr);
+
+// EOracleError's code for what `action` raises (its message in `message`); 0 when it raises nothing.
+template <typename Action> int OracleCode(Action action, QString *message = nullptr)
+{
+  try {
+    action();
+  } catch (const EOracleError &error) {
+    if (message)
+      *message = error.Message();
+    return error.ErrorCode();
+  }
+  return 0;
+}
 
 // A session logged on as dbadmin to the database (alias or path), with a short busy wait.
 std::unique_ptr<TOracleSession> LogOnSession(const QString &database);

@@ -50,18 +50,6 @@ CREATE TABLE VIEWS (VIEW_ID NUMBER(10) NOT NULL, NAME VARCHAR2(20), MARC_RECORD 
 CREATE TABLE NOTE (NOTE_ID NUMBER(10) NOT NULL, BODY LONG);
 )";
 
-template <typename Action> int oracleCode(Action action, QString *message = nullptr)
-{
-  try {
-    action();
-  } catch (const EOracleError &error) {
-    if (message)
-      *message = error.Message();
-    return error.ErrorCode();
-  }
-  return 0;
-}
-
 class PlSqlTest : public testing::Test {
 protected:
   void SetUp() override { path = MakeDatabase(folder, {QString::fromUtf8(plsqlSchema)}); }
@@ -198,7 +186,7 @@ TEST_F(PlSqlTest, FailingStatementUndoesTheWholeBlockButNotEarlierWork)
   auto session = logOn();
   exec(*session, "insert into CODE (CODE_ID, NAME) values (5, 'before')");
   QString message;
-  EXPECT_EQ(oracleCode(
+  EXPECT_EQ(OracleCode(
                 [&] {
                   exec(*session,
                        "begin insert into CODE (CODE_ID, NAME) values (6, 'first'); update PARAM set VALUE = "
@@ -216,13 +204,13 @@ TEST_F(PlSqlTest, FailingStatementUndoesTheWholeBlockButNotEarlierWork)
   // A script runs its statements in order, all or nothing.
   exec(*session, "delete from CODE_AUDIT;\n delete from GROUP_VISUAL_PERMISSION where GROUP_ID = 1;\n");
   EXPECT_EQ(rows(*session, "select count(*) from GROUP_VISUAL_PERMISSION"), QStringList({"2"}));
-  EXPECT_EQ(oracleCode([&] {
+  EXPECT_EQ(OracleCode([&] {
               exec(*session, "delete from GROUP_VISUAL_PERMISSION; insert into CODE (CODE_ID) values (5);");
             }),
             1);
   EXPECT_EQ(rows(*session, "select count(*) from GROUP_VISUAL_PERMISSION"), QStringList({"2"}));
   // DDL, which commits, has no place in a script.
-  EXPECT_EQ(oracleCode([&] {
+  EXPECT_EQ(OracleCode([&] {
               exec(*session, "delete from GROUP_VISUAL_PERMISSION; alter trigger TAIR_CODE disable;");
             }),
             6550);
@@ -249,7 +237,7 @@ TEST_F(PlSqlTest, TextsOutsideTheSubsetRaise6550AndRunNothing)
   for (const auto &c : cases) {
     SCOPED_TRACE(c.text);
     QString message;
-    EXPECT_EQ(oracleCode([&] { exec(*session, c.text); }, &message), 6550);
+    EXPECT_EQ(OracleCode([&] { exec(*session, c.text); }, &message), 6550);
     EXPECT_TRUE(message.startsWith("ORA-06550: line ")) << message.toStdString();
     EXPECT_TRUE(message.contains(c.names, Qt::CaseInsensitive)) << message.toStdString();
   }
@@ -268,7 +256,7 @@ TEST_F(PlSqlTest, RoutinesAreFoundByNameAsTheSystemWritesThem)
   EXPECT_EQ(rows(*session, "select Generic_Seq.NEXTVAL from DUAL"), QStringList({"251"}));
   exec(*session, "begin DBADMIN.DBA_UTIL.refresh_sequences; end;");
   EXPECT_EQ(rows(*session, "select Generic_Seq.NEXTVAL from DUAL"), QStringList({"252"}));
-  EXPECT_EQ(oracleCode([&] { exec(*session, "begin other_util.Refresh_Sequences; end;"); }), 6550);
+  EXPECT_EQ(OracleCode([&] { exec(*session, "begin other_util.Refresh_Sequences; end;"); }), 6550);
 }
 
 TEST_F(PlSqlTest, ClobInsertStoresTextWrittenThroughTheLocator)
@@ -333,7 +321,7 @@ TEST_F(PlSqlTest, DeferredUniqueSwapCommitsAndAnUnresolvedOneRollsBack)
   exec(*session, "update ORDERED set SORT_ORDER = 1 where ID = 1");
   exec(*session, "insert into CODE (CODE_ID) values (9)");
   QString message;
-  EXPECT_EQ(oracleCode([&] { session->Commit(); }, &message), 2091);
+  EXPECT_EQ(OracleCode([&] { session->Commit(); }, &message), 2091);
   EXPECT_EQ(
       message,
       "ORA-02091: transaction rolled back\nORA-00001: unique constraint (DBADMIN.XAK1_ORDERED) violated");
@@ -341,7 +329,7 @@ TEST_F(PlSqlTest, DeferredUniqueSwapCommitsAndAnUnresolvedOneRollsBack)
   EXPECT_EQ(rows(*session, "select ID, SORT_ORDER from ORDERED order by ID"), QStringList({"1:2", "2:1"}));
   EXPECT_EQ(rows(*session, "select count(*) from CODE where CODE_ID = 9"), QStringList({"0"}));
   // The deferral ended with the transaction.
-  EXPECT_EQ(oracleCode([&] { exec(*session, "update ORDERED set SORT_ORDER = 1 where ID = 1"); }), 1);
+  EXPECT_EQ(OracleCode([&] { exec(*session, "update ORDERED set SORT_ORDER = 1 where ID = 1"); }), 1);
 }
 
 TEST_F(PlSqlTest, AlterTriggerCommitsPendingWorkAndSwitchesTheTrigger)
@@ -364,7 +352,7 @@ TEST_F(PlSqlTest, AlterTriggerCommitsPendingWorkAndSwitchesTheTrigger)
   exec(*session, "alter trigger TAIR_CODE enable");
   exec(*session, "insert into CODE (CODE_ID) values (5)");
   EXPECT_EQ(rows(*session, "select CODE_ID from CODE_AUDIT order by 1"), QStringList({"2", "5"}));
-  EXPECT_EQ(oracleCode([&] { exec(*session, "alter trigger NO_SUCH_TRIGGER disable"); }), 4080);
+  EXPECT_EQ(OracleCode([&] { exec(*session, "alter trigger NO_SUCH_TRIGGER disable"); }), 4080);
 }
 
 // The schema's stand-in of the trigger that the user dialog switches around its writes.

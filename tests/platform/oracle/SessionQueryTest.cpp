@@ -32,19 +32,6 @@ BEGIN
 END;
 )";
 
-// EOracleError's code for what `action` raises; 0 when it raises nothing.
-template <typename Action> int oracleCode(Action action, QString *message = nullptr)
-{
-  try {
-    action();
-  } catch (const EOracleError &error) {
-    if (message)
-      *message = error.Message();
-    return error.ErrorCode();
-  }
-  return 0;
-}
-
 class SessionQueryTest : public testing::Test {
 protected:
   void SetUp() override
@@ -103,16 +90,16 @@ TEST_F(SessionQueryTest, LogOnByAliasOrPathWithOracleErrors)
   session.SetLogonDatabase("library");
   session.SetLogonPassword("wrong");
   QString message;
-  EXPECT_EQ(oracleCode([&] { session.LogOn(); }, &message), 1017);
+  EXPECT_EQ(OracleCode([&] { session.LogOn(); }, &message), 1017);
   EXPECT_EQ(message, "ORA-01017: invalid username/password; logon denied");
   session.SetLogonUsername("nobody");
   session.SetLogonPassword(TestPassword());
-  EXPECT_EQ(oracleCode([&] { session.LogOn(); }), 1017);
+  EXPECT_EQ(OracleCode([&] { session.LogOn(); }), 1017);
   session.SetLogonUsername("dbadmin");
   for (const QString &database :
        {QStringLiteral("other"), QStringLiteral("librar"), folder.FilePath("typo.db")}) {
     session.SetLogonDatabase(database);
-    EXPECT_EQ(oracleCode([&] { session.LogOn(); }, &message), 12560) << database.toStdString();
+    EXPECT_EQ(OracleCode([&] { session.LogOn(); }, &message), 12560) << database.toStdString();
     EXPECT_EQ(message, "ORA-12560: TNS:protocol adapter error");
   }
   EXPECT_FALSE(session.Connected());
@@ -156,18 +143,18 @@ TEST_F(SessionQueryTest, BrokenConnectionRollsBackAndReconnectsOrFails)
   exec(*session, "insert into ITEM (ITEM_ID) values (1)");
   session->Savepoint("S1");
   session->BreakConnection(TOracleSession::TBreakMode::Reconnectable);
-  EXPECT_EQ(oracleCode([&] { exec(*session, "select 1 from dual"); }), 3113);
+  EXPECT_EQ(OracleCode([&] { exec(*session, "select 1 from dual"); }), 3113);
   EXPECT_EQ(session->CheckConnection(true), ccReconnected);
   EXPECT_TRUE(session->Connected());
   EXPECT_EQ(column(*session, "select count(*) from ITEM"), QStringList({"0"}));
-  EXPECT_EQ(oracleCode([&] { session->RollbackToSavepoint("S1"); }), 1086);
+  EXPECT_EQ(OracleCode([&] { session->RollbackToSavepoint("S1"); }), 1086);
   EXPECT_EQ(session->CheckConnection(false), ccOK);
 
   session->BreakConnection(TOracleSession::TBreakMode::Unreachable);
   EXPECT_EQ(session->CheckConnection(true), ccError);
   EXPECT_FALSE(session->Connected());
   QString message;
-  EXPECT_EQ(oracleCode([&] { session->LogOn(); }, &message), 12545);
+  EXPECT_EQ(OracleCode([&] { session->LogOn(); }, &message), 12545);
   EXPECT_EQ(message, "ORA-12545: Connect failed because target host or object does not exist");
   session->ClearBreak();
   EXPECT_NO_THROW(session->LogOn());
@@ -196,7 +183,7 @@ TEST_F(SessionQueryTest, CommitRollbackAndSavepoints)
   EXPECT_EQ(column(*session, "select ITEM_ID from ITEM order by 1"), QStringList({"1"}));
   session->Commit();
   EXPECT_EQ(column(*other, "select ITEM_ID from ITEM"), QStringList({"1"}));
-  EXPECT_EQ(oracleCode([&] { session->RollbackToSavepoint("SECOND"); }), 1086);
+  EXPECT_EQ(OracleCode([&] { session->RollbackToSavepoint("SECOND"); }), 1086);
 
   exec(*session, "insert into ITEM (ITEM_ID) values (5)");
   session->Rollback();
@@ -219,12 +206,12 @@ TEST_F(SessionQueryTest, FailingStatementLeavesNoPartOfItAndTheTransactionOpen)
   session->Commit();
   exec(*session, "insert into ITEM (ITEM_ID, SORT_KEY) values (3, 3)");
   // Row 5 fails after row 4 was written; a key checked after the statement fails it as a whole.
-  EXPECT_EQ(oracleCode([&] {
+  EXPECT_EQ(OracleCode([&] {
               exec(*session, "insert into ITEM (ITEM_ID, NAME) select ITEM_ID + 3, "
                              "decode(ITEM_ID, 2, 'far too long for the column') from ITEM");
             }),
             12899);
-  EXPECT_EQ(oracleCode([&] { exec(*session, "update ITEM set SORT_KEY = 1, NAME = 'x' where ITEM_ID = 3"); }),
+  EXPECT_EQ(OracleCode([&] { exec(*session, "update ITEM set SORT_KEY = 1, NAME = 'x' where ITEM_ID = 3"); }),
             1);
   // Keys checked at the end of the statement let the values shift.
   exec(*session, "update ITEM set SORT_KEY = SORT_KEY + 1");
@@ -240,14 +227,14 @@ TEST_F(SessionQueryTest, TransactionEndedBySqliteIsReported)
   exec(*session, "insert into ITEM (ITEM_ID) values (1)");
   QString message;
   EXPECT_EQ(
-      oracleCode([&] { exec(*session, "insert into ITEM (ITEM_ID, NAME) values (2, 'abandon')"); }, &message),
+      OracleCode([&] { exec(*session, "insert into ITEM (ITEM_ID, NAME) values (2, 'abandon')"); }, &message),
       20001);
   EXPECT_EQ(message, "ORA-20001: the transaction is abandoned\nORA-02091: transaction rolled back");
   EXPECT_FALSE(session->InTransaction());
   EXPECT_EQ(column(*session, "select count(*) from ITEM"), QStringList({"0"}));
   // A failure inside an open transaction that SQLite does not end leaves it open.
   exec(*session, "insert into ITEM (ITEM_ID) values (1)");
-  EXPECT_EQ(oracleCode([&] { exec(*session, "insert into ITEM (ITEM_ID) values (1)"); }, &message), 1);
+  EXPECT_EQ(OracleCode([&] { exec(*session, "insert into ITEM (ITEM_ID) values (1)"); }, &message), 1);
   EXPECT_EQ(message, "ORA-00001: unique constraint (DBADMIN.XPK_ITEM) violated");
   EXPECT_TRUE(session->InTransaction());
 }
@@ -269,11 +256,11 @@ TEST_F(SessionQueryTest, SetConstraintDefersUntilTheTransactionEnds)
   EXPECT_EQ(column(*session, "select ITEM_ID || ':' || SORT_KEY from ITEM order by 1"),
             QStringList({"1:2", "2:1", "3:3"}));
   // After the commit the key is checked per statement again.
-  EXPECT_EQ(oracleCode([&] { exec(*session, "update ITEM set SORT_KEY = 1 where ITEM_ID = 1"); }), 1);
+  EXPECT_EQ(OracleCode([&] { exec(*session, "update ITEM set SORT_KEY = 1 where ITEM_ID = 1"); }), 1);
   QString message;
-  EXPECT_EQ(oracleCode([&] { exec(*session, "set constraint dbadmin.XPK_ITEM deferred"); }, &message), 2447);
+  EXPECT_EQ(OracleCode([&] { exec(*session, "set constraint dbadmin.XPK_ITEM deferred"); }, &message), 2447);
   EXPECT_EQ(message, "ORA-02447: cannot defer a constraint that is not deferrable");
-  EXPECT_EQ(oracleCode([&] { exec(*session, "set constraint NO_SUCH deferred"); }), 2448);
+  EXPECT_EQ(OracleCode([&] { exec(*session, "set constraint NO_SUCH deferred"); }), 2448);
   session->Rollback();
 }
 
@@ -284,12 +271,12 @@ TEST_F(SessionQueryTest, DeferredConstraintFailsTheCommitAndRollsBack)
   exec(*session, "set constraint FK1_ITEM_NOTE deferred");
   exec(*session, "insert into ITEM_NOTE (NOTE_ID, ITEM_ID) values (1, 9)");
   QString message;
-  EXPECT_EQ(oracleCode([&] { session->Commit(); }, &message), 2091);
+  EXPECT_EQ(OracleCode([&] { session->Commit(); }, &message), 2091);
   EXPECT_TRUE(message.contains("(DBADMIN.FK1_ITEM_NOTE)"));
   EXPECT_FALSE(session->InTransaction());
   EXPECT_EQ(column(*session, "select count(*) from ITEM"), QStringList({"0"}));
   // Deferral ends with the transaction.
-  EXPECT_EQ(oracleCode([&] { exec(*session, "insert into ITEM_NOTE (NOTE_ID, ITEM_ID) values (1, 9)"); }),
+  EXPECT_EQ(OracleCode([&] { exec(*session, "insert into ITEM_NOTE (NOTE_ID, ITEM_ID) values (1, 9)"); }),
             2291);
 }
 
@@ -306,7 +293,7 @@ TEST_F(SessionQueryTest, TwoSessionsReadCommittedAndTakeTurnsWriting)
   QElapsedTimer timer;
   timer.start();
   QString message;
-  EXPECT_EQ(oracleCode([&] { exec(*b, "update ITEM set NAME = 'b'"); }, &message), 54);
+  EXPECT_EQ(OracleCode([&] { exec(*b, "update ITEM set NAME = 'b'"); }, &message), 54);
   EXPECT_GE(timer.elapsed(), 150);
   EXPECT_EQ(message, "ORA-00054: resource busy and acquire with NOWAIT specified or timeout expired");
   EXPECT_EQ(column(*b, "select count(*) from ITEM"), QStringList({"1"}));
@@ -412,9 +399,9 @@ TEST_F(SessionQueryTest, BadInputRaisesClearExceptions)
   }
   EXPECT_THROW(query.Field(5), Exception);
   query.SQL().SetText("select * from NO_SUCH_TABLE");
-  EXPECT_EQ(oracleCode([&] { query.Execute(); }), 942);
+  EXPECT_EQ(OracleCode([&] { query.Execute(); }), 942);
   query.SQL().SetText("selec nonsense");
-  EXPECT_EQ(oracleCode([&] { query.Execute(); }), 900);
+  EXPECT_EQ(OracleCode([&] { query.Execute(); }), 900);
   // The failed texts leave the session usable.
   EXPECT_EQ(column(*session, "select count(*) from DUAL"), QStringList({"1"}));
 }
@@ -432,7 +419,7 @@ TEST_F(SessionQueryTest, ArrayBindRunsOnceForEachElementAllOrNothing)
   query.Execute();
   EXPECT_EQ(query.RowsProcessed(), 3);
   query.SetVariable("Id", QVariantList{4, 1, 5});
-  EXPECT_EQ(oracleCode([&] { query.Execute(); }), 1);
+  EXPECT_EQ(OracleCode([&] { query.Execute(); }), 1);
   query.SetVariable("Name", "same");
   query.SetVariable("Id", QVariantList{6, 7});
   query.Execute();
