@@ -14,6 +14,7 @@
 #include "shell/CommandLine.h"
 #include "shell/TreeBuilders.h"
 #include "shell/core/DataNode.h"
+#include "shell/core/DialogFactory.h"
 #include "shell/core/MainDataModule.h"
 #include "shell/core/QuarnellForm.h"
 
@@ -424,6 +425,11 @@ TTreeView *TMainForm::AddTreeTab(QWidget *&tab, const QString &tabName, const QS
   ui::SetHelpContext(tree, helpContext);
   tree->SetPopupMenu(popup);
   tree->SetOnClick([this, tree] { TreeViewClick(tree); });
+  tree->SetOnDblClick([this, tree] { DispatchSelectedNode(tree); });
+  tree->SetOnKeyDown([this, tree](int &key, Qt::KeyboardModifiers) {
+    if (key == Qt::Key_Return || key == Qt::Key_Enter)
+      DispatchSelectedNode(tree);
+  });
   tree->SetOnKeyUp([this, tree](int &key, Qt::KeyboardModifiers) { TreeViewKeyUp(tree, key); });
   tree->SetOnExpanding([this, tree](TTreeNode *node, bool &allow) { TreeExpanding(tree, node, allow); });
   tree->SetOnCollapsing([this, tree](TTreeNode *node, bool &allow) { TreeCollapsing(tree, node, allow); });
@@ -562,45 +568,14 @@ void TMainForm::BindLanguageActions(const QList<TLanguageAction *> &actions)
   }
 }
 
-TForm *TMainForm::CreateDialog(const TFormClass &formClass)
+TForm *TMainForm::CreateDialog(const TFormClass &formClass, const TDialogContext &context)
 {
-  TForm *form = formClass.Create(this);
-  // A dialog that works on the database loads its data here, on the main session. One that
-  // cannot load it is not kept: the caller never gets it.
-  if (auto *quarnellForm = dynamic_cast<TQuarnellForm *>(form)) {
-    try {
-      quarnellForm->SetSession(MainDM ? MainDM->MainSession : nullptr);
-    } catch (...) {
-      form->Free();
-      throw;
-    }
-  }
-  form->setFont(font());
-  // Grids and cell types keep fonts of their own: they take the main window's too.
-  for (QObject *component : form->Components()) {
-    if (auto *selvarGrid = qobject_cast<TCustomSelvarGrid *>(component)) {
-      selvarGrid->setFont(font());
-      selvarGrid->ApplyFontToColumns();
-    } else if (auto *drawGrid = qobject_cast<QTableView *>(component)) {
-      drawGrid->setFont(font());
-    } else if (auto *cell = qobject_cast<TSelvarCell *>(component)) {
-      cell->SetFont(font());
-    }
-  }
-  TFormTranslator translator(form);
-  translator.TranslateForm();
-  return form;
+  return ::CreateDialog(this, MainDM ? MainDM->MainSession : nullptr, formClass, context);
 }
 
-void TMainForm::ShowDialog(const TFormClass &formClass)
+void TMainForm::ShowDialog(const TFormClass &formClass, const TDialogContext &context)
 {
-  TForm *form = CreateDialog(formClass);
-  // Released also when showing it fails; the reference is not kept.
-  struct ReleaseAtEnd {
-    TForm *form;
-    ~ReleaseAtEnd() { form->Release(); }
-  } release{form};
-  form->ShowModal();
+  ::ShowDialog(this, MainDM ? MainDM->MainSession : nullptr, formClass, context);
 }
 
 QWidget *TMainForm::ModuleTab(TModuleTab tab)

@@ -179,6 +179,9 @@ public:
   void TreeCollapsing(TTreeView *tree, TTreeNode *node, bool &allow);
   // The click handler of the Global Settings tree.
   void GlobalTreeClick();
+  // Opens the selected node of the tree (double-click, Enter, Modify): the dialog registered for
+  // its kind, in Modify mode, with the node and the current institution as its context.
+  void DispatchSelectedNode(TTreeView *tree);
   // Child loaders: each one fills the node it is given with record nodes in the order of its source.
   void LoadUserProfiles(TTreeNode *node);
   void LoadRootGroups(TTreeNode *node);
@@ -211,8 +214,8 @@ public:
 
   // The dialog factory.
   QWidget *Window() override { return this; }
-  TForm *CreateDialog(const TFormClass &formClass) override;
-  void ShowDialog(const TFormClass &formClass) override;
+  TForm *CreateDialog(const TFormClass &formClass, const TDialogContext &context = {}) override;
+  void ShowDialog(const TFormClass &formClass, const TDialogContext &context = {}) override;
   bool ShowMarcDelimiters() const override { return FShowMarcDelimiters; }
 
   // Whether a parameter of the program switches the MARC delimiters on (exactly "-KVEN48TIDE").

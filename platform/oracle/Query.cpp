@@ -395,6 +395,7 @@ void TOracleQuery::Execute()
     throw ENotLoggedOn();
   TOracleSession &session = *FSession;
   session.Connection();
+  session.CountExecution();
   if (session.ExecuteCommand(FSQL.Text()))
     return;
   if (const TPlProgram *program = session.Program(FSQL.Text())) {

@@ -196,11 +196,29 @@ void TOracleSession::RollbackBlockSavepoint()
   run(releaseBlockSavepoint);
 }
 
+void TOracleSession::InjectFault(int number, int errorCode)
+{
+  FFaultAt = number;
+  FFaultCode = errorCode;
+}
+
+void TOracleSession::CountExecution()
+{
+  if (++FExecutions != FFaultAt || FFaultAt == 0)
+    return;
+  if (FFaultCode == 3113) {
+    BreakConnection(TBreakMode::Reconnectable);
+    Connection();
+  }
+  throw MakeError(FFaultCode, QStringLiteral("DBADMIN.INJECTED_FAULT"));
+}
+
 void TOracleSession::Commit()
 {
   TConnection &connection = Connection();
   if (!InTransaction())
     return;
+  CountExecution();
   try {
     connection.CheckBeforeCommit();
   } catch (const EOracleError &) {

@@ -71,6 +71,14 @@ public:
   void SetBusyTimeout(int milliseconds);
   void BreakConnection(TBreakMode mode);
   void ClearBreak();
+  // Fault injection: the execution numbered `number` (counted from 1 since the last reset; every
+  // Execute of a query and every Commit is one) fails before it runs. Error 3113 breaks the
+  // connection (a new log-on works); any other code raises that Oracle error. 0 injects nothing.
+  void InjectFault(int number, int errorCode);
+  int ExecutionCount() const { return FExecutions; }
+  void ResetExecutionCount() { FExecutions = 0; }
+  // Counts one execution and raises the injected fault when its number has come.
+  void CountExecution();
 
   // Runs a statement that is an instruction to the session rather than SQL
   // ("set constraint[s] [schema.]name[, ...] deferred|immediate", "alter trigger [schema.]name
@@ -110,6 +118,9 @@ private:
   bool FBroken = false;
   bool FUnreachable = false;
   int FBusyTimeout = 3000;
+  int FExecutions = 0;
+  int FFaultAt = 0;
+  int FFaultCode = 0;
   oracle::TConnection::TClock FClock;
   std::unique_ptr<oracle::TConnection> FConnection;
   // Prepared statements by the SQL text as given; one serves one execution at a time, so a text

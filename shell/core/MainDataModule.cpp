@@ -11,6 +11,7 @@
 #include "shell/core/MainWindowConnection.h"
 #include "shell/core/MainWindowServices.h"
 #include "shell/core/SafeOracleQuery.h"
+#include "shell/core/SystemParameters.h"
 #include "shell/core/UserServices.h"
 
 #include <QPointer>
@@ -83,8 +84,6 @@ std::unique_ptr<TOracleQuery> newQuery(TOracleSession *session, QObject *owner)
   return query;
 }
 
-constexpr int globalInstitution = -1;
-
 TCurrencyController *makeCurrencyController(QObject *owner)
 {
   auto *controller = new TCurrencyController(owner);
@@ -110,109 +109,6 @@ TOracleSession *makeSession(QObject *owner, bool useOci7)
   auto *session = new TOracleSession(owner);
   session->Preferences.UseOCI7 = useOci7;
   return session;
-}
-
-// The statements of one parameter table: for the global row and for an institution's row.
-struct TParameterStatements {
-  const char *selectGlobal;
-  const char *selectInstitution;
-  const char *setGlobal;
-  const char *setInstitution;
-  const char *deleteGlobal;
-  const char *deleteInstitution;
-};
-
-const TParameterStatements toggleStatements{
-    " Select Toggle_Value Value, Timestamp, Modified_By from  System_Toggle where Parameter_Id = :Id and "
-    "institution_id is Null",
-    " Select Toggle_Value Value, Timestamp, Modified_By from  System_Toggle where Parameter_Id = :Id and "
-    "institution_id =  :InstitutionId ",
-    " begin update System_Toggle set Toggle_Value = :Value, Modified_By = :CurrentUser, Timestamp = sysdate "
-    "where Parameter_Id = :Id and institution_id is Null; if SQL%NOTFOUND then insert into System_Toggle "
-    "(Parameter_Id, Toggle_Value, Modified_By, Timestamp, Toggle_ID) values (:Id, :Value, :CurrentUser, "
-    "sysdate, Generic_Seq.NEXTVAL); end if; end; ",
-    " begin update System_Toggle set Toggle_Value = :Value, Modified_By = :CurrentUser, Timestamp = sysdate "
-    "where Parameter_Id = :Id and institution_id = :InstitutionId; if SQL%NOTFOUND then insert into "
-    "System_Toggle (Parameter_Id, institution_id, Toggle_Value, Modified_By, Timestamp, Toggle_ID) values "
-    "(:Id, :InstitutionId, :Value, :CurrentUser, sysdate, Generic_Seq.NEXTVAL); end if; end; ",
-    nullptr, // toggle rows are never deleted
-    nullptr,
-};
-
-const TParameterStatements numericStatements{
-    " Select Value, Timestamp, Modified_By from  System_Numeric where Parameter_Id = :Id and institution_id "
-    "is Null",
-    " Select Value, Timestamp, Modified_By from  System_Numeric where Parameter_Id = :Id and institution_id "
-    "=  :InstitutionId ",
-    " begin update System_Numeric set Value = :Value, Modified_By = :CurrentUser, Timestamp = sysdate where "
-    "Parameter_Id = :Id and institution_id is Null; if SQL%NOTFOUND then insert into System_Numeric "
-    "(Parameter_Id, Value, Modified_By, Timestamp, Numeric_ID) values (:Id, :Value, :CurrentUser, sysdate, "
-    "Generic_Seq.NEXTVAL); end if; end; ",
-    " begin update System_Numeric set Value = :Value, Modified_By = :CurrentUser, Timestamp = sysdate where "
-    "Parameter_Id = :Id and institution_id = :InstitutionId; if SQL%NOTFOUND then insert into System_Numeric "
-    "(Parameter_Id, institution_id, Value, Modified_By, Timestamp, Numeric_ID) values (:Id, :InstitutionId, "
-    ":Value, :CurrentUser, sysdate, Generic_Seq.NEXTVAL); end if; end; ",
-    "delete from System_Numeric where parameter_Id = :Id and institution_id is Null",
-    "delete from System_Numeric where parameter_Id = :Id and institution_id = :InstitutionId",
-};
-
-const TParameterStatements stringStatements{
-    " Select String_Value Value, Timestamp, Modified_By from  System_String where Parameter_Id = :Id and "
-    "institution_id is Null",
-    " Select String_Value Value, Timestamp, Modified_By from  System_String where Parameter_Id = :Id and "
-    "institution_id =  :InstitutionId ",
-    " begin update System_String set String_Value = :Value, Modified_By = :CurrentUser, Timestamp = sysdate "
-    "where Parameter_Id = :Id and institution_id is Null; if SQL%NOTFOUND then insert into System_String "
-    "(Parameter_Id, String_Value, Modified_By, Timestamp, String_ID) values (:Id, :Value, :CurrentUser, "
-    "sysdate, Generic_Seq.NEXTVAL); end if; end; ",
-    " begin update System_String set String_Value = :Value, Modified_By = :CurrentUser, Timestamp = sysdate "
-    "where Parameter_Id = :Id and institution_id = :InstitutionId; if SQL%NOTFOUND then insert into "
-    "System_String (Parameter_Id, institution_id, String_Value, Modified_By, Timestamp, String_ID) values "
-    "(:Id, :InstitutionId, :Value, :CurrentUser, sysdate, Generic_Seq.NEXTVAL); end if; end; ",
-    "delete from System_String where parameter_Id = :Id and institution_id is Null",
-    "delete from System_String where parameter_Id = :Id and institution_id = :InstitutionId",
-};
-
-// Clears the query and gives it the statement for the global row or for the institution's row,
-// with Id (and InstitutionId) declared and set. -1 never reaches the database.
-void prepareRow(TOracleQuery &query, const char *globalSql, const char *institutionSql, int parameterId,
-                int institutionId)
-{
-  query.Clear();
-  query.DeclareVariable(QStringLiteral("Id"), otInteger);
-  if (institutionId == globalInstitution) {
-    query.SQL().Add(QString::fromLatin1(globalSql));
-  } else {
-    query.DeclareVariable(QStringLiteral("InstitutionId"), otInteger);
-    query.SQL().Add(QString::fromLatin1(institutionSql));
-    query.SetVariable(QStringLiteral("InstitutionId"), institutionId);
-  }
-  query.SetVariable(QStringLiteral("Id"), parameterId);
-}
-
-void selectRow(TOracleQuery &query, const TParameterStatements &statements, int parameterId,
-               int institutionId)
-{
-  prepareRow(query, statements.selectGlobal, statements.selectInstitution, parameterId, institutionId);
-  query.Execute();
-}
-
-void setRow(TOracleQuery &query, const TParameterStatements &statements, int parameterId, int institutionId,
-            int currentUser, TOracleVariableType valueType, const QVariant &value)
-{
-  prepareRow(query, statements.setGlobal, statements.setInstitution, parameterId, institutionId);
-  query.DeclareVariable(QStringLiteral("CurrentUser"), otInteger);
-  query.DeclareVariable(QStringLiteral("Value"), valueType);
-  query.SetVariable(QStringLiteral("CurrentUser"), currentUser);
-  query.SetVariable(QStringLiteral("Value"), value);
-  query.Execute();
-}
-
-void deleteRow(TOracleQuery &query, const TParameterStatements &statements, int parameterId,
-               int institutionId)
-{
-  prepareRow(query, statements.deleteGlobal, statements.deleteInstitution, parameterId, institutionId);
-  query.Execute();
 }
 
 } // namespace
@@ -587,7 +483,7 @@ void TMainDM::ReadIssnVersion(TOracleQuery &query)
 {
   IsIssnVersion = false;
   query.Clear();
-  SelectSystemToggle(query, 9, globalInstitution);
+  SelectSystemToggle(query, SystemParameter::Edition, SystemParameter::GlobalRow);
   if (!query.Eof())
     IsIssnVersion = query.FieldAsInteger(QStringLiteral("Value")) == 6;
 }
@@ -596,7 +492,7 @@ void TMainDM::ReadWynDatabase(TOracleQuery &query)
 {
   WynDatabase = false;
   query.Clear();
-  SelectSystemToggle(query, 176, globalInstitution);
+  SelectSystemToggle(query, SystemParameter::WynDatabase, SystemParameter::GlobalRow);
   if (!query.Eof())
     WynDatabase = query.FieldAsInteger(QStringLiteral("Value")) == 1;
 }
@@ -604,7 +500,7 @@ void TMainDM::ReadWynDatabase(TOracleQuery &query)
 void TMainDM::LoadMarcFormat()
 {
   auto query = newQuery(MainSession, this);
-  SelectSystemToggle(*query, 8, globalInstitution);
+  SelectSystemToggle(*query, SystemParameter::MarcFormat, SystemParameter::GlobalRow);
   if (!query->Eof())
     UnimarcFlag = query->FieldAsInteger(QStringLiteral("Value")) == 1;
 }
@@ -831,40 +727,40 @@ TMainDM::~TMainDM()
 
 void TMainDM::SelectSystemToggle(TOracleQuery &query, int parameterId, int institutionId)
 {
-  selectRow(query, toggleStatements, parameterId, institutionId);
+  TSystemParameters::Select(query, TParameterKind::Toggle, parameterId, institutionId);
 }
 
 void TMainDM::SelectSystemNumeric(TOracleQuery &query, int parameterId, int institutionId)
 {
-  selectRow(query, numericStatements, parameterId, institutionId);
+  TSystemParameters::Select(query, TParameterKind::Numeric, parameterId, institutionId);
 }
 
 void TMainDM::SelectSystemString(TOracleQuery &query, int parameterId, int institutionId)
 {
-  selectRow(query, stringStatements, parameterId, institutionId);
+  TSystemParameters::Select(query, TParameterKind::String, parameterId, institutionId);
 }
 
 void TMainDM::SetSystemToggle(TOracleQuery &query, int parameterId, int institutionId, int value)
 {
-  setRow(query, toggleStatements, parameterId, institutionId, UserId, otInteger, value);
+  TSystemParameters::Set(query, TParameterKind::Toggle, parameterId, institutionId, UserId, value);
 }
 
 void TMainDM::SetSystemNumeric(TOracleQuery &query, int parameterId, int institutionId, int value)
 {
-  setRow(query, numericStatements, parameterId, institutionId, UserId, otInteger, value);
+  TSystemParameters::Set(query, TParameterKind::Numeric, parameterId, institutionId, UserId, value);
 }
 
 void TMainDM::SetSystemString(TOracleQuery &query, int parameterId, int institutionId, const QString &value)
 {
-  setRow(query, stringStatements, parameterId, institutionId, UserId, otString, value);
+  TSystemParameters::Set(query, TParameterKind::String, parameterId, institutionId, UserId, value);
 }
 
 void TMainDM::DeleteSystemString(TOracleQuery &query, int parameterId, int institutionId)
 {
-  deleteRow(query, stringStatements, parameterId, institutionId);
+  TSystemParameters::Delete(query, TParameterKind::String, parameterId, institutionId);
 }
 
 void TMainDM::DeleteSystemNumeric(TOracleQuery &query, int parameterId, int institutionId)
 {
-  deleteRow(query, numericStatements, parameterId, institutionId);
+  TSystemParameters::Delete(query, TParameterKind::Numeric, parameterId, institutionId);
 }

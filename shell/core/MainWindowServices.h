@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/rtl/Exception.h"
+#include "shell/core/DialogContext.h"
 #include "shell/core/DialogRegistry.h"
 
 #include <QChar>
@@ -13,10 +14,6 @@ class QObject;
 class QWidget;
 class TOracleQuery;
 
-// The modes a dialog that edits a list of records opens in.
-constexpr int EditModeAdd = 0;
-constexpr int EditModeDelete = 1;
-constexpr int EditModeModify = 2;
 // The mode the next dialog opens in; it keeps its last value until a tree command sets it.
 extern int EditMode;
 
@@ -58,9 +55,10 @@ public:
   // Makes a dialog of the class, owned by the main window, not yet shown: a form that works on
   // the database gets the main session (and loads its data), every form gets the main window's
   // font and is translated into the current language.
-  virtual TForm *CreateDialog(const TFormClass &formClass) = 0;
+  // (DialogFactory.h says how.)
+  virtual TForm *CreateDialog(const TFormClass &formClass, const TDialogContext &context = {}) = 0;
   // Makes the dialog as CreateDialog does, shows it modally and releases it.
-  virtual void ShowDialog(const TFormClass &formClass) = 0;
+  virtual void ShowDialog(const TFormClass &formClass, const TDialogContext &context = {}) = 0;
   // Whether the MARC record writer shows the subfield delimiters (a command-line switch).
   virtual bool ShowMarcDelimiters() const = 0;
 

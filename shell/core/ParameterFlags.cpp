@@ -2,50 +2,41 @@
 
 #include "shell/core/MainDataModule.h"
 #include "shell/core/SafeOracleQuery.h"
+#include "shell/core/SystemParameters.h"
 
 #include <optional>
 
 namespace {
 
-constexpr int globalRow = -1;
-
-enum class TParameterKind { Toggle, Numeric };
-
 // The global row's value, or nothing when there is no row.
 std::optional<int> globalValue(TParameterKind kind, int parameterId)
 {
-  TSafeOracleQuery query;
-  query.SetConnectOnExecute(true);
-  query.SetSession(MainDM->MainSession);
-  if (kind == TParameterKind::Toggle)
-    MainDM->SelectSystemToggle(query, parameterId, globalRow);
-  else
-    MainDM->SelectSystemNumeric(query, parameterId, globalRow);
-  if (query.Eof())
+  const std::optional<QVariant> value = TSystemParameters::Value(MainDM->MainSession, kind, parameterId);
+  if (!value)
     return std::nullopt;
-  return query.FieldAsInteger(QStringLiteral("Value"));
+  return value->toInt();
 }
 
 } // namespace
 
 bool TWynDatabaseFlag::IsWynDatabase()
 {
-  return globalValue(TParameterKind::Toggle, 176) == 1;
+  return globalValue(TParameterKind::Toggle, SystemParameter::WynDatabase) == 1;
 }
 
 bool TZembKivParameter::IsZembKivEdition()
 {
-  return globalValue(TParameterKind::Toggle, 9) == 8;
+  return globalValue(TParameterKind::Toggle, SystemParameter::Edition) == 8;
 }
 
 bool TPatronEditorInterfaceParameter::IsExtendedInterface()
 {
-  return globalValue(TParameterKind::Numeric, 134) == 1;
+  return globalValue(TParameterKind::Numeric, SystemParameter::PatronEditorInterface) == 1;
 }
 
 bool TSupportAlternatePatronFields::IsEnabled()
 {
-  return globalValue(TParameterKind::Toggle, 79).value_or(0) != 0;
+  return globalValue(TParameterKind::Toggle, SystemParameter::AlternatePatronFields).value_or(0) != 0;
 }
 
 bool TPOEnrichedTypeChecker::TypesExist()

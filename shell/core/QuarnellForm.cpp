@@ -4,10 +4,10 @@
 #include "platform/oracle/OracleError.h"
 #include "platform/oracle/Query.h"
 #include "platform/oracle/Session.h"
+#include "platform/rtl/Beep.h"
 #include "platform/ui/Components.h"
 #include "shell/core/MainDataModule.h"
 
-#include <QPushButton>
 
 namespace {
 
@@ -30,6 +30,7 @@ TQuarnellForm::TQuarnellForm(QWidget *owner) : TForm(owner), Query(new TSafeOrac
 
 TQuarnellForm::~TQuarnellForm()
 {
+  FPending.reset();
   TOracleSession *session = GetSession();
   if (!session || !session->Connected())
     return;
@@ -43,7 +44,67 @@ TQuarnellForm::~TQuarnellForm()
 void TQuarnellForm::SetSession(TOracleSession *session)
 {
   Query->SetSession(session);
+  for (TFrame *frame : findChildren<TFrame *>())
+    if (auto *sessionFrame = dynamic_cast<ISessionFrame *>(frame))
+      sessionFrame->SetSession(session);
   SyncWithDb();
+}
+
+bool TQuarnellForm::RunSave(const std::function<void(TSaveScope &scope)> &save, const TDialogErrorTexts &texts,
+                            bool beep)
+{
+  QString failure;
+  bool connectionLost = false;
+  try {
+    Query->SetConnectOnExecute(true);
+    if (!Query->EnsureSession())
+      throw ESessionNotConnected();
+    TSaveScope scope(GetSession());
+    save(scope);
+    if (scope.Open())
+      scope.Commit();
+    // The commit took the pending work with it.
+    CommitPendingWork();
+    return true;
+  } catch (const std::exception &error) {
+    connectionLost = IsConnectionLost(error);
+    failure = DialogErrorText(error, texts);
+  }
+  // The save's own work is undone with its scope; what it committed with is undone too.
+  DiscardPendingWork();
+  if (connectionLost) {
+    HandleConnectionLost(Exception(failure));
+    return false;
+  }
+  if (beep)
+    Beep();
+  MessageDlg(failure, mtError, mbOK, 0);
+  return false;
+}
+
+TSaveScope &TQuarnellForm::PendingWork()
+{
+  if (!HasPendingWork()) {
+    Query->SetConnectOnExecute(true);
+    if (!Query->EnsureSession())
+      throw ESessionNotConnected();
+    FPending = std::make_unique<TSaveScope>(GetSession());
+  }
+  return *FPending;
+}
+
+void TQuarnellForm::CommitPendingWork()
+{
+  if (HasPendingWork())
+    FPending->Commit();
+  FPending.reset();
+}
+
+void TQuarnellForm::DiscardPendingWork()
+{
+  if (FPending)
+    FPending->Undo();
+  FPending.reset();
 }
 
 TOracleSession *TQuarnellForm::GetSession() const
@@ -115,8 +176,8 @@ void TQuarnellForm::RollbackToStatementSavepoint()
 void TQuarnellForm::DisableControls()
 {
   for (QWidget *control : ui::ChildControls(this)) {
-    auto *button = qobject_cast<QPushButton *>(control);
-    if (button && button->text() == QLatin1String("Cancel"))
+    auto *button = qobject_cast<TButton *>(control);
+    if (button && (button->Cancel() || button->ModalResult() == mrCancel))
       continue;
     control->setEnabled(false);
   }

@@ -6,13 +6,25 @@
 #pragma once
 
 #include "platform/ui/Forms.h"
+#include "shell/core/DialogContext.h"
 #include "shell/core/SafeOracleQuery.h"
+#include "shell/core/SaveScope.h"
 
 #include <QString>
+#include <functional>
+#include <memory>
 
 class EOracleError;
 class TOracleSession;
 class TStatusBar;
+
+// A frame that works on the database: its form hands it the session before the form loads its
+// data.
+class ISessionFrame {
+public:
+  virtual ~ISessionFrame() = default;
+  virtual void SetSession(TOracleSession *session) = 0;
+};
 
 class TQuarnellForm : public TForm {
   Q_OBJECT
@@ -27,9 +39,14 @@ public:
   // directly.
   TSafeOracleQuery *const Query;
 
-  // Gives the query its session, then loads the dialog's data.
+  // Gives the query and the form's session frames the session, then loads the dialog's data.
   void SetSession(TOracleSession *session);
   TOracleSession *GetSession() const;
+
+  // What the dialog was opened for (node, mode, institution); set by the dialog factory before
+  // the session, so SyncWithDb can read it.
+  const TDialogContext &Context() const { return FContext; }
+  void SetContext(const TDialogContext &context) { FContext = context; }
 
   void SetUseSavepoints(bool value) { UseSavepoints = value; }
   void SetParentMissingMessage(const QString &text) { ParentMissingText = text; }
@@ -51,11 +68,27 @@ public:
   // "Last Modified <date and time> by <full name>", or "NOT SET!", as the status bar's text.
   void ShowLastModified(TStatusBar *statusBar) const;
 
+  // Runs a save: `save` writes inside a save scope on the form's session and commits it through
+  // the scope. A failure is undone, shown (the text chosen by `texts`, after a beep when asked;
+  // a lost connection as HandleConnectionLost shows it) and answered with False; the dialog keeps
+  // the user's edits.
+  bool RunSave(const std::function<void(TSaveScope &scope)> &save, const TDialogErrorTexts &texts,
+               bool beep = false);
+
+  // Work that the dialog keeps pending until Save or Cancel (deletions written at once but
+  // committed with the save): the scope opens at the first call and stays open until it is
+  // committed or discarded; closing the dialog discards it.
+  TSaveScope &PendingWork();
+  bool HasPendingWork() const { return FPending && FPending->Open(); }
+  void CommitPendingWork();
+  void DiscardPendingWork();
+
 protected:
   virtual void HandleConnectionLost(const Exception &error);
   virtual void HandleConstraintError(const EOracleError &error);
   virtual void HandleOracleError(const Exception &error);
-  // Disables the controls placed directly on the form, except a button captioned "Cancel".
+  // Disables the controls placed directly on the form, except its Cancel button (a button with
+  // the Cancel flag or the modal result Cancel).
   virtual void DisableControls();
 
   bool UseSavepoints = false;
@@ -67,5 +100,7 @@ protected:
 
 private:
   void RollbackToStatementSavepoint();
+  TDialogContext FContext;
+  std::unique_ptr<TSaveScope> FPending;
   QString SavepointName() const;
 };

@@ -35,8 +35,13 @@ public:
     OKBtn->setObjectName("OKBtn");
     CloseBtn = new TButton("Close", this);
     CloseBtn->setObjectName("CloseBtn");
-    CancelBtn = new TButton("Cancel", this);
+    // Kept enabled by its role, whatever its caption says in the user's language.
+    CancelBtn = new TButton("Abbrechen", this);
     CancelBtn->setObjectName("CancelBtn");
+    CancelBtn->SetModalResult(mrCancel);
+    EscapeBtn = new TButton("Cancel", this);
+    EscapeBtn->setObjectName("EscapeBtn");
+    EscapeBtn->SetCancel(true);
   }
 
   using TQuarnellForm::ConnectionLostText;
@@ -53,6 +58,7 @@ public:
   TButton *OKBtn;
   TButton *CloseBtn;
   TButton *CancelBtn;
+  TButton *EscapeBtn;
   int Syncs = 0;
   bool QueryAtCreation = false;
   bool SavepointsAtCreation = false;
@@ -341,6 +347,7 @@ TEST_F(QuarnellFormTest, ALostConnectionDisablesTheDialogExceptItsCancelButton)
     EXPECT_EQ(Form->SavepointCount, 1);
 
     EXPECT_TRUE(Form->CancelBtn->isEnabled());
+    EXPECT_TRUE(Form->EscapeBtn->isEnabled());
     EXPECT_FALSE(Form->CloseBtn->isEnabled());
     EXPECT_FALSE(Form->OKBtn->isEnabled());
     EXPECT_FALSE(Form->NameEdit->isEnabled());

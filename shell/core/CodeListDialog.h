@@ -1,0 +1,119 @@
+// The base of the code-list dialogs: the rows of one table in an editable grid with Add, Delete,
+// Save and Cancel. A dialog gives its statements (the select, the new row on dual, the save block,
+// the delete), its columns and its texts; hooks take what it does differently.
+//
+// - Opening loads the rows with the select and shows "Last modified at <time> by <name>" of the
+//   first row ("NOT SET!" for none) in the status bar.
+// - Add runs the new-row statement and appends its row; the new row's first editable cell opens.
+// - Delete runs the delete of each selected row at once but keeps it pending (uncommitted) until
+//   Save or Cancel; a row whose delete fails stays (in-use text for a row still referred to).
+// - Save checks required and unique columns, writes the rows with the save block and commits,
+//   with the pending deletes. A failed save is undone with the pending deletes (their rows come
+//   back), is shown, and the dialog stays open with the user's edits.
+#pragma once
+
+#include "platform/oracle/Query.h"
+#include "shell/core/QuarnellForm.h"
+
+#include <QString>
+#include <QVariant>
+#include <vector>
+
+class TButton;
+class TStatusBar;
+class TVirtualStringTree;
+
+struct TCodeListColumn {
+  QString Caption;
+  QString Field; // the select's column, upper-case
+  int Width = 100;
+  bool Required = false; // may not be blank (after trimming blanks)
+  bool Unique = false;   // no two rows alike (trimmed, in any case)
+  bool ReadOnly = false;
+};
+
+// A bind variable of a statement and the row field it takes; an empty field binds the current
+// user's id.
+struct TFieldBind {
+  QString Bind;
+  QString Field;
+  TOracleVariableType Type = otString;
+};
+
+struct TCodeListDefinition {
+  QString Select;
+  QString NewRow;
+  QString Save;
+  QString Delete;
+  std::vector<TFieldBind> SaveBinds;
+  std::vector<TFieldBind> DeleteBinds;
+  std::vector<TCodeListColumn> Columns;
+  // Write only the rows added or edited since the last save (else every row).
+  bool SaveChangedRowsOnly = false;
+  // Close the dialog after a successful save.
+  bool CloseAfterSave = false;
+};
+
+struct TCodeListTexts {
+  QString Blank;      // a required cell is blank (warning)
+  QString Duplicate;  // two rows alike in a unique column (warning)
+  QString AddBlocked; // Add while a row has a blank required cell (warning); empty: Add is allowed
+  TDialogErrorTexts SaveErrors{.Other = QStringLiteral("Error while Saving!  The database was not updated")};
+};
+
+class TCodeListDialog : public TQuarnellForm {
+  Q_OBJECT
+
+public:
+  // One row of the list: the select's fields by upper-case name.
+  struct TRow {
+    QVariantMap Fields;
+    bool Changed = false;
+  };
+
+  explicit TCodeListDialog(QWidget *owner = nullptr);
+
+  void SyncWithDb() override;
+
+  int RowCount() const { return int(FRows.size()); }
+  const TRow &Row(int index) const { return FRows.at(size_t(index)); }
+  // Sets a cell as an edit in the grid does.
+  void SetCell(int row, int column, const QString &text);
+
+  void AddRow();
+  void DeleteSelectedRows();
+  // Answers whether the rows were saved.
+  bool SaveRows();
+
+  TStatusBar *const StatusBar;
+  TVirtualStringTree *const Grid;
+  TButton *const AddButton;
+  TButton *const DeleteButton;
+  TButton *const SaveButton;
+  TButton *const CancelButton;
+
+protected:
+  void SetDefinition(TCodeListDefinition definition);
+  TCodeListTexts Texts;
+
+  // Hooks. CanAdd answers whether a row may be added (default: AddBlocked's check); Validate
+  // whether the rows may be saved (default: required and unique columns), each showing its
+  // warning itself.
+  virtual bool CanAdd();
+  virtual bool Validate();
+  // The text of a cell and the value an edit stores (default: the field as text, as typed).
+  virtual QString CellText(const TRow &row, int column) const;
+  virtual void StoreCell(TRow &row, int column, const QString &text);
+
+private:
+  void bindRow(const std::vector<TFieldBind> &binds, const TRow &row);
+  void fillGrid();
+  void showStatus();
+  bool isBlank(const TRow &row, const TCodeListColumn &column) const;
+  void focusCell(int row, int column);
+
+  TCodeListDefinition FDefinition;
+  std::vector<TRow> FRows;
+  // Rows whose deletes are pending, with the position each had, in the order deleted.
+  std::vector<std::pair<int, TRow>> FDeleted;
+};

@@ -1,0 +1,64 @@
+// The save path of the dialogs: a scope that makes a save all or nothing on a shared session, and
+// the one mapping from the Oracle errors a dialog tells apart to the texts it shows.
+#pragma once
+
+#include <QString>
+#include <exception>
+
+class TOracleSession;
+
+// The Oracle error codes the dialogs have messages of their own for.
+namespace OracleCode {
+constexpr int UniqueViolated = 1;
+constexpr int CannotInsertNull = 1400;
+constexpr int ParentKeyNotFound = 2291;
+constexpr int ChildRecordFound = 2292;
+constexpr int ValueTooLarge = 12899;
+constexpr int ConnectionLost = 3113;
+} // namespace OracleCode
+
+// The texts a dialog shows for a failed save; an empty text falls back to Other, an empty Other to
+// the error's own message.
+struct TDialogErrorTexts {
+  QString Duplicate = {};     // a unique key (1)
+  QString Required = {};      // a NOT NULL column left empty (1400)
+  QString ParentMissing = {}; // a parent row that is not there (2291)
+  QString InUse = {};         // a row that others still refer to (2292)
+  QString TooLong = {};       // a value too long for its column (12899)
+  QString Other = {};         // every other failure
+};
+
+// Whether the error means the session is gone: the connection was lost or the session is not
+// logged on.
+bool IsConnectionLost(const std::exception &error);
+// The Oracle error code of the error, 0 for an error that is no Oracle error.
+int OracleErrorCode(const std::exception &error);
+// The text to show for the error.
+QString DialogErrorText(const std::exception &error, const TDialogErrorTexts &texts);
+
+// Opened before a save's first statement and left by Commit or by leaving the scope: without a
+// commit everything done inside it is undone, so a failed save leaves nothing pending on the
+// session. When the session had no open transaction the whole transaction is rolled back (the
+// write lock goes with it); otherwise the work before the scope stays and only the scope's work
+// is undone.
+class TSaveScope {
+public:
+  explicit TSaveScope(TOracleSession *session);
+  TSaveScope(const TSaveScope &) = delete;
+  TSaveScope &operator=(const TSaveScope &) = delete;
+  ~TSaveScope();
+
+  // Commits the session (also what was pending before the scope); when the commit fails the
+  // scope's work is undone as on any failure.
+  void Commit();
+  // Undoes the scope's work now; nothing when it was committed or undone already. Errors of a
+  // lost connection are swallowed: the work is gone with the connection.
+  void Undo();
+  bool Open() const { return !FDone; }
+
+private:
+  TOracleSession *FSession;
+  bool FOwnsTransaction;
+  bool FDone = false;
+  QString FSavepoint;
+};
