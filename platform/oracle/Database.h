@@ -16,4 +16,8 @@ QStringList SchemaFiles(const QString &folder);
 void CreateDatabase(const QString &path, const QStringList &schemaFiles, const QString &userName,
                     const QString &password, int passwordIterations = DefaultPasswordIterations);
 
+// Copies the closed database at `from` (its main file, its sequence file and whatever their logs
+// still hold) to `to`, which must not exist yet.
+void CopyDatabase(const QString &from, const QString &to);
+
 } // namespace oracle

@@ -26,6 +26,8 @@ TQuarnellForm::TQuarnellForm(QWidget *owner) : TForm(owner), Query(new TSafeOrac
       "Unable to delete or modify a parameter because this parameter is being used by the system."));
   SetConnectionLostMessage(
       QStringLiteral("Database connection lost. \r\nPlease contact your system administrator."));
+  // Closing the dialog, however it closes, ends its pending work: what Save did not commit goes.
+  connect(this, &TForm::ModalFinished, this, [this] { DiscardPendingWork(); });
 }
 
 TQuarnellForm::~TQuarnellForm()

@@ -1,14 +1,16 @@
 // A main window on a copy of the demo database (schema and demo rows), for tests of what happens
-// around and after the log-on.
+// around and after the log-on, and for opening dialogs from their tree nodes as a person does.
 #pragma once
 
 #include "shell/MainForm.h"
 #include "shell/core/MainDataModule.h"
 #include "shell/core/TreeStrings.h"
+#include "tests/support/db/TestDatabase.h"
 
 #include <QPointer>
 #include <QString>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 class TDemoMainWindowTest : public testing::Test {
@@ -19,7 +21,8 @@ public:
 protected:
   // The administrator "admin" gets StaffPassword and a valid account; the mapping file is in the
   // test's own folder, which is made current.
-  TDemoMainWindowTest();
+  // `testSchemaFiles` add tables that only tests use (paths below the source folder).
+  explicit TDemoMainWindowTest(const QStringList &testSchemaFiles = {});
   ~TDemoMainWindowTest() override;
 
   // Runs a statement on a session of its own and commits it; :Password, when the text has it,
@@ -30,11 +33,27 @@ protected:
   // is still open (a refused staff user). `messages` boxes are answered OK on the way, and
   // `messagesAfter` once the form has closed.
   void connect(const QString &staffUser, const QString &password, int messages = 0, int messagesAfter = 0);
+  // Connects as the administrator "admin".
+  void connectAdmin() { connect(QStringLiteral("admin"), StaffPassword); }
+  // Logs the main session off, makes the database a fresh copy and connects as "admin" again:
+  // every run of a fault sweep starts from the same rows and sequences.
+  void reconnectToFreshDatabase();
 
+  // The node of the six trees whose kind is `key` and whose record id is `id` (for a static node
+  // the key itself); null when no tree shows it.
+  TTreeNode *findNode(const QString &key, const QString &id = QString()) const;
+  // Selects that node and runs its tree's dispatcher; `drive` gets the dialog it shows modally
+  // and must close it. Answers whether a dialog was shown. A node no tree shows fails the test.
+  bool openNode(const QString &key, const QString &id, std::function<void(TForm &)> drive);
+
+  testsupport::TTestDatabase Database;
+  const QString &FPath = Database.Path();
   QTemporaryDir FDir;
-  QString FPath;
   QString FSavedCurrent;
   TMainDM Module;
   TTreeStringsDataModule Strings;
   QPointer<TMainForm> Form;
+
+private:
+  void prepareAdmin();
 };

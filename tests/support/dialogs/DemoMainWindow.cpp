@@ -1,6 +1,5 @@
-#include "tests/shell/DemoMainWindow.h"
+#include "tests/support/dialogs/DemoMainWindow.h"
 
-#include "platform/oracle/Database.h"
 #include "platform/oracle/Query.h"
 #include "platform/oracle/Session.h"
 #include "shell/OracleLogonForm.h"
@@ -18,41 +17,18 @@
 
 using testsupport::Scripted;
 
-const QString TDemoMainWindowTest::DbPassword = QStringLiteral("demo-window-test-5");
+const QString TDemoMainWindowTest::DbPassword = testsupport::TTestDatabase::Password();
 const QString TDemoMainWindowTest::StaffPassword = QStringLiteral("staff-pass-5");
 
-namespace {
 
-// The demo database, made once for the program.
-QString templateDatabase()
-{
-  static QTemporaryDir folder;
-  static const QString path = [] {
-    const QString file = folder.filePath(QStringLiteral("demo.db"));
-    const QString schema = QDir(testsupport::sourceFolder()).filePath(QStringLiteral("schema"));
-    oracle::CreateDatabase(file,
-                           oracle::SchemaFiles(schema) +
-                               oracle::SchemaFiles(QDir(schema).filePath(QStringLiteral("demo"))),
-                           QStringLiteral("dbadmin"), TDemoMainWindowTest::DbPassword, 1000);
-    return file;
-  }();
-  return path;
-}
-
-} // namespace
-
-TDemoMainWindowTest::TDemoMainWindowTest()
+TDemoMainWindowTest::TDemoMainWindowTest(const QStringList &testSchemaFiles)
+    : Database(testsupport::TTestDatabase::Demo, QStringLiteral("demo.db"), testSchemaFiles)
 {
   Scripted();
   testsupport::removeOracleClient();
   testsupport::installOracleClient();
   TOracleLogonForm::Register();
   TUserManagerFactory::Register();
-  const QString source = templateDatabase();
-  FPath = FDir.filePath(QStringLiteral("demo.db"));
-  for (const QString suffix : {"", "-wal", ".seq", ".seq-wal"})
-    if (QFile::exists(source + suffix))
-      QFile::copy(source + suffix, FPath + suffix);
   MainDM = &Module;
   TreeStringsDataModule = &Strings;
   Form = CreateForm<TMainForm>(QStringList());
@@ -61,9 +37,7 @@ TDemoMainWindowTest::TDemoMainWindowTest()
               FDir.filePath(QStringLiteral("mapfile.map")));
   FSavedCurrent = QDir::currentPath();
   QDir::setCurrent(FDir.path());
-  exec(QStringLiteral("update USERS set PASSWORD = dbadmin.selvar_crypto.md5(:Password), VALID_FROM = "
-                      "sysdate - 1, VALID_TO = sysdate + 3650, ACTIVE = 1 where USER_NAME = 'admin'"),
-       StaffPassword);
+  prepareAdmin();
 }
 
 TDemoMainWindowTest::~TDemoMainWindowTest()
@@ -113,4 +87,55 @@ void TDemoMainWindowTest::connect(const QString &staffUser, const QString &passw
   for (int i = 0; i < messagesAfter; ++i)
     Scripted().AnswerMessage(mrOk);
   Form->ConnectMainMenuItem->trigger();
+}
+
+void TDemoMainWindowTest::prepareAdmin()
+{
+  exec(QStringLiteral("update USERS set PASSWORD = dbadmin.selvar_crypto.md5(:Password), VALID_FROM = "
+                      "to_date('2000-01-01', 'YYYY-MM-DD'), VALID_TO = to_date('2099-12-31', 'YYYY-MM-DD'), "
+                      "ACTIVE = 1 where USER_NAME = 'admin'"),
+       StaffPassword);
+}
+
+void TDemoMainWindowTest::reconnectToFreshDatabase()
+{
+  MainDM->MainSession->ClearBreak();
+  if (MainDM->MainSession->Connected())
+    MainDM->MainSession->LogOff();
+  Database.Reset();
+  prepareAdmin();
+  connectAdmin();
+}
+
+TTreeNode *TDemoMainWindowTest::findNode(const QString &key, const QString &id) const
+{
+  const QString recordId = id.isEmpty() ? key : id;
+  for (TTreeView *tree : {Form->GlobalSettingsTree, Form->OPACTree, Form->CatalogingTree, Form->CirculationTree,
+                          Form->AcquisitionsTree, Form->ASRTree})
+    for (TTreeNode *node = tree->GetFirstNode(); node; node = node->GetNext()) {
+      const IDataNode *data = QuarnellTreeUtil::DataNodeOf(node);
+      if (data && data->GetTypeKey() == key && data->GetId() == recordId)
+        return node;
+    }
+  return nullptr;
+}
+
+bool TDemoMainWindowTest::openNode(const QString &key, const QString &id, std::function<void(TForm &)> drive)
+{
+  TTreeNode *node = findNode(key, id);
+  if (!node) {
+    ADD_FAILURE() << "no tree shows the node " << key.toStdString() << " " << id.toStdString();
+    return false;
+  }
+  TTreeView *tree = node->TreeView();
+  tree->SetSelected(node);
+  bool shown = false;
+  Scripted().AnswerModal([&](TForm &form) {
+    shown = true;
+    drive(form);
+  });
+  Form->DispatchSelectedNode(tree);
+  if (!shown)
+    Scripted().EndTest(); // the unused answer fails the test
+  return shown;
 }

@@ -1,0 +1,52 @@
+#include "tests/support/db/FaultSweep.h"
+
+#include "platform/oracle/Session.h"
+#include "tests/support/db/TestDatabase.h"
+
+#include <gtest/gtest.h>
+
+namespace testsupport {
+
+void TFaultPoint::Arm(TOracleSession *session, const QString &databasePath)
+{
+  FSession = session;
+  FPath = databasePath;
+  Before = DatabaseContents(databasePath);
+  session->SetClock([clock = Clock] { return clock; });
+  session->ResetExecutionCount();
+  session->InjectFault(Number, ErrorCode);
+}
+
+void TFaultPoint::Saved()
+{
+  Executions = FSession->ExecutionCount();
+  FSession->InjectFault(0, 0);
+  FSession->SetClock({});
+  Pending = FSession->InTransaction();
+  After = DatabaseContents(FPath);
+}
+
+void SweepSaveFaults(const std::function<void(TFaultPoint &point)> &run, const std::vector<int> &errorCodes)
+{
+  // One time for every run of the sweep, to the second.
+  const QDateTime clock = QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch());
+  TFaultPoint clean(0, 0, clock);
+  run(clean);
+  ASSERT_GT(clean.Executions, 0) << "the save ran no statement: Arm or Saved was not called around it";
+  EXPECT_FALSE(clean.Pending) << "the clean save left work pending";
+  EXPECT_FALSE(clean.Told) << "the clean save showed a message";
+  for (const int code : errorCodes)
+    for (int k = 1; k <= clean.Executions; ++k) {
+      SCOPED_TRACE(QStringLiteral("error %1 at execution %2 of %3").arg(code).arg(k).arg(clean.Executions).toStdString());
+      TFaultPoint point(k, code, clock);
+      run(point);
+      EXPECT_GE(point.Executions, k) << "the fault was never met";
+      EXPECT_EQ(point.Before, clean.Before);
+      EXPECT_TRUE(point.After == clean.Before || point.After == clean.After)
+          << "the database holds neither the state before the save nor after it";
+      EXPECT_FALSE(point.Pending) << "the failed save left work pending";
+      EXPECT_TRUE(point.Told) << "the user was not told";
+    }
+}
+
+} // namespace testsupport

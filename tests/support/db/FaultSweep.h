@@ -1,0 +1,56 @@
+// The save-path fault sweep. A save runs once cleanly, counting the executions of its session
+// (every statement and the commit); then it runs again from the start for every error and every k
+// up to that count, with the k-th execution failing. Each time the database must hold exactly what
+// it held before the save or after the clean save, the session must have nothing pending, and the
+// user must have been told.
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <functional>
+#include <vector>
+
+class TOracleSession;
+
+namespace testsupport {
+
+// One run of the save, with the fault it is to meet (Number 0: none).
+class TFaultPoint {
+public:
+  TFaultPoint(int number, int errorCode, const QDateTime &clock) : Number(number), ErrorCode(errorCode), Clock(clock)
+  {
+  }
+
+  // Just before the save: reads the database, stops the session's clock at Clock (so rows written
+  // at different runs compare equal) and arms the fault.
+  void Arm(TOracleSession *session, const QString &databasePath);
+  // Just after the save: reads the database again and notes what the session left pending. The
+  // fault is disarmed and the clock runs again, so the run may go on (a second save, closing the
+  // dialog).
+  void Saved();
+
+  const int Number;
+  const int ErrorCode;
+  const QDateTime Clock;
+  // Set by the run: whether the user was told (a message box, for instance).
+  bool Told = false;
+
+  QString Before;
+  QString After;
+  int Executions = 0;
+  bool Pending = false;
+
+private:
+  TOracleSession *FSession = nullptr;
+  QString FPath;
+};
+
+// The errors injected by default: a lost connection, a row still referred to, a unique key.
+inline const std::vector<int> DefaultFaults{3113, 2292, 1};
+
+// Runs `run` cleanly, then once per error and execution number; `run` makes a fresh database and
+// everything up to the save, calls Arm and Saved around the save, and sets Told.
+void SweepSaveFaults(const std::function<void(TFaultPoint &point)> &run,
+                     const std::vector<int> &errorCodes = DefaultFaults);
+
+} // namespace testsupport

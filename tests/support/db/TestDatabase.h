@@ -1,0 +1,44 @@
+// Databases made from the repository's schema for the tests. Each kind is made once per test
+// program (few password-hash iterations keep that fast) and every test gets a copy of its own.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+class TOracleSession;
+
+namespace testsupport {
+
+class TTestDatabase {
+public:
+  enum TKind {
+    Schema, // the tables of schema/
+    Demo    // schema/ with the demo rows of schema/demo/
+  };
+
+  // The password of the dbadmin account of every test database.
+  static QString Password();
+
+  explicit TTestDatabase(TKind kind = Schema, const QString &name = QStringLiteral("quarnell.db"),
+                         const QStringList &testSchemaFiles = {});
+  const QString &Path() const { return FPath; }
+  // `testSchemaFiles` (paths below the source folder) add tables that only tests use.
+  // Sets the session's log-on entries to this database and logs on as dbadmin.
+  void LogOn(TOracleSession &session) const;
+  // Makes the database a fresh copy of its template again; no session may be logged on to it.
+  void Reset();
+  // Runs the statements on a session of their own and commits them.
+  void Execute(const QStringList &statements) const;
+
+private:
+  QTemporaryDir FDir;
+  QString FPath;
+  QString FTemplate;
+};
+
+// Every row of every table of the database as text, tables by name and rows sorted, read on a
+// session of its own: what the database holds for everybody else (committed work only).
+QString DatabaseContents(const QString &path);
+
+} // namespace testsupport
