@@ -2,7 +2,7 @@
 
 #include "foundation/CharMapper.h"
 #include "foundation/StdTypedList.h"
-#include "platform/oracle/Database.h"
+#include "tests/support/db/TestDatabase.h"
 #include "platform/oracle/Query.h"
 #include "platform/oracle/Session.h"
 #include "platform/ui/TreeView.h"
@@ -19,22 +19,6 @@
 
 namespace {
 
-const QString password = QStringLiteral("trees-test-2");
-
-// The repository's schema, made once for the program.
-QString templateDatabase()
-{
-  static QTemporaryDir folder;
-  static const QString path = [] {
-    const QString database = folder.filePath(QStringLiteral("trees.db"));
-    oracle::CreateDatabase(
-        database, oracle::SchemaFiles(QDir(testsupport::sourceFolder()).filePath(QStringLiteral("schema"))),
-        QStringLiteral("dbadmin"), password, 1000);
-    return database;
-  }();
-  return path;
-}
-
 struct TFlags {
   bool wyn = false;
   bool extended = false;
@@ -47,17 +31,9 @@ class TreeBuildersTest : public testing::Test {
 protected:
   TreeBuildersTest()
   {
-    const QString source = templateDatabase();
-    FPath = FDir.filePath("trees.db");
-    for (const QString suffix : {"", "-wal", ".seq", ".seq-wal"})
-      if (QFile::exists(source + suffix))
-        QFile::copy(source + suffix, FPath + suffix);
     MainDM = &Module;
     TreeStringsDataModule = &Strings;
-    Module.MainSession->SetLogonUsername("dbadmin");
-    Module.MainSession->SetLogonPassword(password);
-    Module.MainSession->SetLogonDatabase(FPath);
-    Module.MainSession->LogOn();
+    Database.LogOn(*Module.MainSession);
   }
   ~TreeBuildersTest() override
   {
@@ -111,8 +87,7 @@ protected:
     return texts;
   }
 
-  QTemporaryDir FDir;
-  QString FPath;
+  testsupport::TTestDatabase Database;
   TMainDM Module;
   TTreeStringsDataModule Strings;
 };

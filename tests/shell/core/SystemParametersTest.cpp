@@ -297,7 +297,8 @@ TEST_F(SystemParametersTest, InstitutionAndGlobalRowsCoexistAndNothingIsCommitte
 
 class SystemParameterCopierTest : public MainDMTest {
 protected:
-  SystemParameterCopierTest() : Source(QStringLiteral("source.db")), Target(QStringLiteral("target.db"))
+  SystemParameterCopierTest()
+      : Source(TTestDatabase::Schema, QStringLiteral("source.db")), Target(TTestDatabase::Schema, QStringLiteral("target.db"))
   {
     Source.LogOn(*Module.SourceSession);
     Target.LogOn(*Module.TargetSession);
