@@ -480,3 +480,50 @@ TEST_F(LastModifiedTest, AQueryAtItsEndIsNotSet)
 }
 
 } // namespace
+
+TEST_F(QuarnellFormTest, InSavepointModeAFailedStatementAloneIsUndoneAndShown)
+{
+  // Three statements and the dialog's commit, the k-th statement failing: the other two are saved.
+  const QStringList inserts{"insert into INSTITUTION (INSTITUTION_ID, INSTITUTION_NAME) values (1, 'North')",
+                            "insert into INSTITUTION (INSTITUTION_ID, INSTITUTION_NAME) values (2, 'South')",
+                            "insert into INSTITUTION (INSTITUTION_ID, INSTITUTION_NAME) values (3, 'East')"};
+  for (const int code : {2292, 1, 12899})
+    for (int k = 1; k <= int(inserts.size()); ++k) {
+      SCOPED_TRACE(QStringLiteral("error %1 at statement %2").arg(code).arg(k).toStdString());
+      delete Form.data();
+      Database.Execute({"delete from INSTITUTION"});
+      CreateDialog();
+      Session().ResetExecutionCount();
+      Session().InjectFault(k, code);
+      Scripted().AnswerMessage(mrOk);
+      for (const QString &sql : inserts)
+        Run(sql);
+      Session().InjectFault(0, 0);
+      Session().Commit();
+      EXPECT_EQ(Scripted().Messages().size(), 1);
+      Scripted().ClearRequests();
+      EXPECT_EQ(Institutions(), 2);
+      EXPECT_EQ(Count(QStringLiteral("select count(*) from INSTITUTION where INSTITUTION_ID = %1").arg(k)), 0);
+      EXPECT_FALSE(Session().InTransaction());
+    }
+}
+
+TEST_F(QuarnellFormTest, FramesGetTheSessionBeforeTheDialogLoads)
+{
+  class TSessionFrame : public TFrame, public ISessionFrame {
+  public:
+    using TFrame::TFrame;
+    void SetSession(TOracleSession *session) override { Session = session; }
+    TOracleSession *Session = nullptr;
+  };
+  class TFramedDlg : public TQuarnellForm {
+  public:
+    explicit TFramedDlg(QWidget *owner = nullptr) : TQuarnellForm(owner), Frame(new TSessionFrame(new QWidget(this))) {}
+    void SyncWithDb() override { SessionAtLoad = Frame->Session; }
+    TSessionFrame *Frame;
+    TOracleSession *SessionAtLoad = nullptr;
+  };
+  std::unique_ptr<TFramedDlg> dlg(CreateForm<TFramedDlg>());
+  dlg->SetSession(&Session());
+  EXPECT_EQ(dlg->SessionAtLoad, &Session()) << "a frame nested in a panel gets it too";
+}

@@ -1,6 +1,7 @@
 #include "tests/support/db/FaultSweep.h"
 
 #include "platform/oracle/Session.h"
+#include "tests/support/Printers.h"
 #include "tests/support/db/TestDatabase.h"
 
 #include <gtest/gtest.h>
