@@ -4,6 +4,7 @@
 #include "shell/MainForm.h"
 #include "shell/OracleLogonForm.h"
 #include "shell/core/DataNode.h"
+#include "shell/core/ImageModule.h"
 #include "shell/core/MainDataModule.h"
 #include "shell/core/TreeStrings.h"
 #include "tests/shell/DemoMainWindow.h"
@@ -13,8 +14,10 @@
 #include "users/UserManager.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -223,14 +226,39 @@ TEST_F(TreeLoadersTest, IssnCentersReloadAtEveryClickWhileCollapsed)
   EXPECT_EQ(centers->Count(), 1);
 }
 
+TEST_F(TreeLoadersTest, StatusDisplaysWithoutStatusesLoadNothingAndLoseTheirExpandButton)
+{
+  connect();
+  TTreeNode *statuses = globalNode(QStringLiteral("99999999106"));
+  ASSERT_NE(statuses, nullptr);
+  ASSERT_TRUE(statuses->HasChildren());
+  // By the mouse on the expand button: the expansion clicks, the click loads and expands.
+  Form->GlobalSettingsTree->expandItem(statuses);
+  EXPECT_EQ(statuses->Count(), 0);
+  EXPECT_FALSE(statuses->Expanded());
+  EXPECT_FALSE(statuses->HasChildren());
+  // A click on the node itself, as after a rebuild.
+  Form->BuildAllTrees();
+  statuses = globalNode(QStringLiteral("99999999106"));
+  click(statuses);
+  EXPECT_EQ(statuses->Count(), 0);
+  EXPECT_FALSE(statuses->HasChildren());
+  EXPECT_TRUE(Scripted().Messages().isEmpty());
+}
+
 TEST_F(TreeLoadersTest, ArrowKeysAndExpansionLoadAsAClickDoes)
 {
   connect();
   TTreeNode *locations = globalNode(QStringLiteral("99999999104"));
   Form->GlobalSettingsTree->SetSelected(locations);
-  Form->TreeViewKeyUp(Form->GlobalSettingsTree, 37); // left: nothing
+  const auto release = [&](int key) {
+    QKeyEvent event(QEvent::KeyRelease, key, Qt::NoModifier);
+    QCoreApplication::sendEvent(Form->GlobalSettingsTree, &event);
+  };
+  release(Qt::Key_Left);
+  release(40); // the arrow's number on another system is no key here
   EXPECT_EQ(locations->Count(), 0);
-  Form->TreeViewKeyUp(Form->GlobalSettingsTree, 40);
+  release(Qt::Key_Down);
   EXPECT_EQ(locations->Count(), 2);
 
   TTreeNode *statuses = globalNode(QStringLiteral("99999999106"));
@@ -240,6 +268,48 @@ TEST_F(TreeLoadersTest, ArrowKeysAndExpansionLoadAsAClickDoes)
   statuses->Expand(false);
   EXPECT_EQ(Form->GlobalSettingsTree->Selected(), statuses);
   EXPECT_EQ(statuses->Count(), 1);
+}
+
+TEST_F(TreeLoadersTest, SortingLocationsByNumberRebuildsTheirTreesAsTheLogOnGaveThem)
+{
+  connect();
+  EXPECT_TRUE(Form->LocationsSortedByName->isChecked());
+  TTreeNode *locations = globalNode(QStringLiteral("99999999104"));
+  click(locations);
+  ASSERT_EQ(locations->Count(), 2);
+
+  Form->LocationsSortedByNumber->trigger();
+  EXPECT_FALSE(Form->LocationsSortedByName->isChecked());
+  EXPECT_TRUE(Form->LocationsSortedByNumber->isChecked());
+  EXPECT_EQ(Module.LocationOrderBy, "LOCATION_ID");
+  // Rebuilt: the libraries are read again on the next click; nodes the log-on removed stay away.
+  locations = globalNode(QStringLiteral("99999999104"));
+  ASSERT_NE(locations, nullptr);
+  EXPECT_EQ(locations->Count(), 0);
+  EXPECT_EQ(globalNode(QStringLiteral("99999999108")), nullptr)
+      << "Institutions is for institution-wide users";
+
+  // Choosing the checked order again keeps it chosen.
+  Form->LocationsSortedByNumber->trigger();
+  EXPECT_TRUE(Form->LocationsSortedByNumber->isChecked());
+  EXPECT_FALSE(Form->LocationsSortedByName->isChecked());
+  Form->LocationsSortedByName->trigger();
+  EXPECT_TRUE(Form->LocationsSortedByName->isChecked());
+  EXPECT_FALSE(Form->LocationsSortedByNumber->isChecked());
+  EXPECT_EQ(Module.LocationOrderBy, "UPPER(NAME)");
+}
+
+TEST_F(TreeLoadersTest, GroupsAndUsersShowTheImagesOfTheImageModule)
+{
+  TQuarnellImageModule images;
+  Form->UseImageModule(images);
+  connect();
+  TTreeNode *profiles = globalNode(QStringLiteral("99999999122"));
+  click(profiles);
+  ASSERT_EQ(profiles->Count(), 1);
+  EXPECT_EQ(profiles->icon(0).cacheKey(), images.MainFormImageList[3].cacheKey());
+  EXPECT_EQ(profiles->Item(0)->icon(0).cacheKey(), images.MainFormImageList[0].cacheKey());
+  EXPECT_FALSE(profiles->Item(0)->Item(0)->icon(0).isNull()) << "a user";
 }
 
 } // namespace
