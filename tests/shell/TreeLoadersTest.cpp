@@ -177,6 +177,7 @@ TEST_F(TreeLoadersTest, UserZeroHasItsOwnImage)
 
 TEST_F(TreeLoadersTest, StatusDisplaysListTheInstitutionsStatusesOnceAndExpand)
 {
+  exec(QStringLiteral("delete from ITEM_STATUS"));
   const QString status = QStringLiteral("insert into ITEM_STATUS (ITEM_STATUS_ID, STATUS_CODE, NAME, "
                                         "INSTITUTION_ID) values (%1, %2, '%3', %4)");
   exec(status.arg(3).arg(1).arg("On Shelf").arg(1));
@@ -228,6 +229,7 @@ TEST_F(TreeLoadersTest, IssnCentersReloadAtEveryClickWhileCollapsed)
 
 TEST_F(TreeLoadersTest, StatusDisplaysWithoutStatusesLoadNothingAndLoseTheirExpandButton)
 {
+  exec(QStringLiteral("delete from ITEM_STATUS"));
   connect();
   TTreeNode *statuses = globalNode(QStringLiteral("99999999106"));
   ASSERT_NE(statuses, nullptr);
@@ -248,6 +250,7 @@ TEST_F(TreeLoadersTest, StatusDisplaysWithoutStatusesLoadNothingAndLoseTheirExpa
 
 TEST_F(TreeLoadersTest, ArrowKeysAndExpansionLoadAsAClickDoes)
 {
+  exec(QStringLiteral("delete from ITEM_STATUS"));
   connect();
   TTreeNode *locations = globalNode(QStringLiteral("99999999104"));
   Form->GlobalSettingsTree->SetSelected(locations);
@@ -310,6 +313,23 @@ TEST_F(TreeLoadersTest, GroupsAndUsersShowTheImagesOfTheImageModule)
   EXPECT_EQ(profiles->icon(0).cacheKey(), images.MainFormImageList[3].cacheKey());
   EXPECT_EQ(profiles->Item(0)->icon(0).cacheKey(), images.MainFormImageList[0].cacheKey());
   EXPECT_FALSE(profiles->Item(0)->Item(0)->icon(0).isNull()) << "a user";
+}
+
+TEST_F(TreeLoadersTest, TheDemoInstitutionHasStatusesAndALockOutLimit)
+{
+  connect();
+  TTreeNode *statuses = globalNode(QStringLiteral("99999999106"));
+  click(statuses);
+  EXPECT_EQ(children(statuses),
+            (QStringList{"At the Bindery [104 99999999106 -1]", "Available [101 99999999106 -1]",
+                         "Checked Out [102 99999999106 -1]", "In Transit [103 99999999106 -1]"}));
+  TOracleQuery query;
+  query.SetSession(Module.MainSession);
+  query.SQL().Add(
+      QStringLiteral("select VALUE from SYSTEM_NUMERIC where PARAMETER_ID = 103 and INSTITUTION_ID is null"));
+  query.Execute();
+  ASSERT_FALSE(query.Eof());
+  EXPECT_GT(query.FieldAsInteger(QStringLiteral("VALUE")), 0);
 }
 
 } // namespace
