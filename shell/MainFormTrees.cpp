@@ -104,7 +104,8 @@ void TMainForm::runClickHandler(TTreeView *tree)
 
 void TMainForm::TreeViewKeyUp(TTreeView *tree, int key)
 {
-  if (key != Qt::Key_Up && key != Qt::Key_Down)
+  // The Acquisitions and ASR trees load nothing on the arrow keys.
+  if ((key != Qt::Key_Up && key != Qt::Key_Down) || tree == AcquisitionsTree || tree == ASRTree)
     return;
   runClickHandler(tree);
 }
