@@ -1,7 +1,8 @@
 // Sets up this machine for the tool, as an installation does: the Oracle client keys under
-// HKEY_LOCAL_MACHINE that the start-up check reads (written only when absent), and optionally a
-// database alias. The client layer is part of the tool, so the client's home is the folder above
-// the program's, whose "bin" is the program's folder.
+// HKEY_LOCAL_MACHINE that the start-up check reads (written when absent, pointed at this build when
+// they name another build of the tool), and optionally a database alias. The client layer is part
+// of the tool, so the client's home is the folder above the program's, whose "bin" is the
+// program's folder.
 //
 //   quarnell_setup [ALIAS PATH]
 //
@@ -17,10 +18,29 @@
 
 namespace {
 
+// Whether the folder is the installation prefix of a build of this tool (or one that is gone), not
+// an Oracle client of its own.
+bool isToolBuild(const QString &folder)
+{
+  const QDir dir(folder);
+  return !dir.exists() || QFileInfo::exists(dir.filePath(QStringLiteral("app/quarnell"))) ||
+         QFileInfo::exists(dir.filePath(QStringLiteral("app/quarnell_setup")));
+}
+
+// A missing key is written whole; one that names another build of the tool (a second clone or build
+// folder) is pointed at this one, so that the program started next finds its client. A key of a
+// real client installation is left alone.
 void writeClientKey(TRegistry &registry, const QString &key, const QString &oracleHome)
 {
-  if (registry.KeyExists(key))
+  if (registry.KeyExists(key)) {
+    registry.OpenKey(key, false);
+    const QString current = QDir::cleanPath(
+        registry.ReadString(QStringLiteral("ORACLE_HOME")).replace(QLatin1Char('\\'), QLatin1Char('/')));
+    if (current.isEmpty() || (current != oracleHome && isToolBuild(current)))
+      registry.WriteString(QStringLiteral("ORACLE_HOME"), oracleHome);
+    registry.CloseKey();
     return;
+  }
   registry.OpenKey(key, true);
   registry.WriteString(QStringLiteral("NLS_LANG"), QStringLiteral("AMERICAN_AMERICA.AL32UTF8"));
   registry.WriteString(QStringLiteral("ORACLE_HOME"), oracleHome);

@@ -12,19 +12,19 @@ namespace {
 
 const char *const TenTwoSix = "10 2 6";
 
-// A decimal byte value 0..255; false for anything else.
+// A decimal byte value 0..255, leading zeros allowed ("0065"); false for anything else.
 bool readByte(const QString &token, char &byte)
 {
-  if (token.isEmpty() || token.size() > 3)
+  if (token.isEmpty())
     return false;
   int value = 0;
   for (QChar c : token) {
     if (c < QLatin1Char('0') || c > QLatin1Char('9'))
       return false;
     value = value * 10 + (c.unicode() - '0');
+    if (value > 255)
+      return false;
   }
-  if (value > 255)
-    return false;
   byte = static_cast<char>(value);
   return true;
 }
@@ -260,8 +260,8 @@ QByteArray TCharMapper::MapBytes(const QByteArray &text)
   const TCharMappingRule *chain = nullptr;
   QByteArray chainWindow;
   while (position < text.size()) {
-    const QByteArray window = QByteArray::fromRawData(text.constData() + position,
-                                                      std::min<qsizetype>(FMaxMatchLength, text.size() - position));
+    const QByteArray window = QByteArray::fromRawData(
+        text.constData() + position, std::min<qsizetype>(FMaxMatchLength, text.size() - position));
     const TCharMappingRule *rule = ChooseRule(window);
     if (rule && rule->Action == QLatin1String("ALT")) {
       chain = rule;

@@ -1,5 +1,7 @@
 #include "foundation/HtmlDocument.h"
 
+#include "foundation/DataModule.h"
+#include "foundation/Translator.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Dialogs.h"
@@ -202,6 +204,20 @@ bool THTMLDocument::write(const QString &fileName) const
   return file.flush();
 }
 
+// The message belongs to the main data module, which translates it; without that module the
+// text is shown as it is.
+void THTMLDocument::showUserLacksPermissionToSave()
+{
+  const QString name = QStringLiteral("UserLacksPermissionToSaveMessage");
+  for (const TDataModule *dataModule : TDataModule::DataModules()) {
+    if (dataModule->FindComponent(name)) {
+      TStringTranslator::ShowModuleMessage(dataModule, name, mtError, mbOK, 0);
+      return;
+    }
+  }
+  MessageDlg(UserLacksPermissionToSaveMessage, mtError, mbOK, 0);
+}
+
 void THTMLDocument::SaveAndOpen()
 {
   const QString folder = QDir::currentPath();
@@ -216,7 +232,7 @@ void THTMLDocument::SaveAndOpen()
     fileName = dialog.FileName;
     if (write(fileName))
       break;
-    MessageDlg(UserLacksPermissionToSaveMessage, mtError, mbOK, 0);
+    showUserLacksPermissionToSave();
   }
   if (!ui::Interact().OpenDocument(fileName))
     throw Exception(

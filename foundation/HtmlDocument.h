@@ -125,6 +125,7 @@ public:
   THTMLBody Body;
 
 private:
+  static void showUserLacksPermissionToSave();
   bool write(const QString &fileName) const;
 };
 

@@ -15,9 +15,12 @@
 #include "shell/TreeBuilders.h"
 #include "shell/core/DataNode.h"
 #include "shell/core/DialogFactory.h"
+#include "shell/core/ImageModule.h"
 #include "shell/core/MainDataModule.h"
 #include "shell/core/QuarnellForm.h"
 
+#include <QActionGroup>
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -128,10 +131,17 @@ TMainForm::TMainForm(const QStringList &parameters, QWidget *owner) : TForm(owne
   SetHelpContext(223);
   QFont windowFont(QStringLiteral("Arial"));
   windowFont.setPixelSize(11);
+  // The window's font is the program's: its menus, dialogs and message boxes use it too.
+  FSavedApplicationFont = QApplication::font();
+  QApplication::setFont(windowFont);
   setFont(windowFont);
   setWindowFlags(Qt::Window);
-  resize(437, 392);
   CreateComponents();
+  // The menus are windows of their own: they follow the window's font as its controls do.
+  for (QMenu *menu : findChildren<QMenu *>())
+    menu->setAttribute(Qt::WA_WindowPropagation);
+  // Large enough for the six tabs in the window's font.
+  resize(QSize(437, 392).expandedTo(minimumSizeHint()));
   MainForm = this;
   MainWindowServices = this;
   MainWindowConnection = this;
@@ -145,6 +155,7 @@ TMainForm::~TMainForm()
     MainWindowServices = nullptr;
   if (MainWindowConnection == this)
     MainWindowConnection = nullptr;
+  QApplication::setFont(FSavedApplicationFont);
 }
 
 void TMainForm::CreateComponents()
@@ -169,7 +180,9 @@ void TMainForm::CreateComponents()
   InstitutionCombo->SetAutoSizeDropDown(true);
   institutionRow->addWidget(InstitutionLabel);
   institutionRow->addWidget(InstitutionDataLabel);
-  institutionRow->addWidget(InstitutionCombo, 1);
+  institutionRow->addWidget(InstitutionCombo);
+  // The institution stands next to its label, whichever of the two shows it.
+  institutionRow->addStretch(1);
   InstitutionLabel->hide();
   InstitutionDataLabel->hide();
   InstitutionCombo->hide();
@@ -181,6 +194,8 @@ void TMainForm::CreateComponents()
   panelLayout->setContentsMargins(8, 8, 8, 8);
   PageControl = new QTabWidget(Panel1);
   PageControl->setObjectName(QStringLiteral("PageControl"));
+  // Every tab shows: the window is never narrower than the tabs.
+  PageControl->setUsesScrollButtons(false);
   panelLayout->addWidget(PageControl, 1);
   GlobalSettingsTree =
       AddTreeTab(GlobalSettingsTab, QStringLiteral("GlobalSettingsTab"), QStringLiteral("Global Settings"),
@@ -241,9 +256,25 @@ void TMainForm::CreateComponents()
   CheckDBConnectionTimer->setObjectName(QStringLiteral("CheckDBConnectionTimer"));
   CheckDBConnectionTimer->setInterval(5000);
   ui::OnEvent(CheckDBConnectionTimer, &QTimer::timeout, this, [this] { CheckDBConnectionTimerTimer(); });
-  ui::OnEvent(ConnectMainMenuItem, &QAction::triggered, this, [this] { ConnectMainMenuItemClick(); });
   FontDialog = new TFontDialog(this);
   FontDialog->setObjectName(QStringLiteral("FontDialog"));
+  FontDialog->OnApply = [this](const QFont &chosen) { FontDialogApply(chosen); };
+  ui::OnEvent(ConnectMainMenuItem, &QAction::triggered, this, [this] { ConnectMainMenuItemClick(); });
+  ui::OnEvent(ExitMainMenuItem, &QAction::triggered, this, [this] { ExitMainMenuItemClick(); });
+  connectNotBuilt(UpdatePermissionsMainMenuItem, QStringLiteral("the permission import"));
+  connectNotBuilt(CopyParametersMainMenuItem, QStringLiteral("the Parameter Copy Utility dialog"));
+  connectNotBuilt(MARCViewEditorMenuItem, QStringLiteral("the MARC View Editor dialog"));
+  connectNotBuilt(About1, QStringLiteral("the About dialog"));
+  const std::pair<QAction *, QWidget *> systemItems[] = {
+      {GeneralSettings1, GlobalSettingsTab}, {OPAC1, OPACTab},
+      {Circulation1, CirculationTab},        {Cataloging1, CatalogingTab},
+      {Acquisitions1, AcquisitionsTab},      {ASRMenuItem, ASRTab}};
+  for (const auto &[item, tab] : systemItems)
+    ui::OnEvent(item, &QAction::triggered, this, [this, tab = tab] { PageControl->setCurrentWidget(tab); });
+  ui::OnEvent(FontMenuItem, &QAction::triggered, this, [this] { FontMenuItemClick(); });
+  ui::OnEvent(LocationsSortedByName, &QAction::triggered, this, [this] { LocationsSortedByNameClick(); });
+  ui::OnEvent(LocationsSortedByNumber, &QAction::triggered, this, [this] { LocationsSortedByNumberClick(); });
+  HelpPermissionsAction->SetOnExecute([this] { HelpPermissionsActionExecute(); });
   OpenFileDialog = new TOpenDialog(this);
   OpenFileDialog->setObjectName(QStringLiteral("OpenFileDialog"));
 
@@ -297,6 +328,10 @@ void TMainForm::CreateMainMenu()
   LocationsSortedByNumber =
       addItem(LocationSort, QStringLiteral("LocationsSortedByNumber"), QStringLiteral("Number"));
   LocationsSortedByNumber->setCheckable(true);
+  // One of the two orders is chosen at a time.
+  auto *locationOrders = new QActionGroup(LocationSort);
+  locationOrders->addAction(LocationsSortedByName);
+  locationOrders->addAction(LocationsSortedByNumber);
   LanguageMenuItem = addMenu(Options1, QStringLiteral("LanguageMenuItem"), QStringLiteral("&Language"));
   for (const char *language : MenuLanguages)
     addItem(LanguageMenuItem, QString::fromLatin1(language) + QStringLiteral("MenuItem"),
@@ -315,9 +350,11 @@ void TMainForm::CreatePopupMenus()
     ui::SetHelpContext(popup, helpContext);
     return popup;
   };
-  // "What's This?" with its shortcut, then a separator.
-  const auto addWhatsThis = [](TPopupMenu *popup, const QString &name) {
-    popup->AddWhatsThisItem(name)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F1));
+  // "What's This?", with its shortcut where the menu has one, then a separator.
+  const auto addWhatsThis = [](TPopupMenu *popup, const QString &name, bool shortcut = true) {
+    QAction *item = popup->AddWhatsThisItem(name);
+    if (shortcut)
+      item->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F1));
     popup->addSeparator();
   };
 
@@ -374,9 +411,9 @@ void TMainForm::CreatePopupMenus()
   WhatsThisPopupMenu->AddWhatsThisItem(QStringLiteral("WhatsThisMenuItem"));
 
   AcquisitionsPopupMenu = newPopup(QStringLiteral("AcquisitionsPopupMenu"), true, 0);
-  addWhatsThis(AcquisitionsPopupMenu, QStringLiteral("AcqWhatsThisMenuItem"));
+  addWhatsThis(AcquisitionsPopupMenu, QStringLiteral("AcqWhatsThisMenuItem"), false);
   CatalogingPopupMenu = newPopup(QStringLiteral("CatalogingPopupMenu"), true, 0);
-  addWhatsThis(CatalogingPopupMenu, QStringLiteral("CatWhatsThisMenuItem"));
+  addWhatsThis(CatalogingPopupMenu, QStringLiteral("CatWhatsThisMenuItem"), false);
 }
 
 void TMainForm::CreateMessages()
@@ -521,14 +558,22 @@ bool TMainForm::CheckOracleClient()
   }
 
   const QString bin = oracleHome + QStringLiteral("\\bin");
-  // The path is read into a buffer of 10,000 characters with its terminating null.
+  const QString binFolder = clientPath(bin);
+  const QString clientLibrary = clientPath(bin + QStringLiteral("\\oci.dll"));
+  // The path is read into a buffer of 10,000 characters with its terminating null. The program's
+  // own folder is searched before the PATH, so a client there is found without it.
   const QString path = qEnvironmentVariable("PATH").left(9999);
-  if (!path.toUpper().contains(clientPath(bin).toUpper())) {
-    ShowMessage(OracleNotFoundMessage, mtError, mbOK);
+  if (binFolder != Application().ProgramDir() && !path.toUpper().contains(binFolder.toUpper())) {
+    // The message names the folder it is about.
+    MessageDlg(QDir::toNativeSeparators(binFolder) +
+                   TStringTranslator::TranslateFormMessage(this, OracleNotFoundMessage),
+               mtError, mbOK, 0);
     result = false;
   }
-  if (!QFileInfo::exists(clientPath(bin + QStringLiteral("\\oci.dll")))) {
-    ShowMessage(OracleNotInstalledMessage, mtError, mbOK);
+  if (!QFileInfo::exists(clientLibrary)) {
+    MessageDlg(TStringTranslator::TranslateFormMessage(this, OracleNotInstalledMessage) +
+                   QStringLiteral(" (") + QDir::toNativeSeparators(clientLibrary) + QStringLiteral(")"),
+               mtError, mbOK, 0);
     result = false;
   }
 
@@ -622,11 +667,19 @@ void TMainForm::LoadCharMapper()
 
 void TMainForm::ConnectMainMenuItemClick()
 {
+  const bool wasInstitutionWide = InstitutionWideUser;
+  const bool wasRoot = RootUser;
   InstitutionWideUser = false;
   RootUser = false;
   try {
-    if (!MainDM->Connect())
+    if (!MainDM->Connect()) {
+      // A log-on cancelled while connected keeps the one in place, with its trees.
+      if (MainDM->AppLoggedOn && MainDM->MainSession->Connected()) {
+        InstitutionWideUser = wasInstitutionWide;
+        RootUser = wasRoot;
+      }
       return;
+    }
     GlobalSettingsTree->setCursor(Qt::WaitCursor);
     if (MainDM->UserId != 0)
       RootUser = MainDM->PrimaryGroupName.toUpper().contains(QStringLiteral("ROOT"));
@@ -729,4 +782,81 @@ void TMainForm::CheckDBConnectionTimerTimer()
   SetConnectedMenusEnabled(false);
   StatusBar->SetSimpleText(QStringLiteral("NOT CONNECTED"));
   PageControl->setCurrentWidget(GlobalSettingsTab);
+}
+
+void TMainForm::ExitMainMenuItemClick()
+{
+  close();
+}
+
+void TMainForm::connectNotBuilt(QAction *item, const QString &what)
+{
+  ui::OnEvent(item, &QAction::triggered, this, [this, item, what] {
+    StatusBar->SetSimpleText(item->text().remove(QLatin1Char('&')) + QStringLiteral(": ") + what +
+                             QStringLiteral(" is not in this version yet."));
+  });
+}
+
+void TMainForm::LocationsSortedByNameClick()
+{
+  LocationsSortedByName->setChecked(true);
+  LocationsSortedByNumber->setChecked(false);
+  MainDM->LocationOrderBy = QStringLiteral("UPPER(NAME)");
+  rebuildLocationTrees();
+}
+
+void TMainForm::LocationsSortedByNumberClick()
+{
+  LocationsSortedByName->setChecked(false);
+  LocationsSortedByNumber->setChecked(true);
+  MainDM->LocationOrderBy = QStringLiteral("LOCATION_ID");
+  rebuildLocationTrees();
+}
+
+void TMainForm::rebuildLocationTrees()
+{
+  // Before a log-on the trees hold only their root nodes: the order applies from the log-on on.
+  if (!MainDM->AppLoggedOn || !MainDM->MainSession->Connected())
+    return;
+  GlobalSettingsTree->setCursor(Qt::WaitCursor);
+  struct RestoreCursor {
+    QWidget *tree;
+    ~RestoreCursor() { tree->unsetCursor(); }
+  } restore{GlobalSettingsTree};
+  const TTreeSortSettings settings = TreeSortSettings();
+  QuarnellTreeUtil::BuildTree(GlobalSettingsTree, TModuleTree::GlobalSettings, settings);
+  // The rebuilt tree offers no more than the log-on gave it.
+  if (!MainDM->IsIssnVersion)
+    RemoveNodeByKey(QStringLiteral("99999999109"), GlobalSettingsTree);
+  if (!InstitutionWideUser)
+    RemoveNodeByKey(QStringLiteral("99999999108"), GlobalSettingsTree);
+  if (!MainDM->WynDatabase)
+    RemoveNodeByKey(QStringLiteral("99999999131"), GlobalSettingsTree);
+  QuarnellTreeUtil::BuildTree(CatalogingTree, TModuleTree::Cataloging, settings);
+  QuarnellTreeUtil::BuildTree(CirculationTree, TModuleTree::Circulation, settings);
+}
+
+void TMainForm::FontMenuItemClick()
+{
+  FontDialog->Font = font();
+  if (FontDialog->Execute())
+    FontDialogApply(FontDialog->Font);
+}
+
+void TMainForm::FontDialogApply(const QFont &chosen)
+{
+  QApplication::setFont(chosen);
+  setFont(chosen);
+}
+
+void TMainForm::HelpPermissionsActionExecute()
+{
+  ui::HelpCommand(QDir(Application().ProgramDir()).filePath(QStringLiteral("PERMISSIONS.HLP")),
+                  ui::HelpContents, 0);
+}
+
+void TMainForm::UseImageModule(const TQuarnellImageModule &imageModule)
+{
+  GlobalSettingsTree->SetImages(imageModule.MainFormImageList);
+  PageControl->setTabIcon(PageControl->indexOf(ASRTab), imageModule.MainFormImageList.value(5));
 }

@@ -15,6 +15,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QMenuBar>
+#include <QSet>
 #include <QStringList>
 #include <QTabWidget>
 #include <QTimer>
@@ -23,6 +24,7 @@
 class TCharMapper;
 class TDruxComboBox;
 class TLanguageAction;
+class TQuarnellImageModule;
 
 class TMainForm : public TForm, public IMainWindowServices, public IMainWindowConnection {
   Q_OBJECT
@@ -182,6 +184,10 @@ public:
   // Opens the selected node of the tree (double-click, Enter, Modify): the dialog registered for
   // its kind, in Modify mode, with the node and the current institution as its context.
   void DispatchSelectedNode(TTreeView *tree);
+  // Options > Sort Locations By: the order of every location list, and the trees that show
+  // locations rebuilt in it while logged on.
+  void LocationsSortedByNameClick();
+  void LocationsSortedByNumberClick();
   // Child loaders: each one fills the node it is given with record nodes in the order of its source.
   void LoadUserProfiles(TTreeNode *node);
   void LoadRootGroups(TTreeNode *node);
@@ -197,6 +203,17 @@ public:
   // The watchdog tick: a lost connection is reported once and puts the window into the
   // not-connected state.
   void CheckDBConnectionTimerTimer();
+
+  // File > Exit closes the window as its close box does.
+  void ExitMainMenuItemClick();
+  // Options > Font: the window's font, which every window of the program uses, becomes the one
+  // chosen; Apply takes it at once.
+  void FontMenuItemClick();
+  void FontDialogApply(const QFont &font);
+  // Help > Permissions Help: the contents of the permissions help file of the program's folder.
+  void HelpPermissionsActionExecute();
+  // The images of the Global Settings tree and of the module tabs.
+  void UseImageModule(const TQuarnellImageModule &imageModule);
 
   // The mapper of the tree captions' sort keys: "mapfile.map" of the current folder, else of the
   // program's folder. A file that cannot be read is reported and the captions sort as they are.
@@ -237,6 +254,12 @@ private:
   // in-context mode.
   void ApplyCommandLine();
   TModalResult ShowMessage(const TMessageString *message, int dlgType, TMsgDlgButtons buttons);
+  // Runs the tree's click handler; an expansion that the handler causes does not run it again.
+  void runClickHandler(TTreeView *tree);
+  // Rebuilds the trees that show locations, in the current location order.
+  void rebuildLocationTrees();
+  // A menu command whose dialog this program does not have yet says so in the status bar.
+  void connectNotBuilt(QAction *item, const QString &what);
 
   QStringList FParameters;
   // The MARC record writer shows the subfield delimiters.
@@ -244,6 +267,9 @@ private:
   bool FOracleClientUsable = true;
   std::unique_ptr<TCharMapper> FCharMapper;
   bool FCharMapperLoaded = false;
+  QSet<TTreeView *> FTreesInClick;
+  // The application's font before this window made its own the application's.
+  QFont FSavedApplicationFont;
 };
 
 // The main window of the program, set when the program creates it.

@@ -34,6 +34,13 @@ TTreeNode *addRecordNode(TTreeView *tree, TTreeNode *parent, const QString &id, 
   return node;
 }
 
+// A loader that found nothing leaves its node without an expand button.
+void markLoaded(TTreeNode *node)
+{
+  if (node && node->Count() == 0)
+    node->SetHasChildren(false);
+}
+
 bool isStatic(const IDataNode *data)
 {
   return data && data->GetId() == data->GetTypeKey();
@@ -77,26 +84,37 @@ TTreeSortSettings TMainForm::TreeSortSettings() const
 void TMainForm::TreeViewClick(TTreeView *tree)
 {
   const int countBefore = tree->Count();
-  if (tree == GlobalSettingsTree)
-    GlobalTreeClick();
+  runClickHandler(tree);
   if (tree->Count() != countBefore && tree->Selected())
     QuarnellTreeUtil::SortChildren(tree, tree->Selected(), TreeSortSettings());
 }
 
-void TMainForm::TreeViewKeyUp(TTreeView *tree, int key)
+void TMainForm::runClickHandler(TTreeView *tree)
 {
-  constexpr int vkUp = 38;
-  constexpr int vkDown = 40;
-  if (key != vkUp && key != vkDown)
-    return;
+  // A click handler may expand the node it loads; that expansion must not click again.
+  FTreesInClick.insert(tree);
+  struct Leave {
+    QSet<TTreeView *> &trees;
+    TTreeView *tree;
+    ~Leave() { trees.remove(tree); }
+  } leave{FTreesInClick, tree};
   if (tree == GlobalSettingsTree)
     GlobalTreeClick();
+}
+
+void TMainForm::TreeViewKeyUp(TTreeView *tree, int key)
+{
+  // The Acquisitions and ASR trees load nothing on the arrow keys.
+  if ((key != Qt::Key_Up && key != Qt::Key_Down) || tree == AcquisitionsTree || tree == ASRTree)
+    return;
+  runClickHandler(tree);
 }
 
 void TMainForm::TreeExpanding(TTreeView *tree, TTreeNode *node, bool &allow)
 {
   tree->SetSelected(node);
-  TreeViewClick(tree);
+  if (!FTreesInClick.contains(tree))
+    TreeViewClick(tree);
   allow = true;
 }
 
@@ -130,6 +148,7 @@ void TMainForm::LoadUserProfiles(TTreeNode *node)
   LoadRootGroups(node);
   if (node->Count() > 0)
     LoadGroupBranch(node->getFirstChild());
+  markLoaded(node);
 }
 
 void TMainForm::LoadRootGroups(TTreeNode *node)
@@ -227,6 +246,7 @@ void TMainForm::LoadLibraryNodes()
       addRecordNode(GlobalSettingsTree, libraryNode, QString::number(location->LocationId), subLocationKey,
                     location->Name, noImage);
   }
+  markLoaded(target);
 }
 
 // Loads under the selected node, whichever node it is given.
@@ -245,6 +265,7 @@ void TMainForm::LoadStatusNodes(TTreeNode * /*node*/)
   for (query.Execute(); !query.Eof(); query.Next())
     addRecordNode(GlobalSettingsTree, selected, query.FieldAsString(QStringLiteral("ITEM_STATUS_ID")),
                   statusDisplaysKey, query.FieldAsString(QStringLiteral("NAME")), noImage);
+  markLoaded(selected);
 }
 
 void TMainForm::LoadIssnCenterNodes(TTreeNode *node)
@@ -257,4 +278,5 @@ void TMainForm::LoadIssnCenterNodes(TTreeNode *node)
                                      center.IssnCenterName, noImage);
     child->SetStateIndex(noImage);
   }
+  markLoaded(node);
 }

@@ -4,6 +4,7 @@
 #include "platform/oracle/OracleError.h"
 #include "platform/oracle/Session.h"
 #include "platform/registry/Registry.h"
+#include "shell/MainForm.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -108,6 +109,12 @@ TOracleLogonForm::TOracleLogonForm(QWidget *owner) : TForm(owner)
   ConnectionFailedMessage = new TMessageString(
       QStringLiteral("ConnectionFailedMessage"),
       QStringLiteral("Failed to establish a connection. The previous connection will be restored."), this);
+
+  // "What's This?" on any control shows its help through the main window's pop-up menu.
+  if (MainForm)
+    for (QObject *component : Components())
+      if (auto *control = qobject_cast<QWidget *>(component))
+        ui::SetPopupMenu(control, MainForm->WhatsThisPopupMenu);
 }
 
 void TOracleLogonForm::Register()

@@ -4,6 +4,7 @@
 #include "platform/ui/Application.h"
 #include "shell/MainForm.h"
 #include "shell/OracleLogonForm.h"
+#include "shell/core/ImageModule.h"
 #include "shell/core/MainDataModule.h"
 #include "shell/core/TreeStrings.h"
 #include "users/UserManager.h"
@@ -25,6 +26,8 @@ int RunProgram(const QStringList &parameters)
   QPointer<TMainForm> mainForm = CreateForm<TMainForm>(parameters);
   TMainDM mainDM;
   MainDM = &mainDM;
+  TQuarnellImageModule imageModule;
+  mainForm->UseImageModule(imageModule);
   TGeneralDataModule generalDataModule;
   TTreeStringsDataModule treeStrings;
   TreeStringsDataModule = &treeStrings;

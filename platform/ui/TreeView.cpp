@@ -93,8 +93,13 @@ void TTreeNode::Expand(bool recursive)
   TTreeView *tree = TreeView();
   if (!tree)
     return;
-  if (!isExpanded() && HasChildren() && tree->CanExpand(this))
-    tree->setExpandedByProgram(this, true);
+  if (!isExpanded() && HasChildren() && tree->CanExpand(this)) {
+    // OnExpanding may have found nothing to add: the node then loses its expand button.
+    if (childCount() == 0)
+      SetHasChildren(false);
+    else
+      tree->setExpandedByProgram(this, true);
+  }
   if (recursive && isExpanded()) {
     // The handlers may add or delete children: walk a snapshot that is checked as it goes.
     QList<QTreeWidgetItem *> children;
@@ -350,7 +355,11 @@ void TTreeView::viewExpanded(QTreeWidgetItem *item)
   auto *node = static_cast<TTreeNode *>(item);
   bool allow = false;
   ui::RunHandler([&] { allow = CanExpand(node); });
-  if (!allow && node->treeWidget() == this)
+  if (node->treeWidget() != this)
+    return;
+  if (allow && node->childCount() == 0)
+    node->SetHasChildren(false);
+  if (!allow || node->childCount() == 0)
     setExpandedByProgram(node, false);
 }
 

@@ -53,7 +53,7 @@ public:
   bool Expanded() const { return isExpanded(); }
   // Expands the node (and, when recursive, every descendant) that has children or is marked as
   // having them, running the tree's OnExpanding for each node first; a node whose expansion is
-  // refused stays collapsed.
+  // refused stays collapsed, and one that still has no children then loses its expand button.
   void Expand(bool recursive);
   void Collapse(bool recursive);
   // Deletes the node with its subtree (the tree's OnDeletion runs for each node).

@@ -152,8 +152,13 @@ void TMainDM::showMessage(const TMessageString *message)
 bool TMainDM::Connect()
 {
   MainSession->Preferences.UseOCI7 = false;
+  const bool wasLoggedOn = MainSession->Connected() && AppLoggedOn;
   TLogonFormScope logon(MainSession, 0);
-  logon.Form()->ShowModal();
+  const TModalResult result = logon.Form()->ShowModal();
+
+  // Cancelled while connected: the log-on in place stays as it is, and nothing is rebuilt.
+  if (result != mrOk && wasLoggedOn && MainSession->Connected() && AppLoggedOn)
+    return false;
 
   // A refused staff user (or a cancelled first log-on) leaves no usable connection behind.
   if (!MainSession->Connected() || !AppLoggedOn) {

@@ -131,7 +131,8 @@ public:
 
   // File > Connect: the log-on form on the main session, the character-set check and a fresh
   // log-on. True only when the staff user was accepted; otherwise the session is left logged off
-  // (or at the previous log-on the form restored).
+  // (or at the previous log-on the form restored). A form cancelled while connected answers false
+  // and leaves the log-on in place untouched.
   bool Connect();
   // The staff part of the log-on, run by the log-on form once the database log-on succeeded.
   void ApplicationLogOn();

@@ -50,6 +50,7 @@ INSTANTIATE_TEST_SUITE_P(
     Rules, CharMapperCases,
     testing::Values(
         MapCase{"unmatched bytes are dropped", "65 -> PUT 97\n", "AxA", "aa"},
+        MapCase{"byte values with leading zeros", "0065 -> PUT 097\n", "AxA", "aa"},
         MapCase{"wildcard copies what no exact rule claims", "65 -> PUT 97\n. -> PUT .\n", "AbC", "abC"},
         MapCase{"longer rule wins", "65 -> PUT 49\n65 66 -> PUT 50\n", "AAB", "12"},
         MapCase{"exact rule beats a same-length wildcard rule that comes first",
@@ -130,7 +131,8 @@ TEST_F(CharMapperTest, RuleGrammar)
 
 TEST_F(CharMapperTest, UnreadableRulesFailTheLoad)
 {
-  for (const char *line : {"65 -> PUT x", "300 -> PUT 1", "65  66", "A -> PUT 1", "-> PUT 65"}) {
+  for (const char *line :
+       {"65 -> PUT x", "300 -> PUT 1", "0000300 -> PUT 1", "65  66", "A -> PUT 1", "-> PUT 65"}) {
     try {
       load(QByteArray("65 -> PUT 97\n  ") + line + "  \n");
       ADD_FAILURE() << line;

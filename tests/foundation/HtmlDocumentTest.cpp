@@ -1,6 +1,8 @@
 #include "foundation/HtmlDocument.h"
 #include "foundation/Composite.h"
+#include "foundation/DataModule.h"
 #include "platform/rtl/Exception.h"
+#include "platform/ui/Components.h"
 #include "tests/foundation/ForwardingInteraction.h"
 #include "tests/support/Printers.h"
 #include "tests/support/TestSupport.h"
@@ -280,6 +282,21 @@ TEST_F(HtmlSave, UnwritablePlaceSaysSoAndAsksAgainUntilWrittenOrCancelled)
   report.SaveAndOpen();
   EXPECT_EQ(Scripted().Messages().size(), 1);
   EXPECT_TRUE(Scripted().Requests(Request::Document).empty());
+}
+
+TEST_F(HtmlSave, ThePermissionMessageIsTheMainDataModulesTranslatedOne)
+{
+  // A data module that holds the message, in another language.
+  TDataModule mainModule;
+  mainModule.SetName(QStringLiteral("MainDM"));
+  new TMessageString(QStringLiteral("UserLacksPermissionToSaveMessage"),
+                     QStringLiteral("Sie duerfen hier nicht speichern."), &mainModule);
+  THTMLDocument report;
+  Scripted().AnswerFile(path(QStringLiteral("missing-folder/report.html")));
+  Scripted().AnswerMessage(mrOk);
+  Scripted().AnswerFile(QString());
+  report.SaveAndOpen();
+  EXPECT_EQ(Scripted().Messages(), QStringList{"Sie duerfen hier nicht speichern."});
 }
 
 TEST_F(HtmlSave, AReportThatCannotBeOpenedRaisesAndStaysWritten)

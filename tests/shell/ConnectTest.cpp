@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <set>
@@ -268,6 +269,46 @@ TEST(RemoveNodeByKey, DeletesTheFirstMatchInDisplayOrderWithItsSubtree)
   EXPECT_EQ(root->Count(), 1);
   TMainForm::RemoveNodeByKey("9", &tree);
   EXPECT_EQ(tree.Count(), 2);
+}
+
+TEST_F(ConnectTest, CancellingConnectWhileConnectedLeavesEverythingAsItWas)
+{
+  addInstitutionWideUser();
+  connect(QStringLiteral("wide"), StaffPassword);
+  ASSERT_TRUE(Module.MainSession->Connected());
+  ASSERT_TRUE(Form->InstitutionWideUser);
+  TTreeNode *locations = nullptr;
+  for (TTreeNode *node = Form->GlobalSettingsTree->GetFirstNode(); node && !locations; node = node->GetNext())
+    if (const IDataNode *data = QuarnellTreeUtil::DataNodeOf(node); data && data->GetId() == "99999999104")
+      locations = node;
+  ASSERT_NE(locations, nullptr);
+  locations->Expand(false);
+  ASSERT_TRUE(locations->Expanded());
+  ASSERT_EQ(locations->Count(), 2);
+  const int nodes = Form->GlobalSettingsTree->Count();
+
+  Scripted().ClearRequests();
+  Scripted().AnswerModal([](TForm &shown) { dynamic_cast<TOracleLogonForm &>(shown).CancelBtn->click(); });
+  Form->ConnectMainMenuItem->trigger();
+  EXPECT_TRUE(Scripted().Messages().isEmpty()) << Scripted().Messages().join("\n").toStdString();
+  EXPECT_TRUE(Module.MainSession->Connected());
+  EXPECT_TRUE(connectedMenusEnabled());
+  EXPECT_TRUE(Form->InstitutionWideUser);
+  EXPECT_EQ(Form->GlobalSettingsTree->Count(), nodes);
+  EXPECT_TRUE(locations->Expanded()) << "the same node, still expanded";
+  EXPECT_EQ(locations->Count(), 2);
+}
+
+TEST_F(ConnectTest, TheInstitutionStandsNextToItsLabel)
+{
+  connect(QStringLiteral("admin"), StaffPassword);
+  Form->Show();
+  ASSERT_TRUE(Form->InstitutionDataLabel->isVisible());
+  EXPECT_EQ(Form->InstitutionDataLabel->text(), "Quarnell Demo Library");
+  // The label is no wider than its text, and the name follows it.
+  EXPECT_EQ(Form->InstitutionLabel->width(), Form->InstitutionLabel->sizeHint().width());
+  EXPECT_LT(Form->InstitutionDataLabel->x() - Form->InstitutionLabel->geometry().right(), 20);
+  Form->hide();
 }
 
 } // namespace

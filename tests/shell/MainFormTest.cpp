@@ -8,15 +8,22 @@
 #include "platform/oracle/Session.h"
 #include "platform/registry/Registry.h"
 #include "platform/ui/Application.h"
+#include "shell/OracleLogonForm.h"
 #include "shell/Program.h"
+#include "shell/core/ImageModule.h"
 #include "shell/core/MainDataModule.h"
 #include "tests/support/OracleClientInstallation.h"
+#include "tests/support/Printers.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/ui/ScriptedInteraction.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QFile>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QPointer>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -203,6 +210,17 @@ TEST_F(MainFormTest, ClientCheckReportsWhatIsMissing)
   const QString programDir = QCoreApplication::applicationDirPath();
   const auto set = testsupport::setOracleClientValue;
   const QString k11g = testsupport::OracleClient11gKey;
+  // A client installation of its own, outside the program's folder, for the PATH rules.
+  QTemporaryDir folder;
+  const QString client = folder.filePath("client");
+  const QString clientBin = client + "/bin";
+  QDir().mkpath(clientBin);
+  QFile(clientBin + "/oci.dll").open(QIODevice::WriteOnly);
+  const QString clientNotOnPath = clientBin + NotOnPath;
+  const auto useClient = [&](const QString &path) {
+    set(k11g, "ORACLE_HOME", client);
+    qputenv("PATH", path.toLocal8Bit());
+  };
   const std::vector<ClientCase> cases = {
       {"complete installation", [] {}, {}, {}, true},
       {"ORACLE_HOME empty", [&] { set(k11g, "ORACLE_HOME", ""); }, {}, {ParametersNotSet}, false},
@@ -226,21 +244,19 @@ TEST_F(MainFormTest, ClientCheckReportsWhatIsMissing)
        {},
        {ParametersNotSet},
        false},
-      {"program folder not on the PATH", [] { qputenv("PATH", "/usr/bin:/bin"); }, {}, {NotOnPath}, false},
-      {"PATH compared ignoring case",
-       [&] { qputenv("PATH", ("/usr/bin:" + programDir.toUpper()).toLocal8Bit()); },
+      // The program's own folder is searched before the PATH, as when the program is started directly.
+      {"program folder not on the PATH", [] { qputenv("PATH", "/usr/bin:/bin"); }, {}, {}, true},
+      {"client folder not on the PATH", [&] { useClient("/usr/bin:/bin"); }, {}, {clientNotOnPath}, false},
+      {"PATH compared ignoring case", [&] { useClient("/usr/bin:" + clientBin.toUpper()); }, {}, {}, true},
+      {"client folder beyond the first 9999 characters of the PATH",
+       [&] { useClient(QString(9999, u'x') + ":" + clientBin); },
        {},
-       {},
-       true},
-      {"program folder beyond the first 9999 characters of the PATH",
-       [&] { qputenv("PATH", (QString(9999, u'x') + ":" + programDir).toLocal8Bit()); },
-       {},
-       {NotOnPath},
+       {clientNotOnPath},
        false},
       {"another installation prefix",
        [&] { set(k11g, "ORACLE_HOME", "/nonexistent/oracle"); },
        {},
-       {NotOnPath, NotInstalled},
+       {"/nonexistent/oracle/bin" + NotOnPath, NotInstalled + " (/nonexistent/oracle/bin/oci.dll)"},
        false},
       {"wrong NLS_LANG declined",
        [&] { set(k11g, "NLS_LANG", "AMERICAN_AMERICA.WE8ISO8859P1"); },
@@ -250,10 +266,10 @@ TEST_F(MainFormTest, ClientCheckReportsWhatIsMissing)
       {"wrong NLS_LANG not asked when the client is missing",
        [&] {
          set(k11g, "NLS_LANG", "AMERICAN_AMERICA.WE8ISO8859P1");
-         qputenv("PATH", "/usr/bin");
+         useClient("/usr/bin");
        },
        {},
-       {NotOnPath},
+       {clientNotOnPath},
        false},
   };
   for (const ClientCase &c : cases) {
@@ -392,6 +408,100 @@ TEST_F(MainFormTest, ProgramBlockSetsTheTitleAndEndsWithTheMainWindow)
   EXPECT_EQ(Application().Title(), "Quarnell 15.1");
   EXPECT_EQ(MainForm, nullptr);
   EXPECT_EQ(MainDM, nullptr);
+}
+
+TEST_F(MainFormTest, ExitClosesTheWindowAsTheCloseBoxDoes)
+{
+  TMainForm *form = create();
+  form->Show();
+  form->ExitMainMenuItem->trigger();
+  EXPECT_FALSE(form->isVisible());
+  testsupport::processDeferredDeletes();
+  EXPECT_TRUE(FForm.isNull()) << "the window frees itself when it closes";
+}
+
+TEST_F(MainFormTest, OpensWideEnoughForEveryTabInTheProgramsOneFont)
+{
+  TMainForm *form = create();
+  form->Show();
+  QTabBar *tabs = form->PageControl->tabBar();
+  for (int i = 0; i < form->PageControl->count(); ++i)
+    EXPECT_TRUE(tabs->rect().contains(tabs->tabRect(i))) << form->PageControl->tabText(i).toStdString();
+
+  // Menus, dialogs and message boxes are windows of their own: they use the window's font too.
+  const QFont windowFont = form->font();
+  EXPECT_EQ(form->File1->font(), windowFont);
+  EXPECT_EQ(form->WhatsThisPopupMenu->font(), windowFont);
+  EXPECT_EQ(QMessageBox().font(), windowFont);
+  QFont chosen(QStringLiteral("Courier"));
+  chosen.setPixelSize(15);
+  form->FontDialogApply(chosen);
+  EXPECT_EQ(form->font(), chosen);
+  EXPECT_EQ(form->Options1->font(), chosen);
+  EXPECT_EQ(QMessageBox().font(), chosen);
+  form->hide();
+}
+
+TEST_F(MainFormTest, SystemMenuSwitchesTabsAndUnbuiltCommandsSaySo)
+{
+  TMainForm *form = create();
+  const std::pair<QAction *, QWidget *> items[] = {{form->ASRMenuItem, form->ASRTab},
+                                                   {form->OPAC1, form->OPACTab},
+                                                   {form->Circulation1, form->CirculationTab},
+                                                   {form->Cataloging1, form->CatalogingTab},
+                                                   {form->Acquisitions1, form->AcquisitionsTab},
+                                                   {form->GeneralSettings1, form->GlobalSettingsTab}};
+  form->System1->setEnabled(true);
+  for (const auto &[item, tab] : items) {
+    item->trigger();
+    EXPECT_EQ(form->PageControl->currentWidget(), tab) << item->text().toStdString();
+  }
+
+  form->About1->trigger();
+  EXPECT_EQ(form->StatusBar->SimpleText(), "About: the About dialog is not in this version yet.");
+  form->MARCViewEditorMenuItem->trigger();
+  EXPECT_EQ(form->StatusBar->SimpleText(),
+            "MARC View Editor: the MARC View Editor dialog is not in this version yet.");
+}
+
+TEST_F(MainFormTest, WhatsThisCarriesCtrlF1OnlyWhereTheMenusHaveIt)
+{
+  TMainForm *form = create();
+  const std::pair<TPopupMenu *, bool> popups[] = {
+      {form->GlobalSettingsPopupMenu, true}, {form->OPACPopupMenu, true},
+      {form->CirculationPopupMenu, true},    {form->AcquisitionsPopupMenu, false},
+      {form->CatalogingPopupMenu, false},    {form->UserGroupsPopupMenu, false},
+      {form->WhatsThisPopupMenu, false}};
+  for (const auto &[popup, shortcut] : popups) {
+    SCOPED_TRACE(popup->objectName().toStdString());
+    QAction *whatsThis = popup->actions().value(0);
+    ASSERT_NE(whatsThis, nullptr);
+    EXPECT_EQ(whatsThis->text(), "What's This?");
+    EXPECT_EQ(whatsThis->shortcut(), shortcut ? QKeySequence(Qt::CTRL | Qt::Key_F1) : QKeySequence());
+  }
+}
+
+TEST_F(MainFormTest, LogOnFormControlsUseTheWindowsWhatsThisMenu)
+{
+  TMainForm *form = create();
+  TOracleLogonForm logon(form);
+  QWidget *const controls[] = {logon.OracleUsernameEdit, logon.DatabaseCombo, logon.SelvarPasswordEdit,
+                               logon.OkBtn};
+  for (QWidget *control : controls)
+    EXPECT_EQ(ui::PopupMenu(control), form->WhatsThisPopupMenu) << control->objectName().toStdString();
+}
+
+TEST_F(MainFormTest, TheImageModuleGivesTheGlobalTreeAndTheAsrTabTheirImages)
+{
+  TMainForm *form = create();
+  TQuarnellImageModule images;
+  ASSERT_EQ(images.MainFormImageList.size(), 6);
+  for (const QIcon &icon : images.MainFormImageList)
+    EXPECT_FALSE(icon.isNull());
+  form->UseImageModule(images);
+  EXPECT_FALSE(form->GlobalSettingsTree->Image(3).isNull());
+  for (int i = 0; i < form->PageControl->count(); ++i)
+    EXPECT_EQ(form->PageControl->tabIcon(i).isNull(), form->PageControl->widget(i) != form->ASRTab) << i;
 }
 
 } // namespace

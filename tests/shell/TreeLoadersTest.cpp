@@ -4,6 +4,7 @@
 #include "shell/MainForm.h"
 #include "shell/OracleLogonForm.h"
 #include "shell/core/DataNode.h"
+#include "shell/core/ImageModule.h"
 #include "shell/core/MainDataModule.h"
 #include "shell/core/TreeStrings.h"
 #include "tests/support/dialogs/DemoMainWindow.h"
@@ -13,8 +14,10 @@
 #include "users/UserManager.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -174,6 +177,7 @@ TEST_F(TreeLoadersTest, UserZeroHasItsOwnImage)
 
 TEST_F(TreeLoadersTest, StatusDisplaysListTheInstitutionsStatusesOnceAndExpand)
 {
+  exec(QStringLiteral("delete from ITEM_STATUS"));
   const QString status = QStringLiteral("insert into ITEM_STATUS (ITEM_STATUS_ID, STATUS_CODE, NAME, "
                                         "INSTITUTION_ID) values (%1, %2, '%3', %4)");
   exec(status.arg(3).arg(1).arg("On Shelf").arg(1));
@@ -223,14 +227,41 @@ TEST_F(TreeLoadersTest, IssnCentersReloadAtEveryClickWhileCollapsed)
   EXPECT_EQ(centers->Count(), 1);
 }
 
+TEST_F(TreeLoadersTest, StatusDisplaysWithoutStatusesLoadNothingAndLoseTheirExpandButton)
+{
+  exec(QStringLiteral("delete from ITEM_STATUS"));
+  connect();
+  TTreeNode *statuses = globalNode(QStringLiteral("99999999106"));
+  ASSERT_NE(statuses, nullptr);
+  ASSERT_TRUE(statuses->HasChildren());
+  // By the mouse on the expand button: the expansion clicks, the click loads and expands.
+  Form->GlobalSettingsTree->expandItem(statuses);
+  EXPECT_EQ(statuses->Count(), 0);
+  EXPECT_FALSE(statuses->Expanded());
+  EXPECT_FALSE(statuses->HasChildren());
+  // A click on the node itself, as after a rebuild.
+  Form->BuildAllTrees();
+  statuses = globalNode(QStringLiteral("99999999106"));
+  click(statuses);
+  EXPECT_EQ(statuses->Count(), 0);
+  EXPECT_FALSE(statuses->HasChildren());
+  EXPECT_TRUE(Scripted().Messages().isEmpty());
+}
+
 TEST_F(TreeLoadersTest, ArrowKeysAndExpansionLoadAsAClickDoes)
 {
+  exec(QStringLiteral("delete from ITEM_STATUS"));
   connect();
   TTreeNode *locations = globalNode(QStringLiteral("99999999104"));
   Form->GlobalSettingsTree->SetSelected(locations);
-  Form->TreeViewKeyUp(Form->GlobalSettingsTree, 37); // left: nothing
+  const auto release = [&](int key) {
+    QKeyEvent event(QEvent::KeyRelease, key, Qt::NoModifier);
+    QCoreApplication::sendEvent(Form->GlobalSettingsTree, &event);
+  };
+  release(Qt::Key_Left);
+  release(40); // the arrow's number on another system is no key here
   EXPECT_EQ(locations->Count(), 0);
-  Form->TreeViewKeyUp(Form->GlobalSettingsTree, 40);
+  release(Qt::Key_Down);
   EXPECT_EQ(locations->Count(), 2);
 
   TTreeNode *statuses = globalNode(QStringLiteral("99999999106"));
@@ -240,6 +271,65 @@ TEST_F(TreeLoadersTest, ArrowKeysAndExpansionLoadAsAClickDoes)
   statuses->Expand(false);
   EXPECT_EQ(Form->GlobalSettingsTree->Selected(), statuses);
   EXPECT_EQ(statuses->Count(), 1);
+}
+
+TEST_F(TreeLoadersTest, SortingLocationsByNumberRebuildsTheirTreesAsTheLogOnGaveThem)
+{
+  connect();
+  EXPECT_TRUE(Form->LocationsSortedByName->isChecked());
+  TTreeNode *locations = globalNode(QStringLiteral("99999999104"));
+  click(locations);
+  ASSERT_EQ(locations->Count(), 2);
+
+  Form->LocationsSortedByNumber->trigger();
+  EXPECT_FALSE(Form->LocationsSortedByName->isChecked());
+  EXPECT_TRUE(Form->LocationsSortedByNumber->isChecked());
+  EXPECT_EQ(Module.LocationOrderBy, "LOCATION_ID");
+  // Rebuilt: the libraries are read again on the next click; nodes the log-on removed stay away.
+  locations = globalNode(QStringLiteral("99999999104"));
+  ASSERT_NE(locations, nullptr);
+  EXPECT_EQ(locations->Count(), 0);
+  EXPECT_EQ(globalNode(QStringLiteral("99999999108")), nullptr)
+      << "Institutions is for institution-wide users";
+
+  // Choosing the checked order again keeps it chosen.
+  Form->LocationsSortedByNumber->trigger();
+  EXPECT_TRUE(Form->LocationsSortedByNumber->isChecked());
+  EXPECT_FALSE(Form->LocationsSortedByName->isChecked());
+  Form->LocationsSortedByName->trigger();
+  EXPECT_TRUE(Form->LocationsSortedByName->isChecked());
+  EXPECT_FALSE(Form->LocationsSortedByNumber->isChecked());
+  EXPECT_EQ(Module.LocationOrderBy, "UPPER(NAME)");
+}
+
+TEST_F(TreeLoadersTest, GroupsAndUsersShowTheImagesOfTheImageModule)
+{
+  TQuarnellImageModule images;
+  Form->UseImageModule(images);
+  connect();
+  TTreeNode *profiles = globalNode(QStringLiteral("99999999122"));
+  click(profiles);
+  ASSERT_EQ(profiles->Count(), 1);
+  EXPECT_EQ(profiles->icon(0).cacheKey(), images.MainFormImageList[3].cacheKey());
+  EXPECT_EQ(profiles->Item(0)->icon(0).cacheKey(), images.MainFormImageList[0].cacheKey());
+  EXPECT_FALSE(profiles->Item(0)->Item(0)->icon(0).isNull()) << "a user";
+}
+
+TEST_F(TreeLoadersTest, TheDemoInstitutionHasStatusesAndALockOutLimit)
+{
+  connect();
+  TTreeNode *statuses = globalNode(QStringLiteral("99999999106"));
+  click(statuses);
+  EXPECT_EQ(children(statuses),
+            (QStringList{"At the Bindery [104 99999999106 -1]", "Available [101 99999999106 -1]",
+                         "Checked Out [102 99999999106 -1]", "In Transit [103 99999999106 -1]"}));
+  TOracleQuery query;
+  query.SetSession(Module.MainSession);
+  query.SQL().Add(
+      QStringLiteral("select VALUE from SYSTEM_NUMERIC where PARAMETER_ID = 103 and INSTITUTION_ID is null"));
+  query.Execute();
+  ASSERT_FALSE(query.Eof());
+  EXPECT_GT(query.FieldAsInteger(QStringLiteral("VALUE")), 0);
 }
 
 } // namespace

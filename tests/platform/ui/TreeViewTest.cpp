@@ -159,6 +159,29 @@ TEST(TreeView, ExpandingByMouseAndKeysRunsTheEventThatLoadsChildren)
   EXPECT_TRUE(f.b->Expanded());
 }
 
+TEST(TreeView, AnExpansionThatFindsNoChildrenRemovesTheExpandButton)
+{
+  for (const bool byMouse : {false, true}) {
+    SCOPED_TRACE(byMouse ? "by the mouse" : "by the program");
+    Fixture f;
+    int expansions = 0;
+    f.tree.SetOnExpanding([&](TTreeNode *, bool &) { ++expansions; });
+    f.tree.show();
+    f.root->Expand(false);
+    expansions = 0;
+    if (byMouse) {
+      const QRect row = f.tree.visualItemRect(f.c);
+      QTest::mouseClick(f.tree.viewport(), Qt::LeftButton, {},
+                        QPoint(row.left() - f.tree.indentation() / 2, row.center().y()));
+    } else {
+      f.c->Expand(false);
+    }
+    EXPECT_EQ(expansions, 1);
+    EXPECT_FALSE(f.c->Expanded());
+    EXPECT_FALSE(f.c->HasChildren());
+  }
+}
+
 TEST(TreeView, CustomSortPerLevelAndForTheWholeTreeKeepsExpansionAndSelection)
 {
   Fixture f;

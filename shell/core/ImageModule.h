@@ -1,0 +1,23 @@
+// The image module: the image lists that the main window and the dialogs share. The images come
+// from the desktop's icon theme, or Qt's own icons where the theme lacks one.
+#pragma once
+
+#include "foundation/DataModule.h"
+
+#include <QIcon>
+#include <QList>
+
+class TQuarnellImageModule : public TDataModule {
+  Q_OBJECT
+
+public:
+  explicit TQuarnellImageModule(QObject *owner = nullptr);
+  ~TQuarnellImageModule() override;
+
+  // The Global Settings tree's and the module tabs' images: 0 a staff group, 1 a staff user,
+  // 2 group 0, 3 User Profiles, 4 user 0, 5 the ASR tab.
+  QList<QIcon> MainFormImageList;
+};
+
+// The image module of the program, set while it exists.
+extern TQuarnellImageModule *QuarnellImageModule;
