@@ -14,6 +14,7 @@
 #include "shell/CommandLine.h"
 #include "shell/TreeBuilders.h"
 #include "shell/core/DataNode.h"
+#include "shell/core/NodeKeys.h"
 #include "shell/core/DialogFactory.h"
 #include "shell/core/ImageModule.h"
 #include "shell/core/MainDataModule.h"
@@ -708,15 +709,15 @@ void TMainForm::BuildAllTrees()
   QuarnellTreeUtil::BuildTree(GlobalSettingsTree, TModuleTree::GlobalSettings, settings);
   QuarnellTreeUtil::BuildTree(OPACTree, TModuleTree::Opac, settings);
   if (!MainDM->IsIssnVersion)
-    RemoveNodeByKey(QStringLiteral("99999999109"), GlobalSettingsTree);
+    RemoveNodeByKey(NodeKey::GlobalISSNConfiguration, GlobalSettingsTree);
   if (!InstitutionWideUser)
-    RemoveNodeByKey(QStringLiteral("99999999108"), GlobalSettingsTree);
+    RemoveNodeByKey(NodeKey::GlobalInstitutions, GlobalSettingsTree);
   QuarnellTreeUtil::BuildTree(CatalogingTree, TModuleTree::Cataloging, settings);
   QuarnellTreeUtil::BuildTree(CirculationTree, TModuleTree::Circulation, settings);
   QuarnellTreeUtil::BuildTree(AcquisitionsTree, TModuleTree::Acquisitions, settings);
   if (!MainDM->WynDatabase) {
-    RemoveNodeByKey(QStringLiteral("99999995026"), AcquisitionsTree);
-    RemoveNodeByKey(QStringLiteral("99999999131"), GlobalSettingsTree);
+    RemoveNodeByKey(NodeKey::AcqDistributionPriorities, AcquisitionsTree);
+    RemoveNodeByKey(NodeKey::GlobalDeleteReasons, GlobalSettingsTree);
   }
   ShowInstitution();
   QuarnellTreeUtil::BuildTree(ASRTree, TModuleTree::Asr, settings);
@@ -827,11 +828,11 @@ void TMainForm::rebuildLocationTrees()
   QuarnellTreeUtil::BuildTree(GlobalSettingsTree, TModuleTree::GlobalSettings, settings);
   // The rebuilt tree offers no more than the log-on gave it.
   if (!MainDM->IsIssnVersion)
-    RemoveNodeByKey(QStringLiteral("99999999109"), GlobalSettingsTree);
+    RemoveNodeByKey(NodeKey::GlobalISSNConfiguration, GlobalSettingsTree);
   if (!InstitutionWideUser)
-    RemoveNodeByKey(QStringLiteral("99999999108"), GlobalSettingsTree);
+    RemoveNodeByKey(NodeKey::GlobalInstitutions, GlobalSettingsTree);
   if (!MainDM->WynDatabase)
-    RemoveNodeByKey(QStringLiteral("99999999131"), GlobalSettingsTree);
+    RemoveNodeByKey(NodeKey::GlobalDeleteReasons, GlobalSettingsTree);
   QuarnellTreeUtil::BuildTree(CatalogingTree, TModuleTree::Cataloging, settings);
   QuarnellTreeUtil::BuildTree(CirculationTree, TModuleTree::Circulation, settings);
 }

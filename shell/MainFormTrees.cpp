@@ -4,19 +4,13 @@
 #include "platform/ui/Application.h"
 #include "shell/MainForm.h"
 #include "shell/core/DataNode.h"
+#include "shell/core/NodeKeys.h"
 #include "shell/core/MainDataModule.h"
 
 #include <QHash>
 
 namespace {
 
-const QString userProfilesKey = QStringLiteral("99999999122");
-const QString groupKey = QStringLiteral("99999999102");
-const QString userKey = QStringLiteral("99999999103");
-const QString locationNamesKey = QStringLiteral("99999999104");
-const QString subLocationKey = QStringLiteral("99999999105");
-const QString statusDisplaysKey = QStringLiteral("99999999106");
-const QString issnCentersKey = QStringLiteral("99999999111");
 constexpr int noImage = -1;
 // Locations are numbered in blocks: a library's id is a multiple of this, its sub-locations
 // share its block.
@@ -69,7 +63,7 @@ void addGroupRows(TTreeView *tree, TTreeNode *node, TOracleQuery &query)
 {
   for (query.Execute(); !query.Eof(); query.Next()) {
     const int groupId = query.FieldAsInteger(QStringLiteral("GROUP_ID"));
-    addRecordNode(tree, node, QString::number(groupId), groupKey,
+    addRecordNode(tree, node, QString::number(groupId), NodeKey::GroupRecord,
                   query.FieldAsString(QStringLiteral("GROUP_NAME")), groupId == 0 ? 2 : 0);
   }
 }
@@ -130,16 +124,16 @@ void TMainForm::GlobalTreeClick()
   const IDataNode *data = QuarnellTreeUtil::DataNodeOf(node);
   if (!data)
     return;
-  if (data->GetTypeKey() == userProfilesKey && node->Count() == 0)
+  if (data->GetTypeKey() == NodeKey::GlobalUserProfiles && node->Count() == 0)
     LoadUserProfiles(node);
-  if (isStatic(data) && data->GetId() == locationNamesKey && node->Count() == 0)
+  if (isStatic(data) && data->GetId() == NodeKey::GlobalLocationNames && node->Count() == 0)
     LoadLibraryNodes();
-  if (data->GetTypeKey() == statusDisplaysKey && node->Count() == 0) {
+  if (data->GetTypeKey() == NodeKey::GlobalStatusDisplays && node->Count() == 0) {
     LoadStatusNodes(node);
     node->Expand(true);
   }
   // The centers are read again at every click on the collapsed node.
-  if (isStatic(data) && !node->Expanded() && data->GetId() == issnCentersKey)
+  if (isStatic(data) && !node->Expanded() && data->GetId() == NodeKey::GlobalISSNCenters)
     LoadIssnCenterNodes(node);
 }
 
@@ -164,7 +158,7 @@ void TMainForm::LoadRootGroups(TTreeNode *node)
 void TMainForm::LoadSubGroups(TTreeNode *node)
 {
   const IDataNode *data = QuarnellTreeUtil::DataNodeOf(node);
-  if (!data || data->GetTypeKey() != groupKey)
+  if (!data || data->GetTypeKey() != NodeKey::GroupRecord)
     return;
   TOracleQuery query;
   prepare(query,
@@ -179,7 +173,7 @@ void TMainForm::LoadSubGroups(TTreeNode *node)
 void TMainForm::LoadGroupUsers(TTreeNode *node)
 {
   const IDataNode *data = QuarnellTreeUtil::DataNodeOf(node);
-  if (!data || data->GetTypeKey() != groupKey)
+  if (!data || data->GetTypeKey() != NodeKey::GroupRecord)
     return;
   TOracleQuery query;
   prepare(query,
@@ -192,14 +186,14 @@ void TMainForm::LoadGroupUsers(TTreeNode *node)
   bindInteger(query, QStringLiteral("InstitutionID"), MainDM->InstitutionId);
   for (query.Execute(); !query.Eof(); query.Next()) {
     const int userId = query.FieldAsInteger(QStringLiteral("USER_ID"));
-    addRecordNode(GlobalSettingsTree, node, QString::number(userId), userKey,
+    addRecordNode(GlobalSettingsTree, node, QString::number(userId), NodeKey::UserRecord,
                   query.FieldAsString(QStringLiteral("FULL_NAME")), userId == 0 ? 4 : 1);
   }
 }
 
 void TMainForm::LoadGroupBranch(TTreeNode *node)
 {
-  if (typeKeyOf(node) != groupKey)
+  if (typeKeyOf(node) != NodeKey::GroupRecord)
     return;
   LoadSubGroups(node);
   for (TTreeNode *child = node->getFirstChild(); child; child = child->getNextSibling())
@@ -217,7 +211,7 @@ void TMainForm::LoadLibraryNodes()
   TTreeNode *target = nullptr;
   for (TTreeNode *child = root->getFirstChild(); child && !target; child = child->getNextSibling()) {
     const IDataNode *data = QuarnellTreeUtil::DataNodeOf(child);
-    if (data && data->GetId() == locationNamesKey)
+    if (data && data->GetId() == NodeKey::GlobalLocationNames)
       target = child;
   }
   if (!target)
@@ -233,8 +227,8 @@ void TMainForm::LoadLibraryNodes()
   for (const TLocationRecord &library : MainDM->Libraries) {
     IDataNodePtr data = TDataNodeFactory::CreateEmptyDataNode();
     data->SetId(QString::number(library.LocationId));
-    data->SetTypeKey(locationNamesKey);
-    data->SetParentId(locationNamesKey);
+    data->SetTypeKey(NodeKey::GlobalLocationNames);
+    data->SetParentId(NodeKey::GlobalLocationNames);
     TTreeNode *libraryNode =
         GlobalSettingsTree->AddChild(target, library.Name, QuarnellTreeUtil::NewQuarnellDataNode(data));
     libraryNode->SetImageIndex(noImage);
@@ -243,7 +237,7 @@ void TMainForm::LoadLibraryNodes()
     if (found == subLocations.cend())
       continue;
     for (const TLocationRecord *location : *found)
-      addRecordNode(GlobalSettingsTree, libraryNode, QString::number(location->LocationId), subLocationKey,
+      addRecordNode(GlobalSettingsTree, libraryNode, QString::number(location->LocationId), NodeKey::SubLocationRecord,
                     location->Name, noImage);
   }
   markLoaded(target);
@@ -254,7 +248,7 @@ void TMainForm::LoadStatusNodes(TTreeNode * /*node*/)
 {
   TTreeNode *selected = GlobalSettingsTree->Selected();
   const IDataNode *data = QuarnellTreeUtil::DataNodeOf(selected);
-  if (!data || data->GetId() != statusDisplaysKey)
+  if (!data || data->GetId() != NodeKey::GlobalStatusDisplays)
     return;
   GlobalSettingsTree->DeleteChildren(selected);
   ui::CursorScope wait(crSQLWait);
@@ -264,7 +258,7 @@ void TMainForm::LoadStatusNodes(TTreeNode * /*node*/)
   bindInteger(query, QStringLiteral("InstitutionID"), MainDM->InstitutionId);
   for (query.Execute(); !query.Eof(); query.Next())
     addRecordNode(GlobalSettingsTree, selected, query.FieldAsString(QStringLiteral("ITEM_STATUS_ID")),
-                  statusDisplaysKey, query.FieldAsString(QStringLiteral("NAME")), noImage);
+                  NodeKey::GlobalStatusDisplays, query.FieldAsString(QStringLiteral("NAME")), noImage);
   markLoaded(selected);
 }
 

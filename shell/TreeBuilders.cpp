@@ -4,6 +4,7 @@
 #include "foundation/StdTypedList.h"
 #include "platform/rtl/Exception.h"
 #include "platform/ui/TreeView.h"
+#include "shell/core/NodeKeys.h"
 #include "shell/core/ParameterFlags.h"
 #include "shell/core/TreeStrings.h"
 
@@ -20,8 +21,8 @@ enum class TShown { Always, Wyn, NotWyn, Extended, NotExtended, ZembKiv, AltPatr
 enum class TChildren { No, Yes, EnrichedTypes };
 
 struct TStaticNode {
-  const char *Key;
-  const char *Parent;
+  QString Key;
+  QString Parent;
   int Level;
   // Null for the scheduled-jobs node, whose caption depends on the patron editor interface.
   TCaptionGetter Caption;
@@ -30,196 +31,194 @@ struct TStaticNode {
 };
 
 constexpr int noImage = -1;
-const QString userProfilesKey = QStringLiteral("99999999122");
 constexpr int userProfilesImage = 3;
-const QString scheduledJobsKey = QStringLiteral("99999984028");
 
 const TStaticNode globalSettingsNodes[] = {
-    {"99999999101", "99999999100", 1, &T::GetGlobalCurrencies, TChildren::No, TShown::Always},
-    {"99999999113", "99999999100", 1, &T::GetGlobalUserList, TChildren::No, TShown::Always},
-    {"99999999122", "99999999100", 1, &T::GetGlobalUserProfiles, TChildren::Yes, TShown::Always},
-    {"99999999104", "99999999100", 1, &T::GetGlobalLocationNames, TChildren::Yes, TShown::Always},
-    {"99999999106", "99999999100", 1, &T::GetGlobalStatusDisplays, TChildren::Yes, TShown::Always},
-    {"99999999107", "99999999100", 1, &T::GetGlobalLibraryMembers, TChildren::No, TShown::Always},
-    {"99999999108", "99999999100", 1, &T::GetGlobalInstitutions, TChildren::No, TShown::Always},
-    {"99999999109", "99999999100", 1, &T::GetGlobalISSNConfiguration, TChildren::No, TShown::Always},
-    {"99999999110", "99999999109", 2, &T::GetGlobalISSNCountries, TChildren::No, TShown::Always},
-    {"99999999111", "99999999109", 2, &T::GetGlobalISSNCenters, TChildren::Yes, TShown::Always},
-    {"99999999117", "99999999109", 2, &T::GetGlobalCategoryMergeRules, TChildren::No, TShown::Always},
-    {"99999999112", "99999999100", 1, &T::GetGlobalLDAPOptions, TChildren::No, TShown::Always},
-    {"99999999114", "99999999100", 1, &T::GetGlobalLanguageCodes, TChildren::No, TShown::Always},
-    {"99999999115", "99999999100", 1, &T::GetGlobalLCCountryConfiguration, TChildren::No, TShown::Always},
-    {"99999999116", "99999999109", 2, &T::GetGlobalAuthorizedCharacters, TChildren::No, TShown::Always},
-    {"99999999118", "99999999109", 2, &T::GetGlobalValidationArticles, TChildren::No, TShown::Always},
-    {"99999999123", "99999999100", 1, &T::GetGlobalPasswordManagement, TChildren::No, TShown::Always},
-    {"99999999119", "99999999100", 1, &T::GetGlobalSessionHistory, TChildren::No, TShown::Always},
-    {"99999999124", "99999999100", 1, &T::GetGlobalOverrideUserLevelLocation, TChildren::No, TShown::Always},
-    {"99999999125", "99999999100", 1, &T::GetGlobalPostalCodes, TChildren::No, TShown::Always},
-    {"99999999126", "99999999100", 1, &T::GetGlobalLocationListSorting, TChildren::No, TShown::Always},
-    {"99999999127", "99999999100", 1, &T::GetGlobalPermissionsDefault, TChildren::No, TShown::Always},
-    {"99999999128", "99999999100", 1, &T::GetGlobalEmail, TChildren::No, TShown::Always},
-    {"99999999129", "99999999100", 1, &T::GetGlobalCheckinLocationDefault, TChildren::No, TShown::Always},
-    {"99999999130", "99999999100", 1, &T::GetGlobalPatronNCOAUpdates, TChildren::No, TShown::Always},
-    {"99999999132", "99999999100", 1, &T::GetGlobalLoginLocationDefault, TChildren::No, TShown::Always},
-    {"99999999133", "99999999100", 1, &T::GetGlobalWynParticipantGroups, TChildren::No, TShown::Wyn},
-    {"99999999131", "99999999100", 1, &T::GetGlobalDeleteReasons, TChildren::No, TShown::Wyn},
+    {NodeKey::GlobalCurrencies, NodeKey::GlobalSettings, 1, &T::GetGlobalCurrencies, TChildren::No, TShown::Always},
+    {NodeKey::GlobalUserList, NodeKey::GlobalSettings, 1, &T::GetGlobalUserList, TChildren::No, TShown::Always},
+    {NodeKey::GlobalUserProfiles, NodeKey::GlobalSettings, 1, &T::GetGlobalUserProfiles, TChildren::Yes, TShown::Always},
+    {NodeKey::GlobalLocationNames, NodeKey::GlobalSettings, 1, &T::GetGlobalLocationNames, TChildren::Yes, TShown::Always},
+    {NodeKey::GlobalStatusDisplays, NodeKey::GlobalSettings, 1, &T::GetGlobalStatusDisplays, TChildren::Yes, TShown::Always},
+    {NodeKey::GlobalLibraryMembers, NodeKey::GlobalSettings, 1, &T::GetGlobalLibraryMembers, TChildren::No, TShown::Always},
+    {NodeKey::GlobalInstitutions, NodeKey::GlobalSettings, 1, &T::GetGlobalInstitutions, TChildren::No, TShown::Always},
+    {NodeKey::GlobalISSNConfiguration, NodeKey::GlobalSettings, 1, &T::GetGlobalISSNConfiguration, TChildren::No, TShown::Always},
+    {NodeKey::GlobalISSNCountries, NodeKey::GlobalISSNConfiguration, 2, &T::GetGlobalISSNCountries, TChildren::No, TShown::Always},
+    {NodeKey::GlobalISSNCenters, NodeKey::GlobalISSNConfiguration, 2, &T::GetGlobalISSNCenters, TChildren::Yes, TShown::Always},
+    {NodeKey::GlobalCategoryMergeRules, NodeKey::GlobalISSNConfiguration, 2, &T::GetGlobalCategoryMergeRules, TChildren::No, TShown::Always},
+    {NodeKey::GlobalLDAPOptions, NodeKey::GlobalSettings, 1, &T::GetGlobalLDAPOptions, TChildren::No, TShown::Always},
+    {NodeKey::GlobalLanguageCodes, NodeKey::GlobalSettings, 1, &T::GetGlobalLanguageCodes, TChildren::No, TShown::Always},
+    {NodeKey::GlobalLCCountryConfiguration, NodeKey::GlobalSettings, 1, &T::GetGlobalLCCountryConfiguration, TChildren::No, TShown::Always},
+    {NodeKey::GlobalAuthorizedCharacters, NodeKey::GlobalISSNConfiguration, 2, &T::GetGlobalAuthorizedCharacters, TChildren::No, TShown::Always},
+    {NodeKey::GlobalValidationArticles, NodeKey::GlobalISSNConfiguration, 2, &T::GetGlobalValidationArticles, TChildren::No, TShown::Always},
+    {NodeKey::GlobalPasswordManagement, NodeKey::GlobalSettings, 1, &T::GetGlobalPasswordManagement, TChildren::No, TShown::Always},
+    {NodeKey::GlobalSessionHistory, NodeKey::GlobalSettings, 1, &T::GetGlobalSessionHistory, TChildren::No, TShown::Always},
+    {NodeKey::GlobalOverrideUserLevelLocation, NodeKey::GlobalSettings, 1, &T::GetGlobalOverrideUserLevelLocation, TChildren::No, TShown::Always},
+    {NodeKey::GlobalPostalCodes, NodeKey::GlobalSettings, 1, &T::GetGlobalPostalCodes, TChildren::No, TShown::Always},
+    {NodeKey::GlobalLocationListSorting, NodeKey::GlobalSettings, 1, &T::GetGlobalLocationListSorting, TChildren::No, TShown::Always},
+    {NodeKey::GlobalPermissionsDefault, NodeKey::GlobalSettings, 1, &T::GetGlobalPermissionsDefault, TChildren::No, TShown::Always},
+    {NodeKey::GlobalEmail, NodeKey::GlobalSettings, 1, &T::GetGlobalEmail, TChildren::No, TShown::Always},
+    {NodeKey::GlobalCheckinLocationDefault, NodeKey::GlobalSettings, 1, &T::GetGlobalCheckinLocationDefault, TChildren::No, TShown::Always},
+    {NodeKey::GlobalPatronNCOAUpdates, NodeKey::GlobalSettings, 1, &T::GetGlobalPatronNCOAUpdates, TChildren::No, TShown::Always},
+    {NodeKey::GlobalLoginLocationDefault, NodeKey::GlobalSettings, 1, &T::GetGlobalLoginLocationDefault, TChildren::No, TShown::Always},
+    {NodeKey::GlobalWynParticipantGroups, NodeKey::GlobalSettings, 1, &T::GetGlobalWynParticipantGroups, TChildren::No, TShown::Wyn},
+    {NodeKey::GlobalDeleteReasons, NodeKey::GlobalSettings, 1, &T::GetGlobalDeleteReasons, TChildren::No, TShown::Wyn},
 };
 
 const TStaticNode opacNodes[] = {
-    {"99999999201", "99999999200", 1, &T::GetOPACClientViews, TChildren::Yes, TShown::Always},
-    {"99999999205", "99999999200", 1, &T::GetOPACOPACBasicOptions, TChildren::No, TShown::Always},
-    {"99999999206", "99999999200", 1, &T::GetOPACClientKeywordSearchFilters, TChildren::Yes, TShown::Always},
-    {"99999999207", "99999999206", 2, &T::GetOPACFormats, TChildren::No, TShown::Always},
-    {"99999999208", "99999999206", 2, &T::GetOPACNatureOfContents, TChildren::No, TShown::Always},
+    {NodeKey::OPACClientViews, NodeKey::Opac, 1, &T::GetOPACClientViews, TChildren::Yes, TShown::Always},
+    {NodeKey::OPACOPACBasicOptions, NodeKey::Opac, 1, &T::GetOPACOPACBasicOptions, TChildren::No, TShown::Always},
+    {NodeKey::OPACClientKeywordSearchFilters, NodeKey::Opac, 1, &T::GetOPACClientKeywordSearchFilters, TChildren::Yes, TShown::Always},
+    {NodeKey::OPACFormats, NodeKey::OPACClientKeywordSearchFilters, 2, &T::GetOPACFormats, TChildren::No, TShown::Always},
+    {NodeKey::OPACNatureOfContents, NodeKey::OPACClientKeywordSearchFilters, 2, &T::GetOPACNatureOfContents, TChildren::No, TShown::Always},
 };
 
 const TStaticNode catalogingNodes[] = {
-    {"99999993010", "99999993000", 1, &T::GetCatKeywordIndexingCatalog, TChildren::No, TShown::Always},
-    {"99999993020", "99999993000", 1, &T::GetCatCallNumberParameters, TChildren::Yes, TShown::Always},
-    {"99999993021", "99999993020", 2, &T::GetCatCallNumberIndexPriority, TChildren::No, TShown::Always},
-    {"99999993022", "99999993020", 2, &T::GetCatItemCallNumberFlag, TChildren::No, TShown::Always},
-    {"99999993023", "99999993020", 2, &T::GetCatCallNumberIndexingType, TChildren::No, TShown::Always},
-    {"99999993025", "99999993020", 2, &T::GetCatHoldingsCallNumberIncrement, TChildren::Yes, TShown::Always},
-    {"99999993024", "99999993020", 2, &T::GetCatItemCallNumberIncrement, TChildren::Yes, TShown::Always},
-    {"99999993030", "99999993000", 1, &T::GetCatAuthorityMessages, TChildren::Yes, TShown::Always},
-    {"99999993031", "99999993030", 2, &T::GetCatAuthorityMessage, TChildren::No, TShown::Always},
-    {"99999993032", "99999993030", 2, &T::GetCatNewHeadingMessage, TChildren::No, TShown::Always},
-    {"99999993033", "99999993030", 2, &T::GetCatHeadingReplacementFlag, TChildren::No, TShown::Always},
-    {"99999993034", "99999993030", 2, &T::GetCatMARCHeadingConflictFlag, TChildren::No, TShown::Always},
-    {"99999993040", "99999993000", 1, &T::GetCatAdditionalAccessPoints, TChildren::No, TShown::Always},
-    {"99999993060", "99999993000", 1, &T::GetCatTagsToBeDeleted, TChildren::No, TShown::Always},
-    {"99999993070", "99999993000", 1, &T::GetCatTagsIndexedForUDCSearch, TChildren::No, TShown::Always},
-    {"99999993080", "99999993000", 1, &T::GetCatTagsIndexedForUserDefinedSearch, TChildren::No,
+    {NodeKey::CatKeywordIndexingCatalog, NodeKey::Cataloging, 1, &T::GetCatKeywordIndexingCatalog, TChildren::No, TShown::Always},
+    {NodeKey::CatCallNumberParameters, NodeKey::Cataloging, 1, &T::GetCatCallNumberParameters, TChildren::Yes, TShown::Always},
+    {NodeKey::CatCallNumberIndexPriority, NodeKey::CatCallNumberParameters, 2, &T::GetCatCallNumberIndexPriority, TChildren::No, TShown::Always},
+    {NodeKey::CatItemCallNumberFlag, NodeKey::CatCallNumberParameters, 2, &T::GetCatItemCallNumberFlag, TChildren::No, TShown::Always},
+    {NodeKey::CatCallNumberIndexingType, NodeKey::CatCallNumberParameters, 2, &T::GetCatCallNumberIndexingType, TChildren::No, TShown::Always},
+    {NodeKey::CatHoldingsCallNumberIncrement, NodeKey::CatCallNumberParameters, 2, &T::GetCatHoldingsCallNumberIncrement, TChildren::Yes, TShown::Always},
+    {NodeKey::CatItemCallNumberIncrement, NodeKey::CatCallNumberParameters, 2, &T::GetCatItemCallNumberIncrement, TChildren::Yes, TShown::Always},
+    {NodeKey::CatAuthorityMessages, NodeKey::Cataloging, 1, &T::GetCatAuthorityMessages, TChildren::Yes, TShown::Always},
+    {NodeKey::CatAuthorityMessage, NodeKey::CatAuthorityMessages, 2, &T::GetCatAuthorityMessage, TChildren::No, TShown::Always},
+    {NodeKey::CatNewHeadingMessage, NodeKey::CatAuthorityMessages, 2, &T::GetCatNewHeadingMessage, TChildren::No, TShown::Always},
+    {NodeKey::CatHeadingReplacementFlag, NodeKey::CatAuthorityMessages, 2, &T::GetCatHeadingReplacementFlag, TChildren::No, TShown::Always},
+    {NodeKey::CatMARCHeadingConflictFlag, NodeKey::CatAuthorityMessages, 2, &T::GetCatMARCHeadingConflictFlag, TChildren::No, TShown::Always},
+    {NodeKey::CatAdditionalAccessPoints, NodeKey::Cataloging, 1, &T::GetCatAdditionalAccessPoints, TChildren::No, TShown::Always},
+    {NodeKey::CatTagsToBeDeleted, NodeKey::Cataloging, 1, &T::GetCatTagsToBeDeleted, TChildren::No, TShown::Always},
+    {NodeKey::CatTagsIndexedForUDCSearch, NodeKey::Cataloging, 1, &T::GetCatTagsIndexedForUDCSearch, TChildren::No, TShown::Always},
+    {NodeKey::CatTagsIndexedForUserDefinedSearch, NodeKey::Cataloging, 1, &T::GetCatTagsIndexedForUserDefinedSearch, TChildren::No,
      TShown::Always},
-    {"99999993180", "99999993000", 1, &T::GetCatCatalogingBasicOptions, TChildren::No, TShown::Always},
-    {"99999993130", "99999993000", 1, &T::GetCatRecordStates, TChildren::No, TShown::Always},
-    {"99999993190", "99999993000", 1, &T::GetCatRecordValidationRules, TChildren::No, TShown::Always},
-    {"99999993140", "99999993000", 1, &T::GetCatStopwords, TChildren::No, TShown::Always},
-    {"99999993150", "99999993000", 1, &T::GetCatSubjectHeadings, TChildren::No, TShown::Always},
-    {"99999993160", "99999993000", 1, &T::GetCatMultipleSubjectHeadings, TChildren::No, TShown::Always},
-    {"99999993170", "99999993000", 1, &T::GetCatPACCodes, TChildren::No, TShown::Always},
-    {"99999993191", "99999993000", 1, &T::GetCatNonParamShelfLocations, TChildren::No, TShown::Always},
-    {"99999993192", "99999993000", 1, &T::GetCatPatronCatalogingOptions, TChildren::No, TShown::Always},
-    {"99999993193", "99999993000", 1, &T::GetCatArabicStopwords, TChildren::No, TShown::Always},
-    {"99999993194", "99999993000", 1, &T::GetCatTagsToBeAdded, TChildren::No, TShown::Always},
-    {"99999993195", "99999993000", 1, &T::GetCatCollectionCodeDefinitions, TChildren::No, TShown::Always},
-    {"99999993196", "99999993000", 1, &T::GetCatReadingProgramNominators, TChildren::No, TShown::Extended},
-    {"99999993197", "99999993000", 1, &T::GetCatCollectionCodeGroups, TChildren::Yes, TShown::Always},
-    {"99999993199", "99999993000", 1, &T::GetCatItemBarcodeValidation, TChildren::No, TShown::NotExtended},
-    {"99999993200", "99999993000", 1, &T::GetCatPublisherPrefixConfig, TChildren::No, TShown::ZembKiv},
-    {"99999993201", "99999993000", 1, &T::GetCatPatronLanguageCodes, TChildren::No, TShown::NotExtended},
+    {NodeKey::CatCatalogingBasicOptions, NodeKey::Cataloging, 1, &T::GetCatCatalogingBasicOptions, TChildren::No, TShown::Always},
+    {NodeKey::CatRecordStates, NodeKey::Cataloging, 1, &T::GetCatRecordStates, TChildren::No, TShown::Always},
+    {NodeKey::CatRecordValidationRules, NodeKey::Cataloging, 1, &T::GetCatRecordValidationRules, TChildren::No, TShown::Always},
+    {NodeKey::CatStopwords, NodeKey::Cataloging, 1, &T::GetCatStopwords, TChildren::No, TShown::Always},
+    {NodeKey::CatSubjectHeadings, NodeKey::Cataloging, 1, &T::GetCatSubjectHeadings, TChildren::No, TShown::Always},
+    {NodeKey::CatMultipleSubjectHeadings, NodeKey::Cataloging, 1, &T::GetCatMultipleSubjectHeadings, TChildren::No, TShown::Always},
+    {NodeKey::CatPACCodes, NodeKey::Cataloging, 1, &T::GetCatPACCodes, TChildren::No, TShown::Always},
+    {NodeKey::CatNonParamShelfLocations, NodeKey::Cataloging, 1, &T::GetCatNonParamShelfLocations, TChildren::No, TShown::Always},
+    {NodeKey::CatPatronCatalogingOptions, NodeKey::Cataloging, 1, &T::GetCatPatronCatalogingOptions, TChildren::No, TShown::Always},
+    {NodeKey::CatArabicStopwords, NodeKey::Cataloging, 1, &T::GetCatArabicStopwords, TChildren::No, TShown::Always},
+    {NodeKey::CatTagsToBeAdded, NodeKey::Cataloging, 1, &T::GetCatTagsToBeAdded, TChildren::No, TShown::Always},
+    {NodeKey::CatCollectionCodeDefinitions, NodeKey::Cataloging, 1, &T::GetCatCollectionCodeDefinitions, TChildren::No, TShown::Always},
+    {NodeKey::CatReadingProgramNominators, NodeKey::Cataloging, 1, &T::GetCatReadingProgramNominators, TChildren::No, TShown::Extended},
+    {NodeKey::CatCollectionCodeGroups, NodeKey::Cataloging, 1, &T::GetCatCollectionCodeGroups, TChildren::Yes, TShown::Always},
+    {NodeKey::CatItemBarcodeValidation, NodeKey::Cataloging, 1, &T::GetCatItemBarcodeValidation, TChildren::No, TShown::NotExtended},
+    {NodeKey::CatPublisherPrefixConfig, NodeKey::Cataloging, 1, &T::GetCatPublisherPrefixConfig, TChildren::No, TShown::ZembKiv},
+    {NodeKey::CatPatronLanguageCodes, NodeKey::Cataloging, 1, &T::GetCatPatronLanguageCodes, TChildren::No, TShown::NotExtended},
 };
 
 const TStaticNode circulationNodes[] = {
-    {"99999994101", "99999994000", 1, &T::GetCircSystemParameters, TChildren::Yes, TShown::Always},
-    {"99999994105", "99999994101", 2, &T::GetCircBlockCodeDefinitions, TChildren::No, TShown::Always},
-    {"99999994106", "99999994101", 2, &T::GetCircFineCodeDefinitions, TChildren::No, TShown::Always},
-    {"99999994108", "99999994101", 2, &T::GetCircCheckoutLimits, TChildren::No, TShown::Always},
-    {"99999994200", "99999994000", 1, &T::GetCircPatronTypes, TChildren::Yes, TShown::Always},
-    {"99999994300", "99999994000", 1, &T::GetCircLocationPatronItem, TChildren::Yes, TShown::Always},
-    {"99999994400", "99999994000", 1, &T::GetCircLocationPatron, TChildren::Yes, TShown::Always},
-    {"99999994500", "99999994000", 1, &T::GetCircLocationItem, TChildren::Yes, TShown::Always},
-    {"99999994701", "99999994000", 1, &T::GetCircLocationSpecificParameters, TChildren::Yes, TShown::Always},
-    {"99999994704", "99999994701", 2, &T::GetCircLibraryDefinedDates, TChildren::Yes, TShown::Always},
-    {"99999984019", "99999994101", 2, &T::GetCircPatronDiagnosticMessages, TChildren::No, TShown::Always},
-    {"99999984020", "99999994101", 2, &T::GetCircReceiptSlipSetup, TChildren::No, TShown::Always},
-    {"99999984021", "99999994101", 2, &T::GetCircLoansPagesSetup, TChildren::No, TShown::Always},
-    {"99999984026", "99999994101", 2, &T::GetCircPatronDistricts, TChildren::No, TShown::Extended},
-    {"99999984027", "99999994101", 2, &T::GetCircPatronBlockHistory, TChildren::No, TShown::Always},
-    {"99999984028", "99999994000", 1, nullptr, TChildren::Yes, TShown::Always},
-    {"99999984029", "99999984028", 2, &T::GetCircScheduleBlockPat, TChildren::No, TShown::Always},
-    {"99999984030", "99999984028", 2, &T::GetCircScheduleBlackList, TChildren::No, TShown::Extended},
-    {"99999984031", "99999984028", 2, &T::GetCircScheduleWhiteList, TChildren::No, TShown::Extended},
-    {"99999984033", "99999994101", 2, &T::GetCircNotificationOptions, TChildren::No, TShown::Always},
-    {"99999984036", "99999994101", 2, &T::GetCircPatronDepositAccounts, TChildren::No, TShown::Always},
-    {"99999994800", "99999994101", 2, &T::GetCircInstitutionSpecificParameters, TChildren::Yes,
+    {NodeKey::CircSystemParameters, NodeKey::Circulation, 1, &T::GetCircSystemParameters, TChildren::Yes, TShown::Always},
+    {NodeKey::CircBlockCodeDefinitions, NodeKey::CircSystemParameters, 2, &T::GetCircBlockCodeDefinitions, TChildren::No, TShown::Always},
+    {NodeKey::CircFineCodeDefinitions, NodeKey::CircSystemParameters, 2, &T::GetCircFineCodeDefinitions, TChildren::No, TShown::Always},
+    {NodeKey::CircCheckoutLimits, NodeKey::CircSystemParameters, 2, &T::GetCircCheckoutLimits, TChildren::No, TShown::Always},
+    {NodeKey::CircPatronTypes, NodeKey::Circulation, 1, &T::GetCircPatronTypes, TChildren::Yes, TShown::Always},
+    {NodeKey::CircLocationPatronItem, NodeKey::Circulation, 1, &T::GetCircLocationPatronItem, TChildren::Yes, TShown::Always},
+    {NodeKey::CircLocationPatron, NodeKey::Circulation, 1, &T::GetCircLocationPatron, TChildren::Yes, TShown::Always},
+    {NodeKey::CircLocationItem, NodeKey::Circulation, 1, &T::GetCircLocationItem, TChildren::Yes, TShown::Always},
+    {NodeKey::CircLocationSpecificParameters, NodeKey::Circulation, 1, &T::GetCircLocationSpecificParameters, TChildren::Yes, TShown::Always},
+    {NodeKey::CircLibraryDefinedDates, NodeKey::CircLocationSpecificParameters, 2, &T::GetCircLibraryDefinedDates, TChildren::Yes, TShown::Always},
+    {NodeKey::CircPatronDiagnosticMessages, NodeKey::CircSystemParameters, 2, &T::GetCircPatronDiagnosticMessages, TChildren::No, TShown::Always},
+    {NodeKey::CircReceiptSlipSetup, NodeKey::CircSystemParameters, 2, &T::GetCircReceiptSlipSetup, TChildren::No, TShown::Always},
+    {NodeKey::CircLoansPagesSetup, NodeKey::CircSystemParameters, 2, &T::GetCircLoansPagesSetup, TChildren::No, TShown::Always},
+    {NodeKey::CircPatronDistricts, NodeKey::CircSystemParameters, 2, &T::GetCircPatronDistricts, TChildren::No, TShown::Extended},
+    {NodeKey::CircPatronBlockHistory, NodeKey::CircSystemParameters, 2, &T::GetCircPatronBlockHistory, TChildren::No, TShown::Always},
+    {NodeKey::CircScheduledJobs, NodeKey::Circulation, 1, nullptr, TChildren::Yes, TShown::Always},
+    {NodeKey::CircScheduleBlockPat, NodeKey::CircScheduledJobs, 2, &T::GetCircScheduleBlockPat, TChildren::No, TShown::Always},
+    {NodeKey::CircScheduleBlackList, NodeKey::CircScheduledJobs, 2, &T::GetCircScheduleBlackList, TChildren::No, TShown::Extended},
+    {NodeKey::CircScheduleWhiteList, NodeKey::CircScheduledJobs, 2, &T::GetCircScheduleWhiteList, TChildren::No, TShown::Extended},
+    {NodeKey::CircNotificationOptions, NodeKey::CircSystemParameters, 2, &T::GetCircNotificationOptions, TChildren::No, TShown::Always},
+    {NodeKey::CircPatronDepositAccounts, NodeKey::CircSystemParameters, 2, &T::GetCircPatronDepositAccounts, TChildren::No, TShown::Always},
+    {NodeKey::CircInstitutionSpecificParameters, NodeKey::CircSystemParameters, 2, &T::GetCircInstitutionSpecificParameters, TChildren::Yes,
      TShown::Always},
-    {"99999994104", "99999994800", 3, &T::GetCircItemClassDefinitions, TChildren::Yes, TShown::Always},
-    {"99999994113", "99999994800", 3, &T::GetCircItemClassGroups, TChildren::Yes, TShown::Always},
-    {"99999994600", "99999994800", 3, &T::GetCircAlertsBlocks, TChildren::Yes, TShown::Always},
-    {"99999994900", "99999994800", 3, &T::GetCircPatronTypeValues, TChildren::Yes, TShown::Always},
-    {"99999994702", "99999994800", 3, &T::GetCircClosedDates, TChildren::No, TShown::Always},
-    {"99999994703", "99999994800", 3, &T::GetCircLibraryHours, TChildren::No, TShown::Always},
-    {"99999984011", "99999994800", 3, &T::GetCircCirculationBasicOptions, TChildren::No, TShown::Always},
-    {"99999994903", "99999994800", 3, &T::GetCircRequestLocationRouting, TChildren::No, TShown::Always},
-    {"99999994902", "99999994800", 3, &T::GetCircPatronTypePriority, TChildren::No, TShown::Always},
-    {"99999994706", "99999994800", 3, &T::GetCircLibraryCalendars, TChildren::No, TShown::Always},
-    {"99999994022", "99999994800", 3, &T::GetCircRequestGroups, TChildren::Yes, TShown::Always},
-    {"99999984025", "99999994101", 2, &T::GetCircBilledPatronNote, TChildren::No, TShown::Always},
-    {"99999984024", "99999994101", 2, &T::GetCircAccountAdjustmentNotes, TChildren::No, TShown::Always},
-    {"99999984032", "99999994101", 2, &T::GetCircPatronSystemBlocks, TChildren::No, TShown::Always},
-    {"99999984034", "99999994800", 3, &T::GetCircILLOptions, TChildren::No, TShown::Always},
-    {"99999984035", "99999994800", 3, &T::GetCircAutoCheckins, TChildren::No, TShown::Always},
+    {NodeKey::CircItemClassDefinitions, NodeKey::CircInstitutionSpecificParameters, 3, &T::GetCircItemClassDefinitions, TChildren::Yes, TShown::Always},
+    {NodeKey::CircItemClassGroups, NodeKey::CircInstitutionSpecificParameters, 3, &T::GetCircItemClassGroups, TChildren::Yes, TShown::Always},
+    {NodeKey::CircAlertsBlocks, NodeKey::CircInstitutionSpecificParameters, 3, &T::GetCircAlertsBlocks, TChildren::Yes, TShown::Always},
+    {NodeKey::CircPatronTypeValues, NodeKey::CircInstitutionSpecificParameters, 3, &T::GetCircPatronTypeValues, TChildren::Yes, TShown::Always},
+    {NodeKey::CircClosedDates, NodeKey::CircInstitutionSpecificParameters, 3, &T::GetCircClosedDates, TChildren::No, TShown::Always},
+    {NodeKey::CircLibraryHours, NodeKey::CircInstitutionSpecificParameters, 3, &T::GetCircLibraryHours, TChildren::No, TShown::Always},
+    {NodeKey::CircCirculationBasicOptions, NodeKey::CircInstitutionSpecificParameters, 3, &T::GetCircCirculationBasicOptions, TChildren::No, TShown::Always},
+    {NodeKey::CircRequestLocationRouting, NodeKey::CircInstitutionSpecificParameters, 3, &T::GetCircRequestLocationRouting, TChildren::No, TShown::Always},
+    {NodeKey::CircPatronTypePriority, NodeKey::CircInstitutionSpecificParameters, 3, &T::GetCircPatronTypePriority, TChildren::No, TShown::Always},
+    {NodeKey::CircLibraryCalendars, NodeKey::CircInstitutionSpecificParameters, 3, &T::GetCircLibraryCalendars, TChildren::No, TShown::Always},
+    {NodeKey::CircRequestGroups, NodeKey::CircInstitutionSpecificParameters, 3, &T::GetCircRequestGroups, TChildren::Yes, TShown::Always},
+    {NodeKey::CircBilledPatronNote, NodeKey::CircSystemParameters, 2, &T::GetCircBilledPatronNote, TChildren::No, TShown::Always},
+    {NodeKey::CircAccountAdjustmentNotes, NodeKey::CircSystemParameters, 2, &T::GetCircAccountAdjustmentNotes, TChildren::No, TShown::Always},
+    {NodeKey::CircPatronSystemBlocks, NodeKey::CircSystemParameters, 2, &T::GetCircPatronSystemBlocks, TChildren::No, TShown::Always},
+    {NodeKey::CircILLOptions, NodeKey::CircInstitutionSpecificParameters, 3, &T::GetCircILLOptions, TChildren::No, TShown::Always},
+    {NodeKey::CircAutoCheckins, NodeKey::CircInstitutionSpecificParameters, 3, &T::GetCircAutoCheckins, TChildren::No, TShown::Always},
 };
 
 const TStaticNode acquisitionsNodes[] = {
-    {"99999995001", "99999995000", 1, &T::GetAcqConditionCodes, TChildren::No, TShown::Always},
-    {"99999995006", "99999995000", 1, &T::GetAcqEnrichedDataFields, TChildren::EnrichedTypes, TShown::Always},
-    {"99999995002", "99999995000", 1, &T::GetAcqDistributionGroups, TChildren::No, TShown::Always},
-    {"99999995003", "99999995000", 1, &T::GetAcqSubjectCodes, TChildren::No, TShown::Always},
-    {"99999995004", "99999995000", 1, &T::GetAcqFiscalYear, TChildren::No, TShown::Always},
-    {"99999995008", "99999995000", 1, &T::GetAcqInvoiceLineItemFees, TChildren::No, TShown::Always},
-    {"99999995009", "99999995000", 1, &T::GetAcqInvoiceHeaderFees, TChildren::No, TShown::Always},
-    {"99999995011", "99999995000", 1, &T::GetAcqStatuses, TChildren::Yes, TShown::Always},
-    {"99999995111", "99999995011", 2, &T::GetAcqPurchaseOrder, TChildren::No, TShown::Always},
-    {"99999995211", "99999995011", 2, &T::GetAcqReceipt, TChildren::No, TShown::Always},
-    {"99999995311", "99999995011", 2, &T::GetAcqInvoice, TChildren::No, TShown::Always},
-    {"99999995411", "99999995011", 2, &T::GetAcqPayment, TChildren::No, TShown::Always},
-    {"99999995511", "99999995011", 2, &T::GetAcqCredit, TChildren::No, TShown::Always},
-    {"99999995611", "99999995011", 2, &T::GetAcqPurchaseRequest, TChildren::No, TShown::Always},
-    {"99999995012", "99999995000", 1, &T::GetAcqAcquisitionsAddresses, TChildren::No, TShown::Always},
-    {"99999995013", "99999995000", 1, &T::GetAcqTaxes, TChildren::No, TShown::Always},
-    {"99999995014", "99999995000", 1, &T::GetAcqSAPCodes, TChildren::No, TShown::Always},
-    {"99999995015", "99999995000", 1, &T::GetAcqPaymentMethods, TChildren::No, TShown::Always},
-    {"99999995016", "99999995000", 1, &T::GetAcqShippingMethods, TChildren::No, TShown::Always},
-    {"99999995005", "99999995000", 1, &T::GetAcqBasicOptions, TChildren::No, TShown::Always},
-    {"99999995018", "99999995000", 1, &T::GetAcqInvoiceLineItemDisplay, TChildren::No, TShown::Always},
-    {"99999995021", "99999995000", 1, &T::GetAcqScheduleAutoClaim, TChildren::No, TShown::Always},
-    {"99999995019", "99999995000", 1, &T::GetAcqPurchaseRequestCategories, TChildren::No, TShown::Always},
-    {"99999995022", "99999995000", 1, &T::GetAcqEdifactNoteCodes, TChildren::No, TShown::Always},
-    {"99999995023", "99999995000", 1, &T::GetAcqPurchaseRequestGroups, TChildren::No, TShown::Always},
-    {"99999995024", "99999995000", 1, &T::GetAcqPurchaseOrderPrefixes, TChildren::No, TShown::Always},
-    {"99999995025", "99999995000", 1, &T::GetAcqSourceOfSelection, TChildren::No, TShown::Always},
-    {"99999995026", "99999995000", 1, &T::GetAcqDistributionPriorities, TChildren::No, TShown::Wyn},
-    {"99999995027", "99999995000", 1, &T::GetAcqBindingTypes, TChildren::No, TShown::Wyn},
-    {"99999995028", "99999995000", 1, &T::GetAcqBindingAttributes, TChildren::No, TShown::Wyn},
-    {"99999995029", "99999995000", 1, &T::GetAcqBindingSizes, TChildren::No, TShown::Wyn},
-    {"99999995030", "99999995000", 1, &T::GetAcqBindingColors, TChildren::No, TShown::Wyn},
-    {"99999995031", "99999995000", 1, &T::GetAcqBindingOptions, TChildren::No, TShown::Wyn},
-    {"99999995032", "99999995000", 1, &T::GetAcqPOAddressDefaults, TChildren::No, TShown::NotWyn},
-    {"99999995020", "99999995000", 1, &T::GetAcqReaderSuggestionStatus, TChildren::No, TShown::Always},
+    {NodeKey::AcqConditionCodes, NodeKey::Acquisitions, 1, &T::GetAcqConditionCodes, TChildren::No, TShown::Always},
+    {NodeKey::AcqEnrichedDataFields, NodeKey::Acquisitions, 1, &T::GetAcqEnrichedDataFields, TChildren::EnrichedTypes, TShown::Always},
+    {NodeKey::AcqDistributionGroups, NodeKey::Acquisitions, 1, &T::GetAcqDistributionGroups, TChildren::No, TShown::Always},
+    {NodeKey::AcqSubjectCodes, NodeKey::Acquisitions, 1, &T::GetAcqSubjectCodes, TChildren::No, TShown::Always},
+    {NodeKey::AcqFiscalYear, NodeKey::Acquisitions, 1, &T::GetAcqFiscalYear, TChildren::No, TShown::Always},
+    {NodeKey::AcqInvoiceLineItemFees, NodeKey::Acquisitions, 1, &T::GetAcqInvoiceLineItemFees, TChildren::No, TShown::Always},
+    {NodeKey::AcqInvoiceHeaderFees, NodeKey::Acquisitions, 1, &T::GetAcqInvoiceHeaderFees, TChildren::No, TShown::Always},
+    {NodeKey::AcqStatuses, NodeKey::Acquisitions, 1, &T::GetAcqStatuses, TChildren::Yes, TShown::Always},
+    {NodeKey::AcqPurchaseOrder, NodeKey::AcqStatuses, 2, &T::GetAcqPurchaseOrder, TChildren::No, TShown::Always},
+    {NodeKey::AcqReceipt, NodeKey::AcqStatuses, 2, &T::GetAcqReceipt, TChildren::No, TShown::Always},
+    {NodeKey::AcqInvoice, NodeKey::AcqStatuses, 2, &T::GetAcqInvoice, TChildren::No, TShown::Always},
+    {NodeKey::AcqPayment, NodeKey::AcqStatuses, 2, &T::GetAcqPayment, TChildren::No, TShown::Always},
+    {NodeKey::AcqCredit, NodeKey::AcqStatuses, 2, &T::GetAcqCredit, TChildren::No, TShown::Always},
+    {NodeKey::AcqPurchaseRequest, NodeKey::AcqStatuses, 2, &T::GetAcqPurchaseRequest, TChildren::No, TShown::Always},
+    {NodeKey::AcqAcquisitionsAddresses, NodeKey::Acquisitions, 1, &T::GetAcqAcquisitionsAddresses, TChildren::No, TShown::Always},
+    {NodeKey::AcqTaxes, NodeKey::Acquisitions, 1, &T::GetAcqTaxes, TChildren::No, TShown::Always},
+    {NodeKey::AcqSAPCodes, NodeKey::Acquisitions, 1, &T::GetAcqSAPCodes, TChildren::No, TShown::Always},
+    {NodeKey::AcqPaymentMethods, NodeKey::Acquisitions, 1, &T::GetAcqPaymentMethods, TChildren::No, TShown::Always},
+    {NodeKey::AcqShippingMethods, NodeKey::Acquisitions, 1, &T::GetAcqShippingMethods, TChildren::No, TShown::Always},
+    {NodeKey::AcqBasicOptions, NodeKey::Acquisitions, 1, &T::GetAcqBasicOptions, TChildren::No, TShown::Always},
+    {NodeKey::AcqInvoiceLineItemDisplay, NodeKey::Acquisitions, 1, &T::GetAcqInvoiceLineItemDisplay, TChildren::No, TShown::Always},
+    {NodeKey::AcqScheduleAutoClaim, NodeKey::Acquisitions, 1, &T::GetAcqScheduleAutoClaim, TChildren::No, TShown::Always},
+    {NodeKey::AcqPurchaseRequestCategories, NodeKey::Acquisitions, 1, &T::GetAcqPurchaseRequestCategories, TChildren::No, TShown::Always},
+    {NodeKey::AcqEdifactNoteCodes, NodeKey::Acquisitions, 1, &T::GetAcqEdifactNoteCodes, TChildren::No, TShown::Always},
+    {NodeKey::AcqPurchaseRequestGroups, NodeKey::Acquisitions, 1, &T::GetAcqPurchaseRequestGroups, TChildren::No, TShown::Always},
+    {NodeKey::AcqPurchaseOrderPrefixes, NodeKey::Acquisitions, 1, &T::GetAcqPurchaseOrderPrefixes, TChildren::No, TShown::Always},
+    {NodeKey::AcqSourceOfSelection, NodeKey::Acquisitions, 1, &T::GetAcqSourceOfSelection, TChildren::No, TShown::Always},
+    {NodeKey::AcqDistributionPriorities, NodeKey::Acquisitions, 1, &T::GetAcqDistributionPriorities, TChildren::No, TShown::Wyn},
+    {NodeKey::AcqBindingTypes, NodeKey::Acquisitions, 1, &T::GetAcqBindingTypes, TChildren::No, TShown::Wyn},
+    {NodeKey::AcqBindingAttributes, NodeKey::Acquisitions, 1, &T::GetAcqBindingAttributes, TChildren::No, TShown::Wyn},
+    {NodeKey::AcqBindingSizes, NodeKey::Acquisitions, 1, &T::GetAcqBindingSizes, TChildren::No, TShown::Wyn},
+    {NodeKey::AcqBindingColors, NodeKey::Acquisitions, 1, &T::GetAcqBindingColors, TChildren::No, TShown::Wyn},
+    {NodeKey::AcqBindingOptions, NodeKey::Acquisitions, 1, &T::GetAcqBindingOptions, TChildren::No, TShown::Wyn},
+    {NodeKey::AcqPOAddressDefaults, NodeKey::Acquisitions, 1, &T::GetAcqPOAddressDefaults, TChildren::No, TShown::NotWyn},
+    {NodeKey::AcqReaderSuggestionStatus, NodeKey::Acquisitions, 1, &T::GetAcqReaderSuggestionStatus, TChildren::No, TShown::Always},
 };
 
 const TStaticNode asrNodes[] = {
-    {"99999996020", "99999996000", 1, &T::GetASRGlobalParameters, TChildren::No, TShown::Always},
-    {"99999996001", "99999996000", 1, &T::GetASRLocationPatronItem, TChildren::Yes, TShown::Always},
-    {"99999996003", "99999996000", 1, &T::GetASRPrinterConfiguration, TChildren::No, TShown::Always},
-    {"99999996004", "99999996000", 1, &T::GetASRRouteConfiguration, TChildren::Yes, TShown::Always},
-    {"99999996010", "99999996000", 1, &T::GetASRLocationPatron, TChildren::Yes, TShown::Always},
-    {"99999996018", "99999996000", 1, &T::GetASRJourneyLegConfiguration, TChildren::No, TShown::Always},
-    {"99999996015", "99999996000", 1, &T::GetASRReadingRoomSeats, TChildren::Yes, TShown::Always},
-    {"99999996021", "99999996000", 1, &T::GetASRRequestSlipCodes, TChildren::No, TShown::Always},
-    {"99999996019", "99999996000", 1, &T::GetASRProcessingPatternConfiguration, TChildren::No,
+    {NodeKey::ASRGlobalParameters, NodeKey::Asr, 1, &T::GetASRGlobalParameters, TChildren::No, TShown::Always},
+    {NodeKey::ASRLocationPatronItem, NodeKey::Asr, 1, &T::GetASRLocationPatronItem, TChildren::Yes, TShown::Always},
+    {NodeKey::ASRPrinterConfiguration, NodeKey::Asr, 1, &T::GetASRPrinterConfiguration, TChildren::No, TShown::Always},
+    {NodeKey::ASRRouteConfiguration, NodeKey::Asr, 1, &T::GetASRRouteConfiguration, TChildren::Yes, TShown::Always},
+    {NodeKey::ASRLocationPatron, NodeKey::Asr, 1, &T::GetASRLocationPatron, TChildren::Yes, TShown::Always},
+    {NodeKey::ASRJourneyLegConfiguration, NodeKey::Asr, 1, &T::GetASRJourneyLegConfiguration, TChildren::No, TShown::Always},
+    {NodeKey::ASRReadingRoomSeats, NodeKey::Asr, 1, &T::GetASRReadingRoomSeats, TChildren::Yes, TShown::Always},
+    {NodeKey::ASRRequestSlipCodes, NodeKey::Asr, 1, &T::GetASRRequestSlipCodes, TChildren::No, TShown::Always},
+    {NodeKey::ASRProcessingPatternConfiguration, NodeKey::Asr, 1, &T::GetASRProcessingPatternConfiguration, TChildren::No,
      TShown::Always},
-    {"99999996022", "99999996000", 1, &T::GetASRCancelReasons, TChildren::No, TShown::Always},
-    {"99999996023", "99999996000", 1, &T::GetASRCancelExpiredStackRequests, TChildren::No, TShown::Always},
+    {NodeKey::ASRCancelReasons, NodeKey::Asr, 1, &T::GetASRCancelReasons, TChildren::No, TShown::Always},
+    {NodeKey::ASRCancelExpiredStackRequests, NodeKey::Asr, 1, &T::GetASRCancelExpiredStackRequests, TChildren::No, TShown::Always},
 };
 
 const TStaticNode controlledPatronValueNodes[] = {
-    {"99999994107", "99999994101", 2, &T::GetCircControlledPatronValues, TChildren::No, TShown::Always},
-    {"99999984012", "99999994107", 3, &T::GetCircDepartment, TChildren::No, TShown::Always},
-    {"99999984013", "99999994107", 3, &T::GetCircCollege, TChildren::No, TShown::Always},
-    {"99999984014", "99999994107", 3, &T::GetCircCourse, TChildren::No, TShown::Always},
-    {"99999984015", "99999994107", 3, &T::GetCircTutor, TChildren::No, TShown::Always},
-    {"99999984037", "99999994107", 3, &T::GetCircAffiliations, TChildren::No, TShown::AltPatron},
-    {"99999984038", "99999994107", 3, &T::GetCircInstitutions, TChildren::No, TShown::AltPatron},
-    {"99999984039", "99999994107", 3, &T::GetCircClasses, TChildren::No, TShown::AltPatron},
-    {"99999984040", "99999994107", 3, &T::GetCircMajors, TChildren::No, TShown::AltPatron},
-    {"99999984041", "99999994107", 3, &T::GetCircMinors, TChildren::No, TShown::AltPatron},
-    {"99999984042", "99999994107", 3, &T::GetCircDegrees, TChildren::No, TShown::AltPatron},
-    {"99999984016", "99999994107", 3, &T::GetCircUniversityCardCategory, TChildren::No, TShown::NotAltPatron},
-    {"99999984017", "99999994107", 3, &T::GetCircTarvelinGroup, TChildren::No, TShown::NotAltPatron},
-    {"99999984018", "99999994107", 3, &T::GetCircHealthCareStatus, TChildren::No, TShown::NotAltPatron},
+    {NodeKey::CircControlledPatronValues, NodeKey::CircSystemParameters, 2, &T::GetCircControlledPatronValues, TChildren::No, TShown::Always},
+    {NodeKey::CircDepartment, NodeKey::CircControlledPatronValues, 3, &T::GetCircDepartment, TChildren::No, TShown::Always},
+    {NodeKey::CircCollege, NodeKey::CircControlledPatronValues, 3, &T::GetCircCollege, TChildren::No, TShown::Always},
+    {NodeKey::CircCourse, NodeKey::CircControlledPatronValues, 3, &T::GetCircCourse, TChildren::No, TShown::Always},
+    {NodeKey::CircTutor, NodeKey::CircControlledPatronValues, 3, &T::GetCircTutor, TChildren::No, TShown::Always},
+    {NodeKey::CircAffiliations, NodeKey::CircControlledPatronValues, 3, &T::GetCircAffiliations, TChildren::No, TShown::AltPatron},
+    {NodeKey::CircInstitutions, NodeKey::CircControlledPatronValues, 3, &T::GetCircInstitutions, TChildren::No, TShown::AltPatron},
+    {NodeKey::CircClasses, NodeKey::CircControlledPatronValues, 3, &T::GetCircClasses, TChildren::No, TShown::AltPatron},
+    {NodeKey::CircMajors, NodeKey::CircControlledPatronValues, 3, &T::GetCircMajors, TChildren::No, TShown::AltPatron},
+    {NodeKey::CircMinors, NodeKey::CircControlledPatronValues, 3, &T::GetCircMinors, TChildren::No, TShown::AltPatron},
+    {NodeKey::CircDegrees, NodeKey::CircControlledPatronValues, 3, &T::GetCircDegrees, TChildren::No, TShown::AltPatron},
+    {NodeKey::CircUniversityCardCategory, NodeKey::CircControlledPatronValues, 3, &T::GetCircUniversityCardCategory, TChildren::No, TShown::NotAltPatron},
+    {NodeKey::CircTarvelinGroup, NodeKey::CircControlledPatronValues, 3, &T::GetCircTarvelinGroup, TChildren::No, TShown::NotAltPatron},
+    {NodeKey::CircHealthCareStatus, NodeKey::CircControlledPatronValues, 3, &T::GetCircHealthCareStatus, TChildren::No, TShown::NotAltPatron},
 };
 
 // The conditions of one list, each read from the database once, when first needed.
@@ -282,10 +281,9 @@ template <size_t N> void addNodes(const IListPtr &list, const TStaticNode (&tabl
     bool hasChildren = node.Children == TChildren::Yes;
     if (node.Children == TChildren::EnrichedTypes)
       hasChildren = TPOEnrichedTypeChecker::TypesExist();
-    const QString key = QString::fromLatin1(node.Key);
     list->Add(TDataNodeFactory::CreateDataNode(
-        key, key, QString::fromLatin1(node.Parent), node.Level, caption, hasChildren,
-        key == userProfilesKey ? userProfilesImage : noImage, QString()));
+        node.Key, node.Key, node.Parent, node.Level, caption, hasChildren,
+        node.Key == NodeKey::GlobalUserProfiles ? userProfilesImage : noImage, QString()));
   }
 }
 
@@ -300,10 +298,10 @@ template <size_t N> IListPtr buildList(const TStaticNode (&table)[N])
 const QSet<QString> &numberedParents()
 {
   static const QSet<QString> keys{
-      QStringLiteral("99999999104"), QStringLiteral("99999996010"), QStringLiteral("99999994300"),
-      QStringLiteral("99999994400"), QStringLiteral("99999994500"), QStringLiteral("99999994704"),
-      QStringLiteral("99999994703"), QStringLiteral("99999993024"), QStringLiteral("99999993025"),
-      QStringLiteral("99999996025"), QStringLiteral("99999996027")};
+      NodeKey::GlobalLocationNames, NodeKey::ASRLocationPatron, NodeKey::CircLocationPatronItem,
+      NodeKey::CircLocationPatron, NodeKey::CircLocationItem, NodeKey::CircLibraryDefinedDates,
+      NodeKey::CircLibraryHours, NodeKey::CatItemCallNumberIncrement, NodeKey::CatHoldingsCallNumberIncrement,
+      NodeKey::AsrRouteClosedStackRecord, NodeKey::AsrRouteReadingRoomRecord};
   return keys;
 }
 
@@ -358,27 +356,27 @@ void rootOf(TModuleTree tree, QString &caption, QString &key)
   switch (tree) {
   case TModuleTree::GlobalSettings:
     strings.GetSystem(caption);
-    key = TreeKeys::GlobalSettingsRoot;
+    key = NodeKey::GlobalSettings;
     return;
   case TModuleTree::Opac:
     strings.GetOPAC(caption);
-    key = TreeKeys::OpacRoot;
+    key = NodeKey::Opac;
     return;
   case TModuleTree::Cataloging:
     strings.GetCataloging(caption);
-    key = TreeKeys::CatalogingRoot;
+    key = NodeKey::Cataloging;
     return;
   case TModuleTree::Circulation:
     strings.GetCirculation(caption);
-    key = TreeKeys::CirculationRoot;
+    key = NodeKey::Circulation;
     return;
   case TModuleTree::Acquisitions:
     strings.GetAcquisitions(caption);
-    key = TreeKeys::AcquisitionsRoot;
+    key = NodeKey::Acquisitions;
     return;
   case TModuleTree::Asr:
     strings.GetASR(caption);
-    key = TreeKeys::AsrRoot;
+    key = NodeKey::Asr;
     return;
   }
 }

@@ -12,16 +12,6 @@
 
 class TTreeNode;
 
-// The roots of the six module trees.
-namespace TreeKeys {
-inline const QString GlobalSettingsRoot = QStringLiteral("99999999100");
-inline const QString OpacRoot = QStringLiteral("99999999200");
-inline const QString CatalogingRoot = QStringLiteral("99999993000");
-inline const QString CirculationRoot = QStringLiteral("99999994000");
-inline const QString AcquisitionsRoot = QStringLiteral("99999995000");
-inline const QString AsrRoot = QStringLiteral("99999996000");
-} // namespace TreeKeys
-
 class IDataNode : public IInterface {
 public:
   virtual QString GetId() const = 0;

@@ -185,5 +185,7 @@ inline const QString CircScheduledJobs = QStringLiteral("99999984028");
 inline const QString GroupRecord = QStringLiteral("99999999102");
 inline const QString UserRecord = QStringLiteral("99999999103");
 inline const QString SubLocationRecord = QStringLiteral("99999999105");
+inline const QString AsrRouteClosedStackRecord = QStringLiteral("99999996025");
+inline const QString AsrRouteReadingRoomRecord = QStringLiteral("99999996027");
 
 } // namespace NodeKey
