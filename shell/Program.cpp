@@ -1,13 +1,13 @@
 #include "shell/Program.h"
 
 #include "foundation/GeneralModule.h"
+#include "platform/oracle/Session.h"
 #include "platform/ui/Application.h"
 #include "shell/MainForm.h"
-#include "shell/OracleLogonForm.h"
+#include "shell/Subsystems.h"
 #include "shell/core/ImageModule.h"
 #include "shell/core/MainDataModule.h"
 #include "shell/core/TreeStrings.h"
-#include "users/UserManager.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -20,8 +20,7 @@ bool LeakCheckRequested(const QStringList &parameters)
 int RunProgram(const QStringList &parameters)
 {
   Application().SetTitle(QStringLiteral("Quarnell 15.1"));
-  TOracleLogonForm::Register();
-  TUserManagerFactory::Register();
+  RegisterSubsystems();
 
   QPointer<TMainForm> mainForm = CreateForm<TMainForm>(parameters);
   TMainDM mainDM;

@@ -6,7 +6,7 @@
 #include "tests/support/OracleClientInstallation.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/ui/ScriptedInteraction.h"
-#include "users/UserManager.h"
+#include "shell/Subsystems.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -27,8 +27,7 @@ TDemoMainWindowTest::TDemoMainWindowTest(const QStringList &testSchemaFiles)
   Scripted();
   testsupport::removeOracleClient();
   testsupport::installOracleClient();
-  TOracleLogonForm::Register();
-  TUserManagerFactory::Register();
+  RegisterSubsystems();
   MainDM = &Module;
   TreeStringsDataModule = &Strings;
   Form = CreateForm<TMainForm>(QStringList());

@@ -1,0 +1,8 @@
+#include "users/Registration.h"
+
+#include "users/UserManager.h"
+
+void RegisterUsersSubsystem()
+{
+  TUserManagerFactory::Register();
+}
