@@ -54,7 +54,9 @@ void TSequenceFile::Create(const QString &path)
 {
   if (QFileInfo::exists(path))
     throw Exception(QStringLiteral("The file %1 exists already.").arg(path));
-  TDatabasePtr db(openFile(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE));
+  if (!CreatePrivateFile(path))
+    throw Exception(QStringLiteral("The file %1 cannot be created.").arg(path));
+  TDatabasePtr db(openFile(path, SQLITE_OPEN_READWRITE));
   if (!db)
     throw Exception(QStringLiteral("The file %1 cannot be created.").arg(path));
   ExecRaw(db.get(),
