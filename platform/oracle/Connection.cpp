@@ -417,8 +417,9 @@ EOracleError TConnection::ErrorFromSqlite(int resultCode) const
     return MakeError(942);
   if (message.startsWith(QLatin1String("no such column")))
     return MakeError(904, detail.toUpper());
+  // The database cannot go on: reported as a lost connection, naming the cause.
   if (primary == SQLITE_IOERR || primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB ||
-      primary == SQLITE_CANTOPEN)
+      primary == SQLITE_CANTOPEN || primary == SQLITE_FULL || primary == SQLITE_READONLY)
     return EOracleError(3113, ErrorText(3113) + QStringLiteral(" (") + message + QLatin1Char(')'));
   return MakeError(900, message);
 }

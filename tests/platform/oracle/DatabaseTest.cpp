@@ -58,4 +58,38 @@ TEST(DatabaseFiles, AStoppedBuildLeavesNothingThatOpensAndARerunWorks)
   EXPECT_NO_THROW(TConnection::Open(path));
 }
 
+TEST(DatabaseFiles, AFullDiskOrAnUnwritableSequenceFileIsALostConnectionNamingTheCause)
+{
+  TTempFolder folder;
+  const QString path =
+      MakeDatabase(folder, {"CREATE SEQUENCE S; CREATE TABLE T (ID INTEGER, NAME VARCHAR2(4000));"});
+  const QString lost = "ORA-03113: end-of-file on communication channel";
+  {
+    auto session = LogOnSession(path);
+    sqlite3_exec(session->Connection().Sequences().Handle(), "PRAGMA query_only = 1", nullptr, nullptr,
+                 nullptr);
+    QString message;
+    EXPECT_EQ(OracleCode([&] { ExecSql(*session, "insert into T (ID) values (S.NEXTVAL)"); }, &message),
+              3113);
+    EXPECT_TRUE(message.startsWith(lost + " (attempt to write a readonly database)"))
+        << message.toStdString();
+  }
+  {
+    auto session = LogOnSession(path);
+    // The file may grow no further: as on a full disk.
+    sqlite3 *db = session->Connection().Handle();
+    sqlite3_exec(db, "PRAGMA max_page_count = 1", nullptr, nullptr, nullptr);
+    QString message;
+    const int code = OracleCode(
+        [&] {
+          for (int row = 0; row < 100; ++row)
+            ExecSql(*session, "insert into T (ID, NAME) values (:Id, :Name)",
+                    {{"Id", row}, {"Name", QString(3000, 'x')}});
+        },
+        &message);
+    EXPECT_EQ(code, 3113);
+    EXPECT_TRUE(message.startsWith(lost + " (database or disk is full)")) << message.toStdString();
+  }
+}
+
 } // namespace
