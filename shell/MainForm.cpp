@@ -507,7 +507,15 @@ bool TMainForm::CheckOracleClient()
     registry.OpenKeyReadOnly(QStringLiteral("\\Software\\Oracle\\HOME") + lastHome);
   }
 
-  const QString nlsLang = registry.ReadString(QStringLiteral("NLS_LANG"));
+  // A value of another type (put there by hand) reads as absent.
+  const auto readNlsLang = [&registry] {
+    try {
+      return registry.ReadString(QStringLiteral("NLS_LANG"));
+    } catch (const ERegistryException &) {
+      return QString();
+    }
+  };
+  const QString nlsLang = readNlsLang();
   const QString oracleHome = registry.ReadString(QStringLiteral("ORACLE_HOME"));
   if (nlsLang.isEmpty() || oracleHome.isEmpty()) {
     ShowMessage(OracleParametersNotSetMessage, mtError, mbOK);
@@ -526,7 +534,7 @@ bool TMainForm::CheckOracleClient()
     result = false;
   }
 
-  if (result && registry.ReadString(QStringLiteral("NLS_LANG")) != RequiredNlsLang &&
+  if (result && readNlsLang() != RequiredNlsLang &&
       ShowMessage(OracleNLSLANGIncorrect, mtError, mbOKCancel) == mrOk) {
     registry.CloseKey();
     registry.SetAccess(KEY_ALL_ACCESS);

@@ -303,7 +303,12 @@ bool TMainDM::Connect()
 
 void TMainDM::CheckNlsCharacterSet(TRegistry &registry, const QString &dbCharacterSet, const QString &keyPath)
 {
-  const QString nlsLang = registry.ReadString(QStringLiteral("NLS_LANG"));
+  // A value of another type (put there by hand) reads as absent.
+  QString nlsLang;
+  try {
+    nlsLang = registry.ReadString(QStringLiteral("NLS_LANG"));
+  } catch (const ERegistryException &) {
+  }
   const int dot = nlsLang.indexOf(QLatin1Char('.'));
   const QString languageTerritory = dot < 0 ? QString() : nlsLang.left(dot + 1);
   const QString characterSet = dot < 0 ? nlsLang : nlsLang.mid(dot + 1);

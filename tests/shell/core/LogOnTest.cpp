@@ -655,6 +655,23 @@ TEST_F(LogOnTest, NlsLangIsComparedWithTheDatabaseCharacterSet)
     Scripted().ClearRequests();
   }
 
+  // A value of another type reads as absent.
+  {
+    TRegistry setup;
+    setup.SetRootKey(HKEY_LOCAL_MACHINE);
+    ASSERT_TRUE(setup.OpenKey(key, false));
+    setup.WriteInteger(QStringLiteral("NLS_LANG"), 1);
+    TRegistry registry(KEY_READ);
+    registry.SetRootKey(HKEY_LOCAL_MACHINE);
+    ASSERT_TRUE(registry.OpenKeyReadOnly(key));
+    Scripted().AnswerMessage(mrNo);
+    Module.CheckNlsCharacterSet(registry, QStringLiteral("AL32UTF8"), key);
+    ASSERT_EQ(Scripted().Messages().size(), 1);
+    EXPECT_TRUE(Scripted().Messages().front().startsWith(
+        QStringLiteral("The Oracle parameter NLS_LANG is set to . This parameter must be set to AL32UTF8 ")));
+    Scripted().ClearRequests();
+  }
+
   // Not an administrator: the key cannot be written.
   TRegistry::SetLocalMachineWritable(false);
   TRegistry registry(KEY_READ);
