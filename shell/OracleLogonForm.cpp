@@ -158,7 +158,6 @@ void TOracleLogonForm::showError(const TMessageString *message, int dlgType)
   TStringTranslator::ShowFormMessage(this, message, dlgType, mbOK, 0);
 }
 
-// The form stays open and nothing is counted.
 void TOracleLogonForm::showOracleError(int errorCode, const QString &message)
 {
   switch (errorCode) {
@@ -172,6 +171,15 @@ void TOracleLogonForm::showOracleError(int errorCode, const QString &message)
   default:
     MessageDlg(message, mtError, mbOK, 0);
   }
+}
+
+bool TOracleLogonForm::oracleLogOnFailed(const EOracleError &error)
+{
+  showOracleError(error.ErrorCode(), error.Message());
+  // Wrong database passwords are limited as the staff ones are, so that they cannot be guessed
+  // at will; a database that cannot be reached is not counted.
+  const bool badLogOn = error.ErrorCode() == 1017 || error.ErrorCode() == 1004;
+  return badLogOn && ++FFailCount > 3;
 }
 
 void TOracleLogonForm::OkBtnClick()
@@ -231,7 +239,11 @@ void TOracleLogonForm::fullLogOn()
       SetModalResult(mrCancel);
     }
   } catch (const EOracleError &error) {
-    showOracleError(error.ErrorCode(), error.Message());
+    if (oracleLogOnFailed(error)) {
+      if (hadPrevious)
+        restorePreviousConnection();
+      SetModalResult(mrCancel);
+    }
   }
 }
 
@@ -268,7 +280,8 @@ void TOracleLogonForm::oracleLogOn()
     if (Session->Connected())
       SetModalResult(mrOk);
   } catch (const EOracleError &error) {
-    showOracleError(error.ErrorCode(), error.Message());
+    if (oracleLogOnFailed(error))
+      SetModalResult(mrCancel);
   }
 }
 
