@@ -255,13 +255,18 @@ QByteArray TCharMapper::MapBytes(const QByteArray &text)
   QByteArray key;
   if (FRules.empty())
     return key;
+  FMapping = true;
+  struct TMappingScope {
+    bool &mapping;
+    ~TMappingScope() { mapping = false; }
+  } scope{FMapping};
 
   qsizetype position = 0;
   const TCharMappingRule *chain = nullptr;
   QByteArray chainWindow;
   while (position < text.size()) {
-    const QByteArray window = QByteArray::fromRawData(text.constData() + position,
-                                                      std::min<qsizetype>(FMaxMatchLength, text.size() - position));
+    const QByteArray window = QByteArray::fromRawData(
+        text.constData() + position, std::min<qsizetype>(FMaxMatchLength, text.size() - position));
     const TCharMappingRule *rule = ChooseRule(window);
     if (rule && rule->Action == QLatin1String("ALT")) {
       chain = rule;
@@ -287,8 +292,15 @@ QByteArray TCharMapper::MapBytes(const QByteArray &text)
   if (chain) {
     QString name = chain->ChainName;
     name.replace(QLatin1Char('.'), QString::fromLatin1(chain->WildcardByte(chainWindow)));
-    if (TCharMapper *next = Chained(name))
+    TCharMapper *next = Chained(name);
+    if (next && next->FMapping) {
+      // A chain that leads back to a mapping it came through would hand every rest on again, as
+      // deep as the text is long: refused as a mapping that fails to load, the rest contributes
+      // nothing.
+      ShowLoadError(Exception(QStringLiteral("Character mapping chain leads back to the mapping ") + name));
+    } else if (next) {
       key += next->MapBytes(text.mid(position + chain->MatchLength()));
+    }
   }
 
   if (FFileName.contains(QLatin1String("UTF8ToMARC21.map"))) {
