@@ -255,6 +255,11 @@ QByteArray TCharMapper::MapBytes(const QByteArray &text)
   QByteArray key;
   if (FRules.empty())
     return key;
+  FMapping = true;
+  struct TMappingScope {
+    bool &mapping;
+    ~TMappingScope() { mapping = false; }
+  } scope{FMapping};
 
   qsizetype position = 0;
   const TCharMappingRule *chain = nullptr;
@@ -287,8 +292,15 @@ QByteArray TCharMapper::MapBytes(const QByteArray &text)
   if (chain) {
     QString name = chain->ChainName;
     name.replace(QLatin1Char('.'), QString::fromLatin1(chain->WildcardByte(chainWindow)));
-    if (TCharMapper *next = Chained(name))
+    TCharMapper *next = Chained(name);
+    if (next && next->FMapping) {
+      // A chain that leads back to a mapping it came through would hand every rest on again, as
+      // deep as the text is long: refused as a mapping that fails to load, the rest contributes
+      // nothing.
+      ShowLoadError(Exception(QStringLiteral("Character mapping chain leads back to the mapping ") + name));
+    } else if (next) {
       key += next->MapBytes(text.mid(position + chain->MatchLength()));
+    }
   }
 
   if (FFileName.contains(QLatin1String("UTF8ToMARC21.map"))) {

@@ -85,6 +85,8 @@ private:
   // The mappers chained from the first mapper; owned by it, shared by every mapper it chains to.
   std::unique_ptr<TMapperList> FOwnedList;
   TMapperList *FLoaded = nullptr;
+  // Set while the mapper maps a text, the rests it hands to its chain included.
+  bool FMapping = false;
 };
 
 class IMARC21CollapsedString {

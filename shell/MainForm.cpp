@@ -266,12 +266,6 @@ void TMainForm::CreateComponents()
   connectNotBuilt(CopyParametersMainMenuItem, QStringLiteral("the Parameter Copy Utility dialog"));
   connectNotBuilt(MARCViewEditorMenuItem, QStringLiteral("the MARC View Editor dialog"));
   connectNotBuilt(About1, QStringLiteral("the About dialog"));
-  const std::pair<QAction *, QWidget *> systemItems[] = {
-      {GeneralSettings1, GlobalSettingsTab}, {OPAC1, OPACTab},
-      {Circulation1, CirculationTab},        {Cataloging1, CatalogingTab},
-      {Acquisitions1, AcquisitionsTab},      {ASRMenuItem, ASRTab}};
-  for (const auto &[item, tab] : systemItems)
-    ui::OnEvent(item, &QAction::triggered, this, [this, tab = tab] { PageControl->setCurrentWidget(tab); });
   ui::OnEvent(FontMenuItem, &QAction::triggered, this, [this] { FontMenuItemClick(); });
   ui::OnEvent(LocationsSortedByName, &QAction::triggered, this, [this] { LocationsSortedByNameClick(); });
   ui::OnEvent(LocationsSortedByNumber, &QAction::triggered, this, [this] { LocationsSortedByNumberClick(); });
@@ -318,6 +312,15 @@ void TMainForm::CreateMainMenu()
   Cataloging1 = addItem(System1, QStringLiteral("Cataloging1"), QStringLiteral("Cataloging"));
   Acquisitions1 = addItem(System1, QStringLiteral("Acquisitions1"), QStringLiteral("Acquisitions"));
   ASRMenuItem = addItem(System1, QStringLiteral("ASRMenuItem"), QStringLiteral("ASR"));
+  // Each System entry makes its module page the active one, when the user may use it.
+  for (const auto &[item, tab] :
+       {std::pair{GeneralSettings1, &GlobalSettingsTab}, std::pair{OPAC1, &OPACTab},
+        std::pair{Circulation1, &CirculationTab}, std::pair{Cataloging1, &CatalogingTab},
+        std::pair{Acquisitions1, &AcquisitionsTab}, std::pair{ASRMenuItem, &ASRTab}})
+    ui::OnEvent(item, &QAction::triggered, this, [this, tab = tab] {
+      if (ModulePermitted(*tab))
+        PageControl->setCurrentWidget(*tab);
+    });
 
   Options1 = addMenu(PWBMainMenu, QStringLiteral("Options1"), QStringLiteral("Options"));
   FontMenuItem = addItem(Options1, QStringLiteral("FontMenuItem"), QStringLiteral("Font"));
@@ -551,7 +554,15 @@ bool TMainForm::CheckOracleClient()
     registry.OpenKeyReadOnly(QStringLiteral("\\Software\\Oracle\\HOME") + lastHome);
   }
 
-  const QString nlsLang = registry.ReadString(QStringLiteral("NLS_LANG"));
+  // A value of another type (put there by hand) reads as absent.
+  const auto readNlsLang = [&registry] {
+    try {
+      return registry.ReadString(QStringLiteral("NLS_LANG"));
+    } catch (const ERegistryException &) {
+      return QString();
+    }
+  };
+  const QString nlsLang = readNlsLang();
   const QString oracleHome = registry.ReadString(QStringLiteral("ORACLE_HOME"));
   if (nlsLang.isEmpty() || oracleHome.isEmpty()) {
     ShowMessage(OracleParametersNotSetMessage, mtError, mbOK);
@@ -578,7 +589,7 @@ bool TMainForm::CheckOracleClient()
     result = false;
   }
 
-  if (result && registry.ReadString(QStringLiteral("NLS_LANG")) != RequiredNlsLang &&
+  if (result && readNlsLang() != RequiredNlsLang &&
       ShowMessage(OracleNLSLANGIncorrect, mtError, mbOKCancel) == mrOk) {
     registry.CloseKey();
     registry.SetAccess(KEY_ALL_ACCESS);
@@ -705,22 +716,52 @@ void TMainForm::BuildAllTrees()
     FCharMapperLoaded = true;
     LoadCharMapper();
   }
+  ApplyModulePermissions();
   const TTreeSortSettings settings = TreeSortSettings();
-  QuarnellTreeUtil::BuildTree(GlobalSettingsTree, TModuleTree::GlobalSettings, settings);
-  QuarnellTreeUtil::BuildTree(OPACTree, TModuleTree::Opac, settings);
+  // Only the modules the user may use get their trees; the others keep a bare root, so that
+  // nothing of them can be reached.
+  const auto build = [&](TTreeView *tree, QWidget *tab, TModuleTree module) {
+    if (ModulePermitted(tab)) {
+      QuarnellTreeUtil::BuildTree(tree, module, settings);
+    } else if (TTreeNode *root = tree->GetFirstNode()) {
+      tree->DeleteChildren(root);
+      root->SetData({});
+    }
+  };
+  build(GlobalSettingsTree, GlobalSettingsTab, TModuleTree::GlobalSettings);
+  build(OPACTree, OPACTab, TModuleTree::Opac);
   if (!MainDM->IsIssnVersion)
     RemoveNodeByKey(NodeKey::GlobalISSNConfiguration, GlobalSettingsTree);
   if (!InstitutionWideUser)
     RemoveNodeByKey(NodeKey::GlobalInstitutions, GlobalSettingsTree);
-  QuarnellTreeUtil::BuildTree(CatalogingTree, TModuleTree::Cataloging, settings);
-  QuarnellTreeUtil::BuildTree(CirculationTree, TModuleTree::Circulation, settings);
-  QuarnellTreeUtil::BuildTree(AcquisitionsTree, TModuleTree::Acquisitions, settings);
+  build(CatalogingTree, CatalogingTab, TModuleTree::Cataloging);
+  build(CirculationTree, CirculationTab, TModuleTree::Circulation);
+  build(AcquisitionsTree, AcquisitionsTab, TModuleTree::Acquisitions);
   if (!MainDM->WynDatabase) {
     RemoveNodeByKey(NodeKey::AcqDistributionPriorities, AcquisitionsTree);
     RemoveNodeByKey(NodeKey::GlobalDeleteReasons, GlobalSettingsTree);
   }
   ShowInstitution();
-  QuarnellTreeUtil::BuildTree(ASRTree, TModuleTree::Asr, settings);
+  build(ASRTree, ASRTab, TModuleTree::Asr);
+}
+
+bool TMainForm::ModulePermitted(QWidget *tab) const
+{
+  return PageControl->isTabVisible(PageControl->indexOf(tab));
+}
+
+void TMainForm::ApplyModulePermissions()
+{
+  for (const auto &[tab, item] :
+       {std::pair{GlobalSettingsTab, GeneralSettings1}, std::pair{OPACTab, OPAC1},
+        std::pair{CirculationTab, Circulation1}, std::pair{CatalogingTab, Cataloging1},
+        std::pair{AcquisitionsTab, Acquisitions1}, std::pair{ASRTab, ASRMenuItem}}) {
+    const bool permitted = ModulePermitted(tab);
+    // A hidden tab that stays enabled is still reached by Ctrl+Tab, the arrow keys and the wheel.
+    PageControl->setTabEnabled(PageControl->indexOf(tab), permitted);
+    item->setVisible(permitted);
+    item->setEnabled(permitted);
+  }
 }
 
 void TMainForm::ShowInstitution()

@@ -166,8 +166,13 @@ public:
   // File > Connect: the log-on, then the classification of the user, the watchdog, the home
   // currency, the trees and the institution row. A failed log-on leaves the window not connected.
   void ConnectMainMenuItemClick();
-  // The six module trees for the current user and database, with the institution row.
+  // The six module trees for the current user and database, with the institution row. A module the
+  // log-on hid keeps a bare root.
   void BuildAllTrees();
+  // Whether the log-on showed the module's tab (the user may use the module).
+  bool ModulePermitted(QWidget *tab) const;
+  // Makes the tabs the log-on hid unreachable and shows only the System entries of the others.
+  void ApplyModulePermissions();
   // Shows the institution row and sets the current institution.
   void ShowInstitution();
   // Deletes the first node, in display order, whose data Id is key, with its subtree.

@@ -165,7 +165,6 @@ void TOracleLogonForm::showError(const TMessageString *message, int dlgType)
   TStringTranslator::ShowFormMessage(this, message, dlgType, mbOK, 0);
 }
 
-// The form stays open and nothing is counted.
 void TOracleLogonForm::showOracleError(int errorCode, const QString &message)
 {
   switch (errorCode) {
@@ -179,6 +178,15 @@ void TOracleLogonForm::showOracleError(int errorCode, const QString &message)
   default:
     MessageDlg(message, mtError, mbOK, 0);
   }
+}
+
+bool TOracleLogonForm::oracleLogOnFailed(const EOracleError &error)
+{
+  showOracleError(error.ErrorCode(), error.Message());
+  // Wrong database passwords are limited as the staff ones are, so that they cannot be guessed
+  // at will; a database that cannot be reached is not counted.
+  const bool badLogOn = error.ErrorCode() == 1017 || error.ErrorCode() == 1004;
+  return badLogOn && ++FFailCount > 3;
 }
 
 void TOracleLogonForm::OkBtnClick()
@@ -238,7 +246,11 @@ void TOracleLogonForm::fullLogOn()
       SetModalResult(mrCancel);
     }
   } catch (const EOracleError &error) {
-    showOracleError(error.ErrorCode(), error.Message());
+    if (oracleLogOnFailed(error)) {
+      if (hadPrevious)
+        restorePreviousConnection();
+      SetModalResult(mrCancel);
+    }
   }
 }
 
@@ -275,7 +287,8 @@ void TOracleLogonForm::oracleLogOn()
     if (Session->Connected())
       SetModalResult(mrOk);
   } catch (const EOracleError &error) {
-    showOracleError(error.ErrorCode(), error.Message());
+    if (oracleLogOnFailed(error))
+      SetModalResult(mrCancel);
   }
 }
 

@@ -50,7 +50,7 @@ public:
   TMessageString *InvalidDbMessage;
   TMessageString *ConnectionFailedMessage;
 
-  // Failed staff log-ons during this showing.
+  // Failed log-ons during this showing: refused staff users and wrong database accounts.
   int FailCount() const { return FFailCount; }
 
   // Makes this the log-on form of the main data module.
@@ -70,6 +70,9 @@ private:
   void writeRememberedLogin();
   void showError(const TMessageString *message, int dlgType = mtError);
   void showOracleError(int errorCode, const QString &message);
+  // Shows the error of a database log-on; a wrong account or password counts as a failed log-on.
+  // True when that was the fourth failure.
+  bool oracleLogOnFailed(const EOracleError &error);
 
   int FFailCount = 0;
 };

@@ -69,22 +69,36 @@ void TUserManager::RegisterBadLogin(IUser &user)
     if (!query->Eof())
       limit = query->FieldAsInteger(QStringLiteral("value"));
   }
-  const int attempts = user.GetBadLoginAttempts() + 1;
-  const bool lock = limit > 0 && attempts >= limit;
-  auto query = newQuery(FSession);
-  query->SQL().Add(
-      lock ? QStringLiteral("UPDATE users SET bad_login_attempts = :Attempts, account_locked_out = 1 "
-                            "WHERE user_id = :Id")
-           : QStringLiteral("UPDATE users SET bad_login_attempts = :Attempts WHERE user_id = :Id"));
-  query->DeclareVariable(QStringLiteral("Attempts"), otInteger);
-  query->DeclareVariable(QStringLiteral("Id"), otInteger);
-  query->SetVariable(QStringLiteral("Attempts"), attempts);
-  query->SetVariable(QStringLiteral("Id"), user.GetId());
-  query->Execute();
+  // The count goes up in the database itself: several workstations failing at once must not
+  // overwrite each other's attempts with a count read before. The first update holds the row
+  // until the commit, so the lock below sees the count it made.
+  const auto run = [this, &user](const QString &sql, int limitValue = 0) {
+    auto query = newQuery(FSession);
+    query->SQL().Add(sql);
+    query->DeclareVariable(QStringLiteral("Id"), otInteger);
+    query->SetVariable(QStringLiteral("Id"), user.GetId());
+    if (limitValue > 0) {
+      query->DeclareVariable(QStringLiteral("Limit"), otInteger);
+      query->SetVariable(QStringLiteral("Limit"), limitValue);
+    }
+    query->Execute();
+    return query;
+  };
+  run(QStringLiteral(
+      "UPDATE users SET bad_login_attempts = NVL(bad_login_attempts, 0) + 1 WHERE user_id = :Id"));
+  if (limit > 0)
+    run(QStringLiteral(
+            "UPDATE users SET account_locked_out = 1 WHERE user_id = :Id AND bad_login_attempts >= :Limit"),
+        limit);
+  const auto counted =
+      run(QStringLiteral("SELECT bad_login_attempts, account_locked_out FROM users WHERE user_id = :Id"));
+  const int attempts = counted->Eof() ? user.GetBadLoginAttempts() + 1
+                                      : counted->FieldAsInteger(QStringLiteral("bad_login_attempts"));
+  const bool locked = !counted->Eof() && counted->FieldAsInteger(QStringLiteral("account_locked_out")) != 0;
   FSession->Commit();
   user.SetBadLoginAttempts(attempts);
   // A locked account stays locked; the count alone never unlocks it.
-  user.SetLockedOut(lock || user.GetLockedOut());
+  user.SetLockedOut(locked || user.GetLockedOut());
 }
 
 void TUserManager::ResetBadLogins(IUser &user)

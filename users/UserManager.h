@@ -16,8 +16,6 @@ public:
   void ResetBadLogins(IUser &user) override;
 
 private:
-  void setAttempts(IUser &user, int attempts, bool lock);
-
   QPointer<TOracleSession> FSession;
 };
 

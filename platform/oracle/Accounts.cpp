@@ -5,8 +5,23 @@
 
 #include <QCryptographicHash>
 #include <QRandomGenerator>
+#include <atomic>
 
 namespace oracle {
+
+namespace {
+
+std::atomic<quint64> accountHashes{0};
+
+EOracleError iterationsOutOfRange()
+{
+  return MakeError(28040, QStringLiteral("No matching authentication protocol (a stored password hash has "
+                                         "an iteration count outside %1 to %2)")
+                              .arg(MinPasswordIterations)
+                              .arg(MaxPasswordIterations));
+}
+
+} // namespace
 
 QByteArray Pbkdf2Sha256(const QByteArray &password, const QByteArray &salt, int iterations, int length)
 {
@@ -51,6 +66,10 @@ QByteArray Pbkdf2Sha256(const QByteArray &password, const QByteArray &salt, int 
 
 void SetAccount(sqlite3 *db, const QString &userName, const QString &password, int iterations)
 {
+  if (iterations < MinPasswordIterations || iterations > MaxPasswordIterations)
+    throw Exception(QStringLiteral("A password hash takes %1 to %2 iterations.")
+                        .arg(MinPasswordIterations)
+                        .arg(MaxPasswordIterations));
   QByteArray salt(16, '\0');
   QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(salt.data()), salt.size() / 4);
   const QByteArray hash = Pbkdf2Sha256(password.toUtf8(), salt, iterations, 32);
@@ -70,20 +89,49 @@ void CheckAccount(sqlite3 *db, const QString &userName, const QString &password)
   TStatementPtr select = PrepareRaw(
       db, QStringLiteral("SELECT SALT, HASH, ITERATIONS FROM QUARNELL_ACCOUNT WHERE USER_NAME = ?"));
   BindText(select.get(), 1, userName.toUpper());
-  if (sqlite3_step(select.get()) != SQLITE_ROW)
-    throw MakeError(1017);
-  const QByteArray salt(static_cast<const char *>(sqlite3_column_blob(select.get(), 0)),
-                        sqlite3_column_bytes(select.get(), 0));
-  const QByteArray hash(static_cast<const char *>(sqlite3_column_blob(select.get(), 1)),
-                        sqlite3_column_bytes(select.get(), 1));
-  const int iterations = sqlite3_column_int(select.get(), 2);
-  const QByteArray given = Pbkdf2Sha256(password.toUtf8(), salt, iterations, int(hash.size()));
+  const bool known = sqlite3_step(select.get()) == SQLITE_ROW;
+  QByteArray salt(16, '\0');
+  QByteArray hash;
+  int iterations = DefaultPasswordIterations;
+  if (known) {
+    salt = QByteArray(static_cast<const char *>(sqlite3_column_blob(select.get(), 0)),
+                      sqlite3_column_bytes(select.get(), 0));
+    hash = QByteArray(static_cast<const char *>(sqlite3_column_blob(select.get(), 1)),
+                      sqlite3_column_bytes(select.get(), 1));
+    iterations = sqlite3_column_int(select.get(), 2);
+  } else {
+    // An unknown name: a fixed salt hashed as often as the accounts of the file are.
+    TStatementPtr most = PrepareRaw(db, QStringLiteral("SELECT max(ITERATIONS) FROM QUARNELL_ACCOUNT"));
+    if (sqlite3_step(most.get()) == SQLITE_ROW && sqlite3_column_type(most.get(), 0) != SQLITE_NULL)
+      iterations = sqlite3_column_int(most.get(), 0);
+  }
+  if (iterations < MinPasswordIterations || iterations > MaxPasswordIterations)
+    throw iterationsOutOfRange();
+  const QByteArray given =
+      Pbkdf2Sha256(password.toUtf8(), salt, iterations, hash.isEmpty() ? 32 : int(hash.size()));
+  ++accountHashes;
   // Compare every byte so the time taken does not tell how much matched.
   unsigned char difference = given.size() == hash.size() ? 0 : 1;
   for (int i = 0; i < hash.size() && i < given.size(); ++i)
     difference |= static_cast<unsigned char>(given[i] ^ hash[i]);
-  if (difference != 0 || hash.isEmpty())
+  if (!known || difference != 0 || hash.isEmpty())
     throw MakeError(1017);
+}
+
+void CheckAccountTable(sqlite3 *db)
+{
+  TStatementPtr check = PrepareRaw(
+      db, QStringLiteral("SELECT count(*) FROM QUARNELL_ACCOUNT WHERE typeof(ITERATIONS) <> 'integer' OR "
+                         "ITERATIONS < ?1 OR ITERATIONS > ?2"));
+  sqlite3_bind_int(check.get(), 1, MinPasswordIterations);
+  sqlite3_bind_int(check.get(), 2, MaxPasswordIterations);
+  if (sqlite3_step(check.get()) != SQLITE_ROW || sqlite3_column_int(check.get(), 0) != 0)
+    throw iterationsOutOfRange();
+}
+
+quint64 AccountHashCount()
+{
+  return accountHashes;
 }
 
 } // namespace oracle

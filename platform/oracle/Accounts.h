@@ -9,15 +9,25 @@
 namespace oracle {
 
 constexpr int DefaultPasswordIterations = 60000;
+// The iteration counts a stored hash may have; anything else would stall or cheapen the check.
+constexpr int MinPasswordIterations = 1;
+constexpr int MaxPasswordIterations = 1000000;
 
 // PBKDF2 with HMAC-SHA256.
 QByteArray Pbkdf2Sha256(const QByteArray &password, const QByteArray &salt, int iterations, int length);
 
-// Adds the account or gives it a new password.
+// Adds the account or gives it a new password; raises for an iteration count out of range.
 void SetAccount(sqlite3 *db, const QString &userName, const QString &password,
                 int iterations = DefaultPasswordIterations);
 
-// Raises EOracleError 1017 unless the user exists and the password is its password.
+// Raises EOracleError 1017 unless the user exists and the password is its password. An unknown
+// name costs a hash as a known one does, so the time taken does not tell which names exist.
 void CheckAccount(sqlite3 *db, const QString &userName, const QString &password);
+
+// Raises EOracleError 28040 when a stored hash has an iteration count out of range.
+void CheckAccountTable(sqlite3 *db);
+
+// How many password hashes the account checks of this process have computed (for the tests).
+quint64 AccountHashCount();
 
 } // namespace oracle

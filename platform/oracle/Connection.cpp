@@ -1,5 +1,6 @@
 #include "platform/oracle/Connection.h"
 
+#include "platform/oracle/Accounts.h"
 #include "platform/oracle/JulianDay.h"
 #include "platform/oracle/dialect/OracleFunctions.h"
 #include "platform/rtl/Exception.h"
@@ -15,7 +16,6 @@ namespace {
 
 const char *const layerTables = R"(
 CREATE TABLE QUARNELL_DATABASE (FORMAT INTEGER NOT NULL);
-INSERT INTO QUARNELL_DATABASE (FORMAT) VALUES (1);
 CREATE TABLE QUARNELL_ACCOUNT (USER_NAME TEXT PRIMARY KEY, SALT BLOB NOT NULL, HASH BLOB NOT NULL,
   ITERATIONS INTEGER NOT NULL);
 CREATE TABLE QUARNELL_TRIGGER (OWNER TEXT, TRIGGER_NAME TEXT PRIMARY KEY, TRIGGER_TYPE TEXT,
@@ -211,11 +211,22 @@ std::unique_ptr<TConnection> TConnection::Open(const QString &path)
     connection->configure();
     TStatementPtr marker =
         PrepareRaw(db, QStringLiteral("SELECT FORMAT FROM %1").arg(QLatin1String(MarkerTable)));
-    if (sqlite3_step(marker.get()) != SQLITE_ROW)
+    if (sqlite3_step(marker.get()) != SQLITE_ROW || sqlite3_column_int(marker.get(), 0) < 1)
       throw MakeError(12560);
+    // A database written by a later version of the layer may mean something else by what it holds.
+    const int format = sqlite3_column_int(marker.get(), 0);
+    if (format > DatabaseFormat)
+      throw MakeError(201, QStringLiteral("the database is of format %1, newer than format %2 that this "
+                                          "program can use")
+                               .arg(format)
+                               .arg(DatabaseFormat));
+    CheckAccountTable(db);
     connection->FSequences = std::make_unique<TSequenceFile>(SequenceFilePath(path));
     connection->ReloadDictionary();
-  } catch (const EOracleError &) {
+  } catch (const EOracleError &error) {
+    // These say what is wrong with a database of the layer; anything else means it is none.
+    if (error.ErrorCode() == 201 || error.ErrorCode() == 28040)
+      throw;
     throw MakeError(12560);
   }
   return connection;
@@ -225,15 +236,19 @@ std::unique_ptr<TConnection> TConnection::Create(const QString &path)
 {
   if (QFileInfo::exists(path) || QFileInfo::exists(SequenceFilePath(path)))
     throw Exception(QStringLiteral("The database %1 exists already.").arg(path));
+  if (!CreatePrivateFile(path))
+    throw Exception(QStringLiteral("The database %1 cannot be created.").arg(path));
   sqlite3 *db = nullptr;
-  const int rc =
-      sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
   std::unique_ptr<TConnection> connection(new TConnection(path, db));
   if (rc != SQLITE_OK)
     throw Exception(QStringLiteral("The database %1 cannot be created.").arg(path));
   connection->configure();
   ExecRaw(db, QStringLiteral("PRAGMA journal_mode=WAL"));
   ExecRaw(db, QString::fromUtf8(layerTables));
+  ExecRaw(db, QStringLiteral("INSERT INTO %1 (FORMAT) VALUES (%2)")
+                  .arg(QLatin1String(MarkerTable))
+                  .arg(DatabaseFormat));
   TSequenceFile::Create(SequenceFilePath(path));
   connection->FSequences = std::make_unique<TSequenceFile>(SequenceFilePath(path));
   return connection;
@@ -402,8 +417,9 @@ EOracleError TConnection::ErrorFromSqlite(int resultCode) const
     return MakeError(942);
   if (message.startsWith(QLatin1String("no such column")))
     return MakeError(904, detail.toUpper());
+  // The database cannot go on: reported as a lost connection, naming the cause.
   if (primary == SQLITE_IOERR || primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB ||
-      primary == SQLITE_CANTOPEN)
+      primary == SQLITE_CANTOPEN || primary == SQLITE_FULL || primary == SQLITE_READONLY)
     return EOracleError(3113, ErrorText(3113) + QStringLiteral(" (") + message + QLatin1Char(')'));
   return MakeError(900, message);
 }

@@ -52,7 +52,8 @@ public:
   TConnection &operator=(const TConnection &) = delete;
 
   // Opens a database of the layer: never creates a file; 12560 for a missing file, a file
-  // that is not a database of this layer, or a missing sequence file.
+  // that is not a database of this layer, or a missing sequence file; 201 for a database of a
+  // later format; 28040 for a stored password hash with an iteration count out of range.
   static std::unique_ptr<TConnection> Open(const QString &path);
   // Creates the two files of a new, empty database of the layer (layer tables only).
   static std::unique_ptr<TConnection> Create(const QString &path);
@@ -111,5 +112,8 @@ private:
 
 // The name of the layer's marker table; a main file without it is not a database of the layer.
 extern const char *const MarkerTable;
+// The format of the databases this layer makes, kept in the marker table; a database of a later
+// format is refused (201).
+constexpr int DatabaseFormat = 1;
 
 } // namespace oracle

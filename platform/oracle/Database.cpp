@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace oracle {
 
@@ -18,22 +19,76 @@ QStringList SchemaFiles(const QString &folder)
   return files;
 }
 
+QString PartialDatabasePath(const QString &path)
+{
+  return path + QStringLiteral(".partial");
+}
+
+namespace {
+
+// The main file and the sequence file of a database with their journal files.
+QStringList databaseFiles(const QString &path)
+{
+  const QString sequences = SequenceFilePath(path);
+  return {path + QStringLiteral("-wal"),
+          path + QStringLiteral("-shm"),
+          sequences + QStringLiteral("-wal"),
+          sequences + QStringLiteral("-shm"),
+          sequences,
+          path};
+}
+
+void removeDatabaseFiles(const QString &path)
+{
+  for (const QString &file : databaseFiles(path))
+    QFile::remove(file);
+}
+
+// Gives the built files their own names, the main file last: until it is there, nothing opens.
+void moveDatabase(const QString &from, const QString &to)
+{
+  const QStringList sources = databaseFiles(from);
+  const QStringList targets = databaseFiles(to);
+  for (qsizetype i = 0; i < sources.size(); ++i) {
+    if (!QFile::exists(sources[i]))
+      continue;
+    // A shared-memory index is rebuilt from its log when the database is next opened.
+    if (sources[i].endsWith(QLatin1String("-shm"))) {
+      QFile::remove(sources[i]);
+      continue;
+    }
+    if (!QFile::rename(sources[i], targets[i]))
+      throw Exception(QStringLiteral("The file %1 cannot be renamed to %2.").arg(sources[i], targets[i]));
+  }
+}
+
+} // namespace
+
 void CreateDatabase(const QString &path, const QStringList &schemaFiles, const QString &userName,
-                    const QString &password, int passwordIterations)
+                    const QString &password, int passwordIterations,
+                    const std::function<void(const QString &partialPath)> &finish)
 {
   if (password.isEmpty())
     throw Exception(QStringLiteral("The database account needs a password."));
-  std::unique_ptr<TConnection> connection = TConnection::Create(path);
+  if (QFileInfo::exists(path))
+    throw Exception(QStringLiteral("The database %1 exists already.").arg(path));
+  // Without its main file, whatever an earlier run left is of no use.
+  removeDatabaseFiles(path);
+  const QString partial = PartialDatabasePath(path);
+  removeDatabaseFiles(partial);
   try {
-    LoadSchema(*connection, schemaFiles);
-    SetAccount(connection->Handle(), userName, password, passwordIterations);
-    connection.reset();
+    {
+      std::unique_ptr<TConnection> connection = TConnection::Create(partial);
+      LoadSchema(*connection, schemaFiles);
+      SetAccount(connection->Handle(), userName, password, passwordIterations);
+    }
+    if (finish)
+      finish(partial);
+    moveDatabase(partial, path);
   } catch (...) {
-    connection.reset();
-    for (const QString &file :
-         {path, path + QStringLiteral("-wal"), path + QStringLiteral("-shm"), SequenceFilePath(path),
-          SequenceFilePath(path) + QStringLiteral("-wal"), SequenceFilePath(path) + QStringLiteral("-shm")})
-      QFile::remove(file);
+    removeDatabaseFiles(partial);
+    if (!QFileInfo::exists(path))
+      removeDatabaseFiles(path);
     throw;
   }
 }

@@ -54,7 +54,9 @@ void TSequenceFile::Create(const QString &path)
 {
   if (QFileInfo::exists(path))
     throw Exception(QStringLiteral("The file %1 exists already.").arg(path));
-  TDatabasePtr db(openFile(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE));
+  if (!CreatePrivateFile(path))
+    throw Exception(QStringLiteral("The file %1 cannot be created.").arg(path));
+  TDatabasePtr db(openFile(path, SQLITE_OPEN_READWRITE));
   if (!db)
     throw Exception(QStringLiteral("The file %1 cannot be created.").arg(path));
   ExecRaw(db.get(),
@@ -69,7 +71,11 @@ qint64 TSequenceFile::NextValue(const QString &name)
     if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
       const QString message = QString::fromUtf8(sqlite3_errmsg(FDb.get()));
       sqlite3_reset(statement);
-      throw MakeError(900, message);
+      // Another draw holding the file past the wait is a busy resource; a file that cannot be
+      // written (a full disk, no rights, a failing device) ends the work as a lost connection does.
+      if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED)
+        throw MakeError(54);
+      throw EOracleError(3113, ErrorText(3113) + QStringLiteral(" (") + message + QLatin1Char(')'));
     }
     return rc;
   };

@@ -17,7 +17,8 @@ public:
   // Makes a new, empty sequence file; fails when the file exists.
   static void Create(const QString &path);
 
-  // Draws the next value (one immediate transaction); 2289 for an unknown sequence.
+  // Draws the next value (one immediate transaction); 2289 for an unknown sequence, 54 when
+  // another draw holds the file too long, 3113 naming the cause when the file cannot be written.
   qint64 NextValue(const QString &name);
   struct TNewSequence {
     QString name;
@@ -29,6 +30,9 @@ public:
   void RaiseAbove(const std::vector<std::pair<QString, qint64>> &values);
   // Creates sequences, all in one transaction.
   void CreateSequences(const std::vector<TNewSequence> &sequences);
+
+  // The file's own connection (for the tests).
+  sqlite3 *Handle() const { return FDb.get(); }
 
 private:
   TDatabasePtr FDb;

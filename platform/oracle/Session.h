@@ -69,6 +69,7 @@ public:
   // Test hooks: the clock SYSDATE reads, the wait for another writer, breaking the connection.
   void SetClock(oracle::TConnection::TClock clock);
   void SetBusyTimeout(int milliseconds);
+  int BusyTimeout() const { return FBusyTimeout; }
   void BreakConnection(TBreakMode mode);
   void ClearBreak();
   // Fault injection: the execution numbered `number` (counted from 1 since the last reset; every

@@ -2,6 +2,8 @@
 
 #include "platform/oracle/OracleError.h"
 
+#include <QFile>
+
 namespace oracle {
 
 namespace {
@@ -32,6 +34,13 @@ void ExecRaw(sqlite3 *db, const QString &sql)
 {
   if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
     fail(db);
+}
+
+bool CreatePrivateFile(const QString &path)
+{
+  QFile file(path);
+  return file.open(QIODevice::WriteOnly | QIODevice::NewOnly,
+                   QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 void BindText(sqlite3_stmt *statement, int index, const QString &text)

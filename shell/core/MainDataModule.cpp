@@ -204,7 +204,12 @@ bool TMainDM::Connect()
 
 void TMainDM::CheckNlsCharacterSet(TRegistry &registry, const QString &dbCharacterSet, const QString &keyPath)
 {
-  const QString nlsLang = registry.ReadString(QStringLiteral("NLS_LANG"));
+  // A value of another type (put there by hand) reads as absent.
+  QString nlsLang;
+  try {
+    nlsLang = registry.ReadString(QStringLiteral("NLS_LANG"));
+  } catch (const ERegistryException &) {
+  }
   const int dot = nlsLang.indexOf(QLatin1Char('.'));
   const QString languageTerritory = dot < 0 ? QString() : nlsLang.left(dot + 1);
   const QString characterSet = dot < 0 ? nlsLang : nlsLang.mid(dot + 1);
@@ -265,23 +270,53 @@ void TMainDM::ApplicationLogOn()
     MainWindowConnection->SetStatusText(text);
 }
 
+namespace {
+
+// Stands for a name that has no account: its password is checked like any other, so that an
+// unknown name takes as long to refuse as a known one. No hash equals its stored text.
+class TUnknownUser : public IUser {
+public:
+  void SetId(int) override {}
+  void SetName(const QString &) override {}
+  void SetPassword(const QString &) override {}
+  void SetLockedOut(bool) override {}
+  void SetBadLoginAttempts(int) override {}
+  void SetPrimaryGroupId(int) override {}
+  void SetPrimaryGroupName(const QString &) override {}
+  void SetPrimaryGroupAccess(int) override {}
+  void SetExpired(bool) override {}
+  int GetId() const override { return 0; }
+  QString GetPassword() const override { return QStringLiteral("*"); }
+  bool GetLockedOut() const override { return false; }
+  int GetBadLoginAttempts() const override { return 0; }
+  int GetPrimaryGroupId() const override { return 0; }
+  QString GetPrimaryGroupName() const override { return {}; }
+  int GetPrimaryGroupAccess() const override { return 0; }
+  bool GetExpired() const override { return false; }
+};
+
+} // namespace
+
 bool TMainDM::CheckUser(const QString &userName, const QString &password, bool isSecondUser)
 {
-  const auto check = [&] {
-    std::shared_ptr<IUserManager> manager = CreateUserManager(MainSession);
+  const auto check = [&](TOracleSession *session) {
+    std::shared_ptr<IUserManager> manager = CreateUserManager(session);
     std::shared_ptr<IUser> user;
     manager->GetUser(userName, user);
     if (!user) {
+      manager->CheckPassword(TUnknownUser(), password);
       showMessage(BadUserOrPasswordMessage);
       return false;
     }
-    // A wrong password counts even for a locked or expired account.
+    // Once the account is locked, the right and a wrong password get the same answer, so that
+    // guessing on a locked account learns nothing. A wrong password is still counted.
+    const bool locked = user->GetLockedOut();
     if (!manager->CheckPassword(*user, password)) {
       manager->RegisterBadLogin(*user);
-      showMessage(BadUserOrPasswordMessage);
+      showMessage(locked ? UserAccountLockedMessage : BadUserOrPasswordMessage);
       return false;
     }
-    if (user->GetLockedOut()) {
+    if (locked) {
       showMessage(UserAccountLockedMessage);
       return false;
     }
@@ -290,14 +325,34 @@ bool TMainDM::CheckUser(const QString &userName, const QString &password, bool i
       return false;
     }
     manager->ResetBadLogins(*user);
-    PrimaryGroupId = user->GetPrimaryGroupId();
-    PrimaryGroupName = user->GetPrimaryGroupName();
-    PrimaryGroupAccess = user->GetPrimaryGroupAccess();
-    (isSecondUser ? SecondUserId : UserId) = user->GetId();
+    if (isSecondUser) {
+      SecondUserId = user->GetId();
+    } else {
+      PrimaryGroupId = user->GetPrimaryGroupId();
+      PrimaryGroupName = user->GetPrimaryGroupName();
+      PrimaryGroupAccess = user->GetPrimaryGroupAccess();
+      UserId = user->GetId();
+    }
     return true;
   };
-  const bool accepted = check();
-  if (isSecondUser && !accepted)
+  if (!isSecondUser)
+    return check(MainSession);
+  // The check commits its count of attempts. The copy's user is checked on a session of his own
+  // on the main database, so that nothing pending on the main session is committed with it.
+  bool accepted = false;
+  try {
+    TOracleSession session;
+    session.SetLogonUsername(MainSession->LogonUsername());
+    session.SetLogonPassword(MainSession->LogonPassword());
+    session.SetLogonDatabase(MainSession->LogonDatabase());
+    session.SetBusyTimeout(MainSession->BusyTimeout());
+    session.LogOn();
+    accepted = check(&session);
+  } catch (...) {
+    SecondUserId = failedSecondUser;
+    throw;
+  }
+  if (!accepted)
     SecondUserId = failedSecondUser;
   return accepted;
 }

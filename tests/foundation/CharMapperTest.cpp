@@ -229,6 +229,28 @@ TEST_F(ChainedMapperTest, AltHandsTheRestToTheChainedMapping)
   EXPECT_EQ(shown[0].buttons, mbOK);
 }
 
+TEST_F(ChainedMapperTest, ChainLeadingBackToItselfIsRefusedWithTheMappingError)
+{
+  writeChained("loop", "65 -> ALT loop\n66 -> ALT ping\n. -> PUT .\n");
+  writeChained("ping", "67 -> ALT loop\n. -> PUT .\n");
+  auto mapper = load("65 -> ALT loop\n. -> PUT .\n");
+  const QString error = "Exception Exception has been raised: Character mapping chain leads back to the "
+                        "mapping loop";
+  // A long text of self-chaining rules is refused at the first step back, not mapped ever deeper.
+  for (const QByteArray &text : {QByteArray(10000, 'A'), QByteArray("xAyBzCw")}) {
+    testsupport::Scripted().AnswerMessage(mrOk);
+    testsupport::Scripted().ClearRequests();
+    EXPECT_EQ(mapper->MapBytes(text), text == "xAyBzCw" ? QByteArray("xyz") : QByteArray());
+    const auto shown = testsupport::Scripted().Requests(testsupport::Request::Message);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, error);
+  }
+  // A chain that does not come back is mapped as before.
+  testsupport::Scripted().ClearRequests();
+  EXPECT_EQ(mapper->MapBytes("xAyz"), QByteArray("xyz"));
+  EXPECT_TRUE(testsupport::Scripted().Requests().empty());
+}
+
 TEST_F(CharMapperTest, Utf8ToMarc21MappingCollapsesEscapes)
 {
   auto mapper = load(". -> PUT .\n", "UTF8ToMARC21.map");

@@ -15,12 +15,16 @@
 #include "tests/support/ui/ScriptedInteraction.h"
 #include "users/UserManager.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTemporaryDir>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 #include <set>
 
@@ -172,6 +176,69 @@ TEST_F(ConnectTest, RootIsAnyGroupNameContainingRootInAnyCase)
     EXPECT_EQ(Form->RootUser, c.root) << c.group;
     EXPECT_FALSE(Form->InstitutionWideUser) << c.group;
   }
+}
+
+TEST_F(ConnectTest, ModulesTheUserMayNotUseCannotBeReachedAndHaveNoTree)
+{
+  // First a user of every module, then the same user without Circulation and ASR.
+  connect(QStringLiteral("admin"), StaffPassword);
+  ASSERT_GT(Form->ASRTree->GetFirstNode()->Count(), 0);
+  exec(QStringLiteral("insert into USER_VISUAL_PERMISSION (USER_ID, PERMISSION_ID, VALUE) values (1, 4, 0)"));
+  exec(QStringLiteral("insert into USER_VISUAL_PERMISSION (USER_ID, PERMISSION_ID, VALUE) values (1, 7, 0)"));
+  connect(QStringLiteral("admin"), StaffPassword);
+  ASSERT_TRUE(Module.AppLoggedOn);
+
+  QTabWidget *pages = Form->PageControl;
+  const std::set<QWidget *> hidden = {Form->CirculationTab, Form->ASRTab};
+  for (TTreeView *tree : {Form->CirculationTree, Form->ASRTree}) {
+    EXPECT_EQ(tree->GetFirstNode()->Count(), 0) << tree->objectName().toStdString();
+    EXPECT_EQ(QuarnellTreeUtil::DataNodeOf(tree->GetFirstNode()), nullptr);
+  }
+  EXPECT_GT(Form->CatalogingTree->GetFirstNode()->Count(), 0);
+
+  // Neither Ctrl+Tab, nor the arrow keys on the tabs, nor the wheel over them lands on a hidden page.
+  ASSERT_TRUE(testsupport::showActive(Form));
+  std::set<QWidget *> reached;
+  const auto note = [&] { reached.insert(pages->currentWidget()); };
+  for (int step = 0; step < 12; ++step) {
+    QKeyEvent forward(QEvent::KeyPress, Qt::Key_Tab, Qt::ControlModifier);
+    QApplication::sendEvent(pages, &forward);
+    note();
+  }
+  for (int key : {Qt::Key_Right, Qt::Key_Left})
+    for (int step = 0; step < 6; ++step) {
+      QKeyEvent arrow(QEvent::KeyPress, key, Qt::NoModifier);
+      QApplication::sendEvent(pages->tabBar(), &arrow);
+      note();
+    }
+  for (int delta : {-120, 120})
+    for (int step = 0; step < 6; ++step) {
+      const QPointF at(5, 5);
+      QWheelEvent wheel(at, pages->tabBar()->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
+                        Qt::NoModifier, Qt::NoScrollPhase, false);
+      QApplication::sendEvent(pages->tabBar(), &wheel);
+      note();
+    }
+  EXPECT_EQ(reached.size(), 4u);
+  for (QWidget *page : hidden)
+    EXPECT_EQ(reached.count(page), 0u) << page->objectName().toStdString();
+
+  // The System menu offers the permitted modules only.
+  EXPECT_FALSE(Form->Circulation1->isVisible() || Form->Circulation1->isEnabled());
+  EXPECT_FALSE(Form->ASRMenuItem->isVisible() || Form->ASRMenuItem->isEnabled());
+  Form->Cataloging1->trigger();
+  EXPECT_EQ(pages->currentWidget(), Form->CatalogingTab);
+  Form->ASRMenuItem->trigger();
+  EXPECT_EQ(pages->currentWidget(), Form->CatalogingTab);
+  Form->GeneralSettings1->trigger();
+  EXPECT_EQ(pages->currentWidget(), Form->GlobalSettingsTab);
+
+  // Given back, the modules come back with their trees.
+  exec(QStringLiteral("delete from USER_VISUAL_PERMISSION where USER_ID = 1"));
+  connect(QStringLiteral("admin"), StaffPassword);
+  EXPECT_GT(Form->ASRTree->GetFirstNode()->Count(), 0);
+  EXPECT_TRUE(pages->isTabEnabled(pages->indexOf(Form->ASRTab)));
+  EXPECT_TRUE(Form->ASRMenuItem->isVisible() && Form->ASRMenuItem->isEnabled());
 }
 
 TEST_F(ConnectTest, RefusedStaffUserLeavesTheWindowNotConnected)

@@ -225,6 +225,18 @@ TEST_F(MainFormTest, ClientCheckReportsWhatIsMissing)
       {"complete installation", [] {}, {}, {}, true},
       {"ORACLE_HOME empty", [&] { set(k11g, "ORACLE_HOME", ""); }, {}, {ParametersNotSet}, false},
       {"NLS_LANG empty", [&] { set(k11g, "NLS_LANG", ""); }, {}, {ParametersNotSet}, false},
+      {"NLS_LANG of another type",
+       [&] {
+         TRegistry::SetLocalMachineWritable(true);
+         TRegistry registry;
+         registry.SetRootKey(HKEY_LOCAL_MACHINE);
+         registry.OpenKey(k11g, false);
+         registry.WriteInteger("NLS_LANG", 1);
+         TRegistry::SetLocalMachineWritable(false);
+       },
+       {},
+       {ParametersNotSet},
+       false},
       {"no client keys at all", [] { testsupport::removeOracleClient(); }, {}, {ParametersNotSet}, false},
       {"only ALL_HOMES and its home",
        [&] {

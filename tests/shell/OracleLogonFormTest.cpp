@@ -215,25 +215,66 @@ TEST_F(OracleLogonFormTest, RememberedEntriesFillOnlyEmptyFields)
   });
 }
 
-TEST_F(OracleLogonFormTest, WrongOracleEntriesNeverCloseTheForm)
+TEST_F(OracleLogonFormTest, WrongDatabasePasswordsAreLimitedAsStaffFailuresAre)
 {
-  const TModalResult result = Show(Module.MainSession, 0, [&](TOracleLogonForm &form) {
-    for (int attempt = 0; attempt < 5; ++attempt) {
+  // Main log-on: a database that cannot be opened is not counted; the fourth wrong password closes.
+  TModalResult result = Show(Module.MainSession, 0, [&](TOracleLogonForm &form) {
+    Enter(form, QStringLiteral("dbadmin"), dbPassword, Folder.filePath(QStringLiteral("missing.db")),
+          QStringLiteral("admin"), QStringLiteral("staff-pw"));
+    Ok(form, 1);
+    EXPECT_EQ(form.FailCount(), 0);
+    for (int attempt = 1; attempt <= 3; ++attempt) {
       Enter(form, QStringLiteral("dbadmin"), QStringLiteral("wrong"), Path, QStringLiteral("admin"),
             QStringLiteral("staff-pw"));
       Ok(form, 1);
       ASSERT_TRUE(form.isVisible());
+      EXPECT_EQ(form.FailCount(), attempt);
     }
-    Enter(form, QStringLiteral("dbadmin"), dbPassword, Folder.filePath(QStringLiteral("missing.db")),
-          QStringLiteral("admin"), QStringLiteral("staff-pw"));
     Ok(form, 1);
-    EXPECT_TRUE(form.isVisible());
-    EXPECT_EQ(form.FailCount(), 0);
+    EXPECT_FALSE(form.isVisible());
   });
   EXPECT_EQ(result, mrCancel);
-  QStringList expected(5, invalidUser);
-  expected << invalidDb;
+  QStringList expected{invalidDb};
+  expected << QStringList(4, invalidUser);
   EXPECT_EQ(Scripted().Messages(), expected);
+  EXPECT_FALSE(Module.MainSession->Connected());
+
+  // A copy session's log-on likewise.
+  Scripted().ClearRequests();
+  result = Show(Module.SourceSession, 1, [&](TOracleLogonForm &form) {
+    form.OraclePasswordEdit->setText(QStringLiteral("wrong"));
+    form.DatabaseCombo->setEditText(Path);
+    for (int attempt = 1; attempt <= 4; ++attempt)
+      Ok(form, 1);
+    EXPECT_FALSE(form.isVisible());
+  });
+  EXPECT_EQ(result, mrCancel);
+  EXPECT_EQ(Scripted().Messages(), QStringList(4, invalidUser));
+}
+
+TEST_F(OracleLogonFormTest, FourthWrongDatabasePasswordOnAReconnectRestoresThePreviousLogOn)
+{
+  Show(Module.MainSession, 0, [&](TOracleLogonForm &form) {
+    Enter(form, QStringLiteral("dbadmin"), dbPassword, Path, QStringLiteral("admin"),
+          QStringLiteral("staff-pw"));
+    Ok(form);
+  });
+  ASSERT_TRUE(Module.AppLoggedOn);
+  const TModalResult result = Show(Module.MainSession, 0, [&](TOracleLogonForm &form) {
+    Enter(form, QStringLiteral("dbadmin"), QStringLiteral("wrong"), Path, QStringLiteral("admin"),
+          QStringLiteral("staff-pw"));
+    for (int attempt = 1; attempt <= 3; ++attempt)
+      Ok(form, 1);
+    Scripted().AnswerMessage(mrOk); // the wrong password
+    Scripted().AnswerMessage(mrOk); // the warning
+    form.OkBtn->click();
+  });
+  EXPECT_EQ(result, mrCancel);
+  QStringList expected(4, invalidUser);
+  expected << restoreWarning;
+  EXPECT_EQ(Scripted().Messages(), expected);
+  EXPECT_TRUE(Module.MainSession->Connected());
+  EXPECT_EQ(Module.MainSession->LogonPassword(), dbPassword);
 }
 
 TEST_F(OracleLogonFormTest, SuccessStoresTheLogOnAndRemembersNoPassword)

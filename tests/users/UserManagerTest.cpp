@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -19,11 +21,10 @@ protected:
   UserManagerTest()
   {
     const QString schema = QDir(testsupport::sourceFolder()).filePath(QStringLiteral("schema"));
-    const QString path = Folder.filePath(QStringLiteral("users.db"));
-    oracle::CreateDatabase(path, oracle::SchemaFiles(schema), QStringLiteral("dbadmin"), dbPassword, 1000);
+    oracle::CreateDatabase(Path, oracle::SchemaFiles(schema), QStringLiteral("dbadmin"), dbPassword, 1000);
     Session.SetLogonUsername(QStringLiteral("dbadmin"));
     Session.SetLogonPassword(dbPassword);
-    Session.SetLogonDatabase(path);
+    Session.SetLogonDatabase(Path);
     Session.LogOn();
     Run("insert into GROUPS (GROUP_ID, GROUP_NAME) values (4, 'Desk')");
     Run(QStringLiteral(
@@ -53,6 +54,7 @@ protected:
   }
 
   QTemporaryDir Folder;
+  const QString Path = Folder.filePath(QStringLiteral("users.db"));
   TOracleSession Session;
   std::shared_ptr<IUserManager> Manager;
 };
@@ -105,6 +107,73 @@ TEST_F(UserManagerTest, BadLoginsAreCountedCommittedAndLockAtTheLimit)
   EXPECT_EQ(user->GetBadLoginAttempts(), 0);
   EXPECT_EQ(Column("BAD_LOGIN_ATTEMPTS"), 0);
   EXPECT_EQ(Column("ACCOUNT_LOCKED_OUT"), 1);
+}
+
+// One failed log-on of the clerk as the log-on makes it, on a session of its own.
+void failOnce(TOracleSession &session)
+{
+  const auto manager = TUserManagerFactory::CreateManager(&session);
+  std::shared_ptr<IUser> user;
+  manager->GetUser(QStringLiteral("Desk Clerk"), user);
+  if (!user || manager->CheckPassword(*user, QStringLiteral("guess")))
+    throw Exception(QStringLiteral("no failed log-on"));
+  manager->RegisterBadLogin(*user);
+}
+
+TEST_F(UserManagerTest, FailuresOfSeveralSessionsAreAllCounted)
+{
+  // Two workstations read the user, then both fail: neither overwrites the other's attempt.
+  TOracleSession other;
+  other.SetLogonUsername(QStringLiteral("dbadmin"));
+  other.SetLogonPassword(dbPassword);
+  other.SetLogonDatabase(Path);
+  other.LogOn();
+  const auto otherManager = TUserManagerFactory::CreateManager(&other);
+  std::shared_ptr<IUser> first;
+  std::shared_ptr<IUser> second;
+  Manager->GetUser(QStringLiteral("Desk Clerk"), first);
+  otherManager->GetUser(QStringLiteral("Desk Clerk"), second);
+  ASSERT_TRUE(first && second);
+  Manager->RegisterBadLogin(*first);
+  otherManager->RegisterBadLogin(*second);
+  EXPECT_EQ(Column("BAD_LOGIN_ATTEMPTS"), 3);
+  EXPECT_EQ(second->GetBadLoginAttempts(), 3);
+  other.LogOff();
+
+  // Six processes entering 20 wrong passwords each, at the same time.
+  Session.LogOff(); // no connection of this process is shared with the children
+  constexpr int processes = 6;
+  constexpr int failures = 20;
+  std::vector<pid_t> children;
+  for (int i = 0; i < processes; ++i) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      int status = 0;
+      try {
+        TOracleSession session;
+        session.SetLogonUsername(QStringLiteral("dbadmin"));
+        session.SetLogonPassword(dbPassword);
+        session.SetLogonDatabase(Path);
+        session.SetBusyTimeout(20000);
+        session.LogOn();
+        for (int attempt = 0; attempt < failures; ++attempt)
+          failOnce(session);
+      } catch (...) {
+        status = 1;
+      }
+      _exit(status);
+    }
+    children.push_back(child);
+  }
+  for (const pid_t child : children) {
+    int status = -1;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  Session.LogOn();
+  EXPECT_EQ(Column("BAD_LOGIN_ATTEMPTS"), 3 + processes * failures);
+  EXPECT_EQ(Column("ACCOUNT_LOCKED_OUT"), 0);
 }
 
 TEST(UserTest, EmptyStoredPasswordMatchesOnlyAnEmptyOneWithoutTheDatabase)

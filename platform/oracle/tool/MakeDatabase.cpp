@@ -86,14 +86,6 @@ void finishDemo(const QString &path, const QString &password)
   session.LogOff();
 }
 
-void removeDatabase(const QString &path)
-{
-  for (const QString &suffix :
-       {QString(), QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral(".seq"),
-        QStringLiteral(".seq-wal"), QStringLiteral(".seq-shm")})
-    QFile::remove(path + suffix);
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -130,14 +122,13 @@ int main(int argc, char **argv)
   try {
     QElapsedTimer timer;
     timer.start();
-    oracle::CreateDatabase(path, files, QStringLiteral("dbadmin"), password);
+    // Built under a temporary name: a run that is stopped leaves nothing that opens.
+    oracle::CreateDatabase(path, files, QStringLiteral("dbadmin"), password,
+                           oracle::DefaultPasswordIterations, [&](const QString &partial) {
+                             if (demo)
+                               finishDemo(partial, password);
+                           });
     if (demo) {
-      try {
-        finishDemo(path, password);
-      } catch (...) {
-        removeDatabase(path);
-        throw;
-      }
       std::cout << "Demo library system: database account dbadmin, staff user admin.\n";
       if (generated)
         std::cout << "Password of both (generated; it is not shown again): " << password.toStdString()

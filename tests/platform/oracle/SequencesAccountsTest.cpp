@@ -5,6 +5,7 @@
 #include <QFile>
 #include <gtest/gtest.h>
 #include <set>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -115,6 +116,71 @@ TEST(Accounts, CheckAcceptsOnlyTheRightUserAndPassword)
     if (f.open(QIODevice::ReadOnly)) {
       EXPECT_FALSE(f.readAll().contains(TestPassword().toUtf8())) << file.toStdString();
     }
+  }
+}
+
+TEST(Accounts, UnknownNameIsHashedAsAKnownOneIs)
+{
+  TTempFolder folder;
+  const QString path = MakeDatabase(folder, {"CREATE TABLE T (ID INTEGER);"});
+  auto db = TConnection::Open(path);
+  for (const QString user : {"dbadmin", "nobody"}) {
+    const quint64 before = oracle::AccountHashCount();
+    EXPECT_EQ(OracleCode([&] { oracle::CheckAccount(db->Handle(), user, "wrong"); }), 1017);
+    EXPECT_EQ(oracle::AccountHashCount(), before + 1) << user.toStdString();
+  }
+}
+
+struct DamagedCase {
+  const char *name;
+  const char *damage;
+  int code;
+  const char *message;
+};
+
+TEST(Accounts, DatabaseOfALaterFormatOrWithAStrangeIterationCountIsRefused)
+{
+  const QString outOfRange = "ORA-28040: No matching authentication protocol (a stored password hash has an "
+                             "iteration count outside 1 to 1000000)";
+  const DamagedCase cases[] = {
+      {"later format", "UPDATE QUARNELL_DATABASE SET FORMAT = 2", 201,
+       "ORA-00201: the database is of format 2, newer than format 1 that this program can use"},
+      {"no format", "UPDATE QUARNELL_DATABASE SET FORMAT = 0", 12560,
+       "ORA-12560: TNS:protocol adapter error"},
+      {"endless hash", "UPDATE QUARNELL_ACCOUNT SET ITERATIONS = 2147483647", 28040, ""},
+      {"no hash", "UPDATE QUARNELL_ACCOUNT SET ITERATIONS = 0", 28040, ""},
+      {"text", "UPDATE QUARNELL_ACCOUNT SET ITERATIONS = 'many'", 28040, ""},
+      {"another account", "INSERT INTO QUARNELL_ACCOUNT VALUES ('X', x'00', x'00', 1000001)", 28040, ""},
+  };
+  for (const DamagedCase &c : cases) {
+    SCOPED_TRACE(c.name);
+    TTempFolder folder;
+    const QString path = MakeDatabase(folder, {"CREATE TABLE T (ID INTEGER);"});
+    RunSql(*TConnection::Open(path), c.damage);
+    QString message;
+    EXPECT_EQ(OracleCode([&] { TConnection::Open(path); }, &message), c.code);
+    EXPECT_EQ(message, *c.message ? QString::fromLatin1(c.message) : outOfRange);
+    // The log-on says the same, at once.
+    TOracleSession session;
+    session.SetLogonUsername("dbadmin");
+    session.SetLogonPassword(TestPassword());
+    session.SetLogonDatabase(path);
+    EXPECT_EQ(OracleCode([&] { session.LogOn(); }), c.code);
+  }
+  EXPECT_THROW(oracle::SetAccount(nullptr, "X", "secret", 0), Exception);
+  EXPECT_THROW(oracle::SetAccount(nullptr, "X", "secret", oracle::MaxPasswordIterations + 1), Exception);
+}
+
+TEST(Accounts, DatabaseFilesAreTheOwnersOnly)
+{
+  TTempFolder folder;
+  const QString path = MakeDatabase(folder, {"CREATE SEQUENCE S; CREATE TABLE T (ID INTEGER);"});
+  auto db = TConnection::Open(path);
+  RunSql(*db, "INSERT INTO T (ID) VALUES (oracle_nextval('S'))");
+  for (const QString &file : {path, path + "-wal", path + "-shm", path + ".seq", path + ".seq-wal"}) {
+    struct stat status {};
+    ASSERT_EQ(stat(file.toUtf8().constData(), &status), 0) << file.toStdString();
+    EXPECT_EQ(status.st_mode & 0777, 0600u) << file.toStdString();
   }
 }
 

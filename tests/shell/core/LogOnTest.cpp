@@ -1,4 +1,5 @@
 #include "components/CurrencyController.h"
+#include "platform/oracle/OracleError.h"
 #include "platform/oracle/Query.h"
 #include "platform/oracle/Session.h"
 #include "platform/registry/Registry.h"
@@ -203,8 +204,9 @@ TEST_F(LogOnTest, CheckUserMatrix)
       {"wrong password counted", "clerk", "wrong", "", 3, false, badUser, 2, 0},
       {"limit reached locks", "clerk", "wrong", "BAD_LOGIN_ATTEMPTS = 2", 3, false, badUser, 3, 1},
       {"no limit never locks", "clerk", "wrong", "BAD_LOGIN_ATTEMPTS = 40", 0, false, badUser, 41, 0},
+      // A locked account answers the same whatever the password, so guessing learns nothing.
       {"locked, wrong password counted", "clerk", "wrong", "ACCOUNT_LOCKED_OUT = 1, BAD_LOGIN_ATTEMPTS = 3",
-       3, false, badUser, 4, 1},
+       3, false, locked, 4, 1},
       {"locked, right password not counted", "clerk", "secret",
        "ACCOUNT_LOCKED_OUT = 1, BAD_LOGIN_ATTEMPTS = 3", 3, false, locked, 3, 1},
       {"valid_to passed", "clerk", "secret", "VALID_TO = sysdate - 1", 3, false, expired, 1, 0},
@@ -258,6 +260,85 @@ TEST_F(LogOnTest, SuccessTakesTheUsersGroupAndTheSecondUserCheckFillsItsOwnField
   EXPECT_FALSE(Module.CheckSecondUser(QStringLiteral("copier"), QStringLiteral("wrong")));
   EXPECT_EQ(Module.SecondUserId, -999999);
   EXPECT_EQ(Module.UserId, 5);
+}
+
+// The registered user manager, noting the stored password of every user whose password it checks.
+class RecordingUserManager : public IUserManager {
+public:
+  RecordingUserManager(TOracleSession *session, QStringList &checked)
+      : FManager(TUserManagerFactory::CreateManager(session)), FChecked(checked)
+  {}
+  void GetUser(const QString &name, std::shared_ptr<IUser> &user) override { FManager->GetUser(name, user); }
+  bool CheckPassword(const IUser &user, const QString &password) override
+  {
+    FChecked << user.GetPassword();
+    return FManager->CheckPassword(user, password);
+  }
+  void RegisterBadLogin(IUser &user) override { FManager->RegisterBadLogin(user); }
+  void ResetBadLogins(IUser &user) override { FManager->ResetBadLogins(user); }
+
+private:
+  std::shared_ptr<IUserManager> FManager;
+  QStringList &FChecked;
+};
+
+TEST_F(LogOnTest, UnknownNameHasThePasswordHashedAsAKnownOneHas)
+{
+  AddUser(5, QStringLiteral("clerk"), QStringLiteral("secret"));
+  QStringList checked;
+  RegisterUserManagerCreator([&checked](TOracleSession *session) {
+    return std::make_shared<RecordingUserManager>(session, checked);
+  });
+  Scripted().AnswerMessage(mrOk);
+  EXPECT_FALSE(Module.CheckUser(QStringLiteral("nobody"), QStringLiteral("secret"), false));
+  EXPECT_EQ(Scripted().Messages(), QStringList{badUser});
+  // The typed password went to the database's hash against a stored text no hash equals.
+  ASSERT_EQ(checked.size(), 1);
+  EXPECT_FALSE(checked.front().isEmpty());
+  EXPECT_EQ(Attempts(5), 0);
+
+  EXPECT_TRUE(Module.CheckUser(QStringLiteral("clerk"), QStringLiteral("secret"), false));
+  EXPECT_EQ(checked.size(), 2);
+}
+
+TEST_F(LogOnTest, SecondUserCheckRunsOnASessionOfItsOwnAndLeavesTheMainUserAlone)
+{
+  AddUser(5, QStringLiteral("clerk"), QStringLiteral("secret"));
+  Run("insert into GROUPS (GROUP_ID, GROUP_NAME, PRIMARY_GROUP, GROUP_LEVEL) values (8, 'Copiers', 0, 0)");
+  AddUser(6, QStringLiteral("copier"), QStringLiteral("other"),
+          QStringLiteral("PRIMARY_GROUP = 8, "
+                         "PRIM_GRP_ACCESS = 9"));
+  ASSERT_TRUE(Module.CheckUser(QStringLiteral("clerk"), QStringLiteral("secret"), false));
+
+  // Both answers write the copier's count; the main user's group and access stay his.
+  Scripted().AnswerMessage(mrOk);
+  EXPECT_FALSE(Module.CheckSecondUser(QStringLiteral("copier"), QStringLiteral("wrong")));
+  EXPECT_EQ(Attempts(6), 1);
+  EXPECT_TRUE(Module.CheckSecondUser(QStringLiteral("copier"), QStringLiteral("other")));
+  EXPECT_EQ(Attempts(6), 0);
+  EXPECT_EQ(Module.SecondUserId, 6);
+  EXPECT_EQ(Module.UserId, 5);
+  EXPECT_EQ(Module.PrimaryGroupId, 1);
+  EXPECT_EQ(Module.PrimaryGroupName, QStringLiteral("Staff"));
+  EXPECT_EQ(Module.PrimaryGroupAccess, 3);
+
+  // Work pending on the main session is never committed by the check: the check's own count
+  // waits for the main session's write and gives up.
+  Module.MainSession->SetBusyTimeout(50);
+  TOracleQuery pending;
+  pending.SetSession(Module.MainSession);
+  pending.SQL().Add(QStringLiteral("update USERS set PRIM_GRP_ACCESS = 7 where USER_ID = 5"));
+  pending.Execute();
+  try {
+    Module.CheckSecondUser(QStringLiteral("copier"), QStringLiteral("wrong"));
+    ADD_FAILURE() << "the check wrote past the main session's pending work";
+  } catch (const EOracleError &error) {
+    EXPECT_EQ(error.ErrorCode(), 54);
+  }
+  EXPECT_EQ(Module.SecondUserId, -999999);
+  Module.MainSession->Rollback();
+  EXPECT_EQ(Value(QStringLiteral("select PRIM_GRP_ACCESS from USERS where USER_ID = 5")).toInt(), 3);
+  EXPECT_EQ(Attempts(6), 0);
 }
 
 TEST_F(LogOnTest, GroupMergeUserValuesOverrideGroupsAndUnsetTakesAnyGrantingGroup)
@@ -571,6 +652,23 @@ TEST_F(LogOnTest, NlsLangIsComparedWithTheDatabaseCharacterSet)
     check.SetRootKey(HKEY_LOCAL_MACHINE);
     ASSERT_TRUE(check.OpenKeyReadOnly(key));
     EXPECT_EQ(check.ReadString(QStringLiteral("NLS_LANG")), wanted);
+    Scripted().ClearRequests();
+  }
+
+  // A value of another type reads as absent.
+  {
+    TRegistry setup;
+    setup.SetRootKey(HKEY_LOCAL_MACHINE);
+    ASSERT_TRUE(setup.OpenKey(key, false));
+    setup.WriteInteger(QStringLiteral("NLS_LANG"), 1);
+    TRegistry registry(KEY_READ);
+    registry.SetRootKey(HKEY_LOCAL_MACHINE);
+    ASSERT_TRUE(registry.OpenKeyReadOnly(key));
+    Scripted().AnswerMessage(mrNo);
+    Module.CheckNlsCharacterSet(registry, QStringLiteral("AL32UTF8"), key);
+    ASSERT_EQ(Scripted().Messages().size(), 1);
+    EXPECT_TRUE(Scripted().Messages().front().startsWith(
+        QStringLiteral("The Oracle parameter NLS_LANG is set to . This parameter must be set to AL32UTF8 ")));
     Scripted().ClearRequests();
   }
 
