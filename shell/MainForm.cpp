@@ -14,10 +14,10 @@
 #include "shell/CommandLine.h"
 #include "shell/TreeBuilders.h"
 #include "shell/core/DataNode.h"
-#include "shell/core/NodeKeys.h"
 #include "shell/core/DialogFactory.h"
 #include "shell/core/ImageModule.h"
 #include "shell/core/MainDataModule.h"
+#include "shell/core/NodeKeys.h"
 #include "shell/core/QuarnellForm.h"
 
 #include <QActionGroup>
@@ -112,11 +112,6 @@ TAction *newAction(QObject *list, const QString &name, const QString &caption, c
   action->setObjectName(name);
   action->SetShortCut(keys);
   return action;
-}
-
-TMessageString *newMessage(QObject *owner, const char *name, const char *caption)
-{
-  return new TMessageString(QString::fromLatin1(name), QString::fromUtf8(caption), owner);
 }
 
 const QKeySequence CtrlA(Qt::CTRL | Qt::Key_A);
@@ -423,34 +418,48 @@ void TMainForm::CreatePopupMenus()
 void TMainForm::CreateMessages()
 {
   LocationDeletedMessage =
-      newMessage(this, "LocationDeletedMessage", "Location has been successfully deleted:");
-  RecordInUseMessage =
-      newMessage(this, "RecordInUseMessage",
-                 "This parameter cannot be deleted there are records in the system that use it.");
-  DatabaseNotUpdatedMessage = newMessage(this, "DatabaseNotUpdatedMessage", "The database was not updated.");
+      new TMessageString(QStringLiteral("LocationDeletedMessage"),
+                         QStringLiteral("Location has been successfully deleted:"), this);
+  RecordInUseMessage = new TMessageString(
+      QStringLiteral("RecordInUseMessage"),
+      QStringLiteral("This parameter cannot be deleted there are records in the system that use it."), this);
+  DatabaseNotUpdatedMessage = new TMessageString(QStringLiteral("DatabaseNotUpdatedMessage"),
+                                                 QStringLiteral("The database was not updated."), this);
   DeleteParameterQuestion =
-      newMessage(this, "DeleteParameterQuestion", "Do you really want to delete this parameter?");
+      new TMessageString(QStringLiteral("DeleteParameterQuestion"),
+                         QStringLiteral("Do you really want to delete this parameter?"), this);
   UpdatePermissionsMessage =
-      newMessage(this, "UpdatePermissionsMessage", "Updating permissions. This may take a  few minutes.");
-  DbConnectionClosedMessage = newMessage(this, "DbConnectionClosedMessage", "Database connection closed!");
-  DbConnectionLostMessage = newMessage(this, "DbConnectionLostMessage",
-                                       "Database connection lost. Please contact your system administrator.");
+      new TMessageString(QStringLiteral("UpdatePermissionsMessage"),
+                         QStringLiteral("Updating permissions. This may take a  few minutes."), this);
+  DbConnectionClosedMessage = new TMessageString(QStringLiteral("DbConnectionClosedMessage"),
+                                                 QStringLiteral("Database connection closed!"), this);
+  DbConnectionLostMessage = new TMessageString(
+      QStringLiteral("DbConnectionLostMessage"),
+      QStringLiteral("Database connection lost. Please contact your system administrator."), this);
   OracleNotFoundMessage =
-      newMessage(this, "OracleNotFoundMessage", " not found in Environment variable - Path.");
+      new TMessageString(QStringLiteral("OracleNotFoundMessage"),
+                         QStringLiteral(" not found in Environment variable - Path."), this);
   OracleNotInstalledMessage =
-      newMessage(this, "OracleNotInstalledMessage", "Oracle is not installed on this computer.");
+      new TMessageString(QStringLiteral("OracleNotInstalledMessage"),
+                         QStringLiteral("Oracle is not installed on this computer."), this);
   OracleParametersNotSetMessage =
-      newMessage(this, "OracleParametersNotSetMessage", "Oracle parameter NLS_LANG or ORACLE_HOME not set.");
-  OracleNLSLANGIncorrect = newMessage(
-      this, "OracleNLSLANGIncorrect",
-      "The Oracle parameter NLS_LANG must be set to AMERICAN_AMERICA.AL32UTF8 for the Quarnell to operate "
-      "properly.  Do you want the NLS_LANG parameter to be updated to AMERICAN_AMERICA.AL32UTF8?");
-  ConfirmDelete = newMessage(this, "ConfirmDelete", "Do you really want to delete the selected value?");
-  NoItemClassesMessage =
-      newMessage(this, "NoItemClassesMessage",
-                 "Sorry, you may not continue with adding a new location until item classes have been "
-                 "defined. Please go to "
-                 "the Circulation tab, System Parameters to configure Item Class Definitions.");
+      new TMessageString(QStringLiteral("OracleParametersNotSetMessage"),
+                         QStringLiteral("Oracle parameter NLS_LANG or ORACLE_HOME not set."), this);
+  OracleNLSLANGIncorrect = new TMessageString(
+      QStringLiteral("OracleNLSLANGIncorrect"),
+      QStringLiteral("The Oracle parameter NLS_LANG must be set to AMERICAN_AMERICA.AL32UTF8 for the "
+                     "Quarnell to operate properly.  Do you want the NLS_LANG parameter to be updated to "
+                     "AMERICAN_AMERICA.AL32UTF8?"),
+      this);
+  ConfirmDelete =
+      new TMessageString(QStringLiteral("ConfirmDelete"),
+                         QStringLiteral("Do you really want to delete the selected value?"), this);
+  NoItemClassesMessage = new TMessageString(
+      QStringLiteral("NoItemClassesMessage"),
+      QStringLiteral(
+          "Sorry, you may not continue with adding a new location until item classes have been defined. "
+          "Please go to the Circulation tab, System Parameters to configure Item Class Definitions."),
+      this);
 }
 
 TTreeView *TMainForm::AddTreeTab(QWidget *&tab, const QString &tabName, const QString &caption,

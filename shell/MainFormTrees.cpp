@@ -4,8 +4,8 @@
 #include "platform/ui/Application.h"
 #include "shell/MainForm.h"
 #include "shell/core/DataNode.h"
-#include "shell/core/NodeKeys.h"
 #include "shell/core/MainDataModule.h"
+#include "shell/core/NodeKeys.h"
 
 #include <QHash>
 
@@ -237,8 +237,8 @@ void TMainForm::LoadLibraryNodes()
     if (found == subLocations.cend())
       continue;
     for (const TLocationRecord *location : *found)
-      addRecordNode(GlobalSettingsTree, libraryNode, QString::number(location->LocationId), NodeKey::SubLocationRecord,
-                    location->Name, noImage);
+      addRecordNode(GlobalSettingsTree, libraryNode, QString::number(location->LocationId),
+                    NodeKey::SubLocationRecord, location->Name, noImage);
   }
   markLoaded(target);
 }

@@ -23,22 +23,14 @@ const QString rememberValue = QStringLiteral("Remember Connection Information");
 const QString userNameValue = QStringLiteral("Username");
 const QString databaseValue = QStringLiteral("Database");
 
-template <class T> T *named(T *object, const char *name, int helpContext = 0)
-{
-  object->setObjectName(QString::fromLatin1(name));
-  if (helpContext)
-    ui::SetHelpContext(object, helpContext);
-  return object;
-}
-
 QLabel *label(QWidget *parent, const char *name, const char *caption)
 {
-  return named(new QLabel(QString::fromLatin1(caption), parent), name);
+  return ui::Named(new QLabel(QString::fromLatin1(caption), parent), name);
 }
 
 QLineEdit *edit(QWidget *parent, const char *name, int helpContext, bool password)
 {
-  auto *result = named(new QLineEdit(parent), name, helpContext);
+  auto *result = ui::Named(new QLineEdit(parent), name, helpContext);
   if (password)
     result->setEchoMode(QLineEdit::Password);
   return result;
@@ -53,16 +45,16 @@ TOracleLogonForm::TOracleLogonForm(QWidget *owner) : TForm(owner)
   SetHelpContext(1613);
 
   OracleLoginGroupBox =
-      named(new QGroupBox(QStringLiteral("Oracle Log-in"), this), "OracleLoginGroupBox", 1660);
+      ui::Named(new QGroupBox(QStringLiteral("Oracle Log-in"), this), "OracleLoginGroupBox", 1660);
   OracleUserNameLabel = label(OracleLoginGroupBox, "OracleUserNameLabel", "Username");
   OraclePasswordLabel = label(OracleLoginGroupBox, "OraclePasswordLabel", "Password");
   OracleDBLabel = label(OracleLoginGroupBox, "OracleDBLabel", "Database");
   OracleUsernameEdit = edit(OracleLoginGroupBox, "OracleUsernameEdit", 1614, false);
   OraclePasswordEdit = edit(OracleLoginGroupBox, "OraclePasswordEdit", 1635, true);
-  DatabaseCombo = named(new QComboBox(OracleLoginGroupBox), "DatabaseCombo", 1636);
+  DatabaseCombo = ui::Named(new QComboBox(OracleLoginGroupBox), "DatabaseCombo", 1636);
   DatabaseCombo->setEditable(true);
   RememberLogin =
-      named(new QCheckBox(QStringLiteral("Remember Log-in"), OracleLoginGroupBox), "RememberLogin", 1637);
+      ui::Named(new QCheckBox(QStringLiteral("Remember Log-in"), OracleLoginGroupBox), "RememberLogin", 1637);
   auto *oracleLayout = new QGridLayout(OracleLoginGroupBox);
   oracleLayout->addWidget(OracleUserNameLabel, 0, 0);
   oracleLayout->addWidget(OracleUsernameEdit, 0, 1);
@@ -73,7 +65,7 @@ TOracleLogonForm::TOracleLogonForm(QWidget *owner) : TForm(owner)
   oracleLayout->addWidget(RememberLogin, 3, 1);
 
   SelvarLoginGroupBox =
-      named(new QGroupBox(QStringLiteral("Selvar Log-in"), this), "SelvarLoginGroupBox", 1661);
+      ui::Named(new QGroupBox(QStringLiteral("Selvar Log-in"), this), "SelvarLoginGroupBox", 1661);
   SelvarUserNameLabel = label(SelvarLoginGroupBox, "SelvarUserNameLabel", "Username");
   SelvarPasswordLabel = label(SelvarLoginGroupBox, "SelvarPasswordLabel", "Password");
   SelvarUserNameEdit = edit(SelvarLoginGroupBox, "SelvarUserNameEdit", 170, false);
@@ -84,10 +76,10 @@ TOracleLogonForm::TOracleLogonForm(QWidget *owner) : TForm(owner)
   selvarLayout->addWidget(SelvarPasswordLabel, 1, 0);
   selvarLayout->addWidget(SelvarPasswordEdit, 1, 1);
 
-  OkBtn = named(new TButton(QStringLiteral("OK"), this), "OkBtn", 172);
+  OkBtn = ui::Named(new TButton(QStringLiteral("OK"), this), "OkBtn", 172);
   OkBtn->SetDefault(true);
   OkBtn->SetOnClick([this] { OkBtnClick(); });
-  CancelBtn = named(new TButton(QStringLiteral("Cancel"), this), "CancelBtn", 173);
+  CancelBtn = ui::Named(new TButton(QStringLiteral("Cancel"), this), "CancelBtn", 173);
   CancelBtn->SetCancel(true);
   CancelBtn->SetModalResult(mrCancel);
   auto *buttons = new QHBoxLayout;

@@ -97,13 +97,15 @@ void CopyDatabase(const QString &from, const QString &to)
 {
   const QString fromSequences = SequenceFilePath(from);
   const QString toSequences = SequenceFilePath(to);
-  const std::pair<QString, QString> files[] = {{from, to},
-                                               {from + QStringLiteral("-wal"), to + QStringLiteral("-wal")},
-                                               {fromSequences, toSequences},
-                                               {fromSequences + QStringLiteral("-wal"), toSequences + QStringLiteral("-wal")}};
+  const std::pair<QString, QString> files[] = {
+      {from, to},
+      {from + QStringLiteral("-wal"), to + QStringLiteral("-wal")},
+      {fromSequences, toSequences},
+      {fromSequences + QStringLiteral("-wal"), toSequences + QStringLiteral("-wal")}};
   for (const auto &[source, target] : files)
     if (QFile::exists(source) && !QFile::copy(source, target))
-      throw Exception(QStringLiteral("Cannot copy the database file ") + source + QStringLiteral(" to ") + target);
+      throw Exception(QStringLiteral("Cannot copy the database file ") + source + QStringLiteral(" to ") +
+                      target);
 }
 
 } // namespace oracle

@@ -66,6 +66,16 @@ QList<QWidget *> ChildControls(const QWidget *parent);
 int HelpContext(const QObject *object);
 void SetHelpContext(QObject *object, int context);
 
+// Gives a component its name (the name translation, help and tests find it by) and, when given,
+// its help context; answers the component.
+template <class T> T *Named(T *component, const char *name, int helpContext = 0)
+{
+  component->setObjectName(QString::fromLatin1(name));
+  if (helpContext)
+    SetHelpContext(component, helpContext);
+  return component;
+}
+
 // The components an owner (form or frame) holds, in the order they were created or placed on it:
 // every named object below the owner, except those below a frame or form of their own (they belong
 // to it). Qt's internal objects are left out.

@@ -18,9 +18,7 @@ const QString notSetText = QStringLiteral("NOT SET!");
 
 TButton *newButton(QWidget *parent, const char *name, const char *caption)
 {
-  auto *button = new TButton(QString::fromLatin1(caption), parent);
-  button->setObjectName(QString::fromLatin1(name));
-  return button;
+  return ui::Named(new TButton(QString::fromLatin1(caption), parent), name);
 }
 
 } // namespace
@@ -28,7 +26,8 @@ TButton *newButton(QWidget *parent, const char *name, const char *caption)
 TCodeListDialog::TCodeListDialog(QWidget *owner)
     : TQuarnellForm(owner), StatusBar(new TStatusBar(this)), Grid(new TVirtualStringTree(this)),
       AddButton(newButton(this, "AddButton", "Add")), DeleteButton(newButton(this, "DeleteButton", "Delete")),
-      SaveButton(newButton(this, "SaveButton", "Save")), CancelButton(newButton(this, "CancelButton", "Cancel"))
+      SaveButton(newButton(this, "SaveButton", "Save")),
+      CancelButton(newButton(this, "CancelButton", "Cancel"))
 {
   StatusBar->setObjectName(QStringLiteral("StatusBar"));
   Grid->setObjectName(QStringLiteral("CodeListTree"));
@@ -105,9 +104,10 @@ void TCodeListDialog::showStatus()
   const TRow &first = FRows.front();
   QString name;
   IMainWindowServices::UserFullName(first.Fields.value(QStringLiteral("MODIFIED_BY")).toInt(), name);
-  StatusBar->SetSimpleText(QStringLiteral("Last modified at ") +
-                           DateTimeToStr(QDateTimeToTDateTime(first.Fields.value(QStringLiteral("TIMESTAMP")).toDateTime())) +
-                           QStringLiteral(" by ") + name);
+  StatusBar->SetSimpleText(
+      QStringLiteral("Last modified at ") +
+      DateTimeToStr(QDateTimeToTDateTime(first.Fields.value(QStringLiteral("TIMESTAMP")).toDateTime())) +
+      QStringLiteral(" by ") + name);
 }
 
 QString TCodeListDialog::CellText(const TRow &row, int column) const

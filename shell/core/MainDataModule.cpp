@@ -66,11 +66,6 @@ private:
   QPointer<TForm> FForm;
 };
 
-TMessageString *newMessage(QObject *owner, const char *name, const QString &caption)
-{
-  return new TMessageString(QString::fromLatin1(name), caption, owner);
-}
-
 QChar firstCharacter(const QString &text)
 {
   return text.isEmpty() ? QChar() : text.front();
@@ -117,17 +112,21 @@ TMainDM::TMainDM(QObject *owner)
     : TDataModule(owner), MainSession(makeSession(this, true)),
       CurrencyController(makeCurrencyController(this)), SourceSession(makeSession(this, false)),
       TargetSession(makeSession(this, false)),
-      BadUserOrPasswordMessage(newMessage(this, "BadUserOrPasswordMessage",
-                                          QStringLiteral("Access denied! Bad User Name or Password."))),
-      UserAccountLockedMessage(newMessage(this, "UserAccountLockedMessage",
-                                          QStringLiteral("Access denied.   User account is locked."))),
-      UserAccountExpiredMessage(newMessage(this, "UserAccountExpiredMessage",
-                                           QStringLiteral("Access denied.   User account has expired."))),
-      UserLacksPermissionToSaveMessage(newMessage(
-          this, "UserLacksPermissionToSaveMessage",
-          QStringLiteral("You do not have permission to save to this location, please try again."))),
-      StatusBarConnectedTo(newMessage(this, "StatusBarConnectedTo", QStringLiteral("Connected to"))),
-      StatusBarOn(newMessage(this, "StatusBarOn", QStringLiteral("on")))
+      BadUserOrPasswordMessage(new TMessageString(QStringLiteral("BadUserOrPasswordMessage"),
+                                                  QStringLiteral("Access denied! Bad User Name or Password."),
+                                                  this)),
+      UserAccountLockedMessage(new TMessageString(QStringLiteral("UserAccountLockedMessage"),
+                                                  QStringLiteral("Access denied.   User account is locked."),
+                                                  this)),
+      UserAccountExpiredMessage(
+          new TMessageString(QStringLiteral("UserAccountExpiredMessage"),
+                             QStringLiteral("Access denied.   User account has expired."), this)),
+      UserLacksPermissionToSaveMessage(new TMessageString(
+          QStringLiteral("UserLacksPermissionToSaveMessage"),
+          QStringLiteral("You do not have permission to save to this location, please try again."), this)),
+      StatusBarConnectedTo(
+          new TMessageString(QStringLiteral("StatusBarConnectedTo"), QStringLiteral("Connected to"), this)),
+      StatusBarOn(new TMessageString(QStringLiteral("StatusBarOn"), QStringLiteral("on"), this))
 {
   SetName(QStringLiteral("MainDM"));
   MainSession->setObjectName(QStringLiteral("MainSession"));

@@ -8,7 +8,6 @@
 #include "platform/ui/Components.h"
 #include "shell/core/MainDataModule.h"
 
-
 namespace {
 
 constexpr int parentKeyNotFound = 2291;
@@ -52,8 +51,8 @@ void TQuarnellForm::SetSession(TOracleSession *session)
   SyncWithDb();
 }
 
-bool TQuarnellForm::RunSave(const std::function<void(TSaveScope &scope)> &save, const TDialogErrorTexts &texts,
-                            bool beep)
+bool TQuarnellForm::RunSave(const std::function<void(TSaveScope &scope)> &save,
+                            const TDialogErrorTexts &texts, bool beep)
 {
   QString failure;
   bool connectionLost = false;

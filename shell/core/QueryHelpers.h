@@ -20,7 +20,9 @@ public:
   TBind(const char *name, int value) : FName(QString::fromLatin1(name)), FValue(qint64(value)) {}
   TBind(const char *name, qint64 value) : FName(QString::fromLatin1(name)), FValue(value) {}
   TBind(const char *name, const QString &value) : FName(QString::fromLatin1(name)), FValue(value) {}
-  TBind(const char *name, const char *value) : FName(QString::fromLatin1(name)), FValue(QString::fromUtf8(value)) {}
+  TBind(const char *name, const char *value)
+      : FName(QString::fromLatin1(name)), FValue(QString::fromUtf8(value))
+  {}
   TBind(const char *name, double value) : FName(QString::fromLatin1(name)), FValue(value) {}
   TBind(const char *name, const QDateTime &value) : FName(QString::fromLatin1(name)), FValue(value) {}
   TBind(const char *name, TNull null) : FName(QString::fromLatin1(name)), FValue(null) {}

@@ -129,8 +129,8 @@ void TSystemParameters::Delete(TOracleQuery &query, TParameterKind kind, int par
   query.Execute();
 }
 
-std::optional<QVariant> TSystemParameters::Value(TOracleSession *session, TParameterKind kind, int parameterId,
-                                                 int institutionId)
+std::optional<QVariant> TSystemParameters::Value(TOracleSession *session, TParameterKind kind,
+                                                 int parameterId, int institutionId)
 {
   TSafeOracleQuery query;
   query.SetConnectOnExecute(true);
@@ -186,7 +186,8 @@ void TParameterBindings::Save(TOracleQuery &query, int currentUser) const
   for (const TBinding &binding : FBindings) {
     const std::optional<QVariant> value = binding.Take();
     if (value)
-      TSystemParameters::Set(query, binding.Kind, binding.ParameterId, binding.InstitutionId, currentUser, *value);
+      TSystemParameters::Set(query, binding.Kind, binding.ParameterId, binding.InstitutionId, currentUser,
+                             *value);
     else
       TSystemParameters::Delete(query, binding.Kind, binding.ParameterId, binding.InstitutionId);
   }

@@ -20,13 +20,13 @@ namespace SystemParameter {
 constexpr int GlobalRow = -1;
 
 // Toggles.
-constexpr int MarcFormat = 8;           // 1: UNIMARC
-constexpr int Edition = 9;              // 6: ISSN edition, 8: Zemb/Kiv edition
+constexpr int MarcFormat = 8; // 1: UNIMARC
+constexpr int Edition = 9;    // 6: ISSN edition, 8: Zemb/Kiv edition
 constexpr int AlternatePatronFields = 79;
-constexpr int WynDatabase = 176;        // 1: the Wyn edition's tables exist
+constexpr int WynDatabase = 176; // 1: the Wyn edition's tables exist
 
 // Numerics.
-constexpr int LockOutLimit = 103;       // failed log-ons before a staff account is locked
+constexpr int LockOutLimit = 103; // failed log-ons before a staff account is locked
 constexpr int PatronEditorInterface = 134;
 } // namespace SystemParameter
 
@@ -40,8 +40,8 @@ public:
   static void Select(TOracleQuery &query, TParameterKind kind, int parameterId, int institutionId);
   // Updates the row, or inserts it with a new id when there is none, as written by the user;
   // nothing is committed.
-  static void Set(TOracleQuery &query, TParameterKind kind, int parameterId, int institutionId, int currentUser,
-                  const QVariant &value);
+  static void Set(TOracleQuery &query, TParameterKind kind, int parameterId, int institutionId,
+                  int currentUser, const QVariant &value);
   // Deletes the row (numerics and strings; toggle rows are never deleted).
   static void Delete(TOracleQuery &query, TParameterKind kind, int parameterId, int institutionId);
 

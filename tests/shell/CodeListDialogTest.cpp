@@ -1,8 +1,8 @@
+#include "shell/core/CodeListDialog.h"
 #include "platform/oracle/Query.h"
 #include "platform/oracle/Session.h"
 #include "platform/ui/Components.h"
 #include "platform/ui/VirtualTree.h"
-#include "shell/core/CodeListDialog.h"
 #include "shell/core/DialogRegistry.h"
 #include "shell/core/NodeKeys.h"
 #include "tests/support/Printers.h"
@@ -30,12 +30,14 @@ public:
         .Select = "select * from TEST_CODE order by Upper(CODE)",
         .NewRow = "select TEST_CODE_ID_SEQ.NEXTVAL as TEST_CODE_ID, '   ' as CODE, '   ' as NAME, 0 as "
                   "MODIFIED_BY, sysdate as TIMESTAMP from dual",
-        .Save = "begin update TEST_CODE set CODE = :Code, NAME = :Name, MODIFIED_BY = :ModifiedBy, TIMESTAMP = "
-                "sysdate where TEST_CODE_ID = :Id; if SQL%NOTFOUND then insert into TEST_CODE (TEST_CODE_ID, "
-                "CODE, NAME, MODIFIED_BY, TIMESTAMP) values (:Id, :Code, :Name, :ModifiedBy, sysdate); end if; "
-                "end;",
+        .Save =
+            "begin update TEST_CODE set CODE = :Code, NAME = :Name, MODIFIED_BY = :ModifiedBy, TIMESTAMP = "
+            "sysdate where TEST_CODE_ID = :Id; if SQL%NOTFOUND then insert into TEST_CODE (TEST_CODE_ID, "
+            "CODE, NAME, MODIFIED_BY, TIMESTAMP) values (:Id, :Code, :Name, :ModifiedBy, sysdate); end if; "
+            "end;",
         .Delete = "delete from TEST_CODE where TEST_CODE_ID = :Id",
-        .SaveBinds = {{"Id", "TEST_CODE_ID", otInteger}, {"Code", "CODE"}, {"Name", "NAME"}, {"ModifiedBy", ""}},
+        .SaveBinds =
+            {{"Id", "TEST_CODE_ID", otInteger}, {"Code", "CODE"}, {"Name", "NAME"}, {"ModifiedBy", ""}},
         .DeleteBinds = {{"Id", "TEST_CODE_ID", otInteger}},
         .Columns = {{.Caption = "Code", .Field = "CODE", .Width = 60, .Required = true, .Unique = true},
                     {.Caption = "Name", .Field = "NAME", .Width = 150}},
@@ -47,7 +49,8 @@ class CodeListDialogTest : public TDemoMainWindowTest {
 protected:
   CodeListDialogTest() : TDemoMainWindowTest({QStringLiteral("tests/shell/schema/test-codes.sql")})
   {
-    TDialogRegistry::Instance().Register(NodeKey::GlobalPostalCodes, FormClassOf<TTestCodesDlg>("TTestCodesDlg"));
+    TDialogRegistry::Instance().Register(NodeKey::GlobalPostalCodes,
+                                         FormClassOf<TTestCodesDlg>("TTestCodesDlg"));
   }
   ~CodeListDialogTest() override { TDialogRegistry::Instance().Clear(); }
 
@@ -73,7 +76,9 @@ protected:
     query.SQL().Add("select TEST_CODE_ID, CODE, NAME from TEST_CODE order by TEST_CODE_ID");
     QStringList rows;
     for (query.Execute(); !query.Eof(); query.Next())
-      rows << QStringLiteral("%1:%2:%3").arg(query.FieldAsInteger(0)).arg(query.FieldAsString(1), query.FieldAsString(2));
+      rows << QStringLiteral("%1:%2:%3")
+                  .arg(query.FieldAsInteger(0))
+                  .arg(query.FieldAsString(1), query.FieldAsString(2));
     return rows;
   }
 

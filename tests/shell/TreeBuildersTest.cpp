@@ -2,7 +2,6 @@
 
 #include "foundation/CharMapper.h"
 #include "foundation/StdTypedList.h"
-#include "tests/support/db/TestDatabase.h"
 #include "platform/oracle/Query.h"
 #include "platform/oracle/Session.h"
 #include "platform/ui/TreeView.h"
@@ -10,6 +9,7 @@
 #include "shell/core/TreeStrings.h"
 #include "tests/support/Printers.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/db/TestDatabase.h"
 
 #include <QDir>
 #include <QFile>

@@ -7,9 +7,9 @@
 #include "shell/core/ImageModule.h"
 #include "shell/core/MainDataModule.h"
 #include "shell/core/TreeStrings.h"
-#include "tests/support/dialogs/DemoMainWindow.h"
 #include "tests/support/OracleClientInstallation.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/dialogs/DemoMainWindow.h"
 #include "tests/support/ui/ScriptedInteraction.h"
 #include "users/UserManager.h"
 

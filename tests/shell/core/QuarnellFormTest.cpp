@@ -503,7 +503,8 @@ TEST_F(QuarnellFormTest, InSavepointModeAFailedStatementAloneIsUndoneAndShown)
       EXPECT_EQ(Scripted().Messages().size(), 1);
       Scripted().ClearRequests();
       EXPECT_EQ(Institutions(), 2);
-      EXPECT_EQ(Count(QStringLiteral("select count(*) from INSTITUTION where INSTITUTION_ID = %1").arg(k)), 0);
+      EXPECT_EQ(Count(QStringLiteral("select count(*) from INSTITUTION where INSTITUTION_ID = %1").arg(k)),
+                0);
       EXPECT_FALSE(Session().InTransaction());
     }
 }
@@ -518,7 +519,9 @@ TEST_F(QuarnellFormTest, FramesGetTheSessionBeforeTheDialogLoads)
   };
   class TFramedDlg : public TQuarnellForm {
   public:
-    explicit TFramedDlg(QWidget *owner = nullptr) : TQuarnellForm(owner), Frame(new TSessionFrame(new QWidget(this))) {}
+    explicit TFramedDlg(QWidget *owner = nullptr)
+        : TQuarnellForm(owner), Frame(new TSessionFrame(new QWidget(this)))
+    {}
     void SyncWithDb() override { SessionAtLoad = Frame->Session; }
     TSessionFrame *Frame;
     TOracleSession *SessionAtLoad = nullptr;

@@ -47,7 +47,8 @@ protected:
   TTestDatabase Database;
 };
 
-const char *insertInstitution = "insert into INSTITUTION (INSTITUTION_ID, INSTITUTION_NAME) values (:Id, :Name)";
+const char *insertInstitution =
+    "insert into INSTITUTION (INSTITUTION_ID, INSTITUTION_NAME) values (:Id, :Name)";
 
 TEST_F(SaveBlocksTest, AScopeLeftWithoutCommitLeavesNothingPendingAndAScopeInPendingWorkUndoesOnlyItsOwn)
 {
@@ -101,7 +102,8 @@ TEST_F(SaveBlocksTest, ErrorsMapToTheDialogsTexts)
   const struct {
     int code;
     const char *text;
-  } cases[] = {{1, "dup"}, {1400, "required"}, {2291, "parent"}, {2292, "in use"}, {12899, "long"}, {942, "other"}};
+  } cases[] = {{1, "dup"},       {1400, "required"}, {2291, "parent"},
+               {2292, "in use"}, {12899, "long"},    {942, "other"}};
   for (const auto &c : cases)
     EXPECT_EQ(DialogErrorText(oracle::MakeError(c.code, "DBADMIN.X"), texts), c.text) << c.code;
   EXPECT_EQ(DialogErrorText(Exception("plain"), texts), "other");
@@ -117,11 +119,16 @@ TEST_F(SaveBlocksTest, BindsTakeTheirTypeFromTheValueAndNullsNameTheirs)
   const QDateTime opened(QDate(2025, 6, 30), QTime(8, 15, 0));
   Run("insert into CURRENCY_TYPE (CURRENCY_CODE, CONVERSION_FACTOR, DESCRIPTION, SYMBOL, TIMESTAMP) values "
       "(:Code, :Factor, :Description, :Symbol, :Opened)",
-      {{"Code", "EUR"}, {"Factor", 0.92}, {"Description", ""}, {"Symbol", Null(otString)}, {"Opened", opened}});
+      {{"Code", "EUR"},
+       {"Factor", 0.92},
+       {"Description", ""},
+       {"Symbol", Null(otString)},
+       {"Opened", opened}});
   TOracleQuery query;
   query.SetSession(&Session());
-  SetStatement(query, "select CONVERSION_FACTOR, DESCRIPTION, SYMBOL, TIMESTAMP from CURRENCY_TYPE where "
-                      "CURRENCY_CODE = :Code",
+  SetStatement(query,
+               "select CONVERSION_FACTOR, DESCRIPTION, SYMBOL, TIMESTAMP from CURRENCY_TYPE where "
+               "CURRENCY_CODE = :Code",
                {{"Code", "EUR"}});
   query.Execute();
   ASSERT_FALSE(query.Eof());
@@ -154,7 +161,8 @@ TEST_F(SaveBlocksTest, BoundControlsShowDefaultsForMissingRowsAndSaveWhatTheySho
   TOracleQuery query;
   query.SetSession(&Session());
   Run("insert into INSTITUTION (INSTITUTION_ID, INSTITUTION_NAME) values (1, 'North')");
-  Run("insert into SYSTEM_STRING (STRING_ID, PARAMETER_ID, INSTITUTION_ID, STRING_VALUE) values (5, 900, 1, 'x')");
+  Run("insert into SYSTEM_STRING (STRING_ID, PARAMETER_ID, INSTITUTION_ID, STRING_VALUE) values (5, 900, 1, "
+      "'x')");
   TSystemParameters::Set(query, TParameterKind::Toggle, 58, SystemParameter::GlobalRow, 1, 2);
   bindings.Load(&Session());
   EXPECT_TRUE(toggle.isChecked()) << "any value but 0 is on";
@@ -165,7 +173,8 @@ TEST_F(SaveBlocksTest, BoundControlsShowDefaultsForMissingRowsAndSaveWhatTheySho
   bindings.Save(query, Module.UserId);
   EXPECT_EQ(TSystemParameters::Value(&Session(), TParameterKind::Toggle, 58), QVariant(1));
   EXPECT_EQ(TSystemParameters::Value(&Session(), TParameterKind::Numeric, 143), QVariant(1));
-  EXPECT_FALSE(TSystemParameters::Value(&Session(), TParameterKind::String, 900, 1)) << "an empty text deletes";
+  EXPECT_FALSE(TSystemParameters::Value(&Session(), TParameterKind::String, 900, 1))
+      << "an empty text deletes";
 }
 
 TEST_F(SaveBlocksTest, EveryFailureOfTheParameterSettersInAScopeLeavesBeforeOrAfter)

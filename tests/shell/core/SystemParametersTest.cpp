@@ -298,7 +298,8 @@ TEST_F(SystemParametersTest, InstitutionAndGlobalRowsCoexistAndNothingIsCommitte
 class SystemParameterCopierTest : public MainDMTest {
 protected:
   SystemParameterCopierTest()
-      : Source(TTestDatabase::Schema, QStringLiteral("source.db")), Target(TTestDatabase::Schema, QStringLiteral("target.db"))
+      : Source(TTestDatabase::Schema, QStringLiteral("source.db")),
+        Target(TTestDatabase::Schema, QStringLiteral("target.db"))
   {
     Source.LogOn(*Module.SourceSession);
     Target.LogOn(*Module.TargetSession);

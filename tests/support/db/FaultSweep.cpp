@@ -38,7 +38,11 @@ void SweepSaveFaults(const std::function<void(TFaultPoint &point)> &run, const s
   EXPECT_FALSE(clean.Told) << "the clean save showed a message";
   for (const int code : errorCodes)
     for (int k = 1; k <= clean.Executions; ++k) {
-      SCOPED_TRACE(QStringLiteral("error %1 at execution %2 of %3").arg(code).arg(k).arg(clean.Executions).toStdString());
+      SCOPED_TRACE(QStringLiteral("error %1 at execution %2 of %3")
+                       .arg(code)
+                       .arg(k)
+                       .arg(clean.Executions)
+                       .toStdString());
       TFaultPoint point(k, code, clock);
       run(point);
       EXPECT_GE(point.Executions, k) << "the fault was never met";

@@ -17,9 +17,9 @@ namespace testsupport {
 // One run of the save, with the fault it is to meet (Number 0: none).
 class TFaultPoint {
 public:
-  TFaultPoint(int number, int errorCode, const QDateTime &clock) : Number(number), ErrorCode(errorCode), Clock(clock)
-  {
-  }
+  TFaultPoint(int number, int errorCode, const QDateTime &clock)
+      : Number(number), ErrorCode(errorCode), Clock(clock)
+  {}
 
   // Just before the save: reads the database, stops the session's clock at Clock (so rows written
   // at different runs compare equal) and arms the fault.

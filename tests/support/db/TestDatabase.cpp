@@ -30,7 +30,8 @@ QString templateDatabase(TTestDatabase::TKind kind, const QStringList &testSchem
     for (const QString &file : testSchemaFiles)
       files << source.filePath(file);
     const QString file = folder.filePath(QStringLiteral("template%1.db").arg(paths.size()));
-    oracle::CreateDatabase(file, files, QStringLiteral("dbadmin"), TTestDatabase::Password(), testPasswordIterations);
+    oracle::CreateDatabase(file, files, QStringLiteral("dbadmin"), TTestDatabase::Password(),
+                           testPasswordIterations);
     path = file;
   }
   return path;
@@ -51,8 +52,9 @@ TTestDatabase::TTestDatabase(TKind kind, const QString &name, const QStringList 
 
 void TTestDatabase::Reset()
 {
-  for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral(".seq"),
-                                QStringLiteral(".seq-wal"), QStringLiteral(".seq-shm")})
+  for (const QString &suffix :
+       {QString(), QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral(".seq"),
+        QStringLiteral(".seq-wal"), QStringLiteral(".seq-shm")})
     QFile::remove(FPath + suffix);
   oracle::CopyDatabase(FTemplate, FPath);
 }
@@ -88,7 +90,8 @@ QString DatabaseContents(const QString &path)
   session.LogOn();
   TOracleQuery tables;
   tables.SetSession(&session);
-  tables.SQL().Add(QStringLiteral("select unique OWNER, TABLE_NAME from ALL_TAB_COLUMNS order by OWNER, TABLE_NAME"));
+  tables.SQL().Add(
+      QStringLiteral("select unique OWNER, TABLE_NAME from ALL_TAB_COLUMNS order by OWNER, TABLE_NAME"));
   QString contents;
   TOracleQuery rows;
   rows.SetSession(&session);

@@ -3,10 +3,10 @@
 #include "platform/oracle/Query.h"
 #include "platform/oracle/Session.h"
 #include "shell/OracleLogonForm.h"
+#include "shell/Subsystems.h"
 #include "tests/support/OracleClientInstallation.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/ui/ScriptedInteraction.h"
-#include "shell/Subsystems.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -19,7 +19,6 @@ using testsupport::Scripted;
 
 const QString TDemoMainWindowTest::DbPassword = testsupport::TTestDatabase::Password();
 const QString TDemoMainWindowTest::StaffPassword = QStringLiteral("staff-pass-5");
-
 
 TDemoMainWindowTest::TDemoMainWindowTest(const QStringList &testSchemaFiles)
     : Database(testsupport::TTestDatabase::Demo, QStringLiteral("demo.db"), testSchemaFiles)
@@ -109,8 +108,8 @@ void TDemoMainWindowTest::reconnectToFreshDatabase()
 TTreeNode *TDemoMainWindowTest::findNode(const QString &key, const QString &id) const
 {
   const QString recordId = id.isEmpty() ? key : id;
-  for (TTreeView *tree : {Form->GlobalSettingsTree, Form->OPACTree, Form->CatalogingTree, Form->CirculationTree,
-                          Form->AcquisitionsTree, Form->ASRTree})
+  for (TTreeView *tree : {Form->GlobalSettingsTree, Form->OPACTree, Form->CatalogingTree,
+                          Form->CirculationTree, Form->AcquisitionsTree, Form->ASRTree})
     for (TTreeNode *node = tree->GetFirstNode(); node; node = node->GetNext()) {
       const IDataNode *data = QuarnellTreeUtil::DataNodeOf(node);
       if (data && data->GetTypeKey() == key && data->GetId() == recordId)
