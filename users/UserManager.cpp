@@ -1,5 +1,7 @@
 #include "users/UserManager.h"
 
+#include "shell/core/SaveScope.h"
+
 #include "platform/oracle/Session.h"
 #include "shell/core/SafeOracleQuery.h"
 #include "users/User.h"
@@ -69,6 +71,8 @@ void TUserManager::RegisterBadLogin(IUser &user)
     if (!query->Eof())
       limit = query->FieldAsInteger(QStringLiteral("value"));
   }
+  // All or nothing: a failure leaves neither a count nor a lock pending on the session.
+  TSaveScope scope(FSession);
   // The count goes up in the database itself: several workstations failing at once must not
   // overwrite each other's attempts with a count read before. The first update holds the row
   // until the commit, so the lock below sees the count it made.
@@ -95,7 +99,7 @@ void TUserManager::RegisterBadLogin(IUser &user)
   const int attempts = counted->Eof() ? user.GetBadLoginAttempts() + 1
                                       : counted->FieldAsInteger(QStringLiteral("bad_login_attempts"));
   const bool locked = !counted->Eof() && counted->FieldAsInteger(QStringLiteral("account_locked_out")) != 0;
-  FSession->Commit();
+  scope.Commit();
   user.SetBadLoginAttempts(attempts);
   // A locked account stays locked; the count alone never unlocks it.
   user.SetLockedOut(locked || user.GetLockedOut());

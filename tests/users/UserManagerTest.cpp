@@ -1,31 +1,22 @@
 #include "users/UserManager.h"
-#include "platform/oracle/Database.h"
 #include "platform/oracle/Query.h"
 #include "platform/oracle/Session.h"
-#include "tests/support/TestSupport.h"
+#include "tests/support/db/FaultSweep.h"
+#include "tests/support/db/TestDatabase.h"
 #include "users/User.h"
 
 #include <QCryptographicHash>
-#include <QDir>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
 
-const QString dbPassword = QStringLiteral("users-test-2");
-
 class UserManagerTest : public testing::Test {
 protected:
   UserManagerTest()
   {
-    const QString schema = QDir(testsupport::sourceFolder()).filePath(QStringLiteral("schema"));
-    oracle::CreateDatabase(Path, oracle::SchemaFiles(schema), QStringLiteral("dbadmin"), dbPassword, 1000);
-    Session.SetLogonUsername(QStringLiteral("dbadmin"));
-    Session.SetLogonPassword(dbPassword);
-    Session.SetLogonDatabase(Path);
-    Session.LogOn();
+    Database.LogOn(Session);
     Run("insert into GROUPS (GROUP_ID, GROUP_NAME) values (4, 'Desk')");
     Run(QStringLiteral(
             "insert into USERS (USER_ID, USER_NAME, PASSWORD, PRIMARY_GROUP, PRIM_GRP_ACCESS, "
@@ -53,8 +44,7 @@ protected:
     return query.FieldAsInteger(0);
   }
 
-  QTemporaryDir Folder;
-  const QString Path = Folder.filePath(QStringLiteral("users.db"));
+  testsupport::TTestDatabase Database;
   TOracleSession Session;
   std::shared_ptr<IUserManager> Manager;
 };
@@ -124,10 +114,7 @@ TEST_F(UserManagerTest, FailuresOfSeveralSessionsAreAllCounted)
 {
   // Two workstations read the user, then both fail: neither overwrites the other's attempt.
   TOracleSession other;
-  other.SetLogonUsername(QStringLiteral("dbadmin"));
-  other.SetLogonPassword(dbPassword);
-  other.SetLogonDatabase(Path);
-  other.LogOn();
+  Database.LogOn(other);
   const auto otherManager = TUserManagerFactory::CreateManager(&other);
   std::shared_ptr<IUser> first;
   std::shared_ptr<IUser> second;
@@ -152,11 +139,8 @@ TEST_F(UserManagerTest, FailuresOfSeveralSessionsAreAllCounted)
       int status = 0;
       try {
         TOracleSession session;
-        session.SetLogonUsername(QStringLiteral("dbadmin"));
-        session.SetLogonPassword(dbPassword);
-        session.SetLogonDatabase(Path);
         session.SetBusyTimeout(20000);
-        session.LogOn();
+        Database.LogOn(session);
         for (int attempt = 0; attempt < failures; ++attempt)
           failOnce(session);
       } catch (...) {
@@ -174,6 +158,31 @@ TEST_F(UserManagerTest, FailuresOfSeveralSessionsAreAllCounted)
   Session.LogOn();
   EXPECT_EQ(Column("BAD_LOGIN_ATTEMPTS"), 3 + processes * failures);
   EXPECT_EQ(Column("ACCOUNT_LOCKED_OUT"), 0);
+}
+
+TEST_F(UserManagerTest, EveryFailureWhileCountingABadLoginLeavesTheCountBeforeOrAfter)
+{
+  testsupport::SweepSaveFaults([&](testsupport::TFaultPoint &point) {
+    testsupport::TTestDatabase database;
+    database.Execute(
+        {"insert into GROUPS (GROUP_ID, GROUP_NAME) values (4, 'Desk')",
+         "insert into SYSTEM_NUMERIC (NUMERIC_ID, PARAMETER_ID, VALUE) values (1, 103, 2)",
+         "insert into USERS (USER_ID, USER_NAME, PRIMARY_GROUP, BAD_LOGIN_ATTEMPTS, TIMESTAMP) values "
+         "(9, 'Desk Clerk', 4, 1, to_date('2026-01-02', 'YYYY-MM-DD'))"});
+    TOracleSession session;
+    database.LogOn(session);
+    const auto manager = TUserManagerFactory::CreateManager(&session);
+    std::shared_ptr<IUser> user;
+    manager->GetUser(QStringLiteral("Desk Clerk"), user);
+    ASSERT_TRUE(user);
+    point.Arm(&session, database.Path());
+    try {
+      manager->RegisterBadLogin(*user);
+    } catch (const std::exception &) {
+      point.Told = true;
+    }
+    point.Saved();
+  });
 }
 
 TEST(UserTest, EmptyStoredPasswordMatchesOnlyAnEmptyOneWithoutTheDatabase)
