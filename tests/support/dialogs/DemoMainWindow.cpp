@@ -4,6 +4,7 @@
 #include "platform/oracle/Session.h"
 #include "shell/OracleLogonForm.h"
 #include "shell/Subsystems.h"
+#include "shell/core/QueryHelpers.h"
 #include "tests/support/OracleClientInstallation.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/ui/ScriptedInteraction.h"
@@ -51,17 +52,12 @@ TDemoMainWindowTest::~TDemoMainWindowTest()
 void TDemoMainWindowTest::exec(const QString &sql, const QString &password)
 {
   TOracleSession session;
-  session.SetLogonUsername(QStringLiteral("dbadmin"));
-  session.SetLogonPassword(DbPassword);
-  session.SetLogonDatabase(FPath);
-  session.LogOn();
+  Database.LogOn(session);
   TOracleQuery query;
   query.SetSession(&session);
-  query.SQL().Add(sql);
-  if (!password.isEmpty()) {
-    query.DeclareVariable(QStringLiteral("Password"), otString);
-    query.SetVariable(QStringLiteral("Password"), password);
-  }
+  SetStatement(query, sql);
+  if (!password.isEmpty())
+    Bind(query, {{"Password", password}});
   query.Execute();
   session.Commit();
 }
