@@ -78,6 +78,12 @@ void touchFunction(sqlite3_context *context, int, sqlite3_value **args)
   sqlite3_result_int(context, 1);
 }
 
+void touchParentFunction(sqlite3_context *context, int, sqlite3_value **args)
+{
+  connectionOf(context)->TouchParent(textArg(args[0]));
+  sqlite3_result_int(context, 1);
+}
+
 // oracle_check_length(value, maximum, in characters, column): VARCHAR2 and CHAR limits.
 void checkLengthFunction(sqlite3_context *context, int, sqlite3_value **args)
 {
@@ -185,6 +191,7 @@ void TConnection::configure()
       {"oracle_nextval", 1, 0, nextvalFunction},
       {"oracle_deferred", 1, 0, deferredFunction},
       {"oracle_touch", 1, 0, touchFunction},
+      {"oracle_touch_parent", 1, 0, touchParentFunction},
       {"oracle_check_length", 4, SQLITE_DETERMINISTIC, checkLengthFunction},
       {"oracle_check_date", 1, SQLITE_DETERMINISTIC, checkDateFunction},
       {"oracle_machine", 0, 0, machineFunction},
@@ -264,50 +271,66 @@ bool TConnection::IsDeferred(const QString &name) const
   return it != FConstraints.cend() && it->initiallyDeferred && !FImmediate.contains(name);
 }
 
-void TConnection::SetConstraintDeferred(const QString &name, bool deferred)
+void TConnection::SetConstraintsDeferred(const QStringList &names, bool deferred)
 {
-  const TConstraintInfo *constraint = Constraint(name);
-  if (!constraint)
-    throw MakeError(2448);
-  if (!constraint->deferrable)
-    throw MakeError(2447);
-  const QString key = constraint->name;
-  if (deferred) {
-    FDeferred.insert(key);
-    FImmediate.remove(key);
-    return;
+  std::vector<const TConstraintInfo *> constraints;
+  for (const QString &name : names) {
+    const TConstraintInfo *constraint = Constraint(name);
+    if (!constraint)
+      throw MakeError(2448);
+    if (!constraint->deferrable)
+      throw MakeError(2447);
+    constraints.push_back(constraint);
   }
-  FDeferred.remove(key);
-  if (constraint->initiallyDeferred)
-    FImmediate.insert(key);
-  if (FTouched.remove(key))
-    checkConstraint(*constraint, false);
+  // A failed check leaves every constraint as it was: deferred, with its check still pending.
+  if (!deferred)
+    for (const TConstraintInfo *constraint : constraints)
+      if (FTouched.contains(constraint->name) || FTouchedParents.contains(constraint->name))
+        checkConstraint(*constraint, false, FTouchedParents.contains(constraint->name));
+  for (const TConstraintInfo *constraint : constraints) {
+    const QString &key = constraint->name;
+    if (deferred) {
+      FDeferred.insert(key);
+      FImmediate.remove(key);
+      continue;
+    }
+    FDeferred.remove(key);
+    if (constraint->initiallyDeferred)
+      FImmediate.insert(key);
+    FTouched.remove(key);
+    FTouchedParents.remove(key);
+  }
 }
 
 void TConnection::CheckAfterStatement()
 {
-  if (FTouched.isEmpty())
+  if (FTouched.isEmpty() && FTouchedParents.isEmpty())
     return;
-  std::vector<const TConstraintInfo *> due;
-  for (auto it = FTouched.begin(); it != FTouched.end();) {
-    if (IsDeferred(*it)) {
-      ++it;
-      continue;
+  std::vector<std::pair<const TConstraintInfo *, bool>> due;
+  for (QSet<QString> *touched : {&FTouched, &FTouchedParents})
+    for (auto it = touched->begin(); it != touched->end();) {
+      if (IsDeferred(*it)) {
+        ++it;
+        continue;
+      }
+      if (const TConstraintInfo *constraint = Constraint(*it))
+        due.emplace_back(constraint, touched == &FTouchedParents);
+      it = touched->erase(it);
     }
-    if (const TConstraintInfo *constraint = Constraint(*it))
-      due.push_back(constraint);
-    it = FTouched.erase(it);
-  }
-  for (const TConstraintInfo *constraint : due)
-    checkConstraint(*constraint, false);
+  for (const auto &[constraint, parentSide] : due)
+    checkConstraint(*constraint, false, parentSide);
 }
 
 void TConnection::CheckBeforeCommit()
 {
   const QSet<QString> pending = std::exchange(FTouched, {});
+  const QSet<QString> pendingParents = std::exchange(FTouchedParents, {});
+  for (const QString &name : pendingParents)
+    if (const TConstraintInfo *constraint = Constraint(name))
+      checkConstraint(*constraint, true, true);
   for (const QString &name : pending)
     if (const TConstraintInfo *constraint = Constraint(name))
-      checkConstraint(*constraint, true);
+      checkConstraint(*constraint, true, false);
 }
 
 void TConnection::EndTransaction()
@@ -315,13 +338,16 @@ void TConnection::EndTransaction()
   FDeferred.clear();
   FImmediate.clear();
   FTouched.clear();
+  FTouchedParents.clear();
 }
 
-void TConnection::checkConstraint(const TConstraintInfo &constraint, bool atCommit)
+void TConnection::checkConstraint(const TConstraintInfo &constraint, bool atCommit, bool parentSide)
 {
   QString sql;
   int code = 1;
   if (constraint.type == 'P' || constraint.type == 'U') {
+    // Oracle's rule for keys: rows whose key columns are all NULL never conflict; others conflict
+    // when every column is equal or NULL in both (GROUP BY puts NULLs together).
     QStringList nullTests;
     for (const QString &column : constraint.columns)
       nullTests << quoted(column) + QStringLiteral(" IS NULL");
@@ -339,7 +365,7 @@ void TConnection::checkConstraint(const TConstraintInfo &constraint, bool atComm
     sql = QStringLiteral("SELECT 1 FROM %1 c WHERE %2 AND NOT EXISTS (SELECT 1 FROM %3 p WHERE %4) LIMIT 1")
               .arg(quoted(constraint.table), present.join(QLatin1String(" AND ")),
                    quoted(constraint.parentTable), match.join(QLatin1String(" AND ")));
-    code = 2291;
+    code = parentSide ? 2292 : 2291;
   } else {
     return;
   }
@@ -414,7 +440,8 @@ void TConnection::ReloadDictionary()
   FColumns.clear();
   FOwners.clear();
   FConstraints.clear();
-  FCheckedKeyTables.clear();
+  FStatementCheckedColumns.clear();
+  FSelfReferencingTables.clear();
   TStatementPtr columns = PrepareRaw(
       db, QStringLiteral("SELECT OWNER, TABLE_NAME, COLUMN_NAME, DATA_TYPE, DATA_SCALE, DATA_PRECISION FROM "
                          "ALL_TAB_COLUMNS"));
@@ -450,8 +477,13 @@ void TConnection::ReloadDictionary()
     info.parentTable = ColumnText(constraints.get(), 6);
     info.columns = ColumnText(constraints.get(), 7).split(QLatin1Char(','), Qt::SkipEmptyParts);
     info.parentColumns = ColumnText(constraints.get(), 8).split(QLatin1Char(','), Qt::SkipEmptyParts);
-    if ((info.type == 'P' || info.type == 'U') && info.deferrable)
-      FCheckedKeyTables.insert(info.table);
+    // Keys are checked at the end of a statement that changes them; a foreign key of a table to
+    // itself at the end of any statement that writes the table.
+    if (info.type == 'P' || info.type == 'U')
+      for (const QString &column : info.columns)
+        FStatementCheckedColumns.insert(info.table + QLatin1Char('.') + column);
+    if (info.type == 'R' && info.table == info.parentTable)
+      FSelfReferencingTables.insert(info.table);
     FConstraints.insert(info.name, info);
   }
 }

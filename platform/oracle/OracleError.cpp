@@ -23,6 +23,8 @@ QString templateOf(int code)
     return QStringLiteral("%1: invalid identifier");
   case 942:
     return QStringLiteral("table or view does not exist");
+  case 1008:
+    return QStringLiteral("not all variables bound (:%1)");
   case 1017:
     return QStringLiteral("invalid username/password; logon denied");
   case 1400:

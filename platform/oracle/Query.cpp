@@ -437,11 +437,12 @@ void TOracleQuery::executeProgram(TOracleSession &session, const TPlProgram &pro
           bindStored(statement, i + 1, record->second);
           continue;
         }
-        static const TBindValue null;
         const TVariable *bound = FQuery.variable(name);
-        if (bound && bound->isArray)
+        if (!bound)
+          throw MakeError(1008, name);
+        if (bound->isArray)
           throw Exception(QStringLiteral("Array variable %1 in a PL/SQL block").arg(name));
-        bindValue(statement, i + 1, bound ? bound->value : null);
+        bindValue(statement, i + 1, bound->value);
       }
       const int columns = sqlite3_column_count(statement);
       if (names)
@@ -511,9 +512,12 @@ void TOracleQuery::executeStatement(TOracleSession &session)
   std::vector<const TVariable *> binds;
   binds.reserve(size_t(prepared.bindNames.size()));
   for (const QString &name : prepared.bindNames) {
+    // A name the text binds needs a variable; a declared variable that was never set is NULL.
     const TVariable *bound = variable(name);
+    if (!bound)
+      throw MakeError(1008, name);
     binds.push_back(bound);
-    if (bound && bound->isArray) {
+    if (bound->isArray) {
       const int size = int(bound->array.size());
       if (runs >= 0 && runs != size)
         throw Exception(QStringLiteral("The array variables of the statement differ in length"));
@@ -556,12 +560,8 @@ void TOracleQuery::executeStatement(TOracleSession &session)
       if (run > 0)
         sqlite3_reset(statement);
       for (size_t i = 0; i < binds.size(); ++i) {
-        static const TBindValue null;
         const TVariable *bound = binds[i];
-        bindValue(statement, int(i) + 1,
-                  !bound           ? null
-                  : bound->isArray ? bound->array[size_t(run)]
-                                   : bound->value);
+        bindValue(statement, int(i) + 1, bound->isArray ? bound->array[size_t(run)] : bound->value);
       }
       connection.StartStatement();
       for (;;) {

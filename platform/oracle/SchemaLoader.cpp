@@ -420,22 +420,39 @@ QString constraintSql(const QString &owner, const QString &table, const QString 
   return sql;
 }
 
-// A primary or unique key: its dictionary rows and what enforces it.
+// A primary or unique key: its dictionary rows and what enforces it. Oracle checks a key at the
+// end of the statement, and rows whose key columns are all NULL never conflict, where others
+// conflict when each column is equal or NULL in both. A row inserted stays to the end of its
+// statement, so an insert is checked row by row; an update that changes the key leaves its check
+// to the layer, after the statement (or at commit while the key is deferred).
 QString keySql(const QString &owner, const QString &table, const TKeyDef &key)
 {
   QString sql = constraintSql(owner, table, key.name, key.type, QString(), key.deferrable,
                               key.initiallyDeferred, key.columns);
-  if (!key.deferrable)
-    return sql + QStringLiteral("CREATE UNIQUE INDEX %1 ON %2 (%3);")
-                     .arg(quoted(key.name), quoted(table), joinQuoted(key.columns));
-  // A deferrable key is checked by the layer at the end of the statement or at commit; the
-  // triggers only note that the statement touched it.
+  QStringList same, allNull, changed;
+  for (const QString &column : key.columns) {
+    same << QStringLiteral("%1 IS NEW.%1").arg(quoted(column));
+    allNull << QStringLiteral("NEW.%1 IS NULL").arg(quoted(column));
+    changed << QStringLiteral("OLD.%1 IS NOT NEW.%1").arg(quoted(column));
+  }
+  const QString name = sqlString(key.name);
+  const QString whenDeferred =
+      key.deferrable ? QStringLiteral("SELECT oracle_touch(%1) WHERE oracle_deferred(%1);").arg(name) : QString();
+  const QString unlessDeferred =
+      key.deferrable ? QStringLiteral("NOT oracle_deferred(%1) AND").arg(name) : QString();
   return sql +
-         QStringLiteral(
-             "CREATE INDEX %1 ON %2 (%3);"
-             "CREATE TRIGGER \"%4$I\" AFTER INSERT ON %2 BEGIN SELECT oracle_touch(%5); END;"
-             "CREATE TRIGGER \"%4$U\" AFTER UPDATE OF %3 ON %2 BEGIN SELECT oracle_touch(%5); END;")
-             .arg(quoted(key.name), quoted(table), joinQuoted(key.columns), key.name, sqlString(key.name));
+         QStringLiteral("CREATE INDEX %1 ON %2 (%3);"
+                        "CREATE TRIGGER \"%4$I\" AFTER INSERT ON %2 FOR EACH ROW WHEN NOT (%5) BEGIN %6 "
+                        "SELECT RAISE(ABORT, %7) WHERE %8 EXISTS (SELECT 1 FROM %2 WHERE %9 AND rowid <> "
+                        "NEW.rowid); END;")
+             .arg(quoted(key.name), quoted(table), joinQuoted(key.columns), key.name,
+                  allNull.join(QLatin1String(" AND ")), whenDeferred,
+                  sqlString(ErrorText(1, owner + QLatin1Char('.') + key.name)), unlessDeferred,
+                  same.join(QLatin1String(" AND "))) +
+         QStringLiteral("CREATE TRIGGER \"%1$U\" AFTER UPDATE OF %2 ON %3 FOR EACH ROW WHEN (%4) AND NOT (%5) "
+                        "BEGIN SELECT oracle_touch(%6); END;")
+             .arg(key.name, joinQuoted(key.columns), quoted(table), changed.join(QLatin1String(" OR ")),
+                  allNull.join(QLatin1String(" AND ")), name);
 }
 
 } // namespace
@@ -760,7 +777,7 @@ void TSchemaLoader::createForeignKey(const TForeignKey &key)
   const QString name = sqlString(key.name);
   const QString and_ = QStringLiteral(" AND ");
   const QString noteDeferred = QStringLiteral("SELECT oracle_touch(%1) WHERE oracle_deferred(%1);").arg(name);
-  const QString childCheck =
+  QString childCheck =
       QStringLiteral(
           "%1 SELECT RAISE(ABORT, %2) WHERE NOT oracle_deferred(%3) AND NOT EXISTS (SELECT 1 FROM %4 "
           "WHERE %5);")
@@ -768,12 +785,21 @@ void TSchemaLoader::createForeignKey(const TForeignKey &key)
                parentMatchNew.join(and_));
   // Oracle checks the parent side at the end of the statement: a parent row that is still
   // there (a key changed and changed back) keeps its children.
-  const QString parentCheck =
+  QString parentCheck =
       QStringLiteral(
           "%1 SELECT RAISE(ABORT, %2) WHERE NOT oracle_deferred(%3) AND EXISTS (SELECT 1 FROM %4 WHERE "
           "%5) AND NOT EXISTS (SELECT 1 FROM %6 WHERE %7);")
           .arg(noteDeferred, sqlString(ErrorText(2292, qualified)), name, quoted(key.table),
                childMatchOld.join(and_), quoted(key.parentTable), parentMatchOld.join(and_));
+  if (key.table == key.parentTable) {
+    // Rows of a table that refers to itself are written as a group by one statement (a chain of
+    // rows deleted together, a row inserted before the row it names): the statement's end decides.
+    childCheck = QStringLiteral("SELECT oracle_touch(%1) WHERE NOT EXISTS (SELECT 1 FROM %2 WHERE %3);")
+                     .arg(name, quoted(key.parentTable), parentMatchNew.join(and_));
+    parentCheck = QStringLiteral("SELECT oracle_touch_parent(%1) WHERE EXISTS (SELECT 1 FROM %2 WHERE %3) AND "
+                                 "NOT EXISTS (SELECT 1 FROM %2 WHERE %4);")
+                      .arg(name, quoted(key.table), childMatchOld.join(and_), parentMatchOld.join(and_));
+  }
   QString sql =
       QStringLiteral("CREATE TRIGGER \"%1$I\" AFTER INSERT ON %2 FOR EACH ROW WHEN %3 BEGIN %4 END;"
                      "CREATE TRIGGER \"%1$U\" AFTER UPDATE OF %5 ON %2 FOR EACH ROW WHEN %3 BEGIN %4 END;"

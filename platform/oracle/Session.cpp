@@ -400,7 +400,6 @@ bool TOracleSession::setConstraints(const QString &sql)
   const bool deferred = tokens[i].is("DEFERRED");
   // The deferral lasts until the transaction ends, so it starts one.
   EnsureTransaction();
-  for (const QString &name : names)
-    Connection().SetConstraintDeferred(name, deferred);
+  Connection().SetConstraintsDeferred(names, deferred);
   return true;
 }

@@ -23,7 +23,8 @@ struct TPreparedStatement {
   std::vector<std::optional<TOracleType>> columnTypes; // from the translator or the dictionary
   TStatementPtr statement;
   bool readOnly = true;
-  bool needsStatementSavepoint = false; // writes a table whose keys the layer checks
+  bool needsStatementSavepoint = false; // leaves checks for the end of the statement
+  QString updatedTable;                 // an UPDATE: its table
   bool busy = false;
   // "insert ... returning COLUMN into :BIND": the table written, the column and the bind name.
   QString returningTable;
