@@ -61,10 +61,20 @@ void sysdateFunction(sqlite3_context *context, int, sqlite3_value **)
 void nextvalFunction(sqlite3_context *context, int, sqlite3_value **args)
 {
   try {
-    sqlite3_result_int64(context, connectionOf(context)->Sequences().NextValue(textArg(args[0])));
+    sqlite3_result_int64(context, connectionOf(context)->NextValue(textArg(args[0])));
   } catch (const Exception &error) {
     resultError(context, error.Message());
   }
+}
+
+// The value NEXTVAL drew last on this connection: a row that names NEXTVAL twice gets one value.
+void currvalFunction(sqlite3_context *context, int, sqlite3_value **args)
+{
+  const std::optional<qint64> value = connectionOf(context)->LastValue(textArg(args[0]));
+  if (value)
+    sqlite3_result_int64(context, *value);
+  else
+    resultError(context, ErrorText(8002, textArg(args[0])));
 }
 
 void deferredFunction(sqlite3_context *context, int, sqlite3_value **args)
@@ -189,6 +199,7 @@ void TConnection::configure()
   const Function functions[] = {
       {"oracle_sysdate", 0, 0, sysdateFunction},
       {"oracle_nextval", 1, 0, nextvalFunction},
+      {"oracle_currval", 1, 0, currvalFunction},
       {"oracle_deferred", 1, 0, deferredFunction},
       {"oracle_touch", 1, 0, touchFunction},
       {"oracle_touch_parent", 1, 0, touchParentFunction},

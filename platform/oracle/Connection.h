@@ -60,6 +60,18 @@ public:
   sqlite3 *Handle() const { return FDb.get(); }
   const QString &Path() const { return FPath; }
   TSequenceFile &Sequences() { return *FSequences; }
+  // Draws a sequence's next value; LastValue is the value drawn last on this connection.
+  qint64 NextValue(const QString &sequence)
+  {
+    const qint64 value = FSequences->NextValue(sequence);
+    FLastValues.insert(sequence, value);
+    return value;
+  }
+  std::optional<qint64> LastValue(const QString &sequence) const
+  {
+    const auto it = FLastValues.constFind(sequence);
+    return it == FLastValues.cend() ? std::nullopt : std::optional<qint64>(*it);
+  }
   void SetBusyTimeout(int milliseconds);
 
   // SYSDATE: the clock's local wall-clock time, taken once per statement.
@@ -115,13 +127,14 @@ private:
   std::unique_ptr<TSequenceFile> FSequences;
   TClock FClock;
   std::optional<double> FStatementTime;
-  QSet<QString> FDeferred;  // set deferred in this transaction
-  QSet<QString> FImmediate; // initially deferred, set immediate in this transaction
+  QSet<QString> FDeferred;       // set deferred in this transaction
+  QSet<QString> FImmediate;      // initially deferred, set immediate in this transaction
   QSet<QString> FTouched;        // constraints with checks pending
   QSet<QString> FTouchedParents; // foreign keys whose parent rows went with checks pending
   QHash<QString, TConstraintInfo> FConstraints;
-  QHash<QString, TColumnInfo> FColumns; // "TABLE.COLUMN"
-  QHash<QString, QString> FOwners;      // table -> owner
+  QHash<QString, TColumnInfo> FColumns;   // "TABLE.COLUMN"
+  QHash<QString, qint64> FLastValues;     // sequence -> the value drawn last
+  QHash<QString, QString> FOwners;        // table -> owner
   QSet<QString> FStatementCheckedColumns; // "TABLE.COLUMN"
   QSet<QString> FSelfReferencingTables;
 };

@@ -183,6 +183,40 @@ TOracleVariableType variableType(TOracleType type)
   return otString;
 }
 
+TOracleType oracleType(TOracleVariableType type)
+{
+  switch (type) {
+  case otInteger:
+    return TOracleType::Integer;
+  case otFloat:
+    return TOracleType::Float;
+  case otDate:
+    return TOracleType::Date;
+  case otLong:
+    return TOracleType::Long;
+  case otCLOB:
+    return TOracleType::CLOB;
+  case otString:
+    break;
+  }
+  return TOracleType::String;
+}
+
+// The type a stored value (a field of a loop's record) binds as.
+std::optional<TOracleType> storedType(const QVariant &value)
+{
+  switch (value.typeId()) {
+  case QMetaType::LongLong:
+    return TOracleType::Integer;
+  case QMetaType::Double:
+    return TOracleType::Float;
+  case QMetaType::QString:
+    return TOracleType::String;
+  default:
+    return std::nullopt;
+  }
+}
+
 const QVariant &nullValue()
 {
   static const QVariant none;
@@ -421,7 +455,15 @@ void TOracleQuery::executeProgram(TOracleSession &session, const TPlProgram &pro
       if (!rows && FSession.ExecuteCommand(sql))
         return 0;
       TConnection &connection = FSession.Connection();
-      TPreparedStatement &prepared = FSession.Statement(sql);
+      TPreparedStatement &prepared =
+          FSession.Statement(sql, [&](const QString &bind) -> std::optional<TOracleType> {
+            const auto record = records.find(bind);
+            if (record != records.end())
+              return storedType(record->second);
+            if (const TVariable *bound = FQuery.variable(bind))
+              return oracleType(bound->type);
+            return std::nullopt;
+          });
       struct TRelease {
         TOracleSession &session;
         TPreparedStatement &prepared;
@@ -499,7 +541,12 @@ void TOracleQuery::executeProgram(TOracleSession &session, const TPlProgram &pro
 void TOracleQuery::executeStatement(TOracleSession &session)
 {
   TConnection &connection = session.Connection();
-  TPreparedStatement &prepared = session.Statement(FSQL.Text());
+  TPreparedStatement &prepared =
+      session.Statement(FSQL.Text(), [this](const QString &bind) -> std::optional<TOracleType> {
+        if (const TVariable *bound = variable(bind))
+          return oracleType(bound->type);
+        return std::nullopt;
+      });
   struct TRelease {
     TOracleSession &session;
     TPreparedStatement &prepared;

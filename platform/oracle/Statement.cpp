@@ -24,8 +24,8 @@ bool isValueTrigger(const char *trigger)
   if (!trigger)
     return false;
   const size_t length = std::strlen(trigger);
-  return length > 3 && (std::strcmp(trigger + length - 3, "$NI") == 0 ||
-                        std::strcmp(trigger + length - 3, "$NU") == 0);
+  return length > 3 &&
+         (std::strcmp(trigger + length - 3, "$NI") == 0 || std::strcmp(trigger + length - 3, "$NU") == 0);
 }
 
 int authorizer(void *data, int action, const char *first, const char *second, const char *,
@@ -92,17 +92,50 @@ QString cutReturning(const QString &sql, TPreparedStatement &prepared)
 
 } // namespace
 
-std::unique_ptr<TPreparedStatement> PrepareStatement(TConnection &connection, const QString &sql)
+QString BindKinds(const QStringList &binds, const TBindTypes &types)
+{
+  QString kinds;
+  for (const QString &bind : binds) {
+    const std::optional<TOracleType> type = types ? types(bind) : std::nullopt;
+    if (!type)
+      kinds += QLatin1Char('U');
+    else if (*type == TOracleType::Integer || *type == TOracleType::Float)
+      kinds += QLatin1Char('N');
+    else if (*type == TOracleType::Date)
+      kinds += QLatin1Char('D');
+    else
+      kinds += QLatin1Char('T');
+  }
+  return kinds;
+}
+
+std::unique_ptr<TPreparedStatement> PrepareStatement(TConnection &connection, const QString &sql,
+                                                     const TBindTypes &bindTypes)
 {
   auto prepared = std::make_unique<TPreparedStatement>();
   dialect::TTranslation translation;
   try {
     translation = dialect::TranslateOracleSql(
-        cutReturning(sql, *prepared), [&connection](const QString &table, const QString &column) {
+        cutReturning(sql, *prepared),
+        [&connection](const QString &table, const QString &column) {
           const std::optional<TColumnInfo> info = connection.Column(table, column);
           if (!info)
             return dialect::TOracleType::Unknown;
           switch (info->fieldType()) {
+          case TOracleType::Date:
+            return dialect::TOracleType::Date;
+          case TOracleType::Integer:
+          case TOracleType::Float:
+            return dialect::TOracleType::Number;
+          default:
+            return dialect::TOracleType::Varchar2;
+          }
+        },
+        [&bindTypes](const QString &bind) {
+          const std::optional<TOracleType> type = bindTypes ? bindTypes(bind) : std::nullopt;
+          if (!type)
+            return dialect::TOracleType::Unknown;
+          switch (*type) {
           case TOracleType::Date:
             return dialect::TOracleType::Date;
           case TOracleType::Integer:
@@ -118,6 +151,8 @@ std::unique_ptr<TPreparedStatement> PrepareStatement(TConnection &connection, co
         error.Position());
   }
   prepared->sqliteSql = translation.Sql;
+  prepared->typedBinds = translation.TypedBinds;
+  prepared->bindKinds = BindKinds(translation.TypedBinds, bindTypes);
 
   sqlite3 *db = connection.Handle();
   TWrites writes;
