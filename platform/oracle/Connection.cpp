@@ -223,18 +223,31 @@ std::unique_ptr<TConnection> TConnection::Open(const QString &path)
   sqlite3 *db = nullptr;
   const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
   std::unique_ptr<TConnection> connection(new TConnection(path, db));
+  // A file that SQLite cannot open or read where it lies (a folder that refuses the files beside
+  // it) says why; any other file is no database of the layer.
+  const auto cannotOpen = [&] {
+    const int code = db ? sqlite3_errcode(db) & 0xff : rc & 0xff;
+    if (code != SQLITE_CANTOPEN && code != SQLITE_IOERR && code != SQLITE_PERM && code != SQLITE_READONLY &&
+        code != SQLITE_FULL)
+      return MakeError(12560);
+    return EOracleError(12560, ErrorText(12560) + QStringLiteral(" (") +
+                                   QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)) +
+                                   QLatin1Char(')'));
+  };
   if (rc != SQLITE_OK)
-    throw MakeError(12560);
+    throw cannotOpen();
   try {
     connection->configure();
     TStatementPtr marker =
         PrepareRaw(db, QStringLiteral("SELECT FORMAT FROM %1").arg(QLatin1String(MarkerTable)));
     if (sqlite3_step(marker.get()) != SQLITE_ROW)
-      throw MakeError(12560);
+      throw cannotOpen();
     connection->FSequences = std::make_unique<TSequenceFile>(SequenceFilePath(path));
     connection->ReloadDictionary();
-  } catch (const EOracleError &) {
-    throw MakeError(12560);
+  } catch (const EOracleError &error) {
+    if (error.ErrorCode() == 12560)
+      throw;
+    throw cannotOpen();
   }
   return connection;
 }
@@ -435,6 +448,8 @@ EOracleError TConnection::ErrorFromSqlite(int resultCode) const
   const int primary = resultCode & 0xff;
   if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
     return MakeError(54);
+  if (primary == SQLITE_READONLY)
+    return EOracleError(16000, ErrorText(16000) + QStringLiteral(" (") + message + QLatin1Char(')'));
   if (message.startsWith(QLatin1String("no such table")))
     return MakeError(942);
   if (message.startsWith(QLatin1String("no such column")))

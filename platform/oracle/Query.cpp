@@ -217,6 +217,17 @@ std::optional<TOracleType> storedType(const QVariant &value)
   }
 }
 
+// An UPDATE that sets a NOT NULL column of its table to NULL is 1407, not 1400.
+EOracleError UpdateFailure(const EOracleError &error, const TPreparedStatement &prepared)
+{
+  if (error.ErrorCode() != 1400 || prepared.updatedTable.isEmpty())
+    return error;
+  const QString column = error.Message().section(QLatin1Char('('), 1).section(QLatin1Char(')'), 0, 0);
+  if (column.section(QLatin1Char('.'), 1, 1) != QLatin1Char('"') + prepared.updatedTable + QLatin1Char('"'))
+    return error;
+  return MakeError(1407, column);
+}
+
 const QVariant &nullValue()
 {
   static const QVariant none;
@@ -496,7 +507,7 @@ void TOracleQuery::executeProgram(TOracleSession &session, const TPlProgram &pro
         if (rc == SQLITE_DONE)
           break;
         if (rc != SQLITE_ROW)
-          throw FSession.Failure(rc, true);
+          throw UpdateFailure(FSession.Failure(rc, true), prepared);
         if (rows)
           rows->push_back(readRow(statement, columns));
       }
@@ -526,16 +537,24 @@ void TOracleQuery::executeProgram(TOracleSession &session, const TPlProgram &pro
     TOracleSession &FSession;
   } host(*this, session);
 
-  // A block is atomic inside the session's transaction.
+  // A block is atomic inside the session's transaction; one that starts the transaction and
+  // writes nothing (or fails) ends it again, keeping no lock.
+  const bool hadTransaction = session.InTransaction();
   session.EnsureTransaction();
+  sqlite3 *db = session.Connection().Handle();
+  const qint64 changesBefore = sqlite3_total_changes64(db);
   session.BlockSavepoint();
   try {
     RunPlSql(program, host);
     session.ReleaseBlockSavepoint();
   } catch (...) {
     session.RollbackBlockSavepoint();
+    if (!hadTransaction && session.InTransaction())
+      session.EndUnusedTransaction();
     throw;
   }
+  if (!hadTransaction && sqlite3_total_changes64(db) == changesBefore)
+    session.EndUnusedTransaction();
 }
 
 void TOracleQuery::executeStatement(TOracleSession &session)
@@ -597,11 +616,17 @@ void TOracleQuery::executeStatement(TOracleSession &session)
   const bool hadTransaction = session.InTransaction();
   if (write)
     session.EnsureTransaction();
+  sqlite3 *db = connection.Handle();
+  const qint64 changesBefore = sqlite3_total_changes64(db);
+  // A first write that fails or changes nothing leaves no transaction: no lock is kept.
+  const auto endUnused = [&] {
+    if (write && !hadTransaction && sqlite3_total_changes64(db) == changesBefore)
+      session.EndUnusedTransaction();
+  };
   // A statement whose keys are checked afterwards, and an array run, must be undone as a whole.
   const bool savepoint = write && (prepared.needsStatementSavepoint || isArray);
   if (savepoint)
     session.StatementSavepoint();
-  sqlite3 *db = connection.Handle();
   try {
     for (int run = 0; run < runs; ++run) {
       if (run > 0)
@@ -616,7 +641,7 @@ void TOracleQuery::executeStatement(TOracleSession &session)
         if (rc == SQLITE_DONE)
           break;
         if (rc != SQLITE_ROW)
-          throw session.Failure(rc, hadTransaction || write);
+          throw UpdateFailure(session.Failure(rc, hadTransaction || write), prepared);
         FRows.push_back(readRow(statement, columns));
       }
       if (write) {
@@ -634,8 +659,11 @@ void TOracleQuery::executeStatement(TOracleSession &session)
     FRowsProcessed = 0;
     if (savepoint)
       session.RollbackStatementSavepoint();
+    if (write && !hadTransaction && session.InTransaction())
+      session.EndUnusedTransaction();
     throw;
   }
+  endUnused();
 }
 
 void TOracleQuery::returnInto(const TPreparedStatement &prepared, qint64 rowId)

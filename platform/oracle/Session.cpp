@@ -160,6 +160,13 @@ void TOracleSession::EnsureTransaction()
   run("BEGIN IMMEDIATE");
 }
 
+void TOracleSession::EndUnusedTransaction()
+{
+  if (InTransaction())
+    run("ROLLBACK");
+  Connection().EndTransaction();
+}
+
 void TOracleSession::StatementSavepoint()
 {
   run(statementSavepoint);

@@ -88,6 +88,8 @@ public:
   void Release(oracle::TPreparedStatement &statement);
   // Starts the transaction if none is open (the first write), else 54 after the busy wait.
   void EnsureTransaction();
+  // Ends the transaction a statement started when it wrote nothing: rolled back, no lock kept.
+  void EndUnusedTransaction();
   void StatementSavepoint();
   void ReleaseStatementSavepoint();
   void RollbackStatementSavepoint();

@@ -5,6 +5,8 @@
 #include "platform/oracle/Session.h"
 #include "tests/platform/oracle/OracleTestSupport.h"
 
+#include <QDir>
+#include <QFile>
 #include <gtest/gtest.h>
 
 using namespace oracletest;
@@ -404,4 +406,56 @@ TEST_F(OracleRulesTest, ExpressionsAnswerAsOracleDoes)
             QStringList({"2|2"}));
   // A number first result makes a text that is no number an error, as in Oracle.
   EXPECT_EQ(OracleCode([&] { rows("select decode(AMOUNT_ID, 1, PRICE, 'n/a') from AMOUNT"); }), 1722);
+}
+
+// A first write that fails or changes no row keeps no write lock; errors say what Oracle says.
+TEST_F(OracleRulesTest, FailedOrEmptyFirstWritesKeepNoLockAndErrorsAreOracles)
+{
+  auto other = LogOnSession(path);
+  const auto otherWrites = [&] {
+    return OracleCode([&] { ExecSql(*other, "insert into CODE_SET (CODE_ID) values (50)"); });
+  };
+  const TStatementCase firstWrites[] = {
+      {"update CODE_SET set NAME = 'x' where CODE_ID = 99", 0},
+      {"delete from CODE_SET where CODE_ID = 99", 0},
+      {"insert into CODE_SET (CODE_ID, NAME) values (null, 'x')", 1400},
+      {"insert into CODE_SET (CODE_ID, NAME) select CODE_ID, NAME from CODE_SET where 1 = 0", 0},
+      {"begin update CODE_SET set NAME = 'x' where CODE_ID = 99; end;", 0},
+      {"begin insert into CODE_SET (CODE_ID) values (60); insert into CODE_SET (CODE_ID) values (60); end;",
+       1},
+  };
+  for (const TStatementCase &c : firstWrites) {
+    SCOPED_TRACE(c.sql);
+    EXPECT_EQ(run(c.sql), c.code);
+    EXPECT_FALSE(session->InTransaction());
+    EXPECT_EQ(otherWrites(), 0);
+    other->Rollback();
+  }
+  // A write that changed a row keeps its lock until the transaction ends.
+  ASSERT_EQ(run("insert into CODE_SET (CODE_ID) values (1)"), 0);
+  EXPECT_EQ(run("update CODE_SET set NAME = 'x' where CODE_ID = 99"), 0);
+  EXPECT_TRUE(session->InTransaction());
+  EXPECT_EQ(otherWrites(), 54);
+  session->Commit();
+
+  QString message;
+  EXPECT_EQ(run("update CODE_SET set CODE_ID = null where CODE_ID = 1", {}, &message), 1407);
+  EXPECT_EQ(message, "ORA-01407: cannot update (\"DBADMIN\".\"CODE_SET\".\"CODE_ID\") to NULL");
+  EXPECT_EQ(run("insert into CODE_SET (CODE_ID) values (null)", {}, &message), 1400);
+
+  // A database that cannot be written raises a read-only error.
+  oracle::ExecRaw(session->Connection().Handle(), "PRAGMA query_only = 1");
+  EXPECT_EQ(run("insert into CODE_SET (CODE_ID) values (2)", {}, &message), 16000);
+  EXPECT_TRUE(message.startsWith("ORA-16000: database open for read-only access")) << message.toStdString();
+}
+
+// A database whose folder does not let SQLite open the files beside it says why.
+TEST_F(OracleRulesTest, DatabaseThatCannotOpenSaysWhy)
+{
+  session.reset();
+  QFile::remove(path + "-wal");
+  ASSERT_TRUE(QDir().mkpath(path + "-wal"));
+  QString message;
+  EXPECT_EQ(OracleCode([&] { LogOnSession(path); }, &message), 12560);
+  EXPECT_EQ(message, "ORA-12560: TNS:protocol adapter error (unable to open database file)");
 }
