@@ -629,7 +629,16 @@ TColumnValue columnValue(sqlite3_value *v, int spec)
     return out;
   }
   const double value = n->IsInteger ? double(n->Integer) : n->Real;
-  const double rounded = roundDecimal(value, scale);
+  // Most values are at their scale already: the double nearest to a whole number of hundredths
+  // (say) is what the decimal rounding would give.
+  double rounded = 0;
+  static const double powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                  1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  const double scaled = scale >= 0 && scale <= 22 ? value * powers[scale] : 1e300;
+  if (std::fabs(scaled) < 1e15 && std::nearbyint(scaled) / powers[scale] == value)
+    rounded = value;
+  else
+    rounded = roundDecimal(value, scale);
   if (wholeDigits <= 0 ? rounded != 0 && std::fabs(rounded) >= std::pow(10.0, wholeDigits)
                        : std::fabs(rounded) >= std::pow(10.0, wholeDigits)) {
     out.Error = PrecisionExceeded;
