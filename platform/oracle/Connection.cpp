@@ -61,10 +61,20 @@ void sysdateFunction(sqlite3_context *context, int, sqlite3_value **)
 void nextvalFunction(sqlite3_context *context, int, sqlite3_value **args)
 {
   try {
-    sqlite3_result_int64(context, connectionOf(context)->Sequences().NextValue(textArg(args[0])));
+    sqlite3_result_int64(context, connectionOf(context)->NextValue(textArg(args[0])));
   } catch (const Exception &error) {
     resultError(context, error.Message());
   }
+}
+
+// The value NEXTVAL drew last on this connection: a row that names NEXTVAL twice gets one value.
+void currvalFunction(sqlite3_context *context, int, sqlite3_value **args)
+{
+  const std::optional<qint64> value = connectionOf(context)->LastValue(textArg(args[0]));
+  if (value)
+    sqlite3_result_int64(context, *value);
+  else
+    resultError(context, ErrorText(8002, textArg(args[0])));
 }
 
 void deferredFunction(sqlite3_context *context, int, sqlite3_value **args)
@@ -75,6 +85,12 @@ void deferredFunction(sqlite3_context *context, int, sqlite3_value **args)
 void touchFunction(sqlite3_context *context, int, sqlite3_value **args)
 {
   connectionOf(context)->Touch(textArg(args[0]));
+  sqlite3_result_int(context, 1);
+}
+
+void touchParentFunction(sqlite3_context *context, int, sqlite3_value **args)
+{
+  connectionOf(context)->TouchParent(textArg(args[0]));
   sqlite3_result_int(context, 1);
 }
 
@@ -183,8 +199,10 @@ void TConnection::configure()
   const Function functions[] = {
       {"oracle_sysdate", 0, 0, sysdateFunction},
       {"oracle_nextval", 1, 0, nextvalFunction},
+      {"oracle_currval", 1, 0, currvalFunction},
       {"oracle_deferred", 1, 0, deferredFunction},
       {"oracle_touch", 1, 0, touchFunction},
+      {"oracle_touch_parent", 1, 0, touchParentFunction},
       {"oracle_check_length", 4, SQLITE_DETERMINISTIC, checkLengthFunction},
       {"oracle_check_date", 1, SQLITE_DETERMINISTIC, checkDateFunction},
       {"oracle_machine", 0, 0, machineFunction},
@@ -205,14 +223,25 @@ std::unique_ptr<TConnection> TConnection::Open(const QString &path)
   sqlite3 *db = nullptr;
   const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
   std::unique_ptr<TConnection> connection(new TConnection(path, db));
+  // A file that SQLite cannot open or read where it lies (a folder that refuses the files beside
+  // it) says why; any other file is no database of the layer.
+  const auto cannotOpen = [&] {
+    const int code = db ? sqlite3_errcode(db) & 0xff : rc & 0xff;
+    if (code != SQLITE_CANTOPEN && code != SQLITE_IOERR && code != SQLITE_PERM && code != SQLITE_READONLY &&
+        code != SQLITE_FULL)
+      return MakeError(12560);
+    return EOracleError(12560, ErrorText(12560) + QStringLiteral(" (") +
+                                   QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)) +
+                                   QLatin1Char(')'));
+  };
   if (rc != SQLITE_OK)
-    throw MakeError(12560);
+    throw cannotOpen();
   try {
     connection->configure();
     TStatementPtr marker =
         PrepareRaw(db, QStringLiteral("SELECT FORMAT FROM %1").arg(QLatin1String(MarkerTable)));
     if (sqlite3_step(marker.get()) != SQLITE_ROW || sqlite3_column_int(marker.get(), 0) < 1)
-      throw MakeError(12560);
+      throw cannotOpen();
     // A database written by a later version of the layer may mean something else by what it holds.
     const int format = sqlite3_column_int(marker.get(), 0);
     if (format > DatabaseFormat)
@@ -225,9 +254,9 @@ std::unique_ptr<TConnection> TConnection::Open(const QString &path)
     connection->ReloadDictionary();
   } catch (const EOracleError &error) {
     // These say what is wrong with a database of the layer; anything else means it is none.
-    if (error.ErrorCode() == 201 || error.ErrorCode() == 28040)
+    if (error.ErrorCode() == 12560 || error.ErrorCode() == 201 || error.ErrorCode() == 28040)
       throw;
-    throw MakeError(12560);
+    throw cannotOpen();
   }
   return connection;
 }
@@ -279,50 +308,66 @@ bool TConnection::IsDeferred(const QString &name) const
   return it != FConstraints.cend() && it->initiallyDeferred && !FImmediate.contains(name);
 }
 
-void TConnection::SetConstraintDeferred(const QString &name, bool deferred)
+void TConnection::SetConstraintsDeferred(const QStringList &names, bool deferred)
 {
-  const TConstraintInfo *constraint = Constraint(name);
-  if (!constraint)
-    throw MakeError(2448);
-  if (!constraint->deferrable)
-    throw MakeError(2447);
-  const QString key = constraint->name;
-  if (deferred) {
-    FDeferred.insert(key);
-    FImmediate.remove(key);
-    return;
+  std::vector<const TConstraintInfo *> constraints;
+  for (const QString &name : names) {
+    const TConstraintInfo *constraint = Constraint(name);
+    if (!constraint)
+      throw MakeError(2448);
+    if (!constraint->deferrable)
+      throw MakeError(2447);
+    constraints.push_back(constraint);
   }
-  FDeferred.remove(key);
-  if (constraint->initiallyDeferred)
-    FImmediate.insert(key);
-  if (FTouched.remove(key))
-    checkConstraint(*constraint, false);
+  // A failed check leaves every constraint as it was: deferred, with its check still pending.
+  if (!deferred)
+    for (const TConstraintInfo *constraint : constraints)
+      if (FTouched.contains(constraint->name) || FTouchedParents.contains(constraint->name))
+        checkConstraint(*constraint, false, FTouchedParents.contains(constraint->name));
+  for (const TConstraintInfo *constraint : constraints) {
+    const QString &key = constraint->name;
+    if (deferred) {
+      FDeferred.insert(key);
+      FImmediate.remove(key);
+      continue;
+    }
+    FDeferred.remove(key);
+    if (constraint->initiallyDeferred)
+      FImmediate.insert(key);
+    FTouched.remove(key);
+    FTouchedParents.remove(key);
+  }
 }
 
 void TConnection::CheckAfterStatement()
 {
-  if (FTouched.isEmpty())
+  if (FTouched.isEmpty() && FTouchedParents.isEmpty())
     return;
-  std::vector<const TConstraintInfo *> due;
-  for (auto it = FTouched.begin(); it != FTouched.end();) {
-    if (IsDeferred(*it)) {
-      ++it;
-      continue;
+  std::vector<std::pair<const TConstraintInfo *, bool>> due;
+  for (QSet<QString> *touched : {&FTouched, &FTouchedParents})
+    for (auto it = touched->begin(); it != touched->end();) {
+      if (IsDeferred(*it)) {
+        ++it;
+        continue;
+      }
+      if (const TConstraintInfo *constraint = Constraint(*it))
+        due.emplace_back(constraint, touched == &FTouchedParents);
+      it = touched->erase(it);
     }
-    if (const TConstraintInfo *constraint = Constraint(*it))
-      due.push_back(constraint);
-    it = FTouched.erase(it);
-  }
-  for (const TConstraintInfo *constraint : due)
-    checkConstraint(*constraint, false);
+  for (const auto &[constraint, parentSide] : due)
+    checkConstraint(*constraint, false, parentSide);
 }
 
 void TConnection::CheckBeforeCommit()
 {
   const QSet<QString> pending = std::exchange(FTouched, {});
+  const QSet<QString> pendingParents = std::exchange(FTouchedParents, {});
+  for (const QString &name : pendingParents)
+    if (const TConstraintInfo *constraint = Constraint(name))
+      checkConstraint(*constraint, true, true);
   for (const QString &name : pending)
     if (const TConstraintInfo *constraint = Constraint(name))
-      checkConstraint(*constraint, true);
+      checkConstraint(*constraint, true, false);
 }
 
 void TConnection::EndTransaction()
@@ -330,13 +375,16 @@ void TConnection::EndTransaction()
   FDeferred.clear();
   FImmediate.clear();
   FTouched.clear();
+  FTouchedParents.clear();
 }
 
-void TConnection::checkConstraint(const TConstraintInfo &constraint, bool atCommit)
+void TConnection::checkConstraint(const TConstraintInfo &constraint, bool atCommit, bool parentSide)
 {
   QString sql;
   int code = 1;
   if (constraint.type == 'P' || constraint.type == 'U') {
+    // Oracle's rule for keys: rows whose key columns are all NULL never conflict; others conflict
+    // when every column is equal or NULL in both (GROUP BY puts NULLs together).
     QStringList nullTests;
     for (const QString &column : constraint.columns)
       nullTests << quoted(column) + QStringLiteral(" IS NULL");
@@ -354,7 +402,7 @@ void TConnection::checkConstraint(const TConstraintInfo &constraint, bool atComm
     sql = QStringLiteral("SELECT 1 FROM %1 c WHERE %2 AND NOT EXISTS (SELECT 1 FROM %3 p WHERE %4) LIMIT 1")
               .arg(quoted(constraint.table), present.join(QLatin1String(" AND ")),
                    quoted(constraint.parentTable), match.join(QLatin1String(" AND ")));
-    code = 2291;
+    code = parentSide ? 2292 : 2291;
   } else {
     return;
   }
@@ -413,6 +461,8 @@ EOracleError TConnection::ErrorFromSqlite(int resultCode) const
   const int primary = resultCode & 0xff;
   if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
     return MakeError(54);
+  if (primary == SQLITE_READONLY)
+    return EOracleError(16000, ErrorText(16000) + QStringLiteral(" (") + message + QLatin1Char(')'));
   if (message.startsWith(QLatin1String("no such table")))
     return MakeError(942);
   if (message.startsWith(QLatin1String("no such column")))
@@ -430,7 +480,8 @@ void TConnection::ReloadDictionary()
   FColumns.clear();
   FOwners.clear();
   FConstraints.clear();
-  FCheckedKeyTables.clear();
+  FStatementCheckedColumns.clear();
+  FSelfReferencingTables.clear();
   TStatementPtr columns = PrepareRaw(
       db, QStringLiteral("SELECT OWNER, TABLE_NAME, COLUMN_NAME, DATA_TYPE, DATA_SCALE, DATA_PRECISION FROM "
                          "ALL_TAB_COLUMNS"));
@@ -466,8 +517,13 @@ void TConnection::ReloadDictionary()
     info.parentTable = ColumnText(constraints.get(), 6);
     info.columns = ColumnText(constraints.get(), 7).split(QLatin1Char(','), Qt::SkipEmptyParts);
     info.parentColumns = ColumnText(constraints.get(), 8).split(QLatin1Char(','), Qt::SkipEmptyParts);
-    if ((info.type == 'P' || info.type == 'U') && info.deferrable)
-      FCheckedKeyTables.insert(info.table);
+    // Keys are checked at the end of a statement that changes them; a foreign key of a table to
+    // itself at the end of any statement that writes the table.
+    if (info.type == 'P' || info.type == 'U')
+      for (const QString &column : info.columns)
+        FStatementCheckedColumns.insert(info.table + QLatin1Char('.') + column);
+    if (info.type == 'R' && info.table == info.parentTable)
+      FSelfReferencingTables.insert(info.table);
     FConstraints.insert(info.name, info);
   }
 }

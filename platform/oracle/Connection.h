@@ -61,6 +61,18 @@ public:
   sqlite3 *Handle() const { return FDb.get(); }
   const QString &Path() const { return FPath; }
   TSequenceFile &Sequences() { return *FSequences; }
+  // Draws a sequence's next value; LastValue is the value drawn last on this connection.
+  qint64 NextValue(const QString &sequence)
+  {
+    const qint64 value = FSequences->NextValue(sequence);
+    FLastValues.insert(sequence, value);
+    return value;
+  }
+  std::optional<qint64> LastValue(const QString &sequence) const
+  {
+    const auto it = FLastValues.constFind(sequence);
+    return it == FLastValues.cend() ? std::nullopt : std::optional<qint64>(*it);
+  }
   void SetBusyTimeout(int milliseconds);
 
   // SYSDATE: the clock's local wall-clock time, taken once per statement.
@@ -68,11 +80,16 @@ public:
   void StartStatement() { FStatementTime.reset(); }
   double Sysdate();
 
-  // Deferral of a constraint for the rest of the transaction. Setting a constraint back to
-  // immediate checks what was left for it (an EOracleError when that is violated).
-  void SetConstraintDeferred(const QString &name, bool deferred);
+  // Deferral of constraints for the rest of the transaction. Setting constraints back to
+  // immediate checks what was left for them first: when that is violated (an EOracleError), all
+  // of them stay as they were.
+  void SetConstraintsDeferred(const QStringList &names, bool deferred);
+  void SetConstraintDeferred(const QString &name, bool deferred) { SetConstraintsDeferred({name}, deferred); }
   bool IsDeferred(const QString &name) const;
+  // A constraint the statement may have violated, checked after it (or at commit while
+  // deferred): from the child's side (2291) or from the parent's (2292).
   void Touch(const QString &name) { FTouched.insert(name); }
+  void TouchParent(const QString &name) { FTouchedParents.insert(name); }
   // After each statement: the keys the statement touched that are not deferred (error 1).
   void CheckAfterStatement();
   // Before a commit: everything left (error 2091 naming the violated constraint).
@@ -88,26 +105,39 @@ public:
   std::optional<TColumnInfo> Column(const QString &table, const QString &column) const;
   const TConstraintInfo *Constraint(const QString &name) const;
   QString OwnerOf(const QString &table) const;
-  // Whether a table has keys that the layer checks after the statement (deferrable keys).
-  bool HasCheckedKeys(const QString &table) const { return FCheckedKeyTables.contains(table.toUpper()); }
+  // Whether a write can leave a check for the end of the statement, so that the statement must
+  // be undone as a whole when that check fails: an update of a key column, and any write of a
+  // table that refers to itself.
+  bool ChecksUpdateAfterStatement(const QString &table, const QString &column) const
+  {
+    return FStatementCheckedColumns.contains(table.toUpper() + QLatin1Char('.') + column.toUpper()) ||
+           FSelfReferencingTables.contains(table.toUpper());
+  }
+  bool ChecksWriteAfterStatement(const QString &table) const
+  {
+    return FSelfReferencingTables.contains(table.toUpper());
+  }
 
 private:
   TConnection(const QString &path, sqlite3 *db);
   void configure();
-  void checkConstraint(const TConstraintInfo &constraint, bool atCommit);
+  void checkConstraint(const TConstraintInfo &constraint, bool atCommit, bool parentSide);
 
   QString FPath;
   TDatabasePtr FDb;
   std::unique_ptr<TSequenceFile> FSequences;
   TClock FClock;
   std::optional<double> FStatementTime;
-  QSet<QString> FDeferred;  // set deferred in this transaction
-  QSet<QString> FImmediate; // initially deferred, set immediate in this transaction
-  QSet<QString> FTouched;   // constraints with checks pending
+  QSet<QString> FDeferred;       // set deferred in this transaction
+  QSet<QString> FImmediate;      // initially deferred, set immediate in this transaction
+  QSet<QString> FTouched;        // constraints with checks pending
+  QSet<QString> FTouchedParents; // foreign keys whose parent rows went with checks pending
   QHash<QString, TConstraintInfo> FConstraints;
-  QHash<QString, TColumnInfo> FColumns; // "TABLE.COLUMN"
-  QHash<QString, QString> FOwners;      // table -> owner
-  QSet<QString> FCheckedKeyTables;
+  QHash<QString, TColumnInfo> FColumns;   // "TABLE.COLUMN"
+  QHash<QString, qint64> FLastValues;     // sequence -> the value drawn last
+  QHash<QString, QString> FOwners;        // table -> owner
+  QSet<QString> FStatementCheckedColumns; // "TABLE.COLUMN"
+  QSet<QString> FSelfReferencingTables;
 };
 
 // The name of the layer's marker table; a main file without it is not a database of the layer.

@@ -23,6 +23,16 @@ QString templateOf(int code)
     return QStringLiteral("%1: invalid identifier");
   case 942:
     return QStringLiteral("table or view does not exist");
+  case 1008:
+    return QStringLiteral("not all variables bound (:%1)");
+  case 8002:
+    return QStringLiteral("sequence %1.CURRVAL is not yet defined in this session");
+  case 1438:
+    return QStringLiteral("value larger than specified precision allowed for this column");
+  case 1407:
+    return QStringLiteral("cannot update (%1) to NULL");
+  case 16000:
+    return QStringLiteral("database open for read-only access");
   case 1017:
     return QStringLiteral("invalid username/password; logon denied");
   case 1400:

@@ -183,6 +183,51 @@ TOracleVariableType variableType(TOracleType type)
   return otString;
 }
 
+TOracleType oracleType(TOracleVariableType type)
+{
+  switch (type) {
+  case otInteger:
+    return TOracleType::Integer;
+  case otFloat:
+    return TOracleType::Float;
+  case otDate:
+    return TOracleType::Date;
+  case otLong:
+    return TOracleType::Long;
+  case otCLOB:
+    return TOracleType::CLOB;
+  case otString:
+    break;
+  }
+  return TOracleType::String;
+}
+
+// The type a stored value (a field of a loop's record) binds as.
+std::optional<TOracleType> storedType(const QVariant &value)
+{
+  switch (value.typeId()) {
+  case QMetaType::LongLong:
+    return TOracleType::Integer;
+  case QMetaType::Double:
+    return TOracleType::Float;
+  case QMetaType::QString:
+    return TOracleType::String;
+  default:
+    return std::nullopt;
+  }
+}
+
+// An UPDATE that sets a NOT NULL column of its table to NULL is 1407, not 1400.
+EOracleError UpdateFailure(const EOracleError &error, const TPreparedStatement &prepared)
+{
+  if (error.ErrorCode() != 1400 || prepared.updatedTable.isEmpty())
+    return error;
+  const QString column = error.Message().section(QLatin1Char('('), 1).section(QLatin1Char(')'), 0, 0);
+  if (column.section(QLatin1Char('.'), 1, 1) != QLatin1Char('"') + prepared.updatedTable + QLatin1Char('"'))
+    return error;
+  return MakeError(1407, column);
+}
+
 const QVariant &nullValue()
 {
   static const QVariant none;
@@ -422,7 +467,15 @@ void TOracleQuery::executeProgram(TOracleSession &session, const TPlProgram &pro
       if (!rows && FSession.ExecuteCommand(sql))
         return 0;
       TConnection &connection = FSession.Connection();
-      TPreparedStatement &prepared = FSession.Statement(sql);
+      TPreparedStatement &prepared =
+          FSession.Statement(sql, [&](const QString &bind) -> std::optional<TOracleType> {
+            const auto record = records.find(bind);
+            if (record != records.end())
+              return storedType(record->second);
+            if (const TVariable *bound = FQuery.variable(bind))
+              return oracleType(bound->type);
+            return std::nullopt;
+          });
       struct TRelease {
         TOracleSession &session;
         TPreparedStatement &prepared;
@@ -438,11 +491,12 @@ void TOracleQuery::executeProgram(TOracleSession &session, const TPlProgram &pro
           bindStored(statement, i + 1, record->second);
           continue;
         }
-        static const TBindValue null;
         const TVariable *bound = FQuery.variable(name);
-        if (bound && bound->isArray)
+        if (!bound)
+          throw MakeError(1008, name);
+        if (bound->isArray)
           throw Exception(QStringLiteral("Array variable %1 in a PL/SQL block").arg(name));
-        bindValue(statement, i + 1, bound ? bound->value : null);
+        bindValue(statement, i + 1, bound->value);
       }
       const int columns = sqlite3_column_count(statement);
       if (names)
@@ -454,7 +508,7 @@ void TOracleQuery::executeProgram(TOracleSession &session, const TPlProgram &pro
         if (rc == SQLITE_DONE)
           break;
         if (rc != SQLITE_ROW)
-          throw FSession.Failure(rc, true);
+          throw UpdateFailure(FSession.Failure(rc, true), prepared);
         if (rows)
           rows->push_back(readRow(statement, columns));
       }
@@ -484,22 +538,35 @@ void TOracleQuery::executeProgram(TOracleSession &session, const TPlProgram &pro
     TOracleSession &FSession;
   } host(*this, session);
 
-  // A block is atomic inside the session's transaction.
+  // A block is atomic inside the session's transaction; one that starts the transaction and
+  // writes nothing (or fails) ends it again, keeping no lock.
+  const bool hadTransaction = session.InTransaction();
   session.EnsureTransaction();
+  sqlite3 *db = session.Connection().Handle();
+  const qint64 changesBefore = sqlite3_total_changes64(db);
   session.BlockSavepoint();
   try {
     RunPlSql(program, host);
     session.ReleaseBlockSavepoint();
   } catch (...) {
     session.RollbackBlockSavepoint();
+    if (!hadTransaction && session.InTransaction())
+      session.EndUnusedTransaction();
     throw;
   }
+  if (!hadTransaction && sqlite3_total_changes64(db) == changesBefore)
+    session.EndUnusedTransaction();
 }
 
 void TOracleQuery::executeStatement(TOracleSession &session)
 {
   TConnection &connection = session.Connection();
-  TPreparedStatement &prepared = session.Statement(FSQL.Text());
+  TPreparedStatement &prepared =
+      session.Statement(FSQL.Text(), [this](const QString &bind) -> std::optional<TOracleType> {
+        if (const TVariable *bound = variable(bind))
+          return oracleType(bound->type);
+        return std::nullopt;
+      });
   struct TRelease {
     TOracleSession &session;
     TPreparedStatement &prepared;
@@ -512,9 +579,12 @@ void TOracleQuery::executeStatement(TOracleSession &session)
   std::vector<const TVariable *> binds;
   binds.reserve(size_t(prepared.bindNames.size()));
   for (const QString &name : prepared.bindNames) {
+    // A name the text binds needs a variable; a declared variable that was never set is NULL.
     const TVariable *bound = variable(name);
+    if (!bound)
+      throw MakeError(1008, name);
     binds.push_back(bound);
-    if (bound && bound->isArray) {
+    if (bound->isArray) {
       const int size = int(bound->array.size());
       if (runs >= 0 && runs != size)
         throw Exception(QStringLiteral("The array variables of the statement differ in length"));
@@ -547,22 +617,24 @@ void TOracleQuery::executeStatement(TOracleSession &session)
   const bool hadTransaction = session.InTransaction();
   if (write)
     session.EnsureTransaction();
+  sqlite3 *db = connection.Handle();
+  const qint64 changesBefore = sqlite3_total_changes64(db);
+  // A first write that fails or changes nothing leaves no transaction: no lock is kept.
+  const auto endUnused = [&] {
+    if (write && !hadTransaction && sqlite3_total_changes64(db) == changesBefore)
+      session.EndUnusedTransaction();
+  };
   // A statement whose keys are checked afterwards, and an array run, must be undone as a whole.
   const bool savepoint = write && (prepared.needsStatementSavepoint || isArray);
   if (savepoint)
     session.StatementSavepoint();
-  sqlite3 *db = connection.Handle();
   try {
     for (int run = 0; run < runs; ++run) {
       if (run > 0)
         sqlite3_reset(statement);
       for (size_t i = 0; i < binds.size(); ++i) {
-        static const TBindValue null;
         const TVariable *bound = binds[i];
-        bindValue(statement, int(i) + 1,
-                  !bound           ? null
-                  : bound->isArray ? bound->array[size_t(run)]
-                                   : bound->value);
+        bindValue(statement, int(i) + 1, bound->isArray ? bound->array[size_t(run)] : bound->value);
       }
       connection.StartStatement();
       for (;;) {
@@ -570,7 +642,7 @@ void TOracleQuery::executeStatement(TOracleSession &session)
         if (rc == SQLITE_DONE)
           break;
         if (rc != SQLITE_ROW)
-          throw session.Failure(rc, hadTransaction || write);
+          throw UpdateFailure(session.Failure(rc, hadTransaction || write), prepared);
         FRows.push_back(readRow(statement, columns));
       }
       if (write) {
@@ -588,8 +660,11 @@ void TOracleQuery::executeStatement(TOracleSession &session)
     FRowsProcessed = 0;
     if (savepoint)
       session.RollbackStatementSavepoint();
+    if (write && !hadTransaction && session.InTransaction())
+      session.EndUnusedTransaction();
     throw;
   }
+  endUnused();
 }
 
 void TOracleQuery::returnInto(const TPreparedStatement &prepared, qint64 rowId)

@@ -58,9 +58,9 @@ public:
   // Clears the SQL text and the variables.
   void Clear();
 
-  // Variables: names without the colon, case-insensitive. Binding an undeclared or unset
-  // variable binds NULL; '' is NULL. A QVariantList value binds an array: Execute then runs the
-  // statement once for each element, all or nothing.
+  // Variables: names without the colon, case-insensitive. A declared variable that was never set
+  // binds NULL ('' is NULL too); a name the text binds without a declared variable raises 1008. A
+  // QVariantList value binds an array: Execute then runs the statement once for each element, all or nothing.
   void DeclareVariable(const QString &name, TOracleVariableType type);
   void DeleteVariable(const QString &name);
   void DeleteVariables();

@@ -392,6 +392,22 @@ QString sqliteType(const QString &dataType)
   return QStringLiteral("TEXT");
 }
 
+// The spec under which oracle_value stores a column's values; 0 for a column it leaves alone.
+int valueSpec(const TColumnDef &column)
+{
+  if (column.dataType == QLatin1String("NUMBER")) {
+    if (column.scale < 0 && column.precision < 0)
+      return 2000000; // NUMBER: any number, never a text
+    // NUMBER(p[,s]) gives its scale, INTEGER has none.
+    const int precision = column.precision < 0 ? 38 : column.precision;
+    const int scale = column.precision < 0 ? 0 : column.scale;
+    return 1000000 + precision * 1000 + scale + 500;
+  }
+  if (column.dataType == QLatin1String("CHAR"))
+    return (column.charSemantics ? 4000000 : 3000000) + column.charLength;
+  return 0;
+}
+
 // The dictionary rows of a constraint (and of its index, for keys).
 QString constraintSql(const QString &owner, const QString &table, const QString &name, char type,
                       const QString &condition, bool deferrable, bool initiallyDeferred,
@@ -420,22 +436,41 @@ QString constraintSql(const QString &owner, const QString &table, const QString 
   return sql;
 }
 
-// A primary or unique key: its dictionary rows and what enforces it.
+// A primary or unique key: its dictionary rows and what enforces it. Oracle checks a key at the
+// end of the statement, and rows whose key columns are all NULL never conflict, where others
+// conflict when each column is equal or NULL in both. A row inserted stays to the end of its
+// statement, so an insert is checked row by row; an update that changes the key leaves its check
+// to the layer, after the statement (or at commit while the key is deferred).
 QString keySql(const QString &owner, const QString &table, const TKeyDef &key)
 {
   QString sql = constraintSql(owner, table, key.name, key.type, QString(), key.deferrable,
                               key.initiallyDeferred, key.columns);
-  if (!key.deferrable)
-    return sql + QStringLiteral("CREATE UNIQUE INDEX %1 ON %2 (%3);")
-                     .arg(quoted(key.name), quoted(table), joinQuoted(key.columns));
-  // A deferrable key is checked by the layer at the end of the statement or at commit; the
-  // triggers only note that the statement touched it.
+  QStringList same, allNull, changed;
+  for (const QString &column : key.columns) {
+    same << QStringLiteral("%1 IS NEW.%1").arg(quoted(column));
+    allNull << QStringLiteral("NEW.%1 IS NULL").arg(quoted(column));
+    changed << QStringLiteral("OLD.%1 IS NOT NEW.%1").arg(quoted(column));
+  }
+  const QString name = sqlString(key.name);
+  const QString whenDeferred =
+      key.deferrable ? QStringLiteral("SELECT oracle_touch(%1) WHERE oracle_deferred(%1);").arg(name)
+                     : QString();
+  const QString unlessDeferred =
+      key.deferrable ? QStringLiteral("NOT oracle_deferred(%1) AND").arg(name) : QString();
   return sql +
+         QStringLiteral("CREATE INDEX %1 ON %2 (%3);"
+                        "CREATE TRIGGER \"%4$I\" AFTER INSERT ON %2 FOR EACH ROW WHEN NOT (%5) BEGIN %6 "
+                        "SELECT RAISE(ABORT, %7) WHERE %8 EXISTS (SELECT 1 FROM %2 WHERE %9 AND rowid <> "
+                        "NEW.rowid); END;")
+             .arg(quoted(key.name), quoted(table), joinQuoted(key.columns), key.name,
+                  allNull.join(QLatin1String(" AND ")), whenDeferred,
+                  sqlString(ErrorText(1, owner + QLatin1Char('.') + key.name)), unlessDeferred,
+                  same.join(QLatin1String(" AND "))) +
          QStringLiteral(
-             "CREATE INDEX %1 ON %2 (%3);"
-             "CREATE TRIGGER \"%4$I\" AFTER INSERT ON %2 BEGIN SELECT oracle_touch(%5); END;"
-             "CREATE TRIGGER \"%4$U\" AFTER UPDATE OF %3 ON %2 BEGIN SELECT oracle_touch(%5); END;")
-             .arg(quoted(key.name), quoted(table), joinQuoted(key.columns), key.name, sqlString(key.name));
+             "CREATE TRIGGER \"%1$U\" AFTER UPDATE OF %2 ON %3 FOR EACH ROW WHEN (%4) AND NOT (%5) "
+             "BEGIN SELECT oracle_touch(%6); END;")
+             .arg(key.name, joinQuoted(key.columns), quoted(table), changed.join(QLatin1String(" OR ")),
+                  allNull.join(QLatin1String(" AND ")), name);
 }
 
 } // namespace
@@ -650,6 +685,64 @@ void TSchemaLoader::createTable(TStatement &s)
   exec(sql, place);
   for (TForeignKey &key : foreignKeys)
     FForeignKeys.push_back(key);
+
+  TValueTable values;
+  values.owner = owner;
+  for (const TColumnDef &column : columns)
+    if (const int spec = valueSpec(column)) {
+      values.columns << column.name;
+      values.specs << spec;
+    }
+  for (const TKeyDef &key : keys)
+    values.keys.push_back({key.name, key.columns, key.deferrable});
+  FValueTables.insert(table, values);
+  createValueTriggers(table, place);
+}
+
+// Oracle stores a NUMBER(p,s) value rounded to its scale and a CHAR(n) value blank-padded to n;
+// SQLite cannot change a value before it is stored, so a trigger changes the row just written
+// when one of its values needs it (and raises ORA-01722 or ORA-01438 for a value that does not
+// fit). An insert checks the keys over such columns again, on the values stored.
+void TSchemaLoader::createValueTriggers(const QString &table, const QString &place)
+{
+  const TValueTable &values = FValueTables[table];
+  QString sql =
+      QStringLiteral("DROP TRIGGER IF EXISTS \"%1$NI\"; DROP TRIGGER IF EXISTS \"%1$NU\";").arg(table);
+  if (values.columns.isEmpty()) {
+    exec(sql, place);
+    return;
+  }
+  QStringList tests, sets;
+  for (int i = 0; i < values.columns.size(); ++i) {
+    tests << QStringLiteral("NEW.%1, %2").arg(quoted(values.columns[i])).arg(values.specs[i]);
+    sets << QStringLiteral("%1 = oracle_value(%1, %2)").arg(quoted(values.columns[i])).arg(values.specs[i]);
+  }
+  const QString when = QStringLiteral("oracle_value_changes(%1)").arg(tests.join(QLatin1String(", ")));
+  const QString update = QStringLiteral("UPDATE %1 SET %2 WHERE rowid = NEW.rowid;")
+                             .arg(quoted(table), sets.join(QLatin1String(", ")));
+  QString keyChecks;
+  for (const TValueKey &key : values.keys) {
+    if (std::none_of(key.columns.begin(), key.columns.end(),
+                     [&](const QString &column) { return values.columns.contains(column); }))
+      continue;
+    QStringList same, allNull;
+    for (const QString &column : key.columns) {
+      same << QStringLiteral("b.%1 IS a.%1").arg(quoted(column));
+      allNull << QStringLiteral("a.%1 IS NULL").arg(quoted(column));
+    }
+    keyChecks +=
+        QStringLiteral(" SELECT RAISE(ABORT, %1) WHERE %2 EXISTS (SELECT 1 FROM %3 a, %3 b WHERE a.rowid = "
+                       "NEW.rowid AND b.rowid <> a.rowid AND %4 AND NOT (%5));")
+            .arg(sqlString(ErrorText(1, values.owner + QLatin1Char('.') + key.name)),
+                 key.deferrable ? QStringLiteral("NOT oracle_deferred(%1) AND").arg(sqlString(key.name))
+                                : QString(),
+                 quoted(table), same.join(QLatin1String(" AND ")), allNull.join(QLatin1String(" AND ")));
+  }
+  sql +=
+      QStringLiteral("CREATE TRIGGER \"%1$NI\" AFTER INSERT ON %2 FOR EACH ROW WHEN %3 BEGIN %4%5 END;"
+                     "CREATE TRIGGER \"%1$NU\" AFTER UPDATE OF %6 ON %2 FOR EACH ROW WHEN %3 BEGIN %4 END;")
+          .arg(table, quoted(table), when, update, keyChecks, joinQuoted(values.columns));
+  exec(sql, place);
 }
 
 void TSchemaLoader::alterTable(TStatement &s)
@@ -716,6 +809,11 @@ void TSchemaLoader::alterTable(TStatement &s)
       s.fail(QStringLiteral("primary key column %1 must be declared NOT NULL").arg(column));
   }
   exec(keySql(owner, table, key), place);
+  const auto values = FValueTables.find(table);
+  if (values != FValueTables.end()) {
+    values->keys.push_back({key.name, key.columns, key.deferrable});
+    createValueTriggers(table, place);
+  }
 }
 
 void TSchemaLoader::createForeignKey(const TForeignKey &key)
@@ -760,7 +858,7 @@ void TSchemaLoader::createForeignKey(const TForeignKey &key)
   const QString name = sqlString(key.name);
   const QString and_ = QStringLiteral(" AND ");
   const QString noteDeferred = QStringLiteral("SELECT oracle_touch(%1) WHERE oracle_deferred(%1);").arg(name);
-  const QString childCheck =
+  QString childCheck =
       QStringLiteral(
           "%1 SELECT RAISE(ABORT, %2) WHERE NOT oracle_deferred(%3) AND NOT EXISTS (SELECT 1 FROM %4 "
           "WHERE %5);")
@@ -768,12 +866,22 @@ void TSchemaLoader::createForeignKey(const TForeignKey &key)
                parentMatchNew.join(and_));
   // Oracle checks the parent side at the end of the statement: a parent row that is still
   // there (a key changed and changed back) keeps its children.
-  const QString parentCheck =
+  QString parentCheck =
       QStringLiteral(
           "%1 SELECT RAISE(ABORT, %2) WHERE NOT oracle_deferred(%3) AND EXISTS (SELECT 1 FROM %4 WHERE "
           "%5) AND NOT EXISTS (SELECT 1 FROM %6 WHERE %7);")
           .arg(noteDeferred, sqlString(ErrorText(2292, qualified)), name, quoted(key.table),
                childMatchOld.join(and_), quoted(key.parentTable), parentMatchOld.join(and_));
+  if (key.table == key.parentTable) {
+    // Rows of a table that refers to itself are written as a group by one statement (a chain of
+    // rows deleted together, a row inserted before the row it names): the statement's end decides.
+    childCheck = QStringLiteral("SELECT oracle_touch(%1) WHERE NOT EXISTS (SELECT 1 FROM %2 WHERE %3);")
+                     .arg(name, quoted(key.parentTable), parentMatchNew.join(and_));
+    parentCheck =
+        QStringLiteral("SELECT oracle_touch_parent(%1) WHERE EXISTS (SELECT 1 FROM %2 WHERE %3) AND "
+                       "NOT EXISTS (SELECT 1 FROM %2 WHERE %4);")
+            .arg(name, quoted(key.table), childMatchOld.join(and_), parentMatchOld.join(and_));
+  }
   QString sql =
       QStringLiteral("CREATE TRIGGER \"%1$I\" AFTER INSERT ON %2 FOR EACH ROW WHEN %3 BEGIN %4 END;"
                      "CREATE TRIGGER \"%1$U\" AFTER UPDATE OF %5 ON %2 FOR EACH ROW WHEN %3 BEGIN %4 END;"

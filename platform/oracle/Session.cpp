@@ -160,6 +160,13 @@ void TOracleSession::EnsureTransaction()
   run("BEGIN IMMEDIATE");
 }
 
+void TOracleSession::EndUnusedTransaction()
+{
+  if (InTransaction())
+    run("ROLLBACK");
+  Connection().EndTransaction();
+}
+
 void TOracleSession::StatementSavepoint()
 {
   run(statementSavepoint);
@@ -298,23 +305,25 @@ void TOracleSession::ClearBreak()
   FUnreachable = false;
 }
 
-TPreparedStatement &TOracleSession::Statement(const QString &sql)
+TPreparedStatement &TOracleSession::Statement(const QString &sql, const TBindTypes &bindTypes)
 {
   TConnection &connection = Connection();
-  std::unique_ptr<TPreparedStatement> &cached = FStatements[sql];
-  if (!cached) {
-    try {
-      cached = PrepareStatement(connection, sql);
-    } catch (...) {
-      FStatements.erase(sql);
-      throw;
+  QString key = sql;
+  auto cached = FStatements.find(sql);
+  if (cached != FStatements.end() && !cached->second->typedBinds.isEmpty()) {
+    const QString kinds = BindKinds(cached->second->typedBinds, bindTypes);
+    if (kinds != cached->second->bindKinds) {
+      key = sql + QChar(0x1f) + kinds;
+      cached = FStatements.find(key);
     }
   }
-  if (!cached->busy) {
-    cached->busy = true;
-    return *cached;
+  if (cached == FStatements.end())
+    cached = FStatements.emplace(key, PrepareStatement(connection, sql, bindTypes)).first;
+  if (!cached->second->busy) {
+    cached->second->busy = true;
+    return *cached->second;
   }
-  FExtraStatements.push_back(PrepareStatement(connection, sql));
+  FExtraStatements.push_back(PrepareStatement(connection, sql, bindTypes));
   FExtraStatements.back()->busy = true;
   return *FExtraStatements.back();
 }
@@ -418,7 +427,6 @@ bool TOracleSession::setConstraints(const QString &sql)
   const bool deferred = tokens[i].is("DEFERRED");
   // The deferral lasts until the transaction ends, so it starts one.
   EnsureTransaction();
-  for (const QString &name : names)
-    Connection().SetConstraintDeferred(name, deferred);
+  Connection().SetConstraintsDeferred(names, deferred);
   return true;
 }

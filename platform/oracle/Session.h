@@ -91,10 +91,14 @@ public:
 
   // For the queries of the session.
   oracle::TConnection &Connection(); // raises "Not logged on" or the lost connection's error
-  oracle::TPreparedStatement &Statement(const QString &sql);
+  // The statement of a text; a text whose translation depends on the types of its binds'
+  // variables has a statement for each set of types.
+  oracle::TPreparedStatement &Statement(const QString &sql, const oracle::TBindTypes &bindTypes = {});
   void Release(oracle::TPreparedStatement &statement);
   // Starts the transaction if none is open (the first write), else 54 after the busy wait.
   void EnsureTransaction();
+  // Ends the transaction a statement started when it wrote nothing: rolled back, no lock kept.
+  void EndUnusedTransaction();
   void StatementSavepoint();
   void ReleaseStatementSavepoint();
   void RollbackStatementSavepoint();

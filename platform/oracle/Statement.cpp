@@ -4,16 +4,46 @@
 #include "platform/oracle/dialect/Tokenizer.h"
 #include "platform/oracle/dialect/Translator.h"
 
-#include <QSet>
+#include <cstring>
 
 namespace oracle {
 
 namespace {
 
-int authorizer(void *tables, int action, const char *first, const char *, const char *, const char *)
+// What a statement writes, as SQLite's authorizer reports it while preparing it (the statements of
+// triggers included).
+struct TWrites {
+  TConnection *connection = nullptr;
+  bool checkedAfterStatement = false;
+  QString updatedTable; // the table the statement itself updates
+};
+
+bool isValueTrigger(const char *trigger)
 {
-  if ((action == SQLITE_INSERT || action == SQLITE_UPDATE || action == SQLITE_DELETE) && first)
-    static_cast<QSet<QString> *>(tables)->insert(QString::fromUtf8(first).toUpper());
+  // The layer's triggers that round numbers and pad CHAR values change no key and refer to no row.
+  if (!trigger)
+    return false;
+  const size_t length = std::strlen(trigger);
+  return length > 3 &&
+         (std::strcmp(trigger + length - 3, "$NI") == 0 || std::strcmp(trigger + length - 3, "$NU") == 0);
+}
+
+int authorizer(void *data, int action, const char *first, const char *second, const char *,
+               const char *trigger)
+{
+  auto *writes = static_cast<TWrites *>(data);
+  if (!first || isValueTrigger(trigger))
+    return SQLITE_OK;
+  if (action == SQLITE_UPDATE) {
+    const QString table = QString::fromUtf8(first);
+    if (!trigger && writes->updatedTable.isEmpty())
+      writes->updatedTable = table.toUpper();
+    if (second && writes->connection->ChecksUpdateAfterStatement(table, QString::fromUtf8(second)))
+      writes->checkedAfterStatement = true;
+  } else if (action == SQLITE_INSERT || action == SQLITE_DELETE) {
+    if (writes->connection->ChecksWriteAfterStatement(QString::fromUtf8(first)))
+      writes->checkedAfterStatement = true;
+  }
   return SQLITE_OK;
 }
 
@@ -62,17 +92,50 @@ QString cutReturning(const QString &sql, TPreparedStatement &prepared)
 
 } // namespace
 
-std::unique_ptr<TPreparedStatement> PrepareStatement(TConnection &connection, const QString &sql)
+QString BindKinds(const QStringList &binds, const TBindTypes &types)
+{
+  QString kinds;
+  for (const QString &bind : binds) {
+    const std::optional<TOracleType> type = types ? types(bind) : std::nullopt;
+    if (!type)
+      kinds += QLatin1Char('U');
+    else if (*type == TOracleType::Integer || *type == TOracleType::Float)
+      kinds += QLatin1Char('N');
+    else if (*type == TOracleType::Date)
+      kinds += QLatin1Char('D');
+    else
+      kinds += QLatin1Char('T');
+  }
+  return kinds;
+}
+
+std::unique_ptr<TPreparedStatement> PrepareStatement(TConnection &connection, const QString &sql,
+                                                     const TBindTypes &bindTypes)
 {
   auto prepared = std::make_unique<TPreparedStatement>();
   dialect::TTranslation translation;
   try {
     translation = dialect::TranslateOracleSql(
-        cutReturning(sql, *prepared), [&connection](const QString &table, const QString &column) {
+        cutReturning(sql, *prepared),
+        [&connection](const QString &table, const QString &column) {
           const std::optional<TColumnInfo> info = connection.Column(table, column);
           if (!info)
             return dialect::TOracleType::Unknown;
           switch (info->fieldType()) {
+          case TOracleType::Date:
+            return dialect::TOracleType::Date;
+          case TOracleType::Integer:
+          case TOracleType::Float:
+            return dialect::TOracleType::Number;
+          default:
+            return dialect::TOracleType::Varchar2;
+          }
+        },
+        [&bindTypes](const QString &bind) {
+          const std::optional<TOracleType> type = bindTypes ? bindTypes(bind) : std::nullopt;
+          if (!type)
+            return dialect::TOracleType::Unknown;
+          switch (*type) {
           case TOracleType::Date:
             return dialect::TOracleType::Date;
           case TOracleType::Integer:
@@ -88,10 +151,13 @@ std::unique_ptr<TPreparedStatement> PrepareStatement(TConnection &connection, co
         error.Position());
   }
   prepared->sqliteSql = translation.Sql;
+  prepared->typedBinds = translation.TypedBinds;
+  prepared->bindKinds = BindKinds(translation.TypedBinds, bindTypes);
 
   sqlite3 *db = connection.Handle();
-  QSet<QString> writtenTables;
-  sqlite3_set_authorizer(db, authorizer, &writtenTables);
+  TWrites writes;
+  writes.connection = &connection;
+  sqlite3_set_authorizer(db, authorizer, &writes);
   const QByteArray utf8 = translation.Sql.toUtf8();
   sqlite3_stmt *statement = nullptr;
   const int rc = sqlite3_prepare_v3(db, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT,
@@ -103,9 +169,8 @@ std::unique_ptr<TPreparedStatement> PrepareStatement(TConnection &connection, co
   if (!statement)
     throw MakeError(900, QStringLiteral("empty statement"));
   prepared->readOnly = sqlite3_stmt_readonly(statement) != 0;
-  for (const QString &table : writtenTables)
-    if (connection.HasCheckedKeys(table))
-      prepared->needsStatementSavepoint = true;
+  prepared->needsStatementSavepoint = writes.checkedAfterStatement;
+  prepared->updatedTable = writes.updatedTable;
 
   // The translator writes every bind as ":NAME" upper-cased, so SQLite gives each name one
   // parameter, however often and in whatever case the text uses it.

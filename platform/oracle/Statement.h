@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -23,8 +24,13 @@ struct TPreparedStatement {
   std::vector<std::optional<TOracleType>> columnTypes; // from the translator or the dictionary
   TStatementPtr statement;
   bool readOnly = true;
-  bool needsStatementSavepoint = false; // writes a table whose keys the layer checks
+  bool needsStatementSavepoint = false; // leaves checks for the end of the statement
+  QString updatedTable;                 // an UPDATE: its table
   bool busy = false;
+  // The binds whose variable's type the translation depends on, and the kinds it was made for
+  // (one letter each: N number, T text, D date, U unknown).
+  QStringList typedBinds;
+  QString bindKinds;
   // "insert ... returning COLUMN into :BIND": the table written, the column and the bind name.
   QString returningTable;
   QString returningColumn;
@@ -33,6 +39,13 @@ struct TPreparedStatement {
 
 // Translates `sql`, prepares it on the connection and describes its binds and columns. A text the
 // dialect cannot translate is 900 with the position; SQLite's refusal is its Oracle error.
-std::unique_ptr<TPreparedStatement> PrepareStatement(TConnection &connection, const QString &sql);
+// The type of a bind's variable, as the statement is run with it (nullopt when unknown).
+using TBindTypes = std::function<std::optional<TOracleType>(const QString &bind)>;
+
+// The kinds of the binds for TPreparedStatement::bindKinds.
+QString BindKinds(const QStringList &binds, const TBindTypes &types);
+
+std::unique_ptr<TPreparedStatement> PrepareStatement(TConnection &connection, const QString &sql,
+                                                     const TBindTypes &bindTypes = {});
 
 } // namespace oracle

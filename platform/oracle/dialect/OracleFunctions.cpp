@@ -6,6 +6,9 @@
 #include <QString>
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <sqlite3.h>
@@ -105,6 +108,55 @@ bool isNumeric(sqlite3_value *v)
   return type == SQLITE_INTEGER || type == SQLITE_FLOAT;
 }
 
+// Decimal arithmetic on the 15 significant digits a double holds exactly, as Oracle's NUMBER
+// works in decimal: 0.1 + 0.2 is 0.3, trunc(0.29, 2) is .29, 2.675 rounds to 2.68.
+struct TDecimal {
+  bool Negative = false;
+  char Digits[16] = {}; // 15 significant digits, the first one non-zero unless the value is 0
+  int Exponent = 0;     // of the first digit: value = 0.Digits * 10^(Exponent + 1)
+};
+
+TDecimal decimalOf(double value)
+{
+  TDecimal d;
+  char text[40];
+  std::snprintf(text, sizeof text, "%.14e", std::fabs(value));
+  d.Negative = value < 0;
+  d.Digits[0] = text[0];
+  std::memcpy(d.Digits + 1, text + 2, 14);
+  d.Exponent = std::atoi(std::strchr(text, 'e') + 1);
+  return d;
+}
+
+// The value rounded half away from zero (or truncated) to `scale` digits after the point.
+double roundDecimal(double value, int scale, bool truncate = false)
+{
+  if (!std::isfinite(value) || value == 0)
+    return value;
+  const TDecimal d = decimalOf(value);
+  const int kept = d.Exponent + 1 + scale;
+  char text[48];
+  if (kept >= 15) {
+    std::snprintf(text, sizeof text, "%s%.15se%d", d.Negative ? "-" : "", d.Digits, d.Exponent - 14);
+    return std::strtod(text, nullptr);
+  }
+  if (kept < 0)
+    return 0;
+  qint64 whole = 0;
+  for (int i = 0; i < kept; ++i)
+    whole = whole * 10 + (d.Digits[i] - '0');
+  if (!truncate && d.Digits[kept] >= '5')
+    ++whole;
+  std::snprintf(text, sizeof text, "%s%llde%d", d.Negative ? "-" : "", (long long)whole, -scale);
+  return std::strtod(text, nullptr);
+}
+
+// A number as NUMBER holds it: 15 significant digits.
+double significant(double value)
+{
+  return roundDecimal(value, 400);
+}
+
 void resultNumber(sqlite3_context *ctx, const TNumber &n)
 {
   if (n.IsInteger)
@@ -153,8 +205,10 @@ void nvl(sqlite3_context *ctx, int, sqlite3_value **argv)
 }
 
 // DECODE compares in the type of the first search value (NULL matching NULL) and answers in the
-// type of the first result, as Oracle does.
-void decode(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+// type of the first result, as Oracle does: on every row, whichever branch gives the answer.
+enum class TDecodeType { OfFirstResult, Number, Text };
+
+void decodeAs(sqlite3_context *ctx, int argc, sqlite3_value **argv, TDecodeType type)
 {
   if (argc < 3) {
     sqlite3_result_error(ctx, "ORA-00938: not enough arguments for function", -1);
@@ -190,7 +244,9 @@ void decode(sqlite3_context *ctx, int argc, sqlite3_value **argv)
     sqlite3_result_null(ctx);
     return;
   }
-  if (isNumeric(argv[2])) {
+  if (type == TDecodeType::OfFirstResult)
+    type = isNumeric(argv[2]) ? TDecodeType::Number : TDecodeType::Text;
+  if (type == TDecodeType::Number) {
     const auto n = numberOf(result);
     if (!n) {
       sqlite3_result_error(ctx, InvalidNumber, -1);
@@ -200,6 +256,21 @@ void decode(sqlite3_context *ctx, int argc, sqlite3_value **argv)
   } else {
     resultText(ctx, textOf(result));
   }
+}
+
+void decode(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+  decodeAs(ctx, argc, argv, TDecodeType::OfFirstResult);
+}
+
+void decodeNumber(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+  decodeAs(ctx, argc, argv, TDecodeType::Number);
+}
+
+void decodeText(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+  decodeAs(ctx, argc, argv, TDecodeType::Text);
 }
 
 // Reads the numeric arguments; false (with the result set) when one is NULL or no number.
@@ -267,8 +338,7 @@ void trunc(sqlite3_context *ctx, int argc, sqlite3_value **argv)
     sqlite3_result_int64(ctx, n[0].Integer - n[0].Integer % factor);
     return;
   }
-  const long double factor = std::pow(10.0L, (long double)digits);
-  resultReal(ctx, std::trunc(n[0].value() * factor) / factor);
+  resultReal(ctx, roundDecimal(n[0].Real, int(digits), true));
 }
 
 // Oracle's division: exact (7 / 2 is 3.5), and an error for a zero divisor.
@@ -459,12 +529,14 @@ void compare(sqlite3_context *ctx, int, sqlite3_value **argv)
     TNumber n[2];
     if (!numbers(ctx, 2, argv, n))
       return;
-    if (sameNumber(n[0], n[1]))
-      sqlite3_result_int(ctx, 0);
-    else if (n[0].IsInteger && n[1].IsInteger)
-      sqlite3_result_int(ctx, n[0].Integer < n[1].Integer ? -1 : 1);
-    else
-      sqlite3_result_int(ctx, n[0].value() < n[1].value() ? -1 : 1);
+    if (n[0].IsInteger && n[1].IsInteger) {
+      sqlite3_result_int(ctx, n[0].Integer == n[1].Integer ? 0 : (n[0].Integer < n[1].Integer ? -1 : 1));
+      return;
+    }
+    // Decimals compare on their 15 significant digits (a sum of amounts equals its total).
+    const double a = n[0].IsInteger ? double(n[0].Integer) : significant(n[0].Real);
+    const double b = n[1].IsInteger ? double(n[1].Integer) : significant(n[1].Real);
+    sqlite3_result_int(ctx, a == b ? 0 : (a < b ? -1 : 1));
     return;
   }
   const QByteArray a(reinterpret_cast<const char *>(sqlite3_value_text(argv[0])),
@@ -473,6 +545,256 @@ void compare(sqlite3_context *ctx, int, sqlite3_value **argv)
                      sqlite3_value_bytes(argv[1]));
   const int order = a.compare(b);
   sqlite3_result_int(ctx, order < 0 ? -1 : (order > 0 ? 1 : 0));
+}
+
+// A computed number compared with a column: a number of 15 significant digits (a text converted,
+// ORA-01722 when it is none).
+void number15(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+  TNumber n;
+  if (!numbers(ctx, 1, argv, &n))
+    return;
+  if (n.IsInteger)
+    sqlite3_result_int64(ctx, n.Integer);
+  else
+    resultReal(ctx, significant(n.Real));
+}
+
+// ---- values written to NUMBER and CHAR columns
+
+constexpr int NumberSpec = 1000000;      // + precision * 1000 + scale + 500
+constexpr int FloatNumberSpec = 2000000; // NUMBER without precision
+constexpr int CharBytesSpec = 3000000;   // + length
+constexpr int CharCharsSpec = 4000000;   // + length
+
+const char *const PrecisionExceeded =
+    "ORA-01438: value larger than specified precision allowed for this column";
+
+struct TColumnValue {
+  enum TKind { Same, Whole, Real, Text } Kind = Same;
+  qint64 IntegerValue = 0;
+  double RealValue = 0;
+  QString TextValue;
+  const char *Error = nullptr;
+};
+
+// What a column of the spec stores for a value: Same when it stores the value as it is.
+TColumnValue columnValue(sqlite3_value *v, int spec)
+{
+  TColumnValue out;
+  const int type = sqlite3_value_type(v);
+  if (type == SQLITE_NULL)
+    return out;
+  if (spec >= CharBytesSpec) {
+    const int length = spec >= CharCharsSpec ? spec - CharCharsSpec : spec - CharBytesSpec;
+    const QString text = textOf(v);
+    const int actual = spec >= CharCharsSpec ? int(text.toUcs4().size()) : int(text.toUtf8().size());
+    if (text.isEmpty() || actual >= length)
+      return out;
+    out.Kind = TColumnValue::Text;
+    out.TextValue = text + QString(length - actual, u' ');
+    return out;
+  }
+  std::optional<TNumber> n = numberOf(v);
+  if (!n || (!n->IsInteger && !std::isfinite(n->Real))) {
+    out.Error = InvalidNumber;
+    return out;
+  }
+  const bool wasText = type == SQLITE_TEXT || type == SQLITE_BLOB;
+  if (spec == FloatNumberSpec) {
+    if (wasText) {
+      out.Kind = n->IsInteger ? TColumnValue::Whole : TColumnValue::Real;
+      out.IntegerValue = n->Integer;
+      out.RealValue = n->Real;
+    }
+    return out;
+  }
+  const int precision = (spec - NumberSpec) / 1000;
+  const int scale = (spec - NumberSpec) % 1000 - 500;
+  const int wholeDigits = precision - scale;
+  if (n->IsInteger && scale >= 0) {
+    if (wholeDigits < 19) {
+      qint64 limit = 1;
+      for (int i = 0; i < wholeDigits; ++i)
+        limit *= 10;
+      if (n->Integer >= limit || n->Integer <= -limit) {
+        out.Error = PrecisionExceeded;
+        return out;
+      }
+    }
+    if (wasText) {
+      out.Kind = TColumnValue::Whole;
+      out.IntegerValue = n->Integer;
+    }
+    return out;
+  }
+  const double value = n->IsInteger ? double(n->Integer) : n->Real;
+  // Most values are at their scale already: the double nearest to a whole number of hundredths
+  // (say) is what the decimal rounding would give.
+  double rounded = 0;
+  static const double powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                  1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  const double scaled = scale >= 0 && scale <= 22 ? value * powers[scale] : 1e300;
+  if (std::fabs(scaled) < 1e15 && std::nearbyint(scaled) / powers[scale] == value)
+    rounded = value;
+  else
+    rounded = roundDecimal(value, scale);
+  if (wholeDigits <= 0 ? rounded != 0 && std::fabs(rounded) >= std::pow(10.0, wholeDigits)
+                       : std::fabs(rounded) >= std::pow(10.0, wholeDigits)) {
+    out.Error = PrecisionExceeded;
+    return out;
+  }
+  if (!wasText && !n->IsInteger && rounded == value)
+    return out;
+  if (rounded == std::trunc(rounded) && std::fabs(rounded) < 9.0e18) {
+    out.Kind = TColumnValue::Whole;
+    out.IntegerValue = qint64(rounded);
+    if (!wasText && n->IsInteger && out.IntegerValue == n->Integer)
+      out.Kind = TColumnValue::Same;
+  } else {
+    out.Kind = TColumnValue::Real;
+    out.RealValue = rounded;
+  }
+  return out;
+}
+
+// oracle_value(value, spec): the value a NUMBER or CHAR column stores.
+void columnValueFunction(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+  const TColumnValue value = columnValue(argv[0], sqlite3_value_int(argv[1]));
+  if (value.Error) {
+    sqlite3_result_error(ctx, value.Error, -1);
+    return;
+  }
+  switch (value.Kind) {
+  case TColumnValue::Same:
+    sqlite3_result_value(ctx, argv[0]);
+    break;
+  case TColumnValue::Whole:
+    sqlite3_result_int64(ctx, value.IntegerValue);
+    break;
+  case TColumnValue::Real:
+    sqlite3_result_double(ctx, value.RealValue);
+    break;
+  case TColumnValue::Text:
+    resultText(ctx, value.TextValue);
+    break;
+  }
+}
+
+// oracle_value_changes(value, spec, value, spec, ...): 1 when a column would store one of the
+// values otherwise; ORA-01722 or ORA-01438 for a value that no column of its spec holds.
+void columnValueChanges(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+  bool changes = false;
+  for (int i = 0; i + 1 < argc; i += 2) {
+    const TColumnValue value = columnValue(argv[i], sqlite3_value_int(argv[i + 1]));
+    if (value.Error) {
+      sqlite3_result_error(ctx, value.Error, -1);
+      return;
+    }
+    changes = changes || value.Kind != TColumnValue::Same;
+  }
+  sqlite3_result_int(ctx, changes ? 1 : 0);
+}
+
+// ---- dates: Julian days, midnight at .5, on whole seconds (the conversion binds use: the day
+// number and the second of the day)
+
+constexpr qint64 SecondsPerDay = 86400;
+
+void julianParts(double julianDay, qint64 &dayNumber, qint64 &secondOfDay)
+{
+  const qint64 seconds = std::llround((julianDay + 0.5) * double(SecondsPerDay));
+  dayNumber = seconds >= 0 ? seconds / SecondsPerDay : -((-seconds + SecondsPerDay - 1) / SecondsPerDay);
+  secondOfDay = seconds - dayNumber * SecondsPerDay;
+}
+
+double julianDay(qint64 dayNumber, qint64 secondOfDay)
+{
+  return double(dayNumber) - 0.5 + double(secondOfDay) / double(SecondsPerDay);
+}
+
+// DATE + or - a number: a date on a whole second.
+void dateRound(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+  TNumber n;
+  if (!numbers(ctx, 1, argv, &n))
+    return;
+  qint64 day = 0;
+  qint64 second = 0;
+  julianParts(double(n.value()), day, second);
+  sqlite3_result_double(ctx, julianDay(day, second));
+}
+
+// DATE - DATE: days, exact to the second (an hour is 1/24).
+void days(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+  TNumber n;
+  if (!numbers(ctx, 1, argv, &n))
+    return;
+  resultReal(ctx, (long double)std::llround(n.value() * SecondsPerDay) / SecondsPerDay);
+}
+
+const char *const MonthNames[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
+                                  "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+
+// A date as text in the default date format, DD-MON-RR.
+void dateText(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+  TNumber n;
+  if (!numbers(ctx, 1, argv, &n))
+    return;
+  qint64 day = 0;
+  qint64 second = 0;
+  julianParts(double(n.value()), day, second);
+  const QDate date = QDate::fromJulianDay(day);
+  resultText(ctx, QStringLiteral("%1-%2-%3")
+                      .arg(date.day(), 2, 10, QLatin1Char('0'))
+                      .arg(QLatin1String(MonthNames[date.month() - 1]))
+                      .arg(date.year() % 100, 2, 10, QLatin1Char('0')));
+}
+
+// A text compared with a DATE: read in the default date format (DD-MON-RR, a four-digit year
+// accepted), ORA-01861 when it is not a date in it.
+void textDate(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+  if (isNull(argv[0])) {
+    sqlite3_result_null(ctx);
+    return;
+  }
+  if (isNumeric(argv[0])) {
+    sqlite3_result_value(ctx, argv[0]);
+    return;
+  }
+  static const QRegularExpression pattern(QStringLiteral("^(\\d{1,2})-([A-Za-z]{3})-(\\d{2}|\\d{4})$"));
+  const QRegularExpressionMatch match = pattern.match(textOf(argv[0]).trimmed());
+  int month = 0;
+  if (match.hasMatch())
+    for (int i = 0; i < 12; ++i)
+      if (match.captured(2).toUpper() == QLatin1String(MonthNames[i]))
+        month = i + 1;
+  if (!month) {
+    sqlite3_result_error(ctx, "ORA-01861: literal does not match format string", -1);
+    return;
+  }
+  int year = match.captured(3).toInt();
+  if (match.captured(3).size() == 2) {
+    // RR: the century of the current year, the nearer one for years 50 apart.
+    const int current = QDate::currentDate().year();
+    const int century = current / 100 * 100;
+    year += century;
+    if (current % 100 < 50 && year % 100 >= 50)
+      year -= 100;
+    else if (current % 100 >= 50 && year % 100 < 50)
+      year += 100;
+  }
+  const int day = match.captured(1).toInt();
+  if (day < 1 || day > QDate(year, month, 1).daysInMonth()) {
+    sqlite3_result_error(ctx, "ORA-01847: day of month must be between 1 and last day of month", -1);
+    return;
+  }
+  sqlite3_result_double(ctx, julianDay(QDate(year, month, day).toJulianDay(), 0));
 }
 
 void concat(sqlite3_context *ctx, int argc, sqlite3_value **argv)
@@ -515,6 +837,15 @@ int RegisterOracleFunctions(sqlite3 *db)
   } functions[] = {
       {"oracle_nvl", 2, nvl},
       {"oracle_decode", -1, decode},
+      {"oracle_decode_number", -1, decodeNumber},
+      {"oracle_decode_text", -1, decodeText},
+      {"oracle_number15", 1, number15},
+      {"oracle_value", 2, columnValueFunction},
+      {"oracle_value_changes", -1, columnValueChanges},
+      {"oracle_date_round", 1, dateRound},
+      {"oracle_days", 1, days},
+      {"oracle_date_text", 1, dateText},
+      {"oracle_text_date", 1, textDate},
       {"oracle_sign", 1, sign},
       {"oracle_mod", 2, mod},
       {"oracle_trunc", 1, trunc},

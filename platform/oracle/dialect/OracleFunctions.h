@@ -11,7 +11,19 @@
 //   oracle_md5(s)               -- dbadmin.selvar_crypto.md5: lowercase hex MD5 of the UTF-8 text
 //   oracle_empty_clob()         -- EMPTY_CLOB(): '' stored as a value, not as NULL
 //   oracle_compare(a, b)        -- -1, 0, 1 with Oracle's conversions (a text and a number compare
-//                                  as numbers), NULL when either is NULL
+//                                  as numbers, decimals on 15 significant digits), NULL when either is NULL
+//   oracle_decode_number(...), oracle_decode_text(...)  -- DECODE answering in the type of its first result
+//   oracle_number15(n)          -- a computed number compared with a column: 15 significant digits
+//   oracle_value(v, spec)       -- what a NUMBER(p,s) or CHAR(n) column stores: rounded half away from
+//                                  zero to the scale (ORA-01438 beyond the precision), blank-padded
+//   oracle_value_changes(v, spec, ...)  -- 1 when oracle_value would change one of the values
+//   oracle_date_round(d)        -- DATE +/- a number, on a whole second
+//   oracle_days(n)              -- DATE - DATE, exact to the second
+//   oracle_date_text(d)         -- a DATE as text in the default date format DD-MON-RR
+//   oracle_text_date(s)         -- a text compared with a DATE, read in that format (ORA-01861 else)
+//
+// The specs of oracle_value: 1000000 + precision * 1000 + scale + 500 for NUMBER(p,s), 2000000 for
+// NUMBER, 3000000 + n for CHAR(n), 4000000 + n for CHAR(n CHAR).
 //
 // A text that is not a number where a number is needed raises "ORA-01722: invalid number".
 #pragma once

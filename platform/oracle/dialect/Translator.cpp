@@ -1110,8 +1110,10 @@ int precedenceOf(const Expr &e)
 
 class Emitter {
 public:
-  TTranslation translate(const QString &text, const TColumnTypes &types)
+  TTranslation translate(const QString &text, const TColumnTypes &types, const TBindTypes &bindTypes)
   {
+    Types = types;
+    BindTypes = bindTypes;
     Parser p(Tokenize(text));
     TTranslation result;
     const TToken &first = p.peek();
@@ -1142,6 +1144,7 @@ public:
     } else {
       fail(first.Position, QStringLiteral("only SELECT, INSERT, UPDATE and DELETE are translated"));
     }
+    result.TypedBinds = TypedBinds;
     return result;
   }
 
@@ -1173,6 +1176,7 @@ private:
     if (p.isName(p.peek()) && !p.peek().Is("VALUES") && !p.peek().Is("SELECT"))
       fail(p.peek().Position, QStringLiteral("an alias of the insert target"));
     QString out = QStringLiteral("INSERT INTO ") + emitTableName(target);
+    const TScope scope(*this, target);
     if (p.peek().Is("(") && !p.peek(1).Is("SELECT") && !p.peek(1).Is("(")) {
       p.next();
       QStringList columns;
@@ -1186,6 +1190,7 @@ private:
     if (p.accept("VALUES")) {
       p.expect("(");
       QStringList values;
+      const TRowSequences row(*this);
       do
         values << emitExpr(*p.parseExpr(), 0);
       while (p.accept(","));
@@ -1206,6 +1211,7 @@ private:
   QString emitSetList(Parser &p, const QString &targetKey, const QString &targetName, const Select *view)
   {
     QStringList sets;
+    const TRowSequences row(*this);
     do {
       if (p.peek().Is("("))
         fail(p.peek().Position, QStringLiteral("a parenthesized column list in SET"));
@@ -1254,6 +1260,7 @@ private:
       target.Alias = p.expectName();
       out += QStringLiteral(" AS ") + emitName(*target.Alias);
     }
+    const TScope scope(*this, target);
     p.expect("SET");
     out += QStringLiteral(" SET ") + emitSetList(p, keyOf(target), upper(target.Name.back()), nullptr);
     if (p.accept("WHERE"))
@@ -1346,6 +1353,7 @@ private:
       target.Alias = p.next();
       out += QStringLiteral(" AS ") + emitName(*target.Alias);
     }
+    const TScope scope(*this, target);
     if (p.accept("WHERE"))
       out += emitWhereOf(p.parseCondition());
     return out;
@@ -1401,6 +1409,7 @@ private:
   {
     if (q.OrderBy.empty())
       return QString();
+    const TScope scope(*this, q.Members.front());
     QStringList terms;
     for (const OrderItem &item : q.OrderBy) {
       if (containsKind(*item.Value, EK::Rownum))
@@ -1452,6 +1461,7 @@ private:
 
   QString emitSelect(const Select &s, QString *limitOut)
   {
+    const TScope scope(*this, s);
     QString out = QStringLiteral("SELECT ");
     if (s.Distinct)
       out += QStringLiteral("DISTINCT ");
@@ -1459,6 +1469,7 @@ private:
     for (const SelectItem &item : s.Items)
       aggregate = aggregate || containsAggregate(*item.Value);
     QStringList items;
+    const TRowSequences row(*this);
     for (const SelectItem &item : s.Items) {
       if (containsKind(*item.Value, EK::Rownum) && (aggregate || s.Distinct))
         fail(item.Value->Pos, QStringLiteral("ROWNUM in the select list of a grouped or distinct query"));
@@ -1709,13 +1720,108 @@ private:
     return precedenceOf(e) < minPrecedence ? QLatin1Char('(') + text + QLatin1Char(')') : text;
   }
 
-  // A computed number compared with a column: Oracle converts a character column to a number
+  // A computed number compared with a column: a number of 15 significant digits, as NUMBER holds
+  // it (a column of 0.3 equals 0.1 + 0.2). Oracle converts a character column to a number
   // ('010' = to_number('10')); NUMERIC affinity on the number makes SQLite do the same.
   QString comparand(const Expr &e, const Expr &other)
   {
     if (isColumnRef(other) && isBareNumber(e) && !isNumberLiteral(e))
-      return QStringLiteral("CAST(") + emitExpr(e, 0) + QStringLiteral(" AS NUMERIC)");
+      return QStringLiteral("CAST(oracle_number15(") + emitExpr(e, 0) + QStringLiteral(") AS NUMERIC)");
     return wrap(e, 5);
+  }
+
+  // ---- types, where the dictionary and the binds tell them
+
+  // The type of a value: from the text, the dictionary or the bind's variable (a bind consulted
+  // is noted: the translation depends on its type).
+  TOracleType resolvedType(const Expr &e)
+  {
+    if (e.Kind == EK::Bind)
+      return bindType(e.Text);
+    if (e.Kind == EK::Paren)
+      return resolvedType(*e.Args[0]);
+    if (!Scope)
+      return TOracleType::Unknown;
+    const TColumnHint h = typeOf(Types, e, *Scope);
+    if (h.Type != TOracleType::Unknown)
+      return h.Type;
+    if (!h.Bind.isEmpty())
+      return bindType(h.Bind);
+    if (Types && !h.SourceTable.isEmpty() && !h.SourceColumn.isEmpty())
+      return Types(h.SourceTable, h.SourceColumn);
+    return TOracleType::Unknown;
+  }
+
+  TOracleType bindType(const QString &name)
+  {
+    if (!TypedBinds.contains(name))
+      TypedBinds << name;
+    return BindTypes ? BindTypes(name) : TOracleType::Unknown;
+  }
+
+  // The type of a column of the text (Unknown for anything else).
+  TOracleType columnType(const Expr &e) { return isColumnRef(e) ? resolvedType(e) : TOracleType::Unknown; }
+
+  // A value Oracle compares as a number: a number the text makes, or a bind of a number variable.
+  bool isNumberValue(const Expr &e)
+  {
+    const Expr *inner = &e;
+    while (inner->Kind == EK::Paren)
+      inner = inner->Args[0].get();
+    if (inner->Kind == EK::Bind)
+      return bindType(inner->Text) == TOracleType::Number;
+    return isBareNumber(*inner);
+  }
+
+  // A text Oracle converts to a date when it is compared with one: a string or a text bind.
+  bool isTextValue(const Expr &e)
+  {
+    const Expr *inner = &e;
+    while (inner->Kind == EK::Paren)
+      inner = inner->Args[0].get();
+    if (inner->Kind == EK::Bind)
+      return bindType(inner->Text) == TOracleType::Varchar2;
+    return inner->Kind == EK::String;
+  }
+
+  // A character column compared with a number compares as numbers (each row's text converted,
+  // ORA-01722 for one that is no number); a DATE column compared with a text reads the text as a
+  // date. Empty when Oracle's comparison is SQLite's.
+  std::optional<QString> typedComparison(const Expr &left, const QString &op, const Expr &right)
+  {
+    const Expr *column = isColumnRef(left) ? &left : (isColumnRef(right) ? &right : nullptr);
+    if (!column || (isColumnRef(left) && isColumnRef(right)))
+      return std::nullopt;
+    const Expr &other = column == &left ? right : left;
+    const TOracleType type = columnType(*column);
+    if (type == TOracleType::Varchar2 && isNumberValue(other))
+      return QStringLiteral("oracle_compare(") + emitExpr(left, 0) + QStringLiteral(", ") +
+             emitExpr(right, 0) + QStringLiteral(") ") + op + QStringLiteral(" 0");
+    if (type == TOracleType::Date && isTextValue(other)) {
+      const QString date = QStringLiteral("oracle_text_date(") + emitExpr(other, 0) + QLatin1Char(')');
+      return column == &left ? wrap(left, 5) + QLatin1Char(' ') + op + QLatin1Char(' ') + date
+                             : date + QLatin1Char(' ') + op + QLatin1Char(' ') + wrap(right, 5);
+    }
+    return std::nullopt;
+  }
+
+  // A value of a list compared with a column (IN, BETWEEN), as the comparison would take it.
+  QString listValue(const Expr &column, const Expr &value)
+  {
+    if (columnType(column) == TOracleType::Date && isTextValue(value))
+      return QStringLiteral("oracle_text_date(") + emitExpr(value, 0) + QLatin1Char(')');
+    return emitExpr(value, 0);
+  }
+
+  // Whether a column compared with these values must compare as numbers.
+  bool comparesAsNumbers(const Expr &column, const std::vector<ExprP> &values, size_t from)
+  {
+    if (!isColumnRef(column) || columnType(column) != TOracleType::Varchar2)
+      return false;
+    for (size_t i = from; i < values.size(); ++i)
+      if (isNumberValue(*values[i]))
+        return true;
+    return false;
   }
 
   QString emitExpr(const Expr &e, int minPrecedence)
@@ -1736,6 +1842,12 @@ private:
     case EK::Sysdate:
       return QStringLiteral("oracle_sysdate()");
     case EK::NextVal:
+      // NEXTVAL draws once per row, however often the row names it.
+      if (RowSequences) {
+        if (RowSequences->contains(e.Text))
+          return QStringLiteral("oracle_currval('") + e.Text + QStringLiteral("')");
+        RowSequences->insert(e.Text);
+      }
       return QStringLiteral("oracle_nextval('") + e.Text + QStringLiteral("')");
     case EK::Rownum:
       // A running row number (`nvl(max(id), 1) + rownum` in INSERT ... SELECT).
@@ -1763,15 +1875,18 @@ private:
         return QStringLiteral("NOT ") + wrap(*e.Args[0], 3);
       return e.Text + wrap(*e.Args[0], 8);
     case EK::Concat: {
+      // A date joined to a text is written in the default date format.
       QStringList args;
       for (const ExprP &a : e.Args)
-        args << emitExpr(*a, 0);
+        args << (a->Kind != EK::String && a->Kind != EK::Null && resolvedType(*a) == TOracleType::Date
+                     ? QStringLiteral("oracle_date_text(") + emitExpr(*a, 0) + QLatin1Char(')')
+                     : emitExpr(*a, 0));
       return QStringLiteral("oracle_concat(") + args.join(QStringLiteral(", ")) + QLatin1Char(')');
     }
     case EK::IsNull:
       return wrap(*e.Args[0], 5) + (e.Negated ? QStringLiteral(" IS NOT NULL") : QStringLiteral(" IS NULL"));
     case EK::Between:
-      if (!isColumnRef(*e.Args[0])) {
+      if (!isColumnRef(*e.Args[0]) || comparesAsNumbers(*e.Args[0], e.Args, 1)) {
         // A computed value: Oracle's conversions, as for the comparisons.
         const QString value = emitExpr(*e.Args[0], 0);
         return (e.Negated ? QStringLiteral("NOT (oracle_compare(") : QStringLiteral("(oracle_compare(")) +
@@ -1781,9 +1896,9 @@ private:
       }
       return wrap(*e.Args[0], 5) +
              (e.Negated ? QStringLiteral(" NOT BETWEEN ") : QStringLiteral(" BETWEEN ")) +
-             wrap(*e.Args[1], 5) + QStringLiteral(" AND ") + wrap(*e.Args[2], 5);
+             listValue(*e.Args[0], *e.Args[1]) + QStringLiteral(" AND ") + listValue(*e.Args[0], *e.Args[2]);
     case EK::In: {
-      if (!e.Sub && !isColumnRef(*e.Args[0])) {
+      if (!e.Sub && (!isColumnRef(*e.Args[0]) || comparesAsNumbers(*e.Args[0], e.Args, 1))) {
         // A computed value against a list: Oracle's conversions, as for the comparisons.
         const QString value = emitExpr(*e.Args[0], 0);
         QStringList terms;
@@ -1799,7 +1914,7 @@ private:
       } else {
         QStringList values;
         for (size_t i = 1; i < e.Args.size(); ++i)
-          values << emitExpr(*e.Args[i], 0);
+          values << listValue(*e.Args[0], *e.Args[i]);
         out += values.join(QStringLiteral(", "));
       }
       return out + QLatin1Char(')');
@@ -1807,6 +1922,8 @@ private:
     case EK::Binary: {
       const int prec = precedenceOf(e);
       if (prec == 4) {
+        if (const std::optional<QString> typed = typedComparison(*e.Args[0], e.Text, *e.Args[1]))
+          return *typed;
         // Between two columns, or a column and a value, SQLite's column affinity converts as
         // Oracle does (a text bind against a NUMBER column). Between two computed values it
         // would compare a number with a text as unequal: Oracle's conversion is done by a
@@ -1816,6 +1933,19 @@ private:
                  emitExpr(*e.Args[1], 0) + QStringLiteral(") ") + e.Text + QStringLiteral(" 0");
         return comparand(*e.Args[0], *e.Args[1]) + QLatin1Char(' ') + e.Text + QLatin1Char(' ') +
                comparand(*e.Args[1], *e.Args[0]);
+      }
+      if (e.Text == "+" || e.Text == "-") {
+        // DATE +/- a number is a date on a whole second; DATE - DATE is days, exact to the second.
+        const QString plain = wrap(*e.Args[0], prec) + QLatin1Char(' ') + e.Text + QLatin1Char(' ') +
+                              wrap(*e.Args[1], prec + 1);
+        const TOracleType left = dateOperandType(*e.Args[0], *e.Args[1]);
+        const TOracleType right = dateOperandType(*e.Args[1], *e.Args[0]);
+        if (e.Text == "-" && left == TOracleType::Date && right == TOracleType::Date)
+          return QStringLiteral("oracle_days(") + plain + QLatin1Char(')');
+        if ((left == TOracleType::Date && right != TOracleType::Date) ||
+            (e.Text == "+" && right == TOracleType::Date && left != TOracleType::Date))
+          return QStringLiteral("oracle_date_round(") + plain + QLatin1Char(')');
+        return plain;
       }
       if (e.Text == "/")
         // SQLite divides two integers as integers; Oracle's NUMBER does not.
@@ -1844,6 +1974,15 @@ private:
     if (e.DistinctArg && !isAggregateName(e.Text))
       fail(e.Pos, QStringLiteral("DISTINCT in %1").arg(e.Text));
     QString name = QString::fromLatin1(r.Sqlite);
+    if (e.Text == QLatin1String("DECODE")) {
+      // DECODE answers in the type of its first result on every row.
+      const TOracleType first =
+          e.Args[2]->Kind == EK::Null ? TOracleType::Varchar2 : resolvedType(*e.Args[2]);
+      if (first == TOracleType::Number || first == TOracleType::Date)
+        name = QStringLiteral("oracle_decode_number");
+      else if (first == TOracleType::Varchar2)
+        name = QStringLiteral("oracle_decode_text");
+    }
     if (e.Text == QLatin1String("TRUNC")) {
       // TRUNC of a date cuts the time of day; of a number, digits. The text must say which.
       if (e.Args.size() == 2 && e.Args[1]->Kind == EK::String)
@@ -1870,6 +2009,61 @@ public:
 
 private:
   bool AllowOuter = false; // while emitting the ON condition of a (+) join
+
+  // The type of an operand of + or -, asked only where it can make a date (a bind's type is asked
+  // only beside a date).
+  TOracleType dateOperandType(const Expr &e, const Expr &other)
+  {
+    const Expr *inner = &e;
+    while (inner->Kind == EK::Paren)
+      inner = inner->Args[0].get();
+    if (inner->Kind == EK::Bind) {
+      const Expr *otherInner = &other;
+      while (otherInner->Kind == EK::Paren)
+        otherInner = otherInner->Args[0].get();
+      if (otherInner->Kind == EK::Bind || resolvedType(other) != TOracleType::Date)
+        return TOracleType::Unknown;
+    }
+    return resolvedType(e);
+  }
+
+  // The select whose FROM list names the columns being emitted.
+  struct TScope {
+    TScope(Emitter &emitter, const Select &select) : Owner(emitter), Saved(emitter.Scope)
+    {
+      emitter.Scope = &select;
+    }
+    TScope(Emitter &emitter, const TableRef &target) : Owner(emitter), Saved(emitter.Scope)
+    {
+      Target.From.push_back(FromGroup{target, {}});
+      emitter.Scope = &Target;
+    }
+    ~TScope() { Owner.Scope = Saved; }
+    TScope(const TScope &) = delete;
+    TScope &operator=(const TScope &) = delete;
+    Emitter &Owner;
+    const Select *Saved;
+    Select Target;
+  };
+  // The sequences a row (a select list, VALUES, SET) has drawn from.
+  struct TRowSequences {
+    explicit TRowSequences(Emitter &emitter) : Owner(emitter), Saved(emitter.RowSequences)
+    {
+      emitter.RowSequences = &Drawn;
+    }
+    ~TRowSequences() { Owner.RowSequences = Saved; }
+    TRowSequences(const TRowSequences &) = delete;
+    TRowSequences &operator=(const TRowSequences &) = delete;
+    Emitter &Owner;
+    QSet<QString> *Saved;
+    QSet<QString> Drawn;
+  };
+
+  TColumnTypes Types;
+  TBindTypes BindTypes;
+  const Select *Scope = nullptr;
+  QSet<QString> *RowSequences = nullptr;
+  QStringList TypedBinds;
 };
 
 } // namespace
@@ -1895,11 +2089,12 @@ TColumnHint TTranslation::HintForColumn(int index, int columnCount) const
   return TColumnHint();
 }
 
-TTranslation TranslateOracleSql(const QString &oracleSql, const TColumnTypes &types)
+TTranslation TranslateOracleSql(const QString &oracleSql, const TColumnTypes &types,
+                                const TBindTypes &bindTypes)
 {
   Emitter emitter;
   emitter.Source = oracleSql;
-  return emitter.translate(oracleSql, types);
+  return emitter.translate(oracleSql, types, bindTypes);
 }
 
 } // namespace oracle::dialect

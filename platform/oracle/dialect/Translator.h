@@ -16,6 +16,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <vector>
 
@@ -43,6 +44,9 @@ struct TTranslation {
   bool IsQuery = false; // a SELECT
   // One entry per select-list item of a query (of its first member when it is a compound).
   std::vector<TColumnHint> Columns;
+  // The binds whose type the translation depends on (upper-case): compared with a character or
+  // date column, or in date arithmetic and concatenation.
+  QStringList TypedBinds;
 
   // The hint of result column `index` when the statement yields `columnCount` columns; a null
   // hint (Unknown, no source) for a column that a `*` produced or when two `*` make it ambiguous.
@@ -52,10 +56,14 @@ struct TTranslation {
 // The type of a table's column as the dictionary has it (Unknown when it does not know it). With
 // it, arithmetic on columns gets its type: `sysdate - d` is NUMBER for a DATE column d.
 using TColumnTypes = std::function<TOracleType(const QString &table, const QString &column)>;
+// The type of a bind's variable (Unknown when it is not known): Oracle converts a character
+// column compared with a number bind to a number, and a text bind compared with a DATE to a date.
+using TBindTypes = std::function<TOracleType(const QString &bind)>;
 
 // Translates one statement as the program wrote it (a trailing ';' is accepted). Raises
 // EDialectError (900, with the position) for anything it cannot translate faithfully: PL/SQL
 // blocks, DDL, and forms the system does not use.
-TTranslation TranslateOracleSql(const QString &oracleSql, const TColumnTypes &types = {});
+TTranslation TranslateOracleSql(const QString &oracleSql, const TColumnTypes &types = {},
+                                const TBindTypes &bindTypes = {});
 
 } // namespace oracle::dialect

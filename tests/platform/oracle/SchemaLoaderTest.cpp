@@ -228,8 +228,8 @@ TEST_F(SchemaLoaderTest, DeleteCascadesToChildren)
 {
   RunSql(*db, "INSERT INTO PARENT (PARENT_ID, CODE) VALUES (1, 'A'); INSERT INTO PARENT (PARENT_ID, CODE) "
               "VALUES (2, 'B');"
-              "INSERT INTO CHILD (CHILD_ID, PARENT_ID) VALUES (10, 1); INSERT INTO CHILD (CHILD_ID, "
-              "PARENT_ID) VALUES (11, 1);"
+              "INSERT INTO CHILD (CHILD_ID, PARENT_ID, SORT_ORDER) VALUES (10, 1, 1); INSERT INTO CHILD "
+              "(CHILD_ID, PARENT_ID, SORT_ORDER) VALUES (11, 1, 2);"
               "INSERT INTO CHILD (CHILD_ID, PARENT_ID) VALUES (12, 2)");
   RunSql(*db, "DELETE FROM PARENT WHERE PARENT_ID = 1");
   EXPECT_EQ(Scalar(*db, "SELECT group_concat(CHILD_ID) FROM CHILD"), "12");

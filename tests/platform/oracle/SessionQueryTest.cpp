@@ -347,10 +347,15 @@ TEST_F(SessionQueryTest, BindVariablesFollowOracleRules)
   query.SetVariable("name", "two");
   query.SetVariable("price", "2.5");
   query.Execute();
-  // An undeclared variable binds NULL.
-  query.DeleteVariable("price");
+  // A declared variable that was never set binds NULL; a name without a variable is refused.
+  query.DeclareVariable("price", otFloat);
   query.SetVariable("id", 3);
   query.Execute();
+  query.DeleteVariable("price");
+  query.SetVariable("id", 4);
+  QString message;
+  EXPECT_EQ(OracleCode([&] { query.Execute(); }, &message), 1008);
+  EXPECT_EQ(message, "ORA-01008: not all variables bound (:PRICE)");
   EXPECT_EQ(column(*session, "select ITEM_ID || ':' || nvl(NAME, 'null') || ':' || nvl(PRICE, 'null') || ':' "
                              "|| SORT_KEY from ITEM order by 1"),
             QStringList({"1:null:null:11", "2:two:2.5:12", "3:two:null:13"}));

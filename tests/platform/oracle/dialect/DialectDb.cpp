@@ -20,6 +20,13 @@ void nextval(sqlite3_context *ctx, int, sqlite3_value **argv)
   sqlite3_result_int64(ctx, ++db->Sequences[name]);
 }
 
+void currval(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+  auto *db = static_cast<TDialectDb *>(sqlite3_user_data(ctx));
+  const QString name = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(argv[0])));
+  sqlite3_result_int64(ctx, db->Sequences[name]);
+}
+
 QString cellText(sqlite3_stmt *stmt, int i)
 {
   switch (sqlite3_column_type(stmt, i)) {
@@ -45,6 +52,7 @@ TDialectDb::TDialectDb()
   oracle::dialect::RegisterOracleFunctions(FDb);
   sqlite3_create_function_v2(FDb, "oracle_sysdate", 0, SQLITE_UTF8, this, sysdate, nullptr, nullptr, nullptr);
   sqlite3_create_function_v2(FDb, "oracle_nextval", 1, SQLITE_UTF8, this, nextval, nullptr, nullptr, nullptr);
+  sqlite3_create_function_v2(FDb, "oracle_currval", 1, SQLITE_UTF8, this, currval, nullptr, nullptr, nullptr);
   exec("CREATE TABLE DUAL (DUMMY TEXT); INSERT INTO DUAL VALUES ('X')");
 }
 

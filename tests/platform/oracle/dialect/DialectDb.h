@@ -32,7 +32,7 @@ public:
   int execute(const QString &oracleSql, const TBinds &binds = {});
 
   double Sysdate = 2460000.5;          // what oracle_sysdate() returns
-  std::map<QString, qint64> Sequences; // oracle_nextval stand-in: last value per name
+  std::map<QString, qint64> Sequences; // oracle_nextval/oracle_currval stand-ins: last value per name
   QString LastSql;                     // the last translation run
 
 private:
