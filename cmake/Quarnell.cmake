@@ -21,21 +21,44 @@ function(quarnell_library name)
   target_precompile_headers(${name} REUSE_FROM quarnell_pch)
 endfunction()
 
-# quarnell_tests(<name> [LIBS <targets>...] [TIMEOUT <seconds>])
-# Builds every .cpp of the current test folder into one executable and registers its tests. The
-# test main selects Qt's offscreen platform itself; CTest gives each test the source folder.
+# quarnell_tests(<name> [LIBS <targets>...] [TIMEOUT <seconds>] [SHARDS <count>])
+# Builds every .cpp of the current test folder into one executable. CTest runs it as SHARDS
+# processes (gtest's sharding; 3 unless given), each with TIMEOUT seconds (600 unless given): a
+# process costs more than most tests under the sanitizers. With QUARNELL_TEST_PER_CASE every test
+# is registered on its own instead (one process each, 60 seconds), for local runs. The tests get
+# the source folder and the folder of the template databases made once per test run.
 function(quarnell_tests name)
-  cmake_parse_arguments(ARG "" "TIMEOUT" "LIBS" ${ARGN})
-  if(NOT ARG_TIMEOUT)
-    set(ARG_TIMEOUT 60)
+  cmake_parse_arguments(ARG "" "TIMEOUT;SHARDS" "LIBS" ${ARGN})
+  if(NOT ARG_SHARDS)
+    set(ARG_SHARDS 3)
   endif()
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE quarnell_test_support ${ARG_LIBS})
   target_precompile_headers(${name} REUSE_FROM quarnell_pch)
-  gtest_discover_tests(${name}
-    DISCOVERY_MODE PRE_TEST
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT ${ARG_TIMEOUT}
-               ENVIRONMENT "QUARNELL_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+  set(environment "QUARNELL_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
+                  "QUARNELL_TEST_TEMPLATES=${QUARNELL_TEST_TEMPLATES}")
+  if(QUARNELL_TEST_PER_CASE)
+    if(NOT ARG_TIMEOUT)
+      set(ARG_TIMEOUT 60)
+    endif()
+    gtest_discover_tests(${name}
+      DISCOVERY_MODE PRE_TEST
+      DISCOVERY_TIMEOUT 60
+      PROPERTIES TIMEOUT ${ARG_TIMEOUT}
+                 ENVIRONMENT "${environment}"
+                 FIXTURES_REQUIRED quarnell_test_templates)
+    return()
+  endif()
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 600)
+  endif()
+  math(EXPR last "${ARG_SHARDS} - 1")
+  foreach(index RANGE ${last})
+    add_test(NAME ${name}.${index} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+    set_tests_properties(${name}.${index} PROPERTIES
+      TIMEOUT ${ARG_TIMEOUT}
+      ENVIRONMENT "${environment};GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${index}"
+      FIXTURES_REQUIRED quarnell_test_templates)
+  endforeach()
 endfunction()

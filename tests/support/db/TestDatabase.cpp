@@ -15,29 +15,43 @@ namespace {
 
 constexpr int testPasswordIterations = 1000;
 
+QString kindFileName(TTestDatabase::TKind kind)
+{
+  return kind == TTestDatabase::Demo ? QStringLiteral("demo.db") : QStringLiteral("schema.db");
+}
+
+// The template of the kind: the one the test run made (QUARNELL_TEST_TEMPLATES), else one made by
+// this program at first use.
 QString templateDatabase(TTestDatabase::TKind kind, const QStringList &testSchemaFiles)
 {
+  const QString made = qEnvironmentVariable("QUARNELL_TEST_TEMPLATES");
+  if (testSchemaFiles.isEmpty() && !made.isEmpty() && QFile::exists(QDir(made).filePath(kindFileName(kind))))
+    return QDir(made).filePath(kindFileName(kind));
   static QTemporaryDir folder;
   static QHash<QString, QString> paths;
   const QString key = QString::number(kind) + testSchemaFiles.join(QLatin1Char(';'));
   QString &path = paths[key];
   if (path.isEmpty()) {
-    const QDir source(sourceFolder());
-    const QDir schema(source.filePath(QStringLiteral("schema")));
-    QStringList files = oracle::SchemaFiles(schema.path());
-    if (kind == TTestDatabase::Demo)
-      files += oracle::SchemaFiles(schema.filePath(QStringLiteral("demo")));
-    for (const QString &file : testSchemaFiles)
-      files << source.filePath(file);
     const QString file = folder.filePath(QStringLiteral("template%1.db").arg(paths.size()));
-    oracle::CreateDatabase(file, files, QStringLiteral("dbadmin"), TTestDatabase::Password(),
-                           testPasswordIterations);
+    MakeTemplateDatabase(kind, file, testSchemaFiles);
     path = file;
   }
   return path;
 }
 
 } // namespace
+
+void MakeTemplateDatabase(TTestDatabase::TKind kind, const QString &path, const QStringList &testSchemaFiles)
+{
+  const QDir source(sourceFolder());
+  const QDir schema(source.filePath(QStringLiteral("schema")));
+  QStringList files = oracle::SchemaFiles(schema.path());
+  if (kind == TTestDatabase::Demo)
+    files += oracle::SchemaFiles(schema.filePath(QStringLiteral("demo")));
+  for (const QString &file : testSchemaFiles)
+    files << source.filePath(file);
+  oracle::CreateDatabase(path, files, QStringLiteral("dbadmin"), TTestDatabase::Password(), testPasswordIterations);
+}
 
 QString TTestDatabase::Password()
 {

@@ -37,6 +37,10 @@ private:
   QString FTemplate;
 };
 
+// Makes a template database of the kind at `path` (the test password, few hash iterations).
+void MakeTemplateDatabase(TTestDatabase::TKind kind, const QString &path,
+                          const QStringList &testSchemaFiles = {});
+
 // Every row of every table of the database as text, tables by name and rows sorted, read on a
 // session of its own: what the database holds for everybody else (committed work only).
 QString DatabaseContents(const QString &path);
