@@ -8,8 +8,8 @@
 #include "platform/registry/Registry.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Components.h"
+#include "shell/core/DialogFactory.h"
 #include "shell/core/MainWindowConnection.h"
-#include "shell/core/MainWindowServices.h"
 #include "shell/core/SafeOracleQuery.h"
 #include "shell/core/SystemParameters.h"
 #include "shell/core/UserServices.h"
@@ -44,7 +44,7 @@ public:
     const TFormClass &formClass = logonFormClass();
     if (!formClass)
       throw Exception(QStringLiteral("No log-on form is installed."));
-    FForm = MainWindowServices ? MainWindowServices->CreateDialog(formClass) : formClass.Create(nullptr);
+    FForm = CreateDialog(MainWindowConnection ? MainWindowConnection->Window() : nullptr, nullptr, formClass);
     auto *logon = dynamic_cast<ILogonForm *>(FForm.data());
     if (!logon) {
       delete FForm.data();

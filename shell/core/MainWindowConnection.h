@@ -22,6 +22,8 @@ class IMainWindowConnection {
 public:
   virtual ~IMainWindowConnection() = default;
 
+  // The window that owns the dialogs the data module shows (the log-on form).
+  virtual QWidget *Window() = 0;
   // The page control of the module tabs and its tab sheets.
   virtual QTabWidget *ModulePageControl() = 0;
   virtual QWidget *ModuleTab(TModuleTab tab) = 0;

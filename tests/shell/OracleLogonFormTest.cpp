@@ -398,6 +398,7 @@ TEST_F(OracleLogonFormTest, SecondUserCheckCountsAndDisconnectsTheCopySessions)
 // The main window's status bar and menus.
 class StatusWindow : public IMainWindowConnection {
 public:
+  QWidget *Window() override { return nullptr; }
   QTabWidget *ModulePageControl() override { return nullptr; }
   QWidget *ModuleTab(TModuleTab) override { return nullptr; }
   void SetStatusText(const QString &text) override { Status = text; }
@@ -473,6 +474,7 @@ namespace {
 // The copy dialog's two status bars.
 class FakeCopyWindow : public IMainWindowConnection, public ICopyParametersStatus {
 public:
+  QWidget *Window() override { return nullptr; }
   QTabWidget *ModulePageControl() override { return nullptr; }
   QWidget *ModuleTab(TModuleTab) override { return nullptr; }
   void SetStatusText(const QString &) override {}

@@ -24,6 +24,7 @@ public:
     for (int tab = 0; tab < 6; ++tab)
       PageControl.addTab(Sheets[tab] = new QWidget, QString::number(tab));
   }
+  QWidget *Window() override { return nullptr; }
   QTabWidget *ModulePageControl() override { return &PageControl; }
   QWidget *ModuleTab(TModuleTab tab) override { return Sheets[int(tab)]; }
   void SetStatusText(const QString &) override {}

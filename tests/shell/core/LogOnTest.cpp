@@ -45,6 +45,7 @@ public:
   }
   ~FakeMainWindow() override { MainWindowConnection = nullptr; }
 
+  QWidget *Window() override { return nullptr; }
   QTabWidget *ModulePageControl() override { return &PageControl; }
   QWidget *ModuleTab(TModuleTab tab) override { return Tabs[tab]; }
   void SetStatusText(const QString &text) override { StatusText = text; }
