@@ -27,6 +27,10 @@
 #include <QStringList>
 #include <memory>
 
+namespace desktopdb {
+class TTranslationTable;
+}
+
 class TLanguageTable : public TSingleton {
 public:
   explicit TLanguageTable(TCreationKey key);
@@ -63,13 +67,12 @@ protected:
   void Finalize() override;
 
 private:
-  class TTable;
+  desktopdb::TTranslationTable *Chosen(bool secondary) const;
+  static std::unique_ptr<desktopdb::TTranslationTable> OpenTable(const QString &alias,
+                                                                 const QString &tableName);
 
-  TTable *Chosen(bool secondary) const;
-  static std::unique_ptr<TTable> OpenTable(const QString &alias, const QString &tableName);
-
-  std::unique_ptr<TTable> FPrimary;
-  std::unique_ptr<TTable> FSecondary;
+  std::unique_ptr<desktopdb::TTranslationTable> FPrimary;
+  std::unique_ptr<desktopdb::TTranslationTable> FSecondary;
   QString FRangeKey;
   bool FInContext = false;
   QString FLanguage = QStringLiteral("English");

@@ -250,11 +250,10 @@ TEST_F(TranslationTest, UnreadableFilesLeaveTheTableAbsent)
 
   // A table without the Native column is no translation table; the other one still serves.
   const QString path = writeTranslationFile("partial.db", {}, shared);
-  sqlite3 *db = nullptr;
-  ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
-  exec(db, "DROP TABLE PLANG");
-  exec(db, "CREATE TABLE PLANG (Form_Name TEXT, Component_Name TEXT, Property_Name TEXT, Index_No INTEGER)");
-  sqlite3_close(db);
+  testsupport::AlterTranslationFile(
+      path,
+      {"DROP TABLE PLANG",
+       "CREATE TABLE PLANG (Form_Name TEXT, Component_Name TEXT, Property_Name TEXT, Index_No INTEGER)"});
   writeAliases("SelvarLanguage=partial.db\n");
   reopen();
   EXPECT_FALSE(table().HasTable(false));
