@@ -3,11 +3,11 @@
 // in an open transaction. Prints the ratio of each layer figure to its raw baseline at the end,
 // and what a statement text costs on its first use (translation, preparation) against later uses
 // (the session's cache).
-#include "platform/oracle/Connection.h"
+#include "platform/oracle/internal/Connection.h"
 #include "platform/oracle/Database.h"
 #include "platform/oracle/Query.h"
 #include "platform/oracle/Session.h"
-#include "platform/oracle/Statement.h"
+#include "platform/oracle/internal/Statement.h"
 #include "platform/oracle/dialect/Translator.h"
 
 #include <QFile>

@@ -3,10 +3,10 @@
 // location level of the Global Settings tree appearing on the first click of Location Names
 // (loaders, nodes and sort). The baseline is the two location queries alone, which the click
 // runs; the ratio to it is printed at the end.
-#include "platform/oracle/Connection.h"
+#include "platform/oracle/internal/Connection.h"
 #include "platform/oracle/Database.h"
 #include "platform/oracle/Session.h"
-#include "platform/oracle/Sqlite.h"
+#include "platform/oracle/internal/Sqlite.h"
 #include "platform/ui/Interaction.h"
 #include "shell/MainForm.h"
 #include "shell/core/DataNode.h"

@@ -2,7 +2,8 @@
 # shell/core < the subsystems in their order < shell < app (a folder may include its own and lower
 # ones), or when SQLite's header is included outside platform/. Tests and benchmarks may include
 # what they test; only the platform's own tests, the test fixtures that write raw files and the
-# benchmarks' baselines include SQLite.
+# benchmarks' baselines include SQLite, and only the Oracle layer, its tests and the benchmarks
+# include the layer's internal headers.
 # Run: cmake -DSOURCE_DIR=<checkout> -P cmake/CheckIncludes.cmake
 set(ranks
   platform 0 foundation 1 components 2 shell/core 3 global 4 users 5 calendar 6 circulation 7
@@ -28,6 +29,7 @@ function(rank_of path out)
 endfunction()
 
 set(sqlite_allowed "^(platform|tests/platform|tests/support/translation|bench)/")
+set(internal_allowed "^(platform/oracle|tests/platform/oracle|bench)/")
 set(sources "")
 foreach(folder platform foundation components shell global users calendar circulation patrons marc
                cataloging acquisitions opac asr copyparams app tests bench)
@@ -42,6 +44,9 @@ foreach(source IN LISTS sources)
     string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*[<\"]([^>\"]+)[>\"].*" "\\1" included "${line}")
     if(included STREQUAL "sqlite3.h" AND NOT source MATCHES "${sqlite_allowed}")
       list(APPEND faults "${source}: includes sqlite3.h outside platform/")
+    endif()
+    if(included MATCHES "^platform/oracle/internal/" AND NOT source MATCHES "${internal_allowed}")
+      list(APPEND faults "${source}: includes ${included}, internal to the Oracle layer")
     endif()
     if(own STREQUAL "")
       continue()

@@ -1,7 +1,8 @@
-#include "platform/oracle/Accounts.h"
+#include "platform/oracle/internal/Accounts.h"
+#include "platform/oracle/internal/Connection.h"
 
 #include "platform/oracle/OracleError.h"
-#include "platform/oracle/Sqlite.h"
+#include "platform/oracle/internal/Sqlite.h"
 
 #include <QCryptographicHash>
 #include <QRandomGenerator>

@@ -1,8 +1,8 @@
-#include "platform/oracle/Connection.h"
+#include "platform/oracle/internal/Connection.h"
 
-#include "platform/oracle/Accounts.h"
-#include "platform/oracle/JulianDay.h"
 #include "platform/oracle/dialect/OracleFunctions.h"
+#include "platform/oracle/internal/Accounts.h"
+#include "platform/oracle/internal/JulianDay.h"
 #include "platform/rtl/Exception.h"
 
 #include <QFileInfo>

@@ -1,8 +1,8 @@
 #include "platform/oracle/Database.h"
 
-#include "platform/oracle/Accounts.h"
-#include "platform/oracle/Connection.h"
-#include "platform/oracle/SchemaLoader.h"
+#include "platform/oracle/internal/Accounts.h"
+#include "platform/oracle/internal/Connection.h"
+#include "platform/oracle/internal/SchemaLoader.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,13 +1,15 @@
 // Making a database of the layer: the two files, the schema, the dbadmin account.
 #pragma once
 
-#include "platform/oracle/Accounts.h"
 
 #include <QString>
 #include <QStringList>
 #include <functional>
 
 namespace oracle {
+
+// The iteration count of the password hash of a new account.
+constexpr int DefaultPasswordIterations = 60000;
 
 // The schema files of a folder in file order (*.sql, by name).
 QStringList SchemaFiles(const QString &folder);

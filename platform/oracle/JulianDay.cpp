@@ -1,4 +1,5 @@
-#include "platform/oracle/JulianDay.h"
+#include "platform/oracle/internal/JulianDay.h"
+#include "platform/oracle/internal/Connection.h"
 
 #include <cmath>
 

@@ -1,4 +1,7 @@
 #include "platform/oracle/LOBLocator.h"
+#include "platform/oracle/internal/Connection.h"
+#include "platform/oracle/internal/PlSql.h"
+#include "platform/oracle/internal/Statement.h"
 
 #include "platform/oracle/Session.h"
 

@@ -1,4 +1,5 @@
 #include "platform/oracle/OracleError.h"
+#include "platform/oracle/internal/Connection.h"
 
 #include <QRegularExpression>
 

@@ -1,4 +1,5 @@
-#include "platform/oracle/PlSql.h"
+#include "platform/oracle/internal/PlSql.h"
+#include "platform/oracle/internal/Connection.h"
 
 #include "platform/oracle/OracleError.h"
 #include "platform/oracle/dialect/DialectError.h"

@@ -1,8 +1,11 @@
 #include "platform/oracle/Query.h"
+#include "platform/oracle/internal/Connection.h"
+#include "platform/oracle/internal/PlSql.h"
+#include "platform/oracle/internal/Statement.h"
 
-#include "platform/oracle/JulianDay.h"
 #include "platform/oracle/LOBLocator.h"
 #include "platform/oracle/Session.h"
+#include "platform/oracle/internal/JulianDay.h"
 
 #include <cmath>
 

@@ -1,8 +1,6 @@
 // TOracleQuery: a statement of a session with its bind variables and, for a query, its result.
 #pragma once
 
-#include "platform/oracle/Connection.h"
-#include "platform/oracle/PlSql.h"
 #include "platform/oracle/Session.h"
 
 #include <QObject>

@@ -1,6 +1,8 @@
 // The database routines that the system's blocks call, written for this layer.
-#include "platform/oracle/PlSql.h"
+#include "platform/oracle/internal/PlSql.h"
+
 #include "platform/oracle/Session.h"
+#include "platform/oracle/internal/Connection.h"
 
 namespace oracle {
 

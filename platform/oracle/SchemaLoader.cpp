@@ -1,6 +1,7 @@
-#include "platform/oracle/SchemaLoader.h"
+#include "platform/oracle/internal/SchemaLoader.h"
+#include "platform/oracle/internal/Connection.h"
 
-#include "platform/oracle/SqlTokens.h"
+#include "platform/oracle/internal/SqlTokens.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,4 +1,5 @@
-#include "platform/oracle/Sequences.h"
+#include "platform/oracle/internal/Sequences.h"
+#include "platform/oracle/internal/Connection.h"
 
 #include "platform/oracle/OracleError.h"
 #include "platform/rtl/Exception.h"

@@ -1,7 +1,10 @@
 #include "platform/oracle/Session.h"
 
-#include "platform/oracle/Accounts.h"
-#include "platform/oracle/SqlTokens.h"
+#include "platform/oracle/internal/Accounts.h"
+#include "platform/oracle/internal/Connection.h"
+#include "platform/oracle/internal/PlSql.h"
+#include "platform/oracle/internal/SqlTokens.h"
+#include "platform/oracle/internal/Statement.h"
 #include "platform/rtl/Paths.h"
 
 #include <QDir>
@@ -9,6 +12,13 @@
 #include <QSettings>
 
 using namespace oracle;
+
+namespace oracle {
+// The session's own statements (BEGIN, COMMIT, ...), prepared once each.
+struct TControlStatements {
+  std::unordered_map<std::string, TStatementPtr> Statements;
+};
+} // namespace oracle
 
 namespace {
 
@@ -35,7 +45,9 @@ QString savepointName(const QString &name)
 
 } // namespace
 
-TOracleSession::TOracleSession(QObject *owner) : QObject(owner) {}
+TOracleSession::TOracleSession(QObject *owner)
+    : QObject(owner), FControl(std::make_unique<TControlStatements>())
+{}
 
 TOracleSession::~TOracleSession()
 {
@@ -110,7 +122,7 @@ void TOracleSession::closeConnection()
   FStatements.clear();
   FExtraStatements.clear();
   FPrograms.clear();
-  FControl.clear();
+  FControl->Statements.clear();
   FConnection.reset();
 }
 
@@ -131,7 +143,7 @@ bool TOracleSession::InTransaction() const
 void TOracleSession::run(const char *sql)
 {
   TConnection &connection = Connection();
-  TStatementPtr &statement = FControl[sql];
+  TStatementPtr &statement = FControl->Statements[sql];
   if (!statement)
     statement = PrepareRaw(connection.Handle(), QString::fromUtf8(sql));
   const bool hadTransaction = InTransaction();
@@ -278,7 +290,7 @@ TCheckConnectionResult TOracleSession::CheckConnection(bool allowReconnect)
   return ccReconnected;
 }
 
-void TOracleSession::SetClock(TConnection::TClock clock)
+void TOracleSession::SetClock(std::function<QDateTime()> clock)
 {
   FClock = clock;
   if (FConnection)
@@ -346,10 +358,10 @@ const TPlProgram *TOracleSession::Program(const QString &sql)
   if (!IsPlSqlBlock(sql) && !IsScript(sql))
     return nullptr;
   Connection();
-  auto cached = FPrograms.find(sql);
-  if (cached == FPrograms.end())
-    cached = FPrograms.emplace(sql, ParsePlSql(sql)).first;
-  return &cached->second;
+  std::unique_ptr<TPlProgram> &cached = FPrograms[sql];
+  if (!cached)
+    cached = std::make_unique<TPlProgram>(ParsePlSql(sql));
+  return cached.get();
 }
 
 bool TOracleSession::ExecuteCommand(const QString &sql)

@@ -1,17 +1,29 @@
 // TOracleSession: a log-on to a database of the layer, with its transaction.
 #pragma once
 
-#include "platform/oracle/Connection.h"
-#include "platform/oracle/PlSql.h"
-#include "platform/oracle/Statement.h"
+#include "platform/oracle/OracleError.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
-#include <string>
+#include <optional>
 #include <unordered_map>
+#include <vector>
+
+// What the layer's own queries use of a session; its definitions are internal to the layer.
+namespace oracle {
+class TConnection;
+struct TPreparedStatement;
+struct TPlProgram;
+struct TControlStatements;
+enum class TOracleType;
+// The declared type of a bind's variable, by bind name; nothing for an undeclared one.
+using TBindTypes = std::function<std::optional<TOracleType>(const QString &bind)>;
+} // namespace oracle
 
 enum TCheckConnectionResult { ccOK, ccReconnected, ccError };
 
@@ -67,7 +79,7 @@ public:
   static QString ResolveDatabase(const QString &name);
 
   // Test hooks: the clock SYSDATE reads, the wait for another writer, breaking the connection.
-  void SetClock(oracle::TConnection::TClock clock);
+  void SetClock(std::function<QDateTime()> clock);
   void SetBusyTimeout(int milliseconds);
   int BusyTimeout() const { return FBusyTimeout; }
   void BreakConnection(TBreakMode mode);
@@ -126,12 +138,12 @@ private:
   int FExecutions = 0;
   int FFaultAt = 0;
   int FFaultCode = 0;
-  oracle::TConnection::TClock FClock;
+  std::function<QDateTime()> FClock;
   std::unique_ptr<oracle::TConnection> FConnection;
   // Prepared statements by the SQL text as given; one serves one execution at a time, so a text
   // that is already running gets a statement of its own, freed when it is released.
   std::unordered_map<QString, std::unique_ptr<oracle::TPreparedStatement>> FStatements;
   std::vector<std::unique_ptr<oracle::TPreparedStatement>> FExtraStatements;
-  std::unordered_map<std::string, oracle::TStatementPtr> FControl; // BEGIN, COMMIT, ...
-  std::unordered_map<QString, oracle::TPlProgram> FPrograms;
+  std::unique_ptr<oracle::TControlStatements> FControl; // BEGIN, COMMIT, ...
+  std::unordered_map<QString, std::unique_ptr<oracle::TPlProgram>> FPrograms;
 };

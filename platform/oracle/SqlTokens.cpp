@@ -1,4 +1,5 @@
-#include "platform/oracle/SqlTokens.h"
+#include "platform/oracle/internal/SqlTokens.h"
+#include "platform/oracle/internal/Connection.h"
 
 namespace oracle {
 

@@ -1,4 +1,5 @@
-#include "platform/oracle/Sqlite.h"
+#include "platform/oracle/internal/Sqlite.h"
+#include "platform/oracle/internal/Connection.h"
 
 #include "platform/oracle/OracleError.h"
 

@@ -1,4 +1,5 @@
-#include "platform/oracle/Statement.h"
+#include "platform/oracle/internal/Statement.h"
+#include "platform/oracle/internal/Connection.h"
 
 #include "platform/oracle/dialect/DialectError.h"
 #include "platform/oracle/dialect/Tokenizer.h"

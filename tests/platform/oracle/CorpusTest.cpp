@@ -1,7 +1,7 @@
 // Every statement text of the system that is a SELECT, INSERT, UPDATE or DELETE translates, SQLite
 // parses the translation, and a session prepares it against the repository's schema.
 #include "platform/oracle/Database.h"
-#include "platform/oracle/PlSql.h"
+#include "platform/oracle/internal/PlSql.h"
 #include "platform/oracle/Query.h"
 #include "platform/oracle/Session.h"
 #include "platform/oracle/dialect/DialectError.h"

@@ -1,5 +1,5 @@
 #include "platform/oracle/Database.h"
-#include "platform/oracle/Connection.h"
+#include "platform/oracle/internal/Connection.h"
 #include "tests/platform/oracle/OracleTestSupport.h"
 
 #include <QDir>

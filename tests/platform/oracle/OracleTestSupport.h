@@ -1,7 +1,7 @@
 // Temporary databases of the layer for the tests of this folder.
 #pragma once
 
-#include "platform/oracle/Connection.h"
+#include "platform/oracle/internal/Connection.h"
 #include "platform/oracle/OracleError.h"
 #include "platform/oracle/Session.h"
 #include "tests/support/Printers.h"

@@ -1,5 +1,5 @@
-#include "platform/oracle/SchemaLoader.h"
-#include "platform/oracle/Connection.h"
+#include "platform/oracle/internal/SchemaLoader.h"
+#include "platform/oracle/internal/Connection.h"
 #include "platform/oracle/Database.h"
 #include "tests/platform/oracle/OracleTestSupport.h"
 

@@ -1,5 +1,5 @@
-#include "platform/oracle/Accounts.h"
-#include "platform/oracle/Connection.h"
+#include "platform/oracle/internal/Accounts.h"
+#include "platform/oracle/internal/Connection.h"
 #include "tests/platform/oracle/OracleTestSupport.h"
 
 #include <QFile>

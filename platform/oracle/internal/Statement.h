@@ -3,7 +3,7 @@
 // column.
 #pragma once
 
-#include "platform/oracle/Connection.h"
+#include "platform/oracle/internal/Connection.h"
 
 #include <QString>
 #include <QStringList>

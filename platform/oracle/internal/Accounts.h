@@ -2,13 +2,14 @@
 // the main file. Passwords themselves are never stored.
 #pragma once
 
+#include "platform/oracle/Database.h"
+
 #include <QByteArray>
 #include <QString>
 #include <sqlite3.h>
 
 namespace oracle {
 
-constexpr int DefaultPasswordIterations = 60000;
 // The iteration counts a stored hash may have; anything else would stall or cheapen the check.
 constexpr int MinPasswordIterations = 1;
 constexpr int MaxPasswordIterations = 1000000;

@@ -2,7 +2,7 @@
 // of its own so that a draw is committed at once and never handed out again.
 #pragma once
 
-#include "platform/oracle/Sqlite.h"
+#include "platform/oracle/internal/Sqlite.h"
 
 #include <QString>
 #include <vector>

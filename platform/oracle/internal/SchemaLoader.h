@@ -3,7 +3,7 @@
 // views, trigger stand-ins, and the dictionary rows that describe them.
 #pragma once
 
-#include "platform/oracle/Connection.h"
+#include "platform/oracle/internal/Connection.h"
 #include "platform/rtl/Exception.h"
 
 #include <QHash>

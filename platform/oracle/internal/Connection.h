@@ -3,8 +3,8 @@
 #pragma once
 
 #include "platform/oracle/OracleError.h"
-#include "platform/oracle/Sequences.h"
-#include "platform/oracle/Sqlite.h"
+#include "platform/oracle/internal/Sequences.h"
+#include "platform/oracle/internal/Sqlite.h"
 
 #include <QDateTime>
 #include <QHash>
