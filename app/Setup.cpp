@@ -7,13 +7,13 @@
 //   quarnell_setup [ALIAS PATH]
 //
 // Prints the configuration folder it wrote to.
+#include "platform/oracle/Session.h"
 #include "platform/registry/Registry.h"
 #include "platform/rtl/Paths.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QSettings>
 #include <cstdio>
 
 namespace {
@@ -77,12 +77,10 @@ int main(int argc, char **argv)
   }
 
   if (arguments.size() == 2) {
-    QSettings aliases(QDir(ConfigurationFolder()).filePath(QStringLiteral("databases.ini")),
-                      QSettings::IniFormat);
-    aliases.setValue(QStringLiteral("databases/") + arguments[0], QFileInfo(arguments[1]).absoluteFilePath());
-    aliases.sync();
-    if (aliases.status() != QSettings::NoError) {
-      std::fprintf(stderr, "Cannot write the database alias.\n");
+    try {
+      TOracleSession::RegisterDatabaseAlias(arguments[0], arguments[1]);
+    } catch (const Exception &error) {
+      std::fprintf(stderr, "%s\n", qPrintable(error.Message()));
       return 1;
     }
   }

@@ -82,6 +82,17 @@ QString TOracleSession::ResolveDatabase(const QString &name)
   return name;
 }
 
+void TOracleSession::RegisterDatabaseAlias(const QString &alias, const QString &databasePath)
+{
+  const QString file = aliasFile();
+  QDir().mkpath(QFileInfo(file).absolutePath());
+  QSettings settings(file, QSettings::IniFormat);
+  settings.setValue(QStringLiteral("databases/") + alias, QFileInfo(databasePath).absoluteFilePath());
+  settings.sync();
+  if (settings.status() != QSettings::NoError)
+    throw Exception(QStringLiteral("Cannot write the database alias to ") + file);
+}
+
 void TOracleSession::LogOn()
 {
   if (FLoggedOn || FConnection)

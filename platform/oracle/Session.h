@@ -77,6 +77,9 @@ public:
   static QStringList DatabaseAliases();
   // The database file an alias names, or the name itself when it is no alias.
   static QString ResolveDatabase(const QString &name);
+  // Lets the alias name the database file (its absolute path) in the alias file; raises when the
+  // file cannot be written.
+  static void RegisterDatabaseAlias(const QString &alias, const QString &databasePath);
 
   // Test hooks: the clock SYSDATE reads, the wait for another writer, breaking the connection.
   void SetClock(std::function<QDateTime()> clock);

@@ -82,6 +82,10 @@ protected:
 TEST_F(SessionQueryTest, LogOnByAliasOrPathWithOracleErrors)
 {
   EXPECT_EQ(TOracleSession::DatabaseAliases(), QStringList({"LIBRARY", "OTHER"}));
+  TOracleSession::RegisterDatabaseAlias("SECOND", path);
+  EXPECT_EQ(TOracleSession::DatabaseAliases(), QStringList({"LIBRARY", "OTHER", "SECOND"}));
+  EXPECT_EQ(TOracleSession::ResolveDatabase("second"), QFileInfo(path).absoluteFilePath());
+  EXPECT_TRUE(logOn("second")->Connected());
   EXPECT_TRUE(logOn("Library")->Connected());
   EXPECT_TRUE(logOn(path)->Connected());
 
