@@ -15,6 +15,23 @@ namespace {
 
 constexpr int testPasswordIterations = 1000;
 
+// As the demo database is finished: its sequences move above the demo rows, so a new row never
+// draws the id of one.
+void moveSequencesAboveRows(const QString &path)
+{
+  TOracleSession session;
+  session.SetLogonUsername(QStringLiteral("dbadmin"));
+  session.SetLogonPassword(TTestDatabase::Password());
+  session.SetLogonDatabase(path);
+  session.LogOn();
+  TOracleQuery query;
+  query.SetSession(&session);
+  query.SQL().Add(QStringLiteral("begin dba_util.Refresh_Sequences; end;"));
+  query.Execute();
+  session.Commit();
+  session.LogOff();
+}
+
 QString templateDatabase(TTestDatabase::TKind kind, const QStringList &testSchemaFiles)
 {
   static QTemporaryDir folder;
@@ -31,6 +48,8 @@ QString templateDatabase(TTestDatabase::TKind kind, const QStringList &testSchem
       files << source.filePath(file);
     const QString file = folder.filePath(QStringLiteral("template%1.db").arg(paths.size()));
     oracle::CreateDatabase(file, files, QStringLiteral("dbadmin"), TTestDatabase::Password(), testPasswordIterations);
+    if (kind == TTestDatabase::Demo)
+      moveSequencesAboveRows(file);
     path = file;
   }
   return path;
