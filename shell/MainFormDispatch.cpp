@@ -20,6 +20,7 @@ void TMainForm::DispatchSelectedNode(TTreeView *tree)
   context.NodeKey = data->GetTypeKey();
   context.NodeId = data->GetId();
   context.ParentId = data->GetParentId();
+  context.NodeText = node->Text();
   context.InstitutionId = MainDM ? MainDM->InstitutionId : -1;
   ShowDialog(formClass, context);
 }

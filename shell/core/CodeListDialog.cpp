@@ -242,7 +242,10 @@ void TCodeListDialog::DeleteSelectedRows()
         return;
       }
       // The row stays, as the database still has it.
-      MessageDlg(DialogErrorText(error, {.InUse = InUseText}), mtError, mbOK, 0);
+      TDialogErrorTexts texts = Texts.DeleteErrors;
+      if (texts.InUse.isEmpty())
+        texts.InUse = InUseText;
+      MessageDlg(DialogErrorText(error, texts), mtError, mbOK, 0);
       continue;
     }
     FDeleted.emplace_back(index, FRows[size_t(index)]);
@@ -257,20 +260,24 @@ bool TCodeListDialog::SaveRows()
     Grid->EndEditNode();
   if (!Validate())
     return false;
-  const bool saved = RunSave(
-      [this](TSaveScope &) {
-        for (const TRow &row : FRows) {
-          if (FDefinition.SaveChangedRowsOnly && !row.Changed)
-            continue;
-          SetStatement(*Query, FDefinition.Save);
-          bindRow(FDefinition.SaveBinds, row);
-          Query->Execute();
-        }
-      },
-      Texts.SaveErrors, true);
-  if (saved) {
+  const bool saved = RunListSave([this](TSaveScope &) {
+    for (const TRow &row : FRows) {
+      if (FDefinition.SaveChangedRowsOnly && !row.Changed)
+        continue;
+      SetStatement(*Query, FDefinition.Save);
+      bindRow(FDefinition.SaveBinds, row);
+      Query->Execute();
+    }
+  });
+  if (saved)
     for (TRow &row : FRows)
       row.Changed = false;
+  return saved;
+}
+
+bool TCodeListDialog::RunListSave(const std::function<void(TSaveScope &scope)> &save)
+{
+  if (RunSave(save, Texts.SaveErrors, true)) {
     FDeleted.clear();
     return true;
   }

@@ -6,7 +6,8 @@
 //   first row ("NOT SET!" for none) in the status bar.
 // - Add runs the new-row statement and appends its row; the new row's first editable cell opens.
 // - Delete runs the delete of each selected row at once but keeps it pending (uncommitted) until
-//   Save or Cancel; a row whose delete fails stays (in-use text for a row still referred to).
+//   Save or Cancel; a row whose delete fails stays and the failure is shown (the in-use text for
+//   a row still referred to).
 // - Save checks required and unique columns, writes the rows with the save block and commits,
 //   with the pending deletes. A failed save is undone with the pending deletes (their rows come
 //   back), is shown, and the dialog stays open with the user's edits.
@@ -59,6 +60,8 @@ struct TCodeListTexts {
   QString Duplicate;  // two rows alike in a unique column (warning)
   QString AddBlocked; // Add while a row has a blank required cell (warning); empty: Add is allowed
   TDialogErrorTexts SaveErrors{.Other = QStringLiteral("Error while Saving!  The database was not updated")};
+  // A failed delete; an empty InUse takes the form's in-use text.
+  TDialogErrorTexts DeleteErrors{.Other = QStringLiteral("Database was not updated")};
 };
 
 class TCodeListDialog : public TQuarnellForm {
@@ -104,6 +107,10 @@ protected:
   // The text of a cell and the value an edit stores (default: the field as text, as typed).
   virtual QString CellText(const TRow &row, int column) const;
   virtual void StoreCell(TRow &row, int column, const QString &text);
+
+  // Runs a save of the list's own (RunSave with the list's texts, after a beep on failure). Its
+  // commit makes the pending deletes permanent; its failure undoes them and their rows come back.
+  bool RunListSave(const std::function<void(TSaveScope &scope)> &save);
 
 private:
   void bindRow(const std::vector<TFieldBind> &binds, const TRow &row);

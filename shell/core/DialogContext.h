@@ -16,6 +16,8 @@ struct TDialogContext {
   // The node's record id (its type key for a static node) and its parent's id.
   QString NodeId;
   QString ParentId;
+  // The node's caption, as the tree shows it.
+  QString NodeText;
   // The institution current when the dialog was opened.
   int InstitutionId = -1;
 };

@@ -171,6 +171,16 @@ TEST_F(CodeListDialogTest, ARowInUseStaysAndCancelUndoesPendingDeletes)
     EXPECT_EQ(Scripted().Messages(),
               QStringList({"The selected code may not be deleted because it is in use by the system."}));
     EXPECT_EQ(shown(dlg), QStringList({"ARC", "MUS", "REF"}));
+    // Any other failure is told too, and the row stays as well.
+    Scripted().ClearRequests();
+    select(dlg, 0);
+    MainDM->MainSession->ResetExecutionCount();
+    MainDM->MainSession->InjectFault(1, 2291);
+    Scripted().AnswerMessage(mrOk);
+    dlg.DeleteButton->click();
+    MainDM->MainSession->InjectFault(0, 0);
+    EXPECT_EQ(Scripted().Messages(), QStringList({"Database was not updated"}));
+    EXPECT_EQ(shown(dlg), QStringList({"ARC", "MUS", "REF"}));
     select(dlg, 2);
     dlg.DeleteButton->click();
     EXPECT_EQ(shown(dlg), QStringList({"ARC", "MUS"}));

@@ -78,6 +78,8 @@ protected:
 
 TEST_F(ConnectTest, LocationUserGetsTheInstitutionOfHisLogInLocationAndTheTrees)
 {
+  // A database of no particular edition: the ISSN branch goes too.
+  exec(QStringLiteral("delete from SYSTEM_TOGGLE where PARAMETER_ID = 9"));
   connect(QStringLiteral("admin"), StaffPassword);
   EXPECT_TRUE(Scripted().Messages().isEmpty()) << Scripted().Messages().join("\n").toStdString();
   ASSERT_TRUE(Module.MainSession->Connected());

@@ -200,6 +200,7 @@ TEST_F(TreeLoadersTest, StatusDisplaysListTheInstitutionsStatusesOnceAndExpand)
 
 TEST_F(TreeLoadersTest, IssnCentersReloadAtEveryClickWhileCollapsed)
 {
+  exec(QStringLiteral("delete from ISSN_CENTER_CODES"));
   exec(QStringLiteral("insert into ISSN_CENTER_CODES (ISSN_CENTER_ID, ISSN_CENTER_CODE, ISSN_CENTER_NAME) "
                       "values (1, 'FR', 'Paris')"));
   connect();

@@ -20,6 +20,23 @@ QString kindFileName(TTestDatabase::TKind kind)
   return kind == TTestDatabase::Demo ? QStringLiteral("demo.db") : QStringLiteral("schema.db");
 }
 
+// As the demo database is finished: its sequences move above the demo rows, so a new row never
+// draws the id of one.
+void moveSequencesAboveRows(const QString &path)
+{
+  TOracleSession session;
+  session.SetLogonUsername(QStringLiteral("dbadmin"));
+  session.SetLogonPassword(TTestDatabase::Password());
+  session.SetLogonDatabase(path);
+  session.LogOn();
+  TOracleQuery query;
+  query.SetSession(&session);
+  query.SQL().Add(QStringLiteral("begin dba_util.Refresh_Sequences; end;"));
+  query.Execute();
+  session.Commit();
+  session.LogOff();
+}
+
 // The template of the kind: the one the test run made (QUARNELL_TEST_TEMPLATES), else one made by
 // this program at first use.
 QString templateDatabase(TTestDatabase::TKind kind, const QStringList &testSchemaFiles)
@@ -51,6 +68,8 @@ void MakeTemplateDatabase(TTestDatabase::TKind kind, const QString &path, const 
   for (const QString &file : testSchemaFiles)
     files << source.filePath(file);
   oracle::CreateDatabase(path, files, QStringLiteral("dbadmin"), TTestDatabase::Password(), testPasswordIterations);
+  if (kind == TTestDatabase::Demo)
+    moveSequencesAboveRows(path);
 }
 
 QString TTestDatabase::Password()

@@ -1,0 +1,213 @@
+#include "global/ISSNCenterCode.h"
+#include "platform/ui/Components.h"
+#include "shell/core/MainWindowServices.h"
+#include "shell/core/NodeKeys.h"
+#include "tests/global/GlobalTestSupport.h"
+#include "tests/support/Printers.h"
+#include "tests/support/db/FaultSweep.h"
+#include "tests/support/ui/ScriptedInteraction.h"
+
+#include <QLineEdit>
+#include <gtest/gtest.h>
+
+namespace {
+
+using testsupport::Scripted;
+
+const QString centerRows = QStringLiteral("select ISSN_CENTER_ID, ISSN_CENTER_CODE, ISSN_CENTER_NAME, "
+                                          "MODIFIED_BY from ISSN_CENTER_CODES order by ISSN_CENTER_ID");
+
+class ISSNCenterCodeTest : public TGlobalDialogTest {
+protected:
+  // A click on the collapsed "ISSN Centers" node loads the centres.
+  void loadCentres()
+  {
+    if (!MainDM->AppLoggedOn)
+      connectAdmin();
+    Form->GlobalSettingsTree->SetSelected(findNode(NodeKey::GlobalISSNCenters));
+    Form->TreeViewClick(Form->GlobalSettingsTree);
+  }
+
+  // Opens the centre from its node under "ISSN Centers", as a double-click does.
+  void modify(int centerId, const std::function<void(TISSNCenterCode &)> &drive, bool load = true)
+  {
+    if (load)
+      loadCentres();
+    ASSERT_TRUE(openNode(NodeKey::GlobalISSNCenters, QString::number(centerId), [&](TForm &form) {
+      drive(dynamic_cast<TISSNCenterCode &>(form));
+      if (form.IsModal())
+        form.Close();
+    }));
+  }
+
+  // Opens the dialog to add a centre, as the tree's Add does.
+  void add(const std::function<void(TISSNCenterCode &)> &drive)
+  {
+    if (!MainDM->AppLoggedOn)
+      connectAdmin();
+    bool shown = false;
+    Scripted().AnswerModal([&](TForm &form) {
+      shown = true;
+      drive(dynamic_cast<TISSNCenterCode &>(form));
+      if (form.IsModal())
+        form.Close();
+    });
+    TDialogContext context;
+    context.EditMode = EditModeAdd;
+    context.NodeKey = context.NodeId = NodeKey::GlobalISSNCenters;
+    MainWindowServices->ShowDialog(TDialogRegistry::Instance().Find(NodeKey::GlobalISSNCenters), context);
+    ASSERT_TRUE(shown);
+  }
+
+  QStringList members(int centerId)
+  {
+    return stored(
+        QStringLiteral("select ISO_COUNTRY_ID from ISSN_NATIONAL_CENTER_LIST where ISSN_CENTER_ID = %1 "
+                       "order by ISO_COUNTRY_ID")
+            .arg(centerId));
+  }
+
+  static void focus(TVirtualStringTree *tree, int row)
+  {
+    tree->SetSelected(nthNode(tree, row), true);
+    tree->SetFocusedNode(nthNode(tree, row));
+  }
+};
+
+TEST_F(ISSNCenterCodeTest, ModifiesACentreAndItsCountriesFromItsNode)
+{
+  modify(2, [&](TISSNCenterCode &dlg) {
+    EXPECT_EQ(dlg.Caption(), "Modify ISSN Center - ISSN France");
+    EXPECT_EQ(dlg.ISSNCenterCodeEdit->text(), "10");
+    EXPECT_FALSE(dlg.ISSNCenterCodeEdit->isEnabled());
+    EXPECT_EQ(dlg.ISSNCenterNameEdit->text(), "ISSN France");
+    EXPECT_TRUE(dlg.StatusBar->SimpleText().startsWith("Last Modified 2/3/2026"));
+    EXPECT_EQ(column(dlg.AvailableISSNCountriesListView), QStringList({"BE", "CA", "FR", "GB", "US"}));
+    EXPECT_EQ(column(dlg.MemberISSNCountriesListView).size(), 2);
+
+    focus(dlg.AvailableISSNCountriesListView, 4); // US
+    dlg.AddToCurrentUserCategoriesButton->click();
+    dlg.AddToCurrentUserCategoriesButton->click();
+    focus(dlg.AvailableISSNCountriesListView, 2); // FR, a member already
+    dlg.AddToCurrentUserCategoriesButton->click();
+    EXPECT_EQ(column(dlg.MemberISSNCountriesListView).size(), 3) << "each country joins once";
+    focus(dlg.MemberISSNCountriesListView, column(dlg.MemberISSNCountriesListView).indexOf("FR"));
+    dlg.RemoveFromCurrentUserCategoriesButton->click();
+    dlg.ISSNCenterNameEdit->setText("Centre ISSN France");
+    dlg.SaveBtn->click();
+    EXPECT_FALSE(dlg.IsModal()) << "a save closes the dialog";
+  });
+  EXPECT_EQ(stored(centerRows), QStringList({"1:05:ISSN Canada:1", "2:10:Centre ISSN France:1"}));
+  EXPECT_EQ(members(2), QStringList({"4", "5"}));
+
+  // Without members every member row goes.
+  modify(2, [&](TISSNCenterCode &dlg) {
+    for (int i = 0; i < 2; ++i) {
+      focus(dlg.MemberISSNCountriesListView, 0);
+      dlg.RemoveFromCurrentUserCategoriesButton->click();
+    }
+    dlg.SaveBtn->click();
+  });
+  EXPECT_TRUE(members(2).isEmpty());
+}
+
+TEST_F(ISSNCenterCodeTest, TheNameIsCheckedOnlyWhenItChangedAtAll)
+{
+  exec("insert into ISSN_CENTER_CODES (ISSN_CENTER_ID, ISSN_CENTER_CODE, ISSN_CENTER_NAME) values (3, '20', "
+       "'Issn France')");
+  struct Case {
+    const char *name;
+    const char *refusal; // empty: saved
+  } cases[] = {
+      {"ISSN France", ""}, // unchanged: no check, although the centre itself has the name
+      {"Issn France", "An ISSN center with this name already exists!"}, // only the case changed
+      {"ISSN Canada", "An ISSN center with this name already exists!"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    const QStringList before = stored(centerRows);
+    modify(2, [&](TISSNCenterCode &dlg) {
+      dlg.ISSNCenterNameEdit->setText(c.name);
+      if (*c.refusal)
+        Scripted().AnswerMessage(mrOk);
+      dlg.SaveBtn->click();
+      EXPECT_EQ(Scripted().Messages(), *c.refusal ? QStringList({c.refusal}) : QStringList());
+      EXPECT_EQ(dlg.IsModal(), bool(*c.refusal)) << "a refused save leaves the dialog open";
+      Scripted().ClearRequests();
+    });
+    if (*c.refusal) {
+      EXPECT_EQ(stored(centerRows), before);
+    }
+  }
+}
+
+TEST_F(ISSNCenterCodeTest, AddingTakesAnIdAtOpeningAndRefusesAnExistingCodeOrName)
+{
+  int firstId = 0;
+  add([&](TISSNCenterCode &dlg) {
+    EXPECT_EQ(dlg.Caption(), "Add ISSN Center");
+    EXPECT_TRUE(dlg.ISSNCenterCodeEdit->isEnabled());
+    EXPECT_FALSE(dlg.SaveBtn->isEnabled());
+    EXPECT_EQ(dlg.StatusBar->SimpleText(), "");
+    firstId = dlg.CenterId();
+    dlg.CancelBtn->click();
+  });
+  add([&](TISSNCenterCode &dlg) {
+    EXPECT_EQ(dlg.CenterId(), firstId + 1) << "every opening uses up an id";
+    dlg.ISSNCenterCodeEdit->setText("05");
+    dlg.ISSNCenterNameEdit->setText("ISSN Belgique");
+    EXPECT_TRUE(dlg.SaveBtn->isEnabled());
+    Scripted().AnswerMessage(mrOk);
+    dlg.SaveBtn->click();
+    EXPECT_EQ(Scripted().Messages(), QStringList({"An ISSN center with this name or code already exists!"}));
+    EXPECT_TRUE(dlg.IsModal());
+    dlg.ISSNCenterCodeEdit->setText("15");
+    focus(dlg.AvailableISSNCountriesListView, 0);
+    dlg.AddToCurrentUserCategoriesButton->click();
+    dlg.SaveBtn->click();
+    EXPECT_FALSE(dlg.IsModal());
+  });
+  EXPECT_EQ(stored(centerRows).last(), QStringLiteral("%1:15:ISSN Belgique:1").arg(firstId + 1));
+  EXPECT_EQ(members(firstId + 1), QStringList({"5"}));
+}
+
+TEST_F(ISSNCenterCodeTest, ACentreGoneSinceTheTreeWasLoadedIsNotSetAndCannotBeSaved)
+{
+  loadCentres();
+  exec("delete from ISSN_CENTER_CODES where ISSN_CENTER_ID = 1");
+  modify(
+      1,
+      [&](TISSNCenterCode &dlg) {
+        EXPECT_EQ(dlg.StatusBar->SimpleText(), "NOT SET !");
+        EXPECT_EQ(dlg.ISSNCenterCodeEdit->text(), "");
+        EXPECT_FALSE(dlg.ISSNCenterCodeEdit->isEnabled());
+        EXPECT_FALSE(dlg.SaveBtn->isEnabled());
+      },
+      false);
+}
+
+TEST_F(ISSNCenterCodeTest, EveryFailedSaveLeavesTheDatabaseAsItWasAndTheDialogOpen)
+{
+  testsupport::SweepSaveFaults([&](testsupport::TFaultPoint &point) {
+    reconnectToFreshDatabase();
+    modify(2, [&](TISSNCenterCode &dlg) {
+      focus(dlg.AvailableISSNCountriesListView, 4);
+      dlg.AddToCurrentUserCategoriesButton->click();
+      dlg.ISSNCenterNameEdit->setText("Centre ISSN France");
+      point.Arm(MainDM->MainSession, FPath);
+      if (point.Number)
+        Scripted().AnswerMessage(mrOk);
+      dlg.SaveBtn->click();
+      point.Told = !Scripted().Messages().isEmpty();
+      point.Saved();
+      Scripted().ClearRequests();
+      if (point.Number && point.ErrorCode != 3113 && point.Told) {
+        EXPECT_TRUE(dlg.IsModal());
+        EXPECT_EQ(dlg.ISSNCenterNameEdit->text(), "Centre ISSN France");
+        EXPECT_EQ(column(dlg.MemberISSNCountriesListView).size(), 3);
+      }
+    });
+  });
+}
+
+} // namespace
