@@ -31,6 +31,20 @@ QString templateDatabase(TTestDatabase::TKind kind, const QStringList &testSchem
       files << source.filePath(file);
     const QString file = folder.filePath(QStringLiteral("template%1.db").arg(paths.size()));
     oracle::CreateDatabase(file, files, QStringLiteral("dbadmin"), TTestDatabase::Password(), testPasswordIterations);
+    if (kind == TTestDatabase::Demo) {
+      // As the demo tool leaves it: the sequences above the demo rows.
+      TOracleSession session;
+      session.SetLogonUsername(QStringLiteral("dbadmin"));
+      session.SetLogonPassword(TTestDatabase::Password());
+      session.SetLogonDatabase(file);
+      session.LogOn();
+      TOracleQuery query;
+      query.SetSession(&session);
+      query.SQL().Add(QStringLiteral("begin dba_util.Refresh_Sequences; end;"));
+      query.Execute();
+      session.Commit();
+      session.LogOff();
+    }
     path = file;
   }
   return path;
