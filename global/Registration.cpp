@@ -2,6 +2,12 @@
 
 #include "global/GlobalISSNCountryCodes.h"
 #include "global/ISSNCenterCode.h"
+#include "global/DeleteReasons.h"
+#include "global/EmailConfiguration.h"
+#include "global/NotificationOptions.h"
+#include "global/PatronNCOAUpdates.h"
+#include "global/SessionHistory.h"
+#include "global/WynPatronGroups.h"
 #include "shell/core/DialogRegistry.h"
 #include "shell/core/NodeKeys.h"
 
@@ -10,4 +16,12 @@ void RegisterGlobalSubsystem()
   TDialogRegistry &registry = TDialogRegistry::Instance();
   registry.Register(NodeKey::GlobalISSNCountries, FormClassOf<TISSNCountryCodes>("TISSNCountryCodes"));
   registry.Register(NodeKey::GlobalISSNCenters, FormClassOf<TISSNCenterCode>("TISSNCenterCode"));
+  registry.Register(NodeKey::GlobalSessionHistory, FormClassOf<TSessionHistoryForm>("TSessionHistoryForm"));
+  registry.Register(NodeKey::GlobalEmail, FormClassOf<TEmailConfigurationForm>("TEmailConfigurationForm"));
+  registry.Register(NodeKey::GlobalPatronNCOAUpdates, FormClassOf<TPatronNCOAUpdates>("TPatronNCOAUpdates"));
+  registry.Register(NodeKey::CircNotificationOptions,
+                    FormClassOf<TNotificationOptionsForm>("TNotificationOptionsForm"));
+  registry.Register(NodeKey::GlobalDeleteReasons, FormClassOf<TDeleteReasonsForm>("TDeleteReasonsForm"));
+  registry.Register(NodeKey::GlobalWynParticipantGroups,
+                    FormClassOf<TWynPatronGroupsForm>("TWynPatronGroupsForm"));
 }

@@ -54,8 +54,6 @@ void TQuarnellForm::SetSession(TOracleSession *session)
 bool TQuarnellForm::RunSave(const std::function<void(TSaveScope &scope)> &save,
                             const TDialogErrorTexts &texts, bool beep)
 {
-  QString failure;
-  bool connectionLost = false;
   try {
     Query->SetConnectOnExecute(true);
     if (!Query->EnsureSession())
@@ -68,19 +66,25 @@ bool TQuarnellForm::RunSave(const std::function<void(TSaveScope &scope)> &save,
     CommitPendingWork();
     return true;
   } catch (const std::exception &error) {
-    connectionLost = IsConnectionLost(error);
-    failure = DialogErrorText(error, texts);
+    // The save's own work was undone with its scope when it was left.
+    SaveFailed(error, texts, beep);
   }
-  // The save's own work is undone with its scope; what it committed with is undone too.
+  return false;
+}
+
+void TQuarnellForm::SaveFailed(const std::exception &error, const TDialogErrorTexts &texts, bool beep)
+{
+  const bool connectionLost = IsConnectionLost(error);
+  const QString failure = DialogErrorText(error, texts);
+  // What the save would have committed with is undone too.
   DiscardPendingWork();
   if (connectionLost) {
     HandleConnectionLost(Exception(failure));
-    return false;
+    return;
   }
   if (beep)
     Beep();
   MessageDlg(failure, mtError, mbOK, 0);
-  return false;
 }
 
 TSaveScope &TQuarnellForm::PendingWork()

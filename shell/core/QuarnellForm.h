@@ -74,6 +74,9 @@ public:
   // the user's edits.
   bool RunSave(const std::function<void(TSaveScope &scope)> &save, const TDialogErrorTexts &texts,
                bool beep = false);
+  // The end of a save that failed before or outside RunSave (a check that reads the database on
+  // the way): the pending work is undone and the failure shown as RunSave shows it.
+  void SaveFailed(const std::exception &error, const TDialogErrorTexts &texts, bool beep = false);
 
   // Work that the dialog keeps pending until Save or Cancel (deletions written at once but
   // committed with the save): the scope opens at the first call and stays open until it is

@@ -2,7 +2,7 @@
 #include "platform/ui/Components.h"
 #include "shell/core/MainWindowServices.h"
 #include "shell/core/NodeKeys.h"
-#include "tests/global/GlobalTestSupport.h"
+#include "tests/global/CountryListTest.h"
 #include "tests/support/Printers.h"
 #include "tests/support/db/FaultSweep.h"
 #include "tests/support/ui/ScriptedInteraction.h"
@@ -17,7 +17,7 @@ using testsupport::Scripted;
 const QString centerRows = QStringLiteral("select ISSN_CENTER_ID, ISSN_CENTER_CODE, ISSN_CENTER_NAME, "
                                           "MODIFIED_BY from ISSN_CENTER_CODES order by ISSN_CENTER_ID");
 
-class ISSNCenterCodeTest : public TGlobalDialogTest {
+class ISSNCenterCodeTest : public TCountryListTest {
 protected:
   // A click on the collapsed "ISSN Centers" node loads the centres.
   void loadCentres()
@@ -61,7 +61,7 @@ protected:
 
   QStringList members(int centerId)
   {
-    return stored(
+    return rows(
         QStringLiteral("select ISO_COUNTRY_ID from ISSN_NATIONAL_CENTER_LIST where ISSN_CENTER_ID = %1 "
                        "order by ISO_COUNTRY_ID")
             .arg(centerId));
@@ -97,7 +97,7 @@ TEST_F(ISSNCenterCodeTest, ModifiesACentreAndItsCountriesFromItsNode)
     dlg.SaveBtn->click();
     EXPECT_FALSE(dlg.IsModal()) << "a save closes the dialog";
   });
-  EXPECT_EQ(stored(centerRows), QStringList({"1:05:ISSN Canada:1", "2:10:Centre ISSN France:1"}));
+  EXPECT_EQ(rows(centerRows), QStringList({"1:05:ISSN Canada:1", "2:10:Centre ISSN France:1"}));
   EXPECT_EQ(members(2), QStringList({"4", "5"}));
 
   // Without members every member row goes.
@@ -125,7 +125,7 @@ TEST_F(ISSNCenterCodeTest, TheNameIsCheckedOnlyWhenItChangedAtAll)
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
-    const QStringList before = stored(centerRows);
+    const QStringList before = rows(centerRows);
     modify(2, [&](TISSNCenterCode &dlg) {
       dlg.ISSNCenterNameEdit->setText(c.name);
       if (*c.refusal)
@@ -136,7 +136,7 @@ TEST_F(ISSNCenterCodeTest, TheNameIsCheckedOnlyWhenItChangedAtAll)
       Scripted().ClearRequests();
     });
     if (*c.refusal) {
-      EXPECT_EQ(stored(centerRows), before);
+      EXPECT_EQ(rows(centerRows), before);
     }
   }
 }
@@ -167,7 +167,7 @@ TEST_F(ISSNCenterCodeTest, AddingTakesAnIdAtOpeningAndRefusesAnExistingCodeOrNam
     dlg.SaveBtn->click();
     EXPECT_FALSE(dlg.IsModal());
   });
-  EXPECT_EQ(stored(centerRows).last(), QStringLiteral("%1:15:ISSN Belgique:1").arg(firstId + 1));
+  EXPECT_EQ(rows(centerRows).last(), QStringLiteral("%1:15:ISSN Belgique:1").arg(firstId + 1));
   EXPECT_EQ(members(firstId + 1), QStringList({"5"}));
 }
 

@@ -1,7 +1,7 @@
 #include "global/GlobalISSNCountryCodes.h"
 #include "platform/ui/Components.h"
 #include "shell/core/NodeKeys.h"
-#include "tests/global/GlobalTestSupport.h"
+#include "tests/global/CountryListTest.h"
 #include "tests/support/Printers.h"
 #include "tests/support/db/FaultSweep.h"
 #include "tests/support/ui/ScriptedInteraction.h"
@@ -18,7 +18,7 @@ const QString isoRows = QStringLiteral("select ISO_COUNTRY_ID, ISO_COUNTRY_CODE,
 const QString linkRows = QStringLiteral(
     "select ISO_COUNTRY_ID, LC_COUNTRY_ID from ISO_LC_COUNTRY_LINK order by ISO_COUNTRY_ID, LC_COUNTRY_ID");
 
-class ISSNCountryCodesTest : public TGlobalDialogTest {
+class ISSNCountryCodesTest : public TCountryListTest {
 protected:
   // Opens the dialog from its node after connecting; `drive` gets it.
   void open(const std::function<void(TISSNCountryCodes &)> &drive)
@@ -90,7 +90,7 @@ TEST_F(ISSNCountryCodesTest, SaveWritesEveryRowByTheUserAndRefusesBlanks)
     Scripted().AnswerMessage(mrOk);
     dlg.SaveButton->click();
     EXPECT_EQ(Scripted().Messages(), QStringList({"Country Name or Code may not be blank"}));
-    EXPECT_EQ(stored(isoRows).size(), 5);
+    EXPECT_EQ(rows(isoRows).size(), 5);
     Scripted().ClearRequests();
 
     dlg.SetCell(5, 1, "Germany ");
@@ -100,8 +100,8 @@ TEST_F(ISSNCountryCodesTest, SaveWritesEveryRowByTheUserAndRefusesBlanks)
     EXPECT_TRUE(dlg.IsModal()) << "the list stays open after a save";
   });
   // Every row is written, by the current user; the names as typed.
-  EXPECT_EQ(stored(isoRows), QStringList({"1:CA:Kanada:1", "2:FR:France:1", "3:GB:United Kingdom:1",
-                                          "4:US:United States:1", "5:BE:Belgium:1", "6:DE:Germany :1"}));
+  EXPECT_EQ(rows(isoRows), QStringList({"1:CA:Kanada:1", "2:FR:France:1", "3:GB:United Kingdom:1",
+                                        "4:US:United States:1", "5:BE:Belgium:1", "6:DE:Germany :1"}));
 }
 
 TEST_F(ISSNCountryCodesTest, ADeleteWaitsForEitherSaveAndAFailedOneLeavesTheRowAndSaysSo)
@@ -122,10 +122,10 @@ TEST_F(ISSNCountryCodesTest, ADeleteWaitsForEitherSaveAndAFailedOneLeavesTheRowA
       click(dlg.Grid, 4); // US, with links of its own
       dlg.DeleteButton->click();
       EXPECT_EQ(column(dlg.Grid), QStringList({"BE", "CA", "FR", "GB"}));
-      EXPECT_EQ(stored(isoRows).size(), 5) << "the delete waits";
+      EXPECT_EQ(rows(isoRows).size(), 5) << "the delete waits";
       c.finish(dlg);
     });
-    EXPECT_EQ(stored(isoRows).size(), c.left);
+    EXPECT_EQ(rows(isoRows).size(), c.left);
     EXPECT_FALSE(MainDM->MainSession->InTransaction());
   }
 
@@ -160,8 +160,8 @@ TEST_F(ISSNCountryCodesTest, ClickingACountrySelectsExactlyItsLinksAndLCSaveWrit
     dlg.SaveLCCountriesBtn->click();
     EXPECT_FALSE(dlg.IsModal());
   });
-  EXPECT_EQ(stored(linkRows), QStringList({"1:1", "1:4", "2:4", "3:3", "3:7", "3:8", "4:5", "4:9"}));
-  EXPECT_EQ(stored("select distinct MODIFIED_BY from ISO_LC_COUNTRY_LINK where ISO_COUNTRY_ID = 1"),
+  EXPECT_EQ(rows(linkRows), QStringList({"1:1", "1:4", "2:4", "3:3", "3:7", "3:8", "4:5", "4:9"}));
+  EXPECT_EQ(rows("select distinct MODIFIED_BY from ISO_LC_COUNTRY_LINK where ISO_COUNTRY_ID = 1"),
             QStringList({"1"}));
 
   // Without a focused country (a failed delete took the focus) the LC Save writes nothing and

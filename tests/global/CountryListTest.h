@@ -1,35 +1,16 @@
 // The main window on the demo database (of the ISSN edition) for the tests of the global code
-// lists, with reading of the committed rows.
+// lists.
 #pragma once
 
-#include "platform/oracle/Query.h"
-#include "platform/oracle/Session.h"
 #include "platform/ui/VirtualTree.h"
-#include "tests/support/dialogs/DemoMainWindow.h"
+#include "tests/global/GlobalDialogTest.h"
 
 #include <QStringList>
 #include <QTest>
 
-class TGlobalDialogTest : public TDemoMainWindowTest {
+// The country lists' trees, read and clicked as a person does.
+class TCountryListTest : public TGlobalDialogTest {
 protected:
-  // The committed rows of the query, each as its fields joined by ":".
-  QStringList stored(const QString &sql)
-  {
-    TOracleSession session;
-    Database.LogOn(session);
-    TOracleQuery query;
-    query.SetSession(&session);
-    query.SQL().Add(sql);
-    QStringList rows;
-    for (query.Execute(); !query.Eof(); query.Next()) {
-      QStringList fields;
-      for (int i = 0; i < query.FieldCount(); ++i)
-        fields << query.FieldAsString(i);
-      rows << fields.join(u':');
-    }
-    return rows;
-  }
-
   static PVirtualNode nthNode(TVirtualStringTree *tree, int index)
   {
     PVirtualNode node = tree->GetFirst();

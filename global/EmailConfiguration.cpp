@@ -1,0 +1,73 @@
+#include "global/EmailConfiguration.h"
+
+#include "platform/oracle/Session.h"
+#include "shell/core/MainDataModule.h"
+#include "shell/core/SystemParameters.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int useServerForClientEmail = 156;
+
+} // namespace
+
+TEmailConfigurationManager::TEmailConfigurationManager(TOracleSession *session) : FSession(session)
+{
+  const std::optional<QVariant> value =
+      TSystemParameters::Value(session, TParameterKind::Toggle, useServerForClientEmail);
+  UseServerForClientEmail = value && !value->isNull() && value->toInt() != 0;
+}
+
+void TEmailConfigurationManager::Save()
+{
+  TSafeOracleQuery query;
+  query.SetConnectOnExecute(true);
+  query.SetSession(FSession);
+  TSystemParameters::Set(query, TParameterKind::Toggle, useServerForClientEmail, SystemParameter::GlobalRow,
+                         MainDM ? MainDM->UserId : 0, UseServerForClientEmail ? 1 : 0);
+}
+
+TEmailConfigurationForm::TEmailConfigurationForm(QWidget *owner)
+    : TQuarnellForm(owner),
+      UseServerCheckBox(new QCheckBox(QStringLiteral("Use server to send client emails."), this)),
+      SaveButton(new TButton(QStringLiteral("Save"), this)),
+      CancelButton(new TButton(QStringLiteral("Cancel"), this))
+{
+  SetName(QStringLiteral("EmailConfigurationForm"));
+  SetCaption(QStringLiteral("Email Configuration"));
+  SetHelpContext(1833);
+  UseServerCheckBox->setObjectName(QStringLiteral("UseServerCheckBox"));
+  SaveButton->setObjectName(QStringLiteral("SaveButton"));
+  SaveButton->SetModalResult(mrOk);
+  SaveButton->SetOnClick([this] { SaveButtonClick(); });
+  CancelButton->setObjectName(QStringLiteral("CancelButton"));
+  CancelButton->SetModalResult(mrCancel);
+  CancelButton->SetCancel(true);
+
+  auto *buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(SaveButton);
+  buttons->addWidget(CancelButton);
+  auto *layout = new QVBoxLayout(this);
+  layout->addWidget(UseServerCheckBox);
+  layout->addLayout(buttons);
+  layout->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+TEmailConfigurationForm::~TEmailConfigurationForm() = default;
+
+void TEmailConfigurationForm::SyncWithDb()
+{
+  Manager = std::make_unique<TEmailConfigurationManager>(GetSession());
+  UseServerCheckBox->setChecked(Manager->UseServerForClientEmail);
+}
+
+void TEmailConfigurationForm::SaveButtonClick()
+{
+  Manager->UseServerForClientEmail = UseServerCheckBox->isChecked();
+  if (!RunSave([this](TSaveScope &) { Manager->Save(); }, {}))
+    SetModalResult(mrNone);
+}

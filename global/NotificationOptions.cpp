@@ -1,0 +1,157 @@
+#include "global/NotificationOptions.h"
+
+#include "foundation/StrWiz.h"
+#include "foundation/Translator.h"
+#include "platform/oracle/Session.h"
+#include "platform/ui/Components.h"
+#include "shell/core/MainDataModule.h"
+#include "shell/core/SystemParameterCopiers.h"
+#include "shell/core/SystemParameters.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int resendCount = 139;
+constexpr int resendPeriod = 140;
+constexpr int resendPeriodType = 141;
+
+int numeric(TOracleSession *session, int parameterId)
+{
+  const std::optional<QVariant> value =
+      TSystemParameters::Value(session, TParameterKind::Numeric, parameterId);
+  return value && !value->isNull() ? value->toInt() : 0;
+}
+
+int number(const QLineEdit *edit)
+{
+  bool ok = false;
+  const int value = edit->text().toInt(&ok);
+  return ok ? value : 0;
+}
+
+} // namespace
+
+TNotificationOptionsManager::TNotificationOptionsManager(TOracleSession *session) : FSession(session)
+{
+  ResendCount = numeric(session, resendCount);
+  Period = numeric(session, resendPeriod);
+  PeriodType = numeric(session, resendPeriodType);
+}
+
+void TNotificationOptionsManager::Save()
+{
+  TSafeOracleQuery query;
+  query.SetConnectOnExecute(true);
+  query.SetSession(FSession);
+  const int user = MainDM ? MainDM->UserId : 0;
+  const int global = SystemParameter::GlobalRow;
+  TSystemParameters::Set(query, TParameterKind::Numeric, resendCount, global, user, ResendCount);
+  TSystemParameters::Set(query, TParameterKind::Numeric, resendPeriod, global, user, Period);
+  TSystemParameters::Set(query, TParameterKind::Numeric, resendPeriodType, global, user, PeriodType);
+}
+
+void TNotificationOptionsManager::CopyParameters(TOracleQuery &sourceQuery, TOracleQuery &targetQuery)
+{
+  for (const int parameterId : {resendCount, resendPeriod, resendPeriodType})
+    TSystemNumericCopier::Copy(parameterId, sourceQuery, targetQuery);
+}
+
+TNotificationOptionsForm::TNotificationOptionsForm(QWidget *owner)
+    : TQuarnellForm(owner), ResendNotificationEdit(new QLineEdit(this)), PeriodEdit(new QLineEdit(this)),
+      PeriodTypeCombo(new QComboBox(this)), SaveButton(new TButton(QStringLiteral("Save"), this)),
+      CancelButton(new TButton(QStringLiteral("Cancel"), this)),
+      SelectPeriodTypeMessageString(
+          new TMessageString(QStringLiteral("SelectPeriodTypeMessageString"),
+                             QStringLiteral("Please make a selection of Day(s) or Week(s)."), this))
+{
+  SetName(QStringLiteral("NotificationOptionsForm"));
+  SetCaption(QStringLiteral("Notification Options"));
+  SetHelpContext(697);
+  auto *resendLabel = new QLabel(QStringLiteral("Number of times a failed notification is to be sent"), this);
+  resendLabel->setObjectName(QStringLiteral("ResendNotificationLabel"));
+  auto *periodLabel = new QLabel(QStringLiteral("Within a period of "), this);
+  periodLabel->setObjectName(QStringLiteral("PeriodLabel"));
+  ResendNotificationEdit->setObjectName(QStringLiteral("ResendNotificationEdit"));
+  PeriodEdit->setObjectName(QStringLiteral("PeriodEdit"));
+  ResendNotificationEdit->installEventFilter(this);
+  PeriodEdit->installEventFilter(this);
+  PeriodTypeCombo->setObjectName(QStringLiteral("PeriodTypeCombo"));
+  PeriodTypeCombo->setEditable(true);
+  PeriodTypeCombo->setInsertPolicy(QComboBox::NoInsert);
+  PeriodTypeCombo->addItems({QStringLiteral("Day(s)"), QStringLiteral("Week(s)")});
+  SaveButton->setObjectName(QStringLiteral("SaveButton"));
+  SaveButton->SetModalResult(mrOk);
+  SaveButton->SetDefault(true);
+  SaveButton->SetOnClick([this] { SaveButtonClick(); });
+  CancelButton->setObjectName(QStringLiteral("CancelButton"));
+  CancelButton->SetModalResult(mrCancel);
+  CancelButton->SetCancel(true);
+  CancelButton->SetOnClick([this] { Close(); });
+
+  auto *fields = new QGridLayout;
+  fields->addWidget(resendLabel, 0, 0);
+  fields->addWidget(ResendNotificationEdit, 0, 1);
+  fields->addWidget(periodLabel, 1, 0);
+  fields->addWidget(PeriodEdit, 1, 1);
+  fields->addWidget(PeriodTypeCombo, 1, 2);
+  auto *buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(SaveButton);
+  buttons->addWidget(CancelButton);
+  auto *layout = new QVBoxLayout(this);
+  layout->addLayout(fields);
+  layout->addLayout(buttons);
+  layout->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+TNotificationOptionsForm::~TNotificationOptionsForm() = default;
+
+void TNotificationOptionsForm::SyncWithDb()
+{
+  Manager = std::make_unique<TNotificationOptionsManager>(GetSession());
+  ResendNotificationEdit->setText(QString::number(Manager->ResendCount));
+  PeriodEdit->setText(QString::number(Manager->Period));
+  PeriodTypeCombo->setCurrentIndex(Manager->PeriodType);
+}
+
+bool TNotificationOptionsForm::eventFilter(QObject *watched, QEvent *event)
+{
+  if (event->type() == QEvent::KeyPress && (watched == ResendNotificationEdit || watched == PeriodEdit)) {
+    const QString text = static_cast<QKeyEvent *>(event)->text();
+    if (!text.isEmpty() && text != QStringLiteral("\b") && !TStringWizard::IsNumeric(text))
+      return true;
+  }
+  return TQuarnellForm::eventFilter(watched, event);
+}
+
+int TNotificationOptionsForm::PeriodTypeIndex() const
+{
+  const int index = PeriodTypeCombo->currentIndex();
+  if (index < 0 || PeriodTypeCombo->itemText(index) != PeriodTypeCombo->currentText())
+    return -1;
+  return index;
+}
+
+void TNotificationOptionsForm::SaveButtonClick()
+{
+  Manager->ResendCount = number(ResendNotificationEdit);
+  Manager->Period = number(PeriodEdit);
+  const int periodType = PeriodTypeIndex();
+  if (periodType < 0) {
+    TStringTranslator::ShowFormMessage(this, SelectPeriodTypeMessageString, mtError, mbOK, 0);
+    if (PeriodTypeCombo->isEnabled() && PeriodTypeCombo->isVisible())
+      PeriodTypeCombo->setFocus();
+    SetModalResult(mrNone);
+    return;
+  }
+  Manager->PeriodType = periodType;
+  if (!RunSave([this](TSaveScope &) { Manager->Save(); }, {}))
+    SetModalResult(mrNone);
+}

@@ -1,0 +1,61 @@
+// Notification Options: how often a failed notification is sent again (the global numerics 139,
+// 140 and 141: the count, the period and its unit, 0 days or 1 weeks).
+#pragma once
+
+#include "shell/core/QuarnellForm.h"
+
+class QComboBox;
+class QLineEdit;
+class TButton;
+class TMessageString;
+class TOracleQuery;
+class TOracleSession;
+
+class TNotificationOptionsManager {
+public:
+  // Reads the three numerics on the session; a missing row leaves 0.
+  explicit TNotificationOptionsManager(TOracleSession *session);
+
+  // Writes the three numerics as the current user; the caller commits.
+  void Save();
+
+  // The parameter copy: the three numerics from the source session to the target session.
+  static void CopyParameters(TOracleQuery &sourceQuery, TOracleQuery &targetQuery);
+
+  int ResendCount = 0;
+  int Period = 0;
+  int PeriodType = 0;
+
+private:
+  TOracleSession *FSession;
+};
+
+class TNotificationOptionsForm : public TQuarnellForm {
+  Q_OBJECT
+
+public:
+  explicit TNotificationOptionsForm(QWidget *owner = nullptr);
+  ~TNotificationOptionsForm() override;
+
+  void SyncWithDb() override;
+
+  QLineEdit *const ResendNotificationEdit;
+  QLineEdit *const PeriodEdit;
+  QComboBox *const PeriodTypeCombo;
+  TButton *const SaveButton;
+  TButton *const CancelButton;
+  TMessageString *const SelectPeriodTypeMessageString;
+
+protected:
+  // The edits take digits and backspace only.
+  bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+  // Refuses a period unit that is not one of the list; else saves and commits. A failure is
+  // undone and shown, and the dialog stays open.
+  void SaveButtonClick();
+  // The entry of the list the combo shows; -1 for a text typed that is none of them.
+  int PeriodTypeIndex() const;
+
+  std::unique_ptr<TNotificationOptionsManager> Manager;
+};

@@ -1,0 +1,19 @@
+-- Rows of the Wyn edition's tables: reasons for deletion on some of the
+-- pages and participant groups, the first of them linked to the Central
+-- Library. The tool shows them once the database is a Wyn database:
+--   update SYSTEM_TOGGLE set TOGGLE_VALUE = 1 where PARAMETER_ID = 176 and INSTITUTION_ID is null
+-- (the demo keeps it at 0, as a database of the standard edition).
+
+INSERT INTO SYSTEM_TOGGLE (TOGGLE_ID, PARAMETER_ID, INSTITUTION_ID, TOGGLE_VALUE) VALUES (3701, 176, NULL, 0);
+
+INSERT INTO WYN.DELETION_REASON (DELETION_REASON_ID, CODE, DESCRIPTION, TYPE) VALUES (1, 'DUP', 'Duplicate order', 0);
+INSERT INTO WYN.DELETION_REASON (DELETION_REASON_ID, CODE, DESCRIPTION, TYPE) VALUES (2, 'CANC', 'Cancelled by the vendor', 0);
+INSERT INTO WYN.DELETION_REASON (DELETION_REASON_ID, CODE, DESCRIPTION, TYPE) VALUES (3, 'ERR', 'Invoice entered in error', 1);
+INSERT INTO WYN.DELETION_REASON (DELETION_REASON_ID, CODE, DESCRIPTION, TYPE) VALUES (4, 'WITHDRAWN', 'Title withdrawn from the collection', 4);
+INSERT INTO WYN.DELETION_REASON (DELETION_REASON_ID, CODE, DESCRIPTION, TYPE) VALUES (5, 'LOST', 'Item lost and not replaced', 5);
+INSERT INTO WYN.DELETION_REASON (DELETION_REASON_ID, CODE, DESCRIPTION, TYPE) VALUES (6, 'DAMAGED', 'Item damaged beyond repair', 5);
+
+INSERT INTO WYN.PARTICIPANT_GROUP (GROUP_ID, GROUP_NAME) VALUES (1, 'City Libraries');
+INSERT INTO WYN.PARTICIPANT_GROUP (GROUP_ID, GROUP_NAME) VALUES (2, 'School Libraries');
+INSERT INTO WYN.PARTICIPANT_GROUP (GROUP_ID, GROUP_NAME) VALUES (3, 'Mobile Services');
+INSERT INTO WYN.PARTICIPANT_GROUP_LINK (GROUP_ID, LOCATION_ID) VALUES (1, 10000);
