@@ -5,7 +5,6 @@
 #include "platform/oracle/Session.h"
 #include "shell/core/SafeOracleQuery.h"
 
-#include <QVariantList>
 #include <algorithm>
 
 int EffectivePermissionValue(std::optional<int> userValue, const std::vector<int> &groupValues)
@@ -17,7 +16,8 @@ int EffectivePermissionValue(std::optional<int> userValue, const std::vector<int
              : PermissionUserValue::Denied;
 }
 
-std::optional<int> EffectiveStateValue(std::optional<int> userValue, const std::vector<std::optional<int>> &groupRows)
+std::optional<int> EffectiveStateValue(std::optional<int> userValue,
+                                       const std::vector<std::optional<int>> &groupRows)
 {
   if (userValue)
     return userValue;
@@ -157,7 +157,8 @@ void BuildOperationalPage(TPermissionPage &page, const std::vector<TOperationalP
     // "a.b" is no heading for "a.bc.d", and its value must not be lost as a heading's.
     const QString below = name + dot;
     const bool heading = std::any_of(rows.begin(), rows.end(), [&](const TOperationalPermissionRow &other) {
-      return other.PermissionId.startsWith(below) && TStringWizard::FieldCount(other.PermissionId, dot) != fields;
+      return other.PermissionId.startsWith(below) &&
+             TStringWizard::FieldCount(other.PermissionId, dot) != fields;
     });
     parent->AddChild(data, row.Name, heading ? -1 : row.ValueImage);
   }
@@ -187,7 +188,8 @@ void AddSearches(TPermissionPage &page, const std::vector<TSearchRow> &rows,
   }
   for (auto &root : searches.Root.Children)
     root->Parent = &page.Root;
-  page.Root.Children.insert(page.Root.Children.begin(), std::make_move_iterator(searches.Root.Children.begin()),
+  page.Root.Children.insert(page.Root.Children.begin(),
+                            std::make_move_iterator(searches.Root.Children.begin()),
                             std::make_move_iterator(searches.Root.Children.end()));
 }
 
@@ -242,31 +244,18 @@ void TPermissionWriter::Write(TOracleSession *session, TPermissionFamily family,
   TSafeOracleQuery query;
   query.SetSession(session);
   query.SetConnectOnExecute(true);
-  query.SQL().Add(QStringLiteral("begin update %1 set VALUE = :Value  where %2 = :%3 and %4 = :%5;  if "
-                                 "SQL%NOTFOUND then  insert into %1 (%2, %4, VALUE)  values (:%3, :%5, :Value);  "
-                                 "end if; end; ")
-                      .arg(table, ownerColumn, ownerVariable, keyColumn, keyVariable));
+  query.SQL().Add(
+      QStringLiteral("begin update %1 set VALUE = :Value  where %2 = :%3 and %4 = :%5;  if "
+                     "SQL%NOTFOUND then  insert into %1 (%2, %4, VALUE)  values (:%3, :%5, :Value);  "
+                     "end if; end; ")
+          .arg(table, ownerColumn, ownerVariable, keyColumn, keyVariable));
   query.DeclareVariable(QStringLiteral("Value"), otInteger);
   query.DeclareVariable(ownerVariable, otInteger);
   query.DeclareVariable(keyVariable, tables.keyType);
-  const auto valueOf = [](const TPermissionValueRow &row) { return row.Value ? QVariant(*row.Value) : QVariant(); };
-  if (family == TPermissionFamily::State) {
-    query.SetVariable(ownerVariable, ownerId);
-    for (const TPermissionValueRow &row : rows) {
-      query.SetVariable(QStringLiteral("Value"), valueOf(row));
-      query.SetVariable(keyVariable, row.Key);
-      query.Execute();
-    }
-    return;
-  }
-  QVariantList values, owners, keys;
+  query.SetVariable(ownerVariable, ownerId);
   for (const TPermissionValueRow &row : rows) {
-    values << valueOf(row);
-    owners << ownerId;
-    keys << row.Key;
+    query.SetVariable(QStringLiteral("Value"), row.Value ? QVariant(*row.Value) : QVariant());
+    query.SetVariable(keyVariable, row.Key);
+    query.Execute();
   }
-  query.SetVariable(QStringLiteral("Value"), values);
-  query.SetVariable(ownerVariable, owners);
-  query.SetVariable(keyVariable, keys);
-  query.Execute();
 }

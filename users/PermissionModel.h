@@ -49,9 +49,9 @@ QString PermissionPrintMarker(int imageIndex);
 
 // What a node of a permission page stands for.
 struct TNodeData {
-  int Id = 0;    // the visual permission id or the search id; 0 for an operational permission
-  QString Name;  // the operational permission's PERMISSION_ID
-  int Kind = 0;  // 0 permission node, 1 search node
+  int Id = 0;   // the visual permission id or the search id; 0 for an operational permission
+  QString Name; // the operational permission's PERMISSION_ID
+  int Kind = 0; // 0 permission node, 1 search node
 };
 
 // A node of a permission page.
@@ -154,8 +154,8 @@ struct TPermissionValueRow {
 
 class TPermissionWriter {
 public:
-  // Updates the owner's row of each value, inserting it when there is none. Visual, operational
-  // and search rows go in one array execution; state rows one by one. Nothing is committed.
+  // Updates the owner's row of each value, inserting it when there is none, one execution per
+  // row (the dialog's save makes them one unit). Nothing is committed.
   static void Write(TOracleSession *session, TPermissionFamily family, TPermissionOwner owner, int ownerId,
                     const std::vector<TPermissionValueRow> &rows);
 };

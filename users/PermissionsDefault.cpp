@@ -9,8 +9,8 @@
 
 TPermissionsDefaultManager::TPermissionsDefaultManager(TOracleSession *session)
 {
-  const std::optional<QVariant> value = TSystemParameters::Value(session, TParameterKind::Toggle,
-                                                                 SystemParameter::DisableNewFeatures);
+  const std::optional<QVariant> value =
+      TSystemParameters::Value(session, TParameterKind::Toggle, SystemParameter::DisableNewFeatures);
   DisableNewFeatures = value && value->toInt() != 0;
 }
 
@@ -22,9 +22,9 @@ void TPermissionsDefaultManager::Save(TOracleQuery &query, int currentUser) cons
 
 TPermissionsDefaultForm::TPermissionsDefaultForm(QWidget *owner)
     : TQuarnellForm(owner),
-      PermissionsDefaultCheckBox(ui::Named(
-          new QCheckBox(QStringLiteral("Disable the appearance of new features."), this),
-          "PermissionsDefaultCheckBox", 1816)),
+      PermissionsDefaultCheckBox(
+          ui::Named(new QCheckBox(QStringLiteral("Disable the appearance of new features."), this),
+                    "PermissionsDefaultCheckBox", 1816)),
       SaveButton(ui::Named(new TButton(QStringLiteral("Save"), this), "SaveButton")),
       CancelButton(ui::Named(new TButton(QStringLiteral("Cancel"), this), "CancelButton"))
 {

@@ -28,8 +28,6 @@ public:
 };
 
 class TPermissionsDefaultForm : public TQuarnellForm {
-  Q_OBJECT
-
 public:
   explicit TPermissionsDefaultForm(QWidget *owner = nullptr);
   ~TPermissionsDefaultForm() override;

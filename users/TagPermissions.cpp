@@ -128,7 +128,8 @@ IListPtr TGroupTagPermissionsManager::Load()
 {
   IListPtr list = TStdTypedListFactory::CreateList<ITagPermission>();
   auto query = newQuery(FSession);
-  SetStatement(*query, QStringLiteral("SELECT * FROM Tag_Permissions_Group WHERE group_id = :GroupId ORDER BY tag"),
+  SetStatement(*query,
+               QStringLiteral("SELECT * FROM Tag_Permissions_Group WHERE group_id = :GroupId ORDER BY tag"),
                {{"GroupId", FOwnerId}});
   query->Execute();
   ITagPermissionPtr current;
@@ -164,9 +165,10 @@ void TGroupTagPermissionsManager::Save(const IListPtr &list)
   for (ITagPermission &permission : TypedItems<ITagPermission>(list))
     for (ITagPermissionRecordType &type : TypedItems<ITagPermissionRecordType>(permission.GetRecordTypes()))
       run(FSession,
-          QStringLiteral("begin insert into TAG_PERMISSIONS_GROUP  (GROUP_ID, TAG, RECORD_TYPE, PERMISSION_VALUE, "
-                         "TIMESTAMP,  MODIFIED_BY) values  (:GroupId, :Tag, :RecordType, :PermissionValue, "
-                         "sysdate,  :ModifiedBy); end;"),
+          QStringLiteral(
+              "begin insert into TAG_PERMISSIONS_GROUP  (GROUP_ID, TAG, RECORD_TYPE, PERMISSION_VALUE, "
+              "TIMESTAMP,  MODIFIED_BY) values  (:GroupId, :Tag, :RecordType, :PermissionValue, "
+              "sysdate,  :ModifiedBy); end;"),
           {{"GroupId", permission.GetOwnerId()},
            {"Tag", permission.GetTag()},
            {"RecordType", type.GetId()},
@@ -188,12 +190,13 @@ void TGroupTagPermissionsManager::SyncMembers(int groupId)
   std::vector<TRemembered> remembered;
   {
     auto query = newQuery(FSession);
-    SetStatement(*query,
-                 QStringLiteral("SELECT * FROM Tag_Permissions_User WHERE (User_Id in (SELECT User_Id FROM "
-                                "User_Groups WHERE User_Groups.Group_Id = :GroupId) AND (Permission_Value <> 7) "
-                                "AND (Tag in (SELECT Tag FROM Tag_Permissions_Group WHERE "
-                                "Tag_Permissions_Group.Group_Id = :GroupId))) "),
-                 {{"GroupId", groupId}});
+    SetStatement(
+        *query,
+        QStringLiteral("SELECT * FROM Tag_Permissions_User WHERE (User_Id in (SELECT User_Id FROM "
+                       "User_Groups WHERE User_Groups.Group_Id = :GroupId) AND (Permission_Value <> 7) "
+                       "AND (Tag in (SELECT Tag FROM Tag_Permissions_Group WHERE "
+                       "Tag_Permissions_Group.Group_Id = :GroupId))) "),
+        {{"GroupId", groupId}});
     for (query->Execute(); !query->Eof(); query->Next())
       remembered.push_back({query->FieldAsInteger(QStringLiteral("USER_ID")),
                             query->FieldAsString(QStringLiteral("TAG")),
@@ -203,23 +206,28 @@ void TGroupTagPermissionsManager::SyncMembers(int groupId)
   // Only the rows of the group's own tag and record type pairs are replaced: a member's value for
   // another record type of the same tag is his own and stays.
   run(FSession,
-      QStringLiteral("DELETE FROM Tag_Permissions_User WHERE (User_Id in (SELECT User_Id FROM User_Groups WHERE "
-                     "User_Groups.Group_Id = :GroupId) AND EXISTS (SELECT 1 FROM Tag_Permissions_Group WHERE "
-                     "Tag_Permissions_Group.Group_Id = :GroupId AND Tag_Permissions_Group.Tag = "
-                     "Tag_Permissions_User.Tag AND Tag_Permissions_Group.Record_Type = "
-                     "Tag_Permissions_User.Record_Type)) "),
+      QStringLiteral(
+          "DELETE FROM Tag_Permissions_User WHERE (User_Id in (SELECT User_Id FROM User_Groups WHERE "
+          "User_Groups.Group_Id = :GroupId) AND EXISTS (SELECT 1 FROM Tag_Permissions_Group WHERE "
+          "Tag_Permissions_Group.Group_Id = :GroupId AND Tag_Permissions_Group.Tag = "
+          "Tag_Permissions_User.Tag AND Tag_Permissions_Group.Record_Type = "
+          "Tag_Permissions_User.Record_Type)) "),
       {{"GroupId", groupId}});
   run(FSession,
-      QStringLiteral("begin insert into TAG_PERMISSIONS_USER  (USER_ID, TAG, RECORD_TYPE, PERMISSION_VALUE, "
-                     "TIMESTAMP,  MODIFIED_BY)  SELECT user_id, tag, record_type, 7, sysdate, modified_by  FROM "
-                     "User_Groups, Tag_Permissions_Group WHERE  (Tag_Permissions_Group.Group_Id = :GroupId) AND  "
-                     "(Tag_Permissions_Group.Group_Id = User_Groups.Group_Id); end;"),
+      QStringLiteral(
+          "begin insert into TAG_PERMISSIONS_USER  (USER_ID, TAG, RECORD_TYPE, PERMISSION_VALUE, "
+          "TIMESTAMP,  MODIFIED_BY)  SELECT user_id, tag, record_type, 7, sysdate, modified_by  FROM "
+          "User_Groups, Tag_Permissions_Group WHERE  (Tag_Permissions_Group.Group_Id = :GroupId) AND  "
+          "(Tag_Permissions_Group.Group_Id = User_Groups.Group_Id); end;"),
       {{"GroupId", groupId}});
   for (const TRemembered &row : remembered)
     run(FSession,
         QStringLiteral("UPDATE Tag_Permissions_User SET Permission_Value = :PermissionValue where User_Id = "
                        ":UserId and Tag = :Tag and Record_Type = :RecordType "),
-        {{"PermissionValue", row.Value}, {"UserId", row.UserId}, {"Tag", row.Tag}, {"RecordType", row.RecordType}});
+        {{"PermissionValue", row.Value},
+         {"UserId", row.UserId},
+         {"Tag", row.Tag},
+         {"RecordType", row.RecordType}});
 }
 
 IListPtr TUserTagPermissionsManager::Load()
@@ -232,8 +240,10 @@ IListPtr TUserTagPermissionsManager::Load()
       *query,
       QStringLiteral(
           " SELECT Tag, Record_Type,  DECODE(Tag_Permissions_User.Permission_Value, 7, (SELECT  "
-          "MAX(Permission_Value) FROM Tag_Permissions_Group WHERE  (Tag_Permissions_Group.Group_Id IN (SELECT "
-          "Group_Id FROM User_Groups  WHERE User_Groups.User_Id = :UserId)) AND  (Tag_Permissions_Group.Tag = "
+          "MAX(Permission_Value) FROM Tag_Permissions_Group WHERE  (Tag_Permissions_Group.Group_Id IN "
+          "(SELECT "
+          "Group_Id FROM User_Groups  WHERE User_Groups.User_Id = :UserId)) AND  (Tag_Permissions_Group.Tag "
+          "= "
           "Tag_Permissions_User.Tag) AND  (Tag_Permissions_Group.Record_Type =  "
           "Tag_Permissions_User.Record_Type)),  Tag_Permissions_User.Permission_Value) AS Real_Permission,  "
           "DECODE(Tag_Permissions_User.Permission_Value, 7, 1, 0) AS Group_Value  FROM Tag_Permissions_User "
@@ -260,13 +270,15 @@ IListPtr TUserTagPermissionsManager::Load()
 
 void TUserTagPermissionsManager::Save(const IListPtr &list)
 {
-  run(FSession, QStringLiteral("delete from TAG_PERMISSIONS_USER where  user_id = :UserId"), {{"UserId", FOwnerId}});
+  run(FSession, QStringLiteral("delete from TAG_PERMISSIONS_USER where  user_id = :UserId"),
+      {{"UserId", FOwnerId}});
   for (ITagPermission &permission : TypedItems<ITagPermission>(list))
     for (ITagPermissionRecordType &type : TypedItems<ITagPermissionRecordType>(permission.GetRecordTypes()))
       run(FSession,
-          QStringLiteral("begin insert into TAG_PERMISSIONS_USER  (USER_ID, TAG, RECORD_TYPE, PERMISSION_VALUE, "
-                         "TIMESTAMP,  MODIFIED_BY) values  (:UserId, :Tag, :RecordType, :PermissionValue, "
-                         "sysdate,  :ModifiedBy); end;"),
+          QStringLiteral(
+              "begin insert into TAG_PERMISSIONS_USER  (USER_ID, TAG, RECORD_TYPE, PERMISSION_VALUE, "
+              "TIMESTAMP,  MODIFIED_BY) values  (:UserId, :Tag, :RecordType, :PermissionValue, "
+              "sysdate,  :ModifiedBy); end;"),
           {{"UserId", FOwnerId},
            {"Tag", permission.GetTag()},
            {"RecordType", type.GetId()},
@@ -274,20 +286,20 @@ void TUserTagPermissionsManager::Save(const IListPtr &list)
            {"ModifiedBy", FCurrentUser}});
 }
 
-ITagPermissionsManagerPtr TTagPermissionsManagerFactory::CreateUserManager(TOracleSession *session, int userId,
-                                                                           int currentUser)
+ITagPermissionsManagerPtr TTagPermissionsManagerFactory::CreateUserManager(TOracleSession *session,
+                                                                           int userId, int currentUser)
 {
   return std::make_shared<TUserTagPermissionsManager>(session, userId, currentUser);
 }
 
-ITagPermissionsManagerPtr TTagPermissionsManagerFactory::CreateGroupManager(TOracleSession *session, int groupId,
-                                                                            int currentUser)
+ITagPermissionsManagerPtr TTagPermissionsManagerFactory::CreateGroupManager(TOracleSession *session,
+                                                                            int groupId, int currentUser)
 {
   return std::make_shared<TGroupTagPermissionsManager>(session, groupId, currentUser);
 }
 
-std::shared_ptr<IGroupTagPermissionsSync> TTagPermissionsManagerFactory::CreateMemberSync(TOracleSession *session,
-                                                                                          int currentUser)
+std::shared_ptr<IGroupTagPermissionsSync>
+TTagPermissionsManagerFactory::CreateMemberSync(TOracleSession *session, int currentUser)
 {
   return std::make_shared<TGroupTagPermissionsManager>(session, -1, currentUser);
 }
