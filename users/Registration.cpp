@@ -1,8 +1,13 @@
 #include "users/Registration.h"
 
+#include "shell/core/DialogRegistry.h"
+#include "shell/core/NodeKeys.h"
+#include "users/PermissionsDefault.h"
 #include "users/UserManager.h"
 
 void RegisterUsersSubsystem()
 {
   TUserManagerFactory::Register();
+  TDialogRegistry::Instance().Register(NodeKey::GlobalPermissionsDefault,
+                                       FormClassOf<TPermissionsDefaultForm>("TPermissionsDefaultForm"));
 }

@@ -1,0 +1,65 @@
+#include "users/PermissionsDefault.h"
+
+#include "shell/core/MainDataModule.h"
+#include "shell/core/SystemParameters.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+TPermissionsDefaultManager::TPermissionsDefaultManager(TOracleSession *session)
+{
+  const std::optional<QVariant> value =
+      TSystemParameters::Value(session, TParameterKind::Toggle, SystemParameter::DisableNewFeatures);
+  DisableNewFeatures = value && value->toInt() != 0;
+}
+
+void TPermissionsDefaultManager::Save(TOracleQuery &query, int currentUser) const
+{
+  TSystemParameters::Set(query, TParameterKind::Toggle, SystemParameter::DisableNewFeatures,
+                         SystemParameter::GlobalRow, currentUser, DisableNewFeatures ? 1 : 0);
+}
+
+TPermissionsDefaultForm::TPermissionsDefaultForm(QWidget *owner)
+    : TQuarnellForm(owner),
+      PermissionsDefaultCheckBox(
+          ui::Named(new QCheckBox(QStringLiteral("Disable the appearance of new features."), this),
+                    "PermissionsDefaultCheckBox", 1816)),
+      SaveButton(ui::Named(new TButton(QStringLiteral("Save"), this), "SaveButton")),
+      CancelButton(ui::Named(new TButton(QStringLiteral("Cancel"), this), "CancelButton"))
+{
+  SetName(QStringLiteral("PermissionsDefaultForm"));
+  SetCaption(QStringLiteral("Permissions Default"));
+  SetHelpContext(1815);
+  SaveButton->SetModalResult(mrOk);
+  SaveButton->SetDefault(true);
+  SaveButton->SetOnClick([this] { SaveButtonClick(); });
+  CancelButton->SetModalResult(mrCancel);
+  CancelButton->SetCancel(true);
+
+  auto *buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(SaveButton);
+  buttons->addWidget(CancelButton);
+  auto *layout = new QVBoxLayout(this);
+  layout->addWidget(PermissionsDefaultCheckBox);
+  layout->addLayout(buttons);
+  layout->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+TPermissionsDefaultForm::~TPermissionsDefaultForm() = default;
+
+void TPermissionsDefaultForm::SyncWithDb()
+{
+  FManager = std::make_unique<TPermissionsDefaultManager>(GetSession());
+  PermissionsDefaultCheckBox->setChecked(FManager->DisableNewFeatures);
+}
+
+void TPermissionsDefaultForm::SaveButtonClick()
+{
+  FManager->DisableNewFeatures = PermissionsDefaultCheckBox->isChecked();
+  // A failed save keeps the dialog open with the user's choice.
+  if (!RunSave([&](TSaveScope &) { FManager->Save(*Query, MainDM->UserId); },
+               {.Other = QStringLiteral("The database was not updated.")}, true))
+    SetModalResult(mrNone);
+}

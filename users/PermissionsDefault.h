@@ -1,0 +1,45 @@
+// The global switch that decides whether the features a new permission catalogue brings stay hidden
+// until an administrator grants them, and the small dialog that edits it.
+#pragma once
+
+#include "shell/core/QuarnellForm.h"
+
+#include <memory>
+
+class QCheckBox;
+class TButton;
+class TOracleQuery;
+class TOracleSession;
+
+namespace SystemParameter {
+constexpr int DisableNewFeatures = 131; // toggle, global row only
+} // namespace SystemParameter
+
+// Holds the switch, read from the global toggle row when the manager is made (no row: off).
+class TPermissionsDefaultManager {
+public:
+  explicit TPermissionsDefaultManager(TOracleSession *session);
+
+  bool DisableNewFeatures = false;
+
+  // Writes the switch to the global row (update, else insert) as the given user; the caller's
+  // save scope commits.
+  void Save(TOracleQuery &query, int currentUser) const;
+};
+
+class TPermissionsDefaultForm : public TQuarnellForm {
+public:
+  explicit TPermissionsDefaultForm(QWidget *owner = nullptr);
+  ~TPermissionsDefaultForm() override;
+
+  QCheckBox *PermissionsDefaultCheckBox;
+  TButton *SaveButton;
+  TButton *CancelButton;
+
+  void SyncWithDb() override;
+
+private:
+  void SaveButtonClick();
+
+  std::unique_ptr<TPermissionsDefaultManager> FManager;
+};
