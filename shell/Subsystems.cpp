@@ -1,5 +1,6 @@
 #include "shell/Subsystems.h"
 
+#include "calendar/Registration.h"
 #include "shell/OracleLogonForm.h"
 #include "users/Registration.h"
 
@@ -7,4 +8,5 @@ void RegisterSubsystems()
 {
   TOracleLogonForm::Register();
   RegisterUsersSubsystem();
+  RegisterCalendarSubsystem();
 }
