@@ -25,7 +25,8 @@ constexpr TColumnIndex openTimeColumn = 1;
 constexpr TColumnIndex closeDayColumn = 2;
 constexpr TColumnIndex closeTimeColumn = 3;
 
-const char *const dayComponents[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
+const char *const dayComponents[] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
+                                     "Thursday", "Friday", "Saturday"};
 
 template <class T> T *named(T *object, const char *name)
 {
@@ -95,8 +96,9 @@ TCircLibHoursDlg::TCircLibHoursDlg(QWidget *owner)
       FirstWeekLabel(named(new QLabel(QStringLiteral("First Week"), FirstWeekPanel), "FirstWeekLabel")),
       StartWeekLabel(named(new QLabel(QStringLiteral("Start Week"), FirstWeekPanel), "StartWeekLabel")),
       StartWeekDate(named(new QDateEdit(FirstWeekPanel), "StartWeekDate")),
-      HoursTree(named(new TVirtualStringTree(FirstWeekPanel), "HoursTree")), AddBtn(newButton(FirstWeekPanel, "AddBtn")),
-      DeleteBtn(newButton(FirstWeekPanel, "DeleteBtn")), SecondWeekBtn(newButton(FirstWeekPanel, "SecondWeekBtn")),
+      HoursTree(named(new TVirtualStringTree(FirstWeekPanel), "HoursTree")),
+      AddBtn(newButton(FirstWeekPanel, "AddBtn")), DeleteBtn(newButton(FirstWeekPanel, "DeleteBtn")),
+      SecondWeekBtn(newButton(FirstWeekPanel, "SecondWeekBtn")),
       SecondWeekPanel(named(new QWidget(this), "SecondWeekPanel")),
       SecondWeekLabel(named(new QLabel(QStringLiteral("Second Week"), SecondWeekPanel), "SecondWeekLabel")),
       SecondWeekHoursTree(named(new TVirtualStringTree(SecondWeekPanel), "SecondWeekHoursTree")),
@@ -104,17 +106,20 @@ TCircLibHoursDlg::TCircLibHoursDlg(QWidget *owner)
       SecondWeekDeleteBtn(newButton(SecondWeekPanel, "SecondWeekDeleteBtn")),
       SaveBtn(named(new TButton(QStringLiteral("Save"), this), "SaveBtn")),
       CancelBtn(named(new TButton(QStringLiteral("Cancel"), this), "CancelBtn")),
-      StatusBar(named(new TStatusBar(this), "StatusBar")), AddHoursAction(newAction(this, "AddHoursAction", "Add")),
+      StatusBar(named(new TStatusBar(this), "StatusBar")),
+      AddHoursAction(newAction(this, "AddHoursAction", "Add")),
       DeleteHoursAction(newAction(this, "DeleteHoursAction", "Delete")),
       SecondWeekAction(newAction(this, "SecondWeekAction", "Second Week")),
       AddSecondWeekHoursAction(newAction(this, "AddSecondWeekHoursAction", "Add")),
       DeleteSecondWeekHoursAction(newAction(this, "DeleteSecondWeekHoursAction", "Delete")),
       InvalidHours(new TMessageString(
           QStringLiteral("InvalidHours"),
-          QStringLiteral("Please make sure that all of the close days/times occur after the opening days/times."), this)),
-      OverlapHours(new TMessageString(QStringLiteral("OverlapHours"),
-                                      QStringLiteral("Please make sure that there are no overlapping time periods."),
-                                      this))
+          QStringLiteral(
+              "Please make sure that all of the close days/times occur after the opening days/times."),
+          this)),
+      OverlapHours(new TMessageString(
+          QStringLiteral("OverlapHours"),
+          QStringLiteral("Please make sure that there are no overlapping time periods."), this))
 {
   SetName(QStringLiteral("CircLibHoursDlg"));
   SetCaption(QStringLiteral("Library Hours"));
@@ -145,7 +150,8 @@ TCircLibHoursDlg::TCircLibHoursDlg(QWidget *owner)
   updateDeleteAction(firstWeek());
   updateDeleteAction(secondWeek());
 
-  ui::OnEvent(NameEdit, &QLineEdit::textChanged, this, [this] { SaveBtn->setEnabled(!NameEdit->text().isEmpty()); });
+  ui::OnEvent(NameEdit, &QLineEdit::textChanged, this,
+              [this] { SaveBtn->setEnabled(!NameEdit->text().isEmpty()); });
   ui::OnEvent(NameEdit, &QLineEdit::editingFinished, this, [this] { takeName(); });
 
   auto *startRow = new QHBoxLayout;

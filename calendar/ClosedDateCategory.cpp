@@ -27,8 +27,7 @@ class TClosedDates final : public IClosedDates {
 public:
   explicit TClosedDates(int categoryId)
       : FCategoryId(categoryId), FDates(TStdTypedListFactory::CreateList<IDateRecord>())
-  {
-  }
+  {}
 
   int GetCategoryId() const override { return FCategoryId; }
   IListPtr GetDates() const override { return FDates; }
@@ -43,10 +42,9 @@ private:
 class TClosedDateCategory final : public IClosedDateCategory {
 public:
   TClosedDateCategory(int id, const QString &name, const QDateTime &timestamp, int userId)
-      : FId(id), FName(name), FTimestamp(timestamp), FUserId(userId), FClosedDates(TClosedDatesFactory::Create(id)),
-        FInstitutionId(MainDM->InstitutionId)
-  {
-  }
+      : FId(id), FName(name), FTimestamp(timestamp), FUserId(userId),
+        FClosedDates(TClosedDatesFactory::Create(id)), FInstitutionId(MainDM->InstitutionId)
+  {}
 
   int GetId() const override { return FId; }
   QString GetName() const override { return FName; }
@@ -74,7 +72,8 @@ public:
     IListPtr dates = TStdTypedListFactory::CreateList<IDateRecord>();
     TSafeOracleQuery query;
     calendarsaving::UseMainSession(query);
-    SetStatement(query, QStringLiteral("select DATE_CLOSED, NAME from CLOSED_DATE where  category_id = :CategoryID"),
+    SetStatement(query,
+                 QStringLiteral("select DATE_CLOSED, NAME from CLOSED_DATE where  category_id = :CategoryID"),
                  {{"CategoryID", categoryId}});
     for (query.Execute(); !query.Eof(); query.Next())
       dates->Add(TDateRecordFactory::Create(query.FieldAsString(QStringLiteral("NAME")),
@@ -94,10 +93,11 @@ public:
     SetStatement(query, QStringLiteral("delete from CLOSED_DATE where category_id = :CategoryId "),
                  {{"CategoryId", categoryId}});
     query.Execute();
-    SetStatement(query,
-                 QStringLiteral("insert into CLOSED_DATE  (CATEGORY_ID, DATE_CLOSED, NAME) values  (:CategoryId, "
-                                ":DateClosed, :Name)"),
-                 {{"CategoryId", categoryId}});
+    SetStatement(
+        query,
+        QStringLiteral("insert into CLOSED_DATE  (CATEGORY_ID, DATE_CLOSED, NAME) values  (:CategoryId, "
+                       ":DateClosed, :Name)"),
+        {{"CategoryId", categoryId}});
     for (const IDateRecordPtr &date : ItemsOf<IDateRecord>(dates)) {
       Bind(query, {{"DateClosed", date->GetDate()}, {"Name", date->GetName()}});
       query.Execute();
@@ -114,7 +114,8 @@ public:
     IListPtr categories = TStdTypedListFactory::CreateList<IClosedDateCategory>();
     TSafeOracleQuery query;
     calendarsaving::UseMainSession(query);
-    SetStatement(query, QStringLiteral("SELECT * FROM closed_date_category  where institution_id = :InstitutionId"),
+    SetStatement(query,
+                 QStringLiteral("SELECT * FROM closed_date_category  where institution_id = :InstitutionId"),
                  {{"InstitutionId", MainDM->InstitutionId}});
     for (query.Execute(); !query.Eof(); query.Next())
       categories->Add(fromRow(query, query.FieldAsInteger(QStringLiteral("CATEGORY_ID"))));
@@ -126,15 +127,18 @@ public:
     TSafeOracleQuery query;
     calendarsaving::UseMainSession(query);
     if (categoryId == -1) {
-      SetStatement(query, QStringLiteral("select Closed_Date_Category_Id_Seq.NEXTVAL as NEXT_CATEGORY_ID  from dual "));
+      SetStatement(query, QStringLiteral(
+                              "select Closed_Date_Category_Id_Seq.NEXTVAL as NEXT_CATEGORY_ID  from dual "));
       query.Execute();
       return TClosedDateCategoriesFactory::Create(query.FieldAsInteger(QStringLiteral("NEXT_CATEGORY_ID")),
-                                                  QStringLiteral("NEW"), QDateTime::currentDateTime(), MainDM->UserId);
+                                                  QStringLiteral("NEW"), QDateTime::currentDateTime(),
+                                                  MainDM->UserId);
     }
-    SetStatement(query,
-                 QStringLiteral("SELECT * FROM closed_date_category  where institution_id = :InstitutionId and "
-                                "category_id = :CategoryId"),
-                 {{"InstitutionId", MainDM->InstitutionId}, {"CategoryId", categoryId}});
+    SetStatement(
+        query,
+        QStringLiteral("SELECT * FROM closed_date_category  where institution_id = :InstitutionId and "
+                       "category_id = :CategoryId"),
+        {{"InstitutionId", MainDM->InstitutionId}, {"CategoryId", categoryId}});
     query.Execute();
     return query.Eof() ? nullptr : fromRow(query, categoryId);
   }
@@ -146,11 +150,12 @@ public:
       TSafeOracleQuery query;
       calendarsaving::UseMainSession(query);
       SetStatement(query,
-                   QStringLiteral("begin update CLOSED_DATE_CATEGORY set NAME = :Name,  TIMESTAMP = sysdate, USER_ID = "
-                                  ":UserID where  institution_id = :InstitutionId and category_id = :CategoryId;  if "
-                                  "SQL%NOTFOUND then insert into CLOSED_DATE_CATEGORY  (CATEGORY_ID, NAME, TIMESTAMP, "
-                                  "USER_ID, INSTITUTION_ID) values  (:CategoryId, :Name, sysdate, :UserId, "
-                                  ":InstitutionId);   end if; end;"),
+                   QStringLiteral(
+                       "begin update CLOSED_DATE_CATEGORY set NAME = :Name,  TIMESTAMP = sysdate, USER_ID = "
+                       ":UserID where  institution_id = :InstitutionId and category_id = :CategoryId;  if "
+                       "SQL%NOTFOUND then insert into CLOSED_DATE_CATEGORY  (CATEGORY_ID, NAME, TIMESTAMP, "
+                       "USER_ID, INSTITUTION_ID) values  (:CategoryId, :Name, sysdate, :UserId, "
+                       ":InstitutionId);   end if; end;"),
                    {{"Name", category.GetName()},
                     {"UserId", MainDM->UserId},
                     {"InstitutionId", category.GetInstitutionId()},
@@ -165,7 +170,8 @@ public:
     calendarsaving::RunAndCommit([&] {
       TSafeOracleQuery query;
       calendarsaving::UseMainSession(query);
-      SetStatement(query, QStringLiteral("delete from CLOSED_DATE_CATEGORY  where category_id = :CategoryId "),
+      SetStatement(query,
+                   QStringLiteral("delete from CLOSED_DATE_CATEGORY  where category_id = :CategoryId "),
                    {{"CategoryId", categoryId}});
       query.Execute();
     });
@@ -176,8 +182,8 @@ private:
   IClosedDateCategoryPtr fromRow(const TOracleQuery &query, int categoryId)
   {
     IClosedDateCategoryPtr category = TClosedDateCategoriesFactory::Create(
-        categoryId, query.FieldAsString(QStringLiteral("NAME")), query.FieldAsDate(QStringLiteral("TIMESTAMP")),
-        query.FieldAsInteger(QStringLiteral("USER_ID")));
+        categoryId, query.FieldAsString(QStringLiteral("NAME")),
+        query.FieldAsDate(QStringLiteral("TIMESTAMP")), query.FieldAsInteger(QStringLiteral("USER_ID")));
     category->GetClosedDates()->SetDates(FDateManager->LoadDates(categoryId));
     return category;
   }
@@ -197,8 +203,8 @@ IClosedDatesPtr TClosedDatesFactory::Create(int categoryId)
   return std::make_shared<TClosedDates>(categoryId);
 }
 
-IClosedDateCategoryPtr TClosedDateCategoriesFactory::Create(int id, const QString &name, const QDateTime &timestamp,
-                                                            int userId)
+IClosedDateCategoryPtr TClosedDateCategoriesFactory::Create(int id, const QString &name,
+                                                            const QDateTime &timestamp, int userId)
 {
   return std::make_shared<TClosedDateCategory>(id, name, timestamp, userId);
 }

@@ -65,7 +65,10 @@ public:
 class TClosedDateCategoryMatch final : public IUnaryFunctor {
 public:
   explicit TClosedDateCategoryMatch(int categoryId) : FCategoryId(categoryId) {}
-  static IUnaryFunctorPtr Create(int categoryId) { return std::make_shared<TClosedDateCategoryMatch>(categoryId); }
+  static IUnaryFunctorPtr Create(int categoryId)
+  {
+    return std::make_shared<TClosedDateCategoryMatch>(categoryId);
+  }
   bool Execute(const IInterfacePtr &item) override;
 
 private:

@@ -83,7 +83,8 @@ TClosedDatesForm::TClosedDatesForm(QWidget *owner)
     else if (column == definitionColumn)
       text = record->GetName();
   };
-  DateTree->OnCompareNodes = [this](PVirtualNode node1, PVirtualNode node2, TColumnIndex column, int &result) {
+  DateTree->OnCompareNodes = [this](PVirtualNode node1, PVirtualNode node2, TColumnIndex column,
+                                    int &result) {
     const IDateRecordPtr a = recordOf(DateTree, node1);
     const IDateRecordPtr b = recordOf(DateTree, node2);
     if (!a || !b)
@@ -189,8 +190,8 @@ void TClosedDatesForm::showStatus()
   QString name;
   IMainWindowServices::UserFullName(FCategory->GetUserId(), name);
   StatusBar->SetSimpleText(QStringLiteral("Last modified at ") +
-                           DateTimeToStr(QDateTimeToTDateTime(FCategory->GetTimestamp())) + QStringLiteral(" by ") +
-                           name);
+                           DateTimeToStr(QDateTimeToTDateTime(FCategory->GetTimestamp())) +
+                           QStringLiteral(" by ") + name);
 }
 
 void TClosedDatesForm::updateButtons()

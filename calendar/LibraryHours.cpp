@@ -18,8 +18,7 @@ class TOpenPeriod final : public IOpenPeriod {
 public:
   TOpenPeriod(int openDay, int closeDay, TDateTime openTime, TDateTime closeTime)
       : FOpenDay(openDay), FCloseDay(closeDay), FOpenTime(openTime), FCloseTime(closeTime)
-  {
-  }
+  {}
 
   int GetOpenDay() const override { return FOpenDay; }
   int GetCloseDay() const override { return FCloseDay; }
@@ -41,8 +40,7 @@ class TLibraryHours final : public ILibraryHours {
 public:
   explicit TLibraryHours(int categoryId)
       : FCategoryId(categoryId), FPeriods(TStdTypedListFactory::CreateList<IOpenPeriod>())
-  {
-  }
+  {}
 
   int GetCategoryId() const override { return FCategoryId; }
   IListPtr GetPeriods() const override { return FPeriods; }
@@ -89,15 +87,18 @@ public:
     IListPtr periods = TStdTypedListFactory::CreateList<IOpenPeriod>();
     TSafeOracleQuery query;
     calendarsaving::UseMainSession(query);
-    SetStatement(query, QStringLiteral("select OPEN_TIME, CLOSE_TIME from LIBRARY_HOURS where  category_id = :CategoryID"),
-                 {{"CategoryID", categoryId}});
+    SetStatement(
+        query,
+        QStringLiteral("select OPEN_TIME, CLOSE_TIME from LIBRARY_HOURS where  category_id = :CategoryID"),
+        {{"CategoryID", categoryId}});
     for (query.Execute(); !query.Eof(); query.Next()) {
       const QDateTime open = query.FieldAsDate(QStringLiteral("OPEN_TIME"));
       const QDateTime close = query.FieldAsDate(QStringLiteral("CLOSE_TIME"));
       if (LibraryHoursEncoding::InFirstWeek(open) != firstWeek)
         continue;
-      periods->Add(TOpenPeriodFactory::Create(LibraryHoursEncoding::DayOf(open), LibraryHoursEncoding::DayOf(close),
-                                              LibraryHoursEncoding::TimeOf(open), LibraryHoursEncoding::TimeOf(close)));
+      periods->Add(TOpenPeriodFactory::Create(
+          LibraryHoursEncoding::DayOf(open), LibraryHoursEncoding::DayOf(close),
+          LibraryHoursEncoding::TimeOf(open), LibraryHoursEncoding::TimeOf(close)));
     }
     hours->SetPeriods(periods);
     return hours;
@@ -118,11 +119,13 @@ public:
       query.Execute();
     }
     SetStatement(query,
-                 QStringLiteral("insert into LIBRARY_HOURS  (CATEGORY_ID, OPEN_TIME, CLOSE_TIME) values (:CategoryId,  "
-                                ":OpenTime, :CloseTime)"),
+                 QStringLiteral(
+                     "insert into LIBRARY_HOURS  (CATEGORY_ID, OPEN_TIME, CLOSE_TIME) values (:CategoryId,  "
+                     ":OpenTime, :CloseTime)"),
                  {{"CategoryId", hours.GetCategoryId()}});
     for (const IOpenPeriodPtr &period : ItemsOf<IOpenPeriod>(hours.GetPeriods())) {
-      Bind(query, {{"OpenTime", LibraryHoursEncoding::Encode(period->GetOpenDay(), period->GetOpenTime(), firstWeek)},
+      Bind(query, {{"OpenTime",
+                    LibraryHoursEncoding::Encode(period->GetOpenDay(), period->GetOpenTime(), firstWeek)},
                    {"CloseTime",
                     LibraryHoursEncoding::Encode(period->GetCloseDay(), period->GetCloseTime(), firstWeek)}});
       query.Execute();

@@ -12,8 +12,7 @@ public:
   TLibraryHoursCategory(int id, const QString &name, TDateTime startWeek)
       : FId(id), FName(name), FHoursManager(TLibraryHoursManagerFactory::CreateManager()),
         FInstitutionId(MainDM->InstitutionId), FStartWeek(startWeek)
-  {
-  }
+  {}
 
   int GetId() const override { return FId; }
   QString GetName() const override { return FName; }
@@ -46,14 +45,15 @@ public:
   IListPtr GetCategories() override
   {
     IListPtr categories = TStdTypedListFactory::CreateList<ILibraryHoursCategory>();
-    SetStatement(FQuery,
-                 QStringLiteral("select CATEGORY_ID, NAME, START_WEEK_DAY  from LIBRARY_HOURS_CATEGORY  where "
-                                "institution_id = :InstitutionId"),
-                 {{"InstitutionId", MainDM->InstitutionId}});
+    SetStatement(
+        FQuery,
+        QStringLiteral("select CATEGORY_ID, NAME, START_WEEK_DAY  from LIBRARY_HOURS_CATEGORY  where "
+                       "institution_id = :InstitutionId"),
+        {{"InstitutionId", MainDM->InstitutionId}});
     for (FQuery.Execute(); !FQuery.Eof(); FQuery.Next())
-      categories->Add(TLibraryHoursCategoryFactory::Create(FQuery.FieldAsInteger(QStringLiteral("CATEGORY_ID")),
-                                                           FQuery.FieldAsString(QStringLiteral("NAME")),
-                                                           startWeekOf(FQuery)));
+      categories->Add(TLibraryHoursCategoryFactory::Create(
+          FQuery.FieldAsInteger(QStringLiteral("CATEGORY_ID")), FQuery.FieldAsString(QStringLiteral("NAME")),
+          startWeekOf(FQuery)));
     return categories;
   }
 
@@ -62,15 +62,17 @@ public:
     if (categoryId == -1) {
       TSafeOracleQuery next;
       calendarsaving::UseMainSession(next);
-      SetStatement(next, QStringLiteral("select Library_Hours_Category_Id_Seq.NEXTVAL as  NEXT_CATEGORY_ID from dual "));
+      SetStatement(next, QStringLiteral(
+                             "select Library_Hours_Category_Id_Seq.NEXTVAL as  NEXT_CATEGORY_ID from dual "));
       next.Execute();
       return TLibraryHoursCategoryFactory::Create(next.FieldAsInteger(QStringLiteral("NEXT_CATEGORY_ID")),
                                                   QStringLiteral("NEW"), 0);
     }
-    SetStatement(FQuery,
-                 QStringLiteral("select NAME, START_WEEK_DAY from LIBRARY_HOURS_CATEGORY  where institution_id = "
-                                ":InstitutionId and category_id = :CategoryId"),
-                 {{"InstitutionId", MainDM->InstitutionId}, {"CategoryId", categoryId}});
+    SetStatement(
+        FQuery,
+        QStringLiteral("select NAME, START_WEEK_DAY from LIBRARY_HOURS_CATEGORY  where institution_id = "
+                       ":InstitutionId and category_id = :CategoryId"),
+        {{"InstitutionId", MainDM->InstitutionId}, {"CategoryId", categoryId}});
     FQuery.Execute();
     if (FQuery.Eof())
       return nullptr;
@@ -90,11 +92,12 @@ public:
     const TDateTime startWeek = category.GetStartWeek();
     SetStatement(
         query,
-        QStringLiteral("begin update LIBRARY_HOURS_CATEGORY set NAME = :Name,  TIMESTAMP = sysdate, USER_ID = :UserID,  "
-                       "START_WEEK_DAY = :StartWeek where  institution_id = :InstitutionId and category_id = "
-                       ":CategoryId;  if SQL%NOTFOUND then insert into LIBRARY_HOURS_CATEGORY  (CATEGORY_ID, NAME, "
-                       "TIMESTAMP, USER_ID, INSTITUTION_ID,  START_WEEK_DAY) values  (:CategoryId, :Name, sysdate, "
-                       ":UserId, :InstitutionId,  :StartWeek); end if; end;"),
+        QStringLiteral(
+            "begin update LIBRARY_HOURS_CATEGORY set NAME = :Name,  TIMESTAMP = sysdate, USER_ID = :UserID,  "
+            "START_WEEK_DAY = :StartWeek where  institution_id = :InstitutionId and category_id = "
+            ":CategoryId;  if SQL%NOTFOUND then insert into LIBRARY_HOURS_CATEGORY  (CATEGORY_ID, NAME, "
+            "TIMESTAMP, USER_ID, INSTITUTION_ID,  START_WEEK_DAY) values  (:CategoryId, :Name, sysdate, "
+            ":UserId, :InstitutionId,  :StartWeek); end if; end;"),
         {{"Name", category.GetName()},
          {"UserId", MainDM->UserId},
          {"InstitutionId", category.GetInstitutionId()},
@@ -111,7 +114,8 @@ public:
     calendarsaving::RunAndCommit([&] {
       TSafeOracleQuery query;
       calendarsaving::UseMainSession(query);
-      SetStatement(query, QStringLiteral("DELETE FROM LIBRARY_HOURS_CATEGORY WHERE category_id = :CategoryId"),
+      SetStatement(query,
+                   QStringLiteral("DELETE FROM LIBRARY_HOURS_CATEGORY WHERE category_id = :CategoryId"),
                    {{"CategoryId", categoryId}});
       query.Execute();
     });
@@ -124,7 +128,8 @@ private:
 
 } // namespace
 
-ILibraryHoursCategoryPtr TLibraryHoursCategoryFactory::Create(int id, const QString &name, TDateTime startWeek)
+ILibraryHoursCategoryPtr TLibraryHoursCategoryFactory::Create(int id, const QString &name,
+                                                              TDateTime startWeek)
 {
   return std::make_shared<TLibraryHoursCategory>(id, name, startWeek);
 }

@@ -308,14 +308,16 @@ void loadCategoryNodes(TTreeView *tree, TTreeNode *node, const QString &key, con
 
 void TMainForm::LoadClosedDateCategoryChildren(TTreeNode *node, const QString &key)
 {
-  loadCategoryNodes(CirculationTree, node, key,
-                    QStringLiteral("select CATEGORY_ID, NAME from CLOSED_DATE_CATEGORY where  INSTITUTION_ID = "
-                                   ":InstitutionID order by NAME"));
+  loadCategoryNodes(
+      CirculationTree, node, key,
+      QStringLiteral("select CATEGORY_ID, NAME from CLOSED_DATE_CATEGORY where  INSTITUTION_ID = "
+                     ":InstitutionID order by NAME"));
 }
 
 void TMainForm::LoadLibraryHoursCategoryChildren(TTreeNode *node, const QString &key)
 {
-  loadCategoryNodes(CirculationTree, node, key,
-                    QStringLiteral("select CATEGORY_ID, NAME from LIBRARY_HOURS_CATEGORY where  INSTITUTION_ID = "
-                                   ":InstitutionID order by NAME"));
+  loadCategoryNodes(
+      CirculationTree, node, key,
+      QStringLiteral("select CATEGORY_ID, NAME from LIBRARY_HOURS_CATEGORY where  INSTITUTION_ID = "
+                     ":InstitutionID order by NAME"));
 }
