@@ -15,6 +15,18 @@ CREATE TABLE CLOSED_DATE_CATEGORY (
     REFERENCES INSTITUTION (INSTITUTION_ID)
 );
 
+-- The closed days of a category, each with its description; a day may be listed twice. The days
+-- go with their category.
+CREATE TABLE CLOSED_DATE (
+  CATEGORY_ID                  NUMBER(10)     NOT NULL,
+  DATE_CLOSED                  DATE           NOT NULL,
+  NAME                         VARCHAR2(100),
+  CONSTRAINT FK1_CLOSED_DATE FOREIGN KEY (CATEGORY_ID)
+    REFERENCES CLOSED_DATE_CATEGORY (CATEGORY_ID) ON DELETE CASCADE
+);
+
+CREATE INDEX XIE1_CLOSED_DATE ON CLOSED_DATE (CATEGORY_ID);
+
 -- feeds LIBRARY_HOURS_CATEGORY.CATEGORY_ID
 CREATE SEQUENCE LIBRARY_HOURS_CATEGORY_ID_SEQ START WITH 1 INCREMENT BY 1;
 
@@ -31,6 +43,19 @@ CREATE TABLE LIBRARY_HOURS_CATEGORY (
   CONSTRAINT FK1_LIBRARY_HOURS_CATEGORY FOREIGN KEY (INSTITUTION_ID)
     REFERENCES INSTITUTION (INSTITUTION_ID)
 );
+
+-- One open period of a category per row. Weekday d (0 Sunday .. 6 Saturday) at time t is stored as
+-- 1970-01-(d + 4) + t in the first week and 1970-01-(d + 11) + t in the second; a period from
+-- Saturday into Sunday closes before it opens. The periods go with their category.
+CREATE TABLE LIBRARY_HOURS (
+  CATEGORY_ID                  NUMBER(10)     NOT NULL,
+  OPEN_TIME                    DATE           NOT NULL,
+  CLOSE_TIME                   DATE           NOT NULL,
+  CONSTRAINT FK1_LIBRARY_HOURS FOREIGN KEY (CATEGORY_ID)
+    REFERENCES LIBRARY_HOURS_CATEGORY (CATEGORY_ID) ON DELETE CASCADE
+);
+
+CREATE INDEX XIE1_LIBRARY_HOURS ON LIBRARY_HOURS (CATEGORY_ID);
 
 -- feeds CALENDAR.CALENDAR_ID
 CREATE SEQUENCE CALENDAR_ID_SEQ START WITH 1 INCREMENT BY 1;

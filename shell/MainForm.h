@@ -186,6 +186,8 @@ public:
   void TreeCollapsing(TTreeView *tree, TTreeNode *node, bool &allow);
   // The click handler of the Global Settings tree.
   void GlobalTreeClick();
+  // The click handler of the Circulation tree.
+  void CirculationTreeClick();
   // Opens the selected node of the tree (double-click, Enter, Modify): the dialog registered for
   // its kind, in Modify mode, with the node and the current institution as its context.
   void DispatchSelectedNode(TTreeView *tree);
@@ -202,6 +204,8 @@ public:
   void LoadLibraryNodes();
   void LoadStatusNodes(TTreeNode *node);
   void LoadIssnCenterNodes(TTreeNode *node);
+  void LoadClosedDateCategoryChildren(TTreeNode *node, const QString &key);
+  void LoadLibraryHoursCategoryChildren(TTreeNode *node, const QString &key);
   // The sibling order of the trees now.
   TTreeSortSettings TreeSortSettings() const;
 

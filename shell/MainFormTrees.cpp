@@ -94,6 +94,8 @@ void TMainForm::runClickHandler(TTreeView *tree)
   } leave{FTreesInClick, tree};
   if (tree == GlobalSettingsTree)
     GlobalTreeClick();
+  else if (tree == CirculationTree)
+    CirculationTreeClick();
 }
 
 void TMainForm::TreeViewKeyUp(TTreeView *tree, int key)
@@ -135,6 +137,18 @@ void TMainForm::GlobalTreeClick()
   // The centers are read again at every click on the collapsed node.
   if (isStatic(data) && !node->Expanded() && data->GetId() == NodeKey::GlobalISSNCenters)
     LoadIssnCenterNodes(node);
+}
+
+void TMainForm::CirculationTreeClick()
+{
+  TTreeNode *node = CirculationTree->Selected();
+  const QString key = typeKeyOf(node);
+  if (key.isEmpty() || node->Count() > 0)
+    return;
+  if (key == NodeKey::CircClosedDates)
+    LoadClosedDateCategoryChildren(node, NodeKey::ClosedDateCategoryRecord);
+  else if (key == NodeKey::CircLibraryHours)
+    LoadLibraryHoursCategoryChildren(node, NodeKey::LibraryHoursCategoryRecord);
 }
 
 void TMainForm::LoadUserProfiles(TTreeNode *node)
@@ -273,4 +287,37 @@ void TMainForm::LoadIssnCenterNodes(TTreeNode *node)
     child->SetStateIndex(noImage);
   }
   markLoaded(node);
+}
+
+namespace {
+
+// One record node per row (CATEGORY_ID, NAME) of the current institution's categories.
+void loadCategoryNodes(TTreeView *tree, TTreeNode *node, const QString &key, const QString &sql)
+{
+  tree->DeleteChildren(node);
+  TOracleQuery query;
+  prepare(query, sql);
+  bindInteger(query, QStringLiteral("InstitutionID"), MainDM->InstitutionId);
+  for (query.Execute(); !query.Eof(); query.Next())
+    addRecordNode(tree, node, query.FieldAsString(QStringLiteral("CATEGORY_ID")), key,
+                  query.FieldAsString(QStringLiteral("NAME")), noImage);
+  markLoaded(node);
+}
+
+} // namespace
+
+void TMainForm::LoadClosedDateCategoryChildren(TTreeNode *node, const QString &key)
+{
+  loadCategoryNodes(
+      CirculationTree, node, key,
+      QStringLiteral("select CATEGORY_ID, NAME from CLOSED_DATE_CATEGORY where  INSTITUTION_ID = "
+                     ":InstitutionID order by NAME"));
+}
+
+void TMainForm::LoadLibraryHoursCategoryChildren(TTreeNode *node, const QString &key)
+{
+  loadCategoryNodes(
+      CirculationTree, node, key,
+      QStringLiteral("select CATEGORY_ID, NAME from LIBRARY_HOURS_CATEGORY where  INSTITUTION_ID = "
+                     ":InstitutionID order by NAME"));
 }

@@ -1,5 +1,6 @@
 #include "shell/Subsystems.h"
 
+#include "calendar/Registration.h"
 #include "global/Registration.h"
 #include "shell/OracleLogonForm.h"
 #include "users/Registration.h"
@@ -9,4 +10,5 @@ void RegisterSubsystems()
   TOracleLogonForm::Register();
   RegisterGlobalSubsystem();
   RegisterUsersSubsystem();
+  RegisterCalendarSubsystem();
 }

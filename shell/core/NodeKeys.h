@@ -187,5 +187,7 @@ inline const QString UserRecord = QStringLiteral("99999999103");
 inline const QString SubLocationRecord = QStringLiteral("99999999105");
 inline const QString AsrRouteClosedStackRecord = QStringLiteral("99999996025");
 inline const QString AsrRouteReadingRoomRecord = QStringLiteral("99999996027");
+inline const QString ClosedDateCategoryRecord = QStringLiteral("99999984702");
+inline const QString LibraryHoursCategoryRecord = QStringLiteral("99999984703");
 
 } // namespace NodeKey

@@ -1,0 +1,226 @@
+#include "calendar/ClosedDateCategory.h"
+
+#include "calendar/CalendarSaving.h"
+#include "foundation/StdTypedList.h"
+#include "shell/core/MainDataModule.h"
+#include "shell/core/QueryHelpers.h"
+
+using calendarsaving::ItemsOf;
+
+namespace {
+
+class TDateRecord final : public IDateRecord {
+public:
+  TDateRecord(const QString &name, const QDateTime &date) : FDate(date), FName(name) {}
+
+  QDateTime GetDate() const override { return FDate; }
+  QString GetName() const override { return FName; }
+  void SetDate(const QDateTime &date) override { FDate = date; }
+  void SetName(const QString &name) override { FName = name; }
+
+private:
+  QDateTime FDate;
+  QString FName;
+};
+
+class TClosedDates final : public IClosedDates {
+public:
+  explicit TClosedDates(int categoryId)
+      : FCategoryId(categoryId), FDates(TStdTypedListFactory::CreateList<IDateRecord>())
+  {}
+
+  int GetCategoryId() const override { return FCategoryId; }
+  IListPtr GetDates() const override { return FDates; }
+  void SetCategoryId(int categoryId) override { FCategoryId = categoryId; }
+  void SetDates(const IListPtr &dates) override { FDates = dates; }
+
+private:
+  int FCategoryId;
+  IListPtr FDates;
+};
+
+class TClosedDateCategory final : public IClosedDateCategory {
+public:
+  TClosedDateCategory(int id, const QString &name, const QDateTime &timestamp, int userId)
+      : FId(id), FName(name), FTimestamp(timestamp), FUserId(userId),
+        FClosedDates(TClosedDatesFactory::Create(id)), FInstitutionId(MainDM->InstitutionId)
+  {}
+
+  int GetId() const override { return FId; }
+  QString GetName() const override { return FName; }
+  QDateTime GetTimestamp() const override { return FTimestamp; }
+  int GetUserId() const override { return FUserId; }
+  IClosedDatesPtr GetClosedDates() const override { return FClosedDates; }
+  int GetInstitutionId() const override { return FInstitutionId; }
+  void SetId(int id) override { FId = id; }
+  void SetName(const QString &name) override { FName = name; }
+  void SetInstitutionId(int institutionId) override { FInstitutionId = institutionId; }
+
+private:
+  int FId;
+  QString FName;
+  QDateTime FTimestamp;
+  int FUserId;
+  IClosedDatesPtr FClosedDates;
+  int FInstitutionId;
+};
+
+class TDateRecordManager final : public IDateRecordManager {
+public:
+  IListPtr LoadDates(int categoryId) override
+  {
+    IListPtr dates = TStdTypedListFactory::CreateList<IDateRecord>();
+    TSafeOracleQuery query;
+    calendarsaving::UseMainSession(query);
+    SetStatement(query,
+                 QStringLiteral("select DATE_CLOSED, NAME from CLOSED_DATE where  category_id = :CategoryID"),
+                 {{"CategoryID", categoryId}});
+    for (query.Execute(); !query.Eof(); query.Next())
+      dates->Add(TDateRecordFactory::Create(query.FieldAsString(QStringLiteral("NAME")),
+                                            query.FieldAsDate(QStringLiteral("DATE_CLOSED"))));
+    return dates;
+  }
+
+  bool SaveDates(int categoryId, const IListPtr &dates) override
+  {
+    return calendarsaving::SaveAndCommit([&] { WriteDates(categoryId, dates); });
+  }
+
+  void WriteDates(int categoryId, const IListPtr &dates) override
+  {
+    TSafeOracleQuery query;
+    calendarsaving::UseMainSession(query);
+    SetStatement(query, QStringLiteral("delete from CLOSED_DATE where category_id = :CategoryId "),
+                 {{"CategoryId", categoryId}});
+    query.Execute();
+    SetStatement(
+        query,
+        QStringLiteral("insert into CLOSED_DATE  (CATEGORY_ID, DATE_CLOSED, NAME) values  (:CategoryId, "
+                       ":DateClosed, :Name)"),
+        {{"CategoryId", categoryId}});
+    for (const IDateRecordPtr &date : ItemsOf<IDateRecord>(dates)) {
+      Bind(query, {{"DateClosed", date->GetDate()}, {"Name", date->GetName()}});
+      query.Execute();
+    }
+  }
+};
+
+class TClosedDateCategoryManager final : public IClosedDateCategoryManager {
+public:
+  TClosedDateCategoryManager() : FDateManager(TDateRecordManagerFactory::CreateManager()) {}
+
+  IListPtr GetCategories() override
+  {
+    IListPtr categories = TStdTypedListFactory::CreateList<IClosedDateCategory>();
+    TSafeOracleQuery query;
+    calendarsaving::UseMainSession(query);
+    SetStatement(query,
+                 QStringLiteral("SELECT * FROM closed_date_category  where institution_id = :InstitutionId"),
+                 {{"InstitutionId", MainDM->InstitutionId}});
+    for (query.Execute(); !query.Eof(); query.Next())
+      categories->Add(fromRow(query, query.FieldAsInteger(QStringLiteral("CATEGORY_ID"))));
+    return categories;
+  }
+
+  IClosedDateCategoryPtr GetCategory(int categoryId) override
+  {
+    TSafeOracleQuery query;
+    calendarsaving::UseMainSession(query);
+    if (categoryId == -1) {
+      SetStatement(query, QStringLiteral(
+                              "select Closed_Date_Category_Id_Seq.NEXTVAL as NEXT_CATEGORY_ID  from dual "));
+      query.Execute();
+      return TClosedDateCategoriesFactory::Create(query.FieldAsInteger(QStringLiteral("NEXT_CATEGORY_ID")),
+                                                  QStringLiteral("NEW"), QDateTime::currentDateTime(),
+                                                  MainDM->UserId);
+    }
+    SetStatement(
+        query,
+        QStringLiteral("SELECT * FROM closed_date_category  where institution_id = :InstitutionId and "
+                       "category_id = :CategoryId"),
+        {{"InstitutionId", MainDM->InstitutionId}, {"CategoryId", categoryId}});
+    query.Execute();
+    return query.Eof() ? nullptr : fromRow(query, categoryId);
+  }
+
+  bool SaveCategory(const IClosedDateCategory &category) override
+  {
+    // The row and its days are one unit: a failure of the days leaves the row as it was too.
+    return calendarsaving::SaveAndCommit([&] {
+      TSafeOracleQuery query;
+      calendarsaving::UseMainSession(query);
+      SetStatement(query,
+                   QStringLiteral(
+                       "begin update CLOSED_DATE_CATEGORY set NAME = :Name,  TIMESTAMP = sysdate, USER_ID = "
+                       ":UserID where  institution_id = :InstitutionId and category_id = :CategoryId;  if "
+                       "SQL%NOTFOUND then insert into CLOSED_DATE_CATEGORY  (CATEGORY_ID, NAME, TIMESTAMP, "
+                       "USER_ID, INSTITUTION_ID) values  (:CategoryId, :Name, sysdate, :UserId, "
+                       ":InstitutionId);   end if; end;"),
+                   {{"Name", category.GetName()},
+                    {"UserId", MainDM->UserId},
+                    {"InstitutionId", category.GetInstitutionId()},
+                    {"CategoryId", category.GetId()}});
+      query.Execute();
+      FDateManager->WriteDates(category.GetId(), category.GetClosedDates()->GetDates());
+    });
+  }
+
+  void DeleteCategory(int categoryId) override
+  {
+    calendarsaving::RunAndCommit([&] {
+      TSafeOracleQuery query;
+      calendarsaving::UseMainSession(query);
+      SetStatement(query,
+                   QStringLiteral("delete from CLOSED_DATE_CATEGORY  where category_id = :CategoryId "),
+                   {{"CategoryId", categoryId}});
+      query.Execute();
+    });
+  }
+
+private:
+  // The category of the current row, with its days.
+  IClosedDateCategoryPtr fromRow(const TOracleQuery &query, int categoryId)
+  {
+    IClosedDateCategoryPtr category = TClosedDateCategoriesFactory::Create(
+        categoryId, query.FieldAsString(QStringLiteral("NAME")),
+        query.FieldAsDate(QStringLiteral("TIMESTAMP")), query.FieldAsInteger(QStringLiteral("USER_ID")));
+    category->GetClosedDates()->SetDates(FDateManager->LoadDates(categoryId));
+    return category;
+  }
+
+  IDateRecordManagerPtr FDateManager;
+};
+
+} // namespace
+
+IDateRecordPtr TDateRecordFactory::Create(const QString &name, const QDateTime &date)
+{
+  return std::make_shared<TDateRecord>(name, date);
+}
+
+IClosedDatesPtr TClosedDatesFactory::Create(int categoryId)
+{
+  return std::make_shared<TClosedDates>(categoryId);
+}
+
+IClosedDateCategoryPtr TClosedDateCategoriesFactory::Create(int id, const QString &name,
+                                                            const QDateTime &timestamp, int userId)
+{
+  return std::make_shared<TClosedDateCategory>(id, name, timestamp, userId);
+}
+
+bool TClosedDateCategoryMatch::Execute(const IInterfacePtr &item)
+{
+  const auto *category = InterfaceCast<IClosedDateCategory>(item.get());
+  return category && category->GetId() == FCategoryId;
+}
+
+IClosedDateCategoryManagerPtr TClosedDateCategoryManagerFactory::CreateManager()
+{
+  return std::make_shared<TClosedDateCategoryManager>();
+}
+
+IDateRecordManagerPtr TDateRecordManagerFactory::CreateManager()
+{
+  return std::make_shared<TDateRecordManager>();
+}

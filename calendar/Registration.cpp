@@ -1,0 +1,17 @@
+#include "calendar/Registration.h"
+
+#include "calendar/CircLibHoursDlg.h"
+#include "calendar/ClosedDatesForm.h"
+#include "shell/core/DialogRegistry.h"
+#include "shell/core/NodeKeys.h"
+
+void RegisterCalendarSubsystem()
+{
+  TDialogRegistry &registry = TDialogRegistry::Instance();
+  const TFormClass closedDates = FormClassOf<TClosedDatesForm>(QStringLiteral("TClosedDatesForm"));
+  registry.Register(NodeKey::CircClosedDates, closedDates);
+  registry.Register(NodeKey::ClosedDateCategoryRecord, closedDates);
+  const TFormClass libraryHours = FormClassOf<TCircLibHoursDlg>(QStringLiteral("TCircLibHoursDlg"));
+  registry.Register(NodeKey::CircLibraryHours, libraryHours);
+  registry.Register(NodeKey::LibraryHoursCategoryRecord, libraryHours);
+}
