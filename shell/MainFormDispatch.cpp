@@ -35,9 +35,9 @@ QString parentIdOf(const TTreeNode *node, const IDataNode *data)
 // Whether any table names the key: such a key opens only what its rows say.
 bool namedByTables(const QString &typeKey)
 {
-  for (TTable table : {TTable::GlobalDispatch, TTable::GlobalAdd, TTable::OpacDispatch, TTable::CatalogingDispatch,
-                       TTable::CirculationDispatch, TTable::CirculationAdd, TTable::AcquisitionsDispatch,
-                       TTable::AcquisitionsAdd, TTable::AsrDispatch})
+  for (TTable table : {TTable::GlobalDispatch, TTable::GlobalAdd, TTable::OpacDispatch,
+                       TTable::CatalogingDispatch, TTable::CirculationDispatch, TTable::CirculationAdd,
+                       TTable::AcquisitionsDispatch, TTable::AcquisitionsAdd, TTable::AsrDispatch})
     for (const TDispatchRow &row : Rows(table))
       if (row.Keys.contains(typeKey))
         return true;
@@ -365,8 +365,9 @@ bool TMainForm::openDialog(const TDispatchRow &row, const TTreeNode *node, const
   for (const TModeCallSpec &spec : row.ModeCalls) {
     calls.push_back(ModeCall(spec, facts));
     if (!formClass.Takes(calls.back())) {
-      StatusBar->SetSimpleText(place + QStringLiteral(": the dialog ") + row.ClassName + QStringLiteral(" takes no ") +
-                               spec.Name + QStringLiteral(" in this version yet."));
+      StatusBar->SetSimpleText(place + QStringLiteral(": the dialog ") + row.ClassName +
+                               QStringLiteral(" takes no ") + spec.Name +
+                               QStringLiteral(" in this version yet."));
       return false;
     }
   }

@@ -105,7 +105,8 @@ std::vector<TDispatchRow> globalDispatch()
 
 std::vector<TDispatchRow> globalAdd()
 {
-  TDispatchRow mainLocation = with(show(GlobalLocationNames, "TSysLocNamesDlg", TNodes::Static), {{"SetMode", {constant(0)}}});
+  TDispatchRow mainLocation =
+      with(show(GlobalLocationNames, "TSysLocNamesDlg", TNodes::Static), {{"SetMode", {constant(0)}}});
   mainLocation.NeedsItemClasses = true;
   return {
       mainLocation,
@@ -153,7 +154,8 @@ std::vector<TDispatchRow> catalogingDispatch()
       show(CatPACCodes, "TCatPACCodesDlg"),
       show(CatRecordValidationRules, "TRecordValidationRulesDlg"),
       show(CatNonParamShelfLocations, "TNonParamShelfLocationsForm"),
-      after(show(CatPatronCatalogingOptions, "TPatronEditorOptionsForm"), TAfter::RebuildControlledPatronValues),
+      after(show(CatPatronCatalogingOptions, "TPatronEditorOptionsForm"),
+            TAfter::RebuildControlledPatronValues),
       show(CatArabicStopwords, "TCatArabicStopwordsForm"),
       show(CatTagsToBeAdded, "TAddedTagsForm"),
       show(CatCollectionCodeDefinitions, "TCollectionCodeDefinitions"),
@@ -171,7 +173,8 @@ std::vector<TDispatchRow> circulationDispatch()
   constexpr TNodes record = TNodes::Record;
   constexpr TNodes fixed = TNodes::Static;
   const auto scheduled = [](const QString &key, int process) {
-    return with(show(key, "TScheduleCircBackupProcessesForm", TNodes::Static), {{"SetProcess", {constant(process)}}});
+    return with(show(key, "TScheduleCircBackupProcessesForm", TNodes::Static),
+                {{"SetProcess", {constant(process)}}});
   };
   return {
       // Record nodes.
@@ -192,7 +195,8 @@ std::vector<TDispatchRow> circulationDispatch()
       inMode(show(CircItemClassGroupRecord, "TCircItemClassGroupsDlg", record), EditModeModify),
       with(show(CircClosedDateCategory, "TClosedDatesForm", record),
            {{"SetCategoryId", {from(TSource::NodeIdOrMinusOne)}}}),
-      with(show(CircCalendarRecord, "TCalendarForm", record), {{"SetCalendarId", {from(TSource::NodeIdOrMinusOne)}}}),
+      with(show(CircCalendarRecord, "TCalendarForm", record),
+           {{"SetCalendarId", {from(TSource::NodeIdOrMinusOne)}}}),
       // Static nodes.
       show(CircCheckoutLimits, "TCheckOutLimits", fixed),
       show(CircBlockCodeDefinitions, "TCircBlockCodesDlg", fixed),
@@ -201,8 +205,8 @@ std::vector<TDispatchRow> circulationDispatch()
       show(CircLoansPagesSetup, "TLoanPageSetupForm", fixed),
       show(CircFineCodeDefinitions, "TCircFineCodesDlg", fixed),
       show(QStringList{CircDepartment, CircCollege, CircCourse, CircTutor, CircUniversityCardCategory,
-                       CircTarvelinGroup, CircHealthCareStatus, CircAffiliations, CircInstitutions, CircClasses,
-                       CircMajors, CircMinors, CircDegrees},
+                       CircTarvelinGroup, CircHealthCareStatus, CircAffiliations, CircInstitutions,
+                       CircClasses, CircMajors, CircMinors, CircDegrees},
            "TPatronControlledValuesDlg", fixed),
       show(CircCirculationBasicOptions, "TCircBasicOptionsDlg", fixed),
       show(CircRequestLocationRouting, "TRequestLocationRoutingForm", fixed),
@@ -227,7 +231,8 @@ std::vector<TDispatchRow> circulationAdd()
   return {
       show(QStringList{CircRequestGroupInstitution, CircRequestGroupRecord}, "TCircRequestGroupsDlg"),
       show(QStringList{CircItemClassGroupInstitution, CircItemClassGroupRecord}, "TCircItemClassGroupsDlg"),
-      with(show(QStringList{CircPatronTypes, CircPatronTypeInstitution, CircPatronTypeRecord}, "TCircPatronMatrixDlg"),
+      with(show(QStringList{CircPatronTypes, CircPatronTypeInstitution, CircPatronTypeRecord},
+                "TCircPatronMatrixDlg"),
            {{"Mode", {constant(0)}}}, TAfter::ReloadPatronTypes),
       with(show(CircLibraryDateLibrary, "TLibraryDefinedDatesForm"),
            {{"SetCategory", {from(TSource::NodeId), constant(-1)}}}, TAfter::ReloadLibraryDates),
@@ -254,7 +259,8 @@ std::vector<TDispatchRow> acquisitionsDispatch()
       show(AcqPaymentMethods, "TAcqsPaymentTypesDlg", fixed),
       show(AcqShippingMethods, "TAcqsShippingMethodsDlg", fixed),
       show(AcqInvoiceLineItemDisplay, "TAcqsInvoiceLineItemDisplayDlg", fixed),
-      with(show(QStringList{AcqPurchaseOrder, AcqReceipt, AcqInvoice, AcqPayment, AcqCredit}, "TAcqsStatusesDlg", fixed),
+      with(show(QStringList{AcqPurchaseOrder, AcqReceipt, AcqInvoice, AcqPayment, AcqCredit},
+                "TAcqsStatusesDlg", fixed),
            {{"SetStatusKind", {from(TSource::NodeKey)}}}),
       show(AcqPurchaseRequest, "TPurchaseRequestStatusForm", fixed),
       show(AcqScheduleAutoClaim, "TScheduleAutoClaimForm", fixed),
@@ -279,7 +285,8 @@ std::vector<TDispatchRow> acquisitionsDispatch()
 std::vector<TDispatchRow> acquisitionsAdd()
 {
   // A new type: the dialog is shown without a type loaded.
-  return {after(show(AcqEnrichedDataFields, "TEnrichedTypeForm", TNodes::Static), TAfter::ReloadEnrichedTypes)};
+  return {
+      after(show(AcqEnrichedDataFields, "TEnrichedTypeForm", TNodes::Static), TAfter::ReloadEnrichedTypes)};
 }
 
 std::vector<TDispatchRow> asrDispatch()
@@ -326,8 +333,8 @@ const std::vector<TDispatchRow> &Rows(TTable table)
 
 const std::vector<TTable> &DispatchTables()
 {
-  static const std::vector<TTable> tables{TTable::GlobalDispatch,      TTable::OpacDispatch,
-                                          TTable::CatalogingDispatch,  TTable::CirculationDispatch,
+  static const std::vector<TTable> tables{TTable::GlobalDispatch,       TTable::OpacDispatch,
+                                          TTable::CatalogingDispatch,   TTable::CirculationDispatch,
                                           TTable::AcquisitionsDispatch, TTable::AsrDispatch};
   return tables;
 }

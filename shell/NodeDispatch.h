@@ -18,12 +18,12 @@ enum class TNodes { Any, Record, Static };
 
 // Where an argument of a mode call comes from.
 enum class TSource {
-  Constant,        // the row's value
-  NodeIdNumber,    // the node's id as a number (0 when it is none)
+  Constant,         // the row's value
+  NodeIdNumber,     // the node's id as a number (0 when it is none)
   NodeIdOrMinusOne, // the node's id as a number, -1 when it is none
-  NodeId,          // the node's id as text
-  NodeKey,         // the node's type key
-  ParentId,        // the id of the node's parent, as text
+  NodeId,           // the node's id as text
+  NodeKey,          // the node's type key
+  ParentId,         // the id of the node's parent, as text
 };
 
 struct TArgument {
@@ -49,11 +49,11 @@ enum class TAfter {
   Nothing,
   RefreshIssnCenters,            // the ISSN Centers node is read again
   RebuildControlledPatronValues, // the Controlled Patron Values branch is built again
-  ReloadParentPatronTypes,       // the parent (an institution) is selected, its patron types reloaded and expanded
-  ReloadPatronTypes,             // the institution (the node, or the parent of a patron type) is reloaded
-  ReloadParentLibraryDates,      // the library above the category reloads its categories
-  ReloadLibraryDates,            // the library reloads its categories
-  ReloadEnrichedTypes,           // the Enriched Data Fields node (the node or its parent) reloads its types
+  ReloadParentPatronTypes,  // the parent (an institution) is selected, its patron types reloaded and expanded
+  ReloadPatronTypes,        // the institution (the node, or the parent of a patron type) is reloaded
+  ReloadParentLibraryDates, // the library above the category reloads its categories
+  ReloadLibraryDates,       // the library reloads its categories
+  ReloadEnrichedTypes,      // the Enriched Data Fields node (the node or its parent) reloads its types
 };
 
 struct TDispatchRow {

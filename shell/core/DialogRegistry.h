@@ -48,15 +48,16 @@ template <class T> struct TModeCallOf {
   QString Name;
   TModeCallBinding Binding;
 
-  template <class R, class... A>
-  TModeCallOf(const QString &name, R (T::*method)(A...)) : Name(name)
+  template <class R, class... A> TModeCallOf(const QString &name, R (T::*method)(A...)) : Name(name)
   {
     Binding.Arity = sizeof...(A);
     Binding.Invoke = [method](TForm &form, const QVariantList &arguments) {
       T &dialog = dynamic_cast<T &>(form);
-      [&]<std::size_t... I>(std::index_sequence<I...>) {
+      [&]<std::size_t... I>(std::index_sequence<I...>)
+      {
         (dialog.*method)(arguments.at(I).template value<std::decay_t<A>>()...);
-      }(std::index_sequence_for<A...>{});
+      }
+      (std::index_sequence_for<A...>{});
     };
   }
 
@@ -74,8 +75,8 @@ template <class T> struct TModeCallOf {
 //   FormClassOf<TSysLocNamesDlg>("TSysLocNamesDlg", {{"SetMode", &TSysLocNamesDlg::SetMode},
 //                                                    {"LoadLocation", &TSysLocNamesDlg::LoadLocation}})
 template <class T>
-requires std::derived_from<T, TForm> TFormClass FormClassOf(const QString &className,
-                                                            std::initializer_list<TModeCallOf<T>> modeCalls = {})
+requires std::derived_from<T, TForm>
+    TFormClass FormClassOf(const QString &className, std::initializer_list<TModeCallOf<T>> modeCalls = {})
 {
   TFormClass formClass{className, [](QWidget *owner) -> TForm * { return CreateForm<T>(owner); }, {}};
   for (const TModeCallOf<T> &call : modeCalls)
