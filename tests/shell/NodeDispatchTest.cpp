@@ -210,6 +210,18 @@ const std::map<QString, QString> expectedCalls{
 
 TEST_F(NodeDispatchTest, EveryKeyOfTheSixTablesOpensItsClassWithItsModeAndModeCalls)
 {
+  // A subsystem registers a key with the class the tables name for it.
+  std::map<QString, QSet<QString>> classesOfKey;
+  for (TTable table : allTables)
+    for (const TDispatchRow &row : Rows(table))
+      for (const QString &key : row.Keys)
+        classesOfKey[key].insert(row.ClassName);
+  for (const auto &[key, classNames] : classesOfKey)
+    if (const TFormClass registered = TDialogRegistry::Instance().Find(key)) {
+      EXPECT_TRUE(classNames.contains(registered.ClassName))
+          << key.toStdString() << " is registered with " << registered.ClassName.toStdString();
+    }
+
   connectAdmin();
   // Built dialogs open from their nodes on the demo database; each static node is clicked first,
   // so that the nodes its click handler loads are there.
