@@ -311,10 +311,11 @@ private:
   // the class registered for it in Modify mode. Answers whether a dialog was shown.
   bool dispatchByTable(NodeDispatch::TTable table, TTreeView *tree);
   // Makes the row's dialog for the node (none: a menu opened it), makes its mode calls, shows it
-  // modally and releases it. A class that is not registered, or does not take a mode call, is
-  // named in the status bar (`where`, else the node's caption, says where) and nothing opens.
+  // modally and releases it. `byNodeKey`: the class registered for the node's key, when there is
+  // one, stands for the row's class. A class that is not registered, or does not take a mode call,
+  // is named in the status bar (`where`, else the node's caption, says where) and nothing opens.
   bool openDialog(const NodeDispatch::TDispatchRow &row, const TTreeNode *node, const IDataNode *data,
-                  const QString &where = QString());
+                  bool byNodeKey, const QString &where = QString());
   void afterDialog(NodeDispatch::TAfter after, TTreeView *tree, TTreeNode *node);
   // Selects the node, deletes its children and runs the tree's click handler, which loads them.
   void reloadChildren(TTreeView *tree, TTreeNode *node);

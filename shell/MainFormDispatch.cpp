@@ -179,7 +179,7 @@ void TMainForm::GlobalScheduleStatusesPopUpClick()
     return;
   TDispatchRow row;
   row.ClassName = QStringLiteral("TScheduleItemStatusMonitorForm");
-  openDialog(row, node, data);
+  openDialog(row, node, data, false);
 }
 
 void TMainForm::AddGroupPopupItemClick()
@@ -228,7 +228,7 @@ void TMainForm::OpenGroupDialog()
   }
   TDispatchRow row;
   row.ClassName = QStringLiteral("TSysGroupsDlg");
-  openDialog(row, node, data);
+  openDialog(row, node, data, false);
 }
 
 void TMainForm::OpenUserDialog(int mode)
@@ -248,7 +248,7 @@ void TMainForm::OpenUserDialog(int mode)
   TDispatchRow row;
   row.ClassName = QStringLiteral("TSysUserGeneralDlg");
   row.ModeCalls = {{QStringLiteral("UserId"), {{TSource::NodeIdNumber, 0}}}};
-  openDialog(row, node, data);
+  openDialog(row, node, data, false);
 }
 
 void TMainForm::OpenMarcViewEditor(const IDataNode *nodeData, bool useNodeId)
@@ -265,7 +265,7 @@ void TMainForm::OpenMarcViewEditor(const IDataNode *nodeData, bool useNodeId)
   row.ModeCalls = {{QStringLiteral("InitializeEditorForm"),
                     {{TSource::Constant, viewId}, {TSource::Constant, institutionId}}}};
   const TTreeNode *node = nodeData ? OPACTree->Selected() : nullptr;
-  if (!openDialog(row, node, nodeData, MARCViewEditorMenuItem->text().remove(QLatin1Char('&'))))
+  if (!openDialog(row, node, nodeData, false, MARCViewEditorMenuItem->text().remove(QLatin1Char('&'))))
     return;
   // The client views are read again on the OPAC tree's next use.
   OpacViewsStale = true;
@@ -311,7 +311,7 @@ bool TMainForm::dispatchByTable(NodeDispatch::TTable table, TTreeView *tree)
     EditMode = EditModeModify;
     TDispatchRow generic;
     generic.ClassName = formClass.ClassName;
-    return openDialog(generic, node, data);
+    return openDialog(generic, node, data, true);
   }
   if (row->EditMode)
     EditMode = *row->EditMode;
@@ -335,19 +335,25 @@ bool TMainForm::dispatchByTable(NodeDispatch::TTable table, TTreeView *tree)
       return false;
     }
   }
-  if (!openDialog(*row, node, data))
+  if (!openDialog(*row, node, data, true))
     return false;
   afterDialog(row->After, tree, node);
   return true;
 }
 
 bool TMainForm::openDialog(const TDispatchRow &row, const TTreeNode *node, const IDataNode *data,
-                           const QString &where)
+                           bool byNodeKey, const QString &where)
 {
   const QString place = !where.isEmpty() ? where : node ? node->Text() : QString();
-  const TFormClass formClass = TDialogRegistry::Instance().FindClass(row.ClassName);
+  // A table row opens the class registered for the node's key, else the class of its name.
+  TFormClass formClass;
+  if (byNodeKey && data)
+    formClass = TDialogRegistry::Instance().Find(data->GetTypeKey());
+  if (!formClass)
+    formClass = TDialogRegistry::Instance().FindClass(row.ClassName);
+  const QString className = formClass ? formClass.ClassName : row.ClassName;
   if (!formClass) {
-    StatusBar->SetSimpleText(place + QStringLiteral(": the dialog ") + row.ClassName +
+    StatusBar->SetSimpleText(place + QStringLiteral(": the dialog ") + className +
                              QStringLiteral(" is not in this version yet."));
     return false;
   }
