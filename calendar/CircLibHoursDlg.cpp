@@ -286,6 +286,10 @@ void TCircLibHoursDlg::SyncWithDb()
 
 void TCircLibHoursDlg::SetCategoryId(int categoryId)
 {
+  // The opening loads the category of the node; the dispatcher names the same one again.
+  if (FCategoryLoaded && categoryId == FCategoryId)
+    return;
+  FCategoryLoaded = true;
   FCategoryId = categoryId;
   FCategory = FManager->GetCategory(categoryId);
   if (!FCategory) {
@@ -305,7 +309,7 @@ void TCircLibHoursDlg::SetCategoryId(int categoryId)
   if (FSecondWeekHours->GetPeriods()->Count() == 0) {
     hideSecondWeek();
   } else {
-    showStartWeek(FCategory->GetStartWeek());
+    showSecondWeek();
     fillTree(secondWeek());
   }
 }

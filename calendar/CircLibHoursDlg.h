@@ -93,6 +93,7 @@ private:
   TWeek secondWeek() { return {SecondWeekHoursTree, DeleteSecondWeekHoursAction, &FSecondWeekHours}; }
 
   int FCategoryId = -1;
+  bool FCategoryLoaded = false;
   ILibraryHoursCategoryManagerPtr FManager;
   ILibraryHoursCategoryPtr FCategory;
   ILibraryHoursPtr FFirstWeekHours;

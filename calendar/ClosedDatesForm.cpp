@@ -157,6 +157,10 @@ void TClosedDatesForm::SyncWithDb()
 
 void TClosedDatesForm::SetCategoryId(int categoryId)
 {
+  // The opening loads the category of the node; the dispatcher names the same one again.
+  if (FCategoryLoaded && categoryId == FCategoryId)
+    return;
+  FCategoryLoaded = true;
   FCategoryId = categoryId;
   FManager = TClosedDateCategoryManagerFactory::CreateManager();
   FCategory = FManager->GetCategory(categoryId);

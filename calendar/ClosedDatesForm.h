@@ -54,6 +54,7 @@ private:
   void headerClick(TColumnIndex column);
 
   int FCategoryId = -1;
+  bool FCategoryLoaded = false;
   IClosedDateCategoryManagerPtr FManager;
   IClosedDateCategoryPtr FCategory;
 };

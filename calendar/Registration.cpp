@@ -8,10 +8,12 @@
 void RegisterCalendarSubsystem()
 {
   TDialogRegistry &registry = TDialogRegistry::Instance();
-  const TFormClass closedDates = FormClassOf<TClosedDatesForm>(QStringLiteral("TClosedDatesForm"));
+  const TFormClass closedDates = FormClassOf<TClosedDatesForm>(
+      QStringLiteral("TClosedDatesForm"), {{"SetCategoryId", &TClosedDatesForm::SetCategoryId}});
   registry.Register(NodeKey::CircClosedDates, closedDates);
   registry.Register(NodeKey::ClosedDateCategoryRecord, closedDates);
-  const TFormClass libraryHours = FormClassOf<TCircLibHoursDlg>(QStringLiteral("TCircLibHoursDlg"));
+  const TFormClass libraryHours = FormClassOf<TCircLibHoursDlg>(
+      QStringLiteral("TCircLibHoursDlg"), {{"SetCategoryId", &TCircLibHoursDlg::SetCategoryId}});
   registry.Register(NodeKey::CircLibraryHours, libraryHours);
   registry.Register(NodeKey::LibraryHoursCategoryRecord, libraryHours);
 }

@@ -113,9 +113,17 @@ TISSNCenterCode::TISSNCenterCode(QWidget *owner)
 
 TISSNCenterCode::~TISSNCenterCode() = default;
 
+void TISSNCenterCode::SetMode(int mode)
+{
+  if (mode == FMode)
+    return;
+  FModeOverride = mode;
+  SyncWithDb();
+}
+
 void TISSNCenterCode::SyncWithDb()
 {
-  FMode = Context().EditMode == EditModeAdd ? ModeAdd : ModeModify;
+  FMode = FModeOverride >= 0 ? FModeOverride : Context().EditMode == EditModeAdd ? ModeAdd : ModeModify;
   Query->SetConnectOnExecute(true);
   loadCenter();
   FAvailable = std::make_unique<TISSNCountryCodeList>(GetSession());

@@ -25,6 +25,9 @@ public:
   // The mode comes from the context: add when the dialog was opened to add, else modify the
   // centre whose id is the node's.
   int Mode() const { return FMode; }
+  // The mode the dispatcher names: the dialog is loaded again only when it differs from the
+  // context's.
+  void SetMode(int mode);
   int CenterId() const { return FId; }
 
   // Loads the centre, the available countries and the centre's members.
@@ -59,6 +62,8 @@ private:
   bool isDuplicate();
 
   int FMode = ModeModify;
+  // A mode named by the dispatcher, -1 while the context decides.
+  int FModeOverride = -1;
   int FId = 0;
   QString FLoadedName;
   std::unique_ptr<TISSNCountryCodeList> FAvailable;

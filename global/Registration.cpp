@@ -1,9 +1,9 @@
 #include "global/Registration.h"
 
-#include "global/GlobalISSNCountryCodes.h"
-#include "global/ISSNCenterCode.h"
 #include "global/DeleteReasons.h"
 #include "global/EmailConfiguration.h"
+#include "global/GlobalISSNCountryCodes.h"
+#include "global/ISSNCenterCode.h"
 #include "global/NotificationOptions.h"
 #include "global/PatronNCOAUpdates.h"
 #include "global/SessionHistory.h"
@@ -15,7 +15,8 @@ void RegisterGlobalSubsystem()
 {
   TDialogRegistry &registry = TDialogRegistry::Instance();
   registry.Register(NodeKey::GlobalISSNCountries, FormClassOf<TISSNCountryCodes>("TISSNCountryCodes"));
-  registry.Register(NodeKey::GlobalISSNCenters, FormClassOf<TISSNCenterCode>("TISSNCenterCode"));
+  registry.Register(NodeKey::GlobalISSNCenters,
+                    FormClassOf<TISSNCenterCode>("TISSNCenterCode", {{"Mode", &TISSNCenterCode::SetMode}}));
   registry.Register(NodeKey::GlobalSessionHistory, FormClassOf<TSessionHistoryForm>("TSessionHistoryForm"));
   registry.Register(NodeKey::GlobalEmail, FormClassOf<TEmailConfigurationForm>("TEmailConfigurationForm"));
   registry.Register(NodeKey::GlobalPatronNCOAUpdates, FormClassOf<TPatronNCOAUpdates>("TPatronNCOAUpdates"));

@@ -259,12 +259,13 @@ void TMainForm::CreateComponents()
   ui::OnEvent(ExitMainMenuItem, &QAction::triggered, this, [this] { ExitMainMenuItemClick(); });
   connectNotBuilt(UpdatePermissionsMainMenuItem, QStringLiteral("the permission import"));
   connectNotBuilt(CopyParametersMainMenuItem, QStringLiteral("the Parameter Copy Utility dialog"));
-  connectNotBuilt(MARCViewEditorMenuItem, QStringLiteral("the MARC View Editor dialog"));
+  ui::OnEvent(MARCViewEditorMenuItem, &QAction::triggered, this, [this] { LaunchMARCViewEditor(); });
   connectNotBuilt(About1, QStringLiteral("the About dialog"));
   ui::OnEvent(FontMenuItem, &QAction::triggered, this, [this] { FontMenuItemClick(); });
   ui::OnEvent(LocationsSortedByName, &QAction::triggered, this, [this] { LocationsSortedByNameClick(); });
   ui::OnEvent(LocationsSortedByNumber, &QAction::triggered, this, [this] { LocationsSortedByNumberClick(); });
   HelpPermissionsAction->SetOnExecute([this] { HelpPermissionsActionExecute(); });
+  connectDispatchEntries();
   OpenFileDialog = new TOpenDialog(this);
   OpenFileDialog->setObjectName(QStringLiteral("OpenFileDialog"));
 
@@ -475,7 +476,7 @@ TTreeView *TMainForm::AddTreeTab(QWidget *&tab, const QString &tabName, const QS
   ui::SetHelpContext(tree, helpContext);
   tree->SetPopupMenu(popup);
   tree->SetOnClick([this, tree] { TreeViewClick(tree); });
-  tree->SetOnDblClick([this, tree] { DispatchSelectedNode(tree); });
+  tree->SetOnDblClick([this, tree] { TreeViewDblClick(tree); });
   tree->SetOnKeyDown([this, tree](int &key, Qt::KeyboardModifiers) {
     if (key == Qt::Key_Return || key == Qt::Key_Enter)
       DispatchSelectedNode(tree);
@@ -838,6 +839,30 @@ void TMainForm::CheckDBConnectionTimerTimer()
 void TMainForm::ExitMainMenuItemClick()
 {
   close();
+}
+
+void TMainForm::connectDispatchEntries()
+{
+  // The entries that open the selected node's dialog or add a node. Which of them are enabled is
+  // decided with the popup menus.
+  const auto onClick = [this](QAction *item, void (TMainForm::*handler)()) {
+    ui::OnEvent(item, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
+  };
+  onClick(GlobalAddPopupItem, &TMainForm::GlobalAddPopupItemClick);
+  onClick(GlobalModifyPopupItem, &TMainForm::GlobalDispatch);
+  onClick(GlobalScheduleStatusesPopUp, &TMainForm::GlobalScheduleStatusesPopUpClick);
+  onClick(OPACAddPopupItem, &TMainForm::LaunchMARCViewEditor);
+  onClick(OPACModifyPopupItem, &TMainForm::OpacDispatch);
+  onClick(AddGroupPopupItem, &TMainForm::AddGroupPopupItemClick);
+  onClick(ModifyGroupPopupItem, &TMainForm::ModifyGroupPopupItemClick);
+  onClick(AddUserPopupItem, &TMainForm::AddUserPopupItemClick);
+  onClick(ModifyUserPopupItem, &TMainForm::ModifyUserPopupItemClick);
+  onClick(CircAddPopupItem, &TMainForm::CirculationAddDispatch);
+  onClick(CircModifyPopupItem, &TMainForm::CircModifyPopupItemClick);
+  AddAction->SetOnExecute([this] { AddActionExecute(); });
+  ModifyAction->SetOnExecute([this] { ModifyActionExecute(); });
+  CatAddAction->SetOnExecute([this] { CatAddActionExecute(); });
+  CatModifyAction->SetOnExecute([this] { CatModifyActionExecute(); });
 }
 
 void TMainForm::connectNotBuilt(QAction *item, const QString &what)

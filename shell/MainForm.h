@@ -8,6 +8,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/TreeView.h"
+#include "shell/NodeDispatch.h"
 #include "shell/TreeBuilders.h"
 #include "shell/core/MainWindowConnection.h"
 #include "shell/core/MainWindowServices.h"
@@ -188,9 +189,49 @@ public:
   void GlobalTreeClick();
   // The click handler of the Circulation tree.
   void CirculationTreeClick();
-  // Opens the selected node of the tree (double-click, Enter, Modify): the dialog registered for
-  // its kind, in Modify mode, with the node and the current institution as its context.
+  // Opens the selected node of the tree (Enter, Modify): runs the tree's dispatcher.
   void DispatchSelectedNode(TTreeView *tree);
+  // A double-click runs the dispatcher and re-sorts the selected node's children when the dialog
+  // changed the tree's node count.
+  void TreeViewDblClick(TTreeView *tree);
+  // The dispatchers of the six trees: the selected node's dialog, with its edit mode and mode
+  // calls (NodeDispatch.h). A node whose dialog is not built says so in the status bar.
+  void GlobalDispatch();
+  void OpacDispatch();
+  void CatalogingDispatch();
+  void CirculationDispatch();
+  void AcquisitionsDispatch();
+  void AsrDispatch();
+  // The Add variants and the entries that set the mode before a dispatcher.
+  void GlobalAddPopupItemClick();
+  void CirculationAddDispatch();
+  void CircModifyPopupItemClick();
+  void AddActionExecute();
+  void ModifyActionExecute();
+  void CatAddActionExecute();
+  void CatModifyActionExecute();
+  // OPAC Add and File > MARC View Editor: the view editor on a new view, for the current
+  // institution when an OPAC node is selected.
+  void LaunchMARCViewEditor();
+  void GlobalScheduleStatusesPopUpClick();
+  // The staff group and user entries of the group and user nodes' popup.
+  void AddGroupPopupItemClick();
+  void ModifyGroupPopupItemClick();
+  void AddUserPopupItemClick();
+  void ModifyUserPopupItemClick();
+  // The staff group and user dialogs, opened only for a user allowed to (the popup's entries, his
+  // own primary group, or an institution-wide or root user).
+  void OpenGroupDialog();
+  void OpenUserDialog(int mode);
+  // The view editor on the node's view (UseNodeId and a client view), else on a new view; for the
+  // current institution when a node is given, else for institution -1.
+  void OpenMarcViewEditor(const IDataNode *nodeData, bool useNodeId);
+  // After an ISSN center dialog: the ISSN Centers node is collapsed and expanded again, which
+  // reads the centers again.
+  void RefreshIssnCenterNode();
+  // After the patron cataloging options: the Controlled Patron Values branch is built again and
+  // the Circulation tree sorted.
+  void RebuildControlledPatronValues();
   // Options > Sort Locations By: the order of every location list, and the trees that show
   // locations rebuilt in it while logged on.
   void LocationsSortedByNameClick();
@@ -269,6 +310,19 @@ private:
   void rebuildLocationTrees();
   // A menu command whose dialog this program does not have yet says so in the status bar.
   void connectNotBuilt(QAction *item, const QString &what);
+  void connectDispatchEntries();
+  // Runs the first row of the table that takes the selected node; a key that no table names opens
+  // the class registered for it in Modify mode. Answers whether a dialog was shown.
+  bool dispatchByTable(NodeDispatch::TTable table, TTreeView *tree);
+  // Makes the row's dialog for the node (none: a menu opened it), makes its mode calls, shows it
+  // modally and releases it. `byNodeKey`: the class registered for the node's key, when there is
+  // one, stands for the row's class. A class that is not registered, or does not take a mode call,
+  // is named in the status bar (`where`, else the node's caption, says where) and nothing opens.
+  bool openDialog(const NodeDispatch::TDispatchRow &row, const TTreeNode *node, const IDataNode *data,
+                  bool byNodeKey, const QString &where = QString());
+  void afterDialog(NodeDispatch::TAfter after, TTreeView *tree, TTreeNode *node);
+  // Selects the node, deletes its children and runs the tree's click handler, which loads them.
+  void reloadChildren(TTreeView *tree, TTreeNode *node);
 
   QStringList FParameters;
   // The MARC record writer shows the subfield delimiters.

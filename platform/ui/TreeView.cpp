@@ -236,6 +236,11 @@ void TTreeView::Delete(TTreeNode *node)
   std::exception_ptr error;
   notifyDeletion(node, error);
   FCount -= subtreeSize(node);
+  // Taken out of the tree first: the view moves the current item away while the node is whole.
+  if (QTreeWidgetItem *parent = node->parent())
+    parent->removeChild(node);
+  else
+    takeTopLevelItem(indexOfTopLevelItem(node));
   delete node;
   if (error)
     std::rethrow_exception(error);

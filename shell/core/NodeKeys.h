@@ -189,5 +189,25 @@ inline const QString AsrRouteClosedStackRecord = QStringLiteral("99999996025");
 inline const QString AsrRouteReadingRoomRecord = QStringLiteral("99999996027");
 inline const QString ClosedDateCategoryRecord = QStringLiteral("99999984702");
 inline const QString LibraryHoursCategoryRecord = QStringLiteral("99999984703");
+inline const QString AsrItemClassRecord = QStringLiteral("99999996002");
+inline const QString AsrPatronTypeRecord = QStringLiteral("99999996011");
+inline const QString AsrReadingRoomSeatsRecord = QStringLiteral("99999996016");
+inline const QString CatCollectionCodeGroupRecord = QStringLiteral("99999993198");
+inline const QString AcqEnrichedTypeRecord = QStringLiteral("99999995007");
+inline const QString CircPatronTypeInstitution = QStringLiteral("99999984200");
+inline const QString CircPatronTypeRecord = QStringLiteral("99999974200");
+inline const QString CircPatronTypeValuesRecord = QStringLiteral("99999984900");
+inline const QString CircAlertsBlocksRecord = QStringLiteral("99999984600");
+inline const QString CircLocationPatronItemRecord = QStringLiteral("99999984300");
+inline const QString CircLocationPatronRecord = QStringLiteral("99999984400");
+inline const QString CircLocationItemRecord = QStringLiteral("99999984500");
+inline const QString CircItemClassInstitution = QStringLiteral("99999984103");
+inline const QString CircRequestGroupInstitution = QStringLiteral("99999994109");
+inline const QString CircRequestGroupRecord = QStringLiteral("99999994110");
+inline const QString CircItemClassGroupInstitution = QStringLiteral("99999994111");
+inline const QString CircItemClassGroupRecord = QStringLiteral("99999994112");
+inline const QString CircLibraryDateCategory = QStringLiteral("99999984704");
+inline const QString CircLibraryDateLibrary = QStringLiteral("99999994705");
+inline const QString CircCalendarRecord = QStringLiteral("99999984706");
 
 } // namespace NodeKey

@@ -29,12 +29,14 @@ protected:
   {
     click(NodeKey::CircLibraryHours);
     const bool isNew = categoryId == -1;
-    ASSERT_TRUE(openNode(isNew ? NodeKey::CircLibraryHours : NodeKey::LibraryHoursCategoryRecord,
-                         isNew ? QString() : QString::number(categoryId), [&](TForm &form) {
-                           drive(dynamic_cast<TCircLibHoursDlg &>(form));
-                           if (form.isVisible())
-                             form.Close();
-                         }));
+    const auto driveForm = [&](TForm &form) {
+      drive(dynamic_cast<TCircLibHoursDlg &>(form));
+      if (form.isVisible())
+        form.Close();
+    };
+    ASSERT_TRUE(isNew
+                    ? addOnNode(NodeKey::CircLibraryHours, {}, driveForm)
+                    : openNode(NodeKey::LibraryHoursCategoryRecord, QString::number(categoryId), driveForm));
   }
 
   static QStringList shown(TVirtualStringTree *tree)

@@ -21,12 +21,13 @@ protected:
   {
     click(NodeKey::CircClosedDates);
     const bool isNew = categoryId == -1;
-    ASSERT_TRUE(openNode(isNew ? NodeKey::CircClosedDates : NodeKey::ClosedDateCategoryRecord,
-                         isNew ? QString() : QString::number(categoryId), [&](TForm &form) {
-                           drive(dynamic_cast<TClosedDatesForm &>(form));
-                           if (form.isVisible())
-                             form.Close();
-                         }));
+    const auto driveForm = [&](TForm &form) {
+      drive(dynamic_cast<TClosedDatesForm &>(form));
+      if (form.isVisible())
+        form.Close();
+    };
+    ASSERT_TRUE(isNew ? addOnNode(NodeKey::CircClosedDates, {}, driveForm)
+                      : openNode(NodeKey::ClosedDateCategoryRecord, QString::number(categoryId), driveForm));
   }
 
   static QStringList shown(TClosedDatesForm &form)

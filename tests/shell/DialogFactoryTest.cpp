@@ -232,8 +232,8 @@ TEST(MainFormLanguage, TheLanguageLastChosenTranslatesTheNewWindow)
   Scripted();
   testsupport::installOracleClient();
   translationtest::writeTranslationFile(
-      "window.db", {{"MainForm", "FormCaption", "Caption", "Selvar Quarnell", "Selvar Quarnell (Deutsch)", "", 1}},
-      {});
+      "window.db",
+      {{"MainForm", "FormCaption", "Caption", "Selvar Quarnell", "Selvar Quarnell (Deutsch)", "", 1}}, {});
   translationtest::writeAliases("SelvarLanguage=window.db\n");
   translationtest::reopen(QStringLiteral("/opt/quarnell/bin/quarnell"));
   TLanguageRegistryInterface().SetLanguageName("German");

@@ -473,7 +473,7 @@ TEST_F(MainFormTest, SystemMenuSwitchesTabsAndUnbuiltCommandsSaySo)
   EXPECT_EQ(form->StatusBar->SimpleText(), "About: the About dialog is not in this version yet.");
   form->MARCViewEditorMenuItem->trigger();
   EXPECT_EQ(form->StatusBar->SimpleText(),
-            "MARC View Editor: the MARC View Editor dialog is not in this version yet.");
+            "MARC View Editor: the dialog TMARCViewEditForm is not in this version yet.");
 }
 
 TEST_F(MainFormTest, WhatsThisCarriesCtrlF1OnlyWhereTheMenusHaveIt)

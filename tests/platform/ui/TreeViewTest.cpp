@@ -115,6 +115,20 @@ TEST(TreeView, DeletionRunsTheHandlerPerNodeThenReleasesTheData)
   EXPECT_EQ(f.tree.GetFirstNode(), nullptr);
 }
 
+TEST(TreeView, DeletingTheSubtreeOfTheSelectedNodeMovesTheSelection)
+{
+  Fixture f;
+  f.tree.SetSelected(f.b->Item(1));
+  f.tree.Delete(f.b);
+  EXPECT_EQ(f.Walk(), QStringList({"root", "a", "c"}));
+  f.tree.SetSelected(f.c);
+  f.c->Delete();
+  EXPECT_EQ(f.tree.Count(), 2);
+  f.tree.SetSelected(f.root);
+  f.tree.Delete(f.root);
+  EXPECT_EQ(f.tree.Selected(), nullptr);
+}
+
 TEST(TreeView, ExpandingByMouseAndKeysRunsTheEventThatLoadsChildren)
 {
   Fixture f;

@@ -116,6 +116,17 @@ TTreeNode *TDemoMainWindowTest::findNode(const QString &key, const QString &id) 
 
 bool TDemoMainWindowTest::openNode(const QString &key, const QString &id, std::function<void(TForm &)> drive)
 {
+  return runOnNode(key, id, false, std::move(drive));
+}
+
+bool TDemoMainWindowTest::addOnNode(const QString &key, const QString &id, std::function<void(TForm &)> drive)
+{
+  return runOnNode(key, id, true, std::move(drive));
+}
+
+bool TDemoMainWindowTest::runOnNode(const QString &key, const QString &id, bool add,
+                                    std::function<void(TForm &)> drive)
+{
   TTreeNode *node = findNode(key, id);
   if (!node) {
     ADD_FAILURE() << "no tree shows the node " << key.toStdString() << " " << id.toStdString();
@@ -128,7 +139,18 @@ bool TDemoMainWindowTest::openNode(const QString &key, const QString &id, std::f
     shown = true;
     drive(form);
   });
-  Form->DispatchSelectedNode(tree);
+  if (!add)
+    Form->DispatchSelectedNode(tree);
+  else if (tree == Form->GlobalSettingsTree)
+    Form->GlobalAddPopupItemClick();
+  else if (tree == Form->CirculationTree)
+    Form->CirculationAddDispatch();
+  else if (tree == Form->CatalogingTree)
+    Form->CatAddActionExecute();
+  else if (tree == Form->AcquisitionsTree)
+    Form->AddActionExecute();
+  else
+    ADD_FAILURE() << "the tree of " << key.toStdString() << " has no Add command";
   if (!shown)
     Scripted().EndTest(); // the unused answer fails the test
   return shown;

@@ -45,6 +45,8 @@ protected:
   // Selects that node and runs its tree's dispatcher; `drive` gets the dialog it shows modally
   // and must close it. Answers whether a dialog was shown. A node no tree shows fails the test.
   bool openNode(const QString &key, const QString &id, std::function<void(TForm &)> drive);
+  // The same with the tree's Add command (the Add entry of its popup) instead of its dispatcher.
+  bool addOnNode(const QString &key, const QString &id, std::function<void(TForm &)> drive);
 
   testsupport::TTestDatabase Database;
   const QString &FPath = Database.Path();
@@ -56,4 +58,5 @@ protected:
 
 private:
   void prepareAdmin();
+  bool runOnNode(const QString &key, const QString &id, bool add, std::function<void(TForm &)> drive);
 };

@@ -1,0 +1,532 @@
+// The dispatchers of the six trees: every key of their tables opens the class its row names, in
+// its edit mode, with its mode calls; the Add variants, the staff user and group gating, the view
+// editor entry and what is reloaded after a dialog.
+#include "shell/NodeDispatch.h"
+#include "platform/ui/Application.h"
+#include "shell/core/DataNode.h"
+#include "shell/core/DialogRegistry.h"
+#include "shell/core/NodeKeys.h"
+#include "shell/core/QuarnellForm.h"
+#include "tests/support/TestSupport.h"
+#include "tests/support/dialogs/DemoMainWindow.h"
+#include "tests/support/ui/ScriptedInteraction.h"
+
+#include <QSet>
+#include <iostream>
+#include <map>
+#include <set>
+
+namespace {
+
+using namespace NodeDispatch;
+using testsupport::Scripted;
+
+// What a recording dialog saw: its class, the context it was opened with, its mode calls in order.
+struct TOpened {
+  QString ClassName;
+  TDialogContext Context;
+  QStringList Calls;
+};
+std::vector<TOpened> opened;
+
+// A dialog that stands in for one that is not built: it records how it was opened.
+class TRecordingDlg : public TQuarnellForm {
+public:
+  explicit TRecordingDlg(QWidget *owner) : TQuarnellForm(owner) { SetName("RecordingDlg"); }
+  void SyncWithDb() override { opened.push_back({FClassName, Context(), {}}); }
+
+  static inline QString FClassName;
+};
+
+// The class under the name, taking every call of `calls` (name and number of arguments).
+TFormClass recordingClass(const QString &className, const std::map<QString, int> &calls)
+{
+  TFormClass formClass{className, [className](QWidget *owner) -> TForm * {
+                         TRecordingDlg::FClassName = className;
+                         return CreateForm<TRecordingDlg>(owner);
+                       }};
+  for (const auto &[name, arity] : calls)
+    formClass.ModeCalls[name] = {arity, [name](TForm &, const QVariantList &arguments) {
+                                   QStringList texts;
+                                   for (const QVariant &argument : arguments)
+                                     texts << argument.toString();
+                                   opened.back().Calls << name + "(" + texts.join(", ") + ")";
+                                 }};
+  return formClass;
+}
+
+const std::vector<TTable> allTables{
+    TTable::GlobalDispatch,       TTable::GlobalAdd,           TTable::OpacDispatch,
+    TTable::CatalogingDispatch,   TTable::CirculationDispatch, TTable::CirculationAdd,
+    TTable::AcquisitionsDispatch, TTable::AcquisitionsAdd,     TTable::AsrDispatch};
+
+class NodeDispatchTest : public TDemoMainWindowTest {
+protected:
+  NodeDispatchTest()
+  {
+    opened.clear();
+    // The classes the subsystems registered are the built dialogs.
+    for (TTable table : allTables)
+      for (const TDispatchRow &row : Rows(table))
+        if (TDialogRegistry::Instance().FindClass(row.ClassName))
+          FBuilt.insert(row.ClassName);
+  }
+  ~NodeDispatchTest() override { TDialogRegistry::Instance().Clear(); }
+
+  // Recording dialogs for every class of the tables (and of the gated and menu entries) that is
+  // not built, taking every mode call the tables make on it.
+  void registerRecordingDialogs()
+  {
+    std::map<QString, std::map<QString, int>> calls{{"TSysUserGeneralDlg", {{"UserId", 1}}},
+                                                    {"TSysGroupsDlg", {}},
+                                                    {"TScheduleItemStatusMonitorForm", {}},
+                                                    {"TMARCViewEditForm", {{"InitializeEditorForm", 2}}}};
+    for (TTable table : allTables)
+      for (const TDispatchRow &row : Rows(table)) {
+        auto &classCalls = calls[row.ClassName];
+        for (const TModeCallSpec &call : row.ModeCalls)
+          classCalls[call.Name] = static_cast<int>(call.Arguments.size());
+      }
+    for (const auto &[className, classCalls] : calls)
+      if (!FBuilt.contains(className))
+        TDialogRegistry::Instance().RegisterClass(recordingClass(className, classCalls));
+  }
+
+  TTreeView *treeOf(TTable table) const
+  {
+    switch (table) {
+    case TTable::GlobalDispatch:
+    case TTable::GlobalAdd:
+      return Form->GlobalSettingsTree;
+    case TTable::OpacDispatch:
+      return Form->OPACTree;
+    case TTable::CatalogingDispatch:
+      return Form->CatalogingTree;
+    case TTable::CirculationDispatch:
+    case TTable::CirculationAdd:
+      return Form->CirculationTree;
+    case TTable::AcquisitionsDispatch:
+    case TTable::AcquisitionsAdd:
+      return Form->AcquisitionsTree;
+    case TTable::AsrDispatch:
+      return Form->ASRTree;
+    }
+    return nullptr;
+  }
+
+  // A node of the kind under a parent node with the id "20000", both under the tree's root; the
+  // node is selected.
+  TTreeNode *addNode(TTreeView *tree, const QString &key, const QString &id,
+                     const QString &caption = "Test Node")
+  {
+    IDataNodePtr parentData = TDataNodeFactory::CreateEmptyDataNode();
+    parentData->SetId("20000");
+    parentData->SetTypeKey("test parent");
+    TTreeNode *parent = tree->AddChild(tree->GetFirstNode(), "Test Parent",
+                                       QuarnellTreeUtil::NewQuarnellDataNode(parentData));
+    IDataNodePtr data = TDataNodeFactory::CreateEmptyDataNode();
+    data->SetId(id);
+    data->SetTypeKey(key);
+    TTreeNode *node = tree->AddChild(parent, caption, QuarnellTreeUtil::NewQuarnellDataNode(data));
+    tree->SetSelected(node);
+    return node;
+  }
+
+  // Runs the dispatcher (or the Add variant) of the table on the selected node of its tree.
+  void run(TTable table)
+  {
+    switch (table) {
+    case TTable::GlobalDispatch:
+      return Form->GlobalDispatch();
+    case TTable::GlobalAdd:
+      return Form->GlobalAddPopupItemClick();
+    case TTable::OpacDispatch:
+      return Form->OpacDispatch();
+    case TTable::CatalogingDispatch:
+      return Form->CatalogingDispatch();
+    case TTable::CirculationDispatch:
+      return Form->CirculationDispatch();
+    case TTable::CirculationAdd:
+      return Form->CirculationAddDispatch();
+    case TTable::AcquisitionsDispatch:
+      return Form->AcquisitionsDispatch();
+    case TTable::AcquisitionsAdd:
+      return Form->AddActionExecute();
+    case TTable::AsrDispatch:
+      return Form->AsrDispatch();
+    }
+  }
+
+  // "Class EditMode Call(args) ..." of the one dialog the dispatcher opened, EditMode being
+  // Delete before; "" when none opened (then no modal may be shown).
+  QString dispatchAndRecord(TTable table, bool expectDialog = true)
+  {
+    opened.clear();
+    EditMode = EditModeDelete;
+    if (expectDialog)
+      Scripted().AnswerModal(mrCancel);
+    run(table);
+    if (Scripted().AnswersLeft()) {
+      Scripted().EndTest(); // fails the test: no dialog was shown
+      return {};
+    }
+    if (opened.empty())
+      return {};
+    const TOpened &dialog = opened.front();
+    return (QStringList{dialog.ClassName, QString::number(dialog.Context.EditMode)} + dialog.Calls).join(' ');
+  }
+
+  QSet<QString> FBuilt;
+};
+
+// The mode calls and edit modes the tables give a node with the id 4711 under the parent 20000,
+// EditMode being 1 before; "" stands for the class's own name. Keys not listed get no call and
+// keep the mode (2 in Global Settings, whose dispatcher sets Modify first).
+const std::map<QString, QString> expectedCalls{
+    {NodeKey::GlobalLocationNames, "2 SetMode(2) LoadLocation(4711)"},
+    {NodeKey::SubLocationRecord, "2 SetMode(3) LoadLocation(4711)"},
+    {NodeKey::GlobalISSNCenters, "2 Mode(1)"},
+    {NodeKey::UserRecord, "2 UserId(4711)"},
+    {NodeKey::OPACClientViews, "1 InitializeEditorForm(4711, 1)"},
+    {NodeKey::CatCollectionCodeGroups, "0"},
+    {NodeKey::CatCollectionCodeGroupRecord, "2"},
+    {NodeKey::CircPatronTypeRecord, "1 Mode(1)"},
+    {NodeKey::LibraryHoursCategoryRecord, "1 SetCategoryId(4711)"},
+    {NodeKey::CircLibraryDateCategory, "1 SetCategory(20000, 4711)"},
+    {NodeKey::CircRequestGroupRecord, "2"},
+    {NodeKey::CircItemClassGroupRecord, "2"},
+    {NodeKey::ClosedDateCategoryRecord, "1 SetCategoryId(4711)"},
+    {NodeKey::CircCalendarRecord, "1 SetCalendarId(4711)"},
+    {NodeKey::CircScheduleBlockPat, "1 SetProcess(3)"},
+    {NodeKey::CircScheduleBlackList, "1 SetProcess(1)"},
+    {NodeKey::CircScheduleWhiteList, "1 SetProcess(2)"},
+    {NodeKey::AcqPurchaseOrder, "1 SetStatusKind(99999995111)"},
+    {NodeKey::AcqReceipt, "1 SetStatusKind(99999995211)"},
+    {NodeKey::AcqInvoice, "1 SetStatusKind(99999995311)"},
+    {NodeKey::AcqPayment, "1 SetStatusKind(99999995411)"},
+    {NodeKey::AcqCredit, "1 SetStatusKind(99999995511)"},
+    {NodeKey::AcqEnrichedTypeRecord, "1 LoadType(4711)"},
+};
+
+TEST_F(NodeDispatchTest, EveryKeyOfTheSixTablesOpensItsClassWithItsModeAndModeCalls)
+{
+  // A subsystem registers a key with the class the tables name for it.
+  std::map<QString, QSet<QString>> classesOfKey;
+  for (TTable table : allTables)
+    for (const TDispatchRow &row : Rows(table))
+      for (const QString &key : row.Keys)
+        classesOfKey[key].insert(row.ClassName);
+  for (const auto &[key, classNames] : classesOfKey)
+    if (const TFormClass registered = TDialogRegistry::Instance().Find(key)) {
+      EXPECT_TRUE(classNames.contains(registered.ClassName))
+          << key.toStdString() << " is registered with " << registered.ClassName.toStdString();
+    }
+
+  connectAdmin();
+  // Built dialogs open from their nodes on the demo database; each static node is clicked first,
+  // so that the nodes its click handler loads are there.
+  std::set<QString> keys;
+  std::set<QString> builtKeys;
+  QStringList notShown;
+  for (TTable table : DispatchTables()) {
+    TTreeView *tree = treeOf(table);
+    std::vector<TTreeNode *> staticNodes;
+    for (TTreeNode *node = tree->GetFirstNode(); node; node = node->GetNext())
+      if (const IDataNode *data = QuarnellTreeUtil::DataNodeOf(node);
+          data && data->GetId() == data->GetTypeKey())
+        staticNodes.push_back(node);
+    for (TTreeNode *node : staticNodes) {
+      tree->SetSelected(node);
+      Form->TreeViewClick(tree);
+    }
+    for (const TDispatchRow &row : Rows(table))
+      for (const QString &key : row.Keys) {
+        keys.insert(key);
+        if (!FBuilt.contains(row.ClassName))
+          continue;
+        TTreeNode *node = nullptr;
+        for (TTreeNode *candidate = tree->GetFirstNode(); candidate && !node;
+             candidate = candidate->GetNext()) {
+          const IDataNode *data = QuarnellTreeUtil::DataNodeOf(candidate);
+          if (data && data->GetTypeKey() == key && Match(table, key, data->GetId() != key) == &row)
+            node = candidate;
+        }
+        if (!node) {
+          notShown << key;
+          continue;
+        }
+        tree->SetSelected(node);
+        Scripted().AnswerModal([](TForm &form) { form.Close(); });
+        Form->DispatchSelectedNode(tree);
+        EXPECT_FALSE(Scripted().AnswersLeft()) << "the built dialog " << row.ClassName.toStdString()
+                                               << " did not open from " << key.toStdString();
+        Scripted().EndTest();
+        builtKeys.insert(key);
+      }
+  }
+  std::cout << "node keys opening a built dialog: " << builtKeys.size() << " of " << keys.size() << std::endl;
+  if (!notShown.isEmpty())
+    std::cout << "built, but no node on the demo database: " << notShown.join(' ').toStdString() << std::endl;
+
+  // Every key, with recording dialogs for what is not built.
+  registerRecordingDialogs();
+  Form->InstitutionWideUser = true;
+  MainDM->PrimaryGroupAccess = 1;
+  for (TTable table : DispatchTables())
+    for (const TDispatchRow &row : Rows(table)) {
+      if (FBuilt.contains(row.ClassName))
+        continue;
+      for (const QString &key : row.Keys) {
+        SCOPED_TRACE(key.toStdString());
+        TTreeView *tree = treeOf(table);
+        TTreeNode *node = addNode(tree, key, row.Nodes == TNodes::Static ? key : "4711");
+        TTreeNode *parent = node->Parent();
+        const auto expected = expectedCalls.find(key);
+        const QString mode = table == TTable::GlobalDispatch ? "2" : "1";
+        EXPECT_EQ(dispatchAndRecord(table),
+                  row.ClassName + " " + (expected != expectedCalls.end() ? expected->second : mode));
+        tree->Delete(parent);
+      }
+    }
+}
+
+TEST_F(NodeDispatchTest, StaticNodesOfRecordRowsAndNodesNoTableNamesOpenNothing)
+{
+  connectAdmin();
+  registerRecordingDialogs();
+  // Location Names itself: nothing opens, the mode becomes Modify.
+  Form->GlobalSettingsTree->SetSelected(findNode(NodeKey::GlobalLocationNames));
+  EXPECT_EQ(dispatchAndRecord(TTable::GlobalDispatch, false), "");
+  EXPECT_EQ(EditMode, EditModeModify);
+  for (const QString &key : {NodeKey::GlobalStatusDisplays, NodeKey::GlobalISSNCenters}) {
+    Form->GlobalSettingsTree->SetSelected(findNode(key));
+    EXPECT_EQ(dispatchAndRecord(TTable::GlobalDispatch, false), "") << key.toStdString();
+  }
+  // A key that a table names with a condition opens nothing on the other kind of node, even when
+  // a class is registered for the key itself.
+  TDialogRegistry::Instance().Register(NodeKey::CircItemClassDefinitions, recordingClass("TSomeDlg", {}));
+  TDialogRegistry::Instance().Register(NodeKey::CatItemCallNumberIncrement, recordingClass("TOtherDlg", {}));
+  addNode(Form->CatalogingTree, NodeKey::CatItemCallNumberIncrement, NodeKey::CatItemCallNumberIncrement);
+  EXPECT_EQ(dispatchAndRecord(TTable::CatalogingDispatch, false), "");
+  // A key no table names opens the class registered for it, to modify the node.
+  addNode(Form->CirculationTree, NodeKey::CircItemClassDefinitions, NodeKey::CircItemClassDefinitions);
+  EXPECT_EQ(dispatchAndRecord(TTable::CirculationDispatch), "TSomeDlg 2");
+  EXPECT_EQ(opened.front().Context.NodeKey, NodeKey::CircItemClassDefinitions);
+  EXPECT_EQ(opened.front().Context.ParentId, "20000");
+  EXPECT_EQ(opened.front().Context.InstitutionId, MainDM->InstitutionId);
+}
+
+TEST_F(NodeDispatchTest, ADialogThatIsNotBuiltOrLacksAModeCallIsNamedInTheStatusBar)
+{
+  connectAdmin();
+  for (const char *name : {"TCalendarForm", "TSysCurrencyDlg"})
+    ASSERT_FALSE(TDialogRegistry::Instance().FindClass(name)) << "the test needs a dialog that is not built";
+  Form->GlobalSettingsTree->SetSelected(findNode(NodeKey::GlobalCurrencies));
+  Form->DispatchSelectedNode(Form->GlobalSettingsTree);
+  EXPECT_EQ(Form->StatusBar->SimpleText(),
+            "Currencies: the dialog TSysCurrencyDlg is not in this version yet.");
+
+  // Registered without the mode call its row makes.
+  TDialogRegistry::Instance().RegisterClass(recordingClass("TCalendarForm", {}));
+  addNode(Form->CirculationTree, NodeKey::CircCalendarRecord, "5", "Summer Calendar");
+  Form->DispatchSelectedNode(Form->CirculationTree);
+  EXPECT_TRUE(opened.empty());
+  EXPECT_EQ(Form->StatusBar->SimpleText(),
+            "Summer Calendar: the dialog TCalendarForm takes no SetCalendarId in this version yet.");
+
+  // The menu entry of the view editor names it too.
+  Form->MARCViewEditorMenuItem->trigger();
+  EXPECT_EQ(Form->StatusBar->SimpleText(),
+            "MARC View Editor: the dialog TMARCViewEditForm is not in this version yet.");
+}
+
+TEST_F(NodeDispatchTest, ModeCallsConvertTheirArgumentsAndAFailingCallReleasesTheDialog)
+{
+  struct TModeDlg : public TForm {
+    explicit TModeDlg(QWidget *owner) : TForm(owner) {}
+    void SetCategory(QString location, int category)
+    {
+      Location = location;
+      Category = category;
+      if (category == 13)
+        throw Exception("unlucky category");
+    }
+    int Mode = -5;
+    QString Location;
+    int Category = 0;
+  };
+  const TFormClass formClass =
+      FormClassOf<TModeDlg>("TModeDlg", {{"SetCategory", &TModeDlg::SetCategory}, {"Mode", &TModeDlg::Mode}});
+  EXPECT_TRUE(formClass.Takes({"Mode", {1}}));
+  EXPECT_FALSE(formClass.Takes({"Mode", {}}));
+  EXPECT_FALSE(formClass.Takes({"SetMode", {1}}));
+  QWidget owner;
+  auto *form = dynamic_cast<TModeDlg *>(formClass.Create(&owner));
+  formClass.Call(*form, {"SetCategory", {QString("120000"), -1}});
+  formClass.Call(*form, {"Mode", {1}});
+  EXPECT_EQ(form->Location, "120000");
+  EXPECT_EQ(form->Category, -1);
+  EXPECT_EQ(form->Mode, 1);
+  EXPECT_THROW(formClass.Call(*form, {"SetMode", {1}}), Exception);
+
+  // In the main window: the error reaches the caller and the dialog does not stay.
+  connectAdmin();
+  Scripted().ClearRequests();
+  TDialogRegistry::Instance().RegisterClass(
+      FormClassOf<TModeDlg>("TLibraryDefinedDatesForm", {{"SetCategory", &TModeDlg::SetCategory}}));
+  addNode(Form->CirculationTree, NodeKey::CircLibraryDateCategory, "13");
+  EXPECT_THROW(Form->CirculationDispatch(), Exception);
+  testsupport::processDeferredDeletes();
+  EXPECT_TRUE(Form->findChildren<TModeDlg *>().isEmpty());
+  EXPECT_TRUE(Scripted().Requests(testsupport::Request::Modal).empty());
+}
+
+TEST_F(NodeDispatchTest, AddOnLocationsNeedsItemClassesAndOpensSubLocationsUnderALibrary)
+{
+  connectAdmin();
+  registerRecordingDialogs();
+  exec("delete from ITEM_CLASS");
+  TTreeNode *locations = findNode(NodeKey::GlobalLocationNames);
+  Form->GlobalSettingsTree->SetSelected(locations);
+  Form->TreeViewClick(Form->GlobalSettingsTree);
+  Scripted().AnswerMessage(mrOk);
+  Form->GlobalAddPopupItemClick();
+  EXPECT_EQ(Scripted().Messages(), QStringList{Form->NoItemClassesMessage->Caption()});
+  EXPECT_TRUE(opened.empty());
+  EXPECT_EQ(EditMode, EditModeAdd);
+
+  exec("insert into ITEM_CLASS (ITEM_CLASS_ID, NAME, INSTITUTION_ID) values (1, 'Books', 1)");
+  Form->GlobalSettingsTree->SetSelected(locations);
+  EXPECT_EQ(dispatchAndRecord(TTable::GlobalAdd), "TSysLocNamesDlg 0 SetMode(0)");
+
+  Form->GlobalSettingsTree->SetSelected(findNode(NodeKey::GlobalLocationNames, "20000"));
+  EXPECT_EQ(dispatchAndRecord(TTable::GlobalAdd), "TSysLocNamesDlg 0 ParentId(20000) SetMode(1)");
+
+  Form->GlobalSettingsTree->SetSelected(findNode(NodeKey::SubLocationRecord, "20001"));
+  EXPECT_EQ(dispatchAndRecord(TTable::GlobalAdd, false), "");
+}
+
+TEST_F(NodeDispatchTest, TheUserAndGroupDialogsOpenOnlyForAUserAllowedTo)
+{
+  connectAdmin();
+  registerRecordingDialogs();
+  Form->InstitutionWideUser = false;
+  Form->RootUser = false;
+  MainDM->PrimaryGroupId = 7;
+  TTreeView *tree = Form->GlobalSettingsTree;
+  struct TCase {
+    QString parentId;
+    int access;
+    bool modifyUserEnabled;
+    bool institutionWide;
+    bool opens;
+  };
+  for (const TCase &c : {TCase{"7", 1, false, false, true}, TCase{"7", 0, false, false, false},
+                         TCase{"8", 2, false, false, false}, TCase{"8", 0, true, false, true},
+                         TCase{"8", 0, false, true, true}}) {
+    SCOPED_TRACE(c.parentId.toStdString() + " " + std::to_string(c.access));
+    MainDM->PrimaryGroupAccess = c.access;
+    Form->ModifyUserPopupItem->setEnabled(c.modifyUserEnabled);
+    Form->InstitutionWideUser = c.institutionWide;
+    // The user under his group.
+    IDataNodePtr groupData = TDataNodeFactory::CreateEmptyDataNode();
+    groupData->SetId(c.parentId);
+    groupData->SetTypeKey(NodeKey::GroupRecord);
+    TTreeNode *group =
+        tree->AddChild(tree->GetFirstNode(), "Group", QuarnellTreeUtil::NewQuarnellDataNode(groupData));
+    IDataNodePtr userData = TDataNodeFactory::CreateEmptyDataNode();
+    userData->SetId("31");
+    userData->SetTypeKey(NodeKey::UserRecord);
+    tree->SetSelected(tree->AddChild(group, "User", QuarnellTreeUtil::NewQuarnellDataNode(userData)));
+    EXPECT_EQ(dispatchAndRecord(TTable::GlobalDispatch, c.opens),
+              c.opens ? "TSysUserGeneralDlg 2 UserId(31)" : "");
+    // Modify Group on his own group.
+    tree->SetSelected(group);
+    opened.clear();
+    const bool groupOpens = (c.parentId == "7" || c.institutionWide) && c.access >= 1;
+    if (groupOpens)
+      Scripted().AnswerModal(mrCancel);
+    Form->ModifyGroupPopupItemClick();
+    EXPECT_EQ(opened.size(), groupOpens ? 1u : 0u);
+    tree->Delete(group);
+  }
+}
+
+TEST_F(NodeDispatchTest, TheViewEditorOpensOnAViewOrANewOneAndMarksTheViewsStale)
+{
+  connectAdmin();
+  registerRecordingDialogs();
+  Form->OPACTree->SetSelected(nullptr);
+  opened.clear();
+  Scripted().AnswerModal(mrCancel);
+  Form->MARCViewEditorMenuItem->trigger();
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened.front().Calls, QStringList{"InitializeEditorForm(-1, -1)"});
+  EXPECT_TRUE(Form->OpacViewsStale);
+
+  Form->OpacViewsStale = false;
+  addNode(Form->OPACTree, NodeKey::OPACClientViews, "20003");
+  EXPECT_EQ(dispatchAndRecord(TTable::OpacDispatch), "TMARCViewEditForm 1 InitializeEditorForm(20003, 1)");
+  EXPECT_TRUE(Form->OpacViewsStale);
+  // Add in the OPAC tree: a new view for the current institution.
+  opened.clear();
+  Scripted().AnswerModal(mrCancel);
+  Form->OPACAddPopupItem->trigger();
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened.front().Calls, QStringList{"InitializeEditorForm(-1, 1)"});
+}
+
+TEST_F(NodeDispatchTest, AddingACirculationCategorySortsTheTreeAndPatronTypesSelectTheirInstitution)
+{
+  connectAdmin();
+  registerRecordingDialogs();
+  TTreeView *tree = Form->CirculationTree;
+  // Captions out of order at the top level.
+  TTreeNode *root = tree->GetFirstNode();
+  tree->AddChild(root, "AAA first by caption");
+  TTreeNode *calendars = findNode(NodeKey::CircLibraryCalendars);
+  ASSERT_NE(calendars, nullptr);
+  tree->SetSelected(calendars);
+  EXPECT_EQ(dispatchAndRecord(TTable::CirculationAdd), "TCalendarForm 0 SetCalendarId(-1)");
+  EXPECT_EQ(tree->Selected(), calendars);
+  for (TTreeNode *node = tree->GetFirstNode(); node; node = node->GetNext()) {
+    if (node->getNextSibling()) {
+      EXPECT_LE(QString::localeAwareCompare(node->Text(), node->getNextSibling()->Text()), 0)
+          << node->Text().toStdString();
+    }
+  }
+
+  // Modifying a patron type makes its institution the selected node.
+  TTreeNode *patronType = addNode(tree, NodeKey::CircPatronTypeRecord, "3");
+  TTreeNode *institution = patronType->Parent();
+  EXPECT_EQ(dispatchAndRecord(TTable::CirculationDispatch), "TCircPatronMatrixDlg 1 Mode(1)");
+  EXPECT_EQ(tree->Selected(), institution);
+  EXPECT_EQ(institution->Count(), 0) << "its patron types are read again by the tree";
+}
+
+TEST_F(NodeDispatchTest, PatronCatalogingOptionsRebuildTheControlledValuesAndKeywordIndexWaits)
+{
+  connectAdmin();
+  registerRecordingDialogs();
+  TTreeNode *branch = findNode(NodeKey::CircControlledPatronValues);
+  ASSERT_NE(branch, nullptr);
+  const int children = branch->Count();
+  Form->CirculationTree->Delete(branch->getFirstChild());
+  Form->CatalogingTree->SetSelected(findNode(NodeKey::CatPatronCatalogingOptions));
+  EXPECT_EQ(dispatchAndRecord(TTable::CatalogingDispatch), "TPatronEditorOptionsForm 1");
+  branch = findNode(NodeKey::CircControlledPatronValues);
+  ASSERT_NE(branch, nullptr);
+  EXPECT_EQ(branch->Count(), children);
+
+  TCursor cursorWhenShown = crDefault;
+  Form->CatalogingTree->SetSelected(findNode(NodeKey::CatKeywordIndexingCatalog));
+  Scripted().AnswerModal([&](TForm &form) {
+    cursorWhenShown = Screen().Cursor();
+    form.Close();
+  });
+  Form->CatalogingDispatch();
+  EXPECT_EQ(cursorWhenShown, crSQLWait);
+  Screen().SetCursor(crDefault);
+}
+
+} // namespace
