@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <cstdio>
 #include <limits>
 
 using namespace MARCUnit;
@@ -115,14 +116,21 @@ TMARCTag::TMARCTag(TMARCRec *owner) : FOwner(owner) {}
 std::unique_ptr<TMARCTag> TMARCTag::CreateFromFieldData(TMARCRec *owner, int tagNumber,
                                                         const QByteArray &fieldText)
 {
+  return FromFieldData(owner, tagNumber, owner ? owner->CountOfNumber(tagNumber) : 0, fieldText);
+}
+
+std::unique_ptr<TMARCTag> TMARCTag::FromFieldData(TMARCRec *owner, int tagNumber, int occurrence,
+                                                  QByteArrayView fieldText)
+{
   auto tag = std::make_unique<TMARCTag>(owner);
   tag->FTagNumber = tagNumber;
-  tag->FOccurrence = owner ? owner->CountOfNumber(tagNumber) : 0;
+  tag->FOccurrence = occurrence;
   if (tagNumber < 10) {
-    tag->FItems.append(fieldText.startsWith(SubfieldDelimiter) ? fieldText.mid(1) : fieldText);
+    tag->FItems.append(
+        (fieldText.startsWith(SubfieldDelimiter) ? fieldText.sliced(1) : fieldText).toByteArray());
     return tag;
   }
-  tag->SetIndicators(fieldText.left(2));
+  tag->SetIndicators(fieldText.first(std::min<qsizetype>(2, fieldText.size())).toByteArray());
   // Data before the first delimiter is a subfield a; a delimiter that ends the text adds nothing.
   const qsizetype length = fieldText.size();
   qsizetype p = 2;
@@ -136,7 +144,10 @@ std::unique_ptr<TMARCTag> TMARCTag::CreateFromFieldData(TMARCRec *owner, int tag
     qsizetype next = fieldText.indexOf(SubfieldDelimiter, p);
     if (next < 0)
       next = length;
-    tag->FItems.append(code + fieldText.mid(p, next - p));
+    QByteArray item;
+    item.reserve(1 + next - p);
+    item.append(code).append(fieldText.sliced(p, next - p));
+    tag->FItems.append(std::move(item));
     p = next;
   }
   return tag;
@@ -375,6 +386,8 @@ void TMARCRec::ReadDirectory(const QByteArray &text)
   const int entries = (base - 25) / DirectoryEntryLength;
   if (text.size() < qint64(base) - 1)
     throw ReadError(QStringLiteral("MARC record is too small to contain its directory."));
+  // Tags of each number so far: the directory's three digits make at most 1000 numbers.
+  std::vector<int> counts(1000, 0);
   for (int k = 0; k < entries; ++k) {
     const qsizetype position = LeaderLength + qsizetype(k) * DirectoryEntryLength;
     int tagNumber, length, start;
@@ -392,7 +405,8 @@ void TMARCRec::ReadDirectory(const QByteArray &text)
       throw ReadError(
           QStringLiteral("There is no field separator where the directory indicates a field should begin."));
     FTags.push_back(
-        TMARCTag::CreateFromFieldData(this, tagNumber, text.mid(fieldStart, std::max(0, length - 1))));
+        TMARCTag::FromFieldData(this, tagNumber, counts[tagNumber]++,
+                                QByteArrayView(text).sliced(fieldStart, std::max(0, length - 1))));
   }
 }
 
@@ -564,30 +578,37 @@ QByteArray TMARCRec::GetRecordText()
   // The directory and the fields; each field piece begins with the terminator of what precedes it.
   QByteArray directory;
   QByteArray fields;
+  directory.reserve(TagCount() * DirectoryEntryLength);
   qint64 start = 0;
   for (const auto &tag : FTags) {
     if (tag->FTagNumber < 0 || tag->FTagNumber > 999)
       throw Exception(QStringLiteral("Tag number %1 cannot be written: MARC tag numbers run from 0 to 999.")
                           .arg(tag->FTagNumber));
-    QByteArray piece;
+    const qsizetype pieceStart = fields.size();
+    fields += FieldTerminator;
     if (tag->FTagNumber >= 10) {
       if (tag->FIndicators.size() > 2)
         throw Exception(
             QStringLiteral("Tag %1 cannot be written: its indicators are longer than two characters.")
                 .arg(QString::fromLatin1(tag->GetTagString())));
-      piece = tag->GetIndicatorData(true) + tag->GetSubfieldData();
-    } else {
-      piece = FieldTerminator + (tag->FItems.isEmpty() ? QByteArray() : tag->FItems.first());
+      fields += tag->FIndicators;
+      fields.append(2 - tag->FIndicators.size(), ' ');
+      for (const QByteArray &item : tag->FItems)
+        fields.append(SubfieldDelimiter).append(item);
+    } else if (!tag->FItems.isEmpty()) {
+      fields += tag->FItems.first();
     }
-    const qsizetype length = piece.size();
+    const qsizetype length = fields.size() - pieceStart;
     if (length > MaxFieldLength)
       throw Exception(
           Format(QStringLiteral("%-3d %s: %d"),
                  {tag->FTagNumber, QStringLiteral("Number of bytes exceeds maximum MARC tag length by: "),
                   qint64(length) - MaxFieldLength}));
-    directory += tag->GetTagString() + PadString(Number(length), '0', 4, false) +
-                 PadString(Number(start), '0', 5, false);
-    fields += piece;
+    // Tag, length and start; a start past five digits makes the record too long (below).
+    char entry[32];
+    std::snprintf(entry, sizeof entry, "%03d%04d%05lld", tag->FTagNumber, int(length),
+                  static_cast<long long>(start));
+    directory += entry;
     start += length;
   }
   const qint64 total = qint64(directory.size()) + fields.size() + 26;

@@ -91,6 +91,8 @@ public:
 private:
   friend class TMARCRec;
 
+  static std::unique_ptr<TMARCTag> FromFieldData(TMARCRec *owner, int tagNumber, int occurrence,
+                                                 QByteArrayView fieldText);
   char DisplayDelimiter() const;
   // The list index of the N-th item with the code, or -1.
   int IndexOfSubfield(char code, int n) const;
