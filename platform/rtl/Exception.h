@@ -25,3 +25,9 @@ class EConvertError : public Exception {
 public:
   using Exception::Exception;
 };
+
+// A file that cannot be opened, read or written.
+class EInOutError : public Exception {
+public:
+  using Exception::Exception;
+};

@@ -1,0 +1,155 @@
+// Reading and writing a display view's MARC record against a plain read and write of the same
+// bytes: from a file to a file (opening and saving a view file) and from text to text (a view
+// loaded from and stored to the database). Prints the ratio of each record figure to its baseline
+// at the end; run with --benchmark_repetitions=5 for ratios of the medians.
+#include "marc/MARCUnit.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+
+namespace {
+
+// A view of the size the editor saves: three formats, two languages besides the default, 40
+// primary rows and 12 columns per format, labels with accented letters.
+QByteArray ViewText()
+{
+  TMARCRec view;
+  for (const char *format : {"Books", "Serials", "Maps"})
+    view.AddTag("025", "", QByteArray("\\a ") + format + " \\b a,c,d \\c m,s");
+  view.AddTag("050", "",
+              "\\a Fran\xC3\xA7"
+              "ais \\a Deutsch");
+  for (int format = 0; format < 4; ++format) {
+    const QByteArray indicators =
+        format == 0 ? QByteArray() : MARCUnit::PadString(QByteArray::number(format), ' ', 2, false);
+    for (int language = 0; language < 3; ++language) {
+      const QString primary = QString::number(100 + language);
+      const QString general = QString::number(200 + language);
+      for (int row = 0; row < 40; ++row)
+        view.AddTag(primary, indicators,
+                    "\\b " + QByteArray::number(245 + row) + " \\f a,b,c \\l R\xC3\xA9sum\xC3\xA9 " +
+                        QByteArray::number(row) + " \\g 1,x,y,z \\h 1,un,deux,trois \\p 1,2 \\m 4");
+      for (int column = 0; column < 12; ++column)
+        view.AddTag(general, indicators,
+                    "\\b " + QByteArray::number(100 + column) + " \\f a \\i 8 \\l Colonne " +
+                        QByteArray::number(column));
+    }
+  }
+  return view.GetRecordText();
+}
+
+struct TFiles {
+  QTemporaryDir Dir;
+  QString Source = Dir.filePath("view.rec");
+  QString Target = Dir.filePath("copy.rec");
+  QByteArray Text = ViewText();
+
+  TFiles()
+  {
+    QFile file(Source);
+    if (!file.open(QIODevice::WriteOnly) || file.write(Text) != Text.size())
+      std::abort();
+  }
+};
+
+TFiles &Files()
+{
+  static TFiles files;
+  return files;
+}
+
+void FileBaseline(benchmark::State &state)
+{
+  TFiles &files = Files();
+  for (auto _ : state) {
+    QFile source(files.Source);
+    if (!source.open(QIODevice::ReadOnly))
+      state.SkipWithError("cannot read");
+    const QByteArray bytes = source.readAll();
+    QFile target(files.Target);
+    if (!target.open(QIODevice::WriteOnly | QIODevice::Truncate) || target.write(bytes) != bytes.size())
+      state.SkipWithError("cannot write");
+  }
+  state.SetBytesProcessed(state.iterations() * files.Text.size());
+}
+
+void FileRecord(benchmark::State &state)
+{
+  TFiles &files = Files();
+  for (auto _ : state) {
+    TMARCRec record(files.Source, 0);
+    record.SaveToFile(files.Target);
+  }
+  state.SetBytesProcessed(state.iterations() * files.Text.size());
+}
+
+void TextBaseline(benchmark::State &state)
+{
+  const QByteArray &text = Files().Text;
+  for (auto _ : state) {
+    QByteArray copy(text.size(), Qt::Uninitialized);
+    std::memcpy(copy.data(), text.constData(), text.size());
+    benchmark::DoNotOptimize(copy.data());
+  }
+  state.SetBytesProcessed(state.iterations() * text.size());
+}
+
+void TextRecord(benchmark::State &state)
+{
+  const QByteArray &text = Files().Text;
+  for (auto _ : state) {
+    TMARCRec record(text);
+    const QByteArray written = record.GetRecordText();
+    benchmark::DoNotOptimize(written.constData());
+  }
+  state.SetBytesProcessed(state.iterations() * text.size());
+}
+
+BENCHMARK(FileBaseline);
+BENCHMARK(FileRecord);
+BENCHMARK(TextBaseline);
+BENCHMARK(TextRecord);
+
+// Remembers each benchmark's time per iteration to print the ratios after the run.
+class TRatioReporter : public benchmark::ConsoleReporter {
+public:
+  void ReportRuns(const std::vector<Run> &runs) override
+  {
+    for (const Run &run : runs)
+      if (run.run_type == Run::RT_Iteration ? run.repetitions <= 1 : run.aggregate_name == "median")
+        FTimes[run.run_name.function_name] = run.GetAdjustedRealTime();
+    ConsoleReporter::ReportRuns(runs);
+  }
+
+  void PrintRatios()
+  {
+    std::printf("\nview record of %d bytes\n", int(Files().Text.size()));
+    std::printf("ratio record / plain bytes (median with --benchmark_repetitions)\n");
+    const std::pair<const char *, const char *> pairs[] = {{"FileRecord", "FileBaseline"},
+                                                           {"TextRecord", "TextBaseline"}};
+    for (const auto &[record, baseline] : pairs)
+      if (FTimes.count(record) && FTimes.count(baseline))
+        std::printf("  %-10s %8.2f\n", record, FTimes[record] / FTimes[baseline]);
+  }
+
+private:
+  std::map<std::string, double> FTimes;
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+  benchmark::Initialize(&argc, argv);
+  Files();
+  TRatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.PrintRatios();
+  benchmark::Shutdown();
+  return 0;
+}

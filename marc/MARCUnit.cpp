@@ -1,0 +1,644 @@
+#include "marc/MARCUnit.h"
+
+#include "platform/rtl/SysUtils.h"
+#include "platform/ui/Interaction.h"
+#include "shell/core/MainWindowServices.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+#include <cstdio>
+#include <limits>
+
+using namespace MARCUnit;
+
+namespace {
+
+constexpr int LeaderLength = 24;
+constexpr int DirectoryEntryLength = 12;
+constexpr int MaxFieldLength = 9999;
+constexpr int MaxRecordLength = 99999;
+
+bool IsBlankOrControl(char c)
+{
+  return static_cast<unsigned char>(c) <= ' ';
+}
+
+// The text without leading and trailing blanks and control characters.
+QByteArray Trimmed(const QByteArray &text)
+{
+  qsizetype first = 0;
+  qsizetype last = text.size();
+  while (first < last && IsBlankOrControl(text[first]))
+    ++first;
+  while (last > first && IsBlankOrControl(text[last - 1]))
+    --last;
+  return text.mid(first, last - first);
+}
+
+QByteArray TrimmedRight(const QByteArray &text)
+{
+  qsizetype last = text.size();
+  while (last > 0 && IsBlankOrControl(text[last - 1]))
+    --last;
+  return text.left(last);
+}
+
+// The number written in decimal digits (after leading blanks); false for anything else, a sign
+// included: no number of the record format is negative.
+bool ReadDecimal(const QByteArray &text, int &value)
+{
+  qsizetype i = 0;
+  while (i < text.size() && text[i] == ' ')
+    ++i;
+  if (i == text.size())
+    return false;
+  qint64 number = 0;
+  for (; i < text.size(); ++i) {
+    if (text[i] < '0' || text[i] > '9')
+      return false;
+    number = number * 10 + (text[i] - '0');
+    if (number > std::numeric_limits<int>::max())
+      return false;
+  }
+  value = static_cast<int>(number);
+  return true;
+}
+
+QByteArray Number(qint64 value)
+{
+  return QByteArray::number(value);
+}
+
+QString Text(const QByteArray &bytes)
+{
+  return QString::fromUtf8(bytes);
+}
+
+bool ShowDelimiters()
+{
+  return MainWindowServices && MainWindowServices->ShowMarcDelimiters();
+}
+
+} // namespace
+
+// --- MARCUnit ------------------------------------------------------------------------------------
+
+QByteArray MARCUnit::PadString(const QByteArray &text, char padChar, quint16 width, bool padRight)
+{
+  if (text.size() >= width)
+    return text;
+  const QByteArray pad(width - text.size(), padChar == '\0' ? '0' : padChar);
+  return padRight ? text + pad : pad + text;
+}
+
+bool MARCUnit::TagMatchesPattern(int tagNumber, int pattern)
+{
+  const int value = pattern & 0x3FF;
+  if (value >= 1000)
+    return false;
+  const int wildcards[3] = {0x800, 0x1000, 0x2000};
+  int tag = tagNumber;
+  int digits = value;
+  for (int wildcard : wildcards) {
+    if (!(pattern & wildcard) && tag % 10 != digits % 10)
+      return false;
+    tag /= 10;
+    digits /= 10;
+  }
+  return true;
+}
+
+// --- TMARCTag ------------------------------------------------------------------------------------
+
+TMARCTag::TMARCTag(TMARCRec *owner) : FOwner(owner) {}
+
+std::unique_ptr<TMARCTag> TMARCTag::CreateFromFieldData(TMARCRec *owner, int tagNumber,
+                                                        const QByteArray &fieldText)
+{
+  return FromFieldData(owner, tagNumber, owner ? owner->CountOfNumber(tagNumber) : 0, fieldText);
+}
+
+std::unique_ptr<TMARCTag> TMARCTag::FromFieldData(TMARCRec *owner, int tagNumber, int occurrence,
+                                                  QByteArrayView fieldText)
+{
+  auto tag = std::make_unique<TMARCTag>(owner);
+  tag->FTagNumber = tagNumber;
+  tag->FOccurrence = occurrence;
+  if (tagNumber < 10) {
+    tag->FItems.append(
+        (fieldText.startsWith(SubfieldDelimiter) ? fieldText.sliced(1) : fieldText).toByteArray());
+    return tag;
+  }
+  tag->SetIndicators(fieldText.first(std::min<qsizetype>(2, fieldText.size())).toByteArray());
+  // Data before the first delimiter is a subfield a; a delimiter that ends the text adds nothing.
+  const qsizetype length = fieldText.size();
+  qsizetype p = 2;
+  while (p < length) {
+    char code = 'a';
+    if (fieldText[p] == SubfieldDelimiter) {
+      if (++p == length)
+        break;
+      code = fieldText[p++];
+    }
+    qsizetype next = fieldText.indexOf(SubfieldDelimiter, p);
+    if (next < 0)
+      next = length;
+    QByteArray item;
+    item.reserve(1 + next - p);
+    item.append(code).append(fieldText.sliced(p, next - p));
+    tag->FItems.append(std::move(item));
+    p = next;
+  }
+  return tag;
+}
+
+void TMARCTag::SetTagNumber(int number)
+{
+  if (number == FTagNumber)
+    return;
+  if (!FOwner) {
+    FTagNumber = number;
+    FOccurrence = 0;
+    return;
+  }
+  const int newOccurrence = FOwner->CountOfNumber(number);
+  // Only a tag in the owner's list has a place among the owner's occurrences to give up.
+  if (FOwner->IndexOf(this) >= 0) {
+    for (const auto &other : FOwner->FTags)
+      if (other.get() != this && other->FTagNumber == FTagNumber && other->FOccurrence > FOccurrence)
+        --other->FOccurrence;
+  }
+  FTagNumber = number;
+  FOccurrence = newOccurrence;
+}
+
+QByteArray TMARCTag::GetTagString() const
+{
+  return PadString(Number(FTagNumber), '0', 3, false);
+}
+
+void TMARCTag::SetIndicators(const QByteArray &text)
+{
+  FIndicators = TrimmedRight(text);
+}
+
+int TMARCTag::IndexOfSubfield(char code, int n) const
+{
+  if (n < 0)
+    return -1;
+  for (int i = 0; i < FItems.size(); ++i)
+    if (FItems[i].startsWith(code) && n-- == 0)
+      return i;
+  return -1;
+}
+
+int TMARCTag::CountSubfield(char code) const
+{
+  return static_cast<int>(std::count_if(FItems.begin(), FItems.end(),
+                                        [code](const QByteArray &item) { return item.startsWith(code); }));
+}
+
+QByteArray TMARCTag::GetSubfield(char code, int n) const
+{
+  const int index = IndexOfSubfield(code, n);
+  return index < 0 ? QByteArray() : FItems[index].mid(1);
+}
+
+void TMARCTag::SetSubfield(char code, int n, const QByteArray &data)
+{
+  const int index = IndexOfSubfield(code, n);
+  if (index < 0)
+    FItems.append(code + data);
+  else
+    FItems[index] = code + data;
+}
+
+void TMARCTag::DeleteSubfield(char code, int n)
+{
+  DeleteSubfieldAt(IndexOfSubfield(code, n));
+}
+
+void TMARCTag::DeleteSubfieldAt(int index)
+{
+  if (index >= 0 && index < FItems.size())
+    FItems.removeAt(index);
+}
+
+void TMARCTag::MoveSubfield(char code, int fromN, int toN)
+{
+  if (fromN == toN)
+    return;
+  const int from = IndexOfSubfield(code, fromN);
+  const int to = IndexOfSubfield(code, toN);
+  if (from < 0 || to < 0)
+    return;
+  FItems.move(from, to);
+}
+
+char TMARCTag::DisplayDelimiter() const
+{
+  return FOwner ? FOwner->DisplayDelimiter() : '\\';
+}
+
+QByteArray TMARCTag::GetDisplayText() const
+{
+  if (FTagNumber < 10)
+    return FItems.isEmpty() ? QByteArray() : FItems.first();
+  const char delimiter = DisplayDelimiter();
+  QByteArray text;
+  for (const QByteArray &item : FItems) {
+    const QByteArray trimmed = Trimmed(item);
+    text += delimiter + trimmed.left(1) + ' ' + trimmed.mid(1) + ' ';
+  }
+  text.chop(1);
+  return text;
+}
+
+void TMARCTag::SetDisplayText(const QByteArray &text)
+{
+  FItems.clear();
+  if (FTagNumber < 10) {
+    FItems.append(text);
+    return;
+  }
+  const char delimiter = DisplayDelimiter();
+  const qsizetype length = text.size();
+  qsizetype p = 0;
+  while (p < length) {
+    if (text[p] == ' ') {
+      ++p;
+      continue;
+    }
+    QByteArray code = "a";
+    if (text[p] == delimiter) {
+      code = text.mid(p + 1, 1);
+      p = std::min(p + 2, length);
+    }
+    qsizetype next = text.indexOf(delimiter, p);
+    if (next < 0)
+      next = length;
+    FItems.append(code + Trimmed(text.mid(p, next - p)));
+    p = next;
+  }
+}
+
+QByteArray TMARCTag::GetIndicatorData(bool withSeparator) const
+{
+  const QByteArray indicators = PadString(FIndicators, ' ', 2, true);
+  return withSeparator ? FieldTerminator + indicators : indicators;
+}
+
+QByteArray TMARCTag::GetSubfieldData() const
+{
+  QByteArray data;
+  for (const QByteArray &item : FItems)
+    data += SubfieldDelimiter + item;
+  return data;
+}
+
+// --- TMARCRec ------------------------------------------------------------------------------------
+
+const QByteArray TMARCRec::BlankRecordText =
+    QByteArray("00026nzx  2200025   4500") + FieldTerminator + RecordTerminator;
+
+TMARCRec::TMARCRec() : TMARCRec(BlankRecordText) {}
+
+TMARCRec::TMARCRec(const QByteArray &text)
+{
+  ReadText(text);
+}
+
+TMARCRec::TMARCRec(const QString &fileName, int offset)
+{
+  if (!QFileInfo::exists(fileName))
+    throw Exception(QStringLiteral("The file ") + fileName + QStringLiteral(" does not exist."));
+  QFile file(fileName);
+  if (!file.open(QIODevice::ReadOnly))
+    throw EInOutError(file.errorString() + QStringLiteral(": ") + fileName);
+  if (file.size() == 0) {
+    file.close();
+    ReadText(BlankRecordText);
+  } else {
+    if (offset < 0 || !file.seek(offset))
+      throw EInOutError(QStringLiteral("Cannot read ") + fileName + QStringLiteral(" at byte ") +
+                        QString::number(offset));
+    const QByteArray lengthText = file.read(5);
+    int length = 0;
+    if (lengthText.size() < 5 || !ReadDecimal(lengthText, length))
+      throw ReadError(QStringLiteral("The record length indicated in a MARC record leader (") +
+                      Text(lengthText) + QStringLiteral(") is invalid."));
+    file.seek(offset);
+    const QByteArray text = file.read(length);
+    file.close();
+    ReadText(text);
+    FRecordLength = length;
+  }
+  FFileName = fileName;
+  FByteOffset = offset;
+}
+
+TMARCRec::~TMARCRec() = default;
+
+void TMARCRec::ReadText(const QByteArray &source)
+{
+  QByteArray text = source;
+  int announced = -1;
+  if (!ReadDecimal(text.left(5), announced))
+    announced = -1;
+  // A byte after the record terminator (a line end added to the file) is not part of the record.
+  if (text.size() == qint64(announced) + 1)
+    text.chop(1);
+  QString warning;
+  if (text.size() != announced)
+    warning += QStringLiteral("Record length (") + QString::number(text.size()) +
+               QStringLiteral(") does not match the length specified in the record leader (") +
+               QString::number(announced) + QStringLiteral(").  ");
+  if (!text.endsWith(RecordTerminator))
+    warning += QStringLiteral("Record does not have a record separator at the end.  ");
+  if (!warning.isEmpty())
+    MessageDlg(warning + QStringLiteral("Will attempt to parse record anyway."), mtWarning, mbOK, 0);
+  ParseRecord(text);
+  FDisplayDelimiter = '\\';
+  FFileName.clear();
+  FByteOffset = 0;
+}
+
+void TMARCRec::ParseRecord(const QByteArray &text)
+{
+  ReadLeader(text);
+  ReadDirectory(text);
+}
+
+void TMARCRec::ReadLeader(const QByteArray &text)
+{
+  if (text.size() < LeaderLength)
+    throw ReadError(QStringLiteral("MARC record is too short to have a complete leader.  The record consists "
+                                   "of the following: ") +
+                    Text(text));
+  FLeader = text.left(LeaderLength);
+}
+
+void TMARCRec::ReadDirectory(const QByteArray &text)
+{
+  FTags.clear();
+  const int base = StrToInt(QString::fromLatin1(text.mid(12, 5)));
+  const int entries = (base - 25) / DirectoryEntryLength;
+  if (text.size() < qint64(base) - 1)
+    throw ReadError(QStringLiteral("MARC record is too small to contain its directory."));
+  // Tags of each number so far: the directory's three digits make at most 1000 numbers.
+  std::vector<int> counts(1000, 0);
+  for (int k = 0; k < entries; ++k) {
+    const qsizetype position = LeaderLength + qsizetype(k) * DirectoryEntryLength;
+    int tagNumber, length, start;
+    if (!ReadDecimal(text.mid(position, 3), tagNumber))
+      throw ReadError(QStringLiteral("MARC record directory contains an invalid tag number."));
+    if (!ReadDecimal(text.mid(position + 3, 4), length))
+      throw ReadError(QStringLiteral("MARC record directory contains an invalid tag length."));
+    if (!ReadDecimal(text.mid(position + 7, 5), start))
+      throw ReadError(QStringLiteral("MARC record directory contains an invalid tag starting address."));
+    const qint64 fieldStart = qint64(base) + start;
+    if (fieldStart + length > text.size())
+      throw ReadError(QStringLiteral(
+          "MARC record directory indicates the existence of a tag beyond the end of the record."));
+    if (text[fieldStart - 1] != FieldTerminator)
+      throw ReadError(
+          QStringLiteral("There is no field separator where the directory indicates a field should begin."));
+    FTags.push_back(
+        TMARCTag::FromFieldData(this, tagNumber, counts[tagNumber]++,
+                                QByteArrayView(text).sliced(fieldStart, std::max(0, length - 1))));
+  }
+}
+
+TMARCTag *TMARCRec::TagAt(int index) const
+{
+  return index >= 0 && index < TagCount() ? FTags[index].get() : nullptr;
+}
+
+int TMARCRec::IndexOf(const TMARCTag *tag) const
+{
+  for (int i = 0; i < TagCount(); ++i)
+    if (FTags[i].get() == tag)
+      return i;
+  return -1;
+}
+
+int TMARCRec::CountOfNumber(int tagNumber) const
+{
+  return static_cast<int>(std::count_if(
+      FTags.begin(), FTags.end(), [tagNumber](const auto &tag) { return tag->FTagNumber == tagNumber; }));
+}
+
+std::vector<TMARCTag *> TMARCRec::SelectTags(int selector) const
+{
+  std::vector<TMARCTag *> tags;
+  if (selector < 1000) {
+    for (const auto &tag : FTags)
+      if (tag->FTagNumber == selector)
+        tags.push_back(tag.get());
+    std::sort(tags.begin(), tags.end(),
+              [](const TMARCTag *a, const TMARCTag *b) { return a->FOccurrence < b->FOccurrence; });
+  } else {
+    for (const auto &tag : FTags)
+      if (TagMatchesPattern(tag->FTagNumber, selector))
+        tags.push_back(tag.get());
+  }
+  return tags;
+}
+
+std::vector<TMARCTag *> TMARCRec::SelectTags(int selector, const QByteArray &indicators, int variant) const
+{
+  std::vector<TMARCTag *> tags = SelectTags(selector);
+  std::erase_if(tags, [&](const TMARCTag *tag) {
+    if (tag->FIndicators != indicators)
+      return true;
+    if (variant < 0)
+      return false;
+    return tag->CountSubfield('9') != variant;
+  });
+  return tags;
+}
+
+TMARCTag *TMARCRec::GetTag(int selector, int n) const
+{
+  if (selector < 1000)
+    return TagAt(IndexOfTag(selector, n));
+  const std::vector<TMARCTag *> tags = SelectTags(selector);
+  return n >= 0 && n < int(tags.size()) ? tags[n] : nullptr;
+}
+
+int TMARCRec::GetTagCount(int selector) const
+{
+  return static_cast<int>(SelectTags(selector).size());
+}
+
+int TMARCRec::CountTagsByIndicators(int selector, const QByteArray &indicators) const
+{
+  return static_cast<int>(SelectTags(selector, indicators, -1).size());
+}
+
+TMARCTag *TMARCRec::GetTagByIndicators(int selector, const QByteArray &indicators, int n) const
+{
+  const std::vector<TMARCTag *> tags = SelectTags(selector, indicators, -1);
+  return n >= 0 && n < int(tags.size()) ? tags[n] : nullptr;
+}
+
+TMARCTag *TMARCRec::GetVariantTag(int selector, const QByteArray &indicators, int n, int variant) const
+{
+  if (variant != 0 && variant != 1)
+    return nullptr;
+  const std::vector<TMARCTag *> tags = SelectTags(selector, indicators, variant);
+  return n >= 0 && n < int(tags.size()) ? tags[n] : nullptr;
+}
+
+int TMARCRec::OccurrenceByIndicators(int tagNumber, const QByteArray &indicators, int n) const
+{
+  const TMARCTag *tag = GetTagByIndicators(tagNumber, indicators, n);
+  return tag ? tag->FOccurrence : -1;
+}
+
+int TMARCRec::IndexOfTag(int tagNumber, int occurrence) const
+{
+  for (int i = 0; i < TagCount(); ++i)
+    if (FTags[i]->FTagNumber == tagNumber && FTags[i]->FOccurrence == occurrence)
+      return i;
+  return -1;
+}
+
+TMARCTag *TMARCRec::AddTag(const QString &tagNumberText, const QByteArray &indicators,
+                           const QByteArray &displayText)
+{
+  auto tag = std::make_unique<TMARCTag>(this);
+  tag->FTagNumber = StrToInt(tagNumberText);
+  tag->FOccurrence = CountOfNumber(tag->FTagNumber);
+  tag->SetIndicators(indicators);
+  tag->SetDisplayText(displayText);
+  FTags.push_back(std::move(tag));
+  return FTags.back().get();
+}
+
+void TMARCRec::DeleteTag(int tagNumber, int occurrence)
+{
+  DeleteTagAt(IndexOfTag(tagNumber, occurrence));
+}
+
+void TMARCRec::DeleteTagAt(int index)
+{
+  const TMARCTag *tag = TagAt(index);
+  if (!tag)
+    return;
+  for (const auto &other : FTags)
+    if (other.get() != tag && other->FTagNumber == tag->FTagNumber && other->FOccurrence > tag->FOccurrence)
+      --other->FOccurrence;
+  FTags.erase(FTags.begin() + index);
+}
+
+void TMARCRec::DeleteTagByIndicators(int tagNumber, const QByteArray &indicators, int n)
+{
+  const int occurrence = OccurrenceByIndicators(tagNumber, indicators, n);
+  if (occurrence >= 0)
+    DeleteTag(tagNumber, occurrence);
+}
+
+void TMARCRec::MoveTagOccurrence(int tagNumber, int from, int to)
+{
+  const int count = CountOfNumber(tagNumber);
+  if (from == to || from < 0 || to < 0 || from >= count || to >= count)
+    return;
+  for (const auto &tag : FTags) {
+    if (tag->FTagNumber != tagNumber)
+      continue;
+    if (tag->FOccurrence == from)
+      tag->FOccurrence = to;
+    else if (to < from && tag->FOccurrence >= to && tag->FOccurrence < from)
+      ++tag->FOccurrence;
+    else if (to > from && tag->FOccurrence > from && tag->FOccurrence <= to)
+      --tag->FOccurrence;
+  }
+}
+
+void TMARCRec::MoveTagByIndicators(int tagNumber, const QByteArray &indicators, int fromN, int toN)
+{
+  const int from = OccurrenceByIndicators(tagNumber, indicators, fromN);
+  const int to = OccurrenceByIndicators(tagNumber, indicators, toN);
+  if (from >= 0 && to >= 0)
+    MoveTagOccurrence(tagNumber, from, to);
+}
+
+void TMARCRec::SortTags()
+{
+  std::stable_sort(FTags.begin(), FTags.end(), [](const auto &a, const auto &b) {
+    return a->FTagNumber != b->FTagNumber ? a->FTagNumber < b->FTagNumber : a->FOccurrence < b->FOccurrence;
+  });
+}
+
+QByteArray TMARCRec::GetRecordText()
+{
+  SortTags();
+  // The directory and the fields; each field piece begins with the terminator of what precedes it.
+  QByteArray directory;
+  QByteArray fields;
+  directory.reserve(TagCount() * DirectoryEntryLength);
+  qint64 start = 0;
+  for (const auto &tag : FTags) {
+    if (tag->FTagNumber < 0 || tag->FTagNumber > 999)
+      throw Exception(QStringLiteral("Tag number %1 cannot be written: MARC tag numbers run from 0 to 999.")
+                          .arg(tag->FTagNumber));
+    const qsizetype pieceStart = fields.size();
+    fields += FieldTerminator;
+    if (tag->FTagNumber >= 10) {
+      if (tag->FIndicators.size() > 2)
+        throw Exception(
+            QStringLiteral("Tag %1 cannot be written: its indicators are longer than two characters.")
+                .arg(QString::fromLatin1(tag->GetTagString())));
+      fields += tag->FIndicators;
+      fields.append(2 - tag->FIndicators.size(), ' ');
+      for (const QByteArray &item : tag->FItems)
+        fields.append(SubfieldDelimiter).append(item);
+    } else if (!tag->FItems.isEmpty()) {
+      fields += tag->FItems.first();
+    }
+    const qsizetype length = fields.size() - pieceStart;
+    if (length > MaxFieldLength)
+      throw Exception(
+          Format(QStringLiteral("%-3d %s: %d"),
+                 {tag->FTagNumber, QStringLiteral("Number of bytes exceeds maximum MARC tag length by: "),
+                  qint64(length) - MaxFieldLength}));
+    // Tag, length and start; a start past five digits makes the record too long (below).
+    char entry[32];
+    std::snprintf(entry, sizeof entry, "%03d%04d%05lld", tag->FTagNumber, int(length),
+                  static_cast<long long>(start));
+    directory += entry;
+    start += length;
+  }
+  const qint64 total = qint64(directory.size()) + fields.size() + 26;
+  if (total > MaxRecordLength)
+    throw Exception(
+        Format(QStringLiteral("%s %d %s"),
+               {QStringLiteral("Record exceeds maximum byte size by "), total - MaxRecordLength,
+                QStringLiteral(" . Please delete an unused language or format and try saving the view "
+                               "again.")}));
+  const QByteArray leader = PadString(Number(total), '0', 5, false) + FLeader.mid(5, 7) +
+                            PadString(Number(directory.size() + 25), '0', 5, false) + FLeader.mid(17, 7);
+  if (ShowDelimiters()) {
+    fields.replace(SubfieldDelimiter, "#31").replace(FieldTerminator, "#30");
+    return leader + directory + fields + "#30#29";
+  }
+  return leader + directory + fields + FieldTerminator + RecordTerminator;
+}
+
+void TMARCRec::SaveToFile(const QString &fileName)
+{
+  if (fileName.isEmpty())
+    throw Exception(QStringLiteral("No file specified to save to."));
+  const QByteArray text = GetRecordText();
+  QFile file(QFileInfo(fileName).absoluteFilePath());
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    throw EInOutError(file.errorString() + QStringLiteral(": ") + fileName);
+  if (file.write(text) != text.size() || !file.flush())
+    throw EInOutError(file.errorString() + QStringLiteral(": ") + fileName);
+  file.close();
+  FFileName = fileName;
+  FByteOffset = 0;
+  FRecordLength = static_cast<int>(text.size());
+}
