@@ -718,7 +718,14 @@ void TSchemaLoader::createValueTriggers(const QString &table, const QString &pla
     tests << QStringLiteral("NEW.%1, %2").arg(quoted(values.columns[i])).arg(values.specs[i]);
     sets << QStringLiteral("%1 = oracle_value(%1, %2)").arg(quoted(values.columns[i])).arg(values.specs[i]);
   }
-  const QString when = QStringLiteral("oracle_value_changes(%1)").arg(tests.join(QLatin1String(", ")));
+  // SQLite takes at most 127 arguments per function call: a wide table tests its columns in
+  // several calls, summed so that every call runs and raises for a value that does not fit.
+  constexpr int columnsPerCall = 60;
+  QStringList calls;
+  for (int first = 0; first < tests.size(); first += columnsPerCall)
+    calls << QStringLiteral("oracle_value_changes(%1)")
+                 .arg(tests.mid(first, columnsPerCall).join(QLatin1String(", ")));
+  const QString when = QStringLiteral("(%1) > 0").arg(calls.join(QLatin1String(" + ")));
   const QString update = QStringLiteral("UPDATE %1 SET %2 WHERE rowid = NEW.rowid;")
                              .arg(quoted(table), sets.join(QLatin1String(", ")));
   QString keyChecks;

@@ -311,6 +311,33 @@ TEST_F(OracleRulesTest, ValuesAreStoredAsTheColumnTypeHoldsThem)
   EXPECT_EQ(rows("select AMOUNT_ID from AMOUNT where FLAG = 'A  '"), QStringList({"10"}));
 }
 
+// A table wider than SQLite's limit of function arguments keeps the rule for every column, the
+// last one included.
+TEST(OracleRulesWideTable, EveryColumnOfAWideTableIsStoredAsItsTypeHoldsIt)
+{
+  QStringList columns;
+  for (int i = 1; i <= 100; ++i)
+    columns << QStringLiteral("C%1 NUMBER(3)").arg(i);
+  TTempFolder folder;
+  const QString path = MakeDatabase(
+      folder, {QStringLiteral("CREATE TABLE WIDE (%1);").arg(columns.join(QLatin1String(", ")))});
+  auto session = LogOnSession(path);
+  ExecSql(*session, "insert into WIDE (C1, C100) values (1.4, 2.5)", {});
+  QString message;
+  EXPECT_EQ(OracleCode([&] { ExecSql(*session, "insert into WIDE (C100) values (1000)", {}); }, &message),
+            1438)
+      << message.toStdString();
+  EXPECT_EQ(OracleCode([&] { ExecSql(*session, "update WIDE set C99 = 999.5", {}); }, &message), 1438)
+      << message.toStdString();
+  ExecSql(*session, "update WIDE set C61 = 7.5", {});
+  TOracleQuery query;
+  query.SetSession(session.get());
+  query.SQL().Add(QStringLiteral("select C1, C61, C100 from WIDE"));
+  query.Execute();
+  ASSERT_FALSE(query.Eof());
+  EXPECT_EQ(query.FieldAsString(0) + "|" + query.FieldAsString(1) + "|" + query.FieldAsString(2), "1|8|3");
+}
+
 // A character column compared with a number compares as numbers (each row's text converted); a
 // DATE column compared with a text reads the text in the default date format.
 TEST_F(OracleRulesTest, ComparisonsConvertAsOracleDoes)

@@ -88,7 +88,7 @@ TEST(DemoDatabaseTest, AdministratorLogsOnWithEveryTabAndTheListsLoad)
   EXPECT_EQ(module.Locations.size(), 5u);
   EXPECT_EQ(module.GetLocationName(10002), QStringLiteral("Children's Corner"));
   EXPECT_EQ(module.CountReadingRoomLibraries(1), 0);
-  EXPECT_EQ(module.CountItemClasses(1), 0);
+  EXPECT_EQ(module.CountItemClasses(1), 3);
 
   MainWindowConnection = nullptr;
   MainDM = nullptr;

@@ -1,0 +1,191 @@
+#include "circulation/CircNoticeManager.h"
+
+#include "circulation/CircNotice.h"
+#include "circulation/SaveFailure.h"
+#include "foundation/StdTypedList.h"
+#include "shell/core/MainDataModule.h"
+#include "shell/core/QueryHelpers.h"
+#include "shell/core/SafeOracleQuery.h"
+#include "shell/core/SaveScope.h"
+
+#include <functional>
+#include <vector>
+
+namespace {
+
+std::unique_ptr<TSafeOracleQuery> newQuery()
+{
+  auto query = std::make_unique<TSafeOracleQuery>();
+  query->SetSession(MainDM->MainSession);
+  query->SetConnectOnExecute(true);
+  return query;
+}
+
+// The cell's rows of the table: selected in the order given, deleted.
+QString cellCondition()
+{
+  return QStringLiteral(" where LOCATION_ID = :LocationId and PATRON_TYPE_ID = :PatronTypeId and "
+                        "ITEM_CLASS_ID = :ItemClassId");
+}
+
+void bindCell(TOracleQuery &query, int locationId, const QString &patronTypeId, int itemClassId)
+{
+  Bind(query, {{"LocationId", locationId}, {"PatronTypeId", patronTypeId}, {"ItemClassId", itemClassId}});
+}
+
+// Deletes the cell's rows of the table and inserts one row per element (each bound by
+// `bindElement` on the insert), all in one committed unit; a failure leaves the rows as they were
+// and is shown.
+void replaceRows(const QString &table, const QString &insert, int count,
+                 const std::function<void(TOracleQuery &query, int index)> &bindElement, int locationId,
+                 const QString &patronTypeId, int itemClassId)
+{
+  try {
+    TSaveScope scope(MainDM->MainSession);
+    auto query = newQuery();
+    query->SQL().Add(QStringLiteral("delete from ") + table + cellCondition());
+    bindCell(*query, locationId, patronTypeId, itemClassId);
+    query->Execute();
+    query->Clear();
+    query->SQL().Add(insert);
+    for (int index = 0; index < count; ++index) {
+      bindCell(*query, locationId, patronTypeId, itemClassId);
+      bindElement(*query, index);
+      query->Execute();
+    }
+    scope.Commit();
+  } catch (const std::exception &) {
+    ReportSaveFailure(QStringLiteral("Error while Saving!  The database was not updated"));
+  }
+}
+
+template <class I> std::vector<std::shared_ptr<I>> elements(const IListPtr &list)
+{
+  std::vector<std::shared_ptr<I>> items;
+  const IIteratorPtr end = list->EndIterator();
+  for (IIteratorPtr position = list->BeginIterator(); !position->Equals(end); position = position->Next())
+    items.push_back(ItemAs<I>(position));
+  return items;
+}
+
+} // namespace
+
+QString TCircNoticeManager::GetTableName(int kind)
+{
+  switch (kind) {
+  case OverrideKind::Recalled:
+    return QStringLiteral("LPI_RECALLED_NOTICE");
+  case OverrideKind::NonRecalled:
+    return QStringLiteral("LPI_NONRECALLED_NOTICE");
+  default:
+    return QString();
+  }
+}
+
+IListPtr TCircNoticeManager::GetNotices(int kind, int locationId, const QString &patronTypeId,
+                                        int itemClassId)
+{
+  const QString table = GetTableName(kind);
+  if (table.isEmpty())
+    return nullptr;
+  auto query = newQuery();
+  query->SQL().Add(QStringLiteral("select NOTICE_NUMBER, NOTICE_PERIOD, NOTICE_PERIOD_TYPE, "
+                                  "COMMUNICATION_PREFERENCE from ") +
+                   table + cellCondition() + QStringLiteral(" order by NOTICE_NUMBER"));
+  bindCell(*query, locationId, patronTypeId, itemClassId);
+  query->Execute();
+  IListPtr list = TStdTypedListFactory::CreateList<ICircNotice>();
+  for (; !query->Eof(); query->Next())
+    list->Add(TCircNoticeFactory::Create(query->FieldAsInteger(0), query->FieldAsInteger(1),
+                                         query->FieldAsInteger(2), query->FieldAsInteger(3)));
+  return list;
+}
+
+void TCircNoticeManager::SaveNotices(const IListPtr &list, int kind, int locationId,
+                                     const QString &patronTypeId, int itemClassId)
+{
+  const QString table = GetTableName(kind);
+  if (table.isEmpty() || !list)
+    return;
+  const std::vector<ICircNoticePtr> notices = elements<ICircNotice>(list);
+  replaceRows(
+      table,
+      QStringLiteral("insert into ") + table +
+          QStringLiteral(" (LOCATION_ID, PATRON_TYPE_ID, ITEM_CLASS_ID, NOTICE_NUMBER, NOTICE_PERIOD, "
+                         "NOTICE_PERIOD_TYPE, COMMUNICATION_PREFERENCE) values (:LocationId, :PatronTypeId, "
+                         ":ItemClassId, :NoticeNumber, :NoticePeriod, :PeriodType, :DeliveryType)"),
+      int(notices.size()),
+      [&](TOracleQuery &query, int index) {
+        const ICircNotice &notice = *notices[size_t(index)];
+        Bind(query, {{"NoticeNumber", notice.GetNoticeNumber()},
+                     {"NoticePeriod", notice.GetNoticePeriod()},
+                     {"PeriodType", notice.GetPeriodType()},
+                     {"DeliveryType", notice.GetDeliveryType()}});
+      },
+      locationId, patronTypeId, itemClassId);
+}
+
+bool TCircNoticeManager::IsValid(const IListPtr &list)
+{
+  if (!list)
+    return true;
+  const std::vector<ICircNoticePtr> notices = elements<ICircNotice>(list);
+  for (size_t i = 0; i < notices.size(); ++i)
+    for (size_t j = i + 1; j < notices.size(); ++j)
+      if (notices[i]->GetNoticeNumber() == notices[j]->GetNoticeNumber() &&
+          notices[i]->GetDeliveryType() == notices[j]->GetDeliveryType())
+        return false;
+  return true;
+}
+
+QString TCircFineManager::GetTableName(int kind)
+{
+  switch (kind) {
+  case OverrideKind::Recalled:
+    return QStringLiteral("LPI_RECALLED_FINE");
+  case OverrideKind::NonRecalled:
+    return QStringLiteral("LPI_NONRECALLED_FINE");
+  default:
+    return QString();
+  }
+}
+
+IListPtr TCircFineManager::GetFines(int kind, int locationId, const QString &patronTypeId, int itemClassId)
+{
+  const QString table = GetTableName(kind);
+  if (table.isEmpty())
+    return nullptr;
+  auto query = newQuery();
+  query->SQL().Add(QStringLiteral("select Start_PERIOD, End_PERIOD, FINE from ") + table + cellCondition() +
+                   QStringLiteral(" order by Start_PERIOD"));
+  bindCell(*query, locationId, patronTypeId, itemClassId);
+  query->Execute();
+  IListPtr list = TStdTypedListFactory::CreateList<ICircFine>();
+  for (; !query->Eof(); query->Next())
+    list->Add(TCircFineFactory::Create(query->FieldAsInteger(0), query->FieldAsInteger(1),
+                                       query->FieldAsInteger(2)));
+  return list;
+}
+
+void TCircFineManager::SaveFines(const IListPtr &list, int kind, int locationId, const QString &patronTypeId,
+                                 int itemClassId)
+{
+  const QString table = GetTableName(kind);
+  if (table.isEmpty() || !list)
+    return;
+  const std::vector<ICircFinePtr> fines = elements<ICircFine>(list);
+  replaceRows(
+      table,
+      QStringLiteral("insert into ") + table +
+          QStringLiteral(
+              " (LOCATION_ID, PATRON_TYPE_ID, ITEM_CLASS_ID, Start_PERIOD, End_PERIOD, FINE) values "
+              "(:LocationId, :PatronTypeId, :ItemClassId, :StartPeriod, :EndPeriod, :FineValue)"),
+      int(fines.size()),
+      [&](TOracleQuery &query, int index) {
+        const ICircFine &fine = *fines[size_t(index)];
+        Bind(query, {{"StartPeriod", fine.GetStartPeriod()},
+                     {"EndPeriod", fine.GetEndPeriod()},
+                     {"FineValue", fine.GetFine()}});
+      },
+      locationId, patronTypeId, itemClassId);
+}

@@ -1,0 +1,296 @@
+#include "circulation/LocationItemMatrix.h"
+
+#include "circulation/SaveFailure.h"
+#include "platform/oracle/Session.h"
+#include "platform/rtl/DateUtils.h"
+#include "shell/core/MainDataModule.h"
+#include "shell/core/QueryHelpers.h"
+#include "shell/core/SafeOracleQuery.h"
+#include "shell/core/SaveScope.h"
+
+#include <vector>
+
+namespace {
+
+// -1 in memory stands for NULL in these columns.
+TBind integerOrNull(const char *name, int value)
+{
+  return value == -1 ? TBind(name, Null(otInteger)) : TBind(name, value);
+}
+
+TBind floatOrNull(const char *name, double value)
+{
+  return value == -1 ? TBind(name, Null(otFloat)) : TBind(name, value);
+}
+
+// The SET clause of each setting group and the values it binds.
+struct TGroup {
+  const char *Clause;
+  std::vector<TBind> (*Binds)(const TLocationItemMatrix &matrix);
+};
+
+using M = const TLocationItemMatrix &;
+
+const TGroup groups[] = {
+    {", CALENDAR_ID = :CalendarID ",
+     [](M m) {
+       return std::vector<TBind>{{"CalendarID", m.CalendarId}};
+     }},
+    {", pickup_at_shelf_location = :PickupAtShelfLocation ",
+     [](M m) {
+       return std::vector<TBind>{{"PickupAtShelfLocation", m.PickupAtShelfLocation}};
+     }},
+    {", DUE_AT_CLOSING_LESS = :DueAtClosingLess ",
+     [](M m) {
+       return std::vector<TBind>{{"DueAtClosingLess", m.DueAtClosingLess}};
+     }},
+    {", DUE_AT_CLOSING_MORE = :DueAtClosingMore ",
+     [](M m) {
+       return std::vector<TBind>{{"DueAtClosingMore", m.DueAtClosingMore}};
+     }},
+    {", USE_ITEM_RECORD_PRICE = :UseItemRecordPrice ",
+     [](M m) {
+       return std::vector<TBind>{{"UseItemRecordPrice", m.UseItemRecordPrice}};
+     }},
+    {", DEFAULT_ITEM_PRICE = :DefaultItemPrice ",
+     [](M m) {
+       return std::vector<TBind>{{"DefaultItemPrice", m.DefaultItemPrice}};
+     }},
+    {", FINES_ACCRUE_WHEN_CLOSED = :FinesAccrueWhenClosed ",
+     [](M m) {
+       return std::vector<TBind>{{"FinesAccrueWhenClosed", m.FinesAccrueWhenClosed}};
+     }},
+    {", MATERIALS_PREP_PERIOD = :MaterialsPrepPeriod , MATERIALS_PREP_PERIOD_TYPE = "
+     ":MaterialsPrepPeriodType ",
+     [](M m) {
+       return std::vector<TBind>{{"MaterialsPrepPeriod", m.MaterialsPrepPeriod},
+                                 {"MaterialsPrepPeriodType", m.MaterialsPrepPeriodType}};
+     }},
+    {", HOLD_PICKUP_PERIOD = :HoldPickupPeriod , HOLD_PICKUP_PERIOD_TYPE = :HoldPickupPeriodType ",
+     [](M m) {
+       return std::vector<TBind>{{"HoldPickupPeriod", m.HoldPickupPeriod},
+                                 {"HoldPickupPeriodType", m.HoldPickupPeriodType}};
+     }},
+    {", MATERIALS_INSPECT_PERIOD = :MaterialsInspectPeriod , MATERIALS_INSPECT_PERIOD_TYPE = "
+     ":MaterialsInspectPeriodType ",
+     [](M m) {
+       return std::vector<TBind>{{"MaterialsInspectPeriod", m.MaterialsInspectPeriod},
+                                 {"MaterialsInspectPeriodType", m.MaterialsInspectPeriodType}};
+     }},
+    {", MATERIALS_DEFAULT_PERIOD = :MaterialsDefaultPeriod , MATERIALS_DEFAULT_PERIOD_TYPE = "
+     ":MaterialsDefaultPeriodType ",
+     [](M m) {
+       return std::vector<TBind>{{"MaterialsDefaultPeriod", m.MaterialsDefaultPeriod},
+                                 {"MaterialsDefaultPeriodType", m.MaterialsDefaultPeriodType}};
+     }},
+    {", MATERIALS_MINIMUM_PERIOD = :MaterialsMinPeriod , MATERIALS_MINIMUM_PERIOD_TYPE = "
+     ":MaterialsMinPeriodType ",
+     [](M m) {
+       return std::vector<TBind>{{"MaterialsMinPeriod", m.MaterialsMinPeriod},
+                                 {"MaterialsMinPeriodType", m.MaterialsMinPeriodType}};
+     }},
+    {", DAYS_BEFORE_DUE_RENEW_ALLOWED = :RenewalWithinDays ",
+     [](M m) { return std::vector<TBind>{integerOrNull("RenewalWithinDays", m.RenewalWithinDays)}; }},
+    {", DEPRECIATION_RATE = :DepreciationRate ",
+     [](M m) { return std::vector<TBind>{floatOrNull("DepreciationRate", m.DepreciationRate)}; }},
+    {", MAXIMUM_DEPRECIATION = :MaximumDepreciation ",
+     [](M m) {
+       return std::vector<TBind>{{"MaximumDepreciation", m.MaximumDepreciation}};
+     }},
+    {", BINDING_COST = :BindingCost ",
+     [](M m) { return std::vector<TBind>{floatOrNull("BindingCost", m.BindingCost)}; }},
+    {", LAMINATION_COST = :LaminationCost ",
+     [](M m) { return std::vector<TBind>{floatOrNull("LaminationCost", m.LaminationCost)}; }},
+    {", SURCHARGE = :ASurcharge ",
+     [](M m) {
+       return std::vector<TBind>{{"ASurcharge", m.Surcharge}};
+     }},
+    {", ALLOW_FLOATING_ITEMS_MIN = :AllowFloatingMin ",
+     [](M m) {
+       return std::vector<TBind>{{"AllowFloatingMin", m.AllowFloatingMin}};
+     }},
+    {", ACCEPT_FLOATING_ITEMS_MAX = :AcceptFloatingMax ",
+     [](M m) {
+       return std::vector<TBind>{{"AcceptFloatingMax", m.AcceptFloatingMax}};
+     }},
+};
+
+constexpr int groupCount = int(sizeof groups / sizeof groups[0]);
+
+const char *insertRow =
+    "INSERT INTO Location_Item (location_id, item_class_id, hold_pickup_period, hold_pickup_period_type, "
+    "pickup_at_shelf_location, due_at_closing_less, due_at_closing_more, use_item_record_price, "
+    "default_item_price, fines_accrue_when_closed, materials_prep_period, materials_prep_period_type, "
+    "materials_inspect_period, materials_inspect_period_type, materials_default_period, "
+    "materials_default_period_type, timestamp, user_id, calendar_id, DAYS_BEFORE_DUE_RENEW_ALLOWED, "
+    "materials_minimum_period, materials_minimum_period_type, DEPRECIATION_RATE, MAXIMUM_DEPRECIATION, "
+    "BINDING_COST, LAMINATION_COST, SURCHARGE, ACCEPT_FLOATING_ITEMS_MAX, ALLOW_FLOATING_ITEMS_MIN) VALUES "
+    "(:Location, :ItemClassID, :HoldPickupPeriod, :HoldPickupPeriodType, :PickupAtShelfLocation, "
+    ":DueAtClosingLess, :DueAtClosingMore, :UseItemRecordPrice, :DefaultItemPrice, :FinesAccrueWhenClosed, "
+    ":MaterialsPrepPeriod, :MaterialsPrepPeriodType, :MaterialsInspectPeriod, :MaterialsInspectPeriodType, "
+    ":MaterialsDefaultPeriod, :MaterialsDefaultPeriodType, sysdate, :UserId, :CalendarId, "
+    ":RenewalWithinDays, :MaterialsMinPeriod, :MaterialsMinPeriodType, :DepreciationRate, "
+    ":MaximumDepreciation, :BindingCost, :LaminationCost, :ASurcharge, :AcceptFloatingMax, "
+    ":AllowFloatingMin)";
+
+// A column that no save of the tool leaves NULL is read as its default when another program did.
+int integerField(const TOracleQuery &query, const char *column, int fallback)
+{
+  const QString name = QString::fromLatin1(column);
+  return query.FieldIsNull(name) ? fallback : query.FieldAsInteger(name);
+}
+
+double floatField(const TOracleQuery &query, const char *column, double fallback)
+{
+  const QString name = QString::fromLatin1(column);
+  return query.FieldIsNull(name) ? fallback : query.FieldAsFloat(name);
+}
+
+} // namespace
+
+TLocationItemMatrix::TLocationItemMatrix(TOracleSession *session, int locationId, int itemClassId)
+    : FSession(session), FLocationId(locationId), FItemClassId(itemClassId),
+      FQuery(std::make_unique<TSafeOracleQuery>())
+{
+  FQuery->SetSession(session);
+  FQuery->SetConnectOnExecute(true);
+  Load();
+}
+
+TLocationItemMatrix::~TLocationItemMatrix() = default;
+
+void TLocationItemMatrix::Load()
+{
+  TSafeOracleQuery &q = *FQuery;
+  SetStatement(q,
+               QStringLiteral("select * from location_item where ") + "location_id = :Location and " +
+                   "item_class_id = :ItemClass",
+               {{"Location", FLocationId}, {"ItemClass", FItemClassId}});
+  q.Execute();
+  if (!q.Eof()) {
+    HoldPickupPeriod = integerField(q, "HOLD_PICKUP_PERIOD", HoldPickupPeriod);
+    HoldPickupPeriodType = integerField(q, "HOLD_PICKUP_PERIOD_TYPE", HoldPickupPeriodType);
+    PickupAtShelfLocation = integerField(q, "pickup_at_shelf_location", PickupAtShelfLocation);
+    DueAtClosingLess = integerField(q, "DUE_AT_CLOSING_LESS", DueAtClosingLess);
+    DueAtClosingMore = integerField(q, "DUE_AT_CLOSING_MORE", DueAtClosingMore);
+    UseItemRecordPrice = integerField(q, "USE_ITEM_RECORD_PRICE", UseItemRecordPrice);
+    DefaultItemPrice = integerField(q, "DEFAULT_ITEM_PRICE", DefaultItemPrice);
+    FinesAccrueWhenClosed = integerField(q, "FINES_ACCRUE_WHEN_CLOSED", FinesAccrueWhenClosed);
+    MaterialsPrepPeriod = integerField(q, "MATERIALS_PREP_PERIOD", MaterialsPrepPeriod);
+    MaterialsPrepPeriodType = integerField(q, "MATERIALS_PREP_PERIOD_TYPE", MaterialsPrepPeriodType);
+    MaterialsInspectPeriod = integerField(q, "MATERIALS_INSPECT_PERIOD", MaterialsInspectPeriod);
+    MaterialsInspectPeriodType = integerField(q, "MATERIALS_INSPECT_PERIOD_TYPE", MaterialsInspectPeriodType);
+    MaterialsDefaultPeriod = integerField(q, "MATERIALS_DEFAULT_PERIOD", MaterialsDefaultPeriod);
+    MaterialsDefaultPeriodType = integerField(q, "MATERIALS_DEFAULT_PERIOD_TYPE", MaterialsDefaultPeriodType);
+    MaterialsMinPeriod = integerField(q, "MATERIALS_MINIMUM_PERIOD", MaterialsMinPeriod);
+    MaterialsMinPeriodType = integerField(q, "MATERIALS_MINIMUM_PERIOD_TYPE", MaterialsMinPeriodType);
+    CalendarId = integerField(q, "CALENDAR_ID", CalendarId);
+    RenewalWithinDays = integerField(q, "DAYS_BEFORE_DUE_RENEW_ALLOWED", -1);
+    DepreciationRate = floatField(q, "DEPRECIATION_RATE", -1);
+    MaximumDepreciation = floatField(q, "MAXIMUM_DEPRECIATION", MaximumDepreciation);
+    BindingCost = floatField(q, "BINDING_COST", -1);
+    LaminationCost = floatField(q, "LAMINATION_COST", -1);
+    Surcharge = floatField(q, "SURCHARGE", Surcharge);
+    AllowFloatingMin = integerField(q, "ALLOW_FLOATING_ITEMS_MIN", AllowFloatingMin);
+    AcceptFloatingMax = integerField(q, "ACCEPT_FLOATING_ITEMS_MAX", AcceptFloatingMax);
+    ModifiedBy = integerField(q, "USER_ID", ModifiedBy);
+    Timestamp = q.FieldIsNull(QStringLiteral("TIMESTAMP"))
+                    ? QString()
+                    : DateTimeToStr(QDateTimeToTDateTime(q.FieldAsDate(QStringLiteral("TIMESTAMP"))));
+  }
+
+  SetStatement(q,
+               QStringLiteral("select ALLOW_FLOATING_ITEMS_MIN, ACCEPT_FLOATING_ITEMS_MAX ") +
+                   "from LOCATION where LOCATION_ID = :Location",
+               {{"Location", FLocationId}});
+  q.Execute();
+  if (!q.Eof()) {
+    AllowFloatingMinEnabled = !q.FieldIsNull(0);
+    AcceptFloatingMaxEnabled = !q.FieldIsNull(1) && q.FieldAsInteger(1) > 0;
+  }
+}
+
+bool TLocationItemMatrix::Save(int settingIndex)
+{
+  if (settingIndex == LocationItemSettingIndex::WholeRow)
+    return SaveWholeRow();
+  return SaveGroup(settingIndex);
+}
+
+bool TLocationItemMatrix::SaveWholeRow()
+{
+  try {
+    TSaveScope scope(FSession);
+    TSafeOracleQuery &q = *FQuery;
+    SetStatement(q, "delete from LOCATION_ITEM where LOCATION_ID =  :Location and ITEM_CLASS_ID = :ItemClass",
+                 {{"Location", FLocationId}, {"ItemClass", FItemClassId}});
+    q.Execute();
+    SetStatement(q, insertRow,
+                 {{"Location", FLocationId},
+                  {"ItemClassID", FItemClassId},
+                  {"HoldPickupPeriod", HoldPickupPeriod},
+                  {"HoldPickupPeriodType", HoldPickupPeriodType},
+                  {"PickupAtShelfLocation", PickupAtShelfLocation},
+                  {"DueAtClosingLess", DueAtClosingLess},
+                  {"DueAtClosingMore", DueAtClosingMore},
+                  {"UseItemRecordPrice", UseItemRecordPrice},
+                  {"DefaultItemPrice", DefaultItemPrice},
+                  {"FinesAccrueWhenClosed", FinesAccrueWhenClosed},
+                  {"MaterialsPrepPeriod", MaterialsPrepPeriod},
+                  {"MaterialsPrepPeriodType", MaterialsPrepPeriodType},
+                  {"MaterialsInspectPeriod", MaterialsInspectPeriod},
+                  {"MaterialsInspectPeriodType", MaterialsInspectPeriodType},
+                  {"MaterialsDefaultPeriod", MaterialsDefaultPeriod},
+                  {"MaterialsDefaultPeriodType", MaterialsDefaultPeriodType},
+                  {"UserId", MainDM->UserId},
+                  {"CalendarId", CalendarId},
+                  integerOrNull("RenewalWithinDays", RenewalWithinDays),
+                  {"MaterialsMinPeriod", MaterialsMinPeriod},
+                  {"MaterialsMinPeriodType", MaterialsMinPeriodType},
+                  floatOrNull("DepreciationRate", DepreciationRate),
+                  {"MaximumDepreciation", MaximumDepreciation},
+                  floatOrNull("BindingCost", BindingCost),
+                  floatOrNull("LaminationCost", LaminationCost),
+                  {"ASurcharge", Surcharge},
+                  {"AcceptFloatingMax", AcceptFloatingMax},
+                  {"AllowFloatingMin", AllowFloatingMin}});
+    q.Execute();
+    scope.Commit();
+    return true;
+  } catch (const std::exception &) {
+    // The scope undid the delete and the insert.
+    ReportSaveFailure(QStringLiteral("The database was not updated"));
+    return false;
+  }
+}
+
+bool TLocationItemMatrix::SaveGroup(int settingIndex)
+{
+  if (settingIndex < 0 || settingIndex >= groupCount)
+    return false;
+  try {
+    TSaveScope scope(FSession);
+    TSafeOracleQuery &q = *FQuery;
+    SetStatement(q,
+                 "select count(1) Count from LOCATION_ITEM where  LOCATION_ID = :Location and ITEM_CLASS_ID "
+                 "= :ItemClass",
+                 {{"Location", FLocationId}, {"ItemClass", FItemClassId}});
+    q.Execute();
+    if (q.FieldAsInteger(0) <= 0)
+      return false;
+    const TGroup &group = groups[settingIndex];
+    q.Clear();
+    q.SQL().Add(QStringLiteral("begin update LOCATION_ITEM set USER_ID = :UserID, TIMESTAMP = sysdate"));
+    q.SQL().Add(QString::fromLatin1(group.Clause) + "where LOCATION_ID = :Location and " +
+                "ITEM_CLASS_ID = :ItemClass; end; ");
+    Bind(q, {{"UserID", MainDM->UserId}, {"Location", FLocationId}, {"ItemClass", FItemClassId}});
+    for (const TBind &bind : group.Binds(*this))
+      bind.Apply(q);
+    q.Execute();
+    scope.Commit();
+    return true;
+  } catch (const std::exception &) {
+    ReportSaveFailure(DbNotUpdatedText());
+    return false;
+  }
+}

@@ -1,0 +1,105 @@
+// The circulation rules of one location and item class: one row of LOCATION_ITEM in memory, or
+// the built-in defaults while the pair has no row. The Location + Item dialogs and the calendar
+// apply read and assign the public fields and save the whole row or one group of settings.
+#pragma once
+
+#include <QString>
+#include <memory>
+
+class TOracleSession;
+class TSafeOracleQuery;
+
+// The groups of settings a save can write alone; WholeRow writes every column.
+namespace LocationItemSettingIndex {
+enum : int {
+  WholeRow = -1,
+  Calendar = 0,
+  PickupAtShelfLocation = 1,
+  DueAtClosingLess = 2,
+  DueAtClosingMore = 3,
+  UseItemRecordPrice = 4,
+  DefaultItemPrice = 5,
+  FinesAccrueWhenClosed = 6,
+  MaterialsPrepPeriod = 7,
+  HoldPickupPeriod = 8,
+  MaterialsInspectPeriod = 9,
+  MaterialsDefaultPeriod = 10,
+  MaterialsMinPeriod = 11,
+  RenewalWithinDays = 12,
+  DepreciationRate = 13,
+  MaximumDepreciation = 14,
+  BindingCost = 15,
+  LaminationCost = 16,
+  Surcharge = 17,
+  AllowFloatingMin = 18,
+  AcceptFloatingMax = 19,
+};
+} // namespace LocationItemSettingIndex
+
+class TLocationItemMatrix {
+public:
+  // Loads the pair's row (or takes the defaults) and the location's floating flags. Errors of the
+  // load reach the caller.
+  TLocationItemMatrix(TOracleSession *session, int locationId, int itemClassId);
+  ~TLocationItemMatrix();
+  TLocationItemMatrix(const TLocationItemMatrix &) = delete;
+  TLocationItemMatrix &operator=(const TLocationItemMatrix &) = delete;
+
+  // WholeRow replaces the pair's row by the fields (creating it when missing); a group index
+  // updates only that group's columns of an existing row and writes nothing when the pair has no
+  // row. Each save commits by itself; a failure is undone and shown to the user, never raised.
+  // True only when the row was written and committed.
+  bool Save(int settingIndex);
+
+  int LocationId() const { return FLocationId; }
+  int ItemClassId() const { return FItemClassId; }
+
+  // Period types: 1 Minutes, 2 Hours, 3 Days, 4 Years.
+  int HoldPickupPeriod = 14;
+  int HoldPickupPeriodType = 3;
+  int PickupAtShelfLocation = 1;
+  int DueAtClosingLess = 1;
+  int DueAtClosingMore = 1;
+  // 0 the default item price below, 1 the item record's price, 2 the total replacement cost.
+  int UseItemRecordPrice = 1;
+  // Hundredths of the home currency.
+  int DefaultItemPrice = 35;
+  int FinesAccrueWhenClosed = 0;
+  int MaterialsPrepPeriod = 0;
+  int MaterialsPrepPeriodType = 3;
+  int MaterialsInspectPeriod = 0;
+  int MaterialsInspectPeriodType = 3;
+  int MaterialsDefaultPeriod = 0;
+  int MaterialsDefaultPeriodType = 3;
+  int MaterialsMinPeriod = 0;
+  int MaterialsMinPeriodType = 3;
+  // -1: no calendar chosen.
+  int CalendarId = -1;
+  // -1 here is NULL in the row: no such limit, no depreciation, not charged.
+  int RenewalWithinDays = -1;
+  double DepreciationRate = -1;
+  double MaximumDepreciation = 100;
+  // Amounts in home currency units.
+  double BindingCost = -1;
+  double LaminationCost = 0;
+  double Surcharge = 0;
+  int AllowFloatingMin = 0;
+  int AcceptFloatingMax = 999999999;
+  // The writer and time of the row as loaded; -1 and empty for a pair without a row.
+  int ModifiedBy = -1;
+  QString Timestamp;
+
+  // Whether the location lets the dialog edit the two floating thresholds.
+  bool AllowFloatingMinEnabled = false;
+  bool AcceptFloatingMaxEnabled = false;
+
+private:
+  void Load();
+  bool SaveWholeRow();
+  bool SaveGroup(int settingIndex);
+
+  TOracleSession *FSession;
+  const int FLocationId;
+  const int FItemClassId;
+  std::unique_ptr<TSafeOracleQuery> FQuery;
+};
