@@ -385,6 +385,8 @@ TEST_F(NodeDispatchTest, AddOnLocationsNeedsItemClassesAndOpensSubLocationsUnder
 {
   connectAdmin();
   registerRecordingDialogs();
+  exec("delete from LOCATION_PATRON_ITEM");
+  exec("delete from LOCATION_ITEM");
   exec("delete from ITEM_CLASS");
   TTreeNode *locations = findNode(NodeKey::GlobalLocationNames);
   Form->GlobalSettingsTree->SetSelected(locations);
