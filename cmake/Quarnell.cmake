@@ -23,14 +23,14 @@ endfunction()
 
 # quarnell_tests(<name> [LIBS <targets>...] [TIMEOUT <seconds>] [SHARDS <count>])
 # Builds every .cpp of the current test folder into one executable. CTest runs it as SHARDS
-# processes (gtest's sharding; 3 unless given), each with TIMEOUT seconds (600 unless given): a
+# processes (gtest's sharding; 6 unless given), each with TIMEOUT seconds (600 unless given): a
 # process costs more than most tests under the sanitizers. With QUARNELL_TEST_PER_CASE every test
 # is registered on its own instead (one process each, 60 seconds), for local runs. The tests get
 # the source folder and the folder of the template databases made once per test run.
 function(quarnell_tests name)
   cmake_parse_arguments(ARG "" "TIMEOUT;SHARDS" "LIBS" ${ARGN})
   if(NOT ARG_SHARDS)
-    set(ARG_SHARDS 3)
+    set(ARG_SHARDS 6)
   endif()
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   add_executable(${name} ${sources})
