@@ -4,6 +4,7 @@
 #include "global/EmailConfiguration.h"
 #include "global/GlobalISSNCountryCodes.h"
 #include "global/ISSNCenterCode.h"
+#include "global/Institutions.h"
 #include "global/NotificationOptions.h"
 #include "global/PatronNCOAUpdates.h"
 #include "global/SessionHistory.h"
@@ -22,6 +23,7 @@ void RegisterGlobalSubsystem()
   registry.Register(NodeKey::GlobalPatronNCOAUpdates, FormClassOf<TPatronNCOAUpdates>("TPatronNCOAUpdates"));
   registry.Register(NodeKey::CircNotificationOptions,
                     FormClassOf<TNotificationOptionsForm>("TNotificationOptionsForm"));
+  registry.Register(NodeKey::GlobalInstitutions, FormClassOf<TInstitutionsDlg>("TInstitutionsDlg"));
   registry.Register(NodeKey::GlobalDeleteReasons, FormClassOf<TDeleteReasonsForm>("TDeleteReasonsForm"));
   registry.Register(NodeKey::GlobalWynParticipantGroups,
                     FormClassOf<TWynPatronGroupsForm>("TWynPatronGroupsForm"));

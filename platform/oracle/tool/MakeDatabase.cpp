@@ -3,8 +3,9 @@
 // from the command line.
 //
 // With --demo the rows of the folder's demo/*.sql come too (a small library system with the staff
-// administrator "admin"), and one password serves dbadmin and admin: QUARNELL_DEMO_PASSWORD, or one
-// generated and printed once. Only hashes of it are stored.
+// administrator "admin" and "sysadmin", who works for every institution), and one password serves
+// dbadmin, admin and sysadmin: QUARNELL_DEMO_PASSWORD, or one generated and printed once. Only hashes of it
+// are stored.
 #include "platform/oracle/Database.h"
 #include "platform/oracle/Query.h"
 #include "platform/oracle/Session.h"
@@ -67,8 +68,8 @@ void run(TOracleSession &session, const QString &sql, const QString &password = 
   query.Execute();
 }
 
-// Gives the staff administrator his password and a validity, and moves the sequences above the
-// demo rows.
+// Gives the staff administrator his password and a validity, adds the administrator of every
+// institution with the same password, and moves the sequences above the demo rows.
 void finishDemo(const QString &path, const QString &password)
 {
   TOracleSession session;
@@ -81,6 +82,17 @@ void finishDemo(const QString &path, const QString &password)
           "update USERS set PASSWORD = dbadmin.selvar_crypto.md5(:Password), VALID_FROM = sysdate - 1, "
           "VALID_TO = sysdate + 3650, ACTIVE = 1 where USER_NAME = 'admin'"),
       password);
+  // The staff user with id 0 works for every institution: he chooses the institution after the
+  // log-on and is the one who maintains the institutions themselves.
+  run(session,
+      QStringLiteral(
+          "insert into USERS (USER_ID, USER_NAME, DESCRIPTION, PRIMARY_GROUP, PRIM_GRP_ACCESS, "
+          "LOGIN_LOCATION, "
+          "FIRST_NAME, LAST_NAME, ACTIVE, PASSWORD, VALID_FROM, VALID_TO) values (0, 'sysadmin', 'Every "
+          "institution', 1, 3, 10000, 'System', 'Administrator', 1, dbadmin.selvar_crypto.md5(:Password), "
+          "sysdate - 1, sysdate + 3650)"),
+      password);
+  run(session, QStringLiteral("insert into USER_GROUPS (USER_ID, GROUP_ID) values (0, 1)"));
   run(session, QStringLiteral("begin dba_util.Refresh_Sequences; end;"));
   session.Commit();
   session.LogOff();
@@ -129,7 +141,8 @@ int main(int argc, char **argv)
                                finishDemo(partial, password);
                            });
     if (demo) {
-      std::cout << "Demo library system: database account dbadmin, staff user admin.\n";
+      std::cout << "Demo library system: database account dbadmin, staff users admin and sysadmin (every "
+                   "institution).\n";
       if (generated)
         std::cout << "Password of both (generated; it is not shown again): " << password.toStdString()
                   << '\n';

@@ -1,0 +1,63 @@
+// "Add IP Hosts": one IP range entered either as a first and a last address or as a single
+// address or pattern whose "*" octets stand for every value. It answers the range as two dotted
+// texts and writes nothing; the caller converts and stores them.
+#pragma once
+
+#include "shell/core/QuarnellForm.h"
+
+#include <QString>
+#include <QtGlobal>
+#include <array>
+#include <functional>
+
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QRadioButton;
+class TButton;
+
+class TAddIPHostsDlg : public TQuarnellForm {
+  Q_OBJECT
+
+public:
+  explicit TAddIPHostsDlg(QWidget *owner = nullptr);
+
+  // The range's first and last address, set by Save (equal for a single address; in a pattern a
+  // "*" octet is 0 in StartIP and 255 in EndIP).
+  QString StartIP;
+  QString EndIP;
+  // Whether Save asks ConflictCheck about the range; True when the form is created. Callers
+  // that check the range themselves clear it.
+  bool CheckConflicts = true;
+  // The check against the ranges of others that a caller installs: answers whether the range may
+  // be taken, after telling the user why not. A refused range keeps the dialog open.
+  std::function<bool(quint32 startIP, quint32 endIP)> ConflictCheck;
+
+  QRadioButton *const GroupRadioButton;
+  QGroupBox *const GroupGropBox;
+  QLabel *const FirstLabel;
+  QLabel *const LastLabel;
+  std::array<QLineEdit *, 4> FirstOctets;
+  std::array<QLineEdit *, 4> LastOctets;
+  QRadioButton *const PatternRadioButton;
+  QGroupBox *const PatternGroupBox;
+  std::array<QLineEdit *, 4> PatternOctets;
+  TButton *const SaveButton;
+  TButton *const CancelButton;
+
+protected:
+  bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+  void ModeChanged();
+  void UpdateSaveButton();
+  // A key typed in an octet edit: answers whether it is dropped.
+  bool OctetKeyPress(QLineEdit *edit, const QString &text);
+  // Leaving an octet edit: a value out of range is refused and the focus returns.
+  void OctetExit(QLineEdit *edit);
+  void FocusNextOctet(QLineEdit *edit);
+  void SaveButtonClick();
+
+  bool IsPattern(const QLineEdit *edit) const;
+  int FourthOctetOf(const QLineEdit *edit) const;
+};
