@@ -1,6 +1,6 @@
 -- Tables of the copier's tests: a parent with the columns a failure line describes, a child
 -- that refers to it, a fee that refers to it through an acquisition-account key, a table keyed
--- by a text and a date, and a table without a key.
+-- by a text and a date, a table without a key and one with long text.
 
 CREATE TABLE CP_PARENT (
   PARENT_ID   NUMBER(10)   NOT NULL,
@@ -38,4 +38,10 @@ CREATE TABLE CP_KEYED (
 CREATE TABLE CP_NOKEY (
   CODE VARCHAR2(10),
   NOTE VARCHAR2(20)
+);
+
+CREATE TABLE CP_TEXT (
+  TEXT_ID NUMBER(10) NOT NULL,
+  BODY    LONG,
+  CONSTRAINT XPK_CP_TEXT PRIMARY KEY (TEXT_ID)
 );

@@ -252,3 +252,18 @@ TEST_F(GenericParamTest, SourceAndTargetMayBeOneDatabase)
   EXPECT_EQ(rows(FTargetSession, QStringLiteral("select PARENT_ID, MODIFIED_BY from CP_PARENT order by 1")),
             QStringList({"1|77"}));
 }
+
+TEST_F(GenericParamTest, LongTextIsCopiedWhole)
+{
+  const QString body = QStringLiteral("0123456789abcdef").repeated(6000) + QString::fromUtf8("\xc3\xa9");
+  TOracleQuery insert;
+  insert.SetSession(&FSourceSession);
+  insert.SQL().Add(QStringLiteral("insert into CP_TEXT (TEXT_ID, BODY) values (1, :Body)"));
+  insert.DeclareVariable(QStringLiteral("Body"), otLong);
+  insert.SetVariable(QStringLiteral("Body"), body);
+  insert.Execute();
+  FSourceSession.Commit();
+  target({"insert into CP_TEXT values (1, 'short')"});
+  copyTable(QStringLiteral("CP_TEXT"));
+  EXPECT_EQ(rows(FTargetSession, QStringLiteral("select BODY from CP_TEXT")), QStringList{body});
+}
