@@ -206,7 +206,7 @@ bool THTMLDocument::write(const QString &fileName) const
 
 // The message belongs to the main data module, which translates it; without that module the
 // text is shown as it is.
-void THTMLDocument::showUserLacksPermissionToSave()
+void THTMLDocument::ShowUserLacksPermissionToSave()
 {
   const QString name = QStringLiteral("UserLacksPermissionToSaveMessage");
   for (const TDataModule *dataModule : TDataModule::DataModules()) {
@@ -232,7 +232,7 @@ void THTMLDocument::SaveAndOpen()
     fileName = dialog.FileName;
     if (write(fileName))
       break;
-    showUserLacksPermissionToSave();
+    ShowUserLacksPermissionToSave();
   }
   if (!ui::Interact().OpenDocument(fileName))
     throw Exception(

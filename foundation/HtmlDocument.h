@@ -120,12 +120,14 @@ public:
   // there, says so and asks again; Cancel writes nothing and ends the save. A report that cannot
   // be opened raises an error (the file stays written).
   void SaveAndOpen();
+  // Tells the person that the chosen place cannot be written: the main data module's translated
+  // message when that module exists, else the text as it stands.
+  static void ShowUserLacksPermissionToSave();
 
   QString Title;
   THTMLBody Body;
 
 private:
-  static void showUserLacksPermissionToSave();
   bool write(const QString &fileName) const;
 };
 

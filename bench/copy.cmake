@@ -1,0 +1,1 @@
+quarnell_benchmark(copy LIBS copyparams)

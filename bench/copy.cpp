@@ -1,0 +1,176 @@
+// The parameter copy of one table through the generic table copier against the same rows moved by
+// SQLite alone between two attached database files: into an empty target (every row inserted)
+// and into a target that already holds them (every row updated). Prints the ratio of each
+// copier figure to its raw baseline at the end. Every iteration is rolled back.
+#include "copyparams/CPCopyContext.h"
+#include "copyparams/CPGenericParam.h"
+#include "platform/oracle/Database.h"
+#include "platform/oracle/Query.h"
+#include "platform/oracle/Session.h"
+#include "platform/oracle/internal/Connection.h"
+#include "platform/oracle/internal/Sqlite.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <map>
+#include <string>
+
+namespace {
+
+constexpr int Rows = 2000;
+const QString password = QStringLiteral("bench-password");
+
+const char *const schema =
+    "CREATE TABLE ITEM (ITEM_ID NUMBER(10) NOT NULL, NAME VARCHAR2(40), DESCRIPTION VARCHAR2(200), "
+    "PRICE NUMBER(10,2), MODIFIED_BY NUMBER(10), TIMESTAMP DATE, CONSTRAINT XPK_ITEM PRIMARY KEY (ITEM_ID));";
+
+// A source database with Rows items and a target database without any, made once.
+class TBenchDatabases {
+public:
+  TBenchDatabases()
+  {
+    QFile file(FDir.filePath(QStringLiteral("schema.sql")));
+    file.open(QIODevice::WriteOnly);
+    file.write(schema);
+    file.close();
+    FSource = FDir.filePath(QStringLiteral("source.db"));
+    FTarget = FDir.filePath(QStringLiteral("target.db"));
+    for (const QString &path : {FSource, FTarget})
+      oracle::CreateDatabase(path, {file.fileName()}, QStringLiteral("dbadmin"), password, 1000);
+    auto connection = oracle::TConnection::Open(FSource);
+    oracle::ExecRaw(connection->Handle(), QStringLiteral("BEGIN"));
+    oracle::TStatementPtr insert =
+        oracle::PrepareRaw(connection->Handle(), QStringLiteral("INSERT INTO ITEM VALUES (?1, 'Item ' || ?1, "
+                                                                "'An item of the benchmark', ?1 / 4.0, 5, "
+                                                                "2460374.5)"));
+    for (int id = 1; id <= Rows; ++id) {
+      sqlite3_reset(insert.get());
+      sqlite3_bind_int(insert.get(), 1, id);
+      sqlite3_step(insert.get());
+    }
+    oracle::ExecRaw(connection->Handle(), QStringLiteral("COMMIT"));
+  }
+  const QString &Source() const { return FSource; }
+  const QString &Target() const { return FTarget; }
+
+private:
+  QTemporaryDir FDir;
+  QString FSource;
+  QString FTarget;
+};
+
+TBenchDatabases &databases()
+{
+  static TBenchDatabases instance;
+  return instance;
+}
+
+std::unique_ptr<TOracleSession> logOn(const QString &path)
+{
+  auto session = std::make_unique<TOracleSession>();
+  session->SetLogonUsername(QStringLiteral("dbadmin"));
+  session->SetLogonPassword(password);
+  session->SetLogonDatabase(path);
+  session->LogOn();
+  return session;
+}
+
+// state.range(0): 1 when the target already holds the rows.
+void CopyLayer(benchmark::State &state)
+{
+  auto source = logOn(databases().Source());
+  auto target = logOn(databases().Target());
+  TCPCopyContext form;
+  form.DefaultUserId = 7;
+  form.UseDefaultUserId = true;
+  const bool filled = state.range(0) == 1;
+  for (auto _ : state) {
+    if (filled) {
+      state.PauseTiming();
+      TCPGenericParam fill(form, QStringLiteral("Items"), QStringLiteral("ITEM"));
+      fill.Copy(*source, *target);
+      state.ResumeTiming();
+    }
+    TCPGenericParam copier(form, QStringLiteral("Items"), QStringLiteral("ITEM"));
+    copier.Copy(*source, *target);
+    state.PauseTiming();
+    target->Rollback();
+    form.Report.Restart();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * Rows);
+}
+
+void CopyRaw(benchmark::State &state)
+{
+  auto connection = oracle::TConnection::Open(databases().Target());
+  sqlite3 *db = connection->Handle();
+  QString source = databases().Source();
+  oracle::ExecRaw(db, QStringLiteral("ATTACH DATABASE '%1' AS SRC").arg(source.replace('\'', "''")));
+  const QString copy =
+      QStringLiteral("INSERT INTO ITEM (ITEM_ID, NAME, DESCRIPTION, PRICE, MODIFIED_BY, "
+                     "TIMESTAMP) SELECT ITEM_ID, NAME, DESCRIPTION, PRICE, 7, TIMESTAMP FROM "
+                     "SRC.ITEM");
+  const QString update =
+      QStringLiteral("UPDATE ITEM SET NAME = S.NAME, DESCRIPTION = S.DESCRIPTION, PRICE = "
+                     "S.PRICE, MODIFIED_BY = 7, TIMESTAMP = S.TIMESTAMP FROM SRC.ITEM S WHERE "
+                     "S.ITEM_ID = ITEM.ITEM_ID");
+  const bool filled = state.range(0) == 1;
+  for (auto _ : state) {
+    oracle::ExecRaw(db, QStringLiteral("BEGIN IMMEDIATE"));
+    if (filled) {
+      state.PauseTiming();
+      oracle::ExecRaw(db, copy);
+      state.ResumeTiming();
+    }
+    oracle::ExecRaw(db, filled ? update : copy);
+    state.PauseTiming();
+    oracle::ExecRaw(db, QStringLiteral("ROLLBACK"));
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * Rows);
+}
+
+BENCHMARK(CopyLayer)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(CopyRaw)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// Remembers the time per iteration of each benchmark and prints copier / raw after the run.
+class TCopyRatioReporter : public benchmark::ConsoleReporter {
+public:
+  void ReportRuns(const std::vector<Run> &runs) override
+  {
+    for (const Run &run : runs)
+      if (run.run_type == Run::RT_Iteration ? run.repetitions <= 1 : run.aggregate_name == "median")
+        FTimes[run.run_name.function_name + '/' + run.run_name.args] = run.GetAdjustedRealTime();
+    ConsoleReporter::ReportRuns(runs);
+  }
+
+  void PrintRatios()
+  {
+    std::printf("\nratio copier / raw INSERT ... SELECT or UPDATE ... FROM (%d rows)\n", Rows);
+    for (const char *arg : {"0", "1"}) {
+      const std::string layer = std::string("CopyLayer/") + arg;
+      const std::string raw = std::string("CopyRaw/") + arg;
+      if (FTimes.count(layer) && FTimes.count(raw))
+        std::printf("  %-14s %6.1f\n", *arg == '0' ? "empty target" : "filled target",
+                    FTimes[layer] / FTimes[raw]);
+    }
+  }
+
+private:
+  std::map<std::string, double> FTimes;
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+  benchmark::Initialize(&argc, argv);
+  TCopyRatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.PrintRatios();
+  benchmark::Shutdown();
+  return 0;
+}

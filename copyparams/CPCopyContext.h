@@ -1,0 +1,68 @@
+// What the copiers of a parameter copy run use of the run: the report and its logging, the
+// progress display, the user stamp written into user columns, the user-id links between source
+// and target and the target's constraints that failure lines name. The copy form holds one for
+// each of its openings and overrides the display hooks.
+#pragma once
+
+#include "copyparams/CPParameterReport.h"
+
+#include <QString>
+#include <vector>
+
+class TOracleQuery;
+
+// A constraint of the target's DBADMIN schema, with the table a failure line names for it: the
+// child table of a foreign key (its parent as ParentTableName) or the table of a key.
+struct TDBConstraintRecord {
+  QString ConstraintName;
+  QString TableName;
+  QString ParentTableName;
+};
+
+// A source user and the target user of the same name (the source id when the target has none).
+struct TUserIdLink {
+  int SourceUserId = 0;
+  int TargetUserId = 0;
+  QString UserName;
+};
+
+class TCPCopyContext {
+public:
+  static constexpr int NoUserId = -999999;
+
+  TCPCopyContext() = default;
+  virtual ~TCPCopyContext() = default;
+  TCPCopyContext(const TCPCopyContext &) = delete;
+  TCPCopyContext &operator=(const TCPCopyContext &) = delete;
+
+  // The heading line of one copy (black), shown as the copy in progress when it is not empty.
+  void LogParameterHeading(const QString &text);
+  void LogNormalMessage(const QString &text);
+  // A row whose write or delete failed (blue).
+  void LogError(const QString &text);
+  // A copy or the run that failed (red).
+  void LogCriticalError(const QString &text);
+
+  virtual void SetMaxSteps(int value);
+  virtual void StepIt();
+
+  // Reads the constraints of the target's DBADMIN schema on the query's session, once: foreign
+  // keys, primary keys, then unique keys.
+  void LoadConstraints(TOracleQuery &targetQuery);
+  // Links every source user to the target user of the same name, as the target holds them now.
+  void BuildEquivalentUsersTable(TOracleQuery &sourceQuery, TOracleQuery &targetQuery);
+  // The linked id, NoUserId when no link has it.
+  int GetEquivalentUser(int sourceUserId) const;
+  int ReverseGetEquivalentUser(int targetUserId) const;
+
+  TCPParameterReport Report;
+  std::vector<TDBConstraintRecord> Constraints;
+  std::vector<TUserIdLink> UserLinks;
+  // The user id written into user columns when UseDefaultUserId is set, instead of mapping ids.
+  int DefaultUserId = NoUserId;
+  bool UseDefaultUserId = false;
+
+protected:
+  // Shows the copy in progress at once; the copy form's label.
+  virtual void ShowParameter(const QString &text);
+};

@@ -1,0 +1,511 @@
+#include "copyparams/CPGenericParam.h"
+
+#include "platform/oracle/OracleError.h"
+#include "platform/oracle/Session.h"
+#include "platform/rtl/Exception.h"
+
+#include <QSet>
+
+namespace {
+
+const QString lineBreak = QStringLiteral("\r\n");
+const QString indent = QStringLiteral("        ");
+const QString maskedValue = QStringLiteral("************");
+
+bool isUserColumn(const QString &name)
+{
+  const QString upper = name.toUpper();
+  return upper == QLatin1String("USER_ID") || upper == QLatin1String("MODIFIED_BY");
+}
+
+// The table's name without its schema: the dictionary holds bare names.
+QString bareTableName(const QString &tableName)
+{
+  return tableName.mid(tableName.lastIndexOf(QLatin1Char('.')) + 1).trimmed();
+}
+
+// A copy that would need the key it cannot find: an update or delete without one would hit
+// every row of the target table.
+[[noreturn]] void raiseNoKey(const QString &tableName)
+{
+  throw Exception(
+      QStringLiteral("Table %1 has no primary key, so its rows cannot be matched").arg(tableName));
+}
+
+// The system strings that hold passwords.
+bool isPasswordParameter(int parameterId)
+{
+  return parameterId == 22 || parameterId == 28;
+}
+
+bool isMasked(const QString &name, bool passwordRow)
+{
+  const QString upper = name.toUpper();
+  return upper == QLatin1String("PASSWORD") || (passwordRow && upper == QLatin1String("STRING_VALUE"));
+}
+
+const char *const toggleGlobalBlock =
+    "begin update system_toggle set toggle_value =  :ToggleValue, timestamp = :Timestamp, modified_by = "
+    ":UserID  where parameter_id = :ParameterId and INSTITUTION_ID is NULL;  if SQL%NOTFOUND then insert "
+    "into system_toggle  (parameter_id, toggle_id, toggle_value, timestamp, modified_by)  values "
+    "(:ParameterId, :ToggleId, :ToggleValue, :Timestamp,  :UserID); end if; end;";
+
+const char *const toggleInstitutionBlock =
+    "begin update system_toggle set toggle_value =  :ToggleValue, timestamp = :Timestamp, modified_by = "
+    ":UserID  where parameter_id = :ParameterId and INSTITUTION_ID =  :InstitutionId;  if SQL%NOTFOUND "
+    "then insert into system_toggle  (parameter_id, toggle_id, toggle_value, INSTITUTION_ID,  timestamp, "
+    "modified_by)  values (:ParameterId, :ToggleId, :ToggleValue, :InstitutionId,  :Timestamp, :UserID); "
+    "end if; end;";
+
+const char *const stringBlock =
+    "begin update SYSTEM_STRING set String_Value = :StringValue, Modified_By = :ModifiedBy, timestamp = "
+    "sysdate, String_Id = :StringId, Institution_Id = :InstitutionId where Parameter_Id = :Parameter and "
+    "(Institution_Id = :InstitutionId or (Institution_Id is null and :InstitutionId is null)); if "
+    "SQL%NOTFOUND then insert into SYSTEM_STRING (Parameter_Id, String_Value, Modified_By, timestamp, "
+    "String_Id, Institution_Id) values (:Parameter, :StringValue, :ModifiedBy, sysdate, :StringId, "
+    ":InstitutionId); end if; end;";
+
+const char *const numericBlock =
+    "begin update SYSTEM_NUMERIC set Value = :Value, Modified_By = :ModifiedBy, timestamp = sysdate, "
+    "Numeric_Id = :NumericId, Institution_Id = :InstitutionId where Parameter_Id = :Parameter and "
+    "(Institution_Id = :InstitutionId or (Institution_Id is null and :InstitutionId is null)); if "
+    "SQL%NOTFOUND then insert into SYSTEM_NUMERIC (Parameter_Id, Value, Modified_By, timestamp, "
+    "Numeric_Id, Institution_Id) values (:Parameter, :Value, :ModifiedBy, sysdate, :NumericId, "
+    ":InstitutionId); end if; end;";
+
+QVariant nullable(const TOracleQuery &query, const QString &column)
+{
+  return query.FieldIsNull(column) ? QVariant() : query.Field(column);
+}
+
+} // namespace
+
+TCPGenericParam::TCPGenericParam(TCPCopyContext &form, const QString &name, const QString &tableName)
+    : Name(name), TableName(tableName), Form(form)
+{}
+
+TCPGenericParam::~TCPGenericParam() = default;
+
+void TCPGenericParam::openQueries(TOracleSession &sourceSession, TOracleSession &targetSession)
+{
+  SourceQuery = std::make_unique<TOracleQuery>();
+  SourceQuery->SetSession(&sourceSession);
+  TargetQuery = std::make_unique<TOracleQuery>();
+  TargetQuery->SetSession(&targetSession);
+}
+
+void TCPGenericParam::closeQueries()
+{
+  SourceQuery.reset();
+  TargetQuery.reset();
+}
+
+void TCPGenericParam::Copy(TOracleSession &sourceSession, TOracleSession &targetSession)
+{
+  Form.SetMaxSteps(3);
+  Form.LogParameterHeading(Name);
+  openQueries(sourceSession, targetSession);
+  try {
+    Form.StepIt();
+    UpsertTable(TableName, *SourceQuery, *TargetQuery);
+    Form.StepIt();
+    PruneTable(TableName, *SourceQuery, *TargetQuery);
+    Form.StepIt();
+  } catch (...) {
+    closeQueries();
+    throw;
+  }
+  closeQueries();
+}
+
+TOracleVariableType TCPGenericParam::KeyBindType(const QString &dataType)
+{
+  const QString type = dataType.trimmed().toUpper();
+  if (type == QLatin1String("DATE"))
+    return otDate;
+  if (type == QLatin1String("NUMBER"))
+    return otFloat;
+  return otString;
+}
+
+QString TCPGenericParam::BuildKeyCondition(const QString &tableName, TOracleQuery &query)
+{
+  TOracleQuery keyQuery;
+  keyQuery.SetSession(query.Session());
+  keyQuery.SQL().Add(QStringLiteral(
+      "select all_ind_columns.column_name column_name, data_type,  data_scale from all_ind_columns, "
+      "all_tab_columns  where all_ind_columns.table_name = Upper(:TableName) and  index_name = (select "
+      "constraint_name from all_constraints  where table_name = Upper(:TableName) and constraint_type = "
+      "'P')  and all_ind_columns.column_name = all_tab_columns.column_name  and all_tab_columns.table_name = "
+      "Upper(:TableName)  order by column_position"));
+  keyQuery.DeclareVariable(QStringLiteral("TableName"), otString);
+  keyQuery.SetVariable(QStringLiteral("TableName"), bareTableName(tableName));
+  keyQuery.Execute();
+  QString condition;
+  for (; !keyQuery.Eof(); keyQuery.Next()) {
+    const QString column = keyQuery.FieldAsString(QStringLiteral("COLUMN_NAME"));
+    condition += (condition.isEmpty() ? QStringLiteral(" where ") : QStringLiteral(" and ")) + column +
+                 QStringLiteral("= :") + column;
+    query.DeclareVariable(column, KeyBindType(keyQuery.FieldAsString(QStringLiteral("DATA_TYPE"))));
+  }
+  return condition;
+}
+
+QString TCPGenericParam::ListKeyColumns(const QString &tableName, TOracleQuery &query)
+{
+  TOracleQuery keyQuery;
+  keyQuery.SetSession(query.Session());
+  keyQuery.SQL().Add(QStringLiteral(
+      "select column_name from all_ind_columns where table_name = Upper(:TableName) and index_name = "
+      "(select constraint_name from all_constraints where table_name = Upper(:TableName) and "
+      "constraint_type = 'P') ORDER BY column_position"));
+  keyQuery.DeclareVariable(QStringLiteral("TableName"), otString);
+  keyQuery.SetVariable(QStringLiteral("TableName"), bareTableName(tableName));
+  keyQuery.Execute();
+  QStringList columns;
+  for (; !keyQuery.Eof(); keyQuery.Next())
+    columns << keyQuery.FieldAsString(0);
+  return columns.join(QStringLiteral(", "));
+}
+
+int TCPGenericParam::userValue(const TOracleQuery &sourceQuery, const QString &column) const
+{
+  if (Form.UseDefaultUserId)
+    return Form.DefaultUserId;
+  // A row without a user cannot be mapped; the copy stops and is reported.
+  if (sourceQuery.FieldIsNull(column))
+    throw Exception(QStringLiteral("Column %1 holds no user id").arg(column.toUpper()));
+  return Form.GetEquivalentUser(sourceQuery.FieldAsInteger(column));
+}
+
+void TCPGenericParam::UpsertTable(const QString &tableName, TOracleQuery &sourceQuery,
+                                  TOracleQuery &targetQuery)
+{
+  sourceQuery.Clear();
+  targetQuery.Clear();
+  sourceQuery.SQL().Add(QStringLiteral("Select * from ") + tableName);
+  sourceQuery.Execute();
+
+  QStringList columns;
+  for (int i = 0; i < sourceQuery.FieldCount(); ++i) {
+    columns << sourceQuery.FieldName(i);
+    targetQuery.DeclareVariable(columns.last(), sourceQuery.FieldType(i));
+  }
+  const QString keyCondition = BuildKeyCondition(tableName, targetQuery);
+  if (keyCondition.isEmpty())
+    raiseNoKey(tableName);
+
+  QStringList assignments;
+  QStringList values;
+  for (const QString &column : columns) {
+    assignments << column + QStringLiteral(" = :") + column;
+    values << QStringLiteral(":") + column;
+  }
+  targetQuery.SQL().Add(QStringLiteral("begin Update ") + tableName + QStringLiteral(" set ") +
+                        assignments.join(QStringLiteral(", ")) + keyCondition +
+                        QStringLiteral("; if SQL%NOTFOUND then insert into ") + tableName +
+                        QStringLiteral(" (") + columns.join(QStringLiteral(", ")) +
+                        QStringLiteral(") VALUES (") + values.join(QStringLiteral(", ")) +
+                        QStringLiteral("); end if; end;"));
+
+  // The users table keeps its own ids: they are what the other tables' user columns are mapped to.
+  const bool stampTable = tableName.toUpper() != QLatin1String("USERS");
+  for (; !sourceQuery.Eof(); sourceQuery.Next()) {
+    for (int i = 0; i < columns.size(); ++i) {
+      const QString &column = columns[i];
+      if (isUserColumn(column) && (!Form.UseDefaultUserId || stampTable))
+        targetQuery.SetVariable(column, userValue(sourceQuery, column));
+      else
+        targetQuery.SetVariable(column, sourceQuery.Field(i));
+    }
+    try {
+      targetQuery.Execute();
+    } catch (const EOracleError &e) {
+      ReportInsertFailure(sourceQuery, e);
+    }
+  }
+}
+
+void TCPGenericParam::PruneTable(const QString &tableName, TOracleQuery &sourceQuery,
+                                 TOracleQuery &targetQuery)
+{
+  targetQuery.Clear();
+  const QString keyColumns = ListKeyColumns(tableName, targetQuery);
+  if (keyColumns.isEmpty())
+    raiseNoKey(tableName);
+  targetQuery.SQL().Add(QStringLiteral("select ") + keyColumns + QStringLiteral(" from ") + tableName);
+  targetQuery.Execute();
+
+  sourceQuery.Clear();
+  const QString keyCondition = BuildKeyCondition(tableName, sourceQuery);
+  sourceQuery.SQL().Add(QStringLiteral("Select count(rowid) Num_Rows from ") + tableName + keyCondition);
+  for (int i = 0; i < targetQuery.FieldCount(); ++i)
+    sourceQuery.DeclareVariable(targetQuery.FieldName(i), targetQuery.FieldType(i));
+
+  for (; !targetQuery.Eof(); targetQuery.Next()) {
+    for (int i = 0; i < targetQuery.FieldCount(); ++i) {
+      const QString column = targetQuery.FieldName(i);
+      if (!Form.UseDefaultUserId && isUserColumn(column) && !targetQuery.FieldIsNull(i))
+        sourceQuery.SetVariable(column, Form.ReverseGetEquivalentUser(targetQuery.FieldAsInteger(i)));
+      else
+        sourceQuery.SetVariable(column, targetQuery.Field(i));
+    }
+    sourceQuery.Execute();
+    if (sourceQuery.FieldAsInteger(QStringLiteral("Num_Rows")) <= 0)
+      DeleteTargetRow(tableName, targetQuery);
+  }
+}
+
+void TCPGenericParam::DeleteTargetRow(const QString &tableName, TOracleQuery &targetQuery)
+{
+  TOracleQuery deleteQuery;
+  deleteQuery.SetSession(targetQuery.Session());
+  const QString keyCondition = BuildKeyCondition(tableName, deleteQuery);
+  if (keyCondition.isEmpty())
+    raiseNoKey(tableName);
+  deleteQuery.SQL().Add(QStringLiteral("delete from ") + tableName + keyCondition);
+  for (int i = 0; i < targetQuery.FieldCount(); ++i) {
+    deleteQuery.DeclareVariable(targetQuery.FieldName(i), targetQuery.FieldType(i));
+    deleteQuery.SetVariable(targetQuery.FieldName(i), targetQuery.Field(i));
+  }
+  try {
+    deleteQuery.Execute();
+  } catch (const EOracleError &e) {
+    ReportDeleteFailure(deleteQuery, e);
+  }
+}
+
+TConstraint TCPGenericParam::FindConstraint(const QString &message) const
+{
+  const QString schema = QStringLiteral("DBADMIN.");
+  const int start = message.indexOf(schema);
+  if (start < 0)
+    return {};
+  const int nameStart = start + int(schema.size());
+  const int end = message.indexOf(QLatin1Char(')'), nameStart);
+  const QString name = message.mid(nameStart, end < 0 ? -1 : end - nameStart);
+  for (const TDBConstraintRecord &record : Form.Constraints)
+    if (record.ConstraintName == name)
+      return {record.ConstraintName, record.TableName, record.ParentTableName};
+  return {};
+}
+
+bool TCPGenericParam::IsAccountConstraint(const QString &constraintName)
+{
+  static const QSet<QString> names = {
+      QStringLiteral("FK1DISTRIBUTION_GROUP_ACCOUNT"), QStringLiteral("FK1_INVOICE_FEE_TYPE"),
+      QStringLiteral("FK1_INVOICE_TAX_TYPE"), QStringLiteral("FK2DISTRIBUTION_GROUP_ACCOUNT")};
+  return names.contains(constraintName.toUpper());
+}
+
+void TCPGenericParam::ReportInsertFailure(TOracleQuery &query, const EOracleError &e)
+{
+  const TConstraint constraint = FindConstraint(e.Message());
+  const QString reason =
+      IsAccountConstraint(constraint.ConstraintName)
+          ? QStringLiteral(" Acquisition Accounts need ") + QStringLiteral(" to be configured first! ")
+          : constraint.ConstraintName + QStringLiteral(" constraint violated ");
+  Form.LogError(QStringLiteral("Unable to insert row into ") + constraint.TableName + lineBreak + reason +
+                lineBreak + DescribeKey(query));
+}
+
+void TCPGenericParam::ReportDeleteFailure(TOracleQuery &query, const EOracleError &e)
+{
+  const TConstraint constraint = FindConstraint(e.Message());
+  Form.LogError(QStringLiteral("Unable to drop row from ") + constraint.ParentTableName +
+                QStringLiteral(" because child rows exist.") + lineBreak +
+                DescribeRow(constraint.ParentTableName, query) + lineBreak + indent + QStringLiteral("UID:") +
+                lineBreak + DescribeKey(query));
+}
+
+QString TCPGenericParam::DescribeKey(const TOracleQuery &query)
+{
+  QStringList lines;
+  if (query.FieldCount() > 0) {
+    // A system string that holds a password shows no more than a password column does.
+    const int parameter = query.FieldIndex(QStringLiteral("PARAMETER_ID"));
+    const bool passwordRow = query.FieldIndex(QStringLiteral("STRING_VALUE")) >= 0 && parameter >= 0 &&
+                             isPasswordParameter(query.FieldAsInteger(parameter));
+    for (int i = 0; i < query.FieldCount(); ++i) {
+      const QString name = query.FieldName(i);
+      lines << indent + name + QStringLiteral(": ") +
+                   (isMasked(name, passwordRow) ? maskedValue : query.FieldAsString(i));
+    }
+  } else {
+    for (int i = 0; i < query.VariableCount(); ++i) {
+      const QString name = query.VariableName(i);
+      lines << indent + name + QStringLiteral(": ") +
+                   (isMasked(name, false) ? maskedValue : query.GetVariable(name).toString());
+    }
+  }
+  return lines.join(lineBreak);
+}
+
+QString TCPGenericParam::DescribeRow(const QString &parentTableName, const TOracleQuery &query)
+{
+  // Without a parent table or its key there is no row to describe.
+  if (parentTableName.isEmpty() || !query.Session())
+    return QString();
+  TOracleQuery rowQuery;
+  rowQuery.SetSession(query.Session());
+  try {
+    const QString keyCondition = BuildKeyCondition(parentTableName, rowQuery);
+    if (keyCondition.isEmpty())
+      return QString();
+    rowQuery.SQL().Add(QStringLiteral("Select * from ") + parentTableName + QStringLiteral(" ") +
+                       keyCondition);
+    for (int i = 0; i < rowQuery.VariableCount(); ++i) {
+      const QString name = rowQuery.VariableName(i);
+      if (query.FieldCount() > 0)
+        rowQuery.SetVariable(name, query.FieldIndex(name) >= 0 ? query.Field(name) : QVariant());
+      else if (i < query.VariableCount())
+        rowQuery.SetVariable(name, query.GetVariable(query.VariableName(i)));
+    }
+    rowQuery.Execute();
+  } catch (const EOracleError &) {
+    // The description only adds to a failure line; the line is written without it.
+    return QString();
+  }
+  if (rowQuery.Eof())
+    return QString();
+  QStringList lines;
+  for (int i = 0; i < rowQuery.FieldCount(); ++i) {
+    const QString name = rowQuery.FieldName(i).toUpper();
+    if (name.contains(QLatin1String("NAME")) || name.contains(QLatin1String("DESCRIPTION")))
+      lines << indent + rowQuery.FieldName(i) + QStringLiteral(": ") + rowQuery.FieldAsString(i);
+  }
+  return lines.join(lineBreak);
+}
+
+void TCPGenericParam::CopyToggleRows(int parameterId, TOracleQuery &sourceQuery, TOracleQuery &targetQuery)
+{
+  sourceQuery.Clear();
+  sourceQuery.SQL().Add(QStringLiteral("select * from system_toggle where parameter_id = :ParameterId"));
+  sourceQuery.DeclareVariable(QStringLiteral("ParameterId"), otInteger);
+  sourceQuery.SetVariable(QStringLiteral("ParameterId"), parameterId);
+  sourceQuery.Execute();
+
+  targetQuery.Clear();
+  for (const char *name : {"ParameterId", "ToggleId", "ToggleValue", "UserID", "InstitutionId"})
+    targetQuery.DeclareVariable(QString::fromLatin1(name), otInteger);
+  targetQuery.DeclareVariable(QStringLiteral("Timestamp"), otDate);
+  for (; !sourceQuery.Eof(); sourceQuery.Next()) {
+    targetQuery.SetVariable(QStringLiteral("ParameterId"), parameterId);
+    targetQuery.SetVariable(QStringLiteral("ToggleId"), nullable(sourceQuery, QStringLiteral("TOGGLE_ID")));
+    targetQuery.SetVariable(QStringLiteral("ToggleValue"),
+                            nullable(sourceQuery, QStringLiteral("TOGGLE_VALUE")));
+    targetQuery.SetVariable(QStringLiteral("UserID"), userValue(sourceQuery, QStringLiteral("MODIFIED_BY")));
+    targetQuery.SetVariable(QStringLiteral("Timestamp"), nullable(sourceQuery, QStringLiteral("TIMESTAMP")));
+    const bool global = sourceQuery.FieldIsNull(QStringLiteral("INSTITUTION_ID"));
+    targetQuery.SetVariable(QStringLiteral("InstitutionId"),
+                            nullable(sourceQuery, QStringLiteral("INSTITUTION_ID")));
+    targetQuery.SQL().SetText(QString::fromLatin1(global ? toggleGlobalBlock : toggleInstitutionBlock));
+    try {
+      targetQuery.Execute();
+    } catch (const EOracleError &e) {
+      ReportInsertFailure(sourceQuery, e);
+    }
+  }
+}
+
+// What the string and the numeric copy differ in.
+struct TCPGenericParam::TValueRows {
+  const char *sourceSql;
+  const char *block;
+  const char *idVariable;
+  const char *idColumn;
+  const char *valueVariable;
+  const char *valueColumn;
+};
+
+void TCPGenericParam::copyValueRows(const TValueRows &rows, int parameterId, TOracleQuery &sourceQuery,
+                                    TOracleQuery &targetQuery)
+{
+  const QString parameter = QStringLiteral("Parameter");
+  const QString modifiedBy = QStringLiteral("ModifiedBy");
+  const QString institutionId = QStringLiteral("InstitutionId");
+  sourceQuery.Clear();
+  sourceQuery.SQL().Add(QString::fromLatin1(rows.sourceSql));
+  sourceQuery.DeclareVariable(parameter, otInteger);
+  sourceQuery.SetVariable(parameter, parameterId);
+  sourceQuery.Execute();
+
+  const QString idVariable = QString::fromLatin1(rows.idVariable);
+  const QString valueVariable = QString::fromLatin1(rows.valueVariable);
+  targetQuery.Clear();
+  targetQuery.SQL().Add(QString::fromLatin1(rows.block));
+  for (const QString &name : {idVariable, parameter, modifiedBy, institutionId})
+    targetQuery.DeclareVariable(name, otInteger);
+  targetQuery.DeclareVariable(valueVariable, otString);
+  targetQuery.SetVariable(parameter, parameterId);
+  for (; !sourceQuery.Eof(); sourceQuery.Next()) {
+    targetQuery.SetVariable(valueVariable, sourceQuery.FieldAsString(QString::fromLatin1(rows.valueColumn)));
+    targetQuery.SetVariable(modifiedBy, userValue(sourceQuery, QStringLiteral("MODIFIED_BY")));
+    targetQuery.SetVariable(idVariable, nullable(sourceQuery, QString::fromLatin1(rows.idColumn)));
+    targetQuery.SetVariable(institutionId, nullable(sourceQuery, QStringLiteral("INSTITUTION_ID")));
+    try {
+      targetQuery.Execute();
+    } catch (const EOracleError &e) {
+      ReportInsertFailure(sourceQuery, e);
+    }
+  }
+}
+
+void TCPGenericParam::CopyStringRows(int parameterId, TOracleQuery &sourceQuery, TOracleQuery &targetQuery)
+{
+  copyValueRows({"select * from SYSTEM_STRING where parameter_id = :Parameter", stringBlock, "StringId",
+                 "STRING_ID", "StringValue", "STRING_VALUE"},
+                parameterId, sourceQuery, targetQuery);
+}
+
+void TCPGenericParam::CopyNumericRows(int parameterId, TOracleQuery &sourceQuery, TOracleQuery &targetQuery)
+{
+  copyValueRows({"select * from SYSTEM_NUMERIC where parameter_id = :Parameter", numericBlock, "NumericId",
+                 "NUMERIC_ID", "Value", "VALUE"},
+                parameterId, sourceQuery, targetQuery);
+}
+
+void TCPGenericParam::copyParameter(TOracleSession &sourceSession, TOracleSession &targetSession,
+                                    TRowsCopy rows, int parameterId)
+{
+  Form.SetMaxSteps(2);
+  Form.LogParameterHeading(Name);
+  openQueries(sourceSession, targetSession);
+  try {
+    Form.StepIt();
+    (this->*rows)(parameterId, *SourceQuery, *TargetQuery);
+    Form.StepIt();
+  } catch (...) {
+    closeQueries();
+    throw;
+  }
+  closeQueries();
+}
+
+TCPSystemToggleParameter::TCPSystemToggleParameter(TCPCopyContext &form, const QString &name, int parameterId)
+    : TCPGenericParam(form, name, QStringLiteral("SYSTEM_TOGGLE")), ParameterId(parameterId)
+{}
+
+void TCPSystemToggleParameter::Copy(TOracleSession &sourceSession, TOracleSession &targetSession)
+{
+  copyParameter(sourceSession, targetSession, &TCPGenericParam::CopyToggleRows, ParameterId);
+}
+
+TCPSystemStringParameter::TCPSystemStringParameter(TCPCopyContext &form, const QString &name, int parameterId)
+    : TCPGenericParam(form, name, QStringLiteral("SYSTEM_STRING")), ParameterId(parameterId)
+{}
+
+void TCPSystemStringParameter::Copy(TOracleSession &sourceSession, TOracleSession &targetSession)
+{
+  copyParameter(sourceSession, targetSession, &TCPGenericParam::CopyStringRows, ParameterId);
+}
+
+TCPSystemNumericParameter::TCPSystemNumericParameter(TCPCopyContext &form, const QString &name,
+                                                     int parameterId)
+    : TCPGenericParam(form, name, QStringLiteral("SYSTEM_NUMERIC")), ParameterId(parameterId)
+{}
+
+void TCPSystemNumericParameter::Copy(TOracleSession &sourceSession, TOracleSession &targetSession)
+{
+  copyParameter(sourceSession, targetSession, &TCPGenericParam::CopyNumericRows, ParameterId);
+}

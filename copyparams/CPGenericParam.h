@@ -1,0 +1,106 @@
+// Copying the rows of one table from the source database of a parameter copy to its target by
+// the table's primary key: every source row replaces the target row of its key or is inserted,
+// then every target row whose key the source lacks is deleted. Rows the target refuses to take
+// or to give up are reported and skipped; nothing is committed. The base of the family copiers.
+#pragma once
+
+#include "copyparams/CPCopyContext.h"
+#include "platform/oracle/Query.h"
+
+#include <QString>
+#include <memory>
+
+class EOracleError;
+
+// A constraint named in an Oracle error, or three empty texts.
+struct TConstraint {
+  QString ConstraintName;
+  QString TableName;
+  QString ParentTableName;
+};
+
+class TCPGenericParam {
+public:
+  TCPGenericParam(TCPCopyContext &form, const QString &name, const QString &tableName);
+  virtual ~TCPGenericParam();
+  TCPGenericParam(const TCPGenericParam &) = delete;
+  TCPGenericParam &operator=(const TCPGenericParam &) = delete;
+
+  // Copies TableName. A table whose primary key the dictionary does not give is not copied: that
+  // raises before anything is written.
+  virtual void Copy(TOracleSession &sourceSession, TOracleSession &targetSession);
+  // Deletes the target row on which the query stands; a refusal is reported.
+  virtual void DeleteTargetRow(const QString &tableName, TOracleQuery &targetQuery);
+  virtual void ReportDeleteFailure(TOracleQuery &query, const EOracleError &e);
+  virtual void ReportInsertFailure(TOracleQuery &query, const EOracleError &e);
+
+  void UpsertTable(const QString &tableName, TOracleQuery &sourceQuery, TOracleQuery &targetQuery);
+  void PruneTable(const QString &tableName, TOracleQuery &sourceQuery, TOracleQuery &targetQuery);
+
+  // " where K1= :K1 and K2= :K2" for the primary key of the table (looked up on the query's
+  // session, a schema prefix of the name left out), with a variable declared on the query for each
+  // key column; empty when the dictionary gives no primary key.
+  static QString BuildKeyCondition(const QString &tableName, TOracleQuery &query);
+  // The primary key's columns joined by ", ".
+  static QString ListKeyColumns(const QString &tableName, TOracleQuery &query);
+  // The bind type of a key column of the dictionary's data type: a type without a bind type of
+  // its own is bound as text, which Oracle converts.
+  static TOracleVariableType KeyBindType(const QString &dataType);
+  TConstraint FindConstraint(const QString &message) const;
+  static bool IsAccountConstraint(const QString &constraintName);
+  // One line per result column of the query (else per variable): "        NAME: value";
+  // passwords show as asterisks.
+  static QString DescribeKey(const TOracleQuery &query);
+  // The NAME and DESCRIPTION columns of the parent table's row that the query's key names.
+  static QString DescribeRow(const QString &parentTableName, const TOracleQuery &query);
+
+  // The rows of one system parameter id, each written by a statement of its own.
+  void CopyToggleRows(int parameterId, TOracleQuery &sourceQuery, TOracleQuery &targetQuery);
+  void CopyStringRows(int parameterId, TOracleQuery &sourceQuery, TOracleQuery &targetQuery);
+  void CopyNumericRows(int parameterId, TOracleQuery &sourceQuery, TOracleQuery &targetQuery);
+
+  QString Name;
+  QString TableName;
+
+protected:
+  // Makes SourceQuery and TargetQuery on the two sessions; they go when the copy ends.
+  void openQueries(TOracleSession &sourceSession, TOracleSession &targetSession);
+  void closeQueries();
+  // The user id written for a source row's user column value.
+  int userValue(const TOracleQuery &sourceQuery, const QString &column) const;
+  using TRowsCopy = void (TCPGenericParam::*)(int, TOracleQuery &, TOracleQuery &);
+  // A single-parameter copy: two progress steps around the rows of the parameter id.
+  void copyParameter(TOracleSession &sourceSession, TOracleSession &targetSession, TRowsCopy rows,
+                     int parameterId);
+
+  TCPCopyContext &Form;
+  std::unique_ptr<TOracleQuery> SourceQuery;
+  std::unique_ptr<TOracleQuery> TargetQuery;
+
+private:
+  struct TValueRows;
+  void copyValueRows(const TValueRows &rows, int parameterId, TOracleQuery &sourceQuery,
+                     TOracleQuery &targetQuery);
+};
+
+// The rows of one system parameter id.
+class TCPSystemToggleParameter : public TCPGenericParam {
+public:
+  TCPSystemToggleParameter(TCPCopyContext &form, const QString &name, int parameterId);
+  void Copy(TOracleSession &sourceSession, TOracleSession &targetSession) override;
+  int ParameterId;
+};
+
+class TCPSystemStringParameter : public TCPGenericParam {
+public:
+  TCPSystemStringParameter(TCPCopyContext &form, const QString &name, int parameterId);
+  void Copy(TOracleSession &sourceSession, TOracleSession &targetSession) override;
+  int ParameterId;
+};
+
+class TCPSystemNumericParameter : public TCPGenericParam {
+public:
+  TCPSystemNumericParameter(TCPCopyContext &form, const QString &name, int parameterId);
+  void Copy(TOracleSession &sourceSession, TOracleSession &targetSession) override;
+  int ParameterId;
+};

@@ -1,0 +1,269 @@
+// The generic table copier and the single-parameter copiers, between two databases made from
+// the schema (and the copier's test tables).
+#include "copyparams/CPCopyContext.h"
+#include "copyparams/CPGenericParam.h"
+#include "platform/oracle/Query.h"
+#include "platform/oracle/Session.h"
+#include "platform/rtl/Exception.h"
+#include "tests/support/db/TestDatabase.h"
+
+#include <gtest/gtest.h>
+
+using testsupport::TTestDatabase;
+
+namespace {
+
+const QStringList testTables{QStringLiteral("tests/copyparams/CopyTables.sql")};
+
+void exec(TOracleSession &session, const QString &sql)
+{
+  TOracleQuery query;
+  query.SetSession(&session);
+  query.SQL().Add(sql);
+  query.Execute();
+}
+
+// The rows of a query, the fields of each joined by "|".
+QStringList rows(TOracleSession &session, const QString &sql)
+{
+  TOracleQuery query;
+  query.SetSession(&session);
+  query.SQL().Add(sql);
+  query.Execute();
+  QStringList result;
+  for (; !query.Eof(); query.Next()) {
+    QStringList fields;
+    for (int i = 0; i < query.FieldCount(); ++i)
+      fields << query.FieldAsString(i);
+    result << fields.join(QLatin1Char('|'));
+  }
+  return result;
+}
+
+class GenericParamTest : public ::testing::Test {
+protected:
+  GenericParamTest()
+      : FSource(TTestDatabase::Schema, QStringLiteral("source.db"), testTables),
+        FTarget(TTestDatabase::Schema, QStringLiteral("target.db"), testTables)
+  {}
+  void SetUp() override
+  {
+    FSource.LogOn(FSourceSession);
+    FTarget.LogOn(FTargetSession);
+    TOracleQuery query;
+    query.SetSession(&FTargetSession);
+    FForm.LoadConstraints(query);
+    FForm.DefaultUserId = 77;
+    FForm.UseDefaultUserId = true;
+  }
+  void source(const QStringList &statements) { FSource.Execute(statements); }
+  void target(const QStringList &statements) { FTarget.Execute(statements); }
+  void copyTable(const QString &tableName)
+  {
+    TCPGenericParam copier(FForm, QStringLiteral("Copy of ") + tableName, tableName);
+    copier.Copy(FSourceSession, FTargetSession);
+  }
+  // The texts of the report's sub-items of a colour.
+  QStringList subItems(const QString &colour) const
+  {
+    const QString open = QStringLiteral("<ul><li><Font Color='") + colour + QStringLiteral("'>");
+    const QString close = QStringLiteral("</Font></ul>");
+    QStringList texts;
+    for (const QString &line : FForm.Report.PageLines())
+      if (line.startsWith(open) && line.endsWith(close))
+        texts << line.mid(open.size(), line.size() - open.size() - close.size());
+    return texts;
+  }
+  // What everybody else sees of the target: committed rows only.
+  QStringList committedTarget(const QString &sql)
+  {
+    TOracleSession other;
+    FTarget.LogOn(other);
+    return rows(other, sql);
+  }
+
+  TTestDatabase FSource;
+  TTestDatabase FTarget;
+  TOracleSession FSourceSession;
+  TOracleSession FTargetSession;
+  TCPCopyContext FForm;
+};
+
+} // namespace
+
+TEST_F(GenericParamTest, TargetTakesTheSourceRowsAndKeepsAReferencedRowItReports)
+{
+  source({"insert into CP_PARENT values (1, 'One', 'First', 1.5, "
+          "to_date('2024-03-05', 'YYYY-MM-DD'), 5)",
+          "insert into CP_PARENT values (2, 'Two', 'Second', 2.25, null, 6)"});
+  target({"insert into CP_PARENT values (2, 'Old two', 'Old', 9, to_date('2000-01-01', 'YYYY-MM-DD'), 1)",
+          "insert into CP_PARENT values (3, 'Three', 'Third', 3, null, 1)",
+          "insert into CP_PARENT values (4, 'Four', 'Fourth', 4, null, 1)",
+          "insert into CP_CHILD values (1, 4, null)"});
+  copyTable(QStringLiteral("CP_PARENT"));
+
+  const QString all = QStringLiteral("select * from CP_PARENT order by PARENT_ID");
+  EXPECT_EQ(rows(FTargetSession, all), QStringList({"1|One|First|1.5|2024-03-05 00:00:00|77",
+                                                    "2|Two|Second|2.25||77", "4|Four|Fourth|4||1"}));
+  EXPECT_EQ(subItems(TCPParameterReport::Blue),
+            QStringList{
+                "Unable to drop row from CP_PARENT because child rows exist.\r\n"
+                "        NAME: Four\r\n        DESCRIPTION: Fourth\r\n        UID:\r\n        PARENT_ID: 4"});
+  EXPECT_TRUE(FForm.Report.PageLines().contains("<li><Font Color='BLACK'>Copy of CP_PARENT</Font>"));
+  // Nothing is committed: that is the run's.
+  EXPECT_EQ(committedTarget(all).size(), 3);
+  FTargetSession.Commit();
+  EXPECT_EQ(committedTarget(all).size(), 3);
+  EXPECT_EQ(committedTarget(QStringLiteral("select PARENT_ID from CP_PARENT order by 1")),
+            QStringList({"1", "2", "4"}));
+
+  // A source without rows empties the target, but for the row still referenced.
+  FSource.Execute({"delete from CP_PARENT"});
+  copyTable(QStringLiteral("CP_PARENT"));
+  EXPECT_EQ(rows(FTargetSession, QStringLiteral("select PARENT_ID from CP_PARENT")), QStringList{"4"});
+}
+
+TEST_F(GenericParamTest, RefusedInsertsNameTheConstraintAndEveryColumnWithoutPasswords)
+{
+  source({"insert into CP_PARENT values (99, 'Account', null, null, null, 5)",
+          "insert into CP_CHILD values (1, 99, 'secret')", "insert into CP_FEE values (1, 99)"});
+  struct TCase {
+    const char *table;
+    const char *line;
+  };
+  const TCase cases[] = {
+      {"CP_CHILD", "Unable to insert row into CP_CHILD\r\nFK1_CP_CHILD constraint violated \r\n"
+                   "        CHILD_ID: 1\r\n        PARENT_ID: 99\r\n        PASSWORD: ************"},
+      {"CP_FEE",
+       "Unable to insert row into CP_FEE\r\n Acquisition Accounts need  to be configured first! \r\n"
+       "        FEE_ID: 1\r\n        ACCOUNT_ID: 99"},
+  };
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(c.table);
+    FForm.Report.Restart();
+    copyTable(QString::fromLatin1(c.table));
+    EXPECT_EQ(subItems(TCPParameterReport::Blue), QStringList{QString::fromLatin1(c.line)});
+    EXPECT_EQ(rows(FTargetSession, QStringLiteral("select count(*) from ") + c.table), QStringList{"0"});
+  }
+}
+
+TEST_F(GenericParamTest, MappedUserIdsAreTheTargetIdsOfTheSameNames)
+{
+  source({"insert into USERS (USER_ID, USER_NAME) values (5, 'ann')",
+          "insert into USERS (USER_ID, USER_NAME) values (6, 'bob')",
+          "insert into CP_KEYED values ('A', to_date('2024-03-05', 'YYYY-MM-DD'), 'a', 5)",
+          "insert into CP_KEYED values ('B', to_date('2024-03-05', 'YYYY-MM-DD'), 'b', 6)",
+          "insert into CP_KEYED values ('C', to_date('2024-03-06', 'YYYY-MM-DD'), 'c', 9)"});
+  target({"insert into USERS (USER_ID, USER_NAME) values (50, 'ann')",
+          "insert into CP_KEYED values ('A', to_date('2024-03-05', 'YYYY-MM-DD'), 'old', 1)",
+          "insert into CP_KEYED values ('A', to_date('2024-03-07', 'YYYY-MM-DD'), 'gone', 50)",
+          // Its user maps back to source user 5, but the source has no row of its key.
+          "insert into CP_KEYED values ('B', to_date('2024-03-06', 'YYYY-MM-DD'), 'gone', 50)"});
+  FForm.UseDefaultUserId = false;
+  TOracleQuery sourceQuery, targetQuery;
+  sourceQuery.SetSession(&FSourceSession);
+  targetQuery.SetSession(&FTargetSession);
+  FForm.BuildEquivalentUsersTable(sourceQuery, targetQuery);
+  copyTable(QStringLiteral("CP_KEYED"));
+  EXPECT_EQ(
+      rows(FTargetSession, QStringLiteral("select CODE, NOTE, USER_ID from CP_KEYED order by CODE, DAY")),
+      QStringList({"A|a|50", "B|b|6", "C|c|-999999"}));
+  EXPECT_TRUE(subItems(TCPParameterReport::Blue).isEmpty());
+
+  // A source row without a user cannot be mapped: the copy stops before that row.
+  FSource.Execute({"update CP_KEYED set USER_ID = null where CODE = 'B'"});
+  EXPECT_THROW(copyTable(QStringLiteral("CP_KEYED")), Exception);
+}
+
+TEST_F(GenericParamTest, SystemParameterRowsAreMatchedByInstitutionTheGlobalOneByNull)
+{
+  source({"insert into SYSTEM_TOGGLE values (1, 300, null, 1, 5, to_date('2024-03-05', 'YYYY-MM-DD'))",
+          "insert into SYSTEM_TOGGLE values (2, 300, 10, 0, 5, to_date('2024-03-05', 'YYYY-MM-DD'))",
+          "insert into SYSTEM_TOGGLE values (3, 300, 20, 1, 5, to_date('2024-03-05', 'YYYY-MM-DD'))",
+          "insert into SYSTEM_TOGGLE values (4, 301, null, 1, 5, null)",
+          "insert into SYSTEM_NUMERIC values (1, 400, 10, 1234, 5, null)",
+          "insert into SYSTEM_STRING values (1, 22, null, 'hunter2', 5, null)",
+          "insert into SYSTEM_STRING values (2, 23, null, 'shown', 5, null)"});
+  target({"insert into SYSTEM_TOGGLE values (7, 300, null, 0, 1, null)",
+          "insert into SYSTEM_NUMERIC values (8, 400, 10, 1, 1, null)",
+          // Both source string ids are taken by another parameter's rows.
+          "insert into SYSTEM_STRING values (1, 99, null, 'x', 1, null)",
+          "insert into SYSTEM_STRING values (2, 98, null, 'y', 1, null)"});
+
+  TCPSystemToggleParameter toggle(FForm, QStringLiteral("Toggle"), 300);
+  toggle.Copy(FSourceSession, FTargetSession);
+  EXPECT_EQ(
+      rows(FTargetSession, QStringLiteral("select TOGGLE_ID, INSTITUTION_ID, TOGGLE_VALUE, MODIFIED_BY, "
+                                          "TIMESTAMP from SYSTEM_TOGGLE order by TOGGLE_ID")),
+      QStringList(
+          {"2|10|0|77|2024-03-05 00:00:00", "3|20|1|77|2024-03-05 00:00:00", "7||1|77|2024-03-05 00:00:00"}));
+
+  TCPSystemNumericParameter numeric(FForm, QStringLiteral("Numeric"), 400);
+  numeric.Copy(FSourceSession, FTargetSession);
+  EXPECT_EQ(rows(FTargetSession, QStringLiteral("select NUMERIC_ID, INSTITUTION_ID, VALUE, MODIFIED_BY from "
+                                                "SYSTEM_NUMERIC")),
+            QStringList({"1|10|1234|77"}));
+
+  for (int parameter : {22, 23}) {
+    TCPSystemStringParameter string(FForm, QStringLiteral("String"), parameter);
+    string.Copy(FSourceSession, FTargetSession);
+  }
+  const QStringList refused = subItems(TCPParameterReport::Blue);
+  ASSERT_EQ(refused.size(), 2);
+  EXPECT_TRUE(refused[0].startsWith("Unable to insert row into SYSTEM_STRING\r\nXPK_SYSTEM_STRING constraint "
+                                    "violated \r\n        STRING_ID: 1\r\n        PARAMETER_ID: 22\r\n"));
+  EXPECT_TRUE(refused[0].contains("        STRING_VALUE: ************\r\n"));
+  EXPECT_FALSE(refused[0].contains("hunter2"));
+  EXPECT_TRUE(refused[1].contains("        STRING_VALUE: shown\r\n"));
+  EXPECT_EQ(FForm.Report.PageLines().filter("<li><Font Color='BLACK'>").size(), 4);
+}
+
+TEST_F(GenericParamTest, SchemaQualifiedTablesAreKeyedAndKeylessTablesAreNeverWritten)
+{
+  source({"insert into WYN.DELETION_REASON values (1, 'A', 'First', 1)",
+          "insert into WYN.DELETION_REASON values (2, 'B', 'Second', 1)",
+          "insert into CP_NOKEY values ('A', 'new')"});
+  target({"insert into WYN.DELETION_REASON values (2, 'X', 'Old', 2)",
+          "insert into WYN.DELETION_REASON values (3, 'C', 'Third', 1)",
+          "insert into CP_NOKEY values ('A', 'old')", "insert into CP_NOKEY values ('B', 'old')"});
+  copyTable(QStringLiteral("WYN.DELETION_REASON"));
+  EXPECT_EQ(rows(FTargetSession, QStringLiteral("select * from WYN.DELETION_REASON order by 1")),
+            QStringList({"1|A|First|1", "2|B|Second|1"}));
+
+  try {
+    copyTable(QStringLiteral("CP_NOKEY"));
+    ADD_FAILURE() << "a table without a key was copied";
+  } catch (const Exception &e) {
+    EXPECT_EQ(e.Message(), "Table CP_NOKEY has no primary key, so its rows cannot be matched");
+  }
+  EXPECT_EQ(rows(FTargetSession, QStringLiteral("select CODE, NOTE from CP_NOKEY order by CODE")),
+            QStringList({"A|old", "B|old"}));
+}
+
+TEST_F(GenericParamTest, SourceAndTargetMayBeOneDatabase)
+{
+  target({"insert into CP_PARENT values (1, 'One', null, null, null, 5)"});
+  TOracleSession sameSource;
+  FTarget.LogOn(sameSource);
+  exec(FTargetSession, QStringLiteral("insert into CP_PARENT values (2, 'Two', null, null, null, 5)"));
+  // The target's open transaction does not stop the source reading its committed rows.
+  TCPGenericParam copier(FForm, QStringLiteral("Parents"), QStringLiteral("CP_PARENT"));
+  copier.Copy(sameSource, FTargetSession);
+  EXPECT_EQ(rows(FTargetSession, QStringLiteral("select PARENT_ID, MODIFIED_BY from CP_PARENT order by 1")),
+            QStringList({"1|77"}));
+}
+
+TEST_F(GenericParamTest, LongTextIsCopiedWhole)
+{
+  const QString body = QStringLiteral("0123456789abcdef").repeated(6000) + QString::fromUtf8("\xc3\xa9");
+  TOracleQuery insert;
+  insert.SetSession(&FSourceSession);
+  insert.SQL().Add(QStringLiteral("insert into CP_TEXT (TEXT_ID, BODY) values (1, :Body)"));
+  insert.DeclareVariable(QStringLiteral("Body"), otLong);
+  insert.SetVariable(QStringLiteral("Body"), body);
+  insert.Execute();
+  FSourceSession.Commit();
+  target({"insert into CP_TEXT values (1, 'short')"});
+  copyTable(QStringLiteral("CP_TEXT"));
+  EXPECT_EQ(rows(FTargetSession, QStringLiteral("select BODY from CP_TEXT")), QStringList{body});
+}
