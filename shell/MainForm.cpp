@@ -262,6 +262,7 @@ void TMainForm::CreateComponents()
   ui::OnEvent(MARCViewEditorMenuItem, &QAction::triggered, this, [this] { LaunchMARCViewEditor(); });
   connectNotBuilt(About1, QStringLiteral("the About dialog"));
   ui::OnEvent(FontMenuItem, &QAction::triggered, this, [this] { FontMenuItemClick(); });
+  ui::OnEvent(InstitutionCombo, &TDruxComboBox::Change, this, [this] { InstitutionComboChange(); });
   ui::OnEvent(LocationsSortedByName, &QAction::triggered, this, [this] { LocationsSortedByNameClick(); });
   ui::OnEvent(LocationsSortedByNumber, &QAction::triggered, this, [this] { LocationsSortedByNumberClick(); });
   HelpPermissionsAction->SetOnExecute([this] { HelpPermissionsActionExecute(); });
@@ -728,31 +729,62 @@ void TMainForm::BuildAllTrees()
   }
   ApplyModulePermissions();
   const TTreeSortSettings settings = TreeSortSettings();
-  // Only the modules the user may use get their trees; the others keep a bare root, so that
-  // nothing of them can be reached.
-  const auto build = [&](TTreeView *tree, QWidget *tab, TModuleTree module) {
-    if (ModulePermitted(tab)) {
-      QuarnellTreeUtil::BuildTree(tree, module, settings);
-    } else if (TTreeNode *root = tree->GetFirstNode()) {
-      tree->DeleteChildren(root);
-      root->SetData({});
-    }
-  };
-  build(GlobalSettingsTree, GlobalSettingsTab, TModuleTree::GlobalSettings);
-  build(OPACTree, OPACTab, TModuleTree::Opac);
+  buildModuleTree(GlobalSettingsTree, TModuleTree::GlobalSettings, settings);
+  buildModuleTree(OPACTree, TModuleTree::Opac, settings);
+  buildModuleTree(CatalogingTree, TModuleTree::Cataloging, settings);
+  buildModuleTree(CirculationTree, TModuleTree::Circulation, settings);
+  buildModuleTree(AcquisitionsTree, TModuleTree::Acquisitions, settings);
+  removeUnavailableNodes();
+  ShowInstitution();
+  buildModuleTree(ASRTree, TModuleTree::Asr, settings);
+}
+
+void TMainForm::buildModuleTree(TTreeView *tree, TModuleTree module, const TTreeSortSettings &settings)
+{
+  if (ModulePermitted(tree->parentWidget())) {
+    QuarnellTreeUtil::BuildTree(tree, module, settings);
+  } else if (TTreeNode *root = tree->GetFirstNode()) {
+    tree->DeleteChildren(root);
+    root->SetData({});
+  }
+}
+
+void TMainForm::removeUnavailableNodes()
+{
   if (!MainDM->IsIssnVersion)
     RemoveNodeByKey(NodeKey::GlobalISSNConfiguration, GlobalSettingsTree);
   if (!InstitutionWideUser)
     RemoveNodeByKey(NodeKey::GlobalInstitutions, GlobalSettingsTree);
-  build(CatalogingTree, CatalogingTab, TModuleTree::Cataloging);
-  build(CirculationTree, CirculationTab, TModuleTree::Circulation);
-  build(AcquisitionsTree, AcquisitionsTab, TModuleTree::Acquisitions);
   if (!MainDM->WynDatabase) {
     RemoveNodeByKey(NodeKey::AcqDistributionPriorities, AcquisitionsTree);
     RemoveNodeByKey(NodeKey::GlobalDeleteReasons, GlobalSettingsTree);
   }
-  ShowInstitution();
-  build(ASRTree, ASRTab, TModuleTree::Asr);
+}
+
+void TMainForm::InstitutionComboChange()
+{
+  ChangeInstitution();
+}
+
+void TMainForm::ChangeInstitution()
+{
+  const int index = InstitutionCombo->currentIndex();
+  if (index < 0)
+    return;
+  MainDM->InstitutionId = InstitutionCombo->itemData(index).toInt();
+  MainDM->InstitutionName = InstitutionCombo->itemText(index);
+  OpacViewsStale = true;
+  // The record nodes of the previous institution go with the rebuild; the next clicks read them
+  // for the new one.
+  const TTreeSortSettings settings = TreeSortSettings();
+  buildModuleTree(GlobalSettingsTree, TModuleTree::GlobalSettings, settings);
+  buildModuleTree(OPACTree, TModuleTree::Opac, settings);
+  buildModuleTree(CatalogingTree, TModuleTree::Cataloging, settings);
+  buildModuleTree(CirculationTree, TModuleTree::Circulation, settings);
+  buildModuleTree(AcquisitionsTree, TModuleTree::Acquisitions, settings);
+  buildModuleTree(ASRTree, TModuleTree::Asr, settings);
+  removeUnavailableNodes();
+  GlobalSettingsTree->unsetCursor();
 }
 
 bool TMainForm::ModulePermitted(QWidget *tab) const
@@ -900,16 +932,11 @@ void TMainForm::rebuildLocationTrees()
     ~RestoreCursor() { tree->unsetCursor(); }
   } restore{GlobalSettingsTree};
   const TTreeSortSettings settings = TreeSortSettings();
-  QuarnellTreeUtil::BuildTree(GlobalSettingsTree, TModuleTree::GlobalSettings, settings);
-  // The rebuilt tree offers no more than the log-on gave it.
-  if (!MainDM->IsIssnVersion)
-    RemoveNodeByKey(NodeKey::GlobalISSNConfiguration, GlobalSettingsTree);
-  if (!InstitutionWideUser)
-    RemoveNodeByKey(NodeKey::GlobalInstitutions, GlobalSettingsTree);
-  if (!MainDM->WynDatabase)
-    RemoveNodeByKey(NodeKey::GlobalDeleteReasons, GlobalSettingsTree);
-  QuarnellTreeUtil::BuildTree(CatalogingTree, TModuleTree::Cataloging, settings);
-  QuarnellTreeUtil::BuildTree(CirculationTree, TModuleTree::Circulation, settings);
+  buildModuleTree(GlobalSettingsTree, TModuleTree::GlobalSettings, settings);
+  buildModuleTree(CatalogingTree, TModuleTree::Cataloging, settings);
+  buildModuleTree(CirculationTree, TModuleTree::Circulation, settings);
+  // The rebuilt trees offer no more than the log-on gave them.
+  removeUnavailableNodes();
 }
 
 void TMainForm::FontMenuItemClick()

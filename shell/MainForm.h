@@ -185,10 +185,12 @@ public:
   void TreeViewKeyUp(TTreeView *tree, int key);
   void TreeExpanding(TTreeView *tree, TTreeNode *node, bool &allow);
   void TreeCollapsing(TTreeView *tree, TTreeNode *node, bool &allow);
-  // The click handler of the Global Settings tree.
+  // The click handlers of the trees: each loads the record nodes of the selected node.
   void GlobalTreeClick();
-  // The click handler of the Circulation tree.
+  void OpacTreeClick();
+  void CatalogingTreeClick();
   void CirculationTreeClick();
+  void AcquisitionsTreeClick();
   // Opens the selected node of the tree (Enter, Modify): runs the tree's dispatcher.
   void DispatchSelectedNode(TTreeView *tree);
   // A double-click runs the dispatcher and re-sorts the selected node's children when the dialog
@@ -232,6 +234,14 @@ public:
   // After the patron cataloging options: the Controlled Patron Values branch is built again and
   // the Circulation tree sorted.
   void RebuildControlledPatronValues();
+  // The institution combo: the chosen institution becomes the current one and the six trees are
+  // built again for it, without the record nodes of the previous one.
+  void InstitutionComboChange();
+  void ChangeInstitution();
+  // Reads the client views of the current institution again under the Client Views node when
+  // they are stale and the main session is connected; the node is expanded when the view of the
+  // id is among them.
+  void RefreshOpacViews(const QString &viewId);
   // Options > Sort Locations By: the order of every location list, and the trees that show
   // locations rebuilt in it while logged on.
   void LocationsSortedByNameClick();
@@ -245,6 +255,15 @@ public:
   void LoadLibraryNodes();
   void LoadStatusNodes(TTreeNode *node);
   void LoadIssnCenterNodes(TTreeNode *node);
+  // Which locations LoadLocationChildren lists.
+  enum TLocationKind { lkLibraries = 0, lkClosedStacks = 1, lkReadingRooms = 2 };
+  // The locations of the kind of the current institution, or of the institution whose id the node
+  // has, each with the key as TypeKey and ParentId; `markChildren` gives them an expand button.
+  void LoadLocationChildren(TTreeNode *node, const QString &key, bool useCurrentInstitution,
+                            bool markChildren, TLocationKind kind);
+  // An empty key stands for the node's own TypeKey.
+  void LoadCollectionCodeGroupNodes(TTreeNode *node, const QString &key);
+  void LoadEnrichedTypeNodes(TTreeNode *node, const QString &key);
   void LoadClosedDateCategoryChildren(TTreeNode *node, const QString &key);
   void LoadLibraryHoursCategoryChildren(TTreeNode *node, const QString &key);
   // The sibling order of the trees now.
@@ -308,6 +327,11 @@ private:
   void runClickHandler(TTreeView *tree);
   // Rebuilds the trees that show locations, in the current location order.
   void rebuildLocationTrees();
+  // Builds the tree of a module the log-on showed; the tree of a hidden module keeps a bare root,
+  // so that nothing of it can be reached.
+  void buildModuleTree(TTreeView *tree, TModuleTree module, const TTreeSortSettings &settings);
+  // Takes out of the built trees the nodes this database or user does not have.
+  void removeUnavailableNodes();
   // A menu command whose dialog this program does not have yet says so in the status bar.
   void connectNotBuilt(QAction *item, const QString &what);
   void connectDispatchEntries();

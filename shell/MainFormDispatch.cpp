@@ -268,8 +268,11 @@ void TMainForm::OpenMarcViewEditor(const IDataNode *nodeData, bool useNodeId)
   const TTreeNode *node = nodeData ? OPACTree->Selected() : nullptr;
   if (!openDialog(row, node, nodeData, false, MARCViewEditorMenuItem->text().remove(QLatin1Char('&'))))
     return;
-  // The client views are read again on the OPAC tree's next use.
+  // The client views are read again; from a node at once, else on the OPAC tree's next use. A
+  // dialog that lost the connection has said so: there is nothing to read them from.
   OpacViewsStale = true;
+  if (nodeData && MainDM && MainDM->MainSession->CheckConnection(false) == ccOK)
+    RefreshOpacViews(nodeData->GetId());
 }
 
 void TMainForm::RefreshIssnCenterNode()

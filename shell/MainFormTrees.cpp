@@ -1,10 +1,15 @@
 // The module trees' events and the loaders of their record nodes.
+#include "acquisitions/POEnrichedTypeManager.h"
+#include "cataloging/CollectionCodeGroupManager.h"
+#include "foundation/StdTypedList.h"
+#include "global/LocationManager.h"
 #include "platform/oracle/Query.h"
 #include "platform/oracle/Session.h"
 #include "platform/ui/Application.h"
 #include "shell/MainForm.h"
 #include "shell/core/DataNode.h"
 #include "shell/core/MainDataModule.h"
+#include "shell/core/MainWindowServices.h"
 #include "shell/core/NodeKeys.h"
 
 #include <QHash>
@@ -38,6 +43,12 @@ void markLoaded(TTreeNode *node)
 bool isStatic(const IDataNode *data)
 {
   return data && data->GetId() == data->GetTypeKey();
+}
+
+QString idOf(const TTreeNode *node)
+{
+  const IDataNode *data = QuarnellTreeUtil::DataNodeOf(node);
+  return data ? data->GetId() : QString();
 }
 
 QString typeKeyOf(const TTreeNode *node)
@@ -94,8 +105,14 @@ void TMainForm::runClickHandler(TTreeView *tree)
   } leave{FTreesInClick, tree};
   if (tree == GlobalSettingsTree)
     GlobalTreeClick();
+  else if (tree == OPACTree)
+    OpacTreeClick();
+  else if (tree == CatalogingTree)
+    CatalogingTreeClick();
   else if (tree == CirculationTree)
     CirculationTreeClick();
+  else if (tree == AcquisitionsTree)
+    AcquisitionsTreeClick();
 }
 
 void TMainForm::TreeViewKeyUp(TTreeView *tree, int key)
@@ -137,6 +154,164 @@ void TMainForm::GlobalTreeClick()
   // The centers are read again at every click on the collapsed node.
   if (isStatic(data) && !node->Expanded() && data->GetId() == NodeKey::GlobalISSNCenters)
     LoadIssnCenterNodes(node);
+}
+
+void TMainForm::OpacTreeClick()
+{
+  OPACTree->SetPopupMenu(OPACPopupMenu);
+  OPACPopupMenu->SetAutoPopup(true);
+  for (QAction *item : {OPACAddPopupItem, OPACDeletePopupItem, OPACModifyPopupItem})
+    item->setEnabled(false);
+  TTreeNode *node = OPACTree->Selected();
+  const IDataNode *data = QuarnellTreeUtil::DataNodeOf(node);
+  if (data && isStatic(data) && data->GetId() == NodeKey::OPACClientViews) {
+    OPACAddPopupItem->setEnabled(true);
+    if (node->Count() == 0)
+      RefreshOpacViews(data->GetId());
+    return;
+  }
+  if (data && data->GetTypeKey() == NodeKey::OPACClientViews) {
+    for (QAction *item : {OPACAddPopupItem, OPACDeletePopupItem, OPACModifyPopupItem})
+      item->setEnabled(true);
+    ui::SetHelpContext(OPACTree, IMainWindowServices::ClientViewHelpContext(data->GetId().toInt()));
+    return;
+  }
+  OPACTree->SetPopupMenu(WhatsThisPopupMenu);
+  WhatsThisPopupMenu->SetAutoPopup(true);
+}
+
+void TMainForm::RefreshOpacViews(const QString &viewId)
+{
+  if (!OpacViewsStale || !MainDM || !MainDM->MainSession->Connected())
+    return;
+  TTreeNode *root = OPACTree->GetFirstNode();
+  if (!root)
+    return;
+  TTreeNode *target = nullptr;
+  for (TTreeNode *child = root->getFirstChild(); child && !target; child = child->getNextSibling()) {
+    const IDataNode *data = QuarnellTreeUtil::DataNodeOf(child);
+    if (data && data->GetId() == NodeKey::OPACClientViews && data->GetTypeKey() == NodeKey::OPACClientViews)
+      target = child;
+  }
+  if (!target)
+    target = root->getFirstChild();
+  if (!target)
+    return;
+  const bool wasExpanded = target->Expanded();
+  OPACTree->DeleteChildren(target);
+  bool viewListed = false;
+  {
+    ui::CursorScope wait(crSQLWait);
+    TOracleQuery query;
+    prepare(query, QStringLiteral("select View_ID, name, type from selvar_view where institution_id = "
+                                  ":InstitutionID order by name"));
+    bindInteger(query, QStringLiteral("InstitutionID"), MainDM->InstitutionId);
+    for (query.Execute(); !query.Eof(); query.Next()) {
+      const QString id = query.FieldAsString(QStringLiteral("VIEW_ID"));
+      viewListed = viewListed || id == viewId;
+      // Types from 30001 on are the web catalogue's views.
+      if (query.FieldAsInteger(QStringLiteral("TYPE")) < 30001)
+        addRecordNode(OPACTree, target, id, NodeKey::OPACClientViews,
+                      query.FieldAsString(QStringLiteral("NAME")), noImage);
+    }
+  }
+  markLoaded(target);
+  OpacViewsStale = false;
+  if (viewListed)
+    target->Expand(wasExpanded);
+}
+
+void TMainForm::CatalogingTreeClick()
+{
+  CatalogingTree->SetPopupMenu(WhatsThisPopupMenu);
+  WhatsThisPopupMenu->SetAutoPopup(true);
+  TTreeNode *node = CatalogingTree->Selected();
+  const IDataNode *data = QuarnellTreeUtil::DataNodeOf(node);
+  if (!data)
+    return;
+  const QString key = data->GetTypeKey();
+  if (isStatic(data) && !node->Expanded() &&
+      (key == NodeKey::CatItemCallNumberIncrement || key == NodeKey::CatHoldingsCallNumberIncrement)) {
+    // Read again at every click on the collapsed node.
+    LoadLocationChildren(node, key, true, false, lkLibraries);
+    // "ALL LOCATIONS" stays after the libraries: the click's re-sort keeps the order given here.
+    QuarnellTreeUtil::SortChildren(CatalogingTree, node, TreeSortSettings());
+    addRecordNode(CatalogingTree, node, QStringLiteral("0"), key, QStringLiteral("ALL LOCATIONS"), noImage);
+    for (int i = 0; i < node->Count(); ++i)
+      if (IDataNode *child = QuarnellTreeUtil::DataNodeOf(node->Item(i)))
+        child->SetSortKey(QStringLiteral("%1").arg(i, 5, 10, QLatin1Char('0')));
+  }
+  if (key == NodeKey::CatCollectionCodeGroups || key == NodeKey::CatCollectionCodeGroupRecord) {
+    CatalogingTree->SetPopupMenu(CatalogingPopupMenu);
+    CatalogingPopupMenu->SetAutoPopup(true);
+    for (QAction *item : {CatAddMenuItem, CatModifyMenuItem, CatDeleteMenuItem})
+      item->setEnabled(false);
+  }
+  if (key == NodeKey::CatCollectionCodeGroups && node->Count() == 0)
+    LoadCollectionCodeGroupNodes(node, NodeKey::CatCollectionCodeGroupRecord);
+}
+
+void TMainForm::AcquisitionsTreeClick()
+{
+  TTreeNode *node = AcquisitionsTree->Selected();
+  const IDataNode *data = QuarnellTreeUtil::DataNodeOf(node);
+  if (data && isStatic(data) && data->GetId() == NodeKey::AcqEnrichedDataFields && node->Count() == 0)
+    LoadEnrichedTypeNodes(node, NodeKey::AcqEnrichedTypeRecord);
+}
+
+void TMainForm::LoadLocationChildren(TTreeNode *node, const QString &key, bool useCurrentInstitution,
+                                     bool markChildren, TLocationKind kind)
+{
+  TTreeView *tree = node->TreeView();
+  tree->DeleteChildren(node);
+  const bool closedStackKey = key == NodeKey::AsrRouteClosedStackRecord;
+  const ILocationManagerPtr manager = TLocationManagerFactory::CreateManager();
+  const int institutionId = useCurrentInstitution ? MainDM->InstitutionId : idOf(node).toInt();
+  IListPtr locations;
+  switch (kind) {
+  case lkClosedStacks:
+    locations = manager->GetClosedStackLocations(institutionId);
+    break;
+  case lkReadingRooms:
+    locations = manager->GetReadingRoomLocations(institutionId);
+    break;
+  case lkLibraries:
+    locations = manager->GetMainLocations(institutionId);
+    break;
+  }
+  for (const ILocation &location : TypedItems<ILocation>(locations)) {
+    IDataNodePtr data = TDataNodeFactory::CreateEmptyDataNode();
+    data->SetId(QString::number(location.GetId()));
+    data->SetTypeKey(key);
+    data->SetParentId(key);
+    TTreeNode *child = tree->AddChild(node, location.GetName(), QuarnellTreeUtil::NewQuarnellDataNode(data));
+    child->SetImageIndex(noImage);
+    child->SetSelectedIndex(noImage);
+    if (markChildren || closedStackKey)
+      child->SetHasChildren(true);
+  }
+  markLoaded(node);
+}
+
+void TMainForm::LoadCollectionCodeGroupNodes(TTreeNode *node, const QString &key)
+{
+  const QString typeKey = key.isEmpty() ? typeKeyOf(node) : key;
+  CatalogingTree->DeleteChildren(node);
+  const IListPtr groups = TCollectionCodeGroupManagerFactory::CreateManager()->GetGroups();
+  for (const ICollectionCodeGroup &group : TypedItems<ICollectionCodeGroup>(groups))
+    addRecordNode(CatalogingTree, node, QString::number(group.GetId()), typeKey, group.GetName(), noImage);
+  markLoaded(node);
+}
+
+void TMainForm::LoadEnrichedTypeNodes(TTreeNode *node, const QString &key)
+{
+  const QString typeKey = key.isEmpty() ? typeKeyOf(node) : key;
+  AcquisitionsTree->DeleteChildren(node);
+  const IListPtr types = TPOEnrichedTypeManagerFactory::CreateManager()->GetTypes();
+  for (const IPOEnrichedType &type : TypedItems<IPOEnrichedType>(types))
+    addRecordNode(AcquisitionsTree, node, QString::number(type.GetId()), typeKey, type.GetDescription(),
+                  noImage);
+  markLoaded(node);
 }
 
 void TMainForm::CirculationTreeClick()

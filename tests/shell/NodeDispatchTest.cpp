@@ -454,7 +454,7 @@ TEST_F(NodeDispatchTest, TheUserAndGroupDialogsOpenOnlyForAUserAllowedTo)
   }
 }
 
-TEST_F(NodeDispatchTest, TheViewEditorOpensOnAViewOrANewOneAndMarksTheViewsStale)
+TEST_F(NodeDispatchTest, TheViewEditorOpensOnAViewOrANewOneAndTheViewsAreReadAgain)
 {
   connectAdmin();
   registerRecordingDialogs();
@@ -469,7 +469,8 @@ TEST_F(NodeDispatchTest, TheViewEditorOpensOnAViewOrANewOneAndMarksTheViewsStale
   Form->OpacViewsStale = false;
   addNode(Form->OPACTree, NodeKey::OPACClientViews, "20003");
   EXPECT_EQ(dispatchAndRecord(TTable::OpacDispatch), "TMARCViewEditForm 1 InitializeEditorForm(20003, 1)");
-  EXPECT_TRUE(Form->OpacViewsStale);
+  // Opened from a node, the views are read again at once.
+  EXPECT_FALSE(Form->OpacViewsStale);
   // Add in the OPAC tree: a new view for the current institution.
   opened.clear();
   Scripted().AnswerModal(mrCancel);

@@ -1,3 +1,4 @@
+#include "components/DruxComboBox.h"
 #include "platform/oracle/Database.h"
 #include "platform/oracle/Query.h"
 #include "platform/oracle/Session.h"
@@ -6,6 +7,7 @@
 #include "shell/core/DataNode.h"
 #include "shell/core/ImageModule.h"
 #include "shell/core/MainDataModule.h"
+#include "shell/core/NodeKeys.h"
 #include "shell/core/TreeStrings.h"
 #include "tests/support/OracleClientInstallation.h"
 #include "tests/support/TestSupport.h"
@@ -64,6 +66,34 @@ protected:
   {
     Form->GlobalSettingsTree->SetSelected(node);
     Form->TreeViewClick(Form->GlobalSettingsTree);
+  }
+
+  // The node of the tree whose data Id is key.
+  static TTreeNode *nodeIn(TTreeView *tree, const QString &key)
+  {
+    for (TTreeNode *node = tree->GetFirstNode(); node; node = node->GetNext())
+      if (const IDataNode *data = QuarnellTreeUtil::DataNodeOf(node); data && data->GetId() == key)
+        return node;
+    return nullptr;
+  }
+
+  static void clickIn(TTreeView *tree, TTreeNode *node)
+  {
+    tree->SetSelected(node);
+    MainForm->TreeViewClick(tree);
+  }
+
+  // The record nodes of the six trees.
+  int recordNodes() const
+  {
+    int count = 0;
+    for (TTreeView *tree : {Form->GlobalSettingsTree, Form->OPACTree, Form->CatalogingTree,
+                            Form->CirculationTree, Form->AcquisitionsTree, Form->ASRTree})
+      for (TTreeNode *node = tree->GetFirstNode(); node; node = node->GetNext())
+        if (const IDataNode *data = QuarnellTreeUtil::DataNodeOf(node);
+            data && data->GetId() != data->GetTypeKey())
+          ++count;
+    return count;
   }
 
   // "caption [Id TypeKey image]" of each child, in display order.
@@ -331,6 +361,179 @@ TEST_F(TreeLoadersTest, TheDemoInstitutionHasStatusesAndALockOutLimit)
   query.Execute();
   ASSERT_FALSE(query.Eof());
   EXPECT_GT(query.FieldAsInteger(QStringLiteral("VALUE")), 0);
+}
+
+TEST_F(TreeLoadersTest, ClientViewsListTheInstitutionsClientViewsOnceInNameOrder)
+{
+  const QString view = QStringLiteral(
+      "insert into SELVAR_VIEW (VIEW_ID, TYPE, INSTITUTION_ID, NAME) values (%1, %2, %3, '%4')");
+  exec(view.arg(10).arg(5).arg(2).arg("Elsewhere"));
+  exec(view.arg(11).arg(30000).arg(1).arg("Zoom Display"));
+  connect();
+  TTreeNode *views = nodeIn(Form->OPACTree, NodeKey::OPACClientViews);
+  ASSERT_NE(views, nullptr);
+  clickIn(Form->OPACTree, views);
+  // The web catalogue's view (30001) and the other institution's are not client views here.
+  EXPECT_EQ(children(views),
+            (QStringList{"Brief Display [2 99999999201 -1]", "Full Display [1 99999999201 -1]",
+                         "Zoom Display [11 99999999201 -1]"}));
+  EXPECT_FALSE(Form->OpacViewsStale);
+  EXPECT_TRUE(Form->OPACAddPopupItem->isEnabled());
+  EXPECT_FALSE(Form->OPACDeletePopupItem->isEnabled());
+
+  // Loaded once: a second click adds nothing.
+  exec(view.arg(12).arg(7).arg(1).arg("Another"));
+  clickIn(Form->OPACTree, views);
+  EXPECT_EQ(views->Count(), 3);
+  // A view: its entries, and the popup of the other nodes says What's This only.
+  clickIn(Form->OPACTree, views->Item(0));
+  EXPECT_TRUE(Form->OPACDeletePopupItem->isEnabled());
+  EXPECT_EQ(Form->OPACTree->PopupMenu(), Form->OPACPopupMenu);
+  clickIn(Form->OPACTree, nodeIn(Form->OPACTree, NodeKey::OPACFormats));
+  EXPECT_EQ(Form->OPACTree->PopupMenu(), Form->WhatsThisPopupMenu);
+}
+
+TEST_F(TreeLoadersTest, ArrowKeysLoadInTheOpacAndCatalogingTreesButNotInAcquisitions)
+{
+  connect();
+  const auto release = [](TTreeView *tree, TTreeNode *node) {
+    tree->SetSelected(node);
+    QKeyEvent event(QEvent::KeyRelease, Qt::Key_Down, Qt::NoModifier);
+    QCoreApplication::sendEvent(tree, &event);
+  };
+  TTreeNode *views = nodeIn(Form->OPACTree, NodeKey::OPACClientViews);
+  release(Form->OPACTree, views);
+  EXPECT_EQ(views->Count(), 2);
+  TTreeNode *groups = nodeIn(Form->CatalogingTree, NodeKey::CatCollectionCodeGroups);
+  ASSERT_NE(groups, nullptr);
+  release(Form->CatalogingTree, groups);
+  EXPECT_EQ(groups->Count(), 2);
+  TTreeNode *types = nodeIn(Form->AcquisitionsTree, NodeKey::AcqEnrichedDataFields);
+  ASSERT_NE(types, nullptr);
+  release(Form->AcquisitionsTree, types);
+  EXPECT_EQ(types->Count(), 0);
+  // A click loads them, once.
+  clickIn(Form->AcquisitionsTree, types);
+  EXPECT_EQ(children(types),
+            (QStringList{"Binding Preference [2 99999995007 -1]", "Reading Level [1 99999995007 -1]"}));
+  exec(QStringLiteral(
+      "insert into PO_ENRICHED_TYPE (PO_ENRICHED_TYPE_ID, DESCRIPTION) values (3, 'Audience')"));
+  clickIn(Form->AcquisitionsTree, types);
+  EXPECT_EQ(types->Count(), 2);
+}
+
+TEST_F(TreeLoadersTest, CollectionCodeGroupsLoadOnceWithTheCatalogingPopup)
+{
+  connect();
+  TTreeNode *groups = nodeIn(Form->CatalogingTree, NodeKey::CatCollectionCodeGroups);
+  clickIn(Form->CatalogingTree, groups);
+  EXPECT_EQ(children(groups), (QStringList{"Children's Collections [2 99999993198 -1]",
+                                           "Reference Collections [1 99999993198 -1]"}));
+  EXPECT_EQ(Form->CatalogingTree->PopupMenu(), Form->CatalogingPopupMenu);
+  EXPECT_FALSE(Form->CatModifyMenuItem->isEnabled());
+  exec(QStringLiteral("insert into COLLECTION_CODE_GROUP (GROUP_ID, NAME) values (3, 'Atlases')"));
+  clickIn(Form->CatalogingTree, groups);
+  EXPECT_EQ(groups->Count(), 2);
+  clickIn(Form->CatalogingTree, nodeIn(Form->CatalogingTree, NodeKey::CatItemCallNumberIncrement));
+  EXPECT_EQ(Form->CatalogingTree->PopupMenu(), Form->WhatsThisPopupMenu);
+}
+
+TEST_F(TreeLoadersTest, CallNumberIncrementsListTheLibrariesThenAllLocationsAtEveryCollapsedClick)
+{
+  exec(QStringLiteral(
+      "insert into LOCATION (LOCATION_ID, NAME, INSTITUTION_ID, LOCATION_ORDER) values (90000, "
+      "'Annex', 1, 90000)"));
+  connect();
+  for (const QString &key : {NodeKey::CatItemCallNumberIncrement, NodeKey::CatHoldingsCallNumberIncrement}) {
+    SCOPED_TRACE(key.toStdString());
+    TTreeNode *increment = nodeIn(Form->CatalogingTree, key);
+    ASSERT_NE(increment, nullptr);
+    clickIn(Form->CatalogingTree, increment);
+    const QString row = QStringLiteral("%1 [%2 ") + key + QStringLiteral(" -1]");
+    EXPECT_EQ(children(increment),
+              (QStringList{row.arg("Annex", "90000"), row.arg("Central Library", "10000"),
+                           row.arg("North Branch", "20000"), row.arg("ALL LOCATIONS", "0")}));
+
+    // Read again while collapsed; once expanded, clicks leave the list alone.
+    exec(QStringLiteral("update LOCATION set NAME = 'Zenith' where LOCATION_ID = 90000"));
+    clickIn(Form->CatalogingTree, increment);
+    EXPECT_EQ(children(increment).first(), row.arg("Central Library", "10000"));
+    EXPECT_EQ(children(increment).last(), row.arg("ALL LOCATIONS", "0"));
+    increment->Expand(false);
+    exec(QStringLiteral("update LOCATION set NAME = 'Annex' where LOCATION_ID = 90000"));
+    clickIn(Form->CatalogingTree, increment);
+    EXPECT_EQ(children(increment).at(2), row.arg("Zenith", "90000"));
+  }
+
+  // Sorted by number, the libraries come by number, "ALL LOCATIONS" still last.
+  Form->LocationsSortedByNumber->trigger();
+  TTreeNode *increment = nodeIn(Form->CatalogingTree, NodeKey::CatItemCallNumberIncrement);
+  clickIn(Form->CatalogingTree, increment);
+  QStringList ids;
+  for (int i = 0; i < increment->Count(); ++i)
+    ids << QuarnellTreeUtil::DataNodeOf(increment->Item(i))->GetId();
+  EXPECT_EQ(ids, (QStringList{"10000", "20000", "90000", "0"}));
+}
+
+TEST_F(TreeLoadersTest, TheInstitutionSwitchRebuildsEveryTreeForTheChosenInstitution)
+{
+  exec(QStringLiteral("insert into SELVAR_VIEW (VIEW_ID, TYPE, INSTITUTION_ID, NAME) values (10, 5, 2, "
+                      "'Other View')"));
+  connect();
+  // As an institution-wide user, who has the combo.
+  Form->InstitutionWideUser = true;
+  Form->BuildAllTrees();
+  ASSERT_FALSE(Form->InstitutionCombo->isHidden());
+  clickIn(Form->GlobalSettingsTree, nodeIn(Form->GlobalSettingsTree, NodeKey::GlobalLocationNames));
+  clickIn(Form->OPACTree, nodeIn(Form->OPACTree, NodeKey::OPACClientViews));
+  clickIn(Form->CatalogingTree, nodeIn(Form->CatalogingTree, NodeKey::CatCollectionCodeGroups));
+  clickIn(Form->AcquisitionsTree, nodeIn(Form->AcquisitionsTree, NodeKey::AcqEnrichedDataFields));
+  clickIn(Form->CirculationTree, nodeIn(Form->CirculationTree, NodeKey::CircClosedDates));
+  // The combo starts on the first institution by name.
+  ASSERT_EQ(Module.InstitutionId, 2);
+  ASSERT_GE(recordNodes(), 6);
+
+  const int demo = Form->InstitutionCombo->findData(1);
+  ASSERT_GE(demo, 0);
+  Form->InstitutionCombo->SetItemIndex(demo);
+  emit Form->InstitutionCombo->Change();
+  EXPECT_EQ(Module.InstitutionId, 1);
+  EXPECT_EQ(Module.InstitutionName, "Quarnell Demo Library");
+  EXPECT_EQ(recordNodes(), 0);
+  EXPECT_TRUE(Form->OpacViewsStale);
+  // The nodes this database and user do not have stay away.
+  EXPECT_NE(nodeIn(Form->GlobalSettingsTree, NodeKey::GlobalInstitutions), nullptr);
+  EXPECT_EQ(nodeIn(Form->GlobalSettingsTree, NodeKey::GlobalDeleteReasons), nullptr);
+  EXPECT_EQ(nodeIn(Form->AcquisitionsTree, NodeKey::AcqDistributionPriorities), nullptr);
+  EXPECT_NE(nodeIn(Form->ASRTree, NodeKey::ASRRouteConfiguration), nullptr);
+
+  // The next clicks read the new institution's records.
+  TTreeNode *locations = nodeIn(Form->GlobalSettingsTree, NodeKey::GlobalLocationNames);
+  clickIn(Form->GlobalSettingsTree, locations);
+  EXPECT_EQ(children(locations),
+            (QStringList{"Central Library [10000 99999999104 -1]", "North Branch [20000 99999999104 -1]"}));
+  TTreeNode *views = nodeIn(Form->OPACTree, NodeKey::OPACClientViews);
+  clickIn(Form->OPACTree, views);
+  EXPECT_EQ(children(views),
+            (QStringList{"Brief Display [2 99999999201 -1]", "Full Display [1 99999999201 -1]"}));
+}
+
+TEST_F(TreeLoadersTest, TheLocationSortRebuildsOnlyTheTreesThatShowLocationsAndOnlyPermittedOnes)
+{
+  connect();
+  TTreeNode *views = nodeIn(Form->OPACTree, NodeKey::OPACClientViews);
+  clickIn(Form->OPACTree, views);
+  TTreeNode *types = nodeIn(Form->AcquisitionsTree, NodeKey::AcqEnrichedDataFields);
+  clickIn(Form->AcquisitionsTree, types);
+  clickIn(Form->CatalogingTree, nodeIn(Form->CatalogingTree, NodeKey::CatCollectionCodeGroups));
+  Form->PageControl->setTabVisible(Form->PageControl->indexOf(Form->CirculationTab), false);
+
+  Form->LocationsSortedByNumber->trigger();
+  EXPECT_EQ(views->Count(), 2);
+  EXPECT_EQ(types->Count(), 2);
+  EXPECT_EQ(nodeIn(Form->CatalogingTree, NodeKey::CatCollectionCodeGroups)->Count(), 0);
+  // A module the log-on hid keeps its bare root.
+  EXPECT_EQ(Form->CirculationTree->GetFirstNode()->Count(), 0);
 }
 
 } // namespace

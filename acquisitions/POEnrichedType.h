@@ -1,0 +1,52 @@
+// A type of the enriched data fields of purchase orders: a description with an optional
+// three-letter EDI code. Types are global.
+#pragma once
+
+#include "foundation/Interface.h"
+
+#include <QDateTime>
+#include <QString>
+
+class IPOEnrichedType : public IInterface {
+public:
+  virtual int GetId() const = 0;
+  virtual QString GetDescription() const = 0;
+  virtual QString GetEdiCode() const = 0;
+  virtual QDateTime GetTimestamp() const = 0;
+  virtual int GetModifiedBy() const = 0;
+  virtual void SetId(int value) = 0;
+  virtual void SetDescription(const QString &value) = 0;
+  virtual void SetEdiCode(const QString &value) = 0;
+};
+
+using IPOEnrichedTypePtr = std::shared_ptr<IPOEnrichedType>;
+
+class TPOEnrichedType : public IPOEnrichedType {
+public:
+  TPOEnrichedType(int id, const QString &description, const QString &ediCode, int modifiedBy,
+                  const QDateTime &timestamp)
+      : FId(id), FDescription(description), FEdiCode(ediCode), FModifiedBy(modifiedBy), FTimestamp(timestamp)
+  {}
+
+  int GetId() const override { return FId; }
+  QString GetDescription() const override { return FDescription; }
+  QString GetEdiCode() const override { return FEdiCode; }
+  QDateTime GetTimestamp() const override { return FTimestamp; }
+  int GetModifiedBy() const override { return FModifiedBy; }
+  void SetId(int value) override { FId = value; }
+  void SetDescription(const QString &value) override { FDescription = value; }
+  void SetEdiCode(const QString &value) override { FEdiCode = value; }
+
+private:
+  int FId;
+  QString FDescription;
+  QString FEdiCode;
+  int FModifiedBy;
+  QDateTime FTimestamp;
+};
+
+class TPOEnrichedTypeFactory {
+public:
+  static IPOEnrichedTypePtr CreateType(int id, const QString &description, const QString &ediCode,
+                                       int modifiedBy, const QDateTime &timestamp);
+};

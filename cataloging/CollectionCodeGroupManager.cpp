@@ -1,0 +1,24 @@
+#include "cataloging/CollectionCodeGroupManager.h"
+
+#include "foundation/StdTypedList.h"
+#include "shell/core/MainDataModule.h"
+#include "shell/core/QueryHelpers.h"
+#include "shell/core/SafeOracleQuery.h"
+
+IListPtr TCollectionCodeGroupManager::GetGroups()
+{
+  IListPtr list = TStdTypedListFactory::CreateList<ICollectionCodeGroup>();
+  TSafeOracleQuery query;
+  query.SetConnectOnExecute(true);
+  query.SetSession(FSession);
+  SetStatement(query, QStringLiteral("select * from collection_code_group order by name"));
+  for (query.Execute(); !query.Eof(); query.Next())
+    list->Add(TCollectionCodeGroupFactory::Create(query.FieldAsString(QStringLiteral("NAME")),
+                                                  query.FieldAsInteger(QStringLiteral("GROUP_ID"))));
+  return list;
+}
+
+ICollectionCodeGroupManagerPtr TCollectionCodeGroupManagerFactory::CreateManager()
+{
+  return std::make_shared<TCollectionCodeGroupManager>(MainDM->MainSession);
+}

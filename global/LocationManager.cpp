@@ -1,0 +1,178 @@
+#include "global/LocationManager.h"
+
+#include "foundation/StdTypedList.h"
+#include "platform/oracle/Session.h"
+#include "shell/core/MainDataModule.h"
+#include "shell/core/MainWindowServices.h"
+#include "shell/core/QueryHelpers.h"
+#include "shell/core/SafeOracleQuery.h"
+
+#include <memory>
+
+namespace {
+
+std::unique_ptr<TSafeOracleQuery> newQuery(TOracleSession *session)
+{
+  auto query = std::make_unique<TSafeOracleQuery>();
+  query->SetConnectOnExecute(true);
+  query->SetSession(session);
+  return query;
+}
+
+// One location per row of LOCATION_ID and NAME, of the institution given.
+IListPtr institutionList(TOracleQuery &query, int institutionId)
+{
+  IListPtr list = TStdTypedListFactory::CreateList<ILocation>();
+  for (query.Execute(); !query.Eof(); query.Next())
+    list->Add(TLocationFactory::CreateLocation(query.FieldAsInteger(QStringLiteral("LOCATION_ID")),
+                                               query.FieldAsString(QStringLiteral("NAME")), institutionId));
+  return list;
+}
+
+// One location per row of LOCATION_ID, NAME and INSTITUTION_ID.
+IListPtr locationList(TOracleQuery &query)
+{
+  IListPtr list = TStdTypedListFactory::CreateList<ILocation>();
+  for (query.Execute(); !query.Eof(); query.Next())
+    list->Add(TLocationFactory::CreateLocation(query.FieldAsInteger(QStringLiteral("LOCATION_ID")),
+                                               query.FieldAsString(QStringLiteral("NAME")),
+                                               query.FieldAsInteger(QStringLiteral("INSTITUTION_ID"))));
+  return list;
+}
+
+} // namespace
+
+ILocationPtr TLocationManager::GetLocation(int locationId)
+{
+  auto query = newQuery(FSession);
+  SetStatement(*query,
+               QStringLiteral("SELECT name, institution_id FROM location WHERE location_id = :LocationId"),
+               {{"LocationId", locationId}});
+  query->Execute();
+  if (query->Eof())
+    return nullptr;
+  return TLocationFactory::CreateLocation(locationId, query->FieldAsString(QStringLiteral("NAME")),
+                                          query->FieldAsInteger(QStringLiteral("INSTITUTION_ID")));
+}
+
+IListPtr TLocationManager::GetInstitutionLocations(int institutionId)
+{
+  // The order is the one the Options menu set: "UPPER(NAME)" or "LOCATION_ID".
+  auto query = newQuery(FSession);
+  SetStatement(*query,
+               QStringLiteral(
+                   "SELECT Location_Id, Name FROM location where institution_id = :InstitutionID order by ") +
+                   MainDM->LocationOrderBy,
+               {{"InstitutionID", institutionId}});
+  return institutionList(*query, institutionId);
+}
+
+void TLocationManager::BuildASRTypeQuery(TOracleQuery &query, int institutionId, TASRLocationType type)
+{
+  query.Clear();
+  query.DeclareVariable(QStringLiteral("InstitutionID"), otInteger);
+  query.DeclareVariable(QStringLiteral("ASRLocationType"), otInteger);
+  query.SQL().Add(
+      QStringLiteral("SELECT Location_Id, Name FROM location  where institution_id = :InstitutionID "
+                     "and  location.location_id IN  (SELECT location_id FROM location_values where "));
+  // Closed stacks are listed down to their sublocations.
+  if (type != asrClosedStacks)
+    query.SQL().Add(QStringLiteral("MOD(location_id, 10000) = 0 and "));
+  query.SQL().Add(QStringLiteral("location_values.ASR_location_type = :ASRLocationType)"));
+  query.SetVariable(QStringLiteral("InstitutionID"), institutionId);
+  query.SetVariable(QStringLiteral("ASRLocationType"), int(type));
+}
+
+IListPtr TLocationManager::ASRTypeLocations(int institutionId, TASRLocationType type)
+{
+  auto query = newQuery(FSession);
+  BuildASRTypeQuery(*query, institutionId, type);
+  return institutionList(*query, institutionId);
+}
+
+IListPtr TLocationManager::GetReadingRoomLocations(int institutionId)
+{
+  return ASRTypeLocations(institutionId, asrReadingRoom);
+}
+
+IListPtr TLocationManager::GetClosedStackLocations(int institutionId)
+{
+  return ASRTypeLocations(institutionId, asrClosedStacks);
+}
+
+IListPtr TLocationManager::GetWayStationLocations(int institutionId)
+{
+  return ASRTypeLocations(institutionId, asrWayStation);
+}
+
+IListPtr TLocationManager::GetAllLocations()
+{
+  auto query = newQuery(FSession);
+  SetStatement(*query, QStringLiteral("SELECT Location_Id, Name, Institution_ID FROM location"));
+  return locationList(*query);
+}
+
+IListPtr TLocationManager::GetMainLocations(int institutionId)
+{
+  auto query = newQuery(FSession);
+  SetStatement(
+      *query,
+      QStringLiteral("select Location_Id, Name, Institution_Id from Location  where MOD(Location_Id, "
+                     "10000) = 0 and Institution_id = :InstitutionId  order by UPPER(Name)"),
+      {{"InstitutionId", institutionId}});
+  return locationList(*query);
+}
+
+ILocationManagerPtr TLocationManagerFactory::CreateManager()
+{
+  return std::make_shared<TLocationManager>(MainDM->MainSession);
+}
+
+namespace LocationIds {
+
+namespace {
+
+// NEXT_ID of the query's row; 10000 without a row (and without a value).
+int nextId(TOracleQuery &query)
+{
+  query.Execute();
+  if (query.Eof() || query.FieldIsNull(QStringLiteral("NEXT_ID")))
+    return LocationBlockSize;
+  return query.FieldAsInteger(QStringLiteral("NEXT_ID"));
+}
+
+} // namespace
+
+int NextMainLocationId(TOracleQuery &query)
+{
+  SetStatement(query,
+               QStringLiteral("select nvl(max(LOCATION_ID), 0) + 10000 as NEXT_ID from  LOCATION where "
+                              "MOD(LOCATION_ID, 10000) = 0 "));
+  return nextId(query);
+}
+
+int NextSubLocationId(TOracleQuery &query, int parentId)
+{
+  SetStatement(query,
+               QStringLiteral("select nvl(max(LOCATION_ID), :Parent) + 1 as NEXT_ID from  LOCATION where "
+                              "MOD(LOCATION_ID, 10000) <> 0 and  trunc(location_id, -4) = :Parent "),
+               {{"Parent", parentId}});
+  int candidate = nextId(query);
+  if (candidate == parentId + LocationBlockSize) {
+    // The block's last id is taken: the lowest free id after a taken one, the library counting
+    // as taken.
+    query.SQL().SetText(QStringLiteral(
+        "SELECT MIN(location_id + 1) AS NEXT_ID FROM location l1 WHERE TRUNC(location_id, -4) = :Parent AND "
+        "NOT EXISTS (SELECT 1 FROM location l2 WHERE l2.location_id = (l1.location_id + 1))"));
+    query.Execute();
+    candidate = query.Eof() || query.FieldIsNull(QStringLiteral("NEXT_ID"))
+                    ? -1
+                    : query.FieldAsInteger(QStringLiteral("NEXT_ID"));
+  }
+  // A full block has no id to give: the one after its last id belongs to the next library.
+  if (candidate <= parentId || candidate >= parentId + LocationBlockSize)
+    return -1;
+  return candidate;
+}
+
+} // namespace LocationIds
