@@ -41,14 +41,16 @@ TLCCountryCodesForm::TLCCountryCodesForm(QWidget *owner)
                       .Other = GeneralMessage(&TGeneralDataModule::DbNotUpdatedMessage)};
   SetDefinition({
       .Select = QStringLiteral("select * from LC_COUNTRY_CODE order by Upper(LC_SORT_ORDER)"),
-      .NewRow = QStringLiteral("select LC_Country_Id_Seq.NEXTVAL as LC_COUNTRY_ID,  '   ' as LC_COUNTRY_CODE, "
-                               "'   ' as  LC_COUNTRY_NAME, 0 as Modified_By, sysdate as timestamp from dual "),
-      .Save = QStringLiteral("begin update LC_COUNTRY_CODE set  LC_COUNTRY_CODE = :CountryCode, LC_COUNTRY_NAME "
-                             "= :CountryName,  Modified_By = :ModifiedBy, timestamp  = sysdate where "
-                             "LC_Country_ID = :CountryId;  if SQL%NOTFOUND then insert into LC_COUNTRY_CODE  "
-                             "(LC_Country_ID, LC_COUNTRY_CODE, LC_Country_NAME, Modified_By,  timestamp) "
-                             "values (:CountryId, :CountryCode, :CountryName,   :ModifiedBy, sysdate); end "
-                             "if; end; "),
+      .NewRow =
+          QStringLiteral("select LC_Country_Id_Seq.NEXTVAL as LC_COUNTRY_ID,  '   ' as LC_COUNTRY_CODE, "
+                         "'   ' as  LC_COUNTRY_NAME, 0 as Modified_By, sysdate as timestamp from dual "),
+      .Save =
+          QStringLiteral("begin update LC_COUNTRY_CODE set  LC_COUNTRY_CODE = :CountryCode, LC_COUNTRY_NAME "
+                         "= :CountryName,  Modified_By = :ModifiedBy, timestamp  = sysdate where "
+                         "LC_Country_ID = :CountryId;  if SQL%NOTFOUND then insert into LC_COUNTRY_CODE  "
+                         "(LC_Country_ID, LC_COUNTRY_CODE, LC_Country_NAME, Modified_By,  timestamp) "
+                         "values (:CountryId, :CountryCode, :CountryName,   :ModifiedBy, sysdate); end "
+                         "if; end; "),
       .Delete = QStringLiteral("delete from LC_COUNTRY_CODE where LC_Country_ID  = :CountryID "),
       .SaveBinds = {{"CountryId", "LC_COUNTRY_ID", otInteger},
                     {"CountryCode", codeField},
@@ -111,7 +113,7 @@ void TLCCountryCodesForm::SaveBtnClick()
   if (!SaveRows())
     return;
   if (GeneralDataModule)
-    TStringTranslator::ShowModuleMessage(GeneralDataModule, QStringLiteral("LanguageLCCountrySortScriptWarning"),
-                                         mtWarning, mbOK, 0);
+    TStringTranslator::ShowModuleMessage(
+        GeneralDataModule, QStringLiteral("LanguageLCCountrySortScriptWarning"), mtWarning, mbOK, 0);
   SetModalResult(mrOk);
 }

@@ -76,8 +76,8 @@ bool TLanguageCodes::CheckLanguages()
         text += QStringLiteral("The description of language code ") + quoted +
                 QStringLiteral(" must not be blank.  ");
       else if (description.length() > maxDescriptionLength)
-        text += QStringLiteral("The description of language code ") + quoted +
-                QStringLiteral(" is too long.  ");
+        text +=
+            QStringLiteral("The description of language code ") + quoted + QStringLiteral(" is too long.  ");
     }
     if (text.isEmpty())
       continue;
@@ -94,7 +94,7 @@ void TLanguageCodes::SaveButtonClick()
   if (!SaveRows())
     return;
   if (GeneralDataModule)
-    TStringTranslator::ShowModuleMessage(GeneralDataModule, QStringLiteral("LanguageLCCountrySortScriptWarning"),
-                                         mtWarning, mbOK, 0);
+    TStringTranslator::ShowModuleMessage(
+        GeneralDataModule, QStringLiteral("LanguageLCCountrySortScriptWarning"), mtWarning, mbOK, 0);
   SetModalResult(mrOk);
 }

@@ -1,5 +1,5 @@
-#include "global/LCCountryCodes.h"
 #include "global/LanguageCodes.h"
+#include "global/LCCountryCodes.h"
 #include "platform/oracle/Session.h"
 #include "platform/ui/Components.h"
 #include "shell/core/NodeKeys.h"
@@ -20,10 +20,11 @@ using testsupport::Scripted;
 const QString sortScriptWarning = QStringLiteral(
     "If modifications were made, please run Ferrowick.sh to ensure these parameters are properly sorted in "
     "the client.");
-const QString languageRows = QStringLiteral("select LANGUAGE_ID, LANGUAGE_CODE, LANGUAGE_DESCRIPTION, MODIFIED_BY "
-                                            "from LANGUAGE_CODE order by LANGUAGE_ID");
-const QString lcRows =
-    QStringLiteral("select LC_COUNTRY_ID, LC_COUNTRY_CODE, LC_COUNTRY_NAME from LC_COUNTRY_CODE order by LC_COUNTRY_ID");
+const QString languageRows =
+    QStringLiteral("select LANGUAGE_ID, LANGUAGE_CODE, LANGUAGE_DESCRIPTION, MODIFIED_BY "
+                   "from LANGUAGE_CODE order by LANGUAGE_ID");
+const QString lcRows = QStringLiteral(
+    "select LC_COUNTRY_ID, LC_COUNTRY_CODE, LC_COUNTRY_NAME from LC_COUNTRY_CODE order by LC_COUNTRY_ID");
 
 class LanguageCodesTest : public TCountryListTest {
 protected:
@@ -69,7 +70,8 @@ TEST_F(LanguageCodesTest, LanguagesOpenFromTheirNodeInTheSortOrder)
 
 TEST_F(LanguageCodesTest, TheCheckTellsAllProblemsOfTheFirstFaultyLanguageOnlyAndBlocksAddAndSave)
 {
-  const QString closing = QStringLiteral("You must fix the problems before adding a language or saving changes.");
+  const QString closing =
+      QStringLiteral("You must fix the problems before adding a language or saving changes.");
   const QString longText(51, u'x');
   struct Case {
     const char *code;
@@ -77,8 +79,9 @@ TEST_F(LanguageCodesTest, TheCheckTellsAllProblemsOfTheFirstFaultyLanguageOnlyAn
     QString message;
   } cases[] = {
       {"  ", "English", "Language code may not be blank.  "},
-      {" engl ", "", "Language code \"engl\" is too long.  The description of language code \"engl\" must not be "
-                     "blank.  "},
+      {" engl ", "",
+       "Language code \"engl\" is too long.  The description of language code \"engl\" must not be "
+       "blank.  "},
       {"eng", longText, "The description of language code \"eng\" is too long.  "},
   };
   for (const Case &c : cases) {
@@ -146,7 +149,8 @@ TEST_F(LanguageCodesTest, AFailedSaveTellsADuplicateOrTheOracleErrorAndStaysOpen
     dlg.SaveButton->click();
     MainDM->MainSession->InjectFault(0, 0);
     ASSERT_EQ(Scripted().Messages().size(), 1);
-    EXPECT_TRUE(Scripted().Messages()[0].startsWith("Oracle Error: ORA-02291")) << Scripted().Messages()[0].toStdString();
+    EXPECT_TRUE(Scripted().Messages()[0].startsWith("Oracle Error: ORA-02291"))
+        << Scripted().Messages()[0].toStdString();
     EXPECT_TRUE(dlg.IsModal());
     EXPECT_EQ(dlg.Row(3).Fields.value("LANGUAGE_CODE").toString(), "spa");
   });
@@ -198,7 +202,8 @@ TEST_F(LanguageCodesTest, EveryFailedLanguageSaveLeavesTheDatabaseAndTheDialogAs
       Scripted().ClearRequests();
       if (point.Number && point.ErrorCode != 3113 && point.Told) {
         EXPECT_TRUE(dlg.IsModal());
-        EXPECT_EQ(column(dlg.Grid), QStringList({"eng", "fre", "ger", "spa", "ita"})) << "the deleted row is back";
+        EXPECT_EQ(column(dlg.Grid), QStringList({"eng", "fre", "ger", "spa", "ita"}))
+            << "the deleted row is back";
         EXPECT_EQ(dlg.Row(1).Fields.value("LANGUAGE_DESCRIPTION").toString(), "Francais");
       }
     });
