@@ -82,8 +82,9 @@ TEST_F(ISSNCodeListsTest, AuthorizedCharactersNeedOneCharacterAlphabetsAndAChara
         Scripted().AnswerMessage(mrOk);
       dlg.SaveButton->click();
       EXPECT_EQ(Scripted().Messages(), c.saved ? QStringList() : QStringList({charsRefused}));
-      if (!c.saved)
+      if (!c.saved) {
         EXPECT_EQ(Scripted().Requests(testsupport::Request::Message)[0].type, mtError);
+      }
       EXPECT_TRUE(dlg.IsModal()) << "the list stays open";
       Scripted().ClearRequests();
     });
