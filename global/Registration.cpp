@@ -1,10 +1,15 @@
 #include "global/Registration.h"
 
+#include "global/AuthChars.h"
+#include "global/CategoryMergeRules.h"
 #include "global/DeleteReasons.h"
 #include "global/EmailConfiguration.h"
 #include "global/GlobalISSNCountryCodes.h"
+#include "global/ISSNArticles.h"
 #include "global/ISSNCenterCode.h"
 #include "global/Institutions.h"
+#include "global/LCCountryCodes.h"
+#include "global/LanguageCodes.h"
 #include "global/NotificationOptions.h"
 #include "global/PatronNCOAUpdates.h"
 #include "global/SessionHistory.h"
@@ -27,4 +32,12 @@ void RegisterGlobalSubsystem()
   registry.Register(NodeKey::GlobalDeleteReasons, FormClassOf<TDeleteReasonsForm>("TDeleteReasonsForm"));
   registry.Register(NodeKey::GlobalWynParticipantGroups,
                     FormClassOf<TWynPatronGroupsForm>("TWynPatronGroupsForm"));
+  registry.Register(NodeKey::GlobalLanguageCodes, FormClassOf<TLanguageCodes>("TLanguageCodes"));
+  registry.Register(NodeKey::GlobalLCCountryConfiguration,
+                    FormClassOf<TLCCountryCodesForm>("TLCCountryCodesForm"));
+  registry.Register(NodeKey::GlobalAuthorizedCharacters,
+                    FormClassOf<TAuthCharactersForm>("TAuthCharactersForm"));
+  registry.Register(NodeKey::GlobalValidationArticles, FormClassOf<TISSNArticlesForm>("TISSNArticlesForm"));
+  registry.Register(NodeKey::GlobalCategoryMergeRules,
+                    FormClassOf<TCategoryMergeRulesForm>("TCategoryMergeRulesForm"));
 }

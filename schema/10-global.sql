@@ -167,7 +167,8 @@ CREATE TABLE LC_COUNTRY_CODE (
   LC_SORT_ORDER                VARCHAR2(50),
   MODIFIED_BY                  NUMBER(10),
   TIMESTAMP                    DATE,
-  CONSTRAINT XPK_LC_COUNTRY_CODE PRIMARY KEY (LC_COUNTRY_ID)
+  CONSTRAINT XPK_LC_COUNTRY_CODE PRIMARY KEY (LC_COUNTRY_ID),
+  CONSTRAINT XAK1_LC_COUNTRY_CODE UNIQUE (LC_COUNTRY_CODE)
 );
 
 -- The LC countries that correspond to an ISO country; they go with their ISO country, and an LC
@@ -207,6 +208,56 @@ CREATE TABLE ISSN_NATIONAL_CENTER_LIST (
     REFERENCES ISSN_CENTER_CODES (ISSN_CENTER_ID) ON DELETE CASCADE,
   CONSTRAINT FK2_ISSN_NATIONAL_CENTER_LIST FOREIGN KEY (ISO_COUNTRY_ID)
     REFERENCES ISO_COUNTRY_CODE (ISO_COUNTRY_ID)
+);
+
+-- The language codes, listed in the order of LANGUAGE_SORT_ORDER, which a server-side script keeps.
+-- feeds LANGUAGE_CODE.LANGUAGE_ID
+CREATE SEQUENCE Language_Id_Seq START WITH 1 INCREMENT BY 1;
+
+CREATE TABLE LANGUAGE_CODE (
+  LANGUAGE_ID                  NUMBER(10)     NOT NULL,
+  LANGUAGE_CODE                VARCHAR2(3),
+  LANGUAGE_DESCRIPTION         VARCHAR2(50),
+  LANGUAGE_SORT_ORDER          VARCHAR2(50),
+  MODIFIED_BY                  NUMBER(10),
+  TIMESTAMP                    DATE,
+  CONSTRAINT XPK_LANGUAGE_CODE PRIMARY KEY (LANGUAGE_ID),
+  CONSTRAINT XAK1_LANGUAGE_CODE UNIQUE (LANGUAGE_CODE)
+);
+
+-- The characters authorized in each alphabet of the ISSN records; an alphabet is named by one
+-- character. The list is written as a whole.
+CREATE TABLE AUTHORIZED_CHARACTER (
+  ALPHABET                     VARCHAR2(1 CHAR),
+  AUTHORIZED_CHARACTER         VARCHAR2(16 CHAR),
+  MODIFIED_BY                  NUMBER(10),
+  TIMESTAMP                    DATE
+);
+
+-- The leading articles the ISSN validation takes into account, with their sort keys. The list is
+-- written as a whole.
+CREATE TABLE ISSN_ARTICLE (
+  ARTICLE                      VARCHAR2(50),
+  ARTICLE_NORMALIZED           VARCHAR2(100),
+  OPERATOR_ID                  NUMBER(10),
+  TIMESTAMP                    DATE
+);
+
+-- How an incoming ISSN record of one category merges with an existing record of another; a
+-- category is one character. The rules are written as a whole, with new ids each time.
+-- feeds CATEGORY_MERGE_RULE.RULE_ID
+CREATE SEQUENCE category_merge_rule_id_seq START WITH 1 INCREMENT BY 1;
+
+CREATE TABLE CATEGORY_MERGE_RULE (
+  RULE_ID                      NUMBER(10)     NOT NULL,
+  INCOMING_CATEGORY            VARCHAR2(1),
+  EXISTING_CATEGORY            VARCHAR2(1),
+  RULE_DESCRIPTION             VARCHAR2(100),
+  MERGE_RULE                   VARCHAR2(255),
+  MODIFIED_BY                  NUMBER(10),
+  TIMESTAMP                    DATE,
+  CONSTRAINT XPK_CATEGORY_MERGE_RULE PRIMARY KEY (RULE_ID),
+  CONSTRAINT XAK1_CATEGORY_MERGE_RULE UNIQUE (INCOMING_CATEGORY, EXISTING_CATEGORY)
 );
 
 -- feeds ITEM_STATUS.ITEM_STATUS_ID

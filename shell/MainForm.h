@@ -288,7 +288,7 @@ public:
   // program's folder. A file that cannot be read is reported and the captions sort as they are.
   // Read when the trees are first built.
   void LoadCharMapper();
-  TCharMapper *CharMapper() const { return FCharMapper.get(); }
+  TCharMapper *CharMapper() const override { return FCharMapper.get(); }
 
   // What the data module's log-on changes on the window.
   QTabWidget *ModulePageControl() override { return PageControl; }

@@ -8,6 +8,7 @@
 #include "shell/core/MainWindowServices.h"
 #include "shell/core/QueryHelpers.h"
 
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QSet>
 #include <QVBoxLayout>
@@ -103,7 +104,7 @@ void TCodeListDialog::showStatus()
   }
   const TRow &first = FRows.front();
   QString name;
-  IMainWindowServices::UserFullName(first.Fields.value(QStringLiteral("MODIFIED_BY")).toInt(), name);
+  IMainWindowServices::UserFullName(first.Fields.value(FDefinition.ModifiedByField).toInt(), name);
   StatusBar->SetSimpleText(
       QStringLiteral("Last modified at ") +
       DateTimeToStr(QDateTimeToTDateTime(first.Fields.value(QStringLiteral("TIMESTAMP")).toDateTime())) +
@@ -128,6 +129,14 @@ void TCodeListDialog::SetCell(int row, int column, const QString &text)
     return;
   StoreCell(FRows[size_t(row)], column, text);
   FRows[size_t(row)].Changed = true;
+  CellChanged(row, column);
+}
+
+void TCodeListDialog::CellChanged(int, int) {}
+
+QVariant TCodeListDialog::BindValue(const TRow &row, const TFieldBind &bind) const
+{
+  return bind.Field.isEmpty() ? QVariant(MainDM ? MainDM->UserId : 0) : row.Fields.value(bind.Field);
 }
 
 bool TCodeListDialog::isBlank(const TRow &row, const TCodeListColumn &column) const
@@ -147,6 +156,30 @@ void TCodeListDialog::focusCell(int row, int column)
   Grid->SetFocusedNode(node);
   Grid->SetFocusedColumn(column);
   Grid->ScrollIntoView(node, true);
+}
+
+void TCodeListDialog::EditCell(int row, int column)
+{
+  focusCell(row, column);
+  if (Grid->FocusedNode() && int(Grid->FocusedNode()->Index()) == row)
+    Grid->EditNode(Grid->FocusedNode(), TColumnIndex(column));
+}
+
+QGroupBox *TCodeListDialog::PlaceInGroupBox(const QString &title)
+{
+  auto *box = new QGroupBox(title, this);
+  delete layout();
+  auto *buttons = new QVBoxLayout;
+  for (TButton *button : {AddButton, DeleteButton, SaveButton, CancelButton})
+    buttons->addWidget(button);
+  buttons->addStretch();
+  auto *body = new QHBoxLayout(box);
+  body->addWidget(Grid, 1);
+  body->addLayout(buttons);
+  auto *layout = new QVBoxLayout(this);
+  layout->addWidget(box, 1);
+  layout->addWidget(StatusBar);
+  return box;
 }
 
 bool TCodeListDialog::CanAdd()
@@ -194,6 +227,7 @@ void TCodeListDialog::AddRow()
   if (!CanAdd())
     return;
   SetStatement(*Query, FDefinition.NewRow);
+  bindRow(FDefinition.NewRowBinds, TRow());
   if (!ExecuteQuery() || Query->Eof())
     return;
   TRow row;
@@ -204,8 +238,7 @@ void TCodeListDialog::AddRow()
   Grid->SetRootNodeCount(unsigned(FRows.size()));
   for (size_t c = 0; c < FDefinition.Columns.size(); ++c)
     if (!FDefinition.Columns[c].ReadOnly) {
-      focusCell(RowCount() - 1, int(c));
-      Grid->EditNode(Grid->FocusedNode(), TColumnIndex(c));
+      EditCell(RowCount() - 1, int(c));
       break;
     }
 }
@@ -214,8 +247,7 @@ void TCodeListDialog::bindRow(const std::vector<TFieldBind> &binds, const TRow &
 {
   for (const TFieldBind &bind : binds) {
     Query->DeclareVariable(bind.Bind, bind.Type);
-    Query->SetVariable(bind.Bind, bind.Field.isEmpty() ? QVariant(MainDM ? MainDM->UserId : 0)
-                                                       : row.Fields.value(bind.Field));
+    Query->SetVariable(bind.Bind, BindValue(row, bind));
   }
 }
 
@@ -230,6 +262,13 @@ void TCodeListDialog::DeleteSelectedRows()
     selected.push_back(int(Grid->FocusedNode()->Index()));
   // From the last, so the positions of the rows still to go stay valid.
   std::sort(selected.rbegin(), selected.rend());
+  if (FDefinition.Delete.isEmpty()) {
+    // Nothing is written: the save replaces the table with what the list still holds.
+    for (const int index : selected)
+      FRows.erase(FRows.begin() + index);
+    fillGrid();
+    return;
+  }
   for (const int index : selected) {
     try {
       PendingWork();
@@ -261,6 +300,10 @@ bool TCodeListDialog::SaveRows()
   if (!Validate())
     return false;
   const bool saved = RunListSave([this](TSaveScope &) {
+    if (!FDefinition.SaveFirst.isEmpty()) {
+      SetStatement(*Query, FDefinition.SaveFirst);
+      Query->Execute();
+    }
     for (const TRow &row : FRows) {
       if (FDefinition.SaveChangedRowsOnly && !row.Changed)
         continue;

@@ -7,10 +7,12 @@
 // - Add runs the new-row statement and appends its row; the new row's first editable cell opens.
 // - Delete runs the delete of each selected row at once but keeps it pending (uncommitted) until
 //   Save or Cancel; a row whose delete fails stays and the failure is shown (the in-use text for
-//   a row still referred to).
-// - Save checks required and unique columns, writes the rows with the save block and commits,
-//   with the pending deletes. A failed save is undone with the pending deletes (their rows come
-//   back), is shown, and the dialog stays open with the user's edits.
+//   a row still referred to). A list without a delete statement only takes the rows out of the
+//   list; its save replaces the table.
+// - Save checks required and unique columns, writes the rows with the save block (after the
+//   statement that empties the table, for a list that replaces it) and commits, with the pending
+//   deletes. A failed save is undone with the pending deletes (their rows come back), is shown,
+//   and the dialog stays open with the user's edits.
 #pragma once
 
 #include "platform/oracle/Query.h"
@@ -20,6 +22,7 @@
 #include <QVariant>
 #include <vector>
 
+class QGroupBox;
 class TButton;
 class TStatusBar;
 class TVirtualStringTree;
@@ -45,10 +48,16 @@ struct TCodeListDefinition {
   QString Select;
   QString NewRow;
   QString Save;
+  // Empty: a delete only takes rows out of the list and the save writes the whole list.
   QString Delete;
+  // Run once before the rows are written: the delete of a table the save replaces.
+  QString SaveFirst = {};
   std::vector<TFieldBind> SaveBinds;
   std::vector<TFieldBind> DeleteBinds;
   std::vector<TCodeListColumn> Columns;
+  std::vector<TFieldBind> NewRowBinds = {};
+  // The field of the staff user who wrote the first row last, for the status bar.
+  QString ModifiedByField = QStringLiteral("MODIFIED_BY");
   // Write only the rows added or edited since the last save (else every row).
   bool SaveChangedRowsOnly = false;
   // Close the dialog after a successful save.
@@ -107,6 +116,16 @@ protected:
   // The text of a cell and the value an edit stores (default: the field as text, as typed).
   virtual QString CellText(const TRow &row, int column) const;
   virtual void StoreCell(TRow &row, int column, const QString &text);
+  // After an edit stored a cell's value (default: nothing).
+  virtual void CellChanged(int row, int column);
+  // The value a bind variable gets from a row (default: the field as it is, the current user's id
+  // for a bind without a field).
+  virtual QVariant BindValue(const TRow &row, const TFieldBind &bind) const;
+
+  // Focuses the cell and opens its editor.
+  void EditCell(int row, int column);
+  // Puts the grid and the buttons into a group box of that title, above the status bar.
+  QGroupBox *PlaceInGroupBox(const QString &title);
 
   // Runs a save of the list's own (RunSave with the list's texts, after a beep on failure). Its
   // commit makes the pending deletes permanent; its failure undoes them and their rows come back.

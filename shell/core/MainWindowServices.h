@@ -12,6 +12,7 @@
 
 class QObject;
 class QWidget;
+class TCharMapper;
 class TOracleQuery;
 
 // The mode the next dialog opens in; it keeps its last value until a tree command sets it.
@@ -61,6 +62,8 @@ public:
   virtual void ShowDialog(const TFormClass &formClass, const TDialogContext &context = {}) = 0;
   // Whether the MARC record writer shows the subfield delimiters (a command-line switch).
   virtual bool ShowMarcDelimiters() const = 0;
+  // The mapper that makes sort keys by the mapping file; null while none was read.
+  virtual TCharMapper *CharMapper() const { return nullptr; }
 
   // Shared routines of the dialogs. Those that read the database run on the main session of the
   // data module; their database errors reach the caller.

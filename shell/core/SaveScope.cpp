@@ -27,7 +27,8 @@ int OracleErrorCode(const std::exception &error)
 QString DialogErrorText(const std::exception &error, const TDialogErrorTexts &texts)
 {
   QString text;
-  switch (OracleErrorCode(error)) {
+  const int code = OracleErrorCode(error);
+  switch (code) {
   case OracleCode::UniqueViolated:
     text = texts.Duplicate;
     break;
@@ -46,6 +47,9 @@ QString DialogErrorText(const std::exception &error, const TDialogErrorTexts &te
   default:
     break;
   }
+  if (text.isEmpty() && !texts.OracleOther.isEmpty())
+    if (const auto *oracleError = dynamic_cast<const EOracleError *>(&error))
+      text = texts.OracleOther + oracleError->Message();
   if (text.isEmpty())
     text = texts.Other;
   if (text.isEmpty()) {

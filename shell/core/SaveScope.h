@@ -17,14 +17,15 @@ constexpr int ValueTooLarge = 12899;
 constexpr int ConnectionLost = 3113;
 } // namespace OracleCode
 
-// The texts a dialog shows for a failed save; an empty text falls back to Other, an empty Other to
-// the error's own message.
+// The texts a dialog shows for a failed save; an empty text falls back to OracleOther for an Oracle
+// error, then to Other, and an empty Other to the error's own message.
 struct TDialogErrorTexts {
   QString Duplicate = {};     // a unique key (1)
   QString Required = {};      // a NOT NULL column left empty (1400)
   QString ParentMissing = {}; // a parent row that is not there (2291)
   QString InUse = {};         // a row that others still refer to (2292)
   QString TooLong = {};       // a value too long for its column (12899)
+  QString OracleOther = {};   // every other Oracle error: this text followed by the error's message
   QString Other = {};         // every other failure
 };
 
