@@ -17,6 +17,8 @@ constexpr int PrimaryBase = 100;
 constexpr int GeneralBase = 200;
 constexpr int ColumnBase = 300;
 constexpr char Comma = ',';
+constexpr int MaxFormats = 99;
+constexpr int MaxLanguages = 99;
 
 QString Number(int value)
 {
@@ -199,6 +201,9 @@ void TMARCView::DeleteFormatBibLevels(int entry)
 
 void TMARCView::AddFormat()
 {
+  // The indicators have room for 99 formats.
+  if (FormatCount() >= MaxFormats)
+    return;
   AddViewTag(Number(FormatTag), QByteArray(), false, QByteArray());
   const int format = FormatCount();
   SetFormatName(format - 1, "NewFormat");
@@ -262,6 +267,9 @@ void TMARCView::SetLanguageName(int entry, const QByteArray &text)
 
 void TMARCView::AddLanguage()
 {
+  // Language 100 would take the tag numbers of the next family.
+  if (LanguageCount() >= MaxLanguages)
+    return;
   if (!GetLanguageTag())
     AddViewTag(Number(LanguagesTag), QByteArray(), false, QByteArray());
   GetLanguageTag()->SetSubfield('a', LanguageCount(), "NewLanguage");

@@ -55,7 +55,8 @@ public:
   void SetFormatBibLevels(int entry, const QByteArray &text);
   void DeleteFormatTypes(int entry);
   void DeleteFormatBibLevels(int entry);
-  // A new format named "NewFormat" with a copy of every row of the default format.
+  // A new format named "NewFormat" with a copy of every row of the default format; nothing when
+  // the view has 99 formats besides the default.
   void AddFormat();
   // The format and its rows go; the later formats move down one.
   void DeleteFormat(int entry);
@@ -66,6 +67,7 @@ public:
   QList<QByteArray> GetLanguageNames() const;
   void SetLanguageName(int entry, const QByteArray &text);
   // A new language named "NewLanguage"; every row gets a tag in it with the base tag's texts.
+  // Nothing when the view has 99 languages besides the default.
   void AddLanguage();
   // The language and its tags go; the later languages move down one.
   void DeleteLanguage(int entry);

@@ -199,6 +199,29 @@ TEST_F(MARCView, DeleteLanguageMovesTheLaterLanguagesDownAndTheLastTakesTag050)
   EXPECT_EQ(view->GetRecordText(), before);
 }
 
+// The indicators and the tag numbers have room for 99 formats and 99 languages besides the default.
+TEST_F(MARCView, FormatsAndLanguagesStopAt99)
+{
+  TMARCView formats;
+  formats.AddViewTag("100", "", false, "\\a Label \\b 245");
+  for (int n = 0; n < 100; ++n)
+    formats.AddFormat();
+  EXPECT_EQ(formats.FormatCount(), 99);
+  EXPECT_EQ(formats.CountTagsByIndicators(100, "99"), 1);
+  EXPECT_EQ(formats.GetTagCount(100), 100);
+
+  TMARCView languages;
+  languages.AddViewTag("100", "", false, "\\a Label \\b 245");
+  languages.AddViewTag("300", "", false, "\\a Column \\b 1 \\i 100");
+  for (int n = 0; n < 100; ++n)
+    languages.AddLanguage();
+  EXPECT_EQ(languages.LanguageCount(), 99);
+  EXPECT_EQ(languages.GetTagCount(199), 1);
+  EXPECT_EQ(languages.GetTagCount(200), 0);
+  EXPECT_EQ(languages.GetTagCount(399), 1);
+  EXPECT_EQ(languages.GetTagCount(400), 0);
+}
+
 // Rows A (MARC 21), B (UNIMARC) and C (MARC 21) in that tag order, in two languages.
 class MARCViewVariants : public MARCView {
 protected:
