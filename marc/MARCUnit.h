@@ -65,6 +65,8 @@ public:
   TMARCRec *GetOwner() const { return FOwner; }
 
   const QList<QByteArray> &Items() const { return FItems; }
+  // The tag's items become these, exactly as given (a copy of another tag's items).
+  void SetItems(const QList<QByteArray> &items) { FItems = items; }
   int SubfieldCount() const { return static_cast<int>(FItems.size()); }
   int CountSubfield(char code) const;
   // The data of the N-th item with the code; empty when there is none.
@@ -172,6 +174,9 @@ public:
   // Writes the record text to the file. A record whose text cannot be made leaves the file as it
   // was.
   void SaveToFile(const QString &fileName);
+
+protected:
+  void SetFileName(const QString &fileName) { FFileName = fileName; }
 
 private:
   friend class TMARCTag;

@@ -3,9 +3,11 @@
 -- feeds SELVAR_VIEW.VIEW_ID
 CREATE SEQUENCE VIEW_ID_SEQ START WITH 1 INCREMENT BY 1;
 
--- The client display views: at most one per view type and institution (NULL = a view of no
--- institution), each view stored whole as the ISO 2709 text of its record. Types from 30001 on are
--- the web catalogue's.
+-- The client display views: how one screen of the staff client (types 20001
+-- to 20029) or of the web catalogue (30001 to 30099) shows a record.  The
+-- view is one MARC record kept whole as its ISO 2709 text.  At most one view
+-- per type and institution; INSTITUTION_ID NULL is the view of no institution
+-- (and, as in Oracle, two such views of one type conflict too).
 CREATE TABLE SELVAR_VIEW (
   VIEW_ID                      NUMBER(10)     NOT NULL,
   TYPE                         NUMBER(10)     NOT NULL,
@@ -14,5 +16,6 @@ CREATE TABLE SELVAR_VIEW (
   MARC_RECORD                  CLOB,
   MODIFIED_BY                  NUMBER(10),
   TIMESTAMP                    DATE,
-  CONSTRAINT XPK_SELVAR_VIEW PRIMARY KEY (VIEW_ID)
+  CONSTRAINT XPK_SELVAR_VIEW PRIMARY KEY (VIEW_ID),
+  CONSTRAINT XAK1_SELVAR_VIEW UNIQUE (TYPE, INSTITUTION_ID)
 );

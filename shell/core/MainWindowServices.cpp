@@ -302,10 +302,8 @@ void IMainWindowServices::DigitsOnlyKeyPress(QObject *, QChar &key)
 
 int IMainWindowServices::ClientViewHelpContext(int viewId)
 {
-  for (const TViewTypeInfo &info : ViewTypeInfos())
-    if (info.ViewId == viewId)
-      return info.HelpContext;
-  return 0;
+  const TViewTypeInfo *info = FindViewType(viewId);
+  return info ? info->HelpContext : 0;
 }
 
 void IMainWindowServices::ShowWhatsThisHelp(QObject *item)

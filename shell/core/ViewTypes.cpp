@@ -52,3 +52,33 @@ const std::vector<TViewTypeInfo> &ViewTypeInfos()
   };
   return table;
 }
+
+const TViewTypeInfo *FindViewType(int viewId)
+{
+  for (const TViewTypeInfo &info : ViewTypeInfos())
+    if (info.ViewId == viewId)
+      return &info;
+  return nullptr;
+}
+
+QString ViewPageName(char letter)
+{
+  switch (letter) {
+  case ViewPage::Primary:
+    return QStringLiteral("Primary Display");
+  case ViewPage::General:
+    return QStringLiteral("General Tabular Display");
+  case ViewPage::Items:
+    return QStringLiteral("Items Tabular Display");
+  case ViewPage::PatronActivity:
+    return QStringLiteral("Patron Activity Display");
+  case ViewPage::PatronAccount:
+    return QStringLiteral("Patron Account Display");
+  case ViewPage::PatronCheckOut:
+    return QStringLiteral("Patron Check Out/Renew Display");
+  case ViewPage::PatronCheckIn:
+    return QStringLiteral("Patron Check In Display");
+  default:
+    return QString();
+  }
+}

@@ -369,13 +369,15 @@ TEST_F(TreeLoadersTest, ClientViewsListTheInstitutionsClientViewsOnceInNameOrder
       "insert into SELVAR_VIEW (VIEW_ID, TYPE, INSTITUTION_ID, NAME) values (%1, %2, %3, '%4')");
   exec(view.arg(10).arg(5).arg(2).arg("Elsewhere"));
   exec(view.arg(11).arg(30000).arg(1).arg("Zoom Display"));
+  exec(view.arg(13).arg(30001).arg(1).arg("Web Catalogue Display"));
   connect();
   TTreeNode *views = nodeIn(Form->OPACTree, NodeKey::OPACClientViews);
   ASSERT_NE(views, nullptr);
   clickIn(Form->OPACTree, views);
   // The web catalogue's view (30001) and the other institution's are not client views here.
   EXPECT_EQ(children(views),
-            (QStringList{"Brief Display [2 99999999201 -1]", "Full Display [1 99999999201 -1]",
+            (QStringList{"List of Titles [1 99999999201 -1]",
+                         "View Record: Holdings Header/Item Details [2 99999999201 -1]",
                          "Zoom Display [11 99999999201 -1]"}));
   EXPECT_FALSE(Form->OpacViewsStale);
   EXPECT_TRUE(Form->OPACAddPopupItem->isEnabled());
@@ -515,7 +517,8 @@ TEST_F(TreeLoadersTest, TheInstitutionSwitchRebuildsEveryTreeForTheChosenInstitu
   TTreeNode *views = nodeIn(Form->OPACTree, NodeKey::OPACClientViews);
   clickIn(Form->OPACTree, views);
   EXPECT_EQ(children(views),
-            (QStringList{"Brief Display [2 99999999201 -1]", "Full Display [1 99999999201 -1]"}));
+            (QStringList{"List of Titles [1 99999999201 -1]",
+                         "View Record: Holdings Header/Item Details [2 99999999201 -1]"}));
 }
 
 TEST_F(TreeLoadersTest, TheLocationSortRebuildsOnlyTheTreesThatShowLocationsAndOnlyPermittedOnes)

@@ -188,3 +188,28 @@ TEST(MainWindowServices, ClientViewHelpContexts)
     EXPECT_EQ(IMainWindowServices::ClientViewHelpContext(c.viewId), c.context) << c.viewId;
   EXPECT_EQ(ViewTypeInfos().size(), 45u);
 }
+
+TEST(MainWindowServices, EveryViewTypeNamesItsPagesAndIsFoundByItsNumber)
+{
+  int previous = 0;
+  for (const TViewTypeInfo &info : ViewTypeInfos()) {
+    EXPECT_GT(info.ViewId, previous);
+    previous = info.ViewId;
+    EXPECT_TRUE((info.ViewId >= 20001 && info.ViewId <= 20029) ||
+                (info.ViewId >= 30001 && info.ViewId <= 30099))
+        << info.ViewId;
+    EXPECT_EQ(FindViewType(info.ViewId), &info);
+    EXPECT_FALSE(info.Kind.isEmpty());
+    for (const QChar letter : info.Kind)
+      EXPECT_FALSE(ViewPageName(letter.toLatin1()).isEmpty()) << info.ViewId;
+    EXPECT_EQ(info.Description.startsWith("Orvane: "), info.ViewId >= 30001) << info.ViewId;
+  }
+  EXPECT_EQ(FindViewType(20026), nullptr);
+  const TViewTypeInfo *items = FindViewType(20009);
+  ASSERT_NE(items, nullptr);
+  EXPECT_EQ(items->Kind, "PI");
+  EXPECT_EQ(items->Description, "View Record/View Holdings Record: Items Header/Items Display");
+  EXPECT_EQ(ViewPageName(ViewPage::Items), "Items Tabular Display");
+  EXPECT_EQ(ViewPageName(ViewPage::PatronCheckOut), "Patron Check Out/Renew Display");
+  EXPECT_EQ(ViewPageName('X'), "");
+}

@@ -1,0 +1,214 @@
+// A client display view: the MARC record that tells one screen of the staff client or of the web
+// catalogue what to show, with the operations that keep its structure consistent.
+//
+// Layout of the record:
+//   025      one per format besides the default: $a name, $b types, $c bibliographic levels
+//   050      the languages besides the default: one $a per language, its name
+//   100 + L  primary display rows in language L (0 the default)
+//   200 + L  general tabular display columns in language L
+//   300 + L  items and patron display columns in language L
+//   999      $a the view type (written to view files)
+// A row of format f is the group of tags, one per language, with the format's indicators that stand
+// at the same position among the tags of their number with those indicators. Its tag of language 0
+// (the base tag) holds what does not depend on the language. A primary row of the UNIMARC variant
+// carries one $9 item with the data 1 in each of its tags.
+//
+// Row operations work in CurrentFormat and CurrentLanguage and, for primary rows, in MarcVariant;
+// rows are addressed by their position R from 0. A getter of a row that does not exist answers its
+// empty value and a setter does nothing.
+#pragma once
+
+#include "marc/MARCUnit.h"
+
+#include <QList>
+#include <QStringList>
+#include <memory>
+
+class TMARCView : public TMARCRec {
+public:
+  // The blank view.
+  TMARCView();
+  // The view read from its stored text; reader failures propagate.
+  explicit TMARCView(const QByteArray &text);
+  // The view of a file. A file that cannot be read gives the blank view after telling the user; a
+  // missing file gives it silently. Either way the view keeps the file's name.
+  static std::unique_ptr<TMARCView> CreateFromFile(const QString &fileName);
+
+  int CurrentFormat = 0;
+  int CurrentLanguage = 0;
+  // 0 the MARC 21 rows of the primary display, 1 its UNIMARC rows.
+  int MarcVariant = 0;
+
+  // Tags and indicators.
+  // "" for the default format, else the number padded on the left with blanks to two places.
+  static QByteArray FormatIndicators(int formatNumber);
+  TMARCTag *AddViewTag(const QString &tagNumberText, const QByteArray &indicators, bool unimarc,
+                       const QByteArray &displayText);
+
+  // Formats: entry e is the e-th 025 tag, format e + 1.
+  int FormatCount() const;
+  QList<QByteArray> GetFormatNames() const;
+  QByteArray GetFormatTypes(int entry) const;
+  QByteArray GetFormatBibLevels(int entry) const;
+  void SetFormatName(int entry, const QByteArray &text);
+  void SetFormatTypes(int entry, const QByteArray &text);
+  void SetFormatBibLevels(int entry, const QByteArray &text);
+  void DeleteFormatTypes(int entry);
+  void DeleteFormatBibLevels(int entry);
+  // A new format named "NewFormat" with a copy of every row of the default format; nothing when
+  // the view has 99 formats besides the default.
+  void AddFormat();
+  // The format and its rows go; the later formats move down one.
+  void DeleteFormat(int entry);
+
+  // Languages: entry e is the e-th $a of 050, language e + 1.
+  TMARCTag *GetLanguageTag() const;
+  int LanguageCount() const;
+  QList<QByteArray> GetLanguageNames() const;
+  void SetLanguageName(int entry, const QByteArray &text);
+  // A new language named "NewLanguage"; every row gets a tag in it with the base tag's texts.
+  // Nothing when the view has 99 languages besides the default.
+  void AddLanguage();
+  // The language and its tags go; the later languages move down one.
+  void DeleteLanguage(int entry);
+
+  // Load and save.
+  // A primary row linked to a search with no link fields links on all its elements.
+  void CompleteSearchLinkFields();
+  // Drops the obsolete $k of the current format's primary rows.
+  void PrepareForSave();
+
+  // Checks made before saving: true when the view has the fault.
+  bool HasPrimaryRowWithoutTag() const;
+  bool HasDuplicatePrimaryTag() const;
+  bool HasPrimaryRowWithoutElements() const;
+  bool HasDuplicatePrimaryValue() const;
+  bool HasSearchLinkWithoutType() const;
+  bool HasSearchLinkWithoutFields() const;
+  bool HasGeneralRowWithoutTag() const;
+  bool HasDuplicateGeneralTag() const;
+  bool HasGeneralRowWithoutElements() const;
+  bool HasGeneralRowWithoutWidth() const;
+  // Widths are converted strictly: run after HasGeneralRowWithoutWidth.
+  bool HasGeneralWidthNot100() const;
+  bool HasDuplicateGeneralValue() const;
+  bool HasItemsColumnWithoutField() const;
+  bool HasItemsColumnWithoutWidth() const;
+  bool HasItemsWidthNot100() const;
+  // Patron columns are tags 300 as items columns are; the view type decides which page shows them.
+  bool HasPatronColumnWithoutField() const { return HasItemsColumnWithoutField(); }
+  bool HasPatronColumnWithoutWidth() const { return HasItemsColumnWithoutWidth(); }
+  bool HasPatronWidthNot100() const { return HasItemsWidthNot100(); }
+
+  // Search types: caption ("KW: Author"), category code and use attribute.
+  static QStringList GetSearchTypeCaptions();
+  // The caption of the first search type with the code and use attribute, or "". A use attribute
+  // holding "KW" (an older form) loses it and the code becomes "KW"; both come back corrected.
+  static QString SearchTypeCaption(QByteArray &useAttribute, QByteArray &code);
+  // The use attribute and code of the first search type with the caption; both empty when none.
+  static void SearchTypeCodes(const QString &caption, QByteArray &useAttribute, QByteArray &code);
+
+  // Primary display rows.
+  QList<QByteArray> GetTagLabels() const;
+  void SetTagLabel(int row, const QByteArray &text);
+  int PrimaryItemCount(int row) const;
+  // Every language tag of the row keeps only its label (and its variant mark).
+  void ClearPrimaryRow(int row);
+
+  // Tag entries ($b of the base tag).
+  QList<QByteArray> GetPrimaryTags(int row) const;
+  void SetPrimaryTag(int row, int n, const QByteArray &text);
+  void DeletePrimaryTag(int row, int n);
+  void MovePrimaryTag(int row, int from, int to);
+  // "Leader" or "Normal Tag".
+  QString GetPrimaryTagType(int row) const;
+  void SetPrimaryTagType(int row, const QString &type);
+  void DeleteLeaderSelector(int row);
+  static QString TagTypeOfSelector(const QByteArray &selector);
+
+  // Occurrences shown ($c of the base tag): "All", "First" or "Last" followed by a count.
+  bool IsShowAll(int row) const;
+  bool IsShowFirst(int row) const;
+  bool IsShowLast(int row) const;
+  QByteArray GetShowFirstCount(int row) const;
+  QByteArray GetShowLastCount(int row) const;
+  void SetShowAll(int row, const QByteArray &text);
+  void SetShowFirst(int row, const QByteArray &text);
+  void SetShowLast(int row, const QByteArray &text);
+  void ClearShowMode(int row);
+
+  // Punctuation of the language tag; an empty text removes it.
+  QByteArray GetBeginPunctuation(int row) const;
+  QByteArray GetEndPunctuation(int row) const;
+  void SetBeginPunctuation(int row, const QByteArray &text);
+  void SetEndPunctuation(int row, const QByteArray &text);
+
+  // Elements ($f): fixed-field ranges and subfields; every language tag has the same number.
+  QList<QByteArray> GetPrimaryElements(int row) const;
+  void AddPrimaryFixedField(int row);
+  void AddPrimarySubfield(int row);
+  void SetPrimaryElement(int row, int element, const QByteArray &text);
+  void DeletePrimaryElement(int row, int element);
+  static int ElementCount(const TMARCTag *tag);
+
+  // Value lists ($g of the base tag: the element position, then the values) and their translation
+  // lists ($h of each language tag at the same position: the element position, then the
+  // translations). Value I counts from 0.
+  int IndexOfPrimaryValueList(int row, int element) const;
+  QByteArray GetPrimaryValueList(int row, int element) const;
+  QByteArray GetPrimaryTranslationList(int row, int element, int language) const;
+  // Sorts the values, then one line per value: the value, a blank and its translation.
+  QList<QByteArray> GetPrimaryValueTranslations(int row, int element);
+  QByteArray NextPrimaryValueKey(int row, int element) const;
+  void AddPrimaryValueTranslation(int row, int element);
+  void SetPrimaryValue(int row, int element, int value, const QByteArray &text);
+  void SetPrimaryTranslation(int row, int element, int value, const QByteArray &text);
+  void DeletePrimaryValueTranslation(int row, int element, int value);
+  void SortPrimaryValues(int row, int element);
+  void DeletePrimaryElementValues(int row, int element);
+  void RenumberPrimaryValueLists(int row, int oldElement, int newElement);
+
+  // 880 handling. The editor's index runs over "Ignore 880", "Display 880 or original", "Display
+  // original and 880" and "Display 880 and original"; the stored number skips 1.
+  int GetTag880Selection(int row) const;
+  void SetTag880Selection(int row, int index);
+  bool GetDisplay880Link(int row) const;
+  void SetDisplay880Link(int row, bool flag);
+
+  // The row as an OPAC search hyperlink.
+  bool IsSearchLink(int row) const;
+  void SetSearchLink(int row);
+  // Removes the link and its settings; the links-by-subfield flag stays.
+  void ClearSearchLink(int row);
+  // The caption of the row's search type; a type stored in the older form is rewritten.
+  QString GetSearchType(int row);
+  void SetSearchType(int row, const QString &caption);
+  void SetNonFilingIndicator(int row, const QByteArray &text);
+  bool IsNonFilingNone(int row) const;
+  bool IsNonFilingFirst(int row) const;
+  bool IsNonFilingSecond(int row) const;
+  QByteArray GetSearchLinkFields(int row) const;
+  void AddSearchLinkField(int row, int element);
+  void RemoveSearchLinkField(int row, int element);
+  void ClearSearchLinkFields(int row);
+  bool GetSearchLinksBySubfield(int row) const;
+  void SetSearchLinksBySubfield(int row, bool flag);
+  QByteArray GetLinkingEntryCode(int row) const;
+  void SetLinkingEntryCode(int row, const QByteArray &text);
+  // Every numbered tag entry is a linking entry (760 to 789) or 1.
+  bool IsLinkingEntryRow(int row) const;
+
+private:
+  TMARCView(const QString &fileName, int offset);
+
+  // The row's tag of language L in the current format and variant.
+  TMARCTag *PrimaryTag(int row, int language) const;
+  TMARCTag *BaseTag(int row) const { return PrimaryTag(row, 0); }
+  TMARCTag *LanguageTag(int row) const { return PrimaryTag(row, CurrentLanguage); }
+  // The base tags of a family (100, 200, 300) of every format.
+  std::vector<const TMARCTag *> BaseTagsOfEveryFormat(int base) const;
+  bool AnyBaseTag(int base, bool (*fault)(const TMARCTag &)) const;
+  bool WidthNot100(int base) const;
+  // Walks every language tag of the row, the base tag first.
+  template <typename F> void ForEachLanguageTag(int row, F f);
+};
