@@ -68,7 +68,7 @@ TCircItemClassDefDlg::TCircItemClassDefDlg(QWidget *owner)
   };
   ItemClassTree->OnGetText = [this](PVirtualNode node, TColumnIndex column, QString &text) {
     const TItemClassDbRecord *entry = FManager ? FManager->GetRecord(int(node->Index())) : nullptr;
-    if (!entry || node->Parent())
+    if (!entry)
       return;
     switch (column) {
     case codeColumn:
@@ -98,7 +98,7 @@ TCircItemClassDefDlg::TCircItemClassDefDlg(QWidget *owner)
       link = std::make_shared<TComboEditLink>(FMediaTypes.GetNames(), false, false);
   };
   ItemClassTree->OnNewText = [this](PVirtualNode node, TColumnIndex column, const QString &text) {
-    TItemClassDbRecord *entry = node->Parent() ? nullptr : FManager->GetRecord(int(node->Index()));
+    TItemClassDbRecord *entry = FManager->GetRecord(int(node->Index()));
     if (!entry)
       return;
     switch (column) {

@@ -73,9 +73,9 @@ TCircItemClassGroupsDlg::TCircItemClassGroupsDlg(QWidget *owner)
                                                   QStringLiteral("Add Item Class Group"), this)),
       ModifyItemClassGroupCaption(new TMessageString(QStringLiteral("ModifyItemClassGroupCaption"),
                                                      QStringLiteral("Modify Item Class Group"), this)),
-      ItemClassGroupNameInUse(new TMessageString(QStringLiteral("ItemClassGroupNameInUse"),
-                                                 QStringLiteral("An item class group with this name already exists: "),
-                                                 this)),
+      ItemClassGroupNameInUse(
+          new TMessageString(QStringLiteral("ItemClassGroupNameInUse"),
+                             QStringLiteral("An item class group with this name already exists: "), this)),
       FMembers(TStdTypedListFactory::CreateList<IItemClass>()),
       FAvailable(TStdTypedListFactory::CreateList<IItemClass>())
 {
@@ -131,8 +131,8 @@ void TCircItemClassGroupsDlg::SyncWithDb()
   FMembers->Clear();
   if (FAdding) {
     // Add on a group node adds to the group's institution.
-    FInstitutionId = numberOf(context.NodeKey == NodeKey::CircItemClassGroupRecord ? context.ParentId
-                                                                                   : context.NodeId);
+    FInstitutionId =
+        numberOf(context.NodeKey == NodeKey::CircItemClassGroupRecord ? context.ParentId : context.NodeId);
     SetCaption(TStringTranslator::TranslateFormMessage(this, AddItemClassGroupCaption));
     FOldName.clear();
     FGroupId = FManager.GetNextId();
@@ -223,7 +223,8 @@ bool TCircItemClassGroupsDlg::eventFilter(QObject *watched, QEvent *event)
 void TCircItemClassGroupsDlg::UpdateSaveButton()
 {
   const bool mayStore = MainDM->UserId == 0 || FInstitutionId == MainDM->InstitutionId;
-  SaveBtn->setEnabled(!FGroupMissing && !GroupNameEdit->text().isEmpty() && FMembers->Count() > 0 && mayStore);
+  SaveBtn->setEnabled(!FGroupMissing && !GroupNameEdit->text().isEmpty() && FMembers->Count() > 0 &&
+                      mayStore);
 }
 
 void TCircItemClassGroupsDlg::SaveGroup()

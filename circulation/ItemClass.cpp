@@ -25,8 +25,9 @@ class TItemClassManager final : public IItemClassManager {
 public:
   IListPtr GetItemClasses(int institutionId) override
   {
-    return read(QStringLiteral("SELECT Item_Class_Id, Name FROM Item_Class where institution_id = :InstitutionID"),
-                {{"InstitutionID", institutionId}});
+    return read(
+        QStringLiteral("SELECT Item_Class_Id, Name FROM Item_Class where institution_id = :InstitutionID"),
+        {{"InstitutionID", institutionId}});
   }
 
   IListPtr GetGroupItemClasses(int groupId, int institutionId) override

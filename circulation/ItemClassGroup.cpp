@@ -60,21 +60,24 @@ IItemClassGroupPtr TItemClassGroupFactory::Create(const QString &name, int id, i
 
 void TItemClassGroupManager::GetGroupNames(std::vector<TItemClassGroupName> &names, int institutionId)
 {
-  auto query =
-      newQuery(QStringLiteral("select * from DBADMIN.ITEM_CLASS_GROUP where INSTITUTION_ID = :InstitutionId order by name"),
-               {{"InstitutionId", institutionId}});
+  auto query = newQuery(
+      QStringLiteral(
+          "select * from DBADMIN.ITEM_CLASS_GROUP where INSTITUTION_ID = :InstitutionId order by name"),
+      {{"InstitutionId", institutionId}});
   for (query->Execute(); !query->Eof(); query->Next())
-    names.push_back({query->FieldAsString(QStringLiteral("NAME")), query->FieldAsInteger(QStringLiteral("GROUP_ID"))});
+    names.push_back(
+        {query->FieldAsString(QStringLiteral("NAME")), query->FieldAsInteger(QStringLiteral("GROUP_ID"))});
 }
 
 void TItemClassGroupManager::Save(const IItemClassGroup &group, const IListPtr &itemClasses)
 {
   const int groupId = group.GetId();
-  newQuery(QStringLiteral("begin   update item_class_group set     group_id = :GroupId,     institution_id = "
-                          ":InstitutionId,     name = :Name,     timestamp= sysdate,     modified_by = :ModifyBy   "
-                          "where Group_Id = :GroupId;  if Sql%NotFound then   INSERT INTO item_class_group    "
-                          "(group_id, institution_id, name, timestamp, modified_by)   VALUES (:GroupId, "
-                          ":InstitutionID, :Name, sysdate, :ModifyBy); end if; end; "),
+  newQuery(QStringLiteral(
+               "begin   update item_class_group set     group_id = :GroupId,     institution_id = "
+               ":InstitutionId,     name = :Name,     timestamp= sysdate,     modified_by = :ModifyBy   "
+               "where Group_Id = :GroupId;  if Sql%NotFound then   INSERT INTO item_class_group    "
+               "(group_id, institution_id, name, timestamp, modified_by)   VALUES (:GroupId, "
+               ":InstitutionID, :Name, sysdate, :ModifyBy); end if; end; "),
            {{"Name", group.GetName()},
             {"GroupId", groupId},
             {"InstitutionId", group.GetInstitutionId()},
@@ -95,8 +98,9 @@ void TItemClassGroupManager::Save(const IItemClassGroup &group, const IListPtr &
     ids << QString::number(itemClass.GetId());
   }
   const QString notIn = QStringLiteral("not IN (") + ids.join(QStringLiteral(", ")) + QStringLiteral(")");
-  auto count = newQuery(QStringLiteral("select count(*) classCount from item_class where group_id = :GroupId"),
-                        {{"GroupId", groupId}});
+  auto count =
+      newQuery(QStringLiteral("select count(*) classCount from item_class where group_id = :GroupId"),
+               {{"GroupId", groupId}});
   count->Execute();
   if (count->FieldAsInteger(0) != itemClasses->Count())
     newQuery(QStringLiteral("update item_class set group_id = NULL ") +
@@ -121,8 +125,8 @@ IItemClassGroupPtr TItemClassGroupManager::GetGroup(const QString &name, int ins
   query->Execute();
   if (query->Eof())
     return nullptr;
-  return TItemClassGroupFactory::Create(name, query->FieldAsInteger(QStringLiteral("GROUP_ID")), institutionId,
-                                        query->FieldAsDate(QStringLiteral("TIMESTAMP")),
+  return TItemClassGroupFactory::Create(name, query->FieldAsInteger(QStringLiteral("GROUP_ID")),
+                                        institutionId, query->FieldAsDate(QStringLiteral("TIMESTAMP")),
                                         query->FieldAsInteger(QStringLiteral("MODIFIED_BY")));
 }
 

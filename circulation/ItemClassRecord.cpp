@@ -29,10 +29,11 @@ TItemClassDbRecord TItemClassDbRecord::CreateFromQuery(const TOracleQuery &query
 
 bool TItemClassDbRecord::IsUnique(TOracleQuery &query) const
 {
-  SetStatement(query,
-               QStringLiteral("select count(ITEM_CLASS_ID) from ITEM_CLASS where  ITEM_CLASS_ID = :ItemClassId or "
-                              "NAME = :Name and INSTITUTION_ID = :InstitutionId"),
-               {{"ItemClassId", ItemClassId}, {"Name", Name.trimmed()}, {"InstitutionId", InstitutionId}});
+  SetStatement(
+      query,
+      QStringLiteral("select count(ITEM_CLASS_ID) from ITEM_CLASS where  ITEM_CLASS_ID = :ItemClassId or "
+                     "NAME = :Name and INSTITUTION_ID = :InstitutionId"),
+      {{"ItemClassId", ItemClassId}, {"Name", Name.trimmed()}, {"InstitutionId", InstitutionId}});
   query.Execute();
   return query.FieldAsInteger(0) == 0;
 }
@@ -43,10 +44,12 @@ TItemClassRecordManager::TItemClassRecordManager(TOracleSession *session, int in
   FQuery.SetSession(session);
   FQuery.SetConnectOnExecute(true);
   SetStatement(FQuery,
-               QStringLiteral("select * from ITEM_CLASS where INSTITUTION_ID =  :InstitutionId order by ITEM_CLASS_ID"),
+               QStringLiteral(
+                   "select * from ITEM_CLASS where INSTITUTION_ID =  :InstitutionId order by ITEM_CLASS_ID"),
                {{"InstitutionId", institutionId}});
   FQuery.Execute();
-  if (!FQuery.Eof()) {
+  // Rows that no one has written through the tool carry no writer: that is not set either.
+  if (!FQuery.Eof() && !FQuery.FieldIsNull(QStringLiteral("USER_ID"))) {
     FModifiedBy = FQuery.FieldAsInteger(QStringLiteral("USER_ID"));
     FTimestamp = FQuery.FieldAsDate(QStringLiteral("TIMESTAMP"));
   }
@@ -114,8 +117,10 @@ void TItemClassRecordManager::Write(int userId)
       ":ItemClassType, MEDIA_TYPE = :MediaType, TIMESTAMP =  sysdate, USER_ID = :UserID, INSTITUTION_ID = "
       ":InstitutionId,  CANNOT_DELETE_ITEM = :CannotDeleteItem  where ITEM_CLASS_ID = :OldItemClassID and "
       "INSTITUTION_ID =  :InstitutionId; if SQL%NOTFOUND then insert into ITEM_CLASS (ITEM_CLASS_ID,  NAME, "
-      "CLASS_TYPE, MEDIA_TYPE, TIMESTAMP, USER_ID, INSTITUTION_ID,  CANNOT_DELETE_ITEM)  values (:ItemClassID, "
-      ":ItemClassName, :ItemClassType, :MediaType,  sysdate, :UserID, :InstitutionId, :CannotDeleteItem);  end "
+      "CLASS_TYPE, MEDIA_TYPE, TIMESTAMP, USER_ID, INSTITUTION_ID,  CANNOT_DELETE_ITEM)  values "
+      "(:ItemClassID, "
+      ":ItemClassName, :ItemClassType, :MediaType,  sysdate, :UserID, :InstitutionId, :CannotDeleteItem);  "
+      "end "
       "if; end; "));
   for (const TItemClassDbRecord &entry : FRecords) {
     Bind(FQuery, {{"ItemClassID", entry.ItemClassId},

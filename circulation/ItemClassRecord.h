@@ -37,7 +37,8 @@ public:
   TItemClassRecordManager(TOracleSession *session, int institutionId);
 
   int InstitutionId() const { return FInstitutionId; }
-  // The writer and time of the first loaded row; -1 when the institution had no item class.
+  // The writer and time of the first loaded row; -1 when the institution had no item class or
+  // that row has no writer.
   int ModifiedBy() const { return FModifiedBy; }
   QDateTime Timestamp() const { return FTimestamp; }
 

@@ -1,7 +1,7 @@
 // The module trees' events and the loaders of their record nodes.
+#include "circulation/ItemClassGroup.h"
 #include "platform/oracle/Query.h"
 #include "platform/oracle/Session.h"
-#include "circulation/ItemClassGroup.h"
 #include "platform/ui/Application.h"
 #include "shell/MainForm.h"
 #include "shell/core/DataNode.h"
