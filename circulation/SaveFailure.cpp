@@ -18,3 +18,10 @@ QString DbNotUpdatedText()
                                                      GeneralDataModule->DbNotUpdatedMessage);
   return QStringLiteral("Database was not updated");
 }
+
+QString GeneralModuleText(const char *component, const char *english)
+{
+  if (GeneralDataModule)
+    return TStringTranslator::TranslateModuleComponent(GeneralDataModule, QString::fromLatin1(component));
+  return QString::fromUtf8(english);
+}

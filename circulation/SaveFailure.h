@@ -7,3 +7,6 @@
 void ReportSaveFailure(const QString &text);
 // The general data module's "Database was not updated", translated.
 QString DbNotUpdatedText();
+// The general data module's message component in the current language; the English text while
+// the module does not exist.
+QString GeneralModuleText(const char *component, const char *english);

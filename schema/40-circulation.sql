@@ -23,6 +23,26 @@ CREATE TABLE ITEM_CLASS (
     REFERENCES INSTITUTION (INSTITUTION_ID)
 );
 
+-- A named set of item classes of one institution; membership is kept in
+-- ITEM_CLASS.GROUP_ID.  Group names are unique in the whole database.
+-- feeds ITEM_CLASS_GROUP.GROUP_ID
+CREATE SEQUENCE ITEM_CLASS_GROUP_SEQ START WITH 1 INCREMENT BY 1;
+
+CREATE TABLE ITEM_CLASS_GROUP (
+  GROUP_ID                     NUMBER(10)     NOT NULL,
+  INSTITUTION_ID               NUMBER(10)     NOT NULL,
+  NAME                         VARCHAR2(100)  NOT NULL,
+  TIMESTAMP                    DATE,
+  MODIFIED_BY                  NUMBER(10),
+  CONSTRAINT XPK_ITEM_CLASS_GROUP PRIMARY KEY (GROUP_ID),
+  CONSTRAINT XAK1_ITEM_CLASS_GROUP UNIQUE (NAME),
+  CONSTRAINT FK1_ITEM_CLASS_GROUP FOREIGN KEY (INSTITUTION_ID)
+    REFERENCES INSTITUTION (INSTITUTION_ID)
+);
+
+ALTER TABLE ITEM_CLASS ADD CONSTRAINT FK2_ITEM_CLASS FOREIGN KEY (GROUP_ID)
+  REFERENCES ITEM_CLASS_GROUP (GROUP_ID);
+
 -- Circulation rules of a location and an item class; a pair without a row
 -- uses the tool's built-in defaults.  Period types: 1 Minutes, 2 Hours,
 -- 3 Days, 4 Years.  CALENDAR_ID -1 means no calendar was chosen, so it

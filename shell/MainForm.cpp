@@ -891,6 +891,7 @@ void TMainForm::connectDispatchEntries()
   onClick(ModifyUserPopupItem, &TMainForm::ModifyUserPopupItemClick);
   onClick(CircAddPopupItem, &TMainForm::CirculationAddDispatch);
   onClick(CircModifyPopupItem, &TMainForm::CircModifyPopupItemClick);
+  onClick(CircDeletePopupItem, &TMainForm::CircDeletePopupItemClick);
   AddAction->SetOnExecute([this] { AddActionExecute(); });
   ModifyAction->SetOnExecute([this] { ModifyActionExecute(); });
   CatAddAction->SetOnExecute([this] { CatAddActionExecute(); });

@@ -208,6 +208,9 @@ public:
   void GlobalAddPopupItemClick();
   void CirculationAddDispatch();
   void CircModifyPopupItemClick();
+  // Delete on the Circulation tree: after the question, the selected record of its kind.
+  void CircDeletePopupItemClick();
+  void DeleteItemClassGroup(TTreeNode *node);
   void AddActionExecute();
   void ModifyActionExecute();
   void CatAddActionExecute();
@@ -266,6 +269,10 @@ public:
   void LoadEnrichedTypeNodes(TTreeNode *node, const QString &key);
   void LoadClosedDateCategoryChildren(TTreeNode *node, const QString &key);
   void LoadLibraryHoursCategoryChildren(TTreeNode *node, const QString &key);
+  // One node per institution of the kind `key` (item class definitions or groups); under a group
+  // institution its item class groups at once.
+  void LoadInstitutionChildren(TTreeNode *node, const QString &key);
+  void LoadItemClassGroupChildren(TTreeNode *node, int institutionId);
   // The sibling order of the trees now.
   TTreeSortSettings TreeSortSettings() const;
 

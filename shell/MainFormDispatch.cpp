@@ -1,7 +1,9 @@
 // Opening the dialog of a tree node: the six dispatchers, their Add variants, the staff user and
 // group dialogs, the MARC view editor, and what is reloaded after a dialog closed.
+#include "circulation/ItemClassGroup.h"
 #include "foundation/StdTypedList.h"
 #include "platform/oracle/Session.h"
+#include "platform/rtl/Beep.h"
 #include "platform/ui/Application.h"
 #include "shell/MainForm.h"
 #include "shell/NodeDispatch.h"
@@ -164,6 +166,35 @@ void TMainForm::CircModifyPopupItemClick()
 {
   EditMode = EditModeModify;
   CirculationDispatch();
+}
+
+void TMainForm::CircDeletePopupItemClick()
+{
+  TTreeNode *node = CirculationTree->Selected();
+  const IDataNode *data = QuarnellTreeUtil::DataNodeOf(node);
+  if (!data || ShowMessage(DeleteParameterQuestion, mtConfirmation, mbOKCancel) != mrOk)
+    return;
+  if (data->GetTypeKey() == NodeKey::CircItemClassGroupRecord)
+    DeleteItemClassGroup(node);
+}
+
+void TMainForm::DeleteItemClassGroup(TTreeNode *node)
+{
+  // The node names its group by id: a name may have been given to another group since.
+  try {
+    TItemClassGroupManager().DeleteById(QuarnellTreeUtil::DataNodeOf(node)->GetId().toInt());
+    MainDM->MainSession->Commit();
+  } catch (const std::exception &) {
+    Beep();
+    try {
+      MainDM->MainSession->Rollback();
+    } catch (const std::exception &) {
+      // A lost connection took the work with it.
+    }
+    ShowMessage(DatabaseNotUpdatedMessage, mtError, mbOK);
+    return;
+  }
+  CirculationTree->Delete(node);
 }
 
 void TMainForm::LaunchMARCViewEditor()

@@ -1,6 +1,7 @@
 // The module trees' events and the loaders of their record nodes.
 #include "acquisitions/POEnrichedTypeManager.h"
 #include "cataloging/CollectionCodeGroupManager.h"
+#include "circulation/ItemClassGroup.h"
 #include "foundation/StdTypedList.h"
 #include "global/LocationManager.h"
 #include "platform/oracle/Query.h"
@@ -324,6 +325,10 @@ void TMainForm::CirculationTreeClick()
     LoadClosedDateCategoryChildren(node, NodeKey::ClosedDateCategoryRecord);
   else if (key == NodeKey::CircLibraryHours)
     LoadLibraryHoursCategoryChildren(node, NodeKey::LibraryHoursCategoryRecord);
+  else if (key == NodeKey::CircItemClassDefinitions)
+    LoadInstitutionChildren(node, NodeKey::CircItemClassInstitution);
+  else if (key == NodeKey::CircItemClassGroups)
+    LoadInstitutionChildren(node, NodeKey::CircItemClassGroupInstitution);
 }
 
 void TMainForm::LoadUserProfiles(TTreeNode *node)
@@ -495,4 +500,28 @@ void TMainForm::LoadLibraryHoursCategoryChildren(TTreeNode *node, const QString 
       CirculationTree, node, key,
       QStringLiteral("select CATEGORY_ID, NAME from LIBRARY_HOURS_CATEGORY where  INSTITUTION_ID = "
                      ":InstitutionID order by NAME"));
+}
+
+void TMainForm::LoadInstitutionChildren(TTreeNode *node, const QString &key)
+{
+  CirculationTree->DeleteChildren(node);
+  MainDM->LoadInstitutions();
+  for (const MainDataModule::TInstitutionRecord &institution : MainDM->Institutions) {
+    TTreeNode *child = addRecordNode(CirculationTree, node, QString::number(institution.InstitutionId), key,
+                                     institution.InstitutionName, noImage);
+    child->SetHasChildren(false);
+    if (key == NodeKey::CircItemClassGroupInstitution)
+      LoadItemClassGroupChildren(child, institution.InstitutionId);
+  }
+  markLoaded(node);
+}
+
+void TMainForm::LoadItemClassGroupChildren(TTreeNode *node, int institutionId)
+{
+  CirculationTree->DeleteChildren(node);
+  std::vector<TItemClassGroupName> groups;
+  TItemClassGroupManager().GetGroupNames(groups, institutionId);
+  for (const TItemClassGroupName &group : groups)
+    addRecordNode(CirculationTree, node, QString::number(group.GroupId), NodeKey::CircItemClassGroupRecord,
+                  group.Name, noImage);
 }

@@ -1,6 +1,7 @@
 #include "shell/Subsystems.h"
 
 #include "calendar/Registration.h"
+#include "circulation/Registration.h"
 #include "global/Registration.h"
 #include "shell/OracleLogonForm.h"
 #include "users/Registration.h"
@@ -11,4 +12,5 @@ void RegisterSubsystems()
   RegisterGlobalSubsystem();
   RegisterUsersSubsystem();
   RegisterCalendarSubsystem();
+  RegisterCirculationSubsystem();
 }

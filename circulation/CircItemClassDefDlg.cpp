@@ -1,0 +1,261 @@
+#include "circulation/CircItemClassDefDlg.h"
+
+#include "circulation/SaveFailure.h"
+#include "components/DruxCurrencyEdit.h"
+#include "components/EditLinks.h"
+#include "global/GlobalTexts.h"
+#include "platform/rtl/Beep.h"
+#include "platform/ui/Components.h"
+#include "platform/ui/Interaction.h"
+#include "platform/ui/VirtualTree.h"
+#include "shell/core/MainDataModule.h"
+
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QHBoxLayout>
+#include <QListWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr TColumnIndex codeColumn = 0;
+constexpr TColumnIndex nameColumn = 1;
+constexpr TColumnIndex classTypeColumn = 2;
+constexpr TColumnIndex mediaTypeColumn = 3;
+constexpr TColumnIndex cannotDeleteColumn = 4;
+
+template <class T> T *named(T *object, const char *name)
+{
+  object->setObjectName(QString::fromLatin1(name));
+  return object;
+}
+
+} // namespace
+
+TCircItemClassDefDlg::TCircItemClassDefDlg(QWidget *owner)
+    : TQuarnellForm(owner), ItemClassTree(named(new TVirtualStringTree(this), "ItemClassTree")),
+      AddBtn(named(new TButton(QStringLiteral("Add"), this), "AddBtn")),
+      DeleteBtn(named(new TButton(QStringLiteral("Delete"), this), "DeleteBtn")),
+      SaveBtn(named(new TButton(QStringLiteral("Save"), this), "SaveBtn")),
+      CancelBtn(named(new TButton(QStringLiteral("Cancel"), this), "CancelBtn")),
+      StatusBar(named(new TStatusBar(this), "StatusBar"))
+{
+  SetName(QStringLiteral("CircItemClassDefDlg"));
+  SetCaption(QStringLiteral("Item Class Definitions"));
+  SaveBtn->SetDefault(true);
+  CancelBtn->SetModalResult(mrCancel);
+  CancelBtn->SetCancel(true);
+  AddBtn->SetOnClick([this] { AddBtnClick(); });
+  DeleteBtn->SetOnClick([this] { DeleteBtnClick(); });
+  SaveBtn->SetOnClick([this] { SaveBtnClick(); });
+
+  TVTHeader &header = ItemClassTree->Header();
+  header.AddColumn(QStringLiteral("Code"), 60);
+  header.AddColumn(QStringLiteral("Item Class Definition"), 200);
+  header.AddColumn(QStringLiteral("Class Type"), 100);
+  header.AddColumn(QStringLiteral("Media Type"), 200);
+  header.AddColumn(QStringLiteral("Cannot Delete Item"), 110);
+  header.SetMainColumn(cannotDeleteColumn);
+  ItemClassTree->SetEditable(true);
+  ItemClassTree->SetFullRowSelect(true);
+
+  ItemClassTree->OnInitNode = [this](PVirtualNode parent, PVirtualNode node) {
+    const TItemClassDbRecord *entry = parent ? nullptr : FManager->GetRecord(int(node->Index()));
+    if (!entry)
+      return;
+    ItemClassTree->SetCheckType(node, ctCheckBox);
+    ItemClassTree->SetCheckState(node, entry->CannotDeleteItem ? csCheckedNormal : csUncheckedNormal);
+  };
+  ItemClassTree->OnGetText = [this](PVirtualNode node, TColumnIndex column, QString &text) {
+    const TItemClassDbRecord *entry = FManager ? FManager->GetRecord(int(node->Index())) : nullptr;
+    if (!entry)
+      return;
+    switch (column) {
+    case codeColumn:
+      text = QString::number(entry->ItemClassId);
+      break;
+    case nameColumn:
+      text = entry->Name;
+      break;
+    case classTypeColumn:
+      FClassTypes.GetName(entry->ClassType, text);
+      break;
+    case mediaTypeColumn:
+      FMediaTypes.GetName(entry->MediaType, text);
+      break;
+    default:
+      text.clear();
+      break;
+    }
+  };
+  ItemClassTree->OnEditing = [](PVirtualNode, TColumnIndex column, bool &allowed) {
+    allowed = column != cannotDeleteColumn;
+  };
+  ItemClassTree->OnCreateEditor = [this](PVirtualNode, TColumnIndex column, IVTEditLinkPtr &link) {
+    if (column == classTypeColumn)
+      link = std::make_shared<TComboEditLink>(FClassTypes.GetNames(), false, false);
+    else if (column == mediaTypeColumn)
+      link = std::make_shared<TComboEditLink>(FMediaTypes.GetNames(), false, false);
+  };
+  ItemClassTree->OnNewText = [this](PVirtualNode node, TColumnIndex column, const QString &text) {
+    TItemClassDbRecord *entry = FManager->GetRecord(int(node->Index()));
+    if (!entry)
+      return;
+    switch (column) {
+    case codeColumn: {
+      // Only a whole number above 0 is a code; anything else leaves the cell as it was.
+      bool number = false;
+      const int code = text.toInt(&number);
+      if (!number || code <= 0)
+        return;
+      entry->ItemClassId = code;
+      if (entry->IsNew)
+        entry->OldItemClassId = code;
+      break;
+    }
+    case nameColumn:
+      entry->Name = text;
+      break;
+    case classTypeColumn:
+      entry->ClassType = FClassTypes.GetCode(text);
+      break;
+    case mediaTypeColumn:
+      entry->MediaType = FMediaTypes.GetCode(text);
+      break;
+    default:
+      break;
+    }
+  };
+  ItemClassTree->OnChecked = [this](PVirtualNode node) {
+    if (TItemClassDbRecord *entry = FManager->GetRecord(int(node->Index())))
+      entry->CannotDeleteItem = ItemClassTree->CheckState(node) == csCheckedNormal;
+  };
+  ItemClassTree->OnExit = [this] {
+    if (ItemClassTree->IsEditing())
+      ItemClassTree->EndEditNode();
+  };
+
+  auto *buttons = new QHBoxLayout;
+  buttons->addWidget(AddBtn);
+  buttons->addWidget(DeleteBtn);
+  buttons->addStretch(1);
+  buttons->addWidget(SaveBtn);
+  buttons->addWidget(CancelBtn);
+  auto *layout = new QVBoxLayout(this);
+  layout->addWidget(ItemClassTree, 1);
+  layout->addLayout(buttons);
+  layout->addWidget(StatusBar);
+  resize(720, 400);
+}
+
+TCircItemClassDefDlg::~TCircItemClassDefDlg()
+{
+  // The grid asks for entries while it is taken down.
+  ItemClassTree->Clear();
+}
+
+void TCircItemClassDefDlg::SyncWithDb()
+{
+  const int institutionId = Context().NodeId.toInt();
+  FManager = std::make_unique<TItemClassRecordManager>(GetSession(), institutionId);
+  FDeleted.clear();
+  fillGrid();
+  StatusBar->SetSimpleText(FManager->ModifiedBy() == -1
+                               ? QStringLiteral("NOT SET!")
+                               : LastModifiedAtText(FManager->Timestamp(), FManager->ModifiedBy()));
+  // Only the institution-wide user stores the item classes of another institution.
+  const bool mayStore = MainDM->UserId == 0 || institutionId == MainDM->InstitutionId;
+  AddBtn->setEnabled(mayStore);
+  DeleteBtn->setEnabled(mayStore);
+  SaveBtn->setEnabled(mayStore);
+}
+
+void TCircItemClassDefDlg::fillGrid()
+{
+  ItemClassTree->Clear();
+  ItemClassTree->SetRootNodeCount(unsigned(FManager->Count()));
+}
+
+void TCircItemClassDefDlg::AddBtnClick()
+{
+  if (ItemClassTree->IsEditing())
+    ItemClassTree->EndEditNode();
+  FManager->Add();
+  fillGrid();
+  PVirtualNode last = ItemClassTree->GetFirst();
+  while (last && ItemClassTree->GetNextSibling(last))
+    last = ItemClassTree->GetNextSibling(last);
+  ItemClassTree->EditNode(last, codeColumn);
+}
+
+void TCircItemClassDefDlg::DeleteBtnClick()
+{
+  if (ItemClassTree->IsEditing())
+    ItemClassTree->EndEditNode();
+  PVirtualNode node = ItemClassTree->GetFirstSelected();
+  if (!node)
+    return;
+  const int index = int(node->Index());
+  const TItemClassDbRecord *entry = FManager->GetRecord(index);
+  if (!entry)
+    return;
+  if (!entry->IsNew) {
+    try {
+      PendingWork();
+      FManager->DeleteStored(*entry);
+    } catch (const std::exception &error) {
+      if (IsConnectionLost(error)) {
+        HandleConnectionLost(Exception(DialogErrorText(error, {})));
+        return;
+      }
+      // The rollback brings back the rows deleted before as well: so do their entries.
+      DiscardPendingWork();
+      restoreDeleted();
+      fillGrid();
+      Beep();
+      MessageDlg(OracleErrorCode(error) == OracleCode::ChildRecordFound
+                     ? GeneralModuleText("ItemClassChildRecordFound",
+                                         "This item class is in use by the system.  Before you can delete or "
+                                         "change the code of an item class, there must be no items, matrix "
+                                         "rows, or other parameter values that refer to the item class.")
+                     : DbNotUpdatedText(),
+                 mtError, mbOK, 0);
+      return;
+    }
+    FDeleted.emplace_back(index, *entry);
+  }
+  FManager->Remove(index);
+  fillGrid();
+}
+
+void TCircItemClassDefDlg::restoreDeleted()
+{
+  for (auto deleted = FDeleted.rbegin(); deleted != FDeleted.rend(); ++deleted)
+    FManager->Insert(deleted->first, deleted->second);
+  FDeleted.clear();
+}
+
+void TCircItemClassDefDlg::SaveBtnClick()
+{
+  if (ItemClassTree->IsEditing())
+    ItemClassTree->EndEditNode();
+  const TDialogErrorTexts texts{.Other = QStringLiteral("Error while Saving!  The database was not updated")};
+  bool unique = false;
+  try {
+    unique = FManager->CheckDuplicates();
+  } catch (const std::exception &error) {
+    SaveFailed(error, texts, true);
+    restoreDeleted();
+    fillGrid();
+    return;
+  }
+  if (!unique)
+    return;
+  if (!RunSave([this](TSaveScope &) { FManager->Write(MainDM->UserId); }, texts, true)) {
+    restoreDeleted();
+    fillGrid();
+    return;
+  }
+  FDeleted.clear();
+  SetModalResult(mrOk);
+}

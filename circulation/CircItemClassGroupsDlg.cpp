@@ -1,0 +1,288 @@
+#include "circulation/CircItemClassGroupsDlg.h"
+
+#include "circulation/ItemClass.h"
+#include "circulation/SaveFailure.h"
+#include "foundation/StdTypedList.h"
+#include "foundation/Translator.h"
+#include "global/GlobalTexts.h"
+#include "platform/rtl/Beep.h"
+#include "platform/ui/Components.h"
+#include "platform/ui/Interaction.h"
+#include "platform/ui/TreeView.h"
+#include "shell/core/DataNode.h"
+#include "shell/core/MainDataModule.h"
+#include "shell/core/MainWindowServices.h"
+#include "shell/core/NodeKeys.h"
+
+#include <QApplication>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QStyle>
+#include <QVBoxLayout>
+#include <set>
+
+namespace {
+
+template <class T> T *named(T *object, const char *name)
+{
+  object->setObjectName(QString::fromLatin1(name));
+  return object;
+}
+
+QListWidget *newListBox(QWidget *parent, const char *name)
+{
+  auto *box = named(new QListWidget(parent), name);
+  box->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  return box;
+}
+
+// The main window's Circulation tree, when there is one.
+TTreeView *circulationTree()
+{
+  if (!MainWindowServices || !MainWindowServices->Window())
+    return nullptr;
+  return MainWindowServices->Window()->findChild<TTreeView *>(QStringLiteral("CirculationTree"));
+}
+
+int numberOf(const QString &text)
+{
+  bool number = false;
+  const int value = text.toInt(&number);
+  return number ? value : 0;
+}
+
+} // namespace
+
+TCircItemClassGroupsDlg::TCircItemClassGroupsDlg(QWidget *owner)
+    : TQuarnellForm(owner),
+      GroupNameLabel(named(new QLabel(QStringLiteral("Item Class Group Name"), this), "GroupNameLabel")),
+      GroupNameEdit(named(new QLineEdit(this), "GroupNameEdit")),
+      MemberItemClassesLabel(
+          named(new QLabel(QStringLiteral("Member Item Classes"), this), "MemberItemClassesLabel")),
+      MemberItemClassesListBox(newListBox(this, "MemberItemClassesListBox")),
+      AvailableItemClassesLabel(
+          named(new QLabel(QStringLiteral("Available Item Classes"), this), "AvailableItemClassesLabel")),
+      AvailableItemClassesListBox(newListBox(this, "AvailableItemClassesListBox")),
+      AddItemClassBtn(named(new TButton(QString(), this), "AddItemClassBtn")),
+      RemoveItemClassBtn(named(new TButton(QString(), this), "RemoveItemClassBtn")),
+      SaveBtn(named(new TButton(QStringLiteral("Save"), this), "SaveBtn")),
+      CancelBtn(named(new TButton(QStringLiteral("Cancel"), this), "CancelBtn")),
+      StatusBar(named(new TStatusBar(this), "StatusBar")),
+      AddItemClassGroupCaption(new TMessageString(QStringLiteral("AddItemClassGroupCaption"),
+                                                  QStringLiteral("Add Item Class Group"), this)),
+      ModifyItemClassGroupCaption(new TMessageString(QStringLiteral("ModifyItemClassGroupCaption"),
+                                                     QStringLiteral("Modify Item Class Group"), this)),
+      ItemClassGroupNameInUse(
+          new TMessageString(QStringLiteral("ItemClassGroupNameInUse"),
+                             QStringLiteral("An item class group with this name already exists: "), this)),
+      FMembers(TStdTypedListFactory::CreateList<IItemClass>()),
+      FAvailable(TStdTypedListFactory::CreateList<IItemClass>())
+{
+  SetName(QStringLiteral("CircItemClassGroupsDlg"));
+  GroupNameEdit->setMaxLength(100);
+  GroupNameLabel->setBuddy(GroupNameEdit);
+  AddItemClassBtn->setIcon(QApplication::style()->standardIcon(QStyle::SP_ArrowLeft));
+  RemoveItemClassBtn->setIcon(QApplication::style()->standardIcon(QStyle::SP_ArrowRight));
+  SaveBtn->SetDefault(true);
+  SaveBtn->SetModalResult(mrOk);
+  CancelBtn->SetModalResult(mrCancel);
+  CancelBtn->SetCancel(true);
+  AddItemClassBtn->SetOnClick([this] { AddItemClassBtnClick(); });
+  RemoveItemClassBtn->SetOnClick([this] { RemoveItemClassBtnClick(); });
+  SaveBtn->SetOnClick([this] { SaveGroup(); });
+  ui::OnEvent(GroupNameEdit, &QLineEdit::textChanged, this, [this] { UpdateSaveButton(); });
+  ui::OnEvent(AvailableItemClassesListBox, &QListWidget::itemDoubleClicked, this,
+              [this] { AddItemClassBtnClick(); });
+  ui::OnEvent(MemberItemClassesListBox, &QListWidget::itemDoubleClicked, this,
+              [this] { RemoveItemClassBtnClick(); });
+  AvailableItemClassesListBox->installEventFilter(this);
+  MemberItemClassesListBox->installEventFilter(this);
+
+  auto *moves = new QVBoxLayout;
+  moves->addStretch(1);
+  moves->addWidget(AddItemClassBtn);
+  moves->addWidget(RemoveItemClassBtn);
+  moves->addStretch(1);
+  auto *lists = new QGridLayout;
+  lists->addWidget(MemberItemClassesLabel, 0, 0);
+  lists->addWidget(AvailableItemClassesLabel, 0, 2);
+  lists->addWidget(MemberItemClassesListBox, 1, 0);
+  lists->addLayout(moves, 1, 1);
+  lists->addWidget(AvailableItemClassesListBox, 1, 2);
+  auto *buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  buttons->addWidget(SaveBtn);
+  buttons->addWidget(CancelBtn);
+  auto *layout = new QVBoxLayout(this);
+  layout->addWidget(GroupNameLabel);
+  layout->addWidget(GroupNameEdit);
+  layout->addLayout(lists, 1);
+  layout->addLayout(buttons);
+  layout->addWidget(StatusBar);
+  resize(520, 360);
+}
+
+void TCircItemClassGroupsDlg::SyncWithDb()
+{
+  const TDialogContext &context = Context();
+  FAdding = context.EditMode == EditModeAdd;
+  const IItemClassManagerPtr itemClasses = TItemClassManagerFactory::CreateManager();
+  FMembers->Clear();
+  if (FAdding) {
+    // Add on a group node adds to the group's institution.
+    FInstitutionId =
+        numberOf(context.NodeKey == NodeKey::CircItemClassGroupRecord ? context.ParentId : context.NodeId);
+    SetCaption(TStringTranslator::TranslateFormMessage(this, AddItemClassGroupCaption));
+    FOldName.clear();
+    FGroupId = FManager.GetNextId();
+    StatusBar->SetSimpleText(QStringLiteral("NOT SET"));
+  } else {
+    FInstitutionId = numberOf(context.ParentId);
+    SetCaption(TStringTranslator::TranslateFormMessage(this, ModifyItemClassGroupCaption));
+    FOldName = context.NodeText;
+    const IItemClassGroupPtr group = FManager.GetGroup(FOldName, FInstitutionId);
+    FGroupMissing = !group;
+    if (group) {
+      FGroupId = group->GetId();
+      StatusBar->SetSimpleText(LastModifiedAtText(group->GetTimestamp(), group->GetModifiedBy()));
+      FMembers = itemClasses->GetGroupItemClasses(FGroupId, FInstitutionId);
+    } else {
+      StatusBar->SetSimpleText(QStringLiteral("NOT SET"));
+    }
+  }
+  FAvailable = itemClasses->GetUngroupedItemClasses(FInstitutionId);
+  {
+    const QSignalBlocker quiet(GroupNameEdit);
+    GroupNameEdit->setText(FOldName);
+  }
+  showLists();
+  UpdateSaveButton();
+}
+
+void TCircItemClassGroupsDlg::showLists()
+{
+  const auto fill = [](QListWidget *box, const IListPtr &list) {
+    box->clear();
+    for (const IItemClass &itemClass : TypedItems<IItemClass>(list))
+      box->addItem(itemClass.GetName());
+  };
+  fill(MemberItemClassesListBox, FMembers);
+  fill(AvailableItemClassesListBox, FAvailable);
+}
+
+void TCircItemClassGroupsDlg::move(QListWidget *fromBox, const IListPtr &from, const IListPtr &to)
+{
+  std::set<int> rows;
+  for (const QListWidgetItem *item : fromBox->selectedItems())
+    rows.insert(fromBox->row(item));
+  std::vector<IInterfacePtr> moving;
+  for (int row : rows)
+    moving.push_back(from->IteratorAt(row)->GetItem());
+  for (const IInterfacePtr &item : moving) {
+    from->Remove(item);
+    to->Add(item);
+  }
+  showLists();
+  UpdateSaveButton();
+}
+
+void TCircItemClassGroupsDlg::AddItemClassBtnClick()
+{
+  move(AvailableItemClassesListBox, FAvailable, FMembers);
+}
+
+void TCircItemClassGroupsDlg::RemoveItemClassBtnClick()
+{
+  move(MemberItemClassesListBox, FMembers, FAvailable);
+}
+
+bool TCircItemClassGroupsDlg::eventFilter(QObject *watched, QEvent *event)
+{
+  if (event->type() != QEvent::KeyPress)
+    return TQuarnellForm::eventFilter(watched, event);
+  const auto *key = static_cast<QKeyEvent *>(event);
+  if (!(key->modifiers() & Qt::ControlModifier))
+    return TQuarnellForm::eventFilter(watched, event);
+  if (watched == AvailableItemClassesListBox && key->key() == Qt::Key_Left) {
+    AddItemClassBtnClick();
+    return true;
+  }
+  if (watched == MemberItemClassesListBox) {
+    if (key->key() == Qt::Key_Right) {
+      RemoveItemClassBtnClick();
+      return true;
+    }
+    // The member order is not the user's to change.
+    if (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down)
+      return true;
+  }
+  return TQuarnellForm::eventFilter(watched, event);
+}
+
+void TCircItemClassGroupsDlg::UpdateSaveButton()
+{
+  const bool mayStore = MainDM->UserId == 0 || FInstitutionId == MainDM->InstitutionId;
+  SaveBtn->setEnabled(!FGroupMissing && !GroupNameEdit->text().isEmpty() && FMembers->Count() > 0 &&
+                      mayStore);
+}
+
+void TCircItemClassGroupsDlg::SaveGroup()
+{
+  // A refused or failed save keeps the dialog open.
+  SetModalResult(mrNone);
+  const QString name = GroupNameEdit->text();
+  const TDialogErrorTexts texts{.Other = DbNotUpdatedText()};
+  if (FAdding || name != FOldName) {
+    bool exists = false;
+    try {
+      exists = FManager.GroupExists(name);
+    } catch (const std::exception &error) {
+      SaveFailed(error, texts, true);
+      return;
+    }
+    if (exists) {
+      Beep();
+      MessageDlg(TStringTranslator::TranslateFormMessage(this, ItemClassGroupNameInUse) + name +
+                     QStringLiteral("."),
+                 mtError, mbOK, 0);
+      return;
+    }
+  }
+  const bool saved = RunSave(
+      [&](TSaveScope &) {
+        const IItemClassGroupPtr group = TItemClassGroupFactory::Create(
+            name, FGroupId, FInstitutionId, QDateTime::currentDateTime(), MainDM->UserId);
+        FManager.Save(*group, FMembers);
+      },
+      texts, true);
+  if (!saved)
+    return;
+  FOldName = name;
+  FAdding = false;
+  updateTree();
+  SetModalResult(mrOk);
+}
+
+void TCircItemClassGroupsDlg::updateTree()
+{
+  TTreeView *tree = circulationTree();
+  TTreeNode *node = tree ? tree->Selected() : nullptr;
+  const IDataNode *data = QuarnellTreeUtil::DataNodeOf(node);
+  if (!data)
+    return;
+  if (Context().EditMode != EditModeAdd) {
+    node->SetText(FOldName);
+    return;
+  }
+  TTreeNode *institution = data->GetTypeKey() == NodeKey::CircItemClassGroupRecord ? node->Parent() : node;
+  if (!institution)
+    return;
+  IDataNodePtr child = TDataNodeFactory::CreateEmptyDataNode();
+  child->SetId(QString::number(FGroupId));
+  child->SetTypeKey(NodeKey::CircItemClassGroupRecord);
+  child->SetCaption(FOldName);
+  TTreeNode *added = tree->AddChild(institution, FOldName, QuarnellTreeUtil::NewQuarnellDataNode(child));
+  added->SetImageIndex(-1);
+  added->SetSelectedIndex(-1);
+}

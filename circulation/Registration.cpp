@@ -1,0 +1,16 @@
+#include "circulation/Registration.h"
+
+#include "circulation/CircItemClassDefDlg.h"
+#include "circulation/CircItemClassGroupsDlg.h"
+#include "shell/core/DialogRegistry.h"
+#include "shell/core/NodeKeys.h"
+
+void RegisterCirculationSubsystem()
+{
+  TDialogRegistry &registry = TDialogRegistry::Instance();
+  registry.Register(NodeKey::CircItemClassInstitution,
+                    FormClassOf<TCircItemClassDefDlg>(QStringLiteral("TCircItemClassDefDlg")));
+  const TFormClass groups = FormClassOf<TCircItemClassGroupsDlg>(QStringLiteral("TCircItemClassGroupsDlg"));
+  registry.Register(NodeKey::CircItemClassGroupInstitution, groups);
+  registry.Register(NodeKey::CircItemClassGroupRecord, groups);
+}

@@ -1,0 +1,415 @@
+#include "circulation/CircItemClassDefDlg.h"
+#include "circulation/CircItemClassGroupsDlg.h"
+#include "platform/oracle/Query.h"
+#include "platform/oracle/Session.h"
+#include "platform/ui/Components.h"
+#include "platform/ui/VirtualTree.h"
+#include "shell/core/DataNode.h"
+#include "shell/core/MainDataModule.h"
+#include "shell/core/NodeKeys.h"
+#include "tests/support/db/FaultSweep.h"
+#include "tests/support/dialogs/DemoMainWindow.h"
+#include "tests/support/ui/ScriptedInteraction.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using testsupport::Scripted;
+
+const QString inUseText =
+    QStringLiteral("This item class is in use by the system.  Before you can delete or change the code of an "
+                   "item class, there "
+                   "must be no items, matrix rows, or other parameter values that refer to the item class.");
+const QString duplicateText =
+    QStringLiteral("At least two item classes have the same definition or code. Duplicate definitions are "
+                   "not allowed within "
+                   "an institution; duplicate codes are not allowed within the database.");
+
+// The demo library (institution 1: Book 1, Reference 2, DVD 3; group 101 "Lending Stock" of Book
+// and DVD; Book and DVD have location + item rules) and institution 2 with its class Map 20 and
+// group 201 "Maps".
+class ItemClassDialogsTest : public TDemoMainWindowTest {
+protected:
+  void SetUp() override
+  {
+    addSecondInstitution();
+    connectAdmin();
+  }
+
+  void addSecondInstitution()
+  {
+    exec("insert into INSTITUTION (INSTITUTION_ID, INSTITUTION_NAME) values (2, 'Second Library')");
+    exec("insert into ITEM_CLASS_GROUP (GROUP_ID, INSTITUTION_ID, NAME) values (201, 2, 'Maps')");
+    exec("insert into ITEM_CLASS (ITEM_CLASS_ID, NAME, INSTITUTION_ID, GROUP_ID) values (20, 'Map', 2, 201)");
+  }
+
+  QStringList rows(const QString &sql)
+  {
+    TOracleSession session;
+    Database.LogOn(session);
+    TOracleQuery query;
+    query.SetSession(&session);
+    query.SQL().Add(sql);
+    QStringList result;
+    for (query.Execute(); !query.Eof(); query.Next()) {
+      QStringList fields;
+      for (int i = 0; i < query.FieldCount(); ++i)
+        fields << (query.FieldIsNull(i) ? QStringLiteral("NULL") : query.FieldAsString(i));
+      result << fields.join(u'|');
+    }
+    return result;
+  }
+
+  // Clicks the static node of the Circulation tree, which loads its institutions.
+  void click(const QString &key)
+  {
+    TTreeNode *node = findNode(key);
+    ASSERT_TRUE(node) << key.toStdString();
+    Form->CirculationTree->SetSelected(node);
+    Form->TreeViewClick(Form->CirculationTree);
+  }
+
+  void openDefinitions(int institutionId, const std::function<void(TCircItemClassDefDlg &)> &drive)
+  {
+    click(NodeKey::CircItemClassDefinitions);
+    ASSERT_TRUE(openNode(NodeKey::CircItemClassInstitution, QString::number(institutionId), [&](TForm &form) {
+      drive(dynamic_cast<TCircItemClassDefDlg &>(form));
+      if (form.isVisible())
+        form.Close();
+    }));
+  }
+
+  // Modify on a group node (record id), or Add on an institution node under Item Class Groups.
+  void openGroup(bool add, const QString &id, const std::function<void(TCircItemClassGroupsDlg &)> &drive)
+  {
+    click(NodeKey::CircItemClassGroups);
+    const auto driveForm = [&](TForm &form) {
+      drive(dynamic_cast<TCircItemClassGroupsDlg &>(form));
+      if (form.isVisible())
+        form.Close();
+    };
+    ASSERT_TRUE(add ? addOnNode(NodeKey::CircItemClassGroupInstitution, id, driveForm)
+                    : openNode(NodeKey::CircItemClassGroupRecord, id, driveForm));
+  }
+
+  static PVirtualNode row(TVirtualStringTree *tree, int index)
+  {
+    PVirtualNode node = tree->GetFirst();
+    for (int i = 0; i < index && node; ++i)
+      node = tree->GetNextSibling(node);
+    return node;
+  }
+
+  static QStringList grid(TCircItemClassDefDlg &form)
+  {
+    QStringList result;
+    TVirtualStringTree *tree = form.ItemClassTree;
+    for (PVirtualNode node = tree->GetFirst(); node; node = tree->GetNextSibling(node)) {
+      QStringList cells;
+      for (int column = 0; column < 4; ++column)
+        cells << tree->GetText(node, column);
+      cells << (tree->CheckState(node) == csCheckedNormal ? "x" : "-");
+      result << cells.join(u'|');
+    }
+    return result;
+  }
+
+  static void selectRow(TCircItemClassDefDlg &form, int index)
+  {
+    form.ItemClassTree->ClearSelection();
+    form.ItemClassTree->SetSelected(row(form.ItemClassTree, index), true);
+  }
+
+  static QStringList items(QListWidget *box)
+  {
+    QStringList result;
+    for (int i = 0; i < box->count(); ++i)
+      result << box->item(i)->text();
+    return result;
+  }
+
+  static void selectItems(QListWidget *box, const QStringList &texts)
+  {
+    box->clearSelection();
+    for (int i = 0; i < box->count(); ++i)
+      box->item(i)->setSelected(texts.contains(box->item(i)->text()));
+  }
+
+  QStringList classes()
+  {
+    return rows(
+        "select ITEM_CLASS_ID, NAME, CLASS_TYPE, MEDIA_TYPE, INSTITUTION_ID, CANNOT_DELETE_ITEM, GROUP_ID "
+        "from ITEM_CLASS order by ITEM_CLASS_ID");
+  }
+};
+
+TEST_F(ItemClassDialogsTest, TheInstitutionsNodeShowsItsClassesAndEditsThemInTheGrid)
+{
+  openDefinitions(1, [&](TCircItemClassDefDlg &form) {
+    EXPECT_EQ(form.Caption(), "Item Class Definitions");
+    EXPECT_EQ(grid(form), QStringList({"1|Book|Regular|Book|-", "2|Reference|Reserve|Book|-",
+                                       "3|DVD|Regular|Video Tape *MAGNETIC*|-"}));
+    EXPECT_TRUE(form.SaveBtn->isEnabled());
+    TVirtualStringTree *tree = form.ItemClassTree;
+    // Only whole numbers above 0 are codes.
+    for (const char *refused : {"0", "-4", "abc", "", "2.5"}) {
+      tree->SetText(row(tree, 1), 0, refused);
+      EXPECT_EQ(form.Manager()->GetRecord(1)->ItemClassId, 2) << refused;
+    }
+    tree->SetText(row(tree, 1), 0, "12");
+    tree->SetText(row(tree, 1), 1, " Atlas ");
+    tree->SetText(row(tree, 1), 2, "Bookable");
+    tree->SetText(row(tree, 1), 3, "Magazine");
+    tree->ToggleCheck(row(tree, 1));
+    EXPECT_EQ(grid(form).at(1), "12| Atlas |Bookable|Magazine|x");
+    form.SaveBtn->click();
+    EXPECT_FALSE(form.isVisible());
+  });
+  // The stored class keeps its row under the new code; every row is stamped by the user.
+  EXPECT_EQ(classes(), QStringList({"1|Book|0|1|1|0|101", "3|DVD|0|11|1|0|101", "12|Atlas|2|9|1|1|NULL",
+                                    "20|Map|0|0|2|0|201"}));
+  EXPECT_EQ(rows("select distinct USER_ID from ITEM_CLASS where INSTITUTION_ID = 1"), QStringList({"1"}));
+  EXPECT_FALSE(MainDM->MainSession->InTransaction());
+}
+
+TEST_F(ItemClassDialogsTest, DuplicateNamesAndCodesAreRefusedBeforeAnythingIsWritten)
+{
+  struct TCase {
+    const char *code;
+    const char *name;
+    bool refused;
+  };
+  // Names are trimmed and compared exactly; codes are unique in the whole database.
+  const TCase cases[] = {{"7", " Book ", true},
+                         {"7", "book", false},
+                         {"20", "Globe", true},
+                         {"2", "Globe", true},
+                         {"1", "Default Record", true}};
+  for (const TCase &c : cases) {
+    Scripted().ClearRequests();
+    openDefinitions(1, [&](TCircItemClassDefDlg &form) {
+      form.AddBtn->click();
+      EXPECT_TRUE(form.ItemClassTree->IsEditing()) << "the new code is being edited";
+      form.ItemClassTree->CancelEditNode();
+      PVirtualNode added = row(form.ItemClassTree, 3);
+      form.ItemClassTree->SetText(added, 0, c.code);
+      form.ItemClassTree->SetText(added, 1, c.name);
+      if (c.refused)
+        Scripted().AnswerMessage(mrOk);
+      form.SaveBtn->click();
+      EXPECT_EQ(form.isVisible(), c.refused) << c.code << " " << c.name;
+    });
+    EXPECT_EQ(Scripted().Messages(), c.refused ? QStringList({duplicateText}) : QStringList()) << c.name;
+    if (c.refused) {
+      EXPECT_EQ(rows("select count(*) from ITEM_CLASS"), QStringList({"4"}));
+    } else {
+      EXPECT_EQ(rows("select NAME from ITEM_CLASS where ITEM_CLASS_ID = 7"), QStringList({"book"}));
+      exec("delete from ITEM_CLASS where ITEM_CLASS_ID = 7");
+    }
+  }
+}
+
+TEST_F(ItemClassDialogsTest, AddAndSaveWithoutEditsStoresTheDefaultRecord)
+{
+  // Code 1 is free once the demo's Book and its rules are gone.
+  for (const char *table :
+       {"LPI_NONRECALLED_NOTICE", "LPI_NONRECALLED_FINE", "LOCATION_PATRON_ITEM", "LOCATION_ITEM"})
+    exec(QStringLiteral("delete from %1 where ITEM_CLASS_ID = 1").arg(table));
+  exec("delete from ITEM_CLASS where ITEM_CLASS_ID = 1");
+  openDefinitions(1, [&](TCircItemClassDefDlg &form) {
+    form.AddBtn->click();
+    form.SaveBtn->click();
+    EXPECT_FALSE(form.isVisible());
+  });
+  EXPECT_EQ(
+      rows("select ITEM_CLASS_ID, NAME, CLASS_TYPE, MEDIA_TYPE, CANNOT_DELETE_ITEM, GROUP_ID from ITEM_CLASS "
+           "where ITEM_CLASS_ID = 1"),
+      QStringList({"1|Default Record|0|0|0|NULL"}));
+}
+
+TEST_F(ItemClassDialogsTest, AClassInUseIsNotDeletedAndTheDeletesBeforeItComeBack)
+{
+  openDefinitions(1, [&](TCircItemClassDefDlg &form) {
+    selectRow(form, 1);
+    form.DeleteBtn->click(); // Reference: no rules refer to it
+    EXPECT_EQ(grid(form).size(), 2);
+    selectRow(form, 0);
+    Scripted().AnswerMessage(mrOk);
+    form.DeleteBtn->click(); // Book: location + item rules refer to it
+    EXPECT_EQ(Scripted().Messages(), QStringList({inUseText}));
+    EXPECT_GE(Scripted().Beeps(), 1);
+    EXPECT_EQ(grid(form).size(), 3) << "the rollback brought Reference back";
+    EXPECT_FALSE(MainDM->MainSession->InTransaction());
+    // A class added in the dialog goes without touching the database.
+    form.AddBtn->click();
+    form.ItemClassTree->CancelEditNode();
+    selectRow(form, 3);
+    form.DeleteBtn->click();
+    EXPECT_EQ(grid(form).size(), 3);
+    // Cancel drops a pending delete.
+    selectRow(form, 1);
+    form.DeleteBtn->click();
+    form.CancelBtn->click();
+  });
+  EXPECT_EQ(rows("select count(*) from ITEM_CLASS"), QStringList({"4"}));
+}
+
+TEST_F(ItemClassDialogsTest, AnotherInstitutionsClassesAreReadOnlyForAUserOfOneInstitution)
+{
+  openDefinitions(2, [&](TCircItemClassDefDlg &form) {
+    EXPECT_EQ(grid(form), QStringList({"20|Map|Regular|Audio Tape *MAGNETIC*|-"}));
+    EXPECT_EQ(form.StatusBar->SimpleText(), "NOT SET!") << "the row has no writer";
+    EXPECT_FALSE(form.AddBtn->isEnabled());
+    EXPECT_FALSE(form.DeleteBtn->isEnabled());
+    EXPECT_FALSE(form.SaveBtn->isEnabled());
+  });
+}
+
+TEST_F(ItemClassDialogsTest, AFailedSaveKeepsTheDialogOpenWithItsEntries)
+{
+  testsupport::SweepSaveFaults([&](testsupport::TFaultPoint &point) {
+    reconnectToFreshDatabase();
+    addSecondInstitution();
+    openDefinitions(1, [&](TCircItemClassDefDlg &form) {
+      selectRow(form, 1);
+      form.DeleteBtn->click();
+      form.ItemClassTree->SetText(row(form.ItemClassTree, 1), 1, "Discs");
+      point.Arm(MainDM->MainSession, FPath);
+      if (point.Number)
+        Scripted().AnswerMessage(mrOk);
+      form.SaveBtn->click();
+      point.Told = !Scripted().Messages().isEmpty();
+      point.Saved();
+      Scripted().ClearRequests();
+      if (point.Number) {
+        EXPECT_TRUE(form.isVisible());
+        EXPECT_EQ(grid(form).size(), 3) << "the undone delete's entry is back";
+        EXPECT_EQ(form.Manager()->GetRecord(1)->Name, "Reference");
+        EXPECT_EQ(form.Manager()->GetRecord(2)->Name, "Discs") << "the edit stays";
+      } else {
+        EXPECT_FALSE(form.isVisible());
+      }
+    });
+  });
+}
+
+TEST_F(ItemClassDialogsTest, AGroupNodeOpensItsGroupAndSavesTheNewMembership)
+{
+  openGroup(false, "101", [&](TCircItemClassGroupsDlg &form) {
+    EXPECT_EQ(form.Caption(), "Modify Item Class Group");
+    EXPECT_EQ(form.GroupNameEdit->text(), "Lending Stock");
+    EXPECT_EQ(form.StatusBar->SimpleText(), "Last modified at 1/15/2025 9:30:00 AM by Demo Administrator");
+    EXPECT_EQ(items(form.MemberItemClassesListBox), QStringList({"Book", "DVD"}));
+    EXPECT_EQ(items(form.AvailableItemClassesListBox), QStringList({"Reference"})) << "Map is another's";
+    selectItems(form.MemberItemClassesListBox, {"Book", "DVD"});
+    form.RemoveItemClassBtn->click();
+    EXPECT_FALSE(form.SaveBtn->isEnabled()) << "no member";
+    selectItems(form.AvailableItemClassesListBox, {"DVD", "Reference"});
+    form.AddItemClassBtn->click();
+    EXPECT_EQ(items(form.MemberItemClassesListBox), QStringList({"Reference", "DVD"}));
+    form.GroupNameEdit->setText("Lending Stock ");
+    ASSERT_TRUE(form.SaveBtn->isEnabled());
+    form.SaveBtn->click();
+    EXPECT_FALSE(form.isVisible());
+  });
+  EXPECT_EQ(rows("select ITEM_CLASS_ID, GROUP_ID from ITEM_CLASS where INSTITUTION_ID = 1 order by 1"),
+            QStringList({"1|NULL", "2|101", "3|101"}));
+  EXPECT_EQ(rows("select NAME, MODIFIED_BY from ITEM_CLASS_GROUP where GROUP_ID = 101"),
+            QStringList({"Lending Stock |1"}));
+  EXPECT_EQ(findNode(NodeKey::CircItemClassGroupRecord, "101")->Text(), "Lending Stock ");
+}
+
+TEST_F(ItemClassDialogsTest, AddOnAnInstitutionMakesAGroupAndItsNode)
+{
+  int groupId = 0;
+  openGroup(true, "1", [&](TCircItemClassGroupsDlg &form) {
+    groupId = form.GroupId();
+    EXPECT_EQ(form.Caption(), "Add Item Class Group");
+    EXPECT_EQ(form.StatusBar->SimpleText(), "NOT SET");
+    EXPECT_TRUE(items(form.MemberItemClassesListBox).isEmpty());
+    EXPECT_FALSE(form.SaveBtn->isEnabled());
+    form.GroupNameEdit->setText("Reference Only");
+    EXPECT_FALSE(form.SaveBtn->isEnabled());
+    selectItems(form.AvailableItemClassesListBox, {"Reference"});
+    form.AddItemClassBtn->click();
+    form.SaveBtn->click();
+    EXPECT_FALSE(form.isVisible());
+  });
+  EXPECT_GT(groupId, 101);
+  EXPECT_EQ(rows(QStringLiteral("select INSTITUTION_ID, NAME from ITEM_CLASS_GROUP where GROUP_ID = %1")
+                     .arg(groupId)),
+            QStringList({"1|Reference Only"}));
+  EXPECT_EQ(rows("select GROUP_ID from ITEM_CLASS where ITEM_CLASS_ID = 2"),
+            QStringList({QString::number(groupId)}));
+  ASSERT_TRUE(findNode(NodeKey::CircItemClassGroupRecord, QString::number(groupId)));
+  EXPECT_EQ(findNode(NodeKey::CircItemClassGroupRecord, QString::number(groupId))->Text(), "Reference Only");
+}
+
+TEST_F(ItemClassDialogsTest, AGroupNameOfAnyInstitutionIsRefusedAndTheDialogStaysOpen)
+{
+  openGroup(false, "101", [&](TCircItemClassGroupsDlg &form) {
+    form.GroupNameEdit->setText("Maps");
+    Scripted().AnswerMessage(mrOk);
+    form.SaveBtn->click();
+    EXPECT_EQ(Scripted().Messages(),
+              QStringList({"An item class group with this name already exists: Maps."}));
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(form.GroupNameEdit->text(), "Maps");
+  });
+  EXPECT_EQ(rows("select NAME from ITEM_CLASS_GROUP order by GROUP_ID"),
+            QStringList({"Lending Stock", "Maps"}));
+}
+
+TEST_F(ItemClassDialogsTest, AnotherInstitutionsGroupCannotBeSaved)
+{
+  openGroup(false, "201", [&](TCircItemClassGroupsDlg &form) {
+    EXPECT_EQ(items(form.MemberItemClassesListBox), QStringList({"Map"}));
+    EXPECT_FALSE(form.SaveBtn->isEnabled());
+  });
+}
+
+TEST_F(ItemClassDialogsTest, AFailedGroupSaveKeepsTheDialogOpen)
+{
+  testsupport::SweepSaveFaults([&](testsupport::TFaultPoint &point) {
+    reconnectToFreshDatabase();
+    addSecondInstitution();
+    openGroup(false, "101", [&](TCircItemClassGroupsDlg &form) {
+      selectItems(form.MemberItemClassesListBox, {"Book"});
+      form.RemoveItemClassBtn->click();
+      selectItems(form.AvailableItemClassesListBox, {"Reference"});
+      form.AddItemClassBtn->click();
+      form.GroupNameEdit->setText("Stock");
+      point.Arm(MainDM->MainSession, FPath);
+      if (point.Number)
+        Scripted().AnswerMessage(mrOk);
+      form.SaveBtn->click();
+      point.Told = !Scripted().Messages().isEmpty();
+      point.Saved();
+      Scripted().ClearRequests();
+      EXPECT_EQ(form.isVisible(), point.Number != 0);
+      EXPECT_EQ(findNode(NodeKey::CircItemClassGroupRecord, "101")->Text(),
+                point.Number ? "Lending Stock" : "Stock");
+    });
+  });
+}
+
+TEST_F(ItemClassDialogsTest, DeletingAGroupNodeDeletesThatGroupAndReleasesItsClasses)
+{
+  click(NodeKey::CircItemClassGroups);
+  TTreeNode *node = findNode(NodeKey::CircItemClassGroupRecord, "101");
+  ASSERT_TRUE(node);
+  // The group's name now belongs to the node's group only by id.
+  exec("update ITEM_CLASS_GROUP set NAME = 'Old Stock' where GROUP_ID = 101");
+  exec("insert into ITEM_CLASS_GROUP (GROUP_ID, INSTITUTION_ID, NAME) values (202, 2, 'Lending Stock')");
+  Form->CirculationTree->SetSelected(node);
+  Scripted().AnswerMessage(mrOk);
+  Form->CircDeletePopupItemClick();
+  EXPECT_EQ(rows("select GROUP_ID, NAME from ITEM_CLASS_GROUP order by 1"),
+            QStringList({"201|Maps", "202|Lending Stock"}));
+  EXPECT_EQ(rows("select count(*) from ITEM_CLASS where GROUP_ID = 101"), QStringList({"0"}));
+  EXPECT_FALSE(findNode(NodeKey::CircItemClassGroupRecord, "101"));
+  EXPECT_FALSE(MainDM->MainSession->InTransaction());
+}
+
+} // namespace
