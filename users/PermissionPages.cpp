@@ -587,8 +587,9 @@ void TPermissionPagesFrame::buildTrees(bool issnVersion)
       add(treeOfSubsystem(code), nullptr, *root);
   for (const auto &root : operational.Root.Children)
     add(OperationalSecurityTree, nullptr, *root);
-  // The OPAC page keeps every level sorted by its text.
-  OPACTree->CustomSortAll([](TTreeNode *a, TTreeNode *b) { return QString::compare(a->Text(), b->Text()); });
+  // A user's OPAC page keeps every level sorted by its text.
+  if (FKind == TPermissionPagesKind::User)
+    OPACTree->CustomSortAll([](TTreeNode *a, TTreeNode *b) { return QString::compare(a->Text(), b->Text()); });
 }
 
 void TPermissionPagesFrame::fillStateGrid()
