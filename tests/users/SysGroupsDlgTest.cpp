@@ -59,9 +59,15 @@ protected:
     addRows();
   }
 
-  // A permission only the ISSN edition shows, granted to the circulation group.
+  // A circulation group below the administrators that is granted less, and a permission only
+  // the ISSN edition shows, granted to it.
   void addRows()
   {
+    exec("INSERT INTO GROUPS (GROUP_ID, GROUP_NAME, PRIMARY_GROUP, GROUP_LEVEL, DESCRIPTION, INSTITUTION_ID, MODIFIED_BY) VALUES (2, 'Circulation Staff', 1, 1, 'Check-out desk', 1, 1)");
+    exec("INSERT INTO GROUP_VISUAL_PERMISSION (GROUP_ID, PERMISSION_ID, VALUE) VALUES (2, 130, 1)");
+    exec("INSERT INTO GROUP_VISUAL_PERMISSION (GROUP_ID, PERMISSION_ID, VALUE) VALUES (2, 131, 0)");
+    exec("INSERT INTO GROUP_PERMISSION (GROUP_ID, PERMISSION_ID, VALUE) VALUES (2, 'cataloging.deleteRecords', 0)");
+    exec("INSERT INTO STATE_GROUP_PERMISSION (GROUP_ID, STATE_ID, VALUE) VALUES (2, 1, 1)");
     exec("insert into PERMISSION (PERMISSION_ID, NAME) values ('portalLSTWASearch', 'LSTWA search')");
     exec("insert into GROUP_PERMISSION (GROUP_ID, PERMISSION_ID, VALUE) values (2, 'portalLSTWASearch', 1)");
   }
