@@ -44,10 +44,10 @@ constexpr int SearchKind = 1;
 // Columns of the tag tree; the user flavour has the inherit column "I" first.
 enum TTagColumn { TagColumn, RecordTypeColumn, AddColumn, EditColumn, DeleteColumn };
 
-const QString TagsNotSavedText =
-    QStringLiteral("Sorry, the cataloging tag permissions could not be saved to the database. Please verify that "
-                   "the list has no duplicate tag specifiers and that at least one of the disallow options has "
-                   "been set for each permission.");
+const QString TagsNotSavedText = QStringLiteral(
+    "Sorry, the cataloging tag permissions could not be saved to the database. Please verify that "
+    "the list has no duplicate tag specifiers and that at least one of the disallow options has "
+    "been set for each permission.");
 
 std::unique_ptr<TSafeOracleQuery> newQuery(TOracleSession *session)
 {
@@ -186,8 +186,8 @@ TPermissionPagesFrame::TPermissionPagesFrame(TPermissionPagesKind kind, QWidget 
 
   DisableAllBtn = ui::Named(new TButton(QStringLiteral("Disable All"), this), "DisableAllBtn", 188);
   EnableAllBtn = ui::Named(new TButton(QStringLiteral("Enable All"), this), "EnableAllBtn", 189);
-  InheritAllBtn = user ? ui::Named(new TButton(QStringLiteral("Inherit All"), this), "InheritAllBtn", 1653)
-                       : nullptr;
+  InheritAllBtn =
+      user ? ui::Named(new TButton(QStringLiteral("Inherit All"), this), "InheritAllBtn", 1653) : nullptr;
   HelpButton = user ? ui::Named(new TButton(QStringLiteral("Help"), this), "HelpButton", 1805) : nullptr;
   DisableAllBtn->SetOnClick([this] { DisableAll(); });
   EnableAllBtn->SetOnClick([this] { EnableAll(); });
@@ -217,10 +217,10 @@ TPermissionPagesFrame::TPermissionPagesFrame(TPermissionPagesKind kind, QWidget 
   FNameCell->SetDataType(edString);
   FNameCell->SetCanModify(false);
   FPermissionCell = new TComboCell(this);
-  FPermissionCell->SetItems(user ? QStringList{QStringLiteral("None"), QStringLiteral("View"),
-                                               QStringLiteral("Edit"), QStringLiteral("Inherit")}
-                                 : QStringList{QStringLiteral("None"), QStringLiteral("View"),
-                                               QStringLiteral("Edit")});
+  FPermissionCell->SetItems(
+      user ? QStringList{QStringLiteral("None"), QStringLiteral("View"), QStringLiteral("Edit"),
+                         QStringLiteral("Inherit")}
+           : QStringList{QStringLiteral("None"), QStringLiteral("View"), QStringLiteral("Edit")});
   StateGrid->Columns()->BeginUpdate();
   TSelvarColumn *nameColumn = StateGrid->Columns()->Add();
   nameColumn->SetCaption(QStringLiteral("State Name"));
@@ -262,7 +262,8 @@ TPermissionPagesFrame::TPermissionPagesFrame(TPermissionPagesKind kind, QWidget 
   };
 
   setupTagTree();
-  connect(PermisisonsPageControl, &QTabWidget::currentChanged, this, [this](int index) { pageChanged(index); });
+  connect(PermisisonsPageControl, &QTabWidget::currentChanged, this,
+          [this](int index) { pageChanged(index); });
 }
 
 TPermissionPagesFrame::~TPermissionPagesFrame() = default;
@@ -355,13 +356,14 @@ void TPermissionPagesFrame::LoadGroup(TOracleSession *session, int groupId, bool
   FSearches.clear();
   FStates.clear();
   auto query = newQuery(session);
-  SetStatement(*query,
-               QStringLiteral("select S.SEARCH_ID, S.TREE_LEVEL, S.PARENT,  S.SEARCH_NAME, S.USE_ATTRIBUTE, "
-                              "S.SEARCH_TYPE, SV.VALUE from SEARCHES S, (select * from GROUP_ALLOWED_SEARCHES "
-                              "where  GROUP_ID = :GroupID) SV where S.DISABLED = 0 and S.SEARCH_ID = "
-                              "SV.SEARCH_ID (+) and S.USE_ATTRIBUTE <> 8999 order by TREE_LEVEL, SORT_KEY,  "
-                              "SEARCH_NAME "),
-               {{"GroupID", groupId}});
+  SetStatement(
+      *query,
+      QStringLiteral("select S.SEARCH_ID, S.TREE_LEVEL, S.PARENT,  S.SEARCH_NAME, S.USE_ATTRIBUTE, "
+                     "S.SEARCH_TYPE, SV.VALUE from SEARCHES S, (select * from GROUP_ALLOWED_SEARCHES "
+                     "where  GROUP_ID = :GroupID) SV where S.DISABLED = 0 and S.SEARCH_ID = "
+                     "SV.SEARCH_ID (+) and S.USE_ATTRIBUTE <> 8999 order by TREE_LEVEL, SORT_KEY,  "
+                     "SEARCH_NAME "),
+      {{"GroupID", groupId}});
   for (query->Execute(); !query->Eof(); query->Next()) {
     TSearchEntry entry;
     entry.SearchId = query->FieldAsInteger(QStringLiteral("SEARCH_ID"));
@@ -372,14 +374,15 @@ void TPermissionPagesFrame::LoadGroup(TOracleSession *session, int groupId, bool
     entry.Name = searchText(*query);
     FSearches.push_back(entry);
   }
-  SetStatement(*query,
-               QStringLiteral("select PERMISSION.PERMISSION_ID, PERMISSION.SUBSYSTEM,  PERMISSION.PARENT, "
-                              "PERMISSION.DESCRIPTION, PERMISSION_VALUES.VALUE,  PERMISSION.CONFIGURABLE, "
-                              "PERMISSION.FORM_NAME,  PERMISSION.COMPONENT_NAME from  VISUAL_PERMISSION "
-                              "PERMISSION, (select * from GROUP_VISUAL_PERMISSION where  GROUP_ID = :GroupID) "
-                              "PERMISSION_VALUES where PERMISSION.PERMISSION_ID =  "
-                              "PERMISSION_VALUES.PERMISSION_ID (+) order by tree_level, description "),
-               {{"GroupID", groupId}});
+  SetStatement(
+      *query,
+      QStringLiteral("select PERMISSION.PERMISSION_ID, PERMISSION.SUBSYSTEM,  PERMISSION.PARENT, "
+                     "PERMISSION.DESCRIPTION, PERMISSION_VALUES.VALUE,  PERMISSION.CONFIGURABLE, "
+                     "PERMISSION.FORM_NAME,  PERMISSION.COMPONENT_NAME from  VISUAL_PERMISSION "
+                     "PERMISSION, (select * from GROUP_VISUAL_PERMISSION where  GROUP_ID = :GroupID) "
+                     "PERMISSION_VALUES where PERMISSION.PERMISSION_ID =  "
+                     "PERMISSION_VALUES.PERMISSION_ID (+) order by tree_level, description "),
+      {{"GroupID", groupId}});
   for (query->Execute(); !query->Eof(); query->Next()) {
     TPermissionEntry entry;
     entry.PermissionId = query->FieldAsInteger(QStringLiteral("PERMISSION_ID"));
@@ -390,7 +393,8 @@ void TPermissionPagesFrame::LoadGroup(TOracleSession *session, int groupId, bool
     entry.NewValue = entry.GroupValue;
     TPermissionStringRetriever::GetPermissionString(query->FieldAsString(QStringLiteral("FORM_NAME")),
                                                     query->FieldAsString(QStringLiteral("COMPONENT_NAME")),
-                                                    entry.Text, query->FieldAsString(QStringLiteral("DESCRIPTION")));
+                                                    entry.Text,
+                                                    query->FieldAsString(QStringLiteral("DESCRIPTION")));
     FPermissions.push_back(entry);
   }
   SetStatement(*query,
@@ -410,12 +414,13 @@ void TPermissionPagesFrame::LoadGroup(TOracleSession *session, int groupId, bool
     entry.Configurable = true;
     FPermissions.push_back(entry);
   }
-  SetStatement(*query,
-               QStringLiteral("select RECORD_STATE.STATE_ID, RECORD_STATE.NAME,  nvl(STATE_GROUP_PERMISSION.VALUE, "
-                              "0) as VALUE from RECORD_STATE,  (select * from STATE_GROUP_PERMISSION where "
-                              "GROUP_ID = :GroupID)  STATE_GROUP_PERMISSION where RECORD_STATE.STATE_ID =  "
-                              "STATE_GROUP_PERMISSION.STATE_ID (+) order by STATE_ID"),
-               {{"GroupID", groupId}});
+  SetStatement(
+      *query,
+      QStringLiteral("select RECORD_STATE.STATE_ID, RECORD_STATE.NAME,  nvl(STATE_GROUP_PERMISSION.VALUE, "
+                     "0) as VALUE from RECORD_STATE,  (select * from STATE_GROUP_PERMISSION where "
+                     "GROUP_ID = :GroupID)  STATE_GROUP_PERMISSION where RECORD_STATE.STATE_ID =  "
+                     "STATE_GROUP_PERMISSION.STATE_ID (+) order by STATE_ID"),
+      {{"GroupID", groupId}});
   for (query->Execute(); !query->Eof(); query->Next())
     FStates.push_back({query->FieldAsInteger(QStringLiteral("STATE_ID")),
                        query->FieldAsInteger(QStringLiteral("VALUE")), false,
@@ -435,16 +440,18 @@ void TPermissionPagesFrame::LoadUser(TOracleSession *session, int userId, const 
   auto query = newQuery(session);
   SetStatement(
       *query,
-      QStringLiteral("SELECT SEARCHES.SEARCH_ID, SEARCHES.PARENT,  SEARCHES.USE_ATTRIBUTE, SEARCHES.TREE_LEVEL, "
-                     "SEARCHES.SEARCH_TYPE, SEARCHES.SEARCH_NAME, NVL(GROUP_VALUES.GROUP_VALUE, 0) as GROUP_VALUE,  "
-                     "NVL(USER_VALUES.VALUE, 2) AS USER_VALUE FROM SEARCHES,  (select * from USER_ALLOWED_SEARCHES  "
-                     "where USER_ID = :UserID) USER_VALUES,  (SELECT GROUP_ALLOWED_SEARCHES.SEARCH_ID, MAX(value) "
-                     "as  GROUP_VALUE FROM GROUP_ALLOWED_SEARCHES WHERE group_id IN  ( ") +
+      QStringLiteral(
+          "SELECT SEARCHES.SEARCH_ID, SEARCHES.PARENT,  SEARCHES.USE_ATTRIBUTE, SEARCHES.TREE_LEVEL, "
+          "SEARCHES.SEARCH_TYPE, SEARCHES.SEARCH_NAME, NVL(GROUP_VALUES.GROUP_VALUE, 0) as GROUP_VALUE,  "
+          "NVL(USER_VALUES.VALUE, 2) AS USER_VALUE FROM SEARCHES,  (select * from USER_ALLOWED_SEARCHES  "
+          "where USER_ID = :UserID) USER_VALUES,  (SELECT GROUP_ALLOWED_SEARCHES.SEARCH_ID, MAX(value) "
+          "as  GROUP_VALUE FROM GROUP_ALLOWED_SEARCHES WHERE group_id IN  ( ") +
           groups +
-          QStringLiteral(" )  group by  GROUP_ALLOWED_SEARCHES.SEARCH_ID) GROUP_VALUES where  "
-                         "SEARCHES.USE_ATTRIBUTE <> 8999 and SEARCHES.DISABLED = 0 and SEARCHES.SEARCH_ID = "
-                         "USER_VALUES.search_ID (+) and  SEARCHES.SEARCH_ID = GROUP_VALUES.search_ID (+) order "
-                         "by  TREE_LEVEL, SORT_KEY, SEARCH_NAME"),
+          QStringLiteral(
+              " )  group by  GROUP_ALLOWED_SEARCHES.SEARCH_ID) GROUP_VALUES where  "
+              "SEARCHES.USE_ATTRIBUTE <> 8999 and SEARCHES.DISABLED = 0 and SEARCHES.SEARCH_ID = "
+              "USER_VALUES.search_ID (+) and  SEARCHES.SEARCH_ID = GROUP_VALUES.search_ID (+) order "
+              "by  TREE_LEVEL, SORT_KEY, SEARCH_NAME"),
       {{"UserID", userId}});
   for (query->Execute(); !query->Eof(); query->Next()) {
     TSearchEntry entry;
@@ -459,18 +466,20 @@ void TPermissionPagesFrame::LoadUser(TOracleSession *session, int userId, const 
   }
   SetStatement(
       *query,
-      QStringLiteral("SELECT VISUAL_PERMISSION.PERMISSION_ID, VISUAL_PERMISSION.PARENT, VISUAL_PERMISSION.SUBSYSTEM, "
-                     "VISUAL_PERMISSION.TREE_LEVEL, VISUAL_PERMISSION.DESCRIPTION, VISUAL_PERMISSION.CONFIGURABLE, "
-                     "VISUAL_PERMISSION.FORM_NAME, VISUAL_PERMISSION.COMPONENT_NAME, NVL(GROUP_VALUES.GROUP_VALUE, "
-                     "0) as GROUP_VALUE,  NVL(USER_VALUES.VALUE, 2) AS USER_VALUE FROM VISUAL_PERMISSION,  (select "
-                     "* from USER_VISUAL_PERMISSION  where USER_ID = :UserID) USER_VALUES,  (SELECT "
-                     "GROUP_VISUAL_PERMISSION.PERMISSION_ID, MAX(value) as  GROUP_VALUE FROM "
-                     "GROUP_VISUAL_PERMISSION WHERE group_id IN  ( ") +
+      QStringLiteral(
+          "SELECT VISUAL_PERMISSION.PERMISSION_ID, VISUAL_PERMISSION.PARENT, VISUAL_PERMISSION.SUBSYSTEM, "
+          "VISUAL_PERMISSION.TREE_LEVEL, VISUAL_PERMISSION.DESCRIPTION, VISUAL_PERMISSION.CONFIGURABLE, "
+          "VISUAL_PERMISSION.FORM_NAME, VISUAL_PERMISSION.COMPONENT_NAME, NVL(GROUP_VALUES.GROUP_VALUE, "
+          "0) as GROUP_VALUE,  NVL(USER_VALUES.VALUE, 2) AS USER_VALUE FROM VISUAL_PERMISSION,  (select "
+          "* from USER_VISUAL_PERMISSION  where USER_ID = :UserID) USER_VALUES,  (SELECT "
+          "GROUP_VISUAL_PERMISSION.PERMISSION_ID, MAX(value) as  GROUP_VALUE FROM "
+          "GROUP_VISUAL_PERMISSION WHERE group_id IN  ( ") +
           groups +
-          QStringLiteral(" )  group by  GROUP_VISUAL_PERMISSION.PERMISSION_ID) GROUP_VALUES where  "
-                         "VISUAL_PERMISSION.PERMISSION_ID = USER_VALUES.PERMISSION_ID (+) and  "
-                         "VISUAL_PERMISSION.PERMISSION_ID = GROUP_VALUES.PERMISSION_ID (+) order by  TREE_LEVEL, "
-                         "DESCRIPTION "),
+          QStringLiteral(
+              " )  group by  GROUP_VISUAL_PERMISSION.PERMISSION_ID) GROUP_VALUES where  "
+              "VISUAL_PERMISSION.PERMISSION_ID = USER_VALUES.PERMISSION_ID (+) and  "
+              "VISUAL_PERMISSION.PERMISSION_ID = GROUP_VALUES.PERMISSION_ID (+) order by  TREE_LEVEL, "
+              "DESCRIPTION "),
       {{"UserID", userId}});
   for (query->Execute(); !query->Eof(); query->Next()) {
     TPermissionEntry entry;
@@ -483,21 +492,23 @@ void TPermissionPagesFrame::LoadUser(TOracleSession *session, int userId, const 
     entry.NewValue = entry.UserValue;
     TPermissionStringRetriever::GetPermissionString(query->FieldAsString(QStringLiteral("FORM_NAME")),
                                                     query->FieldAsString(QStringLiteral("COMPONENT_NAME")),
-                                                    entry.Text, query->FieldAsString(QStringLiteral("DESCRIPTION")));
+                                                    entry.Text,
+                                                    query->FieldAsString(QStringLiteral("DESCRIPTION")));
     FPermissions.push_back(entry);
   }
-  SetStatement(*query,
-               QStringLiteral("  SELECT PERMISSION.PERMISSION_ID,  PERMISSION.NAME, NVL(GROUP_VALUES.GROUP_VALUE, "
-                              "0) as GROUP_VALUE,  NVL(USER_VALUES.VALUE, 2) AS USER_VALUE FROM PERMISSION,  "
-                              "(select * from USER_PERMISSION  where USER_ID = :UserID) USER_VALUES,  (SELECT "
-                              "GROUP_PERMISSION.PERMISSION_ID, MAX(value) as  GROUP_VALUE FROM GROUP_PERMISSION "
-                              "WHERE group_id IN  ( ") +
-                   groups +
-                   QStringLiteral(" )  group by  GROUP_PERMISSION.PERMISSION_ID) GROUP_VALUES where  "
-                                  "PERMISSION.PERMISSION_ID = USER_VALUES.PERMISSION_ID (+) and  "
-                                  "PERMISSION.PERMISSION_ID = GROUP_VALUES.PERMISSION_ID (+) order by  "
-                                  "PERMISSION.PERMISSION_ID"),
-               {{"UserID", userId}});
+  SetStatement(
+      *query,
+      QStringLiteral("  SELECT PERMISSION.PERMISSION_ID,  PERMISSION.NAME, NVL(GROUP_VALUES.GROUP_VALUE, "
+                     "0) as GROUP_VALUE,  NVL(USER_VALUES.VALUE, 2) AS USER_VALUE FROM PERMISSION,  "
+                     "(select * from USER_PERMISSION  where USER_ID = :UserID) USER_VALUES,  (SELECT "
+                     "GROUP_PERMISSION.PERMISSION_ID, MAX(value) as  GROUP_VALUE FROM GROUP_PERMISSION "
+                     "WHERE group_id IN  ( ") +
+          groups +
+          QStringLiteral(" )  group by  GROUP_PERMISSION.PERMISSION_ID) GROUP_VALUES where  "
+                         "PERMISSION.PERMISSION_ID = USER_VALUES.PERMISSION_ID (+) and  "
+                         "PERMISSION.PERMISSION_ID = GROUP_VALUES.PERMISSION_ID (+) order by  "
+                         "PERMISSION.PERMISSION_ID"),
+      {{"UserID", userId}});
   for (query->Execute(); !query->Eof(); query->Next()) {
     TPermissionEntry entry;
     entry.Name = query->FieldAsString(QStringLiteral("PERMISSION_ID"));
@@ -511,17 +522,18 @@ void TPermissionPagesFrame::LoadUser(TOracleSession *session, int userId, const 
   }
   // A state the user inherits shows the highest value of his member groups, 0 ("None") when none
   // of them has a row for it.
-  SetStatement(*query,
-               QStringLiteral("SELECT RECORD_STATE.STATE_ID, RECORD_STATE.NAME, DECODE(USER_STATES.VALUE, null, "
-                              "1, 0) as INHERIT, NVL(USER_STATES.VALUE, NVL(GROUP_STATES.GROUP_VALUE, 0)) as "
-                              "VALUE FROM RECORD_STATE, (select * from STATE_USER_PERMISSION where USER_ID = "
-                              ":UserID) USER_STATES, (SELECT STATE_GROUP_PERMISSION.STATE_ID, MAX(NVL(value, 0)) "
-                              "as GROUP_VALUE FROM STATE_GROUP_PERMISSION WHERE group_id IN ( ") +
-                   groups +
-                   QStringLiteral(" ) group by STATE_GROUP_PERMISSION.STATE_ID) GROUP_STATES where "
-                                  "RECORD_STATE.STATE_ID = USER_STATES.STATE_ID (+) and RECORD_STATE.STATE_ID = "
-                                  "GROUP_STATES.STATE_ID (+) order by RECORD_STATE.STATE_ID"),
-               {{"UserID", userId}});
+  SetStatement(
+      *query,
+      QStringLiteral("SELECT RECORD_STATE.STATE_ID, RECORD_STATE.NAME, DECODE(USER_STATES.VALUE, null, "
+                     "1, 0) as INHERIT, NVL(USER_STATES.VALUE, NVL(GROUP_STATES.GROUP_VALUE, 0)) as "
+                     "VALUE FROM RECORD_STATE, (select * from STATE_USER_PERMISSION where USER_ID = "
+                     ":UserID) USER_STATES, (SELECT STATE_GROUP_PERMISSION.STATE_ID, MAX(NVL(value, 0)) "
+                     "as GROUP_VALUE FROM STATE_GROUP_PERMISSION WHERE group_id IN ( ") +
+          groups +
+          QStringLiteral(" ) group by STATE_GROUP_PERMISSION.STATE_ID) GROUP_STATES where "
+                         "RECORD_STATE.STATE_ID = USER_STATES.STATE_ID (+) and RECORD_STATE.STATE_ID = "
+                         "GROUP_STATES.STATE_ID (+) order by RECORD_STATE.STATE_ID"),
+      {{"UserID", userId}});
   for (query->Execute(); !query->Eof(); query->Next())
     FStates.push_back({query->FieldAsInteger(QStringLiteral("STATE_ID")),
                        query->FieldAsInteger(QStringLiteral("VALUE")),
@@ -539,8 +551,9 @@ void TPermissionPagesFrame::PreparePermissionPages(TOracleSession *session, int 
   if (Loaded()) {
     if (memberGroups == FLoadedGroups)
       return;
-    MessageDlg(QStringLiteral("The list of member groups has changed and the permisisons  will be reconfigured!"),
-               mtWarning, mbOK, 0);
+    MessageDlg(
+        QStringLiteral("The list of member groups has changed and the permisisons  will be reconfigured!"),
+        mtWarning, mbOK, 0);
   }
   ui::CursorScope wait(crHourGlass);
   LoadUser(session, userId, memberGroups, issnVersion);
@@ -551,9 +564,10 @@ void TPermissionPagesFrame::buildTrees(bool issnVersion)
   // The searches first, on the OPAC page.
   std::vector<TSearchRow> searchRows;
   for (const TSearchEntry &entry : FSearches)
-    searchRows.push_back({entry.SearchId, entry.TreeLevel, entry.Parent, entry.Name, 0, 0, searchImage(entry)});
-  TVisualPermissionPages pages({GeneralPage, AcquisitionsPage, CatalogingPage, CirculationPage, OpacPage,
-                                QuarnellPage, ReportsPage});
+    searchRows.push_back(
+        {entry.SearchId, entry.TreeLevel, entry.Parent, entry.Name, 0, 0, searchImage(entry)});
+  TVisualPermissionPages pages(
+      {GeneralPage, AcquisitionsPage, CatalogingPage, CirculationPage, OpacPage, QuarnellPage, ReportsPage});
   // Their texts are settled at the load: an index number of its own names none of them again.
   AddSearches(*pages.Page(OpacPage), searchRows, [](int) { return QStringLiteral(" "); });
   for (const TPermissionEntry &entry : FPermissions)
@@ -566,7 +580,8 @@ void TPermissionPagesFrame::buildTrees(bool issnVersion)
     if (entry.Subsystem == OperationalPermissionSubsystem)
       operationalRows.push_back({entry.Name, entry.Text, nodeImage(entry)});
   BuildOperationalPage(operational, operationalRows, issnVersion,
-                       FKind == TPermissionPagesKind::User ? TPermissionDialog::User : TPermissionDialog::Group);
+                       FKind == TPermissionPagesKind::User ? TPermissionDialog::User
+                                                           : TPermissionDialog::Group);
   // An operational heading carries no value.
   for (const TPermissionNode *node : operational.Nodes())
     if (node->ImageIndex < 0)
@@ -581,15 +596,16 @@ void TPermissionPagesFrame::buildTrees(bool issnVersion)
         for (const auto &child : node.Children)
           add(tree, item, *child);
       };
-  for (int code : {GeneralPage, AcquisitionsPage, CatalogingPage, CirculationPage, OpacPage, QuarnellPage,
-                   ReportsPage})
+  for (int code :
+       {GeneralPage, AcquisitionsPage, CatalogingPage, CirculationPage, OpacPage, QuarnellPage, ReportsPage})
     for (const auto &root : pages.Page(code)->Root.Children)
       add(treeOfSubsystem(code), nullptr, *root);
   for (const auto &root : operational.Root.Children)
     add(OperationalSecurityTree, nullptr, *root);
   // A user's OPAC page keeps every level sorted by its text.
   if (FKind == TPermissionPagesKind::User)
-    OPACTree->CustomSortAll([](TTreeNode *a, TTreeNode *b) { return QString::compare(a->Text(), b->Text()); });
+    OPACTree->CustomSortAll(
+        [](TTreeNode *a, TTreeNode *b) { return QString::compare(a->Text(), b->Text()); });
 }
 
 void TPermissionPagesFrame::fillStateGrid()
@@ -617,8 +633,9 @@ void TPermissionPagesFrame::ToggleNode(TTreeNode *node)
           groupValue = entry.GroupValue;
     } else {
       for (const TPermissionEntry &entry : FPermissions)
-        if (data.Name.isEmpty() ? entry.PermissionId == data.Id && entry.Subsystem != OperationalPermissionSubsystem
-                                : entry.Name == data.Name)
+        if (data.Name.isEmpty()
+                ? entry.PermissionId == data.Id && entry.Subsystem != OperationalPermissionSubsystem
+                : entry.Name == data.Name)
           groupValue = entry.GroupValue;
     }
     next = inheritedImage(groupValue);
@@ -657,9 +674,10 @@ void TPermissionPagesFrame::InheritAll()
       return;
     }
     for (const TPermissionEntry &entry : FPermissions) {
-      const bool match = data.Name.isEmpty()
-                             ? entry.Subsystem != OperationalPermissionSubsystem && entry.PermissionId == data.Id
-                             : entry.Subsystem == OperationalPermissionSubsystem && entry.Name == data.Name;
+      const bool match =
+          data.Name.isEmpty()
+              ? entry.Subsystem != OperationalPermissionSubsystem && entry.PermissionId == data.Id
+              : entry.Subsystem == OperationalPermissionSubsystem && entry.Name == data.Name;
       if (match) {
         if (entry.Configurable)
           setImage(node, inheritedImage(entry.GroupValue));
@@ -800,7 +818,8 @@ void TPermissionPagesFrame::setupTagTree()
   TagPermissionsTree->OnEditing = [offset](PVirtualNode, TColumnIndex column, bool &allowed) {
     allowed = column == TagColumn + offset || column == RecordTypeColumn + offset;
   };
-  TagPermissionsTree->OnCreateEditor = [this, offset](PVirtualNode, TColumnIndex column, IVTEditLinkPtr &link) {
+  TagPermissionsTree->OnCreateEditor = [this, offset](PVirtualNode, TColumnIndex column,
+                                                      IVTEditLinkPtr &link) {
     FRecordTypeLink.reset();
     if (column != RecordTypeColumn + offset)
       return;
@@ -810,7 +829,8 @@ void TPermissionPagesFrame::setupTagTree()
     FRecordTypeLink = std::make_shared<TListBoxEditLink>(names);
     link = FRecordTypeLink;
   };
-  TagPermissionsTree->OnNewText = [this, offset](PVirtualNode node, TColumnIndex column, const QString &text) {
+  TagPermissionsTree->OnNewText = [this, offset](PVirtualNode node, TColumnIndex column,
+                                                 const QString &text) {
     if (const ITagPermissionPtr permission = tagOf(node); permission && column == TagColumn + offset)
       permission->SetTag(text);
   };
@@ -826,7 +846,9 @@ void TPermissionPagesFrame::setupTagTree()
         permission->AddRecordType(TagRecordType::Name(code), code);
     TagPermissionsTree->InvalidateNode(node);
   };
-  TagPermissionsTree->OnColumnClick = [this](TColumnIndex column, Qt::KeyboardModifiers) { tagColumnClick(column); };
+  TagPermissionsTree->OnColumnClick = [this](TColumnIndex column, Qt::KeyboardModifiers) {
+    tagColumnClick(column);
+  };
   TagPermissionsTree->OnExit = [this] {
     if (TagPermissionsTree->EditedNode())
       TagPermissionsTree->EndEditNode();
@@ -900,7 +922,8 @@ void TPermissionPagesFrame::DeleteTagPermissions()
 bool TPermissionPagesFrame::TagPermissionsValid() const
 {
   // Any manager checks a list; the owner plays no part in it.
-  return !FTagList || TTagPermissionsManagerFactory::CreateGroupManager(nullptr, FTagOwner, 0)->IsValid(FTagList);
+  return !FTagList ||
+         TTagPermissionsManagerFactory::CreateGroupManager(nullptr, FTagOwner, 0)->IsValid(FTagList);
 }
 
 void TPermissionPagesFrame::ShowTagPermissionsNotSaved() const

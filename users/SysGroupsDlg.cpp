@@ -63,8 +63,8 @@ TSysGroupsDlg::TSysGroupsDlg(QWidget *owner)
       SaveBtn(named(new TButton(QStringLiteral("Save"), this), "SaveBtn", 1660)),
       Cancel(named(new TButton(QStringLiteral("Cancel"), this), "Cancel", 1661)),
       StatusBar(named(new TStatusBar(this), "StatusBar")),
-      AddNewGroupCaption(new TMessageString(QStringLiteral("AddNewGroupCaption"),
-                                            QStringLiteral("Add New Group "), this)),
+      AddNewGroupCaption(
+          new TMessageString(QStringLiteral("AddNewGroupCaption"), QStringLiteral("Add New Group "), this)),
       ModifyGroupCaption(
           new TMessageString(QStringLiteral("ModifyGroupCaption"), QStringLiteral("Modify Group "), this))
 {
@@ -118,7 +118,8 @@ void TSysGroupsDlg::SyncWithDb()
     FLoadedName = Context().NodeText;
     FGroupId = Context().NodeId.toInt();
     GroupNameEdit->setText(FLoadedName);
-    SetStatement(*Query, QStringLiteral("select * from GROUPS where GROUP_ID =:GroupID"), {{"GroupID", FGroupId}});
+    SetStatement(*Query, QStringLiteral("select * from GROUPS where GROUP_ID =:GroupID"),
+                 {{"GroupID", FGroupId}});
     Query->Execute();
     if (!Query->Eof()) {
       FParentId = Query->FieldAsInteger(QStringLiteral("PRIMARY_GROUP"));
@@ -126,14 +127,16 @@ void TSysGroupsDlg::SyncWithDb()
       DescriptionEdit->setText(Query->FieldAsString(QStringLiteral("DESCRIPTION")));
       QString name;
       IMainWindowServices::UserFullName(Query->FieldAsInteger(QStringLiteral("MODIFIED_BY")), name);
-      const QString stamp = Query->FieldIsNull(QStringLiteral("TIMESTAMP"))
-                                ? QString()
-                                : DateTimeToStr(QDateTimeToTDateTime(Query->FieldAsDate(QStringLiteral("TIMESTAMP"))));
+      const QString stamp =
+          Query->FieldIsNull(QStringLiteral("TIMESTAMP"))
+              ? QString()
+              : DateTimeToStr(QDateTimeToTDateTime(Query->FieldAsDate(QStringLiteral("TIMESTAMP"))));
       StatusBar->SetSimpleText(QStringLiteral("LastModified at ") + stamp + QStringLiteral(" by ") + name);
     }
     Pages->LoadGroup(GetSession(), FGroupId, issnVersion);
     Pages->SetTagPermissions(
-        TTagPermissionsManagerFactory::CreateGroupManager(GetSession(), FGroupId, MainDM ? MainDM->UserId : 0)->Load(),
+        TTagPermissionsManagerFactory::CreateGroupManager(GetSession(), FGroupId, MainDM ? MainDM->UserId : 0)
+            ->Load(),
         FGroupId);
   }
   // Read access only shows the group.
@@ -166,8 +169,8 @@ void TSysGroupsDlg::SaveBtnClick()
   try {
     if (isDuplicate(name)) {
       SetModalResult(mrNone);
-      MessageDlg(QStringLiteral("A group with this name ") + name + QStringLiteral(" already exists"), mtError, mbOK,
-                 0);
+      MessageDlg(QStringLiteral("A group with this name ") + name + QStringLiteral(" already exists"),
+                 mtError, mbOK, 0);
       return;
     }
   } catch (const std::exception &error) {
@@ -187,35 +190,37 @@ void TSysGroupsDlg::SaveBtnClick()
           SetStatement(*Query, QStringLiteral("select max(GROUP_ID) from GROUPS"));
           Query->Execute();
           groupId = (Query->Eof() || Query->FieldIsNull(0) ? 0 : Query->FieldAsInteger(0)) + 1;
-          SetStatement(*Query,
-                       QStringLiteral("insert into GROUPS (GROUP_ID, GROUP_NAME, PRIMARY_GROUP,  GROUP_LEVEL, "
-                                      "DESCRIPTION, MODIFIED_BY, TIMESTAMP, Institution_ID)  values (:GroupID, "
-                                      ":GroupName, :PrimaryGroup, :GroupLevel, :Description,  :ModifiedBy, sysdate, "
-                                      ":Institution)"),
-                       {{"GroupID", groupId},
-                        {"GroupName", name},
-                        {"PrimaryGroup", FParentId},
-                        {"GroupLevel", FGroupLevel},
-                        {"Description", DescriptionEdit->text()},
-                        {"ModifiedBy", userId},
-                        {"Institution", MainDM->InstitutionId}});
+          SetStatement(
+              *Query,
+              QStringLiteral("insert into GROUPS (GROUP_ID, GROUP_NAME, PRIMARY_GROUP,  GROUP_LEVEL, "
+                             "DESCRIPTION, MODIFIED_BY, TIMESTAMP, Institution_ID)  values (:GroupID, "
+                             ":GroupName, :PrimaryGroup, :GroupLevel, :Description,  :ModifiedBy, sysdate, "
+                             ":Institution)"),
+              {{"GroupID", groupId},
+               {"GroupName", name},
+               {"PrimaryGroup", FParentId},
+               {"GroupLevel", FGroupLevel},
+               {"Description", DescriptionEdit->text()},
+               {"ModifiedBy", userId},
+               {"Institution", MainDM->InstitutionId}});
         } else {
-          SetStatement(*Query,
-                       QStringLiteral("update GROUPS set GROUP_NAME = :GroupName,  \n  PRIMARY_GROUP = :PrimaryGroup, "
-                                      "GROUP_LEVEL = :GroupLevel, \n DESCRIPTION = :Description, MODIFIED_BY = "
-                                      ":ModifiedBy, \n TIMESTAMP =  sysdate\nwhere GROUP_ID = :GroupID"),
-                       {{"GroupName", name},
-                        {"PrimaryGroup", FParentId},
-                        {"GroupLevel", FGroupLevel},
-                        {"Description", DescriptionEdit->text()},
-                        {"ModifiedBy", userId},
-                        {"GroupID", groupId}});
+          SetStatement(
+              *Query,
+              QStringLiteral("update GROUPS set GROUP_NAME = :GroupName,  \n  PRIMARY_GROUP = :PrimaryGroup, "
+                             "GROUP_LEVEL = :GroupLevel, \n DESCRIPTION = :Description, MODIFIED_BY = "
+                             ":ModifiedBy, \n TIMESTAMP =  sysdate\nwhere GROUP_ID = :GroupID"),
+              {{"GroupName", name},
+               {"PrimaryGroup", FParentId},
+               {"GroupLevel", FGroupLevel},
+               {"Description", DescriptionEdit->text()},
+               {"ModifiedBy", userId},
+               {"GroupID", groupId}});
         }
         Query->Execute();
         Pages->WriteValues(session, groupId);
         if (tagsValid)
-          Pages->SaveTagPermissions(TTagPermissionsManagerFactory::CreateGroupManager(session, groupId, userId),
-                                    groupId);
+          Pages->SaveTagPermissions(
+              TTagPermissionsManagerFactory::CreateGroupManager(session, groupId, userId), groupId);
       },
       texts, true);
   if (!saved) {

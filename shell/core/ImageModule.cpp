@@ -3,9 +3,9 @@
 #include <QApplication>
 #include <QPainter>
 #include <QPixmap>
-#include <QStyleOptionButton>
 #include <QStandardPaths>
 #include <QStyle>
+#include <QStyleOptionButton>
 
 TQuarnellImageModule *QuarnellImageModule = nullptr;
 

@@ -22,9 +22,10 @@ namespace {
 
 using testsupport::Scripted;
 
-const QString TagsNotSaved =
-    "Sorry, the cataloging tag permissions could not be saved to the database. Please verify that the list has no "
-    "duplicate tag specifiers and that at least one of the disallow options has been set for each permission.";
+const QString TagsNotSaved = "Sorry, the cataloging tag permissions could not be saved to the database. "
+                             "Please verify that the list has no "
+                             "duplicate tag specifiers and that at least one of the disallow options has "
+                             "been set for each permission.";
 
 TTreeNode *nodeByText(TTreeView *tree, const QString &text)
 {
@@ -63,10 +64,12 @@ protected:
   // the ISSN edition shows, granted to it.
   void addRows()
   {
-    exec("INSERT INTO GROUPS (GROUP_ID, GROUP_NAME, PRIMARY_GROUP, GROUP_LEVEL, DESCRIPTION, INSTITUTION_ID, MODIFIED_BY) VALUES (2, 'Circulation Staff', 1, 1, 'Check-out desk', 1, 1)");
+    exec("INSERT INTO GROUPS (GROUP_ID, GROUP_NAME, PRIMARY_GROUP, GROUP_LEVEL, DESCRIPTION, INSTITUTION_ID, "
+         "MODIFIED_BY) VALUES (2, 'Circulation Staff', 1, 1, 'Check-out desk', 1, 1)");
     exec("INSERT INTO GROUP_VISUAL_PERMISSION (GROUP_ID, PERMISSION_ID, VALUE) VALUES (2, 130, 1)");
     exec("INSERT INTO GROUP_VISUAL_PERMISSION (GROUP_ID, PERMISSION_ID, VALUE) VALUES (2, 131, 0)");
-    exec("INSERT INTO GROUP_PERMISSION (GROUP_ID, PERMISSION_ID, VALUE) VALUES (2, 'cataloging.deleteRecords', 0)");
+    exec("INSERT INTO GROUP_PERMISSION (GROUP_ID, PERMISSION_ID, VALUE) VALUES (2, "
+         "'cataloging.deleteRecords', 0)");
     exec("INSERT INTO STATE_GROUP_PERMISSION (GROUP_ID, STATE_ID, VALUE) VALUES (2, 1, 1)");
     exec("insert into PERMISSION (PERMISSION_ID, NAME) values ('portalLSTWASearch', 'LSTWA search')");
     exec("insert into GROUP_PERMISSION (GROUP_ID, PERMISSION_ID, VALUE) values (2, 'portalLSTWASearch', 1)");
@@ -141,13 +144,15 @@ TEST_F(SysGroupsDlgTest, ModifyShowsTheGroupAndSaveWritesEveryValueAndRenamesThe
     EXPECT_EQ(dlg.Caption(), "Modify Group ");
     EXPECT_EQ(dlg.GroupNameEdit->text(), "Circulation Staff");
     EXPECT_EQ(dlg.DescriptionEdit->text(), "Check-out desk");
-    EXPECT_TRUE(dlg.StatusBar->SimpleText().startsWith("LastModified at ")) << dlg.StatusBar->SimpleText().toStdString();
-    EXPECT_TRUE(dlg.StatusBar->SimpleText().endsWith(" by Demo Administrator")) << dlg.StatusBar->SimpleText().toStdString();
+    EXPECT_TRUE(dlg.StatusBar->SimpleText().startsWith("LastModified at "))
+        << dlg.StatusBar->SimpleText().toStdString();
+    EXPECT_TRUE(dlg.StatusBar->SimpleText().endsWith(" by Demo Administrator"))
+        << dlg.StatusBar->SimpleText().toStdString();
     EXPECT_EQ(images(dlg.Pages->CirculationTree), QStringList({"Check Out:1", "Override Blocks:0"}));
     EXPECT_EQ(images(dlg.Pages->GeneralTree), QStringList({"Staff Client:-1", "Change Password:0"}));
     // The searches come before the OPAC page's visual permissions; levels 0 and 1 are headings.
-    EXPECT_EQ(images(dlg.Pages->OPACTree),
-              QStringList({"Searches:-1", "Keyword:-1", "Title Keyword:0", "Author Keyword:0", "Saved Lists:0"}));
+    EXPECT_EQ(images(dlg.Pages->OPACTree), QStringList({"Searches:-1", "Keyword:-1", "Title Keyword:0",
+                                                        "Author Keyword:0", "Saved Lists:0"}));
     // Without the ISSN edition the LSTWA search is not shown; the 776 override is.
     EXPECT_EQ(images(dlg.Pages->OperationalSecurityTree),
               QStringList({"Cataloging:-1", "Delete records:0", "Override 776 protection:0"}));
@@ -168,17 +173,19 @@ TEST_F(SysGroupsDlgTest, ModifyShowsTheGroupAndSaveWritesEveryValueAndRenamesThe
   EXPECT_EQ(rows("select GROUP_NAME, PRIMARY_GROUP, GROUP_LEVEL, DESCRIPTION, MODIFIED_BY from GROUPS where "
                  "GROUP_ID = 2"),
             QStringList({"Circulation Desk:1:1:Front desk:1"}));
-  EXPECT_EQ(rows("select PERMISSION_ID, VALUE from GROUP_VISUAL_PERMISSION where GROUP_ID = 2 and PERMISSION_ID "
-                 "in (100, 101, 130, 131, 1) order by PERMISSION_ID"),
-            QStringList({"1:0", "100:0", "101:0", "130:0", "131:1"}));
+  EXPECT_EQ(
+      rows("select PERMISSION_ID, VALUE from GROUP_VISUAL_PERMISSION where GROUP_ID = 2 and PERMISSION_ID "
+           "in (100, 101, 130, 131, 1) order by PERMISSION_ID"),
+      QStringList({"1:0", "100:0", "101:0", "130:0", "131:1"}));
   EXPECT_EQ(rows("select SEARCH_ID, VALUE from GROUP_ALLOWED_SEARCHES where GROUP_ID = 2 order by SEARCH_ID"),
             QStringList({"1:0", "2:0", "3:1", "4:0"}));
   EXPECT_EQ(rows("select STATE_ID, VALUE from STATE_GROUP_PERMISSION where GROUP_ID = 2 order by STATE_ID"),
             QStringList({"1:1", "2:0", "3:2"}));
   // The hidden permission keeps its stored value.
-  EXPECT_EQ(rows("select PERMISSION_ID, VALUE from GROUP_PERMISSION where GROUP_ID = 2 order by PERMISSION_ID"),
-            QStringList({"cataloging:0", "cataloging.deleteRecords:0", "cataloging.override776Protection:0",
-                         "portalLSTWASearch:1"}));
+  EXPECT_EQ(
+      rows("select PERMISSION_ID, VALUE from GROUP_PERMISSION where GROUP_ID = 2 order by PERMISSION_ID"),
+      QStringList({"cataloging:0", "cataloging.deleteRecords:0", "cataloging.override776Protection:0",
+                   "portalLSTWASearch:1"}));
   EXPECT_EQ(findNode(NodeKey::GroupRecord, "2")->Text(), "Circulation Desk");
   EXPECT_FALSE(MainDM->MainSession->InTransaction());
 }
@@ -196,9 +203,10 @@ TEST_F(SysGroupsDlgTest, AddCopiesTheParentsValuesWithoutTagsAndTakesTheNextId)
     dlg.SaveBtn->click();
     EXPECT_FALSE(dlg.isVisible());
   });
-  EXPECT_EQ(rows("select GROUP_ID, GROUP_NAME, PRIMARY_GROUP, GROUP_LEVEL, INSTITUTION_ID from GROUPS order by "
-                 "GROUP_ID"),
-            QStringList({"1:Administrators:0:0:1", "2:Circulation Staff:1:1:1", "3:Reference:1:1:1"}));
+  EXPECT_EQ(
+      rows("select GROUP_ID, GROUP_NAME, PRIMARY_GROUP, GROUP_LEVEL, INSTITUTION_ID from GROUPS order by "
+           "GROUP_ID"),
+      QStringList({"1:Administrators:0:0:1", "2:Circulation Staff:1:1:1", "3:Reference:1:1:1"}));
   // The parent's values, its tag permissions not.
   EXPECT_EQ(rows("select count(*) from GROUP_VISUAL_PERMISSION where GROUP_ID = 3 and VALUE = 1"),
             QStringList({"15"}));
@@ -214,15 +222,16 @@ TEST_F(SysGroupsDlgTest, AddCopiesTheParentsValuesWithoutTagsAndTakesTheNextId)
 
 TEST_F(SysGroupsDlgTest, ANameTakenInTheInstitutionIsRefusedAndNothingIsWritten)
 {
-  exec("insert into GROUPS (GROUP_ID, GROUP_NAME, PRIMARY_GROUP, GROUP_LEVEL, INSTITUTION_ID) values (5, 'CIRC', 1, "
+  exec("insert into GROUPS (GROUP_ID, GROUP_NAME, PRIMARY_GROUP, GROUP_LEVEL, INSTITUTION_ID) values (5, "
+       "'CIRC', 1, "
        "1, 1)");
   struct TCase {
     QString Name;
     bool Refused;
   };
   // Another case of the group's own name is a new name: refused only when another group has it exactly.
-  for (const TCase &c : {TCase{"Administrators", true}, TCase{"CIRC", true}, TCase{"Circulation Staff", false},
-                         TCase{"circulation staff", false}}) {
+  for (const TCase &c : {TCase{"Administrators", true}, TCase{"CIRC", true},
+                         TCase{"Circulation Staff", false}, TCase{"circulation staff", false}}) {
     SCOPED_TRACE(c.Name.toStdString());
     modify("2", [&](TSysGroupsDlg &dlg) {
       dlg.GroupNameEdit->setText(c.Name);
@@ -280,7 +289,8 @@ TEST_F(SysGroupsDlgTest, EnableAndDisableAllWorkOnTheShownPageAndOnlyDisableAllT
 
 TEST_F(SysGroupsDlgTest, AnInvalidTagListIsNotSavedAndTheRestIsCommitted)
 {
-  exec("insert into TAG_PERMISSIONS_GROUP (GROUP_ID, TAG, RECORD_TYPE, PERMISSION_VALUE) values (2, '245', 1, 6)");
+  exec("insert into TAG_PERMISSIONS_GROUP (GROUP_ID, TAG, RECORD_TYPE, PERMISSION_VALUE) values (2, '245', "
+       "1, 6)");
   modify("2", [&](TSysGroupsDlg &dlg) {
     ASSERT_EQ(dlg.Pages->TagPermissionsTree->RootNodeCount(), 1u);
     dlg.Pages->AddTagButton->click(); // "1xx" for Bibliographic
@@ -410,9 +420,9 @@ TEST_F(UserPermissionPagesTest, SavingWritesInheritingStatesAsNullAndKeepsWhatWa
   EXPECT_TRUE(Pages->States()[0].Inherit);
   EXPECT_EQ(Pages->States()[1].Value, 0);
   EXPECT_FALSE(Pages->States()[1].Inherit);
-  Pages->SetStatePermission(1, 1);      // Inherit stays ticked: NULL is written
-  Pages->ToggleStateInherit(2);         // now inherits
-  Pages->SetStatePermission(3, 1);      // his own "View"
+  Pages->SetStatePermission(1, 1); // Inherit stays ticked: NULL is written
+  Pages->ToggleStateInherit(2);    // now inherits
+  Pages->SetStatePermission(3, 1); // his own "View"
   Pages->ToggleStateInherit(3);
   Pages->PermisisonsPageControl->setCurrentWidget(Pages->CirculationTree->parentWidget());
   Pages->DisableAllBtn->click();
@@ -423,14 +433,16 @@ TEST_F(UserPermissionPagesTest, SavingWritesInheritingStatesAsNullAndKeepsWhatWa
   scope.Commit();
   EXPECT_EQ(rows("select STATE_ID, VALUE from STATE_USER_PERMISSION where USER_ID = 1 order by STATE_ID"),
             QStringList({"1:null", "2:null", "3:1"}));
-  EXPECT_EQ(rows("select PERMISSION_ID, VALUE from USER_VISUAL_PERMISSION where USER_ID = 1 and PERMISSION_ID in "
-                 "(130, 131, 140) order by PERMISSION_ID"),
-            QStringList({"130:0", "131:0", "140:2"}));
+  EXPECT_EQ(
+      rows("select PERMISSION_ID, VALUE from USER_VISUAL_PERMISSION where USER_ID = 1 and PERMISSION_ID in "
+           "(130, 131, 140) order by PERMISSION_ID"),
+      QStringList({"130:0", "131:0", "140:2"}));
   EXPECT_EQ(rows("select SEARCH_ID, VALUE from USER_ALLOWED_SEARCHES where USER_ID = 1 order by SEARCH_ID"),
             QStringList({"1:0", "2:0", "3:2", "4:2"}));
   // Not shown without the ISSN edition: written back as loaded, not as 0.
-  EXPECT_EQ(rows("select VALUE from USER_PERMISSION where USER_ID = 1 and PERMISSION_ID = 'portalLSTWASearch'"),
-            QStringList({"1"}));
+  EXPECT_EQ(
+      rows("select VALUE from USER_PERMISSION where USER_ID = 1 and PERMISSION_ID = 'portalLSTWASearch'"),
+      QStringList({"1"}));
 }
 
 TEST_F(UserPermissionPagesTest, OtherMemberGroupsWarnAndReloadThePages)
@@ -445,8 +457,9 @@ TEST_F(UserPermissionPagesTest, OtherMemberGroupsWarnAndReloadThePages)
   EXPECT_EQ(images(Pages->CirculationTree), QStringList({"Check Out:0", "Override Blocks:2"}));
   Scripted().AnswerMessage(mrOk);
   Pages->PreparePermissionPages(MainDM->MainSession, 1, {1, 2}, false);
-  EXPECT_EQ(Scripted().Messages(),
-            QStringList({"The list of member groups has changed and the permisisons  will be reconfigured!"}));
+  EXPECT_EQ(
+      Scripted().Messages(),
+      QStringList({"The list of member groups has changed and the permisisons  will be reconfigured!"}));
   EXPECT_EQ(images(Pages->CirculationTree), QStringList({"Check Out:3", "Override Blocks:3"}));
   EXPECT_EQ(Pages->CurrentTree(), Pages->AcquisitionsTree);
 }
