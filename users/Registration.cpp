@@ -3,6 +3,7 @@
 #include "shell/core/DialogRegistry.h"
 #include "shell/core/NodeKeys.h"
 #include "users/PermissionsDefault.h"
+#include "users/SysGroupsDlg.h"
 #include "users/UserManager.h"
 
 void RegisterUsersSubsystem()
@@ -10,4 +11,5 @@ void RegisterUsersSubsystem()
   TUserManagerFactory::Register();
   TDialogRegistry::Instance().Register(NodeKey::GlobalPermissionsDefault,
                                        FormClassOf<TPermissionsDefaultForm>("TPermissionsDefaultForm"));
+  TDialogRegistry::Instance().Register(NodeKey::GroupRecord, FormClassOf<TSysGroupsDlg>("TSysGroupsDlg"));
 }

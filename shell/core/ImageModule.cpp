@@ -1,8 +1,11 @@
 #include "shell/core/ImageModule.h"
 
 #include <QApplication>
+#include <QPainter>
+#include <QPixmap>
 #include <QStandardPaths>
 #include <QStyle>
+#include <QStyleOptionButton>
 
 TQuarnellImageModule *QuarnellImageModule = nullptr;
 
@@ -23,6 +26,20 @@ QIcon themeIcon(const QString &context, const QString &name, QStyle::StandardPix
   return icon.isNull() ? QApplication::style()->standardIcon(fallback) : icon;
 }
 
+// A check box as the style draws it: ticked or not, greyed when it only shows an inherited value.
+QIcon checkBoxIcon(bool checked, bool inherited)
+{
+  QPixmap pixmap(16, 16);
+  pixmap.fill(Qt::transparent);
+  QStyleOptionButton option;
+  option.rect = QRect(1, 1, 14, 14);
+  option.state = (checked ? QStyle::State_On : QStyle::State_Off) |
+                 (inherited ? QStyle::State_None : QStyle::State_Enabled);
+  QPainter painter(&pixmap);
+  QApplication::style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &option, &painter);
+  return QIcon(pixmap);
+}
+
 } // namespace
 
 TQuarnellImageModule::TQuarnellImageModule(QObject *owner) : TDataModule(owner)
@@ -35,6 +52,10 @@ TQuarnellImageModule::TQuarnellImageModule(QObject *owner) : TDataModule(owner)
       themeIcon(QStringLiteral("places"), QStringLiteral("folder"), QStyle::SP_DirOpenIcon),
       themeIcon(QStringLiteral("devices"), QStringLiteral("computer"), QStyle::SP_ComputerIcon),
       themeIcon(QStringLiteral("devices"), QStringLiteral("drive-harddisk"), QStyle::SP_DriveHDIcon)};
+  PermissionsImageList = {checkBoxIcon(false, false), checkBoxIcon(true, false), checkBoxIcon(false, true),
+                          checkBoxIcon(true, true)};
+  TagPermissionImages = {checkBoxIcon(false, false), checkBoxIcon(true, false),
+                         QApplication::style()->standardIcon(QStyle::SP_ArrowUp)};
   QuarnellImageModule = this;
 }
 

@@ -446,10 +446,16 @@ TEST_F(NodeDispatchTest, TheUserAndGroupDialogsOpenOnlyForAUserAllowedTo)
     tree->SetSelected(group);
     opened.clear();
     const bool groupOpens = (c.parentId == "7" || c.institutionWide) && c.access >= 1;
+    // The group dialog may be the built one, which records nothing: its showing counts.
+    bool shown = false;
     if (groupOpens)
-      Scripted().AnswerModal(mrCancel);
+      Scripted().AnswerModal([&](TForm &form) {
+        shown = true;
+        form.Close();
+      });
     Form->ModifyGroupPopupItemClick();
-    EXPECT_EQ(opened.size(), groupOpens ? 1u : 0u);
+    EXPECT_EQ(shown, groupOpens);
+    EXPECT_LE(opened.size(), 1u);
     tree->Delete(group);
   }
 }

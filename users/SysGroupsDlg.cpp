@@ -1,0 +1,256 @@
+#include "users/SysGroupsDlg.h"
+
+#include "foundation/GeneralModule.h"
+#include "foundation/StdTypedList.h"
+#include "foundation/Translator.h"
+#include "platform/oracle/Session.h"
+#include "platform/rtl/DateUtils.h"
+#include "platform/ui/Components.h"
+#include "platform/ui/Interaction.h"
+#include "platform/ui/TreeView.h"
+#include "shell/core/DataNode.h"
+#include "shell/core/MainDataModule.h"
+#include "shell/core/MainWindowServices.h"
+#include "shell/core/NodeKeys.h"
+#include "shell/core/QueryHelpers.h"
+#include "users/PermissionPages.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+namespace {
+
+QString dbNotUpdatedText()
+{
+  if (!GeneralDataModule)
+    return QStringLiteral("Database was not updated");
+  return TStringTranslator::TranslateModuleMessage(GeneralDataModule, GeneralDataModule->DbNotUpdatedMessage);
+}
+
+// The main window's Global Settings tree, when there is one.
+TTreeView *globalSettingsTree()
+{
+  if (!MainWindowServices || !MainWindowServices->Window())
+    return nullptr;
+  return MainWindowServices->Window()->findChild<TTreeView *>(QStringLiteral("GlobalSettingsTree"));
+}
+
+TTreeNode *selectedGroupNode()
+{
+  TTreeView *tree = globalSettingsTree();
+  TTreeNode *node = tree ? tree->Selected() : nullptr;
+  const IDataNode *data = QuarnellTreeUtil::DataNodeOf(node);
+  return data && data->GetTypeKey() == NodeKey::GroupRecord ? node : nullptr;
+}
+
+template <class T> T *named(T *component, const char *name, int helpContext = 0)
+{
+  return ui::Named(component, name, helpContext);
+}
+
+} // namespace
+
+TSysGroupsDlg::TSysGroupsDlg(QWidget *owner)
+    : TQuarnellForm(owner),
+      GroupNameLabel(named(new QLabel(QStringLiteral("Group Name:"), this), "GroupNameLabel")),
+      GroupNameEdit(named(new QLineEdit(this), "GroupNameEdit", 1658)),
+      DescriptionLabel(named(new QLabel(QStringLiteral("Description:"), this), "DescriptionLabel")),
+      DescriptionEdit(named(new QLineEdit(this), "DescriptionEdit", 1659)),
+      Pages(new TPermissionPagesFrame(TPermissionPagesKind::Group, this)),
+      SaveBtn(named(new TButton(QStringLiteral("Save"), this), "SaveBtn", 1660)),
+      Cancel(named(new TButton(QStringLiteral("Cancel"), this), "Cancel", 1661)),
+      StatusBar(named(new TStatusBar(this), "StatusBar")),
+      AddNewGroupCaption(
+          new TMessageString(QStringLiteral("AddNewGroupCaption"), QStringLiteral("Add New Group "), this)),
+      ModifyGroupCaption(
+          new TMessageString(QStringLiteral("ModifyGroupCaption"), QStringLiteral("Modify Group "), this))
+{
+  SetName(QStringLiteral("SysGroupsDlg"));
+  SetHelpContext(1657);
+  GroupNameLabel->setBuddy(GroupNameEdit);
+  DescriptionLabel->setBuddy(DescriptionEdit);
+  SaveBtn->SetModalResult(mrOk);
+  SaveBtn->SetDefault(true);
+  SaveBtn->SetOnClick([this] { SaveBtnClick(); });
+  Cancel->SetModalResult(mrCancel);
+  Cancel->SetCancel(true);
+  connect(GroupNameEdit, &QLineEdit::textChanged, this, [this] { updateSaveButton(); });
+
+  auto *fields = new QGridLayout;
+  fields->addWidget(GroupNameLabel, 0, 0);
+  fields->addWidget(GroupNameEdit, 0, 1);
+  fields->addWidget(DescriptionLabel, 1, 0);
+  fields->addWidget(DescriptionEdit, 1, 1);
+  auto *buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(SaveBtn);
+  buttons->addWidget(Cancel);
+  auto *layout = new QVBoxLayout(this);
+  layout->addLayout(fields);
+  layout->addWidget(Pages, 1);
+  layout->addLayout(buttons);
+  layout->addWidget(StatusBar);
+  resize(640, 560);
+}
+
+TSysGroupsDlg::~TSysGroupsDlg() = default;
+
+void TSysGroupsDlg::SyncWithDb()
+{
+  FAdd = Context().EditMode == EditModeAdd;
+  const bool issnVersion = MainDM && MainDM->IsIssnVersion;
+  if (FAdd) {
+    SetCaption(TStringTranslator::TranslateFormMessage(this, AddNewGroupCaption));
+    FParentId = Context().NodeId.toInt();
+    // The selected group's depth in the tree: the tree's root and User Profiles lie above the
+    // top groups.
+    const TTreeNode *node = selectedGroupNode();
+    FGroupLevel = node ? node->Level() - 1 : 0;
+    StatusBar->SetSimpleText(QStringLiteral("GROUP NOT SET !"));
+    // A new group starts with its parent's values and without tag permissions.
+    Pages->LoadGroup(GetSession(), FParentId, issnVersion);
+    Pages->SetTagPermissions(TStdTypedListFactory::CreateList<ITagPermission>(), -1);
+  } else {
+    SetCaption(TStringTranslator::TranslateFormMessage(this, ModifyGroupCaption));
+    FLoadedName = Context().NodeText;
+    FGroupId = Context().NodeId.toInt();
+    GroupNameEdit->setText(FLoadedName);
+    SetStatement(*Query, QStringLiteral("select * from GROUPS where GROUP_ID =:GroupID"),
+                 {{"GroupID", FGroupId}});
+    Query->Execute();
+    if (!Query->Eof()) {
+      FParentId = Query->FieldAsInteger(QStringLiteral("PRIMARY_GROUP"));
+      FGroupLevel = Query->FieldAsInteger(QStringLiteral("GROUP_LEVEL"));
+      DescriptionEdit->setText(Query->FieldAsString(QStringLiteral("DESCRIPTION")));
+      QString name;
+      IMainWindowServices::UserFullName(Query->FieldAsInteger(QStringLiteral("MODIFIED_BY")), name);
+      const QString stamp =
+          Query->FieldIsNull(QStringLiteral("TIMESTAMP"))
+              ? QString()
+              : DateTimeToStr(QDateTimeToTDateTime(Query->FieldAsDate(QStringLiteral("TIMESTAMP"))));
+      StatusBar->SetSimpleText(QStringLiteral("LastModified at ") + stamp + QStringLiteral(" by ") + name);
+    }
+    Pages->LoadGroup(GetSession(), FGroupId, issnVersion);
+    Pages->SetTagPermissions(
+        TTagPermissionsManagerFactory::CreateGroupManager(GetSession(), FGroupId, MainDM ? MainDM->UserId : 0)
+            ->Load(),
+        FGroupId);
+  }
+  // Read access only shows the group.
+  FReadOnly = MainDM && MainDM->PrimaryGroupAccess == 1;
+  GroupNameEdit->setEnabled(!FReadOnly);
+  updateSaveButton();
+}
+
+void TSysGroupsDlg::updateSaveButton()
+{
+  SaveBtn->setEnabled(!FReadOnly && !GroupNameEdit->text().isEmpty());
+}
+
+bool TSysGroupsDlg::isDuplicate(const QString &name)
+{
+  SetStatement(*Query,
+               QStringLiteral("select count(GROUP_NAME) from GROUPS where GROUP_NAME = :GroupName AND "
+                              "institution_id = :InstitutionId"),
+               {{"GroupName", name}, {"InstitutionId", MainDM->InstitutionId}});
+  Query->Execute();
+  const int count = Query->FieldAsInteger(0);
+  // The group's own row counts when it keeps its name.
+  return count > (!FAdd && name == FLoadedName ? 1 : 0);
+}
+
+void TSysGroupsDlg::SaveBtnClick()
+{
+  const QString name = GroupNameEdit->text();
+  const TDialogErrorTexts texts{.Other = dbNotUpdatedText()};
+  try {
+    if (isDuplicate(name)) {
+      SetModalResult(mrNone);
+      MessageDlg(QStringLiteral("A group with this name ") + name + QStringLiteral(" already exists"),
+                 mtError, mbOK, 0);
+      return;
+    }
+  } catch (const std::exception &error) {
+    SetModalResult(mrNone);
+    SaveFailed(error, texts, true);
+    return;
+  }
+  const int userId = MainDM->UserId;
+  const bool tagsValid = Pages->TagPermissionsValid();
+  int groupId = FGroupId;
+  const bool saved = RunSave(
+      [&](TSaveScope &) {
+        TOracleSession *session = GetSession();
+        if (FAdd) {
+          // The id is taken under the write lock, so no other program takes it meanwhile.
+          session->Savepoint(QStringLiteral("NEW_GROUP"));
+          SetStatement(*Query, QStringLiteral("select max(GROUP_ID) from GROUPS"));
+          Query->Execute();
+          groupId = (Query->Eof() || Query->FieldIsNull(0) ? 0 : Query->FieldAsInteger(0)) + 1;
+          SetStatement(
+              *Query,
+              QStringLiteral("insert into GROUPS (GROUP_ID, GROUP_NAME, PRIMARY_GROUP,  GROUP_LEVEL, "
+                             "DESCRIPTION, MODIFIED_BY, TIMESTAMP, Institution_ID)  values (:GroupID, "
+                             ":GroupName, :PrimaryGroup, :GroupLevel, :Description,  :ModifiedBy, sysdate, "
+                             ":Institution)"),
+              {{"GroupID", groupId},
+               {"GroupName", name},
+               {"PrimaryGroup", FParentId},
+               {"GroupLevel", FGroupLevel},
+               {"Description", DescriptionEdit->text()},
+               {"ModifiedBy", userId},
+               {"Institution", MainDM->InstitutionId}});
+        } else {
+          SetStatement(
+              *Query,
+              QStringLiteral("update GROUPS set GROUP_NAME = :GroupName,  \n  PRIMARY_GROUP = :PrimaryGroup, "
+                             "GROUP_LEVEL = :GroupLevel, \n DESCRIPTION = :Description, MODIFIED_BY = "
+                             ":ModifiedBy, \n TIMESTAMP =  sysdate\nwhere GROUP_ID = :GroupID"),
+              {{"GroupName", name},
+               {"PrimaryGroup", FParentId},
+               {"GroupLevel", FGroupLevel},
+               {"Description", DescriptionEdit->text()},
+               {"ModifiedBy", userId},
+               {"GroupID", groupId}});
+        }
+        Query->Execute();
+        Pages->WriteValues(session, groupId);
+        if (tagsValid)
+          Pages->SaveTagPermissions(
+              TTagPermissionsManagerFactory::CreateGroupManager(session, groupId, userId), groupId);
+      },
+      texts, true);
+  if (!saved) {
+    SetModalResult(mrNone);
+    return;
+  }
+  if (FAdd) {
+    // Saved: the dialog now modifies the group it added.
+    FGroupId = groupId;
+    FAdd = false;
+    FLoadedName = name;
+  }
+  updateTree(name);
+  if (!tagsValid)
+    Pages->ShowTagPermissionsNotSaved();
+}
+
+void TSysGroupsDlg::updateTree(const QString &name)
+{
+  TTreeNode *node = selectedGroupNode();
+  if (!node)
+    return;
+  if (Context().EditMode != EditModeAdd) {
+    node->SetText(name);
+    return;
+  }
+  IDataNodePtr data = TDataNodeFactory::CreateEmptyDataNode();
+  data->SetId(QString::number(FGroupId));
+  data->SetTypeKey(NodeKey::GroupRecord);
+  TTreeNode *child = node->TreeView()->AddChild(node, name, QuarnellTreeUtil::NewQuarnellDataNode(data));
+  child->SetImageIndex(0);
+  child->SetSelectedIndex(0);
+}
