@@ -25,7 +25,8 @@ endfunction()
 # Builds every .cpp of the current test folder into one executable. CTest runs it as SHARDS
 # processes (gtest's sharding; 6 unless given), each with TIMEOUT seconds (600 unless given): a
 # process costs more than most tests under the sanitizers. With QUARNELL_TEST_PER_CASE every test
-# is registered on its own instead (one process each, 60 seconds), for local runs. The tests get
+# is registered on its own instead (one process each, 300 seconds: a fault sweep takes long), for
+# local runs. The tests get
 # the source folder and the folder of the template databases made once per test run.
 function(quarnell_tests name)
   cmake_parse_arguments(ARG "" "TIMEOUT;SHARDS" "LIBS" ${ARGN})
@@ -40,7 +41,7 @@ function(quarnell_tests name)
                   "QUARNELL_TEST_TEMPLATES=${QUARNELL_TEST_TEMPLATES}")
   if(QUARNELL_TEST_PER_CASE)
     if(NOT ARG_TIMEOUT)
-      set(ARG_TIMEOUT 60)
+      set(ARG_TIMEOUT 300)
     endif()
     gtest_discover_tests(${name}
       DISCOVERY_MODE PRE_TEST
