@@ -2,6 +2,8 @@
 
 #include "calendar/CircLibHoursDlg.h"
 #include "calendar/ClosedDatesForm.h"
+#include "calendar/ScheduledJobs.h"
+#include "calendar/SchedulingForm.h"
 #include "shell/core/DialogRegistry.h"
 #include "shell/core/NodeKeys.h"
 
@@ -16,4 +18,21 @@ void RegisterCalendarSubsystem()
       QStringLiteral("TCircLibHoursDlg"), {{"SetCategoryId", &TCircLibHoursDlg::SetCategoryId}});
   registry.Register(NodeKey::CircLibraryHours, libraryHours);
   registry.Register(NodeKey::LibraryHoursCategoryRecord, libraryHours);
+
+  const TFormClass backups = FormClassOf<TScheduleCircBackupProcessesForm>(
+      QStringLiteral("TScheduleCircBackupProcessesForm"),
+      {{"SetProcess", &TScheduleCircBackupProcessesForm::SetProcess}});
+  registry.Register(NodeKey::CircScheduleBlockPat, backups);
+  registry.Register(NodeKey::CircScheduleBlackList, backups);
+  registry.Register(NodeKey::CircScheduleWhiteList, backups);
+  registry.Register(NodeKey::CircAutoCheckins,
+                    FormClassOf<TAutoCheckinsForm>(QStringLiteral("TAutoCheckinsForm")));
+  registry.Register(NodeKey::AcqScheduleAutoClaim,
+                    FormClassOf<TScheduleAutoClaimForm>(QStringLiteral("TScheduleAutoClaimForm")));
+  registry.Register(NodeKey::ASRCancelExpiredStackRequests,
+                    FormClassOf<TScheduleCancelExpiredStackRequestsForm>(
+                        QStringLiteral("TScheduleCancelExpiredStackRequestsForm")));
+  registry.RegisterClass(
+      FormClassOf<TScheduleItemStatusMonitorForm>(QStringLiteral("TScheduleItemStatusMonitorForm")));
+  registry.RegisterClass(FormClassOf<TSchedulingForm>(QStringLiteral("TSchedulingForm")));
 }

@@ -2,11 +2,33 @@
 
 #include "circulation/CircItemClassDefDlg.h"
 #include "circulation/CircItemClassGroupsDlg.h"
+#include "circulation/ItemClass.h"
 #include "shell/core/DialogRegistry.h"
+#include "shell/core/ItemClassServices.h"
 #include "shell/core/NodeKeys.h"
+
+namespace {
+
+// The item classes for the subsystems below this one, read through the item class manager.
+class TItemClassNames : public IItemClassNames {
+public:
+  std::vector<TItemClassEntry> GetItemClasses(int institutionId) override
+  {
+    const IListPtr list = TItemClassManagerFactory::CreateManager()->GetItemClasses(institutionId);
+    std::vector<TItemClassEntry> result;
+    for (int i = 0; i < list->Count(); ++i) {
+      const IItemClassPtr itemClass = ItemAs<IItemClass>(list->IteratorAt(i));
+      result.push_back({itemClass->GetId(), itemClass->GetName()});
+    }
+    return result;
+  }
+};
+
+} // namespace
 
 void RegisterCirculationSubsystem()
 {
+  RegisterItemClassNamesCreator([] { return std::make_shared<TItemClassNames>(); });
   TDialogRegistry &registry = TDialogRegistry::Instance();
   registry.Register(NodeKey::CircItemClassInstitution,
                     FormClassOf<TCircItemClassDefDlg>(QStringLiteral("TCircItemClassDefDlg")));

@@ -71,3 +71,35 @@ CREATE TABLE CALENDAR (
   CONSTRAINT FK1_CALENDAR FOREIGN KEY (INSTITUTION_ID)
     REFERENCES INSTITUTION (INSTITUTION_ID)
 );
+
+-- feeds JOB_SCHEDULE.JOB_ID
+CREATE SEQUENCE JOB_ID_SEQ START WITH 1 INCREMENT BY 1;
+
+-- One row per job the server's job scheduler starts: the command and its arguments, the next start,
+-- the repeat interval (INTERVAL_UNITS 0 minutes, 1 hours, 2 days, 3 weeks), the daily window (only
+-- the time of day counts), the week days (1 = may run) and whom to tell after repeated failures.
+-- LAST_RUN and UNSUCCESSFUL_ATTEMPTS belong to the server once the row exists.
+CREATE TABLE JOB_SCHEDULE (
+  JOB_ID                       NUMBER(10)     NOT NULL,
+  COMMAND                      VARCHAR2(255)  NOT NULL,
+  COMMAND_ARGUMENTS            VARCHAR2(1000),
+  NEXT_RUN                     DATE,
+  LAST_RUN                     DATE,
+  INTERVAL                     NUMBER(10),
+  INTERVAL_UNITS               NUMBER(1),
+  INCLUSION_START_TIME         DATE,
+  INCLUSION_STOP_TIME          DATE,
+  MONDAY                       NUMBER(1),
+  TUESDAY                      NUMBER(1),
+  WEDNESDAY                    NUMBER(1),
+  THURSDAY                     NUMBER(1),
+  FRIDAY                       NUMBER(1),
+  SATURDAY                     NUMBER(1),
+  SUNDAY                       NUMBER(1),
+  UNSUCCESSFUL_ATTEMPTS        NUMBER(10),
+  TRIES_BEFORE_NOTIFY          NUMBER(10),
+  EMAIL_ADDRESS                VARCHAR2(255),
+  CONSTRAINT XPK_JOB_SCHEDULE PRIMARY KEY (JOB_ID)
+);
+
+CREATE INDEX XIE1_JOB_SCHEDULE ON JOB_SCHEDULE (COMMAND);

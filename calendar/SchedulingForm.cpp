@@ -1,0 +1,317 @@
+#include "calendar/SchedulingForm.h"
+
+#include "foundation/Translator.h"
+#include "platform/oracle/Session.h"
+#include "platform/rtl/SysUtils.h"
+#include "platform/ui/Components.h"
+#include "shell/core/DialogFactory.h"
+#include "shell/core/MainDataModule.h"
+#include "shell/core/MainWindowServices.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace {
+
+template <class T> T *named(T *object, const char *name)
+{
+  object->setObjectName(QString::fromLatin1(name));
+  return object;
+}
+
+template <class T> T *helped(T *object, int context)
+{
+  ui::SetHelpContext(object, context);
+  return object;
+}
+
+const QString currencyCommand = QStringLiteral("Pellmor.exe");
+
+// The short date format of the run-time settings in Qt's letters.
+QString shortDatePattern()
+{
+  QString pattern = FormatSettings.ShortDateFormat.toLower();
+  return pattern.replace(QLatin1Char('m'), QLatin1Char('M'));
+}
+
+QTime timeOf(TDateTime value)
+{
+  return TDateTimeToQDateTime(value).time();
+}
+
+TDateTime timeOfDay(const QTime &time)
+{
+  return double(time.msecsSinceStartOfDay()) / MSecsPerDay;
+}
+
+TDateTime dateOf(const QDate &date)
+{
+  return EncodeDate(date.year(), date.month(), date.day());
+}
+
+} // namespace
+
+TSchedulingForm::TSchedulingForm(QWidget *owner)
+    : TQuarnellForm(owner),
+      ProcessLabel(named(new QLabel(QStringLiteral("Scheduling:"), this), "ProcessLabel")),
+      ProcessNameLabel(named(new QLabel(this), "ProcessNameLabel")),
+      StartTimeEdit(helped(named(new QTimeEdit(this), "StartTimeEdit"), 1745)),
+      StartDatePicker(helped(named(new QDateEdit(this), "StartDatePicker"), 1746)),
+      IntervalEdit(helped(named(new QLineEdit(this), "IntervalEdit"), 1747)),
+      IntervalCombo(helped(named(new QComboBox(this), "IntervalCombo"), 1747)),
+      IntervalGroupBox(helped(
+          named(new QGroupBox(QStringLiteral("Between the hours of:"), this), "IntervalGroupBox"), 1748)),
+      IntervalStartPicker(named(new QTimeEdit(IntervalGroupBox), "IntervalStartPicker")),
+      AndLabel(named(new QLabel(QStringLiteral("and"), IntervalGroupBox), "AndLabel")),
+      IntervalEndPicker(named(new QTimeEdit(IntervalGroupBox), "IntervalEndPicker")),
+      StartGroupBox(helped(named(new QGroupBox(QStringLiteral("On"), this), "StartGroupBox"), 1749)),
+      MondayCheckBox(named(new QCheckBox(QStringLiteral("Monday"), StartGroupBox), "MondayCheckBox")),
+      TuesdayCheckBox(named(new QCheckBox(QStringLiteral("Tuesday"), StartGroupBox), "TuesdayCheckBox")),
+      WednesdayCheckBox(
+          named(new QCheckBox(QStringLiteral("Wednesday"), StartGroupBox), "WednesdayCheckBox")),
+      ThursdayCheckBox(named(new QCheckBox(QStringLiteral("Thursday"), StartGroupBox), "ThursdayCheckBox")),
+      FridayCheckBox(named(new QCheckBox(QStringLiteral("Friday"), StartGroupBox), "FridayCheckBox")),
+      SaturdayCheckBox(named(new QCheckBox(QStringLiteral("Saturday"), StartGroupBox), "SaturdayCheckBox")),
+      SundayCheckBox(named(new QCheckBox(QStringLiteral("Sunday"), StartGroupBox), "SundayCheckBox")),
+      NotificationGroup(named(new QGroupBox(QStringLiteral("Notification"), this), "NotificationGroup")),
+      TriesBeforeNotifyEdit(helped(named(new QLineEdit(NotificationGroup), "TriesBeforeNotifyEdit"), 1750)),
+      TriesBeforeNotificationUpDown(named(new QSpinBox(NotificationGroup), "TriesBeforeNotificationUpDown")),
+      EmailEdit(helped(named(new QLineEdit(NotificationGroup), "EmailEdit"), 1751)),
+      CurrencyFileLabel(named(new QLabel(QStringLiteral("Currency File Path:"), this), "CurrencyFileLabel")),
+      CurrencyFileEdit(helped(named(new QLineEdit(this), "CurrencyFileEdit"), 1822)),
+      OKButton(named(new TButton(QStringLiteral("OK"), this), "OKButton")),
+      CancelButton(named(new TButton(QStringLiteral("Cancel"), this), "CancelButton")),
+      CurrencyUpdate(
+          new TMessageString(QStringLiteral("CurrencyUpdate"), QStringLiteral("Currency Update"), this)),
+      AltCurrencyUpdate(new TMessageString(QStringLiteral("AltCurrencyUpdate"),
+                                           QStringLiteral("Alternate Currency Update"), this)),
+      ItemStatusMonitor(new TMessageString(QStringLiteral("ItemStatusMonitor"),
+                                           QStringLiteral("Item Status Monitor"), this)),
+      AutoClaim(new TMessageString(QStringLiteral("AutoClaim"), QStringLiteral("Auto Claim"), this)),
+      StackRequestPrinter(new TMessageString(QStringLiteral("StackRequestPrinter"),
+                                             QStringLiteral("Stack Request Printer"), this)),
+      CancelExpiredStackRequests(new TMessageString(QStringLiteral("CancelExpiredStackRequests"),
+                                                    QStringLiteral("Cancel Expired Stack Requests"), this)),
+      BlacklistCaption(new TMessageString(QStringLiteral("BlacklistCaption"),
+                                          QStringLiteral("Generate Patron Blacklist"), this)),
+      WhitelistCaption(new TMessageString(QStringLiteral("WhitelistCaption"),
+                                          QStringLiteral("Generate Patron Whitelist"), this)),
+      BlockpatCaption(new TMessageString(QStringLiteral("BlockpatCaption"),
+                                         QStringLiteral("Generate Patron Block File"), this)),
+      AutoCheckinCaption(new TMessageString(QStringLiteral("AutoCheckinCaption"),
+                                            QStringLiteral("Automatic Check-ins"), this)),
+      InvalidJobType(
+          new TMessageString(QStringLiteral("InvalidJobType"), QStringLiteral("Invalid Job Type"), this))
+{
+  SetName(QStringLiteral("SchedulingForm"));
+  SetCaption(QStringLiteral("Scheduler"));
+  SetHelpContext(1744);
+  setSizeGripEnabled(false);
+
+  StartDatePicker->setCalendarPopup(true);
+  StartDatePicker->setDisplayFormat(shortDatePattern());
+  IntervalCombo->addItems(
+      {QStringLiteral("Minutes"), QStringLiteral("Hours"), QStringLiteral("Days"), QStringLiteral("Weeks")});
+  ui::OnEvent(IntervalCombo, &QComboBox::currentIndexChanged, this, [this] { UpdateControlsForUnits(); });
+  TriesBeforeNotificationUpDown->setRange(0, 10000);
+  ui::OnEvent(TriesBeforeNotificationUpDown, &QSpinBox::valueChanged, this,
+              [this](int value) { TriesBeforeNotifyEdit->setText(QString::number(value)); });
+  OKButton->SetDefault(true);
+  OKButton->SetOnClick([this] { OKButtonClick(); });
+  CancelButton->SetModalResult(mrCancel);
+  CancelButton->SetCancel(true);
+
+  auto *layout = new QVBoxLayout(this);
+  auto *process = new QHBoxLayout;
+  process->addWidget(ProcessLabel);
+  process->addWidget(ProcessNameLabel, 1);
+  layout->addLayout(process);
+  auto *start = new QGridLayout;
+  start->addWidget(new QLabel(QStringLiteral("Start Time:"), this), 0, 0);
+  start->addWidget(StartTimeEdit, 0, 1);
+  start->addWidget(StartDatePicker, 0, 2);
+  start->addWidget(new QLabel(QStringLiteral("Every:"), this), 1, 0);
+  start->addWidget(IntervalEdit, 1, 1);
+  start->addWidget(IntervalCombo, 1, 2);
+  layout->addLayout(start);
+  auto *window = new QHBoxLayout(IntervalGroupBox);
+  window->addWidget(IntervalStartPicker);
+  window->addWidget(AndLabel);
+  window->addWidget(IntervalEndPicker);
+  layout->addWidget(IntervalGroupBox);
+  auto *days = new QGridLayout(StartGroupBox);
+  const QList<QCheckBox *> boxes = dayBoxes();
+  for (int i = 0; i < boxes.size(); ++i)
+    days->addWidget(boxes[i], i / 4, i % 4);
+  layout->addWidget(StartGroupBox);
+  auto *notification = new QGridLayout(NotificationGroup);
+  notification->addWidget(new QLabel(QStringLiteral("Tries Before Library Notification:"), NotificationGroup),
+                          0, 0);
+  notification->addWidget(TriesBeforeNotifyEdit, 0, 1);
+  notification->addWidget(TriesBeforeNotificationUpDown, 0, 2);
+  notification->addWidget(new QLabel(QStringLiteral("Email:"), NotificationGroup), 1, 0);
+  notification->addWidget(EmailEdit, 1, 1, 1, 2);
+  layout->addWidget(NotificationGroup);
+  layout->addWidget(CurrencyFileLabel);
+  layout->addWidget(CurrencyFileEdit);
+  auto *buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(OKButton);
+  buttons->addWidget(CancelButton);
+  layout->addLayout(buttons);
+  layout->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+TSchedulingForm::~TSchedulingForm() = default;
+
+QList<QCheckBox *> TSchedulingForm::dayBoxes() const
+{
+  return {MondayCheckBox, TuesdayCheckBox,  WednesdayCheckBox, ThursdayCheckBox,
+          FridayCheckBox, SaturdayCheckBox, SundayCheckBox};
+}
+
+void TSchedulingForm::ScheduleJob(const QString &command, const QString &arguments)
+{
+  ScheduleJobWithArguments(command, arguments, arguments);
+}
+
+void TSchedulingForm::ScheduleJobWithArguments(const QString &command, const QString &lookupArguments,
+                                               const QString &commandArguments)
+{
+  QWidget *owner = MainWindowServices ? MainWindowServices->Window() : nullptr;
+  TForm *form = CreateDialog(owner, MainDM ? MainDM->MainSession : nullptr,
+                             FormClassOf<TSchedulingForm>(QStringLiteral("TSchedulingForm")));
+  auto *scheduler = static_cast<TSchedulingForm *>(form);
+  try {
+    scheduler->SetJob(command, lookupArguments, commandArguments);
+    scheduler->LoadJob();
+    scheduler->UpdateControlsForUnits();
+    scheduler->ShowModal();
+  } catch (...) {
+    scheduler->Free();
+    throw;
+  }
+  scheduler->Free();
+}
+
+void TSchedulingForm::SetJob(const QString &command, const QString &lookupArguments,
+                             const QString &commandArguments)
+{
+  FCommand = command;
+  FLookupArguments = lookupArguments;
+  FCommandArguments = commandArguments;
+}
+
+TMessageString *TSchedulingForm::jobCaption(bool &currencyJob) const
+{
+  currencyJob = false;
+  if (FCommand == currencyCommand && FCommandArguments.isEmpty()) {
+    currencyJob = true;
+    return CurrencyUpdate;
+  }
+  if (FCommand == currencyCommand && FCommandArguments == QStringLiteral("-a")) {
+    currencyJob = true;
+    return AltCurrencyUpdate;
+  }
+  if (FCommand.startsWith(QStringLiteral("Ostrabel.exe -i ")))
+    return ItemStatusMonitor;
+  const std::pair<const char *, TMessageString *> exact[] = {{"Fennick.exe", AutoClaim},
+                                                             {"Kindrel.exe", StackRequestPrinter},
+                                                             {"Vorrigan.exe", CancelExpiredStackRequests},
+                                                             {"Quistel.sh", BlacklistCaption},
+                                                             {"Dorrasin.sh", WhitelistCaption},
+                                                             {"Drimmle.exe ptrnblok", BlockpatCaption},
+                                                             {"Tamblet.exe -i ", AutoCheckinCaption}};
+  for (const auto &[command, caption] : exact)
+    if (FCommand == QLatin1String(command))
+      return caption;
+  return InvalidJobType;
+}
+
+void TSchedulingForm::LoadJob()
+{
+  bool currencyJob = false;
+  ProcessNameLabel->setText(TStringTranslator::TranslateFormMessage(this, jobCaption(currencyJob)));
+  if (FCommand == currencyCommand) {
+    auto updater = std::make_unique<TCurrencyRateUpdater>(GetSession(), FCommand, FLookupArguments);
+    CurrencyFileEdit->setText(updater->GetCurrencyFile());
+    FScheduleInformation = std::move(updater);
+  } else {
+    FScheduleInformation = std::make_unique<TScheduleInformation>(GetSession(), FCommand, FLookupArguments);
+  }
+  const TScheduleInformation &job = *FScheduleInformation;
+  StartTimeEdit->setTime(timeOf(job.GetNextRun()));
+  StartDatePicker->setDate(TDateTimeToQDateTime(job.GetNextRun()).date());
+  IntervalEdit->setText(QString::number(job.GetInterval()));
+  IntervalCombo->setCurrentIndex(job.GetIntervalUnits());
+  IntervalStartPicker->setTime(timeOf(job.GetInclusionStartTime()));
+  IntervalEndPicker->setTime(timeOf(job.GetInclusionStopTime()));
+  const bool days[] = {job.GetMonday(), job.GetTuesday(),  job.GetWednesday(), job.GetThursday(),
+                       job.GetFriday(), job.GetSaturday(), job.GetSunday()};
+  const QList<QCheckBox *> boxes = dayBoxes();
+  for (int i = 0; i < boxes.size(); ++i)
+    boxes[i]->setChecked(days[i]);
+  TriesBeforeNotificationUpDown->setValue(job.GetTriesBeforeNotify());
+  TriesBeforeNotifyEdit->setText(QString::number(job.GetTriesBeforeNotify()));
+  EmailEdit->setText(job.GetEmailAddress());
+  if (!currencyJob) {
+    CurrencyFileLabel->hide();
+    CurrencyFileEdit->hide();
+  }
+}
+
+void TSchedulingForm::UpdateControlsForUnits()
+{
+  const bool daily = IntervalCombo->currentIndex() == suMinutes || IntervalCombo->currentIndex() == suHours;
+  for (QWidget *control : {static_cast<QWidget *>(IntervalStartPicker), static_cast<QWidget *>(AndLabel),
+                           static_cast<QWidget *>(IntervalEndPicker), static_cast<QWidget *>(StartGroupBox)})
+    control->setEnabled(daily);
+  for (QCheckBox *box : dayBoxes())
+    box->setEnabled(daily);
+}
+
+bool TSchedulingForm::SaveJob()
+{
+  int interval = 0;
+  int tries = 0;
+  // A text that is no whole number is refused before anything is written; the dialog stays open.
+  for (const auto &[edit, value] :
+       {std::pair{IntervalEdit, &interval}, std::pair{TriesBeforeNotifyEdit, &tries}})
+    if (!TryStrToInt(edit->text(), *value)) {
+      MessageDlg(QStringLiteral("'%1' is not a valid integer value").arg(edit->text()), mtError, mbOK, 0);
+      edit->setFocus();
+      return false;
+    }
+  TScheduleInformation &job = *FScheduleInformation;
+  job.SetNextRun(dateOf(StartDatePicker->date()) + timeOfDay(StartTimeEdit->time()));
+  job.SetInterval(interval);
+  job.SetIntervalUnits(IntervalCombo->currentIndex());
+  job.SetInclusionStartTime(Date() + timeOfDay(IntervalStartPicker->time()));
+  job.SetInclusionStopTime(Date() + timeOfDay(IntervalEndPicker->time()));
+  job.SetMonday(MondayCheckBox->isChecked());
+  job.SetTuesday(TuesdayCheckBox->isChecked());
+  job.SetWednesday(WednesdayCheckBox->isChecked());
+  job.SetThursday(ThursdayCheckBox->isChecked());
+  job.SetFriday(FridayCheckBox->isChecked());
+  job.SetSaturday(SaturdayCheckBox->isChecked());
+  job.SetSunday(SundayCheckBox->isChecked());
+  job.SetTriesBeforeNotify(tries);
+  job.SetEmailAddress(EmailEdit->text());
+  job.SetCommand(FCommand);
+  job.LookupArguments = FLookupArguments;
+  // The file option is added to the arguments of this save only, so a second OK after a failed
+  // one does not add it twice.
+  QString arguments = FCommandArguments;
+  if (CurrencyFileEdit->isVisibleTo(this) && !CurrencyFileEdit->text().isEmpty())
+    arguments += QStringLiteral(" -f") + CurrencyFileEdit->text().trimmed();
+  job.SetCommandArguments(arguments);
+  return RunSave([&](TSaveScope &) { job.Save(GetSession()); }, {});
+}
+
+void TSchedulingForm::OKButtonClick()
+{
+  if (SaveJob())
+    SetModalResult(mrOk);
+}

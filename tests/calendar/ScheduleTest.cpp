@@ -1,0 +1,425 @@
+#include "calendar/ScheduleInformation.h"
+#include "calendar/ScheduledJobs.h"
+#include "calendar/SchedulingForm.h"
+#include "platform/rtl/SysUtils.h"
+#include "shell/core/MainDataModule.h"
+#include "shell/core/NodeKeys.h"
+#include "tests/calendar/CalendarFixture.h"
+#include "tests/support/db/FaultSweep.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using testsupport::Scripted;
+
+const QString jobColumns = QStringLiteral(
+    "select COMMAND, COMMAND_ARGUMENTS, NEXT_RUN, INTERVAL, INTERVAL_UNITS, INCLUSION_START_TIME, "
+    "INCLUSION_STOP_TIME, MONDAY, TUESDAY, WEDNESDAY, THURSDAY, FRIDAY, SATURDAY, SUNDAY, "
+    "UNSUCCESSFUL_ATTEMPTS, TRIES_BEFORE_NOTIFY, EMAIL_ADDRESS from JOB_SCHEDULE");
+
+class ScheduleTest : public CalendarFixture {
+protected:
+  void TearDown() override
+  {
+    FormatSettings = TFormatSettings();
+    CalendarFixture::TearDown();
+  }
+
+  TOracleSession *session() { return MainDM->MainSession; }
+
+  // The extended patron interface shows the blacklist and whitelist jobs under Scheduled Jobs.
+  void showPatronListJobs()
+  {
+    exec("insert into SYSTEM_NUMERIC (NUMERIC_ID, PARAMETER_ID, INSTITUTION_ID, VALUE, MODIFIED_BY) "
+         "values (9134, 134, NULL, 1, 1)");
+    Form->BuildAllTrees();
+    click(NodeKey::CircScheduledJobs);
+  }
+
+  // A row of the job schedule with the timing of the description example.
+  void addJob(int id, const QString &command, const QString &arguments,
+              const QString &days = "1, 0, 0, 0, 1, 0, 0")
+  {
+    exec(QStringLiteral(
+             "insert into JOB_SCHEDULE (JOB_ID, COMMAND, COMMAND_ARGUMENTS, NEXT_RUN, INTERVAL, "
+             "INTERVAL_UNITS, INCLUSION_START_TIME, INCLUSION_STOP_TIME, MONDAY, TUESDAY, WEDNESDAY, "
+             "THURSDAY, FRIDAY, SATURDAY, SUNDAY, UNSUCCESSFUL_ATTEMPTS, TRIES_BEFORE_NOTIFY) values "
+             "(%1, '%2', %3, to_date('2026-12-10 09:00', 'YYYY-MM-DD HH24:MI'), 2, 1, "
+             "to_date('2026-12-01 08:00', 'YYYY-MM-DD HH24:MI'), "
+             "to_date('2026-12-01 17:00', 'YYYY-MM-DD HH24:MI'), %4, 2, 7)")
+             .arg(id)
+             .arg(command, arguments.isNull() ? QStringLiteral("NULL") : u'\'' + arguments + u'\'', days));
+  }
+
+  QStringList jobs(const QString &command)
+  {
+    return rows(QStringLiteral("select JOB_ID, COMMAND_ARGUMENTS from JOB_SCHEDULE where COMMAND = '%1' "
+                               "order by JOB_ID")
+                    .arg(command));
+  }
+
+  // Opens the job dialog of the node and drives it.
+  template <class T> void open(const QString &key, const std::function<void(T &)> &drive)
+  {
+    ASSERT_TRUE(openNode(key, key, [&](TForm &form) {
+      drive(dynamic_cast<T &>(form));
+      if (form.isVisible())
+        form.Close();
+    }));
+  }
+
+  // The Scheduler the next Schedule click opens: drive sets its controls; OK is clicked after.
+  void answerScheduler(const std::function<void(TSchedulingForm &)> &drive = {})
+  {
+    Scripted().AnswerModal([drive](TForm &form) {
+      auto &scheduler = dynamic_cast<TSchedulingForm &>(form);
+      if (drive)
+        drive(scheduler);
+      scheduler.OKButton->click();
+    });
+  }
+};
+
+TEST_F(ScheduleTest, ANewJobHasTheDefaultsAndOkInsertsIt)
+{
+  TScheduleInformation job(session(), "Quistel.sh", QString());
+  // The demo database schedules the blacklist; another command has no row.
+  TScheduleInformation fresh(session(), "Dorrasin.sh", QString());
+  EXPECT_EQ(fresh.GetJobId(), 0);
+  EXPECT_EQ(fresh.GetInterval(), 0);
+  EXPECT_EQ(fresh.GetIntervalUnits(), suHours);
+  EXPECT_EQ(fresh.GetInclusionStartTime(), 0);
+  EXPECT_EQ(fresh.GetInclusionStopTime(), 0);
+  EXPECT_FALSE(fresh.GetMonday() || fresh.GetTuesday() || fresh.GetWednesday() || fresh.GetThursday() ||
+               fresh.GetFriday() || fresh.GetSaturday() || fresh.GetSunday());
+  EXPECT_EQ(fresh.GetTriesBeforeNotify(), 5);
+  EXPECT_EQ(fresh.GetNextRun(), Date());
+  EXPECT_EQ(fresh.GetDescription(), "Not Scheduled");
+  EXPECT_NE(job.GetJobId(), 0);
+
+  // The Scheduler opened for it shows the defaults and OK inserts the row.
+  showPatronListJobs();
+  open<TScheduleCircBackupProcessesForm>(
+      NodeKey::CircScheduleWhiteList, [&](TScheduleCircBackupProcessesForm &form) {
+        EXPECT_EQ(form.Caption(), "Whitelist Generation");
+        EXPECT_EQ(form.ScheduleMemo->toPlainText(), "Not Scheduled");
+        EXPECT_FALSE(form.UnScheduleBtn->isEnabled());
+        answerScheduler([](TSchedulingForm &scheduler) {
+          EXPECT_EQ(scheduler.Caption(), "Scheduler");
+          EXPECT_EQ(scheduler.ProcessNameLabel->text(), "Generate Patron Whitelist");
+          EXPECT_EQ(scheduler.StartDatePicker->date(), QDate::currentDate());
+          EXPECT_EQ(scheduler.StartTimeEdit->time(), QTime(0, 0));
+          EXPECT_EQ(scheduler.IntervalEdit->text(), "0");
+          EXPECT_EQ(scheduler.IntervalCombo->currentText(), "Hours");
+          EXPECT_EQ(scheduler.IntervalStartPicker->time(), QTime(0, 0));
+          EXPECT_EQ(scheduler.IntervalEndPicker->time(), QTime(0, 0));
+          EXPECT_EQ(scheduler.TriesBeforeNotifyEdit->text(), "5");
+          EXPECT_TRUE(scheduler.EmailEdit->text().isEmpty());
+          EXPECT_FALSE(scheduler.CurrencyFileEdit->isVisibleTo(&scheduler));
+          scheduler.StartDatePicker->setDate(QDate(2026, 3, 12));
+          scheduler.StartTimeEdit->setTime(QTime(14, 30));
+          scheduler.IntervalStartPicker->setTime(QTime(13, 0));
+          scheduler.IntervalEndPicker->setTime(QTime(17, 0));
+          scheduler.TuesdayCheckBox->setChecked(true);
+          scheduler.EmailEdit->setText("circ@library.example");
+        });
+        form.ScheduleBtn->click();
+        EXPECT_TRUE(form.UnScheduleBtn->isEnabled());
+        EXPECT_TRUE(form.ScheduleMemo->toPlainText().endsWith("On Tuesday"));
+      });
+  const QString today = QDate::currentDate().toString("yyyy-MM-dd");
+  EXPECT_EQ(
+      rows(jobColumns + " where COMMAND = 'Dorrasin.sh'"),
+      QStringList{QStringLiteral("Dorrasin.sh||2026-03-12 14:30|0|1|%1 13:00|%1 17:00|0|1|0|0|0|0|0|0|5|"
+                                 "circ@library.example")
+                      .arg(today)});
+  const QStringList lastRun = rows("select LAST_RUN from JOB_SCHEDULE where COMMAND = 'Dorrasin.sh'");
+  ASSERT_EQ(lastRun.size(), 1);
+  EXPECT_TRUE(lastRun.first().startsWith(today));
+}
+
+TEST_F(ScheduleTest, ALoadedJobUpdatesOnlyItsOwnRow)
+{
+  addJob(501, "Quistel.sh", QString());
+  // The demo's blacklist row 101 comes first; both have the command.
+  TScheduleInformation job(session(), "Quistel.sh", QString());
+  const int id = job.GetJobId();
+  ASSERT_NE(id, 0);
+  job.SetInterval(9);
+  job.SetEmailAddress("changed@library.example");
+  job.Save(session());
+  EXPECT_EQ(
+      rows("select JOB_ID, INTERVAL, EMAIL_ADDRESS, UNSUCCESSFUL_ATTEMPTS from JOB_SCHEDULE where "
+           "COMMAND = 'Quistel.sh' and INTERVAL = 9"),
+      QStringList{QStringLiteral("%1|9|changed@library.example|%2").arg(id).arg(id == 501 ? "2" : "0")});
+  EXPECT_EQ(jobs("Quistel.sh").size(), 2);
+}
+
+TEST_F(ScheduleTest, DescriptionsInEnglishAndTranslated)
+{
+  addJob(501, "Example.exe", QString());
+  addJob(502, "NoDays.exe", QString(), "0, 0, 0, 0, 0, 0, 0");
+  const TScheduleInformation example(session(), "Example.exe", QString());
+  EXPECT_EQ(example.GetDescription(),
+            "Start 12/10/2026 9:00:00 AM. Every 2 Hours Between 8:00:00 AM And 5:00:00 PM "
+            "On Monday, Friday");
+  EXPECT_EQ(TSchedulerDataModule::Instance()->GetScheduleDescription(example), example.GetDescription());
+  const TScheduleInformation noDays(session(), "NoDays.exe", QString());
+  EXPECT_TRUE(noDays.GetDescription().endsWith("Between 8:00:00 AM And 5:00:00 PM"))
+      << noDays.GetDescription().toStdString();
+  EXPECT_TRUE(TSchedulerDataModule::Instance()->GetScheduleDescription(noDays).endsWith(
+      "And 5:00:00 PM On All Days"));
+}
+
+TEST_F(ScheduleTest, DeletesByLookupArguments)
+{
+  addJob(501, "Tamblet.exe -i ", "2");
+  addJob(502, "Tamblet.exe -i ", "12");
+  TScheduleInformation(session(), "Tamblet.exe -i ", "1").Delete(session());
+  EXPECT_EQ(jobs("Tamblet.exe -i "), (QStringList{"501|2", "502|12"}));
+  TScheduleInformation(session(), "Tamblet.exe -i ", QString()).Delete(session());
+  EXPECT_TRUE(jobs("Tamblet.exe -i ").isEmpty());
+}
+
+TEST_F(ScheduleTest, CurrencyJobsAreFoundByTheirOwnLookups)
+{
+  addJob(501, "Pellmor.exe", " -fC:\\rates\\daily.txt");
+  addJob(502, "Pellmor.exe", "-a -fC:\\rates\\alternate.txt");
+  addJob(503, "Other.exe", "-x");
+  const TCurrencyRateUpdater regular(session(), "Pellmor.exe", QString());
+  const TCurrencyRateUpdater alternate(session(), "Pellmor.exe", "-a");
+  EXPECT_EQ(regular.GetJobId(), 501);
+  EXPECT_EQ(regular.GetCurrencyFile(), "C:\\rates\\daily.txt");
+  EXPECT_EQ(alternate.GetJobId(), 502);
+  EXPECT_EQ(alternate.GetCurrencyFile(), "C:\\rates\\alternate.txt");
+  EXPECT_TRUE(TCurrencyRateUpdater(session(), "Other.exe", QString()).GetCurrencyFile().isEmpty());
+
+  // The Scheduler shows the job's file and stores the arguments with the trimmed path, or
+  // unchanged without one.
+  Scripted().AnswerModal([](TForm &form) {
+    auto &scheduler = dynamic_cast<TSchedulingForm &>(form);
+    EXPECT_EQ(scheduler.ProcessNameLabel->text(), "Alternate Currency Update");
+    EXPECT_TRUE(scheduler.CurrencyFileEdit->isVisibleTo(&scheduler));
+    EXPECT_EQ(scheduler.CurrencyFileEdit->text(), "C:\\rates\\alternate.txt");
+    scheduler.CurrencyFileEdit->setText(" D:\\new.txt ");
+    scheduler.OKButton->click();
+  });
+  TSchedulingForm::ScheduleJob("Pellmor.exe", "-a");
+  Scripted().AnswerModal([](TForm &form) {
+    auto &scheduler = dynamic_cast<TSchedulingForm &>(form);
+    EXPECT_EQ(scheduler.ProcessNameLabel->text(), "Currency Update");
+    scheduler.CurrencyFileEdit->clear();
+    scheduler.OKButton->click();
+  });
+  TSchedulingForm::ScheduleJob("Pellmor.exe", QString());
+  EXPECT_EQ(jobs("Pellmor.exe"), (QStringList{"501|", "502|-a -fD:\\new.txt"}));
+}
+
+TEST_F(ScheduleTest, PatronListJobsUnscheduleEveryRowOfTheirCommand)
+{
+  addJob(501, "Quistel.sh", "-old");
+  addJob(502, "Dorrasin.sh", QString());
+  showPatronListJobs();
+  open<TScheduleCircBackupProcessesForm>(
+      NodeKey::CircScheduleBlackList, [&](TScheduleCircBackupProcessesForm &form) {
+        EXPECT_EQ(form.Caption(), "Blacklist Generation");
+        EXPECT_EQ(form.HelpContext(), 670);
+        EXPECT_TRUE(form.ScheduleMemo->toPlainText().startsWith("Start 1/16/2026 2:00:00 AM. Every 1 Days"));
+        ASSERT_TRUE(form.UnScheduleBtn->isEnabled());
+        Scripted().AnswerMessage(mrNo);
+        form.UnScheduleBtn->click();
+        EXPECT_EQ(jobs("Quistel.sh").size(), 2);
+        Scripted().AnswerMessage(mrYes);
+        form.UnScheduleBtn->click();
+        EXPECT_EQ(Scripted().Messages().last(),
+                  "Are you sure you want to delete this previously scheduled process?");
+        EXPECT_EQ(form.ScheduleMemo->toPlainText(), "Not Scheduled");
+        EXPECT_FALSE(form.UnScheduleBtn->isEnabled());
+      });
+  EXPECT_TRUE(jobs("Quistel.sh").isEmpty());
+  EXPECT_EQ(jobs("Dorrasin.sh"), QStringList{"502|"});
+}
+
+TEST_F(ScheduleTest, AutoCheckinsWorkPerItemClass)
+{
+  addJob(501, "Tamblet.exe -i ", "2");
+  open<TAutoCheckinsForm>(NodeKey::CircAutoCheckins, [&](TAutoCheckinsForm &form) {
+    EXPECT_EQ(form.Caption(), "Schedule Automatic Check-ins");
+    ASSERT_GE(form.ItemClassListBox->count(), 3);
+    EXPECT_EQ(form.ItemClassListBox->item(0)->text(), "Book");
+    EXPECT_TRUE(form.ScheduleMemo->toPlainText().isEmpty());
+    Scripted().AnswerMessage(mrOk);
+    form.ScheduleBtn->click();
+    EXPECT_EQ(Scripted().Messages().last(), "Please select an item class.");
+
+    form.ItemClassListBox->item(0)->setSelected(true);
+    form.Refresh();
+    EXPECT_EQ(form.SelectedItemClassId(), 1);
+    EXPECT_TRUE(form.ScheduleMemo->toPlainText().endsWith("On Monday, Tuesday, Wednesday, Thursday, Friday"));
+    Scripted().AnswerMessage(mrYes);
+    form.UnScheduleBtn->click();
+    EXPECT_EQ(Scripted().Messages().last(),
+              "Are you sure you want to delete this schedule for Automatic Check-ins?");
+
+    // Scheduling the third class writes its id as the arguments.
+    form.ItemClassListBox->item(0)->setSelected(false);
+    form.ItemClassListBox->item(2)->setSelected(true);
+    answerScheduler([](TSchedulingForm &scheduler) {
+      EXPECT_EQ(scheduler.ProcessNameLabel->text(), "Automatic Check-ins");
+    });
+    form.ScheduleBtn->click();
+  });
+  EXPECT_EQ(rows("select COMMAND_ARGUMENTS from JOB_SCHEDULE where COMMAND = 'Tamblet.exe -i ' order by 1"),
+            (QStringList{"2", "3"}));
+}
+
+TEST_F(ScheduleTest, AutoClaimArgumentsNameInstitutionAndClaimType)
+{
+  MainDM->InstitutionId = 3;
+  open<TScheduleAutoClaimForm>(NodeKey::AcqScheduleAutoClaim, [&](TScheduleAutoClaimForm &form) {
+    EXPECT_EQ(form.Caption(), "Schedule Auto Claim");
+    EXPECT_EQ(form.ClaimTypeCombo->currentText(), "All");
+    EXPECT_EQ(form.ScheduleMemo->toPlainText(), "Not Scheduled");
+    form.ClaimTypeCombo->setCurrentIndex(1);
+    answerScheduler(
+        [](TSchedulingForm &scheduler) { EXPECT_EQ(scheduler.ProcessNameLabel->text(), "Auto Claim"); });
+    form.ScheduleBtn->click();
+    EXPECT_TRUE(form.UnScheduleBtn->isEnabled());
+    form.ClaimTypeCombo->setCurrentIndex(2);
+    EXPECT_FALSE(form.UnScheduleBtn->isEnabled());
+  });
+  EXPECT_EQ(rows("select COMMAND_ARGUMENTS from JOB_SCHEDULE where COMMAND = 'Fennick.exe' order by 1"),
+            (QStringList{"-i 1 -t 1", "-i 3 -t 1"}));
+}
+
+TEST_F(ScheduleTest, ItemStatusMonitorSchedulesPerUserAndRefusesWithoutUsers)
+{
+  TTreeNode *node = findNode(NodeKey::GlobalStatusDisplays);
+  ASSERT_TRUE(node);
+  Form->GlobalSettingsTree->SetSelected(node);
+  Scripted().AnswerModal([&](TForm &shown) {
+    auto &form = dynamic_cast<TScheduleItemStatusMonitorForm &>(shown);
+    EXPECT_EQ(form.Caption(), "Item Status Monitor Schedule");
+    ASSERT_GT(form.UserCombo->count(), 0);
+    EXPECT_NE(form.UserCombo->itemText(0), "ERROR - No Users Have Been Defined!");
+    EXPECT_TRUE(form.ScheduleBtn->isEnabled());
+    answerScheduler([](TSchedulingForm &scheduler) {
+      EXPECT_EQ(scheduler.ProcessNameLabel->text(), "Item Status Monitor");
+    });
+    form.ScheduleBtn->click();
+    form.Close();
+  });
+  Form->GlobalScheduleStatusesPopUpClick();
+  const QStringList scheduled =
+      rows("select COMMAND, COMMAND_ARGUMENTS from JOB_SCHEDULE where COMMAND = 'Ostrabel.exe -i 1'");
+  ASSERT_EQ(scheduled.size(), 1);
+  EXPECT_TRUE(scheduled.first().startsWith("Ostrabel.exe -i 1| -u ")) << scheduled.first().toStdString();
+
+  // An institution without active users offers no user to schedule for.
+  MainDM->InstitutionId = 99;
+  Scripted().AnswerModal([&](TForm &shown) {
+    auto &form = dynamic_cast<TScheduleItemStatusMonitorForm &>(shown);
+    EXPECT_EQ(form.UserCombo->count(), 1);
+    EXPECT_EQ(form.UserCombo->itemText(0), "ERROR - No Users Have Been Defined!");
+    EXPECT_FALSE(form.ScheduleBtn->isEnabled());
+    form.Close();
+  });
+  Form->GlobalScheduleStatusesPopUpClick();
+}
+
+TEST_F(ScheduleTest, CancelExpiredStackRequestsReadsItsArgumentsBack)
+{
+  addJob(501, "Vorrigan.exe", " -ujsmith -l20000 -rC:\\reports\\expired.txt");
+  open<TScheduleCancelExpiredStackRequestsForm>(
+      NodeKey::ASRCancelExpiredStackRequests, [&](TScheduleCancelExpiredStackRequestsForm &form) {
+        EXPECT_EQ(form.Caption(), "Cancel Expired Stack Requests");
+        EXPECT_EQ(form.UserEdit->text(), "jsmith");
+        EXPECT_EQ(form.LocationCombo->currentText(), "North Branch");
+        EXPECT_EQ(form.ReportEdit->text(), "C:\\reports\\expired.txt");
+        EXPECT_EQ(form.ControlArguments(), " -ujsmith -l20000 -rC:\\reports\\expired.txt");
+
+        // Empty fields make empty arguments; the job is the same row.
+        form.UserEdit->clear();
+        form.LocationCombo->setCurrentIndex(-1);
+        form.ReportEdit->clear();
+        answerScheduler([](TSchedulingForm &scheduler) {
+          EXPECT_EQ(scheduler.ProcessNameLabel->text(), "Cancel Expired Stack Requests");
+        });
+        form.ScheduleBtn->click();
+        EXPECT_TRUE(form.UserEdit->text().isEmpty());
+      });
+  EXPECT_EQ(jobs("Vorrigan.exe"), QStringList{"501|"});
+
+  // A user value with " -" in it is cut there; a location that is no number is left unchosen.
+  exec("update JOB_SCHEDULE set COMMAND_ARGUMENTS = ' -uj -smith -lnorth' where JOB_ID = 501");
+  open<TScheduleCancelExpiredStackRequestsForm>(
+      NodeKey::ASRCancelExpiredStackRequests, [&](TScheduleCancelExpiredStackRequestsForm &form) {
+        EXPECT_EQ(form.UserEdit->text(), "j");
+        EXPECT_EQ(form.LocationCombo->currentIndex(), -1);
+        Scripted().AnswerMessage(mrYes);
+        form.UnScheduleBtn->click();
+        EXPECT_EQ(Scripted().Messages().last(),
+                  "Are you sure you want to delete the previously scheduled job?");
+      });
+  EXPECT_TRUE(jobs("Vorrigan.exe").isEmpty());
+}
+
+TEST_F(ScheduleTest, SchedulerRefusesAnIntervalThatIsNoNumberAndStaysOpen)
+{
+  Scripted().AnswerModal([](TForm &form) {
+    auto &scheduler = dynamic_cast<TSchedulingForm &>(form);
+    scheduler.IntervalEdit->setText("2x");
+    Scripted().AnswerMessage(mrOk);
+    scheduler.OKButton->click();
+    EXPECT_EQ(Scripted().Messages().last(), "'2x' is not a valid integer value");
+    EXPECT_TRUE(scheduler.isVisible());
+    scheduler.CancelButton->click();
+  });
+  TSchedulingForm::ScheduleJob("Dorrasin.sh", QString());
+  EXPECT_TRUE(jobs("Dorrasin.sh").isEmpty());
+}
+
+TEST_F(ScheduleTest, SchedulerSaveSurvivesFaults)
+{
+  testsupport::SweepSaveFaults([&](testsupport::TFaultPoint &point) {
+    reconnectToFreshDatabase();
+    Scripted().AnswerModal([&](TForm &form) {
+      auto &scheduler = dynamic_cast<TSchedulingForm &>(form);
+      scheduler.IntervalEdit->setText("3");
+      point.Arm(MainDM->MainSession, FPath);
+      if (point.Number)
+        Scripted().AnswerMessage(mrOk);
+      scheduler.OKButton->click();
+      point.Told = !Scripted().Messages().isEmpty();
+      point.Saved();
+      if (point.Number) {
+        EXPECT_EQ(scheduler.IntervalEdit->text(), "3") << "the dialog keeps the edits";
+        scheduler.CancelButton->click();
+      }
+    });
+    TSchedulingForm::ScheduleJob("Quistel.sh", QString());
+    Scripted().ClearRequests();
+  });
+}
+
+TEST_F(ScheduleTest, UnscheduleSurvivesFaults)
+{
+  testsupport::SweepSaveFaults([&](testsupport::TFaultPoint &point) {
+    reconnectToFreshDatabase();
+    showPatronListJobs();
+    open<TScheduleCircBackupProcessesForm>(NodeKey::CircScheduleBlackList,
+                                           [&](TScheduleCircBackupProcessesForm &form) {
+                                             Scripted().AnswerMessage(mrYes);
+                                             if (point.Number)
+                                               Scripted().AnswerMessage(mrOk);
+                                             point.Arm(MainDM->MainSession, FPath);
+                                             form.UnScheduleBtn->click();
+                                             point.Told = Scripted().Messages().size() > 1;
+                                             point.Saved();
+                                             Scripted().ClearRequests();
+                                           });
+  });
+}
+
+} // namespace
