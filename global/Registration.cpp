@@ -10,6 +10,7 @@
 #include "global/Institutions.h"
 #include "global/LCCountryCodes.h"
 #include "global/LanguageCodes.h"
+#include "global/LocationSwitches.h"
 #include "global/NotificationOptions.h"
 #include "global/PatronNCOAUpdates.h"
 #include "global/SessionHistory.h"
@@ -40,4 +41,12 @@ void RegisterGlobalSubsystem()
   registry.Register(NodeKey::GlobalValidationArticles, FormClassOf<TISSNArticlesForm>("TISSNArticlesForm"));
   registry.Register(NodeKey::GlobalCategoryMergeRules,
                     FormClassOf<TCategoryMergeRulesForm>("TCategoryMergeRulesForm"));
+  registry.Register(NodeKey::GlobalCheckinLocationDefault,
+                    FormClassOf<TCheckinLocationDefaultForm>("TCheckinLocationDefaultForm"));
+  registry.Register(NodeKey::GlobalLoginLocationDefault,
+                    FormClassOf<TLoginLocationDefaultForm>("TLoginLocationDefaultForm"));
+  registry.Register(NodeKey::GlobalLocationListSorting,
+                    FormClassOf<TLocationListSortForm>("TLocationListSortForm"));
+  registry.Register(NodeKey::GlobalOverrideUserLevelLocation,
+                    FormClassOf<TOverrideUserLevelLocationForm>("TOverrideUserLevelLocationForm"));
 }

@@ -1,0 +1,132 @@
+#include "global/LocationSwitches.h"
+
+#include "platform/ui/Components.h"
+#include "shell/core/MainDataModule.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace {
+
+// A check box with the rest of its text on a label below it.
+QWidget *checkBoxWithLabel(QWidget *parent, QCheckBox *checkBox, QLabel *label)
+{
+  auto *box = new QWidget(parent);
+  auto *layout = new QVBoxLayout(box);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  layout->addWidget(checkBox);
+  layout->addWidget(label);
+  return box;
+}
+
+} // namespace
+
+TLocationSwitchForm::TLocationSwitchForm(QWidget *owner)
+    : TQuarnellForm(owner), SaveButton(new TButton(QStringLiteral("Save"), this)),
+      CancelButton(new TButton(QStringLiteral("Cancel"), this))
+{
+  SaveButton->setObjectName(QStringLiteral("SaveButton"));
+  SaveButton->SetModalResult(mrOk);
+  SaveButton->SetDefault(true);
+  SaveButton->SetOnClick([this] { SaveButtonClick(); });
+  CancelButton->setObjectName(QStringLiteral("CancelButton"));
+  CancelButton->SetModalResult(mrCancel);
+  CancelButton->SetCancel(true);
+}
+
+void TLocationSwitchForm::LayOut(QWidget *controls)
+{
+  auto *buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(SaveButton);
+  buttons->addWidget(CancelButton);
+  auto *layout = new QVBoxLayout(this);
+  layout->addWidget(controls);
+  layout->addLayout(buttons);
+}
+
+void TLocationSwitchForm::SyncWithDb()
+{
+  Bindings.Load(GetSession());
+}
+
+void TLocationSwitchForm::SaveButtonClick()
+{
+  if (!RunSave([this](TSaveScope &) { Bindings.Save(*Query, MainDM ? MainDM->UserId : 0); }, {}))
+    SetModalResult(mrNone);
+}
+
+TCheckinLocationDefaultForm::TCheckinLocationDefaultForm(QWidget *owner)
+    : TLocationSwitchForm(owner),
+      CheckinLocationDefaultCheckBox(
+          new QCheckBox(QStringLiteral("New locations will not be selected as a check-in "), this)),
+      CheckinLocationDefaultLabel(
+          new QLabel(QStringLiteral("location for existing locations by default."), this))
+{
+  SetName(QStringLiteral("CheckinLocationDefaultForm"));
+  SetCaption(QStringLiteral("Check-in Location Default"));
+  SetHelpContext(1831);
+  CheckinLocationDefaultCheckBox->setObjectName(QStringLiteral("CheckinLocationDefaultCheckBox"));
+  CheckinLocationDefaultLabel->setObjectName(QStringLiteral("CheckinLocationDefaultLabel"));
+  Bindings.AddToggle(CheckinLocationDefaultCheckBox, SystemParameter::CheckinLocationDefault);
+  LayOut(checkBoxWithLabel(this, CheckinLocationDefaultCheckBox, CheckinLocationDefaultLabel));
+}
+
+TLoginLocationDefaultForm::TLoginLocationDefaultForm(QWidget *owner)
+    : TLocationSwitchForm(owner),
+      LoginLocationDefaultCheckBox(
+          new QCheckBox(QStringLiteral("Newly created locations will not be selected as"), this)),
+      LoginLocationDefaultLabel(new QLabel(QStringLiteral("log-in locations by default."), this))
+{
+  SetName(QStringLiteral("LoginLocationDefaultForm"));
+  SetCaption(QStringLiteral("Log-in Location Default"));
+  SetHelpContext(1835);
+  LoginLocationDefaultCheckBox->setObjectName(QStringLiteral("LoginLocationDefaultCheckBox"));
+  LoginLocationDefaultLabel->setObjectName(QStringLiteral("LoginLocationDefaultLabel"));
+  Bindings.AddToggle(LoginLocationDefaultCheckBox, SystemParameter::LoginLocationDefault);
+  LayOut(checkBoxWithLabel(this, LoginLocationDefaultCheckBox, LoginLocationDefaultLabel));
+  setFixedSize(284, 129);
+}
+
+TLocationListSortForm::TLocationListSortForm(QWidget *owner)
+    : TLocationSwitchForm(owner),
+      SortGroupBox(new QGroupBox(QStringLiteral("Sort Lists of Locations By:"), this)),
+      CodeRadioButton(new QRadioButton(QStringLiteral("Code "), SortGroupBox)),
+      NameRadioButton(new QRadioButton(QStringLiteral("Name"), SortGroupBox))
+{
+  SetName(QStringLiteral("LocationListSortForm"));
+  SetCaption(QStringLiteral("Location List Sorting"));
+  SetHelpContext(1812);
+  SortGroupBox->setObjectName(QStringLiteral("SortGroupBox"));
+  CodeRadioButton->setObjectName(QStringLiteral("CodeRadioButton"));
+  NameRadioButton->setObjectName(QStringLiteral("NameRadioButton"));
+  auto *group = new QVBoxLayout(SortGroupBox);
+  group->addWidget(CodeRadioButton);
+  group->addWidget(NameRadioButton);
+  Bindings.Add({TParameterKind::Toggle, SystemParameter::LocationListSorting, SystemParameter::GlobalRow,
+                [this](const QVariant &value) {
+                  const bool byName = !value.isNull() && value.toInt() != 0;
+                  NameRadioButton->setChecked(byName);
+                  CodeRadioButton->setChecked(!byName);
+                },
+                [this]() -> std::optional<QVariant> { return NameRadioButton->isChecked() ? 1 : 0; }});
+  LayOut(SortGroupBox);
+}
+
+TOverrideUserLevelLocationForm::TOverrideUserLevelLocationForm(QWidget *owner)
+    : TLocationSwitchForm(owner),
+      OverrideUserLevelLocationCheckBox(new QCheckBox(QStringLiteral("Override User Level Location"), this))
+{
+  SetName(QStringLiteral("OverrideUserLevelLocationForm"));
+  SetCaption(QStringLiteral("Override User Level Location"));
+  SetHelpContext(1803);
+  OverrideUserLevelLocationCheckBox->setObjectName(QStringLiteral("OverrideUserLevelLocationCheckBox"));
+  Bindings.AddToggle(OverrideUserLevelLocationCheckBox, SystemParameter::OverrideUserLevelLocation,
+                     MainDM ? MainDM->InstitutionId : SystemParameter::GlobalRow);
+  LayOut(OverrideUserLevelLocationCheckBox);
+}

@@ -1,0 +1,84 @@
+// The four switches of the library system that concern locations, each a SYSTEM_TOGGLE row edited
+// in a small dialog of its own: the check-in and log-in defaults of new locations (166, 178), how
+// lists of locations are sorted (124) and, per institution, whether a user's location may be
+// overridden (109).
+#pragma once
+
+#include "shell/core/QuarnellForm.h"
+#include "shell/core/SystemParameters.h"
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QRadioButton;
+class TButton;
+
+namespace SystemParameter {
+constexpr int OverrideUserLevelLocation = 109; // per institution
+constexpr int LocationListSorting = 124;       // 1: by name, 0: by code
+constexpr int CheckinLocationDefault = 166;
+constexpr int LoginLocationDefault = 178;
+} // namespace SystemParameter
+
+// What the switch dialogs share: Save (OK) writes the bound toggle and commits, Cancel closes. A
+// failed save is undone and shown, and the dialog stays open with its setting.
+class TLocationSwitchForm : public TQuarnellForm {
+  Q_OBJECT
+
+public:
+  void SyncWithDb() override;
+
+  TButton *const SaveButton;
+  TButton *const CancelButton;
+
+protected:
+  explicit TLocationSwitchForm(QWidget *owner);
+  // Lays out the switch's controls above the buttons.
+  void LayOut(QWidget *controls);
+
+  TParameterBindings Bindings;
+
+private:
+  void SaveButtonClick();
+};
+
+class TCheckinLocationDefaultForm : public TLocationSwitchForm {
+  Q_OBJECT
+
+public:
+  explicit TCheckinLocationDefaultForm(QWidget *owner = nullptr);
+
+  QCheckBox *const CheckinLocationDefaultCheckBox;
+  QLabel *const CheckinLocationDefaultLabel;
+};
+
+class TLoginLocationDefaultForm : public TLocationSwitchForm {
+  Q_OBJECT
+
+public:
+  explicit TLoginLocationDefaultForm(QWidget *owner = nullptr);
+
+  QCheckBox *const LoginLocationDefaultCheckBox;
+  QLabel *const LoginLocationDefaultLabel;
+};
+
+class TLocationListSortForm : public TLocationSwitchForm {
+  Q_OBJECT
+
+public:
+  explicit TLocationListSortForm(QWidget *owner = nullptr);
+
+  QGroupBox *const SortGroupBox;
+  QRadioButton *const CodeRadioButton;
+  QRadioButton *const NameRadioButton;
+};
+
+// The switch of the main window's current institution.
+class TOverrideUserLevelLocationForm : public TLocationSwitchForm {
+  Q_OBJECT
+
+public:
+  explicit TOverrideUserLevelLocationForm(QWidget *owner = nullptr);
+
+  QCheckBox *const OverrideUserLevelLocationCheckBox;
+};

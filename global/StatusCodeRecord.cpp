@@ -1,0 +1,117 @@
+#include "global/StatusCodeRecord.h"
+
+#include "foundation/GeneralModule.h"
+#include "foundation/Translator.h"
+#include "platform/oracle/Session.h"
+#include "shell/core/MainDataModule.h"
+#include "shell/core/QueryHelpers.h"
+#include "shell/core/SafeOracleQuery.h"
+
+#include <exception>
+
+namespace {
+
+const QString saveStatement = QStringLiteral(
+    "begin update item_status set Name = :Name, Hold_Allowed =  :HoldAllowed, Recall_Allowed = "
+    ":RecallAllowed, "
+    "Loan_Allowed =  :LoanAllowed, Page_Allowed = :PageAllowed,  Renewal_Allowed = :RenewalAllowed, "
+    "ASR_Allowed "
+    "= :StackRequestAllowed,  Age_Threshold = :AgeThreshold, Age_Threshold_Period = :AgeThresholdPeriod,  "
+    "Next_Status_ID = :NextStatusID, timestamp = sysdate, Modified_By =  :UserID, Status_Code = :StatusCode, "
+    "Suppress_Warning =  :SuppressWarning, Masked = :MaskStatus, Unserviceable = :Unserviceable,  "
+    "Checkin_Allowed = :CheckinAllowed, Checkout_Allowed = :CheckoutAllowed where  Item_Status_ID = "
+    ":ItemStatusID and  Institution_Id = :InstitutionId; if SQL%NOTFOUND then insert into item_status "
+    "(Item_Status_ID, Status_Code, Name, Hold_Allowed, Recall_Allowed, Loan_Allowed, Page_Allowed, "
+    "Renewal_Allowed, ASR_Allowed, Age_Threshold, Age_Threshold_Period, Next_Status_ID, Timestamp, "
+    "Modified_By, "
+    "Suppress_Warning, Masked, Institution_Id, Unserviceable, Checkin_Allowed, Checkout_Allowed) values "
+    "(:ItemStatusID, :StatusCode, :Name, :HoldAllowed, :RecallAllowed, :LoanAllowed, :PageAllowed, "
+    ":RenewalAllowed, :StackRequestAllowed, :AgeThreshold, :AgeThresholdPeriod, :NextStatusID, sysdate, "
+    ":UserID, :SuppressWarning, :MaskStatus, :InstitutionId, :Unserviceable, :CheckinAllowed, "
+    ":CheckoutAllowed); end if; end;");
+
+TSafeOracleQuery *newQuery(TSafeOracleQuery &query)
+{
+  query.SetConnectOnExecute(true);
+  query.SetSession(MainDM->MainSession);
+  return &query;
+}
+
+} // namespace
+
+TStatusCodeRecord::TStatusCodeRecord(const TOracleQuery &query)
+    : ItemStatusId(query.FieldAsInteger(QStringLiteral("Item_Status_ID"))),
+      StatusCode(query.FieldAsInteger(QStringLiteral("Status_Code"))),
+      Name(query.FieldAsString(QStringLiteral("Name"))),
+      HoldAllowed(query.FieldAsInteger(QStringLiteral("Hold_Allowed"))),
+      RecallAllowed(query.FieldAsInteger(QStringLiteral("Recall_Allowed"))),
+      LoanAllowed(query.FieldAsInteger(QStringLiteral("Loan_Allowed"))),
+      PageAllowed(query.FieldAsInteger(QStringLiteral("Page_Allowed"))),
+      AgeThreshold(query.FieldAsInteger(QStringLiteral("Age_Threshold"))),
+      AgeThresholdPeriod(query.FieldAsInteger(QStringLiteral("Age_Threshold_Period"))),
+      SuppressWarning(query.FieldAsInteger(QStringLiteral("Suppress_Warning")) == 1),
+      InstitutionId(query.FieldAsInteger(QStringLiteral("Institution_ID"))),
+      NextStatusId(query.FieldIsNull(QStringLiteral("Next_Status_ID"))
+                       ? -1
+                       : query.FieldAsInteger(QStringLiteral("Next_Status_ID"))),
+      ModifiedBy(query.FieldAsInteger(QStringLiteral("Modified_By"))),
+      Timestamp(query.FieldAsString(QStringLiteral("Timestamp"))),
+      Masked(query.FieldAsInteger(QStringLiteral("Masked")) == 1),
+      RenewalAllowed(query.FieldAsInteger(QStringLiteral("Renewal_Allowed"))),
+      ASRAllowed(query.FieldAsInteger(QStringLiteral("ASR_Allowed"))),
+      Unserviceable(query.FieldAsInteger(QStringLiteral("Unserviceable")) == 1),
+      CheckinAllowed(query.FieldAsInteger(QStringLiteral("Checkin_Allowed"))),
+      CheckoutAllowed(query.FieldAsInteger(QStringLiteral("Checkout_Allowed")))
+{}
+
+TStatusCodeRecord *TStatusCodeRecord::CreateNew()
+{
+  TSafeOracleQuery query;
+  SetStatement(*newQuery(query),
+               QStringLiteral("select Item_Status_ID_SEQ.NEXTVAL as  Item_Status_ID_SEQ from dual "));
+  query.Execute();
+  auto *record = new TStatusCodeRecord;
+  record->ItemStatusId = query.FieldAsInteger(QStringLiteral("Item_Status_ID_SEQ"));
+  return record;
+}
+
+bool TStatusCodeRecord::SaveToDb() const
+{
+  try {
+    TSafeOracleQuery query;
+    SetStatement(
+        *newQuery(query), saveStatement,
+        {{"Name", Name},
+         {"HoldAllowed", HoldAllowed},
+         {"RecallAllowed", RecallAllowed},
+         {"LoanAllowed", LoanAllowed},
+         {"PageAllowed", PageAllowed},
+         {"RenewalAllowed", RenewalAllowed},
+         {"StackRequestAllowed", ASRAllowed},
+         {"AgeThreshold", AgeThreshold},
+         {"AgeThresholdPeriod", AgeThresholdPeriod},
+         NextStatusId == -1 ? TBind("NextStatusID", Null(otInteger)) : TBind("NextStatusID", NextStatusId),
+         {"UserID", QString::number(MainDM->UserId)},
+         {"StatusCode", StatusCode},
+         {"SuppressWarning", SuppressWarning ? 1 : 0},
+         {"MaskStatus", Masked ? 1 : 0},
+         {"Unserviceable", Unserviceable ? 1 : 0},
+         {"CheckinAllowed", CheckinAllowed},
+         {"CheckoutAllowed", CheckoutAllowed},
+         {"ItemStatusID", ItemStatusId},
+         {"InstitutionId", MainDM->InstitutionId}});
+    query.Execute();
+    MainDM->MainSession->Commit();
+    return true;
+  } catch (const std::exception &) {
+    try {
+      MainDM->MainSession->Rollback();
+    } catch (const std::exception &) {
+      // A lost session has nothing left to undo.
+    }
+    if (GeneralDataModule)
+      TStringTranslator::ShowModuleMessage(
+          GeneralDataModule, GeneralDataModule->DbNotUpdatedMessage->objectName(), mtError, mbOK, 0);
+    return false;
+  }
+}

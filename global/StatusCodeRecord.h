@@ -1,0 +1,44 @@
+// One item status of an institution (a row of ITEM_STATUS): its four-digit code, its name, what it
+// allows at the circulation desk, its reporting settings and its next status.
+#pragma once
+
+#include <QString>
+
+class TOracleQuery;
+
+class TStatusCodeRecord {
+public:
+  // The query's current row; Next_Status_ID NULL reads as -1.
+  explicit TStatusCodeRecord(const TOracleQuery &query);
+  // A new status with an id from the sequence, everything allowed and no code (-1).
+  static TStatusCodeRecord *CreateNew();
+
+  // Writes the status for the main window's current institution (update, else insert) and commits
+  // the main session. A failure is rolled back, shown as "Database was not updated" and answers
+  // false.
+  bool SaveToDb() const;
+
+  int ItemStatusId = 0;
+  int StatusCode = -1;
+  QString Name;
+  int HoldAllowed = 1;
+  int RecallAllowed = 1;
+  int LoanAllowed = 1;
+  int PageAllowed = 1;
+  int AgeThreshold = 0;
+  int AgeThresholdPeriod = 0; // 2 hours, 3 days
+  bool SuppressWarning = true;
+  int InstitutionId = -1;
+  int NextStatusId = -1; // none
+  int ModifiedBy = -1;
+  QString Timestamp;
+  bool Masked = false;
+  int RenewalAllowed = 1;
+  int ASRAllowed = 1; // stack requests
+  bool Unserviceable = false;
+  int CheckinAllowed = 1;
+  int CheckoutAllowed = 1;
+
+private:
+  TStatusCodeRecord() = default;
+};
