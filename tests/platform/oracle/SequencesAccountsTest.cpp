@@ -131,6 +131,33 @@ TEST(Accounts, UnknownNameIsHashedAsAKnownOneIs)
   }
 }
 
+TEST(Accounts, ALogOnAgainHashesOnlyWhenTheAccountOrPasswordChanged)
+{
+  TTempFolder folder;
+  const QString path = MakeDatabase(folder, {"CREATE TABLE T (ID INTEGER);"});
+  TOracleSession session;
+  session.SetLogonUsername("dbadmin");
+  session.SetLogonPassword(TestPassword());
+  session.SetLogonDatabase(path);
+  quint64 before = oracle::AccountHashCount();
+  session.LogOn();
+  session.LogOff();
+  session.LogOn();
+  EXPECT_EQ(oracle::AccountHashCount(), before + 1);
+  // Another password given: checked in full and refused.
+  session.SetLogonPassword("wrong");
+  before = oracle::AccountHashCount();
+  EXPECT_EQ(OracleCode([&] { session.LogOn(); }), 1017);
+  EXPECT_EQ(oracle::AccountHashCount(), before + 1);
+  // The account's password changed meanwhile: the old one no longer logs on.
+  session.SetLogonPassword(TestPassword());
+  oracle::SetAccount(TConnection::Open(path)->Handle(), "dbadmin", "changed", 1000);
+  EXPECT_EQ(OracleCode([&] { session.LogOn(); }), 1017);
+  session.SetLogonPassword("changed");
+  session.LogOn();
+  EXPECT_TRUE(session.Connected());
+}
+
 struct DamagedCase {
   const char *name;
   const char *damage;
