@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -235,7 +236,11 @@ void ScanRaw(benchmark::State &state)
     qint64 sum = 0;
     for (const TRow &row : rows) {
       sum += row.id + row.name.size() + qint64(row.price) + row.note.size();
-      sum += QDate::fromJulianDay(qint64(row.added + 0.5)).day();
+      // A DATE read is a local date and time, as the layer gives it.
+      const double days = row.added + 0.5;
+      const QDate date = QDate::fromJulianDay(qint64(days));
+      const QTime time = QTime::fromMSecsSinceStartOfDay(int((days - std::floor(days)) * 86400.0) * 1000);
+      sum += QDateTime(date, time).date().day();
     }
     benchmark::DoNotOptimize(sum);
   }
