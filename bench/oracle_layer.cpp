@@ -1,18 +1,20 @@
 // Statements through the Oracle client layer against the same work on raw prepared SQLite
-// statements of the same connection settings: a single-row select by key and a single-row insert
-// in an open transaction. Prints the ratio of each layer figure to its raw baseline at the end,
-// and what a statement text costs on its first use (translation, preparation) against later uses
-// (the session's cache).
-#include "platform/oracle/internal/Connection.h"
+// statements of the same connection settings: a single-row select by key, a single-row insert in
+// an open transaction, a 1,000-row scan of five columns with a DATE (by name and by index), an
+// outer join of 100 rows and an insert drawing its key from a sequence; and a log-on. Prints the ratio of
+// each layer figure to its raw baseline at the end, and what a statement text costs on its first use
+// (translation, preparation) against later uses (the session's cache).
 #include "platform/oracle/Database.h"
 #include "platform/oracle/Query.h"
 #include "platform/oracle/Session.h"
-#include "platform/oracle/internal/Statement.h"
 #include "platform/oracle/dialect/Translator.h"
+#include "platform/oracle/internal/Connection.h"
+#include "platform/oracle/internal/Statement.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -24,7 +26,15 @@ const QString password = QStringLiteral("bench-password");
 
 const char *const schema =
     "CREATE TABLE ITEM (ITEM_ID INTEGER NOT NULL, NAME VARCHAR2(40), PRICE NUMBER(10,2), "
-    "CONSTRAINT XPK_ITEM PRIMARY KEY (ITEM_ID));";
+    "ADDED DATE, NOTE VARCHAR2(40), CONSTRAINT XPK_ITEM PRIMARY KEY (ITEM_ID));\n"
+    "CREATE TABLE ITEM_TAG (ITEM_ID INTEGER NOT NULL, TAG VARCHAR2(20), "
+    "CONSTRAINT XPK_ITEM_TAG PRIMARY KEY (ITEM_ID));\n"
+    "CREATE TABLE ITEM_LOG (LOG_ID INTEGER NOT NULL, NOTE VARCHAR2(40), "
+    "CONSTRAINT XPK_ITEM_LOG PRIMARY KEY (LOG_ID));\n"
+    "CREATE SEQUENCE ITEM_LOG_SEQ START WITH 1 INCREMENT BY 1;\n";
+
+constexpr int ScanRows = 1000;
+constexpr int JoinRows = 100;
 
 // A database with Rows items, made once for the program.
 class TBenchDatabase {
@@ -36,15 +46,26 @@ public:
     file.write(schema);
     file.close();
     FPath = FDir.filePath(QStringLiteral("bench.db"));
-    oracle::CreateDatabase(FPath, {file.fileName()}, QStringLiteral("dbadmin"), password, 1000);
+    // The account hashed as often as a real one, so the log-on figure is a real log-on.
+    oracle::CreateDatabase(FPath, {file.fileName()}, QStringLiteral("dbadmin"), password);
     auto connection = oracle::TConnection::Open(FPath);
     oracle::ExecRaw(connection->Handle(), QStringLiteral("BEGIN"));
     oracle::TStatementPtr insert = oracle::PrepareRaw(
-        connection->Handle(), QStringLiteral("INSERT INTO ITEM VALUES (?1, 'Item ' || ?1, ?1 / 4.0)"));
+        connection->Handle(),
+        QStringLiteral(
+            "INSERT INTO ITEM VALUES (?1, 'Item ' || ?1, ?1 / 4.0, 2460000.5 + ?1 / 7.0, 'Note')"));
     for (int id = 1; id <= Rows; ++id) {
       sqlite3_reset(insert.get());
       sqlite3_bind_int(insert.get(), 1, id);
       sqlite3_step(insert.get());
+    }
+    // Every other item of the join's range has a tag.
+    oracle::TStatementPtr tag = oracle::PrepareRaw(
+        connection->Handle(), QStringLiteral("INSERT INTO ITEM_TAG VALUES (?1, 'Tag ' || ?1)"));
+    for (int id = 2; id <= JoinRows; id += 2) {
+      sqlite3_reset(tag.get());
+      sqlite3_bind_int(tag.get(), 1, id);
+      sqlite3_step(tag.get());
     }
     oracle::ExecRaw(connection->Handle(), QStringLiteral("COMMIT"));
   }
@@ -153,6 +174,172 @@ void InsertRaw(benchmark::State &state)
   oracle::ExecRaw(db, QStringLiteral("ROLLBACK"));
 }
 
+// A 1,000-row scan of five columns, one a DATE, read by name or by index.
+const QString scanText =
+    QStringLiteral("select ITEM_ID, NAME, PRICE, ADDED, NOTE from ITEM where ITEM_ID <= :Last");
+
+void ScanLayer(benchmark::State &state)
+{
+  const bool byName = state.range(0) == 0;
+  auto session = logOn();
+  TOracleQuery query;
+  query.SetSession(session.get());
+  query.SQL().Add(scanText);
+  query.DeclareVariable(QStringLiteral("Last"), otInteger);
+  query.SetVariable(QStringLiteral("Last"), ScanRows);
+  for (auto _ : state) {
+    query.Execute();
+    qint64 sum = 0;
+    while (!query.Eof()) {
+      if (byName) {
+        sum += query.FieldAsInteger(QStringLiteral("ITEM_ID"));
+        sum += query.FieldAsString(QStringLiteral("NAME")).size();
+        sum += qint64(query.FieldAsFloat(QStringLiteral("PRICE")));
+        sum += query.FieldAsDate(QStringLiteral("ADDED")).date().day();
+        sum += query.FieldAsString(QStringLiteral("NOTE")).size();
+      } else {
+        sum += query.FieldAsInteger(0);
+        sum += query.FieldAsString(1).size();
+        sum += qint64(query.FieldAsFloat(2));
+        sum += query.FieldAsDate(3).date().day();
+        sum += query.FieldAsString(4).size();
+      }
+      query.Next();
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+}
+
+// The same rows read whole into memory first, as the layer does, then walked.
+void ScanRaw(benchmark::State &state)
+{
+  auto connection = oracle::TConnection::Open(database().Path());
+  oracle::TStatementPtr scan = oracle::PrepareRaw(
+      connection->Handle(),
+      QStringLiteral("select ITEM_ID, NAME, PRICE, ADDED, NOTE from ITEM where ITEM_ID <= ?1"));
+  struct TRow {
+    qint64 id;
+    QString name;
+    double price;
+    double added;
+    QString note;
+  };
+  std::vector<TRow> rows;
+  for (auto _ : state) {
+    rows.clear();
+    sqlite3_bind_int(scan.get(), 1, ScanRows);
+    while (sqlite3_step(scan.get()) == SQLITE_ROW)
+      rows.push_back({sqlite3_column_int64(scan.get(), 0), oracle::ColumnText(scan.get(), 1),
+                      sqlite3_column_double(scan.get(), 2), sqlite3_column_double(scan.get(), 3),
+                      oracle::ColumnText(scan.get(), 4)});
+    sqlite3_reset(scan.get());
+    qint64 sum = 0;
+    for (const TRow &row : rows) {
+      sum += row.id + row.name.size() + qint64(row.price) + row.note.size();
+      // A DATE read is a local date and time, as the layer gives it.
+      const double days = row.added + 0.5;
+      const QDate date = QDate::fromJulianDay(qint64(days));
+      const QTime time = QTime::fromMSecsSinceStartOfDay(int((days - std::floor(days)) * 86400.0) * 1000);
+      sum += QDateTime(date, time).date().day();
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+}
+
+// An outer join in Oracle's (+) form over 100 items, half of them tagged.
+void JoinLayer(benchmark::State &state)
+{
+  auto session = logOn();
+  TOracleQuery query;
+  query.SetSession(session.get());
+  query.SQL().Add(
+      QStringLiteral("select a.ITEM_ID, a.NAME, b.TAG from ITEM a, ITEM_TAG b "
+                     "where b.ITEM_ID (+) = a.ITEM_ID and a.ITEM_ID <= :Last order by a.ITEM_ID"));
+  query.DeclareVariable(QStringLiteral("Last"), otInteger);
+  query.SetVariable(QStringLiteral("Last"), JoinRows);
+  for (auto _ : state) {
+    query.Execute();
+    qint64 sum = 0;
+    while (!query.Eof()) {
+      sum += query.FieldAsInteger(0) + query.FieldAsString(1).size() + query.FieldAsString(2).size();
+      query.Next();
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+}
+
+void JoinRaw(benchmark::State &state)
+{
+  auto connection = oracle::TConnection::Open(database().Path());
+  oracle::TStatementPtr join =
+      oracle::PrepareRaw(connection->Handle(),
+                         QStringLiteral("select a.ITEM_ID, a.NAME, b.TAG from ITEM a LEFT JOIN ITEM_TAG b "
+                                        "ON b.ITEM_ID = a.ITEM_ID where a.ITEM_ID <= ?1 order by a.ITEM_ID"));
+  struct TRow {
+    qint64 id;
+    QString name;
+    QString tag;
+  };
+  std::vector<TRow> rows;
+  for (auto _ : state) {
+    rows.clear();
+    sqlite3_bind_int(join.get(), 1, JoinRows);
+    while (sqlite3_step(join.get()) == SQLITE_ROW)
+      rows.push_back({sqlite3_column_int64(join.get(), 0), oracle::ColumnText(join.get(), 1),
+                      oracle::ColumnText(join.get(), 2)});
+    sqlite3_reset(join.get());
+    qint64 sum = 0;
+    for (const TRow &row : rows)
+      sum += row.id + row.name.size() + row.tag.size();
+    benchmark::DoNotOptimize(sum);
+  }
+}
+
+// Inserts whose key a sequence draws, in one open transaction rolled back at the end.
+void NextvalLayer(benchmark::State &state)
+{
+  auto session = logOn();
+  TOracleQuery query;
+  query.SetSession(session.get());
+  query.SQL().Add(QStringLiteral("insert into ITEM_LOG (LOG_ID, NOTE) values (ITEM_LOG_SEQ.NEXTVAL, :Note)"));
+  query.DeclareVariable(QStringLiteral("Note"), otString);
+  query.SetVariable(QStringLiteral("Note"), QStringLiteral("Logged"));
+  for (auto _ : state)
+    query.Execute();
+  session->Rollback();
+}
+
+// The raw figure keeps its key counter in memory: the work a sequence stands in for.
+void NextvalRaw(benchmark::State &state)
+{
+  auto connection = oracle::TConnection::Open(database().Path());
+  sqlite3 *db = connection->Handle();
+  oracle::TStatementPtr insert =
+      oracle::PrepareRaw(db, QStringLiteral("insert into ITEM_LOG (LOG_ID, NOTE) values (?1, ?2)"));
+  oracle::ExecRaw(db, QStringLiteral("BEGIN IMMEDIATE"));
+  const QString note = QStringLiteral("Logged");
+  qint64 id = 1000000000;
+  for (auto _ : state) {
+    sqlite3_bind_int64(insert.get(), 1, ++id);
+    oracle::BindText(insert.get(), 2, note);
+    connection->StartStatement();
+    if (sqlite3_step(insert.get()) != SQLITE_DONE)
+      state.SkipWithError("insert failed");
+    sqlite3_reset(insert.get());
+  }
+  oracle::ExecRaw(db, QStringLiteral("ROLLBACK"));
+}
+
+// A log-on: opening the database and checking the account.
+void Connect(benchmark::State &state)
+{
+  database();
+  for (auto _ : state) {
+    auto session = logOn();
+    benchmark::DoNotOptimize(session);
+  }
+}
+
 // The statement texts of the first-use figures: the two above and a join with Oracle's forms.
 const QString useTexts[] = {
     QStringLiteral("select NAME, PRICE from ITEM where ITEM_ID = :ItemId"),
@@ -205,6 +392,13 @@ BENCHMARK(SelectRaw);
 // The same number of rows for both, so both transactions grow alike.
 BENCHMARK(InsertLayer)->Iterations(100000);
 BENCHMARK(InsertRaw)->Iterations(100000);
+BENCHMARK(ScanLayer)->Arg(0)->Arg(1);
+BENCHMARK(ScanRaw);
+BENCHMARK(JoinLayer);
+BENCHMARK(JoinRaw);
+BENCHMARK(NextvalLayer)->Iterations(1000);
+BENCHMARK(NextvalRaw)->Iterations(1000);
+BENCHMARK(Connect)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // Remembers the time per iteration of each benchmark and prints layer / raw after the run.
 class TLayerRatioReporter : public benchmark::ConsoleReporter {
@@ -226,12 +420,14 @@ public:
   void PrintRatios()
   {
     std::printf("\nratio layer / raw SQLite (goal <= 1.3)\n");
-    for (const char *name : {"Select", "Insert"}) {
-      const std::string layer = std::string(name) + "Layer";
-      const std::string raw = std::string(name) + "Raw";
+    const std::pair<const char *, const char *> pairs[] = {
+        {"SelectLayer", "SelectRaw"}, {"InsertLayer", "InsertRaw"}, {"ScanLayer/0", "ScanRaw"},
+        {"ScanLayer/1", "ScanRaw"},   {"JoinLayer", "JoinRaw"},     {"NextvalLayer", "NextvalRaw"}};
+    for (const auto &[layer, raw] : pairs)
       if (FTimes.count(layer) && FTimes.count(raw))
-        std::printf("  %-8s %5.2f\n", name, FTimes[layer] / FTimes[raw]);
-    }
+        std::printf("  %-13s %6.2f\n", layer, FTimes[layer] / FTimes[raw]);
+    if (FTimes.count("Connect"))
+      std::printf("\nlog-on %.1f ms\n", FTimes["Connect"]);
     std::printf("\nstatement text  translation  first use  cached use  (ns; first / cached)\n");
     for (int text = 0; text < int(std::size(useTexts)); ++text) {
       std::string arg(1, '/');

@@ -7,6 +7,7 @@
 #include <QCryptographicHash>
 #include <QRandomGenerator>
 #include <atomic>
+#include <openssl/evp.h>
 
 namespace oracle {
 
@@ -22,47 +23,25 @@ EOracleError iterationsOutOfRange()
                               .arg(MaxPasswordIterations));
 }
 
+QByteArray passwordDigest(const QByteArray &salt, const QString &password)
+{
+  QCryptographicHash digest(QCryptographicHash::Sha256);
+  digest.addData(salt);
+  digest.addData(password.toUtf8());
+  return digest.result();
+}
+
 } // namespace
 
 QByteArray Pbkdf2Sha256(const QByteArray &password, const QByteArray &salt, int iterations, int length)
 {
-  // HMAC-SHA256 with the padded keys prepared once: the loop below runs tens of thousands of times.
-  QByteArray key =
-      password.size() > 64 ? QCryptographicHash::hash(password, QCryptographicHash::Sha256) : password;
-  key.resize(64, '\0');
-  QByteArray innerPad = key;
-  QByteArray outerPad = key;
-  for (int i = 0; i < 64; ++i) {
-    innerPad[i] = char(innerPad[i] ^ 0x36);
-    outerPad[i] = char(outerPad[i] ^ 0x5c);
-  }
-  QCryptographicHash hash(QCryptographicHash::Sha256);
-  auto hmac = [&](const QByteArray &message) {
-    hash.reset();
-    hash.addData(innerPad);
-    hash.addData(message);
-    const QByteArray inner = hash.result();
-    hash.reset();
-    hash.addData(outerPad);
-    hash.addData(inner);
-    return hash.result();
-  };
-  QByteArray derived;
-  for (quint32 block = 1; derived.size() < length; ++block) {
-    QByteArray first = salt;
-    first.append(char(block >> 24)).append(char(block >> 16)).append(char(block >> 8)).append(char(block));
-    QByteArray u = hmac(first);
-    QByteArray t = u;
-    char *sum = t.data();
-    for (int i = 1; i < iterations; ++i) {
-      u = hmac(u);
-      const char *next = u.constData();
-      for (qsizetype j = 0; j < t.size(); ++j)
-        sum[j] = char(sum[j] ^ next[j]);
-    }
-    derived += t;
-  }
-  return derived.left(length);
+  QByteArray derived(length, '\0');
+  if (PKCS5_PBKDF2_HMAC(password.constData(), int(password.size()),
+                        reinterpret_cast<const unsigned char *>(salt.constData()), int(salt.size()),
+                        iterations, EVP_sha256(), length,
+                        reinterpret_cast<unsigned char *>(derived.data())) != 1)
+    throw Exception(QStringLiteral("The password hash cannot be computed."));
+  return derived;
 }
 
 void SetAccount(sqlite3 *db, const QString &userName, const QString &password, int iterations)
@@ -85,7 +64,7 @@ void SetAccount(sqlite3 *db, const QString &userName, const QString &password, i
     throw MakeError(900, QString::fromUtf8(sqlite3_errmsg(db)));
 }
 
-void CheckAccount(sqlite3 *db, const QString &userName, const QString &password)
+void CheckAccount(sqlite3 *db, const QString &userName, const QString &password, TAccountProof *proof)
 {
   TStatementPtr select = PrepareRaw(
       db, QStringLiteral("SELECT SALT, HASH, ITERATIONS FROM QUARNELL_ACCOUNT WHERE USER_NAME = ?"));
@@ -108,6 +87,11 @@ void CheckAccount(sqlite3 *db, const QString &userName, const QString &password)
   }
   if (iterations < MinPasswordIterations || iterations > MaxPasswordIterations)
     throw iterationsOutOfRange();
+  const QString upperName = userName.toUpper();
+  if (proof && known && !hash.isEmpty() && proof->userName == upperName && proof->salt == salt &&
+      proof->hash == hash && proof->iterations == iterations &&
+      proof->passwordDigest == passwordDigest(salt, password))
+    return;
   const QByteArray given =
       Pbkdf2Sha256(password.toUtf8(), salt, iterations, hash.isEmpty() ? 32 : int(hash.size()));
   ++accountHashes;
@@ -117,6 +101,8 @@ void CheckAccount(sqlite3 *db, const QString &userName, const QString &password)
     difference |= static_cast<unsigned char>(given[i] ^ hash[i]);
   if (!known || difference != 0 || hash.isEmpty())
     throw MakeError(1017);
+  if (proof)
+    *proof = {upperName, salt, hash, iterations, passwordDigest(salt, password)};
 }
 
 void CheckAccountTable(sqlite3 *db)

@@ -1,7 +1,6 @@
 // Making a database of the layer: the two files, the schema, the dbadmin account.
 #pragma once
 
-
 #include <QString>
 #include <QStringList>
 #include <functional>

@@ -1,6 +1,7 @@
 #include "platform/oracle/internal/JulianDay.h"
 #include "platform/oracle/internal/Connection.h"
 
+#include <QtGlobal>
 #include <cmath>
 
 namespace oracle {
@@ -21,6 +22,16 @@ void toParts(double julianDay, qint64 &dayNumber, qint64 &secondOfDay)
   const qint64 seconds = std::llround((julianDay + 0.5) * double(secondsPerDay));
   dayNumber = seconds >= 0 ? seconds / secondsPerDay : -((-seconds + secondsPerDay - 1) / secondsPerDay);
   secondOfDay = seconds - dayNumber * secondsPerDay;
+}
+
+// With TZ unset, the C library checks /etc/localtime on disk on every conversion of a local time
+// (one stat per date read). Naming that same file in TZ keeps the zone it stands for and lets the
+// library read it once; a TZ given by the user is left as it is.
+bool readLocalZoneOnce()
+{
+  if (!qEnvironmentVariableIsSet("TZ"))
+    qputenv("TZ", ":/etc/localtime");
+  return true;
 }
 
 } // namespace
@@ -47,6 +58,7 @@ QDateTime FromJulianDay(double julianDay)
   qint64 day = 0;
   qint64 second = 0;
   toParts(julianDay, day, second);
+  [[maybe_unused]] static const bool zoneRead = readLocalZoneOnce();
   const QDate date = QDate::fromJulianDay(day);
   const QTime time = QTime::fromMSecsSinceStartOfDay(int(second * 1000));
   QDateTime local(date, time);

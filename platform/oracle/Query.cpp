@@ -263,6 +263,31 @@ std::vector<QVariant> readRow(sqlite3_stmt *statement, int columns)
   return row;
 }
 
+// The current row of a statement appended to `cells`.
+void appendRow(sqlite3_stmt *statement, int columns, std::vector<QVariant> &cells)
+{
+  for (int c = 0; c < columns; ++c) {
+    switch (sqlite3_column_type(statement, c)) {
+    case SQLITE_INTEGER:
+      cells.emplace_back(qint64(sqlite3_column_int64(statement, c)));
+      break;
+    case SQLITE_FLOAT:
+      cells.emplace_back(sqlite3_column_double(statement, c));
+      break;
+    case SQLITE_TEXT:
+      cells.emplace_back(ColumnText(statement, c));
+      break;
+    case SQLITE_BLOB:
+      cells.emplace_back(QByteArray(static_cast<const char *>(sqlite3_column_blob(statement, c)),
+                                    sqlite3_column_bytes(statement, c)));
+      break;
+    default:
+      cells.emplace_back();
+      break;
+    }
+  }
+}
+
 // A stored value (a field of a loop's record) bound again as it is.
 void bindStored(sqlite3_stmt *statement, int index, const QVariant &value)
 {
@@ -303,7 +328,8 @@ void TOracleQuery::closeResult()
 {
   FFieldNames.clear();
   FFieldTypes.clear();
-  FRows.clear();
+  FCells.clear();
+  FRowCount = 0;
   FRow = 0;
   FRowsProcessed = 0;
   FIsQuery = false;
@@ -444,12 +470,19 @@ void TOracleQuery::Execute()
   TOracleSession &session = *FSession;
   session.Connection();
   session.CountExecution();
-  if (session.ExecuteCommand(FSQL.Text()))
+  // What kind of text it is depends on the text alone: known from the last run of the same text.
+  const QString &text = FSQL.Text();
+  if (text.isSharedWith(FPlainText) || text == FPlainText) {
+    executeStatement(session);
     return;
-  if (const TPlProgram *program = session.Program(FSQL.Text())) {
+  }
+  if (session.ExecuteCommand(text))
+    return;
+  if (const TPlProgram *program = session.Program(text)) {
     executeProgram(session, *program);
     return;
   }
+  FPlainText = text;
   executeStatement(session);
 }
 
@@ -602,8 +635,13 @@ void TOracleQuery::executeStatement(TOracleSession &session)
 
   const int columns = sqlite3_column_count(statement);
   FIsQuery = columns > 0;
+  FFieldNames = prepared.fieldNames;
+  if (FFieldNames.size() != columns) { // SQLite prepared the statement again since
+    FFieldNames.clear();
+    for (int i = 0; i < columns; ++i)
+      FFieldNames << QString::fromUtf8(sqlite3_column_name(statement, i)).toUpper();
+  }
   for (int i = 0; i < columns; ++i) {
-    FFieldNames << QString::fromUtf8(sqlite3_column_name(statement, i)).toUpper();
     const std::optional<TOracleType> type =
         size_t(i) < prepared.columnTypes.size() ? prepared.columnTypes[size_t(i)] : std::nullopt;
     TOracleVariableType fieldType = otString;
@@ -646,7 +684,8 @@ void TOracleQuery::executeStatement(TOracleSession &session)
           break;
         if (rc != SQLITE_ROW)
           throw UpdateFailure(session.Failure(rc, hadTransaction || write), prepared);
-        FRows.push_back(readRow(statement, columns));
+        appendRow(statement, columns, FCells);
+        ++FRowCount;
       }
       if (write) {
         FRowsProcessed += sqlite3_changes64(db);
@@ -659,7 +698,8 @@ void TOracleQuery::executeStatement(TOracleSession &session)
       session.ReleaseStatementSavepoint();
   } catch (...) {
     sqlite3_reset(statement);
-    FRows.clear();
+    FCells.clear();
+    FRowCount = 0;
     FRowsProcessed = 0;
     if (savepoint)
       session.RollbackStatementSavepoint();
@@ -691,20 +731,21 @@ void TOracleQuery::returnInto(const TPreparedStatement &prepared, qint64 rowId)
 
 void TOracleQuery::Next()
 {
-  if (FRow < FRows.size())
+  if (FRow < FRowCount)
     ++FRow;
 }
 
 void TOracleQuery::MarkAtEnd()
 {
-  FRows.clear();
+  FCells.clear();
+  FRowCount = 0;
   FRow = 0;
 }
 
 int TOracleQuery::RowsProcessed() const
 {
   if (FIsQuery)
-    return int(std::min(FRow + 1, FRows.size()));
+    return int(std::min(FRow + 1, FRowCount));
   return int(FRowsProcessed);
 }
 
@@ -730,7 +771,7 @@ int TOracleQuery::FieldIndex(const QString &name) const
 {
   const QStringView key = QStringView(name).trimmed();
   for (int i = 0; i < FFieldNames.size(); ++i)
-    if (FFieldNames[i].compare(key, Qt::CaseInsensitive) == 0)
+    if (sameName(FFieldNames[i], key))
       return i;
   return -1;
 }
@@ -748,7 +789,7 @@ const QVariant &TOracleQuery::cell(int index) const
   checkFieldIndex(index);
   if (Eof())
     return nullValue();
-  return FRows[FRow][size_t(index)];
+  return FCells[FRow * FFieldNames.size() + size_t(index)];
 }
 
 QVariant TOracleQuery::Field(int index) const

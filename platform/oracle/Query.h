@@ -76,14 +76,14 @@ public:
   // runs as one: when any of its statements fails, none of its work stays.
   // Virtual so that a query class of the application can re-establish its session first.
   virtual void Execute();
-  bool Eof() const { return FRow >= FRows.size(); }
+  bool Eof() const { return FRow >= FRowCount; }
   void Next();
   // Leaves the query at its end, with no rows.
   void MarkAtEnd();
   // Rows changed by the last DML (all elements of an array), or rows fetched so far by a query.
   int RowsProcessed() const;
   // Rows of the query's result.
-  int RowCount() const { return int(FRows.size()); }
+  int RowCount() const { return int(FRowCount); }
 
   int FieldCount() const { return int(FFieldNames.size()); }
   QString FieldName(int index) const;
@@ -135,10 +135,14 @@ private:
 
   QPointer<TOracleSession> FSession;
   TQuerySQL FSQL;
+  // The text last found to be a plain statement (neither a command nor a block or script).
+  QString FPlainText;
   std::vector<TVariable> FVariables;
   QStringList FFieldNames;
   std::vector<TOracleVariableType> FFieldTypes;
-  std::vector<std::vector<QVariant>> FRows; // stored values; dates as Julian days (double)
+  // Stored values, row after row (FieldCount each); dates as Julian days (double).
+  std::vector<QVariant> FCells;
+  size_t FRowCount = 0;
   size_t FRow = 0;
   qint64 FRowsProcessed = 0;
   bool FIsQuery = false;

@@ -964,6 +964,7 @@ void TSchemaLoader::createSequence(TStatement &s)
   const QString name = s.qualifiedName().second;
   qint64 start = 1;
   qint64 increment = 1;
+  qint64 cache = 20;
   while (!s.atEnd()) {
     if (s.accept("START")) {
       s.expect("WITH");
@@ -971,10 +972,16 @@ void TSchemaLoader::createSequence(TStatement &s)
     } else if (s.accept("INCREMENT")) {
       s.expect("BY");
       increment = s.number();
-    } else if (s.accept("MINVALUE") || s.accept("MAXVALUE") || s.accept("CACHE")) {
+    } else if (s.accept("CACHE")) {
+      cache = s.number();
+      if (cache < 2)
+        s.fail(QStringLiteral("CACHE takes 2 or more"));
+    } else if (s.accept("NOCACHE")) {
+      cache = 1;
+    } else if (s.accept("MINVALUE") || s.accept("MAXVALUE")) {
       s.number();
-    } else if (!(s.accept("NOCACHE") || s.accept("NOCYCLE") || s.accept("NOORDER") || s.accept("ORDER") ||
-                 s.accept("NOMINVALUE") || s.accept("NOMAXVALUE"))) {
+    } else if (!(s.accept("NOCYCLE") || s.accept("NOORDER") || s.accept("ORDER") || s.accept("NOMINVALUE") ||
+                 s.accept("NOMAXVALUE"))) {
       s.fail(QStringLiteral("unexpected %1").arg(s.peek().text));
     }
   }
@@ -1002,7 +1009,7 @@ void TSchemaLoader::createSequence(TStatement &s)
   for (const TSequenceFile::TNewSequence &sequence : FSequences)
     if (sequence.name == name)
       s.fail(QStringLiteral("sequence %1 exists already").arg(name));
-  FSequences.push_back({name, start, increment});
+  FSequences.push_back({name, start, increment, cache});
 }
 
 void TSchemaLoader::createView(TStatement &s)

@@ -5,6 +5,7 @@
 #include "platform/rtl/Exception.h"
 
 #include <QFileInfo>
+#include <algorithm>
 
 namespace oracle {
 
@@ -44,9 +45,18 @@ TSequenceFile::TSequenceFile(const QString &path)
   if (!FDb || sqlite3_exec(FDb.get(), markerQuery, nullptr, nullptr, nullptr) != SQLITE_OK)
     throw MakeError(12560);
   FBegin = PrepareRaw(FDb.get(), QStringLiteral("BEGIN IMMEDIATE"));
-  FDraw = PrepareRaw(FDb.get(),
-                     QStringLiteral("UPDATE QUARNELL_SEQUENCE SET NEXT_VALUE = NEXT_VALUE + "
-                                    "INCREMENT_BY WHERE NAME = ? RETURNING NEXT_VALUE - INCREMENT_BY"));
+  // A file made before sequences had a cache size draws one value at a time.
+  TStatementPtr cacheColumn = PrepareRaw(
+      FDb.get(),
+      QStringLiteral(
+          "SELECT count(*) FROM pragma_table_info('QUARNELL_SEQUENCE') WHERE name = 'CACHE_SIZE'"));
+  FHasCacheSize =
+      sqlite3_step(cacheColumn.get()) == SQLITE_ROW && sqlite3_column_int(cacheColumn.get(), 0) > 0;
+  const QString cacheSize = FHasCacheSize ? QStringLiteral("CACHE_SIZE") : QStringLiteral("1");
+  FDraw = PrepareRaw(
+      FDb.get(), QStringLiteral("UPDATE QUARNELL_SEQUENCE SET NEXT_VALUE = NEXT_VALUE + INCREMENT_BY * %1 "
+                                "WHERE NAME = ? RETURNING NEXT_VALUE - INCREMENT_BY * %1, INCREMENT_BY, %1")
+                     .arg(cacheSize));
   FCommit = PrepareRaw(FDb.get(), QStringLiteral("COMMIT"));
   FRollback = PrepareRaw(FDb.get(), QStringLiteral("ROLLBACK"));
 }
@@ -61,12 +71,23 @@ void TSequenceFile::Create(const QString &path)
   if (!db)
     throw Exception(QStringLiteral("The file %1 cannot be created.").arg(path));
   ExecRaw(db.get(),
-          QStringLiteral("PRAGMA journal_mode=WAL; CREATE TABLE QUARNELL_SEQUENCE (NAME TEXT PRIMARY "
-                         "KEY, NEXT_VALUE INTEGER NOT NULL, INCREMENT_BY INTEGER NOT NULL)"));
+          QStringLiteral(
+              "PRAGMA journal_mode=WAL; CREATE TABLE QUARNELL_SEQUENCE (NAME TEXT PRIMARY "
+              "KEY, NEXT_VALUE INTEGER NOT NULL, INCREMENT_BY INTEGER NOT NULL, CACHE_SIZE INTEGER NOT "
+              "NULL DEFAULT 1)"));
 }
 
 qint64 TSequenceFile::NextValue(const QString &name)
 {
+  const QString key = name.toUpper();
+  const auto cached = FBlocks.find(key);
+  if (cached != FBlocks.end() && cached->second.left > 0) {
+    TBlock &block = cached->second;
+    const qint64 value = block.next;
+    block.next += block.increment;
+    --block.left;
+    return value;
+  }
   auto step = [this](sqlite3_stmt *statement) {
     const int rc = sqlite3_step(statement);
     if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
@@ -83,12 +104,16 @@ qint64 TSequenceFile::NextValue(const QString &name)
   sqlite3_reset(FBegin.get());
   step(FBegin.get());
   sqlite3_reset(FDraw.get());
-  BindText(FDraw.get(), 1, name.toUpper());
+  BindText(FDraw.get(), 1, key);
   qint64 value = 0;
+  TBlock block;
   bool found = false;
   try {
     if (step(FDraw.get()) == SQLITE_ROW) {
       value = sqlite3_column_int64(FDraw.get(), 0);
+      block.increment = sqlite3_column_int64(FDraw.get(), 1);
+      block.next = value + block.increment;
+      block.left = std::max<qint64>(sqlite3_column_int64(FDraw.get(), 2), 1) - 1;
       found = true;
       while (step(FDraw.get()) == SQLITE_ROW) {
       }
@@ -104,11 +129,20 @@ qint64 TSequenceFile::NextValue(const QString &name)
   }
   if (!found)
     throw MakeError(2289);
+  // The rest of the block is this file's alone now: handed out from memory, lost if never used.
+  FBlocks[key] = block;
   return value;
 }
 
 void TSequenceFile::RaiseAbove(const std::vector<std::pair<QString, qint64>> &values)
 {
+  // A block in hand that would hand out a value at or below its value is dropped; later draws
+  // take fresh values.
+  for (const auto &[name, value] : values) {
+    const auto block = FBlocks.find(name.toUpper());
+    if (block != FBlocks.end() && block->second.increment > 0 && block->second.next <= value)
+      FBlocks.erase(block);
+  }
   ExecRaw(FDb.get(), QStringLiteral("BEGIN IMMEDIATE"));
   try {
     TStatementPtr raise = PrepareRaw(
@@ -133,14 +167,18 @@ void TSequenceFile::CreateSequences(const std::vector<TNewSequence> &sequences)
 {
   ExecRaw(FDb.get(), QStringLiteral("BEGIN IMMEDIATE"));
   try {
-    TStatementPtr insert =
-        PrepareRaw(FDb.get(), QStringLiteral("INSERT INTO QUARNELL_SEQUENCE (NAME, NEXT_VALUE, INCREMENT_BY) "
-                                             "VALUES (?, ?, ?)"));
+    TStatementPtr insert = PrepareRaw(
+        FDb.get(), FHasCacheSize ? QStringLiteral("INSERT INTO QUARNELL_SEQUENCE (NAME, NEXT_VALUE, "
+                                                  "INCREMENT_BY, CACHE_SIZE) VALUES (?, ?, ?, ?)")
+                                 : QStringLiteral("INSERT INTO QUARNELL_SEQUENCE (NAME, NEXT_VALUE, "
+                                                  "INCREMENT_BY) VALUES (?, ?, ?)"));
     for (const TNewSequence &sequence : sequences) {
       sqlite3_reset(insert.get());
       BindText(insert.get(), 1, sequence.name.toUpper());
       sqlite3_bind_int64(insert.get(), 2, sequence.startWith);
       sqlite3_bind_int64(insert.get(), 3, sequence.incrementBy);
+      if (FHasCacheSize)
+        sqlite3_bind_int64(insert.get(), 4, sequence.cache);
       if (sqlite3_step(insert.get()) != SQLITE_DONE)
         throw Exception(QStringLiteral("Sequence %1: %2")
                             .arg(sequence.name, QString::fromUtf8(sqlite3_errmsg(FDb.get()))));

@@ -100,7 +100,9 @@ void TOracleSession::LogOn()
   if (FUnreachable)
     throw MakeError(12545);
   std::unique_ptr<TConnection> connection = TConnection::Open(ResolveDatabase(FLogonDatabase));
-  CheckAccount(connection->Handle(), FLogonUsername, FLogonPassword);
+  if (!FAccountProof)
+    FAccountProof = std::make_unique<oracle::TAccountProof>();
+  CheckAccount(connection->Handle(), FLogonUsername, FLogonPassword, FAccountProof.get());
   connection->SetClock(FClock);
   connection->SetBusyTimeout(FBusyTimeout);
   FConnection = std::move(connection);

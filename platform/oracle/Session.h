@@ -20,6 +20,7 @@ class TConnection;
 struct TPreparedStatement;
 struct TPlProgram;
 struct TControlStatements;
+struct TAccountProof;
 enum class TOracleType;
 // The declared type of a bind's variable, by bind name; nothing for an undeclared one.
 using TBindTypes = std::function<std::optional<TOracleType>(const QString &bind)>;
@@ -149,4 +150,6 @@ private:
   std::vector<std::unique_ptr<oracle::TPreparedStatement>> FExtraStatements;
   std::unique_ptr<oracle::TControlStatements> FControl; // BEGIN, COMMIT, ...
   std::unordered_map<QString, std::unique_ptr<oracle::TPlProgram>> FPrograms;
+  // The account this session logged on to last, so that a log-on again need not hash anew.
+  std::unique_ptr<oracle::TAccountProof> FAccountProof;
 };

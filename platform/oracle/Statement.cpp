@@ -208,6 +208,8 @@ std::unique_ptr<TPreparedStatement> PrepareStatement(TConnection &connection, co
     prepared->columnTypes.push_back(type);
     prepared->columnBinds.push_back(hint.Bind);
   }
+  for (int i = 0; i < sqlite3_column_count(statement); ++i)
+    prepared->fieldNames << QString::fromUtf8(sqlite3_column_name(statement, i)).toUpper();
   return prepared;
 }
 

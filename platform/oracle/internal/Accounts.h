@@ -21,9 +21,22 @@ QByteArray Pbkdf2Sha256(const QByteArray &password, const QByteArray &salt, int 
 void SetAccount(sqlite3 *db, const QString &userName, const QString &password,
                 int iterations = DefaultPasswordIterations);
 
+// What a session remembers of the account it last logged on to: the stored record and a quick,
+// salted digest of the password that matched it (never the password or its iterated hash alone).
+struct TAccountProof {
+  QString userName;
+  QByteArray salt;
+  QByteArray hash;
+  int iterations = 0;
+  QByteArray passwordDigest;
+};
+
 // Raises EOracleError 1017 unless the user exists and the password is its password. An unknown
 // name costs a hash as a known one does, so the time taken does not tell which names exist.
-void CheckAccount(sqlite3 *db, const QString &userName, const QString &password);
+// With a proof: a log-on again with the password that matched the same stored record (nothing
+// changed since) is accepted without the iterated hash; a successful check fills the proof.
+void CheckAccount(sqlite3 *db, const QString &userName, const QString &password,
+                  TAccountProof *proof = nullptr);
 
 // Raises EOracleError 28040 when a stored hash has an iteration count out of range.
 void CheckAccountTable(sqlite3 *db);

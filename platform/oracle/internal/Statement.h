@@ -22,6 +22,7 @@ struct TPreparedStatement {
   // Per result column: the bind variable that is the whole select-list item (for its type).
   std::vector<QString> columnBinds;
   std::vector<std::optional<TOracleType>> columnTypes; // from the translator or the dictionary
+  QStringList fieldNames;                              // upper-case, as a query reports them
   TStatementPtr statement;
   bool readOnly = true;
   bool needsStatementSavepoint = false; // leaves checks for the end of the statement

@@ -14,8 +14,17 @@ using oracle::TConnection;
 
 namespace {
 
-const char *const sequenceSchema = "CREATE SEQUENCE S START WITH 5 INCREMENT BY 2;\n"
+const char *const sequenceSchema = "CREATE SEQUENCE S START WITH 5 INCREMENT BY 2 NOCACHE;\n"
                                    "CREATE TABLE T (ID INTEGER);";
+const char *const cachedSchema = "CREATE SEQUENCE S START WITH 5 INCREMENT BY 2 CACHE 3;\n"
+                                 "CREATE SEQUENCE D;\n"
+                                 "CREATE TABLE T (ID INTEGER);";
+
+// How many sequence rows this file's connection has written: one per durable draw.
+qint64 durableWrites(oracle::TSequenceFile &sequences)
+{
+  return sqlite3_total_changes64(sequences.Handle());
+}
 
 } // namespace
 
@@ -43,10 +52,55 @@ TEST(Sequences, DrawnValuesAreNeverHandedOutAgain)
   }
 }
 
-TEST(Sequences, TwoProcessesDrawDistinctValues)
+TEST(Sequences, ACachedSequenceHandsOutBlocksDrawnInOneWriteEach)
 {
   TTempFolder folder;
-  const QString path = MakeDatabase(folder, {sequenceSchema});
+  const QString path = MakeDatabase(folder, {cachedSchema});
+  auto first = TConnection::Open(path);
+  auto second = TConnection::Open(path);
+  const qint64 before = durableWrites(first->Sequences());
+  EXPECT_EQ(first->NextValue("S"), 5);
+  EXPECT_EQ(first->NextValue("s"), 7);
+  EXPECT_EQ(durableWrites(first->Sequences()), before + 1);
+  // Another connection draws the next block; the first still has 9 in hand.
+  EXPECT_EQ(second->NextValue("S"), 11);
+  EXPECT_EQ(first->NextValue("S"), 9);
+  EXPECT_EQ(first->NextValue("S"), 17);
+  EXPECT_EQ(durableWrites(first->Sequences()), before + 2);
+  // A connection closed with values in hand leaves a gap; they are never handed out.
+  second.reset();
+  EXPECT_EQ(TConnection::Open(path)->NextValue("S"), 23);
+  // Without CACHE, twenty at a time as in Oracle.
+  for (int value = 1; value <= 21; ++value)
+    EXPECT_EQ(first->NextValue("D"), value);
+  EXPECT_EQ(TConnection::Open(path)->NextValue("D"), 41);
+  // Raising a sequence drops the block in hand.
+  first->Sequences().RaiseAbove({{"S", 100}});
+  EXPECT_EQ(first->NextValue("S"), 102);
+}
+
+TEST(Sequences, ASequenceFileWithoutCacheSizesDrawsOneValueAtATime)
+{
+  TTempFolder folder;
+  const QString path = MakeDatabase(folder, {cachedSchema});
+  {
+    oracle::TSequenceFile file(path + ".seq");
+    oracle::ExecRaw(file.Handle(), "ALTER TABLE QUARNELL_SEQUENCE DROP COLUMN CACHE_SIZE");
+  }
+  oracle::TSequenceFile first(path + ".seq");
+  oracle::TSequenceFile second(path + ".seq");
+  EXPECT_EQ(first.NextValue("S"), 5);
+  EXPECT_EQ(second.NextValue("S"), 7);
+  EXPECT_EQ(first.NextValue("S"), 9);
+}
+
+class SequencesInTwoProcesses : public ::testing::TestWithParam<const char *> {};
+
+TEST_P(SequencesInTwoProcesses, DrawDistinctValues)
+{
+  TTempFolder folder;
+  const bool cached = GetParam() == cachedSchema;
+  const QString path = MakeDatabase(folder, {GetParam()});
   constexpr int draws = 200;
   int pipeEnds[2];
   ASSERT_EQ(pipe(pipeEnds), 0);
@@ -86,8 +140,15 @@ TEST(Sequences, TwoProcessesDrawDistinctValues)
   EXPECT_EQ(fromChild, draws);
   EXPECT_EQ(values.size(), size_t(2 * draws));
   EXPECT_EQ(*values.begin(), 5);
-  EXPECT_EQ(*values.rbegin(), 5 + 2 * (2 * draws - 1));
+  // Without a cache there is no gap; with one, each process may leave part of its last block.
+  EXPECT_LE(*values.rbegin(), 5 + 2 * (2 * draws - 1 + (cached ? 2 * 2 : 0)));
+  if (!cached) {
+    EXPECT_EQ(*values.rbegin(), 5 + 2 * (2 * draws - 1));
+  }
 }
+
+INSTANTIATE_TEST_SUITE_P(CachedOrNot, SequencesInTwoProcesses,
+                         ::testing::Values(sequenceSchema, cachedSchema));
 
 TEST(Accounts, CheckAcceptsOnlyTheRightUserAndPassword)
 {
@@ -129,6 +190,33 @@ TEST(Accounts, UnknownNameIsHashedAsAKnownOneIs)
     EXPECT_EQ(OracleCode([&] { oracle::CheckAccount(db->Handle(), user, "wrong"); }), 1017);
     EXPECT_EQ(oracle::AccountHashCount(), before + 1) << user.toStdString();
   }
+}
+
+TEST(Accounts, ALogOnAgainHashesOnlyWhenTheAccountOrPasswordChanged)
+{
+  TTempFolder folder;
+  const QString path = MakeDatabase(folder, {"CREATE TABLE T (ID INTEGER);"});
+  TOracleSession session;
+  session.SetLogonUsername("dbadmin");
+  session.SetLogonPassword(TestPassword());
+  session.SetLogonDatabase(path);
+  quint64 before = oracle::AccountHashCount();
+  session.LogOn();
+  session.LogOff();
+  session.LogOn();
+  EXPECT_EQ(oracle::AccountHashCount(), before + 1);
+  // Another password given: checked in full and refused.
+  session.SetLogonPassword("wrong");
+  before = oracle::AccountHashCount();
+  EXPECT_EQ(OracleCode([&] { session.LogOn(); }), 1017);
+  EXPECT_EQ(oracle::AccountHashCount(), before + 1);
+  // The account's password changed meanwhile: the old one no longer logs on.
+  session.SetLogonPassword(TestPassword());
+  oracle::SetAccount(TConnection::Open(path)->Handle(), "dbadmin", "changed", 1000);
+  EXPECT_EQ(OracleCode([&] { session.LogOn(); }), 1017);
+  session.SetLogonPassword("changed");
+  session.LogOn();
+  EXPECT_TRUE(session.Connected());
 }
 
 struct DamagedCase {

@@ -332,6 +332,42 @@ TEST_F(SessionQueryTest, OpenQueryKeepsTheRowsItHadAtExecute)
   EXPECT_EQ(column(*session, "select count(*) from ITEM"), QStringList({"5"}));
 }
 
+TEST_F(SessionQueryTest, OneQueryRunsStatementsBlocksAndCommandsInTurn)
+{
+  auto session = logOn();
+  TOracleQuery query;
+  query.SetSession(session.get());
+  query.DeclareVariable("ID", otInteger);
+  const auto run = [&](const QString &sql, int id) {
+    query.SQL().Clear();
+    query.SQL().Add(sql);
+    query.SetVariable("ID", id);
+    query.Execute();
+  };
+  const QString insert = "insert into ITEM (ITEM_ID, NAME) values (:ID, 'plain')";
+  run(insert, 1);
+  run("begin insert into ITEM (ITEM_ID, NAME) values (:ID, 'block'); end;", 2);
+  run(insert, 3);
+  // The same text again after a block is still a plain statement; a script runs as one.
+  run("insert into ITEM (ITEM_ID, NAME) values (:ID, 'script'); update ITEM set PRICE = 1 where ITEM_ID = "
+      ":ID",
+      4);
+  run(insert, 5);
+  run("set constraint XAK1_ITEM deferred", 0);
+  EXPECT_EQ(query.FieldCount(), 0);
+  run("select ITEM_ID, NAME as \"Label\", PRICE from ITEM where ITEM_ID >= :ID order by ITEM_ID", 2);
+  QStringList rows;
+  for (; !query.Eof(); query.Next())
+    rows << query.FieldAsString("item_id") + " " + query.FieldAsString(" label ") + " " +
+                query.FieldAsString("Price");
+  EXPECT_EQ(rows, QStringList({"2 block ", "3 plain ", "4 script 1", "5 plain "}));
+  EXPECT_EQ(query.FieldName(1), "LABEL");
+  EXPECT_EQ(query.FieldIndex("PRICE"), 2);
+  EXPECT_EQ(query.FieldIndex("PRICES"), -1);
+  EXPECT_EQ(query.RowCount(), 4);
+  EXPECT_TRUE(query.FieldIsNull("label")); // at the end
+}
+
 TEST_F(SessionQueryTest, BindVariablesFollowOracleRules)
 {
   auto session = logOn();
