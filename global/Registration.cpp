@@ -10,6 +10,7 @@
 #include "global/Institutions.h"
 #include "global/LCCountryCodes.h"
 #include "global/LanguageCodes.h"
+#include "global/LibraryMembers.h"
 #include "global/NotificationOptions.h"
 #include "global/PatronNCOAUpdates.h"
 #include "global/SessionHistory.h"
@@ -40,4 +41,5 @@ void RegisterGlobalSubsystem()
   registry.Register(NodeKey::GlobalValidationArticles, FormClassOf<TISSNArticlesForm>("TISSNArticlesForm"));
   registry.Register(NodeKey::GlobalCategoryMergeRules,
                     FormClassOf<TCategoryMergeRulesForm>("TCategoryMergeRulesForm"));
+  registry.Register(NodeKey::GlobalLibraryMembers, FormClassOf<TLibraryMembersDlg>("TLibraryMembersDlg"));
 }
