@@ -132,6 +132,21 @@ TEST_F(LibraryMembersTest, EditsAddsAndDeletesAndSaveReplacesTheTable)
   EXPECT_FALSE(MainDM->MainSession->InTransaction());
 }
 
+TEST_F(LibraryMembersTest, ATagThatIsNoNumberStaysUntilItIsEdited)
+{
+  exec("update LIBRARY_MEMBERS set SYMBOL_TAG = 'X1' where LIBRARY_SYMBOL = 'NBR'");
+  open([&](TLibraryMembersDlg &dlg) {
+    TSelvarGrid *grid = dlg.LibraryMembersGrid;
+    grid->SetCol(1);
+    grid->SetRow(1);
+    grid->SetEditorMode(true);
+    grid->SetEditorMode(false);
+    EXPECT_EQ(dlg.Members()[0].SymbolTag, "X1") << "an editor opened and closed changes nothing";
+    type(dlg, 1, 1, "17");
+    EXPECT_EQ(dlg.Members()[0].SymbolTag, "17");
+  });
+}
+
 TEST_F(LibraryMembersTest, SymbolsThatDifferOnlyInCaseAreNoDuplicates)
 {
   struct Case {
