@@ -11,6 +11,7 @@
 #include "global/LCCountryCodes.h"
 #include "global/LanguageCodes.h"
 #include "global/LocationSwitches.h"
+#include "global/LibraryMembers.h"
 #include "global/NotificationOptions.h"
 #include "global/PatronNCOAUpdates.h"
 #include "global/SessionHistory.h"
@@ -49,4 +50,5 @@ void RegisterGlobalSubsystem()
                     FormClassOf<TLocationListSortForm>("TLocationListSortForm"));
   registry.Register(NodeKey::GlobalOverrideUserLevelLocation,
                     FormClassOf<TOverrideUserLevelLocationForm>("TOverrideUserLevelLocationForm"));
+  registry.Register(NodeKey::GlobalLibraryMembers, FormClassOf<TLibraryMembersDlg>("TLibraryMembersDlg"));
 }

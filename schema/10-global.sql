@@ -260,6 +260,24 @@ CREATE TABLE CATEGORY_MERGE_RULE (
   CONSTRAINT XAK1_CATEGORY_MERGE_RULE UNIQUE (INCOMING_CATEGORY, EXISTING_CATEGORY)
 );
 
+-- The kind of installation of the library system: one row; "UNION" and "THAI_UNION" name a union
+-- database, whose member libraries are LIBRARY_MEMBERS.
+CREATE TABLE CHECK_USER (
+  LIBRARY_TYPE                 VARCHAR2(20)
+);
+
+-- The member libraries of a union database; the list is rewritten whole when it is saved.
+CREATE TABLE LIBRARY_MEMBERS (
+  LIBRARY_SYMBOL               VARCHAR2(20)   NOT NULL,
+  SYMBOL_TAG                   VARCHAR2(3),
+  SCHEMA_NAME                  VARCHAR2(30),
+  IP_ADDRESS                   VARCHAR2(50),
+  LIBRARY_NAME                 VARCHAR2(100),
+  TIMESTAMP                    DATE,
+  MODIFIED_BY                  NUMBER(10),
+  CONSTRAINT XPK_LIBRARY_MEMBERS PRIMARY KEY (LIBRARY_SYMBOL)
+);
+
 -- feeds ITEM_STATUS.ITEM_STATUS_ID
 CREATE SEQUENCE ITEM_STATUS_ID_SEQ START WITH 1 INCREMENT BY 1;
 
