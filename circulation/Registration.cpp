@@ -1,7 +1,9 @@
 #include "circulation/Registration.h"
 
+#include "circulation/CircFineCodes.h"
 #include "circulation/CircItemClassDefDlg.h"
 #include "circulation/CircItemClassGroupsDlg.h"
+#include "circulation/CircRequestGroupsDlg.h"
 #include "shell/core/DialogRegistry.h"
 #include "shell/core/NodeKeys.h"
 
@@ -13,4 +15,10 @@ void RegisterCirculationSubsystem()
   const TFormClass groups = FormClassOf<TCircItemClassGroupsDlg>(QStringLiteral("TCircItemClassGroupsDlg"));
   registry.Register(NodeKey::CircItemClassGroupInstitution, groups);
   registry.Register(NodeKey::CircItemClassGroupRecord, groups);
+  const TFormClass requestGroups =
+      FormClassOf<TCircRequestGroupsDlg>(QStringLiteral("TCircRequestGroupsDlg"));
+  registry.Register(NodeKey::CircRequestGroupInstitution, requestGroups);
+  registry.Register(NodeKey::CircRequestGroupRecord, requestGroups);
+  registry.Register(NodeKey::CircFineCodeDefinitions,
+                    FormClassOf<TCircFineCodesDlg>(QStringLiteral("TCircFineCodesDlg")));
 }
