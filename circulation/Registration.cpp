@@ -4,6 +4,7 @@
 #include "circulation/CircItemClassDefDlg.h"
 #include "circulation/CircItemClassGroupsDlg.h"
 #include "circulation/CircRequestGroupsDlg.h"
+#include "circulation/RequestLocationRouting.h"
 #include "shell/core/DialogRegistry.h"
 #include "shell/core/NodeKeys.h"
 
@@ -19,6 +20,8 @@ void RegisterCirculationSubsystem()
       FormClassOf<TCircRequestGroupsDlg>(QStringLiteral("TCircRequestGroupsDlg"));
   registry.Register(NodeKey::CircRequestGroupInstitution, requestGroups);
   registry.Register(NodeKey::CircRequestGroupRecord, requestGroups);
+  registry.Register(NodeKey::CircRequestLocationRouting,
+                    FormClassOf<TRequestLocationRoutingForm>(QStringLiteral("TRequestLocationRoutingForm")));
   registry.Register(NodeKey::CircFineCodeDefinitions,
                     FormClassOf<TCircFineCodesDlg>(QStringLiteral("TCircFineCodesDlg")));
 }
