@@ -202,7 +202,8 @@ void TCircRequestGroupsDlg::readMembers()
             QStringLiteral("order by request_group_link.Location_Order")},
            {{"RequestGroupCode", FCode}});
   for (Query->Execute(); !Query->Eof(); Query->Next())
-    FMembers.push_back({Query->FieldAsInteger(0), Query->FieldAsString(1)});
+    FMembers.emplace_back(Query->FieldAsInteger(0), Query->FieldAsString(1), int(FMembers.size()),
+                          FInstitutionId);
 }
 
 void TCircRequestGroupsDlg::readAvailable()
@@ -218,16 +219,18 @@ void TCircRequestGroupsDlg::readAvailable()
   else
     setLines(*Query, lines, {{"GroupId", FCode}});
   for (Query->Execute(); !Query->Eof(); Query->Next())
-    FAvailable.push_back({Query->FieldAsInteger(0), Query->FieldAsString(1)});
+    FAvailable.emplace_back(Query->FieldAsInteger(0), Query->FieldAsString(1), 0, FInstitutionId);
 }
 
 void TCircRequestGroupsDlg::showLists()
 {
   std::stable_sort(FAvailable.begin(), FAvailable.end(),
-                   [](const TLocationEntry &a, const TLocationEntry &b) { return a.Name < b.Name; });
-  const auto fill = [](QListWidget *box, const std::vector<TLocationEntry> &list) {
+                   [](const TInstitutionLocation &a, const TInstitutionLocation &b) {
+                     return CompareInstitutionLocationNames(a, b) < 0;
+                   });
+  const auto fill = [](QListWidget *box, const std::vector<TInstitutionLocation> &list) {
     box->clear();
-    for (const TLocationEntry &entry : list)
+    for (const TInstitutionLocation &entry : list)
       box->addItem(entry.Name);
   };
   fill(MemberLocationsListBox, FMembers);
@@ -237,8 +240,8 @@ void TCircRequestGroupsDlg::showLists()
 namespace {
 
 // Moves the entries of the selected rows of `fromBox` from `from` to the end of `to`, in list order.
-void moveSelected(QListWidget *fromBox, std::vector<TCircRequestGroupsDlg::TLocationEntry> &from,
-                  std::vector<TCircRequestGroupsDlg::TLocationEntry> &to)
+void moveSelected(QListWidget *fromBox, std::vector<TInstitutionLocation> &from,
+                  std::vector<TInstitutionLocation> &to)
 {
   std::set<int> rows;
   for (const QListWidgetItem *item : fromBox->selectedItems())

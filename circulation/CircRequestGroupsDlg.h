@@ -2,6 +2,7 @@
 // its member locations in the order requests work through them.
 #pragma once
 
+#include "global/InstitutionLocationManager.h"
 #include "shell/core/QuarnellForm.h"
 
 #include <QLabel>
@@ -16,12 +17,6 @@ class TCircRequestGroupsDlg : public TQuarnellForm {
   Q_OBJECT
 
 public:
-  // A location of the member or the available list.
-  struct TLocationEntry {
-    int LocationId = 0;
-    QString Name;
-  };
-
   explicit TCircRequestGroupsDlg(QWidget *owner = nullptr);
 
   QLabel *RequestGroupNameLabel;
@@ -49,8 +44,8 @@ public:
   int InstitutionId() const { return FInstitutionId; }
   int Code() const { return FCode; }
   int LoadedCode() const { return FLoadedCode; }
-  const std::vector<TLocationEntry> &Members() const { return FMembers; }
-  const std::vector<TLocationEntry> &Available() const { return FAvailable; }
+  const std::vector<TInstitutionLocation> &Members() const { return FMembers; }
+  const std::vector<TInstitutionLocation> &Available() const { return FAvailable; }
 
   // The selected available locations join the end of the members, and the other way round.
   void AddLocationsBtnClick();
@@ -75,8 +70,8 @@ private:
   void codeChanged();
   void updateTree(const QString &name);
 
-  std::vector<TLocationEntry> FMembers;
-  std::vector<TLocationEntry> FAvailable;
+  std::vector<TInstitutionLocation> FMembers;
+  std::vector<TInstitutionLocation> FAvailable;
   int FInstitutionId = 0;
   int FCode = 0;
   int FLoadedCode = 0;
