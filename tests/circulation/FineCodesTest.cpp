@@ -163,6 +163,21 @@ TEST_F(FineCodesTest, OnlyExactlyEqualOrBlankDescriptionsAreRefused)
   EXPECT_EQ(rows("select DESCRIPTION from FINE_CODE where FINE_CODE_ID = 3"), QStringList({"OVERDUE"}));
 }
 
+TEST_F(FineCodesTest, ARowTheDatabaseRefusesIsShownAndNothingIsSaved)
+{
+  open([&](TCircFineCodesDlg &form) {
+    form.SetCell(0, 1, "Damaged Spine");
+    form.SetCell(1, 1, QString(101, u'x'));
+    Scripted().AnswerMessage(mrOk);
+    form.SaveButton->click();
+    EXPECT_EQ(Scripted().Messages().size(), 1);
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(focusedRow(form), 1) << "the row whose statement failed";
+    EXPECT_EQ(grid(form).at(0), "3|Damaged Spine");
+  });
+  EXPECT_EQ(codes(), QStringList({"1|Overdue|1", "2|Lost Item|1", "3|Damaged Cover|0"}));
+}
+
 TEST_F(FineCodesTest, AFailedSaveUndoesEverythingAndKeepsTheEdits)
 {
   testsupport::SweepSaveFaults([&](testsupport::TFaultPoint &point) {
