@@ -74,6 +74,17 @@ CREATE TABLE LOCATION (
     REFERENCES INSTITUTION (INSTITUTION_ID)
 );
 
+-- The global order of all locations, in which request trapping looks
+-- through them; each institution's own order is LOCATION.LOCATION_ORDER.
+CREATE TABLE INSTITUTION_LOCATION (
+  INSTITUTION_ID               NUMBER(10)     NOT NULL,
+  LOCATION_ID                  NUMBER(10)     NOT NULL,
+  LOCATION_ORDER               NUMBER(10),
+  CONSTRAINT XPK_INSTITUTION_LOCATION PRIMARY KEY (INSTITUTION_ID, LOCATION_ID),
+  CONSTRAINT FK1_INSTITUTION_LOCATION FOREIGN KEY (LOCATION_ID)
+    REFERENCES LOCATION (LOCATION_ID)
+);
+
 -- One row per location; the values live and die with their location.
 -- Id-valued columns hold NULL for "none".
 CREATE TABLE LOCATION_VALUES (

@@ -43,6 +43,56 @@ CREATE TABLE ITEM_CLASS_GROUP (
 ALTER TABLE ITEM_CLASS ADD CONSTRAINT FK2_ITEM_CLASS FOREIGN KEY (GROUP_ID)
   REFERENCES ITEM_CLASS_GROUP (GROUP_ID);
 
+-- A request group: an ordered list of locations of one institution that
+-- request handling works through.  The code is chosen by the administrator
+-- and may be changed later; code and name are unique in the whole database.
+CREATE TABLE REQUEST_GROUP (
+  GROUP_ID                     NUMBER(5)      NOT NULL,
+  NAME                         VARCHAR2(100)  NOT NULL,
+  INSTITUTION_ID               NUMBER(10),
+  TIMESTAMP                    DATE,
+  MODIFY_BY                    NUMBER(10),
+  START_AT_FIRST_LOCATION      NUMBER(1)      DEFAULT 0,
+  CONSTRAINT XPK_REQUEST_GROUP PRIMARY KEY (GROUP_ID),
+  CONSTRAINT XAK1_REQUEST_GROUP UNIQUE (NAME),
+  CONSTRAINT FK1_REQUEST_GROUP FOREIGN KEY (INSTITUTION_ID)
+    REFERENCES INSTITUTION (INSTITUTION_ID)
+);
+
+-- The members of a request group, LOCATION_ORDER 0 for the first.  A
+-- location may belong to several groups.  The links are rewritten under the
+-- new code when a group's code changes, so they carry no key to the group.
+CREATE TABLE REQUEST_GROUP_LINK (
+  GROUP_ID                     NUMBER(5)      NOT NULL,
+  LOCATION_ID                  NUMBER(10)     NOT NULL,
+  LOCATION_ORDER               NUMBER(5)      NOT NULL,
+  CONSTRAINT XPK_REQUEST_GROUP_LINK PRIMARY KEY (GROUP_ID, LOCATION_ID),
+  CONSTRAINT FK1_REQUEST_GROUP_LINK FOREIGN KEY (LOCATION_ID)
+    REFERENCES LOCATION (LOCATION_ID)
+);
+
+-- The requests (holds and recalls) of the circulation clients, as far as
+-- this tool reads them: the request group a request works through.
+CREATE TABLE HLRCDETL (
+  HLRCDETL_ID                  NUMBER(10)     NOT NULL,
+  REQUEST_GROUP                NUMBER(5),
+  CONSTRAINT XPK_HLRCDETL PRIMARY KEY (HLRCDETL_ID)
+);
+
+-- The kinds of charge the circulation clients put on a patron's account.
+-- Rows with SYSTEM_DEFINED 1 are the system's own and are never removed.
+-- feeds FINE_CODE.FINE_CODE_ID
+CREATE SEQUENCE FINE_CODE_ID_SEQ START WITH 100 INCREMENT BY 1;
+
+CREATE TABLE FINE_CODE (
+  FINE_CODE_ID                 NUMBER(10)     NOT NULL,
+  DESCRIPTION                  VARCHAR2(100)  NOT NULL,
+  SYSTEM_DEFINED               NUMBER(1)      DEFAULT 0 NOT NULL,
+  TIMESTAMP                    DATE,
+  MODIFIED_BY                  NUMBER(10),
+  CONSTRAINT XPK_FINE_CODE PRIMARY KEY (FINE_CODE_ID)
+);
+
 -- Circulation rules of a location and an item class; a pair without a row
 -- uses the tool's built-in defaults.  Period types: 1 Minutes, 2 Hours,
 -- 3 Days, 4 Years.  CALENDAR_ID -1 means no calendar was chosen, so it

@@ -269,10 +269,11 @@ public:
   void LoadEnrichedTypeNodes(TTreeNode *node, const QString &key);
   void LoadClosedDateCategoryChildren(TTreeNode *node, const QString &key);
   void LoadLibraryHoursCategoryChildren(TTreeNode *node, const QString &key);
-  // One node per institution of the kind `key` (item class definitions or groups); under a group
-  // institution its item class groups at once.
+  // One node per institution of the kind `key` (item class definitions or groups, request
+  // groups); under a group institution its item class groups or request groups at once.
   void LoadInstitutionChildren(TTreeNode *node, const QString &key);
   void LoadItemClassGroupChildren(TTreeNode *node, int institutionId);
+  void LoadRequestGroupChildren(TTreeNode *node, int institutionId);
   // The sibling order of the trees now.
   TTreeSortSettings TreeSortSettings() const;
 

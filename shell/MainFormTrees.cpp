@@ -2,6 +2,7 @@
 #include "acquisitions/POEnrichedTypeManager.h"
 #include "cataloging/CollectionCodeGroupManager.h"
 #include "circulation/ItemClassGroup.h"
+#include "circulation/RequestGroup.h"
 #include "foundation/StdTypedList.h"
 #include "global/LocationManager.h"
 #include "platform/oracle/Query.h"
@@ -329,6 +330,8 @@ void TMainForm::CirculationTreeClick()
     LoadInstitutionChildren(node, NodeKey::CircItemClassInstitution);
   else if (key == NodeKey::CircItemClassGroups)
     LoadInstitutionChildren(node, NodeKey::CircItemClassGroupInstitution);
+  else if (key == NodeKey::CircRequestGroups)
+    LoadInstitutionChildren(node, NodeKey::CircRequestGroupInstitution);
 }
 
 void TMainForm::LoadUserProfiles(TTreeNode *node)
@@ -512,8 +515,19 @@ void TMainForm::LoadInstitutionChildren(TTreeNode *node, const QString &key)
     child->SetHasChildren(false);
     if (key == NodeKey::CircItemClassGroupInstitution)
       LoadItemClassGroupChildren(child, institution.InstitutionId);
+    else if (key == NodeKey::CircRequestGroupInstitution)
+      LoadRequestGroupChildren(child, institution.InstitutionId);
   }
   markLoaded(node);
+}
+
+void TMainForm::LoadRequestGroupChildren(TTreeNode *node, int institutionId)
+{
+  CirculationTree->DeleteChildren(node);
+  const IListPtr groups = TRequestGroupManagerFactory::CreateManager()->GetRequestGroups(institutionId);
+  for (const IRequestGroup &group : TypedItems<IRequestGroup>(groups))
+    addRecordNode(CirculationTree, node, QString::number(group.GetId()), NodeKey::CircRequestGroupRecord,
+                  group.GetName(), noImage);
 }
 
 void TMainForm::LoadItemClassGroupChildren(TTreeNode *node, int institutionId)

@@ -134,6 +134,13 @@ void TCodeListDialog::SetCell(int row, int column, const QString &text)
 
 void TCodeListDialog::CellChanged(int, int) {}
 
+bool TCodeListDialog::CanDelete(int)
+{
+  return true;
+}
+
+void TCodeListDialog::PrepareNewRow(TRow &) {}
+
 QVariant TCodeListDialog::BindValue(const TRow &row, const TFieldBind &bind) const
 {
   return bind.Field.isEmpty() ? QVariant(MainDM ? MainDM->UserId : 0) : row.Fields.value(bind.Field);
@@ -234,6 +241,7 @@ void TCodeListDialog::AddRow()
   for (int i = 0; i < Query->FieldCount(); ++i)
     row.Fields.insert(Query->FieldName(i), Query->Field(i));
   row.Changed = true;
+  PrepareNewRow(row);
   FRows.push_back(std::move(row));
   Grid->SetRootNodeCount(unsigned(FRows.size()));
   for (size_t c = 0; c < FDefinition.Columns.size(); ++c)
@@ -262,14 +270,31 @@ void TCodeListDialog::DeleteSelectedRows()
     selected.push_back(int(Grid->FocusedNode()->Index()));
   // From the last, so the positions of the rows still to go stay valid.
   std::sort(selected.rbegin(), selected.rend());
+  const int cursor = selected.empty() || !FDefinition.DeleteMovesLastRow ? -1 : selected.back();
+  const auto erase = [this](int index) {
+    if (FDefinition.DeleteMovesLastRow && size_t(index) + 1 < FRows.size()) {
+      FRows[size_t(index)] = std::move(FRows.back());
+      FRows.pop_back();
+    } else {
+      FRows.erase(FRows.begin() + index);
+    }
+  };
+  const auto placeCursor = [this, cursor] {
+    fillGrid();
+    if (cursor >= 0 && RowCount() > 0)
+      focusCell(std::min(cursor, RowCount() - 1), 0);
+  };
   if (FDefinition.Delete.isEmpty()) {
     // Nothing is written: the save replaces the table with what the list still holds.
     for (const int index : selected)
-      FRows.erase(FRows.begin() + index);
-    fillGrid();
+      if (CanDelete(index))
+        erase(index);
+    placeCursor();
     return;
   }
   for (const int index : selected) {
+    if (!CanDelete(index))
+      continue;
     try {
       PendingWork();
       SetStatement(*Query, FDefinition.Delete);
@@ -288,9 +313,9 @@ void TCodeListDialog::DeleteSelectedRows()
       continue;
     }
     FDeleted.emplace_back(index, FRows[size_t(index)]);
-    FRows.erase(FRows.begin() + index);
+    erase(index);
   }
-  fillGrid();
+  placeCursor();
 }
 
 bool TCodeListDialog::SaveRows()
@@ -299,18 +324,22 @@ bool TCodeListDialog::SaveRows()
     Grid->EndEditNode();
   if (!Validate())
     return false;
+  FFailedRow = -1;
   const bool saved = RunListSave([this](TSaveScope &) {
     if (!FDefinition.SaveFirst.isEmpty()) {
       SetStatement(*Query, FDefinition.SaveFirst);
       Query->Execute();
     }
-    for (const TRow &row : FRows) {
+    for (size_t r = 0; r < FRows.size(); ++r) {
+      const TRow &row = FRows[r];
       if (FDefinition.SaveChangedRowsOnly && !row.Changed)
         continue;
+      FFailedRow = int(r);
       SetStatement(*Query, FDefinition.Save);
       bindRow(FDefinition.SaveBinds, row);
       Query->Execute();
     }
+    FFailedRow = -1;
   });
   if (saved)
     for (TRow &row : FRows)
@@ -324,10 +353,26 @@ bool TCodeListDialog::RunListSave(const std::function<void(TSaveScope &scope)> &
     FDeleted.clear();
     return true;
   }
-  // The pending deletes were undone with the save: their rows come back where they were.
-  for (auto deleted = FDeleted.rbegin(); deleted != FDeleted.rend(); ++deleted)
-    FRows.insert(FRows.begin() + std::min<size_t>(size_t(deleted->first), FRows.size()), deleted->second);
+  // The pending deletes were undone with the save: their rows come back where they were (a row
+  // that had taken a deleted row's place goes back to the end).
+  const TRow failed = FFailedRow >= 0 && FFailedRow < RowCount() ? FRows[size_t(FFailedRow)] : TRow();
+  for (auto deleted = FDeleted.rbegin(); deleted != FDeleted.rend(); ++deleted) {
+    const size_t index = std::min<size_t>(size_t(deleted->first), FRows.size());
+    if (FDefinition.DeleteMovesLastRow && index < FRows.size()) {
+      FRows.push_back(std::move(FRows[index]));
+      FRows[index] = deleted->second;
+    } else {
+      FRows.insert(FRows.begin() + index, deleted->second);
+    }
+  }
   FDeleted.clear();
   fillGrid();
+  if (FFailedRow >= 0)
+    for (size_t r = 0; r < FRows.size(); ++r)
+      if (FRows[r].Fields == failed.Fields) {
+        focusCell(int(r), 0);
+        break;
+      }
+  FFailedRow = -1;
   return false;
 }

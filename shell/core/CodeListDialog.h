@@ -11,8 +11,8 @@
 //   list; its save replaces the table.
 // - Save checks required and unique columns, writes the rows with the save block (after the
 //   statement that empties the table, for a list that replaces it) and commits, with the pending
-//   deletes. A failed save is undone with the pending deletes (their rows come back), is shown,
-//   and the dialog stays open with the user's edits.
+//   deletes. A failed save is undone with the pending deletes (their rows come back), is shown
+//   with the cursor on the row that failed, and the dialog stays open with the user's edits.
 #pragma once
 
 #include "platform/oracle/Query.h"
@@ -62,6 +62,9 @@ struct TCodeListDefinition {
   bool SaveChangedRowsOnly = false;
   // Close the dialog after a successful save.
   bool CloseAfterSave = false;
+  // A deleted row's place is taken by the last row (else the rows after it move up), and the
+  // cursor stays on the deleted row's number (the last row when that number is gone).
+  bool DeleteMovesLastRow = false;
 };
 
 struct TCodeListTexts {
@@ -118,6 +121,10 @@ protected:
   virtual void StoreCell(TRow &row, int column, const QString &text);
   // After an edit stored a cell's value (default: nothing).
   virtual void CellChanged(int row, int column);
+  // Whether the row may be deleted (default: yes); a refusal shows its message itself.
+  virtual bool CanDelete(int row);
+  // Fills in a row the new-row statement made before it joins the list (default: nothing).
+  virtual void PrepareNewRow(TRow &row);
   // The value a bind variable gets from a row (default: the field as it is, the current user's id
   // for a bind without a field).
   virtual QVariant BindValue(const TRow &row, const TFieldBind &bind) const;
@@ -142,4 +149,6 @@ private:
   std::vector<TRow> FRows;
   // Rows whose deletes are pending, with the position each had, in the order deleted.
   std::vector<std::pair<int, TRow>> FDeleted;
+  // The row whose save statement failed, shown after the list is restored; -1 for none.
+  int FFailedRow = -1;
 };
