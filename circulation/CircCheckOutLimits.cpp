@@ -213,6 +213,15 @@ TCheckOutLimits::TCheckOutLimits(QWidget *owner)
       LimitTree->EndEditNode();
   };
 
+  const std::pair<TDruxComboBox *, TView> choices[] = {{PatronItemClasses, PatronItemView},
+                                                       {PatronLocations, PatronLocationView},
+                                                       {PatronLocationItemClasses, PatronItemLocationView},
+                                                       {PatronItemLocations, PatronItemLocationView},
+                                                       {ItemClassGroups, PatronItemGroupView}};
+  for (const auto &[combo, view] : choices)
+    connect(combo, &QComboBox::currentIndexChanged, this, [this, view = view] { ChoiceChange(view); });
+  connect(LimitsPageControl, &QTabWidget::currentChanged, this, [this] { LimitsPageControlChange(); });
+
   auto *buttons = new QHBoxLayout;
   buttons->addStretch(1);
   buttons->addWidget(SaveBtn);
@@ -234,6 +243,10 @@ void TCheckOutLimits::SyncWithDb()
 {
   const int institutionId = MainDM->InstitutionId;
   MainDM->LoadLibraries(institutionId);
+  // The choice lists tell their changes once they are filled.
+  const QSignalBlocker blockers[] = {QSignalBlocker(PatronItemClasses), QSignalBlocker(PatronLocations),
+                                     QSignalBlocker(PatronLocationItemClasses),
+                                     QSignalBlocker(PatronItemLocations), QSignalBlocker(ItemClassGroups)};
   for (TDruxComboBox *combo : {PatronLocations, PatronItemLocations}) {
     combo->clear();
     for (const TLocationRecord &library : MainDM->Libraries)
@@ -269,22 +282,10 @@ void TCheckOutLimits::SyncWithDb()
                   {GeneralModuleText("UnitsDays", "Days"), 3},
                   {GeneralModuleText("UnitsYears", "Years"), 4}};
 
-  // The choice lists tell their changes only now that everything is filled.
-  const std::pair<TDruxComboBox *, TView> choices[] = {{PatronItemClasses, PatronItemView},
-                                                       {PatronLocations, PatronLocationView},
-                                                       {PatronLocationItemClasses, PatronItemLocationView},
-                                                       {PatronItemLocations, PatronItemLocationView},
-                                                       {ItemClassGroups, PatronItemGroupView}};
-  for (const auto &[combo, view] : choices)
-    connect(
-        combo, &QComboBox::currentIndexChanged, this, [this, view] { ChoiceChange(view); },
-        Qt::UniqueConnection);
-  connect(
-      LimitsPageControl, &QTabWidget::currentChanged, this, [this] { LimitsPageControlChange(); },
-      Qt::UniqueConnection);
-
-  const QSignalBlocker blocker(LimitsPageControl);
-  LimitsPageControl->setCurrentIndex(PatronView);
+  {
+    const QSignalBlocker blocker(LimitsPageControl);
+    LimitsPageControl->setCurrentIndex(PatronView);
+  }
   LimitsPageControlChange();
 }
 
