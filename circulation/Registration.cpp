@@ -1,5 +1,7 @@
 #include "circulation/Registration.h"
 
+#include "circulation/CircBlockAlertMtx.h"
+#include "circulation/CircCheckOutLimits.h"
 #include "circulation/CircFineCodes.h"
 #include "circulation/CircItemClassDefDlg.h"
 #include "circulation/CircItemClassGroupsDlg.h"
@@ -46,4 +48,9 @@ void RegisterCirculationSubsystem()
                     FormClassOf<TRequestLocationRoutingForm>(QStringLiteral("TRequestLocationRoutingForm")));
   registry.Register(NodeKey::CircFineCodeDefinitions,
                     FormClassOf<TCircFineCodesDlg>(QStringLiteral("TCircFineCodesDlg")));
+  // Block and alert thresholds, check-out limits.
+  registry.Register(NodeKey::CircAlertsBlocksRecord,
+                    FormClassOf<TBlockAlertMatrixDlg>(QStringLiteral("TBlockAlertMatrixDlg")));
+  registry.Register(NodeKey::CircCheckoutLimits,
+                    FormClassOf<TCheckOutLimits>(QStringLiteral("TCheckOutLimits")));
 }

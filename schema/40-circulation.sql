@@ -93,6 +93,115 @@ CREATE TABLE FINE_CODE (
   CONSTRAINT XPK_FINE_CODE PRIMARY KEY (FINE_CODE_ID)
 );
 
+-- Alert and block thresholds of a patron type's delinquencies, per kind of
+-- transaction (1 CheckOut, 2 Renewal, 3 Hold, 4 Recall, 5 Loan, 6 Page) and
+-- delinquency (1 Overdue, 2 Recalled Overdue, 3 Billed, 4 Reserve Overdue,
+-- 5 Owed Amount, 6 Days Overdue, 7 Fee Age, 8 Delinquent Owed Amount).  The
+-- amounts of delinquencies 5 and 8 are hundredths of the home currency.  A
+-- missing row counts as alert 0 and block 0.
+CREATE TABLE ALERT_BLOCK (
+  PATRON_TYPE_ID               VARCHAR2(100)  NOT NULL,
+  INSTITUTION_ID               NUMBER(10)     NOT NULL,
+  TRANSACTION                  NUMBER(1)      NOT NULL,
+  DELINQUENCY                  NUMBER(1)      NOT NULL,
+  ALERT                        NUMBER(12),
+  BLOCK                        NUMBER(12),
+  USER_ID                      NUMBER(10),
+  TIMESTAMP                    DATE,
+  CONSTRAINT XPK_ALERT_BLOCK PRIMARY KEY (PATRON_TYPE_ID, INSTITUTION_ID, TRANSACTION, DELINQUENCY),
+  CONSTRAINT FK1_ALERT_BLOCK FOREIGN KEY (PATRON_TYPE_ID)
+    REFERENCES PATRON_TYPE (PATRON_TYPE_ID),
+  CONSTRAINT FK2_ALERT_BLOCK FOREIGN KEY (INSTITUTION_ID)
+    REFERENCES INSTITUTION (INSTITUTION_ID)
+);
+
+-- Check-out limits of a patron type, one table per scope: the institution,
+-- an item class, a location, an item class and a location, an item class
+-- group.  A limit is a number of items, overall (period type 0) or within
+-- LIMIT_PERIOD units of the period type (1 Minutes, 2 Hours, 3 Days,
+-- 4 Years); the reserve columns hold the limit of reserve items.
+CREATE TABLE PATRON_LIMIT (
+  PATRON_TYPE_ID               VARCHAR2(100)  NOT NULL,
+  INSTITUTION_ID               NUMBER(10)     NOT NULL,
+  REGULAR_LIMIT                NUMBER(10),
+  REGULAR_LIMIT_PERIOD         NUMBER(10),
+  REGULAR_LIMIT_PERIOD_TYPE    NUMBER(1),
+  RESERVE_LIMIT                NUMBER(10),
+  RESERVE_LIMIT_PERIOD         NUMBER(10),
+  RESERVE_LIMIT_PERIOD_TYPE    NUMBER(1),
+  TIMESTAMP                    DATE,
+  MODIFIED_BY                  NUMBER(10),
+  CONSTRAINT XPK_PATRON_LIMIT PRIMARY KEY (PATRON_TYPE_ID, INSTITUTION_ID),
+  CONSTRAINT FK1_PATRON_LIMIT FOREIGN KEY (PATRON_TYPE_ID)
+    REFERENCES PATRON_TYPE (PATRON_TYPE_ID),
+  CONSTRAINT FK2_PATRON_LIMIT FOREIGN KEY (INSTITUTION_ID)
+    REFERENCES INSTITUTION (INSTITUTION_ID)
+);
+
+CREATE TABLE PATRON_ITEM_LIMIT (
+  PATRON_TYPE_ID               VARCHAR2(100)  NOT NULL,
+  ITEM_CLASS_ID                NUMBER(10)     NOT NULL,
+  LIMIT                        NUMBER(10),
+  LIMIT_PERIOD                 NUMBER(10),
+  LIMIT_PERIOD_TYPE            NUMBER(1),
+  TIMESTAMP                    DATE,
+  USER_ID                      NUMBER(10),
+  CONSTRAINT XPK_PATRON_ITEM_LIMIT PRIMARY KEY (PATRON_TYPE_ID, ITEM_CLASS_ID),
+  CONSTRAINT FK1_PATRON_ITEM_LIMIT FOREIGN KEY (PATRON_TYPE_ID)
+    REFERENCES PATRON_TYPE (PATRON_TYPE_ID),
+  CONSTRAINT FK2_PATRON_ITEM_LIMIT FOREIGN KEY (ITEM_CLASS_ID)
+    REFERENCES ITEM_CLASS (ITEM_CLASS_ID)
+);
+
+CREATE TABLE LOCATION_PATRON_LIMIT (
+  LOCATION_ID                  NUMBER(10)     NOT NULL,
+  PATRON_TYPE_ID               VARCHAR2(100)  NOT NULL,
+  REGULAR_LIMIT                NUMBER(10),
+  REGULAR_LIMIT_PERIOD         NUMBER(10),
+  REGULAR_LIMIT_PERIOD_TYPE    NUMBER(1),
+  RESERVE_LIMIT                NUMBER(10),
+  RESERVE_LIMIT_PERIOD         NUMBER(10),
+  RESERVE_LIMIT_PERIOD_TYPE    NUMBER(1),
+  TIMESTAMP                    DATE,
+  USER_ID                      NUMBER(10),
+  CONSTRAINT XPK_LOCATION_PATRON_LIMIT PRIMARY KEY (LOCATION_ID, PATRON_TYPE_ID),
+  CONSTRAINT FK1_LOCATION_PATRON_LIMIT FOREIGN KEY (LOCATION_ID)
+    REFERENCES LOCATION (LOCATION_ID),
+  CONSTRAINT FK2_LOCATION_PATRON_LIMIT FOREIGN KEY (PATRON_TYPE_ID)
+    REFERENCES PATRON_TYPE (PATRON_TYPE_ID)
+);
+
+CREATE TABLE LOCATION_PATRON_ITEM_LIMIT (
+  LOCATION_ID                  NUMBER(10)     NOT NULL,
+  PATRON_TYPE_ID               VARCHAR2(100)  NOT NULL,
+  ITEM_CLASS_ID                NUMBER(10)     NOT NULL,
+  LIMIT                        NUMBER(10),
+  LIMIT_PERIOD                 NUMBER(10),
+  LIMIT_PERIOD_TYPE            NUMBER(1),
+  TIMESTAMP                    DATE,
+  USER_ID                      NUMBER(10),
+  CONSTRAINT XPK_LOCATION_PATRON_ITEM_LIMIT PRIMARY KEY (LOCATION_ID, PATRON_TYPE_ID, ITEM_CLASS_ID),
+  CONSTRAINT FK1_LOCATION_PATRON_ITEM_LIMIT FOREIGN KEY (LOCATION_ID)
+    REFERENCES LOCATION (LOCATION_ID),
+  CONSTRAINT FK2_LOCATION_PATRON_ITEM_LIMIT FOREIGN KEY (PATRON_TYPE_ID)
+    REFERENCES PATRON_TYPE (PATRON_TYPE_ID),
+  CONSTRAINT FK3_LOCATION_PATRON_ITEM_LIMIT FOREIGN KEY (ITEM_CLASS_ID)
+    REFERENCES ITEM_CLASS (ITEM_CLASS_ID)
+);
+
+-- Limits by item class group carry no audit columns; deleting a group leaves
+-- its limits behind, so they carry no reference to it.
+CREATE TABLE PATRON_ITEM_CLASS_GROUP_LIMIT (
+  PATRON_TYPE_ID               VARCHAR2(100)  NOT NULL,
+  ITEM_CLASS_GROUP_ID          NUMBER(10)     NOT NULL,
+  LIMIT                        NUMBER(10),
+  LIMIT_PERIOD                 NUMBER(10),
+  LIMIT_PERIOD_TYPE            NUMBER(1),
+  CONSTRAINT XPK_PATRON_ITEM_CLS_GRP_LIMIT PRIMARY KEY (PATRON_TYPE_ID, ITEM_CLASS_GROUP_ID),
+  CONSTRAINT FK1_PATRON_ITEM_CLS_GRP_LIMIT FOREIGN KEY (PATRON_TYPE_ID)
+    REFERENCES PATRON_TYPE (PATRON_TYPE_ID)
+);
+
 -- Circulation rules of a location and an item class; a pair without a row
 -- uses the tool's built-in defaults.  Period types: 1 Minutes, 2 Hours,
 -- 3 Days, 4 Years.  CALENDAR_ID -1 means no calendar was chosen, so it

@@ -274,6 +274,8 @@ public:
   void LoadInstitutionChildren(TTreeNode *node, const QString &key);
   void LoadItemClassGroupChildren(TTreeNode *node, int institutionId);
   void LoadRequestGroupChildren(TTreeNode *node, int institutionId);
+  // The patron types of the institution that is the node's id, captioned "name (id)".
+  void LoadPatronTypeChildren(TTreeNode *node, const QString &key, bool markChildren);
   // The sibling order of the trees now.
   TTreeSortSettings TreeSortSettings() const;
 

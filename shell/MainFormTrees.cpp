@@ -332,6 +332,10 @@ void TMainForm::CirculationTreeClick()
     LoadInstitutionChildren(node, NodeKey::CircItemClassGroupInstitution);
   else if (key == NodeKey::CircRequestGroups)
     LoadInstitutionChildren(node, NodeKey::CircRequestGroupInstitution);
+  else if (key == NodeKey::CircAlertsBlocks)
+    LoadInstitutionChildren(node, NodeKey::CircAlertsBlocksInstitution);
+  else if (key == NodeKey::CircAlertsBlocksInstitution)
+    LoadPatronTypeChildren(node, NodeKey::CircAlertsBlocksRecord, false);
 }
 
 void TMainForm::LoadUserProfiles(TTreeNode *node)
@@ -509,10 +513,15 @@ void TMainForm::LoadInstitutionChildren(TTreeNode *node, const QString &key)
 {
   CirculationTree->DeleteChildren(node);
   MainDM->LoadInstitutions();
+  // Institutions under a patron-type chain are listed only when they have patron types.
+  const bool withPatronTypes = key == NodeKey::CircAlertsBlocksInstitution;
   for (const MainDataModule::TInstitutionRecord &institution : MainDM->Institutions) {
+    const int count = withPatronTypes ? MainDM->CountPatronTypes(institution.InstitutionId) : 0;
+    if (withPatronTypes && count == 0)
+      continue;
     TTreeNode *child = addRecordNode(CirculationTree, node, QString::number(institution.InstitutionId), key,
                                      institution.InstitutionName, noImage);
-    child->SetHasChildren(false);
+    child->SetHasChildren(count > 0);
     if (key == NodeKey::CircItemClassGroupInstitution)
       LoadItemClassGroupChildren(child, institution.InstitutionId);
     else if (key == NodeKey::CircRequestGroupInstitution)
@@ -538,4 +547,19 @@ void TMainForm::LoadItemClassGroupChildren(TTreeNode *node, int institutionId)
   for (const TItemClassGroupName &group : groups)
     addRecordNode(CirculationTree, node, QString::number(group.GroupId), NodeKey::CircItemClassGroupRecord,
                   group.Name, noImage);
+}
+
+void TMainForm::LoadPatronTypeChildren(TTreeNode *node, const QString &key, bool markChildren)
+{
+  CirculationTree->DeleteChildren(node);
+  MainDM->LoadPatronTypes();
+  const int institutionId = idOf(node).toInt();
+  for (const TPatronTypeRecord &patronType : MainDM->PatronTypes) {
+    if (patronType.InstitutionId != institutionId)
+      continue;
+    TTreeNode *child = addRecordNode(
+        CirculationTree, node, patronType.PatronTypeId, key,
+        patronType.Name + QStringLiteral(" (") + patronType.PatronTypeId + QStringLiteral(")"), noImage);
+    child->SetHasChildren(markChildren);
+  }
 }

@@ -197,6 +197,7 @@ inline const QString AcqEnrichedTypeRecord = QStringLiteral("99999995007");
 inline const QString CircPatronTypeInstitution = QStringLiteral("99999984200");
 inline const QString CircPatronTypeRecord = QStringLiteral("99999974200");
 inline const QString CircPatronTypeValuesRecord = QStringLiteral("99999984900");
+inline const QString CircAlertsBlocksInstitution = QStringLiteral("99999994601");
 inline const QString CircAlertsBlocksRecord = QStringLiteral("99999984600");
 inline const QString CircLocationPatronItemRecord = QStringLiteral("99999984300");
 inline const QString CircLocationPatronRecord = QStringLiteral("99999984400");

@@ -387,6 +387,8 @@ TEST_F(NodeDispatchTest, AddOnLocationsNeedsItemClassesAndOpensSubLocationsUnder
   registerRecordingDialogs();
   exec("delete from LOCATION_PATRON_ITEM");
   exec("delete from LOCATION_ITEM");
+  exec("delete from PATRON_ITEM_LIMIT");
+  exec("delete from LOCATION_PATRON_ITEM_LIMIT");
   exec("delete from ITEM_CLASS");
   TTreeNode *locations = findNode(NodeKey::GlobalLocationNames);
   Form->GlobalSettingsTree->SetSelected(locations);

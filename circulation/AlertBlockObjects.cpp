@@ -1,0 +1,153 @@
+#include "circulation/AlertBlockObjects.h"
+
+#include "circulation/SaveFailure.h"
+#include "shell/core/QueryHelpers.h"
+#include "shell/core/SafeOracleQuery.h"
+#include "shell/core/SaveScope.h"
+
+#include <QtMath>
+
+namespace {
+
+const QString selectRow = QStringLiteral(
+    "select * from ALERT_BLOCK where PATRON_TYPE_ID = :PatronType and INSTITUTION_ID = :InstitutionId "
+    "and transaction = :Transaction and delinquency = :Delinquency");
+
+const QString saveRow = QStringLiteral(
+    "begin update ALERT_BLOCK set  ALERT = :AlertValue,  BLOCK = :BlockValue, TIMESTAMP = sysdate, USER_ID "
+    "= :UserID  where TRANSACTION = :TransactionID and PATRON_TYPE_ID = :PatronType  and DELINQUENCY = "
+    ":DelinquencyID and INSTITUTION_ID = :InstitutionId;  if SQL%NOTFOUND then insert into ALERT_BLOCK  "
+    "(PATRON_TYPE_ID, TRANSACTION, DELINQUENCY, ALERT, BLOCK,  INSTITUTION_ID, TIMESTAMP, USER_ID) values "
+    "(:PatronType, :TransactionID,  :DelinquencyID, :AlertValue, :BlockValue, :InstitutionId, sysdate, "
+    ":UserID);  end if; end; ");
+
+const char *const transactionNames[AlertBlock::TransactionCount] = {"CheckOut", "Renewal", "Hold",
+                                                                    "Recall",   "Loan",    "Page"};
+
+} // namespace
+
+bool AlertBlock::IsAmount(int delinquency)
+{
+  return delinquency == 5 || delinquency == 8;
+}
+
+TAlertBlockRecord::TAlertBlockRecord(const TOracleQuery &query)
+    : Transaction(query.FieldAsInteger(QStringLiteral("TRANSACTION"))),
+      Delinquency(query.FieldAsInteger(QStringLiteral("DELINQUENCY"))),
+      AlertValue(query.FieldAsInteger(QStringLiteral("ALERT"))),
+      BlockValue(query.FieldAsInteger(QStringLiteral("BLOCK"))),
+      InstitutionId(query.FieldAsInteger(QStringLiteral("INSTITUTION_ID"))),
+      UserId(query.FieldAsInteger(QStringLiteral("USER_ID"))),
+      Timestamp(query.FieldAsString(QStringLiteral("TIMESTAMP")))
+{}
+
+TAlertBlockDisplayRecord::TAlertBlockDisplayRecord(int kind, int transaction)
+    : FKind(kind), FTransaction(transaction)
+{
+  buildCaption();
+}
+
+void TAlertBlockDisplayRecord::buildCaption()
+{
+  const bool known = FTransaction >= 1 && FTransaction <= AlertBlock::TransactionCount;
+  FCaption = (known ? QString::fromLatin1(transactionNames[FTransaction - 1]) : QString()) +
+             (FKind == AlertBlock::KindAlert ? QStringLiteral(" Alert") : QStringLiteral(" Block"));
+}
+
+void TAlertBlockDisplayRecord::setStored(int delinquency, int stored)
+{
+  if (delinquency < 1 || delinquency > AlertBlock::DelinquencyCount)
+    return;
+  SetValue(delinquency, AlertBlock::IsAmount(delinquency) ? stored / 100.0 : double(stored));
+}
+
+void TAlertBlockDisplayRecord::SetAlertValue(const TAlertBlockRecord &record)
+{
+  setStored(record.Delinquency, record.AlertValue);
+}
+
+void TAlertBlockDisplayRecord::SetBlockValue(const TAlertBlockRecord &record)
+{
+  setStored(record.Delinquency, record.BlockValue);
+}
+
+int TAlertBlockDisplayRecord::StoredValue(int delinquency) const
+{
+  const double value = Value(delinquency);
+  return int(qRound64(AlertBlock::IsAmount(delinquency) ? value * 100.0 : value));
+}
+
+TAlertBlockRecordList::TAlertBlockRecordList(TOracleSession *session, const QString &patronTypeId,
+                                             int institutionId)
+    : FSession(session), FPatronTypeId(patronTypeId), FInstitutionId(institutionId)
+{}
+
+void TAlertBlockRecordList::Load()
+{
+  FRows.clear();
+  TSafeOracleQuery query;
+  query.SetSession(FSession);
+  query.SetConnectOnExecute(true);
+  SetStatement(query, selectRow,
+               {{"PatronType", FPatronTypeId},
+                {"InstitutionId", FInstitutionId},
+                {"Transaction", 0},
+                {"Delinquency", 0}});
+  for (int transaction = 1; transaction <= AlertBlock::TransactionCount; ++transaction) {
+    auto alert = std::make_shared<TAlertBlockDisplayRecord>(AlertBlock::KindAlert, transaction);
+    auto block = std::make_shared<TAlertBlockDisplayRecord>(AlertBlock::KindBlock, transaction);
+    for (int delinquency = 1; delinquency <= AlertBlock::DelinquencyCount; ++delinquency) {
+      Bind(query, {{"Transaction", transaction}, {"Delinquency", delinquency}});
+      query.Execute();
+      TAlertBlockRecord record;
+      if (!query.Eof())
+        record = TAlertBlockRecord(query);
+      record.Delinquency = delinquency;
+      alert->SetAlertValue(record);
+      block->SetBlockValue(record);
+    }
+    FRows.push_back(alert);
+    FRows.push_back(block);
+  }
+}
+
+TAlertBlockDisplayRecord *TAlertBlockRecordList::GetRow(int index) const
+{
+  return index >= 0 && index < Count() ? FRows[size_t(index)].get() : nullptr;
+}
+
+TAlertBlockDisplayRecord *TAlertBlockRecordList::FindRow(int transaction, int kind) const
+{
+  for (const TAlertBlockRowPtr &row : FRows)
+    if (row->Transaction() == transaction && row->Kind() == kind)
+      return row.get();
+  return nullptr;
+}
+
+bool TAlertBlockRecordList::Save(int userId)
+{
+  try {
+    TSaveScope scope(FSession);
+    TSafeOracleQuery query;
+    query.SetSession(FSession);
+    query.SetConnectOnExecute(true);
+    SetStatement(query, saveRow,
+                 {{"PatronType", FPatronTypeId}, {"InstitutionId", FInstitutionId}, {"UserID", userId}});
+    for (int transaction = 1; transaction <= AlertBlock::TransactionCount; ++transaction) {
+      const TAlertBlockDisplayRecord *alert = FindRow(transaction, AlertBlock::KindAlert);
+      const TAlertBlockDisplayRecord *block = FindRow(transaction, AlertBlock::KindBlock);
+      for (int delinquency = 1; delinquency <= AlertBlock::DelinquencyCount; ++delinquency) {
+        Bind(query, {{"TransactionID", transaction},
+                     {"DelinquencyID", delinquency},
+                     {"AlertValue", alert ? alert->StoredValue(delinquency) : 0},
+                     {"BlockValue", block ? block->StoredValue(delinquency) : 0}});
+        query.Execute();
+      }
+    }
+    scope.Commit();
+    return true;
+  } catch (const std::exception &) {
+    ReportSaveFailure(QStringLiteral("The database was not updated"));
+    return false;
+  }
+}

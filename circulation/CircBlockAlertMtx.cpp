@@ -1,0 +1,169 @@
+#include "circulation/CircBlockAlertMtx.h"
+
+#include "circulation/AlertBlockApplySettings.h"
+#include "foundation/Translator.h"
+#include "platform/ui/Components.h"
+#include "platform/ui/Interaction.h"
+#include "platform/ui/VirtualTree.h"
+#include "shell/core/MainDataModule.h"
+#include "shell/core/MainWindowServices.h"
+#include "shell/core/QueryHelpers.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+#include <limits>
+
+namespace {
+
+template <class T> T *named(T *object, const char *name)
+{
+  object->setObjectName(QString::fromLatin1(name));
+  return object;
+}
+
+// A threshold as typed: a whole number of at least 0, or for an amount any number of at least 0.
+bool readThreshold(const QString &text, bool amount, double &value)
+{
+  bool ok = false;
+  if (amount) {
+    value = text.trimmed().toDouble(&ok);
+    return ok && value >= 0 && value < 1e9;
+  }
+  const qint64 number = text.trimmed().toLongLong(&ok);
+  value = double(number);
+  return ok && number >= 0 && number <= std::numeric_limits<int>::max();
+}
+
+} // namespace
+
+TBlockAlertMatrixDlg::TBlockAlertMatrixDlg(QWidget *owner)
+    : TQuarnellForm(owner), AlertBlockTree(named(new TVirtualStringTree(this), "AlertBlockTree")),
+      SaveBtn(named(new TButton(QStringLiteral("Save"), this), "SaveBtn")),
+      ApplyToButton(named(new TButton(QStringLiteral("Apply To"), this), "ApplyToButton")),
+      CancelBtn(named(new TButton(QStringLiteral("Cancel"), this), "CancelBtn")),
+      StatusBar(named(new TStatusBar(this), "StatusBar")),
+      NonNumericNonPositiveValueError(
+          new TMessageString(QStringLiteral("NonNumericNonPositiveValueError"),
+                             QStringLiteral("Please enter a positive numeric value."), this))
+{
+  SetName(QStringLiteral("BlockAlertMatrixDlg"));
+  SetCaption(QStringLiteral("Block/Alert Matrix"));
+  SaveBtn->SetDefault(true);
+  SaveBtn->setToolTip(QStringLiteral("Updates The Database"));
+  ApplyToButton->setToolTip(QStringLiteral("Updates The Database"));
+  CancelBtn->SetModalResult(mrCancel);
+  CancelBtn->SetCancel(true);
+  SaveBtn->SetOnClick([this] { SaveBtnClick(); });
+  ApplyToButton->SetOnClick([this] { ApplyToButtonClick(); });
+
+  TVTHeader &header = AlertBlockTree->Header();
+  for (const char *caption : {"Alert/Block", "Overdue", "Recalled Overdue", "Billed", "Reserve Overdue",
+                              "Owed Amount", "Days Overdue", "Fee Age", "Delinquent Owed Amount"})
+    header.AddColumn(QString::fromLatin1(caption), 100);
+  AlertBlockTree->SetEditable(true);
+  AlertBlockTree->SetFullRowSelect(true);
+
+  AlertBlockTree->OnGetText = [this](PVirtualNode node, TColumnIndex column, QString &text) {
+    const TAlertBlockDisplayRecord *row = FList ? FList->GetRow(int(node->Index())) : nullptr;
+    if (!row)
+      return;
+    if (column == 0)
+      text = row->Caption();
+    else if (column >= 1 && column <= AlertBlock::DelinquencyCount)
+      text = AlertBlock::IsAmount(column) ? QString::number(row->Value(column), 'f', 2)
+                                          : QString::number(row->StoredValue(column));
+  };
+  AlertBlockTree->OnEditing = [](PVirtualNode, TColumnIndex column, bool &allowed) {
+    allowed = column >= 1 && column <= AlertBlock::DelinquencyCount;
+  };
+  AlertBlockTree->OnNewText = [this](PVirtualNode node, TColumnIndex column, const QString &text) {
+    TAlertBlockDisplayRecord *row = FList ? FList->GetRow(int(node->Index())) : nullptr;
+    if (!row || column < 1 || column > AlertBlock::DelinquencyCount)
+      return;
+    double value = 0;
+    if (!readThreshold(text, AlertBlock::IsAmount(column), value)) {
+      MessageDlg(TStringTranslator::TranslateFormMessage(this, NonNumericNonPositiveValueError), mtError,
+                 mbOK, 0);
+      return;
+    }
+    row->SetValue(column, value);
+  };
+  AlertBlockTree->OnExit = [this] {
+    if (AlertBlockTree->IsEditing())
+      AlertBlockTree->EndEditNode();
+  };
+
+  auto *buttons = new QHBoxLayout;
+  buttons->addWidget(ApplyToButton);
+  buttons->addStretch(1);
+  buttons->addWidget(SaveBtn);
+  buttons->addWidget(CancelBtn);
+  auto *layout = new QVBoxLayout(this);
+  layout->addWidget(AlertBlockTree, 1);
+  layout->addLayout(buttons);
+  layout->addWidget(StatusBar);
+  resize(900, 360);
+}
+
+TBlockAlertMatrixDlg::~TBlockAlertMatrixDlg()
+{
+  // The grid asks for rows while it is taken down.
+  AlertBlockTree->Clear();
+}
+
+void TBlockAlertMatrixDlg::SyncWithDb()
+{
+  const QString patronTypeId = Context().NodeId;
+  const int institutionId = MainDM->InstitutionId;
+  // The caption names the patron type and the institution of its node.
+  QString institutionName;
+  MainDM->LoadInstitutions();
+  for (const MainDataModule::TInstitutionRecord &institution : MainDM->Institutions)
+    if (QString::number(institution.InstitutionId) == Context().ParentId)
+      institutionName = institution.InstitutionName;
+  SetCaption(Context().NodeText + QStringLiteral(" [") + institutionName +
+             QStringLiteral("] Block/Alert Matrix"));
+
+  AlertBlockTree->Clear();
+  FList = std::make_unique<TAlertBlockRecordList>(GetSession(), patronTypeId, institutionId);
+  FList->Load();
+  AlertBlockTree->SetRootNodeCount(unsigned(FList->Count()));
+
+  SetStatement(
+      *Query,
+      QStringLiteral("select * from ALERT_BLOCK where PATRON_TYPE_ID = :PatronType and INSTITUTION_ID "
+                     "= :InstitutionId and transaction = :Transaction and delinquency = :Delinquency"),
+      {{"PatronType", patronTypeId},
+       {"InstitutionId", institutionId},
+       {"Transaction", 1},
+       {"Delinquency", 1}});
+  Query->Execute();
+  QString text;
+  IMainWindowServices::LastModifiedText(*Query, text);
+  StatusBar->SetSimpleText(text);
+}
+
+void TBlockAlertMatrixDlg::SaveBtnClick()
+{
+  if (AlertBlockTree->IsEditing())
+    AlertBlockTree->EndEditNode();
+  if (FList && FList->Save(MainDM->UserId))
+    SetModalResult(mrOk);
+}
+
+void TBlockAlertMatrixDlg::ApplyToButtonClick()
+{
+  if (AlertBlockTree->IsEditing())
+    AlertBlockTree->EndEditNode();
+  if (!FList)
+    return;
+  std::unique_ptr<TForm> form(MainWindowServices
+                                  ? MainWindowServices->CreateDialog(FormClassOf<TAlertBlockApplySettingsDlg>(
+                                        QStringLiteral("TAlertBlockApplySettingsDlg")))
+                                  : CreateForm<TAlertBlockApplySettingsDlg>(this));
+  auto *apply = dynamic_cast<TAlertBlockApplySettingsDlg *>(form.get());
+  if (!apply)
+    return;
+  apply->SourceList = FList.get();
+  apply->ShowModal();
+}

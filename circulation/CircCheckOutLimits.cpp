@@ -1,0 +1,431 @@
+#include "circulation/CircCheckOutLimits.h"
+
+#include "circulation/ItemClassGroup.h"
+#include "circulation/SaveFailure.h"
+#include "components/DruxComboBox.h"
+#include "components/DruxCurrencyEdit.h"
+#include "components/EditLinks.h"
+#include "foundation/StdTypedList.h"
+#include "foundation/Translator.h"
+#include "platform/ui/Components.h"
+#include "platform/ui/Interaction.h"
+#include "platform/ui/VirtualTree.h"
+#include "shell/core/MainDataModule.h"
+
+#include <QCheckBox>
+#include <QDateTimeEdit>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int maxLimit = 999999999;
+constexpr TColumnIndex regularLimitColumn = 1;
+constexpr TColumnIndex regularPeriodColumn = 2;
+constexpr TColumnIndex regularTypeColumn = 3;
+constexpr TColumnIndex reserveLimitColumn = 4;
+constexpr TColumnIndex reservePeriodColumn = 5;
+constexpr TColumnIndex reserveTypeColumn = 6;
+
+// The switch of each view, in view order.
+constexpr int switchIds[TCheckOutLimits::ViewCount] = {116, 117, 114, 115, 118};
+
+template <class T> T *named(T *object, const char *name)
+{
+  object->setObjectName(QString::fromLatin1(name));
+  return object;
+}
+
+TDruxComboBox *choiceList(QWidget *parent, const char *name)
+{
+  auto *combo = named(new TDruxComboBox(parent), name);
+  combo->SetAutoSizeDropDown(true);
+  return combo;
+}
+
+// The id of the combo's selected entry; false when none is selected.
+bool selectedId(const TDruxComboBox *combo, int &id)
+{
+  if (combo->currentIndex() < 0)
+    return false;
+  id = combo->currentData().toInt();
+  return true;
+}
+
+QWidget *page(QTabWidget *pages, const char *name, const QString &caption,
+              const std::vector<std::pair<QString, QWidget *>> &choices, QCheckBox *use)
+{
+  auto *sheet = named(new QWidget(pages), name);
+  auto *layout = new QGridLayout(sheet);
+  int row = 0;
+  for (const auto &[label, control] : choices) {
+    layout->addWidget(new QLabel(label, sheet), row, 0);
+    layout->addWidget(control, row, 1);
+    ++row;
+  }
+  layout->addWidget(use, row, 0, 1, 2);
+  layout->setColumnStretch(1, 1);
+  pages->addTab(sheet, caption);
+  return sheet;
+}
+
+} // namespace
+
+TCheckOutLimits::TCheckOutLimits(QWidget *owner)
+    : TQuarnellForm(owner), LimitsPageControl(named(new QTabWidget(this), "LimitsPageControl")),
+      PatronItemClasses(choiceList(this, "PatronItemClasses")),
+      PatronLocations(choiceList(this, "PatronLocations")),
+      PatronLocationItemClasses(choiceList(this, "PatronLocationItemClasses")),
+      PatronItemLocations(choiceList(this, "PatronItemLocations")),
+      ItemClassGroups(choiceList(this, "ItemClassGroups")),
+      UsePatronLimits(named(new QCheckBox(QStringLiteral("Use These Limits"), this), "UsePatronLimits")),
+      UsePatronItemLimits(
+          named(new QCheckBox(QStringLiteral("Use These Limits"), this), "UsePatronItemLimits")),
+      UsePatronLocationLimits(
+          named(new QCheckBox(QStringLiteral("Use These Limits"), this), "UsePatronLocationLimits")),
+      UsePatronItemLocationLimits(
+          named(new QCheckBox(QStringLiteral("Use These Limits"), this), "UsePatronItemLocationLimits")),
+      UsePatronItemGroupLimits(
+          named(new QCheckBox(QStringLiteral("Use These Limits"), this), "UsePatronItemGroupLimits")),
+      LimitTree(named(new TVirtualStringTree(this), "LimitTree")),
+      SaveBtn(named(new TButton(QStringLiteral("Save"), this), "SaveBtn")),
+      CancelBtn(named(new TButton(QStringLiteral("Cancel"), this), "CancelBtn")),
+      Overall(new TMessageString(QStringLiteral("Overall"), QStringLiteral("Overall"), this)),
+      InvalidValue(new TMessageString(QStringLiteral("InvalidValue"),
+                                      QStringLiteral("Sorry, this field must be >= 0 and <= 999999999."),
+                                      this))
+{
+  SetName(QStringLiteral("CheckOutLimits"));
+  SetCaption(QStringLiteral("Check-Out Limits"));
+  const QString item = QStringLiteral("Item:");
+  const QString location = QStringLiteral("Location:");
+  PatronTabSheet =
+      page(LimitsPageControl, "PatronTabSheet", QStringLiteral("Patron Type"), {}, UsePatronLimits);
+  PatronItemTabSheet = page(LimitsPageControl, "PatronItemTabSheet", QStringLiteral("Patron Type + Item"),
+                            {{item, PatronItemClasses}}, UsePatronItemLimits);
+  PatronLocationTabSheet =
+      page(LimitsPageControl, "PatronLocationTabSheet", QStringLiteral("Patron Type + Location"),
+           {{location, PatronLocations}}, UsePatronLocationLimits);
+  PatronItemLocationTabSheet =
+      page(LimitsPageControl, "PatronItemLocationTabSheet", QStringLiteral("Patron Type + Item + Location"),
+           {{item, PatronLocationItemClasses}, {location, PatronItemLocations}}, UsePatronItemLocationLimits);
+  PatronItemGroupTabSheet =
+      page(LimitsPageControl, "PatronItemGroupTabSheet", QStringLiteral("Patron Type + Item Class Group"),
+           {{QStringLiteral("Item Class Group:"), ItemClassGroups}}, UsePatronItemGroupLimits);
+
+  SaveBtn->setToolTip(QStringLiteral("Updates The Database"));
+  SaveBtn->SetDefault(true);
+  SaveBtn->SetOnClick([this] { SaveBtnClick(); });
+  CancelBtn->SetModalResult(mrCancel);
+  CancelBtn->SetCancel(true);
+
+  TVTHeader &header = LimitTree->Header();
+  for (const char *caption : {"Patron Type", "Check-Out Limit", "Limit Period", "Period Type",
+                              "Reserve Check-Out Limit", "Limit Period", "Period Type"})
+    header.AddColumn(QString::fromLatin1(caption), 110);
+  LimitTree->SetEditable(true);
+  LimitTree->SetFullRowSelect(true);
+
+  LimitTree->OnGetText = [this](PVirtualNode node, TColumnIndex column, QString &text) {
+    const IPatronLimit *limit = shownElement(node);
+    if (!limit)
+      return;
+    switch (column) {
+    case 0:
+      text = limit->GetName();
+      break;
+    case regularLimitColumn:
+      text = QString::number(limit->GetRegularLimit());
+      break;
+    case regularPeriodColumn:
+      text = QString::number(limit->GetRegularLimitPeriod());
+      break;
+    case regularTypeColumn:
+      text = periodTypeName(limit->GetRegularLimitPeriodType());
+      break;
+    case reserveLimitColumn:
+      text = QString::number(limit->GetReserveLimit());
+      break;
+    case reservePeriodColumn:
+      text = QString::number(limit->GetReserveLimitPeriod());
+      break;
+    case reserveTypeColumn:
+      text = periodTypeName(limit->GetReserveLimitPeriodType());
+      break;
+    default:
+      break;
+    }
+  };
+  LimitTree->OnEditing = [](PVirtualNode, TColumnIndex column, bool &allowed) { allowed = column != 0; };
+  LimitTree->OnCreateEditor = [this](PVirtualNode, TColumnIndex column, IVTEditLinkPtr &link) {
+    if (column != regularTypeColumn && column != reserveTypeColumn)
+      return;
+    QStringList names;
+    for (const auto &[name, code] : FPeriodTypes)
+      names << name;
+    link = std::make_shared<TComboEditLink>(names, false, false);
+  };
+  LimitTree->OnNewText = [this](PVirtualNode node, TColumnIndex column, const QString &text) {
+    IPatronLimit *limit = shownElement(node);
+    if (!limit)
+      return;
+    if (column == regularTypeColumn || column == reserveTypeColumn) {
+      for (const auto &[name, code] : FPeriodTypes)
+        if (name == text) {
+          if (column == regularTypeColumn)
+            limit->SetRegularLimitPeriodType(code);
+          else
+            limit->SetReserveLimitPeriodType(code);
+        }
+      return;
+    }
+    bool number = false;
+    qint64 value = text.trimmed().toLongLong(&number);
+    if (!number)
+      value = -1;
+    if (value < 0 || value > maxLimit) {
+      MessageDlg(TStringTranslator::TranslateFormMessage(this, InvalidValue), mtError, mbOK, 0);
+      value = 0;
+    }
+    switch (column) {
+    case regularLimitColumn:
+      limit->SetRegularLimit(int(value));
+      break;
+    case regularPeriodColumn:
+      limit->SetRegularLimitPeriod(int(value));
+      break;
+    case reserveLimitColumn:
+      limit->SetReserveLimit(int(value));
+      break;
+    case reservePeriodColumn:
+      limit->SetReserveLimitPeriod(int(value));
+      break;
+    default:
+      break;
+    }
+  };
+  LimitTree->OnExit = [this] {
+    if (LimitTree->IsEditing())
+      LimitTree->EndEditNode();
+  };
+
+  const std::pair<TDruxComboBox *, TView> choices[] = {{PatronItemClasses, PatronItemView},
+                                                       {PatronLocations, PatronLocationView},
+                                                       {PatronLocationItemClasses, PatronItemLocationView},
+                                                       {PatronItemLocations, PatronItemLocationView},
+                                                       {ItemClassGroups, PatronItemGroupView}};
+  for (const auto &[combo, view] : choices)
+    connect(combo, &QComboBox::currentIndexChanged, this, [this, view = view] { ChoiceChange(view); });
+  connect(LimitsPageControl, &QTabWidget::currentChanged, this, [this] { LimitsPageControlChange(); });
+
+  auto *buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  buttons->addWidget(SaveBtn);
+  buttons->addWidget(CancelBtn);
+  auto *layout = new QVBoxLayout(this);
+  layout->addWidget(LimitsPageControl);
+  layout->addWidget(LimitTree, 1);
+  layout->addLayout(buttons);
+  resize(820, 480);
+}
+
+TCheckOutLimits::~TCheckOutLimits()
+{
+  // The grid asks for elements while it is taken down.
+  LimitTree->Clear();
+}
+
+void TCheckOutLimits::SyncWithDb()
+{
+  const int institutionId = MainDM->InstitutionId;
+  MainDM->LoadLibraries(institutionId);
+  // The choice lists tell their changes once they are filled.
+  const QSignalBlocker blockers[] = {QSignalBlocker(PatronItemClasses), QSignalBlocker(PatronLocations),
+                                     QSignalBlocker(PatronLocationItemClasses),
+                                     QSignalBlocker(PatronItemLocations), QSignalBlocker(ItemClassGroups)};
+  for (TDruxComboBox *combo : {PatronLocations, PatronItemLocations}) {
+    combo->clear();
+    for (const TLocationRecord &library : MainDM->Libraries)
+      combo->addItem(library.Name, library.LocationId);
+    combo->SetItemIndex(combo->count() > 0 ? 0 : -1);
+  }
+  MainDM->LoadItemClasses(institutionId);
+  for (TDruxComboBox *combo : {PatronItemClasses, PatronLocationItemClasses}) {
+    combo->clear();
+    for (const TItemClassRecord &itemClass : MainDM->ItemClasses)
+      combo->addItem(itemClass.Name, itemClass.ItemClassId);
+    combo->SetItemIndex(combo->count() > 0 ? 0 : -1);
+  }
+  std::vector<TItemClassGroupName> groups;
+  TItemClassGroupManager().GetGroupNames(groups, institutionId);
+  ItemClassGroups->clear();
+  for (const TItemClassGroupName &group : groups)
+    ItemClassGroups->addItem(group.Name, group.GroupId);
+  ItemClassGroups->SetItemIndex(ItemClassGroups->count() > 0 ? 0 : -1);
+
+  MainDM->LoadPatronTypes();
+
+  // A switch is on only when its row holds 1.
+  const std::array<QCheckBox *, ViewCount> boxes = switches();
+  for (int view = 0; view < ViewCount; ++view) {
+    MainDM->SelectSystemToggle(*Query, switchIds[view], institutionId);
+    boxes[size_t(view)]->setChecked(!Query->Eof() && Query->FieldAsInteger(0) == 1);
+  }
+
+  FPeriodTypes = {{TStringTranslator::TranslateFormMessage(this, Overall), 0},
+                  {GeneralModuleText("UnitsMinutes", "Minutes"), 1},
+                  {GeneralModuleText("UnitsHours", "Hours"), 2},
+                  {GeneralModuleText("UnitsDays", "Days"), 3},
+                  {GeneralModuleText("UnitsYears", "Years"), 4}};
+
+  {
+    const QSignalBlocker blocker(LimitsPageControl);
+    LimitsPageControl->setCurrentIndex(PatronView);
+  }
+  LimitsPageControlChange();
+}
+
+std::array<QCheckBox *, 5> TCheckOutLimits::switches() const
+{
+  return {UsePatronLimits, UsePatronItemLimits, UsePatronLocationLimits, UsePatronItemLocationLimits,
+          UsePatronItemGroupLimits};
+}
+
+ILimitManagerPtr TCheckOutLimits::managerFor(TView view) const
+{
+  int itemClassId = 0;
+  int locationId = 0;
+  int groupId = 0;
+  switch (view) {
+  case PatronView:
+    return TLimitManagerFactory::CreatePatronLimitManager();
+  case PatronItemView:
+    return selectedId(PatronItemClasses, itemClassId)
+               ? TLimitManagerFactory::CreatePatronItemLimitManager(itemClassId)
+               : nullptr;
+  case PatronLocationView:
+    return selectedId(PatronLocations, locationId)
+               ? TLimitManagerFactory::CreatePatronLocationLimitManager(locationId)
+               : nullptr;
+  case PatronItemLocationView:
+    return selectedId(PatronLocationItemClasses, itemClassId) && selectedId(PatronItemLocations, locationId)
+               ? TLimitManagerFactory::CreatePatronItemLocationLimitManager(itemClassId, locationId)
+               : nullptr;
+  case PatronItemGroupView:
+    return selectedId(ItemClassGroups, groupId)
+               ? TLimitManagerFactory::CreatePatronItemGroupLimitManager(groupId)
+               : nullptr;
+  }
+  return nullptr;
+}
+
+void TCheckOutLimits::loadView(TView view)
+{
+  IListPtr &list = FLists[size_t(view)];
+  // The first two views keep their edits until their list is dropped; the others are read afresh
+  // each time they are shown.
+  const bool keeps = view == PatronView || view == PatronItemView;
+  if (!keeps || !list || list->Count() == 0)
+    if (const ILimitManagerPtr manager = managerFor(view))
+      manager->Load(list);
+  FDisplayed = list;
+  fillGrid();
+}
+
+void TCheckOutLimits::fillGrid()
+{
+  LimitTree->Clear();
+  FShown.clear();
+  if (FDisplayed)
+    for (IIteratorPtr it = FDisplayed->BeginIterator(), end = FDisplayed->EndIterator(); !it->Equals(end);
+         it = it->Next())
+      FShown.push_back(ItemAs<IPatronLimit>(it));
+  LimitTree->SetRootNodeCount(unsigned(FShown.size()));
+}
+
+IPatronLimit *TCheckOutLimits::shownElement(PVirtualNode node) const
+{
+  const size_t index = node ? node->Index() : FShown.size();
+  return index < FShown.size() ? FShown[index].get() : nullptr;
+}
+
+QString TCheckOutLimits::periodTypeName(int code) const
+{
+  for (const auto &[name, value] : FPeriodTypes)
+    if (value == code)
+      return name;
+  return QString();
+}
+
+void TCheckOutLimits::setCaption(TView view)
+{
+  const QString base = QStringLiteral("Check-Out Limits");
+  switch (view) {
+  case PatronView:
+    SetCaption(base);
+    break;
+  case PatronItemView:
+    SetCaption(base + QStringLiteral(" - ") + PatronItemClasses->currentText());
+    break;
+  case PatronLocationView:
+    SetCaption(base + QStringLiteral(" - ") + PatronLocations->currentText());
+    break;
+  case PatronItemLocationView:
+    SetCaption(base + QStringLiteral(" - ") + PatronLocationItemClasses->currentText() +
+               QStringLiteral(" - ") + PatronItemLocations->currentText());
+    break;
+  case PatronItemGroupView:
+    SetCaption(base + QStringLiteral(" - ") + ItemClassGroups->currentText());
+    break;
+  }
+}
+
+void TCheckOutLimits::LimitsPageControlChange()
+{
+  if (LimitTree->IsEditing())
+    LimitTree->EndEditNode();
+  LimitTree->Clear();
+  SetCaption(QStringLiteral("Check-Out Limits"));
+  const auto view = TView(LimitsPageControl->currentIndex());
+  const bool reserve = view == PatronView || view == PatronLocationView;
+  for (TColumnIndex column = reserveLimitColumn; column <= reserveTypeColumn; ++column)
+    LimitTree->Header().Column(column)->SetVisible(reserve);
+  loadView(view);
+  setCaption(view);
+}
+
+void TCheckOutLimits::ChoiceChange(TView view)
+{
+  if (LimitTree->IsEditing())
+    LimitTree->EndEditNode();
+  FLists[size_t(view)] = nullptr;
+  if (LimitsPageControl->currentIndex() != view)
+    return;
+  LimitTree->Clear();
+  loadView(view);
+  setCaption(view);
+}
+
+void TCheckOutLimits::SaveBtnClick()
+{
+  if (LimitTree->IsEditing())
+    LimitTree->EndEditNode();
+  const std::array<QCheckBox *, ViewCount> boxes = switches();
+  const bool saved = RunSave(
+      [&](TSaveScope &) {
+        for (int view = 0; view < ViewCount; ++view)
+          if (const IListPtr &list = FLists[size_t(view)])
+            if (const ILimitManagerPtr manager = managerFor(TView(view)))
+              manager->Write(list);
+        for (int view = 0; view < ViewCount; ++view)
+          MainDM->SetSystemToggle(*Query, switchIds[view], MainDM->InstitutionId,
+                                  boxes[size_t(view)]->isChecked() ? 1 : 0);
+      },
+      {.Other = QStringLiteral("Error while Saving!  The database was not updated")}, true);
+  if (saved)
+    SetModalResult(mrOk);
+}

@@ -1,0 +1,83 @@
+// The "Check-Out Limits" dialog: the check-out limits of the patron types of the current
+// institution in five views (by patron type; and by item class, location, item class and location,
+// or item class group), each with the switch that tells the circulation functions to use them.
+#pragma once
+
+#include "circulation/PatronLimit.h"
+#include "platform/ui/EditLink.h"
+#include "shell/core/QuarnellForm.h"
+
+#include <QString>
+#include <array>
+#include <utility>
+#include <vector>
+
+class QCheckBox;
+class QLabel;
+class QTabWidget;
+class TDruxComboBox;
+class TMessageString;
+class TVirtualStringTree;
+
+class TCheckOutLimits : public TQuarnellForm {
+  Q_OBJECT
+
+public:
+  // The views in page order.
+  enum TView { PatronView, PatronItemView, PatronLocationView, PatronItemLocationView, PatronItemGroupView };
+  static constexpr int ViewCount = 5;
+
+  explicit TCheckOutLimits(QWidget *owner = nullptr);
+  ~TCheckOutLimits() override;
+
+  QTabWidget *LimitsPageControl;
+  QWidget *PatronTabSheet;
+  QWidget *PatronItemTabSheet;
+  QWidget *PatronLocationTabSheet;
+  QWidget *PatronItemLocationTabSheet;
+  QWidget *PatronItemGroupTabSheet;
+  TDruxComboBox *PatronItemClasses;
+  TDruxComboBox *PatronLocations;
+  TDruxComboBox *PatronLocationItemClasses;
+  TDruxComboBox *PatronItemLocations;
+  TDruxComboBox *ItemClassGroups;
+  QCheckBox *UsePatronLimits;
+  QCheckBox *UsePatronItemLimits;
+  QCheckBox *UsePatronLocationLimits;
+  QCheckBox *UsePatronItemLocationLimits;
+  QCheckBox *UsePatronItemGroupLimits;
+  TVirtualStringTree *LimitTree;
+  TButton *SaveBtn;
+  TButton *CancelBtn;
+  TMessageString *Overall;
+  TMessageString *InvalidValue;
+
+  // Fills the choice lists, loads the switches and shows the "Patron Type" page.
+  void SyncWithDb() override;
+  // Shows the view of the active page.
+  void LimitsPageControlChange();
+  // A choice list changed: its view's list is dropped and loaded for the new choice.
+  void ChoiceChange(TView view);
+  // Writes the loaded views and the five switches as one unit and closes; a failed save keeps
+  // the dialog open with the edits.
+  void SaveBtnClick();
+
+  // The list a view holds (null until it is loaded).
+  const IListPtr &ViewList(TView view) const { return FLists[size_t(view)]; }
+
+private:
+  // The manager of the view for its current choices; null when a choice is missing.
+  ILimitManagerPtr managerFor(TView view) const;
+  void loadView(TView view);
+  void setCaption(TView view);
+  void fillGrid();
+  // The five switches in view order.
+  std::array<QCheckBox *, 5> switches() const;
+  IPatronLimit *shownElement(PVirtualNode node) const;
+  QString periodTypeName(int code) const;
+
+  std::array<IListPtr, ViewCount> FLists;
+  IListPtr FDisplayed;
+  std::vector<IPatronLimitPtr> FShown; // the elements of the displayed list, one per grid node
+  std::vector<std::pair<QString, int>> FPeriodTypes;
+};

@@ -1,0 +1,275 @@
+#include "circulation/PatronLimit.h"
+
+#include "circulation/SaveFailure.h"
+#include "foundation/StdTypedList.h"
+#include "shell/core/MainDataModule.h"
+#include "shell/core/QueryHelpers.h"
+#include "shell/core/SafeOracleQuery.h"
+#include "shell/core/SaveScope.h"
+
+#include <functional>
+#include <utility>
+
+namespace {
+
+class TPatronLimits final : public IPatronLimit {
+public:
+  QString GetName() const override { return FName; }
+  QString GetPatronTypeId() const override { return FPatronTypeId; }
+  int GetRegularLimit() const override { return FRegularLimit; }
+  int GetRegularLimitPeriod() const override { return FRegularLimitPeriod; }
+  int GetRegularLimitPeriodType() const override { return FRegularLimitPeriodType; }
+  int GetReserveLimit() const override { return FReserveLimit; }
+  int GetReserveLimitPeriod() const override { return FReserveLimitPeriod; }
+  int GetReserveLimitPeriodType() const override { return FReserveLimitPeriodType; }
+  void SetName(const QString &value) override { FName = value; }
+  void SetPatronTypeId(const QString &value) override { FPatronTypeId = value; }
+  void SetRegularLimit(int value) override { FRegularLimit = value; }
+  void SetRegularLimitPeriod(int value) override { FRegularLimitPeriod = value; }
+  void SetRegularLimitPeriodType(int value) override { FRegularLimitPeriodType = value; }
+  void SetReserveLimit(int value) override { FReserveLimit = value; }
+  void SetReserveLimitPeriod(int value) override { FReserveLimitPeriod = value; }
+  void SetReserveLimitPeriodType(int value) override { FReserveLimitPeriodType = value; }
+
+private:
+  QString FName;
+  QString FPatronTypeId;
+  int FRegularLimit = 0;
+  int FRegularLimitPeriod = 0;
+  int FRegularLimitPeriodType = 0;
+  int FReserveLimit = 0;
+  int FReserveLimitPeriod = 0;
+  int FReserveLimitPeriodType = 0;
+};
+
+void useMainSession(TSafeOracleQuery &query)
+{
+  query.SetSession(MainDM->MainSession);
+  query.SetConnectOnExecute(true);
+}
+
+using TBinder = std::function<void(TOracleQuery &)>;
+
+// A manager of one table: its select and save statements, the binds of its scope on each (the
+// save's with the writer where the table has one), and whether the table keeps the reserve limit
+// (else it keeps the regular one in LIMIT, LIMIT_PERIOD and LIMIT_PERIOD_TYPE).
+class TScopedLimitManager : public ILimitManager {
+public:
+  TScopedLimitManager(QString select, QString save, bool withReserve, TBinder bindSelect, TBinder bindSave)
+      : FSelect(std::move(select)), FSave(std::move(save)), FWithReserve(withReserve),
+        FBindSelect(std::move(bindSelect)), FBindSave(std::move(bindSave))
+  {}
+
+  void Load(IListPtr &list) override
+  {
+    TSafeOracleQuery query;
+    useMainSession(query);
+    SetStatement(query, FSelect);
+    FBindSelect(query);
+    list = TStdTypedListFactory::CreateList<IPatronLimit>();
+    for (const TPatronTypeRecord &patronType : MainDM->PatronTypes) {
+      Bind(query, {{"PatronType", patronType.PatronTypeId}});
+      query.Execute();
+      if (query.Eof())
+        list->Add(TPatronLimitFactory::CreatePatronLimit(patronType.Name, patronType.PatronTypeId, 0, 0, 0, 0,
+                                                         0, 0));
+      else if (FWithReserve)
+        list->Add(TPatronLimitFactory::CreatePatronLimit(
+            patronType.Name, patronType.PatronTypeId, field(query, "REGULAR_LIMIT"),
+            field(query, "REGULAR_LIMIT_PERIOD"), field(query, "REGULAR_LIMIT_PERIOD_TYPE"),
+            field(query, "RESERVE_LIMIT"), field(query, "RESERVE_LIMIT_PERIOD"),
+            field(query, "RESERVE_LIMIT_PERIOD_TYPE")));
+      else
+        list->Add(TPatronLimitFactory::CreatePatronLimit(patronType.Name, patronType.PatronTypeId,
+                                                         field(query, "LIMIT"), field(query, "LIMIT_PERIOD"),
+                                                         field(query, "LIMIT_PERIOD_TYPE"), 0, 0, 0));
+    }
+  }
+
+  bool Save(const IListPtr &list) override
+  {
+    try {
+      TSaveScope scope(MainDM->MainSession);
+      Write(list);
+      scope.Commit();
+      return true;
+    } catch (const std::exception &) {
+      ReportSaveFailure(QStringLiteral("Error while Saving!  The database was not updated"));
+      return false;
+    }
+  }
+
+  void Write(const IListPtr &list) override
+  {
+    TSafeOracleQuery query;
+    useMainSession(query);
+    SetStatement(query, FSave);
+    FBindSave(query);
+    if (!list)
+      return;
+    for (const IPatronLimit &limit : TypedItems<IPatronLimit>(list)) {
+      Bind(query, {{"PatronType", limit.GetPatronTypeId()},
+                   {"RegularLimit", limit.GetRegularLimit()},
+                   {"RegularLimitPeriod", limit.GetRegularLimitPeriod()},
+                   {"RegularLimitPeriodType", limit.GetRegularLimitPeriodType()}});
+      if (FWithReserve)
+        Bind(query, {{"ReserveLimit", limit.GetReserveLimit()},
+                     {"ReserveLimitPeriod", limit.GetReserveLimitPeriod()},
+                     {"ReserveLimiPeriodType", limit.GetReserveLimitPeriodType()}});
+      query.Execute();
+    }
+  }
+
+private:
+  static int field(const TOracleQuery &query, const char *name)
+  {
+    const QString column = QString::fromLatin1(name);
+    return query.FieldIsNull(column) ? 0 : query.FieldAsInteger(column);
+  }
+
+  QString FSelect;
+  QString FSave;
+  bool FWithReserve;
+  TBinder FBindSelect;
+  TBinder FBindSave;
+};
+
+} // namespace
+
+IPatronLimitPtr TPatronLimitFactory::CreatePatronLimit(const QString &name, const QString &patronTypeId,
+                                                       int regularLimit, int regularLimitPeriod,
+                                                       int regularLimitPeriodType, int reserveLimit,
+                                                       int reserveLimitPeriod, int reserveLimitPeriodType)
+{
+  auto limit = std::make_shared<TPatronLimits>();
+  limit->SetName(name);
+  limit->SetPatronTypeId(patronTypeId);
+  limit->SetRegularLimit(regularLimit);
+  limit->SetRegularLimitPeriod(regularLimitPeriod);
+  limit->SetRegularLimitPeriodType(regularLimitPeriodType);
+  limit->SetReserveLimit(reserveLimit);
+  limit->SetReserveLimitPeriod(reserveLimitPeriod);
+  limit->SetReserveLimitPeriodType(reserveLimitPeriodType);
+  return limit;
+}
+
+ILimitManagerPtr TLimitManagerFactory::CreatePatronLimitManager()
+{
+  return std::make_shared<TScopedLimitManager>(
+      QStringLiteral("select * from PATRON_LIMIT where PATRON_TYPE_ID = :PatronType AND institution_id = "
+                     ":InstitutionId"),
+      QStringLiteral(
+          "begin update PATRON_LIMIT set REGULAR_LIMIT = :RegularLimit,  REGULAR_LIMIT_PERIOD = "
+          ":RegularLimitPeriod, REGULAR_LIMIT_PERIOD_TYPE =  :RegularLimitPeriodType, RESERVE_LIMIT = "
+          ":ReserveLimit,  RESERVE_LIMIT_PERIOD = :ReserveLimitPeriod, RESERVE_LIMIT_PERIOD_TYPE =  "
+          ":ReserveLimiPeriodType, TIMESTAMP = sysdate,  MODIFIED_BY = :ModifiedBy where PATRON_TYPE_ID  = "
+          ":PatronType and  INSTITUTION_ID = :InstitutionID;  if SQL%NOTFOUND then insert into PATRON_LIMIT  "
+          "(PATRON_TYPE_ID, REGULAR_LIMIT, REGULAR_LIMIT_PERIOD,  REGULAR_LIMIT_PERIOD_TYPE, RESERVE_LIMIT, "
+          "RESERVE_LIMIT_PERIOD,  RESERVE_LIMIT_PERIOD_TYPE, TIMESTAMP, MODIFIED_BY, INSTITUTION_ID)   "
+          "values "
+          "(:PatronType, :RegularLimit, :RegularLimitPeriod,  :RegularLimitPeriodType, :ReserveLimit, "
+          ":ReserveLimitPeriod,  :ReserveLimiPeriodType, sysdate, :ModifiedBy, :InstitutionID);  end if; "
+          "end; "),
+      true,
+      [](TOracleQuery &query) {
+        Bind(query, {{"InstitutionId", MainDM->InstitutionId}});
+      },
+      [](TOracleQuery &query) {
+        Bind(query, {{"InstitutionID", MainDM->InstitutionId}, {"ModifiedBy", MainDM->UserId}});
+      });
+}
+
+ILimitManagerPtr TLimitManagerFactory::CreatePatronItemLimitManager(int itemClassId)
+{
+  return std::make_shared<TScopedLimitManager>(
+      QStringLiteral("select * from PATRON_ITEM_LIMIT where PATRON_TYPE_ID = :PatronType AND ITEM_CLASS_ID = "
+                     ":ItemClass"),
+      QStringLiteral(
+          "begin update PATRON_ITEM_LIMIT set LIMIT =  :RegularLimit, LIMIT_PERIOD = :RegularLimitPeriod, "
+          "LIMIT_PERIOD_TYPE =  :RegularLimitPeriodType, TIMESTAMP = sysdate,  USER_ID = :UserID where "
+          "PATRON_TYPE_ID = :PatronType and  ITEM_CLASS_ID = :ItemClass;  if SQL%NOTFOUND then insert into "
+          "PATRON_ITEM_LIMIT  (PATRON_TYPE_ID, ITEM_CLASS_ID, LIMIT, LIMIT_PERIOD,  LIMIT_PERIOD_TYPE, "
+          "TIMESTAMP, USER_ID)   values (:PatronType, :ItemClass, :RegularLimit, :RegularLimitPeriod,  "
+          ":RegularLimitPeriodType, sysdate, :UserID);  end if; end; "),
+      false,
+      [itemClassId](TOracleQuery &query) {
+        Bind(query, {{"ItemClass", itemClassId}});
+      },
+      [itemClassId](TOracleQuery &query) {
+        Bind(query, {{"ItemClass", itemClassId}, {"UserID", MainDM->UserId}});
+      });
+}
+
+ILimitManagerPtr TLimitManagerFactory::CreatePatronLocationLimitManager(int locationId)
+{
+  return std::make_shared<TScopedLimitManager>(
+      QStringLiteral(
+          "select * from LOCATION_PATRON_LIMIT where PATRON_TYPE_ID = :PatronType AND LOCATION_ID = "
+          ":Location"),
+      QStringLiteral(
+          "begin update LOCATION_PATRON_LIMIT set REGULAR_LIMIT =  :RegularLimit,  REGULAR_LIMIT_PERIOD = "
+          ":RegularLimitPeriod, REGULAR_LIMIT_PERIOD_TYPE =  :RegularLimitPeriodType, RESERVE_LIMIT = "
+          ":ReserveLimit,  RESERVE_LIMIT_PERIOD = :ReserveLimitPeriod, RESERVE_LIMIT_PERIOD_TYPE =  "
+          ":ReserveLimiPeriodType, TIMESTAMP = sysdate,  USER_ID = :UserID where PATRON_TYPE_ID  = "
+          ":PatronType "
+          "and  LOCATION_ID = :Location;  if SQL%NOTFOUND then insert into LOCATION_PATRON_LIMIT  "
+          "(LOCATION_ID, "
+          "PATRON_TYPE_ID, REGULAR_LIMIT, REGULAR_LIMIT_PERIOD,  REGULAR_LIMIT_PERIOD_TYPE, RESERVE_LIMIT, "
+          "RESERVE_LIMIT_PERIOD,  RESERVE_LIMIT_PERIOD_TYPE, TIMESTAMP, USER_ID)   values (:Location, "
+          ":PatronType, :RegularLimit, :RegularLimitPeriod,  :RegularLimitPeriodType, :ReserveLimit, "
+          ":ReserveLimitPeriod,  :ReserveLimiPeriodType, sysdate, :UserID);  end if; end; "),
+      true,
+      [locationId](TOracleQuery &query) {
+        Bind(query, {{"Location", locationId}});
+      },
+      [locationId](TOracleQuery &query) {
+        Bind(query, {{"Location", locationId}, {"UserID", MainDM->UserId}});
+      });
+}
+
+ILimitManagerPtr TLimitManagerFactory::CreatePatronItemLocationLimitManager(int itemClassId, int locationId)
+{
+  return std::make_shared<TScopedLimitManager>(
+      QStringLiteral("select * from LOCATION_PATRON_ITEM_LIMIT where PATRON_TYPE_ID = :PatronType AND "
+                     "ITEM_CLASS_ID = :ItemClass and LOCATION_ID = :Location"),
+      QStringLiteral(
+          "begin update LOCATION_PATRON_ITEM_LIMIT set LIMIT =  :RegularLimit, LIMIT_PERIOD = "
+          ":RegularLimitPeriod, LIMIT_PERIOD_TYPE =  :RegularLimitPeriodType, TIMESTAMP = sysdate,  USER_ID "
+          "= "
+          ":UserID where PATRON_TYPE_ID = :PatronType and  ITEM_CLASS_ID = :ItemClass and LOCATION_ID = "
+          ":Location;  if SQL%NOTFOUND then insert into LOCATION_PATRON_ITEM_LIMIT  (LOCATION_ID, "
+          "PATRON_TYPE_ID, ITEM_CLASS_ID, LIMIT, LIMIT_PERIOD,  LIMIT_PERIOD_TYPE, TIMESTAMP, USER_ID)   "
+          "values "
+          "(:Location, :PatronType, :ItemClass, :RegularLimit,  :RegularLimitPeriod, "
+          ":RegularLimitPeriodType, "
+          "sysdate, :UserID);  end if; end; "),
+      false,
+      [itemClassId, locationId](TOracleQuery &query) {
+        Bind(query, {{"ItemClass", itemClassId}, {"Location", locationId}});
+      },
+      [itemClassId, locationId](TOracleQuery &query) {
+        Bind(query, {{"ItemClass", itemClassId}, {"Location", locationId}, {"UserID", MainDM->UserId}});
+      });
+}
+
+ILimitManagerPtr TLimitManagerFactory::CreatePatronItemGroupLimitManager(int itemClassGroupId)
+{
+  // The select names the group :ItemClassGroupId, the save :ItemClassGroup.
+  return std::make_shared<TScopedLimitManager>(
+      QStringLiteral("select * from PATRON_ITEM_CLASS_GROUP_LIMIT where PATRON_TYPE_ID = :PatronType AND "
+                     "ITEM_CLASS_GROUP_ID = :ItemClassGroupId"),
+      QStringLiteral(
+          "begin update PATRON_ITEM_CLASS_GROUP_LIMIT set LIMIT =  :RegularLimit, LIMIT_PERIOD = "
+          ":RegularLimitPeriod, LIMIT_PERIOD_TYPE =  :RegularLimitPeriodType where PATRON_TYPE_ID = "
+          ":PatronType and  ITEM_CLASS_GROUP_ID = :ItemClassGroup;  if SQL%NOTFOUND then insert into "
+          "PATRON_ITEM_CLASS_GROUP_LIMIT  (PATRON_TYPE_ID, ITEM_CLASS_GROUP_ID, LIMIT, LIMIT_PERIOD,  "
+          "LIMIT_PERIOD_TYPE) values (:PatronType, :ItemClassGroup,  :RegularLimit, :RegularLimitPeriod,  "
+          ":RegularLimitPeriodType); end if; end; "),
+      false,
+      [itemClassGroupId](TOracleQuery &query) {
+        Bind(query, {{"ItemClassGroupId", itemClassGroupId}});
+      },
+      [itemClassGroupId](TOracleQuery &query) {
+        Bind(query, {{"ItemClassGroup", itemClassGroupId}});
+      });
+}

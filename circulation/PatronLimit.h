@@ -1,0 +1,67 @@
+// Check-out limits of the patron types, one table per scope: the institution (PATRON_LIMIT), an
+// item class (PATRON_ITEM_LIMIT), a location (LOCATION_PATRON_LIMIT), an item class at a location
+// (LOCATION_PATRON_ITEM_LIMIT) and an item class group (PATRON_ITEM_CLASS_GROUP_LIMIT). A limit
+// counts items, overall (period type 0) or within a period of 1 Minutes, 2 Hours, 3 Days or
+// 4 Years. The tables of one set of columns keep only the regular limit.
+#pragma once
+
+#include "foundation/StdContainers.h"
+
+#include <QString>
+#include <memory>
+
+// One patron type's limits within one scope.
+class IPatronLimit : public IInterface {
+public:
+  virtual QString GetName() const = 0;
+  virtual QString GetPatronTypeId() const = 0;
+  virtual int GetRegularLimit() const = 0;
+  virtual int GetRegularLimitPeriod() const = 0;
+  virtual int GetRegularLimitPeriodType() const = 0;
+  virtual int GetReserveLimit() const = 0;
+  virtual int GetReserveLimitPeriod() const = 0;
+  virtual int GetReserveLimitPeriodType() const = 0;
+  virtual void SetName(const QString &value) = 0;
+  virtual void SetPatronTypeId(const QString &value) = 0;
+  virtual void SetRegularLimit(int value) = 0;
+  virtual void SetRegularLimitPeriod(int value) = 0;
+  virtual void SetRegularLimitPeriodType(int value) = 0;
+  virtual void SetReserveLimit(int value) = 0;
+  virtual void SetReserveLimitPeriod(int value) = 0;
+  virtual void SetReserveLimitPeriodType(int value) = 0;
+};
+using IPatronLimitPtr = std::shared_ptr<IPatronLimit>;
+
+class TPatronLimitFactory {
+public:
+  static IPatronLimitPtr CreatePatronLimit(const QString &name, const QString &patronTypeId, int regularLimit,
+                                           int regularLimitPeriod, int regularLimitPeriodType,
+                                           int reserveLimit, int reserveLimitPeriod,
+                                           int reserveLimitPeriodType);
+};
+
+// The limits of one scope for every patron type of the data module's cache (refreshed by the
+// caller), on the main session.
+class ILimitManager : public IInterface {
+public:
+  // A new typed list of IPatronLimit, one element per cached patron type in cache order; a
+  // patron type without a row gets zeros. Database errors pass to the caller.
+  virtual void Load(IListPtr &list) = 0;
+  // Writes every element and commits. A failure is undone and told ("Error while Saving!  The
+  // database was not updated") and answered false; it does not pass on.
+  virtual bool Save(const IListPtr &list) = 0;
+  // Writes every element without committing; database errors pass to the caller (a dialog that
+  // saves several scopes as one unit).
+  virtual void Write(const IListPtr &list) = 0;
+};
+using ILimitManagerPtr = std::shared_ptr<ILimitManager>;
+
+class TLimitManagerFactory {
+public:
+  TLimitManagerFactory() = delete;
+  static ILimitManagerPtr CreatePatronLimitManager();
+  static ILimitManagerPtr CreatePatronItemLimitManager(int itemClassId);
+  static ILimitManagerPtr CreatePatronLocationLimitManager(int locationId);
+  static ILimitManagerPtr CreatePatronItemLocationLimitManager(int itemClassId, int locationId);
+  static ILimitManagerPtr CreatePatronItemGroupLimitManager(int itemClassGroupId);
+};

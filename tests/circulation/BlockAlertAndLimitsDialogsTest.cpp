@@ -1,0 +1,323 @@
+#include "circulation/AlertBlockApplySettings.h"
+#include "circulation/CircBlockAlertMtx.h"
+#include "circulation/CircCheckOutLimits.h"
+#include "components/DruxComboBox.h"
+#include "platform/oracle/Query.h"
+#include "platform/oracle/Session.h"
+#include "platform/ui/Components.h"
+#include "platform/ui/VirtualTree.h"
+#include "shell/core/MainDataModule.h"
+#include "shell/core/NodeKeys.h"
+#include "tests/support/Printers.h"
+#include "tests/support/db/FaultSweep.h"
+#include "tests/support/dialogs/DemoMainWindow.h"
+#include "tests/support/ui/ScriptedInteraction.h"
+
+#include <QCheckBox>
+#include <QListWidget>
+#include <QTabWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+using testsupport::Scripted;
+
+const QString notUpdated = QStringLiteral("The database was not updated");
+const QString savingFailed = QStringLiteral("Error while Saving!  The database was not updated");
+
+// The demo library: patron types Adult (thresholds of CheckOut/Overdue 3 and 5, Hold/Owed Amount
+// 5.00 and 10.00) and Child (none); check-out limits by patron type, Child + DVD, Adult + DVD at
+// the Central Library and Adult + "Lending Stock"; switches 116 and 117 on, 114 off.
+class BlockAlertAndLimitsDialogsTest : public TDemoMainWindowTest {
+protected:
+  void SetUp() override { connectAdmin(); }
+
+  QStringList rows(const QString &sql)
+  {
+    TOracleSession session;
+    Database.LogOn(session);
+    TOracleQuery query;
+    query.SetSession(&session);
+    query.SQL().Add(sql);
+    QStringList result;
+    for (query.Execute(); !query.Eof(); query.Next()) {
+      QStringList fields;
+      for (int i = 0; i < query.FieldCount(); ++i)
+        fields << (query.FieldIsNull(i) ? QStringLiteral("NULL") : query.FieldAsString(i));
+      result << fields.join(u'|');
+    }
+    return result;
+  }
+
+  void click(const QString &key, const QString &id = QString())
+  {
+    TTreeNode *node = findNode(key, id);
+    ASSERT_TRUE(node) << key.toStdString() << " " << id.toStdString();
+    Form->CirculationTree->SetSelected(node);
+    Form->TreeViewClick(Form->CirculationTree);
+  }
+
+  void openMatrix(const QString &patronType, const std::function<void(TBlockAlertMatrixDlg &)> &drive)
+  {
+    click(NodeKey::CircAlertsBlocks);
+    click(NodeKey::CircAlertsBlocksInstitution, "1");
+    ASSERT_TRUE(openNode(NodeKey::CircAlertsBlocksRecord, patronType, [&](TForm &form) {
+      drive(dynamic_cast<TBlockAlertMatrixDlg &>(form));
+      if (form.isVisible())
+        form.Close();
+    }));
+  }
+
+  void openLimits(const std::function<void(TCheckOutLimits &)> &drive)
+  {
+    ASSERT_TRUE(openNode(NodeKey::CircCheckoutLimits, QString(), [&](TForm &form) {
+      drive(dynamic_cast<TCheckOutLimits &>(form));
+      if (form.isVisible())
+        form.Close();
+    }));
+  }
+
+  static PVirtualNode row(TVirtualStringTree *tree, int index)
+  {
+    PVirtualNode node = tree->GetFirst();
+    for (int i = 0; i < index && node; ++i)
+      node = tree->GetNextSibling(node);
+    return node;
+  }
+
+  // The grid's rows, the cells of the visible columns joined by '|'.
+  static QStringList grid(TVirtualStringTree *tree)
+  {
+    QStringList result;
+    for (PVirtualNode node = tree->GetFirst(); node; node = tree->GetNextSibling(node)) {
+      QStringList cells;
+      for (int column = 0; column < tree->Header().ColumnCount(); ++column)
+        if (tree->Header().Column(column)->Visible())
+          cells << tree->GetText(node, column);
+      result << cells.join(u'|');
+    }
+    return result;
+  }
+
+  static void choose(TDruxComboBox *combo, const QString &text)
+  {
+    const int index = combo->findText(text);
+    ASSERT_GE(index, 0) << text.toStdString();
+    combo->setCurrentIndex(index);
+  }
+};
+
+TEST_F(BlockAlertAndLimitsDialogsTest, ThePatronTypeNodesOfAnInstitutionOpenTheirMatrix)
+{
+  click(NodeKey::CircAlertsBlocks);
+  TTreeNode *institution = findNode(NodeKey::CircAlertsBlocksInstitution, "1");
+  ASSERT_TRUE(institution);
+  EXPECT_EQ(institution->Text(), "Quarnell Demo Library");
+  click(NodeKey::CircAlertsBlocksInstitution, "1");
+  ASSERT_TRUE(findNode(NodeKey::CircAlertsBlocksRecord, "CHILD"));
+  EXPECT_EQ(findNode(NodeKey::CircAlertsBlocksRecord, "CHILD")->Text(), "Child (CHILD)");
+
+  openMatrix("ADULT", [&](TBlockAlertMatrixDlg &form) {
+    EXPECT_EQ(form.Caption(), "Adult (ADULT) [Quarnell Demo Library] Block/Alert Matrix");
+    const QStringList shown = grid(form.AlertBlockTree);
+    ASSERT_EQ(shown.size(), 12);
+    EXPECT_EQ(shown[0], "CheckOut Alert|3|0|0|0|0.00|0|0|0.00");
+    EXPECT_EQ(shown[1], "CheckOut Block|5|0|0|0|0.00|0|0|0.00");
+    EXPECT_EQ(shown[4], "Hold Alert|0|0|0|0|5.00|0|0|0.00");
+    EXPECT_EQ(shown[11], "Page Block|0|0|0|0|0.00|0|0|0.00");
+    EXPECT_EQ(form.StatusBar->SimpleText(), "Last Modified 1/15/2025 9:30:00 AM");
+  });
+}
+
+TEST_F(BlockAlertAndLimitsDialogsTest, APatronTypeWithoutRowsShowsZerosAndSavesAll48Cells)
+{
+  openMatrix("CHILD", [&](TBlockAlertMatrixDlg &form) {
+    EXPECT_EQ(form.StatusBar->SimpleText(), "NOT SET !");
+    for (const QString &line : grid(form.AlertBlockTree))
+      EXPECT_TRUE(line.endsWith("|0|0|0|0|0.00|0|0|0.00")) << line.toStdString();
+    TVirtualStringTree *tree = form.AlertBlockTree;
+    // Owed amount 12.5 is kept in hundredths; -1 and a word are refused; 0 is taken.
+    tree->SetText(row(tree, 2), 5, "12.5");
+    tree->SetText(row(tree, 2), 1, "4");
+    tree->SetText(row(tree, 3), 1, "7");
+    for (const char *bad : {"-1", "many", "2.5"}) {
+      Scripted().AnswerMessage(mrOk);
+      tree->SetText(row(tree, 3), 1, bad);
+    }
+    EXPECT_EQ(Scripted().Messages(), QStringList(3, "Please enter a positive numeric value."));
+    Scripted().AnswerMessage(mrOk);
+    tree->SetText(row(tree, 3), 8, "-0.5");
+    tree->SetText(row(tree, 3), 8, "0");
+    EXPECT_EQ(grid(tree)[2], "Renewal Alert|4|0|0|0|12.50|0|0|0.00");
+    EXPECT_EQ(grid(tree)[3], "Renewal Block|7|0|0|0|0.00|0|0|0.00");
+    form.SaveBtn->click();
+    EXPECT_FALSE(form.isVisible());
+  });
+  EXPECT_EQ(rows("select count(*) from ALERT_BLOCK where PATRON_TYPE_ID = 'CHILD' and INSTITUTION_ID = 1"),
+            QStringList{"48"});
+  EXPECT_EQ(
+      rows("select ALERT, BLOCK, USER_ID from ALERT_BLOCK where PATRON_TYPE_ID = 'CHILD' and "
+           "TRANSACTION = 2 and DELINQUENCY in (1, 5) order by DELINQUENCY"),
+      (QStringList{"4|7|" + QString::number(MainDM->UserId), "1250|0|" + QString::number(MainDM->UserId)}));
+  // Stored hundredths show as currency units.
+  exec("update ALERT_BLOCK set ALERT = 5 where PATRON_TYPE_ID = 'CHILD' and TRANSACTION = 1 and DELINQUENCY "
+       "= 8");
+  openMatrix("CHILD", [&](TBlockAlertMatrixDlg &form) {
+    EXPECT_EQ(grid(form.AlertBlockTree)[0], "CheckOut Alert|0|0|0|0|0.00|0|0|0.05");
+    EXPECT_TRUE(form.StatusBar->SimpleText().startsWith("Last Modified "));
+  });
+}
+
+TEST_F(BlockAlertAndLimitsDialogsTest, ApplyToSavesTheValuesShownForEachChosenPatronType)
+{
+  openMatrix("ADULT", [&](TBlockAlertMatrixDlg &form) {
+    form.AlertBlockTree->SetText(row(form.AlertBlockTree, 0), 2, "9");
+    Scripted().AnswerModal([&](TForm &dialog) {
+      auto &apply = dynamic_cast<TAlertBlockApplySettingsDlg &>(dialog);
+      EXPECT_EQ(apply.Caption(), "Apply Settings");
+      ASSERT_EQ(apply.PatronTypesListBox->count(), 2);
+      EXPECT_EQ(apply.PatronTypesListBox->item(0)->text(), "Adult");
+      apply.PatronTypesListBox->item(0)->setSelected(true);
+      apply.PatronTypesListBox->item(1)->setSelected(true);
+      apply.OKBtn->click();
+    });
+    form.ApplyToButton->click();
+    EXPECT_TRUE(form.isVisible());
+  });
+  for (const char *patronType : {"ADULT", "CHILD"}) {
+    EXPECT_EQ(
+        rows(QStringLiteral("select count(*) from ALERT_BLOCK where PATRON_TYPE_ID = '%1'").arg(patronType)),
+        QStringList{"48"});
+    EXPECT_EQ(rows(QStringLiteral("select ALERT, BLOCK from ALERT_BLOCK where PATRON_TYPE_ID = '%1' and "
+                                  "TRANSACTION = 1 and DELINQUENCY in (1, 2) order by DELINQUENCY")
+                       .arg(patronType)),
+              (QStringList{"3|5", "9|0"}))
+        << patronType;
+  }
+}
+
+TEST_F(BlockAlertAndLimitsDialogsTest, AFailedMatrixSaveIsUndoneToldAndKeepsTheDialogOpen)
+{
+  testsupport::SweepSaveFaults([&](testsupport::TFaultPoint &point) {
+    reconnectToFreshDatabase();
+    openMatrix("ADULT", [&](TBlockAlertMatrixDlg &form) {
+      form.AlertBlockTree->SetText(row(form.AlertBlockTree, 1), 1, "8");
+      point.Arm(MainDM->MainSession, FPath);
+      if (point.Number)
+        Scripted().AnswerMessage(mrOk);
+      form.SaveBtn->click();
+      point.Told = Scripted().Messages() == QStringList{notUpdated} && Scripted().Beeps() == 1;
+      point.Saved();
+      Scripted().ClearRequests();
+      EXPECT_EQ(form.isVisible(), point.Number != 0);
+      if (point.Number) {
+        EXPECT_EQ(grid(form.AlertBlockTree)[1].section(u'|', 1, 1), "8") << "the edit stays";
+      }
+    });
+  });
+}
+
+TEST_F(BlockAlertAndLimitsDialogsTest, LimitsByPatronTypeShowTheStoredRowsAndTheSwitches)
+{
+  openLimits([&](TCheckOutLimits &form) {
+    EXPECT_EQ(form.Caption(), "Check-Out Limits");
+    EXPECT_EQ(grid(form.LimitTree),
+              (QStringList{"Adult|20|0|Overall|2|1|Days", "Child|10|0|Overall|1|1|Days"}));
+    EXPECT_TRUE(form.UsePatronLimits->isChecked());
+    EXPECT_TRUE(form.UsePatronItemLimits->isChecked());
+    EXPECT_FALSE(form.UsePatronLocationLimits->isChecked()) << "value 0";
+    EXPECT_FALSE(form.UsePatronItemLocationLimits->isChecked()) << "no row";
+    EXPECT_FALSE(form.UsePatronItemGroupLimits->isChecked());
+    EXPECT_EQ(form.PatronItemClasses->currentText(), "Book");
+    EXPECT_EQ(form.PatronLocations->currentText(), "Central Library");
+    EXPECT_EQ(form.ItemClassGroups->currentText(), "Lending Stock");
+  });
+}
+
+TEST_F(BlockAlertAndLimitsDialogsTest, ItemAndPatronViewsKeepTheirEditsTheOthersReloadWhenShown)
+{
+  exec("update SYSTEM_TOGGLE set TOGGLE_VALUE = 2 where PARAMETER_ID = 116 and INSTITUTION_ID = 1");
+  openLimits([&](TCheckOutLimits &form) {
+    EXPECT_FALSE(form.UsePatronLimits->isChecked()) << "only 1 ticks the box";
+    TVirtualStringTree *tree = form.LimitTree;
+    tree->SetText(row(tree, 0), 1, "25");
+
+    form.LimitsPageControl->setCurrentIndex(TCheckOutLimits::PatronItemView);
+    EXPECT_EQ(form.Caption(), "Check-Out Limits - Book");
+    EXPECT_EQ(grid(tree), (QStringList{"Adult|0|0|Overall", "Child|0|0|Overall"}));
+    tree->SetText(row(tree, 0), 1, "3");
+    form.LimitsPageControl->setCurrentIndex(TCheckOutLimits::PatronView);
+    EXPECT_EQ(grid(tree)[0], "Adult|25|0|Overall|2|1|Days") << "kept";
+    form.LimitsPageControl->setCurrentIndex(TCheckOutLimits::PatronItemView);
+    EXPECT_EQ(grid(tree)[0], "Adult|3|0|Overall") << "kept";
+    // Another item class drops the edits of the first.
+    choose(form.PatronItemClasses, "DVD");
+    EXPECT_EQ(form.Caption(), "Check-Out Limits - DVD");
+    EXPECT_EQ(grid(tree)[1], "Child|2|0|Overall");
+    choose(form.PatronItemClasses, "Book");
+    EXPECT_EQ(grid(tree)[0], "Adult|0|0|Overall");
+
+    form.LimitsPageControl->setCurrentIndex(TCheckOutLimits::PatronLocationView);
+    EXPECT_EQ(form.Caption(), "Check-Out Limits - Central Library");
+    tree->SetText(row(tree, 1), 1, "4");
+    form.LimitsPageControl->setCurrentIndex(TCheckOutLimits::PatronView);
+    form.LimitsPageControl->setCurrentIndex(TCheckOutLimits::PatronLocationView);
+    EXPECT_EQ(grid(tree)[1], "Child|0|0|Overall|0|0|Overall") << "read afresh";
+
+    form.LimitsPageControl->setCurrentIndex(TCheckOutLimits::PatronItemLocationView);
+    choose(form.PatronLocationItemClasses, "DVD");
+    EXPECT_EQ(form.Caption(), "Check-Out Limits - DVD - Central Library");
+    EXPECT_EQ(grid(tree)[0], "Adult|5|0|Overall");
+
+    // Out of range or not a number: told, and 0 is stored.
+    form.LimitsPageControl->setCurrentIndex(TCheckOutLimits::PatronItemGroupView);
+    EXPECT_EQ(grid(tree)[0], "Adult|15|0|Overall");
+    for (const char *bad : {"1000000000", "ten", "-3"}) {
+      tree->SetText(row(tree, 0), 1, "6");
+      Scripted().AnswerMessage(mrOk);
+      tree->SetText(row(tree, 0), 1, bad);
+      EXPECT_EQ(grid(tree)[0], "Adult|0|0|Overall") << bad;
+    }
+    EXPECT_EQ(Scripted().Messages(), QStringList(3, "Sorry, this field must be >= 0 and <= 999999999."));
+    tree->SetText(row(tree, 1), 1, "999999999");
+    tree->SetText(row(tree, 1), 3, "Days");
+
+    form.UsePatronItemGroupLimits->setChecked(true);
+    form.SaveBtn->click();
+    EXPECT_FALSE(form.isVisible());
+  });
+  EXPECT_EQ(rows("select PATRON_TYPE_ID, REGULAR_LIMIT, RESERVE_LIMIT from PATRON_LIMIT order by 1"),
+            (QStringList{"ADULT|25|2", "CHILD|10|1"}));
+  EXPECT_EQ(rows("select PATRON_TYPE_ID, ITEM_CLASS_ID, LIMIT from PATRON_ITEM_LIMIT order by 1, 2"),
+            (QStringList{"ADULT|1|0", "CHILD|1|0", "CHILD|3|2"}));
+  EXPECT_EQ(rows("select PATRON_TYPE_ID, LOCATION_ID, REGULAR_LIMIT from LOCATION_PATRON_LIMIT order by 1"),
+            (QStringList{"ADULT|10000|0", "CHILD|10000|0"}));
+  EXPECT_EQ(
+      rows("select PATRON_TYPE_ID, LIMIT, LIMIT_PERIOD_TYPE from PATRON_ITEM_CLASS_GROUP_LIMIT order by 1"),
+      (QStringList{"ADULT|0|0", "CHILD|999999999|3"}));
+  EXPECT_EQ(rows("select PARAMETER_ID, TOGGLE_VALUE from SYSTEM_TOGGLE where PARAMETER_ID in (114, 115, 116, "
+                 "117, 118) and INSTITUTION_ID = 1 order by 1"),
+            (QStringList{"114|0", "115|0", "116|0", "117|1", "118|1"}));
+}
+
+TEST_F(BlockAlertAndLimitsDialogsTest, AFailedLimitsSaveIsUndoneToldAndKeepsTheDialogOpen)
+{
+  testsupport::SweepSaveFaults([&](testsupport::TFaultPoint &point) {
+    reconnectToFreshDatabase();
+    openLimits([&](TCheckOutLimits &form) {
+      form.LimitTree->SetText(row(form.LimitTree, 0), 1, "30");
+      form.LimitsPageControl->setCurrentIndex(TCheckOutLimits::PatronItemGroupView);
+      form.UsePatronItemLocationLimits->setChecked(true);
+      point.Arm(MainDM->MainSession, FPath);
+      if (point.Number)
+        Scripted().AnswerMessage(mrOk);
+      form.SaveBtn->click();
+      point.Told = !Scripted().Messages().isEmpty();
+      point.Saved();
+      Scripted().ClearRequests();
+      EXPECT_EQ(form.isVisible(), point.Number != 0);
+    });
+  });
+}
+
+} // namespace
