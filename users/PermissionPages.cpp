@@ -222,6 +222,8 @@ TPermissionPagesFrame::TPermissionPagesFrame(TPermissionPagesKind kind, QWidget 
                          QStringLiteral("Inherit")}
            : QStringList{QStringLiteral("None"), QStringLiteral("View"), QStringLiteral("Edit")});
   StateGrid->Columns()->BeginUpdate();
+  // A new grid comes with columns of its own; the state grid has only those made here.
+  StateGrid->Columns()->Clear();
   TSelvarColumn *nameColumn = StateGrid->Columns()->Add();
   nameColumn->SetCaption(QStringLiteral("State Name"));
   nameColumn->SetDefaultCell(FNameCell);

@@ -280,6 +280,8 @@ TEST_F(SysGroupsDlgTest, EnableAndDisableAllWorkOnTheShownPageAndOnlyDisableAllT
     EXPECT_EQ(images(pages.GeneralTree), QStringList({"Staff Client:-1", "Change Password:1"}));
     EXPECT_EQ(images(pages.CirculationTree), QStringList({"Check Out:1", "Override Blocks:0"}));
     pages.PermisisonsPageControl->setCurrentWidget(pages.StateGrid->parentWidget());
+    ASSERT_EQ(pages.StateGrid->Columns()->Count(), 2) << "state name and permission, nothing else";
+    EXPECT_EQ(pages.StateGrid->Columns()->Items(0)->Caption(), "State Name");
     EXPECT_FALSE(pages.EnableAllBtn->isEnabled());
     EXPECT_FALSE(pages.DisableAllBtn->isEnabled());
     dlg.Cancel->click();
