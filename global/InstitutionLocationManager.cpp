@@ -55,6 +55,21 @@ void TInstitutionLocationManager::LoadInstitutionLocations()
         FQuery->FieldAsInteger(QStringLiteral("LOCATION_ORDER")), MainDM->InstitutionId));
 }
 
+void TInstitutionLocationManager::LoadMainLocations()
+{
+  FItems.clear();
+  SetStatement(*FQuery,
+               QStringLiteral("select LOCATION_ID, NAME, LOCATION_ORDER, INSTITUTION_ID  from LOCATION where "
+                              "INSTITUTION_ID = :InstitutionID  and  mod(LOCATION_ID, 10000) = 0 order by "
+                              "LOCATION_ORDER "),
+               {{"InstitutionID", MainDM->InstitutionId}});
+  for (FQuery->Execute(); !FQuery->Eof(); FQuery->Next())
+    FItems.push_back(std::make_unique<TInstitutionLocation>(
+        FQuery->FieldAsInteger(QStringLiteral("LOCATION_ID")), FQuery->FieldAsString(QStringLiteral("NAME")),
+        FQuery->FieldAsInteger(QStringLiteral("LOCATION_ORDER")),
+        FQuery->FieldAsInteger(QStringLiteral("INSTITUTION_ID"))));
+}
+
 void TInstitutionLocationManager::WriteInstitutionOrder(TOracleQuery &query) const
 {
   for (const auto &entry : FItems) {
@@ -111,6 +126,25 @@ bool TInstitutionLocationManager::SaveLocationOrder()
 TInstitutionLocation *TInstitutionLocationManager::GetItem(int index) const
 {
   return index >= 0 && index < Count() ? FItems[size_t(index)].get() : nullptr;
+}
+
+TInstitutionLocation *TInstitutionLocationManager::FindByLocationId(int locationId) const
+{
+  for (const auto &entry : FItems)
+    if (entry->LocationId == locationId)
+      return entry.get();
+  return nullptr;
+}
+
+void TInstitutionLocationManager::FillStrings(QStringList &names,
+                                              QList<TInstitutionLocation *> &entries) const
+{
+  names.clear();
+  entries.clear();
+  for (const auto &entry : FItems) {
+    names << entry->Name;
+    entries << entry.get();
+  }
 }
 
 void TInstitutionLocationManager::MoveItem(TInstitutionLocation *entry, int index)

@@ -3,7 +3,9 @@
 // loads one order into a list of entries it owns, lets the caller move them, and saves the order.
 #pragma once
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <vector>
 
@@ -37,6 +39,8 @@ public:
   void LoadAll();
   // The current institution's locations by their LOCATION_ORDER.
   void LoadInstitutionLocations();
+  // The current institution's libraries (no sublocation) by their LOCATION_ORDER.
+  void LoadMainLocations();
 
   // Write the order (every entry) and commit; a failure is undone, told ("The database was not
   // updated") and answered with false.
@@ -50,6 +54,10 @@ public:
   int Count() const { return int(FItems.size()); }
   // The entry at the index, null out of range.
   TInstitutionLocation *GetItem(int index) const;
+  // The first entry of the location, null when there is none.
+  TInstitutionLocation *FindByLocationId(int locationId) const;
+  // Replaces the names and the entries with every entry's name and the entry, in list order.
+  void FillStrings(QStringList &names, QList<TInstitutionLocation *> &entries) const;
   // Takes the entry out of the list and puts it at the index, which becomes its order; the other
   // entries keep their orders.
   void MoveItem(TInstitutionLocation *entry, int index);
