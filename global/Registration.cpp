@@ -12,6 +12,7 @@
 #include "global/LanguageCodes.h"
 #include "global/LibraryMembers.h"
 #include "global/LocationSwitches.h"
+#include "global/NonParamShelfLocations.h"
 #include "global/NotificationOptions.h"
 #include "global/PatronNCOAUpdates.h"
 #include "global/SessionHistory.h"
@@ -51,4 +52,6 @@ void RegisterGlobalSubsystem()
   registry.Register(NodeKey::GlobalOverrideUserLevelLocation,
                     FormClassOf<TOverrideUserLevelLocationForm>("TOverrideUserLevelLocationForm"));
   registry.Register(NodeKey::GlobalLibraryMembers, FormClassOf<TLibraryMembersDlg>("TLibraryMembersDlg"));
+  registry.Register(NodeKey::CatNonParamShelfLocations,
+                    FormClassOf<TNonParamShelfLocationsForm>("TNonParamShelfLocationsForm"));
 }

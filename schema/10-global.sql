@@ -85,6 +85,15 @@ CREATE TABLE INSTITUTION_LOCATION (
     REFERENCES LOCATION (LOCATION_ID)
 );
 
+-- Shelf location descriptions that are not locations with parameters of their own.
+CREATE TABLE NON_PARAM_SHELF_LOCATION (
+  LOCATION_ID                  NUMBER(10)     NOT NULL,
+  NAME                         VARCHAR2(100),
+  TIMESTAMP                    DATE,
+  MODIFIED_BY                  NUMBER(10),
+  CONSTRAINT XPK_NON_PARAM_SHELF_LOCATION PRIMARY KEY (LOCATION_ID)
+);
+
 -- One row per location; the values live and die with their location.
 -- Id-valued columns hold NULL for "none".
 CREATE TABLE LOCATION_VALUES (

@@ -1,0 +1,76 @@
+#include "global/NonParamShelfLocation.h"
+
+#include "foundation/StdTypedList.h"
+#include "shell/core/MainDataModule.h"
+#include "shell/core/QueryHelpers.h"
+#include "shell/core/SafeOracleQuery.h"
+
+#include <memory>
+
+namespace {
+
+std::unique_ptr<TSafeOracleQuery> newQuery(TOracleSession *session)
+{
+  auto query = std::make_unique<TSafeOracleQuery>();
+  query->SetConnectOnExecute(true);
+  query->SetSession(session);
+  return query;
+}
+
+} // namespace
+
+INonParamShelfLocationPtr TNonParamShelfLocationFactory::CreateShelfLocation(int locationId,
+                                                                             const QString &name)
+{
+  auto location = std::make_shared<TNonParamShelfLocation>();
+  location->SetLocationId(locationId);
+  location->SetName(name);
+  return location;
+}
+
+IListPtr TNonParamShelfLocationManager::GetShelfLocations()
+{
+  IListPtr list = TStdTypedListFactory::CreateList<INonParamShelfLocation>();
+  auto query = newQuery(FSession);
+  SetStatement(*query, QStringLiteral("select * from NON_PARAM_SHELF_LOCATION  order by NAME"));
+  for (query->Execute(); !query->Eof(); query->Next()) {
+    list->Add(TNonParamShelfLocationFactory::CreateShelfLocation(
+        query->FieldAsInteger(QStringLiteral("LOCATION_ID")), query->FieldAsString(QStringLiteral("NAME"))));
+    FTimestamp = query->FieldAsDate(QStringLiteral("TIMESTAMP"));
+    FModifiedBy = query->FieldAsInteger(QStringLiteral("MODIFIED_BY"));
+  }
+  return list;
+}
+
+void TNonParamShelfLocationManager::SaveShelfLocations(const IListPtr &list)
+{
+  auto query = newQuery(FSession);
+  for (const INonParamShelfLocation &location : TypedItems<INonParamShelfLocation>(list)) {
+    SetStatement(
+        *query,
+        QStringLiteral("begin update NON_PARAM_SHELF_LOCATION set  LOCATION_ID = :LocationId, NAME = "
+                       ":Name,  TIMESTAMP = sysdate, MODIFIED_BY = :UserID where LOCATION_ID = "
+                       ":LocationId; if SQL%NOTFOUND then insert into NON_PARAM_SHELF_LOCATION  "
+                       "(LOCATION_ID, NAME, TIMESTAMP, MODIFIED_BY)  values (:LocationId, :Name, "
+                       "sysdate, :UserID); end if; end;"),
+        {{"LocationId", location.GetLocationId()}, {"Name", location.GetName()}, {"UserID", MainDM->UserId}});
+    query->Execute();
+  }
+}
+
+int TNonParamShelfLocationManager::NewShelfLocationId()
+{
+  auto query = newQuery(FSession);
+  SetStatement(*query, QStringLiteral("select Generic_Seq.NEXTVAL as NEXT_ID from dual "));
+  query->Execute();
+  return query->FieldAsInteger(QStringLiteral("NEXT_ID"));
+}
+
+void TNonParamShelfLocationManager::DeleteShelfLocation(int locationId)
+{
+  auto query = newQuery(FSession);
+  SetStatement(*query,
+               QStringLiteral("delete from NON_PARAM_SHELF_LOCATION where  LOCATION_ID = :LocationId"),
+               {{"LocationId", locationId}});
+  query->Execute();
+}

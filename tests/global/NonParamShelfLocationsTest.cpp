@@ -1,0 +1,193 @@
+#include "global/NonParamShelfLocations.h"
+#include "platform/oracle/Session.h"
+#include "platform/ui/Actions.h"
+#include "platform/ui/Components.h"
+#include "platform/ui/VirtualTree.h"
+#include "shell/core/MainWindowServices.h"
+#include "shell/core/NodeKeys.h"
+#include "tests/global/GlobalDialogTest.h"
+#include "tests/support/Printers.h"
+#include "tests/support/db/FaultSweep.h"
+#include "tests/support/ui/ScriptedInteraction.h"
+
+namespace {
+
+using testsupport::Scripted;
+
+const QString saveError = QStringLiteral("Error while Saving! The database was not updated");
+
+// The demo's shelf locations: Oversize Shelf 101, Display Case 102, New Arrivals Cart 103.
+class NonParamShelfLocationsTest : public TGlobalDialogTest {
+protected:
+  void open(const std::function<void(TNonParamShelfLocationsForm &)> &drive)
+  {
+    TGlobalDialogTest::open<TNonParamShelfLocationsForm>(NodeKey::CatNonParamShelfLocations, drive);
+  }
+
+  // "id:name:modified by" of every stored row, by id.
+  QStringList stored() const
+  {
+    return rows("select LOCATION_ID, NAME, MODIFIED_BY from NON_PARAM_SHELF_LOCATION order by LOCATION_ID");
+  }
+
+  static QStringList shown(TNonParamShelfLocationsForm &dlg)
+  {
+    QStringList result;
+    TVirtualStringTree *tree = dlg.LocationTree;
+    for (PVirtualNode n = tree->GetFirst(); n; n = tree->GetNextSibling(n))
+      result << tree->GetText(n, 0);
+    return result;
+  }
+
+  static PVirtualNode node(TVirtualStringTree *tree, int row)
+  {
+    PVirtualNode n = tree->GetFirst();
+    while (n && row-- > 0)
+      n = tree->GetNextSibling(n);
+    return n;
+  }
+
+  static void select(TNonParamShelfLocationsForm &dlg, int row)
+  {
+    TVirtualStringTree *tree = dlg.LocationTree;
+    tree->ClearSelection();
+    tree->SetSelected(node(tree, row), true);
+    tree->SetFocusedNode(node(tree, row));
+  }
+
+  // Adds a row and leaves its editor with the text typed, or without typing.
+  static void add(TNonParamShelfLocationsForm &dlg, const QString &name = QString())
+  {
+    dlg.AddBtn->click();
+    TVirtualStringTree *tree = dlg.LocationTree;
+    ASSERT_TRUE(tree->IsEditing());
+    EXPECT_EQ(tree->EditedNode(), node(tree, int(tree->RootNodeCount()) - 1));
+    tree->CancelEditNode();
+    if (!name.isEmpty())
+      tree->SetText(tree->FocusedNode(), 0, name);
+  }
+
+  const QStringList demoRows{"101:Oversize Shelf:1", "102:Display Case:1", "103:New Arrivals Cart:1"};
+};
+
+TEST_F(NonParamShelfLocationsTest, OpensFromItsNodeWithTheDescriptionsByName)
+{
+  open([&](TNonParamShelfLocationsForm &dlg) {
+    EXPECT_EQ(dlg.Caption(), "Non-Parameterized Shelf Locations");
+    EXPECT_EQ(dlg.LocationTree->Header().Column(0)->Text(), "Shelf Location Description");
+    EXPECT_EQ(shown(dlg), QStringList({"Display Case", "New Arrivals Cart", "Oversize Shelf"}));
+    QString name;
+    IMainWindowServices::UserFullName(1, name);
+    EXPECT_TRUE(dlg.StatusBar->SimpleText().startsWith("Last modified at "))
+        << dlg.StatusBar->SimpleText().toStdString();
+    EXPECT_TRUE(dlg.StatusBar->SimpleText().endsWith(" by " + name))
+        << dlg.StatusBar->SimpleText().toStdString();
+    EXPECT_FALSE(dlg.DeleteBtn->isEnabled()) << "no row selected";
+    select(dlg, 1);
+    EXPECT_TRUE(dlg.DeleteBtn->isEnabled());
+    EXPECT_GE(dlg.minimumWidth(), 400);
+    EXPECT_GE(dlg.minimumHeight(), 302);
+  });
+}
+
+TEST_F(NonParamShelfLocationsTest, ADeleteWaitsForSaveAndCancelUndoesIt)
+{
+  const struct {
+    bool save;
+    QStringList left;
+  } cases[] = {{false, demoRows}, {true, {demoRows[0], demoRows[2]}}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.save ? "Save" : "Cancel");
+    reconnectToFreshDatabase();
+    open([&](TNonParamShelfLocationsForm &dlg) {
+      select(dlg, 0);
+      dlg.DeleteBtn->click();
+      EXPECT_EQ(shown(dlg), QStringList({"New Arrivals Cart", "Oversize Shelf"}));
+      EXPECT_EQ(stored(), demoRows) << "the delete waits";
+      (c.save ? dlg.SaveBtn : dlg.CancelBtn)->click();
+      EXPECT_FALSE(dlg.isVisible());
+    });
+    EXPECT_EQ(stored(), c.left);
+    EXPECT_FALSE(MainDM->MainSession->InTransaction());
+  }
+}
+
+TEST_F(NonParamShelfLocationsTest, NewAndRenamedRowsAreSavedWithTheTimeAndTheUser)
+{
+  const QDateTime clock(QDate(2031, 5, 6), QTime(7, 8, 9));
+  MainDM->MainSession->SetClock([clock] { return clock; });
+  exec("update NON_PARAM_SHELF_LOCATION set MODIFIED_BY = 9");
+  open([&](TNonParamShelfLocationsForm &dlg) {
+    add(dlg);
+    EXPECT_EQ(shown(dlg).last(), "");
+    dlg.LocationTree->SetText(node(dlg.LocationTree, 0), 0, "Glass Case");
+    dlg.SaveBtn->click();
+    EXPECT_FALSE(dlg.isVisible());
+  });
+  const QStringList after = stored();
+  ASSERT_EQ(after.size(), 4);
+  EXPECT_EQ(after.mid(0, 3),
+            QStringList({"101:Oversize Shelf:1", "102:Glass Case:1", "103:New Arrivals Cart:1"}));
+  EXPECT_TRUE(after[3] == QStringLiteral("%1:null:1").arg(after[3].section(u':', 0, 0)) ||
+              after[3] == QStringLiteral("%1::1").arg(after[3].section(u':', 0, 0)))
+      << after[3].toStdString() << ": a row saved without a name has an empty one";
+  EXPECT_GT(after[3].section(u':', 0, 0).toInt(), 103) << "the id comes from the sequence";
+  EXPECT_EQ(rows("select distinct TIMESTAMP from NON_PARAM_SHELF_LOCATION"),
+            QStringList({clock.toString(Qt::ISODateWithMs)}))
+      << "every row saved is stamped";
+}
+
+// A delete that fails undoes the dialog's earlier deletes with it: their rows come back in the
+// list, so the next save neither loses them nor leaves the list short of what the table holds.
+TEST_F(NonParamShelfLocationsTest, AFailedDeleteBringsBackTheRowsTheDatabaseKept)
+{
+  open([&](TNonParamShelfLocationsForm &dlg) {
+    dlg.LocationTree->SetText(node(dlg.LocationTree, 2), 0, "Oversize Rack");
+    select(dlg, 0);
+    dlg.DeleteBtn->click();
+    ASSERT_EQ(shown(dlg), QStringList({"New Arrivals Cart", "Oversize Rack"}));
+    select(dlg, 0);
+    MainDM->MainSession->ResetExecutionCount();
+    MainDM->MainSession->InjectFault(1, 2292);
+    Scripted().AnswerMessage(mrOk);
+    const int beeps = Scripted().Beeps();
+    dlg.DeleteBtn->click();
+    MainDM->MainSession->InjectFault(0, 0);
+    EXPECT_EQ(Scripted().Messages(), QStringList({saveError}));
+    EXPECT_EQ(Scripted().Beeps(), beeps + 1);
+    EXPECT_EQ(shown(dlg), QStringList({"Display Case", "New Arrivals Cart", "Oversize Rack"}))
+        << "both rows are back, the edit stays";
+    EXPECT_FALSE(MainDM->MainSession->InTransaction());
+    dlg.SaveBtn->click();
+    EXPECT_FALSE(dlg.isVisible());
+  });
+  EXPECT_EQ(stored(), QStringList({"101:Oversize Rack:1", "102:Display Case:1", "103:New Arrivals Cart:1"}));
+}
+
+TEST_F(NonParamShelfLocationsTest, AFailedSaveLeavesTheDatabaseAsItWasAndTheDialogOpenWithTheEdits)
+{
+  testsupport::SweepSaveFaults([&](testsupport::TFaultPoint &point) {
+    reconnectToFreshDatabase();
+    open([&](TNonParamShelfLocationsForm &dlg) {
+      select(dlg, 0);
+      dlg.DeleteBtn->click();
+      dlg.LocationTree->SetText(node(dlg.LocationTree, 0), 0, "Cart");
+      add(dlg, "Atlas Stand");
+      point.Arm(MainDM->MainSession, FPath);
+      if (point.Number)
+        Scripted().AnswerMessage(mrOk);
+      dlg.SaveBtn->click();
+      point.Told = !Scripted().Messages().isEmpty();
+      point.Saved();
+      EXPECT_EQ(dlg.isVisible(), point.Number != 0);
+      if (point.Number && point.ErrorCode != 3113) {
+        EXPECT_EQ(Scripted().Messages(), QStringList({saveError}));
+        EXPECT_EQ(shown(dlg), QStringList({"Display Case", "Cart", "Oversize Shelf", "Atlas Stand"}))
+            << "the deleted row is back, the edits stay";
+      }
+      Scripted().ClearRequests();
+    });
+  });
+}
+
+} // namespace
