@@ -2,6 +2,7 @@
 
 #include "calendar/CircLibHoursDlg.h"
 #include "calendar/ClosedDatesForm.h"
+#include "calendar/LibraryDefinedDatesForm.h"
 #include "calendar/ScheduledJobs.h"
 #include "calendar/SchedulingForm.h"
 #include "shell/core/DialogRegistry.h"
@@ -18,6 +19,10 @@ void RegisterCalendarSubsystem()
       QStringLiteral("TCircLibHoursDlg"), {{"SetCategoryId", &TCircLibHoursDlg::SetCategoryId}});
   registry.Register(NodeKey::CircLibraryHours, libraryHours);
   registry.Register(NodeKey::LibraryHoursCategoryRecord, libraryHours);
+  const TFormClass libraryDates = FormClassOf<TLibraryDefinedDatesForm>(
+      QStringLiteral("TLibraryDefinedDatesForm"), {{"SetCategory", &TLibraryDefinedDatesForm::SetCategory}});
+  registry.Register(NodeKey::CircLibraryDateCategory, libraryDates);
+  registry.Register(NodeKey::CircLibraryDateLibrary, libraryDates);
 
   const TFormClass backups = FormClassOf<TScheduleCircBackupProcessesForm>(
       QStringLiteral("TScheduleCircBackupProcessesForm"),

@@ -1,6 +1,7 @@
 #include "circulation/Registration.h"
 
 #include "circulation/CircBlockAlertMtx.h"
+#include "circulation/CircBlockCodesDlg.h"
 #include "circulation/CircCheckOutLimits.h"
 #include "circulation/CircFineCodes.h"
 #include "circulation/CircItemClassDefDlg.h"
@@ -53,4 +54,6 @@ void RegisterCirculationSubsystem()
                     FormClassOf<TBlockAlertMatrixDlg>(QStringLiteral("TBlockAlertMatrixDlg")));
   registry.Register(NodeKey::CircCheckoutLimits,
                     FormClassOf<TCheckOutLimits>(QStringLiteral("TCheckOutLimits")));
+  registry.Register(NodeKey::CircBlockCodeDefinitions,
+                    FormClassOf<TCircBlockCodesDlg>(QStringLiteral("TCircBlockCodesDlg")));
 }

@@ -103,3 +103,35 @@ CREATE TABLE JOB_SCHEDULE (
 );
 
 CREATE INDEX XIE1_JOB_SCHEDULE ON JOB_SCHEDULE (COMMAND);
+
+-- Library-defined due dates: named categories of a location, each a list of date ranges with the
+-- due date and time that loans made within a range get.
+-- feeds LIBRARY_DATE_CATEGORY.CATEGORY_ID
+CREATE SEQUENCE LIBRARY_DATE_CATEGORY_ID_SEQ START WITH 1 INCREMENT BY 1;
+
+CREATE TABLE LIBRARY_DATE_CATEGORY (
+  CATEGORY_ID                  NUMBER(10)     NOT NULL,
+  LOCATION_ID                  NUMBER(10),
+  NAME                         VARCHAR2(100),
+  CONSTRAINT XPK_LIBRARY_DATE_CATEGORY PRIMARY KEY (CATEGORY_ID),
+  CONSTRAINT FK1_LIBRARY_DATE_CATEGORY FOREIGN KEY (LOCATION_ID)
+    REFERENCES LOCATION (LOCATION_ID)
+);
+
+CREATE INDEX XIE1_LIBRARY_DATE_CATEGORY ON LIBRARY_DATE_CATEGORY (LOCATION_ID);
+
+-- One range of a category per row: loans made from BEGIN_DATE to END_DATE (whole days, both
+-- included) are due at DUE_DATE (day and time of day in one value). A category that still has
+-- ranges cannot be deleted.
+CREATE TABLE LIBRARY_DEFINED_DATE (
+  CATEGORY_ID                  NUMBER(10)     NOT NULL,
+  BEGIN_DATE                   DATE           NOT NULL,
+  END_DATE                     DATE           NOT NULL,
+  DUE_DATE                     DATE           NOT NULL,
+  TIMESTAMP                    DATE,
+  USER_ID                      NUMBER(10),
+  CONSTRAINT FK1_LIBRARY_DEFINED_DATE FOREIGN KEY (CATEGORY_ID)
+    REFERENCES LIBRARY_DATE_CATEGORY (CATEGORY_ID)
+);
+
+CREATE INDEX XIE1_LIBRARY_DEFINED_DATE ON LIBRARY_DEFINED_DATE (CATEGORY_ID);

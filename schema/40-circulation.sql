@@ -425,3 +425,26 @@ CREATE TABLE LPI_NONRECALLED_FINE (
   CONSTRAINT XPK_LPI_NONRECALLED_FINE PRIMARY KEY (LOCATION_ID, PATRON_TYPE_ID, ITEM_CLASS_ID, START_PERIOD)
 );
 CREATE INDEX XIE1_LPI_NONRECALLED_FINE ON LPI_NONRECALLED_FINE (LOCATION_ID, PATRON_TYPE_ID, ITEM_CLASS_ID);
+
+-- Patron block codes. The library system defines the numeric codes 1 to 27 itself; numeric codes a
+-- library adds are above 55. DISPLAY_BLOCK_CODE 1: offered in the patron editor.
+CREATE TABLE BLOCK_CODE (
+  BLOCK_CODE_ID                VARCHAR2(10)   NOT NULL,
+  DESCRIPTION                  VARCHAR2(255),
+  DISPLAY_BLOCK_CODE           NUMBER(1)      DEFAULT 0,
+  TIMESTAMP                    DATE,
+  MODIFIED_BY                  NUMBER(10),
+  CONSTRAINT XPK_BLOCK_CODE PRIMARY KEY (BLOCK_CODE_ID)
+);
+
+-- The texts of the block codes in the other interface languages, one row per code and language.
+-- DESCRIPTION is an older text column that nothing writes any more; TRANSLATION holds the text.
+CREATE TABLE BLOCK_CODE_TRANSLATION (
+  BLOCK_CODE_ID                VARCHAR2(10)   NOT NULL,
+  LANGUAGE_CODE                VARCHAR2(10)   NOT NULL,
+  TRANSLATION                  VARCHAR2(1000),
+  DESCRIPTION                  VARCHAR2(1000),
+  CONSTRAINT XPK_BLOCK_CODE_TRANSLATION PRIMARY KEY (BLOCK_CODE_ID, LANGUAGE_CODE),
+  CONSTRAINT FK1_BLOCK_CODE_TRANSLATION FOREIGN KEY (BLOCK_CODE_ID)
+    REFERENCES BLOCK_CODE (BLOCK_CODE_ID)
+);

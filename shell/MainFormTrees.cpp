@@ -1,5 +1,6 @@
 // The module trees' events and the loaders of their record nodes.
 #include "acquisitions/POEnrichedTypeManager.h"
+#include "calendar/LibraryDefinedDate.h"
 #include "cataloging/CollectionCodeGroupManager.h"
 #include "circulation/ItemClassGroup.h"
 #include "circulation/RequestGroup.h"
@@ -79,6 +80,19 @@ void addGroupRows(TTreeView *tree, TTreeNode *node, TOracleQuery &query)
     addRecordNode(tree, node, QString::number(groupId), NodeKey::GroupRecord,
                   query.FieldAsString(QStringLiteral("GROUP_NAME")), groupId == 0 ? 2 : 0);
   }
+}
+
+// The library-defined date categories of the library the node stands for.
+void loadLibraryDateCategories(TTreeView *tree, TTreeNode *node)
+{
+  const IDataNode *data = QuarnellTreeUtil::DataNodeOf(node);
+  tree->DeleteChildren(node);
+  const IListPtr categories =
+      TLibraryDateCategoryManagerFactory::CreateManager()->GetCategories(data ? data->GetId().toInt() : 0);
+  for (const ILibraryDateCategory &category : TypedItems<ILibraryDateCategory>(categories))
+    addRecordNode(tree, node, QString::number(category.GetId()), NodeKey::CircLibraryDateCategory,
+                  category.GetName(), noImage);
+  markLoaded(node);
 }
 
 } // namespace
@@ -326,6 +340,10 @@ void TMainForm::CirculationTreeClick()
     LoadClosedDateCategoryChildren(node, NodeKey::ClosedDateCategoryRecord);
   else if (key == NodeKey::CircLibraryHours)
     LoadLibraryHoursCategoryChildren(node, NodeKey::LibraryHoursCategoryRecord);
+  else if (key == NodeKey::CircLibraryDefinedDates)
+    LoadLocationChildren(node, NodeKey::CircLibraryDateLibrary, true, true, lkLibraries);
+  else if (key == NodeKey::CircLibraryDateLibrary)
+    loadLibraryDateCategories(CirculationTree, node);
   else if (key == NodeKey::CircItemClassDefinitions)
     LoadInstitutionChildren(node, NodeKey::CircItemClassInstitution);
   else if (key == NodeKey::CircItemClassGroups)

@@ -372,7 +372,8 @@ TEST_F(NodeDispatchTest, ModeCallsConvertTheirArgumentsAndAFailingCallReleasesTh
   // In the main window: the error reaches the caller and the dialog does not stay.
   connectAdmin();
   Scripted().ClearRequests();
-  TDialogRegistry::Instance().RegisterClass(
+  TDialogRegistry::Instance().Register(
+      NodeKey::CircLibraryDateCategory,
       FormClassOf<TModeDlg>("TLibraryDefinedDatesForm", {{"SetCategory", &TModeDlg::SetCategory}}));
   addNode(Form->CirculationTree, NodeKey::CircLibraryDateCategory, "13");
   EXPECT_THROW(Form->CirculationDispatch(), Exception);

@@ -1,0 +1,246 @@
+#include "calendar/LibraryDefinedDatesForm.h"
+
+#include "components/DruxCurrencyEdit.h"
+#include "components/EditLinks.h"
+#include "foundation/StdTypedList.h"
+#include "global/GlobalTexts.h"
+#include "platform/ui/Components.h"
+#include "platform/ui/Interaction.h"
+#include "platform/ui/VirtualTree.h"
+#include "shell/core/MainDataModule.h"
+
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr TColumnIndex beginColumn = 0;
+constexpr TColumnIndex endColumn = 1;
+constexpr TColumnIndex dueDateColumn = 2;
+constexpr TColumnIndex dueTimeColumn = 3;
+// The due time of a new range: 23:59.
+constexpr TDateTime newDueTime = 0.999306;
+
+template <class T> T *named(T *object, const char *name)
+{
+  object->setObjectName(QString::fromLatin1(name));
+  return object;
+}
+
+} // namespace
+
+TLibraryDefinedDatesForm::TLibraryDefinedDatesForm(QWidget *owner)
+    : TQuarnellForm(owner), NameEdit(named(new QLineEdit(this), "NameEdit")),
+      DateTree(named(new TVirtualStringTree(this), "DateTree")),
+      AddButton(named(new TButton(QStringLiteral("Add"), this), "AddButton")),
+      DeleteButton(named(new TButton(QStringLiteral("Delete"), this), "DeleteButton")),
+      SaveButton(named(new TButton(QStringLiteral("Save"), this), "SaveButton")),
+      CancelButton(named(new TButton(QStringLiteral("Cancel"), this), "CancelButton")),
+      StatusBar(named(new TStatusBar(this), "StatusBar")),
+      FCategoryManager(TLibraryDateCategoryManagerFactory::CreateManager()),
+      FDateManager(TLibraryDateManagerFactory::CreateManager()),
+      FDates(TStdTypedListFactory::CreateList<ILibraryDefinedDate>())
+{
+  SetName(QStringLiteral("LibraryDefinedDatesForm"));
+  SetCaption(QStringLiteral("Library Defined Dates"));
+  CancelButton->SetModalResult(mrCancel);
+  CancelButton->SetCancel(true);
+  TVTHeader &header = DateTree->Header();
+  header.AddColumn(QStringLiteral("Begin Date"), 100);
+  header.AddColumn(QStringLiteral("End Date"), 100);
+  header.AddColumn(QStringLiteral("Due Date"), 100);
+  header.AddColumn(QStringLiteral("Due Date Time"), 100);
+  DateTree->SetEditable(true);
+  DateTree->SetFullRowSelect(true);
+
+  DateTree->OnGetText = [this](PVirtualNode node, TColumnIndex column, QString &text) {
+    const int index = int(node->Index());
+    if (index >= FDates->Count())
+      return;
+    const ILibraryDefinedDatePtr date = ItemAs<ILibraryDefinedDate>(FDates->IteratorAt(index));
+    switch (column) {
+    case beginColumn:
+      text = DateToStr(date->GetBeginDate());
+      break;
+    case endColumn:
+      text = DateToStr(date->GetEndDate());
+      break;
+    case dueDateColumn:
+      text = DateToStr(date->GetDueDate());
+      break;
+    case dueTimeColumn:
+      text = TimeToStr(date->GetDueTime());
+      break;
+    default:
+      text.clear();
+      break;
+    }
+  };
+  DateTree->OnCreateEditor = [this](PVirtualNode, TColumnIndex column, IVTEditLinkPtr &link) {
+    FDateLink = std::make_shared<TDateTimeEditLink>(column == dueTimeColumn ? dtkTime : dtkDate);
+    link = FDateLink;
+  };
+  DateTree->OnNewText = [this](PVirtualNode node, TColumnIndex column, const QString &) {
+    const int index = int(node->Index());
+    if (!FDateLink || index >= FDates->Count())
+      return;
+    const ILibraryDefinedDatePtr date = ItemAs<ILibraryDefinedDate>(FDates->IteratorAt(index));
+    if (column == dueTimeColumn) {
+      const QTime time = FDateLink->GetTime();
+      date->SetDueTime(EncodeTime(time.hour(), time.minute(), time.second(), time.msec()));
+      return;
+    }
+    const QDate picked = FDateLink->GetDate();
+    const TDateTime day = EncodeDate(picked.year(), picked.month(), picked.day());
+    if (column == beginColumn)
+      date->SetBeginDate(day);
+    else if (column == endColumn)
+      date->SetEndDate(day);
+    else if (column == dueDateColumn)
+      date->SetDueDate(day);
+  };
+  DateTree->OnChange = [this](PVirtualNode) { updateButtons(); };
+  DateTree->OnExit = [this] {
+    if (DateTree->IsEditing())
+      DateTree->EndEditNode();
+  };
+  ui::OnEvent(NameEdit, &QLineEdit::textChanged, this, [this] { updateButtons(); });
+  AddButton->SetOnClick([this] { AddButtonClick(); });
+  DeleteButton->SetOnClick([this] { DeleteButtonClick(); });
+  SaveButton->SetOnClick([this] { SaveButtonClick(); });
+
+  auto *nameLabel = named(new QLabel(QStringLiteral("Name:"), this), "NameLabel");
+  nameLabel->setBuddy(NameEdit);
+  auto *nameRow = new QHBoxLayout;
+  nameRow->addWidget(nameLabel);
+  nameRow->addWidget(NameEdit, 1);
+  auto *buttons = new QHBoxLayout;
+  buttons->addWidget(AddButton);
+  buttons->addWidget(DeleteButton);
+  buttons->addStretch(1);
+  buttons->addWidget(SaveButton);
+  buttons->addWidget(CancelButton);
+  auto *layout = new QVBoxLayout(this);
+  layout->addLayout(nameRow);
+  layout->addWidget(DateTree, 1);
+  layout->addLayout(buttons);
+  layout->addWidget(StatusBar);
+  resize(480, 360);
+  updateButtons();
+}
+
+TLibraryDefinedDatesForm::~TLibraryDefinedDatesForm()
+{
+  DateTree->Clear();
+}
+
+void TLibraryDefinedDatesForm::SetCategory(const QString &locationId, int categoryId)
+{
+  FLocationId = locationId.toInt();
+  FCategoryId = categoryId;
+  if (categoryId == -1) {
+    FCategory = FCategoryManager->NewCategory(FLocationId, QString());
+    FCategoryId = FCategory->GetId();
+  } else {
+    FCategory = FCategoryManager->GetCategory(categoryId);
+  }
+  NameEdit->setText(FCategory ? FCategory->GetName() : QString());
+  FDates = FDateManager->LoadDates(FCategoryId);
+  fillTree();
+  StatusBar->SetSimpleText(QString());
+  if (FDates->Count() > 0) {
+    const ILibraryDefinedDatePtr first = ItemAs<ILibraryDefinedDate>(FDates->BeginIterator());
+    StatusBar->SetSimpleText(
+        LastModifiedAtText(TDateTimeToQDateTime(first->GetTimestamp()), first->GetUserId()));
+  }
+  updateButtons();
+}
+
+void TLibraryDefinedDatesForm::fillTree()
+{
+  DateTree->Clear();
+  DateTree->SetRootNodeCount(unsigned(FDates->Count()));
+}
+
+void TLibraryDefinedDatesForm::updateButtons()
+{
+  DeleteButton->setEnabled(DateTree->GetFirstSelected() != nullptr);
+  SaveButton->setEnabled(!NameEdit->text().isEmpty());
+}
+
+void TLibraryDefinedDatesForm::selectRow(int index)
+{
+  PVirtualNode node = DateTree->GetFirst();
+  for (int i = 0; node && i < index; ++i)
+    node = DateTree->GetNextSibling(node);
+  DateTree->ClearSelection();
+  if (node) {
+    DateTree->SetSelected(node, true);
+    DateTree->SetFocusedNode(node);
+    DateTree->ScrollIntoView(node, false);
+  }
+  updateButtons();
+}
+
+void TLibraryDefinedDatesForm::AddButtonClick()
+{
+  if (DateTree->IsEditing())
+    DateTree->EndEditNode();
+  const TDateTime now = Now();
+  FDates->Add(TLibraryDefinedDateFactory::Create(MainDM->UserId, now, now, now, newDueTime, now));
+  DateTree->SetRootNodeCount(unsigned(FDates->Count()));
+  selectRow(FDates->Count() - 1);
+  DateTree->EditNode(DateTree->FocusedNode(), beginColumn);
+}
+
+void TLibraryDefinedDatesForm::DeleteButtonClick()
+{
+  if (DateTree->IsEditing())
+    DateTree->CancelEditNode();
+  PVirtualNode node = DateTree->GetFirstSelected();
+  if (!node)
+    return;
+  const int index = int(node->Index());
+  FDates->Erase(FDates->IteratorAt(index));
+  DateTree->DeleteNode(node);
+  // The row after the deleted one, or the one before it when it was the last.
+  selectRow(index < FDates->Count() ? index : index - 1);
+}
+
+bool TLibraryDefinedDatesForm::ValidateDates()
+{
+  for (const ILibraryDefinedDate &a : TypedItems<ILibraryDefinedDate>(FDates))
+    for (const ILibraryDefinedDate &b : TypedItems<ILibraryDefinedDate>(FDates)) {
+      if (b.GetEndDate() < b.GetBeginDate()) {
+        MessageDlg(QStringLiteral("End Date must occur on or after the Begin Date"), mtError, mbOK, 0);
+        return false;
+      }
+      if (&b != &a && b.GetBeginDate() <= a.GetEndDate() && b.GetEndDate() >= a.GetBeginDate()) {
+        MessageDlg(QStringLiteral("Please correct the dates so that there is no overlap."), mtError, mbOK, 0);
+        return false;
+      }
+    }
+  return true;
+}
+
+void TLibraryDefinedDatesForm::SaveButtonClick()
+{
+  if (DateTree->IsEditing())
+    DateTree->EndEditNode();
+  if (!FCategory || !ValidateDates())
+    return;
+  FCategory->SetName(NameEdit->text());
+  // The category and its ranges are one unit: a failure keeps neither.
+  if (!RunSave(
+          [this](TSaveScope &) {
+            FCategoryManager->WriteCategory(FCategory);
+            FDateManager->WriteDates(FCategoryId, FDates);
+          },
+          {}))
+    return;
+  SetModalResult(mrOk);
+}

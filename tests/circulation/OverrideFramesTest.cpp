@@ -1,0 +1,173 @@
+#include "circulation/CircNotice.h"
+#include "circulation/CircOverrideFrames.h"
+#include "components/DruxCurrencyEdit.h"
+#include "components/EditLinks.h"
+#include "platform/ui/Components.h"
+#include "platform/ui/Interaction.h"
+#include "platform/ui/VirtualTree.h"
+#include "tests/support/dialogs/DemoMainWindow.h"
+#include "tests/support/ui/ScriptedInteraction.h"
+
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QListWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+using testsupport::Scripted;
+
+const QString enterIntegerText = QStringLiteral("Please enter an integer value");
+
+// The demo's cell Central Library / ADULT / Book has, for non-recalled items, notice 1 three days
+// by e-mail and the fine bands 1-7 (0.25) and 8-30 (0.50); it has nothing for recalled items.
+// The home currency, US dollars, is shown without a leading zero.
+class OverrideFramesTest : public TDemoMainWindowTest {
+protected:
+  void SetUp() override { connectAdmin(); }
+
+  static QStringList texts(TVirtualStringTree *tree, int columns)
+  {
+    QStringList result;
+    for (PVirtualNode node = tree->GetFirst(); node; node = tree->GetNextSibling(node)) {
+      QStringList cells;
+      for (int column = 0; column < columns; ++column)
+        cells << tree->GetText(node, column);
+      result << cells.join(u'|');
+    }
+    return result;
+  }
+
+  static PVirtualNode last(TVirtualStringTree *tree)
+  {
+    PVirtualNode node = tree->GetFirst();
+    while (node && tree->GetNextSibling(node))
+      node = tree->GetNextSibling(node);
+    return node;
+  }
+
+  QWidget Host;
+};
+
+TEST_F(OverrideFramesTest, FramesShowTheCellsListsAndAKindWithoutATableShowsNone)
+{
+  TNoticeFrame notices(&Host);
+  TFineFrame fines(&Host);
+  notices.Initialize(OverrideKind::NonRecalled, 10000, "ADULT", 1);
+  fines.Initialize(OverrideKind::NonRecalled, 10000, "ADULT", 1);
+  EXPECT_EQ(texts(notices.NoticeTree, 4), QStringList{"1|3|Days|E-mail"});
+  EXPECT_EQ(texts(fines.FineTree, 3), QStringList({"1|7|$.25", "8|30|$.50"}));
+  EXPECT_EQ(notices.Cell().PatronTypeId, "ADULT");
+  for (const int kind : {int(OverrideKind::Recalled), 2}) {
+    SCOPED_TRACE(kind);
+    notices.Initialize(kind, 10000, "ADULT", 1);
+    fines.Initialize(kind, 10000, "ADULT", 1);
+    EXPECT_EQ(notices.NoticeTree->RootNodeCount(), 0u);
+    EXPECT_EQ(fines.FineTree->RootNodeCount(), 0u);
+    ASSERT_TRUE(notices.GetNotices());
+    ASSERT_TRUE(fines.GetFines());
+  }
+  // Even on a kind that names no table, Add works on the frame's list.
+  notices.AddButton->click();
+  EXPECT_EQ(notices.GetNotices()->Count(), 1);
+}
+
+TEST_F(OverrideFramesTest, NoticesAreAddedEditedCheckedAndDeletedInTheList)
+{
+  TNoticeFrame frame(&Host);
+  frame.Initialize(OverrideKind::Recalled, 10000, "ADULT", 1);
+  TVirtualStringTree *tree = frame.NoticeTree;
+  // Delete without a focused notice does nothing.
+  frame.DeleteButton->click();
+  frame.AddButton->click();
+  EXPECT_EQ(tree->EditedNode(), last(tree));
+  EXPECT_EQ(tree->EditColumn(), 0);
+  tree->CancelEditNode();
+  EXPECT_EQ(texts(tree, 4), QStringList{"1|1|Minutes|Paper"});
+
+  tree->SetText(last(tree), 1, "14");
+  ASSERT_TRUE(tree->EditNode(last(tree), 2));
+  auto *units = dynamic_cast<TComboEditLink *>(tree->EditLink().get());
+  ASSERT_TRUE(units);
+  EXPECT_EQ(units->GetItems(), QStringList({"Minutes", "Hours", "Days", "Years"}));
+  units->Combo()->setCurrentText("Days");
+  tree->EndEditNode();
+  ASSERT_TRUE(tree->EditNode(last(tree), 3));
+  auto *type = dynamic_cast<TComboEditLink *>(tree->EditLink().get());
+  ASSERT_TRUE(type);
+  EXPECT_EQ(type->GetItems(), QStringList({"Paper", "E-mail", "Text", "Both text & e-mail"}));
+  type->Combo()->setCurrentText("Both text & e-mail");
+  tree->EndEditNode();
+  // A text not in the list, and a number that is none, change nothing.
+  tree->SetText(last(tree), 2, "Weeks");
+  Scripted().AnswerMessage(mrOk);
+  tree->SetText(last(tree), 0, "x");
+  EXPECT_EQ(Scripted().Messages(), QStringList{"'x' is not a valid integer value"});
+  EXPECT_EQ(texts(tree, 4), QStringList{"1|14|Days|Both text & e-mail"});
+  const ICircNoticePtr notice = ItemAs<ICircNotice>(frame.GetNotices()->BeginIterator());
+  EXPECT_EQ(notice->GetPeriodType(), 3);
+  EXPECT_EQ(notice->GetDeliveryType(), 3);
+
+  // A second notice 1 by the same type is refused by IsValid, by another type it is not.
+  frame.AddButton->click();
+  tree->CancelEditNode();
+  EXPECT_TRUE(frame.IsValid());
+  tree->SetText(last(tree), 3, "Both text & e-mail");
+  EXPECT_FALSE(frame.IsValid());
+
+  tree->SetFocusedNode(tree->GetFirst());
+  frame.DeleteButton->click();
+  EXPECT_EQ(frame.GetNotices()->Count(), 1);
+  EXPECT_EQ(texts(tree, 4), QStringList{"1|1|Minutes|Both text & e-mail"});
+}
+
+TEST_F(OverrideFramesTest, FineBandsTakeDigitsOnlyAndFinesInWholeHundredths)
+{
+  TFineFrame frame(&Host);
+  frame.Initialize(OverrideKind::Recalled, 10000, "ADULT", 1);
+  TVirtualStringTree *tree = frame.FineTree;
+  frame.AddButton->click();
+  EXPECT_EQ(tree->EditedNode(), last(tree));
+  EXPECT_EQ(tree->EditColumn(), 0);
+  tree->CancelEditNode();
+  EXPECT_EQ(texts(tree, 3), QStringList{"0|0|$.00"});
+
+  struct TCase {
+    int Column;
+    QString Typed;
+    QString Shown;
+  };
+  for (const TCase &c : std::vector<TCase>{{0, "12", "12"},
+                                           {0, "1a", "12"},
+                                           {0, "", "12"},
+                                           {1, "-3", "0"},
+                                           {1, "99999999999", "0"},
+                                           {1, "30", "30"}}) {
+    SCOPED_TRACE(c.Typed.toStdString());
+    Scripted().ClearRequests();
+    const bool refused = c.Shown != c.Typed;
+    if (refused)
+      Scripted().AnswerMessage(mrOk);
+    tree->SetText(last(tree), c.Column, c.Typed);
+    EXPECT_EQ(tree->GetText(last(tree), c.Column), c.Shown);
+    if (refused) {
+      ASSERT_EQ(Scripted().Messages(), QStringList{enterIntegerText});
+      EXPECT_EQ(Scripted().Requests(testsupport::Request::Message).front().type, mtInformation);
+    }
+  }
+  for (const auto &[typed, fine] : std::vector<std::pair<QString, int>>{{"2.50", 250}, {"0.53", 53}}) {
+    ASSERT_TRUE(tree->EditNode(last(tree), 2));
+    auto *link = dynamic_cast<TCurrencyEditLink *>(tree->EditLink().get());
+    ASSERT_TRUE(link);
+    link->Edit()->setText(typed);
+    tree->EndEditNode();
+    EXPECT_EQ(ItemAs<ICircFine>(frame.GetFines()->BeginIterator())->GetFine(), fine) << typed.toStdString();
+  }
+  EXPECT_EQ(texts(tree, 3), QStringList{"12|30|$.53"});
+  tree->SetFocusedNode(tree->GetFirst());
+  frame.DeleteButton->click();
+  EXPECT_EQ(frame.GetFines()->Count(), 0);
+  EXPECT_EQ(tree->RootNodeCount(), 0u);
+}
+
+} // namespace
