@@ -1,5 +1,6 @@
 #include "circulation/Registration.h"
 
+#include "circulation/CircBasicOptionsDlg.h"
 #include "circulation/CircBlockAlertMtx.h"
 #include "circulation/CircCheckOutLimits.h"
 #include "circulation/CircFineCodes.h"
@@ -53,4 +54,6 @@ void RegisterCirculationSubsystem()
                     FormClassOf<TBlockAlertMatrixDlg>(QStringLiteral("TBlockAlertMatrixDlg")));
   registry.Register(NodeKey::CircCheckoutLimits,
                     FormClassOf<TCheckOutLimits>(QStringLiteral("TCheckOutLimits")));
+  registry.Register(NodeKey::CircCirculationBasicOptions,
+                    FormClassOf<TCircBasicOptionsDlg>(QStringLiteral("TCircBasicOptionsDlg")));
 }
