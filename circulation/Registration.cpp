@@ -1,5 +1,6 @@
 #include "circulation/Registration.h"
 
+#include "circulation/CircBasicOptionsDlg.h"
 #include "circulation/CircBlockAlertMtx.h"
 #include "circulation/CircBlockCodesDlg.h"
 #include "circulation/CircCheckOutLimits.h"
@@ -56,4 +57,6 @@ void RegisterCirculationSubsystem()
                     FormClassOf<TCheckOutLimits>(QStringLiteral("TCheckOutLimits")));
   registry.Register(NodeKey::CircBlockCodeDefinitions,
                     FormClassOf<TCircBlockCodesDlg>(QStringLiteral("TCircBlockCodesDlg")));
+  registry.Register(NodeKey::CircCirculationBasicOptions,
+                    FormClassOf<TCircBasicOptionsDlg>(QStringLiteral("TCircBasicOptionsDlg")));
 }

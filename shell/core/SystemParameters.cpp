@@ -141,6 +141,18 @@ std::optional<QVariant> TSystemParameters::Value(TOracleSession *session, TParam
   return query.Field(QStringLiteral("Value"));
 }
 
+void TParameterBindings::Add(TBinding binding)
+{
+  FBindings.push_back(std::move(binding));
+  FAudits.emplace_back();
+}
+
+void TParameterBindings::ShowAudit(std::function<void(const QDateTime &timestamp, int modifiedBy)> show)
+{
+  if (!FAudits.empty())
+    FAudits.back() = std::move(show);
+}
+
 void TParameterBindings::AddToggle(QAbstractButton *button, int parameterId, int institutionId)
 {
   Add({TParameterKind::Toggle, parameterId, institutionId,
@@ -174,10 +186,26 @@ void TParameterBindings::AddString(QLineEdit *edit, int parameterId, int institu
 
 void TParameterBindings::Load(TOracleSession *session) const
 {
-  for (const TBinding &binding : FBindings) {
-    const std::optional<QVariant> value =
-        TSystemParameters::Value(session, binding.Kind, binding.ParameterId, binding.InstitutionId);
-    binding.Show(value.value_or(QVariant()));
+  TSafeOracleQuery query;
+  query.SetConnectOnExecute(true);
+  query.SetSession(session);
+  for (size_t i = 0; i < FBindings.size(); ++i) {
+    const TBinding &binding = FBindings[i];
+    TSystemParameters::Select(query, binding.Kind, binding.ParameterId, binding.InstitutionId);
+    if (query.Eof()) {
+      binding.Show(QVariant());
+      continue;
+    }
+    // A row that holds NULL shows a null of the kind's type, told apart from a missing row.
+    const QVariant value = query.Field(QStringLiteral("Value"));
+    if (value.isValid())
+      binding.Show(value);
+    else
+      binding.Show(QVariant(binding.Kind == TParameterKind::String ? QMetaType::fromType<QString>()
+                                                                   : QMetaType::fromType<int>()));
+    if (FAudits[i])
+      FAudits[i](query.FieldAsDate(QStringLiteral("Timestamp")),
+                 query.FieldAsInteger(QStringLiteral("Modified_By")));
   }
 }
 

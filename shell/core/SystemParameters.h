@@ -4,6 +4,7 @@
 // switch dialog loads and saves a list of bindings.
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 #include <QVariant>
 #include <functional>
@@ -59,12 +60,16 @@ public:
     TParameterKind Kind;
     int ParameterId;
     int InstitutionId;
-    // Shows the row's value; null when there is no row.
+    // Shows the row's value: an invalid QVariant when there is no row, a null of the kind's type
+    // (valid) when the row holds NULL.
     std::function<void(const QVariant &value)> Show;
     std::function<std::optional<QVariant>()> Take;
   };
 
-  void Add(TBinding binding) { FBindings.push_back(std::move(binding)); }
+  void Add(TBinding binding);
+  // Also hands the row of the binding added last, when there is one, its audit pair (Timestamp and
+  // Modified_By) on loading.
+  void ShowAudit(std::function<void(const QDateTime &timestamp, int modifiedBy)> show);
   // A check box or radio button: checked for any value but 0; saved as 1 or 0. No row: unchecked.
   void AddToggle(QAbstractButton *button, int parameterId, int institutionId = SystemParameter::GlobalRow);
   // An edit of a whole number; no row shows `missing`; an empty or unreadable text is saved as
@@ -75,7 +80,7 @@ public:
   void AddString(QLineEdit *edit, int parameterId, int institutionId = SystemParameter::GlobalRow,
                  bool deleteWhenEmpty = false);
 
-  // Reads every bound row on the session and shows it.
+  // Reads every bound row on the session, in the order added, and shows it.
   void Load(TOracleSession *session) const;
   // Writes every binding in order on the query's session as the given user; nothing is committed
   // (the caller's save scope commits).
@@ -83,4 +88,5 @@ public:
 
 private:
   std::vector<TBinding> FBindings;
+  std::vector<std::function<void(const QDateTime &timestamp, int modifiedBy)>> FAudits; // one per binding
 };

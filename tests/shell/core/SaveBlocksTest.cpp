@@ -184,6 +184,43 @@ TEST_F(SaveBlocksTest, BoundControlsShowDefaultsForMissingRowsAndSaveWhatTheySho
       << "an empty text deletes";
 }
 
+TEST_F(SaveBlocksTest, TheAuditPairOfABoundRowIsShownOnlyWhenTheRowExists)
+{
+  QCheckBox first;
+  QCheckBox second;
+  TParameterBindings bindings;
+  QStringList audits;
+  const auto audit = [&](const QString &name) {
+    return [&audits, name](const QDateTime &timestamp, int modifiedBy) {
+      audits << QStringLiteral("%1 %2 %3").arg(name, timestamp.toString(Qt::ISODate)).arg(modifiedBy);
+    };
+  };
+  bindings.AddToggle(&first, 58);
+  bindings.ShowAudit(audit("58"));
+  bindings.AddToggle(&second, 156);
+  bindings.ShowAudit(audit("156"));
+  Run("insert into SYSTEM_TOGGLE (TOGGLE_ID, PARAMETER_ID, TOGGLE_VALUE, MODIFIED_BY, TIMESTAMP) values (1, "
+      "156, "
+      "1, 4, to_date('2026-01-15 10:30', 'YYYY-MM-DD HH24:MI'))");
+  bindings.Load(&Session());
+  EXPECT_FALSE(first.isChecked());
+  EXPECT_TRUE(second.isChecked());
+  EXPECT_EQ(audits, QStringList({"156 2026-01-15T10:30:00 4"})) << "no row, no audit pair";
+
+  // A missing row and a row holding NULL are told apart.
+  QStringList shown;
+  TParameterBindings strings;
+  for (const int id : {900, 901})
+    strings.Add({TParameterKind::String, id, SystemParameter::GlobalRow,
+                 [&shown](const QVariant &value) {
+                   shown << (value.isValid() ? (value.isNull() ? "null" : value.toString()) : "missing");
+                 },
+                 [] { return std::optional<QVariant>(); }});
+  Run("insert into SYSTEM_STRING (STRING_ID, PARAMETER_ID, STRING_VALUE) values (2, 901, NULL)");
+  strings.Load(&Session());
+  EXPECT_EQ(shown, QStringList({"missing", "null"}));
+}
+
 TEST_F(SaveBlocksTest, EveryFailureOfTheParameterSettersInAScopeLeavesBeforeOrAfter)
 {
   Module.UserId = 1;

@@ -1,0 +1,235 @@
+#include "circulation/CircBasicOptions.h"
+
+#include "platform/oracle/Query.h"
+#include "shell/core/MainDataModule.h"
+#include "shell/core/QueryHelpers.h"
+#include "shell/core/SafeOracleQuery.h"
+#include "shell/core/SystemParameterCopiers.h"
+
+#include <optional>
+
+namespace {
+
+constexpr int errorMessage3M = 1001;
+constexpr int recallable3M = 1002;
+constexpr int noMessageOrFines = 125;
+constexpr int pageTrapping = 43;
+constexpr int requestedRecalledOption = 146;
+
+const QString defaultErrorMessage3M =
+    QStringLiteral("Could not complete transaction.   See library staff for assistance.");
+
+const char *selectStatuses =
+    "select Paid_For_Replacement_status, Billed_Dispute_Delete_Status , Street_Date_Status, "
+    "Agency_Req_Satisfied_Status, Lost_And_Paid_Status, Damaged_And_Paid_Status from Institution where "
+    "institution_id = :InstitutionId";
+const char *updateStatuses =
+    "update Institution set Paid_For_Replacement_status =  :PaidForReplacementStatus, "
+    "Billed_Dispute_Delete_Status =  :BilledDisputeDeleteStatus, Street_Date_Status = :StreetDateStatus,  "
+    "Agency_Req_Satisfied_Status = :AgencyRequestStatus,  Lost_And_Paid_Status = :LostAndPaidStatus,  "
+    "Damaged_And_Paid_Status = :DamagedAndPaidStatus  where Institution_Id = :InstitutionId";
+const char *fillRenewalDays =
+    "update (select days_before_due_renew_allowed from location_item li inner join location l on "
+    "li.location_id = l.location_id where l.institution_id = :InstitutionId and "
+    "days_before_due_renew_allowed "
+    "is null) subQuery set subQuery.days_before_due_renew_allowed = :ValueEntered";
+const char *countUnsetRenewalDays =
+    "select count(*) as num from location_item INNER JOIN location ON location_item.location_id = "
+    "location.location_id where location.institution_id = :InstitutionId and days_before_due_renew_allowed "
+    "is "
+    "null";
+
+bool nonZero(const QVariant &value)
+{
+  return !value.isNull() && value.toInt() != 0;
+}
+
+int currentInstitution()
+{
+  return MainDM ? MainDM->InstitutionId : 0;
+}
+
+} // namespace
+
+TRequestTrappingOptionList::TRequestTrappingOptionList()
+    : FOptions({{0, QStringLiteral("Local")},
+                {1, QStringLiteral("Group")},
+                {2, QStringLiteral("Global")},
+                {3, QStringLiteral("Institution")}})
+{}
+
+void TRequestTrappingOptionList::FillStrings(QStringList &names, QVariantList &values) const
+{
+  names.clear();
+  values.clear();
+  for (const TRequestTrappingOption &option : FOptions) {
+    names << option.Name;
+    values << option.Value;
+  }
+}
+
+TCircBasicOptions::TCircBasicOptions(TOracleSession *session) : FInstitutionId(currentInstitution())
+{
+  Bind();
+  FBindings.Load(session);
+
+  TSafeOracleQuery query;
+  query.SetConnectOnExecute(true);
+  query.SetSession(session);
+  SetStatement(query, QString::fromLatin1(selectStatuses), {{"InstitutionId", FInstitutionId}});
+  query.Execute();
+  for (int i = 0; i < StatusOptionCount; ++i) {
+    TInstitutionStatus &status = Statuses[size_t(i)];
+    status.Set = !query.Eof() && !query.FieldIsNull(i);
+    status.StatusId = status.Set ? query.FieldAsInteger(i) : 0;
+  }
+}
+
+// Every parameter of the set, in the order it is written. A binding shows the stored value, or the
+// default when the institution has no row, and answers the value to write.
+void TCircBasicOptions::Bind()
+{
+  const int institution = FInstitutionId;
+  const auto toggle = [&](bool &field, int id, bool missing = false) {
+    FBindings.Add(
+        {TParameterKind::Toggle, id, institution,
+         [&field, missing](const QVariant &value) { field = value.isValid() ? nonZero(value) : missing; },
+         [&field]() -> std::optional<QVariant> { return field ? 1 : 0; }});
+  };
+  // A toggle that is on only when it holds exactly 1.
+  const auto exactToggle = [&](bool &field, int id, bool missing) {
+    FBindings.Add({TParameterKind::Toggle, id, institution,
+                   [&field, missing](const QVariant &value) {
+                     field = value.isValid() ? !value.isNull() && value.toInt() == 1 : missing;
+                   },
+                   [&field]() -> std::optional<QVariant> { return field ? 1 : 0; }});
+  };
+  const auto scope = [&](int &field, int id, int missing) {
+    FBindings.Add(
+        {TParameterKind::Toggle, id, institution,
+         [&field, missing](const QVariant &value) { field = value.isValid() ? value.toInt() : missing; },
+         [&field]() -> std::optional<QVariant> { return field; }});
+  };
+
+  FBindings.Add({TParameterKind::String, errorMessage3M, institution,
+                 [this](const QVariant &value) {
+                   ErrorMessage3M = value.isValid() ? value.toString() : defaultErrorMessage3M;
+                 },
+                 [this]() -> std::optional<QVariant> { return ErrorMessage3M; }});
+  toggle(DeleteOutstandingRequests, 39);
+  toggle(WaiveFees, 38);
+  toggle(KeepFees, 165);
+  toggle(DeleteSpecialStatus, 40);
+  toggle(AuditTrail, 44);
+  toggle(CheckinEmailRequestNotification, 51);
+  toggle(LongLoans, 35);
+  toggle(MinimumCirculationQuestion, 45);
+  toggle(RenewalOverride, 7);
+  toggle(UpdateRequestExpiration, 52);
+  scope(HoldRecallTrapping, 41, 0);
+  scope(LoanTrapping, 42, 1);
+  scope(PageTrapping, pageTrapping, 0);
+  FBindings.ShowAudit([this](const QDateTime &timestamp, int modifiedBy) {
+    FTimestamp = timestamp;
+    FModifiedBy = modifiedBy;
+  });
+  toggle(ShowTotalRequests, 57);
+  toggle(MultipartUniqueCirculation, 60);
+  toggle(BookingsOverSatisfiedRequests, 61);
+  toggle(ProhibitPayFine, 63);
+  toggle(RestrictRenewals, 68);
+  // An empty recallable date removes the row.
+  FBindings.Add({TParameterKind::String, recallable3M, institution,
+                 [this](const QVariant &value) { Recallable3M = value.toString(); },
+                 [this]() -> std::optional<QVariant> {
+                   if (Recallable3M.isEmpty())
+                     return std::nullopt;
+                   return Recallable3M;
+                 }});
+  toggle(RestrictCheckouts, 106);
+  toggle(DoNotTrapNewItems, 107);
+  toggle(DisallowNewStatus, 120);
+  toggle(DueDateRenewals, 121);
+  FBindings.Add({TParameterKind::Toggle, 122, institution,
+                 [this](const QVariant &value) {
+                   const int stored = value.isNull() ? 0 : value.toInt();
+                   OnlyWhenItemAvailable = stored == 1;
+                   OnlyWhenQualifyingItemAvailable = stored == 2;
+                 },
+                 [this]() -> std::optional<QVariant> {
+                   return OnlyWhenItemAvailable ? 1 : OnlyWhenQualifyingItemAvailable ? 2 : 0;
+                 }});
+  toggle(NoMessageOrFines, noMessageOrFines);
+  // Without a row of its own the non-staff switch follows the staff one, loaded just before.
+  FBindings.Add({TParameterKind::Toggle, 198, institution,
+                 [this](const QVariant &value) {
+                   NoMessageOrFinesForNonStaff = value.isValid() ? nonZero(value) : NoMessageOrFines;
+                 },
+                 [this]() -> std::optional<QVariant> { return NoMessageOrFinesForNonStaff ? 1 : 0; }});
+  toggle(ExtraFees, 130, true);
+  toggle(RemoveFocus, 132);
+  toggle(AllowLoansAtRequestingLocation, 133);
+  exactToggle(CheckAgencyRequestsLast, 136, true);
+  exactToggle(RequestClearNotification, 144, false);
+  exactToggle(RequireActivityDisputeWaiveNotes, 145, false);
+  exactToggle(TransactionLocationForDueDates, 154, false);
+  toggle(IncludeBilledOverdueFines, 155);
+  toggle(AllowRequestsOnItemsCheckedOut, 168);
+  FBindings.Add(
+      {TParameterKind::Numeric, requestedRecalledOption, institution,
+       [this](const QVariant &value) { RequestedRecalledOption = value.isNull() ? 0 : value.toInt(); },
+       [this]() -> std::optional<QVariant> { return RequestedRecalledOption; }});
+  toggle(CheckedOutWithdrawal, 177);
+  toggle(DenyLoanPage, 187);
+  toggle(RecheckPatronEligibility, 189);
+}
+
+void TCircBasicOptions::Save(TOracleSession *session, int renewDays) const
+{
+  TSafeOracleQuery query;
+  query.SetConnectOnExecute(true);
+  query.SetSession(session);
+  FBindings.Save(query, MainDM ? MainDM->UserId : 0);
+
+  // A status option that is off stores NULL.
+  const auto status = [this](TStatusOption option, const char *name) {
+    const TInstitutionStatus &held = Statuses[size_t(option)];
+    return held.Set ? TBind(name, held.StatusId) : TBind(name, Null(otInteger));
+  };
+  SetStatement(query, QString::fromLatin1(updateStatuses),
+               {status(PaidForReplacement, "PaidForReplacementStatus"),
+                status(BilledDisputeDelete, "BilledDisputeDeleteStatus"),
+                status(StreetDate, "StreetDateStatus"), status(AgencyRequest, "AgencyRequestStatus"),
+                status(LostAndPaid, "LostAndPaidStatus"), status(DamagedAndPaid, "DamagedAndPaidStatus"),
+                TBind("InstitutionId", FInstitutionId)});
+  query.Execute();
+
+  if (renewDays != -1) {
+    SetStatement(query, QString::fromLatin1(fillRenewalDays),
+                 {{"InstitutionId", FInstitutionId}, {"ValueEntered", renewDays}});
+    query.Execute();
+  }
+}
+
+bool TCircBasicOptions::HasUnsetRenewalDays(TOracleSession *session)
+{
+  TSafeOracleQuery query;
+  query.SetConnectOnExecute(true);
+  query.SetSession(session);
+  SetStatement(query, QString::fromLatin1(countUnsetRenewalDays), {{"InstitutionId", currentInstitution()}});
+  query.Execute();
+  return query.FieldAsInteger(QStringLiteral("num")) != 0;
+}
+
+void TCircBasicOptions::CopyParameters(TOracleQuery &sourceQuery, TOracleQuery &targetQuery)
+{
+  for (const int id : {errorMessage3M, recallable3M})
+    TSystemStringCopier::Copy(id, sourceQuery, targetQuery);
+  for (const int id :
+       {39, 38, 40, 145, 165, 177, 44, 35, 45, 60, 130, 132, 51, 7, 122, 52, 57, 61, 133, 144, 136, 168})
+    TSystemToggleCopier::Copy(id, sourceQuery, targetQuery);
+  TSystemNumericCopier::Copy(requestedRecalledOption, sourceQuery, targetQuery);
+  for (const int id :
+       {187, 189, 41, 42, pageTrapping, 106, 68, 107, 120, 63, noMessageOrFines, 198, 154, 121, 155})
+    TSystemToggleCopier::Copy(id, sourceQuery, targetQuery);
+}

@@ -1,0 +1,624 @@
+#include "circulation/CircBasicOptionsDlg.h"
+
+#include "foundation/Translator.h"
+#include "global/StatusCodesManager.h"
+#include "platform/rtl/DateUtils.h"
+#include "platform/ui/Components.h"
+#include "shell/core/MainDataModule.h"
+#include "shell/core/MainWindowServices.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+template <class T> T *named(T *widget, const char *name)
+{
+  widget->setObjectName(QString::fromLatin1(name));
+  return widget;
+}
+
+QCheckBox *checkBox(const char *name, const char *caption, QWidget *parent)
+{
+  return named(new QCheckBox(QString::fromUtf8(caption), parent), name);
+}
+
+QRadioButton *radio(const char *name, const char *caption, QWidget *parent)
+{
+  return named(new QRadioButton(QString::fromUtf8(caption), parent), name);
+}
+
+QComboBox *statusList(const char *name, QWidget *parent)
+{
+  QComboBox *combo = named(new QComboBox(parent), name);
+  combo->setEditable(true);
+  combo->setInsertPolicy(QComboBox::NoInsert);
+  return combo;
+}
+
+bool isEnterKey(QEvent *event)
+{
+  if (event->type() != QEvent::KeyPress)
+    return false;
+  const int key = static_cast<QKeyEvent *>(event)->key();
+  return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+// The entry of an editable list that its text names: the current entry while the text is its
+// own, else the first entry of that text; -1 for a text that is none of them.
+int selectedEntry(const QComboBox *combo)
+{
+  const int index = combo->currentIndex();
+  if (index >= 0 && combo->itemText(index) == combo->currentText())
+    return index;
+  return combo->findText(combo->currentText(), Qt::MatchExactly | Qt::MatchCaseSensitive);
+}
+
+// Lays the widgets out one below the other, with the room left at the bottom.
+QWidget *page(QTabWidget *pages, const char *name, const char *caption, const QList<QWidget *> &widgets)
+{
+  auto *sheet = named(new QWidget(pages), name);
+  auto *layout = new QVBoxLayout(sheet);
+  for (QWidget *widget : widgets) {
+    widget->setParent(sheet);
+    layout->addWidget(widget);
+  }
+  layout->addStretch();
+  pages->addTab(sheet, QString::fromUtf8(caption));
+  return sheet;
+}
+
+const char *warningText =
+    "Choosing \"Use due date for renewals\" lets a patron renew an item right after checking it out, and "
+    "again and again when the renewal limit is 2 or more, unless the \"Allow Renewals Within __ Days of the "
+    "Due Date\" parameter of the location/item rules is set. The options below set it for all "
+    "location/item combinations where it is not set yet.";
+
+} // namespace
+
+TDueDateRenewalDlg::TDueDateRenewalDlg(QWidget *owner)
+    : TForm(owner), WarningMemo(named(new QPlainTextEdit(this), "WarningMemo")),
+      OptionsGroupBox(named(new QGroupBox(QStringLiteral("Options"), this), "OptionsGroupBox")),
+      IgnoreRadio(radio("IgnoreRadio", "Ignore this warning.", OptionsGroupBox)),
+      UseValueRadio(radio("UseValueRadio", "Set \"Allow Renewals Within __ Days of the Due Date\" to",
+                          OptionsGroupBox)),
+      RenewalDaysEdit(named(new QLineEdit(OptionsGroupBox), "RenewalDaysEdit")),
+      UnsetCombinationsLabel(
+          named(new QLabel(QStringLiteral("for all unset location/item combinations."), OptionsGroupBox),
+                "UnsetCombinationsLabel")),
+      SaveButton(named(new TButton(QStringLiteral("Save"), this), "SaveButton")),
+      CancelButton(named(new TButton(QStringLiteral("Cancel"), this), "CancelButton")),
+      NoDaysValue(new TMessageString(QStringLiteral("NoDaysValue"),
+                                     QStringLiteral("Renewal within days of due date must be set."), this))
+{
+  SetName(QStringLiteral("DueDateRenewalDlg"));
+  SetCaption(QStringLiteral("Use Due Date for Renewals Warning"));
+  WarningMemo->setReadOnly(true);
+  WarningMemo->setPlainText(QString::fromUtf8(warningText));
+  RenewalDaysEdit->setMaxLength(9);
+  RenewalDaysEdit->installEventFilter(this);
+  UseValueRadio->setChecked(true);
+  connect(IgnoreRadio, &QRadioButton::clicked, this, [this] { RadioClick(); });
+  connect(UseValueRadio, &QRadioButton::clicked, this, [this] { RadioClick(); });
+  SaveButton->SetDefault(true);
+  SaveButton->SetOnClick([this] { SaveButtonClick(); });
+  CancelButton->SetModalResult(mrCancel);
+  CancelButton->SetCancel(true);
+
+  auto *options = new QGridLayout(OptionsGroupBox);
+  options->addWidget(IgnoreRadio, 0, 0, 1, 3);
+  options->addWidget(UseValueRadio, 1, 0);
+  options->addWidget(RenewalDaysEdit, 1, 1);
+  options->addWidget(UnsetCombinationsLabel, 1, 2);
+  auto *buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(SaveButton);
+  buttons->addWidget(CancelButton);
+  auto *layout = new QVBoxLayout(this);
+  layout->addWidget(WarningMemo);
+  layout->addWidget(OptionsGroupBox);
+  layout->addLayout(buttons);
+}
+
+bool TDueDateRenewalDlg::eventFilter(QObject *watched, QEvent *event)
+{
+  if (watched == RenewalDaysEdit && event->type() == QEvent::KeyPress) {
+    const QString text = static_cast<QKeyEvent *>(event)->text();
+    const bool digit = text.size() == 1 && text[0] >= u'0' && text[0] <= u'9';
+    if (!text.isEmpty() && !digit && text != QStringLiteral("\b"))
+      return true;
+  }
+  return TForm::eventFilter(watched, event);
+}
+
+void TDueDateRenewalDlg::RadioClick()
+{
+  if (IgnoreRadio->isChecked()) {
+    RenewalDaysEdit->setEnabled(false);
+    RenewalDaysEdit->clear();
+  } else {
+    RenewalDaysEdit->setEnabled(true);
+    RenewalDaysEdit->setFocus();
+  }
+}
+
+void TDueDateRenewalDlg::SaveButtonClick()
+{
+  if (UseValueRadio->isChecked() && RenewalDaysEdit->text().toInt() == 0) {
+    TStringTranslator::ShowFormMessage(this, NoDaysValue, mtError, mbOK, 0);
+    return;
+  }
+  SetModalResult(mrOk);
+}
+
+TCircBasicOptionsDlg::TCircBasicOptionsDlg(QWidget *owner)
+    : TQuarnellForm(owner), PageControl(named(new QTabWidget(this), "PageControl")),
+      DeleteOutstandingRequestsCheckBox(
+          checkBox("DeleteOutstandingRequestsCheckBox", "Delete Outstanding Requests", this)),
+      DeleteSpecialStatusFlagCheckBox(
+          checkBox("DeleteSpecialStatusFlagCheckBox", "Delete Special Status", this)),
+      RequireActivityDisputeWaiveNotesCheckBox(checkBox("RequireActivityDisputeWaiveNotesCheckBox",
+                                                        "Require Activity Dispute/Waive Notes ", this)),
+      CheckedOutWithdrawalCheckBox(
+          checkBox("CheckedOutWithdrawalCheckBox", "Allow withdrawal of checked out items", this)),
+      FeesGroupBox(named(new QGroupBox(QStringLiteral("When fees are present..."), this), "FeesGroupBox")),
+      DoNotAllowDeletionRadioButton(
+          radio("DoNotAllowDeletionRadioButton", "Do not allow item deletion", FeesGroupBox)),
+      WaiveFeesRadioButton(radio("WaiveFeesRadioButton", "Waive fees", FeesGroupBox)),
+      KeepFeesRadioButton(radio("KeepFeesRadioButton", "Keep fees", FeesGroupBox)),
+      CheckinEmailRequestNotificationCheckBox(checkBox(
+          "CheckinEmailRequestNotificationCheckBox", "Send e-mail when requested item is checked in", this)),
+      RenewalOverrideCheckBox(
+          checkBox("RenewalOverrideCheckBox", "Allow renewal of items with outstanding requests", this)),
+      AlwaysRadioButton(radio("AlwaysRadioButton", "Always", this)),
+      OnlyWhenItemAvailRadioButton(
+          radio("OnlyWhenItemAvailRadioButton", "Only when at least one available item exists", this)),
+      OnlyWhenQualItemAvailRadioButton(radio("OnlyWhenQualItemAvailRadioButton",
+                                             "Only when at least one qualifying item is available", this)),
+      UpdateRequestExpirationCheckBox(
+          checkBox("UpdateRequestExpirationCheckBox", "Update request expiration date at check-in", this)),
+      ShowTotalRequestsCheckBox(
+          checkBox("ShowTotalRequestsCheckBox", "Show total requests with request queue position", this)),
+      BookOverSatReqCheckBox(
+          checkBox("BookOverSatReqCheckBox", "Bookings take priority over satisfied requests", this)),
+      AllowLoansAtRequestingLocationCheckBox(
+          checkBox("AllowLoansAtRequestingLocationCheckBox", "Allow loans at requesting location", this)),
+      RequestClearNotificationCheckBox(
+          checkBox("RequestClearNotificationCheckBox", "Request Clear Notification", this)),
+      AllowRequestsOnItemsCheckedOutCheckBox(checkBox("AllowRequestsOnItemsCheckedOutCheckBox",
+                                                      "Allow patrons to request items they have checked out",
+                                                      this)),
+      DenyLoanPageCheckBox(
+          checkBox("DenyLoanPageCheckBox", "Deny request when status added disallows loan/page", this)),
+      RecheckPatronEligibilityCheckBox(checkBox("RecheckPatronEligibilityCheckBox",
+                                                "Check patron eligibility before trapping an item", this)),
+      AgencyRequestPriorityGroupBox(named(new QGroupBox(QStringLiteral("Agency Request Priority"), this),
+                                          "AgencyRequestPriorityGroupBox")),
+      CheckAgencyRequestsLastRadio(radio("CheckAgencyRequestsLastRadio", "Check for agency requests last",
+                                         AgencyRequestPriorityGroupBox)),
+      CheckAgencyRequestsFirstRadio(radio("CheckAgencyRequestsFirstRadio", "Check for agency requests first",
+                                          AgencyRequestPriorityGroupBox)),
+      RequestedRecalledOptionsRadioGroup(
+          named(new TRadioGroup(QStringLiteral("Patron Activity Requested/Recalled tab options"), this),
+                "RequestedRecalledOptionsRadioGroup")),
+      RestrictCheckoutsCheckBox(
+          checkBox("RestrictCheckoutsCheckBox", "Restrict check-outs to owned items", this)),
+      RestrictRenewalCheckBox(
+          checkBox("RestrictRenewalCheckBox", "Restrict staff mediated renewals to owned items", this)),
+      TrapNewItemsCheckBox(checkBox("TrapNewItemsCheckBox", "Do not trap new items", this)),
+      DisallowNewStatusCheckBox(
+          checkBox("DisallowNewStatusCheckBox", "Disallow new status for checked out items", this)),
+      ProhibitPayFineCheckBox(
+          checkBox("ProhibitPayFineCheckBox", "Prohibit item fine payments at non-assessed locations", this)),
+      CheckOutMessagesGroupBox(
+          named(new QGroupBox(QStringLiteral("Check-Out Messages/Fines"), this), "CheckOutMessagesGroupBox")),
+      NoMessageOrFinesCheckBox(
+          checkBox("NoMessageOrFinesCheckBox", "No message or fines at check-out", CheckOutMessagesGroupBox)),
+      NoMessageOrFinesForNonStaff(checkBox("NoMessageOrFinesForNonStaff",
+                                           "Also apply to non-staff check-outs", CheckOutMessagesGroupBox)),
+      UseTransactionLocationForDueDates(checkBox("UseTransactionLocationForDueDates",
+                                                 "Use transaction location for due date calculations", this)),
+      SpecifyStatusCheckBox(checkBox("SpecifyStatusCheckBox", "Paid for replacement status", this)),
+      SpecifyStatusCombo(statusList("SpecifyStatusCombo", this)),
+      DeletedBilledReplacementStatusCheckBox(checkBox("DeletedBilledReplacementStatusCheckBox",
+                                                      "Deleted billed for replacement dispute status", this)),
+      DeletedBilledReplacementStatusCombo(statusList("DeletedBilledReplacementStatusCombo", this)),
+      NotAvailableUntilStreetDateStatusCheckBox(checkBox("NotAvailableUntilStreetDateStatusCheckBox",
+                                                         "Not available until street date status", this)),
+      NotAvailableUntilStreetDateStatusCombo(statusList("NotAvailableUntilStreetDateStatusCombo", this)),
+      AgencyRequestCheckBox(checkBox("AgencyRequestCheckBox", "Agency request satisfied status", this)),
+      AgencyRequestStatusCombo(statusList("AgencyRequestStatusCombo", this)),
+      LostAndPaidStatusCheckBox(checkBox("LostAndPaidStatusCheckBox", "Lost and paid status", this)),
+      LostAndPaidStatusCombo(statusList("LostAndPaidStatusCombo", this)),
+      DamagedAndPaidStatusCheckBox(checkBox("DamagedAndPaidStatusCheckBox", "Damaged and paid status", this)),
+      DamagedAndPaidStatusCombo(statusList("DamagedAndPaidStatusCombo", this)),
+      UseCurrentDateForRenewRadio(
+          radio("UseCurrentDateForRenewRadio", "Use current date for renewals", this)),
+      UseDueDateForRenewRadio(radio("UseDueDateForRenewRadio", "Use due date for renewals", this)),
+      HoldRecallFlagComboBox(named(new QComboBox(this), "HoldRecallFlagComboBox")),
+      LoanFlagComboBox(named(new QComboBox(this), "LoanFlagComboBox")),
+      PageFlagComboBox(named(new QComboBox(this), "PageFlagComboBox")),
+      ErrorMessagaMemo(named(new QPlainTextEdit(this), "ErrorMessagaMemo")),
+      Recallable3MEdit(named(new QLineEdit(this), "Recallable3MEdit")),
+      AuditTrailCheckBox(
+          checkBox("AuditTrailCheckBox", "Log financial transactions to the Audit Trail", this)),
+      LongLoanCheckBox(checkBox("LongLoanCheckBox", "Use long loans", this)),
+      MinimumCirculationQuestionCheckBox(
+          checkBox("MinimumCirculationQuestionCheckBox", "Display minimum circulation question", this)),
+      MultimartUniqueCirculationCheckBox(checkBox("MultimartUniqueCirculationCheckBox",
+                                                  "Each part of a multi-part is unique circulation", this)),
+      ExtraFeesCheckBox(
+          checkBox("ExtraFeesCheckBox", "Apply extra 'Canceled/Remains At Check-in' fees", this)),
+      RemoveFocusCheckBox(
+          checkBox("RemoveFocusCheckBox", "Remove focus from Close button on Check-in and", this)),
+      IncludeBilledOverdueFines(
+          checkBox("IncludeBilledOverdueFines", "Billed Overdue fines in Bills report?", this)),
+      OKBtn(named(new TButton(QStringLiteral("Save"), this), "OKBtn")),
+      CancelBtn(named(new TButton(QStringLiteral("Cancel"), this), "CancelBtn")),
+      StatusBar(named(new TStatusBar(this), "StatusBar"))
+{
+  SetName(QStringLiteral("CircBasicOptionsDlg"));
+  SetCaption(QStringLiteral("Circulation Basic Options"));
+
+  // Delete / Waive Options
+  auto *fees = new QVBoxLayout(FeesGroupBox);
+  fees->addWidget(DoNotAllowDeletionRadioButton);
+  fees->addWidget(WaiveFeesRadioButton);
+  fees->addWidget(KeepFeesRadioButton);
+  page(PageControl, "DeleteWaiveSheet", "Delete / Waive Options",
+       {DeleteOutstandingRequestsCheckBox, DeleteSpecialStatusFlagCheckBox,
+        RequireActivityDisputeWaiveNotesCheckBox, CheckedOutWithdrawalCheckBox, FeesGroupBox});
+
+  // Request Options: the three choices of renewals with outstanding requests sit under their box.
+  auto *renewalChoices = named(new QWidget(this), "RenewalOverridePanel");
+  auto *choices = new QVBoxLayout(renewalChoices);
+  choices->setContentsMargins(20, 0, 0, 0);
+  for (QRadioButton *button :
+       {AlwaysRadioButton, OnlyWhenItemAvailRadioButton, OnlyWhenQualItemAvailRadioButton}) {
+    button->setParent(renewalChoices);
+    choices->addWidget(button);
+  }
+  auto *agency = new QVBoxLayout(AgencyRequestPriorityGroupBox);
+  agency->addWidget(CheckAgencyRequestsLastRadio);
+  agency->addWidget(CheckAgencyRequestsFirstRadio);
+  RequestedRecalledOptionsRadioGroup->SetItems(
+      {QStringLiteral("Recalls on Recalled tab, no Requested tab"),
+       QStringLiteral("All requests on Requested tab, no Recalled tab"),
+       QStringLiteral("Recalls on Recalled tab, others on Requested tab")});
+  page(PageControl, "RequestSheet", "Request Options",
+       {CheckinEmailRequestNotificationCheckBox, RenewalOverrideCheckBox, renewalChoices,
+        UpdateRequestExpirationCheckBox, ShowTotalRequestsCheckBox, BookOverSatReqCheckBox,
+        AllowLoansAtRequestingLocationCheckBox, RequestClearNotificationCheckBox,
+        AllowRequestsOnItemsCheckedOutCheckBox, DenyLoanPageCheckBox, RecheckPatronEligibilityCheckBox,
+        AgencyRequestPriorityGroupBox, RequestedRecalledOptionsRadioGroup});
+
+  // Item Options
+  auto *messages = new QVBoxLayout(CheckOutMessagesGroupBox);
+  messages->addWidget(NoMessageOrFinesCheckBox);
+  messages->addWidget(NoMessageOrFinesForNonStaff);
+  page(PageControl, "ItemSheet", "Item Options",
+       {RestrictCheckoutsCheckBox, RestrictRenewalCheckBox, TrapNewItemsCheckBox, DisallowNewStatusCheckBox,
+        ProhibitPayFineCheckBox, CheckOutMessagesGroupBox, UseTransactionLocationForDueDates});
+
+  // Item Statuses: each list below its box, enabled while the box is ticked.
+  QList<QWidget *> statuses;
+  for (const TStatusPair &pair : StatusPairs()) {
+    statuses << pair.Box << pair.List;
+    QComboBox *list = pair.List;
+    connect(pair.Box, &QCheckBox::toggled, this, [list](bool ticked) { list->setEnabled(ticked); });
+  }
+  page(PageControl, "ItemStatusSheet", "Item Statuses", statuses);
+
+  page(PageControl, "RenewalSheet", "Renewal Options",
+       {UseCurrentDateForRenewRadio, UseDueDateForRenewRadio});
+
+  // Global Request Trapping Options
+  auto *trapping = named(new QWidget(this), "TrappingPanel");
+  auto *trappingLayout = new QGridLayout(trapping);
+  const std::array<std::pair<QComboBox *, const char *>, 3> trappingLists = {
+      {{HoldRecallFlagComboBox, "Hold / Recall"}, {LoanFlagComboBox, "Loan"}, {PageFlagComboBox, "Page"}}};
+  QStringList names;
+  QVariantList values;
+  TrappingOptions.FillStrings(names, values);
+  for (int row = 0; row < 3; ++row) {
+    QComboBox *list = trappingLists[size_t(row)].first;
+    for (int i = 0; i < names.size(); ++i)
+      list->addItem(names[i], values[i]);
+    trappingLayout->addWidget(new QLabel(QString::fromUtf8(trappingLists[size_t(row)].second), trapping), row,
+                              0);
+    trappingLayout->addWidget(list, row, 1);
+  }
+  LoanFlagComboBox->removeItem(LoanFlagComboBox->findText(QStringLiteral("Local")));
+  page(PageControl, "TrappingSheet", "Global Request Trapping Options", {trapping});
+
+  // 3M Options
+  ErrorMessagaMemo->installEventFilter(this);
+  page(PageControl, "ThreeMSheet", "3M Options",
+       {new QLabel(QStringLiteral("3M Error Message"), this), ErrorMessagaMemo,
+        new QLabel(QStringLiteral("Recallable date on 3M receipt"), this), Recallable3MEdit});
+
+  // Other Options
+  page(PageControl, "OtherSheet", "Other Options",
+       {AuditTrailCheckBox, LongLoanCheckBox, MinimumCirculationQuestionCheckBox,
+        MultimartUniqueCirculationCheckBox, ExtraFeesCheckBox,
+        new QLabel(QStringLiteral("to patron account at check-in"), this), RemoveFocusCheckBox,
+        new QLabel(QStringLiteral("Check-out messages"), this), IncludeBilledOverdueFines});
+
+  connect(RenewalOverrideCheckBox, &QCheckBox::toggled, this, [this] { RenewalOverrideCheckBoxClick(); });
+  connect(NoMessageOrFinesCheckBox, &QCheckBox::toggled, this, [this] { NoMessageOrFinesCheckBoxClick(); });
+
+  OKBtn->setToolTip(QStringLiteral("Updates Database"));
+  OKBtn->SetModalResult(mrOk);
+  OKBtn->SetDefault(true);
+  OKBtn->SetOnClick([this] { OKBtnClick(); });
+  CancelBtn->SetModalResult(mrCancel);
+  CancelBtn->SetCancel(true);
+  CancelBtn->SetOnClick([this] { Close(); });
+
+  auto *buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(OKBtn);
+  buttons->addWidget(CancelBtn);
+  auto *layout = new QVBoxLayout(this);
+  layout->addWidget(PageControl);
+  layout->addLayout(buttons);
+  layout->addWidget(StatusBar);
+}
+
+TCircBasicOptionsDlg::~TCircBasicOptionsDlg() = default;
+
+std::array<TCircBasicOptionsDlg::TStatusPair, TCircBasicOptions::StatusOptionCount>
+TCircBasicOptionsDlg::StatusPairs() const
+{
+  // In the order of TCircBasicOptions::TStatusOption.
+  return {{{SpecifyStatusCheckBox, SpecifyStatusCombo},
+           {DeletedBilledReplacementStatusCheckBox, DeletedBilledReplacementStatusCombo},
+           {NotAvailableUntilStreetDateStatusCheckBox, NotAvailableUntilStreetDateStatusCombo},
+           {AgencyRequestCheckBox, AgencyRequestStatusCombo},
+           {LostAndPaidStatusCheckBox, LostAndPaidStatusCombo},
+           {DamagedAndPaidStatusCheckBox, DamagedAndPaidStatusCombo}}};
+}
+
+void TCircBasicOptionsDlg::SyncWithDb()
+{
+  LoadControls();
+}
+
+bool TCircBasicOptionsDlg::eventFilter(QObject *watched, QEvent *event)
+{
+  if (watched == ErrorMessagaMemo && isEnterKey(event)) {
+    keyPressEvent(static_cast<QKeyEvent *>(event));
+    return true;
+  }
+  return TQuarnellForm::eventFilter(watched, event);
+}
+
+void TCircBasicOptionsDlg::LoadControls()
+{
+  Options = std::make_unique<TCircBasicOptions>(GetSession());
+  const TCircBasicOptions &o = *Options;
+  LoadedDueDateRenewals = o.DueDateRenewals;
+
+  ErrorMessagaMemo->setPlainText(o.ErrorMessage3M);
+  DeleteOutstandingRequestsCheckBox->setChecked(o.DeleteOutstandingRequests);
+  // Keep fees wins over waive fees when both are stored.
+  (o.WaiveFees ? WaiveFeesRadioButton : DoNotAllowDeletionRadioButton)->setChecked(true);
+  if (o.KeepFees)
+    KeepFeesRadioButton->setChecked(true);
+  DeleteSpecialStatusFlagCheckBox->setChecked(o.DeleteSpecialStatus);
+  AuditTrailCheckBox->setChecked(o.AuditTrail);
+  CheckinEmailRequestNotificationCheckBox->setChecked(o.CheckinEmailRequestNotification);
+  LongLoanCheckBox->setChecked(o.LongLoans);
+  MinimumCirculationQuestionCheckBox->setChecked(o.MinimumCirculationQuestion);
+  RenewalOverrideCheckBox->setChecked(o.RenewalOverride);
+  UpdateRequestExpirationCheckBox->setChecked(o.UpdateRequestExpiration);
+
+  // A scope that is not in a list (a loan scope of Local) shows no selection.
+  HoldRecallFlagComboBox->setCurrentIndex(HoldRecallFlagComboBox->findData(o.HoldRecallTrapping));
+  LoanFlagComboBox->setCurrentIndex(LoanFlagComboBox->findData(o.LoanTrapping));
+  PageFlagComboBox->setCurrentIndex(PageFlagComboBox->findData(o.PageTrapping));
+
+  QString modifiedBy;
+  IMainWindowServices::UserFullName(o.ModifiedBy(), modifiedBy);
+  const QString timestamp =
+      o.Timestamp().isValid() ? DateTimeToStr(QDateTimeToTDateTime(o.Timestamp())) : QString();
+  StatusBar->SetSimpleText(QStringLiteral("Last modified at ") + timestamp + QStringLiteral(" by ") +
+                           modifiedBy);
+
+  ShowTotalRequestsCheckBox->setChecked(o.ShowTotalRequests);
+  MultimartUniqueCirculationCheckBox->setChecked(o.MultipartUniqueCirculation);
+  BookOverSatReqCheckBox->setChecked(o.BookingsOverSatisfiedRequests);
+  ProhibitPayFineCheckBox->setChecked(o.ProhibitPayFine);
+  RestrictRenewalCheckBox->setChecked(o.RestrictRenewals);
+  Recallable3MEdit->setText(o.Recallable3M);
+  TrapNewItemsCheckBox->setChecked(o.DoNotTrapNewItems);
+  RestrictCheckoutsCheckBox->setChecked(o.RestrictCheckouts);
+  SpecifyStatusCheckBox->setChecked(o.Statuses[TCircBasicOptions::PaidForReplacement].Set);
+  DisallowNewStatusCheckBox->setChecked(o.DisallowNewStatus);
+  NoMessageOrFinesCheckBox->setChecked(o.NoMessageOrFines);
+  NoMessageOrFinesForNonStaff->setEnabled(NoMessageOrFinesCheckBox->isChecked());
+  NoMessageOrFinesForNonStaff->setChecked(o.NoMessageOrFinesForNonStaff);
+  ExtraFeesCheckBox->setChecked(o.ExtraFees);
+  RemoveFocusCheckBox->setChecked(o.RemoveFocus);
+  RequireActivityDisputeWaiveNotesCheckBox->setChecked(o.RequireActivityDisputeWaiveNotes);
+  AllowLoansAtRequestingLocationCheckBox->setChecked(o.AllowLoansAtRequestingLocation);
+  RequestClearNotificationCheckBox->setChecked(o.RequestClearNotification);
+  UseTransactionLocationForDueDates->setChecked(o.TransactionLocationForDueDates);
+
+  (o.OnlyWhenItemAvailable             ? OnlyWhenItemAvailRadioButton
+   : o.OnlyWhenQualifyingItemAvailable ? OnlyWhenQualItemAvailRadioButton
+                                       : AlwaysRadioButton)
+      ->setChecked(true);
+
+  DeletedBilledReplacementStatusCheckBox->setChecked(o.Statuses[TCircBasicOptions::BilledDisputeDelete].Set);
+  NotAvailableUntilStreetDateStatusCheckBox->setChecked(o.Statuses[TCircBasicOptions::StreetDate].Set);
+  (o.DueDateRenewals ? UseDueDateForRenewRadio : UseCurrentDateForRenewRadio)->setChecked(true);
+  RenewalOverrideCheckBoxClick();
+
+  AgencyRequestCheckBox->setChecked(o.Statuses[TCircBasicOptions::AgencyRequest].Set);
+  (o.CheckAgencyRequestsLast ? CheckAgencyRequestsLastRadio : CheckAgencyRequestsFirstRadio)
+      ->setChecked(true);
+  LostAndPaidStatusCheckBox->setChecked(o.Statuses[TCircBasicOptions::LostAndPaid].Set);
+  DamagedAndPaidStatusCheckBox->setChecked(o.Statuses[TCircBasicOptions::DamagedAndPaid].Set);
+
+  LoadStatusLists();
+
+  IncludeBilledOverdueFines->setChecked(o.IncludeBilledOverdueFines);
+  AllowRequestsOnItemsCheckedOutCheckBox->setChecked(o.AllowRequestsOnItemsCheckedOut);
+  RequestedRecalledOptionsRadioGroup->SetItemIndex(o.RequestedRecalledOption);
+  CheckedOutWithdrawalCheckBox->setChecked(o.CheckedOutWithdrawal);
+  DenyLoanPageCheckBox->setChecked(o.DenyLoanPage);
+  RecheckPatronEligibilityCheckBox->setChecked(o.RecheckPatronEligibility);
+}
+
+void TCircBasicOptionsDlg::LoadStatusLists()
+{
+  TStatusCodesManager manager(MainDM ? MainDM->InstitutionId : 0);
+  manager.LoadCommonStatuses();
+  QStringList names;
+  QVariantList ids;
+  manager.FillStrings(names, ids);
+  const auto pairs = StatusPairs();
+  for (int option = 0; option < TCircBasicOptions::StatusOptionCount; ++option) {
+    const TStatusPair &pair = pairs[size_t(option)];
+    const TCircBasicOptions::TInstitutionStatus &stored = Options->Statuses[size_t(option)];
+    pair.List->clear();
+    for (int i = 0; i < names.size(); ++i)
+      pair.List->addItem(names[i], ids[i]);
+    pair.List->setEnabled(pair.Box->isChecked());
+    pair.List->setCurrentIndex(pair.List->count() > 0 ? 0 : -1);
+    // The first three columns count as chosen when they hold an id other than 0, the others when
+    // they are not NULL.
+    const bool present = option <= TCircBasicOptions::StreetDate ? stored.StatusId != 0 : stored.Set;
+    if (!present)
+      continue;
+    // A status that is not listed (deleted, or its code missing in another institution) shows no
+    // selection and is kept as it is.
+    const TStatusCodeRecord *status = manager.FindById(stored.StatusId);
+    pair.List->setCurrentIndex(
+        status ? pair.List->findText(status->Name, Qt::MatchExactly | Qt::MatchCaseSensitive) : -1);
+  }
+}
+
+void TCircBasicOptionsDlg::RenewalOverrideCheckBoxClick()
+{
+  const bool enabled = RenewalOverrideCheckBox->isChecked();
+  for (QRadioButton *button :
+       {AlwaysRadioButton, OnlyWhenItemAvailRadioButton, OnlyWhenQualItemAvailRadioButton})
+    button->setEnabled(enabled);
+}
+
+void TCircBasicOptionsDlg::NoMessageOrFinesCheckBoxClick()
+{
+  const bool ticked = NoMessageOrFinesCheckBox->isChecked();
+  NoMessageOrFinesForNonStaff->setEnabled(ticked);
+  if (!ticked)
+    NoMessageOrFinesForNonStaff->setChecked(false);
+}
+
+bool TCircBasicOptionsDlg::ConfirmRenewalBasis()
+{
+  // Asked again at every save that switches to the due date, so an earlier answer never carries
+  // over to a later save.
+  RenewDays = -1;
+  if (!UseDueDateForRenewRadio->isChecked() || LoadedDueDateRenewals ||
+      !TCircBasicOptions::HasUnsetRenewalDays(GetSession()))
+    return true;
+  std::unique_ptr<TDueDateRenewalDlg> warning(CreateForm<TDueDateRenewalDlg>(this));
+  if (warning->ShowModal() != mrOk) {
+    UseCurrentDateForRenewRadio->setChecked(true);
+    return false;
+  }
+  UseDueDateForRenewRadio->setChecked(true);
+  if (warning->UseValueRadio->isChecked())
+    RenewDays = warning->RenewalDaysEdit->text().toInt();
+  return true;
+}
+
+void TCircBasicOptionsDlg::SaveControls()
+{
+  TCircBasicOptions &o = *Options;
+  o.ErrorMessage3M = ErrorMessagaMemo->toPlainText();
+  o.DeleteOutstandingRequests = DeleteOutstandingRequestsCheckBox->isChecked();
+  o.WaiveFees = WaiveFeesRadioButton->isChecked();
+  o.KeepFees = KeepFeesRadioButton->isChecked();
+  o.DeleteSpecialStatus = DeleteSpecialStatusFlagCheckBox->isChecked();
+  o.AuditTrail = AuditTrailCheckBox->isChecked();
+  o.CheckinEmailRequestNotification = CheckinEmailRequestNotificationCheckBox->isChecked();
+  o.LongLoans = LongLoanCheckBox->isChecked();
+  o.MinimumCirculationQuestion = MinimumCirculationQuestionCheckBox->isChecked();
+  o.RenewalOverride = RenewalOverrideCheckBox->isChecked();
+  o.UpdateRequestExpiration = UpdateRequestExpirationCheckBox->isChecked();
+  // A list without a selection keeps the scope loaded.
+  const auto scope = [](const QComboBox *list, int &value) {
+    if (list->currentIndex() >= 0)
+      value = list->currentData().toInt();
+  };
+  scope(HoldRecallFlagComboBox, o.HoldRecallTrapping);
+  scope(LoanFlagComboBox, o.LoanTrapping);
+  scope(PageFlagComboBox, o.PageTrapping);
+  o.ShowTotalRequests = ShowTotalRequestsCheckBox->isChecked();
+  o.MultipartUniqueCirculation = MultimartUniqueCirculationCheckBox->isChecked();
+  o.BookingsOverSatisfiedRequests = BookOverSatReqCheckBox->isChecked();
+  o.ProhibitPayFine = ProhibitPayFineCheckBox->isChecked();
+  o.RestrictRenewals = RestrictRenewalCheckBox->isChecked();
+  o.Recallable3M = Recallable3MEdit->text().trimmed();
+  o.RestrictCheckouts = RestrictCheckoutsCheckBox->isChecked();
+  o.DoNotTrapNewItems = TrapNewItemsCheckBox->isChecked();
+  o.DisallowNewStatus = DisallowNewStatusCheckBox->isChecked();
+  o.DueDateRenewals = UseDueDateForRenewRadio->isChecked();
+  o.OnlyWhenItemAvailable = OnlyWhenItemAvailRadioButton->isChecked();
+  o.OnlyWhenQualifyingItemAvailable = OnlyWhenQualItemAvailRadioButton->isChecked();
+  o.NoMessageOrFines = NoMessageOrFinesCheckBox->isChecked();
+  o.NoMessageOrFinesForNonStaff = NoMessageOrFinesForNonStaff->isChecked();
+  o.ExtraFees = ExtraFeesCheckBox->isChecked();
+  o.RemoveFocus = RemoveFocusCheckBox->isChecked();
+  o.AllowLoansAtRequestingLocation = AllowLoansAtRequestingLocationCheckBox->isChecked();
+  o.CheckAgencyRequestsLast = CheckAgencyRequestsLastRadio->isChecked();
+  o.RequestClearNotification = RequestClearNotificationCheckBox->isChecked();
+  o.RequireActivityDisputeWaiveNotes = RequireActivityDisputeWaiveNotesCheckBox->isChecked();
+  o.TransactionLocationForDueDates = UseTransactionLocationForDueDates->isChecked();
+  o.IncludeBilledOverdueFines = IncludeBilledOverdueFines->isChecked();
+  o.AllowRequestsOnItemsCheckedOut = AllowRequestsOnItemsCheckedOutCheckBox->isChecked();
+  o.DenyLoanPage = DenyLoanPageCheckBox->isChecked();
+  o.RecheckPatronEligibility = RecheckPatronEligibilityCheckBox->isChecked();
+  o.RequestedRecalledOption = RequestedRecalledOptionsRadioGroup->ItemIndex();
+  o.CheckedOutWithdrawal = CheckedOutWithdrawalCheckBox->isChecked();
+  // A list whose text names no status keeps the status loaded.
+  const auto pairs = StatusPairs();
+  for (int option = 0; option < TCircBasicOptions::StatusOptionCount; ++option) {
+    TCircBasicOptions::TInstitutionStatus &status = o.Statuses[size_t(option)];
+    const TStatusPair &pair = pairs[size_t(option)];
+    status.Set = pair.Box->isChecked();
+    const int entry = selectedEntry(pair.List);
+    if (entry >= 0)
+      status.StatusId = pair.List->itemData(entry).toInt();
+  }
+}
+
+void TCircBasicOptionsDlg::OKBtnClick()
+{
+  bool confirmed = false;
+  try {
+    confirmed = ConfirmRenewalBasis();
+  } catch (const std::exception &error) {
+    SaveFailed(error, {});
+  }
+  if (!confirmed) {
+    SetModalResult(mrNone);
+    return;
+  }
+  SaveControls();
+  if (!RunSave([this](TSaveScope &) { Options->Save(GetSession(), RenewDays); }, {}))
+    SetModalResult(mrNone);
+}
