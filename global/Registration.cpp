@@ -15,6 +15,7 @@
 #include "global/NotificationOptions.h"
 #include "global/PatronNCOAUpdates.h"
 #include "global/SessionHistory.h"
+#include "global/SysStatuses.h"
 #include "global/WynPatronGroups.h"
 #include "shell/core/DialogRegistry.h"
 #include "shell/core/NodeKeys.h"
@@ -51,4 +52,5 @@ void RegisterGlobalSubsystem()
   registry.Register(NodeKey::GlobalOverrideUserLevelLocation,
                     FormClassOf<TOverrideUserLevelLocationForm>("TOverrideUserLevelLocationForm"));
   registry.Register(NodeKey::GlobalLibraryMembers, FormClassOf<TLibraryMembersDlg>("TLibraryMembersDlg"));
+  registry.Register(NodeKey::GlobalStatusDisplays, FormClassOf<TSysStatusesDlg>("TSysStatusesDlg"));
 }
