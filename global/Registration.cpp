@@ -14,6 +14,7 @@
 #include "global/LocationSwitches.h"
 #include "global/NotificationOptions.h"
 #include "global/PatronNCOAUpdates.h"
+#include "global/PostalCodeForm.h"
 #include "global/SessionHistory.h"
 #include "global/SysStatuses.h"
 #include "global/WynPatronGroups.h"
@@ -53,4 +54,5 @@ void RegisterGlobalSubsystem()
                     FormClassOf<TOverrideUserLevelLocationForm>("TOverrideUserLevelLocationForm"));
   registry.Register(NodeKey::GlobalLibraryMembers, FormClassOf<TLibraryMembersDlg>("TLibraryMembersDlg"));
   registry.Register(NodeKey::GlobalStatusDisplays, FormClassOf<TSysStatusesDlg>("TSysStatusesDlg"));
+  registry.Register(NodeKey::GlobalPostalCodes, FormClassOf<TPostalCodeForm>("TPostalCodeForm"));
 }
