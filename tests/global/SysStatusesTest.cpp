@@ -191,6 +191,24 @@ TEST_F(SysStatusesTest, ASystemStatusOrOneItemsCarryKeepsItsCodeButNotItsName)
   }
 }
 
+TEST_F(SysStatusesTest, AStatusGoneSinceTheTreeWasLoadedIsNotSetAndCannotBeSaved)
+{
+  insertStatus(201, 3705, "Lost", "201");
+  statusDisplays();
+  exec("delete from ITEM_STATUS where ITEM_STATUS_ID = 201");
+  ASSERT_TRUE(openNode(NodeKey::GlobalStatusDisplays, "201", [&](TForm &form) {
+    auto &dlg = dynamic_cast<TSysStatusesDlg &>(form);
+    EXPECT_EQ(dlg.Status(), nullptr);
+    EXPECT_EQ(dlg.StatusBar->SimpleText(), "NOT SET!");
+    dlg.StatusNameEdit->setText("Lost");
+    EXPECT_FALSE(dlg.SaveBtn->isEnabled());
+    dlg.SaveBtnClick(); // as the default button would
+    EXPECT_TRUE(dlg.IsModal());
+    form.Close();
+  }));
+  EXPECT_TRUE(status(201).isEmpty());
+}
+
 TEST_F(SysStatusesTest, NoNextStatusOpensAsNoneAndIsKeptOrMadeTheStatusItself)
 {
   insertStatus(201, 3705, "Lost");
