@@ -15,7 +15,9 @@
 #include "global/NonParamShelfLocations.h"
 #include "global/NotificationOptions.h"
 #include "global/PatronNCOAUpdates.h"
+#include "global/PostalCodeForm.h"
 #include "global/SessionHistory.h"
+#include "global/SysStatuses.h"
 #include "global/WynPatronGroups.h"
 #include "shell/core/DialogRegistry.h"
 #include "shell/core/NodeKeys.h"
@@ -54,4 +56,6 @@ void RegisterGlobalSubsystem()
   registry.Register(NodeKey::GlobalLibraryMembers, FormClassOf<TLibraryMembersDlg>("TLibraryMembersDlg"));
   registry.Register(NodeKey::CatNonParamShelfLocations,
                     FormClassOf<TNonParamShelfLocationsForm>("TNonParamShelfLocationsForm"));
+  registry.Register(NodeKey::GlobalStatusDisplays, FormClassOf<TSysStatusesDlg>("TSysStatusesDlg"));
+  registry.Register(NodeKey::GlobalPostalCodes, FormClassOf<TPostalCodeForm>("TPostalCodeForm"));
 }

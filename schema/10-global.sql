@@ -350,3 +350,18 @@ CREATE TABLE ITEM_ITEM_STATUS (
 );
 
 CREATE INDEX XIE1_ITEM_ITEM_STATUS ON ITEM_ITEM_STATUS (ITEM_STATUS_ID);
+
+-- feeds POSTAL_CODE.POSTAL_CODE_ID
+CREATE SEQUENCE DBADMIN.POSTAL_CODE_ID_SEQ START WITH 1 INCREMENT BY 1;
+
+-- The postal codes of every institution, with the city, state, county and country they stand for
+-- (state, county and country may be unknown).
+CREATE TABLE DBADMIN.POSTAL_CODE (
+  POSTAL_CODE_ID               NUMBER(10)     NOT NULL,
+  CODE                         VARCHAR2(20)   NOT NULL,
+  CITY                         VARCHAR2(50)   NOT NULL,
+  STATE                        VARCHAR2(50),
+  COUNTY                       VARCHAR2(50),
+  COUNTRY                      VARCHAR2(50),
+  CONSTRAINT XPK_POSTAL_CODE PRIMARY KEY (POSTAL_CODE_ID)
+);

@@ -1,0 +1,53 @@
+// The global postal codes in a grid sorted by a clicked column: edits and additions are written
+// together by Save, deletions at once.
+#pragma once
+
+#include "global/PostalCode.h"
+#include "shell/core/QuarnellForm.h"
+
+#include <vector>
+
+class TVirtualStringTree;
+
+class TPostalCodeForm : public TQuarnellForm {
+  Q_OBJECT
+
+public:
+  explicit TPostalCodeForm(QWidget *owner = nullptr);
+
+  // Reads the postal codes in code order.
+  void SyncWithDb() override;
+
+  // A header click: the column again turns the order round, another column sorts ascending. The
+  // rows are read again; postal codes edited and not yet saved keep showing their edits.
+  void SortBy(int column);
+  // Appends a postal code with a new id and opens its code for editing; it is saved once a cell
+  // of it took a new text.
+  void AddPostalCode();
+  // Deletes the selected rows' postal codes at once; a failed delete keeps them in the grid.
+  void DeleteSelected();
+  // Writes the postal codes edited since the dialog opened and closes; a failure keeps the dialog
+  // open with the edits.
+  void SaveActionExecute();
+
+  int SortColumn() const { return FSortColumn; }
+  bool Descending() const { return FDescending; }
+  int Count() const { return int(FPostalCodes.size()); }
+  IPostalCodePtr PostalCode(int row) const;
+  const std::vector<IPostalCodePtr> &Changed() const { return FChanged; }
+
+  TVirtualStringTree *const PostalCodeTree;
+  TButton *const SaveButton;
+  TButton *const AddButton;
+  TButton *const DeleteButton;
+
+private:
+  void showPostalCodes(std::vector<IPostalCodePtr> postalCodes);
+  void MarkChanged(const IPostalCodePtr &postalCode);
+  void DeleteActionUpdate();
+
+  std::vector<IPostalCodePtr> FPostalCodes;
+  std::vector<IPostalCodePtr> FChanged;
+  int FSortColumn = 0;
+  bool FDescending = false;
+};
