@@ -2,6 +2,7 @@
 
 #include "global/AuthChars.h"
 #include "global/CategoryMergeRules.h"
+#include "global/CurrencyUpdateErrors.h"
 #include "global/DeleteReasons.h"
 #include "global/EmailConfiguration.h"
 #include "global/GlobalISSNCountryCodes.h"
@@ -15,6 +16,7 @@
 #include "global/NotificationOptions.h"
 #include "global/PatronNCOAUpdates.h"
 #include "global/SessionHistory.h"
+#include "global/SysCurrency.h"
 #include "global/WynPatronGroups.h"
 #include "shell/core/DialogRegistry.h"
 #include "shell/core/NodeKeys.h"
@@ -51,4 +53,6 @@ void RegisterGlobalSubsystem()
   registry.Register(NodeKey::GlobalOverrideUserLevelLocation,
                     FormClassOf<TOverrideUserLevelLocationForm>("TOverrideUserLevelLocationForm"));
   registry.Register(NodeKey::GlobalLibraryMembers, FormClassOf<TLibraryMembersDlg>("TLibraryMembersDlg"));
+  registry.Register(NodeKey::GlobalCurrencies, FormClassOf<TSysCurrencyDlg>("TSysCurrencyDlg"));
+  registry.RegisterClass(FormClassOf<TCurrencyErrorsDlg>("TCurrencyErrorsDlg"));
 }
