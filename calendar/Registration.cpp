@@ -3,13 +3,33 @@
 #include "calendar/CircLibHoursDlg.h"
 #include "calendar/ClosedDatesForm.h"
 #include "calendar/LibraryDefinedDatesForm.h"
+#include "calendar/ScheduleInformation.h"
 #include "calendar/ScheduledJobs.h"
 #include "calendar/SchedulingForm.h"
 #include "shell/core/DialogRegistry.h"
+#include "shell/core/JobScheduleServices.h"
 #include "shell/core/NodeKeys.h"
+
+namespace {
+
+class TJobSchedule : public IJobSchedule {
+public:
+  void ScheduleJob(const QString &command, const QString &arguments) override
+  {
+    TSchedulingForm::ScheduleJob(command, arguments);
+  }
+  void UnscheduleCurrencyRateJob(TOracleSession *session, const QString &command,
+                                 const QString &arguments) override
+  {
+    TCurrencyRateUpdater(session, command, arguments).DeleteJob(session);
+  }
+};
+
+} // namespace
 
 void RegisterCalendarSubsystem()
 {
+  RegisterJobSchedule(std::make_shared<TJobSchedule>());
   TDialogRegistry &registry = TDialogRegistry::Instance();
   const TFormClass closedDates = FormClassOf<TClosedDatesForm>(
       QStringLiteral("TClosedDatesForm"), {{"SetCategoryId", &TClosedDatesForm::SetCategoryId}});

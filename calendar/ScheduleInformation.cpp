@@ -210,6 +210,19 @@ QString TCurrencyRateUpdater::GetCurrencyFile() const
   return at < 0 ? QString() : arguments.mid(at + 2);
 }
 
+void TCurrencyRateUpdater::DeleteJob(TOracleSession *session)
+{
+  if (GetJobId() == 0)
+    return;
+  TSafeOracleQuery query;
+  query.SetSession(session);
+  query.SetConnectOnExecute(true);
+  SetStatement(query, QStringLiteral("delete from job_schedule where JOB_ID = :JobId"),
+               {{"JobId", GetJobId()}});
+  query.Execute();
+  session->Commit();
+}
+
 TSchedulerDataModule::TSchedulerDataModule(QObject *owner)
     : TDataModule(owner), NotScheduledString(new TMessageString(QStringLiteral("NotScheduledString"),
                                                                 QStringLiteral("Not Scheduled"), this)),

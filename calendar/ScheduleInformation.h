@@ -109,6 +109,9 @@ public:
 
   // The text after the first "-f" of the arguments, untrimmed; empty without "-f".
   QString GetCurrencyFile() const;
+  // Deletes the row this lookup found, by its JOB_ID, and commits: the other job of the command
+  // stays, whatever its arguments hold. Nothing is deleted when no row was found.
+  void DeleteJob(TOracleSession *session);
 };
 
 // The translatable words of a schedule's description; one for the program.

@@ -2,6 +2,7 @@
 
 #include "global/AuthChars.h"
 #include "global/CategoryMergeRules.h"
+#include "global/CurrencyUpdateErrors.h"
 #include "global/DeleteReasons.h"
 #include "global/EmailConfiguration.h"
 #include "global/GlobalISSNCountryCodes.h"
@@ -18,6 +19,7 @@
 #include "global/PostalCodeForm.h"
 #include "global/SessionHistory.h"
 #include "global/SysStatuses.h"
+#include "global/SysCurrency.h"
 #include "global/WynPatronGroups.h"
 #include "shell/core/DialogRegistry.h"
 #include "shell/core/NodeKeys.h"
@@ -58,4 +60,6 @@ void RegisterGlobalSubsystem()
                     FormClassOf<TNonParamShelfLocationsForm>("TNonParamShelfLocationsForm"));
   registry.Register(NodeKey::GlobalStatusDisplays, FormClassOf<TSysStatusesDlg>("TSysStatusesDlg"));
   registry.Register(NodeKey::GlobalPostalCodes, FormClassOf<TPostalCodeForm>("TPostalCodeForm"));
+  registry.Register(NodeKey::GlobalCurrencies, FormClassOf<TSysCurrencyDlg>("TSysCurrencyDlg"));
+  registry.RegisterClass(FormClassOf<TCurrencyErrorsDlg>("TCurrencyErrorsDlg"));
 }

@@ -163,6 +163,16 @@ CREATE TABLE CURRENCY_TYPE (
   CONSTRAINT XPK_CURRENCY_TYPE PRIMARY KEY (CURRENCY_CODE)
 );
 
+-- The failures of the server's currency-rate update job, one row per failed attempt. CODE: 0 unknown,
+-- 1 initialisation, 2 upload, 3 download, 4 rate not supported, 5 rate not numeric, 6 currency code
+-- not used, 7 conversion factor 0. CURRENCY_CODE is NULL for a failure of the whole run.
+CREATE TABLE EXCHANGE_RATE_ERROR (
+  CURRENCY_CODE                VARCHAR2(3),
+  ATTEMPT_DATE                 DATE,
+  CODE                         NUMBER(2),
+  ADDITIONAL_INFORMATION       VARCHAR2(2000)
+);
+
 -- The ISO country codes; a country that an ISSN centre covers is in use.
 -- feeds ISO_COUNTRY_CODE.ISO_COUNTRY_ID
 CREATE SEQUENCE ISO_Country_Id_Seq START WITH 1 INCREMENT BY 1;

@@ -216,6 +216,22 @@ TEST_F(ScheduleTest, CurrencyJobsAreFoundByTheirOwnLookups)
   EXPECT_EQ(jobs("Pellmor.exe"), (QStringList{"501|", "502|-a -fD:\\new.txt"}));
 }
 
+// Each currency job is unscheduled alone, also when a file path is stored with its arguments.
+TEST_F(ScheduleTest, CurrencyJobsAreUnscheduledOneRowAtATime)
+{
+  addJob(501, "Pellmor.exe", " -fC:\\rates\\daily.txt");
+  addJob(502, "Pellmor.exe", "-a -fC:\\rates\\alternate.txt");
+  addJob(503, "Other.exe", QString());
+  TCurrencyRateUpdater(session(), "Pellmor.exe", "-a").DeleteJob(session());
+  EXPECT_EQ(jobs("Pellmor.exe"), (QStringList{"501| -fC:\\rates\\daily.txt"}));
+  EXPECT_FALSE(session()->InTransaction());
+  TCurrencyRateUpdater(session(), "Pellmor.exe", "-a").DeleteJob(session());
+  EXPECT_EQ(jobs("Pellmor.exe").size(), 1) << "no alternate job left: nothing deleted";
+  TCurrencyRateUpdater(session(), "Pellmor.exe", QString()).DeleteJob(session());
+  EXPECT_TRUE(jobs("Pellmor.exe").isEmpty());
+  EXPECT_EQ(jobs("Other.exe"), (QStringList{"503|"}));
+}
+
 TEST_F(ScheduleTest, PatronListJobsUnscheduleEveryRowOfTheirCommand)
 {
   addJob(501, "Quistel.sh", "-old");

@@ -319,12 +319,12 @@ TEST_F(NodeDispatchTest, StaticNodesOfRecordRowsAndNodesNoTableNamesOpenNothing)
 TEST_F(NodeDispatchTest, ADialogThatIsNotBuiltOrLacksAModeCallIsNamedInTheStatusBar)
 {
   connectAdmin();
-  for (const char *name : {"TCalendarForm", "TSysCurrencyDlg"})
+  for (const char *name : {"TCalendarForm", "TOPACNatureOfContentsForm"})
     ASSERT_FALSE(TDialogRegistry::Instance().FindClass(name)) << "the test needs a dialog that is not built";
-  Form->GlobalSettingsTree->SetSelected(findNode(NodeKey::GlobalCurrencies));
-  Form->DispatchSelectedNode(Form->GlobalSettingsTree);
+  Form->OPACTree->SetSelected(findNode(NodeKey::OPACNatureOfContents));
+  Form->DispatchSelectedNode(Form->OPACTree);
   EXPECT_EQ(Form->StatusBar->SimpleText(),
-            "Currencies: the dialog TSysCurrencyDlg is not in this version yet.");
+            "Nature of Contents: the dialog TOPACNatureOfContentsForm is not in this version yet.");
 
   // Registered without the mode call its row makes.
   TDialogRegistry::Instance().RegisterClass(recordingClass("TCalendarForm", {}));

@@ -1,0 +1,26 @@
+// The job schedule as lower subsystems reach it: the calendar subsystem installs it at start-up,
+// so that the dialogs that schedule a server job need not link it.
+#pragma once
+
+#include <QString>
+#include <memory>
+
+class TOracleSession;
+
+class IJobSchedule {
+public:
+  virtual ~IJobSchedule() = default;
+  // Opens the Scheduler dialog for the job of the command looked up by the arguments; the dialog
+  // stores the job or changes nothing, and tells the user of its own failures.
+  virtual void ScheduleJob(const QString &command, const QString &arguments) = 0;
+  // Deletes the one row of the currency-rate job that the dialog would show for the arguments
+  // (the regular job for none, the alternate one for "-a") and commits; nothing when there is
+  // none. Database errors pass to the caller.
+  virtual void UnscheduleCurrencyRateJob(TOracleSession *session, const QString &command,
+                                         const QString &arguments) = 0;
+};
+
+// Installs the job schedule (the calendar subsystem does at start-up).
+void RegisterJobSchedule(std::shared_ptr<IJobSchedule> schedule);
+// The installed job schedule; raises when none was installed.
+IJobSchedule &JobSchedule();

@@ -1,0 +1,508 @@
+#include "calendar/SchedulingForm.h"
+#include "components/ColumnGrid.h"
+#include "components/CurrencyController.h"
+#include "components/GridCells.h"
+#include "global/CurrencyUpdateErrors.h"
+#include "global/SysCurrency.h"
+#include "platform/oracle/Session.h"
+#include "platform/rtl/Beep.h"
+#include "platform/ui/Components.h"
+#include "shell/core/MainDataModule.h"
+#include "shell/core/NodeKeys.h"
+#include "tests/global/GlobalDialogTest.h"
+#include "tests/support/db/FaultSweep.h"
+#include "tests/support/ui/ScriptedInteraction.h"
+
+#include <QLineEdit>
+#include <QTest>
+
+namespace {
+
+using testsupport::Scripted;
+
+const QString notReencumbered =
+    "Accounts have not been re-encumbered since changing conversion factors. Re-encumber now?";
+const QString encumberWarning =
+    "Conversion factors have been changed.  Would you like to re-encumber accounts now?";
+const QString dbNotUpdated = "Database was not updated";
+
+class CurrenciesTest : public TGlobalDialogTest {
+protected:
+  void open(const std::function<void(TSysCurrencyDlg &)> &drive)
+  {
+    TGlobalDialogTest::open<TSysCurrencyDlg>(NodeKey::GlobalCurrencies, drive);
+  }
+
+  // The grid row of the currency; 0 for a hidden one.
+  static int rowOf(const TSysCurrencyDlg &dlg, const QString &code)
+  {
+    for (const TCurrencyRecord &c : dlg.Currencies())
+      if (c.Code == code)
+        return c.RowKey;
+    return -1;
+  }
+
+  static const TCurrencyRecord &currency(const TSysCurrencyDlg &dlg, const QString &code)
+  {
+    for (const TCurrencyRecord &c : dlg.Currencies())
+      if (c.Code == code)
+        return c;
+    throw std::runtime_error("no such currency");
+  }
+
+  // The editor shown on the cell, or null when the cell cannot be edited.
+  static QWidget *editorOf(TSysCurrencyDlg &dlg, int col, int row)
+  {
+    TSelvarGrid *grid = dlg.CurrencyGrid;
+    grid->setFocus();
+    grid->SetCol(col);
+    grid->SetRow(row);
+    grid->SetEditorMode(true);
+    QWidget *editor = nullptr;
+    for (QWidget *child : grid->viewport()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+      if (child->isVisible())
+        editor = child;
+    return editor;
+  }
+
+  // Enters the text into a cell, and Enter hands it to the dialog: typed key by key into a text
+  // cell, put whole into a factor's number editor (whose typing keeps its decimal places).
+  static void type(TSysCurrencyDlg &dlg, int col, const QString &code, const QString &text)
+  {
+    auto *line = qobject_cast<QLineEdit *>(editorOf(dlg, col, rowOf(dlg, code)));
+    ASSERT_NE(line, nullptr) << "the cell's editor is shown";
+    if (col == 1 || col == 11) {
+      line->setText(text);
+    } else {
+      line->selectAll();
+      QTest::keyClicks(line, text);
+    }
+    QTest::keyClick(line, Qt::Key_Return);
+  }
+
+  // The colour the grid paints a cell with.
+  static QColor colorOf(TSysCurrencyDlg &dlg, int col, int row)
+  {
+    TCellAttributes attributes;
+    attributes.Color = Qt::white;
+    dlg.CurrencyGrid->OnGetCellAttributes(dlg.CurrencyGrid->GetCell(col, row), col, row, attributes, true);
+    return attributes.Color;
+  }
+
+  QStringList stored() const
+  {
+    return rows("select CURRENCY_CODE, CONVERSION_FACTOR, ALTERNATE_CONVERSION_FACTOR, DESCRIPTION, SYMBOL, "
+                "HOME_CURRENCY_FLAG, VISIBLE from CURRENCY_TYPE order by CURRENCY_CODE");
+  }
+
+  void addJob(int id, const QString &arguments)
+  {
+    exec(QStringLiteral(
+             "insert into JOB_SCHEDULE (JOB_ID, COMMAND, COMMAND_ARGUMENTS, INTERVAL, INTERVAL_UNITS) "
+             "values (%1, 'Pellmor.exe', '%2', 1, 2)")
+             .arg(id)
+             .arg(arguments));
+  }
+};
+
+TEST_F(CurrenciesTest, OpensFromItsNodeWithTheShownCurrenciesAndTheHomeCurrencyFixed)
+{
+  open([&](TSysCurrencyDlg &dlg) {
+    EXPECT_EQ(dlg.Caption(), "Currencies");
+    TSelvarGrid *grid = dlg.CurrencyGrid;
+    QStringList captions;
+    for (int col = 0; col < grid->ColCount(); ++col)
+      captions << grid->ColumnCaption(col);
+    EXPECT_EQ(captions, QStringList({"Code", "Conversion Factor", "Description", "Symbol", "Decimals",
+                                     "Decimal Separator", "Grouping Size", "Leading Zeros", "Positive Format",
+                                     "Negative Format", "Group Separator", "Alternate Conversion Factor"}));
+    // CAD is hidden: the others take the rows in code order.
+    EXPECT_EQ(dlg.Currencies().size(), 4u);
+    EXPECT_EQ(rowOf(dlg, "CAD"), 0);
+    EXPECT_EQ(rowOf(dlg, "EUR"), 1);
+    EXPECT_EQ(rowOf(dlg, "USD"), 3);
+    EXPECT_EQ(grid->RowLimit(), 4);
+    EXPECT_TRUE(dlg.StatusBar->SimpleText().startsWith("Last Modified "))
+        << dlg.StatusBar->SimpleText().toStdString();
+    EXPECT_TRUE(dlg.OKBtn->isEnabled());
+    EXPECT_FALSE(dlg.HomeCurrencyBtn->isVisibleTo(&dlg));
+    EXPECT_TRUE(dlg.ErrorsButton->isVisibleTo(&dlg));
+    EXPECT_EQ(dlg.ScheduleUnScheduleRadioGroup->ItemIndex(), TSysCurrencyDlg::riConversionFactor);
+
+    // The home currency (the last in code order) is red in its code and factor, and its factor
+    // alone cannot be edited.
+    EXPECT_EQ(colorOf(dlg, 0, 3), QColor(Qt::red));
+    EXPECT_EQ(colorOf(dlg, 1, 3), QColor(Qt::red));
+    EXPECT_EQ(colorOf(dlg, 2, 3), QColor(Qt::white));
+    EXPECT_EQ(colorOf(dlg, 1, 1), QColor(Qt::white));
+    EXPECT_EQ(editorOf(dlg, 1, 3), nullptr);
+    grid->SetEditorMode(false);
+    EXPECT_NE(editorOf(dlg, 11, 3), nullptr) << "the alternate factor stays editable";
+    grid->SetEditorMode(false);
+    EXPECT_NE(editorOf(dlg, 1, 1), nullptr);
+    grid->SetEditorMode(false);
+
+    // "." and "," never reach the symbol; elsewhere they do.
+    type(dlg, 3, "EUR", "E.U,R");
+    EXPECT_EQ(currency(dlg, "EUR").Symbol, "EUR");
+    type(dlg, 2, "EUR", "Euro, common.");
+    EXPECT_EQ(currency(dlg, "EUR").Description, "Euro, common.");
+
+    // The description takes what the grid gains.
+    const int width = grid->ColWidths(2);
+    dlg.resize(dlg.width() + 100, dlg.height());
+    EXPECT_EQ(grid->ColWidths(2), width + 100);
+  });
+}
+
+TEST_F(CurrenciesTest, WithoutAHomeCurrencyOnlyTheHomeCurrencyCanBeSetAndItIsFixedThen)
+{
+  exec("update CURRENCY_TYPE set HOME_CURRENCY_FLAG = 0");
+  connectAdmin();
+  Scripted().AnswerMessage(mrOk);
+  open([&](TSysCurrencyDlg &dlg) {
+    EXPECT_EQ(Scripted().Messages(), QStringList({"Home currency not set."}));
+    EXPECT_EQ(Scripted().Requests(testsupport::Request::Message)[0].type, mtError);
+    Scripted().ClearRequests();
+    EXPECT_FALSE(dlg.OKBtn->isEnabled());
+    EXPECT_TRUE(dlg.HomeCurrencyBtn->isVisibleTo(&dlg));
+    EXPECT_FALSE(dlg.ErrorsButton->isVisibleTo(&dlg));
+
+    // No changes nothing.
+    dlg.CurrencyGrid->SetRow(rowOf(dlg, "GBP"));
+    Scripted().AnswerMessage(mrNo);
+    dlg.HomeCurrencyBtn->click();
+    EXPECT_EQ(
+        Scripted().Messages(),
+        QStringList({"You are about to set the Home Currency to GBP - ( Pounds Sterling ).   Once you set "
+                     "it, you cannot change it back. Are you sure you want to proceed?"}));
+    EXPECT_EQ(Scripted().Requests(testsupport::Request::Message)[0].type, mtWarning);
+    EXPECT_EQ(currency(dlg, "GBP").HomeCurrencyFlag, 0);
+    EXPECT_TRUE(dlg.isVisible());
+    Scripted().ClearRequests();
+
+    TBeepCounter beeps;
+    Scripted().AnswerMessage(mrYes);
+    dlg.HomeCurrencyBtn->click();
+    EXPECT_EQ(beeps.Count(), 1);
+    EXPECT_EQ(Scripted().Messages().size(), 1) << "no re-encumbering question: no factor was edited";
+    EXPECT_FALSE(dlg.isVisible());
+    EXPECT_EQ(dlg.ModalResult(), mrOk);
+    Scripted().ClearRequests();
+  });
+  EXPECT_EQ(rows("select CURRENCY_CODE, CONVERSION_FACTOR from CURRENCY_TYPE where HOME_CURRENCY_FLAG = 1"),
+            QStringList({"GBP:1"}));
+  EXPECT_EQ(MainDM->CurrencyController->DefaultCurrency(), "GBP");
+  EXPECT_FALSE(MainDM->MainSession->InTransaction());
+
+  open([&](TSysCurrencyDlg &dlg) {
+    EXPECT_TRUE(Scripted().Messages().isEmpty());
+    const int row = rowOf(dlg, "GBP");
+    EXPECT_EQ(colorOf(dlg, 0, row), QColor(Qt::red));
+    EXPECT_EQ(colorOf(dlg, 1, row), QColor(Qt::red));
+    EXPECT_EQ(editorOf(dlg, 1, row), nullptr);
+    EXPECT_FALSE(dlg.HomeCurrencyBtn->isVisibleTo(&dlg));
+  });
+}
+
+TEST_F(CurrenciesTest, SaveRefusesTheFaultsOfTheShownCurrenciesOnly)
+{
+  struct Case {
+    const char *update;
+    QString message;
+    QString code;
+    int col;
+  } cases[] = {
+      {"CONVERSION_FACTOR = 0 where CURRENCY_CODE = 'EUR'", "The conversion factor cannot be 0.", "EUR", 1},
+      {"ALTERNATE_CONVERSION_FACTOR = 0 where CURRENCY_CODE = 'USD'",
+       "The alternate conversion factor cannot be 0.", "USD", 11},
+      {"DECIMAL_SEPARATOR = ' ' where CURRENCY_CODE = 'GBP'", "Separators cannot be a blank space.", "GBP",
+       5},
+      {"THOUSAND_SEPARATOR = ' ' where CURRENCY_CODE = 'GBP'", "Separators cannot be a blank space.", "GBP",
+       10},
+      {"SYMBOL = NULL where CURRENCY_CODE = 'EUR'", "The currency symbol must be provided.", "EUR", 3},
+      {"DESCRIPTION = NULL where CURRENCY_CODE = 'USD'", "The currency description must be provided.", "USD",
+       2},
+      // A hidden currency has no row to correct: it is saved as it is.
+      {"CONVERSION_FACTOR = 0, ALTERNATE_CONVERSION_FACTOR = 0 where CURRENCY_CODE = 'CAD'", QString(), "CAD",
+       -1},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.update);
+    reconnectToFreshDatabase();
+    exec(QStringLiteral("update CURRENCY_TYPE set ") + c.update);
+    const QStringList before = stored();
+    open([&](TSysCurrencyDlg &dlg) {
+      dlg.CurrencyGrid->SetCol(2);
+      dlg.CurrencyGrid->SetRow(1);
+      if (!c.message.isEmpty())
+        Scripted().AnswerMessage(mrOk);
+      dlg.OKBtn->click();
+      EXPECT_TRUE(dlg.isVisible()) << "a save without re-encumbering stays open";
+      if (c.message.isEmpty()) {
+        EXPECT_TRUE(Scripted().Messages().isEmpty());
+        return;
+      }
+      EXPECT_EQ(Scripted().Messages(), QStringList({c.message}));
+      EXPECT_EQ(Scripted().Requests(testsupport::Request::Message)[0].type, mtWarning);
+      EXPECT_EQ(dlg.CurrencyGrid->Col(), c.col);
+      EXPECT_EQ(dlg.CurrencyGrid->Row(), rowOf(dlg, c.code));
+      EXPECT_EQ(dlg.focusWidget(), dlg.CurrencyGrid);
+      Scripted().ClearRequests();
+    });
+    if (!c.message.isEmpty()) {
+      EXPECT_EQ(stored(), before);
+    }
+    EXPECT_FALSE(MainDM->MainSession->InTransaction());
+  }
+}
+
+TEST_F(CurrenciesTest, OnlyAChangedFactorAsksToReencumberAndOnlyOnceAtClosing)
+{
+  open([&](TSysCurrencyDlg &dlg) {
+    type(dlg, 1, "EUR", "1.08");
+    type(dlg, 11, "EUR", "2.5");
+    EXPECT_FALSE(dlg.FactorsChanged()) << "the old factor and the alternate factor are no change";
+    EXPECT_EQ(currency(dlg, "EUR").AlternateConversionFactor, 2.5);
+    type(dlg, 1, "EUR", "1.2");
+    EXPECT_TRUE(dlg.FactorsChanged());
+
+    // With the alternate factor chosen, Save does not ask.
+    dlg.ScheduleUnScheduleRadioGroup->SetItemIndex(TSysCurrencyDlg::riAlternateConversionFactor);
+    dlg.OKBtn->click();
+    EXPECT_TRUE(Scripted().Messages().isEmpty());
+    EXPECT_TRUE(dlg.isVisible());
+    EXPECT_TRUE(dlg.FactorsChanged());
+
+    Scripted().AnswerMessage(mrNo);
+    dlg.Close();
+    EXPECT_EQ(Scripted().Messages(), QStringList({notReencumbered}));
+    EXPECT_TRUE(dlg.isVisible());
+    Scripted().ClearRequests();
+    dlg.Close();
+    EXPECT_TRUE(Scripted().Messages().isEmpty()) << "asked once";
+    EXPECT_FALSE(dlg.isVisible());
+  });
+  EXPECT_EQ(
+      rows("select CONVERSION_FACTOR, ALTERNATE_CONVERSION_FACTOR from CURRENCY_TYPE where CURRENCY_CODE = "
+           "'EUR'"),
+      QStringList({"1.2:2.5"}));
+}
+
+TEST_F(CurrenciesTest, SaveWithReencumberingRunsTheRoutineCommitsAndReloadsTheHomeCurrency)
+{
+  struct Case {
+    TModalResult answer;
+    int executions; // four currencies written, the routine when wanted, the reload, the commit
+    bool closes;
+  } cases[] = {{mrYes, 7, true}, {mrNo, 6, false}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.answer);
+    reconnectToFreshDatabase();
+    open([&](TSysCurrencyDlg &dlg) {
+      type(dlg, 1, "GBP", "1.3");
+      type(dlg, 3, "USD", "US$");
+      Scripted().AnswerMessage(c.answer);
+      MainDM->MainSession->ResetExecutionCount();
+      dlg.OKBtn->click();
+      EXPECT_EQ(Scripted().Messages(), QStringList({encumberWarning}));
+      EXPECT_EQ(MainDM->MainSession->ExecutionCount(), c.executions);
+      EXPECT_EQ(dlg.isVisible(), !c.closes);
+      EXPECT_EQ(dlg.FactorsChanged(), !c.closes);
+      Scripted().ClearRequests();
+      if (!c.closes) {
+        Scripted().AnswerMessage(mrYes);
+        dlg.Close();
+        EXPECT_EQ(Scripted().Messages(), QStringList({notReencumbered}));
+        EXPECT_FALSE(dlg.isVisible());
+        Scripted().ClearRequests();
+      }
+    });
+    EXPECT_FALSE(MainDM->MainSession->InTransaction());
+    EXPECT_EQ(
+        rows("select CONVERSION_FACTOR, SYMBOL from CURRENCY_TYPE where CURRENCY_CODE in ('GBP', 'USD') "
+             "order by CURRENCY_CODE"),
+        QStringList({"1.3:GBP", "1:US$"}));
+    EXPECT_EQ(MainDM->CurrencyController->FindFormat("USD")->CurrencySymbol(), "US$");
+  }
+}
+
+TEST_F(CurrenciesTest, TheReencumberButtonWritesNothingWhileAChecksFails)
+{
+  open([&](TSysCurrencyDlg &dlg) {
+    type(dlg, 2, "EUR", "Euro");
+    type(dlg, 1, "GBP", "0");
+    Scripted().AnswerMessage(mrNo);
+    dlg.ReencumberButton->click();
+    EXPECT_EQ(Scripted().Messages(),
+              QStringList({"Changes must be saved before re-encumbering.  Would you like "
+                           "to save changes to the Currencies window now?"}));
+    EXPECT_EQ(Scripted().Requests(testsupport::Request::Message)[0].type, mtConfirmation);
+    Scripted().ClearRequests();
+
+    Scripted().AnswerMessage(mrYes);
+    Scripted().AnswerMessage(mrOk);
+    dlg.ReencumberButton->click();
+    EXPECT_EQ(Scripted().Messages().value(1), "The conversion factor cannot be 0.");
+    EXPECT_TRUE(dlg.isVisible());
+    EXPECT_FALSE(MainDM->MainSession->InTransaction());
+    Scripted().ClearRequests();
+
+    type(dlg, 1, "GBP", "1.5");
+    Scripted().AnswerMessage(mrYes);
+    MainDM->MainSession->ResetExecutionCount();
+    dlg.ReencumberButton->click();
+    EXPECT_EQ(MainDM->MainSession->ExecutionCount(), 7);
+    EXPECT_FALSE(dlg.isVisible());
+    EXPECT_EQ(Scripted().Messages().size(), 1) << "re-encumbered: closing does not ask again";
+    Scripted().ClearRequests();
+  });
+  EXPECT_EQ(rows("select CONVERSION_FACTOR, DESCRIPTION from CURRENCY_TYPE where CURRENCY_CODE = 'GBP'"),
+            QStringList({"1.5:Pounds Sterling"}));
+}
+
+TEST_F(CurrenciesTest, ScheduleAndUnscheduleWorkOnTheChosenJobAlone)
+{
+  addJob(501, " -fC:\\rates\\daily.txt");
+  addJob(502, "-a -fC:\\rates\\alternate.txt");
+  open([&](TSysCurrencyDlg &dlg) {
+    for (const auto &[item, caption] : {std::pair{0, "Currency Update"}, {1, "Alternate Currency Update"}}) {
+      dlg.ScheduleUnScheduleRadioGroup->SetItemIndex(item);
+      Scripted().AnswerModal([&, caption = QString::fromLatin1(caption)](TForm &form) {
+        auto &scheduler = dynamic_cast<TSchedulingForm &>(form);
+        EXPECT_EQ(scheduler.ProcessNameLabel->text(), caption);
+        EXPECT_EQ(scheduler.ScheduleInformation()->GetJobId(), 501 + item);
+        scheduler.CancelButton->click();
+      });
+      dlg.ScheduleButton->click();
+    }
+
+    // No keeps both; Yes deletes the chosen job's row only.
+    Scripted().AnswerMessage(mrNo);
+    dlg.UnscheduleButton->click();
+    EXPECT_EQ(Scripted().Messages(),
+              QStringList({"Are you sure you want to delete previously scheduled currency updates?"}));
+    EXPECT_EQ(rows("select JOB_ID from JOB_SCHEDULE where COMMAND = 'Pellmor.exe' order by JOB_ID"),
+              QStringList({"501", "502"}));
+    Scripted().AnswerMessage(mrYes);
+    dlg.UnscheduleButton->click();
+    EXPECT_EQ(rows("select JOB_ID from JOB_SCHEDULE where COMMAND = 'Pellmor.exe'"), QStringList({"501"}));
+    dlg.ScheduleUnScheduleRadioGroup->SetItemIndex(0);
+    Scripted().AnswerMessage(mrYes);
+    dlg.UnscheduleButton->click();
+    EXPECT_TRUE(rows("select JOB_ID from JOB_SCHEDULE where COMMAND = 'Pellmor.exe'").isEmpty());
+    EXPECT_FALSE(MainDM->MainSession->InTransaction());
+    Scripted().ClearRequests();
+  });
+}
+
+TEST_F(CurrenciesTest, TheErrorsDialogListsTheFailuresByDate)
+{
+  exec("insert into EXCHANGE_RATE_ERROR (CURRENCY_CODE, ATTEMPT_DATE, CODE, ADDITIONAL_INFORMATION) values "
+       "('EUR', to_date('2026-01-16 02:00', 'YYYY-MM-DD HH24:MI'), 7, NULL)");
+  open([&](TSysCurrencyDlg &dlg) {
+    Scripted().AnswerModal([&](TForm &form) {
+      auto &errors = dynamic_cast<TCurrencyErrorsDlg &>(form);
+      EXPECT_EQ(errors.Caption(), "Currency Update Errors");
+      TSelvarGrid *grid = errors.CurrencyErrorsGrid;
+      EXPECT_EQ(QStringList({grid->ColumnCaption(0), grid->ColumnCaption(1), grid->ColumnCaption(2),
+                             grid->ColumnCaption(3)}),
+                QStringList({"Currency Code", "Attempt Date", "Error", "Additional Information"}));
+      EXPECT_EQ(grid->RowLimit(), 4);
+      QStringList shown;
+      for (const TCurrencyErrorRecord &e : errors.Errors()) {
+        auto *cell = dynamic_cast<TComboCell *>(grid->GetCell(2, 1));
+        EXPECT_NE(cell, nullptr);
+        shown << QStringList{e.CurrencyCode, e.AttemptDate, cell ? cell->GetItems().value(e.Code) : QString(),
+                             e.AdditionalInformation}
+                     .join(u'|');
+      }
+      EXPECT_EQ(shown, QStringList({"|1/14/2026 2:00:00 AM|Download error|The rate server did not answer",
+                                    "GBP|1/15/2026 2:00:00 AM|Currency rate not numeric|Rate given as N/A",
+                                    "EUR|1/16/2026 2:00:00 AM|Conversion factor cannot be 0|"}));
+      errors.OkBtn->click();
+    });
+    dlg.ErrorsButton->click();
+    EXPECT_TRUE(dlg.isVisible());
+  });
+}
+
+// Every way the dialog writes: Save (with re-encumbering), the home currency, the re-encumber
+// button, unscheduling and re-encumbering at closing.
+enum class TSavePath { Save, HomeCurrency, ReencumberButton, Unschedule, Closing };
+
+class CurrencySaveFaultsTest : public CurrenciesTest, public testing::WithParamInterface<TSavePath> {};
+
+TEST_P(CurrencySaveFaultsTest, EveryFailureLeavesTheDatabaseBeforeOrAfterAndTheDialogOpen)
+{
+  const TSavePath path = GetParam();
+  testsupport::SweepSaveFaults([&](testsupport::TFaultPoint &point) {
+    reconnectToFreshDatabase();
+    if (path == TSavePath::HomeCurrency) {
+      exec("update CURRENCY_TYPE set HOME_CURRENCY_FLAG = 0");
+      if (!MainDM->AppLoggedOn)
+        connectAdmin();
+      Scripted().AnswerMessage(mrOk);
+    }
+    if (path == TSavePath::Unschedule)
+      addJob(501, "-a");
+    open([&](TSysCurrencyDlg &dlg) {
+      Scripted().ClearRequests();
+      type(dlg, 2, "EUR", "Euro zone");
+      if (path != TSavePath::HomeCurrency && path != TSavePath::Unschedule)
+        type(dlg, 1, "GBP", "1.4");
+      dlg.CurrencyGrid->SetRow(rowOf(dlg, "EUR"));
+      dlg.ScheduleUnScheduleRadioGroup->SetItemIndex(path == TSavePath::Unschedule ? 1 : 0);
+      Scripted().AnswerMessage(mrYes); // the question of the path (for Save: re-encumber?)
+      if (point.Number)
+        Scripted().AnswerMessage(mrOk);
+      const int questions = 1;
+      Scripted().ClearRequests();
+      point.Arm(MainDM->MainSession, FPath);
+      switch (path) {
+      case TSavePath::Save:
+        dlg.OKBtn->click();
+        break;
+      case TSavePath::HomeCurrency:
+        dlg.HomeCurrencyBtn->click();
+        break;
+      case TSavePath::ReencumberButton:
+        dlg.ReencumberButton->click();
+        break;
+      case TSavePath::Unschedule:
+        dlg.UnscheduleButton->click();
+        break;
+      case TSavePath::Closing:
+        dlg.Close();
+        break;
+      }
+      point.Told = Scripted().Messages().size() > questions;
+      point.Saved();
+      if (point.Number && point.ErrorCode != 3113) {
+        EXPECT_TRUE(dlg.isVisible());
+        EXPECT_EQ(Scripted().Messages().value(questions), dbNotUpdated);
+        EXPECT_EQ(currency(dlg, "EUR").Description, "Euro zone") << "the edits are kept";
+        if (path == TSavePath::HomeCurrency) {
+          EXPECT_EQ(currency(dlg, "EUR").HomeCurrencyFlag, 0);
+          EXPECT_TRUE(dlg.HomeCurrencyBtn->isVisibleTo(&dlg));
+        }
+      }
+      // A factor still waiting for re-encumbering: the first close asks, No keeps the dialog
+      // open, the second closes it.
+      if (dlg.isVisible() && dlg.FactorsChanged()) {
+        Scripted().AnswerMessage(mrNo);
+        dlg.Close();
+        dlg.Close();
+      }
+      Scripted().ClearRequests();
+    });
+    Scripted().ClearRequests();
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, CurrencySaveFaultsTest,
+                         testing::Values(TSavePath::Save, TSavePath::HomeCurrency,
+                                         TSavePath::ReencumberButton, TSavePath::Unschedule,
+                                         TSavePath::Closing));
+
+} // namespace
