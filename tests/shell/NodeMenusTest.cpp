@@ -33,8 +33,52 @@ QString idOf(const TTreeNode *node)
   return data ? data->GetId() : QString();
 }
 
+struct TDeletionCase {
+  const char *name;
+  QStringList parents; // clicked first, to load the node
+  QString key;
+  QString id;
+  bool question;
+  bool toldWhenDone; // the clean run tells too
+  std::function<void(TMainForm &)> remove;
+};
+
 class NodeMenusTest : public TDemoMainWindowTest {
 protected:
+  // Each deletion under the fault sweep: a failure is told, leaves nothing pending and keeps the
+  // node in its tree; the clean run removes it.
+  void sweepDeletions(const std::vector<TDeletionCase> &cases)
+  {
+    for (const TDeletionCase &c : cases) {
+      SCOPED_TRACE(c.name);
+      testsupport::SweepSaveFaults([&](testsupport::TFaultPoint &point) {
+        reconnectToFreshDatabase();
+        exec("insert into LOCATION (LOCATION_ID, NAME, INSTITUTION_ID, LOCATION_ORDER) "
+             "values (30000, 'East Branch', 1, 30000)");
+        exec("insert into REQUEST_GROUP (GROUP_ID, NAME, INSTITUTION_ID, START_AT_FIRST_LOCATION) "
+             "values (2, 'Spare Route', 1, 0)");
+        exec("insert into COLLECTION_CODE_GROUP (GROUP_ID, NAME) values (3, 'Spare Collections')");
+        for (const QString &parent : c.parents)
+          click(parent);
+        ASSERT_TRUE(click(c.key, c.id));
+        if (c.question)
+          Scripted().AnswerMessage(mrOk);
+        if (point.Number || c.toldWhenDone)
+          Scripted().AnswerMessage(mrOk);
+        point.Arm(MainDM->MainSession, FPath);
+        c.remove(*Form);
+        // The question and a deleted library's note are no failure's.
+        const auto messages = Scripted().Requests(testsupport::Request::Message);
+        point.Told = std::any_of(messages.begin(), messages.end(),
+                                 [](const testsupport::Request &r) { return r.type == mtError; });
+        point.Saved();
+        EXPECT_EQ(findNode(c.key, c.id) != nullptr, point.Number != 0);
+        EXPECT_FALSE(Scripted().AnswersLeft());
+        Scripted().ClearRequests();
+      });
+    }
+  }
+
   // Selects the node and clicks it, as the person does; fails the test when no tree shows it.
   TTreeNode *click(const QString &key, const QString &id = QString())
   {
@@ -203,18 +247,9 @@ TEST_F(NodeMenusTest, StatusesOfTheSystemOrInUseStayAndOthersGoWithoutAQuestion)
   EXPECT_EQ(value("select count(*) from ISSN_CENTER_CODES where ISSN_CENTER_ID = 2"), "0");
 }
 
-TEST_F(NodeMenusTest, EveryFailedDeletionIsToldLeavesNothingPendingAndKeepsItsNode)
+TEST_F(NodeMenusTest, EveryFailedGlobalSettingsDeletionIsToldLeavesNothingPendingAndKeepsItsNode)
 {
-  struct TCase {
-    const char *name;
-    QStringList parents; // clicked first, to load the node
-    QString key;
-    QString id;
-    bool question;
-    bool toldWhenDone; // the clean run tells too
-    std::function<void(TMainForm &)> remove;
-  };
-  const std::vector<TCase> cases = {
+  const std::vector<TDeletionCase> cases = {
       {"library",
        {NodeKey::GlobalLocationNames},
        NodeKey::GlobalLocationNames,
@@ -236,6 +271,13 @@ TEST_F(NodeMenusTest, EveryFailedDeletionIsToldLeavesNothingPendingAndKeepsItsNo
        false,
        false,
        [](TMainForm &f) { f.GlobalDeletePopupItem->trigger(); }},
+  };
+  sweepDeletions(cases);
+}
+
+TEST_F(NodeMenusTest, EveryFailedDeletionOfTheOtherTreesIsToldLeavesNothingPendingAndKeepsItsNode)
+{
+  const std::vector<TDeletionCase> cases = {
       {"client view",
        {NodeKey::OPACClientViews},
        NodeKey::OPACClientViews,
@@ -264,35 +306,15 @@ TEST_F(NodeMenusTest, EveryFailedDeletionIsToldLeavesNothingPendingAndKeepsItsNo
        true,
        false,
        [](TMainForm &f) { f.CatDeleteActionExecute(); }},
+      {"enriched data field type",
+       {NodeKey::AcqEnrichedDataFields},
+       NodeKey::AcqEnrichedTypeRecord,
+       "2",
+       true,
+       false,
+       [](TMainForm &f) { f.DeleteAction->Execute(); }},
   };
-  for (const TCase &c : cases) {
-    SCOPED_TRACE(c.name);
-    testsupport::SweepSaveFaults([&](testsupport::TFaultPoint &point) {
-      reconnectToFreshDatabase();
-      exec("insert into LOCATION (LOCATION_ID, NAME, INSTITUTION_ID, LOCATION_ORDER) "
-           "values (30000, 'East Branch', 1, 30000)");
-      exec("insert into REQUEST_GROUP (GROUP_ID, NAME, INSTITUTION_ID, START_AT_FIRST_LOCATION) "
-           "values (2, 'Spare Route', 1, 0)");
-      exec("insert into COLLECTION_CODE_GROUP (GROUP_ID, NAME) values (3, 'Spare Collections')");
-      for (const QString &parent : c.parents)
-        click(parent);
-      ASSERT_TRUE(click(c.key, c.id));
-      if (c.question)
-        Scripted().AnswerMessage(mrOk);
-      if (point.Number || c.toldWhenDone)
-        Scripted().AnswerMessage(mrOk);
-      point.Arm(MainDM->MainSession, FPath);
-      c.remove(*Form);
-      // The question and a deleted library's note are no failure's.
-      const auto messages = Scripted().Requests(testsupport::Request::Message);
-      point.Told = std::any_of(messages.begin(), messages.end(),
-                               [](const testsupport::Request &r) { return r.type == mtError; });
-      point.Saved();
-      EXPECT_EQ(findNode(c.key, c.id) != nullptr, point.Number != 0);
-      EXPECT_FALSE(Scripted().AnswersLeft());
-      Scripted().ClearRequests();
-    });
-  }
+  sweepDeletions(cases);
 }
 
 TEST_F(NodeMenusTest, UserAndGroupEntriesFollowTheUsersAccessAndClass)
@@ -422,7 +444,7 @@ TEST_F(NodeMenusTest, CirculationEntriesFollowTheOwningInstitutionAndTheUsersCla
   EXPECT_EQ(editEntries(Form->CirculationTab), (Entries{false, false, false}));
 }
 
-TEST_F(NodeMenusTest, APastedClosedDateCategoryTakesTheSourcesDaysOfThatMoment)
+TEST_F(NodeMenusTest, APastedCategoryTakesTheSourcesContentOfThatMoment)
 {
   connectAdmin();
   Form->PageControl->setCurrentWidget(Form->CirculationTab);
@@ -463,6 +485,21 @@ TEST_F(NodeMenusTest, APastedClosedDateCategoryTakesTheSourcesDaysOfThatMoment)
   EXPECT_EQ(value("select count(*) from CLOSED_DATE where CATEGORY_ID = 102 and NAME = 'Summer closing'"),
             "0");
   EXPECT_FALSE(pending());
+
+  // Library hours: the source's first week becomes the target's, whose second week stays.
+  click(NodeKey::LibraryHoursCategoryRecord, "101");
+  actions();
+  Form->CircCopyAction->trigger();
+  click(NodeKey::LibraryHoursCategoryRecord, "102");
+  EXPECT_EQ(actions(), std::pair(true, true));
+  Form->CircPasteAction->trigger();
+  const QString secondWeek = QStringLiteral("OPEN_TIME >= to_date('1970-01-11', 'YYYY-MM-DD')");
+  EXPECT_EQ(value("select count(*) from LIBRARY_HOURS where CATEGORY_ID = 102 and not " + secondWeek), "6");
+  EXPECT_EQ(value("select count(*) from LIBRARY_HOURS where CATEGORY_ID = 102 and " + secondWeek), "2");
+  EXPECT_EQ(value("select count(*) from LIBRARY_HOURS where CATEGORY_ID = 102 and OPEN_TIME = "
+                  "to_date('1970-01-10 10:00', 'YYYY-MM-DD HH24:MI')"),
+            "1");
+  EXPECT_FALSE(pending());
 }
 
 // The permission import of the staff users subsystem, as the tests script it.
@@ -471,11 +508,13 @@ public:
   struct TLog {
     QStringList Calls;
     int FailWith = 0;
+    TCursor CursorDuringImport = crDefault;
   };
   explicit TScriptedImport(TLog &log) : FLog(log) {}
   void Import(TOracleSession *session, const QString &fileName) override
   {
     FLog.Calls << QStringLiteral("Import ") + fileName;
+    FLog.CursorDuringImport = Screen().Cursor();
     TOracleQuery query;
     query.SetSession(session);
     SetStatement(query, QStringLiteral("update GROUPS set DESCRIPTION = 'imported' where GROUP_ID = 1"));
@@ -501,6 +540,7 @@ TEST_F(NodeMenusTest, ImportNewPermissionsCommitsBeforeTheMigrationAndRollsBackA
     ~Uninstall() { RegisterPermissionImportCreator({}); }
   } uninstall;
   connectAdmin();
+  Screen().SetCursor(crDefault);
 
   Scripted().AnswerFile(QString());
   Form->UpdatePermissionsMainMenuItem->trigger();
@@ -520,6 +560,7 @@ TEST_F(NodeMenusTest, ImportNewPermissionsCommitsBeforeTheMigrationAndRollsBackA
   EXPECT_EQ(log.Calls, QStringList(QStringLiteral("Import /tmp/new.prf")));
   EXPECT_FALSE(pending());
   EXPECT_EQ(value("select DESCRIPTION from GROUPS where GROUP_ID = 1"), "Every permission");
+  EXPECT_EQ(log.CursorDuringImport, crSQLWait);
   EXPECT_EQ(Screen().Cursor(), crDefault);
 
   log = {};
