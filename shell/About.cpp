@@ -93,6 +93,13 @@ TAboutDlg::TAboutDlg(QWidget *owner) : TForm(owner)
   layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
+TAboutDlg::~TAboutDlg()
+{
+  // Freed with the main window while still open.
+  if (AboutDlg == this)
+    AboutDlg = nullptr;
+}
+
 void TAboutDlg::GetQuarnellVersion(QString &version)
 {
   const QString productVersion = QCoreApplication::applicationVersion();

@@ -12,6 +12,7 @@ class TAboutDlg : public TForm {
 
 public:
   explicit TAboutDlg(QWidget *owner = nullptr);
+  ~TAboutDlg() override;
 
   QLabel *CompanySign;
   QLabel *ProductNameLabel;
