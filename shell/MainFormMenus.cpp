@@ -188,8 +188,7 @@ void TMainForm::EnablePrimaryGroupItems(const QString &kind)
   const bool group = kind == NodeKey::GroupRecord;
   switch (MainDM->PrimaryGroupAccess) {
   case 2:
-    AddUserPopupItem->setEnabled(group || AddUserPopupItem->isEnabled());
-    ModifyUserPopupItem->setEnabled(!group || ModifyUserPopupItem->isEnabled());
+    (group ? AddUserPopupItem : ModifyUserPopupItem)->setEnabled(true);
     ModifyGroupPopupItem->setEnabled(true);
     break;
   case 3:
