@@ -1,6 +1,10 @@
 #include "acquisitions/POEnrichedTypeManager.h"
 
 #include "foundation/StdTypedList.h"
+#include "platform/oracle/OracleError.h"
+#include "platform/oracle/Session.h"
+#include "platform/rtl/Beep.h"
+#include "platform/ui/Interaction.h"
 #include "shell/core/MainDataModule.h"
 #include "shell/core/QueryHelpers.h"
 #include "shell/core/SafeOracleQuery.h"
@@ -18,6 +22,33 @@ IListPtr TPOEnrichedTypeManager::GetTypes()
         query.FieldAsString(QStringLiteral("DESCRIPTION")), query.FieldAsString(QStringLiteral("EDI_CODE")),
         query.FieldAsInteger(QStringLiteral("MODIFIED_BY")), query.FieldAsDate(QStringLiteral("TIMESTAMP"))));
   return list;
+}
+
+bool TPOEnrichedTypeManager::DeleteType(int typeId)
+{
+  try {
+    TSafeOracleQuery query;
+    query.SetConnectOnExecute(true);
+    query.SetSession(FSession);
+    SetStatement(query, QStringLiteral("delete from PO_ENRICHED_TYPE where  PO_ENRICHED_TYPE_ID = :ValueId"),
+                 {{"ValueId", typeId}});
+    query.Execute();
+    return true;
+  } catch (const std::exception &error) {
+    Beep();
+    try {
+      FSession->Rollback();
+    } catch (const std::exception &) {
+      // A lost connection took the work with it.
+    }
+    const auto *oracleError = dynamic_cast<const EOracleError *>(&error);
+    MessageDlg(
+        oracleError && oracleError->ErrorCode() == 2292
+            ? QStringLiteral("The selected value could not be deleted because it is in use by the system.")
+            : QStringLiteral("The database was not updated"),
+        mtError, mbOK, 0);
+    return false;
+  }
 }
 
 IPOEnrichedTypeManagerPtr TPOEnrichedTypeManagerFactory::CreateManager()

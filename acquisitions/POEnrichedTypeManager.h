@@ -11,6 +11,10 @@ class IPOEnrichedTypeManager : public IInterface {
 public:
   // Every type, ordered by description, as a new list of IPOEnrichedType.
   virtual IListPtr GetTypes() = 0;
+  // Deletes the type without committing. A failure is undone (a rollback of the session) and
+  // told here, after a beep: a type still in use with its own text. The answer says whether the
+  // type was deleted.
+  virtual bool DeleteType(int typeId) = 0;
 };
 
 using IPOEnrichedTypeManagerPtr = std::shared_ptr<IPOEnrichedTypeManager>;
@@ -20,6 +24,7 @@ public:
   explicit TPOEnrichedTypeManager(TOracleSession *session) : FSession(session) {}
 
   IListPtr GetTypes() override;
+  bool DeleteType(int typeId) override;
 
 private:
   TOracleSession *FSession;

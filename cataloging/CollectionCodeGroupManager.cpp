@@ -18,6 +18,16 @@ IListPtr TCollectionCodeGroupManager::GetGroups()
   return list;
 }
 
+void TCollectionCodeGroupManager::DeleteByName(const QString &name)
+{
+  TSafeOracleQuery query;
+  query.SetConnectOnExecute(true);
+  query.SetSession(FSession);
+  SetStatement(query, QStringLiteral("delete from collection_code_group where name = :GroupName "),
+               {{"GroupName", name}});
+  query.Execute();
+}
+
 ICollectionCodeGroupManagerPtr TCollectionCodeGroupManagerFactory::CreateManager()
 {
   return std::make_shared<TCollectionCodeGroupManager>(MainDM->MainSession);

@@ -11,6 +11,8 @@ class ICollectionCodeGroupManager : public IInterface {
 public:
   // Every group, ordered by name, as a new list of ICollectionCodeGroup.
   virtual IListPtr GetGroups() = 0;
+  // Deletes the group of that name without committing; failures raise their exception.
+  virtual void DeleteByName(const QString &name) = 0;
 };
 
 using ICollectionCodeGroupManagerPtr = std::shared_ptr<ICollectionCodeGroupManager>;
@@ -20,6 +22,7 @@ public:
   explicit TCollectionCodeGroupManager(TOracleSession *session) : FSession(session) {}
 
   IListPtr GetGroups() override;
+  void DeleteByName(const QString &name) override;
 
 private:
   TOracleSession *FSession;

@@ -257,10 +257,11 @@ void TMainForm::CreateComponents()
   FontDialog->OnApply = [this](const QFont &chosen) { FontDialogApply(chosen); };
   ui::OnEvent(ConnectMainMenuItem, &QAction::triggered, this, [this] { ConnectMainMenuItemClick(); });
   ui::OnEvent(ExitMainMenuItem, &QAction::triggered, this, [this] { ExitMainMenuItemClick(); });
-  connectNotBuilt(UpdatePermissionsMainMenuItem, QStringLiteral("the permission import"));
+  ui::OnEvent(UpdatePermissionsMainMenuItem, &QAction::triggered, this,
+              [this] { UpdatePermissionsMainMenuItemClick(); });
   connectNotBuilt(CopyParametersMainMenuItem, QStringLiteral("the Parameter Copy Utility dialog"));
   ui::OnEvent(MARCViewEditorMenuItem, &QAction::triggered, this, [this] { LaunchMARCViewEditor(); });
-  connectNotBuilt(About1, QStringLiteral("the About dialog"));
+  ui::OnEvent(About1, &QAction::triggered, this, [this] { About1Click(); });
   ui::OnEvent(FontMenuItem, &QAction::triggered, this, [this] { FontMenuItemClick(); });
   ui::OnEvent(InstitutionCombo, &TDruxComboBox::Change, this, [this] { InstitutionComboChange(); });
   ui::OnEvent(LocationsSortedByName, &QAction::triggered, this, [this] { LocationsSortedByNameClick(); });
@@ -892,6 +893,28 @@ void TMainForm::connectDispatchEntries()
   onClick(CircAddPopupItem, &TMainForm::CirculationAddDispatch);
   onClick(CircModifyPopupItem, &TMainForm::CircModifyPopupItemClick);
   onClick(CircDeletePopupItem, &TMainForm::CircDeletePopupItemClick);
+  onClick(GlobalDeletePopupItem, &TMainForm::GlobalDeletePopupItemClick);
+  onClick(OPACDeletePopupItem, &TMainForm::OPACDeletePopupItemClick);
+  onClick(DeleteGroupPopupItem, &TMainForm::DeleteGroupPopupItemClick);
+  onClick(DeleteUserPopupItem, &TMainForm::DeleteUserPopupItemClick);
+  onClick(AddMainMenuItem, &TMainForm::AddMainMenuItemClick);
+  onClick(DeleteMainMenuItem, &TMainForm::DeleteMainMenuItemClick);
+  onClick(ModifyMainMenuItem, &TMainForm::ModifyMainMenuItemClick);
+  ui::OnEvent(Edit1, &QMenu::aboutToShow, this, [this] { Edit1Click(); });
+  GlobalSettingsPopupMenu->SetOnPopup([this] { GlobalSettingsPopupMenuConfigure(); });
+  CatDeleteAction->SetOnExecute([this] { CatDeleteActionExecute(); });
+  DeleteAction->SetOnExecute([this] { DeleteActionExecute(); });
+  CircCopyAction->SetOnExecute([this] { CircCopyActionExecute(); });
+  CircPasteAction->SetOnExecute([this] { CircPasteActionExecute(); });
+  // Which of the trees' actions apply is decided whenever the program is idle.
+  CircCopyAction->SetOnUpdate([this] { CircCopyActionUpdate(); });
+  CircPasteAction->SetOnUpdate([this] { CircPasteActionUpdate(); });
+  CatAddAction->SetOnUpdate([this] { CatAddActionUpdate(); });
+  CatModifyAction->SetOnUpdate([this] { CatModifyActionUpdate(); });
+  CatDeleteAction->SetOnUpdate([this] { CatDeleteActionUpdate(); });
+  AddAction->SetOnUpdate([this] { AddActionUpdate(); });
+  ModifyAction->SetOnUpdate([this] { ModifyActionUpdate(); });
+  DeleteAction->SetOnUpdate([this] { DeleteActionUpdate(); });
   AddAction->SetOnExecute([this] { AddActionExecute(); });
   ModifyAction->SetOnExecute([this] { ModifyActionExecute(); });
   CatAddAction->SetOnExecute([this] { CatAddActionExecute(); });

@@ -3,6 +3,7 @@
 // factory through which every parameter dialog is made.
 #pragma once
 
+#include "calendar/CopyCommands.h"
 #include "platform/ui/Actions.h"
 #include "platform/ui/Components.h"
 #include "platform/ui/Dialogs.h"
@@ -20,6 +21,7 @@
 #include <QStringList>
 #include <QTabWidget>
 #include <QTimer>
+#include <functional>
 #include <memory>
 
 class TCharMapper;
@@ -208,9 +210,70 @@ public:
   void GlobalAddPopupItemClick();
   void CirculationAddDispatch();
   void CircModifyPopupItemClick();
+  // The popup of the Global Settings tree for the selected node, with its Add, Delete and Modify
+  // (and the Edit menu's, where they follow the popup): runs at each click and when it pops up.
+  void GlobalSettingsPopupMenuConfigure();
+  void ConfigureLocationMenus();
+  void ConfigureStatusMenus();
+  void ConfigureIssnCenterMenus();
+  // The group and user entries: all off, then those the user's access to his own primary group
+  // (an ancestor of the node below the root groups) gives.
+  void ResetUserGroupsPopup();
+  // Kind: the group or the user node key.
+  void EnablePrimaryGroupItems(const QString &kind);
+  // A root user (or one of group 0) may change every group and user but the root ones.
+  void EnableRootUserGroupItems();
+  // The Circulation tree's popup and its entries for the selected node; the last step of its click.
+  void ConfigureCirculationPopup();
+  // The idle updates of the actions of the Circulation, Cataloging and Acquisitions trees.
+  void CircCopyActionUpdate();
+  void CircPasteActionUpdate();
+  void CatAddActionUpdate();
+  void CatModifyActionUpdate();
+  void CatDeleteActionUpdate();
+  void AddActionUpdate();
+  void ModifyActionUpdate();
+  void DeleteActionUpdate();
+  // The Edit menu: its entries take the state of the active tab's popup when it opens, and act on
+  // that tab.
+  void Edit1Click();
+  void AddMainMenuItemClick();
+  void DeleteMainMenuItemClick();
+  void ModifyMainMenuItemClick();
+  // The deletions the trees offer; each acts on the selected node of its tree. A failed deletion
+  // leaves nothing pending on the main session and the node in its tree.
+  void GlobalDeletePopupItemClick();
+  void DeleteLocation();
+  void DeleteStatus();
+  void DeleteIssnCenter();
+  void OPACDeletePopupItemClick();
+  void DeleteClientView();
+  void DeleteGroupPopupItemClick();
+  void DeleteUserPopupItemClick();
+  void DeleteGroup();
+  // The user is deactivated and taken out of his group, never removed.
+  void DeleteUser();
   // Delete on the Circulation tree: after the question, the selected record of its kind.
   void CircDeletePopupItemClick();
-  void DeleteItemClassGroup(TTreeNode *node);
+  void DeletePatronType();
+  void DeleteRequestGroup();
+  void DeleteLibraryHoursCategory();
+  void DeleteClosedDateCategory();
+  void DeleteItemClassGroup();
+  void CatDeleteActionExecute();
+  void DeleteActionExecute();
+  // Copy takes the selected closed-date or library-hours category; Paste puts it into the
+  // selected category of the same kind.
+  void CircCopyActionExecute();
+  void CircPasteActionExecute();
+  // The category last copied; it outlives log-ons and institution changes.
+  ICopyCommandPtr CopyBuffer;
+  // File > Import New Permissions: a permissions file merged into the database, its report saved
+  // and opened, the old permissions migrated after the commit.
+  void UpdatePermissionsMainMenuItemClick();
+  void ImportNewPermissions();
+  // Help > About: the About dialog, not modal, while the main window takes no input.
+  void About1Click();
   void AddActionExecute();
   void ModifyActionExecute();
   void CatAddActionExecute();
@@ -357,6 +420,19 @@ private:
   void afterDialog(NodeDispatch::TAfter after, TTreeView *tree, TTreeNode *node);
   // Selects the node, deletes its children and runs the tree's click handler, which loads them.
   void reloadChildren(TTreeView *tree, TTreeNode *node);
+  // The loading part of the Circulation tree's click: the record nodes of the selected node.
+  void loadCirculationChildren();
+  // The Edit menu's Add, Delete and Modify take these states.
+  void setEditEntries(bool add, bool remove, bool modify);
+  // Removes the selected node of the tree (its data is released with it).
+  void deleteSelectedNode(TTreeView *tree);
+  // A rollback of the main session after a failure; a lost connection took the work with it.
+  void rollbackMainSession();
+  // The error box with DatabaseNotUpdatedMessage, after a beep when asked.
+  void showNotUpdated(bool beep);
+  // The category deletions of the Circulation tree: the manager's deletion of the node's id,
+  // commit, the node removed, the tree clicked again.
+  void deleteCategory(const std::function<void(int)> &deletion);
 
   QStringList FParameters;
   // The MARC record writer shows the subfield delimiters.

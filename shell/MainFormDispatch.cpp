@@ -168,35 +168,6 @@ void TMainForm::CircModifyPopupItemClick()
   CirculationDispatch();
 }
 
-void TMainForm::CircDeletePopupItemClick()
-{
-  TTreeNode *node = CirculationTree->Selected();
-  const IDataNode *data = QuarnellTreeUtil::DataNodeOf(node);
-  if (!data || ShowMessage(DeleteParameterQuestion, mtConfirmation, mbOKCancel) != mrOk)
-    return;
-  if (data->GetTypeKey() == NodeKey::CircItemClassGroupRecord)
-    DeleteItemClassGroup(node);
-}
-
-void TMainForm::DeleteItemClassGroup(TTreeNode *node)
-{
-  // The node names its group by id: a name may have been given to another group since.
-  try {
-    TItemClassGroupManager().DeleteById(QuarnellTreeUtil::DataNodeOf(node)->GetId().toInt());
-    MainDM->MainSession->Commit();
-  } catch (const std::exception &) {
-    Beep();
-    try {
-      MainDM->MainSession->Rollback();
-    } catch (const std::exception &) {
-      // A lost connection took the work with it.
-    }
-    ShowMessage(DatabaseNotUpdatedMessage, mtError, mbOK);
-    return;
-  }
-  CirculationTree->Delete(node);
-}
-
 void TMainForm::LaunchMARCViewEditor()
 {
   OpenMarcViewEditor(QuarnellTreeUtil::DataNodeOf(OPACTree->Selected()), false);

@@ -159,6 +159,10 @@ void TMainForm::GlobalTreeClick()
   const IDataNode *data = QuarnellTreeUtil::DataNodeOf(node);
   if (!data)
     return;
+  GlobalSettingsPopupMenuConfigure();
+  // A popup that offers nothing for the node gives way to "What's This?".
+  if (TPopupMenu *popup = GlobalSettingsTree->PopupMenu(); popup && !popup->AutoPopup())
+    GlobalSettingsTree->SetPopupMenu(WhatsThisPopupMenu);
   if (data->GetTypeKey() == NodeKey::GlobalUserProfiles && node->Count() == 0)
     LoadUserProfiles(node);
   if (isStatic(data) && data->GetId() == NodeKey::GlobalLocationNames && node->Count() == 0)
@@ -331,6 +335,12 @@ void TMainForm::LoadEnrichedTypeNodes(TTreeNode *node, const QString &key)
 }
 
 void TMainForm::CirculationTreeClick()
+{
+  loadCirculationChildren();
+  ConfigureCirculationPopup();
+}
+
+void TMainForm::loadCirculationChildren()
 {
   TTreeNode *node = CirculationTree->Selected();
   const QString key = typeKeyOf(node);

@@ -20,6 +20,8 @@ bool LeakCheckRequested(const QStringList &parameters)
 int RunProgram(const QStringList &parameters)
 {
   Application().SetTitle(QStringLiteral("Quarnell 15.1"));
+  // The product version the About dialog shows.
+  QCoreApplication::setApplicationVersion(QStringLiteral("15.1"));
   RegisterSubsystems();
 
   QPointer<TMainForm> mainForm = CreateForm<TMainForm>(parameters);

@@ -469,8 +469,10 @@ TEST_F(MainFormTest, SystemMenuSwitchesTabsAndUnbuiltCommandsSaySo)
     EXPECT_EQ(form->PageControl->currentWidget(), tab) << item->text().toStdString();
   }
 
-  form->About1->trigger();
-  EXPECT_EQ(form->StatusBar->SimpleText(), "About: the About dialog is not in this version yet.");
+  form->UpdatePermissionsMainMenuItem->setEnabled(true);
+  form->UpdatePermissionsMainMenuItem->trigger();
+  EXPECT_EQ(form->StatusBar->SimpleText(),
+            "Import New Permissions: the permission import is not in this version yet.");
   form->MARCViewEditorMenuItem->trigger();
   EXPECT_EQ(form->StatusBar->SimpleText(),
             "MARC View Editor: the dialog TMARCViewEditForm is not in this version yet.");

@@ -1,0 +1,34 @@
+// The import of a new permission set (File > Import New Permissions): the permission trees and
+// their migration belong to the staff users subsystem, which installs the importer here; the main
+// window runs it around the main session's commit.
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <memory>
+
+class TOracleSession;
+
+class IPermissionImport {
+public:
+  virtual ~IPermissionImport() = default;
+
+  // Merges the permissions file into the database of the session without committing, then lets
+  // the person save the report of the changes and opens it. Database errors raise the Oracle
+  // exception; the caller rolls back.
+  virtual void Import(TOracleSession *session, const QString &fileName) = 0;
+  // Reads what the migration after the import needs, before the caller commits the import.
+  virtual void PrepareMigration(TOracleSession *session) = 0;
+  // Moves the old permissions to the new ones after the commit; commits or rolls back its own work.
+  virtual void Migrate() = 0;
+};
+
+using TPermissionImportCreator = std::function<std::unique_ptr<IPermissionImport>()>;
+
+// Installs the maker of importers (the staff users subsystem does at start-up); an empty one
+// removes it.
+void RegisterPermissionImportCreator(TPermissionImportCreator creator);
+// Whether an importer is installed.
+bool PermissionImportInstalled();
+// A new importer; raises when none is installed.
+std::unique_ptr<IPermissionImport> CreatePermissionImport();

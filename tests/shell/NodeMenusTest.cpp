@@ -1,0 +1,606 @@
+// The trees' popup entries and the Edit menu, the deletions, the copy and paste of categories, the
+// permission import's frame and the About dialog, on the main window logged on to the demo.
+#include "calendar/ClosedDateCategory.h"
+#include "platform/oracle/OracleError.h"
+#include "platform/oracle/Query.h"
+#include "platform/oracle/Session.h"
+#include "platform/ui/Application.h"
+#include "shell/About.h"
+#include "shell/core/DataNode.h"
+#include "shell/core/NodeKeys.h"
+#include "shell/core/PermissionImportServices.h"
+#include "shell/core/QueryHelpers.h"
+#include "tests/support/TestSupport.h"
+#include "tests/support/db/FaultSweep.h"
+#include "tests/support/dialogs/DemoMainWindow.h"
+#include "tests/support/ui/ScriptedInteraction.h"
+
+#include <QCoreApplication>
+#include <gtest/gtest.h>
+
+namespace {
+
+using testsupport::Scripted;
+
+const QString InUseText =
+    QStringLiteral("This parameter cannot be deleted there are records in the system that use it.");
+const QString NotUpdatedText = QStringLiteral("The database was not updated.");
+const QString QuestionText = QStringLiteral("Do you really want to delete this parameter?");
+
+QString idOf(const TTreeNode *node)
+{
+  const IDataNode *data = QuarnellTreeUtil::DataNodeOf(node);
+  return data ? data->GetId() : QString();
+}
+
+struct TDeletionCase {
+  const char *name;
+  QStringList parents; // clicked first, to load the node
+  QString key;
+  QString id;
+  bool question;
+  bool toldWhenDone; // the clean run tells too
+  std::function<void(TMainForm &)> remove;
+};
+
+class NodeMenusTest : public TDemoMainWindowTest {
+protected:
+  // Each deletion under the fault sweep: a failure is told, leaves nothing pending and keeps the
+  // node in its tree; the clean run removes it.
+  void sweepDeletions(const std::vector<TDeletionCase> &cases)
+  {
+    for (const TDeletionCase &c : cases) {
+      SCOPED_TRACE(c.name);
+      testsupport::SweepSaveFaults([&](testsupport::TFaultPoint &point) {
+        reconnectToFreshDatabase();
+        exec("insert into LOCATION (LOCATION_ID, NAME, INSTITUTION_ID, LOCATION_ORDER) "
+             "values (30000, 'East Branch', 1, 30000)");
+        exec("insert into REQUEST_GROUP (GROUP_ID, NAME, INSTITUTION_ID, START_AT_FIRST_LOCATION) "
+             "values (2, 'Spare Route', 1, 0)");
+        exec("insert into COLLECTION_CODE_GROUP (GROUP_ID, NAME) values (3, 'Spare Collections')");
+        for (const QString &parent : c.parents)
+          click(parent);
+        ASSERT_TRUE(click(c.key, c.id));
+        if (c.question)
+          Scripted().AnswerMessage(mrOk);
+        if (point.Number || c.toldWhenDone)
+          Scripted().AnswerMessage(mrOk);
+        point.Arm(MainDM->MainSession, FPath);
+        c.remove(*Form);
+        // The question and a deleted library's note are no failure's.
+        const auto messages = Scripted().Requests(testsupport::Request::Message);
+        point.Told = std::any_of(messages.begin(), messages.end(),
+                                 [](const testsupport::Request &r) { return r.type == mtError; });
+        point.Saved();
+        EXPECT_EQ(findNode(c.key, c.id) != nullptr, point.Number != 0);
+        EXPECT_FALSE(Scripted().AnswersLeft());
+        Scripted().ClearRequests();
+      });
+    }
+  }
+
+  // Selects the node and clicks it, as the person does; fails the test when no tree shows it.
+  TTreeNode *click(const QString &key, const QString &id = QString())
+  {
+    TTreeNode *node = findNode(key, id);
+    EXPECT_TRUE(node) << key.toStdString() << " " << id.toStdString();
+    if (!node)
+      return nullptr;
+    node->TreeView()->SetSelected(node);
+    Form->TreeViewClick(node->TreeView());
+    return node;
+  }
+
+  // The Edit menu's Add, Delete and Modify as it opens on the tab.
+  std::array<bool, 3> editEntries(QWidget *tab)
+  {
+    Form->PageControl->setCurrentWidget(tab);
+    Form->Edit1Click();
+    return {Form->AddMainMenuItem->isEnabled(), Form->DeleteMainMenuItem->isEnabled(),
+            Form->ModifyMainMenuItem->isEnabled()};
+  }
+
+  QString value(const QString &sql)
+  {
+    TOracleSession session;
+    Database.LogOn(session);
+    TOracleQuery query;
+    query.SetSession(&session);
+    SetStatement(query, sql);
+    query.Execute();
+    return query.Eof() ? QStringLiteral("<none>") : query.FieldAsString(0);
+  }
+
+  bool pending() const { return MainDM->MainSession->InTransaction(); }
+
+  // A subgroup of the administrators with the administrator in it (so that his primary-group
+  // access counts), a second member, an empty subgroup, and group 4 with its guest.
+  void addGroupsAndUsers()
+  {
+    exec("insert into GROUPS (GROUP_ID, GROUP_NAME, PRIMARY_GROUP, GROUP_LEVEL, INSTITUTION_ID) "
+         "values (5, 'Cataloguers', 1, 1, 1)");
+    exec("insert into GROUPS (GROUP_ID, GROUP_NAME, PRIMARY_GROUP, GROUP_LEVEL, INSTITUTION_ID) "
+         "values (4, 'Visitors', 1, 1, 1)");
+    exec("insert into GROUPS (GROUP_ID, GROUP_NAME, PRIMARY_GROUP, GROUP_LEVEL, INSTITUTION_ID) "
+         "values (6, 'Root Helpers', 1, 1, 1)");
+    exec("update USERS set PRIMARY_GROUP = 5 where USER_ID = 1");
+    exec("insert into USERS (USER_ID, USER_NAME, PRIMARY_GROUP, PRIM_GRP_ACCESS, LOGIN_LOCATION, FIRST_NAME, "
+         "LAST_NAME, ACTIVE) values (2, 'other', 5, 1, 10000, 'Other', 'Staff', 1)");
+    exec("insert into USERS (USER_ID, USER_NAME, PRIMARY_GROUP, PRIM_GRP_ACCESS, LOGIN_LOCATION, FIRST_NAME, "
+         "LAST_NAME, ACTIVE) values (3, 'guest', 4, 1, 10000, 'Guest', 'User', 1)");
+  }
+
+  // The six group and user entries, in menu order.
+  std::array<bool, 6> userGroupEntries() const
+  {
+    return {Form->AddGroupPopupItem->isEnabled(),    Form->DeleteGroupPopupItem->isEnabled(),
+            Form->ModifyGroupPopupItem->isEnabled(), Form->AddUserPopupItem->isEnabled(),
+            Form->DeleteUserPopupItem->isEnabled(),  Form->ModifyUserPopupItem->isEnabled()};
+  }
+};
+
+TEST_F(NodeMenusTest, LibrariesWithSubLocationsAndTheLastLibraryCannotBeDeleted)
+{
+  exec("insert into LOCATION (LOCATION_ID, NAME, INSTITUTION_ID, LOCATION_ORDER) "
+       "values (30000, 'East Branch', 1, 30000)");
+  connectAdmin();
+  click(NodeKey::GlobalLocationNames);
+  const auto popup = [this] {
+    return std::array<bool, 3>{Form->GlobalAddPopupItem->isEnabled(),
+                               Form->GlobalDeletePopupItem->isEnabled(),
+                               Form->GlobalModifyPopupItem->isEnabled()};
+  };
+  using Entries = std::array<bool, 3>;
+  EXPECT_EQ(popup(), (Entries{true, false, false}));
+  EXPECT_EQ(Form->GlobalSettingsTree->PopupMenu(), Form->GlobalSettingsPopupMenu);
+  const struct {
+    QString key;
+    QString id;
+    Entries entries;
+  } cases[] = {
+      {NodeKey::GlobalLocationNames, "10000", {true, false, true}}, // with sub-locations
+      {NodeKey::GlobalLocationNames, "20000", {true, false, true}},
+      {NodeKey::GlobalLocationNames, "30000", {true, true, true}},
+      {NodeKey::SubLocationRecord, "20001", {false, true, true}},
+  };
+  for (const auto &c : cases) {
+    click(c.key, c.id);
+    EXPECT_EQ(popup(), c.entries) << c.id.toStdString();
+    EXPECT_EQ(editEntries(Form->GlobalSettingsTab), c.entries) << c.id.toStdString();
+  }
+
+  // With the others gone from the tree, the one library left stays even without sub-locations.
+  for (const auto &[key, id] :
+       {std::pair{NodeKey::GlobalLocationNames, "10000"}, std::pair{NodeKey::GlobalLocationNames, "30000"},
+        std::pair{NodeKey::SubLocationRecord, "20001"}})
+    Form->GlobalSettingsTree->Delete(findNode(key, id));
+  click(NodeKey::GlobalLocationNames, "20000");
+  EXPECT_EQ(popup(), (Entries{true, false, true}));
+  EXPECT_EQ(editEntries(Form->GlobalSettingsTab), (Entries{true, false, true}));
+
+  // The tabs without an Edit popup never offer the Edit entries.
+  for (QWidget *tab : {Form->CatalogingTab, Form->AcquisitionsTab, Form->ASRTab})
+    EXPECT_EQ(editEntries(tab), (Entries{false, false, false}));
+  // A static node without entries gives "What's This?" and no Edit entries.
+  click(NodeKey::GlobalPostalCodes);
+  EXPECT_EQ(Form->GlobalSettingsTree->PopupMenu(), Form->WhatsThisPopupMenu);
+  EXPECT_EQ(editEntries(Form->GlobalSettingsTab), (Entries{false, false, false}));
+}
+
+TEST_F(NodeMenusTest, DeletingALibraryTellsItsIdAndOneStillReferredToStays)
+{
+  exec("insert into LOCATION (LOCATION_ID, NAME, INSTITUTION_ID, LOCATION_ORDER) "
+       "values (30000, 'East Branch', 1, 30000)");
+  exec("insert into INSTITUTION_LOCATION (INSTITUTION_ID, LOCATION_ID) values (1, 30000)");
+  connectAdmin();
+  click(NodeKey::GlobalLocationNames);
+  click(NodeKey::GlobalLocationNames, "30000");
+  Scripted().AnswerMessage(mrOk);
+  Scripted().AnswerMessage(mrOk);
+  Form->GlobalDeletePopupItem->trigger();
+  EXPECT_EQ(Scripted().Messages(), QStringList({QuestionText, InUseText}));
+  EXPECT_FALSE(pending());
+  EXPECT_TRUE(findNode(NodeKey::GlobalLocationNames, "30000"));
+  EXPECT_EQ(value("select count(*) from LOCATION where LOCATION_ID = 30000"), "1");
+
+  exec("delete from INSTITUTION_LOCATION where LOCATION_ID = 30000");
+  Scripted().ClearRequests();
+  Scripted().AnswerMessage(mrOk);
+  Scripted().AnswerMessage(mrOk);
+  Form->GlobalDeletePopupItem->trigger();
+  EXPECT_EQ(Scripted().Messages(),
+            QStringList({QuestionText, QStringLiteral("Location has been successfully deleted:30000")}));
+  EXPECT_EQ(Scripted().Requests(testsupport::Request::Message).back().type, mtInformation);
+  EXPECT_FALSE(findNode(NodeKey::GlobalLocationNames, "30000"));
+  EXPECT_EQ(value("select count(*) from LOCATION where LOCATION_ID = 30000"), "0");
+  EXPECT_FALSE(pending());
+}
+
+TEST_F(NodeMenusTest, StatusesOfTheSystemOrInUseStayAndOthersGoWithoutAQuestion)
+{
+  exec("insert into ITEM_ITEM_STATUS (ITEM_ID, ITEM_STATUS_ID) values (1, 101)");
+  connectAdmin();
+  click(NodeKey::GlobalStatusDisplays);
+  for (const char *id : {"102", "101"}) { // a system status code, a status items carry
+    click(NodeKey::GlobalStatusDisplays, id);
+    EXPECT_TRUE(Form->GlobalDeletePopupItem->isEnabled());
+    EXPECT_TRUE(Form->GlobalScheduleStatusesPopUp->isEnabled());
+    Scripted().AnswerMessage(mrOk);
+    Form->GlobalDeletePopupItem->trigger();
+    EXPECT_EQ(Scripted().Messages(), QStringList(InUseText)) << id;
+    EXPECT_TRUE(findNode(NodeKey::GlobalStatusDisplays, id));
+    Scripted().ClearRequests();
+  }
+  EXPECT_EQ(value("select count(*) from ITEM_STATUS where ITEM_STATUS_ID in (101, 102)"), "2");
+
+  // Neither a status nor an ISSN center asks before it goes.
+  click(NodeKey::GlobalStatusDisplays, "104");
+  Form->GlobalDeletePopupItem->trigger();
+  click(NodeKey::GlobalISSNCenters);
+  click(NodeKey::GlobalISSNCenters, "2");
+  Form->GlobalDeletePopupItem->trigger();
+  EXPECT_TRUE(Scripted().Messages().isEmpty());
+  EXPECT_EQ(Scripted().Beeps(), 2);
+  EXPECT_FALSE(findNode(NodeKey::GlobalStatusDisplays, "104"));
+  EXPECT_FALSE(findNode(NodeKey::GlobalISSNCenters, "2"));
+  EXPECT_EQ(value("select count(*) from ITEM_STATUS where ITEM_STATUS_ID = 104"), "0");
+  EXPECT_EQ(value("select count(*) from ISSN_CENTER_CODES where ISSN_CENTER_ID = 2"), "0");
+}
+
+TEST_F(NodeMenusTest, EveryFailedGlobalSettingsDeletionIsToldLeavesNothingPendingAndKeepsItsNode)
+{
+  const std::vector<TDeletionCase> cases = {
+      {"library",
+       {NodeKey::GlobalLocationNames},
+       NodeKey::GlobalLocationNames,
+       "30000",
+       true,
+       true,
+       [](TMainForm &f) { f.GlobalDeletePopupItem->trigger(); }},
+      {"status",
+       {NodeKey::GlobalStatusDisplays},
+       NodeKey::GlobalStatusDisplays,
+       "104",
+       false,
+       false,
+       [](TMainForm &f) { f.GlobalDeletePopupItem->trigger(); }},
+      {"ISSN center",
+       {NodeKey::GlobalISSNCenters},
+       NodeKey::GlobalISSNCenters,
+       "2",
+       false,
+       false,
+       [](TMainForm &f) { f.GlobalDeletePopupItem->trigger(); }},
+  };
+  sweepDeletions(cases);
+}
+
+TEST_F(NodeMenusTest, EveryFailedDeletionOfTheOtherTreesIsToldLeavesNothingPendingAndKeepsItsNode)
+{
+  const std::vector<TDeletionCase> cases = {
+      {"client view",
+       {NodeKey::OPACClientViews},
+       NodeKey::OPACClientViews,
+       "2",
+       true,
+       false,
+       [](TMainForm &f) { f.OPACDeletePopupItem->trigger(); }},
+      {"request group",
+       {NodeKey::CircRequestGroups},
+       NodeKey::CircRequestGroupRecord,
+       "2",
+       true,
+       false,
+       [](TMainForm &f) { f.CircDeletePopupItemClick(); }},
+      {"closed-date category",
+       {NodeKey::CircClosedDates},
+       NodeKey::ClosedDateCategoryRecord,
+       "102",
+       true,
+       false,
+       [](TMainForm &f) { f.CircDeletePopupItemClick(); }},
+      {"collection code group",
+       {NodeKey::CatCollectionCodeGroups},
+       NodeKey::CatCollectionCodeGroupRecord,
+       "3",
+       true,
+       false,
+       [](TMainForm &f) { f.CatDeleteActionExecute(); }},
+      {"enriched data field type",
+       {NodeKey::AcqEnrichedDataFields},
+       NodeKey::AcqEnrichedTypeRecord,
+       "2",
+       true,
+       false,
+       [](TMainForm &f) { f.DeleteAction->Execute(); }},
+  };
+  sweepDeletions(cases);
+}
+
+TEST_F(NodeMenusTest, UserAndGroupEntriesFollowTheUsersAccessAndClass)
+{
+  addGroupsAndUsers();
+  connectAdmin();
+  ASSERT_EQ(Module.PrimaryGroupId, 5);
+  ASSERT_EQ(Module.PrimaryGroupAccess, 3);
+  click(NodeKey::GlobalUserProfiles);
+  using Entries = std::array<bool, 6>;
+  // Where the primary-group rule applies, the popup is the group and user menu even with no
+  // entry on; elsewhere "What's This?".
+  const struct {
+    int access;
+    QString key;
+    QString id;
+    Entries entries;
+    bool ruleApplies;
+  } cases[] = {
+      {3, NodeKey::UserRecord, "1", {false, false, false, false, false, false}, true}, // himself
+      {3, NodeKey::UserRecord, "2", {false, false, false, false, true, true}, true},
+      {3, NodeKey::GroupRecord, "5", {true, true, true, true, false, false}, true},
+      {3, NodeKey::GroupRecord, "4", {false, false, false, false, false, false}, false}, // not his group
+      {3, NodeKey::GroupRecord, "1", {false, false, false, false, false, false}, false}, // a root group
+      {2, NodeKey::GroupRecord, "5", {false, false, true, true, false, false}, true},
+      {2, NodeKey::UserRecord, "2", {false, false, true, false, false, true}, true},
+      {1, NodeKey::GroupRecord, "5", {false, false, false, false, false, false}, false},
+  };
+  for (const auto &c : cases) {
+    Module.PrimaryGroupAccess = c.access;
+    click(c.key, c.id);
+    EXPECT_EQ(userGroupEntries(), c.entries) << c.access << " " << c.id.toStdString();
+    EXPECT_EQ(Form->GlobalSettingsTree->PopupMenu(),
+              c.ruleApplies ? Form->UserGroupsPopupMenu : Form->WhatsThisPopupMenu)
+        << c.access << " " << c.id.toStdString();
+    EXPECT_EQ(editEntries(Form->GlobalSettingsTab), (std::array<bool, 3>{false, false, false}));
+  }
+
+  // A root user changes every group and user but the guest of group 4 and those named root.
+  Module.PrimaryGroupAccess = 3;
+  Form->RootUser = true;
+  const struct {
+    QString key;
+    QString id;
+    Entries entries;
+  } rootCases[] = {
+      {NodeKey::UserRecord, "3", {false, false, false, false, false, true}}, // "Guest User" of group 4
+      {NodeKey::UserRecord, "2", {false, false, false, false, true, true}},
+      {NodeKey::GroupRecord, "4", {true, true, true, true, false, false}},
+      {NodeKey::GroupRecord, "6", {true, false, false, false, false, false}}, // "Root Helpers"
+  };
+  for (const auto &c : rootCases) {
+    click(c.key, c.id);
+    EXPECT_EQ(userGroupEntries(), c.entries) << c.id.toStdString();
+  }
+}
+
+TEST_F(NodeMenusTest, DeletingAUserKeepsHisRowInactiveAndAGroupWithMembersStays)
+{
+  addGroupsAndUsers();
+  connectAdmin();
+  click(NodeKey::GlobalUserProfiles);
+  click(NodeKey::UserRecord, "2");
+  Scripted().AnswerMessage(mrYes);
+  Form->DeleteUserPopupItem->trigger();
+  EXPECT_EQ(Scripted().Requests(testsupport::Request::Message).at(0).buttons, int(mbYesNo));
+  EXPECT_EQ(value("select ACTIVE || '/' || PRIMARY_GROUP from USERS where USER_ID = 2"), "0/0");
+  EXPECT_FALSE(findNode(NodeKey::UserRecord, "2"));
+  EXPECT_TRUE(Form->isEnabled());
+  EXPECT_FALSE(pending());
+  Scripted().ClearRequests();
+
+  // Group 5 still has the administrator.
+  click(NodeKey::GroupRecord, "5");
+  Scripted().AnswerMessage(mrOk);
+  Form->DeleteGroupPopupItem->trigger();
+  EXPECT_EQ(Scripted().Messages(), QStringList(InUseText));
+  EXPECT_TRUE(findNode(NodeKey::GroupRecord, "5"));
+  EXPECT_EQ(value("select count(*) from GROUPS where GROUP_ID = 5"), "1");
+}
+
+TEST_F(NodeMenusTest, CirculationEntriesFollowTheOwningInstitutionAndTheUsersClass)
+{
+  exec("insert into INSTITUTION (INSTITUTION_ID, INSTITUTION_SYMBOL, INSTITUTION_NAME, HIDDEN) "
+       "values (2, 'OTH', 'Other Library', 0)");
+  exec("insert into ITEM_CLASS_GROUP (GROUP_ID, INSTITUTION_ID, NAME) values (200, 2, 'Other Stock')");
+  exec("insert into REQUEST_GROUP (GROUP_ID, NAME, INSTITUTION_ID, START_AT_FIRST_LOCATION) "
+       "values (200, 'Other Route', 2, 0)");
+  connectAdmin();
+  click(NodeKey::CircItemClassGroups);
+  click(NodeKey::CircRequestGroups);
+  click(NodeKey::CircClosedDates);
+  const auto entries = [this] {
+    return std::array<bool, 3>{Form->CircAddPopupItem->isEnabled(), Form->CircDeletePopupItem->isEnabled(),
+                               Form->CircModifyPopupItem->isEnabled()};
+  };
+  using Entries = std::array<bool, 3>;
+  const struct {
+    bool wide;
+    bool root;
+    QString key;
+    QString id;
+    Entries entries;
+  } cases[] = {
+      {false, false, NodeKey::CircItemClassGroupRecord, "101", {false, true, true}},
+      {false, false, NodeKey::CircItemClassGroupRecord, "200", {false, false, false}}, // another's
+      {true, false, NodeKey::CircItemClassGroupRecord, "200", {false, true, true}},
+      {false, false, NodeKey::CircRequestGroupRecord, "200", {false, true, true}}, // taken as the current
+      {false, false, NodeKey::CircItemClassGroupInstitution, "1", {true, false, false}},
+      {false, false, NodeKey::CircItemClassGroupInstitution, "2", {false, false, false}},
+      {false, false, NodeKey::CircClosedDates, "", {false, false, false}},
+      {false, true, NodeKey::CircClosedDates, "", {true, false, false}},
+      {false, false, NodeKey::ClosedDateCategoryRecord, "101", {false, false, true}},
+      {true, false, NodeKey::ClosedDateCategoryRecord, "101", {false, true, true}},
+      {false, true, NodeKey::ClosedDateCategoryRecord, "101", {false, true, true}},
+  };
+  for (const auto &c : cases) {
+    Form->InstitutionWideUser = c.wide;
+    Form->RootUser = c.root;
+    click(c.key, c.id);
+    EXPECT_EQ(entries(), c.entries) << c.key.toStdString() << " " << c.id.toStdString() << " " << c.wide;
+    EXPECT_EQ(Form->CirculationTree->PopupMenu(), Form->CirculationPopupMenu);
+    EXPECT_EQ(editEntries(Form->CirculationTab), c.entries);
+  }
+  click(NodeKey::CircFineCodeDefinitions);
+  EXPECT_EQ(Form->CirculationTree->PopupMenu(), Form->WhatsThisPopupMenu);
+  EXPECT_EQ(editEntries(Form->CirculationTab), (Entries{false, false, false}));
+}
+
+TEST_F(NodeMenusTest, APastedCategoryTakesTheSourcesContentOfThatMoment)
+{
+  connectAdmin();
+  Form->PageControl->setCurrentWidget(Form->CirculationTab);
+  click(NodeKey::CircClosedDates);
+  click(NodeKey::CircLibraryHours);
+  const auto actions = [this] {
+    Form->CircCopyActionUpdate();
+    Form->CircPasteActionUpdate();
+    return std::pair{Form->CircCopyAction->isEnabled(), Form->CircPasteAction->isEnabled()};
+  };
+  click(NodeKey::CircClosedDates);
+  EXPECT_EQ(actions(), std::pair(false, false));
+  click(NodeKey::ClosedDateCategoryRecord, "101");
+  EXPECT_EQ(actions(), std::pair(true, false));
+  Form->CircCopyAction->trigger();
+  EXPECT_TRUE(Form->CircCopyPopupItem->isEnabled());
+
+  // A day added to the source after the copy is pasted too.
+  exec("insert into CLOSED_DATE (CATEGORY_ID, DATE_CLOSED, NAME) "
+       "values (101, to_date('2026-05-01', 'YYYY-MM-DD'), 'May Day')");
+  // Rebuilding the trees, as an institution change does, keeps the copy.
+  Form->BuildAllTrees();
+  Form->PageControl->setCurrentWidget(Form->CirculationTab);
+  click(NodeKey::CircClosedDates);
+  click(NodeKey::CircLibraryHours);
+  const QString hoursId = idOf(findNode(NodeKey::CircLibraryHours)->getFirstChild());
+  click(NodeKey::LibraryHoursCategoryRecord, hoursId);
+  EXPECT_EQ(actions(), std::pair(true, false)) << "another kind";
+  click(NodeKey::ClosedDateCategoryRecord, "102");
+  EXPECT_EQ(actions(), std::pair(true, true));
+  Form->PageControl->setCurrentWidget(Form->GlobalSettingsTab);
+  EXPECT_EQ(actions(), std::pair(false, false)) << "only on the Circulation tab";
+  Form->PageControl->setCurrentWidget(Form->CirculationTab);
+  actions();
+  Form->CircPasteAction->trigger();
+  EXPECT_EQ(value("select count(*) from CLOSED_DATE where CATEGORY_ID = 102"), "4");
+  EXPECT_EQ(value("select count(*) from CLOSED_DATE where CATEGORY_ID = 102 and NAME = 'May Day'"), "1");
+  EXPECT_EQ(value("select count(*) from CLOSED_DATE where CATEGORY_ID = 102 and NAME = 'Summer closing'"),
+            "0");
+  EXPECT_FALSE(pending());
+
+  // Library hours: the source's first week becomes the target's, whose second week stays.
+  click(NodeKey::LibraryHoursCategoryRecord, "101");
+  actions();
+  Form->CircCopyAction->trigger();
+  click(NodeKey::LibraryHoursCategoryRecord, "102");
+  EXPECT_EQ(actions(), std::pair(true, true));
+  Form->CircPasteAction->trigger();
+  const QString secondWeek = QStringLiteral("OPEN_TIME >= to_date('1970-01-11', 'YYYY-MM-DD')");
+  EXPECT_EQ(value("select count(*) from LIBRARY_HOURS where CATEGORY_ID = 102 and not " + secondWeek), "6");
+  EXPECT_EQ(value("select count(*) from LIBRARY_HOURS where CATEGORY_ID = 102 and " + secondWeek), "2");
+  EXPECT_EQ(value("select count(*) from LIBRARY_HOURS where CATEGORY_ID = 102 and OPEN_TIME = "
+                  "to_date('1970-01-10 10:00', 'YYYY-MM-DD HH24:MI')"),
+            "1");
+  EXPECT_FALSE(pending());
+}
+
+// The permission import of the staff users subsystem, as the tests script it.
+class TScriptedImport : public IPermissionImport {
+public:
+  struct TLog {
+    QStringList Calls;
+    int FailWith = 0;
+    TCursor CursorDuringImport = crDefault;
+  };
+  explicit TScriptedImport(TLog &log) : FLog(log) {}
+  void Import(TOracleSession *session, const QString &fileName) override
+  {
+    FLog.Calls << QStringLiteral("Import ") + fileName;
+    FLog.CursorDuringImport = Screen().Cursor();
+    TOracleQuery query;
+    query.SetSession(session);
+    SetStatement(query, QStringLiteral("update GROUPS set DESCRIPTION = 'imported' where GROUP_ID = 1"));
+    query.Execute();
+    if (FLog.FailWith)
+      throw EOracleError(FLog.FailWith, QStringLiteral("ORA-%1: scripted").arg(FLog.FailWith));
+  }
+  void PrepareMigration(TOracleSession *) override { FLog.Calls << QStringLiteral("PrepareMigration"); }
+  void Migrate() override
+  {
+    FLog.Calls << QStringLiteral("Migrate, pending %1").arg(MainDM->MainSession->InTransaction());
+  }
+
+private:
+  TLog &FLog;
+};
+
+TEST_F(NodeMenusTest, ImportNewPermissionsCommitsBeforeTheMigrationAndRollsBackAnOracleError)
+{
+  TScriptedImport::TLog log;
+  RegisterPermissionImportCreator([&log] { return std::make_unique<TScriptedImport>(log); });
+  struct Uninstall {
+    ~Uninstall() { RegisterPermissionImportCreator({}); }
+  } uninstall;
+  connectAdmin();
+  Screen().SetCursor(crDefault);
+
+  Scripted().AnswerFile(QString());
+  Form->UpdatePermissionsMainMenuItem->trigger();
+  EXPECT_TRUE(log.Calls.isEmpty());
+  EXPECT_TRUE(Scripted().Messages().isEmpty());
+  EXPECT_EQ(Scripted().Requests(testsupport::Request::OpenFile).at(0).detail, "Permissions Files|*.prf");
+  Scripted().ClearRequests();
+
+  log.FailWith = 942;
+  Scripted().AnswerFile(QStringLiteral("/tmp/new.prf"));
+  Scripted().AnswerMessage(mrOk);
+  Scripted().AnswerMessage(mrOk);
+  Form->UpdatePermissionsMainMenuItem->trigger();
+  EXPECT_EQ(
+      Scripted().Messages(),
+      QStringList({QStringLiteral("Updating permissions. This may take a  few minutes."), NotUpdatedText}));
+  EXPECT_EQ(log.Calls, QStringList(QStringLiteral("Import /tmp/new.prf")));
+  EXPECT_FALSE(pending());
+  EXPECT_EQ(value("select DESCRIPTION from GROUPS where GROUP_ID = 1"), "Every permission");
+  EXPECT_EQ(log.CursorDuringImport, crSQLWait);
+  EXPECT_EQ(Screen().Cursor(), crDefault);
+
+  log = {};
+  Scripted().ClearRequests();
+  Scripted().AnswerFile(QStringLiteral("/tmp/new.prf"));
+  Scripted().AnswerMessage(mrOk);
+  Form->UpdatePermissionsMainMenuItem->trigger();
+  EXPECT_EQ(log.Calls, QStringList({"Import /tmp/new.prf", "PrepareMigration", "Migrate, pending 0"}));
+  EXPECT_EQ(value("select DESCRIPTION from GROUPS where GROUP_ID = 1"), "imported");
+  EXPECT_EQ(Screen().Cursor(), crDefault);
+}
+
+TEST_F(NodeMenusTest, AboutShowsTheVersionsAndKeepsTheMainWindowFromInputUntilItCloses)
+{
+  QCoreApplication::setApplicationVersion(QStringLiteral(" 15.1\t"));
+  struct Restore {
+    ~Restore() { QCoreApplication::setApplicationVersion(QString()); }
+  } restore;
+  connectAdmin();
+  Form->About1->trigger();
+  ASSERT_TRUE(AboutDlg);
+  EXPECT_EQ(AboutDlg->QuarnellVersionLabel->text(), "15.1(15.1-16-g97da778)");
+  EXPECT_EQ(AboutDlg->DBVersionLabel->text(), "15.1.0");
+  EXPECT_TRUE(AboutDlg->isVisible());
+  EXPECT_TRUE(AboutDlg->isEnabled());
+  EXPECT_FALSE(Form->isEnabled());
+  AboutDlg->OKBtn->click();
+  EXPECT_TRUE(Form->isEnabled());
+  EXPECT_FALSE(AboutDlg);
+  testsupport::processDeferredDeletes();
+
+  // The session gone, with nothing remembered to log on again with.
+  MainDM->MainSession->LogOff();
+  MainDM->MainSession->SetLogonUsername(QString());
+  MainDM->MainSession->SetLogonPassword(QString());
+  Form->About1->trigger();
+  ASSERT_TRUE(AboutDlg);
+  EXPECT_EQ(AboutDlg->DBVersionLabel->text(), "Not Connected");
+  AboutDlg->OKBtn->click();
+  testsupport::processDeferredDeletes();
+}
+
+} // namespace
