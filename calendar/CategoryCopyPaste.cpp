@@ -1,0 +1,116 @@
+#include "calendar/CategoryCopyPaste.h"
+
+#include "calendar/CalendarSaving.h"
+#include "calendar/ClosedDateCategory.h"
+#include "calendar/LibraryHoursCategory.h"
+#include "shell/core/NodeKeys.h"
+
+namespace {
+
+class TClosedDatesCopyCommand final : public ICopyCommand {
+public:
+  explicit TClosedDatesCopyCommand(int categoryId)
+      : FCategoryId(categoryId), FManager(TDateRecordManagerFactory::CreateManager())
+  {}
+
+  QString GetNodeKey() const override { return NodeKey::ClosedDateCategoryRecord; }
+  IListPtr GetData() override { return FManager->LoadDates(FCategoryId); }
+
+private:
+  int FCategoryId;
+  IDateRecordManagerPtr FManager;
+};
+
+class TLibraryHoursCopyCommand final : public ICopyCommand {
+public:
+  explicit TLibraryHoursCopyCommand(int categoryId)
+      : FCategoryId(categoryId), FManager(TLibraryHoursManagerFactory::CreateManager())
+  {}
+
+  QString GetNodeKey() const override { return NodeKey::LibraryHoursCategoryRecord; }
+  // The first week only: the second week and the start week stay with the source.
+  IListPtr GetData() override { return FManager->GetHours(FCategoryId, true)->GetPeriods(); }
+
+private:
+  int FCategoryId;
+  ILibraryHoursManagerPtr FManager;
+};
+
+class TClosedDatesPasteCommand final : public IPasteCommand {
+public:
+  TClosedDatesPasteCommand(int targetCategoryId, const IListPtr &data)
+      : FTargetCategoryId(targetCategoryId), FData(data),
+        FManager(TClosedDateCategoryManagerFactory::CreateManager())
+  {}
+
+  void Execute() override
+  {
+    // The category keeps its name and gets all the copied days in place of its own; reading the
+    // target and writing it are one unit.
+    calendarsaving::SaveAndCommit([&] {
+      const IClosedDateCategoryPtr category = FManager->GetCategory(FTargetCategoryId);
+      if (!category)
+        return;
+      category->GetClosedDates()->SetDates(FData);
+      FManager->WriteCategory(*category);
+    });
+  }
+
+private:
+  int FTargetCategoryId;
+  IListPtr FData;
+  IClosedDateCategoryManagerPtr FManager;
+};
+
+class TLibraryHoursPasteCommand final : public IPasteCommand {
+public:
+  TLibraryHoursPasteCommand(int targetCategoryId, const IListPtr &data)
+      : FTargetCategoryId(targetCategoryId), FData(data),
+        FManager(TLibraryHoursCategoryManagerFactory::CreateManager())
+  {}
+
+  void Execute() override
+  {
+    // The pasted periods become the first week; the target keeps its second week and start week.
+    // Writing the first week clears both weeks, so the second is written again after it. Reading
+    // the target and the three writes are one unit.
+    const ILibraryHoursManagerPtr hours = TLibraryHoursManagerFactory::CreateManager();
+    calendarsaving::SaveAndCommit([&] {
+      const ILibraryHoursCategoryPtr category = FManager->GetCategory(FTargetCategoryId);
+      if (!category)
+        return;
+      const ILibraryHoursPtr firstWeek = category->GetHours(true);
+      const ILibraryHoursPtr secondWeek = category->GetHours(false);
+      firstWeek->SetPeriods(FData);
+      FManager->WriteCategory(*category);
+      hours->WriteHours(*firstWeek, true);
+      hours->WriteHours(*secondWeek, false);
+    });
+  }
+
+private:
+  int FTargetCategoryId;
+  IListPtr FData;
+  ILibraryHoursCategoryManagerPtr FManager;
+};
+
+} // namespace
+
+ICopyCommandPtr TCopyCommandFactory::CreateCopyCommand(const QString &nodeKey, int categoryId)
+{
+  if (nodeKey == NodeKey::ClosedDateCategoryRecord)
+    return std::make_shared<TClosedDatesCopyCommand>(categoryId);
+  if (nodeKey == NodeKey::LibraryHoursCategoryRecord)
+    return std::make_shared<TLibraryHoursCopyCommand>(categoryId);
+  return nullptr;
+}
+
+IPasteCommandPtr TPasteCommandFactory::CreatePasteCommand(const QString &nodeKey, int targetCategoryId,
+                                                          const IListPtr &data)
+{
+  if (nodeKey == NodeKey::ClosedDateCategoryRecord)
+    return std::make_shared<TClosedDatesPasteCommand>(targetCategoryId, data);
+  if (nodeKey == NodeKey::LibraryHoursCategoryRecord)
+    return std::make_shared<TLibraryHoursPasteCommand>(targetCategoryId, data);
+  return nullptr;
+}
