@@ -1,5 +1,8 @@
 #include "calendar/Registration.h"
 
+#include "calendar/CalendarApplySettings.h"
+#include "calendar/CalendarCopyToInstitutions.h"
+#include "calendar/CalendarForm.h"
 #include "calendar/CircLibHoursDlg.h"
 #include "calendar/ClosedDatesForm.h"
 #include "calendar/ScheduledJobs.h"
@@ -18,6 +21,14 @@ void RegisterCalendarSubsystem()
       QStringLiteral("TCircLibHoursDlg"), {{"SetCategoryId", &TCircLibHoursDlg::SetCategoryId}});
   registry.Register(NodeKey::CircLibraryHours, libraryHours);
   registry.Register(NodeKey::LibraryHoursCategoryRecord, libraryHours);
+  const TFormClass calendars = FormClassOf<TCalendarForm>(QStringLiteral("TCalendarForm"),
+                                                          {{"SetCalendarId", &TCalendarForm::SetCalendarId}});
+  registry.Register(NodeKey::CircLibraryCalendars, calendars);
+  registry.Register(NodeKey::CircCalendarRecord, calendars);
+  registry.RegisterClass(FormClassOf<TCalendarApplySettingsDlg>(QStringLiteral("TCalendarApplySettingsDlg")));
+  registry.RegisterClass(FormClassOf<TCalendarCopyToInstitutionsForm>(
+      QStringLiteral("TCalendarCopyToInstitutionsForm"),
+      {{"SetCalendarId", &TCalendarCopyToInstitutionsForm::SetCalendarId}}));
 
   const TFormClass backups = FormClassOf<TScheduleCircBackupProcessesForm>(
       QStringLiteral("TScheduleCircBackupProcessesForm"),

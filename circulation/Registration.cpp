@@ -1,6 +1,7 @@
 #include "circulation/Registration.h"
 
 #include "circulation/CircBlockAlertMtx.h"
+#include "circulation/CircCalendarApplySettings.h"
 #include "circulation/CircCheckOutLimits.h"
 #include "circulation/CircFineCodes.h"
 #include "circulation/CircItemClassDefDlg.h"
@@ -46,6 +47,9 @@ void RegisterCirculationSubsystem()
   registry.Register(NodeKey::CircRequestGroupRecord, requestGroups);
   registry.Register(NodeKey::CircRequestLocationRouting,
                     FormClassOf<TRequestLocationRoutingForm>(QStringLiteral("TRequestLocationRoutingForm")));
+  registry.RegisterClass(FormClassOf<TCircCalendarApplySettingsDlg>(
+      QStringLiteral("TCircCalendarApplySettingsDlg"),
+      {{"CalendarId", &TCircCalendarApplySettingsDlg::CalendarId}}));
   registry.Register(NodeKey::CircFineCodeDefinitions,
                     FormClassOf<TCircFineCodesDlg>(QStringLiteral("TCircFineCodesDlg")));
   // Block and alert thresholds, check-out limits.

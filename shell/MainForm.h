@@ -269,6 +269,7 @@ public:
   void LoadEnrichedTypeNodes(TTreeNode *node, const QString &key);
   void LoadClosedDateCategoryChildren(TTreeNode *node, const QString &key);
   void LoadLibraryHoursCategoryChildren(TTreeNode *node, const QString &key);
+  void LoadCalendarChildren(TTreeNode *node, const QString &key);
   // One node per institution of the kind `key` (item class definitions or groups, request
   // groups); under a group institution its item class groups or request groups at once.
   void LoadInstitutionChildren(TTreeNode *node, const QString &key);
