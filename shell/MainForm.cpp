@@ -892,6 +892,10 @@ void TMainForm::connectDispatchEntries()
   onClick(CircAddPopupItem, &TMainForm::CirculationAddDispatch);
   onClick(CircModifyPopupItem, &TMainForm::CircModifyPopupItemClick);
   onClick(CircDeletePopupItem, &TMainForm::CircDeletePopupItemClick);
+  onClick(CopyToInstitutionsPopupItem, &TMainForm::CopyToInstitutionsPopupItemClick);
+  CircCopyAction->SetOnExecute([this] { CircCopyActionExecute(); });
+  CircPasteAction->SetOnExecute([this] { CircPasteActionExecute(); });
+  CircPasteAction->SetOnUpdate([this] { CircPasteActionUpdate(); });
   AddAction->SetOnExecute([this] { AddActionExecute(); });
   ModifyAction->SetOnExecute([this] { ModifyActionExecute(); });
   CatAddAction->SetOnExecute([this] { CatAddActionExecute(); });

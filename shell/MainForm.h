@@ -22,6 +22,7 @@
 #include <QTimer>
 #include <memory>
 
+class ICopyCommand;
 class TCharMapper;
 class TDruxComboBox;
 class TLanguageAction;
@@ -211,6 +212,13 @@ public:
   // Delete on the Circulation tree: after the question, the selected record of its kind.
   void CircDeletePopupItemClick();
   void DeleteItemClassGroup(TTreeNode *node);
+  void DeleteCalendar(TTreeNode *node);
+  // Copy To Institutions on a calendar node of the Circulation tree.
+  void CopyToInstitutionsPopupItemClick();
+  // Copy and Paste on the Circulation tree: the copied category is read again when it is pasted.
+  void CircCopyActionExecute();
+  void CircPasteActionExecute();
+  void CircPasteActionUpdate();
   void AddActionExecute();
   void ModifyActionExecute();
   void CatAddActionExecute();
@@ -324,6 +332,8 @@ protected:
   void FormClose(TCloseAction &action) override;
 
 private:
+  // What Copy on the Circulation tree keeps; empty until then.
+  std::shared_ptr<ICopyCommand> FCircClipboard;
   void CreateComponents();
   void CreateMainMenu();
   void CreatePopupMenus();

@@ -1,5 +1,7 @@
 // Opening the dialog of a tree node: the six dispatchers, their Add variants, the staff user and
 // group dialogs, the MARC view editor, and what is reloaded after a dialog closed.
+#include "calendar/Calendar.h"
+#include "calendar/CategoryCopyPaste.h"
 #include "circulation/ItemClassGroup.h"
 #include "foundation/StdTypedList.h"
 #include "platform/oracle/Session.h"
@@ -176,6 +178,70 @@ void TMainForm::CircDeletePopupItemClick()
     return;
   if (data->GetTypeKey() == NodeKey::CircItemClassGroupRecord)
     DeleteItemClassGroup(node);
+  else if (data->GetTypeKey() == NodeKey::CircCalendarRecord)
+    DeleteCalendar(node);
+}
+
+void TMainForm::DeleteCalendar(TTreeNode *node)
+{
+  try {
+    TCalendarManagerFactory::CreateManager()->DeleteCalendar(
+        QuarnellTreeUtil::DataNodeOf(node)->GetId().toInt());
+    MainDM->MainSession->Commit();
+  } catch (const ECalendarNotDeleted &) {
+    // The manager has undone the delete and told why; the node stays.
+    return;
+  } catch (const std::exception &) {
+    Beep();
+    try {
+      MainDM->MainSession->Rollback();
+    } catch (const std::exception &) {
+      // A lost connection took the work with it.
+    }
+    ShowMessage(DatabaseNotUpdatedMessage, mtError, mbOK);
+    return;
+  }
+  CirculationTree->Delete(node);
+}
+
+void TMainForm::CopyToInstitutionsPopupItemClick()
+{
+  const IDataNode *data = QuarnellTreeUtil::DataNodeOf(CirculationTree->Selected());
+  if (!data || data->GetTypeKey() != NodeKey::CircCalendarRecord)
+    return;
+  const TFormClass formClass =
+      TDialogRegistry::Instance().FindClass(QStringLiteral("TCalendarCopyToInstitutionsForm"));
+  if (!formClass)
+    return;
+  std::unique_ptr<TForm> form(CreateDialog(formClass));
+  formClass.Call(*form, {QStringLiteral("SetCalendarId"), {data->GetId().toInt()}});
+  form->ShowModal();
+}
+
+void TMainForm::CircCopyActionExecute()
+{
+  const IDataNode *data = QuarnellTreeUtil::DataNodeOf(CirculationTree->Selected());
+  bool numeric = false;
+  const int id = data ? data->GetId().toInt(&numeric) : 0;
+  if (numeric)
+    FCircClipboard = TCopyCommandFactory::CreateCopyCommand(data->GetTypeKey(), id);
+}
+
+void TMainForm::CircPasteActionExecute()
+{
+  CircPasteActionUpdate();
+  const IDataNode *data = QuarnellTreeUtil::DataNodeOf(CirculationTree->Selected());
+  if (!data || !CircPasteAction->isEnabled())
+    return;
+  if (const IPasteCommandPtr paste = TPasteCommandFactory::CreatePasteCommand(
+          data->GetTypeKey(), data->GetId().toInt(), FCircClipboard->GetData()))
+    paste->Execute();
+}
+
+void TMainForm::CircPasteActionUpdate()
+{
+  const IDataNode *data = QuarnellTreeUtil::DataNodeOf(CirculationTree->Selected());
+  CircPasteAction->SetEnabled(FCircClipboard && data && FCircClipboard->GetNodeKey() == data->GetTypeKey());
 }
 
 void TMainForm::DeleteItemClassGroup(TTreeNode *node)

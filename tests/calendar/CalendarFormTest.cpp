@@ -10,6 +10,7 @@
 #include "global/LocationSelectionFrame.h"
 #include "platform/ui/Actions.h"
 #include "platform/ui/VirtualTree.h"
+#include "shell/MainForm.h"
 #include "shell/core/DialogFactory.h"
 #include "shell/core/MainDataModule.h"
 #include "shell/core/NodeKeys.h"
@@ -390,6 +391,74 @@ TEST_F(CalendarFormTest, CopyToInstitutionsGivesEachChosenInstitutionItsOwnCopy)
             QStringList({"4"}));
   EXPECT_EQ(rows("select count(*) from CLOSED_DATE_CATEGORY where NAME = 'Summer Closing'"),
             QStringList({"4"}));
+}
+
+} // namespace
+
+namespace {
+
+class CalendarTreeCommands : public CalendarFormTest {
+protected:
+  // Selects the record node under its static node, which loads the records.
+  TTreeNode *selectRecord(const QString &parentKey, const QString &key, const QString &id)
+  {
+    click(parentKey);
+    TTreeNode *node = findNode(key, id);
+    if (node)
+      Form->CirculationTree->SetSelected(node);
+    return node;
+  }
+};
+
+TEST_F(CalendarTreeCommands, DeletingACalendarNodeKeepsItWhileTheCalendarIsInUse)
+{
+  exec("insert into TEST_CALENDAR_USE (CALENDAR_ID) values (101)");
+  ASSERT_TRUE(selectRecord(NodeKey::CircLibraryCalendars, NodeKey::CircCalendarRecord, "101"));
+  Scripted().AnswerMessage(mrOk);
+  Scripted().AnswerMessage(mrOk);
+  Form->CircDeletePopupItem->trigger();
+  EXPECT_EQ(Scripted().Messages().size(), 2);
+  EXPECT_EQ(Scripted().Messages().value(1),
+            "Delete not allowed - This calendar category is currently in use.")
+      << "told once";
+  EXPECT_TRUE(findNode(NodeKey::CircCalendarRecord, "101"));
+
+  exec("delete from TEST_CALENDAR_USE");
+  Scripted().ClearRequests();
+  Scripted().AnswerMessage(mrOk);
+  Form->CircDeletePopupItem->trigger();
+  EXPECT_EQ(Scripted().Messages().size(), 1) << "the question only";
+  EXPECT_FALSE(findNode(NodeKey::CircCalendarRecord, "101"));
+  EXPECT_EQ(rows("select count(*) from CALENDAR"), QStringList({"0"}));
+}
+
+TEST_F(CalendarTreeCommands, CopyToInstitutionsOpensOnTheSelectedCalendar)
+{
+  ASSERT_TRUE(selectRecord(NodeKey::CircLibraryCalendars, NodeKey::CircCalendarRecord, "101"));
+  Scripted().AnswerModal([&](TForm &form) {
+    auto &copy = dynamic_cast<TCalendarCopyToInstitutionsForm &>(form);
+    ASSERT_TRUE(copy.Calendar);
+    EXPECT_EQ(copy.Calendar->GetName(), "Academic Year");
+    select(copy.InstitutionSelectionFrame->InstitutionTree, {0});
+    copy.OKBtn->click();
+  });
+  Form->CopyToInstitutionsPopupItem->trigger();
+  EXPECT_EQ(rows("select count(*) from CALENDAR where NAME = 'Academic Year'"), QStringList({"2"}));
+}
+
+TEST_F(CalendarTreeCommands, PasteIsOfferedOnACategoryOfTheCopiedKindOnly)
+{
+  ASSERT_TRUE(selectRecord(NodeKey::CircClosedDates, NodeKey::ClosedDateCategoryRecord, "102"));
+  Form->CircCopyAction->Execute();
+  ASSERT_TRUE(selectRecord(NodeKey::CircLibraryHours, NodeKey::LibraryHoursCategoryRecord, "101"));
+  Form->CircPasteActionUpdate();
+  EXPECT_FALSE(Form->CircPasteAction->isEnabled());
+  ASSERT_TRUE(selectRecord(NodeKey::CircClosedDates, NodeKey::ClosedDateCategoryRecord, "101"));
+  Form->CircPasteActionUpdate();
+  EXPECT_TRUE(Form->CircPasteAction->isEnabled());
+  Form->CircPasteAction->Execute();
+  EXPECT_EQ(rows("select DATE_CLOSED from CLOSED_DATE where CATEGORY_ID = 101 order by 1"),
+            rows("select DATE_CLOSED from CLOSED_DATE where CATEGORY_ID = 102 order by 1"));
 }
 
 } // namespace
