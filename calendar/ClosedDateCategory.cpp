@@ -146,23 +146,26 @@ public:
   bool SaveCategory(const IClosedDateCategory &category) override
   {
     // The row and its days are one unit: a failure of the days leaves the row as it was too.
-    return calendarsaving::SaveAndCommit([&] {
-      TSafeOracleQuery query;
-      calendarsaving::UseMainSession(query);
-      SetStatement(query,
-                   QStringLiteral(
-                       "begin update CLOSED_DATE_CATEGORY set NAME = :Name,  TIMESTAMP = sysdate, USER_ID = "
+    return calendarsaving::SaveAndCommit([&] { WriteCategory(category); });
+  }
+
+  void WriteCategory(const IClosedDateCategory &category) override
+  {
+    TSafeOracleQuery query;
+    calendarsaving::UseMainSession(query);
+    SetStatement(
+        query,
+        QStringLiteral("begin update CLOSED_DATE_CATEGORY set NAME = :Name,  TIMESTAMP = sysdate, USER_ID = "
                        ":UserID where  institution_id = :InstitutionId and category_id = :CategoryId;  if "
                        "SQL%NOTFOUND then insert into CLOSED_DATE_CATEGORY  (CATEGORY_ID, NAME, TIMESTAMP, "
                        "USER_ID, INSTITUTION_ID) values  (:CategoryId, :Name, sysdate, :UserId, "
                        ":InstitutionId);   end if; end;"),
-                   {{"Name", category.GetName()},
-                    {"UserId", MainDM->UserId},
-                    {"InstitutionId", category.GetInstitutionId()},
-                    {"CategoryId", category.GetId()}});
-      query.Execute();
-      FDateManager->WriteDates(category.GetId(), category.GetClosedDates()->GetDates());
-    });
+        {{"Name", category.GetName()},
+         {"UserId", MainDM->UserId},
+         {"InstitutionId", category.GetInstitutionId()},
+         {"CategoryId", category.GetId()}});
+    query.Execute();
+    FDateManager->WriteDates(category.GetId(), category.GetClosedDates()->GetDates());
   }
 
   void DeleteCategory(int categoryId) override

@@ -103,6 +103,8 @@ public:
   // Writes the category row, stamped by the current user, and all its days as one unit and
   // commits; a failure is undone and reported here. The answer says whether it was stored.
   virtual bool SaveCategory(const IClosedDateCategory &category) = 0;
+  // What SaveCategory writes, without committing; errors pass to the caller.
+  virtual void WriteCategory(const IClosedDateCategory &category) = 0;
   // Deletes the category row and commits; a failure is undone and passes to the caller, who tells
   // the person (a category still in use by a calendar raises ORA-02292).
   virtual void DeleteCategory(int categoryId) = 0;

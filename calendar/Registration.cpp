@@ -1,5 +1,8 @@
 #include "calendar/Registration.h"
 
+#include "calendar/CalendarApplySettings.h"
+#include "calendar/CalendarCopyToInstitutions.h"
+#include "calendar/CalendarForm.h"
 #include "calendar/CircLibHoursDlg.h"
 #include "calendar/ClosedDatesForm.h"
 #include "calendar/LibraryDefinedDatesForm.h"
@@ -43,6 +46,14 @@ void RegisterCalendarSubsystem()
       QStringLiteral("TLibraryDefinedDatesForm"), {{"SetCategory", &TLibraryDefinedDatesForm::SetCategory}});
   registry.Register(NodeKey::CircLibraryDateCategory, libraryDates);
   registry.Register(NodeKey::CircLibraryDateLibrary, libraryDates);
+  const TFormClass calendars = FormClassOf<TCalendarForm>(QStringLiteral("TCalendarForm"),
+                                                          {{"SetCalendarId", &TCalendarForm::SetCalendarId}});
+  registry.Register(NodeKey::CircLibraryCalendars, calendars);
+  registry.Register(NodeKey::CircCalendarRecord, calendars);
+  registry.RegisterClass(FormClassOf<TCalendarApplySettingsDlg>(QStringLiteral("TCalendarApplySettingsDlg")));
+  registry.RegisterClass(FormClassOf<TCalendarCopyToInstitutionsForm>(
+      QStringLiteral("TCalendarCopyToInstitutionsForm"),
+      {{"SetCalendarId", &TCalendarCopyToInstitutionsForm::SetCalendarId}}));
 
   const TFormClass backups = FormClassOf<TScheduleCircBackupProcessesForm>(
       QStringLiteral("TScheduleCircBackupProcessesForm"),

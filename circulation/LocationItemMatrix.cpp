@@ -217,44 +217,49 @@ bool TLocationItemMatrix::Save(int settingIndex)
   return SaveGroup(settingIndex);
 }
 
+void TLocationItemMatrix::WriteWholeRow()
+{
+  TSafeOracleQuery &q = *FQuery;
+  SetStatement(q, "delete from LOCATION_ITEM where LOCATION_ID =  :Location and ITEM_CLASS_ID = :ItemClass",
+               {{"Location", FLocationId}, {"ItemClass", FItemClassId}});
+  q.Execute();
+  SetStatement(q, insertRow,
+               {{"Location", FLocationId},
+                {"ItemClassID", FItemClassId},
+                {"HoldPickupPeriod", HoldPickupPeriod},
+                {"HoldPickupPeriodType", HoldPickupPeriodType},
+                {"PickupAtShelfLocation", PickupAtShelfLocation},
+                {"DueAtClosingLess", DueAtClosingLess},
+                {"DueAtClosingMore", DueAtClosingMore},
+                {"UseItemRecordPrice", UseItemRecordPrice},
+                {"DefaultItemPrice", DefaultItemPrice},
+                {"FinesAccrueWhenClosed", FinesAccrueWhenClosed},
+                {"MaterialsPrepPeriod", MaterialsPrepPeriod},
+                {"MaterialsPrepPeriodType", MaterialsPrepPeriodType},
+                {"MaterialsInspectPeriod", MaterialsInspectPeriod},
+                {"MaterialsInspectPeriodType", MaterialsInspectPeriodType},
+                {"MaterialsDefaultPeriod", MaterialsDefaultPeriod},
+                {"MaterialsDefaultPeriodType", MaterialsDefaultPeriodType},
+                {"UserId", MainDM->UserId},
+                {"CalendarId", CalendarId},
+                integerOrNull("RenewalWithinDays", RenewalWithinDays),
+                {"MaterialsMinPeriod", MaterialsMinPeriod},
+                {"MaterialsMinPeriodType", MaterialsMinPeriodType},
+                floatOrNull("DepreciationRate", DepreciationRate),
+                {"MaximumDepreciation", MaximumDepreciation},
+                floatOrNull("BindingCost", BindingCost),
+                floatOrNull("LaminationCost", LaminationCost),
+                {"ASurcharge", Surcharge},
+                {"AcceptFloatingMax", AcceptFloatingMax},
+                {"AllowFloatingMin", AllowFloatingMin}});
+  q.Execute();
+}
+
 bool TLocationItemMatrix::SaveWholeRow()
 {
   try {
     TSaveScope scope(FSession);
-    TSafeOracleQuery &q = *FQuery;
-    SetStatement(q, "delete from LOCATION_ITEM where LOCATION_ID =  :Location and ITEM_CLASS_ID = :ItemClass",
-                 {{"Location", FLocationId}, {"ItemClass", FItemClassId}});
-    q.Execute();
-    SetStatement(q, insertRow,
-                 {{"Location", FLocationId},
-                  {"ItemClassID", FItemClassId},
-                  {"HoldPickupPeriod", HoldPickupPeriod},
-                  {"HoldPickupPeriodType", HoldPickupPeriodType},
-                  {"PickupAtShelfLocation", PickupAtShelfLocation},
-                  {"DueAtClosingLess", DueAtClosingLess},
-                  {"DueAtClosingMore", DueAtClosingMore},
-                  {"UseItemRecordPrice", UseItemRecordPrice},
-                  {"DefaultItemPrice", DefaultItemPrice},
-                  {"FinesAccrueWhenClosed", FinesAccrueWhenClosed},
-                  {"MaterialsPrepPeriod", MaterialsPrepPeriod},
-                  {"MaterialsPrepPeriodType", MaterialsPrepPeriodType},
-                  {"MaterialsInspectPeriod", MaterialsInspectPeriod},
-                  {"MaterialsInspectPeriodType", MaterialsInspectPeriodType},
-                  {"MaterialsDefaultPeriod", MaterialsDefaultPeriod},
-                  {"MaterialsDefaultPeriodType", MaterialsDefaultPeriodType},
-                  {"UserId", MainDM->UserId},
-                  {"CalendarId", CalendarId},
-                  integerOrNull("RenewalWithinDays", RenewalWithinDays),
-                  {"MaterialsMinPeriod", MaterialsMinPeriod},
-                  {"MaterialsMinPeriodType", MaterialsMinPeriodType},
-                  floatOrNull("DepreciationRate", DepreciationRate),
-                  {"MaximumDepreciation", MaximumDepreciation},
-                  floatOrNull("BindingCost", BindingCost),
-                  floatOrNull("LaminationCost", LaminationCost),
-                  {"ASurcharge", Surcharge},
-                  {"AcceptFloatingMax", AcceptFloatingMax},
-                  {"AllowFloatingMin", AllowFloatingMin}});
-    q.Execute();
+    WriteWholeRow();
     scope.Commit();
     return true;
   } catch (const std::exception &) {

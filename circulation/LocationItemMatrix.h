@@ -50,6 +50,8 @@ public:
   // row. Each save commits by itself; a failure is undone and shown to the user, never raised.
   // True only when the row was written and committed.
   bool Save(int settingIndex);
+  // What a whole-row save writes, without committing; errors pass to the caller.
+  void WriteWholeRow();
 
   int LocationId() const { return FLocationId; }
   int ItemClassId() const { return FItemClassId; }

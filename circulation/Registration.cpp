@@ -3,6 +3,7 @@
 #include "circulation/CircBasicOptionsDlg.h"
 #include "circulation/CircBlockAlertMtx.h"
 #include "circulation/CircBlockCodesDlg.h"
+#include "circulation/CircCalendarApplySettings.h"
 #include "circulation/CircCheckOutLimits.h"
 #include "circulation/CircFineCodes.h"
 #include "circulation/CircItemClassDefDlg.h"
@@ -48,6 +49,9 @@ void RegisterCirculationSubsystem()
   registry.Register(NodeKey::CircRequestGroupRecord, requestGroups);
   registry.Register(NodeKey::CircRequestLocationRouting,
                     FormClassOf<TRequestLocationRoutingForm>(QStringLiteral("TRequestLocationRoutingForm")));
+  registry.RegisterClass(FormClassOf<TCircCalendarApplySettingsDlg>(
+      QStringLiteral("TCircCalendarApplySettingsDlg"),
+      {{"CalendarId", &TCircCalendarApplySettingsDlg::CalendarId}}));
   registry.Register(NodeKey::CircFineCodeDefinitions,
                     FormClassOf<TCircFineCodesDlg>(QStringLiteral("TCircFineCodesDlg")));
   // Block and alert thresholds, check-out limits.

@@ -915,6 +915,7 @@ void TMainForm::connectDispatchEntries()
   AddAction->SetOnUpdate([this] { AddActionUpdate(); });
   ModifyAction->SetOnUpdate([this] { ModifyActionUpdate(); });
   DeleteAction->SetOnUpdate([this] { DeleteActionUpdate(); });
+  onClick(CopyToInstitutionsPopupItem, &TMainForm::CopyToInstitutionsPopupItemClick);
   AddAction->SetOnExecute([this] { AddActionExecute(); });
   ModifyAction->SetOnExecute([this] { ModifyActionExecute(); });
   CatAddAction->SetOnExecute([this] { CatAddActionExecute(); });

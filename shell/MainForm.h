@@ -3,7 +3,7 @@
 // factory through which every parameter dialog is made.
 #pragma once
 
-#include "calendar/CopyCommands.h"
+#include "calendar/CategoryCopyPaste.h"
 #include "platform/ui/Actions.h"
 #include "platform/ui/Components.h"
 #include "platform/ui/Dialogs.h"
@@ -24,6 +24,7 @@
 #include <functional>
 #include <memory>
 
+class ICopyCommand;
 class TCharMapper;
 class TDruxComboBox;
 class TLanguageAction;
@@ -274,6 +275,9 @@ public:
   void ImportNewPermissions();
   // Help > About: the About dialog, not modal, while the main window takes no input.
   void About1Click();
+  void DeleteCalendar();
+  // Copy To Institutions on a calendar node of the Circulation tree.
+  void CopyToInstitutionsPopupItemClick();
   void AddActionExecute();
   void ModifyActionExecute();
   void CatAddActionExecute();
@@ -332,6 +336,7 @@ public:
   void LoadEnrichedTypeNodes(TTreeNode *node, const QString &key);
   void LoadClosedDateCategoryChildren(TTreeNode *node, const QString &key);
   void LoadLibraryHoursCategoryChildren(TTreeNode *node, const QString &key);
+  void LoadCalendarChildren(TTreeNode *node, const QString &key);
   // One node per institution of the kind `key` (item class definitions or groups, request
   // groups); under a group institution its item class groups or request groups at once.
   void LoadInstitutionChildren(TTreeNode *node, const QString &key);
@@ -386,6 +391,8 @@ protected:
   void FormClose(TCloseAction &action) override;
 
 private:
+  // What Copy on the Circulation tree keeps; empty until then.
+  std::shared_ptr<ICopyCommand> FCircClipboard;
   void CreateComponents();
   void CreateMainMenu();
   void CreatePopupMenus();

@@ -1,5 +1,6 @@
 // Opening the dialog of a tree node: the six dispatchers, their Add variants, the staff user and
 // group dialogs, the MARC view editor, and what is reloaded after a dialog closed.
+#include "calendar/Calendar.h"
 #include "circulation/ItemClassGroup.h"
 #include "foundation/StdTypedList.h"
 #include "platform/oracle/Session.h"

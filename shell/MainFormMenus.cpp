@@ -2,6 +2,7 @@
 // Edit menu, the deletions, the copy and paste of categories; and the main menu's permission
 // import and About.
 #include "acquisitions/POEnrichedTypeManager.h"
+#include "calendar/Calendar.h"
 #include "calendar/ClosedDateCategory.h"
 #include "calendar/LibraryHoursCategory.h"
 #include "cataloging/CollectionCodeGroupManager.h"
@@ -15,6 +16,7 @@
 #include "shell/About.h"
 #include "shell/MainForm.h"
 #include "shell/core/DataNode.h"
+#include "shell/core/DialogRegistry.h"
 #include "shell/core/MainDataModule.h"
 #include "shell/core/MainWindowServices.h"
 #include "shell/core/NodeKeys.h"
@@ -632,6 +634,8 @@ void TMainForm::CircDeletePopupItemClick()
     DeleteClosedDateCategory();
   else if (key == NodeKey::CircItemClassGroupRecord)
     DeleteItemClassGroup();
+  else if (key == NodeKey::CircCalendarRecord)
+    DeleteCalendar();
 }
 
 void TMainForm::DeletePatronType()
@@ -711,6 +715,37 @@ void TMainForm::DeleteItemClassGroup()
     return;
   }
   deleteSelectedNode(CirculationTree);
+}
+
+void TMainForm::DeleteCalendar()
+{
+  try {
+    TCalendarManagerFactory::CreateManager()->DeleteCalendar(idOf(CirculationTree->Selected()).toInt());
+    MainDM->MainSession->Commit();
+  } catch (const ECalendarNotDeleted &) {
+    // The manager has undone the delete and told why; the node stays.
+    return;
+  } catch (const std::exception &) {
+    Beep();
+    rollbackMainSession();
+    ShowMessage(DatabaseNotUpdatedMessage, mtError, mbOK);
+    return;
+  }
+  deleteSelectedNode(CirculationTree);
+}
+
+void TMainForm::CopyToInstitutionsPopupItemClick()
+{
+  const IDataNode *data = QuarnellTreeUtil::DataNodeOf(CirculationTree->Selected());
+  if (!data || data->GetTypeKey() != NodeKey::CircCalendarRecord)
+    return;
+  const TFormClass formClass =
+      TDialogRegistry::Instance().FindClass(QStringLiteral("TCalendarCopyToInstitutionsForm"));
+  if (!formClass)
+    return;
+  std::unique_ptr<TForm> form(CreateDialog(formClass));
+  formClass.Call(*form, {QStringLiteral("SetCalendarId"), {data->GetId().toInt()}});
+  form->ShowModal();
 }
 
 void TMainForm::CatDeleteActionExecute()

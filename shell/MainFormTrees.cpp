@@ -354,6 +354,8 @@ void TMainForm::loadCirculationChildren()
     LoadLocationChildren(node, NodeKey::CircLibraryDateLibrary, true, true, lkLibraries);
   else if (key == NodeKey::CircLibraryDateLibrary)
     loadLibraryDateCategories(CirculationTree, node);
+  else if (key == NodeKey::CircLibraryCalendars)
+    LoadCalendarChildren(node, NodeKey::CircCalendarRecord);
   else if (key == NodeKey::CircItemClassDefinitions)
     LoadInstitutionChildren(node, NodeKey::CircItemClassInstitution);
   else if (key == NodeKey::CircItemClassGroups)
@@ -507,15 +509,17 @@ void TMainForm::LoadIssnCenterNodes(TTreeNode *node)
 namespace {
 
 // One record node per row (CATEGORY_ID, NAME) of the current institution's categories.
-void loadCategoryNodes(TTreeView *tree, TTreeNode *node, const QString &key, const QString &sql)
+// One record node per row of the query: its id column and NAME.
+void loadCategoryNodes(TTreeView *tree, TTreeNode *node, const QString &key, const QString &sql,
+                       const QString &idColumn = QStringLiteral("CATEGORY_ID"))
 {
   tree->DeleteChildren(node);
   TOracleQuery query;
   prepare(query, sql);
   bindInteger(query, QStringLiteral("InstitutionID"), MainDM->InstitutionId);
   for (query.Execute(); !query.Eof(); query.Next())
-    addRecordNode(tree, node, query.FieldAsString(QStringLiteral("CATEGORY_ID")), key,
-                  query.FieldAsString(QStringLiteral("NAME")), noImage);
+    addRecordNode(tree, node, query.FieldAsString(idColumn), key, query.FieldAsString(QStringLiteral("NAME")),
+                  noImage);
   markLoaded(node);
 }
 
@@ -535,6 +539,14 @@ void TMainForm::LoadLibraryHoursCategoryChildren(TTreeNode *node, const QString 
       CirculationTree, node, key,
       QStringLiteral("select CATEGORY_ID, NAME from LIBRARY_HOURS_CATEGORY where  INSTITUTION_ID = "
                      ":InstitutionID order by NAME"));
+}
+
+void TMainForm::LoadCalendarChildren(TTreeNode *node, const QString &key)
+{
+  loadCategoryNodes(CirculationTree, node, key,
+                    QStringLiteral("select CALENDAR_ID, NAME from CALENDAR where  INSTITUTION_ID = "
+                                   ":InstitutionID order by NAME"),
+                    QStringLiteral("CALENDAR_ID"));
 }
 
 void TMainForm::LoadInstitutionChildren(TTreeNode *node, const QString &key)

@@ -29,6 +29,13 @@ INSERT INTO LIBRARY_HOURS (CATEGORY_ID, OPEN_TIME, CLOSE_TIME) VALUES (102, juli
 INSERT INTO LIBRARY_HOURS (CATEGORY_ID, OPEN_TIME, CLOSE_TIME) VALUES (102, julianday('1970-01-12 08:00'), julianday('1970-01-12 18:00'));
 INSERT INTO LIBRARY_HOURS (CATEGORY_ID, OPEN_TIME, CLOSE_TIME) VALUES (102, julianday('1970-01-17 22:00'), julianday('1970-01-11 02:00'));
 
+-- A calendar of the demo institution: the semester hours over the year, closed over the summer.
+INSERT INTO CALENDAR (CALENDAR_ID, NAME, INSTITUTION_ID, TIMESTAMP, USER_ID)
+  VALUES (101, 'Academic Year', 1, julianday('2026-01-16 09:00:00'), 1);
+INSERT INTO CALENDAR_LIBRARY_HOURS (CALENDAR_ID, CATEGORY_ID, START_DATE, END_DATE)
+  VALUES (101, 102, julianday('2026-01-04'), julianday('2026-12-31'));
+INSERT INTO CALENDAR_CLOSED_DATE (CALENDAR_ID, CATEGORY_ID) VALUES (101, 102);
+
 -- Scheduled server jobs: the patron blacklist every night, automatic check-ins for item class 1
 -- every two hours on weekdays, and the auto claims of serials of the demo institution weekly.
 INSERT INTO JOB_SCHEDULE (JOB_ID, COMMAND, COMMAND_ARGUMENTS, NEXT_RUN, LAST_RUN, INTERVAL, INTERVAL_UNITS,

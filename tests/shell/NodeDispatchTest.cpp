@@ -319,7 +319,7 @@ TEST_F(NodeDispatchTest, StaticNodesOfRecordRowsAndNodesNoTableNamesOpenNothing)
 TEST_F(NodeDispatchTest, ADialogThatIsNotBuiltOrLacksAModeCallIsNamedInTheStatusBar)
 {
   connectAdmin();
-  for (const char *name : {"TCalendarForm", "TOPACNatureOfContentsForm"})
+  for (const char *name : {"TEnrichedTypeForm", "TOPACNatureOfContentsForm"})
     ASSERT_FALSE(TDialogRegistry::Instance().FindClass(name)) << "the test needs a dialog that is not built";
   Form->OPACTree->SetSelected(findNode(NodeKey::OPACNatureOfContents));
   Form->DispatchSelectedNode(Form->OPACTree);
@@ -327,12 +327,12 @@ TEST_F(NodeDispatchTest, ADialogThatIsNotBuiltOrLacksAModeCallIsNamedInTheStatus
             "Nature of Contents: the dialog TOPACNatureOfContentsForm is not in this version yet.");
 
   // Registered without the mode call its row makes.
-  TDialogRegistry::Instance().RegisterClass(recordingClass("TCalendarForm", {}));
-  addNode(Form->CirculationTree, NodeKey::CircCalendarRecord, "5", "Summer Calendar");
-  Form->DispatchSelectedNode(Form->CirculationTree);
+  TDialogRegistry::Instance().RegisterClass(recordingClass("TEnrichedTypeForm", {}));
+  addNode(Form->AcquisitionsTree, NodeKey::AcqEnrichedTypeRecord, "5", "Large Print");
+  Form->DispatchSelectedNode(Form->AcquisitionsTree);
   EXPECT_TRUE(opened.empty());
   EXPECT_EQ(Form->StatusBar->SimpleText(),
-            "Summer Calendar: the dialog TCalendarForm takes no SetCalendarId in this version yet.");
+            "Large Print: the dialog TEnrichedTypeForm takes no LoadType in this version yet.");
 
   // The menu entry of the view editor names it too.
   Form->MARCViewEditorMenuItem->trigger();
@@ -492,6 +492,9 @@ TEST_F(NodeDispatchTest, AddingACirculationCategorySortsTheTreeAndPatronTypesSel
 {
   connectAdmin();
   registerRecordingDialogs();
+  // The calendar dialog is built; a recording one stands in for it here.
+  TDialogRegistry::Instance().Register(NodeKey::CircLibraryCalendars,
+                                       recordingClass("TCalendarForm", {{"SetCalendarId", 1}}));
   TTreeView *tree = Form->CirculationTree;
   // Captions out of order at the top level.
   TTreeNode *root = tree->GetFirstNode();

@@ -1,6 +1,7 @@
-// Copy and paste of a category's content in the Circulation tree: the days of a closed-date
-// category, or the first-week open periods of a library-hours category. A copy command holds no
-// data: it reads its source when asked, so a paste takes the source's content at that moment.
+// Copy and paste of closed-date and library-hours categories in the Circulation tree: a copy
+// command names the copied kind and reads its source's content when asked (so what is pasted is
+// the source as it is at paste time); a paste command writes that content onto a target category
+// of the same kind.
 #pragma once
 
 #include "foundation/StdContainers.h"
@@ -12,28 +13,28 @@ class ICopyCommand : public IInterface {
 public:
   // The node key of the copied kind.
   virtual QString GetNodeKey() const = 0;
-  // The copied items, read now. Read errors pass to the caller.
+  // The copied items, read from the database now. Database errors pass to the caller.
   virtual IListPtr GetData() = 0;
 };
 using ICopyCommandPtr = std::shared_ptr<ICopyCommand>;
 
 class IPasteCommand : public IInterface {
 public:
-  // Replaces the target's content by the data and saves it; a failed save is undone and reported
-  // by the category managers.
+  // Reads the target, writes the copied items onto it and commits; a failure of either is undone
+  // and reported here.
   virtual void Execute() = 0;
 };
 using IPasteCommandPtr = std::shared_ptr<IPasteCommand>;
 
 class TCopyCommandFactory {
 public:
-  // A command for a closed-date or library-hours category key; null for any other key.
+  // The copy command of a closed-date or library-hours category node; null for any other key.
   static ICopyCommandPtr CreateCopyCommand(const QString &nodeKey, int categoryId);
 };
 
 class TPasteCommandFactory {
 public:
-  // A command for a closed-date or library-hours category key; null for any other key.
+  // The paste command of a closed-date or library-hours category node; null for any other key.
   static IPasteCommandPtr CreatePasteCommand(const QString &nodeKey, int targetCategoryId,
                                              const IListPtr &data);
 };

@@ -1,4 +1,4 @@
-#include "calendar/CopyCommands.h"
+#include "calendar/CategoryCopyPaste.h"
 
 #include "calendar/CalendarSaving.h"
 #include "calendar/ClosedDateCategory.h"
@@ -12,6 +12,7 @@ public:
   explicit TClosedDatesCopyCommand(int categoryId)
       : FCategoryId(categoryId), FManager(TDateRecordManagerFactory::CreateManager())
   {}
+
   QString GetNodeKey() const override { return NodeKey::ClosedDateCategoryRecord; }
   IListPtr GetData() override { return FManager->LoadDates(FCategoryId); }
 
@@ -25,7 +26,9 @@ public:
   explicit TLibraryHoursCopyCommand(int categoryId)
       : FCategoryId(categoryId), FManager(TLibraryHoursManagerFactory::CreateManager())
   {}
+
   QString GetNodeKey() const override { return NodeKey::LibraryHoursCategoryRecord; }
+  // The first week only: the second week and the start week stay with the source.
   IListPtr GetData() override { return FManager->GetHours(FCategoryId, true)->GetPeriods(); }
 
 private:
@@ -35,18 +38,22 @@ private:
 
 class TClosedDatesPasteCommand final : public IPasteCommand {
 public:
-  TClosedDatesPasteCommand(int targetCategoryId, IListPtr data)
-      : FTargetCategoryId(targetCategoryId), FData(std::move(data)),
+  TClosedDatesPasteCommand(int targetCategoryId, const IListPtr &data)
+      : FTargetCategoryId(targetCategoryId), FData(data),
         FManager(TClosedDateCategoryManagerFactory::CreateManager())
   {}
+
   void Execute() override
   {
-    const IClosedDateCategoryPtr category = FManager->GetCategory(FTargetCategoryId);
-    // A category deleted since it was listed has nothing to paste into.
-    if (!category)
-      return;
-    category->GetClosedDates()->SetDates(FData);
-    FManager->SaveCategory(*category);
+    // The category keeps its name and gets all the copied days in place of its own; reading the
+    // target and writing it are one unit.
+    calendarsaving::SaveAndCommit([&] {
+      const IClosedDateCategoryPtr category = FManager->GetCategory(FTargetCategoryId);
+      if (!category)
+        return;
+      category->GetClosedDates()->SetDates(FData);
+      FManager->WriteCategory(*category);
+    });
   }
 
 private:
@@ -57,22 +64,24 @@ private:
 
 class TLibraryHoursPasteCommand final : public IPasteCommand {
 public:
-  TLibraryHoursPasteCommand(int targetCategoryId, IListPtr data)
-      : FTargetCategoryId(targetCategoryId), FData(std::move(data)),
+  TLibraryHoursPasteCommand(int targetCategoryId, const IListPtr &data)
+      : FTargetCategoryId(targetCategoryId), FData(data),
         FManager(TLibraryHoursCategoryManagerFactory::CreateManager())
   {}
+
   void Execute() override
   {
-    const ILibraryHoursCategoryPtr category = FManager->GetCategory(FTargetCategoryId);
-    if (!category)
-      return;
-    const ILibraryHoursPtr firstWeek = category->GetHours(true);
-    const ILibraryHoursPtr secondWeek = category->GetHours(false);
-    firstWeek->SetPeriods(FData);
-    // The first week's write clears both weeks: the target keeps its own second week, and the
-    // category row, the pasted week and the kept one are stored as one unit.
+    // The pasted periods become the first week; the target keeps its second week and start week.
+    // Writing the first week clears both weeks, so the second is written again after it. Reading
+    // the target and the three writes are one unit.
     const ILibraryHoursManagerPtr hours = TLibraryHoursManagerFactory::CreateManager();
     calendarsaving::SaveAndCommit([&] {
+      const ILibraryHoursCategoryPtr category = FManager->GetCategory(FTargetCategoryId);
+      if (!category)
+        return;
+      const ILibraryHoursPtr firstWeek = category->GetHours(true);
+      const ILibraryHoursPtr secondWeek = category->GetHours(false);
+      firstWeek->SetPeriods(FData);
       FManager->WriteCategory(*category);
       hours->WriteHours(*firstWeek, true);
       hours->WriteHours(*secondWeek, false);

@@ -1,0 +1,397 @@
+#include "calendar/Calendar.h"
+
+#include "calendar/CalendarSaving.h"
+#include "foundation/StdTypedList.h"
+#include "platform/oracle/OracleError.h"
+#include "platform/rtl/Beep.h"
+#include "platform/ui/Interaction.h"
+#include "shell/core/MainDataModule.h"
+#include "shell/core/QueryHelpers.h"
+#include "shell/core/SaveScope.h"
+
+#include <cmath>
+
+using calendarsaving::ItemsOf;
+
+namespace {
+
+QDateTime asDate(TDateTime value)
+{
+  return TDateTimeToQDateTime(value);
+}
+
+class TCalendarHours final : public ICalendarHours {
+public:
+  TCalendarHours(int categoryId, const QString &name, TDateTime startDate, TDateTime endDate)
+      : FCategoryId(categoryId), FStartDate(startDate), FEndDate(endDate), FName(name)
+  {}
+
+  int GetCategoryId() const override { return FCategoryId; }
+  TDateTime GetStartDate() const override { return FStartDate; }
+  TDateTime GetEndDate() const override { return FEndDate; }
+  QString GetName() const override { return FName; }
+  void SetCategoryId(int categoryId) override { FCategoryId = categoryId; }
+  void SetStartDate(TDateTime date) override { FStartDate = date; }
+  void SetEndDate(TDateTime date) override { FEndDate = date; }
+  void SetName(const QString &name) override { FName = name; }
+
+private:
+  int FCategoryId;
+  TDateTime FStartDate;
+  TDateTime FEndDate;
+  QString FName;
+};
+
+class TCalendar final : public ICalendar {
+public:
+  TCalendar(int id, int institutionId, const QString &name, const QDateTime &timestamp, int userId)
+      : FId(id), FInstitutionId(institutionId), FName(name),
+        FHours(TStdTypedListFactory::CreateList<ICalendarHours>()),
+        FClosedDateCategories(TStdTypedListFactory::CreateList<IClosedDateCategory>()), FTimestamp(timestamp),
+        FUserId(userId)
+  {}
+
+  int GetId() const override { return FId; }
+  int GetInstitutionId() const override { return FInstitutionId; }
+  QString GetName() const override { return FName; }
+  IListPtr GetHours() const override { return FHours; }
+  IListPtr GetClosedDateCategories() const override { return FClosedDateCategories; }
+  QDateTime GetTimestamp() const override { return FTimestamp; }
+  int GetUserId() const override { return FUserId; }
+  void SetId(int id) override { FId = id; }
+  void SetInstitutionId(int institutionId) override { FInstitutionId = institutionId; }
+  void SetName(const QString &name) override { FName = name; }
+  void SetHours(const IListPtr &hours) override { FHours = hours; }
+  void SetClosedDateCategories(const IListPtr &categories) override { FClosedDateCategories = categories; }
+
+private:
+  int FId;
+  int FInstitutionId;
+  QString FName;
+  IListPtr FHours;
+  IListPtr FClosedDateCategories;
+  QDateTime FTimestamp;
+  int FUserId;
+};
+
+class TCalendarHoursManager final : public ICalendarHoursManager {
+public:
+  IListPtr GetHours(int calendarId) override
+  {
+    IListPtr hours = TStdTypedListFactory::CreateList<ICalendarHours>();
+    TSafeOracleQuery query;
+    calendarsaving::UseMainSession(query);
+    SetStatement(
+        query,
+        QStringLiteral("select CALENDAR_LIBRARY_HOURS.CATEGORY_ID, START_DATE,  END_DATE, NAME from "
+                       "CALENDAR_LIBRARY_HOURS, LIBRARY_HOURS_CATEGORY  where calendar_id = :CalendarID and  "
+                       "CALENDAR_LIBRARY_HOURS.CATEGORY_ID =  LIBRARY_HOURS_CATEGORY.CATEGORY_ID and "
+                       "INSTITUTION_ID = :InstitutionId order by start_date"),
+        {{"CalendarID", calendarId}, {"InstitutionId", MainDM->InstitutionId}});
+    for (query.Execute(); !query.Eof(); query.Next())
+      hours->Add(TCalendarHoursFactory::Create(
+          query.FieldAsInteger(QStringLiteral("CATEGORY_ID")), query.FieldAsString(QStringLiteral("NAME")),
+          QDateTimeToTDateTime(query.FieldAsDate(QStringLiteral("START_DATE"))),
+          QDateTimeToTDateTime(query.FieldAsDate(QStringLiteral("END_DATE")))));
+    return hours;
+  }
+
+  bool SaveHours(int calendarId, const IListPtr &hours) override
+  {
+    return calendarsaving::SaveAndCommit([&] { WriteHours(calendarId, hours); });
+  }
+
+  void WriteHours(int calendarId, const IListPtr &hours) override
+  {
+    TSafeOracleQuery query;
+    calendarsaving::UseMainSession(query);
+    SetStatement(query, QStringLiteral("DELETE FROM calendar_library_hours WHERE  calendar_id = :CalendarId"),
+                 {{"CalendarId", calendarId}});
+    query.Execute();
+    SetStatement(query,
+                 QStringLiteral("insert into CALENDAR_LIBRARY_HOURS (START_DATE,  END_DATE, CATEGORY_ID, "
+                                "CALENDAR_ID)  values (:StartDate, :EndDate, :CategoryId, :CalendarId)"),
+                 {{"CalendarId", calendarId}});
+    for (const ICalendarHoursPtr &entry : ItemsOf<ICalendarHours>(hours)) {
+      Bind(query, {{"StartDate", asDate(entry->GetStartDate())},
+                   {"EndDate", asDate(entry->GetEndDate())},
+                   {"CategoryId", entry->GetCategoryId()}});
+      query.Execute();
+    }
+  }
+
+  bool IsValid(const IListPtr &hours) override
+  {
+    const std::vector<ICalendarHoursPtr> entries = ItemsOf<ICalendarHours>(hours);
+    if (entries.empty())
+      return false;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      if (entries[i]->GetEndDate() < entries[i]->GetStartDate())
+        return false;
+      for (std::size_t j = i + 1; j < entries.size(); ++j) {
+        const bool apart = entries[i]->GetEndDate() < entries[j]->GetStartDate() ||
+                           entries[j]->GetEndDate() < entries[i]->GetStartDate();
+        if (!apart)
+          return false;
+      }
+    }
+    return true;
+  }
+
+  bool DeleteHours(int calendarId) override
+  {
+    return calendarsaving::SaveAndCommit([&] {
+      TSafeOracleQuery query;
+      calendarsaving::UseMainSession(query);
+      SetStatement(query,
+                   QStringLiteral("DELETE FROM CALENDAR_LIBRARY_HOURS WHERE  calendar_id = :CalendarId"),
+                   {{"CalendarId", calendarId}});
+      query.Execute();
+    });
+  }
+};
+
+class TCalendarClosedDatesManager final : public ICalendarClosedDatesManager {
+public:
+  TCalendarClosedDatesManager() : FDateManager(TDateRecordManagerFactory::CreateManager())
+  {
+    calendarsaving::UseMainSession(FQuery);
+  }
+
+  IListPtr GetClosedDateCategories(int calendarId) override
+  {
+    IListPtr result = TStdTypedListFactory::CreateList<IClosedDateCategory>();
+    SetStatement(
+        FQuery,
+        QStringLiteral("SELECT category_id FROM calendar_closed_date where  calendar_id = :CalendarID"),
+        {{"CalendarID", calendarId}});
+    // The institution's categories are read once, when first needed.
+    if (!FCategories)
+      FCategories = TClosedDateCategoryManagerFactory::CreateManager()->GetCategories();
+    for (FQuery.Execute(); !FQuery.Eof(); FQuery.Next()) {
+      const int categoryId = FQuery.FieldAsInteger(QStringLiteral("CATEGORY_ID"));
+      const IIteratorPtr end = FCategories->EndIterator();
+      const IIteratorPtr found = StdAlgorithms::FindIf(FCategories->BeginIterator(), end,
+                                                       TClosedDateCategoryMatch::Create(categoryId));
+      if (found->Equals(end))
+        continue;
+      const auto known = ItemAs<IClosedDateCategory>(found);
+      IClosedDateCategoryPtr category = TClosedDateCategoriesFactory::Create(
+          known->GetId(), known->GetName(), known->GetTimestamp(), known->GetUserId());
+      category->GetClosedDates()->SetDates(FDateManager->LoadDates(known->GetId()));
+      result->Add(category);
+    }
+    return result;
+  }
+
+  bool SaveClosedDateCategories(int calendarId, const IListPtr &categories) override
+  {
+    return calendarsaving::SaveAndCommit([&] { WriteClosedDateCategories(calendarId, categories); });
+  }
+
+  void WriteClosedDateCategories(int calendarId, const IListPtr &categories) override
+  {
+    TSafeOracleQuery query;
+    calendarsaving::UseMainSession(query);
+    SetStatement(query, QStringLiteral("delete from CALENDAR_CLOSED_DATE  where calendar_id = :CalendarId "),
+                 {{"CalendarId", calendarId}});
+    query.Execute();
+    SetStatement(query,
+                 QStringLiteral("insert into CALENDAR_CLOSED_DATE  (CATEGORY_ID, CALENDAR_ID) values "
+                                "(:CategoryId, :CalendarId)"),
+                 {{"CalendarId", calendarId}});
+    for (const IClosedDateCategoryPtr &category : ItemsOf<IClosedDateCategory>(categories)) {
+      Bind(query, {{"CategoryId", category->GetId()}});
+      query.Execute();
+    }
+  }
+
+  bool IsValid(const IListPtr &categories) override
+  {
+    const std::vector<IClosedDateCategoryPtr> entries = ItemsOf<IClosedDateCategory>(categories);
+    if (entries.empty())
+      return false;
+    for (std::size_t i = 0; i < entries.size(); ++i)
+      for (std::size_t j = i + 1; j < entries.size(); ++j)
+        if (entries[i]->GetId() == entries[j]->GetId())
+          return false;
+    return true;
+  }
+
+private:
+  IListPtr FCategories;
+  IDateRecordManagerPtr FDateManager;
+  TSafeOracleQuery FQuery;
+};
+
+class TCalendarManager final : public ICalendarManager {
+public:
+  TCalendarManager()
+      : FHoursManager(TCalendarHoursManagerFactory::CreateManager()),
+        FClosedDatesManager(TCalendarClosedDatesManagerFactory::CreateManager())
+  {
+    calendarsaving::UseMainSession(FQuery);
+  }
+
+  ICalendarPtr GetCalendar(int calendarId) override
+  {
+    if (calendarId == -1) {
+      SetStatement(FQuery, QStringLiteral("select Calendar_Id_Seq.NEXTVAL as NEXT_CALENDAR_ID  from dual "));
+      FQuery.Execute();
+      calendarId = FQuery.FieldAsInteger(QStringLiteral("NEXT_CALENDAR_ID"));
+    }
+    SetStatement(FQuery, QStringLiteral("select * from CALENDAR where CALENDAR_ID = :CalendarID"),
+                 {{"CalendarID", calendarId}});
+    FQuery.Execute();
+    ICalendarPtr calendar;
+    if (FQuery.Eof())
+      calendar = TCalendarFactory::Create(calendarId, MainDM->InstitutionId, QStringLiteral("NEW"),
+                                          QDateTime::currentDateTime(), MainDM->UserId);
+    else
+      calendar = TCalendarFactory::Create(calendarId, FQuery.FieldAsInteger(QStringLiteral("INSTITUTION_ID")),
+                                          FQuery.FieldAsString(QStringLiteral("NAME")),
+                                          FQuery.FieldAsDate(QStringLiteral("TIMESTAMP")),
+                                          FQuery.FieldAsInteger(QStringLiteral("USER_ID")));
+    fillLists(*calendar);
+    return calendar;
+  }
+
+  IListPtr GetCalendars(int institutionId) override
+  {
+    IListPtr calendars = TStdTypedListFactory::CreateList<ICalendar>();
+    SetStatement(FQuery,
+                 QStringLiteral("SELECT * FROM calendar WHERE institution_id = :InstitutionId ORDER BY name"),
+                 {{"InstitutionId", institutionId}});
+    FQuery.Execute();
+    // The rows are read before the lists of each calendar are, which use queries of their own.
+    std::vector<ICalendarPtr> read;
+    for (; !FQuery.Eof(); FQuery.Next())
+      read.push_back(TCalendarFactory::Create(FQuery.FieldAsInteger(QStringLiteral("CALENDAR_ID")),
+                                              institutionId, FQuery.FieldAsString(QStringLiteral("NAME")),
+                                              FQuery.FieldAsDate(QStringLiteral("TIMESTAMP")),
+                                              FQuery.FieldAsInteger(QStringLiteral("USER_ID"))));
+    for (const ICalendarPtr &calendar : read) {
+      fillLists(*calendar);
+      calendars->Add(calendar);
+    }
+    return calendars;
+  }
+
+  void SaveCalendar(const ICalendar &calendar) override
+  {
+    calendarsaving::SaveAndCommit([&] { writeRow(calendar); });
+    FHoursManager->SaveHours(calendar.GetId(), calendar.GetHours());
+    FClosedDatesManager->SaveClosedDateCategories(calendar.GetId(), calendar.GetClosedDateCategories());
+  }
+
+  void WriteCalendar(const ICalendar &calendar) override
+  {
+    writeRow(calendar);
+    FHoursManager->WriteHours(calendar.GetId(), calendar.GetHours());
+    FClosedDatesManager->WriteClosedDateCategories(calendar.GetId(), calendar.GetClosedDateCategories());
+  }
+
+  void DeleteCalendar(int calendarId) override
+  {
+    try {
+      calendarsaving::RunAndCommit([&] {
+        TSafeOracleQuery query;
+        calendarsaving::UseMainSession(query);
+        SetStatement(query, QStringLiteral("DELETE FROM CALENDAR WHERE  calendar_id = :CalendarId"),
+                     {{"CalendarId", calendarId}});
+        query.Execute();
+      });
+    } catch (const EOracleError &error) {
+      // Undone by the scope; whatever the cause, the calendar is still there and the caller must
+      // know it.
+      Beep();
+      const QString text = error.ErrorCode() == OracleCode::ChildRecordFound ? CalendarInUseText
+                                                                             : calendarsaving::SaveFailedText;
+      MessageDlg(text, mtError, mbOK, 0);
+      throw ECalendarNotDeleted(text, error.ErrorCode());
+    }
+  }
+
+  bool IsValid(const ICalendar &calendar) override
+  {
+    const QString name = calendar.GetName();
+    if (name.isEmpty() || name == QStringLiteral("NEW"))
+      return false;
+    if (!FHoursManager->IsValid(calendar.GetHours()))
+      return false;
+    const IListPtr closed = calendar.GetClosedDateCategories();
+    return !closed || closed->Count() == 0 || FClosedDatesManager->IsValid(closed);
+  }
+
+private:
+  // The calendar row, stamped by the current user.
+  static void writeRow(const ICalendar &calendar)
+  {
+    TSafeOracleQuery query;
+    calendarsaving::UseMainSession(query);
+    SetStatement(query,
+                 QStringLiteral(
+                     "begin update CALENDAR set NAME = :Name,  TIMESTAMP = sysdate, USER_ID = :UserID where  "
+                     "institution_id = :InstitutionId and calendar_id = :CalendarId;  if SQL%NOTFOUND then "
+                     "insert into CALENDAR  (CALENDAR_ID, NAME, TIMESTAMP, USER_ID, INSTITUTION_ID) values  "
+                     "(:CalendarId, :Name, sysdate, :UserId, :InstitutionId);   end if; end;"),
+                 {{"CalendarId", calendar.GetId()},
+                  {"Name", calendar.GetName()},
+                  {"UserId", MainDM->UserId},
+                  {"InstitutionId", calendar.GetInstitutionId()}});
+    query.Execute();
+  }
+
+  void fillLists(ICalendar &calendar)
+  {
+    calendar.SetHours(FHoursManager->GetHours(calendar.GetId()));
+    calendar.SetClosedDateCategories(FClosedDatesManager->GetClosedDateCategories(calendar.GetId()));
+  }
+
+  TSafeOracleQuery FQuery;
+  ICalendarHoursManagerPtr FHoursManager;
+  ICalendarClosedDatesManagerPtr FClosedDatesManager;
+};
+
+} // namespace
+
+ICalendarHoursPtr TCalendarHoursFactory::Create(int categoryId, const QString &name, TDateTime startDate,
+                                                TDateTime endDate)
+{
+  return std::make_shared<TCalendarHours>(categoryId, name, std::trunc(startDate), std::trunc(endDate));
+}
+
+ICalendarPtr TCalendarFactory::Create(int id, int institutionId, const QString &name,
+                                      const QDateTime &timestamp, int userId)
+{
+  return std::make_shared<TCalendar>(id, institutionId, name, timestamp, userId);
+}
+
+ICalendarHoursManagerPtr TCalendarHoursManagerFactory::CreateManager()
+{
+  return std::make_shared<TCalendarHoursManager>();
+}
+
+ICalendarClosedDatesManagerPtr TCalendarClosedDatesManagerFactory::CreateManager()
+{
+  return std::make_shared<TCalendarClosedDatesManager>();
+}
+
+ICalendarManagerPtr TCalendarManagerFactory::CreateManager()
+{
+  return std::make_shared<TCalendarManager>();
+}
+
+double TTimeUtils::ToDays(int value, int unit)
+{
+  switch (unit) {
+  case 0:
+    return value / 1440.0;
+  case 1:
+    return value / 24.0;
+  case 2:
+    return value;
+  default:
+    return 0;
+  }
+}

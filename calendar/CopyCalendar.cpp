@@ -1,0 +1,79 @@
+#include "calendar/CopyCalendar.h"
+
+#include "calendar/CalendarSaving.h"
+#include "foundation/StdTypedList.h"
+#include "global/InstitutionManager.h"
+
+using calendarsaving::ItemsOf;
+
+bool TCopyCalendar::Execute(const IInterfacePtr &item)
+{
+  if (const auto institution = InterfaceAs<IInstitution>(item))
+    CopyTo(institution->GetId());
+  return true;
+}
+
+bool TCopyCalendar::CopyTo(int institutionId)
+{
+  if (!FCalendar)
+    return false;
+  return Store(Prepare(institutionId));
+}
+
+TCopyCalendar::TCopy TCopyCalendar::Prepare(int institutionId) const
+{
+  TCopy copy;
+  copy.Calendar = TCalendarManagerFactory::CreateManager()->GetCalendar(-1);
+  copy.Calendar->SetInstitutionId(institutionId);
+  copy.Calendar->SetName(FCalendar->GetName());
+
+  const IClosedDateCategoryManagerPtr closedDates = TClosedDateCategoryManagerFactory::CreateManager();
+  copy.ClosedDateCategories = TStdTypedListFactory::CreateList<IClosedDateCategory>();
+  for (const IClosedDateCategoryPtr &source :
+       ItemsOf<IClosedDateCategory>(FCalendar->GetClosedDateCategories())) {
+    const IClosedDateCategoryPtr category = closedDates->GetCategory(-1);
+    category->SetName(source->GetName());
+    category->SetInstitutionId(institutionId);
+    category->GetClosedDates()->SetCategoryId(category->GetId());
+    category->GetClosedDates()->SetDates(source->GetClosedDates()->GetDates());
+    copy.ClosedDateCategories->Add(category);
+  }
+  copy.Calendar->SetClosedDateCategories(copy.ClosedDateCategories);
+
+  // Each hours entry gets a category of its own, also when two entries share their source.
+  const ILibraryHoursCategoryManagerPtr hoursCategories =
+      TLibraryHoursCategoryManagerFactory::CreateManager();
+  const ILibraryHoursManagerPtr hours = TLibraryHoursManagerFactory::CreateManager();
+  const IListPtr entries = TStdTypedListFactory::CreateList<ICalendarHours>();
+  for (const ICalendarHoursPtr &entry : ItemsOf<ICalendarHours>(FCalendar->GetHours())) {
+    const ILibraryHoursCategoryPtr category = hoursCategories->GetCategory(-1);
+    category->SetName(entry->GetName());
+    category->SetInstitutionId(institutionId);
+    const ILibraryHoursPtr firstWeek = TLibraryHoursFactory::Create(category->GetId());
+    firstWeek->SetPeriods(hours->GetHours(entry->GetCategoryId(), true)->GetPeriods());
+    copy.HoursCategories.push_back(category);
+    copy.FirstWeeks.push_back(firstWeek);
+    entries->Add(TCalendarHoursFactory::Create(category->GetId(), entry->GetName(), entry->GetStartDate(),
+                                               entry->GetEndDate()));
+  }
+  copy.Calendar->SetHours(entries);
+  return copy;
+}
+
+bool TCopyCalendar::Store(const TCopy &copy)
+{
+  const IClosedDateCategoryManagerPtr closedDates = TClosedDateCategoryManagerFactory::CreateManager();
+  const ILibraryHoursCategoryManagerPtr hoursCategories =
+      TLibraryHoursCategoryManagerFactory::CreateManager();
+  const ILibraryHoursManagerPtr hours = TLibraryHoursManagerFactory::CreateManager();
+  const ICalendarManagerPtr calendars = TCalendarManagerFactory::CreateManager();
+  return calendarsaving::SaveAndCommit([&] {
+    for (const IClosedDateCategoryPtr &category : ItemsOf<IClosedDateCategory>(copy.ClosedDateCategories))
+      closedDates->WriteCategory(*category);
+    for (std::size_t i = 0; i < copy.HoursCategories.size(); ++i) {
+      hoursCategories->WriteCategory(*copy.HoursCategories[i]);
+      hours->WriteHours(*copy.FirstWeeks[i], true);
+    }
+    calendars->WriteCalendar(*copy.Calendar);
+  });
+}

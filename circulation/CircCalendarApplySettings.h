@@ -1,0 +1,36 @@
+// Applying a saved calendar to the location-item rules of every chosen main location with every
+// chosen item class. All the pairs are written, or none.
+#pragma once
+
+#include "shell/core/QuarnellForm.h"
+
+#include <QLabel>
+
+class TItemClassSelection;
+class TLocationSelection;
+
+class TCircCalendarApplySettingsDlg : public TQuarnellForm {
+  Q_OBJECT
+
+public:
+  explicit TCircCalendarApplySettingsDlg(QWidget *owner = nullptr);
+
+  QLabel *LocationsLabel;
+  TLocationSelection *LocationSelectionFrame;
+  QLabel *ItemClassesLabel;
+  TItemClassSelection *ItemClassSelectionFrame;
+  TButton *OKBtn;
+  TButton *CancelBtn;
+
+  // The calendar applied; set by the opener before showing.
+  int CalendarId = -1;
+
+  void SyncWithDb() override;
+  // Writes the calendar into the rules of every selected location with every selected item class
+  // (a pair without rules gets the default rules with the calendar) and commits; a failure is
+  // undone, told, and keeps the dialog open.
+  void OKBtnClick();
+
+private:
+  void updateOK();
+};

@@ -1,0 +1,464 @@
+#include "calendar/CalendarForm.h"
+#include "calendar/CalendarApplySettings.h"
+#include "calendar/CalendarCopyToInstitutions.h"
+#include "circulation/CircCalendarApplySettings.h"
+#include "circulation/ItemClassSelection.h"
+#include "components/DruxCurrencyEdit.h"
+#include "components/EditLinks.h"
+#include "foundation/StrWiz.h"
+#include "global/InstitutionSelectionFrame.h"
+#include "global/LocationSelectionFrame.h"
+#include "platform/ui/Actions.h"
+#include "platform/ui/VirtualTree.h"
+#include "shell/MainForm.h"
+#include "shell/core/DialogFactory.h"
+#include "shell/core/MainDataModule.h"
+#include "shell/core/NodeKeys.h"
+#include "tests/calendar/CalendarFixture.h"
+#include "tests/support/db/FaultSweep.h"
+#include "tests/support/db/TestDatabase.h"
+
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QListWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+using testsupport::Scripted;
+
+const QString invalidCalendar = QStringLiteral(
+    "Please verify that the Calendar has a valid name, unique Hour and Closed Date categories, and "
+    "all Hour category End dates occur on or after the corresponding Start date.");
+
+QString today()
+{
+  return TStringWizard::FormatDateTimeText(QStringLiteral("c"), QDateTime(QDate::currentDate(), QTime(0, 0)));
+}
+
+class CalendarFormTest : public CalendarFixture {
+protected:
+  // Opens the calendar's dialog from its node under Library Calendars; -1: Add on Library Calendars.
+  void open(int calendarId, const std::function<void(TCalendarForm &)> &drive)
+  {
+    click(NodeKey::CircLibraryCalendars);
+    const auto driveForm = [&](TForm &form) {
+      drive(dynamic_cast<TCalendarForm &>(form));
+      if (form.isVisible())
+        form.Close();
+    };
+    ASSERT_TRUE(calendarId == -1
+                    ? addOnNode(NodeKey::CircLibraryCalendars, {}, driveForm)
+                    : openNode(NodeKey::CircCalendarRecord, QString::number(calendarId), driveForm));
+  }
+
+  static QStringList shown(TVirtualStringTree *tree)
+  {
+    QStringList result;
+    for (PVirtualNode node = tree->GetFirst(); node; node = tree->GetNextSibling(node)) {
+      QStringList cells;
+      for (int column = 0; column < int(tree->Header().ColumnCount()); ++column)
+        cells << tree->GetText(node, column);
+      result << cells.join(QStringLiteral(" | "));
+    }
+    return result;
+  }
+
+  static PVirtualNode row(TVirtualStringTree *tree, int index)
+  {
+    PVirtualNode node = tree->GetFirst();
+    while (node && index-- > 0)
+      node = tree->GetNextSibling(node);
+    return node;
+  }
+
+  // Chooses the item of a row's combo cell.
+  static void choose(TVirtualStringTree *tree, PVirtualNode node, TColumnIndex column, int item)
+  {
+    ASSERT_TRUE(tree->EditNode(node, column));
+    auto link = std::dynamic_pointer_cast<TComboEditLink>(tree->EditLink());
+    ASSERT_TRUE(link);
+    link->Combo()->setCurrentIndex(item);
+    tree->EndEditNode();
+  }
+
+  static void setDate(TVirtualStringTree *tree, PVirtualNode node, TColumnIndex column, QDate date)
+  {
+    ASSERT_TRUE(tree->EditNode(node, column));
+    auto link = std::dynamic_pointer_cast<TDateTimeEditLink>(tree->EditLink());
+    ASSERT_TRUE(link);
+    link->Picker()->setDate(date);
+    tree->EndEditNode();
+  }
+
+  static void add(TButton *button, TVirtualStringTree *tree)
+  {
+    button->click();
+    if (tree->IsEditing())
+      tree->CancelEditNode();
+  }
+
+  static void selectNamed(TVirtualStringTree *tree, const QString &name)
+  {
+    for (PVirtualNode node = tree->GetFirst(); node; node = tree->GetNextSibling(node))
+      if (tree->GetText(node, 0) == name)
+        tree->SetSelected(node, true);
+    ASSERT_TRUE(tree->GetFirstSelected()) << name.toStdString();
+  }
+
+  // Selects the rows of the tree with the indexes.
+  static void select(TVirtualStringTree *tree, std::initializer_list<int> indexes)
+  {
+    for (int index : indexes)
+      tree->SetSelected(row(tree, index), true);
+  }
+};
+
+TEST_F(CalendarFormTest, ACalendarOpensFromItsNodeWithItsAssignments)
+{
+  open(101, [&](TCalendarForm &dlg) {
+    EXPECT_EQ(dlg.Caption(), "Calendar Configuration");
+    EXPECT_EQ(dlg.NameEdit->text(), "Academic Year");
+    EXPECT_EQ(shown(dlg.HoursTree),
+              QStringList({TStringWizard::FormatDateTimeText("c", EncodeDate(2026, 1, 4)) + " | " +
+                           TStringWizard::FormatDateTimeText("c", EncodeDate(2026, 12, 31)) +
+                           " | Semester Hours"}));
+    EXPECT_EQ(shown(dlg.ClosedDatesTree), QStringList({"Summer Closing"}));
+    EXPECT_TRUE(dlg.StatusBar->SimpleText().startsWith("Last modified at "));
+    for (TButton *button : {dlg.SetCalendarButton, dlg.ApplyToASRButton, dlg.SetLocationBtn, dlg.SaveButton})
+      EXPECT_TRUE(button->isEnabled()) << button->text().toStdString();
+    EXPECT_FALSE(dlg.DeleteHoursButton->isEnabled());
+    EXPECT_EQ(dlg.SetCalendarButton->text(), "Set Circ");
+  });
+}
+
+TEST_F(CalendarFormTest, ANewCalendarIsCheckedBeforeItIsStoredWithItsRows)
+{
+  int id = 0;
+  open(-1, [&](TCalendarForm &dlg) {
+    id = dlg.Calendar()->GetId();
+    EXPECT_EQ(dlg.NameEdit->text(), "NEW");
+    for (TButton *button : {dlg.SetCalendarButton, dlg.ApplyToASRButton, dlg.SetLocationBtn})
+      EXPECT_FALSE(button->isEnabled()) << "a new calendar is applied once it was saved and opened again";
+    dlg.NameEdit->clear();
+    EXPECT_FALSE(dlg.SaveButton->isEnabled());
+    dlg.NameEdit->setText("NEW");
+    EXPECT_TRUE(dlg.SaveButton->isEnabled());
+
+    add(dlg.AddHoursButton, dlg.HoursTree);
+    EXPECT_EQ(shown(dlg.HoursTree), QStringList({today() + " | " + today() + " | Regular Hours"}))
+        << "the first category, today to today";
+    Scripted().AnswerMessage(mrOk);
+    dlg.SaveButton->click();
+    EXPECT_EQ(Scripted().Messages(), QStringList({invalidCalendar}));
+    EXPECT_TRUE(dlg.isVisible());
+
+    dlg.NameEdit->setText("Summer Term");
+    choose(dlg.HoursTree, row(dlg.HoursTree, 0), 2, 1);
+    setDate(dlg.HoursTree, row(dlg.HoursTree, 0), 0, QDate(2026, 6, 1));
+    setDate(dlg.HoursTree, row(dlg.HoursTree, 0), 1, QDate(2026, 8, 31));
+    add(dlg.AddClosedDatesButton, dlg.ClosedDatesTree);
+    add(dlg.AddClosedDatesButton, dlg.ClosedDatesTree);
+    EXPECT_EQ(shown(dlg.ClosedDatesTree), QStringList({"Public Holidays", "Public Holidays"}));
+    Scripted().ClearRequests();
+    Scripted().AnswerMessage(mrOk);
+    dlg.SaveButton->click();
+    EXPECT_EQ(Scripted().Messages(), QStringList({invalidCalendar})) << "a closed-date category twice";
+    choose(dlg.ClosedDatesTree, row(dlg.ClosedDatesTree, 1), 0, 1);
+    dlg.SaveButton->click();
+    EXPECT_FALSE(dlg.isVisible());
+  });
+  EXPECT_EQ(rows(QStringLiteral("select NAME, USER_ID from CALENDAR where CALENDAR_ID = %1").arg(id)),
+            QStringList({QStringLiteral("Summer Term|%1").arg(MainDM->UserId)}));
+  EXPECT_EQ(rows(QStringLiteral("select CATEGORY_ID, START_DATE, END_DATE from CALENDAR_LIBRARY_HOURS where "
+                                "CALENDAR_ID = %1")
+                     .arg(id)),
+            QStringList({"102|2026-06-01 00:00|2026-08-31 00:00"}));
+  EXPECT_EQ(
+      rows(QStringLiteral("select CATEGORY_ID from CALENDAR_CLOSED_DATE where CALENDAR_ID = %1 order by 1")
+               .arg(id)),
+      QStringList({"101", "102"}));
+}
+
+TEST_F(CalendarFormTest, DeletingARowSelectsItsNeighbourAndTheLastLeavesNothingSelected)
+{
+  open(101, [&](TCalendarForm &dlg) {
+    add(dlg.AddHoursButton, dlg.HoursTree);
+    EXPECT_TRUE(dlg.DeleteHoursButton->isEnabled());
+    dlg.DeleteHoursButton->click();
+    EXPECT_EQ(dlg.HoursTree->GetFirstSelected(), row(dlg.HoursTree, 0)) << "the row before the last";
+    dlg.DeleteHoursButton->click();
+    EXPECT_EQ(dlg.HoursTree->RootNodeCount(), 0u);
+    EXPECT_FALSE(dlg.DeleteHoursButton->isEnabled());
+    EXPECT_EQ(dlg.Calendar()->GetHours()->Count(), 0);
+    dlg.ClosedDatesTree->SetSelected(row(dlg.ClosedDatesTree, 0), true);
+    dlg.DeleteClosedDatesButton->click();
+    EXPECT_EQ(dlg.Calendar()->GetClosedDateCategories()->Count(), 0);
+  });
+  EXPECT_EQ(rows("select count(*) from CALENDAR_LIBRARY_HOURS where CALENDAR_ID = 101"), QStringList({"1"}))
+      << "cancelled edits are not written";
+}
+
+TEST_F(CalendarFormTest, WithoutCategoriesAddTellsSoAndAddsNothing)
+{
+  exec("delete from TEST_CATEGORY_USE");
+  exec("delete from CALENDAR");
+  exec("delete from LIBRARY_HOURS_CATEGORY");
+  exec("delete from CLOSED_DATE_CATEGORY");
+  open(-1, [&](TCalendarForm &dlg) {
+    Scripted().AnswerMessage(mrOk);
+    Scripted().AnswerMessage(mrOk);
+    dlg.AddHoursButton->click();
+    dlg.AddClosedDatesButton->click();
+    EXPECT_EQ(Scripted().Messages(), QStringList({"No Library Hour categories have been defined",
+                                                  "No Library Closed Date categories have been defined"}));
+    EXPECT_EQ(dlg.HoursTree->RootNodeCount() + dlg.ClosedDatesTree->RootNodeCount(), 0u);
+  });
+}
+
+TEST_F(CalendarFormTest, AFailedSaveKeepsTheDialogOpenAndStoresNothingOfIt)
+{
+  testsupport::SweepSaveFaults([&](testsupport::TFaultPoint &point) {
+    reconnectToFreshDatabase();
+    open(101, [&](TCalendarForm &dlg) {
+      dlg.NameEdit->setText("Year Two");
+      add(dlg.AddClosedDatesButton, dlg.ClosedDatesTree);
+      point.Arm(MainDM->MainSession, FPath);
+      if (point.Number)
+        Scripted().AnswerMessage(mrOk);
+      dlg.SaveButton->click();
+      point.Told = !Scripted().Messages().isEmpty();
+      point.Saved();
+      Scripted().ClearRequests();
+      if (point.Number) {
+        EXPECT_TRUE(dlg.isVisible());
+        EXPECT_EQ(dlg.ClosedDatesTree->RootNodeCount(), 2u) << "the edits stay";
+      }
+    });
+  });
+}
+
+class CalendarApplyTest : public CalendarFormTest {
+protected:
+  void SetUp() override
+  {
+    CalendarFixture::SetUp();
+    exec("insert into LOCATION (LOCATION_ID, NAME, INSTITUTION_ID, LOCATION_ORDER) values (30000, 'South "
+         "Branch', 1, 30000)");
+    exec("insert into LOCATION_VALUES (LOCATION_ID) values (30000)");
+    exec("insert into ITEM_CLASS (ITEM_CLASS_ID, NAME, CLASS_TYPE, MEDIA_TYPE, INSTITUTION_ID) values (4, "
+         "'Map', "
+         "0, 1, 1)");
+  }
+};
+
+TEST_F(CalendarApplyTest, SetCircWritesTheCalendarIntoTheRulesOfEveryPair)
+{
+  const QStringList before =
+      rows("select LOCATION_ID, ITEM_CLASS_ID, HOLD_PICKUP_PERIOD, DEFAULT_ITEM_PRICE from "
+           "LOCATION_ITEM order by 1, 2");
+  ASSERT_FALSE(before.isEmpty());
+  open(101, [&](TCalendarForm &dlg) {
+    dlg.NameEdit->setText("Not saved");
+    Scripted().AnswerModal([&](TForm &form) {
+      auto &apply = dynamic_cast<TCircCalendarApplySettingsDlg &>(form);
+      EXPECT_EQ(apply.Caption(), "Circulation Calendar Apply Settings");
+      EXPECT_EQ(apply.CalendarId, 101);
+      TVirtualStringTree *locations = apply.LocationSelectionFrame->LocationTree;
+      TVirtualStringTree *itemClasses = apply.ItemClassSelectionFrame->ItemClassTree;
+      EXPECT_EQ(locations->RootNodeCount(), 3u) << "the main locations";
+      select(locations, {0, 1, 2});
+      EXPECT_FALSE(apply.OKBtn->isEnabled()) << "no item class chosen";
+      select(itemClasses, {0, 1, 2, 3});
+      EXPECT_TRUE(apply.OKBtn->isEnabled());
+      apply.OKBtn->click();
+    });
+    dlg.SetCalendarButton->click();
+    EXPECT_TRUE(Scripted().Messages().isEmpty());
+  });
+  EXPECT_EQ(
+      rows("select count(*) from LOCATION_ITEM where CALENDAR_ID = 101 and LOCATION_ID in (10000, 20000, "
+           "30000) and ITEM_CLASS_ID in (1, 2, 3, 4)"),
+      QStringList({"12"}));
+  QStringList kept;
+  for (const QString &after :
+       rows("select LOCATION_ID, ITEM_CLASS_ID, HOLD_PICKUP_PERIOD, DEFAULT_ITEM_PRICE from "
+            "LOCATION_ITEM order by 1, 2"))
+    for (const QString &old : before)
+      if (after.section(u'|', 0, 1) == old.section(u'|', 0, 1))
+        kept << after;
+  EXPECT_EQ(kept, before) << "the other settings stay";
+  EXPECT_EQ(
+      rows("select HOLD_PICKUP_PERIOD, DEFAULT_ITEM_PRICE from LOCATION_ITEM where LOCATION_ID = 30000 and "
+           "ITEM_CLASS_ID = 4"),
+      QStringList({"14|35"}))
+      << "a pair without rules gets the defaults";
+  EXPECT_EQ(rows("select NAME from CALENDAR where CALENDAR_ID = 101"), QStringList({"Academic Year"}));
+}
+
+TEST_F(CalendarApplyTest, SetASRAndSetLocationEachWriteTheirOwnCalendarOnly)
+{
+  exec("update LOCATION_VALUES set CALENDAR_ID = 7, ASR_CALENDAR = 8");
+  open(101, [&](TCalendarForm &dlg) {
+    Scripted().AnswerModal([&](TForm &form) {
+      auto &apply = dynamic_cast<TCalendarApplySettingsDlg &>(form);
+      EXPECT_EQ(apply.Caption(), "ASR Calendar Apply Settings");
+      EXPECT_FALSE(apply.OKBtn->isEnabled());
+      EXPECT_EQ(apply.LocationSelectionFrame->LocationTree->RootNodeCount(), 6u) << "every location";
+      selectNamed(apply.LocationSelectionFrame->LocationTree, "Reference Room");
+      apply.OKBtn->click();
+    });
+    dlg.ApplyToASRButton->click();
+    Scripted().AnswerModal([&](TForm &form) {
+      auto &apply = dynamic_cast<TCalendarApplySettingsDlg &>(form);
+      EXPECT_EQ(apply.Caption(), "Apply Calendar");
+      selectNamed(apply.LocationSelectionFrame->LocationTree, "Closed Stacks");
+      apply.OKBtn->click();
+    });
+    dlg.SetLocationBtn->click();
+  });
+  EXPECT_EQ(
+      rows("select LOCATION_ID, CALENDAR_ID, ASR_CALENDAR from LOCATION_VALUES where CALENDAR_ID = 101 or "
+           "ASR_CALENDAR = 101 order by 1"),
+      QStringList({"10001|7|101", "20001|101|8"}));
+}
+
+TEST_F(CalendarApplyTest, AFailedApplyIsUndoneWholeAndKeepsTheDialogOpen)
+{
+  testsupport::SweepSaveFaults([&](testsupport::TFaultPoint &point) {
+    reconnectToFreshDatabase();
+    std::unique_ptr<TForm> form(
+        CreateDialog(Form, MainDM->MainSession,
+                     TDialogRegistry::Instance().FindClass(QStringLiteral("TCircCalendarApplySettingsDlg"))));
+    auto &apply = dynamic_cast<TCircCalendarApplySettingsDlg &>(*form);
+    apply.CalendarId = 101;
+    select(apply.LocationSelectionFrame->LocationTree, {0, 1});
+    select(apply.ItemClassSelectionFrame->ItemClassTree, {0, 2});
+    point.Arm(MainDM->MainSession, FPath);
+    if (point.Number)
+      Scripted().AnswerMessage(mrOk);
+    apply.OKBtn->click();
+    point.Told = !Scripted().Messages().isEmpty();
+    point.Saved();
+    Scripted().ClearRequests();
+    EXPECT_EQ(apply.ModalResult(), point.Number ? mrNone : mrOk);
+  });
+  testsupport::SweepSaveFaults([&](testsupport::TFaultPoint &point) {
+    reconnectToFreshDatabase();
+    std::unique_ptr<TForm> form(
+        CreateDialog(Form, MainDM->MainSession,
+                     FormClassOf<TCalendarApplySettingsDlg>(QStringLiteral("TCalendarApplySettingsDlg"))));
+    auto &apply = dynamic_cast<TCalendarApplySettingsDlg &>(*form);
+    apply.SetCalendar(101, TCalendarApplySettingsDlg::TMode::Location);
+    select(apply.LocationSelectionFrame->LocationTree, {0, 3});
+    point.Arm(MainDM->MainSession, FPath);
+    if (point.Number)
+      Scripted().AnswerMessage(mrOk);
+    apply.OKBtn->click();
+    point.Told = !Scripted().Messages().isEmpty();
+    point.Saved();
+    Scripted().ClearRequests();
+    EXPECT_EQ(apply.ModalResult(), point.Number ? mrNone : mrOk);
+  });
+}
+
+TEST_F(CalendarFormTest, CopyToInstitutionsGivesEachChosenInstitutionItsOwnCopy)
+{
+  exec("insert into INSTITUTION (INSTITUTION_ID, INSTITUTION_SYMBOL, INSTITUTION_NAME, HIDDEN) values (2, "
+       "'OTH', "
+       "'Other', 0)");
+  exec("insert into INSTITUTION (INSTITUTION_ID, INSTITUTION_SYMBOL, INSTITUTION_NAME, HIDDEN) values (3, "
+       "'THI', "
+       "'Third', 0)");
+  const TFormClass formClass =
+      TDialogRegistry::Instance().FindClass(QStringLiteral("TCalendarCopyToInstitutionsForm"));
+  ASSERT_TRUE(formClass);
+  std::unique_ptr<TForm> form(CreateDialog(Form, MainDM->MainSession, formClass));
+  formClass.Call(*form, {QStringLiteral("SetCalendarId"), {101}});
+  auto &copy = dynamic_cast<TCalendarCopyToInstitutionsForm &>(*form);
+  EXPECT_EQ(copy.Caption(), "Copy Calendar");
+  EXPECT_FALSE(copy.OKBtn->isEnabled());
+  TVirtualStringTree *tree = copy.InstitutionSelectionFrame->InstitutionTree;
+  ASSERT_EQ(tree->RootNodeCount(), 3u);
+  select(tree, {0, 1, 2});
+  EXPECT_TRUE(copy.OKBtn->isEnabled());
+  copy.OKBtn->click();
+  EXPECT_TRUE(Scripted().Messages().isEmpty());
+  EXPECT_EQ(rows("select INSTITUTION_ID, NAME from CALENDAR order by 1, CALENDAR_ID"),
+            QStringList({"1|Academic Year", "1|Academic Year", "2|Academic Year", "3|Academic Year"}))
+      << "the current institution gets a second calendar of the name";
+  EXPECT_EQ(rows("select count(*) from LIBRARY_HOURS_CATEGORY where NAME = 'Semester Hours'"),
+            QStringList({"4"}));
+  EXPECT_EQ(rows("select count(*) from CLOSED_DATE_CATEGORY where NAME = 'Summer Closing'"),
+            QStringList({"4"}));
+}
+
+} // namespace
+
+namespace {
+
+class CalendarTreeCommands : public CalendarFormTest {
+protected:
+  // Selects the record node under its static node, which loads the records.
+  TTreeNode *selectRecord(const QString &parentKey, const QString &key, const QString &id)
+  {
+    click(parentKey);
+    TTreeNode *node = findNode(key, id);
+    if (node)
+      Form->CirculationTree->SetSelected(node);
+    return node;
+  }
+};
+
+TEST_F(CalendarTreeCommands, DeletingACalendarNodeKeepsItWhileTheCalendarIsInUse)
+{
+  exec("insert into TEST_CALENDAR_USE (CALENDAR_ID) values (101)");
+  ASSERT_TRUE(selectRecord(NodeKey::CircLibraryCalendars, NodeKey::CircCalendarRecord, "101"));
+  Scripted().AnswerMessage(mrOk);
+  Scripted().AnswerMessage(mrOk);
+  Form->CircDeletePopupItem->trigger();
+  EXPECT_EQ(Scripted().Messages().size(), 2);
+  EXPECT_EQ(Scripted().Messages().value(1),
+            "Delete not allowed - This calendar category is currently in use.")
+      << "told once";
+  EXPECT_TRUE(findNode(NodeKey::CircCalendarRecord, "101"));
+
+  exec("delete from TEST_CALENDAR_USE");
+  Scripted().ClearRequests();
+  Scripted().AnswerMessage(mrOk);
+  Form->CircDeletePopupItem->trigger();
+  EXPECT_EQ(Scripted().Messages().size(), 1) << "the question only";
+  EXPECT_FALSE(findNode(NodeKey::CircCalendarRecord, "101"));
+  EXPECT_EQ(rows("select count(*) from CALENDAR"), QStringList({"0"}));
+}
+
+TEST_F(CalendarTreeCommands, CopyToInstitutionsOpensOnTheSelectedCalendar)
+{
+  ASSERT_TRUE(selectRecord(NodeKey::CircLibraryCalendars, NodeKey::CircCalendarRecord, "101"));
+  Scripted().AnswerModal([&](TForm &form) {
+    auto &copy = dynamic_cast<TCalendarCopyToInstitutionsForm &>(form);
+    ASSERT_TRUE(copy.Calendar);
+    EXPECT_EQ(copy.Calendar->GetName(), "Academic Year");
+    select(copy.InstitutionSelectionFrame->InstitutionTree, {0});
+    copy.OKBtn->click();
+  });
+  Form->CopyToInstitutionsPopupItem->trigger();
+  EXPECT_EQ(rows("select count(*) from CALENDAR where NAME = 'Academic Year'"), QStringList({"2"}));
+}
+
+TEST_F(CalendarTreeCommands, PasteIsOfferedOnACategoryOfTheCopiedKindOnly)
+{
+  ASSERT_TRUE(selectRecord(NodeKey::CircClosedDates, NodeKey::ClosedDateCategoryRecord, "102"));
+  Form->CircCopyAction->Execute();
+  ASSERT_TRUE(selectRecord(NodeKey::CircLibraryHours, NodeKey::LibraryHoursCategoryRecord, "101"));
+  Form->CircPasteActionUpdate();
+  EXPECT_FALSE(Form->CircPasteAction->isEnabled());
+  ASSERT_TRUE(selectRecord(NodeKey::CircClosedDates, NodeKey::ClosedDateCategoryRecord, "101"));
+  Form->CircPasteActionUpdate();
+  EXPECT_TRUE(Form->CircPasteAction->isEnabled());
+  Form->CircPasteAction->Execute();
+  EXPECT_EQ(rows("select DATE_CLOSED from CLOSED_DATE where CATEGORY_ID = 101 order by 1"),
+            rows("select DATE_CLOSED from CLOSED_DATE where CATEGORY_ID = 102 order by 1"));
+}
+
+} // namespace
