@@ -8,6 +8,7 @@
 #include "platform/ui/Interaction.h"
 
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPrinter>
 #include <cmath>
@@ -300,7 +301,9 @@ void TPrintFormatter::drawText(const QString &text, int alignment, int x1, int x
 {
   if (text.isEmpty())
     return;
-  const int width = FCanvas->fontMetrics().horizontalAdvance(text);
+  // The width rounded up: a rectangle narrower than the text by a fraction of a pixel would wrap
+  // its last word away.
+  const int width = int(std::ceil(QFontMetricsF(FCanvas->font(), FCanvas->device()).horizontalAdvance(text)));
   int x = x1;
   if (alignment == paRight)
     x = x2 - width;

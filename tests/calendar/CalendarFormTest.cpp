@@ -402,10 +402,14 @@ protected:
   // Selects the record node under its static node, which loads the records.
   TTreeNode *selectRecord(const QString &parentKey, const QString &key, const QString &id)
   {
+    Form->PageControl->setCurrentWidget(Form->CirculationTab);
     click(parentKey);
     TTreeNode *node = findNode(key, id);
-    if (node)
+    if (node) {
+      // A click configures the popup and the actions for the node, as in the running tool.
       Form->CirculationTree->SetSelected(node);
+      Form->TreeViewClick(Form->CirculationTree);
+    }
     return node;
   }
 };
@@ -413,6 +417,7 @@ protected:
 TEST_F(CalendarTreeCommands, DeletingACalendarNodeKeepsItWhileTheCalendarIsInUse)
 {
   exec("insert into TEST_CALENDAR_USE (CALENDAR_ID) values (101)");
+  Form->RootUser = true; // only a root or institution-wide user deletes calendars
   ASSERT_TRUE(selectRecord(NodeKey::CircLibraryCalendars, NodeKey::CircCalendarRecord, "101"));
   Scripted().AnswerMessage(mrOk);
   Scripted().AnswerMessage(mrOk);

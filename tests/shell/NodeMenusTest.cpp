@@ -295,7 +295,7 @@ TEST_F(NodeMenusTest, EveryFailedDeletionOfTheOtherTreesIsToldLeavesNothingPendi
       {"closed-date category",
        {NodeKey::CircClosedDates},
        NodeKey::ClosedDateCategoryRecord,
-       "102",
+       "101",
        true,
        false,
        [](TMainForm &f) { f.CircDeletePopupItemClick(); }},
