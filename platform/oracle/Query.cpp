@@ -84,6 +84,23 @@ TBindValue convertValue(const QString &variable, const QVariant &value, TOracleV
   case otInteger:
   case otFloat: {
     const bool integer = type == otInteger;
+    // The usual numbers read as they are held.
+    switch (typeId) {
+    case QMetaType::Int: {
+      const int number = *static_cast<const int *>(value.constData());
+      return integer ? integerValue(number) : floatValue(double(number));
+    }
+    case QMetaType::LongLong: {
+      const qlonglong number = *static_cast<const qlonglong *>(value.constData());
+      return integer ? integerValue(number) : floatValue(double(number));
+    }
+    case QMetaType::Double: {
+      const double number = *static_cast<const double *>(value.constData());
+      return integer ? integerValue(roundToInteger(number)) : floatValue(number);
+    }
+    default:
+      break;
+    }
     if (isNumber(value)) {
       if (integer)
         return integerValue(isFloating(value) ? roundToInteger(value.toDouble()) : value.toLongLong());
@@ -693,7 +710,7 @@ void TOracleQuery::executeStatement(TOracleSession &session)
   if (write)
     session.EnsureTransaction();
   sqlite3 *db = connection.Handle();
-  const qint64 changesBefore = sqlite3_total_changes64(db);
+  const qint64 changesBefore = write ? sqlite3_total_changes64(db) : 0;
   // A first write that fails or changes nothing leaves no transaction: no lock is kept.
   const auto endUnused = [&] {
     if (write && !hadTransaction && sqlite3_total_changes64(db) == changesBefore)

@@ -508,6 +508,34 @@ TEST_F(SessionQueryTest, BindVariablesFollowOracleRules)
   EXPECT_FALSE(select.FieldAsDate("SEEN").isValid());
 }
 
+// A number takes the type of its variable: a fraction rounds half to even into an integer one.
+TEST(QueryVariableTest, NumbersTakeTheTypeOfTheirVariable)
+{
+  struct TCase {
+    TOracleVariableType type;
+    QVariant value;
+    QVariant bound;
+  };
+  const qlonglong large = (qlonglong(1) << 40) + 1;
+  const TCase cases[] = {
+      {otInteger, 7, qlonglong(7)},       {otInteger, large, large},
+      {otInteger, 2.5, qlonglong(2)},     {otInteger, 3.5, qlonglong(4)},
+      {otInteger, -2.5, qlonglong(-2)},   {otInteger, 2.5f, qlonglong(2)},
+      {otInteger, uint(9), qlonglong(9)}, {otFloat, 7, 7.0},
+      {otFloat, large, double(large)},    {otFloat, 0.1, 0.1},
+      {otFloat, QString(" 12 "), 12.0},   {otInteger, QString("2.5"), qlonglong(2)},
+  };
+  TOracleQuery query;
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(c.value.toString().toStdString());
+    query.DeclareVariable("V", c.type);
+    query.SetVariable("V", c.value);
+    const QVariant bound = query.GetVariable("V");
+    EXPECT_EQ(bound.typeId(), c.bound.typeId());
+    EXPECT_EQ(bound, c.bound);
+  }
+}
+
 TEST_F(SessionQueryTest, BadInputRaisesClearExceptions)
 {
   auto session = logOn();
