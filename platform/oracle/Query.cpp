@@ -84,6 +84,23 @@ TBindValue convertValue(const QString &variable, const QVariant &value, TOracleV
   case otInteger:
   case otFloat: {
     const bool integer = type == otInteger;
+    // The usual numbers read as they are held.
+    switch (typeId) {
+    case QMetaType::Int: {
+      const int number = *static_cast<const int *>(value.constData());
+      return integer ? integerValue(number) : floatValue(double(number));
+    }
+    case QMetaType::LongLong: {
+      const qlonglong number = *static_cast<const qlonglong *>(value.constData());
+      return integer ? integerValue(number) : floatValue(double(number));
+    }
+    case QMetaType::Double: {
+      const double number = *static_cast<const double *>(value.constData());
+      return integer ? integerValue(roundToInteger(number)) : floatValue(number);
+    }
+    default:
+      break;
+    }
     if (isNumber(value)) {
       if (integer)
         return integerValue(isFloating(value) ? roundToInteger(value.toDouble()) : value.toLongLong());
@@ -231,12 +248,6 @@ EOracleError UpdateFailure(const EOracleError &error, const TPreparedStatement &
   return MakeError(1407, column);
 }
 
-const QVariant &nullValue()
-{
-  static const QVariant none;
-  return none;
-}
-
 // The current row of a statement as stored values.
 std::vector<QVariant> readRow(sqlite3_stmt *statement, int columns)
 {
@@ -261,31 +272,6 @@ std::vector<QVariant> readRow(sqlite3_stmt *statement, int columns)
     }
   }
   return row;
-}
-
-// The current row of a statement appended to `cells`.
-void appendRow(sqlite3_stmt *statement, int columns, std::vector<QVariant> &cells)
-{
-  for (int c = 0; c < columns; ++c) {
-    switch (sqlite3_column_type(statement, c)) {
-    case SQLITE_INTEGER:
-      cells.emplace_back(qint64(sqlite3_column_int64(statement, c)));
-      break;
-    case SQLITE_FLOAT:
-      cells.emplace_back(sqlite3_column_double(statement, c));
-      break;
-    case SQLITE_TEXT:
-      cells.emplace_back(ColumnText(statement, c));
-      break;
-    case SQLITE_BLOB:
-      cells.emplace_back(QByteArray(static_cast<const char *>(sqlite3_column_blob(statement, c)),
-                                    sqlite3_column_bytes(statement, c)));
-      break;
-    default:
-      cells.emplace_back();
-      break;
-    }
-  }
 }
 
 // A stored value (a field of a loop's record) bound again as it is.
@@ -321,14 +307,16 @@ void TOracleQuery::Clear()
 {
   FSQL.Clear();
   FVariables.clear();
+  variablesChanged();
   closeResult();
 }
 
 void TOracleQuery::closeResult()
 {
-  FFieldNames.clear();
-  FFieldTypes.clear();
+  FHasFields = false;
   FCells.clear();
+  FTexts.clear();
+  FBytes.clear();
   FRowCount = 0;
   FRow = 0;
   FRowsProcessed = 0;
@@ -355,11 +343,42 @@ bool sameName(const QString &upper, QStringView key)
   return true;
 }
 
+// The hash of a name with its ASCII letters in upper case; nothing when it has a character beyond ASCII.
+std::optional<size_t> foldedHash(QStringView name)
+{
+  size_t hash = 14695981039346656037ULL;
+  for (const QChar c : name) {
+    char16_t unit = c.unicode();
+    if (unit >= 0x80)
+      return std::nullopt;
+    if (unit >= u'a' && unit <= u'z')
+      unit -= u'a' - u'A';
+    hash = (hash ^ unit) * 1099511628211ULL;
+  }
+  return hash;
+}
+
 } // namespace
+
+void TOracleQuery::variablesChanged()
+{
+  ++FVariablesVersion;
+  FVariableMemo.Clear();
+}
 
 int TOracleQuery::VariableIndex(const QString &name) const
 {
-  QStringView key(name);
+  const int known = FVariableMemo.Find(name);
+  if (known >= 0)
+    return known;
+  const int index = findVariable(name);
+  if (index >= 0)
+    FVariableMemo.Note(name, index);
+  return index;
+}
+
+int TOracleQuery::findVariable(QStringView key) const
+{
   if (!key.isEmpty() && (key.front().isSpace() || key.back().isSpace() || key.front() == QLatin1Char(':'))) {
     key = key.trimmed();
     if (key.startsWith(QLatin1Char(':')))
@@ -380,6 +399,7 @@ const TOracleQuery::TVariable *TOracleQuery::variable(const QString &name) const
 void TOracleQuery::DeclareVariable(const QString &name, TOracleVariableType type)
 {
   const int index = VariableIndex(name);
+  variablesChanged();
   if (index >= 0) {
     FVariables[size_t(index)] = {FVariables[size_t(index)].name, type, {}, false, {}, {}};
     return;
@@ -393,13 +413,16 @@ void TOracleQuery::DeclareVariable(const QString &name, TOracleVariableType type
 void TOracleQuery::DeleteVariable(const QString &name)
 {
   const int index = VariableIndex(name);
-  if (index >= 0)
+  if (index >= 0) {
     FVariables.erase(FVariables.begin() + index);
+    variablesChanged();
+  }
 }
 
 void TOracleQuery::DeleteVariables()
 {
   FVariables.clear();
+  variablesChanged();
 }
 
 void TOracleQuery::SetVariable(const QString &name, const QVariant &value)
@@ -483,6 +506,7 @@ void TOracleQuery::Execute()
     return;
   }
   FPlainText = text;
+  FPrepared = nullptr;
   executeStatement(session);
 }
 
@@ -594,34 +618,76 @@ void TOracleQuery::executeProgram(TOracleSession &session, const TPlProgram &pro
     session.EndUnusedTransaction();
 }
 
+void TOracleQuery::describeFields(const TPreparedStatement &prepared, int columns)
+{
+  FFieldNames = prepared.fieldNames;
+  if (FFieldNames.size() != columns) { // SQLite prepared the statement again since
+    FFieldNames.clear();
+    for (int i = 0; i < columns; ++i)
+      FFieldNames << QString::fromUtf8(sqlite3_column_name(prepared.statement.get(), i)).toUpper();
+  }
+  FFieldTypes.clear();
+  for (int i = 0; i < columns; ++i) {
+    const std::optional<TOracleType> type =
+        size_t(i) < prepared.columnTypes.size() ? prepared.columnTypes[size_t(i)] : std::nullopt;
+    TOracleVariableType fieldType = otString;
+    if (type)
+      fieldType = variableType(*type);
+    else if (size_t(i) < prepared.columnBinds.size() && !prepared.columnBinds[size_t(i)].isEmpty()) {
+      if (const TVariable *bound = variable(prepared.columnBinds[size_t(i)]))
+        fieldType = bound->type;
+    }
+    FFieldTypes.push_back(fieldType);
+  }
+  FFieldsOf = prepared.id;
+  FFieldsVersion = FVariablesVersion;
+  FFieldHashes.clear();
+  FFieldHashesMade = false;
+  FFieldMemo.Clear();
+}
+
 void TOracleQuery::executeStatement(TOracleSession &session)
 {
   TConnection &connection = session.Connection();
-  TPreparedStatement &prepared =
-      session.Statement(FSQL.Text(), [this](const QString &bind) -> std::optional<TOracleType> {
-        if (const TVariable *bound = variable(bind))
-          return oracleType(bound->type);
-        return std::nullopt;
-      });
+  const TBindTypes bindTypes = [this](const QString &bind) -> std::optional<TOracleType> {
+    if (const TVariable *bound = variable(bind))
+      return oracleType(bound->type);
+    return std::nullopt;
+  };
+  // The statement of the last run of this text, unless the session has dropped it since.
+  TPreparedStatement *retaken = FPrepared ? session.Retake(FPrepared, FPreparedEpoch, bindTypes) : nullptr;
+  TPreparedStatement &prepared = retaken ? *retaken : session.Statement(FSQL.Text(), bindTypes);
   struct TRelease {
     TOracleSession &session;
     TPreparedStatement &prepared;
     ~TRelease() { session.Release(prepared); }
   } release{session, prepared};
+  if (prepared.cached) {
+    FPrepared = &prepared;
+    FPreparedEpoch = session.StatementEpoch();
+  }
   sqlite3_stmt *statement = prepared.statement.get();
 
+  // The variable of each parameter: a name the text binds needs one; a declared variable that was
+  // never set is NULL.
+  if (FBindsOf != prepared.id || FBindsVersion != FVariablesVersion) {
+    FBindsOf = 0;
+    FBinds.clear();
+    for (const QString &name : prepared.bindNames) {
+      const int index = VariableIndex(name);
+      if (index < 0)
+        throw MakeError(1008, name);
+      FBinds.push_back(size_t(index));
+    }
+    FBindsOf = prepared.id;
+    FBindsVersion = FVariablesVersion;
+  }
   // The values of each parameter; an array variable gives one value per run.
   int runs = -1;
-  std::vector<const TVariable *> binds;
-  binds.reserve(size_t(prepared.bindNames.size()));
-  for (const QString &name : prepared.bindNames) {
-    // A name the text binds needs a variable; a declared variable that was never set is NULL.
-    const TVariable *bound = variable(name);
-    if (!bound)
-      throw MakeError(1008, name);
-    binds.push_back(bound);
-    if (bound->isArray) {
-      const int size = int(bound->array.size());
+  for (const size_t index : FBinds) {
+    const TVariable &bound = FVariables[index];
+    if (bound.isArray) {
+      const int size = int(bound.array.size());
       if (runs >= 0 && runs != size)
         throw Exception(QStringLiteral("The array variables of the statement differ in length"));
       runs = size;
@@ -635,35 +701,51 @@ void TOracleQuery::executeStatement(TOracleSession &session)
 
   const int columns = sqlite3_column_count(statement);
   FIsQuery = columns > 0;
-  FFieldNames = prepared.fieldNames;
-  if (FFieldNames.size() != columns) { // SQLite prepared the statement again since
-    FFieldNames.clear();
-    for (int i = 0; i < columns; ++i)
-      FFieldNames << QString::fromUtf8(sqlite3_column_name(statement, i)).toUpper();
-  }
-  for (int i = 0; i < columns; ++i) {
-    const std::optional<TOracleType> type =
-        size_t(i) < prepared.columnTypes.size() ? prepared.columnTypes[size_t(i)] : std::nullopt;
-    TOracleVariableType fieldType = otString;
-    if (type)
-      fieldType = variableType(*type);
-    else if (size_t(i) < prepared.columnBinds.size() && !prepared.columnBinds[size_t(i)].isEmpty()) {
-      if (const TVariable *bound = variable(prepared.columnBinds[size_t(i)]))
-        fieldType = bound->type;
-    }
-    FFieldTypes.push_back(fieldType);
-  }
+  if (FFieldsOf != prepared.id || FFieldsVersion != FVariablesVersion || FFieldNames.size() != columns)
+    describeFields(prepared, columns);
+  FHasFields = true;
 
   const bool write = !prepared.readOnly;
   const bool hadTransaction = session.InTransaction();
   if (write)
     session.EnsureTransaction();
   sqlite3 *db = connection.Handle();
-  const qint64 changesBefore = sqlite3_total_changes64(db);
+  const qint64 changesBefore = write ? sqlite3_total_changes64(db) : 0;
   // A first write that fails or changes nothing leaves no transaction: no lock is kept.
   const auto endUnused = [&] {
     if (write && !hadTransaction && sqlite3_total_changes64(db) == changesBefore)
       session.EndUnusedTransaction();
+  };
+  // A row stored flat: one read of each column's value, a text converted once.
+  const auto appendRow = [&] {
+    for (int c = 0; c < columns; ++c) {
+      sqlite3_value *value = sqlite3_column_value(statement, c);
+      TCell &stored = FCells.emplace_back();
+      switch (sqlite3_value_type(value)) {
+      case SQLITE_INTEGER:
+        stored.kind = TCell::Integer;
+        stored.integer = sqlite3_value_int64(value);
+        break;
+      case SQLITE_FLOAT:
+        stored.kind = TCell::Float;
+        stored.real = sqlite3_value_double(value);
+        break;
+      case SQLITE_TEXT: {
+        const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(value));
+        stored.kind = TCell::Text;
+        stored.index = FTexts.size();
+        FTexts.push_back(text ? QString::fromUtf8(text, sqlite3_value_bytes(value)) : QString());
+        break;
+      }
+      case SQLITE_BLOB:
+        stored.kind = TCell::Bytes;
+        stored.index = FBytes.size();
+        FBytes.emplace_back(static_cast<const char *>(sqlite3_value_blob(value)), sqlite3_value_bytes(value));
+        break;
+      default:
+        break;
+      }
+    }
   };
   // A statement whose keys are checked afterwards, and an array run, must be undone as a whole.
   const bool savepoint = write && (prepared.needsStatementSavepoint || isArray);
@@ -673,9 +755,9 @@ void TOracleQuery::executeStatement(TOracleSession &session)
     for (int run = 0; run < runs; ++run) {
       if (run > 0)
         sqlite3_reset(statement);
-      for (size_t i = 0; i < binds.size(); ++i) {
-        const TVariable *bound = binds[i];
-        bindValue(statement, int(i) + 1, bound->isArray ? bound->array[size_t(run)] : bound->value);
+      for (size_t i = 0; i < FBinds.size(); ++i) {
+        const TVariable &bound = FVariables[FBinds[i]];
+        bindValue(statement, int(i) + 1, bound.isArray ? bound.array[size_t(run)] : bound.value);
       }
       connection.StartStatement();
       for (;;) {
@@ -684,7 +766,7 @@ void TOracleQuery::executeStatement(TOracleSession &session)
           break;
         if (rc != SQLITE_ROW)
           throw UpdateFailure(session.Failure(rc, hadTransaction || write), prepared);
-        appendRow(statement, columns, FCells);
+        appendRow();
         ++FRowCount;
       }
       if (write) {
@@ -699,6 +781,8 @@ void TOracleQuery::executeStatement(TOracleSession &session)
   } catch (...) {
     sqlite3_reset(statement);
     FCells.clear();
+    FTexts.clear();
+    FBytes.clear();
     FRowCount = 0;
     FRowsProcessed = 0;
     if (savepoint)
@@ -738,6 +822,8 @@ void TOracleQuery::Next()
 void TOracleQuery::MarkAtEnd()
 {
   FCells.clear();
+  FTexts.clear();
+  FBytes.clear();
   FRowCount = 0;
   FRow = 0;
 }
@@ -769,9 +855,36 @@ TOracleVariableType TOracleQuery::FieldType(int index) const
 
 int TOracleQuery::FieldIndex(const QString &name) const
 {
-  const QStringView key = QStringView(name).trimmed();
+  if (!FHasFields)
+    return -1;
+  const int known = FFieldMemo.Find(name);
+  if (known >= 0)
+    return known;
+  const int index = findField(QStringView(name).trimmed());
+  if (index >= 0)
+    FFieldMemo.Note(name, index);
+  return index;
+}
+
+int TOracleQuery::findField(QStringView key) const
+{
+  if (!FFieldHashesMade) {
+    FFieldHashes.clear();
+    for (const QString &name : FFieldNames) {
+      const std::optional<size_t> hash = foldedHash(name);
+      if (!hash) { // compared in full below
+        FFieldHashes.clear();
+        break;
+      }
+      FFieldHashes.push_back(*hash);
+    }
+    FFieldHashesMade = true;
+  }
+  // With ASCII on both sides, equal names have equal hashes.
+  const std::optional<size_t> hash =
+      FFieldHashes.size() == size_t(FFieldNames.size()) ? foldedHash(key) : std::nullopt;
   for (int i = 0; i < FFieldNames.size(); ++i)
-    if (sameName(FFieldNames[i], key))
+    if ((!hash || FFieldHashes[size_t(i)] == *hash) && sameName(FFieldNames[i], key))
       return i;
   return -1;
 }
@@ -784,20 +897,38 @@ int TOracleQuery::requireField(const QString &name) const
   return index;
 }
 
-const QVariant &TOracleQuery::cell(int index) const
+const TOracleQuery::TCell &TOracleQuery::cell(int index) const
 {
+  static const TCell none;
   checkFieldIndex(index);
   if (Eof())
-    return nullValue();
-  return FCells[FRow * FFieldNames.size() + size_t(index)];
+    return none;
+  return FCells[FRow * size_t(FFieldNames.size()) + size_t(index)];
+}
+
+QVariant TOracleQuery::cellValue(const TCell &value) const
+{
+  switch (value.kind) {
+  case TCell::Integer:
+    return value.integer;
+  case TCell::Float:
+    return value.real;
+  case TCell::Text:
+    return FTexts[value.index];
+  case TCell::Bytes:
+    return FBytes[value.index];
+  case TCell::Null:
+    break;
+  }
+  return {};
 }
 
 QVariant TOracleQuery::Field(int index) const
 {
-  const QVariant &value = cell(index);
-  if (FFieldTypes[size_t(index)] == otDate && isNumber(value))
-    return FromJulianDay(value.toDouble());
-  return value;
+  const TCell &value = cell(index);
+  if (FFieldTypes[size_t(index)] == otDate && (value.kind == TCell::Float || value.kind == TCell::Integer))
+    return FromJulianDay(value.kind == TCell::Float ? value.real : double(value.integer));
+  return cellValue(value);
 }
 
 QVariant TOracleQuery::Field(const QString &name) const
@@ -806,7 +937,7 @@ QVariant TOracleQuery::Field(const QString &name) const
 }
 bool TOracleQuery::FieldIsNull(int index) const
 {
-  return !cell(index).isValid();
+  return cell(index).kind == TCell::Null;
 }
 bool TOracleQuery::FieldIsNull(const QString &name) const
 {
@@ -815,14 +946,17 @@ bool TOracleQuery::FieldIsNull(const QString &name) const
 
 int TOracleQuery::FieldAsInteger(int index) const
 {
-  const QVariant &value = cell(index);
-  if (!value.isValid())
+  const TCell &value = cell(index);
+  switch (value.kind) {
+  case TCell::Null:
     return 0;
-  if (isFloating(value))
-    return int(roundToInteger(value.toDouble()));
-  if (isNumber(value))
-    return int(value.toLongLong());
-  return int(convertValue(FFieldNames[index], value, otInteger).integer);
+  case TCell::Float:
+    return int(roundToInteger(value.real));
+  case TCell::Integer:
+    return int(value.integer);
+  default:
+    return int(convertValue(FFieldNames[index], cellValue(value), otInteger).integer);
+  }
 }
 
 int TOracleQuery::FieldAsInteger(const QString &name) const
@@ -833,26 +967,39 @@ int TOracleQuery::FieldAsInteger(const QString &name) const
 qint64 TOracleQuery::FieldAsLargeInt(const QString &name) const
 {
   const int index = requireField(name);
-  const QVariant &value = cell(index);
-  if (!value.isValid())
+  const TCell &value = cell(index);
+  switch (value.kind) {
+  case TCell::Null:
     return 0;
-  if (isFloating(value))
-    return roundToInteger(value.toDouble());
-  if (isNumber(value))
-    return value.toLongLong();
-  return convertValue(FFieldNames[index], value, otInteger).integer;
+  case TCell::Float:
+    return roundToInteger(value.real);
+  case TCell::Integer:
+    return value.integer;
+  default:
+    return convertValue(FFieldNames[index], cellValue(value), otInteger).integer;
+  }
 }
 
 QString TOracleQuery::FieldAsString(int index) const
 {
-  const QVariant &value = cell(index);
-  if (!value.isValid())
+  const TCell &value = cell(index);
+  switch (value.kind) {
+  case TCell::Null:
     return QString();
-  if (FFieldTypes[size_t(index)] == otDate && isNumber(value))
-    return FromJulianDay(value.toDouble()).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
-  if (isFloating(value))
-    return QString::number(value.toDouble(), 'g', 15);
-  return value.toString();
+  case TCell::Text:
+    return FTexts[value.index];
+  case TCell::Integer:
+  case TCell::Float:
+    if (FFieldTypes[size_t(index)] == otDate)
+      return FromJulianDay(value.kind == TCell::Float ? value.real : double(value.integer))
+          .toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    if (value.kind == TCell::Float)
+      return QString::number(value.real, 'g', 15);
+    return QString::number(value.integer);
+  case TCell::Bytes:
+    break;
+  }
+  return cellValue(value).toString();
 }
 
 QString TOracleQuery::FieldAsString(const QString &name) const
@@ -862,12 +1009,17 @@ QString TOracleQuery::FieldAsString(const QString &name) const
 
 double TOracleQuery::FieldAsFloat(int index) const
 {
-  const QVariant &value = cell(index);
-  if (!value.isValid())
+  const TCell &value = cell(index);
+  switch (value.kind) {
+  case TCell::Null:
     return 0.0;
-  if (isNumber(value))
-    return value.toDouble();
-  return convertValue(FFieldNames[index], value, otFloat).real;
+  case TCell::Float:
+    return value.real;
+  case TCell::Integer:
+    return double(value.integer);
+  default:
+    return convertValue(FFieldNames[index], cellValue(value), otFloat).real;
+  }
 }
 
 double TOracleQuery::FieldAsFloat(const QString &name) const
@@ -877,12 +1029,17 @@ double TOracleQuery::FieldAsFloat(const QString &name) const
 
 QDateTime TOracleQuery::FieldAsDate(int index) const
 {
-  const QVariant &value = cell(index);
-  if (!value.isValid())
+  const TCell &value = cell(index);
+  switch (value.kind) {
+  case TCell::Null:
     return QDateTime();
-  if (isNumber(value))
-    return FromJulianDay(value.toDouble());
-  cannotConvert(value.toString(), "date");
+  case TCell::Float:
+    return FromJulianDay(value.real);
+  case TCell::Integer:
+    return FromJulianDay(double(value.integer));
+  default:
+    cannotConvert(cellValue(value).toString(), "date");
+  }
 }
 
 QDateTime TOracleQuery::FieldAsDate(const QString &name) const

@@ -85,7 +85,7 @@ public:
   // Rows of the query's result.
   int RowCount() const { return int(FRowCount); }
 
-  int FieldCount() const { return int(FFieldNames.size()); }
+  int FieldCount() const { return FHasFields ? int(FFieldNames.size()) : 0; }
   QString FieldName(int index) const;
   TOracleVariableType FieldType(int index) const;
   int FieldIndex(const QString &name) const; // -1 when there is no such field
@@ -124,24 +124,86 @@ private:
     std::vector<TBindValue> array;
     QPointer<TLOBLocator> locator;
   };
+  // A stored value of the result: a number in place, a text or bytes by its place in FTexts or FBytes.
+  struct TCell {
+    enum TKind : quint8 { Null, Integer, Float, Text, Bytes } kind = Null;
+    union {
+      qint64 integer = 0;
+      double real;
+      size_t index;
+    };
+  };
+  // The names a caller passed before, by the identity of their text, one slot per position: a
+  // literal or a kept string passed again is found without reading it. Each slot holds a copy of
+  // its string, so the text it points to cannot be freed or changed while it is there.
+  class TNameMemo {
+  public:
+    int Find(const QString &name) const
+    {
+      if (name.isEmpty())
+        return -1;
+      for (size_t i = 0; i < FSlots.size(); ++i)
+        if (FSlots[i].constData() == name.constData() && FSlots[i].size() == name.size())
+          return int(i);
+      return -1;
+    }
+    void Note(const QString &name, int index)
+    {
+      if (name.isEmpty())
+        return;
+      if (FSlots.size() <= size_t(index))
+        FSlots.resize(size_t(index) + 1);
+      FSlots[size_t(index)] = name;
+    }
+    void Clear() { FSlots.clear(); }
+
+  private:
+    std::vector<QString> FSlots;
+  };
+
   const TVariable *variable(const QString &name) const;
+  int findVariable(QStringView key) const;
+  void variablesChanged();
   int requireField(const QString &name) const;
-  const QVariant &cell(int index) const;
+  int findField(QStringView key) const;
+  const TCell &cell(int index) const;
+  QVariant cellValue(const TCell &cell) const;
   void checkFieldIndex(int index) const;
   void closeResult();
+  void describeFields(const oracle::TPreparedStatement &prepared, int columns);
   void executeStatement(TOracleSession &session);
   void executeProgram(TOracleSession &session, const oracle::TPlProgram &program);
   void returnInto(const oracle::TPreparedStatement &prepared, qint64 rowId);
 
   QPointer<TOracleSession> FSession;
   TQuerySQL FSQL;
-  // The text last found to be a plain statement (neither a command nor a block or script).
+  // The text last found to be a plain statement (neither a command nor a block or script), and
+  // the session's statement it ran with (null when there is none to take again).
   QString FPlainText;
+  oracle::TPreparedStatement *FPrepared = nullptr;
+  quint64 FPreparedEpoch = 0;
   std::vector<TVariable> FVariables;
+  mutable TNameMemo FVariableMemo;
+  // Counts the changes of the variables' names and types; what depends on them is kept with it.
+  quint64 FVariablesVersion = 0;
+  // The variable of each parameter of the statement FBindsOf (a statement's id).
+  std::vector<size_t> FBinds;
+  quint64 FBindsOf = 0;
+  quint64 FBindsVersion = 0;
+  // The fields of the statement FFieldsOf (a statement's id), shown while FHasFields.
   QStringList FFieldNames;
   std::vector<TOracleVariableType> FFieldTypes;
-  // Stored values, row after row (FieldCount each); dates as Julian days (double).
-  std::vector<QVariant> FCells;
+  quint64 FFieldsOf = 0;
+  quint64 FFieldsVersion = 0;
+  bool FHasFields = false;
+  // The field names' hashes with ASCII letters folded (empty when a name is not all ASCII).
+  mutable std::vector<size_t> FFieldHashes;
+  mutable bool FFieldHashesMade = false;
+  mutable TNameMemo FFieldMemo;
+  // The result, row after row (FieldCount cells each); dates as Julian days (Float).
+  std::vector<TCell> FCells;
+  std::vector<QString> FTexts;
+  std::vector<QByteArray> FBytes;
   size_t FRowCount = 0;
   size_t FRow = 0;
   qint64 FRowsProcessed = 0;

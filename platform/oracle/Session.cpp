@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
+#include <atomic>
 
 using namespace oracle;
 
@@ -29,6 +30,12 @@ const char *const blockSavepoint = "SAVEPOINT \"quarnell$block\"";
 const char *const releaseBlockSavepoint = "RELEASE \"quarnell$block\"";
 const char *const rollbackBlockSavepoint = "ROLLBACK TO \"quarnell$block\"";
 
+quint64 newStatementEpoch()
+{
+  static std::atomic<quint64> last{0};
+  return ++last;
+}
+
 QString aliasFile()
 {
   const QString fromEnvironment = qEnvironmentVariable("QUARNELL_DATABASES");
@@ -46,7 +53,7 @@ QString savepointName(const QString &name)
 } // namespace
 
 TOracleSession::TOracleSession(QObject *owner)
-    : QObject(owner), FControl(std::make_unique<TControlStatements>())
+    : QObject(owner), FStatementEpoch(newStatementEpoch()), FControl(std::make_unique<TControlStatements>())
 {}
 
 TOracleSession::~TOracleSession()
@@ -134,6 +141,7 @@ void TOracleSession::closeConnection()
     sqlite3_exec(FConnection->Handle(), "ROLLBACK", nullptr, nullptr, nullptr);
   FStatements.clear();
   FExtraStatements.clear();
+  FStatementEpoch = newStatementEpoch();
   FPrograms.clear();
   FControl->Statements.clear();
   FConnection.reset();
@@ -342,8 +350,10 @@ TPreparedStatement &TOracleSession::Statement(const QString &sql, const TBindTyp
       cached = FStatements.find(key);
     }
   }
-  if (cached == FStatements.end())
+  if (cached == FStatements.end()) {
     cached = FStatements.emplace(key, PrepareStatement(connection, sql, bindTypes)).first;
+    cached->second->cached = true;
+  }
   if (!cached->second->busy) {
     cached->second->busy = true;
     return *cached->second;
@@ -351,6 +361,18 @@ TPreparedStatement &TOracleSession::Statement(const QString &sql, const TBindTyp
   FExtraStatements.push_back(PrepareStatement(connection, sql, bindTypes));
   FExtraStatements.back()->busy = true;
   return *FExtraStatements.back();
+}
+
+TPreparedStatement *TOracleSession::Retake(TPreparedStatement *statement, quint64 epoch,
+                                           const TBindTypes &bindTypes)
+{
+  // The cache's statements live until it is dropped, which changes the epoch.
+  if (epoch != FStatementEpoch || !statement || !statement->cached || statement->busy)
+    return nullptr;
+  if (!statement->typedBinds.isEmpty() && BindKinds(statement->typedBinds, bindTypes) != statement->bindKinds)
+    return nullptr;
+  statement->busy = true;
+  return statement;
 }
 
 void TOracleSession::Release(TPreparedStatement &statement)

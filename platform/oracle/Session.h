@@ -110,6 +110,13 @@ public:
   // The statement of a text; a text whose translation depends on the types of its binds'
   // variables has a statement for each set of types.
   oracle::TPreparedStatement &Statement(const QString &sql, const oracle::TBindTypes &bindTypes = {});
+  // A statement that Statement() gave while StatementEpoch() was `epoch`, taken again without
+  // looking its text up; null when the session has dropped its statements since, the statement is
+  // running or not the cache's own, or the kinds of its binds' variables are not those it was made for.
+  oracle::TPreparedStatement *Retake(oracle::TPreparedStatement *statement, quint64 epoch,
+                                     const oracle::TBindTypes &bindTypes);
+  // Changes whenever the session drops its statements; no two sessions share a value.
+  quint64 StatementEpoch() const { return FStatementEpoch; }
   void Release(oracle::TPreparedStatement &statement);
   // Starts the transaction if none is open (the first write), else 54 after the busy wait.
   void EnsureTransaction();
@@ -148,6 +155,7 @@ private:
   // that is already running gets a statement of its own, freed when it is released.
   std::unordered_map<QString, std::unique_ptr<oracle::TPreparedStatement>> FStatements;
   std::vector<std::unique_ptr<oracle::TPreparedStatement>> FExtraStatements;
+  quint64 FStatementEpoch;
   std::unique_ptr<oracle::TControlStatements> FControl; // BEGIN, COMMIT, ...
   std::unordered_map<QString, std::unique_ptr<oracle::TPlProgram>> FPrograms;
   // The account this session logged on to last, so that a log-on again need not hash anew.

@@ -5,6 +5,7 @@
 #include "platform/oracle/dialect/Tokenizer.h"
 #include "platform/oracle/dialect/Translator.h"
 
+#include <atomic>
 #include <cstring>
 
 namespace oracle {
@@ -113,7 +114,9 @@ QString BindKinds(const QStringList &binds, const TBindTypes &types)
 std::unique_ptr<TPreparedStatement> PrepareStatement(TConnection &connection, const QString &sql,
                                                      const TBindTypes &bindTypes)
 {
+  static std::atomic<quint64> lastId{0};
   auto prepared = std::make_unique<TPreparedStatement>();
+  prepared->id = ++lastId;
   dialect::TTranslation translation;
   try {
     translation = dialect::TranslateOracleSql(

@@ -28,6 +28,9 @@ struct TPreparedStatement {
   bool needsStatementSavepoint = false; // leaves checks for the end of the statement
   QString updatedTable;                 // an UPDATE: its table
   bool busy = false;
+  bool cached = false; // held by the session's cache until it drops its statements
+  // Unique to this statement for the life of the program: what a query computed for it is kept by it.
+  quint64 id = 0;
   // The binds whose variable's type the translation depends on, and the kinds it was made for
   // (one letter each: N number, T text, D date, U unknown).
   QStringList typedBinds;

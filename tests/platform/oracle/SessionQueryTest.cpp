@@ -368,6 +368,93 @@ TEST_F(SessionQueryTest, OneQueryRunsStatementsBlocksAndCommandsInTurn)
   EXPECT_TRUE(query.FieldIsNull("label")); // at the end
 }
 
+// What a query keeps from one run of a text to the next (the session's statement, the variable
+// of each bind, the fields and the names they were read by) follows a new text, new variables, a
+// new log-on and another session. The names are kept strings, passed again and again.
+TEST_F(SessionQueryTest, RunsAgainFollowTheTextTheVariablesAndTheSession)
+{
+  auto session = logOn();
+  exec(*session, "insert into ITEM (ITEM_ID, NAME, PRICE) values (1, '010', 2.5)");
+  exec(*session, "insert into ITEM (ITEM_ID, NAME, PRICE) values (2, '10', 3)");
+  session->Commit();
+  const QString id = QStringLiteral("item_id");
+  const QString name = QStringLiteral("Name");
+  const QString price = QStringLiteral("PRICE");
+  const QString variable = QStringLiteral(":n");
+  TOracleQuery query;
+  query.SetSession(session.get());
+  const auto rows = [&] {
+    query.Execute();
+    QStringList values;
+    for (; !query.Eof(); query.Next())
+      values << query.FieldAsString(id) + ":" + query.FieldAsString(name);
+    return values;
+  };
+  query.DeclareVariable(variable, otString);
+  query.SetVariable(variable, "10");
+  query.SQL().SetText("select ITEM_ID, NAME from ITEM where NAME = :N order by ITEM_ID");
+  EXPECT_EQ(rows(), QStringList({"2:10"}));
+  // The same text with the variable a number compares numbers.
+  query.DeclareVariable(variable, otInteger);
+  query.SetVariable(variable, 10);
+  EXPECT_EQ(rows(), QStringList({"1:010", "2:10"}));
+  query.DeclareVariable(variable, otString);
+  query.SetVariable(variable, "10");
+  EXPECT_EQ(rows(), QStringList({"2:10"}));
+  query.DeclareVariable(variable, otInteger);
+  query.SetVariable(variable, 10);
+
+  // The same names in other places, then missing; a write shows no fields.
+  query.SQL().SetText("select NAME, PRICE, ITEM_ID from ITEM where NAME = :N order by ITEM_ID");
+  EXPECT_EQ(rows(), QStringList({"1:010", "2:10"}));
+  EXPECT_EQ(query.FieldIndex(id), 2);
+  EXPECT_EQ(query.FieldIndex(name), 0);
+  query.SQL().SetText("select PRICE from ITEM where NAME = :N");
+  query.Execute();
+  EXPECT_EQ(query.FieldIndex(name), -1);
+  EXPECT_THROW(query.FieldAsString(name), Exception);
+  query.SQL().SetText("select NAME as \"Kö\", ITEM_ID from ITEM where ITEM_ID = :N");
+  query.SetVariable(variable, 1);
+  query.Execute();
+  EXPECT_EQ(query.FieldIndex(QStringLiteral("kö")), 0);
+  EXPECT_EQ(query.FieldAsInteger(id), 1);
+  query.SQL().SetText("update ITEM set PRICE = PRICE + 1 where ITEM_ID = :N");
+  query.SetVariable(variable, 2);
+  query.Execute();
+  EXPECT_EQ(query.RowsProcessed(), 1);
+  EXPECT_EQ(query.FieldCount(), 0);
+  EXPECT_EQ(query.FieldIndex(price), -1);
+
+  // The variable deleted, then declared again after another one.
+  const auto priceOf = [&] {
+    query.Execute();
+    return query.FieldAsString(price);
+  };
+  query.SQL().SetText("select ITEM_ID, NAME, PRICE from ITEM where ITEM_ID = :N");
+  EXPECT_EQ(priceOf(), "4");
+  query.DeleteVariable(variable);
+  EXPECT_EQ(OracleCode([&] { query.Execute(); }), 1008);
+  query.DeclareVariable("OTHER", otString);
+  query.DeclareVariable("n", otInteger);
+  query.SetVariable(variable, 2);
+  EXPECT_FALSE(query.GetVariable("OTHER").isValid());
+  EXPECT_EQ(priceOf(), "4");
+
+  // A new log-on rolls the update back; another session sees its own work.
+  session->LogOff();
+  session->LogOn();
+  EXPECT_EQ(priceOf(), "3");
+  auto other = logOn();
+  exec(*session, "update ITEM set PRICE = 5 where ITEM_ID = 2");
+  session->Commit();
+  exec(*other, "update ITEM set PRICE = 7 where ITEM_ID = 2");
+  query.SetSession(other.get());
+  EXPECT_EQ(priceOf(), "7");
+  query.SetSession(session.get());
+  EXPECT_EQ(priceOf(), "5");
+  EXPECT_EQ(rows(), QStringList({"2:10"}));
+}
+
 TEST_F(SessionQueryTest, BindVariablesFollowOracleRules)
 {
   auto session = logOn();
@@ -419,6 +506,34 @@ TEST_F(SessionQueryTest, BindVariablesFollowOracleRules)
   EXPECT_EQ(select.FieldAsFloat("PRICE"), 0.0);
   EXPECT_FALSE(select.Field("PRICE").toBool());
   EXPECT_FALSE(select.FieldAsDate("SEEN").isValid());
+}
+
+// A number takes the type of its variable: a fraction rounds half to even into an integer one.
+TEST(QueryVariableTest, NumbersTakeTheTypeOfTheirVariable)
+{
+  struct TCase {
+    TOracleVariableType type;
+    QVariant value;
+    QVariant bound;
+  };
+  const qlonglong large = (qlonglong(1) << 40) + 1;
+  const TCase cases[] = {
+      {otInteger, 7, qlonglong(7)},       {otInteger, large, large},
+      {otInteger, 2.5, qlonglong(2)},     {otInteger, 3.5, qlonglong(4)},
+      {otInteger, -2.5, qlonglong(-2)},   {otInteger, 2.5f, qlonglong(2)},
+      {otInteger, uint(9), qlonglong(9)}, {otFloat, 7, 7.0},
+      {otFloat, large, double(large)},    {otFloat, 0.1, 0.1},
+      {otFloat, QString(" 12 "), 12.0},   {otInteger, QString("2.5"), qlonglong(2)},
+  };
+  TOracleQuery query;
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(c.value.toString().toStdString());
+    query.DeclareVariable("V", c.type);
+    query.SetVariable("V", c.value);
+    const QVariant bound = query.GetVariable("V");
+    EXPECT_EQ(bound.typeId(), c.bound.typeId());
+    EXPECT_EQ(bound, c.bound);
+  }
 }
 
 TEST_F(SessionQueryTest, BadInputRaisesClearExceptions)
