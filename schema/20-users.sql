@@ -132,6 +132,20 @@ CREATE TABLE VISUAL_PERMISSION (
 
 CREATE INDEX XIE1_VISUAL_PERMISSION ON VISUAL_PERMISSION (FORM_NAME, COMPONENT_NAME);
 
+-- Work table of the permission import: the entries of the permission file
+-- being imported, numbered from 1 in the order they are written.
+CREATE TABLE TEMP_PERMISSIONS (
+  TEMP_ID                      NUMBER(10)     NOT NULL,
+  DESCRIPTION                  VARCHAR2(80),
+  FORM_NAME                    VARCHAR2(80),
+  COMPONENT_NAME               VARCHAR2(80),
+  PARENT_NAME                  VARCHAR2(80),
+  SUBSYSTEM                    NUMBER(2),
+  TREE_LEVEL                   NUMBER(10),
+  CONFIGURABLE                 NUMBER(2),
+  CONSTRAINT XPK_TEMP_PERMISSIONS PRIMARY KEY (TEMP_ID)
+);
+
 -- VALUE: 0 denied, 1 granted, 2 inherited from the user's groups.
 CREATE TABLE USER_VISUAL_PERMISSION (
   USER_ID                      NUMBER(10)     NOT NULL,

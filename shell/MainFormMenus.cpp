@@ -833,19 +833,30 @@ void TMainForm::ImportNewPermissions()
   std::unique_ptr<IPermissionImport> import;
   try {
     import = CreatePermissionImport();
-    import->Import(MainDM->MainSession, OpenFileDialog->FileName);
+    // The migration compares against the catalogue as it was before the import.
     import->PrepareMigration(MainDM->MainSession);
+    import->Import(MainDM->MainSession, OpenFileDialog->FileName);
     MainDM->MainSession->Commit();
   } catch (const EOracleError &) {
     rollbackMainSession();
     showNotUpdated(true);
     return;
-  } catch (...) {
-    // Shown by the application; the import is not left pending for the next commit.
+  } catch (const std::exception &error) {
+    // A file that cannot be read or is malformed, or a report that cannot be opened: the import is
+    // not left pending for the next commit of any dialog, and the person learns why.
     rollbackMainSession();
-    throw;
+    Beep();
+    MessageDlg(QString::fromUtf8(error.what()), mtError, mbOK, 0);
+    showNotUpdated(false);
+    return;
   }
-  import->Migrate();
+  try {
+    import->Migrate();
+  } catch (const std::exception &error) {
+    // The migration rolled its failed steps back itself; what is committed stays.
+    Beep();
+    MessageDlg(QString::fromUtf8(error.what()), mtError, mbOK, 0);
+  }
 }
 
 void TMainForm::About1Click()

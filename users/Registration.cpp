@@ -2,6 +2,7 @@
 
 #include "shell/core/DialogRegistry.h"
 #include "shell/core/NodeKeys.h"
+#include "users/PermissionImport.h"
 #include "users/PermissionsDefault.h"
 #include "users/SysGroupsDlg.h"
 #include "users/UserManager.h"
@@ -9,6 +10,7 @@
 void RegisterUsersSubsystem()
 {
   TUserManagerFactory::Register();
+  RegisterPermissionImportCreator([] { return std::make_unique<TPermissionImport>(); });
   TDialogRegistry::Instance().Register(NodeKey::GlobalPermissionsDefault,
                                        FormClassOf<TPermissionsDefaultForm>("TPermissionsDefaultForm"));
   TDialogRegistry::Instance().Register(NodeKey::GroupRecord, FormClassOf<TSysGroupsDlg>("TSysGroupsDlg"));

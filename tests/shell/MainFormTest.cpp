@@ -469,10 +469,6 @@ TEST_F(MainFormTest, SystemMenuSwitchesTabsAndUnbuiltCommandsSaySo)
     EXPECT_EQ(form->PageControl->currentWidget(), tab) << item->text().toStdString();
   }
 
-  form->UpdatePermissionsMainMenuItem->setEnabled(true);
-  form->UpdatePermissionsMainMenuItem->trigger();
-  EXPECT_EQ(form->StatusBar->SimpleText(),
-            "Import New Permissions: the permission import is not in this version yet.");
   form->MARCViewEditorMenuItem->trigger();
   EXPECT_EQ(form->StatusBar->SimpleText(),
             "MARC View Editor: the dialog TMARCViewEditForm is not in this version yet.");

@@ -557,7 +557,7 @@ TEST_F(NodeMenusTest, ImportNewPermissionsCommitsBeforeTheMigrationAndRollsBackA
   EXPECT_EQ(
       Scripted().Messages(),
       QStringList({QStringLiteral("Updating permissions. This may take a  few minutes."), NotUpdatedText}));
-  EXPECT_EQ(log.Calls, QStringList(QStringLiteral("Import /tmp/new.prf")));
+  EXPECT_EQ(log.Calls, QStringList({"PrepareMigration", "Import /tmp/new.prf"}));
   EXPECT_FALSE(pending());
   EXPECT_EQ(value("select DESCRIPTION from GROUPS where GROUP_ID = 1"), "Every permission");
   EXPECT_EQ(log.CursorDuringImport, crSQLWait);
@@ -568,7 +568,7 @@ TEST_F(NodeMenusTest, ImportNewPermissionsCommitsBeforeTheMigrationAndRollsBackA
   Scripted().AnswerFile(QStringLiteral("/tmp/new.prf"));
   Scripted().AnswerMessage(mrOk);
   Form->UpdatePermissionsMainMenuItem->trigger();
-  EXPECT_EQ(log.Calls, QStringList({"Import /tmp/new.prf", "PrepareMigration", "Migrate, pending 0"}));
+  EXPECT_EQ(log.Calls, QStringList({"PrepareMigration", "Import /tmp/new.prf", "Migrate, pending 0"}));
   EXPECT_EQ(value("select DESCRIPTION from GROUPS where GROUP_ID = 1"), "imported");
   EXPECT_EQ(Screen().Cursor(), crDefault);
 }
