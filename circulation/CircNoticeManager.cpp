@@ -34,29 +34,50 @@ void bindCell(TOracleQuery &query, int locationId, const QString &patronTypeId, 
 }
 
 // Deletes the cell's rows of the table and inserts one row per element (each bound by
-// `bindElement` on the insert), all in one committed unit; a failure leaves the rows as they were
-// and is shown.
-void replaceRows(const QString &table, const QString &insert, int count,
-                 const std::function<void(TOracleQuery &query, int index)> &bindElement, int locationId,
-                 const QString &patronTypeId, int itemClassId)
+// `bindElement` on the insert), without committing; errors pass on.
+void writeRows(const QString &table, const QString &insert, int count,
+               const std::function<void(TOracleQuery &query, int index)> &bindElement, int locationId,
+               const QString &patronTypeId, int itemClassId)
+{
+  auto query = newQuery();
+  query->SQL().Add(QStringLiteral("delete from ") + table + cellCondition());
+  bindCell(*query, locationId, patronTypeId, itemClassId);
+  query->Execute();
+  query->Clear();
+  query->SQL().Add(insert);
+  for (int index = 0; index < count; ++index) {
+    bindCell(*query, locationId, patronTypeId, itemClassId);
+    bindElement(*query, index);
+    query->Execute();
+  }
+}
+
+// `write` as one committed unit; a failure leaves the rows as they were and is shown.
+void saveRows(const std::function<void()> &write)
 {
   try {
     TSaveScope scope(MainDM->MainSession);
-    auto query = newQuery();
-    query->SQL().Add(QStringLiteral("delete from ") + table + cellCondition());
-    bindCell(*query, locationId, patronTypeId, itemClassId);
-    query->Execute();
-    query->Clear();
-    query->SQL().Add(insert);
-    for (int index = 0; index < count; ++index) {
-      bindCell(*query, locationId, patronTypeId, itemClassId);
-      bindElement(*query, index);
-      query->Execute();
-    }
+    write();
     scope.Commit();
   } catch (const std::exception &) {
     ReportSaveFailure(QStringLiteral("Error while Saving!  The database was not updated"));
   }
+}
+
+QString noticeInsert(const QString &table)
+{
+  return QStringLiteral("insert into ") + table +
+         QStringLiteral(" (LOCATION_ID, PATRON_TYPE_ID, ITEM_CLASS_ID, NOTICE_NUMBER, NOTICE_PERIOD, "
+                        "NOTICE_PERIOD_TYPE, COMMUNICATION_PREFERENCE) values (:LocationId, :PatronTypeId, "
+                        ":ItemClassId, :NoticeNumber, :NoticePeriod, :PeriodType, :DeliveryType)");
+}
+
+QString fineInsert(const QString &table)
+{
+  return QStringLiteral("insert into ") + table +
+         QStringLiteral(
+             " (LOCATION_ID, PATRON_TYPE_ID, ITEM_CLASS_ID, Start_PERIOD, End_PERIOD, FINE) values "
+             "(:LocationId, :PatronTypeId, :ItemClassId, :StartPeriod, :EndPeriod, :FineValue)");
 }
 
 template <class I> std::vector<std::shared_ptr<I>> elements(const IListPtr &list)
@@ -104,17 +125,20 @@ IListPtr TCircNoticeManager::GetNotices(int kind, int locationId, const QString 
 void TCircNoticeManager::SaveNotices(const IListPtr &list, int kind, int locationId,
                                      const QString &patronTypeId, int itemClassId)
 {
+  if (GetTableName(kind).isEmpty() || !list)
+    return;
+  saveRows([&] { WriteNotices(list, kind, locationId, patronTypeId, itemClassId); });
+}
+
+void TCircNoticeManager::WriteNotices(const IListPtr &list, int kind, int locationId,
+                                      const QString &patronTypeId, int itemClassId)
+{
   const QString table = GetTableName(kind);
   if (table.isEmpty() || !list)
     return;
   const std::vector<ICircNoticePtr> notices = elements<ICircNotice>(list);
-  replaceRows(
-      table,
-      QStringLiteral("insert into ") + table +
-          QStringLiteral(" (LOCATION_ID, PATRON_TYPE_ID, ITEM_CLASS_ID, NOTICE_NUMBER, NOTICE_PERIOD, "
-                         "NOTICE_PERIOD_TYPE, COMMUNICATION_PREFERENCE) values (:LocationId, :PatronTypeId, "
-                         ":ItemClassId, :NoticeNumber, :NoticePeriod, :PeriodType, :DeliveryType)"),
-      int(notices.size()),
+  writeRows(
+      table, noticeInsert(table), int(notices.size()),
       [&](TOracleQuery &query, int index) {
         const ICircNotice &notice = *notices[size_t(index)];
         Bind(query, {{"NoticeNumber", notice.GetNoticeNumber()},
@@ -170,17 +194,20 @@ IListPtr TCircFineManager::GetFines(int kind, int locationId, const QString &pat
 void TCircFineManager::SaveFines(const IListPtr &list, int kind, int locationId, const QString &patronTypeId,
                                  int itemClassId)
 {
+  if (GetTableName(kind).isEmpty() || !list)
+    return;
+  saveRows([&] { WriteFines(list, kind, locationId, patronTypeId, itemClassId); });
+}
+
+void TCircFineManager::WriteFines(const IListPtr &list, int kind, int locationId, const QString &patronTypeId,
+                                  int itemClassId)
+{
   const QString table = GetTableName(kind);
   if (table.isEmpty() || !list)
     return;
   const std::vector<ICircFinePtr> fines = elements<ICircFine>(list);
-  replaceRows(
-      table,
-      QStringLiteral("insert into ") + table +
-          QStringLiteral(
-              " (LOCATION_ID, PATRON_TYPE_ID, ITEM_CLASS_ID, Start_PERIOD, End_PERIOD, FINE) values "
-              "(:LocationId, :PatronTypeId, :ItemClassId, :StartPeriod, :EndPeriod, :FineValue)"),
-      int(fines.size()),
+  writeRows(
+      table, fineInsert(table), int(fines.size()),
       [&](TOracleQuery &query, int index) {
         const ICircFine &fine = *fines[size_t(index)];
         Bind(query, {{"StartPeriod", fine.GetStartPeriod()},

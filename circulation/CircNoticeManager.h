@@ -22,6 +22,9 @@ public:
   // Replaces the cell's rows by the list and commits; a failure is undone and shown, not raised.
   virtual void SaveNotices(const IListPtr &list, int kind, int locationId, const QString &patronTypeId,
                            int itemClassId) = 0;
+  // Replaces the cell's rows by the list without committing; errors pass on.
+  virtual void WriteNotices(const IListPtr &list, int kind, int locationId, const QString &patronTypeId,
+                            int itemClassId) = 0;
   // False when two notices share both their number and their delivery type.
   virtual bool IsValid(const IListPtr &list) = 0;
 };
@@ -35,6 +38,9 @@ public:
   // shown, not raised.
   virtual void SaveFines(const IListPtr &list, int kind, int locationId, const QString &patronTypeId,
                          int itemClassId) = 0;
+  // Replaces the cell's rows by the list, in list order, without committing; errors pass on.
+  virtual void WriteFines(const IListPtr &list, int kind, int locationId, const QString &patronTypeId,
+                          int itemClassId) = 0;
 };
 
 using ICircNoticeManagerPtr = std::shared_ptr<ICircNoticeManager>;
@@ -48,6 +54,8 @@ public:
   IListPtr GetNotices(int kind, int locationId, const QString &patronTypeId, int itemClassId) override;
   void SaveNotices(const IListPtr &list, int kind, int locationId, const QString &patronTypeId,
                    int itemClassId) override;
+  void WriteNotices(const IListPtr &list, int kind, int locationId, const QString &patronTypeId,
+                    int itemClassId) override;
   bool IsValid(const IListPtr &list) override;
 };
 
@@ -58,6 +66,8 @@ public:
   IListPtr GetFines(int kind, int locationId, const QString &patronTypeId, int itemClassId) override;
   void SaveFines(const IListPtr &list, int kind, int locationId, const QString &patronTypeId,
                  int itemClassId) override;
+  void WriteFines(const IListPtr &list, int kind, int locationId, const QString &patronTypeId,
+                  int itemClassId) override;
 };
 
 class TCircNoticeManagerFactory {

@@ -301,57 +301,61 @@ IListPtr TLocationPatronItemMatrix::GetNonRecalledFines()
   return FNonRecalledFines;
 }
 
-void TLocationPatronItemMatrix::Save()
+void TLocationPatronItemMatrix::Write()
 {
+  TSafeOracleQuery &q = *FQuery;
+  SetStatement(q,
+               "delete from LOCATION_PATRON_ITEM where LOCATION_ID =  :Location and PATRON_TYPE_ID = "
+               ":PatronType and ITEM_CLASS_ID =  :ItemClass",
+               {{"Location", FLocationId}, {"PatronType", FPatronTypeId}, {"ItemClass", FItemClassId}});
+  q.Execute();
+  SetStatement(q, insertRow(),
+               {{"Location", FLocationId},
+                {"PatronType", FPatronTypeId},
+                {"ItemClass", FItemClassId},
+                {"UserId", MainDM->UserId},
+                {"convert_fine_to_block_code", ConvertFineToBlockCode}});
+  for (const TColumn &column : columns) {
+    const QString name = QString::fromLatin1(column.Name);
+    switch (column.Kind) {
+    case TKind::Integer:
+      q.DeclareVariable(name, otInteger);
+      q.SetVariable(name, integerOf(*this, column));
+      break;
+    case TKind::Nullable:
+      q.DeclareVariable(name, otInteger);
+      if (integerOf(*this, column) != -1)
+        q.SetVariable(name, integerOf(*this, column));
+      break;
+    case TKind::Flag:
+      q.DeclareVariable(name, otInteger);
+      q.SetVariable(name, this->*column.Flag ? 1 : 0);
+      break;
+    default:
+      break;
+    }
+  }
+  q.Execute();
+  FNoticeManager->WriteNotices(FRecalledNotices, OverrideKind::Recalled, FLocationId, FPatronTypeId,
+                               FItemClassId);
+  FNoticeManager->WriteNotices(FNonRecalledNotices, OverrideKind::NonRecalled, FLocationId, FPatronTypeId,
+                               FItemClassId);
+  FFineManager->WriteFines(FRecalledFines, OverrideKind::Recalled, FLocationId, FPatronTypeId, FItemClassId);
+  FFineManager->WriteFines(FNonRecalledFines, OverrideKind::NonRecalled, FLocationId, FPatronTypeId,
+                           FItemClassId);
+}
+
+bool TLocationPatronItemMatrix::Save()
+{
+  // The row and its lists are one unit: a cell is never left with the rules of one save and the
+  // override rows of another.
   try {
     TSaveScope scope(FSession);
-    TSafeOracleQuery &q = *FQuery;
-    SetStatement(q,
-                 "delete from LOCATION_PATRON_ITEM where LOCATION_ID =  :Location and PATRON_TYPE_ID = "
-                 ":PatronType and ITEM_CLASS_ID =  :ItemClass",
-                 {{"Location", FLocationId}, {"PatronType", FPatronTypeId}, {"ItemClass", FItemClassId}});
-    q.Execute();
-    SetStatement(q, insertRow(),
-                 {{"Location", FLocationId},
-                  {"PatronType", FPatronTypeId},
-                  {"ItemClass", FItemClassId},
-                  {"UserId", MainDM->UserId},
-                  {"convert_fine_to_block_code", ConvertFineToBlockCode}});
-    for (const TColumn &column : columns) {
-      const QString name = QString::fromLatin1(column.Name);
-      switch (column.Kind) {
-      case TKind::Integer:
-        q.DeclareVariable(name, otInteger);
-        q.SetVariable(name, integerOf(*this, column));
-        break;
-      case TKind::Nullable:
-        q.DeclareVariable(name, otInteger);
-        if (integerOf(*this, column) != -1)
-          q.SetVariable(name, integerOf(*this, column));
-        break;
-      case TKind::Flag:
-        q.DeclareVariable(name, otInteger);
-        q.SetVariable(name, this->*column.Flag ? 1 : 0);
-        break;
-      default:
-        break;
-      }
-    }
-    q.Execute();
+    Write();
     scope.Commit();
+    return true;
   } catch (const std::exception &) {
-    // The scope undid the delete and the insert; the override lists are saved all the same.
     ReportSaveFailure(QStringLiteral("The database was not updated"));
+    return false;
   }
-  if (FRecalledNotices)
-    FNoticeManager->SaveNotices(FRecalledNotices, OverrideKind::Recalled, FLocationId, FPatronTypeId,
-                                FItemClassId);
-  if (FNonRecalledNotices)
-    FNoticeManager->SaveNotices(FNonRecalledNotices, OverrideKind::NonRecalled, FLocationId, FPatronTypeId,
-                                FItemClassId);
-  if (FRecalledFines)
-    FFineManager->SaveFines(FRecalledFines, OverrideKind::Recalled, FLocationId, FPatronTypeId, FItemClassId);
-  if (FNonRecalledFines)
-    FFineManager->SaveFines(FNonRecalledFines, OverrideKind::NonRecalled, FLocationId, FPatronTypeId,
-                            FItemClassId);
 }

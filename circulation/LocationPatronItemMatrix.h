@@ -134,10 +134,12 @@ public:
   void SetRecalledFines(const IListPtr &list) { FRecalledFines = list; }
   void SetNonRecalledFines(const IListPtr &list) { FNonRecalledFines = list; }
 
-  // Rewrites the row (delete and insert, committed), then saves each override list that was
-  // fetched or set, each committed by its manager. A failure of the row is undone and shown and
-  // the lists are still saved; nothing is raised.
-  void Save();
+  // Rewrites the row (delete and insert) and replaces the cell's override rows by each list that
+  // was fetched or set, without committing; errors pass on.
+  void Write();
+  // Write as one committed unit: a failure anywhere leaves the cell as it was, is shown and is
+  // answered false; nothing is raised.
+  bool Save();
 
 private:
   void LoadFromQuery();

@@ -8,6 +8,7 @@
 #include "circulation/CircFineCodes.h"
 #include "circulation/CircItemClassDefDlg.h"
 #include "circulation/CircItemClassGroupsDlg.h"
+#include "circulation/CircLocItmUsrMtx.h"
 #include "circulation/CircRequestGroupsDlg.h"
 #include "circulation/ItemClass.h"
 #include "circulation/RequestLocationRouting.h"
@@ -59,6 +60,8 @@ void RegisterCirculationSubsystem()
                     FormClassOf<TBlockAlertMatrixDlg>(QStringLiteral("TBlockAlertMatrixDlg")));
   registry.Register(NodeKey::CircCheckoutLimits,
                     FormClassOf<TCheckOutLimits>(QStringLiteral("TCheckOutLimits")));
+  registry.Register(NodeKey::CircLocationPatronItemRecord,
+                    FormClassOf<TCircLocItemUsrMatrixDlg>(QStringLiteral("TCircLocItemUsrMatrixDlg")));
   registry.Register(NodeKey::CircBlockCodeDefinitions,
                     FormClassOf<TCircBlockCodesDlg>(QStringLiteral("TCircBlockCodesDlg")));
   registry.Register(NodeKey::CircCirculationBasicOptions,

@@ -374,8 +374,11 @@ bool TMainForm::openDialog(const TDispatchRow &row, const TTreeNode *node, const
     context.NodeId = facts.Id;
     context.ParentId = facts.ParentId;
   }
-  if (node)
+  if (node) {
     context.NodeText = node->Text();
+    for (const TTreeNode *above = node->Parent(); above; above = above->Parent())
+      context.Ancestors.append({idOf(above), above->Text()});
+  }
   std::vector<TModeCall> calls;
   for (const TModeCallSpec &spec : row.ModeCalls) {
     calls.push_back(ModeCall(spec, facts));

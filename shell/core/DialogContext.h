@@ -2,12 +2,19 @@
 // dialog factory.
 #pragma once
 
+#include <QList>
 #include <QString>
 
 // The modes a dialog that edits a list of records opens in.
 constexpr int EditModeAdd = 0;
 constexpr int EditModeDelete = 1;
 constexpr int EditModeModify = 2;
+
+// A node above the one that opened a dialog.
+struct TContextNode {
+  QString Id;
+  QString Text;
+};
 
 struct TDialogContext {
   int EditMode = EditModeModify;
@@ -18,6 +25,8 @@ struct TDialogContext {
   QString ParentId;
   // The node's caption, as the tree shows it.
   QString NodeText;
+  // The nodes above it up to the tree's root, its parent first.
+  QList<TContextNode> Ancestors;
   // The institution current when the dialog was opened.
   int InstitutionId = -1;
 };

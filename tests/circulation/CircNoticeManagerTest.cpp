@@ -104,6 +104,11 @@ TEST_F(CircNoticeManagerTest, ASaveReplacesTheCellsRowsOfItsTableOnly)
     EXPECT_EQ(FineTexts(FineManager->GetFines(kind, 10000, "AD", 1)),
               QStringList({"0-10 25", "5-30 0", "10-20 150"}));
     EXPECT_FALSE(Session()->InTransaction());
+    // A notice is named by its number and delivery type: one number by two types is stored.
+    NoticeManager->SaveNotices(Notices({{1, 1, 1, 0}, {1, 2, 3, 1}}), kind, 10000, "AD", 1);
+    QStringList both = Texts(NoticeManager->GetNotices(kind, 10000, "AD", 1));
+    both.sort();
+    EXPECT_EQ(both, QStringList({"1 1 1 0", "1 2 3 1"}));
 
     NoticeManager->SaveNotices(Notices({}), kind, 10000, "AD", 1);
     FineManager->SaveFines(Fines({}), kind, 10000, "AD", 1);

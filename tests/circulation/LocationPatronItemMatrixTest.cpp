@@ -210,9 +210,9 @@ TEST_F(LocationPatronItemMatrixTest, OverrideListsAreFetchedOnFirstUseAndOnlyLis
   EXPECT_TRUE(Scripted().Messages().isEmpty());
 }
 
-// The row alone: a failure at any of its statements or its commit leaves the row as it was,
-// nothing pending, and the user told.
-TEST_F(LocationPatronItemMatrixTest, AFailedRowSaveLeavesTheRowAsItWasAndIsTold)
+// The row and the lists it holds are one unit: a failure at any of their statements or the
+// commit leaves the cell as it was, nothing pending, and the user told.
+TEST_F(LocationPatronItemMatrixTest, AFailedSaveLeavesTheCellAsItWasAndIsTold)
 {
   testsupport::SweepSaveFaults([&](testsupport::TFaultPoint &point) {
     Reconnect();
@@ -221,10 +221,16 @@ TEST_F(LocationPatronItemMatrixTest, AFailedRowSaveLeavesTheRowAsItWasAndIsTold)
     TLocationPatronItemMatrix matrix(Session(), 10000, "AD", 1);
     matrix.RegularLoanPeriod = 45;
     matrix.ConvertFineToBlockCode.clear();
+    matrix.GetRecalledNotices()->Clear();
+    matrix.GetNonRecalledNotices()->Add(TCircNoticeFactory::Create(3, 1, 3, 2));
+    matrix.GetRecalledFines();
+    IListPtr fines = TStdTypedListFactory::CreateList<ICircFine>();
+    fines->Add(TCircFineFactory::Create(3, 6, 80));
+    matrix.SetNonRecalledFines(fines);
     point.Arm(Session(), Path());
     if (point.Number)
       Scripted().AnswerMessage(mrOk);
-    matrix.Save();
+    EXPECT_EQ(matrix.Save(), point.Number == 0);
     point.Told = !Scripted().Messages().isEmpty();
     point.Saved();
     if (point.Told) {
@@ -235,20 +241,14 @@ TEST_F(LocationPatronItemMatrixTest, AFailedRowSaveLeavesTheRowAsItWasAndIsTold)
   });
 }
 
-// The row and each list are saved on their own: a failure of one is undone and told, the others
-// are still saved.
-TEST_F(LocationPatronItemMatrixTest, AFailureOfTheRowOrOfOneListLeavesTheOthersSaved)
+// A failure of the row or of a list after it: the whole cell stays as it was and the failure is
+// told once.
+TEST_F(LocationPatronItemMatrixTest, AFailureOfTheRowOrOfAListKeepsTheWholeCell)
 {
   const struct {
     const char *name;
-    int failingExecution; // the row: delete 1, insert 2, commit 3; then the recalled notices
-    const char *message;
-    bool rowSaved;
-    bool noticesSaved;
-  } cases[] = {
-      {"the row's insert", 2, "The database was not updated", false, true},
-      {"the notices' delete", 4, "Error while Saving!  The database was not updated", true, false},
-  };
+    int failingExecution; // the row: delete 1, insert 2; then the recalled notices' delete 3
+  } cases[] = {{"the row's insert", 2}, {"the notices' delete", 3}};
   for (const auto &c : cases) {
     SCOPED_TRACE(c.name);
     Reconnect();
@@ -261,13 +261,13 @@ TEST_F(LocationPatronItemMatrixTest, AFailureOfTheRowOrOfOneListLeavesTheOthersS
     Session()->ResetExecutionCount();
     Session()->InjectFault(c.failingExecution, 2292);
     Scripted().AnswerMessage(mrOk);
-    matrix.Save();
+    EXPECT_FALSE(matrix.Save());
     Session()->InjectFault(0, 0);
-    EXPECT_EQ(Scripted().Messages(), QStringList{c.message});
+    EXPECT_EQ(Scripted().Messages(), QStringList{"The database was not updated"});
     EXPECT_FALSE(Session()->InTransaction());
-    EXPECT_EQ(StoredRow().value("REGULAR_LOAN_PERIOD"), c.rowSaved ? "45" : "106");
-    EXPECT_EQ(Committed("select count(*) from LPI_RECALLED_NOTICE"), QStringList{c.noticesSaved ? "0" : "1"});
-    EXPECT_EQ(Committed("select count(*) from LPI_NONRECALLED_FINE"), QStringList{"0"});
+    EXPECT_EQ(StoredRow().value("REGULAR_LOAN_PERIOD"), "106");
+    EXPECT_EQ(Committed("select count(*) from LPI_RECALLED_NOTICE"), QStringList{"1"});
+    EXPECT_EQ(Committed("select count(*) from LPI_NONRECALLED_FINE"), QStringList{"1"});
     Scripted().ClearRequests();
   }
 }

@@ -313,6 +313,11 @@ TEST_F(NodeDispatchTest, StaticNodesOfRecordRowsAndNodesNoTableNamesOpenNothing)
   EXPECT_EQ(dispatchAndRecord(TTable::CirculationDispatch), "TSomeDlg 2");
   EXPECT_EQ(opened.front().Context.NodeKey, NodeKey::CircItemClassDefinitions);
   EXPECT_EQ(opened.front().Context.ParentId, "20000");
+  const QList<TContextNode> &above = opened.front().Context.Ancestors;
+  ASSERT_EQ(above.size(), 2);
+  EXPECT_EQ(above[0].Id, "20000");
+  EXPECT_EQ(above[0].Text, "Test Parent");
+  EXPECT_EQ(above[1].Text, Form->CirculationTree->GetFirstNode()->Text());
   EXPECT_EQ(opened.front().Context.InstitutionId, MainDM->InstitutionId);
 }
 
