@@ -2,6 +2,7 @@
 
 #include "shell/core/DialogRegistry.h"
 #include "shell/core/NodeKeys.h"
+#include "users/PasswordManagement.h"
 #include "users/PermissionsDefault.h"
 #include "users/SysGroupsDlg.h"
 #include "users/UserManager.h"
@@ -11,5 +12,7 @@ void RegisterUsersSubsystem()
   TUserManagerFactory::Register();
   TDialogRegistry::Instance().Register(NodeKey::GlobalPermissionsDefault,
                                        FormClassOf<TPermissionsDefaultForm>("TPermissionsDefaultForm"));
+  TDialogRegistry::Instance().Register(NodeKey::GlobalPasswordManagement,
+                                       FormClassOf<TPasswordManagementForm>("TPasswordManagementForm"));
   TDialogRegistry::Instance().Register(NodeKey::GroupRecord, FormClassOf<TSysGroupsDlg>("TSysGroupsDlg"));
 }
