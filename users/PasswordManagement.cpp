@@ -3,6 +3,7 @@
 #include "platform/oracle/Session.h"
 #include "platform/rtl/SysUtils.h"
 #include "shell/core/MainDataModule.h"
+#include "shell/core/MainWindowServices.h"
 #include "shell/core/SafeOracleQuery.h"
 #include "shell/core/SystemParameterCopiers.h"
 #include "shell/core/SystemParameters.h"
@@ -129,14 +130,24 @@ void TPasswordManagementForm::SyncWithDb()
   LogInAttemptsBeforeLockEdit->setText(QString::number(FOptions->GetLoginAttemptsBeforeLock()));
 }
 
-// The number edits take only digits and backspace; every other typed character is swallowed.
+void TPasswordManagementForm::FilterDigitKey(QObject *sender, QChar &key)
+{
+  IMainWindowServices::DigitsOnlyKeyPress(sender, key);
+}
+
 bool TPasswordManagementForm::eventFilter(QObject *watched, QEvent *event)
 {
   if (event->type() == QEvent::KeyPress && qobject_cast<QLineEdit *>(watched)) {
-    auto *key = static_cast<QKeyEvent *>(event);
-    const QString text = key->text();
-    if (!text.isEmpty() && text.at(0).isPrint())
-      return !(text.at(0) >= u'0' && text.at(0) <= u'9');
+    auto *keyEvent = static_cast<QKeyEvent *>(event);
+    QChar key = keyEvent->key() == Qt::Key_Backspace ? QChar(u'\b')
+                : keyEvent->text().isEmpty()         ? QChar()
+                                                     : keyEvent->text().at(0);
+    // Only typed characters are filtered; moving and deleting keys work as usual.
+    if (key.isNull() || (!key.isPrint() && key != u'\b'))
+      return TQuarnellForm::eventFilter(watched, event);
+    FilterDigitKey(watched, key);
+    if (key.isNull())
+      return true;
   }
   return TQuarnellForm::eventFilter(watched, event);
 }

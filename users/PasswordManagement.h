@@ -68,6 +68,9 @@ public:
   TButton *CancelBtn;
 
   void SyncWithDb() override;
+  // Key filter of the three number edits: digits and backspace pass, any other key becomes the
+  // null character, which is swallowed.
+  void FilterDigitKey(QObject *sender, QChar &key);
 
 protected:
   bool eventFilter(QObject *watched, QEvent *event) override;

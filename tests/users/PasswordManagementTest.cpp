@@ -137,4 +137,32 @@ TEST_F(PasswordManagementTest, AFailedSaveKeepsTheDialogOpenAndLeavesNothingPend
   });
 }
 
+TEST_F(PasswordManagementTest, CopyParametersCopiesTheFiveRulesWithoutCommitting)
+{
+  testsupport::TTestDatabase target(testsupport::TTestDatabase::Schema, QStringLiteral("target.db"));
+  TOracleSession sourceSession;
+  TOracleSession targetSession;
+  Database.LogOn(sourceSession);
+  target.LogOn(targetSession);
+  TOracleQuery sourceQuery;
+  TOracleQuery targetQuery;
+  sourceQuery.SetSession(&sourceSession);
+  targetQuery.SetSession(&targetSession);
+  MainDM->SecondUserId = 7;
+  TPasswordManagementOptions::CopyParameters(sourceQuery, targetQuery);
+  EXPECT_TRUE(targetSession.InTransaction());
+  targetSession.Commit();
+  TOracleQuery copied;
+  copied.SetSession(&targetSession);
+  copied.SQL().Add("select PARAMETER_ID, TOGGLE_VALUE, MODIFIED_BY from SYSTEM_TOGGLE union all select "
+                   "PARAMETER_ID, VALUE, MODIFIED_BY from SYSTEM_NUMERIC order by 1");
+  QStringList result;
+  for (copied.Execute(); !copied.Eof(); copied.Next())
+    result << QStringLiteral("%1:%2:%3")
+                  .arg(copied.FieldAsInteger(0))
+                  .arg(copied.FieldAsInteger(1))
+                  .arg(copied.FieldAsInteger(2));
+  EXPECT_EQ(result, QStringList({"100:1:7", "101:0:7", "102:6:7", "103:5:7", "129:3:7"}));
+}
+
 } // namespace
