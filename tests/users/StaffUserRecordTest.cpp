@@ -289,10 +289,10 @@ TEST_F(StaffUserRecordTest, EveryFailureOfASaveLeavesTheDatabaseAsBeforeOrAsAfte
 {
   testsupport::SweepSaveFaults([&](testsupport::TFaultPoint &point) {
     reconnectToFreshDatabase();
-    setRules(0, false, false, 2);
+    // The demo's rules: six characters, mixed case, three passwords kept.
     auto user = loaded(1);
-    user->Password = "renewed";
-    user->PasswordConfirmation = "renewed";
+    user->Password = "Renewed";
+    user->PasswordConfirmation = "Renewed";
     user->MemberGroups = {1};
     user->Hostnames = {"desk9"};
     user->IpRanges = {{IPAddressNumber("200.1.1.1"), IPAddressNumber("200.1.1.9")}};
