@@ -5,6 +5,7 @@
 #include "users/PasswordManagement.h"
 #include "users/PermissionsDefault.h"
 #include "users/SysGroupsDlg.h"
+#include "users/SysUserGeneral.h"
 #include "users/UserManager.h"
 
 void RegisterUsersSubsystem()
@@ -15,4 +16,7 @@ void RegisterUsersSubsystem()
   TDialogRegistry::Instance().Register(NodeKey::GlobalPasswordManagement,
                                        FormClassOf<TPasswordManagementForm>("TPasswordManagementForm"));
   TDialogRegistry::Instance().Register(NodeKey::GroupRecord, FormClassOf<TSysGroupsDlg>("TSysGroupsDlg"));
+  TDialogRegistry::Instance().Register(
+      NodeKey::UserRecord,
+      FormClassOf<TSysUserGeneralDlg>("TSysUserGeneralDlg", {{"UserId", &TSysUserGeneralDlg::SetUserId}}));
 }
