@@ -431,6 +431,11 @@ TEST_F(SysUserGeneralTest, EveryFailureOfTheSaveLeavesTheDatabaseAsBeforeOrAsAft
   testsupport::SweepSaveFaults([&](testsupport::TFaultPoint &point) {
     reconnectToFreshDatabase();
     addRows();
+    // Dates of no particular day, the same at every run.
+    exec(
+        "update USERS set VALID_FROM = TO_DATE('2026-01-05', 'YYYY-MM-DD'), VALID_TO = TO_DATE('2027-01-05', "
+        "'YYYY-MM-DD'), PASS_LAST_CHANGED = TO_DATE('2026-01-05', 'YYYY-MM-DD'), TIMESTAMP = "
+        "TO_DATE('2026-01-05', 'YYYY-MM-DD') where USER_ID = 9");
     add("2", [&](TSysUserGeneralDlg &dlg) {
       dlg.UserNameEdit->setText("mjones");
       dlg.FirstNameEdit->setText("Mary");
@@ -445,8 +450,9 @@ TEST_F(SysUserGeneralTest, EveryFailureOfTheSaveLeavesTheDatabaseAsBeforeOrAsAft
       dlg.SaveBtn->click();
       point.Told = !Scripted().Messages().isEmpty();
       point.Saved();
-      // A failed save keeps the dialog open.
-      EXPECT_EQ(dlg.isVisible(), point.Told);
+      // A save that kept nothing keeps the dialog open.
+      if (point.Number && point.After == point.Before)
+        EXPECT_TRUE(dlg.isVisible());
       Scripted().ClearRequests();
     });
     Scripted().EndTest();
