@@ -573,8 +573,8 @@ void TSysUserGeneralDlg::ShowUser()
   FLastValidDays = user.SetExpirationTime ? user.DaysBetweenExpirations : QString();
   DaysBetweenExpirationsEdit->setText(user.DaysBetweenExpirations);
   HandleDaysBetweenExpirationEditChange();
-  SelectAuthenticationMethod();
   ExpirePwdImmediatelyCheckBox->setChecked(user.SetExpirationTime && user.ExpiredAtLoad);
+  SelectAuthenticationMethod();
 }
 
 void TSysUserGeneralDlg::SelectAuthenticationMethod()

@@ -221,6 +221,29 @@ TEST_F(SysUserGeneralTest, ModifyShowsTheUserAndSaveWritesTheEditsAndRenewsAnExp
   EXPECT_FALSE(MainDM->MainSession->InTransaction());
 }
 
+TEST_F(SysUserGeneralTest, LdapTurnsThePasswordControlsOffAndKeepsTheStoredPassword)
+{
+  modify("9", [&](TSysUserGeneralDlg &dlg) {
+    EXPECT_TRUE(dlg.PasswordRadioButton->isChecked());
+    EXPECT_FALSE(dlg.LDAPGroupEdit->isEnabled());
+    dlg.LDAPRadioButton->click();
+    EXPECT_FALSE(dlg.PasswordEdit->isEnabled());
+    EXPECT_FALSE(dlg.SetExpirationTimeCheckBox->isEnabled());
+    EXPECT_FALSE(dlg.ExpirePwdImmediatelyCheckBox->isChecked());
+    EXPECT_TRUE(dlg.LDAPGroupEdit->isEnabled());
+    dlg.LDAPGroupEdit->setText("staff");
+    dlg.SaveBtn->click();
+    EXPECT_FALSE(dlg.isVisible());
+  });
+  EXPECT_EQ(rows("select LDAPAUTHENTICATED, PASSWORD, LDAPGROUP from USERS where USER_ID = 9"),
+            QStringList({"1:storedhash:staff"}));
+  modify("9", [&](TSysUserGeneralDlg &dlg) {
+    EXPECT_TRUE(dlg.LDAPRadioButton->isChecked());
+    EXPECT_FALSE(dlg.PasswordEdit->isEnabled());
+    EXPECT_FALSE(dlg.ExpirePwdImmediatelyCheckBox->isChecked());
+  });
+}
+
 TEST_F(SysUserGeneralTest, AnAdministratorGrantsAtMostHisOwnAccessAndKeepsAHigherStoredOne)
 {
   MainDM->PrimaryGroupAccess = 2;
@@ -451,8 +474,9 @@ TEST_F(SysUserGeneralTest, EveryFailureOfTheSaveLeavesTheDatabaseAsBeforeOrAsAft
       point.Told = !Scripted().Messages().isEmpty();
       point.Saved();
       // A save that kept nothing keeps the dialog open.
-      if (point.Number && point.After == point.Before)
+      if (point.Number && point.After == point.Before) {
         EXPECT_TRUE(dlg.isVisible());
+      }
       Scripted().ClearRequests();
     });
     Scripted().EndTest();
