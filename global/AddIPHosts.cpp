@@ -1,7 +1,9 @@
 #include "global/AddIPHosts.h"
 
 #include "global/InstitutionIPRange.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Interaction.h"
+#include "shell/core/QueryHelpers.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -102,6 +104,7 @@ TAddIPHostsDlg::TAddIPHostsDlg(QWidget *owner)
 
   GroupRadioButton->setChecked(true);
   ModeChanged();
+  ConflictCheck = [this](quint32 startIP, quint32 endIP) { return CheckStaffUserRanges(startIP, endIP); };
 }
 
 void TAddIPHostsDlg::ModeChanged()
@@ -228,4 +231,26 @@ void TAddIPHostsDlg::SaveButtonClick()
   }
   if (CheckConflicts && ConflictCheck && !ConflictCheck(IPAddressNumber(StartIP), IPAddressNumber(EndIP)))
     SetModalResult(mrNone);
+}
+
+bool TAddIPHostsDlg::CheckStaffUserRanges(quint32 startIP, quint32 endIP)
+{
+  ui::CursorScope cursor(crSQLWait);
+  // As numbers of their own: addresses above 2^31 - 1 keep their unsigned value.
+  SetStatement(
+      *Query,
+      QStringLiteral(
+          "SELECT user_name, trim(prefix || ' ' || first_name || ' ' || last_name) as full_name FROM "
+          "USERS, USER_IP WHERE USER_IP.user_id = USERS.user_id AND (((start_ip <= :StartIP and :StartIP "
+          "<= end_ip) OR   (start_ip <= :EndIP and :EndIP <= end_ip)) OR  ((:StartIP <= start_ip and "
+          "start_ip <= :EndIp) OR   (:StartIP <= end_ip and end_ip <= :EndIP)))"),
+      {{"StartIP", double(startIP)}, {"EndIP", double(endIP)}});
+  Query->Execute();
+  if (Query->Eof())
+    return true;
+  MessageDlg(QStringLiteral("The entered IP/Range conflicts with an IP for ") +
+                 Query->FieldAsString(QStringLiteral("full_name")) + QStringLiteral(" (") +
+                 Query->FieldAsString(QStringLiteral("user_name")) + QStringLiteral(")."),
+             mtWarning, mbOK, 0);
+  return false;
 }

@@ -29,9 +29,14 @@ public:
   // Whether Save asks ConflictCheck about the range; True when the form is created. Callers
   // that check the range themselves clear it.
   bool CheckConflicts = true;
-  // The check against the ranges of others that a caller installs: answers whether the range may
-  // be taken, after telling the user why not. A refused range keeps the dialog open.
+  // The check against the ranges of others: answers whether the range may be taken, after telling
+  // the user why not. A refused range keeps the dialog open. It is CheckStaffUserRanges unless a
+  // caller installs another.
   std::function<bool(quint32 startIP, quint32 endIP)> ConflictCheck;
+
+  // Refuses a range that touches a range of any staff user (both ends included), with a warning
+  // naming the first such user.
+  bool CheckStaffUserRanges(quint32 startIP, quint32 endIP);
 
   QRadioButton *const GroupRadioButton;
   QGroupBox *const GroupGropBox;

@@ -128,3 +128,23 @@ IListPtr TInstitutionLocationSelection::GetAllLocations()
     appendAll(locationsAt(index), result);
   return result;
 }
+
+IInstitutionPtr TInstitutionLocationSelection::InstitutionOf(PVirtualNode node) const
+{
+  if (!node)
+    return nullptr;
+  LocationTree->EnsureInitialized(node);
+  const auto *data = LocationTree->GetNodeData<TInstitutionData>(node);
+  return data ? data->Institution : nullptr;
+}
+
+ILocationPtr TInstitutionLocationSelection::LocationOf(PVirtualNode node) const
+{
+  // Only institution rows hold data; a location row is a child of one.
+  if (!node || InstitutionOf(node) || !node->Parent())
+    return nullptr;
+  const auto *data = LocationTree->GetNodeData<TInstitutionData>(node->Parent());
+  if (!data || node->Index() >= unsigned(data->Locations->Count()))
+    return nullptr;
+  return ItemAs<ILocation>(data->Locations->IteratorAt(int(node->Index())));
+}

@@ -6,6 +6,7 @@
 
 #include "global/InstitutionManager.h"
 #include "global/LocationSelectionFrame.h"
+#include "platform/ui/EditLink.h"
 
 #include <vector>
 
@@ -41,6 +42,10 @@ public:
   IListPtr GetCheckedLocations();
   // A new typed list of the locations of every institution, in tree order.
   IListPtr GetAllLocations();
+  // What a row shows: the institution of an institution row and the location of a location row;
+  // null for a row of the other level and for no row.
+  IInstitutionPtr InstitutionOf(PVirtualNode node) const;
+  ILocationPtr LocationOf(PVirtualNode node) const;
 
 private:
   // What an institution's row holds.

@@ -113,6 +113,47 @@ CREATE TABLE USER_DENY_LOGIN_LOCATION (
     DEFERRABLE INITIALLY IMMEDIATE
 );
 
+-- The workstations a user may log in from: host names, and address ranges as unsigned 32-bit
+-- numbers in host order (a*16777216 + b*65536 + c*256 + d).
+CREATE TABLE USER_HOSTNAME (
+  USER_ID                      NUMBER(10)     NOT NULL,
+  HOSTNAME                     VARCHAR2(255)  NOT NULL,
+  CONSTRAINT FK1_USER_HOSTNAME FOREIGN KEY (USER_ID)
+    REFERENCES USERS (USER_ID)
+);
+
+CREATE TABLE USER_IP (
+  USER_ID                      NUMBER(10)     NOT NULL,
+  START_IP                     NUMBER(10)     NOT NULL,
+  END_IP                       NUMBER(10)     NOT NULL,
+  CONSTRAINT FK1_USER_IP FOREIGN KEY (USER_ID)
+    REFERENCES USERS (USER_ID)
+);
+
+CREATE INDEX XIE1_USER_HOSTNAME ON USER_HOSTNAME (USER_ID);
+CREATE INDEX XIE1_USER_IP ON USER_IP (USER_ID);
+
+-- The ISSN centres whose records a user of the ISSN edition works on.
+CREATE TABLE USER_ISSN_CENTER (
+  USER_ID                      NUMBER(10)     NOT NULL,
+  ISSN_CENTER_ID               NUMBER(10)     NOT NULL,
+  CONSTRAINT XPK_USER_ISSN_CENTER PRIMARY KEY (USER_ID, ISSN_CENTER_ID),
+  CONSTRAINT FK1_USER_ISSN_CENTER FOREIGN KEY (USER_ID)
+    REFERENCES USERS (USER_ID),
+  CONSTRAINT FK2_USER_ISSN_CENTER FOREIGN KEY (ISSN_CENTER_ID)
+    REFERENCES ISSN_CENTER_CODES (ISSN_CENTER_ID) ON DELETE CASCADE
+);
+
+-- A user's previous password hashes: index 0 is the current password, 1 the one before, ...
+CREATE TABLE USER_PASSWORD_HISTORY (
+  USER_ID                      NUMBER(10)     NOT NULL,
+  OLD_PASSWORD                 VARCHAR2(64),
+  PASSWORD_INDEX               NUMBER(10)     NOT NULL,
+  CONSTRAINT XPK_USER_PASSWORD_HISTORY PRIMARY KEY (USER_ID, PASSWORD_INDEX),
+  CONSTRAINT FK1_USER_PASSWORD_HISTORY FOREIGN KEY (USER_ID)
+    REFERENCES USERS (USER_ID)
+);
+
 -- The catalogue of visual permissions, one row per component of the staff
 -- client, identified by (FORM_NAME, COMPONENT_NAME).  A root entry is its own
 -- PARENT.  SUBSYSTEM: 0 General, 1 Acquisitions, 2 Cataloging, 3 Circulation,

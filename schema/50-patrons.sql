@@ -52,3 +52,16 @@ CREATE TABLE PATRON_TYPE (
   CONSTRAINT XFK2_Patron_Type FOREIGN KEY (INSTITUTION_ID)
     REFERENCES INSTITUTION (INSTITUTION_ID) DEFERRABLE INITIALLY IMMEDIATE
 );
+
+-- The barcodes of a patron; TYPE 1 is his primary barcode.  A staff user may be linked to the
+-- patron record of his primary barcode.
+CREATE TABLE PATRON_BARCODE (
+  PATRON_ID                    NUMBER(10)     NOT NULL,
+  BARCODE                      VARCHAR2(50)   NOT NULL,
+  TYPE                         NUMBER(1)      DEFAULT 1 NOT NULL,
+  INSTITUTION_ID               NUMBER(10),
+  DISABLED_REASON              NUMBER(10),
+  CONSTRAINT XPK_PATRON_BARCODE PRIMARY KEY (BARCODE)
+);
+
+CREATE INDEX XIE1_PATRON_BARCODE ON PATRON_BARCODE (PATRON_ID);

@@ -3,8 +3,10 @@
 #include "shell/core/DialogRegistry.h"
 #include "shell/core/NodeKeys.h"
 #include "users/PermissionImport.h"
+#include "users/PasswordManagement.h"
 #include "users/PermissionsDefault.h"
 #include "users/SysGroupsDlg.h"
+#include "users/SysUserGeneral.h"
 #include "users/UserManager.h"
 
 void RegisterUsersSubsystem()
@@ -13,5 +15,10 @@ void RegisterUsersSubsystem()
   RegisterPermissionImportCreator([] { return std::make_unique<TPermissionImport>(); });
   TDialogRegistry::Instance().Register(NodeKey::GlobalPermissionsDefault,
                                        FormClassOf<TPermissionsDefaultForm>("TPermissionsDefaultForm"));
+  TDialogRegistry::Instance().Register(NodeKey::GlobalPasswordManagement,
+                                       FormClassOf<TPasswordManagementForm>("TPasswordManagementForm"));
   TDialogRegistry::Instance().Register(NodeKey::GroupRecord, FormClassOf<TSysGroupsDlg>("TSysGroupsDlg"));
+  TDialogRegistry::Instance().Register(
+      NodeKey::UserRecord,
+      FormClassOf<TSysUserGeneralDlg>("TSysUserGeneralDlg", {{"UserId", &TSysUserGeneralDlg::SetUserId}}));
 }

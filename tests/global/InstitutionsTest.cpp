@@ -505,6 +505,8 @@ TEST_F(AddIPHostsTest, APatternGivesItsFirstAndLastAddressAndAStarFillsTheOctets
   leave(Dlg.PatternOctets[1]);
   EXPECT_TRUE(Dlg.PatternOctets[3]->isEnabled());
   ASSERT_TRUE(Dlg.SaveButton->isEnabled());
+  // The check against the staff users' ranges needs a database; the users' tests run it.
+  Dlg.CheckConflicts = false;
   Dlg.SaveButton->click();
   EXPECT_EQ(Dlg.ModalResult(), mrOk);
   EXPECT_EQ(Dlg.StartIP, "10.20.0.0");

@@ -214,4 +214,21 @@ TEST_F(SelectionFramesTest, ASelectedInstitutionStandsForEachOfItsLocationsOnce)
   EXPECT_TRUE(names(frame.GetCheckedLocations()).isEmpty()) << "the selection went with the rows";
 }
 
+TEST_F(SelectionFramesTest, EachRowAnswersTheInstitutionOrTheLocationItShows)
+{
+  TInstitutionLocationSelection frame;
+  TVirtualStringTree *tree = frame.LocationTree;
+  frame.LoadTree(TInstitutionManagerFactory::CreateManager(), Locations, lskClosedStacks);
+  PVirtualNode beta = tree->GetNextSibling(tree->GetFirst());
+  ASSERT_NE(beta, nullptr);
+  ASSERT_NE(frame.InstitutionOf(beta), nullptr);
+  EXPECT_EQ(frame.InstitutionOf(beta)->GetName(), "Beta");
+  EXPECT_EQ(frame.LocationOf(beta), nullptr);
+  PVirtualNode store = tree->GetFirstChild(beta);
+  ASSERT_NE(frame.LocationOf(store), nullptr);
+  EXPECT_EQ(frame.LocationOf(store)->GetId(), 50000);
+  EXPECT_EQ(frame.InstitutionOf(store), nullptr);
+  EXPECT_EQ(frame.LocationOf(nullptr), nullptr);
+}
+
 } // namespace

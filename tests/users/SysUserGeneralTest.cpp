@@ -1,0 +1,486 @@
+#include "users/SysUserGeneral.h"
+#include "global/AddIPHosts.h"
+#include "global/InstitutionIPRange.h"
+#include "platform/oracle/Query.h"
+#include "platform/oracle/Session.h"
+#include "platform/ui/Components.h"
+#include "shell/core/DataNode.h"
+#include "shell/core/ImageModule.h"
+#include "shell/core/MainDataModule.h"
+#include "shell/core/NodeKeys.h"
+#include "tests/support/Printers.h"
+#include "tests/support/db/FaultSweep.h"
+#include "tests/support/dialogs/DemoMainWindow.h"
+#include "tests/support/ui/ScriptedInteraction.h"
+#include "users/PermissionPages.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+using testsupport::Scripted;
+
+TEST(DefaultValidTo, IsTwelveMonthsOnClampedToTheMonth)
+{
+  EXPECT_EQ(DefaultValidTo(QDate(2028, 2, 29)), QDate(2029, 2, 28));
+  EXPECT_EQ(DefaultValidTo(QDate(2026, 12, 12)), QDate(2027, 12, 12));
+  EXPECT_EQ(DefaultValidTo(QDate(2027, 1, 31)), QDate(2028, 1, 31));
+}
+
+class SysUserGeneralTest : public TDemoMainWindowTest {
+protected:
+  void SetUp() override
+  {
+    TDemoMainWindowTest::SetUp();
+    connectAdmin();
+    addRows();
+  }
+
+  // A circulation group below the administrators, and John Smith in it (also a member of the
+  // administrators): a password of a 30-day cycle changed 40 days ago, a patron link, an address
+  // range.
+  void addRows()
+  {
+    exec("INSERT INTO GROUPS (GROUP_ID, GROUP_NAME, PRIMARY_GROUP, GROUP_LEVEL, DESCRIPTION, INSTITUTION_ID, "
+         "MODIFIED_BY) VALUES (2, 'Circulation Staff', 1, 1, 'Check-out desk', 1, 1)");
+    exec(
+        "INSERT INTO USERS (USER_ID, USER_NAME, PASSWORD, DESCRIPTION, PRIMARY_GROUP, PRIM_GRP_ACCESS, "
+        "MODIFIED_BY, TIMESTAMP, LOGIN_LOCATION, FIRST_NAME, LAST_NAME, VALID_FROM, VALID_TO, "
+        "LDAPAUTHENTICATED, USER_TYPE, AUTHORIZED_MODULES, ACQ_SUPER_USER, ACCOUNT_LOCKED_OUT, "
+        "ALLOW_PASS_CHANGE, PASS_CYCLE, PASS_LAST_CHANGED, PATRON_ID, BAD_LOGIN_ATTEMPTS, ACTIVE) VALUES (9, "
+        "'jsmith', 'storedhash', 'Desk', 2, 3, 1, sysdate, 10000, 'John', 'Smith', sysdate - 10, sysdate + "
+        "300, 0, 0, 4, 0, 0, 0, 30, sysdate - 40, 5001, 3, 1)");
+    exec("INSERT INTO USER_GROUPS (USER_ID, GROUP_ID) VALUES (9, 1)");
+    exec("INSERT INTO USER_GROUPS (USER_ID, GROUP_ID) VALUES (9, 2)");
+    exec("INSERT INTO USER_IP (USER_ID, START_IP, END_IP) VALUES (9, 167772160, 1677721600)");
+    MainDM->IsIssnVersion = false;
+  }
+
+  void showProfiles()
+  {
+    TTreeNode *profiles = findNode(NodeKey::GlobalUserProfiles);
+    ASSERT_TRUE(profiles);
+    Form->GlobalSettingsTree->SetSelected(profiles);
+    Form->TreeViewClick(Form->GlobalSettingsTree);
+    // The right to modify any user, as the user popup gives it.
+    Form->ModifyUserPopupItem->setEnabled(true);
+    for (TTreeNode *node = profiles; node; node = node->GetNext())
+      node->Expand(false);
+  }
+
+  // Opens the user from his node; `drive` gets the dialog and leaves it as it likes.
+  void modify(const QString &userId, const std::function<void(TSysUserGeneralDlg &)> &drive)
+  {
+    showProfiles();
+    ASSERT_TRUE(openNode(NodeKey::UserRecord, userId, [&](TForm &form) {
+      drive(dynamic_cast<TSysUserGeneralDlg &>(form));
+      if (form.isVisible())
+        form.Close();
+    }));
+  }
+
+  // Adds a user under the group with the popup's Add User.
+  void add(const QString &groupId, const std::function<void(TSysUserGeneralDlg &)> &drive)
+  {
+    showProfiles();
+    TTreeNode *group = findNode(NodeKey::GroupRecord, groupId);
+    ASSERT_TRUE(group);
+    Form->GlobalSettingsTree->SetSelected(group);
+    Form->AddUserPopupItem->setEnabled(true);
+    bool shown = false;
+    Scripted().AnswerModal([&](TForm &form) {
+      shown = true;
+      drive(dynamic_cast<TSysUserGeneralDlg &>(form));
+      if (form.isVisible())
+        form.Close();
+    });
+    Form->AddUserPopupItemClick();
+    EXPECT_TRUE(shown);
+  }
+
+  QStringList rows(const QString &sql)
+  {
+    TOracleSession session;
+    Database.LogOn(session);
+    TOracleQuery query;
+    query.SetSession(&session);
+    query.SQL().Add(sql);
+    QStringList result;
+    for (query.Execute(); !query.Eof(); query.Next()) {
+      QStringList fields;
+      for (int i = 0; i < query.FieldCount(); ++i)
+        fields << (query.FieldIsNull(i) ? QStringLiteral("null") : query.FieldAsString(i));
+      result << fields.join(u':');
+    }
+    return result;
+  }
+
+  static QStringList items(const QListWidget *list)
+  {
+    QStringList result;
+    for (int i = 0; i < list->count(); ++i)
+      result << list->item(i)->text() + (list->item(i)->isSelected() ? "*" : "");
+    return result;
+  }
+
+  static QStringList items(const QComboBox *combo)
+  {
+    QStringList result;
+    for (int i = 0; i < combo->count(); ++i)
+      result << combo->itemText(i);
+    return result;
+  }
+
+  static void click(QListWidget *list, int row)
+  {
+    list->scrollToItem(list->item(row));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
+  }
+
+  // Adds the range through the address range dialog, answering `messages` boxes with OK.
+  static void addRange(TSysUserGeneralDlg &dlg, const QString &first, const QString &last, int messages = 0)
+  {
+    Scripted().AnswerModal([&](TForm &form) {
+      auto &hosts = dynamic_cast<TAddIPHostsDlg &>(form);
+      const QStringList a = first.split('.');
+      const QStringList b = last.split('.');
+      for (int i = 0; i < 4; ++i) {
+        hosts.FirstOctets[size_t(i)]->setText(a[i]);
+        hosts.LastOctets[size_t(i)]->setText(b[i]);
+      }
+      hosts.SaveButton->click();
+    });
+    for (int i = 0; i < messages; ++i)
+      Scripted().AnswerMessage(mrOk);
+    dlg.AddHostButton->click();
+  }
+
+  TQuarnellImageModule Images;
+};
+
+TEST_F(SysUserGeneralTest, ModifyShowsTheUserAndSaveWritesTheEditsAndRenewsAnExpiredPassword)
+{
+  modify("9", [&](TSysUserGeneralDlg &dlg) {
+    EXPECT_EQ(dlg.Caption(), "Modify User John Smith");
+    EXPECT_TRUE(dlg.StatusBar->SimpleText().startsWith("LastModified at "));
+    EXPECT_TRUE(dlg.StatusBar->SimpleText().endsWith(" by Demo Administrator"));
+    EXPECT_EQ(dlg.UserNameEdit->text(), "jsmith");
+    EXPECT_EQ(items(dlg.MemberGroupsList),
+              QStringList({"Administrators*", "Circulation Staff      -   PRIMARY*"}));
+    EXPECT_EQ(items(dlg.PrimaryGroupAcccessCB), QStringList({"None", "Read", "Change", "Create/Delete"}));
+    EXPECT_EQ(dlg.PrimaryGroupAcccessCB->currentIndex(), 3);
+    EXPECT_EQ(dlg.BarcodeEdit->text(), "21000000500011");
+    EXPECT_FALSE(dlg.ExternalCheckBox->isChecked());
+    // 30 days, changed 40 days ago: already expired.
+    EXPECT_TRUE(dlg.SetExpirationTimeCheckBox->isChecked());
+    EXPECT_EQ(dlg.DaysBetweenExpirationsEdit->text(), "30");
+    EXPECT_TRUE(dlg.ExpirePwdImmediatelyCheckBox->isChecked());
+    EXPECT_TRUE(dlg.UserCanChangePasswordCheckBox->isChecked());
+    EXPECT_EQ(dlg.DaysUntilNextExpirationEdit->text(), "0");
+    EXPECT_EQ(dlg.HostsListView->topLevelItem(0)->text(0), "10.0.0.0 - 100.0.0.0");
+    // Without the ISSN edition: four pages and no user type.
+    EXPECT_EQ(dlg.PageControl->count(), 4);
+    EXPECT_EQ(dlg.PageControl->indexOf(dlg.ISSNInformationTab), -1);
+    EXPECT_TRUE(dlg.UserTypeComboBox->isHidden());
+    EXPECT_TRUE(dlg.SaveBtn->isEnabled());
+
+    // 0 puts back the last valid number.
+    dlg.DaysBetweenExpirationsEdit->setText("0");
+    EXPECT_EQ(dlg.DaysBetweenExpirationsEdit->text(), "30");
+    dlg.ExpirePwdImmediatelyCheckBox->setChecked(false);
+    dlg.FirstNameEdit->setText("Johnny");
+    dlg.BarcodeEdit->clear();
+    dlg.ExternalCheckBox->setChecked(true);
+    dlg.InteractionLimitEdit->setText("25");
+    dlg.SaveBtn->click();
+    EXPECT_FALSE(dlg.isVisible());
+  });
+  EXPECT_TRUE(Scripted().Messages().isEmpty()) << Scripted().Messages().join('|').toStdString();
+  EXPECT_EQ(rows("select FIRST_NAME, PASSWORD, PATRON_ID, AUTHORIZED_MODULES, INTERACTION_LIMIT, "
+                 "MAX_SESSIONS, PASS_CYCLE, BAD_LOGIN_ATTEMPTS, PRIM_GRP_ACCESS, PRIMARY_GROUP from USERS "
+                 "where USER_ID = 9"),
+            QStringList({"Johnny:storedhash:null:0:25:null:30:0:3:2"}));
+  // Unticking the expiry renews the password's date.
+  EXPECT_EQ(rows("select count(*) from USERS where USER_ID = 9 and PASS_LAST_CHANGED > sysdate - 1"),
+            QStringList({"1"}));
+  EXPECT_EQ(rows("select GROUP_ID from USER_GROUPS where USER_ID = 9 order by GROUP_ID"),
+            QStringList({"1", "2"}));
+  EXPECT_EQ(rows("select START_IP, END_IP from USER_IP where USER_ID = 9"),
+            QStringList({"167772160:1677721600"}));
+  EXPECT_EQ(findNode(NodeKey::UserRecord, "9")->Text(), "Johnny Smith");
+  EXPECT_FALSE(MainDM->MainSession->InTransaction());
+}
+
+TEST_F(SysUserGeneralTest, LdapTurnsThePasswordControlsOffAndKeepsTheStoredPassword)
+{
+  modify("9", [&](TSysUserGeneralDlg &dlg) {
+    EXPECT_TRUE(dlg.PasswordRadioButton->isChecked());
+    EXPECT_FALSE(dlg.LDAPGroupEdit->isEnabled());
+    dlg.LDAPRadioButton->click();
+    EXPECT_FALSE(dlg.PasswordEdit->isEnabled());
+    EXPECT_FALSE(dlg.SetExpirationTimeCheckBox->isEnabled());
+    EXPECT_FALSE(dlg.ExpirePwdImmediatelyCheckBox->isChecked());
+    EXPECT_TRUE(dlg.LDAPGroupEdit->isEnabled());
+    dlg.LDAPGroupEdit->setText("staff");
+    dlg.SaveBtn->click();
+    EXPECT_FALSE(dlg.isVisible());
+  });
+  EXPECT_EQ(rows("select LDAPAUTHENTICATED, PASSWORD, LDAPGROUP from USERS where USER_ID = 9"),
+            QStringList({"1:storedhash:staff"}));
+  modify("9", [&](TSysUserGeneralDlg &dlg) {
+    EXPECT_TRUE(dlg.LDAPRadioButton->isChecked());
+    EXPECT_FALSE(dlg.PasswordEdit->isEnabled());
+    EXPECT_FALSE(dlg.ExpirePwdImmediatelyCheckBox->isChecked());
+  });
+}
+
+TEST_F(SysUserGeneralTest, AnAdministratorGrantsAtMostHisOwnAccessAndKeepsAHigherStoredOne)
+{
+  MainDM->PrimaryGroupAccess = 2;
+  modify("9", [&](TSysUserGeneralDlg &dlg) {
+    EXPECT_EQ(items(dlg.PrimaryGroupAcccessCB), QStringList({"None", "Read", "Change"}));
+    // The stored access 3 has no item.
+    EXPECT_EQ(dlg.PrimaryGroupAcccessCB->currentIndex(), -1);
+    dlg.SaveBtn->click();
+    EXPECT_FALSE(dlg.isVisible());
+  });
+  EXPECT_EQ(rows("select PRIM_GRP_ACCESS from USERS where USER_ID = 9"), QStringList({"3"}));
+  modify("9", [&](TSysUserGeneralDlg &dlg) {
+    dlg.PrimaryGroupAcccessCB->setCurrentIndex(2);
+    dlg.SaveBtn->click();
+  });
+  EXPECT_EQ(rows("select PRIM_GRP_ACCESS from USERS where USER_ID = 9"), QStringList({"2"}));
+  // Read access only shows the user.
+  MainDM->PrimaryGroupAccess = 1;
+  modify("9", [&](TSysUserGeneralDlg &dlg) { EXPECT_FALSE(dlg.SaveBtn->isEnabled()); });
+}
+
+TEST_F(SysUserGeneralTest, AnAdministratorSavesHisOwnUserOnlyWhenHisPrimaryGroupIsARootGroup)
+{
+  struct TCase {
+    const char *GroupName;
+    bool Saves;
+  };
+  for (const TCase c :
+       {TCase{"Administrators", false}, TCase{"Library Root Admins", true}, TCase{"rooted", true}}) {
+    SCOPED_TRACE(c.GroupName);
+    MainDM->PrimaryGroupName = c.GroupName;
+    modify("1", [&](TSysUserGeneralDlg &dlg) {
+      EXPECT_EQ(dlg.SaveBtn->isEnabled(), c.Saves);
+      dlg.LastNameEdit->setText("Admin");
+      EXPECT_EQ(dlg.SaveBtn->isEnabled(), c.Saves);
+    });
+  }
+}
+
+TEST_F(SysUserGeneralTest, TheChecksBeforeTheSaveStopItWithTheirMessages)
+{
+  struct TCase {
+    std::function<void(TSysUserGeneralDlg &)> Edit;
+    QWidget *TSysUserGeneralDlg::*Page;
+    QString Message;
+  };
+  const QString twoBytes = QString(41, QChar(0xe9)); // 41 characters, 82 bytes
+  const std::vector<TCase> cases{
+      {[&](TSysUserGeneralDlg &dlg) { dlg.UserNameEdit->setText(twoBytes); },
+       &TSysUserGeneralDlg::UserInfoTab,
+       "Username field is too long.  80 bytes are allowed.  Current byte length is 82."},
+      {[&](TSysUserGeneralDlg &dlg) { dlg.CityEdit->setText(twoBytes); },
+       &TSysUserGeneralDlg::AdditionalInormationTab,
+       "City field is too long.  80 bytes are allowed.  Current byte length is 82."},
+      {[&](TSysUserGeneralDlg &dlg) { dlg.LDAPGroupEdit->setText(twoBytes); },
+       &TSysUserGeneralDlg::AuthenticationTab,
+       "LDAP Group field is too long.  80 bytes are allowed.  Current byte length is 82."},
+      {[&](TSysUserGeneralDlg &dlg) { dlg.UserNameEdit->setText("admin"); }, &TSysUserGeneralDlg::UserInfoTab,
+       "A user with this name admin already exists"},
+      {[&](TSysUserGeneralDlg &dlg) { dlg.BarcodeEdit->setText("99999"); },
+       &TSysUserGeneralDlg::AdditionalInormationTab,
+       "Sorry, the primary patron barcode entered was not found in the database.  Please correct or remove."},
+      {[&](TSysUserGeneralDlg &dlg) { dlg.MaxSessionsEdit->setText("3x"); }, &TSysUserGeneralDlg::UserInfoTab,
+       "The database was not updated"},
+  };
+  const QStringList before = rows("select * from USERS where USER_ID = 9");
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(c.Message.toStdString());
+    modify("9", [&](TSysUserGeneralDlg &dlg) {
+      c.Edit(dlg);
+      // Twice: a failed check keeps failing.
+      for (int i = 0; i < 2; ++i) {
+        Scripted().ClearRequests();
+        Scripted().AnswerMessage(mrOk);
+        dlg.SaveBtn->click();
+        EXPECT_TRUE(dlg.isVisible());
+        EXPECT_EQ(Scripted().Messages(), QStringList({c.Message}));
+        EXPECT_EQ(dlg.PageControl->currentWidget(), dlg.*c.Page);
+      }
+      Scripted().ClearRequests();
+    });
+  }
+  EXPECT_EQ(rows("select * from USERS where USER_ID = 9"), before);
+  // A name that differs only in case is no duplicate; a known barcode links its patron.
+  modify("9", [&](TSysUserGeneralDlg &dlg) {
+    dlg.UserNameEdit->setText("ADMIN");
+    dlg.BarcodeEdit->setText("21000000500011");
+    dlg.SaveBtn->click();
+    EXPECT_FALSE(dlg.isVisible());
+  });
+  EXPECT_EQ(rows("select USER_NAME, PATRON_ID from USERS where USER_ID = 9"), QStringList({"ADMIN:5001"}));
+}
+
+TEST_F(SysUserGeneralTest, MemberGroupsKeepThePrimaryGroupAndSetPrimaryMovesTheMarker)
+{
+  modify("9", [&](TSysUserGeneralDlg &dlg) {
+    dlg.show();
+    Scripted().AnswerMessage(mrOk);
+    click(dlg.MemberGroupsList, 1);
+    EXPECT_EQ(Scripted().Messages(), QStringList({"Cannot remove the primary group "}));
+    EXPECT_EQ(items(dlg.MemberGroupsList),
+              QStringList({"Administrators*", "Circulation Staff      -   PRIMARY*"}));
+    Scripted().ClearRequests();
+    // The administrators become the primary group; the circulation group stays a member.
+    dlg.MemberGroupsList->setCurrentRow(0, QItemSelectionModel::NoUpdate);
+    dlg.SetPrimaryBtn->click();
+    EXPECT_EQ(items(dlg.MemberGroupsList),
+              QStringList({"Administrators      -   PRIMARY*", "Circulation Staff*"}));
+    click(dlg.MemberGroupsList, 1);
+    EXPECT_EQ(items(dlg.MemberGroupsList),
+              QStringList({"Administrators      -   PRIMARY*", "Circulation Staff"}));
+    dlg.SaveBtn->click();
+    EXPECT_FALSE(dlg.isVisible());
+  });
+  EXPECT_EQ(rows("select PRIMARY_GROUP from USERS where USER_ID = 9"), QStringList({"1"}));
+  EXPECT_EQ(rows("select GROUP_ID from USER_GROUPS where USER_ID = 9"), QStringList({"1"}));
+}
+
+TEST_F(SysUserGeneralTest, AddressRangesAreCheckedAgainstTheUsersOwnRangesAsUnsignedNumbers)
+{
+  modify("9", [&](TSysUserGeneralDlg &dlg) {
+    // 200.1.1.1 lies above 10.0.0.0 - 100.0.0.0 when compared unsigned.
+    addRange(dlg, "200.1.1.1", "200.1.1.1");
+    addRange(dlg, "150.0.0.5", "150.0.0.5");
+    addRange(dlg, "150.0.0.1", "150.0.0.9", 1);
+    EXPECT_EQ(
+        Scripted().Messages(),
+        QStringList({"The entered IP/Range was not added to the list because it conflicts with 150.0.0.5"}));
+    addRange(dlg, "150.0.0.6", "150.0.0.9");
+    QStringList shown;
+    for (int i = 0; i < dlg.HostsListView->topLevelItemCount(); ++i)
+      shown << dlg.HostsListView->topLevelItem(i)->text(0);
+    EXPECT_EQ(shown,
+              QStringList({"10.0.0.0 - 100.0.0.0", "200.1.1.1", "150.0.0.5", "150.0.0.6 - 150.0.0.9"}));
+    // The first range goes again.
+    dlg.HostsListView->setCurrentItem(dlg.HostsListView->topLevelItem(0));
+    dlg.DeleteHostButton->click();
+    dlg.AddHostnameBtn->click();
+    dlg.HostnamesListView->topLevelItem(0)->setText(0, "desk7");
+    dlg.AddHostnameBtn->click();
+    Scripted().ClearRequests();
+    dlg.SaveBtn->click();
+    EXPECT_FALSE(dlg.isVisible());
+  });
+  EXPECT_EQ(rows("select START_IP, END_IP from USER_IP where USER_ID = 9 order by START_IP"),
+            QStringList({QString("%1:%1").arg(IPAddressNumber("150.0.0.5")),
+                         QString("%1:%2").arg(IPAddressNumber("150.0.0.6")).arg(IPAddressNumber("150.0.0.9")),
+                         "3355508993:3355508993"}));
+  EXPECT_EQ(rows("select HOSTNAME from USER_HOSTNAME where USER_ID = 9"), QStringList({"desk7"}));
+}
+
+TEST_F(SysUserGeneralTest, ANewUserIsSavedOnlyOnceThePermissionsWereShown)
+{
+  MainDM->IsIssnVersion = true;
+  exec("INSERT INTO ISSN_CENTER_CODES (ISSN_CENTER_ID, ISSN_CENTER_CODE, ISSN_CENTER_NAME) VALUES (7, 'FR', "
+       "'Centre France')");
+  add("2", [&](TSysUserGeneralDlg &dlg) {
+    EXPECT_EQ(dlg.Caption(), "Add New User ");
+    EXPECT_EQ(dlg.StatusBar->SimpleText(), "USER NOT SET!");
+    EXPECT_FALSE(dlg.SaveBtn->isEnabled());
+    EXPECT_EQ(dlg.PageControl->count(), 5);
+    EXPECT_FALSE(dlg.UserTypeComboBox->isHidden());
+    EXPECT_EQ(items(dlg.MemberGroupsList),
+              QStringList({"Administrators", "Circulation Staff      -   PRIMARY*"}));
+    EXPECT_EQ(dlg.ValidFromEdit->date(), QDate::currentDate());
+    EXPECT_EQ(dlg.ValidToEdit->date(), DefaultValidTo(QDate::currentDate()));
+    EXPECT_TRUE(dlg.PasswordRadioButton->isChecked());
+    EXPECT_TRUE(dlg.ExternalCheckBox->isChecked());
+    EXPECT_EQ(dlg.InteractionCountEdit->text(), "0");
+    dlg.UserNameEdit->setText("mjones");
+    dlg.FirstNameEdit->setText("Mary");
+    dlg.LastNameEdit->setText("Jones");
+    dlg.PasswordEdit->setText("Secret1");
+    dlg.ConfirmPassEdit->setText("Secret1");
+    dlg.AvailableISSNCentersListView->setCurrentItem(dlg.AvailableISSNCentersListView->topLevelItem(0));
+    dlg.AddToCurrentUserCategoriesButton->click();
+    dlg.AddToCurrentUserCategoriesButton->click();
+    EXPECT_EQ(dlg.MemberISSNCentersListView->topLevelItemCount(), 1);
+    Scripted().AnswerMessage(mrOk);
+    dlg.SaveBtn->click();
+    EXPECT_EQ(Scripted().Messages(),
+              QStringList({"The permissions for this user have not been configured!"}));
+    EXPECT_TRUE(dlg.isVisible());
+    Scripted().ClearRequests();
+    dlg.PageControl->setCurrentWidget(dlg.PermissionsTab);
+    EXPECT_TRUE(dlg.Pages->Loaded());
+    dlg.SaveBtn->click();
+    EXPECT_FALSE(dlg.isVisible());
+  });
+  EXPECT_TRUE(Scripted().Messages().isEmpty()) << Scripted().Messages().join('|').toStdString();
+  const QStringList users =
+      rows("select USER_ID, PRIMARY_GROUP, PRIM_GRP_ACCESS, AUTHORIZED_MODULES, ACTIVE, "
+           "PASSWORD is not null, LOGIN_LOCATION from USERS where USER_NAME = 'mjones'");
+  ASSERT_EQ(users.size(), 1);
+  const QString id = users[0].section(':', 0, 0);
+  EXPECT_EQ(users[0].section(':', 1), "2:0:0:1:1:10000");
+  EXPECT_EQ(rows("select GROUP_ID from USER_GROUPS where USER_ID = " + id), QStringList({"2"}));
+  EXPECT_EQ(rows("select ISSN_CENTER_ID from USER_ISSN_CENTER where USER_ID = " + id), QStringList({"7"}));
+  EXPECT_FALSE(rows("select count(*) from USER_VISUAL_PERMISSION where USER_ID = " + id).contains("0"));
+  TTreeNode *node = findNode(NodeKey::UserRecord, id);
+  ASSERT_TRUE(node);
+  EXPECT_EQ(node->Text(), "Mary Jones");
+  EXPECT_EQ(node->Parent(), findNode(NodeKey::GroupRecord, "2"));
+}
+
+TEST_F(SysUserGeneralTest, EveryFailureOfTheSaveLeavesTheDatabaseAsBeforeOrAsAfter)
+{
+  testsupport::SweepSaveFaults([&](testsupport::TFaultPoint &point) {
+    reconnectToFreshDatabase();
+    addRows();
+    // Dates of no particular day, the same at every run.
+    exec(
+        "update USERS set VALID_FROM = TO_DATE('2026-01-05', 'YYYY-MM-DD'), VALID_TO = TO_DATE('2027-01-05', "
+        "'YYYY-MM-DD'), PASS_LAST_CHANGED = TO_DATE('2026-01-05', 'YYYY-MM-DD'), TIMESTAMP = "
+        "TO_DATE('2026-01-05', 'YYYY-MM-DD') where USER_ID = 9");
+    add("2", [&](TSysUserGeneralDlg &dlg) {
+      dlg.UserNameEdit->setText("mjones");
+      dlg.FirstNameEdit->setText("Mary");
+      dlg.LastNameEdit->setText("Jones");
+      dlg.PasswordEdit->setText("Secret1");
+      dlg.ConfirmPassEdit->setText("Secret1");
+      dlg.PageControl->setCurrentWidget(dlg.PermissionsTab);
+      Scripted().ClearRequests();
+      point.Arm(MainDM->MainSession, FPath);
+      if (point.Number)
+        Scripted().AnswerMessage(mrOk);
+      dlg.SaveBtn->click();
+      point.Told = !Scripted().Messages().isEmpty();
+      point.Saved();
+      // A save that kept nothing keeps the dialog open.
+      if (point.Number && point.After == point.Before) {
+        EXPECT_TRUE(dlg.isVisible());
+      }
+      Scripted().ClearRequests();
+    });
+    Scripted().EndTest();
+  });
+}
+
+} // namespace

@@ -1,0 +1,82 @@
+// The global password rules of staff users (character rules, minimum length, log-on attempts before
+// an account is locked, passwords that may not be repeated) and the "Password Management" dialog that
+// edits them.
+#pragma once
+
+#include "shell/core/QuarnellForm.h"
+
+#include <memory>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class TButton;
+class TOracleQuery;
+class TOracleSession;
+
+namespace SystemParameter {
+constexpr int RequireMixedCase = 100;         // toggle
+constexpr int RequireMixedAlphanumeric = 101; // toggle
+constexpr int MinPasswordLength = 102;        // numeric; 0 = no minimum
+constexpr int PasswordHistoryCount = 129;     // numeric; 0 = no history
+} // namespace SystemParameter
+
+// The five global parameters; a missing row reads as off or 0.
+class TPasswordManagementOptions {
+public:
+  // Reads the parameters on the session.
+  explicit TPasswordManagementOptions(TOracleSession *session);
+
+  bool GetRequireMixedCase() const { return FRequireMixedCase; }
+  void SetRequireMixedCase(bool value) { FRequireMixedCase = value; }
+  bool GetRequireMixedAlphanumeric() const { return FRequireMixedAlphanumeric; }
+  void SetRequireMixedAlphanumeric(bool value) { FRequireMixedAlphanumeric = value; }
+  int GetMinPasswordLength() const { return FMinPasswordLength; }
+  void SetMinPasswordLength(int value) { FMinPasswordLength = value; }
+  int GetLoginAttemptsBeforeLock() const { return FLoginAttemptsBeforeLock; }
+  void SetLoginAttemptsBeforeLock(int value) { FLoginAttemptsBeforeLock = value; }
+  int GetPasswordHistoryCount() const { return FPasswordHistoryCount; }
+  void SetPasswordHistoryCount(int value) { FPasswordHistoryCount = value; }
+
+  // Writes the five global rows on the session and commits it.
+  void Save(TOracleSession *session) const;
+  // Copies the five parameters from the source database to the target; nothing is committed.
+  static void CopyParameters(TOracleQuery &sourceQuery, TOracleQuery &targetQuery);
+
+private:
+  bool FRequireMixedCase = false;
+  bool FRequireMixedAlphanumeric = false;
+  int FMinPasswordLength = 0;
+  int FLoginAttemptsBeforeLock = 0;
+  int FPasswordHistoryCount = 0;
+};
+
+class TPasswordManagementForm : public TQuarnellForm {
+public:
+  explicit TPasswordManagementForm(QWidget *owner = nullptr);
+  ~TPasswordManagementForm() override;
+
+  QLabel *MinPassLengthLabel;
+  QLineEdit *MinPassLengthEdit;
+  QCheckBox *RequireMixedCaseCheckBox;
+  QCheckBox *RequireMixedAlphanumericCheckBox;
+  QLabel *NumberPreviousPassNotRepeatedLabel;
+  QLineEdit *NumberPreviousPassNotRepeatedEdit;
+  QLabel *LogInAttemptsBeforeLockLabel;
+  QLineEdit *LogInAttemptsBeforeLockEdit;
+  TButton *SaveBtn;
+  TButton *CancelBtn;
+
+  void SyncWithDb() override;
+  // Key filter of the three number edits: digits and backspace pass, any other key becomes the
+  // null character, which is swallowed.
+  void FilterDigitKey(QObject *sender, QChar &key);
+
+protected:
+  bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+  void SaveBtnClick();
+
+  std::unique_ptr<TPasswordManagementOptions> FOptions;
+};

@@ -1,0 +1,507 @@
+#include "users/StaffUserRecord.h"
+
+#include "global/InstitutionIPRange.h"
+#include "platform/oracle/OracleError.h"
+#include "platform/oracle/Session.h"
+#include "platform/rtl/Beep.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Interaction.h"
+#include "shell/core/MainDataModule.h"
+#include "shell/core/QueryHelpers.h"
+#include "shell/core/SafeOracleQuery.h"
+#include "shell/core/SaveScope.h"
+#include "users/PasswordManagement.h"
+#include "users/TagPermissions.h"
+
+namespace {
+
+const QString DisableTrigger = QStringLiteral("alter TRIGGER DBADMIN.TBIUR_USERS disable");
+const QString EnableTrigger = QStringLiteral("alter TRIGGER DBADMIN.TBIUR_USERS enable");
+
+const QString InsertUserSql = QStringLiteral(
+    "insert into USERS (USER_ID, USER_NAME, PASSWORD, DESCRIPTION, PRIMARY_GROUP, PRIM_GRP_ACCESS, "
+    "MODIFIED_BY, "
+    "TIMESTAMP, LOGIN_LOCATION, Prefix, First_Name, Last_Name, Valid_From, Valid_To, LDAPAuthenticated, "
+    "Email, "
+    "Institution, Title, City, State, Postal_Code, Telephone, Fax, Language, Street_Address, ISO_Country_ID, "
+    "Interaction_Limit, Z3950_Download_Limit, Portal_Download_Limit, Max_Sessions, LDAPGroup, User_Type, "
+    "Authorized_Modules, Acq_Super_User, account_locked_out, Allow_Pass_Change, pass_cycle, "
+    "pass_last_changed, "
+    "Patron_Id) values (:UserID, :UserName, decode(:Password, null, null,  "
+    "dbadmin.selvar_crypto.md5(:Password)), "
+    ":Description, :PrimaryGroup, :PrimGrpAccess, :ModifiedBy, sysdate, :LoginLocation, :Prefix, :FirstName, "
+    ":LastName, :ValidFrom, :ValidTo, :LDAPAuthenticated, :Email, :Institution, :Title, :City, :State, "
+    ":PostalCode, :Telephone, :Fax, :Language, :StreetAddress, :ISOCountryID, :InteractionLimit, "
+    ":Z3950DownloadLimit, :PortalDownloadLimit, :MaxSessions, :LDAPGroup, :UserType, :AuthorizedModules, "
+    ":AcqSuperUser, :AccountLockedOut, :AllowPassChange, :PassCycle, DECODE(:SetPassLastChanged, 2, sysdate "
+    "- "
+    "(:PassCycle + 1),  sysdate), :PatronID)");
+
+const QString UpdateUserSql = QStringLiteral(
+    "update USERS set USER_NAME = :UserName, password = decode(:Password, password, password,  null, null, "
+    "dbadmin.selvar_crypto.md5(:Password)), DESCRIPTION = :Description, PRIMARY_GROUP = :PrimaryGroup, "
+    "PRIM_GRP_ACCESS = :PrimGrpAccess, MODIFIED_BY = :ModifiedBy, TIMESTAMP = sysdate, LOGIN_LOCATION = "
+    ":LoginLocation, Prefix = :Prefix, First_Name = :FirstName, Last_Name = :LastName, Valid_From = "
+    ":ValidFrom, "
+    "Valid_To = :ValidTo, LDAPAuthenticated = :LDAPAuthenticated, Email = :Email, Institution = "
+    ":Institution, "
+    "Title = :Title, City = :City, State = :State, Postal_Code = :PostalCode, Telephone = :Telephone, Fax = "
+    ":Fax, "
+    "Language = :Language, Street_Address = :StreetAddress, ISO_Country_ID = :ISOCountryID, "
+    "Interaction_Limit = "
+    ":InteractionLimit, Z3950_Download_Limit = :Z3950DownloadLimit, Portal_Download_Limit = "
+    ":PortalDownloadLimit, "
+    "Max_Sessions = :MaxSessions, LDAPGroup = :LDAPGroup, User_Type = :UserType, Authorized_Modules = "
+    ":AuthorizedModules, Acq_Super_User = :AcqSuperUser, account_locked_out = :AccountLockedOut, "
+    "Allow_Pass_Change = :AllowPassChange, pass_cycle = :PassCycle, pass_last_changed = DECODE "
+    "(:SetPassLastChanged, 1, sysdate, 2, sysdate - (:PassCycle + 1), pass_last_changed), bad_login_attempts "
+    "= 0, "
+    "Patron_Id = :PatronID where USER_ID = :UserID");
+
+// SetPassLastChanged: keep the date, take now, or one day more than the cycle ago.
+constexpr int KeepPassLastChanged = 0;
+constexpr int PassChangedNow = 1;
+constexpr int PassAlreadyExpired = 2;
+
+// -1 stands for NULL.
+TBind optional(const char *name, int value)
+{
+  return value == -1 ? TBind(name, Null(otInteger)) : TBind(name, value);
+}
+
+TBind date(const char *name, const QDateTime &value)
+{
+  return value.isValid() ? TBind(name, value) : TBind(name, Null(otDate));
+}
+
+int intOr(const TOracleQuery &query, const char *field, int missing)
+{
+  const QString name = QString::fromLatin1(field);
+  return query.FieldIsNull(name) ? missing : query.FieldAsInteger(name);
+}
+
+void tell(const QString &text, bool beep)
+{
+  if (beep)
+    Beep();
+  MessageDlg(text, mtError, mbOK, 0);
+}
+
+} // namespace
+
+QString GetIpRangeText(quint32 start, quint32 end)
+{
+  if (start == end)
+    return IPAddressText(start);
+  return IPAddressText(start) + QStringLiteral(" - ") + IPAddressText(end);
+}
+
+TStaffUserRecord::TStaffUserRecord(TOracleSession *session)
+    : PassLastChanged(QDateTime::currentDateTime()), FSession(session), FQuery(new TSafeOracleQuery)
+{
+  FQuery->SetSession(session);
+}
+
+TStaffUserRecord::~TStaffUserRecord()
+{
+  delete FQuery;
+}
+
+void TStaffUserRecord::GetNewUserId()
+{
+  SetStatement(*FQuery, QStringLiteral("select USER_ID_SEQ.NEXTVAL from DUAL"));
+  FQuery->Execute();
+  UserId = FQuery->FieldAsInteger(0);
+}
+
+void TStaffUserRecord::LoadUser()
+{
+  ui::CursorScope cursor(crSQLWait);
+  TOracleQuery &q = *FQuery;
+  SetStatement(q, QStringLiteral("select * from USERS where USER_ID =:UserID"), {{"UserID", UserId}});
+  q.Execute();
+  if (q.Eof())
+    return;
+  UserName = q.FieldAsString(QStringLiteral("USER_NAME"));
+  LoadedPassword = q.FieldAsString(QStringLiteral("PASSWORD"));
+  Password = LoadedPassword;
+  PasswordConfirmation = LoadedPassword;
+  Description = q.FieldAsString(QStringLiteral("DESCRIPTION"));
+  PrimaryGroup = intOr(q, "PRIMARY_GROUP", 0);
+  PrimGrpAccess = intOr(q, "PRIM_GRP_ACCESS", 0);
+  ModifiedBy = intOr(q, "MODIFIED_BY", 0);
+  TimeStamp = q.FieldAsDate(QStringLiteral("TIMESTAMP"));
+  LoginLocation = intOr(q, "LOGIN_LOCATION", -1);
+  Prefix = q.FieldAsString(QStringLiteral("PREFIX"));
+  FirstName = q.FieldAsString(QStringLiteral("FIRST_NAME"));
+  LastName = q.FieldAsString(QStringLiteral("LAST_NAME"));
+  ValidFrom = q.FieldAsDate(QStringLiteral("VALID_FROM"));
+  ValidTo = q.FieldAsDate(QStringLiteral("VALID_TO"));
+  LDAPAuthenticated = intOr(q, "LDAPAUTHENTICATED", 0) == 1;
+  Email = q.FieldAsString(QStringLiteral("EMAIL"));
+  Institution = q.FieldAsString(QStringLiteral("INSTITUTION"));
+  Title = q.FieldAsString(QStringLiteral("TITLE"));
+  StreetAddress = q.FieldAsString(QStringLiteral("STREET_ADDRESS"));
+  City = q.FieldAsString(QStringLiteral("CITY"));
+  State = q.FieldAsString(QStringLiteral("STATE"));
+  PostalCode = q.FieldAsString(QStringLiteral("POSTAL_CODE"));
+  Telephone = q.FieldAsString(QStringLiteral("TELEPHONE"));
+  Fax = q.FieldAsString(QStringLiteral("FAX"));
+  Language = q.FieldAsString(QStringLiteral("LANGUAGE"));
+  IsoCountryId = intOr(q, "ISO_COUNTRY_ID", -1);
+  InteractionLimit = intOr(q, "INTERACTION_LIMIT", -1);
+  Z3950DownloadLimit = intOr(q, "Z3950_DOWNLOAD_LIMIT", -1);
+  MaxSessions = intOr(q, "MAX_SESSIONS", -1);
+  InteractionCount = intOr(q, "INTERACTION_COUNT", 0);
+  Z3950DownloadCount = intOr(q, "Z3950_DOWNLOAD_COUNT", 0);
+  LDAPGroup = q.FieldAsString(QStringLiteral("LDAPGROUP"));
+  UserType = intOr(q, "USER_TYPE", 0);
+  AuthorizedModules = intOr(q, "AUTHORIZED_MODULES", 0);
+  AcqSuperUser = intOr(q, "ACQ_SUPER_USER", 0) == 1;
+  AccountLockedOut = intOr(q, "ACCOUNT_LOCKED_OUT", 0) == 1;
+  AllowPassChange = intOr(q, "ALLOW_PASS_CHANGE", 0) == 1;
+  PatronId = intOr(q, "PATRON_ID", -1);
+  PassLastChanged = q.FieldAsDate(QStringLiteral("PASS_LAST_CHANGED"));
+  SetExpirationTime = !q.FieldIsNull(QStringLiteral("PASS_CYCLE"));
+  if (SetExpirationTime)
+    DaysBetweenExpirations = QString::number(q.FieldAsInteger(QStringLiteral("PASS_CYCLE")));
+  ExpiredAtLoad = SetExpirationTime && PassLastChanged.isValid() &&
+                  QDateTime::currentDateTime() > PassLastChanged.addDays(passCycle());
+  ExpiresImmediately = ExpiredAtLoad;
+  LoadHostnames();
+  LoadIpRanges();
+}
+
+void TStaffUserRecord::LoadHostnames()
+{
+  SetStatement(*FQuery,
+               QStringLiteral("select * from User_Hostname where User_ID = :AccessedUser order by hostname"),
+               {{"AccessedUser", UserId}});
+  Hostnames.clear();
+  for (FQuery->Execute(); !FQuery->Eof(); FQuery->Next())
+    Hostnames << FQuery->FieldAsString(QStringLiteral("HOSTNAME"));
+}
+
+void TStaffUserRecord::LoadIpRanges()
+{
+  SetStatement(
+      *FQuery,
+      QStringLiteral("select Start_IP, End_IP from User_IP where User_ID =  :AccessedUser order by Start_IP"),
+      {{"AccessedUser", UserId}});
+  IpRanges.clear();
+  for (FQuery->Execute(); !FQuery->Eof(); FQuery->Next())
+    IpRanges.push_back({quint32(FQuery->FieldAsFloat(0)), quint32(FQuery->FieldAsFloat(1))});
+}
+
+bool TStaffUserRecord::PasswordChanged() const
+{
+  return Password.trimmed() != LoadedPassword.trimmed();
+}
+
+int TStaffUserRecord::passCycle() const
+{
+  bool ok = false;
+  const int days = DaysBetweenExpirations.trimmed().toInt(&ok);
+  return ok ? days : 0;
+}
+
+bool TStaffUserRecord::ValidatePassword()
+{
+  const TPasswordManagementOptions options(FSession);
+  FHistoryCount = options.GetPasswordHistoryCount();
+  if (LDAPAuthenticated)
+    return true;
+  // Without a password such a user would log on with an empty one.
+  if (Password.isEmpty()) {
+    tell(QStringLiteral("A password is required."), true);
+    return false;
+  }
+  if (!PasswordChanged())
+    return true;
+  if (Password != PasswordConfirmation) {
+    tell(QStringLiteral("Password not confirmed"), true);
+    return false;
+  }
+  if (options.GetMinPasswordLength() != 0 && Password.length() < options.GetMinPasswordLength()) {
+    tell(QStringLiteral("Password must be at least  ") + QString::number(options.GetMinPasswordLength()) +
+             QStringLiteral(" characters long"),
+         true);
+    return false;
+  }
+  const QString trimmed = Password.trimmed();
+  if (options.GetRequireMixedCase()) {
+    bool upper = false;
+    bool lower = false;
+    for (const QChar c : trimmed) {
+      upper = upper || (c >= u'A' && c <= u'Z');
+      lower = lower || (c >= u'a' && c <= u'z');
+    }
+    if (!upper || !lower) {
+      tell(QStringLiteral("Password must contain both upper and lower case characters"), false);
+      return false;
+    }
+  }
+  if (options.GetRequireMixedAlphanumeric()) {
+    bool letter = false;
+    bool digit = false;
+    for (const QChar c : trimmed) {
+      letter = letter || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
+      digit = digit || (c >= u'0' && c <= u'9');
+    }
+    if (!letter || !digit) {
+      tell(QStringLiteral("Password must contain both numeric and characters"), false);
+      return false;
+    }
+  }
+  if (FHistoryCount > 0) {
+    SetStatement(*FQuery,
+                 QStringLiteral("select count(*) as PASS_COUNT from user_password_history  where User_ID = "
+                                ":AccessedUser and  Old_Password = dbadmin.selvar_crypto.md5(:Password) and  "
+                                "password_index <= :PasswordCount"),
+                 {{"AccessedUser", UserId}, {"Password", Password}, {"PasswordCount", FHistoryCount}});
+    FQuery->Execute();
+    if (FQuery->FieldAsInteger(QStringLiteral("PASS_COUNT")) != 0) {
+      tell(QStringLiteral("Password has been previously used."), false);
+      return false;
+    }
+  }
+  return true;
+}
+
+void TStaffUserRecord::InsertUser()
+{
+  const bool expires = SetExpirationTime || ExpiresImmediately;
+  SetStatement(*FQuery, InsertUserSql,
+               {{"UserID", UserId},
+                {"UserName", UserName},
+                {"Password", Password},
+                {"Description", Description},
+                {"PrimaryGroup", PrimaryGroup},
+                {"PrimGrpAccess", PrimGrpAccess},
+                {"ModifiedBy", MainDM->UserId},
+                optional("LoginLocation", LoginLocation),
+                {"Prefix", Prefix},
+                {"FirstName", FirstName},
+                {"LastName", LastName},
+                date("ValidFrom", ValidFrom),
+                date("ValidTo", ValidTo),
+                {"LDAPAuthenticated", LDAPAuthenticated ? 1 : 0},
+                {"Email", Email},
+                {"Institution", Institution},
+                {"Title", Title},
+                {"City", City},
+                {"State", State},
+                {"PostalCode", PostalCode},
+                {"Telephone", Telephone},
+                {"Fax", Fax},
+                {"Language", Language},
+                {"StreetAddress", StreetAddress},
+                optional("ISOCountryID", IsoCountryId),
+                optional("InteractionLimit", InteractionLimit),
+                optional("Z3950DownloadLimit", Z3950DownloadLimit),
+                {"PortalDownloadLimit", Null(otInteger)},
+                optional("MaxSessions", MaxSessions),
+                {"LDAPGroup", LDAPGroup},
+                {"UserType", UserType},
+                {"AuthorizedModules", AuthorizedModules},
+                {"AcqSuperUser", AcqSuperUser ? 1 : 0},
+                {"AccountLockedOut", AccountLockedOut ? 1 : 0},
+                {"AllowPassChange", AllowPassChange ? 1 : 0},
+                expires ? TBind("PassCycle", passCycle()) : TBind("PassCycle", Null(otInteger)),
+                {"SetPassLastChanged", ExpiresImmediately ? PassAlreadyExpired : KeepPassLastChanged},
+                optional("PatronID", PatronId)});
+  FQuery->Execute();
+  writePasswordHistory(true);
+}
+
+void TStaffUserRecord::UpdateUser()
+{
+  int setPassLastChanged = KeepPassLastChanged;
+  if (ExpiresImmediately)
+    setPassLastChanged = PassAlreadyExpired;
+  else if (PasswordChanged() || ExpiredAtLoad)
+    setPassLastChanged = PassChangedNow;
+  SetStatement(*FQuery, UpdateUserSql,
+               {{"UserID", UserId},
+                {"UserName", UserName},
+                {"Password", Password},
+                {"Description", Description},
+                {"PrimaryGroup", PrimaryGroup},
+                {"PrimGrpAccess", PrimGrpAccess},
+                {"ModifiedBy", MainDM->UserId},
+                optional("LoginLocation", LoginLocation),
+                {"Prefix", Prefix},
+                {"FirstName", FirstName},
+                {"LastName", LastName},
+                date("ValidFrom", ValidFrom),
+                date("ValidTo", ValidTo),
+                {"LDAPAuthenticated", LDAPAuthenticated ? 1 : 0},
+                {"Email", Email},
+                {"Institution", Institution},
+                {"Title", Title},
+                {"City", City},
+                {"State", State},
+                {"PostalCode", PostalCode},
+                {"Telephone", Telephone},
+                {"Fax", Fax},
+                {"Language", Language},
+                {"StreetAddress", StreetAddress},
+                optional("ISOCountryID", IsoCountryId),
+                optional("InteractionLimit", InteractionLimit),
+                optional("Z3950DownloadLimit", Z3950DownloadLimit),
+                {"PortalDownloadLimit", Null(otInteger)},
+                optional("MaxSessions", MaxSessions),
+                {"LDAPGroup", LDAPGroup},
+                {"UserType", UserType},
+                {"AuthorizedModules", AuthorizedModules},
+                {"AcqSuperUser", AcqSuperUser ? 1 : 0},
+                {"AccountLockedOut", AccountLockedOut ? 1 : 0},
+                {"AllowPassChange", AllowPassChange ? 1 : 0},
+                SetExpirationTime ? TBind("PassCycle", passCycle()) : TBind("PassCycle", Null(otInteger)),
+                {"SetPassLastChanged", setPassLastChanged},
+                optional("PatronID", PatronId)});
+  FQuery->Execute();
+  writePasswordHistory(false);
+}
+
+void TStaffUserRecord::writePasswordHistory(bool isNew)
+{
+  if (LDAPAuthenticated || !PasswordChanged() || Password.isEmpty() || FHistoryCount <= 0)
+    return;
+  static const QString insert = QStringLiteral(
+      "insert into USER_PASSWORD_HISTORY (  USER_ID, OLD_PASSWORD, PASSWORD_INDEX) VALUES (  :UserId, "
+      "decode(:Password, null, null,  dbadmin.selvar_crypto.md5(:Password)), :PasswordIndex)");
+  if (!isNew) {
+    SetStatement(
+        *FQuery,
+        QStringLiteral(" update user_password_history set  password_index = password_index + 1 where "
+                       "USER_ID = :UserID"),
+        {{"UserID", UserId}});
+    FQuery->Execute();
+  }
+  SetStatement(*FQuery, insert, {{"UserId", UserId}, {"Password", Password}, {"PasswordIndex", 0}});
+  FQuery->Execute();
+  if (!isNew) {
+    SetStatement(
+        *FQuery,
+        QStringLiteral("delete from user_password_history where  user_id = :userid and password_index >= "
+                       ":PasswordIndex"),
+        {{"userid", UserId}, {"PasswordIndex", FHistoryCount}});
+    FQuery->Execute();
+  }
+}
+
+void TStaffUserRecord::SaveMemberGroups()
+{
+  SetStatement(*FQuery, QStringLiteral("delete from USER_GROUPS where USER_ID = :UserID"),
+               {{"UserID", UserId}});
+  FQuery->Execute();
+  const auto sync = TTagPermissionsManagerFactory::CreateMemberSync(FSession, MainDM->UserId);
+  for (const int groupId : MemberGroups) {
+    SetStatement(*FQuery,
+                 QStringLiteral("insert into USER_GROUPS (USER_ID, GROUP_ID) values (:UserID, :GroupID)"),
+                 {{"UserID", UserId}, {"GroupID", groupId}});
+    FQuery->Execute();
+    sync->SyncMembers(groupId);
+  }
+}
+
+void TStaffUserRecord::SaveDeniedLocations()
+{
+  SetStatement(*FQuery, QStringLiteral("delete from USER_DENY_LOGIN_LOCATION where USER_ID = :UserID"),
+               {{"UserID", UserId}});
+  FQuery->Execute();
+  for (const int locationId : DeniedLocations) {
+    SetStatement(
+        *FQuery,
+        QStringLiteral("insert into  USER_DENY_LOGIN_LOCATION (USER_ID, LOCATION_ID) values (:UserID, "
+                       ":LocationID)"),
+        {{"UserID", UserId}, {"LocationID", locationId}});
+    FQuery->Execute();
+  }
+}
+
+void TStaffUserRecord::SaveHostnames()
+{
+  SetStatement(*FQuery, QStringLiteral("delete from User_Hostname where USER_ID = :AccessedUser"),
+               {{"AccessedUser", UserId}});
+  FQuery->Execute();
+  for (const QString &hostname : Hostnames) {
+    if (hostname.isEmpty())
+      continue;
+    SetStatement(
+        *FQuery,
+        QStringLiteral("insert into User_Hostname (User_ID, Hostname) values  (:AccessedUser, :Hostname)"),
+        {{"AccessedUser", UserId}, {"Hostname", hostname}});
+    FQuery->Execute();
+  }
+}
+
+void TStaffUserRecord::SaveIpRanges()
+{
+  SetStatement(*FQuery, QStringLiteral("delete from User_IP where USER_ID = :AccessedUser"),
+               {{"AccessedUser", UserId}});
+  FQuery->Execute();
+  for (const TUserIpRange &range : IpRanges) {
+    // As floating-point numbers, so that addresses above 2^31 - 1 keep their unsigned value.
+    SetStatement(
+        *FQuery,
+        QStringLiteral("insert into User_IP (User_ID, Start_IP, End_IP) values  (:AccessedUser, :StartIP, "
+                       ":EndIP)"),
+        {{"AccessedUser", UserId}, {"StartIP", double(range.Start)}, {"EndIP", double(range.End)}});
+    FQuery->Execute();
+  }
+}
+
+void TStaffUserRecord::SaveIssnCenters()
+{
+  SetStatement(*FQuery, QStringLiteral("delete from User_ISSN_Center where USER_ID = :UserID"),
+               {{"UserID", UserId}});
+  FQuery->Execute();
+  for (const int centerId : IssnCenters) {
+    SetStatement(*FQuery,
+                 QStringLiteral("insert into User_ISSN_Center (USER_ID, ISSN_CENTER_ID) values (:UserID, "
+                                ":ISSNCenterID)"),
+                 {{"UserID", UserId}, {"ISSNCenterID", centerId}});
+    FQuery->Execute();
+  }
+}
+
+bool TStaffUserRecord::Save(bool isNew, const std::function<void()> &savePermissions)
+{
+  ui::CursorScope cursor(crSQLWait);
+  bool saved = false;
+  try {
+    // Switching the trigger commits what the session holds; the user's rows are written after it,
+    // as one transaction of their own.
+    SetStatement(*FQuery, DisableTrigger);
+    FQuery->Execute();
+    TSaveScope scope(FSession);
+    if (isNew)
+      InsertUser();
+    else
+      UpdateUser();
+    SaveMemberGroups();
+    SaveDeniedLocations();
+    SaveHostnames();
+    SaveIpRanges();
+    SaveIssnCenters();
+    if (savePermissions)
+      savePermissions();
+    scope.Commit();
+    saved = true;
+  } catch (const std::exception &) {
+    // Told below, once the trigger is on again.
+  }
+  try {
+    SetStatement(*FQuery, EnableTrigger);
+    FQuery->Execute();
+  } catch (const std::exception &error) {
+    // The user is saved; only the switch failed.
+    if (saved)
+      tell(DialogErrorText(error, {}), false);
+  }
+  if (!saved)
+    tell(QStringLiteral("The database was not updated"), true);
+  return saved;
+}

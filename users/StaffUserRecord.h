@@ -1,0 +1,132 @@
+// A staff user as the staff user dialog edits him: his USERS row, the rows of his child tables
+// (member groups, denied log-in locations, host names, address ranges, ISSN centres), the password
+// checks that run before a save, the password history, and the save itself.
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+#include <functional>
+#include <vector>
+
+class TOracleQuery;
+class TOracleSession;
+
+// One address range of a user, both ends included, as unsigned numbers in host order.
+struct TUserIpRange {
+  quint32 Start = 0;
+  quint32 End = 0;
+  bool operator==(const TUserIpRange &) const = default;
+};
+
+// The dotted address when start and end are equal, else the two joined by " - ".
+QString GetIpRangeText(quint32 start, quint32 end);
+
+class TStaffUserRecord {
+public:
+  // The record works on the session; nothing is read until asked.
+  explicit TStaffUserRecord(TOracleSession *session);
+  ~TStaffUserRecord();
+  TStaffUserRecord(const TStaffUserRecord &) = delete;
+  TStaffUserRecord &operator=(const TStaffUserRecord &) = delete;
+
+  // USERS. -1 stands for NULL in LoginLocation, IsoCountryId, the three limits and PatronId.
+  int UserId = -1;
+  QString UserName;
+  QString Description;
+  int PrimaryGroup = 0;
+  int PrimGrpAccess = 0; // 0 None, 1 Read, 2 Change, 3 Create/Delete
+  int LoginLocation = -1;
+  QString Prefix;
+  QString FirstName;
+  QString LastName;
+  QDateTime ValidFrom;
+  QDateTime ValidTo;
+  bool LDAPAuthenticated = false;
+  QString Email;
+  QString Institution;
+  QString Title;
+  QString StreetAddress;
+  QString City;
+  QString State;
+  QString PostalCode;
+  QString Telephone;
+  QString Fax;
+  QString Language;
+  int IsoCountryId = -1;
+  int InteractionLimit = -1;
+  int Z3950DownloadLimit = -1;
+  int MaxSessions = -1;
+  int InteractionCount = 0;   // kept by the library system; read only
+  int Z3950DownloadCount = 0; // kept by the library system; read only
+  QString LDAPGroup;
+  int UserType = 0;          // 0 Customer, 1 Partner, 2 Test User, 3 ISSN Network
+  int AuthorizedModules = 0; // 0 external Z39.50 searching authorized, 4 not
+  bool AcqSuperUser = false;
+  bool AccountLockedOut = false;
+  bool AllowPassChange = false;
+  int PatronId = -1;
+  QDateTime TimeStamp; // of the last save, read only
+  int ModifiedBy = 0;  // read only; a save writes the logged-on user
+
+  // The password as the dialog holds it: the password and confirmation edits, and the stored hash
+  // loaded into them (empty for a new user).
+  QString Password;
+  QString PasswordConfirmation;
+  QString LoadedPassword;
+  // Expiration: "Set expiration time", "Days between expirations" (a text that is no number
+  // counts as 0), "Password expires immediately", the date of the last change and whether the
+  // password had expired when the user was loaded.
+  bool SetExpirationTime = false;
+  QString DaysBetweenExpirations = QStringLiteral("90");
+  bool ExpiresImmediately = false;
+  QDateTime PassLastChanged;
+  bool ExpiredAtLoad = false;
+
+  // Child rows, in the order they are written.
+  std::vector<int> MemberGroups;
+  std::vector<int> DeniedLocations;
+  QStringList Hostnames;
+  std::vector<TUserIpRange> IpRanges;
+  std::vector<int> IssnCenters;
+
+  // The next USER_ID_SEQ value becomes the user id.
+  void GetNewUserId();
+  // Reads the user's row (UserId), his host names and his address ranges. The password and the
+  // confirmation both get the stored hash; the password counts as expired when it has a cycle
+  // and more days than the cycle passed since its last change.
+  void LoadUser();
+  void LoadHostnames();
+  void LoadIpRanges();
+
+  // Whether the password, without leading and trailing blanks, differs from the loaded one.
+  bool PasswordChanged() const;
+  // The password rules, run before a save with the method "Password" (not LDAP): every failure
+  // is told (error, OK) and answers false. A user of the method "Password" needs a password.
+  bool ValidatePassword();
+
+  // Writes the user and his child rows as one transaction and commits it; `savePermissions`,
+  // when given, writes his permissions inside it. The user trigger is switched off before and on
+  // again after, also after a failure. A failure undoes everything, beeps and tells "The database
+  // was not updated"; the answer is whether the user was saved. Runs after ValidatePassword
+  // passed, whose history count the history writing uses.
+  bool Save(bool isNew, const std::function<void()> &savePermissions = {});
+
+  // The single steps of Save; none commits.
+  void InsertUser();
+  void UpdateUser();
+  void SaveMemberGroups();
+  void SaveDeniedLocations();
+  void SaveHostnames();
+  void SaveIpRanges();
+  void SaveIssnCenters();
+
+private:
+  int passCycle() const;
+  void writePasswordHistory(bool isNew);
+
+  TOracleSession *FSession;
+  TOracleQuery *FQuery;
+  int FHistoryCount = 0;
+};

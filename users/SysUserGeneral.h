@@ -1,0 +1,200 @@
+// The staff user dialog: adds a staff user under the selected group of the Global Settings tree,
+// or modifies the selected user: his names and addresses, member groups and primary group, log-in
+// locations, host names and address ranges, authentication and password expiration, limits, ISSN
+// centres and permissions.
+#pragma once
+
+#include "shell/core/QuarnellForm.h"
+#include "users/StaffUserRecord.h"
+
+#include <QDate>
+#include <memory>
+#include <vector>
+
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QListWidgetItem;
+class QRadioButton;
+class QTabWidget;
+class QTreeWidget;
+class TButton;
+class TISSNCountryCodeList;
+class TLoginLocationsFrame;
+class TMessageString;
+class TPermissionPagesFrame;
+class TStatusBar;
+
+// "Valid to" of a new user: the same day twelve months on, clamped to the month's length.
+QDate DefaultValidTo(const QDate &today);
+
+class TSysUserGeneralDlg : public TQuarnellForm {
+  Q_OBJECT
+
+public:
+  explicit TSysUserGeneralDlg(QWidget *owner = nullptr);
+  ~TSysUserGeneralDlg() override;
+
+  // The user; in Add mode first the group under which he is added.
+  void SetUserId(int id) { FUserId = id; }
+  int UserId() const { return FRecord->UserId; }
+
+  QTabWidget *PageControl;
+  QWidget *UserInfoTab;
+  QWidget *PermissionsTab;
+  QWidget *AdditionalInormationTab;
+  QWidget *AuthenticationTab;
+  QWidget *ISSNInformationTab;
+
+  // User Information
+  QLineEdit *UserNameEdit;
+  QLineEdit *PrefixEdit;
+  QLineEdit *FirstNameEdit;
+  QLineEdit *LastNameEdit;
+  QLineEdit *DescriptionEdit;
+  QListWidget *MemberGroupsList;
+  TButton *SetPrimaryBtn;
+  QComboBox *PrimaryGroupAcccessCB;
+  TLoginLocationsFrame *LoginLocationFrame;
+
+  TPermissionPagesFrame *Pages;
+
+  // Additional Information
+  QLineEdit *EmailEdit;
+  QLineEdit *TitleEdit;
+  QLineEdit *InstitutionEdit;
+  QLineEdit *LanguageEdit;
+  QLineEdit *CityEdit;
+  QLineEdit *StateEdit;
+  QLineEdit *PostalCodeEdit;
+  QLineEdit *TelephoneEdit;
+  QLineEdit *FaxEdit;
+  QLineEdit *StreetAddressEdit;
+  QComboBox *ISSNCountryComboBox;
+  QLineEdit *BarcodeEdit;
+  QTreeWidget *HostnamesListView;
+  TButton *AddHostnameBtn;
+  TButton *DeleteHostnameBtn;
+  QTreeWidget *HostsListView;
+  TButton *AddHostButton;
+  TButton *DeleteHostButton;
+
+  // Authentication / Authorization
+  QRadioButton *PasswordRadioButton;
+  QLineEdit *PasswordEdit;
+  QLabel *ConfirmPassLabel;
+  QLineEdit *ConfirmPassEdit;
+  QCheckBox *UserCanChangePasswordCheckBox;
+  QCheckBox *SetExpirationTimeCheckBox;
+  QLabel *DaysBetweenExpirationsLabel;
+  QLineEdit *DaysBetweenExpirationsEdit;
+  QLabel *DaysUntilNextExpirationLabel;
+  QLineEdit *DaysUntilNextExpirationEdit;
+  QCheckBox *ExpirePwdImmediatelyCheckBox;
+  QRadioButton *LDAPRadioButton;
+  QLabel *LDAPGroupLabel;
+  QLineEdit *LDAPGroupEdit;
+  QRadioButton *PAMRadioButton;
+  QLabel *PAMServiceLabel;
+  QComboBox *PAMServiceComboBox;
+  QDateEdit *ValidFromEdit;
+  QDateEdit *ValidToEdit;
+  QCheckBox *AccountLockedCheckBox;
+  QLabel *UserTypeLabel;
+  QComboBox *UserTypeComboBox;
+  QCheckBox *AcqSuperUserCheckBox;
+  QCheckBox *ExternalCheckBox;
+  QLineEdit *InteractionCountEdit;
+  QLineEdit *InteractionLimitEdit;
+  QLineEdit *Z3950DownloadCountEdit;
+  QLineEdit *Z3950DownloadLimitEdit;
+  QLineEdit *MaxSessionsEdit;
+
+  // ISSN Information
+  QTreeWidget *MemberISSNCentersListView;
+  QTreeWidget *AvailableISSNCentersListView;
+  TButton *AddToCurrentUserCategoriesButton;
+  TButton *RemoveFromCurrentUserCategoriesButton;
+
+  TButton *SaveBtn;
+  TButton *CancelBtn;
+  TStatusBar *StatusBar;
+  TMessageString *PatronBarcodeNotFound;
+  TMessageString *FieldTooLong;
+  TMessageString *BytesAllowed;
+  TMessageString *CurrentByteLength;
+
+  // The member groups as listed.
+  struct TMemberGroup {
+    int GroupId = 0;
+    QString GroupName;
+    bool IsMember = false;
+    bool IsPrimary = false;
+    int GroupLevel = 0;
+  };
+  const std::vector<TMemberGroup> &MemberGroups() const { return FGroups; }
+  int PrimaryGroupId() const { return FRecord->PrimaryGroup; }
+
+  // 0 when "External Z39.50" is checked, else 4.
+  int GetAuthorizedModules() const;
+  // The ids of the groups selected in the member list, in list order.
+  std::vector<int> GetMemberGroups() const;
+
+  void SetPrimaryGroup();
+  void AddHostname();
+  void DeleteHostname();
+  void AddIpRange();
+  void DeleteIpRange();
+  void AddIssnCenter();
+  void RemoveIssnCenter();
+  void SaveBtnClick();
+
+protected:
+  void FormShow() override;
+
+private:
+  struct TIssnCenter {
+    int Id = 0;
+    QString Code;
+    QString Name;
+  };
+
+  void InitializeDialog();
+  void FillPrimaryGroupAccessList();
+  void LoadIsoCountries();
+  void LoadIssnCenters();
+  void PrepareNewUser();
+  void ShowUser();
+  void LoadGroups();
+  void FillMemberGroupsList();
+  void MemberGroupClick(QListWidgetItem *item);
+  void ShowIssnControls();
+  void SelectAuthenticationMethod();
+  void EnableAuthenticationControls(QRadioButton *button);
+  void SetExpirationRule();
+  void HandleDaysBetweenExpirationEditChange();
+  void UpdateSaveButton();
+  void PageChanged(int index);
+  bool CheckFieldLengths();
+  bool UserNameExists();
+  bool ValidatePatronBarcode();
+  void TakeDialogValues();
+  void FillIssnList(QTreeWidget *list, const std::vector<TIssnCenter> &centers);
+  bool OwnUserLocked() const;
+
+  std::unique_ptr<TStaffUserRecord> FRecord;
+  std::unique_ptr<TISSNCountryCodeList> FCountries;
+  std::vector<TMemberGroup> FGroups;
+  std::vector<TIssnCenter> FAvailableCenters;
+  std::vector<TIssnCenter> FMemberCenters;
+  bool FAdd = false;
+  int FUserId = -1;
+  int FAdminAccess = 0;
+  QString FLoadedName;
+  QString FLastBarcode;
+  QString FLastValidDays;
+  bool FShown = false;
+};
