@@ -468,8 +468,17 @@ bool TMainForm::openDialog(const TDispatchRow &row, const TTreeNode *node, const
     context.NodeId = facts.Id;
     context.ParentId = facts.ParentId;
   }
-  if (node)
+  if (node) {
     context.NodeText = node->Text();
+    if (const TTreeNode *parent = node->Parent()) {
+      context.ParentText = parent->Text();
+      if (const TTreeNode *grandparent = parent->Parent()) {
+        context.GrandparentText = grandparent->Text();
+        if (const IDataNode *grandparentData = QuarnellTreeUtil::DataNodeOf(grandparent))
+          context.GrandparentId = grandparentData->GetId();
+      }
+    }
+  }
   std::vector<TModeCall> calls;
   for (const TModeCallSpec &spec : row.ModeCalls) {
     calls.push_back(ModeCall(spec, facts));

@@ -18,6 +18,11 @@ struct TDialogContext {
   QString ParentId;
   // The node's caption, as the tree shows it.
   QString NodeText;
+  // The caption of the node's parent, and the id and caption of its grandparent; empty where the
+  // node has none (a record two levels below the one that names it).
+  QString ParentText;
+  QString GrandparentId;
+  QString GrandparentText;
   // The institution current when the dialog was opened.
   int InstitutionId = -1;
 };
