@@ -6,6 +6,8 @@
 #include "circulation/CircFineCodes.h"
 #include "circulation/CircItemClassDefDlg.h"
 #include "circulation/CircItemClassGroupsDlg.h"
+#include "circulation/CircItemLocMtrxDlg.h"
+#include "circulation/CircLocUserMatrixDlg.h"
 #include "circulation/CircRequestGroupsDlg.h"
 #include "circulation/ItemClass.h"
 #include "circulation/RequestLocationRouting.h"
@@ -57,4 +59,9 @@ void RegisterCirculationSubsystem()
                     FormClassOf<TBlockAlertMatrixDlg>(QStringLiteral("TBlockAlertMatrixDlg")));
   registry.Register(NodeKey::CircCheckoutLimits,
                     FormClassOf<TCheckOutLimits>(QStringLiteral("TCheckOutLimits")));
+  // The Location + Item and Location + Patron rules.
+  registry.Register(NodeKey::CircLocationItemRecord,
+                    FormClassOf<TCircItemLocMtrxDlg>(QStringLiteral("TCircItemLocMtrxDlg")));
+  registry.Register(NodeKey::CircLocationPatronRecord,
+                    FormClassOf<TCircLocUserMatrixDlg>(QStringLiteral("TCircLocUserMatrixDlg")));
 }
