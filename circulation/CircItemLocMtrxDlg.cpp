@@ -389,13 +389,11 @@ void TCircItemLocMtrxDlg::updateEnabled()
   LaminationCostEdit->setEnabled(LaminationCostCheckbox->isChecked());
 }
 
-void TCircItemLocMtrxDlg::showEvent(QShowEvent *event)
+void TCircItemLocMtrxDlg::FormShow()
 {
-  TQuarnellForm::showEvent(event);
   SetCaption(Context().ParentText + QStringLiteral(" + ") + Context().NodeText + QStringLiteral(" ") +
              TStringTranslator::TranslateFormMessage(this, MatrixCaption));
-  if (FCalendarIds.empty() && !FNoCalendarsShown) {
-    FNoCalendarsShown = true;
+  if (FCalendarIds.empty()) {
     TStringTranslator::ShowFormMessage(this, NoCalendarsMessage, mtError, mbOK, 0);
     OKBtn->setEnabled(false);
     ApplyToBtn->setEnabled(false);
@@ -570,9 +568,8 @@ TCircLocItemMatrixApplySettingsDlg::TCircLocItemMatrixApplySettingsDlg(QWidget *
   resize(480, 360);
 }
 
-void TCircLocItemMatrixApplySettingsDlg::showEvent(QShowEvent *event)
+void TCircLocItemMatrixApplySettingsDlg::FormShow()
 {
-  TForm::showEvent(event);
   if (SettingIndex != LocationItemSettingIndex::WholeRow)
     SetCaption(TStringTranslator::TranslateFormMessage(this, SingleSettingCaptionStart) +
                QStringLiteral(" - ") + SettingCaption);

@@ -98,7 +98,8 @@ public:
 
   // Loads the calendars of the institution and the rules of the node's pair.
   void SyncWithDb() override;
-  void showEvent(QShowEvent *event) override;
+  // Names the pair in the caption; without calendars tells so and disables Save and Apply To.
+  void FormShow() override;
 
   TLocationItemMatrix *Matrix() const { return FMatrix.get(); }
 
@@ -125,7 +126,6 @@ private:
   std::unique_ptr<TLocationItemMatrix> FMatrix;
   std::vector<int> FCalendarIds;   // of the calendar list's entries
   std::vector<TSetting> FSettings; // by setting index
-  bool FNoCalendarsShown = false;
 };
 
 // The apply dialog of the Location + Item rules: the source record's settings, all of them or
@@ -152,7 +152,8 @@ public:
   int SettingIndex = -1;
   QString SettingCaption;
 
-  void showEvent(QShowEvent *event) override;
+  // For a single setting, names it in the caption.
+  void FormShow() override;
   // Saves every selected pair; tells the pairs a single setting could not be saved for, and
   // keeps the dialog open when nothing was selected.
   void OKBtnClick();

@@ -211,6 +211,32 @@ TEST_F(LocationRulesDialogsTest, TheMinimumBookingTimeMayNotExceedTheDefaultBook
   }
 }
 
+TEST_F(LocationRulesDialogsTest, WithoutCalendarsTheRulesCanBeNeitherSavedNorApplied)
+{
+  exec("delete from CALENDAR");
+  place(NodeKey::CircLocationItem, {{NodeKey::CircLocationItem, "10000", "Central Library"},
+                                    {NodeKey::CircLocationItemRecord, "1", "Book"}});
+  TTreeNode *node = findNode(NodeKey::CircLocationItemRecord, "1");
+  ASSERT_TRUE(node);
+  Form->CirculationTree->SetSelected(node);
+  bool shown = false;
+  // The message comes as the dialog is shown, before the person can act.
+  Scripted().AnswerModal([&](TForm &dialog) {
+    shown = true;
+    auto &form = dynamic_cast<TCircItemLocMtrxDlg &>(dialog);
+    EXPECT_EQ(Scripted().Messages(),
+              QStringList{"No calendars are defined. You must first define at least one "
+                          "calendar for this parameter to use."});
+    EXPECT_EQ(form.CalendarComboBox->count(), 0);
+    EXPECT_FALSE(form.OKBtn->isEnabled());
+    EXPECT_FALSE(form.ApplyToBtn->isEnabled());
+    form.Close();
+  });
+  Scripted().AnswerMessage(mrOk);
+  Form->DispatchSelectedNode(Form->CirculationTree);
+  EXPECT_TRUE(shown);
+}
+
 TEST_F(LocationRulesDialogsTest, ApplyingOneSettingChangesOnlyItsColumnsAndListsThePairsWithoutRules)
 {
   openItemMatrix(10000, 3, "DVD", [&](TCircItemLocMtrxDlg &form) {
