@@ -9,6 +9,8 @@
 #include "circulation/CircItemClassDefDlg.h"
 #include "circulation/CircItemClassGroupsDlg.h"
 #include "circulation/CircLocItmUsrMtx.h"
+#include "circulation/CircItemLocMtrxDlg.h"
+#include "circulation/CircLocUserMatrixDlg.h"
 #include "circulation/CircRequestGroupsDlg.h"
 #include "circulation/ItemClass.h"
 #include "circulation/RequestLocationRouting.h"
@@ -66,4 +68,9 @@ void RegisterCirculationSubsystem()
                     FormClassOf<TCircBlockCodesDlg>(QStringLiteral("TCircBlockCodesDlg")));
   registry.Register(NodeKey::CircCirculationBasicOptions,
                     FormClassOf<TCircBasicOptionsDlg>(QStringLiteral("TCircBasicOptionsDlg")));
+  // The Location + Item and Location + Patron rules.
+  registry.Register(NodeKey::CircLocationItemRecord,
+                    FormClassOf<TCircItemLocMtrxDlg>(QStringLiteral("TCircItemLocMtrxDlg")));
+  registry.Register(NodeKey::CircLocationPatronRecord,
+                    FormClassOf<TCircLocUserMatrixDlg>(QStringLiteral("TCircLocUserMatrixDlg")));
 }

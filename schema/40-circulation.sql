@@ -250,6 +250,44 @@ CREATE TABLE LOCATION_ITEM (
     REFERENCES ITEM_CLASS (ITEM_CLASS_ID)
 );
 
+-- The rules of a library for one patron type: processing and item price fees
+-- (hundredths of the home currency) and whether they block, hold rules, and
+-- when patron records expire and are deleted.  An expiry or deletion either
+-- runs by period (the DATE column holds 30 December 1899 and the _TIME column
+-- the time of day in seconds after midnight, NULL = none) or falls on the
+-- fixed date of the DATE column (the _TIME column NULL).
+CREATE TABLE LOCATION_PATRON (
+  LOCATION_ID                    NUMBER(10)     NOT NULL,
+  PATRON_TYPE_ID                 VARCHAR2(100)  NOT NULL,
+  DEFAULT_DATE                   DATE,
+  PROCESSING_FEE                 NUMBER(12),
+  PROCESSING_FEE_CANCELLED       NUMBER(12),
+  PROCESSING_FEE_BLOCK           NUMBER(1),
+  ITEM_PRICE_FEE_REMAIN          NUMBER(12),
+  ITEM_PRICE_BLOCK               NUMBER(1),
+  HOLD_AVAILABLE_CURRENT         NUMBER(1),
+  HOLD_AVAILABLE_OTHER           NUMBER(1),
+  -- 0 no, 1 for all bibs without items, 2 for bibs with an on-order date
+  HOLD_NO_ITEMS                  NUMBER(1),
+  EXPIRATION_PERIOD              NUMBER(10),
+  EXPIRATION_PERIOD_TYPE         NUMBER(1),
+  DELETE_PERIOD                  NUMBER(10),
+  DELETE_PERIOD_TYPE             NUMBER(1),
+  ACCOUNT_STATEMENT_PERIOD       NUMBER(10),
+  ACCOUNT_STATEMENT_PERIOD_TYPE  NUMBER(1),
+  TIMESTAMP                      DATE,
+  USER_ID                        NUMBER(10),
+  DELETE_DATE                    DATE,
+  EXPIRE_DATE                    DATE,
+  EXPIRATION_PERIOD_TIME         NUMBER(10),
+  DELETE_PERIOD_TIME             NUMBER(10),
+  CONSTRAINT XPK_LOCATION_PATRON PRIMARY KEY (LOCATION_ID, PATRON_TYPE_ID),
+  CONSTRAINT FK1_LOCATION_PATRON FOREIGN KEY (LOCATION_ID)
+    REFERENCES LOCATION (LOCATION_ID),
+  CONSTRAINT FK2_LOCATION_PATRON FOREIGN KEY (PATRON_TYPE_ID)
+    REFERENCES PATRON_TYPE (PATRON_TYPE_ID)
+);
+
 -- The loan rules of one cell: a library, a patron type and an item class.
 -- Period types: 0 Overall, 1 Minutes, 2 Hours, 3 Days, 4 Years.  Due-date
 -- methods: 0 Fixed, 1 Calculated, 2 Fixed or Calculated.  Columns ending in

@@ -1,0 +1,644 @@
+#include "circulation/CircItemLocMtrxDlg.h"
+
+#include "calendar/Calendar.h"
+#include "circulation/LocationItemMatrix.h"
+#include "circulation/SaveFailure.h"
+#include "components/CurrencyController.h"
+#include "components/DruxCurrencyEdit.h"
+#include "components/DruxPercentEdit.h"
+#include "foundation/StdContainers.h"
+#include "foundation/Translator.h"
+#include "platform/ui/Actions.h"
+#include "platform/ui/Components.h"
+#include "platform/ui/Interaction.h"
+#include "shell/core/MainDataModule.h"
+#include "shell/core/MainWindowServices.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QRegularExpressionValidator>
+#include <QTabWidget>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace {
+
+template <class T> T *named(T *object, const char *name)
+{
+  object->setObjectName(QString::fromLatin1(name));
+  return object;
+}
+
+QComboBox *comboOf(QWidget *parent, const char *name, const QStringList &items)
+{
+  auto *combo = named(new QComboBox(parent), name);
+  combo->addItems(items);
+  return combo;
+}
+
+QComboBox *yesNo(QWidget *parent, const char *name)
+{
+  return comboOf(parent, name, {QStringLiteral("No"), QStringLiteral("Yes")});
+}
+
+QComboBox *periodTypes(QWidget *parent, const char *name, bool years = false)
+{
+  QStringList items{QStringLiteral("Minutes"), QStringLiteral("Hours"), QStringLiteral("Days")};
+  if (years)
+    items << QStringLiteral("Years");
+  return comboOf(parent, name, items);
+}
+
+// An edit that takes only digits, at most `digits` of them.
+QLineEdit *digitsEdit(QWidget *parent, const char *name, int digits)
+{
+  auto *edit = named(new QLineEdit(parent), name);
+  edit->setMaxLength(digits);
+  edit->setValidator(
+      new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,%1}").arg(digits)), edit));
+  return edit;
+}
+
+TDruxCurrencyEdit *currencyEdit(QWidget *parent, const char *name)
+{
+  auto *edit = named(new TDruxCurrencyEdit(parent), name);
+  edit->SetPrecision(10);
+  edit->setMaxLength(9);
+  return edit;
+}
+
+TDruxPercentEdit *percentEdit(QWidget *parent, const char *name)
+{
+  auto *edit = named(new TDruxPercentEdit(parent), name);
+  edit->SetMaxValue(100);
+  return edit;
+}
+
+// The number in the edit; an empty edit counts as 0.
+int numberOf(const QLineEdit *edit)
+{
+  return edit->text().trimmed().isEmpty() ? 0 : edit->text().trimmed().toInt();
+}
+
+void setPeriodType(QComboBox *combo, int code)
+{
+  combo->setCurrentIndex(code >= 1 && code <= combo->count() ? code - 1 : -1);
+}
+
+int periodTypeOf(const QComboBox *combo)
+{
+  return combo->currentIndex() + 1;
+}
+
+// The amount with the home currency's format.
+void showAmount(TDruxCurrencyEdit *edit, double value)
+{
+  if (MainDM) {
+    edit->SetController(MainDM->CurrencyController);
+    edit->SetCurrencyCode(MainDM->CurrencyController->DefaultCurrency());
+  }
+  edit->SetValue(value);
+}
+
+QHBoxLayout *row(std::initializer_list<QWidget *> widgets)
+{
+  auto *layout = new QHBoxLayout;
+  for (QWidget *widget : widgets)
+    layout->addWidget(widget);
+  layout->addStretch(1);
+  return layout;
+}
+
+} // namespace
+
+TCircItemLocMtrxDlg::TCircItemLocMtrxDlg(QWidget *owner)
+    : TQuarnellForm(owner), PageControl(named(new QTabWidget(this), "PageControl")),
+      OKBtn(named(new TButton(QStringLiteral("Save"), this), "OKBtn")),
+      ApplyToBtn(named(new TButton(QStringLiteral("Apply To"), this), "ApplyToBtn")),
+      CancelBtn(named(new TButton(QStringLiteral("Cancel"), this), "CancelBtn")),
+      StatusBar(named(new TStatusBar(this), "StatusBar")),
+      LocationItemPopupMenu(named(new TPopupMenu(this), "LocationItemPopupMenu")),
+      NoCalendarsMessage(
+          new TMessageString(QStringLiteral("NoCalendarsMessage"),
+                             QStringLiteral("No calendars are defined. You must first define at "
+                                            "least one calendar for this parameter to use."),
+                             this)),
+      MinBookingMessage(new TMessageString(QStringLiteral("MinBookingMessage"),
+                                           QStringLiteral("The minimum booking time for materials must be <= "
+                                                          "the default booking time for materials."),
+                                           this)),
+      AllowFloatMinMessage(
+          new TMessageString(QStringLiteral("AllowFloatMinMessage"),
+                             QStringLiteral("Please enter a Min floating item count threshold "
+                                            "value."),
+                             this)),
+      AcceptFloatMaxMessage(
+          new TMessageString(QStringLiteral("AcceptFloatMaxMessage"),
+                             QStringLiteral("Please enter a Max floating item count threshold "
+                                            "value."),
+                             this)),
+      MatrixCaption(new TMessageString(QStringLiteral("MatrixCaption"), QStringLiteral("Matrix"), this))
+{
+  SetName(QStringLiteral("CircItemLocMtrxDlg"));
+  SetCaption(QStringLiteral("Location + Item Matrix"));
+
+  auto *itemInfo = named(new QWidget(PageControl), "ItemInfoSheet");
+  auto *lost = named(new QWidget(PageControl), "LostDamagedSheet");
+  PageControl->addTab(itemInfo, QStringLiteral("Item Info"));
+  PageControl->addTab(lost, QStringLiteral("Lost/Damaged"));
+
+  const auto label = [](QWidget *parent, const char *name, const QString &caption) {
+    return named(new QLabel(caption, parent), name);
+  };
+  QWidget *p = itemInfo;
+  CalendarLabel = label(p, "CalendarLabel", QStringLiteral("Calendar"));
+  CalendarComboBox = named(new QComboBox(p), "CalendarComboBox");
+  MustPickupLabel = label(p, "MustPickupLabel", QStringLiteral("Must Pickup At Shelving Location"));
+  MustPickupComboBox = yesNo(p, "MustPickupComboBox");
+  DueAtClosingFor1DayCircLabel1 =
+      label(p, "DueAtClosingFor1DayCircLabel1", QStringLiteral("Items Circulating Less Than One "));
+  auto *dueLess2 = label(p, "DueAtClosingFor1DayCircLabel2", QStringLiteral("Day Are Due At Closing"));
+  DueAtClosingFor1DayCircComboBox = yesNo(p, "DueAtClosingFor1DayCircComboBox");
+  DueAtClosingForMoreThan1DayCircLabel1 =
+      label(p, "DueAtClosingForMoreThan1DayCircLabel1", QStringLiteral("Items Circulating One Day Or More"));
+  auto *dueMore2 = label(p, "DueAtClosingForMoreThan1DayCircLabel2", QStringLiteral("Are Due At Closing"));
+  DueAtClosingForMoreThan1DayCircComboBox = yesNo(p, "DueAtClosingForMoreThan1DayCircComboBox");
+  BillingReplacementPriceLabel =
+      label(p, "BillingReplacementPriceLabel", QStringLiteral("Replacement Cost At Billing"));
+  BillingReplacementPriceCombo = comboOf(
+      p, "BillingReplacementPriceCombo",
+      {QStringLiteral("Default Item Price (from LI matrix)"), QStringLiteral("Price (Item Elements tab)"),
+       QStringLiteral("Total Replacement Cost (Lost/Damaged Item window)")});
+  DefaultItemPriceLabel = label(p, "DefaultItemPriceLabel", QStringLiteral("Default Item Price"));
+  DefaultItemPriceEdit = currencyEdit(p, "DefaultItemPriceEdit");
+  FinesWhenClosedLabel =
+      label(p, "FinesWhenClosedLabel", QStringLiteral("Fines Accrue During Non-Operating Hours"));
+  FinesDuringClosedHoursComboBox = yesNo(p, "FinesDuringClosedHoursComboBox");
+  PrepTimeLabel = label(p, "PrepTimeLabel", QStringLiteral("Prep Time For Materials"));
+  PrepPeriodEdit = digitsEdit(p, "PrepPeriodEdit", 4);
+  PrepTimePeriodTypeComboBox = periodTypes(p, "PrepTimePeriodTypeComboBox");
+  HoldPickupTimeLabel = label(p, "HoldPickupTimeLabel", QStringLiteral("Hold Pickup Time"));
+  HoldPeriodEdit = digitsEdit(p, "HoldPeriodEdit", 4);
+  HoldPickupPeriodTypeComboBox = periodTypes(p, "HoldPickupPeriodTypeComboBox", true);
+  InspectionTimeLabel = label(p, "InspectionTimeLabel", QStringLiteral("Inspection Time For Materials"));
+  InspectionPeriodEdit = digitsEdit(p, "InspectionPeriodEdit", 4);
+  InspectionTimePeriodTypeComboBox = periodTypes(p, "InspectionTimePeriodTypeComboBox");
+  BookingTimeLabel = label(p, "BookingTimeLabel", QStringLiteral("Default Booking Time For Materials"));
+  BookingPeriodEdit = digitsEdit(p, "BookingPeriodEdit", 4);
+  BookingTimePeriodTypeComboBox = periodTypes(p, "BookingTimePeriodTypeComboBox");
+  MinBookingTimeLabel = label(p, "MinBookingTimeLabel", QStringLiteral("Minimum Booking Time For Materials"));
+  MinBookingTimeEdit = digitsEdit(p, "MinBookingTimeEdit", 4);
+  MinBookingTimePeriodCombo = periodTypes(p, "MinBookingTimePeriodCombo");
+  AllowRenewalWithinCheckBox =
+      named(new QCheckBox(QStringLiteral("Allow Renewal Within"), p), "AllowRenewalWithinCheckBox");
+  RenewalWithinDaysEdit = digitsEdit(p, "RenewalWithinDaysEdit", 9);
+  RenewalWithinDaysLabel = label(p, "RenewalWithinDaysLabel", QStringLiteral("Days of Due Date."));
+  AllowFloatLabel = label(p, "AllowFloatLabel", QStringLiteral("Min floating item count threshold"));
+  AllowFloatEdit = digitsEdit(p, "AllowFloatEdit", 9);
+  AcceptFloatLabel = label(p, "AcceptFloatLabel", QStringLiteral("Max floating item count threshold"));
+  AcceptFloatEdit = digitsEdit(p, "AcceptFloatEdit", 9);
+
+  p = lost;
+  UseDepreciationRateCheckBox =
+      named(new QCheckBox(QStringLiteral("Use Depreciation Rate"), p), "UseDepreciationRateCheckBox");
+  DepreciationRateLabel = label(p, "DepreciationRateLabel", QStringLiteral("Depreciation Rate: "));
+  DepreciationRateEdit = percentEdit(p, "DepreciationRateEdit");
+  auto *perYear = label(p, "PerYearLabel", QStringLiteral("Per Year "));
+  MaximumDepreciationLabel = label(p, "MaximumDepreciationLabel", QStringLiteral("Maximum Depreciation: "));
+  MaximumDepreciationEdit = percentEdit(p, "MaximumDepreciationEdit");
+  BindingCostCheckbox = named(new QCheckBox(QStringLiteral("Use Binding Cost"), p), "BindingCostCheckbox");
+  BindingCostLabel = label(p, "BindingCostLabel", QStringLiteral("Binding Cost:"));
+  BindingCostEdit = currencyEdit(p, "BindingCostEdit");
+  LaminationCostCheckbox =
+      named(new QCheckBox(QStringLiteral("Use Lamination Cost"), p), "LaminationCostCheckbox");
+  LaminationCostLabel = label(p, "LaminationCostLabel", QStringLiteral("Lamination Cost:"));
+  LaminationCostEdit = currencyEdit(p, "LaminationCostEdit");
+  SurchargeLabel = label(p, "SurchargeLabel", QStringLiteral("Surcharge:"));
+  SurchargeEdit = percentEdit(p, "SurchargeEdit");
+
+  auto *info = new QFormLayout(itemInfo);
+  info->addRow(CalendarLabel, CalendarComboBox);
+  info->addRow(MustPickupLabel, MustPickupComboBox);
+  const auto twoLines = [itemInfo](QLabel *first, QLabel *second) {
+    auto *box = new QWidget(itemInfo);
+    auto *lines = new QVBoxLayout(box);
+    lines->setContentsMargins(0, 0, 0, 0);
+    lines->addWidget(first);
+    lines->addWidget(second);
+    return box;
+  };
+  info->addRow(twoLines(DueAtClosingFor1DayCircLabel1, dueLess2), DueAtClosingFor1DayCircComboBox);
+  info->addRow(twoLines(DueAtClosingForMoreThan1DayCircLabel1, dueMore2),
+               DueAtClosingForMoreThan1DayCircComboBox);
+  info->addRow(BillingReplacementPriceLabel, BillingReplacementPriceCombo);
+  info->addRow(DefaultItemPriceLabel, DefaultItemPriceEdit);
+  info->addRow(FinesWhenClosedLabel, FinesDuringClosedHoursComboBox);
+  info->addRow(PrepTimeLabel, row({PrepPeriodEdit, PrepTimePeriodTypeComboBox}));
+  info->addRow(HoldPickupTimeLabel, row({HoldPeriodEdit, HoldPickupPeriodTypeComboBox}));
+  info->addRow(InspectionTimeLabel, row({InspectionPeriodEdit, InspectionTimePeriodTypeComboBox}));
+  info->addRow(BookingTimeLabel, row({BookingPeriodEdit, BookingTimePeriodTypeComboBox}));
+  info->addRow(MinBookingTimeLabel, row({MinBookingTimeEdit, MinBookingTimePeriodCombo}));
+  info->addRow(row({AllowRenewalWithinCheckBox, RenewalWithinDaysEdit, RenewalWithinDaysLabel}));
+  info->addRow(AllowFloatLabel, AllowFloatEdit);
+  info->addRow(AcceptFloatLabel, AcceptFloatEdit);
+  auto *lostLayout = new QFormLayout(lost);
+  lostLayout->addRow(UseDepreciationRateCheckBox);
+  lostLayout->addRow(DepreciationRateLabel, row({DepreciationRateEdit, perYear}));
+  lostLayout->addRow(MaximumDepreciationLabel, MaximumDepreciationEdit);
+  lostLayout->addRow(BindingCostCheckbox);
+  lostLayout->addRow(BindingCostLabel, BindingCostEdit);
+  lostLayout->addRow(LaminationCostCheckbox);
+  lostLayout->addRow(LaminationCostLabel, LaminationCostEdit);
+  lostLayout->addRow(SurchargeLabel, SurchargeEdit);
+
+  OKBtn->setToolTip(QStringLiteral("Updates The Database"));
+  OKBtn->SetDefault(true);
+  OKBtn->SetOnClick([this] { OKBtnClick(); });
+  ApplyToBtn->SetOnClick([this] { ApplyToBtnClick(); });
+  CancelBtn->SetModalResult(mrCancel);
+  CancelBtn->SetCancel(true);
+  auto *buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  buttons->addWidget(OKBtn);
+  buttons->addWidget(ApplyToBtn);
+  buttons->addWidget(CancelBtn);
+  auto *layout = new QVBoxLayout(this);
+  layout->addWidget(PageControl, 1);
+  layout->addLayout(buttons);
+  layout->addWidget(StatusBar);
+
+  // The settings a single apply can copy, by setting index: their controls and the caption.
+  FSettings = {
+      {{CalendarComboBox}, CalendarLabel, false},
+      {{MustPickupComboBox}, MustPickupLabel, false},
+      {{DueAtClosingFor1DayCircComboBox}, DueAtClosingFor1DayCircLabel1, true},
+      {{DueAtClosingForMoreThan1DayCircComboBox}, DueAtClosingForMoreThan1DayCircLabel1, true},
+      {{BillingReplacementPriceCombo}, BillingReplacementPriceLabel, false},
+      {{DefaultItemPriceEdit}, DefaultItemPriceLabel, false},
+      {{FinesDuringClosedHoursComboBox}, FinesWhenClosedLabel, false},
+      {{PrepPeriodEdit, PrepTimePeriodTypeComboBox}, PrepTimeLabel, false},
+      {{HoldPeriodEdit, HoldPickupPeriodTypeComboBox}, HoldPickupTimeLabel, false},
+      {{InspectionPeriodEdit, InspectionTimePeriodTypeComboBox}, InspectionTimeLabel, false},
+      {{BookingPeriodEdit, BookingTimePeriodTypeComboBox}, BookingTimeLabel, false},
+      {{MinBookingTimeEdit, MinBookingTimePeriodCombo}, MinBookingTimeLabel, false},
+      {{AllowRenewalWithinCheckBox, RenewalWithinDaysEdit}, AllowRenewalWithinCheckBox, true},
+      {{UseDepreciationRateCheckBox, DepreciationRateEdit}, DepreciationRateLabel, false},
+      {{MaximumDepreciationEdit}, MaximumDepreciationLabel, false},
+      {{BindingCostCheckbox, BindingCostEdit}, BindingCostLabel, false},
+      {{LaminationCostCheckbox, LaminationCostEdit}, LaminationCostLabel, false},
+      {{SurchargeEdit}, SurchargeLabel, false},
+      {{AllowFloatEdit}, AllowFloatLabel, false},
+      {{AcceptFloatEdit}, AcceptFloatLabel, false},
+  };
+  LocationItemPopupMenu->AddWhatsThisItem();
+  ApplyToMenuItem = LocationItemPopupMenu->addAction(QStringLiteral("Apply To..."));
+  ApplyToMenuItem->setObjectName(QStringLiteral("ApplyToMenuItem"));
+  connect(ApplyToMenuItem, &QAction::triggered, this, [this] { ApplyToMenuItemClick(); });
+  for (const TSetting &setting : FSettings)
+    for (QWidget *control : setting.Controls)
+      ui::SetPopupMenu(control, LocationItemPopupMenu);
+
+  for (QCheckBox *box :
+       {AllowRenewalWithinCheckBox, UseDepreciationRateCheckBox, BindingCostCheckbox, LaminationCostCheckbox})
+    connect(box, &QCheckBox::toggled, this, [this] { updateEnabled(); });
+  resize(560, 640);
+}
+
+TCircItemLocMtrxDlg::~TCircItemLocMtrxDlg() = default;
+
+void TCircItemLocMtrxDlg::SyncWithDb()
+{
+  CalendarComboBox->clear();
+  FCalendarIds.clear();
+  const IListPtr calendars = TCalendarManagerFactory::CreateManager()->GetCalendars(MainDM->InstitutionId);
+  for (int i = 0; i < calendars->Count(); ++i) {
+    const ICalendarPtr calendar = ItemAs<ICalendar>(calendars->IteratorAt(i));
+    CalendarComboBox->addItem(calendar->GetName());
+    FCalendarIds.push_back(calendar->GetId());
+  }
+  // The item class node hangs below its location node.
+  FMatrix = std::make_unique<TLocationItemMatrix>(GetSession(), Context().ParentId.toInt(),
+                                                  Context().NodeId.toInt());
+  showMatrix();
+}
+
+void TCircItemLocMtrxDlg::showMatrix()
+{
+  const TLocationItemMatrix &m = *FMatrix;
+  int calendar = -1;
+  for (size_t i = 0; i < FCalendarIds.size(); ++i)
+    if (FCalendarIds[i] == m.CalendarId)
+      calendar = int(i);
+  if (m.CalendarId == -1 && !FCalendarIds.empty())
+    calendar = 0;
+  CalendarComboBox->setCurrentIndex(calendar);
+  MustPickupComboBox->setCurrentIndex(m.PickupAtShelfLocation);
+  DueAtClosingFor1DayCircComboBox->setCurrentIndex(m.DueAtClosingLess);
+  DueAtClosingForMoreThan1DayCircComboBox->setCurrentIndex(m.DueAtClosingMore);
+  BillingReplacementPriceCombo->setCurrentIndex(m.UseItemRecordPrice);
+  showAmount(DefaultItemPriceEdit, m.DefaultItemPrice / 100.0);
+  FinesDuringClosedHoursComboBox->setCurrentIndex(m.FinesAccrueWhenClosed);
+  PrepPeriodEdit->setText(QString::number(m.MaterialsPrepPeriod));
+  setPeriodType(PrepTimePeriodTypeComboBox, m.MaterialsPrepPeriodType);
+  HoldPeriodEdit->setText(QString::number(m.HoldPickupPeriod));
+  setPeriodType(HoldPickupPeriodTypeComboBox, m.HoldPickupPeriodType);
+  InspectionPeriodEdit->setText(QString::number(m.MaterialsInspectPeriod));
+  setPeriodType(InspectionTimePeriodTypeComboBox, m.MaterialsInspectPeriodType);
+  BookingPeriodEdit->setText(QString::number(m.MaterialsDefaultPeriod));
+  setPeriodType(BookingTimePeriodTypeComboBox, m.MaterialsDefaultPeriodType);
+  MinBookingTimeEdit->setText(QString::number(m.MaterialsMinPeriod));
+  setPeriodType(MinBookingTimePeriodCombo, m.MaterialsMinPeriodType);
+  AllowRenewalWithinCheckBox->setChecked(m.RenewalWithinDays != -1);
+  RenewalWithinDaysEdit->setText(m.RenewalWithinDays != -1 ? QString::number(m.RenewalWithinDays)
+                                                           : QString());
+  AllowFloatEdit->setText(QString::number(m.AllowFloatingMin));
+  AcceptFloatEdit->setText(QString::number(m.AcceptFloatingMax));
+  AllowFloatEdit->setEnabled(m.AllowFloatingMinEnabled);
+  AcceptFloatEdit->setEnabled(m.AcceptFloatingMaxEnabled);
+
+  UseDepreciationRateCheckBox->setChecked(m.DepreciationRate != -1);
+  DepreciationRateEdit->SetValue(m.DepreciationRate != -1 ? m.DepreciationRate : 0);
+  MaximumDepreciationEdit->SetValue(m.MaximumDepreciation);
+  BindingCostCheckbox->setChecked(m.BindingCost != -1);
+  showAmount(BindingCostEdit, m.BindingCost != -1 ? m.BindingCost : 0);
+  LaminationCostCheckbox->setChecked(m.LaminationCost != -1);
+  showAmount(LaminationCostEdit, m.LaminationCost != -1 ? m.LaminationCost : 0);
+  SurchargeEdit->SetValue(m.Surcharge);
+  updateEnabled();
+
+  if (m.ModifiedBy == -1) {
+    StatusBar->SetSimpleText(QStringLiteral("NOT SET!"));
+  } else {
+    QString name;
+    IMainWindowServices::UserFullName(m.ModifiedBy, name);
+    StatusBar->SetSimpleText(QStringLiteral("Last modified at ") + m.Timestamp + QStringLiteral(" by ") +
+                             name);
+  }
+}
+
+void TCircItemLocMtrxDlg::updateEnabled()
+{
+  RenewalWithinDaysEdit->setEnabled(AllowRenewalWithinCheckBox->isChecked());
+  DepreciationRateEdit->setEnabled(UseDepreciationRateCheckBox->isChecked());
+  BindingCostEdit->setEnabled(BindingCostCheckbox->isChecked());
+  LaminationCostEdit->setEnabled(LaminationCostCheckbox->isChecked());
+}
+
+void TCircItemLocMtrxDlg::FormShow()
+{
+  SetCaption(Context().Ancestors.value(0).Text + QStringLiteral(" + ") + Context().NodeText + QStringLiteral(" ") +
+             TStringTranslator::TranslateFormMessage(this, MatrixCaption));
+  if (FCalendarIds.empty()) {
+    TStringTranslator::ShowFormMessage(this, NoCalendarsMessage, mtError, mbOK, 0);
+    OKBtn->setEnabled(false);
+    ApplyToBtn->setEnabled(false);
+  }
+}
+
+void TCircItemLocMtrxDlg::readControls()
+{
+  TLocationItemMatrix &m = *FMatrix;
+  m.MaterialsPrepPeriod = numberOf(PrepPeriodEdit);
+  m.MaterialsPrepPeriodType = periodTypeOf(PrepTimePeriodTypeComboBox);
+  m.HoldPickupPeriod = numberOf(HoldPeriodEdit);
+  m.HoldPickupPeriodType = periodTypeOf(HoldPickupPeriodTypeComboBox);
+  m.MaterialsInspectPeriod = numberOf(InspectionPeriodEdit);
+  m.MaterialsInspectPeriodType = periodTypeOf(InspectionTimePeriodTypeComboBox);
+  m.MaterialsDefaultPeriod = numberOf(BookingPeriodEdit);
+  m.MaterialsDefaultPeriodType = periodTypeOf(BookingTimePeriodTypeComboBox);
+  m.MaterialsMinPeriod = numberOf(MinBookingTimeEdit);
+  m.MaterialsMinPeriodType = periodTypeOf(MinBookingTimePeriodCombo);
+  m.PickupAtShelfLocation = MustPickupComboBox->currentIndex();
+  m.DueAtClosingLess = DueAtClosingFor1DayCircComboBox->currentIndex();
+  m.DueAtClosingMore = DueAtClosingForMoreThan1DayCircComboBox->currentIndex();
+  m.UseItemRecordPrice = BillingReplacementPriceCombo->currentIndex();
+  m.FinesAccrueWhenClosed = FinesDuringClosedHoursComboBox->currentIndex();
+  // Hundredths; an amount finer than that is rounded to the nearest hundredth.
+  m.DefaultItemPrice = int(std::llround(DefaultItemPriceEdit->Value() * 100));
+  // No calendar chosen (the stored one is not among the institution's) keeps the stored id.
+  const int calendar = CalendarComboBox->currentIndex();
+  if (calendar >= 0 && size_t(calendar) < FCalendarIds.size())
+    m.CalendarId = FCalendarIds[size_t(calendar)];
+  m.RenewalWithinDays = AllowRenewalWithinCheckBox->isChecked() ? numberOf(RenewalWithinDaysEdit) : -1;
+  m.AllowFloatingMin = numberOf(AllowFloatEdit);
+  m.AcceptFloatingMax = numberOf(AcceptFloatEdit);
+  m.BindingCost = BindingCostCheckbox->isChecked() ? BindingCostEdit->Value() : -1;
+  m.LaminationCost = LaminationCostCheckbox->isChecked() ? LaminationCostEdit->Value() : -1;
+  m.DepreciationRate = UseDepreciationRateCheckBox->isChecked() ? DepreciationRateEdit->Value() : -1;
+  m.MaximumDepreciation = MaximumDepreciationEdit->Value();
+  m.Surcharge = SurchargeEdit->Value();
+}
+
+bool TCircItemLocMtrxDlg::validate()
+{
+  const auto refuse = [this](TMessageString *message, QWidget *control) {
+    TStringTranslator::ShowFormMessage(this, message, mtError, mbOK, 0);
+    control->setFocus();
+    return false;
+  };
+  const double minimum =
+      TTimeUtils::ToDays(numberOf(MinBookingTimeEdit), MinBookingTimePeriodCombo->currentIndex());
+  const double booking =
+      TTimeUtils::ToDays(numberOf(BookingPeriodEdit), BookingTimePeriodTypeComboBox->currentIndex());
+  if (minimum > booking)
+    return refuse(MinBookingMessage, MinBookingTimeEdit);
+  if (AllowFloatEdit->isEnabled() && AllowFloatEdit->text().trimmed().isEmpty())
+    return refuse(AllowFloatMinMessage, AllowFloatEdit);
+  if (AcceptFloatEdit->isEnabled() && AcceptFloatEdit->text().trimmed().isEmpty())
+    return refuse(AcceptFloatMaxMessage, AcceptFloatEdit);
+  return true;
+}
+
+void TCircItemLocMtrxDlg::OKBtnClick()
+{
+  if (!FMatrix || !validate())
+    return;
+  readControls();
+  // The record tells a failed save itself; the dialog then stays open with the values.
+  if (FMatrix->Save(LocationItemSettingIndex::WholeRow))
+    SetModalResult(mrOk);
+}
+
+void TCircItemLocMtrxDlg::ApplyToBtnClick()
+{
+  if (!FMatrix)
+    return;
+  readControls();
+  openApply(LocationItemSettingIndex::WholeRow, QString());
+}
+
+void TCircItemLocMtrxDlg::ApplyToMenuItemClick()
+{
+  QWidget *control = LocationItemPopupMenu->PopupComponent();
+  if (!FMatrix || !control)
+    return;
+  for (size_t index = 0; index < FSettings.size(); ++index) {
+    const TSetting &setting = FSettings[index];
+    if (std::find(setting.Controls.begin(), setting.Controls.end(), control) == setting.Controls.end())
+      continue;
+    const auto *button = qobject_cast<const QCheckBox *>(setting.Caption);
+    const auto *text = qobject_cast<const QLabel *>(setting.Caption);
+    QString caption = button ? button->text() : text ? text->text() : QString();
+    if (setting.Ellipsis)
+      caption += QStringLiteral("...");
+    readControls();
+    openApply(int(index), caption);
+    return;
+  }
+}
+
+void TCircItemLocMtrxDlg::openApply(int settingIndex, const QString &caption)
+{
+  const TFormClass formClass =
+      FormClassOf<TCircLocItemMatrixApplySettingsDlg>(QStringLiteral("TCircLocItemMatrixApplySettingsDlg"));
+  std::unique_ptr<TForm> form(MainWindowServices ? MainWindowServices->CreateDialog(formClass)
+                                                 : CreateForm<TCircLocItemMatrixApplySettingsDlg>(this));
+  auto *apply = dynamic_cast<TCircLocItemMatrixApplySettingsDlg *>(form.get());
+  if (!apply)
+    return;
+  apply->SourceMatrix = FMatrix.get();
+  apply->SettingIndex = settingIndex;
+  apply->SettingCaption = caption;
+  apply->ShowModal();
+}
+
+TCircLocItemMatrixApplySettingsDlg::TCircLocItemMatrixApplySettingsDlg(QWidget *owner)
+    : TForm(owner), LocationsLabel(named(new QLabel(QStringLiteral("Locations"), this), "LocationsLabel")),
+      LocationsListBox(named(new QListWidget(this), "LocationsListBox")),
+      ItemClassesLabel(named(new QLabel(QStringLiteral("Item Classes"), this), "ItemClassesLabel")),
+      ItemClassesListBox(named(new QListWidget(this), "ItemClassesListBox")),
+      OKBtn(named(new TButton(QStringLiteral("OK"), this), "OKBtn")),
+      CancelBtn(named(new TButton(QStringLiteral("Cancel"), this), "CancelBtn")),
+      SingleSettingCaptionStart(new TMessageString(QStringLiteral("SingleSettingCaptionStart"),
+                                                   QStringLiteral("Apply Setting"), this)),
+      ApplyToFailureMessage(
+          new TMessageString(QStringLiteral("ApplyToFailureMessage"),
+                             QStringLiteral("The following Location + Item combinations must "
+                                            "be set before individual parameters can be "
+                                            "applied:"),
+                             this)),
+      MissingSelection(
+          new TMessageString(QStringLiteral("MissingSelection"),
+                             QStringLiteral("Please select at least one Location and at least one "
+                                            "Item Class."),
+                             this))
+{
+  SetName(QStringLiteral("CircLocItemMatrixApplySettingsDlg"));
+  SetCaption(QStringLiteral("Apply Settings"));
+  LocationsListBox->setSelectionMode(QAbstractItemView::MultiSelection);
+  ItemClassesListBox->setSelectionMode(QAbstractItemView::MultiSelection);
+  OKBtn->SetDefault(true);
+  OKBtn->SetOnClick([this] { OKBtnClick(); });
+  CancelBtn->SetModalResult(mrCancel);
+  CancelBtn->SetCancel(true);
+
+  // Libraries only: sub-locations are not offered.
+  MainDM->LoadLibraries(MainDM->InstitutionId);
+  for (const TLocationRecord &library : MainDM->Libraries) {
+    LocationsListBox->addItem(library.Name);
+    FLocationIds.push_back(library.LocationId);
+  }
+  MainDM->LoadItemClasses(MainDM->InstitutionId);
+  for (const TItemClassRecord &itemClass : MainDM->ItemClasses) {
+    ItemClassesListBox->addItem(itemClass.Name);
+    FItemClassIds.push_back(itemClass.ItemClassId);
+  }
+
+  auto *locations = new QVBoxLayout;
+  locations->addWidget(LocationsLabel);
+  locations->addWidget(LocationsListBox, 1);
+  auto *itemClasses = new QVBoxLayout;
+  itemClasses->addWidget(ItemClassesLabel);
+  itemClasses->addWidget(ItemClassesListBox, 1);
+  auto *lists = new QHBoxLayout;
+  lists->addLayout(locations);
+  lists->addLayout(itemClasses);
+  auto *buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  buttons->addWidget(OKBtn);
+  buttons->addWidget(CancelBtn);
+  auto *layout = new QVBoxLayout(this);
+  layout->addLayout(lists, 1);
+  layout->addLayout(buttons);
+  resize(480, 360);
+}
+
+void TCircLocItemMatrixApplySettingsDlg::FormShow()
+{
+  if (SettingIndex != LocationItemSettingIndex::WholeRow)
+    SetCaption(TStringTranslator::TranslateFormMessage(this, SingleSettingCaptionStart) +
+               QStringLiteral(" - ") + SettingCaption);
+}
+
+void TCircLocItemMatrixApplySettingsDlg::OKBtnClick()
+{
+  if (!SourceMatrix)
+    return;
+  const TLocationItemMatrix &s = *SourceMatrix;
+  int pairs = 0;
+  QString failures;
+  for (int l = 0; l < LocationsListBox->count(); ++l) {
+    if (!LocationsListBox->item(l)->isSelected())
+      continue;
+    for (int c = 0; c < ItemClassesListBox->count(); ++c) {
+      if (!ItemClassesListBox->item(c)->isSelected())
+        continue;
+      // The pair's row is read first; when that fails the run stops there, told.
+      std::unique_ptr<TLocationItemMatrix> pair;
+      try {
+        pair = std::make_unique<TLocationItemMatrix>(MainDM->MainSession, FLocationIds[size_t(l)],
+                                                     FItemClassIds[size_t(c)]);
+      } catch (const std::exception &) {
+        ReportSaveFailure(DbNotUpdatedText());
+        SetModalResult(mrOk);
+        return;
+      }
+      TLocationItemMatrix &target = *pair;
+      target.HoldPickupPeriod = s.HoldPickupPeriod;
+      target.HoldPickupPeriodType = s.HoldPickupPeriodType;
+      target.PickupAtShelfLocation = s.PickupAtShelfLocation;
+      target.DueAtClosingLess = s.DueAtClosingLess;
+      target.DueAtClosingMore = s.DueAtClosingMore;
+      target.UseItemRecordPrice = s.UseItemRecordPrice;
+      target.DefaultItemPrice = s.DefaultItemPrice;
+      target.FinesAccrueWhenClosed = s.FinesAccrueWhenClosed;
+      target.MaterialsPrepPeriod = s.MaterialsPrepPeriod;
+      target.MaterialsPrepPeriodType = s.MaterialsPrepPeriodType;
+      target.MaterialsInspectPeriod = s.MaterialsInspectPeriod;
+      target.MaterialsInspectPeriodType = s.MaterialsInspectPeriodType;
+      target.MaterialsDefaultPeriod = s.MaterialsDefaultPeriod;
+      target.MaterialsDefaultPeriodType = s.MaterialsDefaultPeriodType;
+      target.MaterialsMinPeriod = s.MaterialsMinPeriod;
+      target.MaterialsMinPeriodType = s.MaterialsMinPeriodType;
+      target.CalendarId = s.CalendarId;
+      target.RenewalWithinDays = s.RenewalWithinDays;
+      target.DepreciationRate = s.DepreciationRate;
+      target.MaximumDepreciation = s.MaximumDepreciation;
+      target.BindingCost = s.BindingCost;
+      target.LaminationCost = s.LaminationCost;
+      target.Surcharge = s.Surcharge;
+      target.AllowFloatingMin = s.AllowFloatingMin;
+      target.AcceptFloatingMax = s.AcceptFloatingMax;
+      ++pairs;
+      // A whole row is written also for a pair without one; a failure of the database was told
+      // by the record.
+      if (!target.Save(SettingIndex) && SettingIndex != LocationItemSettingIndex::WholeRow)
+        failures += QStringLiteral("\t") + LocationsListBox->item(l)->text() + QStringLiteral(" + ") +
+                    ItemClassesListBox->item(c)->text() + QStringLiteral("\r\n");
+    }
+  }
+  if (!failures.isEmpty()) {
+    MessageDlg(TStringTranslator::TranslateFormMessage(this, ApplyToFailureMessage) +
+                   QStringLiteral("\r\n\r\n") + failures,
+               mtError, mbOK, 0);
+  } else if (pairs == 0) {
+    TStringTranslator::ShowFormMessage(this, MissingSelection, mtError, mbOK, 0);
+    return;
+  }
+  SetModalResult(mrOk);
+}

@@ -1,0 +1,557 @@
+#include "circulation/CircLocUserMatrixDlg.h"
+
+#include "circulation/SaveFailure.h"
+#include "components/CurrencyController.h"
+#include "components/DruxCurrencyEdit.h"
+#include "platform/oracle/Query.h"
+#include "platform/oracle/Session.h"
+#include "platform/rtl/Exception.h"
+#include "platform/ui/Components.h"
+#include "shell/core/MainDataModule.h"
+#include "shell/core/MainWindowServices.h"
+#include "shell/core/QueryHelpers.h"
+#include "shell/core/SaveScope.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QRadioButton>
+#include <QRegularExpressionValidator>
+#include <QTimeEdit>
+#include <QVBoxLayout>
+#include <cmath>
+#include <memory>
+
+namespace {
+
+template <class T> T *named(T *object, const char *name)
+{
+  object->setObjectName(QString::fromLatin1(name));
+  return object;
+}
+
+QComboBox *comboOf(QWidget *parent, const char *name, const QStringList &items)
+{
+  auto *combo = named(new QComboBox(parent), name);
+  combo->addItems(items);
+  return combo;
+}
+
+QComboBox *yesNo(QWidget *parent, const char *name)
+{
+  return comboOf(parent, name, {QStringLiteral("No"), QStringLiteral("Yes")});
+}
+
+QComboBox *periodTypes(QWidget *parent, const char *name)
+{
+  return comboOf(
+      parent, name,
+      {QStringLiteral("Minutes"), QStringLiteral("Hours"), QStringLiteral("Days"), QStringLiteral("Years")});
+}
+
+QLineEdit *periodEdit(QWidget *parent, const char *name, const QString &text)
+{
+  auto *edit = named(new QLineEdit(text, parent), name);
+  edit->setMaxLength(4);
+  edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,4}")), edit));
+  return edit;
+}
+
+TDruxCurrencyEdit *feeEdit(QWidget *parent, const char *name)
+{
+  auto *edit = named(new TDruxCurrencyEdit(parent), name);
+  edit->SetPrecision(10);
+  edit->setMaxLength(9);
+  return edit;
+}
+
+void showFee(TDruxCurrencyEdit *edit, int hundredths)
+{
+  if (MainDM) {
+    edit->SetController(MainDM->CurrencyController);
+    edit->SetCurrencyCode(MainDM->CurrencyController->DefaultCurrency());
+  }
+  edit->SetValue(hundredths / 100.0);
+}
+
+int feeOf(const TDruxCurrencyEdit *edit)
+{
+  return int(std::llround(edit->Value() * 100));
+}
+
+// The edit's number; an empty edit is no number.
+int periodOf(const QLineEdit *edit)
+{
+  bool ok = false;
+  const int value = edit->text().trimmed().toInt(&ok);
+  if (!ok)
+    throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(edit->text()));
+  return value;
+}
+
+void setIndex(QComboBox *combo, int index)
+{
+  combo->setCurrentIndex(index >= 0 && index < combo->count() ? index : -1);
+}
+
+// A time of day as a fraction of a day, and back.
+double fractionOf(const QTime &time)
+{
+  return time.msecsSinceStartOfDay() / 86400000.0;
+}
+QTime timeOf(double fraction)
+{
+  return QTime::fromMSecsSinceStartOfDay(int(std::llround(fraction * 86400000.0)));
+}
+
+// Seconds after midnight of a time of day, NULL for none.
+TBind secondsOrNull(const char *name, double fraction)
+{
+  return fraction == -1 ? TBind(name, Null(otInteger)) : TBind(name, int(std::llround(fraction * 86400)));
+}
+
+double fractionOrNone(const TOracleQuery &query, const char *column)
+{
+  const QString name = QString::fromLatin1(column);
+  return query.FieldIsNull(name) ? -1 : query.FieldAsInteger(name) / 86400.0;
+}
+
+int integerOr(const TOracleQuery &query, const char *column, int fallback)
+{
+  const QString name = QString::fromLatin1(column);
+  return query.FieldIsNull(name) ? fallback : query.FieldAsInteger(name);
+}
+
+QDateTime dateOr(const TOracleQuery &query, const char *column, const QDateTime &fallback)
+{
+  const QString name = QString::fromLatin1(column);
+  return query.FieldIsNull(name) ? fallback : query.FieldAsDate(name);
+}
+
+const QString selectRow = QStringLiteral(
+    "select * from LOCATION_PATRON where LOCATION_ID =  :Location and  PATRON_TYPE_ID = :PatronType");
+const QString deleteRow = QStringLiteral(
+    "delete from LOCATION_PATRON where LOCATION_ID =  :Location and PATRON_TYPE_ID = :PatronType");
+const QString insertRow = QStringLiteral(
+    "insert into LOCATION_PATRON (LOCATION_ID, PATRON_TYPE_ID, DEFAULT_DATE, PROCESSING_FEE, "
+    "PROCESSING_FEE_CANCELLED, PROCESSING_FEE_BLOCK, ITEM_PRICE_FEE_REMAIN, ITEM_PRICE_BLOCK, "
+    "HOLD_AVAILABLE_CURRENT, HOLD_AVAILABLE_OTHER, HOLD_NO_ITEMS, EXPIRATION_PERIOD, EXPIRATION_PERIOD_TYPE, "
+    "DELETE_PERIOD, DELETE_PERIOD_TYPE, ACCOUNT_STATEMENT_PERIOD, ACCOUNT_STATEMENT_PERIOD_TYPE, TIMESTAMP, "
+    "USER_ID, DELETE_DATE, EXPIRE_DATE, expiration_period_time, delete_period_time) values (:Location, "
+    ":PatronType, :DefaultDate, :ProcessingFee, :ProcessingFeeCanceled, :ProcessingFeeBlock, "
+    ":ItemPriceFeeRemain, :ItemPriceBlock, :HoldAvalableCurrent, :HoldAvailableOther, :HoldNoItems, "
+    ":ExpirationPeriod, :ExpirationPeriodType, :DeletePeriod, :DeletePeriodType, :AccountStatementPeriod, "
+    ":AccountStatementPeriodType, sysdate, :UserID, :DeleteDate, :ExpireDate, :ExpirationPeriodTime, "
+    ":DeletePeriodTime)");
+
+} // namespace
+
+QDateTime TLocationPatronValues::ZeroDate()
+{
+  return QDateTime(QDate(1899, 12, 30), QTime(0, 0));
+}
+
+void TLocationPatronValues::Write(TOracleQuery &query, int locationId, const QString &patronTypeId,
+                                  int userId) const
+{
+  SetStatement(query, deleteRow, {{"Location", locationId}, {"PatronType", patronTypeId}});
+  query.Execute();
+  SetStatement(query, insertRow,
+               {{"Location", locationId},
+                {"PatronType", patronTypeId},
+                {"DefaultDate", DefaultDate},
+                {"ProcessingFee", ProcessingFee},
+                {"ProcessingFeeCanceled", ProcessingFeeCanceled},
+                {"ProcessingFeeBlock", ProcessingFeeBlock},
+                {"ItemPriceFeeRemain", ItemPriceFeeRemain},
+                {"ItemPriceBlock", ItemPriceBlock},
+                {"HoldAvalableCurrent", HoldAvailableCurrent},
+                {"HoldAvailableOther", HoldAvailableOther},
+                {"HoldNoItems", HoldNoItems},
+                {"ExpirationPeriod", ExpirationPeriod},
+                {"ExpirationPeriodType", ExpirationPeriodType},
+                {"DeletePeriod", DeletePeriod},
+                {"DeletePeriodType", DeletePeriodType},
+                {"AccountStatementPeriod", AccountStatementPeriod},
+                {"AccountStatementPeriodType", AccountStatementPeriodType},
+                {"UserID", userId},
+                {"DeleteDate", DeleteDate},
+                {"ExpireDate", ExpireDate},
+                secondsOrNull("ExpirationPeriodTime", ExpirationPeriodTime),
+                secondsOrNull("DeletePeriodTime", DeletePeriodTime)});
+  query.Execute();
+}
+
+TCircLocUserMatrixDlg::TCircLocUserMatrixDlg(QWidget *owner) : TQuarnellForm(owner)
+{
+  SetName(QStringLiteral("CircLocUserMatrixDlg"));
+  SetCaption(QStringLiteral("Location + Patron Matrix"));
+  QWidget *p = this;
+  DefaultDateLabel = named(new QLabel(QStringLiteral("Default Date"), p), "DefaultDateLabel");
+  DefaultDateEdit = named(new QDateEdit(QDate::currentDate(), p), "DefaultDateEdit");
+  DefaultTimeLabel = named(new QLabel(QStringLiteral("Default Time"), p), "DefaultTimeLabel");
+  DefaultTimeEdit = named(new QTimeEdit(QTime::currentTime(), p), "DefaultTimeEdit");
+
+  auto *processing = named(new QGroupBox(QStringLiteral("Processing Fee"), p), "ProcessingFeeGroupBox");
+  ProcessingFeeEdit = feeEdit(processing, "ProcessingFeeEdit");
+  FeeCanceledAtCkeckInEdit = feeEdit(processing, "FeeCanceledAtCkeckInEdit");
+  ProcessingFeeForBlockComboBox = yesNo(processing, "ProcessingFeeForBlockComboBox");
+  auto *processingLayout = new QFormLayout(processing);
+  processingLayout->addRow(QStringLiteral("Fee"), ProcessingFeeEdit);
+  processingLayout->addRow(QStringLiteral("Canceled At Check-in"), FeeCanceledAtCkeckInEdit);
+  processingLayout->addRow(QStringLiteral("Used For Block"), ProcessingFeeForBlockComboBox);
+
+  auto *itemPrice = named(new QGroupBox(QStringLiteral("Item Price Fee"), p), "ItemPriceFeeGroupBox");
+  ItemPriceFeeEdit = feeEdit(itemPrice, "ItemPriceFeeEdit");
+  ItemPriceFeeForBlockComboBox = yesNo(itemPrice, "ItemPriceFeeForBlockComboBox");
+  auto *itemPriceLayout = new QFormLayout(itemPrice);
+  itemPriceLayout->addRow(QStringLiteral("Remains At Check-in"), ItemPriceFeeEdit);
+  itemPriceLayout->addRow(QStringLiteral("Used For Block"), ItemPriceFeeForBlockComboBox);
+
+  HoldWhenItemAtLogonLocationComboBox = yesNo(p, "HoldWhenItemAtLogonLocationComboBox");
+  HoldWhenItemAtAnotherLogonLocationComboBox = yesNo(p, "HoldWhenItemAtAnotherLogonLocationComboBox");
+  RequestBibsWithNoItemsDruxComboBox =
+      comboOf(p, "RequestBibsWithNoItemsDruxComboBox",
+              {QStringLiteral("No"), QStringLiteral("Yes, for all bibs without items"),
+               QStringLiteral("Yes, for bibs with an On Order Date (369 tag subfield $b) ")});
+
+  const auto dateGroup = [&](const QString &caption, const char *groupName, const char *periodName,
+                             const char *editName, const QString &start, const char *typeName,
+                             const char *fixedName, const char *dateName, const char *boxName,
+                             const char *timeName, QRadioButton *&period, QLineEdit *&edit, QComboBox *&type,
+                             QRadioButton *&fixed, QDateEdit *&date, QCheckBox *&box, QTimeEdit *&time) {
+    auto *group = named(new QGroupBox(caption, p), groupName);
+    period = named(new QRadioButton(QStringLiteral("Period"), group), periodName);
+    edit = periodEdit(group, editName, start);
+    type = periodTypes(group, typeName);
+    fixed = named(new QRadioButton(QStringLiteral("Fixed Date"), group), fixedName);
+    date = named(new QDateEdit(QDate::currentDate(), group), dateName);
+    box = named(new QCheckBox(QStringLiteral("Time of Day"), group), boxName);
+    time = named(new QTimeEdit(QTime::currentTime(), group), timeName);
+    auto *layout = new QVBoxLayout(group);
+    auto *first = new QHBoxLayout;
+    first->addWidget(period);
+    first->addWidget(edit);
+    first->addWidget(type);
+    auto *second = new QHBoxLayout;
+    second->addWidget(fixed);
+    second->addWidget(date);
+    auto *third = new QHBoxLayout;
+    third->addWidget(box);
+    third->addWidget(time);
+    layout->addLayout(first);
+    layout->addLayout(second);
+    layout->addLayout(third);
+    for (QAbstractButton *button :
+         {static_cast<QAbstractButton *>(period), static_cast<QAbstractButton *>(fixed),
+          static_cast<QAbstractButton *>(box)})
+      connect(button, &QAbstractButton::clicked, this, [this] { updateEnabled(); });
+    return group;
+  };
+  QGroupBox *expiration =
+      dateGroup(QStringLiteral("Patron Expiration"), "PatronExpirationGroupBox", "PeriodRadioButton",
+                "ExpirationPeriodEdit", QStringLiteral("0001"), "ExpirationPeriodTypeComboBox",
+                "FixedDateRadioButton", "ExpirationDateTimePicker", "ExpirationTimeCheckBox",
+                "ExpirationTimePicker", PeriodRadioButton, ExpirationPeriodEdit, ExpirationPeriodTypeComboBox,
+                FixedDateRadioButton, ExpirationDateTimePicker, ExpirationTimeCheckBox, ExpirationTimePicker);
+  QGroupBox *deletion = dateGroup(
+      QStringLiteral("Patron Delete"), "PatronDeleteGroupBox", "PeriodDeleteRadioButton",
+      "DeleteRecordPeriodEdit", QStringLiteral("0005"), "DeleteRecordPeriodTypeComboBox",
+      "FixedDateDeleteRadioButton", "DeleteDateTimePicker", "DeleteTimeCheckBox", "DeleteTimePicker",
+      PeriodDeleteRadioButton, DeleteRecordPeriodEdit, DeleteRecordPeriodTypeComboBox,
+      FixedDateDeleteRadioButton, DeleteDateTimePicker, DeleteTimeCheckBox, DeleteTimePicker);
+
+  // Kept with the row, not shown.
+  AccountStatementPeriodLabel =
+      named(new QLabel(QStringLiteral("Account Statement Period"), p), "AccountStatementPeriodLabel");
+  AccountStatementPeriodEdit = periodEdit(p, "AccountStatementPeriodEdit", QStringLiteral("0000"));
+  AccountStatementPeriodTypeComboBox = periodTypes(p, "AccountStatementPeriodTypeComboBox");
+  for (QWidget *hidden : {static_cast<QWidget *>(AccountStatementPeriodLabel),
+                          static_cast<QWidget *>(AccountStatementPeriodEdit),
+                          static_cast<QWidget *>(AccountStatementPeriodTypeComboBox)}) {
+    hidden->setVisible(false);
+    hidden->setEnabled(false);
+  }
+
+  SaveBtn = named(new TButton(QStringLiteral("Save"), p), "SaveBtn");
+  CancelBtn = named(new TButton(QStringLiteral("Cancel"), p), "CancelBtn");
+  ApplyToBtn = named(new TButton(QStringLiteral("Apply To"), p), "ApplyToBtn");
+  StatusBar = named(new TStatusBar(p), "StatusBar");
+  SaveBtn->setToolTip(QStringLiteral("Updates Database"));
+  SaveBtn->SetDefault(true);
+  SaveBtn->SetOnClick([this] { SaveBtnClick(); });
+  ApplyToBtn->SetOnClick([this] { ApplyToBtnClick(); });
+  CancelBtn->SetModalResult(mrCancel);
+  CancelBtn->SetCancel(true);
+
+  auto *form = new QFormLayout;
+  form->addRow(DefaultDateLabel, DefaultDateEdit);
+  form->addRow(DefaultTimeLabel, DefaultTimeEdit);
+  form->addRow(QStringLiteral("Hold Allowed When Available Item Exists At Log-in Location"),
+               HoldWhenItemAtLogonLocationComboBox);
+  form->addRow(QStringLiteral("Hold Allowed When Available Item Exists At Another Location"),
+               HoldWhenItemAtAnotherLogonLocationComboBox);
+  form->addRow(QStringLiteral("Allow requests for Bibs without Items"), RequestBibsWithNoItemsDruxComboBox);
+  auto *fees = new QHBoxLayout;
+  fees->addWidget(processing);
+  fees->addWidget(itemPrice);
+  auto *dates = new QHBoxLayout;
+  dates->addWidget(expiration);
+  dates->addWidget(deletion);
+  auto *hidden = new QHBoxLayout;
+  hidden->addWidget(AccountStatementPeriodLabel);
+  hidden->addWidget(AccountStatementPeriodEdit);
+  hidden->addWidget(AccountStatementPeriodTypeComboBox);
+  auto *buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  buttons->addWidget(SaveBtn);
+  buttons->addWidget(ApplyToBtn);
+  buttons->addWidget(CancelBtn);
+  auto *layout = new QVBoxLayout(this);
+  layout->addLayout(form);
+  layout->addLayout(fees);
+  layout->addLayout(dates);
+  layout->addLayout(hidden);
+  layout->addLayout(buttons);
+  layout->addWidget(StatusBar);
+
+  TLocationPatronValues defaults;
+  defaults.DefaultDate = QDateTime::currentDateTime();
+  showValues(defaults);
+  resize(640, 520);
+}
+
+void TCircLocUserMatrixDlg::SyncWithDb()
+{
+  // The patron type node hangs below its institution node, which hangs below the location node.
+  FLocationId = Context().Ancestors.value(1).Id.toInt();
+  FPatronTypeId = Context().NodeId;
+  SetCaption(Context().Ancestors.value(1).Text + QStringLiteral(" + ") + Context().NodeText + QStringLiteral(" [") +
+             Context().Ancestors.value(0).Text + QStringLiteral("] Matrix"));
+
+  SetStatement(*Query, selectRow, {{"Location", FLocationId}, {"PatronType", FPatronTypeId}});
+  Query->Execute();
+  QString status;
+  IMainWindowServices::LastModifiedText(*Query, status);
+  StatusBar->SetSimpleText(status);
+  if (Query->Eof())
+    return;
+  const TOracleQuery &q = *Query;
+  TLocationPatronValues v;
+  v.DefaultDate = dateOr(q, "DEFAULT_DATE", QDateTime::currentDateTime());
+  v.ProcessingFee = integerOr(q, "PROCESSING_FEE", 0);
+  v.ProcessingFeeCanceled = integerOr(q, "PROCESSING_FEE_CANCELLED", 0);
+  v.ProcessingFeeBlock = integerOr(q, "PROCESSING_FEE_BLOCK", 0);
+  v.ItemPriceFeeRemain = integerOr(q, "ITEM_PRICE_FEE_REMAIN", 0);
+  v.ItemPriceBlock = integerOr(q, "ITEM_PRICE_BLOCK", 0);
+  v.HoldAvailableCurrent = integerOr(q, "HOLD_AVAILABLE_CURRENT", 0);
+  v.HoldAvailableOther = integerOr(q, "HOLD_AVAILABLE_OTHER", 0);
+  v.HoldNoItems = integerOr(q, "HOLD_NO_ITEMS", 0);
+  v.ExpirationPeriod = integerOr(q, "EXPIRATION_PERIOD", v.ExpirationPeriod);
+  v.ExpirationPeriodType = integerOr(q, "EXPIRATION_PERIOD_TYPE", v.ExpirationPeriodType);
+  v.DeletePeriod = integerOr(q, "DELETE_PERIOD", v.DeletePeriod);
+  v.DeletePeriodType = integerOr(q, "DELETE_PERIOD_TYPE", v.DeletePeriodType);
+  v.AccountStatementPeriod = integerOr(q, "ACCOUNT_STATEMENT_PERIOD", v.AccountStatementPeriod);
+  v.AccountStatementPeriodType = integerOr(q, "ACCOUNT_STATEMENT_PERIOD_TYPE", v.AccountStatementPeriodType);
+  v.ExpireDate = dateOr(q, "EXPIRE_DATE", TLocationPatronValues::ZeroDate());
+  v.DeleteDate = dateOr(q, "DELETE_DATE", TLocationPatronValues::ZeroDate());
+  v.ExpirationPeriodTime = fractionOrNone(q, "expiration_period_time");
+  v.DeletePeriodTime = fractionOrNone(q, "delete_period_time");
+  showValues(v);
+}
+
+void TCircLocUserMatrixDlg::showValues(const TLocationPatronValues &v)
+{
+  DefaultDateEdit->setDate(v.DefaultDate.date());
+  DefaultTimeEdit->setTime(v.DefaultDate.time());
+  showFee(ProcessingFeeEdit, v.ProcessingFee);
+  showFee(FeeCanceledAtCkeckInEdit, v.ProcessingFeeCanceled);
+  setIndex(ProcessingFeeForBlockComboBox, v.ProcessingFeeBlock);
+  showFee(ItemPriceFeeEdit, v.ItemPriceFeeRemain);
+  setIndex(ItemPriceFeeForBlockComboBox, v.ItemPriceBlock);
+  setIndex(HoldWhenItemAtLogonLocationComboBox, v.HoldAvailableCurrent);
+  setIndex(HoldWhenItemAtAnotherLogonLocationComboBox, v.HoldAvailableOther);
+  setIndex(RequestBibsWithNoItemsDruxComboBox, v.HoldNoItems);
+  ExpirationPeriodEdit->setText(QStringLiteral("%1").arg(v.ExpirationPeriod, 4, 10, QLatin1Char('0')));
+  setIndex(ExpirationPeriodTypeComboBox, v.ExpirationPeriodType - 1);
+  DeleteRecordPeriodEdit->setText(QStringLiteral("%1").arg(v.DeletePeriod, 4, 10, QLatin1Char('0')));
+  setIndex(DeleteRecordPeriodTypeComboBox, v.DeletePeriodType - 1);
+  AccountStatementPeriodEdit->setText(
+      QStringLiteral("%1").arg(v.AccountStatementPeriod, 4, 10, QLatin1Char('0')));
+  setIndex(AccountStatementPeriodTypeComboBox, v.AccountStatementPeriodType - 1);
+
+  const auto showDate = [](const QDateTime &date, double periodTime, QRadioButton *period,
+                           QRadioButton *fixed, QDateEdit *picker, QCheckBox *box, QTimeEdit *time) {
+    if (date != TLocationPatronValues::ZeroDate()) {
+      fixed->setChecked(true);
+      picker->setDate(date.date());
+      time->setTime(date.time());
+      box->setChecked(date.time() > QTime(0, 0));
+    } else {
+      period->setChecked(true);
+      box->setChecked(periodTime != -1);
+      if (periodTime != -1)
+        time->setTime(timeOf(periodTime));
+    }
+  };
+  showDate(v.ExpireDate, v.ExpirationPeriodTime, PeriodRadioButton, FixedDateRadioButton,
+           ExpirationDateTimePicker, ExpirationTimeCheckBox, ExpirationTimePicker);
+  showDate(v.DeleteDate, v.DeletePeriodTime, PeriodDeleteRadioButton, FixedDateDeleteRadioButton,
+           DeleteDateTimePicker, DeleteTimeCheckBox, DeleteTimePicker);
+  updateEnabled();
+}
+
+void TCircLocUserMatrixDlg::updateEnabled()
+{
+  ExpirationPeriodEdit->setEnabled(PeriodRadioButton->isChecked());
+  ExpirationPeriodTypeComboBox->setEnabled(PeriodRadioButton->isChecked());
+  ExpirationDateTimePicker->setEnabled(FixedDateRadioButton->isChecked());
+  ExpirationTimePicker->setEnabled(ExpirationTimeCheckBox->isChecked());
+  DeleteRecordPeriodEdit->setEnabled(PeriodDeleteRadioButton->isChecked());
+  DeleteRecordPeriodTypeComboBox->setEnabled(PeriodDeleteRadioButton->isChecked());
+  DeleteDateTimePicker->setEnabled(FixedDateDeleteRadioButton->isChecked());
+  DeleteTimePicker->setEnabled(DeleteTimeCheckBox->isChecked());
+}
+
+TLocationPatronValues TCircLocUserMatrixDlg::ReadControls() const
+{
+  TLocationPatronValues v;
+  v.DefaultDate = QDateTime(DefaultDateEdit->date(), DefaultTimeEdit->time());
+  v.ProcessingFee = feeOf(ProcessingFeeEdit);
+  v.ProcessingFeeCanceled = feeOf(FeeCanceledAtCkeckInEdit);
+  v.ProcessingFeeBlock = ProcessingFeeForBlockComboBox->currentIndex();
+  v.ItemPriceFeeRemain = feeOf(ItemPriceFeeEdit);
+  v.ItemPriceBlock = ItemPriceFeeForBlockComboBox->currentIndex();
+  v.HoldAvailableCurrent = HoldWhenItemAtLogonLocationComboBox->currentIndex();
+  v.HoldAvailableOther = HoldWhenItemAtAnotherLogonLocationComboBox->currentIndex();
+  v.HoldNoItems = RequestBibsWithNoItemsDruxComboBox->currentIndex();
+  v.ExpirationPeriod = periodOf(ExpirationPeriodEdit);
+  v.ExpirationPeriodType = ExpirationPeriodTypeComboBox->currentIndex() + 1;
+  v.DeletePeriod = periodOf(DeleteRecordPeriodEdit);
+  v.DeletePeriodType = DeleteRecordPeriodTypeComboBox->currentIndex() + 1;
+  v.AccountStatementPeriod = periodOf(AccountStatementPeriodEdit);
+  v.AccountStatementPeriodType = AccountStatementPeriodTypeComboBox->currentIndex() + 1;
+
+  const auto readDate = [](QRadioButton *fixed, QDateEdit *picker, QCheckBox *box, QTimeEdit *time,
+                           QDateTime &date, double &periodTime) {
+    periodTime = -1;
+    if (fixed->isChecked()) {
+      date = QDateTime(picker->date(), box->isChecked() ? time->time() : QTime(0, 0));
+    } else {
+      date = TLocationPatronValues::ZeroDate();
+      if (box->isChecked())
+        periodTime = fractionOf(time->time());
+    }
+  };
+  readDate(FixedDateRadioButton, ExpirationDateTimePicker, ExpirationTimeCheckBox, ExpirationTimePicker,
+           v.ExpireDate, v.ExpirationPeriodTime);
+  readDate(FixedDateDeleteRadioButton, DeleteDateTimePicker, DeleteTimeCheckBox, DeleteTimePicker,
+           v.DeleteDate, v.DeletePeriodTime);
+  return v;
+}
+
+void TCircLocUserMatrixDlg::SaveBtnClick()
+{
+  const bool saved = RunSave(
+      [this](TSaveScope &scope) {
+        ReadControls().Write(*Query, FLocationId, FPatronTypeId, MainDM->UserId);
+        scope.Commit();
+      },
+      {.Other = DbNotUpdatedText()}, true);
+  if (saved)
+    SetModalResult(mrOk);
+}
+
+void TCircLocUserMatrixDlg::ApplyToBtnClick()
+{
+  TLocationPatronValues values;
+  try {
+    values = ReadControls();
+  } catch (const EConvertError &) {
+    ReportSaveFailure(DbNotUpdatedText());
+    return;
+  }
+  const TFormClass formClass = FormClassOf<TCircLocPatronMatrixApplySettingsDlg>(
+      QStringLiteral("TCircLocPatronMatrixApplySettingsDlg"));
+  std::unique_ptr<TForm> form(MainWindowServices ? MainWindowServices->CreateDialog(formClass)
+                                                 : CreateForm<TCircLocPatronMatrixApplySettingsDlg>(this));
+  auto *apply = dynamic_cast<TCircLocPatronMatrixApplySettingsDlg *>(form.get());
+  if (!apply)
+    return;
+  apply->Values = values;
+  apply->ShowModal();
+}
+
+TCircLocPatronMatrixApplySettingsDlg::TCircLocPatronMatrixApplySettingsDlg(QWidget *owner)
+    : TForm(owner), LocationsLabel(named(new QLabel(QStringLiteral("Locations"), this), "LocationsLabel")),
+      LocationsListBox(named(new QListWidget(this), "LocationsListBox")),
+      PatronTypesLabel(named(new QLabel(QStringLiteral("Patron Types"), this), "PatronTypesLabel")),
+      PatronTypesListBox(named(new QListWidget(this), "PatronTypesListBox")),
+      OKBtn(named(new TButton(QStringLiteral("OK"), this), "OKBtn")),
+      CancelBtn(named(new TButton(QStringLiteral("Cancel"), this), "CancelBtn"))
+{
+  SetName(QStringLiteral("CircLocPatronMatrixApplySettingsDlg"));
+  SetCaption(QStringLiteral("Apply Settings"));
+  LocationsListBox->setSelectionMode(QAbstractItemView::MultiSelection);
+  PatronTypesListBox->setSelectionMode(QAbstractItemView::MultiSelection);
+  OKBtn->SetDefault(true);
+  OKBtn->SetModalResult(mrOk);
+  OKBtn->SetOnClick([this] { OKBtnClick(); });
+  CancelBtn->SetModalResult(mrCancel);
+  CancelBtn->SetCancel(true);
+
+  MainDM->LoadLibraries(MainDM->InstitutionId);
+  for (const TLocationRecord &library : MainDM->Libraries) {
+    LocationsListBox->addItem(library.Name);
+    FLocationIds.push_back(library.LocationId);
+  }
+  MainDM->LoadPatronTypes();
+  for (const TPatronTypeRecord &patronType : MainDM->PatronTypes) {
+    PatronTypesListBox->addItem(patronType.Name);
+    FPatronTypeIds.push_back(patronType.PatronTypeId);
+  }
+
+  auto *locations = new QVBoxLayout;
+  locations->addWidget(LocationsLabel);
+  locations->addWidget(LocationsListBox, 1);
+  auto *patronTypes = new QVBoxLayout;
+  patronTypes->addWidget(PatronTypesLabel);
+  patronTypes->addWidget(PatronTypesListBox, 1);
+  auto *lists = new QHBoxLayout;
+  lists->addLayout(locations);
+  lists->addLayout(patronTypes);
+  auto *buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  buttons->addWidget(OKBtn);
+  buttons->addWidget(CancelBtn);
+  auto *layout = new QVBoxLayout(this);
+  layout->addLayout(lists, 1);
+  layout->addLayout(buttons);
+  resize(480, 360);
+}
+
+void TCircLocPatronMatrixApplySettingsDlg::OKBtnClick()
+{
+  TOracleQuery query;
+  query.SetSession(MainDM->MainSession);
+  try {
+    TSaveScope scope(MainDM->MainSession);
+    for (int l = 0; l < LocationsListBox->count(); ++l) {
+      if (!LocationsListBox->item(l)->isSelected())
+        continue;
+      for (int t = 0; t < PatronTypesListBox->count(); ++t)
+        if (PatronTypesListBox->item(t)->isSelected())
+          Values.Write(query, FLocationIds[size_t(l)], FPatronTypeIds[size_t(t)], MainDM->UserId);
+    }
+    scope.Commit();
+  } catch (const std::exception &) {
+    // The scope undid every pair of the run.
+    ReportSaveFailure(DbNotUpdatedText());
+  }
+}

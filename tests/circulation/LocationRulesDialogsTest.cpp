@@ -1,0 +1,475 @@
+#include "circulation/CircItemLocMtrxDlg.h"
+#include "circulation/CircLocUserMatrixDlg.h"
+#include "circulation/LocationItemMatrix.h"
+#include "components/DruxCurrencyEdit.h"
+#include "components/DruxPercentEdit.h"
+#include "platform/oracle/Query.h"
+#include "platform/oracle/Session.h"
+#include "platform/ui/Actions.h"
+#include "platform/ui/Components.h"
+#include "platform/ui/TreeView.h"
+#include "shell/core/DataNode.h"
+#include "shell/core/NodeKeys.h"
+#include "tests/support/Printers.h"
+#include "tests/support/db/FaultSweep.h"
+#include "tests/support/dialogs/DemoMainWindow.h"
+#include "tests/support/ui/ScriptedInteraction.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QRadioButton>
+#include <QTimeEdit>
+#include <gtest/gtest.h>
+
+namespace {
+
+using testsupport::Scripted;
+
+const QString savingFailed = QStringLiteral("Error while Saving!  The database was not updated");
+const QString dbNotUpdated = QStringLiteral("Database was not updated");
+const QString itemColumns = QStringLiteral("HOLD_PICKUP_PERIOD, HOLD_PICKUP_PERIOD_TYPE, DEFAULT_ITEM_PRICE, "
+                                           "MATERIALS_PREP_PERIOD, CALENDAR_ID, USER_ID");
+
+struct TNodeSpec {
+  QString Key;
+  QString Id;
+  QString Text;
+};
+
+// The demo library: Central Library (10000) and North Branch (20000) with their sub-locations;
+// item classes Book (1), Reference (2) and DVD (3), rules for Central Library with Book and DVD;
+// the calendar "Academic Year"; patron types Adult and Child, rules for Adult at Central Library.
+class LocationRulesDialogsTest : public TDemoMainWindowTest {
+protected:
+  void SetUp() override { connectAdmin(); }
+
+  // The rows of the query, each row's values joined by '|'; the columns named by `dates` as date
+  // and time of day.
+  QStringList rows(const QString &sql, const QList<int> &dates = {})
+  {
+    TOracleSession session;
+    Database.LogOn(session);
+    TOracleQuery query;
+    query.SetSession(&session);
+    query.SQL().Add(sql);
+    QStringList result;
+    for (query.Execute(); !query.Eof(); query.Next()) {
+      QStringList fields;
+      for (int i = 0; i < query.FieldCount(); ++i)
+        fields << (query.FieldIsNull(i) ? QStringLiteral("NULL")
+                   : dates.contains(i)  ? query.FieldAsDate(i).toString(QStringLiteral("yyyy-MM-dd HH:mm"))
+                                        : query.FieldAsString(i));
+      result << fields.join(u'|');
+    }
+    return result;
+  }
+
+  // Hangs the chain of nodes below the static node of the branch in the Circulation tree, as its
+  // navigation shows a record (a location and its item class; a location, an institution and its
+  // patron type), unless the tree shows the last one already.
+  void place(const QString &branch, const std::vector<TNodeSpec> &chain)
+  {
+    if (findNode(chain.back().Key, chain.back().Id))
+      return;
+    TTreeNode *parent = findNode(branch, branch);
+    ASSERT_TRUE(parent) << branch.toStdString();
+    for (const TNodeSpec &spec : chain) {
+      const IDataNodePtr data =
+          TDataNodeFactory::CreateDataNode(spec.Id, spec.Key, QString(), 0, spec.Text, false, 0, spec.Text);
+      parent =
+          Form->CirculationTree->AddChild(parent, spec.Text, QuarnellTreeUtil::NewQuarnellDataNode(data));
+    }
+  }
+
+  static QString libraryName(int locationId)
+  {
+    return locationId == 10000 ? "Central Library" : "North Branch";
+  }
+
+  void openItemMatrix(int locationId, int itemClassId, const QString &itemClass,
+                      const std::function<void(TCircItemLocMtrxDlg &)> &drive)
+  {
+    const QString id = QString::number(itemClassId);
+    place(NodeKey::CircLocationItem,
+          {{NodeKey::CircLocationItem, QString::number(locationId), libraryName(locationId)},
+           {NodeKey::CircLocationItemRecord, id, itemClass}});
+    ASSERT_TRUE(openNode(NodeKey::CircLocationItemRecord, id, [&](TForm &form) {
+      drive(dynamic_cast<TCircItemLocMtrxDlg &>(form));
+      if (form.isVisible())
+        form.Close();
+    }));
+  }
+
+  void openPatronMatrix(const QString &patronType, const QString &name,
+                        const std::function<void(TCircLocUserMatrixDlg &)> &drive)
+  {
+    place(NodeKey::CircLocationPatron, {{NodeKey::CircLocationPatron, "10000", "Central Library"},
+                                        {NodeKey::CircLocationPatron, "1", "Quarnell Demo Library"},
+                                        {NodeKey::CircLocationPatronRecord, patronType, name}});
+    ASSERT_TRUE(openNode(NodeKey::CircLocationPatronRecord, patronType, [&](TForm &form) {
+      drive(dynamic_cast<TCircLocUserMatrixDlg &>(form));
+      if (form.isVisible())
+        form.Close();
+    }));
+  }
+
+  static void select(QListWidget *list, const QStringList &texts)
+  {
+    for (const QString &text : texts) {
+      const QList<QListWidgetItem *> found = list->findItems(text, Qt::MatchExactly);
+      ASSERT_EQ(found.size(), 1) << text.toStdString();
+      found.front()->setSelected(true);
+    }
+  }
+
+  // Opens the popup menu on the control and chooses "Apply To...".
+  static void applySettingOf(TCircItemLocMtrxDlg &form, QWidget *control)
+  {
+    form.LocationItemPopupMenu->PopupFor(control, control->mapToGlobal(QPoint(2, 2)));
+    form.LocationItemPopupMenu->close();
+    form.ApplyToMenuItem->trigger();
+  }
+};
+
+TEST_F(LocationRulesDialogsTest, TheItemClassNodeOfALocationOpensItsStoredRules)
+{
+  openItemMatrix(10000, 3, "DVD", [&](TCircItemLocMtrxDlg &form) {
+    EXPECT_EQ(form.Caption(), "Central Library + DVD Matrix");
+    EXPECT_TRUE(form.StatusBar->SimpleText().startsWith("Last modified at "))
+        << form.StatusBar->SimpleText().toStdString();
+    EXPECT_EQ(form.CalendarComboBox->currentText(), "Academic Year") << "no calendar stored: the first";
+    EXPECT_EQ(form.DefaultItemPriceEdit->Value(), 30.0) << "stored in hundredths";
+    EXPECT_EQ(form.BillingReplacementPriceCombo->currentIndex(), 0);
+    EXPECT_EQ(form.HoldPeriodEdit->text(), "14");
+    EXPECT_EQ(form.HoldPickupPeriodTypeComboBox->currentText(), "Days");
+    EXPECT_EQ(form.BookingPeriodEdit->text(), "2");
+    EXPECT_TRUE(form.AllowRenewalWithinCheckBox->isChecked());
+    EXPECT_EQ(form.RenewalWithinDaysEdit->text(), "3");
+    EXPECT_TRUE(form.UseDepreciationRateCheckBox->isChecked());
+    EXPECT_EQ(form.DepreciationRateEdit->Value(), 20.0);
+    EXPECT_FALSE(form.BindingCostCheckbox->isChecked());
+    EXPECT_FALSE(form.BindingCostEdit->isEnabled());
+    EXPECT_TRUE(form.LaminationCostCheckbox->isChecked());
+    EXPECT_EQ(form.LaminationCostEdit->Value(), 1.5);
+    // The library has no floating thresholds: neither edit can be changed or left empty.
+    EXPECT_FALSE(form.AllowFloatEdit->isEnabled());
+    EXPECT_FALSE(form.AcceptFloatEdit->isEnabled());
+  });
+}
+
+TEST_F(LocationRulesDialogsTest, APairWithoutRulesShowsTheDefaultsAndSaveCreatesItsRow)
+{
+  openItemMatrix(20000, 2, "Reference", [&](TCircItemLocMtrxDlg &form) {
+    EXPECT_EQ(form.StatusBar->SimpleText(), "NOT SET!");
+    EXPECT_EQ(form.HoldPeriodEdit->text(), "14");
+    EXPECT_EQ(form.HoldPickupPeriodTypeComboBox->currentText(), "Days");
+    EXPECT_EQ(form.CalendarComboBox->currentIndex(), 0);
+    form.DefaultItemPriceEdit->SetValue(12.34);
+    form.PrepPeriodEdit->clear();
+    form.OKBtn->click();
+    EXPECT_FALSE(form.isVisible());
+  });
+  EXPECT_EQ(
+      rows("select " + itemColumns + " from LOCATION_ITEM where LOCATION_ID = 20000 and ITEM_CLASS_ID = 2"),
+      QStringList{"14|3|1234|0|101|" + QString::number(Module.UserId)});
+}
+
+TEST_F(LocationRulesDialogsTest, TheMinimumBookingTimeMayNotExceedTheDefaultBookingTime)
+{
+  struct TCase {
+    QString Minimum;
+    int MinimumType;
+    QString Booking;
+    int BookingType;
+    bool Accepted;
+  };
+  // Types as the combo boxes list them: 0 Minutes, 1 Hours, 2 Days.
+  for (const TCase &c :
+       {TCase{"2", 2, "36", 1, false}, TCase{"90", 0, "1", 1, false}, TCase{"1", 2, "24", 1, true}}) {
+    openItemMatrix(10000, 1, "Book", [&](TCircItemLocMtrxDlg &form) {
+      form.MinBookingTimeEdit->setText(c.Minimum);
+      form.MinBookingTimePeriodCombo->setCurrentIndex(c.MinimumType);
+      form.BookingPeriodEdit->setText(c.Booking);
+      form.BookingTimePeriodTypeComboBox->setCurrentIndex(c.BookingType);
+      if (!c.Accepted)
+        Scripted().AnswerMessage(mrOk);
+      form.OKBtn->click();
+      EXPECT_EQ(form.isVisible(), !c.Accepted) << c.Minimum.toStdString();
+      EXPECT_EQ(Scripted().Messages(),
+                c.Accepted
+                    ? QStringList{}
+                    : QStringList{"The minimum booking time for materials must be <= the default booking "
+                                  "time for materials."});
+      Scripted().ClearRequests();
+    });
+    EXPECT_EQ(rows("select MATERIALS_MINIMUM_PERIOD, MATERIALS_DEFAULT_PERIOD from LOCATION_ITEM where "
+                   "LOCATION_ID = 10000 and ITEM_CLASS_ID = 1"),
+              QStringList{c.Accepted ? c.Minimum + "|" + c.Booking : QString("0|0")});
+  }
+}
+
+TEST_F(LocationRulesDialogsTest, WithoutCalendarsTheRulesCanBeNeitherSavedNorApplied)
+{
+  exec("delete from CALENDAR");
+  place(NodeKey::CircLocationItem, {{NodeKey::CircLocationItem, "10000", "Central Library"},
+                                    {NodeKey::CircLocationItemRecord, "1", "Book"}});
+  TTreeNode *node = findNode(NodeKey::CircLocationItemRecord, "1");
+  ASSERT_TRUE(node);
+  Form->CirculationTree->SetSelected(node);
+  bool shown = false;
+  // The message comes as the dialog is shown, before the person can act.
+  Scripted().AnswerModal([&](TForm &dialog) {
+    shown = true;
+    auto &form = dynamic_cast<TCircItemLocMtrxDlg &>(dialog);
+    EXPECT_EQ(Scripted().Messages(),
+              QStringList{"No calendars are defined. You must first define at least one "
+                          "calendar for this parameter to use."});
+    EXPECT_EQ(form.CalendarComboBox->count(), 0);
+    EXPECT_FALSE(form.OKBtn->isEnabled());
+    EXPECT_FALSE(form.ApplyToBtn->isEnabled());
+    form.Close();
+  });
+  Scripted().AnswerMessage(mrOk);
+  Form->DispatchSelectedNode(Form->CirculationTree);
+  EXPECT_TRUE(shown);
+}
+
+TEST_F(LocationRulesDialogsTest, ApplyingOneSettingChangesOnlyItsColumnsAndListsThePairsWithoutRules)
+{
+  openItemMatrix(10000, 3, "DVD", [&](TCircItemLocMtrxDlg &form) {
+    form.HoldPeriodEdit->setText("9");
+    form.HoldPickupPeriodTypeComboBox->setCurrentIndex(1);
+    form.DefaultItemPriceEdit->SetValue(99);
+    Scripted().AnswerModal([&](TForm &dialog) {
+      auto &apply = dynamic_cast<TCircLocItemMatrixApplySettingsDlg &>(dialog);
+      EXPECT_EQ(apply.Caption(), "Apply Setting - Hold Pickup Time");
+      ASSERT_EQ(apply.LocationsListBox->count(), 2) << "libraries only";
+      EXPECT_EQ(apply.ItemClassesListBox->count(), 3);
+      select(apply.LocationsListBox, {"Central Library", "North Branch"});
+      select(apply.ItemClassesListBox, {"Book"});
+      Scripted().AnswerMessage(mrOk);
+      apply.OKBtn->click();
+      EXPECT_EQ(
+          Scripted().Messages(),
+          QStringList{"The following Location + Item combinations must be set before individual parameters "
+                      "can be applied:\r\n\r\n\tNorth Branch + Book\r\n"});
+      EXPECT_FALSE(apply.isVisible());
+    });
+    applySettingOf(form, form.HoldPickupPeriodTypeComboBox);
+    EXPECT_TRUE(form.isVisible()) << "the dialog's own pair is not saved by this";
+  });
+  EXPECT_EQ(rows("select " + itemColumns +
+                 " from LOCATION_ITEM where ITEM_CLASS_ID in (1, 3) order by ITEM_CLASS_ID"),
+            (QStringList{"9|2|2500|0|-1|" + QString::number(Module.UserId), "14|3|3000|1|-1|1"}));
+  EXPECT_EQ(rows("select count(*) from LOCATION_ITEM where LOCATION_ID = 20000"), QStringList{"0"});
+}
+
+TEST_F(LocationRulesDialogsTest, ApplyingAllSettingsCreatesMissingRowsAndNeedsASelectionInBothLists)
+{
+  openItemMatrix(10000, 3, "DVD", [&](TCircItemLocMtrxDlg &form) {
+    Scripted().AnswerModal([&](TForm &dialog) {
+      auto &apply = dynamic_cast<TCircLocItemMatrixApplySettingsDlg &>(dialog);
+      EXPECT_EQ(apply.Caption(), "Apply Settings");
+      select(apply.LocationsListBox, {"North Branch"});
+      Scripted().AnswerMessage(mrOk);
+      apply.OKBtn->click();
+      EXPECT_EQ(Scripted().Messages(),
+                QStringList{"Please select at least one Location and at least one Item Class."});
+      EXPECT_TRUE(apply.isVisible());
+      Scripted().ClearRequests();
+      select(apply.ItemClassesListBox, {"Book", "Reference"});
+      apply.OKBtn->click();
+      EXPECT_TRUE(Scripted().Messages().isEmpty());
+      EXPECT_FALSE(apply.isVisible());
+    });
+    form.ApplyToBtn->click();
+  });
+  EXPECT_EQ(
+      rows("select ITEM_CLASS_ID, DEFAULT_ITEM_PRICE, DAYS_BEFORE_DUE_RENEW_ALLOWED, DEPRECIATION_RATE from "
+           "LOCATION_ITEM where LOCATION_ID = 20000 order by ITEM_CLASS_ID"),
+      (QStringList{"1|3000|3|20", "2|3000|3|20"}));
+}
+
+TEST_F(LocationRulesDialogsTest, AFailedLocationItemSaveIsUndoneAndTold)
+{
+  testsupport::SweepSaveFaults([&](testsupport::TFaultPoint &point) {
+    reconnectToFreshDatabase();
+    openItemMatrix(10000, 1, "Book", [&](TCircItemLocMtrxDlg &form) {
+      form.HoldPeriodEdit->setText("5");
+      point.Arm(MainDM->MainSession, FPath);
+      if (point.Number)
+        Scripted().AnswerMessage(mrOk);
+      form.OKBtn->click();
+      point.Told = Scripted().Messages().size() == 1 && Scripted().Beeps() == 1;
+      point.Saved();
+      Scripted().ClearRequests();
+      EXPECT_EQ(form.isVisible(), point.Number != 0);
+    });
+  });
+}
+
+TEST_F(LocationRulesDialogsTest, AFailedSingleSettingApplyIsUndoneAndTold)
+{
+  testsupport::SweepSaveFaults([&](testsupport::TFaultPoint &point) {
+    reconnectToFreshDatabase();
+    openItemMatrix(10000, 3, "DVD", [&](TCircItemLocMtrxDlg &form) {
+      form.HoldPeriodEdit->setText("9");
+      Scripted().AnswerModal([&](TForm &dialog) {
+        auto &apply = dynamic_cast<TCircLocItemMatrixApplySettingsDlg &>(dialog);
+        select(apply.LocationsListBox, {"Central Library"});
+        select(apply.ItemClassesListBox, {"Book"});
+        point.Arm(MainDM->MainSession, FPath);
+        // A failed read of the pair (its row, then its location's thresholds) stops the run; a
+        // failed save also lists the pair as not set.
+        if (point.Number)
+          Scripted().AnswerMessage(mrOk);
+        if (point.Number > 2)
+          Scripted().AnswerMessage(mrOk);
+        apply.OKBtn->click();
+        point.Told = !Scripted().Messages().isEmpty() && Scripted().Beeps() == 1;
+        point.Saved();
+        Scripted().ClearRequests();
+      });
+      applySettingOf(form, form.HoldPeriodEdit);
+    });
+  });
+}
+
+TEST_F(LocationRulesDialogsTest, ThePatronTypeNodeOfALocationOpensItsRulesAndSaveKeepsTheHiddenPeriod)
+{
+  openPatronMatrix("ADULT", "Adult", [&](TCircLocUserMatrixDlg &form) {
+    EXPECT_EQ(form.Caption(), "Central Library + Adult [Quarnell Demo Library] Matrix");
+    EXPECT_TRUE(form.StatusBar->SimpleText().startsWith("Last Modified "))
+        << form.StatusBar->SimpleText().toStdString();
+    EXPECT_EQ(form.ProcessingFeeEdit->Value(), 2.0);
+    EXPECT_EQ(form.FeeCanceledAtCkeckInEdit->Value(), 0.01);
+    EXPECT_EQ(form.ProcessingFeeForBlockComboBox->currentText(), "Yes");
+    EXPECT_EQ(form.HoldWhenItemAtAnotherLogonLocationComboBox->currentText(), "Yes");
+    EXPECT_EQ(form.RequestBibsWithNoItemsDruxComboBox->currentText(), "Yes, for all bibs without items");
+    EXPECT_TRUE(form.PeriodRadioButton->isChecked());
+    EXPECT_EQ(form.ExpirationPeriodEdit->text(), "0002");
+    EXPECT_EQ(form.ExpirationPeriodTypeComboBox->currentText(), "Years");
+    EXPECT_FALSE(form.ExpirationDateTimePicker->isEnabled());
+    EXPECT_FALSE(form.ExpirationTimeCheckBox->isChecked());
+    EXPECT_FALSE(form.AccountStatementPeriodEdit->isVisible());
+    EXPECT_EQ(form.DefaultDateEdit->date(), QDate(2026, 9, 1));
+    form.ProcessingFeeEdit->SetValue(2.5);
+    form.SaveBtn->click();
+    EXPECT_FALSE(form.isVisible());
+  });
+  EXPECT_EQ(
+      rows("select PROCESSING_FEE, ACCOUNT_STATEMENT_PERIOD, ACCOUNT_STATEMENT_PERIOD_TYPE, USER_ID from "
+           "LOCATION_PATRON where PATRON_TYPE_ID = 'ADULT'"),
+      QStringList{"250|30|3|" + QString::number(Module.UserId)});
+}
+
+TEST_F(LocationRulesDialogsTest, ExpiryAndDeletionByFixedDateOrByPeriodWithATimeOfDay)
+{
+  openPatronMatrix("CHILD", "Child", [&](TCircLocUserMatrixDlg &form) {
+    EXPECT_EQ(form.StatusBar->SimpleText(), "NOT SET !");
+    EXPECT_EQ(form.ExpirationPeriodEdit->text(), "0001");
+    EXPECT_EQ(form.DeleteRecordPeriodEdit->text(), "0005");
+    EXPECT_EQ(form.DeleteRecordPeriodTypeComboBox->currentText(), "Years");
+    EXPECT_EQ(form.ProcessingFeeEdit->Value(), 0.0);
+    // Expiry on 30 June at 17:00; deletion two days after, at 06:30.
+    form.FixedDateRadioButton->click();
+    EXPECT_TRUE(form.ExpirationDateTimePicker->isEnabled());
+    EXPECT_FALSE(form.ExpirationPeriodEdit->isEnabled());
+    form.ExpirationDateTimePicker->setDate(QDate(2026, 6, 30));
+    form.ExpirationTimeCheckBox->click();
+    EXPECT_TRUE(form.ExpirationTimePicker->isEnabled());
+    form.ExpirationTimePicker->setTime(QTime(17, 0));
+    form.DeleteRecordPeriodEdit->setText("2");
+    form.DeleteRecordPeriodTypeComboBox->setCurrentIndex(2);
+    form.DeleteTimeCheckBox->click();
+    form.DeleteTimePicker->setTime(QTime(6, 30));
+    form.SaveBtn->click();
+    EXPECT_FALSE(form.isVisible());
+  });
+  const QString columns =
+      "select EXPIRE_DATE, expiration_period_time, DELETE_DATE, DELETE_PERIOD, "
+      "DELETE_PERIOD_TYPE, delete_period_time from LOCATION_PATRON where PATRON_TYPE_ID = "
+      "'CHILD'";
+  EXPECT_EQ(rows(columns, {0, 2}), QStringList{"2026-06-30 17:00|NULL|1899-12-30 00:00|2|3|23400"});
+
+  openPatronMatrix("CHILD", "Child", [&](TCircLocUserMatrixDlg &form) {
+    EXPECT_TRUE(form.FixedDateRadioButton->isChecked());
+    EXPECT_TRUE(form.ExpirationTimeCheckBox->isChecked());
+    EXPECT_EQ(form.ExpirationTimePicker->time(), QTime(17, 0));
+    EXPECT_TRUE(form.PeriodDeleteRadioButton->isChecked());
+    EXPECT_TRUE(form.DeleteTimeCheckBox->isChecked());
+    EXPECT_EQ(form.DeleteTimePicker->time(), QTime(6, 30));
+    // The same date at midnight; deletion by period without a time of day.
+    form.ExpirationTimeCheckBox->click();
+    form.DeleteTimeCheckBox->click();
+    form.SaveBtn->click();
+  });
+  EXPECT_EQ(rows(columns, {0, 2}), QStringList{"2026-06-30 00:00|NULL|1899-12-30 00:00|2|3|NULL"});
+  openPatronMatrix("CHILD", "Child", [&](TCircLocUserMatrixDlg &form) {
+    EXPECT_TRUE(form.FixedDateRadioButton->isChecked());
+    EXPECT_FALSE(form.ExpirationTimeCheckBox->isChecked());
+    EXPECT_FALSE(form.ExpirationTimePicker->isEnabled());
+    EXPECT_FALSE(form.DeleteTimeCheckBox->isChecked());
+  });
+}
+
+TEST_F(LocationRulesDialogsTest, ApplyingPatronRulesWritesEveryChosenPairInOneTransaction)
+{
+  testsupport::SweepSaveFaults([&](testsupport::TFaultPoint &point) {
+    reconnectToFreshDatabase();
+    exec("insert into PATRON_TYPE (PATRON_TYPE_ID, INSTITUTION_ID, NAME) values ('STAFF', 1, 'Staff')");
+    openPatronMatrix("ADULT", "Adult", [&](TCircLocUserMatrixDlg &form) {
+      form.ItemPriceFeeEdit->SetValue(7.25);
+      Scripted().AnswerModal([&](TForm &dialog) {
+        auto &apply = dynamic_cast<TCircLocPatronMatrixApplySettingsDlg &>(dialog);
+        EXPECT_EQ(apply.Caption(), "Apply Settings");
+        select(apply.LocationsListBox, {"Central Library", "North Branch"});
+        select(apply.PatronTypesListBox, {"Adult", "Child", "Staff"});
+        point.Arm(MainDM->MainSession, FPath);
+        if (point.Number)
+          Scripted().AnswerMessage(mrOk);
+        apply.OKBtn->click();
+        point.Told = Scripted().Messages() == QStringList{dbNotUpdated} && Scripted().Beeps() == 1;
+        point.Saved();
+        Scripted().ClearRequests();
+        EXPECT_FALSE(apply.isVisible());
+      });
+      form.ApplyToBtn->click();
+      EXPECT_TRUE(form.isVisible());
+    });
+    if (!point.Number) {
+      EXPECT_EQ(rows("select count(*), min(ITEM_PRICE_FEE_REMAIN), max(ITEM_PRICE_FEE_REMAIN), "
+                     "min(ACCOUNT_STATEMENT_PERIOD) from LOCATION_PATRON"),
+                QStringList{"6|725|725|30"});
+    }
+  });
+}
+
+TEST_F(LocationRulesDialogsTest, AFailedPatronRulesSaveIsUndoneToldAndKeepsTheEdits)
+{
+  testsupport::SweepSaveFaults([&](testsupport::TFaultPoint &point) {
+    reconnectToFreshDatabase();
+    openPatronMatrix("ADULT", "Adult", [&](TCircLocUserMatrixDlg &form) {
+      form.HoldWhenItemAtLogonLocationComboBox->setCurrentIndex(1);
+      point.Arm(MainDM->MainSession, FPath);
+      if (point.Number)
+        Scripted().AnswerMessage(mrOk);
+      form.SaveBtn->click();
+      // A lost connection is told as every dialog tells it.
+      point.Told = point.ErrorCode == 3113
+                       ? Scripted().Messages().size() == 1
+                       : Scripted().Messages() == QStringList{dbNotUpdated} && Scripted().Beeps() == 1;
+      point.Saved();
+      Scripted().ClearRequests();
+      EXPECT_EQ(form.isVisible(), point.Number != 0);
+      if (point.Number) {
+        EXPECT_EQ(form.HoldWhenItemAtLogonLocationComboBox->currentIndex(), 1);
+      }
+    });
+  });
+}
+
+} // namespace
