@@ -72,8 +72,8 @@ protected:
     ASSERT_TRUE(profiles);
     Form->GlobalSettingsTree->SetSelected(profiles);
     Form->TreeViewClick(Form->GlobalSettingsTree);
-    // The right to modify any user, as the user popup gives it.
-    Form->ModifyUserPopupItem->setEnabled(true);
+    // The popup of a root user offers to modify any user.
+    Form->RootUser = true;
     for (TTreeNode *node = profiles; node; node = node->GetNext())
       node->Expand(false);
   }
