@@ -331,6 +331,8 @@ public:
   enum TLocationKind { lkLibraries = 0, lkClosedStacks = 1, lkReadingRooms = 2 };
   // The locations of the kind of the current institution, or of the institution whose id the node
   // has, each with the key as TypeKey and ParentId; `markChildren` gives them an expand button.
+  // Libraries under Library Defined Dates get one only when they have date categories, closed
+  // stacks under Route Configuration always.
   void LoadLocationChildren(TTreeNode *node, const QString &key, bool useCurrentInstitution,
                             bool markChildren, TLocationKind kind);
   // An empty key stands for the node's own TypeKey.
