@@ -193,6 +193,8 @@ public:
   void OpacTreeClick();
   void CatalogingTreeClick();
   void CirculationTreeClick();
+  // Loads the level below the ASR node clicked, once.
+  void AsrTreeClick();
   void AcquisitionsTreeClick();
   // Opens the selected node of the tree (Enter, Modify): runs the tree's dispatcher.
   void DispatchSelectedNode(TTreeView *tree);
@@ -329,6 +331,8 @@ public:
   enum TLocationKind { lkLibraries = 0, lkClosedStacks = 1, lkReadingRooms = 2 };
   // The locations of the kind of the current institution, or of the institution whose id the node
   // has, each with the key as TypeKey and ParentId; `markChildren` gives them an expand button.
+  // Libraries under Library Defined Dates get one only when they have date categories, closed
+  // stacks under Route Configuration always.
   void LoadLocationChildren(TTreeNode *node, const QString &key, bool useCurrentInstitution,
                             bool markChildren, TLocationKind kind);
   // An empty key stands for the node's own TypeKey.
@@ -337,13 +341,19 @@ public:
   void LoadClosedDateCategoryChildren(TTreeNode *node, const QString &key);
   void LoadLibraryHoursCategoryChildren(TTreeNode *node, const QString &key);
   void LoadCalendarChildren(TTreeNode *node, const QString &key);
-  // One node per institution of the kind `key` (item class definitions or groups, request
-  // groups); under a group institution its item class groups or request groups at once.
+  // One node per institution of the kind `key`: those with reading rooms, closed stacks, patron
+  // types or item classes as the chain needs, or every one (item class definitions and groups,
+  // request groups); under a group institution its item class groups or request groups at once.
   void LoadInstitutionChildren(TTreeNode *node, const QString &key);
   void LoadItemClassGroupChildren(TTreeNode *node, int institutionId);
   void LoadRequestGroupChildren(TTreeNode *node, int institutionId);
   // The patron types of the institution that is the node's id, captioned "name (id)".
   void LoadPatronTypeChildren(TTreeNode *node, const QString &key, bool markChildren);
+  // The item classes of the current institution, or of the institution whose id the node has.
+  void LoadItemClassChildren(TTreeNode *node, const QString &key, bool useCurrentInstitution);
+  // From the given node over its following siblings: Closed Dates, Library Hours and Library
+  // Calendars get an expand button exactly when the current institution has such records.
+  void MarkCategoryNodes(TTreeNode *first);
   // The sibling order of the trees now.
   TTreeSortSettings TreeSortSettings() const;
 

@@ -3,7 +3,6 @@
 #include "calendar/LibraryDefinedDate.h"
 #include "cataloging/CollectionCodeGroupManager.h"
 #include "circulation/ItemClassGroup.h"
-#include "circulation/RequestGroup.h"
 #include "foundation/StdTypedList.h"
 #include "global/LocationManager.h"
 #include "platform/oracle/Query.h"
@@ -127,6 +126,8 @@ void TMainForm::runClickHandler(TTreeView *tree)
     CatalogingTreeClick();
   else if (tree == CirculationTree)
     CirculationTreeClick();
+  else if (tree == ASRTree)
+    AsrTreeClick();
   else if (tree == AcquisitionsTree)
     AcquisitionsTreeClick();
 }
@@ -307,7 +308,10 @@ void TMainForm::LoadLocationChildren(TTreeNode *node, const QString &key, bool u
     TTreeNode *child = tree->AddChild(node, location.GetName(), QuarnellTreeUtil::NewQuarnellDataNode(data));
     child->SetImageIndex(noImage);
     child->SetSelectedIndex(noImage);
-    if (markChildren || closedStackKey)
+    if (key == NodeKey::CircLibraryDateLibrary)
+      child->SetHasChildren(
+          TLibraryDateCategoryManagerFactory::CreateManager()->GetCategories(location.GetId())->Count() > 0);
+    else if (markChildren || closedStackKey)
       child->SetHasChildren(true);
   }
   markLoaded(node);
@@ -344,28 +348,103 @@ void TMainForm::loadCirculationChildren()
 {
   TTreeNode *node = CirculationTree->Selected();
   const QString key = typeKeyOf(node);
-  if (key.isEmpty() || node->Count() > 0)
+  if (key.isEmpty())
     return;
-  if (key == NodeKey::CircClosedDates)
-    LoadClosedDateCategoryChildren(node, NodeKey::ClosedDateCategoryRecord);
-  else if (key == NodeKey::CircLibraryHours)
-    LoadLibraryHoursCategoryChildren(node, NodeKey::LibraryHoursCategoryRecord);
+  // Whether the institution has closed dates, library hours or calendars is asked again at
+  // every click.
+  if (key == NodeKey::CircInstitutionSpecificParameters) {
+    MarkCategoryNodes(node->getFirstChild());
+    return;
+  }
+  if (node->Count() > 0)
+    return;
+  if (key == NodeKey::CircLocationItem)
+    LoadLocationChildren(node, NodeKey::CircLocationItemLibrary, true, true, lkLibraries);
+  else if (key == NodeKey::CircLocationItemLibrary)
+    LoadItemClassChildren(node, NodeKey::CircLocationItemRecord, true);
   else if (key == NodeKey::CircLibraryDefinedDates)
     LoadLocationChildren(node, NodeKey::CircLibraryDateLibrary, true, true, lkLibraries);
   else if (key == NodeKey::CircLibraryDateLibrary)
     loadLibraryDateCategories(CirculationTree, node);
+  else if (key == NodeKey::CircPatronTypeInstitution)
+    LoadPatronTypeChildren(node, NodeKey::CircPatronTypeRecord, false);
+  else if (key == NodeKey::CircClosedDates)
+    LoadClosedDateCategoryChildren(node, NodeKey::ClosedDateCategoryRecord);
+  else if (key == NodeKey::CircLibraryHours)
+    LoadLibraryHoursCategoryChildren(node, NodeKey::LibraryHoursCategoryRecord);
   else if (key == NodeKey::CircLibraryCalendars)
     LoadCalendarChildren(node, NodeKey::CircCalendarRecord);
+  else if (key == NodeKey::CircLocationPatron)
+    LoadLocationChildren(node, NodeKey::CircLocationPatronLibrary, true, true, lkLibraries);
+  else if (key == NodeKey::CircLocationPatronItem)
+    LoadLocationChildren(node, NodeKey::CircLocationPatronItemLibrary, true, true, lkLibraries);
+  else if (key == NodeKey::CircLocationPatronLibrary)
+    LoadInstitutionChildren(node, NodeKey::CircLocationPatronInstitution);
+  else if (key == NodeKey::CircLocationPatronInstitution)
+    LoadPatronTypeChildren(node, NodeKey::CircLocationPatronRecord, false);
+  else if (key == NodeKey::CircLocationPatronItemLibrary)
+    LoadInstitutionChildren(node, NodeKey::CircLocationPatronItemInstitution);
+  else if (key == NodeKey::CircLocationPatronItemInstitution)
+    LoadPatronTypeChildren(node, NodeKey::CircLocationPatronItemPatronType, true);
+  else if (key == NodeKey::CircLocationPatronItemPatronType)
+    LoadItemClassChildren(node, NodeKey::CircLocationPatronItemRecord, true);
+  else if (key == NodeKey::CircAlertsBlocks)
+    LoadInstitutionChildren(node, NodeKey::CircAlertsBlocksInstitution);
+  else if (key == NodeKey::CircAlertsBlocksInstitution)
+    LoadPatronTypeChildren(node, NodeKey::CircAlertsBlocksRecord, false);
+  else if (key == NodeKey::CircPatronTypes)
+    LoadInstitutionChildren(node, NodeKey::CircPatronTypeInstitution);
+  else if (key == NodeKey::CircPatronTypeValues)
+    LoadInstitutionChildren(node, NodeKey::CircPatronTypeValuesInstitution);
+  else if (key == NodeKey::CircPatronTypeValuesInstitution)
+    LoadPatronTypeChildren(node, NodeKey::CircPatronTypeValuesRecord, false);
   else if (key == NodeKey::CircItemClassDefinitions)
     LoadInstitutionChildren(node, NodeKey::CircItemClassInstitution);
   else if (key == NodeKey::CircItemClassGroups)
     LoadInstitutionChildren(node, NodeKey::CircItemClassGroupInstitution);
   else if (key == NodeKey::CircRequestGroups)
     LoadInstitutionChildren(node, NodeKey::CircRequestGroupInstitution);
-  else if (key == NodeKey::CircAlertsBlocks)
-    LoadInstitutionChildren(node, NodeKey::CircAlertsBlocksInstitution);
-  else if (key == NodeKey::CircAlertsBlocksInstitution)
-    LoadPatronTypeChildren(node, NodeKey::CircAlertsBlocksRecord, false);
+}
+
+// The ASR tree keeps its popup whatever is clicked.
+void TMainForm::AsrTreeClick()
+{
+  TTreeNode *node = ASRTree->Selected();
+  const QString key = typeKeyOf(node);
+  if (key.isEmpty() || node->Count() > 0)
+    return;
+  if (key == NodeKey::ASRLocationPatronItem)
+    LoadInstitutionChildren(node, NodeKey::AsrLocationPatronItemInstitution);
+  else if (key == NodeKey::AsrLocationPatronItemInstitution)
+    LoadLocationChildren(node, NodeKey::AsrLocationPatronItemReadingRoom, false, true, lkReadingRooms);
+  else if (key == NodeKey::AsrLocationPatronItemReadingRoom)
+    LoadInstitutionChildren(node, NodeKey::AsrLocationPatronItemPatronInstitution);
+  else if (key == NodeKey::AsrLocationPatronItemPatronInstitution)
+    LoadPatronTypeChildren(node, NodeKey::AsrLocationPatronItemPatronType, true);
+  else if (key == NodeKey::AsrLocationPatronItemPatronType)
+    LoadInstitutionChildren(node, NodeKey::AsrLocationPatronItemItemInstitution);
+  else if (key == NodeKey::AsrLocationPatronItemItemInstitution)
+    LoadItemClassChildren(node, NodeKey::AsrItemClassRecord, false);
+  else if (key == NodeKey::ASRLocationPatron)
+    LoadInstitutionChildren(node, NodeKey::AsrLocationPatronInstitution);
+  else if (key == NodeKey::AsrLocationPatronInstitution)
+    LoadLocationChildren(node, NodeKey::AsrLocationPatronReadingRoom, false, true, lkReadingRooms);
+  else if (key == NodeKey::AsrLocationPatronReadingRoom)
+    LoadInstitutionChildren(node, NodeKey::AsrLocationPatronPatronInstitution);
+  else if (key == NodeKey::AsrLocationPatronPatronInstitution)
+    LoadPatronTypeChildren(node, NodeKey::AsrPatronTypeRecord, false);
+  else if (key == NodeKey::ASRReadingRoomSeats)
+    LoadInstitutionChildren(node, NodeKey::AsrReadingRoomSeatsInstitution);
+  else if (key == NodeKey::AsrReadingRoomSeatsInstitution)
+    LoadLocationChildren(node, NodeKey::AsrReadingRoomSeatsRecord, false, false, lkReadingRooms);
+  else if (key == NodeKey::ASRRouteConfiguration)
+    LoadInstitutionChildren(node, NodeKey::AsrRouteInstitution);
+  else if (key == NodeKey::AsrRouteInstitution)
+    LoadLocationChildren(node, NodeKey::AsrRouteClosedStackRecord, false, false, lkClosedStacks);
+  else if (key == NodeKey::AsrRouteClosedStackRecord)
+    LoadInstitutionChildren(node, NodeKey::AsrRouteReadingRoomInstitution);
+  else if (key == NodeKey::AsrRouteReadingRoomInstitution)
+    LoadLocationChildren(node, NodeKey::AsrRouteReadingRoomRecord, false, false, lkReadingRooms);
 }
 
 void TMainForm::LoadUserProfiles(TTreeNode *node)
@@ -549,57 +628,109 @@ void TMainForm::LoadCalendarChildren(TTreeNode *node, const QString &key)
                     QStringLiteral("CALENDAR_ID"));
 }
 
+void TMainForm::MarkCategoryNodes(TTreeNode *first)
+{
+  for (TTreeNode *node = first; node; node = node->getNextSibling()) {
+    const QString key = typeKeyOf(node);
+    if (key == NodeKey::CircClosedDates)
+      node->SetHasChildren(MainDM->CountClosedDateCategories(MainDM->InstitutionId) > 0);
+    else if (key == NodeKey::CircLibraryHours)
+      node->SetHasChildren(MainDM->CountLibraryHoursCategories(MainDM->InstitutionId) > 0);
+    else if (key == NodeKey::CircLibraryCalendars)
+      node->SetHasChildren(MainDM->CountCalendars(MainDM->InstitutionId) > 0);
+  }
+}
+
 void TMainForm::LoadInstitutionChildren(TTreeNode *node, const QString &key)
 {
-  CirculationTree->DeleteChildren(node);
+  TTreeView *tree = node->TreeView();
+  tree->DeleteChildren(node);
   MainDM->LoadInstitutions();
-  // Institutions under a patron-type chain are listed only when they have patron types.
-  const bool withPatronTypes = key == NodeKey::CircAlertsBlocksInstitution;
+  static const QStringList byReadingRooms = {
+      NodeKey::AsrLocationPatronItemInstitution, NodeKey::AsrLocationPatronInstitution,
+      NodeKey::AsrReadingRoomSeatsInstitution, NodeKey::AsrRouteReadingRoomInstitution};
+  static const QStringList byPatronTypes = {NodeKey::AsrLocationPatronItemPatronInstitution,
+                                            NodeKey::AsrLocationPatronPatronInstitution,
+                                            NodeKey::CircLocationPatronItemInstitution,
+                                            NodeKey::CircLocationPatronInstitution,
+                                            NodeKey::CircPatronTypeInstitution,
+                                            NodeKey::CircAlertsBlocksInstitution,
+                                            NodeKey::CircPatronTypeValuesInstitution};
+  // These list every institution, whatever it holds.
+  static const QStringList listAll = {NodeKey::CircItemClassInstitution,
+                                      NodeKey::CircItemClassGroupInstitution,
+                                      NodeKey::CircRequestGroupInstitution};
   for (const MainDataModule::TInstitutionRecord &institution : MainDM->Institutions) {
-    const int count = withPatronTypes ? MainDM->CountPatronTypes(institution.InstitutionId) : 0;
-    if (withPatronTypes && count == 0)
+    const int id = institution.InstitutionId;
+    int count = 0;
+    if (byReadingRooms.contains(key))
+      count = MainDM->CountReadingRoomLibraries(id);
+    else if (key == NodeKey::AsrRouteInstitution)
+      count = MainDM->CountClosedStackLibraries(id);
+    else if (byPatronTypes.contains(key))
+      count = MainDM->CountPatronTypes(id);
+    else if (key == NodeKey::AsrLocationPatronItemItemInstitution)
+      count = MainDM->CountItemClasses(id);
+    if (count == 0 && !listAll.contains(key))
       continue;
-    TTreeNode *child = addRecordNode(CirculationTree, node, QString::number(institution.InstitutionId), key,
-                                     institution.InstitutionName, noImage);
+    TTreeNode *child =
+        addRecordNode(tree, node, QString::number(id), key, institution.InstitutionName, noImage);
     child->SetHasChildren(count > 0);
     if (key == NodeKey::CircItemClassGroupInstitution)
-      LoadItemClassGroupChildren(child, institution.InstitutionId);
+      LoadItemClassGroupChildren(child, id);
     else if (key == NodeKey::CircRequestGroupInstitution)
-      LoadRequestGroupChildren(child, institution.InstitutionId);
+      LoadRequestGroupChildren(child, id);
   }
   markLoaded(node);
 }
 
 void TMainForm::LoadRequestGroupChildren(TTreeNode *node, int institutionId)
 {
-  CirculationTree->DeleteChildren(node);
-  const IListPtr groups = TRequestGroupManagerFactory::CreateManager()->GetRequestGroups(institutionId);
-  for (const IRequestGroup &group : TypedItems<IRequestGroup>(groups))
-    addRecordNode(CirculationTree, node, QString::number(group.GetId()), NodeKey::CircRequestGroupRecord,
-                  group.GetName(), noImage);
+  TTreeView *tree = node->TreeView();
+  tree->DeleteChildren(node);
+  TOracleQuery query;
+  prepare(query, QStringLiteral("select Group_Id, Name from request_group where  INSTITUTION_ID = : "
+                                "InstitutionID order by name"));
+  bindInteger(query, QStringLiteral("InstitutionID"), institutionId);
+  for (query.Execute(); !query.Eof(); query.Next())
+    addRecordNode(tree, node, query.FieldAsString(QStringLiteral("GROUP_ID")),
+                  NodeKey::CircRequestGroupRecord, query.FieldAsString(QStringLiteral("NAME")), noImage);
 }
 
 void TMainForm::LoadItemClassGroupChildren(TTreeNode *node, int institutionId)
 {
-  CirculationTree->DeleteChildren(node);
+  TTreeView *tree = node->TreeView();
+  tree->DeleteChildren(node);
   std::vector<TItemClassGroupName> groups;
   TItemClassGroupManager().GetGroupNames(groups, institutionId);
   for (const TItemClassGroupName &group : groups)
-    addRecordNode(CirculationTree, node, QString::number(group.GroupId), NodeKey::CircItemClassGroupRecord,
-                  group.Name, noImage);
+    addRecordNode(tree, node, QString::number(group.GroupId), NodeKey::CircItemClassGroupRecord, group.Name,
+                  noImage);
 }
 
 void TMainForm::LoadPatronTypeChildren(TTreeNode *node, const QString &key, bool markChildren)
 {
-  CirculationTree->DeleteChildren(node);
+  TTreeView *tree = node->TreeView();
+  tree->DeleteChildren(node);
   MainDM->LoadPatronTypes();
   const int institutionId = idOf(node).toInt();
   for (const TPatronTypeRecord &patronType : MainDM->PatronTypes) {
     if (patronType.InstitutionId != institutionId)
       continue;
     TTreeNode *child = addRecordNode(
-        CirculationTree, node, patronType.PatronTypeId, key,
+        tree, node, patronType.PatronTypeId, key,
         patronType.Name + QStringLiteral(" (") + patronType.PatronTypeId + QStringLiteral(")"), noImage);
     child->SetHasChildren(markChildren);
   }
+  markLoaded(node);
+}
+
+void TMainForm::LoadItemClassChildren(TTreeNode *node, const QString &key, bool useCurrentInstitution)
+{
+  TTreeView *tree = node->TreeView();
+  tree->DeleteChildren(node);
+  MainDM->LoadItemClasses(useCurrentInstitution ? MainDM->InstitutionId : idOf(node).toInt());
+  for (const TItemClassRecord &itemClass : MainDM->ItemClasses)
+    addRecordNode(tree, node, QString::number(itemClass.ItemClassId), key, itemClass.Name, noImage);
+  markLoaded(node);
 }

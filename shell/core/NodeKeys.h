@@ -210,5 +210,26 @@ inline const QString CircItemClassGroupRecord = QStringLiteral("99999994112");
 inline const QString CircLibraryDateCategory = QStringLiteral("99999984704");
 inline const QString CircLibraryDateLibrary = QStringLiteral("99999994705");
 inline const QString CircCalendarRecord = QStringLiteral("99999984706");
+// The levels of the Location + Item, Location + Patron, Location + Patron + Item and
+// Patron Type Values chains of the Circulation tree.
+inline const QString CircLocationItemLibrary = QStringLiteral("99999994501");
+inline const QString CircLocationPatronLibrary = QStringLiteral("99999994402");
+inline const QString CircLocationPatronInstitution = QStringLiteral("99999994401");
+inline const QString CircLocationPatronItemLibrary = QStringLiteral("99999994302");
+inline const QString CircLocationPatronItemInstitution = QStringLiteral("99999994301");
+inline const QString CircLocationPatronItemPatronType = QStringLiteral("99999994303");
+inline const QString CircPatronTypeValuesInstitution = QStringLiteral("99999994901");
+// The levels of the ASR tree's chains.
+inline const QString AsrLocationPatronItemInstitution = QStringLiteral("99999996005");
+inline const QString AsrLocationPatronItemReadingRoom = QStringLiteral("99999996006");
+inline const QString AsrLocationPatronItemPatronInstitution = QStringLiteral("99999996007");
+inline const QString AsrLocationPatronItemPatronType = QStringLiteral("99999996008");
+inline const QString AsrLocationPatronItemItemInstitution = QStringLiteral("99999996009");
+inline const QString AsrLocationPatronInstitution = QStringLiteral("99999996012");
+inline const QString AsrLocationPatronReadingRoom = QStringLiteral("99999996013");
+inline const QString AsrLocationPatronPatronInstitution = QStringLiteral("99999996014");
+inline const QString AsrReadingRoomSeatsInstitution = QStringLiteral("99999996017");
+inline const QString AsrRouteInstitution = QStringLiteral("99999996024");
+inline const QString AsrRouteReadingRoomInstitution = QStringLiteral("99999996026");
 
 } // namespace NodeKey
