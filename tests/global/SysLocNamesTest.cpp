@@ -9,8 +9,10 @@
 #include "tests/support/db/FaultSweep.h"
 #include "tests/support/ui/ScriptedInteraction.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -111,6 +113,139 @@ TEST_F(SysLocNamesTest, AModifiedLibraryShowsItsValuesAndCheckinLocationsAndSave
             QStringList({"North Branch Library:1\n2\n3\n4\n5"}));
   EXPECT_EQ(rows("select * from LOCATION_DENY_TRANSACTION"), QStringList({"20000:20000"}));
   EXPECT_TRUE(children(NodeKey::GlobalLocationNames).contains("North Branch Library 20000 99999999104"));
+}
+
+TEST_F(SysLocNamesTest, ANewLibraryTakesTheNextBlockIsRefusedCodeZeroAndIsAddedToTheTree)
+{
+  add(0, [&](TSysLocNamesDlg &dlg) {
+    EXPECT_EQ(dlg.Caption(), "Add New Main Location");
+    EXPECT_EQ(dlg.FullLocationCode->text(), "30000");
+    EXPECT_TRUE(dlg.MainLocationCode->isEnabled());
+    EXPECT_FALSE(dlg.SubLocationCode->isEnabled());
+    EXPECT_FALSE(dlg.OKBtn->isEnabled()) << "no name yet";
+    EXPECT_EQ(selectedRows(dlg.CheckinListBox), QStringList({"Central Library", "North Branch"}))
+        << "every library takes a new library's check-ins";
+    EXPECT_TRUE(dlg.PagingLocationCheckBox->isChecked());
+    EXPECT_FALSE(dlg.PickupLocationCheckBox->isChecked());
+
+    dlg.LocationName->setText("East Branch");
+    dlg.MainLocationCode->setText("0");
+    EXPECT_EQ(dlg.FullLocationCode->text(), "0");
+    Scripted().AnswerMessage(mrOk);
+    dlg.OKBtn->click();
+    EXPECT_EQ(Scripted().Messages(), QStringList({"Sorry, Main Location Code may not be 0."}));
+    EXPECT_TRUE(dlg.IsModal());
+    EXPECT_EQ(dlg.focusWidget(), dlg.MainLocationCode);
+
+    Scripted().ClearRequests();
+    dlg.MainLocationCode->setText("4");
+    EXPECT_EQ(dlg.FullLocationCode->text(), "40000");
+    dlg.CheckinListBox->item(0)->setSelected(false);
+    Scripted().AnswerMessage(mrOk);
+    dlg.OKBtn->click();
+    EXPECT_EQ(Scripted().Messages(), QStringList({"Location 40000 has been added successfully."}));
+    EXPECT_FALSE(dlg.IsModal());
+  });
+  EXPECT_EQ(rows("select NAME, INSTITUTION_ID from LOCATION where LOCATION_ID = 40000"),
+            QStringList({"East Branch:1"}));
+  EXPECT_EQ(rows("select * from LOCATION_DENY_TRANSACTION order by 1, 2"),
+            QStringList({"20000:10000", "40000:10000"}));
+  EXPECT_TRUE(children(NodeKey::GlobalLocationNames).contains("East Branch 40000 99999999104"));
+}
+
+TEST_F(SysLocNamesTest, ANewSublocationStartsAsItsLibraryAndMayNotTakeTheLibrarysCode)
+{
+  exec("update LOCATION set ADDRESS = 'Main Street 1', PHONE_NUMBER = '555' where LOCATION_ID = 10000");
+  exec(
+      "update LOCATION_VALUES set DEFAULT_LOAN_PERIOD = 21, PICKUP_LOCATION = 1, NEXT_RECEIPT_NUMBER = '77', "
+      "WORKSTATION_PREFIX = 'CL', CALENDAR_ID = 1, DEFAULT_REQUEST_GROUP_ID = 1 where LOCATION_ID = 10000");
+  add(10000, [&](TSysLocNamesDlg &dlg) {
+    EXPECT_EQ(dlg.Caption(), "Add New Sublocation for Central Library");
+    EXPECT_EQ(dlg.FullLocationCode->text(), "10003");
+    EXPECT_FALSE(dlg.MainLocationCode->isEnabled());
+    EXPECT_TRUE(dlg.SubLocationCode->isEnabled());
+    EXPECT_FALSE(dlg.ValuesOnlyForMainLocationsGroupBox->isEnabled());
+    EXPECT_EQ(dlg.ValuesOnlyForMainLocationsGroupBox->title(), "Values Inherited from the Main Location");
+    EXPECT_EQ(dlg.LocationName->text(), "");
+    EXPECT_EQ(dlg.AddressMemo->toPlainText(), "Main Street 1");
+    EXPECT_EQ(dlg.PhoneEdit->text(), "555");
+    EXPECT_EQ(dlg.DefaultLoanPeriodEdit->text(), "21");
+    EXPECT_EQ(dlg.NextReceiptNumberEdit->text(), "");
+    EXPECT_EQ(dlg.WorkstationPrefix->text(), "");
+    EXPECT_EQ(dlg.CalendarComboBox->currentText(), "None");
+    EXPECT_TRUE(dlg.PagingLocationCheckBox->isChecked());
+    EXPECT_FALSE(dlg.PickupLocationCheckBox->isChecked());
+    EXPECT_FALSE(dlg.SelectRequestGroupCheckBox->isChecked()) << "no pickup, no request group";
+    EXPECT_EQ(dlg.RequestGroupComboBox->currentIndex(), -1);
+
+    dlg.LocationName->setText("Periodicals");
+    dlg.SubLocationCode->setText("");
+    EXPECT_EQ(dlg.FullLocationCode->text(), "10000");
+    Scripted().AnswerMessage(mrOk);
+    dlg.OKBtn->click();
+    EXPECT_EQ(Scripted().Messages(), QStringList({locationExists}));
+    EXPECT_TRUE(dlg.IsModal());
+    Scripted().ClearRequests();
+
+    dlg.SubLocationCode->setText("5");
+    Scripted().AnswerMessage(mrOk);
+    dlg.OKBtn->click();
+    EXPECT_EQ(Scripted().Messages(), QStringList({"Location 10005 has been added successfully."}));
+  });
+  EXPECT_EQ(rows("select NAME, ADDRESS, PHONE_NUMBER from LOCATION where LOCATION_ID = 10005"),
+            QStringList({"Periodicals:Main Street 1:555"}));
+  EXPECT_EQ(rows("select PAGING_LOCATION, PICKUP_LOCATION, DEFAULT_LOAN_PERIOD, NEXT_RECEIPT_NUMBER, "
+                 "WORKSTATION_PREFIX, CALENDAR_ID from LOCATION_VALUES where LOCATION_ID = 10005"),
+            QStringList({"1:0:21:null:null:null"}));
+  EXPECT_EQ(rows("select * from LOCATION_DENY_TRANSACTION"), QStringList({"20000:10000"}))
+      << "a sublocation leaves its block's check-in locations alone";
+  EXPECT_TRUE(children(NodeKey::GlobalLocationNames, "10000").contains("Periodicals 10005 99999999105"));
+}
+
+TEST_F(SysLocNamesTest, WithTheCheckinDefaultOnANewLocationIsNoCheckinLocationOfAnyOtherLibrary)
+{
+  exec("delete from SYSTEM_TOGGLE where PARAMETER_ID = 166");
+  exec("insert into SYSTEM_TOGGLE (TOGGLE_ID, PARAMETER_ID, TOGGLE_VALUE) values (9166, 166, 1)");
+  for (const int parent : {0, 20000}) {
+    add(parent, [&](TSysLocNamesDlg &dlg) {
+      dlg.LocationName->setText(parent ? "Stacks Annex" : "East Branch");
+      Scripted().AnswerMessage(mrOk);
+      dlg.OKBtn->click();
+      Scripted().ClearRequests();
+    });
+  }
+  EXPECT_EQ(rows("select * from LOCATION_DENY_TRANSACTION order by 1, 2"),
+            QStringList(
+                {"10000:20002", "10000:30000", "20000:10000", "20000:20002", "20000:30000", "30000:20002"}));
+  modify(10000, [&](TSysLocNamesDlg &dlg) {
+    EXPECT_EQ(selectedRows(dlg.CheckinListBox), QStringList({"Central Library", "North Branch"}));
+  });
+}
+
+TEST_F(SysLocNamesTest, FloatingThresholdsProposeTheirLimitsAndMayNotBeLeftEmpty)
+{
+  modify(20000, [&](TSysLocNamesDlg &dlg) {
+    ASSERT_FALSE(dlg.AllowFloatCheckBox->isChecked());
+    EXPECT_FALSE(dlg.AllowFloatEdit->isEnabled());
+    dlg.AllowFloatCheckBox->click();
+    EXPECT_EQ(dlg.AllowFloatEdit->text(), "0");
+    dlg.AcceptFloatCheckBox->click();
+    EXPECT_EQ(dlg.AcceptFloatEdit->text(), "999999999");
+    QFocusEvent leave(QEvent::FocusOut);
+    for (QLineEdit *edit : {dlg.AllowFloatEdit, dlg.AcceptFloatEdit}) {
+      edit->clear();
+      Scripted().AnswerMessage(mrOk);
+      QApplication::sendEvent(edit, &leave);
+    }
+    EXPECT_EQ(Scripted().Messages(),
+              QStringList({"Please enter a Min floating item count threshold value.",
+                           "Please enter a Max floating item count threshold value."}));
+    EXPECT_EQ(dlg.focusWidget(), dlg.AcceptFloatEdit);
+    Scripted().ClearRequests();
+    dlg.AllowFloatCheckBox->click();
+    QApplication::sendEvent(dlg.AllowFloatEdit, &leave);
+    EXPECT_EQ(Scripted().Messages(), QStringList()) << "a switched-off threshold may stay empty";
+  });
 }
 
 } // namespace
