@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -246,6 +247,75 @@ TEST_F(SysLocNamesTest, FloatingThresholdsProposeTheirLimitsAndMayNotBeLeftEmpty
     QApplication::sendEvent(dlg.AllowFloatEdit, &leave);
     EXPECT_EQ(Scripted().Messages(), QStringList()) << "a switched-off threshold may stay empty";
   });
+}
+
+TEST_F(SysLocNamesTest, EveryFailedSaveLeavesTheDatabaseAsItWasAndTheDialogOpenWithTheEntries)
+{
+  const QString added = QStringLiteral("has been added successfully.");
+  for (const int mode :
+       {TSysLocNamesDlg::ModeAddMain, TSysLocNamesDlg::ModeAddSub, TSysLocNamesDlg::ModeModifyMain}) {
+    SCOPED_TRACE(mode);
+    testsupport::SweepSaveFaults([&](testsupport::TFaultPoint &point) {
+      reconnectToFreshDatabase();
+      exec("delete from SYSTEM_TOGGLE where PARAMETER_ID = 166");
+      exec("insert into SYSTEM_TOGGLE (TOGGLE_ID, PARAMETER_ID, TOGGLE_VALUE) values (9166, 166, 1)");
+      const auto drive = [&](TSysLocNamesDlg &dlg) {
+        dlg.LocationName->setText("Annex");
+        if (mode != TSysLocNamesDlg::ModeAddSub)
+          dlg.CheckinListBox->item(0)->setSelected(false);
+        point.Arm(MainDM->MainSession, FPath);
+        if (point.Number || mode != TSysLocNamesDlg::ModeModifyMain)
+          Scripted().AnswerMessage(mrOk);
+        dlg.OKBtn->click();
+        const QStringList messages = Scripted().Messages();
+        point.Told = !messages.isEmpty() && !messages.front().endsWith(added);
+        point.Saved();
+        Scripted().ClearRequests();
+        if (point.Told) {
+          EXPECT_TRUE(dlg.IsModal());
+          EXPECT_EQ(dlg.LocationName->text(), "Annex");
+        }
+      };
+      if (mode == TSysLocNamesDlg::ModeModifyMain)
+        modify(20000, drive);
+      else
+        add(mode == TSysLocNamesDlg::ModeAddSub ? 20000 : 0, drive);
+      const QStringList nodes = mode == TSysLocNamesDlg::ModeAddSub
+                                    ? children(NodeKey::GlobalLocationNames, "20000")
+                                    : children(NodeKey::GlobalLocationNames);
+      EXPECT_EQ(
+          std::any_of(nodes.begin(), nodes.end(), [](const QString &n) { return n.startsWith("Annex "); }),
+          !point.Told)
+          << "the tree changes only with a save";
+    });
+  }
+}
+
+TEST_F(SysLocNamesTest, NoSlipCodeIsShownAndKeptAsNoneAndAReserveClassFallsBackToAClassOfTheList)
+{
+  exec("update LOCATION_VALUES set ASR_SLIP_CODE_ID = 902, DEFAULT_RESERVE_ITEM_CLASS = 77 where LOCATION_ID "
+       "= 20000");
+  modify(20000, [&](TSysLocNamesDlg &dlg) {
+    EXPECT_EQ(dlg.RequestSlipCodeComboBox->currentText(), "RUSH");
+    EXPECT_EQ(dlg.DefaultReserveItemClassComboBox->currentText(), "Reference")
+        << "a class not in the list shows the first entry";
+    dlg.RequestSlipCodeComboBox->setCurrentIndex(0);
+    dlg.OKBtn->click();
+  });
+  EXPECT_EQ(rows("select ASR_SLIP_CODE_ID, DEFAULT_RESERVE_ITEM_CLASS from LOCATION_VALUES where LOCATION_ID "
+                 "= 20000"),
+            QStringList({"null:2"}));
+
+  exec("update ITEM_CLASS set CLASS_TYPE = 0");
+  modify(20000, [&](TSysLocNamesDlg &dlg) {
+    EXPECT_EQ(dlg.RequestSlipCodeComboBox->currentText(), "");
+    EXPECT_EQ(dlg.DefaultReserveItemClassComboBox->count(), 0);
+    dlg.OKBtn->click();
+  });
+  EXPECT_EQ(rows("select ASR_SLIP_CODE_ID, DEFAULT_RESERVE_ITEM_CLASS from LOCATION_VALUES where LOCATION_ID "
+                 "= 20000"),
+            QStringList({"null:1"}))
+      << "without type-1 classes the institution's first item class";
 }
 
 } // namespace
