@@ -318,4 +318,31 @@ TEST_F(SysLocNamesTest, NoSlipCodeIsShownAndKeptAsNoneAndAReserveClassFallsBackT
       << "without type-1 classes the institution's first item class";
 }
 
+TEST_F(SysLocNamesTest, AModifiedSublocationShowsItsLibrarysValuesReadOnlyAndLeavesTheBlockAlone)
+{
+  const QStringList wynBefore = rows("select * from WYN.WYN_LOCATION order by LOCATION_ID");
+  modify(20001, [&](TSysLocNamesDlg &dlg) {
+    EXPECT_EQ(dlg.Caption(), "Modify Sublocation");
+    EXPECT_EQ(dlg.LocationName->text(), "Closed Stacks");
+    EXPECT_FALSE(dlg.ValuesOnlyForMainLocationsGroupBox->isEnabled());
+    EXPECT_FALSE(dlg.ASRGroupBox->isEnabled());
+    EXPECT_EQ(dlg.ASRGroupBox->title(), "Values Inherited from the Main Location");
+    EXPECT_EQ(selectedRows(dlg.CheckinListBox), QStringList({"North Branch"})) << "its block's check-in list";
+    Scripted().AnswerMessage(mrOk);
+    dlg.ItemDataButton->click();
+    EXPECT_EQ(Scripted().Messages(),
+              QStringList({"The dialog Configure Item Data Elements is not in this version yet."}));
+    dlg.LocationName->setText("Closed Stacks West");
+    dlg.WynParticipantCheckBox->setChecked(!dlg.WynParticipantCheckBox->isChecked());
+    dlg.CheckinListBox->item(1)->setSelected(false);
+    dlg.OKBtn->click();
+    EXPECT_FALSE(dlg.IsModal());
+  });
+  EXPECT_EQ(rows("select NAME from LOCATION where LOCATION_ID = 20001"), QStringList({"Closed Stacks West"}));
+  EXPECT_EQ(rows("select * from LOCATION_DENY_TRANSACTION"), QStringList({"20000:10000"}));
+  EXPECT_EQ(rows("select * from WYN.WYN_LOCATION order by LOCATION_ID"), wynBefore);
+  EXPECT_TRUE(
+      children(NodeKey::GlobalLocationNames, "20000").contains("Closed Stacks West 20001 99999999105"));
+}
+
 } // namespace
