@@ -1,5 +1,6 @@
 #include "calendar/Registration.h"
 
+#include "calendar/Calendar.h"
 #include "calendar/CalendarApplySettings.h"
 #include "calendar/CalendarCopyToInstitutions.h"
 #include "calendar/CalendarForm.h"
@@ -9,8 +10,10 @@
 #include "calendar/ScheduleInformation.h"
 #include "calendar/ScheduledJobs.h"
 #include "calendar/SchedulingForm.h"
+#include "foundation/StdTypedList.h"
 #include "shell/core/DialogRegistry.h"
 #include "shell/core/JobScheduleServices.h"
+#include "shell/core/LocationListServices.h"
 #include "shell/core/NodeKeys.h"
 
 namespace {
@@ -33,6 +36,13 @@ public:
 void RegisterCalendarSubsystem()
 {
   RegisterJobSchedule(std::make_shared<TJobSchedule>());
+  RegisterCalendarNamesReader([](int institutionId) {
+    std::vector<TNamedId> names;
+    for (const ICalendar &calendar :
+         TypedItems<ICalendar>(TCalendarManagerFactory::CreateManager()->GetCalendars(institutionId)))
+      names.push_back({calendar.GetId(), calendar.GetName()});
+    return names;
+  });
   TDialogRegistry &registry = TDialogRegistry::Instance();
   const TFormClass closedDates = FormClassOf<TClosedDatesForm>(
       QStringLiteral("TClosedDatesForm"), {{"SetCategoryId", &TClosedDatesForm::SetCategoryId}});

@@ -13,9 +13,12 @@
 #include "circulation/CircLocUserMatrixDlg.h"
 #include "circulation/CircRequestGroupsDlg.h"
 #include "circulation/ItemClass.h"
+#include "circulation/RequestGroup.h"
 #include "circulation/RequestLocationRouting.h"
+#include "foundation/StdTypedList.h"
 #include "shell/core/DialogRegistry.h"
 #include "shell/core/ItemClassServices.h"
+#include "shell/core/LocationListServices.h"
 #include "shell/core/NodeKeys.h"
 
 namespace {
@@ -40,6 +43,13 @@ public:
 void RegisterCirculationSubsystem()
 {
   RegisterItemClassNamesCreator([] { return std::make_shared<TItemClassNames>(); });
+  RegisterRequestGroupNamesReader([](int institutionId) {
+    std::vector<TNamedId> names;
+    for (const IRequestGroup &group : TypedItems<IRequestGroup>(
+             TRequestGroupManagerFactory::CreateManager()->GetRequestGroups(institutionId)))
+      names.push_back({group.GetId(), group.GetName()});
+    return names;
+  });
   TDialogRegistry &registry = TDialogRegistry::Instance();
   registry.Register(NodeKey::CircItemClassInstitution,
                     FormClassOf<TCircItemClassDefDlg>(QStringLiteral("TCircItemClassDefDlg")));

@@ -18,8 +18,9 @@
 #include "global/PatronNCOAUpdates.h"
 #include "global/PostalCodeForm.h"
 #include "global/SessionHistory.h"
-#include "global/SysStatuses.h"
 #include "global/SysCurrency.h"
+#include "global/SysLocNames.h"
+#include "global/SysStatuses.h"
 #include "global/WynPatronGroups.h"
 #include "shell/core/DialogRegistry.h"
 #include "shell/core/NodeKeys.h"
@@ -62,4 +63,10 @@ void RegisterGlobalSubsystem()
   registry.Register(NodeKey::GlobalPostalCodes, FormClassOf<TPostalCodeForm>("TPostalCodeForm"));
   registry.Register(NodeKey::GlobalCurrencies, FormClassOf<TSysCurrencyDlg>("TSysCurrencyDlg"));
   registry.RegisterClass(FormClassOf<TCurrencyErrorsDlg>("TCurrencyErrorsDlg"));
+  const TFormClass locations =
+      FormClassOf<TSysLocNamesDlg>("TSysLocNamesDlg", {{"SetMode", &TSysLocNamesDlg::SetMode},
+                                                       {"LoadLocation", &TSysLocNamesDlg::LoadLocation},
+                                                       {"ParentId", &TSysLocNamesDlg::ParentLocationId}});
+  registry.Register(NodeKey::GlobalLocationNames, locations);
+  registry.Register(NodeKey::SubLocationRecord, locations);
 }

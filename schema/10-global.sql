@@ -85,6 +85,23 @@ CREATE TABLE INSTITUTION_LOCATION (
     REFERENCES LOCATION (LOCATION_ID)
 );
 
+-- A pair says that the denied main location is not a check-in location of the block of the
+-- transaction location.
+CREATE TABLE LOCATION_DENY_TRANSACTION (
+  TRANSACTION_LOCATION_ID      NUMBER(10)     NOT NULL,
+  DENIED_LOCATION_ID           NUMBER(10)     NOT NULL,
+  CONSTRAINT XPK_LOCATION_DENY_TRANSACTION PRIMARY KEY (TRANSACTION_LOCATION_ID, DENIED_LOCATION_ID)
+);
+
+-- The PAC codes a location may give its new items by default.
+CREATE TABLE PAC_CODE (
+  PAC_CODE_ID                  NUMBER(10)     NOT NULL,
+  DESCRIPTION                  VARCHAR2(100),
+  TIMESTAMP                    DATE,
+  MODIFIED_BY                  NUMBER(10),
+  CONSTRAINT XPK_PAC_CODE PRIMARY KEY (PAC_CODE_ID)
+);
+
 -- Shelf location descriptions that are not locations with parameters of their own.
 CREATE TABLE NON_PARAM_SHELF_LOCATION (
   LOCATION_ID                  NUMBER(10)     NOT NULL,

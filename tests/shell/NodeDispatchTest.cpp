@@ -391,6 +391,11 @@ TEST_F(NodeDispatchTest, AddOnLocationsNeedsItemClassesAndOpensSubLocationsUnder
 {
   connectAdmin();
   registerRecordingDialogs();
+  // The mode calls are what this test looks at: a recording dialog stands in for the built one.
+  const TFormClass recording =
+      recordingClass("TSysLocNamesDlg", {{"SetMode", 1}, {"LoadLocation", 1}, {"ParentId", 1}});
+  TDialogRegistry::Instance().Register(NodeKey::GlobalLocationNames, recording);
+  TDialogRegistry::Instance().Register(NodeKey::SubLocationRecord, recording);
   exec("delete from LOCATION_PATRON_ITEM");
   exec("delete from LOCATION_ITEM");
   exec("delete from PATRON_ITEM_LIMIT");

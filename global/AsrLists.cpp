@@ -1,0 +1,68 @@
+#include "global/AsrLists.h"
+
+#include "shell/core/MainDataModule.h"
+#include "shell/core/QueryHelpers.h"
+#include "shell/core/SafeOracleQuery.h"
+
+#include <QComboBox>
+
+TPrinterQueueConfigurations::TPrinterQueueConfigurations(TOracleSession *session)
+{
+  TSafeOracleQuery query;
+  query.SetSession(session);
+  query.SetConnectOnExecute(true);
+  SetStatement(query, QStringLiteral("select * from ASR_PRINTER order by NAME"));
+  for (query.Execute(); !query.Eof(); query.Next())
+    FPrinters.push_back(
+        {query.FieldAsInteger(QStringLiteral("PRINTER_ID")), query.FieldAsString(QStringLiteral("NAME"))});
+}
+
+const TPrinterQueueConfiguration *TPrinterQueueConfigurations::GetItem(int index) const
+{
+  return index >= 0 && index < Count() ? &FPrinters[size_t(index)] : nullptr;
+}
+
+TASRProcessingPaterns::TASRProcessingPaterns()
+{
+  TSafeOracleQuery query;
+  query.SetSession(MainDM->MainSession);
+  query.SetConnectOnExecute(true);
+  SetStatement(query, QStringLiteral("select * from ASR_Processing_Pattern order by Pattern_Name"));
+  for (query.Execute(); !query.Eof(); query.Next())
+    FPatterns.push_back({query.FieldAsInteger(QStringLiteral("Pattern_ID")),
+                         query.FieldAsString(QStringLiteral("Pattern_Name")),
+                         {}});
+  SetStatement(query, QStringLiteral("select * from ASR_Processing_Schedule where  Pattern_id = :PatternID"),
+               {{"PatternID", 0}});
+  for (TPattern &pattern : FPatterns) {
+    query.SetVariable(QStringLiteral("PatternID"), pattern.PatternId);
+    for (query.Execute(); !query.Eof(); query.Next())
+      pattern.Slots.emplace_back(query.FieldAsInteger(QStringLiteral("Processing_Day")),
+                                 query.FieldAsDate(QStringLiteral("Processing_time")));
+  }
+}
+
+void TASRProcessingPaterns::FillStrings(QComboBox *strings) const
+{
+  strings->clear();
+  for (const TPattern &pattern : FPatterns)
+    strings->addItem(pattern.Name, pattern.PatternId);
+}
+
+TASRRequestSlipCodeList::TASRRequestSlipCodeList()
+{
+  TSafeOracleQuery query;
+  query.SetSession(MainDM->MainSession);
+  query.SetConnectOnExecute(true);
+  SetStatement(query, QStringLiteral(" select * from REQUEST_SLIP_CODE "));
+  for (query.Execute(); !query.Eof(); query.Next())
+    FCodes.emplace_back(query.FieldAsInteger(QStringLiteral("CODE_ID")),
+                        query.FieldAsString(QStringLiteral("CODE_TEXT")));
+}
+
+void TASRRequestSlipCodeList::FillStrings(QComboBox *strings) const
+{
+  strings->clear();
+  for (const auto &[id, text] : FCodes)
+    strings->addItem(text, id);
+}

@@ -1,0 +1,55 @@
+// The automated storage and retrieval settings a location chooses from: its printers, processing
+// patterns and request slip codes, read for the location's pick lists.
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <vector>
+
+class QComboBox;
+class TOracleSession;
+
+// An ASR printer as a location offers it: its id and name.
+struct TPrinterQueueConfiguration {
+  int PrinterId = 0;
+  QString Name;
+};
+
+// Every ASR printer in name order. Database errors reach the caller.
+class TPrinterQueueConfigurations {
+public:
+  explicit TPrinterQueueConfigurations(TOracleSession *session);
+  int Count() const { return int(FPrinters.size()); }
+  // The printer at the index; null outside 0..Count-1.
+  const TPrinterQueueConfiguration *GetItem(int index) const;
+
+private:
+  std::vector<TPrinterQueueConfiguration> FPrinters;
+};
+
+// Every processing pattern in name order, read on the main session with its timetable.
+class TASRProcessingPaterns {
+public:
+  TASRProcessingPaterns();
+  // Clears the combo and adds each pattern's name with its id as the item data, in load order.
+  void FillStrings(QComboBox *strings) const;
+
+private:
+  struct TPattern {
+    int PatternId = 0;
+    QString Name;
+    std::vector<std::pair<int, QDateTime>> Slots; // (day, time)
+  };
+  std::vector<TPattern> FPatterns;
+};
+
+// Every request slip code in database order, read on the main session.
+class TASRRequestSlipCodeList {
+public:
+  TASRRequestSlipCodeList();
+  // Clears the combo and adds each code's text with its id as the item data.
+  void FillStrings(QComboBox *strings) const;
+
+private:
+  std::vector<std::pair<int, QString>> FCodes;
+};

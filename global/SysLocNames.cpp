@@ -1,0 +1,868 @@
+#include "global/SysLocNames.h"
+
+#include "foundation/StdTypedList.h"
+#include "foundation/Translator.h"
+#include "global/AsrLists.h"
+#include "global/LocationManager.h"
+#include "global/LocationSwitches.h"
+#include "global/LocationValues.h"
+#include "global/StatusCodesManager.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Components.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/Interaction.h"
+#include "platform/ui/TreeView.h"
+#include "shell/core/DataNode.h"
+#include "shell/core/DialogFactory.h"
+#include "shell/core/LocationListServices.h"
+#include "shell/core/MainDataModule.h"
+#include "shell/core/MainWindowServices.h"
+#include "shell/core/NodeKeys.h"
+#include "shell/core/ParameterFlags.h"
+#include "shell/core/QueryHelpers.h"
+#include "shell/core/SystemParameters.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QRegularExpressionValidator>
+#include <QTabWidget>
+#include <QTimeEdit>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int blockSize = 10000;
+constexpr int addressLines = 5;
+
+const QString selectPacCodes = QStringLiteral(" select * from PAC_code order by Description");
+const QString countAdded =
+    QStringLiteral("select count(LOCATION_ID) from LOCATION where  LOCATION_ID = :Location or NAME = :Name");
+const QString countNamed = QStringLiteral("select count(NAME) from LOCATION where NAME = :Name ");
+const QString selectCheckinLocations = QStringLiteral(
+    "select LOCATION.LOCATION_ID, NAME,  decode(CHECKIN_LOCATIONS.LOCATION_ID, NUlL, 1, 0) as  "
+    "IS_CHECKIN_LOCATION from LOCATION, (select LOCATION_ID from LOCATION  where LOCATION_ID in (select "
+    "DENIED_LOCATION_ID from  LOCATION_DENY_TRANSACTION where trunc(TRANSACTION_LOCATION_ID, -4) =  "
+    "trunc(:CurrentLocation, -4))) CHECKIN_LOCATIONS where  MOD(LOCATION.LOCATION_ID, 10000) = 0 and "
+    "LOCATION.LOCATION_ID =  CHECKIN_LOCATIONS.LOCATION_ID (+) order by ");
+const QString deleteDenials =
+    QStringLiteral("delete from LOCATION_DENY_TRANSACTION where  trunc(TRANSACTION_LOCATION_ID, -4) = "
+                   "trunc(:CurrentLocation, -4)");
+const QString insertDenial =
+    QStringLiteral("insert into LOCATION_DENY_TRANSACTION ( TRANSACTION_LOCATION_ID, "
+                   "DENIED_LOCATION_ID) values (:CurrentLocation, :CheckinLocationID)");
+const QString insertDefaultDenial = QStringLiteral("insert into LOCATION_DENY_TRANSACTION ( "
+                                                   "TRANSACTION_LOCATION_ID, DENIED_LOCATION_ID) values "
+                                                   "(:OtherLocation, :CurrentLocation)");
+
+const QString fixedNone = QStringLiteral("None");
+
+QLineEdit *newEdit(QWidget *parent, const char *name, int maxLength = 0, int digits = 0)
+{
+  auto *edit = ui::Named(new QLineEdit(parent), name);
+  if (maxLength)
+    edit->setMaxLength(maxLength);
+  if (digits) {
+    // Digits only: every other key is dropped.
+    edit->setMaxLength(digits);
+    edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
+  }
+  return edit;
+}
+
+QComboBox *newCombo(QWidget *parent, const char *name, const QStringList &items = {})
+{
+  auto *combo = ui::Named(new QComboBox(parent), name);
+  combo->addItems(items);
+  return combo;
+}
+
+QCheckBox *newCheck(QWidget *parent, const char *name, const char *caption)
+{
+  return ui::Named(new QCheckBox(QString::fromLatin1(caption), parent), name);
+}
+
+QPlainTextEdit *newMemo(QWidget *parent, const char *name)
+{
+  auto *memo = ui::Named(new QPlainTextEdit(parent), name);
+  memo->setLineWrapMode(QPlainTextEdit::NoWrap);
+  return memo;
+}
+
+QWidget *newTab(QTabWidget *pages, const char *name, const char *caption)
+{
+  auto *tab = ui::Named(new QWidget(pages), name);
+  pages->addTab(tab, QString::fromLatin1(caption));
+  return tab;
+}
+
+QGroupBox *newGroup(QWidget *tab, const char *name)
+{
+  auto *group = ui::Named(new QGroupBox(tab), name);
+  (new QVBoxLayout(tab))->addWidget(group);
+  return group;
+}
+
+QGroupBox *newGroup(QWidget *parent, const char *name, const char *caption)
+{
+  return ui::Named(new QGroupBox(QString::fromLatin1(caption), parent), name);
+}
+
+QDateEdit *newDate(QWidget *parent, const char *name)
+{
+  auto *date = ui::Named(new QDateEdit(parent), name);
+  date->setCalendarPopup(true);
+  return date;
+}
+
+TMessageString *newMessage(QObject *owner, const char *name, const char *text)
+{
+  return new TMessageString(QString::fromLatin1(name), QString::fromLatin1(text), owner);
+}
+
+void addRow(QGridLayout *grid, int row, const char *caption, QWidget *control, int column = 0)
+{
+  grid->addWidget(new QLabel(QString::fromLatin1(caption), control->parentWidget()), row, column);
+  grid->addWidget(control, row, column + 1);
+}
+
+// Selects the entry whose item data is the value; none when no entry has it.
+void selectByObject(QComboBox *combo, int value)
+{
+  combo->setCurrentIndex(combo->findData(value));
+}
+
+// The Global Settings tree's selected node, when the main window shows one.
+TTreeNode *selectedTreeNode()
+{
+  if (!MainWindowServices || !MainWindowServices->Window())
+    return nullptr;
+  auto *tree = MainWindowServices->Window()->findChild<TTreeView *>(QStringLiteral("GlobalSettingsTree"));
+  return tree ? tree->Selected() : nullptr;
+}
+
+int indexOf(const std::vector<TItemClassRecord> &classes, int id)
+{
+  for (size_t i = 0; i < classes.size(); ++i)
+    if (classes[i].ItemClassId == id)
+      return int(i);
+  return -1;
+}
+
+} // namespace
+
+TSysLocNamesDlg::TSysLocNamesDlg(QWidget *owner)
+    : TQuarnellForm(owner), PageControl(ui::Named(new QTabWidget(this), "PageControl")),
+      GeneralTab(newTab(PageControl, "GeneralTab", "General")),
+      InheritedValuesTab(newTab(PageControl, "InheritedValuesTab", "Inherited Values")),
+      ASRTab(newTab(PageControl, "ASRTab", "ASR")),
+      ValuesOnlyForMainLocationsGroupBox(newGroup(InheritedValuesTab, "ValuesOnlyForMainLocationsGroupBox")),
+      ASRGroupBox(newGroup(ASRTab, "ASRGroupBox")), LocationName(newEdit(GeneralTab, "LocationName")),
+      MainLocationCode(newEdit(GeneralTab, "MainLocationCode", 0, 5)),
+      SubLocationCode(newEdit(GeneralTab, "SubLocationCode", 0, 4)),
+      FullLocationCode(newEdit(GeneralTab, "FullLocationCode")),
+      CalendarComboBox(newCombo(GeneralTab, "CalendarComboBox")),
+      NextReceiptNumberEdit(newEdit(GeneralTab, "NextReceiptNumberEdit", 50)),
+      WorkstationPrefix(newEdit(GeneralTab, "WorkstationPrefix", 15)),
+      ItemBookingPkupLocCheckBox(
+          newCheck(GeneralTab, "ItemBookingPkupLocCheckBox", "Item Booking Pickup Location")),
+      PickupLocationCheckBox(newCheck(GeneralTab, "PickupLocationCheckBox", "Pickup Location")),
+      SelectRequestGroupCheckBox(newCheck(GeneralTab, "SelectRequestGroupCheckBox",
+                                          "Select a request group for this pickup location:")),
+      RequestGroupComboBox(newCombo(GeneralTab, "RequestGroupComboBox")),
+      PagingLocationCheckBox(newCheck(GeneralTab, "PagingLocationCheckBox", "Paging Location")),
+      HideHoldingsItemsCheckBox(newCheck(GeneralTab, "HideHoldingsItemsCheckBox", "Hide Holdings/Items")),
+      WynBlockCheckbox(newCheck(GeneralTab, "WynBlockCheckbox", "Block Participant")),
+      WynParticipantCheckBox(newCheck(GeneralTab, "WynParticipantCheckBox", "Wyn Participant")),
+      ItemDataButton(ui::Named(new TButton(QStringLiteral("Item Data"), GeneralTab), "ItemDataButton")),
+      LocationAbbreviationEdit(newEdit(GeneralTab, "LocationAbbreviationEdit")),
+      AltNameEdit(newEdit(GeneralTab, "AltNameEdit", 2000)), PhoneEdit(newEdit(GeneralTab, "PhoneEdit", 100)),
+      AddressMemo(newMemo(GeneralTab, "AddressMemo")), EmailEditEdit(newEdit(GeneralTab, "EmailEditEdit")),
+      UnfilteredLocationCheckBox(newCheck(GeneralTab, "UnfilteredLocationCheckBox", "Unfiltered Location")),
+      ProcessDeniedLoansCheckBox(newCheck(GeneralTab, "ProcessDeniedLoansCheckBox", "Process Denied Loans")),
+      DefaultItemClassComboBox(newCombo(ValuesOnlyForMainLocationsGroupBox, "DefaultItemClassComboBox")),
+      DefaultLoanPeriodEdit(newEdit(ValuesOnlyForMainLocationsGroupBox, "DefaultLoanPeriodEdit", 0, 4)),
+      ItemRecordLoanPeriodCheckBox(newCheck(ValuesOnlyForMainLocationsGroupBox,
+                                            "ItemRecordLoanPeriodCheckBox", "Use Item Record Loan Period")),
+      DefaultStatusComboBox(newCombo(ValuesOnlyForMainLocationsGroupBox, "DefaultStatusComboBox")),
+      DefaultItemCopyEdit(newEdit(ValuesOnlyForMainLocationsGroupBox, "DefaultItemCopyEdit", 0, 4)),
+      PACCodeComboBox(newCombo(ValuesOnlyForMainLocationsGroupBox, "PACCodeComboBox")),
+      ItemBarcodeTypeCombo(newCombo(ValuesOnlyForMainLocationsGroupBox, "ItemBarcodeTypeCombo")),
+      DefaultReserveItemClassComboBox(
+          newCombo(ValuesOnlyForMainLocationsGroupBox, "DefaultReserveItemClassComboBox")),
+      DefaultReserveLocationComboBox(
+          newCombo(ValuesOnlyForMainLocationsGroupBox, "DefaultReserveLocationComboBox")),
+      DefaultReserveStartDate(newDate(ValuesOnlyForMainLocationsGroupBox, "DefaultReserveStartDate")),
+      DefaultReserveEndDate(newDate(ValuesOnlyForMainLocationsGroupBox, "DefaultReserveEndDate")),
+      ReservePullPeriodDaysEdit(
+          newEdit(ValuesOnlyForMainLocationsGroupBox, "ReservePullPeriodDaysEdit", 0, 9)),
+      AllowFloatCheckBox(
+          newCheck(ValuesOnlyForMainLocationsGroupBox, "AllowFloatCheckBox", "Allow Floating Items")),
+      AllowFloatEdit(newEdit(ValuesOnlyForMainLocationsGroupBox, "AllowFloatEdit", 0, 9)),
+      AcceptFloatCheckBox(
+          newCheck(ValuesOnlyForMainLocationsGroupBox, "AcceptFloatCheckBox", "Accept Floating Items")),
+      AcceptFloatEdit(newEdit(ValuesOnlyForMainLocationsGroupBox, "AcceptFloatEdit", 0, 9)),
+      ReceiptHeaderMemo(newMemo(ValuesOnlyForMainLocationsGroupBox, "ReceiptHeaderMemo")),
+      CheckinFlagComboBox(newCombo(ValuesOnlyForMainLocationsGroupBox, "CheckinFlagComboBox",
+                                   {QStringLiteral("Not Allowed"), QStringLiteral("Allowed")})),
+      CheckinStatusComboBox(newCombo(ValuesOnlyForMainLocationsGroupBox, "CheckinStatusComboBox")),
+      UseCheckinDateCheckBox(
+          newCheck(ValuesOnlyForMainLocationsGroupBox, "UseCheckinDateCheckBox", "Use Check-in Date")),
+      CheckinDateGroupBox(newGroup(ValuesOnlyForMainLocationsGroupBox, "CheckinDateGroupBox", "")),
+      CheckinDate(newDate(CheckinDateGroupBox, "CheckinDate")),
+      CheckinTime(ui::Named(new QTimeEdit(CheckinDateGroupBox), "CheckinTime")),
+      CheckinListBox(ui::Named(new QListWidget(ValuesOnlyForMainLocationsGroupBox), "CheckinListBox")),
+      AmnestyFlagComboBox(
+          newCombo(ValuesOnlyForMainLocationsGroupBox, "AmnestyFlagComboBox",
+                   {QStringLiteral("Fines will be assessed"), QStringLiteral("Fines not assessed")})),
+      CreateItemsCheckBox(
+          newCheck(ValuesOnlyForMainLocationsGroupBox, "CreateItemsCheckBox", "Create Received Items")),
+      POItemGroupBox(newGroup(ValuesOnlyForMainLocationsGroupBox, "POItemGroupBox", "")),
+      POStatusComboBox(newCombo(POItemGroupBox, "POStatusComboBox")),
+      ASRStatusComboBox(
+          newCombo(ASRGroupBox, "ASRStatusComboBox", {QStringLiteral("Inactive"), QStringLiteral("Active")})),
+      TypeCombo(newCombo(ASRGroupBox, "TypeCombo",
+                         {QStringLiteral("Open Stacks"), QStringLiteral("Closed Stacks"),
+                          QStringLiteral("Reading Room"), QStringLiteral("Way Station")})),
+      ASRCalendarComboBox(newCombo(ASRGroupBox, "ASRCalendarComboBox")),
+      PatternComboBox(newCombo(ASRGroupBox, "PatternComboBox")),
+      PrinterComboBox(newCombo(ASRGroupBox, "PrinterComboBox")),
+      RequestSlipCodeComboBox(newCombo(ASRGroupBox, "RequestSlipCodeComboBox")),
+      ASRLimitEdit(newEdit(ASRGroupBox, "ASRLimitEdit", 0, 9)),
+      OKBtn(ui::Named(new TButton(QStringLiteral("Save"), this), "OKBtn", 2)),
+      CancelBtn(ui::Named(new TButton(QStringLiteral("Cancel"), this), "CancelBtn", 3)),
+      LocationExistsMessage(newMessage(this, "LocationExistsMessage",
+                                       "A location with this name or location code already exists.")),
+      LocationMessage(newMessage(this, "LocationMessage", "Location")),
+      LocationAddedMessage(newMessage(this, "LocationAddedMessage", "has been added successfully.")),
+      NoneMessage(newMessage(this, "NoneMessage", "None")),
+      AcceptFloatMaxMessage(newMessage(this, "AcceptFloatMaxMessage",
+                                       "Please enter a Max floating item count threshold value.")),
+      AllowFloatMinMessage(newMessage(this, "AllowFloatMinMessage",
+                                      "Please enter a Min floating item count threshold value.")),
+      AddMainLocationCaption(newMessage(this, "AddMainLocationCaption", "Add New Main Location")),
+      AddSublocationCaption(newMessage(this, "AddSublocationCaption", "Add New Sublocation for ")),
+      InheritedFromMainLocation(
+          newMessage(this, "InheritedFromMainLocation", "Values Inherited from the Main Location")),
+      ModifyMainLocationCaption(newMessage(this, "ModifyMainLocationCaption", "Modify Main Location")),
+      ModifySublocationCaption(newMessage(this, "ModifySublocationCaption", "Modify Sublocation")),
+      ItemBarcodeType0(newMessage(this, "ItemBarcodeType0", "Regular")),
+      ItemBarcodeType1(newMessage(this, "ItemBarcodeType1", "RFID")),
+      ItemBarcodeType2(newMessage(this, "ItemBarcodeType2", "Both"))
+{
+  SetName(QStringLiteral("SysLocNamesDlg"));
+  SetCaption(QStringLiteral("Edit Location"));
+  FullLocationCode->setEnabled(false);
+  CheckinListBox->setSelectionMode(QAbstractItemView::MultiSelection);
+  OKBtn->SetDefault(true);
+  CancelBtn->SetModalResult(mrCancel);
+  CancelBtn->SetCancel(true);
+  CheckinDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+  DefaultReserveStartDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+  DefaultReserveEndDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+
+  connect(MainLocationCode, &QLineEdit::textChanged, this, [this] { MainLocationCodeChange(); });
+  connect(SubLocationCode, &QLineEdit::textChanged, this, [this] { MainLocationCodeChange(); });
+  connect(LocationName, &QLineEdit::textChanged, this, [this] { LocationNameChange(); });
+  connect(PickupLocationCheckBox, &QCheckBox::clicked, this, [this] { UpdatePickupControls(); });
+  connect(SelectRequestGroupCheckBox, &QCheckBox::clicked, this, [this] { UpdatePickupControls(); });
+  connect(UseCheckinDateCheckBox, &QCheckBox::toggled, CheckinDateGroupBox, &QWidget::setEnabled);
+  connect(CreateItemsCheckBox, &QCheckBox::toggled, this, [this](bool checked) {
+    POItemGroupBox->setEnabled(checked);
+    POStatusComboBox->setEnabled(checked);
+  });
+  connect(AllowFloatCheckBox, &QCheckBox::clicked, this, [this] { AllowFloatCheckBoxClick(); });
+  connect(AcceptFloatCheckBox, &QCheckBox::clicked, this, [this] { AcceptFloatCheckBoxClick(); });
+  AllowFloatEdit->installEventFilter(this);
+  AcceptFloatEdit->installEventFilter(this);
+  ItemDataButton->SetOnClick([this] { ItemDataButtonClick(); });
+  OKBtn->SetOnClick([this] { OKBtnClick(); });
+
+  auto *general = new QGridLayout(GeneralTab);
+  addRow(general, 0, "Location Name", LocationName);
+  addRow(general, 1, "Main Location Code", MainLocationCode);
+  addRow(general, 2, "Sublocation Code", SubLocationCode);
+  addRow(general, 3, "Location Code", FullLocationCode);
+  addRow(general, 4, "Calendar", CalendarComboBox);
+  addRow(general, 5, "Next Receipt Number", NextReceiptNumberEdit);
+  addRow(general, 6, "Workstation Prefix", WorkstationPrefix);
+  general->addWidget(ItemBookingPkupLocCheckBox, 7, 0, 1, 2);
+  general->addWidget(PickupLocationCheckBox, 8, 0, 1, 2);
+  general->addWidget(SelectRequestGroupCheckBox, 9, 0);
+  general->addWidget(RequestGroupComboBox, 9, 1);
+  general->addWidget(PagingLocationCheckBox, 10, 0, 1, 2);
+  general->addWidget(HideHoldingsItemsCheckBox, 11, 0, 1, 2);
+  general->addWidget(WynBlockCheckbox, 12, 0);
+  general->addWidget(WynParticipantCheckBox, 12, 1);
+  general->addWidget(ItemDataButton, 13, 0);
+  addRow(general, 0, "Abbreviated Name", LocationAbbreviationEdit, 2);
+  addRow(general, 1, "Alternate Name", AltNameEdit, 2);
+  addRow(general, 2, "Phone Number", PhoneEdit, 2);
+  general->addWidget(new QLabel(QStringLiteral("Mailing Address"), GeneralTab), 3, 2);
+  general->addWidget(AddressMemo, 3, 3, 4, 1);
+  addRow(general, 7, "Email Address:", EmailEditEdit, 2);
+  general->addWidget(UnfilteredLocationCheckBox, 8, 2, 1, 2);
+  general->addWidget(ProcessDeniedLoansCheckBox, 9, 2, 1, 2);
+  general->setRowStretch(14, 1);
+
+  auto *checkinDate = new QHBoxLayout(CheckinDateGroupBox);
+  checkinDate->addWidget(CheckinDate);
+  checkinDate->addWidget(CheckinTime);
+  auto *poItems = new QHBoxLayout(POItemGroupBox);
+  poItems->addWidget(new QLabel(QStringLiteral("Item Status"), POItemGroupBox));
+  poItems->addWidget(POStatusComboBox);
+  auto *values = new QGridLayout(ValuesOnlyForMainLocationsGroupBox);
+  addRow(values, 0, "Default Item Class", DefaultItemClassComboBox);
+  addRow(values, 1, "Default Loan Period (in days)", DefaultLoanPeriodEdit);
+  values->addWidget(ItemRecordLoanPeriodCheckBox, 2, 0, 1, 2);
+  addRow(values, 3, "Default Status", DefaultStatusComboBox);
+  addRow(values, 4, "Default Copy Number", DefaultItemCopyEdit);
+  addRow(values, 5, "Default PAC Code", PACCodeComboBox);
+  addRow(values, 6, "Default Item Barcode Type", ItemBarcodeTypeCombo);
+  addRow(values, 7, "Default Reserve Item Class", DefaultReserveItemClassComboBox);
+  addRow(values, 8, "Default Reserve Location", DefaultReserveLocationComboBox);
+  addRow(values, 9, "Default Reserve Start Date", DefaultReserveStartDate);
+  addRow(values, 10, "Default Reserve End Date", DefaultReserveEndDate);
+  addRow(values, 11, "Reserve Pull Period Days", ReservePullPeriodDaysEdit);
+  values->addWidget(AllowFloatCheckBox, 12, 0);
+  values->addWidget(AllowFloatEdit, 12, 1);
+  values->addWidget(AcceptFloatCheckBox, 13, 0);
+  values->addWidget(AcceptFloatEdit, 13, 1);
+  addRow(values, 0, "Receipt Header", ReceiptHeaderMemo, 2);
+  addRow(values, 1, "Check-in Flag 3M", CheckinFlagComboBox, 2);
+  addRow(values, 2, "Check-in Status", CheckinStatusComboBox, 2);
+  values->addWidget(UseCheckinDateCheckBox, 3, 2);
+  values->addWidget(CheckinDateGroupBox, 3, 3);
+  addRow(values, 4, "Check-in Locations", CheckinListBox, 2);
+  addRow(values, 9, "Amnesty Flag", AmnestyFlagComboBox, 2);
+  values->addWidget(CreateItemsCheckBox, 10, 2);
+  values->addWidget(POItemGroupBox, 10, 3);
+
+  auto *asr = new QGridLayout(ASRGroupBox);
+  addRow(asr, 0, "Status", ASRStatusComboBox);
+  addRow(asr, 1, "Type", TypeCombo);
+  addRow(asr, 2, "Calendar", ASRCalendarComboBox);
+  addRow(asr, 3, "Processing Pattern", PatternComboBox);
+  addRow(asr, 4, "Printer", PrinterComboBox);
+  addRow(asr, 5, "Request Slip Code", RequestSlipCodeComboBox);
+  addRow(asr, 6, "Limit", ASRLimitEdit);
+  asr->setRowStretch(7, 1);
+
+  auto *buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(OKBtn);
+  buttons->addWidget(CancelBtn);
+  auto *layout = new QVBoxLayout(this);
+  layout->addWidget(PageControl, 1);
+  layout->addLayout(buttons);
+}
+
+TSysLocNamesDlg::~TSysLocNamesDlg() = default;
+
+void TSysLocNamesDlg::SyncWithDb()
+{
+  FillLists();
+  // Outside a Wyn database the Item Data button takes the place of the Wyn check boxes.
+  const bool wyn = TWynDatabaseFlag::IsWynDatabase();
+  WynBlockCheckbox->setVisible(wyn);
+  WynParticipantCheckBox->setVisible(wyn);
+  if (!wyn)
+    static_cast<QGridLayout *>(GeneralTab->layout())->addWidget(ItemDataButton, 12, 0);
+}
+
+void TSysLocNamesDlg::FillLists()
+{
+  const int institutionId = MainDM->InstitutionId;
+  MainDM->LoadItemClasses(institutionId);
+  DefaultItemClassComboBox->clear();
+  for (const TItemClassRecord &itemClass : MainDM->ItemClasses)
+    DefaultItemClassComboBox->addItem(itemClass.Name);
+  MainDM->LoadType1ItemClasses();
+  DefaultReserveItemClassComboBox->clear();
+  for (const TItemClassRecord &itemClass : MainDM->Type1ItemClasses)
+    DefaultReserveItemClassComboBox->addItem(itemClass.Name);
+  MainDM->LoadLocations(institutionId);
+  DefaultReserveLocationComboBox->clear();
+  for (const TLocationRecord &location : MainDM->Locations)
+    DefaultReserveLocationComboBox->addItem(location.Name);
+
+  FPACCodes = {{-1, fixedNone}};
+  SetStatement(*Query, selectPacCodes);
+  for (Query->Execute(); !Query->Eof(); Query->Next())
+    FPACCodes.push_back({Query->FieldAsInteger(QStringLiteral("PAC_Code_ID")),
+                         Query->FieldAsString(QStringLiteral("Description"))});
+  PACCodeComboBox->clear();
+  for (const TPACCodeRecord &code : FPACCodes)
+    PACCodeComboBox->addItem(code.Description);
+  PACCodeComboBox->setCurrentIndex(0);
+
+  FStatuses = std::make_unique<TStatusCodesManager>(institutionId);
+  QStringList names;
+  QVariantList ids;
+  FStatuses->FillStrings(names, ids);
+  for (QComboBox *combo : {CheckinStatusComboBox, DefaultStatusComboBox, POStatusComboBox}) {
+    combo->clear();
+    for (int i = 0; i < names.size(); ++i)
+      combo->addItem(names[i], ids[i]);
+    combo->addItem(fixedNone, 0);
+  }
+
+  const TPrinterQueueConfigurations printers(GetSession());
+  PrinterComboBox->clear();
+  for (int i = 0; i < printers.Count(); ++i)
+    PrinterComboBox->addItem(printers.GetItem(i)->Name, printers.GetItem(i)->PrinterId);
+
+  const std::vector<TNamedId> calendars = CalendarNames(institutionId);
+  ASRCalendarComboBox->clear();
+  CalendarComboBox->clear();
+  for (const TNamedId &calendar : calendars) {
+    ASRCalendarComboBox->addItem(calendar.Name, calendar.Id);
+    CalendarComboBox->addItem(calendar.Name, calendar.Id);
+  }
+  CalendarComboBox->addItem(TStringTranslator::TranslateFormMessage(this, NoneMessage), 0);
+
+  TASRProcessingPaterns().FillStrings(PatternComboBox);
+  // A location may have no slip code: the empty first entry stands for none.
+  TASRRequestSlipCodeList().FillStrings(RequestSlipCodeComboBox);
+  RequestSlipCodeComboBox->insertItem(0, QString(), -1);
+  RequestSlipCodeComboBox->setCurrentIndex(0);
+
+  ItemBarcodeTypeCombo->clear();
+  for (TMessageString *type : {ItemBarcodeType0, ItemBarcodeType1, ItemBarcodeType2})
+    ItemBarcodeTypeCombo->addItem(TStringTranslator::TranslateFormMessage(this, type));
+
+  RequestGroupComboBox->clear();
+  for (const TNamedId &group : RequestGroupNames(institutionId))
+    RequestGroupComboBox->addItem(group.Name, group.Id);
+}
+
+void TSysLocNamesDlg::SetMode(int mode)
+{
+  FMode = mode;
+  const bool sub = mode == ModeAddSub || mode == ModeModifySub;
+  switch (mode) {
+  case ModeAddMain:
+    SetCaption(TStringTranslator::TranslateFormMessage(this, AddMainLocationCaption));
+    break;
+  case ModeAddSub:
+    SetCaption(TStringTranslator::TranslateFormMessage(this, AddSublocationCaption) + Context().NodeText);
+    break;
+  case ModeModifyMain:
+    SetCaption(TStringTranslator::TranslateFormMessage(this, ModifyMainLocationCaption));
+    break;
+  default:
+    SetCaption(TStringTranslator::TranslateFormMessage(this, ModifySublocationCaption));
+    break;
+  }
+  MainLocationCode->setEnabled(mode == ModeAddMain);
+  SubLocationCode->setEnabled(mode == ModeAddSub);
+  const QString inherited =
+      sub ? TStringTranslator::TranslateFormMessage(this, InheritedFromMainLocation) : QString();
+  for (QGroupBox *group : {ValuesOnlyForMainLocationsGroupBox, ASRGroupBox}) {
+    group->setTitle(inherited);
+    group->setEnabled(!sub);
+  }
+  SetHelpContext(sub ? 1652 : 1650);
+  ui::SetHelpContext(GeneralTab, sub ? 1854 : 1852);
+  ui::SetHelpContext(ASRTab, sub ? 1856 : 1771);
+  ui::SetHelpContext(InheritedValuesTab, sub ? 1855 : 1853);
+  if (mode == ModeAddMain)
+    LoadLocation(LocationIds::NextMainLocationId(*Query));
+  else if (mode == ModeAddSub)
+    LoadLocation(LocationIds::NextSubLocationId(*Query, ParentLocationId));
+}
+
+void TSysLocNamesDlg::LoadLocation(int locationId)
+{
+  FLocationId = locationId;
+  LoadCheckinLocations();
+  if (FMode == ModeAddSub) {
+    // A new sublocation starts as its library, without what is the library's own.
+    FValues = std::make_unique<TLocationValuesRecord>(ParentLocationId);
+    FValues->Name.clear();
+    FValues->LocationId = locationId;
+    FValues->NextReceiptNumber.clear();
+    FValues->Hidden = false;
+    FValues->PagingLocation = 1;
+    FValues->PickupLocation = 0;
+    FValues->WorkstationPrefix.clear();
+    FValues->CalendarId = -1;
+  } else {
+    FValues = std::make_unique<TLocationValuesRecord>(locationId);
+  }
+  FLoadedName = FValues->Name;
+  ShowValues();
+}
+
+void TSysLocNamesDlg::LoadCheckinLocations()
+{
+  TSafeOracleQuery query;
+  query.SetSession(GetSession());
+  query.SetConnectOnExecute(true);
+  const ui::CursorScope wait(crSQLWait);
+  SetStatement(query, selectCheckinLocations + MainDM->LocationOrderBy, {{"CurrentLocation", FLocationId}});
+  FCheckinLocations.clear();
+  CheckinListBox->clear();
+  for (query.Execute(); !query.Eof(); query.Next()) {
+    FCheckinLocations.push_back({query.FieldAsInteger(QStringLiteral("LOCATION_ID")),
+                                 query.FieldAsString(QStringLiteral("NAME")),
+                                 query.FieldAsInteger(QStringLiteral("IS_CHECKIN_LOCATION")) == 1});
+    auto *row = new QListWidgetItem(FCheckinLocations.back().Name, CheckinListBox);
+    row->setSelected(FCheckinLocations.back().IsCheckinLocation);
+  }
+}
+
+void TSysLocNamesDlg::ShowValues()
+{
+  const TLocationValuesRecord &r = *FValues;
+  LocationName->setText(r.Name);
+  MainLocationCode->setText(QString::number(r.LocationId / blockSize));
+  SubLocationCode->setText(QString::number(r.LocationId % blockSize));
+  FullLocationCode->setText(QString::number(r.LocationId));
+  if (r.CalendarId == -1)
+    CalendarComboBox->setCurrentIndex(CalendarComboBox->count() - 1);
+  else
+    selectByObject(CalendarComboBox, r.CalendarId);
+  NextReceiptNumberEdit->setText(r.NextReceiptNumber);
+  WorkstationPrefix->setText(r.WorkstationPrefix);
+  ItemBookingPkupLocCheckBox->setChecked(r.BookingPickupLocation);
+  PickupLocationCheckBox->setChecked(r.PickupLocation != 0);
+  SelectRequestGroupCheckBox->setChecked(r.DefaultRequestGroupId != -1);
+  selectByObject(RequestGroupComboBox, r.DefaultRequestGroupId);
+  PagingLocationCheckBox->setChecked(r.PagingLocation != 0);
+  HideHoldingsItemsCheckBox->setChecked(r.InstitutionHidden || r.Hidden);
+  HideHoldingsItemsCheckBox->setEnabled(!r.InstitutionHidden);
+  WynBlockCheckbox->setChecked(r.WynBlocked);
+  WynParticipantCheckBox->setChecked(r.WynParticipant);
+  LocationAbbreviationEdit->setText(r.AbbreviatedName);
+  AltNameEdit->setText(r.AlternateName);
+  PhoneEdit->setText(r.PhoneNumber);
+  AddressMemo->setPlainText(r.Address);
+  EmailEditEdit->setText(r.EmailAddress);
+  UnfilteredLocationCheckBox->setChecked(r.Unfiltered);
+  ProcessDeniedLoansCheckBox->setChecked(r.ProcessDeniedLoan);
+
+  const auto indexOrFirst = [](int index, int count) { return index >= 0 ? index : (count > 0 ? 0 : -1); };
+  DefaultItemClassComboBox->setCurrentIndex(
+      indexOrFirst(indexOf(MainDM->ItemClasses, r.DefaultItemClass), DefaultItemClassComboBox->count()));
+  DefaultLoanPeriodEdit->setText(QString::number(r.DefaultLoanPeriod));
+  ItemRecordLoanPeriodCheckBox->setChecked(r.UseItemRecordLoanPeriod != 0);
+  selectByObject(DefaultStatusComboBox, r.DefaultStatus);
+  DefaultItemCopyEdit->setText(QString::number(r.DefaultCopyNumber));
+  int pacIndex = -1;
+  for (size_t i = 0; i < FPACCodes.size(); ++i)
+    if (FPACCodes[i].PacCodeId == r.PACCode)
+      pacIndex = int(i);
+  PACCodeComboBox->setCurrentIndex(indexOrFirst(pacIndex, PACCodeComboBox->count()));
+  ItemBarcodeTypeCombo->setCurrentIndex(r.DefaultBarcodeType);
+  if (!MainDM->Type1ItemClasses.empty())
+    DefaultReserveItemClassComboBox->setCurrentIndex(
+        indexOrFirst(indexOf(MainDM->Type1ItemClasses, r.DefaultReserveItemClass),
+                     DefaultReserveItemClassComboBox->count()));
+  DefaultReserveLocationComboBox->setCurrentIndex(indexOrFirst(
+      MainDM->IndexOfLocation(r.DefaultReserveLocation), DefaultReserveLocationComboBox->count()));
+  DefaultReserveStartDate->setDate(r.DefaultReserveStartDate.date());
+  DefaultReserveEndDate->setDate(r.DefaultReserveEndDate.date());
+  ReservePullPeriodDaysEdit->setText(QString::number(r.ReservePullPeriodDays));
+  AllowFloatCheckBox->setChecked(r.AllowFloatingItemsMin >= 0);
+  AllowFloatEdit->setText(r.AllowFloatingItemsMin >= 0 ? QString::number(r.AllowFloatingItemsMin)
+                                                       : QString());
+  AllowFloatEdit->setEnabled(AllowFloatCheckBox->isChecked());
+  AcceptFloatCheckBox->setChecked(r.AcceptFloatingItemsMax >= 0);
+  AcceptFloatEdit->setText(r.AcceptFloatingItemsMax >= 0 ? QString::number(r.AcceptFloatingItemsMax)
+                                                         : QString());
+  AcceptFloatEdit->setEnabled(AcceptFloatCheckBox->isChecked());
+  ReceiptHeaderMemo->setPlainText(r.ReceiptHeader);
+  CheckinFlagComboBox->setCurrentIndex(r.CheckinFlag3M);
+  selectByObject(CheckinStatusComboBox, r.CheckinStatus);
+  UseCheckinDateCheckBox->setChecked(r.UseCheckinDate != 0);
+  CheckinDate->setDate(r.CheckinDate.date());
+  CheckinTime->setTime(r.CheckinDate.time());
+  AmnestyFlagComboBox->setCurrentIndex(r.AmnestyFlag);
+  selectByObject(POStatusComboBox, r.OrderStatus);
+  CreateItemsCheckBox->setChecked(POStatusComboBox->currentIndex() >= 0 && r.OrderStatus != 0);
+  ASRStatusComboBox->setCurrentIndex(r.ASRStatus);
+  TypeCombo->setCurrentIndex(r.ASRLocationType);
+  if (r.ASRCalendar != -1)
+    selectByObject(ASRCalendarComboBox, r.ASRCalendar);
+  if (r.ASRProcessPattern != -1)
+    selectByObject(PatternComboBox, r.ASRProcessPattern);
+  if (r.ASRPrinter != -1)
+    selectByObject(PrinterComboBox, r.ASRPrinter);
+  selectByObject(RequestSlipCodeComboBox, r.ASRSlipCode);
+  ASRLimitEdit->setText(QString::number(r.ASRLimit));
+
+  CheckinDateGroupBox->setEnabled(UseCheckinDateCheckBox->isChecked());
+  POItemGroupBox->setEnabled(CreateItemsCheckBox->isChecked());
+  POStatusComboBox->setEnabled(CreateItemsCheckBox->isChecked());
+  UpdatePickupControls();
+  LocationNameChange();
+}
+
+void TSysLocNamesDlg::ReadValues()
+{
+  TLocationValuesRecord &r = *FValues;
+  r.Name = LocationName->text();
+  r.LocationId = FullLocationCode->text().toInt();
+  const int calendar = CalendarComboBox->currentIndex();
+  // A stored calendar that is not in the list stays as it is.
+  if (calendar == CalendarComboBox->count() - 1)
+    r.CalendarId = -1;
+  else if (calendar >= 0)
+    r.CalendarId = CalendarComboBox->currentData().toInt();
+  r.NextReceiptNumber = NextReceiptNumberEdit->text();
+  r.WorkstationPrefix = WorkstationPrefix->text();
+  r.BookingPickupLocation = ItemBookingPkupLocCheckBox->isChecked();
+  r.PickupLocation = PickupLocationCheckBox->isChecked() ? 1 : 0;
+  r.DefaultRequestGroupId =
+      SelectRequestGroupCheckBox->isChecked() && RequestGroupComboBox->currentIndex() >= 0
+          ? RequestGroupComboBox->currentData().toInt()
+          : -1;
+  r.PagingLocation = PagingLocationCheckBox->isChecked() ? 1 : 0;
+  if (HideHoldingsItemsCheckBox->isEnabled())
+    r.Hidden = HideHoldingsItemsCheckBox->isChecked();
+  r.WynBlocked = WynBlockCheckbox->isChecked();
+  r.WynParticipant = WynParticipantCheckBox->isChecked();
+  r.AbbreviatedName = LocationAbbreviationEdit->text();
+  r.AlternateName = AltNameEdit->text();
+  r.PhoneNumber = PhoneEdit->text();
+  QStringList address = AddressMemo->toPlainText().split(QLatin1Char('\n'));
+  if (address.size() > addressLines) {
+    address = address.mid(0, addressLines);
+    AddressMemo->setPlainText(address.join(QLatin1Char('\n')));
+  }
+  r.Address = address.join(QLatin1Char('\n'));
+  r.EmailAddress = EmailEditEdit->text();
+  r.Unfiltered = UnfilteredLocationCheckBox->isChecked();
+  r.ProcessDeniedLoan = ProcessDeniedLoansCheckBox->isChecked();
+
+  if (const int index = DefaultItemClassComboBox->currentIndex(); index >= 0)
+    r.DefaultItemClass = MainDM->ItemClasses[size_t(index)].ItemClassId;
+  r.DefaultLoanPeriod = DefaultLoanPeriodEdit->text().toInt();
+  r.UseItemRecordLoanPeriod = ItemRecordLoanPeriodCheckBox->isChecked() ? 1 : 0;
+  if (DefaultStatusComboBox->currentIndex() >= 0)
+    r.DefaultStatus = DefaultStatusComboBox->currentData().toInt();
+  r.DefaultCopyNumber = DefaultItemCopyEdit->text().toInt();
+  if (const int index = PACCodeComboBox->currentIndex(); index >= 0)
+    r.PACCode = FPACCodes[size_t(index)].PacCodeId;
+  r.DefaultBarcodeType = ItemBarcodeTypeCombo->currentIndex();
+  // Without type-1 item classes the institution's first item class is the reserve class; without
+  // any item class the stored one stays.
+  if (const int index = DefaultReserveItemClassComboBox->currentIndex();
+      index >= 0 && !MainDM->Type1ItemClasses.empty())
+    r.DefaultReserveItemClass = MainDM->Type1ItemClasses[size_t(index)].ItemClassId;
+  else if (MainDM->Type1ItemClasses.empty() && !MainDM->ItemClasses.empty())
+    r.DefaultReserveItemClass = MainDM->ItemClasses.front().ItemClassId;
+  if (MainDM->Locations.empty())
+    r.DefaultReserveLocation = r.LocationId;
+  else if (const int index = DefaultReserveLocationComboBox->currentIndex(); index >= 0)
+    r.DefaultReserveLocation = MainDM->Locations[size_t(index)].LocationId;
+  r.DefaultReserveStartDate = DefaultReserveStartDate->date().startOfDay();
+  r.DefaultReserveEndDate = DefaultReserveEndDate->date().startOfDay();
+  r.ReservePullPeriodDays = ReservePullPeriodDaysEdit->text().toInt();
+  r.AllowFloatingItemsMin = AllowFloatCheckBox->isChecked() ? AllowFloatEdit->text().toInt() : -1;
+  r.AcceptFloatingItemsMax = AcceptFloatCheckBox->isChecked() ? AcceptFloatEdit->text().toInt() : -1;
+  r.ReceiptHeader = ReceiptHeaderMemo->toPlainText();
+  r.CheckinFlag3M = CheckinFlagComboBox->currentIndex();
+  if (CheckinStatusComboBox->currentIndex() >= 0)
+    r.CheckinStatus = CheckinStatusComboBox->currentData().toInt();
+  r.UseCheckinDate = UseCheckinDateCheckBox->isChecked() ? 1 : 0;
+  r.CheckinDate = QDateTime(CheckinDate->date(), CheckinTime->time());
+  r.AmnestyFlag = AmnestyFlagComboBox->currentIndex();
+  r.OrderStatus = CreateItemsCheckBox->isChecked() && POStatusComboBox->currentIndex() >= 0
+                      ? POStatusComboBox->currentData().toInt()
+                      : 0;
+  r.ASRStatus = ASRStatusComboBox->currentIndex();
+  if (TypeCombo->currentIndex() >= 0)
+    r.ASRLocationType = TypeCombo->currentIndex();
+  if (ASRCalendarComboBox->currentIndex() >= 0)
+    r.ASRCalendar = ASRCalendarComboBox->currentData().toInt();
+  if (PatternComboBox->currentIndex() >= 0)
+    r.ASRProcessPattern = PatternComboBox->currentData().toInt();
+  if (PrinterComboBox->currentIndex() >= 0)
+    r.ASRPrinter = PrinterComboBox->currentData().toInt();
+  if (RequestSlipCodeComboBox->currentIndex() >= 0)
+    r.ASRSlipCode = RequestSlipCodeComboBox->currentData().toInt();
+  r.ASRLimit = ASRLimitEdit->text().toInt();
+}
+
+bool TSysLocNamesDlg::IsUniqueLocation()
+{
+  const TLocationValuesRecord &r = *FValues;
+  if (FMode == ModeAddMain || FMode == ModeAddSub)
+    SetStatement(*Query, countAdded, {{"Location", r.LocationId}, {"Name", r.Name}});
+  else if (r.Name != FLoadedName)
+    SetStatement(*Query, countNamed, {{"Name", r.Name}});
+  else
+    return true;
+  Query->Execute();
+  return Query->FieldAsInteger(0) == 0;
+}
+
+void TSysLocNamesDlg::SaveCheckinLocations()
+{
+  SetStatement(*Query, deleteDenials, {{"CurrentLocation", FValues->LocationId}});
+  Query->Execute();
+  SetStatement(*Query, insertDenial, {{"CurrentLocation", FValues->LocationId}, {"CheckinLocationID", 0}});
+  for (int row = 0; row < CheckinListBox->count(); ++row) {
+    if (CheckinListBox->item(row)->isSelected())
+      continue;
+    Query->SetVariable(QStringLiteral("CheckinLocationID"), FCheckinLocations[size_t(row)].LocationId);
+    Query->Execute();
+  }
+}
+
+void TSysLocNamesDlg::ApplyCheckinDefault()
+{
+  const std::optional<QVariant> on =
+      TSystemParameters::Value(GetSession(), TParameterKind::Toggle, SystemParameter::CheckinLocationDefault);
+  if (!on || on->toInt() != 1)
+    return;
+  const IListPtr locations = TLocationManagerFactory::CreateManager()->GetAllLocations();
+  SetStatement(*Query, insertDefaultDenial, {{"OtherLocation", 0}, {"CurrentLocation", FValues->LocationId}});
+  for (const ILocation &location : TypedItems<ILocation>(locations)) {
+    if (location.GetId() % blockSize != 0 || location.GetId() == FValues->LocationId)
+      continue;
+    Query->SetVariable(QStringLiteral("OtherLocation"), location.GetId());
+    Query->Execute();
+  }
+}
+
+bool TSysLocNamesDlg::SaveLocation()
+{
+  if (MainLocationCode->text().toInt() == 0) {
+    MessageDlg(QStringLiteral("Sorry, Main Location Code may not be 0."), mtError, mbOK, 0);
+    MainLocationCode->setFocus();
+    return false;
+  }
+  // A refused or failed save leaves the record as read from the controls: the next try reads them
+  // again.
+  ReadValues();
+  const QString notUpdated = QStringLiteral("Database was not updated");
+  const TDialogErrorTexts texts{.Other = notUpdated};
+  try {
+    if (!IsUniqueLocation()) {
+      TStringTranslator::ShowFormMessage(this, LocationExistsMessage, mtError, mbOK, 0);
+      return false;
+    }
+  } catch (const std::exception &error) {
+    SaveFailed(error, texts, true);
+    return false;
+  }
+  const bool saved = RunSave(
+      [this](TSaveScope &) {
+        FValues->SaveToDb();
+        if (FMode == ModeAddMain || FMode == ModeModifyMain)
+          SaveCheckinLocations();
+        if (FMode == ModeAddMain || FMode == ModeAddSub)
+          ApplyCheckinDefault();
+      },
+      texts, true);
+  if (!saved)
+    return false;
+  FLocationId = FValues->LocationId;
+  UpdateTree();
+  if (FMode == ModeAddMain || FMode == ModeAddSub)
+    MessageDlg(TStringTranslator::TranslateFormMessage(this, LocationMessage) + QLatin1Char(' ') +
+                   QString::number(FLocationId) + QLatin1Char(' ') +
+                   TStringTranslator::TranslateFormMessage(this, LocationAddedMessage),
+               mtInformation, mbOK, 0);
+  return true;
+}
+
+void TSysLocNamesDlg::UpdateTree()
+{
+  TTreeNode *node = selectedTreeNode();
+  if (!node)
+    return;
+  if (FMode == ModeAddMain || FMode == ModeAddSub) {
+    IDataNodePtr data = TDataNodeFactory::CreateEmptyDataNode();
+    data->SetId(QString::number(FLocationId));
+    data->SetTypeKey(FMode == ModeAddMain ? NodeKey::GlobalLocationNames : NodeKey::SubLocationRecord);
+    TTreeNode *child =
+        node->TreeView()->AddChild(node, LocationName->text(), QuarnellTreeUtil::NewQuarnellDataNode(data));
+    child->SetImageIndex(-1);
+    child->SetSelectedIndex(-1);
+    return;
+  }
+  node->SetText(LocationName->text());
+  if (IDataNode *data = QuarnellTreeUtil::DataNodeOf(node))
+    data->SetId(QString::number(FLocationId));
+}
+
+void TSysLocNamesDlg::MainLocationCodeChange()
+{
+  FullLocationCode->setText(
+      QString::number(MainLocationCode->text().toInt() * blockSize + SubLocationCode->text().toInt()));
+}
+
+void TSysLocNamesDlg::LocationNameChange()
+{
+  OKBtn->setEnabled(!LocationName->text().isEmpty());
+}
+
+void TSysLocNamesDlg::UpdatePickupControls()
+{
+  if (!PickupLocationCheckBox->isChecked())
+    SelectRequestGroupCheckBox->setChecked(false);
+  SelectRequestGroupCheckBox->setEnabled(PickupLocationCheckBox->isChecked());
+  RequestGroupComboBox->setEnabled(SelectRequestGroupCheckBox->isChecked());
+  if (!SelectRequestGroupCheckBox->isChecked())
+    RequestGroupComboBox->setCurrentIndex(-1);
+}
+
+void TSysLocNamesDlg::AllowFloatCheckBoxClick()
+{
+  AllowFloatEdit->setEnabled(AllowFloatCheckBox->isChecked());
+  if (AllowFloatCheckBox->isChecked())
+    AllowFloatEdit->setText(QString::number(
+        FValues && FValues->AllowFloatingItemsMin != -1 ? FValues->AllowFloatingItemsMin : 0));
+}
+
+void TSysLocNamesDlg::AcceptFloatCheckBoxClick()
+{
+  AcceptFloatEdit->setEnabled(AcceptFloatCheckBox->isChecked());
+  if (AcceptFloatCheckBox->isChecked())
+    AcceptFloatEdit->setText(QString::number(
+        FValues && FValues->AcceptFloatingItemsMax != -1 ? FValues->AcceptFloatingItemsMax : 999999999));
+}
+
+bool TSysLocNamesDlg::eventFilter(QObject *watched, QEvent *event)
+{
+  if (event->type() == QEvent::FocusOut && (watched == AllowFloatEdit || watched == AcceptFloatEdit)) {
+    auto *edit = static_cast<QLineEdit *>(watched);
+    if (edit->isEnabled() && edit->text().isEmpty()) {
+      TStringTranslator::ShowFormMessage(
+          this, edit == AllowFloatEdit ? AllowFloatMinMessage : AcceptFloatMaxMessage, mtError, mbOK, 0);
+      edit->setFocus();
+    }
+  }
+  return TQuarnellForm::eventFilter(watched, event);
+}
+
+void TSysLocNamesDlg::ItemDataButtonClick()
+{
+  const TFormClass itemData =
+      TDialogRegistry::Instance().FindClass(QStringLiteral("TItemDataConfigurationForm"));
+  if (!itemData.Create) {
+    MessageDlg(QStringLiteral("The dialog Configure Item Data Elements is not in this version yet."),
+               mtInformation, mbOK, 0);
+    return;
+  }
+  TDialogContext context;
+  context.NodeId = QString::number(FLocationId);
+  ShowDialog(this, GetSession(), itemData, context);
+}
+
+void TSysLocNamesDlg::OKBtnClick()
+{
+  SetModalResult(SaveLocation() ? mrOk : mrNone);
+}

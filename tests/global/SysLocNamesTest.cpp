@@ -1,0 +1,348 @@
+#include "global/SysLocNames.h"
+#include "global/LocationValues.h"
+#include "platform/ui/Components.h"
+#include "platform/ui/TreeView.h"
+#include "shell/core/DataNode.h"
+#include "shell/core/MainDataModule.h"
+#include "shell/core/NodeKeys.h"
+#include "tests/global/GlobalDialogTest.h"
+#include "tests/support/db/FaultSweep.h"
+#include "tests/support/ui/ScriptedInteraction.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <algorithm>
+#include <gtest/gtest.h>
+
+namespace {
+
+using testsupport::Scripted;
+
+const QString locationExists = QStringLiteral("A location with this name or location code already exists.");
+
+// The demo's locations: the Central Library (10000) with its sublocations 10001 and 10002, and the
+// North Branch (20000) with 20001, which does not take the Central Library's check-ins.
+class SysLocNamesTest : public TGlobalDialogTest {
+protected:
+  // The "Locations" node with its libraries, and a library's node with its sublocations, loaded as
+  // a click loads them.
+  TTreeNode *clicked(const QString &key, const QString &id = {})
+  {
+    if (!MainDM->AppLoggedOn)
+      connectAdmin();
+    TTreeNode *node = findNode(key, id);
+    EXPECT_NE(node, nullptr) << key.toStdString() << " " << id.toStdString();
+    Form->GlobalSettingsTree->SetSelected(node);
+    Form->TreeViewClick(Form->GlobalSettingsTree);
+    return node;
+  }
+
+  void run(bool add, const QString &key, const QString &id,
+           const std::function<void(TSysLocNamesDlg &)> &drive)
+  {
+    clicked(NodeKey::GlobalLocationNames);
+    if (key == NodeKey::SubLocationRecord)
+      clicked(NodeKey::GlobalLocationNames, QString::number(id.toInt() / 10000 * 10000));
+    const auto shown = [&](TForm &form) {
+      auto *dialog = dynamic_cast<TSysLocNamesDlg *>(&form);
+      ASSERT_NE(dialog, nullptr) << form.metaObject()->className();
+      drive(*dialog);
+      if (form.IsModal())
+        form.Close();
+    };
+    ASSERT_TRUE(add ? addOnNode(key, id, shown) : openNode(key, id, shown));
+  }
+  void modify(int id, const std::function<void(TSysLocNamesDlg &)> &drive)
+  {
+    run(false, id % 10000 ? NodeKey::SubLocationRecord : NodeKey::GlobalLocationNames, QString::number(id),
+        drive);
+  }
+  // Add on "Locations" (a library) or on a library's node (one of its sublocations).
+  void add(int parentId, const std::function<void(TSysLocNamesDlg &)> &drive)
+  {
+    run(true, NodeKey::GlobalLocationNames, parentId ? QString::number(parentId) : QString(), drive);
+  }
+
+  static QStringList selectedRows(const QListWidget *list)
+  {
+    QStringList selected;
+    for (int row = 0; row < list->count(); ++row)
+      if (list->item(row)->isSelected())
+        selected << list->item(row)->text();
+    return selected;
+  }
+
+  QStringList children(const QString &key, const QString &id = {})
+  {
+    QStringList names;
+    TTreeNode *node = findNode(key, id);
+    for (int i = 0; i < node->Count(); ++i) {
+      const IDataNode *data = QuarnellTreeUtil::DataNodeOf(node->Item(i));
+      names << node->Item(i)->Text() + " " + data->GetId() + " " + data->GetTypeKey();
+    }
+    return names;
+  }
+};
+
+TEST_F(SysLocNamesTest, AModifiedLibraryShowsItsValuesAndCheckinLocationsAndSavesThem)
+{
+  modify(20000, [&](TSysLocNamesDlg &dlg) {
+    EXPECT_EQ(dlg.Caption(), "Modify Main Location");
+    EXPECT_EQ(dlg.LocationName->text(), "North Branch");
+    EXPECT_EQ(dlg.FullLocationCode->text(), "20000");
+    EXPECT_FALSE(dlg.MainLocationCode->isEnabled());
+    EXPECT_FALSE(dlg.SubLocationCode->isEnabled());
+    EXPECT_EQ(selectedRows(dlg.CheckinListBox), QStringList({"North Branch"}));
+    EXPECT_EQ(dlg.CheckinListBox->count(), 2);
+    EXPECT_EQ(dlg.CalendarComboBox->currentText(), "None");
+    EXPECT_EQ(dlg.RequestSlipCodeComboBox->currentText(), "") << "no slip code is none, not the first code";
+    EXPECT_EQ(dlg.PACCodeComboBox->currentText(), "None");
+
+    dlg.LocationName->setText("North Branch Library");
+    dlg.CheckinListBox->item(0)->setSelected(true);
+    dlg.CheckinListBox->item(1)->setSelected(false);
+    dlg.AddressMemo->setPlainText("1\n2\n3\n4\n5\n6\n7");
+    dlg.OKBtn->click();
+    EXPECT_FALSE(dlg.IsModal());
+  });
+  EXPECT_EQ(rows("select NAME, ADDRESS from LOCATION where LOCATION_ID = 20000"),
+            QStringList({"North Branch Library:1\n2\n3\n4\n5"}));
+  EXPECT_EQ(rows("select * from LOCATION_DENY_TRANSACTION"), QStringList({"20000:20000"}));
+  EXPECT_TRUE(children(NodeKey::GlobalLocationNames).contains("North Branch Library 20000 99999999104"));
+}
+
+TEST_F(SysLocNamesTest, ANewLibraryTakesTheNextBlockIsRefusedCodeZeroAndIsAddedToTheTree)
+{
+  add(0, [&](TSysLocNamesDlg &dlg) {
+    EXPECT_EQ(dlg.Caption(), "Add New Main Location");
+    EXPECT_EQ(dlg.FullLocationCode->text(), "30000");
+    EXPECT_TRUE(dlg.MainLocationCode->isEnabled());
+    EXPECT_FALSE(dlg.SubLocationCode->isEnabled());
+    EXPECT_FALSE(dlg.OKBtn->isEnabled()) << "no name yet";
+    EXPECT_EQ(selectedRows(dlg.CheckinListBox), QStringList({"Central Library", "North Branch"}))
+        << "every library takes a new library's check-ins";
+    EXPECT_TRUE(dlg.PagingLocationCheckBox->isChecked());
+    EXPECT_FALSE(dlg.PickupLocationCheckBox->isChecked());
+
+    dlg.LocationName->setText("East Branch");
+    dlg.MainLocationCode->setText("0");
+    EXPECT_EQ(dlg.FullLocationCode->text(), "0");
+    Scripted().AnswerMessage(mrOk);
+    dlg.OKBtn->click();
+    EXPECT_EQ(Scripted().Messages(), QStringList({"Sorry, Main Location Code may not be 0."}));
+    EXPECT_TRUE(dlg.IsModal());
+    EXPECT_EQ(dlg.focusWidget(), dlg.MainLocationCode);
+
+    Scripted().ClearRequests();
+    dlg.MainLocationCode->setText("4");
+    EXPECT_EQ(dlg.FullLocationCode->text(), "40000");
+    dlg.CheckinListBox->item(0)->setSelected(false);
+    Scripted().AnswerMessage(mrOk);
+    dlg.OKBtn->click();
+    EXPECT_EQ(Scripted().Messages(), QStringList({"Location 40000 has been added successfully."}));
+    EXPECT_FALSE(dlg.IsModal());
+  });
+  EXPECT_EQ(rows("select NAME, INSTITUTION_ID from LOCATION where LOCATION_ID = 40000"),
+            QStringList({"East Branch:1"}));
+  EXPECT_EQ(rows("select * from LOCATION_DENY_TRANSACTION order by 1, 2"),
+            QStringList({"20000:10000", "40000:10000"}));
+  EXPECT_TRUE(children(NodeKey::GlobalLocationNames).contains("East Branch 40000 99999999104"));
+}
+
+TEST_F(SysLocNamesTest, ANewSublocationStartsAsItsLibraryAndMayNotTakeTheLibrarysCode)
+{
+  exec("update LOCATION set ADDRESS = 'Main Street 1', PHONE_NUMBER = '555' where LOCATION_ID = 10000");
+  exec(
+      "update LOCATION_VALUES set DEFAULT_LOAN_PERIOD = 21, PICKUP_LOCATION = 1, NEXT_RECEIPT_NUMBER = '77', "
+      "WORKSTATION_PREFIX = 'CL', CALENDAR_ID = 1, DEFAULT_REQUEST_GROUP_ID = 1 where LOCATION_ID = 10000");
+  add(10000, [&](TSysLocNamesDlg &dlg) {
+    EXPECT_EQ(dlg.Caption(), "Add New Sublocation for Central Library");
+    EXPECT_EQ(dlg.FullLocationCode->text(), "10003");
+    EXPECT_FALSE(dlg.MainLocationCode->isEnabled());
+    EXPECT_TRUE(dlg.SubLocationCode->isEnabled());
+    EXPECT_FALSE(dlg.ValuesOnlyForMainLocationsGroupBox->isEnabled());
+    EXPECT_EQ(dlg.ValuesOnlyForMainLocationsGroupBox->title(), "Values Inherited from the Main Location");
+    EXPECT_EQ(dlg.LocationName->text(), "");
+    EXPECT_EQ(dlg.AddressMemo->toPlainText(), "Main Street 1");
+    EXPECT_EQ(dlg.PhoneEdit->text(), "555");
+    EXPECT_EQ(dlg.DefaultLoanPeriodEdit->text(), "21");
+    EXPECT_EQ(dlg.NextReceiptNumberEdit->text(), "");
+    EXPECT_EQ(dlg.WorkstationPrefix->text(), "");
+    EXPECT_EQ(dlg.CalendarComboBox->currentText(), "None");
+    EXPECT_TRUE(dlg.PagingLocationCheckBox->isChecked());
+    EXPECT_FALSE(dlg.PickupLocationCheckBox->isChecked());
+    EXPECT_FALSE(dlg.SelectRequestGroupCheckBox->isChecked()) << "no pickup, no request group";
+    EXPECT_EQ(dlg.RequestGroupComboBox->currentIndex(), -1);
+
+    dlg.LocationName->setText("Periodicals");
+    dlg.SubLocationCode->setText("");
+    EXPECT_EQ(dlg.FullLocationCode->text(), "10000");
+    Scripted().AnswerMessage(mrOk);
+    dlg.OKBtn->click();
+    EXPECT_EQ(Scripted().Messages(), QStringList({locationExists}));
+    EXPECT_TRUE(dlg.IsModal());
+    Scripted().ClearRequests();
+
+    dlg.SubLocationCode->setText("5");
+    Scripted().AnswerMessage(mrOk);
+    dlg.OKBtn->click();
+    EXPECT_EQ(Scripted().Messages(), QStringList({"Location 10005 has been added successfully."}));
+  });
+  EXPECT_EQ(rows("select NAME, ADDRESS, PHONE_NUMBER from LOCATION where LOCATION_ID = 10005"),
+            QStringList({"Periodicals:Main Street 1:555"}));
+  EXPECT_EQ(rows("select PAGING_LOCATION, PICKUP_LOCATION, DEFAULT_LOAN_PERIOD, NEXT_RECEIPT_NUMBER, "
+                 "WORKSTATION_PREFIX, CALENDAR_ID from LOCATION_VALUES where LOCATION_ID = 10005"),
+            QStringList({"1:0:21:null:null:null"}));
+  EXPECT_EQ(rows("select * from LOCATION_DENY_TRANSACTION"), QStringList({"20000:10000"}))
+      << "a sublocation leaves its block's check-in locations alone";
+  EXPECT_TRUE(children(NodeKey::GlobalLocationNames, "10000").contains("Periodicals 10005 99999999105"));
+}
+
+TEST_F(SysLocNamesTest, WithTheCheckinDefaultOnANewLocationIsNoCheckinLocationOfAnyOtherLibrary)
+{
+  exec("delete from SYSTEM_TOGGLE where PARAMETER_ID = 166");
+  exec("insert into SYSTEM_TOGGLE (TOGGLE_ID, PARAMETER_ID, TOGGLE_VALUE) values (9166, 166, 1)");
+  for (const int parent : {0, 20000}) {
+    add(parent, [&](TSysLocNamesDlg &dlg) {
+      dlg.LocationName->setText(parent ? "Stacks Annex" : "East Branch");
+      Scripted().AnswerMessage(mrOk);
+      dlg.OKBtn->click();
+      Scripted().ClearRequests();
+    });
+  }
+  EXPECT_EQ(rows("select * from LOCATION_DENY_TRANSACTION order by 1, 2"),
+            QStringList(
+                {"10000:20002", "10000:30000", "20000:10000", "20000:20002", "20000:30000", "30000:20002"}));
+  modify(10000, [&](TSysLocNamesDlg &dlg) {
+    EXPECT_EQ(selectedRows(dlg.CheckinListBox), QStringList({"Central Library", "North Branch"}));
+  });
+}
+
+TEST_F(SysLocNamesTest, FloatingThresholdsProposeTheirLimitsAndMayNotBeLeftEmpty)
+{
+  modify(20000, [&](TSysLocNamesDlg &dlg) {
+    ASSERT_FALSE(dlg.AllowFloatCheckBox->isChecked());
+    EXPECT_FALSE(dlg.AllowFloatEdit->isEnabled());
+    dlg.AllowFloatCheckBox->click();
+    EXPECT_EQ(dlg.AllowFloatEdit->text(), "0");
+    dlg.AcceptFloatCheckBox->click();
+    EXPECT_EQ(dlg.AcceptFloatEdit->text(), "999999999");
+    QFocusEvent leave(QEvent::FocusOut);
+    for (QLineEdit *edit : {dlg.AllowFloatEdit, dlg.AcceptFloatEdit}) {
+      edit->clear();
+      Scripted().AnswerMessage(mrOk);
+      QApplication::sendEvent(edit, &leave);
+    }
+    EXPECT_EQ(Scripted().Messages(),
+              QStringList({"Please enter a Min floating item count threshold value.",
+                           "Please enter a Max floating item count threshold value."}));
+    EXPECT_EQ(dlg.focusWidget(), dlg.AcceptFloatEdit);
+    Scripted().ClearRequests();
+    dlg.AllowFloatCheckBox->click();
+    QApplication::sendEvent(dlg.AllowFloatEdit, &leave);
+    EXPECT_EQ(Scripted().Messages(), QStringList()) << "a switched-off threshold may stay empty";
+  });
+}
+
+TEST_F(SysLocNamesTest, EveryFailedSaveLeavesTheDatabaseAsItWasAndTheDialogOpenWithTheEntries)
+{
+  const QString added = QStringLiteral("has been added successfully.");
+  for (const int mode :
+       {TSysLocNamesDlg::ModeAddMain, TSysLocNamesDlg::ModeAddSub, TSysLocNamesDlg::ModeModifyMain}) {
+    SCOPED_TRACE(mode);
+    testsupport::SweepSaveFaults([&](testsupport::TFaultPoint &point) {
+      reconnectToFreshDatabase();
+      exec("delete from SYSTEM_TOGGLE where PARAMETER_ID = 166");
+      exec("insert into SYSTEM_TOGGLE (TOGGLE_ID, PARAMETER_ID, TOGGLE_VALUE) values (9166, 166, 1)");
+      const auto drive = [&](TSysLocNamesDlg &dlg) {
+        dlg.LocationName->setText("Annex");
+        if (mode != TSysLocNamesDlg::ModeAddSub)
+          dlg.CheckinListBox->item(0)->setSelected(false);
+        point.Arm(MainDM->MainSession, FPath);
+        if (point.Number || mode != TSysLocNamesDlg::ModeModifyMain)
+          Scripted().AnswerMessage(mrOk);
+        dlg.OKBtn->click();
+        const QStringList messages = Scripted().Messages();
+        point.Told = !messages.isEmpty() && !messages.front().endsWith(added);
+        point.Saved();
+        Scripted().ClearRequests();
+        if (point.Told) {
+          EXPECT_TRUE(dlg.IsModal());
+          EXPECT_EQ(dlg.LocationName->text(), "Annex");
+        }
+      };
+      if (mode == TSysLocNamesDlg::ModeModifyMain)
+        modify(20000, drive);
+      else
+        add(mode == TSysLocNamesDlg::ModeAddSub ? 20000 : 0, drive);
+      const QStringList nodes = mode == TSysLocNamesDlg::ModeAddSub
+                                    ? children(NodeKey::GlobalLocationNames, "20000")
+                                    : children(NodeKey::GlobalLocationNames);
+      EXPECT_EQ(
+          std::any_of(nodes.begin(), nodes.end(), [](const QString &n) { return n.startsWith("Annex "); }),
+          !point.Told)
+          << "the tree changes only with a save";
+    });
+  }
+}
+
+TEST_F(SysLocNamesTest, NoSlipCodeIsShownAndKeptAsNoneAndAReserveClassFallsBackToAClassOfTheList)
+{
+  exec("update LOCATION_VALUES set ASR_SLIP_CODE_ID = 902, DEFAULT_RESERVE_ITEM_CLASS = 77 where LOCATION_ID "
+       "= 20000");
+  modify(20000, [&](TSysLocNamesDlg &dlg) {
+    EXPECT_EQ(dlg.RequestSlipCodeComboBox->currentText(), "RUSH");
+    EXPECT_EQ(dlg.DefaultReserveItemClassComboBox->currentText(), "Reference")
+        << "a class not in the list shows the first entry";
+    dlg.RequestSlipCodeComboBox->setCurrentIndex(0);
+    dlg.OKBtn->click();
+  });
+  EXPECT_EQ(rows("select ASR_SLIP_CODE_ID, DEFAULT_RESERVE_ITEM_CLASS from LOCATION_VALUES where LOCATION_ID "
+                 "= 20000"),
+            QStringList({"null:2"}));
+
+  exec("update ITEM_CLASS set CLASS_TYPE = 0");
+  modify(20000, [&](TSysLocNamesDlg &dlg) {
+    EXPECT_EQ(dlg.RequestSlipCodeComboBox->currentText(), "");
+    EXPECT_EQ(dlg.DefaultReserveItemClassComboBox->count(), 0);
+    dlg.OKBtn->click();
+  });
+  EXPECT_EQ(rows("select ASR_SLIP_CODE_ID, DEFAULT_RESERVE_ITEM_CLASS from LOCATION_VALUES where LOCATION_ID "
+                 "= 20000"),
+            QStringList({"null:1"}))
+      << "without type-1 classes the institution's first item class";
+}
+
+TEST_F(SysLocNamesTest, AModifiedSublocationShowsItsLibrarysValuesReadOnlyAndLeavesTheBlockAlone)
+{
+  const QStringList wynBefore = rows("select * from WYN.WYN_LOCATION order by LOCATION_ID");
+  modify(20001, [&](TSysLocNamesDlg &dlg) {
+    EXPECT_EQ(dlg.Caption(), "Modify Sublocation");
+    EXPECT_EQ(dlg.LocationName->text(), "Closed Stacks");
+    EXPECT_FALSE(dlg.ValuesOnlyForMainLocationsGroupBox->isEnabled());
+    EXPECT_FALSE(dlg.ASRGroupBox->isEnabled());
+    EXPECT_EQ(dlg.ASRGroupBox->title(), "Values Inherited from the Main Location");
+    EXPECT_EQ(selectedRows(dlg.CheckinListBox), QStringList({"North Branch"})) << "its block's check-in list";
+    Scripted().AnswerMessage(mrOk);
+    dlg.ItemDataButton->click();
+    EXPECT_EQ(Scripted().Messages(),
+              QStringList({"The dialog Configure Item Data Elements is not in this version yet."}));
+    dlg.LocationName->setText("Closed Stacks West");
+    dlg.WynParticipantCheckBox->setChecked(!dlg.WynParticipantCheckBox->isChecked());
+    dlg.CheckinListBox->item(1)->setSelected(false);
+    dlg.OKBtn->click();
+    EXPECT_FALSE(dlg.IsModal());
+  });
+  EXPECT_EQ(rows("select NAME from LOCATION where LOCATION_ID = 20001"), QStringList({"Closed Stacks West"}));
+  EXPECT_EQ(rows("select * from LOCATION_DENY_TRANSACTION"), QStringList({"20000:10000"}));
+  EXPECT_EQ(rows("select * from WYN.WYN_LOCATION order by LOCATION_ID"), wynBefore);
+  EXPECT_TRUE(
+      children(NodeKey::GlobalLocationNames, "20000").contains("Closed Stacks West 20001 99999999105"));
+}
+
+} // namespace
