@@ -35,23 +35,6 @@ class BlockCodesTest : public TDemoMainWindowTest {
 protected:
   void SetUp() override { connectAdmin(); }
 
-  QStringList rows(const QString &sql)
-  {
-    TOracleSession session;
-    Database.LogOn(session);
-    TOracleQuery query;
-    query.SetSession(&session);
-    query.SQL().Add(sql);
-    QStringList result;
-    for (query.Execute(); !query.Eof(); query.Next()) {
-      QStringList fields;
-      for (int i = 0; i < query.FieldCount(); ++i)
-        fields << (query.FieldIsNull(i) ? QStringLiteral("NULL") : query.FieldAsString(i));
-      result << fields.join(u'|');
-    }
-    return result;
-  }
-
   QStringList codes()
   {
     return rows("select BLOCK_CODE_ID, DESCRIPTION, DISPLAY_BLOCK_CODE from BLOCK_CODE order by 1");

@@ -22,23 +22,6 @@ class FineCodesTest : public TDemoMainWindowTest {
 protected:
   void SetUp() override { connectAdmin(); }
 
-  QStringList rows(const QString &sql)
-  {
-    TOracleSession session;
-    Database.LogOn(session);
-    TOracleQuery query;
-    query.SetSession(&session);
-    query.SQL().Add(sql);
-    QStringList result;
-    for (query.Execute(); !query.Eof(); query.Next()) {
-      QStringList fields;
-      for (int i = 0; i < query.FieldCount(); ++i)
-        fields << (query.FieldIsNull(i) ? QStringLiteral("NULL") : query.FieldAsString(i));
-      result << fields.join(u'|');
-    }
-    return result;
-  }
-
   QStringList codes()
   {
     return rows("select FINE_CODE_ID, DESCRIPTION, SYSTEM_DEFINED from FINE_CODE order by 1");

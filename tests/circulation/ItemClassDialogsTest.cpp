@@ -44,23 +44,6 @@ protected:
     exec("insert into ITEM_CLASS (ITEM_CLASS_ID, NAME, INSTITUTION_ID, GROUP_ID) values (20, 'Map', 2, 201)");
   }
 
-  QStringList rows(const QString &sql)
-  {
-    TOracleSession session;
-    Database.LogOn(session);
-    TOracleQuery query;
-    query.SetSession(&session);
-    query.SQL().Add(sql);
-    QStringList result;
-    for (query.Execute(); !query.Eof(); query.Next()) {
-      QStringList fields;
-      for (int i = 0; i < query.FieldCount(); ++i)
-        fields << (query.FieldIsNull(i) ? QStringLiteral("NULL") : query.FieldAsString(i));
-      result << fields.join(u'|');
-    }
-    return result;
-  }
-
   // Clicks the static node of the Circulation tree, which loads its institutions.
   void click(const QString &key)
   {

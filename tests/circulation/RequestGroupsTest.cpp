@@ -36,23 +36,6 @@ protected:
     exec("insert into REQUEST_GROUP_LINK (GROUP_ID, LOCATION_ID, LOCATION_ORDER) values (50, 30000, 0)");
   }
 
-  QStringList rows(const QString &sql)
-  {
-    TOracleSession session;
-    Database.LogOn(session);
-    TOracleQuery query;
-    query.SetSession(&session);
-    query.SQL().Add(sql);
-    QStringList result;
-    for (query.Execute(); !query.Eof(); query.Next()) {
-      QStringList fields;
-      for (int i = 0; i < query.FieldCount(); ++i)
-        fields << (query.FieldIsNull(i) ? QStringLiteral("NULL") : query.FieldAsString(i));
-      result << fields.join(u'|');
-    }
-    return result;
-  }
-
   QStringList links()
   {
     return rows("select GROUP_ID, LOCATION_ID, LOCATION_ORDER from REQUEST_GROUP_LINK order by 1, 3");

@@ -21,23 +21,6 @@ class RequestLocationRoutingTest : public TDemoMainWindowTest {
 protected:
   void SetUp() override { connectAdmin(); }
 
-  QStringList rows(const QString &sql)
-  {
-    TOracleSession session;
-    Database.LogOn(session);
-    TOracleQuery query;
-    query.SetSession(&session);
-    query.SQL().Add(sql);
-    QStringList result;
-    for (query.Execute(); !query.Eof(); query.Next()) {
-      QStringList fields;
-      for (int i = 0; i < query.FieldCount(); ++i)
-        fields << (query.FieldIsNull(i) ? QStringLiteral("NULL") : query.FieldAsString(i));
-      result << fields.join(u'|');
-    }
-    return result;
-  }
-
   QStringList globalOrder()
   {
     return rows("select LOCATION_ID, LOCATION_ORDER from INSTITUTION_LOCATION order by LOCATION_ORDER");

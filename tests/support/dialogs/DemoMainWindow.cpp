@@ -62,6 +62,23 @@ void TDemoMainWindowTest::exec(const QString &sql, const QString &password)
   session.Commit();
 }
 
+QStringList TDemoMainWindowTest::rows(const QString &sql)
+{
+  TOracleSession session;
+  Database.LogOn(session);
+  TOracleQuery query;
+  query.SetSession(&session);
+  query.SQL().Add(sql);
+  QStringList result;
+  for (query.Execute(); !query.Eof(); query.Next()) {
+    QStringList fields;
+    for (int i = 0; i < query.FieldCount(); ++i)
+      fields << (query.FieldIsNull(i) ? QStringLiteral("NULL") : query.FieldAsString(i));
+    result << fields.join(u'|');
+  }
+  return result;
+}
+
 void TDemoMainWindowTest::connect(const QString &staffUser, const QString &password, int messages,
                                   int messagesAfter)
 {

@@ -9,6 +9,7 @@
 
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
@@ -28,6 +29,9 @@ protected:
   // Runs a statement on a session of its own and commits it; :Password, when the text has it,
   // is bound to the given password.
   void exec(const QString &sql, const QString &password = QString());
+  // The rows of a query as "a|b|c", read on a session of its own (committed work only); a null
+  // field reads "NULL".
+  QStringList rows(const QString &sql);
 
   // File > Connect with the log-on form answered: OK with the entries, then Cancel when the form
   // is still open (a refused staff user). `messages` boxes are answered OK on the way, and
