@@ -295,7 +295,8 @@ void JoinRaw(benchmark::State &state)
   }
 }
 
-// Inserts whose key a sequence draws, in one open transaction rolled back at the end.
+// A run of inserts whose key a sequence (of the default cache) draws, in one open transaction
+// rolled back at the end; the session's first draw and first statement are part of the run.
 void NextvalLayer(benchmark::State &state)
 {
   auto session = logOn();
@@ -396,8 +397,8 @@ BENCHMARK(ScanLayer)->Arg(0)->Arg(1);
 BENCHMARK(ScanRaw);
 BENCHMARK(JoinLayer);
 BENCHMARK(JoinRaw);
-BENCHMARK(NextvalLayer)->Iterations(1000);
-BENCHMARK(NextvalRaw)->Iterations(1000);
+BENCHMARK(NextvalLayer)->Iterations(20000);
+BENCHMARK(NextvalRaw)->Iterations(20000);
 BENCHMARK(Connect)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // Remembers the time per iteration of each benchmark and prints layer / raw after the run.

@@ -58,10 +58,16 @@ void sysdateFunction(sqlite3_context *context, int, sqlite3_value **)
   sqlite3_result_double(context, connectionOf(context)->Sysdate());
 }
 
+QByteArrayView utf8Arg(sqlite3_value *value)
+{
+  const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(value));
+  return text ? QByteArrayView(text, sqlite3_value_bytes(value)) : QByteArrayView();
+}
+
 void nextvalFunction(sqlite3_context *context, int, sqlite3_value **args)
 {
   try {
-    sqlite3_result_int64(context, connectionOf(context)->NextValue(textArg(args[0])));
+    sqlite3_result_int64(context, connectionOf(context)->NextValue(utf8Arg(args[0])));
   } catch (const Exception &error) {
     resultError(context, error.Message());
   }
@@ -70,7 +76,7 @@ void nextvalFunction(sqlite3_context *context, int, sqlite3_value **args)
 // The value NEXTVAL drew last on this connection: a row that names NEXTVAL twice gets one value.
 void currvalFunction(sqlite3_context *context, int, sqlite3_value **args)
 {
-  const std::optional<qint64> value = connectionOf(context)->LastValue(textArg(args[0]));
+  const std::optional<qint64> value = connectionOf(context)->LastValue(utf8Arg(args[0]));
   if (value)
     sqlite3_result_int64(context, *value);
   else
@@ -370,8 +376,38 @@ void TConnection::CheckBeforeCommit()
       checkConstraint(*constraint, true, false);
 }
 
+TConnection::TNamedSequence &TConnection::namedSequence(QByteArrayView name)
+{
+  for (TNamedSequence &sequence : FNamedSequences)
+    if (sequence.name == name)
+      return sequence;
+  const QString key = QString::fromUtf8(name).toUpper();
+  // Another spelling of a sequence already named shares its last value.
+  std::optional<qint64> last;
+  for (const TNamedSequence &sequence : FNamedSequences)
+    if (sequence.key == key)
+      last = sequence.last;
+  return FNamedSequences.emplace_back(TNamedSequence{name.toByteArray(), key, last});
+}
+
+qint64 TConnection::NextValue(QByteArrayView sequence)
+{
+  TNamedSequence &named = namedSequence(sequence);
+  const qint64 value = FSequences->NextValue(named.key);
+  for (TNamedSequence &other : FNamedSequences)
+    if (other.key == named.key)
+      other.last = value;
+  return value;
+}
+
+std::optional<qint64> TConnection::LastValue(QByteArrayView sequence)
+{
+  return namedSequence(sequence).last;
+}
+
 void TConnection::EndTransaction()
 {
+  FSequences->EndTransaction();
   FDeferred.clear();
   FImmediate.clear();
   FTouched.clear();

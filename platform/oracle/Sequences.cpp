@@ -13,6 +13,9 @@ namespace {
 
 const char *const markerQuery = "SELECT count(*) FROM QUARNELL_SEQUENCE";
 
+// The largest block a sequence draws, in multiples of its cache.
+constexpr qint64 maxBlockFactor = 64;
+
 sqlite3 *openFile(const QString &path, int flags)
 {
   sqlite3 *db = nullptr;
@@ -22,8 +25,9 @@ sqlite3 *openFile(const QString &path, int flags)
   }
   // Set first: the pragma below reads the schema, which waits while another process writes.
   sqlite3_busy_timeout(db, 10000);
-  // A draw must survive a crash right after it was handed out.
-  if (sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr) != SQLITE_OK) {
+  // A commit is in the log (which a killed process keeps) when it returns; MakeDurable puts the
+  // log on the disk.
+  if (sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr) != SQLITE_OK) {
     sqlite3_close_v2(db);
     return nullptr;
   }
@@ -52,11 +56,14 @@ TSequenceFile::TSequenceFile(const QString &path)
           "SELECT count(*) FROM pragma_table_info('QUARNELL_SEQUENCE') WHERE name = 'CACHE_SIZE'"));
   FHasCacheSize =
       sqlite3_step(cacheColumn.get()) == SQLITE_ROW && sqlite3_column_int(cacheColumn.get(), 0) > 0;
-  const QString cacheSize = FHasCacheSize ? QStringLiteral("CACHE_SIZE") : QStringLiteral("1");
+  // ?2: the block's size in multiples of the cache.
+  const QString blockSize =
+      FHasCacheSize ? QStringLiteral("(CASE WHEN CACHE_SIZE > 1 THEN CACHE_SIZE * ?2 ELSE CACHE_SIZE END)")
+                    : QStringLiteral("1");
   FDraw = PrepareRaw(
       FDb.get(), QStringLiteral("UPDATE QUARNELL_SEQUENCE SET NEXT_VALUE = NEXT_VALUE + INCREMENT_BY * %1 "
-                                "WHERE NAME = ? RETURNING NEXT_VALUE - INCREMENT_BY * %1, INCREMENT_BY, %1")
-                     .arg(cacheSize));
+                                "WHERE NAME = ?1 RETURNING NEXT_VALUE - INCREMENT_BY * %1, INCREMENT_BY, %1")
+                     .arg(blockSize));
   FCommit = PrepareRaw(FDb.get(), QStringLiteral("COMMIT"));
   FRollback = PrepareRaw(FDb.get(), QStringLiteral("ROLLBACK"));
 }
@@ -101,12 +108,18 @@ qint64 TSequenceFile::NextValue(const QString &name)
     }
     return rc;
   };
+  TBlock block;
+  // A block used up in the transaction it was drawn in is followed by a larger one.
+  if (cached != FBlocks.end() && cached->second.thisTransaction)
+    block.factor = std::min<qint64>(cached->second.factor * 2, maxBlockFactor);
+  block.thisTransaction = true;
   sqlite3_reset(FBegin.get());
   step(FBegin.get());
   sqlite3_reset(FDraw.get());
   BindText(FDraw.get(), 1, key);
+  if (FHasCacheSize)
+    sqlite3_bind_int64(FDraw.get(), 2, block.factor);
   qint64 value = 0;
-  TBlock block;
   bool found = false;
   try {
     if (step(FDraw.get()) == SQLITE_ROW) {
@@ -129,9 +142,32 @@ qint64 TSequenceFile::NextValue(const QString &name)
   }
   if (!found)
     throw MakeError(2289);
+  FUnsynced = true;
   // The rest of the block is this file's alone now: handed out from memory, lost if never used.
   FBlocks[key] = block;
   return value;
+}
+
+void TSequenceFile::EndTransaction()
+{
+  for (auto &[name, block] : FBlocks)
+    block.thisTransaction = false;
+}
+
+void TSequenceFile::MakeDurable()
+{
+  if (!FUnsynced)
+    return;
+  // The file's log holds every draw not yet copied into the file; a log that is not open has
+  // nothing of this connection's left in it.
+  sqlite3_file *log = nullptr;
+  int rc = sqlite3_file_control(FDb.get(), "main", SQLITE_FCNTL_JOURNAL_POINTER, &log);
+  if (rc == SQLITE_OK && log && log->pMethods)
+    rc = log->pMethods->xSync(log, SQLITE_SYNC_NORMAL);
+  if (rc != SQLITE_OK)
+    throw EOracleError(3113, ErrorText(3113) + QStringLiteral(" (") + QString::fromUtf8(sqlite3_errstr(rc)) +
+                                 QLatin1Char(')'));
+  FUnsynced = false;
 }
 
 void TSequenceFile::RaiseAbove(const std::vector<std::pair<QString, qint64>> &values)
@@ -161,6 +197,8 @@ void TSequenceFile::RaiseAbove(const std::vector<std::pair<QString, qint64>> &va
     sqlite3_exec(FDb.get(), "ROLLBACK", nullptr, nullptr, nullptr);
     throw;
   }
+  FUnsynced = true;
+  MakeDurable();
 }
 
 void TSequenceFile::CreateSequences(const std::vector<TNewSequence> &sequences)
@@ -188,6 +226,8 @@ void TSequenceFile::CreateSequences(const std::vector<TNewSequence> &sequences)
     sqlite3_exec(FDb.get(), "ROLLBACK", nullptr, nullptr, nullptr);
     throw;
   }
+  FUnsynced = true;
+  MakeDurable();
 }
 
 } // namespace oracle

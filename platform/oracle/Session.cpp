@@ -261,6 +261,8 @@ void TOracleSession::Commit()
   CountExecution();
   try {
     connection.CheckBeforeCommit();
+    // Values drawn from sequences reach the disk before rows holding them can.
+    connection.Sequences().MakeDurable();
   } catch (const EOracleError &) {
     run("ROLLBACK");
     connection.EndTransaction();

@@ -61,18 +61,10 @@ public:
   sqlite3 *Handle() const { return FDb.get(); }
   const QString &Path() const { return FPath; }
   TSequenceFile &Sequences() { return *FSequences; }
-  // Draws a sequence's next value; LastValue is the value drawn last on this connection.
-  qint64 NextValue(const QString &sequence)
-  {
-    const qint64 value = FSequences->NextValue(sequence);
-    FLastValues.insert(sequence, value);
-    return value;
-  }
-  std::optional<qint64> LastValue(const QString &sequence) const
-  {
-    const auto it = FLastValues.constFind(sequence);
-    return it == FLastValues.cend() ? std::nullopt : std::optional<qint64>(*it);
-  }
+  // Draws a sequence's next value (the name in UTF-8, any case); LastValue is the value drawn
+  // last on this connection.
+  qint64 NextValue(QByteArrayView sequence);
+  std::optional<qint64> LastValue(QByteArrayView sequence);
   void SetBusyTimeout(int milliseconds);
 
   // SYSDATE: the clock's local wall-clock time, taken once per statement.
@@ -134,7 +126,15 @@ private:
   QSet<QString> FTouchedParents; // foreign keys whose parent rows went with checks pending
   QHash<QString, TConstraintInfo> FConstraints;
   QHash<QString, TColumnInfo> FColumns;   // "TABLE.COLUMN"
-  QHash<QString, qint64> FLastValues;     // sequence -> the value drawn last
+  // The sequences named on this connection, by the name as written: the draws of a statement
+  // find theirs without converting or hashing its name.
+  struct TNamedSequence {
+    QByteArray name;
+    QString key; // upper case
+    std::optional<qint64> last;
+  };
+  std::vector<TNamedSequence> FNamedSequences;
+  TNamedSequence &namedSequence(QByteArrayView name);
   QHash<QString, QString> FOwners;        // table -> owner
   QSet<QString> FStatementCheckedColumns; // "TABLE.COLUMN"
   QSet<QString> FSelfReferencingTables;

@@ -1,7 +1,14 @@
 // The sequence file beside a database: every sequence's next value, drawn through a connection
 // of its own so that a draw is committed at once and never handed out again. A sequence with a
-// cache of n draws n values in one durable write; this file hands them out one by one, and the
-// values of a block that are never used (the file closed, the process killed) are a gap.
+// cache of n draws n values in one write; this file hands them out one by one, and the values of
+// a block that are never used (the file closed, the process killed) are a gap. A block used up
+// within one transaction of the database is followed by one twice its size, up to 64 times the
+// cache, so that a long run of inserts writes the file a few times only; NOCACHE sequences draw
+// one value at a time always.
+//
+// A draw is committed to the file's log before its values are handed out, which a killed process
+// never undoes; the log reaches the disk (against a power failure) when MakeDurable is called,
+// which the database does before it commits rows that may hold drawn values.
 #pragma once
 
 #include "platform/oracle/internal/Sqlite.h"
@@ -24,6 +31,10 @@ public:
   // sequence, 54 when another draw holds the file too long, 3113 naming the cause when the file cannot be
   // written.
   qint64 NextValue(const QString &name);
+  // The database's transaction ended: blocks drawn from now on start again at the cache size.
+  void EndTransaction();
+  // Puts every draw of this file on the disk; 3113 naming the cause when that fails.
+  void MakeDurable();
   struct TNewSequence {
     QString name;
     qint64 startWith = 1;
@@ -45,9 +56,12 @@ private:
     qint64 next = 0;
     qint64 increment = 1;
     qint64 left = 0;
+    qint64 factor = 1;         // the block's size in multiples of the cache
+    bool thisTransaction = false; // drawn in the database's current transaction
   };
   TDatabasePtr FDb;
   bool FHasCacheSize = false;
+  bool FUnsynced = false; // draws since the last MakeDurable
   std::unordered_map<QString, TBlock> FBlocks; // by upper-case name
   TStatementPtr FBegin;
   TStatementPtr FDraw;

@@ -61,22 +61,56 @@ TEST(Sequences, ACachedSequenceHandsOutBlocksDrawnInOneWriteEach)
   const qint64 before = durableWrites(first->Sequences());
   EXPECT_EQ(first->NextValue("S"), 5);
   EXPECT_EQ(first->NextValue("s"), 7);
+  // CURRVAL is the connection's own last draw, whatever the name's case.
+  EXPECT_EQ(first->LastValue("S"), 7);
+  EXPECT_EQ(second->LastValue("S"), std::nullopt);
   EXPECT_EQ(durableWrites(first->Sequences()), before + 1);
   // Another connection draws the next block; the first still has 9 in hand.
   EXPECT_EQ(second->NextValue("S"), 11);
   EXPECT_EQ(first->NextValue("S"), 9);
   EXPECT_EQ(first->NextValue("S"), 17);
   EXPECT_EQ(durableWrites(first->Sequences()), before + 2);
-  // A connection closed with values in hand leaves a gap; they are never handed out.
+  // A connection closed with values in hand leaves a gap; they are never handed out. (The first
+  // used its block up without ending a transaction: its second block holds 17 .. 27.)
   second.reset();
-  EXPECT_EQ(TConnection::Open(path)->NextValue("S"), 23);
+  EXPECT_EQ(TConnection::Open(path)->NextValue("S"), 29);
   // Without CACHE, twenty at a time as in Oracle.
-  for (int value = 1; value <= 21; ++value)
+  for (int value = 1; value <= 20; ++value)
     EXPECT_EQ(first->NextValue("D"), value);
+  first->EndTransaction();
+  EXPECT_EQ(first->NextValue("D"), 21);
   EXPECT_EQ(TConnection::Open(path)->NextValue("D"), 41);
   // Raising a sequence drops the block in hand.
   first->Sequences().RaiseAbove({{"S", 100}});
   EXPECT_EQ(first->NextValue("S"), 102);
+}
+
+TEST(Sequences, BlocksUsedUpInOneTransactionGrowUpTo64TimesTheCache)
+{
+  TTempFolder folder;
+  const QString path = MakeDatabase(folder, {cachedSchema});
+  auto connection = TConnection::Open(path);
+  oracle::TSequenceFile &sequences = connection->Sequences();
+  const qint64 before = durableWrites(sequences);
+  // Blocks of 20, 40, 80, ... 1280 values: 2540 values in seven writes, the next one 1280 more.
+  qint64 value = 0;
+  for (int i = 0; i < 2541; ++i)
+    value = connection->NextValue("D");
+  EXPECT_EQ(value, 2541);
+  EXPECT_EQ(durableWrites(sequences), before + 8);
+  EXPECT_EQ(TConnection::Open(path)->NextValue("D"), 2541 + 1280);
+  // After the transaction, the next block is the cache again.
+  connection->EndTransaction();
+  for (int i = 0; i < 1279; ++i)
+    connection->NextValue("D");
+  EXPECT_EQ(connection->NextValue("D"), 2541 + 1280 + 20);
+  // A NOCACHE sequence never draws more than one value at a time.
+  TTempFolder other;
+  const QString nocachePath = MakeDatabase(other, {sequenceSchema});
+  auto nocache = TConnection::Open(nocachePath);
+  for (int i = 0; i < 50; ++i)
+    nocache->NextValue("S");
+  EXPECT_EQ(TConnection::Open(nocachePath)->NextValue("S"), 5 + 2 * 50);
 }
 
 TEST(Sequences, ASequenceFileWithoutCacheSizesDrawsOneValueAtATime)
@@ -140,8 +174,9 @@ TEST_P(SequencesInTwoProcesses, DrawDistinctValues)
   EXPECT_EQ(fromChild, draws);
   EXPECT_EQ(values.size(), size_t(2 * draws));
   EXPECT_EQ(*values.begin(), 5);
-  // Without a cache there is no gap; with one, each process may leave part of its last block.
-  EXPECT_LE(*values.rbegin(), 5 + 2 * (2 * draws - 1 + (cached ? 2 * 2 : 0)));
+  // Without a cache there is no gap; with one, each process may leave part of its last block,
+  // which grows up to 64 times the cache of 3 in a long run of draws.
+  EXPECT_LE(*values.rbegin(), 5 + 2 * (2 * draws - 1 + (cached ? 2 * (64 * 3 - 1) : 0)));
   if (!cached) {
     EXPECT_EQ(*values.rbegin(), 5 + 2 * (2 * draws - 1));
   }
