@@ -262,6 +262,7 @@ public:
   void DeleteRequestGroup();
   void DeleteLibraryHoursCategory();
   void DeleteClosedDateCategory();
+  void DeleteLibraryDateCategory();
   void DeleteItemClassGroup();
   void CatDeleteActionExecute();
   void DeleteActionExecute();

@@ -4,6 +4,7 @@
 #include "acquisitions/POEnrichedTypeManager.h"
 #include "calendar/Calendar.h"
 #include "calendar/ClosedDateCategory.h"
+#include "calendar/LibraryDefinedDate.h"
 #include "calendar/LibraryHoursCategory.h"
 #include "cataloging/CollectionCodeGroupManager.h"
 #include "circulation/ItemClassGroup.h"
@@ -632,6 +633,8 @@ void TMainForm::CircDeletePopupItemClick()
     DeleteLibraryHoursCategory();
   else if (key == NodeKey::ClosedDateCategoryRecord)
     DeleteClosedDateCategory();
+  else if (key == NodeKey::CircLibraryDateCategory)
+    DeleteLibraryDateCategory();
   else if (key == NodeKey::CircItemClassGroupRecord)
     DeleteItemClassGroup();
   else if (key == NodeKey::CircCalendarRecord)
@@ -700,6 +703,11 @@ void TMainForm::DeleteLibraryHoursCategory()
 void TMainForm::DeleteClosedDateCategory()
 {
   deleteCategory([](int id) { TClosedDateCategoryManagerFactory::CreateManager()->DeleteCategory(id); });
+}
+
+void TMainForm::DeleteLibraryDateCategory()
+{
+  deleteCategory([](int id) { TLibraryDateCategoryManagerFactory::CreateManager()->DeleteCategory(id); });
 }
 
 void TMainForm::DeleteItemClassGroup()

@@ -33,9 +33,16 @@ QString idOf(const TTreeNode *node)
   return data ? data->GetId() : QString();
 }
 
+// A node of a tree: a static one by its key, a record by key and id.
+struct TNodeRef {
+  TNodeRef(const QString &key, const QString &id = QString()) : key(key), id(id) {}
+  QString key;
+  QString id;
+};
+
 struct TDeletionCase {
   const char *name;
-  QStringList parents; // clicked first, to load the node
+  std::vector<TNodeRef> parents; // clicked first, to load the node
   QString key;
   QString id;
   bool question;
@@ -58,8 +65,9 @@ protected:
         exec("insert into REQUEST_GROUP (GROUP_ID, NAME, INSTITUTION_ID, START_AT_FIRST_LOCATION) "
              "values (2, 'Spare Route', 1, 0)");
         exec("insert into COLLECTION_CODE_GROUP (GROUP_ID, NAME) values (3, 'Spare Collections')");
-        for (const QString &parent : c.parents)
-          click(parent);
+        exec("insert into LIBRARY_DATE_CATEGORY (CATEGORY_ID, LOCATION_ID, NAME) values (103, 10000, 'Spare Dates')");
+        for (const TNodeRef &parent : c.parents)
+          click(parent.key, parent.id);
         ASSERT_TRUE(click(c.key, c.id));
         if (c.question)
           Scripted().AnswerMessage(mrOk);
@@ -296,6 +304,13 @@ TEST_F(NodeMenusTest, EveryFailedDeletionOfTheOtherTreesIsToldLeavesNothingPendi
        {NodeKey::CircClosedDates},
        NodeKey::ClosedDateCategoryRecord,
        "101",
+       true,
+       false,
+       [](TMainForm &f) { f.CircDeletePopupItemClick(); }},
+      {"library-defined date category",
+       {NodeKey::CircLibraryDefinedDates, {NodeKey::CircLibraryDateLibrary, "10000"}},
+       NodeKey::CircLibraryDateCategory,
+       "103",
        true,
        false,
        [](TMainForm &f) { f.CircDeletePopupItemClick(); }},
