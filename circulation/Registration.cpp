@@ -13,6 +13,7 @@
 #include "circulation/CircLocUserMatrixDlg.h"
 #include "circulation/CircRequestGroupsDlg.h"
 #include "circulation/ItemClass.h"
+#include "circulation/ItemDataConfiguration.h"
 #include "circulation/RequestGroup.h"
 #include "circulation/RequestLocationRouting.h"
 #include "foundation/StdTypedList.h"
@@ -65,6 +66,9 @@ void RegisterCirculationSubsystem()
   registry.RegisterClass(FormClassOf<TCircCalendarApplySettingsDlg>(
       QStringLiteral("TCircCalendarApplySettingsDlg"),
       {{"CalendarId", &TCircCalendarApplySettingsDlg::CalendarId}}));
+  // The Edit Location dialog opens the item data of its location by class name.
+  registry.RegisterClass(
+      FormClassOf<TItemDataConfigurationForm>(QStringLiteral("TItemDataConfigurationForm")));
   registry.Register(NodeKey::CircFineCodeDefinitions,
                     FormClassOf<TCircFineCodesDlg>(QStringLiteral("TCircFineCodesDlg")));
   // Block and alert thresholds, check-out limits.

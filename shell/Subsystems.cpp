@@ -1,6 +1,7 @@
 #include "shell/Subsystems.h"
 
 #include "calendar/Registration.h"
+#include "cataloging/Registration.h"
 #include "circulation/Registration.h"
 #include "global/Registration.h"
 #include "shell/OracleLogonForm.h"
@@ -13,4 +14,5 @@ void RegisterSubsystems()
   RegisterUsersSubsystem();
   RegisterCalendarSubsystem();
   RegisterCirculationSubsystem();
+  RegisterCatalogingSubsystem();
 }

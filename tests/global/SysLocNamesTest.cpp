@@ -328,10 +328,12 @@ TEST_F(SysLocNamesTest, AModifiedSublocationShowsItsLibrarysValuesReadOnlyAndLea
     EXPECT_FALSE(dlg.ASRGroupBox->isEnabled());
     EXPECT_EQ(dlg.ASRGroupBox->title(), "Values Inherited from the Main Location");
     EXPECT_EQ(selectedRows(dlg.CheckinListBox), QStringList({"North Branch"})) << "its block's check-in list";
-    Scripted().AnswerMessage(mrOk);
+    // Item Data opens the item data of the sublocation.
+    Scripted().AnswerModal([](TForm &itemData) {
+      EXPECT_EQ(itemData.Caption(), "Configure Item Data Elements");
+      itemData.Close();
+    });
     dlg.ItemDataButton->click();
-    EXPECT_EQ(Scripted().Messages(),
-              QStringList({"The dialog Configure Item Data Elements is not in this version yet."}));
     dlg.LocationName->setText("Closed Stacks West");
     dlg.WynParticipantCheckBox->setChecked(!dlg.WynParticipantCheckBox->isChecked());
     dlg.CheckinListBox->item(1)->setSelected(false);
