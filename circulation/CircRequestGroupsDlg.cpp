@@ -344,7 +344,7 @@ void TCircRequestGroupsDlg::SaveBtnClick()
   SetModalResult(mrNone);
   const QString name = RequestGroupNameEdit->text();
   const int code = FCode;
-  const TDialogErrorTexts texts{.Other = DbNotUpdatedText()};
+  const TDialogErrorTexts texts{.Other = DbNotUpdatedText(), .Kind = mtWarning};
   QString refusal;
   try {
     const auto found = [this](const QStringList &lines, std::initializer_list<TBind> binds) {

@@ -225,7 +225,7 @@ void TItemDataConfigurationForm::SaveBtnClick()
         TStringTranslator::ShowDialogMessage(this, DuplicateItemRule, mtWarning, mbOK, 0);
         return;
       }
-  if (RunSave([this](TSaveScope &) { FManager->SaveRules(FRules); }, {.Other = DbNotUpdatedText()}, true))
+  if (RunSave([this](TSaveScope &) { FManager->SaveRules(FRules); }, {.Other = DbNotUpdatedText(), .Kind = mtWarning}, true))
     SetModalResult(mrOk);
 }
 
@@ -290,7 +290,7 @@ void TItemDataApplyToForm::OKBtnClick()
   if (!chosen.empty() &&
       !RunSave(
           [&](TSaveScope &) { TItemDataManagerFactory::CreateManager(LocationId)->ApplyToLocations(chosen); },
-          {.Other = DbNotUpdatedText()}, true))
+          {.Other = DbNotUpdatedText(), .Kind = mtWarning}, true))
     return;
   SetModalResult(mrOk);
 }

@@ -84,7 +84,7 @@ void TQuarnellForm::SaveFailed(const std::exception &error, const TDialogErrorTe
   }
   if (beep)
     Beep();
-  MessageDlg(failure, mtError, mbOK, 0);
+  MessageDlg(failure, texts.Kind, mbOK, 0);
 }
 
 TSaveScope &TQuarnellForm::PendingWork()

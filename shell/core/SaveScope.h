@@ -2,6 +2,8 @@
 // the one mapping from the Oracle errors a dialog tells apart to the texts it shows.
 #pragma once
 
+#include "platform/ui/Interaction.h"
+
 #include <QString>
 #include <exception>
 
@@ -27,6 +29,7 @@ struct TDialogErrorTexts {
   QString TooLong = {};       // a value too long for its column (12899)
   QString OracleOther = {};   // every other Oracle error: this text followed by the error's message
   QString Other = {};         // every other failure
+  TMsgDlgType Kind = mtError; // the icon of the message box
 };
 
 // Whether the error means the session is gone: the connection was lost or the session is not

@@ -214,6 +214,10 @@ TEST_F(RequestGroupsTest, AFailedSaveKeepsTheDialogOpen)
       form.SaveBtn->click();
       point.Told = !Scripted().Messages().isEmpty();
       point.Saved();
+      // A lost connection is told as in every dialog; a failure of the save is a warning.
+      if (point.Number && point.ErrorCode != 3113) {
+        EXPECT_EQ(Scripted().Requests(testsupport::Request::Message).at(0).type, mtWarning);
+      }
       Scripted().ClearRequests();
       EXPECT_EQ(form.isVisible(), point.Number != 0);
       if (point.Number) {
