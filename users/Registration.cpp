@@ -2,8 +2,9 @@
 
 #include "shell/core/DialogRegistry.h"
 #include "shell/core/NodeKeys.h"
-#include "users/PermissionImport.h"
+#include "users/LDAPOptions.h"
 #include "users/PasswordManagement.h"
+#include "users/PermissionImport.h"
 #include "users/PermissionsDefault.h"
 #include "users/SysGroupsDlg.h"
 #include "users/SysUserGeneral.h"
@@ -21,4 +22,5 @@ void RegisterUsersSubsystem()
   TDialogRegistry::Instance().Register(
       NodeKey::UserRecord,
       FormClassOf<TSysUserGeneralDlg>("TSysUserGeneralDlg", {{"UserId", &TSysUserGeneralDlg::SetUserId}}));
+  TDialogRegistry::Instance().Register(NodeKey::GlobalLDAPOptions, FormClassOf<TLDAPOptions>("TLDAPOptions"));
 }

@@ -5,6 +5,7 @@
 #include "global/AddIPHosts.h"
 #include "global/ISSNCountryCode.h"
 #include "global/InstitutionIPRange.h"
+#include "global/InstitutionLocationSelectionFrame.h"
 #include "global/Location.h"
 #include "platform/oracle/Session.h"
 #include "platform/rtl/Beep.h"
@@ -13,6 +14,7 @@
 #include "platform/ui/Interaction.h"
 #include "platform/ui/TreeView.h"
 #include "shell/core/DataNode.h"
+#include "shell/core/DialogFactory.h"
 #include "shell/core/MainDataModule.h"
 #include "shell/core/MainWindowServices.h"
 #include "shell/core/NodeKeys.h"
@@ -20,7 +22,9 @@
 #include "shell/core/SaveScope.h"
 #include "users/LoginLocationFrame.h"
 #include "users/PermissionPages.h"
+#include "users/SysUserTemplates.h"
 #include "users/TagPermissions.h"
+#include "users/UserTemplates.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -337,7 +341,15 @@ TSysUserGeneralDlg::TSysUserGeneralDlg(QWidget *owner)
   issn->addWidget(RemoveFromCurrentUserCategoriesButton, 2, 1);
   issn->addWidget(AvailableISSNCentersListView, 1, 2, 2, 1);
 
+  TemplatesButton = named(new TButton(QStringLiteral("Templates"), this), "TemplatesButton", 1733);
+  TemplatesButton->SetOnClick([this] { TemplatesButtonClick(); });
+  // The templates dialog goes with this one.
+  connect(this, &TForm::ModalFinished, this, [this] {
+    if (FTemplates)
+      FTemplates->Close();
+  });
   auto *buttons = new QHBoxLayout;
+  buttons->addWidget(TemplatesButton);
   buttons->addStretch();
   buttons->addWidget(SaveBtn);
   buttons->addWidget(CancelBtn);
@@ -1059,4 +1071,83 @@ void TSysUserGeneralDlg::SaveBtnClick()
     node->SetText(caption);
   }
   SetModalResult(mrOk);
+}
+
+void TSysUserGeneralDlg::TemplatesButtonClick()
+{
+  if (FTemplates) {
+    FTemplates->raise();
+    FTemplates->activateWindow();
+    return;
+  }
+  // Owned by this dialog, so that it takes input while this one is modal and never outlives it.
+  FTemplates = dynamic_cast<TSysUserTemplates *>(
+      CreateDialog(this, GetSession(), FormClassOf<TSysUserTemplates>("TSysUserTemplates")));
+  FTemplates->SetUserDialog(this);
+  FTemplates->Show();
+}
+
+std::vector<int> TSysUserGeneralDlg::GetAllowedLocations() const
+{
+  std::vector<int> ids;
+  const IListPtr checked = LoginLocationFrame->InstitutionLocationFrame->GetCheckedLocations();
+  for (int i = 0; checked && i < checked->Count(); ++i)
+    ids.push_back(ItemAs<ILocation>(checked->IteratorAt(i))->GetId());
+  return ids;
+}
+
+TUserTemplate TSysUserGeneralDlg::GetTemplateValues() const
+{
+  // An empty or unreadable limit is no limit.
+  const auto limit = [](const QLineEdit *edit) {
+    bool ok = false;
+    const int value = edit->text().trimmed().toInt(&ok);
+    return ok ? value : -1;
+  };
+  TUserTemplate values;
+  const int country = ISSNCountryComboBox->findText(ISSNCountryComboBox->currentText(), Qt::MatchExactly);
+  values.IsoCountryId =
+      country >= 0 && !ISSNCountryComboBox->currentText().isEmpty() ? FCountries->GetItem(country)->Id : -1;
+  values.LoginLocation = LoginLocationFrame->DefaultLocation ? LoginLocationFrame->DefaultLocationId : -1;
+  values.PrimaryGroup = FRecord->PrimaryGroup;
+  values.PrimaryGroupAccess = PrimaryGroupAcccessCB->currentIndex() >= 0
+                                  ? PrimaryGroupAcccessCB->currentIndex()
+                                  : FRecord->PrimGrpAccess;
+  values.InteractionLimit = limit(InteractionLimitEdit);
+  values.Z3950DownloadLimit = limit(Z3950DownloadLimitEdit);
+  values.UserType = std::max(0, UserTypeComboBox->currentIndex());
+  values.AuthorizedModules = GetAuthorizedModules();
+  values.MaxSessions = limit(MaxSessionsEdit);
+  values.Locations = GetAllowedLocations();
+  values.Groups = GetMemberGroups();
+  return values;
+}
+
+void TSysUserGeneralDlg::ApplyTemplate(const TUserTemplate &values)
+{
+  const int country = values.IsoCountryId == -1 ? -1 : FCountries->IndexOfId(values.IsoCountryId);
+  ISSNCountryComboBox->setCurrentIndex(country);
+  if (country == -1)
+    ISSNCountryComboBox->setEditText(QString());
+  FRecord->PrimaryGroup = values.PrimaryGroup;
+  const auto inTemplate = [&](int groupId) {
+    return std::find(values.Groups.begin(), values.Groups.end(), groupId) != values.Groups.end();
+  };
+  for (TMemberGroup &group : FGroups) {
+    group.IsPrimary = group.GroupId == values.PrimaryGroup;
+    group.IsMember = inTemplate(group.GroupId);
+  }
+  FillMemberGroupsList();
+  PrimaryGroupAcccessCB->setCurrentIndex(
+      values.PrimaryGroupAccess < PrimaryGroupAcccessCB->count() ? values.PrimaryGroupAccess : -1);
+  InteractionLimitEdit->setText(limitText(values.InteractionLimit));
+  Z3950DownloadLimitEdit->setText(limitText(values.Z3950DownloadLimit));
+  MaxSessionsEdit->setText(limitText(values.MaxSessions));
+  UserTypeComboBox->setCurrentIndex(values.UserType);
+  FRecord->AuthorizedModules = values.AuthorizedModules;
+  ExternalCheckBox->setChecked(values.AuthorizedModules == 0);
+  LoginLocationFrame->ApplyTemplate(values.LoginLocation, values.Locations);
+  const QSignalBlocker blocker(MemberGroupsList);
+  for (int i = 0; i < MemberGroupsList->count() && size_t(i) < FGroups.size(); ++i)
+    MemberGroupsList->item(i)->setSelected(inTemplate(FGroups[size_t(i)].GroupId));
 }

@@ -8,6 +8,7 @@
 #include "users/StaffUserRecord.h"
 
 #include <QDate>
+#include <QPointer>
 #include <memory>
 #include <vector>
 
@@ -27,6 +28,8 @@ class TLoginLocationsFrame;
 class TMessageString;
 class TPermissionPagesFrame;
 class TStatusBar;
+class TSysUserTemplates;
+class TUserTemplate;
 
 // "Valid to" of a new user: the same day twelve months on, clamped to the month's length.
 QDate DefaultValidTo(const QDate &today);
@@ -140,6 +143,17 @@ public:
 
   // 0 when "External Z39.50" is checked, else 4.
   int GetAuthorizedModules() const;
+
+  // Templates: the button opens the templates dialog beside this one; a template takes the
+  // dialog's current settings and puts its own back (nothing is written before Save).
+  TButton *TemplatesButton = nullptr;
+  void TemplatesButtonClick();
+  // The ids of the locations ticked in the log-in locations frame.
+  std::vector<int> GetAllowedLocations() const;
+  // The settings a template keeps, as the dialog shows them now (no id or name).
+  TUserTemplate GetTemplateValues() const;
+  void ApplyTemplate(const TUserTemplate &values);
+
   // The ids of the groups selected in the member list, in list order.
   std::vector<int> GetMemberGroups() const;
 
@@ -197,4 +211,5 @@ private:
   QString FLastBarcode;
   QString FLastValidDays;
   bool FShown = false;
+  QPointer<TSysUserTemplates> FTemplates;
 };

@@ -1,0 +1,102 @@
+#include "users/LDAPOptions.h"
+
+#include "platform/rtl/DateUtils.h"
+#include "platform/ui/Components.h"
+#include "shell/core/MainDataModule.h"
+#include "shell/core/SystemParameters.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+namespace {
+
+QLineEdit *edit(QWidget *parent, const char *name, int helpContext)
+{
+  auto *result = ui::Named(new QLineEdit(parent), name, helpContext);
+  result->setMaxLength(1000);
+  return result;
+}
+
+} // namespace
+
+TLDAPOptions::TLDAPOptions(QWidget *owner)
+    : TQuarnellForm(owner), HostUrlEdit(edit(this, "HostUrlEdit", 1722)),
+      BaseDnEdit(edit(this, "BaseDnEdit", 1723)), UserAttributeEdit(edit(this, "UserAttributeEdit", 1724)),
+      SaveButton(ui::Named(new TButton(QStringLiteral("Save"), this), "SaveButton")),
+      CancelButton(ui::Named(new TButton(QStringLiteral("Cancel"), this), "CancelButton")),
+      StatusBar(ui::Named(new TStatusBar(this), "StatusBar"))
+{
+  SetName(QStringLiteral("LDAPOptions"));
+  SetCaption(QStringLiteral("LDAP Options"));
+  SetHelpContext(1721);
+  SaveButton->SetDefault(true);
+  SaveButton->SetModalResult(mrOk);
+  SaveButton->setToolTip(QStringLiteral("Updates Database"));
+  SaveButton->SetOnClick([this] { SaveOptions(); });
+  CancelButton->SetModalResult(mrCancel);
+  CancelButton->SetCancel(true);
+  for (QLineEdit *e : {HostUrlEdit, BaseDnEdit, UserAttributeEdit})
+    connect(e, &QLineEdit::textChanged, this, [this] { UpdateSaveButton(); });
+
+  auto *fields = new QFormLayout;
+  fields->addRow(QStringLiteral("LDAP Server URL"), HostUrlEdit);
+  fields->addRow(QStringLiteral("Base DN"), BaseDnEdit);
+  fields->addRow(QStringLiteral("User Attribute"), UserAttributeEdit);
+  auto *buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(SaveButton);
+  buttons->addWidget(CancelButton);
+  auto *layout = new QVBoxLayout(this);
+  layout->addLayout(fields);
+  layout->addLayout(buttons);
+  layout->addWidget(StatusBar);
+  resize(460, 160);
+}
+
+TLDAPOptions::~TLDAPOptions() = default;
+
+void TLDAPOptions::LoadOptions()
+{
+  const int institution = MainDM->InstitutionId;
+  TSystemParameters::Select(*Query, TParameterKind::String, SystemParameter::LdapHostUrl, institution);
+  if (Query->Eof()) {
+    StatusBar->SetSimpleText(QStringLiteral("NOT SET!"));
+  } else {
+    HostUrlEdit->setText(Query->FieldAsString(QStringLiteral("Value")));
+    StatusBar->SetSimpleText(
+        QStringLiteral("Last modified: ") +
+        DateTimeToStr(QDateTimeToTDateTime(Query->FieldAsDate(QStringLiteral("Timestamp")))));
+  }
+  for (auto [id, target] : {std::pair{SystemParameter::LdapBaseDn, BaseDnEdit},
+                            std::pair{SystemParameter::LdapUserAttribute, UserAttributeEdit}}) {
+    TSystemParameters::Select(*Query, TParameterKind::String, id, institution);
+    if (!Query->Eof())
+      target->setText(Query->FieldAsString(QStringLiteral("Value")));
+  }
+  UpdateSaveButton();
+}
+
+void TLDAPOptions::UpdateSaveButton()
+{
+  SaveButton->setEnabled(!HostUrlEdit->text().isEmpty() && !BaseDnEdit->text().isEmpty() &&
+                         !UserAttributeEdit->text().isEmpty());
+}
+
+void TLDAPOptions::SaveOptions()
+{
+  const int institution = MainDM->InstitutionId;
+  const bool saved = RunSave(
+      [&](TSaveScope &) {
+        for (auto [id, source] : {std::pair{SystemParameter::LdapHostUrl, HostUrlEdit},
+                                  std::pair{SystemParameter::LdapBaseDn, BaseDnEdit},
+                                  std::pair{SystemParameter::LdapUserAttribute, UserAttributeEdit}})
+          TSystemParameters::Set(*Query, TParameterKind::String, id, institution, MainDM->UserId,
+                                 source->text());
+      },
+      {.Other = QStringLiteral("Database was not updated")}, true);
+  // A failed save keeps the dialog open with the edits.
+  if (!saved)
+    SetModalResult(mrNone);
+}
