@@ -7,6 +7,7 @@
 #include "users/PermissionsDefault.h"
 #include "users/SysGroupsDlg.h"
 #include "users/SysUserGeneral.h"
+#include "users/UserList.h"
 #include "users/UserManager.h"
 
 void RegisterUsersSubsystem()
@@ -21,4 +22,5 @@ void RegisterUsersSubsystem()
   TDialogRegistry::Instance().Register(
       NodeKey::UserRecord,
       FormClassOf<TSysUserGeneralDlg>("TSysUserGeneralDlg", {{"UserId", &TSysUserGeneralDlg::SetUserId}}));
+  TDialogRegistry::Instance().Register(NodeKey::GlobalUserList, FormClassOf<TUserList>("TUserList"));
 }
