@@ -8,6 +8,7 @@
 #include "users/StaffUserRecord.h"
 
 #include <QDate>
+#include <QStringList>
 #include <memory>
 #include <vector>
 
@@ -119,6 +120,7 @@ public:
   TButton *AddToCurrentUserCategoriesButton;
   TButton *RemoveFromCurrentUserCategoriesButton;
 
+  TButton *PrintButton;
   TButton *SaveBtn;
   TButton *CancelBtn;
   TStatusBar *StatusBar;
@@ -151,6 +153,14 @@ public:
   void AddIssnCenter();
   void RemoveIssnCenter();
   void SaveBtnClick();
+
+  // The print-outs of the user's data and of his permissions, as the dialog shows them, saved or
+  // not: the lines, and printing them on the default printer. Printing the permissions loads the
+  // permission pages as showing them does.
+  QStringList UserPrintLines();
+  QStringList PermissionPrintLines();
+  void PrintUser();
+  void PrintPermissions();
 
 protected:
   void FormShow() override;
