@@ -28,9 +28,10 @@ TEST(UserSearchPattern, StarIsTheWildcardAndLikeWildcardsAreLiteral)
   EXPECT_EQ(UserSearchPattern("o'neil"), "o'neil");
 }
 
-// Besides the demo's admin, jbrown and trainee (institution 1): JOHNS in a group below the
-// administrators with a host in example.org, jo_lee, an inactive jonas, joker of a second
-// institution, o'neil of a group beside the administrators', and the root user.
+// Besides the demo's admin (institution 1): jbrown with a host in example.org, a trainee test
+// user whose validity has run out, JOHNS in a group below the administrators with a host in
+// example.org, jo_lee, an inactive jonas, joker of a second institution, o'neil of a group beside
+// the administrators', and the root user.
 class UserListTest : public TDemoMainWindowTest {
 protected:
   void SetUp() override
@@ -65,6 +66,16 @@ protected:
     user(33, "joker", 1, 30000, 1);
     user(34, "o'neil", 3, 10000, 1);
     user(0, "root", 0, 10000, 1);
+    exec("INSERT INTO USERS (USER_ID, USER_NAME, PRIMARY_GROUP, PRIM_GRP_ACCESS, LOGIN_LOCATION, PREFIX, "
+         "FIRST_NAME, LAST_NAME, EMAIL, ISO_COUNTRY_ID, VALID_FROM, VALID_TO, USER_TYPE, LAST_LOGIN_TIME, "
+         "ACTIVE) "
+         "VALUES (20, 'jbrown', 1, 0, 10001, 'Ms.', 'Jane', 'Brown', 'jbrown@example.org', 4, sysdate - 1, "
+         "sysdate + 1, 0, to_date('20261130164510', 'YYYYMMDDHH24MISS'), 1)");
+    exec("INSERT INTO USERS (USER_ID, USER_NAME, PRIMARY_GROUP, PRIM_GRP_ACCESS, LOGIN_LOCATION, FIRST_NAME, "
+         "LAST_NAME, VALID_FROM, VALID_TO, USER_TYPE, ACTIVE) VALUES (21, 'trainee', 1, 0, 20000, 'Test', "
+         "'Trainee', sysdate - 30, sysdate - 1, 2, 1)");
+    exec("INSERT INTO USER_IP (USER_ID, START_IP, END_IP) VALUES (21, 167772161, 167772169)");
+    exec("INSERT INTO USER_HOSTNAME (USER_ID, HOSTNAME) VALUES (20, 'ref-pc.example.org')");
     exec("INSERT INTO USER_HOSTNAME (USER_ID, HOSTNAME) VALUES (30, 'desk.EXAMPLE.org')");
     exec("INSERT INTO USER_HOSTNAME (USER_ID, HOSTNAME) VALUES (31, 'example.org.other.net')");
   }
@@ -188,7 +199,7 @@ TEST_F(UserListTest, SearchBindsTheTypedTextsAndKeepsItsCriteria)
     EXPECT_EQ(names(list), QStringList({"trainee"}));
     search(list, [](TUserSearch &s) {
       s.ISOCountryComboBox->setCurrentIndex(s.ISOCountryComboBox->findText("United States"));
-      s.EmailEdit->setText("*@EXAMPLE.org");
+      s.EmailEdit->setText("J*@EXAMPLE.org");
     });
     EXPECT_EQ(names(list), QStringList({"jbrown"}));
     // Cancel keeps the last search; Clear and OK show everyone again.
