@@ -189,6 +189,8 @@ TPermissionPagesFrame::TPermissionPagesFrame(TPermissionPagesKind kind, QWidget 
   InheritAllBtn =
       user ? ui::Named(new TButton(QStringLiteral("Inherit All"), this), "InheritAllBtn", 1653) : nullptr;
   HelpButton = user ? ui::Named(new TButton(QStringLiteral("Help"), this), "HelpButton", 1805) : nullptr;
+  PrintPermissionsButton =
+      user ? ui::Named(new TButton(QStringLiteral("Print"), this), "PrintPermissionsButton", 1804) : nullptr;
   DisableAllBtn->SetOnClick([this] { DisableAll(); });
   EnableAllBtn->SetOnClick([this] { EnableAll(); });
   if (InheritAllBtn)
@@ -205,6 +207,8 @@ TPermissionPagesFrame::TPermissionPagesFrame(TPermissionPagesKind kind, QWidget 
   if (InheritAllBtn)
     buttons->addWidget(InheritAllBtn);
   buttons->addStretch();
+  if (PrintPermissionsButton)
+    buttons->addWidget(PrintPermissionsButton);
   if (HelpButton)
     buttons->addWidget(HelpButton);
   auto *layout = new QVBoxLayout(this);
@@ -776,6 +780,21 @@ void TPermissionPagesFrame::ToggleStateInherit(int row)
 }
 
 // --- Cataloging tag permissions ---
+
+QString TPermissionPagesFrame::StatePermissionText(int value) const
+{
+  return FPermissionCell->GetItems().value(value);
+}
+
+std::vector<ITagPermissionPtr> TPermissionPagesFrame::TagPermissionRows() const
+{
+  std::vector<ITagPermissionPtr> rows;
+  for (PVirtualNode node = TagPermissionsTree->GetFirst(); node;
+       node = TagPermissionsTree->GetNextSibling(node))
+    if (const ITagPermissionPtr permission = tagOf(node))
+      rows.push_back(permission);
+  return rows;
+}
 
 void TPermissionPagesFrame::setupTagTree()
 {

@@ -94,8 +94,9 @@ public:
   TSelvarGrid *StateGrid;
   TButton *DisableAllBtn;
   TButton *EnableAllBtn;
-  TButton *InheritAllBtn; // user flavour only
-  TButton *HelpButton;    // user flavour only
+  TButton *InheritAllBtn;          // user flavour only
+  TButton *HelpButton;             // user flavour only
+  TButton *PrintPermissionsButton; // user flavour only; its host prints
 
   TPermissionPagesKind Kind() const { return FKind; }
 
@@ -137,6 +138,10 @@ public:
   void SetStatePermission(int row, int item);
   void ToggleStateInherit(int row);
   const std::vector<TStateEntry> &States() const { return FStates; }
+  // The text of a state's value in the Permission list ("None", "View", "Edit").
+  QString StatePermissionText(int value) const;
+  // The tag permissions in the order of the tag page's rows.
+  std::vector<ITagPermissionPtr> TagPermissionRows() const;
   const std::vector<TPermissionEntry> &Permissions() const { return FPermissions; }
   const std::vector<TSearchEntry> &Searches() const { return FSearches; }
 

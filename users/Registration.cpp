@@ -8,6 +8,7 @@
 #include "users/PermissionsDefault.h"
 #include "users/SysGroupsDlg.h"
 #include "users/SysUserGeneral.h"
+#include "users/UserList.h"
 #include "users/UserManager.h"
 
 void RegisterUsersSubsystem()
@@ -23,4 +24,5 @@ void RegisterUsersSubsystem()
       NodeKey::UserRecord,
       FormClassOf<TSysUserGeneralDlg>("TSysUserGeneralDlg", {{"UserId", &TSysUserGeneralDlg::SetUserId}}));
   TDialogRegistry::Instance().Register(NodeKey::GlobalLDAPOptions, FormClassOf<TLDAPOptions>("TLDAPOptions"));
+  TDialogRegistry::Instance().Register(NodeKey::GlobalUserList, FormClassOf<TUserList>("TUserList"));
 }

@@ -194,6 +194,7 @@ TSysUserGeneralDlg::TSysUserGeneralDlg(QWidget *owner)
           named(new TButton(QStringLiteral("<"), ISSNInformationTab), "AddToCurrentUserCategoriesButton")),
       RemoveFromCurrentUserCategoriesButton(named(new TButton(QStringLiteral(">"), ISSNInformationTab),
                                                   "RemoveFromCurrentUserCategoriesButton")),
+      PrintButton(named(new TButton(QStringLiteral("Print"), this), "PrintButton", 1734)),
       SaveBtn(named(new TButton(QStringLiteral("Save"), this), "SaveBtn", 2)),
       CancelBtn(named(new TButton(QStringLiteral("Cancel"), this), "CancelBtn", 3)),
       StatusBar(named(new TStatusBar(this), "StatusBar")),
@@ -351,6 +352,7 @@ TSysUserGeneralDlg::TSysUserGeneralDlg(QWidget *owner)
   auto *buttons = new QHBoxLayout;
   buttons->addWidget(TemplatesButton);
   buttons->addStretch();
+  buttons->addWidget(PrintButton);
   buttons->addWidget(SaveBtn);
   buttons->addWidget(CancelBtn);
   auto *layout = new QVBoxLayout(this);
@@ -361,6 +363,8 @@ TSysUserGeneralDlg::TSysUserGeneralDlg(QWidget *owner)
 
   SaveBtn->SetDefault(true);
   SaveBtn->SetOnClick([this] { SaveBtnClick(); });
+  PrintButton->SetOnClick([this] { PrintUser(); });
+  Pages->PrintPermissionsButton->SetOnClick([this] { PrintPermissions(); });
   CancelBtn->SetModalResult(mrCancel);
   CancelBtn->SetCancel(true);
   SetPrimaryBtn->SetOnClick([this] { SetPrimaryGroup(); });

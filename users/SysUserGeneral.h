@@ -9,6 +9,7 @@
 
 #include <QDate>
 #include <QPointer>
+#include <QStringList>
 #include <memory>
 #include <vector>
 
@@ -122,6 +123,7 @@ public:
   TButton *AddToCurrentUserCategoriesButton;
   TButton *RemoveFromCurrentUserCategoriesButton;
 
+  TButton *PrintButton;
   TButton *SaveBtn;
   TButton *CancelBtn;
   TStatusBar *StatusBar;
@@ -165,6 +167,14 @@ public:
   void AddIssnCenter();
   void RemoveIssnCenter();
   void SaveBtnClick();
+
+  // The print-outs of the user's data and of his permissions, as the dialog shows them, saved or
+  // not: the lines, and printing them on the default printer. Printing the permissions loads the
+  // permission pages as showing them does.
+  QStringList UserPrintLines();
+  QStringList PermissionPrintLines();
+  void PrintUser();
+  void PrintPermissions();
 
 protected:
   void FormShow() override;

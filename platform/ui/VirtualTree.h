@@ -34,7 +34,7 @@ public:
   // Position among its siblings.
   unsigned Index() const { return FIndex; }
   // The parent node; null for a root node.
-  PVirtualNode Parent() const { return FParent; }
+  PVirtualNode Parent() const { return FParent && FParent->FParent ? FParent : nullptr; }
   // Children made so far (0 until they are first needed).
   unsigned ChildCount() const { return static_cast<unsigned>(FChildren.size()); }
   bool Initialized() const { return FInitialized; }

@@ -12,6 +12,7 @@
 #include <limits>
 #include <optional>
 #include <sqlite3.h>
+#include <vector>
 
 namespace oracle::dialect {
 
@@ -370,6 +371,68 @@ void truncDate(sqlite3_context *ctx, int, sqlite3_value **argv)
 void upperText(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
   resultText(ctx, textOf(argv[0]).toUpper());
+}
+
+// Oracle's LIKE: case-sensitive, "%" any run of characters, "_" one character, the escape
+// character (one character) making the next "%", "_" or itself literal.
+void like(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+  if (isNull(argv[0]) || isNull(argv[1]) || (argc > 2 && isNull(argv[2])))
+    return;
+  const QString value = textOf(argv[0]);
+  const QString pattern = textOf(argv[1]);
+  std::optional<QChar> escape;
+  if (argc > 2) {
+    const QString e = textOf(argv[2]);
+    if (e.size() != 1) {
+      sqlite3_result_error(ctx, "ORA-01425: escape character must be character string of length 1", -1);
+      return;
+    }
+    escape = e[0];
+  }
+  // The pattern as tokens: a literal character, or a wildcard (-1 "%", -2 "_").
+  std::vector<int> tokens;
+  for (qsizetype i = 0; i < pattern.size(); ++i) {
+    const QChar c = pattern[i];
+    if (escape && c == *escape) {
+      if (i + 1 >= pattern.size() ||
+          (pattern[i + 1] != u'%' && pattern[i + 1] != u'_' && pattern[i + 1] != *escape)) {
+        sqlite3_result_error(ctx, "ORA-01424: missing or illegal character following the escape character",
+                             -1);
+        return;
+      }
+      tokens.push_back(pattern[++i].unicode());
+    } else if (c == u'%') {
+      tokens.push_back(-1);
+    } else if (c == u'_') {
+      tokens.push_back(-2);
+    } else {
+      tokens.push_back(c.unicode());
+    }
+  }
+  // Greedy match, going back to the last "%" on a mismatch.
+  size_t t = 0;
+  qsizetype v = 0;
+  std::optional<size_t> starToken;
+  qsizetype starValue = 0;
+  while (v < value.size()) {
+    if (t < tokens.size() && tokens[t] == -1) {
+      starToken = t++;
+      starValue = v;
+    } else if (t < tokens.size() && (tokens[t] == -2 || tokens[t] == value[v].unicode())) {
+      ++t;
+      ++v;
+    } else if (starToken) {
+      t = *starToken + 1;
+      v = ++starValue;
+    } else {
+      sqlite3_result_int(ctx, 0);
+      return;
+    }
+  }
+  while (t < tokens.size() && tokens[t] == -1)
+    ++t;
+  sqlite3_result_int(ctx, t == tokens.size() ? 1 : 0);
 }
 
 void trimText(sqlite3_context *ctx, int, sqlite3_value **argv)
@@ -852,6 +915,8 @@ int RegisterOracleFunctions(sqlite3 *db)
       {"oracle_trunc", 2, trunc},
       {"oracle_trunc_date", 1, truncDate},
       {"oracle_upper", 1, upperText},
+      {"oracle_like", 2, like},
+      {"oracle_like", 3, like},
       {"oracle_trim", 1, trimText},
       {"oracle_lpad", 2, lpad},
       {"oracle_lpad", 3, lpad},

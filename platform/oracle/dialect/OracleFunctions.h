@@ -6,6 +6,8 @@
 //   oracle_sign(n)              oracle_mod(m, n)            oracle_divide(m, n)  -- Oracle's m / n
 //   oracle_trunc(n [, digits])  oracle_trunc_date(d)        -- midnight of a Julian-day date
 //   oracle_upper(s)             oracle_trim(s)              oracle_lpad(s, n [, pad])
+//   oracle_like(s, pattern [, escape])  -- s LIKE pattern [ESCAPE c]: 1 or 0, NULL when s or the
+//                                  pattern is NULL; case-sensitive, as Oracle's
 //   oracle_to_number(s)         oracle_to_date(s, format)   -- a Julian day, midnight at .5
 //   oracle_concat(a, b, ...)    -- Oracle's ||
 //   oracle_md5(s)               -- dbadmin.selvar_crypto.md5: lowercase hex MD5 of the UTF-8 text

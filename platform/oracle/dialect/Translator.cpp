@@ -43,6 +43,7 @@ enum class EK {
   Sysdate,
   Rownum,
   NextVal,
+  Like, // Args: value, pattern and the escape character when given
 };
 
 struct Expr {
@@ -485,8 +486,16 @@ public:
       e->Args = {l, low, parseAdditive()};
       return e;
     }
-    if (peek().Is("LIKE"))
-      fail(peek().Position, QStringLiteral("LIKE (case-sensitive in Oracle) is not translated"));
+    if (peek().Is("LIKE")) {
+      auto e = std::make_shared<Expr>();
+      e->Kind = EK::Like;
+      e->Pos = next().Position;
+      e->Negated = negated;
+      e->Args = {l, parseAdditive()};
+      if (accept("ESCAPE"))
+        e->Args.push_back(parseAdditive());
+      return e;
+    }
     if (negated)
       fail(t.Position, QStringLiteral("NOT here"));
     return l;
@@ -799,6 +808,7 @@ void checkCondition(const Expr &e)
   case EK::IsNull:
   case EK::In:
   case EK::Between:
+  case EK::Like:
   case EK::Exists:
     return;
   case EK::Paren:
@@ -1102,6 +1112,7 @@ int precedenceOf(const Expr &e)
   case EK::IsNull:
   case EK::In:
   case EK::Between:
+  case EK::Like:
     return 4;
   default:
     return 9;
@@ -1956,6 +1967,14 @@ private:
     }
     case EK::Func:
       return emitFunction(e);
+    case EK::Like: {
+      // SQLite's LIKE ignores the case of ASCII letters; Oracle's does not.
+      QStringList args;
+      for (const ExprP &a : e.Args)
+        args << emitExpr(*a, 0);
+      return (e.Negated ? QStringLiteral("NOT oracle_like(") : QStringLiteral("oracle_like(")) +
+             args.join(QStringLiteral(", ")) + QLatin1Char(')');
+    }
     }
     fail(e.Pos, QStringLiteral("expression"));
   }

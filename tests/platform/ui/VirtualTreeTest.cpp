@@ -182,6 +182,20 @@ TEST(VirtualTree, TenThousandRowsInitialiseOnlyTheRowsShown)
   EXPECT_EQ(tree.GetText(last, 0), QStringLiteral("Row 9999"));
 }
 
+TEST(VirtualTree, ARootNodeHasNoParent)
+{
+  TVirtualStringTree tree;
+  Owner owner(tree);
+  owner.Load({"a", "b"});
+  owner.rows[0]->children.push_back(std::make_shared<Row>(Row{"a1", 3, {}}));
+  PVirtualNode root = tree.GetFirst();
+  EXPECT_EQ(root->Parent(), nullptr);
+  PVirtualNode child = tree.GetFirstChild(root);
+  ASSERT_TRUE(child);
+  EXPECT_EQ(child->Parent(), root);
+  EXPECT_EQ(tree.GetNextSibling(root), nodeAt(tree, 1));
+}
+
 TEST(VirtualTree, FreedNodesReleaseTheirDataAfterOnFreeNode)
 {
   TVirtualStringTree tree;

@@ -162,3 +162,42 @@ TEST(OracleFunctions, Md5IsLowercaseHexOfUtf8)
       {"dbadmin.selvar_crypto.md5('')", "NULL"},
   });
 }
+
+// LIKE as Oracle's: case-sensitive, "%" and "_" wildcards, an escape character, NULL unknown.
+TEST(OracleFunctions, LikeMatchesAsOracleDoes)
+{
+  TDialectDb db;
+  db.exec("CREATE TABLE t (n INTEGER, v TEXT); INSERT INTO t VALUES (1, 'John'), (2, 'jo_x'), (3, 'JOAN'), "
+          "(4, NULL), (5, 'host.example.org'), (6, '50%off')");
+  const struct {
+    const char *Condition;
+    const char *Numbers;
+  } cases[] = {
+      {"v like 'Jo%'", "1"},
+      {"upper(v) like upper('jo%')", "1;2;3"},
+      {"v like 'jo_x'", "2"},
+      {"v like 'jo\\_x' escape '\\'", "2"},
+      {"v like '%.example.org'", "5"},
+      {"v like '%\\%%' escape '\\'", "6"},
+      {"v like '%'", "1;2;3;5;6"},
+      {"v not like 'J%'", "2;5;6"},
+      {"v like :Pattern escape '!'", "2"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Condition);
+    const QString sql =
+        QStringLiteral("select n from t where %1 order by n").arg(QString::fromUtf8(c.Condition));
+    TDialectDb::TBinds binds;
+    if (sql.contains(QStringLiteral(":Pattern")))
+      binds["Pattern"] = QStringLiteral("%!_%");
+    EXPECT_EQ(db.query(sql, binds), QString::fromUtf8(c.Numbers)) << db.LastSql.toStdString();
+  }
+  for (const char *condition : {"v like 'J!o%' escape '!'", "v like 'J%' escape '!!'"}) {
+    try {
+      db.query(QStringLiteral("select n from t where %1").arg(QString::fromUtf8(condition)));
+      ADD_FAILURE() << condition << " gave no error";
+    } catch (const std::runtime_error &e) {
+      EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith(QStringLiteral("ORA-0142"))) << e.what();
+    }
+  }
+}

@@ -117,7 +117,7 @@ TEST(Translator, RefusesWhatItCannotTranslateWithThePosition)
       {"set constraint dbadmin.X deferred", 0},
       {"alter TRIGGER DBADMIN.T disable", 0},
       {"select a from t where b = 'open", 26},
-      {"select a from t where b like 'x%'", 24},
+      {"select a from t where b like 'x%' escape", 40},
       {"select substr(a, 1) from t", 7},
       {"select case when a = 1 then 2 end from t", 7},
       {"select a from t where b", 22},
