@@ -294,7 +294,10 @@ TEST_F(SysGroupsDlgTest, AnInvalidTagListIsNotSavedAndTheRestIsCommitted)
   exec("insert into TAG_PERMISSIONS_GROUP (GROUP_ID, TAG, RECORD_TYPE, PERMISSION_VALUE) values (2, '245', "
        "1, 6)");
   modify("2", [&](TSysGroupsDlg &dlg) {
-    ASSERT_EQ(dlg.Pages->TagPermissionsTree->RootNodeCount(), 1u);
+    TVirtualStringTree *tags = dlg.Pages->TagPermissionsTree;
+    ASSERT_EQ(tags->RootNodeCount(), 1u);
+    EXPECT_EQ(tags->GetText(tags->GetFirst(), 0), "245");
+    EXPECT_EQ(tags->GetText(tags->GetFirst(), 1), "Bibliographic");
     dlg.Pages->AddTagButton->click(); // "1xx" for Bibliographic
     dlg.Pages->AddTagButton->click(); // the same again: a duplicate
     dlg.DescriptionEdit->setText("Changed");
