@@ -149,14 +149,6 @@ TTreeNode *selectedTreeNode()
   return tree ? tree->Selected() : nullptr;
 }
 
-int indexOf(const std::vector<TItemClassRecord> &classes, int id)
-{
-  for (size_t i = 0; i < classes.size(); ++i)
-    if (classes[i].ItemClassId == id)
-      return int(i);
-  return -1;
-}
-
 } // namespace
 
 TSysLocNamesDlg::TSysLocNamesDlg(QWidget *owner)
@@ -383,16 +375,18 @@ void TSysLocNamesDlg::FillLists()
   const int institutionId = MainDM->InstitutionId;
   MainDM->LoadItemClasses(institutionId);
   DefaultItemClassComboBox->clear();
+  // Each entry keeps its id: the lists of the data module may be read again (by the item data
+  // dialog) while this one is open.
   for (const TItemClassRecord &itemClass : MainDM->ItemClasses)
-    DefaultItemClassComboBox->addItem(itemClass.Name);
+    DefaultItemClassComboBox->addItem(itemClass.Name, itemClass.ItemClassId);
   MainDM->LoadType1ItemClasses();
   DefaultReserveItemClassComboBox->clear();
   for (const TItemClassRecord &itemClass : MainDM->Type1ItemClasses)
-    DefaultReserveItemClassComboBox->addItem(itemClass.Name);
+    DefaultReserveItemClassComboBox->addItem(itemClass.Name, itemClass.ItemClassId);
   MainDM->LoadLocations(institutionId);
   DefaultReserveLocationComboBox->clear();
   for (const TLocationRecord &location : MainDM->Locations)
-    DefaultReserveLocationComboBox->addItem(location.Name);
+    DefaultReserveLocationComboBox->addItem(location.Name, location.LocationId);
 
   FPACCodes = {{-1, fixedNone}};
   SetStatement(*Query, selectPacCodes);
@@ -552,7 +546,7 @@ void TSysLocNamesDlg::ShowValues()
 
   const auto indexOrFirst = [](int index, int count) { return index >= 0 ? index : (count > 0 ? 0 : -1); };
   DefaultItemClassComboBox->setCurrentIndex(
-      indexOrFirst(indexOf(MainDM->ItemClasses, r.DefaultItemClass), DefaultItemClassComboBox->count()));
+      indexOrFirst(DefaultItemClassComboBox->findData(r.DefaultItemClass), DefaultItemClassComboBox->count()));
   DefaultLoanPeriodEdit->setText(QString::number(r.DefaultLoanPeriod));
   ItemRecordLoanPeriodCheckBox->setChecked(r.UseItemRecordLoanPeriod != 0);
   selectByObject(DefaultStatusComboBox, r.DefaultStatus);
@@ -563,12 +557,12 @@ void TSysLocNamesDlg::ShowValues()
       pacIndex = int(i);
   PACCodeComboBox->setCurrentIndex(indexOrFirst(pacIndex, PACCodeComboBox->count()));
   ItemBarcodeTypeCombo->setCurrentIndex(r.DefaultBarcodeType);
-  if (!MainDM->Type1ItemClasses.empty())
+  if (DefaultReserveItemClassComboBox->count() > 0)
     DefaultReserveItemClassComboBox->setCurrentIndex(
-        indexOrFirst(indexOf(MainDM->Type1ItemClasses, r.DefaultReserveItemClass),
+        indexOrFirst(DefaultReserveItemClassComboBox->findData(r.DefaultReserveItemClass),
                      DefaultReserveItemClassComboBox->count()));
   DefaultReserveLocationComboBox->setCurrentIndex(indexOrFirst(
-      MainDM->IndexOfLocation(r.DefaultReserveLocation), DefaultReserveLocationComboBox->count()));
+      DefaultReserveLocationComboBox->findData(r.DefaultReserveLocation), DefaultReserveLocationComboBox->count()));
   DefaultReserveStartDate->setDate(r.DefaultReserveStartDate.date());
   DefaultReserveEndDate->setDate(r.DefaultReserveEndDate.date());
   ReservePullPeriodDaysEdit->setText(QString::number(r.ReservePullPeriodDays));
@@ -645,7 +639,7 @@ void TSysLocNamesDlg::ReadValues()
   r.ProcessDeniedLoan = ProcessDeniedLoansCheckBox->isChecked();
 
   if (const int index = DefaultItemClassComboBox->currentIndex(); index >= 0)
-    r.DefaultItemClass = MainDM->ItemClasses[size_t(index)].ItemClassId;
+    r.DefaultItemClass = DefaultItemClassComboBox->itemData(index).toInt();
   r.DefaultLoanPeriod = DefaultLoanPeriodEdit->text().toInt();
   r.UseItemRecordLoanPeriod = ItemRecordLoanPeriodCheckBox->isChecked() ? 1 : 0;
   if (DefaultStatusComboBox->currentIndex() >= 0)
@@ -657,14 +651,14 @@ void TSysLocNamesDlg::ReadValues()
   // Without type-1 item classes the institution's first item class is the reserve class; without
   // any item class the stored one stays.
   if (const int index = DefaultReserveItemClassComboBox->currentIndex();
-      index >= 0 && !MainDM->Type1ItemClasses.empty())
-    r.DefaultReserveItemClass = MainDM->Type1ItemClasses[size_t(index)].ItemClassId;
-  else if (MainDM->Type1ItemClasses.empty() && !MainDM->ItemClasses.empty())
-    r.DefaultReserveItemClass = MainDM->ItemClasses.front().ItemClassId;
-  if (MainDM->Locations.empty())
+      index >= 0 && DefaultReserveItemClassComboBox->count() > 0)
+    r.DefaultReserveItemClass = DefaultReserveItemClassComboBox->itemData(index).toInt();
+  else if (DefaultReserveItemClassComboBox->count() == 0 && DefaultItemClassComboBox->count() > 0)
+    r.DefaultReserveItemClass = DefaultItemClassComboBox->itemData(0).toInt();
+  if (DefaultReserveLocationComboBox->count() == 0)
     r.DefaultReserveLocation = r.LocationId;
   else if (const int index = DefaultReserveLocationComboBox->currentIndex(); index >= 0)
-    r.DefaultReserveLocation = MainDM->Locations[size_t(index)].LocationId;
+    r.DefaultReserveLocation = DefaultReserveLocationComboBox->itemData(index).toInt();
   r.DefaultReserveStartDate = DefaultReserveStartDate->date().startOfDay();
   r.DefaultReserveEndDate = DefaultReserveEndDate->date().startOfDay();
   r.ReservePullPeriodDays = ReservePullPeriodDaysEdit->text().toInt();

@@ -318,6 +318,24 @@ TEST_F(SysLocNamesTest, NoSlipCodeIsShownAndKeptAsNoneAndAReserveClassFallsBackT
       << "without type-1 classes the institution's first item class";
 }
 
+TEST_F(SysLocNamesTest, TheItemDataDialogReadingTheListsAgainChangesNoChoiceOfTheLocation)
+{
+  exec("update LOCATION_VALUES set DEFAULT_ITEM_CLASS = 3, DEFAULT_RESERVE_LOCATION = 20000 where LOCATION_ID = "
+       "20000");
+  modify(20000, [&](TSysLocNamesDlg &dlg) {
+    // Added elsewhere while the dialog is open, first in both lists.
+    exec("insert into ITEM_CLASS (ITEM_CLASS_ID, NAME, INSTITUTION_ID) values (990, 'AAA Early', 1)");
+    exec("insert into LOCATION (LOCATION_ID, NAME, INSTITUTION_ID, LOCATION_ORDER) values (5000, 'AAA Annex', 1, 0)");
+    Scripted().AnswerModal([](TForm &itemData) { itemData.Close(); });
+    dlg.ItemDataButton->click();
+    dlg.OKBtn->click();
+    EXPECT_FALSE(dlg.IsModal());
+  });
+  EXPECT_EQ(rows("select DEFAULT_ITEM_CLASS, DEFAULT_RESERVE_LOCATION from LOCATION_VALUES where LOCATION_ID = "
+                 "20000"),
+            QStringList({"3:20000"}));
+}
+
 TEST_F(SysLocNamesTest, AModifiedSublocationShowsItsLibrarysValuesReadOnlyAndLeavesTheBlockAlone)
 {
   const QStringList wynBefore = rows("select * from WYN.WYN_LOCATION order by LOCATION_ID");
