@@ -260,6 +260,8 @@ TSysUserGeneralDlg::TSysUserGeneralDlg(QWidget *owner)
   addRow(additional, 10, 0, QStringLiteral("ISO Country"), ISSNCountryComboBox);
   addRow(additional, 11, 0, QStringLiteral("Patron Barcode"), BarcodeEdit);
   ISSNCountryComboBox->setEditable(true);
+  // A typed name is looked up, never added to the list.
+  ISSNCountryComboBox->setInsertPolicy(QComboBox::NoInsert);
   additional->addWidget(HostnamesListView, 0, 2, 5, 2);
   additional->addWidget(AddHostnameBtn, 5, 2);
   additional->addWidget(DeleteHostnameBtn, 5, 3);
@@ -463,6 +465,14 @@ void TSysUserGeneralDlg::LoadIsoCountries()
   for (int i = 0; i < FCountries->Count(); ++i)
     ISSNCountryComboBox->addItem(FCountries->GetItem(i)->Name);
   ISSNCountryComboBox->setCurrentIndex(-1);
+}
+
+int TSysUserGeneralDlg::ShownCountryId() const
+{
+  const QString text = ISSNCountryComboBox->currentText();
+  const int index = text.isEmpty() ? -1 : ISSNCountryComboBox->findText(text, Qt::MatchExactly);
+  const TISOCountryCode *country = index >= 0 ? FCountries->GetItem(index) : nullptr;
+  return country ? country->Id : -1;
 }
 
 void TSysUserGeneralDlg::LoadIssnCenters()
@@ -985,9 +995,7 @@ void TSysUserGeneralDlg::TakeDialogValues()
   // No item stands for an access above the administrator's own: the stored access stays.
   if (PrimaryGroupAcccessCB->currentIndex() >= 0)
     user.PrimGrpAccess = PrimaryGroupAcccessCB->currentIndex();
-  const int country = ISSNCountryComboBox->findText(ISSNCountryComboBox->currentText(), Qt::MatchExactly);
-  user.IsoCountryId =
-      country >= 0 && !ISSNCountryComboBox->currentText().isEmpty() ? FCountries->GetItem(country)->Id : -1;
+  user.IsoCountryId = ShownCountryId();
   user.UserType = std::max(0, UserTypeComboBox->currentIndex());
   user.AuthorizedModules = GetAuthorizedModules();
   user.AcqSuperUser = AcqSuperUserCheckBox->isChecked();
@@ -1109,9 +1117,7 @@ TUserTemplate TSysUserGeneralDlg::GetTemplateValues() const
     return ok ? value : -1;
   };
   TUserTemplate values;
-  const int country = ISSNCountryComboBox->findText(ISSNCountryComboBox->currentText(), Qt::MatchExactly);
-  values.IsoCountryId =
-      country >= 0 && !ISSNCountryComboBox->currentText().isEmpty() ? FCountries->GetItem(country)->Id : -1;
+  values.IsoCountryId = ShownCountryId();
   values.LoginLocation = LoginLocationFrame->DefaultLocation ? LoginLocationFrame->DefaultLocationId : -1;
   values.PrimaryGroup = FRecord->PrimaryGroup;
   values.PrimaryGroupAccess = PrimaryGroupAcccessCB->currentIndex() >= 0

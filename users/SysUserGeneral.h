@@ -189,6 +189,8 @@ private:
   void InitializeDialog();
   void FillPrimaryGroupAccessList();
   void LoadIsoCountries();
+  // The id of the country whose name the combo box shows exactly; -1 for none.
+  int ShownCountryId() const;
   void LoadIssnCenters();
   void PrepareNewUser();
   void ShowUser();

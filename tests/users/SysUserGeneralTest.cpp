@@ -221,6 +221,19 @@ TEST_F(SysUserGeneralTest, ModifyShowsTheUserAndSaveWritesTheEditsAndRenewsAnExp
   EXPECT_FALSE(MainDM->MainSession->InTransaction());
 }
 
+TEST_F(SysUserGeneralTest, ACountryNameOfNoCountryIsSavedAsNone)
+{
+  exec("update USERS set ISO_COUNTRY_ID = 1 where USER_ID = 9");
+  modify("9", [&](TSysUserGeneralDlg &dlg) {
+    QLineEdit *typed = dlg.ISSNCountryComboBox->lineEdit();
+    typed->setText("Atlantis");
+    QTest::keyClick(typed, Qt::Key_Return);
+    dlg.SaveBtn->click();
+    EXPECT_FALSE(dlg.isVisible());
+  });
+  EXPECT_EQ(rows("select ISO_COUNTRY_ID from USERS where USER_ID = 9"), QStringList({"null"}));
+}
+
 TEST_F(SysUserGeneralTest, LdapTurnsThePasswordControlsOffAndKeepsTheStoredPassword)
 {
   modify("9", [&](TSysUserGeneralDlg &dlg) {
