@@ -35,6 +35,8 @@ public:
   void EndTransaction();
   // Puts every draw of this file on the disk; 3113 naming the cause when that fails.
   void MakeDurable();
+  // Whether every draw of this file is on the disk.
+  bool Durable() const { return !FUnsynced; }
   struct TNewSequence {
     QString name;
     qint64 startWith = 1;

@@ -1,5 +1,6 @@
 #include "platform/oracle/Query.h"
 #include "platform/oracle/Session.h"
+#include "platform/oracle/internal/Connection.h"
 #include "tests/platform/oracle/OracleTestSupport.h"
 
 #include <QElapsedTimer>
@@ -200,6 +201,15 @@ TEST_F(SessionQueryTest, CommitRollbackAndSavepoints)
   other->SetConnected(false);
   session->LogOn();
   EXPECT_EQ(column(*session, "select ITEM_ID from ITEM"), QStringList({"1"}));
+}
+
+TEST_F(SessionQueryTest, ACommitPutsTheSequenceDrawsOnTheDiskFirst)
+{
+  auto session = logOn();
+  exec(*session, "insert into ITEM (ITEM_ID) values (ITEM_SEQ.NEXTVAL)");
+  EXPECT_FALSE(session->Connection().Sequences().Durable());
+  session->Commit();
+  EXPECT_TRUE(session->Connection().Sequences().Durable());
 }
 
 TEST_F(SessionQueryTest, FailingStatementLeavesNoPartOfItAndTheTransactionOpen)
