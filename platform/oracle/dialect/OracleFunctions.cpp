@@ -379,11 +379,12 @@ void like(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
   if (isNull(argv[0]) || isNull(argv[1]) || (argc > 2 && isNull(argv[2])))
     return;
-  const QString value = textOf(argv[0]);
-  const QString pattern = textOf(argv[1]);
-  std::optional<QChar> escape;
+  // Whole characters, as Oracle counts them: "_" matches a character outside the basic plane too.
+  const QList<uint> value = textOf(argv[0]).toUcs4();
+  const QList<uint> pattern = textOf(argv[1]).toUcs4();
+  std::optional<uint> escape;
   if (argc > 2) {
-    const QString e = textOf(argv[2]);
+    const QList<uint> e = textOf(argv[2]).toUcs4();
     if (e.size() != 1) {
       sqlite3_result_error(ctx, "ORA-01425: escape character must be character string of length 1", -1);
       return;
@@ -393,21 +394,21 @@ void like(sqlite3_context *ctx, int argc, sqlite3_value **argv)
   // The pattern as tokens: a literal character, or a wildcard (-1 "%", -2 "_").
   std::vector<int> tokens;
   for (qsizetype i = 0; i < pattern.size(); ++i) {
-    const QChar c = pattern[i];
+    const uint c = pattern[i];
     if (escape && c == *escape) {
       if (i + 1 >= pattern.size() ||
-          (pattern[i + 1] != u'%' && pattern[i + 1] != u'_' && pattern[i + 1] != *escape)) {
+          (pattern[i + 1] != U'%' && pattern[i + 1] != U'_' && pattern[i + 1] != *escape)) {
         sqlite3_result_error(ctx, "ORA-01424: missing or illegal character following the escape character",
                              -1);
         return;
       }
-      tokens.push_back(pattern[++i].unicode());
-    } else if (c == u'%') {
+      tokens.push_back(int(pattern[++i]));
+    } else if (c == U'%') {
       tokens.push_back(-1);
-    } else if (c == u'_') {
+    } else if (c == U'_') {
       tokens.push_back(-2);
     } else {
-      tokens.push_back(c.unicode());
+      tokens.push_back(int(c));
     }
   }
   // Greedy match, going back to the last "%" on a mismatch.
@@ -419,7 +420,7 @@ void like(sqlite3_context *ctx, int argc, sqlite3_value **argv)
     if (t < tokens.size() && tokens[t] == -1) {
       starToken = t++;
       starValue = v;
-    } else if (t < tokens.size() && (tokens[t] == -2 || tokens[t] == value[v].unicode())) {
+    } else if (t < tokens.size() && (tokens[t] == -2 || tokens[t] == int(value[v]))) {
       ++t;
       ++v;
     } else if (starToken) {

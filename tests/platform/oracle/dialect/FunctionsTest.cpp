@@ -168,7 +168,7 @@ TEST(OracleFunctions, LikeMatchesAsOracleDoes)
 {
   TDialectDb db;
   db.exec("CREATE TABLE t (n INTEGER, v TEXT); INSERT INTO t VALUES (1, 'John'), (2, 'jo_x'), (3, 'JOAN'), "
-          "(4, NULL), (5, 'host.example.org'), (6, '50%off')");
+          "(4, NULL), (5, 'host.example.org'), (6, '50%off'), (7, 'a😀b')");
   const struct {
     const char *Condition;
     const char *Numbers;
@@ -179,8 +179,9 @@ TEST(OracleFunctions, LikeMatchesAsOracleDoes)
       {"v like 'jo\\_x' escape '\\'", "2"},
       {"v like '%.example.org'", "5"},
       {"v like '%\\%%' escape '\\'", "6"},
-      {"v like '%'", "1;2;3;5;6"},
-      {"v not like 'J%'", "2;5;6"},
+      {"v like '%'", "1;2;3;5;6;7"},
+      {"v like 'a_b'", "7"},
+      {"v not like 'J%'", "2;5;6;7"},
       {"v like :Pattern escape '!'", "2"},
   };
   for (const auto &c : cases) {
