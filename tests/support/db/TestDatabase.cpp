@@ -15,6 +15,13 @@ namespace {
 
 constexpr int testPasswordIterations = 1000;
 
+// The test databases that exist, by path.
+QHash<QString, const TTestDatabase *> &openDatabases()
+{
+  static QHash<QString, const TTestDatabase *> databases;
+  return databases;
+}
+
 QString kindFileName(TTestDatabase::TKind kind)
 {
   return kind == TTestDatabase::Demo ? QStringLiteral("demo.db") : QStringLiteral("schema.db");
@@ -81,10 +88,18 @@ TTestDatabase::TTestDatabase(TKind kind, const QString &name, const QStringList 
     : FPath(FDir.filePath(name)), FTemplate(templateDatabase(kind, testSchemaFiles))
 {
   oracle::CopyDatabase(FTemplate, FPath);
+  openDatabases().insert(FPath, this);
+}
+
+TTestDatabase::~TTestDatabase()
+{
+  openDatabases().remove(FPath);
 }
 
 void TTestDatabase::Reset()
 {
+  // Its connection would go on reading the file removed here.
+  FSession.reset();
   for (const QString &suffix :
        {QString(), QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral(".seq"),
         QStringLiteral(".seq-wal"), QStringLiteral(".seq-shm")})
@@ -100,34 +115,53 @@ void TTestDatabase::LogOn(TOracleSession &session) const
   session.LogOn();
 }
 
+TOracleSession &TTestDatabase::Session() const
+{
+  if (!FSession) {
+    FSession = std::make_unique<TOracleSession>();
+    LogOn(*FSession);
+  }
+  return *FSession;
+}
+
 void TTestDatabase::Execute(const QStringList &statements) const
 {
-  TOracleSession session;
-  LogOn(session);
   TOracleQuery query;
-  query.SetSession(&session);
-  for (const QString &sql : statements) {
-    query.Clear();
-    query.SQL().Add(sql);
-    query.Execute();
+  query.SetSession(&Session());
+  try {
+    for (const QString &sql : statements) {
+      query.Clear();
+      query.SQL().Add(sql);
+      query.Execute();
+    }
+  } catch (...) {
+    Session().Rollback();
+    throw;
   }
-  session.Commit();
+  Session().Commit();
 }
 
 QString DatabaseContents(const QString &path)
 {
-  TOracleSession session;
-  session.SetLogonUsername(QStringLiteral("dbadmin"));
-  session.SetLogonPassword(TTestDatabase::Password());
-  session.SetLogonDatabase(path);
-  session.LogOn();
+  std::unique_ptr<TOracleSession> own;
+  TOracleSession *session = nullptr;
+  if (const TTestDatabase *database = openDatabases().value(path)) {
+    session = &database->Session();
+  } else {
+    own = std::make_unique<TOracleSession>();
+    session = own.get();
+    session->SetLogonUsername(QStringLiteral("dbadmin"));
+    session->SetLogonPassword(TTestDatabase::Password());
+    session->SetLogonDatabase(path);
+    session->LogOn();
+  }
   TOracleQuery tables;
-  tables.SetSession(&session);
+  tables.SetSession(session);
   tables.SQL().Add(
       QStringLiteral("select unique OWNER, TABLE_NAME from ALL_TAB_COLUMNS order by OWNER, TABLE_NAME"));
   QString contents;
   TOracleQuery rows;
-  rows.SetSession(&session);
+  rows.SetSession(session);
   for (tables.Execute(); !tables.Eof(); tables.Next()) {
     const QString table = tables.FieldAsString(0) + QLatin1Char('.') + tables.FieldAsString(1);
     rows.Clear();

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <memory>
 
 class TOracleSession;
 
@@ -22,19 +23,28 @@ public:
 
   explicit TTestDatabase(TKind kind = Schema, const QString &name = QStringLiteral("quarnell.db"),
                          const QStringList &testSchemaFiles = {});
+  ~TTestDatabase();
+  TTestDatabase(const TTestDatabase &) = delete;
+  TTestDatabase &operator=(const TTestDatabase &) = delete;
   const QString &Path() const { return FPath; }
   // `testSchemaFiles` (paths below the source folder) add tables that only tests use.
   // Sets the session's log-on entries to this database and logs on as dbadmin.
   void LogOn(TOracleSession &session) const;
-  // Makes the database a fresh copy of its template again; no session may be logged on to it.
+  // Makes the database a fresh copy of its template again; no session but Session() may be logged
+  // on to it.
   void Reset();
-  // Runs the statements on a session of their own and commits them.
+  // The tests' own session, logged on until Reset: opening a connection reads the whole schema,
+  // so the tests' reads and writes around what they test share one. Work on it is committed at
+  // once.
+  TOracleSession &Session() const;
+  // Runs the statements on the tests' session and commits them.
   void Execute(const QStringList &statements) const;
 
 private:
   QTemporaryDir FDir;
   QString FPath;
   QString FTemplate;
+  mutable std::unique_ptr<TOracleSession> FSession;
 };
 
 // Makes a template database of the kind at `path` (the test password, few hash iterations).
@@ -43,6 +53,8 @@ void MakeTemplateDatabase(TTestDatabase::TKind kind, const QString &path,
 
 // Every row of every table of the database as text, tables by name and rows sorted, read on a
 // session of its own: what the database holds for everybody else (committed work only).
+// Every row of every table, sorted, as text; read through the tests' session of the test
+// database at the path when there is one.
 QString DatabaseContents(const QString &path);
 
 } // namespace testsupport

@@ -51,23 +51,25 @@ TDemoMainWindowTest::~TDemoMainWindowTest()
 
 void TDemoMainWindowTest::exec(const QString &sql, const QString &password)
 {
-  TOracleSession session;
-  Database.LogOn(session);
+  TOracleSession &session = Database.Session();
   TOracleQuery query;
   query.SetSession(&session);
   SetStatement(query, sql);
   if (!password.isEmpty())
     Bind(query, {{"Password", password}});
-  query.Execute();
+  try {
+    query.Execute();
+  } catch (...) {
+    session.Rollback();
+    throw;
+  }
   session.Commit();
 }
 
 QStringList TDemoMainWindowTest::rows(const QString &sql)
 {
-  TOracleSession session;
-  Database.LogOn(session);
   TOracleQuery query;
-  query.SetSession(&session);
+  query.SetSession(&Database.Session());
   query.SQL().Add(sql);
   QStringList result;
   for (query.Execute(); !query.Eof(); query.Next()) {
