@@ -5,9 +5,9 @@
 #include "platform/oracle/Session.h"
 #include "platform/rtl/Beep.h"
 #include "platform/ui/Interaction.h"
-#include "shell/core/MainDataModule.h"
-#include "shell/core/QueryHelpers.h"
-#include "shell/core/SafeOracleQuery.h"
+#include "core/MainDataModule.h"
+#include "core/QueryHelpers.h"
+#include "core/SafeOracleQuery.h"
 
 IListPtr TPOEnrichedTypeManager::GetTypes()
 {

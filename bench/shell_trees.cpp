@@ -9,9 +9,9 @@
 #include "platform/oracle/internal/Sqlite.h"
 #include "platform/ui/Interaction.h"
 #include "shell/MainForm.h"
-#include "shell/core/DataNode.h"
-#include "shell/core/MainDataModule.h"
-#include "shell/core/TreeStrings.h"
+#include "core/DataNode.h"
+#include "core/MainDataModule.h"
+#include "core/TreeStrings.h"
 
 #include <QApplication>
 #include <QDir>

@@ -5,9 +5,9 @@
 #include "platform/oracle/OracleError.h"
 #include "platform/rtl/Beep.h"
 #include "platform/ui/Interaction.h"
-#include "shell/core/MainDataModule.h"
-#include "shell/core/QueryHelpers.h"
-#include "shell/core/SaveScope.h"
+#include "core/MainDataModule.h"
+#include "core/QueryHelpers.h"
+#include "core/SaveScope.h"
 
 #include <cmath>
 

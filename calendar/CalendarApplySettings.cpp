@@ -7,9 +7,9 @@
 #include "global/LocationValues.h"
 #include "platform/ui/Components.h"
 #include "platform/ui/VirtualTree.h"
-#include "shell/core/DialogFactory.h"
-#include "shell/core/MainDataModule.h"
-#include "shell/core/MainWindowServices.h"
+#include "core/DialogFactory.h"
+#include "core/MainDataModule.h"
+#include "core/MainWindowServices.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>

@@ -2,7 +2,7 @@
 // each location chosen. Every chosen location is written, or none.
 #pragma once
 
-#include "shell/core/QuarnellForm.h"
+#include "core/QuarnellForm.h"
 
 #include <QLabel>
 

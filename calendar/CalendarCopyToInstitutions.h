@@ -3,7 +3,7 @@
 #pragma once
 
 #include "calendar/Calendar.h"
-#include "shell/core/QuarnellForm.h"
+#include "core/QuarnellForm.h"
 
 #include <QLabel>
 

@@ -8,11 +8,11 @@
 #include "platform/ui/Components.h"
 #include "platform/ui/Interaction.h"
 #include "platform/ui/VirtualTree.h"
-#include "shell/core/DialogContext.h"
-#include "shell/core/DialogFactory.h"
-#include "shell/core/MainDataModule.h"
-#include "shell/core/MainWindowServices.h"
-#include "shell/core/NodeKeys.h"
+#include "core/DialogContext.h"
+#include "core/DialogFactory.h"
+#include "core/MainDataModule.h"
+#include "core/MainWindowServices.h"
+#include "core/NodeKeys.h"
 
 #include "components/DruxCurrencyEdit.h"
 

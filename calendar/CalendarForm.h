@@ -7,7 +7,7 @@
 #include "calendar/Calendar.h"
 #include "calendar/LibraryHoursCategory.h"
 #include "platform/ui/EditLink.h"
-#include "shell/core/QuarnellForm.h"
+#include "core/QuarnellForm.h"
 
 #include <QLineEdit>
 #include <QStringList>

@@ -2,8 +2,8 @@
 
 #include "platform/rtl/Beep.h"
 #include "platform/ui/Interaction.h"
-#include "shell/core/MainDataModule.h"
-#include "shell/core/SaveScope.h"
+#include "core/MainDataModule.h"
+#include "core/SaveScope.h"
 
 namespace calendarsaving {
 

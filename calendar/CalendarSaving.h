@@ -3,7 +3,7 @@
 #pragma once
 
 #include "foundation/StdContainers.h"
-#include "shell/core/SafeOracleQuery.h"
+#include "core/SafeOracleQuery.h"
 
 #include <QString>
 #include <functional>

@@ -3,7 +3,7 @@
 #include "calendar/CalendarSaving.h"
 #include "calendar/ClosedDateCategory.h"
 #include "calendar/LibraryHoursCategory.h"
-#include "shell/core/NodeKeys.h"
+#include "core/NodeKeys.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "calendar/LibraryHoursCategory.h"
 #include "platform/ui/EditLink.h"
-#include "shell/core/QuarnellForm.h"
+#include "core/QuarnellForm.h"
 
 #include <QDateEdit>
 #include <QLabel>

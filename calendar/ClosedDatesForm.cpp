@@ -5,9 +5,9 @@
 #include "platform/ui/Components.h"
 #include "platform/ui/MonthCalendar.h"
 #include "platform/ui/VirtualTree.h"
-#include "shell/core/DialogContext.h"
-#include "shell/core/MainWindowServices.h"
-#include "shell/core/NodeKeys.h"
+#include "core/DialogContext.h"
+#include "core/MainWindowServices.h"
+#include "core/NodeKeys.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

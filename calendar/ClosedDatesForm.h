@@ -5,7 +5,7 @@
 
 #include "calendar/ClosedDateCategory.h"
 #include "platform/ui/EditLink.h"
-#include "shell/core/QuarnellForm.h"
+#include "core/QuarnellForm.h"
 
 #include <QLineEdit>
 

@@ -3,8 +3,8 @@
 #include "calendar/CalendarSaving.h"
 #include "foundation/StdAlgorithms.h"
 #include "foundation/StdTypedList.h"
-#include "shell/core/MainDataModule.h"
-#include "shell/core/QueryHelpers.h"
+#include "core/MainDataModule.h"
+#include "core/QueryHelpers.h"
 
 #include <cmath>
 

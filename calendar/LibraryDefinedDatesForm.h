@@ -4,7 +4,7 @@
 #pragma once
 
 #include "calendar/LibraryDefinedDate.h"
-#include "shell/core/QuarnellForm.h"
+#include "core/QuarnellForm.h"
 
 #include <QLineEdit>
 #include <memory>

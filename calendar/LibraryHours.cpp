@@ -2,7 +2,7 @@
 
 #include "calendar/CalendarSaving.h"
 #include "foundation/StdTypedList.h"
-#include "shell/core/QueryHelpers.h"
+#include "core/QueryHelpers.h"
 
 #include <cmath>
 

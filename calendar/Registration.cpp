@@ -11,10 +11,10 @@
 #include "calendar/ScheduledJobs.h"
 #include "calendar/SchedulingForm.h"
 #include "foundation/StdTypedList.h"
-#include "shell/core/DialogRegistry.h"
-#include "shell/core/JobScheduleServices.h"
-#include "shell/core/LocationListServices.h"
-#include "shell/core/NodeKeys.h"
+#include "core/DialogRegistry.h"
+#include "core/JobScheduleServices.h"
+#include "core/LocationListServices.h"
+#include "core/NodeKeys.h"
 
 namespace {
 

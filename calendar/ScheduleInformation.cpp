@@ -3,8 +3,8 @@
 #include "foundation/Translator.h"
 #include "platform/oracle/Session.h"
 #include "platform/ui/Components.h"
-#include "shell/core/QueryHelpers.h"
-#include "shell/core/SafeOracleQuery.h"
+#include "core/QueryHelpers.h"
+#include "core/SafeOracleQuery.h"
 
 #include <QCoreApplication>
 #include <QPointer>

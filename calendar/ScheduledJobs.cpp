@@ -7,10 +7,10 @@
 #include "platform/oracle/Session.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Components.h"
-#include "shell/core/ItemClassServices.h"
-#include "shell/core/MainDataModule.h"
-#include "shell/core/QueryHelpers.h"
-#include "shell/core/SafeOracleQuery.h"
+#include "core/ItemClassServices.h"
+#include "core/MainDataModule.h"
+#include "core/QueryHelpers.h"
+#include "core/SafeOracleQuery.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -3,7 +3,7 @@
 // Scheduler for it and deletes its schedule.
 #pragma once
 
-#include "shell/core/QuarnellForm.h"
+#include "core/QuarnellForm.h"
 
 #include <QComboBox>
 #include <QLabel>

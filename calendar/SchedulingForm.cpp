@@ -4,9 +4,9 @@
 #include "platform/oracle/Session.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Components.h"
-#include "shell/core/DialogFactory.h"
-#include "shell/core/MainDataModule.h"
-#include "shell/core/MainWindowServices.h"
+#include "core/DialogFactory.h"
+#include "core/MainDataModule.h"
+#include "core/MainWindowServices.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

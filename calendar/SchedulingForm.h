@@ -4,7 +4,7 @@
 #pragma once
 
 #include "calendar/ScheduleInformation.h"
-#include "shell/core/QuarnellForm.h"
+#include "core/QuarnellForm.h"
 
 #include <QCheckBox>
 #include <QComboBox>

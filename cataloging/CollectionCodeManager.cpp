@@ -2,8 +2,8 @@
 
 #include "foundation/StdTypedList.h"
 #include "platform/oracle/Query.h"
-#include "shell/core/MainDataModule.h"
-#include "shell/core/QueryHelpers.h"
+#include "core/MainDataModule.h"
+#include "core/QueryHelpers.h"
 
 IListPtr TCollectionCodeManager::GetCollectionCodes()
 {

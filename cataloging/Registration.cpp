@@ -2,7 +2,7 @@
 
 #include "cataloging/CollectionCodeManager.h"
 #include "foundation/StdTypedList.h"
-#include "shell/core/CollectionCodeServices.h"
+#include "core/CollectionCodeServices.h"
 
 void RegisterCatalogingSubsystem()
 {

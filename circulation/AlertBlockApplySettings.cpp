@@ -1,7 +1,7 @@
 #include "circulation/AlertBlockApplySettings.h"
 
 #include "circulation/AlertBlockObjects.h"
-#include "shell/core/MainDataModule.h"
+#include "core/MainDataModule.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,9 +1,9 @@
 #include "circulation/AlertBlockObjects.h"
 
 #include "circulation/SaveFailure.h"
-#include "shell/core/QueryHelpers.h"
-#include "shell/core/SafeOracleQuery.h"
-#include "shell/core/SaveScope.h"
+#include "core/QueryHelpers.h"
+#include "core/SafeOracleQuery.h"
+#include "core/SaveScope.h"
 
 #include <QtMath>
 

@@ -3,10 +3,10 @@
 #include "circulation/SaveFailure.h"
 #include "foundation/StdTypedList.h"
 #include "platform/oracle/Session.h"
-#include "shell/core/MainDataModule.h"
-#include "shell/core/QueryHelpers.h"
-#include "shell/core/SafeOracleQuery.h"
-#include "shell/core/SaveScope.h"
+#include "core/MainDataModule.h"
+#include "core/QueryHelpers.h"
+#include "core/SafeOracleQuery.h"
+#include "core/SaveScope.h"
 
 namespace {
 

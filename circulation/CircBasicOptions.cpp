@@ -1,10 +1,10 @@
 #include "circulation/CircBasicOptions.h"
 
 #include "platform/oracle/Query.h"
-#include "shell/core/MainDataModule.h"
-#include "shell/core/QueryHelpers.h"
-#include "shell/core/SafeOracleQuery.h"
-#include "shell/core/SystemParameterCopiers.h"
+#include "core/MainDataModule.h"
+#include "core/QueryHelpers.h"
+#include "core/SafeOracleQuery.h"
+#include "core/SystemParameterCopiers.h"
 
 #include <optional>
 

@@ -4,7 +4,7 @@
 // INSTITUTION row. The set is loaded whole, changed in memory and written back whole.
 #pragma once
 
-#include "shell/core/SystemParameters.h"
+#include "core/SystemParameters.h"
 
 #include <QDateTime>
 #include <QString>

@@ -4,8 +4,8 @@
 #include "global/StatusCodesManager.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/ui/Components.h"
-#include "shell/core/MainDataModule.h"
-#include "shell/core/MainWindowServices.h"
+#include "core/MainDataModule.h"
+#include "core/MainWindowServices.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -5,7 +5,7 @@
 
 #include "circulation/CircBasicOptions.h"
 #include "platform/ui/Forms.h"
-#include "shell/core/QuarnellForm.h"
+#include "core/QuarnellForm.h"
 
 #include <array>
 #include <memory>

@@ -5,9 +5,9 @@
 #include "platform/ui/Components.h"
 #include "platform/ui/Interaction.h"
 #include "platform/ui/VirtualTree.h"
-#include "shell/core/MainDataModule.h"
-#include "shell/core/MainWindowServices.h"
-#include "shell/core/QueryHelpers.h"
+#include "core/MainDataModule.h"
+#include "core/MainWindowServices.h"
+#include "core/QueryHelpers.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>

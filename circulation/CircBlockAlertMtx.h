@@ -4,7 +4,7 @@
 #pragma once
 
 #include "circulation/AlertBlockObjects.h"
-#include "shell/core/QuarnellForm.h"
+#include "core/QuarnellForm.h"
 
 #include <memory>
 

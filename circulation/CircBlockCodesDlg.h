@@ -6,7 +6,7 @@
 
 #include "circulation/BlockCode.h"
 #include "platform/ui/EditLink.h"
-#include "shell/core/QuarnellForm.h"
+#include "core/QuarnellForm.h"
 
 class TMessageString;
 class TStatusBar;

@@ -5,7 +5,7 @@
 #include "foundation/StdAlgorithms.h"
 #include "global/LocationSelectionFrame.h"
 #include "platform/ui/VirtualTree.h"
-#include "shell/core/MainDataModule.h"
+#include "core/MainDataModule.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>

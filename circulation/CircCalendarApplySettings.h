@@ -2,7 +2,7 @@
 // chosen item class. All the pairs are written, or none.
 #pragma once
 
-#include "shell/core/QuarnellForm.h"
+#include "core/QuarnellForm.h"
 
 #include <QLabel>
 

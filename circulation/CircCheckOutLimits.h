@@ -5,7 +5,7 @@
 
 #include "circulation/PatronLimit.h"
 #include "platform/ui/EditLink.h"
-#include "shell/core/QuarnellForm.h"
+#include "core/QuarnellForm.h"
 
 #include <QString>
 #include <array>

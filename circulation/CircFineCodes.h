@@ -3,7 +3,7 @@
 // removes its own. A removal is written at once and kept until Save or Cancel.
 #pragma once
 
-#include "shell/core/CodeListDialog.h"
+#include "core/CodeListDialog.h"
 
 class TMessageString;
 

@@ -4,7 +4,7 @@
 
 #include "circulation/ItemClass.h"
 #include "circulation/ItemClassRecord.h"
-#include "shell/core/QuarnellForm.h"
+#include "core/QuarnellForm.h"
 
 #include <memory>
 #include <utility>

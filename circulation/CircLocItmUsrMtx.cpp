@@ -14,8 +14,8 @@
 #include "platform/ui/Components.h"
 #include "platform/ui/Interaction.h"
 #include "platform/ui/VirtualTree.h"
-#include "shell/core/MainDataModule.h"
-#include "shell/core/MainWindowServices.h"
+#include "core/MainDataModule.h"
+#include "core/MainWindowServices.h"
 
 #include <QCheckBox>
 #include <QComboBox>

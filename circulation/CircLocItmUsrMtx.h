@@ -5,7 +5,7 @@
 
 #include "circulation/LocationPatronItemMatrix.h"
 #include "foundation/StdContainers.h"
-#include "shell/core/QuarnellForm.h"
+#include "core/QuarnellForm.h"
 
 #include <QByteArray>
 #include <QHash>

@@ -2,7 +2,7 @@
 
 #include "circulation/LocationPatronItemMatrix.h"
 #include "circulation/SaveFailure.h"
-#include "shell/core/MainDataModule.h"
+#include "core/MainDataModule.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

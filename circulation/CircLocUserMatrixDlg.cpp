@@ -7,10 +7,10 @@
 #include "platform/oracle/Session.h"
 #include "platform/rtl/Exception.h"
 #include "platform/ui/Components.h"
-#include "shell/core/MainDataModule.h"
-#include "shell/core/MainWindowServices.h"
-#include "shell/core/QueryHelpers.h"
-#include "shell/core/SaveScope.h"
+#include "core/MainDataModule.h"
+#include "core/MainWindowServices.h"
+#include "core/QueryHelpers.h"
+#include "core/SaveScope.h"
 
 #include <QCheckBox>
 #include <QComboBox>

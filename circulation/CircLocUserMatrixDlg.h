@@ -3,7 +3,7 @@
 // chosen libraries and patron types in one transaction.
 #pragma once
 
-#include "shell/core/QuarnellForm.h"
+#include "core/QuarnellForm.h"
 
 #include <QDateTime>
 #include <QString>

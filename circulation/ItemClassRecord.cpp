@@ -3,7 +3,7 @@
 #include "circulation/SaveFailure.h"
 #include "platform/rtl/Beep.h"
 #include "platform/ui/Interaction.h"
-#include "shell/core/QueryHelpers.h"
+#include "core/QueryHelpers.h"
 
 TItemClassDbRecord TItemClassDbRecord::CreateDefault(int institutionId)
 {

@@ -2,7 +2,7 @@
 // per ITEM_CLASS row, and the manager that loads, checks and writes them.
 #pragma once
 
-#include "shell/core/SafeOracleQuery.h"
+#include "core/SafeOracleQuery.h"
 
 #include <QDateTime>
 #include <QString>

@@ -8,9 +8,9 @@
 #include "platform/ui/Components.h"
 #include "platform/ui/Interaction.h"
 #include "platform/ui/VirtualTree.h"
-#include "shell/core/CollectionCodeServices.h"
-#include "shell/core/DialogFactory.h"
-#include "shell/core/MainDataModule.h"
+#include "core/CollectionCodeServices.h"
+#include "core/DialogFactory.h"
+#include "core/MainDataModule.h"
 
 #include <QComboBox>
 #include <QDateTimeEdit>

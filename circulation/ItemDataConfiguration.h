@@ -5,7 +5,7 @@
 
 #include "circulation/ItemDataRule.h"
 #include "platform/ui/EditLink.h"
-#include "shell/core/QuarnellForm.h"
+#include "core/QuarnellForm.h"
 
 #include <QString>
 #include <utility>

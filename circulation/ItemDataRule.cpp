@@ -1,9 +1,9 @@
 #include "circulation/ItemDataRule.h"
 
 #include "foundation/StdTypedList.h"
-#include "shell/core/MainDataModule.h"
-#include "shell/core/QueryHelpers.h"
-#include "shell/core/SafeOracleQuery.h"
+#include "core/MainDataModule.h"
+#include "core/QueryHelpers.h"
+#include "core/SafeOracleQuery.h"
 
 #include <QStringList>
 

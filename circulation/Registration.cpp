@@ -17,10 +17,10 @@
 #include "circulation/RequestGroup.h"
 #include "circulation/RequestLocationRouting.h"
 #include "foundation/StdTypedList.h"
-#include "shell/core/DialogRegistry.h"
-#include "shell/core/ItemClassServices.h"
-#include "shell/core/LocationListServices.h"
-#include "shell/core/NodeKeys.h"
+#include "core/DialogRegistry.h"
+#include "core/ItemClassServices.h"
+#include "core/LocationListServices.h"
+#include "core/NodeKeys.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "global/InstitutionLocationManager.h"
-#include "shell/core/QuarnellForm.h"
+#include "core/QuarnellForm.h"
 
 #include <QComboBox>
 #include <QGroupBox>

@@ -1,15 +1,15 @@
 # Fails when a source includes against the folder order: platform < foundation < components <
-# shell/core < the subsystems in their order < shell < app (a folder may include its own and lower
+# core < the subsystems in their order < shell < app (a folder may include its own and lower
 # ones), or when SQLite's header is included outside platform/. Tests and benchmarks may include
 # what they test; only the platform's own tests, the test fixtures that write raw files and the
 # benchmarks' baselines include SQLite, and only the Oracle layer, its tests and the benchmarks
 # include the layer's internal headers.
 # Run: cmake -DSOURCE_DIR=<checkout> -P cmake/CheckIncludes.cmake
 set(ranks
-  platform 0 foundation 1 components 2 shell/core 3 global 4 users 5 calendar 6 circulation 7
+  platform 0 foundation 1 components 2 core 3 global 4 users 5 calendar 6 circulation 7
   patrons 8 marc 9 cataloging 10 acquisitions 11 opac 12 asr 13 copyparams 14 shell 15 app 16)
 
-# The rank of a path below the checkout (shell/core before shell); empty for other folders.
+# The rank of a path below the checkout; empty for other folders.
 function(rank_of path out)
   set(result "")
   list(LENGTH ranks count)
@@ -19,10 +19,7 @@ function(rank_of path out)
     math(EXPR j "${i} + 1")
     list(GET ranks ${j} rank)
     if(path MATCHES "^${folder}/")
-      # The longest folder wins: shell/core is listed before shell.
-      if(result STREQUAL "")
-        set(result ${rank})
-      endif()
+      set(result ${rank})
     endif()
   endforeach()
   set(${out} "${result}" PARENT_SCOPE)
@@ -31,7 +28,7 @@ endfunction()
 set(sqlite_allowed "^(platform|tests/platform|tests/support/translation|bench)/")
 set(internal_allowed "^(platform/oracle|tests/platform/oracle|bench)/")
 set(sources "")
-foreach(folder platform foundation components shell global users calendar circulation patrons marc
+foreach(folder platform foundation components core shell global users calendar circulation patrons marc
                cataloging acquisitions opac asr copyparams app tests bench)
   file(GLOB_RECURSE found RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/${folder}/*.h ${SOURCE_DIR}/${folder}/*.cpp)
   list(APPEND sources ${found})

@@ -3,7 +3,7 @@
 #include "global/InstitutionIPRange.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Interaction.h"
-#include "shell/core/QueryHelpers.h"
+#include "core/QueryHelpers.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

@@ -3,7 +3,7 @@
 // texts and writes nothing; the caller converts and stores them.
 #pragma once
 
-#include "shell/core/QuarnellForm.h"
+#include "core/QuarnellForm.h"
 
 #include <QString>
 #include <QtGlobal>

@@ -1,8 +1,8 @@
 #include "global/AsrLists.h"
 
-#include "shell/core/MainDataModule.h"
-#include "shell/core/QueryHelpers.h"
-#include "shell/core/SafeOracleQuery.h"
+#include "core/MainDataModule.h"
+#include "core/QueryHelpers.h"
+#include "core/SafeOracleQuery.h"
 
 #include <QComboBox>
 

@@ -2,7 +2,7 @@
 // by replacing the whole table. An alphabet is named by one character.
 #pragma once
 
-#include "shell/core/CodeListDialog.h"
+#include "core/CodeListDialog.h"
 
 class QGroupBox;
 

@@ -3,7 +3,7 @@
 // from a list, and saved by replacing the whole table.
 #pragma once
 
-#include "shell/core/CodeListDialog.h"
+#include "core/CodeListDialog.h"
 
 class TCategoryMergeRulesForm : public TCodeListDialog {
   Q_OBJECT

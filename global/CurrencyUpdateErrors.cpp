@@ -6,7 +6,7 @@
 #include "platform/oracle/Query.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Forms.h"
-#include "shell/core/QueryHelpers.h"
+#include "core/QueryHelpers.h"
 
 #include <QHBoxLayout>
 #include <QStyle>

@@ -2,7 +2,7 @@
 // attempt date, in a read-only grid.
 #pragma once
 
-#include "shell/core/QuarnellForm.h"
+#include "core/QuarnellForm.h"
 
 #include <QString>
 #include <vector>

@@ -2,9 +2,9 @@
 
 #include "foundation/StdTypedList.h"
 #include "platform/oracle/Session.h"
-#include "shell/core/QueryHelpers.h"
-#include "shell/core/SafeOracleQuery.h"
-#include "shell/core/SaveScope.h"
+#include "core/QueryHelpers.h"
+#include "core/SafeOracleQuery.h"
+#include "core/SaveScope.h"
 
 #include <memory>
 

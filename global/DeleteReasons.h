@@ -4,7 +4,7 @@
 
 #include "global/DeleteReasonManager.h"
 #include "platform/ui/VirtualTree.h"
-#include "shell/core/QuarnellForm.h"
+#include "core/QuarnellForm.h"
 
 #include <array>
 

@@ -1,8 +1,8 @@
 #include "global/EmailConfiguration.h"
 
 #include "platform/oracle/Session.h"
-#include "shell/core/MainDataModule.h"
-#include "shell/core/SystemParameters.h"
+#include "core/MainDataModule.h"
+#include "core/SystemParameters.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

@@ -2,7 +2,7 @@
 // toggle 156).
 #pragma once
 
-#include "shell/core/QuarnellForm.h"
+#include "core/QuarnellForm.h"
 
 class QCheckBox;
 class TButton;

@@ -2,8 +2,8 @@
 
 #include "platform/ui/Components.h"
 #include "platform/ui/VirtualTree.h"
-#include "shell/core/MainDataModule.h"
-#include "shell/core/QueryHelpers.h"
+#include "core/MainDataModule.h"
+#include "core/QueryHelpers.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "global/ISSNCountryCode.h"
-#include "shell/core/CodeListDialog.h"
+#include "core/CodeListDialog.h"
 
 #include <memory>
 

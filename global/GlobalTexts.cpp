@@ -3,7 +3,7 @@
 #include "foundation/GeneralModule.h"
 #include "foundation/Translator.h"
 #include "platform/rtl/DateUtils.h"
-#include "shell/core/MainWindowServices.h"
+#include "core/MainWindowServices.h"
 
 QString GeneralMessage(TMessageString *TGeneralDataModule::*message)
 {

@@ -4,7 +4,7 @@
 #include "platform/ui/Components.h"
 #include "platform/ui/Interaction.h"
 #include "platform/ui/VirtualTree.h"
-#include "shell/core/MainWindowServices.h"
+#include "core/MainWindowServices.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // replacing the whole table; each is stored with its sort key, made by the character mapper.
 #pragma once
 
-#include "shell/core/CodeListDialog.h"
+#include "core/CodeListDialog.h"
 
 class QGroupBox;
 

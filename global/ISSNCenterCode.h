@@ -3,7 +3,7 @@
 #pragma once
 
 #include "global/ISSNCountryCode.h"
-#include "shell/core/QuarnellForm.h"
+#include "core/QuarnellForm.h"
 
 #include <memory>
 

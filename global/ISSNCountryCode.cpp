@@ -1,8 +1,8 @@
 #include "global/ISSNCountryCode.h"
 
 #include "platform/rtl/DateUtils.h"
-#include "shell/core/QueryHelpers.h"
-#include "shell/core/SafeOracleQuery.h"
+#include "core/QueryHelpers.h"
+#include "core/SafeOracleQuery.h"
 
 void TCountryCode::ReadRow(const TOracleQuery &query, const QString &idField, const QString &codeField,
                            const QString &nameField)

@@ -3,8 +3,8 @@
 #include "foundation/StdTypedList.h"
 #include "platform/net/WinSock.h"
 #include "platform/ui/Interaction.h"
-#include "shell/core/QueryHelpers.h"
-#include "shell/core/SafeOracleQuery.h"
+#include "core/QueryHelpers.h"
+#include "core/SafeOracleQuery.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 #include "global/InstitutionLocationManager.h"
 
 #include "platform/ui/Interaction.h"
-#include "shell/core/MainDataModule.h"
-#include "shell/core/QueryHelpers.h"
-#include "shell/core/SafeOracleQuery.h"
-#include "shell/core/SaveScope.h"
+#include "core/MainDataModule.h"
+#include "core/QueryHelpers.h"
+#include "core/SafeOracleQuery.h"
+#include "core/SaveScope.h"
 
 #include <algorithm>
 

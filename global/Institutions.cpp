@@ -9,7 +9,7 @@
 #include "global/InstitutionRecord.h"
 #include "platform/rtl/Beep.h"
 #include "platform/ui/Components.h"
-#include "shell/core/MainDataModule.h"
+#include "core/MainDataModule.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -5,7 +5,7 @@
 
 #include "foundation/StdContainers.h"
 #include "platform/ui/VirtualTree.h"
-#include "shell/core/QuarnellForm.h"
+#include "core/QuarnellForm.h"
 
 #include <memory>
 

@@ -3,7 +3,7 @@
 // staff client.
 #pragma once
 
-#include "shell/core/CodeListDialog.h"
+#include "core/CodeListDialog.h"
 
 class QGroupBox;
 class TMessageString;

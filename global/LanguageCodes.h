@@ -2,7 +2,7 @@
 // the server-side script that sorts them for the staff client.
 #pragma once
 
-#include "shell/core/CodeListDialog.h"
+#include "core/CodeListDialog.h"
 
 class TLanguageCodes : public TCodeListDialog {
   Q_OBJECT

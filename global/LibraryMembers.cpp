@@ -7,8 +7,8 @@
 #include "platform/rtl/Beep.h"
 #include "platform/ui/Components.h"
 #include "platform/ui/Forms.h"
-#include "shell/core/MainDataModule.h"
-#include "shell/core/QueryHelpers.h"
+#include "core/MainDataModule.h"
+#include "core/QueryHelpers.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

@@ -4,7 +4,7 @@
 // inserted, and only on a database whose CHECK_USER row declares it a union database.
 #pragma once
 
-#include "shell/core/QuarnellForm.h"
+#include "core/QuarnellForm.h"
 
 #include <QString>
 #include <vector>

@@ -1,7 +1,7 @@
 #include "global/LocationSwitches.h"
 
 #include "platform/ui/Components.h"
-#include "shell/core/MainDataModule.h"
+#include "core/MainDataModule.h"
 
 #include <QCheckBox>
 #include <QGroupBox>

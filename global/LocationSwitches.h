@@ -4,8 +4,8 @@
 // overridden (109).
 #pragma once
 
-#include "shell/core/QuarnellForm.h"
-#include "shell/core/SystemParameters.h"
+#include "core/QuarnellForm.h"
+#include "core/SystemParameters.h"
 
 class QCheckBox;
 class QGroupBox;

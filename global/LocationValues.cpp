@@ -1,9 +1,9 @@
 #include "global/LocationValues.h"
 
-#include "shell/core/MainDataModule.h"
-#include "shell/core/MainWindowServices.h"
-#include "shell/core/ParameterFlags.h"
-#include "shell/core/QueryHelpers.h"
+#include "core/MainDataModule.h"
+#include "core/MainWindowServices.h"
+#include "core/ParameterFlags.h"
+#include "core/QueryHelpers.h"
 
 #include <memory>
 

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "foundation/StdAlgorithms.h"
-#include "shell/core/SafeOracleQuery.h"
+#include "core/SafeOracleQuery.h"
 
 #include <QDateTime>
 #include <QString>

@@ -4,7 +4,7 @@
 
 #include "global/NonParamShelfLocation.h"
 #include "platform/ui/VirtualTree.h"
-#include "shell/core/QuarnellForm.h"
+#include "core/QuarnellForm.h"
 
 #include <utility>
 #include <vector>

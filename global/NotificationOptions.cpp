@@ -4,9 +4,9 @@
 #include "foundation/Translator.h"
 #include "platform/oracle/Session.h"
 #include "platform/ui/Components.h"
-#include "shell/core/MainDataModule.h"
-#include "shell/core/SystemParameterCopiers.h"
-#include "shell/core/SystemParameters.h"
+#include "core/MainDataModule.h"
+#include "core/SystemParameterCopiers.h"
+#include "core/SystemParameters.h"
 
 #include <QComboBox>
 #include <QGridLayout>

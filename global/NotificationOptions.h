@@ -2,7 +2,7 @@
 // 140 and 141: the count, the period and its unit, 0 days or 1 weeks).
 #pragma once
 
-#include "shell/core/QuarnellForm.h"
+#include "core/QuarnellForm.h"
 
 class QComboBox;
 class QLineEdit;

@@ -6,8 +6,8 @@
 #include "platform/oracle/Session.h"
 #include "platform/ui/Actions.h"
 #include "platform/ui/Components.h"
-#include "shell/core/MainDataModule.h"
-#include "shell/core/SystemParameters.h"
+#include "core/MainDataModule.h"
+#include "core/SystemParameters.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "foundation/Interface.h"
-#include "shell/core/QuarnellForm.h"
+#include "core/QuarnellForm.h"
 
 #include <QDateTime>
 

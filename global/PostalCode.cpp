@@ -4,9 +4,9 @@
 #include "platform/rtl/Beep.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Interaction.h"
-#include "shell/core/MainDataModule.h"
-#include "shell/core/QueryHelpers.h"
-#include "shell/core/SafeOracleQuery.h"
+#include "core/MainDataModule.h"
+#include "core/QueryHelpers.h"
+#include "core/SafeOracleQuery.h"
 
 #include <QStringList>
 #include <exception>

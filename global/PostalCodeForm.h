@@ -3,7 +3,7 @@
 #pragma once
 
 #include "global/PostalCode.h"
-#include "shell/core/QuarnellForm.h"
+#include "core/QuarnellForm.h"
 
 #include <vector>
 

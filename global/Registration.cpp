@@ -22,8 +22,8 @@
 #include "global/SysLocNames.h"
 #include "global/SysStatuses.h"
 #include "global/WynPatronGroups.h"
-#include "shell/core/DialogRegistry.h"
-#include "shell/core/NodeKeys.h"
+#include "core/DialogRegistry.h"
+#include "core/NodeKeys.h"
 
 void RegisterGlobalSubsystem()
 {

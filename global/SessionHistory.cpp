@@ -2,7 +2,7 @@
 
 #include "global/GlobalTexts.h"
 #include "platform/ui/Components.h"
-#include "shell/core/MainDataModule.h"
+#include "core/MainDataModule.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

@@ -2,8 +2,8 @@
 // global toggle 58).
 #pragma once
 
-#include "shell/core/QuarnellForm.h"
-#include "shell/core/SystemParameters.h"
+#include "core/QuarnellForm.h"
+#include "core/SystemParameters.h"
 
 class QCheckBox;
 class TButton;

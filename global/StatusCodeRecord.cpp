@@ -3,9 +3,9 @@
 #include "foundation/GeneralModule.h"
 #include "foundation/Translator.h"
 #include "platform/oracle/Session.h"
-#include "shell/core/MainDataModule.h"
-#include "shell/core/QueryHelpers.h"
-#include "shell/core/SafeOracleQuery.h"
+#include "core/MainDataModule.h"
+#include "core/QueryHelpers.h"
+#include "core/SafeOracleQuery.h"
 
 #include <exception>
 

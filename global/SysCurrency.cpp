@@ -12,11 +12,11 @@
 #include "platform/ui/Components.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Interaction.h"
-#include "shell/core/DialogRegistry.h"
-#include "shell/core/JobScheduleServices.h"
-#include "shell/core/MainDataModule.h"
-#include "shell/core/MainWindowServices.h"
-#include "shell/core/QueryHelpers.h"
+#include "core/DialogRegistry.h"
+#include "core/JobScheduleServices.h"
+#include "core/MainDataModule.h"
+#include "core/MainWindowServices.h"
+#include "core/QueryHelpers.h"
 
 #include <QApplication>
 #include <QEvent>

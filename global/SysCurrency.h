@@ -5,7 +5,7 @@
 // controller.
 #pragma once
 
-#include "shell/core/QuarnellForm.h"
+#include "core/QuarnellForm.h"
 
 #include <QString>
 #include <vector>

@@ -4,7 +4,7 @@
 // a node for the new location).
 #pragma once
 
-#include "shell/core/QuarnellForm.h"
+#include "core/QuarnellForm.h"
 
 #include <memory>
 #include <vector>

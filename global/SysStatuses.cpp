@@ -7,10 +7,10 @@
 #include "platform/ui/Forms.h"
 #include "platform/ui/Interaction.h"
 #include "platform/ui/TreeView.h"
-#include "shell/core/DataNode.h"
-#include "shell/core/MainDataModule.h"
-#include "shell/core/MainWindowServices.h"
-#include "shell/core/NodeKeys.h"
+#include "core/DataNode.h"
+#include "core/MainDataModule.h"
+#include "core/MainWindowServices.h"
+#include "core/NodeKeys.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -4,7 +4,7 @@
 
 #include "global/WynPatronGroupsManager.h"
 #include "platform/ui/VirtualTree.h"
-#include "shell/core/QuarnellForm.h"
+#include "core/QuarnellForm.h"
 
 class TButton;
 class TMessageString;

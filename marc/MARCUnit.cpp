@@ -2,7 +2,7 @@
 
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Interaction.h"
-#include "shell/core/MainWindowServices.h"
+#include "core/MainWindowServices.h"
 
 #include <QFile>
 #include <QFileInfo>

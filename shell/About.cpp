@@ -2,8 +2,8 @@
 
 #include "foundation/Translator.h"
 #include "shell/MainForm.h"
-#include "shell/core/MainDataModule.h"
-#include "shell/core/SafeOracleQuery.h"
+#include "core/MainDataModule.h"
+#include "core/SafeOracleQuery.h"
 
 #include <QCoreApplication>
 #include <QGridLayout>

@@ -13,12 +13,12 @@
 #include "platform/ui/Application.h"
 #include "shell/CommandLine.h"
 #include "shell/TreeBuilders.h"
-#include "shell/core/DataNode.h"
-#include "shell/core/DialogFactory.h"
-#include "shell/core/ImageModule.h"
-#include "shell/core/MainDataModule.h"
-#include "shell/core/NodeKeys.h"
-#include "shell/core/QuarnellForm.h"
+#include "core/DataNode.h"
+#include "core/DialogFactory.h"
+#include "core/ImageModule.h"
+#include "core/MainDataModule.h"
+#include "core/NodeKeys.h"
+#include "core/QuarnellForm.h"
 
 #include <QActionGroup>
 #include <QApplication>

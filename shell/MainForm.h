@@ -11,8 +11,8 @@
 #include "platform/ui/TreeView.h"
 #include "shell/NodeDispatch.h"
 #include "shell/TreeBuilders.h"
-#include "shell/core/MainWindowConnection.h"
-#include "shell/core/MainWindowServices.h"
+#include "core/MainWindowConnection.h"
+#include "core/MainWindowServices.h"
 
 #include <QFrame>
 #include <QLabel>

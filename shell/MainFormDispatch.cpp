@@ -8,11 +8,11 @@
 #include "platform/ui/Application.h"
 #include "shell/MainForm.h"
 #include "shell/NodeDispatch.h"
-#include "shell/core/DataNode.h"
-#include "shell/core/DialogRegistry.h"
-#include "shell/core/MainDataModule.h"
-#include "shell/core/MainWindowServices.h"
-#include "shell/core/NodeKeys.h"
+#include "core/DataNode.h"
+#include "core/DialogRegistry.h"
+#include "core/MainDataModule.h"
+#include "core/MainWindowServices.h"
+#include "core/NodeKeys.h"
 
 using namespace NodeDispatch;
 

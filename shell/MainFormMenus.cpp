@@ -16,13 +16,13 @@
 #include "platform/ui/Application.h"
 #include "shell/About.h"
 #include "shell/MainForm.h"
-#include "shell/core/DataNode.h"
-#include "shell/core/DialogRegistry.h"
-#include "shell/core/MainDataModule.h"
-#include "shell/core/MainWindowServices.h"
-#include "shell/core/NodeKeys.h"
-#include "shell/core/PermissionImportServices.h"
-#include "shell/core/QueryHelpers.h"
+#include "core/DataNode.h"
+#include "core/DialogRegistry.h"
+#include "core/MainDataModule.h"
+#include "core/MainWindowServices.h"
+#include "core/NodeKeys.h"
+#include "core/PermissionImportServices.h"
+#include "core/QueryHelpers.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include "platform/oracle/Session.h"
 #include "platform/ui/Application.h"
 #include "shell/MainForm.h"
-#include "shell/core/DataNode.h"
-#include "shell/core/MainDataModule.h"
-#include "shell/core/MainWindowServices.h"
-#include "shell/core/NodeKeys.h"
+#include "core/DataNode.h"
+#include "core/MainDataModule.h"
+#include "core/MainWindowServices.h"
+#include "core/NodeKeys.h"
 
 #include <QHash>
 

@@ -1,7 +1,7 @@
 #include "shell/NodeDispatch.h"
 
-#include "shell/core/DialogContext.h"
-#include "shell/core/NodeKeys.h"
+#include "core/DialogContext.h"
+#include "core/NodeKeys.h"
 
 #include <map>
 

@@ -4,7 +4,7 @@
 // looks them up by the class names of these tables.
 #pragma once
 
-#include "shell/core/DialogRegistry.h"
+#include "core/DialogRegistry.h"
 
 #include <QString>
 #include <QStringList>

@@ -6,7 +6,7 @@
 #include "platform/oracle/Session.h"
 #include "platform/ui/Components.h"
 #include "platform/ui/Forms.h"
-#include "shell/core/MainDataModule.h"
+#include "core/MainDataModule.h"
 
 #include <QPointer>
 

@@ -5,9 +5,9 @@
 #include "platform/ui/Application.h"
 #include "shell/MainForm.h"
 #include "shell/Subsystems.h"
-#include "shell/core/ImageModule.h"
-#include "shell/core/MainDataModule.h"
-#include "shell/core/TreeStrings.h"
+#include "core/ImageModule.h"
+#include "core/MainDataModule.h"
+#include "core/TreeStrings.h"
 
 #include <QApplication>
 #include <QPointer>

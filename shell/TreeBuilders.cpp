@@ -4,9 +4,9 @@
 #include "foundation/StdTypedList.h"
 #include "platform/rtl/Exception.h"
 #include "platform/ui/TreeView.h"
-#include "shell/core/NodeKeys.h"
-#include "shell/core/ParameterFlags.h"
-#include "shell/core/TreeStrings.h"
+#include "core/NodeKeys.h"
+#include "core/ParameterFlags.h"
+#include "core/TreeStrings.h"
 
 #include <QSet>
 #include <optional>

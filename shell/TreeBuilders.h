@@ -4,7 +4,7 @@
 
 #include "foundation/StdAlgorithms.h"
 #include "foundation/StdContainers.h"
-#include "shell/core/DataNode.h"
+#include "core/DataNode.h"
 
 #include <QString>
 

@@ -2,8 +2,8 @@
 
 #include "platform/rtl/DateUtils.h"
 #include "platform/ui/Components.h"
-#include "shell/core/MainDataModule.h"
-#include "shell/core/SystemParameters.h"
+#include "core/MainDataModule.h"
+#include "core/SystemParameters.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>

@@ -3,7 +3,7 @@
 // attribute that holds the user name (SYSTEM_STRING rows 12, 13 and 14).
 #pragma once
 
-#include "shell/core/QuarnellForm.h"
+#include "core/QuarnellForm.h"
 
 class QLineEdit;
 class TButton;

@@ -2,11 +2,11 @@
 
 #include "platform/oracle/Session.h"
 #include "platform/rtl/SysUtils.h"
-#include "shell/core/MainDataModule.h"
-#include "shell/core/MainWindowServices.h"
-#include "shell/core/SafeOracleQuery.h"
-#include "shell/core/SystemParameterCopiers.h"
-#include "shell/core/SystemParameters.h"
+#include "core/MainDataModule.h"
+#include "core/MainWindowServices.h"
+#include "core/SafeOracleQuery.h"
+#include "core/SystemParameterCopiers.h"
+#include "core/SystemParameters.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

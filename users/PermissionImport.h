@@ -2,7 +2,7 @@
 // permissions brought in line with a permission file, its report, and the migration after it.
 #pragma once
 
-#include "shell/core/PermissionImportServices.h"
+#include "core/PermissionImportServices.h"
 
 #include <memory>
 

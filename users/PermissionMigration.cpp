@@ -2,8 +2,8 @@
 
 #include "platform/oracle/Session.h"
 #include "platform/rtl/Exception.h"
-#include "shell/core/QueryHelpers.h"
-#include "shell/core/SafeOracleQuery.h"
+#include "core/QueryHelpers.h"
+#include "core/SafeOracleQuery.h"
 #include "users/PermissionsDefault.h"
 
 #include <QStringList>

@@ -3,7 +3,7 @@
 #include "foundation/LanguageTable.h"
 #include "foundation/StrWiz.h"
 #include "platform/oracle/Session.h"
-#include "shell/core/SafeOracleQuery.h"
+#include "core/SafeOracleQuery.h"
 
 #include <algorithm>
 

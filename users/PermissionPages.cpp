@@ -10,10 +10,10 @@
 #include "platform/ui/Forms.h"
 #include "platform/ui/Interaction.h"
 #include "platform/ui/VirtualTree.h"
-#include "shell/core/ImageModule.h"
-#include "shell/core/MainWindowServices.h"
-#include "shell/core/QueryHelpers.h"
-#include "shell/core/SafeOracleQuery.h"
+#include "core/ImageModule.h"
+#include "core/MainWindowServices.h"
+#include "core/QueryHelpers.h"
+#include "core/SafeOracleQuery.h"
 #include "users/PermissionModel.h"
 
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 #include "users/PermissionsDefault.h"
 
-#include "shell/core/MainDataModule.h"
-#include "shell/core/SystemParameters.h"
+#include "core/MainDataModule.h"
+#include "core/SystemParameters.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

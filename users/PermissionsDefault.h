@@ -2,7 +2,7 @@
 // until an administrator grants them, and the small dialog that edits it.
 #pragma once
 
-#include "shell/core/QuarnellForm.h"
+#include "core/QuarnellForm.h"
 
 #include <memory>
 

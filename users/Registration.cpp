@@ -1,7 +1,7 @@
 #include "users/Registration.h"
 
-#include "shell/core/DialogRegistry.h"
-#include "shell/core/NodeKeys.h"
+#include "core/DialogRegistry.h"
+#include "core/NodeKeys.h"
 #include "users/LDAPOptions.h"
 #include "users/PasswordManagement.h"
 #include "users/PermissionImport.h"

@@ -8,11 +8,11 @@
 #include "platform/ui/Components.h"
 #include "platform/ui/Interaction.h"
 #include "platform/ui/TreeView.h"
-#include "shell/core/DataNode.h"
-#include "shell/core/MainDataModule.h"
-#include "shell/core/MainWindowServices.h"
-#include "shell/core/NodeKeys.h"
-#include "shell/core/QueryHelpers.h"
+#include "core/DataNode.h"
+#include "core/MainDataModule.h"
+#include "core/MainWindowServices.h"
+#include "core/NodeKeys.h"
+#include "core/QueryHelpers.h"
 #include "users/PermissionPages.h"
 
 #include <QGridLayout>

@@ -2,7 +2,7 @@
 // modifies the selected group: its name, description and the values of every permission family.
 #pragma once
 
-#include "shell/core/QuarnellForm.h"
+#include "core/QuarnellForm.h"
 
 class QLabel;
 class QLineEdit;

@@ -4,7 +4,7 @@
 // centres and permissions.
 #pragma once
 
-#include "shell/core/QuarnellForm.h"
+#include "core/QuarnellForm.h"
 #include "users/StaffUserRecord.h"
 
 #include <QDate>

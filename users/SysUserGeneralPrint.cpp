@@ -3,7 +3,7 @@
 #include "global/InstitutionLocationSelectionFrame.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/ui/Components.h"
-#include "shell/core/MainDataModule.h"
+#include "core/MainDataModule.h"
 #include "users/LoginLocationFrame.h"
 #include "users/PermissionModel.h"
 #include "users/PermissionPages.h"

@@ -2,7 +2,7 @@
 
 #include "platform/ui/Components.h"
 #include "platform/ui/Interaction.h"
-#include "shell/core/QueryHelpers.h"
+#include "core/QueryHelpers.h"
 #include "users/SysUserGeneral.h"
 #include "users/UserTemplates.h"
 

@@ -3,7 +3,7 @@
 // staff user dialog. It is shown beside the staff user dialog without waiting for it.
 #pragma once
 
-#include "shell/core/QuarnellForm.h"
+#include "core/QuarnellForm.h"
 
 #include <QPointer>
 #include <memory>

@@ -2,8 +2,8 @@
 
 #include "foundation/StdTypedList.h"
 #include "platform/oracle/Session.h"
-#include "shell/core/QueryHelpers.h"
-#include "shell/core/SafeOracleQuery.h"
+#include "core/QueryHelpers.h"
+#include "core/SafeOracleQuery.h"
 
 #include <QRegularExpression>
 #include <QStringList>

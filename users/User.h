@@ -1,7 +1,7 @@
 // The staff user of a log-on check: what the user manager reads of him.
 #pragma once
 
-#include "shell/core/UserServices.h"
+#include "core/UserServices.h"
 
 class TUser : public IUser {
 public:

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "platform/ui/VirtualTree.h"
-#include "shell/core/QuarnellForm.h"
+#include "core/QuarnellForm.h"
 
 #include <QDateTime>
 #include <QString>

@@ -1,9 +1,9 @@
 #include "users/UserManager.h"
 
-#include "shell/core/SaveScope.h"
+#include "core/SaveScope.h"
 
 #include "platform/oracle/Session.h"
-#include "shell/core/SafeOracleQuery.h"
+#include "core/SafeOracleQuery.h"
 #include "users/User.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // database's hash function, counts failed attempts and locks the account at the configured limit.
 #pragma once
 
-#include "shell/core/UserServices.h"
+#include "core/UserServices.h"
 
 #include <QPointer>
 

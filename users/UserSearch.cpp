@@ -5,7 +5,7 @@
 #include "global/InstitutionIPRange.h"
 #include "platform/oracle/Query.h"
 #include "platform/ui/Components.h"
-#include "shell/core/QueryHelpers.h"
+#include "core/QueryHelpers.h"
 #include "users/StaffUserRecord.h"
 #include "users/SysUserGeneral.h"
 

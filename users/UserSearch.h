@@ -3,7 +3,7 @@
 // built from them. Every typed text reaches the database as a bind variable, never inside the SQL.
 #pragma once
 
-#include "shell/core/QuarnellForm.h"
+#include "core/QuarnellForm.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,7 +1,7 @@
 #include "users/UserTemplates.h"
 
-#include "shell/core/QueryHelpers.h"
-#include "shell/core/SafeOracleQuery.h"
+#include "core/QueryHelpers.h"
+#include "core/SafeOracleQuery.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "platform/oracle/Query.h"
 #include "platform/oracle/Session.h"
-#include "shell/core/DataNode.h"
+#include "core/DataNode.h"
 #include "tests/support/dialogs/DemoMainWindow.h"
 #include "tests/support/ui/ScriptedInteraction.h"
 

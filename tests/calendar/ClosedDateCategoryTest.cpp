@@ -1,7 +1,7 @@
 #include "calendar/ClosedDateCategory.h"
 #include "foundation/StdTypedList.h"
 #include "platform/oracle/OracleError.h"
-#include "shell/core/MainDataModule.h"
+#include "core/MainDataModule.h"
 #include "tests/calendar/CalendarFixture.h"
 #include "tests/support/db/TestDatabase.h"
 

@@ -6,8 +6,8 @@
 #include "platform/oracle/OracleError.h"
 #include "platform/ui/Components.h"
 #include "platform/ui/VirtualTree.h"
-#include "shell/core/MainDataModule.h"
-#include "shell/core/NodeKeys.h"
+#include "core/MainDataModule.h"
+#include "core/NodeKeys.h"
 #include "tests/calendar/CalendarFixture.h"
 #include "tests/support/db/FaultSweep.h"
 

@@ -2,8 +2,8 @@
 #include "calendar/ScheduledJobs.h"
 #include "calendar/SchedulingForm.h"
 #include "platform/rtl/SysUtils.h"
-#include "shell/core/MainDataModule.h"
-#include "shell/core/NodeKeys.h"
+#include "core/MainDataModule.h"
+#include "core/NodeKeys.h"
 #include "tests/calendar/CalendarFixture.h"
 #include "tests/support/db/FaultSweep.h"
 

@@ -1,6 +1,6 @@
 #include "cataloging/CollectionCodeManager.h"
 #include "foundation/StdTypedList.h"
-#include "shell/core/CollectionCodeServices.h"
+#include "core/CollectionCodeServices.h"
 #include "tests/support/dialogs/DemoMainWindow.h"
 
 #include <gtest/gtest.h>

@@ -5,8 +5,8 @@
 
 #include "platform/oracle/Query.h"
 #include "platform/oracle/Session.h"
-#include "shell/core/MainDataModule.h"
-#include "shell/core/QueryHelpers.h"
+#include "core/MainDataModule.h"
+#include "core/QueryHelpers.h"
 #include "tests/support/Printers.h"
 #include "tests/support/db/TestDatabase.h"
 #include "tests/support/ui/ScriptedInteraction.h"

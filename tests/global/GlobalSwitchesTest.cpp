@@ -7,7 +7,7 @@
 #include "platform/rtl/Beep.h"
 #include "platform/ui/Actions.h"
 #include "platform/ui/Components.h"
-#include "shell/core/NodeKeys.h"
+#include "core/NodeKeys.h"
 #include "tests/global/GlobalDialogTest.h"
 #include "tests/support/Printers.h"
 #include "tests/support/db/FaultSweep.h"

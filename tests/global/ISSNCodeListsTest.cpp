@@ -4,7 +4,7 @@
 #include "global/ISSNCategories.h"
 #include "platform/oracle/Session.h"
 #include "platform/ui/Components.h"
-#include "shell/core/NodeKeys.h"
+#include "core/NodeKeys.h"
 #include "tests/global/CountryListTest.h"
 #include "tests/support/Printers.h"
 #include "tests/support/db/FaultSweep.h"

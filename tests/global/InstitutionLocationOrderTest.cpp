@@ -2,7 +2,7 @@
 
 #include "platform/oracle/Query.h"
 #include "platform/oracle/Session.h"
-#include "shell/core/MainDataModule.h"
+#include "core/MainDataModule.h"
 #include "tests/support/db/FaultSweep.h"
 #include "tests/support/db/TestDatabase.h"
 #include "tests/support/ui/ScriptedInteraction.h"

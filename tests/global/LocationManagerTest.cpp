@@ -3,7 +3,7 @@
 #include "foundation/StdTypedList.h"
 #include "platform/oracle/Query.h"
 #include "platform/oracle/Session.h"
-#include "shell/core/MainDataModule.h"
+#include "core/MainDataModule.h"
 #include "tests/support/db/TestDatabase.h"
 
 #include <QStringList>

@@ -1,6 +1,6 @@
 #include "global/LocationValues.h"
 #include "platform/oracle/Session.h"
-#include "shell/core/MainDataModule.h"
+#include "core/MainDataModule.h"
 #include "tests/global/GlobalDialogTest.h"
 #include "tests/support/db/FaultSweep.h"
 

@@ -1,5 +1,5 @@
 #include "global/PostalCodeForm.h"
-#include "shell/core/NodeKeys.h"
+#include "core/NodeKeys.h"
 #include "tests/global/CountryListTest.h"
 #include "tests/support/db/FaultSweep.h"
 #include "tests/support/ui/ScriptedInteraction.h"

@@ -6,7 +6,7 @@
 #include "platform/oracle/Query.h"
 #include "platform/oracle/Session.h"
 #include "platform/ui/VirtualTree.h"
-#include "shell/core/MainDataModule.h"
+#include "core/MainDataModule.h"
 #include "tests/support/db/TestDatabase.h"
 
 #include <QStringList>

@@ -1,5 +1,5 @@
 #include "marc/MARCUnit.h"
-#include "shell/core/MainWindowServices.h"
+#include "core/MainWindowServices.h"
 #include "tests/support/ui/ScriptedInteraction.h"
 
 #include <QFile>

@@ -2,8 +2,8 @@
 #include "marc/MARCView.h"
 #include "platform/oracle/Query.h"
 #include "platform/oracle/Session.h"
-#include "shell/core/QueryHelpers.h"
-#include "shell/core/ViewTypes.h"
+#include "core/QueryHelpers.h"
+#include "core/ViewTypes.h"
 #include "tests/support/db/TestDatabase.h"
 #include "tests/support/ui/ScriptedInteraction.h"
 

@@ -1,7 +1,7 @@
 #include "platform/ui/Actions.h"
 #include "shell/MainForm.h"
-#include "shell/core/DataNode.h"
-#include "shell/core/NodeKeys.h"
+#include "core/DataNode.h"
+#include "core/NodeKeys.h"
 #include "tests/support/Printers.h"
 #include "tests/support/dialogs/DemoMainWindow.h"
 

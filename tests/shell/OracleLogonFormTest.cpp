@@ -3,8 +3,8 @@
 #include "platform/oracle/Query.h"
 #include "platform/oracle/Session.h"
 #include "platform/registry/Registry.h"
-#include "shell/core/MainWindowConnection.h"
-#include "shell/core/UserServices.h"
+#include "core/MainWindowConnection.h"
+#include "core/UserServices.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/ui/ScriptedInteraction.h"
 

@@ -1,7 +1,7 @@
 #include "platform/ui/Actions.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Forms.h"
-#include "shell/core/MainWindowServices.h"
+#include "core/MainWindowServices.h"
 #include "tests/support/Printers.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/ui/ScriptedInteraction.h"

@@ -1,7 +1,7 @@
 #include "users/LoginLocationFrame.h"
 #include "foundation/StdTypedList.h"
 #include "global/InstitutionLocationSelectionFrame.h"
-#include "shell/core/MainDataModule.h"
+#include "core/MainDataModule.h"
 #include "tests/support/Printers.h"
 #include "tests/support/dialogs/DemoMainWindow.h"
 #include "tests/support/ui/ScriptedInteraction.h"

@@ -6,7 +6,7 @@
 #include "platform/oracle/Query.h"
 #include "platform/oracle/Session.h"
 #include "platform/rtl/Exception.h"
-#include "shell/core/MainDataModule.h"
+#include "core/MainDataModule.h"
 #include "tests/support/Printers.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/db/FaultSweep.h"

@@ -3,7 +3,7 @@
 #include "global/InstitutionIPRange.h"
 #include "platform/oracle/Query.h"
 #include "platform/oracle/Session.h"
-#include "shell/core/MainDataModule.h"
+#include "core/MainDataModule.h"
 #include "tests/support/Printers.h"
 #include "tests/support/db/FaultSweep.h"
 #include "tests/support/dialogs/DemoMainWindow.h"

@@ -4,7 +4,7 @@
 #include "platform/oracle/Session.h"
 #include "shell/OracleLogonForm.h"
 #include "shell/Subsystems.h"
-#include "shell/core/QueryHelpers.h"
+#include "core/QueryHelpers.h"
 #include "tests/support/OracleClientInstallation.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/ui/ScriptedInteraction.h"

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "shell/MainForm.h"
-#include "shell/core/MainDataModule.h"
-#include "shell/core/TreeStrings.h"
+#include "core/MainDataModule.h"
+#include "core/TreeStrings.h"
 #include "tests/support/db/TestDatabase.h"
 
 #include <QPointer>

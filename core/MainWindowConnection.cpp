@@ -1,0 +1,3 @@
+#include "core/MainWindowConnection.h"
+
+IMainWindowConnection *MainWindowConnection = nullptr;

@@ -1,0 +1,228 @@
+#include "core/QuarnellForm.h"
+
+#include "foundation/StrWiz.h"
+#include "platform/oracle/OracleError.h"
+#include "platform/oracle/Query.h"
+#include "platform/oracle/Session.h"
+#include "platform/rtl/Beep.h"
+#include "platform/ui/Components.h"
+#include "core/MainDataModule.h"
+
+namespace {
+
+constexpr int parentKeyNotFound = 2291;
+constexpr int childRecordFound = 2292;
+
+const QString notSetText = QStringLiteral("NOT SET!");
+
+} // namespace
+
+TQuarnellForm::TQuarnellForm(QWidget *owner) : TForm(owner), Query(new TSafeOracleQuery(this))
+{
+  SetParentMissingMessage(
+      QStringLiteral("Unable to add a parameter because a parent parameter was not found"));
+  SetInUseMessage(QStringLiteral(
+      "Unable to delete or modify a parameter because this parameter is being used by the system."));
+  SetConnectionLostMessage(
+      QStringLiteral("Database connection lost. \r\nPlease contact your system administrator."));
+  // Closing the dialog, however it closes, ends its pending work: what Save did not commit goes.
+  connect(this, &TForm::ModalFinished, this, [this] { DiscardPendingWork(); });
+}
+
+TQuarnellForm::~TQuarnellForm()
+{
+  FPending.reset();
+  TOracleSession *session = GetSession();
+  if (!session || !session->Connected())
+    return;
+  try {
+    session->Rollback();
+  } catch (const Exception &) {
+    // Only a broken connection fails here, and its pending work is gone with it.
+  }
+}
+
+void TQuarnellForm::SetSession(TOracleSession *session)
+{
+  Query->SetSession(session);
+  for (TFrame *frame : findChildren<TFrame *>())
+    if (auto *sessionFrame = dynamic_cast<ISessionFrame *>(frame))
+      sessionFrame->SetSession(session);
+  SyncWithDb();
+}
+
+bool TQuarnellForm::RunSave(const std::function<void(TSaveScope &scope)> &save,
+                            const TDialogErrorTexts &texts, bool beep)
+{
+  try {
+    Query->SetConnectOnExecute(true);
+    if (!Query->EnsureSession())
+      throw ESessionNotConnected();
+    TSaveScope scope(GetSession());
+    save(scope);
+    if (scope.Open())
+      scope.Commit();
+    // The commit took the pending work with it.
+    CommitPendingWork();
+    return true;
+  } catch (const std::exception &error) {
+    // The save's own work was undone with its scope when it was left.
+    SaveFailed(error, texts, beep);
+  }
+  return false;
+}
+
+void TQuarnellForm::SaveFailed(const std::exception &error, const TDialogErrorTexts &texts, bool beep)
+{
+  const bool connectionLost = IsConnectionLost(error);
+  const QString failure = DialogErrorText(error, texts);
+  // What the save would have committed with is undone too.
+  DiscardPendingWork();
+  if (connectionLost) {
+    HandleConnectionLost(Exception(failure));
+    return;
+  }
+  if (beep)
+    Beep();
+  MessageDlg(failure, texts.Kind, mbOK, 0);
+}
+
+TSaveScope &TQuarnellForm::PendingWork()
+{
+  if (!HasPendingWork()) {
+    Query->SetConnectOnExecute(true);
+    if (!Query->EnsureSession())
+      throw ESessionNotConnected();
+    FPending = std::make_unique<TSaveScope>(GetSession());
+  }
+  return *FPending;
+}
+
+void TQuarnellForm::CommitPendingWork()
+{
+  if (HasPendingWork())
+    FPending->Commit();
+  FPending.reset();
+}
+
+void TQuarnellForm::DiscardPendingWork()
+{
+  if (FPending)
+    FPending->Undo();
+  FPending.reset();
+}
+
+TOracleSession *TQuarnellForm::GetSession() const
+{
+  return Query->Session();
+}
+
+QString TQuarnellForm::SavepointName() const
+{
+  return QStringLiteral("SAVEPOINT") + QString::number(SavepointCount);
+}
+
+bool TQuarnellForm::ExecuteQuery()
+{
+  Query->SetConnectOnExecute(UseSavepoints);
+  if (!UseSavepoints) {
+    Query->Execute();
+    return true;
+  }
+  try {
+    if (Query->EnsureSession())
+      GetSession()->Savepoint(SavepointName());
+    Query->Execute();
+    ++SavepointCount;
+    return true;
+  } catch (const ESessionNotConnected &error) {
+    HandleConnectionLost(error);
+  } catch (const EOracleError &error) {
+    if (error.ErrorCode() == parentKeyNotFound || error.ErrorCode() == childRecordFound)
+      HandleConstraintError(error);
+    else
+      HandleOracleError(error);
+  } catch (const Exception &error) {
+    HandleOracleError(error);
+  } catch (const std::exception &error) {
+    HandleOracleError(Exception(QString::fromUtf8(error.what())));
+  }
+  // The counter stays, so the next statement sets the same savepoint again.
+  return false;
+}
+
+void TQuarnellForm::HandleConnectionLost(const Exception &)
+{
+  MessageDlg(ConnectionLostText, mtError, mbOK, 0);
+  Query->MarkAtEnd();
+  DisableControls();
+}
+
+void TQuarnellForm::HandleConstraintError(const EOracleError &error)
+{
+  if (error.ErrorCode() == parentKeyNotFound)
+    MessageDlg(ParentMissingText, mtError, mbOK, 0);
+  else if (error.ErrorCode() == childRecordFound)
+    MessageDlg(InUseText, mtError, mbOK, 0);
+  RollbackToStatementSavepoint();
+}
+
+void TQuarnellForm::HandleOracleError(const Exception &error)
+{
+  MessageDlg(error.Message(), mtError, mbOK, 0);
+  RollbackToStatementSavepoint();
+}
+
+void TQuarnellForm::RollbackToStatementSavepoint()
+{
+  GetSession()->RollbackToSavepoint(SavepointName());
+}
+
+void TQuarnellForm::DisableControls()
+{
+  for (QWidget *control : ui::ChildControls(this)) {
+    auto *button = qobject_cast<TButton *>(control);
+    if (button && (button->Cancel() || button->ModalResult() == mrCancel))
+      continue;
+    control->setEnabled(false);
+  }
+}
+
+QString TQuarnellForm::LastModifiedText() const
+{
+  if (Query->Eof())
+    return notSetText;
+  return QStringLiteral("Last Modified ") +
+         TStringWizard::FormatDateTimeText(QStringLiteral("ddddd tt"),
+                                           Query->FieldAsDate(QStringLiteral("timestamp")));
+}
+
+void TQuarnellForm::ModifiedByName(QString &name) const
+{
+  if (Query->Eof()) {
+    name = QStringLiteral("User Unknown");
+    return;
+  }
+  TOracleQuery users;
+  users.SetSession(MainDM ? MainDM->MainSession : nullptr);
+  users.SQL().Add(
+      QStringLiteral("select trim(prefix || ' ' || first_name  || ' ' || last_name) as full_name from "
+                     "USERS where USER_ID =:UserID"));
+  users.DeclareVariable(QStringLiteral("UserID"), otInteger);
+  users.SetVariable(QStringLiteral("UserID"), Query->Field(QStringLiteral("MODIFIED_BY")));
+  users.Execute();
+  if (!users.Eof())
+    name = users.FieldAsString(QStringLiteral("FULL_NAME"));
+}
+
+void TQuarnellForm::ShowLastModified(TStatusBar *statusBar) const
+{
+  const QString text = LastModifiedText();
+  if (text == notSetText) {
+    statusBar->SetSimpleText(text);
+    return;
+  }
+  QString name;
+  ModifiedByName(name);
+  statusBar->SetSimpleText(text + QStringLiteral(" by ") + name);
+}

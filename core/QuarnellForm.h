@@ -1,0 +1,109 @@
+// The base form of the parameter dialogs: it owns the dialog's query, takes its session from the
+// dialog factory and then loads the dialog's data, can run each statement after a savepoint of its
+// own, turns Oracle errors into the user's messages, disables itself when the connection is lost,
+// writes the last-modified line of the status bar, and rolls back whatever it left uncommitted
+// when it is destroyed.
+#pragma once
+
+#include "platform/ui/Forms.h"
+#include "core/DialogContext.h"
+#include "core/SafeOracleQuery.h"
+#include "core/SaveScope.h"
+
+#include <QString>
+#include <functional>
+#include <memory>
+
+class EOracleError;
+class TOracleSession;
+class TStatusBar;
+
+// A frame that works on the database: its form hands it the session before the form loads its
+// data.
+class ISessionFrame {
+public:
+  virtual ~ISessionFrame() = default;
+  virtual void SetSession(TOracleSession *session) = 0;
+};
+
+class TQuarnellForm : public TForm {
+  Q_OBJECT
+
+public:
+  explicit TQuarnellForm(QWidget *owner = nullptr);
+  // Rolls back the whole transaction of the query's session: everything the dialog did not commit
+  // is undone when it closes.
+  ~TQuarnellForm() override;
+
+  // The form's own query; dialogs set its SQL and variables and run it through ExecuteQuery or
+  // directly.
+  TSafeOracleQuery *const Query;
+
+  // Gives the query and the form's session frames the session, then loads the dialog's data.
+  void SetSession(TOracleSession *session);
+  TOracleSession *GetSession() const;
+
+  // What the dialog was opened for (node, mode, institution); set by the dialog factory before
+  // the session, so SyncWithDb can read it.
+  const TDialogContext &Context() const { return FContext; }
+  void SetContext(const TDialogContext &context) { FContext = context; }
+
+  void SetUseSavepoints(bool value) { UseSavepoints = value; }
+  void SetParentMissingMessage(const QString &text) { ParentMissingText = text; }
+  void SetInUseMessage(const QString &text) { InUseText = text; }
+  void SetConnectionLostMessage(const QString &text) { ConnectionLostText = text; }
+
+  // Runs Query. Without savepoint mode errors pass to the caller. In savepoint mode the statement
+  // runs after the savepoint SAVEPOINT<n> (n = statements that ran so far); a failure is shown,
+  // rolled back to that savepoint and answered with False.
+  virtual bool ExecuteQuery();
+  // Loads the dialog's data; empty here.
+  virtual void SyncWithDb() {}
+
+  // "NOT SET!" when Query is at its end, else "Last Modified " and the row's timestamp.
+  QString LastModifiedText() const;
+  // "User Unknown" when Query is at its end, else the full name of the row's MODIFIED_BY user;
+  // left as passed when there is no such user.
+  void ModifiedByName(QString &name) const;
+  // "Last Modified <date and time> by <full name>", or "NOT SET!", as the status bar's text.
+  void ShowLastModified(TStatusBar *statusBar) const;
+
+  // Runs a save: `save` writes inside a save scope on the form's session and commits it through
+  // the scope. A failure is undone, shown (the text chosen by `texts`, after a beep when asked;
+  // a lost connection as HandleConnectionLost shows it) and answered with False; the dialog keeps
+  // the user's edits.
+  bool RunSave(const std::function<void(TSaveScope &scope)> &save, const TDialogErrorTexts &texts,
+               bool beep = false);
+  // The end of a save that failed before or outside RunSave (a check that reads the database on
+  // the way): the pending work is undone and the failure shown as RunSave shows it.
+  void SaveFailed(const std::exception &error, const TDialogErrorTexts &texts, bool beep = false);
+
+  // Work that the dialog keeps pending until Save or Cancel (deletions written at once but
+  // committed with the save): the scope opens at the first call and stays open until it is
+  // committed or discarded; closing the dialog discards it.
+  TSaveScope &PendingWork();
+  bool HasPendingWork() const { return FPending && FPending->Open(); }
+  void CommitPendingWork();
+  void DiscardPendingWork();
+
+protected:
+  virtual void HandleConnectionLost(const Exception &error);
+  virtual void HandleConstraintError(const EOracleError &error);
+  virtual void HandleOracleError(const Exception &error);
+  // Disables the controls placed directly on the form, except its Cancel button (a button with
+  // the Cancel flag or the modal result Cancel).
+  virtual void DisableControls();
+
+  bool UseSavepoints = false;
+  QString ParentMissingText;
+  QString ConnectionLostText;
+  QString InUseText;
+  // Statements run successfully in savepoint mode; names the next savepoint.
+  int SavepointCount = 0;
+
+private:
+  void RollbackToStatementSavepoint();
+  TDialogContext FContext;
+  std::unique_ptr<TSaveScope> FPending;
+  QString SavepointName() const;
+};

@@ -1,0 +1,39 @@
+#include "core/QueryHelpers.h"
+
+namespace {
+
+template <class... Visitors> struct TOverloaded : Visitors... {
+  using Visitors::operator()...;
+};
+
+} // namespace
+
+void TBind::Apply(TOracleQuery &query) const
+{
+  const auto declare = [&](TOracleVariableType type, const QVariant &value) {
+    if (query.VariableIndex(FName) < 0)
+      query.DeclareVariable(FName, type);
+    query.SetVariable(FName, value);
+  };
+  std::visit(TOverloaded{
+                 [&](qint64 value) { declare(otInteger, value); },
+                 [&](const QString &value) { declare(otString, value); },
+                 [&](double value) { declare(otFloat, value); },
+                 [&](const QDateTime &value) { declare(otDate, value); },
+                 [&](TNull null) { declare(null.Type, QVariant()); },
+             },
+             FValue);
+}
+
+void SetStatement(TOracleQuery &query, const QString &sql, std::initializer_list<TBind> binds)
+{
+  query.Clear();
+  query.SQL().Add(sql);
+  Bind(query, binds);
+}
+
+void Bind(TOracleQuery &query, std::initializer_list<TBind> binds)
+{
+  for (const TBind &bind : binds)
+    bind.Apply(query);
+}

@@ -1,0 +1,55 @@
+#include "core/SafeOracleQuery.h"
+
+#include "platform/oracle/OracleError.h"
+#include "platform/oracle/Session.h"
+
+namespace {
+
+// The client library's message for a session that is not logged on.
+const QString notLoggedOn = QStringLiteral("Not logged on");
+
+// The server of the session's database cannot be reached.
+constexpr int hostUnreachable = 12545;
+
+} // namespace
+
+ESessionNotConnected::ESessionNotConnected() : Exception(notLoggedOn) {}
+
+TSafeOracleQuery::TSafeOracleQuery(QObject *owner) : TOracleQuery(owner) {}
+
+bool TSafeOracleQuery::EnsureSession()
+{
+  TOracleSession *session = Session();
+  if (!session)
+    return false;
+  try {
+    if (session->Connected())
+      session->CheckConnection(true);
+    else if (!session->LogonPassword().isEmpty() && !session->LogonUsername().isEmpty() &&
+             !session->LogonDatabase().isEmpty())
+      session->LogOn();
+    return session->CheckConnection(false) == ccOK;
+  } catch (const EOracleError &error) {
+    if (error.ErrorCode() == hostUnreachable)
+      return false;
+    throw;
+  } catch (const Exception &error) {
+    if (error.Message() == notLoggedOn)
+      return false;
+    throw;
+  }
+}
+
+void TSafeOracleQuery::Execute()
+{
+  if (FConnectOnExecute)
+    EnsureSession();
+  try {
+    TOracleQuery::Execute();
+  } catch (const Exception &error) {
+    if (error.Message() == notLoggedOn)
+      throw ESessionNotConnected();
+    throw;
+  }
+}
+

@@ -1,0 +1,107 @@
+#include "core/SaveScope.h"
+
+#include "platform/oracle/OracleError.h"
+#include "platform/oracle/Session.h"
+#include "core/SafeOracleQuery.h"
+
+namespace {
+
+// Nested scopes (a save that calls another save) each get a savepoint of their own.
+int scopeDepth = 0;
+
+} // namespace
+
+bool IsConnectionLost(const std::exception &error)
+{
+  if (dynamic_cast<const ESessionNotConnected *>(&error) || dynamic_cast<const ENotLoggedOn *>(&error))
+    return true;
+  return OracleErrorCode(error) == OracleCode::ConnectionLost;
+}
+
+int OracleErrorCode(const std::exception &error)
+{
+  const auto *oracleError = dynamic_cast<const EOracleError *>(&error);
+  return oracleError ? oracleError->ErrorCode() : 0;
+}
+
+QString DialogErrorText(const std::exception &error, const TDialogErrorTexts &texts)
+{
+  QString text;
+  const int code = OracleErrorCode(error);
+  switch (code) {
+  case OracleCode::UniqueViolated:
+    text = texts.Duplicate;
+    break;
+  case OracleCode::CannotInsertNull:
+    text = texts.Required;
+    break;
+  case OracleCode::ParentKeyNotFound:
+    text = texts.ParentMissing;
+    break;
+  case OracleCode::ChildRecordFound:
+    text = texts.InUse;
+    break;
+  case OracleCode::ValueTooLarge:
+    text = texts.TooLong;
+    break;
+  default:
+    break;
+  }
+  if (text.isEmpty() && !texts.OracleOther.isEmpty())
+    if (const auto *oracleError = dynamic_cast<const EOracleError *>(&error))
+      text = texts.OracleOther + oracleError->Message();
+  if (text.isEmpty())
+    text = texts.Other;
+  if (text.isEmpty()) {
+    if (const auto *exception = dynamic_cast<const Exception *>(&error))
+      text = exception->Message();
+    else
+      text = QString::fromUtf8(error.what());
+  }
+  return text;
+}
+
+TSaveScope::TSaveScope(TOracleSession *session)
+    : FSession(session), FOwnsTransaction(!session->InTransaction()),
+      FSavepoint(QStringLiteral("SAVE_SCOPE_") + QString::number(scopeDepth + 1))
+{
+  if (!FOwnsTransaction)
+    FSession->Savepoint(FSavepoint);
+  ++scopeDepth;
+}
+
+TSaveScope::~TSaveScope()
+{
+  try {
+    Undo();
+  } catch (...) {
+    // A destructor cannot report it; the base form's rollback and the log-off remain.
+  }
+  --scopeDepth;
+}
+
+void TSaveScope::Commit()
+{
+  if (FDone)
+    return;
+  FSession->Commit();
+  FDone = true;
+}
+
+void TSaveScope::Undo()
+{
+  if (FDone)
+    return;
+  FDone = true;
+  if (!FSession->Connected())
+    return;
+  try {
+    if (FOwnsTransaction)
+      FSession->Rollback();
+    else
+      FSession->RollbackToSavepoint(FSavepoint);
+  } catch (const std::exception &error) {
+    if (!IsConnectionLost(error))
+      throw;
+  }
+}

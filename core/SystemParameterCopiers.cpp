@@ -1,0 +1,92 @@
+#include "core/SystemParameterCopiers.h"
+
+#include "platform/oracle/Query.h"
+#include "platform/oracle/Session.h"
+#include "core/MainDataModule.h"
+#include "core/SafeOracleQuery.h"
+
+namespace {
+
+// What the three copiers differ in.
+struct TCopySpec {
+  const char *sourceSql;
+  const char *valueColumn;
+  const char *valueVariable;
+  TOracleVariableType valueType;
+  // Updates the target row of the same parameter and institution (institution_id null for a
+  // global row), else inserts it.
+  const char *targetBlock;
+};
+
+const TCopySpec toggleCopy{
+    "select * from SYSTEM_TOGGLE where Parameter_Id = :Parameter", "Toggle_Value", "Value", otInteger,
+    "begin update SYSTEM_TOGGLE set Toggle_Value = :Value, Modified_By = :ModifiedBy, timestamp = sysdate "
+    "where Parameter_Id = :Parameter and (Institution_Id = :InstitutionId or (Institution_Id is null and "
+    ":InstitutionId is null)); if SQL%NOTFOUND then insert into SYSTEM_TOGGLE  (Parameter_Id, Toggle_Value, "
+    "Modified_By, timestamp, Toggle_Id,  Institution_Id) values (:Parameter, :Value, :ModifiedBy, sysdate,  "
+    "Generic_Seq.NEXTVAL, :InstitutionId); end if; end;"};
+
+const TCopySpec stringCopy{
+    "select * from SYSTEM_STRING where Parameter_Id = :Parameter", "String_Value", "StringValue", otString,
+    "begin update SYSTEM_STRING set String_Value = :StringValue, Modified_By = :ModifiedBy, timestamp = "
+    "sysdate where Parameter_Id = :Parameter and (Institution_Id = :InstitutionId or (Institution_Id is null "
+    "and :InstitutionId is null)); if SQL%NOTFOUND then insert into SYSTEM_STRING  (Parameter_Id, "
+    "String_Value, Modified_By, timestamp, String_Id,  Institution_Id) values (:Parameter, :StringValue, "
+    ":ModifiedBy, sysdate,  Generic_Seq.NEXTVAL, :InstitutionId); end if; end;"};
+
+const TCopySpec numericCopy{
+    "select * from SYSTEM_NUMERIC where Parameter_Id = :Parameter", "Value", "Value", otInteger,
+    "begin update system_numeric set Value = :Value, Modified_By = :ModifiedBy, timestamp = sysdate where "
+    "Parameter_Id = :Parameter and (Institution_Id = :InstitutionId or (Institution_Id is null and "
+    ":InstitutionId is null)); if SQL%NOTFOUND then insert into system_numeric  (Parameter_Id, Value, "
+    "Modified_By, timestamp, Numeric_Id,  Institution_Id) values (:Parameter, :Value, :ModifiedBy, sysdate,  "
+    "Generic_Seq.NEXTVAL, :InstitutionId); end if; end;"};
+
+void copyRows(const TCopySpec &spec, int parameterId, TOracleQuery &sourceQuery, TOracleQuery &targetQuery)
+{
+  const QString parameter = QStringLiteral("Parameter");
+  const QString modifiedBy = QStringLiteral("ModifiedBy");
+  const QString institutionId = QStringLiteral("InstitutionId");
+  const QString valueVariable = QString::fromLatin1(spec.valueVariable);
+  const QString valueColumn = QString::fromLatin1(spec.valueColumn);
+  const QString institutionColumn = QStringLiteral("Institution_Id");
+
+  sourceQuery.Clear();
+  targetQuery.Clear();
+  sourceQuery.DeclareVariable(parameter, otInteger);
+  sourceQuery.SetVariable(parameter, parameterId);
+  sourceQuery.SQL().Add(QString::fromLatin1(spec.sourceSql));
+  sourceQuery.Execute();
+
+  targetQuery.DeclareVariable(valueVariable, spec.valueType);
+  targetQuery.DeclareVariable(modifiedBy, otInteger);
+  targetQuery.DeclareVariable(institutionId, otInteger);
+  targetQuery.DeclareVariable(parameter, otInteger);
+  targetQuery.SetVariable(parameter, parameterId);
+  targetQuery.SQL().Add(QString::fromLatin1(spec.targetBlock));
+  for (; !sourceQuery.Eof(); sourceQuery.Next()) {
+    targetQuery.SetVariable(valueVariable, sourceQuery.Field(valueColumn));
+    targetQuery.SetVariable(modifiedBy, MainDM->SecondUserId);
+    targetQuery.SetVariable(institutionId, sourceQuery.FieldIsNull(institutionColumn)
+                                               ? QVariant()
+                                               : QVariant(sourceQuery.FieldAsInteger(institutionColumn)));
+    targetQuery.Execute();
+  }
+}
+
+} // namespace
+
+void TSystemToggleCopier::Copy(int parameterId, TOracleQuery &sourceQuery, TOracleQuery &targetQuery)
+{
+  copyRows(toggleCopy, parameterId, sourceQuery, targetQuery);
+}
+
+void TSystemStringCopier::Copy(int parameterId, TOracleQuery &sourceQuery, TOracleQuery &targetQuery)
+{
+  copyRows(stringCopy, parameterId, sourceQuery, targetQuery);
+}
+
+void TSystemNumericCopier::Copy(int parameterId, TOracleQuery &sourceQuery, TOracleQuery &targetQuery)
+{
+  copyRows(numericCopy, parameterId, sourceQuery, targetQuery);
+}

@@ -1,3 +1,0 @@
-#include "shell/core/MainWindowConnection.h"
-
-IMainWindowConnection *MainWindowConnection = nullptr;

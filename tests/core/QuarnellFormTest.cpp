@@ -1,0 +1,532 @@
+#include "core/QuarnellForm.h"
+
+#include "platform/oracle/OracleError.h"
+#include "platform/oracle/Query.h"
+#include "platform/oracle/Session.h"
+#include "platform/ui/Components.h"
+#include "tests/core/ShellCoreTestSupport.h"
+#include "tests/support/TestSupport.h"
+#include "tests/support/ui/ScriptedInteraction.h"
+
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPointer>
+#include <functional>
+
+using namespace shellcoretest;
+using testsupport::Scripted;
+
+namespace {
+
+// A dialog on the base form, as the subsystems write them: its controls, its data loading, and a
+// way for the test to work on the session while a failure is being handled.
+class TTestParameterDlg : public TQuarnellForm {
+public:
+  explicit TTestParameterDlg(QWidget *owner = nullptr) : TQuarnellForm(owner)
+  {
+    SetName("TestParameterDlg");
+    NameEdit = new QLineEdit(this);
+    NameEdit->setObjectName("NameEdit");
+    OptionsBox = new QGroupBox("Options", this);
+    OptionsBox->setObjectName("OptionsBox");
+    NestedCancel = new TButton("Cancel", OptionsBox);
+    NestedCancel->setObjectName("NestedCancel");
+    OKBtn = new TButton("OK", this);
+    OKBtn->setObjectName("OKBtn");
+    CloseBtn = new TButton("Close", this);
+    CloseBtn->setObjectName("CloseBtn");
+    // Kept enabled by its role, whatever its caption says in the user's language.
+    CancelBtn = new TButton("Abbrechen", this);
+    CancelBtn->setObjectName("CancelBtn");
+    CancelBtn->SetModalResult(mrCancel);
+    EscapeBtn = new TButton("Cancel", this);
+    EscapeBtn->setObjectName("EscapeBtn");
+    EscapeBtn->SetCancel(true);
+  }
+
+  using TQuarnellForm::ConnectionLostText;
+  using TQuarnellForm::InUseText;
+  using TQuarnellForm::ParentMissingText;
+  using TQuarnellForm::SavepointCount;
+  using TQuarnellForm::UseSavepoints;
+
+  void SyncWithDb() override { ++Syncs; }
+
+  QLineEdit *NameEdit;
+  QGroupBox *OptionsBox;
+  TButton *NestedCancel;
+  TButton *OKBtn;
+  TButton *CloseBtn;
+  TButton *CancelBtn;
+  TButton *EscapeBtn;
+  int Syncs = 0;
+  bool QueryAtCreation = false;
+  bool SavepointsAtCreation = false;
+  // Runs on the session before the base form handles a failed statement.
+  std::function<void()> BeforeHandling;
+
+protected:
+  void FormCreate() override
+  {
+    QueryAtCreation = Query != nullptr;
+    SetUseSavepoints(true);
+    SavepointsAtCreation = UseSavepoints;
+  }
+  void HandleConstraintError(const EOracleError &error) override
+  {
+    if (BeforeHandling)
+      BeforeHandling();
+    TQuarnellForm::HandleConstraintError(error);
+  }
+  void HandleOracleError(const Exception &error) override
+  {
+    if (BeforeHandling)
+      BeforeHandling();
+    TQuarnellForm::HandleOracleError(error);
+  }
+};
+
+const QString inUseText = QStringLiteral(
+    "Unable to delete or modify a parameter because this parameter is being used by the system.");
+const QString parentMissingText =
+    QStringLiteral("Unable to add a parameter because a parent parameter was not found");
+const QString connectionLostText =
+    QStringLiteral("Database connection lost. \r\nPlease contact your system administrator.");
+
+class QuarnellFormTest : public MainDMTest {
+protected:
+  QuarnellFormTest()
+  {
+    Scripted();
+    Database.LogOn(*Module.MainSession);
+  }
+  ~QuarnellFormTest() override
+  {
+    delete Form.data();
+    Scripted().EndTest();
+  }
+
+  TOracleSession &Session() { return *Module.MainSession; }
+
+  // A dialog made as the factory makes it: created, then given the main session.
+  TTestParameterDlg *CreateDialog()
+  {
+    Form = CreateForm<TTestParameterDlg>();
+    Form->SetSession(Module.MainSession);
+    return Form;
+  }
+
+  // Runs the statement through the dialog's ExecuteQuery.
+  bool Run(const QString &sql)
+  {
+    Form->Query->Clear();
+    Form->Query->SQL().Add(sql);
+    return Form->ExecuteQuery();
+  }
+
+  int Count(const QString &sql)
+  {
+    TOracleQuery query;
+    query.SetSession(Module.MainSession);
+    query.SQL().Add(sql);
+    query.Execute();
+    return query.FieldAsInteger(0);
+  }
+
+  // Other code's work on the session, outside the dialog's statements.
+  void InsertStray()
+  {
+    TOracleQuery stray;
+    stray.SetSession(Module.MainSession);
+    stray.SQL().Add("insert into INSTITUTION (INSTITUTION_ID, INSTITUTION_NAME) values (7, 'Stray')");
+    stray.Execute();
+  }
+
+  int Institutions() { return Count("select count(*) from INSTITUTION"); }
+  int Locations() { return Count("select count(*) from LOCATION"); }
+
+  TTestDatabase Database;
+  QPointer<TTestParameterDlg> Form;
+};
+
+TEST_F(QuarnellFormTest, TheFactorysSessionLoadsTheDialogWhoseCreationFoundItsQuery)
+{
+  TTestParameterDlg *dlg = CreateForm<TTestParameterDlg>();
+  Form = dlg;
+  EXPECT_TRUE(dlg->QueryAtCreation);
+  EXPECT_TRUE(dlg->SavepointsAtCreation) << "the creation handler may switch savepoint mode on";
+  EXPECT_EQ(dlg->Syncs, 0);
+  EXPECT_EQ(dlg->GetSession(), nullptr);
+  EXPECT_EQ(dlg->SavepointCount, 0);
+  EXPECT_EQ(dlg->ParentMissingText, parentMissingText);
+  EXPECT_EQ(dlg->InUseText, inUseText);
+  EXPECT_EQ(dlg->ConnectionLostText, connectionLostText);
+  EXPECT_EQ(dlg->Query->parent(), dlg);
+
+  dlg->SetSession(&Session());
+  EXPECT_EQ(dlg->GetSession(), &Session());
+  EXPECT_EQ(dlg->Query->Session(), &Session());
+  EXPECT_EQ(dlg->Syncs, 1);
+}
+
+TEST_F(QuarnellFormTest, WithoutSavepointModeStatementsRunPlainAndErrorsReachTheDialog)
+{
+  CreateDialog()->SetUseSavepoints(false);
+  Form->Query->SetConnectOnExecute(true);
+  EXPECT_TRUE(Run("insert into INSTITUTION (INSTITUTION_ID, INSTITUTION_NAME) values (1, 'North')"));
+  EXPECT_FALSE(Form->Query->ConnectOnExecute());
+  EXPECT_EQ(Form->SavepointCount, 0);
+  EXPECT_THROW(Session().RollbackToSavepoint("SAVEPOINT0"), EOracleError) << "no savepoint was set";
+
+  try {
+    Run("insert into LOCATION (LOCATION_ID, NAME, INSTITUTION_ID) values (10000, 'Main', 99)");
+    ADD_FAILURE() << "the error did not reach the dialog";
+  } catch (const EOracleError &error) {
+    EXPECT_EQ(error.ErrorCode(), 2291);
+  }
+  EXPECT_TRUE(Scripted().Messages().isEmpty());
+  EXPECT_EQ(Institutions(), 1);
+
+  // A session that is not logged on is not logged on again in this mode.
+  Session().LogOff();
+  EXPECT_THROW(Run("select count(*) from INSTITUTION"), ESessionNotConnected);
+  EXPECT_FALSE(Session().Connected());
+  EXPECT_TRUE(Scripted().Messages().isEmpty());
+}
+
+TEST_F(QuarnellFormTest, SavepointModeRollsAFailedStatementBackToItsOwnSavepoint)
+{
+  CreateDialog();
+  ASSERT_TRUE(Form->UseSavepoints);
+  EXPECT_TRUE(Run("insert into INSTITUTION (INSTITUTION_ID, INSTITUTION_NAME) values (1, 'North')"));
+  EXPECT_TRUE(Form->Query->ConnectOnExecute());
+  EXPECT_TRUE(Run("insert into INSTITUTION (INSTITUTION_ID, INSTITUTION_NAME) values (2, 'South')"));
+  EXPECT_TRUE(Run("insert into LOCATION (LOCATION_ID, NAME, INSTITUTION_ID) values (10000, 'Main', 1)"));
+  EXPECT_EQ(Form->SavepointCount, 3);
+
+  // Work that other code did on the session after the failed statement's savepoint goes with it.
+  Form->BeforeHandling = [this] { InsertStray(); };
+  Scripted().AnswerMessage(mrOk);
+  EXPECT_FALSE(Run("delete from INSTITUTION where INSTITUTION_ID = 1"));
+  const auto boxes = Scripted().Requests(testsupport::Request::Message);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, inUseText);
+  EXPECT_EQ(boxes[0].type, mtError);
+  EXPECT_EQ(boxes[0].buttons, mbOK);
+  EXPECT_EQ(Count("select count(*) from INSTITUTION where INSTITUTION_ID = 7"), 0);
+  // The three earlier statements stay until the dialog commits or closes.
+  EXPECT_EQ(Institutions(), 2);
+  EXPECT_EQ(Locations(), 1);
+  EXPECT_TRUE(Session().InTransaction());
+  EXPECT_EQ(Form->SavepointCount, 3);
+
+  // The next statement sets SAVEPOINT3 again, right before itself.
+  Form->BeforeHandling = nullptr;
+  EXPECT_TRUE(Run("insert into INSTITUTION (INSTITUTION_ID, INSTITUTION_NAME) values (3, 'East')"));
+  EXPECT_EQ(Form->SavepointCount, 4);
+  EXPECT_EQ(Institutions(), 3);
+  Session().RollbackToSavepoint("SAVEPOINT3");
+  EXPECT_EQ(Institutions(), 2);
+  EXPECT_EQ(Locations(), 1);
+  Session().RollbackToSavepoint("SAVEPOINT0");
+  EXPECT_EQ(Institutions(), 0) << "the first statement ran after SAVEPOINT0";
+}
+
+// A failing statement in savepoint mode and the box it shows.
+struct FailureCase {
+  const char *name;
+  const char *sql;
+  QString replacement; // set through the dialog's setter when not empty
+  QString shown;       // empty: the error's own message
+  int errorCode;
+};
+
+TEST_F(QuarnellFormTest, SavepointModeShowsEachFailureAndRollsItBack)
+{
+  const FailureCase cases[] = {
+      {"parent key not found",
+       "insert into LOCATION (LOCATION_ID, NAME, INSTITUTION_ID) values (20000, 'X', 99)",
+       {},
+       parentMissingText,
+       2291},
+      {"parent key not found, dialog's text",
+       "insert into LOCATION (LOCATION_ID, NAME, INSTITUTION_ID) values (20000, 'X', 99)", "Kein Elternteil",
+       "Kein Elternteil", 2291},
+      {"child record found", "delete from INSTITUTION where INSTITUTION_ID = 1", {}, inUseText, 2292},
+      {"child record found, dialog's text", "delete from INSTITUTION where INSTITUTION_ID = 1",
+       "In Benutzung", "In Benutzung", 2292},
+      {"any other Oracle error",
+       "insert into INSTITUTION (INSTITUTION_ID, INSTITUTION_NAME) values (1, 'Again')",
+       {},
+       {},
+       1},
+      {"missing table", "delete from NO_SUCH_TABLE", {}, {}, 942},
+  };
+  for (const FailureCase &c : cases) {
+    SCOPED_TRACE(c.name);
+    Scripted().ClearRequests();
+    Session().Rollback();
+    CreateDialog();
+    if (!c.replacement.isEmpty()) {
+      if (c.errorCode == 2291)
+        Form->SetParentMissingMessage(c.replacement);
+      else
+        Form->SetInUseMessage(c.replacement);
+    }
+    ASSERT_TRUE(Run("insert into INSTITUTION (INSTITUTION_ID, INSTITUTION_NAME) values (1, 'North')"));
+    ASSERT_TRUE(Run("insert into LOCATION (LOCATION_ID, NAME, INSTITUTION_ID) values (10000, 'Main', 1)"));
+    Form->BeforeHandling = [this] { InsertStray(); };
+
+    // What the statement raises when it runs on its own.
+    QString message;
+    {
+      TOracleQuery direct;
+      direct.SetSession(&Session());
+      direct.SQL().Add(c.sql);
+      try {
+        direct.Execute();
+      } catch (const EOracleError &error) {
+        EXPECT_EQ(error.ErrorCode(), c.errorCode);
+        message = error.Message();
+      }
+    }
+    ASSERT_FALSE(message.isEmpty());
+
+    Scripted().AnswerMessage(mrOk);
+    EXPECT_FALSE(Run(c.sql));
+    const auto boxes = Scripted().Requests(testsupport::Request::Message);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, c.shown.isEmpty() ? message : c.shown);
+    EXPECT_EQ(boxes[0].type, mtError);
+    EXPECT_EQ(boxes[0].buttons, mbOK);
+    EXPECT_EQ(Form->SavepointCount, 2);
+    EXPECT_EQ(Institutions(), 1);
+    EXPECT_EQ(Locations(), 1);
+    delete Form.data();
+  }
+}
+
+// How the session is lost before the dialog runs a statement in savepoint mode.
+struct LostCase {
+  const char *name;
+  std::function<void(TOracleSession &)> lose;
+};
+
+TEST_F(QuarnellFormTest, ALostConnectionDisablesTheDialogExceptItsCancelButton)
+{
+  const LostCase cases[] = {
+      {"server unreachable",
+       [](TOracleSession &s) { s.BreakConnection(TOracleSession::TBreakMode::Unreachable); }},
+      {"logged off, no password remembered",
+       [](TOracleSession &s) {
+         s.LogOff();
+         s.SetLogonPassword(QString());
+       }},
+  };
+  for (const LostCase &c : cases) {
+    SCOPED_TRACE(c.name);
+    Scripted().ClearRequests();
+    Session().ClearBreak();
+    Database.LogOn(Session());
+    CreateDialog();
+    Form->SetConnectionLostMessage(
+        c.name == std::string("server unreachable") ? connectionLostText : QStringLiteral("Verbindung weg"));
+    ASSERT_TRUE(Run("select TOGGLE_ID from SYSTEM_TOGGLE union all select 1 from DUAL"));
+    ASSERT_FALSE(Form->Query->Eof());
+
+    c.lose(Session());
+    Scripted().AnswerMessage(mrOk);
+    EXPECT_FALSE(Run("insert into INSTITUTION (INSTITUTION_ID, INSTITUTION_NAME) values (1, 'North')"));
+    const auto boxes = Scripted().Requests(testsupport::Request::Message);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, Form->ConnectionLostText);
+    EXPECT_EQ(boxes[0].type, mtError);
+    EXPECT_EQ(boxes[0].buttons, mbOK);
+    EXPECT_TRUE(Form->Query->Eof());
+    EXPECT_EQ(Form->LastModifiedText(), "NOT SET!");
+    EXPECT_EQ(Form->SavepointCount, 1);
+
+    EXPECT_TRUE(Form->CancelBtn->isEnabled());
+    EXPECT_TRUE(Form->EscapeBtn->isEnabled());
+    EXPECT_FALSE(Form->CloseBtn->isEnabled());
+    EXPECT_FALSE(Form->OKBtn->isEnabled());
+    EXPECT_FALSE(Form->NameEdit->isEnabled());
+    EXPECT_FALSE(Form->OptionsBox->isEnabled());
+    // Nested controls are not visited: the one in the group box keeps its own setting.
+    EXPECT_TRUE(Form->NestedCancel->isEnabledTo(Form->OptionsBox));
+    delete Form.data();
+  }
+  Session().ClearBreak();
+}
+
+TEST_F(QuarnellFormTest, DestroyingTheDialogRollsBackWhatItLeftUncommitted)
+{
+  // Deleted with its owner, released, or freed: every way a dialog goes rolls back.
+  const std::function<void(TTestParameterDlg *)> ends[] = {
+      [](TTestParameterDlg *dlg) { delete dlg; },
+      [](TTestParameterDlg *dlg) {
+        dlg->Release();
+        testsupport::processDeferredDeletes();
+      },
+      [](TTestParameterDlg *dlg) { dlg->Free(); },
+  };
+  int committed = 0;
+  for (const auto &end : ends) {
+    CreateDialog();
+    Run(QStringLiteral("insert into INSTITUTION (INSTITUTION_ID, INSTITUTION_NAME) values (%1, 'Kept')")
+            .arg(++committed));
+    Session().Commit();
+    Run("insert into INSTITUTION (INSTITUTION_ID, INSTITUTION_NAME) values (100, 'Pending')");
+    ASSERT_EQ(Institutions(), committed + 1);
+    end(Form);
+    EXPECT_TRUE(Form.isNull());
+    EXPECT_FALSE(Session().InTransaction());
+    EXPECT_EQ(Institutions(), committed);
+  }
+
+  // A dialog whose connection broke, or that never had a session, goes quietly.
+  CreateDialog();
+  Run("insert into INSTITUTION (INSTITUTION_ID, INSTITUTION_NAME) values (100, 'Pending')");
+  Session().BreakConnection(TOracleSession::TBreakMode::Reconnectable);
+  delete Form.data();
+  Session().ClearBreak();
+  EXPECT_EQ(Session().CheckConnection(true), ccReconnected);
+  EXPECT_EQ(Institutions(), committed);
+  delete CreateForm<TTestParameterDlg>();
+}
+
+class LastModifiedTest : public QuarnellFormTest {
+protected:
+  LastModifiedTest()
+  {
+    CreateDialog();
+    TOracleQuery insert;
+    insert.SetSession(&Session());
+    insert.SQL().Add(
+        "insert into USERS (USER_ID, USER_NAME, PREFIX, FIRST_NAME, LAST_NAME) values (:Id, :Name, "
+        ":Prefix, :First, :Last)");
+    insert.DeclareVariable("Id", otInteger);
+    for (const char *name : {"Name", "Prefix", "First", "Last"})
+      insert.DeclareVariable(name, otString);
+    const struct {
+      int id;
+      const char *prefix;
+    } users[] = {{41, "Dr"}, {42, ""}};
+    for (const auto &user : users) {
+      insert.SetVariable("Id", user.id);
+      insert.SetVariable("Name", QStringLiteral("user%1").arg(user.id));
+      insert.SetVariable("Prefix", user.prefix);
+      insert.SetVariable("First", "Ada");
+      insert.SetVariable("Last", "Byron");
+      insert.Execute();
+    }
+    Session().Commit();
+  }
+
+  // Opens a row of the columns the status line reads, as the system-parameter helpers do.
+  void OpenRow(const QVariant &modifiedBy)
+  {
+    Form->Query->Clear();
+    Form->Query->SQL().Add("select 1 as VALUE, :Stamp as TIMESTAMP, :By as MODIFIED_BY from DUAL");
+    Form->Query->DeclareVariable("Stamp", otDate);
+    Form->Query->DeclareVariable("By", otInteger);
+    Form->Query->SetVariable("Stamp", QDateTime(QDate(2026, 3, 5), QTime(14, 7, 9)));
+    Form->Query->SetVariable("By", modifiedBy);
+    Form->Query->Execute();
+  }
+};
+
+TEST_F(LastModifiedTest, TheStatusLineNamesTheTimeAndTheWriter)
+{
+  const struct {
+    const char *name;
+    QVariant modifiedBy;
+    QString status;
+  } cases[] = {
+      {"user with a prefix", 41, "Last Modified 3/5/2026 2:07:09 PM by Dr Ada Byron"},
+      {"user without a prefix", 42, "Last Modified 3/5/2026 2:07:09 PM by Ada Byron"},
+      {"user no longer there", 43, "Last Modified 3/5/2026 2:07:09 PM by "},
+      {"no writer", QVariant(), "Last Modified 3/5/2026 2:07:09 PM by "},
+  };
+  TStatusBar statusBar;
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    OpenRow(c.modifiedBy);
+    Form->ShowLastModified(&statusBar);
+    EXPECT_EQ(statusBar.SimpleText(), c.status);
+  }
+
+  // A name the caller passed stays when the writer is unknown.
+  OpenRow(43);
+  QString name = "kept";
+  Form->ModifiedByName(name);
+  EXPECT_EQ(name, "kept");
+}
+
+TEST_F(LastModifiedTest, AQueryAtItsEndIsNotSet)
+{
+  Form->Query->Clear();
+  Form->Query->SQL().Add(
+      "select TOGGLE_VALUE as VALUE, TIMESTAMP, MODIFIED_BY from SYSTEM_TOGGLE where 1 = 0");
+  Form->Query->Execute();
+  ASSERT_TRUE(Form->Query->Eof());
+  TStatusBar statusBar;
+  statusBar.SetSimpleText("old");
+  Form->ShowLastModified(&statusBar);
+  EXPECT_EQ(statusBar.SimpleText(), "NOT SET!");
+  QString name = "kept";
+  Form->ModifiedByName(name);
+  EXPECT_EQ(name, "User Unknown");
+}
+
+} // namespace
+
+TEST_F(QuarnellFormTest, InSavepointModeAFailedStatementAloneIsUndoneAndShown)
+{
+  // Three statements and the dialog's commit, the k-th statement failing: the other two are saved.
+  const QStringList inserts{"insert into INSTITUTION (INSTITUTION_ID, INSTITUTION_NAME) values (1, 'North')",
+                            "insert into INSTITUTION (INSTITUTION_ID, INSTITUTION_NAME) values (2, 'South')",
+                            "insert into INSTITUTION (INSTITUTION_ID, INSTITUTION_NAME) values (3, 'East')"};
+  for (const int code : {2292, 1, 12899})
+    for (int k = 1; k <= int(inserts.size()); ++k) {
+      SCOPED_TRACE(QStringLiteral("error %1 at statement %2").arg(code).arg(k).toStdString());
+      delete Form.data();
+      Database.Execute({"delete from INSTITUTION"});
+      CreateDialog();
+      Session().ResetExecutionCount();
+      Session().InjectFault(k, code);
+      Scripted().AnswerMessage(mrOk);
+      for (const QString &sql : inserts)
+        Run(sql);
+      Session().InjectFault(0, 0);
+      Session().Commit();
+      EXPECT_EQ(Scripted().Messages().size(), 1);
+      Scripted().ClearRequests();
+      EXPECT_EQ(Institutions(), 2);
+      EXPECT_EQ(Count(QStringLiteral("select count(*) from INSTITUTION where INSTITUTION_ID = %1").arg(k)),
+                0);
+      EXPECT_FALSE(Session().InTransaction());
+    }
+}
+
+TEST_F(QuarnellFormTest, FramesGetTheSessionBeforeTheDialogLoads)
+{
+  class TSessionFrame : public TFrame, public ISessionFrame {
+  public:
+    using TFrame::TFrame;
+    void SetSession(TOracleSession *session) override { Session = session; }
+    TOracleSession *Session = nullptr;
+  };
+  class TFramedDlg : public TQuarnellForm {
+  public:
+    explicit TFramedDlg(QWidget *owner = nullptr)
+        : TQuarnellForm(owner), Frame(new TSessionFrame(new QWidget(this)))
+    {}
+    void SyncWithDb() override { SessionAtLoad = Frame->Session; }
+    TSessionFrame *Frame;
+    TOracleSession *SessionAtLoad = nullptr;
+  };
+  std::unique_ptr<TFramedDlg> dlg(CreateForm<TFramedDlg>());
+  dlg->SetSession(&Session());
+  EXPECT_EQ(dlg->SessionAtLoad, &Session()) << "a frame nested in a panel gets it too";
+}

@@ -1,0 +1,281 @@
+#include "platform/oracle/OracleError.h"
+#include "platform/oracle/Query.h"
+#include "platform/oracle/Session.h"
+#include "core/QueryHelpers.h"
+#include "core/SafeOracleQuery.h"
+#include "core/SaveScope.h"
+#include "core/SystemParameterCopiers.h"
+#include "core/SystemParameters.h"
+#include "tests/core/ShellCoreTestSupport.h"
+#include "tests/support/db/FaultSweep.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+
+using namespace shellcoretest;
+
+namespace {
+
+class SaveBlocksTest : public MainDMTest {
+protected:
+  SaveBlocksTest() { Database.LogOn(Session()); }
+
+  TOracleSession &Session() { return *Module.MainSession; }
+
+  void Run(const QString &sql, std::initializer_list<TBind> binds = {})
+  {
+    TOracleQuery query;
+    query.SetSession(&Session());
+    SetStatement(query, sql, binds);
+    query.Execute();
+  }
+
+  // The first column of the rows, joined by commas, read on a session of its own.
+  QString Committed(const QString &sql)
+  {
+    TOracleSession other;
+    Database.LogOn(other);
+    TOracleQuery query;
+    query.SetSession(&other);
+    query.SQL().Add(sql);
+    QStringList values;
+    for (query.Execute(); !query.Eof(); query.Next())
+      values << (query.FieldIsNull(0) ? QStringLiteral("NULL") : query.Field(0).toString());
+    return values.join(',');
+  }
+
+  TTestDatabase Database;
+};
+
+const char *insertInstitution =
+    "insert into INSTITUTION (INSTITUTION_ID, INSTITUTION_NAME) values (:Id, :Name)";
+
+TEST_F(SaveBlocksTest, AScopeLeftWithoutCommitLeavesNothingPendingAndAScopeInPendingWorkUndoesOnlyItsOwn)
+{
+  {
+    TSaveScope scope(&Session());
+    Run(insertInstitution, {{"Id", 1}, {"Name", "North"}});
+  }
+  EXPECT_FALSE(Session().InTransaction()) << "the write lock went with the rollback";
+  EXPECT_EQ(Committed("select INSTITUTION_ID from INSTITUTION"), "");
+
+  Run(insertInstitution, {{"Id", 2}, {"Name", "South"}});
+  {
+    TSaveScope scope(&Session());
+    Run(insertInstitution, {{"Id", 3}, {"Name", "East"}});
+  }
+  ASSERT_TRUE(Session().InTransaction());
+  TSaveScope scope(&Session());
+  scope.Commit();
+  EXPECT_FALSE(scope.Open());
+  EXPECT_EQ(Committed("select INSTITUTION_ID from INSTITUTION"), "2");
+}
+
+TEST_F(SaveBlocksTest, ACommitThatFailsIsUndoneAndALostConnectionIsNoError)
+{
+  {
+    TSaveScope scope(&Session());
+    Run(insertInstitution, {{"Id", 1}, {"Name", "North"}});
+    Session().ResetExecutionCount();
+    Session().InjectFault(1, 1);
+    EXPECT_THROW(scope.Commit(), EOracleError);
+    Session().InjectFault(0, 0);
+  }
+  EXPECT_FALSE(Session().InTransaction());
+  EXPECT_EQ(Committed("select INSTITUTION_ID from INSTITUTION"), "");
+
+  TSaveScope scope(&Session());
+  Run(insertInstitution, {{"Id", 1}, {"Name", "North"}});
+  Session().BreakConnection(TOracleSession::TBreakMode::Reconnectable);
+  EXPECT_NO_THROW(scope.Undo());
+  EXPECT_EQ(Committed("select INSTITUTION_ID from INSTITUTION"), "");
+}
+
+TEST_F(SaveBlocksTest, ErrorsMapToTheDialogsTexts)
+{
+  const TDialogErrorTexts texts{.Duplicate = "dup",
+                                .Required = "required",
+                                .ParentMissing = "parent",
+                                .InUse = "in use",
+                                .TooLong = "long",
+                                .Other = "other"};
+  const struct {
+    int code;
+    const char *text;
+  } cases[] = {{1, "dup"},       {1400, "required"}, {2291, "parent"},
+               {2292, "in use"}, {12899, "long"},    {942, "other"}};
+  for (const auto &c : cases)
+    EXPECT_EQ(DialogErrorText(oracle::MakeError(c.code, "DBADMIN.X"), texts), c.text) << c.code;
+  EXPECT_EQ(DialogErrorText(Exception("plain"), texts), "other");
+  EXPECT_EQ(DialogErrorText(Exception("plain"), {}), "plain") << "without texts the error's own message";
+  EXPECT_EQ(DialogErrorText(oracle::MakeError(2292, "DBADMIN.X"), {.Other = "other"}), "other");
+  // An Oracle error without a text of its own can be told with its message after a text.
+  const TDialogErrorTexts withOracle{.Duplicate = "dup", .OracleOther = "Oracle Error: ", .Other = "other"};
+  EXPECT_EQ(DialogErrorText(oracle::MakeError(1, "DBADMIN.X"), withOracle), "dup");
+  EXPECT_EQ(DialogErrorText(oracle::MakeError(2292, "DBADMIN.X"), withOracle),
+            "Oracle Error: " + oracle::MakeError(2292, "DBADMIN.X").Message());
+  EXPECT_TRUE(DialogErrorText(oracle::MakeError(2292, "DBADMIN.X"), withOracle).contains("ORA-02292"));
+  EXPECT_EQ(DialogErrorText(Exception("plain"), withOracle), "other");
+  EXPECT_TRUE(IsConnectionLost(oracle::MakeError(3113)));
+  EXPECT_TRUE(IsConnectionLost(ESessionNotConnected()));
+  EXPECT_FALSE(IsConnectionLost(oracle::MakeError(2292, "DBADMIN.X")));
+}
+
+TEST_F(SaveBlocksTest, BindsTakeTheirTypeFromTheValueAndNullsNameTheirs)
+{
+  const QDateTime opened(QDate(2025, 6, 30), QTime(8, 15, 0));
+  Run("insert into CURRENCY_TYPE (CURRENCY_CODE, CONVERSION_FACTOR, DESCRIPTION, SYMBOL, TIMESTAMP) values "
+      "(:Code, :Factor, :Description, :Symbol, :Opened)",
+      {{"Code", "EUR"},
+       {"Factor", 0.92},
+       {"Description", ""},
+       {"Symbol", Null(otString)},
+       {"Opened", opened}});
+  TOracleQuery query;
+  query.SetSession(&Session());
+  SetStatement(query,
+               "select CONVERSION_FACTOR, DESCRIPTION, SYMBOL, TIMESTAMP from CURRENCY_TYPE where "
+               "CURRENCY_CODE = :Code",
+               {{"Code", "EUR"}});
+  query.Execute();
+  ASSERT_FALSE(query.Eof());
+  EXPECT_DOUBLE_EQ(query.FieldAsFloat(0), 0.92);
+  EXPECT_TRUE(query.FieldIsNull(1)) << "'' binds NULL";
+  EXPECT_TRUE(query.FieldIsNull(2));
+  EXPECT_EQ(query.FieldAsDate(3), opened);
+  Run("insert into CURRENCY_TYPE (CURRENCY_CODE, DESCRIPTION) values ('USD', 'U.S. Dollars')");
+  Bind(query, {{"Code", "USD"}});
+  query.Execute();
+  EXPECT_EQ(query.FieldAsString(1), "U.S. Dollars") << "a second bind sets the declared variable again";
+}
+
+TEST_F(SaveBlocksTest, BoundControlsShowDefaultsForMissingRowsAndSaveWhatTheyShow)
+{
+  QCheckBox toggle;
+  QLineEdit number;
+  QLineEdit text;
+  TParameterBindings bindings;
+  bindings.AddToggle(&toggle, 58);
+  bindings.AddNumeric(&number, 143, SystemParameter::GlobalRow, 1);
+  bindings.AddString(&text, 900, 1, true);
+  toggle.setChecked(true);
+  bindings.Load(&Session());
+  EXPECT_FALSE(toggle.isChecked());
+  EXPECT_EQ(number.text(), "1");
+  EXPECT_EQ(text.text(), "");
+
+  Module.UserId = 1;
+  TOracleQuery query;
+  query.SetSession(&Session());
+  Run("insert into INSTITUTION (INSTITUTION_ID, INSTITUTION_NAME) values (1, 'North')");
+  Run("insert into SYSTEM_STRING (STRING_ID, PARAMETER_ID, INSTITUTION_ID, STRING_VALUE) values (5, 900, 1, "
+      "'x')");
+  TSystemParameters::Set(query, TParameterKind::Toggle, 58, SystemParameter::GlobalRow, 1, 2);
+  bindings.Load(&Session());
+  EXPECT_TRUE(toggle.isChecked()) << "any value but 0 is on";
+  EXPECT_EQ(text.text(), "x");
+
+  number.setText("not a number");
+  text.clear();
+  bindings.Save(query, Module.UserId);
+  EXPECT_EQ(TSystemParameters::Value(&Session(), TParameterKind::Toggle, 58), QVariant(1));
+  EXPECT_EQ(TSystemParameters::Value(&Session(), TParameterKind::Numeric, 143), QVariant(1));
+  EXPECT_FALSE(TSystemParameters::Value(&Session(), TParameterKind::String, 900, 1))
+      << "an empty text deletes";
+}
+
+TEST_F(SaveBlocksTest, TheAuditPairOfABoundRowIsShownOnlyWhenTheRowExists)
+{
+  QCheckBox first;
+  QCheckBox second;
+  TParameterBindings bindings;
+  QStringList audits;
+  const auto audit = [&](const QString &name) {
+    return [&audits, name](const QDateTime &timestamp, int modifiedBy) {
+      audits << QStringLiteral("%1 %2 %3").arg(name, timestamp.toString(Qt::ISODate)).arg(modifiedBy);
+    };
+  };
+  bindings.AddToggle(&first, 58);
+  bindings.ShowAudit(audit("58"));
+  bindings.AddToggle(&second, 156);
+  bindings.ShowAudit(audit("156"));
+  Run("insert into SYSTEM_TOGGLE (TOGGLE_ID, PARAMETER_ID, TOGGLE_VALUE, MODIFIED_BY, TIMESTAMP) values (1, "
+      "156, "
+      "1, 4, to_date('2026-01-15 10:30', 'YYYY-MM-DD HH24:MI'))");
+  bindings.Load(&Session());
+  EXPECT_FALSE(first.isChecked());
+  EXPECT_TRUE(second.isChecked());
+  EXPECT_EQ(audits, QStringList({"156 2026-01-15T10:30:00 4"})) << "no row, no audit pair";
+
+  // A missing row and a row holding NULL are told apart.
+  QStringList shown;
+  TParameterBindings strings;
+  for (const int id : {900, 901})
+    strings.Add({TParameterKind::String, id, SystemParameter::GlobalRow,
+                 [&shown](const QVariant &value) {
+                   shown << (value.isValid() ? (value.isNull() ? "null" : value.toString()) : "missing");
+                 },
+                 [] { return std::optional<QVariant>(); }});
+  Run("insert into SYSTEM_STRING (STRING_ID, PARAMETER_ID, STRING_VALUE) values (2, 901, NULL)");
+  strings.Load(&Session());
+  EXPECT_EQ(shown, QStringList({"missing", "null"}));
+}
+
+TEST_F(SaveBlocksTest, EveryFailureOfTheParameterSettersInAScopeLeavesBeforeOrAfter)
+{
+  Module.UserId = 1;
+  testsupport::SweepSaveFaults([&](testsupport::TFaultPoint &point) {
+    TTestDatabase database;
+    database.Execute({"insert into SYSTEM_NUMERIC (NUMERIC_ID, PARAMETER_ID, VALUE) values (1, 142, 10)"});
+    TOracleSession session;
+    database.LogOn(session);
+    TOracleQuery query;
+    query.SetSession(&session);
+    point.Arm(&session, database.Path());
+    try {
+      TSaveScope scope(&session);
+      MainDM->SetSystemToggle(query, 169, SystemParameter::GlobalRow, 0);
+      MainDM->DeleteSystemNumeric(query, 142, SystemParameter::GlobalRow);
+      MainDM->SetSystemString(query, 901, SystemParameter::GlobalRow, "kept");
+      scope.Commit();
+    } catch (const std::exception &) {
+      point.Told = true;
+    }
+    point.Saved();
+  });
+}
+
+TEST_F(SaveBlocksTest, EveryFailureOfTheCopiersInAScopeLeavesTheTargetBeforeOrAfter)
+{
+  TTestDatabase source(TTestDatabase::Schema, "source.db");
+  source.Execute({"insert into SYSTEM_TOGGLE (TOGGLE_ID, PARAMETER_ID, TOGGLE_VALUE) values (1, 58, 1)",
+                  "insert into SYSTEM_NUMERIC (NUMERIC_ID, PARAMETER_ID, VALUE) values (2, 139, 3)",
+                  "insert into SYSTEM_STRING (STRING_ID, PARAMETER_ID, STRING_VALUE) values (3, 901, 'a')"});
+  source.LogOn(*Module.SourceSession);
+  Module.SecondUserId = 1;
+  testsupport::SweepSaveFaults([&](testsupport::TFaultPoint &point) {
+    TTestDatabase target(TTestDatabase::Schema, "target.db");
+    target.Execute({"insert into SYSTEM_NUMERIC (NUMERIC_ID, PARAMETER_ID, VALUE) values (7, 139, 1)"});
+    target.LogOn(*Module.TargetSession);
+    TOracleQuery sourceQuery;
+    sourceQuery.SetSession(Module.SourceSession);
+    TOracleQuery targetQuery;
+    targetQuery.SetSession(Module.TargetSession);
+    point.Arm(Module.TargetSession, target.Path());
+    try {
+      TSaveScope scope(Module.TargetSession);
+      TSystemToggleCopier::Copy(58, sourceQuery, targetQuery);
+      TSystemNumericCopier::Copy(139, sourceQuery, targetQuery);
+      TSystemStringCopier::Copy(901, sourceQuery, targetQuery);
+      scope.Commit();
+    } catch (const std::exception &) {
+      point.Told = true;
+    }
+    point.Saved();
+    Module.TargetSession->ClearBreak();
+    if (Module.TargetSession->Connected())
+      Module.TargetSession->LogOff();
+  });
+}
+
+} // namespace
