@@ -95,8 +95,7 @@ void TCalendarApplySettingsDlg::ApplyLocationCalendar(int calendarId)
 
 void TCalendarApplySettingsDlg::apply(int calendarId, TMode mode)
 {
-  const TFormClass formClass =
-      FormClassOf<TCalendarApplySettingsDlg>(QStringLiteral("TCalendarApplySettingsDlg"));
+  const TFormClass formClass = FormClassOf<TCalendarApplySettingsDlg>();
   std::unique_ptr<TForm> form(MainWindowServices ? MainWindowServices->CreateDialog(formClass)
                                                  : CreateDialog(nullptr, MainDM->MainSession, formClass));
   auto *dialog = dynamic_cast<TCalendarApplySettingsDlg *>(form.get());

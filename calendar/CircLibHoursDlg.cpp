@@ -80,14 +80,6 @@ QString shortDatePattern()
   return pattern.replace(QLatin1Char('m'), QLatin1Char('M'));
 }
 
-// The main window's Circulation tree, when there is one.
-TTreeView *circulationTree()
-{
-  if (!MainWindowServices || !MainWindowServices->Window())
-    return nullptr;
-  return MainWindowServices->Window()->findChild<TTreeView *>(QStringLiteral("CirculationTree"));
-}
-
 } // namespace
 
 TCircLibHoursDlg::TCircLibHoursDlg(QWidget *owner)
@@ -262,9 +254,8 @@ void TCircLibHoursDlg::setUpTree(TVirtualStringTree *tree, TWeek week)
 
 void TCircLibHoursDlg::FormCreate()
 {
-  if (TTreeView *tree = circulationTree())
-    if (const TTreeNode *node = tree->Selected(); node && node->Parent())
-      SetCaption(node->Parent()->Text() + QStringLiteral(" - ") + node->Text());
+  if (const TTreeNode *node = SelectedMainTreeNode(TMainTree::Circulation); node && node->Parent())
+    SetCaption(node->Parent()->Text() + QStringLiteral(" - ") + node->Text());
   FCategoryId = -1;
   FManager = TLibraryHoursCategoryManagerFactory::CreateManager();
   FDayNames.clear();
@@ -452,8 +443,6 @@ void TCircLibHoursDlg::SaveBtnClick()
     return;
   }
   SetModalResult(mrOk);
-  if (FCategoryId != -1)
-    if (TTreeView *tree = circulationTree())
-      if (TTreeNode *node = tree->Selected())
-        node->SetText(FCategory->GetName());
+  if (FCategoryId != -1 && MainWindowServices)
+    MainWindowServices->RenameSelectedNode(TMainTree::Circulation, FCategory->GetName());
 }

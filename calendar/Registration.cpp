@@ -31,54 +31,53 @@ public:
   }
 };
 
-} // namespace
-
-void RegisterCalendarSubsystem()
-{
-  RegisterJobSchedule(std::make_shared<TJobSchedule>());
-  RegisterCalendarNamesReader([](int institutionId) {
+class TCalendarNames : public ICalendarNames {
+public:
+  std::vector<TNamedId> CalendarNames(int institutionId) override
+  {
     std::vector<TNamedId> names;
     for (const ICalendar &calendar :
          TypedItems<ICalendar>(TCalendarManagerFactory::CreateManager()->GetCalendars(institutionId)))
       names.push_back({calendar.GetId(), calendar.GetName()});
     return names;
-  });
+  }
+};
+
+} // namespace
+
+void RegisterCalendarSubsystem()
+{
+  InstallService<IJobSchedule>(std::make_shared<TJobSchedule>());
+  InstallService<ICalendarNames>(std::make_shared<TCalendarNames>());
   TDialogRegistry &registry = TDialogRegistry::Instance();
-  const TFormClass closedDates = FormClassOf<TClosedDatesForm>(
-      QStringLiteral("TClosedDatesForm"), {{"SetCategoryId", &TClosedDatesForm::SetCategoryId}});
+  const TFormClass closedDates =
+      FormClassOf<TClosedDatesForm>({{"SetCategoryId", &TClosedDatesForm::SetCategoryId}});
   registry.Register(NodeKey::CircClosedDates, closedDates);
   registry.Register(NodeKey::ClosedDateCategoryRecord, closedDates);
-  const TFormClass libraryHours = FormClassOf<TCircLibHoursDlg>(
-      QStringLiteral("TCircLibHoursDlg"), {{"SetCategoryId", &TCircLibHoursDlg::SetCategoryId}});
+  const TFormClass libraryHours =
+      FormClassOf<TCircLibHoursDlg>({{"SetCategoryId", &TCircLibHoursDlg::SetCategoryId}});
   registry.Register(NodeKey::CircLibraryHours, libraryHours);
   registry.Register(NodeKey::LibraryHoursCategoryRecord, libraryHours);
-  const TFormClass libraryDates = FormClassOf<TLibraryDefinedDatesForm>(
-      QStringLiteral("TLibraryDefinedDatesForm"), {{"SetCategory", &TLibraryDefinedDatesForm::SetCategory}});
+  const TFormClass libraryDates =
+      FormClassOf<TLibraryDefinedDatesForm>({{"SetCategory", &TLibraryDefinedDatesForm::SetCategory}});
   registry.Register(NodeKey::CircLibraryDateCategory, libraryDates);
   registry.Register(NodeKey::CircLibraryDateLibrary, libraryDates);
-  const TFormClass calendars = FormClassOf<TCalendarForm>(QStringLiteral("TCalendarForm"),
-                                                          {{"SetCalendarId", &TCalendarForm::SetCalendarId}});
+  const TFormClass calendars = FormClassOf<TCalendarForm>({{"SetCalendarId", &TCalendarForm::SetCalendarId}});
   registry.Register(NodeKey::CircLibraryCalendars, calendars);
   registry.Register(NodeKey::CircCalendarRecord, calendars);
-  registry.RegisterClass(FormClassOf<TCalendarApplySettingsDlg>(QStringLiteral("TCalendarApplySettingsDlg")));
+  registry.RegisterClass(FormClassOf<TCalendarApplySettingsDlg>());
   registry.RegisterClass(FormClassOf<TCalendarCopyToInstitutionsForm>(
-      QStringLiteral("TCalendarCopyToInstitutionsForm"),
       {{"SetCalendarId", &TCalendarCopyToInstitutionsForm::SetCalendarId}}));
 
   const TFormClass backups = FormClassOf<TScheduleCircBackupProcessesForm>(
-      QStringLiteral("TScheduleCircBackupProcessesForm"),
       {{"SetProcess", &TScheduleCircBackupProcessesForm::SetProcess}});
   registry.Register(NodeKey::CircScheduleBlockPat, backups);
   registry.Register(NodeKey::CircScheduleBlackList, backups);
   registry.Register(NodeKey::CircScheduleWhiteList, backups);
-  registry.Register(NodeKey::CircAutoCheckins,
-                    FormClassOf<TAutoCheckinsForm>(QStringLiteral("TAutoCheckinsForm")));
-  registry.Register(NodeKey::AcqScheduleAutoClaim,
-                    FormClassOf<TScheduleAutoClaimForm>(QStringLiteral("TScheduleAutoClaimForm")));
+  registry.Register(NodeKey::CircAutoCheckins, FormClassOf<TAutoCheckinsForm>());
+  registry.Register(NodeKey::AcqScheduleAutoClaim, FormClassOf<TScheduleAutoClaimForm>());
   registry.Register(NodeKey::ASRCancelExpiredStackRequests,
-                    FormClassOf<TScheduleCancelExpiredStackRequestsForm>(
-                        QStringLiteral("TScheduleCancelExpiredStackRequestsForm")));
-  registry.RegisterClass(
-      FormClassOf<TScheduleItemStatusMonitorForm>(QStringLiteral("TScheduleItemStatusMonitorForm")));
-  registry.RegisterClass(FormClassOf<TSchedulingForm>(QStringLiteral("TSchedulingForm")));
+                    FormClassOf<TScheduleCancelExpiredStackRequestsForm>());
+  registry.RegisterClass(FormClassOf<TScheduleItemStatusMonitorForm>());
+  registry.RegisterClass(FormClassOf<TSchedulingForm>());
 }

@@ -216,7 +216,7 @@ TAutoCheckinsForm::TAutoCheckinsForm(QWidget *owner)
 void TAutoCheckinsForm::SyncWithDb()
 {
   ItemClassListBox->clear();
-  for (const TItemClassEntry &itemClass : CreateItemClassNames()->GetItemClasses(institutionId())) {
+  for (const TItemClassEntry &itemClass : Service<IItemClassNames>().GetItemClasses(institutionId())) {
     auto *item = new QListWidgetItem(itemClass.Name, ItemClassListBox);
     item->setData(Qt::UserRole, itemClass.Id);
   }

@@ -181,8 +181,7 @@ void TSchedulingForm::ScheduleJobWithArguments(const QString &command, const QSt
                                                const QString &commandArguments)
 {
   QWidget *owner = MainWindowServices ? MainWindowServices->Window() : nullptr;
-  TForm *form = CreateDialog(owner, MainDM ? MainDM->MainSession : nullptr,
-                             FormClassOf<TSchedulingForm>(QStringLiteral("TSchedulingForm")));
+  TForm *form = CreateDialog(owner, MainDM ? MainDM->MainSession : nullptr, FormClassOf<TSchedulingForm>());
   auto *scheduler = static_cast<TSchedulingForm *>(form);
   try {
     scheduler->SetJob(command, lookupArguments, commandArguments);

@@ -4,13 +4,23 @@
 #include "foundation/StdTypedList.h"
 #include "core/CollectionCodeServices.h"
 
-void RegisterCatalogingSubsystem()
-{
-  RegisterCollectionCodesReader([] {
+namespace {
+
+class TCollectionCodes : public ICollectionCodes {
+public:
+  std::vector<TCollectionCodeEntry> CollectionCodes() override
+  {
     std::vector<TCollectionCodeEntry> codes;
     for (const ICollectionCode &code :
          TypedItems<ICollectionCode>(TCollectionCodeManagerFactory::CreateManager()->GetCollectionCodes()))
       codes.push_back({code.GetId(), code.GetDescription()});
     return codes;
-  });
+  }
+};
+
+} // namespace
+
+void RegisterCatalogingSubsystem()
+{
+  InstallService<ICollectionCodes>(std::make_shared<TCollectionCodes>());
 }

@@ -157,10 +157,9 @@ void TBlockAlertMatrixDlg::ApplyToButtonClick()
     AlertBlockTree->EndEditNode();
   if (!FList)
     return;
-  std::unique_ptr<TForm> form(MainWindowServices
-                                  ? MainWindowServices->CreateDialog(FormClassOf<TAlertBlockApplySettingsDlg>(
-                                        QStringLiteral("TAlertBlockApplySettingsDlg")))
-                                  : CreateForm<TAlertBlockApplySettingsDlg>(this));
+  std::unique_ptr<TForm> form(
+      MainWindowServices ? MainWindowServices->CreateDialog(FormClassOf<TAlertBlockApplySettingsDlg>())
+                         : CreateForm<TAlertBlockApplySettingsDlg>(this));
   auto *apply = dynamic_cast<TAlertBlockApplySettingsDlg *>(form.get());
   if (!apply)
     return;

@@ -37,14 +37,6 @@ QListWidget *newListBox(QWidget *parent, const char *name)
   return box;
 }
 
-// The main window's Circulation tree, when there is one.
-TTreeView *circulationTree()
-{
-  if (!MainWindowServices || !MainWindowServices->Window())
-    return nullptr;
-  return MainWindowServices->Window()->findChild<TTreeView *>(QStringLiteral("CirculationTree"));
-}
-
 int numberOf(const QString &text)
 {
   bool number = false;
@@ -266,13 +258,12 @@ void TCircItemClassGroupsDlg::SaveGroup()
 
 void TCircItemClassGroupsDlg::updateTree()
 {
-  TTreeView *tree = circulationTree();
-  TTreeNode *node = tree ? tree->Selected() : nullptr;
+  TTreeNode *node = SelectedMainTreeNode(TMainTree::Circulation);
   const IDataNode *data = QuarnellTreeUtil::DataNodeOf(node);
   if (!data)
     return;
   if (Context().EditMode != EditModeAdd) {
-    node->SetText(FOldName);
+    MainWindowServices->RenameSelectedNode(TMainTree::Circulation, FOldName);
     return;
   }
   TTreeNode *institution = data->GetTypeKey() == NodeKey::CircItemClassGroupRecord ? node->Parent() : node;
@@ -282,7 +273,5 @@ void TCircItemClassGroupsDlg::updateTree()
   child->SetId(QString::number(FGroupId));
   child->SetTypeKey(NodeKey::CircItemClassGroupRecord);
   child->SetCaption(FOldName);
-  TTreeNode *added = tree->AddChild(institution, FOldName, QuarnellTreeUtil::NewQuarnellDataNode(child));
-  added->SetImageIndex(-1);
-  added->SetSelectedIndex(-1);
+  MainWindowServices->AddRecordNode(institution, FOldName, child, -1);
 }

@@ -494,8 +494,7 @@ void TCircItemLocMtrxDlg::ApplyToMenuItemClick()
 
 void TCircItemLocMtrxDlg::openApply(int settingIndex, const QString &caption)
 {
-  const TFormClass formClass =
-      FormClassOf<TCircLocItemMatrixApplySettingsDlg>(QStringLiteral("TCircLocItemMatrixApplySettingsDlg"));
+  const TFormClass formClass = FormClassOf<TCircLocItemMatrixApplySettingsDlg>();
   std::unique_ptr<TForm> form(MainWindowServices ? MainWindowServices->CreateDialog(formClass)
                                                  : CreateForm<TCircLocItemMatrixApplySettingsDlg>(this));
   auto *apply = dynamic_cast<TCircLocItemMatrixApplySettingsDlg *>(form.get());

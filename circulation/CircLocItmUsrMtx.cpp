@@ -768,8 +768,7 @@ void TCircLocItemUsrMatrixDlg::ApplyToBtnClick()
 {
   if (!FMatrix || !noticesValid() || !takeValues())
     return;
-  const TFormClass applyClass = FormClassOf<TCircLocPatronItemMatrixApplySettingsDlg>(
-      QStringLiteral("TCircLocPatronItemMatrixApplySettingsDlg"));
+  const TFormClass applyClass = FormClassOf<TCircLocPatronItemMatrixApplySettingsDlg>();
   std::unique_ptr<TForm> form(MainWindowServices
                                   ? MainWindowServices->CreateDialog(applyClass)
                                   : CreateForm<TCircLocPatronItemMatrixApplySettingsDlg>(this));

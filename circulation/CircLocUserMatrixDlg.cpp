@@ -477,8 +477,7 @@ void TCircLocUserMatrixDlg::ApplyToBtnClick()
     ReportSaveFailure(DbNotUpdatedText());
     return;
   }
-  const TFormClass formClass = FormClassOf<TCircLocPatronMatrixApplySettingsDlg>(
-      QStringLiteral("TCircLocPatronMatrixApplySettingsDlg"));
+  const TFormClass formClass = FormClassOf<TCircLocPatronMatrixApplySettingsDlg>();
   std::unique_ptr<TForm> form(MainWindowServices ? MainWindowServices->CreateDialog(formClass)
                                                  : CreateForm<TCircLocPatronMatrixApplySettingsDlg>(this));
   auto *apply = dynamic_cast<TCircLocPatronMatrixApplySettingsDlg *>(form.get());

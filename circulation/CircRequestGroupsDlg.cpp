@@ -46,14 +46,6 @@ TButton *newMoveButton(QWidget *parent, const char *name, QStyle::StandardPixmap
   return button;
 }
 
-// The main window's Circulation tree, when there is one.
-TTreeView *circulationTree()
-{
-  if (!MainWindowServices || !MainWindowServices->Window())
-    return nullptr;
-  return MainWindowServices->Window()->findChild<TTreeView *>(QStringLiteral("CirculationTree"));
-}
-
 int numberOf(const QString &text)
 {
   bool number = false;
@@ -424,13 +416,12 @@ void TCircRequestGroupsDlg::SaveBtnClick()
 
 void TCircRequestGroupsDlg::updateTree(const QString &name)
 {
-  TTreeView *tree = circulationTree();
-  TTreeNode *node = tree ? tree->Selected() : nullptr;
+  TTreeNode *node = SelectedMainTreeNode(TMainTree::Circulation);
   IDataNode *data = QuarnellTreeUtil::DataNodeOf(node);
   if (!data)
     return;
   if (!FAdding) {
-    node->SetText(name);
+    MainWindowServices->RenameSelectedNode(TMainTree::Circulation, name);
     data->SetCaption(name);
     data->SetId(QString::number(FCode));
     return;
@@ -443,7 +434,5 @@ void TCircRequestGroupsDlg::updateTree(const QString &name)
   child->SetTypeKey(NodeKey::CircRequestGroupRecord);
   child->SetParentId(QString::number(FInstitutionId));
   child->SetCaption(name);
-  TTreeNode *added = tree->AddChild(institution, name, QuarnellTreeUtil::NewQuarnellDataNode(child));
-  added->SetImageIndex(-1);
-  added->SetSelectedIndex(-1);
+  MainWindowServices->AddRecordNode(institution, name, child, -1);
 }

@@ -148,7 +148,7 @@ void TItemDataConfigurationForm::SyncWithDb()
   for (const TItemClassRecord &itemClass : MainDM->ItemClasses)
     FItemClasses.emplace_back(itemClass.ItemClassId, itemClass.Name);
   FCollectionCodes.clear();
-  for (const TCollectionCodeEntry &code : CollectionCodes())
+  for (const TCollectionCodeEntry &code : Service<ICollectionCodes>().CollectionCodes())
     FCollectionCodes.emplace_back(code.Id, code.Description);
   // Without an item class a new rule has no class to start from.
   AddBtn->setEnabled(!FItemClasses.empty());
@@ -233,8 +233,7 @@ void TItemDataConfigurationForm::ApplyToBtnClick()
 {
   if (ItemDataTree->IsEditing())
     ItemDataTree->EndEditNode();
-  TForm *form = CreateDialog(this, GetSession(),
-                             FormClassOf<TItemDataApplyToForm>(QStringLiteral("TItemDataApplyToForm")));
+  TForm *form = CreateDialog(this, GetSession(), FormClassOf<TItemDataApplyToForm>());
   struct ReleaseAtEnd {
     TForm *form;
     ~ReleaseAtEnd() { form->Release(); }

@@ -39,52 +39,45 @@ public:
   }
 };
 
-} // namespace
-
-void RegisterCirculationSubsystem()
-{
-  RegisterItemClassNamesCreator([] { return std::make_shared<TItemClassNames>(); });
-  RegisterRequestGroupNamesReader([](int institutionId) {
+class TRequestGroupNames : public IRequestGroupNames {
+public:
+  std::vector<TNamedId> RequestGroupNames(int institutionId) override
+  {
     std::vector<TNamedId> names;
     for (const IRequestGroup &group : TypedItems<IRequestGroup>(
              TRequestGroupManagerFactory::CreateManager()->GetRequestGroups(institutionId)))
       names.push_back({group.GetId(), group.GetName()});
     return names;
-  });
+  }
+};
+
+} // namespace
+
+void RegisterCirculationSubsystem()
+{
+  InstallService<IItemClassNames>(std::make_shared<TItemClassNames>());
+  InstallService<IRequestGroupNames>(std::make_shared<TRequestGroupNames>());
   TDialogRegistry &registry = TDialogRegistry::Instance();
-  registry.Register(NodeKey::CircItemClassInstitution,
-                    FormClassOf<TCircItemClassDefDlg>(QStringLiteral("TCircItemClassDefDlg")));
-  const TFormClass groups = FormClassOf<TCircItemClassGroupsDlg>(QStringLiteral("TCircItemClassGroupsDlg"));
+  registry.Register(NodeKey::CircItemClassInstitution, FormClassOf<TCircItemClassDefDlg>());
+  const TFormClass groups = FormClassOf<TCircItemClassGroupsDlg>();
   registry.Register(NodeKey::CircItemClassGroupInstitution, groups);
   registry.Register(NodeKey::CircItemClassGroupRecord, groups);
-  const TFormClass requestGroups =
-      FormClassOf<TCircRequestGroupsDlg>(QStringLiteral("TCircRequestGroupsDlg"));
+  const TFormClass requestGroups = FormClassOf<TCircRequestGroupsDlg>();
   registry.Register(NodeKey::CircRequestGroupInstitution, requestGroups);
   registry.Register(NodeKey::CircRequestGroupRecord, requestGroups);
-  registry.Register(NodeKey::CircRequestLocationRouting,
-                    FormClassOf<TRequestLocationRoutingForm>(QStringLiteral("TRequestLocationRoutingForm")));
+  registry.Register(NodeKey::CircRequestLocationRouting, FormClassOf<TRequestLocationRoutingForm>());
   registry.RegisterClass(FormClassOf<TCircCalendarApplySettingsDlg>(
-      QStringLiteral("TCircCalendarApplySettingsDlg"),
       {{"CalendarId", &TCircCalendarApplySettingsDlg::CalendarId}}));
   // The Edit Location dialog opens the item data of its location by class name.
-  registry.RegisterClass(
-      FormClassOf<TItemDataConfigurationForm>(QStringLiteral("TItemDataConfigurationForm")));
-  registry.Register(NodeKey::CircFineCodeDefinitions,
-                    FormClassOf<TCircFineCodesDlg>(QStringLiteral("TCircFineCodesDlg")));
+  registry.RegisterClass(FormClassOf<TItemDataConfigurationForm>());
+  registry.Register(NodeKey::CircFineCodeDefinitions, FormClassOf<TCircFineCodesDlg>());
   // Block and alert thresholds, check-out limits.
-  registry.Register(NodeKey::CircAlertsBlocksRecord,
-                    FormClassOf<TBlockAlertMatrixDlg>(QStringLiteral("TBlockAlertMatrixDlg")));
-  registry.Register(NodeKey::CircCheckoutLimits,
-                    FormClassOf<TCheckOutLimits>(QStringLiteral("TCheckOutLimits")));
-  registry.Register(NodeKey::CircLocationPatronItemRecord,
-                    FormClassOf<TCircLocItemUsrMatrixDlg>(QStringLiteral("TCircLocItemUsrMatrixDlg")));
-  registry.Register(NodeKey::CircBlockCodeDefinitions,
-                    FormClassOf<TCircBlockCodesDlg>(QStringLiteral("TCircBlockCodesDlg")));
-  registry.Register(NodeKey::CircCirculationBasicOptions,
-                    FormClassOf<TCircBasicOptionsDlg>(QStringLiteral("TCircBasicOptionsDlg")));
+  registry.Register(NodeKey::CircAlertsBlocksRecord, FormClassOf<TBlockAlertMatrixDlg>());
+  registry.Register(NodeKey::CircCheckoutLimits, FormClassOf<TCheckOutLimits>());
+  registry.Register(NodeKey::CircLocationPatronItemRecord, FormClassOf<TCircLocItemUsrMatrixDlg>());
+  registry.Register(NodeKey::CircBlockCodeDefinitions, FormClassOf<TCircBlockCodesDlg>());
+  registry.Register(NodeKey::CircCirculationBasicOptions, FormClassOf<TCircBasicOptionsDlg>());
   // The Location + Item and Location + Patron rules.
-  registry.Register(NodeKey::CircLocationItemRecord,
-                    FormClassOf<TCircItemLocMtrxDlg>(QStringLiteral("TCircItemLocMtrxDlg")));
-  registry.Register(NodeKey::CircLocationPatronRecord,
-                    FormClassOf<TCircLocUserMatrixDlg>(QStringLiteral("TCircLocUserMatrixDlg")));
+  registry.Register(NodeKey::CircLocationItemRecord, FormClassOf<TCircItemLocMtrxDlg>());
+  registry.Register(NodeKey::CircLocationPatronRecord, FormClassOf<TCircLocUserMatrixDlg>());
 }

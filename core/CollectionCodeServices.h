@@ -1,9 +1,10 @@
 // The collection codes as the subsystems below cataloging read them: the cataloging subsystem
-// installs the reader at start-up, so that its users need not link it.
+// installs the reader in the service registry at start-up, so that its users need not link it.
 #pragma once
 
+#include "core/ServiceRegistry.h"
+
 #include <QString>
-#include <functional>
 #include <vector>
 
 struct TCollectionCodeEntry {
@@ -11,10 +12,10 @@ struct TCollectionCodeEntry {
   QString Description;
 };
 
-using TCollectionCodesReader = std::function<std::vector<TCollectionCodeEntry>()>;
-
-// Installs the reader of the collection codes (the cataloging subsystem does).
-void RegisterCollectionCodesReader(TCollectionCodesReader reader);
-// Every collection code, by upper-cased code; raises when no reader was installed. Database errors
-// pass.
-std::vector<TCollectionCodeEntry> CollectionCodes();
+class ICollectionCodes {
+public:
+  static constexpr const char *ServiceName = "collection code reader";
+  virtual ~ICollectionCodes() = default;
+  // Every collection code, by upper-cased code. Database errors pass.
+  virtual std::vector<TCollectionCodeEntry> CollectionCodes() = 0;
+};

@@ -71,14 +71,18 @@ template <class T> struct TModeCallOf {
   }
 };
 
-// The form class of T, named as given, with the mode calls it takes:
-//   FormClassOf<TSysLocNamesDlg>("TSysLocNamesDlg", {{"SetMode", &TSysLocNamesDlg::SetMode},
-//                                                    {"LoadLocation", &TSysLocNamesDlg::LoadLocation}})
+// The form class of T, named as its meta-object names it, with the mode calls it takes:
+//   FormClassOf<TSysLocNamesDlg>({{"SetMode", &TSysLocNamesDlg::SetMode},
+//                                 {"LoadLocation", &TSysLocNamesDlg::LoadLocation}})
 template <class T>
 requires std::derived_from<T, TForm>
-    TFormClass FormClassOf(const QString &className, std::initializer_list<TModeCallOf<T>> modeCalls = {})
+    TFormClass FormClassOf(std::initializer_list<TModeCallOf<T>> modeCalls = {})
 {
-  TFormClass formClass{className, [](QWidget *owner) -> TForm * { return CreateForm<T>(owner); }, {}};
+  // Without a meta-object of its own the class would carry the name of its base.
+  static_assert(QtPrivate::HasQ_OBJECT_Macro<T>::Value, "a dialog class declares Q_OBJECT");
+  TFormClass formClass{QString::fromLatin1(T::staticMetaObject.className()),
+                       [](QWidget *owner) -> TForm * { return CreateForm<T>(owner); },
+                       {}};
   for (const TModeCallOf<T> &call : modeCalls)
     formClass.ModeCalls[call.Name] = call.Binding;
   return formClass;

@@ -1,10 +1,10 @@
 // The item classes of an institution as lower subsystems read them: the circulation subsystem
-// installs the reader at start-up, so that its users need not link it.
+// installs the reader in the service registry at start-up, so that its users need not link it.
 #pragma once
 
+#include "core/ServiceRegistry.h"
+
 #include <QString>
-#include <functional>
-#include <memory>
 #include <vector>
 
 struct TItemClassEntry {
@@ -14,14 +14,8 @@ struct TItemClassEntry {
 
 class IItemClassNames {
 public:
+  static constexpr const char *ServiceName = "item class reader";
   virtual ~IItemClassNames() = default;
   // The institution's item classes in database order. Database errors pass to the caller.
   virtual std::vector<TItemClassEntry> GetItemClasses(int institutionId) = 0;
 };
-
-using TItemClassNamesCreator = std::function<std::shared_ptr<IItemClassNames>()>;
-
-// Installs the maker of item class readers (the circulation subsystem does at start-up).
-void RegisterItemClassNamesCreator(TItemClassNamesCreator creator);
-// A new reader; raises when none was installed.
-std::shared_ptr<IItemClassNames> CreateItemClassNames();

@@ -1,14 +1,16 @@
-// The job schedule as lower subsystems reach it: the calendar subsystem installs it at start-up,
-// so that the dialogs that schedule a server job need not link it.
+// The job schedule as lower subsystems reach it: the calendar subsystem installs it in the service
+// registry at start-up, so that the dialogs that schedule a server job need not link it.
 #pragma once
 
+#include "core/ServiceRegistry.h"
+
 #include <QString>
-#include <memory>
 
 class TOracleSession;
 
 class IJobSchedule {
 public:
+  static constexpr const char *ServiceName = "job schedule";
   virtual ~IJobSchedule() = default;
   // Opens the Scheduler dialog for the job of the command looked up by the arguments; the dialog
   // stores the job or changes nothing, and tells the user of its own failures.
@@ -19,8 +21,3 @@ public:
   virtual void UnscheduleCurrencyRateJob(TOracleSession *session, const QString &command,
                                          const QString &arguments) = 0;
 };
-
-// Installs the job schedule (the calendar subsystem does at start-up).
-void RegisterJobSchedule(std::shared_ptr<IJobSchedule> schedule);
-// The installed job schedule; raises when none was installed.
-IJobSchedule &JobSchedule();

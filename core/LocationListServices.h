@@ -1,10 +1,11 @@
 // The calendars and request groups of an institution as lower subsystems read them for their pick
-// lists: the calendar and circulation subsystems install the readers at start-up, so that the
-// location settings need not link them.
+// lists: the calendar and circulation subsystems install the readers in the service registry at
+// start-up, so that the location settings need not link them.
 #pragma once
 
+#include "core/ServiceRegistry.h"
+
 #include <QString>
-#include <functional>
 #include <vector>
 
 struct TNamedId {
@@ -12,16 +13,20 @@ struct TNamedId {
   QString Name;
 };
 
-using TInstitutionNamesReader = std::function<std::vector<TNamedId>(int institutionId)>;
+// The reader of an institution's calendars (the calendar subsystem installs it).
+class ICalendarNames {
+public:
+  static constexpr const char *ServiceName = "calendar reader";
+  virtual ~ICalendarNames() = default;
+  // The institution's calendars by name. Database errors pass.
+  virtual std::vector<TNamedId> CalendarNames(int institutionId) = 0;
+};
 
-// Installs the reader of an institution's calendars, ordered by name (the calendar subsystem does).
-void RegisterCalendarNamesReader(TInstitutionNamesReader reader);
-// The institution's calendars by name; raises when no reader was installed. Database errors pass.
-std::vector<TNamedId> CalendarNames(int institutionId);
-
-// Installs the reader of an institution's request groups, ordered by name (the circulation
-// subsystem does).
-void RegisterRequestGroupNamesReader(TInstitutionNamesReader reader);
-// The institution's request groups by name; raises when no reader was installed. Database errors
-// pass.
-std::vector<TNamedId> RequestGroupNames(int institutionId);
+// The reader of an institution's request groups (the circulation subsystem installs it).
+class IRequestGroupNames {
+public:
+  static constexpr const char *ServiceName = "request group reader";
+  virtual ~IRequestGroupNames() = default;
+  // The institution's request groups by name. Database errors pass.
+  virtual std::vector<TNamedId> RequestGroupNames(int institutionId) = 0;
+};

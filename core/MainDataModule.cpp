@@ -8,7 +8,7 @@
 #include "platform/registry/Registry.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Components.h"
-#include "core/DialogFactory.h"
+#include "platform/ui/Forms.h"
 #include "core/MainWindowConnection.h"
 #include "core/SafeOracleQuery.h"
 #include "core/SystemParameters.h"
@@ -29,22 +29,13 @@ constexpr int asrSubsystem = 6;
 constexpr int closedStacks = 1;
 constexpr int readingRoom = 2;
 
-TFormClass &logonFormClass()
-{
-  static TFormClass formClass;
-  return formClass;
-}
-
 // The log-on form for the session and purpose, made as the main window makes its dialogs; it is
 // released when the object goes.
 class TLogonFormScope {
 public:
   TLogonFormScope(TOracleSession *session, int purpose)
   {
-    const TFormClass &formClass = logonFormClass();
-    if (!formClass)
-      throw Exception(QStringLiteral("No log-on form is installed."));
-    FForm = CreateDialog(MainWindowConnection ? MainWindowConnection->Window() : nullptr, nullptr, formClass);
+    FForm = Service<ILogonFormMaker>().Create();
     auto *logon = dynamic_cast<ILogonForm *>(FForm.data());
     if (!logon) {
       delete FForm.data();
@@ -136,11 +127,6 @@ TMainDM::TMainDM(QObject *owner)
   SetNotConnected();
   LastOracleUserName.clear();
   LocationOrderBy = QStringLiteral("UPPER(NAME)");
-}
-
-void TMainDM::RegisterLogonForm(TFormClass formClass)
-{
-  logonFormClass() = std::move(formClass);
 }
 
 void TMainDM::showMessage(const TMessageString *message)
@@ -299,7 +285,7 @@ public:
 bool TMainDM::CheckUser(const QString &userName, const QString &password, bool isSecondUser)
 {
   const auto check = [&](TOracleSession *session) {
-    std::shared_ptr<IUserManager> manager = CreateUserManager(session);
+    std::shared_ptr<IUserManager> manager = Service<IUserManagerMaker>().Create(session);
     std::shared_ptr<IUser> user;
     manager->GetUser(userName, user);
     if (!user) {

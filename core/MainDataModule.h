@@ -4,13 +4,14 @@
 #pragma once
 
 #include "foundation/DataModule.h"
-#include "core/DialogRegistry.h"
+#include "core/ServiceRegistry.h"
 
 #include <QString>
 #include <vector>
 
 class QTabWidget;
 class TCurrencyController;
+class TForm;
 class TMessageString;
 class TOracleQuery;
 class TOracleSession;
@@ -72,13 +73,19 @@ public:
   virtual void SetLogon(TOracleSession *session, int purpose) = 0;
 };
 
+// The maker of the log-on form, installed by the shell at start-up.
+class ILogonFormMaker {
+public:
+  static constexpr const char *ServiceName = "log-on form";
+  virtual ~ILogonFormMaker() = default;
+  // A log-on form made as the main window makes its dialogs, not yet shown.
+  virtual TForm *Create() = 0;
+};
+
 class TMainDM : public TDataModule {
 public:
   explicit TMainDM(QObject *owner = nullptr);
   ~TMainDM() override;
-
-  // The class of the log-on form, installed by the shell at start-up.
-  static void RegisterLogonForm(TFormClass formClass);
 
   // Owned by the module, created in this order.
   TOracleSession *const MainSession;

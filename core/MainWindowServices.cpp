@@ -229,6 +229,11 @@ std::unique_ptr<TOracleQuery> mainSessionQuery(const QString &sql)
 
 } // namespace
 
+TTreeNode *SelectedMainTreeNode(TMainTree tree)
+{
+  return MainWindowServices ? MainWindowServices->SelectedNode(tree) : nullptr;
+}
+
 int IMainWindowServices::GetStatusCode(int statusId)
 {
   auto query = mainSessionQuery(

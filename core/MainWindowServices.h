@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/rtl/Exception.h"
+#include "core/DataNode.h"
 #include "core/DialogContext.h"
 #include "core/DialogRegistry.h"
 
@@ -14,6 +15,7 @@ class QObject;
 class QWidget;
 class TCharMapper;
 class TOracleQuery;
+class TTreeNode;
 
 // The mode the next dialog opens in; it keeps its last value until a tree command sets it.
 extern int EditMode;
@@ -47,6 +49,9 @@ public:
   using Exception::Exception;
 };
 
+// The main window's trees that the dialogs keep up to date after a save.
+enum class TMainTree { GlobalSettings, Circulation };
+
 class IMainWindowServices {
 public:
   virtual ~IMainWindowServices() = default;
@@ -64,6 +69,15 @@ public:
   virtual bool ShowMarcDelimiters() const = 0;
   // The mapper that makes sort keys by the mapping file; null while none was read.
   virtual TCharMapper *CharMapper() const { return nullptr; }
+
+  // The selected node of the tree; null when none is.
+  virtual TTreeNode *SelectedNode(TMainTree tree) = 0;
+  // Adds the node of a record below `parent` (a node of one of the trees), showing the caption
+  // and the image (-1: none), with the record's data; answers the node.
+  virtual TTreeNode *AddRecordNode(TTreeNode *parent, const QString &caption, const IDataNodePtr &data,
+                                   int imageIndex) = 0;
+  // Shows the caption on the selected node of the tree; nothing when none is selected.
+  virtual void RenameSelectedNode(TMainTree tree, const QString &caption) = 0;
 
   // Shared routines of the dialogs. Those that read the database run on the main session of the
   // data module; their database errors reach the caller.
@@ -95,3 +109,6 @@ public:
 
 // The main window of the program, set when the program creates it.
 extern IMainWindowServices *MainWindowServices;
+
+// The selected node of the main window's tree; null without a main window or a selected node.
+TTreeNode *SelectedMainTreeNode(TMainTree tree);

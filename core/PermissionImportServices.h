@@ -1,10 +1,11 @@
 // The import of a new permission set (File > Import New Permissions): the permission trees and
-// their migration belong to the staff users subsystem, which installs the importer here; the main
-// window runs it around the main session's commit.
+// their migration belong to the staff users subsystem, which installs the maker of importers in the
+// service registry; the main window runs an importer around the main session's commit.
 #pragma once
 
+#include "core/ServiceRegistry.h"
+
 #include <QString>
-#include <functional>
 #include <memory>
 
 class TOracleSession;
@@ -25,12 +26,9 @@ public:
   virtual void Migrate() = 0;
 };
 
-using TPermissionImportCreator = std::function<std::unique_ptr<IPermissionImport>()>;
-
-// Installs the maker of importers (the staff users subsystem does at start-up); an empty one
-// removes it.
-void RegisterPermissionImportCreator(TPermissionImportCreator creator);
-// Whether an importer is installed.
-bool PermissionImportInstalled();
-// A new importer; raises when none is installed.
-std::unique_ptr<IPermissionImport> CreatePermissionImport();
+class IPermissionImportMaker {
+public:
+  static constexpr const char *ServiceName = "permission import";
+  virtual ~IPermissionImportMaker() = default;
+  virtual std::unique_ptr<IPermissionImport> Create() = 0;
+};

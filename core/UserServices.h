@@ -1,9 +1,11 @@
 // The staff user check of the log-on: the user object and the user manager that the staff users
-// subsystem makes, registered here so that the shell does not link that subsystem.
+// subsystem makes, installed in the service registry so that the shell does not link that
+// subsystem.
 #pragma once
 
+#include "core/ServiceRegistry.h"
+
 #include <QString>
-#include <functional>
 #include <memory>
 
 class TOracleSession;
@@ -48,9 +50,11 @@ public:
   virtual void ResetBadLogins(IUser &user) = 0;
 };
 
-using TUserManagerCreator = std::function<std::shared_ptr<IUserManager>(TOracleSession *session)>;
-
-// Installs the maker of user managers (the staff users subsystem does at start-up).
-void RegisterUserManagerCreator(TUserManagerCreator creator);
-// A new user manager bound to the session; raises when none was registered.
-std::shared_ptr<IUserManager> CreateUserManager(TOracleSession *session);
+// The maker of user managers (the staff users subsystem installs it at start-up).
+class IUserManagerMaker {
+public:
+  static constexpr const char *ServiceName = "user manager";
+  virtual ~IUserManagerMaker() = default;
+  // A new user manager bound to the session.
+  virtual std::shared_ptr<IUserManager> Create(TOracleSession *session) = 0;
+};

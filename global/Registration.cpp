@@ -28,45 +28,35 @@
 void RegisterGlobalSubsystem()
 {
   TDialogRegistry &registry = TDialogRegistry::Instance();
-  registry.Register(NodeKey::GlobalISSNCountries, FormClassOf<TISSNCountryCodes>("TISSNCountryCodes"));
+  registry.Register(NodeKey::GlobalISSNCountries, FormClassOf<TISSNCountryCodes>());
   registry.Register(NodeKey::GlobalISSNCenters,
-                    FormClassOf<TISSNCenterCode>("TISSNCenterCode", {{"Mode", &TISSNCenterCode::SetMode}}));
-  registry.Register(NodeKey::GlobalSessionHistory, FormClassOf<TSessionHistoryForm>("TSessionHistoryForm"));
-  registry.Register(NodeKey::GlobalEmail, FormClassOf<TEmailConfigurationForm>("TEmailConfigurationForm"));
-  registry.Register(NodeKey::GlobalPatronNCOAUpdates, FormClassOf<TPatronNCOAUpdates>("TPatronNCOAUpdates"));
-  registry.Register(NodeKey::CircNotificationOptions,
-                    FormClassOf<TNotificationOptionsForm>("TNotificationOptionsForm"));
-  registry.Register(NodeKey::GlobalInstitutions, FormClassOf<TInstitutionsDlg>("TInstitutionsDlg"));
-  registry.Register(NodeKey::GlobalDeleteReasons, FormClassOf<TDeleteReasonsForm>("TDeleteReasonsForm"));
-  registry.Register(NodeKey::GlobalWynParticipantGroups,
-                    FormClassOf<TWynPatronGroupsForm>("TWynPatronGroupsForm"));
-  registry.Register(NodeKey::GlobalLanguageCodes, FormClassOf<TLanguageCodes>("TLanguageCodes"));
-  registry.Register(NodeKey::GlobalLCCountryConfiguration,
-                    FormClassOf<TLCCountryCodesForm>("TLCCountryCodesForm"));
-  registry.Register(NodeKey::GlobalAuthorizedCharacters,
-                    FormClassOf<TAuthCharactersForm>("TAuthCharactersForm"));
-  registry.Register(NodeKey::GlobalValidationArticles, FormClassOf<TISSNArticlesForm>("TISSNArticlesForm"));
-  registry.Register(NodeKey::GlobalCategoryMergeRules,
-                    FormClassOf<TCategoryMergeRulesForm>("TCategoryMergeRulesForm"));
-  registry.Register(NodeKey::GlobalCheckinLocationDefault,
-                    FormClassOf<TCheckinLocationDefaultForm>("TCheckinLocationDefaultForm"));
-  registry.Register(NodeKey::GlobalLoginLocationDefault,
-                    FormClassOf<TLoginLocationDefaultForm>("TLoginLocationDefaultForm"));
-  registry.Register(NodeKey::GlobalLocationListSorting,
-                    FormClassOf<TLocationListSortForm>("TLocationListSortForm"));
-  registry.Register(NodeKey::GlobalOverrideUserLevelLocation,
-                    FormClassOf<TOverrideUserLevelLocationForm>("TOverrideUserLevelLocationForm"));
-  registry.Register(NodeKey::GlobalLibraryMembers, FormClassOf<TLibraryMembersDlg>("TLibraryMembersDlg"));
-  registry.Register(NodeKey::CatNonParamShelfLocations,
-                    FormClassOf<TNonParamShelfLocationsForm>("TNonParamShelfLocationsForm"));
-  registry.Register(NodeKey::GlobalStatusDisplays, FormClassOf<TSysStatusesDlg>("TSysStatusesDlg"));
-  registry.Register(NodeKey::GlobalPostalCodes, FormClassOf<TPostalCodeForm>("TPostalCodeForm"));
-  registry.Register(NodeKey::GlobalCurrencies, FormClassOf<TSysCurrencyDlg>("TSysCurrencyDlg"));
-  registry.RegisterClass(FormClassOf<TCurrencyErrorsDlg>("TCurrencyErrorsDlg"));
+                    FormClassOf<TISSNCenterCode>({{"Mode", &TISSNCenterCode::SetMode}}));
+  registry.Register(NodeKey::GlobalSessionHistory, FormClassOf<TSessionHistoryForm>());
+  registry.Register(NodeKey::GlobalEmail, FormClassOf<TEmailConfigurationForm>());
+  registry.Register(NodeKey::GlobalPatronNCOAUpdates, FormClassOf<TPatronNCOAUpdates>());
+  registry.Register(NodeKey::CircNotificationOptions, FormClassOf<TNotificationOptionsForm>());
+  registry.Register(NodeKey::GlobalInstitutions, FormClassOf<TInstitutionsDlg>());
+  registry.Register(NodeKey::GlobalDeleteReasons, FormClassOf<TDeleteReasonsForm>());
+  registry.Register(NodeKey::GlobalWynParticipantGroups, FormClassOf<TWynPatronGroupsForm>());
+  registry.Register(NodeKey::GlobalLanguageCodes, FormClassOf<TLanguageCodes>());
+  registry.Register(NodeKey::GlobalLCCountryConfiguration, FormClassOf<TLCCountryCodesForm>());
+  registry.Register(NodeKey::GlobalAuthorizedCharacters, FormClassOf<TAuthCharactersForm>());
+  registry.Register(NodeKey::GlobalValidationArticles, FormClassOf<TISSNArticlesForm>());
+  registry.Register(NodeKey::GlobalCategoryMergeRules, FormClassOf<TCategoryMergeRulesForm>());
+  registry.Register(NodeKey::GlobalCheckinLocationDefault, FormClassOf<TCheckinLocationDefaultForm>());
+  registry.Register(NodeKey::GlobalLoginLocationDefault, FormClassOf<TLoginLocationDefaultForm>());
+  registry.Register(NodeKey::GlobalLocationListSorting, FormClassOf<TLocationListSortForm>());
+  registry.Register(NodeKey::GlobalOverrideUserLevelLocation, FormClassOf<TOverrideUserLevelLocationForm>());
+  registry.Register(NodeKey::GlobalLibraryMembers, FormClassOf<TLibraryMembersDlg>());
+  registry.Register(NodeKey::CatNonParamShelfLocations, FormClassOf<TNonParamShelfLocationsForm>());
+  registry.Register(NodeKey::GlobalStatusDisplays, FormClassOf<TSysStatusesDlg>());
+  registry.Register(NodeKey::GlobalPostalCodes, FormClassOf<TPostalCodeForm>());
+  registry.Register(NodeKey::GlobalCurrencies, FormClassOf<TSysCurrencyDlg>());
+  registry.RegisterClass(FormClassOf<TCurrencyErrorsDlg>());
   const TFormClass locations =
-      FormClassOf<TSysLocNamesDlg>("TSysLocNamesDlg", {{"SetMode", &TSysLocNamesDlg::SetMode},
-                                                       {"LoadLocation", &TSysLocNamesDlg::LoadLocation},
-                                                       {"ParentId", &TSysLocNamesDlg::ParentLocationId}});
+      FormClassOf<TSysLocNamesDlg>({{"SetMode", &TSysLocNamesDlg::SetMode},
+                                    {"LoadLocation", &TSysLocNamesDlg::LoadLocation},
+                                    {"ParentId", &TSysLocNamesDlg::ParentLocationId}});
   registry.Register(NodeKey::GlobalLocationNames, locations);
   registry.Register(NodeKey::SubLocationRecord, locations);
 }

@@ -618,7 +618,7 @@ void TSysCurrencyDlg::ReencumberButtonClick()
 
 void TSysCurrencyDlg::ScheduleButtonClick()
 {
-  JobSchedule().ScheduleJob(rateUpdateCommand, JobArguments());
+  Service<IJobSchedule>().ScheduleJob(rateUpdateCommand, JobArguments());
 }
 
 void TSysCurrencyDlg::UnscheduleButtonClick()
@@ -629,14 +629,14 @@ void TSysCurrencyDlg::UnscheduleButtonClick()
   const QString arguments = JobArguments();
   RunSave(
       [&](TSaveScope &) {
-        JobSchedule().UnscheduleCurrencyRateJob(GetSession(), rateUpdateCommand, arguments);
+        Service<IJobSchedule>().UnscheduleCurrencyRateJob(GetSession(), rateUpdateCommand, arguments);
       },
       ErrorTexts(), true);
 }
 
 void TSysCurrencyDlg::ErrorsButtonClick()
 {
-  MainWindowServices->ShowDialog(FormClassOf<TCurrencyErrorsDlg>(QStringLiteral("TCurrencyErrorsDlg")));
+  MainWindowServices->ShowDialog(FormClassOf<TCurrencyErrorsDlg>());
 }
 
 void TSysCurrencyDlg::FormClose(TCloseAction &action)

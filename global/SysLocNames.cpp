@@ -140,15 +140,6 @@ void selectByObject(QComboBox *combo, int value)
   combo->setCurrentIndex(combo->findData(value));
 }
 
-// The Global Settings tree's selected node, when the main window shows one.
-TTreeNode *selectedTreeNode()
-{
-  if (!MainWindowServices || !MainWindowServices->Window())
-    return nullptr;
-  auto *tree = MainWindowServices->Window()->findChild<TTreeView *>(QStringLiteral("GlobalSettingsTree"));
-  return tree ? tree->Selected() : nullptr;
-}
-
 } // namespace
 
 TSysLocNamesDlg::TSysLocNamesDlg(QWidget *owner)
@@ -414,7 +405,7 @@ void TSysLocNamesDlg::FillLists()
   for (int i = 0; i < printers.Count(); ++i)
     PrinterComboBox->addItem(printers.GetItem(i)->Name, printers.GetItem(i)->PrinterId);
 
-  const std::vector<TNamedId> calendars = CalendarNames(institutionId);
+  const std::vector<TNamedId> calendars = Service<ICalendarNames>().CalendarNames(institutionId);
   ASRCalendarComboBox->clear();
   CalendarComboBox->clear();
   for (const TNamedId &calendar : calendars) {
@@ -434,7 +425,7 @@ void TSysLocNamesDlg::FillLists()
     ItemBarcodeTypeCombo->addItem(TStringTranslator::TranslateFormMessage(this, type));
 
   RequestGroupComboBox->clear();
-  for (const TNamedId &group : RequestGroupNames(institutionId))
+  for (const TNamedId &group : Service<IRequestGroupNames>().RequestGroupNames(institutionId))
     RequestGroupComboBox->addItem(group.Name, group.Id);
 }
 
@@ -774,20 +765,17 @@ bool TSysLocNamesDlg::SaveLocation()
 
 void TSysLocNamesDlg::UpdateTree()
 {
-  TTreeNode *node = selectedTreeNode();
+  TTreeNode *node = SelectedMainTreeNode(TMainTree::GlobalSettings);
   if (!node)
     return;
   if (FMode == ModeAddMain || FMode == ModeAddSub) {
     IDataNodePtr data = TDataNodeFactory::CreateEmptyDataNode();
     data->SetId(QString::number(FLocationId));
     data->SetTypeKey(FMode == ModeAddMain ? NodeKey::GlobalLocationNames : NodeKey::SubLocationRecord);
-    TTreeNode *child =
-        node->TreeView()->AddChild(node, LocationName->text(), QuarnellTreeUtil::NewQuarnellDataNode(data));
-    child->SetImageIndex(-1);
-    child->SetSelectedIndex(-1);
+    MainWindowServices->AddRecordNode(node, LocationName->text(), data, -1);
     return;
   }
-  node->SetText(LocationName->text());
+  MainWindowServices->RenameSelectedNode(TMainTree::GlobalSettings, LocationName->text());
   if (IDataNode *data = QuarnellTreeUtil::DataNodeOf(node))
     data->SetId(QString::number(FLocationId));
 }

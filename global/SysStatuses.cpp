@@ -57,15 +57,6 @@ QWidget *newTab(QTabWidget *pages, const char *name, const char *caption, int he
   return tab;
 }
 
-// The Global Settings tree's selected node, when the main window shows one.
-TTreeNode *selectedTreeNode()
-{
-  if (!MainWindowServices || !MainWindowServices->Window())
-    return nullptr;
-  auto *tree = MainWindowServices->Window()->findChild<TTreeView *>(QStringLiteral("GlobalSettingsTree"));
-  return tree ? tree->Selected() : nullptr;
-}
-
 } // namespace
 
 TSysStatusesDlg::TSysStatusesDlg(QWidget *owner)
@@ -409,18 +400,18 @@ bool TSysStatusesDlg::SaveStatus()
   }
   if (FMode == ModeAdd) {
     AddTreeNode();
-  } else if (TTreeNode *node = selectedTreeNode()) {
+  } else if (TTreeNode *node = SelectedMainTreeNode(TMainTree::GlobalSettings)) {
     const IDataNode *data = QuarnellTreeUtil::DataNodeOf(node);
     if (data && data->GetTypeKey() == NodeKey::GlobalStatusDisplays &&
         data->GetId() == QString::number(FStatusId))
-      node->SetText(FStatus->Name);
+      MainWindowServices->RenameSelectedNode(TMainTree::GlobalSettings, FStatus->Name);
   }
   return true;
 }
 
 void TSysStatusesDlg::AddTreeNode()
 {
-  TTreeNode *node = selectedTreeNode();
+  TTreeNode *node = SelectedMainTreeNode(TMainTree::GlobalSettings);
   const IDataNode *selected = QuarnellTreeUtil::DataNodeOf(node);
   if (!selected || selected->GetId() != NodeKey::GlobalStatusDisplays)
     return;
@@ -428,10 +419,7 @@ void TSysStatusesDlg::AddTreeNode()
   data->SetId(QString::number(FStatusId));
   data->SetTypeKey(NodeKey::GlobalStatusDisplays);
   data->SetParentId(QString::number(FInstitutionId));
-  TTreeNode *child =
-      node->TreeView()->AddChild(node, FStatus->Name, QuarnellTreeUtil::NewQuarnellDataNode(data));
-  child->SetImageIndex(-1);
-  child->SetSelectedIndex(-1);
+  MainWindowServices->AddRecordNode(node, FStatus->Name, data, -1);
 }
 
 void TSysStatusesDlg::SaveBtnClick()

@@ -647,6 +647,27 @@ void TMainForm::ShowDialog(const TFormClass &formClass, const TDialogContext &co
   ::ShowDialog(this, MainDM ? MainDM->MainSession : nullptr, formClass, context);
 }
 
+TTreeNode *TMainForm::SelectedNode(TMainTree tree)
+{
+  return (tree == TMainTree::GlobalSettings ? GlobalSettingsTree : CirculationTree)->Selected();
+}
+
+TTreeNode *TMainForm::AddRecordNode(TTreeNode *parent, const QString &caption, const IDataNodePtr &data,
+                                    int imageIndex)
+{
+  TTreeNode *child =
+      parent->TreeView()->AddChild(parent, caption, QuarnellTreeUtil::NewQuarnellDataNode(data));
+  child->SetImageIndex(imageIndex);
+  child->SetSelectedIndex(imageIndex);
+  return child;
+}
+
+void TMainForm::RenameSelectedNode(TMainTree tree, const QString &caption)
+{
+  if (TTreeNode *node = SelectedNode(tree))
+    node->SetText(caption);
+}
+
 QWidget *TMainForm::ModuleTab(TModuleTab tab)
 {
   switch (tab) {

@@ -392,6 +392,10 @@ public:
   TForm *CreateDialog(const TFormClass &formClass, const TDialogContext &context = {}) override;
   void ShowDialog(const TFormClass &formClass, const TDialogContext &context = {}) override;
   bool ShowMarcDelimiters() const override { return FShowMarcDelimiters; }
+  TTreeNode *SelectedNode(TMainTree tree) override;
+  TTreeNode *AddRecordNode(TTreeNode *parent, const QString &caption, const IDataNodePtr &data,
+                           int imageIndex) override;
+  void RenameSelectedNode(TMainTree tree, const QString &caption) override;
 
   // Whether a parameter of the program switches the MARC delimiters on (exactly "-KVEN48TIDE").
   static bool MarcDelimitersRequested(const QStringList &parameters);

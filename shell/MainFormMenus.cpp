@@ -818,7 +818,7 @@ void TMainForm::CircPasteActionExecute()
 
 void TMainForm::UpdatePermissionsMainMenuItemClick()
 {
-  if (!PermissionImportInstalled()) {
+  if (!ServiceInstalled<IPermissionImportMaker>()) {
     StatusBar->SetSimpleText(UpdatePermissionsMainMenuItem->text().remove(QLatin1Char('&')) +
                              QStringLiteral(": the permission import is not in this version yet."));
     return;
@@ -840,7 +840,7 @@ void TMainForm::ImportNewPermissions()
   ShowMessage(UpdatePermissionsMessage, mtInformation, mbOK);
   std::unique_ptr<IPermissionImport> import;
   try {
-    import = CreatePermissionImport();
+    import = Service<IPermissionImportMaker>().Create();
     // The migration compares against the catalogue as it was before the import.
     import->PrepareMigration(MainDM->MainSession);
     import->Import(MainDM->MainSession, OpenFileDialog->FileName);
@@ -869,7 +869,7 @@ void TMainForm::ImportNewPermissions()
 
 void TMainForm::About1Click()
 {
-  TForm *form = CreateDialog(FormClassOf<TAboutDlg>(QStringLiteral("TAboutDlg")));
+  TForm *form = CreateDialog(FormClassOf<TAboutDlg>());
   // A window of its own: the main window is disabled while it shows, the dialog must not be.
   form->setParent(nullptr, form->windowFlags());
   connect(this, &QObject::destroyed, form, &QObject::deleteLater);

@@ -1,5 +1,6 @@
 #include "shell/OracleLogonForm.h"
 
+#include "core/DialogFactory.h"
 #include "foundation/Translator.h"
 #include "platform/oracle/OracleError.h"
 #include "platform/oracle/Session.h"
@@ -111,7 +112,15 @@ TOracleLogonForm::TOracleLogonForm(QWidget *owner) : TForm(owner)
 
 void TOracleLogonForm::Register()
 {
-  TMainDM::RegisterLogonForm(FormClassOf<TOracleLogonForm>(QStringLiteral("TOracleLogonForm")));
+  class TMaker : public ILogonFormMaker {
+  public:
+    TForm *Create() override
+    {
+      return CreateDialog(MainWindowConnection ? MainWindowConnection->Window() : nullptr, nullptr,
+                          FormClassOf<TOracleLogonForm>());
+    }
+  };
+  InstallService<ILogonFormMaker>(std::make_shared<TMaker>());
 }
 
 void TOracleLogonForm::FormShow()

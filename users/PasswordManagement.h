@@ -52,6 +52,8 @@ private:
 };
 
 class TPasswordManagementForm : public TQuarnellForm {
+  Q_OBJECT
+
 public:
   explicit TPasswordManagementForm(QWidget *owner = nullptr);
   ~TPasswordManagementForm() override;

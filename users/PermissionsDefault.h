@@ -28,6 +28,8 @@ public:
 };
 
 class TPermissionsDefaultForm : public TQuarnellForm {
+  Q_OBJECT
+
 public:
   explicit TPermissionsDefaultForm(QWidget *owner = nullptr);
   ~TPermissionsDefaultForm() override;

@@ -11,18 +11,26 @@
 #include "users/UserList.h"
 #include "users/UserManager.h"
 
+namespace {
+
+class TPermissionImportMaker : public IPermissionImportMaker {
+public:
+  std::unique_ptr<IPermissionImport> Create() override { return std::make_unique<TPermissionImport>(); }
+};
+
+} // namespace
+
 void RegisterUsersSubsystem()
 {
   TUserManagerFactory::Register();
-  RegisterPermissionImportCreator([] { return std::make_unique<TPermissionImport>(); });
+  InstallService<IPermissionImportMaker>(std::make_shared<TPermissionImportMaker>());
   TDialogRegistry::Instance().Register(NodeKey::GlobalPermissionsDefault,
-                                       FormClassOf<TPermissionsDefaultForm>("TPermissionsDefaultForm"));
+                                       FormClassOf<TPermissionsDefaultForm>());
   TDialogRegistry::Instance().Register(NodeKey::GlobalPasswordManagement,
-                                       FormClassOf<TPasswordManagementForm>("TPasswordManagementForm"));
-  TDialogRegistry::Instance().Register(NodeKey::GroupRecord, FormClassOf<TSysGroupsDlg>("TSysGroupsDlg"));
+                                       FormClassOf<TPasswordManagementForm>());
+  TDialogRegistry::Instance().Register(NodeKey::GroupRecord, FormClassOf<TSysGroupsDlg>());
   TDialogRegistry::Instance().Register(
-      NodeKey::UserRecord,
-      FormClassOf<TSysUserGeneralDlg>("TSysUserGeneralDlg", {{"UserId", &TSysUserGeneralDlg::SetUserId}}));
-  TDialogRegistry::Instance().Register(NodeKey::GlobalLDAPOptions, FormClassOf<TLDAPOptions>("TLDAPOptions"));
-  TDialogRegistry::Instance().Register(NodeKey::GlobalUserList, FormClassOf<TUserList>("TUserList"));
+      NodeKey::UserRecord, FormClassOf<TSysUserGeneralDlg>({{"UserId", &TSysUserGeneralDlg::SetUserId}}));
+  TDialogRegistry::Instance().Register(NodeKey::GlobalLDAPOptions, FormClassOf<TLDAPOptions>());
+  TDialogRegistry::Instance().Register(NodeKey::GlobalUserList, FormClassOf<TUserList>());
 }

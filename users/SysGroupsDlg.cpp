@@ -30,18 +30,9 @@ QString dbNotUpdatedText()
   return TStringTranslator::TranslateModuleMessage(GeneralDataModule, GeneralDataModule->DbNotUpdatedMessage);
 }
 
-// The main window's Global Settings tree, when there is one.
-TTreeView *globalSettingsTree()
-{
-  if (!MainWindowServices || !MainWindowServices->Window())
-    return nullptr;
-  return MainWindowServices->Window()->findChild<TTreeView *>(QStringLiteral("GlobalSettingsTree"));
-}
-
 TTreeNode *selectedGroupNode()
 {
-  TTreeView *tree = globalSettingsTree();
-  TTreeNode *node = tree ? tree->Selected() : nullptr;
+  TTreeNode *node = SelectedMainTreeNode(TMainTree::GlobalSettings);
   const IDataNode *data = QuarnellTreeUtil::DataNodeOf(node);
   return data && data->GetTypeKey() == NodeKey::GroupRecord ? node : nullptr;
 }
@@ -244,13 +235,11 @@ void TSysGroupsDlg::updateTree(const QString &name)
   if (!node)
     return;
   if (Context().EditMode != EditModeAdd) {
-    node->SetText(name);
+    MainWindowServices->RenameSelectedNode(TMainTree::GlobalSettings, name);
     return;
   }
   IDataNodePtr data = TDataNodeFactory::CreateEmptyDataNode();
   data->SetId(QString::number(FGroupId));
   data->SetTypeKey(NodeKey::GroupRecord);
-  TTreeNode *child = node->TreeView()->AddChild(node, name, QuarnellTreeUtil::NewQuarnellDataNode(data));
-  child->SetImageIndex(0);
-  child->SetSelectedIndex(0);
+  MainWindowServices->AddRecordNode(node, name, data, 0);
 }

@@ -66,18 +66,9 @@ QTreeWidget *listView(QWidget *parent, const char *name, const QStringList &colu
   return result;
 }
 
-// The main window's Global Settings tree, when there is one.
-TTreeView *globalSettingsTree()
-{
-  if (!MainWindowServices || !MainWindowServices->Window())
-    return nullptr;
-  return MainWindowServices->Window()->findChild<TTreeView *>(QStringLiteral("GlobalSettingsTree"));
-}
-
 TTreeNode *selectedNodeOf(const QString &typeKey)
 {
-  TTreeView *tree = globalSettingsTree();
-  TTreeNode *node = tree ? tree->Selected() : nullptr;
+  TTreeNode *node = SelectedMainTreeNode(TMainTree::GlobalSettings);
   const IDataNode *data = QuarnellTreeUtil::DataNodeOf(node);
   return data && data->GetTypeKey() == typeKey ? node : nullptr;
 }
@@ -1074,13 +1065,10 @@ void TSysUserGeneralDlg::SaveBtnClick()
       IDataNodePtr data = TDataNodeFactory::CreateEmptyDataNode();
       data->SetId(QString::number(userId));
       data->SetTypeKey(NodeKey::UserRecord);
-      TTreeNode *child =
-          node->TreeView()->AddChild(node, caption, QuarnellTreeUtil::NewQuarnellDataNode(data));
-      child->SetImageIndex(1);
-      child->SetSelectedIndex(1);
+      MainWindowServices->AddRecordNode(node, caption, data, 1);
     }
-  } else if (TTreeNode *node = selectedNodeOf(NodeKey::UserRecord)) {
-    node->SetText(caption);
+  } else if (selectedNodeOf(NodeKey::UserRecord)) {
+    MainWindowServices->RenameSelectedNode(TMainTree::GlobalSettings, caption);
   }
   SetModalResult(mrOk);
 }
@@ -1093,8 +1081,8 @@ void TSysUserGeneralDlg::TemplatesButtonClick()
     return;
   }
   // Owned by this dialog, so that it takes input while this one is modal and never outlives it.
-  FTemplates = dynamic_cast<TSysUserTemplates *>(
-      CreateDialog(this, GetSession(), FormClassOf<TSysUserTemplates>("TSysUserTemplates")));
+  FTemplates =
+      dynamic_cast<TSysUserTemplates *>(CreateDialog(this, GetSession(), FormClassOf<TSysUserTemplates>()));
   FTemplates->SetUserDialog(this);
   FTemplates->Show();
 }

@@ -125,7 +125,7 @@ const TUserList::TUserRow *TUserList::RowOf(PVirtualNode node) const
 void TUserList::SyncWithDb()
 {
   if (!FSearch) {
-    TForm *search = CreateDialog(this, GetSession(), FormClassOf<TUserSearch>(QStringLiteral("TUserSearch")));
+    TForm *search = CreateDialog(this, GetSession(), FormClassOf<TUserSearch>());
     FSearch.reset(static_cast<TUserSearch *>(search));
   }
   LoadUsers();
@@ -222,7 +222,7 @@ void TUserList::OpenFocusedUser()
     return;
   }
   const int userId = row->UserId;
-  const TFormClass userDialog = FormClassOf<TSysUserGeneralDlg>(QStringLiteral("TSysUserGeneralDlg"));
+  const TFormClass userDialog = FormClassOf<TSysUserGeneralDlg>();
   std::unique_ptr<TForm> form(MainWindowServices ? MainWindowServices->CreateDialog(userDialog)
                                                  : CreateDialog(this, GetSession(), userDialog));
   dynamic_cast<TSysUserGeneralDlg &>(*form).SetUserId(userId);

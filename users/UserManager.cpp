@@ -125,5 +125,9 @@ std::shared_ptr<IUserManager> TUserManagerFactory::CreateManager(TOracleSession 
 
 void TUserManagerFactory::Register()
 {
-  RegisterUserManagerCreator(&TUserManagerFactory::CreateManager);
+  class TMaker : public IUserManagerMaker {
+  public:
+    std::shared_ptr<IUserManager> Create(TOracleSession *session) override { return CreateManager(session); }
+  };
+  InstallService<IUserManagerMaker>(std::make_shared<TMaker>());
 }

@@ -346,8 +346,7 @@ TEST_F(CalendarApplyTest, AFailedApplyIsUndoneWholeAndKeepsTheDialogOpen)
   testsupport::SweepSaveFaults([&](testsupport::TFaultPoint &point) {
     reconnectToFreshDatabase();
     std::unique_ptr<TForm> form(
-        CreateDialog(Form, MainDM->MainSession,
-                     FormClassOf<TCalendarApplySettingsDlg>(QStringLiteral("TCalendarApplySettingsDlg"))));
+        CreateDialog(Form, MainDM->MainSession, FormClassOf<TCalendarApplySettingsDlg>()));
     auto &apply = dynamic_cast<TCalendarApplySettingsDlg &>(*form);
     apply.SetCalendar(101, TCalendarApplySettingsDlg::TMode::Location);
     select(apply.LocationSelectionFrame->LocationTree, {0, 3});

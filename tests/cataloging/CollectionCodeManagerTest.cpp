@@ -44,7 +44,7 @@ TEST_F(CollectionCodeManagerTest, EveryCodeByUpperCasedCodeReadOncePerManager)
 TEST_F(CollectionCodeManagerTest, TheSubsystemsBelowReadIdsAndDescriptions)
 {
   QStringList read;
-  for (const TCollectionCodeEntry &code : CollectionCodes())
+  for (const TCollectionCodeEntry &code : Service<ICollectionCodes>().CollectionCodes())
     read << QString::number(code.Id) + u' ' + code.Description;
   EXPECT_EQ(read, QStringList({"2 Audio-Visual", "1 Adult Fiction", "4 Juvenile", "3 Reference Works"}));
 }

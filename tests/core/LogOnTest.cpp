@@ -6,6 +6,7 @@
 #include "core/MainDataModule.h"
 #include "core/MainWindowConnection.h"
 #include "tests/core/ShellCoreTestSupport.h"
+#include "tests/support/MakerOf.h"
 #include "tests/support/ui/ScriptedInteraction.h"
 #include "users/UserManager.h"
 
@@ -287,9 +288,10 @@ TEST_F(LogOnTest, UnknownNameHasThePasswordHashedAsAKnownOneHas)
 {
   AddUser(5, QStringLiteral("clerk"), QStringLiteral("secret"));
   QStringList checked;
-  RegisterUserManagerCreator([&checked](TOracleSession *session) {
-    return std::make_shared<RecordingUserManager>(session, checked);
-  });
+  InstallService(testsupport::MakerOf<IUserManagerMaker>(
+      [&checked](TOracleSession *session) -> std::shared_ptr<IUserManager> {
+        return std::make_shared<RecordingUserManager>(session, checked);
+      }));
   Scripted().AnswerMessage(mrOk);
   EXPECT_FALSE(Module.CheckUser(QStringLiteral("nobody"), QStringLiteral("secret"), false));
   EXPECT_EQ(Scripted().Messages(), QStringList{badUser});

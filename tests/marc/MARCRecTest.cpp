@@ -56,6 +56,12 @@ public:
   TForm *CreateDialog(const TFormClass &, const TDialogContext &) override { return nullptr; }
   void ShowDialog(const TFormClass &, const TDialogContext &) override {}
   bool ShowMarcDelimiters() const override { return FOn; }
+  TTreeNode *SelectedNode(TMainTree) override { return nullptr; }
+  TTreeNode *AddRecordNode(TTreeNode *, const QString &, const IDataNodePtr &, int) override
+  {
+    return nullptr;
+  }
+  void RenameSelectedNode(TMainTree, const QString &) override {}
 
 private:
   IMainWindowServices *FPrevious;

@@ -18,6 +18,8 @@ using testsupport::Scripted;
 
 // A code list written on the base as the system's dialogs are.
 class TTestCodesDlg : public TCodeListDialog {
+  Q_OBJECT
+
 public:
   explicit TTestCodesDlg(QWidget *owner) : TCodeListDialog(owner)
   {
@@ -49,8 +51,7 @@ class CodeListDialogTest : public TDemoMainWindowTest {
 protected:
   CodeListDialogTest() : TDemoMainWindowTest({QStringLiteral("tests/shell/schema/test-codes.sql")})
   {
-    TDialogRegistry::Instance().Register(NodeKey::GlobalPostalCodes,
-                                         FormClassOf<TTestCodesDlg>("TTestCodesDlg"));
+    TDialogRegistry::Instance().Register(NodeKey::GlobalPostalCodes, FormClassOf<TTestCodesDlg>());
   }
   ~CodeListDialogTest() override { TDialogRegistry::Instance().Clear(); }
 
@@ -223,3 +224,5 @@ TEST_F(CodeListDialogTest, EverySaveFailureLeavesTheDatabaseBeforeOrAfterAndTheD
 }
 
 } // namespace
+
+#include "CodeListDialogTest.moc"

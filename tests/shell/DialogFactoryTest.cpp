@@ -37,6 +37,8 @@ private:
 };
 
 class TFactoryTestDlg : public TForm {
+  Q_OBJECT
+
 public:
   explicit TFactoryTestDlg(QWidget *owner) : TForm(owner)
   {
@@ -68,6 +70,8 @@ protected:
 
 // A dialog on the base form: it counts the rows its session sees when it loads its data.
 class TFactoryDataDlg : public TQuarnellForm {
+  Q_OBJECT
+
 public:
   explicit TFactoryDataDlg(QWidget *owner) : TQuarnellForm(owner)
   {
@@ -99,9 +103,10 @@ TEST(DialogRegistry, RegistersDialogClassesByNodeKey)
 {
   TDialogRegistry registry;
   EXPECT_FALSE(registry.Find("99999999101"));
-  registry.Register("99999999101", FormClassOf<TForm>("TForm"));
-  registry.Register("99999999101", FormClassOf<TFactoryTestDlg>("TFactoryTestDlg"));
-  registry.Register("99999999102", FormClassOf<TForm>("TForm"));
+  const TFormClass plainForm{"TForm", [](QWidget *owner) -> TForm * { return CreateForm<TForm>(owner); }};
+  registry.Register("99999999101", plainForm);
+  registry.Register("99999999101", FormClassOf<TFactoryTestDlg>());
+  registry.Register("99999999102", plainForm);
   EXPECT_TRUE(registry.Contains("99999999101"));
   EXPECT_FALSE(registry.Contains("99999999103"));
   const TFormClass found = registry.Find("99999999101");
@@ -145,7 +150,7 @@ TEST_F(DialogFactoryTest, CreateDialogGivesTheMainWindowsFontAndLanguage)
   translationtest::writeAliases("SelvarLanguage=factory.db\n");
   translationtest::reopen(QStringLiteral("/opt/quarnell/bin/quarnell")).SetLanguage("German");
 
-  TForm *form = FMain->CreateDialog(FormClassOf<TFactoryTestDlg>("TFactoryTestDlg"));
+  TForm *form = FMain->CreateDialog(FormClassOf<TFactoryTestDlg>());
   auto *dialog = dynamic_cast<TFactoryTestDlg *>(form);
   ASSERT_NE(dialog, nullptr);
   EXPECT_FALSE(dialog->isVisible());
@@ -207,7 +212,7 @@ TEST_F(DialogFactoryTest, CreateDialogGivesABaseFormDialogTheMainSessionAndLoads
   insert.SQL().Add("insert into FACTORY_ROW (ID) values (1)");
   insert.Execute();
 
-  TForm *form = FMain->CreateDialog(FormClassOf<TFactoryDataDlg>("TFactoryDataDlg"));
+  TForm *form = FMain->CreateDialog(FormClassOf<TFactoryDataDlg>());
   auto *dialog = dynamic_cast<TFactoryDataDlg *>(form);
   ASSERT_NE(dialog, nullptr);
   EXPECT_EQ(dialog->GetSession(), &session);
@@ -220,7 +225,7 @@ TEST_F(DialogFactoryTest, CreateDialogGivesABaseFormDialogTheMainSessionAndLoads
 
   // A dialog that cannot load its data is not handed out, nor left behind.
   TFactoryDataDlg::FailToLoad = true;
-  EXPECT_THROW(FMain->CreateDialog(FormClassOf<TFactoryDataDlg>("TFactoryDataDlg")), Exception);
+  EXPECT_THROW(FMain->CreateDialog(FormClassOf<TFactoryDataDlg>()), Exception);
   TFactoryDataDlg::FailToLoad = false;
   EXPECT_TRUE(TFactoryDataDlg::Last.isNull());
   EXPECT_TRUE(FMain->findChildren<TFactoryDataDlg *>().isEmpty());
@@ -249,3 +254,5 @@ TEST(MainFormLanguage, TheLanguageLastChosenTranslatesTheNewWindow)
 }
 
 } // namespace
+
+#include "DialogFactoryTest.moc"

@@ -345,23 +345,27 @@ TEST_F(NodeDispatchTest, ADialogThatIsNotBuiltOrLacksAModeCallIsNamedInTheStatus
             "MARC View Editor: the dialog TMARCViewEditForm is not in this version yet.");
 }
 
+class TModeDlg : public TForm {
+  Q_OBJECT
+
+public:
+  explicit TModeDlg(QWidget *owner) : TForm(owner) {}
+  void SetCategory(QString location, int category)
+  {
+    Location = location;
+    Category = category;
+    if (category == 13)
+      throw Exception("unlucky category");
+  }
+  int Mode = -5;
+  QString Location;
+  int Category = 0;
+};
+
 TEST_F(NodeDispatchTest, ModeCallsConvertTheirArgumentsAndAFailingCallReleasesTheDialog)
 {
-  struct TModeDlg : public TForm {
-    explicit TModeDlg(QWidget *owner) : TForm(owner) {}
-    void SetCategory(QString location, int category)
-    {
-      Location = location;
-      Category = category;
-      if (category == 13)
-        throw Exception("unlucky category");
-    }
-    int Mode = -5;
-    QString Location;
-    int Category = 0;
-  };
   const TFormClass formClass =
-      FormClassOf<TModeDlg>("TModeDlg", {{"SetCategory", &TModeDlg::SetCategory}, {"Mode", &TModeDlg::Mode}});
+      FormClassOf<TModeDlg>({{"SetCategory", &TModeDlg::SetCategory}, {"Mode", &TModeDlg::Mode}});
   EXPECT_TRUE(formClass.Takes({"Mode", {1}}));
   EXPECT_FALSE(formClass.Takes({"Mode", {}}));
   EXPECT_FALSE(formClass.Takes({"SetMode", {1}}));
@@ -377,9 +381,9 @@ TEST_F(NodeDispatchTest, ModeCallsConvertTheirArgumentsAndAFailingCallReleasesTh
   // In the main window: the error reaches the caller and the dialog does not stay.
   connectAdmin();
   Scripted().ClearRequests();
-  TDialogRegistry::Instance().Register(
-      NodeKey::CircLibraryDateCategory,
-      FormClassOf<TModeDlg>("TLibraryDefinedDatesForm", {{"SetCategory", &TModeDlg::SetCategory}}));
+  TFormClass standIn = FormClassOf<TModeDlg>({{"SetCategory", &TModeDlg::SetCategory}});
+  standIn.ClassName = "TLibraryDefinedDatesForm";
+  TDialogRegistry::Instance().Register(NodeKey::CircLibraryDateCategory, standIn);
   addNode(Form->CirculationTree, NodeKey::CircLibraryDateCategory, "13");
   EXPECT_THROW(Form->CirculationDispatch(), Exception);
   testsupport::processDeferredDeletes();
@@ -556,3 +560,5 @@ TEST_F(NodeDispatchTest, PatronCatalogingOptionsRebuildTheControlledValuesAndKey
 }
 
 } // namespace
+
+#include "NodeDispatchTest.moc"

@@ -10,6 +10,7 @@
 #include "core/NodeKeys.h"
 #include "core/PermissionImportServices.h"
 #include "core/QueryHelpers.h"
+#include "tests/support/MakerOf.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/db/FaultSweep.h"
 #include "tests/support/dialogs/DemoMainWindow.h"
@@ -550,9 +551,10 @@ private:
 TEST_F(NodeMenusTest, ImportNewPermissionsCommitsBeforeTheMigrationAndRollsBackAnOracleError)
 {
   TScriptedImport::TLog log;
-  RegisterPermissionImportCreator([&log] { return std::make_unique<TScriptedImport>(log); });
+  InstallService(testsupport::MakerOf<IPermissionImportMaker>(
+      [&log]() -> std::unique_ptr<IPermissionImport> { return std::make_unique<TScriptedImport>(log); }));
   struct Uninstall {
-    ~Uninstall() { RegisterPermissionImportCreator({}); }
+    ~Uninstall() { InstallService<IPermissionImportMaker>(nullptr); }
   } uninstall;
   connectAdmin();
   Screen().SetCursor(crDefault);

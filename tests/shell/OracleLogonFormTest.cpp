@@ -5,6 +5,7 @@
 #include "platform/registry/Registry.h"
 #include "core/MainWindowConnection.h"
 #include "core/UserServices.h"
+#include "tests/support/MakerOf.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/ui/ScriptedInteraction.h"
 
@@ -117,7 +118,10 @@ protected:
   OracleLogonFormTest()
   {
     MainDM = &Module;
-    RegisterUserManagerCreator([](TOracleSession *) { return std::make_shared<FakeUserManager>(); });
+    InstallService(
+        testsupport::MakerOf<IUserManagerMaker>([](TOracleSession *) -> std::shared_ptr<IUserManager> {
+          return std::make_shared<FakeUserManager>();
+        }));
     TOracleLogonForm::Register();
     Path = makeDatabase(Folder, QStringLiteral("library.db"));
     TRegistry registry;

@@ -7,6 +7,7 @@
 #include "platform/oracle/Session.h"
 #include "platform/rtl/Exception.h"
 #include "core/MainDataModule.h"
+#include "tests/support/MakerOf.h"
 #include "tests/support/Printers.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/db/FaultSweep.h"
@@ -292,11 +293,15 @@ private:
 TEST_F(PermissionImportTest, EveryFailingStatementOfTheImportRollsItBackAndIsTold)
 {
   int reportAfter = 0;
-  RegisterPermissionImportCreator([&reportAfter] { return std::make_unique<TCountingImport>(reportAfter); });
+  InstallService(
+      testsupport::MakerOf<IPermissionImportMaker>([&reportAfter]() -> std::unique_ptr<IPermissionImport> {
+        return std::make_unique<TCountingImport>(reportAfter);
+      }));
   struct Restore {
     ~Restore()
     {
-      RegisterPermissionImportCreator([] { return std::make_unique<TPermissionImport>(); });
+      InstallService(testsupport::MakerOf<IPermissionImportMaker>(
+          []() -> std::unique_ptr<IPermissionImport> { return std::make_unique<TPermissionImport>(); }));
     }
   } restore;
   testsupport::SweepSaveFaults(
