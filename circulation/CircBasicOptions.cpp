@@ -1,5 +1,6 @@
 #include "circulation/CircBasicOptions.h"
 
+#include "circulation/ParameterIds.h"
 #include "platform/oracle/Query.h"
 #include "core/MainDataModule.h"
 #include "core/QueryHelpers.h"
@@ -9,12 +10,6 @@
 #include <optional>
 
 namespace {
-
-constexpr int errorMessage3M = 1001;
-constexpr int recallable3M = 1002;
-constexpr int noMessageOrFines = 125;
-constexpr int pageTrapping = 43;
-constexpr int requestedRecalledOption = 146;
 
 const QString defaultErrorMessage3M =
     QStringLiteral("Could not complete transaction.   See library staff for assistance.");
@@ -111,46 +106,46 @@ void TCircBasicOptions::Bind()
          [&field]() -> std::optional<QVariant> { return field; }});
   };
 
-  FBindings.Add({TParameterKind::String, errorMessage3M, institution,
+  FBindings.Add({TParameterKind::String, SystemParameter::ErrorMessage3M, institution,
                  [this](const QVariant &value) {
                    ErrorMessage3M = value.isValid() ? value.toString() : defaultErrorMessage3M;
                  },
                  [this]() -> std::optional<QVariant> { return ErrorMessage3M; }});
-  toggle(DeleteOutstandingRequests, 39);
-  toggle(WaiveFees, 38);
-  toggle(KeepFees, 165);
-  toggle(DeleteSpecialStatus, 40);
-  toggle(AuditTrail, 44);
-  toggle(CheckinEmailRequestNotification, 51);
-  toggle(LongLoans, 35);
-  toggle(MinimumCirculationQuestion, 45);
-  toggle(RenewalOverride, 7);
-  toggle(UpdateRequestExpiration, 52);
-  scope(HoldRecallTrapping, 41, 0);
-  scope(LoanTrapping, 42, 1);
-  scope(PageTrapping, pageTrapping, 0);
+  toggle(DeleteOutstandingRequests, SystemParameter::DeleteOutstandingRequests);
+  toggle(WaiveFees, SystemParameter::WaiveFees);
+  toggle(KeepFees, SystemParameter::KeepFees);
+  toggle(DeleteSpecialStatus, SystemParameter::DeleteSpecialStatus);
+  toggle(AuditTrail, SystemParameter::AuditTrail);
+  toggle(CheckinEmailRequestNotification, SystemParameter::CheckinEmailRequestNotification);
+  toggle(LongLoans, SystemParameter::LongLoans);
+  toggle(MinimumCirculationQuestion, SystemParameter::MinimumCirculationQuestion);
+  toggle(RenewalOverride, SystemParameter::RenewalOverride);
+  toggle(UpdateRequestExpiration, SystemParameter::UpdateRequestExpiration);
+  scope(HoldRecallTrapping, SystemParameter::HoldRecallTrapping, 0);
+  scope(LoanTrapping, SystemParameter::LoanTrapping, 1);
+  scope(PageTrapping, SystemParameter::PageTrapping, 0);
   FBindings.ShowAudit([this](const QDateTime &timestamp, int modifiedBy) {
     FTimestamp = timestamp;
     FModifiedBy = modifiedBy;
   });
-  toggle(ShowTotalRequests, 57);
-  toggle(MultipartUniqueCirculation, 60);
-  toggle(BookingsOverSatisfiedRequests, 61);
-  toggle(ProhibitPayFine, 63);
-  toggle(RestrictRenewals, 68);
+  toggle(ShowTotalRequests, SystemParameter::ShowTotalRequests);
+  toggle(MultipartUniqueCirculation, SystemParameter::MultipartUniqueCirculation);
+  toggle(BookingsOverSatisfiedRequests, SystemParameter::BookingsOverSatisfiedRequests);
+  toggle(ProhibitPayFine, SystemParameter::ProhibitPayFine);
+  toggle(RestrictRenewals, SystemParameter::RestrictRenewals);
   // An empty recallable date removes the row.
-  FBindings.Add({TParameterKind::String, recallable3M, institution,
+  FBindings.Add({TParameterKind::String, SystemParameter::Recallable3M, institution,
                  [this](const QVariant &value) { Recallable3M = value.toString(); },
                  [this]() -> std::optional<QVariant> {
                    if (Recallable3M.isEmpty())
                      return std::nullopt;
                    return Recallable3M;
                  }});
-  toggle(RestrictCheckouts, 106);
-  toggle(DoNotTrapNewItems, 107);
-  toggle(DisallowNewStatus, 120);
-  toggle(DueDateRenewals, 121);
-  FBindings.Add({TParameterKind::Toggle, 122, institution,
+  toggle(RestrictCheckouts, SystemParameter::RestrictCheckouts);
+  toggle(DoNotTrapNewItems, SystemParameter::DoNotTrapNewItems);
+  toggle(DisallowNewStatus, SystemParameter::DisallowNewStatus);
+  toggle(DueDateRenewals, SystemParameter::DueDateRenewals);
+  FBindings.Add({TParameterKind::Toggle, SystemParameter::RequestOnlyWhenItemAvailable, institution,
                  [this](const QVariant &value) {
                    const int stored = value.isNull() ? 0 : value.toInt();
                    OnlyWhenItemAvailable = stored == 1;
@@ -159,29 +154,29 @@ void TCircBasicOptions::Bind()
                  [this]() -> std::optional<QVariant> {
                    return OnlyWhenItemAvailable ? 1 : OnlyWhenQualifyingItemAvailable ? 2 : 0;
                  }});
-  toggle(NoMessageOrFines, noMessageOrFines);
+  toggle(NoMessageOrFines, SystemParameter::NoMessageOrFines);
   // Without a row of its own the non-staff switch follows the staff one, loaded just before.
-  FBindings.Add({TParameterKind::Toggle, 198, institution,
+  FBindings.Add({TParameterKind::Toggle, SystemParameter::NoMessageOrFinesForNonStaff, institution,
                  [this](const QVariant &value) {
                    NoMessageOrFinesForNonStaff = value.isValid() ? nonZero(value) : NoMessageOrFines;
                  },
                  [this]() -> std::optional<QVariant> { return NoMessageOrFinesForNonStaff ? 1 : 0; }});
-  toggle(ExtraFees, 130, true);
-  toggle(RemoveFocus, 132);
-  toggle(AllowLoansAtRequestingLocation, 133);
-  exactToggle(CheckAgencyRequestsLast, 136, true);
-  exactToggle(RequestClearNotification, 144, false);
-  exactToggle(RequireActivityDisputeWaiveNotes, 145, false);
-  exactToggle(TransactionLocationForDueDates, 154, false);
-  toggle(IncludeBilledOverdueFines, 155);
-  toggle(AllowRequestsOnItemsCheckedOut, 168);
+  toggle(ExtraFees, SystemParameter::ExtraFees, true);
+  toggle(RemoveFocus, SystemParameter::RemoveFocus);
+  toggle(AllowLoansAtRequestingLocation, SystemParameter::AllowLoansAtRequestingLocation);
+  exactToggle(CheckAgencyRequestsLast, SystemParameter::CheckAgencyRequestsLast, true);
+  exactToggle(RequestClearNotification, SystemParameter::RequestClearNotification, false);
+  exactToggle(RequireActivityDisputeWaiveNotes, SystemParameter::RequireActivityDisputeWaiveNotes, false);
+  exactToggle(TransactionLocationForDueDates, SystemParameter::TransactionLocationForDueDates, false);
+  toggle(IncludeBilledOverdueFines, SystemParameter::IncludeBilledOverdueFines);
+  toggle(AllowRequestsOnItemsCheckedOut, SystemParameter::AllowRequestsOnItemsCheckedOut);
   FBindings.Add(
-      {TParameterKind::Numeric, requestedRecalledOption, institution,
+      {TParameterKind::Numeric, SystemParameter::RequestedRecalledOption, institution,
        [this](const QVariant &value) { RequestedRecalledOption = value.isNull() ? 0 : value.toInt(); },
        [this]() -> std::optional<QVariant> { return RequestedRecalledOption; }});
-  toggle(CheckedOutWithdrawal, 177);
-  toggle(DenyLoanPage, 187);
-  toggle(RecheckPatronEligibility, 189);
+  toggle(CheckedOutWithdrawal, SystemParameter::CheckedOutWithdrawal);
+  toggle(DenyLoanPage, SystemParameter::DenyLoanPage);
+  toggle(RecheckPatronEligibility, SystemParameter::RecheckPatronEligibility);
 }
 
 void TCircBasicOptions::Save(TOracleSession *session, int renewDays) const
@@ -223,13 +218,13 @@ bool TCircBasicOptions::HasUnsetRenewalDays(TOracleSession *session)
 
 void TCircBasicOptions::CopyParameters(TOracleQuery &sourceQuery, TOracleQuery &targetQuery)
 {
-  for (const int id : {errorMessage3M, recallable3M})
+  for (const int id : {SystemParameter::ErrorMessage3M, SystemParameter::Recallable3M})
     TSystemStringCopier::Copy(id, sourceQuery, targetQuery);
   for (const int id :
        {39, 38, 40, 145, 165, 177, 44, 35, 45, 60, 130, 132, 51, 7, 122, 52, 57, 61, 133, 144, 136, 168})
     TSystemToggleCopier::Copy(id, sourceQuery, targetQuery);
-  TSystemNumericCopier::Copy(requestedRecalledOption, sourceQuery, targetQuery);
-  for (const int id :
-       {187, 189, 41, 42, pageTrapping, 106, 68, 107, 120, 63, noMessageOrFines, 198, 154, 121, 155})
+  TSystemNumericCopier::Copy(SystemParameter::RequestedRecalledOption, sourceQuery, targetQuery);
+  for (const int id : {187, 189, 41, 42, SystemParameter::PageTrapping, 106, 68, 107, 120, 63,
+                       SystemParameter::NoMessageOrFines, 198, 154, 121, 155})
     TSystemToggleCopier::Copy(id, sourceQuery, targetQuery);
 }

@@ -1,5 +1,6 @@
 #include "global/EmailConfiguration.h"
 
+#include "global/ParameterIds.h"
 #include "platform/oracle/Session.h"
 #include "core/MainDataModule.h"
 #include "core/SystemParameters.h"
@@ -8,16 +9,10 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-namespace {
-
-constexpr int useServerForClientEmail = 156;
-
-} // namespace
-
 TEmailConfigurationManager::TEmailConfigurationManager(TOracleSession *session) : FSession(session)
 {
   const std::optional<QVariant> value =
-      TSystemParameters::Value(session, TParameterKind::Toggle, useServerForClientEmail);
+      TSystemParameters::Value(session, TParameterKind::Toggle, SystemParameter::UseServerForClientEmail);
   UseServerForClientEmail = value && !value->isNull() && value->toInt() != 0;
 }
 
@@ -26,8 +21,9 @@ void TEmailConfigurationManager::Save()
   TSafeOracleQuery query;
   query.SetConnectOnExecute(true);
   query.SetSession(FSession);
-  TSystemParameters::Set(query, TParameterKind::Toggle, useServerForClientEmail, SystemParameter::GlobalRow,
-                         MainDM ? MainDM->UserId : 0, UseServerForClientEmail ? 1 : 0);
+  TSystemParameters::Set(query, TParameterKind::Toggle, SystemParameter::UseServerForClientEmail,
+                         SystemParameter::GlobalRow, MainDM ? MainDM->UserId : 0,
+                         UseServerForClientEmail ? 1 : 0);
 }
 
 TEmailConfigurationForm::TEmailConfigurationForm(QWidget *owner)

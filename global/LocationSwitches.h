@@ -6,19 +6,13 @@
 
 #include "core/QuarnellForm.h"
 #include "core/SystemParameters.h"
+#include "global/ParameterIds.h"
 
 class QCheckBox;
 class QGroupBox;
 class QLabel;
 class QRadioButton;
 class TButton;
-
-namespace SystemParameter {
-constexpr int OverrideUserLevelLocation = 109; // per institution
-constexpr int LocationListSorting = 124;       // 1: by name, 0: by code
-constexpr int CheckinLocationDefault = 166;
-constexpr int LoginLocationDefault = 178;
-} // namespace SystemParameter
 
 // What the switch dialogs share: Save (OK) writes the bound toggle and commits, Cancel closes. A
 // failed save is undone and shown, and the dialog stays open with its setting.

@@ -2,6 +2,7 @@
 
 #include "foundation/StrWiz.h"
 #include "foundation/Translator.h"
+#include "global/ParameterIds.h"
 #include "platform/oracle/Session.h"
 #include "platform/ui/Components.h"
 #include "core/MainDataModule.h"
@@ -17,10 +18,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-constexpr int resendCount = 139;
-constexpr int resendPeriod = 140;
-constexpr int resendPeriodType = 141;
 
 int numeric(TOracleSession *session, int parameterId)
 {
@@ -40,9 +37,9 @@ int number(const QLineEdit *edit)
 
 TNotificationOptionsManager::TNotificationOptionsManager(TOracleSession *session) : FSession(session)
 {
-  ResendCount = numeric(session, resendCount);
-  Period = numeric(session, resendPeriod);
-  PeriodType = numeric(session, resendPeriodType);
+  ResendCount = numeric(session, SystemParameter::NoticeResendCount);
+  Period = numeric(session, SystemParameter::NoticeResendPeriod);
+  PeriodType = numeric(session, SystemParameter::NoticeResendPeriodType);
 }
 
 void TNotificationOptionsManager::Save()
@@ -52,14 +49,18 @@ void TNotificationOptionsManager::Save()
   query.SetSession(FSession);
   const int user = MainDM ? MainDM->UserId : 0;
   const int global = SystemParameter::GlobalRow;
-  TSystemParameters::Set(query, TParameterKind::Numeric, resendCount, global, user, ResendCount);
-  TSystemParameters::Set(query, TParameterKind::Numeric, resendPeriod, global, user, Period);
-  TSystemParameters::Set(query, TParameterKind::Numeric, resendPeriodType, global, user, PeriodType);
+  TSystemParameters::Set(query, TParameterKind::Numeric, SystemParameter::NoticeResendCount, global, user,
+                         ResendCount);
+  TSystemParameters::Set(query, TParameterKind::Numeric, SystemParameter::NoticeResendPeriod, global, user,
+                         Period);
+  TSystemParameters::Set(query, TParameterKind::Numeric, SystemParameter::NoticeResendPeriodType, global,
+                         user, PeriodType);
 }
 
 void TNotificationOptionsManager::CopyParameters(TOracleQuery &sourceQuery, TOracleQuery &targetQuery)
 {
-  for (const int parameterId : {resendCount, resendPeriod, resendPeriodType})
+  for (const int parameterId : {SystemParameter::NoticeResendCount, SystemParameter::NoticeResendPeriod,
+                                SystemParameter::NoticeResendPeriodType})
     TSystemNumericCopier::Copy(parameterId, sourceQuery, targetQuery);
 }
 

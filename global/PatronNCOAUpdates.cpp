@@ -2,6 +2,7 @@
 
 #include "foundation/GeneralModule.h"
 #include "global/GlobalTexts.h"
+#include "global/ParameterIds.h"
 #include "platform/oracle/Query.h"
 #include "platform/oracle/Session.h"
 #include "platform/ui/Actions.h"
@@ -19,10 +20,6 @@
 
 namespace {
 
-constexpr int logNCOAUpdates = 169;
-constexpr int ncoaLogPeriod = 142;
-constexpr int ncoaLogPeriodType = 143;
-
 int currentUser()
 {
   return MainDM ? MainDM->UserId : 0;
@@ -35,7 +32,8 @@ TPatronNCOAOptionsManager::TPatronNCOAOptionsManager(TOracleSession *session) : 
   TSafeOracleQuery query;
   query.SetConnectOnExecute(true);
   query.SetSession(session);
-  TSystemParameters::Select(query, TParameterKind::Numeric, ncoaLogPeriod, SystemParameter::GlobalRow);
+  TSystemParameters::Select(query, TParameterKind::Numeric, SystemParameter::NcoaLogPeriod,
+                            SystemParameter::GlobalRow);
   if (query.Eof()) {
     FTimestamp = QDateTime::currentDateTime();
     FModifiedBy = currentUser();
@@ -45,7 +43,8 @@ TPatronNCOAOptionsManager::TPatronNCOAOptionsManager(TOracleSession *session) : 
     FTimestamp = query.FieldAsDate(QStringLiteral("Timestamp"));
     FModifiedBy = query.FieldAsInteger(QStringLiteral("Modified_By"));
   }
-  TSystemParameters::Select(query, TParameterKind::Numeric, ncoaLogPeriodType, SystemParameter::GlobalRow);
+  TSystemParameters::Select(query, TParameterKind::Numeric, SystemParameter::NcoaLogPeriodType,
+                            SystemParameter::GlobalRow);
   FPeriodType = query.Eof() ? 1 : query.FieldAsInteger(QStringLiteral("Value"));
 }
 
@@ -55,15 +54,16 @@ void TPatronNCOAOptionsManager::Save(bool logUpdates, int period, int periodType
   query.SetConnectOnExecute(true);
   query.SetSession(FSession);
   const int global = SystemParameter::GlobalRow;
-  TSystemParameters::Set(query, TParameterKind::Toggle, logNCOAUpdates, global, currentUser(),
-                         logUpdates ? 1 : 0);
+  TSystemParameters::Set(query, TParameterKind::Toggle, SystemParameter::LogNcoaUpdates, global,
+                         currentUser(), logUpdates ? 1 : 0);
   if (logUpdates) {
-    TSystemParameters::Set(query, TParameterKind::Numeric, ncoaLogPeriod, global, currentUser(), period);
-    TSystemParameters::Set(query, TParameterKind::Numeric, ncoaLogPeriodType, global, currentUser(),
-                           periodType);
+    TSystemParameters::Set(query, TParameterKind::Numeric, SystemParameter::NcoaLogPeriod, global,
+                           currentUser(), period);
+    TSystemParameters::Set(query, TParameterKind::Numeric, SystemParameter::NcoaLogPeriodType, global,
+                           currentUser(), periodType);
   } else {
-    TSystemParameters::Delete(query, TParameterKind::Numeric, ncoaLogPeriod, global);
-    TSystemParameters::Delete(query, TParameterKind::Numeric, ncoaLogPeriodType, global);
+    TSystemParameters::Delete(query, TParameterKind::Numeric, SystemParameter::NcoaLogPeriod, global);
+    TSystemParameters::Delete(query, TParameterKind::Numeric, SystemParameter::NcoaLogPeriodType, global);
   }
 }
 

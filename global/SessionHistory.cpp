@@ -1,18 +1,13 @@
 #include "global/SessionHistory.h"
 
 #include "global/GlobalTexts.h"
+#include "global/ParameterIds.h"
 #include "platform/ui/Components.h"
 #include "core/MainDataModule.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
-
-namespace {
-
-constexpr int collectConnectionHistory = 58;
-
-} // namespace
 
 TSessionHistoryForm::TSessionHistoryForm(QWidget *owner)
     : TQuarnellForm(owner),
@@ -32,7 +27,7 @@ TSessionHistoryForm::TSessionHistoryForm(QWidget *owner)
   CancelBtn->SetModalResult(mrCancel);
   CancelBtn->SetCancel(true);
   StatusBar->setObjectName(QStringLiteral("StatusBar"));
-  Bindings.AddToggle(CollectHistoryCheckBox, collectConnectionHistory);
+  Bindings.AddToggle(CollectHistoryCheckBox, SystemParameter::CollectConnectionHistory);
 
   auto *buttons = new QHBoxLayout;
   buttons->addStretch();
@@ -47,7 +42,7 @@ TSessionHistoryForm::TSessionHistoryForm(QWidget *owner)
 void TSessionHistoryForm::SyncWithDb()
 {
   Bindings.Load(GetSession());
-  TSystemParameters::Select(*Query, TParameterKind::Toggle, collectConnectionHistory,
+  TSystemParameters::Select(*Query, TParameterKind::Toggle, SystemParameter::CollectConnectionHistory,
                             SystemParameter::GlobalRow);
   if (Query->Eof())
     StatusBar->SetSimpleText(QStringLiteral("NOT SET!"));

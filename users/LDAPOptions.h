@@ -4,16 +4,11 @@
 #pragma once
 
 #include "core/QuarnellForm.h"
+#include "users/ParameterIds.h"
 
 class QLineEdit;
 class TButton;
 class TStatusBar;
-
-namespace SystemParameter {
-constexpr int LdapHostUrl = 12;       // string, per institution
-constexpr int LdapBaseDn = 13;        // string, per institution
-constexpr int LdapUserAttribute = 14; // string, per institution
-} // namespace SystemParameter
 
 class TLDAPOptions : public TQuarnellForm {
   Q_OBJECT

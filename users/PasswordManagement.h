@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/QuarnellForm.h"
+#include "users/ParameterIds.h"
 
 #include <memory>
 
@@ -13,13 +14,6 @@ class QLineEdit;
 class TButton;
 class TOracleQuery;
 class TOracleSession;
-
-namespace SystemParameter {
-constexpr int RequireMixedCase = 100;         // toggle
-constexpr int RequireMixedAlphanumeric = 101; // toggle
-constexpr int MinPasswordLength = 102;        // numeric; 0 = no minimum
-constexpr int PasswordHistoryCount = 129;     // numeric; 0 = no history
-} // namespace SystemParameter
 
 // The five global parameters; a missing row reads as off or 0.
 class TPasswordManagementOptions {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/QuarnellForm.h"
+#include "users/ParameterIds.h"
 
 #include <memory>
 
@@ -10,10 +11,6 @@ class QCheckBox;
 class TButton;
 class TOracleQuery;
 class TOracleSession;
-
-namespace SystemParameter {
-constexpr int DisableNewFeatures = 131; // toggle, global row only
-} // namespace SystemParameter
 
 // Holds the switch, read from the global toggle row when the manager is made (no row: off).
 class TPermissionsDefaultManager {
