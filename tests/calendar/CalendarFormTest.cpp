@@ -42,14 +42,8 @@ protected:
   void open(int calendarId, const std::function<void(TCalendarForm &)> &drive)
   {
     click(NodeKey::CircLibraryCalendars);
-    const auto driveForm = [&](TForm &form) {
-      drive(dynamic_cast<TCalendarForm &>(form));
-      if (form.isVisible())
-        form.Close();
-    };
-    ASSERT_TRUE(calendarId == -1
-                    ? addOnNode(NodeKey::CircLibraryCalendars, {}, driveForm)
-                    : openNode(NodeKey::CircCalendarRecord, QString::number(calendarId), driveForm));
+    calendarId == -1 ? Add<TCalendarForm>(NodeKey::CircLibraryCalendars, {}, drive)
+                     : Open<TCalendarForm>(NodeKey::CircCalendarRecord, QString::number(calendarId), drive);
   }
 
   static QStringList shown(TVirtualStringTree *tree)

@@ -29,14 +29,8 @@ protected:
   {
     click(NodeKey::CircLibraryHours);
     const bool isNew = categoryId == -1;
-    const auto driveForm = [&](TForm &form) {
-      drive(dynamic_cast<TCircLibHoursDlg &>(form));
-      if (form.isVisible())
-        form.Close();
-    };
-    ASSERT_TRUE(isNew
-                    ? addOnNode(NodeKey::CircLibraryHours, {}, driveForm)
-                    : openNode(NodeKey::LibraryHoursCategoryRecord, QString::number(categoryId), driveForm));
+    isNew ? Add<TCircLibHoursDlg>(NodeKey::CircLibraryHours, {}, drive)
+          : Open<TCircLibHoursDlg>(NodeKey::LibraryHoursCategoryRecord, QString::number(categoryId), drive);
   }
 
   static QStringList shown(TVirtualStringTree *tree)

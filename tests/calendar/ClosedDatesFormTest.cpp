@@ -21,13 +21,8 @@ protected:
   {
     click(NodeKey::CircClosedDates);
     const bool isNew = categoryId == -1;
-    const auto driveForm = [&](TForm &form) {
-      drive(dynamic_cast<TClosedDatesForm &>(form));
-      if (form.isVisible())
-        form.Close();
-    };
-    ASSERT_TRUE(isNew ? addOnNode(NodeKey::CircClosedDates, {}, driveForm)
-                      : openNode(NodeKey::ClosedDateCategoryRecord, QString::number(categoryId), driveForm));
+    isNew ? Add<TClosedDatesForm>(NodeKey::CircClosedDates, {}, drive)
+          : Open<TClosedDatesForm>(NodeKey::ClosedDateCategoryRecord, QString::number(categoryId), drive);
   }
 
   static QStringList shown(TClosedDatesForm &form)

@@ -41,14 +41,9 @@ protected:
   void open(int categoryId, const std::function<void(TLibraryDefinedDatesForm &)> &drive)
   {
     loadTree();
-    const auto driveForm = [&](TForm &form) {
-      drive(dynamic_cast<TLibraryDefinedDatesForm &>(form));
-      if (form.isVisible())
-        form.Close();
-    };
-    ASSERT_TRUE(categoryId == -1
-                    ? addOnNode(NodeKey::CircLibraryDateLibrary, "10000", driveForm)
-                    : openNode(NodeKey::CircLibraryDateCategory, QString::number(categoryId), driveForm));
+    categoryId == -1 ? Add<TLibraryDefinedDatesForm>(NodeKey::CircLibraryDateLibrary, "10000", drive)
+                     : Open<TLibraryDefinedDatesForm>(NodeKey::CircLibraryDateCategory,
+                                                      QString::number(categoryId), drive);
   }
 
   QStringList categoryNodes()

@@ -62,11 +62,7 @@ protected:
   // Opens the job dialog of the node and drives it.
   template <class T> void open(const QString &key, const std::function<void(T &)> &drive)
   {
-    ASSERT_TRUE(openNode(key, key, [&](TForm &form) {
-      drive(dynamic_cast<T &>(form));
-      if (form.isVisible())
-        form.Close();
-    }));
+    Open<T>(key, key, drive);
   }
 
   // The Scheduler the next Schedule click opens: drive sets its controls; OK is clicked after.

@@ -44,20 +44,12 @@ protected:
   {
     click(NodeKey::CircAlertsBlocks);
     click(NodeKey::CircAlertsBlocksInstitution, "1");
-    ASSERT_TRUE(openNode(NodeKey::CircAlertsBlocksRecord, patronType, [&](TForm &form) {
-      drive(dynamic_cast<TBlockAlertMatrixDlg &>(form));
-      if (form.isVisible())
-        form.Close();
-    }));
+    Open<TBlockAlertMatrixDlg>(NodeKey::CircAlertsBlocksRecord, patronType, drive);
   }
 
   void openLimits(const std::function<void(TCheckOutLimits &)> &drive)
   {
-    ASSERT_TRUE(openNode(NodeKey::CircCheckoutLimits, QString(), [&](TForm &form) {
-      drive(dynamic_cast<TCheckOutLimits &>(form));
-      if (form.isVisible())
-        form.Close();
-    }));
+    Open<TCheckOutLimits>(NodeKey::CircCheckoutLimits, drive);
   }
 
   static PVirtualNode row(TVirtualStringTree *tree, int index)

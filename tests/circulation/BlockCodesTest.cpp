@@ -42,12 +42,7 @@ protected:
 
   void open(const std::function<void(TCircBlockCodesDlg &)> &drive)
   {
-    ASSERT_TRUE(
-        openNode(NodeKey::CircBlockCodeDefinitions, NodeKey::CircBlockCodeDefinitions, [&](TForm &form) {
-          drive(dynamic_cast<TCircBlockCodesDlg &>(form));
-          if (form.isVisible())
-            form.Close();
-        }));
+    Open<TCircBlockCodesDlg>(NodeKey::CircBlockCodeDefinitions, NodeKey::CircBlockCodeDefinitions, drive);
   }
 
   static PVirtualNode node(TCircBlockCodesDlg &form, int index)

@@ -77,11 +77,7 @@ protected:
 
   void open(const std::function<void(TCircBasicOptionsDlg &)> &drive)
   {
-    ASSERT_TRUE(openNode(NodeKey::CircCirculationBasicOptions, QString(), [&](TForm &form) {
-      drive(dynamic_cast<TCircBasicOptionsDlg &>(form));
-      if (form.isVisible())
-        form.Close();
-    }));
+    Open<TCircBasicOptionsDlg>(NodeKey::CircCirculationBasicOptions, drive);
   }
 
   static QStringList items(const QComboBox *combo)

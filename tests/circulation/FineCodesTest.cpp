@@ -29,12 +29,7 @@ protected:
 
   void open(const std::function<void(TCircFineCodesDlg &)> &drive)
   {
-    ASSERT_TRUE(
-        openNode(NodeKey::CircFineCodeDefinitions, NodeKey::CircFineCodeDefinitions, [&](TForm &form) {
-          drive(dynamic_cast<TCircFineCodesDlg &>(form));
-          if (form.isVisible())
-            form.Close();
-        }));
+    Open<TCircFineCodesDlg>(NodeKey::CircFineCodeDefinitions, NodeKey::CircFineCodeDefinitions, drive);
   }
 
   static QStringList grid(TCircFineCodesDlg &form)

@@ -56,24 +56,15 @@ protected:
   void openDefinitions(int institutionId, const std::function<void(TCircItemClassDefDlg &)> &drive)
   {
     click(NodeKey::CircItemClassDefinitions);
-    ASSERT_TRUE(openNode(NodeKey::CircItemClassInstitution, QString::number(institutionId), [&](TForm &form) {
-      drive(dynamic_cast<TCircItemClassDefDlg &>(form));
-      if (form.isVisible())
-        form.Close();
-    }));
+    Open<TCircItemClassDefDlg>(NodeKey::CircItemClassInstitution, QString::number(institutionId), drive);
   }
 
   // Modify on a group node (record id), or Add on an institution node under Item Class Groups.
   void openGroup(bool add, const QString &id, const std::function<void(TCircItemClassGroupsDlg &)> &drive)
   {
     click(NodeKey::CircItemClassGroups);
-    const auto driveForm = [&](TForm &form) {
-      drive(dynamic_cast<TCircItemClassGroupsDlg &>(form));
-      if (form.isVisible())
-        form.Close();
-    };
-    ASSERT_TRUE(add ? addOnNode(NodeKey::CircItemClassGroupInstitution, id, driveForm)
-                    : openNode(NodeKey::CircItemClassGroupRecord, id, driveForm));
+    add ? Add<TCircItemClassGroupsDlg>(NodeKey::CircItemClassGroupInstitution, id, drive)
+        : Open<TCircItemClassGroupsDlg>(NodeKey::CircItemClassGroupRecord, id, drive);
   }
 
   static PVirtualNode row(TVirtualStringTree *tree, int index)

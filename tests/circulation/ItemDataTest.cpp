@@ -37,19 +37,17 @@ protected:
     const bool library = locationId % 10000 == 0;
     if (!library)
       click(NodeKey::GlobalLocationNames, QString::number(locationId / 10000 * 10000));
-    ASSERT_TRUE(openNode(library ? NodeKey::GlobalLocationNames : NodeKey::SubLocationRecord,
-                         QString::number(locationId), [&](TForm &form) {
-                           auto &location = dynamic_cast<TSysLocNamesDlg &>(form);
-                           Scripted().AnswerModal([&](TForm &shown) {
-                             auto *itemData = dynamic_cast<TItemDataConfigurationForm *>(&shown);
-                             ASSERT_NE(itemData, nullptr) << shown.metaObject()->className();
-                             drive(*itemData);
-                             if (shown.IsModal())
-                               shown.Close();
-                           });
-                           location.ItemDataButton->click();
-                           location.Close();
-                         }));
+    Open<TSysLocNamesDlg>(library ? NodeKey::GlobalLocationNames : NodeKey::SubLocationRecord,
+                          QString::number(locationId), [&](TSysLocNamesDlg &location) {
+                            Scripted().AnswerModal([&](TForm &shown) {
+                              auto *itemData = dynamic_cast<TItemDataConfigurationForm *>(&shown);
+                              ASSERT_NE(itemData, nullptr) << shown.metaObject()->className();
+                              drive(*itemData);
+                              if (shown.IsModal())
+                                shown.Close();
+                            });
+                            location.ItemDataButton->click();
+                          });
   }
 
   void click(const QString &key, const QString &id = {})

@@ -110,16 +110,9 @@ protected:
                                     patronTypes[patronTypeId] + " (" + patronTypeId + ")");
     addNode(tree, patronType, QString::number(itemClassId), NodeKey::CircLocationPatronItemRecord,
             itemClasses[itemClassId]);
-    const bool shown =
-        openNode(NodeKey::CircLocationPatronItemRecord, QString::number(itemClassId), [&](TForm &form) {
-          auto *dialog = dynamic_cast<TCircLocItemUsrMatrixDlg *>(&form);
-          ASSERT_TRUE(dialog);
-          drive(*dialog);
-          if (form.isVisible())
-            form.Close();
-        });
+    Open<TCircLocItemUsrMatrixDlg>(NodeKey::CircLocationPatronItemRecord, QString::number(itemClassId),
+                                   drive);
     tree->Delete(library);
-    ASSERT_TRUE(shown);
   }
 
   static PVirtualNode last(TVirtualStringTree *tree)

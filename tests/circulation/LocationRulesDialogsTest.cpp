@@ -96,11 +96,7 @@ protected:
     place(NodeKey::CircLocationItem,
           {{NodeKey::CircLocationItem, QString::number(locationId), libraryName(locationId)},
            {NodeKey::CircLocationItemRecord, id, itemClass}});
-    ASSERT_TRUE(openNode(NodeKey::CircLocationItemRecord, id, [&](TForm &form) {
-      drive(dynamic_cast<TCircItemLocMtrxDlg &>(form));
-      if (form.isVisible())
-        form.Close();
-    }));
+    Open<TCircItemLocMtrxDlg>(NodeKey::CircLocationItemRecord, id, drive);
   }
 
   void openPatronMatrix(const QString &patronType, const QString &name,
@@ -109,11 +105,7 @@ protected:
     place(NodeKey::CircLocationPatron, {{NodeKey::CircLocationPatron, "10000", "Central Library"},
                                         {NodeKey::CircLocationPatron, "1", "Quarnell Demo Library"},
                                         {NodeKey::CircLocationPatronRecord, patronType, name}});
-    ASSERT_TRUE(openNode(NodeKey::CircLocationPatronRecord, patronType, [&](TForm &form) {
-      drive(dynamic_cast<TCircLocUserMatrixDlg &>(form));
-      if (form.isVisible())
-        form.Close();
-    }));
+    Open<TCircLocUserMatrixDlg>(NodeKey::CircLocationPatronRecord, patronType, drive);
   }
 
   static void select(QListWidget *list, const QStringList &texts)

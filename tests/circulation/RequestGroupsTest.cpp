@@ -48,13 +48,8 @@ protected:
     ASSERT_TRUE(groups);
     Form->CirculationTree->SetSelected(groups);
     Form->TreeViewClick(Form->CirculationTree);
-    const auto driveForm = [&](TForm &form) {
-      drive(dynamic_cast<TCircRequestGroupsDlg &>(form));
-      if (form.isVisible())
-        form.Close();
-    };
-    ASSERT_TRUE(add ? addOnNode(NodeKey::CircRequestGroupInstitution, id, driveForm)
-                    : openNode(NodeKey::CircRequestGroupRecord, id, driveForm));
+    add ? Add<TCircRequestGroupsDlg>(NodeKey::CircRequestGroupInstitution, id, drive)
+        : Open<TCircRequestGroupsDlg>(NodeKey::CircRequestGroupRecord, id, drive);
   }
 
   static QStringList items(QListWidget *box)

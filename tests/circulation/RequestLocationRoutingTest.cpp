@@ -33,12 +33,8 @@ protected:
 
   void open(const std::function<void(TRequestLocationRoutingForm &)> &drive)
   {
-    ASSERT_TRUE(
-        openNode(NodeKey::CircRequestLocationRouting, NodeKey::CircRequestLocationRouting, [&](TForm &form) {
-          drive(dynamic_cast<TRequestLocationRoutingForm &>(form));
-          if (form.isVisible())
-            form.Close();
-        }));
+    Open<TRequestLocationRoutingForm>(NodeKey::CircRequestLocationRouting,
+                                      NodeKey::CircRequestLocationRouting, drive);
   }
 
   static QStringList shown(TRequestLocationRoutingForm &form)

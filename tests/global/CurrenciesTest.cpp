@@ -30,7 +30,7 @@ class CurrenciesTest : public TGlobalDialogTest {
 protected:
   void open(const std::function<void(TSysCurrencyDlg &)> &drive)
   {
-    TGlobalDialogTest::open<TSysCurrencyDlg>(NodeKey::GlobalCurrencies, drive);
+    Open<TSysCurrencyDlg>(NodeKey::GlobalCurrencies, drive);
   }
 
   // The grid row of the currency; 0 for a hidden one.

@@ -21,7 +21,7 @@ protected:
 
   void open(const std::function<void(TDeleteReasonsForm &)> &drive)
   {
-    TGlobalDialogTest::open<TDeleteReasonsForm>(NodeKey::GlobalDeleteReasons, drive);
+    Open<TDeleteReasonsForm>(NodeKey::GlobalDeleteReasons, drive);
   }
 
   // The stored reasons as "id:code:description:type", by id.

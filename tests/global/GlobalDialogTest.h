@@ -13,21 +13,6 @@ protected:
   explicit TGlobalDialogTest(const QStringList &testSchemaFiles = {}) : TDemoMainWindowTest(testSchemaFiles)
   {}
 
-  // Connects when not connected, opens the node's dialog and gives it to `drive` as T; closes it
-  // when `drive` left it open.
-  template <class T> void open(const QString &key, const std::function<void(T &)> &drive)
-  {
-    if (!MainDM->AppLoggedOn)
-      connectAdmin();
-    ASSERT_TRUE(openNode(key, {}, [&](TForm &form) {
-      T *dialog = dynamic_cast<T *>(&form);
-      ASSERT_NE(dialog, nullptr) << form.metaObject()->className();
-      drive(*dialog);
-      if (form.isVisible())
-        form.Close();
-    }));
-  }
-
   // The committed rows of the query, each as its fields joined by ":".
   QStringList rows(const QString &sql) const;
 

@@ -47,15 +47,15 @@ TEST_F(GlobalSwitchesTest, WithoutRowsTheSwitchesShowTheirDefaults)
 {
   exec("delete from SYSTEM_TOGGLE where PARAMETER_ID in (58, 156, 169)");
   exec("delete from SYSTEM_NUMERIC where PARAMETER_ID in (139, 140, 141, 142, 143)");
-  open<TSessionHistoryForm>(NodeKey::GlobalSessionHistory, [](TSessionHistoryForm &dlg) {
+  Open<TSessionHistoryForm>(NodeKey::GlobalSessionHistory, [](TSessionHistoryForm &dlg) {
     EXPECT_EQ(dlg.Caption(), "Connection History");
     EXPECT_FALSE(dlg.CollectHistoryCheckBox->isChecked());
     EXPECT_EQ(dlg.StatusBar->SimpleText(), "NOT SET!");
   });
-  open<TEmailConfigurationForm>(NodeKey::GlobalEmail, [](TEmailConfigurationForm &dlg) {
+  Open<TEmailConfigurationForm>(NodeKey::GlobalEmail, [](TEmailConfigurationForm &dlg) {
     EXPECT_FALSE(dlg.UseServerCheckBox->isChecked());
   });
-  open<TPatronNCOAUpdates>(NodeKey::GlobalPatronNCOAUpdates, [](TPatronNCOAUpdates &dlg) {
+  Open<TPatronNCOAUpdates>(NodeKey::GlobalPatronNCOAUpdates, [](TPatronNCOAUpdates &dlg) {
     EXPECT_FALSE(dlg.LogPatronNCOAUpdates->isChecked());
     EXPECT_FALSE(dlg.PeriodGroupBox->isEnabled());
     EXPECT_EQ(dlg.PeriodEdit->text(), "");
@@ -64,7 +64,7 @@ TEST_F(GlobalSwitchesTest, WithoutRowsTheSwitchesShowTheirDefaults)
     EXPECT_TRUE(dlg.StatusBar->SimpleText().startsWith("Last modified at "));
     EXPECT_TRUE(dlg.StatusBar->SimpleText().endsWith(" by Demo Administrator"));
   });
-  open<TNotificationOptionsForm>(NodeKey::CircNotificationOptions, [](TNotificationOptionsForm &dlg) {
+  Open<TNotificationOptionsForm>(NodeKey::CircNotificationOptions, [](TNotificationOptionsForm &dlg) {
     EXPECT_EQ(dlg.ResendNotificationEdit->text(), "0");
     EXPECT_EQ(dlg.PeriodEdit->text(), "0");
     EXPECT_EQ(dlg.PeriodTypeCombo->currentText(), "Day(s)");
@@ -73,31 +73,31 @@ TEST_F(GlobalSwitchesTest, WithoutRowsTheSwitchesShowTheirDefaults)
 
 TEST_F(GlobalSwitchesTest, StoredValuesAreShown)
 {
-  open<TSessionHistoryForm>(NodeKey::GlobalSessionHistory, [](TSessionHistoryForm &dlg) {
+  Open<TSessionHistoryForm>(NodeKey::GlobalSessionHistory, [](TSessionHistoryForm &dlg) {
     EXPECT_TRUE(dlg.CollectHistoryCheckBox->isChecked());
     EXPECT_EQ(dlg.StatusBar->SimpleText(), demoModified);
   });
-  open<TEmailConfigurationForm>(NodeKey::GlobalEmail, [](TEmailConfigurationForm &dlg) {
+  Open<TEmailConfigurationForm>(NodeKey::GlobalEmail, [](TEmailConfigurationForm &dlg) {
     EXPECT_TRUE(dlg.UseServerCheckBox->isChecked());
   });
-  open<TPatronNCOAUpdates>(NodeKey::GlobalPatronNCOAUpdates, [](TPatronNCOAUpdates &dlg) {
+  Open<TPatronNCOAUpdates>(NodeKey::GlobalPatronNCOAUpdates, [](TPatronNCOAUpdates &dlg) {
     EXPECT_TRUE(dlg.LogPatronNCOAUpdates->isChecked());
     EXPECT_TRUE(dlg.PeriodGroupBox->isEnabled());
     EXPECT_EQ(dlg.PeriodEdit->text(), "30");
     EXPECT_EQ(dlg.PeriodTypeCombo->currentText(), "Days");
     EXPECT_EQ(dlg.StatusBar->SimpleText(), demoModified);
   });
-  open<TNotificationOptionsForm>(NodeKey::CircNotificationOptions, [](TNotificationOptionsForm &dlg) {
+  Open<TNotificationOptionsForm>(NodeKey::CircNotificationOptions, [](TNotificationOptionsForm &dlg) {
     EXPECT_EQ(dlg.ResendNotificationEdit->text(), "3");
     EXPECT_EQ(dlg.PeriodEdit->text(), "2");
     EXPECT_EQ(dlg.PeriodTypeCombo->currentText(), "Day(s)");
   });
   exec("update SYSTEM_NUMERIC set VALUE = 4 where PARAMETER_ID = 143");
   exec("update SYSTEM_NUMERIC set VALUE = 1 where PARAMETER_ID = 141");
-  open<TPatronNCOAUpdates>(NodeKey::GlobalPatronNCOAUpdates, [](TPatronNCOAUpdates &dlg) {
+  Open<TPatronNCOAUpdates>(NodeKey::GlobalPatronNCOAUpdates, [](TPatronNCOAUpdates &dlg) {
     EXPECT_EQ(dlg.PeriodTypeCombo->currentText(), "Years");
   });
-  open<TNotificationOptionsForm>(NodeKey::CircNotificationOptions, [](TNotificationOptionsForm &dlg) {
+  Open<TNotificationOptionsForm>(NodeKey::CircNotificationOptions, [](TNotificationOptionsForm &dlg) {
     EXPECT_EQ(dlg.PeriodTypeCombo->currentText(), "Week(s)");
   });
 }
@@ -105,12 +105,12 @@ TEST_F(GlobalSwitchesTest, StoredValuesAreShown)
 TEST_F(GlobalSwitchesTest, ConnectionHistoryAndEmailSaveTheirTogglesAndClose)
 {
   exec("delete from SYSTEM_TOGGLE where PARAMETER_ID = 156");
-  open<TSessionHistoryForm>(NodeKey::GlobalSessionHistory, [](TSessionHistoryForm &dlg) {
+  Open<TSessionHistoryForm>(NodeKey::GlobalSessionHistory, [](TSessionHistoryForm &dlg) {
     dlg.CollectHistoryCheckBox->setChecked(false);
     dlg.SaveBtn->click();
     EXPECT_FALSE(dlg.isVisible());
   });
-  open<TEmailConfigurationForm>(NodeKey::GlobalEmail, [](TEmailConfigurationForm &dlg) {
+  Open<TEmailConfigurationForm>(NodeKey::GlobalEmail, [](TEmailConfigurationForm &dlg) {
     dlg.UseServerCheckBox->setChecked(true);
     dlg.SaveButton->click();
     EXPECT_FALSE(dlg.isVisible());
@@ -122,7 +122,7 @@ TEST_F(GlobalSwitchesTest, ConnectionHistoryAndEmailSaveTheirTogglesAndClose)
 
 TEST_F(GlobalSwitchesTest, NcoaLoggingOffDeletesThePeriodAndOnAgainStartsEmpty)
 {
-  open<TPatronNCOAUpdates>(NodeKey::GlobalPatronNCOAUpdates, [](TPatronNCOAUpdates &dlg) {
+  Open<TPatronNCOAUpdates>(NodeKey::GlobalPatronNCOAUpdates, [](TPatronNCOAUpdates &dlg) {
     dlg.LogPatronNCOAUpdates->click();
     EXPECT_FALSE(dlg.PeriodGroupBox->isEnabled());
     EXPECT_EQ(dlg.PeriodEdit->text(), "");
@@ -146,7 +146,7 @@ TEST_F(GlobalSwitchesTest, NcoaLoggingOffDeletesThePeriodAndOnAgainStartsEmpty)
 TEST_F(GlobalSwitchesTest, NcoaPeriodThatIsNoNumberIsSavedAsOne)
 {
   exec("delete from SYSTEM_TOGGLE where PARAMETER_ID = 169");
-  open<TPatronNCOAUpdates>(NodeKey::GlobalPatronNCOAUpdates, [](TPatronNCOAUpdates &dlg) {
+  Open<TPatronNCOAUpdates>(NodeKey::GlobalPatronNCOAUpdates, [](TPatronNCOAUpdates &dlg) {
     dlg.PeriodEdit->setText("ab");
     dlg.PeriodTypeCombo->setCurrentIndex(1);
     ui::UpdateActions();
@@ -159,7 +159,7 @@ TEST_F(GlobalSwitchesTest, NcoaPeriodThatIsNoNumberIsSavedAsOne)
 
 TEST_F(GlobalSwitchesTest, NotificationEditsTakeDigitsOnlyAndAPeriodUnitFromTheList)
 {
-  open<TNotificationOptionsForm>(NodeKey::CircNotificationOptions, [](TNotificationOptionsForm &dlg) {
+  Open<TNotificationOptionsForm>(NodeKey::CircNotificationOptions, [](TNotificationOptionsForm &dlg) {
     dlg.ResendNotificationEdit->clear();
     QTest::keyClicks(dlg.ResendNotificationEdit, "1x-5");
     EXPECT_EQ(dlg.ResendNotificationEdit->text(), "15");
@@ -256,7 +256,7 @@ TEST_F(GlobalSwitchesTest, EverySwitchSaveFailureIsUndoneShownAndKeepsTheDialogO
     SCOPED_TRACE(save.name);
     testsupport::SweepSaveFaults([&](testsupport::TFaultPoint &point) {
       reconnectToFreshDatabase();
-      open<TForm>(save.key, [&](TForm &dlg) {
+      Open<TForm>(save.key, [&](TForm &dlg) {
         save.change(dlg);
         ui::UpdateActions();
         point.Arm(MainDM->MainSession, FPath);

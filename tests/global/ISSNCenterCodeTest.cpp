@@ -33,11 +33,7 @@ protected:
   {
     if (load)
       loadCentres();
-    ASSERT_TRUE(openNode(NodeKey::GlobalISSNCenters, QString::number(centerId), [&](TForm &form) {
-      drive(dynamic_cast<TISSNCenterCode &>(form));
-      if (form.IsModal())
-        form.Close();
-    }));
+    Open<TISSNCenterCode>(NodeKey::GlobalISSNCenters, QString::number(centerId), drive);
   }
 
   // Opens the dialog to add a centre, as the tree's Add does.

@@ -56,7 +56,7 @@ protected:
 
 TEST_F(ISSNCodeListsTest, AuthorizedCharactersOpenFromTheirNodeByAlphabet)
 {
-  open<TAuthCharactersForm>(NodeKey::GlobalAuthorizedCharacters, [&](TAuthCharactersForm &dlg) {
+  Open<TAuthCharactersForm>(NodeKey::GlobalAuthorizedCharacters, [&](TAuthCharactersForm &dlg) {
     EXPECT_EQ(dlg.Caption(), "Edit Authorized Characters");
     EXPECT_EQ(dlg.AuthCharactersGroupBox->title(), "Authorized Characters");
     EXPECT_EQ(column(dlg.Grid), QStringList({"C", "G", "L"}));
@@ -76,7 +76,7 @@ TEST_F(ISSNCodeListsTest, AuthorizedCharactersNeedOneCharacterAlphabetsAndAChara
   for (const auto &c : cases) {
     SCOPED_TRACE(c.alphabet);
     reconnectToFreshDatabase();
-    open<TAuthCharactersForm>(NodeKey::GlobalAuthorizedCharacters, [&](TAuthCharactersForm &dlg) {
+    Open<TAuthCharactersForm>(NodeKey::GlobalAuthorizedCharacters, [&](TAuthCharactersForm &dlg) {
       add(dlg, {c.alphabet, c.character});
       if (!c.saved)
         Scripted().AnswerMessage(mrOk);
@@ -94,7 +94,7 @@ TEST_F(ISSNCodeListsTest, AuthorizedCharactersNeedOneCharacterAlphabetsAndAChara
 
 TEST_F(ISSNCodeListsTest, AuthorizedCharactersReplaceTheTableAndAnEmptyListEmptiesIt)
 {
-  open<TAuthCharactersForm>(NodeKey::GlobalAuthorizedCharacters, [&](TAuthCharactersForm &dlg) {
+  Open<TAuthCharactersForm>(NodeKey::GlobalAuthorizedCharacters, [&](TAuthCharactersForm &dlg) {
     select(dlg, 1);
     dlg.DeleteButton->click();
     EXPECT_EQ(column(dlg.Grid), QStringList({"C", "L"}));
@@ -105,7 +105,7 @@ TEST_F(ISSNCodeListsTest, AuthorizedCharactersReplaceTheTableAndAnEmptyListEmpti
   });
   EXPECT_EQ(rows(charRows), QStringList({"C:ж:1", "L: ü :1", "L:é:1"}));
 
-  open<TAuthCharactersForm>(NodeKey::GlobalAuthorizedCharacters, [&](TAuthCharactersForm &dlg) {
+  Open<TAuthCharactersForm>(NodeKey::GlobalAuthorizedCharacters, [&](TAuthCharactersForm &dlg) {
     for (int i = dlg.RowCount(); i > 0; --i) {
       select(dlg, 0);
       dlg.DeleteButton->click();
@@ -115,7 +115,7 @@ TEST_F(ISSNCodeListsTest, AuthorizedCharactersReplaceTheTableAndAnEmptyListEmpti
     EXPECT_TRUE(Scripted().Messages().isEmpty());
   });
   EXPECT_TRUE(rows(charRows).isEmpty());
-  open<TAuthCharactersForm>(NodeKey::GlobalAuthorizedCharacters, [&](TAuthCharactersForm &dlg) {
+  Open<TAuthCharactersForm>(NodeKey::GlobalAuthorizedCharacters, [&](TAuthCharactersForm &dlg) {
     EXPECT_EQ(dlg.StatusBar->SimpleText(), "NOT SET!");
   });
 }
@@ -124,7 +124,7 @@ TEST_F(ISSNCodeListsTest, EveryFailedSaveOfTheAuthorizedCharactersKeepsTheTableA
 {
   testsupport::SweepSaveFaults([&](testsupport::TFaultPoint &point) {
     reconnectToFreshDatabase();
-    open<TAuthCharactersForm>(NodeKey::GlobalAuthorizedCharacters, [&](TAuthCharactersForm &dlg) {
+    Open<TAuthCharactersForm>(NodeKey::GlobalAuthorizedCharacters, [&](TAuthCharactersForm &dlg) {
       select(dlg, 0);
       dlg.DeleteButton->click();
       add(dlg, {"L", "ü"});
@@ -145,7 +145,7 @@ TEST_F(ISSNCodeListsTest, EveryFailedSaveOfTheAuthorizedCharactersKeepsTheTableA
 
 TEST_F(ISSNCodeListsTest, ArticlesOpenFromTheirNodeAndSaveTheirSortKeysAndClose)
 {
-  open<TISSNArticlesForm>(NodeKey::GlobalValidationArticles, [&](TISSNArticlesForm &dlg) {
+  Open<TISSNArticlesForm>(NodeKey::GlobalValidationArticles, [&](TISSNArticlesForm &dlg) {
     EXPECT_EQ(dlg.Caption(), "ISSN Validation Articles");
     EXPECT_EQ(column(dlg.Grid), QStringList({"Der", "Les", "The"}));
     EXPECT_EQ(dlg.StatusBar->SimpleText(), "Last modified at 2/5/2026 12:02:00 PM by Demo Administrator");
@@ -174,7 +174,7 @@ TEST_F(ISSNCodeListsTest, ArticlesKeepTheirNormalisedFormsWithoutAMappingFile)
   ASSERT_TRUE(QFile::remove(FDir.filePath(QStringLiteral("mapfile.map"))));
   connect(QStringLiteral("admin"), StaffPassword, 0, 1); // the missing file is told once
   Scripted().ClearRequests();
-  open<TISSNArticlesForm>(NodeKey::GlobalValidationArticles, [&](TISSNArticlesForm &dlg) {
+  Open<TISSNArticlesForm>(NodeKey::GlobalValidationArticles, [&](TISSNArticlesForm &dlg) {
     dlg.SetCell(2, 0, "Das");
     add(dlg, {"Los"});
     dlg.SaveButton->click();
@@ -187,7 +187,7 @@ TEST_F(ISSNCodeListsTest, EveryFailedSaveOfTheArticlesKeepsTheTableAndTheDialogO
 {
   testsupport::SweepSaveFaults([&](testsupport::TFaultPoint &point) {
     reconnectToFreshDatabase();
-    open<TISSNArticlesForm>(NodeKey::GlobalValidationArticles, [&](TISSNArticlesForm &dlg) {
+    Open<TISSNArticlesForm>(NodeKey::GlobalValidationArticles, [&](TISSNArticlesForm &dlg) {
       select(dlg, 1);
       dlg.DeleteButton->click();
       add(dlg, {"El"});
@@ -221,7 +221,7 @@ TEST_F(ISSNCodeListsTest, MergeRulesShowTheirCategoriesAndStoreTheirCharacters)
 {
   exec("insert into CATEGORY_MERGE_RULE (RULE_ID, INCOMING_CATEGORY, EXISTING_CATEGORY, RULE_DESCRIPTION, "
        "MERGE_RULE) values (9, '7', '0', 'Unknown category', 'Ask')");
-  open<TCategoryMergeRulesForm>(NodeKey::GlobalCategoryMergeRules, [&](TCategoryMergeRulesForm &dlg) {
+  Open<TCategoryMergeRulesForm>(NodeKey::GlobalCategoryMergeRules, [&](TCategoryMergeRulesForm &dlg) {
     EXPECT_EQ(dlg.Caption(), "Category Merge Rules");
     EXPECT_EQ(column(dlg.Grid), QStringList({"0 fre", "2 val", "5 can", ""}));
     EXPECT_EQ(column(dlg.Grid, 1), QStringList({"1 leg", "8 req", "2 val", "0 fre"}));
@@ -248,7 +248,7 @@ TEST_F(ISSNCodeListsTest, MergeRulesShowTheirCategoriesAndStoreTheirCharacters)
                          "2:8:Validated record over a request:Replace the existing record:1",
                          "5:2:Cancelled record over a validated record:Merge the notes only:1",
                          "7:0:Unknown category:Ask:1", "8:1:Request over legacy :Keep both:1"}));
-  open<TCategoryMergeRulesForm>(NodeKey::GlobalCategoryMergeRules, [&](TCategoryMergeRulesForm &dlg) {
+  Open<TCategoryMergeRulesForm>(NodeKey::GlobalCategoryMergeRules, [&](TCategoryMergeRulesForm &dlg) {
     EXPECT_EQ(column(dlg.Grid).last(), "8 req");
   });
 }
@@ -268,7 +268,7 @@ TEST_F(ISSNCodeListsTest, MergeRulesRefuseBlanksAndRepeatedPairs)
   for (const auto &c : cases) {
     SCOPED_TRACE(c.cells.join('/').toStdString());
     reconnectToFreshDatabase();
-    open<TCategoryMergeRulesForm>(NodeKey::GlobalCategoryMergeRules, [&](TCategoryMergeRulesForm &dlg) {
+    Open<TCategoryMergeRulesForm>(NodeKey::GlobalCategoryMergeRules, [&](TCategoryMergeRulesForm &dlg) {
       add(dlg, c.cells);
       if (!c.message.isEmpty())
         Scripted().AnswerMessage(mrOk);
@@ -281,7 +281,7 @@ TEST_F(ISSNCodeListsTest, MergeRulesRefuseBlanksAndRepeatedPairs)
   }
 
   // Saving an empty list deletes every rule.
-  open<TCategoryMergeRulesForm>(NodeKey::GlobalCategoryMergeRules, [&](TCategoryMergeRulesForm &dlg) {
+  Open<TCategoryMergeRulesForm>(NodeKey::GlobalCategoryMergeRules, [&](TCategoryMergeRulesForm &dlg) {
     while (dlg.RowCount() > 0) {
       select(dlg, 0);
       dlg.DeleteButton->click();
@@ -295,7 +295,7 @@ TEST_F(ISSNCodeListsTest, EveryFailedSaveOfTheMergeRulesKeepsTheRulesAndTheDialo
 {
   testsupport::SweepSaveFaults([&](testsupport::TFaultPoint &point) {
     reconnectToFreshDatabase();
-    open<TCategoryMergeRulesForm>(NodeKey::GlobalCategoryMergeRules, [&](TCategoryMergeRulesForm &dlg) {
+    Open<TCategoryMergeRulesForm>(NodeKey::GlobalCategoryMergeRules, [&](TCategoryMergeRulesForm &dlg) {
       select(dlg, 2);
       dlg.DeleteButton->click();
       add(dlg, {"9 cnd", "6 sup", "Conditional over superseded", "Keep"});

@@ -23,13 +23,7 @@ protected:
   // Opens the dialog from its node after connecting; `drive` gets it.
   void open(const std::function<void(TISSNCountryCodes &)> &drive)
   {
-    if (!MainDM->AppLoggedOn)
-      connectAdmin();
-    ASSERT_TRUE(openNode(NodeKey::GlobalISSNCountries, {}, [&](TForm &form) {
-      drive(dynamic_cast<TISSNCountryCodes &>(form));
-      if (form.IsModal())
-        form.Close();
-    }));
+    Open<TISSNCountryCodes>(NodeKey::GlobalISSNCountries, drive);
   }
 
   static void select(TISSNCountryCodes &dlg, int row)

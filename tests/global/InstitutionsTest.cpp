@@ -210,7 +210,7 @@ protected:
   {
     if (!MainDM->AppLoggedOn)
       connectInstitutionWide();
-    TGlobalDialogTest::open<TInstitutionsDlg>(NodeKey::GlobalInstitutions, drive);
+    Open<TInstitutionsDlg>(NodeKey::GlobalInstitutions, drive);
   }
 
   static PVirtualNode node(TVirtualStringTree *tree, int row)

@@ -60,7 +60,7 @@ protected:
 
 TEST_F(LanguageCodesTest, LanguagesOpenFromTheirNodeInTheSortOrder)
 {
-  open<TLanguageCodes>(NodeKey::GlobalLanguageCodes, [&](TLanguageCodes &dlg) {
+  Open<TLanguageCodes>(NodeKey::GlobalLanguageCodes, [&](TLanguageCodes &dlg) {
     EXPECT_EQ(dlg.Caption(), "Language Codes");
     EXPECT_EQ(column(dlg.Grid), QStringList({"eng", "fre", "ger", "spa"}));
     EXPECT_EQ(column(dlg.Grid, 1).at(1), "French");
@@ -86,7 +86,7 @@ TEST_F(LanguageCodesTest, TheCheckTellsAllProblemsOfTheFirstFaultyLanguageOnlyAn
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.code);
-    open<TLanguageCodes>(NodeKey::GlobalLanguageCodes, [&](TLanguageCodes &dlg) {
+    Open<TLanguageCodes>(NodeKey::GlobalLanguageCodes, [&](TLanguageCodes &dlg) {
       dlg.SetCell(0, 0, c.code);
       dlg.SetCell(0, 1, c.description);
       dlg.SetCell(2, 0, ""); // a later problem is not examined
@@ -107,7 +107,7 @@ TEST_F(LanguageCodesTest, TheCheckTellsAllProblemsOfTheFirstFaultyLanguageOnlyAn
 
 TEST_F(LanguageCodesTest, SaveWritesTrimmedLanguagesWithTheirDeletesWarnsAndCloses)
 {
-  open<TLanguageCodes>(NodeKey::GlobalLanguageCodes, [&](TLanguageCodes &dlg) {
+  Open<TLanguageCodes>(NodeKey::GlobalLanguageCodes, [&](TLanguageCodes &dlg) {
     dlg.AddButton->click();
     ASSERT_EQ(dlg.RowCount(), 5);
     EXPECT_TRUE(dlg.Grid->IsEditing());
@@ -132,7 +132,7 @@ TEST_F(LanguageCodesTest, SaveWritesTrimmedLanguagesWithTheirDeletesWarnsAndClos
 
 TEST_F(LanguageCodesTest, AFailedSaveTellsADuplicateOrTheOracleErrorAndStaysOpen)
 {
-  open<TLanguageCodes>(NodeKey::GlobalLanguageCodes, [&](TLanguageCodes &dlg) {
+  Open<TLanguageCodes>(NodeKey::GlobalLanguageCodes, [&](TLanguageCodes &dlg) {
     dlg.SetCell(3, 0, "eng");
     Scripted().AnswerMessage(mrOk);
     dlg.SaveButton->click();
@@ -166,7 +166,7 @@ TEST_F(LanguageCodesTest, AFailedDeleteKeepsTheRowAndSaysWhy)
     const char *message;
   } cases[] = {{2292, "The selected language may not be deleted because it is in use by the system."},
                {2291, "Database was not updated"}};
-  open<TLanguageCodes>(NodeKey::GlobalLanguageCodes, [&](TLanguageCodes &dlg) {
+  Open<TLanguageCodes>(NodeKey::GlobalLanguageCodes, [&](TLanguageCodes &dlg) {
     for (const auto &c : cases) {
       select(dlg, 0);
       MainDM->MainSession->ResetExecutionCount();
@@ -186,7 +186,7 @@ TEST_F(LanguageCodesTest, EveryFailedLanguageSaveLeavesTheDatabaseAndTheDialogAs
 {
   testsupport::SweepSaveFaults([&](testsupport::TFaultPoint &point) {
     reconnectToFreshDatabase();
-    open<TLanguageCodes>(NodeKey::GlobalLanguageCodes, [&](TLanguageCodes &dlg) {
+    Open<TLanguageCodes>(NodeKey::GlobalLanguageCodes, [&](TLanguageCodes &dlg) {
       dlg.SetCell(1, 1, "Francais");
       dlg.AddButton->click();
       dlg.Grid->CancelEditNode();
@@ -212,7 +212,7 @@ TEST_F(LanguageCodesTest, EveryFailedLanguageSaveLeavesTheDatabaseAndTheDialogAs
 
 TEST_F(LanguageCodesTest, LCCountriesOpenFromTheirNodeWithoutAStatusBar)
 {
-  open<TLCCountryCodesForm>(NodeKey::GlobalLCCountryConfiguration, [&](TLCCountryCodesForm &dlg) {
+  Open<TLCCountryCodesForm>(NodeKey::GlobalLCCountryConfiguration, [&](TLCCountryCodesForm &dlg) {
     EXPECT_EQ(dlg.Caption(), "LC Country Codes");
     EXPECT_EQ(dlg.LCCountriesGroupBox->title(), "LC Countries");
     EXPECT_EQ(column(dlg.Grid), QStringList({"be", "xxc", "enk", "fr", "nyu", "quc", "stk", "xxk", "xxu"}));
@@ -224,7 +224,7 @@ TEST_F(LanguageCodesTest, AnOverlongLCCodeIsToldWhenTypedAndAgainAtSave)
 {
   const QString codeLength = QStringLiteral("Country code must be 4 characters or less.");
   const QString nameLength = QStringLiteral("Country Name must be 50 characters or less .");
-  open<TLCCountryCodesForm>(NodeKey::GlobalLCCountryConfiguration, [&](TLCCountryCodesForm &dlg) {
+  Open<TLCCountryCodesForm>(NodeKey::GlobalLCCountryConfiguration, [&](TLCCountryCodesForm &dlg) {
     Scripted().AnswerMessage(mrOk);
     type(dlg, 2, 0, "enkxx");
     EXPECT_EQ(Scripted().Messages(), QStringList({codeLength}));
@@ -254,7 +254,7 @@ TEST_F(LanguageCodesTest, AnOverlongLCCodeIsToldWhenTypedAndAgainAtSave)
 
 TEST_F(LanguageCodesTest, TwoBlankLCRowsAreAddedAndSaveStopsAtTheFirst)
 {
-  open<TLCCountryCodesForm>(NodeKey::GlobalLCCountryConfiguration, [&](TLCCountryCodesForm &dlg) {
+  Open<TLCCountryCodesForm>(NodeKey::GlobalLCCountryConfiguration, [&](TLCCountryCodesForm &dlg) {
     dlg.AddButton->click();
     dlg.Grid->CancelEditNode();
     dlg.AddButton->click();
@@ -279,7 +279,7 @@ TEST_F(LanguageCodesTest, TwoBlankLCRowsAreAddedAndSaveStopsAtTheFirst)
 
 TEST_F(LanguageCodesTest, LCSaveWritesTheRowsAsTypedWithTheDeletesWarnsAndCloses)
 {
-  open<TLCCountryCodesForm>(NodeKey::GlobalLCCountryConfiguration, [&](TLCCountryCodesForm &dlg) {
+  Open<TLCCountryCodesForm>(NodeKey::GlobalLCCountryConfiguration, [&](TLCCountryCodesForm &dlg) {
     dlg.AddButton->click();
     dlg.Grid->CancelEditNode();
     dlg.SetCell(9, 0, "gw ");
@@ -298,7 +298,7 @@ TEST_F(LanguageCodesTest, LCSaveWritesTheRowsAsTypedWithTheDeletesWarnsAndCloses
   EXPECT_EQ(stored.last(), "10:gw :Germany");
 
   // A code another country has already is a duplicate.
-  open<TLCCountryCodesForm>(NodeKey::GlobalLCCountryConfiguration, [&](TLCCountryCodesForm &dlg) {
+  Open<TLCCountryCodesForm>(NodeKey::GlobalLCCountryConfiguration, [&](TLCCountryCodesForm &dlg) {
     dlg.SetCell(1, 0, "fr");
     Scripted().AnswerMessage(mrOk);
     dlg.SaveButton->click();
@@ -312,7 +312,7 @@ TEST_F(LanguageCodesTest, EveryFailedLCSaveLeavesTheDatabaseAndTheDialogAsTheyWe
 {
   testsupport::SweepSaveFaults([&](testsupport::TFaultPoint &point) {
     reconnectToFreshDatabase();
-    open<TLCCountryCodesForm>(NodeKey::GlobalLCCountryConfiguration, [&](TLCCountryCodesForm &dlg) {
+    Open<TLCCountryCodesForm>(NodeKey::GlobalLCCountryConfiguration, [&](TLCCountryCodesForm &dlg) {
       dlg.SetCell(1, 1, "Kanada");
       select(dlg, 0);
       dlg.DeleteButton->click();

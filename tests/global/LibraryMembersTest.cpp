@@ -21,7 +21,7 @@ class LibraryMembersTest : public TGlobalDialogTest {
 protected:
   void open(const std::function<void(TLibraryMembersDlg &)> &drive)
   {
-    TGlobalDialogTest::open<TLibraryMembersDlg>(NodeKey::GlobalLibraryMembers, drive);
+    Open<TLibraryMembersDlg>(NodeKey::GlobalLibraryMembers, drive);
   }
 
   // The stored members as "symbol:tag:schema:ip:name:modified by", by symbol.

@@ -74,7 +74,7 @@ protected:
   // The row the switch of the current institution (1) or the global row is stored in.
   static QString scope(int id) { return id == 109 ? QStringLiteral("1") : QStringLiteral("-1"); }
 
-  void openSwitch(const TSwitch &s, const std::function<void(TForm &)> &drive) { open<TForm>(s.key, drive); }
+  void openSwitch(const TSwitch &s, const std::function<void(TForm &)> &drive) { Open<TForm>(s.key, drive); }
 };
 
 TEST_F(LocationSwitchesTest, TheDemoSettingsAreShownWithTheirCaptions)
@@ -91,7 +91,7 @@ TEST_F(LocationSwitchesTest, TheDemoSettingsAreShownWithTheirCaptions)
       EXPECT_EQ(s.isOn(dlg), expected[i].second);
     });
   }
-  open<TLoginLocationDefaultForm>(NodeKey::GlobalLoginLocationDefault, [](TLoginLocationDefaultForm &dlg) {
+  Open<TLoginLocationDefaultForm>(NodeKey::GlobalLoginLocationDefault, [](TLoginLocationDefaultForm &dlg) {
     EXPECT_EQ(dlg.size(), QSize(284, 129));
   });
 }
@@ -146,21 +146,21 @@ TEST_F(LocationSwitchesTest, OverrideUserLevelLocationIsThatOfTheCurrentInstitut
        "'Second', 0)");
   exec("update SYSTEM_TOGGLE set TOGGLE_VALUE = 0 where PARAMETER_ID = 124");
   MainDM->InstitutionId = 2;
-  open<TOverrideUserLevelLocationForm>(NodeKey::GlobalOverrideUserLevelLocation,
+  Open<TOverrideUserLevelLocationForm>(NodeKey::GlobalOverrideUserLevelLocation,
                                        [](TOverrideUserLevelLocationForm &dlg) {
                                          EXPECT_FALSE(dlg.OverrideUserLevelLocationCheckBox->isChecked());
                                          dlg.OverrideUserLevelLocationCheckBox->setChecked(true);
                                          dlg.SaveButton->click();
                                        });
   EXPECT_EQ(toggle(109), QStringList({"1:1:1", "2:1:1"}));
-  open<TOverrideUserLevelLocationForm>(NodeKey::GlobalOverrideUserLevelLocation,
+  Open<TOverrideUserLevelLocationForm>(NodeKey::GlobalOverrideUserLevelLocation,
                                        [](TOverrideUserLevelLocationForm &dlg) {
                                          dlg.OverrideUserLevelLocationCheckBox->setChecked(false);
                                          dlg.SaveButton->click();
                                        });
   EXPECT_EQ(toggle(109), QStringList({"1:1:1", "2:0:1"}));
   // The global switches are the same for every institution.
-  open<TLocationListSortForm>(NodeKey::GlobalLocationListSorting, [](TLocationListSortForm &dlg) {
+  Open<TLocationListSortForm>(NodeKey::GlobalLocationListSorting, [](TLocationListSortForm &dlg) {
     EXPECT_TRUE(dlg.CodeRadioButton->isChecked());
   });
 }

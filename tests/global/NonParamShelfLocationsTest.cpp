@@ -21,7 +21,7 @@ class NonParamShelfLocationsTest : public TGlobalDialogTest {
 protected:
   void open(const std::function<void(TNonParamShelfLocationsForm &)> &drive)
   {
-    TGlobalDialogTest::open<TNonParamShelfLocationsForm>(NodeKey::CatNonParamShelfLocations, drive);
+    Open<TNonParamShelfLocationsForm>(NodeKey::CatNonParamShelfLocations, drive);
   }
 
   // "id:name:modified by" of every stored row, by id.

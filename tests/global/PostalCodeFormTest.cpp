@@ -19,7 +19,7 @@ class PostalCodeFormTest : public TCountryListTest {
 protected:
   void open(const std::function<void(TPostalCodeForm &)> &drive)
   {
-    TGlobalDialogTest::open<TPostalCodeForm>(NodeKey::GlobalPostalCodes, drive);
+    Open<TPostalCodeForm>(NodeKey::GlobalPostalCodes, drive);
   }
 
   // A click on the column's header.

@@ -48,14 +48,7 @@ protected:
     clicked(NodeKey::GlobalLocationNames);
     if (key == NodeKey::SubLocationRecord)
       clicked(NodeKey::GlobalLocationNames, QString::number(id.toInt() / 10000 * 10000));
-    const auto shown = [&](TForm &form) {
-      auto *dialog = dynamic_cast<TSysLocNamesDlg *>(&form);
-      ASSERT_NE(dialog, nullptr) << form.metaObject()->className();
-      drive(*dialog);
-      if (form.IsModal())
-        form.Close();
-    };
-    ASSERT_TRUE(add ? addOnNode(key, id, shown) : openNode(key, id, shown));
+    add ? Add<TSysLocNamesDlg>(key, id, drive) : Open<TSysLocNamesDlg>(key, id, drive);
   }
   void modify(int id, const std::function<void(TSysLocNamesDlg &)> &drive)
   {

@@ -61,22 +61,14 @@ protected:
   void modify(int statusId, const std::function<void(TSysStatusesDlg &)> &drive)
   {
     statusDisplays();
-    ASSERT_TRUE(openNode(NodeKey::GlobalStatusDisplays, QString::number(statusId), [&](TForm &form) {
-      drive(dynamic_cast<TSysStatusesDlg &>(form));
-      if (form.IsModal())
-        form.Close();
-    }));
+    Open<TSysStatusesDlg>(NodeKey::GlobalStatusDisplays, QString::number(statusId), drive);
   }
 
   // Opens the dialog with the Add command of "Status Displays".
   void add(const std::function<void(TSysStatusesDlg &)> &drive)
   {
     statusDisplays();
-    ASSERT_TRUE(addOnNode(NodeKey::GlobalStatusDisplays, {}, [&](TForm &form) {
-      drive(dynamic_cast<TSysStatusesDlg &>(form));
-      if (form.IsModal())
-        form.Close();
-    }));
+    Add<TSysStatusesDlg>(NodeKey::GlobalStatusDisplays, {}, drive);
   }
 
   QStringList status(int id)
@@ -196,16 +188,14 @@ TEST_F(SysStatusesTest, AStatusGoneSinceTheTreeWasLoadedIsNotSetAndCannotBeSaved
   insertStatus(201, 3705, "Lost", "201");
   statusDisplays();
   exec("delete from ITEM_STATUS where ITEM_STATUS_ID = 201");
-  ASSERT_TRUE(openNode(NodeKey::GlobalStatusDisplays, "201", [&](TForm &form) {
-    auto &dlg = dynamic_cast<TSysStatusesDlg &>(form);
+  Open<TSysStatusesDlg>(NodeKey::GlobalStatusDisplays, "201", [&](TSysStatusesDlg &dlg) {
     EXPECT_EQ(dlg.Status(), nullptr);
     EXPECT_EQ(dlg.StatusBar->SimpleText(), "NOT SET!");
     dlg.StatusNameEdit->setText("Lost");
     EXPECT_FALSE(dlg.SaveBtn->isEnabled());
     dlg.SaveBtnClick(); // as the default button would
     EXPECT_TRUE(dlg.IsModal());
-    form.Close();
-  }));
+  });
   EXPECT_TRUE(status(201).isEmpty());
 }
 

@@ -18,7 +18,7 @@ protected:
 
   void open(const std::function<void(TWynPatronGroupsForm &)> &drive)
   {
-    TGlobalDialogTest::open<TWynPatronGroupsForm>(NodeKey::GlobalWynParticipantGroups, drive);
+    Open<TWynPatronGroupsForm>(NodeKey::GlobalWynParticipantGroups, drive);
   }
 
   QStringList stored() const

@@ -58,13 +58,7 @@ protected:
   // Opens the list from its node after connecting; `drive` gets it.
   void open(const std::function<void(TTestCodesDlg &)> &drive)
   {
-    if (!MainDM->AppLoggedOn)
-      connectAdmin();
-    ASSERT_TRUE(openNode(NodeKey::GlobalPostalCodes, {}, [&](TForm &form) {
-      drive(dynamic_cast<TTestCodesDlg &>(form));
-      if (form.isVisible())
-        form.Close();
-    }));
+    Open<TTestCodesDlg>(NodeKey::GlobalPostalCodes, drive);
   }
 
   // The rows of TEST_CODE as "id:code:name", by id.

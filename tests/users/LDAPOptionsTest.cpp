@@ -36,11 +36,7 @@ protected:
 
   void open(const std::function<void(TLDAPOptions &)> &drive)
   {
-    ASSERT_TRUE(openNode(NodeKey::GlobalLDAPOptions, {}, [&](TForm &form) {
-      drive(dynamic_cast<TLDAPOptions &>(form));
-      if (form.isVisible())
-        form.Close();
-    }));
+    Open<TLDAPOptions>(NodeKey::GlobalLDAPOptions, drive);
   }
 
   QStringList stored()

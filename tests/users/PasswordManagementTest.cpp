@@ -21,13 +21,7 @@ class PasswordManagementTest : public TDemoMainWindowTest {
 protected:
   void open(const std::function<void(TPasswordManagementForm &)> &drive)
   {
-    if (!MainDM->AppLoggedOn)
-      connectAdmin();
-    ASSERT_TRUE(openNode(NodeKey::GlobalPasswordManagement, {}, [&](TForm &form) {
-      drive(dynamic_cast<TPasswordManagementForm &>(form));
-      if (form.isVisible())
-        form.Close();
-    }));
+    Open<TPasswordManagementForm>(NodeKey::GlobalPasswordManagement, drive);
   }
 
   // The global rows of the five parameters as "parameter:value", toggles first.

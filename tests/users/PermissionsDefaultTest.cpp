@@ -20,13 +20,7 @@ protected:
   // Opens the dialog from its Global Settings node; `drive` gets it and closes it.
   void open(const std::function<void(TPermissionsDefaultForm &)> &drive)
   {
-    if (!MainDM->AppLoggedOn)
-      connectAdmin();
-    ASSERT_TRUE(openNode(NodeKey::GlobalPermissionsDefault, {}, [&](TForm &form) {
-      drive(dynamic_cast<TPermissionsDefaultForm &>(form));
-      if (form.isVisible())
-        form.Close();
-    }));
+    Open<TPermissionsDefaultForm>(NodeKey::GlobalPermissionsDefault, drive);
   }
 
   // The rows of parameter 131 as "institution:value:modified by", institution -1 for the

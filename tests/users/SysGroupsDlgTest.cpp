@@ -93,11 +93,7 @@ protected:
   void modify(const QString &groupId, const std::function<void(TSysGroupsDlg &)> &drive)
   {
     showGroups();
-    ASSERT_TRUE(openNode(NodeKey::GroupRecord, groupId, [&](TForm &form) {
-      drive(dynamic_cast<TSysGroupsDlg &>(form));
-      if (form.isVisible())
-        form.Close();
-    }));
+    Open<TSysGroupsDlg>(NodeKey::GroupRecord, groupId, drive);
   }
 
   // Adds a group under the group with the popup's Add Group.

@@ -82,11 +82,7 @@ protected:
   void modify(const QString &userId, const std::function<void(TSysUserGeneralDlg &)> &drive)
   {
     showProfiles();
-    ASSERT_TRUE(openNode(NodeKey::UserRecord, userId, [&](TForm &form) {
-      drive(dynamic_cast<TSysUserGeneralDlg &>(form));
-      if (form.isVisible())
-        form.Close();
-    }));
+    Open<TSysUserGeneralDlg>(NodeKey::UserRecord, userId, drive);
   }
 
   // Adds a user under the group with the popup's Add User.

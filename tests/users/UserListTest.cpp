@@ -83,11 +83,7 @@ protected:
   // Opens the list from its node; `drive` gets it and it is closed afterwards.
   void open(const std::function<void(TUserList &)> &drive)
   {
-    ASSERT_TRUE(openNode(NodeKey::GlobalUserList, NodeKey::GlobalUserList, [&](TForm &form) {
-      drive(dynamic_cast<TUserList &>(form));
-      if (form.isVisible())
-        form.Close();
-    }));
+    Open<TUserList>(NodeKey::GlobalUserList, NodeKey::GlobalUserList, drive);
   }
 
   static QStringList names(TUserList &list)

@@ -91,11 +91,7 @@ protected:
     Form->RootUser = true;
     for (TTreeNode *node = profiles; node; node = node->GetNext())
       node->Expand(false);
-    ASSERT_TRUE(openNode(NodeKey::UserRecord, "9", [&](TForm &form) {
-      drive(dynamic_cast<TSysUserGeneralDlg &>(form));
-      if (form.isVisible())
-        form.Close();
-    }));
+    Open<TSysUserGeneralDlg>(NodeKey::UserRecord, "9", drive);
   }
 
   TQuarnellImageModule Images;

@@ -66,15 +66,12 @@ protected:
                      const std::function<void(TSysUserGeneralDlg &, TSysUserTemplates &)> &drive)
   {
     showProfiles();
-    ASSERT_TRUE(openNode(NodeKey::UserRecord, userId, [&](TForm &form) {
-      auto &dlg = dynamic_cast<TSysUserGeneralDlg &>(form);
+    Open<TSysUserGeneralDlg>(NodeKey::UserRecord, userId, [&](TSysUserGeneralDlg &dlg) {
       dlg.TemplatesButton->click();
       auto *templates = dlg.findChild<TSysUserTemplates *>();
       ASSERT_TRUE(templates);
       drive(dlg, *templates);
-      if (form.isVisible())
-        form.Close();
-    }));
+    });
   }
 
   static QStringList captions(const TSysUserTemplates &templates)

@@ -52,6 +52,23 @@ protected:
   // The same with the tree's Add command (the Add entry of its popup) instead of its dispatcher.
   bool addOnNode(const QString &key, const QString &id, std::function<void(TForm &)> drive);
 
+  // Connects as "admin" when not connected, opens the dialog of the node (`key`, record `id`) as
+  // openNode does and gives it to `drive` as T; closes it when `drive` left it open. No dialog, or
+  // one of another class, fails the test.
+  template <class T> void Open(const QString &key, const std::function<void(T &)> &drive)
+  {
+    Open<T>(key, QString(), drive);
+  }
+  template <class T> void Open(const QString &key, const QString &id, const std::function<void(T &)> &drive)
+  {
+    runDialog<T>(key, id, false, drive);
+  }
+  // The same with the tree's Add command.
+  template <class T> void Add(const QString &key, const QString &id, const std::function<void(T &)> &drive)
+  {
+    runDialog<T>(key, id, true, drive);
+  }
+
   testsupport::TTestDatabase Database;
   const QString &FPath = Database.Path();
   QTemporaryDir FDir;
@@ -63,4 +80,18 @@ protected:
 private:
   void prepareAdmin();
   bool runOnNode(const QString &key, const QString &id, bool add, std::function<void(TForm &)> drive);
+  template <class T>
+  void runDialog(const QString &key, const QString &id, bool add, const std::function<void(T &)> &drive)
+  {
+    if (!MainDM->AppLoggedOn)
+      connectAdmin();
+    ASSERT_TRUE(runOnNode(key, id, add, [&](TForm &form) {
+      if (T *dialog = dynamic_cast<T *>(&form))
+        drive(*dialog);
+      else
+        ADD_FAILURE() << "the node opened a " << form.metaObject()->className();
+      if (form.isVisible())
+        form.Close();
+    }));
+  }
 };
