@@ -128,10 +128,10 @@ TEST_F(BlockAlertAndLimitsDialogsTest, APatronTypeWithoutRowsShowsZerosAndSavesA
     form.SaveBtn->click();
     EXPECT_FALSE(form.isVisible());
   });
-  EXPECT_EQ(rows("select count(*) from ALERT_BLOCK where PATRON_TYPE_ID = 'CHILD' and INSTITUTION_ID = 1"),
+  EXPECT_EQ(Rows("select count(*) from ALERT_BLOCK where PATRON_TYPE_ID = 'CHILD' and INSTITUTION_ID = 1"),
             QStringList{"48"});
   EXPECT_EQ(
-      rows("select ALERT, BLOCK, USER_ID from ALERT_BLOCK where PATRON_TYPE_ID = 'CHILD' and "
+      Rows("select ALERT, BLOCK, USER_ID from ALERT_BLOCK where PATRON_TYPE_ID = 'CHILD' and "
            "TRANSACTION = 2 and DELINQUENCY in (1, 5) order by DELINQUENCY"),
       (QStringList{"4|7|" + QString::number(MainDM->UserId), "1250|0|" + QString::number(MainDM->UserId)}));
   // Stored hundredths show as currency units.
@@ -161,9 +161,9 @@ TEST_F(BlockAlertAndLimitsDialogsTest, ApplyToSavesTheValuesShownForEachChosenPa
   });
   for (const char *patronType : {"ADULT", "CHILD"}) {
     EXPECT_EQ(
-        rows(QStringLiteral("select count(*) from ALERT_BLOCK where PATRON_TYPE_ID = '%1'").arg(patronType)),
+        Rows(QStringLiteral("select count(*) from ALERT_BLOCK where PATRON_TYPE_ID = '%1'").arg(patronType)),
         QStringList{"48"});
-    EXPECT_EQ(rows(QStringLiteral("select ALERT, BLOCK from ALERT_BLOCK where PATRON_TYPE_ID = '%1' and "
+    EXPECT_EQ(Rows(QStringLiteral("select ALERT, BLOCK from ALERT_BLOCK where PATRON_TYPE_ID = '%1' and "
                                   "TRANSACTION = 1 and DELINQUENCY in (1, 2) order by DELINQUENCY")
                        .arg(patronType)),
               (QStringList{"3|5", "9|0"}))
@@ -261,16 +261,16 @@ TEST_F(BlockAlertAndLimitsDialogsTest, ItemAndPatronViewsKeepTheirEditsTheOthers
     form.SaveBtn->click();
     EXPECT_FALSE(form.isVisible());
   });
-  EXPECT_EQ(rows("select PATRON_TYPE_ID, REGULAR_LIMIT, RESERVE_LIMIT from PATRON_LIMIT order by 1"),
+  EXPECT_EQ(Rows("select PATRON_TYPE_ID, REGULAR_LIMIT, RESERVE_LIMIT from PATRON_LIMIT order by 1"),
             (QStringList{"ADULT|25|2", "CHILD|10|1"}));
-  EXPECT_EQ(rows("select PATRON_TYPE_ID, ITEM_CLASS_ID, LIMIT from PATRON_ITEM_LIMIT order by 1, 2"),
+  EXPECT_EQ(Rows("select PATRON_TYPE_ID, ITEM_CLASS_ID, LIMIT from PATRON_ITEM_LIMIT order by 1, 2"),
             (QStringList{"ADULT|1|0", "CHILD|1|0", "CHILD|3|2"}));
-  EXPECT_EQ(rows("select PATRON_TYPE_ID, LOCATION_ID, REGULAR_LIMIT from LOCATION_PATRON_LIMIT order by 1"),
+  EXPECT_EQ(Rows("select PATRON_TYPE_ID, LOCATION_ID, REGULAR_LIMIT from LOCATION_PATRON_LIMIT order by 1"),
             (QStringList{"ADULT|10000|0", "CHILD|10000|0"}));
   EXPECT_EQ(
-      rows("select PATRON_TYPE_ID, LIMIT, LIMIT_PERIOD_TYPE from PATRON_ITEM_CLASS_GROUP_LIMIT order by 1"),
+      Rows("select PATRON_TYPE_ID, LIMIT, LIMIT_PERIOD_TYPE from PATRON_ITEM_CLASS_GROUP_LIMIT order by 1"),
       (QStringList{"ADULT|0|0", "CHILD|999999999|3"}));
-  EXPECT_EQ(rows("select PARAMETER_ID, TOGGLE_VALUE from SYSTEM_TOGGLE where PARAMETER_ID in (114, 115, 116, "
+  EXPECT_EQ(Rows("select PARAMETER_ID, TOGGLE_VALUE from SYSTEM_TOGGLE where PARAMETER_ID in (114, 115, 116, "
                  "117, 118) and INSTITUTION_ID = 1 order by 1"),
             (QStringList{"114|0", "115|0", "116|0", "117|1", "118|1"}));
 }

@@ -37,7 +37,7 @@ protected:
 
   QStringList codes()
   {
-    return rows("select BLOCK_CODE_ID, DESCRIPTION, DISPLAY_BLOCK_CODE from BLOCK_CODE order by 1");
+    return Rows("select BLOCK_CODE_ID, DESCRIPTION, DISPLAY_BLOCK_CODE from BLOCK_CODE order by 1");
   }
 
   void open(const std::function<void(TCircBlockCodesDlg &)> &drive)
@@ -164,7 +164,7 @@ TEST_F(BlockCodesTest, RenamingUpdatesTheRowInPlaceAndNewRowsAreAdded)
   });
   EXPECT_EQ(codes(), QStringList({"1|Overdue items|1", "2|Unpaid fines|1", "3|Lost items|1",
                                   "70|Damaged items|1", "XB|Address unknown|1", "ZZ|Deceased|0"}));
-  EXPECT_EQ(rows("select MODIFIED_BY from BLOCK_CODE where BLOCK_CODE_ID = 'ZZ'"), QStringList{"1"});
+  EXPECT_EQ(Rows("select MODIFIED_BY from BLOCK_CODE where BLOCK_CODE_ID = 'ZZ'"), QStringList{"1"});
 }
 
 TEST_F(BlockCodesTest, DuplicatesAndIncompleteRowsStopTheSave)
@@ -237,7 +237,7 @@ TEST_F(BlockCodesTest, ACodeInUseStaysAndTheRemovalsItUndidComeBack)
     form.SaveBtn->click();
     EXPECT_FALSE(form.isVisible());
   });
-  EXPECT_EQ(rows("select BLOCK_CODE_ID from BLOCK_CODE order by 1"), QStringList({"1", "2", "3", "XB"}));
+  EXPECT_EQ(Rows("select BLOCK_CODE_ID from BLOCK_CODE order by 1"), QStringList({"1", "2", "3", "XB"}));
 }
 
 TEST_F(BlockCodesTest, AFailedSaveUndoesEverythingAndKeepsTheEdits)
@@ -328,7 +328,7 @@ TEST_F(BlockCodesTest, SavingALanguageWritesOnlyTheEntriesMarkedTranslated)
   at(4)->SetTranslation("Beschädigte Medien");
   at(4)->SetTranslated(true);
   manager->SaveLanguage("de");
-  EXPECT_EQ(rows("select BLOCK_CODE_ID, TRANSLATION, LANGUAGE_CODE from BLOCK_CODE_TRANSLATION order by 1"),
+  EXPECT_EQ(Rows("select BLOCK_CODE_ID, TRANSLATION, LANGUAGE_CODE from BLOCK_CODE_TRANSLATION order by 1"),
             QStringList({"1|Überfällige Medien|de", "60|Beschädigte Medien|de", "XB|Unbekannt verzogen|de"}));
   EXPECT_FALSE(MainDM->MainSession->InTransaction());
 }

@@ -33,25 +33,25 @@ protected:
   // The institution's row of the parameter as "value", or nothing.
   QStringList toggle(int id)
   {
-    return rows(QStringLiteral("select TOGGLE_VALUE from SYSTEM_TOGGLE where PARAMETER_ID = %1 and "
+    return Rows(QStringLiteral("select TOGGLE_VALUE from SYSTEM_TOGGLE where PARAMETER_ID = %1 and "
                                "INSTITUTION_ID = 1")
                     .arg(id));
   }
   QStringList string(int id)
   {
-    return rows(QStringLiteral("select STRING_VALUE from SYSTEM_STRING where PARAMETER_ID = %1 and "
+    return Rows(QStringLiteral("select STRING_VALUE from SYSTEM_STRING where PARAMETER_ID = %1 and "
                                "INSTITUTION_ID = 1")
                     .arg(id));
   }
   QStringList statuses()
   {
-    return rows("select PAID_FOR_REPLACEMENT_STATUS, BILLED_DISPUTE_DELETE_STATUS, STREET_DATE_STATUS, "
+    return Rows("select PAID_FOR_REPLACEMENT_STATUS, BILLED_DISPUTE_DELETE_STATUS, STREET_DATE_STATUS, "
                 "AGENCY_REQ_SATISFIED_STATUS, LOST_AND_PAID_STATUS, DAMAGED_AND_PAID_STATUS from INSTITUTION "
                 "where INSTITUTION_ID = 1");
   }
   QStringList renewalDays()
   {
-    return rows(
+    return Rows(
         "select LOCATION_ID, ITEM_CLASS_ID, DAYS_BEFORE_DUE_RENEW_ALLOWED from LOCATION_ITEM order by "
         "LOCATION_ID, ITEM_CLASS_ID");
   }
@@ -164,8 +164,8 @@ TEST_F(CircBasicOptionsTest, AnInstitutionWithoutRowsShowsTheDefaultsAndSavesThe
     EXPECT_FALSE(dlg.ErrorMessagaMemo->toPlainText().contains(u'\n'));
     EXPECT_FALSE(dlg.isVisible());
   });
-  EXPECT_EQ(rows("select count(*) from SYSTEM_TOGGLE where INSTITUTION_ID = 1"), QStringList({"37"}));
-  EXPECT_EQ(rows("select count(*) from SYSTEM_NUMERIC where INSTITUTION_ID = 1"), QStringList({"1"}));
+  EXPECT_EQ(Rows("select count(*) from SYSTEM_TOGGLE where INSTITUTION_ID = 1"), QStringList({"37"}));
+  EXPECT_EQ(Rows("select count(*) from SYSTEM_NUMERIC where INSTITUTION_ID = 1"), QStringList({"1"}));
   EXPECT_EQ(string(1001),
             QStringList({"Could not complete transaction.   See library staff for assistance."}));
   EXPECT_TRUE(string(1002).isEmpty()) << "an empty recallable date has no row";
@@ -173,7 +173,7 @@ TEST_F(CircBasicOptionsTest, AnInstitutionWithoutRowsShowsTheDefaultsAndSavesThe
   EXPECT_EQ(toggle(130), QStringList({"1"}));
   EXPECT_EQ(toggle(136), QStringList({"1"}));
   EXPECT_EQ(toggle(39), QStringList({"0"}));
-  EXPECT_EQ(rows("select MODIFIED_BY from SYSTEM_TOGGLE where PARAMETER_ID = 43 and INSTITUTION_ID = 1"),
+  EXPECT_EQ(Rows("select MODIFIED_BY from SYSTEM_TOGGLE where PARAMETER_ID = 43 and INSTITUTION_ID = 1"),
             QStringList({"1"}));
   EXPECT_EQ(statuses(), QStringList({"NULL|NULL|NULL|NULL|NULL|NULL"}));
 
@@ -244,7 +244,7 @@ TEST_F(CircBasicOptionsTest, SaveWritesTheTextsAndTheStatusesOfTheTickedBoxes)
   EXPECT_EQ(statuses(), QStringList({"102|NULL|103|NULL|999|NULL"}));
   EXPECT_EQ(string(1002), QStringList({"Recall soon"}));
   EXPECT_EQ(string(1001), QStringList({"NULL"})) << "an empty error message is still written";
-  EXPECT_EQ(rows("select VALUE from SYSTEM_NUMERIC where PARAMETER_ID = 146 and INSTITUTION_ID = 1"),
+  EXPECT_EQ(Rows("select VALUE from SYSTEM_NUMERIC where PARAMETER_ID = 146 and INSTITUTION_ID = 1"),
             QStringList({"1"}));
 
   open([&](TCircBasicOptionsDlg &dlg) {

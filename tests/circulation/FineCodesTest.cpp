@@ -24,7 +24,7 @@ protected:
 
   QStringList codes()
   {
-    return rows("select FINE_CODE_ID, DESCRIPTION, SYSTEM_DEFINED from FINE_CODE order by 1");
+    return Rows("select FINE_CODE_ID, DESCRIPTION, SYSTEM_DEFINED from FINE_CODE order by 1");
   }
 
   void open(const std::function<void(TCircFineCodesDlg &)> &drive)
@@ -110,7 +110,7 @@ TEST_F(FineCodesTest, AddedCodesAreSavedWithTheRemovalAndTheDialogCloses)
   });
   EXPECT_EQ(Scripted().Messages(), QStringList({invalidEntryText}));
   EXPECT_EQ(codes(), QStringList({"1|Overdue|1", "2|Lost Item|1", "100|Lost Card|0", "101|Late Return|0"}));
-  EXPECT_EQ(rows("select distinct MODIFIED_BY from FINE_CODE where FINE_CODE_ID >= 100"), QStringList({"1"}));
+  EXPECT_EQ(Rows("select distinct MODIFIED_BY from FINE_CODE where FINE_CODE_ID >= 100"), QStringList({"1"}));
 }
 
 TEST_F(FineCodesTest, OnlyExactlyEqualOrBlankDescriptionsAreRefused)
@@ -138,7 +138,7 @@ TEST_F(FineCodesTest, OnlyExactlyEqualOrBlankDescriptionsAreRefused)
     });
     EXPECT_EQ(Scripted().Messages(), c.message ? QStringList({c.message}) : QStringList()) << c.description;
   }
-  EXPECT_EQ(rows("select DESCRIPTION from FINE_CODE where FINE_CODE_ID = 3"), QStringList({"OVERDUE"}));
+  EXPECT_EQ(Rows("select DESCRIPTION from FINE_CODE where FINE_CODE_ID = 3"), QStringList({"OVERDUE"}));
 }
 
 TEST_F(FineCodesTest, ARowTheDatabaseRefusesIsShownAndNothingIsSaved)

@@ -112,7 +112,7 @@ protected:
 
   QStringList classes()
   {
-    return rows(
+    return Rows(
         "select ITEM_CLASS_ID, NAME, CLASS_TYPE, MEDIA_TYPE, INSTITUTION_ID, CANNOT_DELETE_ITEM, GROUP_ID "
         "from ITEM_CLASS order by ITEM_CLASS_ID");
   }
@@ -143,7 +143,7 @@ TEST_F(ItemClassDialogsTest, TheInstitutionsNodeShowsItsClassesAndEditsThemInThe
   // The stored class keeps its row under the new code; every row is stamped by the user.
   EXPECT_EQ(classes(), QStringList({"1|Book|0|1|1|0|101", "3|DVD|0|11|1|0|101", "12|Atlas|2|9|1|1|NULL",
                                     "20|Map|0|0|2|0|201"}));
-  EXPECT_EQ(rows("select distinct USER_ID from ITEM_CLASS where INSTITUTION_ID = 1"), QStringList({"1"}));
+  EXPECT_EQ(Rows("select distinct USER_ID from ITEM_CLASS where INSTITUTION_ID = 1"), QStringList({"1"}));
   EXPECT_FALSE(MainDM->MainSession->InTransaction());
 }
 
@@ -176,9 +176,9 @@ TEST_F(ItemClassDialogsTest, DuplicateNamesAndCodesAreRefusedBeforeAnythingIsWri
     });
     EXPECT_EQ(Scripted().Messages(), c.refused ? QStringList({duplicateText}) : QStringList()) << c.name;
     if (c.refused) {
-      EXPECT_EQ(rows("select count(*) from ITEM_CLASS"), QStringList({"4"}));
+      EXPECT_EQ(Rows("select count(*) from ITEM_CLASS"), QStringList({"4"}));
     } else {
-      EXPECT_EQ(rows("select NAME from ITEM_CLASS where ITEM_CLASS_ID = 7"), QStringList({"book"}));
+      EXPECT_EQ(Rows("select NAME from ITEM_CLASS where ITEM_CLASS_ID = 7"), QStringList({"book"}));
       exec("delete from ITEM_CLASS where ITEM_CLASS_ID = 7");
     }
   }
@@ -197,7 +197,7 @@ TEST_F(ItemClassDialogsTest, AddAndSaveWithoutEditsStoresTheDefaultRecord)
     EXPECT_FALSE(form.isVisible());
   });
   EXPECT_EQ(
-      rows("select ITEM_CLASS_ID, NAME, CLASS_TYPE, MEDIA_TYPE, CANNOT_DELETE_ITEM, GROUP_ID from ITEM_CLASS "
+      Rows("select ITEM_CLASS_ID, NAME, CLASS_TYPE, MEDIA_TYPE, CANNOT_DELETE_ITEM, GROUP_ID from ITEM_CLASS "
            "where ITEM_CLASS_ID = 1"),
       QStringList({"1|Default Record|0|0|0|NULL"}));
 }
@@ -226,7 +226,7 @@ TEST_F(ItemClassDialogsTest, AClassInUseIsNotDeletedAndTheDeletesBeforeItComeBac
     form.DeleteBtn->click();
     form.CancelBtn->click();
   });
-  EXPECT_EQ(rows("select count(*) from ITEM_CLASS"), QStringList({"4"}));
+  EXPECT_EQ(Rows("select count(*) from ITEM_CLASS"), QStringList({"4"}));
 }
 
 TEST_F(ItemClassDialogsTest, AnotherInstitutionsClassesAreReadOnlyForAUserOfOneInstitution)
@@ -287,9 +287,9 @@ TEST_F(ItemClassDialogsTest, AGroupNodeOpensItsGroupAndSavesTheNewMembership)
     form.SaveBtn->click();
     EXPECT_FALSE(form.isVisible());
   });
-  EXPECT_EQ(rows("select ITEM_CLASS_ID, GROUP_ID from ITEM_CLASS where INSTITUTION_ID = 1 order by 1"),
+  EXPECT_EQ(Rows("select ITEM_CLASS_ID, GROUP_ID from ITEM_CLASS where INSTITUTION_ID = 1 order by 1"),
             QStringList({"1|NULL", "2|101", "3|101"}));
-  EXPECT_EQ(rows("select NAME, MODIFIED_BY from ITEM_CLASS_GROUP where GROUP_ID = 101"),
+  EXPECT_EQ(Rows("select NAME, MODIFIED_BY from ITEM_CLASS_GROUP where GROUP_ID = 101"),
             QStringList({"Lending Stock |1"}));
   EXPECT_EQ(findNode(NodeKey::CircItemClassGroupRecord, "101")->Text(), "Lending Stock ");
 }
@@ -311,10 +311,10 @@ TEST_F(ItemClassDialogsTest, AddOnAnInstitutionMakesAGroupAndItsNode)
     EXPECT_FALSE(form.isVisible());
   });
   EXPECT_GT(groupId, 101);
-  EXPECT_EQ(rows(QStringLiteral("select INSTITUTION_ID, NAME from ITEM_CLASS_GROUP where GROUP_ID = %1")
+  EXPECT_EQ(Rows(QStringLiteral("select INSTITUTION_ID, NAME from ITEM_CLASS_GROUP where GROUP_ID = %1")
                      .arg(groupId)),
             QStringList({"1|Reference Only"}));
-  EXPECT_EQ(rows("select GROUP_ID from ITEM_CLASS where ITEM_CLASS_ID = 2"),
+  EXPECT_EQ(Rows("select GROUP_ID from ITEM_CLASS where ITEM_CLASS_ID = 2"),
             QStringList({QString::number(groupId)}));
   ASSERT_TRUE(findNode(NodeKey::CircItemClassGroupRecord, QString::number(groupId)));
   EXPECT_EQ(findNode(NodeKey::CircItemClassGroupRecord, QString::number(groupId))->Text(), "Reference Only");
@@ -331,7 +331,7 @@ TEST_F(ItemClassDialogsTest, AGroupNameOfAnyInstitutionIsRefusedAndTheDialogStay
     EXPECT_TRUE(form.isVisible());
     EXPECT_EQ(form.GroupNameEdit->text(), "Maps");
   });
-  EXPECT_EQ(rows("select NAME from ITEM_CLASS_GROUP order by GROUP_ID"),
+  EXPECT_EQ(Rows("select NAME from ITEM_CLASS_GROUP order by GROUP_ID"),
             QStringList({"Lending Stock", "Maps"}));
 }
 
@@ -379,9 +379,9 @@ TEST_F(ItemClassDialogsTest, DeletingAGroupNodeDeletesThatGroupAndReleasesItsCla
   Form->CirculationTree->SetSelected(node);
   Scripted().AnswerMessage(mrOk);
   Form->CircDeletePopupItemClick();
-  EXPECT_EQ(rows("select GROUP_ID, NAME from ITEM_CLASS_GROUP order by 1"),
+  EXPECT_EQ(Rows("select GROUP_ID, NAME from ITEM_CLASS_GROUP order by 1"),
             QStringList({"201|Maps", "202|Lending Stock"}));
-  EXPECT_EQ(rows("select count(*) from ITEM_CLASS where GROUP_ID = 101"), QStringList({"0"}));
+  EXPECT_EQ(Rows("select count(*) from ITEM_CLASS where GROUP_ID = 101"), QStringList({"0"}));
   EXPECT_FALSE(findNode(NodeKey::CircItemClassGroupRecord, "101"));
   EXPECT_FALSE(MainDM->MainSession->InTransaction());
 }

@@ -85,7 +85,7 @@ protected:
   // The stored rows of a location as "item class id|collection code id", sorted.
   QStringList stored(int locationId)
   {
-    return rows(
+    return Rows(
         QStringLiteral("select ITEM_CLASS_ID, COLLECTION_CODE_ID from ALLOW_LOCATION_ITEM_SETTING where "
                        "LOCATION_ID = %1 order by 1, 2")
             .arg(locationId));

@@ -52,7 +52,7 @@ protected:
   QString cell(int locationId, const QString &patronTypeId, int itemClassId, const QString &columns)
   {
     const QStringList found =
-        rows(QStringLiteral("select %1 from LOCATION_PATRON_ITEM where LOCATION_ID = %2 "
+        Rows(QStringLiteral("select %1 from LOCATION_PATRON_ITEM where LOCATION_ID = %2 "
                             "and PATRON_TYPE_ID = '%3' and ITEM_CLASS_ID = %4")
                  .arg(columns)
                  .arg(locationId)
@@ -71,13 +71,13 @@ protected:
             .arg(itemClassId);
     QStringList result;
     for (const char *table : {"LPI_RECALLED_NOTICE", "LPI_NONRECALLED_NOTICE"})
-      for (const QString &r : rows(QStringLiteral("select NOTICE_NUMBER, NOTICE_PERIOD, NOTICE_PERIOD_TYPE, "
+      for (const QString &r : Rows(QStringLiteral("select NOTICE_NUMBER, NOTICE_PERIOD, NOTICE_PERIOD_TYPE, "
                                                   "COMMUNICATION_PREFERENCE from ") +
                                    table + where))
         result << QString::fromLatin1(table) + ' ' + r;
     for (const char *table : {"LPI_RECALLED_FINE", "LPI_NONRECALLED_FINE"})
       for (const QString &r :
-           rows(QStringLiteral("select START_PERIOD, END_PERIOD, FINE from ") + table + where))
+           Rows(QStringLiteral("select START_PERIOD, END_PERIOD, FINE from ") + table + where))
         result << QString::fromLatin1(table) + ' ' + r;
     result.sort();
     return result;
@@ -482,7 +482,7 @@ TEST_F(LocationPatronItemDialogTest, ApplyCopiesTheCellToEveryCellChosenKeepingA
 TEST_F(LocationPatronItemDialogTest, ApplyWithAListLeftEmptyOrCancelledWritesNothing)
 {
   const QStringList before =
-      rows("select LOCATION_ID, PATRON_TYPE_ID, ITEM_CLASS_ID from LOCATION_PATRON_ITEM");
+      Rows("select LOCATION_ID, PATRON_TYPE_ID, ITEM_CLASS_ID from LOCATION_PATRON_ITEM");
   openCell(10000, "ADULT", 1, [&](TCircLocItemUsrMatrixDlg &form) {
     for (const bool cancel : {false, true}) {
       Scripted().AnswerModal([&](TForm &dialog) {
@@ -499,7 +499,7 @@ TEST_F(LocationPatronItemDialogTest, ApplyWithAListLeftEmptyOrCancelledWritesNot
       form.ApplyToBtn->click();
     }
   });
-  EXPECT_EQ(rows("select LOCATION_ID, PATRON_TYPE_ID, ITEM_CLASS_ID from LOCATION_PATRON_ITEM"), before);
+  EXPECT_EQ(Rows("select LOCATION_ID, PATRON_TYPE_ID, ITEM_CLASS_ID from LOCATION_PATRON_ITEM"), before);
 }
 
 TEST_F(LocationPatronItemDialogTest, AFailedApplyToACellLeavesThatCellAsItWasAndIsTold)

@@ -38,7 +38,7 @@ protected:
 
   QStringList links()
   {
-    return rows("select GROUP_ID, LOCATION_ID, LOCATION_ORDER from REQUEST_GROUP_LINK order by 1, 3");
+    return Rows("select GROUP_ID, LOCATION_ID, LOCATION_ORDER from REQUEST_GROUP_LINK order by 1, 3");
   }
 
   // Modify on a group node (its code), or Add on an institution node under Request Groups.
@@ -113,7 +113,7 @@ TEST_F(RequestGroupsTest, AGroupInUseKeepsItsCodeAndTheDialogItsEdits)
     EXPECT_TRUE(form.isVisible());
     EXPECT_EQ(form.RequestGroupCodeEdit->text(), "7");
   });
-  EXPECT_EQ(rows("select GROUP_ID from REQUEST_GROUP order by 1"), QStringList({"1", "50"}));
+  EXPECT_EQ(Rows("select GROUP_ID from REQUEST_GROUP order by 1"), QStringList({"1", "50"}));
 }
 
 TEST_F(RequestGroupsTest, ANewCodeMovesTheLinksInTheOrderShown)
@@ -139,7 +139,7 @@ TEST_F(RequestGroupsTest, ANewCodeMovesTheLinksInTheOrderShown)
     EXPECT_FALSE(form.isVisible());
   });
   EXPECT_EQ(
-      rows("select GROUP_ID, NAME, INSTITUTION_ID, MODIFY_BY, START_AT_FIRST_LOCATION from REQUEST_GROUP "
+      Rows("select GROUP_ID, NAME, INSTITUTION_ID, MODIFY_BY, START_AT_FIRST_LOCATION from REQUEST_GROUP "
            "order by 1"),
       QStringList({"7|Main Route|1|1|0", "50|Harbour|2|NULL|0"}));
   EXPECT_EQ(links(), QStringList({"7|20000|0", "7|20001|1", "7|10001|2", "50|30000|0"}));
@@ -177,9 +177,9 @@ TEST_F(RequestGroupsTest, AddProposesTheNextCodeOfAllInstitutionsAndRefusesTaken
     form.SaveBtn->click();
     EXPECT_FALSE(form.isVisible());
   });
-  EXPECT_EQ(rows("select NAME, INSTITUTION_ID from REQUEST_GROUP where GROUP_ID = 60"),
+  EXPECT_EQ(Rows("select NAME, INSTITUTION_ID from REQUEST_GROUP where GROUP_ID = 60"),
             QStringList({"Reading|1"}));
-  EXPECT_EQ(rows("select LOCATION_ID, LOCATION_ORDER from REQUEST_GROUP_LINK where GROUP_ID = 60"),
+  EXPECT_EQ(Rows("select LOCATION_ID, LOCATION_ORDER from REQUEST_GROUP_LINK where GROUP_ID = 60"),
             QStringList({"10001|0"}));
   ASSERT_TRUE(findNode(NodeKey::CircRequestGroupRecord, "60"));
   EXPECT_EQ(findNode(NodeKey::CircRequestGroupRecord, "60")->Text(), "Reading");

@@ -23,11 +23,11 @@ protected:
 
   QStringList globalOrder()
   {
-    return rows("select LOCATION_ID, LOCATION_ORDER from INSTITUTION_LOCATION order by LOCATION_ORDER");
+    return Rows("select LOCATION_ID, LOCATION_ORDER from INSTITUTION_LOCATION order by LOCATION_ORDER");
   }
   QStringList institutionOrder()
   {
-    return rows(
+    return Rows(
         "select LOCATION_ID, LOCATION_ORDER from LOCATION where INSTITUTION_ID = 1 order by LOCATION_ORDER");
   }
 
@@ -137,7 +137,7 @@ TEST_F(RequestLocationRoutingTest, TheManagerMovesOneEntryAndKeepsTheOthersOrder
   ASSERT_TRUE(manager.SaveLocationOrder());
   EXPECT_EQ(institutionOrder().first(), "20001|0");
   EXPECT_TRUE(manager.SaveInstitutionOrder());
-  EXPECT_EQ(rows("select count(*) from INSTITUTION_LOCATION where INSTITUTION_ID = 9"), QStringList({"1"}));
+  EXPECT_EQ(Rows("select count(*) from INSTITUTION_LOCATION where INSTITUTION_ID = 9"), QStringList({"1"}));
 }
 
 TEST_F(RequestLocationRoutingTest, AFailedSaveWritesNeitherOrderAndKeepsTheDialogOpen)

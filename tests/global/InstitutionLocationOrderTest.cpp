@@ -69,24 +69,6 @@ protected:
     return result;
   }
 
-  // The committed rows, fields joined by "|".
-  QStringList rows(const QString &sql) const
-  {
-    TOracleSession session;
-    Database->LogOn(session);
-    TOracleQuery query;
-    query.SetSession(&session);
-    query.SQL().Add(sql);
-    QStringList result;
-    for (query.Execute(); !query.Eof(); query.Next()) {
-      QStringList fields;
-      for (int i = 0; i < query.FieldCount(); ++i)
-        fields << (query.FieldIsNull(i) ? QStringLiteral("NULL") : query.FieldAsString(i));
-      result << fields.join(u'|');
-    }
-    return result;
-  }
-
   TMainDM Module;
   std::unique_ptr<testsupport::TTestDatabase> Database;
 };
@@ -129,13 +111,13 @@ TEST_F(InstitutionLocationOrderTest, SavingTheLocationOrderWritesOnlyTheCurrentI
     manager.MoveItem(manager.GetItem(manager.Count() - 1), manager.Count() - 1 - i);
   ASSERT_EQ(manager.GetItem(0)->LocationId, 30000);
   ASSERT_TRUE(manager.SaveLocationOrder());
-  EXPECT_EQ(rows("select LOCATION_ID, LOCATION_ORDER from LOCATION order by LOCATION_ID"),
+  EXPECT_EQ(Database->Rows("select LOCATION_ID, LOCATION_ORDER from LOCATION order by LOCATION_ID"),
             QStringList({"10000|1", "10001|3", "20000|2", "30000|7"}))
       << "South's Depot keeps its order although its entry was saved as the first";
   EXPECT_TRUE(Scripted().Messages().isEmpty());
 
   ASSERT_TRUE(manager.SaveInstitutionOrder());
-  EXPECT_EQ(rows("select INSTITUTION_ID, LOCATION_ID, LOCATION_ORDER from INSTITUTION_LOCATION order by "
+  EXPECT_EQ(Database->Rows("select INSTITUTION_ID, LOCATION_ID, LOCATION_ORDER from INSTITUTION_LOCATION order by "
                  "LOCATION_ORDER"),
             QStringList({"2|30000|0", "1|10000|1", "1|20000|2", "1|10001|3"}));
 }

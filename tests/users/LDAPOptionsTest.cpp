@@ -41,7 +41,7 @@ protected:
 
   QStringList stored()
   {
-    return rows("select INSTITUTION_ID, PARAMETER_ID, STRING_VALUE, MODIFIED_BY from SYSTEM_STRING where "
+    return Rows("select INSTITUTION_ID, PARAMETER_ID, STRING_VALUE, MODIFIED_BY from SYSTEM_STRING where "
                 "PARAMETER_ID in (12, 13, 14) order by 1, 2");
   }
 };
@@ -91,16 +91,16 @@ TEST_F(LDAPOptionsTest, AMissingServerUrlIsNotSetAndCannotBeSavedUntilTyped)
 
 TEST_F(LDAPOptionsTest, SavingChangesOnlyTheCurrentInstitutionsRows)
 {
-  const QStringList others = rows("select * from SYSTEM_STRING where INSTITUTION_ID = 2 order by 1");
+  const QStringList others = Rows("select * from SYSTEM_STRING where INSTITUTION_ID = 2 order by 1");
   MainDM->UserId = 7;
   open([&](TLDAPOptions &dlg) {
     dlg.BaseDnEdit->setText("ou=people,dc=example,dc=org");
     dlg.SaveButton->click();
     EXPECT_FALSE(dlg.isVisible());
   });
-  EXPECT_EQ(rows("select * from SYSTEM_STRING where INSTITUTION_ID = 2 order by 1"), others);
+  EXPECT_EQ(Rows("select * from SYSTEM_STRING where INSTITUTION_ID = 2 order by 1"), others);
   EXPECT_EQ(
-      rows("select PARAMETER_ID, STRING_VALUE, MODIFIED_BY from SYSTEM_STRING where INSTITUTION_ID = 1 "
+      Rows("select PARAMETER_ID, STRING_VALUE, MODIFIED_BY from SYSTEM_STRING where INSTITUTION_ID = 1 "
            "and PARAMETER_ID in (12, 13, 14) order by 1"),
       QStringList({"12|ldap://ldap.example.org:389|7", "13|ou=people,dc=example,dc=org|7", "14|uid|7"}));
   EXPECT_TRUE(Scripted().Messages().isEmpty());

@@ -195,13 +195,13 @@ TEST_F(UserTemplatesTest, AddSavesTheUsersSettingsAndApplyingThemGivesThemBack)
     EXPECT_EQ(captions(templates), QStringList({"Circulation Desk", "New Template"}));
     EXPECT_EQ(templates.TemplateListView->currentItem()->text(0), "New Template");
     EXPECT_EQ(
-        rows("select TEMPLATE_NAME, ISO_COUNTRY_ID, LOGIN_LOCATION, PRIMARY_GROUP, PRIMARY_GROUP_ACCESS, "
+        Rows("select TEMPLATE_NAME, ISO_COUNTRY_ID, LOGIN_LOCATION, PRIMARY_GROUP, PRIMARY_GROUP_ACCESS, "
              "INTERACTION_LIMIT, PORTAL_DOWNLOAD_LIMIT, Z3950_DOWNLOAD_LIMIT, USER_TYPE, AUTHORIZED_MODULES, "
              "MAX_SESSIONS from USER_TEMPLATE where TEMPLATE_ID <> 1"),
         QStringList({"New Template|NULL|10000|2|2|NULL|NULL|25|2|4|3"}));
-    EXPECT_EQ(rows("select LOCATION_ID from USER_DENY_LOGIN_TEMPLATE where TEMPLATE_ID <> 1 order by 1"),
+    EXPECT_EQ(Rows("select LOCATION_ID from USER_DENY_LOGIN_TEMPLATE where TEMPLATE_ID <> 1 order by 1"),
               QStringList({"10000", "10001", "10002", "20000", "20001", "70000", "70001"}));
-    EXPECT_EQ(rows("select GROUP_ID from USER_GROUP_TEMPLATE where TEMPLATE_ID <> 1 order by 1"),
+    EXPECT_EQ(Rows("select GROUP_ID from USER_GROUP_TEMPLATE where TEMPLATE_ID <> 1 order by 1"),
               QStringList({"1", "2"}));
 
     // Another default, fewer locations, other limits and groups; then the template again.
@@ -251,7 +251,7 @@ TEST_F(UserTemplatesTest, ASecondNewTemplateIsRefusedAndRemovedWithoutARow)
     templates.AddButton->click();
     EXPECT_EQ(Scripted().Messages(), QStringList({UniqueName}));
     EXPECT_EQ(captions(templates), QStringList({"Circulation Desk", "New Template"}));
-    EXPECT_EQ(rows("select TEMPLATE_NAME from USER_TEMPLATE order by 1"),
+    EXPECT_EQ(Rows("select TEMPLATE_NAME from USER_TEMPLATE order by 1"),
               QStringList({"Circulation Desk", "New Template"}));
   });
 }
@@ -280,7 +280,7 @@ TEST_F(UserTemplatesTest, RenamingSavesANewUniqueNameAndKeepsTheOldOtherwise)
       item->setText(0, c.Typed);
       EXPECT_EQ(Scripted().Messages(), c.Messages);
       EXPECT_EQ(item->text(0), c.Caption);
-      EXPECT_EQ(rows("select TEMPLATE_NAME from USER_TEMPLATE where TEMPLATE_ID = 40"),
+      EXPECT_EQ(Rows("select TEMPLATE_NAME from USER_TEMPLATE where TEMPLATE_ID = 40"),
                 QStringList({c.Caption}));
     }
   });
@@ -299,10 +299,10 @@ TEST_F(UserTemplatesTest, DeleteAsksAndRemovesTheTemplateWithItsRows)
     templates.DeleteButton->click();
     EXPECT_EQ(captions(templates), QStringList({"Circulation Desk"}));
   });
-  EXPECT_EQ(rows("select count(*) from USER_TEMPLATE where TEMPLATE_ID = 40"), QStringList({"0"}));
-  EXPECT_EQ(rows("select count(*) from USER_DENY_LOGIN_TEMPLATE where TEMPLATE_ID = 40"), QStringList({"0"}));
-  EXPECT_EQ(rows("select count(*) from USER_GROUP_TEMPLATE where TEMPLATE_ID = 40"), QStringList({"0"}));
-  EXPECT_EQ(rows("select count(*) from USER_DENY_LOGIN_TEMPLATE where TEMPLATE_ID = 1"), QStringList({"3"}));
+  EXPECT_EQ(Rows("select count(*) from USER_TEMPLATE where TEMPLATE_ID = 40"), QStringList({"0"}));
+  EXPECT_EQ(Rows("select count(*) from USER_DENY_LOGIN_TEMPLATE where TEMPLATE_ID = 40"), QStringList({"0"}));
+  EXPECT_EQ(Rows("select count(*) from USER_GROUP_TEMPLATE where TEMPLATE_ID = 40"), QStringList({"0"}));
+  EXPECT_EQ(Rows("select count(*) from USER_DENY_LOGIN_TEMPLATE where TEMPLATE_ID = 1"), QStringList({"3"}));
 }
 
 // Nothing is written before the user dialog saves; then the user gets the template's settings.
@@ -316,17 +316,17 @@ TEST_F(UserTemplatesTest, AnAppliedTemplateIsWrittenByTheUsersSave)
     templates.UseButton->click();
     EXPECT_EQ(memberGroups(dlg), QStringList({"Circulation Staff      -   PRIMARY"}));
     EXPECT_EQ(allowed(dlg), std::vector<int>({10001, 70000, 70001}));
-    EXPECT_EQ(rows("select LOGIN_LOCATION, INTERACTION_LIMIT from USERS where USER_ID = 9"),
+    EXPECT_EQ(Rows("select LOGIN_LOCATION, INTERACTION_LIMIT from USERS where USER_ID = 9"),
               QStringList({"10000|50"}));
     dlg.SaveBtn->click();
     EXPECT_FALSE(dlg.isVisible());
   });
   EXPECT_EQ(
-      rows("select LOGIN_LOCATION, INTERACTION_LIMIT, Z3950_DOWNLOAD_LIMIT, USER_TYPE, AUTHORIZED_MODULES, "
+      Rows("select LOGIN_LOCATION, INTERACTION_LIMIT, Z3950_DOWNLOAD_LIMIT, USER_TYPE, AUTHORIZED_MODULES, "
            "PRIM_GRP_ACCESS from USERS where USER_ID = 9"),
       QStringList({"10001|NULL|7|1|0|2"}));
-  EXPECT_EQ(rows("select GROUP_ID from USER_GROUPS where USER_ID = 9"), QStringList({"2"}));
-  EXPECT_EQ(rows("select LOCATION_ID from USER_DENY_LOGIN_LOCATION where USER_ID = 9 order by 1"),
+  EXPECT_EQ(Rows("select GROUP_ID from USER_GROUPS where USER_ID = 9"), QStringList({"2"}));
+  EXPECT_EQ(Rows("select LOCATION_ID from USER_DENY_LOGIN_LOCATION where USER_ID = 9 order by 1"),
             QStringList({"10000", "10002", "20000", "20001"}));
 }
 

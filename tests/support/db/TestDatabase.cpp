@@ -74,7 +74,8 @@ void MakeTemplateDatabase(TTestDatabase::TKind kind, const QString &path, const 
     files += oracle::SchemaFiles(schema.filePath(QStringLiteral("demo")));
   for (const QString &file : testSchemaFiles)
     files << source.filePath(file);
-  oracle::CreateDatabase(path, files, QStringLiteral("dbadmin"), TTestDatabase::Password(), testPasswordIterations);
+  oracle::CreateDatabase(path, files, QStringLiteral("dbadmin"), TTestDatabase::Password(),
+                         testPasswordIterations);
   if (kind == TTestDatabase::Demo)
     moveSequencesAboveRows(path);
 }
@@ -139,6 +140,26 @@ void TTestDatabase::Execute(const QStringList &statements) const
     throw;
   }
   Session().Commit();
+}
+
+QStringList TTestDatabase::Rows(const QString &sql) const
+{
+  return testsupport::Rows(Session(), sql);
+}
+
+QStringList Rows(TOracleSession &session, const QString &sql)
+{
+  TOracleQuery query;
+  query.SetSession(&session);
+  query.SQL().Add(sql);
+  QStringList result;
+  for (query.Execute(); !query.Eof(); query.Next()) {
+    QStringList fields;
+    for (int i = 0; i < query.FieldCount(); ++i)
+      fields << (query.FieldIsNull(i) ? QStringLiteral("NULL") : query.FieldAsString(i));
+    result << fields.join(u'|');
+  }
+  return result;
 }
 
 QString DatabaseContents(const QString &path)

@@ -39,6 +39,8 @@ public:
   TOracleSession &Session() const;
   // Runs the statements on the tests' session and commits them.
   void Execute(const QStringList &statements) const;
+  // The rows of the query on the tests' session (committed work only), as Rows gives them.
+  QStringList Rows(const QString &sql) const;
 
 private:
   QTemporaryDir FDir;
@@ -46,6 +48,10 @@ private:
   QString FTemplate;
   mutable std::unique_ptr<TOracleSession> FSession;
 };
+
+// The rows of the query on the session, each as its fields joined by "|": a null field reads
+// "NULL", a date "yyyy-MM-dd hh:mm:ss".
+QStringList Rows(TOracleSession &session, const QString &sql);
 
 // Makes a template database of the kind at `path` (the test password, few hash iterations).
 void MakeTemplateDatabase(TTestDatabase::TKind kind, const QString &path,

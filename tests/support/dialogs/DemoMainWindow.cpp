@@ -1,10 +1,10 @@
 #include "tests/support/dialogs/DemoMainWindow.h"
 
+#include "core/QueryHelpers.h"
 #include "platform/oracle/Query.h"
 #include "platform/oracle/Session.h"
 #include "shell/OracleLogonForm.h"
 #include "shell/Subsystems.h"
-#include "core/QueryHelpers.h"
 #include "tests/support/OracleClientInstallation.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/ui/ScriptedInteraction.h"
@@ -64,21 +64,6 @@ void TDemoMainWindowTest::exec(const QString &sql, const QString &password)
     throw;
   }
   session.Commit();
-}
-
-QStringList TDemoMainWindowTest::rows(const QString &sql)
-{
-  TOracleQuery query;
-  query.SetSession(&Database.Session());
-  query.SQL().Add(sql);
-  QStringList result;
-  for (query.Execute(); !query.Eof(); query.Next()) {
-    QStringList fields;
-    for (int i = 0; i < query.FieldCount(); ++i)
-      fields << (query.FieldIsNull(i) ? QStringLiteral("NULL") : query.FieldAsString(i));
-    result << fields.join(u'|');
-  }
-  return result;
 }
 
 void TDemoMainWindowTest::connect(const QString &staffUser, const QString &password, int messages,

@@ -2,9 +2,9 @@
 // around and after the log-on, and for opening dialogs from their tree nodes as a person does.
 #pragma once
 
-#include "shell/MainForm.h"
 #include "core/MainDataModule.h"
 #include "core/TreeStrings.h"
+#include "shell/MainForm.h"
 #include "tests/support/db/TestDatabase.h"
 
 #include <QPointer>
@@ -29,9 +29,8 @@ protected:
   // Runs a statement on a session of its own and commits it; :Password, when the text has it,
   // is bound to the given password.
   void exec(const QString &sql, const QString &password = QString());
-  // The rows of a query as "a|b|c", read on a session of its own (committed work only); a null
-  // field reads "NULL".
-  QStringList rows(const QString &sql);
+  // The rows of a query as the test database's Rows gives them (committed work only).
+  QStringList Rows(const QString &sql) const { return Database.Rows(sql); }
 
   // File > Connect with the log-on form answered: OK with the entries, then Cancel when the form
   // is still open (a refused staff user). `messages` boxes are answered OK on the way, and
