@@ -114,23 +114,6 @@ protected:
     EXPECT_TRUE(shown);
   }
 
-  QStringList rows(const QString &sql)
-  {
-    TOracleSession session;
-    Database.LogOn(session);
-    TOracleQuery query;
-    query.SetSession(&session);
-    query.SQL().Add(sql);
-    QStringList result;
-    for (query.Execute(); !query.Eof(); query.Next()) {
-      QStringList fields;
-      for (int i = 0; i < query.FieldCount(); ++i)
-        fields << (query.FieldIsNull(i) ? QStringLiteral("null") : query.FieldAsString(i));
-      result << fields.join(u':');
-    }
-    return result;
-  }
-
   TQuarnellImageModule Images;
 };
 
@@ -166,22 +149,22 @@ TEST_F(SysGroupsDlgTest, ModifyShowsTheGroupAndSaveWritesEveryValueAndRenamesThe
     EXPECT_FALSE(dlg.isVisible());
   });
   EXPECT_TRUE(Scripted().Messages().isEmpty());
-  EXPECT_EQ(rows("select GROUP_NAME, PRIMARY_GROUP, GROUP_LEVEL, DESCRIPTION, MODIFIED_BY from GROUPS where "
+  EXPECT_EQ(Rows("select GROUP_NAME, PRIMARY_GROUP, GROUP_LEVEL, DESCRIPTION, MODIFIED_BY from GROUPS where "
                  "GROUP_ID = 2"),
-            QStringList({"Circulation Desk:1:1:Front desk:1"}));
+            QStringList({"Circulation Desk|1|1|Front desk|1"}));
   EXPECT_EQ(
-      rows("select PERMISSION_ID, VALUE from GROUP_VISUAL_PERMISSION where GROUP_ID = 2 and PERMISSION_ID "
+      Rows("select PERMISSION_ID, VALUE from GROUP_VISUAL_PERMISSION where GROUP_ID = 2 and PERMISSION_ID "
            "in (100, 101, 130, 131, 1) order by PERMISSION_ID"),
-      QStringList({"1:0", "100:0", "101:0", "130:0", "131:1"}));
-  EXPECT_EQ(rows("select SEARCH_ID, VALUE from GROUP_ALLOWED_SEARCHES where GROUP_ID = 2 order by SEARCH_ID"),
-            QStringList({"1:0", "2:0", "3:1", "4:0"}));
-  EXPECT_EQ(rows("select STATE_ID, VALUE from STATE_GROUP_PERMISSION where GROUP_ID = 2 order by STATE_ID"),
-            QStringList({"1:1", "2:0", "3:2"}));
+      QStringList({"1|0", "100|0", "101|0", "130|0", "131|1"}));
+  EXPECT_EQ(Rows("select SEARCH_ID, VALUE from GROUP_ALLOWED_SEARCHES where GROUP_ID = 2 order by SEARCH_ID"),
+            QStringList({"1|0", "2|0", "3|1", "4|0"}));
+  EXPECT_EQ(Rows("select STATE_ID, VALUE from STATE_GROUP_PERMISSION where GROUP_ID = 2 order by STATE_ID"),
+            QStringList({"1|1", "2|0", "3|2"}));
   // The hidden permission keeps its stored value.
   EXPECT_EQ(
-      rows("select PERMISSION_ID, VALUE from GROUP_PERMISSION where GROUP_ID = 2 order by PERMISSION_ID"),
-      QStringList({"cataloging:0", "cataloging.deleteRecords:0", "cataloging.override776Protection:0",
-                   "portalLSTWASearch:1"}));
+      Rows("select PERMISSION_ID, VALUE from GROUP_PERMISSION where GROUP_ID = 2 order by PERMISSION_ID"),
+      QStringList({"cataloging|0", "cataloging.deleteRecords|0", "cataloging.override776Protection|0",
+                   "portalLSTWASearch|1"}));
   EXPECT_EQ(findNode(NodeKey::GroupRecord, "2")->Text(), "Circulation Desk");
   EXPECT_FALSE(MainDM->MainSession->InTransaction());
 }
@@ -200,15 +183,15 @@ TEST_F(SysGroupsDlgTest, AddCopiesTheParentsValuesWithoutTagsAndTakesTheNextId)
     EXPECT_FALSE(dlg.isVisible());
   });
   EXPECT_EQ(
-      rows("select GROUP_ID, GROUP_NAME, PRIMARY_GROUP, GROUP_LEVEL, INSTITUTION_ID from GROUPS order by "
+      Rows("select GROUP_ID, GROUP_NAME, PRIMARY_GROUP, GROUP_LEVEL, INSTITUTION_ID from GROUPS order by "
            "GROUP_ID"),
-      QStringList({"1:Administrators:0:0:1", "2:Circulation Staff:1:1:1", "3:Reference:1:1:1"}));
+      QStringList({"1|Administrators|0|0|1", "2|Circulation Staff|1|1|1", "3|Reference|1|1|1"}));
   // The parent's values, its tag permissions not.
-  EXPECT_EQ(rows("select count(*) from GROUP_VISUAL_PERMISSION where GROUP_ID = 3 and VALUE = 1"),
+  EXPECT_EQ(Rows("select count(*) from GROUP_VISUAL_PERMISSION where GROUP_ID = 3 and VALUE = 1"),
             QStringList({"15"}));
-  EXPECT_EQ(rows("select STATE_ID, VALUE from STATE_GROUP_PERMISSION where GROUP_ID = 3 order by STATE_ID"),
-            QStringList({"1:2", "2:2", "3:1"}));
-  EXPECT_EQ(rows("select count(*) from TAG_PERMISSIONS_GROUP where GROUP_ID = 3"), QStringList({"0"}));
+  EXPECT_EQ(Rows("select STATE_ID, VALUE from STATE_GROUP_PERMISSION where GROUP_ID = 3 order by STATE_ID"),
+            QStringList({"1|2", "2|2", "3|1"}));
+  EXPECT_EQ(Rows("select count(*) from TAG_PERMISSIONS_GROUP where GROUP_ID = 3"), QStringList({"0"}));
   // The new node lies under its parent.
   TTreeNode *node = findNode(NodeKey::GroupRecord, "3");
   ASSERT_TRUE(node);
@@ -238,9 +221,9 @@ TEST_F(SysGroupsDlgTest, ANameTakenInTheInstitutionIsRefusedAndNothingIsWritten)
     });
     if (c.Refused) {
       EXPECT_EQ(Scripted().Messages(), QStringList({"A group with this name " + c.Name + " already exists"}));
-      EXPECT_EQ(rows("select GROUP_NAME from GROUPS where GROUP_ID = 2"), QStringList({"Circulation Staff"}));
+      EXPECT_EQ(Rows("select GROUP_NAME from GROUPS where GROUP_ID = 2"), QStringList({"Circulation Staff"}));
     } else {
-      EXPECT_EQ(rows("select GROUP_NAME from GROUPS where GROUP_ID = 2"), QStringList({c.Name}));
+      EXPECT_EQ(Rows("select GROUP_NAME from GROUPS where GROUP_ID = 2"), QStringList({c.Name}));
     }
     Scripted().ClearRequests();
     exec("update GROUPS set GROUP_NAME = 'Circulation Staff' where GROUP_ID = 2");
@@ -282,7 +265,7 @@ TEST_F(SysGroupsDlgTest, EnableAndDisableAllWorkOnTheShownPageAndOnlyDisableAllT
     EXPECT_FALSE(pages.DisableAllBtn->isEnabled());
     dlg.Cancel->click();
   });
-  EXPECT_EQ(rows("select count(*) from GROUP_PERMISSION where GROUP_ID = 2"), QStringList({"2"}));
+  EXPECT_EQ(Rows("select count(*) from GROUP_PERMISSION where GROUP_ID = 2"), QStringList({"2"}));
 }
 
 TEST_F(SysGroupsDlgTest, AnInvalidTagListIsNotSavedAndTheRestIsCommitted)
@@ -302,9 +285,9 @@ TEST_F(SysGroupsDlgTest, AnInvalidTagListIsNotSavedAndTheRestIsCommitted)
     EXPECT_FALSE(dlg.isVisible());
   });
   EXPECT_EQ(Scripted().Messages(), QStringList({TagsNotSaved}));
-  EXPECT_EQ(rows("select TAG, RECORD_TYPE, PERMISSION_VALUE from TAG_PERMISSIONS_GROUP where GROUP_ID = 2"),
-            QStringList({"245:1:6"}));
-  EXPECT_EQ(rows("select DESCRIPTION from GROUPS where GROUP_ID = 2"), QStringList({"Changed"}));
+  EXPECT_EQ(Rows("select TAG, RECORD_TYPE, PERMISSION_VALUE from TAG_PERMISSIONS_GROUP where GROUP_ID = 2"),
+            QStringList({"245|1|6"}));
+  EXPECT_EQ(Rows("select DESCRIPTION from GROUPS where GROUP_ID = 2"), QStringList({"Changed"}));
   EXPECT_FALSE(MainDM->MainSession->InTransaction());
 }
 
@@ -314,8 +297,8 @@ TEST_F(SysGroupsDlgTest, AValidTagListReplacesTheGroupsRows)
     dlg.Pages->AddTagButton->click();
     dlg.SaveBtn->click();
   });
-  EXPECT_EQ(rows("select TAG, RECORD_TYPE, PERMISSION_VALUE from TAG_PERMISSIONS_GROUP where GROUP_ID = 2"),
-            QStringList({"1xx:1:6"}));
+  EXPECT_EQ(Rows("select TAG, RECORD_TYPE, PERMISSION_VALUE from TAG_PERMISSIONS_GROUP where GROUP_ID = 2"),
+            QStringList({"1xx|1|6"}));
 }
 
 TEST_F(SysGroupsDlgTest, AFailedModifyKeepsTheDialogOpenAndLeavesNothingPending)
@@ -432,17 +415,17 @@ TEST_F(UserPermissionPagesTest, SavingWritesInheritingStatesAsNullAndKeepsWhatWa
   TSaveScope scope(MainDM->MainSession);
   Pages->WriteValues(MainDM->MainSession, 1);
   scope.Commit();
-  EXPECT_EQ(rows("select STATE_ID, VALUE from STATE_USER_PERMISSION where USER_ID = 1 order by STATE_ID"),
-            QStringList({"1:null", "2:null", "3:1"}));
+  EXPECT_EQ(Rows("select STATE_ID, VALUE from STATE_USER_PERMISSION where USER_ID = 1 order by STATE_ID"),
+            QStringList({"1|NULL", "2|NULL", "3|1"}));
   EXPECT_EQ(
-      rows("select PERMISSION_ID, VALUE from USER_VISUAL_PERMISSION where USER_ID = 1 and PERMISSION_ID in "
+      Rows("select PERMISSION_ID, VALUE from USER_VISUAL_PERMISSION where USER_ID = 1 and PERMISSION_ID in "
            "(130, 131, 140) order by PERMISSION_ID"),
-      QStringList({"130:0", "131:0", "140:2"}));
-  EXPECT_EQ(rows("select SEARCH_ID, VALUE from USER_ALLOWED_SEARCHES where USER_ID = 1 order by SEARCH_ID"),
-            QStringList({"1:0", "2:0", "3:2", "4:2"}));
+      QStringList({"130|0", "131|0", "140|2"}));
+  EXPECT_EQ(Rows("select SEARCH_ID, VALUE from USER_ALLOWED_SEARCHES where USER_ID = 1 order by SEARCH_ID"),
+            QStringList({"1|0", "2|0", "3|2", "4|2"}));
   // Not shown without the ISSN edition: written back as loaded, not as 0.
   EXPECT_EQ(
-      rows("select VALUE from USER_PERMISSION where USER_ID = 1 and PERMISSION_ID = 'portalLSTWASearch'"),
+      Rows("select VALUE from USER_PERMISSION where USER_ID = 1 and PERMISSION_ID = 'portalLSTWASearch'"),
       QStringList({"1"}));
 }
 

@@ -104,23 +104,6 @@ protected:
     EXPECT_TRUE(shown);
   }
 
-  QStringList rows(const QString &sql)
-  {
-    TOracleSession session;
-    Database.LogOn(session);
-    TOracleQuery query;
-    query.SetSession(&session);
-    query.SQL().Add(sql);
-    QStringList result;
-    for (query.Execute(); !query.Eof(); query.Next()) {
-      QStringList fields;
-      for (int i = 0; i < query.FieldCount(); ++i)
-        fields << (query.FieldIsNull(i) ? QStringLiteral("null") : query.FieldAsString(i));
-      result << fields.join(u':');
-    }
-    return result;
-  }
-
   static QStringList items(const QListWidget *list)
   {
     QStringList result;
@@ -202,17 +185,17 @@ TEST_F(SysUserGeneralTest, ModifyShowsTheUserAndSaveWritesTheEditsAndRenewsAnExp
     EXPECT_FALSE(dlg.isVisible());
   });
   EXPECT_TRUE(Scripted().Messages().isEmpty()) << Scripted().Messages().join('|').toStdString();
-  EXPECT_EQ(rows("select FIRST_NAME, PASSWORD, PATRON_ID, AUTHORIZED_MODULES, INTERACTION_LIMIT, "
+  EXPECT_EQ(Rows("select FIRST_NAME, PASSWORD, PATRON_ID, AUTHORIZED_MODULES, INTERACTION_LIMIT, "
                  "MAX_SESSIONS, PASS_CYCLE, BAD_LOGIN_ATTEMPTS, PRIM_GRP_ACCESS, PRIMARY_GROUP from USERS "
                  "where USER_ID = 9"),
-            QStringList({"Johnny:storedhash:null:0:25:null:30:0:3:2"}));
+            QStringList({"Johnny|storedhash|NULL|0|25|NULL|30|0|3|2"}));
   // Unticking the expiry renews the password's date.
-  EXPECT_EQ(rows("select count(*) from USERS where USER_ID = 9 and PASS_LAST_CHANGED > sysdate - 1"),
+  EXPECT_EQ(Rows("select count(*) from USERS where USER_ID = 9 and PASS_LAST_CHANGED > sysdate - 1"),
             QStringList({"1"}));
-  EXPECT_EQ(rows("select GROUP_ID from USER_GROUPS where USER_ID = 9 order by GROUP_ID"),
+  EXPECT_EQ(Rows("select GROUP_ID from USER_GROUPS where USER_ID = 9 order by GROUP_ID"),
             QStringList({"1", "2"}));
-  EXPECT_EQ(rows("select START_IP, END_IP from USER_IP where USER_ID = 9"),
-            QStringList({"167772160:1677721600"}));
+  EXPECT_EQ(Rows("select START_IP, END_IP from USER_IP where USER_ID = 9"),
+            QStringList({"167772160|1677721600"}));
   EXPECT_EQ(findNode(NodeKey::UserRecord, "9")->Text(), "Johnny Smith");
   EXPECT_FALSE(MainDM->MainSession->InTransaction());
 }
@@ -227,7 +210,7 @@ TEST_F(SysUserGeneralTest, ACountryNameOfNoCountryIsSavedAsNone)
     dlg.SaveBtn->click();
     EXPECT_FALSE(dlg.isVisible());
   });
-  EXPECT_EQ(rows("select ISO_COUNTRY_ID from USERS where USER_ID = 9"), QStringList({"null"}));
+  EXPECT_EQ(Rows("select ISO_COUNTRY_ID from USERS where USER_ID = 9"), QStringList({"NULL"}));
 }
 
 TEST_F(SysUserGeneralTest, LdapTurnsThePasswordControlsOffAndKeepsTheStoredPassword)
@@ -244,8 +227,8 @@ TEST_F(SysUserGeneralTest, LdapTurnsThePasswordControlsOffAndKeepsTheStoredPassw
     dlg.SaveBtn->click();
     EXPECT_FALSE(dlg.isVisible());
   });
-  EXPECT_EQ(rows("select LDAPAUTHENTICATED, PASSWORD, LDAPGROUP from USERS where USER_ID = 9"),
-            QStringList({"1:storedhash:staff"}));
+  EXPECT_EQ(Rows("select LDAPAUTHENTICATED, PASSWORD, LDAPGROUP from USERS where USER_ID = 9"),
+            QStringList({"1|storedhash|staff"}));
   modify("9", [&](TSysUserGeneralDlg &dlg) {
     EXPECT_TRUE(dlg.LDAPRadioButton->isChecked());
     EXPECT_FALSE(dlg.PasswordEdit->isEnabled());
@@ -263,12 +246,12 @@ TEST_F(SysUserGeneralTest, AnAdministratorGrantsAtMostHisOwnAccessAndKeepsAHighe
     dlg.SaveBtn->click();
     EXPECT_FALSE(dlg.isVisible());
   });
-  EXPECT_EQ(rows("select PRIM_GRP_ACCESS from USERS where USER_ID = 9"), QStringList({"3"}));
+  EXPECT_EQ(Rows("select PRIM_GRP_ACCESS from USERS where USER_ID = 9"), QStringList({"3"}));
   modify("9", [&](TSysUserGeneralDlg &dlg) {
     dlg.PrimaryGroupAcccessCB->setCurrentIndex(2);
     dlg.SaveBtn->click();
   });
-  EXPECT_EQ(rows("select PRIM_GRP_ACCESS from USERS where USER_ID = 9"), QStringList({"2"}));
+  EXPECT_EQ(Rows("select PRIM_GRP_ACCESS from USERS where USER_ID = 9"), QStringList({"2"}));
   // Read access only shows the user.
   MainDM->PrimaryGroupAccess = 1;
   modify("9", [&](TSysUserGeneralDlg &dlg) { EXPECT_FALSE(dlg.SaveBtn->isEnabled()); });
@@ -318,7 +301,7 @@ TEST_F(SysUserGeneralTest, TheChecksBeforeTheSaveStopItWithTheirMessages)
       {[&](TSysUserGeneralDlg &dlg) { dlg.MaxSessionsEdit->setText("3x"); }, &TSysUserGeneralDlg::UserInfoTab,
        "The database was not updated"},
   };
-  const QStringList before = rows("select * from USERS where USER_ID = 9");
+  const QStringList before = Rows("select * from USERS where USER_ID = 9");
   for (const TCase &c : cases) {
     SCOPED_TRACE(c.Message.toStdString());
     modify("9", [&](TSysUserGeneralDlg &dlg) {
@@ -335,7 +318,7 @@ TEST_F(SysUserGeneralTest, TheChecksBeforeTheSaveStopItWithTheirMessages)
       Scripted().ClearRequests();
     });
   }
-  EXPECT_EQ(rows("select * from USERS where USER_ID = 9"), before);
+  EXPECT_EQ(Rows("select * from USERS where USER_ID = 9"), before);
   // A name that differs only in case is no duplicate; a known barcode links its patron.
   modify("9", [&](TSysUserGeneralDlg &dlg) {
     dlg.UserNameEdit->setText("ADMIN");
@@ -343,7 +326,7 @@ TEST_F(SysUserGeneralTest, TheChecksBeforeTheSaveStopItWithTheirMessages)
     dlg.SaveBtn->click();
     EXPECT_FALSE(dlg.isVisible());
   });
-  EXPECT_EQ(rows("select USER_NAME, PATRON_ID from USERS where USER_ID = 9"), QStringList({"ADMIN:5001"}));
+  EXPECT_EQ(Rows("select USER_NAME, PATRON_ID from USERS where USER_ID = 9"), QStringList({"ADMIN|5001"}));
 }
 
 TEST_F(SysUserGeneralTest, MemberGroupsKeepThePrimaryGroupAndSetPrimaryMovesTheMarker)
@@ -367,8 +350,8 @@ TEST_F(SysUserGeneralTest, MemberGroupsKeepThePrimaryGroupAndSetPrimaryMovesTheM
     dlg.SaveBtn->click();
     EXPECT_FALSE(dlg.isVisible());
   });
-  EXPECT_EQ(rows("select PRIMARY_GROUP from USERS where USER_ID = 9"), QStringList({"1"}));
-  EXPECT_EQ(rows("select GROUP_ID from USER_GROUPS where USER_ID = 9"), QStringList({"1"}));
+  EXPECT_EQ(Rows("select PRIMARY_GROUP from USERS where USER_ID = 9"), QStringList({"1"}));
+  EXPECT_EQ(Rows("select GROUP_ID from USER_GROUPS where USER_ID = 9"), QStringList({"1"}));
 }
 
 TEST_F(SysUserGeneralTest, AddressRangesAreCheckedAgainstTheUsersOwnRangesAsUnsignedNumbers)
@@ -397,11 +380,11 @@ TEST_F(SysUserGeneralTest, AddressRangesAreCheckedAgainstTheUsersOwnRangesAsUnsi
     dlg.SaveBtn->click();
     EXPECT_FALSE(dlg.isVisible());
   });
-  EXPECT_EQ(rows("select START_IP, END_IP from USER_IP where USER_ID = 9 order by START_IP"),
-            QStringList({QString("%1:%1").arg(IPAddressNumber("150.0.0.5")),
-                         QString("%1:%2").arg(IPAddressNumber("150.0.0.6")).arg(IPAddressNumber("150.0.0.9")),
-                         "3355508993:3355508993"}));
-  EXPECT_EQ(rows("select HOSTNAME from USER_HOSTNAME where USER_ID = 9"), QStringList({"desk7"}));
+  EXPECT_EQ(Rows("select START_IP, END_IP from USER_IP where USER_ID = 9 order by START_IP"),
+            QStringList({QString("%1|%1").arg(IPAddressNumber("150.0.0.5")),
+                         QString("%1|%2").arg(IPAddressNumber("150.0.0.6")).arg(IPAddressNumber("150.0.0.9")),
+                         "3355508993|3355508993"}));
+  EXPECT_EQ(Rows("select HOSTNAME from USER_HOSTNAME where USER_ID = 9"), QStringList({"desk7"}));
 }
 
 TEST_F(SysUserGeneralTest, ANewUserIsSavedOnlyOnceThePermissionsWereShown)
@@ -444,14 +427,14 @@ TEST_F(SysUserGeneralTest, ANewUserIsSavedOnlyOnceThePermissionsWereShown)
   });
   EXPECT_TRUE(Scripted().Messages().isEmpty()) << Scripted().Messages().join('|').toStdString();
   const QStringList users =
-      rows("select USER_ID, PRIMARY_GROUP, PRIM_GRP_ACCESS, AUTHORIZED_MODULES, ACTIVE, "
+      Rows("select USER_ID, PRIMARY_GROUP, PRIM_GRP_ACCESS, AUTHORIZED_MODULES, ACTIVE, "
            "PASSWORD is not null, LOGIN_LOCATION from USERS where USER_NAME = 'mjones'");
   ASSERT_EQ(users.size(), 1);
-  const QString id = users[0].section(':', 0, 0);
-  EXPECT_EQ(users[0].section(':', 1), "2:0:0:1:1:10000");
-  EXPECT_EQ(rows("select GROUP_ID from USER_GROUPS where USER_ID = " + id), QStringList({"2"}));
-  EXPECT_EQ(rows("select ISSN_CENTER_ID from USER_ISSN_CENTER where USER_ID = " + id), QStringList({"7"}));
-  EXPECT_FALSE(rows("select count(*) from USER_VISUAL_PERMISSION where USER_ID = " + id).contains("0"));
+  const QString id = users[0].section('|', 0, 0);
+  EXPECT_EQ(users[0].section('|', 1), "2|0|0|1|1|10000");
+  EXPECT_EQ(Rows("select GROUP_ID from USER_GROUPS where USER_ID = " + id), QStringList({"2"}));
+  EXPECT_EQ(Rows("select ISSN_CENTER_ID from USER_ISSN_CENTER where USER_ID = " + id), QStringList({"7"}));
+  EXPECT_FALSE(Rows("select count(*) from USER_VISUAL_PERMISSION where USER_ID = " + id).contains("0"));
   TTreeNode *node = findNode(NodeKey::UserRecord, id);
   ASSERT_TRUE(node);
   EXPECT_EQ(node->Text(), "Mary Jones");
