@@ -85,23 +85,6 @@ protected:
     query.Execute();
     return query.FieldIsNull(0) ? QVariant() : query.Field(0);
   }
-
-  QStringList rows(const QString &sql)
-  {
-    TOracleSession session;
-    Database.LogOn(session);
-    TOracleQuery query;
-    query.SetSession(&session);
-    query.SQL().Add(sql);
-    QStringList result;
-    for (query.Execute(); !query.Eof(); query.Next()) {
-      QStringList cells;
-      for (int i = 0; i < query.FieldCount(); ++i)
-        cells << query.Field(i).toString();
-      result << cells.join(u':');
-    }
-    return result;
-  }
 };
 
 struct TRuleCase {
@@ -151,7 +134,7 @@ TEST_F(StaffUserRecordTest, APasswordOfTheHistoryIsRefusedAndAnOlderOneAccepted)
   EXPECT_EQ(changePassword(id, "second"), QStringList());
   EXPECT_EQ(changePassword(id, "third"), QStringList());
   EXPECT_EQ(
-      rows(QStringLiteral("select PASSWORD_INDEX from USER_PASSWORD_HISTORY where USER_ID = %1 order by 1")
+      Rows(QStringLiteral("select PASSWORD_INDEX from USER_PASSWORD_HISTORY where USER_ID = %1 order by 1")
                .arg(id)),
       QStringList({"0", "1"}));
   const QVariant third = column(id, "PASSWORD");
@@ -162,7 +145,7 @@ TEST_F(StaffUserRecordTest, APasswordOfTheHistoryIsRefusedAndAnOlderOneAccepted)
   // Re-typing the stored hash is no change: no rule, no history row.
   auto again = loaded(id);
   EXPECT_EQ(save(*again, false), QStringList());
-  EXPECT_EQ(rows(QStringLiteral("select count(*) from USER_PASSWORD_HISTORY where USER_ID = %1").arg(id)),
+  EXPECT_EQ(Rows(QStringLiteral("select count(*) from USER_PASSWORD_HISTORY where USER_ID = %1").arg(id)),
             QStringList({"2"}));
 }
 
@@ -242,12 +225,12 @@ TEST_F(StaffUserRecordTest, TheChildRowsAreRewrittenWithUnsignedAddressesAndWith
   user->DeniedLocations = {20000, 20001};
   ASSERT_EQ(save(*user, true), QStringList());
   const int id = user->UserId;
-  EXPECT_EQ(rows(QStringLiteral("select HOSTNAME from USER_HOSTNAME where USER_ID = %1 order by 1").arg(id)),
+  EXPECT_EQ(Rows(QStringLiteral("select HOSTNAME from USER_HOSTNAME where USER_ID = %1 order by 1").arg(id)),
             QStringList({"desk1", "desk2"}));
   EXPECT_EQ(
-      rows(QStringLiteral("select START_IP, END_IP from USER_IP where USER_ID = %1 order by 1").arg(id)),
-      QStringList({"167772165:167772165", "3355508993:3355509001"}));
-  EXPECT_EQ(rows(QStringLiteral("select GROUP_ID from USER_GROUPS where USER_ID = %1").arg(id)),
+      Rows(QStringLiteral("select START_IP, END_IP from USER_IP where USER_ID = %1 order by 1").arg(id)),
+      QStringList({"167772165|167772165", "3355508993|3355509001"}));
+  EXPECT_EQ(Rows(QStringLiteral("select GROUP_ID from USER_GROUPS where USER_ID = %1").arg(id)),
             QStringList({"1"}));
   auto again = loaded(id);
   EXPECT_EQ(again->Hostnames, QStringList({"desk1", "desk2"}));
@@ -258,9 +241,9 @@ TEST_F(StaffUserRecordTest, TheChildRowsAreRewrittenWithUnsignedAddressesAndWith
   again->Hostnames.clear();
   EXPECT_EQ(save(*again, false), QStringList());
   EXPECT_EQ(
-      rows(QStringLiteral("select LOCATION_ID from USER_DENY_LOGIN_LOCATION where USER_ID = %1").arg(id)),
+      Rows(QStringLiteral("select LOCATION_ID from USER_DENY_LOGIN_LOCATION where USER_ID = %1").arg(id)),
       QStringList({"20001"}));
-  EXPECT_EQ(rows(QStringLiteral("select count(*) from USER_HOSTNAME where USER_ID = %1").arg(id)),
+  EXPECT_EQ(Rows(QStringLiteral("select count(*) from USER_HOSTNAME where USER_ID = %1").arg(id)),
             QStringList({"0"}));
 }
 
@@ -273,7 +256,7 @@ TEST_F(StaffUserRecordTest, AFailedSaveWritesNothingAndSwitchesTheTriggerOnAgain
   EXPECT_EQ(save(*user, true, 1), QStringList({"The database was not updated"}));
   EXPECT_EQ(Scripted().Beeps(), 1);
   EXPECT_EQ(testsupport::DatabaseContents(FPath), before);
-  EXPECT_EQ(rows("select STATUS from ALL_TRIGGERS where TRIGGER_NAME = 'TBIUR_USERS'"),
+  EXPECT_EQ(Rows("select STATUS from ALL_TRIGGERS where TRIGGER_NAME = 'TBIUR_USERS'"),
             QStringList({"ENABLED"}));
   EXPECT_FALSE(MainDM->MainSession->InTransaction());
   // A failure of the permissions undoes the user row too.
@@ -281,7 +264,7 @@ TEST_F(StaffUserRecordTest, AFailedSaveWritesNothingAndSwitchesTheTriggerOnAgain
   Scripted().AnswerMessage(mrOk);
   EXPECT_FALSE(other->Save(true, [] { throw std::runtime_error("permissions"); }));
   EXPECT_EQ(testsupport::DatabaseContents(FPath), before);
-  EXPECT_EQ(rows("select STATUS from ALL_TRIGGERS where TRIGGER_NAME = 'TBIUR_USERS'"),
+  EXPECT_EQ(Rows("select STATUS from ALL_TRIGGERS where TRIGGER_NAME = 'TBIUR_USERS'"),
             QStringList({"ENABLED"}));
 }
 
