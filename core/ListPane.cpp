@@ -95,10 +95,11 @@ std::optional<TListRow> TStatementListSource::NewRow()
   return readRows(*FForm.Query).front();
 }
 
-void TStatementListSource::Delete(const TListRow &row)
+bool TStatementListSource::Delete(const TListRow &row)
 {
   prepare(FStatements.Delete, FStatements.DeleteBinds, row);
   FForm.Query->Execute();
+  return true;
 }
 
 void TStatementListSource::Save(const std::vector<TListRow> &rows, TSaveScope &, int &current)
@@ -143,7 +144,9 @@ TListPane::TListPane(TQuarnellForm &form, QWidget *parent)
     else if (column != boxColumn())
       text = row.Fields.value(FColumns[size_t(column)].Field).toString();
   };
-  Grid->OnEditing = [this](PVirtualNode, TColumnIndex column, bool &allowed) { allowed = editable(column); };
+  Grid->OnEditing = [this](PVirtualNode node, TColumnIndex column, bool &allowed) {
+    allowed = editable(int(node->Index()), column);
+  };
   Grid->OnCreateEditor = [this](PVirtualNode, TColumnIndex column, IVTEditLinkPtr &link) {
     if (FColumns[size_t(column)].Kind == TListColumnKind::Choice)
       link = std::make_shared<TComboEditLink>(FColumns[size_t(column)].Choices, false, false);
@@ -193,12 +196,13 @@ int TListPane::boxColumn() const
   return -1;
 }
 
-bool TListPane::editable(int column) const
+bool TListPane::editable(int row, int column) const
 {
-  if (column < 0 || size_t(column) >= FColumns.size())
+  if (row < 0 || row >= RowCount() || column < 0 || size_t(column) >= FColumns.size())
     return false;
   const TListColumnKind kind = FColumns[size_t(column)].Kind;
-  return kind == TListColumnKind::Text || kind == TListColumnKind::Choice;
+  return (kind == TListColumnKind::Text || kind == TListColumnKind::Choice) &&
+         (!Editable || Editable(FRows[size_t(row)], column));
 }
 
 void TListPane::Load()
@@ -318,7 +322,7 @@ void TListPane::AddRow()
   FRows.push_back(std::move(*row));
   Grid->SetRootNodeCount(unsigned(FRows.size()));
   for (size_t c = 0; c < FColumns.size(); ++c)
-    if (editable(int(c))) {
+    if (editable(RowCount() - 1, int(c))) {
       EditCell(RowCount() - 1, int(c));
       break;
     }
@@ -353,7 +357,8 @@ void TListPane::DeleteSelectedRows(const TDialogErrorTexts &errors)
         continue;
       if (writes) {
         FForm.PendingWork();
-        FSource->Delete(FRows[size_t(index)]);
+        if (FSource->Delete(FRows[size_t(index)]))
+          FDeleted.emplace_back(index, FRows[size_t(index)]);
       }
     } catch (const std::exception &error) {
       if (IsConnectionLost(error) || DeleteFailureUndoesAll) {
@@ -368,8 +373,6 @@ void TListPane::DeleteSelectedRows(const TDialogErrorTexts &errors)
       MessageDlg(DialogErrorText(error, errors), mtError, mbOK, 0);
       continue;
     }
-    if (writes)
-      FDeleted.emplace_back(index, FRows[size_t(index)]);
     eraseRow(index);
   }
   fillGrid();

@@ -65,8 +65,9 @@ public:
   virtual std::optional<TListRow> NewRow() = 0;
   // Whether Delete writes; a source that does not is saved by replacing the table.
   virtual bool DeleteWrites() const { return true; }
-  // Runs in the form's pending work.
-  virtual void Delete(const TListRow &row) = 0;
+  // Runs in the form's pending work; answers whether a stored row was deleted (a row not stored
+  // yet only leaves the list, and does not come back after a failed save).
+  virtual bool Delete(const TListRow &row) = 0;
   // Writes the rows in the save's scope; `current` is set to the index of the row being written.
   virtual void Save(const std::vector<TListRow> &rows, TSaveScope &scope, int &current) = 0;
 };
@@ -107,7 +108,7 @@ public:
   std::vector<TListRow> Load() override;
   std::optional<TListRow> NewRow() override;
   bool DeleteWrites() const override { return !FStatements.Delete.isEmpty(); }
-  void Delete(const TListRow &row) override;
+  bool Delete(const TListRow &row) override;
   void Save(const std::vector<TListRow> &rows, TSaveScope &scope, int &current) override;
 
 private:
@@ -153,6 +154,8 @@ public:
   std::function<bool(int row)> CanDelete;
   std::function<void(TListRow &row)> PrepareNewRow;
   std::function<bool(const TListRow &row, int column)> MarkedRed;
+  // Whether a text or choice cell of the row may be edited (default: yes).
+  std::function<bool(const TListRow &row, int column)> Editable;
 
   // Reads the rows from the source; forgets the pending deletes.
   void Load();
@@ -187,7 +190,7 @@ public:
 private:
   void fillGrid();
   bool isBlank(const TListRow &row, const TListColumn &column) const;
-  bool editable(int column) const;
+  bool editable(int row, int column) const;
   int boxColumn() const;
   void eraseRow(int index);
   void restoreDeleted();

@@ -56,13 +56,14 @@ std::optional<TListRow> TDeleteReasonManager::NewRow()
   return reason(query->FieldAsInteger(QStringLiteral("Deletion_Reason_ID_SEQ")), QString(), QString());
 }
 
-void TDeleteReasonManager::Delete(const TListRow &row)
+bool TDeleteReasonManager::Delete(const TListRow &row)
 {
   auto query = newQuery(FSession);
   SetStatement(*query,
                QStringLiteral("Delete from Wyn.DELETION_REASON where DELETION_REASON_ID = :ReasonId "),
                {{"ReasonId", row.Fields.value(reasonId).toInt()}});
   query->Execute();
+  return true;
 }
 
 void TDeleteReasonManager::Save(const std::vector<TListRow> &reasons, TSaveScope &, int &current)

@@ -19,7 +19,7 @@ public:
   std::vector<TListRow> Load() override;
   // A reason of the type with a new id from the sequence and no code or description.
   std::optional<TListRow> NewRow() override;
-  void Delete(const TListRow &reason) override;
+  bool Delete(const TListRow &reason) override;
   // Writes every reason that has a code and a description; the caller commits.
   void Save(const std::vector<TListRow> &reasons, TSaveScope &scope, int &current) override;
 

@@ -147,7 +147,8 @@ void TDeleteReasonsForm::DeleteButtonClick()
   TListPane *page = Page(ActiveType());
   page->DeleteSelectedRows(texts);
   // A deletion is committed at once; a failed commit brings its reason back.
-  page->SaveEnded(RunSave([](TSaveScope &) {}, texts));
+  if (HasPendingWork())
+    page->SaveEnded(RunSave([](TSaveScope &) {}, texts));
 }
 
 bool TDeleteReasonsForm::CheckReasons()

@@ -63,11 +63,12 @@ std::optional<TListRow> TNonParamShelfLocationManager::NewRow()
       .Fields = {{locationId, query->FieldAsInteger(QStringLiteral("NEXT_ID"))}, {name, QString()}}};
 }
 
-void TNonParamShelfLocationManager::Delete(const TListRow &location)
+bool TNonParamShelfLocationManager::Delete(const TListRow &location)
 {
   auto query = newQuery(FSession);
   SetStatement(*query,
                QStringLiteral("delete from NON_PARAM_SHELF_LOCATION where  LOCATION_ID = :LocationId"),
                {{"LocationId", location.Fields.value(locationId).toInt()}});
   query->Execute();
+  return true;
 }

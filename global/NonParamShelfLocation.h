@@ -18,7 +18,7 @@ public:
   std::vector<TListRow> Load() override;
   // A row with a new id from the sequence and no name.
   std::optional<TListRow> NewRow() override;
-  void Delete(const TListRow &location) override;
+  bool Delete(const TListRow &location) override;
   // Writes every shelf location, in list order (a row of its id is updated, else inserted),
   // stamped with the time and the current staff user.
   void Save(const std::vector<TListRow> &locations, TSaveScope &scope, int &current) override;

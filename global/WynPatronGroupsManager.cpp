@@ -58,12 +58,13 @@ bool TWynPatronGroupsManager::InUse(const TListRow &group) const
   return query->FieldAsInteger(QStringLiteral("Count")) > 0;
 }
 
-void TWynPatronGroupsManager::Delete(const TListRow &group)
+bool TWynPatronGroupsManager::Delete(const TListRow &group)
 {
   auto query = newQuery(FSession);
   SetStatement(*query, QStringLiteral("Delete from WYN.PARTICIPANT_GROUP where GROUP_ID = :GroupId "),
                {{"GroupId", group.Fields.value(groupId).toInt()}});
   query->Execute();
+  return true;
 }
 
 void TWynPatronGroupsManager::Save(const std::vector<TListRow> &groups, TSaveScope &, int &current)

@@ -16,7 +16,7 @@ public:
   std::optional<TListRow> NewRow() override;
   bool InUse(const TListRow &group) const;
   // Deletes the group's row without a commit.
-  void Delete(const TListRow &group) override;
+  bool Delete(const TListRow &group) override;
   // Writes every group that has an id and a name; the caller commits.
   void Save(const std::vector<TListRow> &groups, TSaveScope &scope, int &current) override;
   // The index of the first group whose name another stored group has; -1 when there is none.

@@ -48,11 +48,12 @@ public:
     return TListRow{
         .Fields = {{"SHELF_ID", query->Field(0)}, {"LABEL", ""}, {"KIND", "Open"}, {"IS_DEFAULT", 0}}};
   }
-  void Delete(const TListRow &row) override
+  bool Delete(const TListRow &row) override
   {
     auto query = newQuery("delete from TEST_SHELF where SHELF_ID = :Id");
     Bind(*query, {{"Id", row.Fields.value("SHELF_ID").toInt()}});
     query->Execute();
+    return true;
   }
   void Save(const std::vector<TListRow> &rows, TSaveScope &, int &current) override
   {
