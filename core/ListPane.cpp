@@ -212,6 +212,12 @@ void TListPane::Load()
   fillGrid();
 }
 
+void TListPane::SetRows(std::vector<TListRow> rows)
+{
+  FRows = std::move(rows);
+  fillGrid();
+}
+
 void TListPane::fillGrid()
 {
   Grid->Clear();

@@ -162,6 +162,8 @@ public:
   int RowCount() const { return int(FRows.size()); }
   const TListRow &Row(int index) const { return FRows.at(size_t(index)); }
   const std::vector<TListRow> &Rows() const { return FRows; }
+  // Shows rows the dialog read itself (a list sorted anew, say); pending deletes stay pending.
+  void SetRows(std::vector<TListRow> rows);
   // Sets a cell as an edit in the grid does.
   void SetCell(int row, int column, const QString &text);
   // Whether the text fits the column's maximum length.

@@ -88,7 +88,7 @@ TEST_F(PostalCodeFormTest, AnAddedRowIsSavedOnceWithEmptyColumnsAsNullAndTheDial
   open([&](TPostalCodeForm &dlg) {
     dlg.AddButton->click();
     ASSERT_EQ(dlg.Count(), 8);
-    id = dlg.PostalCode(7)->GetId();
+    id = dlg.PostalCodes->Row(7).Fields.value("POSTAL_CODE_ID").toInt();
     EXPECT_TRUE(dlg.PostalCodeTree->IsEditing()) << "the new code is open for typing";
     edit(dlg, 7, 0, "H2X 1Y4");
     edit(dlg, 7, 1, "Montreal");
