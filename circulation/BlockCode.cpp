@@ -1,13 +1,10 @@
 #include "circulation/BlockCode.h"
 
-#include "circulation/SaveFailure.h"
-#include "foundation/StdTypedList.h"
-#include "platform/oracle/OracleError.h"
-#include "platform/oracle/Session.h"
 #include "core/MainDataModule.h"
 #include "core/QueryHelpers.h"
 #include "core/SafeOracleQuery.h"
-#include "core/SaveScope.h"
+#include "foundation/StdTypedList.h"
+#include "platform/oracle/Session.h"
 
 namespace {
 
@@ -46,143 +43,69 @@ bool IsSystemDefinedBlockCode(const QString &code)
 }
 
 TBlockCodeDefinitionManager::TBlockCodeDefinitionManager(TOracleSession *session, int userId)
-    : FSession(session ? session : MainDM->MainSession), FUserId(userId >= 0 ? userId : MainDM->UserId),
-      FRows(TStdTypedListFactory::CreateList<IBlockCodeRecord>())
+    : FSession(session), FUserId(userId)
 {}
 
-void TBlockCodeDefinitionManager::Load()
+TListRow TBlockCodeDefinitionManager::Row(const QString &oldBlockCode, const QString &blockCode,
+                                          const QString &description, bool inDatabase, bool display)
+{
+  return {.Fields = {{QStringLiteral("OLD_BLOCK_CODE"), oldBlockCode.left(MaxCodeLength)},
+                     {QStringLiteral("BLOCK_CODE"), blockCode.left(MaxCodeLength)},
+                     {QStringLiteral("DESCRIPTION"), description},
+                     {QStringLiteral("IN_DATABASE"), inDatabase},
+                     {QStringLiteral("DISPLAY_BLOCK_CODE"), display ? 1 : 0}}};
+}
+
+std::vector<TListRow> TBlockCodeDefinitionManager::Load()
 {
   auto query = newQuery(FSession);
   SetStatement(*query, QStringLiteral("select * from block_code order by block_code_id"));
   query->Execute();
-  IListPtr rows = TStdTypedListFactory::CreateList<IBlockCodeRecord>();
+  std::vector<TListRow> rows;
   for (; !query->Eof(); query->Next()) {
     const QString code = query->FieldAsString(QStringLiteral("BLOCK_CODE_ID"));
-    rows->Add(TBlockCodeRecordFactory::CreateBlockCodeRecord(
-        code, code, query->FieldAsString(QStringLiteral("DESCRIPTION")), true,
-        query->FieldAsInteger(QStringLiteral("DISPLAY_BLOCK_CODE")) == 1));
+    rows.push_back(Row(code, code, query->FieldAsString(QStringLiteral("DESCRIPTION")), true,
+                       query->FieldAsInteger(QStringLiteral("DISPLAY_BLOCK_CODE")) == 1));
   }
-  FRows = rows;
-  FDeleted.clear();
+  return rows;
 }
 
-IBlockCodeRecordPtr TBlockCodeDefinitionManager::FindByOldBlockCode(const QString &code) const
+std::optional<TListRow> TBlockCodeDefinitionManager::NewRow()
 {
-  for (int i = 0; i < FRows->Count(); ++i) {
-    IBlockCodeRecordPtr row = GetRecord(i);
-    if (row->GetOldBlockCode() == code)
-      return row;
-  }
-  return nullptr;
+  return Row(QStringLiteral("  "), QString(), QString(), false, false);
 }
 
-IBlockCodeRecordPtr TBlockCodeDefinitionManager::GetRecord(int index) const
+bool TBlockCodeDefinitionManager::Delete(const TListRow &row)
 {
-  if (index < 0 || index >= FRows->Count())
-    return nullptr;
-  return ItemAs<IBlockCodeRecord>(FRows->IteratorAt(index));
-}
-
-int TBlockCodeDefinitionManager::Count() const
-{
-  return FRows->Count();
-}
-
-void TBlockCodeDefinitionManager::AddNew()
-{
-  FRows->Add(TBlockCodeRecordFactory::CreateBlockCodeRecord(QStringLiteral("  "), QString(), QString(), false,
-                                                            false));
-}
-
-int TBlockCodeDefinitionManager::indexOf(const IBlockCodeRecordPtr &row) const
-{
-  for (int i = 0; i < FRows->Count(); ++i)
-    if (GetRecord(i) == row)
-      return i;
-  return -1;
-}
-
-bool TBlockCodeDefinitionManager::Delete(const IBlockCodeRecordPtr &row)
-{
-  const int index = indexOf(row);
-  if (index < 0)
+  if (!row.Fields.value(QStringLiteral("IN_DATABASE")).toBool())
     return false;
-  if (row->GetInDatabase()) {
-    try {
-      auto query = newQuery(FSession);
-      SetStatement(*query, QStringLiteral("delete from Block_Code where Block_Code_ID = :BlockCodeID"),
-                   {{"BlockCodeID", row->GetOldBlockCode()}});
-      query->Execute();
-    } catch (const EOracleError &error) {
-      // The rollback also undoes the deletions made before this one: their rows come back.
-      rollBack();
-      restoreDeleted();
-      ReportSaveFailure(
-          error.ErrorCode() == OracleCode::ChildRecordFound
-              ? GeneralModuleText("BlockCodeChildRecord",
-                                  "This block code is in use by the system and cannot be deleted.")
-              : DbNotUpdatedText());
-      return false;
-    }
-    FDeleted.emplace_back(index, row);
-  }
-  FRows->Erase(FRows->IteratorAt(index));
+  auto query = newQuery(FSession);
+  SetStatement(*query, QStringLiteral("delete from Block_Code where Block_Code_ID = :BlockCodeID"),
+               {{"BlockCodeID", row.Fields.value(QStringLiteral("OLD_BLOCK_CODE")).toString()}});
+  query->Execute();
   return true;
 }
 
-bool TBlockCodeDefinitionManager::Save()
+void TBlockCodeDefinitionManager::Save(const std::vector<TListRow> &rows, TSaveScope &, int &current)
 {
-  try {
-    TSaveScope scope(FSession);
-    auto query = newQuery(FSession);
-    query->SQL().Add(QStringLiteral(
-        "begin update block_code set  Block_Code_ID = :NewBlockCode, Description = :Description, timestamp = "
-        " "
-        "sysdate, Modified_By = :UserID, Display_Block_Code = :Display  where Block_Code_ID = :OldBlockCode; "
-        "if SQL%NOTFOUND then insert into block_code (Block_Code_ID,  Description, timestamp, Modified_By, "
-        "Display_Block_Code)  values (:NewBlockCode, :Description, sysdate, :UserID, :Display);  end if; "
-        "end; "));
-    for (int i = 0; i < FRows->Count(); ++i) {
-      const IBlockCodeRecordPtr row = GetRecord(i);
-      if (row->GetBlockCode().isEmpty())
-        continue;
-      Bind(*query, {{"NewBlockCode", row->GetBlockCode()},
-                    {"OldBlockCode", row->GetOldBlockCode()},
-                    {"Description", row->GetDescription()},
-                    {"UserID", FUserId},
-                    {"Display", row->GetDisplay() ? 1 : 0}});
-      query->Execute();
-    }
-    scope.Commit();
-  } catch (const std::exception &) {
-    rollBack();
-    restoreDeleted();
-    ReportSaveFailure(DbNotUpdatedText());
-    return false;
+  auto query = newQuery(FSession);
+  query->SQL().Add(QStringLiteral(
+      "begin update block_code set  Block_Code_ID = :NewBlockCode, Description = :Description, timestamp = "
+      " "
+      "sysdate, Modified_By = :UserID, Display_Block_Code = :Display  where Block_Code_ID = :OldBlockCode; "
+      "if SQL%NOTFOUND then insert into block_code (Block_Code_ID,  Description, timestamp, Modified_By, "
+      "Display_Block_Code)  values (:NewBlockCode, :Description, sysdate, :UserID, :Display);  end if; "
+      "end; "));
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const QVariantMap &row = rows[i].Fields;
+    if (row.value(QStringLiteral("BLOCK_CODE")).toString().isEmpty())
+      continue;
+    current = int(i);
+    Bind(*query, {{"NewBlockCode", row.value(QStringLiteral("BLOCK_CODE")).toString()},
+                  {"OldBlockCode", row.value(QStringLiteral("OLD_BLOCK_CODE")).toString()},
+                  {"Description", row.value(QStringLiteral("DESCRIPTION")).toString()},
+                  {"UserID", FUserId},
+                  {"Display", row.value(QStringLiteral("DISPLAY_BLOCK_CODE")).toInt()}});
+    query->Execute();
   }
-  FDeleted.clear();
-  return true;
-}
-
-bool TBlockCodeDefinitionManager::IsUserDefined(int index) const
-{
-  const IBlockCodeRecordPtr row = GetRecord(index);
-  return row && !IsSystemDefinedBlockCode(row->GetBlockCode());
-}
-
-void TBlockCodeDefinitionManager::rollBack()
-{
-  try {
-    if (FSession->Connected())
-      FSession->Rollback();
-  } catch (const std::exception &) {
-    // Only a lost connection fails here, and the work is gone with it.
-  }
-}
-
-void TBlockCodeDefinitionManager::restoreDeleted()
-{
-  for (auto deleted = FDeleted.rbegin(); deleted != FDeleted.rend(); ++deleted)
-    FRows->Insert(FRows->IteratorAt(deleted->first), deleted->second);
-  FDeleted.clear();
 }

@@ -1,41 +1,35 @@
 #include "circulation/CircBlockCodesDlg.h"
 
 #include "circulation/SaveFailure.h"
+#include "core/ListPane.h"
+#include "core/MainDataModule.h"
 #include "foundation/Translator.h"
 #include "platform/rtl/Beep.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Components.h"
 #include "platform/ui/Interaction.h"
 #include "platform/ui/VirtualTree.h"
-#include "core/MainDataModule.h"
 
 #include <QHBoxLayout>
-#include <QPainter>
 #include <QVBoxLayout>
 
 namespace {
 
-constexpr TColumnIndex displayColumn = 0;
 constexpr TColumnIndex codeColumn = 1;
-constexpr TColumnIndex descriptionColumn = 2;
 // Numeric codes up to this one belong to the library system.
 constexpr int systemDefinedMax = 55;
-
-template <class T> T *named(T *object, const char *name)
-{
-  object->setObjectName(QString::fromLatin1(name));
-  return object;
-}
+const QString codeField = QStringLiteral("BLOCK_CODE");
+const QString descriptionField = QStringLiteral("DESCRIPTION");
 
 } // namespace
 
 TCircBlockCodesDlg::TCircBlockCodesDlg(QWidget *owner)
-    : TQuarnellForm(owner), BlockCodeTree(named(new TVirtualStringTree(this), "BlockCodeTree")),
-      AddBtn(named(new TButton(QStringLiteral("Add"), this), "AddBtn")),
-      RemoveBtn(named(new TButton(QStringLiteral("Remove"), this), "RemoveBtn")),
-      SaveBtn(named(new TButton(QStringLiteral("Save"), this), "SaveBtn")),
-      CancelBtn(named(new TButton(QStringLiteral("Cancel"), this), "CancelBtn")),
-      StatusBar(named(new TStatusBar(this), "StatusBar")),
+    : TQuarnellForm(owner), BlockCodes(new TListPane(*this)), BlockCodeTree(BlockCodes->Grid),
+      AddBtn(ui::Named(new TButton(QStringLiteral("Add"), this), "AddBtn")),
+      RemoveBtn(ui::Named(new TButton(QStringLiteral("Remove"), this), "RemoveBtn")),
+      SaveBtn(ui::Named(new TButton(QStringLiteral("Save"), this), "SaveBtn")),
+      CancelBtn(ui::Named(new TButton(QStringLiteral("Cancel"), this), "CancelBtn")),
+      StatusBar(ui::Named(new TStatusBar(this), "StatusBar")),
       SystemDefinedBlockCode(new TMessageString(
           QStringLiteral("SystemDefinedBlockCode"),
           QStringLiteral(
@@ -55,57 +49,34 @@ TCircBlockCodesDlg::TCircBlockCodesDlg(QWidget *owner)
   SaveBtn->setToolTip(QStringLiteral("Updates The Database"));
   CancelBtn->SetModalResult(mrCancel);
   CancelBtn->SetCancel(true);
-  AddBtn->SetOnClick([this] { AddBtnClick(); });
+  AddBtn->SetOnClick([this] { BlockCodes->AddRow(); });
   RemoveBtn->SetOnClick([this] { RemoveBtnClick(); });
   SaveBtn->SetOnClick([this] { SaveBtnClick(); });
 
-  TVTHeader &header = BlockCodeTree->Header();
-  header.AddColumn(QStringLiteral("Use in editor"), 80);
-  header.AddColumn(QStringLiteral("Block Code"), 80);
-  header.AddColumn(QStringLiteral("Block Description"), 300);
-  header.SetMainColumn(displayColumn);
-  BlockCodeTree->SetEditable(true);
-  BlockCodeTree->SetMultiSelect(true);
-  BlockCodeTree->SetFullRowSelect(true);
-
-  BlockCodeTree->OnInitNode = [this](PVirtualNode parent, PVirtualNode node) {
-    const IBlockCodeRecordPtr row = parent || !FManager ? nullptr : FManager->GetRecord(int(node->Index()));
-    if (!row)
-      return;
-    BlockCodeTree->SetCheckType(node, ctCheckBox);
-    BlockCodeTree->SetCheckState(node, row->GetDisplay() ? csCheckedNormal : csUncheckedNormal);
+  BlockCodeTree->setObjectName(QStringLiteral("BlockCodeTree"));
+  BlockCodes->SetColumns({
+      {.Caption = QStringLiteral("Use in editor"),
+       .Field = QStringLiteral("DISPLAY_BLOCK_CODE"),
+       .Width = 80,
+       .Kind = TListColumnKind::Check},
+      {.Caption = QStringLiteral("Block Code"), .Field = codeField, .Width = 80},
+      {.Caption = QStringLiteral("Block Description"), .Field = descriptionField, .Width = 300},
+  });
+  // The system's codes are red and keep their codes.
+  BlockCodes->MarkedRed = [this](const TListRow &row, int column) {
+    return column == codeColumn && !isUserDefined(row);
   };
-  BlockCodeTree->OnGetText = [this](PVirtualNode node, TColumnIndex column, QString &text) {
-    const IBlockCodeRecordPtr row = FManager ? FManager->GetRecord(int(node->Index())) : nullptr;
-    if (!row)
-      return;
+  BlockCodes->Editable = [this](const TListRow &row, int column) {
+    return column != codeColumn || isUserDefined(row);
+  };
+  BlockCodes->StoreText = [this](TListRow &row, int column, const QString &text) {
     if (column == codeColumn)
-      text = row->GetBlockCode();
-    else if (column == descriptionColumn)
-      text = row->GetDescription();
+      newCode(row, text);
     else
-      text.clear();
+      row.Fields.insert(descriptionField, text);
   };
-  BlockCodeTree->OnBeforeCellPaint = [this](QPainter &painter, PVirtualNode node, TColumnIndex column,
-                                            const QRect &cellRect) {
-    if (column == codeColumn && FManager && !FManager->IsUserDefined(int(node->Index())))
-      painter.fillRect(cellRect, Qt::red);
-  };
-  BlockCodeTree->OnEditing = [this](PVirtualNode node, TColumnIndex column, bool &allowed) {
-    allowed = column == descriptionColumn ||
-              (column == codeColumn && FManager && FManager->IsUserDefined(int(node->Index())));
-  };
-  BlockCodeTree->OnNewText = [this](PVirtualNode node, TColumnIndex column, const QString &text) {
-    if (column == codeColumn)
-      newCode(int(node->Index()), text);
-    else if (column == descriptionColumn)
-      if (const IBlockCodeRecordPtr row = FManager->GetRecord(int(node->Index())))
-        row->SetDescription(text);
-  };
-  BlockCodeTree->OnChecked = [this](PVirtualNode node) {
-    if (const IBlockCodeRecordPtr row = FManager->GetRecord(int(node->Index())))
-      row->SetDisplay(BlockCodeTree->CheckState(node) == csCheckedNormal);
-  };
+  BlockCodes->CanDelete = [this](int row) { return isUserDefined(BlockCodes->Row(row)); };
+  BlockCodes->DeleteFailureUndoesAll = true;
   BlockCodeTree->OnExit = [this] {
     if (BlockCodeTree->IsEditing())
       BlockCodeTree->EndEditNode();
@@ -118,38 +89,29 @@ TCircBlockCodesDlg::TCircBlockCodesDlg(QWidget *owner)
   buttons->addWidget(SaveBtn);
   buttons->addWidget(CancelBtn);
   auto *layout = new QVBoxLayout(this);
-  layout->addWidget(BlockCodeTree, 1);
+  layout->addWidget(BlockCodes, 1);
   layout->addLayout(buttons);
   layout->addWidget(StatusBar);
   resize(520, 400);
 }
 
-TCircBlockCodesDlg::~TCircBlockCodesDlg()
-{
-  // The tree asks for rows while it is taken down.
-  BlockCodeTree->Clear();
-}
+TCircBlockCodesDlg::~TCircBlockCodesDlg() = default;
 
 void TCircBlockCodesDlg::SyncWithDb()
 {
   if (!Context().NodeText.isEmpty())
     SetCaption(Context().NodeText);
-  FManager = std::make_shared<TBlockCodeDefinitionManager>(GetSession(), MainDM->UserId);
-  FManager->Load();
-  fillTree();
+  BlockCodes->SetSource(std::make_shared<TBlockCodeDefinitionManager>(GetSession(), MainDM->UserId));
+  BlockCodes->Load();
 }
 
-void TCircBlockCodesDlg::fillTree()
+bool TCircBlockCodesDlg::isUserDefined(const TListRow &row) const
 {
-  BlockCodeTree->Clear();
-  BlockCodeTree->SetRootNodeCount(unsigned(FManager->Count()));
+  return !IsSystemDefinedBlockCode(row.Fields.value(codeField).toString());
 }
 
-void TCircBlockCodesDlg::newCode(int index, const QString &text)
+void TCircBlockCodesDlg::newCode(TListRow &row, const QString &text)
 {
-  const IBlockCodeRecordPtr row = FManager->GetRecord(index);
-  if (!row)
-    return;
   int number = 0;
   if (TryStrToInt(text, number)) {
     if (number <= systemDefinedMax) {
@@ -158,99 +120,59 @@ void TCircBlockCodesDlg::newCode(int index, const QString &text)
     }
     // Cut to two characters, a larger number would become another code (100 would be 10, one of
     // the system's).
-    if (text.length() > TBlockCodeRecord::MaxCodeLength) {
+    if (text.length() > TBlockCodeDefinitionManager::MaxCodeLength) {
       MessageDlg(TStringTranslator::TranslateFormMessage(this, BlockCodeTooLong), mtError, mbOK, 0);
       return;
     }
   }
-  row->SetBlockCode(text);
-}
-
-void TCircBlockCodesDlg::focusRow(int index, TColumnIndex editColumn)
-{
-  PVirtualNode node = BlockCodeTree->GetFirst();
-  for (int i = 0; node && i < index; ++i)
-    node = BlockCodeTree->GetNextSibling(node);
-  if (!node)
-    return;
-  BlockCodeTree->ClearSelection();
-  BlockCodeTree->SetSelected(node, true);
-  BlockCodeTree->SetFocusedNode(node);
-  BlockCodeTree->ScrollIntoView(node, false);
-  if (editColumn >= 0)
-    BlockCodeTree->EditNode(node, editColumn);
-}
-
-void TCircBlockCodesDlg::AddBtnClick()
-{
-  if (BlockCodeTree->IsEditing())
-    BlockCodeTree->EndEditNode();
-  FManager->AddNew();
-  BlockCodeTree->SetRootNodeCount(unsigned(FManager->Count()));
-  focusRow(FManager->Count() - 1, codeColumn);
+  row.Fields.insert(codeField, text.left(TBlockCodeDefinitionManager::MaxCodeLength));
 }
 
 void TCircBlockCodesDlg::RemoveBtnClick()
 {
-  if (BlockCodeTree->IsEditing())
-    BlockCodeTree->EndEditNode();
-  std::vector<IBlockCodeRecordPtr> rows;
-  for (PVirtualNode node = BlockCodeTree->GetFirstSelected(); node;
-       node = BlockCodeTree->GetNextSelected(node))
-    if (FManager->IsUserDefined(int(node->Index())))
-      rows.push_back(FManager->GetRecord(int(node->Index())));
-  for (const IBlockCodeRecordPtr &row : rows) {
-    try {
-      if (row->GetInDatabase())
-        PendingWork();
-      if (!FManager->Delete(row)) {
-        // The manager undid the deletions not saved yet and brought their rows back.
-        DiscardPendingWork();
-        break;
-      }
-    } catch (const std::exception &error) {
-      if (!IsConnectionLost(error))
-        throw;
-      HandleConnectionLost(Exception(DialogErrorText(error, {})));
-      return;
-    }
-  }
-  fillTree();
+  BlockCodes->DeleteSelectedRows(
+      {.InUse = GeneralModuleText("BlockCodeChildRecord",
+                                  "This block code is in use by the system and cannot be deleted."),
+       .Other = DbNotUpdatedText()});
 }
 
 void TCircBlockCodesDlg::SaveBtnClick()
 {
   if (BlockCodeTree->IsEditing())
     BlockCodeTree->EndEditNode();
-  const int count = FManager->Count();
-  for (int second = 1; second < count; ++second) {
-    const IBlockCodeRecordPtr b = FManager->GetRecord(second);
-    for (int first = 0; first < second; ++first) {
-      const IBlockCodeRecordPtr a = FManager->GetRecord(first);
-      if (a->GetBlockCode() == b->GetBlockCode() || a->GetDescription() == b->GetDescription()) {
+  const std::vector<TListRow> &rows = BlockCodes->Rows();
+  for (size_t second = 1; second < rows.size(); ++second)
+    for (size_t first = 0; first < second; ++first)
+      if (rows[first].Fields.value(codeField) == rows[second].Fields.value(codeField) ||
+          rows[first].Fields.value(descriptionField) == rows[second].Fields.value(descriptionField)) {
         Beep();
         MessageDlg(GeneralModuleText("DuplicateEntriesMessage", "Duplicate entries are not allowed."),
                    mtError, mbOK, 0);
-        focusRow(second);
+        BlockCodes->FocusCell(int(second), 0);
         return;
       }
-    }
-  }
-  for (int i = 0; i < count; ++i) {
-    const IBlockCodeRecordPtr row = FManager->GetRecord(i);
-    if (row->GetDescription().trimmed().isEmpty() || row->GetBlockCode().trimmed().isEmpty()) {
+  for (size_t i = 0; i < rows.size(); ++i)
+    if (rows[i].Fields.value(descriptionField).toString().trimmed().isEmpty() ||
+        rows[i].Fields.value(codeField).toString().trimmed().isEmpty()) {
       Beep();
       MessageDlg(TStringTranslator::TranslateFormMessage(this, InvalidEntriesMessage), mtError, mbOK, 0);
-      focusRow(i, codeColumn);
+      BlockCodes->EditCell(int(i), codeColumn);
       return;
     }
-  }
-  if (!FManager->Save()) {
-    // The failure was shown and undone; the rows deleted before come back.
+  // The definitions are written in a scope of their own and commit the removals with them; every
+  // failure is told as the database not updated.
+  bool saved = false;
+  try {
+    TSaveScope scope(GetSession());
+    BlockCodes->Save(scope);
+    scope.Commit();
+    CommitPendingWork();
+    saved = true;
+  } catch (const std::exception &) {
     DiscardPendingWork();
-    fillTree();
-    return;
+    ReportSaveFailure(DbNotUpdatedText());
   }
-  CommitPendingWork();
-  SetModalResult(mrOk);
+  BlockCodes->SaveEnded(saved);
+  if (saved)
+    SetModalResult(mrOk);
 }

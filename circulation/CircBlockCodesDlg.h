@@ -5,9 +5,11 @@
 #pragma once
 
 #include "circulation/BlockCode.h"
-#include "platform/ui/EditLink.h"
 #include "core/QuarnellForm.h"
+#include "platform/ui/EditLink.h"
 
+class TButton;
+class TListPane;
 class TMessageString;
 class TStatusBar;
 class TVirtualStringTree;
@@ -19,6 +21,7 @@ public:
   explicit TCircBlockCodesDlg(QWidget *owner = nullptr);
   ~TCircBlockCodesDlg() override;
 
+  TListPane *const BlockCodes;
   TVirtualStringTree *const BlockCodeTree;
   TButton *const AddBtn;
   TButton *const RemoveBtn;
@@ -31,21 +34,17 @@ public:
 
   // Loads the definitions; the caption is the text of the node that opened the dialog.
   void SyncWithDb() override;
-  const IBlockCodeDefinitionManagerPtr &Manager() const { return FManager; }
 
-  // Appends an empty row and starts editing its code.
-  void AddBtnClick();
-  // Removes the selected rows of the library's own codes; the system's are left alone.
+  // Removes the selected rows of the library's own codes; the system's are left alone. A removal
+  // that fails undoes the removals not saved yet: their rows come back.
   void RemoveBtnClick();
   // Checks for duplicate and incomplete rows, writes every row and commits, then closes; a refused
   // or failed save keeps the dialog open.
   void SaveBtnClick();
 
 private:
-  void fillTree();
-  void newCode(int index, const QString &text);
-  // Focuses, selects and shows the row; opens the editor of the column when asked.
-  void focusRow(int index, TColumnIndex editColumn = -1);
-
-  IBlockCodeDefinitionManagerPtr FManager;
+  // A numeric code must be above the system's and have two digits at most; other codes are cut
+  // to two characters.
+  void newCode(TListRow &row, const QString &text);
+  bool isUserDefined(const TListRow &row) const;
 };

@@ -1,6 +1,7 @@
 // The base of the code-list dialogs: the rows of one table in an editable grid with Add, Delete,
 // Save and Cancel. A dialog gives its statements (the select, the new row on dual, the save block,
-// the delete), its columns and its texts; hooks take what it does differently.
+// the delete), its columns and its texts; hooks take what it does differently. The grid and its
+// rows are a list pane (ListPane.h) on the statements.
 //
 // - Opening loads the rows with the select and shows "Last modified at <time> by <name>" of the
 //   first row ("NOT SET!" for none) in the status bar.
@@ -15,8 +16,7 @@
 //   with the cursor on the row that failed, and the dialog stays open with the user's edits.
 #pragma once
 
-#include "platform/oracle/Query.h"
-#include "core/QuarnellForm.h"
+#include "core/ListPane.h"
 
 #include <QString>
 #include <QVariant>
@@ -25,7 +25,6 @@
 class QGroupBox;
 class TButton;
 class TStatusBar;
-class TVirtualStringTree;
 
 struct TCodeListColumn {
   QString Caption;
@@ -34,14 +33,6 @@ struct TCodeListColumn {
   bool Required = false; // may not be blank (after trimming blanks)
   bool Unique = false;   // no two rows alike (trimmed, in any case)
   bool ReadOnly = false;
-};
-
-// A bind variable of a statement and the row field it takes; an empty field binds the current
-// user's id.
-struct TFieldBind {
-  QString Bind;
-  QString Field;
-  TOracleVariableType Type = otString;
 };
 
 struct TCodeListDefinition {
@@ -81,19 +72,16 @@ class TCodeListDialog : public TQuarnellForm {
 
 public:
   // One row of the list: the select's fields by upper-case name.
-  struct TRow {
-    QVariantMap Fields;
-    bool Changed = false;
-  };
+  using TRow = TListRow;
 
   explicit TCodeListDialog(QWidget *owner = nullptr);
 
   void SyncWithDb() override;
 
-  int RowCount() const { return int(FRows.size()); }
-  const TRow &Row(int index) const { return FRows.at(size_t(index)); }
+  int RowCount() const { return Pane->RowCount(); }
+  const TRow &Row(int index) const { return Pane->Row(index); }
   // Sets a cell as an edit in the grid does.
-  void SetCell(int row, int column, const QString &text);
+  void SetCell(int row, int column, const QString &text) { Pane->SetCell(row, column, text); }
 
   void AddRow();
   void DeleteSelectedRows();
@@ -101,6 +89,7 @@ public:
   bool SaveRows();
 
   TStatusBar *const StatusBar;
+  TListPane *const Pane;
   TVirtualStringTree *const Grid;
   TButton *const AddButton;
   TButton *const DeleteButton;
@@ -139,16 +128,7 @@ protected:
   bool RunListSave(const std::function<void(TSaveScope &scope)> &save);
 
 private:
-  void bindRow(const std::vector<TFieldBind> &binds, const TRow &row);
-  void fillGrid();
   void showStatus();
-  bool isBlank(const TRow &row, const TCodeListColumn &column) const;
-  void focusCell(int row, int column);
 
   TCodeListDefinition FDefinition;
-  std::vector<TRow> FRows;
-  // Rows whose deletes are pending, with the position each had, in the order deleted.
-  std::vector<std::pair<int, TRow>> FDeleted;
-  // The row whose save statement failed, shown after the list is restored; -1 for none.
-  int FFailedRow = -1;
 };

@@ -1,14 +1,16 @@
 #include "global/DeleteReasonManager.h"
 
-#include "foundation/StdTypedList.h"
-#include "platform/oracle/Session.h"
 #include "core/QueryHelpers.h"
 #include "core/SafeOracleQuery.h"
-#include "core/SaveScope.h"
+#include "platform/oracle/Session.h"
 
 #include <memory>
 
 namespace {
+
+const QString reasonId = QStringLiteral("DELETION_REASON_ID");
+const QString code = QStringLiteral("CODE");
+const QString description = QStringLiteral("DESCRIPTION");
 
 // A query of its own on the session for one operation.
 std::unique_ptr<TSafeOracleQuery> newQuery(TOracleSession *session)
@@ -19,71 +21,52 @@ std::unique_ptr<TSafeOracleQuery> newQuery(TOracleSession *session)
   return query;
 }
 
+TListRow reason(int id, const QString &codeText, const QString &descriptionText)
+{
+  return {.Fields = {{reasonId, id}, {code, codeText}, {description, descriptionText}}};
+}
+
 } // namespace
 
-TDeleteReasonManager::TDeleteReasonManager(TOracleSession *session) : FSession(session)
-{
-  for (IListPtr &list : FLists)
-    list = TStdTypedListFactory::CreateList<IDeleteReasonRecord>();
-}
+TDeleteReasonManager::TDeleteReasonManager(TOracleSession *session, int reasonType)
+    : FSession(session), FReasonType(reasonType)
+{}
 
-void TDeleteReasonManager::Load()
+std::vector<TListRow> TDeleteReasonManager::Load()
 {
-  for (IListPtr &list : FLists)
-    list = TStdTypedListFactory::CreateList<IDeleteReasonRecord>();
+  std::vector<TListRow> reasons;
   auto query = newQuery(FSession);
   SetStatement(*query, QStringLiteral("select * from Wyn.DELETION_REASON order by Code"));
-  for (query->Execute(); !query->Eof(); query->Next()) {
-    const int reasonType = query->FieldAsInteger(QStringLiteral("type"));
-    if (!IsReasonType(reasonType) || query->FieldIsNull(QStringLiteral("type")))
-      continue;
-    FLists[size_t(reasonType)]->Add(TDeleteReasonRecordFactory::CreateDeleteReason(
-        query->FieldAsInteger(QStringLiteral("deletion_reason_id")),
-        query->FieldAsString(QStringLiteral("Code")), query->FieldAsString(QStringLiteral("Description")),
-        reasonType));
-  }
+  for (query->Execute(); !query->Eof(); query->Next())
+    if (!query->FieldIsNull(QStringLiteral("type")) &&
+        query->FieldAsInteger(QStringLiteral("type")) == FReasonType)
+      reasons.push_back(reason(query->FieldAsInteger(QStringLiteral("deletion_reason_id")),
+                               query->FieldAsString(QStringLiteral("Code")),
+                               query->FieldAsString(QStringLiteral("Description"))));
+  return reasons;
 }
 
-IDeleteReasonRecordPtr TDeleteReasonManager::GetReason(int index, int reasonType) const
+std::optional<TListRow> TDeleteReasonManager::NewRow()
 {
-  if (!IsReasonType(reasonType) || index < 0 || index >= Count(reasonType))
-    return nullptr;
-  return ItemAs<IDeleteReasonRecord>(FLists[size_t(reasonType)]->IteratorAt(index));
-}
-
-int TDeleteReasonManager::Count(int reasonType) const
-{
-  return IsReasonType(reasonType) ? FLists[size_t(reasonType)]->Count() : 0;
-}
-
-void TDeleteReasonManager::AddNew(int reasonType)
-{
-  if (!IsReasonType(reasonType))
-    return;
   auto query = newQuery(FSession);
   SetStatement(
       *query,
       QStringLiteral("select Wyn.Deletion_Reason_ID_SEQ.NEXTVAL as  Deletion_Reason_ID_SEQ from dual "));
   query->Execute();
-  FLists[size_t(reasonType)]->Add(TDeleteReasonRecordFactory::CreateDeleteReason(
-      query->FieldAsInteger(QStringLiteral("Deletion_Reason_ID_SEQ")), QString(), QString(), reasonType));
+  return reason(query->FieldAsInteger(QStringLiteral("Deletion_Reason_ID_SEQ")), QString(), QString());
 }
 
-void TDeleteReasonManager::Delete(const IDeleteReasonRecordPtr &reason, TSaveScope &scope)
+bool TDeleteReasonManager::Delete(const TListRow &row)
 {
-  if (!reason)
-    return;
   auto query = newQuery(FSession);
   SetStatement(*query,
                QStringLiteral("Delete from Wyn.DELETION_REASON where DELETION_REASON_ID = :ReasonId "),
-               {{"ReasonId", reason->GetId()}});
+               {{"ReasonId", row.Fields.value(reasonId).toInt()}});
   query->Execute();
-  scope.Commit();
-  if (IsReasonType(reason->GetReasonType()))
-    FLists[size_t(reason->GetReasonType())]->Remove(reason);
+  return true;
 }
 
-void TDeleteReasonManager::Save()
+void TDeleteReasonManager::Save(const std::vector<TListRow> &reasons, TSaveScope &, int &current)
 {
   auto query = newQuery(FSession);
   const QString block = QStringLiteral(
@@ -91,15 +74,17 @@ void TDeleteReasonManager::Save()
       "DELETION_REASON_ID = :ReasonId;  if SQL%NOTFOUND then insert into Wyn.DELETION_REASON  "
       "(DELETION_REASON_ID, "
       "CODE, TYPE, DESCRIPTION)  values (:ReasonId, :Code, :Type, :Description);  end if; end; ");
-  for (int reasonType = 0; reasonType < DeleteReasonTypeCount; ++reasonType)
-    for (const IDeleteReasonRecord &reason : TypedItems<IDeleteReasonRecord>(FLists[size_t(reasonType)])) {
-      if (reason.GetCode().isEmpty() || reason.GetDescription().isEmpty())
-        continue;
-      SetStatement(*query, block,
-                   {{"Code", reason.GetCode()},
-                    {"Type", reason.GetReasonType()},
-                    {"Description", reason.GetDescription()},
-                    {"ReasonId", reason.GetId()}});
-      query->Execute();
-    }
+  for (size_t i = 0; i < reasons.size(); ++i) {
+    const QString codeText = reasons[i].Fields.value(code).toString();
+    const QString descriptionText = reasons[i].Fields.value(description).toString();
+    if (codeText.isEmpty() || descriptionText.isEmpty())
+      continue;
+    current = int(i);
+    SetStatement(*query, block,
+                 {{"Code", codeText},
+                  {"Type", FReasonType},
+                  {"Description", descriptionText},
+                  {"ReasonId", reasons[i].Fields.value(reasonId).toInt()}});
+    query->Execute();
+  }
 }

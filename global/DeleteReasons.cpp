@@ -1,5 +1,6 @@
 #include "global/DeleteReasons.h"
 
+#include "core/ListPane.h"
 #include "foundation/GeneralModule.h"
 #include "foundation/Translator.h"
 #include "global/GlobalTexts.h"
@@ -15,13 +16,15 @@ namespace {
 
 constexpr int codeLength = 35;
 constexpr int descriptionLength = 100;
+const QString code = QStringLiteral("CODE");
+const QString description = QStringLiteral("DESCRIPTION");
 
-struct TPage {
+struct TPageName {
   const char *caption;
   const char *tree;
 };
 
-const std::array<TPage, DeleteReasonTypeCount> pages{{
+const std::array<TPageName, DeleteReasonTypeCount> pages{{
     {"Purchase Orders", "DeleteReasonPOTree"},
     {"Invoices", "DeleteReasonInvoiceTree"},
     {"Payments", "DeleteReasonPaymentTree"},
@@ -34,29 +37,12 @@ const std::array<TPage, DeleteReasonTypeCount> pages{{
 
 TButton *newButton(QWidget *parent, const char *name, const char *caption)
 {
-  auto *button = new TButton(QString::fromLatin1(caption), parent);
-  button->setObjectName(QString::fromLatin1(name));
-  return button;
+  return ui::Named(new TButton(QString::fromLatin1(caption), parent), name);
 }
 
 TMessageString *newMessage(QObject *owner, const char *name, const char *caption)
 {
   return new TMessageString(QString::fromLatin1(name), QString::fromLatin1(caption), owner);
-}
-
-IDeleteReasonRecordPtr reasonOf(TVirtualStringTree *tree, PVirtualNode node)
-{
-  tree->EnsureInitialized(node);
-  const IDeleteReasonRecordPtr *reason = tree->GetNodeData<IDeleteReasonRecordPtr>(node);
-  return reason ? *reason : nullptr;
-}
-
-PVirtualNode nthNode(TVirtualStringTree *tree, int index)
-{
-  PVirtualNode node = tree->GetFirst();
-  while (node && index-- > 0)
-    node = tree->GetNextSibling(node);
-  return node;
 }
 
 } // namespace
@@ -80,36 +66,27 @@ TDeleteReasonsForm::TDeleteReasonsForm(QWidget *owner)
   SetHelpContext(1848);
   DeleteReasonPageControl->setObjectName(QStringLiteral("DeleteReasonPageControl"));
   for (int reasonType = 0; reasonType < DeleteReasonTypeCount; ++reasonType) {
-    auto *tree = new TVirtualStringTree(DeleteReasonPageControl);
-    FTrees[size_t(reasonType)] = tree;
+    auto *page = new TListPane(*this, DeleteReasonPageControl);
+    FPages[size_t(reasonType)] = page;
+    TVirtualStringTree *tree = page->Grid;
     tree->setObjectName(QString::fromLatin1(pages[size_t(reasonType)].tree));
     ui::SetHelpContext(tree, 1851);
-    tree->Header().AddColumn(QStringLiteral("Code"), 150);
-    tree->Header().AddColumn(QStringLiteral("Description"), 350);
-    tree->SetEditable(true);
-    tree->SetFullRowSelect(true);
     tree->SetMultiSelect(false);
-    tree->OnInitNode = [this, tree, reasonType](PVirtualNode, PVirtualNode node) {
-      tree->SetNodeData(node, Manager->GetReason(int(node->Index()), reasonType));
+    page->SetColumns({{.Caption = QStringLiteral("Code"), .Field = code, .Width = 150},
+                      {.Caption = QStringLiteral("Description"), .Field = description, .Width = 350}});
+    page->StoreText = [this, reasonType](TListRow &reason, int column, const QString &text) {
+      StoreText(reasonType, reason, column, text);
     };
-    tree->OnGetText = [tree](PVirtualNode node, TColumnIndex column, QString &text) {
-      if (const IDeleteReasonRecordPtr reason = reasonOf(tree, node))
-        text = column == 0 ? reason->GetCode() : column == 1 ? reason->GetDescription() : QString();
-    };
-    tree->OnNewText = [this, tree](PVirtualNode node, TColumnIndex column, const QString &text) {
-      DeleteReasonTreeNewText(tree, node, column, text);
-    };
-    tree->OnClick = [this, tree] { DeleteReasonTreeClick(tree); };
-    DeleteReasonPageControl->addTab(tree, QString::fromLatin1(pages[size_t(reasonType)].caption));
+    tree->OnClick = [this, tree] { DeleteButton->setEnabled(tree->GetFirstSelected() != nullptr); };
+    DeleteReasonPageControl->addTab(page, QString::fromLatin1(pages[size_t(reasonType)].caption));
   }
   DeleteButton->setEnabled(false);
-  AddButton->SetOnClick([this] { AddButtonClick(); });
+  AddButton->SetOnClick([this] { Page(ActiveType())->AddRow(); });
   DeleteButton->SetOnClick([this] { DeleteButtonClick(); });
   SaveButton->SetOnClick([this] { SaveButtonClick(); });
   CancelButton->SetModalResult(mrCancel);
   CancelButton->SetCancel(true);
-  ui::OnEvent(DeleteReasonPageControl, &QTabWidget::currentChanged, this,
-              [this] { DeleteReasonPageControlChange(); });
+  ui::OnEvent(DeleteReasonPageControl, &QTabWidget::currentChanged, this, [this] { FillPage(ActiveType()); });
 
   auto *buttons = new QHBoxLayout;
   for (TButton *button : {AddButton, DeleteButton})
@@ -124,10 +101,15 @@ TDeleteReasonsForm::TDeleteReasonsForm(QWidget *owner)
 
 TDeleteReasonsForm::~TDeleteReasonsForm() = default;
 
+TVirtualStringTree *TDeleteReasonsForm::Tree(int reasonType) const
+{
+  return Page(reasonType)->Grid;
+}
+
 void TDeleteReasonsForm::SyncWithDb()
 {
-  Manager = std::make_shared<TDeleteReasonManager>(GetSession());
-  Manager->Load();
+  for (int reasonType = 0; reasonType < DeleteReasonTypeCount; ++reasonType)
+    Page(reasonType)->SetSource(std::make_shared<TDeleteReasonManager>(GetSession(), reasonType));
   FFilled.fill(false);
   FillPage(ActiveType());
 }
@@ -139,86 +121,34 @@ int TDeleteReasonsForm::ActiveType() const
 
 void TDeleteReasonsForm::FillPage(int reasonType)
 {
-  if (reasonType < 0 || reasonType >= DeleteReasonTypeCount || !Manager)
+  if (reasonType < 0 || reasonType >= DeleteReasonTypeCount || FFilled[size_t(reasonType)])
     return;
-  TVirtualStringTree *tree = Tree(reasonType);
-  tree->Clear();
-  tree->SetRootNodeCount(unsigned(Manager->Count(reasonType)));
+  Page(reasonType)->Load();
   FFilled[size_t(reasonType)] = true;
 }
 
-void TDeleteReasonsForm::DeleteReasonPageControlChange()
+void TDeleteReasonsForm::StoreText(int reasonType, TListRow &reason, int column, QString text)
 {
-  FillPage(ActiveType());
-}
-
-void TDeleteReasonsForm::DeleteReasonTreeClick(TVirtualStringTree *tree)
-{
-  DeleteButton->setEnabled(tree->GetFirstSelected() != nullptr);
-}
-
-void TDeleteReasonsForm::DeleteReasonTreeNewText(TVirtualStringTree *tree, PVirtualNode node,
-                                                 TColumnIndex column, QString text)
-{
-  const IDeleteReasonRecordPtr reason = reasonOf(tree, node);
-  if (!reason || column < 0 || column > 1)
-    return;
   text = text.trimmed();
   const int limit = column == 0 ? codeLength : descriptionLength;
   if (text.length() > limit) {
     TStringTranslator::ShowFormMessage(this, column == 0 ? CodeLength : DescriptionLength, mtWarning, mbOK,
                                        0);
-    tree->ClearSelection();
-    tree->SetSelected(node, true);
+    Page(reasonType)->FocusCell(int(&reason - Page(reasonType)->Rows().data()), column);
     text = text.left(limit);
   }
-  if (column == 0)
-    reason->SetCode(text);
-  else
-    reason->SetDescription(text);
-}
-
-void TDeleteReasonsForm::AddButtonClick()
-{
-  const int reasonType = ActiveType();
-  TVirtualStringTree *tree = Tree(reasonType);
-  if (tree->IsEditing())
-    tree->EndEditNode();
-  Manager->AddNew(reasonType);
-  tree->SetRootNodeCount(tree->RootNodeCount() + 1);
-  PVirtualNode last = nthNode(tree, int(tree->RootNodeCount()) - 1);
-  tree->ClearSelection();
-  tree->SetSelected(last, true);
-  tree->SetFocusedNode(last);
-  tree->EditNode(last, 0);
+  reason.Fields.insert(column == 0 ? code : description, text);
 }
 
 void TDeleteReasonsForm::DeleteButtonClick()
 {
-  const int reasonType = ActiveType();
-  TVirtualStringTree *tree = Tree(reasonType);
-  if (tree->IsEditing())
-    tree->EndEditNode();
-  const IDeleteReasonRecordPtr reason = reasonOf(tree, tree->GetFirstSelected());
-  if (!reason)
-    return;
-  RunSave([&](TSaveScope &scope) { Manager->Delete(reason, scope); },
-          {.InUse = GeneralMessage(&TGeneralDataModule::RecordCannotBeDeletedMessage),
-           .Other = GeneralMessage(&TGeneralDataModule::DbNotUpdatedMessage)});
-  FillPage(reasonType);
-}
-
-void TDeleteReasonsForm::SelectRow(int reasonType, int index)
-{
-  DeleteReasonPageControl->setCurrentIndex(reasonType);
-  TVirtualStringTree *tree = Tree(reasonType);
-  PVirtualNode node = nthNode(tree, index);
-  if (!node)
-    return;
-  tree->ClearSelection();
-  tree->SetSelected(node, true);
-  tree->SetFocusedNode(node);
-  tree->ScrollIntoView(node, true);
+  const TDialogErrorTexts texts{.InUse = GeneralMessage(&TGeneralDataModule::RecordCannotBeDeletedMessage),
+                                .Other = GeneralMessage(&TGeneralDataModule::DbNotUpdatedMessage)};
+  TListPane *page = Page(ActiveType());
+  page->DeleteSelectedRows(texts);
+  // A deletion is committed at once; a failed commit brings its reason back.
+  if (HasPendingWork())
+    page->SaveEnded(RunSave([](TSaveScope &) {}, texts));
 }
 
 bool TDeleteReasonsForm::CheckReasons()
@@ -226,18 +156,19 @@ bool TDeleteReasonsForm::CheckReasons()
   for (int reasonType = 0; reasonType < DeleteReasonTypeCount; ++reasonType) {
     if (!FFilled[size_t(reasonType)])
       continue;
-    for (int index = 0; index < Manager->Count(reasonType); ++index) {
-      const IDeleteReasonRecordPtr reason = Manager->GetReason(index, reasonType);
+    const std::vector<TListRow> &reasons = Page(reasonType)->Rows();
+    for (size_t index = 0; index < reasons.size(); ++index) {
       TMessageString *message = nullptr;
-      if (reason->GetCode().trimmed().isEmpty())
+      if (reasons[index].Fields.value(code).toString().trimmed().isEmpty())
         message = BlankCode;
-      else if (reason->GetDescription().trimmed().isEmpty())
+      else if (reasons[index].Fields.value(description).toString().trimmed().isEmpty())
         message = BlankDescription;
       if (!message)
         continue;
       Beep();
       TStringTranslator::ShowFormMessage(this, message, mtWarning, mbOK, 0);
-      SelectRow(reasonType, index);
+      DeleteReasonPageControl->setCurrentIndex(reasonType);
+      Page(reasonType)->FocusCell(int(index), 0);
       return false;
     }
   }
@@ -251,9 +182,17 @@ void TDeleteReasonsForm::SaveButtonClick()
     tree->EndEditNode();
   if (!CheckReasons())
     return;
-  if (RunSave([this](TSaveScope &) { Manager->Save(); },
-              {.Duplicate = GeneralMessage(&TGeneralDataModule::DuplicateEntriesMessage),
-               .Other = GeneralMessage(&TGeneralDataModule::DbNotUpdatedMessage)},
-              true))
+  const bool saved = RunSave(
+      [this](TSaveScope &scope) {
+        for (int reasonType = 0; reasonType < DeleteReasonTypeCount; ++reasonType)
+          if (FFilled[size_t(reasonType)])
+            Page(reasonType)->Save(scope);
+      },
+      {.Duplicate = GeneralMessage(&TGeneralDataModule::DuplicateEntriesMessage),
+       .Other = GeneralMessage(&TGeneralDataModule::DbNotUpdatedMessage)},
+      true);
+  for (TListPane *page : FPages)
+    page->SaveEnded(saved);
+  if (saved)
     SetModalResult(mrOk);
 }

@@ -2,15 +2,16 @@
 // edits wait for Save; a deletion is committed at once.
 #pragma once
 
-#include "global/DeleteReasonManager.h"
-#include "platform/ui/VirtualTree.h"
 #include "core/QuarnellForm.h"
+#include "global/DeleteReasonManager.h"
 
 #include <array>
 
 class QTabWidget;
 class TButton;
+class TListPane;
 class TMessageString;
+class TVirtualStringTree;
 
 class TDeleteReasonsForm : public TQuarnellForm {
   Q_OBJECT
@@ -19,12 +20,12 @@ public:
   explicit TDeleteReasonsForm(QWidget *owner = nullptr);
   ~TDeleteReasonsForm() override;
 
-  // Loads the reasons and fills the first page.
+  // Fills the first page.
   void SyncWithDb() override;
 
-  // The tree of the reason type's page.
-  TVirtualStringTree *Tree(int reasonType) const { return FTrees[size_t(reasonType)]; }
-  const IDeleteReasonManagerPtr &GetManager() const { return Manager; }
+  // The list and the tree of the reason type's page.
+  TListPane *Page(int reasonType) const { return FPages[size_t(reasonType)]; }
+  TVirtualStringTree *Tree(int reasonType) const;
 
   QTabWidget *const DeleteReasonPageControl;
   TButton *const AddButton;
@@ -38,13 +39,10 @@ public:
 
 private:
   int ActiveType() const;
-  // Gives the page's tree one row per reason of its type.
+  // Reads the page's reasons the first time it is shown.
   void FillPage(int reasonType);
-  void DeleteReasonPageControlChange();
-  void DeleteReasonTreeClick(TVirtualStringTree *tree);
-  void DeleteReasonTreeNewText(TVirtualStringTree *tree, PVirtualNode node, TColumnIndex column,
-                               QString text);
-  void AddButtonClick();
+  // Trims the text; a text over the column's length is cut after a warning.
+  void StoreText(int reasonType, TListRow &reason, int column, QString text);
   // Deletes the selected reason of the active page and commits; a reason whose row cannot be
   // deleted stays, with the reason shown.
   void DeleteButtonClick();
@@ -54,9 +52,7 @@ private:
   // The first reason of a filled page with a blank code or description is refused: its row is
   // selected on its page.
   bool CheckReasons();
-  void SelectRow(int reasonType, int index);
 
-  std::array<TVirtualStringTree *, DeleteReasonTypeCount> FTrees{};
+  std::array<TListPane *, DeleteReasonTypeCount> FPages{};
   std::array<bool, DeleteReasonTypeCount> FFilled{};
-  IDeleteReasonManagerPtr Manager;
 };

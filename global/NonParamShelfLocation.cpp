@@ -1,6 +1,5 @@
 #include "global/NonParamShelfLocation.h"
 
-#include "foundation/StdTypedList.h"
 #include "core/MainDataModule.h"
 #include "core/QueryHelpers.h"
 #include "core/SafeOracleQuery.h"
@@ -8,6 +7,9 @@
 #include <memory>
 
 namespace {
+
+const QString locationId = QStringLiteral("LOCATION_ID");
+const QString name = QStringLiteral("NAME");
 
 std::unique_ptr<TSafeOracleQuery> newQuery(TOracleSession *session)
 {
@@ -19,33 +21,25 @@ std::unique_ptr<TSafeOracleQuery> newQuery(TOracleSession *session)
 
 } // namespace
 
-INonParamShelfLocationPtr TNonParamShelfLocationFactory::CreateShelfLocation(int locationId,
-                                                                             const QString &name)
+std::vector<TListRow> TNonParamShelfLocationManager::Load()
 {
-  auto location = std::make_shared<TNonParamShelfLocation>();
-  location->SetLocationId(locationId);
-  location->SetName(name);
-  return location;
-}
-
-IListPtr TNonParamShelfLocationManager::GetShelfLocations()
-{
-  IListPtr list = TStdTypedListFactory::CreateList<INonParamShelfLocation>();
+  std::vector<TListRow> locations;
   auto query = newQuery(FSession);
   SetStatement(*query, QStringLiteral("select * from NON_PARAM_SHELF_LOCATION  order by NAME"));
   for (query->Execute(); !query->Eof(); query->Next()) {
-    list->Add(TNonParamShelfLocationFactory::CreateShelfLocation(
-        query->FieldAsInteger(QStringLiteral("LOCATION_ID")), query->FieldAsString(QStringLiteral("NAME"))));
+    locations.push_back(
+        {.Fields = {{locationId, query->FieldAsInteger(locationId)}, {name, query->FieldAsString(name)}}});
     FTimestamp = query->FieldAsDate(QStringLiteral("TIMESTAMP"));
     FModifiedBy = query->FieldAsInteger(QStringLiteral("MODIFIED_BY"));
   }
-  return list;
+  return locations;
 }
 
-void TNonParamShelfLocationManager::SaveShelfLocations(const IListPtr &list)
+void TNonParamShelfLocationManager::Save(const std::vector<TListRow> &locations, TSaveScope &, int &current)
 {
   auto query = newQuery(FSession);
-  for (const INonParamShelfLocation &location : TypedItems<INonParamShelfLocation>(list)) {
+  for (size_t i = 0; i < locations.size(); ++i) {
+    current = int(i);
     SetStatement(
         *query,
         QStringLiteral("begin update NON_PARAM_SHELF_LOCATION set  LOCATION_ID = :LocationId, NAME = "
@@ -53,24 +47,28 @@ void TNonParamShelfLocationManager::SaveShelfLocations(const IListPtr &list)
                        ":LocationId; if SQL%NOTFOUND then insert into NON_PARAM_SHELF_LOCATION  "
                        "(LOCATION_ID, NAME, TIMESTAMP, MODIFIED_BY)  values (:LocationId, :Name, "
                        "sysdate, :UserID); end if; end;"),
-        {{"LocationId", location.GetLocationId()}, {"Name", location.GetName()}, {"UserID", MainDM->UserId}});
+        {{"LocationId", locations[i].Fields.value(locationId).toInt()},
+         {"Name", locations[i].Fields.value(name).toString()},
+         {"UserID", MainDM->UserId}});
     query->Execute();
   }
 }
 
-int TNonParamShelfLocationManager::NewShelfLocationId()
+std::optional<TListRow> TNonParamShelfLocationManager::NewRow()
 {
   auto query = newQuery(FSession);
   SetStatement(*query, QStringLiteral("select Generic_Seq.NEXTVAL as NEXT_ID from dual "));
   query->Execute();
-  return query->FieldAsInteger(QStringLiteral("NEXT_ID"));
+  return TListRow{
+      .Fields = {{locationId, query->FieldAsInteger(QStringLiteral("NEXT_ID"))}, {name, QString()}}};
 }
 
-void TNonParamShelfLocationManager::DeleteShelfLocation(int locationId)
+bool TNonParamShelfLocationManager::Delete(const TListRow &location)
 {
   auto query = newQuery(FSession);
   SetStatement(*query,
                QStringLiteral("delete from NON_PARAM_SHELF_LOCATION where  LOCATION_ID = :LocationId"),
-               {{"LocationId", locationId}});
+               {{"LocationId", location.Fields.value(locationId).toInt()}});
   query->Execute();
+  return true;
 }

@@ -2,16 +2,14 @@
 // list. Deletions are written at once and wait for Save or Cancel with the rest.
 #pragma once
 
-#include "global/NonParamShelfLocation.h"
-#include "platform/ui/VirtualTree.h"
 #include "core/QuarnellForm.h"
-
-#include <utility>
-#include <vector>
+#include "global/NonParamShelfLocation.h"
 
 class TAction;
 class TButton;
+class TListPane;
 class TStatusBar;
+class TVirtualStringTree;
 
 class TNonParamShelfLocationsForm : public TQuarnellForm {
   Q_OBJECT
@@ -23,9 +21,8 @@ public:
   // Loads the shelf locations and writes who changed them last in the status bar.
   void SyncWithDb() override;
 
-  // The shelf locations the list shows, in its order.
-  const IListPtr &ShelfLocations() const { return FLocations; }
-
+  // A failed delete undoes every pending deletion, so their rows come back with the failed one.
+  TListPane *const Locations;
   TVirtualStringTree *const LocationTree;
   TAction *const AddAction;
   TAction *const DeleteAction;
@@ -38,23 +35,11 @@ public:
   TStatusBar *const StatusBar;
 
 private:
-  INonParamShelfLocationPtr locationAt(unsigned index) const;
-  void fillTree(int focusIndex);
-  // Puts the rows deleted since the last save back where they were: the database has them again.
-  void restoreDeleted();
-
-  void AddActionExecute();
-  // Deletes the focused row's shelf location (uncommitted). A failure undoes every pending
-  // deletion, so their rows come back with the failed one.
-  void DeleteActionExecute();
   void DeleteActionUpdate();
   // Saves the list and commits the deletions with it; the dialog closes on success and stays open
   // with the user's edits and the deleted rows back otherwise.
   void SaveActionExecute();
   void CancelActionExecute();
 
-  INonParamShelfLocationManagerPtr FManager;
-  IListPtr FLocations;
-  // The rows deleted since the last save, with the index each had.
-  std::vector<std::pair<int, INonParamShelfLocationPtr>> FDeleted;
+  std::shared_ptr<TNonParamShelfLocationManager> FManager;
 };

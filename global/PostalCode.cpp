@@ -1,12 +1,12 @@
 #include "global/PostalCode.h"
 
+#include "core/MainDataModule.h"
+#include "core/QueryHelpers.h"
+#include "core/SafeOracleQuery.h"
 #include "platform/oracle/Session.h"
 #include "platform/rtl/Beep.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Interaction.h"
-#include "core/MainDataModule.h"
-#include "core/QueryHelpers.h"
-#include "core/SafeOracleQuery.h"
 
 #include <QStringList>
 #include <exception>
@@ -14,6 +14,10 @@
 #include <memory>
 
 namespace {
+
+const QString idField = QStringLiteral("POSTAL_CODE_ID");
+const QStringList textFields{QStringLiteral("CODE"), QStringLiteral("CITY"), QStringLiteral("STATE"),
+                             QStringLiteral("COUNTY"), QStringLiteral("COUNTRY")};
 
 std::unique_ptr<TSafeOracleQuery> newQuery()
 {
@@ -28,19 +32,16 @@ TBind nullWhenEmpty(const char *name, const QString &value)
   return value.isEmpty() ? TBind(name, Null(otString)) : TBind(name, value);
 }
 
-// Runs the writes and commits; a failure is rolled back and shown.
-bool writeAndCommit(const std::function<void()> &write)
+// Runs the writes in a scope and commits; a failure is rolled back with the scope and shown.
+bool writeAndCommit(const std::function<void(TSaveScope &scope)> &write)
 {
+  ui::CursorScope wait(crSQLWait);
   try {
-    write();
-    MainDM->MainSession->Commit();
+    TSaveScope scope(MainDM->MainSession);
+    write(scope);
+    scope.Commit();
     return true;
   } catch (const std::exception &) {
-    try {
-      MainDM->MainSession->Rollback();
-    } catch (const std::exception &) {
-      // A lost session has nothing left to undo.
-    }
     Beep();
     MessageDlg(QStringLiteral("Error while Saving!  The database was not updated"), mtError, mbOK, 0);
     return false;
@@ -49,83 +50,82 @@ bool writeAndCommit(const std::function<void()> &write)
 
 } // namespace
 
-IPostalCodePtr TPostalCodeManager::CreatePostalCode(int id, const QString &code, const QString &city,
-                                                    const QString &state, const QString &county,
-                                                    const QString &country)
+void TPostalCodeManager::SetOrder(const QString &orderColumn, bool descending)
 {
-  auto postalCode = std::make_shared<TPostalCode>();
-  postalCode->SetId(id);
-  postalCode->SetCode(code);
-  postalCode->SetCity(city);
-  postalCode->SetState(state);
-  postalCode->SetCounty(county);
-  postalCode->SetCountry(country);
-  return postalCode;
+  // The column becomes part of the statement: only the table's own names are taken.
+  FOrderColumn = textFields.contains(orderColumn) ? orderColumn : textFields.first();
+  FDescending = descending;
 }
 
-std::vector<IPostalCodePtr> TPostalCodeManager::GetPostalCodes(const QString &orderColumn, bool descending)
+std::vector<TListRow> TPostalCodeManager::Load()
 {
-  static const QStringList columns{QStringLiteral("CODE"), QStringLiteral("CITY"), QStringLiteral("STATE"),
-                                   QStringLiteral("COUNTY"), QStringLiteral("COUNTRY")};
-  // The column becomes part of the statement: only the table's own names are taken.
-  const QString column = columns.contains(orderColumn) ? orderColumn : columns.first();
   ui::CursorScope wait(crSQLWait);
   auto query = newQuery();
-  SetStatement(*query, QStringLiteral("select * from DBADMIN.POSTAL_CODE order by ") + column +
-                           (descending ? QStringLiteral(" desc") : QString()));
-  std::vector<IPostalCodePtr> list;
-  for (query->Execute(); !query->Eof(); query->Next())
-    list.push_back(CreatePostalCode(
-        query->FieldAsInteger(QStringLiteral("POSTAL_CODE_ID")), query->FieldAsString(QStringLiteral("CODE")),
-        query->FieldAsString(QStringLiteral("CITY")), query->FieldAsString(QStringLiteral("STATE")),
-        query->FieldAsString(QStringLiteral("COUNTY")), query->FieldAsString(QStringLiteral("COUNTRY"))));
-  return list;
+  SetStatement(*query, QStringLiteral("select * from DBADMIN.POSTAL_CODE order by ") + FOrderColumn +
+                           (FDescending ? QStringLiteral(" desc") : QString()));
+  std::vector<TListRow> postalCodes;
+  for (query->Execute(); !query->Eof(); query->Next()) {
+    TListRow row{.Fields = {{idField, query->FieldAsInteger(idField)}}};
+    for (const QString &field : textFields)
+      row.Fields.insert(field, query->FieldAsString(field));
+    postalCodes.push_back(std::move(row));
+  }
+  return postalCodes;
 }
 
-bool TPostalCodeManager::SavePostalCodes(const std::vector<IPostalCodePtr> &list)
-{
-  ui::CursorScope wait(crSQLWait);
-  return writeAndCommit([&] {
-    auto query = newQuery();
-    for (const IPostalCodePtr &postalCode : list) {
-      SetStatement(
-          *query,
-          QStringLiteral(
-              "begin update DBADMIN.POSTAL_CODE set  POSTAL_CODE_ID = :PostalId,  CODE = :PostalCode, CITY = "
-              ":PostalCity, STATE = :PostalState,  COUNTY = :PostalCounty, COUNTRY = :PostalCountry  where "
-              "POSTAL_CODE_ID = :PostalId; if SQL%NOTFOUND then insert into DBADMIN.POSTAL_CODE "
-              "(POSTAL_CODE_ID,  CODE, CITY, STATE, COUNTY, COUNTRY)  values (:PostalId, :PostalCode, "
-              ":PostalCity, :PostalState,  :PostalCounty, :PostalCountry);  end if; end; "),
-          {{"PostalId", postalCode->GetId()},
-           {"PostalCode", postalCode->GetCode()},
-           {"PostalCity", postalCode->GetCity()},
-           nullWhenEmpty("PostalState", postalCode->GetState()),
-           nullWhenEmpty("PostalCounty", postalCode->GetCounty()),
-           nullWhenEmpty("PostalCountry", postalCode->GetCountry())});
-      query->Execute();
-    }
-  });
-}
-
-bool TPostalCodeManager::DeletePostalCodes(const std::vector<IPostalCodePtr> &list)
-{
-  ui::CursorScope wait(crSQLWait);
-  return writeAndCommit([&] {
-    auto query = newQuery();
-    for (const IPostalCodePtr &postalCode : list) {
-      SetStatement(*query,
-                   QStringLiteral("delete from DBADMIN.POSTAL_CODE  where postal_code_id = :PostalId"),
-                   {{"PostalId", postalCode->GetId()}});
-      query->Execute();
-    }
-  });
-}
-
-int TPostalCodeManager::NewPostalCodeId()
+std::optional<TListRow> TPostalCodeManager::NewRow()
 {
   auto query = newQuery();
   SetStatement(*query,
                QStringLiteral("select DBADMIN.POSTAL_CODE_ID_SEQ.NEXTVAL as  POSTAL_CODE_ID_SEQ from dual "));
   query->Execute();
-  return query->FieldAsInteger(QStringLiteral("POSTAL_CODE_ID_SEQ"));
+  TListRow row{.Fields = {{idField, query->FieldAsInteger(QStringLiteral("POSTAL_CODE_ID_SEQ"))}}};
+  for (const QString &field : textFields)
+    row.Fields.insert(field, QString());
+  return row;
+}
+
+void TPostalCodeManager::Save(const std::vector<TListRow> &postalCodes, TSaveScope &, int &current)
+{
+  auto query = newQuery();
+  for (size_t i = 0; i < postalCodes.size(); ++i) {
+    const QVariantMap &postalCode = postalCodes[i].Fields;
+    current = int(i);
+    SetStatement(
+        *query,
+        QStringLiteral(
+            "begin update DBADMIN.POSTAL_CODE set  POSTAL_CODE_ID = :PostalId,  CODE = :PostalCode, CITY = "
+            ":PostalCity, STATE = :PostalState,  COUNTY = :PostalCounty, COUNTRY = :PostalCountry  where "
+            "POSTAL_CODE_ID = :PostalId; if SQL%NOTFOUND then insert into DBADMIN.POSTAL_CODE "
+            "(POSTAL_CODE_ID,  CODE, CITY, STATE, COUNTY, COUNTRY)  values (:PostalId, :PostalCode, "
+            ":PostalCity, :PostalState,  :PostalCounty, :PostalCountry);  end if; end; "),
+        {{"PostalId", postalCode.value(idField).toInt()},
+         {"PostalCode", postalCode.value(QStringLiteral("CODE")).toString()},
+         {"PostalCity", postalCode.value(QStringLiteral("CITY")).toString()},
+         nullWhenEmpty("PostalState", postalCode.value(QStringLiteral("STATE")).toString()),
+         nullWhenEmpty("PostalCounty", postalCode.value(QStringLiteral("COUNTY")).toString()),
+         nullWhenEmpty("PostalCountry", postalCode.value(QStringLiteral("COUNTRY")).toString())});
+    query->Execute();
+  }
+}
+
+bool TPostalCodeManager::SavePostalCodes(const std::vector<TListRow> &postalCodes)
+{
+  return writeAndCommit([&](TSaveScope &scope) {
+    int current = -1;
+    Save(postalCodes, scope, current);
+  });
+}
+
+bool TPostalCodeManager::DeletePostalCodes(const std::vector<TListRow> &postalCodes)
+{
+  return writeAndCommit([&](TSaveScope &) {
+    auto query = newQuery();
+    for (const TListRow &postalCode : postalCodes) {
+      SetStatement(*query,
+                   QStringLiteral("delete from DBADMIN.POSTAL_CODE  where postal_code_id = :PostalId"),
+                   {{"PostalId", postalCode.Fields.value(idField).toInt()}});
+      query->Execute();
+    }
+  });
 }

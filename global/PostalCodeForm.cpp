@@ -1,5 +1,6 @@
 #include "global/PostalCodeForm.h"
 
+#include "core/ListPane.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/VirtualTree.h"
 
@@ -11,80 +12,31 @@
 namespace {
 
 const std::array<const char *, 5> orderColumns{"CODE", "CITY", "STATE", "COUNTY", "COUNTRY"};
-
-QString cellText(const IPostalCode &postalCode, TColumnIndex column)
-{
-  switch (column) {
-  case 0:
-    return postalCode.GetCode();
-  case 1:
-    return postalCode.GetCity();
-  case 2:
-    return postalCode.GetState();
-  case 3:
-    return postalCode.GetCounty();
-  case 4:
-    return postalCode.GetCountry();
-  default:
-    return QString();
-  }
-}
-
-void storeCell(IPostalCode &postalCode, TColumnIndex column, const QString &text)
-{
-  switch (column) {
-  case 0:
-    postalCode.SetCode(text);
-    break;
-  case 1:
-    postalCode.SetCity(text);
-    break;
-  case 2:
-    postalCode.SetState(text);
-    break;
-  case 3:
-    postalCode.SetCounty(text);
-    break;
-  case 4:
-    postalCode.SetCountry(text);
-    break;
-  default:
-    break;
-  }
-}
+const QString idField = QStringLiteral("POSTAL_CODE_ID");
 
 } // namespace
 
 TPostalCodeForm::TPostalCodeForm(QWidget *owner)
-    : TQuarnellForm(owner), PostalCodeTree(ui::Named(new TVirtualStringTree(this), "PostalCodeTree", 1801)),
+    : TQuarnellForm(owner), PostalCodes(new TListPane(*this)),
+      PostalCodeTree(ui::Named(PostalCodes->Grid, "PostalCodeTree", 1801)),
       SaveButton(ui::Named(new TButton(QStringLiteral("Save"), this), "SaveButton", 2)),
       AddButton(ui::Named(new TButton(QStringLiteral("Add"), this), "AddButton", 1602)),
-      DeleteButton(ui::Named(new TButton(QStringLiteral("Delete"), this), "DeleteButton", 241))
+      DeleteButton(ui::Named(new TButton(QStringLiteral("Delete"), this), "DeleteButton", 241)),
+      Manager(std::make_shared<TPostalCodeManager>())
 {
   SetName(QStringLiteral("PostalCodeForm"));
   SetCaption(QStringLiteral("Postal Codes"));
   SetHelpContext(1800);
-  TVTHeader &header = PostalCodeTree->Header();
-  header.AddColumn(QStringLiteral("Code"), 75);
-  header.AddColumn(QStringLiteral("City"), 125);
-  header.AddColumn(QStringLiteral("State"), 125);
-  header.AddColumn(QStringLiteral("County"), 125);
-  header.AddColumn(QStringLiteral("Country"), 131);
-  header.SetAutoResize(true);
-  PostalCodeTree->SetEditable(true);
-  PostalCodeTree->SetFullRowSelect(true);
-  PostalCodeTree->SetMultiSelect(true);
-  PostalCodeTree->OnGetText = [this](PVirtualNode node, TColumnIndex column, QString &text) {
-    if (const IPostalCodePtr postalCode = PostalCode(int(node->Index())))
-      text = cellText(*postalCode, column);
-  };
-  PostalCodeTree->OnNewText = [this](PVirtualNode node, TColumnIndex column, const QString &text) {
-    // An edit ended without a new text changes nothing: an added row left as it was is not saved.
-    if (const IPostalCodePtr postalCode = PostalCode(int(node->Index()))) {
-      storeCell(*postalCode, column, text);
-      MarkChanged(postalCode);
-    }
-  };
+  PostalCodes->SetColumns(
+      {{.Caption = QStringLiteral("Code"), .Field = QStringLiteral("CODE"), .Width = 75},
+       {.Caption = QStringLiteral("City"), .Field = QStringLiteral("CITY"), .Width = 125},
+       {.Caption = QStringLiteral("State"), .Field = QStringLiteral("STATE"), .Width = 125},
+       {.Caption = QStringLiteral("County"), .Field = QStringLiteral("COUNTY"), .Width = 125},
+       {.Caption = QStringLiteral("Country"), .Field = QStringLiteral("COUNTRY"), .Width = 131}});
+  PostalCodeTree->Header().SetAutoResize(true);
+  PostalCodes->SetSource(Manager);
+  // An added row is saved once a cell of it took a new text.
+  PostalCodes->PrepareNewRow = [](TListRow &row) { row.Changed = false; };
   PostalCodeTree->OnExit = [this] {
     if (PostalCodeTree->IsEditing())
       PostalCodeTree->EndEditNode();
@@ -94,7 +46,7 @@ TPostalCodeForm::TPostalCodeForm(QWidget *owner)
   };
   PostalCodeTree->OnChange = [this](PVirtualNode) { DeleteActionUpdate(); };
   SaveButton->SetOnClick([this] { SaveActionExecute(); });
-  AddButton->SetOnClick([this] { AddPostalCode(); });
+  AddButton->SetOnClick([this] { PostalCodes->AddRow(); });
   DeleteButton->SetOnClick([this] { DeleteSelected(); });
   DeleteButton->setEnabled(false);
 
@@ -104,7 +56,7 @@ TPostalCodeForm::TPostalCodeForm(QWidget *owner)
   buttons->addWidget(AddButton);
   buttons->addWidget(DeleteButton);
   auto *layout = new QVBoxLayout(this);
-  layout->addWidget(PostalCodeTree, 1);
+  layout->addWidget(PostalCodes, 1);
   layout->addLayout(buttons);
   resize(640, 420);
 }
@@ -113,21 +65,17 @@ void TPostalCodeForm::SyncWithDb()
 {
   FDescending = false;
   FSortColumn = 0;
-  FChanged.clear();
-  showPostalCodes(TPostalCodeManager::GetPostalCodes(QStringLiteral("CODE"), false));
-}
-
-IPostalCodePtr TPostalCodeForm::PostalCode(int row) const
-{
-  return row >= 0 && row < Count() ? FPostalCodes[size_t(row)] : nullptr;
-}
-
-void TPostalCodeForm::showPostalCodes(std::vector<IPostalCodePtr> postalCodes)
-{
-  PostalCodeTree->Clear();
-  FPostalCodes = std::move(postalCodes);
-  PostalCodeTree->SetRootNodeCount(unsigned(FPostalCodes.size()));
+  Manager->SetOrder(QStringLiteral("CODE"), false);
+  PostalCodes->Load();
   DeleteActionUpdate();
+}
+
+std::vector<TListRow> TPostalCodeForm::Changed() const
+{
+  std::vector<TListRow> changed;
+  std::copy_if(PostalCodes->Rows().begin(), PostalCodes->Rows().end(), std::back_inserter(changed),
+               [](const TListRow &row) { return row.Changed; });
+  return changed;
 }
 
 void TPostalCodeForm::SortBy(int column)
@@ -137,43 +85,22 @@ void TPostalCodeForm::SortBy(int column)
   if (PostalCodeTree->IsEditing())
     PostalCodeTree->EndEditNode();
   const bool descending = column == FSortColumn ? !FDescending : false;
-  std::vector<IPostalCodePtr> postalCodes =
-      TPostalCodeManager::GetPostalCodes(QString::fromLatin1(orderColumns[size_t(column)]), descending);
+  Manager->SetOrder(QString::fromLatin1(orderColumns[size_t(column)]), descending);
+  std::vector<TListRow> postalCodes = Manager->Load();
   FDescending = descending;
   FSortColumn = column;
   // The edits Save is still to write are what the rows show; added ones not yet saved stay last.
-  for (const IPostalCodePtr &changed : FChanged) {
-    const auto read = std::find_if(postalCodes.begin(), postalCodes.end(),
-                                   [&](const IPostalCodePtr &p) { return p->GetId() == changed->GetId(); });
+  for (const TListRow &changed : Changed()) {
+    const auto read = std::find_if(postalCodes.begin(), postalCodes.end(), [&](const TListRow &row) {
+      return row.Fields.value(idField) == changed.Fields.value(idField);
+    });
     if (read != postalCodes.end())
       *read = changed;
     else
       postalCodes.push_back(changed);
   }
-  showPostalCodes(std::move(postalCodes));
-}
-
-void TPostalCodeForm::AddPostalCode()
-{
-  if (PostalCodeTree->IsEditing())
-    PostalCodeTree->EndEditNode();
-  FPostalCodes.push_back(TPostalCodeManager::CreatePostalCode(
-      TPostalCodeManager::NewPostalCodeId(), QString(), QString(), QString(), QString(), QString()));
-  PostalCodeTree->SetRootNodeCount(unsigned(FPostalCodes.size()));
-  PVirtualNode last = PostalCodeTree->GetFirst();
-  for (int i = 1; i < Count(); ++i)
-    last = PostalCodeTree->GetNextSibling(last);
-  PostalCodeTree->ClearSelection();
-  PostalCodeTree->SetSelected(last, true);
-  PostalCodeTree->SetFocusedNode(last);
-  PostalCodeTree->ScrollIntoView(last, true);
-  PostalCodeTree->EditNode(last, 0);
-}
-
-void TPostalCodeForm::MarkChanged(const IPostalCodePtr &postalCode)
-{
-  if (postalCode && std::find(FChanged.begin(), FChanged.end(), postalCode) == FChanged.end())
-    FChanged.push_back(postalCode);
+  PostalCodes->SetRows(std::move(postalCodes));
+  DeleteActionUpdate();
 }
 
 void TPostalCodeForm::DeleteActionUpdate()
@@ -185,38 +112,19 @@ void TPostalCodeForm::DeleteSelected()
 {
   if (PostalCodeTree->IsEditing())
     PostalCodeTree->CancelEditNode();
-  std::vector<IPostalCodePtr> deleted;
+  std::vector<TListRow> deleted;
   for (PVirtualNode node = PostalCodeTree->GetFirstSelected(); node;
        node = PostalCodeTree->GetNextSelected(node))
-    if (const IPostalCodePtr postalCode = PostalCode(int(node->Index())))
-      deleted.push_back(postalCode);
-  if (deleted.empty())
-    return;
-  const std::vector<IPostalCodePtr> rowsBefore = FPostalCodes;
-  const std::vector<IPostalCodePtr> changedBefore = FChanged;
-  const auto isDeleted = [&](const IPostalCodePtr &p) {
-    return std::find(deleted.begin(), deleted.end(), p) != deleted.end();
-  };
-  // The rows and the list lose the same places, so every row left shows its own postal code.
-  std::erase_if(FPostalCodes, isDeleted);
-  std::erase_if(FChanged, isDeleted);
-  PostalCodeTree->DeleteSelectedNodes();
+    deleted.push_back(PostalCodes->Row(int(node->Index())));
+  // A failed delete was told; nothing was deleted and the rows stay.
+  if (!deleted.empty() && Manager->DeletePostalCodes(deleted))
+    PostalCodes->DeleteSelectedRows({});
   DeleteActionUpdate();
-  if (!TPostalCodeManager::DeletePostalCodes(deleted)) {
-    // Nothing was deleted: the rows come back as they were.
-    FChanged = changedBefore;
-    showPostalCodes(rowsBefore);
-  }
 }
 
 void TPostalCodeForm::SaveActionExecute()
 {
   if (PostalCodeTree->IsEditing())
     PostalCodeTree->EndEditNode();
-  if (TPostalCodeManager::SavePostalCodes(FChanged)) {
-    FChanged.clear();
-    SetModalResult(mrCancel);
-  } else {
-    SetModalResult(mrNone);
-  }
+  SetModalResult(Manager->SavePostalCodes(Changed()) ? mrCancel : mrNone);
 }

@@ -2,11 +2,12 @@
 // together by Save, deletions at once.
 #pragma once
 
-#include "global/PostalCode.h"
 #include "core/QuarnellForm.h"
+#include "global/PostalCode.h"
 
 #include <vector>
 
+class TButton;
 class TVirtualStringTree;
 
 class TPostalCodeForm : public TQuarnellForm {
@@ -21,9 +22,6 @@ public:
   // A header click: the column again turns the order round, another column sorts ascending. The
   // rows are read again; postal codes edited and not yet saved keep showing their edits.
   void SortBy(int column);
-  // Appends a postal code with a new id and opens its code for editing; it is saved once a cell
-  // of it took a new text.
-  void AddPostalCode();
   // Deletes the selected rows' postal codes at once; a failed delete keeps them in the grid.
   void DeleteSelected();
   // Writes the postal codes edited since the dialog opened and closes; a failure keeps the dialog
@@ -32,22 +30,21 @@ public:
 
   int SortColumn() const { return FSortColumn; }
   bool Descending() const { return FDescending; }
-  int Count() const { return int(FPostalCodes.size()); }
-  IPostalCodePtr PostalCode(int row) const;
-  const std::vector<IPostalCodePtr> &Changed() const { return FChanged; }
+  int Count() const { return PostalCodes->RowCount(); }
+  // The postal codes added or edited since the dialog opened (an added one once a cell of it took
+  // a new text).
+  std::vector<TListRow> Changed() const;
 
+  TListPane *const PostalCodes;
   TVirtualStringTree *const PostalCodeTree;
   TButton *const SaveButton;
   TButton *const AddButton;
   TButton *const DeleteButton;
 
 private:
-  void showPostalCodes(std::vector<IPostalCodePtr> postalCodes);
-  void MarkChanged(const IPostalCodePtr &postalCode);
   void DeleteActionUpdate();
 
-  std::vector<IPostalCodePtr> FPostalCodes;
-  std::vector<IPostalCodePtr> FChanged;
+  std::shared_ptr<TPostalCodeManager> Manager;
   int FSortColumn = 0;
   bool FDescending = false;
 };

@@ -1,5 +1,6 @@
 #include "global/WynPatronGroups.h"
 
+#include "core/ListPane.h"
 #include "foundation/GeneralModule.h"
 #include "foundation/Translator.h"
 #include "global/GlobalTexts.h"
@@ -13,27 +14,11 @@
 namespace {
 
 constexpr int groupNameLength = 80;
+const QString groupName = QStringLiteral("GROUP_NAME");
 
 TButton *newButton(QWidget *parent, const char *name, const char *caption)
 {
-  auto *button = new TButton(QString::fromLatin1(caption), parent);
-  button->setObjectName(QString::fromLatin1(name));
-  return button;
-}
-
-PVirtualNode nthNode(TVirtualStringTree *tree, int index)
-{
-  PVirtualNode node = tree->GetFirst();
-  while (node && index-- > 0)
-    node = tree->GetNextSibling(node);
-  return node;
-}
-
-IPatronGroupPtr groupOf(TVirtualStringTree *tree, PVirtualNode node)
-{
-  tree->EnsureInitialized(node);
-  const IPatronGroupPtr *group = tree->GetNodeData<IPatronGroupPtr>(node);
-  return group ? *group : nullptr;
+  return ui::Named(new TButton(QString::fromLatin1(caption), parent), name);
 }
 
 TDialogErrorTexts saveTexts()
@@ -44,7 +29,7 @@ TDialogErrorTexts saveTexts()
 } // namespace
 
 TWynPatronGroupsForm::TWynPatronGroupsForm(QWidget *owner)
-    : TQuarnellForm(owner), GroupsTree(new TVirtualStringTree(this)),
+    : TQuarnellForm(owner), Groups(new TListPane(*this)), GroupsTree(Groups->Grid),
       AddButton(newButton(this, "AddButton", "Add")), DeleteButton(newButton(this, "DeleteButton", "Delete")),
       SaveButton(newButton(this, "SaveButton", "Save")),
       CancelButton(newButton(this, "CancelButton", "Cancel")),
@@ -57,22 +42,12 @@ TWynPatronGroupsForm::TWynPatronGroupsForm(QWidget *owner)
   SetCaption(QStringLiteral("Participant Groups"));
   SetHelpContext(1844);
   GroupsTree->setObjectName(QStringLiteral("GroupsTree"));
-  GroupsTree->Header().AddColumn(QStringLiteral("Group Name"), 300);
-  GroupsTree->SetEditable(true);
-  GroupsTree->SetFullRowSelect(true);
   GroupsTree->SetMultiSelect(false);
-  GroupsTree->OnInitNode = [this](PVirtualNode, PVirtualNode node) {
-    GroupsTree->SetNodeData(node, ItemAs<IPatronGroup>(Manager->GetGroups()->IteratorAt(int(node->Index()))));
-  };
-  GroupsTree->OnGetText = [this](PVirtualNode node, TColumnIndex column, QString &text) {
-    if (const IPatronGroupPtr group = groupOf(GroupsTree, node); group && column == 0)
-      text = group->GetName();
-  };
-  GroupsTree->OnNewText = [this](PVirtualNode node, TColumnIndex, const QString &text) {
-    GroupsTreeNewText(node, text);
-  };
-  AddButton->SetOnClick([this] { AddButtonClick(); });
-  DeleteButton->SetOnClick([this] { DeleteButtonClick(); });
+  Groups->SetColumns({{.Caption = QStringLiteral("Group Name"), .Field = groupName, .Width = 300}});
+  Groups->StoreText = [this](TListRow &group, int, const QString &text) { StoreName(group, text); };
+  Groups->CanDelete = [this](int row) { return CanDelete(row); };
+  AddButton->SetOnClick([this] { Groups->AddRow(); });
+  DeleteButton->SetOnClick([this] { Groups->DeleteSelectedRows(saveTexts()); });
   SaveButton->SetOnClick([this] { SaveButtonClick(); });
   CancelButton->SetModalResult(mrCancel);
   CancelButton->SetCancel(true);
@@ -82,7 +57,7 @@ TWynPatronGroupsForm::TWynPatronGroupsForm(QWidget *owner)
     buttons->addWidget(button);
   buttons->addStretch();
   auto *layout = new QHBoxLayout(this);
-  layout->addWidget(GroupsTree, 1);
+  layout->addWidget(Groups, 1);
   layout->addLayout(buttons);
 }
 
@@ -91,101 +66,53 @@ TWynPatronGroupsForm::~TWynPatronGroupsForm() = default;
 void TWynPatronGroupsForm::SyncWithDb()
 {
   Manager = std::make_shared<TWynPatronGroupsManager>(GetSession());
-  Manager->Load();
-  FillTree();
+  Groups->SetSource(Manager);
+  Groups->Load();
 }
 
-void TWynPatronGroupsForm::FillTree()
+void TWynPatronGroupsForm::StoreName(TListRow &group, const QString &text)
 {
-  GroupsTree->Clear();
-  GroupsTree->SetRootNodeCount(unsigned(Manager->Count()));
-}
-
-void TWynPatronGroupsForm::GroupsTreeNewText(PVirtualNode node, const QString &text)
-{
-  const IPatronGroupPtr group = groupOf(GroupsTree, node);
-  if (!group)
-    return;
   const QString name = text.trimmed();
-  group->SetName(name.left(groupNameLength));
+  group.Fields.insert(groupName, name.left(groupNameLength));
   if (name.length() > groupNameLength) {
     TStringTranslator::ShowFormMessage(this, GroupNameLength, mtWarning, mbOK, 0);
-    GroupsTree->ClearSelection();
-    GroupsTree->SetSelected(node, true);
+    Groups->FocusCell(int(&group - Groups->Rows().data()), 0);
   }
 }
 
-void TWynPatronGroupsForm::AddButtonClick()
+bool TWynPatronGroupsForm::CanDelete(int row)
 {
-  if (GroupsTree->IsEditing())
-    GroupsTree->EndEditNode();
-  Manager->AddNew();
-  GroupsTree->SetRootNodeCount(GroupsTree->RootNodeCount() + 1);
-  PVirtualNode last = nthNode(GroupsTree, int(GroupsTree->RootNodeCount()) - 1);
-  GroupsTree->ClearSelection();
-  GroupsTree->SetSelected(last, true);
-  GroupsTree->SetFocusedNode(last);
-  GroupsTree->EditNode(last, 0);
-}
-
-void TWynPatronGroupsForm::DeleteButtonClick()
-{
-  if (GroupsTree->IsEditing())
-    GroupsTree->EndEditNode();
-  const IPatronGroupPtr group = groupOf(GroupsTree, GroupsTree->GetFirstSelected());
-  if (!group)
-    return;
-  try {
-    PendingWork();
-    if (Manager->Delete(group) == TGroupDeletion::InUse) {
-      Beep();
-      MessageDlg(GeneralMessage(&TGeneralDataModule::PatronGroupInUseMessage) + QStringLiteral(" - ") +
-                     group->GetName(),
-                 mtInformation, mbOK, 0);
-      return;
-    }
-  } catch (const std::exception &error) {
-    // The group stays; what was deleted before stays pending unless the connection went with it.
-    if (IsConnectionLost(error)) {
-      SaveFailedWithDeletions(error);
-      return;
-    }
-    MessageDlg(DialogErrorText(error, saveTexts()), mtError, mbOK, 0);
-    return;
-  }
-  FillTree();
-}
-
-void TWynPatronGroupsForm::SaveFailedWithDeletions(const std::exception &error)
-{
-  SaveFailed(error, saveTexts(), true);
-  Manager->Restore();
-  FillTree();
+  PendingWork();
+  if (!Manager->InUse(Groups->Row(row)))
+    return true;
+  Beep();
+  MessageDlg(GeneralMessage(&TGeneralDataModule::PatronGroupInUseMessage) + QStringLiteral(" - ") +
+                 Groups->Row(row).Fields.value(groupName).toString(),
+             mtInformation, mbOK, 0);
+  return false;
 }
 
 void TWynPatronGroupsForm::SaveButtonClick()
 {
   if (GroupsTree->IsEditing())
     GroupsTree->EndEditNode();
-  IPatronGroupPtr duplicate;
+  int duplicate = -1;
   try {
-    duplicate = Manager->CheckNames();
+    duplicate = Manager->CheckNames(Groups->Rows());
   } catch (const std::exception &error) {
-    SaveFailedWithDeletions(error);
+    SaveFailed(error, saveTexts(), true);
+    Groups->SaveEnded(false);
     return;
   }
-  if (duplicate) {
+  if (duplicate >= 0) {
     Beep();
     MessageDlg(GeneralMessage(&TGeneralDataModule::DuplicateEntriesMessage) + QStringLiteral(" ") +
-                   duplicate->GetName(),
+                   Groups->Row(duplicate).Fields.value(groupName).toString(),
                mtInformation, mbOK, 0);
     return;
   }
-  if (RunSave([this](TSaveScope &) { Manager->Save(); }, saveTexts(), true)) {
-    Manager->Saved();
+  const bool saved = RunSave([this](TSaveScope &scope) { Groups->Save(scope); }, saveTexts(), true);
+  Groups->SaveEnded(saved);
+  if (saved)
     SetModalResult(mrOk);
-    return;
-  }
-  Manager->Restore();
-  FillTree();
 }

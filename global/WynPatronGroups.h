@@ -2,12 +2,13 @@
 // a deletion is written at once and committed by Save, or undone by Cancel.
 #pragma once
 
-#include "global/WynPatronGroupsManager.h"
-#include "platform/ui/VirtualTree.h"
 #include "core/QuarnellForm.h"
+#include "global/WynPatronGroupsManager.h"
 
 class TButton;
+class TListPane;
 class TMessageString;
+class TVirtualStringTree;
 
 class TWynPatronGroupsForm : public TQuarnellForm {
   Q_OBJECT
@@ -19,8 +20,7 @@ public:
   // Loads the groups and shows them.
   void SyncWithDb() override;
 
-  const IWynPatronGroupsManagerPtr &GetManager() const { return Manager; }
-
+  TListPane *const Groups;
   TVirtualStringTree *const GroupsTree;
   TButton *const AddButton;
   TButton *const DeleteButton;
@@ -29,15 +29,13 @@ public:
   TMessageString *const GroupNameLength;
 
 private:
-  void FillTree();
-  void GroupsTreeNewText(PVirtualNode node, const QString &text);
-  void AddButtonClick();
-  // Deletes the selected group unless it is in use (then says so and keeps it).
-  void DeleteButtonClick();
+  // Keeps the first 80 characters of a long name, after a warning.
+  void StoreName(TListRow &group, const QString &text);
+  // A group in use stays, and says so.
+  bool CanDelete(int row);
   // Refuses a name another stored group has; else saves and commits, with the deletions. A
   // failure undoes everything, the deleted groups come back, and the dialog stays open.
   void SaveButtonClick();
-  void SaveFailedWithDeletions(const std::exception &error);
 
-  IWynPatronGroupsManagerPtr Manager;
+  std::shared_ptr<TWynPatronGroupsManager> Manager;
 };

@@ -1,13 +1,15 @@
 #include "global/WynPatronGroupsManager.h"
 
-#include "foundation/StdTypedList.h"
-#include "platform/oracle/Session.h"
 #include "core/QueryHelpers.h"
 #include "core/SafeOracleQuery.h"
+#include "platform/oracle/Session.h"
 
 #include <memory>
 
 namespace {
+
+const QString groupId = QStringLiteral("GROUP_ID");
+const QString groupName = QStringLiteral("GROUP_NAME");
 
 std::unique_ptr<TSafeOracleQuery> newQuery(TOracleSession *session)
 {
@@ -17,72 +19,55 @@ std::unique_ptr<TSafeOracleQuery> newQuery(TOracleSession *session)
   return query;
 }
 
-} // namespace
-
-IPatronGroupPtr TPatronGroupFactory::CreatePatronGroup(int id, const QString &name)
+TListRow group(int id, const QString &name)
 {
-  auto group = std::make_shared<TPatronGroup>();
-  group->SetId(id);
-  group->SetName(name);
-  return group;
+  return {.Fields = {{groupId, id}, {groupName, name}}};
 }
 
-TWynPatronGroupsManager::TWynPatronGroupsManager(TOracleSession *session)
-    : FSession(session), FGroups(TStdTypedListFactory::CreateList<IPatronGroup>())
-{}
+} // namespace
 
-void TWynPatronGroupsManager::Load()
+TWynPatronGroupsManager::TWynPatronGroupsManager(TOracleSession *session) : FSession(session) {}
+
+std::vector<TListRow> TWynPatronGroupsManager::Load()
 {
-  FGroups = TStdTypedListFactory::CreateList<IPatronGroup>();
-  FDeleted.clear();
+  std::vector<TListRow> groups;
   auto query = newQuery(FSession);
   SetStatement(*query, QStringLiteral("select * from WYN.PARTICIPANT_GROUP order by GROUP_NAME"));
   for (query->Execute(); !query->Eof(); query->Next())
-    FGroups->Add(TPatronGroupFactory::CreatePatronGroup(query->FieldAsInteger(QStringLiteral("GROUP_ID")),
-                                                        query->FieldAsString(QStringLiteral("GROUP_NAME"))));
+    groups.push_back(group(query->FieldAsInteger(groupId), query->FieldAsString(groupName)));
+  return groups;
 }
 
-void TWynPatronGroupsManager::AddNew()
+std::optional<TListRow> TWynPatronGroupsManager::NewRow()
 {
   auto query = newQuery(FSession);
   SetStatement(*query, QStringLiteral("select WYN.Participant_group_Seq.NextVal as  NextValue from dual "));
   query->Execute();
-  FGroups->Add(
-      TPatronGroupFactory::CreatePatronGroup(query->FieldAsInteger(QStringLiteral("NextValue")), QString()));
+  return group(query->FieldAsInteger(QStringLiteral("NextValue")), QString());
 }
 
-bool TWynPatronGroupsManager::InUse(const IPatronGroupPtr &group) const
+bool TWynPatronGroupsManager::InUse(const TListRow &group) const
 {
   auto query = newQuery(FSession);
   SetStatement(
       *query,
       QStringLiteral("Select count(1) Count from WYN.participant_group where  group_id = :GroupId AND "
                      "(group_id IN  (SELECT group_id FROM WYN.participant_group_link))"),
-      {{"GroupId", group->GetId()}});
+      {{"GroupId", group.Fields.value(groupId).toInt()}});
   query->Execute();
   return query->FieldAsInteger(QStringLiteral("Count")) > 0;
 }
 
-TGroupDeletion TWynPatronGroupsManager::Delete(const IPatronGroupPtr &group)
+bool TWynPatronGroupsManager::Delete(const TListRow &group)
 {
-  if (InUse(group))
-    return TGroupDeletion::InUse;
   auto query = newQuery(FSession);
   SetStatement(*query, QStringLiteral("Delete from WYN.PARTICIPANT_GROUP where GROUP_ID = :GroupId "),
-               {{"GroupId", group->GetId()}});
+               {{"GroupId", group.Fields.value(groupId).toInt()}});
   query->Execute();
-  int position = 0;
-  for (const IPatronGroup &item : TypedItems<IPatronGroup>(FGroups)) {
-    if (&item == group.get())
-      break;
-    ++position;
-  }
-  FDeleted.emplace_back(position, group);
-  FGroups->Remove(group);
-  return TGroupDeletion::Deleted;
+  return true;
 }
 
-void TWynPatronGroupsManager::Save()
+void TWynPatronGroupsManager::Save(const std::vector<TListRow> &groups, TSaveScope &, int &current)
 {
   auto query = newQuery(FSession);
   const QString block = QStringLiteral(
@@ -90,33 +75,27 @@ void TWynPatronGroupsManager::Save()
       "SQL%NOTFOUND then insert into WYN.PARTICIPANT_GROUP  (GROUP_ID, GROUP_NAME) values (:GroupId, "
       ":GroupName);  "
       "end if; end; ");
-  for (const IPatronGroup &group : TypedItems<IPatronGroup>(FGroups)) {
-    if (group.GetId() == -1 || group.GetName().isEmpty())
+  for (size_t i = 0; i < groups.size(); ++i) {
+    const int id = groups[i].Fields.value(groupId).toInt();
+    const QString name = groups[i].Fields.value(groupName).toString();
+    if (id == -1 || name.isEmpty())
       continue;
-    SetStatement(*query, block, {{"GroupName", group.GetName()}, {"GroupId", group.GetId()}});
+    current = int(i);
+    SetStatement(*query, block, {{"GroupName", name}, {"GroupId", id}});
     query->Execute();
   }
 }
 
-IPatronGroupPtr TWynPatronGroupsManager::CheckNames() const
+int TWynPatronGroupsManager::CheckNames(const std::vector<TListRow> &groups) const
 {
   auto query = newQuery(FSession);
-  for (auto position = FGroups->BeginIterator(); !position->Equals(FGroups->EndIterator());
-       position = position->Next()) {
-    const IPatronGroupPtr group = ItemAs<IPatronGroup>(position);
+  for (size_t i = 0; i < groups.size(); ++i) {
     SetStatement(*query,
                  QStringLiteral("select GROUP_ID from WYN.PARTICIPANT_GROUP where  GROUP_NAME = :GroupName "),
-                 {{"GroupName", group->GetName()}});
+                 {{"GroupName", groups[i].Fields.value(groupName).toString()}});
     query->Execute();
-    if (!query->Eof() && query->FieldAsInteger(QStringLiteral("GROUP_ID")) != group->GetId())
-      return group;
+    if (!query->Eof() && query->FieldAsInteger(groupId) != groups[i].Fields.value(groupId).toInt())
+      return int(i);
   }
-  return nullptr;
-}
-
-void TWynPatronGroupsManager::Restore()
-{
-  for (auto deleted = FDeleted.rbegin(); deleted != FDeleted.rend(); ++deleted)
-    FGroups->Insert(FGroups->IteratorAt(deleted->first), deleted->second);
-  FDeleted.clear();
+  return -1;
 }

@@ -1,15 +1,16 @@
 #include "circulation/BlockCode.h"
 #include "circulation/BlockCodeTranslation.h"
 #include "circulation/CircBlockCodesDlg.h"
+#include "core/ListPane.h"
+#include "core/MainDataModule.h"
+#include "core/NodeKeys.h"
 #include "foundation/StdTypedList.h"
 #include "platform/oracle/Query.h"
 #include "platform/oracle/Session.h"
 #include "platform/ui/Components.h"
 #include "platform/ui/VirtualTree.h"
-#include "core/MainDataModule.h"
-#include "core/NodeKeys.h"
-#include "tests/support/db/FaultSweep.h"
 #include "tests/support/dialogs/DemoMainWindow.h"
+#include "tests/support/dialogs/ListDriver.h"
 #include "tests/support/ui/ScriptedInteraction.h"
 
 #include <QImage>
@@ -19,6 +20,7 @@
 namespace {
 
 using testsupport::Scripted;
+using testsupport::TListDriver;
 
 const QString maxOf55Text =
     QStringLiteral("Numeric block codes must be larger than the system defined max of 55, please correct.");
@@ -47,10 +49,7 @@ protected:
 
   static PVirtualNode node(TCircBlockCodesDlg &form, int index)
   {
-    PVirtualNode node = form.BlockCodeTree->GetFirst();
-    for (int i = 0; i < index && node; ++i)
-      node = form.BlockCodeTree->GetNextSibling(node);
-    return node;
+    return TListDriver(form.BlockCodeTree).Node(index);
   }
 
   // Each row as code|description|x (offered) or - (not).
@@ -64,11 +63,9 @@ protected:
     return result;
   }
 
-  static void select(TCircBlockCodesDlg &form, const std::vector<int> &indexes)
+  static void select(TCircBlockCodesDlg &form, std::initializer_list<int> indexes)
   {
-    form.BlockCodeTree->ClearSelection();
-    for (const int index : indexes)
-      form.BlockCodeTree->SetSelected(node(form, index), true);
+    TListDriver(form.BlockCodeTree).Select(indexes);
   }
 
   // Types the text into the row's code cell as the editor would hand it over.
@@ -138,7 +135,7 @@ TEST_F(BlockCodesTest, ANumericCodeMustBeAbove55AndNoCodeIsLongerThanTwoCharacte
     for (const TCase &c : cases) {
       SCOPED_TRACE(c.Typed.toStdString());
       Scripted().ClearRequests();
-      form.Manager()->GetRecord(3)->SetBlockCode("60");
+      form.BlockCodes->SetCell(3, codeColumn, "60");
       if (!c.Message.isEmpty())
         Scripted().AnswerMessage(mrOk);
       typeCode(form, 3, c.Typed);
@@ -242,32 +239,33 @@ TEST_F(BlockCodesTest, ACodeInUseStaysAndTheRemovalsItUndidComeBack)
 
 TEST_F(BlockCodesTest, AFailedSaveUndoesEverythingAndKeepsTheEdits)
 {
-  testsupport::SweepSaveFaults([&](testsupport::TFaultPoint &point) {
-    reconnectToFreshDatabase();
-    open([&](TCircBlockCodesDlg &form) {
-      select(form, {3});
-      form.RemoveBtn->click();
-      form.BlockCodeTree->SetText(node(form, 3), descriptionColumn, "Address not known");
-      form.AddBtn->click();
-      form.BlockCodeTree->CancelEditNode();
-      typeCode(form, 4, "QQ");
-      form.BlockCodeTree->SetText(node(form, 4), descriptionColumn, "Quarantine");
-      point.Arm(MainDM->MainSession, FPath);
-      if (point.Number)
-        Scripted().AnswerMessage(mrOk);
-      form.SaveBtn->click();
-      point.Told = !Scripted().Messages().isEmpty();
-      point.Saved();
-      Scripted().ClearRequests();
-      EXPECT_EQ(form.isVisible(), point.Number != 0);
-      if (point.Number) {
-        EXPECT_EQ(grid(form),
-                  QStringList({"1|Overdue items|x", "2|Unpaid fines|x", "3|Lost items|x",
-                               "60|Damaged items|x", "XB|Address not known|-", "QQ|Quarantine|-"}))
-            << "the removed code is back and the edits stay";
-      }
-    });
-  });
+  testsupport::SweepListSave<TCircBlockCodesDlg>(
+      FPath, {.OpenFresh =
+                  [&](const std::function<void(TCircBlockCodesDlg &)> &drive) {
+                    reconnectToFreshDatabase();
+                    open(drive);
+                  },
+              .Edit =
+                  [](TCircBlockCodesDlg &form) {
+                    select(form, {3});
+                    form.RemoveBtn->click();
+                    form.BlockCodeTree->SetText(node(form, 3), descriptionColumn, "Address not known");
+                    form.AddBtn->click();
+                    form.BlockCodeTree->CancelEditNode();
+                    typeCode(form, 4, "QQ");
+                    form.BlockCodeTree->SetText(node(form, 4), descriptionColumn, "Quarantine");
+                  },
+              .Save = [](TCircBlockCodesDlg &form) { form.SaveBtn->click(); },
+              .After =
+                  [](TCircBlockCodesDlg &form, const testsupport::TFaultPoint &point) {
+                    EXPECT_EQ(form.isVisible(), point.Number != 0);
+                    if (point.Number) {
+                      EXPECT_EQ(grid(form), QStringList({"1|Overdue items|x", "2|Unpaid fines|x",
+                                                         "3|Lost items|x", "60|Damaged items|x",
+                                                         "XB|Address not known|-", "QQ|Quarantine|-"}))
+                          << "the removed code is back and the edits stay";
+                    }
+                  }});
 }
 
 TEST_F(BlockCodesTest, TheListOfCodesIsInCodeOrder)
@@ -282,10 +280,9 @@ TEST_F(BlockCodesTest, TheListOfCodesIsInCodeOrder)
 
 TEST(BlockCodeRecord, CodesKeepTwoCharactersAndOnly1To27AreTheSystems)
 {
-  const IBlockCodeRecordPtr row =
-      TBlockCodeRecordFactory::CreateBlockCodeRecord("ABC", "100", "", true, false);
-  EXPECT_EQ(row->GetOldBlockCode(), "AB");
-  EXPECT_EQ(row->GetBlockCode(), "10");
+  const TListRow row = TBlockCodeDefinitionManager::Row("ABC", "100", "", true, false);
+  EXPECT_EQ(row.Fields.value("OLD_BLOCK_CODE").toString(), "AB");
+  EXPECT_EQ(row.Fields.value("BLOCK_CODE").toString(), "10");
   for (const auto &[code, system] : std::vector<std::pair<QString, bool>>{
            {"", false}, {"0", false}, {"1", true}, {"27", true}, {"28", false}, {"07", true}, {"2A", false}})
     EXPECT_EQ(IsSystemDefinedBlockCode(code), system) << code.toStdString();

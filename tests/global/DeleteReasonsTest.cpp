@@ -1,11 +1,11 @@
 #include "global/DeleteReasons.h"
+#include "core/NodeKeys.h"
 #include "platform/oracle/Session.h"
 #include "platform/rtl/Beep.h"
 #include "platform/ui/VirtualTree.h"
-#include "core/NodeKeys.h"
 #include "tests/global/GlobalDialogTest.h"
 #include "tests/support/Printers.h"
-#include "tests/support/db/FaultSweep.h"
+#include "tests/support/dialogs/ListDriver.h"
 #include "tests/support/ui/ScriptedInteraction.h"
 
 #include <QTabWidget>
@@ -14,6 +14,7 @@
 namespace {
 
 using testsupport::Scripted;
+using testsupport::TListDriver;
 
 class DeleteReasonsTest : public TGlobalDialogTest {
 protected:
@@ -31,22 +32,12 @@ protected:
                 "DELETION_REASON_ID");
   }
 
-  static PVirtualNode node(TVirtualStringTree *tree, int row)
-  {
-    PVirtualNode node = tree->GetFirst();
-    while (node && row-- > 0)
-      node = tree->GetNextSibling(node);
-    return node;
-  }
+  static PVirtualNode node(TVirtualStringTree *tree, int row) { return TListDriver(tree).Node(row); }
 
   // The codes the page's tree shows.
   static QStringList codes(TDeleteReasonsForm &dlg, int reasonType)
   {
-    QStringList result;
-    TVirtualStringTree *tree = dlg.Tree(reasonType);
-    for (PVirtualNode n = tree->GetFirst(); n; n = tree->GetNextSibling(n))
-      result << tree->GetText(n, 0);
-    return result;
+    return TListDriver(dlg.Tree(reasonType)).Column();
   }
 
   // A click on the row of the active page, as the person makes it.
@@ -221,47 +212,43 @@ TEST_F(DeleteReasonsTest, DeleteCommitsAtOnceAndAReasonInUseStays)
 
 TEST_F(DeleteReasonsTest, EverySaveAndDeleteFailureLeavesTheDatabaseBeforeOrAfter)
 {
-  testsupport::SweepSaveFaults([&](testsupport::TFaultPoint &point) {
+  const auto openFresh = [&](const std::function<void(TDeleteReasonsForm &)> &drive) {
     reconnectToFreshDatabase();
-    open([&](TDeleteReasonsForm &dlg) {
-      dlg.Tree(0)->SetText(node(dlg.Tree(0), 1), 1, "Ordered twice");
-      add(dlg, 3, "NOCLAIM", "Claim not needed");
-      point.Arm(MainDM->MainSession, FPath);
-      if (point.Number)
-        Scripted().AnswerMessage(mrOk);
-      dlg.SaveButton->click();
-      point.Told = !Scripted().Messages().isEmpty();
-      point.Saved();
-      if (point.Number && point.ErrorCode != 3113) {
-        EXPECT_TRUE(dlg.isVisible());
-        EXPECT_EQ(Scripted().Messages(),
-                  QStringList({point.ErrorCode == 1 ? "Duplicate entries are not allowed."
-                                                    : "Database was not updated"}));
-      }
-      Scripted().ClearRequests();
-    });
-  });
-  testsupport::SweepSaveFaults([&](testsupport::TFaultPoint &point) {
-    reconnectToFreshDatabase();
-    open([&](TDeleteReasonsForm &dlg) {
-      click(dlg, 0, 0);
-      point.Arm(MainDM->MainSession, FPath);
-      if (point.Number)
-        Scripted().AnswerMessage(mrOk);
-      dlg.DeleteButton->click();
-      point.Told = !Scripted().Messages().isEmpty();
-      point.Saved();
-      if (point.Number && point.ErrorCode != 3113) {
-        EXPECT_EQ(codes(dlg, 0), QStringList({"CANC", "DUP"})) << "a reason whose delete failed stays";
-        EXPECT_EQ(
-            Scripted().Messages(),
-            QStringList({point.ErrorCode == 2292
-                             ? "The selected record cannot be deleted because it is in use by the system."
-                             : "Database was not updated"}));
-      }
-      Scripted().ClearRequests();
-    });
-  });
+    open(drive);
+  };
+  testsupport::SweepListSave<TDeleteReasonsForm>(
+      FPath, {.OpenFresh = openFresh,
+              .Edit =
+                  [](TDeleteReasonsForm &dlg) {
+                    dlg.Tree(0)->SetText(node(dlg.Tree(0), 1), 1, "Ordered twice");
+                    add(dlg, 3, "NOCLAIM", "Claim not needed");
+                  },
+              .Save = [](TDeleteReasonsForm &dlg) { dlg.SaveButton->click(); },
+              .After =
+                  [](TDeleteReasonsForm &dlg, const testsupport::TFaultPoint &point) {
+                    if (!point.Number || point.ErrorCode == 3113)
+                      return;
+                    EXPECT_TRUE(dlg.isVisible());
+                    EXPECT_EQ(Scripted().Messages(),
+                              QStringList({point.ErrorCode == 1 ? "Duplicate entries are not allowed."
+                                                                : "Database was not updated"}));
+                  }});
+  testsupport::SweepListSave<TDeleteReasonsForm>(
+      FPath,
+      {.OpenFresh = openFresh,
+       .Edit = [](TDeleteReasonsForm &dlg) { click(dlg, 0, 0); },
+       .Save = [](TDeleteReasonsForm &dlg) { dlg.DeleteButton->click(); },
+       .After =
+           [](TDeleteReasonsForm &dlg, const testsupport::TFaultPoint &point) {
+             if (!point.Number || point.ErrorCode == 3113)
+               return;
+             EXPECT_EQ(codes(dlg, 0), QStringList({"CANC", "DUP"})) << "a reason whose delete failed stays";
+             EXPECT_EQ(Scripted().Messages(),
+                       QStringList({point.ErrorCode == 2292
+                                        ? "The selected record cannot be deleted because it is in use by the "
+                                          "system."
+                                        : "Database was not updated"}));
+           }});
 }
 
 } // namespace

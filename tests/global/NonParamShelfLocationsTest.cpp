@@ -1,18 +1,19 @@
 #include "global/NonParamShelfLocations.h"
+#include "core/MainWindowServices.h"
+#include "core/NodeKeys.h"
 #include "platform/oracle/Session.h"
 #include "platform/ui/Actions.h"
 #include "platform/ui/Components.h"
 #include "platform/ui/VirtualTree.h"
-#include "core/MainWindowServices.h"
-#include "core/NodeKeys.h"
 #include "tests/global/GlobalDialogTest.h"
 #include "tests/support/Printers.h"
-#include "tests/support/db/FaultSweep.h"
+#include "tests/support/dialogs/ListDriver.h"
 #include "tests/support/ui/ScriptedInteraction.h"
 
 namespace {
 
 using testsupport::Scripted;
+using testsupport::TListDriver;
 
 const QString saveError = QStringLiteral("Error while Saving! The database was not updated");
 
@@ -32,27 +33,14 @@ protected:
 
   static QStringList shown(TNonParamShelfLocationsForm &dlg)
   {
-    QStringList result;
-    TVirtualStringTree *tree = dlg.LocationTree;
-    for (PVirtualNode n = tree->GetFirst(); n; n = tree->GetNextSibling(n))
-      result << tree->GetText(n, 0);
-    return result;
+    return TListDriver(dlg.LocationTree).Column();
   }
 
-  static PVirtualNode node(TVirtualStringTree *tree, int row)
-  {
-    PVirtualNode n = tree->GetFirst();
-    while (n && row-- > 0)
-      n = tree->GetNextSibling(n);
-    return n;
-  }
+  static PVirtualNode node(TVirtualStringTree *tree, int row) { return TListDriver(tree).Node(row); }
 
   static void select(TNonParamShelfLocationsForm &dlg, int row)
   {
-    TVirtualStringTree *tree = dlg.LocationTree;
-    tree->ClearSelection();
-    tree->SetSelected(node(tree, row), true);
-    tree->SetFocusedNode(node(tree, row));
+    TListDriver(dlg.LocationTree).Select({row});
   }
 
   // Adds a row and leaves its editor with the text typed, or without typing.
@@ -166,28 +154,30 @@ TEST_F(NonParamShelfLocationsTest, AFailedDeleteBringsBackTheRowsTheDatabaseKept
 
 TEST_F(NonParamShelfLocationsTest, AFailedSaveLeavesTheDatabaseAsItWasAndTheDialogOpenWithTheEdits)
 {
-  testsupport::SweepSaveFaults([&](testsupport::TFaultPoint &point) {
-    reconnectToFreshDatabase();
-    open([&](TNonParamShelfLocationsForm &dlg) {
-      select(dlg, 0);
-      dlg.DeleteBtn->click();
-      dlg.LocationTree->SetText(node(dlg.LocationTree, 0), 0, "Cart");
-      add(dlg, "Atlas Stand");
-      point.Arm(MainDM->MainSession, FPath);
-      if (point.Number)
-        Scripted().AnswerMessage(mrOk);
-      dlg.SaveBtn->click();
-      point.Told = !Scripted().Messages().isEmpty();
-      point.Saved();
-      EXPECT_EQ(dlg.isVisible(), point.Number != 0);
-      if (point.Number && point.ErrorCode != 3113) {
-        EXPECT_EQ(Scripted().Messages(), QStringList({saveError}));
-        EXPECT_EQ(shown(dlg), QStringList({"Display Case", "Cart", "Oversize Shelf", "Atlas Stand"}))
-            << "the deleted row is back, the edits stay";
-      }
-      Scripted().ClearRequests();
-    });
-  });
+  testsupport::SweepListSave<TNonParamShelfLocationsForm>(
+      FPath,
+      {.OpenFresh =
+           [&](const std::function<void(TNonParamShelfLocationsForm &)> &drive) {
+             reconnectToFreshDatabase();
+             open(drive);
+           },
+       .Edit =
+           [](TNonParamShelfLocationsForm &dlg) {
+             select(dlg, 0);
+             dlg.DeleteBtn->click();
+             dlg.LocationTree->SetText(node(dlg.LocationTree, 0), 0, "Cart");
+             add(dlg, "Atlas Stand");
+           },
+       .Save = [](TNonParamShelfLocationsForm &dlg) { dlg.SaveBtn->click(); },
+       .After =
+           [](TNonParamShelfLocationsForm &dlg, const testsupport::TFaultPoint &point) {
+             EXPECT_EQ(dlg.isVisible(), point.Number != 0);
+             if (!point.Number || point.ErrorCode == 3113)
+               return;
+             EXPECT_EQ(Scripted().Messages(), QStringList({saveError}));
+             EXPECT_EQ(shown(dlg), QStringList({"Display Case", "Cart", "Oversize Shelf", "Atlas Stand"}))
+                 << "the deleted row is back, the edits stay";
+           }});
 }
 
 } // namespace

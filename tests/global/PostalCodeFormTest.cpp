@@ -1,7 +1,7 @@
 #include "global/PostalCodeForm.h"
 #include "core/NodeKeys.h"
 #include "tests/global/CountryListTest.h"
-#include "tests/support/db/FaultSweep.h"
+#include "tests/support/dialogs/ListDriver.h"
 #include "tests/support/ui/ScriptedInteraction.h"
 
 #include <QHeaderView>
@@ -10,6 +10,7 @@
 namespace {
 
 using testsupport::Scripted;
+using testsupport::TListDriver;
 
 const QString saveError = QStringLiteral("Error while Saving!  The database was not updated");
 const QString allRows = QStringLiteral(
@@ -33,21 +34,18 @@ protected:
   // Types the text into the cell's editor and ends the edit, as Enter does.
   static void edit(TPostalCodeForm &dlg, int row, int column, const QString &text)
   {
-    TVirtualStringTree *tree = dlg.PostalCodeTree;
-    if (!tree->IsEditing() || tree->EditedNode() != nthNode(tree, row) || tree->EditColumn() != column) {
-      ASSERT_TRUE(tree->EditNode(nthNode(tree, row), column));
-    }
-    auto link = std::dynamic_pointer_cast<TStringEditLink>(tree->EditLink());
-    ASSERT_NE(link, nullptr);
-    link->Edit()->setText(text);
-    ASSERT_TRUE(tree->EndEditNode());
+    ASSERT_TRUE(TListDriver(dlg.PostalCodeTree).Type(row, column, text));
   }
 
   static void select(TPostalCodeForm &dlg, std::initializer_list<int> rows)
   {
-    dlg.PostalCodeTree->ClearSelection();
-    for (int row : rows)
-      dlg.PostalCodeTree->SetSelected(nthNode(dlg.PostalCodeTree, row), true);
+    TListDriver(dlg.PostalCodeTree).Select(rows);
+  }
+
+  void openFresh(const std::function<void(TPostalCodeForm &)> &drive)
+  {
+    reconnectToFreshDatabase();
+    open(drive);
   }
 
   // Ten more postal codes, 00 to 09 in Springfield.
@@ -90,7 +88,7 @@ TEST_F(PostalCodeFormTest, AnAddedRowIsSavedOnceWithEmptyColumnsAsNullAndTheDial
   open([&](TPostalCodeForm &dlg) {
     dlg.AddButton->click();
     ASSERT_EQ(dlg.Count(), 8);
-    id = dlg.PostalCode(7)->GetId();
+    id = dlg.PostalCodes->Row(7).Fields.value("POSTAL_CODE_ID").toInt();
     EXPECT_TRUE(dlg.PostalCodeTree->IsEditing()) << "the new code is open for typing";
     edit(dlg, 7, 0, "H2X 1Y4");
     edit(dlg, 7, 1, "Montreal");
@@ -155,53 +153,50 @@ TEST_F(PostalCodeFormTest, UnsavedEditsStayOnScreenThroughASortAndAreSaved)
 
 TEST_F(PostalCodeFormTest, EveryFailedSaveLeavesTheDatabaseAsItWasAndTheEditsOnScreen)
 {
-  testsupport::SweepSaveFaults([&](testsupport::TFaultPoint &point) {
-    reconnectToFreshDatabase();
-    open([&](TPostalCodeForm &dlg) {
-      edit(dlg, 0, 1, "Boston Center");
-      dlg.AddButton->click();
-      edit(dlg, 7, 0, "H2X 1Y4");
-      edit(dlg, 7, 1, "Montreal");
-      point.Arm(MainDM->MainSession, FPath);
-      if (point.Number)
-        Scripted().AnswerMessage(mrOk);
-      dlg.SaveButton->click();
-      point.Told = Scripted().Messages() == QStringList({saveError});
-      point.Saved();
-      Scripted().ClearRequests();
-      if (point.Number) {
-        EXPECT_TRUE(dlg.IsModal());
-        EXPECT_EQ(dlg.Changed().size(), 2u);
-        EXPECT_EQ(column(dlg.PostalCodeTree, 1).mid(0, 1), QStringList({"Boston Center"}));
-      }
-    });
-  });
+  testsupport::SweepListSave<TPostalCodeForm>(
+      FPath, {.OpenFresh = [&](const std::function<void(TPostalCodeForm &)> &drive) { openFresh(drive); },
+              .Edit =
+                  [](TPostalCodeForm &dlg) {
+                    edit(dlg, 0, 1, "Boston Center");
+                    dlg.AddButton->click();
+                    edit(dlg, 7, 0, "H2X 1Y4");
+                    edit(dlg, 7, 1, "Montreal");
+                  },
+              .Save = [](TPostalCodeForm &dlg) { dlg.SaveButton->click(); },
+              .Told = {saveError},
+              .After =
+                  [](TPostalCodeForm &dlg, const testsupport::TFaultPoint &point) {
+                    if (!point.Number)
+                      return;
+                    EXPECT_TRUE(dlg.IsModal());
+                    EXPECT_EQ(dlg.Changed().size(), 2u);
+                    EXPECT_EQ(column(dlg.PostalCodeTree, 1).mid(0, 1), QStringList({"Boston Center"}));
+                  }});
 }
 
 TEST_F(PostalCodeFormTest, EveryFailedDeleteKeepsTheRowsInTheDatabaseAndOnScreen)
 {
-  testsupport::SweepSaveFaults([&](testsupport::TFaultPoint &point) {
-    reconnectToFreshDatabase();
-    open([&](TPostalCodeForm &dlg) {
-      const QStringList codes = column(dlg.PostalCodeTree);
-      edit(dlg, 2, 1, "Bruxelles");
-      select(dlg, {1, 2, 6});
-      point.Arm(MainDM->MainSession, FPath);
-      if (point.Number)
-        Scripted().AnswerMessage(mrOk);
-      dlg.DeleteButton->click();
-      point.Told = Scripted().Messages() == QStringList({saveError});
-      point.Saved();
-      Scripted().ClearRequests();
-      if (point.Number) {
-        EXPECT_EQ(column(dlg.PostalCodeTree), codes);
-        EXPECT_EQ(column(dlg.PostalCodeTree, 1)[2], "Bruxelles");
-        EXPECT_EQ(dlg.Changed().size(), 1u) << "the edit is still to be saved";
-      } else {
-        EXPECT_EQ(dlg.Count(), 4);
-      }
-    });
-  });
+  QStringList codes;
+  testsupport::SweepListSave<TPostalCodeForm>(
+      FPath, {.OpenFresh = [&](const std::function<void(TPostalCodeForm &)> &drive) { openFresh(drive); },
+              .Edit =
+                  [&](TPostalCodeForm &dlg) {
+                    codes = column(dlg.PostalCodeTree);
+                    edit(dlg, 2, 1, "Bruxelles");
+                    select(dlg, {1, 2, 6});
+                  },
+              .Save = [](TPostalCodeForm &dlg) { dlg.DeleteButton->click(); },
+              .Told = {saveError},
+              .After =
+                  [&](TPostalCodeForm &dlg, const testsupport::TFaultPoint &point) {
+                    if (point.Number) {
+                      EXPECT_EQ(column(dlg.PostalCodeTree), codes);
+                      EXPECT_EQ(column(dlg.PostalCodeTree, 1)[2], "Bruxelles");
+                      EXPECT_EQ(dlg.Changed().size(), 1u) << "the edit is still to be saved";
+                    } else {
+                      EXPECT_EQ(dlg.Count(), 4);
+                    }
+                  }});
 }
 
 } // namespace

@@ -1,16 +1,17 @@
 #include "global/WynPatronGroups.h"
+#include "core/NodeKeys.h"
 #include "platform/oracle/Session.h"
 #include "platform/rtl/Beep.h"
 #include "platform/ui/VirtualTree.h"
-#include "core/NodeKeys.h"
 #include "tests/global/GlobalDialogTest.h"
 #include "tests/support/Printers.h"
-#include "tests/support/db/FaultSweep.h"
+#include "tests/support/dialogs/ListDriver.h"
 #include "tests/support/ui/ScriptedInteraction.h"
 
 namespace {
 
 using testsupport::Scripted;
+using testsupport::TListDriver;
 
 class WynPatronGroupsTest : public TGlobalDialogTest {
 protected:
@@ -28,25 +29,12 @@ protected:
 
   static PVirtualNode node(TWynPatronGroupsForm &dlg, int row)
   {
-    PVirtualNode node = dlg.GroupsTree->GetFirst();
-    while (node && row-- > 0)
-      node = dlg.GroupsTree->GetNextSibling(node);
-    return node;
+    return TListDriver(dlg.GroupsTree).Node(row);
   }
 
-  static QStringList shown(TWynPatronGroupsForm &dlg)
-  {
-    QStringList names;
-    for (PVirtualNode n = dlg.GroupsTree->GetFirst(); n; n = dlg.GroupsTree->GetNextSibling(n))
-      names << dlg.GroupsTree->GetText(n, 0);
-    return names;
-  }
+  static QStringList shown(TWynPatronGroupsForm &dlg) { return TListDriver(dlg.GroupsTree).Column(); }
 
-  static void select(TWynPatronGroupsForm &dlg, int row)
-  {
-    dlg.GroupsTree->ClearSelection();
-    dlg.GroupsTree->SetSelected(node(dlg, row), true);
-  }
+  static void select(TWynPatronGroupsForm &dlg, int row) { TListDriver(dlg.GroupsTree).Select({row}); }
 
   static void rename(TWynPatronGroupsForm &dlg, int row, const QString &name)
   {
@@ -147,32 +135,33 @@ TEST_F(WynPatronGroupsTest, ADeletionIsCommittedBySaveAndUndoneByCancel)
 
 TEST_F(WynPatronGroupsTest, EverySaveFailureUndoesTheDeletionsAndBringsTheirGroupsBack)
 {
-  testsupport::SweepSaveFaults([&](testsupport::TFaultPoint &point) {
-    reconnectToFreshDatabase();
-    open([&](TWynPatronGroupsForm &dlg) {
-      select(dlg, 1);
-      dlg.DeleteButton->click();
-      rename(dlg, 1, "Schools");
-      point.Arm(MainDM->MainSession, FPath);
-      if (point.Number)
-        Scripted().AnswerMessage(mrOk);
-      dlg.SaveButton->click();
-      point.Told = !Scripted().Messages().isEmpty();
-      point.Saved();
-      if (point.Number && point.ErrorCode != 3113) {
-        EXPECT_EQ(Scripted().Messages(), QStringList({"Database was not updated"}));
-        EXPECT_TRUE(dlg.isVisible());
-        EXPECT_EQ(shown(dlg), QStringList({"City Libraries", "Mobile Services", "Schools"}));
-        Scripted().ClearRequests();
-        select(dlg, 1);
-        dlg.DeleteButton->click();
-        dlg.SaveButton->click();
-        EXPECT_TRUE(Scripted().Messages().isEmpty());
-        EXPECT_EQ(stored(), QStringList({"1:City Libraries", "2:Schools"}));
-      }
-      Scripted().ClearRequests();
-    });
-  });
+  testsupport::SweepListSave<TWynPatronGroupsForm>(
+      FPath, {.OpenFresh =
+                  [&](const std::function<void(TWynPatronGroupsForm &)> &drive) {
+                    reconnectToFreshDatabase();
+                    open(drive);
+                  },
+              .Edit =
+                  [](TWynPatronGroupsForm &dlg) {
+                    select(dlg, 1);
+                    dlg.DeleteButton->click();
+                    rename(dlg, 1, "Schools");
+                  },
+              .Save = [](TWynPatronGroupsForm &dlg) { dlg.SaveButton->click(); },
+              .After =
+                  [&](TWynPatronGroupsForm &dlg, const testsupport::TFaultPoint &point) {
+                    if (!point.Number || point.ErrorCode == 3113)
+                      return;
+                    EXPECT_EQ(Scripted().Messages(), QStringList({"Database was not updated"}));
+                    EXPECT_TRUE(dlg.isVisible());
+                    EXPECT_EQ(shown(dlg), QStringList({"City Libraries", "Mobile Services", "Schools"}));
+                    Scripted().ClearRequests();
+                    select(dlg, 1);
+                    dlg.DeleteButton->click();
+                    dlg.SaveButton->click();
+                    EXPECT_TRUE(Scripted().Messages().isEmpty());
+                    EXPECT_EQ(stored(), QStringList({"1:City Libraries", "2:Schools"}));
+                  }});
 }
 
 } // namespace

@@ -1,13 +1,14 @@
 #include "core/CodeListDialog.h"
+#include "core/DialogRegistry.h"
+#include "core/NodeKeys.h"
 #include "platform/oracle/Query.h"
 #include "platform/oracle/Session.h"
 #include "platform/ui/Components.h"
 #include "platform/ui/VirtualTree.h"
-#include "core/DialogRegistry.h"
-#include "core/NodeKeys.h"
 #include "tests/support/Printers.h"
 #include "tests/support/db/FaultSweep.h"
 #include "tests/support/dialogs/DemoMainWindow.h"
+#include "tests/support/dialogs/ListDriver.h"
 #include "tests/support/ui/ScriptedInteraction.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 namespace {
 
 using testsupport::Scripted;
+using testsupport::TListDriver;
 
 // A code list written on the base as the system's dialogs are.
 class TTestCodesDlg : public TCodeListDialog {
@@ -77,28 +79,9 @@ protected:
     return rows;
   }
 
-  static QStringList shown(TTestCodesDlg &dlg)
-  {
-    QStringList rows;
-    for (int i = 0; i < dlg.RowCount(); ++i)
-      rows << dlg.Grid->GetText(dlg.Grid->GetFirst() ? nthNode(dlg, i) : nullptr, 0);
-    return rows;
-  }
+  static QStringList shown(TTestCodesDlg &dlg) { return TListDriver(dlg.Grid).Column(); }
 
-  static PVirtualNode nthNode(TTestCodesDlg &dlg, int index)
-  {
-    PVirtualNode node = dlg.Grid->GetFirst();
-    while (node && index-- > 0)
-      node = dlg.Grid->GetNextSibling(node);
-    return node;
-  }
-
-  static void select(TTestCodesDlg &dlg, int index)
-  {
-    dlg.Grid->ClearSelection();
-    dlg.Grid->SetSelected(nthNode(dlg, index), true);
-    dlg.Grid->SetFocusedNode(nthNode(dlg, index));
-  }
+  static void select(TTestCodesDlg &dlg, int index) { TListDriver(dlg.Grid).Select({index}); }
 };
 
 TEST_F(CodeListDialogTest, OpensFromItsNodeWithTheRowsAndTheLastModifiedLine)
@@ -187,34 +170,36 @@ TEST_F(CodeListDialogTest, ARowInUseStaysAndCancelUndoesPendingDeletes)
 
 TEST_F(CodeListDialogTest, EverySaveFailureLeavesTheDatabaseBeforeOrAfterAndTheDialogWorking)
 {
-  testsupport::SweepSaveFaults([&](testsupport::TFaultPoint &point) {
-    reconnectToFreshDatabase();
-    open([&](TTestCodesDlg &dlg) {
-      dlg.SetCell(0, 1, "Archives");
-      dlg.AddButton->click();
-      dlg.Grid->CancelEditNode();
-      dlg.SetCell(3, 0, "LOC");
-      select(dlg, 2);
-      dlg.DeleteButton->click();
-      point.Arm(MainDM->MainSession, FPath);
-      if (point.Number)
-        Scripted().AnswerMessage(mrOk);
-      dlg.SaveButton->click();
-      point.Told = !Scripted().Messages().isEmpty();
-      point.Saved();
-      Scripted().ClearRequests();
-      if (point.Number && point.ErrorCode != 3113 && point.Told) {
-        // Still open with the edits; the deleted row is back; saving again works.
-        EXPECT_EQ(dlg.Row(0).Fields.value("NAME").toString(), "Archives");
-        EXPECT_EQ(dlg.RowCount(), 4);
-        select(dlg, 2);
-        dlg.DeleteButton->click();
-        dlg.SaveButton->click();
-        EXPECT_TRUE(Scripted().Messages().isEmpty());
-        EXPECT_EQ(stored(), QStringList({"1:ARC:Archives", "2:MUS:Music", "100:LOC:   "}));
-      }
-    });
-  });
+  testsupport::SweepListSave<TTestCodesDlg>(
+      FPath, {.OpenFresh =
+                  [&](const std::function<void(TTestCodesDlg &)> &drive) {
+                    reconnectToFreshDatabase();
+                    open(drive);
+                  },
+              .Edit =
+                  [](TTestCodesDlg &dlg) {
+                    dlg.SetCell(0, 1, "Archives");
+                    dlg.AddButton->click();
+                    dlg.Grid->CancelEditNode();
+                    dlg.SetCell(3, 0, "LOC");
+                    select(dlg, 2);
+                    dlg.DeleteButton->click();
+                  },
+              .Save = [](TTestCodesDlg &dlg) { dlg.SaveButton->click(); },
+              .After =
+                  [&](TTestCodesDlg &dlg, const testsupport::TFaultPoint &point) {
+                    if (!point.Number || point.ErrorCode == 3113 || !point.Told)
+                      return;
+                    // Still open with the edits; the deleted row is back; saving again works.
+                    Scripted().ClearRequests();
+                    EXPECT_EQ(dlg.Row(0).Fields.value("NAME").toString(), "Archives");
+                    EXPECT_EQ(dlg.RowCount(), 4);
+                    select(dlg, 2);
+                    dlg.DeleteButton->click();
+                    dlg.SaveButton->click();
+                    EXPECT_TRUE(Scripted().Messages().isEmpty());
+                    EXPECT_EQ(stored(), QStringList({"1:ARC:Archives", "2:MUS:Music", "100:LOC:   "}));
+                  }});
 }
 
 } // namespace

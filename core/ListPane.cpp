@@ -1,0 +1,434 @@
+#include "core/ListPane.h"
+
+#include "components/DruxCurrencyEdit.h"
+#include "components/EditLinks.h"
+#include "core/MainDataModule.h"
+#include "core/QueryHelpers.h"
+#include "platform/ui/Interaction.h"
+#include "platform/ui/VirtualTree.h"
+
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPainter>
+#include <QSet>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace {
+
+std::vector<TListRow> readRows(TOracleQuery &query)
+{
+  std::vector<TListRow> rows;
+  for (; !query.Eof(); query.Next()) {
+    TListRow row;
+    for (int i = 0; i < query.FieldCount(); ++i)
+      row.Fields.insert(query.FieldName(i), query.Field(i));
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
+// The tree's line edit, refusing a text over the column's maximum length: the warning is shown and
+// the edit stays open with what was typed.
+class TLimitedEditLink : public TStringEditLink {
+public:
+  explicit TLimitedEditLink(const TListPane &pane) : FPane(pane) {}
+
+  bool PrepareEdit(TVirtualStringTree *tree, PVirtualNode node, TColumnIndex column) override
+  {
+    FColumn = column;
+    return TStringEditLink::PrepareEdit(tree, node, column);
+  }
+
+  bool EndEdit() override
+  {
+    if (!FPane.Fits(FColumn, Edit()->text())) {
+      MessageDlg(FPane.Columns()[size_t(FColumn)].TooLong, mtWarning, mbOK, 0);
+      return false;
+    }
+    return TStringEditLink::EndEdit();
+  }
+
+private:
+  const TListPane &FPane;
+  TColumnIndex FColumn = -1;
+};
+
+} // namespace
+
+QVariant DefaultBindValue(const TListRow &row, const TFieldBind &bind)
+{
+  return bind.Field.isEmpty() ? QVariant(MainDM ? MainDM->UserId : 0) : row.Fields.value(bind.Field);
+}
+
+TStatementListSource::TStatementListSource(TQuarnellForm &form, TListStatements statements,
+                                           TBindValue bindValue)
+    : FForm(form), FStatements(std::move(statements)),
+      FBindValue(bindValue ? std::move(bindValue) : TBindValue(&DefaultBindValue))
+{}
+
+void TStatementListSource::prepare(const QString &sql, const std::vector<TFieldBind> &binds,
+                                   const TListRow &row)
+{
+  SetStatement(*FForm.Query, sql);
+  for (const TFieldBind &bind : binds) {
+    FForm.Query->DeclareVariable(bind.Bind, bind.Type);
+    FForm.Query->SetVariable(bind.Bind, FBindValue(row, bind));
+  }
+}
+
+std::vector<TListRow> TStatementListSource::Load()
+{
+  FForm.Query->SetConnectOnExecute(true);
+  SetStatement(*FForm.Query, FStatements.Select);
+  FForm.Query->Execute();
+  return readRows(*FForm.Query);
+}
+
+std::optional<TListRow> TStatementListSource::NewRow()
+{
+  prepare(FStatements.NewRow, FStatements.NewRowBinds, TListRow());
+  if (!FForm.ExecuteQuery() || FForm.Query->Eof())
+    return std::nullopt;
+  return readRows(*FForm.Query).front();
+}
+
+bool TStatementListSource::Delete(const TListRow &row)
+{
+  prepare(FStatements.Delete, FStatements.DeleteBinds, row);
+  FForm.Query->Execute();
+  return true;
+}
+
+void TStatementListSource::Save(const std::vector<TListRow> &rows, TSaveScope &, int &current)
+{
+  if (!FStatements.SaveFirst.isEmpty()) {
+    SetStatement(*FForm.Query, FStatements.SaveFirst);
+    FForm.Query->Execute();
+  }
+  for (size_t r = 0; r < rows.size(); ++r) {
+    if (FStatements.SaveChangedRowsOnly && !rows[r].Changed)
+      continue;
+    current = int(r);
+    prepare(FStatements.Save, FStatements.SaveBinds, rows[r]);
+    FForm.Query->Execute();
+  }
+}
+
+TListPane::TListPane(TQuarnellForm &form, QWidget *parent)
+    : QWidget(parent ? parent : &form), Grid(new TVirtualStringTree(this)), FForm(form)
+{
+  auto *layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(Grid);
+  Grid->SetEditable(true);
+  Grid->SetFullRowSelect(true);
+  Grid->SetMultiSelect(true);
+  Grid->OnInitNode = [this](PVirtualNode, PVirtualNode node) {
+    const int column = boxColumn();
+    if (column < 0 || node->Index() >= FRows.size())
+      return;
+    const TListColumn &box = FColumns[size_t(column)];
+    Grid->SetCheckType(node, box.Kind == TListColumnKind::Check ? ctCheckBox : ctRadioButton);
+    Grid->SetCheckState(node, FRows[node->Index()].Fields.value(box.Field).toInt() ? csCheckedNormal
+                                                                                   : csUncheckedNormal);
+  };
+  Grid->OnGetText = [this](PVirtualNode node, TColumnIndex column, QString &text) {
+    if (node->Index() >= FRows.size() || column < 0 || size_t(column) >= FColumns.size())
+      return;
+    const TListRow &row = FRows[node->Index()];
+    if (TextOf)
+      text = TextOf(row, column);
+    else if (column != boxColumn())
+      text = row.Fields.value(FColumns[size_t(column)].Field).toString();
+  };
+  Grid->OnEditing = [this](PVirtualNode node, TColumnIndex column, bool &allowed) {
+    allowed = editable(int(node->Index()), column);
+  };
+  Grid->OnCreateEditor = [this](PVirtualNode, TColumnIndex column, IVTEditLinkPtr &link) {
+    if (FColumns[size_t(column)].Kind == TListColumnKind::Choice)
+      link = std::make_shared<TComboEditLink>(FColumns[size_t(column)].Choices, false, false);
+    else
+      link = std::make_shared<TLimitedEditLink>(*this);
+  };
+  Grid->OnNewText = [this](PVirtualNode node, TColumnIndex column, const QString &text) {
+    SetCell(int(node->Index()), column, text);
+  };
+  Grid->OnChecked = [this](PVirtualNode node) {
+    const int column = boxColumn();
+    if (column < 0 || node->Index() >= FRows.size())
+      return;
+    TListRow &row = FRows[node->Index()];
+    row.Fields.insert(FColumns[size_t(column)].Field, Grid->CheckState(node) == csCheckedNormal ? 1 : 0);
+    row.Changed = true;
+    if (CellChanged)
+      CellChanged(int(node->Index()), column);
+  };
+  Grid->OnBeforeCellPaint = [this](QPainter &painter, PVirtualNode node, TColumnIndex column,
+                                   const QRect &cellRect) {
+    if (MarkedRed && node->Index() < FRows.size() && MarkedRed(FRows[node->Index()], column))
+      painter.fillRect(cellRect, Qt::red);
+  };
+}
+
+TListPane::~TListPane()
+{
+  // The tree asks for rows while it is taken down.
+  Grid->Clear();
+}
+
+void TListPane::SetColumns(std::vector<TListColumn> columns)
+{
+  FColumns = std::move(columns);
+  for (const TListColumn &column : FColumns)
+    Grid->Header().AddColumn(column.Caption, column.Width);
+  if (const int column = boxColumn(); column >= 0)
+    Grid->Header().SetMainColumn(column);
+}
+
+int TListPane::boxColumn() const
+{
+  for (size_t c = 0; c < FColumns.size(); ++c)
+    if (FColumns[c].Kind == TListColumnKind::Check || FColumns[c].Kind == TListColumnKind::RadioDefault)
+      return int(c);
+  return -1;
+}
+
+bool TListPane::editable(int row, int column) const
+{
+  if (row < 0 || row >= RowCount() || column < 0 || size_t(column) >= FColumns.size())
+    return false;
+  const TListColumnKind kind = FColumns[size_t(column)].Kind;
+  return (kind == TListColumnKind::Text || kind == TListColumnKind::Choice) &&
+         (!Editable || Editable(FRows[size_t(row)], column));
+}
+
+void TListPane::Load()
+{
+  FRows = FSource->Load();
+  FDeleted.clear();
+  fillGrid();
+}
+
+void TListPane::SetRows(std::vector<TListRow> rows)
+{
+  FRows = std::move(rows);
+  fillGrid();
+}
+
+void TListPane::fillGrid()
+{
+  Grid->Clear();
+  Grid->SetRootNodeCount(unsigned(FRows.size()));
+}
+
+bool TListPane::Fits(int column, const QString &text) const
+{
+  if (column < 0 || size_t(column) >= FColumns.size() || FColumns[size_t(column)].MaxLength <= 0)
+    return true;
+  const TListColumn &limit = FColumns[size_t(column)];
+  const qsizetype length = limit.LengthUnit == TLengthUnit::Utf8Bytes ? text.toUtf8().size() : text.size();
+  return length <= limit.MaxLength;
+}
+
+void TListPane::SetCell(int row, int column, const QString &text)
+{
+  if (row < 0 || row >= RowCount() || column < 0 || size_t(column) >= FColumns.size())
+    return;
+  if (!Fits(column, text)) {
+    // Refused as typed: the editor opens again with the text, for the person to shorten it.
+    MessageDlg(FColumns[size_t(column)].TooLong, mtWarning, mbOK, 0);
+    EditCell(row, column);
+    if (const auto link = std::dynamic_pointer_cast<TStringEditLink>(Grid->EditLink()))
+      link->Edit()->setText(text);
+    return;
+  }
+  TListRow &stored = FRows[size_t(row)];
+  if (StoreText)
+    StoreText(stored, column, text);
+  else
+    stored.Fields.insert(FColumns[size_t(column)].Field, text);
+  stored.Changed = true;
+  if (CellChanged)
+    CellChanged(row, column);
+}
+
+bool TListPane::isBlank(const TListRow &row, const TListColumn &column) const
+{
+  return row.Fields.value(column.Field).toString().trimmed().isEmpty();
+}
+
+void TListPane::FocusCell(int row, int column)
+{
+  PVirtualNode node = Grid->GetFirst();
+  for (int i = 0; node && i < row; ++i)
+    node = Grid->GetNextSibling(node);
+  if (!node)
+    return;
+  Grid->ClearSelection();
+  Grid->SetSelected(node, true);
+  Grid->SetFocusedNode(node);
+  Grid->SetFocusedColumn(column);
+  Grid->ScrollIntoView(node, true);
+}
+
+void TListPane::EditCell(int row, int column)
+{
+  FocusCell(row, column);
+  if (Grid->FocusedNode() && int(Grid->FocusedNode()->Index()) == row)
+    Grid->EditNode(Grid->FocusedNode(), TColumnIndex(column));
+}
+
+bool TListPane::HasBlankRequiredCell() const
+{
+  for (const TListRow &row : FRows)
+    for (const TListColumn &column : FColumns)
+      if (column.Required && isBlank(row, column))
+        return true;
+  return false;
+}
+
+bool TListPane::CheckRows(const QString &blank, const QString &duplicate)
+{
+  for (size_t c = 0; c < FColumns.size(); ++c) {
+    const TListColumn &column = FColumns[c];
+    QSet<QString> seen;
+    for (size_t r = 0; r < FRows.size(); ++r) {
+      if (column.Required && isBlank(FRows[r], column)) {
+        MessageDlg(blank, mtWarning, mbOK, 0);
+        FocusCell(int(r), int(c));
+        return false;
+      }
+      const QString key = FRows[r].Fields.value(column.Field).toString().trimmed().toUpper();
+      if (!column.Unique || key.isEmpty())
+        continue;
+      if (seen.contains(key)) {
+        MessageDlg(duplicate, mtWarning, mbOK, 0);
+        FocusCell(int(r), int(c));
+        return false;
+      }
+      seen.insert(key);
+    }
+  }
+  return true;
+}
+
+void TListPane::AddRow()
+{
+  if (Grid->IsEditing())
+    Grid->EndEditNode();
+  std::optional<TListRow> row = FSource->NewRow();
+  if (!row)
+    return;
+  row->Changed = true;
+  if (PrepareNewRow)
+    PrepareNewRow(*row);
+  FRows.push_back(std::move(*row));
+  Grid->SetRootNodeCount(unsigned(FRows.size()));
+  for (size_t c = 0; c < FColumns.size(); ++c)
+    if (editable(RowCount() - 1, int(c))) {
+      EditCell(RowCount() - 1, int(c));
+      break;
+    }
+}
+
+void TListPane::eraseRow(int index)
+{
+  if (DeleteMovesLastRow && size_t(index) + 1 < FRows.size()) {
+    FRows[size_t(index)] = std::move(FRows.back());
+    FRows.pop_back();
+  } else {
+    FRows.erase(FRows.begin() + index);
+  }
+}
+
+void TListPane::DeleteSelectedRows(const TDialogErrorTexts &errors)
+{
+  if (Grid->IsEditing())
+    Grid->EndEditNode();
+  std::vector<int> selected;
+  for (PVirtualNode node = Grid->GetFirstSelected(); node; node = Grid->GetNextSelected(node))
+    selected.push_back(int(node->Index()));
+  if (selected.empty() && Grid->FocusedNode())
+    selected.push_back(int(Grid->FocusedNode()->Index()));
+  // From the last, so the positions of the rows still to go stay valid.
+  std::sort(selected.rbegin(), selected.rend());
+  const int cursor = selected.empty() || !(DeleteMovesLastRow || DeleteKeepsCursor) ? -1 : selected.back();
+  const bool writes = FSource->DeleteWrites();
+  for (const int index : selected) {
+    try {
+      if (CanDelete && !CanDelete(index))
+        continue;
+      if (writes) {
+        FForm.PendingWork();
+        if (FSource->Delete(FRows[size_t(index)]))
+          FDeleted.emplace_back(index, FRows[size_t(index)]);
+      }
+    } catch (const std::exception &error) {
+      if (IsConnectionLost(error) || DeleteFailureUndoesAll) {
+        // Every pending delete went with the failure: their rows come back.
+        FForm.SaveFailed(error, errors, true);
+        restoreDeleted();
+        fillGrid();
+        FocusCell(index, 0);
+        return;
+      }
+      // The row stays, as the database still has it.
+      MessageDlg(DialogErrorText(error, errors), mtError, mbOK, 0);
+      continue;
+    }
+    eraseRow(index);
+  }
+  fillGrid();
+  if (cursor >= 0 && RowCount() > 0)
+    FocusCell(std::min(cursor, RowCount() - 1), 0);
+}
+
+void TListPane::Save(TSaveScope &scope)
+{
+  if (Grid->IsEditing())
+    Grid->EndEditNode();
+  FFailedRow = -1;
+  FSaved = true;
+  FSource->Save(FRows, scope, FFailedRow);
+  FFailedRow = -1;
+}
+
+void TListPane::restoreDeleted()
+{
+  // A row that had taken a deleted row's place goes back to the end.
+  for (auto deleted = FDeleted.rbegin(); deleted != FDeleted.rend(); ++deleted) {
+    const size_t index = std::min<size_t>(size_t(deleted->first), FRows.size());
+    if (DeleteMovesLastRow && index < FRows.size()) {
+      FRows.push_back(std::move(FRows[index]));
+      FRows[index] = deleted->second;
+    } else {
+      FRows.insert(FRows.begin() + qsizetype(index), deleted->second);
+    }
+  }
+  FDeleted.clear();
+}
+
+void TListPane::SaveEnded(bool saved)
+{
+  const bool rowsWritten = std::exchange(FSaved, false);
+  if (saved) {
+    FDeleted.clear();
+    if (rowsWritten)
+      for (TListRow &row : FRows)
+        row.Changed = false;
+    return;
+  }
+  const TListRow failed = FFailedRow >= 0 && FFailedRow < RowCount() ? FRows[size_t(FFailedRow)] : TListRow();
+  restoreDeleted();
+  fillGrid();
+  if (FFailedRow >= 0)
+    for (size_t r = 0; r < FRows.size(); ++r)
+      if (FRows[r].Fields == failed.Fields) {
+        FocusCell(int(r), 0);
+        break;
+      }
+  FFailedRow = -1;
+}

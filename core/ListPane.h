@@ -1,0 +1,210 @@
+// A list pane: the rows of one table in an editable grid, as a frame a dialog may hold several of.
+// Its rows come from a source: the statements of a code list, or a manager that keeps the table's
+// statements. The pane keeps what every list does the same way:
+//
+// - Add asks the source for a new row, appends it and opens its first editable cell.
+// - Delete takes the selected rows out. A source whose delete writes runs it at once in the form's
+//   pending work (committed by the next save, undone by Cancel); a failed delete keeps its row
+//   and is told. A source that does not write only takes the rows out; its save replaces the
+//   table.
+// - Save writes the rows inside the save's scope. A failed save undoes the pending deletes with
+//   it: their rows come back where they were, and the cursor goes to the row that failed.
+// - Columns are text, read-only, a check box, the radio button of the list's one default row, or
+//   a choice of fixed texts. A text over a column's maximum length (in characters or in UTF-8
+//   bytes) is refused as typed: its warning is shown and the editor opens again with the text.
+// - Required columns may not be blank and unique ones hold no two rows alike (trimmed, in any
+//   case); cells a predicate names are painted red.
+#pragma once
+
+#include "core/QuarnellForm.h"
+#include "platform/oracle/Query.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class TVirtualStringTree;
+
+enum class TListColumnKind { Text, ReadOnly, Check, RadioDefault, Choice };
+enum class TLengthUnit { Characters, Utf8Bytes };
+
+struct TListColumn {
+  QString Caption;
+  QString Field; // the row's field, upper-case
+  int Width = 100;
+  TListColumnKind Kind = TListColumnKind::Text;
+  bool Required = false; // may not be blank (after trimming blanks)
+  bool Unique = false;   // no two rows alike (trimmed, in any case)
+  // 0: no limit. A longer text is refused with the TooLong warning.
+  int MaxLength = 0;
+  TLengthUnit LengthUnit = TLengthUnit::Characters;
+  QString TooLong = {};
+  // The texts a Choice column offers.
+  QStringList Choices = {};
+};
+
+// One row of a list: its fields by upper-case name, and whether it was added or edited since the
+// last save.
+struct TListRow {
+  QVariantMap Fields;
+  bool Changed = false;
+};
+
+// Where a pane's rows come from and go to.
+class IListSource {
+public:
+  virtual ~IListSource() = default;
+
+  virtual std::vector<TListRow> Load() = 0;
+  // A new row (its id from a sequence, say); none when the statement could not run (it was told).
+  virtual std::optional<TListRow> NewRow() = 0;
+  // Whether Delete writes; a source that does not is saved by replacing the table.
+  virtual bool DeleteWrites() const { return true; }
+  // Runs in the form's pending work; answers whether a stored row was deleted (a row not stored
+  // yet only leaves the list, and does not come back after a failed save).
+  virtual bool Delete(const TListRow &row) = 0;
+  // Writes the rows in the save's scope; `current` is set to the index of the row being written.
+  virtual void Save(const std::vector<TListRow> &rows, TSaveScope &scope, int &current) = 0;
+};
+
+// A bind variable of a statement and the row field it takes; an empty field binds the current
+// user's id.
+struct TFieldBind {
+  QString Bind;
+  QString Field;
+  TOracleVariableType Type = otString;
+};
+
+// The statements of a list the dialog holds itself.
+struct TListStatements {
+  QString Select;
+  QString NewRow;
+  QString Save;
+  // Empty: a delete only takes rows out of the list and the save writes the whole list.
+  QString Delete;
+  // Run once before the rows are written: the delete of a table the save replaces.
+  QString SaveFirst = {};
+  std::vector<TFieldBind> SaveBinds = {};
+  std::vector<TFieldBind> DeleteBinds = {};
+  std::vector<TFieldBind> NewRowBinds = {};
+  // Write only the rows added or edited since the last save (else every row).
+  bool SaveChangedRowsOnly = false;
+};
+
+// A source running the statements on the form's query (the new row through ExecuteQuery, so a
+// form in savepoint mode tells its failure).
+class TStatementListSource : public IListSource {
+public:
+  using TBindValue = std::function<QVariant(const TListRow &row, const TFieldBind &bind)>;
+
+  // Without `bindValue` a bind takes its field, or the current user's id for an empty field.
+  TStatementListSource(TQuarnellForm &form, TListStatements statements, TBindValue bindValue = {});
+
+  std::vector<TListRow> Load() override;
+  std::optional<TListRow> NewRow() override;
+  bool DeleteWrites() const override { return !FStatements.Delete.isEmpty(); }
+  bool Delete(const TListRow &row) override;
+  void Save(const std::vector<TListRow> &rows, TSaveScope &scope, int &current) override;
+
+private:
+  void prepare(const QString &sql, const std::vector<TFieldBind> &binds, const TListRow &row);
+
+  TQuarnellForm &FForm;
+  TListStatements FStatements;
+  TBindValue FBindValue;
+};
+
+// The current user's id, or the row's field.
+QVariant DefaultBindValue(const TListRow &row, const TFieldBind &bind);
+
+class TListPane : public QWidget {
+  Q_OBJECT
+
+public:
+  explicit TListPane(TQuarnellForm &form, QWidget *parent = nullptr);
+  ~TListPane() override;
+
+  TVirtualStringTree *const Grid;
+
+  // One Check or RadioDefault column at most: its box is the row's box.
+  void SetColumns(std::vector<TListColumn> columns);
+  const std::vector<TListColumn> &Columns() const { return FColumns; }
+  void SetSource(std::shared_ptr<IListSource> source) { FSource = std::move(source); }
+
+  // A deleted row's place is taken by the last row (else the rows after it move up); the cursor
+  // stays as with DeleteKeepsCursor.
+  bool DeleteMovesLastRow = false;
+  // The cursor stays on the deleted row's number (the last row when that number is gone).
+  bool DeleteKeepsCursor = false;
+  // A failed delete is told as a failed save (after a beep) and undoes every pending delete, as a
+  // lost connection does; else the failed row stays and the others stay pending.
+  bool DeleteFailureUndoesAll = false;
+
+  // What a list does differently. The text of a cell and the value an edit stores (default: the
+  // field as text, as typed); after an edit stored its value; whether a row may be deleted (a
+  // refusal tells itself); a new row before it joins the list; cells painted red.
+  std::function<QString(const TListRow &row, int column)> TextOf;
+  std::function<void(TListRow &row, int column, const QString &text)> StoreText;
+  std::function<void(int row, int column)> CellChanged;
+  std::function<bool(int row)> CanDelete;
+  std::function<void(TListRow &row)> PrepareNewRow;
+  std::function<bool(const TListRow &row, int column)> MarkedRed;
+  // Whether a text or choice cell of the row may be edited (default: yes).
+  std::function<bool(const TListRow &row, int column)> Editable;
+
+  // Reads the rows from the source; forgets the pending deletes.
+  void Load();
+  int RowCount() const { return int(FRows.size()); }
+  const TListRow &Row(int index) const { return FRows.at(size_t(index)); }
+  const std::vector<TListRow> &Rows() const { return FRows; }
+  // Shows rows the dialog read itself (a list sorted anew, say); pending deletes stay pending.
+  void SetRows(std::vector<TListRow> rows);
+  // Sets a cell as an edit in the grid does.
+  void SetCell(int row, int column, const QString &text);
+  // Whether the text fits the column's maximum length.
+  bool Fits(int column, const QString &text) const;
+
+  void AddRow();
+  // A failed delete is told with `errors` (the form's in-use text when InUse is empty).
+  void DeleteSelectedRows(const TDialogErrorTexts &errors);
+  // Whether a required cell is blank.
+  bool HasBlankRequiredCell() const;
+  // Checks required and unique columns; the first fault is told with its warning and its cell
+  // focused.
+  bool CheckRows(const QString &blank, const QString &duplicate);
+  // Writes the rows in the save's scope, for a save the dialog runs (one RunSave may save several
+  // panes).
+  void Save(TSaveScope &scope);
+  // After a save that commits the pending deletes: a success forgets them (and the changes, when
+  // the save wrote the rows); a failure brings the deleted rows back and puts the cursor on the
+  // row that failed.
+  void SaveEnded(bool saved);
+
+  // Focuses and selects the cell; EditCell also opens its editor.
+  void FocusCell(int row, int column);
+  void EditCell(int row, int column);
+
+private:
+  void fillGrid();
+  bool isBlank(const TListRow &row, const TListColumn &column) const;
+  bool editable(int row, int column) const;
+  int boxColumn() const;
+  void eraseRow(int index);
+  void restoreDeleted();
+
+  TQuarnellForm &FForm;
+  std::shared_ptr<IListSource> FSource;
+  std::vector<TListColumn> FColumns;
+  std::vector<TListRow> FRows;
+  // Rows whose deletes are pending, with the position each had, in the order deleted.
+  std::vector<std::pair<int, TListRow>> FDeleted;
+  // The row whose save failed, shown after the list is restored; -1 for none.
+  int FFailedRow = -1;
+  // Whether the save that ends wrote this pane's rows (a dialog's own save may write others).
+  bool FSaved = false;
+};

@@ -1,0 +1,318 @@
+#include "core/ListPane.h"
+#include "components/EditLinks.h"
+#include "core/DialogRegistry.h"
+#include "core/NodeKeys.h"
+#include "core/QueryHelpers.h"
+#include "core/SafeOracleQuery.h"
+#include "platform/oracle/Session.h"
+#include "platform/ui/Components.h"
+#include "platform/ui/VirtualTree.h"
+#include "tests/support/Printers.h"
+#include "tests/support/dialogs/DemoMainWindow.h"
+#include "tests/support/dialogs/ListDriver.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QImage>
+#include <QPainter>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+namespace {
+
+using testsupport::Scripted;
+using testsupport::TListDriver;
+
+const QString tooLong = QStringLiteral("A label has at most 8 bytes.");
+
+// A manager keeping the statements of the shelves.
+class TTestShelfManager : public IListSource {
+public:
+  explicit TTestShelfManager(TOracleSession *session) : FSession(session) {}
+
+  std::vector<TListRow> Load() override
+  {
+    auto query = newQuery("select SHELF_ID, LABEL, KIND, IS_DEFAULT from TEST_SHELF order by SHELF_ID");
+    std::vector<TListRow> rows;
+    for (query->Execute(); !query->Eof(); query->Next())
+      rows.push_back({.Fields = {{"SHELF_ID", query->Field(0)},
+                                 {"LABEL", query->Field(1)},
+                                 {"KIND", query->Field(2)},
+                                 {"IS_DEFAULT", query->Field(3)}}});
+    return rows;
+  }
+  std::optional<TListRow> NewRow() override
+  {
+    auto query = newQuery("select TEST_SHELF_ID_SEQ.NEXTVAL from dual");
+    query->Execute();
+    return TListRow{
+        .Fields = {{"SHELF_ID", query->Field(0)}, {"LABEL", ""}, {"KIND", "Open"}, {"IS_DEFAULT", 0}}};
+  }
+  bool Delete(const TListRow &row) override
+  {
+    auto query = newQuery("delete from TEST_SHELF where SHELF_ID = :Id");
+    Bind(*query, {{"Id", row.Fields.value("SHELF_ID").toInt()}});
+    query->Execute();
+    return true;
+  }
+  void Save(const std::vector<TListRow> &rows, TSaveScope &, int &current) override
+  {
+    auto query = newQuery("begin update TEST_SHELF set LABEL = :Label, KIND = :Kind, IS_DEFAULT = :IsDefault "
+                          "where SHELF_ID = :Id; if SQL%NOTFOUND then insert into TEST_SHELF (SHELF_ID, "
+                          "LABEL, KIND, IS_DEFAULT) values (:Id, :Label, :Kind, :IsDefault); end if; end;");
+    for (size_t r = 0; r < rows.size(); ++r) {
+      current = int(r);
+      Bind(*query, {{"Id", rows[r].Fields.value("SHELF_ID").toInt()},
+                    {"Label", rows[r].Fields.value("LABEL").toString()},
+                    {"Kind", rows[r].Fields.value("KIND").toString()},
+                    {"IsDefault", rows[r].Fields.value("IS_DEFAULT").toInt()}});
+      query->Execute();
+    }
+  }
+
+private:
+  std::unique_ptr<TSafeOracleQuery> newQuery(const char *sql) const
+  {
+    auto query = std::make_unique<TSafeOracleQuery>();
+    query->SetConnectOnExecute(true);
+    query->SetSession(FSession);
+    query->SQL().Add(QString::fromLatin1(sql));
+    return query;
+  }
+
+  TOracleSession *FSession;
+};
+
+// Two lists saved together: the shelves from their manager, the codes from the dialog's
+// statements.
+class TTestShelvesDlg : public TQuarnellForm {
+public:
+  explicit TTestShelvesDlg(QWidget *owner)
+      : TQuarnellForm(owner), Shelves(new TListPane(*this)), Codes(new TListPane(*this)),
+        SaveButton(ui::Named(new TButton("Save", this), "SaveButton"))
+  {
+    SetCaption("Test Shelves");
+    Shelves->SetColumns({
+        {.Caption = "Label",
+         .Field = "LABEL",
+         .Required = true,
+         .Unique = true,
+         .MaxLength = 8,
+         .LengthUnit = TLengthUnit::Utf8Bytes,
+         .TooLong = tooLong},
+        {.Caption = "Kind", .Field = "KIND", .Kind = TListColumnKind::Choice, .Choices = {"Open", "Closed"}},
+        {.Caption = "Default", .Field = "IS_DEFAULT", .Kind = TListColumnKind::RadioDefault},
+    });
+    Shelves->MarkedRed = [](const TListRow &row, int column) {
+      return column == 0 && row.Fields.value("KIND").toString() == "Closed";
+    };
+    Codes->SetColumns({{.Caption = "Code", .Field = "CODE"}});
+    Codes->SetSource(std::make_shared<TStatementListSource>(
+        *this,
+        TListStatements{.Select = "select TEST_CODE_ID, CODE from TEST_CODE order by TEST_CODE_ID",
+                        .NewRow = "select TEST_CODE_ID_SEQ.NEXTVAL as TEST_CODE_ID, ' ' as CODE from dual",
+                        .Save = "update TEST_CODE set CODE = :Code where TEST_CODE_ID = :Id",
+                        .Delete = "delete from TEST_CODE where TEST_CODE_ID = :Id",
+                        .SaveBinds = {{"Code", "CODE"}, {"Id", "TEST_CODE_ID", otInteger}},
+                        .DeleteBinds = {{"Id", "TEST_CODE_ID", otInteger}}}));
+    SaveButton->SetOnClick([this] {
+      if (!Shelves->CheckRows("Blank", "Duplicate"))
+        return;
+      const bool saved = RunSave(
+          [this](TSaveScope &scope) {
+            Shelves->Save(scope);
+            Codes->Save(scope);
+          },
+          {.Other = "Not saved"});
+      Shelves->SaveEnded(saved);
+      Codes->SaveEnded(saved);
+    });
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(Shelves);
+    layout->addWidget(Codes);
+    layout->addWidget(SaveButton);
+  }
+
+  void SyncWithDb() override
+  {
+    Shelves->SetSource(std::make_shared<TTestShelfManager>(GetSession()));
+    Shelves->Load();
+    Codes->Load();
+  }
+
+  TListPane *const Shelves;
+  TListPane *const Codes;
+  TButton *const SaveButton;
+};
+
+class ListPaneTest : public TDemoMainWindowTest {
+protected:
+  ListPaneTest()
+      : TDemoMainWindowTest({QStringLiteral("tests/shell/schema/test-codes.sql"),
+                             QStringLiteral("tests/shell/schema/test-shelves.sql")})
+  {
+    TDialogRegistry::Instance().Register(NodeKey::GlobalPostalCodes,
+                                         FormClassOf<TTestShelvesDlg>("TTestShelvesDlg"));
+  }
+  ~ListPaneTest() override { TDialogRegistry::Instance().Clear(); }
+
+  void open(const std::function<void(TTestShelvesDlg &)> &drive)
+  {
+    if (!MainDM->AppLoggedOn)
+      connectAdmin();
+    ASSERT_TRUE(openNode(NodeKey::GlobalPostalCodes, {}, [&](TForm &form) {
+      drive(dynamic_cast<TTestShelvesDlg &>(form));
+      if (form.isVisible())
+        form.Close();
+    }));
+  }
+
+  QStringList shelves()
+  {
+    return rows("select SHELF_ID, LABEL, KIND, IS_DEFAULT from TEST_SHELF order by 1");
+  }
+
+  static bool paintedRed(TListPane &pane, int row, int column)
+  {
+    QImage image(10, 10, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    pane.Grid->OnBeforeCellPaint(painter, TListDriver(pane.Grid).Node(row), column, image.rect());
+    painter.end();
+    return image.pixelColor(5, 5) == QColor(Qt::red);
+  }
+};
+
+TEST(ListPaneLength, CountsCharactersOrUtf8Bytes)
+{
+  struct Case {
+    TLengthUnit unit;
+    const char *text;
+    bool fits;
+  } cases[] = {
+      {TLengthUnit::Characters, "Bücher", true},  {TLengthUnit::Characters, "Büchereien", false},
+      {TLengthUnit::Utf8Bytes, "Regal 12", true}, {TLengthUnit::Utf8Bytes, "Bücherei", false},
+      {TLengthUnit::Utf8Bytes, "ÄÖÜÄ", true},     {TLengthUnit::Utf8Bytes, "€€€", false},
+  };
+  TQuarnellForm form;
+  TListPane pane(form);
+  pane.SetColumns({{.Caption = "Chars", .Field = "A", .MaxLength = 8},
+                   {.Caption = "Bytes", .Field = "B", .MaxLength = 8, .LengthUnit = TLengthUnit::Utf8Bytes},
+                   {.Caption = "Free", .Field = "C"}});
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(pane.Fits(c.unit == TLengthUnit::Characters ? 0 : 1, QString::fromUtf8(c.text)), c.fits);
+    EXPECT_TRUE(pane.Fits(2, QString::fromUtf8(c.text)));
+  }
+}
+
+TEST_F(ListPaneTest, ShowsTheDefaultAsTheRowsRadioAndClosedShelvesRed)
+{
+  open([&](TTestShelvesDlg &dlg) {
+    TListDriver shelves(dlg.Shelves->Grid);
+    EXPECT_EQ(shelves.Column(0), QStringList({"Stack", "Vault", "Cart"}));
+    EXPECT_EQ(shelves.Column(1), QStringList({"Open", "Closed", "Open"}));
+    for (int row = 0; row < 3; ++row) {
+      SCOPED_TRACE(row);
+      EXPECT_EQ(dlg.Shelves->Grid->CheckType(shelves.Node(row)), ctRadioButton);
+      EXPECT_EQ(dlg.Shelves->Grid->CheckState(shelves.Node(row)) == csCheckedNormal, row == 0);
+      EXPECT_EQ(paintedRed(*dlg.Shelves, row, 0), row == 1);
+      EXPECT_FALSE(paintedRed(*dlg.Shelves, row, 1));
+      EXPECT_FALSE(dlg.Shelves->Grid->EditNode(shelves.Node(row), 2)) << "the radio is clicked, not typed";
+    }
+    EXPECT_EQ(TListDriver(dlg.Codes->Grid).Column(), QStringList({"ARC", "MUS", "REF"}));
+  });
+}
+
+TEST_F(ListPaneTest, ALabelOverEightBytesIsRefusedAsTypedAndItsEditorStaysOpen)
+{
+  struct Case {
+    const char *typed;
+    bool taken;
+  } cases[] = {{"Regal 12", true}, {"ÄÖÜÄ", true}, {"Bücherei", false}, {"Regal 123", false}};
+  open([&](TTestShelvesDlg &dlg) {
+    TListDriver shelves(dlg.Shelves->Grid);
+    for (const Case &c : cases) {
+      SCOPED_TRACE(c.typed);
+      const QString typed = QString::fromUtf8(c.typed);
+      const QString before = shelves.Column()[2];
+      if (!c.taken)
+        Scripted().AnswerMessage(mrOk);
+      EXPECT_EQ(shelves.Type(2, 0, typed), c.taken);
+      EXPECT_EQ(Scripted().Messages(), c.taken ? QStringList() : QStringList({tooLong}));
+      EXPECT_EQ(shelves.Column()[2], c.taken ? typed : before);
+      EXPECT_EQ(shelves.Editing(), !c.taken);
+      if (!c.taken) {
+        EXPECT_EQ(shelves.EditedRow(), 2);
+        EXPECT_EQ(shelves.EditorText(), typed) << "the text as typed, to shorten";
+        dlg.Shelves->Grid->CancelEditNode();
+        // Set without the editor (as a paste does), it is refused the same way.
+        Scripted().ClearRequests();
+        Scripted().AnswerMessage(mrOk);
+        dlg.Shelves->Grid->SetText(shelves.Node(2), 0, typed);
+        EXPECT_EQ(Scripted().Messages(), QStringList({tooLong}));
+        EXPECT_EQ(shelves.EditorText(), typed);
+        dlg.Shelves->Grid->CancelEditNode();
+        EXPECT_EQ(shelves.Column()[2], before);
+      }
+      Scripted().ClearRequests();
+    }
+  });
+}
+
+TEST_F(ListPaneTest, TheDefaultMovesToTheClickedRowAndAChoiceIsPicked)
+{
+  open([&](TTestShelvesDlg &dlg) {
+    TListDriver shelves(dlg.Shelves->Grid);
+    dlg.Shelves->Grid->ToggleCheck(shelves.Node(2));
+    EXPECT_EQ(dlg.Shelves->Grid->CheckState(shelves.Node(0)), csUncheckedNormal);
+    ASSERT_TRUE(dlg.Shelves->Grid->EditNode(shelves.Node(2), 1));
+    const auto combo = std::dynamic_pointer_cast<TComboEditLink>(dlg.Shelves->Grid->EditLink());
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(combo->GetItems(), QStringList({"Open", "Closed"}));
+    combo->Combo()->setCurrentIndex(1);
+    ASSERT_TRUE(dlg.Shelves->Grid->EndEditNode());
+    EXPECT_TRUE(paintedRed(*dlg.Shelves, 2, 0));
+    dlg.SaveButton->click();
+  });
+  EXPECT_EQ(shelves(), QStringList({"1|Stack|Open|0", "2|Vault|Closed|0", "3|Cart|Closed|1"}));
+}
+
+TEST_F(ListPaneTest, BothListsSaveAsOneUnitAndAFailureBringsBothDeletesBack)
+{
+  const QStringList codesBefore{"1|ARC", "2|MUS", "3|REF"};
+  testsupport::SweepListSave<TTestShelvesDlg>(
+      FPath,
+      {.OpenFresh =
+           [&](const std::function<void(TTestShelvesDlg &)> &drive) {
+             reconnectToFreshDatabase();
+             open(drive);
+           },
+       .Edit =
+           [](TTestShelvesDlg &dlg) {
+             TListDriver(dlg.Shelves->Grid).Select({2});
+             dlg.Shelves->DeleteSelectedRows({});
+             TListDriver(dlg.Shelves->Grid).Type(1, 0, "Safe");
+             TListDriver(dlg.Codes->Grid).Select({0});
+             dlg.Codes->DeleteSelectedRows({});
+             TListDriver(dlg.Codes->Grid).Type(0, 0, "MUSIC");
+           },
+       .Save = [](TTestShelvesDlg &dlg) { dlg.SaveButton->click(); },
+       .After =
+           [&](TTestShelvesDlg &dlg, const testsupport::TFaultPoint &point) {
+             if (!point.Number) {
+               EXPECT_EQ(shelves(), QStringList({"1|Stack|Open|1", "2|Safe|Closed|0"}));
+               EXPECT_EQ(rows("select TEST_CODE_ID, CODE from TEST_CODE order by 1"),
+                         QStringList({"2|MUSIC", "3|REF"}));
+               return;
+             }
+             if (point.ErrorCode == 3113)
+               return;
+             EXPECT_EQ(Scripted().Messages(), QStringList({"Not saved"}));
+             EXPECT_EQ(TListDriver(dlg.Shelves->Grid).Column(), QStringList({"Stack", "Safe", "Cart"}));
+             EXPECT_EQ(TListDriver(dlg.Codes->Grid).Column(), QStringList({"ARC", "MUSIC", "REF"}));
+             EXPECT_EQ(rows("select TEST_CODE_ID, CODE from TEST_CODE order by 1"), codesBefore);
+           }});
+}
+
+} // namespace

@@ -1,0 +1,67 @@
+#include "tests/support/dialogs/ListDriver.h"
+
+#include "platform/ui/VirtualTree.h"
+
+#include <QLineEdit>
+
+namespace testsupport {
+
+PVirtualNode TListDriver::Node(int row) const
+{
+  PVirtualNode node = FGrid->GetFirst();
+  while (node && row-- > 0)
+    node = FGrid->GetNextSibling(node);
+  return node;
+}
+
+int TListDriver::RowCount() const
+{
+  return int(FGrid->RootNodeCount());
+}
+
+void TListDriver::Select(std::initializer_list<int> rows) const
+{
+  FGrid->ClearSelection();
+  for (const int row : rows)
+    FGrid->SetSelected(Node(row), true);
+  if (rows.size() > 0)
+    FGrid->SetFocusedNode(Node(*rows.begin()));
+}
+
+bool TListDriver::Type(int row, int column, const QString &text) const
+{
+  if (EditedRow() != row || EditedColumn() != column)
+    if (!FGrid->EditNode(Node(row), column))
+      return false;
+  const auto link = std::dynamic_pointer_cast<TStringEditLink>(FGrid->EditLink());
+  if (!link)
+    return false;
+  link->Edit()->setText(text);
+  return FGrid->EndEditNode();
+}
+
+QStringList TListDriver::Column(int column) const
+{
+  QStringList texts;
+  for (PVirtualNode node = FGrid->GetFirst(); node; node = FGrid->GetNextSibling(node))
+    texts << FGrid->GetText(node, column);
+  return texts;
+}
+
+int TListDriver::EditedRow() const
+{
+  return FGrid->IsEditing() ? int(FGrid->EditedNode()->Index()) : -1;
+}
+
+int TListDriver::EditedColumn() const
+{
+  return FGrid->IsEditing() ? FGrid->EditColumn() : -1;
+}
+
+QString TListDriver::EditorText() const
+{
+  const auto link = std::dynamic_pointer_cast<TStringEditLink>(FGrid->EditLink());
+  return link ? link->Edit()->text() : QString();
+}
+
+} // namespace testsupport

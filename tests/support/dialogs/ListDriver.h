@@ -1,0 +1,81 @@
+// The grid of a list dialog driven as a person does (select rows, type into a cell, read a
+// column, see what is being edited), and the fault sweep of a list's save.
+#pragma once
+
+#include "core/MainDataModule.h"
+#include "tests/support/db/FaultSweep.h"
+#include "tests/support/ui/ScriptedInteraction.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <initializer_list>
+
+class TVirtualStringTree;
+class TVirtualNode;
+using PVirtualNode = TVirtualNode *;
+
+namespace testsupport {
+
+class TListDriver {
+public:
+  explicit TListDriver(TVirtualStringTree *grid) : FGrid(grid) {}
+
+  // The row's node; null past the last row.
+  PVirtualNode Node(int row) const;
+  int RowCount() const;
+  // Selects exactly these rows; the first of them gets the focus.
+  void Select(std::initializer_list<int> rows) const;
+  // Opens the cell's editor unless it is open, types the text and ends the edit as Enter does.
+  // Answers whether the edit ended (a refused text leaves the editor open).
+  bool Type(int row, int column, const QString &text) const;
+  // The texts of a column, in row order.
+  QStringList Column(int column = 0) const;
+  // The row and column whose editor is open; -1 and -1 when none is.
+  int EditedRow() const;
+  int EditedColumn() const;
+  bool Editing() const { return EditedRow() >= 0; }
+  // The text typed into the open editor.
+  QString EditorText() const;
+
+private:
+  TVirtualStringTree *FGrid;
+};
+
+// One run of a list's save under SweepSaveFaults.
+template <class T> struct TListSaveSweep {
+  // Makes a fresh database, opens the dialog and hands it to the drive.
+  std::function<void(const std::function<void(T &)> &drive)> OpenFresh;
+  // Everything up to the save: edits, additions, deletes.
+  std::function<void(T &)> Edit;
+  // The action under the sweep: a click on Save (or on Delete, for a list that writes at once).
+  std::function<void(T &)> Save;
+  // What every failure tells, exactly; empty: any message.
+  QStringList Told = {};
+  // Checks after each run, the messages still there.
+  std::function<void(T &, const TFaultPoint &)> After = {};
+};
+
+// The save runs cleanly, then fails at every statement and at the commit, with each error; the
+// database must hold what it held before or after, nothing may be pending, and the user must have
+// been told. `path` is the fixture's database path.
+template <class T> void SweepListSave(const QString &path, const TListSaveSweep<T> &sweep)
+{
+  SweepSaveFaults([&](TFaultPoint &point) {
+    sweep.OpenFresh([&](T &dialog) {
+      sweep.Edit(dialog);
+      point.Arm(MainDM->MainSession, path);
+      if (point.Number)
+        Scripted().AnswerMessage(mrOk);
+      sweep.Save(dialog);
+      point.Told =
+          sweep.Told.isEmpty() ? !Scripted().Messages().isEmpty() : Scripted().Messages() == sweep.Told;
+      point.Saved();
+      if (sweep.After)
+        sweep.After(dialog, point);
+      Scripted().ClearRequests();
+    });
+  });
+}
+
+} // namespace testsupport
