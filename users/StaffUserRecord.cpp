@@ -396,14 +396,19 @@ void TStaffUserRecord::SaveMemberGroups()
   SetStatement(*FQuery, QStringLiteral("delete from USER_GROUPS where USER_ID = :UserID"),
                {{"UserID", UserId}});
   FQuery->Execute();
-  const auto sync = TTagPermissionsManagerFactory::CreateMemberSync(FSession, MainDM->UserId);
   for (const int groupId : MemberGroups) {
     SetStatement(*FQuery,
                  QStringLiteral("insert into USER_GROUPS (USER_ID, GROUP_ID) values (:UserID, :GroupID)"),
                  {{"UserID", UserId}, {"GroupID", groupId}});
     FQuery->Execute();
-    sync->SyncMembers(groupId);
   }
+}
+
+void TStaffUserRecord::SyncGroupTagPermissions()
+{
+  const auto sync = TTagPermissionsManagerFactory::CreateMemberSync(FSession, MainDM->UserId);
+  for (const int groupId : MemberGroups)
+    sync->SyncMembers(groupId);
 }
 
 void TStaffUserRecord::SaveDeniedLocations()
@@ -488,6 +493,8 @@ bool TStaffUserRecord::Save(bool isNew, const std::function<void()> &savePermiss
     SaveIssnCenters();
     if (savePermissions)
       savePermissions();
+    // After the user's own tag list, which replaces all his rows, so the groups' rows stay his.
+    SyncGroupTagPermissions();
     scope.Commit();
     saved = true;
   } catch (const std::exception &) {

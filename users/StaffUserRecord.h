@@ -117,6 +117,8 @@ public:
   void InsertUser();
   void UpdateUser();
   void SaveMemberGroups();
+  // Gives the user an inheriting row for every tag permission of each of his groups.
+  void SyncGroupTagPermissions();
   void SaveDeniedLocations();
   void SaveHostnames();
   void SaveIpRanges();

@@ -462,6 +462,35 @@ TEST_F(SysUserGeneralTest, ANewUserIsSavedOnlyOnceThePermissionsWereShown)
   EXPECT_EQ(node->Parent(), findNode(NodeKey::GroupRecord, "2"));
 }
 
+TEST_F(SysUserGeneralTest, TheSavedUserKeepsTheTagPermissionsHisGroupsHandDown)
+{
+  // The circulation group forbids adding 245 to bibliographic records; jsmith, its member, has
+  // no row for it yet and one of his own for 100.
+  exec("INSERT INTO TAG_PERMISSIONS_GROUP (GROUP_ID, TAG, RECORD_TYPE, PERMISSION_VALUE, TIMESTAMP, "
+       "MODIFIED_BY) VALUES (2, '245', 1, 3, sysdate, 1)");
+  exec("INSERT INTO TAG_PERMISSIONS_USER (USER_ID, TAG, RECORD_TYPE, PERMISSION_VALUE, TIMESTAMP, "
+       "MODIFIED_BY) VALUES (9, '100', 1, 6, sysdate, 1)");
+  const auto savePermissionsShown = [](TSysUserGeneralDlg &dlg) {
+    dlg.PageControl->setCurrentWidget(dlg.PermissionsTab);
+    ASSERT_TRUE(dlg.Pages->Loaded());
+    dlg.SaveBtn->click();
+    EXPECT_FALSE(dlg.isVisible());
+  };
+  modify("9", savePermissionsShown);
+  add("2", [&](TSysUserGeneralDlg &dlg) {
+    dlg.UserNameEdit->setText("mjones");
+    dlg.FirstNameEdit->setText("Mary");
+    dlg.LastNameEdit->setText("Jones");
+    dlg.PasswordEdit->setText("Secret1");
+    dlg.ConfirmPassEdit->setText("Secret1");
+    savePermissionsShown(dlg);
+  });
+  EXPECT_TRUE(Scripted().Messages().isEmpty()) << Scripted().Messages().join('|').toStdString();
+  EXPECT_EQ(rows("select U.USER_NAME, T.TAG, T.RECORD_TYPE, T.PERMISSION_VALUE from TAG_PERMISSIONS_USER T, "
+                 "USERS U where U.USER_ID = T.USER_ID order by U.USER_NAME, T.TAG"),
+            QStringList({"jsmith:100:1:6", "jsmith:245:1:7", "mjones:245:1:7"}));
+}
+
 TEST_F(SysUserGeneralTest, EveryFailureOfTheSaveLeavesTheDatabaseAsBeforeOrAsAfter)
 {
   testsupport::SweepSaveFaults([&](testsupport::TFaultPoint &point) {
