@@ -44,6 +44,8 @@ public:
   QDateTime ValidFrom;
   QDateTime ValidTo;
   bool LDAPAuthenticated = false;
+  // The method "Password" is chosen; the user "guest" is shown with no method at all.
+  bool PasswordMethod = true;
   QString Email;
   QString Institution;
   QString Title;

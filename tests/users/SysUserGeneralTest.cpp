@@ -491,6 +491,26 @@ TEST_F(SysUserGeneralTest, TheSavedUserKeepsTheTagPermissionsHisGroupsHandDown)
             QStringList({"jsmith:100:1:6", "jsmith:245:1:7", "mjones:245:1:7"}));
 }
 
+// "guest" is shown with no method and his password edits locked: a stored empty password is his.
+TEST_F(SysUserGeneralTest, TheGuestWithoutAPasswordIsSaved)
+{
+  exec("INSERT INTO USERS (USER_ID, USER_NAME, PASSWORD, PRIMARY_GROUP, PRIM_GRP_ACCESS, MODIFIED_BY, "
+       "LOGIN_LOCATION, FIRST_NAME, LAST_NAME, VALID_FROM, VALID_TO, LDAPAUTHENTICATED, USER_TYPE, "
+       "AUTHORIZED_MODULES, ACQ_SUPER_USER, ACCOUNT_LOCKED_OUT, ALLOW_PASS_CHANGE, ACTIVE) VALUES (12, "
+       "'guest', "
+       "NULL, 2, 1, 1, 10000, 'Guest', 'Desk', sysdate - 10, sysdate + 300, 0, 0, 4, 0, 0, 0, 1)");
+  exec("INSERT INTO USER_GROUPS (USER_ID, GROUP_ID) VALUES (12, 2)");
+  modify("12", [&](TSysUserGeneralDlg &dlg) {
+    EXPECT_FALSE(dlg.PasswordRadioButton->isChecked());
+    EXPECT_FALSE(dlg.PasswordEdit->isEnabled());
+    dlg.LastNameEdit->setText("Counter");
+    dlg.SaveBtn->click();
+    EXPECT_FALSE(dlg.isVisible());
+  });
+  EXPECT_TRUE(Scripted().Messages().isEmpty()) << Scripted().Messages().join('|').toStdString();
+  EXPECT_EQ(rows("select LAST_NAME, PASSWORD from USERS where USER_ID = 12"), QStringList({"Counter:null"}));
+}
+
 TEST_F(SysUserGeneralTest, EveryFailureOfTheSaveLeavesTheDatabaseAsBeforeOrAsAfter)
 {
   testsupport::SweepSaveFaults([&](testsupport::TFaultPoint &point) {
