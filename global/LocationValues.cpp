@@ -93,9 +93,10 @@ const QString saveBlockFloating =
     QStringLiteral("update LOCATION set ACCEPT_FLOATING_ITEMS_MAX = :AcceptFloatMax, "
                    "ALLOW_FLOATING_ITEMS_MIN = :AllowFloatMin, "
                    "DEFAULT_BARCODE_TYPE = :DefaultBarcodeType where trunc(LOCATION_ID, -4) = :Location");
+// DISTRIBUTION_PRIORITY is the Distribution Priorities order, written by that dialog only.
 const QString saveWyn = QStringLiteral(
-    "update WYN.WYN_LOCATION set ACTIVE = :Active, DISTRIBUTION_PRIORITY = :Location, IS_PARTICIPANT "
-    "= :IsParticipant where LOCATION_ID = :Location");
+    "update WYN.WYN_LOCATION set ACTIVE = :Active, IS_PARTICIPANT = :IsParticipant where LOCATION_ID = "
+    ":Location");
 
 // An id that `none` stands for no value of is bound as NULL.
 TBind idBind(const char *name, int value, int none = -1)

@@ -480,6 +480,12 @@ void TMainForm::DeleteLocation()
   try {
     runStatement(QStringLiteral("delete from LOCATION where Location_Id = :LocationId "),
                  {{"LocationId", id.toInt()}});
+    // A library's check-in pairs go with it: the next library added takes its id.
+    if (id.toInt() % LocationBlockSize == 0)
+      runStatement(
+          QStringLiteral("delete from LOCATION_DENY_TRANSACTION where trunc(TRANSACTION_LOCATION_ID, "
+                         "-4) = :LocationId or DENIED_LOCATION_ID = :LocationId"),
+          {{"LocationId", id.toInt()}});
     MainDM->MainSession->Commit();
   } catch (const EOracleError &error) {
     rollbackMainSession();

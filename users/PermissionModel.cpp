@@ -139,7 +139,7 @@ void BuildOperationalPage(TPermissionPage &page, const std::vector<TOperationalP
     if (!issnVersion &&
         (name == QLatin1String("portalLSTWASearch") || name == QLatin1String("portalSubmissionOfLists")))
       continue;
-    if (issnVersion && dialog == TPermissionDialog::User &&
+    if (!issnVersion && dialog == TPermissionDialog::User &&
         name == QLatin1String("cataloging.override776Protection"))
       continue;
     const TNodeData data{0, name, 0};

@@ -212,7 +212,7 @@ bool TStaffUserRecord::ValidatePassword()
   if (LDAPAuthenticated)
     return true;
   // Without a password such a user would log on with an empty one.
-  if (Password.isEmpty()) {
+  if (PasswordMethod && Password.isEmpty()) {
     tell(QStringLiteral("A password is required."), true);
     return false;
   }
@@ -371,23 +371,32 @@ void TStaffUserRecord::writePasswordHistory(bool isNew)
   static const QString insert = QStringLiteral(
       "insert into USER_PASSWORD_HISTORY (  USER_ID, OLD_PASSWORD, PASSWORD_INDEX) VALUES (  :UserId, "
       "decode(:Password, null, null,  dbadmin.selvar_crypto.md5(:Password)), :PasswordIndex)");
-  if (!isNew) {
+  if (isNew) {
+    SetStatement(*FQuery, insert, {{"UserId", UserId}, {"Password", Password}, {"PasswordIndex", 0}});
+    FQuery->Execute();
+    return;
+  }
+  // The history of a changed password is no part of the user: a database error in it is told by its
+  // number and the save goes on. A lost session ends the save.
+  try {
     SetStatement(
         *FQuery,
         QStringLiteral(" update user_password_history set  password_index = password_index + 1 where "
                        "USER_ID = :UserID"),
         {{"UserID", UserId}});
     FQuery->Execute();
-  }
-  SetStatement(*FQuery, insert, {{"UserId", UserId}, {"Password", Password}, {"PasswordIndex", 0}});
-  FQuery->Execute();
-  if (!isNew) {
+    SetStatement(*FQuery, insert, {{"UserId", UserId}, {"Password", Password}, {"PasswordIndex", 0}});
+    FQuery->Execute();
     SetStatement(
         *FQuery,
         QStringLiteral("delete from user_password_history where  user_id = :userid and password_index >= "
                        ":PasswordIndex"),
         {{"userid", UserId}, {"PasswordIndex", FHistoryCount}});
     FQuery->Execute();
+  } catch (const EOracleError &error) {
+    if (IsConnectionLost(error))
+      throw;
+    tell(QString::number(error.ErrorCode()), false);
   }
 }
 
@@ -396,14 +405,19 @@ void TStaffUserRecord::SaveMemberGroups()
   SetStatement(*FQuery, QStringLiteral("delete from USER_GROUPS where USER_ID = :UserID"),
                {{"UserID", UserId}});
   FQuery->Execute();
-  const auto sync = TTagPermissionsManagerFactory::CreateMemberSync(FSession, MainDM->UserId);
   for (const int groupId : MemberGroups) {
     SetStatement(*FQuery,
                  QStringLiteral("insert into USER_GROUPS (USER_ID, GROUP_ID) values (:UserID, :GroupID)"),
                  {{"UserID", UserId}, {"GroupID", groupId}});
     FQuery->Execute();
-    sync->SyncMembers(groupId);
   }
+}
+
+void TStaffUserRecord::SyncGroupTagPermissions()
+{
+  const auto sync = TTagPermissionsManagerFactory::CreateMemberSync(FSession, MainDM->UserId);
+  for (const int groupId : MemberGroups)
+    sync->SyncMembers(groupId);
 }
 
 void TStaffUserRecord::SaveDeniedLocations()
@@ -488,6 +502,8 @@ bool TStaffUserRecord::Save(bool isNew, const std::function<void()> &savePermiss
     SaveIssnCenters();
     if (savePermissions)
       savePermissions();
+    // After the user's own tag list, which replaces all his rows, so the groups' rows stay his.
+    SyncGroupTagPermissions();
     scope.Commit();
     saved = true;
   } catch (const std::exception &) {

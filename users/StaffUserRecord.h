@@ -44,6 +44,8 @@ public:
   QDateTime ValidFrom;
   QDateTime ValidTo;
   bool LDAPAuthenticated = false;
+  // The method "Password" is chosen; the user "guest" is shown with no method at all.
+  bool PasswordMethod = true;
   QString Email;
   QString Institution;
   QString Title;
@@ -117,6 +119,8 @@ public:
   void InsertUser();
   void UpdateUser();
   void SaveMemberGroups();
+  // Gives the user an inheriting row for every tag permission of each of his groups.
+  void SyncGroupTagPermissions();
   void SaveDeniedLocations();
   void SaveHostnames();
   void SaveIpRanges();

@@ -983,6 +983,7 @@ void TSysUserGeneralDlg::TakeDialogValues()
   user.Password = PasswordEdit->text();
   user.PasswordConfirmation = ConfirmPassEdit->text();
   user.LDAPAuthenticated = LDAPRadioButton->isChecked();
+  user.PasswordMethod = PasswordRadioButton->isChecked();
   // No item stands for an access above the administrator's own: the stored access stays.
   if (PrimaryGroupAcccessCB->currentIndex() >= 0)
     user.PrimGrpAccess = PrimaryGroupAcccessCB->currentIndex();

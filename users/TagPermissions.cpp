@@ -80,8 +80,8 @@ void TTagPermission::AddRecordType(const QString &name, int id)
 void TTagPermission::SetValue(int value)
 {
   FDisallowAdd = value > 2;
-  FDisallowEdit = value == 1 || value == 2 || value == 5 || value == 6 || value == TagPermissionInherit;
-  FDisallowDelete = value == 0 || value == 2 || value == 4 || value == 6 || value == TagPermissionInherit;
+  FDisallowEdit = value == 1 || value == 2 || value == 5 || value == 6;
+  FDisallowDelete = value == 0 || value == 2 || value == 4 || value == 6;
 }
 
 ITagPermissionPtr TTagPermissionFactory::Create(int ownerId, const QString &tag, int value)

@@ -22,6 +22,8 @@ QString templateOf(int code)
     return QStringLiteral("resource busy and acquire with NOWAIT specified or timeout expired");
   case 904:
     return QStringLiteral("%1: invalid identifier");
+  case 932:
+    return QStringLiteral("inconsistent datatypes: %1");
   case 942:
     return QStringLiteral("table or view does not exist");
   case 1008:

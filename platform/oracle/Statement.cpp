@@ -150,6 +150,8 @@ std::unique_ptr<TPreparedStatement> PrepareStatement(TConnection &connection, co
           }
         });
   } catch (const dialect::EDialectError &error) {
+    if (error.ErrorCode() != 900)
+      throw EOracleError(error.ErrorCode(), ErrorText(error.ErrorCode(), error.Detail()), error.Position());
     throw EOracleError(
         900, ErrorText(900, QStringLiteral("%1 at offset %2").arg(error.Detail()).arg(error.Position())),
         error.Position());

@@ -201,7 +201,7 @@ TEST_F(WynLocationValuesTest, ALibraryKeepsItsWynFlagsAndItsSublocationsNeverWri
   EXPECT_EQ(
       rows("select LOCATION_ID, ACTIVE, IS_PARTICIPANT, DISTRIBUTION_PRIORITY from WYN.WYN_LOCATION order by "
            "LOCATION_ID"),
-      QStringList({"10000:0:1:10000", "10001:1:1:8", "20000:1:0:20000"}));
+      QStringList({"10000:0:1:3", "10001:1:1:8", "20000:1:0:20000"}));
   save(20000, [](TLocationValuesRecord &r) {
     r.WynBlocked = true;
     r.WynParticipant = true;

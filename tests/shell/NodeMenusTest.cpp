@@ -63,6 +63,8 @@ protected:
         reconnectToFreshDatabase();
         exec("insert into LOCATION (LOCATION_ID, NAME, INSTITUTION_ID, LOCATION_ORDER) "
              "values (30000, 'East Branch', 1, 30000)");
+        exec("insert into LOCATION_DENY_TRANSACTION (TRANSACTION_LOCATION_ID, DENIED_LOCATION_ID) "
+             "values (30000, 10000)");
         exec("insert into REQUEST_GROUP (GROUP_ID, NAME, INSTITUTION_ID, START_AT_FIRST_LOCATION) "
              "values (2, 'Spare Route', 1, 0)");
         exec("insert into COLLECTION_CODE_GROUP (GROUP_ID, NAME) values (3, 'Spare Collections')");
@@ -201,6 +203,10 @@ TEST_F(NodeMenusTest, DeletingALibraryTellsItsIdAndOneStillReferredToStays)
   exec("insert into LOCATION (LOCATION_ID, NAME, INSTITUTION_ID, LOCATION_ORDER) "
        "values (30000, 'East Branch', 1, 30000)");
   exec("insert into INSTITUTION_LOCATION (INSTITUTION_ID, LOCATION_ID) values (1, 30000)");
+  for (const char *pair : {"30000, 10000", "20000, 30000", "10000, 30000"})
+    exec(QStringLiteral("insert into LOCATION_DENY_TRANSACTION (TRANSACTION_LOCATION_ID, DENIED_LOCATION_ID) "
+                        "values (%1)")
+             .arg(QLatin1String(pair)));
   connectAdmin();
   click(NodeKey::GlobalLocationNames);
   click(NodeKey::GlobalLocationNames, "30000");
@@ -223,6 +229,11 @@ TEST_F(NodeMenusTest, DeletingALibraryTellsItsIdAndOneStillReferredToStays)
   EXPECT_FALSE(findNode(NodeKey::GlobalLocationNames, "30000"));
   EXPECT_EQ(value("select count(*) from LOCATION where LOCATION_ID = 30000"), "0");
   EXPECT_FALSE(pending());
+  // Its check-in pairs, either way round, went with it; the others stay.
+  EXPECT_EQ(value("select count(*) from LOCATION_DENY_TRANSACTION where TRANSACTION_LOCATION_ID = 30000 or "
+                  "DENIED_LOCATION_ID = 30000"),
+            "0");
+  EXPECT_EQ(value("select count(*) from LOCATION_DENY_TRANSACTION"), "1");
 }
 
 TEST_F(NodeMenusTest, StatusesOfTheSystemOrInUseStayAndOthersGoWithoutAQuestion)

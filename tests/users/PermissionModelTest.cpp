@@ -78,12 +78,22 @@ TEST(PermissionModel, OperationalPermissionsArePlacedByTheirDottedNames)
   EXPECT_EQ(group.Nodes()[1]->Data.Name, "a.b");
   EXPECT_EQ(group.Nodes()[1]->Data.Id, 0);
 
-  TPermissionPage issnUser;
-  BuildOperationalPage(issnUser, rows, true, TPermissionDialog::User);
-  EXPECT_EQ(outline(issnUser).mid(7), QStringList({"Cat [-1]", "LSTWA [-1]"}));
-  TPermissionPage issnGroup;
-  BuildOperationalPage(issnGroup, rows, true, TPermissionDialog::Group);
-  EXPECT_EQ(outline(issnGroup).mid(7), QStringList({"Cat [-1]", "  776 [1]", "LSTWA [-1]"}));
+  // The ISSN permissions show only in the ISSN edition; the group dialog always shows the 776 one.
+  const struct {
+    bool issn;
+    TPermissionDialog dialog;
+    QStringList shown;
+  } editions[] = {
+      {false, TPermissionDialog::User, {"Cat [-1]"}},
+      {true, TPermissionDialog::User, {"Cat [-1]", "  776 [1]", "LSTWA [-1]"}},
+      {true, TPermissionDialog::Group, {"Cat [-1]", "  776 [1]", "LSTWA [-1]"}},
+  };
+  for (const auto &e : editions) {
+    SCOPED_TRACE(e.issn);
+    TPermissionPage page;
+    BuildOperationalPage(page, rows, e.issn, e.dialog);
+    EXPECT_EQ(outline(page).mid(7), e.shown);
+  }
 }
 
 TEST(PermissionModel, VisualPermissionsGoToThePageOfTheirSubsystemUnderTheirParent)

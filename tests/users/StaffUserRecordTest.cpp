@@ -123,6 +123,39 @@ TEST_F(StaffUserRecordTest, ThePasswordRulesOfANewUser)
     EXPECT_EQ(user->ValidatePassword(), c.Message == nullptr);
     EXPECT_EQ(Scripted().Messages(), c.Message ? QStringList{QString::fromUtf8(c.Message)} : QStringList());
   }
+  // Without the password method (the user "guest") no password is required.
+  Scripted().ClearRequests();
+  auto guest = newUser(QString());
+  guest->PasswordMethod = false;
+  EXPECT_TRUE(guest->ValidatePassword());
+  EXPECT_TRUE(Scripted().Messages().isEmpty());
+}
+
+// A failed statement of a changed password's history is told by its Oracle number; the user is saved.
+TEST_F(StaffUserRecordTest, AHistoryErrorOfAChangedPasswordIsToldByItsNumberAndTheSaveGoesOn)
+{
+  setRules(0, false, false, 2);
+  auto user = newUser("first");
+  EXPECT_EQ(save(*user, true), QStringList());
+  const int id = user->UserId;
+  // An index at the column's limit makes the shift of the history fail.
+  exec(QStringLiteral("insert into USER_PASSWORD_HISTORY (USER_ID, OLD_PASSWORD, PASSWORD_INDEX) values (%1, "
+                      "'old', 9999999999)")
+           .arg(id));
+  const QVariant first = column(id, "PASSWORD");
+  auto changed = loaded(id);
+  changed->Password = QStringLiteral("second");
+  changed->PasswordConfirmation = changed->Password;
+  changed->LastName = QStringLiteral("Roe");
+  EXPECT_EQ(save(*changed, false, 1), QStringList({"1438"}));
+  EXPECT_EQ(Scripted().Requests(testsupport::Request::Message).front().type, mtError);
+  EXPECT_NE(column(id, "PASSWORD"), first);
+  EXPECT_EQ(column(id, "LAST_NAME"), "Roe");
+  EXPECT_FALSE(MainDM->MainSession->InTransaction());
+  EXPECT_EQ(
+      rows(QStringLiteral("select PASSWORD_INDEX from USER_PASSWORD_HISTORY where USER_ID = %1 order by 1")
+               .arg(id)),
+      QStringList({"0", "9999999999"}));
 }
 
 TEST_F(StaffUserRecordTest, APasswordOfTheHistoryIsRefusedAndAnOlderOneAccepted)

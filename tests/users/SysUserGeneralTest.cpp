@@ -441,6 +441,55 @@ TEST_F(SysUserGeneralTest, ANewUserIsSavedOnlyOnceThePermissionsWereShown)
   EXPECT_EQ(node->Parent(), findNode(NodeKey::GroupRecord, "2"));
 }
 
+TEST_F(SysUserGeneralTest, TheSavedUserKeepsTheTagPermissionsHisGroupsHandDown)
+{
+  // The circulation group forbids adding 245 to bibliographic records; jsmith, its member, has
+  // no row for it yet and one of his own for 100.
+  exec("INSERT INTO TAG_PERMISSIONS_GROUP (GROUP_ID, TAG, RECORD_TYPE, PERMISSION_VALUE, TIMESTAMP, "
+       "MODIFIED_BY) VALUES (2, '245', 1, 3, sysdate, 1)");
+  exec("INSERT INTO TAG_PERMISSIONS_USER (USER_ID, TAG, RECORD_TYPE, PERMISSION_VALUE, TIMESTAMP, "
+       "MODIFIED_BY) VALUES (9, '100', 1, 6, sysdate, 1)");
+  const auto savePermissionsShown = [](TSysUserGeneralDlg &dlg) {
+    dlg.PageControl->setCurrentWidget(dlg.PermissionsTab);
+    ASSERT_TRUE(dlg.Pages->Loaded());
+    dlg.SaveBtn->click();
+    EXPECT_FALSE(dlg.isVisible());
+  };
+  modify("9", savePermissionsShown);
+  add("2", [&](TSysUserGeneralDlg &dlg) {
+    dlg.UserNameEdit->setText("mjones");
+    dlg.FirstNameEdit->setText("Mary");
+    dlg.LastNameEdit->setText("Jones");
+    dlg.PasswordEdit->setText("Secret1");
+    dlg.ConfirmPassEdit->setText("Secret1");
+    savePermissionsShown(dlg);
+  });
+  EXPECT_TRUE(Scripted().Messages().isEmpty()) << Scripted().Messages().join('|').toStdString();
+  EXPECT_EQ(rows("select U.USER_NAME, T.TAG, T.RECORD_TYPE, T.PERMISSION_VALUE from TAG_PERMISSIONS_USER T, "
+                 "USERS U where U.USER_ID = T.USER_ID order by U.USER_NAME, T.TAG"),
+            QStringList({"jsmith:100:1:6", "jsmith:245:1:7", "mjones:245:1:7"}));
+}
+
+// "guest" is shown with no method and his password edits locked: a stored empty password is his.
+TEST_F(SysUserGeneralTest, TheGuestWithoutAPasswordIsSaved)
+{
+  exec("INSERT INTO USERS (USER_ID, USER_NAME, PASSWORD, PRIMARY_GROUP, PRIM_GRP_ACCESS, MODIFIED_BY, "
+       "LOGIN_LOCATION, FIRST_NAME, LAST_NAME, VALID_FROM, VALID_TO, LDAPAUTHENTICATED, USER_TYPE, "
+       "AUTHORIZED_MODULES, ACQ_SUPER_USER, ACCOUNT_LOCKED_OUT, ALLOW_PASS_CHANGE, ACTIVE) VALUES (12, "
+       "'guest', "
+       "NULL, 2, 1, 1, 10000, 'Guest', 'Desk', sysdate - 10, sysdate + 300, 0, 0, 4, 0, 0, 0, 1)");
+  exec("INSERT INTO USER_GROUPS (USER_ID, GROUP_ID) VALUES (12, 2)");
+  modify("12", [&](TSysUserGeneralDlg &dlg) {
+    EXPECT_FALSE(dlg.PasswordRadioButton->isChecked());
+    EXPECT_FALSE(dlg.PasswordEdit->isEnabled());
+    dlg.LastNameEdit->setText("Counter");
+    dlg.SaveBtn->click();
+    EXPECT_FALSE(dlg.isVisible());
+  });
+  EXPECT_TRUE(Scripted().Messages().isEmpty()) << Scripted().Messages().join('|').toStdString();
+  EXPECT_EQ(rows("select LAST_NAME, PASSWORD from USERS where USER_ID = 12"), QStringList({"Counter:null"}));
+}
+
 TEST_F(SysUserGeneralTest, EveryFailureOfTheSaveLeavesTheDatabaseAsBeforeOrAsAfter)
 {
   testsupport::SweepSaveFaults([&](testsupport::TFaultPoint &point) {

@@ -27,11 +27,15 @@ TEST(TagPermission, ValuesDecodeAndEncodeAsStored)
     EXPECT_EQ(p->GetValue(), c.value);
     EXPECT_EQ(TagPermissionValue(c.add, c.edit, c.del), c.value);
   }
+  // 7 inherits; decoded like any other value it is above 2 and in neither the Edit nor the Delete set.
   const ITagPermissionPtr inherit = TTagPermissionFactory::Create(3, "245", 7);
   EXPECT_TRUE(inherit->GetInherit());
   EXPECT_EQ(inherit->GetValue(), 7);
+  EXPECT_TRUE(inherit->GetDisallowAdd());
+  EXPECT_FALSE(inherit->GetDisallowEdit());
+  EXPECT_FALSE(inherit->GetDisallowDelete());
   inherit->SetInherit(false);
-  EXPECT_EQ(inherit->GetValue(), 6) << "the flags shown for an inheriting value are all set";
+  EXPECT_EQ(inherit->GetValue(), 3) << "Disallow Add only";
 
   // No prohibition at all stores 0, which reads back as Disallow Delete.
   const ITagPermissionPtr none = TTagPermissionFactory::Create(3, "245", 6);

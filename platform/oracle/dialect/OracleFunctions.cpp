@@ -883,6 +883,74 @@ void md5(sqlite3_context *ctx, int, sqlite3_value **argv)
 
 namespace {
 
+// SUM and AVG of NUMBER values: whole numbers add exactly, decimals come back on the 15 significant
+// digits NUMBER keeps (0.1 + 0.2 sums to 0.3 and compares so); a text that is no number is
+// ORA-01722.
+// SQLite aligns an aggregate's state for 8 bytes: the decimals are summed in doubles with their
+// lost low part kept apart (Neumaier).
+struct TSumState {
+  qint64 Count = 0;
+  qint64 Integer = 0;
+  double Real = 0;
+  double Lost = 0;
+  bool IsReal = false;
+};
+
+void sumStep(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+  if (isNull(argv[0]))
+    return;
+  auto *state = static_cast<TSumState *>(sqlite3_aggregate_context(ctx, sizeof(TSumState)));
+  if (!state) {
+    sqlite3_result_error_nomem(ctx);
+    return;
+  }
+  const std::optional<TNumber> n = numberOf(argv[0]);
+  if (!n) {
+    sqlite3_result_error(ctx, InvalidNumber, -1);
+    return;
+  }
+  ++state->Count;
+  qint64 added = 0;
+  if (n->IsInteger && !__builtin_add_overflow(state->Integer, n->Integer, &added)) {
+    state->Integer = added;
+    return;
+  }
+  state->IsReal = true;
+  const double value = n->IsInteger ? double(n->Integer) : n->Real;
+  const double total = state->Real + value;
+  state->Lost += std::fabs(state->Real) >= std::fabs(value) ? (state->Real - total) + value
+                                                            : (value - total) + state->Real;
+  state->Real = total;
+}
+
+void sumOrAverage(sqlite3_context *ctx, bool average)
+{
+  auto *state = static_cast<TSumState *>(sqlite3_aggregate_context(ctx, 0));
+  if (!state || state->Count == 0) {
+    sqlite3_result_null(ctx);
+    return;
+  }
+  if (!state->IsReal && !average) {
+    sqlite3_result_int64(ctx, state->Integer);
+    return;
+  }
+  long double total = (long double)state->Integer + (long double)state->Real + (long double)state->Lost;
+  if (average)
+    total /= (long double)state->Count;
+  resultReal(ctx, significant(double(total)));
+}
+
+void sumFinal(sqlite3_context *ctx)
+{
+  sumOrAverage(ctx, false);
+}
+
+void averageFinal(sqlite3_context *ctx)
+{
+  sumOrAverage(ctx, true);
+}
+
 // EMPTY_CLOB(): a large object with no text, which is not NULL.
 void emptyClob(sqlite3_context *context, int, sqlite3_value **)
 {
@@ -933,6 +1001,17 @@ int RegisterOracleFunctions(sqlite3 *db)
     const int rc =
         sqlite3_create_function_v2(db, f.Name, f.Args, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
                                    nullptr, f.Function, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+      return rc;
+  }
+  static const struct {
+    const char *Name;
+    void (*Final)(sqlite3_context *);
+  } aggregates[] = {{"oracle_sum", sumFinal}, {"oracle_avg", averageFinal}};
+  for (const auto &a : aggregates) {
+    const int rc =
+        sqlite3_create_function_v2(db, a.Name, 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
+                                   nullptr, nullptr, sumStep, a.Final, nullptr);
     if (rc != SQLITE_OK)
       return rc;
   }

@@ -1088,8 +1088,8 @@ const std::map<QString, FunctionRule> &functionRules()
       {"COUNT", {"count", 1, 1}},
       {"MAX", {"max", 1, 1}},
       {"MIN", {"min", 1, 1}},
-      {"SUM", {"sum", 1, 1}},
-      {"AVG", {"avg", 1, 1}},
+      {"SUM", {"oracle_sum", 1, 1}},
+      {"AVG", {"oracle_avg", 1, 1}},
   };
   return rules;
 }
@@ -1188,12 +1188,14 @@ private:
       fail(p.peek().Position, QStringLiteral("an alias of the insert target"));
     QString out = QStringLiteral("INSERT INTO ") + emitTableName(target);
     const TScope scope(*this, target);
+    std::vector<TToken> targetColumns;
     if (p.peek().Is("(") && !p.peek(1).Is("SELECT") && !p.peek(1).Is("(")) {
       p.next();
       QStringList columns;
       do {
         std::vector<TToken> name = p.parseDottedName();
         columns << emitName(name.back());
+        targetColumns.push_back(name.back());
       } while (p.accept(","));
       p.expect(")");
       out += QStringLiteral(" (") + columns.join(QStringLiteral(", ")) + QLatin1Char(')');
@@ -1202,9 +1204,12 @@ private:
       p.expect("(");
       QStringList values;
       const TRowSequences row(*this);
-      do
-        values << emitExpr(*p.parseExpr(), 0);
-      while (p.accept(","));
+      do {
+        const ExprP value = p.parseExpr();
+        if (size_t(values.size()) < targetColumns.size())
+          checkWrittenType(upper(target.Name.back()), targetColumns[size_t(values.size())], *value);
+        values << emitExpr(*value, 0);
+      } while (p.accept(","));
       p.expect(")");
       out += QStringLiteral(" VALUES (") + values.join(QStringLiteral(", ")) + QLatin1Char(')');
     } else if (p.peek().Is("SELECT") || p.peek().Is("(")) {
@@ -1240,9 +1245,25 @@ private:
         if (!columns.empty())
           fail(value->Pos, QStringLiteral("a column in a SET of a join view"));
       }
+      checkWrittenType(targetName, name.back(), *value);
       sets << emitName(name.back()) + QStringLiteral(" = ") + emitExpr(*value, 0);
     } while (p.accept(","));
     return sets.join(QStringLiteral(", "));
+  }
+
+  // Oracle refuses a number written to a DATE column when it parses the statement; known from the
+  // text, the dictionary and the binds' variables, it costs nothing per row.
+  void checkWrittenType(const QString &table, const TToken &column, const Expr &value)
+  {
+    if (!Types || Types(table, upper(column)) != TOracleType::Date)
+      return;
+    const Expr *inner = &value;
+    while (inner->Kind == EK::Paren)
+      inner = inner->Args[0].get();
+    const bool number = isNumberLiteral(*inner) || ((inner->Kind == EK::Bind || isColumnRef(*inner)) &&
+                                                    resolvedType(*inner) == TOracleType::Number);
+    if (number)
+      throw EDialectError(value.Pos, QStringLiteral("expected DATE got NUMBER"), 932);
   }
 
   QString emitWhereOf(const ExprP &where)

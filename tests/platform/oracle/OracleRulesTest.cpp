@@ -311,6 +311,83 @@ TEST_F(OracleRulesTest, ValuesAreStoredAsTheColumnTypeHoldsThem)
   EXPECT_EQ(rows("select AMOUNT_ID from AMOUNT where FLAG = 'A  '"), QStringList({"10"}));
 }
 
+// A text that is no number is refused by a NUMBER column, and a number by a DATE column (ORA-00932,
+// when the statement is parsed), be it written in the text or bound; nothing is written then.
+TEST_F(OracleRulesTest, NumberAndDateColumnsRefuseWhatOracleRefuses)
+{
+  ASSERT_EQ(run("insert into AMOUNT (AMOUNT_ID, PRICE, SEEN) values (1, 2.5, to_date('2024-01-15', "
+                "'YYYY-MM-DD'))"),
+            0);
+  const QDateTime day(QDate(2024, 2, 1), QTime(0, 0));
+  struct TCase {
+    const char *sql;
+    std::vector<TBind> binds;
+    int code;
+  };
+  const TCase cases[] = {
+      {"update AMOUNT set PRICE = 'zz'", {}, 1722},
+      {"update AMOUNT set PRICE = :V", {{"V", otString, "zz"}}, 1722},
+      {"update AMOUNT set RATE = :V where AMOUNT_ID = 1", {{"V", otString, "1 2"}}, 1722},
+      {"insert into AMOUNT (AMOUNT_ID, COUNTER) values (2, 'zz')", {}, 1722},
+      {"update AMOUNT set SEEN = 5", {}, 932},
+      {"update AMOUNT set SEEN = (-1.5) where AMOUNT_ID = 1", {}, 932},
+      {"update AMOUNT set SEEN = :V", {{"V", otInteger, 2460000}}, 932},
+      {"update AMOUNT set SEEN = :V", {{"V", otFloat, 2460000.5}}, 932},
+      {"update AMOUNT set SEEN = PRICE", {}, 932},
+      {"insert into AMOUNT (AMOUNT_ID, SEEN) values (2, 2460000.5)", {}, 932},
+      {"insert into AMOUNT (AMOUNT_ID, SEEN) values (2, :V)", {{"V", otInteger, 5}}, 932},
+      // What a DATE column takes.
+      {"update AMOUNT set SEEN = SEEN + 1", {}, 0},
+      {"update AMOUNT set SEEN = :V", {{"V", otDate, day}}, 0},
+  };
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(c.sql);
+    const QStringList before = rows("select * from AMOUNT order by AMOUNT_ID");
+    QString message;
+    EXPECT_EQ(OracleCode([&] { rows(c.sql, c.binds); }, &message), c.code) << message.toStdString();
+    if (c.code == 932) {
+      EXPECT_EQ(message, "ORA-00932: inconsistent datatypes: expected DATE got NUMBER");
+    }
+    if (c.code) {
+      EXPECT_EQ(rows("select * from AMOUNT order by AMOUNT_ID"), before);
+    }
+  }
+  EXPECT_EQ(rows("select PRICE, SEEN from AMOUNT"), QStringList({"2.5|2024-02-01 00:00:00"}));
+}
+
+// SUM and AVG of decimals are the decimal results, as NUMBER computes them; whole numbers stay
+// whole.
+TEST_F(OracleRulesTest, SumsAndAveragesOfNumbersAreExact)
+{
+  for (const char *sql : {"insert into AMOUNT (AMOUNT_ID, PRICE, RATE, CODE) values (2, 0.1, 0.1, '7')",
+                          "insert into AMOUNT (AMOUNT_ID, PRICE, RATE, CODE) values (3, 0.2, 0.2, '8')",
+                          "insert into AMOUNT (AMOUNT_ID) values (4)"})
+    ASSERT_EQ(run(sql), 0) << sql;
+  struct TCase {
+    const char *sql;
+    const char *rows;
+  };
+  const TCase cases[] = {
+      {"select count(*) from AMOUNT having sum(PRICE) = 0.3", "3"},
+      {"select count(*) from AMOUNT having sum(RATE) - 0.3 = 0", "3"},
+      {"select count(*) from AMOUNT having sum(RATE) > 0.3", ""},
+      {"select count(*) from DUAL where (select sum(RATE) from AMOUNT) - 0.3 = 0", "1"},
+      {"select sum(PRICE) - 0.3, avg(RATE) * 2 - 0.3 from AMOUNT", "0|0"},
+      {"select sum(AMOUNT_ID), sum(CODE), avg(AMOUNT_ID) from AMOUNT", "9|15|3"},
+      {"select sum(PRICE), avg(PRICE) from AMOUNT where AMOUNT_ID > 3", "null|null"},
+      {"select AMOUNT_ID from AMOUNT group by AMOUNT_ID having sum(distinct PRICE) = 0.2", "3"},
+  };
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(c.sql);
+    QString message;
+    QStringList found;
+    EXPECT_EQ(OracleCode([&] { found = rows(c.sql); }, &message), 0) << message.toStdString();
+    EXPECT_EQ(found.join(u','), QString::fromUtf8(c.rows));
+  }
+  ASSERT_EQ(run("update AMOUNT set CODE = 'x' where AMOUNT_ID = 4"), 0);
+  EXPECT_EQ(OracleCode([&] { rows("select sum(CODE) from AMOUNT"); }), 1722);
+}
+
 // A table wider than SQLite's limit of function arguments keeps the rule for every column, the
 // last one included.
 TEST(OracleRulesWideTable, EveryColumnOfAWideTableIsStoredAsItsTypeHoldsIt)
