@@ -308,7 +308,7 @@ void TCodeListDialog::DeleteSelectedRows()
       // The row stays, as the database still has it.
       TDialogErrorTexts texts = Texts.DeleteErrors;
       if (texts.InUse.isEmpty())
-        texts.InUse = InUseText;
+        texts.InUse = StatementTexts.InUse;
       MessageDlg(DialogErrorText(error, texts), mtError, mbOK, 0);
       continue;
     }
