@@ -2,8 +2,8 @@
 // and the save that commits on its own and reports its own failure.
 #pragma once
 
-#include "foundation/StdContainers.h"
 #include "core/SafeOracleQuery.h"
+#include "foundation/StdContainers.h"
 
 #include <QString>
 #include <functional>

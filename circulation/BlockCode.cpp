@@ -1,6 +1,6 @@
 #include "circulation/BlockCode.h"
 
-#include "circulation/SaveFailure.h"
+#include "core/DialogTexts.h"
 #include "foundation/StdTypedList.h"
 #include "platform/oracle/OracleError.h"
 #include "platform/oracle/Session.h"
@@ -14,19 +14,11 @@ namespace {
 constexpr int firstSystemCode = 1;
 constexpr int lastSystemCode = 27;
 
-std::unique_ptr<TSafeOracleQuery> newQuery(TOracleSession *session)
-{
-  auto query = std::make_unique<TSafeOracleQuery>();
-  query->SetSession(session);
-  query->SetConnectOnExecute(true);
-  return query;
-}
-
 } // namespace
 
 IListPtr TBlockCodeManager::GetBlockCodes()
 {
-  auto query = newQuery(MainDM->MainSession);
+  auto query = SessionQuery(MainDM->MainSession);
   SetStatement(*query,
                QStringLiteral("SELECT block_code_id, description FROM block_code ORDER BY block_code_id"));
   query->Execute();
@@ -52,7 +44,7 @@ TBlockCodeDefinitionManager::TBlockCodeDefinitionManager(TOracleSession *session
 
 void TBlockCodeDefinitionManager::Load()
 {
-  auto query = newQuery(FSession);
+  auto query = SessionQuery(FSession);
   SetStatement(*query, QStringLiteral("select * from block_code order by block_code_id"));
   query->Execute();
   IListPtr rows = TStdTypedListFactory::CreateList<IBlockCodeRecord>();
@@ -109,7 +101,7 @@ bool TBlockCodeDefinitionManager::Delete(const IBlockCodeRecordPtr &row)
     return false;
   if (row->GetInDatabase()) {
     try {
-      auto query = newQuery(FSession);
+      auto query = SessionQuery(FSession);
       SetStatement(*query, QStringLiteral("delete from Block_Code where Block_Code_ID = :BlockCodeID"),
                    {{"BlockCodeID", row->GetOldBlockCode()}});
       query->Execute();
@@ -117,11 +109,11 @@ bool TBlockCodeDefinitionManager::Delete(const IBlockCodeRecordPtr &row)
       // The rollback also undoes the deletions made before this one: their rows come back.
       rollBack();
       restoreDeleted();
-      ReportSaveFailure(
-          error.ErrorCode() == OracleCode::ChildRecordFound
-              ? GeneralModuleText("BlockCodeChildRecord",
-                                  "This block code is in use by the system and cannot be deleted.")
-              : DbNotUpdatedText());
+      TellSaveFailure(error,
+                      {.InUse = GeneralModuleText("BlockCodeChildRecord",
+                                                  "This block code is in use by the system and cannot be deleted."),
+                       .Other = DbNotUpdatedText()},
+                      true);
       return false;
     }
     FDeleted.emplace_back(index, row);
@@ -132,34 +124,39 @@ bool TBlockCodeDefinitionManager::Delete(const IBlockCodeRecordPtr &row)
 
 bool TBlockCodeDefinitionManager::Save()
 {
-  try {
-    TSaveScope scope(FSession);
-    auto query = newQuery(FSession);
-    query->SQL().Add(QStringLiteral(
-        "begin update block_code set  Block_Code_ID = :NewBlockCode, Description = :Description, timestamp = "
-        " "
-        "sysdate, Modified_By = :UserID, Display_Block_Code = :Display  where Block_Code_ID = :OldBlockCode; "
-        "if SQL%NOTFOUND then insert into block_code (Block_Code_ID,  Description, timestamp, Modified_By, "
-        "Display_Block_Code)  values (:NewBlockCode, :Description, sysdate, :UserID, :Display);  end if; "
-        "end; "));
-    for (int i = 0; i < FRows->Count(); ++i) {
-      const IBlockCodeRecordPtr row = GetRecord(i);
-      if (row->GetBlockCode().isEmpty())
-        continue;
-      Bind(*query, {{"NewBlockCode", row->GetBlockCode()},
-                    {"OldBlockCode", row->GetOldBlockCode()},
-                    {"Description", row->GetDescription()},
-                    {"UserID", FUserId},
-                    {"Display", row->GetDisplay() ? 1 : 0}});
-      query->Execute();
-    }
-    scope.Commit();
-  } catch (const std::exception &) {
-    rollBack();
-    restoreDeleted();
-    ReportSaveFailure(DbNotUpdatedText());
+  const bool saved = SaveInScope(
+      FSession,
+      [&](TSaveScope &) {
+        auto query = SessionQuery(FSession);
+        query->SQL().Add(QStringLiteral(
+            "begin update block_code set  Block_Code_ID = :NewBlockCode, Description = :Description, "
+            "timestamp = "
+            " "
+            "sysdate, Modified_By = :UserID, Display_Block_Code = :Display  where Block_Code_ID = "
+            ":OldBlockCode; "
+            "if SQL%NOTFOUND then insert into block_code (Block_Code_ID,  Description, timestamp, "
+            "Modified_By, "
+            "Display_Block_Code)  values (:NewBlockCode, :Description, sysdate, :UserID, :Display);  end if; "
+            "end; "));
+        for (int i = 0; i < FRows->Count(); ++i) {
+          const IBlockCodeRecordPtr row = GetRecord(i);
+          if (row->GetBlockCode().isEmpty())
+            continue;
+          Bind(*query, {{"NewBlockCode", row->GetBlockCode()},
+                        {"OldBlockCode", row->GetOldBlockCode()},
+                        {"Description", row->GetDescription()},
+                        {"UserID", FUserId},
+                        {"Display", row->GetDisplay() ? 1 : 0}});
+          query->Execute();
+        }
+      },
+      [&](const std::exception &error) {
+        rollBack();
+        restoreDeleted();
+        TellSaveFailure(error, {.Other = DbNotUpdatedText()}, true);
+      });
+  if (!saved)
     return false;
-  }
   FDeleted.clear();
   return true;
 }

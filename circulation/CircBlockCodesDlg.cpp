@@ -1,6 +1,6 @@
 #include "circulation/CircBlockCodesDlg.h"
 
-#include "circulation/SaveFailure.h"
+#include "core/DialogTexts.h"
 #include "foundation/Translator.h"
 #include "platform/rtl/Beep.h"
 #include "platform/rtl/SysUtils.h"

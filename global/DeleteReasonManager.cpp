@@ -8,19 +8,6 @@
 
 #include <memory>
 
-namespace {
-
-// A query of its own on the session for one operation.
-std::unique_ptr<TSafeOracleQuery> newQuery(TOracleSession *session)
-{
-  auto query = std::make_unique<TSafeOracleQuery>();
-  query->SetConnectOnExecute(true);
-  query->SetSession(session);
-  return query;
-}
-
-} // namespace
-
 TDeleteReasonManager::TDeleteReasonManager(TOracleSession *session) : FSession(session)
 {
   for (IListPtr &list : FLists)
@@ -31,7 +18,7 @@ void TDeleteReasonManager::Load()
 {
   for (IListPtr &list : FLists)
     list = TStdTypedListFactory::CreateList<IDeleteReasonRecord>();
-  auto query = newQuery(FSession);
+  auto query = SessionQuery(FSession);
   SetStatement(*query, QStringLiteral("select * from Wyn.DELETION_REASON order by Code"));
   for (query->Execute(); !query->Eof(); query->Next()) {
     const int reasonType = query->FieldAsInteger(QStringLiteral("type"));
@@ -60,7 +47,7 @@ void TDeleteReasonManager::AddNew(int reasonType)
 {
   if (!IsReasonType(reasonType))
     return;
-  auto query = newQuery(FSession);
+  auto query = SessionQuery(FSession);
   SetStatement(
       *query,
       QStringLiteral("select Wyn.Deletion_Reason_ID_SEQ.NEXTVAL as  Deletion_Reason_ID_SEQ from dual "));
@@ -73,7 +60,7 @@ void TDeleteReasonManager::Delete(const IDeleteReasonRecordPtr &reason, TSaveSco
 {
   if (!reason)
     return;
-  auto query = newQuery(FSession);
+  auto query = SessionQuery(FSession);
   SetStatement(*query,
                QStringLiteral("Delete from Wyn.DELETION_REASON where DELETION_REASON_ID = :ReasonId "),
                {{"ReasonId", reason->GetId()}});
@@ -85,7 +72,7 @@ void TDeleteReasonManager::Delete(const IDeleteReasonRecordPtr &reason, TSaveSco
 
 void TDeleteReasonManager::Save()
 {
-  auto query = newQuery(FSession);
+  auto query = SessionQuery(FSession);
   const QString block = QStringLiteral(
       "begin update Wyn.DELETION_REASON set  CODE = :Code, TYPE = :Type, DESCRIPTION = :Description  where "
       "DELETION_REASON_ID = :ReasonId;  if SQL%NOTFOUND then insert into Wyn.DELETION_REASON  "

@@ -7,18 +7,6 @@
 
 #include <memory>
 
-namespace {
-
-std::unique_ptr<TSafeOracleQuery> newQuery(TOracleSession *session)
-{
-  auto query = std::make_unique<TSafeOracleQuery>();
-  query->SetConnectOnExecute(true);
-  query->SetSession(session);
-  return query;
-}
-
-} // namespace
-
 INonParamShelfLocationPtr TNonParamShelfLocationFactory::CreateShelfLocation(int locationId,
                                                                              const QString &name)
 {
@@ -31,7 +19,7 @@ INonParamShelfLocationPtr TNonParamShelfLocationFactory::CreateShelfLocation(int
 IListPtr TNonParamShelfLocationManager::GetShelfLocations()
 {
   IListPtr list = TStdTypedListFactory::CreateList<INonParamShelfLocation>();
-  auto query = newQuery(FSession);
+  auto query = SessionQuery(FSession);
   SetStatement(*query, QStringLiteral("select * from NON_PARAM_SHELF_LOCATION  order by NAME"));
   for (query->Execute(); !query->Eof(); query->Next()) {
     list->Add(TNonParamShelfLocationFactory::CreateShelfLocation(
@@ -44,7 +32,7 @@ IListPtr TNonParamShelfLocationManager::GetShelfLocations()
 
 void TNonParamShelfLocationManager::SaveShelfLocations(const IListPtr &list)
 {
-  auto query = newQuery(FSession);
+  auto query = SessionQuery(FSession);
   for (const INonParamShelfLocation &location : TypedItems<INonParamShelfLocation>(list)) {
     SetStatement(
         *query,
@@ -60,7 +48,7 @@ void TNonParamShelfLocationManager::SaveShelfLocations(const IListPtr &list)
 
 int TNonParamShelfLocationManager::NewShelfLocationId()
 {
-  auto query = newQuery(FSession);
+  auto query = SessionQuery(FSession);
   SetStatement(*query, QStringLiteral("select Generic_Seq.NEXTVAL as NEXT_ID from dual "));
   query->Execute();
   return query->FieldAsInteger(QStringLiteral("NEXT_ID"));
@@ -68,7 +56,7 @@ int TNonParamShelfLocationManager::NewShelfLocationId()
 
 void TNonParamShelfLocationManager::DeleteShelfLocation(int locationId)
 {
-  auto query = newQuery(FSession);
+  auto query = SessionQuery(FSession);
   SetStatement(*query,
                QStringLiteral("delete from NON_PARAM_SHELF_LOCATION where  LOCATION_ID = :LocationId"),
                {{"LocationId", locationId}});

@@ -1,7 +1,7 @@
 #include "global/NonParamShelfLocations.h"
 
 #include "foundation/StdTypedList.h"
-#include "global/GlobalTexts.h"
+#include "core/DialogTexts.h"
 #include "platform/ui/Actions.h"
 #include "platform/ui/Components.h"
 #include "platform/ui/Forms.h"

@@ -1,7 +1,7 @@
 #include "global/PatronNCOAUpdates.h"
 
 #include "foundation/GeneralModule.h"
-#include "global/GlobalTexts.h"
+#include "core/DialogTexts.h"
 #include "platform/oracle/Query.h"
 #include "platform/oracle/Session.h"
 #include "platform/ui/Actions.h"
@@ -33,8 +33,7 @@ int currentUser()
 TPatronNCOAOptionsManager::TPatronNCOAOptionsManager(TOracleSession *session) : FSession(session)
 {
   TSafeOracleQuery query;
-  query.SetConnectOnExecute(true);
-  query.SetSession(session);
+  UseSession(query, session);
   TSystemParameters::Select(query, TParameterKind::Numeric, ncoaLogPeriod, SystemParameter::GlobalRow);
   if (query.Eof()) {
     FTimestamp = QDateTime::currentDateTime();
@@ -52,8 +51,7 @@ TPatronNCOAOptionsManager::TPatronNCOAOptionsManager(TOracleSession *session) : 
 void TPatronNCOAOptionsManager::Save(bool logUpdates, int period, int periodType)
 {
   TSafeOracleQuery query;
-  query.SetConnectOnExecute(true);
-  query.SetSession(FSession);
+  UseSession(query, FSession);
   const int global = SystemParameter::GlobalRow;
   TSystemParameters::Set(query, TParameterKind::Toggle, logNCOAUpdates, global, currentUser(),
                          logUpdates ? 1 : 0);

@@ -15,14 +15,6 @@
 
 namespace {
 
-std::unique_ptr<TSafeOracleQuery> newQuery()
-{
-  auto query = std::make_unique<TSafeOracleQuery>();
-  query->SetConnectOnExecute(true);
-  query->SetSession(MainDM->MainSession);
-  return query;
-}
-
 TBind nullWhenEmpty(const char *name, const QString &value)
 {
   return value.isEmpty() ? TBind(name, Null(otString)) : TBind(name, value);
@@ -70,7 +62,7 @@ std::vector<IPostalCodePtr> TPostalCodeManager::GetPostalCodes(const QString &or
   // The column becomes part of the statement: only the table's own names are taken.
   const QString column = columns.contains(orderColumn) ? orderColumn : columns.first();
   ui::CursorScope wait(crSQLWait);
-  auto query = newQuery();
+  auto query = SessionQuery(MainDM->MainSession);
   SetStatement(*query, QStringLiteral("select * from DBADMIN.POSTAL_CODE order by ") + column +
                            (descending ? QStringLiteral(" desc") : QString()));
   std::vector<IPostalCodePtr> list;
@@ -86,7 +78,7 @@ bool TPostalCodeManager::SavePostalCodes(const std::vector<IPostalCodePtr> &list
 {
   ui::CursorScope wait(crSQLWait);
   return writeAndCommit([&] {
-    auto query = newQuery();
+    auto query = SessionQuery(MainDM->MainSession);
     for (const IPostalCodePtr &postalCode : list) {
       SetStatement(
           *query,
@@ -111,7 +103,7 @@ bool TPostalCodeManager::DeletePostalCodes(const std::vector<IPostalCodePtr> &li
 {
   ui::CursorScope wait(crSQLWait);
   return writeAndCommit([&] {
-    auto query = newQuery();
+    auto query = SessionQuery(MainDM->MainSession);
     for (const IPostalCodePtr &postalCode : list) {
       SetStatement(*query,
                    QStringLiteral("delete from DBADMIN.POSTAL_CODE  where postal_code_id = :PostalId"),
@@ -123,7 +115,7 @@ bool TPostalCodeManager::DeletePostalCodes(const std::vector<IPostalCodePtr> &li
 
 int TPostalCodeManager::NewPostalCodeId()
 {
-  auto query = newQuery();
+  auto query = SessionQuery(MainDM->MainSession);
   SetStatement(*query,
                QStringLiteral("select DBADMIN.POSTAL_CODE_ID_SEQ.NEXTVAL as  POSTAL_CODE_ID_SEQ from dual "));
   query->Execute();

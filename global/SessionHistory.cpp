@@ -1,6 +1,6 @@
 #include "global/SessionHistory.h"
 
-#include "global/GlobalTexts.h"
+#include "core/DialogTexts.h"
 #include "platform/ui/Components.h"
 #include "core/MainDataModule.h"
 
@@ -58,6 +58,6 @@ void TSessionHistoryForm::SyncWithDb()
 
 void TSessionHistoryForm::SaveBtnClick()
 {
-  if (!RunSave([this](TSaveScope &) { Bindings.Save(*Query, MainDM ? MainDM->UserId : 0); }, {}))
+  if (!RunSave([this](TSaveScope &) { Bindings.Save(*Query, Context().UserId); }, {}))
     SetModalResult(mrNone);
 }

@@ -7,18 +7,6 @@
 
 #include <memory>
 
-namespace {
-
-std::unique_ptr<TSafeOracleQuery> newQuery(TOracleSession *session)
-{
-  auto query = std::make_unique<TSafeOracleQuery>();
-  query->SetConnectOnExecute(true);
-  query->SetSession(session);
-  return query;
-}
-
-} // namespace
-
 IPatronGroupPtr TPatronGroupFactory::CreatePatronGroup(int id, const QString &name)
 {
   auto group = std::make_shared<TPatronGroup>();
@@ -35,7 +23,7 @@ void TWynPatronGroupsManager::Load()
 {
   FGroups = TStdTypedListFactory::CreateList<IPatronGroup>();
   FDeleted.clear();
-  auto query = newQuery(FSession);
+  auto query = SessionQuery(FSession);
   SetStatement(*query, QStringLiteral("select * from WYN.PARTICIPANT_GROUP order by GROUP_NAME"));
   for (query->Execute(); !query->Eof(); query->Next())
     FGroups->Add(TPatronGroupFactory::CreatePatronGroup(query->FieldAsInteger(QStringLiteral("GROUP_ID")),
@@ -44,7 +32,7 @@ void TWynPatronGroupsManager::Load()
 
 void TWynPatronGroupsManager::AddNew()
 {
-  auto query = newQuery(FSession);
+  auto query = SessionQuery(FSession);
   SetStatement(*query, QStringLiteral("select WYN.Participant_group_Seq.NextVal as  NextValue from dual "));
   query->Execute();
   FGroups->Add(
@@ -53,7 +41,7 @@ void TWynPatronGroupsManager::AddNew()
 
 bool TWynPatronGroupsManager::InUse(const IPatronGroupPtr &group) const
 {
-  auto query = newQuery(FSession);
+  auto query = SessionQuery(FSession);
   SetStatement(
       *query,
       QStringLiteral("Select count(1) Count from WYN.participant_group where  group_id = :GroupId AND "
@@ -67,7 +55,7 @@ TGroupDeletion TWynPatronGroupsManager::Delete(const IPatronGroupPtr &group)
 {
   if (InUse(group))
     return TGroupDeletion::InUse;
-  auto query = newQuery(FSession);
+  auto query = SessionQuery(FSession);
   SetStatement(*query, QStringLiteral("Delete from WYN.PARTICIPANT_GROUP where GROUP_ID = :GroupId "),
                {{"GroupId", group->GetId()}});
   query->Execute();
@@ -84,7 +72,7 @@ TGroupDeletion TWynPatronGroupsManager::Delete(const IPatronGroupPtr &group)
 
 void TWynPatronGroupsManager::Save()
 {
-  auto query = newQuery(FSession);
+  auto query = SessionQuery(FSession);
   const QString block = QStringLiteral(
       "begin update WYN.PARTICIPANT_GROUP set  GROUP_NAME = :GroupName where GROUP_ID = :GroupId;  if "
       "SQL%NOTFOUND then insert into WYN.PARTICIPANT_GROUP  (GROUP_ID, GROUP_NAME) values (:GroupId, "
@@ -100,7 +88,7 @@ void TWynPatronGroupsManager::Save()
 
 IPatronGroupPtr TWynPatronGroupsManager::CheckNames() const
 {
-  auto query = newQuery(FSession);
+  auto query = SessionQuery(FSession);
   for (auto position = FGroups->BeginIterator(); !position->Equals(FGroups->EndIterator());
        position = position->Next()) {
     const IPatronGroupPtr group = ItemAs<IPatronGroup>(position);
