@@ -25,7 +25,6 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-
 namespace {
 
 constexpr TColumnIndex startDateColumn = 0;

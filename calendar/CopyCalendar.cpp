@@ -7,7 +7,6 @@
 #include "core/MainDataModule.h"
 #include "core/SaveScope.h"
 
-
 bool TCopyCalendar::Execute(const IInterfacePtr &item)
 {
   if (const auto institution = InterfaceAs<IInstitution>(item))

@@ -4,6 +4,7 @@
 #include "foundation/StdTypedList.h"
 #include "core/MainDataModule.h"
 #include "core/QueryHelpers.h"
+#include "core/SafeOracleQuery.h"
 #include "core/SaveScope.h"
 
 #include <cmath>

@@ -5,10 +5,10 @@
 #include "core/DialogTexts.h"
 #include "core/MainDataModule.h"
 #include "core/QueryHelpers.h"
+#include "core/SafeOracleQuery.h"
 #include "core/SaveScope.h"
 
 #include <cmath>
-
 
 namespace {
 

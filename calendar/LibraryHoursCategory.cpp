@@ -4,6 +4,7 @@
 #include "core/DialogTexts.h"
 #include "core/MainDataModule.h"
 #include "core/QueryHelpers.h"
+#include "core/SafeOracleQuery.h"
 #include "core/SaveScope.h"
 
 namespace {

@@ -56,5 +56,5 @@ bool TAlertBlockApplySettingsDlg::ApplyToPatronType(const QString &patronTypeId)
 {
   TAlertBlockRecordList target(MainDM->MainSession, patronTypeId, SourceList->InstitutionId());
   target.ShareRows(*SourceList);
-  return target.Save(Context().UserId);
+  return target.Save(MainDM->UserId);
 }

@@ -540,7 +540,7 @@ void TCircLocPatronMatrixApplySettingsDlg::OKBtnClick()
 {
   TOracleQuery query;
   query.SetSession(MainDM->MainSession);
-  // The scope undid every pair of the run.
+  // A failure undoes every pair of the run.
   SaveInScope(
       MainDM->MainSession,
       [&](TSaveScope &) {
@@ -549,7 +549,7 @@ void TCircLocPatronMatrixApplySettingsDlg::OKBtnClick()
             continue;
           for (int t = 0; t < PatronTypesListBox->count(); ++t)
             if (PatronTypesListBox->item(t)->isSelected())
-              Values.Write(query, FLocationIds[size_t(l)], FPatronTypeIds[size_t(t)], Context().UserId);
+              Values.Write(query, FLocationIds[size_t(l)], FPatronTypeIds[size_t(t)], MainDM->UserId);
         }
       },
       {.Other = DbNotUpdatedText()}, true);

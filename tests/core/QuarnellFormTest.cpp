@@ -147,6 +147,23 @@ protected:
   QPointer<TTestParameterDlg> Form;
 };
 
+TEST_F(QuarnellFormTest, TheDialogWritesAsTheUserLoggedOnUnlessItsContextNamesOne)
+{
+  Module.UserId = 12;
+  const struct {
+    int given;
+    int writer;
+  } cases[] = {{-1, 12}, {5, 5}};
+  for (const auto &c : cases) {
+    TTestParameterDlg *dlg = CreateForm<TTestParameterDlg>();
+    EXPECT_EQ(dlg->Context().UserId, 12) << "a dialog made without a context";
+    dlg->SetContext({.NodeKey = "Node", .UserId = c.given});
+    EXPECT_EQ(dlg->Context().UserId, c.writer) << c.given;
+    EXPECT_EQ(dlg->Context().NodeKey, "Node");
+    delete dlg;
+  }
+}
+
 TEST_F(QuarnellFormTest, TheFactorysSessionLoadsTheDialogWhoseCreationFoundItsQuery)
 {
   TTestParameterDlg *dlg = CreateForm<TTestParameterDlg>();
