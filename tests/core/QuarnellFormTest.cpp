@@ -157,7 +157,10 @@ TEST_F(QuarnellFormTest, TheDialogWritesAsTheUserLoggedOnUnlessItsContextNamesOn
   for (const auto &c : cases) {
     TTestParameterDlg *dlg = CreateForm<TTestParameterDlg>();
     EXPECT_EQ(dlg->Context().UserId, 12) << "a dialog made without a context";
-    dlg->SetContext({.NodeKey = "Node", .UserId = c.given});
+    TDialogContext context;
+    context.NodeKey = "Node";
+    context.UserId = c.given;
+    dlg->SetContext(context);
     EXPECT_EQ(dlg->Context().UserId, c.writer) << c.given;
     EXPECT_EQ(dlg->Context().NodeKey, "Node");
     delete dlg;
