@@ -13,8 +13,7 @@ IListPtr TPOEnrichedTypeManager::GetTypes()
 {
   IListPtr list = TStdTypedListFactory::CreateList<IPOEnrichedType>();
   TSafeOracleQuery query;
-  query.SetConnectOnExecute(true);
-  query.SetSession(FSession);
+  UseSession(query, FSession);
   SetStatement(query, QStringLiteral("SELECT * FROM PO_ENRICHED_TYPE ORDER BY description"));
   for (query.Execute(); !query.Eof(); query.Next())
     list->Add(TPOEnrichedTypeFactory::CreateType(
@@ -28,8 +27,7 @@ bool TPOEnrichedTypeManager::DeleteType(int typeId)
 {
   try {
     TSafeOracleQuery query;
-    query.SetConnectOnExecute(true);
-    query.SetSession(FSession);
+    UseSession(query, FSession);
     SetStatement(query, QStringLiteral("delete from PO_ENRICHED_TYPE where  PO_ENRICHED_TYPE_ID = :ValueId"),
                  {{"ValueId", typeId}});
     query.Execute();

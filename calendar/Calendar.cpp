@@ -1,17 +1,17 @@
 #include "calendar/Calendar.h"
 
-#include "calendar/CalendarSaving.h"
+#include "calendar/CalendarItems.h"
 #include "foundation/StdTypedList.h"
 #include "platform/oracle/OracleError.h"
 #include "platform/rtl/Beep.h"
 #include "platform/ui/Interaction.h"
+#include "core/DialogTexts.h"
 #include "core/MainDataModule.h"
 #include "core/QueryHelpers.h"
+#include "core/SafeOracleQuery.h"
 #include "core/SaveScope.h"
 
 #include <cmath>
-
-using calendarsaving::ItemsOf;
 
 namespace {
 
@@ -80,7 +80,7 @@ public:
   {
     IListPtr hours = TStdTypedListFactory::CreateList<ICalendarHours>();
     TSafeOracleQuery query;
-    calendarsaving::UseMainSession(query);
+    UseSession(query, MainDM->MainSession);
     SetStatement(
         query,
         QStringLiteral("select CALENDAR_LIBRARY_HOURS.CATEGORY_ID, START_DATE,  END_DATE, NAME from "
@@ -98,13 +98,15 @@ public:
 
   bool SaveHours(int calendarId, const IListPtr &hours) override
   {
-    return calendarsaving::SaveAndCommit([&] { WriteHours(calendarId, hours); });
+    return SaveInScope(
+        MainDM->MainSession, [&](TSaveScope &) { WriteHours(calendarId, hours); },
+        {.Other = DialogText::SaveFailed}, true);
   }
 
   void WriteHours(int calendarId, const IListPtr &hours) override
   {
     TSafeOracleQuery query;
-    calendarsaving::UseMainSession(query);
+    UseSession(query, MainDM->MainSession);
     SetStatement(query, QStringLiteral("DELETE FROM calendar_library_hours WHERE  calendar_id = :CalendarId"),
                  {{"CalendarId", calendarId}});
     query.Execute();
@@ -140,14 +142,17 @@ public:
 
   bool DeleteHours(int calendarId) override
   {
-    return calendarsaving::SaveAndCommit([&] {
-      TSafeOracleQuery query;
-      calendarsaving::UseMainSession(query);
-      SetStatement(query,
-                   QStringLiteral("DELETE FROM CALENDAR_LIBRARY_HOURS WHERE  calendar_id = :CalendarId"),
-                   {{"CalendarId", calendarId}});
-      query.Execute();
-    });
+    return SaveInScope(
+        MainDM->MainSession,
+        [&](TSaveScope &) {
+          TSafeOracleQuery query;
+          UseSession(query, MainDM->MainSession);
+          SetStatement(query,
+                       QStringLiteral("DELETE FROM CALENDAR_LIBRARY_HOURS WHERE  calendar_id = :CalendarId"),
+                       {{"CalendarId", calendarId}});
+          query.Execute();
+        },
+        {.Other = DialogText::SaveFailed}, true);
   }
 };
 
@@ -155,7 +160,7 @@ class TCalendarClosedDatesManager final : public ICalendarClosedDatesManager {
 public:
   TCalendarClosedDatesManager() : FDateManager(TDateRecordManagerFactory::CreateManager())
   {
-    calendarsaving::UseMainSession(FQuery);
+    UseSession(FQuery, MainDM->MainSession);
   }
 
   IListPtr GetClosedDateCategories(int calendarId) override
@@ -186,13 +191,15 @@ public:
 
   bool SaveClosedDateCategories(int calendarId, const IListPtr &categories) override
   {
-    return calendarsaving::SaveAndCommit([&] { WriteClosedDateCategories(calendarId, categories); });
+    return SaveInScope(
+        MainDM->MainSession, [&](TSaveScope &) { WriteClosedDateCategories(calendarId, categories); },
+        {.Other = DialogText::SaveFailed}, true);
   }
 
   void WriteClosedDateCategories(int calendarId, const IListPtr &categories) override
   {
     TSafeOracleQuery query;
-    calendarsaving::UseMainSession(query);
+    UseSession(query, MainDM->MainSession);
     SetStatement(query, QStringLiteral("delete from CALENDAR_CLOSED_DATE  where calendar_id = :CalendarId "),
                  {{"CalendarId", calendarId}});
     query.Execute();
@@ -230,7 +237,7 @@ public:
       : FHoursManager(TCalendarHoursManagerFactory::CreateManager()),
         FClosedDatesManager(TCalendarClosedDatesManagerFactory::CreateManager())
   {
-    calendarsaving::UseMainSession(FQuery);
+    UseSession(FQuery, MainDM->MainSession);
   }
 
   ICalendarPtr GetCalendar(int calendarId) override
@@ -279,7 +286,9 @@ public:
 
   void SaveCalendar(const ICalendar &calendar) override
   {
-    calendarsaving::SaveAndCommit([&] { writeRow(calendar); });
+    SaveInScope(
+        MainDM->MainSession, [&](TSaveScope &) { writeRow(calendar); }, {.Other = DialogText::SaveFailed},
+        true);
     FHoursManager->SaveHours(calendar.GetId(), calendar.GetHours());
     FClosedDatesManager->SaveClosedDateCategories(calendar.GetId(), calendar.GetClosedDateCategories());
   }
@@ -294,9 +303,9 @@ public:
   void DeleteCalendar(int calendarId) override
   {
     try {
-      calendarsaving::RunAndCommit([&] {
+      CommitInScope(MainDM->MainSession, [&](TSaveScope &) {
         TSafeOracleQuery query;
-        calendarsaving::UseMainSession(query);
+        UseSession(query, MainDM->MainSession);
         SetStatement(query, QStringLiteral("DELETE FROM CALENDAR WHERE  calendar_id = :CalendarId"),
                      {{"CalendarId", calendarId}});
         query.Execute();
@@ -306,7 +315,7 @@ public:
       // know it.
       Beep();
       const QString text = error.ErrorCode() == OracleCode::ChildRecordFound ? CalendarInUseText
-                                                                             : calendarsaving::SaveFailedText;
+                                                                             : DialogText::SaveFailed;
       MessageDlg(text, mtError, mbOK, 0);
       throw ECalendarNotDeleted(text, error.ErrorCode());
     }
@@ -328,7 +337,7 @@ private:
   static void writeRow(const ICalendar &calendar)
   {
     TSafeOracleQuery query;
-    calendarsaving::UseMainSession(query);
+    UseSession(query, MainDM->MainSession);
     SetStatement(query,
                  QStringLiteral(
                      "begin update CALENDAR set NAME = :Name,  TIMESTAMP = sysdate, USER_ID = :UserID where  "

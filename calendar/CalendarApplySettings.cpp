@@ -1,6 +1,5 @@
 #include "calendar/CalendarApplySettings.h"
 
-#include "calendar/CalendarSaving.h"
 #include "foundation/StdAlgorithms.h"
 #include "foundation/Translator.h"
 #include "global/LocationSelectionFrame.h"
@@ -8,6 +7,7 @@
 #include "platform/ui/Components.h"
 #include "platform/ui/VirtualTree.h"
 #include "core/DialogFactory.h"
+#include "core/DialogTexts.h"
 #include "core/MainDataModule.h"
 #include "core/MainWindowServices.h"
 
@@ -135,7 +135,7 @@ void TCalendarApplySettingsDlg::OKBtnClick()
       [&](TSaveScope &) {
         StdAlgorithms::ForEach(locations->BeginIterator(), locations->EndIterator(), apply);
       },
-      {.Other = calendarsaving::SaveFailedText}, true);
+      {.Other = DialogText::SaveFailed}, true);
   if (!saved)
     SetModalResult(mrNone);
 }

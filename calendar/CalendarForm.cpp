@@ -1,7 +1,6 @@
 #include "calendar/CalendarForm.h"
 
 #include "calendar/CalendarApplySettings.h"
-#include "calendar/CalendarSaving.h"
 #include "components/EditLinks.h"
 #include "foundation/StrWiz.h"
 #include "platform/ui/Actions.h"
@@ -10,6 +9,7 @@
 #include "platform/ui/VirtualTree.h"
 #include "core/DialogContext.h"
 #include "core/DialogFactory.h"
+#include "core/DialogTexts.h"
 #include "core/MainDataModule.h"
 #include "core/MainWindowServices.h"
 #include "core/NodeKeys.h"
@@ -24,8 +24,6 @@
 #include <QListWidget>
 #include <QVBoxLayout>
 #include <cmath>
-
-using calendarsaving::ItemsOf;
 
 namespace {
 
@@ -417,7 +415,7 @@ void TCalendarForm::SaveActionExecute()
   // The calendar row and both lists are one unit: a failure leaves all of them
   // as they were.
   if (RunSave([&](TSaveScope &) { FManager->WriteCalendar(*FCalendar); },
-              {.Other = calendarsaving::SaveFailedText}, true))
+              {.Other = DialogText::SaveFailed}, true))
     SetModalResult(mrOk);
 }
 
@@ -459,9 +457,5 @@ void TCalendarForm::updateActions()
 
 void TCalendarForm::showStatus()
 {
-  QString name;
-  IMainWindowServices::UserFullName(FCalendar->GetUserId(), name);
-  StatusBar->SetSimpleText(QStringLiteral("Last modified at ") +
-                           DateTimeToStr(QDateTimeToTDateTime(FCalendar->GetTimestamp())) +
-                           QStringLiteral(" by ") + name);
+  StatusBar->SetSimpleText(LastModifiedAtText(FCalendar->GetTimestamp(), FCalendar->GetUserId()));
 }

@@ -1,9 +1,11 @@
 #include "calendar/CategoryCopyPaste.h"
 
-#include "calendar/CalendarSaving.h"
 #include "calendar/ClosedDateCategory.h"
 #include "calendar/LibraryHoursCategory.h"
+#include "core/DialogTexts.h"
+#include "core/MainDataModule.h"
 #include "core/NodeKeys.h"
+#include "core/SaveScope.h"
 
 namespace {
 
@@ -47,13 +49,16 @@ public:
   {
     // The category keeps its name and gets all the copied days in place of its own; reading the
     // target and writing it are one unit.
-    calendarsaving::SaveAndCommit([&] {
-      const IClosedDateCategoryPtr category = FManager->GetCategory(FTargetCategoryId);
-      if (!category)
-        return;
-      category->GetClosedDates()->SetDates(FData);
-      FManager->WriteCategory(*category);
-    });
+    SaveInScope(
+        MainDM->MainSession,
+        [&](TSaveScope &) {
+          const IClosedDateCategoryPtr category = FManager->GetCategory(FTargetCategoryId);
+          if (!category)
+            return;
+          category->GetClosedDates()->SetDates(FData);
+          FManager->WriteCategory(*category);
+        },
+        {.Other = DialogText::SaveFailed}, true);
   }
 
 private:
@@ -75,17 +80,20 @@ public:
     // Writing the first week clears both weeks, so the second is written again after it. Reading
     // the target and the three writes are one unit.
     const ILibraryHoursManagerPtr hours = TLibraryHoursManagerFactory::CreateManager();
-    calendarsaving::SaveAndCommit([&] {
-      const ILibraryHoursCategoryPtr category = FManager->GetCategory(FTargetCategoryId);
-      if (!category)
-        return;
-      const ILibraryHoursPtr firstWeek = category->GetHours(true);
-      const ILibraryHoursPtr secondWeek = category->GetHours(false);
-      firstWeek->SetPeriods(FData);
-      FManager->WriteCategory(*category);
-      hours->WriteHours(*firstWeek, true);
-      hours->WriteHours(*secondWeek, false);
-    });
+    SaveInScope(
+        MainDM->MainSession,
+        [&](TSaveScope &) {
+          const ILibraryHoursCategoryPtr category = FManager->GetCategory(FTargetCategoryId);
+          if (!category)
+            return;
+          const ILibraryHoursPtr firstWeek = category->GetHours(true);
+          const ILibraryHoursPtr secondWeek = category->GetHours(false);
+          firstWeek->SetPeriods(FData);
+          FManager->WriteCategory(*category);
+          hours->WriteHours(*firstWeek, true);
+          hours->WriteHours(*secondWeek, false);
+        },
+        {.Other = DialogText::SaveFailed}, true);
   }
 
 private:

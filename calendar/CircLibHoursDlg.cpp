@@ -1,6 +1,5 @@
 #include "calendar/CircLibHoursDlg.h"
 
-#include "calendar/CalendarSaving.h"
 #include "components/DruxCurrencyEdit.h"
 #include "components/EditLinks.h"
 #include "foundation/StrWiz.h"
@@ -10,6 +9,7 @@
 #include "platform/ui/TreeView.h"
 #include "platform/ui/VirtualTree.h"
 #include "core/DialogContext.h"
+#include "core/DialogTexts.h"
 #include "core/MainWindowServices.h"
 #include "core/NodeKeys.h"
 
@@ -437,7 +437,7 @@ void TCircLibHoursDlg::SaveBtnClick()
         hoursManager->WriteHours(*FFirstWeekHours, true);
         hoursManager->WriteHours(*FSecondWeekHours, false);
       },
-      {.Other = calendarsaving::SaveFailedText}, true);
+      {.Other = DialogText::SaveFailed}, true);
   if (!saved) {
     FCategory->SetStartWeek(keptStartWeek);
     return;

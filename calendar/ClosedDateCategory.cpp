@@ -1,11 +1,12 @@
 #include "calendar/ClosedDateCategory.h"
 
-#include "calendar/CalendarSaving.h"
+#include "calendar/CalendarItems.h"
 #include "foundation/StdTypedList.h"
+#include "core/DialogTexts.h"
 #include "core/MainDataModule.h"
 #include "core/QueryHelpers.h"
-
-using calendarsaving::ItemsOf;
+#include "core/SafeOracleQuery.h"
+#include "core/SaveScope.h"
 
 namespace {
 
@@ -71,7 +72,7 @@ public:
   {
     IListPtr dates = TStdTypedListFactory::CreateList<IDateRecord>();
     TSafeOracleQuery query;
-    calendarsaving::UseMainSession(query);
+    UseSession(query, MainDM->MainSession);
     SetStatement(query,
                  QStringLiteral("select DATE_CLOSED, NAME from CLOSED_DATE where  category_id = :CategoryID"),
                  {{"CategoryID", categoryId}});
@@ -83,13 +84,15 @@ public:
 
   bool SaveDates(int categoryId, const IListPtr &dates) override
   {
-    return calendarsaving::SaveAndCommit([&] { WriteDates(categoryId, dates); });
+    return SaveInScope(
+        MainDM->MainSession, [&](TSaveScope &) { WriteDates(categoryId, dates); },
+        {.Other = DialogText::SaveFailed}, true);
   }
 
   void WriteDates(int categoryId, const IListPtr &dates) override
   {
     TSafeOracleQuery query;
-    calendarsaving::UseMainSession(query);
+    UseSession(query, MainDM->MainSession);
     SetStatement(query, QStringLiteral("delete from CLOSED_DATE where category_id = :CategoryId "),
                  {{"CategoryId", categoryId}});
     query.Execute();
@@ -113,7 +116,7 @@ public:
   {
     IListPtr categories = TStdTypedListFactory::CreateList<IClosedDateCategory>();
     TSafeOracleQuery query;
-    calendarsaving::UseMainSession(query);
+    UseSession(query, MainDM->MainSession);
     SetStatement(query,
                  QStringLiteral("SELECT * FROM closed_date_category  where institution_id = :InstitutionId"),
                  {{"InstitutionId", MainDM->InstitutionId}});
@@ -125,7 +128,7 @@ public:
   IClosedDateCategoryPtr GetCategory(int categoryId) override
   {
     TSafeOracleQuery query;
-    calendarsaving::UseMainSession(query);
+    UseSession(query, MainDM->MainSession);
     if (categoryId == -1) {
       SetStatement(query, QStringLiteral(
                               "select Closed_Date_Category_Id_Seq.NEXTVAL as NEXT_CATEGORY_ID  from dual "));
@@ -146,13 +149,15 @@ public:
   bool SaveCategory(const IClosedDateCategory &category) override
   {
     // The row and its days are one unit: a failure of the days leaves the row as it was too.
-    return calendarsaving::SaveAndCommit([&] { WriteCategory(category); });
+    return SaveInScope(
+        MainDM->MainSession, [&](TSaveScope &) { WriteCategory(category); },
+        {.Other = DialogText::SaveFailed}, true);
   }
 
   void WriteCategory(const IClosedDateCategory &category) override
   {
     TSafeOracleQuery query;
-    calendarsaving::UseMainSession(query);
+    UseSession(query, MainDM->MainSession);
     SetStatement(
         query,
         QStringLiteral("begin update CLOSED_DATE_CATEGORY set NAME = :Name,  TIMESTAMP = sysdate, USER_ID = "
@@ -170,9 +175,9 @@ public:
 
   void DeleteCategory(int categoryId) override
   {
-    calendarsaving::RunAndCommit([&] {
+    CommitInScope(MainDM->MainSession, [&](TSaveScope &) {
       TSafeOracleQuery query;
-      calendarsaving::UseMainSession(query);
+      UseSession(query, MainDM->MainSession);
       SetStatement(query,
                    QStringLiteral("delete from CLOSED_DATE_CATEGORY  where category_id = :CategoryId "),
                    {{"CategoryId", categoryId}});

@@ -1,12 +1,12 @@
 #include "calendar/ClosedDatesForm.h"
 
-#include "calendar/CalendarSaving.h"
+#include "calendar/CalendarItems.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/ui/Components.h"
 #include "platform/ui/MonthCalendar.h"
 #include "platform/ui/VirtualTree.h"
 #include "core/DialogContext.h"
-#include "core/MainWindowServices.h"
+#include "core/DialogTexts.h"
 #include "core/NodeKeys.h"
 
 #include <QGridLayout>
@@ -175,7 +175,7 @@ void TClosedDatesForm::refresh()
   DateTree->Clear();
   if (!FCategory)
     return;
-  const auto records = calendarsaving::ItemsOf<IDateRecord>(FCategory->GetClosedDates()->GetDates());
+  const auto records = ItemsOf<IDateRecord>(FCategory->GetClosedDates()->GetDates());
   DateTree->SetRootNodeCount(unsigned(records.size()));
   unsigned index = 0;
   for (PVirtualNode node = DateTree->GetFirst(); node; node = DateTree->GetNextSibling(node))
@@ -191,11 +191,7 @@ void TClosedDatesForm::showStatus()
   StatusBar->SetSimpleText(QString());
   if (!FCategory)
     return;
-  QString name;
-  IMainWindowServices::UserFullName(FCategory->GetUserId(), name);
-  StatusBar->SetSimpleText(QStringLiteral("Last modified at ") +
-                           DateTimeToStr(QDateTimeToTDateTime(FCategory->GetTimestamp())) +
-                           QStringLiteral(" by ") + name);
+  StatusBar->SetSimpleText(LastModifiedAtText(FCategory->GetTimestamp(), FCategory->GetUserId()));
 }
 
 void TClosedDatesForm::updateButtons()

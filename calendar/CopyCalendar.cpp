@@ -1,10 +1,11 @@
 #include "calendar/CopyCalendar.h"
 
-#include "calendar/CalendarSaving.h"
+#include "calendar/CalendarItems.h"
 #include "foundation/StdTypedList.h"
 #include "global/InstitutionManager.h"
-
-using calendarsaving::ItemsOf;
+#include "core/DialogTexts.h"
+#include "core/MainDataModule.h"
+#include "core/SaveScope.h"
 
 bool TCopyCalendar::Execute(const IInterfacePtr &item)
 {
@@ -67,13 +68,16 @@ bool TCopyCalendar::Store(const TCopy &copy)
       TLibraryHoursCategoryManagerFactory::CreateManager();
   const ILibraryHoursManagerPtr hours = TLibraryHoursManagerFactory::CreateManager();
   const ICalendarManagerPtr calendars = TCalendarManagerFactory::CreateManager();
-  return calendarsaving::SaveAndCommit([&] {
-    for (const IClosedDateCategoryPtr &category : ItemsOf<IClosedDateCategory>(copy.ClosedDateCategories))
-      closedDates->WriteCategory(*category);
-    for (std::size_t i = 0; i < copy.HoursCategories.size(); ++i) {
-      hoursCategories->WriteCategory(*copy.HoursCategories[i]);
-      hours->WriteHours(*copy.FirstWeeks[i], true);
-    }
-    calendars->WriteCalendar(*copy.Calendar);
-  });
+  return SaveInScope(
+      MainDM->MainSession,
+      [&](TSaveScope &) {
+        for (const IClosedDateCategoryPtr &category : ItemsOf<IClosedDateCategory>(copy.ClosedDateCategories))
+          closedDates->WriteCategory(*category);
+        for (std::size_t i = 0; i < copy.HoursCategories.size(); ++i) {
+          hoursCategories->WriteCategory(*copy.HoursCategories[i]);
+          hours->WriteHours(*copy.FirstWeeks[i], true);
+        }
+        calendars->WriteCalendar(*copy.Calendar);
+      },
+      {.Other = DialogText::SaveFailed}, true);
 }

@@ -1,10 +1,11 @@
 #include "calendar/LibraryDefinedDate.h"
 
-#include "calendar/CalendarSaving.h"
 #include "foundation/StdAlgorithms.h"
 #include "foundation/StdTypedList.h"
 #include "core/MainDataModule.h"
 #include "core/QueryHelpers.h"
+#include "core/SafeOracleQuery.h"
+#include "core/SaveScope.h"
 
 #include <cmath>
 
@@ -56,7 +57,7 @@ TDateTime TimeOfDay(TDateTime value)
 ILibraryDateCategoryPtr TLibraryDateCategoryManager::GetCategory(int categoryId)
 {
   TSafeOracleQuery query;
-  calendarsaving::UseMainSession(query);
+  UseSession(query, MainDM->MainSession);
   SetStatement(
       query,
       QStringLiteral("SELECT category_id, location_id, name FROM library_date_category WHERE category_id = "
@@ -71,7 +72,7 @@ ILibraryDateCategoryPtr TLibraryDateCategoryManager::GetCategory(int categoryId)
 IListPtr TLibraryDateCategoryManager::GetCategories(int locationId)
 {
   TSafeOracleQuery query;
-  calendarsaving::UseMainSession(query);
+  UseSession(query, MainDM->MainSession);
   SetStatement(
       query,
       QStringLiteral("SELECT category_id, location_id, name FROM library_date_category WHERE location_id = "
@@ -87,7 +88,7 @@ IListPtr TLibraryDateCategoryManager::GetCategories(int locationId)
 ILibraryDateCategoryPtr TLibraryDateCategoryManager::NewCategory(int locationId, const QString &name)
 {
   TSafeOracleQuery query;
-  calendarsaving::UseMainSession(query);
+  UseSession(query, MainDM->MainSession);
   SetStatement(query, QStringLiteral("SELECT library_date_category_id_seq.nextval id FROM dual"));
   query.Execute();
   return TLibraryDateCategoryFactory::Create(query.FieldAsInteger(QStringLiteral("Id")), locationId, name);
@@ -96,7 +97,7 @@ ILibraryDateCategoryPtr TLibraryDateCategoryManager::NewCategory(int locationId,
 void TLibraryDateCategoryManager::WriteCategory(const ILibraryDateCategoryPtr &category)
 {
   TSafeOracleQuery query;
-  calendarsaving::UseMainSession(query);
+  UseSession(query, MainDM->MainSession);
   SetStatement(
       query,
       QStringLiteral("BEGIN UPDATE library_date_category SET name = :Name, location_id = :LocationId WHERE "
@@ -111,14 +112,14 @@ void TLibraryDateCategoryManager::WriteCategory(const ILibraryDateCategoryPtr &c
 
 void TLibraryDateCategoryManager::SaveCategory(const ILibraryDateCategoryPtr &category)
 {
-  calendarsaving::RunAndCommit([&] { WriteCategory(category); });
+  CommitInScope(MainDM->MainSession, [&](TSaveScope &) { WriteCategory(category); });
 }
 
 void TLibraryDateCategoryManager::DeleteCategory(int categoryId)
 {
-  calendarsaving::RunAndCommit([&] {
+  CommitInScope(MainDM->MainSession, [&](TSaveScope &) {
     TSafeOracleQuery query;
-    calendarsaving::UseMainSession(query);
+    UseSession(query, MainDM->MainSession);
     SetStatement(query, QStringLiteral("DELETE FROM library_date_category WHERE category_id = :CategoryId"),
                  {{"CategoryId", categoryId}});
     query.Execute();
@@ -128,7 +129,7 @@ void TLibraryDateCategoryManager::DeleteCategory(int categoryId)
 IListPtr TLibraryDateManager::LoadDates(int categoryId)
 {
   TSafeOracleQuery query;
-  calendarsaving::UseMainSession(query);
+  UseSession(query, MainDM->MainSession);
   SetStatement(
       query,
       QStringLiteral("SELECT begin_date, end_date, due_date, timestamp, user_id FROM library_defined_date "
@@ -148,7 +149,7 @@ IListPtr TLibraryDateManager::LoadDates(int categoryId)
 void TLibraryDateManager::WriteDates(int categoryId, const IListPtr &dates)
 {
   TSafeOracleQuery query;
-  calendarsaving::UseMainSession(query);
+  UseSession(query, MainDM->MainSession);
   SetStatement(query, QStringLiteral("DELETE FROM library_defined_date WHERE category_id = :CategoryId"),
                {{"CategoryId", categoryId}});
   query.Execute();
@@ -165,5 +166,5 @@ void TLibraryDateManager::WriteDates(int categoryId, const IListPtr &dates)
 
 void TLibraryDateManager::SaveDates(int categoryId, const IListPtr &dates)
 {
-  calendarsaving::RunAndCommit([&] { WriteDates(categoryId, dates); });
+  CommitInScope(MainDM->MainSession, [&](TSaveScope &) { WriteDates(categoryId, dates); });
 }

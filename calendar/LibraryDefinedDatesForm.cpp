@@ -3,7 +3,7 @@
 #include "components/DruxCurrencyEdit.h"
 #include "components/EditLinks.h"
 #include "foundation/StdTypedList.h"
-#include "global/GlobalTexts.h"
+#include "core/DialogTexts.h"
 #include "platform/ui/Components.h"
 #include "platform/ui/Interaction.h"
 #include "platform/ui/VirtualTree.h"
@@ -191,7 +191,7 @@ void TLibraryDefinedDatesForm::AddButtonClick()
   if (DateTree->IsEditing())
     DateTree->EndEditNode();
   const TDateTime now = Now();
-  FDates->Add(TLibraryDefinedDateFactory::Create(MainDM->UserId, now, now, now, newDueTime, now));
+  FDates->Add(TLibraryDefinedDateFactory::Create(Context().UserId, now, now, now, newDueTime, now));
   DateTree->SetRootNodeCount(unsigned(FDates->Count()));
   selectRow(FDates->Count() - 1);
   DateTree->EditNode(DateTree->FocusedNode(), beginColumn);

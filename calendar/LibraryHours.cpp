@@ -1,12 +1,14 @@
 #include "calendar/LibraryHours.h"
 
-#include "calendar/CalendarSaving.h"
+#include "calendar/CalendarItems.h"
 #include "foundation/StdTypedList.h"
+#include "core/DialogTexts.h"
+#include "core/MainDataModule.h"
 #include "core/QueryHelpers.h"
+#include "core/SafeOracleQuery.h"
+#include "core/SaveScope.h"
 
 #include <cmath>
-
-using calendarsaving::ItemsOf;
 
 namespace {
 
@@ -86,7 +88,7 @@ public:
     ILibraryHoursPtr hours = TLibraryHoursFactory::Create(categoryId);
     IListPtr periods = TStdTypedListFactory::CreateList<IOpenPeriod>();
     TSafeOracleQuery query;
-    calendarsaving::UseMainSession(query);
+    UseSession(query, MainDM->MainSession);
     SetStatement(
         query,
         QStringLiteral("select OPEN_TIME, CLOSE_TIME from LIBRARY_HOURS where  category_id = :CategoryID"),
@@ -106,13 +108,15 @@ public:
 
   bool SaveHours(const ILibraryHours &hours, bool firstWeek) override
   {
-    return calendarsaving::SaveAndCommit([&] { WriteHours(hours, firstWeek); });
+    return SaveInScope(
+        MainDM->MainSession, [&](TSaveScope &) { WriteHours(hours, firstWeek); },
+        {.Other = DialogText::SaveFailed}, true);
   }
 
   void WriteHours(const ILibraryHours &hours, bool firstWeek) override
   {
     TSafeOracleQuery query;
-    calendarsaving::UseMainSession(query);
+    UseSession(query, MainDM->MainSession);
     if (firstWeek) {
       SetStatement(query, QStringLiteral("delete from LIBRARY_HOURS where category_id = :CategoryId "),
                    {{"CategoryId", hours.GetCategoryId()}});

@@ -1,9 +1,11 @@
 #include "calendar/LibraryHoursCategory.h"
 
-#include "calendar/CalendarSaving.h"
 #include "foundation/StdTypedList.h"
+#include "core/DialogTexts.h"
 #include "core/MainDataModule.h"
 #include "core/QueryHelpers.h"
+#include "core/SafeOracleQuery.h"
+#include "core/SaveScope.h"
 
 namespace {
 
@@ -40,7 +42,7 @@ TDateTime startWeekOf(const TOracleQuery &query)
 
 class TLibraryHoursCategoryManager final : public ILibraryHoursCategoryManager {
 public:
-  TLibraryHoursCategoryManager() { calendarsaving::UseMainSession(FQuery); }
+  TLibraryHoursCategoryManager() { UseSession(FQuery, MainDM->MainSession); }
 
   IListPtr GetCategories() override
   {
@@ -61,7 +63,7 @@ public:
   {
     if (categoryId == -1) {
       TSafeOracleQuery next;
-      calendarsaving::UseMainSession(next);
+      UseSession(next, MainDM->MainSession);
       SetStatement(next, QStringLiteral(
                              "select Library_Hours_Category_Id_Seq.NEXTVAL as  NEXT_CATEGORY_ID from dual "));
       next.Execute();
@@ -82,13 +84,15 @@ public:
 
   bool SaveCategory(const ILibraryHoursCategory &category) override
   {
-    return calendarsaving::SaveAndCommit([&] { WriteCategory(category); });
+    return SaveInScope(
+        MainDM->MainSession, [&](TSaveScope &) { WriteCategory(category); },
+        {.Other = DialogText::SaveFailed}, true);
   }
 
   void WriteCategory(const ILibraryHoursCategory &category) override
   {
     TSafeOracleQuery query;
-    calendarsaving::UseMainSession(query);
+    UseSession(query, MainDM->MainSession);
     const TDateTime startWeek = category.GetStartWeek();
     SetStatement(
         query,
@@ -111,9 +115,9 @@ public:
 
   void DeleteCategory(int categoryId) override
   {
-    calendarsaving::RunAndCommit([&] {
+    CommitInScope(MainDM->MainSession, [&](TSaveScope &) {
       TSafeOracleQuery query;
-      calendarsaving::UseMainSession(query);
+      UseSession(query, MainDM->MainSession);
       SetStatement(query,
                    QStringLiteral("DELETE FROM LIBRARY_HOURS_CATEGORY WHERE category_id = :CategoryId"),
                    {{"CategoryId", categoryId}});

@@ -70,8 +70,7 @@ TScheduleInformation::TScheduleInformation(TOracleSession *session, const QStrin
                                            const QString &arguments)
 {
   TSafeOracleQuery query;
-  query.SetSession(session);
-  query.SetConnectOnExecute(true);
+  UseSession(query, session);
   if (arguments.isEmpty())
     SetStatement(query, lookupSql, {{"Command", command}});
   else
@@ -147,8 +146,7 @@ void TScheduleInformation::buildDescription()
 void TScheduleInformation::Delete(TOracleSession *session)
 {
   TSafeOracleQuery query;
-  query.SetSession(session);
-  query.SetConnectOnExecute(true);
+  UseSession(query, session);
   if (LookupArguments.isEmpty())
     SetStatement(query, deleteSql, {{"Command", FCommand}});
   else
@@ -162,8 +160,7 @@ void TScheduleInformation::Save(TOracleSession *session)
 {
   const bool keepArguments = !LookupArguments.isEmpty() && FCommandArguments.isEmpty();
   TSafeOracleQuery query;
-  query.SetSession(session);
-  query.SetConnectOnExecute(true);
+  UseSession(query, session);
   SetStatement(query,
                QStringLiteral("begin\n") + (keepArguments ? updateWithoutArguments : updateAll) + insertJob +
                    QStringLiteral("end;"),
@@ -192,8 +189,7 @@ TCurrencyRateUpdater::TCurrencyRateUpdater(TOracleSession *session, const QStrin
                                            const QString &arguments)
 {
   TSafeOracleQuery query;
-  query.SetSession(session);
-  query.SetConnectOnExecute(true);
+  UseSession(query, session);
   // The regular job (no arguments given) is the one whose arguments do not begin with "-a" (none,
   // or the file option alone); the alternate job's begin with the arguments given. The rows of the
   // command are read and the first that fits is taken, so the arguments never enter the statement.
@@ -215,8 +211,7 @@ void TCurrencyRateUpdater::DeleteJob(TOracleSession *session)
   if (GetJobId() == 0)
     return;
   TSafeOracleQuery query;
-  query.SetSession(session);
-  query.SetConnectOnExecute(true);
+  UseSession(query, session);
   SetStatement(query, QStringLiteral("delete from job_schedule where JOB_ID = :JobId"),
                {{"JobId", GetJobId()}});
   query.Execute();

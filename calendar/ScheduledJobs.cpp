@@ -46,8 +46,7 @@ namespace scheduling {
 TUserList::TUserList(TOracleSession *session, int institutionId)
 {
   TSafeOracleQuery query;
-  query.SetSession(session);
-  query.SetConnectOnExecute(true);
+  UseSession(query, session);
   SetStatement(query, userListSql, {{"InstitutionId", institutionId}});
   for (query.Execute(); !query.Eof(); query.Next())
     FUsers.push_back({query.FieldAsInteger("USER_ID"), query.FieldAsString("USER_NAME")});

@@ -9,8 +9,7 @@ IListPtr TCollectionCodeGroupManager::GetGroups()
 {
   IListPtr list = TStdTypedListFactory::CreateList<ICollectionCodeGroup>();
   TSafeOracleQuery query;
-  query.SetConnectOnExecute(true);
-  query.SetSession(FSession);
+  UseSession(query, FSession);
   SetStatement(query, QStringLiteral("select * from collection_code_group order by name"));
   for (query.Execute(); !query.Eof(); query.Next())
     list->Add(TCollectionCodeGroupFactory::Create(query.FieldAsString(QStringLiteral("NAME")),
@@ -21,8 +20,7 @@ IListPtr TCollectionCodeGroupManager::GetGroups()
 void TCollectionCodeGroupManager::DeleteByName(const QString &name)
 {
   TSafeOracleQuery query;
-  query.SetConnectOnExecute(true);
-  query.SetSession(FSession);
+  UseSession(query, FSession);
   SetStatement(query, QStringLiteral("delete from collection_code_group where name = :GroupName "),
                {{"GroupName", name}});
   query.Execute();

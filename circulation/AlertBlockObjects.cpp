@@ -1,6 +1,6 @@
 #include "circulation/AlertBlockObjects.h"
 
-#include "circulation/SaveFailure.h"
+#include "core/DialogTexts.h"
 #include "core/QueryHelpers.h"
 #include "core/SafeOracleQuery.h"
 #include "core/SaveScope.h"
@@ -86,8 +86,7 @@ void TAlertBlockRecordList::Load()
 {
   FRows.clear();
   TSafeOracleQuery query;
-  query.SetSession(FSession);
-  query.SetConnectOnExecute(true);
+  UseSession(query, FSession);
   SetStatement(query, selectRow,
                {{"PatronType", FPatronTypeId},
                 {"InstitutionId", FInstitutionId},
@@ -126,28 +125,24 @@ TAlertBlockDisplayRecord *TAlertBlockRecordList::FindRow(int transaction, int ki
 
 bool TAlertBlockRecordList::Save(int userId)
 {
-  try {
-    TSaveScope scope(FSession);
-    TSafeOracleQuery query;
-    query.SetSession(FSession);
-    query.SetConnectOnExecute(true);
-    SetStatement(query, saveRow,
-                 {{"PatronType", FPatronTypeId}, {"InstitutionId", FInstitutionId}, {"UserID", userId}});
-    for (int transaction = 1; transaction <= AlertBlock::TransactionCount; ++transaction) {
-      const TAlertBlockDisplayRecord *alert = FindRow(transaction, AlertBlock::KindAlert);
-      const TAlertBlockDisplayRecord *block = FindRow(transaction, AlertBlock::KindBlock);
-      for (int delinquency = 1; delinquency <= AlertBlock::DelinquencyCount; ++delinquency) {
-        Bind(query, {{"TransactionID", transaction},
-                     {"DelinquencyID", delinquency},
-                     {"AlertValue", alert ? alert->StoredValue(delinquency) : 0},
-                     {"BlockValue", block ? block->StoredValue(delinquency) : 0}});
-        query.Execute();
-      }
-    }
-    scope.Commit();
-    return true;
-  } catch (const std::exception &) {
-    ReportSaveFailure(QStringLiteral("The database was not updated"));
-    return false;
-  }
+  return SaveInScope(
+      FSession,
+      [&](TSaveScope &) {
+        TSafeOracleQuery query;
+        UseSession(query, FSession);
+        SetStatement(query, saveRow,
+                     {{"PatronType", FPatronTypeId}, {"InstitutionId", FInstitutionId}, {"UserID", userId}});
+        for (int transaction = 1; transaction <= AlertBlock::TransactionCount; ++transaction) {
+          const TAlertBlockDisplayRecord *alert = FindRow(transaction, AlertBlock::KindAlert);
+          const TAlertBlockDisplayRecord *block = FindRow(transaction, AlertBlock::KindBlock);
+          for (int delinquency = 1; delinquency <= AlertBlock::DelinquencyCount; ++delinquency) {
+            Bind(query, {{"TransactionID", transaction},
+                         {"DelinquencyID", delinquency},
+                         {"AlertValue", alert ? alert->StoredValue(delinquency) : 0},
+                         {"BlockValue", block ? block->StoredValue(delinquency) : 0}});
+            query.Execute();
+          }
+        }
+      },
+      {.Other = DialogText::DatabaseNotUpdated}, true);
 }

@@ -1,5 +1,9 @@
 #include "circulation/BlockCode.h"
 
+#include "core/DialogTexts.h"
+#include "foundation/StdTypedList.h"
+#include "platform/oracle/OracleError.h"
+#include "platform/oracle/Session.h"
 #include "core/MainDataModule.h"
 #include "core/QueryHelpers.h"
 #include "core/SafeOracleQuery.h"
@@ -11,19 +15,11 @@ namespace {
 constexpr int firstSystemCode = 1;
 constexpr int lastSystemCode = 27;
 
-std::unique_ptr<TSafeOracleQuery> newQuery(TOracleSession *session)
-{
-  auto query = std::make_unique<TSafeOracleQuery>();
-  query->SetSession(session);
-  query->SetConnectOnExecute(true);
-  return query;
-}
-
 } // namespace
 
 IListPtr TBlockCodeManager::GetBlockCodes()
 {
-  auto query = newQuery(MainDM->MainSession);
+  auto query = SessionQuery(MainDM->MainSession);
   SetStatement(*query,
                QStringLiteral("SELECT block_code_id, description FROM block_code ORDER BY block_code_id"));
   query->Execute();
@@ -58,7 +54,7 @@ TListRow TBlockCodeDefinitionManager::Row(const QString &oldBlockCode, const QSt
 
 std::vector<TListRow> TBlockCodeDefinitionManager::Load()
 {
-  auto query = newQuery(FSession);
+  auto query = SessionQuery(FSession);
   SetStatement(*query, QStringLiteral("select * from block_code order by block_code_id"));
   query->Execute();
   std::vector<TListRow> rows;
@@ -79,7 +75,7 @@ bool TBlockCodeDefinitionManager::Delete(const TListRow &row)
 {
   if (!row.Fields.value(QStringLiteral("IN_DATABASE")).toBool())
     return false;
-  auto query = newQuery(FSession);
+  auto query = SessionQuery(FSession);
   SetStatement(*query, QStringLiteral("delete from Block_Code where Block_Code_ID = :BlockCodeID"),
                {{"BlockCodeID", row.Fields.value(QStringLiteral("OLD_BLOCK_CODE")).toString()}});
   query->Execute();
@@ -88,7 +84,7 @@ bool TBlockCodeDefinitionManager::Delete(const TListRow &row)
 
 void TBlockCodeDefinitionManager::Save(const std::vector<TListRow> &rows, TSaveScope &, int &current)
 {
-  auto query = newQuery(FSession);
+  auto query = SessionQuery(FSession);
   query->SQL().Add(QStringLiteral(
       "begin update block_code set  Block_Code_ID = :NewBlockCode, Description = :Description, timestamp = "
       " "

@@ -1,6 +1,6 @@
 #include "circulation/BlockCodeTranslation.h"
 
-#include "circulation/SaveFailure.h"
+#include "core/DialogTexts.h"
 #include "foundation/StdTypedList.h"
 #include "platform/oracle/Session.h"
 #include "core/MainDataModule.h"
@@ -9,14 +9,6 @@
 #include "core/SaveScope.h"
 
 namespace {
-
-std::unique_ptr<TSafeOracleQuery> newQuery()
-{
-  auto query = std::make_unique<TSafeOracleQuery>();
-  query->SetSession(MainDM->MainSession);
-  query->SetConnectOnExecute(true);
-  return query;
-}
 
 // Appends one entry per row of the query (code, text) to the list.
 void appendRows(TOracleQuery &query, const IListPtr &list, const QString &languageCode, bool translated)
@@ -35,7 +27,7 @@ TBlockCodeTranslationManager::TBlockCodeTranslationManager()
 void TBlockCodeTranslationManager::LoadAll()
 {
   FTranslations->Clear();
-  auto query = newQuery();
+  auto query = SessionQuery(MainDM->MainSession);
   // The text is the column the language's own load and save use.
   SetStatement(*query, QStringLiteral("SELECT block_code_id, translation, language_code FROM "
                                       "block_code_translation ORDER BY block_code_id"));
@@ -47,7 +39,7 @@ void TBlockCodeTranslationManager::LoadAll()
 void TBlockCodeTranslationManager::LoadLanguage(const QString &languageCode)
 {
   FTranslations->Clear();
-  auto query = newQuery();
+  auto query = SessionQuery(MainDM->MainSession);
   SetStatement(
       *query,
       QStringLiteral("SELECT block_code_id, translation FROM block_code_translation WHERE language_code = "
@@ -64,30 +56,33 @@ void TBlockCodeTranslationManager::LoadLanguage(const QString &languageCode)
 
 void TBlockCodeTranslationManager::SaveLanguage(const QString &languageCode)
 {
-  try {
-    TSaveScope scope(MainDM->MainSession);
-    auto query = newQuery();
-    SetStatement(*query, QStringLiteral("delete from block_code_translation WHERE language_code = :LangCode"),
-                 {{"LangCode", languageCode}});
-    query->Execute();
-    SetStatement(*query, QStringLiteral("insert into block_code_translation ( block_code_id, translation, "
-                                        "language_code) values(:BlockCode, :Translation, :LangCode)"));
-    for (const IBlockCodeTranslation &entry : TypedItems<IBlockCodeTranslation>(FTranslations)) {
-      if (!entry.GetTranslated())
-        continue;
-      Bind(*query, {{"BlockCode", entry.GetBlockCodeId()},
-                    {"Translation", entry.GetTranslation()},
-                    {"LangCode", languageCode}});
-      query->Execute();
-    }
-    scope.Commit();
-  } catch (const std::exception &) {
-    try {
-      if (MainDM->MainSession->Connected())
-        MainDM->MainSession->Rollback();
-    } catch (const std::exception &) {
-      // Only a lost connection fails here, and the work is gone with it.
-    }
-    ReportSaveFailure(DbNotUpdatedText());
-  }
+  SaveInScope(
+      MainDM->MainSession,
+      [&](TSaveScope &) {
+        auto query = SessionQuery(MainDM->MainSession);
+        SetStatement(*query,
+                     QStringLiteral("delete from block_code_translation WHERE language_code = :LangCode"),
+                     {{"LangCode", languageCode}});
+        query->Execute();
+        SetStatement(*query,
+                     QStringLiteral("insert into block_code_translation ( block_code_id, translation, "
+                                    "language_code) values(:BlockCode, :Translation, :LangCode)"));
+        for (const IBlockCodeTranslation &entry : TypedItems<IBlockCodeTranslation>(FTranslations)) {
+          if (!entry.GetTranslated())
+            continue;
+          Bind(*query, {{"BlockCode", entry.GetBlockCodeId()},
+                        {"Translation", entry.GetTranslation()},
+                        {"LangCode", languageCode}});
+          query->Execute();
+        }
+      },
+      [&](const std::exception &error) {
+        try {
+          if (MainDM->MainSession->Connected())
+            MainDM->MainSession->Rollback();
+        } catch (const std::exception &) {
+          // Only a lost connection fails here, and the work is gone with it.
+        }
+        TellSaveFailure(error, {.Other = DbNotUpdatedText()}, true);
+      });
 }

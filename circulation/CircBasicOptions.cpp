@@ -69,8 +69,7 @@ TCircBasicOptions::TCircBasicOptions(TOracleSession *session) : FInstitutionId(c
   FBindings.Load(session);
 
   TSafeOracleQuery query;
-  query.SetConnectOnExecute(true);
-  query.SetSession(session);
+  UseSession(query, session);
   SetStatement(query, QString::fromLatin1(selectStatuses), {{"InstitutionId", FInstitutionId}});
   query.Execute();
   for (int i = 0; i < StatusOptionCount; ++i) {
@@ -182,8 +181,7 @@ void TCircBasicOptions::Bind()
 void TCircBasicOptions::Save(TOracleSession *session, int renewDays) const
 {
   TSafeOracleQuery query;
-  query.SetConnectOnExecute(true);
-  query.SetSession(session);
+  UseSession(query, session);
   FBindings.Save(query, MainDM ? MainDM->UserId : 0);
 
   // A status option that is off stores NULL.
@@ -209,8 +207,7 @@ void TCircBasicOptions::Save(TOracleSession *session, int renewDays) const
 bool TCircBasicOptions::HasUnsetRenewalDays(TOracleSession *session)
 {
   TSafeOracleQuery query;
-  query.SetConnectOnExecute(true);
-  query.SetSession(session);
+  UseSession(query, session);
   SetStatement(query, QString::fromLatin1(countUnsetRenewalDays), {{"InstitutionId", currentInstitution()}});
   query.Execute();
   return query.FieldAsInteger(QStringLiteral("num")) != 0;

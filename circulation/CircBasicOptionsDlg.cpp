@@ -4,8 +4,8 @@
 #include "global/StatusCodesManager.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/ui/Components.h"
+#include "core/DialogTexts.h"
 #include "core/MainDataModule.h"
-#include "core/MainWindowServices.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -428,12 +428,9 @@ void TCircBasicOptionsDlg::LoadControls()
   LoanFlagComboBox->setCurrentIndex(LoanFlagComboBox->findData(o.LoanTrapping));
   PageFlagComboBox->setCurrentIndex(PageFlagComboBox->findData(o.PageTrapping));
 
-  QString modifiedBy;
-  IMainWindowServices::UserFullName(o.ModifiedBy(), modifiedBy);
   const QString timestamp =
       o.Timestamp().isValid() ? DateTimeToStr(QDateTimeToTDateTime(o.Timestamp())) : QString();
-  StatusBar->SetSimpleText(QStringLiteral("Last modified at ") + timestamp + QStringLiteral(" by ") +
-                           modifiedBy);
+  StatusBar->SetSimpleText(LastModifiedAtText(timestamp, o.ModifiedBy()));
 
   ShowTotalRequestsCheckBox->setChecked(o.ShowTotalRequests);
   MultimartUniqueCirculationCheckBox->setChecked(o.MultipartUniqueCirculation);

@@ -147,7 +147,7 @@ void TBlockAlertMatrixDlg::SaveBtnClick()
 {
   if (AlertBlockTree->IsEditing())
     AlertBlockTree->EndEditNode();
-  if (FList && FList->Save(MainDM->UserId))
+  if (FList && FList->Save(Context().UserId))
     SetModalResult(mrOk);
 }
 

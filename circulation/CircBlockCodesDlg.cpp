@@ -1,8 +1,8 @@
 #include "circulation/CircBlockCodesDlg.h"
 
-#include "circulation/SaveFailure.h"
 #include "core/ListPane.h"
 #include "core/MainDataModule.h"
+#include "core/DialogTexts.h"
 #include "foundation/Translator.h"
 #include "platform/rtl/Beep.h"
 #include "platform/rtl/SysUtils.h"
@@ -168,9 +168,9 @@ void TCircBlockCodesDlg::SaveBtnClick()
     scope.Commit();
     CommitPendingWork();
     saved = true;
-  } catch (const std::exception &) {
+  } catch (const std::exception &error) {
     DiscardPendingWork();
-    ReportSaveFailure(DbNotUpdatedText());
+    TellSaveFailure(error, {.Other = DbNotUpdatedText()}, true);
   }
   BlockCodes->SaveEnded(saved);
   if (saved)

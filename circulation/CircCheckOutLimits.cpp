@@ -1,7 +1,7 @@
 #include "circulation/CircCheckOutLimits.h"
 
 #include "circulation/ItemClassGroup.h"
-#include "circulation/SaveFailure.h"
+#include "core/DialogTexts.h"
 #include "components/DruxComboBox.h"
 #include "components/DruxCurrencyEdit.h"
 #include "components/EditLinks.h"

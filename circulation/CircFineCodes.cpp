@@ -1,6 +1,6 @@
 #include "circulation/CircFineCodes.h"
 
-#include "circulation/SaveFailure.h"
+#include "core/DialogTexts.h"
 #include "foundation/Translator.h"
 #include "platform/rtl/Beep.h"
 #include "platform/ui/Application.h"

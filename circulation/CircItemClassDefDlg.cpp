@@ -1,9 +1,8 @@
 #include "circulation/CircItemClassDefDlg.h"
 
-#include "circulation/SaveFailure.h"
+#include "core/DialogTexts.h"
 #include "components/DruxCurrencyEdit.h"
 #include "components/EditLinks.h"
-#include "global/GlobalTexts.h"
 #include "platform/rtl/Beep.h"
 #include "platform/ui/Components.h"
 #include "platform/ui/Interaction.h"
@@ -251,7 +250,7 @@ void TCircItemClassDefDlg::SaveBtnClick()
   }
   if (!unique)
     return;
-  if (!RunSave([this](TSaveScope &) { FManager->Write(MainDM->UserId); }, texts, true)) {
+  if (!RunSave([this](TSaveScope &) { FManager->Write(Context().UserId); }, texts, true)) {
     restoreDeleted();
     fillGrid();
     return;

@@ -1,10 +1,9 @@
 #include "circulation/CircItemClassGroupsDlg.h"
 
 #include "circulation/ItemClass.h"
-#include "circulation/SaveFailure.h"
+#include "core/DialogTexts.h"
 #include "foundation/StdTypedList.h"
 #include "foundation/Translator.h"
-#include "global/GlobalTexts.h"
 #include "platform/rtl/Beep.h"
 #include "platform/ui/Components.h"
 #include "platform/ui/Interaction.h"
@@ -244,7 +243,7 @@ void TCircItemClassGroupsDlg::SaveGroup()
   const bool saved = RunSave(
       [&](TSaveScope &) {
         const IItemClassGroupPtr group = TItemClassGroupFactory::Create(
-            name, FGroupId, FInstitutionId, QDateTime::currentDateTime(), MainDM->UserId);
+            name, FGroupId, FInstitutionId, QDateTime::currentDateTime(), Context().UserId);
         FManager.Save(*group, FMembers);
       },
       texts, true);

@@ -2,7 +2,7 @@
 
 #include "calendar/Calendar.h"
 #include "circulation/LocationItemMatrix.h"
-#include "circulation/SaveFailure.h"
+#include "core/DialogTexts.h"
 #include "components/CurrencyController.h"
 #include "components/DruxCurrencyEdit.h"
 #include "components/DruxPercentEdit.h"
@@ -13,6 +13,7 @@
 #include "platform/ui/Interaction.h"
 #include "core/MainDataModule.h"
 #include "core/MainWindowServices.h"
+#include "core/SaveScope.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -372,12 +373,9 @@ void TCircItemLocMtrxDlg::showMatrix()
   updateEnabled();
 
   if (m.ModifiedBy == -1) {
-    StatusBar->SetSimpleText(QStringLiteral("NOT SET!"));
+    StatusBar->SetSimpleText(DialogText::NotSet);
   } else {
-    QString name;
-    IMainWindowServices::UserFullName(m.ModifiedBy, name);
-    StatusBar->SetSimpleText(QStringLiteral("Last modified at ") + m.Timestamp + QStringLiteral(" by ") +
-                             name);
+    StatusBar->SetSimpleText(LastModifiedAtText(m.Timestamp, m.ModifiedBy));
   }
 }
 
@@ -592,8 +590,8 @@ void TCircLocItemMatrixApplySettingsDlg::OKBtnClick()
       try {
         pair = std::make_unique<TLocationItemMatrix>(MainDM->MainSession, FLocationIds[size_t(l)],
                                                      FItemClassIds[size_t(c)]);
-      } catch (const std::exception &) {
-        ReportSaveFailure(DbNotUpdatedText());
+      } catch (const std::exception &error) {
+        TellSaveFailure(error, {.Other = DbNotUpdatedText()}, true);
         SetModalResult(mrOk);
         return;
       }

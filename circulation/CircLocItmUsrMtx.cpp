@@ -14,6 +14,7 @@
 #include "platform/ui/Components.h"
 #include "platform/ui/Interaction.h"
 #include "platform/ui/VirtualTree.h"
+#include "core/DialogTexts.h"
 #include "core/MainDataModule.h"
 #include "core/MainWindowServices.h"
 
@@ -643,12 +644,9 @@ void TCircLocItemUsrMatrixDlg::SyncWithDb()
   showValues();
 
   if (FMatrix->UserId == -1) {
-    StatusBar->SetSimpleText(QStringLiteral("NOT SET!"));
+    StatusBar->SetSimpleText(DialogText::NotSet);
   } else {
-    QString name;
-    IMainWindowServices::UserFullName(FMatrix->UserId, name);
-    StatusBar->SetSimpleText(QStringLiteral("Last modified at ") + FMatrix->Timestamp +
-                             QStringLiteral(" by ") + name);
+    StatusBar->SetSimpleText(LastModifiedAtText(FMatrix->Timestamp, FMatrix->UserId));
   }
   FFeeWarningArmed = true;
 }

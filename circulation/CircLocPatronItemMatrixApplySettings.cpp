@@ -1,8 +1,9 @@
 #include "circulation/CircLocPatronItemMatrixApplySettings.h"
 
 #include "circulation/LocationPatronItemMatrix.h"
-#include "circulation/SaveFailure.h"
+#include "core/DialogTexts.h"
 #include "core/MainDataModule.h"
+#include "core/SaveScope.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -107,8 +108,8 @@ bool TCircLocPatronItemMatrixApplySettingsDlg::ApplyToCell(int locationId, const
   try {
     target = std::make_unique<TLocationPatronItemMatrix>(MainDM->MainSession, locationId, patronTypeId,
                                                          itemClassId);
-  } catch (const std::exception &) {
-    ReportSaveFailure(QStringLiteral("The database was not updated"));
+  } catch (const std::exception &error) {
+    TellSaveFailure(error, {.Other = DialogText::DatabaseNotUpdated}, true);
     return false;
   }
   TLocationPatronItemMatrix &source = *SourceMatrix;

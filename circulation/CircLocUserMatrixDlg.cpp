@@ -1,6 +1,6 @@
 #include "circulation/CircLocUserMatrixDlg.h"
 
-#include "circulation/SaveFailure.h"
+#include "core/DialogTexts.h"
 #include "components/CurrencyController.h"
 #include "components/DruxCurrencyEdit.h"
 #include "platform/oracle/Query.h"
@@ -460,7 +460,7 @@ void TCircLocUserMatrixDlg::SaveBtnClick()
 {
   const bool saved = RunSave(
       [this](TSaveScope &scope) {
-        ReadControls().Write(*Query, FLocationId, FPatronTypeId, MainDM->UserId);
+        ReadControls().Write(*Query, FLocationId, FPatronTypeId, Context().UserId);
         scope.Commit();
       },
       {.Other = DbNotUpdatedText()}, true);
@@ -473,8 +473,8 @@ void TCircLocUserMatrixDlg::ApplyToBtnClick()
   TLocationPatronValues values;
   try {
     values = ReadControls();
-  } catch (const EConvertError &) {
-    ReportSaveFailure(DbNotUpdatedText());
+  } catch (const EConvertError &error) {
+    TellSaveFailure(error, {.Other = DbNotUpdatedText()}, true);
     return;
   }
   const TFormClass formClass = FormClassOf<TCircLocPatronMatrixApplySettingsDlg>();
@@ -539,18 +539,17 @@ void TCircLocPatronMatrixApplySettingsDlg::OKBtnClick()
 {
   TOracleQuery query;
   query.SetSession(MainDM->MainSession);
-  try {
-    TSaveScope scope(MainDM->MainSession);
-    for (int l = 0; l < LocationsListBox->count(); ++l) {
-      if (!LocationsListBox->item(l)->isSelected())
-        continue;
-      for (int t = 0; t < PatronTypesListBox->count(); ++t)
-        if (PatronTypesListBox->item(t)->isSelected())
-          Values.Write(query, FLocationIds[size_t(l)], FPatronTypeIds[size_t(t)], MainDM->UserId);
-    }
-    scope.Commit();
-  } catch (const std::exception &) {
-    // The scope undid every pair of the run.
-    ReportSaveFailure(DbNotUpdatedText());
-  }
+  // A failure undoes every pair of the run.
+  SaveInScope(
+      MainDM->MainSession,
+      [&](TSaveScope &) {
+        for (int l = 0; l < LocationsListBox->count(); ++l) {
+          if (!LocationsListBox->item(l)->isSelected())
+            continue;
+          for (int t = 0; t < PatronTypesListBox->count(); ++t)
+            if (PatronTypesListBox->item(t)->isSelected())
+              Values.Write(query, FLocationIds[size_t(l)], FPatronTypeIds[size_t(t)], MainDM->UserId);
+        }
+      },
+      {.Other = DbNotUpdatedText()}, true);
 }

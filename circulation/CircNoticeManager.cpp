@@ -1,7 +1,7 @@
 #include "circulation/CircNoticeManager.h"
 
 #include "circulation/CircNotice.h"
-#include "circulation/SaveFailure.h"
+#include "core/DialogTexts.h"
 #include "foundation/StdTypedList.h"
 #include "core/MainDataModule.h"
 #include "core/QueryHelpers.h"
@@ -12,14 +12,6 @@
 #include <vector>
 
 namespace {
-
-std::unique_ptr<TSafeOracleQuery> newQuery()
-{
-  auto query = std::make_unique<TSafeOracleQuery>();
-  query->SetSession(MainDM->MainSession);
-  query->SetConnectOnExecute(true);
-  return query;
-}
 
 // The cell's rows of the table: selected in the order given, deleted.
 QString cellCondition()
@@ -39,7 +31,7 @@ void writeRows(const QString &table, const QString &insert, int count,
                const std::function<void(TOracleQuery &query, int index)> &bindElement, int locationId,
                const QString &patronTypeId, int itemClassId)
 {
-  auto query = newQuery();
+  auto query = SessionQuery(MainDM->MainSession);
   query->SQL().Add(QStringLiteral("delete from ") + table + cellCondition());
   bindCell(*query, locationId, patronTypeId, itemClassId);
   query->Execute();
@@ -55,13 +47,8 @@ void writeRows(const QString &table, const QString &insert, int count,
 // `write` as one committed unit; a failure leaves the rows as they were and is shown.
 void saveRows(const std::function<void()> &write)
 {
-  try {
-    TSaveScope scope(MainDM->MainSession);
-    write();
-    scope.Commit();
-  } catch (const std::exception &) {
-    ReportSaveFailure(QStringLiteral("Error while Saving!  The database was not updated"));
-  }
+  SaveInScope(
+      MainDM->MainSession, [&](TSaveScope &) { write(); }, {.Other = DialogText::SaveFailed}, true);
 }
 
 QString noticeInsert(const QString &table)
@@ -109,7 +96,7 @@ IListPtr TCircNoticeManager::GetNotices(int kind, int locationId, const QString 
   const QString table = GetTableName(kind);
   if (table.isEmpty())
     return nullptr;
-  auto query = newQuery();
+  auto query = SessionQuery(MainDM->MainSession);
   query->SQL().Add(QStringLiteral("select NOTICE_NUMBER, NOTICE_PERIOD, NOTICE_PERIOD_TYPE, "
                                   "COMMUNICATION_PREFERENCE from ") +
                    table + cellCondition() + QStringLiteral(" order by NOTICE_NUMBER"));
@@ -179,7 +166,7 @@ IListPtr TCircFineManager::GetFines(int kind, int locationId, const QString &pat
   const QString table = GetTableName(kind);
   if (table.isEmpty())
     return nullptr;
-  auto query = newQuery();
+  auto query = SessionQuery(MainDM->MainSession);
   query->SQL().Add(QStringLiteral("select Start_PERIOD, End_PERIOD, FINE from ") + table + cellCondition() +
                    QStringLiteral(" order by Start_PERIOD"));
   bindCell(*query, locationId, patronTypeId, itemClassId);

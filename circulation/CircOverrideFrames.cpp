@@ -1,7 +1,7 @@
 #include "circulation/CircOverrideFrames.h"
 
 #include "circulation/CircNotice.h"
-#include "circulation/SaveFailure.h"
+#include "core/DialogTexts.h"
 #include "components/CurrencyController.h"
 #include "components/DruxCurrencyEdit.h"
 #include "components/EditLinks.h"

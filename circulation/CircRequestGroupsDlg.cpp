@@ -1,7 +1,7 @@
 #include "circulation/CircRequestGroupsDlg.h"
 
 #include "circulation/RequestGroup.h"
-#include "circulation/SaveFailure.h"
+#include "core/DialogTexts.h"
 #include "foundation/Translator.h"
 #include "platform/rtl/Beep.h"
 #include "platform/rtl/DateUtils.h"
@@ -389,7 +389,7 @@ void TCircRequestGroupsDlg::SaveBtnClick()
                 "if; end; "),
             {{"GroupId", code},
              {"Name", name},
-             {"ModifyBy", MainDM->UserId},
+             {"ModifyBy", Context().UserId},
              {"StartAtFirstLocation", 0},
              {"OriginalGroupID", FLoadedCode},
              {"InstitutionID", FInstitutionId}});

@@ -1,6 +1,6 @@
 #include "circulation/ItemClass.h"
 
-#include "circulation/SaveFailure.h"
+#include "core/DialogTexts.h"
 #include "foundation/StdTypedList.h"
 #include "core/MainDataModule.h"
 #include "core/QueryHelpers.h"
@@ -51,8 +51,7 @@ private:
   {
     IListPtr list = TStdTypedListFactory::CreateList<IItemClass>();
     TSafeOracleQuery query;
-    query.SetSession(MainDM->MainSession);
-    query.SetConnectOnExecute(true);
+    UseSession(query, MainDM->MainSession);
     SetStatement(query, sql, binds);
     for (query.Execute(); !query.Eof(); query.Next())
       list->Add(TItemClassFactory::Create(query.FieldAsInteger(0), query.FieldAsString(1)));

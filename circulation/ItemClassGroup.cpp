@@ -34,18 +34,16 @@ private:
   int FModifiedBy;
 };
 
-std::unique_ptr<TSafeOracleQuery> newQuery(const QString &sql, std::initializer_list<TBind> binds)
+std::unique_ptr<TSafeOracleQuery> statementQuery(const QString &sql, std::initializer_list<TBind> binds)
 {
-  auto query = std::make_unique<TSafeOracleQuery>();
-  query->SetSession(MainDM->MainSession);
-  query->SetConnectOnExecute(true);
+  auto query = SessionQuery(MainDM->MainSession);
   SetStatement(*query, sql, binds);
   return query;
 }
 
 void releaseAllMembers(int groupId)
 {
-  newQuery(QStringLiteral("update item_class set group_id = NULL where group_id = :GroupId"),
+  statementQuery(QStringLiteral("update item_class set group_id = NULL where group_id = :GroupId"),
            {{"GroupId", groupId}})
       ->Execute();
 }
@@ -60,7 +58,7 @@ IItemClassGroupPtr TItemClassGroupFactory::Create(const QString &name, int id, i
 
 void TItemClassGroupManager::GetGroupNames(std::vector<TItemClassGroupName> &names, int institutionId)
 {
-  auto query = newQuery(
+  auto query = statementQuery(
       QStringLiteral(
           "select * from DBADMIN.ITEM_CLASS_GROUP where INSTITUTION_ID = :InstitutionId order by name"),
       {{"InstitutionId", institutionId}});
@@ -72,7 +70,7 @@ void TItemClassGroupManager::GetGroupNames(std::vector<TItemClassGroupName> &nam
 void TItemClassGroupManager::Save(const IItemClassGroup &group, const IListPtr &itemClasses)
 {
   const int groupId = group.GetId();
-  newQuery(QStringLiteral(
+  statementQuery(QStringLiteral(
                "begin   update item_class_group set     group_id = :GroupId,     institution_id = "
                ":InstitutionId,     name = :Name,     timestamp= sysdate,     modified_by = :ModifyBy   "
                "where Group_Id = :GroupId;  if Sql%NotFound then   INSERT INTO item_class_group    "
@@ -87,7 +85,7 @@ void TItemClassGroupManager::Save(const IItemClassGroup &group, const IListPtr &
     releaseAllMembers(groupId);
     return;
   }
-  auto update = newQuery(QStringLiteral("update item_class set group_id = :GroupId ") +
+  auto update = statementQuery(QStringLiteral("update item_class set group_id = :GroupId ") +
                              QStringLiteral("where item_class_id = :ItemClassId"),
                          {{"GroupId", groupId}, {"ItemClassId", 0}});
   // The ids are the program's own integers: they may stand in the text.
@@ -99,11 +97,11 @@ void TItemClassGroupManager::Save(const IItemClassGroup &group, const IListPtr &
   }
   const QString notIn = QStringLiteral("not IN (") + ids.join(QStringLiteral(", ")) + QStringLiteral(")");
   auto count =
-      newQuery(QStringLiteral("select count(*) classCount from item_class where group_id = :GroupId"),
+      statementQuery(QStringLiteral("select count(*) classCount from item_class where group_id = :GroupId"),
                {{"GroupId", groupId}});
   count->Execute();
   if (count->FieldAsInteger(0) != itemClasses->Count())
-    newQuery(QStringLiteral("update item_class set group_id = NULL ") +
+    statementQuery(QStringLiteral("update item_class set group_id = NULL ") +
                  QStringLiteral("where group_id = :GroupId and item_class_id ") + notIn,
              {{"GroupId", groupId}})
         ->Execute();
@@ -112,13 +110,13 @@ void TItemClassGroupManager::Save(const IItemClassGroup &group, const IListPtr &
 void TItemClassGroupManager::DeleteById(int groupId)
 {
   releaseAllMembers(groupId);
-  newQuery(QStringLiteral("delete from item_class_group where group_id = :GroupId"), {{"GroupId", groupId}})
+  statementQuery(QStringLiteral("delete from item_class_group where group_id = :GroupId"), {{"GroupId", groupId}})
       ->Execute();
 }
 
 IItemClassGroupPtr TItemClassGroupManager::GetGroup(const QString &name, int institutionId)
 {
-  auto query = newQuery(QStringLiteral("select group_id, timestamp, modified_by from ") +
+  auto query = statementQuery(QStringLiteral("select group_id, timestamp, modified_by from ") +
                             QStringLiteral("item_class_group where name = :GroupName ") +
                             QStringLiteral("and institution_id = :InstitutionId"),
                         {{"GroupName", name}, {"InstitutionId", institutionId}});
@@ -132,14 +130,14 @@ IItemClassGroupPtr TItemClassGroupManager::GetGroup(const QString &name, int ins
 
 int TItemClassGroupManager::GetNextId()
 {
-  auto query = newQuery(QStringLiteral("select dbadmin.item_class_group_seq.nextval NextId from dual"), {});
+  auto query = statementQuery(QStringLiteral("select dbadmin.item_class_group_seq.nextval NextId from dual"), {});
   query->Execute();
   return query->FieldAsInteger(0);
 }
 
 bool TItemClassGroupManager::GroupExists(const QString &name)
 {
-  auto query = newQuery(QStringLiteral("select group_id from item_class_group where ") +
+  auto query = statementQuery(QStringLiteral("select group_id from item_class_group where ") +
                             QStringLiteral("name = :GroupName"),
                         {{"GroupName", name}});
   query->Execute();

@@ -1,6 +1,6 @@
 #include "circulation/ItemClassRecord.h"
 
-#include "circulation/SaveFailure.h"
+#include "core/DialogTexts.h"
 #include "platform/rtl/Beep.h"
 #include "platform/ui/Interaction.h"
 #include "core/QueryHelpers.h"
@@ -41,8 +41,7 @@ bool TItemClassDbRecord::IsUnique(TOracleQuery &query) const
 TItemClassRecordManager::TItemClassRecordManager(TOracleSession *session, int institutionId)
     : FInstitutionId(institutionId)
 {
-  FQuery.SetSession(session);
-  FQuery.SetConnectOnExecute(true);
+  UseSession(FQuery, session);
   SetStatement(FQuery,
                QStringLiteral(
                    "select * from ITEM_CLASS where INSTITUTION_ID =  :InstitutionId order by ITEM_CLASS_ID"),

@@ -1,6 +1,6 @@
 #include "circulation/ItemDataConfiguration.h"
 
-#include "circulation/SaveFailure.h"
+#include "core/DialogTexts.h"
 #include "components/DruxCurrencyEdit.h"
 #include "components/EditLinks.h"
 #include "foundation/StdTypedList.h"

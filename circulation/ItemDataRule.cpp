@@ -36,8 +36,7 @@ public:
   {
     IListPtr rules = TStdTypedListFactory::CreateList<IItemDataRule>();
     TSafeOracleQuery query;
-    query.SetSession(MainDM->MainSession);
-    query.SetConnectOnExecute(true);
+    UseSession(query, MainDM->MainSession);
     SetStatement(query,
                  QStringLiteral("select COLLECTION_CODE_ID, ITEM_CLASS_ID  from ALLOW_LOCATION_ITEM_SETTING "
                                 "where LOCATION_ID = :LocationId "),

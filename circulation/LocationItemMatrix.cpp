@@ -1,6 +1,6 @@
 #include "circulation/LocationItemMatrix.h"
 
-#include "circulation/SaveFailure.h"
+#include "core/DialogTexts.h"
 #include "platform/oracle/Session.h"
 #include "platform/rtl/DateUtils.h"
 #include "core/MainDataModule.h"
@@ -152,8 +152,7 @@ TLocationItemMatrix::TLocationItemMatrix(TOracleSession *session, int locationId
     : FSession(session), FLocationId(locationId), FItemClassId(itemClassId),
       FQuery(std::make_unique<TSafeOracleQuery>())
 {
-  FQuery->SetSession(session);
-  FQuery->SetConnectOnExecute(true);
+  UseSession(*FQuery, session);
   Load();
 }
 
@@ -257,45 +256,41 @@ void TLocationItemMatrix::WriteWholeRow()
 
 bool TLocationItemMatrix::SaveWholeRow()
 {
-  try {
-    TSaveScope scope(FSession);
-    WriteWholeRow();
-    scope.Commit();
-    return true;
-  } catch (const std::exception &) {
-    // The scope undid the delete and the insert.
-    ReportSaveFailure(QStringLiteral("The database was not updated"));
-    return false;
-  }
+  // A failure undoes the delete and the insert.
+  return SaveInScope(
+      FSession, [&](TSaveScope &) { WriteWholeRow(); }, {.Other = DialogText::DatabaseNotUpdated}, true);
 }
 
 bool TLocationItemMatrix::SaveGroup(int settingIndex)
 {
   if (settingIndex < 0 || settingIndex >= groupCount)
     return false;
-  try {
-    TSaveScope scope(FSession);
-    TSafeOracleQuery &q = *FQuery;
-    SetStatement(q,
-                 "select count(1) Count from LOCATION_ITEM where  LOCATION_ID = :Location and ITEM_CLASS_ID "
-                 "= :ItemClass",
-                 {{"Location", FLocationId}, {"ItemClass", FItemClassId}});
-    q.Execute();
-    if (q.FieldAsInteger(0) <= 0)
-      return false;
-    const TGroup &group = groups[settingIndex];
-    q.Clear();
-    q.SQL().Add(QStringLiteral("begin update LOCATION_ITEM set USER_ID = :UserID, TIMESTAMP = sysdate"));
-    q.SQL().Add(QString::fromLatin1(group.Clause) + "where LOCATION_ID = :Location and " +
-                "ITEM_CLASS_ID = :ItemClass; end; ");
-    Bind(q, {{"UserID", MainDM->UserId}, {"Location", FLocationId}, {"ItemClass", FItemClassId}});
-    for (const TBind &bind : group.Binds(*this))
-      bind.Apply(q);
-    q.Execute();
-    scope.Commit();
-    return true;
-  } catch (const std::exception &) {
-    ReportSaveFailure(DbNotUpdatedText());
-    return false;
-  }
+  bool found = false;
+  const bool saved = SaveInScope(
+      FSession,
+      [&](TSaveScope &scope) {
+        TSafeOracleQuery &q = *FQuery;
+        SetStatement(
+            q,
+            "select count(1) Count from LOCATION_ITEM where  LOCATION_ID = :Location and ITEM_CLASS_ID "
+            "= :ItemClass",
+            {{"Location", FLocationId}, {"ItemClass", FItemClassId}});
+        q.Execute();
+        if (q.FieldAsInteger(0) <= 0) {
+          scope.Undo();
+          return;
+        }
+        found = true;
+        const TGroup &group = groups[settingIndex];
+        q.Clear();
+        q.SQL().Add(QStringLiteral("begin update LOCATION_ITEM set USER_ID = :UserID, TIMESTAMP = sysdate"));
+        q.SQL().Add(QString::fromLatin1(group.Clause) + "where LOCATION_ID = :Location and " +
+                    "ITEM_CLASS_ID = :ItemClass; end; ");
+        Bind(q, {{"UserID", MainDM->UserId}, {"Location", FLocationId}, {"ItemClass", FItemClassId}});
+        for (const TBind &bind : group.Binds(*this))
+          bind.Apply(q);
+        q.Execute();
+      },
+      {.Other = DbNotUpdatedText()}, true);
+  return saved && found;
 }

@@ -1,6 +1,6 @@
 #include "circulation/LocationPatronItemMatrix.h"
 
-#include "circulation/SaveFailure.h"
+#include "core/DialogTexts.h"
 #include "platform/oracle/Session.h"
 #include "platform/rtl/DateUtils.h"
 #include "core/MainDataModule.h"
@@ -213,8 +213,7 @@ TLocationPatronItemMatrix::TLocationPatronItemMatrix(TOracleSession *session, in
     : FSession(session), FLocationId(locationId), FPatronTypeId(patronTypeId), FItemClassId(itemClassId),
       FQuery(std::make_unique<TSafeOracleQuery>())
 {
-  FQuery->SetSession(session);
-  FQuery->SetConnectOnExecute(true);
+  UseSession(*FQuery, session);
   SetStatement(*FQuery,
                "select * from LOCATION_PATRON_ITEM where LOCATION_ID =  :Location and  PATRON_TYPE_ID = "
                ":PatronType and ITEM_CLASS_ID =  :ItemClass",
@@ -349,13 +348,6 @@ bool TLocationPatronItemMatrix::Save()
 {
   // The row and its lists are one unit: a cell is never left with the rules of one save and the
   // override rows of another.
-  try {
-    TSaveScope scope(FSession);
-    Write();
-    scope.Commit();
-    return true;
-  } catch (const std::exception &) {
-    ReportSaveFailure(QStringLiteral("The database was not updated"));
-    return false;
-  }
+  return SaveInScope(
+      FSession, [&](TSaveScope &) { Write(); }, {.Other = DialogText::DatabaseNotUpdated}, true);
 }

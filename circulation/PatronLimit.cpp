@@ -1,6 +1,6 @@
 #include "circulation/PatronLimit.h"
 
-#include "circulation/SaveFailure.h"
+#include "core/DialogTexts.h"
 #include "foundation/StdTypedList.h"
 #include "core/MainDataModule.h"
 #include "core/QueryHelpers.h"
@@ -42,12 +42,6 @@ private:
   int FReserveLimitPeriodType = 0;
 };
 
-void useMainSession(TSafeOracleQuery &query)
-{
-  query.SetSession(MainDM->MainSession);
-  query.SetConnectOnExecute(true);
-}
-
 using TBinder = std::function<void(TOracleQuery &)>;
 
 // A manager of one table: its select and save statements, the binds of its scope on each (the
@@ -63,7 +57,7 @@ public:
   void Load(IListPtr &list) override
   {
     TSafeOracleQuery query;
-    useMainSession(query);
+    UseSession(query, MainDM->MainSession);
     SetStatement(query, FSelect);
     FBindSelect(query);
     list = TStdTypedListFactory::CreateList<IPatronLimit>();
@@ -88,21 +82,14 @@ public:
 
   bool Save(const IListPtr &list) override
   {
-    try {
-      TSaveScope scope(MainDM->MainSession);
-      Write(list);
-      scope.Commit();
-      return true;
-    } catch (const std::exception &) {
-      ReportSaveFailure(QStringLiteral("Error while Saving!  The database was not updated"));
-      return false;
-    }
+    return SaveInScope(
+        MainDM->MainSession, [&](TSaveScope &) { Write(list); }, {.Other = DialogText::SaveFailed}, true);
   }
 
   void Write(const IListPtr &list) override
   {
     TSafeOracleQuery query;
-    useMainSession(query);
+    UseSession(query, MainDM->MainSession);
     SetStatement(query, FSave);
     FBindSave(query);
     if (!list)

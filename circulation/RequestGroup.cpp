@@ -35,8 +35,7 @@ class TRequestGroupManager final : public IRequestGroupManager {
 public:
   TRequestGroupManager()
   {
-    FQuery.SetSession(MainDM->MainSession);
-    FQuery.SetConnectOnExecute(true);
+    UseSession(FQuery, MainDM->MainSession);
   }
 
   IRequestGroupPtr GetRequestGroup(int groupId, int institutionId) override

@@ -1,6 +1,6 @@
 #include "circulation/RequestLocationRouting.h"
 
-#include "circulation/SaveFailure.h"
+#include "core/DialogTexts.h"
 #include "platform/ui/Components.h"
 #include "platform/ui/Interaction.h"
 #include "platform/ui/VirtualTree.h"

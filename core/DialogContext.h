@@ -29,4 +29,7 @@ struct TDialogContext {
   QList<TContextNode> Ancestors;
   // The institution current when the dialog was opened.
   int InstitutionId = -1;
+  // The staff user the dialog writes as (the rows' MODIFIED_BY and USER_ID); -1 leaves the one
+  // the dialog has, the user logged on when it was made.
+  int UserId = -1;
 };

@@ -42,8 +42,7 @@ bool TSupportAlternatePatronFields::IsEnabled()
 bool TPOEnrichedTypeChecker::TypesExist()
 {
   TSafeOracleQuery query;
-  query.SetConnectOnExecute(true);
-  query.SetSession(MainDM->MainSession);
+  UseSession(query, MainDM->MainSession);
   query.SQL().Add(QStringLiteral("select COUNT(*) as TYPE_COUNT from PO_ENRICHED_TYPE "));
   query.Execute();
   return query.FieldAsInteger(QStringLiteral("TYPE_COUNT")) > 0;

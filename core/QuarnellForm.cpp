@@ -1,12 +1,11 @@
 #include "core/QuarnellForm.h"
 
+#include "core/MainDataModule.h"
 #include "foundation/StrWiz.h"
 #include "platform/oracle/OracleError.h"
 #include "platform/oracle/Query.h"
 #include "platform/oracle/Session.h"
-#include "platform/rtl/Beep.h"
 #include "platform/ui/Components.h"
-#include "core/MainDataModule.h"
 
 namespace {
 
@@ -25,6 +24,7 @@ TQuarnellForm::TQuarnellForm(QWidget *owner) : TForm(owner), Query(new TSafeOrac
       "Unable to delete or modify a parameter because this parameter is being used by the system."));
   SetConnectionLostMessage(
       QStringLiteral("Database connection lost. \r\nPlease contact your system administrator."));
+  FContext.UserId = MainDM ? MainDM->UserId : 0;
   // Closing the dialog, however it closes, ends its pending work: what Save did not commit goes.
   connect(this, &TForm::ModalFinished, this, [this] { DiscardPendingWork(); });
 }
@@ -42,6 +42,14 @@ TQuarnellForm::~TQuarnellForm()
   }
 }
 
+void TQuarnellForm::SetContext(const TDialogContext &context)
+{
+  const int writer = FContext.UserId;
+  FContext = context;
+  if (FContext.UserId < 0)
+    FContext.UserId = writer;
+}
+
 void TQuarnellForm::SetSession(TOracleSession *session)
 {
   Query->SetSession(session);
@@ -54,37 +62,29 @@ void TQuarnellForm::SetSession(TOracleSession *session)
 bool TQuarnellForm::RunSave(const std::function<void(TSaveScope &scope)> &save,
                             const TDialogErrorTexts &texts, bool beep)
 {
-  try {
-    Query->SetConnectOnExecute(true);
-    if (!Query->EnsureSession())
-      throw ESessionNotConnected();
-    TSaveScope scope(GetSession());
-    save(scope);
-    if (scope.Open())
-      scope.Commit();
-    // The commit took the pending work with it.
-    CommitPendingWork();
-    return true;
-  } catch (const std::exception &error) {
-    // The save's own work was undone with its scope when it was left.
-    SaveFailed(error, texts, beep);
-  }
-  return false;
+  // The dialog's statements inside the save check the session too.
+  Query->SetConnectOnExecute(true);
+  return SaveInScope(
+      GetSession(),
+      [&](TSaveScope &scope) {
+        save(scope);
+        if (scope.Open())
+          scope.Commit();
+        // The commit took the pending work with it.
+        CommitPendingWork();
+      },
+      [&](const std::exception &error) { SaveFailed(error, texts, beep); });
 }
 
 void TQuarnellForm::SaveFailed(const std::exception &error, const TDialogErrorTexts &texts, bool beep)
 {
-  const bool connectionLost = IsConnectionLost(error);
-  const QString failure = DialogErrorText(error, texts);
   // What the save would have committed with is undone too.
   DiscardPendingWork();
-  if (connectionLost) {
-    HandleConnectionLost(Exception(failure));
+  if (IsConnectionLost(error)) {
+    HandleConnectionLost(Exception(DialogErrorText(error, texts)));
     return;
   }
-  if (beep)
-    Beep();
-  MessageDlg(failure, texts.Kind, mbOK, 0);
+  TellSaveFailure(error, texts, beep);
 }
 
 TSaveScope &TQuarnellForm::PendingWork()
@@ -153,7 +153,7 @@ bool TQuarnellForm::ExecuteQuery()
 
 void TQuarnellForm::HandleConnectionLost(const Exception &)
 {
-  MessageDlg(ConnectionLostText, mtError, mbOK, 0);
+  MessageDlg(StatementTexts.ConnectionLost, mtError, mbOK, 0);
   Query->MarkAtEnd();
   DisableControls();
 }
@@ -161,9 +161,9 @@ void TQuarnellForm::HandleConnectionLost(const Exception &)
 void TQuarnellForm::HandleConstraintError(const EOracleError &error)
 {
   if (error.ErrorCode() == parentKeyNotFound)
-    MessageDlg(ParentMissingText, mtError, mbOK, 0);
+    MessageDlg(StatementTexts.ParentMissing, mtError, mbOK, 0);
   else if (error.ErrorCode() == childRecordFound)
-    MessageDlg(InUseText, mtError, mbOK, 0);
+    MessageDlg(StatementTexts.InUse, mtError, mbOK, 0);
   RollbackToStatementSavepoint();
 }
 

@@ -5,10 +5,10 @@
 // when it is destroyed.
 #pragma once
 
-#include "platform/ui/Forms.h"
 #include "core/DialogContext.h"
 #include "core/SafeOracleQuery.h"
 #include "core/SaveScope.h"
+#include "platform/ui/Forms.h"
 
 #include <QString>
 #include <functional>
@@ -43,15 +43,15 @@ public:
   void SetSession(TOracleSession *session);
   TOracleSession *GetSession() const;
 
-  // What the dialog was opened for (node, mode, institution); set by the dialog factory before
-  // the session, so SyncWithDb can read it.
+  // What the dialog was opened for (node, mode, institution) and whom it writes as; set by the
+  // dialog factory before the session, so SyncWithDb can read it.
   const TDialogContext &Context() const { return FContext; }
-  void SetContext(const TDialogContext &context) { FContext = context; }
+  void SetContext(const TDialogContext &context);
 
   void SetUseSavepoints(bool value) { UseSavepoints = value; }
-  void SetParentMissingMessage(const QString &text) { ParentMissingText = text; }
-  void SetInUseMessage(const QString &text) { InUseText = text; }
-  void SetConnectionLostMessage(const QString &text) { ConnectionLostText = text; }
+  void SetParentMissingMessage(const QString &text) { StatementTexts.ParentMissing = text; }
+  void SetInUseMessage(const QString &text) { StatementTexts.InUse = text; }
+  void SetConnectionLostMessage(const QString &text) { StatementTexts.ConnectionLost = text; }
 
   // Runs Query. Without savepoint mode errors pass to the caller. In savepoint mode the statement
   // runs after the savepoint SAVEPOINT<n> (n = statements that ran so far); a failure is shown,
@@ -95,9 +95,9 @@ protected:
   virtual void DisableControls();
 
   bool UseSavepoints = false;
-  QString ParentMissingText;
-  QString ConnectionLostText;
-  QString InUseText;
+  // The texts of a failed statement in savepoint mode (a missing parent, a row in use) and of a
+  // lost connection.
+  TDialogErrorTexts StatementTexts;
   // Statements run successfully in savepoint mode; names the next savepoint.
   int SavepointCount = 0;
 

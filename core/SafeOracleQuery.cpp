@@ -53,3 +53,15 @@ void TSafeOracleQuery::Execute()
   }
 }
 
+void UseSession(TSafeOracleQuery &query, TOracleSession *session)
+{
+  query.SetSession(session);
+  query.SetConnectOnExecute(true);
+}
+
+std::unique_ptr<TSafeOracleQuery> SessionQuery(TOracleSession *session)
+{
+  auto query = std::make_unique<TSafeOracleQuery>();
+  UseSession(*query, session);
+  return query;
+}

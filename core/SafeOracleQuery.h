@@ -5,6 +5,8 @@
 #include "platform/oracle/Query.h"
 #include "platform/rtl/Exception.h"
 
+#include <memory>
+
 // A statement ran on a session that is not logged on (and could not be logged on again).
 class ESessionNotConnected : public Exception {
 public:
@@ -31,3 +33,9 @@ public:
 private:
   bool FConnectOnExecute = false;
 };
+
+// Points the query at the session and has it check the session before each statement: the query
+// of code that works outside a form (a manager, a record).
+void UseSession(TSafeOracleQuery &query, TOracleSession *session);
+// A new query on the session, set up as UseSession sets it up.
+std::unique_ptr<TSafeOracleQuery> SessionQuery(TOracleSession *session);

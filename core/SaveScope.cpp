@@ -1,8 +1,9 @@
 #include "core/SaveScope.h"
 
+#include "core/SafeOracleQuery.h"
 #include "platform/oracle/OracleError.h"
 #include "platform/oracle/Session.h"
-#include "core/SafeOracleQuery.h"
+#include "platform/rtl/Beep.h"
 
 namespace {
 
@@ -26,6 +27,8 @@ int OracleErrorCode(const std::exception &error)
 
 QString DialogErrorText(const std::exception &error, const TDialogErrorTexts &texts)
 {
+  if (!texts.ConnectionLost.isEmpty() && IsConnectionLost(error))
+    return texts.ConnectionLost;
   QString text;
   const int code = OracleErrorCode(error);
   switch (code) {
@@ -104,4 +107,44 @@ void TSaveScope::Undo()
     if (!IsConnectionLost(error))
       throw;
   }
+}
+
+void CommitInScope(TOracleSession *session, const std::function<void(TSaveScope &scope)> &save)
+{
+  TSafeOracleQuery check;
+  check.SetSession(session);
+  if (!check.EnsureSession())
+    throw ESessionNotConnected();
+  TSaveScope scope(session);
+  save(scope);
+  if (scope.Open())
+    scope.Commit();
+}
+
+bool SaveInScope(TOracleSession *session, const std::function<void(TSaveScope &scope)> &save,
+                 const std::function<void(const std::exception &error)> &failed)
+{
+  try {
+    CommitInScope(session, save);
+    return true;
+  } catch (const std::exception &error) {
+    // The save's own work was undone with its scope when it was left.
+    failed(error);
+  }
+  return false;
+}
+
+bool SaveInScope(TOracleSession *session, const std::function<void(TSaveScope &scope)> &save,
+                 const TDialogErrorTexts &texts, bool beep)
+{
+  return SaveInScope(session, save,
+                     [&](const std::exception &error) { TellSaveFailure(error, texts, beep); });
+}
+
+void TellSaveFailure(const std::exception &error, const TDialogErrorTexts &texts, bool beep)
+{
+  const QString text = DialogErrorText(error, texts);
+  if (beep)
+    Beep();
+  MessageDlg(text, texts.Kind, mbOK, 0);
 }

@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <exception>
+#include <functional>
 
 class TOracleSession;
 
@@ -22,14 +23,15 @@ constexpr int ConnectionLost = 3113;
 // The texts a dialog shows for a failed save; an empty text falls back to OracleOther for an Oracle
 // error, then to Other, and an empty Other to the error's own message.
 struct TDialogErrorTexts {
-  QString Duplicate = {};     // a unique key (1)
-  QString Required = {};      // a NOT NULL column left empty (1400)
-  QString ParentMissing = {}; // a parent row that is not there (2291)
-  QString InUse = {};         // a row that others still refer to (2292)
-  QString TooLong = {};       // a value too long for its column (12899)
-  QString OracleOther = {};   // every other Oracle error: this text followed by the error's message
-  QString Other = {};         // every other failure
-  TMsgDlgType Kind = mtError; // the icon of the message box
+  QString Duplicate = {};      // a unique key (1)
+  QString Required = {};       // a NOT NULL column left empty (1400)
+  QString ParentMissing = {};  // a parent row that is not there (2291)
+  QString InUse = {};          // a row that others still refer to (2292)
+  QString TooLong = {};        // a value too long for its column (12899)
+  QString OracleOther = {};    // every other Oracle error: this text followed by the error's message
+  QString Other = {};          // every other failure
+  QString ConnectionLost = {}; // a lost connection; empty: as every other failure
+  TMsgDlgType Kind = mtError;  // the icon of the message box
 };
 
 // Whether the error means the session is gone: the connection was lost or the session is not
@@ -66,3 +68,17 @@ private:
   bool FDone = false;
   QString FSavepoint;
 };
+
+// The one save of the system, for a form's save and for code outside a form alike. The session is
+// checked first (logged on again when it can be); `save` writes inside a save scope on it, which
+// is committed after it unless `save` committed or left it. Any failure undoes the scope's work.
+// CommitInScope passes the failure on; SaveInScope hands it to `failed` or tells it with the
+// texts (after a beep when asked), and answers whether the work was stored.
+void CommitInScope(TOracleSession *session, const std::function<void(TSaveScope &scope)> &save);
+bool SaveInScope(TOracleSession *session, const std::function<void(TSaveScope &scope)> &save,
+                 const std::function<void(const std::exception &error)> &failed);
+bool SaveInScope(TOracleSession *session, const std::function<void(TSaveScope &scope)> &save,
+                 const TDialogErrorTexts &texts, bool beep = false);
+// Tells a failed save as SaveInScope tells it: the text DialogErrorText chooses, in a message box
+// of the texts' kind, after a beep when asked.
+void TellSaveFailure(const std::exception &error, const TDialogErrorTexts &texts, bool beep = false);

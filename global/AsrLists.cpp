@@ -9,8 +9,7 @@
 TPrinterQueueConfigurations::TPrinterQueueConfigurations(TOracleSession *session)
 {
   TSafeOracleQuery query;
-  query.SetSession(session);
-  query.SetConnectOnExecute(true);
+  UseSession(query, session);
   SetStatement(query, QStringLiteral("select * from ASR_PRINTER order by NAME"));
   for (query.Execute(); !query.Eof(); query.Next())
     FPrinters.push_back(
@@ -25,8 +24,7 @@ const TPrinterQueueConfiguration *TPrinterQueueConfigurations::GetItem(int index
 TASRProcessingPaterns::TASRProcessingPaterns()
 {
   TSafeOracleQuery query;
-  query.SetSession(MainDM->MainSession);
-  query.SetConnectOnExecute(true);
+  UseSession(query, MainDM->MainSession);
   SetStatement(query, QStringLiteral("select * from ASR_Processing_Pattern order by Pattern_Name"));
   for (query.Execute(); !query.Eof(); query.Next())
     FPatterns.push_back({query.FieldAsInteger(QStringLiteral("Pattern_ID")),
@@ -52,8 +50,7 @@ void TASRProcessingPaterns::FillStrings(QComboBox *strings) const
 TASRRequestSlipCodeList::TASRRequestSlipCodeList()
 {
   TSafeOracleQuery query;
-  query.SetSession(MainDM->MainSession);
-  query.SetConnectOnExecute(true);
+  UseSession(query, MainDM->MainSession);
   SetStatement(query, QStringLiteral(" select * from REQUEST_SLIP_CODE "));
   for (query.Execute(); !query.Eof(); query.Next())
     FCodes.emplace_back(query.FieldAsInteger(QStringLiteral("CODE_ID")),

@@ -12,15 +12,6 @@ const QString reasonId = QStringLiteral("DELETION_REASON_ID");
 const QString code = QStringLiteral("CODE");
 const QString description = QStringLiteral("DESCRIPTION");
 
-// A query of its own on the session for one operation.
-std::unique_ptr<TSafeOracleQuery> newQuery(TOracleSession *session)
-{
-  auto query = std::make_unique<TSafeOracleQuery>();
-  query->SetConnectOnExecute(true);
-  query->SetSession(session);
-  return query;
-}
-
 TListRow reason(int id, const QString &codeText, const QString &descriptionText)
 {
   return {.Fields = {{reasonId, id}, {code, codeText}, {description, descriptionText}}};
@@ -35,7 +26,7 @@ TDeleteReasonManager::TDeleteReasonManager(TOracleSession *session, int reasonTy
 std::vector<TListRow> TDeleteReasonManager::Load()
 {
   std::vector<TListRow> reasons;
-  auto query = newQuery(FSession);
+  auto query = SessionQuery(FSession);
   SetStatement(*query, QStringLiteral("select * from Wyn.DELETION_REASON order by Code"));
   for (query->Execute(); !query->Eof(); query->Next())
     if (!query->FieldIsNull(QStringLiteral("type")) &&
@@ -48,7 +39,7 @@ std::vector<TListRow> TDeleteReasonManager::Load()
 
 std::optional<TListRow> TDeleteReasonManager::NewRow()
 {
-  auto query = newQuery(FSession);
+  auto query = SessionQuery(FSession);
   SetStatement(
       *query,
       QStringLiteral("select Wyn.Deletion_Reason_ID_SEQ.NEXTVAL as  Deletion_Reason_ID_SEQ from dual "));
@@ -58,7 +49,7 @@ std::optional<TListRow> TDeleteReasonManager::NewRow()
 
 bool TDeleteReasonManager::Delete(const TListRow &row)
 {
-  auto query = newQuery(FSession);
+  auto query = SessionQuery(FSession);
   SetStatement(*query,
                QStringLiteral("Delete from Wyn.DELETION_REASON where DELETION_REASON_ID = :ReasonId "),
                {{"ReasonId", row.Fields.value(reasonId).toInt()}});
@@ -68,7 +59,7 @@ bool TDeleteReasonManager::Delete(const TListRow &row)
 
 void TDeleteReasonManager::Save(const std::vector<TListRow> &reasons, TSaveScope &, int &current)
 {
-  auto query = newQuery(FSession);
+  auto query = SessionQuery(FSession);
   const QString block = QStringLiteral(
       "begin update Wyn.DELETION_REASON set  CODE = :Code, TYPE = :Type, DESCRIPTION = :Description  where "
       "DELETION_REASON_ID = :ReasonId;  if SQL%NOTFOUND then insert into Wyn.DELETION_REASON  "

@@ -19,8 +19,7 @@ TEmailConfigurationManager::TEmailConfigurationManager(TOracleSession *session) 
 void TEmailConfigurationManager::Save()
 {
   TSafeOracleQuery query;
-  query.SetConnectOnExecute(true);
-  query.SetSession(FSession);
+  UseSession(query, FSession);
   TSystemParameters::Set(query, TParameterKind::Toggle, SystemParameter::UseServerForClientEmail,
                          SystemParameter::GlobalRow, MainDM ? MainDM->UserId : 0,
                          UseServerForClientEmail ? 1 : 0);

@@ -167,7 +167,7 @@ void TISSNCountryCodes::SaveLCCountries()
                  QStringLiteral("delete from ISO_LC_COUNTRY_LINK where ISO_Country_ID  = :ISOCountryID "),
                  {{"ISOCountryID", countryId}});
     Query->Execute();
-    const int userId = MainDM ? MainDM->UserId : 0;
+    const int userId = Context().UserId;
     for (PVirtualNode node = LCCountryCodeTree->GetFirst(); node;
          node = LCCountryCodeTree->GetNextSibling(node)) {
       if (!LCCountryCodeTree->Selected(node))

@@ -255,7 +255,7 @@ void TISSNCenterCode::SaveBtnClick()
     SetModalResult(mrNone);
     return;
   }
-  const int userId = MainDM ? MainDM->UserId : 0;
+  const int userId = Context().UserId;
   const bool saved = RunSave(
       [&](TSaveScope &) {
         SetStatement(

@@ -41,8 +41,7 @@ namespace {
 template <class List, class Entry> void load(List &list, TOracleSession *session, const QString &sql)
 {
   TSafeOracleQuery query;
-  query.SetSession(session);
-  query.SetConnectOnExecute(true);
+  UseSession(query, session);
   SetStatement(query, sql);
   for (query.Execute(); !query.Eof(); query.Next())
     list.Add(Entry::CreateFromQuery(query));

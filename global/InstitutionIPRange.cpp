@@ -8,14 +8,6 @@
 
 namespace {
 
-std::unique_ptr<TSafeOracleQuery> newQuery(TOracleSession *session)
-{
-  auto query = std::make_unique<TSafeOracleQuery>();
-  query->SetConnectOnExecute(true);
-  query->SetSession(session);
-  return query;
-}
-
 // The stored value holds the address in its low 32 bits.
 quint32 addressField(const TOracleQuery &query, const QString &name)
 {
@@ -29,7 +21,7 @@ const QString deniedConflict = QStringLiteral("The entered IP/Range conflicts wi
 bool conflicts(TOracleSession *session, const QString &sql, quint32 startIP, quint32 endIP,
                const QString &message)
 {
-  auto query = newQuery(session);
+  auto query = SessionQuery(session);
   SetStatement(*query, sql, {{"StartIP", double(startIP)}, {"EndIP", double(endIP)}});
   query->Execute();
   if (query->Eof())
@@ -79,7 +71,7 @@ IListPtr TInstitutionIPRangeManager::GetDeniedRanges()
 
 IListPtr TInstitutionIPRangeManager::Load(bool denied)
 {
-  auto query = newQuery(FSession);
+  auto query = SessionQuery(FSession);
   SetStatement(
       *query,
       denied ? QStringLiteral("select * from INSTITUTION_DENY_IPS where INSTITUTION_ID =  :InstitutionId ")
@@ -103,7 +95,7 @@ void TInstitutionIPRangeManager::SaveToDb()
   if (!FLoaded)
     return;
   const QString table = FDenied ? QStringLiteral("INSTITUTION_DENY_IPS") : QStringLiteral("INSTITUTION_IPS");
-  auto query = newQuery(FSession);
+  auto query = SessionQuery(FSession);
   SetStatement(*query,
                QStringLiteral("delete from ") + table + QStringLiteral(" where INSTITUTION_ID = ") +
                    QStringLiteral(" :InstitutionId "),
@@ -126,7 +118,7 @@ void TInstitutionIPRangeManager::SaveToDb()
 
 int TInstitutionIPRangeManager::NewRangeId()
 {
-  auto query = newQuery(FSession);
+  auto query = SessionQuery(FSession);
   SetStatement(*query, QStringLiteral("select INSTITUTION_IPS_ID_SEQ.NEXTVAL as  NEXT_IP_ID from dual "));
   query->Execute();
   return query->FieldAsInteger(QStringLiteral("NEXT_IP_ID"));

@@ -1,6 +1,7 @@
 #include "global/InstitutionLocationManager.h"
 
 #include "platform/ui/Interaction.h"
+#include "core/DialogTexts.h"
 #include "core/MainDataModule.h"
 #include "core/QueryHelpers.h"
 #include "core/SafeOracleQuery.h"
@@ -16,8 +17,7 @@ int CompareInstitutionLocationNames(const TInstitutionLocation &a, const TInstit
 
 TInstitutionLocationManager::TInstitutionLocationManager() : FQuery(std::make_unique<TSafeOracleQuery>())
 {
-  FQuery->SetSession(MainDM->MainSession);
-  FQuery->SetConnectOnExecute(true);
+  UseSession(*FQuery, MainDM->MainSession);
 }
 
 TInstitutionLocationManager::~TInstitutionLocationManager() = default;
@@ -102,15 +102,8 @@ void TInstitutionLocationManager::WriteLocationOrder(TOracleQuery &query) const
 
 bool TInstitutionLocationManager::save(void (TInstitutionLocationManager::*write)(TOracleQuery &) const)
 {
-  try {
-    TSaveScope scope(MainDM->MainSession);
-    (this->*write)(*FQuery);
-    scope.Commit();
-    return true;
-  } catch (const std::exception &) {
-    MessageDlg(QStringLiteral("The database was not updated"), mtError, mbOK, 0);
-    return false;
-  }
+  return SaveInScope(MainDM->MainSession, [&](TSaveScope &) { (this->*write)(*FQuery); },
+                     {.Other = DialogText::DatabaseNotUpdated});
 }
 
 bool TInstitutionLocationManager::SaveInstitutionOrder()

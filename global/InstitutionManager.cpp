@@ -28,8 +28,7 @@ IInstitutionPtr TInstitutionFactory::CreateInstitution(int id, const QString &na
 IInstitutionPtr TInstitutionManager::GetInstitution(int institutionId) const
 {
   TSafeOracleQuery query;
-  query.SetConnectOnExecute(true);
-  query.SetSession(FSession);
+  UseSession(query, FSession);
   SetStatement(query, QStringLiteral("select * from INSTITUTION where INSTITUTION_ID =  :InstitutionId"),
                {{"InstitutionId", institutionId}});
   query.Execute();
@@ -39,8 +38,7 @@ IInstitutionPtr TInstitutionManager::GetInstitution(int institutionId) const
 IListPtr TInstitutionManager::GetInstitutions() const
 {
   TSafeOracleQuery query;
-  query.SetConnectOnExecute(true);
-  query.SetSession(FSession);
+  UseSession(query, FSession);
   SetStatement(query, QStringLiteral("select * from INSTITUTION order by INSTITUTION_NAME"));
   IListPtr institutions = TStdTypedListFactory::CreateList<IInstitution>();
   for (query.Execute(); !query.Eof(); query.Next())

@@ -3,18 +3,6 @@
 #include "core/QueryHelpers.h"
 #include "core/SafeOracleQuery.h"
 
-namespace {
-
-std::unique_ptr<TSafeOracleQuery> newQuery(TOracleSession *session)
-{
-  auto query = std::make_unique<TSafeOracleQuery>();
-  query->SetConnectOnExecute(true);
-  query->SetSession(session);
-  return query;
-}
-
-} // namespace
-
 TInstitutionRecord::TInstitutionRecord(TOracleSession *session, int id)
     : Id(id), AllowedRanges(std::make_shared<TInstitutionIPRangeManager>(session, id)),
       DeniedRanges(std::make_shared<TInstitutionIPRangeManager>(session, id))
@@ -30,7 +18,7 @@ TInstitutionRecord::TInstitutionRecord(TOracleSession *session, const TOracleQue
 
 std::unique_ptr<TInstitutionRecord> TInstitutionRecord::CreateDefault(TOracleSession *session)
 {
-  auto query = newQuery(session);
+  auto query = SessionQuery(session);
   SetStatement(*query,
                QStringLiteral("select INSTITUTION_ID_SEQ.NEXTVAL as  NEXT_INSTITUTION_ID from dual "));
   query->Execute();
@@ -43,7 +31,7 @@ std::unique_ptr<TInstitutionRecord> TInstitutionRecord::CreateDefault(TOracleSes
 
 TInstitutionRecordList::TInstitutionRecordList(TOracleSession *session) : FSession(session)
 {
-  auto query = newQuery(session);
+  auto query = SessionQuery(session);
   SetStatement(*query, QStringLiteral("select * from INSTITUTION order by INSTITUTION_NAME"));
   query->Execute();
   if (!query->Eof() && !query->FieldIsNull(QStringLiteral("MODIFIED_BY"))) {
@@ -71,7 +59,7 @@ void TInstitutionRecordList::AddDefault()
 
 void TInstitutionRecordList::Save(int currentUser)
 {
-  auto query = newQuery(FSession);
+  auto query = SessionQuery(FSession);
   SetStatement(
       *query,
       QStringLiteral(

@@ -4,7 +4,7 @@
 #include "foundation/StdTypedList.h"
 #include "foundation/Translator.h"
 #include "global/AddIPHosts.h"
-#include "global/GlobalTexts.h"
+#include "core/DialogTexts.h"
 #include "global/InstitutionIPRange.h"
 #include "global/InstitutionRecord.h"
 #include "platform/rtl/Beep.h"
@@ -270,7 +270,7 @@ void TInstitutionsDlg::SaveInstitutions()
   if (!ValidateEntries())
     return;
   const bool saved =
-      RunSave([this](TSaveScope &) { RecordList->Save(MainDM->UserId); },
+      RunSave([this](TSaveScope &) { RecordList->Save(Context().UserId); },
               {.InUse = QStringLiteral("Record(s) could not be deleted because child records exist"),
                .Other = QStringLiteral("Error while Saving!  The database was not updated")},
               true);

@@ -2,7 +2,7 @@
 
 #include "foundation/GeneralModule.h"
 #include "foundation/Translator.h"
-#include "global/GlobalTexts.h"
+#include "core/DialogTexts.h"
 #include "platform/rtl/Beep.h"
 #include "platform/ui/Components.h"
 #include "platform/ui/Interaction.h"

@@ -307,7 +307,7 @@ bool TLibraryMembersDlg::Write()
                         {"SchemaName", member.SchemaName},
                         {"IPAddress", member.IPAddress},
                         {"LibraryName", member.LibraryName},
-                        {"CurrentUser", MainDM->UserId}});
+                        {"CurrentUser", Context().UserId}});
           ExecuteQuery();
         }
       },

@@ -11,14 +11,6 @@
 
 namespace {
 
-std::unique_ptr<TSafeOracleQuery> newQuery(TOracleSession *session)
-{
-  auto query = std::make_unique<TSafeOracleQuery>();
-  query->SetConnectOnExecute(true);
-  query->SetSession(session);
-  return query;
-}
-
 // One location per row of LOCATION_ID and NAME, of the institution given.
 IListPtr institutionList(TOracleQuery &query, int institutionId)
 {
@@ -44,7 +36,7 @@ IListPtr locationList(TOracleQuery &query)
 
 ILocationPtr TLocationManager::GetLocation(int locationId)
 {
-  auto query = newQuery(FSession);
+  auto query = SessionQuery(FSession);
   SetStatement(*query,
                QStringLiteral("SELECT name, institution_id FROM location WHERE location_id = :LocationId"),
                {{"LocationId", locationId}});
@@ -58,7 +50,7 @@ ILocationPtr TLocationManager::GetLocation(int locationId)
 IListPtr TLocationManager::GetInstitutionLocations(int institutionId)
 {
   // The order is the one the Options menu set: "UPPER(NAME)" or "LOCATION_ID".
-  auto query = newQuery(FSession);
+  auto query = SessionQuery(FSession);
   SetStatement(*query,
                QStringLiteral(
                    "SELECT Location_Id, Name FROM location where institution_id = :InstitutionID order by ") +
@@ -85,7 +77,7 @@ void TLocationManager::BuildASRTypeQuery(TOracleQuery &query, int institutionId,
 
 IListPtr TLocationManager::ASRTypeLocations(int institutionId, TASRLocationType type)
 {
-  auto query = newQuery(FSession);
+  auto query = SessionQuery(FSession);
   BuildASRTypeQuery(*query, institutionId, type);
   return institutionList(*query, institutionId);
 }
@@ -107,14 +99,14 @@ IListPtr TLocationManager::GetWayStationLocations(int institutionId)
 
 IListPtr TLocationManager::GetAllLocations()
 {
-  auto query = newQuery(FSession);
+  auto query = SessionQuery(FSession);
   SetStatement(*query, QStringLiteral("SELECT Location_Id, Name, Institution_ID FROM location"));
   return locationList(*query);
 }
 
 IListPtr TLocationManager::GetMainLocations(int institutionId)
 {
-  auto query = newQuery(FSession);
+  auto query = SessionQuery(FSession);
   SetStatement(
       *query,
       QStringLiteral("select Location_Id, Name, Institution_Id from Location  where MOD(Location_Id, "

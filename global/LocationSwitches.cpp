@@ -57,7 +57,7 @@ void TLocationSwitchForm::SyncWithDb()
 
 void TLocationSwitchForm::SaveButtonClick()
 {
-  if (!RunSave([this](TSaveScope &) { Bindings.Save(*Query, MainDM ? MainDM->UserId : 0); }, {}))
+  if (!RunSave([this](TSaveScope &) { Bindings.Save(*Query, Context().UserId); }, {}))
     SetModalResult(mrNone);
 }
 

@@ -119,8 +119,7 @@ QDateTime today()
 
 TLocationValuesRecord::TLocationValuesRecord()
 {
-  FQuery.SetConnectOnExecute(true);
-  FQuery.SetSession(MainDM->MainSession);
+  UseSession(FQuery, MainDM->MainSession);
 }
 
 TLocationValuesRecord::TLocationValuesRecord(int locationId) : TLocationValuesRecord()
@@ -372,8 +371,7 @@ ILocationValuesPtr TLocationValuesFactory::CreateLocationValues(int locationId, 
 ILocationValuesPtr TLocationValuesManager::GetLocationValues(int locationId)
 {
   TSafeOracleQuery query;
-  query.SetConnectOnExecute(true);
-  query.SetSession(MainDM->MainSession);
+  UseSession(query, MainDM->MainSession);
   SetStatement(query, QStringLiteral("SELECT * FROM location_values WHERE location_id = :LocationId"),
                {{"LocationId", locationId}});
   query.Execute();

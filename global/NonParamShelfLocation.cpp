@@ -11,20 +11,12 @@ namespace {
 const QString locationId = QStringLiteral("LOCATION_ID");
 const QString name = QStringLiteral("NAME");
 
-std::unique_ptr<TSafeOracleQuery> newQuery(TOracleSession *session)
-{
-  auto query = std::make_unique<TSafeOracleQuery>();
-  query->SetConnectOnExecute(true);
-  query->SetSession(session);
-  return query;
-}
-
 } // namespace
 
 std::vector<TListRow> TNonParamShelfLocationManager::Load()
 {
   std::vector<TListRow> locations;
-  auto query = newQuery(FSession);
+  auto query = SessionQuery(FSession);
   SetStatement(*query, QStringLiteral("select * from NON_PARAM_SHELF_LOCATION  order by NAME"));
   for (query->Execute(); !query->Eof(); query->Next()) {
     locations.push_back(
@@ -37,7 +29,7 @@ std::vector<TListRow> TNonParamShelfLocationManager::Load()
 
 void TNonParamShelfLocationManager::Save(const std::vector<TListRow> &locations, TSaveScope &, int &current)
 {
-  auto query = newQuery(FSession);
+  auto query = SessionQuery(FSession);
   for (size_t i = 0; i < locations.size(); ++i) {
     current = int(i);
     SetStatement(
@@ -56,7 +48,7 @@ void TNonParamShelfLocationManager::Save(const std::vector<TListRow> &locations,
 
 std::optional<TListRow> TNonParamShelfLocationManager::NewRow()
 {
-  auto query = newQuery(FSession);
+  auto query = SessionQuery(FSession);
   SetStatement(*query, QStringLiteral("select Generic_Seq.NEXTVAL as NEXT_ID from dual "));
   query->Execute();
   return TListRow{
@@ -65,7 +57,7 @@ std::optional<TListRow> TNonParamShelfLocationManager::NewRow()
 
 bool TNonParamShelfLocationManager::Delete(const TListRow &location)
 {
-  auto query = newQuery(FSession);
+  auto query = SessionQuery(FSession);
   SetStatement(*query,
                QStringLiteral("delete from NON_PARAM_SHELF_LOCATION where  LOCATION_ID = :LocationId"),
                {{"LocationId", location.Fields.value(locationId).toInt()}});

@@ -45,8 +45,7 @@ TNotificationOptionsManager::TNotificationOptionsManager(TOracleSession *session
 void TNotificationOptionsManager::Save()
 {
   TSafeOracleQuery query;
-  query.SetConnectOnExecute(true);
-  query.SetSession(FSession);
+  UseSession(query, FSession);
   const int user = MainDM ? MainDM->UserId : 0;
   const int global = SystemParameter::GlobalRow;
   TSystemParameters::Set(query, TParameterKind::Numeric, SystemParameter::NoticeResendCount, global, user,

@@ -1,8 +1,8 @@
 #include "global/PatronNCOAUpdates.h"
 
 #include "foundation/GeneralModule.h"
-#include "global/GlobalTexts.h"
 #include "global/ParameterIds.h"
+#include "core/DialogTexts.h"
 #include "platform/oracle/Query.h"
 #include "platform/oracle/Session.h"
 #include "platform/ui/Actions.h"
@@ -30,8 +30,7 @@ int currentUser()
 TPatronNCOAOptionsManager::TPatronNCOAOptionsManager(TOracleSession *session) : FSession(session)
 {
   TSafeOracleQuery query;
-  query.SetConnectOnExecute(true);
-  query.SetSession(session);
+  UseSession(query, session);
   TSystemParameters::Select(query, TParameterKind::Numeric, SystemParameter::NcoaLogPeriod,
                             SystemParameter::GlobalRow);
   if (query.Eof()) {
@@ -51,8 +50,7 @@ TPatronNCOAOptionsManager::TPatronNCOAOptionsManager(TOracleSession *session) : 
 void TPatronNCOAOptionsManager::Save(bool logUpdates, int period, int periodType)
 {
   TSafeOracleQuery query;
-  query.SetConnectOnExecute(true);
-  query.SetSession(FSession);
+  UseSession(query, FSession);
   const int global = SystemParameter::GlobalRow;
   TSystemParameters::Set(query, TParameterKind::Toggle, SystemParameter::LogNcoaUpdates, global,
                          currentUser(), logUpdates ? 1 : 0);

@@ -19,14 +19,6 @@ const QString idField = QStringLiteral("POSTAL_CODE_ID");
 const QStringList textFields{QStringLiteral("CODE"), QStringLiteral("CITY"), QStringLiteral("STATE"),
                              QStringLiteral("COUNTY"), QStringLiteral("COUNTRY")};
 
-std::unique_ptr<TSafeOracleQuery> newQuery()
-{
-  auto query = std::make_unique<TSafeOracleQuery>();
-  query->SetConnectOnExecute(true);
-  query->SetSession(MainDM->MainSession);
-  return query;
-}
-
 TBind nullWhenEmpty(const char *name, const QString &value)
 {
   return value.isEmpty() ? TBind(name, Null(otString)) : TBind(name, value);
@@ -60,7 +52,7 @@ void TPostalCodeManager::SetOrder(const QString &orderColumn, bool descending)
 std::vector<TListRow> TPostalCodeManager::Load()
 {
   ui::CursorScope wait(crSQLWait);
-  auto query = newQuery();
+  auto query = SessionQuery(MainDM->MainSession);
   SetStatement(*query, QStringLiteral("select * from DBADMIN.POSTAL_CODE order by ") + FOrderColumn +
                            (FDescending ? QStringLiteral(" desc") : QString()));
   std::vector<TListRow> postalCodes;
@@ -75,7 +67,7 @@ std::vector<TListRow> TPostalCodeManager::Load()
 
 std::optional<TListRow> TPostalCodeManager::NewRow()
 {
-  auto query = newQuery();
+  auto query = SessionQuery(MainDM->MainSession);
   SetStatement(*query,
                QStringLiteral("select DBADMIN.POSTAL_CODE_ID_SEQ.NEXTVAL as  POSTAL_CODE_ID_SEQ from dual "));
   query->Execute();
@@ -87,7 +79,7 @@ std::optional<TListRow> TPostalCodeManager::NewRow()
 
 void TPostalCodeManager::Save(const std::vector<TListRow> &postalCodes, TSaveScope &, int &current)
 {
-  auto query = newQuery();
+  auto query = SessionQuery(MainDM->MainSession);
   for (size_t i = 0; i < postalCodes.size(); ++i) {
     const QVariantMap &postalCode = postalCodes[i].Fields;
     current = int(i);
@@ -120,7 +112,7 @@ bool TPostalCodeManager::SavePostalCodes(const std::vector<TListRow> &postalCode
 bool TPostalCodeManager::DeletePostalCodes(const std::vector<TListRow> &postalCodes)
 {
   return writeAndCommit([&](TSaveScope &) {
-    auto query = newQuery();
+    auto query = SessionQuery(MainDM->MainSession);
     for (const TListRow &postalCode : postalCodes) {
       SetStatement(*query,
                    QStringLiteral("delete from DBADMIN.POSTAL_CODE  where postal_code_id = :PostalId"),

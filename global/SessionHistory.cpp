@@ -1,7 +1,7 @@
 #include "global/SessionHistory.h"
 
-#include "global/GlobalTexts.h"
 #include "global/ParameterIds.h"
+#include "core/DialogTexts.h"
 #include "platform/ui/Components.h"
 #include "core/MainDataModule.h"
 
@@ -53,6 +53,6 @@ void TSessionHistoryForm::SyncWithDb()
 
 void TSessionHistoryForm::SaveBtnClick()
 {
-  if (!RunSave([this](TSaveScope &) { Bindings.Save(*Query, MainDM ? MainDM->UserId : 0); }, {}))
+  if (!RunSave([this](TSaveScope &) { Bindings.Save(*Query, Context().UserId); }, {}))
     SetModalResult(mrNone);
 }

@@ -30,13 +30,6 @@ const QString saveStatement = QStringLiteral(
     ":UserID, :SuppressWarning, :MaskStatus, :InstitutionId, :Unserviceable, :CheckinAllowed, "
     ":CheckoutAllowed); end if; end;");
 
-TSafeOracleQuery *newQuery(TSafeOracleQuery &query)
-{
-  query.SetConnectOnExecute(true);
-  query.SetSession(MainDM->MainSession);
-  return &query;
-}
-
 } // namespace
 
 TStatusCodeRecord::TStatusCodeRecord(const TOracleQuery &query)
@@ -67,7 +60,8 @@ TStatusCodeRecord::TStatusCodeRecord(const TOracleQuery &query)
 TStatusCodeRecord *TStatusCodeRecord::CreateNew()
 {
   TSafeOracleQuery query;
-  SetStatement(*newQuery(query),
+  UseSession(query, MainDM->MainSession);
+  SetStatement(query,
                QStringLiteral("select Item_Status_ID_SEQ.NEXTVAL as  Item_Status_ID_SEQ from dual "));
   query.Execute();
   auto *record = new TStatusCodeRecord;
@@ -79,8 +73,9 @@ bool TStatusCodeRecord::SaveToDb() const
 {
   try {
     TSafeOracleQuery query;
+    UseSession(query, MainDM->MainSession);
     SetStatement(
-        *newQuery(query), saveStatement,
+        query, saveStatement,
         {{"Name", Name},
          {"HoldAllowed", HoldAllowed},
          {"RecallAllowed", RecallAllowed},

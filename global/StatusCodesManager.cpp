@@ -15,8 +15,7 @@ TStatusCodesManager::TStatusCodesManager(int institutionId) : FInstitutionId(ins
 void TStatusCodesManager::Load(const QString &sql, const char *bindName, int institutionId)
 {
   TSafeOracleQuery query;
-  query.SetConnectOnExecute(true);
-  query.SetSession(MainDM->MainSession);
+  UseSession(query, MainDM->MainSession);
   SetStatement(query, sql, {{bindName, institutionId}});
   std::vector<std::unique_ptr<TStatusCodeRecord>> statuses;
   for (query.Execute(); !query.Eof(); query.Next())

@@ -5,7 +5,7 @@
 #include "foundation/GeneralModule.h"
 #include "foundation/Translator.h"
 #include "global/CurrencyUpdateErrors.h"
-#include "global/GlobalTexts.h"
+#include "core/DialogTexts.h"
 #include "platform/oracle/Query.h"
 #include "platform/oracle/Session.h"
 #include "platform/rtl/Beep.h"
@@ -506,7 +506,7 @@ void TSysCurrencyDlg::WriteCurrencies()
                   {"ThousandSeparator", c.ThousandSeparator},
                   {"HomeCurrency", c.HomeCurrencyFlag},
                   {"Visible", c.Visible},
-                  {"ModifiedBy", MainDM->UserId},
+                  {"ModifiedBy", Context().UserId},
                   {"AltConversionFactor", c.AlternateConversionFactor}});
     ExecuteQuery();
   }

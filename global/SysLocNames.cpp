@@ -490,8 +490,7 @@ void TSysLocNamesDlg::LoadLocation(int locationId)
 void TSysLocNamesDlg::LoadCheckinLocations()
 {
   TSafeOracleQuery query;
-  query.SetSession(GetSession());
-  query.SetConnectOnExecute(true);
+  UseSession(query, GetSession());
   const ui::CursorScope wait(crSQLWait);
   SetStatement(query, selectCheckinLocations + MainDM->LocationOrderBy, {{"CurrentLocation", FLocationId}});
   FCheckinLocations.clear();

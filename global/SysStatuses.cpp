@@ -8,6 +8,7 @@
 #include "platform/ui/Interaction.h"
 #include "platform/ui/TreeView.h"
 #include "core/DataNode.h"
+#include "core/DialogTexts.h"
 #include "core/MainDataModule.h"
 #include "core/MainWindowServices.h"
 #include "core/NodeKeys.h"
@@ -227,13 +228,10 @@ void TSysStatusesDlg::LockCode()
 void TSysStatusesDlg::ShowStatusBar()
 {
   if (!FStatus || FStatus->ModifiedBy == -1) {
-    StatusBar->SetSimpleText(QStringLiteral("NOT SET!"));
+    StatusBar->SetSimpleText(DialogText::NotSet);
     return;
   }
-  QString name;
-  IMainWindowServices::UserFullName(FStatus->ModifiedBy, name);
-  StatusBar->SetSimpleText(QStringLiteral("Last modified at ") + FStatus->Timestamp + QStringLiteral(" by ") +
-                           name);
+  StatusBar->SetSimpleText(LastModifiedAtText(FStatus->Timestamp, FStatus->ModifiedBy));
 }
 
 void TSysStatusesDlg::showCode(int code)

@@ -11,14 +11,6 @@ namespace {
 const QString groupId = QStringLiteral("GROUP_ID");
 const QString groupName = QStringLiteral("GROUP_NAME");
 
-std::unique_ptr<TSafeOracleQuery> newQuery(TOracleSession *session)
-{
-  auto query = std::make_unique<TSafeOracleQuery>();
-  query->SetConnectOnExecute(true);
-  query->SetSession(session);
-  return query;
-}
-
 TListRow group(int id, const QString &name)
 {
   return {.Fields = {{groupId, id}, {groupName, name}}};
@@ -31,7 +23,7 @@ TWynPatronGroupsManager::TWynPatronGroupsManager(TOracleSession *session) : FSes
 std::vector<TListRow> TWynPatronGroupsManager::Load()
 {
   std::vector<TListRow> groups;
-  auto query = newQuery(FSession);
+  auto query = SessionQuery(FSession);
   SetStatement(*query, QStringLiteral("select * from WYN.PARTICIPANT_GROUP order by GROUP_NAME"));
   for (query->Execute(); !query->Eof(); query->Next())
     groups.push_back(group(query->FieldAsInteger(groupId), query->FieldAsString(groupName)));
@@ -40,7 +32,7 @@ std::vector<TListRow> TWynPatronGroupsManager::Load()
 
 std::optional<TListRow> TWynPatronGroupsManager::NewRow()
 {
-  auto query = newQuery(FSession);
+  auto query = SessionQuery(FSession);
   SetStatement(*query, QStringLiteral("select WYN.Participant_group_Seq.NextVal as  NextValue from dual "));
   query->Execute();
   return group(query->FieldAsInteger(QStringLiteral("NextValue")), QString());
@@ -48,7 +40,7 @@ std::optional<TListRow> TWynPatronGroupsManager::NewRow()
 
 bool TWynPatronGroupsManager::InUse(const TListRow &group) const
 {
-  auto query = newQuery(FSession);
+  auto query = SessionQuery(FSession);
   SetStatement(
       *query,
       QStringLiteral("Select count(1) Count from WYN.participant_group where  group_id = :GroupId AND "
@@ -60,7 +52,7 @@ bool TWynPatronGroupsManager::InUse(const TListRow &group) const
 
 bool TWynPatronGroupsManager::Delete(const TListRow &group)
 {
-  auto query = newQuery(FSession);
+  auto query = SessionQuery(FSession);
   SetStatement(*query, QStringLiteral("Delete from WYN.PARTICIPANT_GROUP where GROUP_ID = :GroupId "),
                {{"GroupId", group.Fields.value(groupId).toInt()}});
   query->Execute();
@@ -69,7 +61,7 @@ bool TWynPatronGroupsManager::Delete(const TListRow &group)
 
 void TWynPatronGroupsManager::Save(const std::vector<TListRow> &groups, TSaveScope &, int &current)
 {
-  auto query = newQuery(FSession);
+  auto query = SessionQuery(FSession);
   const QString block = QStringLiteral(
       "begin update WYN.PARTICIPANT_GROUP set  GROUP_NAME = :GroupName where GROUP_ID = :GroupId;  if "
       "SQL%NOTFOUND then insert into WYN.PARTICIPANT_GROUP  (GROUP_ID, GROUP_NAME) values (:GroupId, "
@@ -88,7 +80,7 @@ void TWynPatronGroupsManager::Save(const std::vector<TListRow> &groups, TSaveSco
 
 int TWynPatronGroupsManager::CheckNames(const std::vector<TListRow> &groups) const
 {
-  auto query = newQuery(FSession);
+  auto query = SessionQuery(FSession);
   for (size_t i = 0; i < groups.size(); ++i) {
     SetStatement(*query,
                  QStringLiteral("select GROUP_ID from WYN.PARTICIPANT_GROUP where  GROUP_NAME = :GroupName "),

@@ -92,7 +92,7 @@ void TLDAPOptions::SaveOptions()
         for (auto [id, source] : {std::pair{SystemParameter::LdapHostUrl, HostUrlEdit},
                                   std::pair{SystemParameter::LdapBaseDn, BaseDnEdit},
                                   std::pair{SystemParameter::LdapUserAttribute, UserAttributeEdit}})
-          TSystemParameters::Set(*Query, TParameterKind::String, id, institution, MainDM->UserId,
+          TSystemParameters::Set(*Query, TParameterKind::String, id, institution, Context().UserId,
                                  source->text());
       },
       {.Other = QStringLiteral("Database was not updated")}, true);

@@ -29,8 +29,7 @@ int valueOr(const TOracleQuery &query, int missing)
 TPasswordManagementOptions::TPasswordManagementOptions(TOracleSession *session)
 {
   TSafeOracleQuery query;
-  query.SetConnectOnExecute(true);
-  query.SetSession(session);
+  UseSession(query, session);
   MainDM->SelectSystemToggle(query, SystemParameter::RequireMixedAlphanumeric, SystemParameter::GlobalRow);
   FRequireMixedAlphanumeric = valueOr(query, 0) == 1;
   MainDM->SelectSystemToggle(query, SystemParameter::RequireMixedCase, SystemParameter::GlobalRow);

@@ -49,7 +49,7 @@ TVisualPermissionMigrationManager::TVisualPermissionMigrationManager(TOracleSess
     : FSession(session)
 {
   TSafeOracleQuery query;
-  prepareQuery(query);
+  UseSession(query, FSession);
   SetStatement(query,
                QStringLiteral("select count(*) as COUNT from permission where permission_id in "
                               "(:ShowCountry, :ShowCounty, :ShowTitle)"),
@@ -61,17 +61,11 @@ TVisualPermissionMigrationManager::TVisualPermissionMigrationManager(TOracleSess
   FItemInformationIds = itemInformationIds();
 }
 
-void TVisualPermissionMigrationManager::prepareQuery(TSafeOracleQuery &query) const
-{
-  query.SetSession(FSession);
-  query.SetConnectOnExecute(true);
-}
-
 std::vector<int> TVisualPermissionMigrationManager::readIds(const QString &sql, const char *variable,
                                                             const QString &formName) const
 {
   TSafeOracleQuery query;
-  prepareQuery(query);
+  UseSession(query, FSession);
   SetStatement(query, sql, {{variable, formName}});
   query.Execute();
   std::vector<int> ids;
@@ -98,7 +92,7 @@ void TVisualPermissionMigrationManager::runStep(const QString &step,
                                                 const std::function<void(TSafeOracleQuery &)> &work)
 {
   TSafeOracleQuery query;
-  prepareQuery(query);
+  UseSession(query, FSession);
   try {
     work(query);
     FSession->Commit();
@@ -173,7 +167,7 @@ void TVisualPermissionMigrationManager::Migrate()
   bool anyId = false;
   {
     TSafeOracleQuery query;
-    prepareQuery(query);
+    UseSession(query, FSession);
     SetStatement(query,
                  QStringLiteral("select permission_id as ID from visual_permission where form_name = "
                                 ":FormName and component_name = :ComponentName"),

@@ -28,7 +28,6 @@ public:
   void Migrate();
 
 private:
-  void prepareQuery(TSafeOracleQuery &query) const;
   std::vector<int> readIds(const QString &sql, const char *variable, const QString &formName) const;
   std::vector<int> patronEditorIds() const;
   std::vector<int> itemInformationIds() const;

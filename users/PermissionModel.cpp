@@ -242,8 +242,7 @@ void TPermissionWriter::Write(TOracleSession *session, TPermissionFamily family,
   const QString keyColumn = QString::fromLatin1(tables.keyColumn);
   const QString keyVariable = QString::fromLatin1(tables.keyVariable);
   TSafeOracleQuery query;
-  query.SetSession(session);
-  query.SetConnectOnExecute(true);
+  UseSession(query, session);
   query.SQL().Add(
       QStringLiteral("begin update %1 set VALUE = :Value  where %2 = :%3 and %4 = :%5;  if "
                      "SQL%NOTFOUND then  insert into %1 (%2, %4, VALUE)  values (:%3, :%5, :Value);  "

@@ -49,14 +49,6 @@ const QString TagsNotSavedText = QStringLiteral(
     "the list has no duplicate tag specifiers and that at least one of the disallow options has "
     "been set for each permission.");
 
-std::unique_ptr<TSafeOracleQuery> newQuery(TOracleSession *session)
-{
-  auto query = std::make_unique<TSafeOracleQuery>();
-  query->SetSession(session);
-  query->SetConnectOnExecute(true);
-  return query;
-}
-
 // A search's text: the name of its index number for the types 3, 5 and 6 when it has one.
 QString searchText(const TOracleQuery &query)
 {
@@ -361,7 +353,7 @@ void TPermissionPagesFrame::LoadGroup(TOracleSession *session, int groupId, bool
   FPermissions.clear();
   FSearches.clear();
   FStates.clear();
-  auto query = newQuery(session);
+  auto query = SessionQuery(session);
   SetStatement(
       *query,
       QStringLiteral("select S.SEARCH_ID, S.TREE_LEVEL, S.PARENT,  S.SEARCH_NAME, S.USE_ATTRIBUTE, "
@@ -443,7 +435,7 @@ void TPermissionPagesFrame::LoadUser(TOracleSession *session, int userId, const 
   FSearches.clear();
   FStates.clear();
   const QString groups = groupIdText(memberGroups);
-  auto query = newQuery(session);
+  auto query = SessionQuery(session);
   SetStatement(
       *query,
       QStringLiteral(

@@ -59,7 +59,7 @@ void TPermissionsDefaultForm::SaveButtonClick()
 {
   FManager->DisableNewFeatures = PermissionsDefaultCheckBox->isChecked();
   // A failed save keeps the dialog open with the user's choice.
-  if (!RunSave([&](TSaveScope &) { FManager->Save(*Query, MainDM->UserId); },
+  if (!RunSave([&](TSaveScope &) { FManager->Save(*Query, Context().UserId); },
                {.Other = QStringLiteral("The database was not updated.")}, true))
     SetModalResult(mrNone);
 }

@@ -126,7 +126,7 @@ void TSysGroupsDlg::SyncWithDb()
     }
     Pages->LoadGroup(GetSession(), FGroupId, issnVersion);
     Pages->SetTagPermissions(
-        TTagPermissionsManagerFactory::CreateGroupManager(GetSession(), FGroupId, MainDM ? MainDM->UserId : 0)
+        TTagPermissionsManagerFactory::CreateGroupManager(GetSession(), FGroupId, Context().UserId)
             ->Load(),
         FGroupId);
   }
@@ -169,7 +169,7 @@ void TSysGroupsDlg::SaveBtnClick()
     SaveFailed(error, texts, true);
     return;
   }
-  const int userId = MainDM->UserId;
+  const int userId = Context().UserId;
   const bool tagsValid = Pages->TagPermissionsValid();
   int groupId = FGroupId;
   const bool saved = RunSave(

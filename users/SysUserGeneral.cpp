@@ -436,7 +436,7 @@ void TSysUserGeneralDlg::InitializeDialog()
   else
     LoginLocationFrame->Initialize(FRecord->UserId, FRecord->LoginLocation);
   Pages->SetTagPermissions(
-      TTagPermissionsManagerFactory::CreateUserManager(GetSession(), FRecord->UserId, MainDM->UserId)->Load(),
+      TTagPermissionsManagerFactory::CreateUserManager(GetSession(), FRecord->UserId, Context().UserId)->Load(),
       FRecord->UserId);
 }
 
@@ -1054,7 +1054,7 @@ void TSysUserGeneralDlg::SaveBtnClick()
     Pages->WriteValues(session, userId);
     if (tagsValid)
       Pages->SaveTagPermissions(
-          TTagPermissionsManagerFactory::CreateUserManager(session, userId, MainDM->UserId), userId);
+          TTagPermissionsManagerFactory::CreateUserManager(session, userId, Context().UserId), userId);
   };
   if (!FRecord->Save(FAdd, permissions ? std::function<void()>(savePermissions) : std::function<void()>()))
     return;

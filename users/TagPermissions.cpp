@@ -10,18 +10,9 @@
 
 namespace {
 
-// A query of its own per statement, re-establishing the session when it was lost.
-std::unique_ptr<TSafeOracleQuery> newQuery(TOracleSession *session)
-{
-  auto query = std::make_unique<TSafeOracleQuery>();
-  query->SetSession(session);
-  query->SetConnectOnExecute(true);
-  return query;
-}
-
 void run(TOracleSession *session, const QString &sql, std::initializer_list<TBind> binds)
 {
-  auto query = newQuery(session);
+  auto query = SessionQuery(session);
   SetStatement(*query, sql, binds);
   query->Execute();
 }
@@ -127,7 +118,7 @@ bool TTagPermissionsManager::IsValid(const IListPtr &list)
 IListPtr TGroupTagPermissionsManager::Load()
 {
   IListPtr list = TStdTypedListFactory::CreateList<ITagPermission>();
-  auto query = newQuery(FSession);
+  auto query = SessionQuery(FSession);
   SetStatement(*query,
                QStringLiteral("SELECT * FROM Tag_Permissions_Group WHERE group_id = :GroupId ORDER BY tag"),
                {{"GroupId", FOwnerId}});
@@ -189,7 +180,7 @@ void TGroupTagPermissionsManager::SyncMembers(int groupId)
   };
   std::vector<TRemembered> remembered;
   {
-    auto query = newQuery(FSession);
+    auto query = SessionQuery(FSession);
     SetStatement(
         *query,
         QStringLiteral("SELECT * FROM Tag_Permissions_User WHERE (User_Id in (SELECT User_Id FROM "
@@ -233,7 +224,7 @@ void TGroupTagPermissionsManager::SyncMembers(int groupId)
 IListPtr TUserTagPermissionsManager::Load()
 {
   IListPtr list = TStdTypedListFactory::CreateList<ITagPermission>();
-  auto query = newQuery(FSession);
+  auto query = SessionQuery(FSession);
   // An inheriting row takes its groups' value; where two of the user's groups hold the tag and
   // record type, the highest of their values.
   SetStatement(

@@ -6,25 +6,12 @@
 #include "core/SafeOracleQuery.h"
 #include "users/User.h"
 
-namespace {
-
-// A query of its own per call, re-establishing the session when it was lost.
-std::unique_ptr<TSafeOracleQuery> newQuery(TOracleSession *session)
-{
-  auto query = std::make_unique<TSafeOracleQuery>();
-  query->SetSession(session);
-  query->SetConnectOnExecute(true);
-  return query;
-}
-
-} // namespace
-
 TUserManager::TUserManager(TOracleSession *session) : FSession(session) {}
 
 void TUserManager::GetUser(const QString &name, std::shared_ptr<IUser> &user)
 {
   user.reset();
-  auto query = newQuery(FSession);
+  auto query = SessionQuery(FSession);
   query->SQL().Add(QStringLiteral(
       "SELECT U.user_id, U.user_name, U.password, U.account_locked_out, U.bad_login_attempts, "
       "U.primary_group, U.prim_grp_access, G.group_name, DECODE(SIGN(SYSDATE - U.valid_from), -1, 1,        "
@@ -51,7 +38,7 @@ bool TUserManager::CheckPassword(const IUser &user, const QString &password)
 {
   if (user.GetPassword().isEmpty())
     return password.isEmpty();
-  auto query = newQuery(FSession);
+  auto query = SessionQuery(FSession);
   query->SQL().Add(
       QStringLiteral("SELECT dbadmin.selvar_crypto.md5(:Password) encrypted_password FROM DUAL"));
   query->DeclareVariable(QStringLiteral("Password"), otString);
@@ -64,7 +51,7 @@ void TUserManager::RegisterBadLogin(IUser &user)
 {
   int limit = 0;
   {
-    auto query = newQuery(FSession);
+    auto query = SessionQuery(FSession);
     query->SQL().Add(QStringLiteral("SELECT value FROM system_numeric WHERE parameter_id = 103 AND "
                                     "institution_id IS NULL AND value != 0"));
     query->Execute();
@@ -77,7 +64,7 @@ void TUserManager::RegisterBadLogin(IUser &user)
   // overwrite each other's attempts with a count read before. The first update holds the row
   // until the commit, so the lock below sees the count it made.
   const auto run = [this, &user](const QString &sql, int limitValue = 0) {
-    auto query = newQuery(FSession);
+    auto query = SessionQuery(FSession);
     query->SQL().Add(sql);
     query->DeclareVariable(QStringLiteral("Id"), otInteger);
     query->SetVariable(QStringLiteral("Id"), user.GetId());
@@ -107,7 +94,7 @@ void TUserManager::RegisterBadLogin(IUser &user)
 
 void TUserManager::ResetBadLogins(IUser &user)
 {
-  auto query = newQuery(FSession);
+  auto query = SessionQuery(FSession);
   query->SQL().Add(QStringLiteral("UPDATE users SET bad_login_attempts = :Attempts WHERE user_id = :Id"));
   query->DeclareVariable(QStringLiteral("Attempts"), otInteger);
   query->DeclareVariable(QStringLiteral("Id"), otInteger);

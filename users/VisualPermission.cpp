@@ -27,12 +27,6 @@ const QString selectRoots =
 const QString systemClientName = QStringLiteral("SystemClient");
 const QString mainFormName = QStringLiteral("PWBMainForm");
 
-void prepare(TSafeOracleQuery &query, TOracleSession *session)
-{
-  query.SetSession(session);
-  query.SetConnectOnExecute(true);
-}
-
 // The text of the file: UTF-8 when it is, else the single-byte text the staff client writes.
 QStringList readLines(const QString &fileName)
 {
@@ -92,7 +86,7 @@ void TVisualPermission::loadChildren(TOracleSession *session)
   std::vector<std::unique_ptr<TVisualPermission>> children;
   {
     TSafeOracleQuery query;
-    prepare(query, session);
+    UseSession(query, session);
     SetStatement(
         query,
         QStringLiteral("select Permission_Id, Tree_Level, Description, Form_Name,        Component_Name, "
@@ -115,7 +109,7 @@ std::unique_ptr<TVisualPermission> TVisualPermission::CreateFromDatabase(TOracle
   std::vector<std::unique_ptr<TVisualPermission>> roots;
   {
     TSafeOracleQuery query;
-    prepare(query, session);
+    UseSession(query, session);
     SetStatement(query, selectRoots);
     query.Execute();
     for (; !query.Eof(); query.Next())
@@ -200,7 +194,7 @@ void TVisualPermission::SetPermissionId(int id)
 void TVisualPermission::SaveToTemp(TOracleSession *session) const
 {
   TSafeOracleQuery query;
-  prepare(query, session);
+  UseSession(query, session);
   if (IsRoot()) {
     SetStatement(query, QStringLiteral("Delete from Temp_Permissions"));
     query.Execute();
@@ -306,7 +300,7 @@ std::unique_ptr<THTMLTable> permissionsTable(TOracleSession *session, const QStr
   addRow(*table, std::move(cells));
 
   TSafeOracleQuery query;
-  prepare(query, session);
+  UseSession(query, session);
   SetStatement(query, sql);
   query.Execute();
   QString subsystem;
@@ -370,7 +364,7 @@ void TVisualPermission::DeleteObsolete(TOracleSession *session) const
   if (!IsRoot())
     return;
   TSafeOracleQuery query;
-  prepare(query, session);
+  UseSession(query, session);
   for (const QString &sql :
        {QStringLiteral(
             " DELETE FROM VISUAL_PERMISSION WHERE VISUAL_PERMISSION.PERMISSION_ID IN (SELECT  "
@@ -392,7 +386,7 @@ void TVisualPermission::InsertNew(TOracleSession *session) const
     return;
   const TPermissionsDefaultManager option(session);
   TSafeOracleQuery query;
-  prepare(query, session);
+  UseSession(query, session);
   SetStatement(query, QStringLiteral("Select max(Tree_Level) max_level from Temp_Permissions"));
   query.Execute();
   // An empty work table has no deepest level: there is nothing to insert.

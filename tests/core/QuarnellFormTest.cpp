@@ -44,9 +44,7 @@ public:
     EscapeBtn->SetCancel(true);
   }
 
-  using TQuarnellForm::ConnectionLostText;
-  using TQuarnellForm::InUseText;
-  using TQuarnellForm::ParentMissingText;
+  using TQuarnellForm::StatementTexts;
   using TQuarnellForm::SavepointCount;
   using TQuarnellForm::UseSavepoints;
 
@@ -149,6 +147,26 @@ protected:
   QPointer<TTestParameterDlg> Form;
 };
 
+TEST_F(QuarnellFormTest, TheDialogWritesAsTheUserLoggedOnUnlessItsContextNamesOne)
+{
+  Module.UserId = 12;
+  const struct {
+    int given;
+    int writer;
+  } cases[] = {{-1, 12}, {5, 5}};
+  for (const auto &c : cases) {
+    TTestParameterDlg *dlg = CreateForm<TTestParameterDlg>();
+    EXPECT_EQ(dlg->Context().UserId, 12) << "a dialog made without a context";
+    TDialogContext context;
+    context.NodeKey = "Node";
+    context.UserId = c.given;
+    dlg->SetContext(context);
+    EXPECT_EQ(dlg->Context().UserId, c.writer) << c.given;
+    EXPECT_EQ(dlg->Context().NodeKey, "Node");
+    delete dlg;
+  }
+}
+
 TEST_F(QuarnellFormTest, TheFactorysSessionLoadsTheDialogWhoseCreationFoundItsQuery)
 {
   TTestParameterDlg *dlg = CreateForm<TTestParameterDlg>();
@@ -158,9 +176,9 @@ TEST_F(QuarnellFormTest, TheFactorysSessionLoadsTheDialogWhoseCreationFoundItsQu
   EXPECT_EQ(dlg->Syncs, 0);
   EXPECT_EQ(dlg->GetSession(), nullptr);
   EXPECT_EQ(dlg->SavepointCount, 0);
-  EXPECT_EQ(dlg->ParentMissingText, parentMissingText);
-  EXPECT_EQ(dlg->InUseText, inUseText);
-  EXPECT_EQ(dlg->ConnectionLostText, connectionLostText);
+  EXPECT_EQ(dlg->StatementTexts.ParentMissing, parentMissingText);
+  EXPECT_EQ(dlg->StatementTexts.InUse, inUseText);
+  EXPECT_EQ(dlg->StatementTexts.ConnectionLost, connectionLostText);
   EXPECT_EQ(dlg->Query->parent(), dlg);
 
   dlg->SetSession(&Session());
@@ -339,7 +357,7 @@ TEST_F(QuarnellFormTest, ALostConnectionDisablesTheDialogExceptItsCancelButton)
     EXPECT_FALSE(Run("insert into INSTITUTION (INSTITUTION_ID, INSTITUTION_NAME) values (1, 'North')"));
     const auto boxes = Scripted().Requests(testsupport::Request::Message);
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, Form->ConnectionLostText);
+    EXPECT_EQ(boxes[0].text, Form->StatementTexts.ConnectionLost);
     EXPECT_EQ(boxes[0].type, mtError);
     EXPECT_EQ(boxes[0].buttons, mbOK);
     EXPECT_TRUE(Form->Query->Eof());

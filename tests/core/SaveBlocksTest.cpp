@@ -8,11 +8,13 @@
 #include "core/SystemParameters.h"
 #include "tests/core/ShellCoreTestSupport.h"
 #include "tests/support/db/FaultSweep.h"
+#include "tests/support/ui/ScriptedInteraction.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
 
 using namespace shellcoretest;
+using testsupport::Scripted;
 
 namespace {
 
@@ -119,6 +121,83 @@ TEST_F(SaveBlocksTest, ErrorsMapToTheDialogsTexts)
   EXPECT_TRUE(IsConnectionLost(oracle::MakeError(3113)));
   EXPECT_TRUE(IsConnectionLost(ESessionNotConnected()));
   EXPECT_FALSE(IsConnectionLost(oracle::MakeError(2292, "DBADMIN.X")));
+}
+
+TEST_F(SaveBlocksTest, ALostConnectionHasATextOfItsOwnWhenTheDialogGivesOne)
+{
+  const TDialogErrorTexts texts{.InUse = "in use", .Other = "other", .ConnectionLost = "lost"};
+  EXPECT_EQ(DialogErrorText(oracle::MakeError(3113), texts), "lost");
+  EXPECT_EQ(DialogErrorText(ESessionNotConnected(), texts), "lost");
+  EXPECT_EQ(DialogErrorText(oracle::MakeError(2292, "DBADMIN.X"), texts), "in use");
+  EXPECT_EQ(DialogErrorText(oracle::MakeError(3113), {.Other = "other"}), "other");
+}
+
+TEST_F(SaveBlocksTest, TheSaveOutsideAFormStoresOrUndoesAndTellsWithTheTexts)
+{
+  Scripted();
+  const TDialogErrorTexts texts{.InUse = "in use", .Other = "other"};
+  const struct {
+    int fault; // the error of the second statement, 0 for none
+    bool beep;
+    const char *told;
+    const char *stored;
+  } cases[] = {{0, false, "", "1,2"}, {2292, true, "in use", ""}, {1, false, "other", ""}};
+  for (const auto &c : cases) {
+    Run("delete from INSTITUTION");
+    Session().Commit();
+    Scripted().ClearRequests();
+    const int beeps = Scripted().Beeps();
+    if (c.fault)
+      Scripted().AnswerMessage(mrOk);
+    Session().ResetExecutionCount();
+    Session().InjectFault(c.fault ? 2 : 0, c.fault);
+    const bool saved = SaveInScope(
+        &Session(),
+        [&](TSaveScope &) {
+          Run(insertInstitution, {{"Id", 1}, {"Name", "North"}});
+          Run(insertInstitution, {{"Id", 2}, {"Name", "South"}});
+        },
+        texts, c.beep);
+    Session().InjectFault(0, 0);
+    EXPECT_EQ(saved, c.fault == 0) << c.fault;
+    EXPECT_FALSE(Session().InTransaction()) << c.fault;
+    EXPECT_EQ(Committed("select INSTITUTION_ID from INSTITUTION order by 1"), c.stored) << c.fault;
+    const auto boxes = Scripted().Requests(testsupport::Request::Message);
+    ASSERT_EQ(boxes.size(), c.fault ? 1u : 0u) << c.fault;
+    if (c.fault) {
+      EXPECT_EQ(boxes[0].text, c.told);
+      EXPECT_EQ(boxes[0].type, mtError);
+    }
+    EXPECT_EQ(Scripted().Beeps() - beeps, c.beep ? 1 : 0) << c.fault;
+  }
+  Scripted().EndTest();
+}
+
+TEST_F(SaveBlocksTest, EveryFailureOfASaveOutsideAFormIsUndoneAndTold)
+{
+  Scripted();
+  testsupport::SweepSaveFaults([&](testsupport::TFaultPoint &point) {
+    TTestDatabase database;
+    TOracleSession session;
+    database.LogOn(session);
+    Scripted().ClearRequests();
+    if (point.Number)
+      Scripted().AnswerMessage(mrOk);
+    point.Arm(&session, database.Path());
+    const bool saved = SaveInScope(
+        &session,
+        [&](TSaveScope &) {
+          for (int id : {1, 2}) {
+            auto query = SessionQuery(&session);
+            SetStatement(*query, insertInstitution, {{"Id", id}, {"Name", "North"}});
+            query->Execute();
+          }
+        },
+        {.Other = "other"});
+    point.Saved();
+    point.Told = !saved && Scripted().Requests(testsupport::Request::Message).size() == 1;
+  });
+  Scripted().EndTest();
 }
 
 TEST_F(SaveBlocksTest, BindsTakeTheirTypeFromTheValueAndNullsNameTheirs)

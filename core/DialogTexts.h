@@ -1,0 +1,36 @@
+// The texts the dialogs of every subsystem share: the messages of a failed save, the messages of
+// the general data module and the audit line ("Last modified") of the status bar. Each spelling is
+// here once; a dialog names the one it shows.
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+class TGeneralDataModule;
+class TMessageString;
+
+namespace DialogText {
+// The failed save's messages, as each dialog spells it.
+inline const QString DatabaseNotUpdated = QStringLiteral("The database was not updated");
+inline const QString DatabaseNotUpdatedStop = QStringLiteral("The database was not updated.");
+inline const QString DbNotUpdated = QStringLiteral("Database was not updated");
+// Two blanks after the exclamation mark.
+inline const QString SaveFailed = QStringLiteral("Error while Saving!  The database was not updated");
+// A status bar without an audit row.
+inline const QString NotSet = QStringLiteral("NOT SET!");
+} // namespace DialogText
+
+// The message of the general data module in the current language; empty while the module does
+// not exist (a save failure then shows the error's own text).
+QString GeneralMessage(TMessageString *TGeneralDataModule::*message);
+// The general data module's "Database was not updated", translated; the English text while the
+// module does not exist.
+QString DbNotUpdatedText();
+// The general data module's message component in the current language; the English text while
+// the module does not exist.
+QString GeneralModuleText(const char *component, const char *english);
+
+// "Last modified at <when> by <the user's full name>".
+QString LastModifiedAtText(const QString &when, int modifiedBy);
+// The same with the timestamp in the short date and long time format.
+QString LastModifiedAtText(const QDateTime &timestamp, int modifiedBy);
