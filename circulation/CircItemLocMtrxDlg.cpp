@@ -6,13 +6,14 @@
 #include "components/CurrencyController.h"
 #include "components/DruxCurrencyEdit.h"
 #include "components/DruxPercentEdit.h"
+#include "core/MainDataModule.h"
+#include "core/MainWindowServices.h"
 #include "foundation/StdContainers.h"
 #include "foundation/Translator.h"
 #include "platform/ui/Actions.h"
+#include "platform/ui/Binder.h"
 #include "platform/ui/Components.h"
 #include "platform/ui/Interaction.h"
-#include "core/MainDataModule.h"
-#include "core/MainWindowServices.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -68,7 +69,7 @@ TDruxCurrencyEdit *currencyEdit(QWidget *parent, const char *name)
 {
   auto *edit = named(new TDruxCurrencyEdit(parent), name);
   edit->SetPrecision(10);
-  edit->setMaxLength(9);
+  edit->SetTypedLength(9);
   return edit;
 }
 
@@ -95,13 +96,18 @@ int periodTypeOf(const QComboBox *combo)
   return combo->currentIndex() + 1;
 }
 
-// The amount with the home currency's format.
-void showAmount(TDruxCurrencyEdit *edit, double value)
+void useHomeCurrency(TDruxCurrencyEdit *edit)
 {
   if (MainDM) {
     edit->SetController(MainDM->CurrencyController);
     edit->SetCurrencyCode(MainDM->CurrencyController->DefaultCurrency());
   }
+}
+
+// The amount with the home currency's format.
+void showAmount(TDruxCurrencyEdit *edit, double value)
+{
+  useHomeCurrency(edit);
   edit->SetValue(value);
 }
 
@@ -341,7 +347,8 @@ void TCircItemLocMtrxDlg::showMatrix()
   DueAtClosingFor1DayCircComboBox->setCurrentIndex(m.DueAtClosingLess);
   DueAtClosingForMoreThan1DayCircComboBox->setCurrentIndex(m.DueAtClosingMore);
   BillingReplacementPriceCombo->setCurrentIndex(m.UseItemRecordPrice);
-  showAmount(DefaultItemPriceEdit, m.DefaultItemPrice / 100.0);
+  useHomeCurrency(DefaultItemPriceEdit);
+  DefaultItemPriceEdit->SetAmount(Amount::Units(m.DefaultItemPrice));
   FinesDuringClosedHoursComboBox->setCurrentIndex(m.FinesAccrueWhenClosed);
   PrepPeriodEdit->setText(QString::number(m.MaterialsPrepPeriod));
   setPeriodType(PrepTimePeriodTypeComboBox, m.MaterialsPrepPeriodType);
@@ -391,8 +398,8 @@ void TCircItemLocMtrxDlg::updateEnabled()
 
 void TCircItemLocMtrxDlg::FormShow()
 {
-  SetCaption(Context().Ancestors.value(0).Text + QStringLiteral(" + ") + Context().NodeText + QStringLiteral(" ") +
-             TStringTranslator::TranslateFormMessage(this, MatrixCaption));
+  SetCaption(Context().Ancestors.value(0).Text + QStringLiteral(" + ") + Context().NodeText +
+             QStringLiteral(" ") + TStringTranslator::TranslateFormMessage(this, MatrixCaption));
   if (FCalendarIds.empty()) {
     TStringTranslator::ShowFormMessage(this, NoCalendarsMessage, mtError, mbOK, 0);
     OKBtn->setEnabled(false);
@@ -400,8 +407,15 @@ void TCircItemLocMtrxDlg::FormShow()
   }
 }
 
-void TCircItemLocMtrxDlg::readControls()
+bool TCircItemLocMtrxDlg::readControls()
 {
+  // A price beyond its column is refused as the save refuses what it cannot write, before any
+  // value is taken.
+  const std::optional<qint64> price = Amount::Hundredths(DefaultItemPriceEdit->Amount());
+  if (!price) {
+    ReportSaveFailure(QStringLiteral("The database was not updated"));
+    return false;
+  }
   TLocationItemMatrix &m = *FMatrix;
   m.MaterialsPrepPeriod = numberOf(PrepPeriodEdit);
   m.MaterialsPrepPeriodType = periodTypeOf(PrepTimePeriodTypeComboBox);
@@ -419,7 +433,7 @@ void TCircItemLocMtrxDlg::readControls()
   m.UseItemRecordPrice = BillingReplacementPriceCombo->currentIndex();
   m.FinesAccrueWhenClosed = FinesDuringClosedHoursComboBox->currentIndex();
   // Hundredths; an amount finer than that is rounded to the nearest hundredth.
-  m.DefaultItemPrice = int(std::llround(DefaultItemPriceEdit->Value() * 100));
+  m.DefaultItemPrice = *price;
   // No calendar chosen (the stored one is not among the institution's) keeps the stored id.
   const int calendar = CalendarComboBox->currentIndex();
   if (calendar >= 0 && size_t(calendar) < FCalendarIds.size())
@@ -432,6 +446,7 @@ void TCircItemLocMtrxDlg::readControls()
   m.DepreciationRate = UseDepreciationRateCheckBox->isChecked() ? DepreciationRateEdit->Value() : -1;
   m.MaximumDepreciation = MaximumDepreciationEdit->Value();
   m.Surcharge = SurchargeEdit->Value();
+  return true;
 }
 
 bool TCircItemLocMtrxDlg::validate()
@@ -456,9 +471,8 @@ bool TCircItemLocMtrxDlg::validate()
 
 void TCircItemLocMtrxDlg::OKBtnClick()
 {
-  if (!FMatrix || !validate())
+  if (!FMatrix || !validate() || !readControls())
     return;
-  readControls();
   // The record tells a failed save itself; the dialog then stays open with the values.
   if (FMatrix->Save(LocationItemSettingIndex::WholeRow))
     SetModalResult(mrOk);
@@ -466,9 +480,8 @@ void TCircItemLocMtrxDlg::OKBtnClick()
 
 void TCircItemLocMtrxDlg::ApplyToBtnClick()
 {
-  if (!FMatrix)
+  if (!FMatrix || !readControls())
     return;
-  readControls();
   openApply(LocationItemSettingIndex::WholeRow, QString());
 }
 
@@ -486,8 +499,8 @@ void TCircItemLocMtrxDlg::ApplyToMenuItemClick()
     QString caption = button ? button->text() : text ? text->text() : QString();
     if (setting.Ellipsis)
       caption += QStringLiteral("...");
-    readControls();
-    openApply(int(index), caption);
+    if (readControls())
+      openApply(int(index), caption);
     return;
   }
 }

@@ -7,6 +7,8 @@
 #include "components/CurrencyController.h"
 #include "components/DruxComboBox.h"
 #include "components/DruxCurrencyEdit.h"
+#include "core/MainDataModule.h"
+#include "core/MainWindowServices.h"
 #include "foundation/StdTypedList.h"
 #include "foundation/Translator.h"
 #include "platform/rtl/Exception.h"
@@ -14,8 +16,6 @@
 #include "platform/ui/Components.h"
 #include "platform/ui/Interaction.h"
 #include "platform/ui/VirtualTree.h"
-#include "core/MainDataModule.h"
-#include "core/MainWindowServices.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -203,7 +203,7 @@ TDruxCurrencyEdit *TCircLocItemUsrMatrixDlg::amountEdit(QWidget *parent, const Q
                                                         const TField &value)
 {
   auto *edit = named(new TDruxCurrencyEdit(parent), name);
-  edit->setMaxLength(9);
+  edit->SetTypedLength(9);
   FBindings.push_back({[edit, value](V &v) {
                          TCurrencyController *controller = MainDM->CurrencyController;
                          edit->SetController(controller);

@@ -2,11 +2,11 @@
 
 #include "circulation/CircNotice.h"
 #include "circulation/SaveFailure.h"
-#include "foundation/StdTypedList.h"
 #include "core/MainDataModule.h"
 #include "core/QueryHelpers.h"
 #include "core/SafeOracleQuery.h"
 #include "core/SaveScope.h"
+#include "foundation/StdTypedList.h"
 
 #include <functional>
 #include <vector>
@@ -187,7 +187,7 @@ IListPtr TCircFineManager::GetFines(int kind, int locationId, const QString &pat
   IListPtr list = TStdTypedListFactory::CreateList<ICircFine>();
   for (; !query->Eof(); query->Next())
     list->Add(TCircFineFactory::Create(query->FieldAsInteger(0), query->FieldAsInteger(1),
-                                       query->FieldAsInteger(2)));
+                                       query->FieldAsLargeInt(QStringLiteral("FINE"))));
   return list;
 }
 
