@@ -1,14 +1,14 @@
 #include "circulation/CircBlockAlertMtx.h"
 
 #include "circulation/AlertBlockApplySettings.h"
-#include "core/MainDataModule.h"
-#include "core/MainWindowServices.h"
-#include "core/QueryHelpers.h"
 #include "foundation/Translator.h"
 #include "platform/ui/Binder.h"
 #include "platform/ui/Components.h"
 #include "platform/ui/Interaction.h"
 #include "platform/ui/VirtualTree.h"
+#include "core/MainDataModule.h"
+#include "core/MainWindowServices.h"
+#include "core/QueryHelpers.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>

@@ -6,14 +6,14 @@
 #include "components/CurrencyController.h"
 #include "components/DruxCurrencyEdit.h"
 #include "components/DruxPercentEdit.h"
-#include "core/MainDataModule.h"
-#include "core/MainWindowServices.h"
 #include "foundation/StdContainers.h"
 #include "foundation/Translator.h"
 #include "platform/ui/Actions.h"
 #include "platform/ui/Binder.h"
 #include "platform/ui/Components.h"
 #include "platform/ui/Interaction.h"
+#include "core/MainDataModule.h"
+#include "core/MainWindowServices.h"
 
 #include <QCheckBox>
 #include <QComboBox>

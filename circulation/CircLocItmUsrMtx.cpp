@@ -7,15 +7,16 @@
 #include "components/CurrencyController.h"
 #include "components/DruxComboBox.h"
 #include "components/DruxCurrencyEdit.h"
-#include "core/MainDataModule.h"
-#include "core/MainWindowServices.h"
 #include "foundation/StdTypedList.h"
 #include "foundation/Translator.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/ui/Binder.h"
 #include "platform/ui/Components.h"
 #include "platform/ui/Interaction.h"
 #include "platform/ui/VirtualTree.h"
+#include "core/MainDataModule.h"
+#include "core/MainWindowServices.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -29,6 +30,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <tuple>
+#include <limits>
 
 namespace {
 
@@ -72,11 +74,13 @@ QComboBox *listCombo(QWidget *parent, const QByteArray &name, const QStringList 
   return combo;
 }
 
-// The hundredths of the amount an edit shows, as the system reads them back: the amount times 100
-// written with 15 significant digits, which must be a whole number.
+// The whole hundredths of the amount an edit shows; the fees of the matrix are kept in 32 bits.
 int hundredths(const TDruxCurrencyEdit *edit)
 {
-  return StrToInt(QString::number(edit->Value() * 100, 'g', 15));
+  const qint64 value = Amount::TakeHundredths(edit->Amount());
+  if (value > std::numeric_limits<int>::max() || value < std::numeric_limits<int>::min())
+    throw EAmountTooLarge();
+  return int(value);
 }
 
 // The amount an edit's text shows; the edit's own value follows its text only after the change.
@@ -208,7 +212,7 @@ TDruxCurrencyEdit *TCircLocItemUsrMatrixDlg::amountEdit(QWidget *parent, const Q
                          TCurrencyController *controller = MainDM->CurrencyController;
                          edit->SetController(controller);
                          edit->SetCurrencyCode(controller->DefaultCurrency());
-                         edit->SetValue(value(v) / 100.0);
+                         edit->SetAmount(Amount::Units(value(v)));
                        },
                        [edit, value](V &v) { value(v) = hundredths(edit); }});
   return edit;
@@ -741,6 +745,9 @@ bool TCircLocItemUsrMatrixDlg::takeValues()
       binding.Take(values);
   } catch (const EConvertError &error) {
     MessageDlg(error.Message(), mtError, mbOK, 0);
+    return false;
+  } catch (const EAmountTooLarge &) {
+    MessageDlg(QStringLiteral("The database was not updated"), mtError, mbOK, 0);
     return false;
   }
   const int blockCode = BlockCodeComboBox->ItemIndex();

@@ -3,15 +3,15 @@
 #include "circulation/SaveFailure.h"
 #include "components/CurrencyController.h"
 #include "components/DruxCurrencyEdit.h"
-#include "core/MainDataModule.h"
-#include "core/MainWindowServices.h"
-#include "core/QueryHelpers.h"
-#include "core/SaveScope.h"
 #include "platform/oracle/Query.h"
 #include "platform/oracle/Session.h"
 #include "platform/rtl/Exception.h"
 #include "platform/ui/Binder.h"
 #include "platform/ui/Components.h"
+#include "core/MainDataModule.h"
+#include "core/MainWindowServices.h"
+#include "core/QueryHelpers.h"
+#include "core/SaveScope.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -5,7 +5,6 @@
 #include "components/CurrencyController.h"
 #include "components/DruxCurrencyEdit.h"
 #include "components/EditLinks.h"
-#include "core/MainDataModule.h"
 #include "foundation/StdTypedList.h"
 #include "foundation/Translator.h"
 #include "platform/rtl/Exception.h"
@@ -14,6 +13,7 @@
 #include "platform/ui/Components.h"
 #include "platform/ui/Interaction.h"
 #include "platform/ui/VirtualTree.h"
+#include "core/MainDataModule.h"
 
 #include <QComboBox>
 #include <QDateTimeEdit>
