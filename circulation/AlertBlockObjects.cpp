@@ -4,6 +4,7 @@
 #include "core/QueryHelpers.h"
 #include "core/SafeOracleQuery.h"
 #include "core/SaveScope.h"
+#include "platform/ui/Binder.h"
 
 #include <QtMath>
 
@@ -34,8 +35,8 @@ bool AlertBlock::IsAmount(int delinquency)
 TAlertBlockRecord::TAlertBlockRecord(const TOracleQuery &query)
     : Transaction(query.FieldAsInteger(QStringLiteral("TRANSACTION"))),
       Delinquency(query.FieldAsInteger(QStringLiteral("DELINQUENCY"))),
-      AlertValue(query.FieldAsInteger(QStringLiteral("ALERT"))),
-      BlockValue(query.FieldAsInteger(QStringLiteral("BLOCK"))),
+      AlertValue(query.FieldAsLargeInt(QStringLiteral("ALERT"))),
+      BlockValue(query.FieldAsLargeInt(QStringLiteral("BLOCK"))),
       InstitutionId(query.FieldAsInteger(QStringLiteral("INSTITUTION_ID"))),
       UserId(query.FieldAsInteger(QStringLiteral("USER_ID"))),
       Timestamp(query.FieldAsString(QStringLiteral("TIMESTAMP")))
@@ -54,7 +55,7 @@ void TAlertBlockDisplayRecord::buildCaption()
              (FKind == AlertBlock::KindAlert ? QStringLiteral(" Alert") : QStringLiteral(" Block"));
 }
 
-void TAlertBlockDisplayRecord::setStored(int delinquency, int stored)
+void TAlertBlockDisplayRecord::setStored(int delinquency, qint64 stored)
 {
   if (delinquency < 1 || delinquency > AlertBlock::DelinquencyCount)
     return;
@@ -71,10 +72,11 @@ void TAlertBlockDisplayRecord::SetBlockValue(const TAlertBlockRecord &record)
   setStored(record.Delinquency, record.BlockValue);
 }
 
-int TAlertBlockDisplayRecord::StoredValue(int delinquency) const
+qint64 TAlertBlockDisplayRecord::StoredValue(int delinquency) const
 {
   const double value = Value(delinquency);
-  return int(qRound64(AlertBlock::IsAmount(delinquency) ? value * 100.0 : value));
+  // The grid lets in only amounts the column holds.
+  return AlertBlock::IsAmount(delinquency) ? Amount::Hundredths(value).value() : qRound64(value);
 }
 
 TAlertBlockRecordList::TAlertBlockRecordList(TOracleSession *session, const QString &patronTypeId,

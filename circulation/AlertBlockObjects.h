@@ -24,8 +24,9 @@ bool IsAmount(int delinquency);
 struct TAlertBlockRecord {
   int Transaction = 0;
   int Delinquency = 0;
-  int AlertValue = 0;
-  int BlockValue = 0;
+  // Hundredths for an amount delinquency.
+  qint64 AlertValue = 0;
+  qint64 BlockValue = 0;
   int InstitutionId = 0;
   int UserId = 0;
   QString Timestamp;
@@ -51,10 +52,10 @@ public:
   void SetAlertValue(const TAlertBlockRecord &record);
   void SetBlockValue(const TAlertBlockRecord &record);
   // The value as it is stored: amounts in whole hundredths (the nearest one).
-  int StoredValue(int delinquency) const;
+  qint64 StoredValue(int delinquency) const;
 
 private:
-  void setStored(int delinquency, int stored);
+  void setStored(int delinquency, qint64 stored);
   void buildCaption();
 
   int FKind;

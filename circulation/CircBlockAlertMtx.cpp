@@ -2,6 +2,7 @@
 
 #include "circulation/AlertBlockApplySettings.h"
 #include "foundation/Translator.h"
+#include "platform/ui/Binder.h"
 #include "platform/ui/Components.h"
 #include "platform/ui/Interaction.h"
 #include "platform/ui/VirtualTree.h"
@@ -21,13 +22,14 @@ template <class T> T *named(T *object, const char *name)
   return object;
 }
 
-// A threshold as typed: a whole number of at least 0, or for an amount any number of at least 0.
+// A threshold as typed: a whole number of at least 0, or for an amount any number of at least 0
+// whose hundredths the column holds.
 bool readThreshold(const QString &text, bool amount, double &value)
 {
   bool ok = false;
   if (amount) {
     value = text.trimmed().toDouble(&ok);
-    return ok && value >= 0 && value < 1e9;
+    return ok && value >= 0 && Amount::Hundredths(value);
   }
   const qint64 number = text.trimmed().toLongLong(&ok);
   value = double(number);

@@ -9,6 +9,7 @@
 #include "foundation/StdContainers.h"
 #include "foundation/Translator.h"
 #include "platform/ui/Actions.h"
+#include "platform/ui/Binder.h"
 #include "platform/ui/Components.h"
 #include "platform/ui/Interaction.h"
 #include "core/MainDataModule.h"
@@ -69,7 +70,7 @@ TDruxCurrencyEdit *currencyEdit(QWidget *parent, const char *name)
 {
   auto *edit = named(new TDruxCurrencyEdit(parent), name);
   edit->SetPrecision(10);
-  edit->setMaxLength(9);
+  edit->SetTypedLength(9);
   return edit;
 }
 
@@ -96,13 +97,18 @@ int periodTypeOf(const QComboBox *combo)
   return combo->currentIndex() + 1;
 }
 
-// The amount with the home currency's format.
-void showAmount(TDruxCurrencyEdit *edit, double value)
+void useHomeCurrency(TDruxCurrencyEdit *edit)
 {
   if (MainDM) {
     edit->SetController(MainDM->CurrencyController);
     edit->SetCurrencyCode(MainDM->CurrencyController->DefaultCurrency());
   }
+}
+
+// The amount with the home currency's format.
+void showAmount(TDruxCurrencyEdit *edit, double value)
+{
+  useHomeCurrency(edit);
   edit->SetValue(value);
 }
 
@@ -342,7 +348,8 @@ void TCircItemLocMtrxDlg::showMatrix()
   DueAtClosingFor1DayCircComboBox->setCurrentIndex(m.DueAtClosingLess);
   DueAtClosingForMoreThan1DayCircComboBox->setCurrentIndex(m.DueAtClosingMore);
   BillingReplacementPriceCombo->setCurrentIndex(m.UseItemRecordPrice);
-  showAmount(DefaultItemPriceEdit, m.DefaultItemPrice / 100.0);
+  useHomeCurrency(DefaultItemPriceEdit);
+  DefaultItemPriceEdit->SetAmount(Amount::Units(m.DefaultItemPrice));
   FinesDuringClosedHoursComboBox->setCurrentIndex(m.FinesAccrueWhenClosed);
   PrepPeriodEdit->setText(QString::number(m.MaterialsPrepPeriod));
   setPeriodType(PrepTimePeriodTypeComboBox, m.MaterialsPrepPeriodType);
@@ -389,8 +396,8 @@ void TCircItemLocMtrxDlg::updateEnabled()
 
 void TCircItemLocMtrxDlg::FormShow()
 {
-  SetCaption(Context().Ancestors.value(0).Text + QStringLiteral(" + ") + Context().NodeText + QStringLiteral(" ") +
-             TStringTranslator::TranslateFormMessage(this, MatrixCaption));
+  SetCaption(Context().Ancestors.value(0).Text + QStringLiteral(" + ") + Context().NodeText +
+             QStringLiteral(" ") + TStringTranslator::TranslateFormMessage(this, MatrixCaption));
   if (FCalendarIds.empty()) {
     TStringTranslator::ShowFormMessage(this, NoCalendarsMessage, mtError, mbOK, 0);
     OKBtn->setEnabled(false);
@@ -398,8 +405,15 @@ void TCircItemLocMtrxDlg::FormShow()
   }
 }
 
-void TCircItemLocMtrxDlg::readControls()
+bool TCircItemLocMtrxDlg::readControls()
 {
+  // A price beyond its column is refused as the save refuses what it cannot write, before any
+  // value is taken.
+  const std::optional<qint64> price = Amount::Hundredths(DefaultItemPriceEdit->Amount());
+  if (!price) {
+    ReportSaveFailure(QStringLiteral("The database was not updated"));
+    return false;
+  }
   TLocationItemMatrix &m = *FMatrix;
   m.MaterialsPrepPeriod = numberOf(PrepPeriodEdit);
   m.MaterialsPrepPeriodType = periodTypeOf(PrepTimePeriodTypeComboBox);
@@ -417,7 +431,7 @@ void TCircItemLocMtrxDlg::readControls()
   m.UseItemRecordPrice = BillingReplacementPriceCombo->currentIndex();
   m.FinesAccrueWhenClosed = FinesDuringClosedHoursComboBox->currentIndex();
   // Hundredths; an amount finer than that is rounded to the nearest hundredth.
-  m.DefaultItemPrice = int(std::llround(DefaultItemPriceEdit->Value() * 100));
+  m.DefaultItemPrice = *price;
   // No calendar chosen (the stored one is not among the institution's) keeps the stored id.
   const int calendar = CalendarComboBox->currentIndex();
   if (calendar >= 0 && size_t(calendar) < FCalendarIds.size())
@@ -430,6 +444,7 @@ void TCircItemLocMtrxDlg::readControls()
   m.DepreciationRate = UseDepreciationRateCheckBox->isChecked() ? DepreciationRateEdit->Value() : -1;
   m.MaximumDepreciation = MaximumDepreciationEdit->Value();
   m.Surcharge = SurchargeEdit->Value();
+  return true;
 }
 
 bool TCircItemLocMtrxDlg::validate()
@@ -454,9 +469,8 @@ bool TCircItemLocMtrxDlg::validate()
 
 void TCircItemLocMtrxDlg::OKBtnClick()
 {
-  if (!FMatrix || !validate())
+  if (!FMatrix || !validate() || !readControls())
     return;
-  readControls();
   // The record tells a failed save itself; the dialog then stays open with the values.
   if (FMatrix->Save(LocationItemSettingIndex::WholeRow))
     SetModalResult(mrOk);
@@ -464,9 +478,8 @@ void TCircItemLocMtrxDlg::OKBtnClick()
 
 void TCircItemLocMtrxDlg::ApplyToBtnClick()
 {
-  if (!FMatrix)
+  if (!FMatrix || !readControls())
     return;
-  readControls();
   openApply(LocationItemSettingIndex::WholeRow, QString());
 }
 
@@ -484,8 +497,8 @@ void TCircItemLocMtrxDlg::ApplyToMenuItemClick()
     QString caption = button ? button->text() : text ? text->text() : QString();
     if (setting.Ellipsis)
       caption += QStringLiteral("...");
-    readControls();
-    openApply(int(index), caption);
+    if (readControls())
+      openApply(int(index), caption);
     return;
   }
 }

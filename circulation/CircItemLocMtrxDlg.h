@@ -118,7 +118,8 @@ private:
     bool Ellipsis;
   };
   void showMatrix();
-  void readControls();
+  // False when a value cannot be written (told to the user).
+  bool readControls();
   bool validate();
   void openApply(int settingIndex, const QString &caption);
   void updateEnabled();

@@ -11,6 +11,7 @@
 #include "foundation/Translator.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/ui/Binder.h"
 #include "platform/ui/Components.h"
 #include "platform/ui/Interaction.h"
 #include "platform/ui/VirtualTree.h"
@@ -30,6 +31,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <tuple>
+#include <limits>
 
 namespace {
 
@@ -73,11 +75,13 @@ QComboBox *listCombo(QWidget *parent, const QByteArray &name, const QStringList 
   return combo;
 }
 
-// The hundredths of the amount an edit shows, as the system reads them back: the amount times 100
-// written with 15 significant digits, which must be a whole number.
+// The whole hundredths of the amount an edit shows; the fees of the matrix are kept in 32 bits.
 int hundredths(const TDruxCurrencyEdit *edit)
 {
-  return StrToInt(QString::number(edit->Value() * 100, 'g', 15));
+  const qint64 value = Amount::TakeHundredths(edit->Amount());
+  if (value > std::numeric_limits<int>::max() || value < std::numeric_limits<int>::min())
+    throw EAmountTooLarge();
+  return int(value);
 }
 
 // The amount an edit's text shows; the edit's own value follows its text only after the change.
@@ -204,12 +208,12 @@ TDruxCurrencyEdit *TCircLocItemUsrMatrixDlg::amountEdit(QWidget *parent, const Q
                                                         const TField &value)
 {
   auto *edit = named(new TDruxCurrencyEdit(parent), name);
-  edit->setMaxLength(9);
+  edit->SetTypedLength(9);
   FBindings.push_back({[edit, value](V &v) {
                          TCurrencyController *controller = MainDM->CurrencyController;
                          edit->SetController(controller);
                          edit->SetCurrencyCode(controller->DefaultCurrency());
-                         edit->SetValue(value(v) / 100.0);
+                         edit->SetAmount(Amount::Units(value(v)));
                        },
                        [edit, value](V &v) { value(v) = hundredths(edit); }});
   return edit;
@@ -739,6 +743,9 @@ bool TCircLocItemUsrMatrixDlg::takeValues()
       binding.Take(values);
   } catch (const EConvertError &error) {
     MessageDlg(error.Message(), mtError, mbOK, 0);
+    return false;
+  } catch (const EAmountTooLarge &) {
+    MessageDlg(QStringLiteral("The database was not updated"), mtError, mbOK, 0);
     return false;
   }
   const int blockCode = BlockCodeComboBox->ItemIndex();

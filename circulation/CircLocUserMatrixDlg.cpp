@@ -6,6 +6,7 @@
 #include "platform/oracle/Query.h"
 #include "platform/oracle/Session.h"
 #include "platform/rtl/Exception.h"
+#include "platform/ui/Binder.h"
 #include "platform/ui/Components.h"
 #include "core/MainDataModule.h"
 #include "core/MainWindowServices.h"
@@ -67,22 +68,22 @@ TDruxCurrencyEdit *feeEdit(QWidget *parent, const char *name)
 {
   auto *edit = named(new TDruxCurrencyEdit(parent), name);
   edit->SetPrecision(10);
-  edit->setMaxLength(9);
+  edit->SetTypedLength(9);
   return edit;
 }
 
-void showFee(TDruxCurrencyEdit *edit, int hundredths)
+void showFee(TDruxCurrencyEdit *edit, qint64 hundredths)
 {
   if (MainDM) {
     edit->SetController(MainDM->CurrencyController);
     edit->SetCurrencyCode(MainDM->CurrencyController->DefaultCurrency());
   }
-  edit->SetValue(hundredths / 100.0);
+  edit->SetAmount(Amount::Units(hundredths));
 }
 
-int feeOf(const TDruxCurrencyEdit *edit)
+qint64 feeOf(const TDruxCurrencyEdit *edit)
 {
-  return int(std::llround(edit->Value() * 100));
+  return Amount::TakeHundredths(edit->Amount());
 }
 
 // The edit's number; an empty edit is no number.
@@ -126,6 +127,12 @@ int integerOr(const TOracleQuery &query, const char *column, int fallback)
 {
   const QString name = QString::fromLatin1(column);
   return query.FieldIsNull(name) ? fallback : query.FieldAsInteger(name);
+}
+
+qint64 amountOr(const TOracleQuery &query, const char *column)
+{
+  const QString name = QString::fromLatin1(column);
+  return query.FieldIsNull(name) ? 0 : query.FieldAsLargeInt(name);
 }
 
 QDateTime dateOr(const TOracleQuery &query, const char *column, const QDateTime &fallback)
@@ -332,8 +339,8 @@ void TCircLocUserMatrixDlg::SyncWithDb()
   // The patron type node hangs below its institution node, which hangs below the location node.
   FLocationId = Context().Ancestors.value(1).Id.toInt();
   FPatronTypeId = Context().NodeId;
-  SetCaption(Context().Ancestors.value(1).Text + QStringLiteral(" + ") + Context().NodeText + QStringLiteral(" [") +
-             Context().Ancestors.value(0).Text + QStringLiteral("] Matrix"));
+  SetCaption(Context().Ancestors.value(1).Text + QStringLiteral(" + ") + Context().NodeText +
+             QStringLiteral(" [") + Context().Ancestors.value(0).Text + QStringLiteral("] Matrix"));
 
   SetStatement(*Query, selectRow, {{"Location", FLocationId}, {"PatronType", FPatronTypeId}});
   Query->Execute();
@@ -345,10 +352,10 @@ void TCircLocUserMatrixDlg::SyncWithDb()
   const TOracleQuery &q = *Query;
   TLocationPatronValues v;
   v.DefaultDate = dateOr(q, "DEFAULT_DATE", QDateTime::currentDateTime());
-  v.ProcessingFee = integerOr(q, "PROCESSING_FEE", 0);
-  v.ProcessingFeeCanceled = integerOr(q, "PROCESSING_FEE_CANCELLED", 0);
+  v.ProcessingFee = amountOr(q, "PROCESSING_FEE");
+  v.ProcessingFeeCanceled = amountOr(q, "PROCESSING_FEE_CANCELLED");
   v.ProcessingFeeBlock = integerOr(q, "PROCESSING_FEE_BLOCK", 0);
-  v.ItemPriceFeeRemain = integerOr(q, "ITEM_PRICE_FEE_REMAIN", 0);
+  v.ItemPriceFeeRemain = amountOr(q, "ITEM_PRICE_FEE_REMAIN");
   v.ItemPriceBlock = integerOr(q, "ITEM_PRICE_BLOCK", 0);
   v.HoldAvailableCurrent = integerOr(q, "HOLD_AVAILABLE_CURRENT", 0);
   v.HoldAvailableOther = integerOr(q, "HOLD_AVAILABLE_OTHER", 0);
@@ -475,6 +482,9 @@ void TCircLocUserMatrixDlg::ApplyToBtnClick()
     values = ReadControls();
   } catch (const EConvertError &error) {
     TellSaveFailure(error, {.Other = DbNotUpdatedText()}, true);
+    return;
+  } catch (const EAmountTooLarge &) {
+    ReportSaveFailure(DbNotUpdatedText());
     return;
   }
   const TFormClass formClass = FormClassOf<TCircLocPatronMatrixApplySettingsDlg>();

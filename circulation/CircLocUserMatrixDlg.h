@@ -28,10 +28,10 @@ struct TLocationPatronValues {
   static QDateTime ZeroDate();
 
   QDateTime DefaultDate;
-  int ProcessingFee = 0;
-  int ProcessingFeeCanceled = 0;
+  qint64 ProcessingFee = 0;
+  qint64 ProcessingFeeCanceled = 0;
   int ProcessingFeeBlock = 0;
-  int ItemPriceFeeRemain = 0;
+  qint64 ItemPriceFeeRemain = 0;
   int ItemPriceBlock = 0;
   int HoldAvailableCurrent = 0;
   int HoldAvailableOther = 0;
@@ -101,7 +101,8 @@ public:
   void SaveBtnClick();
   // Writes the values shown for the libraries and patron types chosen in the apply dialog.
   void ApplyToBtnClick();
-  // The values the controls show; raises a conversion error for an empty period.
+  // The values the controls show; raises a conversion error for an empty period and
+  // EAmountTooLarge for an amount its column cannot hold.
   TLocationPatronValues ReadControls() const;
 
 private:

@@ -53,41 +53,41 @@ public:
 };
 
 // A fine band: from a start value to an end value (the tool attaches no unit to them), the fine
-// charged in it in hundredths of the home currency.
+// charged in it in hundredths of the home currency (64-bit, as its NUMBER(12) column).
 class ICircFine : public IInterface {
 public:
   virtual int GetStartPeriod() const = 0;
   virtual int GetEndPeriod() const = 0;
-  virtual int GetFine() const = 0;
+  virtual qint64 GetFine() const = 0;
   virtual void SetStartPeriod(int value) = 0;
   virtual void SetEndPeriod(int value) = 0;
-  virtual void SetFine(int value) = 0;
+  virtual void SetFine(qint64 value) = 0;
 };
 
 using ICircFinePtr = std::shared_ptr<ICircFine>;
 
 class TCircFine : public ICircFine {
 public:
-  TCircFine(int startPeriod, int endPeriod, int fine)
+  TCircFine(int startPeriod, int endPeriod, qint64 fine)
       : FStartPeriod(startPeriod), FEndPeriod(endPeriod), FFine(fine)
   {}
 
   int GetStartPeriod() const override { return FStartPeriod; }
   int GetEndPeriod() const override { return FEndPeriod; }
-  int GetFine() const override { return FFine; }
+  qint64 GetFine() const override { return FFine; }
   void SetStartPeriod(int value) override { FStartPeriod = value; }
   void SetEndPeriod(int value) override { FEndPeriod = value; }
-  void SetFine(int value) override { FFine = value; }
+  void SetFine(qint64 value) override { FFine = value; }
 
 private:
   int FStartPeriod;
   int FEndPeriod;
-  int FFine;
+  qint64 FFine;
 };
 
 class TCircFineFactory {
 public:
-  static ICircFinePtr Create(int startPeriod, int endPeriod, int fine)
+  static ICircFinePtr Create(int startPeriod, int endPeriod, qint64 fine)
   {
     return std::make_shared<TCircFine>(startPeriod, endPeriod, fine);
   }

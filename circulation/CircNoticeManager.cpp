@@ -174,7 +174,7 @@ IListPtr TCircFineManager::GetFines(int kind, int locationId, const QString &pat
   IListPtr list = TStdTypedListFactory::CreateList<ICircFine>();
   for (; !query->Eof(); query->Next())
     list->Add(TCircFineFactory::Create(query->FieldAsInteger(0), query->FieldAsInteger(1),
-                                       query->FieldAsInteger(2)));
+                                       query->FieldAsLargeInt(QStringLiteral("FINE"))));
   return list;
 }
 

@@ -9,6 +9,7 @@
 #include "foundation/Translator.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/ui/Binder.h"
 #include "platform/ui/Components.h"
 #include "platform/ui/Interaction.h"
 #include "platform/ui/VirtualTree.h"
@@ -32,9 +33,6 @@ constexpr TColumnIndex typeColumn = 3;
 constexpr TColumnIndex startColumn = 0;
 constexpr TColumnIndex endColumn = 1;
 constexpr TColumnIndex fineColumn = 2;
-
-// Currency amounts are ten-thousandths of a unit; fines are hundredths.
-constexpr qint64 amountPerHundredth = 100;
 
 template <class T> T *named(T *object, const char *name)
 {
@@ -269,8 +267,7 @@ TFineFrame::TFineFrame(QWidget *parent)
       break;
     case fineColumn: {
       TCurrencyController *controller = MainDM->CurrencyController;
-      text = controller->FormatCurrency(controller->DefaultCurrency(),
-                                        qint64(fine->GetFine()) * amountPerHundredth);
+      text = controller->FormatCurrency(controller->DefaultCurrency(), Amount::Units(fine->GetFine()));
       break;
     }
     default:
@@ -293,12 +290,16 @@ TFineFrame::TFineFrame(QWidget *parent)
     if (!fine)
       return;
     if (column == fineColumn) {
-      // The nearest whole hundredth of the amount typed.
-      const double value = FFineLink ? FFineLink->GetValue()
-                                     : double(MainDM->CurrencyController->ParseCurrency(
-                                           text, MainDM->CurrencyController->DefaultCurrency())) /
-                                           double(amountPerHundredth * amountPerHundredth);
-      fine->SetFine(int(std::lround(value * double(amountPerHundredth))));
+      // The nearest whole hundredth of the amount typed; one its column cannot hold is refused.
+      const qint64 units = FFineLink ? FFineLink->Edit()->Amount()
+                                     : MainDM->CurrencyController->ParseCurrency(
+                                           text, MainDM->CurrencyController->DefaultCurrency());
+      const std::optional<qint64> hundredths = Amount::Hundredths(units);
+      if (!hundredths) {
+        MessageDlg(TStringTranslator::TranslateFormMessage(this, EnterInteger), mtInformation, mbOK, 0);
+        return;
+      }
+      fine->SetFine(*hundredths);
       return;
     }
     if (column != startColumn && column != endColumn)

@@ -173,7 +173,8 @@ void TLocationItemMatrix::Load()
     DueAtClosingLess = integerField(q, "DUE_AT_CLOSING_LESS", DueAtClosingLess);
     DueAtClosingMore = integerField(q, "DUE_AT_CLOSING_MORE", DueAtClosingMore);
     UseItemRecordPrice = integerField(q, "USE_ITEM_RECORD_PRICE", UseItemRecordPrice);
-    DefaultItemPrice = integerField(q, "DEFAULT_ITEM_PRICE", DefaultItemPrice);
+    if (!q.FieldIsNull(QStringLiteral("DEFAULT_ITEM_PRICE")))
+      DefaultItemPrice = q.FieldAsLargeInt(QStringLiteral("DEFAULT_ITEM_PRICE"));
     FinesAccrueWhenClosed = integerField(q, "FINES_ACCRUE_WHEN_CLOSED", FinesAccrueWhenClosed);
     MaterialsPrepPeriod = integerField(q, "MATERIALS_PREP_PERIOD", MaterialsPrepPeriod);
     MaterialsPrepPeriodType = integerField(q, "MATERIALS_PREP_PERIOD_TYPE", MaterialsPrepPeriodType);

@@ -65,7 +65,7 @@ public:
   // 0 the default item price below, 1 the item record's price, 2 the total replacement cost.
   int UseItemRecordPrice = 1;
   // Hundredths of the home currency.
-  int DefaultItemPrice = 35;
+  qint64 DefaultItemPrice = 35;
   int FinesAccrueWhenClosed = 0;
   int MaterialsPrepPeriod = 0;
   int MaterialsPrepPeriodType = 3;

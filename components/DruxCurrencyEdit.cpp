@@ -5,6 +5,7 @@
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/SysUtils.h"
 
+#include <QApplication>
 #include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -169,6 +170,17 @@ void TDruxCurrencyEdit::SetValue(double Value)
 {
   FValue = Value;
   UpdateText();
+}
+
+qint64 TDruxCurrencyEdit::Amount() const
+{
+  qint64 amount = 0;
+  return ToAmount(FValue, amount) ? amount : 0;
+}
+
+void TDruxCurrencyEdit::SetAmount(qint64 Units)
+{
+  SetValue(double(Units) / 10000.0);
 }
 
 void TDruxCurrencyEdit::SetShowHint(bool Value)
@@ -430,6 +442,19 @@ void TDruxCurrencyEdit::KeyPress(QChar &Key)
 }
 
 void TDruxCurrencyEdit::keyPressEvent(QKeyEvent *e)
+{
+  const QString before = text();
+  const int caret = cursorPosition();
+  TypedKey(e);
+  // A key may make the text longer than the typed length only by nothing: it is refused whole.
+  if (FTypedLength > 0 && text().size() > FTypedLength && text().size() > before.size()) {
+    setText(before);
+    setCursorPosition(caret);
+    QApplication::beep();
+  }
+}
+
+void TDruxCurrencyEdit::TypedKey(QKeyEvent *e)
 {
   if (!FFormat || isReadOnly()) {
     QLineEdit::keyPressEvent(e);

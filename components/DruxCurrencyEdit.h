@@ -15,6 +15,8 @@ class QWidget;
 
 class TDruxCurrencyEdit : public QLineEdit, public ICurrencyClient {
   Q_OBJECT
+  // The amount in currency units (ten-thousandths), as the currency controller keeps amounts.
+  Q_PROPERTY(qint64 amount READ Amount WRITE SetAmount USER true)
 
 public:
   explicit TDruxCurrencyEdit(QWidget *AParent = nullptr);
@@ -38,6 +40,13 @@ public:
   void SetShowButton(bool Value);
   double Value() const { return FValue; }
   void SetValue(double Value);
+  // Value in currency units; 0 for an amount beyond them.
+  qint64 Amount() const;
+  void SetAmount(qint64 Units);
+  // The longest text typing may make (0: no limit). Unlike maxLength it never cuts a text the
+  // program sets, so a stored amount shows whole; typing into a longer text may only shorten it.
+  int TypedLength() const { return FTypedLength; }
+  void SetTypedLength(int Value) { FTypedLength = Value; }
   // The amount when the edit last received the focus; Esc restores it.
   double PreviousValue() const { return FPreviousValue; }
   bool UseAltConversionFactor() const { return FUseAltConversionFactor; }
@@ -75,6 +84,7 @@ protected:
   void resizeEvent(QResizeEvent *e) override;
 
 private:
+  void TypedKey(QKeyEvent *e);
   void DeleteSelection(int Key);
   void ReplaceSelection(QChar Key);
   void InsertSeparator(QChar Key);
@@ -102,4 +112,5 @@ private:
   bool FUseAltConversionFactor = false;
   bool FShowHint = true;
   bool FDestroying = false;
+  int FTypedLength = 0;
 };

@@ -8,6 +8,7 @@
 
 class TDruxNumericEdit : public QLineEdit {
   Q_OBJECT
+  Q_PROPERTY(double value READ GetValue WRITE SetValue USER true)
 
 public:
   explicit TDruxNumericEdit(QWidget *AParent = nullptr);

@@ -2,9 +2,12 @@
 
 #include "platform/oracle/Query.h"
 #include "core/SafeOracleQuery.h"
+#include "core/SystemParameterCopiers.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>
+#include <set>
+#include <utility>
 
 namespace {
 
@@ -141,10 +144,78 @@ std::optional<QVariant> TSystemParameters::Value(TOracleSession *session, TParam
   return query.Field(QStringLiteral("Value"));
 }
 
+TParameter &TParameterSet::Add(TParameterKind kind, int parameterId, int institutionId)
+{
+  return FParameters.emplace_back(TParameter{kind, parameterId, institutionId});
+}
+
+void TParameterSet::Load(TOracleSession *session)
+{
+  TSafeOracleQuery query;
+  query.SetConnectOnExecute(true);
+  query.SetSession(session);
+  for (TParameter &parameter : FParameters) {
+    TSystemParameters::Select(query, parameter.Kind, parameter.ParameterId, parameter.InstitutionId);
+    if (query.Eof()) {
+      parameter.Value.reset();
+      parameter.Timestamp = QDateTime();
+      parameter.ModifiedBy = 0;
+      continue;
+    }
+    // A row that holds NULL gives a null of the kind's type, told apart from a missing row.
+    const QVariant value = query.Field(QStringLiteral("Value"));
+    parameter.Value = value.isValid()
+                          ? value
+                          : QVariant(parameter.Kind == TParameterKind::String ? QMetaType::fromType<QString>()
+                                                                              : QMetaType::fromType<int>());
+    parameter.Timestamp = query.FieldAsDate(QStringLiteral("Timestamp"));
+    parameter.ModifiedBy = query.FieldAsInteger(QStringLiteral("Modified_By"));
+  }
+}
+
+void TParameterSet::Save(TOracleQuery &query, int currentUser) const
+{
+  for (const TParameter &parameter : FParameters) {
+    if (parameter.Value)
+      TSystemParameters::Set(query, parameter.Kind, parameter.ParameterId, parameter.InstitutionId,
+                             currentUser, *parameter.Value);
+    else if (parameter.Kind != TParameterKind::Toggle)
+      TSystemParameters::Delete(query, parameter.Kind, parameter.ParameterId, parameter.InstitutionId);
+  }
+}
+
+void TParameterSet::Copy(TOracleQuery &sourceQuery, TOracleQuery &targetQuery) const
+{
+  std::set<std::pair<TParameterKind, int>> copied;
+  for (const TParameter &parameter : FParameters) {
+    if (!copied.insert({parameter.Kind, parameter.ParameterId}).second)
+      continue;
+    switch (parameter.Kind) {
+    case TParameterKind::Toggle:
+      TSystemToggleCopier::Copy(parameter.ParameterId, sourceQuery, targetQuery);
+      break;
+    case TParameterKind::Numeric:
+      TSystemNumericCopier::Copy(parameter.ParameterId, sourceQuery, targetQuery);
+      break;
+    case TParameterKind::String:
+      TSystemStringCopier::Copy(parameter.ParameterId, sourceQuery, targetQuery);
+      break;
+    }
+  }
+}
+
+TParameter &TParameterBindings::added(TParameterKind kind, int parameterId, int institutionId)
+{
+  FAudits.emplace_back();
+  return FParameters.Add(kind, parameterId, institutionId);
+}
+
 void TParameterBindings::Add(TBinding binding)
 {
-  FBindings.push_back(std::move(binding));
-  FAudits.emplace_back();
+  TParameter *parameter = &added(binding.Kind, binding.ParameterId, binding.InstitutionId);
+  FBinder.Add({nullptr,
+               [parameter, show = std::move(binding.Show)] { show(parameter->Value.value_or(QVariant())); },
+               [parameter, take = std::move(binding.Take)] { parameter->Value = take(); }});
 }
 
 void TParameterBindings::ShowAudit(std::function<void(const QDateTime &timestamp, int modifiedBy)> show)
@@ -153,70 +224,75 @@ void TParameterBindings::ShowAudit(std::function<void(const QDateTime &timestamp
     FAudits.back() = std::move(show);
 }
 
+namespace {
+
+// What a control shows as a whole number: a check box 1 or 0, a combo box its item's id, an edit
+// its text read as a number; `missing` for what is no number.
+QVariant wholeNumberOf(const QVariant &shown, const QVariant &missing)
+{
+  if (shown.typeId() == QMetaType::Bool)
+    return shown.toBool() ? 1 : 0;
+  bool ok = false;
+  const int number =
+      shown.typeId() == QMetaType::QString ? shown.toString().trimmed().toInt(&ok) : shown.toInt(&ok);
+  return ok ? QVariant(number) : QVariant(missing.toInt());
+}
+
+} // namespace
+
+void TParameterBindings::Bind(QWidget *control, TParameterKind kind, int parameterId, int institutionId,
+                              const QVariant &missing)
+{
+  TParameter *parameter = &added(kind, parameterId, institutionId);
+  FBinder.Add({control,
+               [control, parameter, missing] {
+                 const bool stored = parameter->Value && !parameter->Value->isNull();
+                 QVariant value = stored ? *parameter->Value : missing;
+                 if (stored && parameter->Kind != TParameterKind::String)
+                   value = value.toInt();
+                 TBinder::SetValue(control, value);
+               },
+               [control, parameter, missing] {
+                 const QVariant shown = TBinder::ValueOf(control);
+                 parameter->Value = parameter->Kind == TParameterKind::String ? QVariant(shown.toString())
+                                                                              : wholeNumberOf(shown, missing);
+               }});
+}
+
 void TParameterBindings::AddToggle(QAbstractButton *button, int parameterId, int institutionId)
 {
-  Add({TParameterKind::Toggle, parameterId, institutionId,
-       [button](const QVariant &value) { button->setChecked(!value.isNull() && value.toInt() != 0); },
-       [button]() -> std::optional<QVariant> { return button->isChecked() ? 1 : 0; }});
+  Bind(button, TParameterKind::Toggle, parameterId, institutionId, false);
 }
 
 void TParameterBindings::AddNumeric(QLineEdit *edit, int parameterId, int institutionId, int missing)
 {
-  Add({TParameterKind::Numeric, parameterId, institutionId,
-       [edit, missing](const QVariant &value) {
-         edit->setText(QString::number(value.isNull() ? missing : value.toInt()));
-       },
-       [edit, missing]() -> std::optional<QVariant> {
-         bool ok = false;
-         const int number = edit->text().trimmed().toInt(&ok);
-         return ok ? number : missing;
-       }});
+  Bind(edit, TParameterKind::Numeric, parameterId, institutionId, missing);
 }
 
 void TParameterBindings::AddString(QLineEdit *edit, int parameterId, int institutionId, bool deleteWhenEmpty)
 {
-  Add({TParameterKind::String, parameterId, institutionId,
-       [edit](const QVariant &value) { edit->setText(value.toString()); },
-       [edit, deleteWhenEmpty]() -> std::optional<QVariant> {
-         if (edit->text().isEmpty() && deleteWhenEmpty)
-           return std::nullopt;
-         return edit->text();
-       }});
+  Bind(edit, TParameterKind::String, parameterId, institutionId);
+  if (!deleteWhenEmpty)
+    return;
+  TParameter *parameter = &FParameters[FParameters.Count() - 1];
+  FBinder.Add({nullptr, [] {},
+               [edit, parameter] {
+                 if (edit->text().isEmpty())
+                   parameter->Value.reset();
+               }});
 }
 
-void TParameterBindings::Load(TOracleSession *session) const
+void TParameterBindings::Load(TOracleSession *session)
 {
-  TSafeOracleQuery query;
-  query.SetConnectOnExecute(true);
-  query.SetSession(session);
-  for (size_t i = 0; i < FBindings.size(); ++i) {
-    const TBinding &binding = FBindings[i];
-    TSystemParameters::Select(query, binding.Kind, binding.ParameterId, binding.InstitutionId);
-    if (query.Eof()) {
-      binding.Show(QVariant());
-      continue;
-    }
-    // A row that holds NULL shows a null of the kind's type, told apart from a missing row.
-    const QVariant value = query.Field(QStringLiteral("Value"));
-    if (value.isValid())
-      binding.Show(value);
-    else
-      binding.Show(QVariant(binding.Kind == TParameterKind::String ? QMetaType::fromType<QString>()
-                                                                   : QMetaType::fromType<int>()));
-    if (FAudits[i])
-      FAudits[i](query.FieldAsDate(QStringLiteral("Timestamp")),
-                 query.FieldAsInteger(QStringLiteral("Modified_By")));
-  }
+  FParameters.Load(session);
+  for (int i = 0; i < FParameters.Count(); ++i)
+    if (FAudits[size_t(i)] && FParameters[i].Value)
+      FAudits[size_t(i)](FParameters[i].Timestamp, FParameters[i].ModifiedBy);
+  FBinder.ShowAll();
 }
 
 void TParameterBindings::Save(TOracleQuery &query, int currentUser) const
 {
-  for (const TBinding &binding : FBindings) {
-    const std::optional<QVariant> value = binding.Take();
-    if (value)
-      TSystemParameters::Set(query, binding.Kind, binding.ParameterId, binding.InstitutionId, currentUser,
-                             *value);
-    else
-      TSystemParameters::Delete(query, binding.Kind, binding.ParameterId, binding.InstitutionId);
-  }
+  FBinder.TakeAll();
+  FParameters.Save(query, currentUser);
 }

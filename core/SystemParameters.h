@@ -1,18 +1,22 @@
 // Single-value parameters of the library system: rows of SYSTEM_TOGGLE, SYSTEM_NUMERIC and
 // SYSTEM_STRING keyed by parameter id and institution (NULL for a global parameter), with the
-// system's own statements; and bindings of a dialog's controls to such parameters, so that a
-// switch dialog loads and saves a list of bindings.
+// system's own statements; sets of such parameters, loaded, saved and copied whole; and bindings
+// of a dialog's controls to a set, so that an option dialog loads and saves its controls.
 #pragma once
+
+#include "platform/ui/Binder.h"
 
 #include <QDateTime>
 #include <QString>
 #include <QVariant>
+#include <deque>
 #include <functional>
 #include <optional>
 #include <vector>
 
 class QAbstractButton;
 class QLineEdit;
+class QWidget;
 class TOracleQuery;
 class TOracleSession;
 
@@ -51,9 +55,44 @@ public:
                                        int institutionId = SystemParameter::GlobalRow);
 };
 
-// A dialog's controls bound to system parameters. Each binding shows the stored value (or its
-// default when there is no row) and answers the value to write; an answer of nothing deletes the
-// row.
+// Parameters of a model or a dialog: each one's kind, id and institution, and the value of its
+// row. Loaded, saved and copied to another database as a whole.
+struct TParameter {
+  TParameterKind Kind;
+  int ParameterId;
+  int InstitutionId = SystemParameter::GlobalRow;
+  // Nothing when there is no row; a null of the kind's type when the row holds NULL.
+  std::optional<QVariant> Value = std::nullopt;
+  // The row's audit pair when it was loaded (an invalid time and 0 without a row).
+  QDateTime Timestamp = {};
+  int ModifiedBy = 0;
+};
+
+class TParameterSet {
+public:
+  // The parameter added; it keeps its place while the set lives.
+  TParameter &Add(TParameterKind kind, int parameterId, int institutionId = SystemParameter::GlobalRow);
+  int Count() const { return int(FParameters.size()); }
+  TParameter &operator[](int index) { return FParameters[size_t(index)]; }
+  const TParameter &operator[](int index) const { return FParameters[size_t(index)]; }
+
+  // Reads every parameter's row on the session, in the order added.
+  void Load(TOracleSession *session);
+  // Writes every parameter in order on the query's session as the given user: a value sets the
+  // row, nothing deletes it (a toggle without a value is left alone: toggle rows are never
+  // deleted). Nothing is committed.
+  void Save(TOracleQuery &query, int currentUser) const;
+  // The parameter copy: every parameter's rows (all institutions) from the source session to the
+  // target session through the copier of its kind, in the order added, each id once.
+  void Copy(TOracleQuery &sourceQuery, TOracleQuery &targetQuery) const;
+
+private:
+  std::deque<TParameter> FParameters;
+};
+
+// A dialog's controls bound to system parameters: a parameter set shown in the controls and taken
+// back from them. Each binding shows the stored value (or its default when there is no row) and
+// answers the value to write; an answer of nothing deletes the row.
 class TParameterBindings {
 public:
   struct TBinding {
@@ -70,6 +109,11 @@ public:
   // Also hands the row of the binding added last, when there is one, its audit pair (Timestamp and
   // Modified_By) on loading.
   void ShowAudit(std::function<void(const QDateTime &timestamp, int modifiedBy)> show);
+  // Any control with a value (TBinder): the row's value shows in it, `missing` when there is no
+  // row or it holds NULL; a check box saves 1 or 0, a combo box its item's id. A number that cannot
+  // be read is saved as `missing`.
+  void Bind(QWidget *control, TParameterKind kind, int parameterId,
+            int institutionId = SystemParameter::GlobalRow, const QVariant &missing = QVariant());
   // A check box or radio button: checked for any value but 0; saved as 1 or 0. No row: unchecked.
   void AddToggle(QAbstractButton *button, int parameterId, int institutionId = SystemParameter::GlobalRow);
   // An edit of a whole number; no row shows `missing`; an empty or unreadable text is saved as
@@ -81,12 +125,19 @@ public:
                  bool deleteWhenEmpty = false);
 
   // Reads every bound row on the session, in the order added, and shows it.
-  void Load(TOracleSession *session) const;
-  // Writes every binding in order on the query's session as the given user; nothing is committed
-  // (the caller's save scope commits).
+  void Load(TOracleSession *session);
+  // Takes every binding's value and writes them in order on the query's session as the given
+  // user; nothing is committed (the caller's save scope commits).
   void Save(TOracleQuery &query, int currentUser) const;
+  // Whether a control shows other than what Load showed.
+  bool Changed() const { return FBinder.Changed(); }
+  const TParameterSet &Parameters() const { return FParameters; }
 
 private:
-  std::vector<TBinding> FBindings;
-  std::vector<std::function<void(const QDateTime &timestamp, int modifiedBy)>> FAudits; // one per binding
+  TParameter &added(TParameterKind kind, int parameterId, int institutionId);
+
+  TParameterSet FParameters;
+  TBinder FBinder;
+  // One per parameter.
+  std::vector<std::function<void(const QDateTime &timestamp, int modifiedBy)>> FAudits;
 };

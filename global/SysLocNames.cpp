@@ -8,6 +8,7 @@
 #include "global/LocationValues.h"
 #include "global/StatusCodesManager.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Binder.h"
 #include "platform/ui/Components.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Interaction.h"
@@ -132,12 +133,6 @@ void addRow(QGridLayout *grid, int row, const char *caption, QWidget *control, i
 {
   grid->addWidget(new QLabel(QString::fromLatin1(caption), control->parentWidget()), row, column);
   grid->addWidget(control, row, column + 1);
-}
-
-// Selects the entry whose item data is the value; none when no entry has it.
-void selectByObject(QComboBox *combo, int value)
-{
-  combo->setCurrentIndex(combo->findData(value));
 }
 
 } // namespace
@@ -386,7 +381,7 @@ void TSysLocNamesDlg::FillLists()
                          Query->FieldAsString(QStringLiteral("Description"))});
   PACCodeComboBox->clear();
   for (const TPACCodeRecord &code : FPACCodes)
-    PACCodeComboBox->addItem(code.Description);
+    PACCodeComboBox->addItem(code.Description, code.PacCodeId);
   PACCodeComboBox->setCurrentIndex(0);
 
   FStatuses = std::make_unique<TStatusCodesManager>(institutionId);
@@ -412,7 +407,7 @@ void TSysLocNamesDlg::FillLists()
     ASRCalendarComboBox->addItem(calendar.Name, calendar.Id);
     CalendarComboBox->addItem(calendar.Name, calendar.Id);
   }
-  CalendarComboBox->addItem(TStringTranslator::TranslateFormMessage(this, NoneMessage), 0);
+  CalendarComboBox->addItem(TStringTranslator::TranslateFormMessage(this, NoneMessage), -1);
 
   TASRProcessingPaterns().FillStrings(PatternComboBox);
   // A location may have no slip code: the empty first entry stands for none.
@@ -484,6 +479,7 @@ void TSysLocNamesDlg::LoadLocation(int locationId)
     FValues = std::make_unique<TLocationValuesRecord>(locationId);
   }
   FLoadedName = FValues->Name;
+  BindValues();
   ShowValues();
 }
 
@@ -504,86 +500,157 @@ void TSysLocNamesDlg::LoadCheckinLocations()
   }
 }
 
+void TSysLocNamesDlg::BindValues()
+{
+  TLocationValuesRecord &r = *FValues;
+  FBinder = TBinder();
+  TBinder &b = FBinder;
+  // A combo whose stored id has no item shows its first item.
+  const auto orFirst = [&b](QComboBox *combo, int &field) {
+    b.Add({combo,
+           [combo, &field] {
+             TBinder::SetValue(combo, field);
+             if (combo->currentIndex() < 0 && combo->count() > 0)
+               combo->setCurrentIndex(0);
+           },
+           [combo, &field] {
+             if (combo->currentIndex() >= 0)
+               field = TBinder::ValueOf(combo).toInt();
+           }});
+  };
+  // An id of -1 (none) leaves the combo as it is.
+  const auto unlessNone = [&b](QComboBox *combo, int &field) {
+    b.Add({combo,
+           [combo, &field] {
+             if (field != -1)
+               TBinder::SetValue(combo, field);
+           },
+           [combo, &field] {
+             if (combo->currentIndex() >= 0)
+               field = TBinder::ValueOf(combo).toInt();
+           }});
+  };
+  b.Bind(LocationName, r.Name);
+  b.Bind(CalendarComboBox, r.CalendarId);
+  b.Bind(NextReceiptNumberEdit, r.NextReceiptNumber);
+  b.Bind(WorkstationPrefix, r.WorkstationPrefix);
+  b.Bind(ItemBookingPkupLocCheckBox, r.BookingPickupLocation);
+  b.Bind(PickupLocationCheckBox, r.PickupLocation);
+  b.Add({RequestGroupComboBox,
+         [this, &r] {
+           SelectRequestGroupCheckBox->setChecked(r.DefaultRequestGroupId != -1);
+           TBinder::SetValue(RequestGroupComboBox, r.DefaultRequestGroupId);
+         },
+         [this, &r] {
+           r.DefaultRequestGroupId =
+               SelectRequestGroupCheckBox->isChecked() && RequestGroupComboBox->currentIndex() >= 0
+                   ? RequestGroupComboBox->currentData().toInt()
+                   : -1;
+         }});
+  b.Bind(PagingLocationCheckBox, r.PagingLocation);
+  b.Add({HideHoldingsItemsCheckBox,
+         [this, &r] {
+           HideHoldingsItemsCheckBox->setChecked(r.InstitutionHidden || r.Hidden);
+           HideHoldingsItemsCheckBox->setEnabled(!r.InstitutionHidden);
+         },
+         [this, &r] {
+           if (HideHoldingsItemsCheckBox->isEnabled())
+             r.Hidden = HideHoldingsItemsCheckBox->isChecked();
+         }});
+  b.Bind(WynBlockCheckbox, r.WynBlocked);
+  b.Bind(WynParticipantCheckBox, r.WynParticipant);
+  b.Bind(LocationAbbreviationEdit, r.AbbreviatedName);
+  b.Bind(AltNameEdit, r.AlternateName);
+  b.Bind(PhoneEdit, r.PhoneNumber);
+  b.Add({AddressMemo, [this, &r] { AddressMemo->setPlainText(r.Address); },
+         [this, &r] {
+           QStringList address = AddressMemo->toPlainText().split(QLatin1Char('\n'));
+           if (address.size() > addressLines) {
+             address = address.mid(0, addressLines);
+             AddressMemo->setPlainText(address.join(QLatin1Char('\n')));
+           }
+           r.Address = address.join(QLatin1Char('\n'));
+         }});
+  b.Bind(EmailEditEdit, r.EmailAddress);
+  b.Bind(UnfilteredLocationCheckBox, r.Unfiltered);
+  b.Bind(ProcessDeniedLoansCheckBox, r.ProcessDeniedLoan);
+
+  orFirst(DefaultItemClassComboBox, r.DefaultItemClass);
+  b.Bind(DefaultLoanPeriodEdit, r.DefaultLoanPeriod);
+  b.Bind(ItemRecordLoanPeriodCheckBox, r.UseItemRecordLoanPeriod);
+  b.Bind(DefaultStatusComboBox, r.DefaultStatus);
+  b.Bind(DefaultItemCopyEdit, r.DefaultCopyNumber);
+  orFirst(PACCodeComboBox, r.PACCode);
+  b.Bind(ItemBarcodeTypeCombo, r.DefaultBarcodeType);
+  // Without type-1 item classes the institution's first item class is the reserve class; without
+  // any item class the stored one stays.
+  b.Add({DefaultReserveItemClassComboBox,
+         [this, &r] {
+           if (DefaultReserveItemClassComboBox->count() > 0)
+             TBinder::SetValue(DefaultReserveItemClassComboBox, r.DefaultReserveItemClass);
+           if (DefaultReserveItemClassComboBox->currentIndex() < 0 &&
+               DefaultReserveItemClassComboBox->count() > 0)
+             DefaultReserveItemClassComboBox->setCurrentIndex(0);
+         },
+         [this, &r] {
+           if (DefaultReserveItemClassComboBox->currentIndex() >= 0)
+             r.DefaultReserveItemClass = DefaultReserveItemClassComboBox->currentData().toInt();
+           else if (DefaultReserveItemClassComboBox->count() == 0 && DefaultItemClassComboBox->count() > 0)
+             r.DefaultReserveItemClass = DefaultItemClassComboBox->itemData(0).toInt();
+         }});
+  orFirst(DefaultReserveLocationComboBox, r.DefaultReserveLocation);
+  b.Bind(DefaultReserveStartDate, r.DefaultReserveStartDate);
+  b.Bind(DefaultReserveEndDate, r.DefaultReserveEndDate);
+  b.Bind(ReservePullPeriodDaysEdit, r.ReservePullPeriodDays);
+  // A threshold of -1 is none: its check box is off and its edit empty.
+  const auto threshold = [&b](QCheckBox *box, QLineEdit *edit, int &field) {
+    b.Add({edit,
+           [box, edit, &field] {
+             box->setChecked(field >= 0);
+             edit->setText(field >= 0 ? QString::number(field) : QString());
+             edit->setEnabled(box->isChecked());
+           },
+           [box, edit, &field] { field = box->isChecked() ? edit->text().toInt() : -1; }});
+  };
+  threshold(AllowFloatCheckBox, AllowFloatEdit, r.AllowFloatingItemsMin);
+  threshold(AcceptFloatCheckBox, AcceptFloatEdit, r.AcceptFloatingItemsMax);
+  b.Bind(ReceiptHeaderMemo, r.ReceiptHeader);
+  b.Bind(CheckinFlagComboBox, r.CheckinFlag3M);
+  b.Bind(CheckinStatusComboBox, r.CheckinStatus);
+  b.Bind(UseCheckinDateCheckBox, r.UseCheckinDate);
+  b.Add({CheckinDate,
+         [this, &r] {
+           CheckinDate->setDate(r.CheckinDate.date());
+           CheckinTime->setTime(r.CheckinDate.time());
+         },
+         [this, &r] { r.CheckinDate = QDateTime(CheckinDate->date(), CheckinTime->time()); }});
+  b.Bind(AmnestyFlagComboBox, r.AmnestyFlag);
+  b.Add({POStatusComboBox,
+         [this, &r] {
+           TBinder::SetValue(POStatusComboBox, r.OrderStatus);
+           CreateItemsCheckBox->setChecked(POStatusComboBox->currentIndex() >= 0 && r.OrderStatus != 0);
+         },
+         [this, &r] {
+           r.OrderStatus = CreateItemsCheckBox->isChecked() && POStatusComboBox->currentIndex() >= 0
+                               ? POStatusComboBox->currentData().toInt()
+                               : 0;
+         }});
+  b.Bind(ASRStatusComboBox, r.ASRStatus);
+  b.Bind(TypeCombo, r.ASRLocationType);
+  unlessNone(ASRCalendarComboBox, r.ASRCalendar);
+  unlessNone(PatternComboBox, r.ASRProcessPattern);
+  unlessNone(PrinterComboBox, r.ASRPrinter);
+  b.Bind(RequestSlipCodeComboBox, r.ASRSlipCode);
+  b.Bind(ASRLimitEdit, r.ASRLimit);
+}
+
 void TSysLocNamesDlg::ShowValues()
 {
   const TLocationValuesRecord &r = *FValues;
-  LocationName->setText(r.Name);
   MainLocationCode->setText(QString::number(r.LocationId / blockSize));
   SubLocationCode->setText(QString::number(r.LocationId % blockSize));
   FullLocationCode->setText(QString::number(r.LocationId));
-  if (r.CalendarId == -1)
-    CalendarComboBox->setCurrentIndex(CalendarComboBox->count() - 1);
-  else
-    selectByObject(CalendarComboBox, r.CalendarId);
-  NextReceiptNumberEdit->setText(r.NextReceiptNumber);
-  WorkstationPrefix->setText(r.WorkstationPrefix);
-  ItemBookingPkupLocCheckBox->setChecked(r.BookingPickupLocation);
-  PickupLocationCheckBox->setChecked(r.PickupLocation != 0);
-  SelectRequestGroupCheckBox->setChecked(r.DefaultRequestGroupId != -1);
-  selectByObject(RequestGroupComboBox, r.DefaultRequestGroupId);
-  PagingLocationCheckBox->setChecked(r.PagingLocation != 0);
-  HideHoldingsItemsCheckBox->setChecked(r.InstitutionHidden || r.Hidden);
-  HideHoldingsItemsCheckBox->setEnabled(!r.InstitutionHidden);
-  WynBlockCheckbox->setChecked(r.WynBlocked);
-  WynParticipantCheckBox->setChecked(r.WynParticipant);
-  LocationAbbreviationEdit->setText(r.AbbreviatedName);
-  AltNameEdit->setText(r.AlternateName);
-  PhoneEdit->setText(r.PhoneNumber);
-  AddressMemo->setPlainText(r.Address);
-  EmailEditEdit->setText(r.EmailAddress);
-  UnfilteredLocationCheckBox->setChecked(r.Unfiltered);
-  ProcessDeniedLoansCheckBox->setChecked(r.ProcessDeniedLoan);
-
-  const auto indexOrFirst = [](int index, int count) { return index >= 0 ? index : (count > 0 ? 0 : -1); };
-  DefaultItemClassComboBox->setCurrentIndex(
-      indexOrFirst(DefaultItemClassComboBox->findData(r.DefaultItemClass), DefaultItemClassComboBox->count()));
-  DefaultLoanPeriodEdit->setText(QString::number(r.DefaultLoanPeriod));
-  ItemRecordLoanPeriodCheckBox->setChecked(r.UseItemRecordLoanPeriod != 0);
-  selectByObject(DefaultStatusComboBox, r.DefaultStatus);
-  DefaultItemCopyEdit->setText(QString::number(r.DefaultCopyNumber));
-  int pacIndex = -1;
-  for (size_t i = 0; i < FPACCodes.size(); ++i)
-    if (FPACCodes[i].PacCodeId == r.PACCode)
-      pacIndex = int(i);
-  PACCodeComboBox->setCurrentIndex(indexOrFirst(pacIndex, PACCodeComboBox->count()));
-  ItemBarcodeTypeCombo->setCurrentIndex(r.DefaultBarcodeType);
-  if (DefaultReserveItemClassComboBox->count() > 0)
-    DefaultReserveItemClassComboBox->setCurrentIndex(
-        indexOrFirst(DefaultReserveItemClassComboBox->findData(r.DefaultReserveItemClass),
-                     DefaultReserveItemClassComboBox->count()));
-  DefaultReserveLocationComboBox->setCurrentIndex(indexOrFirst(
-      DefaultReserveLocationComboBox->findData(r.DefaultReserveLocation), DefaultReserveLocationComboBox->count()));
-  DefaultReserveStartDate->setDate(r.DefaultReserveStartDate.date());
-  DefaultReserveEndDate->setDate(r.DefaultReserveEndDate.date());
-  ReservePullPeriodDaysEdit->setText(QString::number(r.ReservePullPeriodDays));
-  AllowFloatCheckBox->setChecked(r.AllowFloatingItemsMin >= 0);
-  AllowFloatEdit->setText(r.AllowFloatingItemsMin >= 0 ? QString::number(r.AllowFloatingItemsMin)
-                                                       : QString());
-  AllowFloatEdit->setEnabled(AllowFloatCheckBox->isChecked());
-  AcceptFloatCheckBox->setChecked(r.AcceptFloatingItemsMax >= 0);
-  AcceptFloatEdit->setText(r.AcceptFloatingItemsMax >= 0 ? QString::number(r.AcceptFloatingItemsMax)
-                                                         : QString());
-  AcceptFloatEdit->setEnabled(AcceptFloatCheckBox->isChecked());
-  ReceiptHeaderMemo->setPlainText(r.ReceiptHeader);
-  CheckinFlagComboBox->setCurrentIndex(r.CheckinFlag3M);
-  selectByObject(CheckinStatusComboBox, r.CheckinStatus);
-  UseCheckinDateCheckBox->setChecked(r.UseCheckinDate != 0);
-  CheckinDate->setDate(r.CheckinDate.date());
-  CheckinTime->setTime(r.CheckinDate.time());
-  AmnestyFlagComboBox->setCurrentIndex(r.AmnestyFlag);
-  selectByObject(POStatusComboBox, r.OrderStatus);
-  CreateItemsCheckBox->setChecked(POStatusComboBox->currentIndex() >= 0 && r.OrderStatus != 0);
-  ASRStatusComboBox->setCurrentIndex(r.ASRStatus);
-  TypeCombo->setCurrentIndex(r.ASRLocationType);
-  if (r.ASRCalendar != -1)
-    selectByObject(ASRCalendarComboBox, r.ASRCalendar);
-  if (r.ASRProcessPattern != -1)
-    selectByObject(PatternComboBox, r.ASRProcessPattern);
-  if (r.ASRPrinter != -1)
-    selectByObject(PrinterComboBox, r.ASRPrinter);
-  selectByObject(RequestSlipCodeComboBox, r.ASRSlipCode);
-  ASRLimitEdit->setText(QString::number(r.ASRLimit));
-
+  FBinder.ShowAll();
   CheckinDateGroupBox->setEnabled(UseCheckinDateCheckBox->isChecked());
   POItemGroupBox->setEnabled(CreateItemsCheckBox->isChecked());
   POStatusComboBox->setEnabled(CreateItemsCheckBox->isChecked());
@@ -593,89 +660,10 @@ void TSysLocNamesDlg::ShowValues()
 
 void TSysLocNamesDlg::ReadValues()
 {
-  TLocationValuesRecord &r = *FValues;
-  r.Name = LocationName->text();
-  r.LocationId = FullLocationCode->text().toInt();
-  const int calendar = CalendarComboBox->currentIndex();
-  // A stored calendar that is not in the list stays as it is.
-  if (calendar == CalendarComboBox->count() - 1)
-    r.CalendarId = -1;
-  else if (calendar >= 0)
-    r.CalendarId = CalendarComboBox->currentData().toInt();
-  r.NextReceiptNumber = NextReceiptNumberEdit->text();
-  r.WorkstationPrefix = WorkstationPrefix->text();
-  r.BookingPickupLocation = ItemBookingPkupLocCheckBox->isChecked();
-  r.PickupLocation = PickupLocationCheckBox->isChecked() ? 1 : 0;
-  r.DefaultRequestGroupId =
-      SelectRequestGroupCheckBox->isChecked() && RequestGroupComboBox->currentIndex() >= 0
-          ? RequestGroupComboBox->currentData().toInt()
-          : -1;
-  r.PagingLocation = PagingLocationCheckBox->isChecked() ? 1 : 0;
-  if (HideHoldingsItemsCheckBox->isEnabled())
-    r.Hidden = HideHoldingsItemsCheckBox->isChecked();
-  r.WynBlocked = WynBlockCheckbox->isChecked();
-  r.WynParticipant = WynParticipantCheckBox->isChecked();
-  r.AbbreviatedName = LocationAbbreviationEdit->text();
-  r.AlternateName = AltNameEdit->text();
-  r.PhoneNumber = PhoneEdit->text();
-  QStringList address = AddressMemo->toPlainText().split(QLatin1Char('\n'));
-  if (address.size() > addressLines) {
-    address = address.mid(0, addressLines);
-    AddressMemo->setPlainText(address.join(QLatin1Char('\n')));
-  }
-  r.Address = address.join(QLatin1Char('\n'));
-  r.EmailAddress = EmailEditEdit->text();
-  r.Unfiltered = UnfilteredLocationCheckBox->isChecked();
-  r.ProcessDeniedLoan = ProcessDeniedLoansCheckBox->isChecked();
-
-  if (const int index = DefaultItemClassComboBox->currentIndex(); index >= 0)
-    r.DefaultItemClass = DefaultItemClassComboBox->itemData(index).toInt();
-  r.DefaultLoanPeriod = DefaultLoanPeriodEdit->text().toInt();
-  r.UseItemRecordLoanPeriod = ItemRecordLoanPeriodCheckBox->isChecked() ? 1 : 0;
-  if (DefaultStatusComboBox->currentIndex() >= 0)
-    r.DefaultStatus = DefaultStatusComboBox->currentData().toInt();
-  r.DefaultCopyNumber = DefaultItemCopyEdit->text().toInt();
-  if (const int index = PACCodeComboBox->currentIndex(); index >= 0)
-    r.PACCode = FPACCodes[size_t(index)].PacCodeId;
-  r.DefaultBarcodeType = ItemBarcodeTypeCombo->currentIndex();
-  // Without type-1 item classes the institution's first item class is the reserve class; without
-  // any item class the stored one stays.
-  if (const int index = DefaultReserveItemClassComboBox->currentIndex();
-      index >= 0 && DefaultReserveItemClassComboBox->count() > 0)
-    r.DefaultReserveItemClass = DefaultReserveItemClassComboBox->itemData(index).toInt();
-  else if (DefaultReserveItemClassComboBox->count() == 0 && DefaultItemClassComboBox->count() > 0)
-    r.DefaultReserveItemClass = DefaultItemClassComboBox->itemData(0).toInt();
+  FValues->LocationId = FullLocationCode->text().toInt();
+  FBinder.TakeAll();
   if (DefaultReserveLocationComboBox->count() == 0)
-    r.DefaultReserveLocation = r.LocationId;
-  else if (const int index = DefaultReserveLocationComboBox->currentIndex(); index >= 0)
-    r.DefaultReserveLocation = DefaultReserveLocationComboBox->itemData(index).toInt();
-  r.DefaultReserveStartDate = DefaultReserveStartDate->date().startOfDay();
-  r.DefaultReserveEndDate = DefaultReserveEndDate->date().startOfDay();
-  r.ReservePullPeriodDays = ReservePullPeriodDaysEdit->text().toInt();
-  r.AllowFloatingItemsMin = AllowFloatCheckBox->isChecked() ? AllowFloatEdit->text().toInt() : -1;
-  r.AcceptFloatingItemsMax = AcceptFloatCheckBox->isChecked() ? AcceptFloatEdit->text().toInt() : -1;
-  r.ReceiptHeader = ReceiptHeaderMemo->toPlainText();
-  r.CheckinFlag3M = CheckinFlagComboBox->currentIndex();
-  if (CheckinStatusComboBox->currentIndex() >= 0)
-    r.CheckinStatus = CheckinStatusComboBox->currentData().toInt();
-  r.UseCheckinDate = UseCheckinDateCheckBox->isChecked() ? 1 : 0;
-  r.CheckinDate = QDateTime(CheckinDate->date(), CheckinTime->time());
-  r.AmnestyFlag = AmnestyFlagComboBox->currentIndex();
-  r.OrderStatus = CreateItemsCheckBox->isChecked() && POStatusComboBox->currentIndex() >= 0
-                      ? POStatusComboBox->currentData().toInt()
-                      : 0;
-  r.ASRStatus = ASRStatusComboBox->currentIndex();
-  if (TypeCombo->currentIndex() >= 0)
-    r.ASRLocationType = TypeCombo->currentIndex();
-  if (ASRCalendarComboBox->currentIndex() >= 0)
-    r.ASRCalendar = ASRCalendarComboBox->currentData().toInt();
-  if (PatternComboBox->currentIndex() >= 0)
-    r.ASRProcessPattern = PatternComboBox->currentData().toInt();
-  if (PrinterComboBox->currentIndex() >= 0)
-    r.ASRPrinter = PrinterComboBox->currentData().toInt();
-  if (RequestSlipCodeComboBox->currentIndex() >= 0)
-    r.ASRSlipCode = RequestSlipCodeComboBox->currentData().toInt();
-  r.ASRLimit = ASRLimitEdit->text().toInt();
+    FValues->DefaultReserveLocation = FValues->LocationId;
 }
 
 bool TSysLocNamesDlg::IsUniqueLocation()

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "core/QuarnellForm.h"
+#include "platform/ui/Binder.h"
 
 #include <memory>
 #include <vector>
@@ -152,6 +153,8 @@ protected:
 
 private:
   void FillLists();
+  // Binds the controls to the fields of the record loaded.
+  void BindValues();
   void LoadCheckinLocations();
   void ShowValues();
   void ReadValues();
@@ -171,6 +174,7 @@ private:
   int FLocationId = 0;
   QString FLoadedName;
   std::unique_ptr<TLocationValuesRecord> FValues;
+  TBinder FBinder;
   std::vector<TPACCodeRecord> FPACCodes;
   std::vector<TCheckinLocationRecord> FCheckinLocations;
   std::unique_ptr<TStatusCodesManager> FStatuses;

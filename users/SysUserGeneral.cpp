@@ -409,6 +409,7 @@ void TSysUserGeneralDlg::InitializeDialog()
 {
   FAdd = Context().EditMode == EditModeAdd;
   FRecord = std::make_unique<TStaffUserRecord>(GetSession());
+  BindUser();
   FAdminAccess = MainDM ? MainDM->PrimaryGroupAccess : 0;
   FillPrimaryGroupAccessList();
   LoadIsoCountries();
@@ -454,7 +455,7 @@ void TSysUserGeneralDlg::LoadIsoCountries()
   FCountries = std::make_unique<TISSNCountryCodeList>(GetSession());
   ISSNCountryComboBox->clear();
   for (int i = 0; i < FCountries->Count(); ++i)
-    ISSNCountryComboBox->addItem(FCountries->GetItem(i)->Name);
+    ISSNCountryComboBox->addItem(FCountries->GetItem(i)->Name, FCountries->GetItem(i)->Id);
   ISSNCountryComboBox->setCurrentIndex(-1);
 }
 
@@ -499,28 +500,63 @@ void TSysUserGeneralDlg::PrepareNewUser()
   SetCaption(QStringLiteral("Add New User "));
   FRecord->PrimaryGroup = FUserId;
   FRecord->GetNewUserId();
-  for (QLineEdit *e : {UserNameEdit, PrefixEdit, FirstNameEdit, LastNameEdit, DescriptionEdit, EmailEdit,
-                       InstitutionEdit, TitleEdit, StreetAddressEdit, CityEdit, StateEdit, PostalCodeEdit,
-                       TelephoneEdit, FaxEdit, LanguageEdit, PasswordEdit, ConfirmPassEdit, BarcodeEdit})
-    e->clear();
   const QDate today = QDate::currentDate();
-  ValidFromEdit->setDate(today);
-  ValidToEdit->setDate(DefaultValidTo(today));
+  FRecord->ValidFrom = today.startOfDay();
+  FRecord->ValidTo = DefaultValidTo(today).startOfDay();
+  FBinder.ShowAll();
+  BarcodeEdit->clear();
   LDAPRadioButton->setChecked(false);
-  InteractionCountEdit->setText(QStringLiteral("0"));
-  Z3950DownloadCountEdit->setText(QStringLiteral("0"));
-  UserTypeComboBox->setCurrentIndex(0);
-  ExternalCheckBox->setChecked(true);
-  AcqSuperUserCheckBox->setChecked(false);
-  AccountLockedCheckBox->setChecked(false);
-  UserCanChangePasswordCheckBox->setChecked(false);
-  PrimaryGroupAcccessCB->setCurrentIndex(0);
   StatusBar->SetSimpleText(QStringLiteral("USER NOT SET!"));
   SetExpirationTimeCheckBox->setChecked(false);
   FLastValidDays.clear();
   DaysBetweenExpirationsEdit->setText(FRecord->DaysBetweenExpirations);
   HandleDaysBetweenExpirationEditChange();
   SelectAuthenticationMethod();
+}
+
+void TSysUserGeneralDlg::BindUser()
+{
+  TStaffUserRecord &user = *FRecord;
+  TBinder &b = FBinder;
+  b.Bind(UserNameEdit, user.UserName);
+  b.Bind(PrefixEdit, user.Prefix);
+  b.Bind(FirstNameEdit, user.FirstName);
+  b.Bind(LastNameEdit, user.LastName);
+  b.Bind(DescriptionEdit, user.Description);
+  b.Bind(EmailEdit, user.Email);
+  b.Bind(InstitutionEdit, user.Institution);
+  b.Bind(TitleEdit, user.Title);
+  b.Bind(StreetAddressEdit, user.StreetAddress);
+  b.Bind(CityEdit, user.City);
+  b.Bind(StateEdit, user.State);
+  b.Bind(PostalCodeEdit, user.PostalCode);
+  b.Bind(TelephoneEdit, user.Telephone);
+  b.Bind(FaxEdit, user.Fax);
+  b.Bind(LanguageEdit, user.Language);
+  b.Bind(LDAPGroupEdit, user.LDAPGroup);
+  b.Bind(PasswordEdit, user.Password);
+  b.Bind(ConfirmPassEdit, user.PasswordConfirmation);
+  // An access above the administrator's own has no item: the list then shows none and the stored
+  // access stays.
+  b.Bind(PrimaryGroupAcccessCB, user.PrimGrpAccess);
+  // The country may also be typed: the text names it.
+  b.Add({ISSNCountryComboBox, [this, &user] { TBinder::SetValue(ISSNCountryComboBox, user.IsoCountryId); },
+         [this, &user] { user.IsoCountryId = ShownCountryId(); }});
+  // The limits are read and checked by the save.
+  for (auto [edit, limit] : {std::pair{InteractionLimitEdit, &user.InteractionLimit},
+                             std::pair{Z3950DownloadLimitEdit, &user.Z3950DownloadLimit},
+                             std::pair{MaxSessionsEdit, &user.MaxSessions}})
+    b.Add({edit, [edit, limit] { edit->setText(limitText(*limit)); }, [] {}});
+  b.ShowOnly(InteractionCountEdit, user.InteractionCount);
+  b.ShowOnly(Z3950DownloadCountEdit, user.Z3950DownloadCount);
+  b.Bind(UserTypeComboBox, user.UserType);
+  b.Add({ExternalCheckBox, [this, &user] { ExternalCheckBox->setChecked(user.AuthorizedModules < 4); },
+         [this, &user] { user.AuthorizedModules = GetAuthorizedModules(); }});
+  b.Bind(AcqSuperUserCheckBox, user.AcqSuperUser);
+  b.Bind(AccountLockedCheckBox, user.AccountLockedOut);
+  b.Bind(UserCanChangePasswordCheckBox, user.AllowPassChange);
+  b.Bind(ValidFromEdit, user.ValidFrom);
+  b.Bind(ValidToEdit, user.ValidTo);
 }
 
 void TSysUserGeneralDlg::ShowUser()
@@ -533,41 +569,7 @@ void TSysUserGeneralDlg::ShowUser()
   const QString stamp =
       user.TimeStamp.isValid() ? DateTimeToStr(QDateTimeToTDateTime(user.TimeStamp)) : QString();
   StatusBar->SetSimpleText(QStringLiteral("LastModified at ") + stamp + QStringLiteral(" by ") + name);
-  UserNameEdit->setText(user.UserName);
-  PrefixEdit->setText(user.Prefix);
-  FirstNameEdit->setText(user.FirstName);
-  LastNameEdit->setText(user.LastName);
-  DescriptionEdit->setText(user.Description);
-  EmailEdit->setText(user.Email);
-  InstitutionEdit->setText(user.Institution);
-  TitleEdit->setText(user.Title);
-  StreetAddressEdit->setText(user.StreetAddress);
-  CityEdit->setText(user.City);
-  StateEdit->setText(user.State);
-  PostalCodeEdit->setText(user.PostalCode);
-  TelephoneEdit->setText(user.Telephone);
-  FaxEdit->setText(user.Fax);
-  LanguageEdit->setText(user.Language);
-  LDAPGroupEdit->setText(user.LDAPGroup);
-  PasswordEdit->setText(user.Password);
-  ConfirmPassEdit->setText(user.PasswordConfirmation);
-  // An access above the administrator's own has no item: the list then shows none.
-  PrimaryGroupAcccessCB->setCurrentIndex(
-      user.PrimGrpAccess < PrimaryGroupAcccessCB->count() ? user.PrimGrpAccess : -1);
-  if (const TISOCountryCode *country = FCountries->FindById(user.IsoCountryId))
-    ISSNCountryComboBox->setCurrentIndex(ISSNCountryComboBox->findText(country->Name));
-  InteractionLimitEdit->setText(limitText(user.InteractionLimit));
-  Z3950DownloadLimitEdit->setText(limitText(user.Z3950DownloadLimit));
-  MaxSessionsEdit->setText(limitText(user.MaxSessions));
-  InteractionCountEdit->setText(QString::number(user.InteractionCount));
-  Z3950DownloadCountEdit->setText(QString::number(user.Z3950DownloadCount));
-  UserTypeComboBox->setCurrentIndex(user.UserType);
-  ExternalCheckBox->setChecked(user.AuthorizedModules < 4);
-  AcqSuperUserCheckBox->setChecked(user.AcqSuperUser);
-  AccountLockedCheckBox->setChecked(user.AccountLockedOut);
-  UserCanChangePasswordCheckBox->setChecked(user.AllowPassChange);
-  ValidFromEdit->setDate(user.ValidFrom.date());
-  ValidToEdit->setDate(user.ValidTo.date());
+  FBinder.ShowAll();
   if (user.PatronId != -1) {
     SetStatement(
         *Query, QStringLiteral("select BARCODE from PATRON_BARCODE where PATRON_ID = :PatronId and TYPE = 1"),
@@ -964,37 +966,9 @@ bool TSysUserGeneralDlg::ValidatePatronBarcode()
 void TSysUserGeneralDlg::TakeDialogValues()
 {
   TStaffUserRecord &user = *FRecord;
-  user.UserName = UserNameEdit->text();
-  user.Prefix = PrefixEdit->text();
-  user.FirstName = FirstNameEdit->text();
-  user.LastName = LastNameEdit->text();
-  user.Description = DescriptionEdit->text();
-  user.Email = EmailEdit->text();
-  user.Institution = InstitutionEdit->text();
-  user.Title = TitleEdit->text();
-  user.StreetAddress = StreetAddressEdit->text();
-  user.City = CityEdit->text();
-  user.State = StateEdit->text();
-  user.PostalCode = PostalCodeEdit->text();
-  user.Telephone = TelephoneEdit->text();
-  user.Fax = FaxEdit->text();
-  user.Language = LanguageEdit->text();
-  user.LDAPGroup = LDAPGroupEdit->text();
-  user.Password = PasswordEdit->text();
-  user.PasswordConfirmation = ConfirmPassEdit->text();
+  FBinder.TakeAll();
   user.LDAPAuthenticated = LDAPRadioButton->isChecked();
   user.PasswordMethod = PasswordRadioButton->isChecked();
-  // No item stands for an access above the administrator's own: the stored access stays.
-  if (PrimaryGroupAcccessCB->currentIndex() >= 0)
-    user.PrimGrpAccess = PrimaryGroupAcccessCB->currentIndex();
-  user.IsoCountryId = ShownCountryId();
-  user.UserType = std::max(0, UserTypeComboBox->currentIndex());
-  user.AuthorizedModules = GetAuthorizedModules();
-  user.AcqSuperUser = AcqSuperUserCheckBox->isChecked();
-  user.AccountLockedOut = AccountLockedCheckBox->isChecked();
-  user.AllowPassChange = UserCanChangePasswordCheckBox->isChecked();
-  user.ValidFrom = ValidFromEdit->date().startOfDay();
-  user.ValidTo = ValidToEdit->date().startOfDay();
   user.SetExpirationTime = SetExpirationTimeCheckBox->isChecked();
   user.DaysBetweenExpirations = DaysBetweenExpirationsEdit->text();
   user.ExpiresImmediately = ExpirePwdImmediatelyCheckBox->isChecked();

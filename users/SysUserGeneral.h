@@ -5,6 +5,7 @@
 #pragma once
 
 #include "core/QuarnellForm.h"
+#include "platform/ui/Binder.h"
 #include "users/StaffUserRecord.h"
 
 #include <QDate>
@@ -193,6 +194,8 @@ private:
   int ShownCountryId() const;
   void LoadIssnCenters();
   void PrepareNewUser();
+  // Binds the controls to the fields of the record.
+  void BindUser();
   void ShowUser();
   void LoadGroups();
   void FillMemberGroupsList();
@@ -212,6 +215,7 @@ private:
   bool OwnUserLocked() const;
 
   std::unique_ptr<TStaffUserRecord> FRecord;
+  TBinder FBinder;
   std::unique_ptr<TISSNCountryCodeList> FCountries;
   std::vector<TMemberGroup> FGroups;
   std::vector<TIssnCenter> FAvailableCenters;

@@ -143,6 +143,30 @@ TEST_F(BlockAlertAndLimitsDialogsTest, APatronTypeWithoutRowsShowsZerosAndSavesA
   });
 }
 
+// Owed amounts are kept in hundredths in a twelve-digit column: up to 9,999,999,999.99 is taken
+// and stored whole, beyond it refused.
+TEST_F(BlockAlertAndLimitsDialogsTest, OwedAmountsUpToTheColumnsPrecisionAreKeptWhole)
+{
+  openMatrix("CHILD", [&](TBlockAlertMatrixDlg &form) {
+    TVirtualStringTree *tree = form.AlertBlockTree;
+    tree->SetText(row(tree, 0), 5, "99999999");
+    tree->SetText(row(tree, 1), 5, "9999999999.99");
+    Scripted().AnswerMessage(mrOk);
+    tree->SetText(row(tree, 1), 8, "10000000000");
+    EXPECT_EQ(Scripted().Messages(), QStringList{"Please enter a positive numeric value."});
+    form.SaveBtn->click();
+    EXPECT_FALSE(form.isVisible());
+  });
+  EXPECT_EQ(
+      rows("select ALERT, BLOCK from ALERT_BLOCK where PATRON_TYPE_ID = 'CHILD' and TRANSACTION = 1 and "
+           "DELINQUENCY in (5, 8) order by DELINQUENCY"),
+      (QStringList{"9999999900|999999999999", "0|0"}));
+  openMatrix("CHILD", [&](TBlockAlertMatrixDlg &form) {
+    EXPECT_EQ(grid(form.AlertBlockTree)[0], "CheckOut Alert|0|0|0|0|99999999.00|0|0|0.00");
+    EXPECT_EQ(grid(form.AlertBlockTree)[1], "CheckOut Block|0|0|0|0|9999999999.99|0|0|0.00");
+  });
+}
+
 TEST_F(BlockAlertAndLimitsDialogsTest, ApplyToSavesTheValuesShownForEachChosenPatronType)
 {
   openMatrix("ADULT", [&](TBlockAlertMatrixDlg &form) {

@@ -8,6 +8,7 @@
 #include "foundation/StdTypedList.h"
 #include "platform/oracle/Query.h"
 #include "platform/oracle/Session.h"
+#include "platform/ui/Binder.h"
 #include "platform/ui/Components.h"
 #include "platform/ui/VirtualTree.h"
 #include "core/DataNode.h"
@@ -326,6 +327,30 @@ TEST_F(LocationPatronItemDialogTest, AnEntryThatIsNoWholeNumberIsToldAndNothingI
     EXPECT_EQ(Scripted().Messages(), QStringList{"'' is not a valid integer value"});
     EXPECT_TRUE(form.isVisible());
     EXPECT_EQ(form.Matrix()->RecallPeriod, 7) << "the cell takes nothing of a refused entry";
+    Scripted().ClearRequests();
+  });
+  EXPECT_EQ(cell(10000, "ADULT", 1, "*"), before);
+}
+
+// A fee opens whole however long its text (the edit limits only what is typed), an unedited save
+// keeps it, and a fee beyond what the cell holds is refused with the dialog's message.
+TEST_F(LocationPatronItemDialogTest, FeesOpenWholeAndAFeeBeyondTheCellIsRefused)
+{
+  exec("update LOCATION_PATRON_ITEM set HOLD_PLACEMENT_FEE = 1234567 where LOCATION_ID = 10000 and "
+       "PATRON_TYPE_ID = 'ADULT' and ITEM_CLASS_ID = 1");
+  openCell(10000, "ADULT", 1, [&](TCircLocItemUsrMatrixDlg &form) {
+    EXPECT_EQ(form.HoldAssessPlaceEdit->Amount(), Amount::Units(1234567));
+    form.OKBtn->click();
+    EXPECT_FALSE(form.isVisible());
+  });
+  EXPECT_EQ(cell(10000, "ADULT", 1, "HOLD_PLACEMENT_FEE"), "1234567");
+  const QString before = cell(10000, "ADULT", 1, "*");
+  openCell(10000, "ADULT", 1, [&](TCircLocItemUsrMatrixDlg &form) {
+    form.HoldAssessTrapEdit->SetAmount(Amount::Units(3000000000));
+    Scripted().AnswerMessage(mrOk);
+    form.OKBtn->click();
+    EXPECT_EQ(Scripted().Messages(), QStringList{"The database was not updated"});
+    EXPECT_TRUE(form.isVisible());
     Scripted().ClearRequests();
   });
   EXPECT_EQ(cell(10000, "ADULT", 1, "*"), before);

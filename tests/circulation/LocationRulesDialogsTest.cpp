@@ -6,6 +6,7 @@
 #include "platform/oracle/Query.h"
 #include "platform/oracle/Session.h"
 #include "platform/ui/Actions.h"
+#include "platform/ui/Binder.h"
 #include "platform/ui/Components.h"
 #include "platform/ui/TreeView.h"
 #include "core/DataNode.h"
@@ -462,6 +463,68 @@ TEST_F(LocationRulesDialogsTest, AFailedPatronRulesSaveIsUndoneToldAndKeepsTheEd
       }
     });
   });
+}
+
+// The amount columns hold whole hundredths in twelve digits: every amount up to them opens whole
+// in its edit (the edit's typed limit never cuts it), and an unedited save stores it as loaded.
+TEST_F(LocationRulesDialogsTest, StoredAmountsOpenWholeAndAnUneditedSaveKeepsThem)
+{
+  for (const qint64 hundredths : {qint64(1234567), qint64(3000000000), qint64(999999999999)}) {
+    SCOPED_TRACE(hundredths);
+    const QString stored = QString::number(hundredths);
+    exec("update LOCATION_ITEM set DEFAULT_ITEM_PRICE = " + stored +
+         " where LOCATION_ID = 10000 and ITEM_CLASS_ID = 3");
+    exec("update LOCATION_PATRON set PROCESSING_FEE = " + stored + " where PATRON_TYPE_ID = 'ADULT'");
+    openItemMatrix(10000, 3, "DVD", [&](TCircItemLocMtrxDlg &form) {
+      EXPECT_EQ(form.DefaultItemPriceEdit->Amount(), Amount::Units(hundredths));
+      form.OKBtn->click();
+      EXPECT_FALSE(form.isVisible());
+    });
+    openPatronMatrix("ADULT", "Adult", [&](TCircLocUserMatrixDlg &form) {
+      EXPECT_EQ(form.ProcessingFeeEdit->Amount(), Amount::Units(hundredths));
+      form.SaveBtn->click();
+      EXPECT_FALSE(form.isVisible());
+    });
+    EXPECT_EQ(
+        rows("select DEFAULT_ITEM_PRICE from LOCATION_ITEM where LOCATION_ID = 10000 and ITEM_CLASS_ID = 3"),
+        QStringList{stored});
+    EXPECT_EQ(rows("select PROCESSING_FEE from LOCATION_PATRON where PATRON_TYPE_ID = 'ADULT'"),
+              QStringList{stored});
+  }
+}
+
+TEST_F(LocationRulesDialogsTest, AnAmountBeyondItsColumnIsRefusedWithTheDialogsMessage)
+{
+  const qint64 tooLarge = Amount::Units(1000000000000); // 10,000,000,000.00
+  const QStringList itemRow =
+      rows("select " + itemColumns + " from LOCATION_ITEM where LOCATION_ID = 10000 and ITEM_CLASS_ID = 3");
+  const QStringList patronRow = rows("select * from LOCATION_PATRON where PATRON_TYPE_ID = 'ADULT'");
+  openItemMatrix(10000, 3, "DVD", [&](TCircItemLocMtrxDlg &form) {
+    form.DefaultItemPriceEdit->SetAmount(tooLarge);
+    for (TButton *button : {form.OKBtn, form.ApplyToBtn}) {
+      Scripted().AnswerMessage(mrOk);
+      button->click();
+      EXPECT_EQ(Scripted().Messages(), QStringList{"The database was not updated"});
+      EXPECT_EQ(Scripted().Beeps(), 1);
+      Scripted().ClearRequests();
+    }
+    EXPECT_TRUE(form.isVisible());
+  });
+  openPatronMatrix("ADULT", "Adult", [&](TCircLocUserMatrixDlg &form) {
+    form.ItemPriceFeeEdit->SetAmount(tooLarge);
+    for (TButton *button : {form.SaveBtn, form.ApplyToBtn}) {
+      Scripted().AnswerMessage(mrOk);
+      button->click();
+      EXPECT_EQ(Scripted().Messages(), QStringList{dbNotUpdated});
+      EXPECT_EQ(Scripted().Beeps(), 1);
+      Scripted().ClearRequests();
+    }
+    EXPECT_TRUE(form.isVisible());
+  });
+  EXPECT_EQ(
+      rows("select " + itemColumns + " from LOCATION_ITEM where LOCATION_ID = 10000 and ITEM_CLASS_ID = 3"),
+      itemRow);
+  EXPECT_EQ(rows("select * from LOCATION_PATRON where PATRON_TYPE_ID = 'ADULT'"), patronRow);
 }
 
 } // namespace

@@ -155,13 +155,28 @@ TEST_F(OverrideFramesTest, FineBandsTakeDigitsOnlyAndFinesInWholeHundredths)
       EXPECT_EQ(Scripted().Requests(testsupport::Request::Message).front().type, mtInformation);
     }
   }
-  for (const auto &[typed, fine] : std::vector<std::pair<QString, int>>{{"2.50", 250}, {"0.53", 53}}) {
+  // Fines are whole hundredths in a twelve-digit column: a larger one is refused and the band
+  // keeps its fine.
+  struct TFineCase {
+    QString Typed;
+    qint64 Fine;
+    bool Refused;
+  };
+  for (const TFineCase &c : std::vector<TFineCase>{{"2.50", 250, false},
+                                                   {"30000000.00", 3000000000, false},
+                                                   {"10000000000.00", 3000000000, true},
+                                                   {"0.53", 53, false}}) {
+    SCOPED_TRACE(c.Typed.toStdString());
+    Scripted().ClearRequests();
+    if (c.Refused)
+      Scripted().AnswerMessage(mrOk);
     ASSERT_TRUE(tree->EditNode(last(tree), 2));
     auto *link = dynamic_cast<TCurrencyEditLink *>(tree->EditLink().get());
     ASSERT_TRUE(link);
-    link->Edit()->setText(typed);
+    link->Edit()->setText(c.Typed);
     tree->EndEditNode();
-    EXPECT_EQ(ItemAs<ICircFine>(frame.GetFines()->BeginIterator())->GetFine(), fine) << typed.toStdString();
+    EXPECT_EQ(ItemAs<ICircFine>(frame.GetFines()->BeginIterator())->GetFine(), c.Fine);
+    EXPECT_EQ(Scripted().Messages(), c.Refused ? QStringList{enterIntegerText} : QStringList());
   }
   EXPECT_EQ(texts(tree, 3), QStringList{"12|30|$.53"});
   tree->SetFocusedNode(tree->GetFirst());

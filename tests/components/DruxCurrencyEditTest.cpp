@@ -1,5 +1,7 @@
 #include "components/DruxCurrencyEdit.h"
+#include "components/DruxPercentEdit.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/ui/Binder.h"
 #include "tests/components/EditTestSupport.h"
 #include "tests/support/TestSupport.h"
 
@@ -193,6 +195,59 @@ TEST_F(DruxCurrencyEditTest, KeysEditTheAmountFromLeftToRight)
   Type(Edit, "53.7");
   Other->setFocus(Qt::TabFocusReason);
   EXPECT_EQ(Edit->text(), QStringLiteral("$53.70"));
+}
+
+// The typed length limits what typing makes, never a text the program sets: a stored amount longer
+// than it shows whole, and a key may shorten it but not make a text longer than the limit.
+TEST_F(DruxCurrencyEditTest, TheTypedLengthLimitsTypingOnly)
+{
+  struct Case {
+    int limit;
+    qint64 amount;
+    const char *before;
+    std::vector<std::string> keys;
+    const char *after;
+  };
+  const Case cases[] = {
+      {9, 123456700, "$12,345.67|", {}, "$12,345.67|"},
+      {9, 300000000000, "$30,000,000.00|", {}, "$30,000,000.00|"},
+      {9, 123456700, "$12,345.67|", {"BS"}, "$12,345.6|0"},
+      {9, 12345000, "[$1,234.50]", {"1", "2", "3", "4", "5", "6", "7"}, "123456|.00"},
+      {0, 12345000, "[$1,234.50]", {"1", "2", "3", "4", "5", "6", "7"}, "1234567|.00"},
+  };
+  Bind();
+  ASSERT_TRUE(Show());
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.before);
+    Edit->SetTypedLength(c.limit);
+    Edit->SetAmount(c.amount);
+    EXPECT_EQ(Edit->Amount(), c.amount);
+    Edit->setFocus(Qt::TabFocusReason);
+    Mark(*Edit, QString::fromLatin1(c.before));
+    for (const std::string &key : c.keys)
+      Type(Edit, key);
+    EXPECT_EQ(Marked(*Edit), QString::fromLatin1(c.after));
+    Other->setFocus(Qt::TabFocusReason);
+  }
+}
+
+// The binder reads and writes the own edits through their user property: the currency edit's
+// amount in currency units, the numeric and percent edits' number.
+TEST_F(DruxCurrencyEditTest, TheOwnEditsShowTheirValueToTheBinder)
+{
+  Bind();
+  TDruxNumericEdit numeric(&Window);
+  TDruxPercentEdit percent(&Window);
+  const std::vector<std::pair<QWidget *, QVariant>> cases{
+      {Edit, qint64(300000000000)}, {&numeric, 1234.5}, {&percent, 12.5}};
+  for (const auto &[control, value] : cases) {
+    SCOPED_TRACE(control->metaObject()->className());
+    TBinder::SetValue(control, value);
+    EXPECT_EQ(TBinder::ValueOf(control), value);
+  }
+  EXPECT_EQ(Edit->text(), "$30,000,000.00");
+  EXPECT_EQ(numeric.Value(), 1234.5);
+  EXPECT_EQ(percent.text(), "12.50 %");
 }
 
 TEST_F(DruxCurrencyEditTest, SeparatorMovesBehindAmountWithTrailingSymbol)

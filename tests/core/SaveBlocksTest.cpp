@@ -11,7 +11,9 @@
 #include "tests/support/ui/ScriptedInteraction.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 
 using namespace shellcoretest;
 using testsupport::Scripted;
@@ -298,6 +300,90 @@ TEST_F(SaveBlocksTest, TheAuditPairOfABoundRowIsShownOnlyWhenTheRowExists)
   Run("insert into SYSTEM_STRING (STRING_ID, PARAMETER_ID, STRING_VALUE) values (2, 901, NULL)");
   strings.Load(&Session());
   EXPECT_EQ(shown, QStringList({"missing", "null"}));
+}
+
+// Any control with a value binds to a parameter in one line: a check box to a toggle, a combo box
+// by the id of its item, an edit or a memo to a number or a text.
+TEST_F(SaveBlocksTest, AnyControlBindsToAParameterAndSavesWhatItShows)
+{
+  QCheckBox toggle;
+  QComboBox scope;
+  scope.addItem("Institution", 0);
+  scope.addItem("Location", 1);
+  scope.addItem("Everywhere", 2);
+  QLineEdit number;
+  QPlainTextEdit memo;
+  TParameterBindings bindings;
+  bindings.Bind(&toggle, TParameterKind::Toggle, 58);
+  bindings.Bind(&scope, TParameterKind::Toggle, 41, SystemParameter::GlobalRow, 1);
+  bindings.Bind(&number, TParameterKind::Numeric, 143, SystemParameter::GlobalRow, 7);
+  bindings.Bind(&memo, TParameterKind::String, 900);
+  Run("insert into SYSTEM_TOGGLE (TOGGLE_ID, PARAMETER_ID, TOGGLE_VALUE) values (1, 58, 3)");
+  Run("insert into SYSTEM_STRING (STRING_ID, PARAMETER_ID, STRING_VALUE) values (2, 900, :Text)",
+      {{"Text", QStringLiteral("Line 1\nLine 2")}});
+  bindings.Load(&Session());
+  EXPECT_TRUE(toggle.isChecked()) << "any value but 0 is on";
+  EXPECT_EQ(scope.currentText(), "Location") << "no row: the item of the default";
+  EXPECT_EQ(number.text(), "7");
+  EXPECT_EQ(memo.toPlainText(), "Line 1\nLine 2");
+  EXPECT_FALSE(bindings.Changed());
+
+  toggle.setChecked(false);
+  scope.setCurrentIndex(2);
+  number.setText(" 12 ");
+  memo.setPlainText("One line");
+  EXPECT_TRUE(bindings.Changed());
+  TOracleQuery query;
+  query.SetSession(&Session());
+  bindings.Save(query, 1);
+  EXPECT_EQ(TSystemParameters::Value(&Session(), TParameterKind::Toggle, 58), QVariant(0));
+  EXPECT_EQ(TSystemParameters::Value(&Session(), TParameterKind::Toggle, 41), QVariant(2));
+  EXPECT_EQ(TSystemParameters::Value(&Session(), TParameterKind::Numeric, 143), QVariant(12));
+  EXPECT_EQ(TSystemParameters::Value(&Session(), TParameterKind::String, 900), QVariant("One line"));
+}
+
+// A parameter set, as a model holds its options: loaded with the rows' audit pairs, saved (a
+// parameter without a value deletes its row) and copied to another database through the copiers.
+TEST_F(SaveBlocksTest, AParameterSetLoadsSavesAndCopiesItsParameters)
+{
+  Run(insertInstitution, {{"Id", 1}, {"Name", QStringLiteral("North")}});
+  Run("insert into SYSTEM_TOGGLE (TOGGLE_ID, PARAMETER_ID, TOGGLE_VALUE, MODIFIED_BY, TIMESTAMP) values (1, "
+      "58, "
+      "1, 4, to_date('2026-01-15 10:30', 'YYYY-MM-DD HH24:MI'))");
+  Run("insert into SYSTEM_NUMERIC (NUMERIC_ID, PARAMETER_ID, INSTITUTION_ID, VALUE) values (2, 143, 1, 5)");
+  TParameterSet set;
+  set.Add(TParameterKind::Toggle, 58);
+  set.Add(TParameterKind::Numeric, 143, 1);
+  set.Add(TParameterKind::String, 900);
+  set.Load(&Session());
+  EXPECT_EQ(set[0].Value, QVariant(1));
+  EXPECT_EQ(set[0].ModifiedBy, 4);
+  EXPECT_EQ(set[0].Timestamp, QDateTime(QDate(2026, 1, 15), QTime(10, 30)));
+  EXPECT_EQ(set[1].Value, QVariant(5));
+  EXPECT_FALSE(set[2].Value) << "no row";
+
+  set[0].Value = 0;
+  set[1].Value.reset();
+  set[2].Value = QStringLiteral("Reading room");
+  TOracleQuery query;
+  query.SetSession(&Session());
+  set.Save(query, 1);
+  EXPECT_EQ(TSystemParameters::Value(&Session(), TParameterKind::Toggle, 58), QVariant(0));
+  EXPECT_FALSE(TSystemParameters::Value(&Session(), TParameterKind::Numeric, 143, 1));
+  EXPECT_EQ(TSystemParameters::Value(&Session(), TParameterKind::String, 900), QVariant("Reading room"));
+
+  TTestDatabase target(TTestDatabase::Schema, "target.db");
+  target.Execute({"insert into SYSTEM_NUMERIC (NUMERIC_ID, PARAMETER_ID, VALUE) values (7, 143, 9)"});
+  target.LogOn(*Module.TargetSession);
+  Module.SecondUserId = 1;
+  TOracleQuery targetQuery;
+  targetQuery.SetSession(Module.TargetSession);
+  set.Copy(query, targetQuery);
+  EXPECT_EQ(TSystemParameters::Value(Module.TargetSession, TParameterKind::Toggle, 58), QVariant(0));
+  EXPECT_EQ(TSystemParameters::Value(Module.TargetSession, TParameterKind::String, 900),
+            QVariant("Reading room"));
+  EXPECT_EQ(TSystemParameters::Value(Module.TargetSession, TParameterKind::Numeric, 143), QVariant(9))
+      << "the source has no row of 143 to copy";
 }
 
 TEST_F(SaveBlocksTest, EveryFailureOfTheParameterSettersInAScopeLeavesBeforeOrAfter)

@@ -1,0 +1,122 @@
+#include "platform/ui/Binder.h"
+
+#include <QComboBox>
+#include <QMetaProperty>
+#include <QWidget>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+std::optional<qint64> withinDigits(qint64 hundredths, int digits)
+{
+  qint64 limit = 1;
+  for (int i = 0; i < digits && limit <= std::numeric_limits<qint64>::max() / 10; ++i)
+    limit *= 10;
+  if (hundredths >= limit || hundredths <= -limit)
+    return std::nullopt;
+  return hundredths;
+}
+
+// Whether the combo's items keep ids; its first item tells.
+bool keepsData(const QComboBox *combo)
+{
+  return combo->count() > 0 && combo->itemData(0).isValid();
+}
+
+} // namespace
+
+std::optional<qint64> Amount::Hundredths(qint64 units, int digits)
+{
+  qint64 hundredths = units / UnitsPerHundredth;
+  const qint64 rest = units % UnitsPerHundredth;
+  if (2 * rest >= UnitsPerHundredth)
+    ++hundredths;
+  else if (2 * rest <= -UnitsPerHundredth)
+    --hundredths;
+  return withinDigits(hundredths, digits);
+}
+
+std::optional<qint64> Amount::Hundredths(double amount, int digits)
+{
+  const double hundredths = std::round(amount * 100.0);
+  // Beyond 2^62 the number is no amount of any column.
+  if (!(std::fabs(hundredths) < 4.6e18))
+    return std::nullopt;
+  return withinDigits(qint64(hundredths), digits);
+}
+
+qint64 Amount::Units(qint64 hundredths)
+{
+  return hundredths * UnitsPerHundredth;
+}
+
+qint64 Amount::TakeHundredths(qint64 units, int digits)
+{
+  const std::optional<qint64> hundredths = Hundredths(units, digits);
+  if (!hundredths)
+    throw EAmountTooLarge();
+  return *hundredths;
+}
+
+QVariant TBinder::ValueOf(const QWidget *control)
+{
+  if (const auto *combo = qobject_cast<const QComboBox *>(control)) {
+    if (combo->currentIndex() < 0)
+      return QVariant();
+    return keepsData(combo) ? combo->currentData() : QVariant(combo->currentIndex());
+  }
+  return control->metaObject()->userProperty().read(control);
+}
+
+void TBinder::SetValue(QWidget *control, const QVariant &value)
+{
+  if (auto *combo = qobject_cast<QComboBox *>(control)) {
+    bool ok = false;
+    const int position = value.toInt(&ok);
+    if (keepsData(combo))
+      combo->setCurrentIndex(combo->findData(value));
+    else
+      combo->setCurrentIndex(ok && position >= 0 && position < combo->count() ? position : -1);
+    return;
+  }
+  control->metaObject()->userProperty().write(control, value);
+}
+
+void TBinder::Add(TBinding binding)
+{
+  FEntries.push_back({std::move(binding), QVariant()});
+}
+
+void TBinder::BindAmount(QWidget *control, qint64 &hundredths, int digits)
+{
+  Add({control, [control, &hundredths] { SetValue(control, Amount::Units(hundredths)); },
+       [control, &hundredths, digits] {
+         hundredths = Amount::TakeHundredths(ValueOf(control).toLongLong(), digits);
+       }});
+  FChecks.push_back([control, digits] { Amount::TakeHundredths(ValueOf(control).toLongLong(), digits); });
+}
+
+void TBinder::ShowAll()
+{
+  for (TEntry &entry : FEntries) {
+    entry.Binding.Show();
+    entry.Shown = entry.Binding.Control ? ValueOf(entry.Binding.Control) : QVariant();
+  }
+}
+
+void TBinder::TakeAll() const
+{
+  for (const auto &check : FChecks)
+    check();
+  for (const TEntry &entry : FEntries)
+    entry.Binding.Take();
+}
+
+bool TBinder::Changed() const
+{
+  for (const TEntry &entry : FEntries)
+    if (entry.Binding.Control && ValueOf(entry.Binding.Control) != entry.Shown)
+      return true;
+  return false;
+}

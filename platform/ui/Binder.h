@@ -1,0 +1,96 @@
+// Copying values between a dialog's controls and the fields they edit. A control's value is its
+// user property (a check box's checked state, an edit's text, a memo's plain text, a date or time
+// edit's date or time, the numeric and currency edits' amounts); a combo box's value is the id
+// kept as the data of its current item, so the combo shows an id, not a position or a text (a
+// combo whose items keep no data stands for the codes 0, 1, 2, ... in order: its value is the
+// position).
+#pragma once
+
+#include <QString>
+#include <QVariant>
+#include <functional>
+#include <optional>
+#include <vector>
+
+class QWidget;
+
+// Raised when a control holds an amount beyond its column's precision: nothing was taken, and a
+// save that takes its controls fails with the dialog's message.
+class EAmountTooLarge : public std::exception {
+public:
+  const char *what() const noexcept override { return "amount beyond the column's precision"; }
+};
+
+// Amounts of money. The currency edits hold an amount in currency units (ten-thousandths of the
+// currency, as the currency controller does); the tables keep whole hundredths in a NUMBER column
+// of a given precision. Both are 64-bit: an amount never passes through a 32-bit number.
+namespace Amount {
+constexpr qint64 UnitsPerHundredth = 100;
+// The precision of the tables' amount columns (NUMBER(12)).
+constexpr int ColumnDigits = 12;
+
+// The whole hundredths of an amount in currency units, rounded half away from zero; nothing when
+// they need more than `digits` digits.
+std::optional<qint64> Hundredths(qint64 units, int digits = ColumnDigits);
+// The same for an amount written as a number of the currency (12.5).
+std::optional<qint64> Hundredths(double amount, int digits = ColumnDigits);
+// The hundredths in currency units.
+qint64 Units(qint64 hundredths);
+// Hundredths(units, digits), raising EAmountTooLarge where there are none.
+qint64 TakeHundredths(qint64 units, int digits = ColumnDigits);
+} // namespace Amount
+
+class TBinder {
+public:
+  // The control's value: its user property, or a combo box's current item data or position (an
+  // invalid value without a current item).
+  static QVariant ValueOf(const QWidget *control);
+  // Sets the control's value; a combo box shows the first item whose data is the value (or the
+  // item at that position when the items keep no data), no item when there is none.
+  static void SetValue(QWidget *control, const QVariant &value);
+
+  // A control and a value of the dialog's: Show puts the value into the control, Take reads the
+  // control back into it.
+  struct TBinding {
+    QWidget *Control;
+    std::function<void()> Show;
+    std::function<void()> Take;
+  };
+  void Add(TBinding binding);
+
+  // The field shows in the control as the control's value and is read back converted to the
+  // field's type. A combo box with no current item leaves the field as it is.
+  template <class T> void Bind(QWidget *control, T &field)
+  {
+    Add({control, [control, &field] { SetValue(control, QVariant::fromValue(field)); },
+         [control, &field] {
+           const QVariant value = ValueOf(control);
+           if (value.isValid())
+             field = value.value<T>();
+         }});
+  }
+  // A field the control shows and never takes back (what the system keeps, read only).
+  template <class T> void ShowOnly(QWidget *control, const T &field)
+  {
+    Add({control, [control, &field] { SetValue(control, QVariant::fromValue(field)); }, [] {}});
+  }
+  // An amount in whole hundredths edited in a currency edit; an amount beyond `digits` digits
+  // raises EAmountTooLarge on taking, leaving every field as it was.
+  void BindAmount(QWidget *control, qint64 &hundredths, int digits = Amount::ColumnDigits);
+
+  // Shows every field in its control, in the order bound.
+  void ShowAll();
+  // Reads every control back into its field. The amounts are checked first: when one is refused,
+  // no field changes.
+  void TakeAll() const;
+  // Whether a control's value differs from what ShowAll last put into it.
+  bool Changed() const;
+
+private:
+  struct TEntry {
+    TBinding Binding;
+    QVariant Shown;
+  };
+  std::vector<TEntry> FEntries;
+  std::vector<std::function<void()>> FChecks;
+};

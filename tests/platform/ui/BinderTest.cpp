@@ -1,0 +1,188 @@
+#include "platform/ui/Binder.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDateTimeEdit>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTimeEdit>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(Amount, HundredthsAreRoundedHalfAwayFromZeroAndLimitedToTheColumnsDigits)
+{
+  struct Case {
+    qint64 units;
+    int digits;
+    std::optional<qint64> hundredths;
+  };
+  const Case cases[] = {
+      {123456700, 12, 1234567},             // 12,345.67
+      {300000000000, 12, 3000000000},       // 30,000,000.00: beyond 32 bits
+      {999999999900, 12, 9999999999},       // an owed limit of 99,999,999.99
+      {9999999999999900, 12, 999999999999}, // the largest amount of a NUMBER(12) column
+      {10000000000000000, 12, std::nullopt},
+      {-9999999999999900, 12, -999999999999},
+      {-10000000000000000, 12, std::nullopt},
+      {150, 12, 2},
+      {149, 12, 1},
+      {-150, 12, -2},
+      {-149, 12, -1},
+      {99999900, 6, 999999},
+      {100000000, 6, std::nullopt},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.units);
+    EXPECT_EQ(Amount::Hundredths(c.units, c.digits), c.hundredths);
+    if (c.hundredths)
+      EXPECT_EQ(Amount::TakeHundredths(c.units, c.digits), *c.hundredths);
+    else
+      EXPECT_THROW(Amount::TakeHundredths(c.units, c.digits), EAmountTooLarge);
+  }
+  EXPECT_EQ(Amount::Hundredths(30000000.0), 3000000000);
+  EXPECT_EQ(Amount::Hundredths(0.125), 13);
+  EXPECT_EQ(Amount::Hundredths(9999999999.99), 999999999999);
+  EXPECT_EQ(Amount::Hundredths(10000000000.0), std::nullopt);
+  EXPECT_EQ(Amount::Hundredths(1e300), std::nullopt);
+  EXPECT_EQ(Amount::Units(3000000000), 300000000000);
+}
+
+// A record's fields bound to every kind of control: shown, changed in the controls, taken back.
+TEST(Binder, ShowsTakesAndTellsAChangeForEveryKindOfControl)
+{
+  QWidget form;
+  auto *check = new QCheckBox(&form);
+  auto *edit = new QLineEdit(&form);
+  auto *number = new QLineEdit(&form);
+  auto *memo = new QPlainTextEdit(&form);
+  auto *combo = new QComboBox(&form);
+  combo->addItem(QStringLiteral("Book"), 4);
+  combo->addItem(QStringLiteral("DVD"), 7);
+  auto *date = new QDateEdit(&form);
+  auto *time = new QTimeEdit(&form);
+  auto *stamp = new QDateTimeEdit(&form);
+
+  struct TRecord {
+    bool Hidden = true;
+    QString Name = QStringLiteral("Central Library");
+    int Copies = 3;
+    QString Address = QStringLiteral("1 Main Street\nSpringfield");
+    int ItemClass = 7;
+    QDateTime Start = QDateTime(QDate(2026, 9, 1), QTime(0, 0));
+    QTime Opens = QTime(8, 30);
+    QDateTime Stamp = QDateTime(QDate(2026, 12, 13), QTime(4, 5));
+  } record;
+  TBinder binder;
+  binder.Bind(check, record.Hidden);
+  binder.Bind(edit, record.Name);
+  binder.Bind(number, record.Copies);
+  binder.Bind(memo, record.Address);
+  binder.Bind(combo, record.ItemClass);
+  binder.Bind(date, record.Start);
+  binder.Bind(time, record.Opens);
+  binder.Bind(stamp, record.Stamp);
+
+  binder.ShowAll();
+  EXPECT_TRUE(check->isChecked());
+  EXPECT_EQ(edit->text(), "Central Library");
+  EXPECT_EQ(number->text(), "3");
+  EXPECT_EQ(memo->toPlainText(), "1 Main Street\nSpringfield");
+  EXPECT_EQ(combo->currentText(), "DVD");
+  EXPECT_EQ(date->date(), QDate(2026, 9, 1));
+  EXPECT_EQ(time->time(), QTime(8, 30));
+  EXPECT_EQ(stamp->dateTime(), QDateTime(QDate(2026, 12, 13), QTime(4, 5)));
+  EXPECT_FALSE(binder.Changed());
+
+  check->setChecked(false);
+  edit->setText(QStringLiteral("North Branch"));
+  number->setText(QStringLiteral("12"));
+  memo->setPlainText(QStringLiteral("2 High Street"));
+  combo->setCurrentIndex(0);
+  date->setDate(QDate(2027, 1, 31));
+  time->setTime(QTime(9, 0));
+  stamp->setDateTime(QDateTime(QDate(2027, 2, 1), QTime(10, 15)));
+  EXPECT_TRUE(binder.Changed());
+  binder.TakeAll();
+  EXPECT_FALSE(record.Hidden);
+  EXPECT_EQ(record.Name, "North Branch");
+  EXPECT_EQ(record.Copies, 12);
+  EXPECT_EQ(record.Address, "2 High Street");
+  EXPECT_EQ(record.ItemClass, 4);
+  EXPECT_EQ(record.Start, QDateTime(QDate(2027, 1, 31), QTime(0, 0)));
+  EXPECT_EQ(record.Opens, QTime(9, 0));
+  EXPECT_EQ(record.Stamp, QDateTime(QDate(2027, 2, 1), QTime(10, 15)));
+}
+
+// A combo keeps the id it shows: an id without an item shows no item, and no item leaves the
+// field as it was, whatever the items' order or texts.
+TEST(Binder, AComboShowsTheIdOfItsItemAndNoItemKeepsTheField)
+{
+  QComboBox combo;
+  combo.addItem(QStringLiteral("Reference"), 2);
+  combo.addItem(QStringLiteral("Book"), 1);
+  int itemClass = 1;
+  TBinder binder;
+  binder.Bind(&combo, itemClass);
+  binder.ShowAll();
+  EXPECT_EQ(combo.currentText(), "Book");
+  EXPECT_EQ(TBinder::ValueOf(&combo), 1);
+
+  combo.insertItem(0, QStringLiteral("Atlas"), 9);
+  EXPECT_FALSE(binder.Changed()) << "the same id at another position";
+  binder.TakeAll();
+  EXPECT_EQ(itemClass, 1);
+
+  itemClass = 5;
+  binder.ShowAll();
+  EXPECT_EQ(combo.currentIndex(), -1);
+  EXPECT_FALSE(TBinder::ValueOf(&combo).isValid());
+  binder.TakeAll();
+  EXPECT_EQ(itemClass, 5);
+
+  // A combo whose items keep no ids stands for the codes 0, 1, 2, ... in order.
+  QComboBox codes;
+  codes.addItems({QStringLiteral("No"), QStringLiteral("Yes")});
+  int flag = 1;
+  TBinder flags;
+  flags.Bind(&codes, flag);
+  flags.ShowAll();
+  EXPECT_EQ(codes.currentText(), "Yes");
+  codes.setCurrentIndex(0);
+  flags.TakeAll();
+  EXPECT_EQ(flag, 0);
+  flag = 4;
+  flags.ShowAll();
+  EXPECT_EQ(codes.currentIndex(), -1);
+  flags.TakeAll();
+  EXPECT_EQ(flag, 4);
+}
+
+// An amount beyond its column is refused before any field is taken.
+TEST(Binder, AnAmountBeyondItsColumnLeavesEveryFieldAsItWas)
+{
+  QLineEdit name;
+  QLineEdit amount; // stands for a currency edit: its text is the amount in currency units
+  QString field = QStringLiteral("Fee");
+  qint64 hundredths = 250;
+  TBinder binder;
+  binder.Bind(&name, field);
+  binder.BindAmount(&amount, hundredths, 4);
+  binder.ShowAll();
+  EXPECT_EQ(amount.text(), "25000");
+
+  name.setText(QStringLiteral("Fine"));
+  amount.setText(QStringLiteral("99999900"));
+  binder.TakeAll();
+  EXPECT_EQ(field, "Fine");
+  EXPECT_EQ(hundredths, 9999);
+
+  name.setText(QStringLiteral("Charge"));
+  amount.setText(QStringLiteral("100000000"));
+  EXPECT_THROW(binder.TakeAll(), EAmountTooLarge);
+  EXPECT_EQ(field, "Fine");
+  EXPECT_EQ(hundredths, 9999);
+}
+
+} // namespace
