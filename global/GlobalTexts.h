@@ -2,7 +2,8 @@
 // last-modified line of a parameter row.
 #pragma once
 
-#include <QDateTime>
+#include "core/LastModified.h"
+
 #include <QString>
 
 class TGeneralDataModule;
@@ -11,6 +12,3 @@ class TMessageString;
 // The message of the general data module in the current language; empty while the module does
 // not exist (a save failure then shows the error's own text).
 QString GeneralMessage(TMessageString *TGeneralDataModule::*message);
-
-// "Last modified at <date and time> by <the user's full name>".
-QString LastModifiedAtText(const QDateTime &timestamp, int modifiedBy);

@@ -4,14 +4,12 @@
 // overridden (109).
 #pragma once
 
-#include "core/QuarnellForm.h"
-#include "core/SystemParameters.h"
+#include "core/SwitchDialog.h"
 
 class QCheckBox;
 class QGroupBox;
 class QLabel;
 class QRadioButton;
-class TButton;
 
 namespace SystemParameter {
 constexpr int OverrideUserLevelLocation = 109; // per institution
@@ -20,29 +18,7 @@ constexpr int CheckinLocationDefault = 166;
 constexpr int LoginLocationDefault = 178;
 } // namespace SystemParameter
 
-// What the switch dialogs share: Save (OK) writes the bound toggle and commits, Cancel closes. A
-// failed save is undone and shown, and the dialog stays open with its setting.
-class TLocationSwitchForm : public TQuarnellForm {
-  Q_OBJECT
-
-public:
-  void SyncWithDb() override;
-
-  TButton *const SaveButton;
-  TButton *const CancelButton;
-
-protected:
-  explicit TLocationSwitchForm(QWidget *owner);
-  // Lays out the switch's controls above the buttons.
-  void LayOut(QWidget *controls);
-
-  TParameterBindings Bindings;
-
-private:
-  void SaveButtonClick();
-};
-
-class TCheckinLocationDefaultForm : public TLocationSwitchForm {
+class TCheckinLocationDefaultForm : public TSwitchDialog {
   Q_OBJECT
 
 public:
@@ -52,7 +28,7 @@ public:
   QLabel *const CheckinLocationDefaultLabel;
 };
 
-class TLoginLocationDefaultForm : public TLocationSwitchForm {
+class TLoginLocationDefaultForm : public TSwitchDialog {
   Q_OBJECT
 
 public:
@@ -62,7 +38,7 @@ public:
   QLabel *const LoginLocationDefaultLabel;
 };
 
-class TLocationListSortForm : public TLocationSwitchForm {
+class TLocationListSortForm : public TSwitchDialog {
   Q_OBJECT
 
 public:
@@ -74,7 +50,7 @@ public:
 };
 
 // The switch of the main window's current institution.
-class TOverrideUserLevelLocationForm : public TLocationSwitchForm {
+class TOverrideUserLevelLocationForm : public TSwitchDialog {
   Q_OBJECT
 
 public:
