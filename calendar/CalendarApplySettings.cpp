@@ -15,35 +15,22 @@
 
 namespace {
 
-// Sets the ASR calendar of the location it is given.
-class TApplyASRLocationSettings final : public IUnaryFunctor {
+// Sets a calendar of the location it is given: the ASR calendar or the circulation calendar.
+class TApplyLocationCalendar final : public IUnaryFunctor {
 public:
-  explicit TApplyASRLocationSettings(int calendarId) : FCalendarId(calendarId) {}
+  TApplyLocationCalendar(int TLocationValuesRecord::*calendar, int calendarId)
+      : FCalendar(calendar), FCalendarId(calendarId)
+  {}
   bool Execute(const IInterfacePtr &item) override
   {
     TLocationValuesRecord values(InterfaceAs<ILocation>(item)->GetId());
-    values.ASRCalendar = FCalendarId;
+    values.*FCalendar = FCalendarId;
     values.SaveToDb();
     return true;
   }
 
 private:
-  int FCalendarId;
-};
-
-// Sets the circulation calendar of the location it is given.
-class TApplyLocationSettings final : public IUnaryFunctor {
-public:
-  explicit TApplyLocationSettings(int calendarId) : FCalendarId(calendarId) {}
-  bool Execute(const IInterfacePtr &item) override
-  {
-    TLocationValuesRecord values(InterfaceAs<ILocation>(item)->GetId());
-    values.CalendarId = FCalendarId;
-    values.SaveToDb();
-    return true;
-  }
-
-private:
+  int TLocationValuesRecord::*FCalendar;
   int FCalendarId;
 };
 
@@ -105,9 +92,9 @@ void TCalendarApplySettingsDlg::SyncWithDb()
 void TCalendarApplySettingsDlg::OKBtnClick()
 {
   const IListPtr locations = LocationSelectionFrame->GetCheckedLocations();
-  const IUnaryFunctorPtr apply =
-      FMode == TMode::ASR ? IUnaryFunctorPtr(std::make_shared<TApplyASRLocationSettings>(FCalendarId))
-                          : IUnaryFunctorPtr(std::make_shared<TApplyLocationSettings>(FCalendarId));
+  const IUnaryFunctorPtr apply = std::make_shared<TApplyLocationCalendar>(
+      FMode == TMode::ASR ? &TLocationValuesRecord::ASRCalendar : &TLocationValuesRecord::CalendarId,
+      FCalendarId);
   ApplyInOneUnit([&] { StdAlgorithms::ForEach(locations->BeginIterator(), locations->EndIterator(), apply); },
                  {.Other = calendarsaving::SaveFailedText});
 }
