@@ -1,13 +1,13 @@
 #include "acquisitions/POEnrichedTypeManager.h"
 
+#include "core/MainDataModule.h"
+#include "core/QueryHelpers.h"
+#include "core/SafeOracleQuery.h"
 #include "foundation/StdTypedList.h"
 #include "platform/oracle/OracleError.h"
 #include "platform/oracle/Session.h"
 #include "platform/rtl/Beep.h"
 #include "platform/ui/Interaction.h"
-#include "core/MainDataModule.h"
-#include "core/QueryHelpers.h"
-#include "core/SafeOracleQuery.h"
 
 IListPtr TPOEnrichedTypeManager::GetTypes()
 {

@@ -1,15 +1,15 @@
 #include "calendar/Calendar.h"
 
 #include "calendar/CalendarItems.h"
-#include "foundation/StdTypedList.h"
-#include "platform/oracle/OracleError.h"
-#include "platform/rtl/Beep.h"
-#include "platform/ui/Interaction.h"
 #include "core/DialogTexts.h"
 #include "core/MainDataModule.h"
 #include "core/QueryHelpers.h"
 #include "core/SafeOracleQuery.h"
 #include "core/SaveScope.h"
+#include "foundation/StdTypedList.h"
+#include "platform/oracle/OracleError.h"
+#include "platform/rtl/Beep.h"
+#include "platform/ui/Interaction.h"
 
 #include <cmath>
 
@@ -314,8 +314,8 @@ public:
       // Undone by the scope; whatever the cause, the calendar is still there and the caller must
       // know it.
       Beep();
-      const QString text = error.ErrorCode() == OracleCode::ChildRecordFound ? CalendarInUseText
-                                                                             : DialogText::SaveFailed;
+      const QString text =
+          error.ErrorCode() == OracleCode::ChildRecordFound ? CalendarInUseText : DialogText::SaveFailed;
       MessageDlg(text, mtError, mbOK, 0);
       throw ECalendarNotDeleted(text, error.ErrorCode());
     }

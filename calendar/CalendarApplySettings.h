@@ -2,14 +2,14 @@
 // each location chosen. Every chosen location is written, or none.
 #pragma once
 
-#include "core/QuarnellForm.h"
+#include "core/ApplyToDialog.h"
 
 #include <QLabel>
 
 class TLocationSelection;
 class TMessageString;
 
-class TCalendarApplySettingsDlg : public TQuarnellForm {
+class TCalendarApplySettingsDlg : public TApplyToDialog {
   Q_OBJECT
 
 public:
@@ -19,8 +19,6 @@ public:
 
   QLabel *LocationsLabel;
   TLocationSelection *LocationSelectionFrame;
-  TButton *OKBtn;
-  TButton *CancelBtn;
   TMessageString *ApplyCalendar;
 
   // Shows the dialog for the calendar in ASR mode, and in location mode, modally, and releases it.
@@ -38,7 +36,6 @@ public:
 
 private:
   static void apply(int calendarId, TMode mode);
-  void updateOK();
 
   int FCalendarId = -1;
   TMode FMode = TMode::ASR;

@@ -3,13 +3,13 @@
 #pragma once
 
 #include "calendar/Calendar.h"
-#include "core/QuarnellForm.h"
+#include "core/ApplyToDialog.h"
 
 #include <QLabel>
 
 class TInstitutionSelection;
 
-class TCalendarCopyToInstitutionsForm : public TQuarnellForm {
+class TCalendarCopyToInstitutionsForm : public TApplyToDialog {
   Q_OBJECT
 
 public:
@@ -17,8 +17,6 @@ public:
 
   QLabel *InstitutionsLabel;
   TInstitutionSelection *InstitutionSelectionFrame;
-  TButton *OKBtn;
-  TButton *CancelBtn;
 
   // The calendar copied; set by the opener before showing.
   ICalendarPtr Calendar;
@@ -29,7 +27,4 @@ public:
   // Copies the calendar to every selected institution in tree order; each copy is stored whole or
   // not at all, and a failed one is told without stopping the others.
   void OKBtnClick();
-
-private:
-  void updateOK();
 };

@@ -2,17 +2,17 @@
 
 #include "calendar/CalendarApplySettings.h"
 #include "components/EditLinks.h"
-#include "foundation/StrWiz.h"
-#include "platform/ui/Actions.h"
-#include "platform/ui/Components.h"
-#include "platform/ui/Interaction.h"
-#include "platform/ui/VirtualTree.h"
 #include "core/DialogContext.h"
 #include "core/DialogFactory.h"
 #include "core/DialogTexts.h"
 #include "core/MainDataModule.h"
 #include "core/MainWindowServices.h"
 #include "core/NodeKeys.h"
+#include "foundation/StrWiz.h"
+#include "platform/ui/Actions.h"
+#include "platform/ui/Components.h"
+#include "platform/ui/Interaction.h"
+#include "platform/ui/VirtualTree.h"
 
 #include "components/DruxCurrencyEdit.h"
 
@@ -39,20 +39,9 @@ const QString InvalidCalendarText =
                    "Date categories, and all Hour "
                    "category End dates occur on or after the corresponding Start date.");
 
-template <class T> T *named(T *object, const char *name)
-{
-  object->setObjectName(QString::fromLatin1(name));
-  return object;
-}
-
-TButton *newButton(QWidget *parent, const char *name)
-{
-  return named(new TButton(QString(), parent), name);
-}
-
 TAction *newAction(QObject *owner, const char *name, const char *caption)
 {
-  return named(new TAction(QString::fromLatin1(caption), owner), name);
+  return ui::Named(new TAction(QString::fromLatin1(caption), owner), name);
 }
 
 // The button shows its action's caption and state and runs the action when
@@ -86,17 +75,19 @@ QStringList namesOf(const IListPtr &categories, QString (*name)(const IInterface
 } // namespace
 
 TCalendarForm::TCalendarForm(QWidget *owner)
-    : TQuarnellForm(owner), NameEdit(named(new QLineEdit(this), "NameEdit")),
-      HoursTree(named(new TVirtualStringTree(this), "HoursTree")),
-      AddHoursButton(newButton(this, "AddHoursButton")),
-      DeleteHoursButton(newButton(this, "DeleteHoursButton")),
-      ClosedDatesTree(named(new TVirtualStringTree(this), "ClosedDatesTree")),
-      AddClosedDatesButton(newButton(this, "AddClosedDatesButton")),
-      DeleteClosedDatesButton(newButton(this, "DeleteClosedDatesButton")),
-      SaveButton(newButton(this, "SaveButton")), CancelButton(newButton(this, "CancelButton")),
-      SetCalendarButton(newButton(this, "SetCalendarButton")),
-      ApplyToASRButton(newButton(this, "ApplyToASRButton")),
-      SetLocationBtn(newButton(this, "SetLocationBtn")), StatusBar(named(new TStatusBar(this), "StatusBar")),
+    : TQuarnellForm(owner), NameEdit(ui::Named(new QLineEdit(this), "NameEdit")),
+      HoursTree(ui::Named(new TVirtualStringTree(this), "HoursTree")),
+      AddHoursButton(ui::Named(new TButton(QString(), this), "AddHoursButton")),
+      DeleteHoursButton(ui::Named(new TButton(QString(), this), "DeleteHoursButton")),
+      ClosedDatesTree(ui::Named(new TVirtualStringTree(this), "ClosedDatesTree")),
+      AddClosedDatesButton(ui::Named(new TButton(QString(), this), "AddClosedDatesButton")),
+      DeleteClosedDatesButton(ui::Named(new TButton(QString(), this), "DeleteClosedDatesButton")),
+      SaveButton(ui::Button(this, "SaveButton", QString(), ui::TButtonKind::Default)),
+      CancelButton(ui::Button(this, "CancelButton", QString(), ui::TButtonKind::Cancel)),
+      SetCalendarButton(ui::Named(new TButton(QString(), this), "SetCalendarButton")),
+      ApplyToASRButton(ui::Named(new TButton(QString(), this), "ApplyToASRButton")),
+      SetLocationBtn(ui::Named(new TButton(QString(), this), "SetLocationBtn")),
+      StatusBar(ui::Named(new TStatusBar(this), "StatusBar")),
       AddHoursAction(newAction(this, "AddHoursAction", "Add")),
       DeleteHoursAction(newAction(this, "DeleteHoursAction", "Delete")),
       AddClosedDatesAction(newAction(this, "AddClosedDatesAction", "Add")),
@@ -131,17 +122,14 @@ TCalendarForm::TCalendarForm(QWidget *owner)
                                        {ApplyToASRButton, ApplyToASRAction},
                                        {SetLocationBtn, SetLocationAction}})
     bindButton(button, action);
-  CancelButton->SetModalResult(mrCancel);
-  CancelButton->SetCancel(true);
-  SaveButton->SetDefault(true);
   ui::OnEvent(NameEdit, &QLineEdit::textChanged, this, [this] { updateActions(); });
   SaveAction->SetOnUpdate([this] { updateActions(); });
 
   auto *nameRow = new QHBoxLayout;
-  nameRow->addWidget(named(new QLabel(QStringLiteral("Name:"), this), "NameLabel"));
+  nameRow->addWidget(ui::Named(new QLabel(QStringLiteral("Name:"), this), "NameLabel"));
   nameRow->addWidget(NameEdit, 1);
 
-  auto *hoursGroup = named(new QGroupBox(QStringLiteral("Hours"), this), "HoursGroupBox");
+  auto *hoursGroup = ui::Named(new QGroupBox(QStringLiteral("Hours"), this), "HoursGroupBox");
   HoursTree->setParent(hoursGroup);
   AddHoursButton->setParent(hoursGroup);
   DeleteHoursButton->setParent(hoursGroup);
@@ -153,7 +141,7 @@ TCalendarForm::TCalendarForm(QWidget *owner)
   hoursLayout->addWidget(HoursTree, 1);
   hoursLayout->addLayout(hoursButtons);
 
-  auto *closedGroup = named(new QGroupBox(QStringLiteral("Closed Dates"), this), "ClosedDatesGroupBox");
+  auto *closedGroup = ui::Named(new QGroupBox(QStringLiteral("Closed Dates"), this), "ClosedDatesGroupBox");
   ClosedDatesTree->setParent(closedGroup);
   AddClosedDatesButton->setParent(closedGroup);
   DeleteClosedDatesButton->setParent(closedGroup);
@@ -414,8 +402,8 @@ void TCalendarForm::SaveActionExecute()
   }
   // The calendar row and both lists are one unit: a failure leaves all of them
   // as they were.
-  if (RunSave([&](TSaveScope &) { FManager->WriteCalendar(*FCalendar); },
-              {.Other = DialogText::SaveFailed}, true))
+  if (RunSave([&](TSaveScope &) { FManager->WriteCalendar(*FCalendar); }, {.Other = DialogText::SaveFailed},
+              true))
     SetModalResult(mrOk);
 }
 

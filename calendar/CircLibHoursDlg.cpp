@@ -2,16 +2,17 @@
 
 #include "components/DruxCurrencyEdit.h"
 #include "components/EditLinks.h"
-#include "foundation/StrWiz.h"
-#include "foundation/Translator.h"
-#include "platform/ui/Actions.h"
-#include "platform/ui/Components.h"
-#include "platform/ui/TreeView.h"
-#include "platform/ui/VirtualTree.h"
 #include "core/DialogContext.h"
 #include "core/DialogTexts.h"
 #include "core/MainWindowServices.h"
 #include "core/NodeKeys.h"
+#include "foundation/StrWiz.h"
+#include "foundation/Translator.h"
+#include "platform/ui/Actions.h"
+#include "platform/ui/Components.h"
+#include "platform/ui/DialogChrome.h"
+#include "platform/ui/TreeView.h"
+#include "platform/ui/VirtualTree.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -28,20 +29,9 @@ constexpr TColumnIndex closeTimeColumn = 3;
 const char *const dayComponents[] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
                                      "Thursday", "Friday", "Saturday"};
 
-template <class T> T *named(T *object, const char *name)
-{
-  object->setObjectName(QString::fromLatin1(name));
-  return object;
-}
-
-TButton *newButton(QWidget *parent, const char *name)
-{
-  return named(new TButton(QString(), parent), name);
-}
-
 TAction *newAction(QObject *owner, const char *name, const char *caption)
 {
-  return named(new TAction(QString::fromLatin1(caption), owner), name);
+  return ui::Named(new TAction(QString::fromLatin1(caption), owner), name);
 }
 
 // The button shows its action's caption, state and visibility and runs the action when clicked.
@@ -83,22 +73,25 @@ QString shortDatePattern()
 } // namespace
 
 TCircLibHoursDlg::TCircLibHoursDlg(QWidget *owner)
-    : TQuarnellForm(owner), NameEdit(named(new QLineEdit(this), "NameEdit")),
-      FirstWeekPanel(named(new QWidget(this), "FirstWeekPanel")),
-      FirstWeekLabel(named(new QLabel(QStringLiteral("First Week"), FirstWeekPanel), "FirstWeekLabel")),
-      StartWeekLabel(named(new QLabel(QStringLiteral("Start Week"), FirstWeekPanel), "StartWeekLabel")),
-      StartWeekDate(named(new QDateEdit(FirstWeekPanel), "StartWeekDate")),
-      HoursTree(named(new TVirtualStringTree(FirstWeekPanel), "HoursTree")),
-      AddBtn(newButton(FirstWeekPanel, "AddBtn")), DeleteBtn(newButton(FirstWeekPanel, "DeleteBtn")),
-      SecondWeekBtn(newButton(FirstWeekPanel, "SecondWeekBtn")),
-      SecondWeekPanel(named(new QWidget(this), "SecondWeekPanel")),
-      SecondWeekLabel(named(new QLabel(QStringLiteral("Second Week"), SecondWeekPanel), "SecondWeekLabel")),
-      SecondWeekHoursTree(named(new TVirtualStringTree(SecondWeekPanel), "SecondWeekHoursTree")),
-      SecondWeekAddBtn(newButton(SecondWeekPanel, "SecondWeekAddBtn")),
-      SecondWeekDeleteBtn(newButton(SecondWeekPanel, "SecondWeekDeleteBtn")),
-      SaveBtn(named(new TButton(QStringLiteral("Save"), this), "SaveBtn")),
-      CancelBtn(named(new TButton(QStringLiteral("Cancel"), this), "CancelBtn")),
-      StatusBar(named(new TStatusBar(this), "StatusBar")),
+    : TQuarnellForm(owner), NameEdit(ui::Named(new QLineEdit(this), "NameEdit")),
+      FirstWeekPanel(ui::Named(new QWidget(this), "FirstWeekPanel")),
+      FirstWeekLabel(ui::Named(new QLabel(QStringLiteral("First Week"), FirstWeekPanel), "FirstWeekLabel")),
+      StartWeekLabel(ui::Named(new QLabel(QStringLiteral("Start Week"), FirstWeekPanel), "StartWeekLabel")),
+      StartWeekDate(ui::Named(new QDateEdit(FirstWeekPanel), "StartWeekDate")),
+      HoursTree(ui::Named(new TVirtualStringTree(FirstWeekPanel), "HoursTree")),
+      AddBtn(ui::Named(new TButton(QString(), FirstWeekPanel), "AddBtn")),
+      DeleteBtn(ui::Named(new TButton(QString(), FirstWeekPanel), "DeleteBtn")),
+      SecondWeekBtn(ui::Named(new TButton(QString(), FirstWeekPanel), "SecondWeekBtn")),
+      SecondWeekPanel(ui::Named(new QWidget(this), "SecondWeekPanel")),
+      SecondWeekLabel(
+          ui::Named(new QLabel(QStringLiteral("Second Week"), SecondWeekPanel), "SecondWeekLabel")),
+      SecondWeekHoursTree(ui::Named(new TVirtualStringTree(SecondWeekPanel), "SecondWeekHoursTree")),
+      SecondWeekAddBtn(ui::Named(new TButton(QString(), SecondWeekPanel), "SecondWeekAddBtn")),
+      SecondWeekDeleteBtn(ui::Named(new TButton(QString(), SecondWeekPanel), "SecondWeekDeleteBtn")),
+      SaveBtn(ui::Button(this, "SaveBtn", QStringLiteral("Save"), ui::TButtonKind::Default,
+                         [this] { SaveBtnClick(); })),
+      CancelBtn(ui::Button(this, "CancelBtn", QStringLiteral("Cancel"), ui::TButtonKind::Cancel)),
+      StatusBar(ui::Named(new TStatusBar(this), "StatusBar")),
       AddHoursAction(newAction(this, "AddHoursAction", "Add")),
       DeleteHoursAction(newAction(this, "DeleteHoursAction", "Delete")),
       SecondWeekAction(newAction(this, "SecondWeekAction", "Second Week")),
@@ -121,10 +114,6 @@ TCircLibHoursDlg::TCircLibHoursDlg(QWidget *owner)
   StartWeekDate->setCalendarPopup(true);
   StartWeekDate->setDisplayFormat(shortDatePattern());
   ui::OnEvent(StartWeekDate, &QDateEdit::dateChanged, this, [this] { StartWeekDateCloseUp(); });
-  SaveBtn->SetDefault(true);
-  SaveBtn->SetOnClick([this] { SaveBtnClick(); });
-  CancelBtn->SetModalResult(mrCancel);
-  CancelBtn->SetCancel(true);
 
   setUpTree(HoursTree, firstWeek());
   setUpTree(SecondWeekHoursTree, secondWeek());

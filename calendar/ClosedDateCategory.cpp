@@ -1,12 +1,12 @@
 #include "calendar/ClosedDateCategory.h"
 
 #include "calendar/CalendarItems.h"
-#include "foundation/StdTypedList.h"
 #include "core/DialogTexts.h"
 #include "core/MainDataModule.h"
 #include "core/QueryHelpers.h"
 #include "core/SafeOracleQuery.h"
 #include "core/SaveScope.h"
+#include "foundation/StdTypedList.h"
 
 namespace {
 

@@ -1,13 +1,14 @@
 #include "calendar/ClosedDatesForm.h"
 
 #include "calendar/CalendarItems.h"
-#include "platform/rtl/DateUtils.h"
-#include "platform/ui/Components.h"
-#include "platform/ui/MonthCalendar.h"
-#include "platform/ui/VirtualTree.h"
 #include "core/DialogContext.h"
 #include "core/DialogTexts.h"
 #include "core/NodeKeys.h"
+#include "platform/rtl/DateUtils.h"
+#include "platform/ui/Components.h"
+#include "platform/ui/DialogChrome.h"
+#include "platform/ui/MonthCalendar.h"
+#include "platform/ui/VirtualTree.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -20,13 +21,6 @@ constexpr TColumnIndex closedDateColumn = 0;
 constexpr TColumnIndex definitionColumn = 1;
 // The most days one selection of the calendar may span.
 constexpr int maxSelectedDays = 100;
-
-TButton *newButton(QWidget *parent, const char *name, const char *caption)
-{
-  auto *button = new TButton(QString::fromLatin1(caption), parent);
-  button->setObjectName(QString::fromLatin1(name));
-  return button;
-}
 
 QLineEdit *newEdit(QWidget *parent, const char *name)
 {
@@ -53,9 +47,12 @@ IDateRecordPtr recordOf(TVirtualStringTree *tree, PVirtualNode node)
 
 TClosedDatesForm::TClosedDatesForm(QWidget *owner)
     : TQuarnellForm(owner), NameEdit(newEdit(this, "NameEdit")), MonthCalendar(new TMonthCalendar(this)),
-      NewDefinitionEdit(newEdit(this, "NewDefinitionEdit")), AddButton(newButton(this, "AddButton", "Add")),
-      DateTree(new TVirtualStringTree(this)), DeleteButton(newButton(this, "DeleteButton", "Delete")),
-      OKBtn(newButton(this, "OKBtn", "Ok")), CancelBtn(newButton(this, "CancelBtn", "Cancel")),
+      NewDefinitionEdit(newEdit(this, "NewDefinitionEdit")),
+      AddButton(ui::Named(new TButton(QStringLiteral("Add"), this), "AddButton")),
+      DateTree(new TVirtualStringTree(this)),
+      DeleteButton(ui::Named(new TButton(QStringLiteral("Delete"), this), "DeleteButton")),
+      OKBtn(ui::Named(new TButton(QStringLiteral("Ok"), this), "OKBtn")),
+      CancelBtn(ui::Button(this, "CancelBtn", QStringLiteral("Cancel"), ui::TButtonKind::Cancel)),
       StatusBar(new TStatusBar(this))
 {
   SetName(QStringLiteral("ClosedDatesForm"));
@@ -71,8 +68,6 @@ TClosedDatesForm::TClosedDatesForm(QWidget *owner)
   DateTree->SetFullRowSelect(true);
   StatusBar->setObjectName(QStringLiteral("StatusBar"));
   OKBtn->SetModalResult(mrOk);
-  CancelBtn->SetModalResult(mrCancel);
-  CancelBtn->SetCancel(true);
 
   DateTree->OnGetText = [this](PVirtualNode node, TColumnIndex column, QString &text) {
     const IDateRecordPtr record = recordOf(DateTree, node);
@@ -124,10 +119,7 @@ TClosedDatesForm::TClosedDatesForm(QWidget *owner)
   listButtons->addWidget(DeleteButton);
   listButtons->addStretch();
   listRow->addLayout(listButtons);
-  auto *closeRow = new QHBoxLayout;
-  closeRow->addStretch();
-  closeRow->addWidget(OKBtn);
-  closeRow->addWidget(CancelBtn);
+  auto *closeRow = ui::ButtonRow({OKBtn, CancelBtn});
   auto *layout = new QVBoxLayout(this);
   layout->addLayout(nameRow);
   layout->addWidget(MonthCalendar);

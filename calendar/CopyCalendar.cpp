@@ -1,11 +1,11 @@
 #include "calendar/CopyCalendar.h"
 
 #include "calendar/CalendarItems.h"
-#include "foundation/StdTypedList.h"
-#include "global/InstitutionManager.h"
 #include "core/DialogTexts.h"
 #include "core/MainDataModule.h"
 #include "core/SaveScope.h"
+#include "foundation/StdTypedList.h"
+#include "global/InstitutionManager.h"
 
 bool TCopyCalendar::Execute(const IInterfacePtr &item)
 {

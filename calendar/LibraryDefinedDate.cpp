@@ -1,11 +1,11 @@
 #include "calendar/LibraryDefinedDate.h"
 
-#include "foundation/StdAlgorithms.h"
-#include "foundation/StdTypedList.h"
 #include "core/MainDataModule.h"
 #include "core/QueryHelpers.h"
 #include "core/SafeOracleQuery.h"
 #include "core/SaveScope.h"
+#include "foundation/StdAlgorithms.h"
+#include "foundation/StdTypedList.h"
 
 #include <cmath>
 

@@ -2,12 +2,13 @@
 
 #include "components/DruxCurrencyEdit.h"
 #include "components/EditLinks.h"
-#include "foundation/StdTypedList.h"
 #include "core/DialogTexts.h"
+#include "core/MainDataModule.h"
+#include "foundation/StdTypedList.h"
 #include "platform/ui/Components.h"
+#include "platform/ui/DialogChrome.h"
 #include "platform/ui/Interaction.h"
 #include "platform/ui/VirtualTree.h"
-#include "core/MainDataModule.h"
 
 #include <QComboBox>
 #include <QDateTimeEdit>
@@ -25,30 +26,22 @@ constexpr TColumnIndex dueTimeColumn = 3;
 // The due time of a new range: 23:59.
 constexpr TDateTime newDueTime = 0.999306;
 
-template <class T> T *named(T *object, const char *name)
-{
-  object->setObjectName(QString::fromLatin1(name));
-  return object;
-}
-
 } // namespace
 
 TLibraryDefinedDatesForm::TLibraryDefinedDatesForm(QWidget *owner)
-    : TQuarnellForm(owner), NameEdit(named(new QLineEdit(this), "NameEdit")),
-      DateTree(named(new TVirtualStringTree(this), "DateTree")),
-      AddButton(named(new TButton(QStringLiteral("Add"), this), "AddButton")),
-      DeleteButton(named(new TButton(QStringLiteral("Delete"), this), "DeleteButton")),
-      SaveButton(named(new TButton(QStringLiteral("Save"), this), "SaveButton")),
-      CancelButton(named(new TButton(QStringLiteral("Cancel"), this), "CancelButton")),
-      StatusBar(named(new TStatusBar(this), "StatusBar")),
+    : TQuarnellForm(owner), NameEdit(ui::Named(new QLineEdit(this), "NameEdit")),
+      DateTree(ui::Named(new TVirtualStringTree(this), "DateTree")),
+      AddButton(ui::Named(new TButton(QStringLiteral("Add"), this), "AddButton")),
+      DeleteButton(ui::Named(new TButton(QStringLiteral("Delete"), this), "DeleteButton")),
+      SaveButton(ui::Named(new TButton(QStringLiteral("Save"), this), "SaveButton")),
+      CancelButton(ui::Button(this, "CancelButton", QStringLiteral("Cancel"), ui::TButtonKind::Cancel)),
+      StatusBar(ui::Named(new TStatusBar(this), "StatusBar")),
       FCategoryManager(TLibraryDateCategoryManagerFactory::CreateManager()),
       FDateManager(TLibraryDateManagerFactory::CreateManager()),
       FDates(TStdTypedListFactory::CreateList<ILibraryDefinedDate>())
 {
   SetName(QStringLiteral("LibraryDefinedDatesForm"));
   SetCaption(QStringLiteral("Library Defined Dates"));
-  CancelButton->SetModalResult(mrCancel);
-  CancelButton->SetCancel(true);
   TVTHeader &header = DateTree->Header();
   header.AddColumn(QStringLiteral("Begin Date"), 100);
   header.AddColumn(QStringLiteral("End Date"), 100);
@@ -113,7 +106,7 @@ TLibraryDefinedDatesForm::TLibraryDefinedDatesForm(QWidget *owner)
   DeleteButton->SetOnClick([this] { DeleteButtonClick(); });
   SaveButton->SetOnClick([this] { SaveButtonClick(); });
 
-  auto *nameLabel = named(new QLabel(QStringLiteral("Name:"), this), "NameLabel");
+  auto *nameLabel = ui::Named(new QLabel(QStringLiteral("Name:"), this), "NameLabel");
   nameLabel->setBuddy(NameEdit);
   auto *nameRow = new QHBoxLayout;
   nameRow->addWidget(nameLabel);

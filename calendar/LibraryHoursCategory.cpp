@@ -1,11 +1,11 @@
 #include "calendar/LibraryHoursCategory.h"
 
-#include "foundation/StdTypedList.h"
 #include "core/DialogTexts.h"
 #include "core/MainDataModule.h"
 #include "core/QueryHelpers.h"
 #include "core/SafeOracleQuery.h"
 #include "core/SaveScope.h"
+#include "foundation/StdTypedList.h"
 
 namespace {
 

@@ -10,11 +10,11 @@
 #include "calendar/ScheduleInformation.h"
 #include "calendar/ScheduledJobs.h"
 #include "calendar/SchedulingForm.h"
-#include "foundation/StdTypedList.h"
 #include "core/DialogRegistry.h"
 #include "core/JobScheduleServices.h"
 #include "core/LocationListServices.h"
 #include "core/NodeKeys.h"
+#include "foundation/StdTypedList.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 #include "calendar/ScheduleInformation.h"
 
+#include "core/QueryHelpers.h"
+#include "core/SafeOracleQuery.h"
 #include "foundation/Translator.h"
 #include "platform/oracle/Session.h"
 #include "platform/ui/Components.h"
-#include "core/QueryHelpers.h"
-#include "core/SafeOracleQuery.h"
 
 #include <QCoreApplication>
 #include <QPointer>

@@ -2,15 +2,15 @@
 
 #include "calendar/ScheduleInformation.h"
 #include "calendar/SchedulingForm.h"
+#include "core/ItemClassServices.h"
+#include "core/MainDataModule.h"
+#include "core/QueryHelpers.h"
+#include "core/SafeOracleQuery.h"
 #include "foundation/Translator.h"
 #include "global/LocationManager.h"
 #include "platform/oracle/Session.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Components.h"
-#include "core/ItemClassServices.h"
-#include "core/MainDataModule.h"
-#include "core/QueryHelpers.h"
-#include "core/SafeOracleQuery.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -19,15 +19,9 @@
 
 namespace {
 
-template <class T> T *named(T *object, const char *name)
-{
-  object->setObjectName(QString::fromLatin1(name));
-  return object;
-}
-
 TButton *button(QWidget *parent, const char *name, const QString &caption)
 {
-  return named(new TButton(caption, parent), name);
+  return ui::Named(new TButton(caption, parent), name);
 }
 
 int institutionId()
@@ -64,7 +58,7 @@ void TUserList::GetUserNames(QComboBox *strings) const
 // ---------------------------------------------------------------------------------------------
 
 TScheduledJobForm::TScheduledJobForm(QWidget *owner, const QString &unscheduleCaption)
-    : TQuarnellForm(owner), ScheduleMemo(named(new QPlainTextEdit(this), "ScheduleMemo")),
+    : TQuarnellForm(owner), ScheduleMemo(ui::Named(new QPlainTextEdit(this), "ScheduleMemo")),
       ScheduleBtn(button(this, "ScheduleBtn", QStringLiteral("Schedule"))),
       UnScheduleBtn(button(this, "UnScheduleBtn", unscheduleCaption)),
       CloseBtn(button(this, "CloseBtn", QStringLiteral("Close"))), Body(new QVBoxLayout)
@@ -191,7 +185,7 @@ QString TScheduleCircBackupProcessesForm::DeleteConfirmation() const
 
 TAutoCheckinsForm::TAutoCheckinsForm(QWidget *owner)
     : TScheduledJobForm(owner, QStringLiteral("Unschedule")),
-      ItemClassListBox(named(new QListWidget(this), "ItemClassListBox")),
+      ItemClassListBox(ui::Named(new QListWidget(this), "ItemClassListBox")),
       SelectItemClass(new TMessageString(QStringLiteral("SelectItemClass"),
                                          QStringLiteral("Please select an item class."), this)),
       DeleteConfirm(new TMessageString(
@@ -207,7 +201,7 @@ TAutoCheckinsForm::TAutoCheckinsForm(QWidget *owner)
   ui::SetHelpContext(UnScheduleBtn, 722);
   ui::SetHelpContext(ScheduleBtn, 723);
   ui::SetHelpContext(CloseBtn, 724);
-  Body->addWidget(named(new QLabel(QStringLiteral("Item Classes:"), this), "ItemClassLabel"));
+  Body->addWidget(ui::Named(new QLabel(QStringLiteral("Item Classes:"), this), "ItemClassLabel"));
   Body->addWidget(ItemClassListBox);
   ui::OnEvent(ItemClassListBox, &QListWidget::itemClicked, this, [this] { Refresh(); });
 }
@@ -278,8 +272,8 @@ QString TAutoCheckinsForm::DeleteConfirmation() const
 
 TScheduleAutoClaimForm::TScheduleAutoClaimForm(QWidget *owner)
     : TScheduledJobForm(owner, QStringLiteral("Un-Schedule")),
-      ClaimTypeCombo(named(new QComboBox(this), "ClaimTypeCombo")),
-      InstitutionLabel(named(new QLabel(this), "InstitutionLabel"))
+      ClaimTypeCombo(ui::Named(new QComboBox(this), "ClaimTypeCombo")),
+      InstitutionLabel(ui::Named(new QLabel(this), "InstitutionLabel"))
 {
   SetName(QStringLiteral("ScheduleAutoClaimForm"));
   SetCaption(QStringLiteral("Schedule Auto Claim"));
@@ -292,8 +286,8 @@ TScheduleAutoClaimForm::TScheduleAutoClaimForm(QWidget *owner)
   ui::SetHelpContext(UnScheduleBtn, 825);
   ui::SetHelpContext(CloseBtn, 826);
   auto *institution = new QHBoxLayout;
-  institution->addWidget(named(new QLabel(QStringLiteral("Auto Claim Schedule for Institution: "), this),
-                               "AutoClaimInstitutionLabel"));
+  institution->addWidget(ui::Named(new QLabel(QStringLiteral("Auto Claim Schedule for Institution: "), this),
+                                   "AutoClaimInstitutionLabel"));
   institution->addWidget(InstitutionLabel, 1);
   Body->addLayout(institution);
   Body->addWidget(ClaimTypeCombo);
@@ -330,12 +324,12 @@ QString TScheduleAutoClaimForm::DeleteConfirmation() const
 
 TScheduleItemStatusMonitorForm::TScheduleItemStatusMonitorForm(QWidget *owner)
     : TScheduledJobForm(owner, QStringLiteral("Un-Schedule")),
-      UserCombo(named(new QComboBox(this), "UserCombo"))
+      UserCombo(ui::Named(new QComboBox(this), "UserCombo"))
 {
   SetName(QStringLiteral("ScheduleItemStatusMonitorForm"));
   SetCaption(QStringLiteral("Item Status Monitor Schedule"));
   auto *user = new QHBoxLayout;
-  user->addWidget(named(new QLabel(QStringLiteral("User:"), this), "UserLabel"));
+  user->addWidget(ui::Named(new QLabel(QStringLiteral("User:"), this), "UserLabel"));
   user->addWidget(UserCombo, 1);
   Body->addLayout(user);
   ui::OnEvent(UserCombo, &QComboBox::currentIndexChanged, this, [this] { Refresh(); });
@@ -377,9 +371,9 @@ QString TScheduleItemStatusMonitorForm::DeleteConfirmation() const
 
 TScheduleCancelExpiredStackRequestsForm::TScheduleCancelExpiredStackRequestsForm(QWidget *owner)
     : TScheduledJobForm(owner, QStringLiteral("Un-Schedule")),
-      UserEdit(named(new QLineEdit(this), "UserEdit")),
-      LocationCombo(named(new QComboBox(this), "LocationCombo")),
-      ReportEdit(named(new QLineEdit(this), "ReportEdit"))
+      UserEdit(ui::Named(new QLineEdit(this), "UserEdit")),
+      LocationCombo(ui::Named(new QComboBox(this), "LocationCombo")),
+      ReportEdit(ui::Named(new QLineEdit(this), "ReportEdit"))
 {
   SetName(QStringLiteral("ScheduleCancelExpiredStackRequestsForm"));
   SetCaption(QStringLiteral("Cancel Expired Stack Requests"));

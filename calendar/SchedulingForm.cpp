@@ -1,12 +1,13 @@
 #include "calendar/SchedulingForm.h"
 
+#include "core/DialogFactory.h"
+#include "core/MainDataModule.h"
+#include "core/MainWindowServices.h"
 #include "foundation/Translator.h"
 #include "platform/oracle/Session.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Components.h"
-#include "core/DialogFactory.h"
-#include "core/MainDataModule.h"
-#include "core/MainWindowServices.h"
+#include "platform/ui/DialogChrome.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -14,12 +15,6 @@
 #include <cmath>
 
 namespace {
-
-template <class T> T *named(T *object, const char *name)
-{
-  object->setObjectName(QString::fromLatin1(name));
-  return object;
-}
 
 template <class T> T *helped(T *object, int context)
 {
@@ -55,34 +50,40 @@ TDateTime dateOf(const QDate &date)
 
 TSchedulingForm::TSchedulingForm(QWidget *owner)
     : TQuarnellForm(owner),
-      ProcessLabel(named(new QLabel(QStringLiteral("Scheduling:"), this), "ProcessLabel")),
-      ProcessNameLabel(named(new QLabel(this), "ProcessNameLabel")),
-      StartTimeEdit(helped(named(new QTimeEdit(this), "StartTimeEdit"), 1745)),
-      StartDatePicker(helped(named(new QDateEdit(this), "StartDatePicker"), 1746)),
-      IntervalEdit(helped(named(new QLineEdit(this), "IntervalEdit"), 1747)),
-      IntervalCombo(helped(named(new QComboBox(this), "IntervalCombo"), 1747)),
+      ProcessLabel(ui::Named(new QLabel(QStringLiteral("Scheduling:"), this), "ProcessLabel")),
+      ProcessNameLabel(ui::Named(new QLabel(this), "ProcessNameLabel")),
+      StartTimeEdit(helped(ui::Named(new QTimeEdit(this), "StartTimeEdit"), 1745)),
+      StartDatePicker(helped(ui::Named(new QDateEdit(this), "StartDatePicker"), 1746)),
+      IntervalEdit(helped(ui::Named(new QLineEdit(this), "IntervalEdit"), 1747)),
+      IntervalCombo(helped(ui::Named(new QComboBox(this), "IntervalCombo"), 1747)),
       IntervalGroupBox(helped(
-          named(new QGroupBox(QStringLiteral("Between the hours of:"), this), "IntervalGroupBox"), 1748)),
-      IntervalStartPicker(named(new QTimeEdit(IntervalGroupBox), "IntervalStartPicker")),
-      AndLabel(named(new QLabel(QStringLiteral("and"), IntervalGroupBox), "AndLabel")),
-      IntervalEndPicker(named(new QTimeEdit(IntervalGroupBox), "IntervalEndPicker")),
-      StartGroupBox(helped(named(new QGroupBox(QStringLiteral("On"), this), "StartGroupBox"), 1749)),
-      MondayCheckBox(named(new QCheckBox(QStringLiteral("Monday"), StartGroupBox), "MondayCheckBox")),
-      TuesdayCheckBox(named(new QCheckBox(QStringLiteral("Tuesday"), StartGroupBox), "TuesdayCheckBox")),
+          ui::Named(new QGroupBox(QStringLiteral("Between the hours of:"), this), "IntervalGroupBox"), 1748)),
+      IntervalStartPicker(ui::Named(new QTimeEdit(IntervalGroupBox), "IntervalStartPicker")),
+      AndLabel(ui::Named(new QLabel(QStringLiteral("and"), IntervalGroupBox), "AndLabel")),
+      IntervalEndPicker(ui::Named(new QTimeEdit(IntervalGroupBox), "IntervalEndPicker")),
+      StartGroupBox(helped(ui::Named(new QGroupBox(QStringLiteral("On"), this), "StartGroupBox"), 1749)),
+      MondayCheckBox(ui::Named(new QCheckBox(QStringLiteral("Monday"), StartGroupBox), "MondayCheckBox")),
+      TuesdayCheckBox(ui::Named(new QCheckBox(QStringLiteral("Tuesday"), StartGroupBox), "TuesdayCheckBox")),
       WednesdayCheckBox(
-          named(new QCheckBox(QStringLiteral("Wednesday"), StartGroupBox), "WednesdayCheckBox")),
-      ThursdayCheckBox(named(new QCheckBox(QStringLiteral("Thursday"), StartGroupBox), "ThursdayCheckBox")),
-      FridayCheckBox(named(new QCheckBox(QStringLiteral("Friday"), StartGroupBox), "FridayCheckBox")),
-      SaturdayCheckBox(named(new QCheckBox(QStringLiteral("Saturday"), StartGroupBox), "SaturdayCheckBox")),
-      SundayCheckBox(named(new QCheckBox(QStringLiteral("Sunday"), StartGroupBox), "SundayCheckBox")),
-      NotificationGroup(named(new QGroupBox(QStringLiteral("Notification"), this), "NotificationGroup")),
-      TriesBeforeNotifyEdit(helped(named(new QLineEdit(NotificationGroup), "TriesBeforeNotifyEdit"), 1750)),
-      TriesBeforeNotificationUpDown(named(new QSpinBox(NotificationGroup), "TriesBeforeNotificationUpDown")),
-      EmailEdit(helped(named(new QLineEdit(NotificationGroup), "EmailEdit"), 1751)),
-      CurrencyFileLabel(named(new QLabel(QStringLiteral("Currency File Path:"), this), "CurrencyFileLabel")),
-      CurrencyFileEdit(helped(named(new QLineEdit(this), "CurrencyFileEdit"), 1822)),
-      OKButton(named(new TButton(QStringLiteral("OK"), this), "OKButton")),
-      CancelButton(named(new TButton(QStringLiteral("Cancel"), this), "CancelButton")),
+          ui::Named(new QCheckBox(QStringLiteral("Wednesday"), StartGroupBox), "WednesdayCheckBox")),
+      ThursdayCheckBox(
+          ui::Named(new QCheckBox(QStringLiteral("Thursday"), StartGroupBox), "ThursdayCheckBox")),
+      FridayCheckBox(ui::Named(new QCheckBox(QStringLiteral("Friday"), StartGroupBox), "FridayCheckBox")),
+      SaturdayCheckBox(
+          ui::Named(new QCheckBox(QStringLiteral("Saturday"), StartGroupBox), "SaturdayCheckBox")),
+      SundayCheckBox(ui::Named(new QCheckBox(QStringLiteral("Sunday"), StartGroupBox), "SundayCheckBox")),
+      NotificationGroup(ui::Named(new QGroupBox(QStringLiteral("Notification"), this), "NotificationGroup")),
+      TriesBeforeNotifyEdit(
+          helped(ui::Named(new QLineEdit(NotificationGroup), "TriesBeforeNotifyEdit"), 1750)),
+      TriesBeforeNotificationUpDown(
+          ui::Named(new QSpinBox(NotificationGroup), "TriesBeforeNotificationUpDown")),
+      EmailEdit(helped(ui::Named(new QLineEdit(NotificationGroup), "EmailEdit"), 1751)),
+      CurrencyFileLabel(
+          ui::Named(new QLabel(QStringLiteral("Currency File Path:"), this), "CurrencyFileLabel")),
+      CurrencyFileEdit(helped(ui::Named(new QLineEdit(this), "CurrencyFileEdit"), 1822)),
+      OKButton(ui::Button(this, "OKButton", QStringLiteral("OK"), ui::TButtonKind::Default,
+                          [this] { OKButtonClick(); })),
+      CancelButton(ui::Button(this, "CancelButton", QStringLiteral("Cancel"), ui::TButtonKind::Cancel)),
       CurrencyUpdate(
           new TMessageString(QStringLiteral("CurrencyUpdate"), QStringLiteral("Currency Update"), this)),
       AltCurrencyUpdate(new TMessageString(QStringLiteral("AltCurrencyUpdate"),
@@ -118,10 +119,6 @@ TSchedulingForm::TSchedulingForm(QWidget *owner)
   TriesBeforeNotificationUpDown->setRange(0, 10000);
   ui::OnEvent(TriesBeforeNotificationUpDown, &QSpinBox::valueChanged, this,
               [this](int value) { TriesBeforeNotifyEdit->setText(QString::number(value)); });
-  OKButton->SetDefault(true);
-  OKButton->SetOnClick([this] { OKButtonClick(); });
-  CancelButton->SetModalResult(mrCancel);
-  CancelButton->SetCancel(true);
 
   auto *layout = new QVBoxLayout(this);
   auto *process = new QHBoxLayout;
@@ -156,10 +153,7 @@ TSchedulingForm::TSchedulingForm(QWidget *owner)
   layout->addWidget(NotificationGroup);
   layout->addWidget(CurrencyFileLabel);
   layout->addWidget(CurrencyFileEdit);
-  auto *buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(OKButton);
-  buttons->addWidget(CancelButton);
+  auto *buttons = ui::ButtonRow({OKButton, CancelButton});
   layout->addLayout(buttons);
   layout->setSizeConstraint(QLayout::SetFixedSize);
 }

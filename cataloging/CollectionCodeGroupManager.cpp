@@ -1,9 +1,9 @@
 #include "cataloging/CollectionCodeGroupManager.h"
 
-#include "foundation/StdTypedList.h"
 #include "core/MainDataModule.h"
 #include "core/QueryHelpers.h"
 #include "core/SafeOracleQuery.h"
+#include "foundation/StdTypedList.h"
 
 IListPtr TCollectionCodeGroupManager::GetGroups()
 {

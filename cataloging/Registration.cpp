@@ -1,8 +1,8 @@
 #include "cataloging/Registration.h"
 
 #include "cataloging/CollectionCodeManager.h"
-#include "foundation/StdTypedList.h"
 #include "core/CollectionCodeServices.h"
+#include "foundation/StdTypedList.h"
 
 namespace {
 

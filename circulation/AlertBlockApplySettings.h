@@ -2,16 +2,14 @@
 // saved for each patron type chosen, every one committed on its own.
 #pragma once
 
-#include "platform/ui/Forms.h"
+#include "core/ApplyToDialog.h"
 
 #include <QString>
-#include <vector>
 
 class QLabel;
-class QListWidget;
 class TAlertBlockRecordList;
 
-class TAlertBlockApplySettingsDlg : public TForm {
+class TAlertBlockApplySettingsDlg : public TApplyToDialog {
   Q_OBJECT
 
 public:
@@ -19,8 +17,6 @@ public:
 
   QLabel *PatronTypesLabel;
   QListWidget *PatronTypesListBox;
-  TButton *OKBtn;
-  TButton *CancelBtn;
   // The list whose rows are copied; set by the caller, not owned.
   TAlertBlockRecordList *SourceList = nullptr;
 
@@ -28,7 +24,4 @@ public:
   void OKBtnClick();
   // Saves the source's rows for the patron type; a failure is told and answered false.
   bool ApplyToPatronType(const QString &patronTypeId);
-
-private:
-  std::vector<QString> FPatronTypeIds; // of the list's entries
 };

@@ -1,13 +1,11 @@
 #include "circulation/BlockCode.h"
 
 #include "core/DialogTexts.h"
-#include "foundation/StdTypedList.h"
-#include "platform/oracle/OracleError.h"
-#include "platform/oracle/Session.h"
 #include "core/MainDataModule.h"
 #include "core/QueryHelpers.h"
 #include "core/SafeOracleQuery.h"
 #include "foundation/StdTypedList.h"
+#include "platform/oracle/OracleError.h"
 #include "platform/oracle/Session.h"
 
 namespace {

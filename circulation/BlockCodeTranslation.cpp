@@ -1,12 +1,12 @@
 #include "circulation/BlockCodeTranslation.h"
 
 #include "core/DialogTexts.h"
-#include "foundation/StdTypedList.h"
-#include "platform/oracle/Session.h"
 #include "core/MainDataModule.h"
 #include "core/QueryHelpers.h"
 #include "core/SafeOracleQuery.h"
 #include "core/SaveScope.h"
+#include "foundation/StdTypedList.h"
+#include "platform/oracle/Session.h"
 
 namespace {
 

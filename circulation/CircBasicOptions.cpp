@@ -1,11 +1,11 @@
 #include "circulation/CircBasicOptions.h"
 
 #include "circulation/ParameterIds.h"
-#include "platform/oracle/Query.h"
 #include "core/MainDataModule.h"
 #include "core/QueryHelpers.h"
 #include "core/SafeOracleQuery.h"
 #include "core/SystemParameterCopiers.h"
+#include "platform/oracle/Query.h"
 
 #include <optional>
 

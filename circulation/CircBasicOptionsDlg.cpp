@@ -1,11 +1,13 @@
 #include "circulation/CircBasicOptionsDlg.h"
 
+#include "core/DialogTexts.h"
+#include "core/MainDataModule.h"
+#include "core/MainWindowServices.h"
 #include "foundation/Translator.h"
 #include "global/StatusCodesManager.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/ui/Components.h"
-#include "core/DialogTexts.h"
-#include "core/MainDataModule.h"
+#include "platform/ui/DialogChrome.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -22,25 +24,19 @@
 
 namespace {
 
-template <class T> T *named(T *widget, const char *name)
-{
-  widget->setObjectName(QString::fromLatin1(name));
-  return widget;
-}
-
 QCheckBox *checkBox(const char *name, const char *caption, QWidget *parent)
 {
-  return named(new QCheckBox(QString::fromUtf8(caption), parent), name);
+  return ui::Named(new QCheckBox(QString::fromUtf8(caption), parent), name);
 }
 
 QRadioButton *radio(const char *name, const char *caption, QWidget *parent)
 {
-  return named(new QRadioButton(QString::fromUtf8(caption), parent), name);
+  return ui::Named(new QRadioButton(QString::fromUtf8(caption), parent), name);
 }
 
 QComboBox *statusList(const char *name, QWidget *parent)
 {
-  QComboBox *combo = named(new QComboBox(parent), name);
+  QComboBox *combo = ui::Named(new QComboBox(parent), name);
   combo->setEditable(true);
   combo->setInsertPolicy(QComboBox::NoInsert);
   return combo;
@@ -67,7 +63,7 @@ int selectedEntry(const QComboBox *combo)
 // Lays the widgets out one below the other, with the room left at the bottom.
 QWidget *page(QTabWidget *pages, const char *name, const char *caption, const QList<QWidget *> &widgets)
 {
-  auto *sheet = named(new QWidget(pages), name);
+  auto *sheet = ui::Named(new QWidget(pages), name);
   auto *layout = new QVBoxLayout(sheet);
   for (QWidget *widget : widgets) {
     widget->setParent(sheet);
@@ -87,17 +83,18 @@ const char *warningText =
 } // namespace
 
 TDueDateRenewalDlg::TDueDateRenewalDlg(QWidget *owner)
-    : TForm(owner), WarningMemo(named(new QPlainTextEdit(this), "WarningMemo")),
-      OptionsGroupBox(named(new QGroupBox(QStringLiteral("Options"), this), "OptionsGroupBox")),
+    : TForm(owner), WarningMemo(ui::Named(new QPlainTextEdit(this), "WarningMemo")),
+      OptionsGroupBox(ui::Named(new QGroupBox(QStringLiteral("Options"), this), "OptionsGroupBox")),
       IgnoreRadio(radio("IgnoreRadio", "Ignore this warning.", OptionsGroupBox)),
       UseValueRadio(radio("UseValueRadio", "Set \"Allow Renewals Within __ Days of the Due Date\" to",
                           OptionsGroupBox)),
-      RenewalDaysEdit(named(new QLineEdit(OptionsGroupBox), "RenewalDaysEdit")),
+      RenewalDaysEdit(ui::Named(new QLineEdit(OptionsGroupBox), "RenewalDaysEdit")),
       UnsetCombinationsLabel(
-          named(new QLabel(QStringLiteral("for all unset location/item combinations."), OptionsGroupBox),
-                "UnsetCombinationsLabel")),
-      SaveButton(named(new TButton(QStringLiteral("Save"), this), "SaveButton")),
-      CancelButton(named(new TButton(QStringLiteral("Cancel"), this), "CancelButton")),
+          ui::Named(new QLabel(QStringLiteral("for all unset location/item combinations."), OptionsGroupBox),
+                    "UnsetCombinationsLabel")),
+      SaveButton(ui::Button(this, "SaveButton", QStringLiteral("Save"), ui::TButtonKind::Default,
+                            [this] { SaveButtonClick(); })),
+      CancelButton(ui::Button(this, "CancelButton", QStringLiteral("Cancel"), ui::TButtonKind::Cancel)),
       NoDaysValue(new TMessageString(QStringLiteral("NoDaysValue"),
                                      QStringLiteral("Renewal within days of due date must be set."), this))
 {
@@ -110,20 +107,13 @@ TDueDateRenewalDlg::TDueDateRenewalDlg(QWidget *owner)
   UseValueRadio->setChecked(true);
   connect(IgnoreRadio, &QRadioButton::clicked, this, [this] { RadioClick(); });
   connect(UseValueRadio, &QRadioButton::clicked, this, [this] { RadioClick(); });
-  SaveButton->SetDefault(true);
-  SaveButton->SetOnClick([this] { SaveButtonClick(); });
-  CancelButton->SetModalResult(mrCancel);
-  CancelButton->SetCancel(true);
 
   auto *options = new QGridLayout(OptionsGroupBox);
   options->addWidget(IgnoreRadio, 0, 0, 1, 3);
   options->addWidget(UseValueRadio, 1, 0);
   options->addWidget(RenewalDaysEdit, 1, 1);
   options->addWidget(UnsetCombinationsLabel, 1, 2);
-  auto *buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(SaveButton);
-  buttons->addWidget(CancelButton);
+  auto *buttons = ui::ButtonRow({SaveButton, CancelButton});
   auto *layout = new QVBoxLayout(this);
   layout->addWidget(WarningMemo);
   layout->addWidget(OptionsGroupBox);
@@ -162,7 +152,7 @@ void TDueDateRenewalDlg::SaveButtonClick()
 }
 
 TCircBasicOptionsDlg::TCircBasicOptionsDlg(QWidget *owner)
-    : TQuarnellForm(owner), PageControl(named(new QTabWidget(this), "PageControl")),
+    : TQuarnellForm(owner), PageControl(ui::Named(new QTabWidget(this), "PageControl")),
       DeleteOutstandingRequestsCheckBox(
           checkBox("DeleteOutstandingRequestsCheckBox", "Delete Outstanding Requests", this)),
       DeleteSpecialStatusFlagCheckBox(
@@ -171,7 +161,8 @@ TCircBasicOptionsDlg::TCircBasicOptionsDlg(QWidget *owner)
                                                         "Require Activity Dispute/Waive Notes ", this)),
       CheckedOutWithdrawalCheckBox(
           checkBox("CheckedOutWithdrawalCheckBox", "Allow withdrawal of checked out items", this)),
-      FeesGroupBox(named(new QGroupBox(QStringLiteral("When fees are present..."), this), "FeesGroupBox")),
+      FeesGroupBox(
+          ui::Named(new QGroupBox(QStringLiteral("When fees are present..."), this), "FeesGroupBox")),
       DoNotAllowDeletionRadioButton(
           radio("DoNotAllowDeletionRadioButton", "Do not allow item deletion", FeesGroupBox)),
       WaiveFeesRadioButton(radio("WaiveFeesRadioButton", "Waive fees", FeesGroupBox)),
@@ -202,15 +193,15 @@ TCircBasicOptionsDlg::TCircBasicOptionsDlg(QWidget *owner)
           checkBox("DenyLoanPageCheckBox", "Deny request when status added disallows loan/page", this)),
       RecheckPatronEligibilityCheckBox(checkBox("RecheckPatronEligibilityCheckBox",
                                                 "Check patron eligibility before trapping an item", this)),
-      AgencyRequestPriorityGroupBox(named(new QGroupBox(QStringLiteral("Agency Request Priority"), this),
-                                          "AgencyRequestPriorityGroupBox")),
+      AgencyRequestPriorityGroupBox(ui::Named(new QGroupBox(QStringLiteral("Agency Request Priority"), this),
+                                              "AgencyRequestPriorityGroupBox")),
       CheckAgencyRequestsLastRadio(radio("CheckAgencyRequestsLastRadio", "Check for agency requests last",
                                          AgencyRequestPriorityGroupBox)),
       CheckAgencyRequestsFirstRadio(radio("CheckAgencyRequestsFirstRadio", "Check for agency requests first",
                                           AgencyRequestPriorityGroupBox)),
       RequestedRecalledOptionsRadioGroup(
-          named(new TRadioGroup(QStringLiteral("Patron Activity Requested/Recalled tab options"), this),
-                "RequestedRecalledOptionsRadioGroup")),
+          ui::Named(new TRadioGroup(QStringLiteral("Patron Activity Requested/Recalled tab options"), this),
+                    "RequestedRecalledOptionsRadioGroup")),
       RestrictCheckoutsCheckBox(
           checkBox("RestrictCheckoutsCheckBox", "Restrict check-outs to owned items", this)),
       RestrictRenewalCheckBox(
@@ -220,8 +211,8 @@ TCircBasicOptionsDlg::TCircBasicOptionsDlg(QWidget *owner)
           checkBox("DisallowNewStatusCheckBox", "Disallow new status for checked out items", this)),
       ProhibitPayFineCheckBox(
           checkBox("ProhibitPayFineCheckBox", "Prohibit item fine payments at non-assessed locations", this)),
-      CheckOutMessagesGroupBox(
-          named(new QGroupBox(QStringLiteral("Check-Out Messages/Fines"), this), "CheckOutMessagesGroupBox")),
+      CheckOutMessagesGroupBox(ui::Named(new QGroupBox(QStringLiteral("Check-Out Messages/Fines"), this),
+                                         "CheckOutMessagesGroupBox")),
       NoMessageOrFinesCheckBox(
           checkBox("NoMessageOrFinesCheckBox", "No message or fines at check-out", CheckOutMessagesGroupBox)),
       NoMessageOrFinesForNonStaff(checkBox("NoMessageOrFinesForNonStaff",
@@ -245,11 +236,11 @@ TCircBasicOptionsDlg::TCircBasicOptionsDlg(QWidget *owner)
       UseCurrentDateForRenewRadio(
           radio("UseCurrentDateForRenewRadio", "Use current date for renewals", this)),
       UseDueDateForRenewRadio(radio("UseDueDateForRenewRadio", "Use due date for renewals", this)),
-      HoldRecallFlagComboBox(named(new QComboBox(this), "HoldRecallFlagComboBox")),
-      LoanFlagComboBox(named(new QComboBox(this), "LoanFlagComboBox")),
-      PageFlagComboBox(named(new QComboBox(this), "PageFlagComboBox")),
-      ErrorMessagaMemo(named(new QPlainTextEdit(this), "ErrorMessagaMemo")),
-      Recallable3MEdit(named(new QLineEdit(this), "Recallable3MEdit")),
+      HoldRecallFlagComboBox(ui::Named(new QComboBox(this), "HoldRecallFlagComboBox")),
+      LoanFlagComboBox(ui::Named(new QComboBox(this), "LoanFlagComboBox")),
+      PageFlagComboBox(ui::Named(new QComboBox(this), "PageFlagComboBox")),
+      ErrorMessagaMemo(ui::Named(new QPlainTextEdit(this), "ErrorMessagaMemo")),
+      Recallable3MEdit(ui::Named(new QLineEdit(this), "Recallable3MEdit")),
       AuditTrailCheckBox(
           checkBox("AuditTrailCheckBox", "Log financial transactions to the Audit Trail", this)),
       LongLoanCheckBox(checkBox("LongLoanCheckBox", "Use long loans", this)),
@@ -263,9 +254,10 @@ TCircBasicOptionsDlg::TCircBasicOptionsDlg(QWidget *owner)
           checkBox("RemoveFocusCheckBox", "Remove focus from Close button on Check-in and", this)),
       IncludeBilledOverdueFines(
           checkBox("IncludeBilledOverdueFines", "Billed Overdue fines in Bills report?", this)),
-      OKBtn(named(new TButton(QStringLiteral("Save"), this), "OKBtn")),
-      CancelBtn(named(new TButton(QStringLiteral("Cancel"), this), "CancelBtn")),
-      StatusBar(named(new TStatusBar(this), "StatusBar"))
+      OKBtn(ui::Button(this, "OKBtn", QStringLiteral("Save"), ui::TButtonKind::Ok, [this] { OKBtnClick(); })),
+      CancelBtn(ui::Button(this, "CancelBtn", QStringLiteral("Cancel"), ui::TButtonKind::Cancel,
+                           [this] { Close(); })),
+      StatusBar(ui::Named(new TStatusBar(this), "StatusBar"))
 {
   SetName(QStringLiteral("CircBasicOptionsDlg"));
   SetCaption(QStringLiteral("Circulation Basic Options"));
@@ -280,7 +272,7 @@ TCircBasicOptionsDlg::TCircBasicOptionsDlg(QWidget *owner)
         RequireActivityDisputeWaiveNotesCheckBox, CheckedOutWithdrawalCheckBox, FeesGroupBox});
 
   // Request Options: the three choices of renewals with outstanding requests sit under their box.
-  auto *renewalChoices = named(new QWidget(this), "RenewalOverridePanel");
+  auto *renewalChoices = ui::Named(new QWidget(this), "RenewalOverridePanel");
   auto *choices = new QVBoxLayout(renewalChoices);
   choices->setContentsMargins(20, 0, 0, 0);
   for (QRadioButton *button :
@@ -323,7 +315,7 @@ TCircBasicOptionsDlg::TCircBasicOptionsDlg(QWidget *owner)
        {UseCurrentDateForRenewRadio, UseDueDateForRenewRadio});
 
   // Global Request Trapping Options
-  auto *trapping = named(new QWidget(this), "TrappingPanel");
+  auto *trapping = ui::Named(new QWidget(this), "TrappingPanel");
   auto *trappingLayout = new QGridLayout(trapping);
   const std::array<std::pair<QComboBox *, const char *>, 3> trappingLists = {
       {{HoldRecallFlagComboBox, "Hold / Recall"}, {LoanFlagComboBox, "Loan"}, {PageFlagComboBox, "Page"}}};
@@ -358,17 +350,8 @@ TCircBasicOptionsDlg::TCircBasicOptionsDlg(QWidget *owner)
   connect(NoMessageOrFinesCheckBox, &QCheckBox::toggled, this, [this] { NoMessageOrFinesCheckBoxClick(); });
 
   OKBtn->setToolTip(QStringLiteral("Updates Database"));
-  OKBtn->SetModalResult(mrOk);
-  OKBtn->SetDefault(true);
-  OKBtn->SetOnClick([this] { OKBtnClick(); });
-  CancelBtn->SetModalResult(mrCancel);
-  CancelBtn->SetCancel(true);
-  CancelBtn->SetOnClick([this] { Close(); });
 
-  auto *buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(OKBtn);
-  buttons->addWidget(CancelBtn);
+  auto *buttons = ui::ButtonRow({OKBtn, CancelBtn});
   auto *layout = new QVBoxLayout(this);
   layout->addWidget(PageControl);
   layout->addLayout(buttons);

@@ -1,26 +1,21 @@
 #include "circulation/CircBlockAlertMtx.h"
 
 #include "circulation/AlertBlockApplySettings.h"
-#include "foundation/Translator.h"
-#include "platform/ui/Binder.h"
-#include "platform/ui/Components.h"
-#include "platform/ui/Interaction.h"
-#include "platform/ui/VirtualTree.h"
 #include "core/MainDataModule.h"
 #include "core/MainWindowServices.h"
 #include "core/QueryHelpers.h"
+#include "foundation/Translator.h"
+#include "platform/ui/Binder.h"
+#include "platform/ui/Components.h"
+#include "platform/ui/DialogChrome.h"
+#include "platform/ui/Interaction.h"
+#include "platform/ui/VirtualTree.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 #include <limits>
 
 namespace {
-
-template <class T> T *named(T *object, const char *name)
-{
-  object->setObjectName(QString::fromLatin1(name));
-  return object;
-}
 
 // A threshold as typed: a whole number of at least 0, or for an amount any number of at least 0
 // whose hundredths the column holds.
@@ -39,23 +34,20 @@ bool readThreshold(const QString &text, bool amount, double &value)
 } // namespace
 
 TBlockAlertMatrixDlg::TBlockAlertMatrixDlg(QWidget *owner)
-    : TQuarnellForm(owner), AlertBlockTree(named(new TVirtualStringTree(this), "AlertBlockTree")),
-      SaveBtn(named(new TButton(QStringLiteral("Save"), this), "SaveBtn")),
-      ApplyToButton(named(new TButton(QStringLiteral("Apply To"), this), "ApplyToButton")),
-      CancelBtn(named(new TButton(QStringLiteral("Cancel"), this), "CancelBtn")),
-      StatusBar(named(new TStatusBar(this), "StatusBar")),
+    : TQuarnellForm(owner), AlertBlockTree(ui::Named(new TVirtualStringTree(this), "AlertBlockTree")),
+      SaveBtn(ui::Button(this, "SaveBtn", QStringLiteral("Save"), ui::TButtonKind::Default,
+                         [this] { SaveBtnClick(); })),
+      ApplyToButton(ui::Named(new TButton(QStringLiteral("Apply To"), this), "ApplyToButton")),
+      CancelBtn(ui::Button(this, "CancelBtn", QStringLiteral("Cancel"), ui::TButtonKind::Cancel)),
+      StatusBar(ui::Named(new TStatusBar(this), "StatusBar")),
       NonNumericNonPositiveValueError(
           new TMessageString(QStringLiteral("NonNumericNonPositiveValueError"),
                              QStringLiteral("Please enter a positive numeric value."), this))
 {
   SetName(QStringLiteral("BlockAlertMatrixDlg"));
   SetCaption(QStringLiteral("Block/Alert Matrix"));
-  SaveBtn->SetDefault(true);
   SaveBtn->setToolTip(QStringLiteral("Updates The Database"));
   ApplyToButton->setToolTip(QStringLiteral("Updates The Database"));
-  CancelBtn->SetModalResult(mrCancel);
-  CancelBtn->SetCancel(true);
-  SaveBtn->SetOnClick([this] { SaveBtnClick(); });
   ApplyToButton->SetOnClick([this] { ApplyToButtonClick(); });
 
   TVTHeader &header = AlertBlockTree->Header();

@@ -1,8 +1,8 @@
 #include "circulation/CircBlockCodesDlg.h"
 
+#include "core/DialogTexts.h"
 #include "core/ListPane.h"
 #include "core/MainDataModule.h"
-#include "core/DialogTexts.h"
 #include "foundation/Translator.h"
 #include "platform/rtl/Beep.h"
 #include "platform/rtl/SysUtils.h"

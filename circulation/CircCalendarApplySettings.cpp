@@ -2,13 +2,10 @@
 
 #include "circulation/ItemClassSelection.h"
 #include "circulation/LocationItemMatrix.h"
+#include "core/MainDataModule.h"
 #include "foundation/StdAlgorithms.h"
 #include "global/LocationSelectionFrame.h"
 #include "platform/ui/VirtualTree.h"
-#include "core/MainDataModule.h"
-
-#include <QHBoxLayout>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -55,46 +52,23 @@ private:
 } // namespace
 
 TCircCalendarApplySettingsDlg::TCircCalendarApplySettingsDlg(QWidget *owner)
-    : TQuarnellForm(owner), LocationsLabel(new QLabel(QStringLiteral("Locations"), this)),
-      LocationSelectionFrame(new TLocationSelection(this)),
-      ItemClassesLabel(new QLabel(QStringLiteral("Item Classes"), this)),
-      ItemClassSelectionFrame(new TItemClassSelection(this)), OKBtn(new TButton(QStringLiteral("OK"), this)),
-      CancelBtn(new TButton(QStringLiteral("Cancel"), this))
+    : TApplyToDialog(owner, ui::TButtonKind::Ok, [this] { OKBtnClick(); }),
+      LocationsLabel(ui::Named(new QLabel(QStringLiteral("Locations"), this), "LocationsLabel")),
+      LocationSelectionFrame(ui::Named(new TLocationSelection(this), "LocationSelectionFrame")),
+      ItemClassesLabel(ui::Named(new QLabel(QStringLiteral("Item Classes"), this), "ItemClassesLabel")),
+      ItemClassSelectionFrame(ui::Named(new TItemClassSelection(this), "ItemClassSelectionFrame"))
 {
   SetName(QStringLiteral("CircCalendarApplySettingsDlg"));
   SetCaption(QStringLiteral("Circulation Calendar Apply Settings"));
-  LocationsLabel->setObjectName(QStringLiteral("LocationsLabel"));
-  LocationSelectionFrame->setObjectName(QStringLiteral("LocationSelectionFrame"));
-  ItemClassesLabel->setObjectName(QStringLiteral("ItemClassesLabel"));
-  ItemClassSelectionFrame->setObjectName(QStringLiteral("ItemClassSelectionFrame"));
-  OKBtn->setObjectName(QStringLiteral("OKBtn"));
-  CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
-  OKBtn->SetDefault(true);
-  OKBtn->SetModalResult(mrOk);
-  OKBtn->SetOnClick([this] { OKBtnClick(); });
-  OKBtn->setEnabled(false);
-  CancelBtn->SetModalResult(mrCancel);
-  CancelBtn->SetCancel(true);
-  LocationSelectionFrame->LocationTree->OnChange = [this](PVirtualNode) { updateOK(); };
-  ItemClassSelectionFrame->ItemClassTree->OnChange = [this](PVirtualNode) { updateOK(); };
-
-  auto *locations = new QVBoxLayout;
-  locations->addWidget(LocationsLabel);
-  locations->addWidget(LocationSelectionFrame, 1);
-  auto *itemClasses = new QVBoxLayout;
-  itemClasses->addWidget(ItemClassesLabel);
-  itemClasses->addWidget(ItemClassSelectionFrame, 1);
-  auto *lists = new QHBoxLayout;
-  lists->addLayout(locations);
-  lists->addLayout(itemClasses);
-  auto *buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  buttons->addWidget(OKBtn);
-  buttons->addWidget(CancelBtn);
-  auto *layout = new QVBoxLayout(this);
-  layout->addLayout(lists, 1);
-  layout->addLayout(buttons);
-  resize(520, 360);
+  LocationSelectionFrame->LocationTree->OnChange = [this](PVirtualNode) { UpdateOK(); };
+  ItemClassSelectionFrame->ItemClassTree->OnChange = [this](PVirtualNode) { UpdateOK(); };
+  SetOKEnabledWhen([this] {
+    return LocationSelectionFrame->LocationTree->SelectedCount() > 0 &&
+           ItemClassSelectionFrame->ItemClassTree->SelectedCount() > 0;
+  });
+  AddTargets(LocationsLabel, LocationSelectionFrame);
+  AddTargets(ItemClassesLabel, ItemClassSelectionFrame);
+  LayOut(520, 360);
 }
 
 void TCircCalendarApplySettingsDlg::SyncWithDb()
@@ -102,26 +76,18 @@ void TCircCalendarApplySettingsDlg::SyncWithDb()
   LocationSelectionFrame->LoadTree(MainDM->InstitutionId, TLocationManagerFactory::CreateManager(),
                                    lskMainLocations);
   ItemClassSelectionFrame->LoadItemClasses(MainDM->InstitutionId, TItemClassManagerFactory::CreateManager());
-  updateOK();
-}
-
-void TCircCalendarApplySettingsDlg::updateOK()
-{
-  OKBtn->setEnabled(LocationSelectionFrame->LocationTree->SelectedCount() > 0 &&
-                    ItemClassSelectionFrame->ItemClassTree->SelectedCount() > 0);
+  UpdateOK();
 }
 
 void TCircCalendarApplySettingsDlg::OKBtnClick()
 {
   const IListPtr itemClasses = ItemClassSelectionFrame->GetCheckedItemClasses();
   const IListPtr locations = LocationSelectionFrame->GetCheckedLocations();
-  const bool saved = RunSave(
-      [&](TSaveScope &) {
+  ApplyInOneUnit(
+      [&] {
         StdAlgorithms::ForEach(
             locations->BeginIterator(), locations->EndIterator(),
             std::make_shared<TApplyLocationSettings>(GetSession(), itemClasses, CalendarId));
       },
-      {.Other = QStringLiteral("The database was not updated")}, true);
-  if (!saved)
-    SetModalResult(mrNone);
+      {.Other = QStringLiteral("The database was not updated")});
 }

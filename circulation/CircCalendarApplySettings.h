@@ -2,14 +2,14 @@
 // chosen item class. All the pairs are written, or none.
 #pragma once
 
-#include "core/QuarnellForm.h"
+#include "core/ApplyToDialog.h"
 
 #include <QLabel>
 
 class TItemClassSelection;
 class TLocationSelection;
 
-class TCircCalendarApplySettingsDlg : public TQuarnellForm {
+class TCircCalendarApplySettingsDlg : public TApplyToDialog {
   Q_OBJECT
 
 public:
@@ -19,8 +19,6 @@ public:
   TLocationSelection *LocationSelectionFrame;
   QLabel *ItemClassesLabel;
   TItemClassSelection *ItemClassSelectionFrame;
-  TButton *OKBtn;
-  TButton *CancelBtn;
 
   // The calendar applied; set by the opener before showing.
   int CalendarId = -1;
@@ -30,7 +28,4 @@ public:
   // (a pair without rules gets the default rules with the calendar) and commits; a failure is
   // undone, told, and keeps the dialog open.
   void OKBtnClick();
-
-private:
-  void updateOK();
 };

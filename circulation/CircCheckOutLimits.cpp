@@ -1,16 +1,17 @@
 #include "circulation/CircCheckOutLimits.h"
 
 #include "circulation/ItemClassGroup.h"
-#include "core/DialogTexts.h"
 #include "components/DruxComboBox.h"
 #include "components/DruxCurrencyEdit.h"
 #include "components/EditLinks.h"
+#include "core/DialogTexts.h"
+#include "core/MainDataModule.h"
 #include "foundation/StdTypedList.h"
 #include "foundation/Translator.h"
 #include "platform/ui/Components.h"
+#include "platform/ui/DialogChrome.h"
 #include "platform/ui/Interaction.h"
 #include "platform/ui/VirtualTree.h"
-#include "core/MainDataModule.h"
 
 #include <QCheckBox>
 #include <QDateTimeEdit>
@@ -34,15 +35,9 @@ constexpr TColumnIndex reserveTypeColumn = 6;
 // The switch of each view, in view order.
 constexpr int switchIds[TCheckOutLimits::ViewCount] = {116, 117, 114, 115, 118};
 
-template <class T> T *named(T *object, const char *name)
-{
-  object->setObjectName(QString::fromLatin1(name));
-  return object;
-}
-
 TDruxComboBox *choiceList(QWidget *parent, const char *name)
 {
-  auto *combo = named(new TDruxComboBox(parent), name);
+  auto *combo = ui::Named(new TDruxComboBox(parent), name);
   combo->SetAutoSizeDropDown(true);
   return combo;
 }
@@ -59,7 +54,7 @@ bool selectedId(const TDruxComboBox *combo, int &id)
 QWidget *page(QTabWidget *pages, const char *name, const QString &caption,
               const std::vector<std::pair<QString, QWidget *>> &choices, QCheckBox *use)
 {
-  auto *sheet = named(new QWidget(pages), name);
+  auto *sheet = ui::Named(new QWidget(pages), name);
   auto *layout = new QGridLayout(sheet);
   int row = 0;
   for (const auto &[label, control] : choices) {
@@ -76,24 +71,25 @@ QWidget *page(QTabWidget *pages, const char *name, const QString &caption,
 } // namespace
 
 TCheckOutLimits::TCheckOutLimits(QWidget *owner)
-    : TQuarnellForm(owner), LimitsPageControl(named(new QTabWidget(this), "LimitsPageControl")),
+    : TQuarnellForm(owner), LimitsPageControl(ui::Named(new QTabWidget(this), "LimitsPageControl")),
       PatronItemClasses(choiceList(this, "PatronItemClasses")),
       PatronLocations(choiceList(this, "PatronLocations")),
       PatronLocationItemClasses(choiceList(this, "PatronLocationItemClasses")),
       PatronItemLocations(choiceList(this, "PatronItemLocations")),
       ItemClassGroups(choiceList(this, "ItemClassGroups")),
-      UsePatronLimits(named(new QCheckBox(QStringLiteral("Use These Limits"), this), "UsePatronLimits")),
+      UsePatronLimits(ui::Named(new QCheckBox(QStringLiteral("Use These Limits"), this), "UsePatronLimits")),
       UsePatronItemLimits(
-          named(new QCheckBox(QStringLiteral("Use These Limits"), this), "UsePatronItemLimits")),
+          ui::Named(new QCheckBox(QStringLiteral("Use These Limits"), this), "UsePatronItemLimits")),
       UsePatronLocationLimits(
-          named(new QCheckBox(QStringLiteral("Use These Limits"), this), "UsePatronLocationLimits")),
+          ui::Named(new QCheckBox(QStringLiteral("Use These Limits"), this), "UsePatronLocationLimits")),
       UsePatronItemLocationLimits(
-          named(new QCheckBox(QStringLiteral("Use These Limits"), this), "UsePatronItemLocationLimits")),
+          ui::Named(new QCheckBox(QStringLiteral("Use These Limits"), this), "UsePatronItemLocationLimits")),
       UsePatronItemGroupLimits(
-          named(new QCheckBox(QStringLiteral("Use These Limits"), this), "UsePatronItemGroupLimits")),
-      LimitTree(named(new TVirtualStringTree(this), "LimitTree")),
-      SaveBtn(named(new TButton(QStringLiteral("Save"), this), "SaveBtn")),
-      CancelBtn(named(new TButton(QStringLiteral("Cancel"), this), "CancelBtn")),
+          ui::Named(new QCheckBox(QStringLiteral("Use These Limits"), this), "UsePatronItemGroupLimits")),
+      LimitTree(ui::Named(new TVirtualStringTree(this), "LimitTree")),
+      SaveBtn(ui::Button(this, "SaveBtn", QStringLiteral("Save"), ui::TButtonKind::Default,
+                         [this] { SaveBtnClick(); })),
+      CancelBtn(ui::Button(this, "CancelBtn", QStringLiteral("Cancel"), ui::TButtonKind::Cancel)),
       Overall(new TMessageString(QStringLiteral("Overall"), QStringLiteral("Overall"), this)),
       InvalidValue(new TMessageString(QStringLiteral("InvalidValue"),
                                       QStringLiteral("Sorry, this field must be >= 0 and <= 999999999."),
@@ -118,10 +114,6 @@ TCheckOutLimits::TCheckOutLimits(QWidget *owner)
            {{QStringLiteral("Item Class Group:"), ItemClassGroups}}, UsePatronItemGroupLimits);
 
   SaveBtn->setToolTip(QStringLiteral("Updates The Database"));
-  SaveBtn->SetDefault(true);
-  SaveBtn->SetOnClick([this] { SaveBtnClick(); });
-  CancelBtn->SetModalResult(mrCancel);
-  CancelBtn->SetCancel(true);
 
   TVTHeader &header = LimitTree->Header();
   for (const char *caption : {"Patron Type", "Check-Out Limit", "Limit Period", "Period Type",
@@ -222,10 +214,7 @@ TCheckOutLimits::TCheckOutLimits(QWidget *owner)
     connect(combo, &QComboBox::currentIndexChanged, this, [this, view = view] { ChoiceChange(view); });
   connect(LimitsPageControl, &QTabWidget::currentChanged, this, [this] { LimitsPageControlChange(); });
 
-  auto *buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  buttons->addWidget(SaveBtn);
-  buttons->addWidget(CancelBtn);
+  auto *buttons = ui::ButtonRow({SaveBtn, CancelBtn});
   auto *layout = new QVBoxLayout(this);
   layout->addWidget(LimitsPageControl);
   layout->addWidget(LimitTree, 1);

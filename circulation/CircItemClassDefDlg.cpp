@@ -1,13 +1,14 @@
 #include "circulation/CircItemClassDefDlg.h"
 
-#include "core/DialogTexts.h"
 #include "components/DruxCurrencyEdit.h"
 #include "components/EditLinks.h"
+#include "core/DialogTexts.h"
+#include "core/MainDataModule.h"
 #include "platform/rtl/Beep.h"
 #include "platform/ui/Components.h"
+#include "platform/ui/DialogChrome.h"
 #include "platform/ui/Interaction.h"
 #include "platform/ui/VirtualTree.h"
-#include "core/MainDataModule.h"
 
 #include <QComboBox>
 #include <QDateTimeEdit>
@@ -23,30 +24,21 @@ constexpr TColumnIndex classTypeColumn = 2;
 constexpr TColumnIndex mediaTypeColumn = 3;
 constexpr TColumnIndex cannotDeleteColumn = 4;
 
-template <class T> T *named(T *object, const char *name)
-{
-  object->setObjectName(QString::fromLatin1(name));
-  return object;
-}
-
 } // namespace
 
 TCircItemClassDefDlg::TCircItemClassDefDlg(QWidget *owner)
-    : TQuarnellForm(owner), ItemClassTree(named(new TVirtualStringTree(this), "ItemClassTree")),
-      AddBtn(named(new TButton(QStringLiteral("Add"), this), "AddBtn")),
-      DeleteBtn(named(new TButton(QStringLiteral("Delete"), this), "DeleteBtn")),
-      SaveBtn(named(new TButton(QStringLiteral("Save"), this), "SaveBtn")),
-      CancelBtn(named(new TButton(QStringLiteral("Cancel"), this), "CancelBtn")),
-      StatusBar(named(new TStatusBar(this), "StatusBar"))
+    : TQuarnellForm(owner), ItemClassTree(ui::Named(new TVirtualStringTree(this), "ItemClassTree")),
+      AddBtn(ui::Named(new TButton(QStringLiteral("Add"), this), "AddBtn")),
+      DeleteBtn(ui::Named(new TButton(QStringLiteral("Delete"), this), "DeleteBtn")),
+      SaveBtn(ui::Button(this, "SaveBtn", QStringLiteral("Save"), ui::TButtonKind::Default,
+                         [this] { SaveBtnClick(); })),
+      CancelBtn(ui::Button(this, "CancelBtn", QStringLiteral("Cancel"), ui::TButtonKind::Cancel)),
+      StatusBar(ui::Named(new TStatusBar(this), "StatusBar"))
 {
   SetName(QStringLiteral("CircItemClassDefDlg"));
   SetCaption(QStringLiteral("Item Class Definitions"));
-  SaveBtn->SetDefault(true);
-  CancelBtn->SetModalResult(mrCancel);
-  CancelBtn->SetCancel(true);
   AddBtn->SetOnClick([this] { AddBtnClick(); });
   DeleteBtn->SetOnClick([this] { DeleteBtnClick(); });
-  SaveBtn->SetOnClick([this] { SaveBtnClick(); });
 
   TVTHeader &header = ItemClassTree->Header();
   header.AddColumn(QStringLiteral("Code"), 60);

@@ -1,17 +1,18 @@
 #include "circulation/CircItemClassGroupsDlg.h"
 
 #include "circulation/ItemClass.h"
+#include "core/DataNode.h"
 #include "core/DialogTexts.h"
+#include "core/MainDataModule.h"
+#include "core/MainWindowServices.h"
+#include "core/NodeKeys.h"
 #include "foundation/StdTypedList.h"
 #include "foundation/Translator.h"
 #include "platform/rtl/Beep.h"
 #include "platform/ui/Components.h"
+#include "platform/ui/DialogChrome.h"
 #include "platform/ui/Interaction.h"
 #include "platform/ui/TreeView.h"
-#include "core/DataNode.h"
-#include "core/MainDataModule.h"
-#include "core/MainWindowServices.h"
-#include "core/NodeKeys.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -23,15 +24,9 @@
 
 namespace {
 
-template <class T> T *named(T *object, const char *name)
-{
-  object->setObjectName(QString::fromLatin1(name));
-  return object;
-}
-
 QListWidget *newListBox(QWidget *parent, const char *name)
 {
-  auto *box = named(new QListWidget(parent), name);
+  auto *box = ui::Named(new QListWidget(parent), name);
   box->setSelectionMode(QAbstractItemView::ExtendedSelection);
   return box;
 }
@@ -47,19 +42,20 @@ int numberOf(const QString &text)
 
 TCircItemClassGroupsDlg::TCircItemClassGroupsDlg(QWidget *owner)
     : TQuarnellForm(owner),
-      GroupNameLabel(named(new QLabel(QStringLiteral("Item Class Group Name"), this), "GroupNameLabel")),
-      GroupNameEdit(named(new QLineEdit(this), "GroupNameEdit")),
+      GroupNameLabel(ui::Named(new QLabel(QStringLiteral("Item Class Group Name"), this), "GroupNameLabel")),
+      GroupNameEdit(ui::Named(new QLineEdit(this), "GroupNameEdit")),
       MemberItemClassesLabel(
-          named(new QLabel(QStringLiteral("Member Item Classes"), this), "MemberItemClassesLabel")),
+          ui::Named(new QLabel(QStringLiteral("Member Item Classes"), this), "MemberItemClassesLabel")),
       MemberItemClassesListBox(newListBox(this, "MemberItemClassesListBox")),
       AvailableItemClassesLabel(
-          named(new QLabel(QStringLiteral("Available Item Classes"), this), "AvailableItemClassesLabel")),
+          ui::Named(new QLabel(QStringLiteral("Available Item Classes"), this), "AvailableItemClassesLabel")),
       AvailableItemClassesListBox(newListBox(this, "AvailableItemClassesListBox")),
-      AddItemClassBtn(named(new TButton(QString(), this), "AddItemClassBtn")),
-      RemoveItemClassBtn(named(new TButton(QString(), this), "RemoveItemClassBtn")),
-      SaveBtn(named(new TButton(QStringLiteral("Save"), this), "SaveBtn")),
-      CancelBtn(named(new TButton(QStringLiteral("Cancel"), this), "CancelBtn")),
-      StatusBar(named(new TStatusBar(this), "StatusBar")),
+      AddItemClassBtn(ui::Named(new TButton(QString(), this), "AddItemClassBtn")),
+      RemoveItemClassBtn(ui::Named(new TButton(QString(), this), "RemoveItemClassBtn")),
+      SaveBtn(
+          ui::Button(this, "SaveBtn", QStringLiteral("Save"), ui::TButtonKind::Ok, [this] { SaveGroup(); })),
+      CancelBtn(ui::Button(this, "CancelBtn", QStringLiteral("Cancel"), ui::TButtonKind::Cancel)),
+      StatusBar(ui::Named(new TStatusBar(this), "StatusBar")),
       AddItemClassGroupCaption(new TMessageString(QStringLiteral("AddItemClassGroupCaption"),
                                                   QStringLiteral("Add Item Class Group"), this)),
       ModifyItemClassGroupCaption(new TMessageString(QStringLiteral("ModifyItemClassGroupCaption"),
@@ -75,20 +71,29 @@ TCircItemClassGroupsDlg::TCircItemClassGroupsDlg(QWidget *owner)
   GroupNameLabel->setBuddy(GroupNameEdit);
   AddItemClassBtn->setIcon(QApplication::style()->standardIcon(QStyle::SP_ArrowLeft));
   RemoveItemClassBtn->setIcon(QApplication::style()->standardIcon(QStyle::SP_ArrowRight));
-  SaveBtn->SetDefault(true);
-  SaveBtn->SetModalResult(mrOk);
-  CancelBtn->SetModalResult(mrCancel);
-  CancelBtn->SetCancel(true);
   AddItemClassBtn->SetOnClick([this] { AddItemClassBtnClick(); });
   RemoveItemClassBtn->SetOnClick([this] { RemoveItemClassBtnClick(); });
-  SaveBtn->SetOnClick([this] { SaveGroup(); });
   ui::OnEvent(GroupNameEdit, &QLineEdit::textChanged, this, [this] { UpdateSaveButton(); });
   ui::OnEvent(AvailableItemClassesListBox, &QListWidget::itemDoubleClicked, this,
               [this] { AddItemClassBtnClick(); });
   ui::OnEvent(MemberItemClassesListBox, &QListWidget::itemDoubleClicked, this,
               [this] { RemoveItemClassBtnClick(); });
-  AvailableItemClassesListBox->installEventFilter(this);
-  MemberItemClassesListBox->installEventFilter(this);
+  ui::OnKeyPress(AvailableItemClassesListBox, [this](QKeyEvent *key) {
+    if (!(key->modifiers() & Qt::ControlModifier) || key->key() != Qt::Key_Left)
+      return false;
+    AddItemClassBtnClick();
+    return true;
+  });
+  ui::OnKeyPress(MemberItemClassesListBox, [this](QKeyEvent *key) {
+    if (!(key->modifiers() & Qt::ControlModifier))
+      return false;
+    if (key->key() == Qt::Key_Right) {
+      RemoveItemClassBtnClick();
+      return true;
+    }
+    // The member order is not the user's to change.
+    return key->key() == Qt::Key_Up || key->key() == Qt::Key_Down;
+  });
 
   auto *moves = new QVBoxLayout;
   moves->addStretch(1);
@@ -101,10 +106,7 @@ TCircItemClassGroupsDlg::TCircItemClassGroupsDlg(QWidget *owner)
   lists->addWidget(MemberItemClassesListBox, 1, 0);
   lists->addLayout(moves, 1, 1);
   lists->addWidget(AvailableItemClassesListBox, 1, 2);
-  auto *buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  buttons->addWidget(SaveBtn);
-  buttons->addWidget(CancelBtn);
+  auto *buttons = ui::ButtonRow({SaveBtn, CancelBtn});
   auto *layout = new QVBoxLayout(this);
   layout->addWidget(GroupNameLabel);
   layout->addWidget(GroupNameEdit);
@@ -186,29 +188,6 @@ void TCircItemClassGroupsDlg::AddItemClassBtnClick()
 void TCircItemClassGroupsDlg::RemoveItemClassBtnClick()
 {
   move(MemberItemClassesListBox, FMembers, FAvailable);
-}
-
-bool TCircItemClassGroupsDlg::eventFilter(QObject *watched, QEvent *event)
-{
-  if (event->type() != QEvent::KeyPress)
-    return TQuarnellForm::eventFilter(watched, event);
-  const auto *key = static_cast<QKeyEvent *>(event);
-  if (!(key->modifiers() & Qt::ControlModifier))
-    return TQuarnellForm::eventFilter(watched, event);
-  if (watched == AvailableItemClassesListBox && key->key() == Qt::Key_Left) {
-    AddItemClassBtnClick();
-    return true;
-  }
-  if (watched == MemberItemClassesListBox) {
-    if (key->key() == Qt::Key_Right) {
-      RemoveItemClassBtnClick();
-      return true;
-    }
-    // The member order is not the user's to change.
-    if (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down)
-      return true;
-  }
-  return TQuarnellForm::eventFilter(watched, event);
 }
 
 void TCircItemClassGroupsDlg::UpdateSaveButton()

@@ -52,9 +52,6 @@ public:
   // name or a failed save keeps the dialog open with the edits.
   void SaveGroup();
 
-protected:
-  bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
   // Moves the selected entries of `from` (shown in `fromBox`) to the end of `to`.
   void move(QListWidget *fromBox, const IListPtr &from, const IListPtr &to);

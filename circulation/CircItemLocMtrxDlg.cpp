@@ -2,19 +2,21 @@
 
 #include "calendar/Calendar.h"
 #include "circulation/LocationItemMatrix.h"
-#include "core/DialogTexts.h"
 #include "components/CurrencyController.h"
 #include "components/DruxCurrencyEdit.h"
 #include "components/DruxPercentEdit.h"
-#include "foundation/StdContainers.h"
-#include "foundation/Translator.h"
-#include "platform/ui/Actions.h"
-#include "platform/ui/Binder.h"
-#include "platform/ui/Components.h"
-#include "platform/ui/Interaction.h"
+#include "core/DialogTexts.h"
 #include "core/MainDataModule.h"
 #include "core/MainWindowServices.h"
 #include "core/SaveScope.h"
+#include "foundation/StdContainers.h"
+#include "foundation/Translator.h"
+#include "platform/rtl/Beep.h"
+#include "platform/ui/Actions.h"
+#include "platform/ui/Binder.h"
+#include "platform/ui/Components.h"
+#include "platform/ui/DialogChrome.h"
+#include "platform/ui/Interaction.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -23,29 +25,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QRegularExpressionValidator>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <cmath>
 
 namespace {
 
-template <class T> T *named(T *object, const char *name)
-{
-  object->setObjectName(QString::fromLatin1(name));
-  return object;
-}
-
-QComboBox *comboOf(QWidget *parent, const char *name, const QStringList &items)
-{
-  auto *combo = named(new QComboBox(parent), name);
-  combo->addItems(items);
-  return combo;
-}
-
 QComboBox *yesNo(QWidget *parent, const char *name)
 {
-  return comboOf(parent, name, {QStringLiteral("No"), QStringLiteral("Yes")});
+  return ui::Combo(parent, name, {QStringLiteral("No"), QStringLiteral("Yes")});
 }
 
 QComboBox *periodTypes(QWidget *parent, const char *name, bool years = false)
@@ -53,22 +41,12 @@ QComboBox *periodTypes(QWidget *parent, const char *name, bool years = false)
   QStringList items{QStringLiteral("Minutes"), QStringLiteral("Hours"), QStringLiteral("Days")};
   if (years)
     items << QStringLiteral("Years");
-  return comboOf(parent, name, items);
-}
-
-// An edit that takes only digits, at most `digits` of them.
-QLineEdit *digitsEdit(QWidget *parent, const char *name, int digits)
-{
-  auto *edit = named(new QLineEdit(parent), name);
-  edit->setMaxLength(digits);
-  edit->setValidator(
-      new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,%1}").arg(digits)), edit));
-  return edit;
+  return ui::Combo(parent, name, items);
 }
 
 TDruxCurrencyEdit *currencyEdit(QWidget *parent, const char *name)
 {
-  auto *edit = named(new TDruxCurrencyEdit(parent), name);
+  auto *edit = ui::Named(new TDruxCurrencyEdit(parent), name);
   edit->SetPrecision(10);
   edit->SetTypedLength(9);
   return edit;
@@ -76,7 +54,7 @@ TDruxCurrencyEdit *currencyEdit(QWidget *parent, const char *name)
 
 TDruxPercentEdit *percentEdit(QWidget *parent, const char *name)
 {
-  auto *edit = named(new TDruxPercentEdit(parent), name);
+  auto *edit = ui::Named(new TDruxPercentEdit(parent), name);
   edit->SetMaxValue(100);
   return edit;
 }
@@ -124,12 +102,13 @@ QHBoxLayout *row(std::initializer_list<QWidget *> widgets)
 } // namespace
 
 TCircItemLocMtrxDlg::TCircItemLocMtrxDlg(QWidget *owner)
-    : TQuarnellForm(owner), PageControl(named(new QTabWidget(this), "PageControl")),
-      OKBtn(named(new TButton(QStringLiteral("Save"), this), "OKBtn")),
-      ApplyToBtn(named(new TButton(QStringLiteral("Apply To"), this), "ApplyToBtn")),
-      CancelBtn(named(new TButton(QStringLiteral("Cancel"), this), "CancelBtn")),
-      StatusBar(named(new TStatusBar(this), "StatusBar")),
-      LocationItemPopupMenu(named(new TPopupMenu(this), "LocationItemPopupMenu")),
+    : TQuarnellForm(owner), PageControl(ui::Named(new QTabWidget(this), "PageControl")),
+      OKBtn(ui::Button(this, "OKBtn", QStringLiteral("Save"), ui::TButtonKind::Default,
+                       [this] { OKBtnClick(); })),
+      ApplyToBtn(ui::Named(new TButton(QStringLiteral("Apply To"), this), "ApplyToBtn")),
+      CancelBtn(ui::Button(this, "CancelBtn", QStringLiteral("Cancel"), ui::TButtonKind::Cancel)),
+      StatusBar(ui::Named(new TStatusBar(this), "StatusBar")),
+      LocationItemPopupMenu(ui::Named(new TPopupMenu(this), "LocationItemPopupMenu")),
       NoCalendarsMessage(
           new TMessageString(QStringLiteral("NoCalendarsMessage"),
                              QStringLiteral("No calendars are defined. You must first define at "
@@ -154,17 +133,17 @@ TCircItemLocMtrxDlg::TCircItemLocMtrxDlg(QWidget *owner)
   SetName(QStringLiteral("CircItemLocMtrxDlg"));
   SetCaption(QStringLiteral("Location + Item Matrix"));
 
-  auto *itemInfo = named(new QWidget(PageControl), "ItemInfoSheet");
-  auto *lost = named(new QWidget(PageControl), "LostDamagedSheet");
+  auto *itemInfo = ui::Named(new QWidget(PageControl), "ItemInfoSheet");
+  auto *lost = ui::Named(new QWidget(PageControl), "LostDamagedSheet");
   PageControl->addTab(itemInfo, QStringLiteral("Item Info"));
   PageControl->addTab(lost, QStringLiteral("Lost/Damaged"));
 
   const auto label = [](QWidget *parent, const char *name, const QString &caption) {
-    return named(new QLabel(caption, parent), name);
+    return ui::Named(new QLabel(caption, parent), name);
   };
   QWidget *p = itemInfo;
   CalendarLabel = label(p, "CalendarLabel", QStringLiteral("Calendar"));
-  CalendarComboBox = named(new QComboBox(p), "CalendarComboBox");
+  CalendarComboBox = ui::Named(new QComboBox(p), "CalendarComboBox");
   MustPickupLabel = label(p, "MustPickupLabel", QStringLiteral("Must Pickup At Shelving Location"));
   MustPickupComboBox = yesNo(p, "MustPickupComboBox");
   DueAtClosingFor1DayCircLabel1 =
@@ -177,7 +156,7 @@ TCircItemLocMtrxDlg::TCircItemLocMtrxDlg(QWidget *owner)
   DueAtClosingForMoreThan1DayCircComboBox = yesNo(p, "DueAtClosingForMoreThan1DayCircComboBox");
   BillingReplacementPriceLabel =
       label(p, "BillingReplacementPriceLabel", QStringLiteral("Replacement Cost At Billing"));
-  BillingReplacementPriceCombo = comboOf(
+  BillingReplacementPriceCombo = ui::Combo(
       p, "BillingReplacementPriceCombo",
       {QStringLiteral("Default Item Price (from LI matrix)"), QStringLiteral("Price (Item Elements tab)"),
        QStringLiteral("Total Replacement Cost (Lost/Damaged Item window)")});
@@ -187,42 +166,43 @@ TCircItemLocMtrxDlg::TCircItemLocMtrxDlg(QWidget *owner)
       label(p, "FinesWhenClosedLabel", QStringLiteral("Fines Accrue During Non-Operating Hours"));
   FinesDuringClosedHoursComboBox = yesNo(p, "FinesDuringClosedHoursComboBox");
   PrepTimeLabel = label(p, "PrepTimeLabel", QStringLiteral("Prep Time For Materials"));
-  PrepPeriodEdit = digitsEdit(p, "PrepPeriodEdit", 4);
+  PrepPeriodEdit = ui::DigitsEdit(p, "PrepPeriodEdit", 4);
   PrepTimePeriodTypeComboBox = periodTypes(p, "PrepTimePeriodTypeComboBox");
   HoldPickupTimeLabel = label(p, "HoldPickupTimeLabel", QStringLiteral("Hold Pickup Time"));
-  HoldPeriodEdit = digitsEdit(p, "HoldPeriodEdit", 4);
+  HoldPeriodEdit = ui::DigitsEdit(p, "HoldPeriodEdit", 4);
   HoldPickupPeriodTypeComboBox = periodTypes(p, "HoldPickupPeriodTypeComboBox", true);
   InspectionTimeLabel = label(p, "InspectionTimeLabel", QStringLiteral("Inspection Time For Materials"));
-  InspectionPeriodEdit = digitsEdit(p, "InspectionPeriodEdit", 4);
+  InspectionPeriodEdit = ui::DigitsEdit(p, "InspectionPeriodEdit", 4);
   InspectionTimePeriodTypeComboBox = periodTypes(p, "InspectionTimePeriodTypeComboBox");
   BookingTimeLabel = label(p, "BookingTimeLabel", QStringLiteral("Default Booking Time For Materials"));
-  BookingPeriodEdit = digitsEdit(p, "BookingPeriodEdit", 4);
+  BookingPeriodEdit = ui::DigitsEdit(p, "BookingPeriodEdit", 4);
   BookingTimePeriodTypeComboBox = periodTypes(p, "BookingTimePeriodTypeComboBox");
   MinBookingTimeLabel = label(p, "MinBookingTimeLabel", QStringLiteral("Minimum Booking Time For Materials"));
-  MinBookingTimeEdit = digitsEdit(p, "MinBookingTimeEdit", 4);
+  MinBookingTimeEdit = ui::DigitsEdit(p, "MinBookingTimeEdit", 4);
   MinBookingTimePeriodCombo = periodTypes(p, "MinBookingTimePeriodCombo");
   AllowRenewalWithinCheckBox =
-      named(new QCheckBox(QStringLiteral("Allow Renewal Within"), p), "AllowRenewalWithinCheckBox");
-  RenewalWithinDaysEdit = digitsEdit(p, "RenewalWithinDaysEdit", 9);
+      ui::Named(new QCheckBox(QStringLiteral("Allow Renewal Within"), p), "AllowRenewalWithinCheckBox");
+  RenewalWithinDaysEdit = ui::DigitsEdit(p, "RenewalWithinDaysEdit", 9);
   RenewalWithinDaysLabel = label(p, "RenewalWithinDaysLabel", QStringLiteral("Days of Due Date."));
   AllowFloatLabel = label(p, "AllowFloatLabel", QStringLiteral("Min floating item count threshold"));
-  AllowFloatEdit = digitsEdit(p, "AllowFloatEdit", 9);
+  AllowFloatEdit = ui::DigitsEdit(p, "AllowFloatEdit", 9);
   AcceptFloatLabel = label(p, "AcceptFloatLabel", QStringLiteral("Max floating item count threshold"));
-  AcceptFloatEdit = digitsEdit(p, "AcceptFloatEdit", 9);
+  AcceptFloatEdit = ui::DigitsEdit(p, "AcceptFloatEdit", 9);
 
   p = lost;
   UseDepreciationRateCheckBox =
-      named(new QCheckBox(QStringLiteral("Use Depreciation Rate"), p), "UseDepreciationRateCheckBox");
+      ui::Named(new QCheckBox(QStringLiteral("Use Depreciation Rate"), p), "UseDepreciationRateCheckBox");
   DepreciationRateLabel = label(p, "DepreciationRateLabel", QStringLiteral("Depreciation Rate: "));
   DepreciationRateEdit = percentEdit(p, "DepreciationRateEdit");
   auto *perYear = label(p, "PerYearLabel", QStringLiteral("Per Year "));
   MaximumDepreciationLabel = label(p, "MaximumDepreciationLabel", QStringLiteral("Maximum Depreciation: "));
   MaximumDepreciationEdit = percentEdit(p, "MaximumDepreciationEdit");
-  BindingCostCheckbox = named(new QCheckBox(QStringLiteral("Use Binding Cost"), p), "BindingCostCheckbox");
+  BindingCostCheckbox =
+      ui::Named(new QCheckBox(QStringLiteral("Use Binding Cost"), p), "BindingCostCheckbox");
   BindingCostLabel = label(p, "BindingCostLabel", QStringLiteral("Binding Cost:"));
   BindingCostEdit = currencyEdit(p, "BindingCostEdit");
   LaminationCostCheckbox =
-      named(new QCheckBox(QStringLiteral("Use Lamination Cost"), p), "LaminationCostCheckbox");
+      ui::Named(new QCheckBox(QStringLiteral("Use Lamination Cost"), p), "LaminationCostCheckbox");
   LaminationCostLabel = label(p, "LaminationCostLabel", QStringLiteral("Lamination Cost:"));
   LaminationCostEdit = currencyEdit(p, "LaminationCostEdit");
   SurchargeLabel = label(p, "SurchargeLabel", QStringLiteral("Surcharge:"));
@@ -264,16 +244,8 @@ TCircItemLocMtrxDlg::TCircItemLocMtrxDlg(QWidget *owner)
   lostLayout->addRow(SurchargeLabel, SurchargeEdit);
 
   OKBtn->setToolTip(QStringLiteral("Updates The Database"));
-  OKBtn->SetDefault(true);
-  OKBtn->SetOnClick([this] { OKBtnClick(); });
   ApplyToBtn->SetOnClick([this] { ApplyToBtnClick(); });
-  CancelBtn->SetModalResult(mrCancel);
-  CancelBtn->SetCancel(true);
-  auto *buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  buttons->addWidget(OKBtn);
-  buttons->addWidget(ApplyToBtn);
-  buttons->addWidget(CancelBtn);
+  auto *buttons = ui::ButtonRow({OKBtn, ApplyToBtn, CancelBtn});
   auto *layout = new QVBoxLayout(this);
   layout->addWidget(PageControl, 1);
   layout->addLayout(buttons);
@@ -411,7 +383,8 @@ bool TCircItemLocMtrxDlg::readControls()
   // value is taken.
   const std::optional<qint64> price = Amount::Hundredths(DefaultItemPriceEdit->Amount());
   if (!price) {
-    ReportSaveFailure(QStringLiteral("The database was not updated"));
+    Beep();
+    MessageDlg(DialogText::DatabaseNotUpdated, mtError, mbOK, 0);
     return false;
   }
   TLocationItemMatrix &m = *FMatrix;
@@ -518,12 +491,11 @@ void TCircItemLocMtrxDlg::openApply(int settingIndex, const QString &caption)
 }
 
 TCircLocItemMatrixApplySettingsDlg::TCircLocItemMatrixApplySettingsDlg(QWidget *owner)
-    : TForm(owner), LocationsLabel(named(new QLabel(QStringLiteral("Locations"), this), "LocationsLabel")),
-      LocationsListBox(named(new QListWidget(this), "LocationsListBox")),
-      ItemClassesLabel(named(new QLabel(QStringLiteral("Item Classes"), this), "ItemClassesLabel")),
-      ItemClassesListBox(named(new QListWidget(this), "ItemClassesListBox")),
-      OKBtn(named(new TButton(QStringLiteral("OK"), this), "OKBtn")),
-      CancelBtn(named(new TButton(QStringLiteral("Cancel"), this), "CancelBtn")),
+    : TApplyToDialog(owner, ui::TButtonKind::Default, [this] { OKBtnClick(); }),
+      LocationsLabel(ui::Named(new QLabel(QStringLiteral("Locations"), this), "LocationsLabel")),
+      LocationsListBox(TargetList("LocationsListBox", QAbstractItemView::MultiSelection)),
+      ItemClassesLabel(ui::Named(new QLabel(QStringLiteral("Item Classes"), this), "ItemClassesLabel")),
+      ItemClassesListBox(TargetList("ItemClassesListBox", QAbstractItemView::MultiSelection)),
       SingleSettingCaptionStart(new TMessageString(QStringLiteral("SingleSettingCaptionStart"),
                                                    QStringLiteral("Apply Setting"), this)),
       ApplyToFailureMessage(
@@ -540,42 +512,14 @@ TCircLocItemMatrixApplySettingsDlg::TCircLocItemMatrixApplySettingsDlg(QWidget *
 {
   SetName(QStringLiteral("CircLocItemMatrixApplySettingsDlg"));
   SetCaption(QStringLiteral("Apply Settings"));
-  LocationsListBox->setSelectionMode(QAbstractItemView::MultiSelection);
-  ItemClassesListBox->setSelectionMode(QAbstractItemView::MultiSelection);
-  OKBtn->SetDefault(true);
-  OKBtn->SetOnClick([this] { OKBtnClick(); });
-  CancelBtn->SetModalResult(mrCancel);
-  CancelBtn->SetCancel(true);
-
   // Libraries only: sub-locations are not offered.
   MainDM->LoadLibraries(MainDM->InstitutionId);
-  for (const TLocationRecord &library : MainDM->Libraries) {
-    LocationsListBox->addItem(library.Name);
-    FLocationIds.push_back(library.LocationId);
-  }
+  FillTargets(LocationsListBox, MainDM->Libraries, &TLocationRecord::LocationId);
   MainDM->LoadItemClasses(MainDM->InstitutionId);
-  for (const TItemClassRecord &itemClass : MainDM->ItemClasses) {
-    ItemClassesListBox->addItem(itemClass.Name);
-    FItemClassIds.push_back(itemClass.ItemClassId);
-  }
-
-  auto *locations = new QVBoxLayout;
-  locations->addWidget(LocationsLabel);
-  locations->addWidget(LocationsListBox, 1);
-  auto *itemClasses = new QVBoxLayout;
-  itemClasses->addWidget(ItemClassesLabel);
-  itemClasses->addWidget(ItemClassesListBox, 1);
-  auto *lists = new QHBoxLayout;
-  lists->addLayout(locations);
-  lists->addLayout(itemClasses);
-  auto *buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  buttons->addWidget(OKBtn);
-  buttons->addWidget(CancelBtn);
-  auto *layout = new QVBoxLayout(this);
-  layout->addLayout(lists, 1);
-  layout->addLayout(buttons);
-  resize(480, 360);
+  FillTargets(ItemClassesListBox, MainDM->ItemClasses, &TItemClassRecord::ItemClassId);
+  AddTargets(LocationsLabel, LocationsListBox);
+  AddTargets(ItemClassesLabel, ItemClassesListBox);
+  LayOut(480, 360);
 }
 
 void TCircLocItemMatrixApplySettingsDlg::FormShow()
@@ -592,17 +536,14 @@ void TCircLocItemMatrixApplySettingsDlg::OKBtnClick()
   const TLocationItemMatrix &s = *SourceMatrix;
   int pairs = 0;
   QString failures;
-  for (int l = 0; l < LocationsListBox->count(); ++l) {
-    if (!LocationsListBox->item(l)->isSelected())
-      continue;
-    for (int c = 0; c < ItemClassesListBox->count(); ++c) {
-      if (!ItemClassesListBox->item(c)->isSelected())
-        continue;
+  const QList<QListWidgetItem *> itemClasses = ChosenItems(ItemClassesListBox);
+  for (const QListWidgetItem *location : ChosenItems(LocationsListBox)) {
+    for (const QListWidgetItem *itemClass : itemClasses) {
       // The pair's row is read first; when that fails the run stops there, told.
       std::unique_ptr<TLocationItemMatrix> pair;
       try {
-        pair = std::make_unique<TLocationItemMatrix>(MainDM->MainSession, FLocationIds[size_t(l)],
-                                                     FItemClassIds[size_t(c)]);
+        pair = std::make_unique<TLocationItemMatrix>(
+            MainDM->MainSession, location->data(Qt::UserRole).toInt(), itemClass->data(Qt::UserRole).toInt());
       } catch (const std::exception &error) {
         TellSaveFailure(error, {.Other = DbNotUpdatedText()}, true);
         SetModalResult(mrOk);
@@ -638,8 +579,8 @@ void TCircLocItemMatrixApplySettingsDlg::OKBtnClick()
       // A whole row is written also for a pair without one; a failure of the database was told
       // by the record.
       if (!target.Save(SettingIndex) && SettingIndex != LocationItemSettingIndex::WholeRow)
-        failures += QStringLiteral("\t") + LocationsListBox->item(l)->text() + QStringLiteral(" + ") +
-                    ItemClassesListBox->item(c)->text() + QStringLiteral("\r\n");
+        failures += QStringLiteral("\t") + location->text() + QStringLiteral(" + ") + itemClass->text() +
+                    QStringLiteral("\r\n");
     }
   }
   if (!failures.isEmpty()) {

@@ -4,7 +4,7 @@
 // by itself.
 #pragma once
 
-#include "core/QuarnellForm.h"
+#include "core/ApplyToDialog.h"
 
 #include <QString>
 #include <memory>
@@ -131,7 +131,7 @@ private:
 
 // The apply dialog of the Location + Item rules: the source record's settings, all of them or
 // one, are saved for every chosen library with every chosen item class, each pair on its own.
-class TCircLocItemMatrixApplySettingsDlg : public TForm {
+class TCircLocItemMatrixApplySettingsDlg : public TApplyToDialog {
   Q_OBJECT
 
 public:
@@ -141,8 +141,6 @@ public:
   QListWidget *LocationsListBox;
   QLabel *ItemClassesLabel;
   QListWidget *ItemClassesListBox;
-  TButton *OKBtn;
-  TButton *CancelBtn;
   TMessageString *SingleSettingCaptionStart;
   TMessageString *ApplyToFailureMessage;
   TMessageString *MissingSelection;
@@ -158,8 +156,4 @@ public:
   // Saves every selected pair; tells the pairs a single setting could not be saved for, and
   // keeps the dialog open when nothing was selected.
   void OKBtnClick();
-
-private:
-  std::vector<int> FLocationIds;
-  std::vector<int> FItemClassIds;
 };

@@ -7,17 +7,18 @@
 #include "components/CurrencyController.h"
 #include "components/DruxComboBox.h"
 #include "components/DruxCurrencyEdit.h"
+#include "core/DialogTexts.h"
+#include "core/MainDataModule.h"
+#include "core/MainWindowServices.h"
 #include "foundation/StdTypedList.h"
 #include "foundation/Translator.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Binder.h"
 #include "platform/ui/Components.h"
+#include "platform/ui/DialogChrome.h"
 #include "platform/ui/Interaction.h"
 #include "platform/ui/VirtualTree.h"
-#include "core/DialogTexts.h"
-#include "core/MainDataModule.h"
-#include "core/MainWindowServices.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -30,8 +31,8 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
-#include <tuple>
 #include <limits>
+#include <tuple>
 
 namespace {
 
@@ -57,19 +58,13 @@ void row(QGridLayout *grid, int at, const QString &caption, QWidget *first, QWid
     grid->addWidget(second, at, 2);
 }
 
-template <class T> T *named(T *object, const QByteArray &name)
-{
-  object->setObjectName(QString::fromLatin1(name));
-  return object;
-}
-
 const QStringList periodTypeNames{QStringLiteral("Minutes"), QStringLiteral("Hours"), QStringLiteral("Days"),
                                   QStringLiteral("Years")};
 const QStringList yesNoNames{QStringLiteral("No"), QStringLiteral("Yes")};
 
 QComboBox *listCombo(QWidget *parent, const QByteArray &name, const QStringList &items)
 {
-  auto *combo = named(new QComboBox(parent), name);
+  auto *combo = ui::Named(new QComboBox(parent), name);
   combo->addItems(items);
   combo->setCurrentIndex(-1);
   return combo;
@@ -115,14 +110,16 @@ struct TCircLocItemUsrMatrixDlg::TBinding {
 };
 
 TCircLocItemUsrMatrixDlg::TCircLocItemUsrMatrixDlg(QWidget *owner)
-    : TQuarnellForm(owner), PageControl(named(new QTabWidget(this), "PageControl")),
-      LoanRulesTab(named(new QWidget, "LoanRulesTab")), FinesGraceTab(named(new QWidget, "FinesGraceTab")),
-      NoticesLimitsTab(named(new QWidget, "NoticesLimitsTab")),
-      RequestsTab(named(new QWidget, "RequestsTab")),
-      ApplyToBtn(named(new TButton(QStringLiteral("Apply To"), this), "ApplyToBtn")),
-      OKBtn(named(new TButton(QStringLiteral("Save"), this), "OKBtn")),
-      CancelBtn(named(new TButton(QStringLiteral("Cancel"), this), "CancelBtn")),
-      StatusBar(named(new TStatusBar(this), "StatusBar")),
+    : TQuarnellForm(owner), PageControl(ui::Named(new QTabWidget(this), "PageControl")),
+      LoanRulesTab(ui::Named(new QWidget, "LoanRulesTab")),
+      FinesGraceTab(ui::Named(new QWidget, "FinesGraceTab")),
+      NoticesLimitsTab(ui::Named(new QWidget, "NoticesLimitsTab")),
+      RequestsTab(ui::Named(new QWidget, "RequestsTab")),
+      ApplyToBtn(ui::Named(new TButton(QStringLiteral("Apply To"), this), "ApplyToBtn")),
+      OKBtn(ui::Button(this, "OKBtn", QStringLiteral("Save"), ui::TButtonKind::Default,
+                       [this] { OKBtnClick(); })),
+      CancelBtn(ui::Button(this, "CancelBtn", QStringLiteral("Cancel"), ui::TButtonKind::Cancel)),
+      StatusBar(ui::Named(new TStatusBar(this), "StatusBar")),
       RequestFeeWarningMessage(new TMessageString(
           QStringLiteral("RequestFeeWarningMessage"),
           QStringLiteral(
@@ -158,12 +155,8 @@ TCircLocItemUsrMatrixDlg::TCircLocItemUsrMatrixDlg(QWidget *owner)
     }
   });
 
-  OKBtn->SetDefault(true);
   OKBtn->setToolTip(QStringLiteral("Updates Database"));
-  OKBtn->SetOnClick([this] { OKBtnClick(); });
   ApplyToBtn->SetOnClick([this] { ApplyToBtnClick(); });
-  CancelBtn->SetModalResult(mrCancel);
-  CancelBtn->SetCancel(true);
 
   auto *buttons = new QHBoxLayout;
   buttons->addWidget(ApplyToBtn);
@@ -185,7 +178,7 @@ TCircLocItemUsrMatrixDlg::~TCircLocItemUsrMatrixDlg()
 
 QLineEdit *TCircLocItemUsrMatrixDlg::numberEdit(QWidget *parent, const QByteArray &name, const TField &value)
 {
-  auto *edit = named(new QLineEdit(parent), name);
+  auto *edit = ui::Named(new QLineEdit(parent), name);
   FDigitEdits << edit;
   FBindings.push_back({[edit, value](V &v) { edit->setText(QString::number(value(v))); },
                        [edit, value](V &v) { value(v) = StrToInt(edit->text()); }});
@@ -207,7 +200,7 @@ QComboBox *TCircLocItemUsrMatrixDlg::periodTypeCombo(QWidget *parent, const QByt
 TDruxCurrencyEdit *TCircLocItemUsrMatrixDlg::amountEdit(QWidget *parent, const QByteArray &name,
                                                         const TField &value)
 {
-  auto *edit = named(new TDruxCurrencyEdit(parent), name);
+  auto *edit = ui::Named(new TDruxCurrencyEdit(parent), name);
   edit->SetTypedLength(9);
   FBindings.push_back({[edit, value](V &v) {
                          TCurrencyController *controller = MainDM->CurrencyController;
@@ -231,7 +224,7 @@ QComboBox *TCircLocItemUsrMatrixDlg::yesNoCombo(QWidget *parent, const QByteArra
 QCheckBox *TCircLocItemUsrMatrixDlg::flagBox(QWidget *parent, const QByteArray &name, const QString &caption,
                                              bool V::*value)
 {
-  auto *box = named(new QCheckBox(caption, parent), name);
+  auto *box = ui::Named(new QCheckBox(caption, parent), name);
   FBindings.push_back({[box, value](V &v) { box->setChecked(v.*value); },
                        [box, value](V &v) { v.*value = box->isChecked(); }});
   return box;
@@ -249,14 +242,15 @@ void TCircLocItemUsrMatrixDlg::buildLoanRulesPage()
     auto *box = new QGroupBox(QString::fromLatin1(caption), LoanRulesTab);
     groups->addWidget(box);
     TDueDateGroup g;
-    g.Fixed = named(new QRadioButton(QStringLiteral("Fixed"), box), name(prefix, "FixedRadioButton"));
+    g.Fixed = ui::Named(new QRadioButton(QStringLiteral("Fixed"), box), name(prefix, "FixedRadioButton"));
     g.Calculated =
-        named(new QRadioButton(QStringLiteral("Calculated"), box), name(prefix, "CalculatedRadioButton"));
-    g.Either = named(new QRadioButton(QStringLiteral("Fixed or Calculated "), box), eitherName);
-    g.FixedLabel = named(new QLabel(QStringLiteral("Fixed Period"), box), name(prefix, "FixedPeriodLabel"));
+        ui::Named(new QRadioButton(QStringLiteral("Calculated"), box), name(prefix, "CalculatedRadioButton"));
+    g.Either = ui::Named(new QRadioButton(QStringLiteral("Fixed or Calculated "), box), eitherName);
+    g.FixedLabel =
+        ui::Named(new QLabel(QStringLiteral("Fixed Period"), box), name(prefix, "FixedPeriodLabel"));
     g.FixedCombo = listCombo(box, name(prefix, "FixedPeriodComboBox"), {});
-    g.CalculatedLabel =
-        named(new QLabel(QStringLiteral("Calculated Period"), box), name(prefix, "CalculatedPeriodLabel"));
+    g.CalculatedLabel = ui::Named(new QLabel(QStringLiteral("Calculated Period"), box),
+                                  name(prefix, "CalculatedPeriodLabel"));
     g.PeriodEdit = numberEdit(box, name(prefix, "CalculatedPeriodEdit"), field(period));
     g.PeriodEdit->setMaxLength(4);
     g.PeriodType = periodTypeCombo(box, name(prefix, "PeriodTypeComboBox"), field(type));
@@ -337,10 +331,10 @@ void TCircLocItemUsrMatrixDlg::buildLoanRulesPage()
                   [this, index] { dueDateMethodClicked(FDueDateGroups[index]); });
   }
 
-  RequestItemRatioCheckBox =
-      named(new QCheckBox(QStringLiteral("Requests per Item that trigger a loan rule change"), LoanRulesTab),
-            "RequestItemRatioCheckBox");
-  RequestItemRatioEdit = named(new QLineEdit(LoanRulesTab), "RequestItemRatioEdit");
+  RequestItemRatioCheckBox = ui::Named(
+      new QCheckBox(QStringLiteral("Requests per Item that trigger a loan rule change"), LoanRulesTab),
+      "RequestItemRatioCheckBox");
+  RequestItemRatioEdit = ui::Named(new QLineEdit(LoanRulesTab), "RequestItemRatioEdit");
   RequestItemRatioEdit->setMaxLength(4);
   FDigitEdits << RequestItemRatioEdit;
   ui::OnEvent(RequestItemRatioCheckBox, &QCheckBox::toggled, this,
@@ -383,7 +377,7 @@ void TCircLocItemUsrMatrixDlg::buildFinesGracePage()
         numberEdit(nonRecalled, "NonRecalledGracePeriodEdit", field(&V::NonRecalledGracePeriod));
     NonRecalledGracePeriodTypeComboBox = periodTypeCombo(nonRecalled, "NonRecalledGracePeriodTypeComboBox",
                                                          field(&V::NonRecalledGracePeriodType));
-    NonRecalledFineFrame = named(new TFineFrame(nonRecalled), "NonRecalledFineFrame");
+    NonRecalledFineFrame = ui::Named(new TFineFrame(nonRecalled), "NonRecalledFineFrame");
     row(grid, 0, QStringLiteral("Overdue Fine "), NonRecalledOverdueFineEdit);
     row(grid, 1, QStringLiteral("Fine Period "), NonRecalledFinePeriodEdit,
         NonRecalledFinePeriodTypeComboBox);
@@ -400,7 +394,7 @@ void TCircLocItemUsrMatrixDlg::buildFinesGracePage()
     RecalledGracePeriodEdit = numberEdit(recalled, "RecalledGracePeriodEdit", field(&V::RecalledGracePeriod));
     RecalledGracePeriodTypeComboBox =
         periodTypeCombo(recalled, "RecalledGracePeriodTypeComboBox", field(&V::RecalledGracePeriodType));
-    RecalledFineFrame = named(new TFineFrame(recalled), "RecalledFineFrame");
+    RecalledFineFrame = ui::Named(new TFineFrame(recalled), "RecalledFineFrame");
     row(grid, 0, QStringLiteral("Overdue Fine "), RecalledOverdueFineEdit);
     row(grid, 1, QStringLiteral("Fine Period "), RecalledFinePeriodEdit, RecalledFinePeriodTypeComboBox);
     row(grid, 2, QStringLiteral("Grace Period"), RecalledGracePeriodEdit, RecalledGracePeriodTypeComboBox);
@@ -421,7 +415,7 @@ void TCircLocItemUsrMatrixDlg::buildFinesGracePage()
   RecallPeriodEdit = numberEdit(FinesGraceTab, "RecallPeriodEdit", field(&V::RecallPeriod));
   RecallPeriodTypeComboBox =
       periodTypeCombo(FinesGraceTab, "RecallPeriodTypeComboBox", field(&V::RecallPeriodType));
-  BlockCodeComboBox = named(new TDruxComboBox(FinesGraceTab), "BlockCodeComboBox");
+  BlockCodeComboBox = ui::Named(new TDruxComboBox(FinesGraceTab), "BlockCodeComboBox");
   BlockCodeComboBox->SetAutoSizeDropDown(true);
   row(other, 0, QStringLiteral("Maximum Fine"), MaximumFineEdit);
   row(other, 1, QStringLiteral("Does Fine Accrue From Grace Period"), FineAccruesFromGraceComboBox);
@@ -462,7 +456,7 @@ void TCircLocItemUsrMatrixDlg::buildNoticesLimitsPage()
     maxNotices = numberEdit(box, name("MaxNumberOfNoticesEdit"), field(max));
     noticePeriod = numberEdit(box, name("NoticePeriodEdit"), field(period));
     noticePeriodType = periodTypeCombo(box, name("NoticePeriodTypeComboBox"), field(type));
-    frame = named(new TNoticeFrame(box), name("NoticeFrame"));
+    frame = ui::Named(new TNoticeFrame(box), name("NoticeFrame"));
     row(grid, 0, QStringLiteral("Max Number Of Notices"), maxNotices);
     row(grid, 1, QStringLiteral("Notice Period"), noticePeriod, noticePeriodType);
     grid->addWidget(frame, 2, 0, 1, 3);
@@ -514,8 +508,8 @@ void TCircLocItemUsrMatrixDlg::buildNoticesLimitsPage()
        "RenewalLetterDaysBothEdit"}};
   for (int deliveryType = 0; deliveryType < 4; ++deliveryType) {
     const auto &d = days[deliveryType];
-    QCheckBox *box = *d.Box = named(new QCheckBox(QString::fromLatin1(d.Caption), review), d.BoxName);
-    QLineEdit *edit = *d.Edit = named(new QLineEdit(review), d.EditName);
+    QCheckBox *box = *d.Box = ui::Named(new QCheckBox(QString::fromLatin1(d.Caption), review), d.BoxName);
+    QLineEdit *edit = *d.Edit = ui::Named(new QLineEdit(review), d.EditName);
     edit->setEnabled(false);
     FDigitEdits << edit;
     reviewLayout->addWidget(box);

@@ -5,97 +5,38 @@
 #include "core/MainDataModule.h"
 #include "core/SaveScope.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
-#include <QListWidget>
-#include <QVBoxLayout>
-
-namespace {
-
-template <class T> T *named(T *object, const char *name)
-{
-  object->setObjectName(QString::fromLatin1(name));
-  return object;
-}
-
-QListWidget *multiSelectList(QWidget *parent, const char *name)
-{
-  auto *list = named(new QListWidget(parent), name);
-  list->setSelectionMode(QAbstractItemView::ExtendedSelection);
-  return list;
-}
-
-template <class T> std::vector<T> selected(const QListWidget *list, const std::vector<T> &ids)
-{
-  std::vector<T> result;
-  for (int i = 0; i < list->count() && size_t(i) < ids.size(); ++i)
-    if (list->item(i)->isSelected())
-      result.push_back(ids[size_t(i)]);
-  return result;
-}
-
-} // namespace
 
 TCircLocPatronItemMatrixApplySettingsDlg::TCircLocPatronItemMatrixApplySettingsDlg(QWidget *owner)
-    : TForm(owner), LocationsLabel(named(new QLabel(QStringLiteral("Locations"), this), "LocationsLabel")),
-      LocationsListBox(multiSelectList(this, "LocationsListBox")),
-      PatronTypesLabel(named(new QLabel(QStringLiteral("Patron Types"), this), "PatronTypesLabel")),
-      PatronTypesListBox(multiSelectList(this, "PatronTypesListBox")),
-      ItemClassesLabel(named(new QLabel(QStringLiteral("Item Classes"), this), "ItemClassesLabel")),
-      ItemClassesListBox(multiSelectList(this, "ItemClassesListBox")),
-      OKBtn(named(new TButton(QStringLiteral("OK"), this), "OKBtn")),
-      CancelBtn(named(new TButton(QStringLiteral("Cancel"), this), "CancelBtn"))
+    : TApplyToDialog(owner, ui::TButtonKind::Ok, [this] { ApplySettings(); }),
+      LocationsLabel(ui::Named(new QLabel(QStringLiteral("Locations"), this), "LocationsLabel")),
+      LocationsListBox(TargetList("LocationsListBox", QAbstractItemView::ExtendedSelection)),
+      PatronTypesLabel(ui::Named(new QLabel(QStringLiteral("Patron Types"), this), "PatronTypesLabel")),
+      PatronTypesListBox(TargetList("PatronTypesListBox", QAbstractItemView::ExtendedSelection)),
+      ItemClassesLabel(ui::Named(new QLabel(QStringLiteral("Item Classes"), this), "ItemClassesLabel")),
+      ItemClassesListBox(TargetList("ItemClassesListBox", QAbstractItemView::ExtendedSelection))
 {
   SetName(QStringLiteral("CircLocPatronItemMatrixApplySettingsDlg"));
   SetCaption(QStringLiteral("Apply Settings"));
-  OKBtn->SetDefault(true);
-  OKBtn->SetModalResult(mrOk);
-  OKBtn->SetOnClick([this] { ApplySettings(); });
-  CancelBtn->SetModalResult(mrCancel);
-  CancelBtn->SetCancel(true);
-
   MainDM->LoadLibraries(MainDM->InstitutionId);
-  for (const TLocationRecord &library : MainDM->Libraries) {
-    LocationsListBox->addItem(library.Name);
-    FLocationIds.push_back(library.LocationId);
-  }
+  FillTargets(LocationsListBox, MainDM->Libraries, &TLocationRecord::LocationId);
   MainDM->LoadPatronTypes();
-  for (const TPatronTypeRecord &patronType : MainDM->PatronTypes) {
-    PatronTypesListBox->addItem(patronType.Name);
-    FPatronTypeIds.push_back(patronType.PatronTypeId);
-  }
+  FillTargets(PatronTypesListBox, MainDM->PatronTypes, &TPatronTypeRecord::PatronTypeId);
   MainDM->LoadItemClasses(MainDM->InstitutionId);
-  for (const TItemClassRecord &itemClass : MainDM->ItemClasses) {
-    ItemClassesListBox->addItem(itemClass.Name);
-    FItemClassIds.push_back(itemClass.ItemClassId);
-  }
-
-  auto *lists = new QHBoxLayout;
-  for (const auto &[label, list] : {std::pair<QLabel *, QListWidget *>{LocationsLabel, LocationsListBox},
-                                    {PatronTypesLabel, PatronTypesListBox},
-                                    {ItemClassesLabel, ItemClassesListBox}}) {
-    auto *column = new QVBoxLayout;
-    column->addWidget(label);
-    column->addWidget(list, 1);
-    lists->addLayout(column);
-  }
-  auto *buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  buttons->addWidget(OKBtn);
-  buttons->addWidget(CancelBtn);
-  auto *layout = new QVBoxLayout(this);
-  layout->addLayout(lists, 1);
-  layout->addLayout(buttons);
-  resize(600, 360);
+  FillTargets(ItemClassesListBox, MainDM->ItemClasses, &TItemClassRecord::ItemClassId);
+  AddTargets(LocationsLabel, LocationsListBox);
+  AddTargets(PatronTypesLabel, PatronTypesListBox);
+  AddTargets(ItemClassesLabel, ItemClassesListBox);
+  LayOut(600, 360);
 }
 
 void TCircLocPatronItemMatrixApplySettingsDlg::ApplySettings()
 {
   if (!SourceMatrix)
     return;
-  const std::vector<QString> patronTypes = selected(PatronTypesListBox, FPatronTypeIds);
-  const std::vector<int> itemClasses = selected(ItemClassesListBox, FItemClassIds);
-  for (const int locationId : selected(LocationsListBox, FLocationIds))
+  const std::vector<QString> patronTypes = Chosen<QString>(PatronTypesListBox);
+  const std::vector<int> itemClasses = Chosen<int>(ItemClassesListBox);
+  for (const int locationId : Chosen<int>(LocationsListBox))
     for (const QString &patronTypeId : patronTypes)
       for (const int itemClassId : itemClasses)
         ApplyToCell(locationId, patronTypeId, itemClassId);

@@ -3,16 +3,14 @@
 // classes chosen, each cell on its own.
 #pragma once
 
-#include "platform/ui/Forms.h"
+#include "core/ApplyToDialog.h"
 
 #include <QString>
-#include <vector>
 
 class QLabel;
-class QListWidget;
 class TLocationPatronItemMatrix;
 
-class TCircLocPatronItemMatrixApplySettingsDlg : public TForm {
+class TCircLocPatronItemMatrixApplySettingsDlg : public TApplyToDialog {
   Q_OBJECT
 
 public:
@@ -24,8 +22,6 @@ public:
   QListWidget *PatronTypesListBox;
   QLabel *ItemClassesLabel;
   QListWidget *ItemClassesListBox;
-  TButton *OKBtn;
-  TButton *CancelBtn;
   // The cell whose rules are copied; set by the caller, not owned.
   TLocationPatronItemMatrix *SourceMatrix = nullptr;
 
@@ -35,9 +31,4 @@ public:
   // due-date methods and fixed categories (they name that library's date categories). A failure
   // is told and answered false; the cell stays as it was.
   bool ApplyToCell(int locationId, const QString &patronTypeId, int itemClassId);
-
-private:
-  std::vector<int> FLocationIds;
-  std::vector<QString> FPatronTypeIds;
-  std::vector<int> FItemClassIds;
 };

@@ -1,17 +1,19 @@
 #include "circulation/CircLocUserMatrixDlg.h"
 
-#include "core/DialogTexts.h"
 #include "components/CurrencyController.h"
 #include "components/DruxCurrencyEdit.h"
-#include "platform/oracle/Query.h"
-#include "platform/oracle/Session.h"
-#include "platform/rtl/Exception.h"
-#include "platform/ui/Binder.h"
-#include "platform/ui/Components.h"
+#include "core/DialogTexts.h"
 #include "core/MainDataModule.h"
 #include "core/MainWindowServices.h"
 #include "core/QueryHelpers.h"
 #include "core/SaveScope.h"
+#include "platform/oracle/Query.h"
+#include "platform/oracle/Session.h"
+#include "platform/rtl/Beep.h"
+#include "platform/rtl/Exception.h"
+#include "platform/ui/Binder.h"
+#include "platform/ui/Components.h"
+#include "platform/ui/DialogChrome.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -23,7 +25,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
-#include <QRegularExpressionValidator>
 #include <QTimeEdit>
 #include <QVBoxLayout>
 #include <cmath>
@@ -31,42 +32,21 @@
 
 namespace {
 
-template <class T> T *named(T *object, const char *name)
-{
-  object->setObjectName(QString::fromLatin1(name));
-  return object;
-}
-
-QComboBox *comboOf(QWidget *parent, const char *name, const QStringList &items)
-{
-  auto *combo = named(new QComboBox(parent), name);
-  combo->addItems(items);
-  return combo;
-}
-
 QComboBox *yesNo(QWidget *parent, const char *name)
 {
-  return comboOf(parent, name, {QStringLiteral("No"), QStringLiteral("Yes")});
+  return ui::Combo(parent, name, {QStringLiteral("No"), QStringLiteral("Yes")});
 }
 
 QComboBox *periodTypes(QWidget *parent, const char *name)
 {
-  return comboOf(
+  return ui::Combo(
       parent, name,
       {QStringLiteral("Minutes"), QStringLiteral("Hours"), QStringLiteral("Days"), QStringLiteral("Years")});
 }
 
-QLineEdit *periodEdit(QWidget *parent, const char *name, const QString &text)
-{
-  auto *edit = named(new QLineEdit(text, parent), name);
-  edit->setMaxLength(4);
-  edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,4}")), edit));
-  return edit;
-}
-
 TDruxCurrencyEdit *feeEdit(QWidget *parent, const char *name)
 {
-  auto *edit = named(new TDruxCurrencyEdit(parent), name);
+  auto *edit = ui::Named(new TDruxCurrencyEdit(parent), name);
   edit->SetPrecision(10);
   edit->SetTypedLength(9);
   return edit;
@@ -200,12 +180,12 @@ TCircLocUserMatrixDlg::TCircLocUserMatrixDlg(QWidget *owner) : TQuarnellForm(own
   SetName(QStringLiteral("CircLocUserMatrixDlg"));
   SetCaption(QStringLiteral("Location + Patron Matrix"));
   QWidget *p = this;
-  DefaultDateLabel = named(new QLabel(QStringLiteral("Default Date"), p), "DefaultDateLabel");
-  DefaultDateEdit = named(new QDateEdit(QDate::currentDate(), p), "DefaultDateEdit");
-  DefaultTimeLabel = named(new QLabel(QStringLiteral("Default Time"), p), "DefaultTimeLabel");
-  DefaultTimeEdit = named(new QTimeEdit(QTime::currentTime(), p), "DefaultTimeEdit");
+  DefaultDateLabel = ui::Named(new QLabel(QStringLiteral("Default Date"), p), "DefaultDateLabel");
+  DefaultDateEdit = ui::Named(new QDateEdit(QDate::currentDate(), p), "DefaultDateEdit");
+  DefaultTimeLabel = ui::Named(new QLabel(QStringLiteral("Default Time"), p), "DefaultTimeLabel");
+  DefaultTimeEdit = ui::Named(new QTimeEdit(QTime::currentTime(), p), "DefaultTimeEdit");
 
-  auto *processing = named(new QGroupBox(QStringLiteral("Processing Fee"), p), "ProcessingFeeGroupBox");
+  auto *processing = ui::Named(new QGroupBox(QStringLiteral("Processing Fee"), p), "ProcessingFeeGroupBox");
   ProcessingFeeEdit = feeEdit(processing, "ProcessingFeeEdit");
   FeeCanceledAtCkeckInEdit = feeEdit(processing, "FeeCanceledAtCkeckInEdit");
   ProcessingFeeForBlockComboBox = yesNo(processing, "ProcessingFeeForBlockComboBox");
@@ -214,7 +194,7 @@ TCircLocUserMatrixDlg::TCircLocUserMatrixDlg(QWidget *owner) : TQuarnellForm(own
   processingLayout->addRow(QStringLiteral("Canceled At Check-in"), FeeCanceledAtCkeckInEdit);
   processingLayout->addRow(QStringLiteral("Used For Block"), ProcessingFeeForBlockComboBox);
 
-  auto *itemPrice = named(new QGroupBox(QStringLiteral("Item Price Fee"), p), "ItemPriceFeeGroupBox");
+  auto *itemPrice = ui::Named(new QGroupBox(QStringLiteral("Item Price Fee"), p), "ItemPriceFeeGroupBox");
   ItemPriceFeeEdit = feeEdit(itemPrice, "ItemPriceFeeEdit");
   ItemPriceFeeForBlockComboBox = yesNo(itemPrice, "ItemPriceFeeForBlockComboBox");
   auto *itemPriceLayout = new QFormLayout(itemPrice);
@@ -224,23 +204,23 @@ TCircLocUserMatrixDlg::TCircLocUserMatrixDlg(QWidget *owner) : TQuarnellForm(own
   HoldWhenItemAtLogonLocationComboBox = yesNo(p, "HoldWhenItemAtLogonLocationComboBox");
   HoldWhenItemAtAnotherLogonLocationComboBox = yesNo(p, "HoldWhenItemAtAnotherLogonLocationComboBox");
   RequestBibsWithNoItemsDruxComboBox =
-      comboOf(p, "RequestBibsWithNoItemsDruxComboBox",
-              {QStringLiteral("No"), QStringLiteral("Yes, for all bibs without items"),
-               QStringLiteral("Yes, for bibs with an On Order Date (369 tag subfield $b) ")});
+      ui::Combo(p, "RequestBibsWithNoItemsDruxComboBox",
+                {QStringLiteral("No"), QStringLiteral("Yes, for all bibs without items"),
+                 QStringLiteral("Yes, for bibs with an On Order Date (369 tag subfield $b) ")});
 
   const auto dateGroup = [&](const QString &caption, const char *groupName, const char *periodName,
                              const char *editName, const QString &start, const char *typeName,
                              const char *fixedName, const char *dateName, const char *boxName,
                              const char *timeName, QRadioButton *&period, QLineEdit *&edit, QComboBox *&type,
                              QRadioButton *&fixed, QDateEdit *&date, QCheckBox *&box, QTimeEdit *&time) {
-    auto *group = named(new QGroupBox(caption, p), groupName);
-    period = named(new QRadioButton(QStringLiteral("Period"), group), periodName);
-    edit = periodEdit(group, editName, start);
+    auto *group = ui::Named(new QGroupBox(caption, p), groupName);
+    period = ui::Named(new QRadioButton(QStringLiteral("Period"), group), periodName);
+    edit = ui::DigitsEdit(group, editName, 4, start);
     type = periodTypes(group, typeName);
-    fixed = named(new QRadioButton(QStringLiteral("Fixed Date"), group), fixedName);
-    date = named(new QDateEdit(QDate::currentDate(), group), dateName);
-    box = named(new QCheckBox(QStringLiteral("Time of Day"), group), boxName);
-    time = named(new QTimeEdit(QTime::currentTime(), group), timeName);
+    fixed = ui::Named(new QRadioButton(QStringLiteral("Fixed Date"), group), fixedName);
+    date = ui::Named(new QDateEdit(QDate::currentDate(), group), dateName);
+    box = ui::Named(new QCheckBox(QStringLiteral("Time of Day"), group), boxName);
+    time = ui::Named(new QTimeEdit(QTime::currentTime(), group), timeName);
     auto *layout = new QVBoxLayout(group);
     auto *first = new QHBoxLayout;
     first->addWidget(period);
@@ -276,8 +256,8 @@ TCircLocUserMatrixDlg::TCircLocUserMatrixDlg(QWidget *owner) : TQuarnellForm(own
 
   // Kept with the row, not shown.
   AccountStatementPeriodLabel =
-      named(new QLabel(QStringLiteral("Account Statement Period"), p), "AccountStatementPeriodLabel");
-  AccountStatementPeriodEdit = periodEdit(p, "AccountStatementPeriodEdit", QStringLiteral("0000"));
+      ui::Named(new QLabel(QStringLiteral("Account Statement Period"), p), "AccountStatementPeriodLabel");
+  AccountStatementPeriodEdit = ui::DigitsEdit(p, "AccountStatementPeriodEdit", 4, QStringLiteral("0000"));
   AccountStatementPeriodTypeComboBox = periodTypes(p, "AccountStatementPeriodTypeComboBox");
   for (QWidget *hidden : {static_cast<QWidget *>(AccountStatementPeriodLabel),
                           static_cast<QWidget *>(AccountStatementPeriodEdit),
@@ -286,16 +266,13 @@ TCircLocUserMatrixDlg::TCircLocUserMatrixDlg(QWidget *owner) : TQuarnellForm(own
     hidden->setEnabled(false);
   }
 
-  SaveBtn = named(new TButton(QStringLiteral("Save"), p), "SaveBtn");
-  CancelBtn = named(new TButton(QStringLiteral("Cancel"), p), "CancelBtn");
-  ApplyToBtn = named(new TButton(QStringLiteral("Apply To"), p), "ApplyToBtn");
-  StatusBar = named(new TStatusBar(p), "StatusBar");
+  SaveBtn =
+      ui::Button(p, "SaveBtn", QStringLiteral("Save"), ui::TButtonKind::Default, [this] { SaveBtnClick(); });
+  CancelBtn = ui::Button(p, "CancelBtn", QStringLiteral("Cancel"), ui::TButtonKind::Cancel);
+  ApplyToBtn = ui::Named(new TButton(QStringLiteral("Apply To"), p), "ApplyToBtn");
+  StatusBar = ui::Named(new TStatusBar(p), "StatusBar");
   SaveBtn->setToolTip(QStringLiteral("Updates Database"));
-  SaveBtn->SetDefault(true);
-  SaveBtn->SetOnClick([this] { SaveBtnClick(); });
   ApplyToBtn->SetOnClick([this] { ApplyToBtnClick(); });
-  CancelBtn->SetModalResult(mrCancel);
-  CancelBtn->SetCancel(true);
 
   auto *form = new QFormLayout;
   form->addRow(DefaultDateLabel, DefaultDateEdit);
@@ -315,11 +292,7 @@ TCircLocUserMatrixDlg::TCircLocUserMatrixDlg(QWidget *owner) : TQuarnellForm(own
   hidden->addWidget(AccountStatementPeriodLabel);
   hidden->addWidget(AccountStatementPeriodEdit);
   hidden->addWidget(AccountStatementPeriodTypeComboBox);
-  auto *buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  buttons->addWidget(SaveBtn);
-  buttons->addWidget(ApplyToBtn);
-  buttons->addWidget(CancelBtn);
+  auto *buttons = ui::ButtonRow({SaveBtn, ApplyToBtn, CancelBtn});
   auto *layout = new QVBoxLayout(this);
   layout->addLayout(form);
   layout->addLayout(fees);
@@ -484,7 +457,8 @@ void TCircLocUserMatrixDlg::ApplyToBtnClick()
     TellSaveFailure(error, {.Other = DbNotUpdatedText()}, true);
     return;
   } catch (const EAmountTooLarge &) {
-    ReportSaveFailure(DbNotUpdatedText());
+    Beep();
+    MessageDlg(DbNotUpdatedText(), mtError, mbOK, 0);
     return;
   }
   const TFormClass formClass = FormClassOf<TCircLocPatronMatrixApplySettingsDlg>();
@@ -498,51 +472,21 @@ void TCircLocUserMatrixDlg::ApplyToBtnClick()
 }
 
 TCircLocPatronMatrixApplySettingsDlg::TCircLocPatronMatrixApplySettingsDlg(QWidget *owner)
-    : TForm(owner), LocationsLabel(named(new QLabel(QStringLiteral("Locations"), this), "LocationsLabel")),
-      LocationsListBox(named(new QListWidget(this), "LocationsListBox")),
-      PatronTypesLabel(named(new QLabel(QStringLiteral("Patron Types"), this), "PatronTypesLabel")),
-      PatronTypesListBox(named(new QListWidget(this), "PatronTypesListBox")),
-      OKBtn(named(new TButton(QStringLiteral("OK"), this), "OKBtn")),
-      CancelBtn(named(new TButton(QStringLiteral("Cancel"), this), "CancelBtn"))
+    : TApplyToDialog(owner, ui::TButtonKind::Ok, [this] { OKBtnClick(); }),
+      LocationsLabel(ui::Named(new QLabel(QStringLiteral("Locations"), this), "LocationsLabel")),
+      LocationsListBox(TargetList("LocationsListBox", QAbstractItemView::MultiSelection)),
+      PatronTypesLabel(ui::Named(new QLabel(QStringLiteral("Patron Types"), this), "PatronTypesLabel")),
+      PatronTypesListBox(TargetList("PatronTypesListBox", QAbstractItemView::MultiSelection))
 {
   SetName(QStringLiteral("CircLocPatronMatrixApplySettingsDlg"));
   SetCaption(QStringLiteral("Apply Settings"));
-  LocationsListBox->setSelectionMode(QAbstractItemView::MultiSelection);
-  PatronTypesListBox->setSelectionMode(QAbstractItemView::MultiSelection);
-  OKBtn->SetDefault(true);
-  OKBtn->SetModalResult(mrOk);
-  OKBtn->SetOnClick([this] { OKBtnClick(); });
-  CancelBtn->SetModalResult(mrCancel);
-  CancelBtn->SetCancel(true);
-
   MainDM->LoadLibraries(MainDM->InstitutionId);
-  for (const TLocationRecord &library : MainDM->Libraries) {
-    LocationsListBox->addItem(library.Name);
-    FLocationIds.push_back(library.LocationId);
-  }
+  FillTargets(LocationsListBox, MainDM->Libraries, &TLocationRecord::LocationId);
   MainDM->LoadPatronTypes();
-  for (const TPatronTypeRecord &patronType : MainDM->PatronTypes) {
-    PatronTypesListBox->addItem(patronType.Name);
-    FPatronTypeIds.push_back(patronType.PatronTypeId);
-  }
-
-  auto *locations = new QVBoxLayout;
-  locations->addWidget(LocationsLabel);
-  locations->addWidget(LocationsListBox, 1);
-  auto *patronTypes = new QVBoxLayout;
-  patronTypes->addWidget(PatronTypesLabel);
-  patronTypes->addWidget(PatronTypesListBox, 1);
-  auto *lists = new QHBoxLayout;
-  lists->addLayout(locations);
-  lists->addLayout(patronTypes);
-  auto *buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  buttons->addWidget(OKBtn);
-  buttons->addWidget(CancelBtn);
-  auto *layout = new QVBoxLayout(this);
-  layout->addLayout(lists, 1);
-  layout->addLayout(buttons);
-  resize(480, 360);
+  FillTargets(PatronTypesListBox, MainDM->PatronTypes, &TPatronTypeRecord::PatronTypeId);
+  AddTargets(LocationsLabel, LocationsListBox);
+  AddTargets(PatronTypesLabel, PatronTypesListBox);
+  LayOut(480, 360);
 }
 
 void TCircLocPatronMatrixApplySettingsDlg::OKBtnClick()
@@ -553,13 +497,10 @@ void TCircLocPatronMatrixApplySettingsDlg::OKBtnClick()
   SaveInScope(
       MainDM->MainSession,
       [&](TSaveScope &) {
-        for (int l = 0; l < LocationsListBox->count(); ++l) {
-          if (!LocationsListBox->item(l)->isSelected())
-            continue;
-          for (int t = 0; t < PatronTypesListBox->count(); ++t)
-            if (PatronTypesListBox->item(t)->isSelected())
-              Values.Write(query, FLocationIds[size_t(l)], FPatronTypeIds[size_t(t)], MainDM->UserId);
-        }
+        const std::vector<QString> patronTypes = Chosen<QString>(PatronTypesListBox);
+        for (const int locationId : Chosen<int>(LocationsListBox))
+          for (const QString &patronTypeId : patronTypes)
+            Values.Write(query, locationId, patronTypeId, MainDM->UserId);
       },
       {.Other = DbNotUpdatedText()}, true);
 }

@@ -3,7 +3,7 @@
 // chosen libraries and patron types in one transaction.
 #pragma once
 
-#include "core/QuarnellForm.h"
+#include "core/ApplyToDialog.h"
 
 #include <QDateTime>
 #include <QString>
@@ -113,7 +113,7 @@ private:
   QString FPatronTypeId;
 };
 
-class TCircLocPatronMatrixApplySettingsDlg : public TForm {
+class TCircLocPatronMatrixApplySettingsDlg : public TApplyToDialog {
   Q_OBJECT
 
 public:
@@ -123,8 +123,6 @@ public:
   QListWidget *LocationsListBox;
   QLabel *PatronTypesLabel;
   QListWidget *PatronTypesListBox;
-  TButton *OKBtn;
-  TButton *CancelBtn;
 
   // The values written; set by the opener before showing.
   TLocationPatronValues Values;
@@ -132,8 +130,4 @@ public:
   // Writes every selected library with every selected patron type and commits once; a failure
   // undoes them all and is told.
   void OKBtnClick();
-
-private:
-  std::vector<int> FLocationIds;
-  std::vector<QString> FPatronTypeIds;
 };

@@ -2,11 +2,11 @@
 
 #include "circulation/CircNotice.h"
 #include "core/DialogTexts.h"
-#include "foundation/StdTypedList.h"
 #include "core/MainDataModule.h"
 #include "core/QueryHelpers.h"
 #include "core/SafeOracleQuery.h"
 #include "core/SaveScope.h"
+#include "foundation/StdTypedList.h"
 
 #include <functional>
 #include <vector>

@@ -1,10 +1,11 @@
 #include "circulation/CircOverrideFrames.h"
 
 #include "circulation/CircNotice.h"
-#include "core/DialogTexts.h"
 #include "components/CurrencyController.h"
 #include "components/DruxCurrencyEdit.h"
 #include "components/EditLinks.h"
+#include "core/DialogTexts.h"
+#include "core/MainDataModule.h"
 #include "foundation/StdTypedList.h"
 #include "foundation/Translator.h"
 #include "platform/rtl/Exception.h"
@@ -13,7 +14,6 @@
 #include "platform/ui/Components.h"
 #include "platform/ui/Interaction.h"
 #include "platform/ui/VirtualTree.h"
-#include "core/MainDataModule.h"
 
 #include <QComboBox>
 #include <QDateTimeEdit>
@@ -33,12 +33,6 @@ constexpr TColumnIndex typeColumn = 3;
 constexpr TColumnIndex startColumn = 0;
 constexpr TColumnIndex endColumn = 1;
 constexpr TColumnIndex fineColumn = 2;
-
-template <class T> T *named(T *object, const char *name)
-{
-  object->setObjectName(QString::fromLatin1(name));
-  return object;
-}
 
 template <class I> std::shared_ptr<I> elementOf(TVirtualStringTree *tree, PVirtualNode node)
 {
@@ -81,11 +75,11 @@ void layOut(TFrame *frame, QLabel *label, TVirtualStringTree *tree, TButton *add
 // --- Notices ---
 
 TNoticeFrame::TNoticeFrame(QWidget *parent)
-    : TFrame(parent), OverrideNoticeLabel(named(new QLabel(QStringLiteral("Override Notices:"), this),
-                                                "OverrideNoticeLabel")),
-      NoticeTree(named(new TVirtualStringTree(this), "NoticeTree")),
-      AddButton(named(new TButton(QStringLiteral("Add"), this), "AddButton")),
-      DeleteButton(named(new TButton(QStringLiteral("Delete"), this), "DeleteButton")),
+    : TFrame(parent), OverrideNoticeLabel(ui::Named(new QLabel(QStringLiteral("Override Notices:"), this),
+                                                    "OverrideNoticeLabel")),
+      NoticeTree(ui::Named(new TVirtualStringTree(this), "NoticeTree")),
+      AddButton(ui::Named(new TButton(QStringLiteral("Add"), this), "AddButton")),
+      DeleteButton(ui::Named(new TButton(QStringLiteral("Delete"), this), "DeleteButton")),
       InvalidNoticeNumberType(new TMessageString(
           QStringLiteral("InvalidNoticeNumberType"),
           QStringLiteral("Sorry, you may not have two notices with the same number and type."), this)),
@@ -234,10 +228,10 @@ void TNoticeFrame::DeleteButtonClick()
 
 TFineFrame::TFineFrame(QWidget *parent)
     : TFrame(parent),
-      OverrideFineLabel(named(new QLabel(QStringLiteral("Override Fines:"), this), "OverrideFineLabel")),
-      FineTree(named(new TVirtualStringTree(this), "FineTree")),
-      AddButton(named(new TButton(QStringLiteral("Add"), this), "AddButton")),
-      DeleteButton(named(new TButton(QStringLiteral("Delete"), this), "DeleteButton")),
+      OverrideFineLabel(ui::Named(new QLabel(QStringLiteral("Override Fines:"), this), "OverrideFineLabel")),
+      FineTree(ui::Named(new TVirtualStringTree(this), "FineTree")),
+      AddButton(ui::Named(new TButton(QStringLiteral("Add"), this), "AddButton")),
+      DeleteButton(ui::Named(new TButton(QStringLiteral("Delete"), this), "DeleteButton")),
       EnterInteger(new TMessageString(QStringLiteral("EnterInteger"),
                                       QStringLiteral("Please enter an integer value"), this)),
       FFines(TStdTypedListFactory::CreateList<ICircFine>())

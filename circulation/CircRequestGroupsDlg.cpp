@@ -1,18 +1,19 @@
 #include "circulation/CircRequestGroupsDlg.h"
 
 #include "circulation/RequestGroup.h"
-#include "core/DialogTexts.h"
-#include "foundation/Translator.h"
-#include "platform/rtl/Beep.h"
-#include "platform/rtl/DateUtils.h"
-#include "platform/ui/Components.h"
-#include "platform/ui/Interaction.h"
-#include "platform/ui/TreeView.h"
 #include "core/DataNode.h"
+#include "core/DialogTexts.h"
 #include "core/MainDataModule.h"
 #include "core/MainWindowServices.h"
 #include "core/NodeKeys.h"
 #include "core/QueryHelpers.h"
+#include "foundation/Translator.h"
+#include "platform/rtl/Beep.h"
+#include "platform/rtl/DateUtils.h"
+#include "platform/ui/Components.h"
+#include "platform/ui/DialogChrome.h"
+#include "platform/ui/Interaction.h"
+#include "platform/ui/TreeView.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -26,22 +27,16 @@
 
 namespace {
 
-template <class T> T *named(T *object, const char *name)
-{
-  object->setObjectName(QString::fromLatin1(name));
-  return object;
-}
-
 QListWidget *newListBox(QWidget *parent, const char *name)
 {
-  auto *box = named(new QListWidget(parent), name);
+  auto *box = ui::Named(new QListWidget(parent), name);
   box->setSelectionMode(QAbstractItemView::ExtendedSelection);
   return box;
 }
 
 TButton *newMoveButton(QWidget *parent, const char *name, QStyle::StandardPixmap icon)
 {
-  auto *button = named(new TButton(QString(), parent), name);
+  auto *button = ui::Named(new TButton(QString(), parent), name);
   button->setIcon(QApplication::style()->standardIcon(icon));
   return button;
 }
@@ -64,24 +59,25 @@ void setLines(TOracleQuery &query, const QStringList &lines, std::initializer_li
 TCircRequestGroupsDlg::TCircRequestGroupsDlg(QWidget *owner)
     : TQuarnellForm(owner),
       RequestGroupNameLabel(
-          named(new QLabel(QStringLiteral("Request Group Name"), this), "RequestGroupNameLabel")),
-      RequestGroupNameEdit(named(new QLineEdit(this), "RequestGroupNameEdit")),
+          ui::Named(new QLabel(QStringLiteral("Request Group Name"), this), "RequestGroupNameLabel")),
+      RequestGroupNameEdit(ui::Named(new QLineEdit(this), "RequestGroupNameEdit")),
       RequestGroupCodeLabel(
-          named(new QLabel(QStringLiteral("Request Group Code"), this), "RequestGroupCodeLabel")),
-      RequestGroupCodeEdit(named(new QLineEdit(this), "RequestGroupCodeEdit")),
+          ui::Named(new QLabel(QStringLiteral("Request Group Code"), this), "RequestGroupCodeLabel")),
+      RequestGroupCodeEdit(ui::Named(new QLineEdit(this), "RequestGroupCodeEdit")),
       MemberLocationsLabel(
-          named(new QLabel(QStringLiteral("Member Locations"), this), "MemberLocationsLabel")),
+          ui::Named(new QLabel(QStringLiteral("Member Locations"), this), "MemberLocationsLabel")),
       MemberLocationsListBox(newListBox(this, "MemberLocationsListBox")),
       AvailableLocationsLabel(
-          named(new QLabel(QStringLiteral("Available Locations"), this), "AvailableLocationsLabel")),
+          ui::Named(new QLabel(QStringLiteral("Available Locations"), this), "AvailableLocationsLabel")),
       AvailableLocationsListBox(newListBox(this, "AvailableLocationsListBox")),
       AddLocationsBtn(newMoveButton(this, "AddLocationsBtn", QStyle::SP_ArrowLeft)),
       RemoveLocationsBtn(newMoveButton(this, "RemoveLocationsBtn", QStyle::SP_ArrowRight)),
       LocationUpBtn(newMoveButton(this, "LocationUpBtn", QStyle::SP_ArrowUp)),
       LocationDownBtn(newMoveButton(this, "LocationDownBtn", QStyle::SP_ArrowDown)),
-      SaveBtn(named(new TButton(QStringLiteral("Save"), this), "SaveBtn")),
-      CancelBtn(named(new TButton(QStringLiteral("Cancel"), this), "CancelBtn")),
-      StatusBar(named(new TStatusBar(this), "StatusBar")),
+      SaveBtn(ui::Button(this, "SaveBtn", QStringLiteral("Save"), ui::TButtonKind::Ok,
+                         [this] { SaveBtnClick(); })),
+      CancelBtn(ui::Button(this, "CancelBtn", QStringLiteral("Cancel"), ui::TButtonKind::Cancel)),
+      StatusBar(ui::Named(new TStatusBar(this), "StatusBar")),
       AddRequestGroupCaption(new TMessageString(QStringLiteral("AddRequestGroupCaption"),
                                                 QStringLiteral("Add Request Group"), this)),
       ModifyRequestGroupCaption(new TMessageString(QStringLiteral("ModifyRequestGroupCaption"),
@@ -97,23 +93,39 @@ TCircRequestGroupsDlg::TCircRequestGroupsDlg(QWidget *owner)
       QRegularExpression(QStringLiteral("[0-9]{0,5}")), RequestGroupCodeEdit));
   LocationUpBtn->setToolTip(QStringLiteral("Move Selected Tag Up"));
   LocationDownBtn->setToolTip(QStringLiteral("Move Selected Tag Down"));
-  SaveBtn->SetDefault(true);
-  SaveBtn->SetModalResult(mrOk);
-  CancelBtn->SetModalResult(mrCancel);
-  CancelBtn->SetCancel(true);
   AddLocationsBtn->SetOnClick([this] { AddLocationsBtnClick(); });
   RemoveLocationsBtn->SetOnClick([this] { RemoveLocationsBtnClick(); });
   LocationUpBtn->SetOnClick([this] { LocationUpBtnClick(); });
   LocationDownBtn->SetOnClick([this] { LocationDownBtnClick(); });
-  SaveBtn->SetOnClick([this] { SaveBtnClick(); });
   ui::OnEvent(RequestGroupNameEdit, &QLineEdit::textChanged, this, [this] { UpdateSaveButton(); });
   ui::OnEvent(RequestGroupCodeEdit, &QLineEdit::textEdited, this, [this] { codeChanged(); });
   ui::OnEvent(AvailableLocationsListBox, &QListWidget::itemDoubleClicked, this,
               [this] { AddLocationsBtnClick(); });
   ui::OnEvent(MemberLocationsListBox, &QListWidget::itemDoubleClicked, this,
               [this] { RemoveLocationsBtnClick(); });
-  AvailableLocationsListBox->installEventFilter(this);
-  MemberLocationsListBox->installEventFilter(this);
+  ui::OnKeyPress(AvailableLocationsListBox, [this](QKeyEvent *key) {
+    if (!(key->modifiers() & Qt::ControlModifier) || key->key() != Qt::Key_Left)
+      return false;
+    AddLocationsBtnClick();
+    return true;
+  });
+  ui::OnKeyPress(MemberLocationsListBox, [this](QKeyEvent *key) {
+    if (!(key->modifiers() & Qt::ControlModifier))
+      return false;
+    switch (key->key()) {
+    case Qt::Key_Right:
+      RemoveLocationsBtnClick();
+      return true;
+    case Qt::Key_Up:
+      LocationUpBtnClick();
+      return true;
+    case Qt::Key_Down:
+      LocationDownBtnClick();
+      return true;
+    default:
+      return false;
+    }
+  });
 
   auto *moves = new QVBoxLayout;
   moves->addStretch(1);
@@ -131,10 +143,7 @@ TCircRequestGroupsDlg::TCircRequestGroupsDlg(QWidget *owner)
   fields->addWidget(RequestGroupNameEdit, 0, 1);
   fields->addWidget(RequestGroupCodeLabel, 1, 0);
   fields->addWidget(RequestGroupCodeEdit, 1, 1);
-  auto *buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  buttons->addWidget(SaveBtn);
-  buttons->addWidget(CancelBtn);
+  auto *buttons = ui::ButtonRow({SaveBtn, CancelBtn});
   auto *layout = new QVBoxLayout(this);
   layout->addLayout(fields);
   layout->addLayout(lists, 1);
@@ -294,35 +303,6 @@ void TCircRequestGroupsDlg::codeChanged()
     MessageDlg(QStringLiteral("'%1' is not a valid integer value").arg(RequestGroupCodeEdit->text()), mtError,
                mbOK, 0);
   UpdateSaveButton();
-}
-
-bool TCircRequestGroupsDlg::eventFilter(QObject *watched, QEvent *event)
-{
-  if (event->type() != QEvent::KeyPress)
-    return TQuarnellForm::eventFilter(watched, event);
-  const auto *key = static_cast<QKeyEvent *>(event);
-  if (!(key->modifiers() & Qt::ControlModifier))
-    return TQuarnellForm::eventFilter(watched, event);
-  if (watched == AvailableLocationsListBox && key->key() == Qt::Key_Left) {
-    AddLocationsBtnClick();
-    return true;
-  }
-  if (watched == MemberLocationsListBox) {
-    switch (key->key()) {
-    case Qt::Key_Right:
-      RemoveLocationsBtnClick();
-      return true;
-    case Qt::Key_Up:
-      LocationUpBtnClick();
-      return true;
-    case Qt::Key_Down:
-      LocationDownBtnClick();
-      return true;
-    default:
-      break;
-    }
-  }
-  return TQuarnellForm::eventFilter(watched, event);
 }
 
 void TCircRequestGroupsDlg::UpdateSaveButton()

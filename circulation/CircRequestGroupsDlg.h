@@ -2,8 +2,8 @@
 // its member locations in the order requests work through them.
 #pragma once
 
-#include "global/InstitutionLocationManager.h"
 #include "core/QuarnellForm.h"
+#include "global/InstitutionLocationManager.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -58,9 +58,6 @@ public:
   // Checks the name and the code, writes the group with its members and commits, then shows it in
   // the tree and closes; a refused or failed save keeps the dialog open with the edits.
   void SaveBtnClick();
-
-protected:
-  bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
   void readMembers();

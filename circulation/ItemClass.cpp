@@ -1,10 +1,10 @@
 #include "circulation/ItemClass.h"
 
 #include "core/DialogTexts.h"
-#include "foundation/StdTypedList.h"
 #include "core/MainDataModule.h"
 #include "core/QueryHelpers.h"
 #include "core/SafeOracleQuery.h"
+#include "foundation/StdTypedList.h"
 
 namespace {
 

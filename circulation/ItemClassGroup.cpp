@@ -1,10 +1,10 @@
 #include "circulation/ItemClassGroup.h"
 
 #include "circulation/ItemClass.h"
-#include "foundation/StdTypedList.h"
 #include "core/MainDataModule.h"
 #include "core/QueryHelpers.h"
 #include "core/SafeOracleQuery.h"
+#include "foundation/StdTypedList.h"
 
 #include <QStringList>
 
@@ -44,7 +44,7 @@ std::unique_ptr<TSafeOracleQuery> statementQuery(const QString &sql, std::initia
 void releaseAllMembers(int groupId)
 {
   statementQuery(QStringLiteral("update item_class set group_id = NULL where group_id = :GroupId"),
-           {{"GroupId", groupId}})
+                 {{"GroupId", groupId}})
       ->Execute();
 }
 
@@ -70,24 +70,25 @@ void TItemClassGroupManager::GetGroupNames(std::vector<TItemClassGroupName> &nam
 void TItemClassGroupManager::Save(const IItemClassGroup &group, const IListPtr &itemClasses)
 {
   const int groupId = group.GetId();
-  statementQuery(QStringLiteral(
-               "begin   update item_class_group set     group_id = :GroupId,     institution_id = "
-               ":InstitutionId,     name = :Name,     timestamp= sysdate,     modified_by = :ModifyBy   "
-               "where Group_Id = :GroupId;  if Sql%NotFound then   INSERT INTO item_class_group    "
-               "(group_id, institution_id, name, timestamp, modified_by)   VALUES (:GroupId, "
-               ":InstitutionID, :Name, sysdate, :ModifyBy); end if; end; "),
-           {{"Name", group.GetName()},
-            {"GroupId", groupId},
-            {"InstitutionId", group.GetInstitutionId()},
-            {"ModifyBy", group.GetModifiedBy()}})
+  statementQuery(
+      QStringLiteral(
+          "begin   update item_class_group set     group_id = :GroupId,     institution_id = "
+          ":InstitutionId,     name = :Name,     timestamp= sysdate,     modified_by = :ModifyBy   "
+          "where Group_Id = :GroupId;  if Sql%NotFound then   INSERT INTO item_class_group    "
+          "(group_id, institution_id, name, timestamp, modified_by)   VALUES (:GroupId, "
+          ":InstitutionID, :Name, sysdate, :ModifyBy); end if; end; "),
+      {{"Name", group.GetName()},
+       {"GroupId", groupId},
+       {"InstitutionId", group.GetInstitutionId()},
+       {"ModifyBy", group.GetModifiedBy()}})
       ->Execute();
   if (itemClasses->Count() == 0) {
     releaseAllMembers(groupId);
     return;
   }
   auto update = statementQuery(QStringLiteral("update item_class set group_id = :GroupId ") +
-                             QStringLiteral("where item_class_id = :ItemClassId"),
-                         {{"GroupId", groupId}, {"ItemClassId", 0}});
+                                   QStringLiteral("where item_class_id = :ItemClassId"),
+                               {{"GroupId", groupId}, {"ItemClassId", 0}});
   // The ids are the program's own integers: they may stand in the text.
   QStringList ids;
   for (const IItemClass &itemClass : TypedItems<IItemClass>(itemClasses)) {
@@ -98,28 +99,29 @@ void TItemClassGroupManager::Save(const IItemClassGroup &group, const IListPtr &
   const QString notIn = QStringLiteral("not IN (") + ids.join(QStringLiteral(", ")) + QStringLiteral(")");
   auto count =
       statementQuery(QStringLiteral("select count(*) classCount from item_class where group_id = :GroupId"),
-               {{"GroupId", groupId}});
+                     {{"GroupId", groupId}});
   count->Execute();
   if (count->FieldAsInteger(0) != itemClasses->Count())
     statementQuery(QStringLiteral("update item_class set group_id = NULL ") +
-                 QStringLiteral("where group_id = :GroupId and item_class_id ") + notIn,
-             {{"GroupId", groupId}})
+                       QStringLiteral("where group_id = :GroupId and item_class_id ") + notIn,
+                   {{"GroupId", groupId}})
         ->Execute();
 }
 
 void TItemClassGroupManager::DeleteById(int groupId)
 {
   releaseAllMembers(groupId);
-  statementQuery(QStringLiteral("delete from item_class_group where group_id = :GroupId"), {{"GroupId", groupId}})
+  statementQuery(QStringLiteral("delete from item_class_group where group_id = :GroupId"),
+                 {{"GroupId", groupId}})
       ->Execute();
 }
 
 IItemClassGroupPtr TItemClassGroupManager::GetGroup(const QString &name, int institutionId)
 {
   auto query = statementQuery(QStringLiteral("select group_id, timestamp, modified_by from ") +
-                            QStringLiteral("item_class_group where name = :GroupName ") +
-                            QStringLiteral("and institution_id = :InstitutionId"),
-                        {{"GroupName", name}, {"InstitutionId", institutionId}});
+                                  QStringLiteral("item_class_group where name = :GroupName ") +
+                                  QStringLiteral("and institution_id = :InstitutionId"),
+                              {{"GroupName", name}, {"InstitutionId", institutionId}});
   query->Execute();
   if (query->Eof())
     return nullptr;
@@ -130,7 +132,8 @@ IItemClassGroupPtr TItemClassGroupManager::GetGroup(const QString &name, int ins
 
 int TItemClassGroupManager::GetNextId()
 {
-  auto query = statementQuery(QStringLiteral("select dbadmin.item_class_group_seq.nextval NextId from dual"), {});
+  auto query =
+      statementQuery(QStringLiteral("select dbadmin.item_class_group_seq.nextval NextId from dual"), {});
   query->Execute();
   return query->FieldAsInteger(0);
 }
@@ -138,8 +141,8 @@ int TItemClassGroupManager::GetNextId()
 bool TItemClassGroupManager::GroupExists(const QString &name)
 {
   auto query = statementQuery(QStringLiteral("select group_id from item_class_group where ") +
-                            QStringLiteral("name = :GroupName"),
-                        {{"GroupName", name}});
+                                  QStringLiteral("name = :GroupName"),
+                              {{"GroupName", name}});
   query->Execute();
   return !query->Eof();
 }

@@ -1,9 +1,9 @@
 #include "circulation/ItemClassRecord.h"
 
 #include "core/DialogTexts.h"
+#include "core/QueryHelpers.h"
 #include "platform/rtl/Beep.h"
 #include "platform/ui/Interaction.h"
-#include "core/QueryHelpers.h"
 
 TItemClassDbRecord TItemClassDbRecord::CreateDefault(int institutionId)
 {

@@ -1,16 +1,17 @@
 #include "circulation/ItemDataConfiguration.h"
 
-#include "core/DialogTexts.h"
 #include "components/DruxCurrencyEdit.h"
 #include "components/EditLinks.h"
+#include "core/CollectionCodeServices.h"
+#include "core/DialogFactory.h"
+#include "core/DialogTexts.h"
+#include "core/MainDataModule.h"
 #include "foundation/StdTypedList.h"
 #include "foundation/Translator.h"
 #include "platform/ui/Components.h"
+#include "platform/ui/DialogChrome.h"
 #include "platform/ui/Interaction.h"
 #include "platform/ui/VirtualTree.h"
-#include "core/CollectionCodeServices.h"
-#include "core/DialogFactory.h"
-#include "core/MainDataModule.h"
 
 #include <QComboBox>
 #include <QDateTimeEdit>
@@ -23,12 +24,6 @@ namespace {
 
 constexpr TColumnIndex itemClassColumn = 0;
 constexpr TColumnIndex collectionCodeColumn = 1;
-
-template <class T> T *named(T *object, const char *name)
-{
-  object->setObjectName(QString::fromLatin1(name));
-  return object;
-}
 
 // The text attached to the id; empty for an id not in the list.
 QString textOf(const std::vector<std::pair<int, QString>> &list, int id)
@@ -59,12 +54,13 @@ int idOf(const std::vector<std::pair<int, QString>> &list, const QString &text)
 } // namespace
 
 TItemDataConfigurationForm::TItemDataConfigurationForm(QWidget *owner)
-    : TQuarnellForm(owner), ItemDataTree(named(new TVirtualStringTree(this), "ItemDataTree")),
-      AddBtn(named(new TButton(QStringLiteral("Add"), this), "AddBtn")),
-      DeleteBtn(named(new TButton(QStringLiteral("Delete"), this), "DeleteBtn")),
-      SaveBtn(named(new TButton(QStringLiteral("Save"), this), "SaveBtn")),
-      CancelBtn(named(new TButton(QStringLiteral("Cancel"), this), "CancelBtn")),
-      ApplyToBtn(named(new TButton(QStringLiteral("Apply To"), this), "ApplyToBtn")),
+    : TQuarnellForm(owner), ItemDataTree(ui::Named(new TVirtualStringTree(this), "ItemDataTree")),
+      AddBtn(ui::Named(new TButton(QStringLiteral("Add"), this), "AddBtn")),
+      DeleteBtn(ui::Named(new TButton(QStringLiteral("Delete"), this), "DeleteBtn")),
+      SaveBtn(ui::Button(this, "SaveBtn", QStringLiteral("Save"), ui::TButtonKind::Default,
+                         [this] { SaveBtnClick(); })),
+      CancelBtn(ui::Button(this, "CancelBtn", QStringLiteral("Cancel"), ui::TButtonKind::Cancel)),
+      ApplyToBtn(ui::Named(new TButton(QStringLiteral("Apply To"), this), "ApplyToBtn")),
       CollectionCodesMissing(new TMessageString(
           QStringLiteral("CollectionCodesMissing"),
           QStringLiteral("Sorry, you may not add a new element until collection codes have been configured. "
@@ -77,12 +73,8 @@ TItemDataConfigurationForm::TItemDataConfigurationForm(QWidget *owner)
 {
   SetName(QStringLiteral("ItemDataConfigurationForm"));
   SetCaption(QStringLiteral("Configure Item Data Elements"));
-  SaveBtn->SetDefault(true);
-  CancelBtn->SetModalResult(mrCancel);
-  CancelBtn->SetCancel(true);
   AddBtn->SetOnClick([this] { AddBtnClick(); });
   DeleteBtn->SetOnClick([this] { DeleteBtnClick(); });
-  SaveBtn->SetOnClick([this] { SaveBtnClick(); });
   ApplyToBtn->SetOnClick([this] { ApplyToBtnClick(); });
 
   TVTHeader &header = ItemDataTree->Header();
@@ -225,7 +217,8 @@ void TItemDataConfigurationForm::SaveBtnClick()
         TStringTranslator::ShowDialogMessage(this, DuplicateItemRule, mtWarning, mbOK, 0);
         return;
       }
-  if (RunSave([this](TSaveScope &) { FManager->SaveRules(FRules); }, {.Other = DbNotUpdatedText(), .Kind = mtWarning}, true))
+  if (RunSave([this](TSaveScope &) { FManager->SaveRules(FRules); },
+              {.Other = DbNotUpdatedText(), .Kind = mtWarning}, true))
     SetModalResult(mrOk);
 }
 
@@ -244,52 +237,28 @@ void TItemDataConfigurationForm::ApplyToBtnClick()
 }
 
 TItemDataApplyToForm::TItemDataApplyToForm(QWidget *owner)
-    : TQuarnellForm(owner),
-      LocationsLabel(named(new QLabel(QStringLiteral("Locations"), this), "LocationsLabel")),
-      LocationsListBox(named(new QListWidget(this), "LocationsListBox")),
-      OKBtn(named(new TButton(QStringLiteral("OK"), this), "OKBtn")),
-      CancelBtn(named(new TButton(QStringLiteral("Cancel"), this), "CancelBtn"))
+    : TApplyToDialog(owner, ui::TButtonKind::Default, [this] { OKBtnClick(); }),
+      LocationsLabel(ui::Named(new QLabel(QStringLiteral("Locations"), this), "LocationsLabel")),
+      LocationsListBox(TargetList("LocationsListBox", QAbstractItemView::ExtendedSelection))
 {
   SetName(QStringLiteral("ItemDataApplyToForm"));
   SetCaption(QStringLiteral("Apply Settings"));
-  LocationsListBox->setSelectionMode(QAbstractItemView::ExtendedSelection);
-  OKBtn->SetDefault(true);
-  OKBtn->SetOnClick([this] { OKBtnClick(); });
-  CancelBtn->SetModalResult(mrCancel);
-  CancelBtn->SetCancel(true);
-
-  auto *buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  buttons->addWidget(OKBtn);
-  buttons->addWidget(CancelBtn);
-  auto *layout = new QVBoxLayout(this);
-  layout->addWidget(LocationsLabel);
-  layout->addWidget(LocationsListBox, 1);
-  layout->addLayout(buttons);
-  resize(300, 340);
+  AddTargets(LocationsLabel, LocationsListBox);
+  LayOut(300, 340);
 }
 
 void TItemDataApplyToForm::SyncWithDb()
 {
-  LocationsListBox->clear();
-  FLocationIds.clear();
   MainDM->LoadLocations(MainDM->InstitutionId);
-  for (const TLocationRecord &location : MainDM->Locations) {
-    LocationsListBox->addItem(location.Name);
-    FLocationIds.push_back(location.LocationId);
-  }
+  FillTargets(LocationsListBox, MainDM->Locations, &TLocationRecord::LocationId);
 }
 
 void TItemDataApplyToForm::OKBtnClick()
 {
-  std::vector<int> chosen;
-  for (int i = 0; i < LocationsListBox->count(); ++i)
-    if (LocationsListBox->item(i)->isSelected())
-      chosen.push_back(FLocationIds[size_t(i)]);
-  if (!chosen.empty() &&
-      !RunSave(
-          [&](TSaveScope &) { TItemDataManagerFactory::CreateManager(LocationId)->ApplyToLocations(chosen); },
-          {.Other = DbNotUpdatedText(), .Kind = mtWarning}, true))
-    return;
-  SetModalResult(mrOk);
+  const std::vector<int> chosen = Chosen<int>(LocationsListBox);
+  if (chosen.empty())
+    SetModalResult(mrOk);
+  else
+    ApplyInOneUnit([&] { TItemDataManagerFactory::CreateManager(LocationId)->ApplyToLocations(chosen); },
+                   {.Other = DbNotUpdatedText(), .Kind = mtWarning});
 }

@@ -4,8 +4,8 @@
 #pragma once
 
 #include "circulation/ItemDataRule.h"
+#include "core/ApplyToDialog.h"
 #include "platform/ui/EditLink.h"
-#include "core/QuarnellForm.h"
 
 #include <QString>
 #include <utility>
@@ -65,7 +65,7 @@ private:
   std::vector<std::pair<int, QString>> FCollectionCodes; // id, description
 };
 
-class TItemDataApplyToForm : public TQuarnellForm {
+class TItemDataApplyToForm : public TApplyToDialog {
   Q_OBJECT
 
 public:
@@ -73,8 +73,6 @@ public:
 
   QLabel *LocationsLabel;
   QListWidget *LocationsListBox;
-  TButton *OKBtn;
-  TButton *CancelBtn;
 
   // The location whose saved rules are copied; set by the opener.
   int LocationId = -1;
@@ -84,7 +82,4 @@ public:
   // Writes the source's saved rules for every selected location (none selected: nothing) and
   // commits, then closes; a failure is undone, told, and keeps the dialog open.
   void OKBtnClick();
-
-private:
-  std::vector<int> FLocationIds;
 };

@@ -1,9 +1,9 @@
 #include "circulation/ItemDataRule.h"
 
-#include "foundation/StdTypedList.h"
 #include "core/MainDataModule.h"
 #include "core/QueryHelpers.h"
 #include "core/SafeOracleQuery.h"
+#include "foundation/StdTypedList.h"
 
 #include <QStringList>
 

@@ -1,12 +1,12 @@
 #include "circulation/LocationItemMatrix.h"
 
 #include "core/DialogTexts.h"
-#include "platform/oracle/Session.h"
-#include "platform/rtl/DateUtils.h"
 #include "core/MainDataModule.h"
 #include "core/QueryHelpers.h"
 #include "core/SafeOracleQuery.h"
 #include "core/SaveScope.h"
+#include "platform/oracle/Session.h"
+#include "platform/rtl/DateUtils.h"
 
 #include <vector>
 

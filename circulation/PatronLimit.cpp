@@ -1,11 +1,11 @@
 #include "circulation/PatronLimit.h"
 
 #include "core/DialogTexts.h"
-#include "foundation/StdTypedList.h"
 #include "core/MainDataModule.h"
 #include "core/QueryHelpers.h"
 #include "core/SafeOracleQuery.h"
 #include "core/SaveScope.h"
+#include "foundation/StdTypedList.h"
 
 #include <functional>
 #include <utility>

@@ -8,19 +8,19 @@
 #include "circulation/CircFineCodes.h"
 #include "circulation/CircItemClassDefDlg.h"
 #include "circulation/CircItemClassGroupsDlg.h"
-#include "circulation/CircLocItmUsrMtx.h"
 #include "circulation/CircItemLocMtrxDlg.h"
+#include "circulation/CircLocItmUsrMtx.h"
 #include "circulation/CircLocUserMatrixDlg.h"
 #include "circulation/CircRequestGroupsDlg.h"
 #include "circulation/ItemClass.h"
 #include "circulation/ItemDataConfiguration.h"
 #include "circulation/RequestGroup.h"
 #include "circulation/RequestLocationRouting.h"
-#include "foundation/StdTypedList.h"
 #include "core/DialogRegistry.h"
 #include "core/ItemClassServices.h"
 #include "core/LocationListServices.h"
 #include "core/NodeKeys.h"
+#include "foundation/StdTypedList.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include "circulation/RequestGroup.h"
 
-#include "foundation/StdTypedList.h"
 #include "core/MainDataModule.h"
 #include "core/QueryHelpers.h"
 #include "core/SafeOracleQuery.h"
+#include "foundation/StdTypedList.h"
 
 namespace {
 
@@ -33,10 +33,7 @@ private:
 
 class TRequestGroupManager final : public IRequestGroupManager {
 public:
-  TRequestGroupManager()
-  {
-    UseSession(FQuery, MainDM->MainSession);
-  }
+  TRequestGroupManager() { UseSession(FQuery, MainDM->MainSession); }
 
   IRequestGroupPtr GetRequestGroup(int groupId, int institutionId) override
   {

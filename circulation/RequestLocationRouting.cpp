@@ -2,6 +2,7 @@
 
 #include "core/DialogTexts.h"
 #include "platform/ui/Components.h"
+#include "platform/ui/DialogChrome.h"
 #include "platform/ui/Interaction.h"
 #include "platform/ui/VirtualTree.h"
 
@@ -9,28 +10,19 @@
 #include <QKeyEvent>
 #include <QVBoxLayout>
 
-namespace {
-
-template <class T> T *named(T *object, const char *name)
-{
-  object->setObjectName(QString::fromLatin1(name));
-  return object;
-}
-
-} // namespace
-
 TRequestLocationRoutingForm::TRequestLocationRoutingForm(QWidget *owner)
     : TQuarnellForm(owner),
-      TrappingOptionLabel(
-          named(new QLabel(QStringLiteral("Global Request Trapping Option:"), this), "TrappingOptionLabel")),
-      TrappingOptionComboBox(named(new QComboBox(this), "TrappingOptionComboBox")),
-      GlobalGroupBox(named(new QGroupBox(this), "GlobalGroupBox")),
-      LocationsLabel(named(new QLabel(QStringLiteral("Locations:"), GlobalGroupBox), "LocationsLabel")),
-      LocationTree(named(new TVirtualStringTree(GlobalGroupBox), "LocationTree")),
-      LocationUpBtn(named(new TButton(QStringLiteral("Up"), GlobalGroupBox), "LocationUpBtn")),
-      LocationDownBtn(named(new TButton(QStringLiteral("Down"), GlobalGroupBox), "LocationDownBtn")),
-      SaveBtn(named(new TButton(QStringLiteral("Save"), this), "SaveBtn")),
-      CancelBtn(named(new TButton(QStringLiteral("Cancel"), this), "CancelBtn")),
+      TrappingOptionLabel(ui::Named(new QLabel(QStringLiteral("Global Request Trapping Option:"), this),
+                                    "TrappingOptionLabel")),
+      TrappingOptionComboBox(ui::Named(new QComboBox(this), "TrappingOptionComboBox")),
+      GlobalGroupBox(ui::Named(new QGroupBox(this), "GlobalGroupBox")),
+      LocationsLabel(ui::Named(new QLabel(QStringLiteral("Locations:"), GlobalGroupBox), "LocationsLabel")),
+      LocationTree(ui::Named(new TVirtualStringTree(GlobalGroupBox), "LocationTree")),
+      LocationUpBtn(ui::Named(new TButton(QStringLiteral("Up"), GlobalGroupBox), "LocationUpBtn")),
+      LocationDownBtn(ui::Named(new TButton(QStringLiteral("Down"), GlobalGroupBox), "LocationDownBtn")),
+      SaveBtn(ui::Button(this, "SaveBtn", QStringLiteral("Save"), ui::TButtonKind::Default,
+                         [this] { SaveBtnClick(); })),
+      CancelBtn(ui::Button(this, "CancelBtn", QStringLiteral("Cancel"), ui::TButtonKind::Cancel)),
       FPlaceholder(-1, QStringLiteral("No Locations Defined!"), -1, 0)
 {
   SetName(QStringLiteral("RequestLocationRoutingForm"));
@@ -45,13 +37,21 @@ TRequestLocationRoutingForm::TRequestLocationRoutingForm(QWidget *owner)
   LocationTree->OnChange = [this](PVirtualNode) { UpdateButtons(); };
   LocationTree->OnFocusChanged = [this](PVirtualNode, TColumnIndex) { UpdateButtons(); };
   LocationTree->OnClick = [this] { UpdateButtons(); };
-  LocationTree->installEventFilter(this);
-  SaveBtn->SetDefault(true);
-  CancelBtn->SetModalResult(mrCancel);
-  CancelBtn->SetCancel(true);
+  ui::OnKeyPress(LocationTree, [this](QKeyEvent *key) {
+    if (!(key->modifiers() & Qt::ControlModifier))
+      return false;
+    if (key->key() == Qt::Key_Up && LocationUpBtn->isEnabled()) {
+      LocationUpBtnClick();
+      return true;
+    }
+    if (key->key() == Qt::Key_Down && LocationDownBtn->isEnabled()) {
+      LocationDownBtnClick();
+      return true;
+    }
+    return false;
+  });
   LocationUpBtn->SetOnClick([this] { LocationUpBtnClick(); });
   LocationDownBtn->SetOnClick([this] { LocationDownBtnClick(); });
-  SaveBtn->SetOnClick([this] { SaveBtnClick(); });
   ui::OnEvent(TrappingOptionComboBox, &QComboBox::currentIndexChanged, this,
               [this] { TrappingOptionComboBoxChange(); });
 
@@ -69,10 +69,7 @@ TRequestLocationRoutingForm::TRequestLocationRoutingForm(QWidget *owner)
   auto *option = new QHBoxLayout;
   option->addWidget(TrappingOptionLabel);
   option->addWidget(TrappingOptionComboBox, 1);
-  auto *buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  buttons->addWidget(SaveBtn);
-  buttons->addWidget(CancelBtn);
+  auto *buttons = ui::ButtonRow({SaveBtn, CancelBtn});
   auto *layout = new QVBoxLayout(this);
   layout->addLayout(option);
   layout->addWidget(GlobalGroupBox, 1);
@@ -173,24 +170,6 @@ void TRequestLocationRoutingForm::LocationUpBtnClick()
 void TRequestLocationRoutingForm::LocationDownBtnClick()
 {
   moveSelected(1);
-}
-
-bool TRequestLocationRoutingForm::eventFilter(QObject *watched, QEvent *event)
-{
-  if (watched == LocationTree && event->type() == QEvent::KeyPress) {
-    const auto *key = static_cast<QKeyEvent *>(event);
-    if (key->modifiers() & Qt::ControlModifier) {
-      if (key->key() == Qt::Key_Up && LocationUpBtn->isEnabled()) {
-        LocationUpBtnClick();
-        return true;
-      }
-      if (key->key() == Qt::Key_Down && LocationDownBtn->isEnabled()) {
-        LocationDownBtnClick();
-        return true;
-      }
-    }
-  }
-  return TQuarnellForm::eventFilter(watched, event);
 }
 
 void TRequestLocationRoutingForm::SaveBtnClick()

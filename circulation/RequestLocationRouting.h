@@ -2,8 +2,8 @@
 // and the current institution's order, one shown at a time, moved up and down and saved together.
 #pragma once
 
-#include "global/InstitutionLocationManager.h"
 #include "core/QuarnellForm.h"
+#include "global/InstitutionLocationManager.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -42,9 +42,6 @@ public:
 
   const TInstitutionLocationManager &GlobalLocations() const { return FGlobal; }
   const TInstitutionLocationManager &InstitutionLocations() const { return FInstitution; }
-
-protected:
-  bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
   enum TShown { shGlobal = 0, shInstitution = 1 };

@@ -1,6 +1,10 @@
 #include "core/MainDataModule.h"
 
 #include "components/CurrencyController.h"
+#include "core/MainWindowConnection.h"
+#include "core/SafeOracleQuery.h"
+#include "core/SystemParameters.h"
+#include "core/UserServices.h"
 #include "foundation/Translator.h"
 #include "platform/oracle/OracleError.h"
 #include "platform/oracle/Query.h"
@@ -9,10 +13,6 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Components.h"
 #include "platform/ui/Forms.h"
-#include "core/MainWindowConnection.h"
-#include "core/SafeOracleQuery.h"
-#include "core/SystemParameters.h"
-#include "core/UserServices.h"
 
 #include <QPointer>
 #include <QTabWidget>

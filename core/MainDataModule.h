@@ -3,8 +3,8 @@
 // dialog reads and writes single-valued system parameters.
 #pragma once
 
-#include "foundation/DataModule.h"
 #include "core/ServiceRegistry.h"
+#include "foundation/DataModule.h"
 
 #include <QString>
 #include <vector>

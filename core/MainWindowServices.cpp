@@ -1,11 +1,11 @@
 #include "core/MainWindowServices.h"
 
+#include "core/MainDataModule.h"
+#include "core/ViewTypes.h"
 #include "foundation/StrWiz.h"
 #include "platform/oracle/Query.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Actions.h"
-#include "core/MainDataModule.h"
-#include "core/ViewTypes.h"
 
 #include <algorithm>
 #include <memory>

@@ -2,10 +2,10 @@
 // with the main session, its font and the current language; the mode the next dialog opens in.
 #pragma once
 
-#include "platform/rtl/Exception.h"
 #include "core/DataNode.h"
 #include "core/DialogContext.h"
 #include "core/DialogRegistry.h"
+#include "platform/rtl/Exception.h"
 
 #include <QChar>
 #include <QString>

@@ -1,8 +1,8 @@
 #include "core/SystemParameters.h"
 
-#include "platform/oracle/Query.h"
 #include "core/SafeOracleQuery.h"
 #include "core/SystemParameterCopiers.h"
+#include "platform/oracle/Query.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>

@@ -1,9 +1,10 @@
 #include "global/AddIPHosts.h"
 
+#include "core/QueryHelpers.h"
 #include "global/InstitutionIPRange.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/DialogChrome.h"
 #include "platform/ui/Interaction.h"
-#include "core/QueryHelpers.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -51,8 +52,10 @@ TAddIPHostsDlg::TAddIPHostsDlg(QWidget *owner)
       GroupGropBox(new QGroupBox(this)), FirstLabel(new QLabel(QStringLiteral("First"), GroupGropBox)),
       LastLabel(new QLabel(QStringLiteral("Last"), GroupGropBox)),
       PatternRadioButton(new QRadioButton(QStringLiteral("Single / Pattern"), this)),
-      PatternGroupBox(new QGroupBox(this)), SaveButton(new TButton(QStringLiteral("Save"), this)),
-      CancelButton(new TButton(QStringLiteral("Cancel"), this))
+      PatternGroupBox(new QGroupBox(this)),
+      SaveButton(ui::Button(this, "SaveButton", QStringLiteral("Save"), ui::TButtonKind::Ok,
+                            [this] { SaveButtonClick(); })),
+      CancelButton(ui::Button(this, "CancelButton", QStringLiteral("Cancel"), ui::TButtonKind::Cancel))
 {
   SetName(QStringLiteral("AddIPHostsDlg"));
   SetCaption(QStringLiteral("Add IP Hosts"));
@@ -62,14 +65,7 @@ TAddIPHostsDlg::TAddIPHostsDlg(QWidget *owner)
   LastLabel->setObjectName(QStringLiteral("LastLabel"));
   PatternRadioButton->setObjectName(QStringLiteral("PatternRadioButton"));
   PatternGroupBox->setObjectName(QStringLiteral("PatternGroupBox"));
-  SaveButton->setObjectName(QStringLiteral("SaveButton"));
   SaveButton->setToolTip(QStringLiteral("Updates Database"));
-  SaveButton->SetDefault(true);
-  SaveButton->SetModalResult(mrOk);
-  SaveButton->SetOnClick([this] { SaveButtonClick(); });
-  CancelButton->setObjectName(QStringLiteral("CancelButton"));
-  CancelButton->SetCancel(true);
-  CancelButton->SetModalResult(mrCancel);
 
   auto *range = new QGridLayout(GroupGropBox);
   range->addWidget(FirstLabel, 0, 0);
@@ -91,10 +87,7 @@ TAddIPHostsDlg::TAddIPHostsDlg(QWidget *owner)
   ui::OnEvent(GroupRadioButton, &QRadioButton::toggled, this, [this] { ModeChanged(); });
   ui::OnEvent(PatternRadioButton, &QRadioButton::toggled, this, [this] { ModeChanged(); });
 
-  auto *buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(SaveButton);
-  buttons->addWidget(CancelButton);
+  auto *buttons = ui::ButtonRow({SaveButton, CancelButton});
   auto *layout = new QVBoxLayout(this);
   layout->addWidget(GroupRadioButton);
   layout->addWidget(GroupGropBox);

@@ -2,11 +2,12 @@
 
 #include "components/ColumnGrid.h"
 #include "components/GridCells.h"
+#include "core/QueryHelpers.h"
 #include "foundation/StrWiz.h"
 #include "platform/oracle/Query.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/DialogChrome.h"
 #include "platform/ui/Forms.h"
-#include "core/QueryHelpers.h"
 
 #include <QHBoxLayout>
 #include <QStyle>
@@ -37,13 +38,11 @@ void addColumn(TSelvarGrid *grid, const QString &caption, int width, TSelvarCell
 TCurrencyErrorsDlg::TCurrencyErrorsDlg(QWidget *owner)
     : TQuarnellForm(owner), CurrencyErrorsGrid(ui::Named(new TSelvarGrid(this), "CurrencyErrorsGrid")),
       HelpBtn(ui::Named(new TButton(QStringLiteral("Help"), this), "HelpBtn")),
-      OkBtn(ui::Named(new TButton(QStringLiteral("Ok"), this), "OkBtn"))
+      OkBtn(ui::Button(this, "OkBtn", QStringLiteral("Ok"), ui::TButtonKind::Ok))
 {
   SetName(QStringLiteral("CurrencyErrorsDlg"));
   SetCaption(QStringLiteral("Currency Update Errors"));
   SetHelpContext(helpContext);
-  OkBtn->SetModalResult(mrOk);
-  OkBtn->SetDefault(true);
   HelpBtn->SetOnClick([] { ui::ShowHelpContextPopup(helpContext); });
 
   auto *text = new TMaskCell(this);
@@ -69,10 +68,7 @@ TCurrencyErrorsDlg::TCurrencyErrorsDlg(QWidget *owner)
     data = GetEditData(col, row);
   };
 
-  auto *buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(HelpBtn);
-  buttons->addWidget(OkBtn);
+  auto *buttons = ui::ButtonRow({HelpBtn, OkBtn});
   auto *layout = new QVBoxLayout(this);
   layout->addWidget(CurrencyErrorsGrid);
   layout->addLayout(buttons);

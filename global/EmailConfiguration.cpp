@@ -1,9 +1,10 @@
 #include "global/EmailConfiguration.h"
 
-#include "global/ParameterIds.h"
-#include "platform/oracle/Session.h"
 #include "core/MainDataModule.h"
 #include "core/SystemParameters.h"
+#include "global/ParameterIds.h"
+#include "platform/oracle/Session.h"
+#include "platform/ui/DialogChrome.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -29,7 +30,7 @@ TEmailConfigurationForm::TEmailConfigurationForm(QWidget *owner)
     : TQuarnellForm(owner),
       UseServerCheckBox(new QCheckBox(QStringLiteral("Use server to send client emails."), this)),
       SaveButton(new TButton(QStringLiteral("Save"), this)),
-      CancelButton(new TButton(QStringLiteral("Cancel"), this))
+      CancelButton(ui::Button(this, "CancelButton", QStringLiteral("Cancel"), ui::TButtonKind::Cancel))
 {
   SetName(QStringLiteral("EmailConfigurationForm"));
   SetCaption(QStringLiteral("Email Configuration"));
@@ -38,14 +39,8 @@ TEmailConfigurationForm::TEmailConfigurationForm(QWidget *owner)
   SaveButton->setObjectName(QStringLiteral("SaveButton"));
   SaveButton->SetModalResult(mrOk);
   SaveButton->SetOnClick([this] { SaveButtonClick(); });
-  CancelButton->setObjectName(QStringLiteral("CancelButton"));
-  CancelButton->SetModalResult(mrCancel);
-  CancelButton->SetCancel(true);
 
-  auto *buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(SaveButton);
-  buttons->addWidget(CancelButton);
+  auto *buttons = ui::ButtonRow({SaveButton, CancelButton});
   auto *layout = new QVBoxLayout(this);
   layout->addWidget(UseServerCheckBox);
   layout->addLayout(buttons);

@@ -1,32 +1,24 @@
 #include "global/GlobalISSNCountryCodes.h"
 
-#include "platform/ui/Components.h"
-#include "platform/ui/VirtualTree.h"
 #include "core/MainDataModule.h"
 #include "core/QueryHelpers.h"
+#include "platform/ui/Components.h"
+#include "platform/ui/VirtualTree.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-namespace {
-
-TButton *newButton(QWidget *parent, const char *name, const char *caption)
-{
-  auto *button = new TButton(QString::fromLatin1(caption), parent);
-  button->setObjectName(QString::fromLatin1(name));
-  return button;
-}
-
-} // namespace
-
 TISSNCountryCodes::TISSNCountryCodes(QWidget *owner)
     : TCodeListDialog(owner), ISOCountriesGroupBox(new QGroupBox(QStringLiteral("ISO Countries"), this)),
       LCCountriesGroupBox(new QGroupBox(QStringLiteral("LC Countries"), this)),
       LCCountryCodeTree(new TVirtualStringTree(LCCountriesGroupBox)),
-      LCSelectAllBtn(newButton(LCCountriesGroupBox, "LCSelectAllBtn", "Select All")),
-      LCClearAllBtn(newButton(LCCountriesGroupBox, "LCClearAllBtn", "Clear All")),
-      SaveLCCountriesBtn(newButton(LCCountriesGroupBox, "SaveLCCountriesBtn", "Save"))
+      LCSelectAllBtn(
+          ui::Named(new TButton(QStringLiteral("Select All"), LCCountriesGroupBox), "LCSelectAllBtn")),
+      LCClearAllBtn(
+          ui::Named(new TButton(QStringLiteral("Clear All"), LCCountriesGroupBox), "LCClearAllBtn")),
+      SaveLCCountriesBtn(
+          ui::Named(new TButton(QStringLiteral("Save"), LCCountriesGroupBox), "SaveLCCountriesBtn"))
 {
   SetName(QStringLiteral("ISSNCountryCodes"));
   SetCaption(QStringLiteral("Edit ISO/LC Country Associations"));

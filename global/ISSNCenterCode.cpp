@@ -1,13 +1,14 @@
 #include "global/ISSNCenterCode.h"
 
-#include "platform/oracle/Session.h"
-#include "platform/rtl/Beep.h"
-#include "platform/ui/Components.h"
-#include "platform/ui/Interaction.h"
-#include "platform/ui/VirtualTree.h"
 #include "core/MainDataModule.h"
 #include "core/MainWindowServices.h"
 #include "core/QueryHelpers.h"
+#include "platform/oracle/Session.h"
+#include "platform/rtl/Beep.h"
+#include "platform/ui/Components.h"
+#include "platform/ui/DialogChrome.h"
+#include "platform/ui/Interaction.h"
+#include "platform/ui/VirtualTree.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -16,13 +17,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-TButton *newButton(QWidget *parent, const char *name, const char *caption)
-{
-  auto *button = new TButton(QString::fromLatin1(caption), parent);
-  button->setObjectName(QString::fromLatin1(name));
-  return button;
-}
 
 QLineEdit *newEdit(QWidget *parent, const char *name)
 {
@@ -62,23 +56,23 @@ TISSNCenterCode::TISSNCenterCode(QWidget *owner)
           newCountryTree(this, "MemberISSNCountriesListView", [this] { return FMembers.get(); })),
       AvailableISSNCountriesListView(
           newCountryTree(this, "AvailableISSNCountriesListView", [this] { return FAvailable.get(); })),
-      AddToCurrentUserCategoriesButton(newButton(this, "AddToCurrentUserCategoriesButton", "<")),
-      RemoveFromCurrentUserCategoriesButton(newButton(this, "RemoveFromCurrentUserCategoriesButton", ">")),
-      SaveBtn(newButton(this, "SaveBtn", "Save")), CancelBtn(newButton(this, "CancelBtn", "Cancel")),
+      AddToCurrentUserCategoriesButton(
+          ui::Named(new TButton(QStringLiteral("<"), this), "AddToCurrentUserCategoriesButton")),
+      RemoveFromCurrentUserCategoriesButton(
+          ui::Named(new TButton(QStringLiteral(">"), this), "RemoveFromCurrentUserCategoriesButton")),
+      SaveBtn(ui::Button(this, "SaveBtn", QStringLiteral("Save"), ui::TButtonKind::Default,
+                         [this] { SaveBtnClick(); })),
+      CancelBtn(ui::Button(this, "CancelBtn", QStringLiteral("Cancel"), ui::TButtonKind::Cancel)),
       StatusBar(new TStatusBar(this))
 {
   SetName(QStringLiteral("ISSNCenterCode"));
   SetCaption(QStringLiteral("ISSN Centers"));
   SetHelpContext(1710);
   StatusBar->setObjectName(QStringLiteral("StatusBar"));
-  SaveBtn->SetDefault(true);
-  CancelBtn->SetModalResult(mrCancel);
-  CancelBtn->SetCancel(true);
   connect(ISSNCenterCodeEdit, &QLineEdit::textChanged, this, [this] { ISSNCenterCodeEditChange(); });
   connect(ISSNCenterNameEdit, &QLineEdit::textChanged, this, [this] { ISSNCenterCodeEditChange(); });
   AddToCurrentUserCategoriesButton->SetOnClick([this] { AddToCurrentUserCategoriesButtonClick(); });
   RemoveFromCurrentUserCategoriesButton->SetOnClick([this] { RemoveFromCurrentUserCategoriesButtonClick(); });
-  SaveBtn->SetOnClick([this] { SaveBtnClick(); });
 
   auto *edits = new QGridLayout;
   edits->addWidget(newLabel(this, "ISSN Center Code"), 0, 0);
@@ -100,10 +94,7 @@ TISSNCenterCode::TISSNCenterCode(QWidget *owner)
   lists->addLayout(members, 1);
   lists->addLayout(moves);
   lists->addLayout(available, 1);
-  auto *buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(SaveBtn);
-  buttons->addWidget(CancelBtn);
+  auto *buttons = ui::ButtonRow({SaveBtn, CancelBtn});
   auto *layout = new QVBoxLayout(this);
   layout->addLayout(edits);
   layout->addLayout(lists, 1);

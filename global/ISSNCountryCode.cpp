@@ -1,8 +1,8 @@
 #include "global/ISSNCountryCode.h"
 
-#include "platform/rtl/DateUtils.h"
 #include "core/QueryHelpers.h"
 #include "core/SafeOracleQuery.h"
+#include "platform/rtl/DateUtils.h"
 
 void TCountryCode::ReadRow(const TOracleQuery &query, const QString &idField, const QString &codeField,
                            const QString &nameField)

@@ -1,10 +1,10 @@
 #include "global/InstitutionIPRange.h"
 
+#include "core/QueryHelpers.h"
+#include "core/SafeOracleQuery.h"
 #include "foundation/StdTypedList.h"
 #include "platform/net/WinSock.h"
 #include "platform/ui/Interaction.h"
-#include "core/QueryHelpers.h"
-#include "core/SafeOracleQuery.h"
 
 namespace {
 

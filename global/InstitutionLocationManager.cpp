@@ -1,11 +1,11 @@
 #include "global/InstitutionLocationManager.h"
 
-#include "platform/ui/Interaction.h"
 #include "core/DialogTexts.h"
 #include "core/MainDataModule.h"
 #include "core/QueryHelpers.h"
 #include "core/SafeOracleQuery.h"
 #include "core/SaveScope.h"
+#include "platform/ui/Interaction.h"
 
 #include <algorithm>
 

@@ -1,15 +1,16 @@
 #include "global/Institutions.h"
 
+#include "core/DialogTexts.h"
+#include "core/MainDataModule.h"
 #include "foundation/GeneralModule.h"
 #include "foundation/StdTypedList.h"
 #include "foundation/Translator.h"
 #include "global/AddIPHosts.h"
-#include "core/DialogTexts.h"
 #include "global/InstitutionIPRange.h"
 #include "global/InstitutionRecord.h"
 #include "platform/rtl/Beep.h"
 #include "platform/ui/Components.h"
-#include "core/MainDataModule.h"
+#include "platform/ui/DialogChrome.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -17,11 +18,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-TButton *newButton(QWidget *parent, const char *name, const char *caption, int helpContext)
-{
-  return ui::Named(new TButton(QString::fromLatin1(caption), parent), name, helpContext);
-}
 
 IInstitutionIPRangePtr rangeOf(TVirtualStringTree *tree, PVirtualNode node)
 {
@@ -34,16 +30,19 @@ IInstitutionIPRangePtr rangeOf(TVirtualStringTree *tree, PVirtualNode node)
 
 TInstitutionsDlg::TInstitutionsDlg(QWidget *owner)
     : TQuarnellForm(owner), InstitutionTree(ui::Named(new TVirtualStringTree(this), "InstitutionTree", 1605)),
-      AddBtn(newButton(this, "AddBtn", "Add", 1777)),
+      AddBtn(ui::Named(new TButton(QStringLiteral("Add"), this), "AddBtn", 1777)),
       AllowIPLabel(ui::Named(new QLabel(QStringLiteral("Allow IP Addresses"), this), "AllowIPLabel")),
       DenyIPLabel(ui::Named(new QLabel(QStringLiteral("Deny IP Addresses"), this), "DenyIPLabel")),
       AllowIPTree(ui::Named(new TVirtualStringTree(this), "AllowIPTree", 1701)),
       DenyIPTree(ui::Named(new TVirtualStringTree(this), "DenyIPTree", 1701)),
-      AllowIPAddBtn(newButton(this, "AllowIPAddBtn", "Add", 1702)),
-      DenyIPAddBtn(newButton(this, "DenyIPAddBtn", "Add", 1702)),
-      AllowIPDeleteBtn(newButton(this, "AllowIPDeleteBtn", "Delete", 1703)),
-      DenyIPDeleteBtn(newButton(this, "DenyIPDeleteBtn", "Delete", 1703)),
-      SaveBtn(newButton(this, "SaveBtn", "Save", 2)), CancelBtn(newButton(this, "CancelBtn", "Cancel", 3)),
+      AllowIPAddBtn(ui::Named(new TButton(QStringLiteral("Add"), this), "AllowIPAddBtn", 1702)),
+      DenyIPAddBtn(ui::Named(new TButton(QStringLiteral("Add"), this), "DenyIPAddBtn", 1702)),
+      AllowIPDeleteBtn(ui::Named(new TButton(QStringLiteral("Delete"), this), "AllowIPDeleteBtn", 1703)),
+      DenyIPDeleteBtn(ui::Named(new TButton(QStringLiteral("Delete"), this), "DenyIPDeleteBtn", 1703)),
+      SaveBtn(ui::Button(
+          this, "SaveBtn", QStringLiteral("Save"), ui::TButtonKind::Default, [this] { SaveInstitutions(); },
+          2)),
+      CancelBtn(ui::Button(this, "CancelBtn", QStringLiteral("Cancel"), ui::TButtonKind::Cancel, {}, 3)),
       StatusBar(ui::Named(new TStatusBar(this), "StatusBar")),
       NewInstitutionScriptMessage(new TMessageString(
           QStringLiteral("NewInstitutionScriptMessage"),
@@ -107,10 +106,6 @@ TInstitutionsDlg::TInstitutionsDlg(QWidget *owner)
   AllowIPAddBtn->setToolTip(QStringLiteral("Adds A Record"));
   DenyIPAddBtn->setToolTip(QStringLiteral("Adds A Record"));
   AddBtn->SetOnClick([this] { AddInstitution(); });
-  SaveBtn->SetOnClick([this] { SaveInstitutions(); });
-  SaveBtn->SetDefault(true);
-  CancelBtn->SetCancel(true);
-  CancelBtn->SetModalResult(mrCancel);
   AllowIPAddBtn->SetOnClick([this] { AddRange(false); });
   DenyIPAddBtn->SetOnClick([this] { AddRange(true); });
   AllowIPDeleteBtn->SetOnClick([this] { DeleteRanges(false); });
@@ -134,10 +129,7 @@ TInstitutionsDlg::TInstitutionsDlg(QWidget *owner)
   denyButtons->addStretch();
   ranges->addLayout(allowButtons, 1, 1);
   ranges->addLayout(denyButtons, 1, 3);
-  auto *buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(SaveBtn);
-  buttons->addWidget(CancelBtn);
+  auto *buttons = ui::ButtonRow({SaveBtn, CancelBtn});
   auto *layout = new QVBoxLayout(this);
   layout->addLayout(institutions, 1);
   layout->addLayout(ranges, 1);

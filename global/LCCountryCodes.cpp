@@ -1,8 +1,8 @@
 #include "global/LCCountryCodes.h"
 
+#include "core/DialogTexts.h"
 #include "foundation/GeneralModule.h"
 #include "foundation/Translator.h"
-#include "core/DialogTexts.h"
 #include "platform/rtl/Beep.h"
 #include "platform/ui/Components.h"
 #include "platform/ui/Interaction.h"

@@ -1,8 +1,8 @@
 #include "global/LanguageCodes.h"
 
+#include "core/DialogTexts.h"
 #include "foundation/GeneralModule.h"
 #include "foundation/Translator.h"
-#include "core/DialogTexts.h"
 #include "platform/ui/Components.h"
 #include "platform/ui/Interaction.h"
 #include "platform/ui/VirtualTree.h"

@@ -2,13 +2,14 @@
 
 #include "components/ColumnGrid.h"
 #include "components/GridCells.h"
+#include "core/MainDataModule.h"
+#include "core/QueryHelpers.h"
 #include "foundation/Translator.h"
 #include "platform/oracle/Query.h"
 #include "platform/rtl/Beep.h"
 #include "platform/ui/Components.h"
+#include "platform/ui/DialogChrome.h"
 #include "platform/ui/Forms.h"
-#include "core/MainDataModule.h"
-#include "core/QueryHelpers.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -19,11 +20,6 @@
 namespace {
 
 enum TMemberColumn { colSymbol = 0, colTag = 1, colName = 2 };
-
-TButton *newButton(QWidget *parent, const char *name, const char *caption, int helpContext)
-{
-  return ui::Named(new TButton(QString::fromLatin1(caption), parent), name, helpContext);
-}
 
 TMessageString *newMessage(QObject *owner, const char *name, const char *caption)
 {
@@ -49,8 +45,11 @@ TLibraryMemberRecord TLibraryMemberRecord::Default()
 
 TLibraryMembersDlg::TLibraryMembersDlg(QWidget *owner)
     : TQuarnellForm(owner), LibraryMembersGrid(ui::Named(new TSelvarGrid(this), "LibraryMembersGrid", 1795)),
-      AddBtn(newButton(this, "AddBtn", "Add", 1602)), DeleteBtn(newButton(this, "DeleteBtn", "Delete", 1603)),
-      SaveBtn(newButton(this, "SaveBtn", "Save", 2)), CancelBtn(newButton(this, "CancelBtn", "Cancel", 3)),
+      AddBtn(ui::Named(new TButton(QStringLiteral("Add"), this), "AddBtn", 1602)),
+      DeleteBtn(ui::Named(new TButton(QStringLiteral("Delete"), this), "DeleteBtn", 1603)),
+      SaveBtn(ui::Button(
+          this, "SaveBtn", QStringLiteral("Save"), ui::TButtonKind::Default, [this] { SaveBtnClick(); }, 2)),
+      CancelBtn(ui::Button(this, "CancelBtn", QStringLiteral("Cancel"), ui::TButtonKind::Cancel, {}, 3)),
       StatusBar(new TStatusBar(this)),
       NotUnion(
           newMessage(this, "NotUnion",
@@ -64,12 +63,8 @@ TLibraryMembersDlg::TLibraryMembersDlg(QWidget *owner)
   SetCaption(QStringLiteral("Library Members"));
   SetHelpContext(1794);
   StatusBar->setObjectName(QStringLiteral("StatusBar"));
-  SaveBtn->SetDefault(true);
-  CancelBtn->SetCancel(true);
-  CancelBtn->SetModalResult(mrCancel);
   AddBtn->SetOnClick([this] { AddBtnClick(); });
   DeleteBtn->SetOnClick([this] { DeleteBtnClick(); });
-  SaveBtn->SetOnClick([this] { SaveBtnClick(); });
 
   FTextCell->SetDataType(edString);
   FTagCell->SetDataType(edInteger);

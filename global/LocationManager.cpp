@@ -1,11 +1,11 @@
 #include "global/LocationManager.h"
 
-#include "foundation/StdTypedList.h"
-#include "platform/oracle/Session.h"
 #include "core/MainDataModule.h"
 #include "core/MainWindowServices.h"
 #include "core/QueryHelpers.h"
 #include "core/SafeOracleQuery.h"
+#include "foundation/StdTypedList.h"
+#include "platform/oracle/Session.h"
 
 #include <memory>
 

@@ -1,11 +1,9 @@
 #include "global/LocationSwitches.h"
 
-#include "platform/ui/Components.h"
 #include "core/MainDataModule.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -26,45 +24,9 @@ QWidget *checkBoxWithLabel(QWidget *parent, QCheckBox *checkBox, QLabel *label)
 
 } // namespace
 
-TLocationSwitchForm::TLocationSwitchForm(QWidget *owner)
-    : TQuarnellForm(owner), SaveButton(new TButton(QStringLiteral("Save"), this)),
-      CancelButton(new TButton(QStringLiteral("Cancel"), this))
-{
-  SaveButton->setObjectName(QStringLiteral("SaveButton"));
-  SaveButton->SetModalResult(mrOk);
-  SaveButton->SetDefault(true);
-  SaveButton->SetOnClick([this] { SaveButtonClick(); });
-  CancelButton->setObjectName(QStringLiteral("CancelButton"));
-  CancelButton->SetModalResult(mrCancel);
-  CancelButton->SetCancel(true);
-}
-
-void TLocationSwitchForm::LayOut(QWidget *controls)
-{
-  auto *buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(SaveButton);
-  buttons->addWidget(CancelButton);
-  auto *layout = new QVBoxLayout(this);
-  layout->addWidget(controls);
-  layout->addLayout(buttons);
-}
-
-void TLocationSwitchForm::SyncWithDb()
-{
-  Bindings.Load(GetSession());
-}
-
-void TLocationSwitchForm::SaveButtonClick()
-{
-  if (!RunSave([this](TSaveScope &) { Bindings.Save(*Query, Context().UserId); }, {}))
-    SetModalResult(mrNone);
-}
-
 TCheckinLocationDefaultForm::TCheckinLocationDefaultForm(QWidget *owner)
-    : TLocationSwitchForm(owner),
-      CheckinLocationDefaultCheckBox(
-          new QCheckBox(QStringLiteral("New locations will not be selected as a check-in "), this)),
+    : TSwitchDialog(owner), CheckinLocationDefaultCheckBox(new QCheckBox(
+                                QStringLiteral("New locations will not be selected as a check-in "), this)),
       CheckinLocationDefaultLabel(
           new QLabel(QStringLiteral("location for existing locations by default."), this))
 {
@@ -78,9 +40,8 @@ TCheckinLocationDefaultForm::TCheckinLocationDefaultForm(QWidget *owner)
 }
 
 TLoginLocationDefaultForm::TLoginLocationDefaultForm(QWidget *owner)
-    : TLocationSwitchForm(owner),
-      LoginLocationDefaultCheckBox(
-          new QCheckBox(QStringLiteral("Newly created locations will not be selected as"), this)),
+    : TSwitchDialog(owner), LoginLocationDefaultCheckBox(new QCheckBox(
+                                QStringLiteral("Newly created locations will not be selected as"), this)),
       LoginLocationDefaultLabel(new QLabel(QStringLiteral("log-in locations by default."), this))
 {
   SetName(QStringLiteral("LoginLocationDefaultForm"));
@@ -94,8 +55,7 @@ TLoginLocationDefaultForm::TLoginLocationDefaultForm(QWidget *owner)
 }
 
 TLocationListSortForm::TLocationListSortForm(QWidget *owner)
-    : TLocationSwitchForm(owner),
-      SortGroupBox(new QGroupBox(QStringLiteral("Sort Lists of Locations By:"), this)),
+    : TSwitchDialog(owner), SortGroupBox(new QGroupBox(QStringLiteral("Sort Lists of Locations By:"), this)),
       CodeRadioButton(new QRadioButton(QStringLiteral("Code "), SortGroupBox)),
       NameRadioButton(new QRadioButton(QStringLiteral("Name"), SortGroupBox))
 {
@@ -119,7 +79,7 @@ TLocationListSortForm::TLocationListSortForm(QWidget *owner)
 }
 
 TOverrideUserLevelLocationForm::TOverrideUserLevelLocationForm(QWidget *owner)
-    : TLocationSwitchForm(owner),
+    : TSwitchDialog(owner),
       OverrideUserLevelLocationCheckBox(new QCheckBox(QStringLiteral("Override User Level Location"), this))
 {
   SetName(QStringLiteral("OverrideUserLevelLocationForm"));

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "core/QuarnellForm.h"
+#include "core/SwitchDialog.h"
 #include "core/SystemParameters.h"
 #include "global/ParameterIds.h"
 
@@ -12,31 +13,8 @@ class QCheckBox;
 class QGroupBox;
 class QLabel;
 class QRadioButton;
-class TButton;
 
-// What the switch dialogs share: Save (OK) writes the bound toggle and commits, Cancel closes. A
-// failed save is undone and shown, and the dialog stays open with its setting.
-class TLocationSwitchForm : public TQuarnellForm {
-  Q_OBJECT
-
-public:
-  void SyncWithDb() override;
-
-  TButton *const SaveButton;
-  TButton *const CancelButton;
-
-protected:
-  explicit TLocationSwitchForm(QWidget *owner);
-  // Lays out the switch's controls above the buttons.
-  void LayOut(QWidget *controls);
-
-  TParameterBindings Bindings;
-
-private:
-  void SaveButtonClick();
-};
-
-class TCheckinLocationDefaultForm : public TLocationSwitchForm {
+class TCheckinLocationDefaultForm : public TSwitchDialog {
   Q_OBJECT
 
 public:
@@ -46,7 +24,7 @@ public:
   QLabel *const CheckinLocationDefaultLabel;
 };
 
-class TLoginLocationDefaultForm : public TLocationSwitchForm {
+class TLoginLocationDefaultForm : public TSwitchDialog {
   Q_OBJECT
 
 public:
@@ -56,7 +34,7 @@ public:
   QLabel *const LoginLocationDefaultLabel;
 };
 
-class TLocationListSortForm : public TLocationSwitchForm {
+class TLocationListSortForm : public TSwitchDialog {
   Q_OBJECT
 
 public:
@@ -68,7 +46,7 @@ public:
 };
 
 // The switch of the main window's current institution.
-class TOverrideUserLevelLocationForm : public TLocationSwitchForm {
+class TOverrideUserLevelLocationForm : public TSwitchDialog {
   Q_OBJECT
 
 public:

@@ -1,8 +1,8 @@
 #include "global/NonParamShelfLocations.h"
 
+#include "core/DialogTexts.h"
 #include "core/ListPane.h"
 #include "foundation/StdTypedList.h"
-#include "core/DialogTexts.h"
 #include "platform/ui/Actions.h"
 #include "platform/ui/Components.h"
 #include "platform/ui/Forms.h"

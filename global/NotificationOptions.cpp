@@ -1,13 +1,14 @@
 #include "global/NotificationOptions.h"
 
+#include "core/MainDataModule.h"
+#include "core/SystemParameterCopiers.h"
+#include "core/SystemParameters.h"
 #include "foundation/StrWiz.h"
 #include "foundation/Translator.h"
 #include "global/ParameterIds.h"
 #include "platform/oracle/Session.h"
 #include "platform/ui/Components.h"
-#include "core/MainDataModule.h"
-#include "core/SystemParameterCopiers.h"
-#include "core/SystemParameters.h"
+#include "platform/ui/DialogChrome.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -65,8 +66,11 @@ void TNotificationOptionsManager::CopyParameters(TOracleQuery &sourceQuery, TOra
 
 TNotificationOptionsForm::TNotificationOptionsForm(QWidget *owner)
     : TQuarnellForm(owner), ResendNotificationEdit(new QLineEdit(this)), PeriodEdit(new QLineEdit(this)),
-      PeriodTypeCombo(new QComboBox(this)), SaveButton(new TButton(QStringLiteral("Save"), this)),
-      CancelButton(new TButton(QStringLiteral("Cancel"), this)),
+      PeriodTypeCombo(new QComboBox(this)),
+      SaveButton(ui::Button(this, "SaveButton", QStringLiteral("Save"), ui::TButtonKind::Ok,
+                            [this] { SaveButtonClick(); })),
+      CancelButton(ui::Button(this, "CancelButton", QStringLiteral("Cancel"), ui::TButtonKind::Cancel,
+                              [this] { Close(); })),
       SelectPeriodTypeMessageString(
           new TMessageString(QStringLiteral("SelectPeriodTypeMessageString"),
                              QStringLiteral("Please make a selection of Day(s) or Week(s)."), this))
@@ -80,20 +84,16 @@ TNotificationOptionsForm::TNotificationOptionsForm(QWidget *owner)
   periodLabel->setObjectName(QStringLiteral("PeriodLabel"));
   ResendNotificationEdit->setObjectName(QStringLiteral("ResendNotificationEdit"));
   PeriodEdit->setObjectName(QStringLiteral("PeriodEdit"));
-  ResendNotificationEdit->installEventFilter(this);
-  PeriodEdit->installEventFilter(this);
+  // The edits take digits and backspace only.
+  for (QLineEdit *edit : {ResendNotificationEdit, PeriodEdit})
+    ui::OnKeyPress(edit, [](QKeyEvent *key) {
+      const QString text = key->text();
+      return !text.isEmpty() && text != QStringLiteral("\b") && !TStringWizard::IsNumeric(text);
+    });
   PeriodTypeCombo->setObjectName(QStringLiteral("PeriodTypeCombo"));
   PeriodTypeCombo->setEditable(true);
   PeriodTypeCombo->setInsertPolicy(QComboBox::NoInsert);
   PeriodTypeCombo->addItems({QStringLiteral("Day(s)"), QStringLiteral("Week(s)")});
-  SaveButton->setObjectName(QStringLiteral("SaveButton"));
-  SaveButton->SetModalResult(mrOk);
-  SaveButton->SetDefault(true);
-  SaveButton->SetOnClick([this] { SaveButtonClick(); });
-  CancelButton->setObjectName(QStringLiteral("CancelButton"));
-  CancelButton->SetModalResult(mrCancel);
-  CancelButton->SetCancel(true);
-  CancelButton->SetOnClick([this] { Close(); });
 
   auto *fields = new QGridLayout;
   fields->addWidget(resendLabel, 0, 0);
@@ -101,10 +101,7 @@ TNotificationOptionsForm::TNotificationOptionsForm(QWidget *owner)
   fields->addWidget(periodLabel, 1, 0);
   fields->addWidget(PeriodEdit, 1, 1);
   fields->addWidget(PeriodTypeCombo, 1, 2);
-  auto *buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(SaveButton);
-  buttons->addWidget(CancelButton);
+  auto *buttons = ui::ButtonRow({SaveButton, CancelButton});
   auto *layout = new QVBoxLayout(this);
   layout->addLayout(fields);
   layout->addLayout(buttons);
@@ -119,16 +116,6 @@ void TNotificationOptionsForm::SyncWithDb()
   ResendNotificationEdit->setText(QString::number(Manager->ResendCount));
   PeriodEdit->setText(QString::number(Manager->Period));
   PeriodTypeCombo->setCurrentIndex(Manager->PeriodType);
-}
-
-bool TNotificationOptionsForm::eventFilter(QObject *watched, QEvent *event)
-{
-  if (event->type() == QEvent::KeyPress && (watched == ResendNotificationEdit || watched == PeriodEdit)) {
-    const QString text = static_cast<QKeyEvent *>(event)->text();
-    if (!text.isEmpty() && text != QStringLiteral("\b") && !TStringWizard::IsNumeric(text))
-      return true;
-  }
-  return TQuarnellForm::eventFilter(watched, event);
 }
 
 int TNotificationOptionsForm::PeriodTypeIndex() const

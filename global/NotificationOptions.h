@@ -46,10 +46,6 @@ public:
   TButton *const CancelButton;
   TMessageString *const SelectPeriodTypeMessageString;
 
-protected:
-  // The edits take digits and backspace only.
-  bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
   // Refuses a period unit that is not one of the list; else saves and commits. A failure is
   // undone and shown, and the dialog stays open.

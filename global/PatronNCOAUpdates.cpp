@@ -1,14 +1,15 @@
 #include "global/PatronNCOAUpdates.h"
 
+#include "core/DialogTexts.h"
+#include "core/MainDataModule.h"
+#include "core/SystemParameters.h"
 #include "foundation/GeneralModule.h"
 #include "global/ParameterIds.h"
-#include "core/DialogTexts.h"
 #include "platform/oracle/Query.h"
 #include "platform/oracle/Session.h"
 #include "platform/ui/Actions.h"
 #include "platform/ui/Components.h"
-#include "core/MainDataModule.h"
-#include "core/SystemParameters.h"
+#include "platform/ui/DialogChrome.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -69,8 +70,10 @@ TPatronNCOAUpdates::TPatronNCOAUpdates(QWidget *owner)
     : TQuarnellForm(owner), LogPatronNCOAUpdates(new QCheckBox(QStringLiteral("Log NCOA Updates"), this)),
       PeriodGroupBox(new QGroupBox(this)), PeriodEdit(new QLineEdit(PeriodGroupBox)),
       PeriodTypeCombo(new QComboBox(PeriodGroupBox)), SaveAction(new TAction(QStringLiteral("Save"), this)),
-      SaveButton(new TButton(QStringLiteral("Save"), this)),
-      CancelButton(new TButton(QStringLiteral("Cancel"), this)), StatusBar(new TStatusBar(this))
+      SaveButton(ui::Button(this, "SaveButton", QStringLiteral("Save"), ui::TButtonKind::Ok,
+                            [this] { SaveAction->Execute(); })),
+      CancelButton(ui::Button(this, "CancelButton", QStringLiteral("Cancel"), ui::TButtonKind::Cancel)),
+      StatusBar(new TStatusBar(this))
 {
   SetName(QStringLiteral("PatronNCOAUpdates"));
   SetCaption(QStringLiteral("NCOA Updates"));
@@ -87,15 +90,8 @@ TPatronNCOAUpdates::TPatronNCOAUpdates(QWidget *owner)
   SaveAction->setObjectName(QStringLiteral("SaveAction"));
   SaveAction->SetOnUpdate([this] { SaveActionUpdate(); });
   SaveAction->SetOnExecute([this] { SaveActionExecute(); });
-  SaveButton->setObjectName(QStringLiteral("SaveButton"));
-  SaveButton->SetModalResult(mrOk);
-  SaveButton->SetDefault(true);
-  SaveButton->SetOnClick([this] { SaveAction->Execute(); });
   connect(SaveAction, &QAction::changed, SaveButton,
           [this] { SaveButton->setEnabled(SaveAction->isEnabled()); });
-  CancelButton->setObjectName(QStringLiteral("CancelButton"));
-  CancelButton->SetModalResult(mrCancel);
-  CancelButton->SetCancel(true);
   StatusBar->setObjectName(QStringLiteral("StatusBar"));
   ui::OnEvent(LogPatronNCOAUpdates, &QCheckBox::clicked, this, [this] { LogPatronNCOAUpdatesClick(); });
 
@@ -103,10 +99,7 @@ TPatronNCOAUpdates::TPatronNCOAUpdates(QWidget *owner)
   period->addWidget(periodLabel);
   period->addWidget(PeriodEdit);
   period->addWidget(PeriodTypeCombo);
-  auto *buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(SaveButton);
-  buttons->addWidget(CancelButton);
+  auto *buttons = ui::ButtonRow({SaveButton, CancelButton});
   auto *layout = new QVBoxLayout(this);
   layout->addWidget(LogPatronNCOAUpdates);
   layout->addWidget(PeriodGroupBox);

@@ -1,5 +1,7 @@
 #include "global/Registration.h"
 
+#include "core/DialogRegistry.h"
+#include "core/NodeKeys.h"
 #include "global/AuthChars.h"
 #include "global/CategoryMergeRules.h"
 #include "global/CurrencyUpdateErrors.h"
@@ -22,8 +24,6 @@
 #include "global/SysLocNames.h"
 #include "global/SysStatuses.h"
 #include "global/WynPatronGroups.h"
-#include "core/DialogRegistry.h"
-#include "core/NodeKeys.h"
 
 void RegisterGlobalSubsystem()
 {

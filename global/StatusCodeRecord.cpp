@@ -1,11 +1,11 @@
 #include "global/StatusCodeRecord.h"
 
-#include "foundation/GeneralModule.h"
-#include "foundation/Translator.h"
-#include "platform/oracle/Session.h"
 #include "core/MainDataModule.h"
 #include "core/QueryHelpers.h"
 #include "core/SafeOracleQuery.h"
+#include "foundation/GeneralModule.h"
+#include "foundation/Translator.h"
+#include "platform/oracle/Session.h"
 
 #include <exception>
 
@@ -61,8 +61,7 @@ TStatusCodeRecord *TStatusCodeRecord::CreateNew()
 {
   TSafeOracleQuery query;
   UseSession(query, MainDM->MainSession);
-  SetStatement(query,
-               QStringLiteral("select Item_Status_ID_SEQ.NEXTVAL as  Item_Status_ID_SEQ from dual "));
+  SetStatement(query, QStringLiteral("select Item_Status_ID_SEQ.NEXTVAL as  Item_Status_ID_SEQ from dual "));
   query.Execute();
   auto *record = new TStatusCodeRecord;
   record->ItemStatusId = query.FieldAsInteger(QStringLiteral("Item_Status_ID_SEQ"));

@@ -2,21 +2,22 @@
 
 #include "components/ColumnGrid.h"
 #include "components/GridCells.h"
-#include "foundation/GeneralModule.h"
-#include "foundation/Translator.h"
-#include "global/CurrencyUpdateErrors.h"
-#include "core/DialogTexts.h"
-#include "platform/oracle/Query.h"
-#include "platform/oracle/Session.h"
-#include "platform/rtl/Beep.h"
-#include "platform/ui/Components.h"
-#include "platform/ui/Forms.h"
-#include "platform/ui/Interaction.h"
 #include "core/DialogRegistry.h"
+#include "core/DialogTexts.h"
 #include "core/JobScheduleServices.h"
 #include "core/MainDataModule.h"
 #include "core/MainWindowServices.h"
 #include "core/QueryHelpers.h"
+#include "foundation/GeneralModule.h"
+#include "foundation/Translator.h"
+#include "global/CurrencyUpdateErrors.h"
+#include "platform/oracle/Query.h"
+#include "platform/oracle/Session.h"
+#include "platform/rtl/Beep.h"
+#include "platform/ui/Components.h"
+#include "platform/ui/DialogChrome.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/Interaction.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -51,11 +52,6 @@ const QStringList positiveFormats{"$1.1", "1.1$", "$ 1.1", "1.1 $"};
 const QStringList negativeFormats{"($1.1)", "-$1.1",  "$-1.1",   "$1.1-",  "(1.1$)", "-1.1$",
                                   "1.1-$",  "1.1$-",  "-1.1 $",  "-$ 1.1", "1.1 $-", "$ 1.1-",
                                   "$ -1.1", "1.1- $", "($ 1.1)", "(1.1 $)"};
-
-TButton *newButton(QWidget *parent, const char *name, const char *caption, int helpContext)
-{
-  return ui::Named(new TButton(QString::fromLatin1(caption), parent), name, helpContext);
-}
 
 TMessageString *newMessage(QObject *owner, const char *name, const char *caption)
 {
@@ -112,12 +108,15 @@ QVariant comboIndex(int value, const QStringList &items)
 
 TSysCurrencyDlg::TSysCurrencyDlg(QWidget *owner)
     : TQuarnellForm(owner), CurrencyGrid(ui::Named(new TSelvarGrid(this), "CurrencyGrid", 1612)),
-      OKBtn(newButton(this, "OKBtn", "Save", 2)), CancelBtn(newButton(this, "CancelBtn", "Cancel", 3)),
-      HomeCurrencyBtn(newButton(this, "HomeCurrencyBtn", "Home Currency", 0)),
-      ReencumberButton(newButton(this, "ReencumberButton", "Re-encumber", 1656)),
-      ScheduleButton(newButton(this, "ScheduleButton", "Schedule Updates", 1741)),
-      UnscheduleButton(newButton(this, "UnscheduleButton", "Unschedule", 1742)),
-      ErrorsButton(newButton(this, "ErrorsButton", "Errors", 1743)),
+      OKBtn(ui::Button(
+          this, "OKBtn", QStringLiteral("Save"), ui::TButtonKind::Default, [this] { OKBtnClick(); }, 2)),
+      CancelBtn(ui::Button(this, "CancelBtn", QStringLiteral("Cancel"), ui::TButtonKind::Cancel, {}, 3)),
+      HomeCurrencyBtn(ui::Named(new TButton(QStringLiteral("Home Currency"), this), "HomeCurrencyBtn")),
+      ReencumberButton(ui::Named(new TButton(QStringLiteral("Re-encumber"), this), "ReencumberButton", 1656)),
+      ScheduleButton(
+          ui::Named(new TButton(QStringLiteral("Schedule Updates"), this), "ScheduleButton", 1741)),
+      UnscheduleButton(ui::Named(new TButton(QStringLiteral("Unschedule"), this), "UnscheduleButton", 1742)),
+      ErrorsButton(ui::Named(new TButton(QStringLiteral("Errors"), this), "ErrorsButton", 1743)),
       ScheduleUnScheduleRadioGroup(
           ui::Named(new TRadioGroup(QStringLiteral("Schedule/UnSchedule Conversion"), this),
                     "ScheduleUnScheduleRadioGroup")),
@@ -151,13 +150,9 @@ TSysCurrencyDlg::TSysCurrencyDlg(QWidget *owner)
   SetHelpContext(1609);
   setMinimumSize(753, 314);
   StatusBar->setObjectName(QStringLiteral("StatusBar"));
-  OKBtn->SetDefault(true);
   OKBtn->setToolTip(QStringLiteral("Updates The Database"));
   ReencumberButton->setToolTip(QStringLiteral("Updates The Database"));
-  CancelBtn->SetCancel(true);
-  CancelBtn->SetModalResult(mrCancel);
   HomeCurrencyBtn->setVisible(false);
-  OKBtn->SetOnClick([this] { OKBtnClick(); });
   HomeCurrencyBtn->SetOnClick([this] { HomeCurrencyBtnClick(); });
   ReencumberButton->SetOnClick([this] { ReencumberButtonClick(); });
   ScheduleButton->SetOnClick([this] { ScheduleButtonClick(); });

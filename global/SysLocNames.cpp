@@ -1,5 +1,14 @@
 #include "global/SysLocNames.h"
 
+#include "core/DataNode.h"
+#include "core/DialogFactory.h"
+#include "core/LocationListServices.h"
+#include "core/MainDataModule.h"
+#include "core/MainWindowServices.h"
+#include "core/NodeKeys.h"
+#include "core/ParameterFlags.h"
+#include "core/QueryHelpers.h"
+#include "core/SystemParameters.h"
 #include "foundation/StdTypedList.h"
 #include "foundation/Translator.h"
 #include "global/AsrLists.h"
@@ -13,15 +22,6 @@
 #include "platform/ui/Forms.h"
 #include "platform/ui/Interaction.h"
 #include "platform/ui/TreeView.h"
-#include "core/DataNode.h"
-#include "core/DialogFactory.h"
-#include "core/LocationListServices.h"
-#include "core/MainDataModule.h"
-#include "core/MainWindowServices.h"
-#include "core/NodeKeys.h"
-#include "core/ParameterFlags.h"
-#include "core/QueryHelpers.h"
-#include "core/SystemParameters.h"
 
 #include <QCheckBox>
 #include <QComboBox>

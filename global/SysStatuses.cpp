@@ -1,17 +1,18 @@
 #include "global/SysStatuses.h"
 
-#include "foundation/Translator.h"
-#include "global/StatusCodeRecord.h"
-#include "global/StatusCodesManager.h"
-#include "platform/ui/Components.h"
-#include "platform/ui/Forms.h"
-#include "platform/ui/Interaction.h"
-#include "platform/ui/TreeView.h"
 #include "core/DataNode.h"
 #include "core/DialogTexts.h"
 #include "core/MainDataModule.h"
 #include "core/MainWindowServices.h"
 #include "core/NodeKeys.h"
+#include "foundation/Translator.h"
+#include "global/StatusCodeRecord.h"
+#include "global/StatusCodesManager.h"
+#include "platform/ui/Components.h"
+#include "platform/ui/DialogChrome.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/Interaction.h"
+#include "platform/ui/TreeView.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -98,8 +99,9 @@ TSysStatusesDlg::TSysStatusesDlg(QWidget *owner)
       SuppressWarningCheckBox(newCheck(this, "SuppressWarningCheckBox", "Suppress Warning", 1754)),
       MaskStatusCheckBox(newCheck(this, "MaskStatusCheckBox", "Mask Status", 1806)),
       UnserviceableCheckBox(newCheck(this, "UnserviceableCheckBox", "Unserviceable", 1818)),
-      SaveBtn(ui::Named(new TButton(QStringLiteral("Save"), this), "SaveBtn", 2)),
-      CancelBtn(ui::Named(new TButton(QStringLiteral("Cancel"), this), "CancelBtn", 3)),
+      SaveBtn(ui::Button(
+          this, "SaveBtn", QStringLiteral("Save"), ui::TButtonKind::Default, [this] { SaveBtnClick(); }, 2)),
+      CancelBtn(ui::Button(this, "CancelBtn", QStringLiteral("Cancel"), ui::TButtonKind::Cancel, {}, 3)),
       StatusBar(ui::Named(new TStatusBar(this), "StatusBar")),
       StatusExistsMessage(
           new TMessageString(QStringLiteral("StatusExistsMessage"),
@@ -110,9 +112,6 @@ TSysStatusesDlg::TSysStatusesDlg(QWidget *owner)
   SetHelpContext(209);
   FullStatusCodeEdit->setEnabled(false);
   NextStatusCombo->setEnabled(false);
-  SaveBtn->SetDefault(true);
-  CancelBtn->SetModalResult(mrCancel);
-  CancelBtn->SetCancel(true);
 
   const auto descriptorChanged = [this] {
     if (!FShowingCode)
@@ -126,7 +125,6 @@ TSysStatusesDlg::TSysStatusesDlg(QWidget *owner)
   });
   connect(StatusNameEdit, &QLineEdit::textChanged, this, [this] { StatusNameEditChange(); });
   connect(NextStatusCheck, &QCheckBox::clicked, this, [this] { NextStatusCheckClick(); });
-  SaveBtn->SetOnClick([this] { SaveBtnClick(); });
 
   auto *general = new QGridLayout(GeneralTab);
   const auto addRow = [](QGridLayout *grid, int row, const char *caption, QWidget *control) {
@@ -159,10 +157,7 @@ TSysStatusesDlg::TSysStatusesDlg(QWidget *owner)
   flags->addWidget(MaskStatusCheckBox);
   flags->addWidget(UnserviceableCheckBox);
   flags->addStretch();
-  auto *buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(SaveBtn);
-  buttons->addWidget(CancelBtn);
+  auto *buttons = ui::ButtonRow({SaveBtn, CancelBtn});
   auto *layout = new QVBoxLayout(this);
   layout->addWidget(PageControl, 1);
   layout->addLayout(flags);

@@ -1,9 +1,9 @@
 #include "global/WynPatronGroups.h"
 
+#include "core/DialogTexts.h"
 #include "core/ListPane.h"
 #include "foundation/GeneralModule.h"
 #include "foundation/Translator.h"
-#include "core/DialogTexts.h"
 #include "platform/rtl/Beep.h"
 #include "platform/ui/Components.h"
 #include "platform/ui/VirtualTree.h"

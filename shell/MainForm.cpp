@@ -2,6 +2,12 @@
 
 #include "components/ColumnGrid.h"
 #include "components/DruxComboBox.h"
+#include "core/DataNode.h"
+#include "core/DialogFactory.h"
+#include "core/ImageModule.h"
+#include "core/MainDataModule.h"
+#include "core/NodeKeys.h"
+#include "core/QuarnellForm.h"
 #include "foundation/CharMapper.h"
 #include "foundation/LanguageAction.h"
 #include "foundation/LanguageRegistry.h"
@@ -13,12 +19,6 @@
 #include "platform/ui/Application.h"
 #include "shell/CommandLine.h"
 #include "shell/TreeBuilders.h"
-#include "core/DataNode.h"
-#include "core/DialogFactory.h"
-#include "core/ImageModule.h"
-#include "core/MainDataModule.h"
-#include "core/NodeKeys.h"
-#include "core/QuarnellForm.h"
 
 #include <QActionGroup>
 #include <QApplication>

@@ -4,6 +4,8 @@
 #pragma once
 
 #include "calendar/CategoryCopyPaste.h"
+#include "core/MainWindowConnection.h"
+#include "core/MainWindowServices.h"
 #include "platform/ui/Actions.h"
 #include "platform/ui/Components.h"
 #include "platform/ui/Dialogs.h"
@@ -11,8 +13,6 @@
 #include "platform/ui/TreeView.h"
 #include "shell/NodeDispatch.h"
 #include "shell/TreeBuilders.h"
-#include "core/MainWindowConnection.h"
-#include "core/MainWindowServices.h"
 
 #include <QFrame>
 #include <QLabel>

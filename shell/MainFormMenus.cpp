@@ -8,6 +8,13 @@
 #include "calendar/LibraryHoursCategory.h"
 #include "cataloging/CollectionCodeGroupManager.h"
 #include "circulation/ItemClassGroup.h"
+#include "core/DataNode.h"
+#include "core/DialogRegistry.h"
+#include "core/MainDataModule.h"
+#include "core/MainWindowServices.h"
+#include "core/NodeKeys.h"
+#include "core/PermissionImportServices.h"
+#include "core/QueryHelpers.h"
 #include "foundation/Translator.h"
 #include "platform/oracle/OracleError.h"
 #include "platform/oracle/Query.h"
@@ -16,13 +23,6 @@
 #include "platform/ui/Application.h"
 #include "shell/About.h"
 #include "shell/MainForm.h"
-#include "core/DataNode.h"
-#include "core/DialogRegistry.h"
-#include "core/MainDataModule.h"
-#include "core/MainWindowServices.h"
-#include "core/NodeKeys.h"
-#include "core/PermissionImportServices.h"
-#include "core/QueryHelpers.h"
 
 namespace {
 

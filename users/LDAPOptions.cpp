@@ -1,9 +1,10 @@
 #include "users/LDAPOptions.h"
 
-#include "platform/rtl/DateUtils.h"
-#include "platform/ui/Components.h"
 #include "core/MainDataModule.h"
 #include "core/SystemParameters.h"
+#include "platform/rtl/DateUtils.h"
+#include "platform/ui/Components.h"
+#include "platform/ui/DialogChrome.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -24,19 +25,15 @@ QLineEdit *edit(QWidget *parent, const char *name, int helpContext)
 TLDAPOptions::TLDAPOptions(QWidget *owner)
     : TQuarnellForm(owner), HostUrlEdit(edit(this, "HostUrlEdit", 1722)),
       BaseDnEdit(edit(this, "BaseDnEdit", 1723)), UserAttributeEdit(edit(this, "UserAttributeEdit", 1724)),
-      SaveButton(ui::Named(new TButton(QStringLiteral("Save"), this), "SaveButton")),
-      CancelButton(ui::Named(new TButton(QStringLiteral("Cancel"), this), "CancelButton")),
+      SaveButton(ui::Button(this, "SaveButton", QStringLiteral("Save"), ui::TButtonKind::Ok,
+                            [this] { SaveOptions(); })),
+      CancelButton(ui::Button(this, "CancelButton", QStringLiteral("Cancel"), ui::TButtonKind::Cancel)),
       StatusBar(ui::Named(new TStatusBar(this), "StatusBar"))
 {
   SetName(QStringLiteral("LDAPOptions"));
   SetCaption(QStringLiteral("LDAP Options"));
   SetHelpContext(1721);
-  SaveButton->SetDefault(true);
-  SaveButton->SetModalResult(mrOk);
   SaveButton->setToolTip(QStringLiteral("Updates Database"));
-  SaveButton->SetOnClick([this] { SaveOptions(); });
-  CancelButton->SetModalResult(mrCancel);
-  CancelButton->SetCancel(true);
   for (QLineEdit *e : {HostUrlEdit, BaseDnEdit, UserAttributeEdit})
     connect(e, &QLineEdit::textChanged, this, [this] { UpdateSaveButton(); });
 
@@ -44,10 +41,7 @@ TLDAPOptions::TLDAPOptions(QWidget *owner)
   fields->addRow(QStringLiteral("LDAP Server URL"), HostUrlEdit);
   fields->addRow(QStringLiteral("Base DN"), BaseDnEdit);
   fields->addRow(QStringLiteral("User Attribute"), UserAttributeEdit);
-  auto *buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(SaveButton);
-  buttons->addWidget(CancelButton);
+  auto *buttons = ui::ButtonRow({SaveButton, CancelButton});
   auto *layout = new QVBoxLayout(this);
   layout->addLayout(fields);
   layout->addLayout(buttons);

@@ -1,12 +1,13 @@
 #include "users/PasswordManagement.h"
 
-#include "platform/oracle/Session.h"
-#include "platform/rtl/SysUtils.h"
 #include "core/MainDataModule.h"
 #include "core/MainWindowServices.h"
 #include "core/SafeOracleQuery.h"
 #include "core/SystemParameterCopiers.h"
 #include "core/SystemParameters.h"
+#include "platform/oracle/Session.h"
+#include "platform/rtl/SysUtils.h"
+#include "platform/ui/DialogChrome.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -84,17 +85,13 @@ TPasswordManagementForm::TPasswordManagementForm(QWidget *owner)
           ui::Named(new QLabel(QStringLiteral("Number of log-in attempts before account is locked"), this),
                     "LogInAttemptsBeforeLockLabel")),
       LogInAttemptsBeforeLockEdit(ui::Named(new QLineEdit(this), "LogInAttemptsBeforeLockEdit", 1786)),
-      SaveBtn(ui::Named(new TButton(QStringLiteral("Save"), this), "SaveBtn", 2)),
-      CancelBtn(ui::Named(new TButton(QStringLiteral("Cancel"), this), "CancelBtn", 3))
+      SaveBtn(ui::Button(
+          this, "SaveBtn", QStringLiteral("Save"), ui::TButtonKind::Ok, [this] { SaveBtnClick(); }, 2)),
+      CancelBtn(ui::Button(this, "CancelBtn", QStringLiteral("Cancel"), ui::TButtonKind::Cancel, {}, 3))
 {
   SetName(QStringLiteral("PasswordManagementForm"));
   SetCaption(QStringLiteral("Password Management"));
   SetHelpContext(1781);
-  SaveBtn->SetModalResult(mrOk);
-  SaveBtn->SetDefault(true);
-  SaveBtn->SetOnClick([this] { SaveBtnClick(); });
-  CancelBtn->SetModalResult(mrCancel);
-  CancelBtn->SetCancel(true);
   for (QLineEdit *edit : {MinPassLengthEdit, NumberPreviousPassNotRepeatedEdit, LogInAttemptsBeforeLockEdit})
     edit->installEventFilter(this);
 
@@ -107,10 +104,7 @@ TPasswordManagementForm::TPasswordManagementForm(QWidget *owner)
   grid->addWidget(NumberPreviousPassNotRepeatedEdit, 3, 1);
   grid->addWidget(LogInAttemptsBeforeLockLabel, 4, 0);
   grid->addWidget(LogInAttemptsBeforeLockEdit, 4, 1);
-  auto *buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(SaveBtn);
-  buttons->addWidget(CancelBtn);
+  auto *buttons = ui::ButtonRow({SaveBtn, CancelBtn});
   auto *layout = new QVBoxLayout(this);
   layout->addLayout(grid);
   layout->addLayout(buttons);

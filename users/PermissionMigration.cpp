@@ -1,9 +1,9 @@
 #include "users/PermissionMigration.h"
 
-#include "platform/oracle/Session.h"
-#include "platform/rtl/Exception.h"
 #include "core/QueryHelpers.h"
 #include "core/SafeOracleQuery.h"
+#include "platform/oracle/Session.h"
+#include "platform/rtl/Exception.h"
 #include "users/PermissionsDefault.h"
 
 #include <QStringList>

@@ -1,9 +1,9 @@
 #include "users/PermissionModel.h"
 
+#include "core/SafeOracleQuery.h"
 #include "foundation/LanguageTable.h"
 #include "foundation/StrWiz.h"
 #include "platform/oracle/Session.h"
-#include "core/SafeOracleQuery.h"
 
 #include <algorithm>
 

@@ -2,6 +2,7 @@
 
 #include "core/MainDataModule.h"
 #include "core/SystemParameters.h"
+#include "platform/ui/DialogChrome.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -25,22 +26,15 @@ TPermissionsDefaultForm::TPermissionsDefaultForm(QWidget *owner)
       PermissionsDefaultCheckBox(
           ui::Named(new QCheckBox(QStringLiteral("Disable the appearance of new features."), this),
                     "PermissionsDefaultCheckBox", 1816)),
-      SaveButton(ui::Named(new TButton(QStringLiteral("Save"), this), "SaveButton")),
-      CancelButton(ui::Named(new TButton(QStringLiteral("Cancel"), this), "CancelButton"))
+      SaveButton(ui::Button(this, "SaveButton", QStringLiteral("Save"), ui::TButtonKind::Ok,
+                            [this] { SaveButtonClick(); })),
+      CancelButton(ui::Button(this, "CancelButton", QStringLiteral("Cancel"), ui::TButtonKind::Cancel))
 {
   SetName(QStringLiteral("PermissionsDefaultForm"));
   SetCaption(QStringLiteral("Permissions Default"));
   SetHelpContext(1815);
-  SaveButton->SetModalResult(mrOk);
-  SaveButton->SetDefault(true);
-  SaveButton->SetOnClick([this] { SaveButtonClick(); });
-  CancelButton->SetModalResult(mrCancel);
-  CancelButton->SetCancel(true);
 
-  auto *buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(SaveButton);
-  buttons->addWidget(CancelButton);
+  auto *buttons = ui::ButtonRow({SaveButton, CancelButton});
   auto *layout = new QVBoxLayout(this);
   layout->addWidget(PermissionsDefaultCheckBox);
   layout->addLayout(buttons);

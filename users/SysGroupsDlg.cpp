@@ -1,18 +1,19 @@
 #include "users/SysGroupsDlg.h"
 
+#include "core/DataNode.h"
+#include "core/MainDataModule.h"
+#include "core/MainWindowServices.h"
+#include "core/NodeKeys.h"
+#include "core/QueryHelpers.h"
 #include "foundation/GeneralModule.h"
 #include "foundation/StdTypedList.h"
 #include "foundation/Translator.h"
 #include "platform/oracle/Session.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/ui/Components.h"
+#include "platform/ui/DialogChrome.h"
 #include "platform/ui/Interaction.h"
 #include "platform/ui/TreeView.h"
-#include "core/DataNode.h"
-#include "core/MainDataModule.h"
-#include "core/MainWindowServices.h"
-#include "core/NodeKeys.h"
-#include "core/QueryHelpers.h"
 #include "users/PermissionPages.h"
 
 #include <QGridLayout>
@@ -37,23 +38,19 @@ TTreeNode *selectedGroupNode()
   return data && data->GetTypeKey() == NodeKey::GroupRecord ? node : nullptr;
 }
 
-template <class T> T *named(T *component, const char *name, int helpContext = 0)
-{
-  return ui::Named(component, name, helpContext);
-}
-
 } // namespace
 
 TSysGroupsDlg::TSysGroupsDlg(QWidget *owner)
     : TQuarnellForm(owner),
-      GroupNameLabel(named(new QLabel(QStringLiteral("Group Name:"), this), "GroupNameLabel")),
-      GroupNameEdit(named(new QLineEdit(this), "GroupNameEdit", 1658)),
-      DescriptionLabel(named(new QLabel(QStringLiteral("Description:"), this), "DescriptionLabel")),
-      DescriptionEdit(named(new QLineEdit(this), "DescriptionEdit", 1659)),
+      GroupNameLabel(ui::Named(new QLabel(QStringLiteral("Group Name:"), this), "GroupNameLabel")),
+      GroupNameEdit(ui::Named(new QLineEdit(this), "GroupNameEdit", 1658)),
+      DescriptionLabel(ui::Named(new QLabel(QStringLiteral("Description:"), this), "DescriptionLabel")),
+      DescriptionEdit(ui::Named(new QLineEdit(this), "DescriptionEdit", 1659)),
       Pages(new TPermissionPagesFrame(TPermissionPagesKind::Group, this)),
-      SaveBtn(named(new TButton(QStringLiteral("Save"), this), "SaveBtn", 1660)),
-      Cancel(named(new TButton(QStringLiteral("Cancel"), this), "Cancel", 1661)),
-      StatusBar(named(new TStatusBar(this), "StatusBar")),
+      SaveBtn(ui::Button(
+          this, "SaveBtn", QStringLiteral("Save"), ui::TButtonKind::Ok, [this] { SaveBtnClick(); }, 1660)),
+      Cancel(ui::Button(this, "Cancel", QStringLiteral("Cancel"), ui::TButtonKind::Cancel, {}, 1661)),
+      StatusBar(ui::Named(new TStatusBar(this), "StatusBar")),
       AddNewGroupCaption(
           new TMessageString(QStringLiteral("AddNewGroupCaption"), QStringLiteral("Add New Group "), this)),
       ModifyGroupCaption(
@@ -63,11 +60,6 @@ TSysGroupsDlg::TSysGroupsDlg(QWidget *owner)
   SetHelpContext(1657);
   GroupNameLabel->setBuddy(GroupNameEdit);
   DescriptionLabel->setBuddy(DescriptionEdit);
-  SaveBtn->SetModalResult(mrOk);
-  SaveBtn->SetDefault(true);
-  SaveBtn->SetOnClick([this] { SaveBtnClick(); });
-  Cancel->SetModalResult(mrCancel);
-  Cancel->SetCancel(true);
   connect(GroupNameEdit, &QLineEdit::textChanged, this, [this] { updateSaveButton(); });
 
   auto *fields = new QGridLayout;
@@ -75,10 +67,7 @@ TSysGroupsDlg::TSysGroupsDlg(QWidget *owner)
   fields->addWidget(GroupNameEdit, 0, 1);
   fields->addWidget(DescriptionLabel, 1, 0);
   fields->addWidget(DescriptionEdit, 1, 1);
-  auto *buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(SaveBtn);
-  buttons->addWidget(Cancel);
+  auto *buttons = ui::ButtonRow({SaveBtn, Cancel});
   auto *layout = new QVBoxLayout(this);
   layout->addLayout(fields);
   layout->addWidget(Pages, 1);
@@ -126,8 +115,7 @@ void TSysGroupsDlg::SyncWithDb()
     }
     Pages->LoadGroup(GetSession(), FGroupId, issnVersion);
     Pages->SetTagPermissions(
-        TTagPermissionsManagerFactory::CreateGroupManager(GetSession(), FGroupId, Context().UserId)
-            ->Load(),
+        TTagPermissionsManagerFactory::CreateGroupManager(GetSession(), FGroupId, Context().UserId)->Load(),
         FGroupId);
   }
   // Read access only shows the group.

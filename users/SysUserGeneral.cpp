@@ -1,5 +1,12 @@
 #include "users/SysUserGeneral.h"
 
+#include "core/DataNode.h"
+#include "core/DialogFactory.h"
+#include "core/MainDataModule.h"
+#include "core/MainWindowServices.h"
+#include "core/NodeKeys.h"
+#include "core/QueryHelpers.h"
+#include "core/SaveScope.h"
 #include "foundation/StdContainers.h"
 #include "foundation/Translator.h"
 #include "global/AddIPHosts.h"
@@ -13,13 +20,6 @@
 #include "platform/ui/Components.h"
 #include "platform/ui/Interaction.h"
 #include "platform/ui/TreeView.h"
-#include "core/DataNode.h"
-#include "core/DialogFactory.h"
-#include "core/MainDataModule.h"
-#include "core/MainWindowServices.h"
-#include "core/NodeKeys.h"
-#include "core/QueryHelpers.h"
-#include "core/SaveScope.h"
 #include "users/LoginLocationFrame.h"
 #include "users/PermissionPages.h"
 #include "users/SysUserTemplates.h"
@@ -437,7 +437,8 @@ void TSysUserGeneralDlg::InitializeDialog()
   else
     LoginLocationFrame->Initialize(FRecord->UserId, FRecord->LoginLocation);
   Pages->SetTagPermissions(
-      TTagPermissionsManagerFactory::CreateUserManager(GetSession(), FRecord->UserId, Context().UserId)->Load(),
+      TTagPermissionsManagerFactory::CreateUserManager(GetSession(), FRecord->UserId, Context().UserId)
+          ->Load(),
       FRecord->UserId);
 }
 

@@ -1,9 +1,9 @@
 #include "users/TagPermissions.h"
 
-#include "foundation/StdTypedList.h"
-#include "platform/oracle/Session.h"
 #include "core/QueryHelpers.h"
 #include "core/SafeOracleQuery.h"
+#include "foundation/StdTypedList.h"
+#include "platform/oracle/Session.h"
 
 #include <QRegularExpression>
 #include <QStringList>

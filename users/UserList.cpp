@@ -1,12 +1,13 @@
 #include "users/UserList.h"
 
-#include "platform/ui/Application.h"
-#include "platform/ui/Components.h"
-#include "platform/ui/Interaction.h"
 #include "core/DialogFactory.h"
 #include "core/MainDataModule.h"
 #include "core/MainWindowServices.h"
 #include "core/QueryHelpers.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Components.h"
+#include "platform/ui/DialogChrome.h"
+#include "platform/ui/Interaction.h"
 #include "users/SysUserGeneral.h"
 #include "users/UserSearch.h"
 
@@ -33,7 +34,7 @@ enum : TColumnIndex {
 TUserList::TUserList(QWidget *owner)
     : TQuarnellForm(owner), UserTree(ui::Named(new TVirtualStringTree(this), "UserTree", 1797)),
       SearchButton(ui::Named(new TButton(QStringLiteral("Search"), this), "SearchButton", 1798)),
-      CloseButton(ui::Named(new TButton(QStringLiteral("Close"), this), "CloseButton")),
+      CloseButton(ui::Button(this, "CloseButton", QStringLiteral("Close"), ui::TButtonKind::Cancel)),
       StatusBar(ui::Named(new TStatusBar(this), "StatusBar"))
 {
   SetName(QStringLiteral("UserList"));
@@ -96,13 +97,8 @@ TUserList::TUserList(QWidget *owner)
   ui::OnEvent(UserTree, &QAbstractItemView::activated, this, [this] { OpenFocusedUser(); });
 
   SearchButton->SetOnClick([this] { SearchButtonClick(); });
-  CloseButton->SetModalResult(mrCancel);
-  CloseButton->SetCancel(true);
 
-  auto *buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(SearchButton);
-  buttons->addWidget(CloseButton);
+  auto *buttons = ui::ButtonRow({SearchButton, CloseButton});
   auto *layout = new QVBoxLayout(this);
   layout->addWidget(UserTree, 1);
   layout->addLayout(buttons);

@@ -2,8 +2,8 @@
 
 #include "core/SaveScope.h"
 
-#include "platform/oracle/Session.h"
 #include "core/SafeOracleQuery.h"
+#include "platform/oracle/Session.h"
 #include "users/User.h"
 
 TUserManager::TUserManager(TOracleSession *session) : FSession(session) {}

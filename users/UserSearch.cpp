@@ -1,11 +1,12 @@
 #include "users/UserSearch.h"
 
+#include "core/QueryHelpers.h"
 #include "global/AddIPHosts.h"
 #include "global/ISSNCountryCode.h"
 #include "global/InstitutionIPRange.h"
 #include "platform/oracle/Query.h"
 #include "platform/ui/Components.h"
-#include "core/QueryHelpers.h"
+#include "platform/ui/DialogChrome.h"
 #include "users/StaffUserRecord.h"
 #include "users/SysUserGeneral.h"
 
@@ -20,11 +21,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-template <class T> T *named(T *component, const char *name, int helpContext = 0)
-{
-  return ui::Named(component, name, helpContext);
-}
 
 // The pattern's escape character, as the condition names it.
 const QString EscapeClause = QStringLiteral(" escape '\\'");
@@ -44,26 +40,27 @@ QString UserSearchPattern(const QString &text)
 }
 
 TUserSearch::TUserSearch(QWidget *owner)
-    : TQuarnellForm(owner), UserNameEdit(named(new QLineEdit(this), "UserNameEdit")),
-      ValidFromCheckBox(named(new QCheckBox(QStringLiteral("Valid From"), this), "ValidFromCheckBox")),
-      ValidFromEdit(named(new QDateEdit(this), "ValidFromEdit")),
-      ValidToCheckBox(named(new QCheckBox(QStringLiteral("Valid to"), this), "ValidToCheckBox")),
-      ValidToEdit(named(new QDateEdit(this), "ValidToEdit")),
-      FirstNameEdit(named(new QLineEdit(this), "FirstNameEdit")),
-      LastNameEdit(named(new QLineEdit(this), "LastNameEdit")),
-      EmailEdit(named(new QLineEdit(this), "EmailEdit")),
-      InstitutionEdit(named(new QLineEdit(this), "InstitutionEdit")),
-      UserTypeComboBox(named(new QComboBox(this), "UserTypeComboBox")),
-      ISOCountryComboBox(named(new QComboBox(this), "ISOCountryComboBox")),
-      HostnameTree(named(new QTreeWidget(this), "HostnameTree")),
-      AddHostnameButton(named(new TButton(QStringLiteral("Add"), this), "AddHostnameButton")),
-      DeleteHostnameButton(named(new TButton(QStringLiteral("Delete"), this), "DeleteHostnameButton")),
-      HostIPTree(named(new QTreeWidget(this), "HostIPTree")),
-      AddHostIPButton(named(new TButton(QStringLiteral("Add"), this), "AddHostIPButton")),
-      DeleteHostIPButton(named(new TButton(QStringLiteral("Delete"), this), "DeleteHostIPButton")),
-      OKButton(named(new TButton(QStringLiteral("OK"), this), "OKButton")),
-      CancelButton(named(new TButton(QStringLiteral("Cancel"), this), "CancelButton")),
-      ClearButton(named(new TButton(QStringLiteral("Clear"), this), "ClearButton"))
+    : TQuarnellForm(owner), UserNameEdit(ui::Named(new QLineEdit(this), "UserNameEdit")),
+      ValidFromCheckBox(ui::Named(new QCheckBox(QStringLiteral("Valid From"), this), "ValidFromCheckBox")),
+      ValidFromEdit(ui::Named(new QDateEdit(this), "ValidFromEdit")),
+      ValidToCheckBox(ui::Named(new QCheckBox(QStringLiteral("Valid to"), this), "ValidToCheckBox")),
+      ValidToEdit(ui::Named(new QDateEdit(this), "ValidToEdit")),
+      FirstNameEdit(ui::Named(new QLineEdit(this), "FirstNameEdit")),
+      LastNameEdit(ui::Named(new QLineEdit(this), "LastNameEdit")),
+      EmailEdit(ui::Named(new QLineEdit(this), "EmailEdit")),
+      InstitutionEdit(ui::Named(new QLineEdit(this), "InstitutionEdit")),
+      UserTypeComboBox(ui::Named(new QComboBox(this), "UserTypeComboBox")),
+      ISOCountryComboBox(ui::Named(new QComboBox(this), "ISOCountryComboBox")),
+      HostnameTree(ui::Named(new QTreeWidget(this), "HostnameTree")),
+      AddHostnameButton(ui::Named(new TButton(QStringLiteral("Add"), this), "AddHostnameButton")),
+      DeleteHostnameButton(ui::Named(new TButton(QStringLiteral("Delete"), this), "DeleteHostnameButton")),
+      HostIPTree(ui::Named(new QTreeWidget(this), "HostIPTree")),
+      AddHostIPButton(ui::Named(new TButton(QStringLiteral("Add"), this), "AddHostIPButton")),
+      DeleteHostIPButton(ui::Named(new TButton(QStringLiteral("Delete"), this), "DeleteHostIPButton")),
+      OKButton(ui::Button(this, "OKButton", QStringLiteral("OK"), ui::TButtonKind::Default,
+                          [this] { OKButtonClick(); })),
+      CancelButton(ui::Button(this, "CancelButton", QStringLiteral("Cancel"), ui::TButtonKind::Cancel)),
+      ClearButton(ui::Named(new TButton(QStringLiteral("Clear"), this), "ClearButton"))
 {
   SetName(QStringLiteral("UserSearch"));
   SetCaption(QStringLiteral("Search Users"));
@@ -116,19 +113,11 @@ TUserSearch::TUserSearch(QWidget *owner)
   auto *top = new QHBoxLayout;
   top->addLayout(grid);
   top->addLayout(lists);
-  auto *buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(OKButton);
-  buttons->addWidget(CancelButton);
-  buttons->addWidget(ClearButton);
+  auto *buttons = ui::ButtonRow({OKButton, CancelButton, ClearButton});
   auto *layout = new QVBoxLayout(this);
   layout->addLayout(top);
   layout->addLayout(buttons);
 
-  OKButton->SetDefault(true);
-  OKButton->SetOnClick([this] { OKButtonClick(); });
-  CancelButton->SetModalResult(mrCancel);
-  CancelButton->SetCancel(true);
   ClearButton->SetOnClick([this] { ClearButtonClick(); });
   AddHostnameButton->SetOnClick([this] { AddHostname(); });
   DeleteHostnameButton->SetOnClick([this] { DeleteHostname(); });

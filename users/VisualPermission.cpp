@@ -1,9 +1,9 @@
 #include "users/VisualPermission.h"
 
-#include "foundation/HtmlDocument.h"
-#include "platform/rtl/Exception.h"
 #include "core/QueryHelpers.h"
 #include "core/SafeOracleQuery.h"
+#include "foundation/HtmlDocument.h"
+#include "platform/rtl/Exception.h"
 #include "users/PermissionsDefault.h"
 
 #include <QFile>

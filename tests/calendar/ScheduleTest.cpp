@@ -1,9 +1,9 @@
 #include "calendar/ScheduleInformation.h"
 #include "calendar/ScheduledJobs.h"
 #include "calendar/SchedulingForm.h"
-#include "platform/rtl/SysUtils.h"
 #include "core/MainDataModule.h"
 #include "core/NodeKeys.h"
+#include "platform/rtl/SysUtils.h"
 #include "tests/calendar/CalendarFixture.h"
 #include "tests/support/db/FaultSweep.h"
 

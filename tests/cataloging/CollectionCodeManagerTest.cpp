@@ -1,6 +1,6 @@
 #include "cataloging/CollectionCodeManager.h"
-#include "foundation/StdTypedList.h"
 #include "core/CollectionCodeServices.h"
+#include "foundation/StdTypedList.h"
 #include "tests/support/dialogs/DemoMainWindow.h"
 
 #include <gtest/gtest.h>

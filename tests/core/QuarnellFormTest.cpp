@@ -44,8 +44,8 @@ public:
     EscapeBtn->SetCancel(true);
   }
 
-  using TQuarnellForm::StatementTexts;
   using TQuarnellForm::SavepointCount;
+  using TQuarnellForm::StatementTexts;
   using TQuarnellForm::UseSavepoints;
 
   void SyncWithDb() override { ++Syncs; }

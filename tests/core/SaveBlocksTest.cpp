@@ -1,11 +1,11 @@
-#include "platform/oracle/OracleError.h"
-#include "platform/oracle/Query.h"
-#include "platform/oracle/Session.h"
 #include "core/QueryHelpers.h"
 #include "core/SafeOracleQuery.h"
 #include "core/SaveScope.h"
 #include "core/SystemParameterCopiers.h"
 #include "core/SystemParameters.h"
+#include "platform/oracle/OracleError.h"
+#include "platform/oracle/Query.h"
+#include "platform/oracle/Session.h"
 #include "tests/core/ShellCoreTestSupport.h"
 #include "tests/support/db/FaultSweep.h"
 #include "tests/support/ui/ScriptedInteraction.h"
@@ -186,16 +186,16 @@ TEST_F(SaveBlocksTest, EveryFailureOfASaveOutsideAFormIsUndoneAndTold)
     if (point.Number)
       Scripted().AnswerMessage(mrOk);
     point.Arm(&session, database.Path());
-    const bool saved = SaveInScope(
-        &session,
-        [&](TSaveScope &) {
-          for (int id : {1, 2}) {
-            auto query = SessionQuery(&session);
-            SetStatement(*query, insertInstitution, {{"Id", id}, {"Name", "North"}});
-            query->Execute();
-          }
-        },
-        {.Other = "other"});
+    const bool saved =
+        SaveInScope(&session,
+                    [&](TSaveScope &) {
+                      for (int id : {1, 2}) {
+                        auto query = SessionQuery(&session);
+                        SetStatement(*query, insertInstitution, {{"Id", id}, {"Name", "North"}});
+                        query->Execute();
+                      }
+                    },
+                    {.Other = "other"});
     point.Saved();
     point.Told = !saved && Scripted().Requests(testsupport::Request::Message).size() == 1;
   });

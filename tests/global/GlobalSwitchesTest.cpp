@@ -1,3 +1,4 @@
+#include "core/NodeKeys.h"
 #include "global/EmailConfiguration.h"
 #include "global/NotificationOptions.h"
 #include "global/PatronNCOAUpdates.h"
@@ -7,7 +8,6 @@
 #include "platform/rtl/Beep.h"
 #include "platform/ui/Actions.h"
 #include "platform/ui/Components.h"
-#include "core/NodeKeys.h"
 #include "tests/global/GlobalDialogTest.h"
 #include "tests/support/Printers.h"
 #include "tests/support/db/FaultSweep.h"

@@ -1,7 +1,7 @@
 #include "global/ISSNCenterCode.h"
-#include "platform/ui/Components.h"
 #include "core/MainWindowServices.h"
 #include "core/NodeKeys.h"
+#include "platform/ui/Components.h"
 #include "tests/global/CountryListTest.h"
 #include "tests/support/Printers.h"
 #include "tests/support/db/FaultSweep.h"

@@ -1,6 +1,6 @@
+#include "core/NodeKeys.h"
 #include "global/GlobalISSNCountryCodes.h"
 #include "platform/ui/Components.h"
-#include "core/NodeKeys.h"
 #include "tests/global/CountryListTest.h"
 #include "tests/support/Printers.h"
 #include "tests/support/db/FaultSweep.h"

@@ -1,8 +1,8 @@
 #include "global/InstitutionLocationManager.h"
 
+#include "core/MainDataModule.h"
 #include "platform/oracle/Query.h"
 #include "platform/oracle/Session.h"
-#include "core/MainDataModule.h"
 #include "tests/support/db/FaultSweep.h"
 #include "tests/support/db/TestDatabase.h"
 #include "tests/support/ui/ScriptedInteraction.h"
@@ -117,9 +117,10 @@ TEST_F(InstitutionLocationOrderTest, SavingTheLocationOrderWritesOnlyTheCurrentI
   EXPECT_TRUE(Scripted().Messages().isEmpty());
 
   ASSERT_TRUE(manager.SaveInstitutionOrder());
-  EXPECT_EQ(Database->Rows("select INSTITUTION_ID, LOCATION_ID, LOCATION_ORDER from INSTITUTION_LOCATION order by "
-                 "LOCATION_ORDER"),
-            QStringList({"2|30000|0", "1|10000|1", "1|20000|2", "1|10001|3"}));
+  EXPECT_EQ(
+      Database->Rows("select INSTITUTION_ID, LOCATION_ID, LOCATION_ORDER from INSTITUTION_LOCATION order by "
+                     "LOCATION_ORDER"),
+      QStringList({"2|30000|0", "1|10000|1", "1|20000|2", "1|10001|3"}));
 }
 
 TEST_F(InstitutionLocationOrderTest, AFailedSaveWritesNothingAndSaysSo)

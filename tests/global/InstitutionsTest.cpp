@@ -1,4 +1,5 @@
 #include "global/Institutions.h"
+#include "core/NodeKeys.h"
 #include "foundation/StdTypedList.h"
 #include "global/AddIPHosts.h"
 #include "global/InstitutionIPRange.h"
@@ -8,7 +9,6 @@
 #include "platform/oracle/Session.h"
 #include "platform/rtl/Beep.h"
 #include "platform/ui/VirtualTree.h"
-#include "core/NodeKeys.h"
 #include "tests/global/GlobalDialogTest.h"
 #include "tests/support/Printers.h"
 #include "tests/support/db/FaultSweep.h"

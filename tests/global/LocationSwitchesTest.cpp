@@ -1,8 +1,8 @@
 #include "global/LocationSwitches.h"
-#include "platform/ui/Actions.h"
-#include "platform/ui/Components.h"
 #include "core/MainDataModule.h"
 #include "core/NodeKeys.h"
+#include "platform/ui/Actions.h"
+#include "platform/ui/Components.h"
 #include "tests/global/GlobalDialogTest.h"
 #include "tests/support/db/FaultSweep.h"
 #include "tests/support/ui/ScriptedInteraction.h"
@@ -103,7 +103,7 @@ TEST_F(LocationSwitchesTest, WithoutARowASwitchIsOffAndSavingItOffInsertsZero)
     SCOPED_TRACE(s.name);
     openSwitch(s, [&](TForm &dlg) {
       EXPECT_FALSE(s.isOn(dlg));
-      dynamic_cast<TLocationSwitchForm &>(dlg).SaveButton->click();
+      dynamic_cast<TSwitchDialog &>(dlg).SaveButton->click();
       EXPECT_FALSE(dlg.isVisible());
     });
     EXPECT_EQ(toggle(s.parameterId), QStringList({scope(s.parameterId) + ":0:1"}));
@@ -119,7 +119,7 @@ TEST_F(LocationSwitchesTest, AStoredTwoShowsOnAndIsSavedAsOne)
     SCOPED_TRACE(s.name);
     openSwitch(s, [&](TForm &dlg) {
       EXPECT_TRUE(s.isOn(dlg));
-      dynamic_cast<TLocationSwitchForm &>(dlg).SaveButton->click();
+      dynamic_cast<TSwitchDialog &>(dlg).SaveButton->click();
     });
     EXPECT_EQ(toggle(s.parameterId), QStringList({scope(s.parameterId) + ":1:1"}));
   }
@@ -132,7 +132,7 @@ TEST_F(LocationSwitchesTest, CancelWritesNothing)
     const QStringList before = toggle(s.parameterId);
     openSwitch(s, [&](TForm &dlg) {
       s.set(dlg, !s.isOn(dlg));
-      dynamic_cast<TLocationSwitchForm &>(dlg).CancelButton->click();
+      dynamic_cast<TSwitchDialog &>(dlg).CancelButton->click();
     });
     EXPECT_EQ(toggle(s.parameterId), before);
   }
@@ -178,7 +178,7 @@ TEST_F(LocationSwitchesTest, EverySwitchSaveFailureIsUndoneShownAndKeepsTheDialo
         point.Arm(MainDM->MainSession, FPath);
         if (point.Number)
           Scripted().AnswerMessage(mrOk);
-        dynamic_cast<TLocationSwitchForm &>(dlg).SaveButton->click();
+        dynamic_cast<TSwitchDialog &>(dlg).SaveButton->click();
         point.Told = !Scripted().Messages().isEmpty();
         point.Saved();
         if (point.Number && point.ErrorCode != 3113) {

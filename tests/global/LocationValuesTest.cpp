@@ -1,6 +1,6 @@
 #include "global/LocationValues.h"
-#include "platform/oracle/Session.h"
 #include "core/MainDataModule.h"
+#include "platform/oracle/Session.h"
 #include "tests/global/GlobalDialogTest.h"
 #include "tests/support/db/FaultSweep.h"
 

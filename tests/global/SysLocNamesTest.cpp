@@ -1,10 +1,10 @@
 #include "global/SysLocNames.h"
-#include "global/LocationValues.h"
-#include "platform/ui/Components.h"
-#include "platform/ui/TreeView.h"
 #include "core/DataNode.h"
 #include "core/MainDataModule.h"
 #include "core/NodeKeys.h"
+#include "global/LocationValues.h"
+#include "platform/ui/Components.h"
+#include "platform/ui/TreeView.h"
 #include "tests/global/GlobalDialogTest.h"
 #include "tests/support/db/FaultSweep.h"
 #include "tests/support/ui/ScriptedInteraction.h"
@@ -313,20 +313,23 @@ TEST_F(SysLocNamesTest, NoSlipCodeIsShownAndKeptAsNoneAndAReserveClassFallsBackT
 
 TEST_F(SysLocNamesTest, TheItemDataDialogReadingTheListsAgainChangesNoChoiceOfTheLocation)
 {
-  exec("update LOCATION_VALUES set DEFAULT_ITEM_CLASS = 3, DEFAULT_RESERVE_LOCATION = 20000 where LOCATION_ID = "
+  exec("update LOCATION_VALUES set DEFAULT_ITEM_CLASS = 3, DEFAULT_RESERVE_LOCATION = 20000 where "
+       "LOCATION_ID = "
        "20000");
   modify(20000, [&](TSysLocNamesDlg &dlg) {
     // Added elsewhere while the dialog is open, first in both lists.
     exec("insert into ITEM_CLASS (ITEM_CLASS_ID, NAME, INSTITUTION_ID) values (990, 'AAA Early', 1)");
-    exec("insert into LOCATION (LOCATION_ID, NAME, INSTITUTION_ID, LOCATION_ORDER) values (5000, 'AAA Annex', 1, 0)");
+    exec("insert into LOCATION (LOCATION_ID, NAME, INSTITUTION_ID, LOCATION_ORDER) values (5000, 'AAA "
+         "Annex', 1, 0)");
     Scripted().AnswerModal([](TForm &itemData) { itemData.Close(); });
     dlg.ItemDataButton->click();
     dlg.OKBtn->click();
     EXPECT_FALSE(dlg.IsModal());
   });
-  EXPECT_EQ(rows("select DEFAULT_ITEM_CLASS, DEFAULT_RESERVE_LOCATION from LOCATION_VALUES where LOCATION_ID = "
-                 "20000"),
-            QStringList({"3:20000"}));
+  EXPECT_EQ(
+      rows("select DEFAULT_ITEM_CLASS, DEFAULT_RESERVE_LOCATION from LOCATION_VALUES where LOCATION_ID = "
+           "20000"),
+      QStringList({"3:20000"}));
 }
 
 TEST_F(SysLocNamesTest, AModifiedSublocationShowsItsLibrarysValuesReadOnlyAndLeavesTheBlockAlone)

@@ -1,5 +1,5 @@
-#include "marc/MARCUnit.h"
 #include "core/MainWindowServices.h"
+#include "marc/MARCUnit.h"
 #include "tests/support/ui/ScriptedInteraction.h"
 
 #include <QFile>

@@ -2,11 +2,11 @@
 // its edit mode, with its mode calls; the Add variants, the staff user and group gating, the view
 // editor entry and what is reloaded after a dialog.
 #include "shell/NodeDispatch.h"
-#include "platform/ui/Application.h"
 #include "core/DataNode.h"
 #include "core/DialogRegistry.h"
 #include "core/NodeKeys.h"
 #include "core/QuarnellForm.h"
+#include "platform/ui/Application.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/dialogs/DemoMainWindow.h"
 #include "tests/support/ui/ScriptedInteraction.h"

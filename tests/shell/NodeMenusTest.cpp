@@ -1,15 +1,15 @@
 // The trees' popup entries and the Edit menu, the deletions, the copy and paste of categories, the
 // permission import's frame and the About dialog, on the main window logged on to the demo.
 #include "calendar/ClosedDateCategory.h"
+#include "core/DataNode.h"
+#include "core/NodeKeys.h"
+#include "core/PermissionImportServices.h"
+#include "core/QueryHelpers.h"
 #include "platform/oracle/OracleError.h"
 #include "platform/oracle/Query.h"
 #include "platform/oracle/Session.h"
 #include "platform/ui/Application.h"
 #include "shell/About.h"
-#include "core/DataNode.h"
-#include "core/NodeKeys.h"
-#include "core/PermissionImportServices.h"
-#include "core/QueryHelpers.h"
 #include "tests/support/MakerOf.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/db/FaultSweep.h"
@@ -68,7 +68,8 @@ protected:
         exec("insert into REQUEST_GROUP (GROUP_ID, NAME, INSTITUTION_ID, START_AT_FIRST_LOCATION) "
              "values (2, 'Spare Route', 1, 0)");
         exec("insert into COLLECTION_CODE_GROUP (GROUP_ID, NAME) values (3, 'Spare Collections')");
-        exec("insert into LIBRARY_DATE_CATEGORY (CATEGORY_ID, LOCATION_ID, NAME) values (103, 10000, 'Spare Dates')");
+        exec("insert into LIBRARY_DATE_CATEGORY (CATEGORY_ID, LOCATION_ID, NAME) values (103, 10000, 'Spare "
+             "Dates')");
         for (const TNodeRef &parent : c.parents)
           click(parent.key, parent.id);
         ASSERT_TRUE(click(c.key, c.id));

@@ -1,7 +1,7 @@
 #include "users/LDAPOptions.h"
-#include "platform/ui/Components.h"
 #include "core/MainDataModule.h"
 #include "core/NodeKeys.h"
+#include "platform/ui/Components.h"
 #include "tests/support/Printers.h"
 #include "tests/support/db/FaultSweep.h"
 #include "tests/support/dialogs/DemoMainWindow.h"

@@ -2,11 +2,11 @@
 #include "users/PermissionMigration.h"
 #include "users/VisualPermission.h"
 
+#include "core/MainDataModule.h"
 #include "foundation/HtmlDocument.h"
 #include "platform/oracle/Query.h"
 #include "platform/oracle/Session.h"
 #include "platform/rtl/Exception.h"
-#include "core/MainDataModule.h"
 #include "tests/support/MakerOf.h"
 #include "tests/support/Printers.h"
 #include "tests/support/TestSupport.h"

@@ -1,7 +1,7 @@
-#include "platform/ui/Components.h"
 #include "core/ImageModule.h"
 #include "core/MainDataModule.h"
 #include "core/NodeKeys.h"
+#include "platform/ui/Components.h"
 #include "tests/support/Printers.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/dialogs/DemoMainWindow.h"

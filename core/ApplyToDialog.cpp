@@ -1,0 +1,70 @@
+#include "core/ApplyToDialog.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+TApplyToDialog::TApplyToDialog(QWidget *owner, ui::TButtonKind okKind, std::function<void()> apply)
+    : TQuarnellForm(owner), OKBtn(ui::Button(this, "OKBtn", QStringLiteral("OK"), okKind, std::move(apply))),
+      CancelBtn(ui::Button(this, "CancelBtn", QStringLiteral("Cancel"), ui::TButtonKind::Cancel))
+{}
+
+QListWidget *TApplyToDialog::TargetList(const char *name, QAbstractItemView::SelectionMode mode)
+{
+  auto *list = ui::Named(new QListWidget(this), name);
+  list->setSelectionMode(mode);
+  return list;
+}
+
+QList<QListWidgetItem *> TApplyToDialog::ChosenItems(const QListWidget *list)
+{
+  QList<QListWidgetItem *> chosen;
+  for (int i = 0; i < list->count(); ++i)
+    if (list->item(i)->isSelected())
+      chosen.push_back(list->item(i));
+  return chosen;
+}
+
+void TApplyToDialog::AddTargets(QLabel *label, QWidget *chooser)
+{
+  FTargets.emplace_back(label, chooser);
+}
+
+void TApplyToDialog::LayOut(int width, int height)
+{
+  auto *columns = new QHBoxLayout;
+  for (const auto &[label, chooser] : FTargets) {
+    auto *column = new QVBoxLayout;
+    column->addWidget(label);
+    column->addWidget(chooser, 1);
+    columns->addLayout(column);
+  }
+  auto *layout = new QVBoxLayout(this);
+  layout->addLayout(columns, 1);
+  layout->addLayout(ui::ButtonRow({OKBtn, CancelBtn}));
+  // The buttons were made before the targets: Tab reaches them after the targets.
+  if (!FTargets.empty())
+    setTabOrder(FTargets.back().second, OKBtn);
+  setTabOrder(OKBtn, CancelBtn);
+  resize(width, height);
+}
+
+void TApplyToDialog::SetOKEnabledWhen(std::function<bool()> ready)
+{
+  FReady = std::move(ready);
+  UpdateOK();
+}
+
+void TApplyToDialog::UpdateOK()
+{
+  if (FReady)
+    OKBtn->setEnabled(FReady());
+}
+
+bool TApplyToDialog::ApplyInOneUnit(const std::function<void()> &apply, const TDialogErrorTexts &texts,
+                                    bool beep)
+{
+  const bool applied = RunSave([&](TSaveScope &) { apply(); }, texts, beep);
+  SetModalResult(applied ? mrOk : mrNone);
+  return applied;
+}

@@ -1,0 +1,64 @@
+// What the apply-to dialogs share: the targets to choose, each a label over a list or a tree,
+// side by side above OK and Cancel; OK applies the source's values to what was chosen.
+#pragma once
+
+#include "core/QuarnellForm.h"
+#include "platform/ui/DialogChrome.h"
+
+#include <QAbstractItemView>
+#include <QList>
+#include <QListWidget>
+#include <QVariant>
+#include <functional>
+#include <vector>
+
+class QLabel;
+
+class TApplyToDialog : public TQuarnellForm {
+  Q_OBJECT
+
+public:
+  TButton *const OKBtn;
+  TButton *const CancelBtn;
+
+protected:
+  // OK is of the kind given: Ok closes the dialog unless the apply keeps it open, Default leaves
+  // closing to the apply. `apply` is what OK runs.
+  TApplyToDialog(QWidget *owner, ui::TButtonKind okKind, std::function<void()> apply);
+
+  // A list to choose targets from; its items carry their ids.
+  QListWidget *TargetList(const char *name, QAbstractItemView::SelectionMode mode);
+  // Fills a target list with records that have a Name: each item shows it and carries the id.
+  template <class Records, class Record, class Id>
+  static void FillTargets(QListWidget *list, const Records &records, Id Record::*id)
+  {
+    list->clear();
+    for (const Record &record : records)
+      (new QListWidgetItem(record.Name, list))->setData(Qt::UserRole, QVariant::fromValue(record.*id));
+  }
+  // The chosen items, in list order, and their ids.
+  static QList<QListWidgetItem *> ChosenItems(const QListWidget *list);
+  template <class Id> static std::vector<Id> Chosen(const QListWidget *list)
+  {
+    std::vector<Id> ids;
+    for (const QListWidgetItem *item : ChosenItems(list))
+      ids.push_back(item->data(Qt::UserRole).template value<Id>());
+    return ids;
+  }
+
+  // Adds a column of targets: the label over what they are chosen in.
+  void AddTargets(QLabel *label, QWidget *chooser);
+  // Lays the columns out above the button row, in the order they were added, and sizes the dialog.
+  void LayOut(int width, int height);
+  // OK is enabled only while `ready` answers true; UpdateOK asks again.
+  void SetOKEnabledWhen(std::function<bool()> ready);
+  void UpdateOK();
+
+  // Applies in one unit: every target is written, or none. A failure is undone and told, and
+  // keeps the dialog open; a success closes it with mrOk.
+  bool ApplyInOneUnit(const std::function<void()> &apply, const TDialogErrorTexts &texts, bool beep = true);
+
+private:
+  std::vector<std::pair<QLabel *, QWidget *>> FTargets;
+  std::function<bool()> FReady;
+};

@@ -1,0 +1,36 @@
+// What the switch dialogs share: controls bound to system parameters, Save (OK) writes them and
+// commits, Cancel closes. A failed save is undone and shown, and the dialog stays open with its
+// setting. A dialog with a status bar shows there who set its last bound parameter when.
+#pragma once
+
+#include "core/QuarnellForm.h"
+#include "core/SystemParameters.h"
+
+class TStatusBar;
+
+class TSwitchDialog : public TQuarnellForm {
+  Q_OBJECT
+
+public:
+  // Shows the bound parameters and the last-modified line ("NOT SET!" without a row).
+  void SyncWithDb() override;
+
+  TButton *const SaveButton;
+  TButton *const CancelButton;
+
+protected:
+  // The buttons get the names given.
+  explicit TSwitchDialog(QWidget *owner, const char *saveName = "SaveButton",
+                         const char *cancelName = "CancelButton");
+  // Shows the last-modified line of the parameter bound last in the status bar.
+  void ShowLastModifiedIn(TStatusBar *statusBar);
+  // Lays out the switch's controls above the buttons, and the status bar below them.
+  void LayOut(QWidget *controls);
+
+  TParameterBindings Bindings;
+
+private:
+  void SaveButtonClick();
+
+  TStatusBar *FStatusBar = nullptr;
+};

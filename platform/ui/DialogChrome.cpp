@@ -1,0 +1,86 @@
+#include "platform/ui/DialogChrome.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QRegularExpressionValidator>
+
+namespace ui {
+
+namespace {
+
+class TKeyPressFilter final : public QObject {
+public:
+  TKeyPressFilter(QWidget *widget, std::function<bool(QKeyEvent *)> handler)
+      : QObject(widget), FHandler(std::move(handler))
+  {}
+
+protected:
+  bool eventFilter(QObject *watched, QEvent *event) override
+  {
+    if (event->type() == QEvent::KeyPress && FHandler(static_cast<QKeyEvent *>(event)))
+      return true;
+    return QObject::eventFilter(watched, event);
+  }
+
+private:
+  std::function<bool(QKeyEvent *)> FHandler;
+};
+
+} // namespace
+
+TButton *Button(QWidget *parent, const char *name, const QString &caption, TButtonKind kind,
+                std::function<void()> onClick, int helpContext)
+{
+  auto *button = Named(new TButton(caption, parent), name, helpContext);
+  switch (kind) {
+  case TButtonKind::Ok:
+    button->SetModalResult(mrOk);
+    button->SetDefault(true);
+    break;
+  case TButtonKind::Default:
+    button->SetDefault(true);
+    break;
+  case TButtonKind::Cancel:
+    button->SetModalResult(mrCancel);
+    button->SetCancel(true);
+    break;
+  }
+  if (onClick)
+    button->SetOnClick(std::move(onClick));
+  return button;
+}
+
+QHBoxLayout *ButtonRow(std::initializer_list<QWidget *> buttons)
+{
+  auto *row = new QHBoxLayout;
+  row->addStretch(1);
+  for (QWidget *button : buttons)
+    row->addWidget(button);
+  return row;
+}
+
+QLineEdit *DigitsEdit(QWidget *parent, const char *name, int maxDigits, const QString &text)
+{
+  auto *edit = Named(new QLineEdit(text, parent), name);
+  if (maxDigits > 0)
+    edit->setMaxLength(maxDigits);
+  const QString pattern = maxDigits > 0 ? QStringLiteral("\\d{0,%1}").arg(maxDigits) : QStringLiteral("\\d*");
+  edit->setValidator(new QRegularExpressionValidator(QRegularExpression(pattern), edit));
+  return edit;
+}
+
+QComboBox *Combo(QWidget *parent, const char *name, const QStringList &items)
+{
+  auto *combo = Named(new QComboBox(parent), name);
+  combo->addItems(items);
+  return combo;
+}
+
+void OnKeyPress(QWidget *widget, std::function<bool(QKeyEvent *event)> handler)
+{
+  widget->installEventFilter(new TKeyPressFilter(widget, std::move(handler)));
+}
+
+} // namespace ui

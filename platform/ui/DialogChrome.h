@@ -1,0 +1,44 @@
+// The controls every dialog makes, built in one call each: buttons from their kind and the row
+// they stand in, digits-only edits and key-press handlers. Each control keeps the name the dialog
+// gives it (translation, help and tests find it by that name).
+#pragma once
+
+#include "platform/ui/Forms.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <initializer_list>
+
+class QComboBox;
+class QHBoxLayout;
+class QKeyEvent;
+class QLineEdit;
+
+namespace ui {
+
+// What a button does in its dialog's button row.
+enum class TButtonKind {
+  Ok,      // the default button; the dialog closes with mrOk unless its click resets the result
+  Default, // the default button; its click closes the dialog when it is done
+  Cancel,  // Esc; the dialog closes with mrCancel
+};
+
+// A button of the kind; `onClick` runs before the dialog closes with the button's result.
+TButton *Button(QWidget *parent, const char *name, const QString &caption, TButtonKind kind,
+                std::function<void()> onClick = {}, int helpContext = 0);
+
+// The row of buttons below a dialog's controls: the buttons on the right, in the order given.
+QHBoxLayout *ButtonRow(std::initializer_list<QWidget *> buttons);
+
+// A line edit that takes digits only, at most `maxDigits` of them (0: any number), showing `text`.
+QLineEdit *DigitsEdit(QWidget *parent, const char *name, int maxDigits = 0, const QString &text = {});
+
+// A drop-down list of fixed items, chosen by index.
+QComboBox *Combo(QWidget *parent, const char *name, const QStringList &items);
+
+// Runs `handler` for every key pressed in `widget` before the widget sees the key; a handler that
+// answers true swallows the key. The handler goes with the widget.
+void OnKeyPress(QWidget *widget, std::function<bool(QKeyEvent *event)> handler);
+
+} // namespace ui
