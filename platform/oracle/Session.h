@@ -99,7 +99,7 @@ public:
 
   // Runs a statement that is an instruction to the session rather than SQL
   // ("set constraint[s] [schema.]name[, ...] deferred|immediate", "alter trigger [schema.]name
-  // disable|enable"); false for any other text.
+  // disable|enable"); false for any other text. A trigger's switch belongs to the transaction.
   bool ExecuteCommand(const QString &sql);
   // The parsed program of a PL/SQL block or a script of several statements (cached by the text);
   // null for a single SQL statement. A text outside the PL/SQL subset raises 6550.
