@@ -28,6 +28,8 @@ QString DialogErrorText(const std::exception &error, const TDialogErrorTexts &te
 {
   QString text;
   const int code = OracleErrorCode(error);
+  if (code == OracleCode::ResourceBusy)
+    return QStringLiteral("The database was not updated: another workstation is saving. Please try again.");
   switch (code) {
   case OracleCode::UniqueViolated:
     text = texts.Duplicate;

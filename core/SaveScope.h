@@ -17,6 +17,7 @@ constexpr int ParentKeyNotFound = 2291;
 constexpr int ChildRecordFound = 2292;
 constexpr int ValueTooLarge = 12899;
 constexpr int ConnectionLost = 3113;
+constexpr int ResourceBusy = 54; // another session holds the write lock
 } // namespace OracleCode
 
 // The texts a dialog shows for a failed save; an empty text falls back to OracleOther for an Oracle
@@ -37,7 +38,7 @@ struct TDialogErrorTexts {
 bool IsConnectionLost(const std::exception &error);
 // The Oracle error code of the error, 0 for an error that is no Oracle error.
 int OracleErrorCode(const std::exception &error);
-// The text to show for the error.
+// The text to show for the error; a write lock met names its cause whatever the dialog's texts.
 QString DialogErrorText(const std::exception &error, const TDialogErrorTexts &texts);
 
 // Opened before a save's first statement and left by Commit or by leaving the scope: without a
