@@ -4,10 +4,18 @@
 #include "platform/oracle/Session.h"
 #include "core/SafeOracleQuery.h"
 
+#include <unordered_map>
+
 namespace {
 
 // Nested scopes (a save that calls another save) each get a savepoint of their own.
 int scopeDepth = 0;
+
+std::unordered_map<const TOracleSession *, IPendingReplay *> &pendingReplays()
+{
+  static std::unordered_map<const TOracleSession *, IPendingReplay *> replays;
+  return replays;
+}
 
 } // namespace
 
@@ -63,6 +71,14 @@ QString DialogErrorText(const std::exception &error, const TDialogErrorTexts &te
   return text;
 }
 
+void SetPendingReplay(TOracleSession *session, IPendingReplay *replay)
+{
+  if (replay)
+    pendingReplays()[session] = replay;
+  else
+    pendingReplays().erase(session);
+}
+
 TSaveScope::TSaveScope(TOracleSession *session)
     : FSession(session), FOwnsTransaction(!session->InTransaction()),
       FSavepoint(QStringLiteral("SAVE_SCOPE_") + QString::number(scopeDepth + 1))
@@ -70,6 +86,18 @@ TSaveScope::TSaveScope(TOracleSession *session)
   if (!FOwnsTransaction)
     FSession->Savepoint(FSavepoint);
   ++scopeDepth;
+  const auto pending = pendingReplays().find(session);
+  if (!FOwnsTransaction || pending == pendingReplays().end())
+    return;
+  try {
+    FReplayed = pending->second;
+    FReplayed->Replay();
+  } catch (...) {
+    FReplayed = nullptr;
+    Undo();
+    --scopeDepth;
+    throw;
+  }
 }
 
 TSaveScope::~TSaveScope()
@@ -88,6 +116,8 @@ void TSaveScope::Commit()
     return;
   FSession->Commit();
   FDone = true;
+  if (FReplayed)
+    FReplayed->Committed();
 }
 
 void TSaveScope::Undo()

@@ -41,6 +41,20 @@ int OracleErrorCode(const std::exception &error);
 // The text to show for the error; a write lock met names its cause whatever the dialog's texts.
 QString DialogErrorText(const std::exception &error, const TDialogErrorTexts &texts);
 
+// Work kept pending on a session without an open transaction (a dialog's deletions, checked and
+// rolled back at once): the save scope that next opens the session's transaction replays it first,
+// so that it is committed with the save or undone with it.
+class IPendingReplay {
+public:
+  virtual ~IPendingReplay() = default;
+  // Runs the pending statements again; raises as they do.
+  virtual void Replay() = 0;
+  // The transaction that held the replayed work was committed.
+  virtual void Committed() = 0;
+};
+// Sets (or, with nullptr, clears) the pending work of the session.
+void SetPendingReplay(TOracleSession *session, IPendingReplay *replay);
+
 // Opened before a save's first statement and left by Commit or by leaving the scope: without a
 // commit everything done inside it is undone, so a failed save leaves nothing pending on the
 // session. When the session had no open transaction the whole transaction is rolled back (the
@@ -64,6 +78,7 @@ public:
 private:
   TOracleSession *FSession;
   bool FOwnsTransaction;
+  IPendingReplay *FReplayed = nullptr; // the pending work this scope replayed
   bool FDone = false;
   QString FSavepoint;
 };

@@ -8,12 +8,14 @@
 #include "tests/core/ShellCoreTestSupport.h"
 #include "tests/support/ui/ScriptedInteraction.h"
 #include "users/UserManager.h"
+#include "core/QuarnellForm.h"
 
 #include <QCryptographicHash>
 #include <QSysInfo>
 #include <QTabWidget>
 #include <map>
 #include <tuple>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 
 using namespace shellcoretest;
@@ -438,6 +440,86 @@ TEST_F(LogOnTest, LogOnWhileAnotherWorkstationWrites)
   EXPECT_EQ(Attempts(5), 1);
   EXPECT_TRUE(Module.CheckUser(QStringLiteral("clerk"), QStringLiteral("secret"), false));
   EXPECT_EQ(Attempts(5), 0);
+}
+
+// Two workstations on one database: while a dialog of the first waits for the user with a
+// deletion pending, the second saves and its users log on (a wrong password counted, a right one
+// resetting the count); then the first saves its deletion with its own change, and logs on.
+TEST_F(LogOnTest, ADialogWaitingWithPendingWorkLocksNoOtherWorkstation)
+{
+  AddUser(5, QStringLiteral("clerk"), QStringLiteral("secret"), QStringLiteral("BAD_LOGIN_ATTEMPTS = 2"));
+  AddUser(6, QStringLiteral("other"), QStringLiteral("secret"), QStringLiteral("BAD_LOGIN_ATTEMPTS = 1"));
+  Run("insert into INSTITUTION (INSTITUTION_ID, INSTITUTION_NAME) values (1, 'North')");
+  Run("insert into INSTITUTION (INSTITUTION_ID, INSTITUTION_NAME) values (2, 'South')");
+  TQuarnellForm dialog;
+  dialog.SetSession(Module.MainSession);
+  const auto run = [&](const QString &sql) {
+    dialog.Query->Clear();
+    dialog.Query->SQL().Add(sql);
+    dialog.Query->Execute();
+  };
+  dialog.PendingWork();
+  run("delete from INSTITUTION where INSTITUTION_ID = 1");
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(Module.MainSession->InTransaction()) << "the dialog holds the write lock while it waits";
+  EXPECT_TRUE(dialog.HasPendingWork());
+  // A second deletion is checked against the first.
+  dialog.PendingWork();
+  EXPECT_EQ(Value("select count(*) from INSTITUTION").toInt(), 1);
+  QCoreApplication::processEvents();
+
+  TMainDM second;
+  MainDM = &Module;
+  Database.LogOn(*second.MainSession);
+  second.MainSession->SetBusyTimeout(50);
+  TOracleQuery insert;
+  insert.SetSession(second.MainSession);
+  insert.SQL().Add("insert into INSTITUTION (INSTITUTION_ID, INSTITUTION_NAME) values (3, 'East')");
+  EXPECT_NO_THROW({
+    insert.Execute();
+    second.MainSession->Commit();
+  });
+  Scripted().AnswerMessage(mrOk);
+  EXPECT_FALSE(second.CheckUser(QStringLiteral("other"), QStringLiteral("wrong"), false));
+  EXPECT_EQ(Scripted().Messages(), QStringList{badUser});
+  EXPECT_EQ(Attempts(6), 2);
+  EXPECT_TRUE(second.CheckUser(QStringLiteral("other"), QStringLiteral("secret"), false));
+  EXPECT_EQ(Attempts(6), 0);
+
+  EXPECT_TRUE(dialog.RunSave(
+      [&](TSaveScope &) {
+        run("update INSTITUTION set INSTITUTION_NAME = 'Mid' where "
+            "INSTITUTION_ID = 2");
+      },
+      {}));
+  EXPECT_FALSE(dialog.HasPendingWork());
+  EXPECT_FALSE(Module.MainSession->InTransaction());
+  TOracleQuery rows;
+  rows.SetSession(second.MainSession);
+  rows.SQL().Add("select INSTITUTION_ID || ':' || INSTITUTION_NAME from INSTITUTION order by 1");
+  QStringList committed;
+  for (rows.Execute(); !rows.Eof(); rows.Next())
+    committed << rows.FieldAsString(0);
+  EXPECT_EQ(committed, QStringList({"2:Mid", "3:East"}));
+  EXPECT_TRUE(Module.CheckUser(QStringLiteral("clerk"), QStringLiteral("secret"), false));
+  EXPECT_EQ(Attempts(5), 0);
+}
+
+// Pending work that was never saved is gone with Cancel: nothing of it reaches the database.
+TEST_F(LogOnTest, PendingWorkDiscardedWritesNothing)
+{
+  Run("insert into INSTITUTION (INSTITUTION_ID, INSTITUTION_NAME) values (1, 'North')");
+  TQuarnellForm dialog;
+  dialog.SetSession(Module.MainSession);
+  dialog.PendingWork();
+  dialog.Query->SQL().Add("delete from INSTITUTION where INSTITUTION_ID = 1");
+  dialog.Query->Execute();
+  QCoreApplication::processEvents();
+  dialog.DiscardPendingWork();
+  EXPECT_FALSE(dialog.HasPendingWork());
+  TSaveScope save(Module.MainSession);
+  save.Commit();
+  EXPECT_EQ(Value("select count(*) from INSTITUTION").toInt(), 1);
 }
 
 TEST_F(LogOnTest, GroupMergeUserValuesOverrideGroupsAndUnsetTakesAnyGrantingGroup)
