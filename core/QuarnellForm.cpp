@@ -22,12 +22,12 @@ class TQuarnellForm::TPendingStatements : public IPendingReplay {
 public:
   explicit TPendingStatements(TOracleSession *session) : FSession(session)
   {
-    SetPendingReplay(session, this);
+    AddPendingReplay(session, this);
   }
   ~TPendingStatements() override
   {
     Record(false);
-    SetPendingReplay(FSession, nullptr);
+    RemovePendingReplay(FSession, this);
   }
   // Notes the statements that may write from now on, or no longer.
   void Record(bool on)

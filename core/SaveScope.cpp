@@ -5,15 +5,18 @@
 #include "core/SafeOracleQuery.h"
 
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace {
 
 // Nested scopes (a save that calls another save) each get a savepoint of their own.
 int scopeDepth = 0;
 
-std::unordered_map<const TOracleSession *, IPendingReplay *> &pendingReplays()
+// By session, in the order they were added (a dialog opened over another keeps its own).
+std::unordered_map<const TOracleSession *, std::vector<IPendingReplay *>> &pendingReplays()
 {
-  static std::unordered_map<const TOracleSession *, IPendingReplay *> replays;
+  static std::unordered_map<const TOracleSession *, std::vector<IPendingReplay *>> replays;
   return replays;
 }
 
@@ -71,12 +74,19 @@ QString DialogErrorText(const std::exception &error, const TDialogErrorTexts &te
   return text;
 }
 
-void SetPendingReplay(TOracleSession *session, IPendingReplay *replay)
+void AddPendingReplay(TOracleSession *session, IPendingReplay *replay)
 {
-  if (replay)
-    pendingReplays()[session] = replay;
-  else
-    pendingReplays().erase(session);
+  pendingReplays()[session].push_back(replay);
+}
+
+void RemovePendingReplay(TOracleSession *session, IPendingReplay *replay)
+{
+  const auto found = pendingReplays().find(session);
+  if (found == pendingReplays().end())
+    return;
+  std::erase(found->second, replay);
+  if (found->second.empty())
+    pendingReplays().erase(found);
 }
 
 TSaveScope::TSaveScope(TOracleSession *session)
@@ -91,9 +101,10 @@ TSaveScope::TSaveScope(TOracleSession *session)
     return;
   try {
     FReplayed = pending->second;
-    FReplayed->Replay();
+    for (IPendingReplay *replay : FReplayed)
+      replay->Replay();
   } catch (...) {
-    FReplayed = nullptr;
+    FReplayed.clear();
     Undo();
     --scopeDepth;
     throw;
@@ -116,8 +127,8 @@ void TSaveScope::Commit()
     return;
   FSession->Commit();
   FDone = true;
-  if (FReplayed)
-    FReplayed->Committed();
+  for (IPendingReplay *replay : std::exchange(FReplayed, {}))
+    replay->Committed();
 }
 
 void TSaveScope::Undo()

@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <exception>
+#include <vector>
 
 class TOracleSession;
 
@@ -52,8 +53,9 @@ public:
   // The transaction that held the replayed work was committed.
   virtual void Committed() = 0;
 };
-// Sets (or, with nullptr, clears) the pending work of the session.
-void SetPendingReplay(TOracleSession *session, IPendingReplay *replay);
+// Adds pending work of the session (replayed after the work added before it), or removes it.
+void AddPendingReplay(TOracleSession *session, IPendingReplay *replay);
+void RemovePendingReplay(TOracleSession *session, IPendingReplay *replay);
 
 // Opened before a save's first statement and left by Commit or by leaving the scope: without a
 // commit everything done inside it is undone, so a failed save leaves nothing pending on the
@@ -78,7 +80,7 @@ public:
 private:
   TOracleSession *FSession;
   bool FOwnsTransaction;
-  IPendingReplay *FReplayed = nullptr; // the pending work this scope replayed
+  std::vector<IPendingReplay *> FReplayed; // the pending work this scope replayed
   bool FDone = false;
   QString FSavepoint;
 };
