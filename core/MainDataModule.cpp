@@ -13,6 +13,12 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Components.h"
 #include "platform/ui/Forms.h"
+#include "core/DialogFactory.h"
+#include "core/MainWindowConnection.h"
+#include "core/SafeOracleQuery.h"
+#include "core/SaveScope.h"
+#include "core/SystemParameters.h"
+#include "core/UserServices.h"
 
 #include <QPointer>
 #include <QTabWidget>
@@ -112,6 +118,14 @@ TMainDM::TMainDM(QObject *owner)
       UserAccountExpiredMessage(
           new TMessageString(QStringLiteral("UserAccountExpiredMessage"),
                              QStringLiteral("Access denied.   User account has expired."), this)),
+      NoPasswordMessage(new TMessageString(
+          QStringLiteral("NoPasswordMessage"),
+          QStringLiteral("Access denied. The account has no password for this tool; an administrator must "
+                         "set one before it can log on."),
+          this)),
+      DatabaseBusyMessage(new TMessageString(
+          QStringLiteral("DatabaseBusyMessage"),
+          QStringLiteral("Access denied for now: another workstation is saving. Please try again."), this)),
       UserLacksPermissionToSaveMessage(new TMessageString(
           QStringLiteral("UserLacksPermissionToSaveMessage"),
           QStringLiteral("You do not have permission to save to this location, please try again."), this)),
@@ -270,7 +284,7 @@ public:
   void SetPrimaryGroupName(const QString &) override {}
   void SetPrimaryGroupAccess(int) override {}
   void SetExpired(bool) override {}
-  int GetId() const override { return 0; }
+  int GetId() const override { return -1; }
   QString GetPassword() const override { return QStringLiteral("*"); }
   bool GetLockedOut() const override { return false; }
   int GetBadLoginAttempts() const override { return 0; }
@@ -288,28 +302,36 @@ bool TMainDM::CheckUser(const QString &userName, const QString &password, bool i
     std::shared_ptr<IUserManager> manager = Service<IUserManagerMaker>().Create(session);
     std::shared_ptr<IUser> user;
     manager->GetUser(userName, user);
-    if (!user) {
-      manager->CheckPassword(TUnknownUser(), password);
-      showMessage(BadUserOrPasswordMessage);
+    // Every refusal before the expiry check does the same work, a hash and a counted attempt (an
+    // unknown name's on a record that is not there), so that the time it takes tells neither
+    // whether the name exists nor whether a locked account's password was right.
+    TUnknownUser unknown;
+    IUser &checked = user ? *user : unknown;
+    const bool passwordRight = manager->CheckPassword(checked, password);
+    const bool locked = checked.GetLockedOut();
+    try {
+      if (!passwordRight || locked) {
+        manager->RegisterBadLogin(checked);
+        if (locked)
+          showMessage(UserAccountLockedMessage);
+        else if (user && user->GetPassword().isEmpty())
+          showMessage(NoPasswordMessage);
+        else
+          showMessage(BadUserOrPasswordMessage);
+        return false;
+      }
+      if (user->GetExpired()) {
+        showMessage(UserAccountExpiredMessage);
+        return false;
+      }
+      manager->ResetBadLogins(*user);
+    } catch (const EOracleError &error) {
+      // The count could not be written while another session writes: say so, not the raw error.
+      if (error.ErrorCode() != OracleCode::ResourceBusy)
+        throw;
+      showMessage(DatabaseBusyMessage);
       return false;
     }
-    // Once the account is locked, the right and a wrong password get the same answer, so that
-    // guessing on a locked account learns nothing. A wrong password is still counted.
-    const bool locked = user->GetLockedOut();
-    if (!manager->CheckPassword(*user, password)) {
-      manager->RegisterBadLogin(*user);
-      showMessage(locked ? UserAccountLockedMessage : BadUserOrPasswordMessage);
-      return false;
-    }
-    if (locked) {
-      showMessage(UserAccountLockedMessage);
-      return false;
-    }
-    if (user->GetExpired()) {
-      showMessage(UserAccountExpiredMessage);
-      return false;
-    }
-    manager->ResetBadLogins(*user);
     if (isSecondUser) {
       SecondUserId = user->GetId();
     } else {
@@ -323,14 +345,15 @@ bool TMainDM::CheckUser(const QString &userName, const QString &password, bool i
   if (!isSecondUser)
     return check(MainSession);
   // The check commits its count of attempts. The copy's user is checked on a session of his own
-  // on the main database, so that nothing pending on the main session is committed with it.
+  // on the main database, so that nothing pending on the main session is committed with it. While
+  // the main session itself writes, waiting for its lock would only wait for this very program.
   bool accepted = false;
   try {
     TOracleSession session;
     session.SetLogonUsername(MainSession->LogonUsername());
     session.SetLogonPassword(MainSession->LogonPassword());
     session.SetLogonDatabase(MainSession->LogonDatabase());
-    session.SetBusyTimeout(MainSession->BusyTimeout());
+    session.SetBusyTimeout(MainSession->InTransaction() ? 0 : MainSession->BusyTimeout());
     session.LogOn();
     accepted = check(&session);
   } catch (...) {

@@ -96,6 +96,8 @@ public:
   TMessageString *BadUserOrPasswordMessage;
   TMessageString *UserAccountLockedMessage;
   TMessageString *UserAccountExpiredMessage;
+  TMessageString *NoPasswordMessage;   // a stored password that is empty never logs on
+  TMessageString *DatabaseBusyMessage; // the count of attempts met another session's write
   TMessageString *UserLacksPermissionToSaveMessage;
   TMessageString *StatusBarConnectedTo;
   TMessageString *StatusBarOn;

@@ -16,6 +16,40 @@ const QString notSetText = QStringLiteral("NOT SET!");
 
 } // namespace
 
+// The statements of the pending work, kept to be replayed by the next save of the session.
+class TQuarnellForm::TPendingStatements : public IPendingReplay {
+public:
+  explicit TPendingStatements(TOracleSession *session) : FSession(session)
+  {
+    AddPendingReplay(session, this);
+  }
+  ~TPendingStatements() override
+  {
+    Record(false);
+    RemovePendingReplay(FSession, this);
+  }
+  // Notes the statements that may write from now on, or no longer.
+  void Record(bool on)
+  {
+    if (on)
+      FSession->SetJournal(
+          [this](const TOracleQuery &statement) { FStatements.push_back(statement.Copy()); });
+    else
+      FSession->SetJournal({});
+  }
+  void Replay() override
+  {
+    for (const auto &statement : FStatements)
+      statement->Execute();
+  }
+  void Committed() override { FStatements.clear(); }
+  bool Kept() const { return !FStatements.empty(); }
+
+private:
+  TOracleSession *FSession;
+  std::vector<std::unique_ptr<TOracleQuery>> FStatements;
+};
+
 TQuarnellForm::TQuarnellForm(QWidget *owner) : TForm(owner), Query(new TSafeOracleQuery(this))
 {
   SetParentMissingMessage(
@@ -31,6 +65,7 @@ TQuarnellForm::TQuarnellForm(QWidget *owner) : TForm(owner), Query(new TSafeOrac
 
 TQuarnellForm::~TQuarnellForm()
 {
+  FPendingStatements.reset();
   FPending.reset();
   TOracleSession *session = GetSession();
   if (!session || !session->Connected())
@@ -89,24 +124,68 @@ void TQuarnellForm::SaveFailed(const std::exception &error, const TDialogErrorTe
 
 TSaveScope &TQuarnellForm::PendingWork()
 {
-  if (!HasPendingWork()) {
-    Query->SetConnectOnExecute(true);
-    if (!Query->EnsureSession())
-      throw ESessionNotConnected();
-    FPending = std::make_unique<TSaveScope>(GetSession());
+  if (FPending && FPending->Open())
+    return *FPending;
+  Query->SetConnectOnExecute(true);
+  if (!Query->EnsureSession())
+    throw ESessionNotConnected();
+  TOracleSession *session = GetSession();
+  if (!FPendingStatements)
+    FPendingStatements = std::make_unique<TPendingStatements>(session);
+  // Work the session holds already (savepoint mode) keeps its lock until the save: the check
+  // then stays open with it.
+  const bool ownCheck = !session->InTransaction();
+  // The check's scope replays the work kept so far, so the new statements meet it.
+  FPending = std::make_unique<TSaveScope>(session);
+  if (ownCheck) {
+    FPendingStatements->Record(true);
+    QMetaObject::invokeMethod(
+        this, [this] { endPendingCheck(); }, Qt::QueuedConnection);
   }
   return *FPending;
 }
 
+void TQuarnellForm::endPendingCheck()
+{
+  if (!FPending)
+    return;
+  if (FPendingStatements)
+    FPendingStatements->Record(false);
+  std::unique_ptr<TSaveScope> check = std::move(FPending);
+  try {
+    check->Undo();
+  } catch (const std::exception &error) {
+    // The statements are kept; the save that replays them meets the same failure and tells it.
+    qWarning("The check of the pending work could not be rolled back: %s", error.what());
+  }
+}
+
+bool TQuarnellForm::HasPendingWork() const
+{
+  return (FPending && FPending->Open()) || (FPendingStatements && FPendingStatements->Kept());
+}
+
 void TQuarnellForm::CommitPendingWork()
 {
-  if (HasPendingWork())
+  if (FPendingStatements)
+    FPendingStatements->Record(false);
+  // An open check holds the statements themselves; else a scope of its own replays what a save
+  // has not committed yet.
+  if (FPending && FPending->Open()) {
     FPending->Commit();
+  } else if (FPendingStatements && FPendingStatements->Kept()) {
+    TSaveScope scope(GetSession());
+    scope.Commit();
+  }
   FPending.reset();
+  FPendingStatements.reset();
 }
 
 void TQuarnellForm::DiscardPendingWork()
 {
+  if (FPendingStatements)
+    FPendingStatements->Record(false);
+  FPendingStatements.reset();
   if (FPending)
     FPending->Undo();
   FPending.reset();

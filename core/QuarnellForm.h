@@ -81,8 +81,13 @@ public:
   // Work that the dialog keeps pending until Save or Cancel (deletions written at once but
   // committed with the save): the scope opens at the first call and stays open until it is
   // committed or discarded; closing the dialog discards it.
+  //
+  // No lock is held while the dialog waits for the user: the statements run after the call are
+  // checked in a transaction of their own (the earlier pending work replayed first), which is
+  // rolled back once the program waits for events again; the statements are kept and replayed
+  // by the next save scope on the session, so they are committed or undone with the save.
   TSaveScope &PendingWork();
-  bool HasPendingWork() const { return FPending && FPending->Open(); }
+  bool HasPendingWork() const;
   void CommitPendingWork();
   void DiscardPendingWork();
 
@@ -103,7 +108,11 @@ protected:
 
 private:
   void RollbackToStatementSavepoint();
+  class TPendingStatements;
+  // Rolls the open check of the pending work back; its statements stay pending.
+  void endPendingCheck();
   TDialogContext FContext;
-  std::unique_ptr<TSaveScope> FPending;
+  std::unique_ptr<TSaveScope> FPending; // the open check
+  std::unique_ptr<TPendingStatements> FPendingStatements;
   QString SavepointName() const;
 };

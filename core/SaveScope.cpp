@@ -5,10 +5,21 @@
 #include "platform/oracle/Session.h"
 #include "platform/rtl/Beep.h"
 
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
 namespace {
 
 // Nested scopes (a save that calls another save) each get a savepoint of their own.
 int scopeDepth = 0;
+
+// By session, in the order they were added (a dialog opened over another keeps its own).
+std::unordered_map<const TOracleSession *, std::vector<IPendingReplay *>> &pendingReplays()
+{
+  static std::unordered_map<const TOracleSession *, std::vector<IPendingReplay *>> replays;
+  return replays;
+}
 
 } // namespace
 
@@ -31,6 +42,8 @@ QString DialogErrorText(const std::exception &error, const TDialogErrorTexts &te
     return texts.ConnectionLost;
   QString text;
   const int code = OracleErrorCode(error);
+  if (code == OracleCode::ResourceBusy)
+    return QStringLiteral("The database was not updated: another workstation is saving. Please try again.");
   switch (code) {
   case OracleCode::UniqueViolated:
     text = texts.Duplicate;
@@ -64,6 +77,21 @@ QString DialogErrorText(const std::exception &error, const TDialogErrorTexts &te
   return text;
 }
 
+void AddPendingReplay(TOracleSession *session, IPendingReplay *replay)
+{
+  pendingReplays()[session].push_back(replay);
+}
+
+void RemovePendingReplay(TOracleSession *session, IPendingReplay *replay)
+{
+  const auto found = pendingReplays().find(session);
+  if (found == pendingReplays().end())
+    return;
+  std::erase(found->second, replay);
+  if (found->second.empty())
+    pendingReplays().erase(found);
+}
+
 TSaveScope::TSaveScope(TOracleSession *session)
     : FSession(session), FOwnsTransaction(!session->InTransaction()),
       FSavepoint(QStringLiteral("SAVE_SCOPE_") + QString::number(scopeDepth + 1))
@@ -71,6 +99,19 @@ TSaveScope::TSaveScope(TOracleSession *session)
   if (!FOwnsTransaction)
     FSession->Savepoint(FSavepoint);
   ++scopeDepth;
+  const auto pending = pendingReplays().find(session);
+  if (!FOwnsTransaction || pending == pendingReplays().end())
+    return;
+  try {
+    FReplayed = pending->second;
+    for (IPendingReplay *replay : FReplayed)
+      replay->Replay();
+  } catch (...) {
+    FReplayed.clear();
+    Undo();
+    --scopeDepth;
+    throw;
+  }
 }
 
 TSaveScope::~TSaveScope()
@@ -89,6 +130,8 @@ void TSaveScope::Commit()
     return;
   FSession->Commit();
   FDone = true;
+  for (IPendingReplay *replay : std::exchange(FReplayed, {}))
+    replay->Committed();
 }
 
 void TSaveScope::Undo()

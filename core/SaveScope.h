@@ -7,6 +7,7 @@
 #include <QString>
 #include <exception>
 #include <functional>
+#include <vector>
 
 class TOracleSession;
 
@@ -18,6 +19,7 @@ constexpr int ParentKeyNotFound = 2291;
 constexpr int ChildRecordFound = 2292;
 constexpr int ValueTooLarge = 12899;
 constexpr int ConnectionLost = 3113;
+constexpr int ResourceBusy = 54; // another session holds the write lock
 } // namespace OracleCode
 
 // The texts a dialog shows for a failed save; an empty text falls back to OracleOther for an Oracle
@@ -39,8 +41,23 @@ struct TDialogErrorTexts {
 bool IsConnectionLost(const std::exception &error);
 // The Oracle error code of the error, 0 for an error that is no Oracle error.
 int OracleErrorCode(const std::exception &error);
-// The text to show for the error.
+// The text to show for the error; a write lock met names its cause whatever the dialog's texts.
 QString DialogErrorText(const std::exception &error, const TDialogErrorTexts &texts);
+
+// Work kept pending on a session without an open transaction (a dialog's deletions, checked and
+// rolled back at once): the save scope that next opens the session's transaction replays it first,
+// so that it is committed with the save or undone with it.
+class IPendingReplay {
+public:
+  virtual ~IPendingReplay() = default;
+  // Runs the pending statements again; raises as they do.
+  virtual void Replay() = 0;
+  // The transaction that held the replayed work was committed.
+  virtual void Committed() = 0;
+};
+// Adds pending work of the session (replayed after the work added before it), or removes it.
+void AddPendingReplay(TOracleSession *session, IPendingReplay *replay);
+void RemovePendingReplay(TOracleSession *session, IPendingReplay *replay);
 
 // Opened before a save's first statement and left by Commit or by leaving the scope: without a
 // commit everything done inside it is undone, so a failed save leaves nothing pending on the
@@ -65,6 +82,7 @@ public:
 private:
   TOracleSession *FSession;
   bool FOwnsTransaction;
+  std::vector<IPendingReplay *> FReplayed; // the pending work this scope replayed
   bool FDone = false;
   QString FSavepoint;
 };

@@ -41,12 +41,11 @@ public:
 
   // The active user of that name (matched exactly) whose primary group exists, else null.
   virtual void GetUser(const QString &name, std::shared_ptr<IUser> &user) = 0;
-  // Whether the typed password matches the stored hash; an empty stored password matches only an
-  // empty one.
+  // Whether the typed password matches the stored hash; an empty stored password matches none.
   virtual bool CheckPassword(const IUser &user, const QString &password) = 0;
   // Counts a failed attempt and locks the account at the lock-out limit; commits.
   virtual void RegisterBadLogin(IUser &user) = 0;
-  // Sets the count of failed attempts to 0; commits.
+  // Sets the count of failed attempts to 0 and commits; nothing when it is 0 already.
   virtual void ResetBadLogins(IUser &user) = 0;
 };
 

@@ -11,7 +11,19 @@ namespace {
 
 } // namespace
 
-TComposite::~TComposite() = default;
+TComposite::~TComposite()
+{
+  // The descendants go one by one from a list, each emptied of its children first: freeing a deep
+  // tree (a long chain) through nested destructors would overflow the stack.
+  std::vector<std::unique_ptr<TComposite>> doomed = std::move(FChildren);
+  while (!doomed.empty()) {
+    std::unique_ptr<TComposite> node = std::move(doomed.back());
+    doomed.pop_back();
+    for (std::unique_ptr<TComposite> &child : node->FChildren)
+      doomed.push_back(std::move(child));
+    node->FChildren.clear();
+  }
+}
 
 void TComposite::adopt(TComposite *child)
 {

@@ -486,11 +486,11 @@ bool TStaffUserRecord::Save(bool isNew, const std::function<void()> &savePermiss
   ui::CursorScope cursor(crSQLWait);
   bool saved = false;
   try {
-    // Switching the trigger commits what the session holds; the user's rows are written after it,
-    // as one transaction of their own.
+    // The trigger is switched inside the save's scope: a failure or a lost connection takes the
+    // switch back with the rows, so it is never left off.
+    TSaveScope scope(FSession);
     SetStatement(*FQuery, DisableTrigger);
     FQuery->Execute();
-    TSaveScope scope(FSession);
     if (isNew)
       InsertUser();
     else
@@ -504,20 +504,12 @@ bool TStaffUserRecord::Save(bool isNew, const std::function<void()> &savePermiss
       savePermissions();
     // After the user's own tag list, which replaces all his rows, so the groups' rows stay his.
     SyncGroupTagPermissions();
+    SetStatement(*FQuery, EnableTrigger);
+    FQuery->Execute();
     scope.Commit();
     saved = true;
   } catch (const std::exception &) {
-    // Told below, once the trigger is on again.
-  }
-  try {
-    SetStatement(*FQuery, EnableTrigger);
-    FQuery->Execute();
-  } catch (const std::exception &error) {
-    // The user is saved; only the switch failed.
-    if (saved)
-      tell(DialogErrorText(error, {}), false);
-  }
-  if (!saved)
     tell(QStringLiteral("The database was not updated"), true);
+  }
   return saved;
 }

@@ -36,15 +36,16 @@ void TUserManager::GetUser(const QString &name, std::shared_ptr<IUser> &user)
 
 bool TUserManager::CheckPassword(const IUser &user, const QString &password)
 {
-  if (user.GetPassword().isEmpty())
-    return password.isEmpty();
+  // An empty stored password (a user who logs on elsewhere through LDAP) matches nothing; the
+  // typed one is hashed all the same, so the answer takes as long as any other.
   auto query = SessionQuery(FSession);
   query->SQL().Add(
       QStringLiteral("SELECT dbadmin.selvar_crypto.md5(:Password) encrypted_password FROM DUAL"));
   query->DeclareVariable(QStringLiteral("Password"), otString);
   query->SetVariable(QStringLiteral("Password"), password);
   query->Execute();
-  return !query->Eof() && query->FieldAsString(QStringLiteral("encrypted_password")) == user.GetPassword();
+  return !query->Eof() && !user.GetPassword().isEmpty() &&
+         query->FieldAsString(QStringLiteral("encrypted_password")) == user.GetPassword();
 }
 
 void TUserManager::RegisterBadLogin(IUser &user)
@@ -94,6 +95,9 @@ void TUserManager::RegisterBadLogin(IUser &user)
 
 void TUserManager::ResetBadLogins(IUser &user)
 {
+  // A count that is 0 already needs no write, so a log-on takes no lock.
+  if (user.GetBadLoginAttempts() == 0)
+    return;
   auto query = SessionQuery(FSession);
   query->SQL().Add(QStringLiteral("UPDATE users SET bad_login_attempts = :Attempts WHERE user_id = :Id"));
   query->DeclareVariable(QStringLiteral("Attempts"), otInteger);

@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QStringDecoder>
 #include <QStringList>
+#include <QFileInfo>
+#include <unordered_map>
 
 namespace {
 
@@ -27,17 +29,33 @@ const QString selectRoots =
 const QString systemClientName = QStringLiteral("SystemClient");
 const QString mainFormName = QStringLiteral("PWBMainForm");
 
+// Far above the largest catalogue of the staff client (a few thousand entries of a few hundred
+// bytes); a larger file is refused before it is read.
+constexpr qint64 MaxFileSize = 8 * 1024 * 1024;
+
+[[noreturn]] void cannotRead(const QString &fileName, const QString &why)
+{
+  throw EInOutError(QStringLiteral("The permissions file %1 cannot be read: %2").arg(fileName, why));
+}
+
 // The text of the file: UTF-8 when it is, else the single-byte text the staff client writes.
 QStringList readLines(const QString &fileName)
 {
+  const QFileInfo info(fileName);
+  const QString tooLarge = QStringLiteral("it is larger than %1 bytes").arg(MaxFileSize);
+  if (info.exists() && !info.isFile())
+    cannotRead(fileName, QStringLiteral("it is not a file"));
+  if (info.size() > MaxFileSize)
+    cannotRead(fileName, tooLarge);
   QFile file(fileName);
   if (!file.open(QIODevice::ReadOnly))
-    throw EInOutError(
-        QStringLiteral("The permissions file %1 cannot be read: %2").arg(fileName, file.errorString()));
-  const QByteArray bytes = file.readAll();
+    cannotRead(fileName, file.errorString());
+  // A file that grew since it was looked at is still read no further than the limit.
+  const QByteArray bytes = file.read(MaxFileSize + 1);
   if (file.error() != QFileDevice::NoError)
-    throw EInOutError(
-        QStringLiteral("The permissions file %1 cannot be read: %2").arg(fileName, file.errorString()));
+    cannotRead(fileName, file.errorString());
+  if (bytes.size() > MaxFileSize)
+    cannotRead(fileName, tooLarge);
   QStringDecoder utf8(QStringDecoder::Utf8);
   QString text = utf8(bytes);
   if (utf8.hasError())
@@ -159,26 +177,99 @@ std::unique_ptr<TVisualPermission> TVisualPermission::CreateFromFile(const QStri
   return root;
 }
 
-bool TVisualPermission::takes(const TVisualPermission &entry) const
-{
-  if (IsRoot())
-    return entry.TreeLevel == 0;
-  return entry.TreeLevel != 0 && (entry.ParentName == ComponentName ||
-                                  (entry.ParentName == systemClientName && ComponentName == mainFormName));
-}
+namespace {
+
+// The entries that name one parent (or, for the root, the entries of level 0), in file order.
+// Taken entries are skipped by links to the next one before them, so that every walk over a
+// bucket costs about one step per entry, however many nodes walk it.
+struct TBucket {
+  std::vector<size_t> Entries;
+  std::vector<qsizetype> Before; // Before[k] == k while entry k is left
+
+  // The last entry left at or before position k, or -1.
+  qsizetype Last(qsizetype k)
+  {
+    qsizetype found = k;
+    while (found >= 0 && Before[size_t(found)] != found)
+      found = Before[size_t(found)];
+    while (k >= 0 && Before[size_t(k)] != k) {
+      const qsizetype next = Before[size_t(k)];
+      Before[size_t(k)] = found;
+      k = next;
+    }
+    return found;
+  }
+  void Take(qsizetype k) { Before[size_t(k)] = k - 1; }
+};
+
+// Where a node's walk over one bucket stands.
+struct TCursor {
+  TBucket *Bucket = nullptr;
+  qsizetype Position = -1;
+};
+
+} // namespace
 
 void TVisualPermission::attachChildren(TEntryList &list)
 {
-  for (auto i = static_cast<qsizetype>(list.size()) - 1; i >= 0; --i) {
-    std::unique_ptr<TVisualPermission> &slot = list[static_cast<size_t>(i)];
-    if (!slot || !takes(*slot))
+  std::unordered_map<QString, TBucket> byParent;
+  TBucket levelZero;
+  for (size_t i = 0; i < list.size(); ++i) {
+    if (!list[i])
       continue;
-    std::unique_ptr<TVisualPermission> entry = std::move(slot);
-    if (!IsRoot())
-      entry->ParentId = PermissionId;
+    TBucket &bucket = list[i]->TreeLevel == 0 ? levelZero : byParent[list[i]->ParentName];
+    bucket.Before.push_back(qsizetype(bucket.Entries.size()));
+    bucket.Entries.push_back(i);
+  }
+  const auto cursor = [](TBucket *bucket) {
+    return TCursor{bucket, bucket ? qsizetype(bucket->Entries.size()) - 1 : -1};
+  };
+  const auto bucketOf = [&](const QString &parentName) {
+    const auto found = byParent.find(parentName);
+    return found == byParent.end() ? nullptr : &found->second;
+  };
+  // Depth first, as the nodes take their children: each node walks the entries that name it from
+  // the end of the file, and a taken entry takes its own children before its parent goes on.
+  struct TFrame {
+    TVisualPermission *Node;
+    TCursor Cursors[2];
+  };
+  const auto frameOf = [&](TVisualPermission *node) {
+    if (node->IsRoot())
+      return TFrame{node, {cursor(&levelZero), {}}};
+    // The staff client's main form also takes the entries under the "SystemClient" parent.
+    return TFrame{node,
+                  {cursor(bucketOf(node->ComponentName)),
+                   cursor(node->ComponentName == mainFormName ? bucketOf(systemClientName) : nullptr)}};
+  };
+  std::vector<TFrame> stack{frameOf(this)};
+  while (!stack.empty()) {
+    TFrame &frame = stack.back();
+    TCursor *next = nullptr;
+    qsizetype nextPosition = -1;
+    for (TCursor &candidate : frame.Cursors) {
+      if (!candidate.Bucket)
+        continue;
+      const qsizetype position = candidate.Bucket->Last(candidate.Position);
+      candidate.Position = position;
+      if (position >= 0 && (!next || candidate.Bucket->Entries[size_t(position)] >
+                                         next->Bucket->Entries[size_t(nextPosition)])) {
+        next = &candidate;
+        nextPosition = position;
+      }
+    }
+    if (!next) {
+      stack.pop_back();
+      continue;
+    }
+    next->Bucket->Take(nextPosition);
+    next->Position = nextPosition - 1;
+    std::unique_ptr<TVisualPermission> entry = std::move(list[next->Bucket->Entries[size_t(nextPosition)]]);
+    if (!frame.Node->IsRoot())
+      entry->ParentId = frame.Node->PermissionId;
     TVisualPermission *child = entry.get();
-    Add(std::move(entry));
-    child->attachChildren(list);
+    frame.Node->Add(std::move(entry));
+    stack.push_back(frameOf(child));
   }
 }
 
@@ -212,11 +303,19 @@ void TVisualPermission::SaveToTemp(TOracleSession *session) const
        {"Subsystem", 0},
        {"TreeLevel", 0},
        {"Configurable", 0}});
-  if (IsRoot()) {
-    for (int i = 0; i < ChildCount(); ++i)
-      Child(i)->saveToTemp(query);
-  } else {
+  // Each node before its children, without recursion however deep the tree.
+  std::vector<std::pair<const TVisualPermission *, int>> path{{this, 0}};
+  if (!IsRoot())
     saveToTemp(query);
+  while (!path.empty()) {
+    auto &[node, next] = path.back();
+    if (next == node->ChildCount()) {
+      path.pop_back();
+      continue;
+    }
+    const TVisualPermission *child = node->Child(next++);
+    child->saveToTemp(query);
+    path.emplace_back(child, 0);
   }
 }
 
@@ -230,8 +329,6 @@ void TVisualPermission::saveToTemp(TOracleQuery &query) const
                {"TreeLevel", TreeLevel},
                {"Configurable", Configurable}});
   query.Execute();
-  for (int i = 0; i < ChildCount(); ++i)
-    Child(i)->saveToTemp(query);
 }
 
 std::unique_ptr<THTMLDocument> TVisualPermission::ImportPermissions(TOracleSession *session,

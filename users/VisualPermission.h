@@ -74,9 +74,11 @@ private:
 
   static std::unique_ptr<TVisualPermission> createFromQuery(const TOracleQuery &query);
   void loadChildren(TOracleSession *session);
-  // Moves the entries of the list that belong under this node into the tree, walking the list from
-  // its end; a taken entry leaves an empty place.
+  // Moves the entries of the list that belong under this node into the tree (an entry of level 0
+  // under the root, another under a node whose component name it names as its parent), each node
+  // walking the list from its end; a taken entry leaves an empty place. Linear in the list, and
+  // without recursion however deep the tree.
   void attachChildren(TEntryList &list);
-  bool takes(const TVisualPermission &entry) const;
+  // Writes this node's entry alone.
   void saveToTemp(TOracleQuery &query) const;
 };

@@ -487,6 +487,24 @@ TOracleVariableType TOracleQuery::VariableType(int index) const
 
 void TOracleQuery::Execute()
 {
+  run();
+  // A statement that may have written is noted while the session keeps a journal.
+  if (!FIsQuery && FSession && FSession->Journal())
+    FSession->Journal()(*this);
+}
+
+std::unique_ptr<TOracleQuery> TOracleQuery::Copy() const
+{
+  auto copy = std::make_unique<TOracleQuery>();
+  copy->FSession = FSession;
+  copy->FSQL = FSQL;
+  copy->FVariables = FVariables;
+  copy->variablesChanged();
+  return copy;
+}
+
+void TOracleQuery::run()
+{
   closeResult();
   if (!FSession)
     throw ENotLoggedOn();

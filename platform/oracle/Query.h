@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <memory>
 #include <vector>
 
 class TLOBLocator;
@@ -76,6 +77,8 @@ public:
   // runs as one: when any of its statements fails, none of its work stays.
   // Virtual so that a query class of the application can re-establish its session first.
   virtual void Execute();
+  // The statement with its session and variables (not its result), to run again later.
+  std::unique_ptr<TOracleQuery> Copy() const;
   bool Eof() const { return FRow >= FRowCount; }
   void Next();
   // Leaves the query at its end, with no rows.
@@ -161,6 +164,7 @@ private:
     std::vector<QString> FSlots;
   };
 
+  void run();
   const TVariable *variable(const QString &name) const;
   int findVariable(QStringView key) const;
   void variablesChanged();

@@ -429,8 +429,9 @@ bool TOracleSession::alterTrigger(const QString &sql)
   }
   if (i + 1 != n || !(tokens[i].is("DISABLE") || tokens[i].is("ENABLE")))
     return false;
-  // As all DDL, it commits the open transaction first.
-  Commit();
+  // Unlike Oracle's DDL the switch is part of the transaction: it commits nothing, and a rollback,
+  // a failure or a lost connection takes it back, so no session can leave a trigger off for all.
+  EnsureTransaction();
   TConnection &connection = Connection();
   TStatementPtr update =
       PrepareRaw(connection.Handle(),

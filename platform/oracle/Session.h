@@ -28,6 +28,8 @@ using TBindTypes = std::function<std::optional<TOracleType>(const QString &bind)
 
 enum TCheckConnectionResult { ccOK, ccReconnected, ccError };
 
+class TOracleQuery;
+
 class TOracleSession : public QObject {
 public:
   // Client settings that have no effect on this layer; kept so the system can set them.
@@ -97,9 +99,15 @@ public:
   // Counts one execution and raises the injected fault when its number has come.
   void CountExecution();
 
+  // While set, every statement of the session's queries that is no query (it may have written) is
+  // handed to it after it ran without error.
+  using TJournal = std::function<void(const TOracleQuery &statement)>;
+  void SetJournal(TJournal journal) { FJournal = std::move(journal); }
+  const TJournal &Journal() const { return FJournal; }
+
   // Runs a statement that is an instruction to the session rather than SQL
   // ("set constraint[s] [schema.]name[, ...] deferred|immediate", "alter trigger [schema.]name
-  // disable|enable"); false for any other text.
+  // disable|enable"); false for any other text. A trigger's switch belongs to the transaction.
   bool ExecuteCommand(const QString &sql);
   // The parsed program of a PL/SQL block or a script of several statements (cached by the text);
   // null for a single SQL statement. A text outside the PL/SQL subset raises 6550.
@@ -150,6 +158,7 @@ private:
   int FFaultAt = 0;
   int FFaultCode = 0;
   std::function<QDateTime()> FClock;
+  TJournal FJournal;
   std::unique_ptr<oracle::TConnection> FConnection;
   // Prepared statements by the SQL text as given; one serves one execution at a time, so a text
   // that is already running gets a statement of its own, freed when it is released.

@@ -9,12 +9,15 @@
 #include "tests/support/MakerOf.h"
 #include "tests/support/ui/ScriptedInteraction.h"
 #include "users/UserManager.h"
+#include "core/QuarnellForm.h"
 
 #include <QCryptographicHash>
 #include <QSysInfo>
 #include <QTabWidget>
 #include <map>
 #include <tuple>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 
 using namespace shellcoretest;
 using testsupport::Scripted;
@@ -25,6 +28,11 @@ const QString badUser = QStringLiteral("Access denied! Bad User Name or Password
 const QString locked = QStringLiteral("Access denied.   User account is locked.");
 const QString expired = QStringLiteral("Access denied.   User account has expired.");
 const QString noPwb = QStringLiteral("Access denied! User has no permission to use the PWB");
+const QString noPassword = QStringLiteral(
+    "Access denied. The account has no password for this tool; an administrator must set one before it "
+    "can log on.");
+const QString busy =
+    QStringLiteral("Access denied for now: another workstation is saving. Please try again.");
 
 QString hashOf(const QString &password)
 {
@@ -209,14 +217,18 @@ TEST_F(LogOnTest, CheckUserMatrix)
       // A locked account answers the same whatever the password, so guessing learns nothing.
       {"locked, wrong password counted", "clerk", "wrong", "ACCOUNT_LOCKED_OUT = 1, BAD_LOGIN_ATTEMPTS = 3",
        3, false, locked, 4, 1},
-      {"locked, right password not counted", "clerk", "secret",
-       "ACCOUNT_LOCKED_OUT = 1, BAD_LOGIN_ATTEMPTS = 3", 3, false, locked, 3, 1},
+      // Counted as well: both answers do the same work, so the time they take tells nothing either.
+      {"locked, right password counted", "clerk", "secret", "ACCOUNT_LOCKED_OUT = 1, BAD_LOGIN_ATTEMPTS = 3",
+       3, false, locked, 4, 1},
       {"valid_to passed", "clerk", "secret", "VALID_TO = sysdate - 1", 3, false, expired, 1, 0},
       {"no valid_to", "clerk", "secret", "VALID_TO = null", 3, false, expired, 1, 0},
       {"valid_from ahead", "clerk", "secret", "VALID_FROM = sysdate + 1", 3, false, expired, 1, 0},
       {"success resets", "clerk", "secret", "", 3, true, QString(), 0, 0},
-      {"empty password stored, empty typed", "clerk", "", "PASSWORD = null", 3, true, QString(), 0, 0},
-      {"empty password stored, text typed", "clerk", "secret", "PASSWORD = null", 3, false, badUser, 2, 0},
+      // A user stored without a password (one of the LDAP method) never logs on to this tool.
+      {"empty password stored, empty typed", "clerk", "", "PASSWORD = null", 3, false, noPassword, 2, 0},
+      {"empty password stored, text typed", "clerk", "secret", "PASSWORD = null", 3, false, noPassword, 2, 0},
+      {"empty password stored, locked", "clerk", "", "PASSWORD = null, ACCOUNT_LOCKED_OUT = 1", 3, false,
+       locked, 2, 1},
   };
   for (const CheckCase &c : cases) {
     SCOPED_TRACE(c.name);
@@ -267,21 +279,40 @@ TEST_F(LogOnTest, SuccessTakesTheUsersGroupAndTheSecondUserCheckFillsItsOwnField
 // The registered user manager, noting the stored password of every user whose password it checks.
 class RecordingUserManager : public IUserManager {
 public:
-  RecordingUserManager(TOracleSession *session, QStringList &checked)
-      : FManager(TUserManagerFactory::CreateManager(session)), FChecked(checked)
+  RecordingUserManager(TOracleSession *session, QStringList &checked, QStringList *calls = nullptr)
+      : FManager(TUserManagerFactory::CreateManager(session)), FChecked(checked), FCalls(calls)
   {}
-  void GetUser(const QString &name, std::shared_ptr<IUser> &user) override { FManager->GetUser(name, user); }
+  void GetUser(const QString &name, std::shared_ptr<IUser> &user) override
+  {
+    note("GetUser");
+    FManager->GetUser(name, user);
+  }
   bool CheckPassword(const IUser &user, const QString &password) override
   {
+    note("CheckPassword");
     FChecked << user.GetPassword();
     return FManager->CheckPassword(user, password);
   }
-  void RegisterBadLogin(IUser &user) override { FManager->RegisterBadLogin(user); }
-  void ResetBadLogins(IUser &user) override { FManager->ResetBadLogins(user); }
+  void RegisterBadLogin(IUser &user) override
+  {
+    note("RegisterBadLogin");
+    FManager->RegisterBadLogin(user);
+  }
+  void ResetBadLogins(IUser &user) override
+  {
+    note("ResetBadLogins");
+    FManager->ResetBadLogins(user);
+  }
 
 private:
+  void note(const char *call)
+  {
+    if (FCalls)
+      *FCalls << QString::fromLatin1(call);
+  }
   std::shared_ptr<IUserManager> FManager;
   QStringList &FChecked;
+  QStringList *FCalls;
 };
 
 TEST_F(LogOnTest, UnknownNameHasThePasswordHashedAsAKnownOneHas)
@@ -325,23 +356,170 @@ TEST_F(LogOnTest, SecondUserCheckRunsOnASessionOfItsOwnAndLeavesTheMainUserAlone
   EXPECT_EQ(Module.PrimaryGroupName, QStringLiteral("Staff"));
   EXPECT_EQ(Module.PrimaryGroupAccess, 3);
 
-  // Work pending on the main session is never committed by the check: the check's own count
-  // waits for the main session's write and gives up.
-  Module.MainSession->SetBusyTimeout(50);
+  // Work pending on the main session is never committed by the check, and the check needs no
+  // write of its own when the count is 0 already: it neither waits for the main session's lock
+  // nor raises.
   TOracleQuery pending;
   pending.SetSession(Module.MainSession);
   pending.SQL().Add(QStringLiteral("update USERS set PRIM_GRP_ACCESS = 7 where USER_ID = 5"));
   pending.Execute();
-  try {
-    Module.CheckSecondUser(QStringLiteral("copier"), QStringLiteral("wrong"));
-    ADD_FAILURE() << "the check wrote past the main session's pending work";
-  } catch (const EOracleError &error) {
-    EXPECT_EQ(error.ErrorCode(), 54);
-  }
+  QElapsedTimer timer;
+  timer.start();
+  EXPECT_TRUE(Module.CheckSecondUser(QStringLiteral("copier"), QStringLiteral("other")));
+  EXPECT_EQ(Module.SecondUserId, 6);
+  // A wrong password cannot be counted meanwhile: refused at once with the cause named.
+  Scripted().AnswerMessage(mrOk);
+  EXPECT_FALSE(Module.CheckSecondUser(QStringLiteral("copier"), QStringLiteral("wrong")));
+  EXPECT_EQ(Scripted().Messages().last(), busy);
+  EXPECT_LT(timer.elapsed(), Module.MainSession->BusyTimeout());
   EXPECT_EQ(Module.SecondUserId, -999999);
+  EXPECT_TRUE(Module.MainSession->InTransaction());
   Module.MainSession->Rollback();
   EXPECT_EQ(Value(QStringLiteral("select PRIM_GRP_ACCESS from USERS where USER_ID = 5")).toInt(), 3);
   EXPECT_EQ(Attempts(6), 0);
+}
+
+// What a refusal does must not tell an unknown name from a known one, nor a locked account's right
+// password from a wrong one: each makes the same calls, and a known name's refusals run as many
+// statements.
+TEST_F(LogOnTest, EveryRefusalDoesTheSameWork)
+{
+  SetLockOutLimit(9);
+  AddUser(5, QStringLiteral("clerk"), QStringLiteral("secret"));
+  AddUser(6, QStringLiteral("held"), QStringLiteral("secret"), QStringLiteral("ACCOUNT_LOCKED_OUT = 1"));
+  QStringList checked;
+  QStringList calls;
+  RegisterUserManagerCreator([&](TOracleSession *session) {
+    return std::make_shared<RecordingUserManager>(session, checked, &calls);
+  });
+  const struct {
+    const char *name;
+    const char *password;
+  } refusals[] = {{"nobody", "secret"}, {"clerk", "wrong"}, {"held", "secret"}, {"held", "wrong"}};
+  int knownExecutions = -1;
+  for (const auto &refusal : refusals) {
+    SCOPED_TRACE(std::string(refusal.name) + " / " + refusal.password);
+    calls.clear();
+    Module.MainSession->ResetExecutionCount();
+    Scripted().AnswerMessage(mrOk);
+    EXPECT_FALSE(
+        Module.CheckUser(QString::fromLatin1(refusal.name), QString::fromLatin1(refusal.password), false));
+    EXPECT_EQ(calls, QStringList({"GetUser", "CheckPassword", "RegisterBadLogin"}));
+    if (QString::fromLatin1(refusal.name) == QLatin1String("nobody"))
+      continue;
+    const int executions = Module.MainSession->ExecutionCount();
+    if (knownExecutions < 0)
+      knownExecutions = executions;
+    EXPECT_EQ(executions, knownExecutions);
+  }
+}
+
+// A log-on whose count is 0 writes nothing, so it goes through while another workstation holds
+// the write lock; a count that must be written while it does is refused with the cause named.
+TEST_F(LogOnTest, LogOnWhileAnotherWorkstationWrites)
+{
+  AddUser(5, QStringLiteral("clerk"), QStringLiteral("secret"));
+  TOracleSession other;
+  Database.LogOn(other);
+  TOracleQuery pending;
+  pending.SetSession(&other);
+  pending.SQL().Add(QStringLiteral("update GROUPS set GROUP_LEVEL = 0 where GROUP_ID = 1"));
+  pending.Execute();
+  Module.MainSession->SetBusyTimeout(50);
+
+  EXPECT_TRUE(Module.CheckUser(QStringLiteral("clerk"), QStringLiteral("secret"), false));
+  EXPECT_FALSE(Module.MainSession->InTransaction());
+  Scripted().AnswerMessage(mrOk);
+  EXPECT_FALSE(Module.CheckUser(QStringLiteral("clerk"), QStringLiteral("wrong"), false));
+  EXPECT_EQ(Scripted().Messages(), QStringList{busy});
+  EXPECT_FALSE(Module.MainSession->InTransaction());
+
+  other.Rollback();
+  Scripted().AnswerMessage(mrOk);
+  EXPECT_FALSE(Module.CheckUser(QStringLiteral("clerk"), QStringLiteral("wrong"), false));
+  EXPECT_EQ(Attempts(5), 1);
+  EXPECT_TRUE(Module.CheckUser(QStringLiteral("clerk"), QStringLiteral("secret"), false));
+  EXPECT_EQ(Attempts(5), 0);
+}
+
+// Two workstations on one database: while a dialog of the first waits for the user with a
+// deletion pending, the second saves and its users log on (a wrong password counted, a right one
+// resetting the count); then the first saves its deletion with its own change, and logs on.
+TEST_F(LogOnTest, ADialogWaitingWithPendingWorkLocksNoOtherWorkstation)
+{
+  AddUser(5, QStringLiteral("clerk"), QStringLiteral("secret"), QStringLiteral("BAD_LOGIN_ATTEMPTS = 2"));
+  AddUser(6, QStringLiteral("other"), QStringLiteral("secret"), QStringLiteral("BAD_LOGIN_ATTEMPTS = 1"));
+  Run("insert into INSTITUTION (INSTITUTION_ID, INSTITUTION_NAME) values (1, 'North')");
+  Run("insert into INSTITUTION (INSTITUTION_ID, INSTITUTION_NAME) values (2, 'South')");
+  TQuarnellForm dialog;
+  dialog.SetSession(Module.MainSession);
+  const auto run = [&](const QString &sql) {
+    dialog.Query->Clear();
+    dialog.Query->SQL().Add(sql);
+    dialog.Query->Execute();
+  };
+  dialog.PendingWork();
+  run("delete from INSTITUTION where INSTITUTION_ID = 1");
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(Module.MainSession->InTransaction()) << "the dialog holds the write lock while it waits";
+  EXPECT_TRUE(dialog.HasPendingWork());
+  // A second deletion is checked against the first.
+  dialog.PendingWork();
+  EXPECT_EQ(Value("select count(*) from INSTITUTION").toInt(), 1);
+  QCoreApplication::processEvents();
+
+  TMainDM second;
+  MainDM = &Module;
+  Database.LogOn(*second.MainSession);
+  second.MainSession->SetBusyTimeout(50);
+  TOracleQuery insert;
+  insert.SetSession(second.MainSession);
+  insert.SQL().Add("insert into INSTITUTION (INSTITUTION_ID, INSTITUTION_NAME) values (3, 'East')");
+  EXPECT_NO_THROW({
+    insert.Execute();
+    second.MainSession->Commit();
+  });
+  Scripted().AnswerMessage(mrOk);
+  EXPECT_FALSE(second.CheckUser(QStringLiteral("other"), QStringLiteral("wrong"), false));
+  EXPECT_EQ(Scripted().Messages(), QStringList{badUser});
+  EXPECT_EQ(Attempts(6), 2);
+  EXPECT_TRUE(second.CheckUser(QStringLiteral("other"), QStringLiteral("secret"), false));
+  EXPECT_EQ(Attempts(6), 0);
+
+  EXPECT_TRUE(dialog.RunSave(
+      [&](TSaveScope &) {
+        run("update INSTITUTION set INSTITUTION_NAME = 'Mid' where "
+            "INSTITUTION_ID = 2");
+      },
+      {}));
+  EXPECT_FALSE(dialog.HasPendingWork());
+  EXPECT_FALSE(Module.MainSession->InTransaction());
+  TOracleQuery rows;
+  rows.SetSession(second.MainSession);
+  rows.SQL().Add("select INSTITUTION_ID || ':' || INSTITUTION_NAME from INSTITUTION order by 1");
+  QStringList committed;
+  for (rows.Execute(); !rows.Eof(); rows.Next())
+    committed << rows.FieldAsString(0);
+  EXPECT_EQ(committed, QStringList({"2:Mid", "3:East"}));
+  EXPECT_TRUE(Module.CheckUser(QStringLiteral("clerk"), QStringLiteral("secret"), false));
+  EXPECT_EQ(Attempts(5), 0);
+}
+
+// Pending work that was never saved is gone with Cancel: nothing of it reaches the database.
+TEST_F(LogOnTest, PendingWorkDiscardedWritesNothing)
+{
+  Run("insert into INSTITUTION (INSTITUTION_ID, INSTITUTION_NAME) values (1, 'North')");
+  TQuarnellForm dialog;
+  dialog.SetSession(Module.MainSession);
+  dialog.PendingWork();
+  dialog.Query->SQL().Add("delete from INSTITUTION where INSTITUTION_ID = 1");
+  dialog.Query->Execute();
+  QCoreApplication::processEvents();
+  dialog.DiscardPendingWork();
+  EXPECT_FALSE(dialog.HasPendingWork());
+  TSaveScope save(Module.MainSession);
+  save.Commit();
+  EXPECT_EQ(Value("select count(*) from INSTITUTION").toInt(), 1);
 }
 
 TEST_F(LogOnTest, GroupMergeUserValuesOverrideGroupsAndUnsetTakesAnyGrantingGroup)

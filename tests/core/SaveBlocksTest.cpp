@@ -106,8 +106,14 @@ TEST_F(SaveBlocksTest, ErrorsMapToTheDialogsTexts)
   const struct {
     int code;
     const char *text;
-  } cases[] = {{1, "dup"},       {1400, "required"}, {2291, "parent"},
-               {2292, "in use"}, {12899, "long"},    {942, "other"}};
+  } cases[] = {{1, "dup"},
+               {1400, "required"},
+               {2291, "parent"},
+               {2292, "in use"},
+               {12899, "long"},
+               {942, "other"},
+               // A write lock met names its cause, not the dialog's text for any failure.
+               {54, "The database was not updated: another workstation is saving. Please try again."}};
   for (const auto &c : cases)
     EXPECT_EQ(DialogErrorText(oracle::MakeError(c.code, "DBADMIN.X"), texts), c.text) << c.code;
   EXPECT_EQ(DialogErrorText(Exception("plain"), texts), "other");

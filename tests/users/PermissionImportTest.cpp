@@ -163,6 +163,46 @@ TEST_F(PermissionImportTest, TheFileTreeTakesChildrenInReverseAndDropsOrphans)
   EXPECT_EQ(shape, QStringList({"Second:0", "PWBMainForm:0", " Open:-1", "  Print:-1", " Exit:-1"}));
 }
 
+// A hostile file: nothing over the size limit and nothing but a plain file is read, and a chain
+// of entries as deep as the file allows is built and freed without recursion.
+TEST_F(PermissionImportTest, AHostileFileIsRefusedBeforeItIsReadOrBuiltWithoutRecursion)
+{
+  const QString large = FDir.filePath(QStringLiteral("large.prf"));
+  {
+    QFile file(large);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(file.resize(8 * 1024 * 1024 + 1));
+  }
+  const struct {
+    QString path;
+    const char *why;
+  } refused[] = {
+      {large, "it is larger than 8388608 bytes"},
+      {FDir.path(), "it is not a file"},
+      {QStringLiteral("/dev/zero"), "it is not a file"},
+  };
+  for (const auto &c : refused) {
+    SCOPED_TRACE(c.path.toStdString());
+    try {
+      TVisualPermission::CreateFromFile(c.path);
+      ADD_FAILURE() << "read";
+    } catch (const EInOutError &error) {
+      EXPECT_TRUE(error.Message().endsWith(QString::fromLatin1(c.why))) << error.Message().toStdString();
+    }
+  }
+
+  constexpr int depth = 40000;
+  QString text = entry("0", "N0", "");
+  for (int i = 1; i < depth; ++i)
+    text += entry("1", QStringLiteral("N%1").arg(i), QStringLiteral("N%1").arg(i - 1));
+  auto tree = TVisualPermission::CreateFromFile(writeFile(text));
+  int levels = 0;
+  for (const TVisualPermission *node = tree.get(); node->ChildCount() == 1; node = node->Child(0))
+    ++levels;
+  EXPECT_EQ(levels, depth);
+  tree.reset();
+}
+
 TEST_F(PermissionImportTest, ImportingReportsOldAndNewAndTheSecondRunOnlyAddsMissingRows)
 {
   connectAdmin();

@@ -185,13 +185,34 @@ TEST_F(UserManagerTest, EveryFailureWhileCountingABadLoginLeavesTheCountBeforeOr
   });
 }
 
-TEST(UserTest, EmptyStoredPasswordMatchesOnlyAnEmptyOneWithoutTheDatabase)
+// A user stored without a password (one of the LDAP method) never matches, not even an empty
+// password; the typed one is hashed all the same.
+TEST_F(UserManagerTest, AnEmptyStoredPasswordMatchesNothing)
 {
-  // No session: the database is not asked.
-  const auto manager = TUserManagerFactory::CreateManager(nullptr);
-  const auto user = TUserFactory::Create();
-  EXPECT_TRUE(manager->CheckPassword(*user, QString()));
-  EXPECT_FALSE(manager->CheckPassword(*user, QStringLiteral("x")));
+  Run("update USERS set PASSWORD = null where USER_ID = 9");
+  std::shared_ptr<IUser> user;
+  Manager->GetUser(QStringLiteral("Desk Clerk"), user);
+  ASSERT_TRUE(user);
+  ASSERT_TRUE(user->GetPassword().isEmpty());
+  for (const QString &typed : {QString(), QStringLiteral("x")}) {
+    Session.ResetExecutionCount();
+    EXPECT_FALSE(Manager->CheckPassword(*user, typed)) << typed.toStdString();
+    EXPECT_EQ(Session.ExecutionCount(), 1) << "the password was not hashed";
+  }
+}
+
+// A count that is 0 already is not written again: the log-on takes no write lock.
+TEST_F(UserManagerTest, ResettingACountOfZeroWritesNothing)
+{
+  std::shared_ptr<IUser> user;
+  Manager->GetUser(QStringLiteral("Desk Clerk"), user);
+  ASSERT_TRUE(user);
+  Manager->ResetBadLogins(*user);
+  EXPECT_EQ(Column("BAD_LOGIN_ATTEMPTS"), 0);
+  Session.ResetExecutionCount();
+  Manager->ResetBadLogins(*user);
+  EXPECT_EQ(Session.ExecutionCount(), 0);
+  EXPECT_FALSE(Session.InTransaction());
 }
 
 } // namespace

@@ -54,10 +54,7 @@ class PlSqlTest : public testing::Test {
 protected:
   void SetUp() override { path = MakeDatabase(folder, {QString::fromUtf8(plsqlSchema)}); }
 
-  std::unique_ptr<TOracleSession> logOn()
-  {
-    return LogOnSession(path);
-  }
+  std::unique_ptr<TOracleSession> logOn() { return LogOnSession(path); }
 
   // Runs `sql` with variables: integers, or strings when given as text.
   static void exec(TOracleSession &session, const QString &sql,
@@ -332,27 +329,41 @@ TEST_F(PlSqlTest, DeferredUniqueSwapCommitsAndAnUnresolvedOneRollsBack)
   EXPECT_EQ(OracleCode([&] { exec(*session, "update ORDERED set SORT_ORDER = 1 where ID = 1"); }), 1);
 }
 
-TEST_F(PlSqlTest, AlterTriggerCommitsPendingWorkAndSwitchesTheTrigger)
+TEST_F(PlSqlTest, AlterTriggerSwitchesTheTriggerInsideTheTransaction)
 {
   auto session = logOn();
   auto other = logOn();
+  const auto status = [&](TOracleSession &reader) {
+    return rows(reader, "select STATUS from ALL_TRIGGERS where TRIGGER_NAME = 'TAIR_CODE'");
+  };
+  // The switch commits nothing and goes with a rollback: a failed save cannot leave it off.
   exec(*session, "insert into CODE (CODE_ID) values (2)");
-  EXPECT_EQ(rows(*other, "select count(*) from CODE"), QStringList({"1"}));
   exec(*session, "alter TRIGGER DBADMIN.TAIR_CODE disable");
-  EXPECT_FALSE(session->InTransaction());
-  EXPECT_EQ(rows(*other, "select count(*) from CODE"), QStringList({"2"}));
-  EXPECT_EQ(rows(*other, "select STATUS from ALL_TRIGGERS where TRIGGER_NAME = 'TAIR_CODE'"),
-            QStringList({"DISABLED"}));
-  // Silent for every session until it is enabled.
+  EXPECT_TRUE(session->InTransaction());
+  EXPECT_EQ(rows(*other, "select count(*) from CODE"), QStringList({"1"}));
+  EXPECT_EQ(status(*session), QStringList({"DISABLED"}));
+  EXPECT_EQ(status(*other), QStringList({"ENABLED"}));
   exec(*session, "insert into CODE (CODE_ID) values (3)");
+  session->Rollback();
+  EXPECT_EQ(status(*session), QStringList({"ENABLED"}));
+  EXPECT_EQ(rows(*session, "select CODE_ID from CODE_AUDIT order by 1"), QStringList());
+
+  // Committed, it holds for every session until it is enabled.
+  exec(*session, "alter trigger TAIR_CODE disable");
   session->Commit();
+  EXPECT_EQ(status(*other), QStringList({"DISABLED"}));
   exec(*other, "insert into CODE (CODE_ID) values (4)");
   other->Commit();
-  EXPECT_EQ(rows(*session, "select CODE_ID from CODE_AUDIT order by 1"), QStringList({"2"}));
+  EXPECT_EQ(rows(*session, "select CODE_ID from CODE_AUDIT order by 1"), QStringList());
   exec(*session, "alter trigger TAIR_CODE enable");
   exec(*session, "insert into CODE (CODE_ID) values (5)");
-  EXPECT_EQ(rows(*session, "select CODE_ID from CODE_AUDIT order by 1"), QStringList({"2", "5"}));
-  EXPECT_EQ(OracleCode([&] { exec(*session, "alter trigger NO_SUCH_TRIGGER disable"); }), 4080);
+  EXPECT_EQ(rows(*session, "select CODE_ID from CODE_AUDIT order by 1"), QStringList({"5"}));
+  // A lost connection takes an uncommitted switch with it.
+  session->Commit();
+  exec(*session, "alter trigger TAIR_CODE disable");
+  session->BreakConnection(TOracleSession::TBreakMode::Reconnectable);
+  EXPECT_EQ(status(*other), QStringList({"ENABLED"}));
+  EXPECT_EQ(OracleCode([&] { exec(*other, "alter trigger NO_SUCH_TRIGGER disable"); }), 4080);
 }
 
 // The schema's stand-in of the trigger that the user dialog switches around its writes.

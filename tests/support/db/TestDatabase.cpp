@@ -180,11 +180,16 @@ QString DatabaseContents(const QString &path)
   tables.SetSession(session);
   tables.SQL().Add(
       QStringLiteral("select unique OWNER, TABLE_NAME from ALL_TAB_COLUMNS order by OWNER, TABLE_NAME"));
+  QStringList names;
+  for (tables.Execute(); !tables.Eof(); tables.Next())
+    names << tables.FieldAsString(0) + QLatin1Char('.') + tables.FieldAsString(1);
+  // The layer's own tables as well: a trigger left switched off changes the database as a row does.
+  names << QStringLiteral("QUARNELL_TRIGGER") << QStringLiteral("QUARNELL_ACCOUNT")
+        << QStringLiteral("QUARNELL_SEQUENCE_COLUMN");
   QString contents;
   TOracleQuery rows;
   rows.SetSession(session);
-  for (tables.Execute(); !tables.Eof(); tables.Next()) {
-    const QString table = tables.FieldAsString(0) + QLatin1Char('.') + tables.FieldAsString(1);
+  for (const QString &table : names) {
     rows.Clear();
     rows.SQL().Add(QStringLiteral("select * from ") + table);
     rows.Execute();
