@@ -1,7 +1,9 @@
 // Reading and writing a display view's MARC record against a plain read and write of the same
 // bytes: from a file to a file (opening and saving a view file) and from text to text (a view
-// loaded from and stored to the database). Prints the ratio of each record figure to its baseline
-// at the end; run with --benchmark_repetitions=5 for ratios of the medians.
+// loaded from and stored to the database); and a file of 100,000 bibliographic records parsed
+// and written back to a file against reading and writing its bytes. Prints the ratio of each
+// record figure to its baseline at the end; run with --benchmark_repetitions=5 for ratios of the
+// medians.
 #include "marc/MARCUnit.h"
 
 #include <QFile>
@@ -63,6 +65,103 @@ TFiles &Files()
   return files;
 }
 
+constexpr int FileRecordCount = 100000;
+
+// A bibliographic record of the usual shape: three control fields and a dozen data fields.
+QByteArray BibliographicRecord(int number)
+{
+  TMARCRec record;
+  const QByteArray n = QByteArray::number(number);
+  record.AddTag("001", "", "ocm" + n);
+  record.AddTag("005", "", "20240115093000.0");
+  record.AddTag("008", "", "240115s2023    nyu           000 0 eng d");
+  record.AddTag("020", "", "\\a 97800000" + n + " \\q hardcover");
+  record.AddTag("040", "", "\\a DLC \\b eng \\c DLC");
+  record.AddTag("100", "1", "\\a Writer, Anne " + n + ", \\d 1950-");
+  record.AddTag("245", "10",
+                "\\a A book of many things, number " + n + " : \\b with notes on others / \\c Anne Writer.");
+  record.AddTag("250", "", "\\a 2nd ed.");
+  record.AddTag("264", " 1", "\\a New York : \\b Example Press, \\c 2023.");
+  record.AddTag("300", "", "\\a xii, 345 p. : \\b ill. ; \\c 24 cm.");
+  record.AddTag("500", "", "\\a Includes an index of the things and of the others.");
+  for (const char *subject : {"Things", "Other things", "Lists"})
+    record.AddTag("650", " 0", QByteArray("\\a ") + subject + " \\v Handbooks, manuals, etc.");
+  record.AddTag("700", "1", "\\a Editor, Bea, \\e editor.");
+  return record.GetRecordText();
+}
+
+struct TRecordFile {
+  QTemporaryDir Dir;
+  QString Source = Dir.filePath("records.mrc");
+  QString Target = Dir.filePath("copy.mrc");
+  qint64 Size = 0;
+
+  TRecordFile()
+  {
+    QFile file(Source);
+    if (!file.open(QIODevice::WriteOnly))
+      std::abort();
+    for (int i = 0; i < FileRecordCount; ++i) {
+      const QByteArray record = BibliographicRecord(i);
+      if (file.write(record) != record.size())
+        std::abort();
+      Size += record.size();
+    }
+  }
+};
+
+TRecordFile &RecordFile()
+{
+  static TRecordFile file;
+  return file;
+}
+
+QByteArray ReadAll(benchmark::State &state, const QString &path)
+{
+  QFile source(path);
+  if (!source.open(QIODevice::ReadOnly))
+    state.SkipWithError("cannot read");
+  return source.readAll();
+}
+
+void WriteAll(benchmark::State &state, const QString &path, const QByteArray &bytes)
+{
+  QFile target(path);
+  if (!target.open(QIODevice::WriteOnly | QIODevice::Truncate) || target.write(bytes) != bytes.size())
+    state.SkipWithError("cannot write");
+}
+
+void RecordsBaseline(benchmark::State &state)
+{
+  TRecordFile &file = RecordFile();
+  for (auto _ : state)
+    WriteAll(state, file.Target, ReadAll(state, file.Source));
+  state.SetBytesProcessed(state.iterations() * file.Size);
+}
+
+// Each record read from the file's bytes where it lies and its text written back.
+void Records(benchmark::State &state)
+{
+  TRecordFile &file = RecordFile();
+  for (auto _ : state) {
+    const QByteArray bytes = ReadAll(state, file.Source);
+    QByteArray written;
+    written.reserve(bytes.size());
+    for (qsizetype at = 0; at < bytes.size();) {
+      const qsizetype length = bytes.mid(at, 5).toLongLong();
+      if (length <= 0) {
+        state.SkipWithError("bad record length");
+        break;
+      }
+      TMARCRec record(QByteArray::fromRawData(bytes.constData() + at, length));
+      written += record.GetRecordText();
+      at += length;
+    }
+    WriteAll(state, file.Target, written);
+  }
+  state.SetBytesProcessed(state.iterations() * file.Size);
+}
+
 void FileBaseline(benchmark::State &state)
 {
   TFiles &files = Files();
@@ -114,6 +213,8 @@ BENCHMARK(FileBaseline);
 BENCHMARK(FileRecord);
 BENCHMARK(TextBaseline);
 BENCHMARK(TextRecord);
+BENCHMARK(RecordsBaseline)->Unit(benchmark::kMillisecond);
+BENCHMARK(Records)->Unit(benchmark::kMillisecond);
 
 // Remembers each benchmark's time per iteration to print the ratios after the run.
 class TRatioReporter : public benchmark::ConsoleReporter {
@@ -130,11 +231,13 @@ public:
   {
     std::printf("\nview record of %d bytes\n", int(Files().Text.size()));
     std::printf("ratio record / plain bytes (median with --benchmark_repetitions)\n");
-    const std::pair<const char *, const char *> pairs[] = {{"FileRecord", "FileBaseline"},
-                                                           {"TextRecord", "TextBaseline"}};
+    const std::pair<const char *, const char *> pairs[] = {
+        {"FileRecord", "FileBaseline"}, {"TextRecord", "TextBaseline"}, {"Records", "RecordsBaseline"}};
     for (const auto &[record, baseline] : pairs)
       if (FTimes.count(record) && FTimes.count(baseline))
         std::printf("  %-10s %8.2f\n", record, FTimes[record] / FTimes[baseline]);
+    std::printf("(Records: %d records of %lld bytes in all)\n", FileRecordCount,
+                static_cast<long long>(RecordFile().Size));
   }
 
 private:

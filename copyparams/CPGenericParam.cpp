@@ -178,51 +178,127 @@ int TCPGenericParam::userValue(const TOracleQuery &sourceQuery, const QString &c
   return Form.GetEquivalentUser(sourceQuery.FieldAsInteger(column));
 }
 
+namespace {
+
+// Rows of the source read at a time: the copy's memory does not grow with the table.
+constexpr int pageRows = 500;
+
+// "K1 > :K1 or (K1 = :K1 and K2 > :K2)": the rows after the one whose key the variables hold, in
+// key order.
+QString afterKeyCondition(const QStringList &keyColumns)
+{
+  QStringList alternatives;
+  for (int i = 0; i < keyColumns.size(); ++i) {
+    QStringList terms;
+    for (int j = 0; j < i; ++j)
+      terms << keyColumns[j] + QStringLiteral(" = :") + keyColumns[j];
+    terms << keyColumns[i] + QStringLiteral(" > :") + keyColumns[i];
+    alternatives << QLatin1Char('(') + terms.join(QStringLiteral(" and ")) + QLatin1Char(')');
+  }
+  return alternatives.join(QStringLiteral(" or "));
+}
+
+// A key value as text that equal keys share: a number whatever type holds it, a date to the
+// millisecond, text as it is.
+QString keyText(const QVariant &value)
+{
+  switch (value.typeId()) {
+  case QMetaType::Int:
+  case QMetaType::LongLong:
+  case QMetaType::Double:
+    return QStringLiteral("n") + QString::number(value.toDouble(), 'g', 17);
+  case QMetaType::QDateTime:
+    return QStringLiteral("d") + value.toDateTime().toString(Qt::ISODateWithMs);
+  default:
+    return value.isNull() ? QStringLiteral("null") : QStringLiteral("s") + value.toString();
+  }
+}
+
+} // namespace
+
 void TCPGenericParam::UpsertTable(const QString &tableName, TOracleQuery &sourceQuery,
                                   TOracleQuery &targetQuery)
 {
   sourceQuery.Clear();
   targetQuery.Clear();
-  sourceQuery.SQL().Add(QStringLiteral("Select * from ") + tableName);
+  const QStringList keyColumns =
+      ListKeyColumns(tableName, sourceQuery).split(QStringLiteral(", "), Qt::SkipEmptyParts);
+  if (keyColumns.isEmpty())
+    raiseNoKey(tableName);
+  // The source is read a page at a time in key order, each page after the last key of the one
+  // before.
+  const QString pageTail = QStringLiteral(" order by ") + keyColumns.join(QStringLiteral(", ")) +
+                           QStringLiteral(") where rownum <= ") + QString::number(pageRows);
+  const QString firstPage = QStringLiteral("select * from (select * from ") + tableName + pageTail;
+  const QString nextPage = QStringLiteral("select * from (select * from ") + tableName +
+                           QStringLiteral(" where ") + afterKeyCondition(keyColumns) + pageTail;
+  sourceQuery.SQL().Add(firstPage);
   sourceQuery.Execute();
 
+  // An update of the row of the key, else an insert, each prepared once; the key columns are not
+  // set by the update, since they match.
   QStringList columns;
+  QStringList assignments;
+  QStringList values;
+  TOracleQuery insertQuery;
+  insertQuery.SetSession(targetQuery.Session());
   for (int i = 0; i < sourceQuery.FieldCount(); ++i) {
-    columns << sourceQuery.FieldName(i);
-    targetQuery.DeclareVariable(columns.last(), sourceQuery.FieldType(i));
+    const QString column = sourceQuery.FieldName(i);
+    columns << column;
+    values << QStringLiteral(":") + column;
+    if (!keyColumns.contains(column, Qt::CaseInsensitive))
+      assignments << column + QStringLiteral(" = :") + column;
+    targetQuery.DeclareVariable(column, sourceQuery.FieldType(i));
+    insertQuery.DeclareVariable(column, sourceQuery.FieldType(i));
   }
   const QString keyCondition = BuildKeyCondition(tableName, targetQuery);
   if (keyCondition.isEmpty())
     raiseNoKey(tableName);
-
-  QStringList assignments;
-  QStringList values;
-  for (const QString &column : columns) {
-    assignments << column + QStringLiteral(" = :") + column;
-    values << QStringLiteral(":") + column;
-  }
-  targetQuery.SQL().Add(QStringLiteral("begin Update ") + tableName + QStringLiteral(" set ") +
-                        assignments.join(QStringLiteral(", ")) + keyCondition +
-                        QStringLiteral("; if SQL%NOTFOUND then insert into ") + tableName +
-                        QStringLiteral(" (") + columns.join(QStringLiteral(", ")) +
-                        QStringLiteral(") VALUES (") + values.join(QStringLiteral(", ")) +
-                        QStringLiteral("); end if; end;"));
+  // A table of key columns only has nothing to change in a row that is there.
+  if (assignments.isEmpty())
+    assignments << keyColumns.first() + QStringLiteral(" = :") + keyColumns.first();
+  targetQuery.SQL().Add(QStringLiteral("update ") + tableName + QStringLiteral(" set ") +
+                        assignments.join(QStringLiteral(", ")) + keyCondition);
+  insertQuery.SQL().Add(QStringLiteral("insert into ") + tableName + QStringLiteral(" (") +
+                        columns.join(QStringLiteral(", ")) + QStringLiteral(") values (") +
+                        values.join(QStringLiteral(", ")) + QLatin1Char(')'));
 
   // The users table keeps its own ids: they are what the other tables' user columns are mapped to.
   const bool stampTable = tableName.toUpper() != QLatin1String("USERS");
-  for (; !sourceQuery.Eof(); sourceQuery.Next()) {
-    for (int i = 0; i < columns.size(); ++i) {
-      const QString &column = columns[i];
-      if (isUserColumn(column) && (!Form.UseDefaultUserId || stampTable))
-        targetQuery.SetVariable(column, userValue(sourceQuery, column));
-      else
-        targetQuery.SetVariable(column, sourceQuery.Field(i));
+  QList<int> keyFields;
+  for (const QString &column : keyColumns)
+    keyFields << sourceQuery.FieldIndex(column);
+  QList<QVariant> lastKey(keyColumns.size());
+  for (;;) {
+    int pageCount = 0;
+    for (; !sourceQuery.Eof(); sourceQuery.Next()) {
+      ++pageCount;
+      for (int k = 0; k < keyFields.size(); ++k)
+        lastKey[k] = sourceQuery.Field(keyFields[k]);
+      for (int i = 0; i < columns.size(); ++i) {
+        const QString &column = columns[i];
+        const QVariant value = isUserColumn(column) && (!Form.UseDefaultUserId || stampTable)
+                                   ? QVariant(userValue(sourceQuery, column))
+                                   : sourceQuery.Field(i);
+        targetQuery.SetVariable(column, value);
+        insertQuery.SetVariable(column, value);
+      }
+      try {
+        targetQuery.Execute();
+        if (targetQuery.RowsProcessed() == 0)
+          insertQuery.Execute();
+      } catch (const EOracleError &e) {
+        ReportInsertFailure(sourceQuery, e);
+      }
     }
-    try {
-      targetQuery.Execute();
-    } catch (const EOracleError &e) {
-      ReportInsertFailure(sourceQuery, e);
-    }
+    if (pageCount < pageRows)
+      break;
+    sourceQuery.Clear();
+    BuildKeyCondition(tableName, sourceQuery);
+    for (int i = 0; i < keyColumns.size(); ++i)
+      sourceQuery.SetVariable(keyColumns[i], lastKey[i]);
+    sourceQuery.SQL().Add(nextPage);
+    sourceQuery.Execute();
   }
 }
 
@@ -233,25 +309,30 @@ void TCPGenericParam::PruneTable(const QString &tableName, TOracleQuery &sourceQ
   const QString keyColumns = ListKeyColumns(tableName, targetQuery);
   if (keyColumns.isEmpty())
     raiseNoKey(tableName);
+  // The source's keys, read once; user ids in them are the source's.
+  sourceQuery.Clear();
+  sourceQuery.SQL().Add(QStringLiteral("select ") + keyColumns + QStringLiteral(" from ") + tableName);
+  sourceQuery.Execute();
+  QSet<QString> sourceKeys;
+  for (; !sourceQuery.Eof(); sourceQuery.Next()) {
+    QString key;
+    for (int i = 0; i < sourceQuery.FieldCount(); ++i)
+      key += keyText(sourceQuery.FieldIsNull(i) ? QVariant() : sourceQuery.Field(i)) + QLatin1Char('\x1F');
+    sourceKeys.insert(key);
+  }
+  sourceQuery.Clear();
+
   targetQuery.SQL().Add(QStringLiteral("select ") + keyColumns + QStringLiteral(" from ") + tableName);
   targetQuery.Execute();
-
-  sourceQuery.Clear();
-  const QString keyCondition = BuildKeyCondition(tableName, sourceQuery);
-  sourceQuery.SQL().Add(QStringLiteral("Select count(rowid) Num_Rows from ") + tableName + keyCondition);
-  for (int i = 0; i < targetQuery.FieldCount(); ++i)
-    sourceQuery.DeclareVariable(targetQuery.FieldName(i), targetQuery.FieldType(i));
-
   for (; !targetQuery.Eof(); targetQuery.Next()) {
+    QString key;
     for (int i = 0; i < targetQuery.FieldCount(); ++i) {
-      const QString column = targetQuery.FieldName(i);
-      if (!Form.UseDefaultUserId && isUserColumn(column) && !targetQuery.FieldIsNull(i))
-        sourceQuery.SetVariable(column, Form.ReverseGetEquivalentUser(targetQuery.FieldAsInteger(i)));
-      else
-        sourceQuery.SetVariable(column, targetQuery.Field(i));
+      QVariant value = targetQuery.FieldIsNull(i) ? QVariant() : targetQuery.Field(i);
+      if (!Form.UseDefaultUserId && isUserColumn(targetQuery.FieldName(i)) && !value.isNull())
+        value = Form.ReverseGetEquivalentUser(targetQuery.FieldAsInteger(i));
+      key += keyText(value) + QLatin1Char('\x1F');
     }
-    sourceQuery.Execute();
-    if (sourceQuery.FieldAsInteger(QStringLiteral("Num_Rows")) <= 0)
+    if (!sourceKeys.contains(key))
       DeleteTargetRow(tableName, targetQuery);
   }
 }

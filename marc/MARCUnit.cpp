@@ -7,7 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
-#include <cstdio>
+#include <cstring>
 #include <limits>
 
 using namespace MARCUnit;
@@ -46,7 +46,7 @@ QByteArray TrimmedRight(const QByteArray &text)
 
 // The number written in decimal digits (after leading blanks); false for anything else, a sign
 // included: no number of the record format is negative.
-bool ReadDecimal(const QByteArray &text, int &value)
+bool ReadDecimal(QByteArrayView text, int &value)
 {
   qsizetype i = 0;
   while (i < text.size() && text[i] == ' ')
@@ -70,9 +70,34 @@ QByteArray Number(qint64 value)
   return QByteArray::number(value);
 }
 
-QString Text(const QByteArray &bytes)
+QString Text(QByteArrayView bytes)
 {
   return QString::fromUtf8(bytes);
+}
+
+// The bytes from `position` on, at most `length` of them; none past the end.
+QByteArrayView Piece(QByteArrayView text, qsizetype position, qsizetype length)
+{
+  if (position >= text.size())
+    return {};
+  return text.sliced(position, std::min(length, text.size() - position));
+}
+
+// The number in `width` digits, padded with zeros, at `out`; the number fits (checked before).
+char *PutDigits(char *out, qint64 value, int width)
+{
+  for (int i = width - 1; i >= 0; --i) {
+    out[i] = char('0' + value % 10);
+    value /= 10;
+  }
+  return out + width;
+}
+
+char *PutBytes(char *out, QByteArrayView bytes)
+{
+  if (!bytes.isEmpty())
+    std::memcpy(out, bytes.data(), size_t(bytes.size()));
+  return out + bytes.size();
 }
 
 bool ShowDelimiters()
@@ -134,6 +159,8 @@ std::unique_ptr<TMARCTag> TMARCTag::FromFieldData(TMARCRec *owner, int tagNumber
   // Data before the first delimiter is a subfield a; a delimiter that ends the text adds nothing.
   const qsizetype length = fieldText.size();
   qsizetype p = 2;
+  tag->FItems.reserve(
+      1 + std::count(fieldText.begin() + std::min<qsizetype>(p, length), fieldText.end(), SubfieldDelimiter));
   while (p < length) {
     char code = 'a';
     if (fieldText[p] == SubfieldDelimiter) {
@@ -340,11 +367,10 @@ TMARCRec::TMARCRec(const QString &fileName, int offset)
 
 TMARCRec::~TMARCRec() = default;
 
-void TMARCRec::ReadText(const QByteArray &source)
+void TMARCRec::ReadText(QByteArrayView text)
 {
-  QByteArray text = source;
   int announced = -1;
-  if (!ReadDecimal(text.left(5), announced))
+  if (!ReadDecimal(text.first(std::min<qsizetype>(5, text.size())), announced))
     announced = -1;
   // A byte after the record terminator (a line end added to the file) is not part of the record.
   if (text.size() == qint64(announced) + 1)
@@ -364,38 +390,39 @@ void TMARCRec::ReadText(const QByteArray &source)
   FByteOffset = 0;
 }
 
-void TMARCRec::ParseRecord(const QByteArray &text)
+void TMARCRec::ParseRecord(QByteArrayView text)
 {
   ReadLeader(text);
   ReadDirectory(text);
 }
 
-void TMARCRec::ReadLeader(const QByteArray &text)
+void TMARCRec::ReadLeader(QByteArrayView text)
 {
   if (text.size() < LeaderLength)
     throw ReadError(QStringLiteral("MARC record is too short to have a complete leader.  The record consists "
                                    "of the following: ") +
                     Text(text));
-  FLeader = text.left(LeaderLength);
+  FLeader = text.first(LeaderLength).toByteArray();
 }
 
-void TMARCRec::ReadDirectory(const QByteArray &text)
+void TMARCRec::ReadDirectory(QByteArrayView text)
 {
   FTags.clear();
-  const int base = StrToInt(QString::fromLatin1(text.mid(12, 5)));
+  const int base = StrToInt(QString::fromLatin1(Piece(text, 12, 5)));
   const int entries = (base - 25) / DirectoryEntryLength;
   if (text.size() < qint64(base) - 1)
     throw ReadError(QStringLiteral("MARC record is too small to contain its directory."));
   // Tags of each number so far: the directory's three digits make at most 1000 numbers.
   std::vector<int> counts(1000, 0);
+  FTags.reserve(size_t(std::max(0, entries)));
   for (int k = 0; k < entries; ++k) {
     const qsizetype position = LeaderLength + qsizetype(k) * DirectoryEntryLength;
     int tagNumber, length, start;
-    if (!ReadDecimal(text.mid(position, 3), tagNumber))
+    if (!ReadDecimal(Piece(text, position, 3), tagNumber))
       throw ReadError(QStringLiteral("MARC record directory contains an invalid tag number."));
-    if (!ReadDecimal(text.mid(position + 3, 4), length))
+    if (!ReadDecimal(Piece(text, position + 3, 4), length))
       throw ReadError(QStringLiteral("MARC record directory contains an invalid tag length."));
-    if (!ReadDecimal(text.mid(position + 7, 5), start))
+    if (!ReadDecimal(Piece(text, position + 7, 5), start))
       throw ReadError(QStringLiteral("MARC record directory contains an invalid tag starting address."));
     const qint64 fieldStart = qint64(base) + start;
     if (fieldStart + length > text.size())
@@ -404,9 +431,8 @@ void TMARCRec::ReadDirectory(const QByteArray &text)
     if (text[fieldStart - 1] != FieldTerminator)
       throw ReadError(
           QStringLiteral("There is no field separator where the directory indicates a field should begin."));
-    FTags.push_back(
-        TMARCTag::FromFieldData(this, tagNumber, counts[tagNumber]++,
-                                QByteArrayView(text).sliced(fieldStart, std::max(0, length - 1))));
+    FTags.push_back(TMARCTag::FromFieldData(this, tagNumber, counts[tagNumber]++,
+                                            text.sliced(fieldStart, std::max(0, length - 1))));
   }
 }
 
@@ -575,56 +601,84 @@ void TMARCRec::SortTags()
 QByteArray TMARCRec::GetRecordText()
 {
   SortTags();
-  // The directory and the fields; each field piece begins with the terminator of what precedes it.
-  QByteArray directory;
-  QByteArray fields;
-  directory.reserve(TagCount() * DirectoryEntryLength);
-  qint64 start = 0;
+  // The size of every field first, so the text is made in one buffer of its final size. Each
+  // field begins with the terminator of what precedes it.
+  std::vector<int> lengths;
+  lengths.reserve(FTags.size());
+  qint64 fieldsSize = 0;
   for (const auto &tag : FTags) {
     if (tag->FTagNumber < 0 || tag->FTagNumber > 999)
       throw Exception(QStringLiteral("Tag number %1 cannot be written: MARC tag numbers run from 0 to 999.")
                           .arg(tag->FTagNumber));
-    const qsizetype pieceStart = fields.size();
-    fields += FieldTerminator;
+    qint64 length = 1;
     if (tag->FTagNumber >= 10) {
       if (tag->FIndicators.size() > 2)
         throw Exception(
             QStringLiteral("Tag %1 cannot be written: its indicators are longer than two characters.")
                 .arg(QString::fromLatin1(tag->GetTagString())));
-      fields += tag->FIndicators;
-      fields.append(2 - tag->FIndicators.size(), ' ');
+      length += 2;
       for (const QByteArray &item : tag->FItems)
-        fields.append(SubfieldDelimiter).append(item);
+        length += 1 + item.size();
     } else if (!tag->FItems.isEmpty()) {
-      fields += tag->FItems.first();
+      length += tag->FItems.first().size();
     }
-    const qsizetype length = fields.size() - pieceStart;
     if (length > MaxFieldLength)
       throw Exception(
           Format(QStringLiteral("%-3d %s: %d"),
                  {tag->FTagNumber, QStringLiteral("Number of bytes exceeds maximum MARC tag length by: "),
-                  qint64(length) - MaxFieldLength}));
-    // Tag, length and start; a start past five digits makes the record too long (below).
-    char entry[32];
-    std::snprintf(entry, sizeof entry, "%03d%04d%05lld", tag->FTagNumber, int(length),
-                  static_cast<long long>(start));
-    directory += entry;
-    start += length;
+                  length - MaxFieldLength}));
+    lengths.push_back(int(length));
+    fieldsSize += length;
   }
-  const qint64 total = qint64(directory.size()) + fields.size() + 26;
+  const qint64 directorySize = qint64(TagCount()) * DirectoryEntryLength;
+  const qint64 total = directorySize + fieldsSize + 26;
   if (total > MaxRecordLength)
     throw Exception(
         Format(QStringLiteral("%s %d %s"),
                {QStringLiteral("Record exceeds maximum byte size by "), total - MaxRecordLength,
                 QStringLiteral(" . Please delete an unused language or format and try saving the view "
                                "again.")}));
-  const QByteArray leader = PadString(Number(total), '0', 5, false) + FLeader.mid(5, 7) +
-                            PadString(Number(directory.size() + 25), '0', 5, false) + FLeader.mid(17, 7);
-  if (ShowDelimiters()) {
-    fields.replace(SubfieldDelimiter, "#31").replace(FieldTerminator, "#30");
-    return leader + directory + fields + "#30#29";
+  // The leader keeps the record's own bytes but for the lengths (a leader read short stays short).
+  const QByteArrayView leader(FLeader);
+  const QByteArrayView status = Piece(leader, 5, 7);
+  const QByteArrayView implementation = Piece(leader, 17, 7);
+  const qint64 leaderSize = 10 + status.size() + implementation.size();
+  QByteArray text(leaderSize + directorySize + fieldsSize + 2, Qt::Uninitialized);
+  char *out = PutDigits(text.data(), total, 5);
+  out = PutBytes(out, status);
+  out = PutDigits(out, directorySize + 25, 5);
+  out = PutBytes(out, implementation);
+  qint64 start = 0;
+  for (size_t i = 0; i < FTags.size(); ++i) {
+    out = PutDigits(out, FTags[i]->FTagNumber, 3);
+    out = PutDigits(out, lengths[i], 4);
+    out = PutDigits(out, start, 5);
+    start += lengths[i];
   }
-  return leader + directory + fields + FieldTerminator + RecordTerminator;
+  for (const auto &tag : FTags) {
+    *out++ = FieldTerminator;
+    if (tag->FTagNumber >= 10) {
+      out = PutBytes(out, tag->FIndicators);
+      for (qsizetype pad = tag->FIndicators.size(); pad < 2; ++pad)
+        *out++ = ' ';
+      for (const QByteArray &item : tag->FItems) {
+        *out++ = SubfieldDelimiter;
+        out = PutBytes(out, item);
+      }
+    } else if (!tag->FItems.isEmpty()) {
+      out = PutBytes(out, tag->FItems.first());
+    }
+  }
+  *out++ = FieldTerminator;
+  *out = RecordTerminator;
+  if (ShowDelimiters()) {
+    const qsizetype fieldsStart = leaderSize + directorySize;
+    QByteArray fields = text.sliced(fieldsStart, fieldsSize);
+    fields.replace(SubfieldDelimiter, "#31").replace(FieldTerminator, "#30");
+    text.truncate(fieldsStart);
+    return text + fields + "#30#29";
+  }
+  return text;
 }
 
 void TMARCRec::SaveToFile(const QString &fileName)

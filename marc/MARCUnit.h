@@ -181,10 +181,10 @@ protected:
 private:
   friend class TMARCTag;
 
-  void ReadText(const QByteArray &text);
-  void ParseRecord(const QByteArray &text);
-  void ReadLeader(const QByteArray &text);
-  void ReadDirectory(const QByteArray &text);
+  void ReadText(QByteArrayView text);
+  void ParseRecord(QByteArrayView text);
+  void ReadLeader(QByteArrayView text);
+  void ReadDirectory(QByteArrayView text);
   void SortTags();
   // The selector's tags: occurrence order for a number, list order for a pattern.
   std::vector<TMARCTag *> SelectTags(int selector) const;

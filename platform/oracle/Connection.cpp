@@ -414,6 +414,26 @@ void TConnection::EndTransaction()
   FTouchedParents.clear();
 }
 
+bool TConnection::StillAtPath() const
+{
+  const auto moved = [](sqlite3 *db) {
+    int hasMoved = 1;
+    return sqlite3_file_control(db, "main", SQLITE_FCNTL_HAS_MOVED, &hasMoved) != SQLITE_OK || hasMoved;
+  };
+  return !moved(FDb.get()) && !moved(FSequences->Handle());
+}
+
+void TConnection::ForgetSession()
+{
+  if (!sqlite3_get_autocommit(FDb.get()))
+    sqlite3_exec(FDb.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+  EndTransaction();
+  FSequences->DropBlocks();
+  FNamedSequences.clear();
+  FClock = {};
+  FStatementTime.reset();
+}
+
 void TConnection::checkConstraint(const TConstraintInfo &constraint, bool atCommit, bool parentSide)
 {
   QString sql;
@@ -533,15 +553,20 @@ void TConnection::ReloadDictionary()
     FOwners.insert(table, info.owner);
     FColumns.insert(table + QLatin1Char('.') + ColumnText(columns.get(), 2), info);
   }
+  // The columns of every constraint in one pass: a look-up per constraint would scan them all
+  // for each.
+  QHash<QString, QStringList> constraintColumns;
+  TStatementPtr consColumns = PrepareRaw(
+      db,
+      QStringLiteral("SELECT CONSTRAINT_NAME, COLUMN_NAME FROM ALL_CONS_COLUMNS ORDER BY CONSTRAINT_NAME, "
+                     "POSITION"));
+  while (sqlite3_step(consColumns.get()) == SQLITE_ROW)
+    constraintColumns[ColumnText(consColumns.get(), 0)] << ColumnText(consColumns.get(), 1);
   TStatementPtr constraints = PrepareRaw(
       db,
       QStringLiteral("SELECT c.OWNER, c.CONSTRAINT_NAME, c.CONSTRAINT_TYPE, c.TABLE_NAME, c.\"DEFERRABLE\", "
-                     "c.\"DEFERRED\", p.TABLE_NAME, (SELECT group_concat(COLUMN_NAME, ',') FROM (SELECT "
-                     "COLUMN_NAME FROM ALL_CONS_COLUMNS WHERE CONSTRAINT_NAME = c.CONSTRAINT_NAME ORDER BY "
-                     "POSITION)), (SELECT group_concat(COLUMN_NAME, ',') FROM (SELECT COLUMN_NAME FROM "
-                     "ALL_CONS_COLUMNS WHERE CONSTRAINT_NAME = p.CONSTRAINT_NAME ORDER BY POSITION)) FROM "
-                     "ALL_CONSTRAINTS c LEFT JOIN ALL_CONSTRAINTS p ON p.CONSTRAINT_NAME = "
-                     "c.R_CONSTRAINT_NAME"));
+                     "c.\"DEFERRED\", p.TABLE_NAME, p.CONSTRAINT_NAME FROM ALL_CONSTRAINTS c LEFT JOIN "
+                     "ALL_CONSTRAINTS p ON p.CONSTRAINT_NAME = c.R_CONSTRAINT_NAME"));
   while (sqlite3_step(constraints.get()) == SQLITE_ROW) {
     TConstraintInfo info;
     info.owner = ColumnText(constraints.get(), 0);
@@ -551,8 +576,9 @@ void TConnection::ReloadDictionary()
     info.deferrable = ColumnText(constraints.get(), 4) == QLatin1String("DEFERRABLE");
     info.initiallyDeferred = ColumnText(constraints.get(), 5) == QLatin1String("DEFERRED");
     info.parentTable = ColumnText(constraints.get(), 6);
-    info.columns = ColumnText(constraints.get(), 7).split(QLatin1Char(','), Qt::SkipEmptyParts);
-    info.parentColumns = ColumnText(constraints.get(), 8).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    info.columns = constraintColumns.value(info.name);
+    if (sqlite3_column_type(constraints.get(), 7) != SQLITE_NULL)
+      info.parentColumns = constraintColumns.value(ColumnText(constraints.get(), 7));
     // Keys are checked at the end of a statement that changes them; a foreign key of a table to
     // itself at the end of any statement that writes the table.
     if (info.type == 'P' || info.type == 'U')

@@ -1,8 +1,10 @@
 #include "platform/oracle/Database.h"
 
+#include "platform/oracle/Session.h"
 #include "platform/oracle/internal/Accounts.h"
 #include "platform/oracle/internal/Connection.h"
 #include "platform/oracle/internal/SchemaLoader.h"
+#include "platform/rtl/Exception.h"
 
 #include <QDir>
 #include <QFile>
@@ -106,6 +108,218 @@ void CopyDatabase(const QString &from, const QString &to)
     if (QFile::exists(source) && !QFile::copy(source, target))
       throw Exception(QStringLiteral("Cannot copy the database file ") + source + QStringLiteral(" to ") +
                       target);
+}
+
+namespace {
+
+const char *const snapshotSchema = "quarnell_snapshot";
+
+quint64 mixed(quint64 value)
+{
+  value += 0x9E3779B97F4A7C15ull;
+  value = (value ^ (value >> 30)) * 0xBF58476D1CE4E5B9ull;
+  value = (value ^ (value >> 27)) * 0x94D049BB133111EBull;
+  return value ^ (value >> 31);
+}
+
+quint64 bytesHash(quint64 kind, const unsigned char *bytes, int size)
+{
+  quint64 hash = 0xCBF29CE484222325ull ^ kind;
+  for (int i = 0; i < size; ++i)
+    hash = (hash ^ bytes[i]) * 0x100000001B3ull;
+  return mixed(hash);
+}
+
+// A value's hash: a whole number is the same stored as an integer or as a real.
+quint64 valueHash(sqlite3_value *value)
+{
+  switch (sqlite3_value_type(value)) {
+  case SQLITE_INTEGER:
+    return mixed(quint64(sqlite3_value_int64(value)));
+  case SQLITE_FLOAT: {
+    const double real = sqlite3_value_double(value);
+    if (real >= -9.2e18 && real <= 9.2e18 && real == double(qint64(real)))
+      return mixed(quint64(qint64(real)));
+    return bytesHash(1, reinterpret_cast<const unsigned char *>(&real), sizeof real);
+  }
+  case SQLITE_TEXT:
+    return bytesHash(2, sqlite3_value_text(value), sqlite3_value_bytes(value));
+  case SQLITE_BLOB:
+    return bytesHash(3, static_cast<const unsigned char *>(sqlite3_value_blob(value)),
+                     sqlite3_value_bytes(value));
+  default:
+    return mixed(4);
+  }
+}
+
+// quarnell_digest(column, ...): the sum of the rows' hashes, so the order of the rows is no matter.
+void digestStep(sqlite3_context *context, int count, sqlite3_value **values)
+{
+  auto *sum = static_cast<quint64 *>(sqlite3_aggregate_context(context, sizeof(quint64)));
+  if (!sum)
+    return;
+  quint64 row = 0;
+  for (int i = 0; i < count; ++i)
+    row = mixed(row ^ valueHash(values[i]));
+  *sum += row;
+}
+
+void digestFinal(sqlite3_context *context)
+{
+  auto *sum = static_cast<quint64 *>(sqlite3_aggregate_context(context, 0));
+  sqlite3_result_int64(context, sum ? qint64(*sum) : 0);
+}
+
+// Registered once per connection: registering again would make SQLite prepare every statement anew.
+void ensureDigestFunction(sqlite3 *db)
+{
+  sqlite3_stmt *probe = nullptr;
+  if (sqlite3_prepare_v2(db, "SELECT quarnell_digest(1)", -1, &probe, nullptr) == SQLITE_OK) {
+    sqlite3_finalize(probe);
+    return;
+  }
+  sqlite3_create_function_v2(db, "quarnell_digest", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, nullptr,
+                             digestStep, digestFinal, nullptr);
+}
+
+QString quotedName(const QString &name)
+{
+  return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
+}
+
+QStringList tablesOf(sqlite3 *db)
+{
+  TStatementPtr statement = PrepareRaw(
+      db, QStringLiteral("SELECT name FROM main.sqlite_master WHERE type = 'table' AND name NOT LIKE "
+                         "'sqlite\\_%' ESCAPE '\\' ORDER BY name"));
+  QStringList tables;
+  while (sqlite3_step(statement.get()) == SQLITE_ROW)
+    tables << ColumnText(statement.get(), 0);
+  return tables;
+}
+
+// The table's columns, quoted and separated by commas.
+QString columnsOf(sqlite3 *db, const QString &table)
+{
+  TStatementPtr statement = PrepareRaw(db, QStringLiteral("SELECT name FROM pragma_table_info(?1, 'main')"));
+  BindText(statement.get(), 1, table);
+  QStringList columns;
+  while (sqlite3_step(statement.get()) == SQLITE_ROW)
+    columns << quotedName(ColumnText(statement.get(), 0));
+  return columns.join(QLatin1Char(','));
+}
+
+// "count digest" of a query's rows.
+QString digestOf(sqlite3 *db, const QString &sql)
+{
+  TStatementPtr statement = PrepareRaw(db, sql);
+  if (sqlite3_step(statement.get()) != SQLITE_ROW)
+    throw Exception(QString::fromUtf8(sqlite3_errmsg(db)));
+  return QString::number(sqlite3_column_int64(statement.get(), 0)) + QLatin1Char(' ') +
+         QString::number(quint64(sqlite3_column_int64(statement.get(), 1)), 16);
+}
+
+bool hasSnapshot(sqlite3 *db)
+{
+  TStatementPtr statement =
+      PrepareRaw(db, QStringLiteral("SELECT 1 FROM pragma_database_list WHERE name = ?1"));
+  BindText(statement.get(), 1, QString::fromLatin1(snapshotSchema));
+  return sqlite3_step(statement.get()) == SQLITE_ROW;
+}
+
+void requireNoTransaction(TOracleSession &session)
+{
+  if (session.InTransaction())
+    throw Exception(QStringLiteral("The session has work pending."));
+}
+
+// The snapshot of one file: its tables with their rowids in an attached database in memory.
+void snapshotFile(sqlite3 *db)
+{
+  if (hasSnapshot(db))
+    ExecRaw(db, QStringLiteral("DETACH %1").arg(QLatin1String(snapshotSchema)));
+  ExecRaw(db, QStringLiteral("ATTACH ':memory:' AS %1").arg(QLatin1String(snapshotSchema)));
+  ExecRaw(db, QStringLiteral("BEGIN"));
+  try {
+    for (const QString &table : tablesOf(db))
+      ExecRaw(db, QStringLiteral("CREATE TABLE %1.%2 AS SELECT rowid AS \"quarnell$rowid\", * FROM main.%2")
+                      .arg(QLatin1String(snapshotSchema), quotedName(table)));
+    ExecRaw(db, QStringLiteral("COMMIT"));
+  } catch (...) {
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    throw;
+  }
+}
+
+// Puts back the tables whose rows (rowids included) differ from the snapshot's. The layer's
+// triggers check what a statement of the system does; rows put back as they were need none.
+void restoreFile(sqlite3 *db)
+{
+  if (!hasSnapshot(db))
+    throw Exception(QStringLiteral("No snapshot of the database was taken."));
+  ensureDigestFunction(db);
+  QStringList statements;
+  for (const QString &table : tablesOf(db)) {
+    const QString columns = columnsOf(db, table);
+    const QString name = quotedName(table);
+    const QString snapshot = QLatin1String(snapshotSchema) + QLatin1Char('.') + name;
+    if (digestOf(
+            db,
+            QStringLiteral("SELECT count(*), quarnell_digest(rowid,%1) FROM main.%2").arg(columns, name)) ==
+        digestOf(db, QStringLiteral("SELECT count(*), quarnell_digest(\"quarnell$rowid\",%1) FROM %2")
+                         .arg(columns, snapshot)))
+      continue;
+    statements
+        << QStringLiteral("DELETE FROM main.%1").arg(name)
+        << QStringLiteral("INSERT INTO main.%1 (rowid,%2) SELECT * FROM %3").arg(name, columns, snapshot);
+  }
+  if (statements.isEmpty())
+    return;
+  int triggers = 1;
+  sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, &triggers);
+  try {
+    ExecRaw(db, QStringLiteral("BEGIN IMMEDIATE"));
+    for (const QString &sql : statements)
+      ExecRaw(db, sql);
+    ExecRaw(db, QStringLiteral("COMMIT"));
+  } catch (...) {
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_TRIGGER, 1, nullptr);
+    throw;
+  }
+  sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_TRIGGER, 1, nullptr);
+}
+
+} // namespace
+
+void TakeSnapshot(TOracleSession &session)
+{
+  requireNoTransaction(session);
+  TConnection &connection = session.Connection();
+  snapshotFile(connection.Handle());
+  snapshotFile(connection.Sequences().Handle());
+}
+
+void RestoreSnapshot(TOracleSession &session)
+{
+  requireNoTransaction(session);
+  TConnection &connection = session.Connection();
+  restoreFile(connection.Handle());
+  restoreFile(connection.Sequences().Handle());
+  connection.Sequences().DropBlocks();
+}
+
+QString TableDigests(TOracleSession &session)
+{
+  sqlite3 *db = session.Connection().Handle();
+  ensureDigestFunction(db);
+  QString digests;
+  for (const QString &table : tablesOf(db))
+    digests += table + QLatin1Char(' ') +
+               digestOf(db, QStringLiteral("SELECT count(*), quarnell_digest(%1) FROM main.%2")
+                                .arg(columnsOf(db, table), quotedName(table))) +
+               QLatin1Char('\n');
+  return digests;
 }
 
 } // namespace oracle

@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <functional>
 
+class TOracleSession;
+
 namespace oracle {
 
 // The iteration count of the password hash of a new account.
@@ -28,5 +30,17 @@ QString PartialDatabasePath(const QString &path);
 // Copies the closed database at `from` (its main file, its sequence file and whatever their logs
 // still hold) to `to`, which must not exist yet.
 void CopyDatabase(const QString &from, const QString &to);
+
+// Keeps a copy of every row of the database the session is logged on to (its tables, the layer's
+// own tables and the sequence file) beside it on the session's connection, in memory; a copy
+// taken before is replaced. Raises when the session has work pending.
+void TakeSnapshot(TOracleSession &session);
+// Puts the rows of the snapshot back in place on the session's connection, in one transaction
+// per file, writing only the tables that differ. No other session may be logged on meanwhile:
+// the sequence values another connection holds in hand would not be put back.
+void RestoreSnapshot(TOracleSession &session);
+// A line for every table of the database: its name, its row count and a digest of its rows that
+// does not depend on their order. Two databases with equal lines hold the same rows.
+QString TableDigests(TOracleSession &session);
 
 } // namespace oracle

@@ -15,9 +15,13 @@
 using namespace oracle;
 
 namespace oracle {
-// The session's own statements (BEGIN, COMMIT, ...), prepared once each.
+// The session's own statements (BEGIN, COMMIT, ...), prepared once each, and the connection of
+// its last log-on, kept open after the log-off: opening reads the whole schema, so a log-on again
+// to the same files and account takes it again.
 struct TControlStatements {
   std::unordered_map<std::string, TStatementPtr> Statements;
+  std::unique_ptr<TConnection> IdleConnection;
+  QString Username; // of the log-on, upper case
 };
 } // namespace oracle
 
@@ -106,7 +110,12 @@ void TOracleSession::LogOn()
     LogOff();
   if (FUnreachable)
     throw MakeError(12545);
-  std::unique_ptr<TConnection> connection = TConnection::Open(ResolveDatabase(FLogonDatabase));
+  const QString path = ResolveDatabase(FLogonDatabase);
+  std::unique_ptr<TConnection> connection = std::move(FControl->IdleConnection);
+  if (!connection || connection->Path() != path || FControl->Username != FLogonUsername.toUpper() ||
+      !connection->StillAtPath())
+    connection = TConnection::Open(path);
+  FControl->Username = FLogonUsername.toUpper();
   if (!FAccountProof)
     FAccountProof = std::make_unique<oracle::TAccountProof>();
   CheckAccount(connection->Handle(), FLogonUsername, FLogonPassword, FAccountProof.get());
@@ -137,14 +146,13 @@ void TOracleSession::closeConnection()
   if (!FConnection)
     return;
   // Pending work is rolled back, never committed on the way out.
-  if (!sqlite3_get_autocommit(FConnection->Handle()))
-    sqlite3_exec(FConnection->Handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+  FConnection->ForgetSession();
   FStatements.clear();
   FExtraStatements.clear();
   FStatementEpoch = newStatementEpoch();
   FPrograms.clear();
   FControl->Statements.clear();
-  FConnection.reset();
+  FControl->IdleConnection = std::move(FConnection);
 }
 
 TConnection &TOracleSession::Connection()
@@ -331,6 +339,7 @@ void TOracleSession::BreakConnection(TBreakMode mode)
 {
   // A lost connection takes its transaction and savepoints with it.
   closeConnection();
+  FControl->IdleConnection.reset();
   FBroken = FLoggedOn;
   FUnreachable = mode == TBreakMode::Unreachable;
 }

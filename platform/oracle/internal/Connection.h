@@ -88,6 +88,12 @@ public:
   void CheckBeforeCommit();
   // The transaction ended: deferral states and pending checks are forgotten.
   void EndTransaction();
+  // Whether the two files opened are still the files at the database's path (neither removed nor
+  // replaced since).
+  bool StillAtPath() const;
+  // Nothing of the session that used the connection is left for the next log-on on it: no
+  // transaction, no sequence value drawn (CURRVAL) or held in a block, the real clock.
+  void ForgetSession();
 
   // The error for a failed SQLite call on this connection, in Oracle's words.
   EOracleError ErrorFromSqlite(int resultCode) const;

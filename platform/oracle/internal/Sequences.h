@@ -33,6 +33,9 @@ public:
   qint64 NextValue(const QString &name);
   // The database's transaction ended: blocks drawn from now on start again at the cache size.
   void EndTransaction();
+  // Forgets the blocks in hand (their values are a gap, as when the file is closed): the next draw
+  // of each sequence reads the file.
+  void DropBlocks() { FBlocks.clear(); }
   // Puts every draw of this file on the disk; 3113 naming the cause when that fails.
   void MakeDurable();
   // Whether every draw of this file is on the disk.

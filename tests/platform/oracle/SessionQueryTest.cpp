@@ -1,10 +1,13 @@
+#include "platform/oracle/Database.h"
 #include "platform/oracle/Query.h"
 #include "platform/oracle/Session.h"
 #include "platform/oracle/internal/Connection.h"
 #include "tests/platform/oracle/OracleTestSupport.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <ctime>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace oracletest;
@@ -201,6 +204,80 @@ TEST_F(SessionQueryTest, CommitRollbackAndSavepoints)
   other->SetConnected(false);
   session->LogOn();
   EXPECT_EQ(column(*session, "select ITEM_ID from ITEM"), QStringList({"1"}));
+}
+
+TEST_F(SessionQueryTest, ALogOnAgainTakesTheConnectionLeftWithNothingOfTheSessionBefore)
+{
+  auto session = logOn();
+  exec(*session, "insert into ITEM (ITEM_ID, SORT_KEY) values (ITEM_SEQ.NEXTVAL, 1)");
+  session->Commit();
+  exec(*session, "set constraint XAK1_ITEM deferred");
+  exec(*session, "insert into ITEM (ITEM_ID, SORT_KEY) values (ITEM_SEQ.NEXTVAL, 1)");
+  const oracle::TConnection *left = &session->Connection();
+  session->LogOff();
+  session->SetLogonUsername("DBADMIN");
+  session->LogOn();
+  EXPECT_EQ(&session->Connection(), left) << "the files were opened again";
+  EXPECT_FALSE(session->InTransaction());
+  EXPECT_EQ(column(*session, "select ITEM_ID from ITEM"), QStringList({"1"}));
+  // No value drawn yet in this log-on, and the constraint checked at once again.
+  QString message;
+  EXPECT_EQ(
+      OracleCode([&] { exec(*session, "insert into ITEM (ITEM_ID) values (ITEM_SEQ.CURRVAL)"); }, &message),
+      8002)
+      << message.toStdString();
+  EXPECT_EQ(OracleCode([&] { exec(*session, "insert into ITEM (ITEM_ID, SORT_KEY) values (5, 1)"); }), 1);
+  session->Rollback();
+  // The values the session held in hand are a gap, as when the files are closed.
+  auto other = logOn();
+  exec(*other, "insert into ITEM (ITEM_ID) values (ITEM_SEQ.NEXTVAL)");
+  other->Commit();
+  exec(*session, "insert into ITEM (ITEM_ID) values (ITEM_SEQ.NEXTVAL)");
+  EXPECT_EQ(column(*session, "select ITEM_ID from ITEM order by 1"), QStringList({"1", "21", "41"}));
+}
+
+TEST_F(SessionQueryTest, ALogOnAgainOpensTheFilesWhenTheyAreOthers)
+{
+  const QString otherPath = MakeDatabase(folder, {QString::fromUtf8(clientSchema)}, "other.db");
+  {
+    auto other = logOn(otherPath);
+    exec(*other, "insert into ITEM (ITEM_ID) values (9)");
+    other->Commit();
+  }
+  const auto removeFiles = [&] {
+    for (const char *suffix : {"", "-wal", "-shm", ".seq", ".seq-wal", ".seq-shm"})
+      QFile::remove(path + QLatin1String(suffix));
+  };
+  const struct {
+    const char *change;
+    std::function<void(TOracleSession &)> apply;
+    int error;
+    QStringList items;
+  } cases[] = {
+      {"another database", [&](TOracleSession &s) { s.SetLogonDatabase(otherPath); }, 0, {"9"}},
+      {"files replaced",
+       [&](TOracleSession &) {
+         removeFiles();
+         oracle::CopyDatabase(otherPath, path);
+       },
+       0,
+       {"9"}},
+      {"files removed", [&](TOracleSession &) { removeFiles(); }, 12560, {}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.change);
+    removeFiles();
+    MakeDatabase(folder, {QString::fromUtf8(clientSchema)});
+    auto session = logOn(path);
+    const oracle::TConnection *left = &session->Connection();
+    session->LogOff();
+    c.apply(*session);
+    EXPECT_EQ(OracleCode([&] { session->LogOn(); }), c.error);
+    if (c.error == 0) {
+      EXPECT_NE(&session->Connection(), left);
+      EXPECT_EQ(column(*session, "select ITEM_ID from ITEM"), c.items);
+    }
+  }
 }
 
 TEST_F(SessionQueryTest, ACommitPutsTheSequenceDrawsOnTheDiskFirst)

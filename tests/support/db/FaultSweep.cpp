@@ -12,7 +12,7 @@ void TFaultPoint::Arm(TOracleSession *session, const QString &databasePath)
 {
   FSession = session;
   FPath = databasePath;
-  Before = DatabaseContents(databasePath);
+  Before = DatabaseDigests(databasePath);
   session->SetClock([clock = Clock] { return clock; });
   session->ResetExecutionCount();
   session->InjectFault(Number, ErrorCode);
@@ -24,7 +24,7 @@ void TFaultPoint::Saved()
   FSession->InjectFault(0, 0);
   FSession->SetClock({});
   Pending = FSession->InTransaction();
-  After = DatabaseContents(FPath);
+  After = DatabaseDigests(FPath);
 }
 
 void SweepSaveFaults(const std::function<void(TFaultPoint &point)> &run, const std::vector<int> &errorCodes)

@@ -99,6 +99,10 @@ TTestDatabase::~TTestDatabase()
 
 void TTestDatabase::Reset()
 {
+  if (FSnapshotTaken) {
+    oracle::RestoreSnapshot(Session());
+    return;
+  }
   // Its connection would go on reading the file removed here.
   FSession.reset();
   for (const QString &suffix :
@@ -106,6 +110,8 @@ void TTestDatabase::Reset()
         QStringLiteral(".seq-wal"), QStringLiteral(".seq-shm")})
     QFile::remove(FPath + suffix);
   oracle::CopyDatabase(FTemplate, FPath);
+  oracle::TakeSnapshot(Session());
+  FSnapshotTaken = true;
 }
 
 void TTestDatabase::LogOn(TOracleSession &session) const
@@ -162,20 +168,33 @@ QStringList Rows(TOracleSession &session, const QString &sql)
   return result;
 }
 
+namespace {
+
+// The tests' session of the test database at the path, else a session of its own in `own`.
+TOracleSession &readingSession(const QString &path, std::unique_ptr<TOracleSession> &own)
+{
+  if (const TTestDatabase *database = openDatabases().value(path))
+    return database->Session();
+  own = std::make_unique<TOracleSession>();
+  own->SetLogonUsername(QStringLiteral("dbadmin"));
+  own->SetLogonPassword(TTestDatabase::Password());
+  own->SetLogonDatabase(path);
+  own->LogOn();
+  return *own;
+}
+
+} // namespace
+
+QString DatabaseDigests(const QString &path)
+{
+  std::unique_ptr<TOracleSession> own;
+  return oracle::TableDigests(readingSession(path, own));
+}
+
 QString DatabaseContents(const QString &path)
 {
   std::unique_ptr<TOracleSession> own;
-  TOracleSession *session = nullptr;
-  if (const TTestDatabase *database = openDatabases().value(path)) {
-    session = &database->Session();
-  } else {
-    own = std::make_unique<TOracleSession>();
-    session = own.get();
-    session->SetLogonUsername(QStringLiteral("dbadmin"));
-    session->SetLogonPassword(TTestDatabase::Password());
-    session->SetLogonDatabase(path);
-    session->LogOn();
-  }
+  TOracleSession *session = &readingSession(path, own);
   TOracleQuery tables;
   tables.SetSession(session);
   tables.SQL().Add(

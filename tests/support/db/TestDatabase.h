@@ -30,8 +30,10 @@ public:
   // `testSchemaFiles` (paths below the source folder) add tables that only tests use.
   // Sets the session's log-on entries to this database and logs on as dbadmin.
   void LogOn(TOracleSession &session) const;
-  // Makes the database a fresh copy of its template again; no session but Session() may be logged
-  // on to it.
+  // Makes the database hold what a fresh copy of its template holds again. The first time it is
+  // copied anew (no session but Session() may be logged on to it); later its rows and sequences
+  // are put back in place from a snapshot on Session(), so no connection reads the schema again
+  // (other sessions must be logged off: a connection a session left stays usable).
   void Reset();
   // The tests' own session, logged on until Reset: opening a connection reads the whole schema,
   // so the tests' reads and writes around what they test share one. Work on it is committed at
@@ -47,6 +49,7 @@ private:
   QString FPath;
   QString FTemplate;
   mutable std::unique_ptr<TOracleSession> FSession;
+  bool FSnapshotTaken = false;
 };
 
 // The rows of the query on the session, each as its fields joined by "|": a null field reads
@@ -57,10 +60,13 @@ QStringList Rows(TOracleSession &session, const QString &sql);
 void MakeTemplateDatabase(TTestDatabase::TKind kind, const QString &path,
                           const QStringList &testSchemaFiles = {});
 
-// Every row of every table of the database as text, tables by name and rows sorted, read on a
-// session of its own: what the database holds for everybody else (committed work only).
-// Every row of every table, sorted, as text; read through the tests' session of the test
-// database at the path when there is one.
+// Every row of every table, sorted, as text: what the database holds for everybody else
+// (committed work only); read through the tests' session of the test database at the path when
+// there is one.
 QString DatabaseContents(const QString &path);
+// A line for every table of the database file (the layer's own tables too) with its row count and
+// a digest of its rows, read as DatabaseContents is: equal when the tables hold the same rows, and
+// far cheaper than the text of every row.
+QString DatabaseDigests(const QString &path);
 
 } // namespace testsupport
