@@ -170,7 +170,7 @@ public:
   bool Fits(int column, const QString &text) const;
 
   void AddRow();
-  // A failed delete is told with `errors` (the form's in-use text when InUse is empty).
+  // A failed delete is told with `errors`.
   void DeleteSelectedRows(const TDialogErrorTexts &errors);
   // Whether a required cell is blank.
   bool HasBlankRequiredCell() const;

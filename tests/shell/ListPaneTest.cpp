@@ -1,4 +1,5 @@
 #include "core/ListPane.h"
+#include "components/DruxCurrencyEdit.h"
 #include "components/EditLinks.h"
 #include "core/DialogRegistry.h"
 #include "core/NodeKeys.h"
@@ -12,8 +13,10 @@
 #include "tests/support/dialogs/ListDriver.h"
 
 #include <QComboBox>
+#include <QDateTimeEdit>
 #include <QHBoxLayout>
 #include <QImage>
+#include <QListWidget>
 #include <QPainter>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
