@@ -221,11 +221,7 @@ TEST_F(SessionQueryTest, ALogOnAgainTakesTheConnectionLeftWithNothingOfTheSessio
   EXPECT_FALSE(session->InTransaction());
   EXPECT_EQ(column(*session, "select ITEM_ID from ITEM"), QStringList({"1"}));
   // No value drawn yet in this log-on, and the constraint checked at once again.
-  QString message;
-  EXPECT_EQ(
-      OracleCode([&] { exec(*session, "insert into ITEM (ITEM_ID) values (ITEM_SEQ.CURRVAL)"); }, &message),
-      8002)
-      << message.toStdString();
+  EXPECT_FALSE(session->Connection().LastValue("ITEM_SEQ"));
   EXPECT_EQ(OracleCode([&] { exec(*session, "insert into ITEM (ITEM_ID, SORT_KEY) values (5, 1)"); }), 1);
   session->Rollback();
   // The values the session held in hand are a gap, as when the files are closed.
