@@ -176,7 +176,7 @@ void TCodeListDialog::DeleteSelectedRows()
 {
   TDialogErrorTexts texts = Texts.DeleteErrors;
   if (texts.InUse.isEmpty())
-    texts.InUse = InUseText;
+    texts.InUse = StatementTexts.InUse;
   Pane->DeleteSelectedRows(texts);
 }
 
