@@ -3,9 +3,17 @@
 #include "calendar/CalendarSaving.h"
 #include "calendar/ClosedDateCategory.h"
 #include "calendar/LibraryHoursCategory.h"
+#include "platform/ui/Interaction.h"
 #include "core/NodeKeys.h"
 
 namespace {
+
+// Pasting onto a category that another session deleted meanwhile writes nothing: say so.
+void tellTargetGone()
+{
+  MessageDlg(QStringLiteral("The category to paste onto no longer exists. Nothing was pasted."), mtError,
+             mbOK, 0);
+}
 
 class TClosedDatesCopyCommand final : public ICopyCommand {
 public:
@@ -47,13 +55,17 @@ public:
   {
     // The category keeps its name and gets all the copied days in place of its own; reading the
     // target and writing it are one unit.
+    bool gone = false;
     calendarsaving::SaveAndCommit([&] {
       const IClosedDateCategoryPtr category = FManager->GetCategory(FTargetCategoryId);
-      if (!category)
+      gone = !category;
+      if (gone)
         return;
       category->GetClosedDates()->SetDates(FData);
       FManager->WriteCategory(*category);
     });
+    if (gone)
+      tellTargetGone();
   }
 
 private:
@@ -75,9 +87,11 @@ public:
     // Writing the first week clears both weeks, so the second is written again after it. Reading
     // the target and the three writes are one unit.
     const ILibraryHoursManagerPtr hours = TLibraryHoursManagerFactory::CreateManager();
+    bool gone = false;
     calendarsaving::SaveAndCommit([&] {
       const ILibraryHoursCategoryPtr category = FManager->GetCategory(FTargetCategoryId);
-      if (!category)
+      gone = !category;
+      if (gone)
         return;
       const ILibraryHoursPtr firstWeek = category->GetHours(true);
       const ILibraryHoursPtr secondWeek = category->GetHours(false);
@@ -86,6 +100,8 @@ public:
       hours->WriteHours(*firstWeek, true);
       hours->WriteHours(*secondWeek, false);
     });
+    if (gone)
+      tellTargetGone();
   }
 
 private:

@@ -210,7 +210,8 @@ TAutoCheckinsForm::TAutoCheckinsForm(QWidget *owner)
   ui::SetHelpContext(CloseBtn, 724);
   Body->addWidget(named(new QLabel(QStringLiteral("Item Classes:"), this), "ItemClassLabel"));
   Body->addWidget(ItemClassListBox);
-  ui::OnEvent(ItemClassListBox, &QListWidget::itemClicked, this, [this] { Refresh(); });
+  // The selection, by mouse or keys, decides the class the memo and the buttons are for.
+  ui::OnEvent(ItemClassListBox, &QListWidget::itemSelectionChanged, this, [this] { Refresh(); });
 }
 
 void TAutoCheckinsForm::SyncWithDb()
@@ -235,6 +236,7 @@ void TAutoCheckinsForm::Refresh()
 {
   if (SelectedItemClassId() == -1) {
     ScheduleMemo->clear();
+    UnScheduleBtn->setEnabled(false);
     return;
   }
   TScheduledJobForm::Refresh();

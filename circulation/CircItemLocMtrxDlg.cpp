@@ -626,8 +626,8 @@ void TCircLocItemMatrixApplySettingsDlg::OKBtnClick()
       target.AcceptFloatingMax = s.AcceptFloatingMax;
       ++pairs;
       // A whole row is written also for a pair without one; a failure of the database was told
-      // by the record.
-      if (!target.Save(SettingIndex) && SettingIndex != LocationItemSettingIndex::WholeRow)
+      // by the record, and only a pair without a row must be set first.
+      if (!target.Save(SettingIndex) && SettingIndex != LocationItemSettingIndex::WholeRow && !target.HasRow)
         failures += QStringLiteral("\t") + LocationsListBox->item(l)->text() + QStringLiteral(" + ") +
                     ItemClassesListBox->item(c)->text() + QStringLiteral("\r\n");
     }
