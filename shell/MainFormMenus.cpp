@@ -880,9 +880,9 @@ void TMainForm::About1Click()
   form->setParent(nullptr, form->windowFlags());
   connect(this, &QObject::destroyed, form, &QObject::deleteLater);
   AboutDlg = static_cast<TAboutDlg *>(form);
-  // Centred over the main window, whose child it no longer is.
+  AboutDlg->Show();
+  // Centred over the main window, whose child it no longer is, at the size its texts gave it.
   AboutDlg->adjustSize();
   AboutDlg->move(frameGeometry().center() - AboutDlg->rect().center());
-  AboutDlg->Show();
   setEnabled(false);
 }

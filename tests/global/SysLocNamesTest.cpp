@@ -255,6 +255,7 @@ TEST_F(SysLocNamesTest, FloatingThresholdsProposeTheirLimitsAndMayNotBeLeftEmpty
 TEST_F(SysLocNamesTest, TheFloatingThresholdEditsHaveTheirCaptionsBesideThem)
 {
   modify(20000, [&](TSysLocNamesDlg &dlg) {
+    dlg.PageControl->setCurrentWidget(dlg.InheritedValuesTab);
     for (auto [edit, caption] : {std::pair{dlg.AllowFloatEdit, "Min item count threshold"},
                                  std::pair{dlg.AcceptFloatEdit, "Max item count threshold"}}) {
       SCOPED_TRACE(caption);
@@ -294,12 +295,15 @@ TEST_F(SysLocNamesTest, AddOnALibraryWithAFullBlockIsRefused)
   clicked(NodeKey::GlobalLocationNames);
   clicked(NodeKey::GlobalLocationNames, "20000");
   const int before = int(children(NodeKey::GlobalLocationNames, "20000").size());
+  // The dialog is made and refuses to show: the answer to its showing is never used.
+  Scripted().AnswerModal(mrOk);
   Scripted().AnswerMessage(mrOk);
   Form->GlobalAddPopupItemClick();
   EXPECT_EQ(
       Scripted().Messages(),
       QStringList({"Sorry, this main location has no free sublocation code left: all 9999 are in use."}));
   EXPECT_EQ(Scripted().Requests(testsupport::Request::Message).front().type, mtError);
+  EXPECT_EQ(Scripted().Requests(testsupport::Request::Modal).size(), 1u);
   EXPECT_EQ(int(children(NodeKey::GlobalLocationNames, "20000").size()), before);
   EXPECT_EQ(rows("select count(*) from LOCATION where LOCATION_ID < 0 or NAME is null"), QStringList({"0"}));
 }
