@@ -6,8 +6,16 @@
 #include "core/MainDataModule.h"
 #include "core/NodeKeys.h"
 #include "core/SaveScope.h"
+#include "platform/ui/Interaction.h"
 
 namespace {
+
+// Pasting onto a category that another session deleted meanwhile writes nothing: say so.
+void tellTargetGone()
+{
+  MessageDlg(QStringLiteral("The category to paste onto no longer exists. Nothing was pasted."), mtError,
+             mbOK, 0);
+}
 
 class TClosedDatesCopyCommand final : public ICopyCommand {
 public:
@@ -49,16 +57,20 @@ public:
   {
     // The category keeps its name and gets all the copied days in place of its own; reading the
     // target and writing it are one unit.
+    bool gone = false;
     SaveInScope(
         MainDM->MainSession,
         [&](TSaveScope &) {
           const IClosedDateCategoryPtr category = FManager->GetCategory(FTargetCategoryId);
-          if (!category)
+          gone = !category;
+          if (gone)
             return;
           category->GetClosedDates()->SetDates(FData);
           FManager->WriteCategory(*category);
         },
         {.Other = DialogText::SaveFailed}, true);
+    if (gone)
+      tellTargetGone();
   }
 
 private:
@@ -80,11 +92,13 @@ public:
     // Writing the first week clears both weeks, so the second is written again after it. Reading
     // the target and the three writes are one unit.
     const ILibraryHoursManagerPtr hours = TLibraryHoursManagerFactory::CreateManager();
+    bool gone = false;
     SaveInScope(
         MainDM->MainSession,
         [&](TSaveScope &) {
           const ILibraryHoursCategoryPtr category = FManager->GetCategory(FTargetCategoryId);
-          if (!category)
+          gone = !category;
+          if (gone)
             return;
           const ILibraryHoursPtr firstWeek = category->GetHours(true);
           const ILibraryHoursPtr secondWeek = category->GetHours(false);
@@ -94,6 +108,8 @@ public:
           hours->WriteHours(*secondWeek, false);
         },
         {.Other = DialogText::SaveFailed}, true);
+    if (gone)
+      tellTargetGone();
   }
 
 private:

@@ -203,7 +203,8 @@ TAutoCheckinsForm::TAutoCheckinsForm(QWidget *owner)
   ui::SetHelpContext(CloseBtn, 724);
   Body->addWidget(ui::Named(new QLabel(QStringLiteral("Item Classes:"), this), "ItemClassLabel"));
   Body->addWidget(ItemClassListBox);
-  ui::OnEvent(ItemClassListBox, &QListWidget::itemClicked, this, [this] { Refresh(); });
+  // The selection, by mouse or keys, decides the class the memo and the buttons are for.
+  ui::OnEvent(ItemClassListBox, &QListWidget::itemSelectionChanged, this, [this] { Refresh(); });
 }
 
 void TAutoCheckinsForm::SyncWithDb()
@@ -228,6 +229,7 @@ void TAutoCheckinsForm::Refresh()
 {
   if (SelectedItemClassId() == -1) {
     ScheduleMemo->clear();
+    UnScheduleBtn->setEnabled(false);
     return;
   }
   TScheduledJobForm::Refresh();

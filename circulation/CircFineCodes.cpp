@@ -45,6 +45,9 @@ TCircFineCodesDlg::TCircFineCodesDlg(QWidget *owner)
   SaveButton->setToolTip(QStringLiteral("Updates The Database"));
   CancelButton->setObjectName(QStringLiteral("CancelBtn"));
   HelpBtn->setObjectName(QStringLiteral("HelpBtn"));
+  ui::SetHelpContext(Grid, 131);
+  ui::SetHelpContext(AddButton, 1602);
+  ui::SetHelpContext(DeleteButton, 1603);
   HelpBtn->SetOnClick([] { ui::ShowHelpContextPopup(helpContext); });
   if (auto *layout = qobject_cast<QVBoxLayout *>(this->layout()))
     layout->insertWidget(1, HelpBtn, 0, Qt::AlignRight);

@@ -577,8 +577,8 @@ void TCircLocItemMatrixApplySettingsDlg::OKBtnClick()
       target.AcceptFloatingMax = s.AcceptFloatingMax;
       ++pairs;
       // A whole row is written also for a pair without one; a failure of the database was told
-      // by the record.
-      if (!target.Save(SettingIndex) && SettingIndex != LocationItemSettingIndex::WholeRow)
+      // by the record, and only a pair without a row must be set first.
+      if (!target.Save(SettingIndex) && SettingIndex != LocationItemSettingIndex::WholeRow && !target.HasRow)
         failures += QStringLiteral("\t") + location->text() + QStringLiteral(" + ") + itemClass->text() +
                     QStringLiteral("\r\n");
     }

@@ -166,7 +166,8 @@ void TLocationItemMatrix::Load()
                    "item_class_id = :ItemClass",
                {{"Location", FLocationId}, {"ItemClass", FItemClassId}});
   q.Execute();
-  if (!q.Eof()) {
+  HasRow = !q.Eof();
+  if (HasRow) {
     HoldPickupPeriod = integerField(q, "HOLD_PICKUP_PERIOD", HoldPickupPeriod);
     HoldPickupPeriodType = integerField(q, "HOLD_PICKUP_PERIOD_TYPE", HoldPickupPeriodType);
     PickupAtShelfLocation = integerField(q, "pickup_at_shelf_location", PickupAtShelfLocation);

@@ -89,6 +89,7 @@ public:
   int AcceptFloatingMax = 999999999;
   // The writer and time of the row as loaded; -1 and empty for a pair without a row.
   int ModifiedBy = -1;
+  bool HasRow = false;
   QString Timestamp;
 
   // Whether the location lets the dialog edit the two floating thresholds.

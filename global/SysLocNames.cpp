@@ -38,6 +38,7 @@
 #include <QTabWidget>
 #include <QTimeEdit>
 #include <QVBoxLayout>
+#include <tuple>
 
 namespace {
 
@@ -311,9 +312,16 @@ TSysLocNamesDlg::TSysLocNamesDlg(QWidget *owner)
   addRow(values, 10, "Default Reserve End Date", DefaultReserveEndDate);
   addRow(values, 11, "Reserve Pull Period Days", ReservePullPeriodDaysEdit);
   values->addWidget(AllowFloatCheckBox, 12, 0);
-  values->addWidget(AllowFloatEdit, 12, 1);
   values->addWidget(AcceptFloatCheckBox, 13, 0);
-  values->addWidget(AcceptFloatEdit, 13, 1);
+  for (auto [row, caption, edit] : {std::tuple{12, "Min item count threshold", AllowFloatEdit},
+                                    std::tuple{13, "Max item count threshold", AcceptFloatEdit}}) {
+    auto *line = new QHBoxLayout;
+    auto *label = new QLabel(QString::fromLatin1(caption), ValuesOnlyForMainLocationsGroupBox);
+    label->setBuddy(edit);
+    line->addWidget(label);
+    line->addWidget(edit);
+    values->addLayout(line, row, 1);
+  }
   addRow(values, 0, "Receipt Header", ReceiptHeaderMemo, 2);
   addRow(values, 1, "Check-in Flag 3M", CheckinFlagComboBox, 2);
   addRow(values, 2, "Check-in Status", CheckinStatusComboBox, 2);
@@ -458,6 +466,16 @@ void TSysLocNamesDlg::SetMode(int mode)
     LoadLocation(LocationIds::NextMainLocationId(*Query));
   else if (mode == ModeAddSub)
     LoadLocation(LocationIds::NextSubLocationId(*Query, ParentLocationId));
+}
+
+void TSysLocNamesDlg::FormShow()
+{
+  if (FMode == ModeAddSub && FLocationId == -1) {
+    MessageDlg(QStringLiteral("Sorry, this main location has no free sublocation code left: all 9999 are "
+                              "in use."),
+               mtError, mbOK, 0);
+    SetModalResult(mrCancel);
+  }
 }
 
 void TSysLocNamesDlg::LoadLocation(int locationId)

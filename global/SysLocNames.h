@@ -150,6 +150,8 @@ public:
 
 protected:
   bool eventFilter(QObject *watched, QEvent *event) override;
+  // Refuses an Add on a library whose block has no sublocation code left.
+  void FormShow() override;
 
 private:
   void FillLists();

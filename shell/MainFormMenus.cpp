@@ -881,5 +881,8 @@ void TMainForm::About1Click()
   connect(this, &QObject::destroyed, form, &QObject::deleteLater);
   AboutDlg = static_cast<TAboutDlg *>(form);
   AboutDlg->Show();
+  // Centred over the main window, whose child it no longer is, at the size its texts gave it.
+  AboutDlg->adjustSize();
+  AboutDlg->move(frameGeometry().center() - AboutDlg->rect().center());
   setEnabled(false);
 }

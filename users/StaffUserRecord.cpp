@@ -376,8 +376,10 @@ void TStaffUserRecord::writePasswordHistory(bool isNew)
     FQuery->Execute();
     return;
   }
-  // The history of a changed password is no part of the user: a database error in it is told by its
-  // number and the save goes on. A lost session ends the save.
+  // The history of a changed password is no part of the user: a database error in it undoes the
+  // history's statements, is told by its number and the save goes on. A lost session ends the save.
+  const QString history = QStringLiteral("PASSWORD_HISTORY");
+  FSession->Savepoint(history);
   try {
     SetStatement(
         *FQuery,
@@ -396,6 +398,7 @@ void TStaffUserRecord::writePasswordHistory(bool isNew)
   } catch (const EOracleError &error) {
     if (IsConnectionLost(error))
       throw;
+    FSession->RollbackToSavepoint(history);
     tell(QString::number(error.ErrorCode()), false);
   }
 }

@@ -7,6 +7,8 @@
 #include "tests/calendar/CalendarFixture.h"
 #include "tests/support/db/FaultSweep.h"
 
+#include <QListWidget>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -284,6 +286,28 @@ TEST_F(ScheduleTest, AutoCheckinsWorkPerItemClass)
   });
   EXPECT_EQ(rows("select COMMAND_ARGUMENTS from JOB_SCHEDULE where COMMAND = 'Tamblet.exe -i ' order by 1"),
             (QStringList{"2", "3"}));
+}
+
+TEST_F(ScheduleTest, AutoCheckinsFollowTheSelectionOfTheKeys)
+{
+  // The demo schedules check-ins of the first class only.
+  open<TAutoCheckinsForm>(NodeKey::CircAutoCheckins, [&](TAutoCheckinsForm &form) {
+    QListWidget *list = form.ItemClassListBox;
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Home);
+    ASSERT_EQ(form.SelectedItemClassId(), 1);
+    const QString scheduled = form.ScheduleMemo->toPlainText();
+    EXPECT_TRUE(scheduled.endsWith("On Monday, Tuesday, Wednesday, Thursday, Friday"))
+        << scheduled.toStdString();
+    EXPECT_TRUE(form.UnScheduleBtn->isEnabled());
+    QTest::keyClick(list, Qt::Key_Down);
+    ASSERT_NE(form.SelectedItemClassId(), 1);
+    EXPECT_NE(form.ScheduleMemo->toPlainText(), scheduled);
+    EXPECT_FALSE(form.UnScheduleBtn->isEnabled());
+    QTest::keyClick(list, Qt::Key_Up);
+    EXPECT_EQ(form.ScheduleMemo->toPlainText(), scheduled);
+    EXPECT_TRUE(form.UnScheduleBtn->isEnabled());
+  });
 }
 
 TEST_F(ScheduleTest, AutoClaimArgumentsNameInstitutionAndClaimType)

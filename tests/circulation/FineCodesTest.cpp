@@ -3,6 +3,7 @@
 #include "core/NodeKeys.h"
 #include "platform/oracle/Query.h"
 #include "platform/oracle/Session.h"
+#include "platform/ui/Forms.h"
 #include "platform/ui/VirtualTree.h"
 #include "tests/support/db/FaultSweep.h"
 #include "tests/support/dialogs/DemoMainWindow.h"
@@ -63,6 +64,10 @@ TEST_F(FineCodesTest, TheNodeOpensTheCodesByDescription)
     EXPECT_EQ(grid(form), QStringList({"3|Damaged Cover", "2|Lost Item", "1|Overdue"}));
     EXPECT_EQ(form.StatusBar->SimpleText(), "Last modified at 1/15/2025 9:30:00 AM by Demo Administrator");
     EXPECT_EQ(form.DeleteButton->text(), "Remove");
+    const std::pair<QObject *, int> contexts[] = {
+        {&form, 410}, {form.Grid, 131}, {form.AddButton, 1602}, {form.DeleteButton, 1603}};
+    for (const auto &[control, context] : contexts)
+      EXPECT_EQ(ui::HelpContext(control), context) << control->objectName().toStdString();
   });
 }
 

@@ -316,12 +316,11 @@ TEST_F(LocationRulesDialogsTest, AFailedSingleSettingApplyIsUndoneAndTold)
         select(apply.ItemClassesListBox, {"Book"});
         point.Arm(MainDM->MainSession, FPath);
         // A failed read of the pair (its row, then its location's thresholds) stops the run; a
-        // failed save also lists the pair as not set.
+        // failed save is told once, and the pair, which has its row, is not listed as unset.
         if (point.Number)
           Scripted().AnswerMessage(mrOk);
-        if (point.Number > 2)
-          Scripted().AnswerMessage(mrOk);
         apply.OKBtn->click();
+        EXPECT_LE(Scripted().Messages().size(), 1);
         point.Told = !Scripted().Messages().isEmpty() && Scripted().Beeps() == 1;
         point.Saved();
         Scripted().ClearRequests();

@@ -3,6 +3,8 @@
 #include "core/MainDataModule.h"
 #include "core/NodeKeys.h"
 #include "global/LocationValues.h"
+#include "platform/oracle/Query.h"
+#include "platform/oracle/Session.h"
 #include "platform/ui/Components.h"
 #include "platform/ui/TreeView.h"
 #include "tests/global/GlobalDialogTest.h"
@@ -13,6 +15,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFocusEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -240,6 +243,62 @@ TEST_F(SysLocNamesTest, FloatingThresholdsProposeTheirLimitsAndMayNotBeLeftEmpty
     QApplication::sendEvent(dlg.AllowFloatEdit, &leave);
     EXPECT_EQ(Scripted().Messages(), QStringList()) << "a switched-off threshold may stay empty";
   });
+}
+
+TEST_F(SysLocNamesTest, TheFloatingThresholdEditsHaveTheirCaptionsBesideThem)
+{
+  modify(20000, [&](TSysLocNamesDlg &dlg) {
+    dlg.PageControl->setCurrentWidget(dlg.InheritedValuesTab);
+    for (auto [edit, caption] : {std::pair{dlg.AllowFloatEdit, "Min item count threshold"},
+                                 std::pair{dlg.AcceptFloatEdit, "Max item count threshold"}}) {
+      SCOPED_TRACE(caption);
+      const QList<QLabel *> labels = dlg.findChildren<QLabel *>();
+      const auto label =
+          std::find_if(labels.begin(), labels.end(), [&](QLabel *l) { return l->buddy() == edit; });
+      ASSERT_NE(label, labels.end());
+      EXPECT_EQ((*label)->text(), caption);
+      EXPECT_TRUE((*label)->isVisible());
+      // On the edit's line, before it.
+      const QRect at = (*label)->geometry();
+      const QRect editAt = edit->geometry();
+      EXPECT_LT(at.right(), editAt.left());
+      EXPECT_TRUE(at.center().y() >= editAt.top() && at.center().y() <= editAt.bottom());
+    }
+  });
+}
+
+// A library whose block holds 9999 sublocations has no code left to give: Add says so and opens
+// nothing.
+TEST_F(SysLocNamesTest, AddOnALibraryWithAFullBlockIsRefused)
+{
+  {
+    TOracleSession session;
+    Database.LogOn(session);
+    TOracleQuery insert;
+    insert.SetSession(&session);
+    insert.SQL().Add(QStringLiteral(
+        "insert into LOCATION (LOCATION_ID, NAME, INSTITUTION_ID) values (:Id, 'Shelf ' || :Id, 1)"));
+    insert.DeclareVariable(QStringLiteral("Id"), otInteger);
+    for (int id = 20002; id <= 29999; ++id) {
+      insert.SetVariable(QStringLiteral("Id"), id);
+      insert.Execute();
+    }
+    session.Commit();
+  }
+  clicked(NodeKey::GlobalLocationNames);
+  clicked(NodeKey::GlobalLocationNames, "20000");
+  const int before = int(children(NodeKey::GlobalLocationNames, "20000").size());
+  // The dialog is made and refuses to show: the answer to its showing is never used.
+  Scripted().AnswerModal(mrOk);
+  Scripted().AnswerMessage(mrOk);
+  Form->GlobalAddPopupItemClick();
+  EXPECT_EQ(
+      Scripted().Messages(),
+      QStringList({"Sorry, this main location has no free sublocation code left: all 9999 are in use."}));
+  EXPECT_EQ(Scripted().Requests(testsupport::Request::Message).front().type, mtError);
+  EXPECT_EQ(Scripted().Requests(testsupport::Request::Modal).size(), 1u);
+  EXPECT_EQ(int(children(NodeKey::GlobalLocationNames, "20000").size()), before);
+  EXPECT_EQ(rows("select count(*) from LOCATION where LOCATION_ID < 0 or NAME is null"), QStringList({"0"}));
 }
 
 TEST_F(SysLocNamesTest, EveryFailedSaveLeavesTheDatabaseAsItWasAndTheDialogOpenWithTheEntries)

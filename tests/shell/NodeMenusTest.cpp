@@ -530,6 +530,43 @@ TEST_F(NodeMenusTest, APastedCategoryTakesTheSourcesContentOfThatMoment)
   EXPECT_FALSE(pending());
 }
 
+// A target deleted by another session after it was selected gets nothing, and the person is told.
+TEST_F(NodeMenusTest, PastingOntoACategoryDeletedMeanwhileIsTold)
+{
+  connectAdmin();
+  Form->PageControl->setCurrentWidget(Form->CirculationTab);
+  click(NodeKey::CircClosedDates);
+  click(NodeKey::CircLibraryHours);
+  const struct {
+    QString key;
+    QStringList deletions;
+  } cases[] = {
+      {NodeKey::ClosedDateCategoryRecord,
+       {"delete from CALENDAR_CLOSED_DATE where CATEGORY_ID = 102",
+        "delete from CLOSED_DATE_CATEGORY where CATEGORY_ID = 102"}},
+      {NodeKey::LibraryHoursCategoryRecord,
+       {"delete from CALENDAR_LIBRARY_HOURS where CATEGORY_ID = 102",
+        "delete from LIBRARY_HOURS_CATEGORY where CATEGORY_ID = 102"}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.key.toStdString());
+    click(c.key, "101");
+    Form->CircCopyAction->trigger();
+    click(c.key, "102");
+    for (const QString &sql : c.deletions)
+      exec(sql);
+    Scripted().ClearRequests();
+    Scripted().AnswerMessage(mrOk);
+    Form->CircPasteActionUpdate();
+    Form->CircPasteAction->trigger();
+    EXPECT_EQ(Scripted().Messages(),
+              QStringList({"The category to paste onto no longer exists. Nothing was pasted."}));
+    EXPECT_FALSE(pending());
+  }
+  EXPECT_EQ(value("select count(*) from CLOSED_DATE where CATEGORY_ID = 102"), "0");
+  EXPECT_EQ(value("select count(*) from LIBRARY_HOURS where CATEGORY_ID = 102"), "0");
+}
+
 // The permission import of the staff users subsystem, as the tests script it.
 class TScriptedImport : public IPermissionImport {
 public:
@@ -609,6 +646,7 @@ TEST_F(NodeMenusTest, AboutShowsTheVersionsAndKeepsTheMainWindowFromInputUntilIt
     ~Restore() { QCoreApplication::setApplicationVersion(QString()); }
   } restore;
   connectAdmin();
+  Form->setGeometry(300, 200, 900, 700);
   Form->About1->trigger();
   ASSERT_TRUE(AboutDlg);
   EXPECT_EQ(AboutDlg->QuarnellVersionLabel->text(), "15.1(15.1-16-g97da778)");
@@ -616,6 +654,9 @@ TEST_F(NodeMenusTest, AboutShowsTheVersionsAndKeepsTheMainWindowFromInputUntilIt
   EXPECT_TRUE(AboutDlg->isVisible());
   EXPECT_TRUE(AboutDlg->isEnabled());
   EXPECT_FALSE(Form->isEnabled());
+  // Centred over the main window, wherever that stands.
+  const QPoint offset = AboutDlg->frameGeometry().center() - Form->frameGeometry().center();
+  EXPECT_LE(offset.manhattanLength(), 2) << offset.x() << "," << offset.y();
   AboutDlg->OKBtn->click();
   EXPECT_TRUE(Form->isEnabled());
   EXPECT_FALSE(AboutDlg);

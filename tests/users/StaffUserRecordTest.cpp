@@ -315,12 +315,24 @@ TEST_F(StaffUserRecordTest, EveryFailureOfASaveLeavesTheDatabaseAsBeforeOrAsAfte
     user->DeniedLocations = {20000};
     Scripted().ClearRequests();
     ASSERT_TRUE(user->ValidatePassword());
+    const QString historySql = QStringLiteral(
+        "select PASSWORD_INDEX, OLD_PASSWORD from USER_PASSWORD_HISTORY where USER_ID = 1 order by 1");
+    const QStringList history = rows(historySql);
+    const QVariant password = column(1, "PASSWORD");
     point.Arm(MainDM->MainSession, FPath);
     if (point.Number)
       Scripted().AnswerMessage(mrOk);
     user->Save(false);
     point.Told = !Scripted().Messages().isEmpty();
     point.Saved();
+    // A failed statement of the history is told by its number: the user is saved, his history
+    // stays as it was.
+    point.GoesOn = Scripted().Messages() == QStringList({QString::number(point.ErrorCode)});
+    if (point.GoesOn) {
+      EXPECT_EQ(rows(historySql), history);
+      EXPECT_NE(column(1, "PASSWORD"), password);
+      EXPECT_EQ(rows("select HOSTNAME from USER_HOSTNAME where USER_ID = 1"), QStringList({"desk9"}));
+    }
     Scripted().ClearRequests();
     Scripted().EndTest();
   });

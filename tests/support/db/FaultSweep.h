@@ -34,6 +34,9 @@ public:
   const QDateTime Clock;
   // Set by the run: whether the user was told (a message box, for instance).
   bool Told = false;
+  // Set by the run when the fault met work that the save leaves out by design, told, while the
+  // rest is saved: the run checks that state itself instead of the one before or after.
+  bool GoesOn = false;
 
   QString Before;
   QString After;
