@@ -67,7 +67,7 @@ protected:
     opened.clear();
     // The classes the subsystems registered are the built dialogs.
     for (TTable table : allTables)
-      for (const TDispatchRow &row : Rows(table))
+      for (const TDispatchRow &row : NodeDispatch::Rows(table))
         if (TDialogRegistry::Instance().FindClass(row.ClassName))
           FBuilt.insert(row.ClassName);
   }
@@ -82,7 +82,7 @@ protected:
                                                     {"TScheduleItemStatusMonitorForm", {}},
                                                     {"TMARCViewEditForm", {{"InitializeEditorForm", 2}}}};
     for (TTable table : allTables)
-      for (const TDispatchRow &row : Rows(table)) {
+      for (const TDispatchRow &row : NodeDispatch::Rows(table)) {
         auto &classCalls = calls[row.ClassName];
         for (const TModeCallSpec &call : row.ModeCalls)
           classCalls[call.Name] = static_cast<int>(call.Arguments.size());
@@ -213,7 +213,7 @@ TEST_F(NodeDispatchTest, EveryKeyOfTheSixTablesOpensItsClassWithItsModeAndModeCa
   // A subsystem registers a key with the class the tables name for it.
   std::map<QString, QSet<QString>> classesOfKey;
   for (TTable table : allTables)
-    for (const TDispatchRow &row : Rows(table))
+    for (const TDispatchRow &row : NodeDispatch::Rows(table))
       for (const QString &key : row.Keys)
         classesOfKey[key].insert(row.ClassName);
   for (const auto &[key, classNames] : classesOfKey)
@@ -239,7 +239,7 @@ TEST_F(NodeDispatchTest, EveryKeyOfTheSixTablesOpensItsClassWithItsModeAndModeCa
       tree->SetSelected(node);
       Form->TreeViewClick(tree);
     }
-    for (const TDispatchRow &row : Rows(table))
+    for (const TDispatchRow &row : NodeDispatch::Rows(table))
       for (const QString &key : row.Keys) {
         keys.insert(key);
         if (!FBuilt.contains(row.ClassName))
@@ -273,7 +273,7 @@ TEST_F(NodeDispatchTest, EveryKeyOfTheSixTablesOpensItsClassWithItsModeAndModeCa
   Form->InstitutionWideUser = true;
   MainDM->PrimaryGroupAccess = 1;
   for (TTable table : DispatchTables())
-    for (const TDispatchRow &row : Rows(table)) {
+    for (const TDispatchRow &row : NodeDispatch::Rows(table)) {
       if (FBuilt.contains(row.ClassName))
         continue;
       for (const QString &key : row.Keys) {
