@@ -523,25 +523,15 @@ void TSysLocNamesDlg::BindValues()
   TLocationValuesRecord &r = *FValues;
   FBinder = TBinder();
   TBinder &b = FBinder;
-  // A combo whose stored id has no item shows its first item.
-  const auto orFirst = [&b](QComboBox *combo, int &field) {
+  // A combo whose stored id has no item shows its first item (first), or shows an id of -1 (none)
+  // not at all (!first); without a current item the field stays.
+  const auto bindCombo = [&b](QComboBox *combo, int &field, bool first) {
     b.Add({combo,
-           [combo, &field] {
-             TBinder::SetValue(combo, field);
-             if (combo->currentIndex() < 0 && combo->count() > 0)
-               combo->setCurrentIndex(0);
-           },
-           [combo, &field] {
-             if (combo->currentIndex() >= 0)
-               field = TBinder::ValueOf(combo).toInt();
-           }});
-  };
-  // An id of -1 (none) leaves the combo as it is.
-  const auto unlessNone = [&b](QComboBox *combo, int &field) {
-    b.Add({combo,
-           [combo, &field] {
-             if (field != -1)
+           [combo, &field, first] {
+             if (first || field != -1)
                TBinder::SetValue(combo, field);
+             if (first && combo->currentIndex() < 0 && combo->count() > 0)
+               combo->setCurrentIndex(0);
            },
            [combo, &field] {
              if (combo->currentIndex() >= 0)
@@ -593,30 +583,15 @@ void TSysLocNamesDlg::BindValues()
   b.Bind(UnfilteredLocationCheckBox, r.Unfiltered);
   b.Bind(ProcessDeniedLoansCheckBox, r.ProcessDeniedLoan);
 
-  orFirst(DefaultItemClassComboBox, r.DefaultItemClass);
+  bindCombo(DefaultItemClassComboBox, r.DefaultItemClass, true);
   b.Bind(DefaultLoanPeriodEdit, r.DefaultLoanPeriod);
   b.Bind(ItemRecordLoanPeriodCheckBox, r.UseItemRecordLoanPeriod);
   b.Bind(DefaultStatusComboBox, r.DefaultStatus);
   b.Bind(DefaultItemCopyEdit, r.DefaultCopyNumber);
-  orFirst(PACCodeComboBox, r.PACCode);
+  bindCombo(PACCodeComboBox, r.PACCode, true);
   b.Bind(ItemBarcodeTypeCombo, r.DefaultBarcodeType);
-  // Without type-1 item classes the institution's first item class is the reserve class; without
-  // any item class the stored one stays.
-  b.Add({DefaultReserveItemClassComboBox,
-         [this, &r] {
-           if (DefaultReserveItemClassComboBox->count() > 0)
-             TBinder::SetValue(DefaultReserveItemClassComboBox, r.DefaultReserveItemClass);
-           if (DefaultReserveItemClassComboBox->currentIndex() < 0 &&
-               DefaultReserveItemClassComboBox->count() > 0)
-             DefaultReserveItemClassComboBox->setCurrentIndex(0);
-         },
-         [this, &r] {
-           if (DefaultReserveItemClassComboBox->currentIndex() >= 0)
-             r.DefaultReserveItemClass = DefaultReserveItemClassComboBox->currentData().toInt();
-           else if (DefaultReserveItemClassComboBox->count() == 0 && DefaultItemClassComboBox->count() > 0)
-             r.DefaultReserveItemClass = DefaultItemClassComboBox->itemData(0).toInt();
-         }});
-  orFirst(DefaultReserveLocationComboBox, r.DefaultReserveLocation);
+  bindCombo(DefaultReserveItemClassComboBox, r.DefaultReserveItemClass, true);
+  bindCombo(DefaultReserveLocationComboBox, r.DefaultReserveLocation, true);
   b.Bind(DefaultReserveStartDate, r.DefaultReserveStartDate);
   b.Bind(DefaultReserveEndDate, r.DefaultReserveEndDate);
   b.Bind(ReservePullPeriodDaysEdit, r.ReservePullPeriodDays);
@@ -655,9 +630,9 @@ void TSysLocNamesDlg::BindValues()
          }});
   b.Bind(ASRStatusComboBox, r.ASRStatus);
   b.Bind(TypeCombo, r.ASRLocationType);
-  unlessNone(ASRCalendarComboBox, r.ASRCalendar);
-  unlessNone(PatternComboBox, r.ASRProcessPattern);
-  unlessNone(PrinterComboBox, r.ASRPrinter);
+  bindCombo(ASRCalendarComboBox, r.ASRCalendar, false);
+  bindCombo(PatternComboBox, r.ASRProcessPattern, false);
+  bindCombo(PrinterComboBox, r.ASRPrinter, false);
   b.Bind(RequestSlipCodeComboBox, r.ASRSlipCode);
   b.Bind(ASRLimitEdit, r.ASRLimit);
 }
@@ -680,6 +655,10 @@ void TSysLocNamesDlg::ReadValues()
 {
   FValues->LocationId = FullLocationCode->text().toInt();
   FBinder.TakeAll();
+  // Without type-1 item classes the institution's first item class is the reserve class; without
+  // any item class the stored one stays.
+  if (DefaultReserveItemClassComboBox->count() == 0 && DefaultItemClassComboBox->count() > 0)
+    FValues->DefaultReserveItemClass = DefaultItemClassComboBox->itemData(0).toInt();
   if (DefaultReserveLocationComboBox->count() == 0)
     FValues->DefaultReserveLocation = FValues->LocationId;
 }

@@ -324,8 +324,8 @@ TEST_F(SaveBlocksTest, AnyControlBindsToAParameterAndSavesWhatItShows)
   bindings.Bind(&scope, TParameterKind::Toggle, 41, SystemParameter::GlobalRow, 1);
   bindings.Bind(&number, TParameterKind::Numeric, 143, SystemParameter::GlobalRow, 7);
   bindings.Bind(&memo, TParameterKind::String, 900);
-  Run("insert into SYSTEM_TOGGLE (TOGGLE_ID, PARAMETER_ID, TOGGLE_VALUE) values (1, 58, 3)");
-  Run("insert into SYSTEM_STRING (STRING_ID, PARAMETER_ID, STRING_VALUE) values (2, 900, :Text)",
+  Run("insert into SYSTEM_TOGGLE (TOGGLE_ID, PARAMETER_ID, TOGGLE_VALUE) values (9001, 58, 3)");
+  Run("insert into SYSTEM_STRING (STRING_ID, PARAMETER_ID, STRING_VALUE) values (9002, 900, :Text)",
       {{"Text", QStringLiteral("Line 1\nLine 2")}});
   bindings.Load(&Session());
   EXPECT_TRUE(toggle.isChecked()) << "any value but 0 is on";
@@ -353,10 +353,12 @@ TEST_F(SaveBlocksTest, AnyControlBindsToAParameterAndSavesWhatItShows)
 TEST_F(SaveBlocksTest, AParameterSetLoadsSavesAndCopiesItsParameters)
 {
   Run(insertInstitution, {{"Id", 1}, {"Name", QStringLiteral("North")}});
-  Run("insert into SYSTEM_TOGGLE (TOGGLE_ID, PARAMETER_ID, TOGGLE_VALUE, MODIFIED_BY, TIMESTAMP) values (1, "
+  Run("insert into SYSTEM_TOGGLE (TOGGLE_ID, PARAMETER_ID, TOGGLE_VALUE, MODIFIED_BY, TIMESTAMP) values "
+      "(9001, "
       "58, "
       "1, 4, to_date('2026-01-15 10:30', 'YYYY-MM-DD HH24:MI'))");
-  Run("insert into SYSTEM_NUMERIC (NUMERIC_ID, PARAMETER_ID, INSTITUTION_ID, VALUE) values (2, 143, 1, 5)");
+  Run("insert into SYSTEM_NUMERIC (NUMERIC_ID, PARAMETER_ID, INSTITUTION_ID, VALUE) values (9002, 143, 1, "
+      "5)");
   TParameterSet set;
   set.Add(TParameterKind::Toggle, 58);
   set.Add(TParameterKind::Numeric, 143, 1);

@@ -19,13 +19,14 @@ TEST(Amount, HundredthsAreRoundedHalfAwayFromZeroAndLimitedToTheColumnsDigits)
     std::optional<qint64> hundredths;
   };
   const Case cases[] = {
-      {123456700, 12, 1234567},             // 12,345.67
-      {300000000000, 12, 3000000000},       // 30,000,000.00: beyond 32 bits
-      {999999999900, 12, 9999999999},       // an owed limit of 99,999,999.99
-      {9999999999999900, 12, 999999999999}, // the largest amount of a NUMBER(12) column
-      {10000000000000000, 12, std::nullopt},
-      {-9999999999999900, 12, -999999999999},
-      {-10000000000000000, 12, std::nullopt},
+      {123456700, 12, 1234567},           // 12,345.67
+      {300000000000, 12, 3000000000},     // 30,000,000.00: beyond 32 bits
+      {999999999900, 12, 9999999999},     // an owed limit of 99,999,999.99
+      {99999999999900, 12, 999999999999}, // the largest amount of a NUMBER(12) column
+      {99999999999950, 12, std::nullopt},
+      {100000000000000, 12, std::nullopt},
+      {-99999999999900, 12, -999999999999},
+      {-100000000000000, 12, std::nullopt},
       {150, 12, 2},
       {149, 12, 1},
       {-150, 12, -2},
@@ -173,13 +174,13 @@ TEST(Binder, AnAmountBeyondItsColumnLeavesEveryFieldAsItWas)
   EXPECT_EQ(amount.text(), "25000");
 
   name.setText(QStringLiteral("Fine"));
-  amount.setText(QStringLiteral("99999900"));
+  amount.setText(QStringLiteral("999900"));
   binder.TakeAll();
   EXPECT_EQ(field, "Fine");
   EXPECT_EQ(hundredths, 9999);
 
   name.setText(QStringLiteral("Charge"));
-  amount.setText(QStringLiteral("100000000"));
+  amount.setText(QStringLiteral("1000000"));
   EXPECT_THROW(binder.TakeAll(), EAmountTooLarge);
   EXPECT_EQ(field, "Fine");
   EXPECT_EQ(hundredths, 9999);
