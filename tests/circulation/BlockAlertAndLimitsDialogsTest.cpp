@@ -158,7 +158,7 @@ TEST_F(BlockAlertAndLimitsDialogsTest, OwedAmountsUpToTheColumnsPrecisionAreKept
     EXPECT_FALSE(form.isVisible());
   });
   EXPECT_EQ(
-      rows("select ALERT, BLOCK from ALERT_BLOCK where PATRON_TYPE_ID = 'CHILD' and TRANSACTION = 1 and "
+      Rows("select ALERT, BLOCK from ALERT_BLOCK where PATRON_TYPE_ID = 'CHILD' and TRANSACTION = 1 and "
            "DELINQUENCY in (5, 8) order by DELINQUENCY"),
       (QStringList{"9999999900|999999999999", "0|0"}));
   openMatrix("CHILD", [&](TBlockAlertMatrixDlg &form) {

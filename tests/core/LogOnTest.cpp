@@ -1,6 +1,7 @@
 #include "components/CurrencyController.h"
 #include "core/MainDataModule.h"
 #include "core/MainWindowConnection.h"
+#include "core/QuarnellForm.h"
 #include "platform/oracle/OracleError.h"
 #include "platform/oracle/Query.h"
 #include "platform/oracle/Session.h"
@@ -9,15 +10,14 @@
 #include "tests/support/MakerOf.h"
 #include "tests/support/ui/ScriptedInteraction.h"
 #include "users/UserManager.h"
-#include "core/QuarnellForm.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QElapsedTimer>
 #include <QSysInfo>
 #include <QTabWidget>
 #include <map>
 #include <tuple>
-#include <QCoreApplication>
-#include <QElapsedTimer>
 
 using namespace shellcoretest;
 using testsupport::Scripted;
@@ -389,9 +389,10 @@ TEST_F(LogOnTest, EveryRefusalDoesTheSameWork)
   AddUser(6, QStringLiteral("held"), QStringLiteral("secret"), QStringLiteral("ACCOUNT_LOCKED_OUT = 1"));
   QStringList checked;
   QStringList calls;
-  RegisterUserManagerCreator([&](TOracleSession *session) {
-    return std::make_shared<RecordingUserManager>(session, checked, &calls);
-  });
+  InstallService(
+      testsupport::MakerOf<IUserManagerMaker>([&](TOracleSession *session) -> std::shared_ptr<IUserManager> {
+        return std::make_shared<RecordingUserManager>(session, checked, &calls);
+      }));
   const struct {
     const char *name;
     const char *password;

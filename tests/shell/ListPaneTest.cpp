@@ -89,6 +89,8 @@ private:
 // Two lists saved together: the shelves from their manager, the codes from the dialog's
 // statements.
 class TTestShelvesDlg : public TQuarnellForm {
+  Q_OBJECT
+
 public:
   explicit TTestShelvesDlg(QWidget *owner)
       : TQuarnellForm(owner), Shelves(new TListPane(*this)), Codes(new TListPane(*this)),
@@ -155,24 +157,18 @@ protected:
                              QStringLiteral("tests/shell/schema/test-shelves.sql")})
   {
     TDialogRegistry::Instance().Register(NodeKey::GlobalPostalCodes,
-                                         FormClassOf<TTestShelvesDlg>("TTestShelvesDlg"));
+                                         FormClassOf<TTestShelvesDlg>());
   }
   ~ListPaneTest() override { TDialogRegistry::Instance().Clear(); }
 
   void open(const std::function<void(TTestShelvesDlg &)> &drive)
   {
-    if (!MainDM->AppLoggedOn)
-      connectAdmin();
-    ASSERT_TRUE(openNode(NodeKey::GlobalPostalCodes, {}, [&](TForm &form) {
-      drive(dynamic_cast<TTestShelvesDlg &>(form));
-      if (form.isVisible())
-        form.Close();
-    }));
+    Open<TTestShelvesDlg>(NodeKey::GlobalPostalCodes, drive);
   }
 
   QStringList shelves()
   {
-    return rows("select SHELF_ID, LABEL, KIND, IS_DEFAULT from TEST_SHELF order by 1");
+    return Rows("select SHELF_ID, LABEL, KIND, IS_DEFAULT from TEST_SHELF order by 1");
   }
 
   static bool paintedRed(TListPane &pane, int row, int column)
@@ -305,7 +301,7 @@ TEST_F(ListPaneTest, BothListsSaveAsOneUnitAndAFailureBringsBothDeletesBack)
            [&](TTestShelvesDlg &dlg, const testsupport::TFaultPoint &point) {
              if (!point.Number) {
                EXPECT_EQ(shelves(), QStringList({"1|Stack|Open|1", "2|Safe|Closed|0"}));
-               EXPECT_EQ(rows("select TEST_CODE_ID, CODE from TEST_CODE order by 1"),
+               EXPECT_EQ(Rows("select TEST_CODE_ID, CODE from TEST_CODE order by 1"),
                          QStringList({"2|MUSIC", "3|REF"}));
                return;
              }
@@ -314,8 +310,10 @@ TEST_F(ListPaneTest, BothListsSaveAsOneUnitAndAFailureBringsBothDeletesBack)
              EXPECT_EQ(Scripted().Messages(), QStringList({"Not saved"}));
              EXPECT_EQ(TListDriver(dlg.Shelves->Grid).Column(), QStringList({"Stack", "Safe", "Cart"}));
              EXPECT_EQ(TListDriver(dlg.Codes->Grid).Column(), QStringList({"ARC", "MUSIC", "REF"}));
-             EXPECT_EQ(rows("select TEST_CODE_ID, CODE from TEST_CODE order by 1"), codesBefore);
+             EXPECT_EQ(Rows("select TEST_CODE_ID, CODE from TEST_CODE order by 1"), codesBefore);
            }});
 }
 
 } // namespace
+
+#include "ListPaneTest.moc"

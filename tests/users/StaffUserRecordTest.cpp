@@ -153,7 +153,7 @@ TEST_F(StaffUserRecordTest, AHistoryErrorOfAChangedPasswordIsToldByItsNumberAndT
   EXPECT_EQ(column(id, "LAST_NAME"), "Roe");
   EXPECT_FALSE(MainDM->MainSession->InTransaction());
   EXPECT_EQ(
-      rows(QStringLiteral("select PASSWORD_INDEX from USER_PASSWORD_HISTORY where USER_ID = %1 order by 1")
+      Rows(QStringLiteral("select PASSWORD_INDEX from USER_PASSWORD_HISTORY where USER_ID = %1 order by 1")
                .arg(id)),
       QStringList({"0", "9999999999"}));
 }
@@ -317,7 +317,7 @@ TEST_F(StaffUserRecordTest, EveryFailureOfASaveLeavesTheDatabaseAsBeforeOrAsAfte
     ASSERT_TRUE(user->ValidatePassword());
     const QString historySql = QStringLiteral(
         "select PASSWORD_INDEX, OLD_PASSWORD from USER_PASSWORD_HISTORY where USER_ID = 1 order by 1");
-    const QStringList history = rows(historySql);
+    const QStringList history = Rows(historySql);
     const QVariant password = column(1, "PASSWORD");
     point.Arm(MainDM->MainSession, FPath);
     if (point.Number)
@@ -329,9 +329,9 @@ TEST_F(StaffUserRecordTest, EveryFailureOfASaveLeavesTheDatabaseAsBeforeOrAsAfte
     // stays as it was.
     point.GoesOn = Scripted().Messages() == QStringList({QString::number(point.ErrorCode)});
     if (point.GoesOn) {
-      EXPECT_EQ(rows(historySql), history);
+      EXPECT_EQ(Rows(historySql), history);
       EXPECT_NE(column(1, "PASSWORD"), password);
-      EXPECT_EQ(rows("select HOSTNAME from USER_HOSTNAME where USER_ID = 1"), QStringList({"desk9"}));
+      EXPECT_EQ(Rows("select HOSTNAME from USER_HOSTNAME where USER_ID = 1"), QStringList({"desk9"}));
     }
     Scripted().ClearRequests();
     Scripted().EndTest();

@@ -466,9 +466,9 @@ TEST_F(SysUserGeneralTest, TheSavedUserKeepsTheTagPermissionsHisGroupsHandDown)
   });
   EXPECT_TRUE(Scripted().Messages().isEmpty()) << Scripted().Messages().join('|').toStdString();
   // jsmith also keeps what the administrators (the demo's group 1) hand down.
-  EXPECT_EQ(rows("select U.USER_NAME, T.TAG, T.RECORD_TYPE, T.PERMISSION_VALUE from TAG_PERMISSIONS_USER T, "
+  EXPECT_EQ(Rows("select U.USER_NAME, T.TAG, T.RECORD_TYPE, T.PERMISSION_VALUE from TAG_PERMISSIONS_USER T, "
                  "USERS U where U.USER_ID = T.USER_ID and U.USER_ID <> 1 order by U.USER_NAME, T.TAG"),
-            QStringList({"jsmith:100:1:6", "jsmith:1xx:0:7", "jsmith:245:1:7", "mjones:245:1:7"}));
+            QStringList({"jsmith|100|1|6", "jsmith|1xx|0|7", "jsmith|245|1|7", "mjones|245|1|7"}));
 }
 
 // "guest" is shown with no method and his password edits locked: a stored empty password is his.
@@ -488,7 +488,7 @@ TEST_F(SysUserGeneralTest, TheGuestWithoutAPasswordIsSaved)
     EXPECT_FALSE(dlg.isVisible());
   });
   EXPECT_TRUE(Scripted().Messages().isEmpty()) << Scripted().Messages().join('|').toStdString();
-  EXPECT_EQ(rows("select LAST_NAME, PASSWORD from USERS where USER_ID = 12"), QStringList({"Counter:null"}));
+  EXPECT_EQ(Rows("select LAST_NAME, PASSWORD from USERS where USER_ID = 12"), QStringList({"Counter|NULL"}));
 }
 
 TEST_F(SysUserGeneralTest, EveryFailureOfTheSaveLeavesTheDatabaseAsBeforeOrAsAfter)
