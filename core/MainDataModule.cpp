@@ -3,6 +3,7 @@
 #include "components/CurrencyController.h"
 #include "core/MainWindowConnection.h"
 #include "core/SafeOracleQuery.h"
+#include "core/SaveScope.h"
 #include "core/SystemParameters.h"
 #include "core/UserServices.h"
 #include "foundation/Translator.h"
@@ -13,12 +14,6 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Components.h"
 #include "platform/ui/Forms.h"
-#include "core/DialogFactory.h"
-#include "core/MainWindowConnection.h"
-#include "core/SafeOracleQuery.h"
-#include "core/SaveScope.h"
-#include "core/SystemParameters.h"
-#include "core/UserServices.h"
 
 #include <QPointer>
 #include <QTabWidget>

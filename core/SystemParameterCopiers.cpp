@@ -1,9 +1,13 @@
 #include "core/SystemParameterCopiers.h"
 
-#include "platform/oracle/Query.h"
-#include "platform/oracle/Session.h"
 #include "core/MainDataModule.h"
 #include "core/SafeOracleQuery.h"
+#include "core/SystemParameters.h"
+#include "platform/oracle/Query.h"
+#include "platform/oracle/Session.h"
+
+#include <set>
+#include <utility>
 
 namespace {
 
@@ -89,4 +93,25 @@ void TSystemStringCopier::Copy(int parameterId, TOracleQuery &sourceQuery, TOrac
 void TSystemNumericCopier::Copy(int parameterId, TOracleQuery &sourceQuery, TOracleQuery &targetQuery)
 {
   copyRows(numericCopy, parameterId, sourceQuery, targetQuery);
+}
+
+// The set's copy lives with the copiers it runs, so that the parameters stay below the data module.
+void TParameterSet::Copy(TOracleQuery &sourceQuery, TOracleQuery &targetQuery) const
+{
+  std::set<std::pair<TParameterKind, int>> copied;
+  for (const TParameter &parameter : FParameters) {
+    if (!copied.insert({parameter.Kind, parameter.ParameterId}).second)
+      continue;
+    switch (parameter.Kind) {
+    case TParameterKind::Toggle:
+      TSystemToggleCopier::Copy(parameter.ParameterId, sourceQuery, targetQuery);
+      break;
+    case TParameterKind::Numeric:
+      TSystemNumericCopier::Copy(parameter.ParameterId, sourceQuery, targetQuery);
+      break;
+    case TParameterKind::String:
+      TSystemStringCopier::Copy(parameter.ParameterId, sourceQuery, targetQuery);
+      break;
+    }
+  }
 }

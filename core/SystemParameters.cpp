@@ -1,7 +1,6 @@
 #include "core/SystemParameters.h"
 
 #include "core/SafeOracleQuery.h"
-#include "core/SystemParameterCopiers.h"
 #include "platform/oracle/Query.h"
 
 #include <QAbstractButton>
@@ -181,26 +180,6 @@ void TParameterSet::Save(TOracleQuery &query, int currentUser) const
                              currentUser, *parameter.Value);
     else if (parameter.Kind != TParameterKind::Toggle)
       TSystemParameters::Delete(query, parameter.Kind, parameter.ParameterId, parameter.InstitutionId);
-  }
-}
-
-void TParameterSet::Copy(TOracleQuery &sourceQuery, TOracleQuery &targetQuery) const
-{
-  std::set<std::pair<TParameterKind, int>> copied;
-  for (const TParameter &parameter : FParameters) {
-    if (!copied.insert({parameter.Kind, parameter.ParameterId}).second)
-      continue;
-    switch (parameter.Kind) {
-    case TParameterKind::Toggle:
-      TSystemToggleCopier::Copy(parameter.ParameterId, sourceQuery, targetQuery);
-      break;
-    case TParameterKind::Numeric:
-      TSystemNumericCopier::Copy(parameter.ParameterId, sourceQuery, targetQuery);
-      break;
-    case TParameterKind::String:
-      TSystemStringCopier::Copy(parameter.ParameterId, sourceQuery, targetQuery);
-      break;
-    }
   }
 }
 

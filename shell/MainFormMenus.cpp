@@ -883,6 +883,8 @@ void TMainForm::About1Click()
   AboutDlg->Show();
   // Centred over the main window, whose child it no longer is, at the size its texts gave it.
   AboutDlg->adjustSize();
-  AboutDlg->move(frameGeometry().center() - AboutDlg->rect().center());
+  QRect frame = AboutDlg->frameGeometry();
+  frame.moveCenter(frameGeometry().center());
+  AboutDlg->move(frame.topLeft());
   setEnabled(false);
 }

@@ -288,6 +288,7 @@ TEST_F(SysLocNamesTest, AddOnALibraryWithAFullBlockIsRefused)
   clicked(NodeKey::GlobalLocationNames);
   clicked(NodeKey::GlobalLocationNames, "20000");
   const int before = int(children(NodeKey::GlobalLocationNames, "20000").size());
+  Scripted().ClearRequests();
   // The dialog is made and refuses to show: the answer to its showing is never used.
   Scripted().AnswerModal(mrOk);
   Scripted().AnswerMessage(mrOk);
@@ -296,9 +297,12 @@ TEST_F(SysLocNamesTest, AddOnALibraryWithAFullBlockIsRefused)
       Scripted().Messages(),
       QStringList({"Sorry, this main location has no free sublocation code left: all 9999 are in use."}));
   EXPECT_EQ(Scripted().Requests(testsupport::Request::Message).front().type, mtError);
-  EXPECT_EQ(Scripted().Requests(testsupport::Request::Modal).size(), 1u);
+  QStringList modals;
+  for (const testsupport::Request &request : Scripted().Requests(testsupport::Request::Modal))
+    modals << request.text;
+  EXPECT_EQ(modals, QStringList({"SysLocNamesDlg"}));
   EXPECT_EQ(int(children(NodeKey::GlobalLocationNames, "20000").size()), before);
-  EXPECT_EQ(rows("select count(*) from LOCATION where LOCATION_ID < 0 or NAME is null"), QStringList({"0"}));
+  EXPECT_EQ(Rows("select count(*) from LOCATION where LOCATION_ID < 0 or NAME is null"), QStringList({"0"}));
 }
 
 TEST_F(SysLocNamesTest, EveryFailedSaveLeavesTheDatabaseAsItWasAndTheDialogOpenWithTheEntries)
