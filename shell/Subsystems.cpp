@@ -1,9 +1,14 @@
 #include "shell/Subsystems.h"
 
+#include "acquisitions/Registration.h"
+#include "asr/Registration.h"
 #include "calendar/Registration.h"
 #include "cataloging/Registration.h"
 #include "circulation/Registration.h"
 #include "global/Registration.h"
+#include "marc/Registration.h"
+#include "opac/Registration.h"
+#include "patrons/Registration.h"
 #include "shell/OracleLogonForm.h"
 #include "users/Registration.h"
 
@@ -14,5 +19,10 @@ void RegisterSubsystems()
   RegisterUsersSubsystem();
   RegisterCalendarSubsystem();
   RegisterCirculationSubsystem();
+  RegisterPatronsSubsystem();
+  RegisterMarcSubsystem();
   RegisterCatalogingSubsystem();
+  RegisterAcquisitionsSubsystem();
+  RegisterOpacSubsystem();
+  RegisterAsrSubsystem();
 }

@@ -1,0 +1,5 @@
+#include "acquisitions/Registration.h"
+
+void RegisterAcquisitionsSubsystem()
+{
+}

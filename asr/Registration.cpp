@@ -1,0 +1,5 @@
+#include "asr/Registration.h"
+
+void RegisterAsrSubsystem()
+{
+}

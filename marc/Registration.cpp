@@ -1,0 +1,5 @@
+#include "marc/Registration.h"
+
+void RegisterMarcSubsystem()
+{
+}

@@ -1,0 +1,5 @@
+#include "opac/Registration.h"
+
+void RegisterOpacSubsystem()
+{
+}

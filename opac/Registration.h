@@ -1,0 +1,4 @@
+// The OPAC subsystem's dialogs, registered by node key, and the services it installs.
+#pragma once
+
+void RegisterOpacSubsystem();

@@ -1,0 +1,5 @@
+#include "patrons/Registration.h"
+
+void RegisterPatronsSubsystem()
+{
+}
