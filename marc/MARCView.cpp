@@ -505,43 +505,60 @@ void TMARCView::SearchTypeCodes(const QString &caption, QByteArray &useAttribute
     }
 }
 
-// Primary display rows
+// Rows of the primary display and columns of the tables
 
-TMARCTag *TMARCView::PrimaryTag(int row, int language) const
+int TMARCView::BaseNumber(TRowFamily family)
 {
-  return GetVariantTag(PrimaryBase + language, FormatIndicators(CurrentFormat), row, MarcVariant);
+  switch (family) {
+  case TRowFamily::Primary:
+    return PrimaryBase;
+  case TRowFamily::General:
+    return GeneralBase;
+  case TRowFamily::Columns:
+    break;
+  }
+  return ColumnBase;
 }
 
-template <typename F> void TMARCView::ForEachLanguageTag(int row, F f)
+TMARCTag *TMARCView::RowTag(TRowFamily family, int row, int language) const
+{
+  const QByteArray indicators = FormatIndicators(CurrentFormat);
+  const int number = BaseNumber(family) + language;
+  // Columns have no variant.
+  return family == TRowFamily::Primary ? GetVariantTag(number, indicators, row, MarcVariant)
+                                       : GetTagByIndicators(number, indicators, row);
+}
+
+template <typename F> void TMARCView::ForEachLanguageTag(TRowFamily family, int row, F f)
 {
   for (int language = 0, languages = LanguageCount(); language <= languages; ++language)
-    if (TMARCTag *tag = PrimaryTag(row, language))
+    if (TMARCTag *tag = RowTag(family, row, language))
       f(*tag);
 }
 
-QList<QByteArray> TMARCView::GetTagLabels() const
+QList<QByteArray> TMARCView::RowLabels(TRowFamily family) const
 {
   QList<QByteArray> labels;
-  for (int row = 0; const TMARCTag *tag = LanguageTag(row); ++row)
+  for (int row = 0; const TMARCTag *tag = RowTag(family, row, CurrentLanguage); ++row)
     labels.append(tag->GetSubfield('a', 0));
   return labels;
 }
 
-void TMARCView::SetTagLabel(int row, const QByteArray &text)
+void TMARCView::SetRowLabel(TRowFamily family, int row, const QByteArray &text)
 {
-  if (TMARCTag *tag = LanguageTag(row))
+  if (TMARCTag *tag = RowTag(family, row, CurrentLanguage))
     tag->SetSubfield('a', 0, text);
 }
 
-int TMARCView::PrimaryItemCount(int row) const
+int TMARCView::RowItemCount(TRowFamily family, int row) const
 {
-  const TMARCTag *tag = LanguageTag(row);
+  const TMARCTag *tag = RowTag(family, row, CurrentLanguage);
   return tag ? tag->SubfieldCount() : 0;
 }
 
 void TMARCView::ClearPrimaryRow(int row)
 {
-  ForEachLanguageTag(row, [](TMARCTag &tag) {
+  ForEachLanguageTag(TRowFamily::Primary, row, [](TMARCTag &tag) {
     // The variant mark stays: without it a UNIMARC row would turn into a MARC 21 one.
     QList<QByteArray> items = tag.Items().mid(0, 1);
     for (const QByteArray &item : tag.Items().mid(1))
@@ -551,28 +568,35 @@ void TMARCView::ClearPrimaryRow(int row)
   });
 }
 
-QList<QByteArray> TMARCView::GetPrimaryTags(int row) const
+void TMARCView::ClearGeneralRow(int column)
 {
-  QList<QByteArray> tags = SubfieldsOf(BaseTag(row), 'b');
+  // The other languages keep their texts.
+  if (TMARCTag *tag = RowTag(TRowFamily::General, column, CurrentLanguage))
+    tag->SetItems(tag->Items().mid(0, 1));
+}
+
+QList<QByteArray> TMARCView::RowTagEntries(TRowFamily family, int row) const
+{
+  QList<QByteArray> tags = SubfieldsOf(RowTag(family, row, 0), 'b');
   tags.removeIf([](const QByteArray &entry) { return !BeginsAlphaNumeric(entry); });
   return tags;
 }
 
-void TMARCView::SetPrimaryTag(int row, int n, const QByteArray &text)
+void TMARCView::SetRowTagEntry(TRowFamily family, int row, int n, const QByteArray &text)
 {
-  if (TMARCTag *tag = BaseTag(row))
+  if (TMARCTag *tag = RowTag(family, row, 0))
     tag->SetSubfield('b', n, text);
 }
 
-void TMARCView::DeletePrimaryTag(int row, int n)
+void TMARCView::DeleteRowTagEntry(TRowFamily family, int row, int n)
 {
-  if (TMARCTag *tag = BaseTag(row))
+  if (TMARCTag *tag = RowTag(family, row, 0))
     tag->DeleteSubfield('b', n);
 }
 
-void TMARCView::MovePrimaryTag(int row, int from, int to)
+void TMARCView::MoveRowTagEntry(TRowFamily family, int row, int from, int to)
 {
-  if (TMARCTag *tag = BaseTag(row))
+  if (TMARCTag *tag = RowTag(family, row, 0))
     tag->MoveSubfield('b', from, to);
 }
 
@@ -582,21 +606,21 @@ QString TMARCView::TagTypeOfSelector(const QByteArray &selector)
   return selector == "Leader" ? QStringLiteral("Leader") : QStringLiteral("Normal Tag");
 }
 
-QString TMARCView::GetPrimaryTagType(int row) const
+QString TMARCView::RowTagType(TRowFamily family, int row) const
 {
-  const TMARCTag *tag = BaseTag(row);
+  const TMARCTag *tag = RowTag(family, row, 0);
   return tag ? TagTypeOfSelector(tag->GetSubfield('b', 0)) : QString();
 }
 
-void TMARCView::SetPrimaryTagType(int row, const QString &type)
+void TMARCView::SetRowTagType(TRowFamily family, int row, const QString &type)
 {
   if (type == QLatin1String("Leader"))
-    SetPrimaryTag(row, 0, "Leader");
+    SetRowTagEntry(family, row, 0, "Leader");
 }
 
-void TMARCView::DeleteLeaderSelector(int row)
+void TMARCView::DeleteRowLeaderSelector(TRowFamily family, int row)
 {
-  TMARCTag *tag = BaseTag(row);
+  TMARCTag *tag = RowTag(family, row, 0);
   if (tag && !tag->GetSubfield('b', 0).isEmpty() && IsLetter(QChar::fromLatin1(tag->GetSubfield('b', 0)[0])))
     tag->DeleteSubfield('b', 0);
 }
@@ -683,31 +707,27 @@ void TMARCView::SetEndPunctuation(int row, const QByteArray &text)
 
 // Elements
 
-QList<QByteArray> TMARCView::GetPrimaryElements(int row) const
+QList<QByteArray> TMARCView::RowElements(TRowFamily family, int row) const
 {
-  return SubfieldsOf(LanguageTag(row), 'f');
+  return SubfieldsOf(RowTag(family, row, CurrentLanguage), 'f');
 }
 
-void TMARCView::AddPrimaryFixedField(int row)
+void TMARCView::AddRowElement(TRowFamily family, int row, const QByteArray &element)
 {
-  ForEachLanguageTag(row, [](TMARCTag &tag) { tag.SetSubfield('f', tag.CountSubfield('f'), "%1.1"); });
+  ForEachLanguageTag(family, row,
+                     [&](TMARCTag &tag) { tag.SetSubfield('f', tag.CountSubfield('f'), element); });
 }
 
-void TMARCView::AddPrimarySubfield(int row)
+void TMARCView::SetRowElement(TRowFamily family, int row, int element, const QByteArray &text)
 {
-  ForEachLanguageTag(row, [](TMARCTag &tag) { tag.SetSubfield('f', tag.CountSubfield('f'), "%x*"); });
-}
-
-void TMARCView::SetPrimaryElement(int row, int element, const QByteArray &text)
-{
-  if (TMARCTag *tag = LanguageTag(row))
+  if (TMARCTag *tag = RowTag(family, row, CurrentLanguage))
     tag->SetSubfield('f', element, text);
 }
 
-void TMARCView::DeletePrimaryElement(int row, int element)
+void TMARCView::DeleteRowElement(TRowFamily family, int row, int element)
 {
-  ForEachLanguageTag(row, [element](TMARCTag &tag) { tag.DeleteSubfield('f', element); });
-  DeletePrimaryElementValues(row, element);
+  ForEachLanguageTag(family, row, [element](TMARCTag &tag) { tag.DeleteSubfield('f', element); });
+  DeleteElementValues(family, row, element);
 }
 
 int TMARCView::ElementCount(const TMARCTag *tag)
@@ -717,35 +737,41 @@ int TMARCView::ElementCount(const TMARCTag *tag)
 
 // Value lists
 
-int TMARCView::IndexOfPrimaryValueList(int row, int element) const
+int TMARCView::IndexOfValueList(TRowFamily family, int row, int element) const
 {
-  const QList<QByteArray> lists = SubfieldsOf(BaseTag(row), 'g');
+  const QList<QByteArray> lists = SubfieldsOf(RowTag(family, row, 0), 'g');
   for (qsizetype i = 0; i < lists.size(); ++i) {
+    const QString first = QString::fromLatin1(GetFirstField(lists[i], Comma));
     int position = 0;
-    if (TryStrToInt(QString::fromLatin1(GetFirstField(lists[i], Comma)), position) && position == element)
+    // A general column's list that does not begin with a number is an error, not passed over.
+    if (family == TRowFamily::General)
+      position = StrToInt(first);
+    else if (!TryStrToInt(first, position))
+      continue;
+    if (position == element)
       return int(i);
   }
   return -1;
 }
 
-QByteArray TMARCView::GetPrimaryValueList(int row, int element) const
+QByteArray TMARCView::ValueList(TRowFamily family, int row, int element) const
 {
-  const int index = IndexOfPrimaryValueList(row, element);
-  return index < 0 ? QByteArray() : BaseTag(row)->GetSubfield('g', index);
+  const int index = IndexOfValueList(family, row, element);
+  return index < 0 ? QByteArray() : RowTag(family, row, 0)->GetSubfield('g', index);
 }
 
-QByteArray TMARCView::GetPrimaryTranslationList(int row, int element, int language) const
+QByteArray TMARCView::TranslationList(TRowFamily family, int row, int element, int language) const
 {
-  const int index = IndexOfPrimaryValueList(row, element);
-  const TMARCTag *tag = PrimaryTag(row, language);
+  const int index = IndexOfValueList(family, row, element);
+  const TMARCTag *tag = RowTag(family, row, language);
   return index < 0 || !tag ? QByteArray() : tag->GetSubfield('h', index);
 }
 
-QList<QByteArray> TMARCView::GetPrimaryValueTranslations(int row, int element)
+QList<QByteArray> TMARCView::ValueTranslations(TRowFamily family, int row, int element)
 {
-  SortPrimaryValues(row, element);
-  const QByteArray values = GetPrimaryValueList(row, element);
-  const QByteArray translations = GetPrimaryTranslationList(row, element, CurrentLanguage);
+  SortValues(family, row, element);
+  const QByteArray values = ValueList(family, row, element);
+  const QByteArray translations = TranslationList(family, row, element, CurrentLanguage);
   QList<QByteArray> lines;
   if (values.isEmpty())
     return lines;
@@ -754,9 +780,9 @@ QList<QByteArray> TMARCView::GetPrimaryValueTranslations(int row, int element)
   return lines;
 }
 
-QByteArray TMARCView::NextPrimaryValueKey(int row, int element) const
+QByteArray TMARCView::NextValueKey(TRowFamily family, int row, int element) const
 {
-  const QByteArray values = GetPrimaryValueList(row, element);
+  const QByteArray values = ValueList(family, row, element);
   const QByteArray last = GetLastField(values, Comma);
   if (values.isEmpty() || last.isEmpty())
     return "0";
@@ -766,55 +792,55 @@ QByteArray TMARCView::NextPrimaryValueKey(int row, int element) const
   return next == Comma ? QByteArray("a") : QByteArray(1, next);
 }
 
-void TMARCView::AddPrimaryValueTranslation(int row, int element)
+void TMARCView::AddValueTranslation(TRowFamily family, int row, int element)
 {
-  TMARCTag *base = BaseTag(row);
+  TMARCTag *base = RowTag(family, row, 0);
   if (!base)
     return;
-  const QByteArray key = NextPrimaryValueKey(row, element);
-  int index = IndexOfPrimaryValueList(row, element);
+  const QByteArray key = NextValueKey(family, row, element);
+  int index = IndexOfValueList(family, row, element);
   if (index < 0) {
     index = base->CountSubfield('g');
     base->SetSubfield('g', index, QByteArray::number(element));
   }
   base->SetSubfield('g', index, base->GetSubfield('g', index) + Comma + key);
-  ForEachLanguageTag(row, [&](TMARCTag &tag) {
+  ForEachLanguageTag(family, row, [&](TMARCTag &tag) {
     const QByteArray list =
         tag.CountSubfield('h') > index ? tag.GetSubfield('h', index) : QByteArray::number(element);
     tag.SetSubfield('h', index, list + ",NewTranslation");
   });
 }
 
-void TMARCView::SetPrimaryValue(int row, int element, int value, const QByteArray &text)
+void TMARCView::SetValue(TRowFamily family, int row, int element, int value, const QByteArray &text)
 {
-  const int index = IndexOfPrimaryValueList(row, element);
+  const int index = IndexOfValueList(family, row, element);
   if (index >= 0) {
-    TMARCTag *base = BaseTag(row);
+    TMARCTag *base = RowTag(family, row, 0);
     base->SetSubfield('g', index, SetField(base->GetSubfield('g', index), Comma, value + 2, text));
   }
 }
 
-void TMARCView::SetPrimaryTranslation(int row, int element, int value, const QByteArray &text)
+void TMARCView::SetTranslation(TRowFamily family, int row, int element, int value, const QByteArray &text)
 {
-  const int index = IndexOfPrimaryValueList(row, element);
-  TMARCTag *tag = LanguageTag(row);
+  const int index = IndexOfValueList(family, row, element);
+  TMARCTag *tag = RowTag(family, row, CurrentLanguage);
   if (index >= 0 && tag && tag->CountSubfield('h') > index)
     tag->SetSubfield('h', index, SetField(tag->GetSubfield('h', index), Comma, value + 2, text));
 }
 
-void TMARCView::DeletePrimaryValueTranslation(int row, int element, int value)
+void TMARCView::DeleteValueTranslation(TRowFamily family, int row, int element, int value)
 {
-  const int index = IndexOfPrimaryValueList(row, element);
+  const int index = IndexOfValueList(family, row, element);
   if (index < 0)
     return;
-  TMARCTag *base = BaseTag(row);
+  TMARCTag *base = RowTag(family, row, 0);
   const QByteArray values = DeleteField(base->GetSubfield('g', index), Comma, value + 2);
   const bool removed = FieldCount(values, Comma) == 1;
   if (removed)
     base->DeleteSubfield('g', index);
   else
     base->SetSubfield('g', index, values);
-  ForEachLanguageTag(row, [&](TMARCTag &tag) {
+  ForEachLanguageTag(family, row, [&](TMARCTag &tag) {
     if (tag.CountSubfield('h') <= index)
       return;
     if (removed)
@@ -824,12 +850,12 @@ void TMARCView::DeletePrimaryValueTranslation(int row, int element, int value)
   });
 }
 
-void TMARCView::SortPrimaryValues(int row, int element)
+void TMARCView::SortValues(TRowFamily family, int row, int element)
 {
-  const int index = IndexOfPrimaryValueList(row, element);
+  const int index = IndexOfValueList(family, row, element);
   if (index < 0)
     return;
-  TMARCTag *base = BaseTag(row);
+  TMARCTag *base = RowTag(family, row, 0);
   QByteArray values = base->GetSubfield('g', index);
   const int count = FieldCount(values, Comma);
   for (int field = 2; field < count; ++field) {
@@ -841,7 +867,7 @@ void TMARCView::SortPrimaryValues(int row, int element)
     while (!(next < GetField(values, Comma, to)))
       ++to;
     values = MoveField(values, Comma, field + 1, to);
-    ForEachLanguageTag(row, [&](TMARCTag &tag) {
+    ForEachLanguageTag(family, row, [&](TMARCTag &tag) {
       if (tag.CountSubfield('h') > index)
         tag.SetSubfield('h', index, MoveField(tag.GetSubfield('h', index), Comma, field + 1, to));
     });
@@ -849,23 +875,23 @@ void TMARCView::SortPrimaryValues(int row, int element)
   base->SetSubfield('g', index, values);
 }
 
-void TMARCView::DeletePrimaryElementValues(int row, int element)
+void TMARCView::DeleteElementValues(TRowFamily family, int row, int element)
 {
-  TMARCTag *base = BaseTag(row);
+  TMARCTag *base = RowTag(family, row, 0);
   if (!base)
     return;
-  const int index = IndexOfPrimaryValueList(row, element);
+  const int index = IndexOfValueList(family, row, element);
   if (index >= 0) {
     base->DeleteSubfield('g', index);
-    ForEachLanguageTag(row, [index](TMARCTag &tag) { tag.DeleteSubfield('h', index); });
+    ForEachLanguageTag(family, row, [index](TMARCTag &tag) { tag.DeleteSubfield('h', index); });
   }
   for (int later = element + 1, count = ElementCount(base); later <= count; ++later)
-    RenumberPrimaryValueLists(row, later, later - 1);
+    RenumberValueLists(family, row, later, later - 1);
 }
 
-void TMARCView::RenumberPrimaryValueLists(int row, int oldElement, int newElement)
+void TMARCView::RenumberValueLists(TRowFamily family, int row, int oldElement, int newElement)
 {
-  TMARCTag *base = BaseTag(row);
+  TMARCTag *base = RowTag(family, row, 0);
   if (!base)
     return;
   for (int index = 0, count = base->CountSubfield('g'); index < count; ++index) {
@@ -878,12 +904,53 @@ void TMARCView::RenumberPrimaryValueLists(int row, int oldElement, int newElemen
     if (renumbered == position)
       continue;
     const QByteArray first = QByteArray::number(renumbered);
-    ForEachLanguageTag(row, [&](TMARCTag &tag) {
+    ForEachLanguageTag(family, row, [&](TMARCTag &tag) {
       if (tag.CountSubfield('h') > index)
         tag.SetSubfield('h', index, SetFirstField(tag.GetSubfield('h', index), Comma, first));
     });
     base->SetSubfield('g', index, SetFirstField(base->GetSubfield('g', index), Comma, first));
   }
+}
+
+// Widths of the general, items and patron columns
+
+QByteArray TMARCView::RowWidth(TRowFamily family, int column) const
+{
+  const TMARCTag *tag = RowTag(family, column, 0);
+  return tag ? tag->GetSubfield('i', 0) : QByteArray();
+}
+
+void TMARCView::SetRowWidth(TRowFamily family, int column, const QByteArray &text)
+{
+  if (TMARCTag *tag = RowTag(family, column, 0))
+    tag->SetSubfield('i', 0, text);
+}
+
+int TMARCView::WidthTotal(TRowFamily family) const
+{
+  const int base = BaseNumber(family);
+  const QByteArray indicators = FormatIndicators(CurrentFormat);
+  int total = 0;
+  for (int n = 0, count = CountTagsByIndicators(base, indicators); n < count; ++n) {
+    const TMARCTag *tag = GetTagByIndicators(base, indicators, n);
+    if (tag->CountSubfield('i') > 0)
+      total += StrToInt(QString::fromUtf8(tag->GetSubfield('i', 0)));
+  }
+  return total;
+}
+
+// Items and patron columns
+
+QByteArray TMARCView::GetColumnField(int column) const
+{
+  const TMARCTag *tag = RowTag(TRowFamily::Columns, column, 0);
+  return tag ? tag->GetSubfield('b', 0) : QByteArray();
+}
+
+void TMARCView::SetColumnField(int column, int number)
+{
+  if (TMARCTag *tag = RowTag(TRowFamily::Columns, column, 0))
+    tag->SetSubfield('b', 0, QByteArray::number(number));
 }
 
 // 880 handling

@@ -109,21 +109,24 @@ public:
   static void SearchTypeCodes(const QString &caption, QByteArray &useAttribute, QByteArray &code);
 
   // Primary display rows.
-  QList<QByteArray> GetTagLabels() const;
-  void SetTagLabel(int row, const QByteArray &text);
-  int PrimaryItemCount(int row) const;
+  QList<QByteArray> GetTagLabels() const { return RowLabels(TRowFamily::Primary); }
+  void SetTagLabel(int row, const QByteArray &text) { SetRowLabel(TRowFamily::Primary, row, text); }
+  int PrimaryItemCount(int row) const { return RowItemCount(TRowFamily::Primary, row); }
   // Every language tag of the row keeps only its label (and its variant mark).
   void ClearPrimaryRow(int row);
 
   // Tag entries ($b of the base tag).
-  QList<QByteArray> GetPrimaryTags(int row) const;
-  void SetPrimaryTag(int row, int n, const QByteArray &text);
-  void DeletePrimaryTag(int row, int n);
-  void MovePrimaryTag(int row, int from, int to);
+  QList<QByteArray> GetPrimaryTags(int row) const { return RowTagEntries(TRowFamily::Primary, row); }
+  void SetPrimaryTag(int row, int n, const QByteArray &text)
+  {
+    SetRowTagEntry(TRowFamily::Primary, row, n, text);
+  }
+  void DeletePrimaryTag(int row, int n) { DeleteRowTagEntry(TRowFamily::Primary, row, n); }
+  void MovePrimaryTag(int row, int from, int to) { MoveRowTagEntry(TRowFamily::Primary, row, from, to); }
   // "Leader" or "Normal Tag".
-  QString GetPrimaryTagType(int row) const;
-  void SetPrimaryTagType(int row, const QString &type);
-  void DeleteLeaderSelector(int row);
+  QString GetPrimaryTagType(int row) const { return RowTagType(TRowFamily::Primary, row); }
+  void SetPrimaryTagType(int row, const QString &type) { SetRowTagType(TRowFamily::Primary, row, type); }
+  void DeleteLeaderSelector(int row) { DeleteRowLeaderSelector(TRowFamily::Primary, row); }
   static QString TagTypeOfSelector(const QByteArray &selector);
 
   // Occurrences shown ($c of the base tag): "All", "First" or "Last" followed by a count.
@@ -144,29 +147,65 @@ public:
   void SetEndPunctuation(int row, const QByteArray &text);
 
   // Elements ($f): fixed-field ranges and subfields; every language tag has the same number.
-  QList<QByteArray> GetPrimaryElements(int row) const;
-  void AddPrimaryFixedField(int row);
-  void AddPrimarySubfield(int row);
-  void SetPrimaryElement(int row, int element, const QByteArray &text);
-  void DeletePrimaryElement(int row, int element);
+  QList<QByteArray> GetPrimaryElements(int row) const { return RowElements(TRowFamily::Primary, row); }
+  void AddPrimaryFixedField(int row) { AddRowElement(TRowFamily::Primary, row, NewFixedField); }
+  void AddPrimarySubfield(int row) { AddRowElement(TRowFamily::Primary, row, NewSubfield); }
+  void SetPrimaryElement(int row, int element, const QByteArray &text)
+  {
+    SetRowElement(TRowFamily::Primary, row, element, text);
+  }
+  void DeletePrimaryElement(int row, int element) { DeleteRowElement(TRowFamily::Primary, row, element); }
   static int ElementCount(const TMARCTag *tag);
 
   // Value lists ($g of the base tag: the element position, then the values) and their translation
   // lists ($h of each language tag at the same position: the element position, then the
   // translations). Value I counts from 0.
-  int IndexOfPrimaryValueList(int row, int element) const;
-  QByteArray GetPrimaryValueList(int row, int element) const;
-  QByteArray GetPrimaryTranslationList(int row, int element, int language) const;
+  int IndexOfPrimaryValueList(int row, int element) const
+  {
+    return IndexOfValueList(TRowFamily::Primary, row, element);
+  }
+  QByteArray GetPrimaryValueList(int row, int element) const
+  {
+    return ValueList(TRowFamily::Primary, row, element);
+  }
+  QByteArray GetPrimaryTranslationList(int row, int element, int language) const
+  {
+    return TranslationList(TRowFamily::Primary, row, element, language);
+  }
   // Sorts the values, then one line per value: the value, a blank and its translation.
-  QList<QByteArray> GetPrimaryValueTranslations(int row, int element);
-  QByteArray NextPrimaryValueKey(int row, int element) const;
-  void AddPrimaryValueTranslation(int row, int element);
-  void SetPrimaryValue(int row, int element, int value, const QByteArray &text);
-  void SetPrimaryTranslation(int row, int element, int value, const QByteArray &text);
-  void DeletePrimaryValueTranslation(int row, int element, int value);
-  void SortPrimaryValues(int row, int element);
-  void DeletePrimaryElementValues(int row, int element);
-  void RenumberPrimaryValueLists(int row, int oldElement, int newElement);
+  QList<QByteArray> GetPrimaryValueTranslations(int row, int element)
+  {
+    return ValueTranslations(TRowFamily::Primary, row, element);
+  }
+  QByteArray NextPrimaryValueKey(int row, int element) const
+  {
+    return NextValueKey(TRowFamily::Primary, row, element);
+  }
+  void AddPrimaryValueTranslation(int row, int element)
+  {
+    AddValueTranslation(TRowFamily::Primary, row, element);
+  }
+  void SetPrimaryValue(int row, int element, int value, const QByteArray &text)
+  {
+    SetValue(TRowFamily::Primary, row, element, value, text);
+  }
+  void SetPrimaryTranslation(int row, int element, int value, const QByteArray &text)
+  {
+    SetTranslation(TRowFamily::Primary, row, element, value, text);
+  }
+  void DeletePrimaryValueTranslation(int row, int element, int value)
+  {
+    DeleteValueTranslation(TRowFamily::Primary, row, element, value);
+  }
+  void SortPrimaryValues(int row, int element) { SortValues(TRowFamily::Primary, row, element); }
+  void DeletePrimaryElementValues(int row, int element)
+  {
+    DeleteElementValues(TRowFamily::Primary, row, element);
+  }
+  void RenumberPrimaryValueLists(int row, int oldElement, int newElement)
+  {
+    RenumberValueLists(TRowFamily::Primary, row, oldElement, newElement);
+  }
 
   // 880 handling. The editor's index runs over "Ignore 880", "Display 880 or original", "Display
   // original and 880" and "Display 880 and original"; the stored number skips 1.
@@ -198,17 +237,159 @@ public:
   // Every numbered tag entry is a linking entry (760 to 789) or 1.
   bool IsLinkingEntryRow(int row) const;
 
+  // General tabular columns: as the primary rows, on tags 200 + L and without variant.
+  QList<QByteArray> GetGeneralColumnNames() const { return RowLabels(TRowFamily::General); }
+  void SetGeneralColumnName(int column, const QByteArray &text)
+  {
+    SetRowLabel(TRowFamily::General, column, text);
+  }
+  int GeneralItemCount(int column) const { return RowItemCount(TRowFamily::General, column); }
+  // Only the tag of the current language keeps only its name; the other languages stay.
+  void ClearGeneralRow(int column);
+  QList<QByteArray> GetGeneralTags(int column) const { return RowTagEntries(TRowFamily::General, column); }
+  void SetGeneralTag(int column, int n, const QByteArray &text)
+  {
+    SetRowTagEntry(TRowFamily::General, column, n, text);
+  }
+  void DeleteGeneralTag(int column, int n) { DeleteRowTagEntry(TRowFamily::General, column, n); }
+  void MoveGeneralTag(int column, int from, int to)
+  {
+    MoveRowTagEntry(TRowFamily::General, column, from, to);
+  }
+  void DeleteGeneralLeaderSelector(int column) { DeleteRowLeaderSelector(TRowFamily::General, column); }
+  QString GetGeneralTagType(int column) const { return RowTagType(TRowFamily::General, column); }
+  void SetGeneralTagType(int column, const QString &type)
+  {
+    SetRowTagType(TRowFamily::General, column, type);
+  }
+  QList<QByteArray> GetGeneralElements(int column) const { return RowElements(TRowFamily::General, column); }
+  void AddGeneralFixedField(int column) { AddRowElement(TRowFamily::General, column, NewFixedField); }
+  void AddGeneralSubfield(int column) { AddRowElement(TRowFamily::General, column, NewSubfield); }
+  void SetGeneralElement(int column, int element, const QByteArray &text)
+  {
+    SetRowElement(TRowFamily::General, column, element, text);
+  }
+  void DeleteGeneralElement(int column, int element)
+  {
+    DeleteRowElement(TRowFamily::General, column, element);
+  }
+  // A value list that does not begin with a number raises the integer-conversion error.
+  int IndexOfGeneralValueList(int column, int element) const
+  {
+    return IndexOfValueList(TRowFamily::General, column, element);
+  }
+  QByteArray GetGeneralValueList(int column, int element) const
+  {
+    return ValueList(TRowFamily::General, column, element);
+  }
+  QByteArray GetGeneralTranslationList(int column, int element, int language) const
+  {
+    return TranslationList(TRowFamily::General, column, element, language);
+  }
+  QList<QByteArray> GetGeneralValueTranslations(int column, int element)
+  {
+    return ValueTranslations(TRowFamily::General, column, element);
+  }
+  QByteArray NextGeneralValueKey(int column, int element) const
+  {
+    return NextValueKey(TRowFamily::General, column, element);
+  }
+  void AddGeneralValueTranslation(int column, int element)
+  {
+    AddValueTranslation(TRowFamily::General, column, element);
+  }
+  void SetGeneralValue(int column, int element, int value, const QByteArray &text)
+  {
+    SetValue(TRowFamily::General, column, element, value, text);
+  }
+  void SetGeneralTranslation(int column, int element, int value, const QByteArray &text)
+  {
+    SetTranslation(TRowFamily::General, column, element, value, text);
+  }
+  void DeleteGeneralValueTranslation(int column, int element, int value)
+  {
+    DeleteValueTranslation(TRowFamily::General, column, element, value);
+  }
+  void SortGeneralValues(int column, int element) { SortValues(TRowFamily::General, column, element); }
+  void DeleteGeneralElementValues(int column, int element)
+  {
+    DeleteElementValues(TRowFamily::General, column, element);
+  }
+  void RenumberGeneralValueLists(int column, int oldElement, int newElement)
+  {
+    RenumberValueLists(TRowFamily::General, column, oldElement, newElement);
+  }
+  // Widths: percentages of the table in decimal digits ($i of the base tag).
+  QByteArray GetGeneralColumnWidth(int column) const { return RowWidth(TRowFamily::General, column); }
+  void SetGeneralColumnWidth(int column, const QByteArray &text)
+  {
+    SetRowWidth(TRowFamily::General, column, text);
+  }
+  // The widths of the current format's columns added up (strict conversion); a column without a
+  // width adds nothing.
+  int GeneralWidthTotal() const { return WidthTotal(TRowFamily::General); }
+
+  // Items and patron columns (tags 300 + L): a name, the number of the field shown ($b of the
+  // base tag) and a width.
+  QList<QByteArray> GetColumnNames() const { return RowLabels(TRowFamily::Columns); }
+  void SetColumnName(int column, const QByteArray &text) { SetRowLabel(TRowFamily::Columns, column, text); }
+  QByteArray GetColumnField(int column) const;
+  void SetItemsColumnField(int column, int number) { SetColumnField(column, number); }
+  void SetPatronColumnField(int column, int number) { SetColumnField(column, number); }
+  QByteArray GetColumnWidth(int column) const { return RowWidth(TRowFamily::Columns, column); }
+  void SetColumnWidth(int column, const QByteArray &text) { SetRowWidth(TRowFamily::Columns, column, text); }
+  int ColumnWidthTotal() const { return WidthTotal(TRowFamily::Columns); }
+
 private:
+  // Primary rows are tags 100 + L of the current variant, general columns tags 200 + L and items
+  // and patron columns tags 300 + L; a row of each is found by its position in the current format.
+  enum class TRowFamily { Primary, General, Columns };
+  static constexpr const char *NewFixedField = "%1.1";
+  static constexpr const char *NewSubfield = "%x*";
+
   TMARCView(const QString &fileName, int offset);
 
-  // The row's tag of language L in the current format and variant.
-  TMARCTag *PrimaryTag(int row, int language) const;
-  TMARCTag *BaseTag(int row) const { return PrimaryTag(row, 0); }
-  TMARCTag *LanguageTag(int row) const { return PrimaryTag(row, CurrentLanguage); }
+  static int BaseNumber(TRowFamily family);
+  // The row's tag of language L in the current format (and variant, for primary rows).
+  TMARCTag *RowTag(TRowFamily family, int row, int language) const;
+  TMARCTag *BaseTag(int row) const { return RowTag(TRowFamily::Primary, row, 0); }
+  TMARCTag *LanguageTag(int row) const { return RowTag(TRowFamily::Primary, row, CurrentLanguage); }
+  // Walks every language tag of the row, the base tag first.
+  template <typename F> void ForEachLanguageTag(TRowFamily family, int row, F f);
   // The base tags of a family (100, 200, 300) of every format.
   std::vector<const TMARCTag *> BaseTagsOfEveryFormat(int base) const;
   bool AnyBaseTag(int base, bool (*fault)(const TMARCTag &)) const;
   bool WidthNot100(int base) const;
-  // Walks every language tag of the row, the base tag first.
-  template <typename F> void ForEachLanguageTag(int row, F f);
+  int WidthTotal(TRowFamily family) const;
+
+  // What primary rows and general columns share.
+  QList<QByteArray> RowLabels(TRowFamily family) const;
+  void SetRowLabel(TRowFamily family, int row, const QByteArray &text);
+  int RowItemCount(TRowFamily family, int row) const;
+  QList<QByteArray> RowTagEntries(TRowFamily family, int row) const;
+  void SetRowTagEntry(TRowFamily family, int row, int n, const QByteArray &text);
+  void DeleteRowTagEntry(TRowFamily family, int row, int n);
+  void MoveRowTagEntry(TRowFamily family, int row, int from, int to);
+  QString RowTagType(TRowFamily family, int row) const;
+  void SetRowTagType(TRowFamily family, int row, const QString &type);
+  void DeleteRowLeaderSelector(TRowFamily family, int row);
+  QList<QByteArray> RowElements(TRowFamily family, int row) const;
+  void AddRowElement(TRowFamily family, int row, const QByteArray &element);
+  void SetRowElement(TRowFamily family, int row, int element, const QByteArray &text);
+  void DeleteRowElement(TRowFamily family, int row, int element);
+  int IndexOfValueList(TRowFamily family, int row, int element) const;
+  QByteArray ValueList(TRowFamily family, int row, int element) const;
+  QByteArray TranslationList(TRowFamily family, int row, int element, int language) const;
+  QList<QByteArray> ValueTranslations(TRowFamily family, int row, int element);
+  QByteArray NextValueKey(TRowFamily family, int row, int element) const;
+  void AddValueTranslation(TRowFamily family, int row, int element);
+  void SetValue(TRowFamily family, int row, int element, int value, const QByteArray &text);
+  void SetTranslation(TRowFamily family, int row, int element, int value, const QByteArray &text);
+  void DeleteValueTranslation(TRowFamily family, int row, int element, int value);
+  void SortValues(TRowFamily family, int row, int element);
+  void DeleteElementValues(TRowFamily family, int row, int element);
+  void RenumberValueLists(TRowFamily family, int row, int oldElement, int newElement);
+  QByteArray RowWidth(TRowFamily family, int column) const;
+  void SetRowWidth(TRowFamily family, int column, const QByteArray &text);
+  void SetColumnField(int column, int number);
 };

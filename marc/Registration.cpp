@@ -1,5 +1,3 @@
 #include "marc/Registration.h"
 
-void RegisterMarcSubsystem()
-{
-}
+void RegisterMarcSubsystem() {}
