@@ -44,8 +44,10 @@ protected:
   {
     if (event->type() == QEvent::FocusOut) {
       const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+      // After the edit has finished losing the focus, so that the handler can give it back.
       if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-        ui::RunHandler(FHandler);
+        QMetaObject::invokeMethod(
+            this, [this] { ui::RunHandler(FHandler); }, Qt::QueuedConnection);
     }
     return QObject::eventFilter(watched, event);
   }
