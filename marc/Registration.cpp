@@ -1,3 +1,5 @@
 #include "marc/Registration.h"
 
-void RegisterMarcSubsystem() {}
+void RegisterMarcSubsystem()
+{
+}
