@@ -244,7 +244,8 @@ public:
     SetRowLabel(TRowFamily::General, column, text);
   }
   int GeneralItemCount(int column) const { return RowItemCount(TRowFamily::General, column); }
-  // Only the tag of the current language keeps only its name; the other languages stay.
+  // The column's tag in the current language keeps only its name; the other languages' tags stay
+  // as they are.
   void ClearGeneralRow(int column);
   QList<QByteArray> GetGeneralTags(int column) const { return RowTagEntries(TRowFamily::General, column); }
   void SetGeneralTag(int column, int n, const QByteArray &text)
