@@ -30,5 +30,5 @@ bool TAlertBlockApplySettingsDlg::ApplyToPatronType(const QString &patronTypeId)
 {
   TAlertBlockRecordList target(MainDM->MainSession, patronTypeId, SourceList->InstitutionId());
   target.ShareRows(*SourceList);
-  return target.Save(MainDM->UserId);
+  return target.Save(Context().UserId);
 }

@@ -101,7 +101,7 @@ void TCircBlockCodesDlg::SyncWithDb()
 {
   if (!Context().NodeText.isEmpty())
     SetCaption(Context().NodeText);
-  BlockCodes->SetSource(std::make_shared<TBlockCodeDefinitionManager>(GetSession(), MainDM->UserId));
+  BlockCodes->SetSource(std::make_shared<TBlockCodeDefinitionManager>(GetSession(), Context().UserId));
   BlockCodes->Load();
 }
 

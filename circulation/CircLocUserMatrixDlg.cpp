@@ -500,7 +500,7 @@ void TCircLocPatronMatrixApplySettingsDlg::OKBtnClick()
         const std::vector<QString> patronTypes = Chosen<QString>(PatronTypesListBox);
         for (const int locationId : Chosen<int>(LocationsListBox))
           for (const QString &patronTypeId : patronTypes)
-            Values.Write(query, locationId, patronTypeId, MainDM->UserId);
+            Values.Write(query, locationId, patronTypeId, Context().UserId);
       },
       {.Other = DbNotUpdatedText()}, true);
 }

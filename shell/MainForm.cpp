@@ -25,6 +25,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QScreen>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -33,6 +34,9 @@ TMainForm *MainForm = nullptr;
 namespace {
 
 const QString RequiredNlsLang = QStringLiteral("AMERICAN_AMERICA.AL32UTF8");
+// Where the window's size and place are kept for the user between runs.
+const QString WindowPlaceKey = QStringLiteral("\\Software\\Quarnell\\MainWindow");
+const QString WindowPlaceValue = QStringLiteral("Geometry");
 const QString Oracle10gKey = QStringLiteral("\\Software\\Oracle\\KEY_OraClient10g_home1");
 const QString Oracle11gKey = QStringLiteral("\\Software\\Oracle\\KEY_OraClient11g_home1");
 
@@ -136,8 +140,7 @@ TMainForm::TMainForm(const QStringList &parameters, QWidget *owner) : TForm(owne
   // The menus are windows of their own: they follow the window's font as its controls do.
   for (QMenu *menu : findChildren<QMenu *>())
     menu->setAttribute(Qt::WA_WindowPropagation);
-  // Large enough for the six tabs in the window's font.
-  resize(QSize(437, 392).expandedTo(minimumSizeHint()));
+  RestoreWindowPlace();
   MainForm = this;
   MainWindowServices = this;
   MainWindowConnection = this;
@@ -541,9 +544,39 @@ void TMainForm::FormShow()
 void TMainForm::FormClose(TCloseAction &action)
 {
   action = caFree;
+  SaveWindowPlace();
   // Whatever a dialog left uncommitted on the main session is discarded.
   if (MainDM && MainDM->MainSession->Connected())
     MainDM->MainSession->Rollback();
+}
+
+void TMainForm::RestoreWindowPlace()
+{
+  TRegistry registry(KEY_READ);
+  if (registry.OpenKeyReadOnly(WindowPlaceKey)) {
+    try {
+      if (restoreGeometry(QByteArray::fromBase64(registry.ReadString(WindowPlaceValue).toLatin1())))
+        return;
+    } catch (const ERegistryException &) {
+      // A value of another type (put there by hand) reads as absent.
+    }
+  }
+  // At first: tall enough for the first level of a module tree, within the screen.
+  QSize size = QSize(480, 680).expandedTo(minimumSizeHint());
+  if (const QScreen *screen = this->screen())
+    size = size.boundedTo(screen->availableGeometry().size());
+  resize(size);
+}
+
+void TMainForm::SaveWindowPlace()
+{
+  TRegistry registry;
+  try {
+    if (registry.OpenKey(WindowPlaceKey, true))
+      registry.WriteString(WindowPlaceValue, QString::fromLatin1(saveGeometry().toBase64()));
+  } catch (const ERegistryException &) {
+    // The place is a convenience: a configuration folder that cannot be written loses only it.
+  }
 }
 
 TModalResult TMainForm::ShowMessage(const TMessageString *message, int dlgType, TMsgDlgButtons buttons)

@@ -406,6 +406,9 @@ protected:
   void FormClose(TCloseAction &action) override;
 
 private:
+  // The window's size and place as the user last left them (else a first size), kept per user.
+  void RestoreWindowPlace();
+  void SaveWindowPlace();
   // What Copy on the Circulation tree keeps; empty until then.
   std::shared_ptr<ICopyCommand> FCircClipboard;
   void CreateComponents();
