@@ -1,16 +1,17 @@
 #include "users/LoginLocationFrame.h"
 
+#include "core/MainDataModule.h"
+#include "core/QueryHelpers.h"
+#include "core/SafeOracleQuery.h"
 #include "foundation/StdTypedList.h"
 #include "global/InstitutionLocationSelectionFrame.h"
 #include "global/LocationSelectionFrame.h"
 #include "platform/rtl/Beep.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Interaction.h"
-#include "core/MainDataModule.h"
-#include "core/QueryHelpers.h"
-#include "core/SafeOracleQuery.h"
 
 #include <QHBoxLayout>
+#include <QSet>
 #include <QVBoxLayout>
 
 namespace {
@@ -116,10 +117,16 @@ void TLoginLocationsFrame::buildTree()
   try {
     InstitutionLocationFrame->LoadTree(FInstitutionManager, FLocationManager, lskAllLocations);
     DefaultLocation = nullptr;
+    const QSet<int> allowed = allowedIds();
+    // Ticked at once: a tree of thousands of locations would take long row by row.
+    std::vector<PVirtualNode> ticked;
+    std::vector<PVirtualNode> expanded;
     for (PVirtualNode root = FTree->GetFirst(); root; root = FTree->GetNextSibling(root)) {
       const IInstitutionPtr institution = InstitutionLocationFrame->InstitutionOf(root);
       if (institution && institution->GetId() == MainDM->InstitutionId)
         current = root;
+      const size_t rootAt = ticked.size();
+      ticked.push_back(root);
       bool all = true;
       bool some = false;
       bool holdsDefault = false;
@@ -132,8 +139,8 @@ void TLoginLocationsFrame::buildTree()
           holdsDefault = true;
         }
         // The default's row is always ticked.
-        if (isAllowed(location->GetId()) || location->GetId() == DefaultLocationId) {
-          FTree->SetSelected(child, true);
+        if (allowed.contains(location->GetId()) || location->GetId() == DefaultLocationId) {
+          ticked.push_back(child);
           some = true;
           if (!firstTicked)
             firstTicked = child;
@@ -142,13 +149,17 @@ void TLoginLocationsFrame::buildTree()
         }
       }
       if (all && FTree->GetFirstChild(root)) {
-        FTree->SetSelected(root, true);
         if (!firstTicked || firstTicked->Parent() == root)
           firstTicked = root;
+      } else {
+        ticked.erase(ticked.begin() + qsizetype(rootAt));
       }
       if ((!all && some) || holdsDefault)
-        FTree->SetExpanded(root, true);
+        expanded.push_back(root);
     }
+    FTree->SetSelectedNodes(ticked);
+    for (PVirtualNode root : expanded)
+      FTree->SetExpanded(root, true);
   } catch (...) {
     FChangeHandlingOff = false;
     throw;
@@ -166,6 +177,15 @@ bool TLoginLocationsFrame::isDefault(PVirtualNode node) const
 {
   const ILocationPtr location = InstitutionLocationFrame->LocationOf(node);
   return location && DefaultLocation && location->GetId() == DefaultLocationId;
+}
+
+QSet<int> TLoginLocationsFrame::allowedIds() const
+{
+  QSet<int> ids;
+  ids.reserve(FAllowed->Count());
+  for (const ILocation &location : TypedItems<ILocation>(FAllowed))
+    ids.insert(location.GetId());
+  return ids;
 }
 
 bool TLoginLocationsFrame::isAllowed(int locationId) const
@@ -317,9 +337,10 @@ void TLoginLocationsFrame::ClearAllBtnClick()
 void TLoginLocationsFrame::GetDeniedLocations(IListPtr &list)
 {
   list = InstitutionLocationFrame->GetAllLocations();
+  const QSet<int> allowed = allowedIds();
   for (int i = list->Count() - 1; i >= 0; --i) {
     const int id = ItemAs<ILocation>(list->IteratorAt(i))->GetId();
-    if (isAllowed(id) || (DefaultLocation && id == DefaultLocationId))
+    if (allowed.contains(id) || (DefaultLocation && id == DefaultLocationId))
       list->Erase(list->IteratorAt(i));
   }
 }

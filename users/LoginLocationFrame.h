@@ -10,6 +10,7 @@
 #include "platform/ui/Forms.h"
 #include "platform/ui/VirtualTree.h"
 
+#include <QSet>
 #include <vector>
 
 class TInstitutionLocationSelection;
@@ -58,6 +59,7 @@ private:
   void locationChange(PVirtualNode node);
   void setSelected(PVirtualNode node, bool selected);
   bool isDefault(PVirtualNode node) const;
+  QSet<int> allowedIds() const;
   bool isAllowed(int locationId) const;
   void allow(const ILocationPtr &location);
   void disallow(int locationId);

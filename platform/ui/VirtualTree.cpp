@@ -955,6 +955,22 @@ void TVirtualStringTree::SetSelected(PVirtualNode node, bool selected)
   selectionModel()->select(IndexOf(node), flags);
 }
 
+void TVirtualStringTree::SetSelectedNodes(const std::vector<PVirtualNode> &nodes)
+{
+  ApiScope scope(this);
+  QItemSelection selection;
+  for (size_t first = 0; first < nodes.size();) {
+    size_t last = first;
+    while (last + 1 < nodes.size() && nodes[last + 1]->Parent() == nodes[first]->Parent() &&
+           nodes[last + 1]->Index() == nodes[last]->Index() + 1)
+      ++last;
+    selection.select(IndexOf(nodes[first]), IndexOf(nodes[last]));
+    first = last + 1;
+  }
+  if (!selection.isEmpty())
+    selectionModel()->select(selection, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+}
+
 void TVirtualStringTree::ClearSelection()
 {
   ApiScope scope(this);

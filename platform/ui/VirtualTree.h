@@ -230,6 +230,10 @@ public:
 
   bool Selected(PVirtualNode node) const;
   void SetSelected(PVirtualNode node, bool selected);
+  // Adds the nodes to the selection in one step (a multi-select tree): neighbouring siblings are
+  // one range, and OnChange fires once, for several rows. Made for lists of thousands of rows,
+  // which row by row would take time growing with the square of their number.
+  void SetSelectedNodes(const std::vector<PVirtualNode> &nodes);
   void ClearSelection();
   unsigned SelectedCount() const;
   // The selected nodes in tree order.

@@ -723,6 +723,35 @@ TEST(VirtualTree, MultiSelectionIsWalkedInTreeOrderAndDeleted)
   EXPECT_EQ(tree.GetFirstSelected(), nullptr);
 }
 
+// Thousands of rows are selected in one step: runs of siblings, across levels, with one change.
+TEST(VirtualTree, NodesAreSelectedInOneStep)
+{
+  TVirtualStringTree tree;
+  tree.SetMultiSelect(true);
+  Owner owner(tree);
+  owner.Load({"a", "b", "c", "d"});
+  owner.rows[1]->children = {std::make_shared<Row>(Row{"b1", 0, {}}), std::make_shared<Row>(Row{"b2", 0, {}}),
+                             std::make_shared<Row>(Row{"b3", 0, {}})};
+  tree.FullExpand();
+  PVirtualNode b = nodeAt(tree, 1);
+  PVirtualNode b1 = tree.GetFirstChild(b);
+  PVirtualNode b3 = tree.GetNextSibling(tree.GetNextSibling(b1));
+  tree.SetSelected(nodeAt(tree, 3), true);
+  int changes = 0;
+  PVirtualNode changed = b;
+  tree.OnChange = [&](PVirtualNode node) {
+    ++changes;
+    changed = node;
+  };
+  tree.SetSelectedNodes({nodeAt(tree, 0), b, b1, b3, nodeAt(tree, 2)});
+  QStringList walked;
+  for (PVirtualNode node = tree.GetFirstSelected(); node; node = tree.GetNextSelected(node))
+    walked << tree.GetText(node, 0);
+  EXPECT_EQ(walked, QStringList({"a", "b", "b1", "b3", "c", "d"}));
+  EXPECT_EQ(changes, 1);
+  EXPECT_EQ(changed, nullptr);
+}
+
 TEST(VirtualTree, MoveBeforeAndAfterASibling)
 {
   TVirtualStringTree tree;
