@@ -6,6 +6,8 @@
 #include "platform/oracle/Session.h"
 #include "platform/rtl/Beep.h"
 #include "platform/ui/Components.h"
+#include "tests/support/Printers.h"
+#include "tests/support/TestSupport.h"
 #include "tests/support/db/FaultSweep.h"
 #include "tests/support/dialogs/DemoMainWindow.h"
 #include "tests/support/ui/ScriptedInteraction.h"
@@ -221,13 +223,13 @@ TEST_F(KeywordIndexTest, EveryKindOfRuleIsLoadedAndSavedAgain)
 
 TEST_F(KeywordIndexTest, UnimarcVariableFieldRulesBelongToTheMarcFormat9Alone)
 {
-  exec("insert into KW_RULE_UNIMARC_VARIABLE_FIELD (USE_ATTRIBUTE, FIELD_TAG, SUBFIELD_LIST) values (4, 200, "
-       "'a')");
-  exec("insert into KW_RULE_UNIMARC_VARIABLE_FIELD (USE_ATTRIBUTE, FIELD_TAG, SUBFIELD_LIST) values (4, 8, "
-       "'e')");
   for (int format : {0, 1, 5, 9}) {
     SCOPED_TRACE(format);
     reconnectToFreshDatabase();
+    exec("insert into KW_RULE_UNIMARC_VARIABLE_FIELD (USE_ATTRIBUTE, FIELD_TAG, SUBFIELD_LIST) values (4, "
+         "200, 'a')");
+    exec("insert into KW_RULE_UNIMARC_VARIABLE_FIELD (USE_ATTRIBUTE, FIELD_TAG, SUBFIELD_LIST) values (4, 8, "
+         "'e')");
     setFormat(format);
     open([&](TKeywordIndexDlg &dlg) {
       EXPECT_EQ(tags(index(dlg, 4).UnimarcVariableFields),
@@ -402,6 +404,7 @@ TEST_F(KeywordIndexTest, LeavingAGridWithTwoEqualRulesTellsThemAndKeepsThem)
   for (const Case &c : cases) {
     SCOPED_TRACE(c.second.toStdString());
     open([&](TKeywordIndexDlg &dlg) {
+      ASSERT_TRUE(testsupport::showActive(&dlg));
       select(dlg, 1003);
       type(dlg.VariableFieldsGrid, 0, 1, "245");
       type(dlg.VariableFieldsGrid, 0, 2, c.second);
@@ -411,7 +414,7 @@ TEST_F(KeywordIndexTest, LeavingAGridWithTwoEqualRulesTellsThemAndKeepsThem)
         Scripted().AnswerMessage(mrOk);
       dlg.IndexGrid->setFocus();
       if (c.duplicate) {
-        EXPECT_EQ(Scripted().Messages(), QStringList({"Duplicate entries are not allowed."}));
+        ASSERT_EQ(Scripted().Messages(), QStringList({"Duplicate entries are not allowed."}));
         EXPECT_EQ(Scripted().Requests(testsupport::Request::Message)[0].type, mtError);
         EXPECT_EQ(beeps.Count(), 1);
         EXPECT_EQ(dlg.VariableFieldsGrid->Row(), 1);
