@@ -118,13 +118,35 @@ bool sameKey(const TFixedFieldRecord &a, const TFixedFieldRecord &b)
          a.FieldOffset == b.FieldOffset;
 }
 
-QVariant cellOf(const TOtherFixedFieldRecord &rule, int col)
+// The 006/007 rules and the UNIMARC coded-subfield rules differ only in their one-character code:
+// the format of the one, the subfield of the other.
+QString &codeOf(TOtherFixedFieldRecord &rule)
+{
+  return rule.FieldFormat;
+}
+
+const QString &codeOf(const TOtherFixedFieldRecord &rule)
+{
+  return rule.FieldFormat;
+}
+
+QString &codeOf(TUnimarcFixedFieldRecord &rule)
+{
+  return rule.FieldSubfield;
+}
+
+const QString &codeOf(const TUnimarcFixedFieldRecord &rule)
+{
+  return rule.FieldSubfield;
+}
+
+template <class CodedRule> QVariant cellOf(const CodedRule &rule, int col)
 {
   switch (col) {
   case 0:
     return rule.FieldTag;
   case 1:
-    return rule.FieldFormat;
+    return codeOf(rule);
   case 2:
     return rule.FieldOffset;
   default:
@@ -132,14 +154,14 @@ QVariant cellOf(const TOtherFixedFieldRecord &rule, int col)
   }
 }
 
-void storeCell(TOtherFixedFieldRecord &rule, int col, const QVariant &value)
+template <class CodedRule> void storeCell(CodedRule &rule, int col, const QVariant &value)
 {
   switch (col) {
   case 0:
     rule.FieldTag = cut(value, 3);
     break;
   case 1:
-    rule.FieldFormat = cut(value, 1);
+    codeOf(rule) = cut(value, 1);
     break;
   case 2:
     rule.FieldOffset = number(value);
@@ -149,45 +171,9 @@ void storeCell(TOtherFixedFieldRecord &rule, int col, const QVariant &value)
   }
 }
 
-bool sameKey(const TOtherFixedFieldRecord &a, const TOtherFixedFieldRecord &b)
+template <class CodedRule> bool sameKey(const CodedRule &a, const CodedRule &b)
 {
-  return a.FieldTag == b.FieldTag && a.FieldFormat == b.FieldFormat && a.FieldOffset == b.FieldOffset;
-}
-
-QVariant cellOf(const TUnimarcFixedFieldRecord &rule, int col)
-{
-  switch (col) {
-  case 0:
-    return rule.FieldTag;
-  case 1:
-    return rule.FieldSubfield;
-  case 2:
-    return rule.FieldOffset;
-  default:
-    return rule.FieldSize;
-  }
-}
-
-void storeCell(TUnimarcFixedFieldRecord &rule, int col, const QVariant &value)
-{
-  switch (col) {
-  case 0:
-    rule.FieldTag = cut(value, 3);
-    break;
-  case 1:
-    rule.FieldSubfield = cut(value, 1);
-    break;
-  case 2:
-    rule.FieldOffset = number(value);
-    break;
-  default:
-    rule.FieldSize = number(value);
-  }
-}
-
-bool sameKey(const TUnimarcFixedFieldRecord &a, const TUnimarcFixedFieldRecord &b)
-{
-  return a.FieldTag == b.FieldTag && a.FieldSubfield == b.FieldSubfield && a.FieldOffset == b.FieldOffset;
+  return a.FieldTag == b.FieldTag && codeOf(a) == codeOf(b) && a.FieldOffset == b.FieldOffset;
 }
 
 QVariant cellOf(const TLeaderRecord &rule, int col)

@@ -10,6 +10,7 @@
 #include "tests/support/TestSupport.h"
 #include "tests/support/db/FaultSweep.h"
 #include "tests/support/dialogs/DemoMainWindow.h"
+#include "tests/support/dialogs/ListDriver.h"
 #include "tests/support/ui/ScriptedInteraction.h"
 
 #include <QApplication>
@@ -21,6 +22,9 @@
 namespace {
 
 using testsupport::Scripted;
+
+const QString reindexReminder = QStringLiteral(
+    "Just a reminder to reindex your keyword tables to apply the changes to existing database records.");
 
 // The demo's keyword indexes by name: Anywhere 1035 (variable field 245), Author 1003 (100, 700),
 // Location 8999 (other fixed field and leader), Place of Publication 59 (fixed field), Subject 21
@@ -85,14 +89,7 @@ protected:
   // Types into a cell as the person does; the editor hands the text to the dialog as it changes.
   static void type(TSelvarGrid *grid, int col, int row, const QString &text)
   {
-    grid->setFocus();
-    grid->SetCol(col);
-    grid->SetRow(row);
-    grid->SetEditorMode(true);
-    QWidget *editor = nullptr;
-    for (QWidget *child : grid->viewport()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
-      if (child->isVisible())
-        editor = child;
+    QWidget *editor = testsupport::OpenCellEditor(grid, col, row);
     ASSERT_NE(editor, nullptr) << "the cell's editor is shown";
     if (auto *line = qobject_cast<QLineEdit *>(editor))
       line->selectAll();
@@ -287,9 +284,7 @@ TEST_F(KeywordIndexTest, SaveWritesTheRulesSwitchesTheSearchesAndClosesWithTheRe
     TBeepCounter beeps;
     Scripted().AnswerMessage(mrOk);
     dlg.SaveBtn->click();
-    EXPECT_EQ(Scripted().Messages(),
-              QStringList({"Just a reminder to reindex your keyword tables to apply the changes to existing "
-                           "database records."}));
+    EXPECT_EQ(Scripted().Messages(), QStringList({reindexReminder}));
     EXPECT_EQ(Scripted().Requests(testsupport::Request::Message)[0].type, mtError);
     EXPECT_EQ(beeps.Count(), 0);
     EXPECT_FALSE(dlg.isVisible());
@@ -484,7 +479,9 @@ TEST_F(KeywordIndexTest, EverySaveFailureLeavesTheDatabaseBeforeOrAfterAndTheDia
       point.Arm(MainDM->MainSession, FPath);
       Scripted().AnswerMessage(mrOk);
       dlg.SaveBtn->click();
-      point.Told = !Scripted().Messages().isEmpty();
+      // A save that went through reminds of the reindexing; any other message tells a failure.
+      point.Told =
+          !Scripted().Messages().isEmpty() && Scripted().Messages() != QStringList({reindexReminder});
       point.Saved();
       if (point.Number && point.ErrorCode != 3113) {
         EXPECT_TRUE(dlg.isVisible());
