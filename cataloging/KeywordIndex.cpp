@@ -176,6 +176,16 @@ template <class CodedRule> bool sameKey(const CodedRule &a, const CodedRule &b)
   return a.FieldTag == b.FieldTag && codeOf(a) == codeOf(b) && a.FieldOffset == b.FieldOffset;
 }
 
+// The binds of a coded rule's insert; codeName names the code's bind.
+template <class CodedRule> void bindCoded(TOracleQuery &query, const CodedRule &rule, const char *codeName)
+{
+  Bind(query, {{"UseAttribute", rule.UseAttribute},
+               tagBind(rule.FieldTag),
+               {codeName, codeOf(rule)},
+               {"FieldOffset", rule.FieldOffset},
+               {"FieldSize", rule.FieldSize}});
+}
+
 QVariant cellOf(const TLeaderRecord &rule, int col)
 {
   return col == 0 ? rule.FieldOffset : rule.FieldSize;
@@ -986,92 +996,71 @@ void TKeywordIndexDlg::SaveVariableFields()
   }
 }
 
-void TKeywordIndexDlg::SaveFixedFields()
+template <class Rule, class BindRule>
+void TKeywordIndexDlg::RewriteRules(std::vector<Rule> TIndexRecord::*rules, const QString &deleteSql,
+                                    const QString &insertSql, BindRule bindRule)
 {
   for (const TIndexRecord &index : FIndexes) {
-    SetStatement(*Query,
-                 QStringLiteral("delete from KW_RULE_FIXED_FIELD where USE_ATTRIBUTE =  :UseAttribute "),
-                 {{"UseAttribute", index.UseAttribute}});
+    SetStatement(*Query, deleteSql, {{"UseAttribute", index.UseAttribute}});
     ExecuteQuery();
-    for (const TFixedFieldRecord &rule : index.FixedFields) {
-      SetStatement(
-          *Query,
-          QStringLiteral("insert into KW_RULE_FIXED_FIELD (USE_ATTRIBUTE,  RECORD_TYPE, RECORD_BIB_LEVEL, "
-                         "FIELD_OFFSET, FIELD_SIZE) values ( :UseAttribute, UPPER(:RecordType), "
-                         "UPPER(:RecordBibLevel),  :FieldOffset, :FieldSize) "),
-          {{"UseAttribute", rule.UseAttribute},
-           {"RecordType", rule.RecordType},
-           {"RecordBibLevel", rule.RecordBibLevel},
-           {"FieldOffset", rule.FieldOffset},
-           {"FieldSize", rule.FieldSize}});
+    for (const Rule &rule : index.*rules) {
+      SetStatement(*Query, insertSql);
+      bindRule(rule);
       ExecuteQuery();
     }
   }
+}
+
+void TKeywordIndexDlg::SaveFixedFields()
+{
+  RewriteRules(
+      &TIndexRecord::FixedFields,
+      QStringLiteral("delete from KW_RULE_FIXED_FIELD where USE_ATTRIBUTE =  :UseAttribute "),
+      QStringLiteral("insert into KW_RULE_FIXED_FIELD (USE_ATTRIBUTE,  RECORD_TYPE, RECORD_BIB_LEVEL, "
+                     "FIELD_OFFSET, FIELD_SIZE) values ( :UseAttribute, UPPER(:RecordType), "
+                     "UPPER(:RecordBibLevel),  :FieldOffset, :FieldSize) "),
+      [this](const TFixedFieldRecord &rule) {
+        Bind(*Query, {{"UseAttribute", rule.UseAttribute},
+                      {"RecordType", rule.RecordType},
+                      {"RecordBibLevel", rule.RecordBibLevel},
+                      {"FieldOffset", rule.FieldOffset},
+                      {"FieldSize", rule.FieldSize}});
+      });
 }
 
 void TKeywordIndexDlg::SaveOtherFixedFields()
 {
-  for (const TIndexRecord &index : FIndexes) {
-    SetStatement(
-        *Query, QStringLiteral("delete from KW_RULE_OTHER_FIXED_FIELD where USE_ATTRIBUTE  = :UseAttribute "),
-        {{"UseAttribute", index.UseAttribute}});
-    ExecuteQuery();
-    for (const TOtherFixedFieldRecord &rule : index.OtherFixedFields) {
-      SetStatement(
-          *Query,
-          QStringLiteral("insert into KW_RULE_OTHER_FIXED_FIELD (USE_ATTRIBUTE,  FIELD_TAG, FIELD_FORMAT, "
-                         "FIELD_OFFSET, FIELD_SIZE) values ( :UseAttribute, :FieldTag, UPPER(:FieldFormat), "
-                         ":FieldOffset,  :FieldSize) "),
-          {{"UseAttribute", rule.UseAttribute},
-           tagBind(rule.FieldTag),
-           {"FieldFormat", rule.FieldFormat},
-           {"FieldOffset", rule.FieldOffset},
-           {"FieldSize", rule.FieldSize}});
-      ExecuteQuery();
-    }
-  }
+  RewriteRules(
+      &TIndexRecord::OtherFixedFields,
+      QStringLiteral("delete from KW_RULE_OTHER_FIXED_FIELD where USE_ATTRIBUTE  = :UseAttribute "),
+      QStringLiteral("insert into KW_RULE_OTHER_FIXED_FIELD (USE_ATTRIBUTE,  FIELD_TAG, FIELD_FORMAT, "
+                     "FIELD_OFFSET, FIELD_SIZE) values ( :UseAttribute, :FieldTag, UPPER(:FieldFormat), "
+                     ":FieldOffset,  :FieldSize) "),
+      [this](const TOtherFixedFieldRecord &rule) { bindCoded(*Query, rule, "FieldFormat"); });
 }
 
 void TKeywordIndexDlg::SaveUnimarcFixedFields()
 {
-  for (const TIndexRecord &index : FIndexes) {
-    SetStatement(*Query,
-                 QStringLiteral("delete from KW_RULE_UNIMARC_FIXED where USE_ATTRIBUTE  = :UseAttribute "),
-                 {{"UseAttribute", index.UseAttribute}});
-    ExecuteQuery();
-    for (const TUnimarcFixedFieldRecord &rule : index.UnimarcFixedFields) {
-      SetStatement(
-          *Query,
-          QStringLiteral("insert into KW_RULE_UNIMARC_FIXED (USE_ATTRIBUTE,  FIELD_TAG, FIELD_SUBFIELD, "
-                         "FIELD_OFFSET, FIELD_SIZE) values ( :UseAttribute, :FieldTag, :FieldSubfield, "
-                         ":FieldOffset, :FieldSize) "),
-          {{"UseAttribute", rule.UseAttribute},
-           tagBind(rule.FieldTag),
-           {"FieldSubfield", rule.FieldSubfield},
-           {"FieldOffset", rule.FieldOffset},
-           {"FieldSize", rule.FieldSize}});
-      ExecuteQuery();
-    }
-  }
+  RewriteRules(&TIndexRecord::UnimarcFixedFields,
+               QStringLiteral("delete from KW_RULE_UNIMARC_FIXED where USE_ATTRIBUTE  = :UseAttribute "),
+               QStringLiteral("insert into KW_RULE_UNIMARC_FIXED (USE_ATTRIBUTE,  FIELD_TAG, FIELD_SUBFIELD, "
+                              "FIELD_OFFSET, FIELD_SIZE) values ( :UseAttribute, :FieldTag, :FieldSubfield, "
+                              ":FieldOffset, :FieldSize) "),
+               [this](const TUnimarcFixedFieldRecord &rule) { bindCoded(*Query, rule, "FieldSubfield"); });
 }
 
+// An index holds at most one leader rule, the one loaded first.
 void TKeywordIndexDlg::SaveLeader()
 {
-  for (const TIndexRecord &index : FIndexes) {
-    SetStatement(*Query, QStringLiteral("delete from KW_RULE_LEADER where USE_ATTRIBUTE =  :UseAttribute "),
-                 {{"UseAttribute", index.UseAttribute}});
-    ExecuteQuery();
-    if (index.Leader.empty())
-      continue;
-    SetStatement(
-        *Query,
-        QStringLiteral("insert into KW_RULE_LEADER (USE_ATTRIBUTE,  FIELD_OFFSET, FIELD_SIZE) values "
-                       "(:UseAttribute, :FieldOffset,  :FieldSize)"),
-        {{"UseAttribute", index.UseAttribute},
-         {"FieldOffset", index.Leader.front().FieldOffset},
-         {"FieldSize", index.Leader.front().FieldSize}});
-    ExecuteQuery();
-  }
+  RewriteRules(&TIndexRecord::Leader,
+               QStringLiteral("delete from KW_RULE_LEADER where USE_ATTRIBUTE =  :UseAttribute "),
+               QStringLiteral("insert into KW_RULE_LEADER (USE_ATTRIBUTE,  FIELD_OFFSET, FIELD_SIZE) values "
+                              "(:UseAttribute, :FieldOffset,  :FieldSize)"),
+               [this](const TLeaderRecord &rule) {
+                 Bind(*Query, {{"UseAttribute", rule.UseAttribute},
+                               {"FieldOffset", rule.FieldOffset},
+                               {"FieldSize", rule.FieldSize}});
+               });
 }
 
 void TKeywordIndexDlg::UpdateSearches()

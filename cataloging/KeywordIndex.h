@@ -191,6 +191,11 @@ private:
   void SearchDownBtnClick();
   void SaveBtnClick();
 
+  // For every index: the rules of one table deleted, then each of its rules of the list inserted
+  // with the binds bindRule gives the insert.
+  template <class Rule, class BindRule>
+  void RewriteRules(std::vector<Rule> TIndexRecord::*rules, const QString &deleteSql,
+                    const QString &insertSql, BindRule bindRule);
   void SaveIndexNames();
   void SaveVariableFields();
   void SaveFixedFields();
