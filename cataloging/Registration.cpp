@@ -1,7 +1,10 @@
 #include "cataloging/Registration.h"
 
 #include "cataloging/CollectionCodeManager.h"
+#include "cataloging/KeywordIndex.h"
 #include "core/CollectionCodeServices.h"
+#include "core/DialogRegistry.h"
+#include "core/NodeKeys.h"
 #include "foundation/StdTypedList.h"
 
 namespace {
@@ -23,4 +26,5 @@ public:
 void RegisterCatalogingSubsystem()
 {
   InstallService<ICollectionCodes>(std::make_shared<TCollectionCodes>());
+  TDialogRegistry::Instance().Register(NodeKey::CatKeywordIndexingCatalog, FormClassOf<TKeywordIndexDlg>());
 }

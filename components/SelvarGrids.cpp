@@ -1307,12 +1307,16 @@ void TAbstractSelvarGrid::focusOutEvent(QFocusEvent *e)
 // Leaving the grid (and its editor) for another control of the window closes the editor.
 void TAbstractSelvarGrid::ApplicationFocusChanged(QWidget *Old, QWidget *Now)
 {
-  if (Now == nullptr || Old == nullptr || FOptions.testFlag(goAlwaysShowEditor))
+  if (Now == nullptr || Old == nullptr)
     return;
   const bool wasInside = Old == this || isAncestorOf(Old);
   const bool isInside = Now == this || isAncestorOf(Now);
-  if (wasInside && !isInside)
+  if (!wasInside || isInside)
+    return;
+  if (!FOptions.testFlag(goAlwaysShowEditor))
     HideEditor();
+  if (OnExit)
+    OnExit(this);
 }
 
 // ---------------------------------------------------------------------------------------------

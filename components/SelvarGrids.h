@@ -213,6 +213,8 @@ public:
   std::function<void(QObject *Sender, int &Key, Qt::KeyboardModifiers Shift)> OnKeyDown;
   std::function<void(QObject *Sender, QChar &Key)> OnKeyPress;
   std::function<void(QObject *Sender, int &Key, Qt::KeyboardModifiers Shift)> OnKeyUp;
+  // The keyboard focus left the grid and its editor for another control of the program.
+  std::function<void(QObject *Sender)> OnExit;
 
 protected:
   virtual bool CanEditShow();

@@ -402,20 +402,30 @@ TEST(SelvarGrid, MovesCloseTheEditorUnlessAlwaysShown)
   EXPECT_EQ(grid.Editor()->geometry(), grid.CellRect(3, 1));
 }
 
-TEST(SelvarGrid, LeavingTheGridClosesTheEditor)
+TEST(SelvarGrid, LeavingTheGridClosesTheEditorAndTellsTheExit)
 {
   TGridWindow w;
   TTestGrid &grid = *w.Grid;
   grid.SetOptions(grid.Options() | goEditing);
+  int exits = 0;
+  grid.OnExit = [&](QObject *sender) {
+    EXPECT_EQ(sender, &grid);
+    EXPECT_FALSE(grid.EditorMode()) << "the editor is closed first";
+    ++exits;
+  };
   ASSERT_TRUE(w.Show());
   QTest::keyClicks(&grid, "a");
   QCoreApplication::processEvents();
   ASSERT_TRUE(grid.Editor()->hasFocus());
+  EXPECT_EQ(exits, 0) << "the focus moved into the grid's editor";
   w.After->setFocus();
   EXPECT_FALSE(grid.EditorMode());
   EXPECT_FALSE(grid.Editor()->isVisible());
   EXPECT_EQ(grid.Values[std::make_pair(1, 1)], "a");
   EXPECT_TRUE(w.After->hasFocus());
+  EXPECT_EQ(exits, 1);
+  w.Before->setFocus();
+  EXPECT_EQ(exits, 1) << "moving between other controls";
 }
 
 TEST(SelvarGrid, ScrollingMovesTheLiveEditor)

@@ -1,10 +1,24 @@
 #include "tests/support/dialogs/ListDriver.h"
 
+#include "components/SelvarGrids.h"
 #include "platform/ui/VirtualTree.h"
 
 #include <QLineEdit>
 
 namespace testsupport {
+
+QWidget *OpenCellEditor(TAbstractSelvarGrid *grid, int col, int row)
+{
+  grid->setFocus();
+  grid->SetCol(col);
+  grid->SetRow(row);
+  grid->SetEditorMode(true);
+  QWidget *editor = nullptr;
+  for (QWidget *child : grid->viewport()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+    if (child->isVisible())
+      editor = child;
+  return editor;
+}
 
 PVirtualNode TListDriver::Node(int row) const
 {

@@ -11,11 +11,17 @@
 #include <functional>
 #include <initializer_list>
 
+class QWidget;
+class TAbstractSelvarGrid;
 class TVirtualStringTree;
 class TVirtualNode;
 using PVirtualNode = TVirtualNode *;
 
 namespace testsupport {
+
+// Opens a cell grid's editor on the cell as a person does (the grid focused, the cell current);
+// the editor shown, null when none is.
+QWidget *OpenCellEditor(TAbstractSelvarGrid *grid, int col, int row);
 
 class TListDriver {
 public:
