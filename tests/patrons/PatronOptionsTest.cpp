@@ -6,7 +6,7 @@
 #include "platform/ui/Components.h"
 #include "tests/patrons/PatronsDialogTest.h"
 #include "tests/support/Printers.h"
-#include "tests/support/db/FaultSweep.h"
+#include "tests/support/dialogs/ListDriver.h"
 #include "tests/support/ui/ScriptedInteraction.h"
 
 #include <QCheckBox>
@@ -291,25 +291,27 @@ TEST_F(PatronOptionsTest, EverySaveFailureIsUndoneToldAndKeepsTheDialogOpen)
   };
   for (const TOption &option : options) {
     SCOPED_TRACE(option.name);
-    testsupport::SweepSaveFaults([&](testsupport::TFaultPoint &point) {
-      reconnectToFreshDatabase();
-      Open<TSwitchDialog>(option.key, [&](TSwitchDialog &dlg) {
-        option.change(dlg);
-        const QString edited = option.shown(dlg);
-        point.Arm(MainDM->MainSession, FPath);
-        if (point.Number)
-          Scripted().AnswerMessage(mrOk);
-        dlg.SaveButton->click();
-        point.Told = !Scripted().Messages().isEmpty();
-        point.Saved();
-        if (point.Number && point.ErrorCode != 3113) {
-          EXPECT_EQ(Scripted().Messages(), QStringList({option.told}));
-          EXPECT_TRUE(dlg.isVisible()) << "a failed save keeps the dialog open";
-          EXPECT_EQ(option.shown(dlg), edited) << "with the user's setting";
-        }
-        Scripted().ClearRequests();
-      });
-    });
+    QString edited;
+    testsupport::SweepListSave<TSwitchDialog>(
+        FPath, {.OpenFresh =
+                    [&](const std::function<void(TSwitchDialog &)> &drive) {
+                      reconnectToFreshDatabase();
+                      Open<TSwitchDialog>(option.key, drive);
+                    },
+                .Edit =
+                    [&](TSwitchDialog &dlg) {
+                      option.change(dlg);
+                      edited = option.shown(dlg);
+                    },
+                .Save = [](TSwitchDialog &dlg) { dlg.SaveButton->click(); },
+                .After =
+                    [&](TSwitchDialog &dlg, const testsupport::TFaultPoint &point) {
+                      if (!point.Number || point.ErrorCode == 3113)
+                        return;
+                      EXPECT_EQ(Scripted().Messages(), QStringList({option.told}));
+                      EXPECT_TRUE(dlg.isVisible()) << "a failed save keeps the dialog open";
+                      EXPECT_EQ(option.shown(dlg), edited) << "with the user's setting";
+                    }});
   }
 }
 
