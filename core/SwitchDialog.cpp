@@ -43,6 +43,7 @@ void TSwitchDialog::SyncWithDb()
 
 void TSwitchDialog::SaveButtonClick()
 {
-  if (!RunSave([this](TSaveScope &) { Bindings.Save(*Query, MainDM ? MainDM->UserId : 0); }, {}))
+  if (!CanSave() || !RunSave([this](TSaveScope &) { Bindings.Save(*Query, MainDM ? MainDM->UserId : 0); },
+                             SaveTexts, BeepOnSaveFailure))
     SetModalResult(mrNone);
 }

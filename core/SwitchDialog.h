@@ -1,6 +1,6 @@
 // What the switch dialogs share: controls bound to system parameters, Save (OK) writes them and
-// commits, Cancel closes. A failed save is undone and shown, and the dialog stays open with its
-// setting. A dialog with a status bar shows there who set its last bound parameter when.
+// commits, Cancel closes. A failed or refused save is undone and shown, and the dialog stays open
+// with its setting. A dialog with a status bar shows there who set its last bound parameter when.
 #pragma once
 
 #include "core/QuarnellForm.h"
@@ -28,6 +28,11 @@ protected:
   void LayOut(QWidget *controls);
 
   TParameterBindings Bindings;
+  // What a failed save tells, after a beep when asked.
+  TDialogErrorTexts SaveTexts;
+  bool BeepOnSaveFailure = false;
+  // Whether the controls may be saved; a refusal tells itself and the dialog stays open.
+  virtual bool CanSave() { return true; }
 
 private:
   void SaveButtonClick();

@@ -1,5 +1,19 @@
 #include "patrons/Registration.h"
 
+#include "core/DialogRegistry.h"
+#include "core/NodeKeys.h"
+#include "patrons/AccountNotes.h"
+#include "patrons/PatronCodeLists.h"
+#include "patrons/PatronOptions.h"
+
 void RegisterPatronsSubsystem()
 {
+  TDialogRegistry &registry = TDialogRegistry::Instance();
+  registry.Register(NodeKey::CircAccountAdjustmentNotes, FormClassOf<TAccountNotesForm>());
+  registry.Register(NodeKey::CircBilledPatronNote, FormClassOf<TBilledPatronNote>());
+  registry.Register(NodeKey::CircPatronBlockHistory, FormClassOf<TPatronBlockHistory>());
+  registry.Register(NodeKey::CircPatronSystemBlocks, FormClassOf<TPatronSystemBlockScopeForm>());
+  registry.Register(NodeKey::CircPatronDepositAccounts, FormClassOf<TPatronDepositAccountForm>());
+  registry.Register(NodeKey::CatReadingProgramNominators, FormClassOf<TRPNominatorForm>());
+  registry.Register(NodeKey::CircPatronDistricts, FormClassOf<TPatronDistrictForm>());
 }
