@@ -1,7 +1,13 @@
 #include "cataloging/Registration.h"
 
+#include "cataloging/CallNumberIncrements.h"
+#include "cataloging/CallNumberPriorities.h"
+#include "cataloging/CallNumberSwitches.h"
 #include "cataloging/CollectionCodeManager.h"
+#include "cataloging/TagsIndexedForSearch.h"
 #include "core/CollectionCodeServices.h"
+#include "core/DialogRegistry.h"
+#include "core/NodeKeys.h"
 #include "foundation/StdTypedList.h"
 
 namespace {
@@ -23,4 +29,12 @@ public:
 void RegisterCatalogingSubsystem()
 {
   InstallService<ICollectionCodes>(std::make_shared<TCollectionCodes>());
+  TDialogRegistry &registry = TDialogRegistry::Instance();
+  registry.Register(NodeKey::CatCallNumberIndexPriority, FormClassOf<TCallNumberPrioritiesDlg>());
+  registry.Register(NodeKey::CatItemCallNumberFlag, FormClassOf<TCatItemCallNumberFlagDlg>());
+  registry.Register(NodeKey::CatCallNumberIndexingType, FormClassOf<TCallNumberIndexingTypeDlg>());
+  registry.Register(NodeKey::CatItemCallNumberIncrement, FormClassOf<TItemCallNumberDlg>());
+  registry.Register(NodeKey::CatHoldingsCallNumberIncrement, FormClassOf<THoldingsCallNumberDlg>());
+  registry.Register(NodeKey::CatTagsIndexedForUDCSearch, FormClassOf<TTagsIndexedForUDCSearchDlg>());
+  registry.Register(NodeKey::CatTagsIndexedForUserDefinedSearch, FormClassOf<TTagsIndexedForZSearchDlg>());
 }

@@ -14,11 +14,13 @@ TSwitchDialog::TSwitchDialog(QWidget *owner, const char *saveName, const char *c
       CancelButton(ui::Button(this, cancelName, QStringLiteral("Cancel"), ui::TButtonKind::Cancel))
 {}
 
-void TSwitchDialog::ShowLastModifiedIn(TStatusBar *statusBar)
+void TSwitchDialog::ShowLastModifiedIn(TStatusBar *statusBar, TAuditLine line)
 {
   FStatusBar = statusBar;
-  Bindings.ShowAudit([statusBar](const QDateTime &timestamp, int modifiedBy) {
-    statusBar->SetSimpleText(LastModifiedAtText(timestamp, modifiedBy));
+  FAuditLine = line;
+  Bindings.ShowAudit([statusBar, line](const QDateTime &timestamp, int modifiedBy) {
+    statusBar->SetSimpleText(line == TAuditLine::When ? LastModifiedWhenText(timestamp)
+                                                      : LastModifiedAtText(timestamp, modifiedBy));
   });
 }
 
@@ -37,12 +39,13 @@ void TSwitchDialog::LayOut(QWidget *controls)
 void TSwitchDialog::SyncWithDb()
 {
   if (FStatusBar)
-    FStatusBar->SetSimpleText(QStringLiteral("NOT SET!"));
+    FStatusBar->SetSimpleText(FAuditLine == TAuditLine::When ? DialogText::NotSetSpaced : DialogText::NotSet);
   Bindings.Load(GetSession());
 }
 
 void TSwitchDialog::SaveButtonClick()
 {
-  if (!RunSave([this](TSaveScope &) { Bindings.Save(*Query, MainDM ? MainDM->UserId : 0); }, {}))
+  if (!RunSave([this](TSaveScope &) { Bindings.Save(*Query, MainDM ? MainDM->UserId : 0); }, SaveErrors,
+               BeepOnSaveError))
     SetModalResult(mrNone);
 }

@@ -1,0 +1,40 @@
+// Item Call Number Flag (the global toggle 6: how many item-level call numbers an item may carry)
+// and Call Number Indexing Type (the global toggle 10: how call numbers are normalised for indexing
+// and sorting), each a choice from a fixed list.
+#pragma once
+
+#include "core/SwitchDialog.h"
+
+class QComboBox;
+class QLabel;
+class TStatusBar;
+
+// The toggle is the item's position. The list takes no typed text, so only 0, 1 or 2 is stored.
+class TCatItemCallNumberFlagDlg : public TSwitchDialog {
+  Q_OBJECT
+
+public:
+  explicit TCatItemCallNumberFlagDlg(QWidget *owner = nullptr);
+
+  QComboBox *const ToggleComboBox;
+  TButton *const SaveBtn;
+  TButton *const CancelBtn;
+  TStatusBar *const StatusBar;
+};
+
+// The items' values are not their positions; a value without an item shows the first item.
+class TCallNumberIndexingTypeDlg : public TSwitchDialog {
+  Q_OBJECT
+
+public:
+  explicit TCallNumberIndexingTypeDlg(QWidget *owner = nullptr);
+
+  // The position of the item whose value is `value`; 0 when none has it.
+  static int GetIndexTypeSelectionIndex(const QString &value);
+
+  QLabel *const IndexingTypeLabel;
+  QComboBox *const ToggleComboBox;
+  TButton *const SaveBtn;
+  TButton *const CancelBtn;
+  TStatusBar *const StatusBar;
+};
