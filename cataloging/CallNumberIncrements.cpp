@@ -3,6 +3,7 @@
 #include "core/DialogTexts.h"
 #include "core/QueryHelpers.h"
 #include "core/SafeOracleQuery.h"
+#include "foundation/StrWiz.h"
 #include "platform/rtl/Beep.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Components.h"
@@ -249,8 +250,11 @@ void TCallNumberIncrementDlg::SyncWithDb()
   Increments->Load();
   const QVariant first =
       Increments->RowCount() ? Increments->Row(0).Fields.value(timestampField) : QVariant();
-  StatusBar->SetSimpleText(first.isValid() && !first.isNull() ? LastModifiedWhenText(first.toDateTime())
-                                                              : DialogText::NotSet);
+  StatusBar->SetSimpleText(
+      first.isValid() && !first.isNull()
+          ? QStringLiteral("Last Modified ") +
+                TStringWizard::FormatDateTimeText(QStringLiteral("ddddd tt"), first.toDateTime())
+          : DialogText::NotSet);
   UpdateDeleteButton();
 }
 

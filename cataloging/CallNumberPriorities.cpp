@@ -1,5 +1,6 @@
 #include "cataloging/CallNumberPriorities.h"
 
+#include "cataloging/ColumnKeys.h"
 #include "core/DialogTexts.h"
 #include "core/ListPane.h"
 #include "core/MainWindowServices.h"
@@ -174,12 +175,13 @@ TCallNumberPrioritiesDlg::TCallNumberPrioritiesDlg(QWidget *owner)
   CallNumberIndexGrid->setObjectName(QStringLiteral("CallNumberIndexGrid"));
   CallNumberIndexGrid->SetMultiSelect(false);
   Entries->SetColumns({
-      {.Caption = QStringLiteral("Tag"), .Field = tagField, .Width = 50, .DigitsOnly = true},
+      {.Caption = QStringLiteral("Tag"), .Field = tagField, .Width = 50},
       {.Caption = QStringLiteral("Rule Indicator 1"), .Field = ind1Field, .Width = 100},
       {.Caption = QStringLiteral("Rule Indicator 2"), .Field = ind2Field, .Width = 100},
       {.Caption = QStringLiteral("Existence Subfields"), .Field = existenceField, .Width = 130},
       {.Caption = QStringLiteral("Index Subfields"), .Field = indexField, .Width = 130},
   });
+  AcceptOnlyKeys(*Entries, 0, DigitKeys);
   Entries->StoreText = [](TListRow &row, int column, const QString &text) {
     static const std::array<QString, 5> fields{tagField, ind1Field, ind2Field, existenceField, indexField};
     row.Fields.insert(fields[size_t(column)], text.left(fieldWidths[size_t(column)]));

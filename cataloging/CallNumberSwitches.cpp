@@ -38,22 +38,15 @@ QStringList indexTypeItems()
 } // namespace
 
 TCatItemCallNumberFlagDlg::TCatItemCallNumberFlagDlg(QWidget *owner)
-    : TSwitchDialog(owner, "SaveBtn", "CancelBtn"),
-      ToggleComboBox(ui::Combo(this, "ToggleComboBox",
-                               {QStringLiteral("No Item-level call number"),
-                                QStringLiteral("One Item-level call number"),
-                                QStringLiteral("Two Item-level call numbers")})),
-      SaveBtn(SaveButton), CancelBtn(CancelButton), StatusBar(ui::Named(new TStatusBar(this), "StatusBar"))
-{
-  SetName(QStringLiteral("CatItemCallNumberFlagDlg"));
-  SetCaption(QStringLiteral("Item Call Number Flag"));
-  ui::SetHint(SaveBtn, QStringLiteral("Updates The Database"));
-  SaveErrors = {.Other = DbNotUpdatedText()};
-  BeepOnSaveError = true;
-  Bindings.Bind(ToggleComboBox, TParameterKind::Toggle, ItemCallNumberFlag, SystemParameter::GlobalRow, 0);
-  ShowLastModifiedIn(StatusBar, TAuditLine::When);
-  LayOut(ToggleComboBox);
-}
+    : TToggleChoiceDlg(owner, {.Name = "CatItemCallNumberFlagDlg",
+                               .Caption = QStringLiteral("Item Call Number Flag"),
+                               .Text = {},
+                               .Items = {QStringLiteral("No Item-level call number"),
+                                         QStringLiteral("One Item-level call number"),
+                                         QStringLiteral("Two Item-level call numbers")},
+                               .ParameterId = ItemCallNumberFlag,
+                               .Missing = 0})
+{}
 
 TCallNumberIndexingTypeDlg::TCallNumberIndexingTypeDlg(QWidget *owner)
     : TSwitchDialog(owner, "SaveBtn", "CancelBtn"),

@@ -3,23 +3,14 @@
 // and sorting), each a choice from a fixed list.
 #pragma once
 
-#include "core/SwitchDialog.h"
+#include "cataloging/ToggleChoice.h"
 
-class QComboBox;
-class QLabel;
-class TStatusBar;
-
-// The toggle is the item's position. The list takes no typed text, so only 0, 1 or 2 is stored.
-class TCatItemCallNumberFlagDlg : public TSwitchDialog {
+// The toggle is the item's position: only 0, 1 or 2 is stored.
+class TCatItemCallNumberFlagDlg : public TToggleChoiceDlg {
   Q_OBJECT
 
 public:
   explicit TCatItemCallNumberFlagDlg(QWidget *owner = nullptr);
-
-  QComboBox *const ToggleComboBox;
-  TButton *const SaveBtn;
-  TButton *const CancelBtn;
-  TStatusBar *const StatusBar;
 };
 
 // The items' values are not their positions; a value without an item shows the first item.

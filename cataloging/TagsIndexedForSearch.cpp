@@ -1,5 +1,6 @@
 #include "cataloging/TagsIndexedForSearch.h"
 
+#include "cataloging/ColumnKeys.h"
 #include "core/DialogTexts.h"
 #include "core/ListPane.h"
 #include "core/QueryHelpers.h"
@@ -133,11 +134,12 @@ TTagsIndexedForSearchDlg::TTagsIndexedForSearchDlg(QWidget *owner, const TIndex 
   TagsGrid->setObjectName(QStringLiteral("TagsGrid"));
   TagsGrid->SetMultiSelect(false);
   Tags->SetColumns({
-      {.Caption = QStringLiteral("Tag"), .Field = tagField, .Width = 60, .DigitsOnly = true},
+      {.Caption = QStringLiteral("Tag"), .Field = tagField, .Width = 60},
       {.Caption = QStringLiteral("Indicator 1"), .Field = ind1Field, .Width = 80},
       {.Caption = QStringLiteral("Indicator 2"), .Field = ind2Field, .Width = 80},
       {.Caption = QStringLiteral("Subfields"), .Field = subfieldsField, .Width = 160},
   });
+  AcceptOnlyKeys(*Tags, 0, DigitKeys);
   // The last row takes the removed row's place.
   Tags->DeleteMovesLastRow = true;
 

@@ -2,7 +2,6 @@
 
 #include "core/MainWindowServices.h"
 #include "foundation/GeneralModule.h"
-#include "foundation/StrWiz.h"
 #include "foundation/Translator.h"
 #include "platform/rtl/DateUtils.h"
 
@@ -37,10 +36,4 @@ QString LastModifiedAtText(const QString &when, int modifiedBy)
 QString LastModifiedAtText(const QDateTime &timestamp, int modifiedBy)
 {
   return LastModifiedAtText(DateTimeToStr(QDateTimeToTDateTime(timestamp)), modifiedBy);
-}
-
-QString LastModifiedWhenText(const QDateTime &timestamp)
-{
-  return QStringLiteral("Last Modified ") +
-         TStringWizard::FormatDateTimeText(QStringLiteral("ddddd tt"), timestamp);
 }

@@ -18,8 +18,6 @@ inline const QString DbNotUpdated = QStringLiteral("Database was not updated");
 inline const QString SaveFailed = QStringLiteral("Error while Saving!  The database was not updated");
 // A status bar without an audit row.
 inline const QString NotSet = QStringLiteral("NOT SET!");
-// The same as the main window's audit line spells it.
-inline const QString NotSetSpaced = QStringLiteral("NOT SET !");
 } // namespace DialogText
 
 // The message of the general data module in the current language; empty while the module does
@@ -36,6 +34,3 @@ QString GeneralModuleText(const char *component, const char *english);
 QString LastModifiedAtText(const QString &when, int modifiedBy);
 // The same with the timestamp in the short date and long time format.
 QString LastModifiedAtText(const QDateTime &timestamp, int modifiedBy);
-// The main window's audit line: "Last Modified " and the timestamp in the short date and long time
-// format.
-QString LastModifiedWhenText(const QDateTime &timestamp);

@@ -4,13 +4,11 @@
 #include "components/EditLinks.h"
 #include "core/MainDataModule.h"
 #include "core/QueryHelpers.h"
-#include "platform/ui/DialogChrome.h"
 #include "platform/ui/Interaction.h"
 #include "platform/ui/VirtualTree.h"
 
 #include <QComboBox>
 #include <QDateTimeEdit>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
@@ -41,14 +39,7 @@ public:
   bool PrepareEdit(TVirtualStringTree *tree, PVirtualNode node, TColumnIndex column) override
   {
     FColumn = column;
-    if (!TStringEditLink::PrepareEdit(tree, node, column))
-      return false;
-    if (FPane.Columns()[size_t(column)].DigitsOnly)
-      ui::OnKeyPress(Edit(), [](QKeyEvent *event) {
-        const QString typed = event->text();
-        return typed.size() == 1 && typed.at(0).isPrint() && (typed.at(0) < u'0' || typed.at(0) > u'9');
-      });
-    return true;
+    return TStringEditLink::PrepareEdit(tree, node, column);
   }
 
   bool EndEdit() override

@@ -46,8 +46,6 @@ struct TListColumn {
   QString TooLong = {};
   // The texts a Choice column offers.
   QStringList Choices = {};
-  // The editor takes digits only: any other printable key is dropped.
-  bool DigitsOnly = false;
 };
 
 // One row of a list: its fields by upper-case name, and whether it was added or edited since the

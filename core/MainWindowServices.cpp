@@ -1,8 +1,8 @@
 #include "core/MainWindowServices.h"
 
-#include "core/DialogTexts.h"
 #include "core/MainDataModule.h"
 #include "core/ViewTypes.h"
+#include "foundation/StrWiz.h"
 #include "platform/oracle/Query.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Actions.h"
@@ -291,8 +291,12 @@ void IMainWindowServices::UserFullName(int userId, QString &name)
 
 void IMainWindowServices::LastModifiedText(const TOracleQuery &query, QString &text)
 {
-  text = query.Eof() ? DialogText::NotSetSpaced
-                     : LastModifiedWhenText(query.FieldAsDate(QStringLiteral("timestamp")));
+  if (query.Eof())
+    text = QStringLiteral("NOT SET !");
+  else
+    text = QStringLiteral("Last Modified ") +
+           TStringWizard::FormatDateTimeText(QStringLiteral("ddddd tt"),
+                                             query.FieldAsDate(QStringLiteral("timestamp")));
 }
 
 void IMainWindowServices::DigitsOnlyKeyPress(QObject *, QChar &key)

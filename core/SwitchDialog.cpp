@@ -2,6 +2,7 @@
 
 #include "core/DialogTexts.h"
 #include "core/MainDataModule.h"
+#include "foundation/StrWiz.h"
 #include "platform/ui/Components.h"
 #include "platform/ui/DialogChrome.h"
 
@@ -19,7 +20,9 @@ void TSwitchDialog::ShowLastModifiedIn(TStatusBar *statusBar, TAuditLine line)
   FStatusBar = statusBar;
   FAuditLine = line;
   Bindings.ShowAudit([statusBar, line](const QDateTime &timestamp, int modifiedBy) {
-    statusBar->SetSimpleText(line == TAuditLine::When ? LastModifiedWhenText(timestamp)
+    statusBar->SetSimpleText(line == TAuditLine::When ? QStringLiteral("Last Modified ") +
+                                                            TStringWizard::FormatDateTimeText(
+                                                                QStringLiteral("ddddd tt"), timestamp)
                                                       : LastModifiedAtText(timestamp, modifiedBy));
   });
 }
@@ -39,7 +42,8 @@ void TSwitchDialog::LayOut(QWidget *controls)
 void TSwitchDialog::SyncWithDb()
 {
   if (FStatusBar)
-    FStatusBar->SetSimpleText(FAuditLine == TAuditLine::When ? DialogText::NotSetSpaced : DialogText::NotSet);
+    FStatusBar->SetSimpleText(FAuditLine == TAuditLine::When ? QStringLiteral("NOT SET !")
+                                                             : DialogText::NotSet);
   Bindings.Load(GetSession());
 }
 
