@@ -4,6 +4,12 @@
 #include "cataloging/CallNumberPriorities.h"
 #include "cataloging/CallNumberSwitches.h"
 #include "cataloging/CollectionCodeManager.h"
+#include "cataloging/HeadingSwitches.h"
+#include "cataloging/ItemBarcodeValidation.h"
+#include "cataloging/NewHeadingMessage.h"
+#include "cataloging/PACCodes.h"
+#include "cataloging/RecordStates.h"
+#include "cataloging/RecordValidationRules.h"
 #include "cataloging/TagsIndexedForSearch.h"
 #include "core/CollectionCodeServices.h"
 #include "core/DialogRegistry.h"
@@ -37,4 +43,13 @@ void RegisterCatalogingSubsystem()
   registry.Register(NodeKey::CatHoldingsCallNumberIncrement, FormClassOf<THoldingsCallNumberDlg>());
   registry.Register(NodeKey::CatTagsIndexedForUDCSearch, FormClassOf<TTagsIndexedForUDCSearchDlg>());
   registry.Register(NodeKey::CatTagsIndexedForUserDefinedSearch, FormClassOf<TTagsIndexedForZSearchDlg>());
+  registry.Register(NodeKey::CatAuthorityMessage, FormClassOf<TAuthorityMessageDlg>());
+  registry.Register(NodeKey::CatNewHeadingMessage, FormClassOf<TNewHeadingMessageDlg>());
+  registry.Register(NodeKey::CatHeadingReplacementFlag, FormClassOf<THeadingReplacementFlagDlg>());
+  registry.Register(NodeKey::CatMARCHeadingConflictFlag, FormClassOf<TMARCHeadingConflictFlagDlg>());
+  registry.Register(NodeKey::CatAdditionalAccessPoints, FormClassOf<TAdditionalAccessPointsDlg>());
+  registry.Register(NodeKey::CatItemBarcodeValidation, FormClassOf<TItemBarcodeValidationOptionsForm>());
+  registry.Register(NodeKey::CatRecordStates, FormClassOf<TCatRecordStatesDlg>());
+  registry.Register(NodeKey::CatRecordValidationRules, FormClassOf<TRecordValidationRulesDlg>());
+  registry.Register(NodeKey::CatPACCodes, FormClassOf<TCatPACCodesDlg>());
 }

@@ -93,3 +93,14 @@ CREATE TABLE AUTO_HOLDINGS_CALL_NUMBER (
   MODIFIED_BY                  NUMBER(10),
   CONSTRAINT XPK_AUTO_HOLDINGS_CALL_NUMBER PRIMARY KEY (AUTO_CALL_NUMBER_ID)
 );
+
+-- The system's fixed checks of a record, each with what a failed check does: 0 nothing, 1 a
+-- warning, 2 an error that refuses the record.
+CREATE TABLE RECORD_VALIDATION_RULE (
+  RULE_ID                      NUMBER(5)      NOT NULL,
+  RULE_DESCRIPTION             VARCHAR2(200),
+  ACTION                       NUMBER(1)      DEFAULT 0,
+  TIMESTAMP                    DATE,
+  MODIFIED_BY                  NUMBER(10),
+  CONSTRAINT XPK_RECORD_VALIDATION_RULE PRIMARY KEY (RULE_ID)
+);

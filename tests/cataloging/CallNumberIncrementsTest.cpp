@@ -4,6 +4,7 @@
 #include "platform/ui/Components.h"
 #include "platform/ui/VirtualTree.h"
 #include "shell/MainForm.h"
+#include "tests/support/Printers.h"
 #include "tests/support/dialogs/DemoMainWindow.h"
 #include "tests/support/dialogs/ListDriver.h"
 #include "tests/support/ui/ScriptedInteraction.h"
@@ -98,7 +99,7 @@ TEST_F(CallNumberIncrementsTest, ANewEntrySavedTwiceIsInsertedOnceWithTheLocatio
         EXPECT_EQ(shown(dlg).last(), "NEW 0 9999 0");
         TListDriver grid(dlg.IncrementTree);
         EXPECT_TRUE(grid.Type(1, 1, "5"));
-        dlg.IncrementTree->SetCheckState(grid.Node(1), csCheckedNormal);
+        EXPECT_TRUE(dlg.IncrementTree->ToggleCheck(grid.Node(1)));
       }
       dlg.SaveBtn->click();
       EXPECT_FALSE(dlg.isVisible());
@@ -148,8 +149,9 @@ TEST_F(CallNumberIncrementsTest, BlankOrRepeatedPrefixesBlockSaveButCaseMakesThe
       EXPECT_TRUE(dlg.isVisible());
       Scripted().ClearRequests();
     });
-    if (!c.told.isEmpty())
+    if (!c.told.isEmpty()) {
       EXPECT_EQ(items(), demoItems);
+    }
   }
   EXPECT_EQ(Rows("select PREFIX from ITEM_CALL_NUMBER_INCREMENT where LOCATION_ID = 10000 order by PREFIX"),
             QStringList({"REF", "av", "ref"}));
@@ -218,8 +220,9 @@ TEST_F(CallNumberIncrementsTest, AFailedDeleteKeepsTheEntryAndTellsWhy)
       dlg.DeleteBtn->click();
       MainDM->MainSession->InjectFault(0, 0);
       ASSERT_EQ(Scripted().Messages().size(), 1);
-      if (!c.told.isEmpty())
+      if (!c.told.isEmpty()) {
         EXPECT_EQ(Scripted().Messages().front(), c.told);
+      }
       EXPECT_EQ(Scripted().Requests(testsupport::Request::Message).front().type, mtError);
       EXPECT_EQ(shown(dlg), before);
       Scripted().ClearRequests();

@@ -2,6 +2,8 @@
 #include "core/NodeKeys.h"
 #include "platform/oracle/Session.h"
 #include "platform/ui/Components.h"
+#include "tests/support/Printers.h"
+#include "tests/support/db/FaultSweep.h"
 #include "tests/support/dialogs/DemoMainWindow.h"
 #include "tests/support/ui/ScriptedInteraction.h"
 

@@ -4,6 +4,8 @@
 #include "platform/oracle/Session.h"
 #include "platform/ui/Components.h"
 #include "platform/ui/VirtualTree.h"
+#include "tests/support/Printers.h"
+#include "tests/support/db/FaultSweep.h"
 #include "tests/support/dialogs/DemoMainWindow.h"
 #include "tests/support/dialogs/ListDriver.h"
 #include "tests/support/ui/ScriptedInteraction.h"
@@ -76,7 +78,7 @@ TEST_F(TagsIndexedForSearchTest, BlankTagsAreLeftOutAndTheirLinesStayUnused)
                                       dlg.AddTagButton->click();
                                       dlg.TagsGrid->CancelEditNode();
                                     }
-                                    type(dlg, 2, {"   ", "", "", ""});
+                                    type(dlg, 2, {"   ", "*", "*", "a"});
                                     type(dlg, 3, {"100", "1", "*", "a"});
                                     type(dlg, 4, {"700", "*", "*", "ad"});
                                     dlg.SaveBtn->click();
@@ -147,8 +149,9 @@ TEST_F(TagsIndexedForSearchTest, AFailedSaveIsUndoneToldAndKeepsTheDialogOpen)
         point.Saved();
         EXPECT_EQ(dlg.isVisible(), point.Number != 0);
         if (point.Number && point.ErrorCode != 3113) {
-          if (!udc)
+          if (!udc) {
             EXPECT_EQ(Scripted().Messages(), QStringList({"Database was not updated"}));
+          }
           EXPECT_EQ(Scripted().Beeps(), beeps + (udc ? 0 : 1));
           EXPECT_EQ(tags(dlg).last(), "651");
         }
