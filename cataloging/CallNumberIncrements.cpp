@@ -1,5 +1,6 @@
 #include "cataloging/CallNumberIncrements.h"
 
+#include "cataloging/ListLayout.h"
 #include "core/DialogTexts.h"
 #include "core/QueryHelpers.h"
 #include "core/SafeOracleQuery.h"
@@ -10,9 +11,6 @@
 #include "platform/ui/DialogChrome.h"
 #include "platform/ui/Interaction.h"
 #include "platform/ui/VirtualTree.h"
-
-#include <QHBoxLayout>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -227,16 +225,7 @@ TCallNumberIncrementDlg::TCallNumberIncrementDlg(QWidget *owner, TFamily family)
   ui::SetHint(AddBtn, QStringLiteral("Adds A Record"));
   ui::SetHint(SaveBtn, QStringLiteral("Updates The Database"));
 
-  auto *buttons = new QHBoxLayout;
-  buttons->addWidget(AddBtn);
-  buttons->addWidget(DeleteBtn);
-  buttons->addStretch();
-  buttons->addWidget(SaveBtn);
-  buttons->addWidget(CancelBtn);
-  auto *layout = new QVBoxLayout(this);
-  layout->addWidget(Increments);
-  layout->addLayout(buttons);
-  layout->addWidget(StatusBar);
+  LayOutListDialog(this, Increments, {AddBtn, DeleteBtn}, {SaveBtn, CancelBtn}, StatusBar);
   resize(460, 320);
   UpdateDeleteButton();
 }

@@ -1,6 +1,7 @@
 #include "cataloging/CallNumberPriorities.h"
 
 #include "cataloging/ColumnKeys.h"
+#include "cataloging/ListLayout.h"
 #include "core/DialogTexts.h"
 #include "core/ListPane.h"
 #include "core/MainWindowServices.h"
@@ -199,17 +200,10 @@ TCallNumberPrioritiesDlg::TCallNumberPrioritiesDlg(QWidget *owner)
   auto *grid = new QHBoxLayout;
   grid->addWidget(Entries);
   grid->addLayout(moves);
-  auto *buttons = new QHBoxLayout;
-  buttons->addWidget(AddBtn);
-  buttons->addWidget(DeleteBtn);
-  buttons->addStretch();
-  buttons->addWidget(SaveBtn);
-  buttons->addWidget(CancelBtn);
-  auto *layout = new QVBoxLayout(this);
-  layout->addLayout(grid);
-  layout->addWidget(MultipleCallNumbersCheckBox);
-  layout->addLayout(buttons);
-  layout->addWidget(StatusBar);
+  auto *list = new QVBoxLayout;
+  list->addLayout(grid);
+  list->addWidget(MultipleCallNumbersCheckBox);
+  LayOutListDialog(this, list, {AddBtn, DeleteBtn}, {SaveBtn, CancelBtn}, StatusBar);
   resize(620, 360);
 }
 

@@ -1,6 +1,7 @@
 #include "cataloging/NewHeadingMessage.h"
 
 #include "cataloging/ColumnKeys.h"
+#include "cataloging/ListLayout.h"
 #include "core/DialogTexts.h"
 #include "core/ListPane.h"
 #include "core/MainWindowServices.h"
@@ -11,9 +12,7 @@
 #include "platform/ui/Interaction.h"
 #include "platform/ui/VirtualTree.h"
 
-#include <QHBoxLayout>
 #include <QRegularExpression>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -102,16 +101,7 @@ TNewHeadingMessageDlg::TNewHeadingMessageDlg(QWidget *owner)
   AcceptOnlyKeys(*Tags, 0, QStringLiteral("0123456789xX"));
   Tags->DeleteKeepsCursor = true;
 
-  auto *buttons = new QHBoxLayout;
-  buttons->addWidget(AddButton);
-  buttons->addWidget(DeleteButton);
-  buttons->addStretch();
-  buttons->addWidget(SaveBtn);
-  buttons->addWidget(CancelBtn);
-  auto *layout = new QVBoxLayout(this);
-  layout->addWidget(Tags);
-  layout->addLayout(buttons);
-  layout->addWidget(StatusBar);
+  LayOutListDialog(this, Tags, {AddButton, DeleteButton}, {SaveBtn, CancelBtn}, StatusBar);
   resize(320, 300);
 }
 

@@ -1,5 +1,6 @@
 #include "cataloging/PACCodes.h"
 
+#include "cataloging/ListLayout.h"
 #include "core/DialogTexts.h"
 #include "core/ListPane.h"
 #include "core/MainWindowServices.h"
@@ -10,9 +11,6 @@
 #include "platform/ui/DialogChrome.h"
 #include "platform/ui/Interaction.h"
 #include "platform/ui/VirtualTree.h"
-
-#include <QHBoxLayout>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -138,16 +136,7 @@ TCatPACCodesDlg::TCatPACCodesDlg(QWidget *owner)
   // The last code takes the removed code's place.
   Codes->DeleteMovesLastRow = true;
 
-  auto *buttons = new QHBoxLayout;
-  buttons->addWidget(AddBtn);
-  buttons->addWidget(RemoveBtn);
-  buttons->addStretch();
-  for (TButton *button : {SaveBtn, CancelBtn, HelpBtn})
-    buttons->addWidget(button);
-  auto *layout = new QVBoxLayout(this);
-  layout->addWidget(Codes);
-  layout->addLayout(buttons);
-  layout->addWidget(StatusBar);
+  LayOutListDialog(this, Codes, {AddBtn, RemoveBtn}, {SaveBtn, CancelBtn, HelpBtn}, StatusBar);
   resize(440, 320);
 }
 

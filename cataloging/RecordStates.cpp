@@ -1,5 +1,6 @@
 #include "cataloging/RecordStates.h"
 
+#include "cataloging/ListLayout.h"
 #include "core/DialogTexts.h"
 #include "core/ListPane.h"
 #include "core/QueryHelpers.h"
@@ -8,9 +9,6 @@
 #include "platform/ui/DialogChrome.h"
 #include "platform/ui/Interaction.h"
 #include "platform/ui/VirtualTree.h"
-
-#include <QHBoxLayout>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -115,16 +113,7 @@ TCatRecordStatesDlg::TCatRecordStatesDlg(QWidget *owner)
     return true;
   };
 
-  auto *buttons = new QHBoxLayout;
-  buttons->addWidget(AddBtn);
-  buttons->addWidget(DeleteBtn);
-  buttons->addStretch();
-  buttons->addWidget(SaveBtn);
-  buttons->addWidget(CancelBtn);
-  auto *layout = new QVBoxLayout(this);
-  layout->addWidget(States);
-  layout->addLayout(buttons);
-  layout->addWidget(StatusBar);
+  LayOutListDialog(this, States, {AddBtn, DeleteBtn}, {SaveBtn, CancelBtn}, StatusBar);
   resize(360, 320);
 }
 

@@ -1,6 +1,7 @@
 #include "cataloging/TagsIndexedForSearch.h"
 
 #include "cataloging/ColumnKeys.h"
+#include "cataloging/ListLayout.h"
 #include "core/DialogTexts.h"
 #include "core/ListPane.h"
 #include "core/QueryHelpers.h"
@@ -9,9 +10,6 @@
 #include "platform/ui/DialogChrome.h"
 #include "platform/ui/Interaction.h"
 #include "platform/ui/VirtualTree.h"
-
-#include <QHBoxLayout>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -143,16 +141,7 @@ TTagsIndexedForSearchDlg::TTagsIndexedForSearchDlg(QWidget *owner, const TIndex 
   // The last row takes the removed row's place.
   Tags->DeleteMovesLastRow = true;
 
-  auto *buttons = new QHBoxLayout;
-  buttons->addWidget(AddTagButton);
-  buttons->addWidget(RemoveTagButton);
-  buttons->addStretch();
-  for (TButton *button : {SaveBtn, CancelBtn, HelpBtn})
-    buttons->addWidget(button);
-  auto *layout = new QVBoxLayout(this);
-  layout->addWidget(Tags);
-  layout->addLayout(buttons);
-  layout->addWidget(StatusBar);
+  LayOutListDialog(this, Tags, {AddTagButton, RemoveTagButton}, {SaveBtn, CancelBtn, HelpBtn}, StatusBar);
   resize(460, 320);
 }
 

@@ -1,9 +1,11 @@
 #include "cataloging/CallNumberIncrements.h"
+#include "core/DialogTexts.h"
 #include "core/NodeKeys.h"
 #include "platform/oracle/Session.h"
 #include "platform/ui/Components.h"
 #include "platform/ui/VirtualTree.h"
 #include "shell/MainForm.h"
+#include "tests/cataloging/SaveSweep.h"
 #include "tests/support/Printers.h"
 #include "tests/support/dialogs/DemoMainWindow.h"
 #include "tests/support/dialogs/ListDriver.h"
@@ -238,7 +240,7 @@ TEST_F(CallNumberIncrementsTest, AFailedSaveIsUndoneToldAndKeepsTheDialogOpen)
 {
   for (const bool holdings : {false, true}) {
     SCOPED_TRACE(holdings ? "holdings" : "items");
-    testsupport::SweepListSave<TCallNumberIncrementDlg>(
+    SweepDialogSave<TCallNumberIncrementDlg>(
         FPath, {.OpenFresh =
                     [&](const std::function<void(TCallNumberIncrementDlg &)> &drive) {
                       reconnectToFreshDatabase();
@@ -255,14 +257,9 @@ TEST_F(CallNumberIncrementsTest, AFailedSaveIsUndoneToldAndKeepsTheDialogOpen)
                       add(dlg, "NEW");
                     },
                 .Save = [](TCallNumberIncrementDlg &dlg) { dlg.SaveBtn->click(); },
-                .After =
-                    [&](TCallNumberIncrementDlg &dlg, const testsupport::TFaultPoint &point) {
-                      EXPECT_EQ(dlg.isVisible(), point.Number != 0);
-                      if (!point.Number || point.ErrorCode == 3113)
-                        return;
-                      EXPECT_EQ(Scripted().Messages(),
-                                QStringList({holdings ? "Error while Saving!  The database was not updated"
-                                                      : "Database was not updated"}));
+                .Told = holdings ? DialogText::SaveFailed : QStringLiteral("Database was not updated"),
+                .Kept =
+                    [&](TCallNumberIncrementDlg &dlg) {
                       EXPECT_EQ(TListDriver(dlg.IncrementTree).Column(0).size(), holdings ? 2 : 3)
                           << "the deleted entry is back, the new one stays";
                     }});

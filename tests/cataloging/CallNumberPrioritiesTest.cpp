@@ -3,6 +3,7 @@
 #include "core/NodeKeys.h"
 #include "platform/oracle/Session.h"
 #include "platform/ui/VirtualTree.h"
+#include "tests/cataloging/SaveSweep.h"
 #include "tests/support/Printers.h"
 #include "tests/support/db/FaultSweep.h"
 #include "tests/support/dialogs/DemoMainWindow.h"
@@ -203,29 +204,24 @@ TEST_F(CallNumberPrioritiesTest, SaveRefusesBlankIndicatorsBlankTagsAndTagsEqual
 
 TEST_F(CallNumberPrioritiesTest, AFailedSaveUndoesEverythingAndKeepsTheDialogOpen)
 {
-  testsupport::SweepSaveFaults([&](testsupport::TFaultPoint &point) {
-    reconnectToFreshDatabase();
-    open([&](TCallNumberPrioritiesDlg &dlg) {
-      TListDriver grid(dlg.CallNumberIndexGrid);
-      grid.Select({2});
-      dlg.MoveUpButton->click();
-      dlg.MultipleCallNumbersCheckBox->setChecked(false);
-      point.Arm(MainDM->MainSession, FPath);
-      if (point.Number)
-        Scripted().AnswerMessage(mrOk);
-      const int beeps = Scripted().Beeps();
-      dlg.SaveBtn->click();
-      point.Told = !Scripted().Messages().isEmpty();
-      point.Saved();
-      EXPECT_EQ(dlg.isVisible(), point.Number != 0);
-      if (point.Number && point.ErrorCode != 3113) {
-        EXPECT_EQ(Scripted().Messages(), QStringList({"Database was not updated"}));
-        EXPECT_EQ(Scripted().Beeps(), beeps + 1);
-        EXPECT_EQ(shown(dlg), QStringList({"090 * * a ab", "092 0 * a a", "050 * 4 a ab"}));
-      }
-      Scripted().ClearRequests();
-    });
-  });
+  SweepDialogSave<TCallNumberPrioritiesDlg>(
+      FPath, {.OpenFresh =
+                  [&](const std::function<void(TCallNumberPrioritiesDlg &)> &drive) {
+                    reconnectToFreshDatabase();
+                    open(drive);
+                  },
+              .Edit =
+                  [](TCallNumberPrioritiesDlg &dlg) {
+                    TListDriver(dlg.CallNumberIndexGrid).Select({2});
+                    dlg.MoveUpButton->click();
+                    dlg.MultipleCallNumbersCheckBox->setChecked(false);
+                  },
+              .Save = [](TCallNumberPrioritiesDlg &dlg) { dlg.SaveBtn->click(); },
+              .Told = "Database was not updated",
+              .Kept =
+                  [](TCallNumberPrioritiesDlg &dlg) {
+                    EXPECT_EQ(shown(dlg), QStringList({"090 * * a ab", "092 0 * a a", "050 * 4 a ab"}));
+                  }});
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "core/NodeKeys.h"
 #include "platform/oracle/Session.h"
 #include "platform/ui/Components.h"
+#include "tests/cataloging/SaveSweep.h"
 #include "tests/support/Printers.h"
 #include "tests/support/db/FaultSweep.h"
 #include "tests/support/dialogs/DemoMainWindow.h"
@@ -83,28 +84,16 @@ TEST_F(CallNumberSwitchesTest, AFailedSaveIsUndoneToldAndKeepsTheDialogOpen)
 {
   for (const QString &key : {NodeKey::CatItemCallNumberFlag, NodeKey::CatCallNumberIndexingType}) {
     SCOPED_TRACE(key.toStdString());
-    testsupport::SweepSaveFaults([&](testsupport::TFaultPoint &point) {
-      reconnectToFreshDatabase();
-      exec("delete from SYSTEM_TOGGLE where PARAMETER_ID in (6, 10)");
-      Open<TForm>(key, [&](TForm &dlg) {
-        auto *combo = dlg.findChild<QComboBox *>("ToggleComboBox");
-        ASSERT_NE(combo, nullptr);
-        combo->setCurrentIndex(2);
-        point.Arm(MainDM->MainSession, FPath);
-        if (point.Number)
-          Scripted().AnswerMessage(mrOk);
-        const int beeps = Scripted().Beeps();
-        dlg.findChild<TButton *>("SaveBtn")->click();
-        point.Told = !Scripted().Messages().isEmpty();
-        point.Saved();
-        EXPECT_EQ(dlg.isVisible(), point.Number != 0);
-        if (point.Number && point.ErrorCode != 3113) {
-          EXPECT_EQ(Scripted().Messages(), QStringList({"Database was not updated"}));
-          EXPECT_EQ(Scripted().Beeps(), beeps + 1);
-        }
-        Scripted().ClearRequests();
-      });
-    });
+    SweepDialogSave<TForm>(
+        FPath, {.OpenFresh =
+                    [&](const std::function<void(TForm &)> &drive) {
+                      reconnectToFreshDatabase();
+                      exec("delete from SYSTEM_TOGGLE where PARAMETER_ID in (6, 10)");
+                      Open<TForm>(key, drive);
+                    },
+                .Edit = [](TForm &dlg) { dlg.findChild<QComboBox *>("ToggleComboBox")->setCurrentIndex(2); },
+                .Save = [](TForm &dlg) { dlg.findChild<TButton *>("SaveBtn")->click(); },
+                .Told = "Database was not updated"});
   }
 }
 

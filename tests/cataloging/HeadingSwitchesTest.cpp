@@ -6,6 +6,7 @@
 #include "platform/oracle/Session.h"
 #include "platform/ui/Components.h"
 #include "platform/ui/VirtualTree.h"
+#include "tests/cataloging/SaveSweep.h"
 #include "tests/support/Printers.h"
 #include "tests/support/db/FaultSweep.h"
 #include "tests/support/dialogs/DemoMainWindow.h"
@@ -135,26 +136,18 @@ TEST_F(HeadingSwitchesTest, AFailedSaveIsUndoneToldAndKeepsTheDialogOpen)
 {
   for (const QString &key : {NodeKey::CatAuthorityMessage, NodeKey::CatAdditionalAccessPoints}) {
     SCOPED_TRACE(key.toStdString());
-    testsupport::SweepSaveFaults([&](testsupport::TFaultPoint &point) {
-      reconnectToFreshDatabase();
-      Open<TForm>(key, [&](TForm &dlg) {
-        for (QComboBox *combo : dlg.findChildren<QComboBox *>())
-          combo->setCurrentIndex(1 - combo->currentIndex());
-        point.Arm(MainDM->MainSession, FPath);
-        if (point.Number)
-          Scripted().AnswerMessage(mrOk);
-        const int beeps = Scripted().Beeps();
-        dlg.findChild<TButton *>("SaveBtn")->click();
-        point.Told = !Scripted().Messages().isEmpty();
-        point.Saved();
-        EXPECT_EQ(dlg.isVisible(), point.Number != 0);
-        if (point.Number && point.ErrorCode != 3113) {
-          EXPECT_EQ(Scripted().Messages(), QStringList({"Database was not updated"}));
-          EXPECT_EQ(Scripted().Beeps(), beeps + 1);
-        }
-        Scripted().ClearRequests();
-      });
-    });
+    SweepDialogSave<TForm>(FPath, {.OpenFresh =
+                                       [&](const std::function<void(TForm &)> &drive) {
+                                         reconnectToFreshDatabase();
+                                         Open<TForm>(key, drive);
+                                       },
+                                   .Edit =
+                                       [](TForm &dlg) {
+                                         for (QComboBox *combo : dlg.findChildren<QComboBox *>())
+                                           combo->setCurrentIndex(1 - combo->currentIndex());
+                                       },
+                                   .Save = [](TForm &dlg) { dlg.findChild<TButton *>("SaveBtn")->click(); },
+                                   .Told = "Database was not updated"});
   }
 }
 
@@ -267,26 +260,24 @@ TEST_F(HeadingSwitchesTest, SaveRefusesRepeatedAndShortTags)
 
 TEST_F(HeadingSwitchesTest, AFailedTagSaveIsUndoneToldAndKeepsTheTags)
 {
-  testsupport::SweepSaveFaults([&](testsupport::TFaultPoint &point) {
-    reconnectToFreshDatabase();
-    openTags([&](TNewHeadingMessageDlg &dlg) {
-      dlg.AddButton->click();
-      dlg.HeadingMessageGrid->CancelEditNode();
-      EXPECT_TRUE(TListDriver(dlg.HeadingMessageGrid).Type(2, 0, "655"));
-      point.Arm(MainDM->MainSession, FPath);
-      if (point.Number)
-        Scripted().AnswerMessage(mrOk);
-      dlg.SaveBtn->click();
-      point.Told = !Scripted().Messages().isEmpty();
-      point.Saved();
-      EXPECT_EQ(dlg.isVisible(), point.Number != 0);
-      if (point.Number && point.ErrorCode != 3113) {
-        EXPECT_EQ(Scripted().Messages(), QStringList({"Database was not updated"}));
-        EXPECT_EQ(tags(dlg), QStringList({"650", "651", "655"}));
-      }
-      Scripted().ClearRequests();
-    });
-  });
+  SweepDialogSave<TNewHeadingMessageDlg>(
+      FPath, {.OpenFresh =
+                  [&](const std::function<void(TNewHeadingMessageDlg &)> &drive) {
+                    reconnectToFreshDatabase();
+                    openTags(drive);
+                  },
+              .Edit =
+                  [](TNewHeadingMessageDlg &dlg) {
+                    dlg.AddButton->click();
+                    dlg.HeadingMessageGrid->CancelEditNode();
+                    EXPECT_TRUE(TListDriver(dlg.HeadingMessageGrid).Type(2, 0, "655"));
+                  },
+              .Save = [](TNewHeadingMessageDlg &dlg) { dlg.SaveBtn->click(); },
+              .Told = "Database was not updated",
+              .Kept =
+                  [](TNewHeadingMessageDlg &dlg) {
+                    EXPECT_EQ(tags(dlg), QStringList({"650", "651", "655"}));
+                  }});
 }
 
 } // namespace

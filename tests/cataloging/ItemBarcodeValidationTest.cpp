@@ -1,6 +1,7 @@
 #include "cataloging/ItemBarcodeValidation.h"
 #include "core/NodeKeys.h"
 #include "platform/oracle/Session.h"
+#include "tests/cataloging/SaveSweep.h"
 #include "tests/support/Printers.h"
 #include "tests/support/db/FaultSweep.h"
 #include "tests/support/dialogs/DemoMainWindow.h"
@@ -112,29 +113,24 @@ TEST_F(ItemBarcodeValidationTest, AMaximumBelowTheMinimumIsRefusedOnlyWhileValid
 
 TEST_F(ItemBarcodeValidationTest, AFailedSaveIsUndoneToldAndKeepsTheDialogOpen)
 {
-  testsupport::SweepSaveFaults([&](testsupport::TFaultPoint &point) {
-    reconnectToFreshDatabase();
-    open([&](TItemBarcodeValidationOptionsForm &dlg) {
-      dlg.ValidateItemBarcodeCheckBox->setChecked(false);
-      dlg.AlphanumericRadioButton->setChecked(true);
-      dlg.MinBarcodeLengthEdit->setText("5");
-      dlg.MaxBarcodeLengthEdit->setText("9");
-      point.Arm(MainDM->MainSession, FPath);
-      if (point.Number)
-        Scripted().AnswerMessage(mrOk);
-      const int beeps = Scripted().Beeps();
-      dlg.SaveBtn->click();
-      point.Told = !Scripted().Messages().isEmpty();
-      point.Saved();
-      EXPECT_EQ(dlg.isVisible(), point.Number != 0);
-      if (point.Number && point.ErrorCode != 3113) {
-        EXPECT_EQ(Scripted().Messages(), QStringList({"Database was not updated"}));
-        EXPECT_EQ(Scripted().Beeps(), beeps + 1);
-        EXPECT_EQ(dlg.MinBarcodeLengthEdit->text(), "5");
-      }
-      Scripted().ClearRequests();
-    });
-  });
+  SweepDialogSave<TItemBarcodeValidationOptionsForm>(
+      FPath,
+      {.OpenFresh =
+           [&](const std::function<void(TItemBarcodeValidationOptionsForm &)> &drive) {
+             reconnectToFreshDatabase();
+             open(drive);
+           },
+       .Edit =
+           [](TItemBarcodeValidationOptionsForm &dlg) {
+             dlg.ValidateItemBarcodeCheckBox->setChecked(false);
+             dlg.AlphanumericRadioButton->setChecked(true);
+             dlg.MinBarcodeLengthEdit->setText("5");
+             dlg.MaxBarcodeLengthEdit->setText("9");
+           },
+       .Save = [](TItemBarcodeValidationOptionsForm &dlg) { dlg.SaveBtn->click(); },
+       .Told = "Database was not updated",
+       .Kept =
+           [](TItemBarcodeValidationOptionsForm &dlg) { EXPECT_EQ(dlg.MinBarcodeLengthEdit->text(), "5"); }});
 }
 
 } // namespace

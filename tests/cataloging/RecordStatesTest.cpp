@@ -4,6 +4,7 @@
 #include "foundation/GeneralModule.h"
 #include "platform/oracle/Session.h"
 #include "platform/ui/VirtualTree.h"
+#include "tests/cataloging/SaveSweep.h"
 #include "tests/support/Printers.h"
 #include "tests/support/dialogs/DemoMainWindow.h"
 #include "tests/support/dialogs/ListDriver.h"
@@ -130,7 +131,7 @@ TEST_F(RecordStatesTest, AStateInUseStaysWithTheGeneralMessage)
 
 TEST_F(RecordStatesTest, AFailedSaveIsUndoneToldAndKeepsTheList)
 {
-  testsupport::SweepListSave<TCatRecordStatesDlg>(
+  SweepDialogSave<TCatRecordStatesDlg>(
       FPath, {.OpenFresh =
                   [&](const std::function<void(TCatRecordStatesDlg &)> &drive) {
                     reconnectToFreshDatabase();
@@ -143,12 +144,10 @@ TEST_F(RecordStatesTest, AFailedSaveIsUndoneToldAndKeepsTheList)
                     EXPECT_TRUE(TListDriver(dlg.StateTree).Type(0, 0, "Working"));
                   },
               .Save = [](TCatRecordStatesDlg &dlg) { dlg.SaveBtn->click(); },
-              .After =
-                  [](TCatRecordStatesDlg &dlg, const testsupport::TFaultPoint &point) {
-                    EXPECT_TRUE(dlg.isVisible());
-                    if (!point.Number || point.ErrorCode == 3113)
-                      return;
-                    EXPECT_EQ(Scripted().Messages(), QStringList({"Database was not updated"}));
+              .Told = "Database was not updated",
+              .Closes = false,
+              .Kept =
+                  [](TCatRecordStatesDlg &dlg) {
                     EXPECT_EQ(names(dlg), QStringList({"Working", "Complete", "Suppressed"}));
                   }});
 }

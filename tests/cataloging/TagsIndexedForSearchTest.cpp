@@ -4,6 +4,7 @@
 #include "platform/oracle/Session.h"
 #include "platform/ui/Components.h"
 #include "platform/ui/VirtualTree.h"
+#include "tests/cataloging/SaveSweep.h"
 #include "tests/support/Printers.h"
 #include "tests/support/db/FaultSweep.h"
 #include "tests/support/dialogs/DemoMainWindow.h"
@@ -134,34 +135,25 @@ TEST_F(TagsIndexedForSearchTest, AFailedSaveIsUndoneToldAndKeepsTheDialogOpen)
 {
   for (const bool udc : {false, true}) {
     SCOPED_TRACE(udc ? "UDC" : "user defined");
-    testsupport::SweepSaveFaults([&](testsupport::TFaultPoint &point) {
-      reconnectToFreshDatabase();
-      const auto drive = [&](TTagsIndexedForSearchDlg &dlg) {
-        dlg.AddTagButton->click();
-        dlg.TagsGrid->CancelEditNode();
-        type(dlg, int(dlg.Tags->RowCount()) - 1, {"651", "*", "0", "a"});
-        point.Arm(MainDM->MainSession, FPath);
-        if (point.Number)
-          Scripted().AnswerMessage(mrOk);
-        const int beeps = Scripted().Beeps();
-        dlg.SaveBtn->click();
-        point.Told = !Scripted().Messages().isEmpty();
-        point.Saved();
-        EXPECT_EQ(dlg.isVisible(), point.Number != 0);
-        if (point.Number && point.ErrorCode != 3113) {
-          if (!udc) {
-            EXPECT_EQ(Scripted().Messages(), QStringList({"Database was not updated"}));
-          }
-          EXPECT_EQ(Scripted().Beeps(), beeps + (udc ? 0 : 1));
-          EXPECT_EQ(tags(dlg).last(), "651");
-        }
-        Scripted().ClearRequests();
-      };
-      if (udc)
-        Open<TTagsIndexedForUDCSearchDlg>(NodeKey::CatTagsIndexedForUDCSearch, drive);
-      else
-        Open<TTagsIndexedForZSearchDlg>(NodeKey::CatTagsIndexedForUserDefinedSearch, drive);
-    });
+    SweepDialogSave<TTagsIndexedForSearchDlg>(
+        FPath, {.OpenFresh =
+                    [&](const std::function<void(TTagsIndexedForSearchDlg &)> &drive) {
+                      reconnectToFreshDatabase();
+                      if (udc)
+                        Open<TTagsIndexedForUDCSearchDlg>(NodeKey::CatTagsIndexedForUDCSearch, drive);
+                      else
+                        Open<TTagsIndexedForZSearchDlg>(NodeKey::CatTagsIndexedForUserDefinedSearch, drive);
+                    },
+                .Edit =
+                    [](TTagsIndexedForSearchDlg &dlg) {
+                      dlg.AddTagButton->click();
+                      dlg.TagsGrid->CancelEditNode();
+                      type(dlg, int(dlg.Tags->RowCount()) - 1, {"651", "*", "0", "a"});
+                    },
+                .Save = [](TTagsIndexedForSearchDlg &dlg) { dlg.SaveBtn->click(); },
+                .Told = udc ? QString() : QStringLiteral("Database was not updated"),
+                .Beeps = !udc,
+                .Kept = [](TTagsIndexedForSearchDlg &dlg) { EXPECT_EQ(tags(dlg).last(), "651"); }});
   }
 }
 

@@ -5,6 +5,7 @@
 #include "foundation/GeneralModule.h"
 #include "platform/oracle/Session.h"
 #include "platform/ui/VirtualTree.h"
+#include "tests/cataloging/SaveSweep.h"
 #include "tests/support/Printers.h"
 #include "tests/support/db/FaultSweep.h"
 #include "tests/support/dialogs/DemoMainWindow.h"
@@ -74,25 +75,24 @@ TEST_F(ValidationRulesAndPACCodesTest, NoRulesShowNotSet)
 
 TEST_F(ValidationRulesAndPACCodesTest, AFailedRuleSaveIsUndoneToldAndKeepsTheDialogOpen)
 {
-  testsupport::SweepSaveFaults([&](testsupport::TFaultPoint &point) {
-    reconnectToFreshDatabase();
-    openRules([&](TRecordValidationRulesDlg &dlg) {
-      dlg.Rules->SetCell(0, 2, "Off");
-      dlg.Rules->SetCell(2, 2, "Warn");
-      point.Arm(MainDM->MainSession, FPath);
-      if (point.Number)
-        Scripted().AnswerMessage(mrOk);
-      dlg.SaveBtn->click();
-      point.Told = !Scripted().Messages().isEmpty();
-      point.Saved();
-      EXPECT_EQ(dlg.isVisible(), point.Number != 0);
-      if (point.Number && point.ErrorCode != 3113) {
-        EXPECT_EQ(Scripted().Messages(), QStringList({"The database was not updated"}));
-        EXPECT_EQ(TListDriver(dlg.ValidationRulesGrid).Column(2), QStringList({"Off", "Warn", "Warn"}));
-      }
-      Scripted().ClearRequests();
-    });
-  });
+  SweepDialogSave<TRecordValidationRulesDlg>(
+      FPath,
+      {.OpenFresh =
+           [&](const std::function<void(TRecordValidationRulesDlg &)> &drive) {
+             reconnectToFreshDatabase();
+             openRules(drive);
+           },
+       .Edit =
+           [](TRecordValidationRulesDlg &dlg) {
+             dlg.Rules->SetCell(0, 2, "Off");
+             dlg.Rules->SetCell(2, 2, "Warn");
+           },
+       .Save = [](TRecordValidationRulesDlg &dlg) { dlg.SaveBtn->click(); },
+       .Told = "The database was not updated",
+       .Kept =
+           [](TRecordValidationRulesDlg &dlg) {
+             EXPECT_EQ(TListDriver(dlg.ValidationRulesGrid).Column(2), QStringList({"Off", "Warn", "Warn"}));
+           }});
 }
 
 TEST_F(ValidationRulesAndPACCodesTest, AnEmptyCodeTableShowsTheDefaultCodeAndSaveInsertsIt)
@@ -175,7 +175,7 @@ TEST_F(ValidationRulesAndPACCodesTest, RemovingAnEditedCodeDeletesTheRowItWasLoa
 
 TEST_F(ValidationRulesAndPACCodesTest, AFailedCodeSaveIsUndoneToldAndKeepsTheDialogOpen)
 {
-  testsupport::SweepListSave<TCatPACCodesDlg>(
+  SweepDialogSave<TCatPACCodesDlg>(
       FPath, {.OpenFresh =
                   [&](const std::function<void(TCatPACCodesDlg &)> &drive) {
                     reconnectToFreshDatabase();
@@ -191,11 +191,9 @@ TEST_F(ValidationRulesAndPACCodesTest, AFailedCodeSaveIsUndoneToldAndKeepsTheDia
                     dlg.RemoveBtn->click();
                   },
               .Save = [](TCatPACCodesDlg &dlg) { dlg.SaveBtn->click(); },
-              .After =
-                  [](TCatPACCodesDlg &dlg, const testsupport::TFaultPoint &point) {
-                    EXPECT_EQ(dlg.isVisible(), point.Number != 0);
-                    if (!point.Number || point.ErrorCode == 3113)
-                      return;
+              .Beeps = false,
+              .Kept =
+                  [](TCatPACCodesDlg &dlg) {
                     EXPECT_EQ(shown(dlg), QStringList({"1 Open", "2 Staff Only", "3 Default Record"}));
                   }});
 }
