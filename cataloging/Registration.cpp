@@ -1,7 +1,17 @@
 #include "cataloging/Registration.h"
 
+#include "cataloging/CallNumberIncrements.h"
+#include "cataloging/CallNumberPriorities.h"
+#include "cataloging/CallNumberSwitches.h"
 #include "cataloging/CollectionCodeManager.h"
+#include "cataloging/HeadingSwitches.h"
+#include "cataloging/ItemBarcodeValidation.h"
 #include "cataloging/KeywordIndex.h"
+#include "cataloging/NewHeadingMessage.h"
+#include "cataloging/PACCodes.h"
+#include "cataloging/RecordStates.h"
+#include "cataloging/RecordValidationRules.h"
+#include "cataloging/TagsIndexedForSearch.h"
 #include "core/CollectionCodeServices.h"
 #include "core/DialogRegistry.h"
 #include "core/NodeKeys.h"
@@ -26,5 +36,22 @@ public:
 void RegisterCatalogingSubsystem()
 {
   InstallService<ICollectionCodes>(std::make_shared<TCollectionCodes>());
-  TDialogRegistry::Instance().Register(NodeKey::CatKeywordIndexingCatalog, FormClassOf<TKeywordIndexDlg>());
+  TDialogRegistry &registry = TDialogRegistry::Instance();
+  registry.Register(NodeKey::CatKeywordIndexingCatalog, FormClassOf<TKeywordIndexDlg>());
+  registry.Register(NodeKey::CatCallNumberIndexPriority, FormClassOf<TCallNumberPrioritiesDlg>());
+  registry.Register(NodeKey::CatItemCallNumberFlag, FormClassOf<TCatItemCallNumberFlagDlg>());
+  registry.Register(NodeKey::CatCallNumberIndexingType, FormClassOf<TCallNumberIndexingTypeDlg>());
+  registry.Register(NodeKey::CatItemCallNumberIncrement, FormClassOf<TItemCallNumberDlg>());
+  registry.Register(NodeKey::CatHoldingsCallNumberIncrement, FormClassOf<THoldingsCallNumberDlg>());
+  registry.Register(NodeKey::CatTagsIndexedForUDCSearch, FormClassOf<TTagsIndexedForUDCSearchDlg>());
+  registry.Register(NodeKey::CatTagsIndexedForUserDefinedSearch, FormClassOf<TTagsIndexedForZSearchDlg>());
+  registry.Register(NodeKey::CatAuthorityMessage, FormClassOf<TAuthorityMessageDlg>());
+  registry.Register(NodeKey::CatNewHeadingMessage, FormClassOf<TNewHeadingMessageDlg>());
+  registry.Register(NodeKey::CatHeadingReplacementFlag, FormClassOf<THeadingReplacementFlagDlg>());
+  registry.Register(NodeKey::CatMARCHeadingConflictFlag, FormClassOf<TMARCHeadingConflictFlagDlg>());
+  registry.Register(NodeKey::CatAdditionalAccessPoints, FormClassOf<TAdditionalAccessPointsDlg>());
+  registry.Register(NodeKey::CatItemBarcodeValidation, FormClassOf<TItemBarcodeValidationOptionsForm>());
+  registry.Register(NodeKey::CatRecordStates, FormClassOf<TCatRecordStatesDlg>());
+  registry.Register(NodeKey::CatRecordValidationRules, FormClassOf<TRecordValidationRulesDlg>());
+  registry.Register(NodeKey::CatPACCodes, FormClassOf<TCatPACCodesDlg>());
 }

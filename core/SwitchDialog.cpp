@@ -2,6 +2,7 @@
 
 #include "core/DialogTexts.h"
 #include "core/MainDataModule.h"
+#include "foundation/StrWiz.h"
 #include "platform/ui/Components.h"
 #include "platform/ui/DialogChrome.h"
 
@@ -14,11 +15,15 @@ TSwitchDialog::TSwitchDialog(QWidget *owner, const char *saveName, const char *c
       CancelButton(ui::Button(this, cancelName, QStringLiteral("Cancel"), ui::TButtonKind::Cancel))
 {}
 
-void TSwitchDialog::ShowLastModifiedIn(TStatusBar *statusBar)
+void TSwitchDialog::ShowLastModifiedIn(TStatusBar *statusBar, TAuditLine line)
 {
   FStatusBar = statusBar;
-  Bindings.ShowAudit([statusBar](const QDateTime &timestamp, int modifiedBy) {
-    statusBar->SetSimpleText(LastModifiedAtText(timestamp, modifiedBy));
+  FAuditLine = line;
+  Bindings.ShowAudit([statusBar, line](const QDateTime &timestamp, int modifiedBy) {
+    statusBar->SetSimpleText(line == TAuditLine::When ? QStringLiteral("Last Modified ") +
+                                                            TStringWizard::FormatDateTimeText(
+                                                                QStringLiteral("ddddd tt"), timestamp)
+                                                      : LastModifiedAtText(timestamp, modifiedBy));
   });
 }
 
@@ -37,13 +42,14 @@ void TSwitchDialog::LayOut(QWidget *controls)
 void TSwitchDialog::SyncWithDb()
 {
   if (FStatusBar)
-    FStatusBar->SetSimpleText(QStringLiteral("NOT SET!"));
+    FStatusBar->SetSimpleText(FAuditLine == TAuditLine::When ? QStringLiteral("NOT SET !")
+                                                             : DialogText::NotSet);
   Bindings.Load(GetSession());
 }
 
 void TSwitchDialog::SaveButtonClick()
 {
-  if (!CanSave() || !RunSave([this](TSaveScope &) { Bindings.Save(*Query, MainDM ? MainDM->UserId : 0); },
+  if (!CanSave() || !RunSave([this](TSaveScope &) { Bindings.Save(*Query, Context().UserId); },
                              SaveTexts, BeepOnSaveFailure))
     SetModalResult(mrNone);
 }

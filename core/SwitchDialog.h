@@ -22,8 +22,11 @@ protected:
   // The buttons get the names given.
   explicit TSwitchDialog(QWidget *owner, const char *saveName = "SaveButton",
                          const char *cancelName = "CancelButton");
+  // How the status bar tells who set the parameter when: "Last modified at <when> by <user>" or
+  // "NOT SET!"; the main window's "Last Modified <when>" or "NOT SET !".
+  enum class TAuditLine { WhenAndWho, When };
   // Shows the last-modified line of the parameter bound last in the status bar.
-  void ShowLastModifiedIn(TStatusBar *statusBar);
+  void ShowLastModifiedIn(TStatusBar *statusBar, TAuditLine line = TAuditLine::WhenAndWho);
   // Lays out the switch's controls above the buttons, and the status bar below them.
   void LayOut(QWidget *controls);
 
@@ -38,4 +41,5 @@ private:
   void SaveButtonClick();
 
   TStatusBar *FStatusBar = nullptr;
+  TAuditLine FAuditLine = TAuditLine::WhenAndWho;
 };

@@ -93,4 +93,72 @@ CREATE TABLE KW_RULE_LEADER (
   USE_ATTRIBUTE                NUMBER(10)     NOT NULL,
   FIELD_OFFSET                 NUMBER(10),
   FIELD_SIZE                   NUMBER(10)
+-- The rules by which MARC tags are indexed, in numbered rules of numbered lines. Rows of ID_TYPE
+-- 101 have two owners, each rewriting only its own: the tags of the user-defined and UDC searches
+-- (IO 'T', INDEX_NAME blank-padded to ten characters) and the call number index (IO 'I', the
+-- existence rule, and 'O', the index rule, RULE_NUMBER the tag's priority).
+CREATE TABLE INDEX_RULES (
+  ID_TYPE                      NUMBER(5)      NOT NULL,
+  RULE_NUMBER                  NUMBER(5)      NOT NULL,
+  LINE_NUMBER                  NUMBER(5)      NOT NULL,
+  INDEX_NAME                   VARCHAR2(10)   NOT NULL,
+  IO                           CHAR(1)        NOT NULL,
+  TAG                          VARCHAR2(3),
+  IND1                         VARCHAR2(1),
+  IND2                         VARCHAR2(1),
+  SUBFIELDS                    VARCHAR2(50),
+  TIMESTAMP                    DATE,
+  MODIFIED_BY                  NUMBER(10),
+  CONSTRAINT XPK_INDEX_RULES PRIMARY KEY (ID_TYPE, RULE_NUMBER, LINE_NUMBER, INDEX_NAME, IO)
+);
+
+-- The order in which a record's tags give its call number: the tag of priority 1 first. The tag is
+-- kept as three digits ("050").
+CREATE TABLE CALL_NUMBER_PRIORITY (
+  PRIORITY_NUMBER              NUMBER(5)      NOT NULL,
+  TAG                          VARCHAR2(3)    NOT NULL,
+  TIMESTAMP                    DATE,
+  MODIFIED_BY                  NUMBER(10),
+  CONSTRAINT XPK_CALL_NUMBER_PRIORITY PRIMARY KEY (PRIORITY_NUMBER)
+);
+
+-- feeds ITEM_CALL_NUMBER_INCREMENT.ITEM_CALL_NUMBER_ID
+CREATE SEQUENCE ITEM_CALL_NUMBER_ID_SEQ START WITH 100 INCREMENT BY 1;
+
+-- The automatic item call numbers of a library (LOCATION_ID NULL: of every location): a prefix and
+-- a running suffix up to the upper limit, used while active (1).
+CREATE TABLE ITEM_CALL_NUMBER_INCREMENT (
+  ITEM_CALL_NUMBER_ID          NUMBER(10)     NOT NULL,
+  LOCATION_ID                  NUMBER(10),
+  PREFIX                       VARCHAR2(40),
+  SUFFIX                       NUMBER(10),
+  UPPER_LIMIT                  NUMBER(10),
+  ACTIVE                       NUMBER(1)      DEFAULT 0,
+  TIMESTAMP                    DATE,
+  MODIFIED_BY                  NUMBER(10),
+  CONSTRAINT XPK_ITEM_CALL_NUMBER_INCREMENT PRIMARY KEY (ITEM_CALL_NUMBER_ID)
+);
+
+-- The same for new holdings records; the ids come from GENERIC_SEQ.
+CREATE TABLE AUTO_HOLDINGS_CALL_NUMBER (
+  AUTO_CALL_NUMBER_ID          NUMBER(10)     NOT NULL,
+  LOCATION_ID                  NUMBER(10),
+  PREFIX                       VARCHAR2(40),
+  NEXT_VALUE                   NUMBER(10),
+  UPPER_LIMIT                  NUMBER(10),
+  ACTIVE                       NUMBER(1)      DEFAULT 0,
+  TIMESTAMP                    DATE,
+  MODIFIED_BY                  NUMBER(10),
+  CONSTRAINT XPK_AUTO_HOLDINGS_CALL_NUMBER PRIMARY KEY (AUTO_CALL_NUMBER_ID)
+);
+
+-- The system's fixed checks of a record, each with what a failed check does: 0 nothing, 1 a
+-- warning, 2 an error that refuses the record.
+CREATE TABLE RECORD_VALIDATION_RULE (
+  RULE_ID                      NUMBER(5)      NOT NULL,
+  RULE_DESCRIPTION             VARCHAR2(200),
+  ACTION                       NUMBER(1)      DEFAULT 0,
+  TIMESTAMP                    DATE,
+  MODIFIED_BY                  NUMBER(10),
+  CONSTRAINT XPK_RECORD_VALIDATION_RULE PRIMARY KEY (RULE_ID)
 );

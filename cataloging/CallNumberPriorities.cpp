@@ -1,0 +1,294 @@
+#include "cataloging/CallNumberPriorities.h"
+
+#include "cataloging/ColumnKeys.h"
+#include "cataloging/ListLayout.h"
+#include "core/DialogTexts.h"
+#include "core/ListPane.h"
+#include "core/MainWindowServices.h"
+#include "core/QueryHelpers.h"
+#include "core/SystemParameters.h"
+#include "platform/ui/Components.h"
+#include "platform/ui/DialogChrome.h"
+#include "platform/ui/Interaction.h"
+#include "platform/ui/VirtualTree.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+#include <array>
+
+namespace {
+
+constexpr int MultipleCallNumberIndexes = 32; // toggle: 1 several indexes allowed
+
+const QString DuplicateTagMessage =
+    QStringLiteral("There are at least two entries with the same tag number.");
+const QString NoIndicatorMessage =
+    QStringLiteral("There is at least one entry with an unspecified rule indicator.");
+// A rule without a tag would be stored as valid and match nothing.
+const QString NoTagMessage = QStringLiteral("There is at least one entry without a tag number.");
+
+const QString tagField = QStringLiteral("TAG");
+const QString ind1Field = QStringLiteral("IND1");
+const QString ind2Field = QStringLiteral("IND2");
+const QString existenceField = QStringLiteral("EXIST_SUBFIELD");
+const QString indexField = QStringLiteral("INDEX_SUBFIELD");
+// The width of each column's field: what is typed beyond it is cut.
+constexpr std::array<int, 5> fieldWidths{3, 1, 1, 50, 50};
+
+TListRow entry(const QString &tag, const QString &ind1, const QString &ind2, const QString &existence,
+               const QString &index)
+{
+  return {.Fields = {{tagField, tag},
+                     {ind1Field, ind1},
+                     {ind2Field, ind2},
+                     {existenceField, existence},
+                     {indexField, index}},
+          .Changed = true};
+}
+
+TListRow defaultEntry()
+{
+  return entry(QStringLiteral("090"), QStringLiteral("*"), QStringLiteral("*"), QStringLiteral("a"),
+               QStringLiteral("a"));
+}
+
+QString field(const TListRow &row, const QString &name)
+{
+  return row.Fields.value(name).toString();
+}
+
+// The entries as the call number index stores them: the priorities, and per entry its existence
+// and index rules numbered by position. Deleting an entry only takes it out of the list.
+class TCallNumberIndexSource : public IListSource {
+public:
+  explicit TCallNumberIndexSource(TQuarnellForm &form) : FForm(form) {}
+
+  std::vector<TListRow> Load() override
+  {
+    TOracleQuery &query = *FForm.Query;
+    SetStatement(
+        query,
+        QStringLiteral(
+            "select lpad(trim(INDEX_RULE.tag), 3, '0') TAG, (EXIST_RULE.ind1) as EXIST_IND1, "
+            "(EXIST_RULE.ind2) "
+            "as EXIST_IND2, Trim(EXIST_RULE.subfields) as  EXIST_SUBFIELD, (INDEX_RULE.ind1) as INDEX_IND1, "
+            "(INDEX_RULE.ind2)  as INDEX_IND2, Trim(INDEX_RULE.subfields) as INDEX_SUBFIELD,  "
+            "nvl(PRIORITY_NUMBER, 1) as PRIORITY, INDEX_RULE.TIMESTAMP,  INDEX_RULE.MODIFIED_BY  from  "
+            "(select "
+            "* from index_rules where id_type = 101 and IO = 'I')  EXIST_RULE, (select * from index_rules "
+            "where id_type = 101 and  IO = 'O') INDEX_RULE, CALL_NUMBER_PRIORITY where INDEX_RULE.tag =  "
+            "EXIST_RULE.tag and CALL_NUMBER_PRIORITY.tag (+) =  TO_NUMBER(INDEX_RULE.tag)  order by "
+            "PRIORITY"));
+    query.Execute();
+    std::vector<TListRow> rows;
+    for (; !query.Eof(); query.Next()) {
+      TListRow row =
+          entry(query.FieldAsString(tagField), query.FieldAsString(QStringLiteral("EXIST_IND1")).left(1),
+                query.FieldAsString(QStringLiteral("EXIST_IND2")).left(1),
+                query.FieldAsString(existenceField), query.FieldAsString(indexField));
+      row.Changed = false;
+      rows.push_back(std::move(row));
+    }
+    if (rows.empty())
+      rows.push_back(defaultEntry());
+    return rows;
+  }
+
+  std::optional<TListRow> NewRow() override { return defaultEntry(); }
+  bool DeleteWrites() const override { return false; }
+  bool Delete(const TListRow &) override { return false; }
+
+  void Save(const std::vector<TListRow> &rows, TSaveScope &, int &current) override
+  {
+    TOracleQuery &query = *FForm.Query;
+    const int user = FForm.Context().UserId;
+    SetStatement(query, QStringLiteral("delete from CALL_NUMBER_PRIORITY"));
+    query.Execute();
+    for (size_t r = 0; r < rows.size(); ++r) {
+      current = int(r);
+      SetStatement(
+          query,
+          QStringLiteral("insert into CALL_NUMBER_PRIORITY (PRIORITY_NUMBER, TAG, TIMESTAMP, MODIFIED_BY) "
+                         "values (:PriorityNumber, lpad(:Tag, 3, '0'),  sysdate, :UserID) "),
+          {{"PriorityNumber", int(r) + 1}, {"Tag", field(rows[r], tagField).toInt()}, {"UserID", user}});
+      query.Execute();
+    }
+    SetStatement(query, QStringLiteral("delete from INDEX_RULES where ID_TYPE = 101 and  IO in ('I', 'O')"));
+    query.Execute();
+    for (size_t r = 0; r < rows.size(); ++r) {
+      current = int(r);
+      const TListRow &row = rows[r];
+      const struct {
+        int line;
+        const char *name;
+        const char *io;
+        const QString &subfields;
+      } rules[] = {{1, "missing", "I", existenceField}, {2, "CALLNUM", "O", indexField}};
+      for (const auto &rule : rules) {
+        SetStatement(
+            query,
+            QStringLiteral("insert into INDEX_RULES (ID_TYPE, RULE_NUMBER,  LINE_NUMBER, INDEX_NAME, IO, "
+                           "TAG, IND1, IND2, SUBFIELDS, MODIFIED_BY,  TIMESTAMP)  values  (:IDType, "
+                           ":RuleNumber, :LineNumber, :IndexName, :IO,  lpad(:Tag, 3, '0'), :Ind1, :Ind2, "
+                           ":Subfueld, :CurrentUser, sysdate) "),
+            {{"IDType", 101},
+             {"RuleNumber", int(r) + 1},
+             {"LineNumber", rule.line},
+             {"IndexName", rule.name},
+             {"IO", rule.io},
+             {"Tag", field(row, tagField)},
+             {"Ind1", field(row, ind1Field)},
+             {"Ind2", field(row, ind2Field)},
+             {"Subfueld", field(row, rule.subfields)},
+             {"CurrentUser", user}});
+        query.Execute();
+      }
+    }
+  }
+
+private:
+  TQuarnellForm &FForm;
+};
+
+} // namespace
+
+TCallNumberPrioritiesDlg::TCallNumberPrioritiesDlg(QWidget *owner)
+    : TQuarnellForm(owner), Entries(new TListPane(*this)), CallNumberIndexGrid(Entries->Grid),
+      MultipleCallNumbersCheckBox(
+          ui::Named(new QCheckBox(QStringLiteral("Multiple Call Number Indexes  Allowed "), this),
+                    "MultipleCallNumbersCheckBox")),
+      AddBtn(ui::Button(this, "AddBtn", QStringLiteral("Add"), ui::TButtonKind::Default,
+                        [this] { Entries->AddRow(); })),
+      DeleteBtn(ui::Button(this, "DeleteBtn", QStringLiteral("Delete"), ui::TButtonKind::Default,
+                           [this] { DeleteBtnClick(); })),
+      MoveUpButton(ui::Button(this, "MoveUpButton", QStringLiteral("Up"), ui::TButtonKind::Default,
+                              [this] { MoveEntry(-1); })),
+      MoveDownButton(ui::Button(this, "MoveDownButton", QStringLiteral("Down"), ui::TButtonKind::Default,
+                                [this] { MoveEntry(1); })),
+      SaveBtn(ui::Button(this, "SaveBtn", QStringLiteral("Save"), ui::TButtonKind::Default,
+                         [this] { SaveBtnClick(); })),
+      CancelBtn(ui::Button(this, "CancelBtn", QStringLiteral("Cancel"), ui::TButtonKind::Cancel)),
+      StatusBar(ui::Named(new TStatusBar(this), "StatusBar"))
+{
+  SetName(QStringLiteral("CallNumberPrioritiesDlg"));
+  SetCaption(QStringLiteral("Call Number Index and Priority"));
+  CallNumberIndexGrid->setObjectName(QStringLiteral("CallNumberIndexGrid"));
+  CallNumberIndexGrid->SetMultiSelect(false);
+  Entries->SetColumns({
+      {.Caption = QStringLiteral("Tag"), .Field = tagField, .Width = 50},
+      {.Caption = QStringLiteral("Rule Indicator 1"), .Field = ind1Field, .Width = 100},
+      {.Caption = QStringLiteral("Rule Indicator 2"), .Field = ind2Field, .Width = 100},
+      {.Caption = QStringLiteral("Existence Subfields"), .Field = existenceField, .Width = 130},
+      {.Caption = QStringLiteral("Index Subfields"), .Field = indexField, .Width = 130},
+  });
+  AcceptOnlyKeys(*Entries, 0, DigitKeys);
+  Entries->StoreText = [](TListRow &row, int column, const QString &text) {
+    static const std::array<QString, 5> fields{tagField, ind1Field, ind2Field, existenceField, indexField};
+    row.Fields.insert(fields[size_t(column)], text.left(fieldWidths[size_t(column)]));
+  };
+  // The list is never empty.
+  Entries->CanDelete = [this](int) { return Entries->RowCount() > 1; };
+  ui::SetHint(MoveUpButton, QStringLiteral("Move Selected Tag Up"));
+  ui::SetHint(MoveDownButton, QStringLiteral("Move Selected Tag Down"));
+
+  auto *moves = new QVBoxLayout;
+  moves->addStretch();
+  moves->addWidget(MoveUpButton);
+  moves->addWidget(MoveDownButton);
+  moves->addStretch();
+  auto *grid = new QHBoxLayout;
+  grid->addWidget(Entries);
+  grid->addLayout(moves);
+  auto *list = new QVBoxLayout;
+  list->addLayout(grid);
+  list->addWidget(MultipleCallNumbersCheckBox);
+  LayOutListDialog(this, list, {AddBtn, DeleteBtn}, {SaveBtn, CancelBtn}, StatusBar);
+  resize(620, 360);
+}
+
+TCallNumberPrioritiesDlg::~TCallNumberPrioritiesDlg() = default;
+
+void TCallNumberPrioritiesDlg::SyncWithDb()
+{
+  Query->SetConnectOnExecute(true);
+  Entries->SetSource(std::make_shared<TCallNumberIndexSource>(*this));
+  Entries->Load();
+  TSystemParameters::Select(*Query, TParameterKind::Toggle, MultipleCallNumberIndexes,
+                            SystemParameter::GlobalRow);
+  QString text;
+  IMainWindowServices::LastModifiedText(*Query, text);
+  StatusBar->SetSimpleText(text);
+  MultipleCallNumbersCheckBox->setChecked(Query->Eof() ||
+                                          Query->FieldAsInteger(QStringLiteral("VALUE")) != 0);
+}
+
+int TCallNumberPrioritiesDlg::cursorRow() const
+{
+  const PVirtualNode node = CallNumberIndexGrid->FocusedNode();
+  return node ? int(node->Index()) : -1;
+}
+
+void TCallNumberPrioritiesDlg::DeleteBtnClick()
+{
+  if (Entries->RowCount() < 2)
+    return;
+  Entries->DeleteSelectedRows({});
+  Entries->FocusCell(Entries->RowCount() - 1, 0);
+}
+
+void TCallNumberPrioritiesDlg::MoveEntry(int by)
+{
+  const int row = cursorRow();
+  const int target = row + by;
+  if (row < 0 || target < 0 || target >= Entries->RowCount())
+    return;
+  if (CallNumberIndexGrid->IsEditing())
+    CallNumberIndexGrid->EndEditNode();
+  const int column = CallNumberIndexGrid->FocusedColumn();
+  std::vector<TListRow> rows = Entries->Rows();
+  std::swap(rows[size_t(row)], rows[size_t(target)]);
+  Entries->SetRows(std::move(rows));
+  Entries->FocusCell(target, column);
+}
+
+bool TCallNumberPrioritiesDlg::ValidateEntries()
+{
+  const std::vector<TListRow> &rows = Entries->Rows();
+  for (size_t r = 0; r < rows.size(); ++r) {
+    QString fault;
+    if (field(rows[r], ind1Field).isEmpty() || field(rows[r], ind2Field).isEmpty())
+      fault = NoIndicatorMessage;
+    else if (field(rows[r], tagField).trimmed().isEmpty())
+      fault = NoTagMessage;
+    else
+      for (size_t later = r + 1; later < rows.size() && fault.isEmpty(); ++later)
+        if (field(rows[r], tagField).toInt() == field(rows[later], tagField).toInt())
+          fault = DuplicateTagMessage;
+    if (!fault.isEmpty()) {
+      MessageDlg(fault, mtError, mbOK, 0);
+      Entries->FocusCell(int(r), 0);
+      return false;
+    }
+  }
+  return true;
+}
+
+void TCallNumberPrioritiesDlg::SaveBtnClick()
+{
+  if (CallNumberIndexGrid->IsEditing())
+    CallNumberIndexGrid->EndEditNode();
+  if (!ValidateEntries())
+    return;
+  const bool saved = RunSave(
+      [this](TSaveScope &scope) {
+        TSystemParameters::Set(*Query, TParameterKind::Toggle, MultipleCallNumberIndexes,
+                               SystemParameter::GlobalRow, Context().UserId,
+                               MultipleCallNumbersCheckBox->isChecked() ? 1 : 0);
+        Entries->Save(scope);
+      },
+      {.Other = DbNotUpdatedText()}, true);
+  Entries->SaveEnded(saved);
+  if (saved)
+    SetModalResult(mrOk);
+}

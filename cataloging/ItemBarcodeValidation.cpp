@@ -1,0 +1,158 @@
+#include "cataloging/ItemBarcodeValidation.h"
+
+#include "core/DialogTexts.h"
+#include "core/SystemParameters.h"
+#include "platform/ui/DialogChrome.h"
+#include "platform/ui/Interaction.h"
+
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QVBoxLayout>
+#include <array>
+
+namespace {
+
+constexpr int ValidateItemBarcodeToggle = 185;
+constexpr int CharacterSetNumeric = 148;
+constexpr int MinimumLengthNumeric = 149;
+constexpr int MaximumLengthNumeric = 150;
+constexpr int BarcodeTypeString = 4;
+const QString ownBarcodeType = QStringLiteral("SLV ");
+
+const QString MaxLessThanMin =
+    QStringLiteral("The Maximum Barcode Length must be greater than or equal to the Minimum Barcode Length.");
+const QString SLVBarcodesOnlyMessage = QStringLiteral(
+    "Sorry, Item Barcode Validation can only be used with the SLV - Selvar barcode type. Please "
+    "check Cataloging Basic Options.");
+
+} // namespace
+
+TItemBarcodeValidationOptions::TItemBarcodeValidationOptions(TOracleSession *session)
+{
+  TParameterSet rows;
+  rows.Add(TParameterKind::Toggle, ValidateItemBarcodeToggle);
+  rows.Add(TParameterKind::Numeric, CharacterSetNumeric);
+  rows.Add(TParameterKind::Numeric, MinimumLengthNumeric);
+  rows.Add(TParameterKind::Numeric, MaximumLengthNumeric);
+  rows.Add(TParameterKind::String, BarcodeTypeString);
+  rows.Load(session);
+  if (rows[0].Value)
+    ValidateItemBarcode = rows[0].Value->toInt() != 0;
+  if (rows[1].Value)
+    CharacterSet = rows[1].Value->toInt();
+  if (rows[2].Value)
+    MinimumLength = rows[2].Value->toInt();
+  if (rows[3].Value)
+    MaximumLength = rows[3].Value->toInt();
+  if (rows[4].Value)
+    BarcodeType = rows[4].Value->toString();
+}
+
+void TItemBarcodeValidationOptions::Save(TOracleQuery &query, int currentUser) const
+{
+  const int global = SystemParameter::GlobalRow;
+  TSystemParameters::Set(query, TParameterKind::Toggle, ValidateItemBarcodeToggle, global, currentUser,
+                         ValidateItemBarcode ? 1 : 0);
+  TSystemParameters::Set(query, TParameterKind::Numeric, CharacterSetNumeric, global, currentUser,
+                         CharacterSet);
+  TSystemParameters::Set(query, TParameterKind::Numeric, MinimumLengthNumeric, global, currentUser,
+                         MinimumLength);
+  TSystemParameters::Set(query, TParameterKind::Numeric, MaximumLengthNumeric, global, currentUser,
+                         MaximumLength);
+}
+
+TItemBarcodeValidationOptionsForm::TItemBarcodeValidationOptionsForm(QWidget *owner)
+    : TQuarnellForm(owner),
+      ValidateItemBarcodeGroupBox(ui::Named(new QGroupBox(this), "ValidateItemBarcodeGroupBox")),
+      ValidateItemBarcodeCheckBox(
+          ui::Named(new QCheckBox(QStringLiteral("Validate Item Barcode"), ValidateItemBarcodeGroupBox),
+                    "ValidateItemBarcodeCheckBox")),
+      AlphanumericRadioButton(
+          ui::Named(new QRadioButton(QStringLiteral("Alphanumeric"), ValidateItemBarcodeGroupBox),
+                    "AlphanumericRadioButton")),
+      AlphabeticOnlyRadioButton(
+          ui::Named(new QRadioButton(QStringLiteral("Alphabetic Only"), ValidateItemBarcodeGroupBox),
+                    "AlphabeticOnlyRadioButton")),
+      NumericOnlyRadioButton(
+          ui::Named(new QRadioButton(QStringLiteral("Numeric Only"), ValidateItemBarcodeGroupBox),
+                    "NumericOnlyRadioButton")),
+      MinBarcodeLengthEdit(ui::DigitsEdit(ValidateItemBarcodeGroupBox, "MinBarcodeLengthEdit", 9)),
+      MaxBarcodeLengthEdit(ui::DigitsEdit(ValidateItemBarcodeGroupBox, "MaxBarcodeLengthEdit", 9)),
+      SaveBtn(ui::Button(this, "SaveBtn", QStringLiteral("Save"), ui::TButtonKind::Default,
+                         [this] { SaveBtnClick(); })),
+      CancelBtn(ui::Button(this, "CancelBtn", QStringLiteral("Cancel"), ui::TButtonKind::Cancel))
+{
+  SetName(QStringLiteral("ItemBarcodeValidationOptionsForm"));
+  SetCaption(QStringLiteral("Item Barcode Validation"));
+  setMinimumSize(474, 200);
+  auto *group = new QFormLayout(ValidateItemBarcodeGroupBox);
+  group->addRow(ValidateItemBarcodeCheckBox);
+  group->addRow(AlphanumericRadioButton);
+  group->addRow(AlphabeticOnlyRadioButton);
+  group->addRow(NumericOnlyRadioButton);
+  group->addRow(QStringLiteral("Minimum Barcode Length:"), MinBarcodeLengthEdit);
+  group->addRow(QStringLiteral("Maximum Barcode Length:"), MaxBarcodeLengthEdit);
+  auto *layout = new QVBoxLayout(this);
+  layout->addWidget(ValidateItemBarcodeGroupBox);
+  layout->addLayout(ui::ButtonRow({SaveBtn, CancelBtn}));
+}
+
+TItemBarcodeValidationOptionsForm::~TItemBarcodeValidationOptionsForm() = default;
+
+void TItemBarcodeValidationOptionsForm::SyncWithDb()
+{
+  FOptions = std::make_unique<TItemBarcodeValidationOptions>(GetSession());
+  if (FOptions->BarcodeType == ownBarcodeType) {
+    ShowOptions();
+    return;
+  }
+  MessageDlg(SLVBarcodesOnlyMessage, mtError, mbOK, 0);
+  ValidateItemBarcodeGroupBox->setEnabled(false);
+  SaveBtn->setEnabled(false);
+}
+
+void TItemBarcodeValidationOptionsForm::ShowOptions()
+{
+  ValidateItemBarcodeCheckBox->setChecked(FOptions->ValidateItemBarcode);
+  const std::array<QRadioButton *, 3> sets{AlphanumericRadioButton, AlphabeticOnlyRadioButton,
+                                           NumericOnlyRadioButton};
+  for (size_t set = 0; set < sets.size(); ++set)
+    sets[set]->setChecked(int(set) == FOptions->CharacterSet);
+  MinBarcodeLengthEdit->setText(QString::number(FOptions->MinimumLength));
+  MaxBarcodeLengthEdit->setText(QString::number(FOptions->MaximumLength));
+}
+
+void TItemBarcodeValidationOptionsForm::StoreOptions()
+{
+  FOptions->ValidateItemBarcode = ValidateItemBarcodeCheckBox->isChecked();
+  FOptions->CharacterSet = AlphanumericRadioButton->isChecked()     ? 0
+                           : AlphabeticOnlyRadioButton->isChecked() ? 1
+                                                                    : 2;
+  // An empty edit keeps the value loaded.
+  if (!MinBarcodeLengthEdit->text().isEmpty())
+    FOptions->MinimumLength = MinBarcodeLengthEdit->text().toInt();
+  if (!MaxBarcodeLengthEdit->text().isEmpty())
+    FOptions->MaximumLength = MaxBarcodeLengthEdit->text().toInt();
+}
+
+bool TItemBarcodeValidationOptionsForm::LengthsValid() const
+{
+  return !FOptions->ValidateItemBarcode || FOptions->MaximumLength <= 0 ||
+         FOptions->MaximumLength >= FOptions->MinimumLength;
+}
+
+void TItemBarcodeValidationOptionsForm::SaveBtnClick()
+{
+  StoreOptions();
+  if (!LengthsValid()) {
+    MessageDlg(MaxLessThanMin, mtError, mbOK, 0);
+    MaxBarcodeLengthEdit->setFocus();
+    return;
+  }
+  if (RunSave([this](TSaveScope &) { FOptions->Save(*Query, Context().UserId); },
+              {.Other = DbNotUpdatedText()}, true))
+    SetModalResult(mrOk);
+}

@@ -1,0 +1,60 @@
+// Item Barcode Validation: whether the library system checks item barcodes (the global toggle
+// 185), their character set and their least and greatest length (numerics 148 to 150). It works
+// only with the system's own barcode type (the global string 4, "SLV ").
+#pragma once
+
+#include "core/QuarnellForm.h"
+
+#include <QString>
+
+class QCheckBox;
+class QGroupBox;
+class QLineEdit;
+class QRadioButton;
+class TOracleQuery;
+class TOracleSession;
+
+class TItemBarcodeValidationOptions {
+public:
+  // Reads the five rows; a field keeps its default when its row is missing.
+  explicit TItemBarcodeValidationOptions(TOracleSession *session);
+  // Writes the toggle and the three numerics as the user; the barcode type is never written.
+  void Save(TOracleQuery &query, int currentUser) const;
+
+  bool ValidateItemBarcode = false;
+  int CharacterSet = 0; // 0 alphanumeric, 1 alphabetic only, 2 numeric only
+  int MinimumLength = 0;
+  int MaximumLength = 0;
+  QString BarcodeType;
+};
+
+class TItemBarcodeValidationOptionsForm : public TQuarnellForm {
+  Q_OBJECT
+
+public:
+  explicit TItemBarcodeValidationOptionsForm(QWidget *owner = nullptr);
+  ~TItemBarcodeValidationOptionsForm() override;
+
+  // Shows the options; with another barcode type says why and leaves only Cancel.
+  void SyncWithDb() override;
+
+  QGroupBox *const ValidateItemBarcodeGroupBox;
+  QCheckBox *const ValidateItemBarcodeCheckBox;
+  QRadioButton *const AlphanumericRadioButton;
+  QRadioButton *const AlphabeticOnlyRadioButton;
+  QRadioButton *const NumericOnlyRadioButton;
+  QLineEdit *const MinBarcodeLengthEdit;
+  QLineEdit *const MaxBarcodeLengthEdit;
+  TButton *const SaveBtn;
+  TButton *const CancelBtn;
+
+private:
+  void ShowOptions();
+  void StoreOptions();
+  // With validation on, a greatest length above 0 is at least the least length.
+  bool LengthsValid() const;
+  // The dialog closes when the options are stored and stays open with them when not.
+  void SaveBtnClick();
+
+  std::unique_ptr<TItemBarcodeValidationOptions> FOptions;
+};

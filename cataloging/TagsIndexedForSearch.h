@@ -1,0 +1,66 @@
+// Tags Indexed for User Defined Search and Tags Indexed for UDC Search: the MARC tags, with their
+// indicators and subfields, that the library system indexes for the two searches. Both keep their
+// rows among the index rules of ID_TYPE 101 under their own index name.
+#pragma once
+
+#include "core/QuarnellForm.h"
+
+class TListPane;
+class TStatusBar;
+class TVirtualStringTree;
+
+// What the two dialogs share; each names its index, caption and help, and how a failed save is
+// told.
+class TTagsIndexedForSearchDlg : public TQuarnellForm {
+  Q_OBJECT
+
+public:
+  ~TTagsIndexedForSearchDlg() override;
+
+  // Loads the index's tags (one empty row when there is none) and the first row's audit line.
+  void SyncWithDb() override;
+
+  TListPane *const Tags;
+  TVirtualStringTree *const TagsGrid;
+  TButton *const AddTagButton;
+  TButton *const RemoveTagButton;
+  TButton *const SaveBtn;
+  TButton *const CancelBtn;
+  TButton *const HelpBtn;
+  TStatusBar *const StatusBar;
+
+protected:
+  struct TIndex {
+    const char *Name;
+    QString Caption;
+    QString IndexName; // ten characters, blank-padded
+    int HelpContext;
+    TDialogErrorTexts SaveErrors;
+    bool Beep;
+  };
+  TTagsIndexedForSearchDlg(QWidget *owner, const TIndex &index);
+
+private:
+  void RemoveTagButtonClick();
+  // Every tag needs both indicators and subfields.
+  bool IsValid() const;
+  // Replaces the index's rows with the tags that are not blank, numbered by their place in the
+  // list; the dialog closes when they are stored and stays open with them when not.
+  void SaveTags();
+
+  const TIndex FIndex;
+};
+
+class TTagsIndexedForZSearchDlg : public TTagsIndexedForSearchDlg {
+  Q_OBJECT
+
+public:
+  explicit TTagsIndexedForZSearchDlg(QWidget *owner = nullptr);
+};
+
+class TTagsIndexedForUDCSearchDlg : public TTagsIndexedForSearchDlg {
+  Q_OBJECT
+
+public:
+  explicit TTagsIndexedForUDCSearchDlg(QWidget *owner = nullptr);
+};
