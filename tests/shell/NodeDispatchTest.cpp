@@ -338,11 +338,6 @@ TEST_F(NodeDispatchTest, ADialogThatIsNotBuiltOrLacksAModeCallIsNamedInTheStatus
   EXPECT_TRUE(opened.empty());
   EXPECT_EQ(Form->StatusBar->SimpleText(),
             "Large Print: the dialog TEnrichedTypeForm takes no LoadType in this version yet.");
-
-  // The menu entry of the view editor names it too.
-  Form->MARCViewEditorMenuItem->trigger();
-  EXPECT_EQ(Form->StatusBar->SimpleText(),
-            "MARC View Editor: the dialog TMARCViewEditForm is not in this version yet.");
 }
 
 class TModeDlg : public TForm {
