@@ -31,17 +31,18 @@ protected:
     Form->TreeViewClick(Form->OPACTree);
     Open<TMARCViewEditForm>(NodeKey::OPACClientViews, QString::number(viewId), drive);
   }
-  // The editor of a new view: from the "Client Views" node (the current institution) or from the
-  // File menu with no node selected (no institution).
+  // The editor of a new view: from the Add of the "Client Views" node (for the current
+  // institution) or from the File menu with no node selected (no institution).
   void openNew(bool fromNode, const TDrive &drive)
   {
-    if (fromNode) {
-      Open<TMARCViewEditForm>(NodeKey::OPACClientViews, drive);
-      return;
-    }
     if (!MainDM->AppLoggedOn)
       connectAdmin();
-    Form->OPACTree->SetSelected(nullptr);
+    if (fromNode) {
+      Form->OPACTree->SetSelected(findNode(NodeKey::OPACClientViews));
+      Form->TreeViewClick(Form->OPACTree);
+    } else {
+      Form->OPACTree->SetSelected(nullptr);
+    }
     bool shown = false;
     Scripted().AnswerModal([&](TForm &form) {
       shown = true;
@@ -49,7 +50,7 @@ protected:
       if (form.isVisible())
         form.Close();
     });
-    Form->MARCViewEditorMenuItem->trigger();
+    (fromNode ? Form->OPACAddPopupItem : Form->MARCViewEditorMenuItem)->trigger();
     EXPECT_TRUE(shown);
   }
   // A view file with the tag 999 of the type (none for 0) and the tags given.
@@ -129,9 +130,9 @@ TEST_F(ViewEditorTest, AViewFileCarriesOneViewTagAndOpeningItRestoresTheType)
     EXPECT_FALSE(editor.Modified());
     // Saved again to its file without a question.
     editor.SaveToFileMenuItem->trigger();
-    const TMARCView saved(fileName, 0);
-    ASSERT_EQ(saved.GetTagCount(999), 1);
-    EXPECT_EQ(saved.GetTag(999, 0)->GetSubfield('a', 0), "20002");
+    const std::unique_ptr<TMARCView> saved = TMARCView::CreateFromFile(fileName);
+    ASSERT_EQ(saved->GetTagCount(999), 1);
+    EXPECT_EQ(saved->GetTag(999, 0)->GetSubfield('a', 0), "20002");
 
     // A file without a view tag is a new view of the type the editor had.
     openFile(editor, untyped);
