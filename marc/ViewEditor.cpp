@@ -588,6 +588,7 @@ void TMARCViewEditForm::StoreView()
                {"Name", FViewName},
                {"ModifiedBy", Context().UserId},
                {"InstitutionID", FInstitutionId}});
+        Query->DeclareVariable(QStringLiteral("MarcRecord"), otCLOB);
         Query->SetComplexVariable(QStringLiteral("MarcRecord"), &record);
         Query->Execute();
         record.SetAsString(QString::fromUtf8(text));
