@@ -672,6 +672,7 @@ void TMARCViewEditForm::FormClose(TCloseAction &action)
     action = caNone;
     return;
   }
-  if (GetSession() && GetSession()->Connected())
+  // A session whose connection is gone has nothing left to roll back.
+  if (GetSession() && GetSession()->CheckConnection(false) == ccOK)
     GetSession()->Rollback();
 }
