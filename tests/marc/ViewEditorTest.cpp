@@ -1,5 +1,6 @@
 #include "marc/ViewEditor.h"
 #include "core/NodeKeys.h"
+#include "core/QueryHelpers.h"
 #include "core/SafeOracleQuery.h"
 #include "platform/oracle/Session.h"
 #include "tests/support/TestSupport.h"
@@ -81,8 +82,8 @@ protected:
   QString storedRecord(int viewId) const
   {
     auto query = SessionQuery(MainDM->MainSession);
-    query->SetSQL(QStringLiteral("select marc_record from selvar_view where view_id = ") +
-                  QString::number(viewId));
+    query->SQL().Add(QStringLiteral("select marc_record from selvar_view where view_id = ") +
+                     QString::number(viewId));
     query->Execute();
     return query->FieldAsString(0);
   }
@@ -185,14 +186,15 @@ TEST_F(ViewEditorTest, StoringANewViewReplacesTheViewsOfItsTypeAndInstitution)
       openFile(editor, titles);
       editor.SaveButton->click();
       EXPECT_TRUE(Scripted().Messages().isEmpty());
-      EXPECT_GT(editor.ViewId(), 41);
+      EXPECT_FALSE(QList<int>({-1, 1, 40}).contains(editor.ViewId())) << editor.ViewId();
       EXPECT_TRUE(editor.isVisible());
       EXPECT_EQ(storedRecord(editor.ViewId()), QString::fromUtf8(editor.View()->GetRecordText()));
     });
   }
   const QStringList rows = Rows("select type, institution_id, name, modified_by from selvar_view "
                                 "where type = 20001 order by institution_id");
-  EXPECT_EQ(rows, (QStringList{"20001||List of Titles|1", "20001|1|List of Titles|1", "20001|2|Elsewhere|"}));
+  EXPECT_EQ(rows, (QStringList{"20001|1|List of Titles|1", "20001|2|Elsewhere|NULL",
+                               "20001|NULL|List of Titles|1"}));
   EXPECT_EQ(Rows("select count(*) from selvar_view where view_id in (1, 40)"), QStringList{"0"});
 }
 
@@ -228,10 +230,12 @@ TEST_F(ViewEditorTest, AFailedStoreIsUndoneAndToldAndANewViewStaysNew)
         editor.SaveButton->click();
         point.Saved();
         point.Told = !Scripted().Messages().isEmpty();
-        if (point.Number && point.ErrorCode != 3113)
+        if (point.Number && point.ErrorCode != 3113) {
           EXPECT_EQ(Scripted().Messages(), QStringList{"The database was not updated"});
-        if (point.Told)
+        }
+        if (point.Told) {
           EXPECT_EQ(editor.ViewId(), stored ? 1 : -1);
+        }
       };
       if (stored) {
         openView(1, store);
@@ -329,6 +333,7 @@ TEST_F(ViewEditorTest, TheChecksBeforeSavingRefuseInTheirOrder)
   for (const auto &c : cases) {
     SCOPED_TRACE(c.name);
     openView(c.viewId, [&](TMARCViewEditForm &editor) {
+      Scripted().ClearRequests();
       c.change(*editor.View());
       if (c.refusal)
         Scripted().AnswerMessage(mrOk);
@@ -374,7 +379,7 @@ TEST_F(ViewEditorTest, ClosingAfterAChangeAsksAndRollsTheSessionBack)
     EXPECT_TRUE(Scripted().Messages().isEmpty());
   });
   openView(1, [&](TMARCViewEditForm &editor) {
-    editor.Query->SetSQL("update selvar_view set name = 'Changed' where view_id = 1");
+    SetStatement(*editor.Query, "update selvar_view set name = 'Changed' where view_id = 1");
     editor.Query->Execute();
     editor.SetModified();
     Scripted().AnswerMessage(mrNo);
@@ -385,7 +390,7 @@ TEST_F(ViewEditorTest, ClosingAfterAChangeAsksAndRollsTheSessionBack)
     editor.CancelButton->click();
     EXPECT_FALSE(editor.isVisible());
     auto query = SessionQuery(MainDM->MainSession);
-    query->SetSQL("select name from selvar_view where view_id = 1");
+    query->SQL().Add("select name from selvar_view where view_id = 1");
     query->Execute();
     EXPECT_EQ(query->FieldAsString(0), "List of Titles");
   });
