@@ -1,9 +1,9 @@
 // The demo database's stored views read as display views.
-#include "core/QueryHelpers.h"
-#include "core/ViewTypes.h"
 #include "marc/MARCView.h"
 #include "platform/oracle/Query.h"
 #include "platform/oracle/Session.h"
+#include "core/QueryHelpers.h"
+#include "core/ViewTypes.h"
 #include "tests/support/db/TestDatabase.h"
 #include "tests/support/ui/ScriptedInteraction.h"
 
