@@ -477,6 +477,9 @@ TEST_F(NodeDispatchTest, TheViewEditorOpensOnAViewOrANewOneAndTheViewsAreReadAga
 {
   connectAdmin();
   registerRecordingDialogs();
+  // What the shell calls is recorded here; the editor itself is tested with its subsystem.
+  TDialogRegistry::Instance().RegisterClass(
+      recordingClass("TMARCViewEditForm", {{"InitializeEditorForm", 2}}));
   Form->OPACTree->SetSelected(nullptr);
   opened.clear();
   Scripted().AnswerModal(mrCancel);
