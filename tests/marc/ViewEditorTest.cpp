@@ -298,6 +298,18 @@ TEST_F(ViewEditorTest, TheMARCFormatMenuIsOfferedOnlyForSeveralFormats)
   }
 }
 
+TEST_F(ViewEditorTest, AViewWithUNIMARCRowsOnlyIsShownInUNIMARC)
+{
+  const QString unimarc = viewFile("unimarc.REC", 20001, {{"100", "\\a Titre \\b 200**00 \\f %a* \\9 1"}});
+  openNew(false, [&](TMARCViewEditForm &editor) {
+    openFile(editor, unimarc);
+    EXPECT_TRUE(editor.UNIMARCMenuItem->isChecked());
+    EXPECT_FALSE(editor.MARC21MenuItem->isChecked());
+    EXPECT_EQ(editor.View()->MarcVariant, 1);
+    EXPECT_EQ(editor.View()->GetTagLabels(), QList<QByteArray>{"Titre"});
+  });
+}
+
 TEST_F(ViewEditorTest, TheChecksBeforeSavingRefuseInTheirOrder)
 {
   const struct {
