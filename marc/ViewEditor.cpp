@@ -193,8 +193,9 @@ TMARCViewEditForm::TMARCViewEditForm(QWidget *owner)
     FPages[page] = ui::Named(new QWidget(PageControl), PageNames[page]);
     PageControl->addTab(FPages[page], PageCaptions[page]);
   }
-  SaveButton = ui::Button(this, "SaveButton", QStringLiteral("Save"), ui::TButtonKind::Default,
-                          [this] { StoreView(); });
+  // Save is no default button: Enter belongs to the pages' fields.
+  SaveButton = ui::Named(new TButton(QStringLiteral("Save"), this), "SaveButton");
+  SaveButton->SetOnClick([this] { StoreView(); });
   CancelButton = ui::Button(this, "CancelButton", QStringLiteral("Cancel"), ui::TButtonKind::Cancel);
   ui::SetPopupMenu(this, FormPopupMenu);
   ui::SetPopupMenu(PageControl, FormPopupMenu);
