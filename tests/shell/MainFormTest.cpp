@@ -454,7 +454,7 @@ TEST_F(MainFormTest, OpensWideEnoughForEveryTabInTheProgramsOneFont)
   form->hide();
 }
 
-TEST_F(MainFormTest, SystemMenuSwitchesTabsAndUnbuiltCommandsSaySo)
+TEST_F(MainFormTest, SystemMenuSwitchesTabs)
 {
   TMainForm *form = create();
   const std::pair<QAction *, QWidget *> items[] = {{form->ASRMenuItem, form->ASRTab},
@@ -468,10 +468,6 @@ TEST_F(MainFormTest, SystemMenuSwitchesTabsAndUnbuiltCommandsSaySo)
     item->trigger();
     EXPECT_EQ(form->PageControl->currentWidget(), tab) << item->text().toStdString();
   }
-
-  form->MARCViewEditorMenuItem->trigger();
-  EXPECT_EQ(form->StatusBar->SimpleText(),
-            "MARC View Editor: the dialog TMARCViewEditForm is not in this version yet.");
 }
 
 TEST_F(MainFormTest, WhatsThisCarriesCtrlF1OnlyWhereTheMenusHaveIt)

@@ -338,11 +338,6 @@ TEST_F(NodeDispatchTest, ADialogThatIsNotBuiltOrLacksAModeCallIsNamedInTheStatus
   EXPECT_TRUE(opened.empty());
   EXPECT_EQ(Form->StatusBar->SimpleText(),
             "Large Print: the dialog TEnrichedTypeForm takes no LoadType in this version yet.");
-
-  // The menu entry of the view editor names it too.
-  Form->MARCViewEditorMenuItem->trigger();
-  EXPECT_EQ(Form->StatusBar->SimpleText(),
-            "MARC View Editor: the dialog TMARCViewEditForm is not in this version yet.");
 }
 
 class TModeDlg : public TForm {
@@ -482,6 +477,9 @@ TEST_F(NodeDispatchTest, TheViewEditorOpensOnAViewOrANewOneAndTheViewsAreReadAga
 {
   connectAdmin();
   registerRecordingDialogs();
+  // What the shell calls is recorded here; the editor itself is tested with its subsystem.
+  TDialogRegistry::Instance().RegisterClass(
+      recordingClass("TMARCViewEditForm", {{"InitializeEditorForm", 2}}));
   Form->OPACTree->SetSelected(nullptr);
   opened.clear();
   Scripted().AnswerModal(mrCancel);

@@ -1,0 +1,431 @@
+#include "marc/ViewEditor.h"
+#include "core/NodeKeys.h"
+#include "core/QueryHelpers.h"
+#include "core/SafeOracleQuery.h"
+#include "platform/oracle/Session.h"
+#include "tests/support/TestSupport.h"
+#include "tests/support/db/FaultSweep.h"
+#include "tests/support/dialogs/DemoMainWindow.h"
+#include "tests/support/ui/ScriptedInteraction.h"
+
+#include <QFile>
+#include <QMenu>
+#include <QTabWidget>
+#include <gtest/gtest.h>
+
+using testsupport::Scripted;
+
+namespace {
+
+using TDrive = std::function<void(TMARCViewEditForm &)>;
+
+class ViewEditorTest : public TDemoMainWindowTest {
+protected:
+  // The editor of a stored view, opened as a double-click on its node opens it.
+  void openView(int viewId, const TDrive &drive)
+  {
+    if (!MainDM->AppLoggedOn)
+      connectAdmin();
+    TTreeNode *views = findNode(NodeKey::OPACClientViews);
+    ASSERT_NE(views, nullptr);
+    Form->OPACTree->SetSelected(views);
+    Form->TreeViewClick(Form->OPACTree);
+    Open<TMARCViewEditForm>(NodeKey::OPACClientViews, QString::number(viewId), drive);
+  }
+  // The editor of a new view: from the Add of the "Client Views" node (for the current
+  // institution) or from the File menu with no node selected (no institution).
+  void openNew(bool fromNode, const TDrive &drive)
+  {
+    if (!MainDM->AppLoggedOn)
+      connectAdmin();
+    if (fromNode) {
+      Form->OPACTree->SetSelected(findNode(NodeKey::OPACClientViews));
+      Form->TreeViewClick(Form->OPACTree);
+    } else {
+      Form->OPACTree->SetSelected(nullptr);
+    }
+    bool shown = false;
+    Scripted().AnswerModal([&](TForm &form) {
+      shown = true;
+      drive(dynamic_cast<TMARCViewEditForm &>(form));
+      if (form.isVisible())
+        form.Close();
+    });
+    (fromNode ? Form->OPACAddPopupItem : Form->MARCViewEditorMenuItem)->trigger();
+    EXPECT_TRUE(shown);
+  }
+  // A view file with the tag 999 of the type (none for 0) and the tags given.
+  QString viewFile(const QString &name, int type, const QList<std::pair<QString, QByteArray>> &tags = {})
+  {
+    TMARCView view;
+    for (const auto &[number, text] : tags)
+      view.AddViewTag(number, "", false, text);
+    if (type)
+      view.AddViewTag("999", "", false, "\\a " + QByteArray::number(type));
+    const QString fileName = FDir.filePath(name);
+    view.SaveToFile(fileName);
+    return fileName;
+  }
+  void openFile(TMARCViewEditForm &editor, const QString &fileName)
+  {
+    Scripted().AnswerFile(fileName);
+    editor.OpenMenuItem->trigger();
+  }
+  static QStringList shownPages(const TMARCViewEditForm &editor)
+  {
+    QStringList pages;
+    for (int page = 0; page < editor.PageControl->count(); ++page)
+      if (editor.PageControl->isTabVisible(page))
+        pages.append(editor.PageControl->tabText(page));
+    return pages;
+  }
+  QString storedRecord(int viewId) const
+  {
+    auto query = SessionQuery(MainDM->MainSession);
+    query->SQL().Add(QStringLiteral("select marc_record from selvar_view where view_id = ") +
+                     QString::number(viewId));
+    query->Execute();
+    return query->FieldAsString(0);
+  }
+};
+
+TEST_F(ViewEditorTest, WithoutAViewNothingIsSavedUntilAViewFileWithItsTypeIsOpened)
+{
+  const QString titles = viewFile("titles.REC", 20001);
+  const QString untyped = viewFile("untyped.REC", 0);
+  openNew(false, [&](TMARCViewEditForm &editor) {
+    EXPECT_EQ(editor.Caption(), "MARC View Editor");
+    EXPECT_FALSE(editor.SaveButton->isEnabled());
+    EXPECT_FALSE(editor.SaveToFileMenuItem->isEnabled());
+    EXPECT_FALSE(editor.PageControl->isEnabled());
+    EXPECT_FALSE(editor.EditFormatListMenuItem->isEnabled());
+    EXPECT_EQ(shownPages(editor), (QStringList{"Primary Display", "General Tabular Display",
+                                               "Items Tabular Display", "Patron Display"}));
+
+    openFile(editor, untyped);
+    EXPECT_EQ(editor.Caption(), "MARC View Editor");
+    EXPECT_FALSE(editor.SaveButton->isEnabled());
+
+    openFile(editor, titles);
+    EXPECT_EQ(editor.ViewType(), 20001);
+    EXPECT_EQ(editor.ViewName(), "List of Titles");
+    EXPECT_EQ(editor.Caption(), "MARC View Editor - List of Titles");
+    EXPECT_EQ(editor.ViewId(), -1);
+    EXPECT_TRUE(editor.SaveButton->isEnabled());
+    EXPECT_TRUE(editor.SaveToFileMenuItem->isEnabled());
+    EXPECT_TRUE(editor.PageControl->isEnabled());
+    EXPECT_EQ(shownPages(editor), QStringList{"Primary Display"});
+  });
+}
+
+TEST_F(ViewEditorTest, AViewFileCarriesOneViewTagAndOpeningItRestoresTheType)
+{
+  const QString fileName = FDir.filePath("holdings.REC");
+  const QString untyped = viewFile("untyped.REC", 0);
+  openView(2, [&](TMARCViewEditForm &editor) {
+    EXPECT_EQ(editor.Caption(), "MARC View Editor - View Record: Holdings Header/Item Details");
+    EXPECT_TRUE(editor.EditFormatListMenuItem->isEnabled());
+    editor.SetModified();
+    Scripted().AnswerFile(fileName);
+    editor.SaveToFileMenuItem->trigger();
+    EXPECT_FALSE(editor.Modified());
+    // Saved again to its file without a question.
+    editor.SaveToFileMenuItem->trigger();
+    const std::unique_ptr<TMARCView> saved = TMARCView::CreateFromFile(fileName);
+    ASSERT_EQ(saved->GetTagCount(999), 1);
+    EXPECT_EQ(saved->GetTag(999, 0)->GetSubfield('a', 0), "20002");
+
+    // A file without a view tag is a new view of the type the editor had.
+    openFile(editor, untyped);
+    EXPECT_EQ(editor.ViewId(), -1);
+    EXPECT_EQ(editor.ViewType(), 20002);
+  });
+  openNew(false, [&](TMARCViewEditForm &editor) {
+    openFile(editor, fileName);
+    EXPECT_EQ(editor.ViewType(), 20002);
+    EXPECT_EQ(editor.Caption(), "MARC View Editor - View Record: Holdings Header/Item Details");
+    EXPECT_EQ(editor.View()->GetGeneralColumnNames(), (QList<QByteArray>{"Location", "Status"}));
+  });
+}
+
+TEST_F(ViewEditorTest, AFileThatCannotBeWrittenIsToldAsSuchAndARecordTooLongAsTooLong)
+{
+  openView(1, [&](TMARCViewEditForm &editor) {
+    editor.SetModified();
+    Scripted().AnswerFile(FDir.filePath("missing/view.REC"));
+    Scripted().AnswerMessage(mrOk);
+    editor.SaveToFileMenuItem->trigger();
+    ASSERT_EQ(Scripted().Messages().size(), 1);
+    EXPECT_TRUE(Scripted().Messages().front().startsWith("The view record could not be saved: "))
+        << Scripted().Messages().front().toStdString();
+    EXPECT_TRUE(editor.Modified());
+
+    Scripted().ClearRequests();
+    editor.View()->AddViewTag("100", "", false, "\\a Long \\b 245**00 \\f %a* \\d " + QByteArray(10000, 'x'));
+    Scripted().AnswerFile(FDir.filePath("view.REC"));
+    Scripted().AnswerMessage(mrOk);
+    editor.SaveToFileMenuItem->trigger();
+    EXPECT_EQ(Scripted().Messages(),
+              QStringList{"The view record could not be saved - record size exceeded."});
+    EXPECT_TRUE(editor.Modified());
+    EXPECT_FALSE(QFile::exists(FDir.filePath("view.REC")));
+    Scripted().AnswerMessage(mrYes);
+  });
+}
+
+TEST_F(ViewEditorTest, StoringANewViewReplacesTheViewsOfItsTypeAndInstitution)
+{
+  exec("insert into selvar_view (view_id, type, institution_id, name, marc_record) values (40, 20001, null, "
+       "'Shared', 'x')");
+  exec("insert into selvar_view (view_id, type, institution_id, name, marc_record) values (41, 20001, 2, "
+       "'Elsewhere', 'x')");
+  const QString titles = viewFile("titles.REC", 20001, {{"100", "\\a Title \\b 245**00 \\f %a*"}});
+  for (const bool fromNode : {true, false}) {
+    SCOPED_TRACE(fromNode ? "institution 1" : "no institution");
+    openNew(fromNode, [&](TMARCViewEditForm &editor) {
+      openFile(editor, titles);
+      editor.SaveButton->click();
+      EXPECT_TRUE(Scripted().Messages().isEmpty());
+      EXPECT_FALSE(QList<int>({-1, 1, 40}).contains(editor.ViewId())) << editor.ViewId();
+      EXPECT_TRUE(editor.isVisible());
+      EXPECT_EQ(storedRecord(editor.ViewId()), QString::fromUtf8(editor.View()->GetRecordText()));
+    });
+  }
+  const QStringList rows = Rows("select type, institution_id, name, modified_by from selvar_view "
+                                "where type = 20001 order by institution_id");
+  EXPECT_EQ(rows, (QStringList{"20001|1|List of Titles|1", "20001|2|Elsewhere|NULL",
+                               "20001|NULL|List of Titles|1"}));
+  EXPECT_EQ(Rows("select count(*) from selvar_view where view_id in (1, 40)"), QStringList{"0"});
+}
+
+TEST_F(ViewEditorTest, StoringAStoredViewWritesItAgainUnderItsId)
+{
+  openView(2, [&](TMARCViewEditForm &editor) {
+    editor.View()->SetGeneralColumnWidth(0, "70");
+    editor.View()->SetGeneralColumnWidth(1, "30");
+    editor.SetModified();
+    editor.SaveButton->click();
+    EXPECT_TRUE(Scripted().Messages().isEmpty());
+    EXPECT_FALSE(editor.Modified());
+    EXPECT_EQ(editor.ViewId(), 2);
+  });
+  EXPECT_EQ(Rows("select view_id, type, institution_id, name from selvar_view where type = 20002"),
+            QStringList{"2|20002|1|View Record: Holdings Header/Item Details"});
+  const TMARCView stored(storedRecord(2).toUtf8());
+  EXPECT_EQ(stored.GetGeneralColumnWidth(0), "70");
+}
+
+TEST_F(ViewEditorTest, AFailedStoreIsUndoneAndToldAndANewViewStaysNew)
+{
+  const QString titles = viewFile("titles.REC", 20001, {{"100", "\\a Title \\b 245**00 \\f %a*"}});
+  for (const bool stored : {false, true}) {
+    SCOPED_TRACE(stored ? "a stored view" : "a new view");
+    testsupport::SweepSaveFaults([&](testsupport::TFaultPoint &point) {
+      reconnectToFreshDatabase();
+      const auto store = [&](TMARCViewEditForm &editor) {
+        Scripted().ClearRequests();
+        if (point.Number)
+          Scripted().AnswerMessage(mrOk);
+        point.Arm(MainDM->MainSession, FPath);
+        editor.SaveButton->click();
+        point.Saved();
+        point.Told = !Scripted().Messages().isEmpty();
+        if (point.Number && point.ErrorCode != 3113) {
+          EXPECT_EQ(Scripted().Messages(), QStringList{"The database was not updated"});
+        }
+        if (point.Told) {
+          EXPECT_EQ(editor.ViewId(), stored ? 1 : -1);
+        }
+      };
+      if (stored) {
+        openView(1, store);
+      } else {
+        openNew(true, [&](TMARCViewEditForm &editor) {
+          openFile(editor, titles);
+          store(editor);
+        });
+      }
+    });
+  }
+}
+
+TEST_F(ViewEditorTest, TheViewTypeChoosesThePages)
+{
+  const struct {
+    int type;
+    QStringList pages;
+    int active;
+  } cases[] = {
+      {20001, {"Primary Display"}, 0},
+      {20002, {"Primary Display", "General Tabular Display"}, 0},
+      {20009, {"Primary Display", "Items Tabular Display"}, 0},
+      {20019, {"Patron Account Display"}, 3},
+      {20010, {"Patron Activity Display"}, 3},
+      {20023, {"Patron Check Out/Renew Display"}, 3},
+      {20024, {"Patron Check In Display"}, 3},
+  };
+  openNew(false, [&](TMARCViewEditForm &editor) {
+    for (const auto &c : cases) {
+      SCOPED_TRACE(c.type);
+      openFile(editor, viewFile(QString::number(c.type) + ".REC", c.type));
+      EXPECT_EQ(shownPages(editor), c.pages);
+      EXPECT_EQ(editor.PageControl->currentIndex(), c.active);
+    }
+    // The activity fields of the type first filled stay.
+    ASSERT_NE(editor.PatronFieldHandler(), nullptr);
+    EXPECT_EQ(editor.PatronFieldHandler()->ViewType(), 20010);
+  });
+}
+
+TEST_F(ViewEditorTest, TheMARCFormatMenuIsOfferedOnlyForSeveralFormats)
+{
+  const struct {
+    const char *toggle;
+    bool enabled;
+  } cases[] = {{nullptr, true}, {"9", true}, {"1", false}, {"0", false}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.toggle ? c.toggle : "no row");
+    exec("delete from SYSTEM_TOGGLE where PARAMETER_ID = 8");
+    if (c.toggle)
+      exec(QStringLiteral("insert into SYSTEM_TOGGLE (TOGGLE_ID, PARAMETER_ID, INSTITUTION_ID, TOGGLE_VALUE) "
+                          "values (800, 8, null, %1)")
+               .arg(c.toggle));
+    openView(1, [&](TMARCViewEditForm &editor) {
+      EXPECT_EQ(editor.MARCFormatMenu->isEnabled(), c.enabled);
+      EXPECT_TRUE(editor.MARC21MenuItem->isChecked());
+      EXPECT_EQ(editor.View()->MarcVariant, 0);
+    });
+  }
+}
+
+TEST_F(ViewEditorTest, AViewWithUNIMARCRowsOnlyIsShownInUNIMARC)
+{
+  const QString unimarc = viewFile("unimarc.REC", 20001, {{"100", "\\a Titre \\b 200**00 \\f %a* \\9 1"}});
+  openNew(false, [&](TMARCViewEditForm &editor) {
+    openFile(editor, unimarc);
+    EXPECT_TRUE(editor.UNIMARCMenuItem->isChecked());
+    EXPECT_FALSE(editor.MARC21MenuItem->isChecked());
+    EXPECT_EQ(editor.View()->MarcVariant, 1);
+    EXPECT_EQ(editor.View()->GetTagLabels(), QList<QByteArray>{"Titre"});
+  });
+}
+
+TEST_F(ViewEditorTest, TheChecksBeforeSavingRefuseInTheirOrder)
+{
+  const struct {
+    const char *name;
+    int viewId;
+    std::function<void(TMARCView &)> change;
+    const char *refusal; // none: stored
+  } cases[] = {
+      {"General widths of 30 and 60", 2,
+       [](TMARCView &view) {
+         view.SetGeneralColumnWidth(0, "30");
+         view.SetGeneralColumnWidth(1, "60");
+       },
+       "Cannot save changes because the item column width percentages of the General Tabular Display do not "
+       "add "
+       "up to 100%."},
+      {"a General column without a width comes first", 2,
+       [](TMARCView &view) {
+         view.SetGeneralColumnWidth(0, "");
+         view.SetGeneralColumnWidth(1, "60");
+       },
+       "Cannot save changes because there exists a General Tabular Display column with no specified width."},
+      {"a row without elements before its width", 2,
+       [](TMARCView &view) {
+         view.AddViewTag("100", "", false, "\\a Empty \\b 245**00");
+         view.SetGeneralColumnWidth(0, "");
+       },
+       "Cannot save changes because there exists a Primary Display tag label specified as \"Normal Tag\" or "
+       "\"Leader\" with no fixed fields or subfields"},
+      {"items columns are not checked without the Items page", 2,
+       [](TMARCView &view) { view.AddViewTag("300", "", false, "\\a Column"); }, nullptr},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    openView(c.viewId, [&](TMARCViewEditForm &editor) {
+      Scripted().ClearRequests();
+      c.change(*editor.View());
+      if (c.refusal)
+        Scripted().AnswerMessage(mrOk);
+      editor.SaveButton->click();
+      EXPECT_EQ(Scripted().Messages(), c.refusal ? QStringList{c.refusal} : QStringList{});
+      EXPECT_EQ(Scripted().Beeps(), c.refusal ? 1 : 0);
+    });
+  }
+}
+
+TEST_F(ViewEditorTest, UnsupportedActivityFieldsAreSavedOnlyWhenTheUserSaysSo)
+{
+  const QString booked = viewFile(
+      "booked.REC", 20021, {{"300", "\\a Booked \\b 501 \\i 50"}, {"300", "\\a Loaned \\b 150 \\i 50"}});
+  openNew(true, [&](TMARCViewEditForm &editor) {
+    openFile(editor, booked);
+    const QString question =
+        "The following patron field source value(s) are not supported for this activity "
+        "type: Checked Out Date.  In the Selvar Client, data will not be displayed for these "
+        "field(s).  Save anyway?";
+    Scripted().AnswerMessage(mrNo);
+    editor.SaveButton->click();
+    EXPECT_EQ(Scripted().Messages(), QStringList{question});
+    EXPECT_EQ(Scripted().Beeps(), 1);
+    EXPECT_EQ(editor.ViewId(), -1);
+
+    Scripted().ClearRequests();
+    Scripted().AnswerMessage(mrYes);
+    editor.SaveButton->click();
+    EXPECT_EQ(Scripted().Messages(), QStringList{question});
+    EXPECT_GT(editor.ViewId(), 0);
+  });
+  EXPECT_EQ(Rows("select count(*) from selvar_view where type = 20021"), QStringList{"1"});
+}
+
+TEST_F(ViewEditorTest, ClosingAfterAChangeAsksAndRollsTheSessionBack)
+{
+  const QString question = "The view has been modified.  Do you wish to exit without saving your changes?";
+  openView(1, [&](TMARCViewEditForm &editor) {
+    // Unchanged, it closes at once.
+    editor.CancelButton->click();
+    EXPECT_FALSE(editor.isVisible());
+    EXPECT_TRUE(Scripted().Messages().isEmpty());
+  });
+  openView(1, [&](TMARCViewEditForm &editor) {
+    SetStatement(*editor.Query, "update selvar_view set name = 'Changed' where view_id = 1");
+    editor.Query->Execute();
+    editor.SetModified();
+    Scripted().AnswerMessage(mrNo);
+    editor.ExitMenuItem->trigger();
+    EXPECT_TRUE(editor.isVisible());
+    EXPECT_EQ(Scripted().Messages(), QStringList{question});
+    Scripted().AnswerMessage(mrYes);
+    editor.CancelButton->click();
+    EXPECT_FALSE(editor.isVisible());
+    auto query = SessionQuery(MainDM->MainSession);
+    query->SQL().Add("select name from selvar_view where view_id = 1");
+    query->Execute();
+    EXPECT_EQ(query->FieldAsString(0), "List of Titles");
+  });
+}
+
+TEST_F(ViewEditorTest, TheListEditorsChangeTheMenusAndTheView)
+{
+  openView(1, [&](TMARCViewEditForm &editor) {
+    EXPECT_EQ(editor.LanguageCount(), 2);
+    editor.LanguageMenu->actions().at(1)->trigger();
+    ASSERT_EQ(editor.View()->CurrentLanguage, 1);
+    Scripted().AnswerModal([](TForm &form) {
+      form.findChild<TButton *>("NewLanguageButton")->click();
+      form.Close();
+    });
+    editor.EditLanguageListMenuItem->trigger();
+    EXPECT_TRUE(editor.Modified());
+    EXPECT_EQ(editor.LanguageCount(), 3);
+    // The checked language stays checked.
+    EXPECT_TRUE(editor.LanguageMenu->actions().at(1)->isChecked());
+    EXPECT_EQ(editor.View()->CurrentLanguage, 1);
+    Scripted().AnswerMessage(mrYes);
+  });
+}
+
+} // namespace
