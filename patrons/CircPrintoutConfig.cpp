@@ -97,7 +97,8 @@ QString insertStatement()
 
 } // namespace
 
-TCircPrintoutConfigFields TCircPrintoutConfigFieldManager::LoadFields(TOracleSession *session, int receiptType)
+TCircPrintoutConfigFields TCircPrintoutConfigFieldManager::LoadFields(TOracleSession *session,
+                                                                      int receiptType)
 {
   TCircPrintoutConfigFields fields;
   auto query = SessionQuery(session);
@@ -127,8 +128,8 @@ TCircPrintoutConfigFields TCircPrintoutConfigFieldManager::LoadFields(TOracleSes
   return fields;
 }
 
-bool TCircPrintoutConfigFieldManager::SaveFields(TOracleSession *session, const TCircPrintoutConfigFields &fields,
-                                                 int receiptType)
+bool TCircPrintoutConfigFieldManager::SaveFields(TOracleSession *session,
+                                                 const TCircPrintoutConfigFields &fields, int receiptType)
 {
   return SaveInScope(
       session,

@@ -22,7 +22,8 @@ QString Stored(const QString &shown)
 } // namespace LoanPageLabel
 
 TLoanPageSetupForm::TLoanPageSetupForm(QWidget *owner)
-    : TQuarnellForm(owner), NoteLabel(new QLabel(QStringLiteral("(Only named fields will be printed.)"), this)),
+    : TQuarnellForm(owner),
+      NoteLabel(new QLabel(QStringLiteral("(Only named fields will be printed.)"), this)),
       SaveButton(ui::Button(this, "SaveButton", QStringLiteral("Save"), ui::TButtonKind::Ok,
                             [this] { SaveButtonClick(); })),
       CancelButton(ui::Button(this, "CancelButton", QStringLiteral("Cancel"), ui::TButtonKind::Cancel))

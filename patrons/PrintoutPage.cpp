@@ -22,7 +22,8 @@ TPrintoutPage::TPrintoutPage(QWidget *page, TBinder &binder, F &record, TTextBin
   FColumns->setRowStretch(64, 1);
 }
 
-QLineEdit *TPrintoutPage::Label(const QByteArray &name, const QString &caption, QString F::*field, int maxLength)
+QLineEdit *TPrintoutPage::Label(const QByteArray &name, const QString &caption, QString F::*field,
+                                int maxLength)
 {
   auto *edit = ui::Named(new QLineEdit(Page), name.constData());
   if (maxLength > 0)
@@ -50,7 +51,8 @@ void TPrintoutPage::Add(QWidget *control, const QString &caption)
   FColumns->addWidget(control, FRow++, 2 * FColumn, 1, 2);
 }
 
-QPlainTextEdit *TPrintoutPage::Memo(const QByteArray &name, const QString &caption, QString F::*field, int maxLength)
+QPlainTextEdit *TPrintoutPage::Memo(const QByteArray &name, const QString &caption, QString F::*field,
+                                    int maxLength)
 {
   auto *memo = ui::Memo(Page, name.constData(), maxLength);
   FMemos->addWidget(new QLabel(caption, Page), 0, FMemoColumn);

@@ -18,15 +18,17 @@ namespace {
 using namespace CircPrintoutType;
 
 // The types in the order of their pages, which is also the order they are saved in.
-constexpr std::array<int, 9> PageTypes{CheckOutRenew, CheckIn,        Fine,          InTransit,     BilledMaterial,
-                                       RequestedInTransit, RequestedSlip, AgencyRequestSlip, DepositAccount};
+constexpr std::array<int, 9> PageTypes{CheckOutRenew, CheckIn,           Fine,
+                                       InTransit,     BilledMaterial,    RequestedInTransit,
+                                       RequestedSlip, AgencyRequestSlip, DepositAccount};
 
 // A count edit is editable only while "Show:" is chosen, and then looks it.
 void setCountEditable(QLineEdit *count, bool editable)
 {
   count->setReadOnly(!editable);
   QPalette palette = count->palette();
-  palette.setColor(QPalette::Base, QApplication::palette().color(editable ? QPalette::Base : QPalette::Button));
+  palette.setColor(QPalette::Base,
+                   QApplication::palette().color(editable ? QPalette::Base : QPalette::Button));
   count->setPalette(palette);
 }
 
@@ -42,7 +44,8 @@ void setChosen(QRadioButton *button, bool chosen)
 
 TReceiptSlipSetupForm::TReceiptSlipSetupForm(QWidget *owner)
     : TQuarnellForm(owner), PageControl(ui::Named(new QTabWidget(this), "PageControl")),
-      EndingTextMemo(ui::Memo(this, "EndingTextMemo", 1000)), NoteLabel(new QLabel(QStringLiteral("(Only named fields will be printed.)"), this)),
+      EndingTextMemo(ui::Memo(this, "EndingTextMemo", 1000)),
+      NoteLabel(new QLabel(QStringLiteral("(Only named fields will be printed.)"), this)),
       SaveButton(ui::Button(this, "SaveButton", QStringLiteral("Save"), ui::TButtonKind::Ok,
                             [this] { SaveButtonClick(); })),
       CancelButton(ui::Button(this, "CancelButton", QStringLiteral("Cancel"), ui::TButtonKind::Cancel))
@@ -81,19 +84,21 @@ TPrintoutPage TReceiptSlipSetupForm::AddPage(const QString &caption, int type)
   return TPrintoutPage(page, FBinders[type], FEdited[type]);
 }
 
-void TReceiptSlipSetupForm::AddTexts(TPrintoutPage &page, const QByteArray &startName, const QByteArray &endName,
-                                     int endingLength)
+void TReceiptSlipSetupForm::AddTexts(TPrintoutPage &page, const QByteArray &startName,
+                                     const QByteArray &endName, int endingLength)
 {
   page.Memo(startName, QStringLiteral("Starting Text:"), &F::StartingText, 1000);
   page.Memo(endName, QStringLiteral("Ending Text:"), &F::EndingText, endingLength);
 }
 
-void TReceiptSlipSetupForm::AddTransactionReference(TPrintoutPage &page, const QByteArray &name, int maxLength)
+void TReceiptSlipSetupForm::AddTransactionReference(TPrintoutPage &page, const QByteArray &name,
+                                                    int maxLength)
 {
   page.Label(name, QStringLiteral("Transaction Reference Number:"), &F::TransactionReferenceLabel, maxLength);
 }
 
-void TReceiptSlipSetupForm::AddLocationGroup(TPrintoutPage &page, const QByteArray &name, const QString &owning)
+void TReceiptSlipSetupForm::AddLocationGroup(TPrintoutPage &page, const QByteArray &name,
+                                             const QString &owning)
 {
   auto *group = ui::Named(new TRadioGroup(QString(), page.Page), name.constData());
   group->SetItems({owning, QStringLiteral("Show Shelving Location"), QStringLiteral("Show Both")});
@@ -107,7 +112,8 @@ void TReceiptSlipSetupForm::AddBarcodeGroup(TPrintoutPage &page, int type, const
                                             const QByteArray &showName, const QByteArray &countName)
 {
   auto *group = new QWidget(page.Page);
-  auto *showAll = ui::Named(new QRadioButton(QStringLiteral("Show All Patron Barcode Characters"), group), showAllName.constData());
+  auto *showAll = ui::Named(new QRadioButton(QStringLiteral("Show All Patron Barcode Characters"), group),
+                            showAllName.constData());
   auto *show = ui::Named(new QRadioButton(QStringLiteral("Show:"), group), showName.constData());
   QLineEdit *count = ui::DigitsEdit(group, countName.constData(), 9);
   auto *grid = new QGridLayout(group);
@@ -163,8 +169,8 @@ void TReceiptSlipSetupForm::BuildCheckOutPage()
   page.Label("LocationEdit", QStringLiteral("Location:"), &F::LocationLabel);
   AddTransactionReference(page, "CkOutTransactionRefNumberEdit");
   AddLocationGroup(page, "CheckoutLocationRadioGroup", QStringLiteral("Show Owning Lcation"));
-  AddBarcodeGroup(page, CheckOutRenew, "CheckoutShowAllCharactersRadioButton", "CheckoutShowCharactersRadioButton",
-                  "CheckoutShowCharactersEdit");
+  AddBarcodeGroup(page, CheckOutRenew, "CheckoutShowAllCharactersRadioButton",
+                  "CheckoutShowCharactersRadioButton", "CheckoutShowCharactersEdit");
   AddTexts(page, "StartingTextMemo", "EndingMemo");
 }
 
@@ -178,7 +184,8 @@ void TReceiptSlipSetupForm::BuildCheckInPage()
   page.Label("CkInCallNumberEdit", QStringLiteral("Call Number:"), &F::CallNumberLabel);
   page.Label("CkInItemBarcodeEdit", QStringLiteral("Item Barcode:"), &F::ItemBarcodeLabel);
   page.Label("CkInCheckedOutDateEdit", QStringLiteral("Checked Out Date:"), &F::CheckedOutDateLabel);
-  page.Flag("CkInCheckedOutDateCheckBox", QStringLiteral("Include Checked Out Time"), &F::IncludeCheckedOutTime);
+  page.Flag("CkInCheckedOutDateCheckBox", QStringLiteral("Include Checked Out Time"),
+            &F::IncludeCheckedOutTime);
   page.NextColumn();
   page.Label("CkInDueDateEdit", QStringLiteral("Due Date:"), &F::DueDateLabel);
   page.Flag("CkInDueTimeCheckBox", QStringLiteral("Include Due Time"), &F::IncludeDueTime);
@@ -203,8 +210,10 @@ void TReceiptSlipSetupForm::BuildFinePage()
   page.Label("FineCallNumberEdit", QStringLiteral("Call Number:"), &F::CallNumberLabel);
   page.Label("FineItemBarcodeEdit", QStringLiteral("Item Barcode:"), &F::ItemBarcodeLabel);
   page.Label("FineItemsDueDateEdit", QStringLiteral("Item's Due Date:"), &F::ItemsDueDateLabel);
-  page.Label("FineAmountPaidForItemEdit", QStringLiteral("Amount Paid (For Item):"), &F::AmountPaidForItemLabel);
-  page.Label("FineNewBalanceForItemEdit", QStringLiteral("New Balance (For Item):"), &F::NewBalanceForItemLabel);
+  page.Label("FineAmountPaidForItemEdit", QStringLiteral("Amount Paid (For Item):"),
+             &F::AmountPaidForItemLabel);
+  page.Label("FineNewBalanceForItemEdit", QStringLiteral("New Balance (For Item):"),
+             &F::NewBalanceForItemLabel);
   page.Flag("FinePrintDetailedItemInfoCheckBox", QStringLiteral("Print Detailed Item Information"),
             &F::PrintDetailedItemInfo);
   page.NextColumn();
@@ -218,7 +227,8 @@ void TReceiptSlipSetupForm::BuildFinePage()
   page.Label("FineReprintTextEdit", QStringLiteral("Reprint Text:"), &F::ReprintText, 0);
   AddTransactionReference(page, "FineTransactionRefNumberEdit");
   AddLocationGroup(page, "FineLocationRadioGroup", QStringLiteral("Show Owning Location"));
-  AddBarcodeGroup(page, Fine, "FineShowAllCharactersRadioButton", "FineShowRadioButton", "FineShowCharactersEdit");
+  AddBarcodeGroup(page, Fine, "FineShowAllCharactersRadioButton", "FineShowRadioButton",
+                  "FineShowCharactersEdit");
   AddTexts(page, "FineStartingTextMemo", "FineEndingMemo");
 }
 
@@ -266,7 +276,8 @@ void TReceiptSlipSetupForm::BuildRequestedPage(int type)
   const bool slip = type == RequestedSlip;
   const QByteArray prefix = slip ? "ReqSlip" : "ReqInTran";
   const auto name = [&](const char *control) { return QByteArray(prefix + control); };
-  TPrintoutPage page = AddPage(slip ? QStringLiteral("Requested Slip") : QStringLiteral("Requested In Transit"), type);
+  TPrintoutPage page =
+      AddPage(slip ? QStringLiteral("Requested Slip") : QStringLiteral("Requested In Transit"), type);
   page.Label(name("AuthorEdit"), QStringLiteral("Author:"), &F::AuthorLabel);
   page.Label(name("RootTitleEdit"), QStringLiteral("Root Title:"), &F::RootTitleLabel);
   page.Label(name("TitleEdit"), QStringLiteral("Title:"), &F::TitleLabel);
@@ -280,10 +291,12 @@ void TReceiptSlipSetupForm::BuildRequestedPage(int type)
   page.Label(name("StartTimeEdit"), QStringLiteral("Start Time:"), &F::StartTimeLabel);
   page.Label(name("EndTimeEdit"), QStringLiteral("End Time:"), &F::EndTimeLabel);
   page.NextColumn();
-  page.Label(name("EndInspectionTimeEdit"), QStringLiteral("Inspection End Time:"), &F::InspectionEndTimeLabel);
+  page.Label(name("EndInspectionTimeEdit"), QStringLiteral("Inspection End Time:"),
+             &F::InspectionEndTimeLabel);
   page.Label(name("LogonLocationEdit"), QStringLiteral("Log-in Location:"), &F::LoginLocationLabel);
   if (slip)
-    page.Label("ReqSlipRequestExpirationDateEdit", QStringLiteral("Request Expiration Date:"), &F::DueDateLabel);
+    page.Label("ReqSlipRequestExpirationDateEdit", QStringLiteral("Request Expiration Date:"),
+               &F::DueDateLabel);
   page.Label(name("CheckInDateEdit"), QStringLiteral("Check-in Date:"), &F::CheckinDateLabel);
   page.Label(name("RestrictionsEdit"), QStringLiteral("Restrictions:"), &F::RestrictionsLabel);
   page.Label(name("NotesEdit"), QStringLiteral("Notes:"), &F::NotesLabel);
@@ -292,7 +305,8 @@ void TReceiptSlipSetupForm::BuildRequestedPage(int type)
   page.Label(name("PatronPhoneEdit"), QStringLiteral("Patron Phone:"), &F::PatronPhoneLabel);
   page.Label(name("PickupLocationEdit"), QStringLiteral("Pickup Location:"), &F::PickupLocationLabel);
   page.Label(name("PatronBarcodeEdit"), QStringLiteral("Patron Barcode:"), &F::PatronBarcodeLabel);
-  AddTransactionReference(page, slip ? "RequestedTransactionRefNumberEdit" : "RequestedTransittransactionRefNumberEdit");
+  AddTransactionReference(page, slip ? "RequestedTransactionRefNumberEdit"
+                                     : "RequestedTransittransactionRefNumberEdit");
   AddBarcodeGroup(page, type, name("ShowAllCharactersRadioButton"), name("ShowSomeCharactersRadioButton"),
                   name("ShowCharactersEdit"));
   // The ending text of a requested item in transit is short.
@@ -314,7 +328,8 @@ void TReceiptSlipSetupForm::BuildAgencyRequestPage()
   page.Label("AgencyReqSlipItemClassEdit", QStringLiteral("Item Class:"), &F::ItemClassLabel);
   page.Label("AgencyReqSlipLocationEdit", QStringLiteral("Log-in Location:"), &F::LoginLocationLabel);
   page.Label("AgencyReqSlipReqExpireEdit", QStringLiteral("Request Expiration Date:"), &F::DueDateLabel);
-  page.Label("AgencyReqSlipRequestingLocationEdit", QStringLiteral("Requesting Location:"), &F::PickupLocationLabel);
+  page.Label("AgencyReqSlipRequestingLocationEdit", QStringLiteral("Requesting Location:"),
+             &F::PickupLocationLabel);
   AddTexts(page, "AgencyReqSlipStartTextMemo", "AgencyReqSlipEndTextMemo");
 }
 
@@ -325,7 +340,8 @@ void TReceiptSlipSetupForm::BuildDepositAccountPage()
   page.Label("DepositAccountPatronNameEdit", QStringLiteral("Patron Name:"), &F::PatronNameLabel, 0);
   page.Label("DepositAccountPatronIdEdit", QStringLiteral("Patron Barcode:"), &F::PatronBarcodeLabel, 0);
   page.Label("DepositAccountTransactionTypeEdit", QStringLiteral("Transaction Type:"), &F::FineCodeLabel, 0);
-  page.Label("DepositAccountTransactionDateEdit", QStringLiteral("Transaction Date:"), &F::PaymentDateLabel, 0);
+  page.Label("DepositAccountTransactionDateEdit", QStringLiteral("Transaction Date:"), &F::PaymentDateLabel,
+             0);
   page.Flag("DepositAccountIncludeTimeCheckBox", QStringLiteral("Include Time"), &F::IncludePaymentTime);
   page.NextColumn();
   page.Label("DepositAccountPaymentMethodEdit", QStringLiteral("Payment Method:"), &F::PaymentTypeLabel, 0);

@@ -36,14 +36,15 @@ private:
 
   TPrintoutPage AddPage(const QString &caption, int type);
   // The starting and ending texts.
-  void AddTexts(TPrintoutPage &page, const QByteArray &startName, const QByteArray &endName, int endingLength = 1000);
+  void AddTexts(TPrintoutPage &page, const QByteArray &startName, const QByteArray &endName,
+                int endingLength = 1000);
   void AddTransactionReference(TPrintoutPage &page, const QByteArray &name, int maxLength = 100);
   // Which location is printed; `owning` is the first item's caption.
   void AddLocationGroup(TPrintoutPage &page, const QByteArray &name, const QString &owning);
   // All characters of the patron barcode or some: two radio buttons and the count. "Show:" on the
   // type `restoresLoaded` brings back the count loaded when the dialog opened.
-  void AddBarcodeGroup(TPrintoutPage &page, int type, const QByteArray &showAllName, const QByteArray &showName,
-                       const QByteArray &countName);
+  void AddBarcodeGroup(TPrintoutPage &page, int type, const QByteArray &showAllName,
+                       const QByteArray &showName, const QByteArray &countName);
 
   void BuildCheckOutPage();
   void BuildCheckInPage();
