@@ -81,6 +81,8 @@ struct TCircPrintoutConfigFields {
   QString OtherAccessionNumberLabel;
   QString GroupRequestIndicatorLabel;
   QString FineCodeLabel;
+
+  bool operator==(const TCircPrintoutConfigFields &) const = default;
 };
 
 // Loads one type's row and replaces it; keeps nothing between calls.

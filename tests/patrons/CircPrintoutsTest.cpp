@@ -52,6 +52,20 @@ protected:
   }
   static QLineEdit *edit(const QWidget &dialog, const char *name) { return child<QLineEdit>(dialog, name); }
 
+  // Save with the fault armed: a failure is told with the failed save's message and keeps the
+  // dialog open.
+  void saveUnder(testsupport::TFaultPoint &point, const TForm &dlg, TButton *save)
+  {
+    point.Arm(session(), FPath);
+    if (point.Number)
+      Scripted().AnswerMessage(mrOk);
+    save->click();
+    point.Told = Scripted().Messages() == QStringList({DialogText::SaveFailed});
+    point.Saved();
+    Scripted().ClearRequests();
+    EXPECT_EQ(dlg.isVisible(), point.Number != 0);
+  }
+
   void openReceipts(const std::function<void(TReceiptSlipSetupForm &)> &drive)
   {
     Open<TReceiptSlipSetupForm>(NodeKey::CircReceiptSlipSetup, drive);
@@ -255,6 +269,25 @@ TEST_F(CircPrintoutsTest, TheReceiptSaveWritesEachPageAndTheFooterIntoEveryType)
   });
 }
 
+TEST_F(CircPrintoutsTest, AnUnchangedSaveKeepsWhatTheRowsSay)
+{
+  std::vector<F> before;
+  for (int type = 0; type < CircPrintoutType::Count; ++type)
+    before.push_back(TCircPrintoutConfigFieldManager::LoadFields(session(), type));
+  openReceipts([&](TReceiptSlipSetupForm &dlg) { dlg.SaveButton->click(); });
+  openLoans([&](TLoanPageSetupForm &dlg) { dlg.SaveButton->click(); });
+  for (int type = 0; type < CircPrintoutType::Count; ++type) {
+    F expected = before[size_t(type)];
+    if (type != CircPrintoutType::LoansPages)
+      expected.Footer = before[CircPrintoutType::CheckOutRenew].Footer; // the types without a row get one
+    // A NULL count reads 4; the pages without a barcode group write 0.
+    if (type == CircPrintoutType::InTransit || type == CircPrintoutType::LoansPages ||
+        type == CircPrintoutType::DepositAccount)
+      expected.NoOfBarcodeCharsToShow = 0;
+    EXPECT_TRUE(TCircPrintoutConfigFieldManager::LoadFields(session(), type) == expected) << type;
+  }
+}
+
 TEST_F(CircPrintoutsTest, TheBarcodeCountFollowsTheChosenButton)
 {
   openReceipts([&](TReceiptSlipSetupForm &dlg) {
@@ -338,14 +371,7 @@ TEST_F(CircPrintoutsTest, EveryTypeOfTheReceiptSaveIsCommittedByItselfInPageOrde
     openReceipts([&](TReceiptSlipSetupForm &dlg) {
       dlg.EndingTextMemo->setPlainText("Open daily");
       edit(dlg, "AgencyReqSlipTitleEdit")->setText("Title:");
-      point.Arm(session(), FPath);
-      if (point.Number)
-        Scripted().AnswerMessage(mrOk);
-      dlg.SaveButton->click();
-      point.Told = Scripted().Messages() == QStringList({DialogText::SaveFailed});
-      point.Saved();
-      Scripted().ClearRequests();
-      EXPECT_EQ(dlg.isVisible(), point.Number != 0);
+      saveUnder(point, dlg, dlg.SaveButton);
       EXPECT_EQ(dlg.EndingTextMemo->toPlainText(), "Open daily");
     });
     QStringList now;
@@ -441,14 +467,7 @@ TEST_F(CircPrintoutsTest, TheLoansSavePassesTheFaultSweep)
     reconnectToFreshDatabase();
     openLoans([&](TLoanPageSetupForm &dlg) {
       edit(dlg, "TitleEdit")->setText("Name of the work: ");
-      point.Arm(session(), FPath);
-      if (point.Number)
-        Scripted().AnswerMessage(mrOk);
-      dlg.SaveButton->click();
-      point.Told = Scripted().Messages() == QStringList({DialogText::SaveFailed});
-      point.Saved();
-      Scripted().ClearRequests();
-      EXPECT_EQ(dlg.isVisible(), point.Number != 0) << "a failed save keeps the dialog open";
+      saveUnder(point, dlg, dlg.SaveButton);
       EXPECT_EQ(edit(dlg, "TitleEdit")->text(), "Name of the work: ");
     });
   });
