@@ -3,8 +3,10 @@
 #include "core/DialogRegistry.h"
 #include "core/NodeKeys.h"
 #include "patrons/AccountNotes.h"
+#include "patrons/LoanPageSetup.h"
 #include "patrons/PatronCodeLists.h"
 #include "patrons/PatronOptions.h"
+#include "patrons/ReceiptSlipSetup.h"
 
 void RegisterPatronsSubsystem()
 {
@@ -16,4 +18,6 @@ void RegisterPatronsSubsystem()
   registry.Register(NodeKey::CircPatronDepositAccounts, FormClassOf<TPatronDepositAccountForm>());
   registry.Register(NodeKey::CatReadingProgramNominators, FormClassOf<TRPNominatorForm>());
   registry.Register(NodeKey::CircPatronDistricts, FormClassOf<TPatronDistrictForm>());
+  registry.Register(NodeKey::CircReceiptSlipSetup, FormClassOf<TReceiptSlipSetupForm>());
+  registry.Register(NodeKey::CircLoansPagesSetup, FormClassOf<TLoanPageSetupForm>());
 }

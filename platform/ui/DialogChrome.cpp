@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QRegularExpressionValidator>
 
 namespace ui {
@@ -69,6 +70,27 @@ QLineEdit *DigitsEdit(QWidget *parent, const char *name, int maxDigits, const QS
   const QString pattern = maxDigits > 0 ? QStringLiteral("\\d{0,%1}").arg(maxDigits) : QStringLiteral("\\d*");
   edit->setValidator(new QRegularExpressionValidator(QRegularExpression(pattern), edit));
   return edit;
+}
+
+QPlainTextEdit *Memo(QWidget *parent, const char *name, int maxLength)
+{
+  auto *memo = Named(new QPlainTextEdit(parent), name);
+  if (maxLength > 0)
+    QObject::connect(memo, &QPlainTextEdit::textChanged, memo, [memo, maxLength] {
+      const QString text = memo->toPlainText();
+      if (text.size() <= maxLength)
+        return;
+      // Cut what went beyond the limit just before the cursor (where it was typed or pasted), or
+      // the end of a text set by the program.
+      QTextCursor cursor = memo->textCursor();
+      const int excess = int(text.size()) - maxLength;
+      const int start = cursor.position() >= excess ? cursor.position() - excess : maxLength;
+      cursor.setPosition(start);
+      cursor.setPosition(start + excess, QTextCursor::KeepAnchor);
+      cursor.removeSelectedText();
+      memo->setTextCursor(cursor);
+    });
+  return memo;
 }
 
 QComboBox *Combo(QWidget *parent, const char *name, const QStringList &items)

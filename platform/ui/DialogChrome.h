@@ -14,6 +14,7 @@ class QComboBox;
 class QHBoxLayout;
 class QKeyEvent;
 class QLineEdit;
+class QPlainTextEdit;
 
 namespace ui {
 
@@ -33,6 +34,10 @@ QHBoxLayout *ButtonRow(std::initializer_list<QWidget *> buttons);
 
 // A line edit that takes digits only, at most `maxDigits` of them (0: any number), showing `text`.
 QLineEdit *DigitsEdit(QWidget *parent, const char *name, int maxDigits = 0, const QString &text = {});
+
+// A multi-line edit that keeps at most `maxLength` characters (0: any number): typing stops at the
+// limit and a longer paste is cut to it.
+QPlainTextEdit *Memo(QWidget *parent, const char *name, int maxLength = 0);
 
 // A drop-down list of fixed items, chosen by index.
 QComboBox *Combo(QWidget *parent, const char *name, const QStringList &items);

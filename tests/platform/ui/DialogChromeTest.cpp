@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -101,6 +102,27 @@ TEST(DialogChrome, DigitsEditTakesDigitsUpToItsLength)
     QTest::keyClicks(edit, QString::fromLatin1(c.typed));
     EXPECT_EQ(edit->text(), QString::fromLatin1(c.kept)) << c.typed;
   }
+}
+
+TEST(DialogChrome, MemoKeepsItsLengthWhereverTheTextComesFrom)
+{
+  QWidget parent;
+  QPlainTextEdit *memo = ui::Memo(&parent, "NoteMemo", 5);
+  EXPECT_EQ(memo->objectName(), QStringLiteral("NoteMemo"));
+  QTest::keyClicks(memo, QStringLiteral("abcdefg"));
+  EXPECT_EQ(memo->toPlainText(), QStringLiteral("abcde")) << "typing stops at the limit";
+  // Typed in the middle: the text before the cursor and after it stay.
+  memo->setPlainText(QStringLiteral("abd"));
+  QTextCursor cursor = memo->textCursor();
+  cursor.setPosition(2);
+  memo->setTextCursor(cursor);
+  memo->insertPlainText(QStringLiteral("cXYZ"));
+  EXPECT_EQ(memo->toPlainText(), QStringLiteral("abcXd"));
+  memo->setPlainText(QStringLiteral("123456789"));
+  EXPECT_EQ(memo->toPlainText(), QStringLiteral("12345")) << "a longer text set is cut at its end";
+  QPlainTextEdit *unlimited = ui::Memo(&parent, "FreeMemo");
+  unlimited->setPlainText(QString(3000, QLatin1Char('x')));
+  EXPECT_EQ(unlimited->toPlainText().size(), 3000);
 }
 
 TEST(DialogChrome, KeyPressHandlerSwallowsTheKeysItAnswersTrueFor)

@@ -1,0 +1,68 @@
+#include "patrons/PrintoutPage.h"
+
+#include "platform/ui/Binder.h"
+#include "platform/ui/DialogChrome.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
+
+TPrintoutPage::TPrintoutPage(QWidget *page, TBinder &binder, F &record, TTextBinding bindText)
+    : Page(page), Binder(binder), Record(record), FBindText(std::move(bindText)), FColumns(new QGridLayout),
+      FMemos(new QGridLayout)
+{
+  if (!FBindText)
+    FBindText = [](TBinder &to, QLineEdit *edit, QString &field) { to.Bind(edit, field); };
+  auto *layout = new QVBoxLayout(page);
+  layout->addLayout(FColumns);
+  layout->addLayout(FMemos, 1);
+  FColumns->setRowStretch(64, 1);
+}
+
+QLineEdit *TPrintoutPage::Label(const QByteArray &name, const QString &caption, QString F::*field,
+                                int maxLength)
+{
+  auto *edit = ui::Named(new QLineEdit(Page), name.constData());
+  if (maxLength > 0)
+    edit->setMaxLength(maxLength);
+  auto *label = new QLabel(caption, Page);
+  label->setBuddy(edit);
+  FColumns->addWidget(label, FRow, 2 * FColumn);
+  FColumns->addWidget(edit, FRow++, 2 * FColumn + 1);
+  FBindText(Binder, edit, Record.*field);
+  return edit;
+}
+
+QCheckBox *TPrintoutPage::Flag(const QByteArray &name, const QString &caption, bool F::*field)
+{
+  auto *box = ui::Named(new QCheckBox(caption, Page), name.constData());
+  FColumns->addWidget(box, FRow++, 2 * FColumn + 1);
+  Binder.Bind(box, Record.*field);
+  return box;
+}
+
+void TPrintoutPage::Add(QWidget *control, const QString &caption)
+{
+  if (!caption.isEmpty())
+    FColumns->addWidget(new QLabel(caption, Page), FRow++, 2 * FColumn, 1, 2);
+  FColumns->addWidget(control, FRow++, 2 * FColumn, 1, 2);
+}
+
+QPlainTextEdit *TPrintoutPage::Memo(const QByteArray &name, const QString &caption, QString F::*field,
+                                    int maxLength)
+{
+  auto *memo = ui::Memo(Page, name.constData(), maxLength);
+  FMemos->addWidget(new QLabel(caption, Page), 0, FMemoColumn);
+  FMemos->addWidget(memo, 1, FMemoColumn++);
+  Binder.Bind(memo, Record.*field);
+  return memo;
+}
+
+void TPrintoutPage::NextColumn()
+{
+  ++FColumn;
+  FRow = 0;
+}

@@ -1,0 +1,35 @@
+-- What the demo library's circulation desk prints.  The check-out receipt keeps the footer of
+-- every receipt and prints the last 4 characters of the patron barcode; the loan/page slip marks
+-- the blank after "Title:" with "#".
+
+INSERT INTO CIRC_PRINTOUT_CONFIG (TYPE, PATRON_NAME_LABEL, PATRON_BARCODE_LABEL, AUTHOR_LABEL, TITLE_LABEL,
+    CALL_NUMBER_LABEL, ITEM_BARCODE_LABEL, CHECKED_OUT_DATE_LABEL, INCLUDE_CHECKED_OUT_TIME, DUE_DATE_LABEL,
+    INCLUDE_DUE_TIME, LOCATION_LABEL, LOCATION_TO_SHOW_LABEL, SHOW_PATRON_BARCODE_CHARS,
+    NO_OF_BARCODE_CHARS_TO_SHOW, FOOTER, STARTING_TEXT, ENDING_TEXT, TRANSACTION_REFERENCE_LABEL)
+  VALUES (1, 'Patron:', 'Barcode:', 'Author:', 'Title:', 'Call Number:', 'Item:', 'Checked Out:', 1,
+          'Due:', 0, 'Library:', 2, 1, 4, 'Thank you for visiting Central Library', 'CHECK-OUT RECEIPT',
+          'Please keep this receipt.', 'Ref:');
+INSERT INTO CIRC_PRINTOUT_CONFIG (TYPE, PATRON_NAME_LABEL, PATRON_BARCODE_LABEL, TITLE_LABEL, ITEM_BARCODE_LABEL,
+    CHECKIN_DATE_LABEL, INCLUDE_CHECKEDIN_TIME, LOCATION_TO_SHOW_LABEL, SHOW_PATRON_BARCODE_CHARS,
+    NO_OF_BARCODE_CHARS_TO_SHOW, FOOTER, STARTING_TEXT)
+  VALUES (0, 'Patron:', 'Barcode:', 'Title:', 'Item:', 'Returned:', 1, 0, 0, NULL,
+          'Thank you for visiting Central Library', 'CHECK-IN RECEIPT');
+INSERT INTO CIRC_PRINTOUT_CONFIG (TYPE, PATRON_NAME_LABEL, TITLE_LABEL, PAYMENT_TYPE_LABEL, PAYMENT_DATE_LABEL,
+    INCLUDE_PAYMENT_TIME, AMOUNT_PAID_LABEL, NEW_BALANCE_LABEL, RECEIPT_NUMBER_LABEL, FINE_CODE_LABEL,
+    REPRINT_TEXT, PRINT_DETAILED_ITEM_INFO, LOCATION_TO_SHOW_LABEL, SHOW_PATRON_BARCODE_CHARS,
+    NO_OF_BARCODE_CHARS_TO_SHOW, FOOTER, STARTING_TEXT)
+  VALUES (2, 'Patron:', 'Title:', 'Paid by:', 'Paid on:', 1, 'Paid:', 'Balance:', 'Receipt No.:', 'Fine:',
+          '*** COPY ***', 1, 1, 0, 4, 'Thank you for visiting Central Library', 'FINE RECEIPT');
+INSERT INTO CIRC_PRINTOUT_CONFIG (TYPE, TITLE_LABEL, ITEM_BARCODE_LABEL, LOGIN_LOCATION_LABEL,
+    SHELVING_LOCATION_LABEL, FOOTER, STARTING_TEXT)
+  VALUES (4, 'Title:', 'Item:', 'From:', 'To:', 'Thank you for visiting Central Library', 'IN TRANSIT');
+INSERT INTO CIRC_PRINTOUT_CONFIG (TYPE, TITLE_LABEL, ITEM_BARCODE_LABEL, PATRON_NAME_LABEL, PICKUP_LOCATION_LABEL,
+    DUE_DATE_LABEL, SHOW_PATRON_BARCODE_CHARS, NO_OF_BARCODE_CHARS_TO_SHOW, FOOTER, STARTING_TEXT)
+  VALUES (6, 'Title:', 'Item:', 'Requested by:', 'Pick up at:', 'Hold until:', 1, 6,
+          'Thank you for visiting Central Library', 'REQUEST');
+INSERT INTO CIRC_PRINTOUT_CONFIG (TYPE, PATRON_NAME_LABEL, PAYMENT_DATE_LABEL, AMOUNT_PAID_LABEL,
+    NEW_BALANCE_LABEL, FINE_CODE_LABEL, FOOTER)
+  VALUES (9, 'Patron:', 'Date:', 'Amount:', 'Balance:', 'Transaction:', 'Thank you for visiting Central Library');
+INSERT INTO CIRC_PRINTOUT_CONFIG (TYPE, PATRON_NAME_LABEL, TITLE_LABEL, CALL_NUMBER_LABEL, ITEM_BARCODE_LABEL,
+    SHELVING_LOCATION_LABEL, PICKUP_LOCATION_LABEL, REQUEST_DATE_LABEL, COPIES_LABEL)
+  VALUES (7, 'Patron:', 'Title: #', 'Call No.:', 'Item:', 'Shelf:', 'Pick up at:', 'Requested:', 'Copies:');
