@@ -124,6 +124,14 @@ public:
   void AddString(QLineEdit *edit, int parameterId, int institutionId = SystemParameter::GlobalRow,
                  bool deleteWhenEmpty = false);
 
+  // A model's field instead of a control: a toggle kept as a Boolean (any value but 0 is true,
+  // saved as 1 or 0), or a whole number of a toggle or numeric; `missing` when there is no row, false
+  // or 0 when it holds NULL.
+  void AddField(bool &field, int parameterId, bool missing = false,
+                int institutionId = SystemParameter::GlobalRow);
+  void AddField(int &field, TParameterKind kind, int parameterId, int missing,
+                int institutionId = SystemParameter::GlobalRow);
+
   // Reads every bound row on the session, in the order added, and shows it.
   void Load(TOracleSession *session);
   // Takes every binding's value and writes them in order on the query's session as the given
