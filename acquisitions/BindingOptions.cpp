@@ -3,7 +3,6 @@
 #include "acquisitions/ParameterIds.h"
 #include "components/DruxNumericEdit.h"
 #include "core/DialogTexts.h"
-#include "core/SafeOracleQuery.h"
 #include "core/SystemParameterCopiers.h"
 #include "platform/ui/DialogChrome.h"
 #include "platform/ui/Forms.h"
@@ -31,9 +30,7 @@ void TBindingOptions::SetPettyCashBindingLimit(double value)
 
 void TBindingOptions::Save(TOracleSession *session, int currentUser) const
 {
-  TSafeOracleQuery query;
-  UseSession(query, session);
-  FBindings.Save(query, currentUser);
+  FBindings.Save(session, currentUser);
 }
 
 void TBindingOptions::CopyParameters(TOracleQuery &sourceQuery, TOracleQuery &targetQuery)

@@ -1,8 +1,6 @@
 #include "asr/ASRGlobal.h"
 
 #include "asr/ParameterIds.h"
-#include "core/MainDataModule.h"
-#include "core/SafeOracleQuery.h"
 #include "core/SystemParameterCopiers.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/SysUtils.h"
@@ -35,9 +33,7 @@ TASRGlobalUnit::TASRGlobalUnit(TOracleSession *session)
 
 void TASRGlobalUnit::Save(TOracleSession *session, int currentUser) const
 {
-  TSafeOracleQuery query;
-  UseSession(query, session);
-  FBindings.Save(query, currentUser);
+  FBindings.Save(session, currentUser);
 }
 
 void TASRGlobalUnit::CopyParameters(TOracleQuery &sourceQuery, TOracleQuery &targetQuery)

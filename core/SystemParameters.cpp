@@ -290,3 +290,10 @@ void TParameterBindings::Save(TOracleQuery &query, int currentUser) const
   FBinder.TakeAll();
   FParameters.Save(query, currentUser);
 }
+
+void TParameterBindings::Save(TOracleSession *session, int currentUser) const
+{
+  TSafeOracleQuery query;
+  UseSession(query, session);
+  Save(query, currentUser);
+}

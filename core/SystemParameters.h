@@ -137,6 +137,8 @@ public:
   // Takes every binding's value and writes them in order on the query's session as the given
   // user; nothing is committed (the caller's save scope commits).
   void Save(TOracleQuery &query, int currentUser) const;
+  // The same on a query of its own on the session.
+  void Save(TOracleSession *session, int currentUser) const;
   // Whether a control shows other than what Load showed.
   bool Changed() const { return FBinder.Changed(); }
   const TParameterSet &Parameters() const { return FParameters; }

@@ -46,9 +46,7 @@ TDefaultResultSetSort::TDefaultResultSetSort(TOracleSession *session)
 
 void TDefaultResultSetSort::Save(TOracleSession *session, int currentUser) const
 {
-  TSafeOracleQuery query;
-  UseSession(query, session);
-  FBindings.Save(query, currentUser);
+  FBindings.Save(session, currentUser);
 }
 
 void TDefaultResultSetSort::CopyParameters(TOracleQuery &sourceQuery, TOracleQuery &targetQuery)
@@ -96,9 +94,7 @@ TOPACOptions::TOPACOptions(TOracleSession *session) : ResultSetSort(session)
 
 void TOPACOptions::Save(TOracleSession *session, int currentUser) const
 {
-  TSafeOracleQuery query;
-  UseSession(query, session);
-  FBindings.Save(query, currentUser);
+  FBindings.Save(session, currentUser);
   ResultSetSort.Save(session, currentUser);
 }
 

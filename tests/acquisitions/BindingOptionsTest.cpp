@@ -2,8 +2,6 @@
 #include "components/DruxNumericEdit.h"
 #include "core/NodeKeys.h"
 #include "foundation/GeneralModule.h"
-#include "platform/oracle/Query.h"
-#include "platform/oracle/Session.h"
 #include "platform/rtl/Beep.h"
 #include "platform/ui/Components.h"
 #include "tests/support/db/FaultSweep.h"
@@ -111,22 +109,14 @@ TEST_F(BindingOptionsTest, AFailedSaveIsUndoneToldAndKeepsTheDialogOpen)
 
 TEST_F(BindingOptionsTest, CopyParametersCopiesTheToggleThenTheNumeric)
 {
-  testsupport::TTestDatabase target(testsupport::TTestDatabase::Schema, QStringLiteral("target.db"));
-  TOracleSession sourceSession;
-  TOracleSession targetSession;
-  Database.LogOn(sourceSession);
-  target.LogOn(targetSession);
-  TOracleQuery sourceQuery;
-  TOracleQuery targetQuery;
-  sourceQuery.SetSession(&sourceSession);
-  targetQuery.SetSession(&targetSession);
-  TBindingOptions::CopyParameters(sourceQuery, targetQuery);
-  targetSession.Commit();
-  EXPECT_EQ(
-      target.Rows("select PARAMETER_ID, VALUE from (select TOGGLE_ID ID, PARAMETER_ID, TOGGLE_VALUE VALUE "
-                  "from SYSTEM_TOGGLE union all select NUMERIC_ID, PARAMETER_ID, VALUE from SYSTEM_NUMERIC) "
-                  "order by ID"),
-      QStringList({"203|1", "155|25000"}));
+  testsupport::TParameterCopyEnds ends(Database);
+  TBindingOptions::CopyParameters(ends.SourceQuery, ends.TargetQuery);
+  ends.TargetSession.Commit();
+  EXPECT_EQ(ends.Target.Rows(
+                "select PARAMETER_ID, VALUE from (select TOGGLE_ID ID, PARAMETER_ID, TOGGLE_VALUE VALUE "
+                "from SYSTEM_TOGGLE union all select NUMERIC_ID, PARAMETER_ID, VALUE from SYSTEM_NUMERIC) "
+                "order by ID"),
+            QStringList({"203|1", "155|25000"}));
 }
 
 } // namespace

@@ -1,7 +1,5 @@
 #include "asr/ASRGlobal.h"
 #include "core/NodeKeys.h"
-#include "platform/oracle/Query.h"
-#include "platform/oracle/Session.h"
 #include "platform/ui/Components.h"
 #include "tests/support/db/FaultSweep.h"
 #include "tests/support/dialogs/DemoMainWindow.h"
@@ -135,22 +133,14 @@ TEST_F(ASRGlobalTest, AFailedSaveIsUndoneToldAndKeepsTheDialogOpen)
 
 TEST_F(ASRGlobalTest, CopyParametersCopiesTheFourRowsInSaveOrder)
 {
-  testsupport::TTestDatabase target(testsupport::TTestDatabase::Schema, QStringLiteral("target.db"));
-  TOracleSession sourceSession;
-  TOracleSession targetSession;
-  Database.LogOn(sourceSession);
-  target.LogOn(targetSession);
-  TOracleQuery sourceQuery;
-  TOracleQuery targetQuery;
-  sourceQuery.SetSession(&sourceSession);
-  targetQuery.SetSession(&targetSession);
-  TASRGlobalUnit::CopyParameters(sourceQuery, targetQuery);
-  targetSession.Commit();
-  EXPECT_EQ(
-      target.Rows("select PARAMETER_ID, VALUE from (select TOGGLE_ID ID, PARAMETER_ID, TOGGLE_VALUE VALUE "
-                  "from SYSTEM_TOGGLE union all select NUMERIC_ID, PARAMETER_ID, VALUE from SYSTEM_NUMERIC) "
-                  "order by ID"),
-      QStringList({"69|3", "9|3", "71|4", "10|2"}));
+  testsupport::TParameterCopyEnds ends(Database);
+  TASRGlobalUnit::CopyParameters(ends.SourceQuery, ends.TargetQuery);
+  ends.TargetSession.Commit();
+  EXPECT_EQ(ends.Target.Rows(
+                "select PARAMETER_ID, VALUE from (select TOGGLE_ID ID, PARAMETER_ID, TOGGLE_VALUE VALUE "
+                "from SYSTEM_TOGGLE union all select NUMERIC_ID, PARAMETER_ID, VALUE from SYSTEM_NUMERIC) "
+                "order by ID"),
+            QStringList({"69|3", "9|3", "71|4", "10|2"}));
 }
 
 } // namespace

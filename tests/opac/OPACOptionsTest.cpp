@@ -1,7 +1,5 @@
 #include "opac/OPACOptions.h"
 #include "core/SaveScope.h"
-#include "platform/oracle/Query.h"
-#include "platform/oracle/Session.h"
 #include "tests/support/dialogs/DemoMainWindow.h"
 
 namespace {
@@ -35,24 +33,6 @@ protected:
     return Rows(
         "select SORT_ID || ':' || SORT_ORDER || ':' || ASCENDING || ':' || MODIFIED_BY from ITEM_SORT_ORDER "
         "order by SORT_ID");
-  }
-
-  // A source and a target database for the parameter copy.
-  struct TCopy {
-    testsupport::TTestDatabase Target{testsupport::TTestDatabase::Schema, QStringLiteral("target.db")};
-    TOracleSession SourceSession;
-    TOracleSession TargetSession;
-    TOracleQuery SourceQuery;
-    TOracleQuery TargetQuery;
-  };
-  void copy(TCopy &c)
-  {
-    Database.LogOn(c.SourceSession);
-    c.Target.LogOn(c.TargetSession);
-    c.SourceQuery.SetSession(&c.SourceSession);
-    c.TargetQuery.SetSession(&c.TargetSession);
-    TOPACOptions::CopyParameters(c.SourceQuery, c.TargetQuery);
-    c.TargetSession.Commit();
   }
 };
 
@@ -203,13 +183,14 @@ TEST_F(OPACOptionsTest, CopyCopiesEveryOptionAndUpdatesTargetSortKeysByIdOnly)
 {
   exec("insert into SYSTEM_STRING (STRING_ID, PARAMETER_ID, STRING_VALUE) values (908028, 28, 'pw')");
   exec("update ITEM_SORT_ORDER set SORT_ORDER = 4 - SORT_ID, ASCENDING = 1");
-  TCopy c;
+  testsupport::TParameterCopyEnds c(Database);
   c.Target.Execute(
       {"insert into ITEM_SORT_ORDER (SORT_ID, SORT_ORDER, NAME, ASCENDING, MODIFIED_BY) values (1, 1, "
        "'Shelf', 0, 9)",
        "insert into ITEM_SORT_ORDER (SORT_ID, SORT_ORDER, NAME, ASCENDING, MODIFIED_BY) values (3, 2, "
        "'Year', 0, 9)"});
-  copy(c);
+  TOPACOptions::CopyParameters(c.SourceQuery, c.TargetQuery);
+  c.TargetSession.Commit();
   EXPECT_EQ(
       c.Target.Rows("select SORT_ID, SORT_ORDER, NAME, ASCENDING, MODIFIED_BY from ITEM_SORT_ORDER order by "
                     "SORT_ID"),
@@ -224,8 +205,9 @@ TEST_F(OPACOptionsTest, CopyCopiesEveryOptionAndUpdatesTargetSortKeysByIdOnly)
 
 TEST_F(OPACOptionsTest, TheSortKeyCopyChangesNothingOnATargetWithoutKeys)
 {
-  TCopy c;
-  copy(c);
+  testsupport::TParameterCopyEnds c(Database);
+  TOPACOptions::CopyParameters(c.SourceQuery, c.TargetQuery);
+  c.TargetSession.Commit();
   EXPECT_TRUE(c.Target.Rows("select * from ITEM_SORT_ORDER").isEmpty());
 }
 
