@@ -1,12 +1,14 @@
-// The calendars and request groups of an institution as lower subsystems read them for their pick
-// lists: the calendar and circulation subsystems install the readers in the service registry at
-// start-up, so that the location settings need not link them.
+// The calendars and request groups of an institution and the request slip codes as lower
+// subsystems read them for their pick lists: the calendar, circulation and ASR subsystems install
+// the readers in the service registry at start-up, so that the location settings need not link them.
 #pragma once
 
 #include "core/ServiceRegistry.h"
 
 #include <QString>
 #include <vector>
+
+class TOracleSession;
 
 struct TNamedId {
   int Id = 0;
@@ -29,4 +31,13 @@ public:
   virtual ~IRequestGroupNames() = default;
   // The institution's request groups by name. Database errors pass.
   virtual std::vector<TNamedId> RequestGroupNames(int institutionId) = 0;
+};
+
+// The reader of the request slip codes, one list for the database (the ASR subsystem installs it).
+class IRequestSlipCodes {
+public:
+  static constexpr const char *ServiceName = "request slip code reader";
+  virtual ~IRequestSlipCodes() = default;
+  // Every code in database order, its text as the name. Database errors pass.
+  virtual std::vector<TNamedId> RequestSlipCodes(TOracleSession *session) = 0;
 };

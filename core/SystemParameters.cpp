@@ -261,6 +261,21 @@ void TParameterBindings::AddString(QLineEdit *edit, int parameterId, int institu
                }});
 }
 
+void TParameterBindings::AddField(bool &field, int parameterId, bool missing, int institutionId)
+{
+  Add({TParameterKind::Toggle, parameterId, institutionId,
+       [&field, missing](const QVariant &value) { field = value.isValid() ? value.toInt() != 0 : missing; },
+       [&field]() -> std::optional<QVariant> { return field ? 1 : 0; }});
+}
+
+void TParameterBindings::AddField(int &field, TParameterKind kind, int parameterId, int missing,
+                                  int institutionId)
+{
+  Add({kind, parameterId, institutionId,
+       [&field, missing](const QVariant &value) { field = value.isValid() ? value.toInt() : missing; },
+       [&field]() -> std::optional<QVariant> { return field; }});
+}
+
 void TParameterBindings::Load(TOracleSession *session)
 {
   FParameters.Load(session);
@@ -274,4 +289,11 @@ void TParameterBindings::Save(TOracleQuery &query, int currentUser) const
 {
   FBinder.TakeAll();
   FParameters.Save(query, currentUser);
+}
+
+void TParameterBindings::Save(TOracleSession *session, int currentUser) const
+{
+  TSafeOracleQuery query;
+  UseSession(query, session);
+  Save(query, currentUser);
 }

@@ -124,11 +124,21 @@ public:
   void AddString(QLineEdit *edit, int parameterId, int institutionId = SystemParameter::GlobalRow,
                  bool deleteWhenEmpty = false);
 
+  // A model's field instead of a control: a toggle kept as a Boolean (any value but 0 is true,
+  // saved as 1 or 0), or a whole number of a toggle or numeric; `missing` when there is no row, false
+  // or 0 when it holds NULL.
+  void AddField(bool &field, int parameterId, bool missing = false,
+                int institutionId = SystemParameter::GlobalRow);
+  void AddField(int &field, TParameterKind kind, int parameterId, int missing,
+                int institutionId = SystemParameter::GlobalRow);
+
   // Reads every bound row on the session, in the order added, and shows it.
   void Load(TOracleSession *session);
   // Takes every binding's value and writes them in order on the query's session as the given
   // user; nothing is committed (the caller's save scope commits).
   void Save(TOracleQuery &query, int currentUser) const;
+  // The same on a query of its own on the session.
+  void Save(TOracleSession *session, int currentUser) const;
   // Whether a control shows other than what Load showed.
   bool Changed() const { return FBinder.Changed(); }
   const TParameterSet &Parameters() const { return FParameters; }

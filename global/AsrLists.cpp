@@ -46,20 +46,3 @@ void TASRProcessingPaterns::FillStrings(QComboBox *strings) const
   for (const TPattern &pattern : FPatterns)
     strings->addItem(pattern.Name, pattern.PatternId);
 }
-
-TASRRequestSlipCodeList::TASRRequestSlipCodeList()
-{
-  TSafeOracleQuery query;
-  UseSession(query, MainDM->MainSession);
-  SetStatement(query, QStringLiteral(" select * from REQUEST_SLIP_CODE "));
-  for (query.Execute(); !query.Eof(); query.Next())
-    FCodes.emplace_back(query.FieldAsInteger(QStringLiteral("CODE_ID")),
-                        query.FieldAsString(QStringLiteral("CODE_TEXT")));
-}
-
-void TASRRequestSlipCodeList::FillStrings(QComboBox *strings) const
-{
-  strings->clear();
-  for (const auto &[id, text] : FCodes)
-    strings->addItem(text, id);
-}

@@ -1,5 +1,5 @@
-// The automated storage and retrieval settings a location chooses from: its printers, processing
-// patterns and request slip codes, read for the location's pick lists.
+// The automated storage and retrieval settings a location chooses from: its printers and
+// processing patterns, read for the location's pick lists.
 #pragma once
 
 #include <QDateTime>
@@ -41,15 +41,4 @@ private:
     std::vector<std::pair<int, QDateTime>> Slots; // (day, time)
   };
   std::vector<TPattern> FPatterns;
-};
-
-// Every request slip code in database order, read on the main session.
-class TASRRequestSlipCodeList {
-public:
-  TASRRequestSlipCodeList();
-  // Clears the combo and adds each code's text with its id as the item data.
-  void FillStrings(QComboBox *strings) const;
-
-private:
-  std::vector<std::pair<int, QString>> FCodes;
 };

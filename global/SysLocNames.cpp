@@ -419,8 +419,10 @@ void TSysLocNamesDlg::FillLists()
 
   TASRProcessingPaterns().FillStrings(PatternComboBox);
   // A location may have no slip code: the empty first entry stands for none.
-  TASRRequestSlipCodeList().FillStrings(RequestSlipCodeComboBox);
-  RequestSlipCodeComboBox->insertItem(0, QString(), -1);
+  RequestSlipCodeComboBox->clear();
+  RequestSlipCodeComboBox->addItem(QString(), -1);
+  for (const TNamedId &code : Service<IRequestSlipCodes>().RequestSlipCodes(GetSession()))
+    RequestSlipCodeComboBox->addItem(code.Name, code.Id);
   RequestSlipCodeComboBox->setCurrentIndex(0);
 
   ItemBarcodeTypeCombo->clear();

@@ -225,4 +225,12 @@ QString DatabaseContents(const QString &path)
   return contents;
 }
 
+TParameterCopyEnds::TParameterCopyEnds(const TTestDatabase &source)
+{
+  source.LogOn(SourceSession);
+  Target.LogOn(TargetSession);
+  SourceQuery.SetSession(&SourceSession);
+  TargetQuery.SetSession(&TargetSession);
+}
+
 } // namespace testsupport

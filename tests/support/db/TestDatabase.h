@@ -2,12 +2,13 @@
 // program (few password-hash iterations keep that fast) and every test gets a copy of its own.
 #pragma once
 
+#include "platform/oracle/Query.h"
+#include "platform/oracle/Session.h"
+
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <memory>
-
-class TOracleSession;
 
 namespace testsupport {
 
@@ -50,6 +51,18 @@ private:
   QString FTemplate;
   mutable std::unique_ptr<TOracleSession> FSession;
   bool FSnapshotTaken = false;
+};
+
+// The two ends of a parameter copy: a session and a query on the source database, and the same on
+// a fresh target database made from the schema.
+struct TParameterCopyEnds {
+  explicit TParameterCopyEnds(const TTestDatabase &source);
+
+  TTestDatabase Target{TTestDatabase::Schema, QStringLiteral("target.db")};
+  TOracleSession SourceSession;
+  TOracleSession TargetSession;
+  TOracleQuery SourceQuery;
+  TOracleQuery TargetQuery;
 };
 
 // The rows of the query on the session, each as its fields joined by "|": a null field reads

@@ -1,0 +1,8 @@
+// The system parameters the acquisitions settings read and write (rows of SYSTEM_TOGGLE and
+// SYSTEM_NUMERIC by PARAMETER_ID).
+#pragma once
+
+namespace SystemParameter {
+constexpr int PettyCashBindingLimit = 155; // numeric, global; whole hundredths
+constexpr int PrintBoundReceipts = 203;    // toggle, global
+} // namespace SystemParameter

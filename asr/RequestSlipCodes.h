@@ -1,0 +1,57 @@
+// Request Slip Codes: the short texts a stack-request route and a location choose as their
+// request slip code, one list for the whole database.
+#pragma once
+
+#include "core/ListPane.h"
+#include "core/QuarnellForm.h"
+
+class QGroupBox;
+class QLineEdit;
+class TButton;
+class TOracleSession;
+
+// The rows of REQUEST_SLIP_CODE (fields CODE_ID and CODE_TEXT) in database order: read, deleted at
+// once (the save's commit makes a delete permanent), and written as the given user.
+class TASRRequestSlipCodeList : public IListSource {
+public:
+  TASRRequestSlipCodeList(TOracleSession *session, int currentUser);
+
+  std::vector<TListRow> Load() override;
+  // A code with empty text and the next id of the sequence.
+  std::optional<TListRow> NewRow() override;
+  bool Delete(const TListRow &row) override;
+  // Updates each code, or inserts it when it is not stored yet.
+  void Save(const std::vector<TListRow> &rows, TSaveScope &scope, int &current) override;
+
+private:
+  TOracleSession *FSession;
+  int FCurrentUser;
+};
+
+class TASRRequestSlipCodeForm : public TQuarnellForm {
+  Q_OBJECT
+
+public:
+  explicit TASRRequestSlipCodeForm(QWidget *owner = nullptr);
+
+  void SyncWithDb() override;
+
+  QGroupBox *const SlipCodeGroup;
+  TListPane *const SlipCodes;
+  TVirtualStringTree *const SlipCodeTree;
+  QLineEdit *const SlipCodeEdit;
+  TButton *const AddButton;
+  TButton *const DeleteButton;
+  TButton *const SaveButton;
+  TButton *const CancelButton;
+
+private:
+  // Appends a code with the edit's text as typed; an empty edit adds nothing.
+  void AddButtonClick();
+  void DeleteButtonClick();
+  // Refuses a blank code or two equal codes (exact texts); a failed save is undone and shown, and
+  // the dialog stays open with the user's codes.
+  void SaveButtonClick();
+  // Delete is enabled while the focused line holds a code.
+  void UpdateDeleteButton();
+};
