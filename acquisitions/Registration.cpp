@@ -1,5 +1,15 @@
 #include "acquisitions/Registration.h"
 
+#include "acquisitions/AcqsCodeLists.h"
+#include "core/DialogRegistry.h"
+#include "core/NodeKeys.h"
+
 void RegisterAcquisitionsSubsystem()
 {
+  TDialogRegistry &registry = TDialogRegistry::Instance();
+  registry.Register(NodeKey::AcqConditionCodes, FormClassOf<TAcqsReasonCodesDlg>());
+  registry.Register(NodeKey::AcqSubjectCodes, FormClassOf<TAcqsSubjectCodesDlg>());
+  registry.Register(NodeKey::AcqPaymentMethods, FormClassOf<TAcqsPaymentTypesDlg>());
+  registry.Register(NodeKey::AcqShippingMethods, FormClassOf<TAcqsShippingMethodsDlg>());
+  registry.Register(NodeKey::AcqPurchaseRequestCategories, FormClassOf<TPurchaseRequestsCategories>());
 }

@@ -60,6 +60,8 @@ private:
 
 QVariant DefaultBindValue(const TListRow &row, const TFieldBind &bind)
 {
+  if (bind.Field == CurrentInstitutionField)
+    return MainDM ? MainDM->InstitutionId : 0;
   return bind.Field.isEmpty() ? QVariant(MainDM ? MainDM->UserId : 0) : row.Fields.value(bind.Field);
 }
 
@@ -82,7 +84,7 @@ void TStatementListSource::prepare(const QString &sql, const std::vector<TFieldB
 std::vector<TListRow> TStatementListSource::Load()
 {
   FForm.Query->SetConnectOnExecute(true);
-  SetStatement(*FForm.Query, FStatements.Select);
+  prepare(FStatements.Select, FStatements.SelectBinds, TListRow());
   FForm.Query->Execute();
   return readRows(*FForm.Query);
 }

@@ -73,7 +73,9 @@ public:
 };
 
 // A bind variable of a statement and the row field it takes; an empty field binds the current
-// user's id.
+// user's id, CurrentInstitutionField the current institution's.
+inline const QString CurrentInstitutionField = QStringLiteral("*INSTITUTION");
+
 struct TFieldBind {
   QString Bind;
   QString Field;
@@ -94,6 +96,7 @@ struct TListStatements {
   std::vector<TFieldBind> NewRowBinds = {};
   // Write only the rows added or edited since the last save (else every row).
   bool SaveChangedRowsOnly = false;
+  std::vector<TFieldBind> SelectBinds = {};
 };
 
 // A source running the statements on the form's query (the new row through ExecuteQuery, so a
@@ -119,7 +122,7 @@ private:
   TBindValue FBindValue;
 };
 
-// The current user's id, or the row's field.
+// The current user's id, the current institution's, or the row's field.
 QVariant DefaultBindValue(const TListRow &row, const TFieldBind &bind);
 
 class TListPane : public QWidget {
