@@ -3,13 +3,10 @@
 #include "core/DialogTexts.h"
 #include "core/MainDataModule.h"
 #include "core/QueryHelpers.h"
-#include "core/SafeOracleQuery.h"
 #include "foundation/Translator.h"
 #include "platform/ui/Components.h"
 #include "platform/ui/Interaction.h"
 #include "platform/ui/VirtualTree.h"
-
-#include <utility>
 
 namespace {
 
@@ -89,8 +86,6 @@ constexpr int paymentColumn = 1;
 const QString fieldMethodId = QStringLiteral("METHOD_ID");
 const QString fieldMethodName = QStringLiteral("METHOD_NAME");
 const QString fieldDeleted = QStringLiteral("IS_DELETED");
-// Not a column: the row was loaded from the table.
-const QString fieldStored = QStringLiteral("*STORED");
 constexpr int methodNameLength = 80;
 
 // The id of the table's row of that name (exactly), deleted or not; -1 when there is none.
@@ -103,93 +98,23 @@ int storedMethodId(TOracleQuery &query, const QString &name)
   return query.Eof() ? -1 : query.FieldAsInteger(0);
 }
 
-// The shipping methods on the form's query. A removed method that was stored is written again,
-// marked deleted, by the next save; one that never was only leaves the list.
-class TShippingMethods : public IListSource {
+// The shipping methods: a name the table has, also in a deleted row, updates that row instead of
+// adding another; a method without a name is not written.
+class TShippingMethods : public TStatementListSource {
 public:
-  explicit TShippingMethods(TQuarnellForm &form) : FForm(form) {}
+  using TStatementListSource::TStatementListSource;
 
-  std::vector<TListRow> Load() override
-  {
-    FRemoved.clear();
-    FForm.Query->SetConnectOnExecute(true);
-    SetStatement(*FForm.Query,
-                 QStringLiteral("select Method_ID, Method_Name, Is_Deleted,  Timestamp, Modified_By from "
-                                "Shipping_Method where Is_Deleted = 0  order by UPPER(Method_Name)"));
-    FForm.Query->Execute();
-    std::vector<TListRow> rows;
-    for (; !FForm.Query->Eof(); FForm.Query->Next()) {
-      TListRow row;
-      for (int i = 0; i < FForm.Query->FieldCount(); ++i)
-        row.Fields.insert(FForm.Query->FieldName(i), FForm.Query->Field(i));
-      row.Fields.insert(fieldStored, true);
-      rows.push_back(std::move(row));
-    }
-    return rows;
-  }
-
-  std::optional<TListRow> NewRow() override
-  {
-    SetStatement(*FForm.Query, QStringLiteral("select Method_ID_SEQ.NEXTVAL as  Next_Method_ID from dual "));
-    if (!FForm.ExecuteQuery() || FForm.Query->Eof())
-      return std::nullopt;
-    TListRow row;
-    row.Fields = {{fieldMethodId, FForm.Query->Field(0)},
-                  {fieldMethodName, QString()},
-                  {fieldDeleted, 0},
-                  {fieldStored, false}};
-    return row;
-  }
-
-  bool Delete(const TListRow &row) override
-  {
-    if (!row.Fields.value(fieldStored).toBool())
-      return false;
-    TListRow removed = row;
-    removed.Fields.insert(fieldDeleted, 1);
-    FRemoved.push_back(std::move(removed));
-    return true;
-  }
-
-  void Save(const std::vector<TListRow> &rows, TSaveScope &, int &current) override
-  {
-    // A failed save brings the removed rows back into the list: they are not removed any more.
-    for (const TListRow &row : std::exchange(FRemoved, {})) {
-      current = -1;
-      write(row);
-    }
-    for (size_t r = 0; r < rows.size(); ++r) {
-      current = int(r);
-      write(rows[r]);
-    }
-  }
-
-private:
-  void write(const TListRow &row)
+protected:
+  void SaveRow(const TListRow &row) override
   {
     const QString name = row.Fields.value(fieldMethodName).toString();
     if (name.isEmpty())
       return;
-    // A name the table has, also in a deleted row, updates that row instead of adding another.
-    int id = storedMethodId(*FForm.Query, name);
-    if (id < 0)
-      id = row.Fields.value(fieldMethodId).toInt();
-    SetStatement(
-        *FForm.Query,
-        QStringLiteral("begin update Shipping_Method set Method_Name = :MethodName, Is_Deleted = "
-                       ":IsDeleted, Timestamp = sysdate, Modified_By = :ModifiedBy where Method_ID = "
-                       ":MethodID; if SQL%NOTFOUND then insert into Shipping_Method (Method_ID, "
-                       "Method_Name, Is_Deleted, Timestamp, Modified_By) values (:MethodID, "
-                       ":MethodName, :IsDeleted, sysdate, :ModifiedBy); end if; end; "),
-        {{"MethodName", name},
-         {"IsDeleted", row.Fields.value(fieldDeleted).toInt()},
-         {"ModifiedBy", MainDM->UserId},
-         {"MethodID", id}});
-    FForm.Query->Execute();
+    TListRow written = row;
+    if (const int id = storedMethodId(*FForm.Query, name); id >= 0)
+      written.Fields.insert(fieldMethodId, id);
+    TStatementListSource::SaveRow(written);
   }
-
-  TQuarnellForm &FForm;
-  std::vector<TListRow> FRemoved;
 };
 
 // --- Purchase request categories -----------------------------------------------------------------
@@ -415,11 +340,24 @@ TAcqsShippingMethodsDlg::TAcqsShippingMethodsDlg(QWidget *owner)
   Grid->SetMultiSelect(false);
   Texts.SaveErrors = {};
   SetDefinition({
+      .Select = QStringLiteral("select Method_ID, Method_Name, Is_Deleted,  Timestamp, Modified_By from "
+                               "Shipping_Method where Is_Deleted = 0  order by UPPER(Method_Name)"),
+      .NewRow = QStringLiteral("select Method_ID_SEQ.NEXTVAL as  Next_Method_ID from dual "),
+      .Save = QStringLiteral("begin update Shipping_Method set Method_Name = :MethodName, Is_Deleted = "
+                             ":IsDeleted, Timestamp = sysdate, Modified_By = :ModifiedBy where Method_ID = "
+                             ":MethodID; if SQL%NOTFOUND then insert into Shipping_Method (Method_ID, "
+                             "Method_Name, Is_Deleted, Timestamp, Modified_By) values (:MethodID, "
+                             ":MethodName, :IsDeleted, sysdate, :ModifiedBy); end if; end; "),
+      .SaveBinds = {{QStringLiteral("MethodName"), fieldMethodName},
+                    {QStringLiteral("IsDeleted"), fieldDeleted, otInteger},
+                    userBind,
+                    {QStringLiteral("MethodID"), fieldMethodId, otInteger}},
       .Columns = {{.Caption = QStringLiteral("Name"), .Field = fieldMethodName, .Width = 430}},
       .CloseAfterSave = true,
+      .DeletedFlag = fieldDeleted,
       .StatusShowsTimestampOnly = true,
   });
-  Pane->SetSource(std::make_shared<TShippingMethods>(*this));
+  Pane->SetSource(std::make_shared<TShippingMethods>(*this, Statements()));
   resize(520, 340);
 }
 
@@ -440,7 +378,7 @@ bool TAcqsShippingMethodsDlg::Validate()
   try {
     for (int r = 0; r < RowCount(); ++r) {
       const TRow &row = Row(r);
-      if (!row.Fields.value(fieldStored).toBool())
+      if (!row.Fields.value(StoredRowField).toBool())
         continue;
       const int id = storedMethodId(*Query, row.Fields.value(fieldMethodName).toString());
       if (id >= 0 && id != row.Fields.value(fieldMethodId).toInt())
@@ -456,6 +394,13 @@ bool TAcqsShippingMethodsDlg::Validate()
 void TAcqsShippingMethodsDlg::StoreCell(TRow &row, int column, const QString &text)
 {
   TCodeListDialog::StoreCell(row, column, text.left(methodNameLength));
+}
+
+void TAcqsShippingMethodsDlg::PrepareNewRow(TRow &row)
+{
+  row.Fields = {{fieldMethodId, row.Fields.value(QStringLiteral("NEXT_METHOD_ID"))},
+                {fieldMethodName, QString()},
+                {fieldDeleted, 0}};
 }
 
 TPurchaseRequestsCategories::TPurchaseRequestsCategories(QWidget *owner)

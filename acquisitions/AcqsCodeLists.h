@@ -67,6 +67,7 @@ protected:
   bool CanAdd() override;
   bool Validate() override;
   void StoreCell(TRow &row, int column, const QString &text) override;
+  void PrepareNewRow(TRow &row) override;
 };
 
 class TPurchaseRequestsCategories : public TCodeListDialog {

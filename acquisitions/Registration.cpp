@@ -1,6 +1,8 @@
 #include "acquisitions/Registration.h"
 
 #include "acquisitions/AcqsCodeLists.h"
+#include "acquisitions/OrderPrefixes.h"
+#include "acquisitions/RequestStatuses.h"
 #include "core/DialogRegistry.h"
 #include "core/NodeKeys.h"
 
@@ -12,4 +14,7 @@ void RegisterAcquisitionsSubsystem()
   registry.Register(NodeKey::AcqPaymentMethods, FormClassOf<TAcqsPaymentTypesDlg>());
   registry.Register(NodeKey::AcqShippingMethods, FormClassOf<TAcqsShippingMethodsDlg>());
   registry.Register(NodeKey::AcqPurchaseRequestCategories, FormClassOf<TPurchaseRequestsCategories>());
+  registry.Register(NodeKey::AcqPurchaseOrderPrefixes, FormClassOf<TOrderPrefixesForm>());
+  registry.Register(NodeKey::AcqPurchaseRequest, FormClassOf<TPurchaseRequestStatusForm>());
+  registry.Register(NodeKey::AcqReaderSuggestionStatus, FormClassOf<TReaderSuggestionStatusForm>());
 }

@@ -68,18 +68,22 @@ void TCodeListDialog::SetDefinition(TCodeListDefinition definition)
   Pane->SetColumns(std::move(columns));
   Pane->DeleteMovesLastRow = FDefinition.DeleteMovesLastRow;
   Pane->SetSource(std::make_shared<TStatementListSource>(
-      *this,
-      TListStatements{.Select = FDefinition.Select,
-                      .NewRow = FDefinition.NewRow,
-                      .Save = FDefinition.Save,
-                      .Delete = FDefinition.Delete,
-                      .SaveFirst = FDefinition.SaveFirst,
-                      .SaveBinds = FDefinition.SaveBinds,
-                      .DeleteBinds = FDefinition.DeleteBinds,
-                      .NewRowBinds = FDefinition.NewRowBinds,
-                      .SaveChangedRowsOnly = FDefinition.SaveChangedRowsOnly,
-                      .SelectBinds = FDefinition.SelectBinds},
-      [this](const TRow &row, const TFieldBind &bind) { return BindValue(row, bind); }));
+      *this, Statements(), [this](const TRow &row, const TFieldBind &bind) { return BindValue(row, bind); }));
+}
+
+TListStatements TCodeListDialog::Statements() const
+{
+  return {.Select = FDefinition.Select,
+          .NewRow = FDefinition.NewRow,
+          .Save = FDefinition.Save,
+          .Delete = FDefinition.Delete,
+          .SaveFirst = FDefinition.SaveFirst,
+          .SaveBinds = FDefinition.SaveBinds,
+          .DeleteBinds = FDefinition.DeleteBinds,
+          .NewRowBinds = FDefinition.NewRowBinds,
+          .SaveChangedRowsOnly = FDefinition.SaveChangedRowsOnly,
+          .SelectBinds = FDefinition.SelectBinds,
+          .DeletedFlag = FDefinition.DeletedFlag};
 }
 
 void TCodeListDialog::SyncWithDb()

@@ -9,7 +9,7 @@
 // - Delete runs the delete of each selected row at once but keeps it pending (uncommitted) until
 //   Save or Cancel; a row whose delete fails stays and the failure is shown (the in-use text for
 //   a row still referred to). A list without a delete statement only takes the rows out of the
-//   list; its save replaces the table.
+//   list; its save replaces the table, or writes the removed rows marked deleted.
 // - Save checks required and unique columns, writes the rows with the save block (after the
 //   statement that empties the table, for a list that replaces it) and commits, with the pending
 //   deletes. A failed save is undone with the pending deletes (their rows come back), is shown
@@ -62,6 +62,8 @@ struct TCodeListDefinition {
   // cursor stays on the deleted row's number (the last row when that number is gone).
   bool DeleteMovesLastRow = false;
   std::vector<TFieldBind> SelectBinds = {};
+  // Set: a removed row that was stored is kept for the save, which writes it with this field 1.
+  QString DeletedFlag = {};
   // The status bar shows the first row's timestamp alone (else who modified it last as well).
   bool StatusShowsTimestampOnly = false;
 };
@@ -137,6 +139,8 @@ protected:
   bool Refuse(const QString &message, TMsgDlgType type, int row = -1, int column = -1);
   // A Help button below the others, showing the help popup of the context.
   TButton *AddHelpButton(int helpContext);
+  // The definition's statements, for a list source of the dialog's own.
+  TListStatements Statements() const;
   // Puts the grid and the buttons into a group box of that title, above the status bar.
   QGroupBox *PlaceInGroupBox(const QString &title);
 

@@ -84,11 +84,64 @@ CREATE TABLE PURCHASE_REQUEST_CAT (
   CONSTRAINT XPK_PURCHASE_REQUEST_CAT PRIMARY KEY (CATEGORY_ID)
 );
 
--- The purchase requests, as far as the settings read them: a request's category may not go.
+-- The purchase requests, as far as the settings read them: the category and the group of each.
 CREATE TABLE PURCHASE_REQUEST (
   PURCHASE_REQUEST_ID          NUMBER(10)     NOT NULL,
   CATEGORY_ID                  NUMBER(10),
+  PURCHASE_REQUEST_GROUP_ID    NUMBER(10),
   INSTITUTION_ID               NUMBER(10),
   CONSTRAINT XPK_PURCHASE_REQUEST PRIMARY KEY (PURCHASE_REQUEST_ID),
   CONSTRAINT FK1_PURCHASE_REQUEST FOREIGN KEY (CATEGORY_ID) REFERENCES PURCHASE_REQUEST_CAT (CATEGORY_ID)
+);
+
+-- feeds PO_PREFIX.PREFIX_ID
+CREATE SEQUENCE DBADMIN.Prefix_ID_SEQ START WITH 100 INCREMENT BY 1;
+
+-- The order prefixes of each institution; a prefix deleted while orders use it keeps its row
+-- (IS_DELETED 1). At most 15 characters (30 bytes) and no "#", as the tool checks.
+CREATE TABLE PO_PREFIX (
+  PREFIX_ID                    NUMBER(10)     NOT NULL,
+  PREFIX                       VARCHAR2(30),
+  IS_DELETED                   NUMBER(1)      DEFAULT 0,
+  INSTITUTION_ID               NUMBER(10),
+  CONSTRAINT XPK_PO_PREFIX PRIMARY KEY (PREFIX_ID)
+);
+
+-- The purchase orders, as far as the settings read them: the prefix an order carries.
+CREATE TABLE PO_HEADER (
+  PO_HEADER_ID                 NUMBER(10)     NOT NULL,
+  PREFIX_ID                    NUMBER(10),
+  INSTITUTION_ID               NUMBER(10),
+  CONSTRAINT XPK_PO_HEADER PRIMARY KEY (PO_HEADER_ID),
+  CONSTRAINT FK1_PO_HEADER FOREIGN KEY (PREFIX_ID) REFERENCES PO_PREFIX (PREFIX_ID)
+);
+
+-- feeds PURCHASE_REQUEST_STATUS.PURCHASE_REQUEST_STATUS_ID
+CREATE SEQUENCE DBADMIN.PURCHASE_REQUEST_STATUS_ID_SEQ START WITH 100 INCREMENT BY 1;
+
+-- The statuses of purchase requests; a deleted status keeps its row (IS_DELETED 1).
+CREATE TABLE PURCHASE_REQUEST_STATUS (
+  PURCHASE_REQUEST_STATUS_ID   NUMBER(10)     NOT NULL,
+  -- 0: a status the library defined; others are the system's and may not be deleted
+  PURCHASE_REQUEST_STATUS_CODE NUMBER(10)     DEFAULT 0,
+  STATUS                       VARCHAR2(80 CHAR),
+  DESCRIPTION                  VARCHAR2(250 CHAR),
+  EMAIL_TEMPLATE               VARCHAR2(250 CHAR),
+  EMAIL_ALLOWED                NUMBER(1)      DEFAULT 0,
+  IS_DELETED                   NUMBER(1)      DEFAULT 0,
+  INSTITUTION_ID               NUMBER(10),
+  CONSTRAINT XPK_PURCHASE_REQUEST_STATUS PRIMARY KEY (PURCHASE_REQUEST_STATUS_ID)
+);
+
+-- feeds READER_SUGGESTION_STATUS.READER_SUGG_STATUS_ID
+CREATE SEQUENCE DBADMIN.READER_SUGG_STATUS_ID_SEQ START WITH 100 INCREMENT BY 1;
+
+-- The statuses of reader suggestions; a deleted status keeps its row (IS_DELETED 1).
+CREATE TABLE READER_SUGGESTION_STATUS (
+  READER_SUGG_STATUS_ID        NUMBER(10)     NOT NULL,
+  STATUS                       VARCHAR2(80 CHAR),
+  IS_DEFAULT                   NUMBER(1)      DEFAULT 0,
+  IS_DELETED                   NUMBER(1)      DEFAULT 0,
+  INSTITUTION_ID               NUMBER(10),
+  CONSTRAINT XPK_READER_SUGGESTION_STATUS PRIMARY KEY (READER_SUGG_STATUS_ID)
 );
