@@ -155,9 +155,9 @@ TEST_F(RequestStatusesTest, ReaderSuggestionStatusesKeepTheirDefaultAndTheirBlan
         Scripted().ClearRequests();
         Scripted().AnswerMessage(mrOk);
         grid.Type(1, 1, QString(81, u'a'));
-        EXPECT_EQ(grid.EditedColumn(), 1);
         EXPECT_EQ(Scripted().Messages(),
                   QStringList({"The status description is invalid. The maximum length is 80 characters."}));
+        EXPECT_EQ(grid.Column(1).at(1), "Accepted") << "the refused text is not taken";
         form.Grid->CancelEditNode();
         grid.Type(1, 1, "  Accepted  ");
         form.SaveButton->click();
