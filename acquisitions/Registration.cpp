@@ -1,10 +1,22 @@
 #include "acquisitions/Registration.h"
 
+#include "acquisitions/AcqsCodeLists.h"
 #include "acquisitions/BindingOptions.h"
+#include "acquisitions/OrderPrefixes.h"
+#include "acquisitions/RequestStatuses.h"
 #include "core/DialogRegistry.h"
 #include "core/NodeKeys.h"
 
 void RegisterAcquisitionsSubsystem()
 {
-  TDialogRegistry::Instance().Register(NodeKey::AcqBindingOptions, FormClassOf<TBindingOptionsForm>());
+  TDialogRegistry &registry = TDialogRegistry::Instance();
+  registry.Register(NodeKey::AcqConditionCodes, FormClassOf<TAcqsReasonCodesDlg>());
+  registry.Register(NodeKey::AcqSubjectCodes, FormClassOf<TAcqsSubjectCodesDlg>());
+  registry.Register(NodeKey::AcqPaymentMethods, FormClassOf<TAcqsPaymentTypesDlg>());
+  registry.Register(NodeKey::AcqShippingMethods, FormClassOf<TAcqsShippingMethodsDlg>());
+  registry.Register(NodeKey::AcqPurchaseRequestCategories, FormClassOf<TPurchaseRequestsCategories>());
+  registry.Register(NodeKey::AcqPurchaseOrderPrefixes, FormClassOf<TOrderPrefixesForm>());
+  registry.Register(NodeKey::AcqPurchaseRequest, FormClassOf<TPurchaseRequestStatusForm>());
+  registry.Register(NodeKey::AcqReaderSuggestionStatus, FormClassOf<TReaderSuggestionStatusForm>());
+  registry.Register(NodeKey::AcqBindingOptions, FormClassOf<TBindingOptionsForm>());
 }

@@ -1,7 +1,9 @@
 #include "core/CodeListDialog.h"
 
 #include "core/MainWindowServices.h"
+#include "platform/rtl/Beep.h"
 #include "platform/rtl/DateUtils.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Components.h"
 #include "platform/ui/Interaction.h"
 #include "platform/ui/VirtualTree.h"
@@ -43,13 +45,10 @@ TCodeListDialog::TCodeListDialog(QWidget *owner)
       SetModalResult(mrOk);
   });
 
-  auto *buttons = new QVBoxLayout;
-  for (TButton *button : {AddButton, DeleteButton, SaveButton, CancelButton})
-    buttons->addWidget(button);
-  buttons->addStretch();
+  FButtons = {AddButton, DeleteButton, SaveButton, CancelButton};
   auto *body = new QHBoxLayout;
   body->addWidget(Pane, 1);
-  body->addLayout(buttons);
+  body->addLayout(placeButtons());
   auto *layout = new QVBoxLayout(this);
   layout->addLayout(body, 1);
   layout->addWidget(StatusBar);
@@ -63,23 +62,28 @@ void TCodeListDialog::SetDefinition(TCodeListDefinition definition)
     columns.push_back({.Caption = column.Caption,
                        .Field = column.Field,
                        .Width = column.Width,
-                       .Kind = column.ReadOnly ? TListColumnKind::ReadOnly : TListColumnKind::Text,
+                       .Kind = column.ReadOnly ? TListColumnKind::ReadOnly : column.Kind,
                        .Required = column.Required,
                        .Unique = column.Unique});
   Pane->SetColumns(std::move(columns));
   Pane->DeleteMovesLastRow = FDefinition.DeleteMovesLastRow;
   Pane->SetSource(std::make_shared<TStatementListSource>(
-      *this,
-      TListStatements{.Select = FDefinition.Select,
-                      .NewRow = FDefinition.NewRow,
-                      .Save = FDefinition.Save,
-                      .Delete = FDefinition.Delete,
-                      .SaveFirst = FDefinition.SaveFirst,
-                      .SaveBinds = FDefinition.SaveBinds,
-                      .DeleteBinds = FDefinition.DeleteBinds,
-                      .NewRowBinds = FDefinition.NewRowBinds,
-                      .SaveChangedRowsOnly = FDefinition.SaveChangedRowsOnly},
-      [this](const TRow &row, const TFieldBind &bind) { return BindValue(row, bind); }));
+      *this, Statements(), [this](const TRow &row, const TFieldBind &bind) { return BindValue(row, bind); }));
+}
+
+TListStatements TCodeListDialog::Statements() const
+{
+  return {.Select = FDefinition.Select,
+          .NewRow = FDefinition.NewRow,
+          .Save = FDefinition.Save,
+          .Delete = FDefinition.Delete,
+          .SaveFirst = FDefinition.SaveFirst,
+          .SaveBinds = FDefinition.SaveBinds,
+          .DeleteBinds = FDefinition.DeleteBinds,
+          .NewRowBinds = FDefinition.NewRowBinds,
+          .SaveChangedRowsOnly = FDefinition.SaveChangedRowsOnly,
+          .SelectBinds = FDefinition.SelectBinds,
+          .DeletedFlag = FDefinition.DeletedFlag};
 }
 
 void TCodeListDialog::SyncWithDb()
@@ -95,17 +99,24 @@ void TCodeListDialog::showStatus()
     return;
   }
   const TRow &first = Row(0);
+  const QString when =
+      DateTimeToStr(QDateTimeToTDateTime(first.Fields.value(QStringLiteral("TIMESTAMP")).toDateTime()));
+  if (FDefinition.StatusShowsTimestampOnly) {
+    StatusBar->SetSimpleText(when);
+    return;
+  }
   QString name;
   IMainWindowServices::UserFullName(first.Fields.value(FDefinition.ModifiedByField).toInt(), name);
-  StatusBar->SetSimpleText(
-      QStringLiteral("Last modified at ") +
-      DateTimeToStr(QDateTimeToTDateTime(first.Fields.value(QStringLiteral("TIMESTAMP")).toDateTime())) +
-      QStringLiteral(" by ") + name);
+  StatusBar->SetSimpleText(QStringLiteral("Last modified at ") + when + QStringLiteral(" by ") + name);
 }
 
 QString TCodeListDialog::CellText(const TRow &row, int column) const
 {
   if (column < 0 || size_t(column) >= FDefinition.Columns.size())
+    return {};
+  // A check or radio column shows its box alone.
+  if (const TListColumnKind kind = FDefinition.Columns[size_t(column)].Kind;
+      kind == TListColumnKind::Check || kind == TListColumnKind::RadioDefault)
     return {};
   return row.Fields.value(FDefinition.Columns[size_t(column)].Field).toString();
 }
@@ -134,17 +145,57 @@ void TCodeListDialog::EditCell(int row, int column)
   Pane->EditCell(row, column);
 }
 
+int TCodeListDialog::BlankRow(int column) const
+{
+  for (int r = 0; r < RowCount(); ++r)
+    if (CellText(Row(r), column).trimmed().isEmpty())
+      return r;
+  return -1;
+}
+
+std::pair<int, int> TCodeListDialog::ExactDuplicate(int column) const
+{
+  for (int i = 0; i < RowCount(); ++i)
+    for (int j = i + 1; j < RowCount(); ++j)
+      if (CellText(Row(i), column) == CellText(Row(j), column))
+        return {i, j};
+  return {-1, -1};
+}
+
+bool TCodeListDialog::Refuse(const QString &message, TMsgDlgType type, int row, int column)
+{
+  Beep();
+  MessageDlg(message, type, mbOK, 0);
+  if (row >= 0)
+    EditCell(row, column);
+  return false;
+}
+
+TButton *TCodeListDialog::AddHelpButton(int helpContext)
+{
+  TButton *help = newButton(this, "HelpButton", "Help");
+  help->SetOnClick([helpContext] { ui::ShowHelpContextPopup(helpContext); });
+  FButtons.push_back(help);
+  FButtonColumn->insertWidget(FButtonColumn->count() - 1, help);
+  return help;
+}
+
+QVBoxLayout *TCodeListDialog::placeButtons()
+{
+  FButtonColumn = new QVBoxLayout;
+  for (TButton *button : FButtons)
+    FButtonColumn->addWidget(button);
+  FButtonColumn->addStretch();
+  return FButtonColumn;
+}
+
 QGroupBox *TCodeListDialog::PlaceInGroupBox(const QString &title)
 {
   auto *box = new QGroupBox(title, this);
   delete layout();
-  auto *buttons = new QVBoxLayout;
-  for (TButton *button : {AddButton, DeleteButton, SaveButton, CancelButton})
-    buttons->addWidget(button);
-  buttons->addStretch();
   auto *body = new QHBoxLayout(box);
   body->addWidget(Pane, 1);
-  body->addLayout(buttons);
+  body->addLayout(placeButtons());
   auto *layout = new QVBoxLayout(this);
   layout->addWidget(box, 1);
   layout->addWidget(StatusBar);

@@ -9,7 +9,7 @@
 // - Delete runs the delete of each selected row at once but keeps it pending (uncommitted) until
 //   Save or Cancel; a row whose delete fails stays and the failure is shown (the in-use text for
 //   a row still referred to). A list without a delete statement only takes the rows out of the
-//   list; its save replaces the table.
+//   list; its save replaces the table, or writes the removed rows marked deleted.
 // - Save checks required and unique columns, writes the rows with the save block (after the
 //   statement that empties the table, for a list that replaces it) and commits, with the pending
 //   deletes. A failed save is undone with the pending deletes (their rows come back), is shown
@@ -20,9 +20,11 @@
 
 #include <QString>
 #include <QVariant>
+#include <utility>
 #include <vector>
 
 class QGroupBox;
+class QVBoxLayout;
 class TButton;
 class TStatusBar;
 
@@ -33,18 +35,21 @@ struct TCodeListColumn {
   bool Required = false; // may not be blank (after trimming blanks)
   bool Unique = false;   // no two rows alike (trimmed, in any case)
   bool ReadOnly = false;
+  // A read-only column is read-only whatever its kind.
+  TListColumnKind Kind = TListColumnKind::Text;
 };
 
+// A dialog whose list has a source of its own (set on the pane) gives no statements.
 struct TCodeListDefinition {
-  QString Select;
-  QString NewRow;
-  QString Save;
+  QString Select = {};
+  QString NewRow = {};
+  QString Save = {};
   // Empty: a delete only takes rows out of the list and the save writes the whole list.
-  QString Delete;
+  QString Delete = {};
   // Run once before the rows are written: the delete of a table the save replaces.
   QString SaveFirst = {};
-  std::vector<TFieldBind> SaveBinds;
-  std::vector<TFieldBind> DeleteBinds;
+  std::vector<TFieldBind> SaveBinds = {};
+  std::vector<TFieldBind> DeleteBinds = {};
   std::vector<TCodeListColumn> Columns;
   std::vector<TFieldBind> NewRowBinds = {};
   // The field of the staff user who wrote the first row last, for the status bar.
@@ -56,6 +61,11 @@ struct TCodeListDefinition {
   // A deleted row's place is taken by the last row (else the rows after it move up), and the
   // cursor stays on the deleted row's number (the last row when that number is gone).
   bool DeleteMovesLastRow = false;
+  std::vector<TFieldBind> SelectBinds = {};
+  // Set: a removed row that was stored is kept for the save, which writes it with this field 1.
+  QString DeletedFlag = {};
+  // The status bar shows the first row's timestamp alone (else who modified it last as well).
+  bool StatusShowsTimestampOnly = false;
 };
 
 struct TCodeListTexts {
@@ -120,6 +130,17 @@ protected:
 
   // Focuses the cell and opens its editor.
   void EditCell(int row, int column);
+  // The first row whose text in the column, trimmed of blanks, is empty; -1 when none is.
+  int BlankRow(int column) const;
+  // The first pair of rows (by the earlier row, then the later) whose texts in the column are
+  // exactly alike, case and blanks counting; {-1, -1} when none are.
+  std::pair<int, int> ExactDuplicate(int column) const;
+  // A refused check: a beep, the message, and the cell's editor opened (none for row -1).
+  bool Refuse(const QString &message, TMsgDlgType type, int row = -1, int column = -1);
+  // A Help button below the others, showing the help popup of the context.
+  TButton *AddHelpButton(int helpContext);
+  // The definition's statements, for a list source of the dialog's own.
+  TListStatements Statements() const;
   // Puts the grid and the buttons into a group box of that title, above the status bar.
   QGroupBox *PlaceInGroupBox(const QString &title);
 
@@ -129,6 +150,9 @@ protected:
 
 private:
   void showStatus();
+  QVBoxLayout *placeButtons();
 
   TCodeListDefinition FDefinition;
+  std::vector<TButton *> FButtons;
+  QVBoxLayout *FButtonColumn = nullptr;
 };

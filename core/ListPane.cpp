@@ -15,6 +15,7 @@
 #include <QSet>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -60,6 +61,8 @@ private:
 
 QVariant DefaultBindValue(const TListRow &row, const TFieldBind &bind)
 {
+  if (bind.Field == CurrentInstitutionField)
+    return MainDM ? MainDM->InstitutionId : 0;
   return bind.Field.isEmpty() ? QVariant(MainDM ? MainDM->UserId : 0) : row.Fields.value(bind.Field);
 }
 
@@ -82,9 +85,14 @@ void TStatementListSource::prepare(const QString &sql, const std::vector<TFieldB
 std::vector<TListRow> TStatementListSource::Load()
 {
   FForm.Query->SetConnectOnExecute(true);
-  SetStatement(*FForm.Query, FStatements.Select);
+  prepare(FStatements.Select, FStatements.SelectBinds, TListRow());
   FForm.Query->Execute();
-  return readRows(*FForm.Query);
+  std::vector<TListRow> rows = readRows(*FForm.Query);
+  FRetired.clear();
+  if (!FStatements.DeletedFlag.isEmpty())
+    for (TListRow &row : rows)
+      row.Fields.insert(StoredRowField, true);
+  return rows;
 }
 
 std::optional<TListRow> TStatementListSource::NewRow()
@@ -95,8 +103,20 @@ std::optional<TListRow> TStatementListSource::NewRow()
   return readRows(*FForm.Query).front();
 }
 
+bool TStatementListSource::Retire(const TListRow &row)
+{
+  if (!row.Fields.value(StoredRowField).toBool())
+    return false;
+  TListRow retired = row;
+  retired.Fields.insert(FStatements.DeletedFlag, 1);
+  FRetired.push_back(std::move(retired));
+  return true;
+}
+
 bool TStatementListSource::Delete(const TListRow &row)
 {
+  if (FStatements.Delete.isEmpty())
+    return Retire(row);
   prepare(FStatements.Delete, FStatements.DeleteBinds, row);
   FForm.Query->Execute();
   return true;
@@ -108,13 +128,23 @@ void TStatementListSource::Save(const std::vector<TListRow> &rows, TSaveScope &,
     SetStatement(*FForm.Query, FStatements.SaveFirst);
     FForm.Query->Execute();
   }
+  // A failed save brings the removed rows back into the list: they are no longer removed.
+  for (const TListRow &row : std::exchange(FRetired, {})) {
+    current = -1;
+    SaveRow(row);
+  }
   for (size_t r = 0; r < rows.size(); ++r) {
     if (FStatements.SaveChangedRowsOnly && !rows[r].Changed)
       continue;
     current = int(r);
-    prepare(FStatements.Save, FStatements.SaveBinds, rows[r]);
-    FForm.Query->Execute();
+    SaveRow(rows[r]);
   }
+}
+
+void TStatementListSource::SaveRow(const TListRow &row)
+{
+  prepare(FStatements.Save, FStatements.SaveBinds, row);
+  FForm.Query->Execute();
 }
 
 TListPane::TListPane(TQuarnellForm &form, QWidget *parent)

@@ -6,7 +6,7 @@
 // - Delete takes the selected rows out. A source whose delete writes runs it at once in the form's
 //   pending work (committed by the next save, undone by Cancel); a failed delete keeps its row
 //   and is told. A source that does not write only takes the rows out; its save replaces the
-//   table.
+//   table. A list whose table keeps removed rows marks them deleted: the save writes them so.
 // - Save writes the rows inside the save's scope. A failed save undoes the pending deletes with
 //   it: their rows come back where they were, and the cursor goes to the row that failed.
 // - Columns are text, read-only, a check box, the radio button of the list's one default row, or
@@ -73,7 +73,9 @@ public:
 };
 
 // A bind variable of a statement and the row field it takes; an empty field binds the current
-// user's id.
+// user's id, CurrentInstitutionField the current institution's.
+inline const QString CurrentInstitutionField = QStringLiteral("*INSTITUTION");
+
 struct TFieldBind {
   QString Bind;
   QString Field;
@@ -94,7 +96,14 @@ struct TListStatements {
   std::vector<TFieldBind> NewRowBinds = {};
   // Write only the rows added or edited since the last save (else every row).
   bool SaveChangedRowsOnly = false;
+  std::vector<TFieldBind> SelectBinds = {};
+  // Set: a removed row that was stored is not deleted but kept, this field 1, for the next save to
+  // write before the rows of the list; a row never stored only leaves the list.
+  QString DeletedFlag = {};
 };
+
+// The field that marks a row a source with a deleted flag loaded from the table.
+inline const QString StoredRowField = QStringLiteral("*STORED");
 
 // A source running the statements on the form's query (the new row through ExecuteQuery, so a
 // form in savepoint mode tells its failure).
@@ -107,19 +116,31 @@ public:
 
   std::vector<TListRow> Load() override;
   std::optional<TListRow> NewRow() override;
-  bool DeleteWrites() const override { return !FStatements.Delete.isEmpty(); }
+  bool DeleteWrites() const override
+  {
+    return !FStatements.Delete.isEmpty() || !FStatements.DeletedFlag.isEmpty();
+  }
   bool Delete(const TListRow &row) override;
   void Save(const std::vector<TListRow> &rows, TSaveScope &scope, int &current) override;
+
+protected:
+  // Keeps a stored row for the next save, marked deleted; answers whether it was stored.
+  bool Retire(const TListRow &row);
+  // Writes one row with the save statement.
+  virtual void SaveRow(const TListRow &row);
+
+  TQuarnellForm &FForm;
 
 private:
   void prepare(const QString &sql, const std::vector<TFieldBind> &binds, const TListRow &row);
 
-  TQuarnellForm &FForm;
   TListStatements FStatements;
   TBindValue FBindValue;
+  // The removed rows the next save writes as deleted.
+  std::vector<TListRow> FRetired;
 };
 
-// The current user's id, or the row's field.
+// The current user's id, the current institution's, or the row's field.
 QVariant DefaultBindValue(const TListRow &row, const TFieldBind &bind);
 
 class TListPane : public QWidget {

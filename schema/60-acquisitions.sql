@@ -14,3 +14,134 @@ CREATE TABLE PO_ENRICHED_TYPE (
   MODIFIED_BY                  NUMBER(10),
   CONSTRAINT XPK_PO_ENRICHED_TYPE PRIMARY KEY (PO_ENRICHED_TYPE_ID)
 );
+
+-- The acquisitions code lists. Condition codes, subject codes, payment methods and purchase
+-- request categories are lists per institution; shipping methods are one list for the system.
+
+-- feeds Condition_Code.Condition_Code_ID
+CREATE SEQUENCE Condition_Code_ID_SEQ START WITH 100 INCREMENT BY 1;
+
+CREATE TABLE Condition_Code (
+  Condition_Code_ID            NUMBER(10)     NOT NULL,
+  Condition                    VARCHAR2(100),
+  -- 1: the institution's default condition
+  Is_Default                   NUMBER(1)      DEFAULT 0,
+  Timestamp                    DATE,
+  Modified_By                  NUMBER(10),
+  Institution_ID               NUMBER(10),
+  CONSTRAINT XPK_Condition_Code PRIMARY KEY (Condition_Code_ID)
+);
+
+-- feeds PO_Subject_Code.PO_Subject_Code_ID
+CREATE SEQUENCE PO_Subject_Code_ID_SEQ START WITH 100 INCREMENT BY 1;
+
+CREATE TABLE PO_Subject_Code (
+  PO_Subject_Code_ID           NUMBER(10)     NOT NULL,
+  Subject                      VARCHAR2(100),
+  Timestamp                    DATE,
+  Modified_By                  NUMBER(10),
+  Institution_ID               NUMBER(10),
+  CONSTRAINT XPK_PO_Subject_Code PRIMARY KEY (PO_Subject_Code_ID)
+);
+
+-- feeds PAYMENT_METHOD.PAYMENT_METHOD_ID
+CREATE SEQUENCE PAYMENT_METHOD_ID_SEQ START WITH 100 INCREMENT BY 1;
+
+CREATE TABLE PAYMENT_METHOD (
+  PAYMENT_METHOD_ID            NUMBER(10)     NOT NULL,
+  PAYMENT_METHOD_NAME          VARCHAR2(100),
+  -- 1: the institution's default payment method
+  IS_DEFAULT                   NUMBER(1)      DEFAULT 0,
+  TIMESTAMP                    DATE,
+  MODIFIED_BY                  NUMBER(10),
+  INSTITUTION_ID               NUMBER(10),
+  CONSTRAINT XPK_PAYMENT_METHOD PRIMARY KEY (PAYMENT_METHOD_ID)
+);
+
+-- feeds Shipping_Method.Method_ID
+CREATE SEQUENCE Method_ID_SEQ START WITH 100 INCREMENT BY 1;
+
+-- A removed method keeps its row (Is_Deleted 1): entering its name again brings the row back.
+CREATE TABLE Shipping_Method (
+  Method_ID                    NUMBER(10)     NOT NULL,
+  Method_Name                  VARCHAR2(80 CHAR),
+  Is_Deleted                   NUMBER(1)      DEFAULT 0,
+  Timestamp                    DATE,
+  Modified_By                  NUMBER(10),
+  CONSTRAINT XPK_Shipping_Method PRIMARY KEY (Method_ID)
+);
+
+-- feeds PURCHASE_REQUEST_CAT.CATEGORY_ID
+CREATE SEQUENCE Category_Id_Seq START WITH 100 INCREMENT BY 1;
+
+CREATE TABLE PURCHASE_REQUEST_CAT (
+  CATEGORY_ID                  NUMBER(10)     NOT NULL,
+  -- stored without surrounding blanks
+  CATEGORY_NAME                VARCHAR2(100),
+  INSTITUTION_ID               NUMBER(10),
+  Modified_By                  NUMBER(10),
+  timestamp                    DATE,
+  CONSTRAINT XPK_PURCHASE_REQUEST_CAT PRIMARY KEY (CATEGORY_ID)
+);
+
+-- The purchase requests, as far as the settings read them: the category and the group of each.
+CREATE TABLE PURCHASE_REQUEST (
+  PURCHASE_REQUEST_ID          NUMBER(10)     NOT NULL,
+  CATEGORY_ID                  NUMBER(10),
+  PURCHASE_REQUEST_GROUP_ID    NUMBER(10),
+  INSTITUTION_ID               NUMBER(10),
+  CONSTRAINT XPK_PURCHASE_REQUEST PRIMARY KEY (PURCHASE_REQUEST_ID),
+  CONSTRAINT FK1_PURCHASE_REQUEST FOREIGN KEY (CATEGORY_ID) REFERENCES PURCHASE_REQUEST_CAT (CATEGORY_ID)
+);
+
+-- feeds PO_PREFIX.PREFIX_ID
+CREATE SEQUENCE DBADMIN.Prefix_ID_SEQ START WITH 100 INCREMENT BY 1;
+
+-- The order prefixes of each institution; a prefix deleted while orders use it keeps its row
+-- (IS_DELETED 1). At most 15 characters (30 bytes) and no "#", as the tool checks.
+CREATE TABLE PO_PREFIX (
+  PREFIX_ID                    NUMBER(10)     NOT NULL,
+  PREFIX                       VARCHAR2(30),
+  IS_DELETED                   NUMBER(1)      DEFAULT 0,
+  INSTITUTION_ID               NUMBER(10),
+  CONSTRAINT XPK_PO_PREFIX PRIMARY KEY (PREFIX_ID)
+);
+
+-- The purchase orders, as far as the settings read them: the prefix an order carries.
+CREATE TABLE PO_HEADER (
+  PO_HEADER_ID                 NUMBER(10)     NOT NULL,
+  PREFIX_ID                    NUMBER(10),
+  INSTITUTION_ID               NUMBER(10),
+  CONSTRAINT XPK_PO_HEADER PRIMARY KEY (PO_HEADER_ID),
+  CONSTRAINT FK1_PO_HEADER FOREIGN KEY (PREFIX_ID) REFERENCES PO_PREFIX (PREFIX_ID)
+);
+
+-- feeds PURCHASE_REQUEST_STATUS.PURCHASE_REQUEST_STATUS_ID
+CREATE SEQUENCE DBADMIN.PURCHASE_REQUEST_STATUS_ID_SEQ START WITH 100 INCREMENT BY 1;
+
+-- The statuses of purchase requests; a deleted status keeps its row (IS_DELETED 1).
+CREATE TABLE PURCHASE_REQUEST_STATUS (
+  PURCHASE_REQUEST_STATUS_ID   NUMBER(10)     NOT NULL,
+  -- 0: a status the library defined; others are the system's and may not be deleted
+  PURCHASE_REQUEST_STATUS_CODE NUMBER(10)     DEFAULT 0,
+  STATUS                       VARCHAR2(80 CHAR),
+  DESCRIPTION                  VARCHAR2(250 CHAR),
+  EMAIL_TEMPLATE               VARCHAR2(250 CHAR),
+  EMAIL_ALLOWED                NUMBER(1)      DEFAULT 0,
+  IS_DELETED                   NUMBER(1)      DEFAULT 0,
+  INSTITUTION_ID               NUMBER(10),
+  CONSTRAINT XPK_PURCHASE_REQUEST_STATUS PRIMARY KEY (PURCHASE_REQUEST_STATUS_ID)
+);
+
+-- feeds READER_SUGGESTION_STATUS.READER_SUGG_STATUS_ID
+CREATE SEQUENCE DBADMIN.READER_SUGG_STATUS_ID_SEQ START WITH 100 INCREMENT BY 1;
+
+-- The statuses of reader suggestions; a deleted status keeps its row (IS_DELETED 1).
+CREATE TABLE READER_SUGGESTION_STATUS (
+  READER_SUGG_STATUS_ID        NUMBER(10)     NOT NULL,
+  STATUS                       VARCHAR2(80 CHAR),
+  IS_DEFAULT                   NUMBER(1)      DEFAULT 0,
+  IS_DELETED                   NUMBER(1)      DEFAULT 0,
+  INSTITUTION_ID               NUMBER(10),
+  CONSTRAINT XPK_READER_SUGGESTION_STATUS PRIMARY KEY (READER_SUGG_STATUS_ID)
+);
