@@ -1,5 +1,6 @@
 #include "acquisitions/OrderPrefixes.h"
 
+#include "acquisitions/ParameterIds.h"
 #include "core/DialogTexts.h"
 #include "core/MainDataModule.h"
 #include "core/QueryHelpers.h"
@@ -17,8 +18,6 @@
 
 namespace {
 
-// SYSTEM_TOGGLE: the institution uses order prefixes (1).
-constexpr int usePrefixesToggle = 141;
 constexpr int maxCharacters = 15;
 constexpr int maxBytes = 30;
 
@@ -120,8 +119,8 @@ TOrderPrefixesForm::TOrderPrefixesForm(QWidget *owner)
       return;
     const int used = UsePrefixesCheckBox->isChecked() ? 1 : 0;
     if (RunListSave([this, used](TSaveScope &scope) {
-          TSystemParameters::Set(*Query, TParameterKind::Toggle, usePrefixesToggle, MainDM->InstitutionId,
-                                 MainDM->UserId, used);
+          TSystemParameters::Set(*Query, TParameterKind::Toggle, SystemParameter::UseOrderPrefixes,
+                                 MainDM->InstitutionId, MainDM->UserId, used);
           Pane->Save(scope);
         }))
       SetModalResult(mrOk);
@@ -133,8 +132,8 @@ void TOrderPrefixesForm::SyncWithDb()
 {
   TCodeListDialog::SyncWithDb();
   // Ticked only by the value 1.
-  const std::optional<QVariant> value = TSystemParameters::Value(GetSession(), TParameterKind::Toggle,
-                                                                 usePrefixesToggle, MainDM->InstitutionId);
+  const std::optional<QVariant> value = TSystemParameters::Value(
+      GetSession(), TParameterKind::Toggle, SystemParameter::UseOrderPrefixes, MainDM->InstitutionId);
   UsePrefixesCheckBox->setChecked(value && value->toInt() == 1);
   usePrefixesClicked();
 }

@@ -5,4 +5,5 @@
 namespace SystemParameter {
 constexpr int PettyCashBindingLimit = 155; // numeric, global; whole hundredths
 constexpr int PrintBoundReceipts = 203;    // toggle, global
+constexpr int UseOrderPrefixes = 141;      // toggle, per institution: order prefixes are used (1)
 } // namespace SystemParameter
