@@ -2,6 +2,7 @@
 
 #include "cataloging/CollectionCodeManager.h"
 #include "cataloging/KeywordIndex.h"
+#include "cataloging/PublisherPrefixConfig.h"
 #include "core/CollectionCodeServices.h"
 #include "core/DialogRegistry.h"
 #include "core/NodeKeys.h"
@@ -27,4 +28,6 @@ void RegisterCatalogingSubsystem()
 {
   InstallService<ICollectionCodes>(std::make_shared<TCollectionCodes>());
   TDialogRegistry::Instance().Register(NodeKey::CatKeywordIndexingCatalog, FormClassOf<TKeywordIndexDlg>());
+  TDialogRegistry::Instance().Register(NodeKey::CatPublisherPrefixConfig,
+                                       FormClassOf<TPublisherPrefixConfigForm>());
 }
