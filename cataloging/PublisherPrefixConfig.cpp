@@ -294,11 +294,15 @@ void TPublisherPrefixConfigForm::StoreRange(IPublisherIDRange &range, int column
     case EndColumn:
       range.SetEndId(StrToInt(text));
       break;
-    case NextColumn:
-      if (!text.isEmpty() && AllDigits(text) &&
-          FManager->IsNextIdFree(text.toInt(), range.GetIndustryCode(), range.GetCountryCode()))
-        range.SetNextId(text.toInt());
+    case NextColumn: {
+      // A number beyond the integers is no id either.
+      bool number = false;
+      const int next = text.toInt(&number);
+      if (number && AllDigits(text) &&
+          FManager->IsNextIdFree(next, range.GetIndustryCode(), range.GetCountryCode()))
+        range.SetNextId(next);
       break;
+    }
     case IndustryColumn:
       if (IndustryCodeTexts.contains(text))
         range.SetIndustryCode(text.toInt());

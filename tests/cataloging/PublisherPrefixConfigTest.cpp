@@ -174,9 +174,12 @@ TEST_F(PublisherPrefixConfigTest, ARangeIsCheckedBeforeTheSaveAndANewOneGetsItsF
     EXPECT_TRUE(ranges.Type(3, 0, QStringLiteral("300")));
     // A next id registered for the range's codes leaves the cell as it was, without a message.
     Scripted().ClearRequests();
-    EXPECT_TRUE(ranges.Type(1, 2, QStringLiteral("101")));
-    EXPECT_TRUE(Scripted().Messages().isEmpty());
-    EXPECT_EQ(rangeRows(dlg).value(1), "100 199 102 978 007");
+    for (const char *refused : {"101", "", "1a0", "+150", "99999999999"}) {
+      SCOPED_TRACE(refused);
+      EXPECT_TRUE(ranges.Type(1, 2, QString::fromLatin1(refused)));
+      EXPECT_TRUE(Scripted().Messages().isEmpty());
+      EXPECT_EQ(rangeRows(dlg).value(1), "100 199 102 978 007");
+    }
     dlg.SaveButton->click();
     EXPECT_FALSE(dlg.isVisible());
   });
