@@ -9,6 +9,7 @@
 #include "cataloging/KeywordIndex.h"
 #include "cataloging/NewHeadingMessage.h"
 #include "cataloging/PACCodes.h"
+#include "cataloging/PublisherPrefixConfig.h"
 #include "cataloging/RecordStates.h"
 #include "cataloging/RecordValidationRules.h"
 #include "cataloging/TagsIndexedForSearch.h"
@@ -54,4 +55,5 @@ void RegisterCatalogingSubsystem()
   registry.Register(NodeKey::CatRecordStates, FormClassOf<TCatRecordStatesDlg>());
   registry.Register(NodeKey::CatRecordValidationRules, FormClassOf<TRecordValidationRulesDlg>());
   registry.Register(NodeKey::CatPACCodes, FormClassOf<TCatPACCodesDlg>());
+  registry.Register(NodeKey::CatPublisherPrefixConfig, FormClassOf<TPublisherPrefixConfigForm>());
 }

@@ -1,0 +1,290 @@
+#include "cataloging/PublisherPrefixConfig.h"
+#include "core/ListPane.h"
+#include "core/NodeKeys.h"
+#include "platform/oracle/Session.h"
+#include "platform/ui/VirtualTree.h"
+#include "tests/support/db/FaultSweep.h"
+#include "tests/support/dialogs/DemoMainWindow.h"
+#include "tests/support/dialogs/ListDriver.h"
+#include "tests/support/ui/ScriptedInteraction.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using testsupport::Scripted;
+using testsupport::TListDriver;
+
+// The demo's rows (industry codes 978, 979; country codes 7, 85; ranges 10-49 of 979/7 inactive,
+// 100-199 of 978/7 with next id 102, 2000-2999 of 978/85; publishers 100 and 101 of 978/7) in a
+// database of the edition.
+class PublisherPrefixConfigTest : public TDemoMainWindowTest {
+protected:
+  PublisherPrefixConfigTest()
+      : TDemoMainWindowTest({QStringLiteral("tests/cataloging/schema/zembkiv-edition.sql")})
+  {}
+
+  void open(const std::function<void(TPublisherPrefixConfigForm &)> &drive)
+  {
+    Open<TPublisherPrefixConfigForm>(NodeKey::CatPublisherPrefixConfig, drive);
+  }
+
+  static QStringList rangeRows(TPublisherPrefixConfigForm &dlg)
+  {
+    const TListDriver ranges(dlg.PublisherIDRangeTree);
+    QStringList rows;
+    for (int r = 0; r < ranges.RowCount(); ++r) {
+      QStringList cells;
+      for (int c = 0; c < 5; ++c)
+        cells << ranges.Column(c).value(r);
+      rows << cells.join(u' ');
+    }
+    return rows;
+  }
+
+  QStringList storedRanges() const
+  {
+    return Rows(
+        "select START_ID, END_ID, NEXT_ID, (select CODE from KIV.ISBN_BOOK_INDUSTRY i where "
+        "i.ISBN_BOOK_INDUSTRY_ID = r.ISBN_BOOK_INDUSTRY_ID), (select CODE from KIV.ISBN_COUNTRY_CODE c "
+        "where c.ISBN_COUNTRY_CODE_ID = r.ISBN_COUNTRY_CODE_ID) from KIV.ISBN_PUBLISHER_ID_RANGE r order "
+        "by START_ID");
+  }
+  QStringList storedCodes(const char *table) const
+  {
+    return Rows(
+        QStringLiteral("select CODE, DESCRIPTION from KIV.%1 order by CODE").arg(QLatin1String(table)));
+  }
+
+  // Answers the message box the action shows and gives its text.
+  static QStringList told(const std::function<void()> &action)
+  {
+    Scripted().ClearRequests();
+    Scripted().AnswerMessage(mrOk);
+    action();
+    const QStringList messages = Scripted().Messages();
+    Scripted().ClearRequests();
+    Scripted().EndTest();
+    return messages;
+  }
+};
+
+TEST_F(PublisherPrefixConfigTest, OpensFromItsNodeWithTheCodesAndTheRangesByStart)
+{
+  open([&](TPublisherPrefixConfigForm &dlg) {
+    EXPECT_EQ(dlg.Caption(), "Publisher Prefix Configuration");
+    EXPECT_EQ(TListDriver(dlg.IndustryCodeTree).Column(0), QStringList({"978", "979"}));
+    EXPECT_EQ(TListDriver(dlg.CountryCodeTree).Column(0), QStringList({"007", "085"}));
+    EXPECT_EQ(TListDriver(dlg.CountryCodeTree).Column(1),
+              QStringList({"Home country", "Neighbouring country"}));
+    EXPECT_EQ(rangeRows(dlg),
+              QStringList({"10 49 50 979 007", "100 199 102 978 007", "2000 2999 2000 978 085"}));
+    // The inactive range is on red and keeps its values.
+    EXPECT_TRUE(dlg.Ranges->MarkedRed(dlg.Ranges->Row(0), 0));
+    EXPECT_FALSE(dlg.Ranges->MarkedRed(dlg.Ranges->Row(1), 0));
+    dlg.Ranges->SetCell(0, 1, QStringLiteral("60"));
+    EXPECT_FALSE(TListDriver(dlg.PublisherIDRangeTree).Type(0, 0, QStringLiteral("5")));
+    EXPECT_EQ(rangeRows(dlg).value(0), "10 49 50 979 007");
+  });
+}
+
+TEST_F(PublisherPrefixConfigTest, ACodeIsThreeDigitsStoredAsANumberAndShownWithItsZeros)
+{
+  open([&](TPublisherPrefixConfigForm &dlg) {
+    const TListDriver codes(dlg.CountryCodeTree);
+    for (const char *refused : {"07", "0a7", "0007", ""}) {
+      SCOPED_TRACE(refused);
+      EXPECT_EQ(told([&] { codes.Type(1, 0, QString::fromLatin1(refused)); }),
+                QStringList({"Codes must be three digits, please correct."}));
+      EXPECT_EQ(codes.Column(0).value(1), "085");
+    }
+    EXPECT_TRUE(codes.Type(1, 0, QStringLiteral("009")));
+    EXPECT_TRUE(codes.Type(1, 1, QString(498, u'x') + QStringLiteral("éé")));
+    EXPECT_EQ(codes.Column(0).value(1), "009");
+    dlg.SaveButton->click();
+    EXPECT_FALSE(dlg.isVisible());
+  });
+  EXPECT_EQ(storedCodes("ISBN_COUNTRY_CODE"),
+            QStringList({"7|Home country", "9|" + QString(498, u'x') + QStringLiteral("é")}));
+  // The range of the code refers to the same row.
+  EXPECT_EQ(storedRanges().value(2), "2000|2999|2000|978|9");
+}
+
+TEST_F(PublisherPrefixConfigTest, TwoNewCodesLeftAtZeroAreDuplicates)
+{
+  open([&](TPublisherPrefixConfigForm &dlg) {
+    dlg.AddIndustryCodeButton->click();
+    const TListDriver codes(dlg.IndustryCodeTree);
+    EXPECT_EQ(codes.EditedRow(), 2);
+    dlg.IndustryCodeTree->CancelEditNode();
+    dlg.AddIndustryCodeButton->click();
+    dlg.IndustryCodeTree->CancelEditNode();
+    EXPECT_EQ(codes.Column(0), QStringList({"978", "979", "000", "000"}));
+    EXPECT_EQ(told([&] { dlg.SaveButton->click(); }),
+              QStringList({"Duplicate industry codes are not allowed, please correct."}));
+    EXPECT_EQ(codes.EditedRow(), 2);
+    EXPECT_EQ(codes.EditedColumn(), 0);
+    EXPECT_TRUE(dlg.isVisible());
+    // Deleting one and adding another shows the new one in the new last row.
+    dlg.IndustryCodeTree->CancelEditNode();
+    codes.Select({3});
+    dlg.DeleteIndustryCodeButton->click();
+    dlg.AddIndustryCodeButton->click();
+    EXPECT_TRUE(codes.Type(3, 0, QStringLiteral("123")));
+    EXPECT_EQ(codes.Column(0), QStringList({"978", "979", "000", "123"}));
+    // A code added while the dialog is open is not offered to the ranges.
+    EXPECT_EQ(dlg.Ranges->Columns()[3].Choices, QStringList({"978", "979"}));
+    dlg.Ranges->SetCell(1, 3, QStringLiteral("123"));
+    EXPECT_EQ(rangeRows(dlg).value(1), "100 199 102 978 007");
+    dlg.Ranges->SetCell(1, 3, QStringLiteral("979"));
+    EXPECT_EQ(rangeRows(dlg).value(1), "100 199 102 979 007");
+  });
+}
+
+TEST_F(PublisherPrefixConfigTest, ARangeIsCheckedBeforeTheSaveAndANewOneGetsItsFirstFreeId)
+{
+  open([&](TPublisherPrefixConfigForm &dlg) {
+    const TListDriver ranges(dlg.PublisherIDRangeTree);
+    dlg.AddRangeButton->click();
+    EXPECT_EQ(ranges.EditedRow(), 3);
+    EXPECT_EQ(ranges.EditedColumn(), 0);
+    EXPECT_TRUE(ranges.Type(3, 0, QStringLiteral("300")));
+    EXPECT_EQ(rangeRows(dlg).value(3), "300 0 Unspecified  ");
+    // Without codes, and with the end below the start, the range is refused and its start opened.
+    EXPECT_TRUE(ranges.Type(3, 1, QStringLiteral("399")));
+    EXPECT_EQ(told([&] { dlg.SaveButton->click(); }),
+              QStringList({"Invalid or unavailable range, please correct."}));
+    EXPECT_EQ(ranges.EditedRow(), 3);
+    EXPECT_EQ(ranges.EditedColumn(), 0);
+    dlg.PublisherIDRangeTree->CancelEditNode();
+    dlg.Ranges->SetCell(3, 3, QStringLiteral("978"));
+    dlg.Ranges->SetCell(3, 4, QStringLiteral("007"));
+    EXPECT_EQ(told([&] { ranges.Type(3, 1, QStringLiteral("29x")); }),
+              QStringList({"'29x' is not a valid integer value"}));
+    EXPECT_TRUE(ranges.Type(3, 1, QStringLiteral("299")));
+    EXPECT_EQ(told([&] { dlg.SaveButton->click(); }),
+              QStringList({"Invalid or unavailable range, please correct."}));
+    // Overlapping another range of its codes: no row is opened.
+    dlg.PublisherIDRangeTree->CancelEditNode();
+    EXPECT_TRUE(ranges.Type(3, 1, QStringLiteral("399")));
+    EXPECT_TRUE(ranges.Type(3, 0, QStringLiteral("150")));
+    EXPECT_EQ(told([&] { dlg.SaveButton->click(); }),
+              QStringList({"Invalid or unavailable range, please correct."}));
+    EXPECT_FALSE(ranges.Editing());
+    EXPECT_TRUE(ranges.Type(3, 0, QStringLiteral("300")));
+    // A next id registered for the range's codes leaves the cell as it was, without a message.
+    Scripted().ClearRequests();
+    for (const char *refused : {"101", "", "1a0", "+150", "99999999999"}) {
+      SCOPED_TRACE(refused);
+      EXPECT_TRUE(ranges.Type(1, 2, QString::fromLatin1(refused)));
+      EXPECT_TRUE(Scripted().Messages().isEmpty());
+      EXPECT_EQ(rangeRows(dlg).value(1), "100 199 102 978 007");
+    }
+    dlg.SaveButton->click();
+    EXPECT_FALSE(dlg.isVisible());
+  });
+  EXPECT_EQ(storedRanges(), QStringList({"10|49|50|979|7", "100|199|102|978|7", "300|399|300|978|7",
+                                         "2000|2999|2000|978|85"}));
+}
+
+TEST_F(PublisherPrefixConfigTest, ANextIdOutsideItsRangeIsRefusedAndAnExhaustedRangeStopsTheSave)
+{
+  exec("update KIV.ISBN_PUBLISHER_ID_RANGE set NEXT_ID = 99 where ISBN_PUBLISHER_ID_RANGE_ID = 1");
+  const auto before = testsupport::DatabaseDigests(FPath);
+  open([&](TPublisherPrefixConfigForm &dlg) {
+    const TListDriver ranges(dlg.PublisherIDRangeTree);
+    EXPECT_EQ(told([&] { dlg.SaveButton->click(); }),
+              QStringList({"Next ID specified is invalid or already in use, please correct."}));
+    EXPECT_EQ(ranges.EditedRow(), 1);
+    EXPECT_EQ(ranges.EditedColumn(), 2);
+    EXPECT_TRUE(ranges.Type(1, 2, QStringLiteral("150")));
+    // A deleted stored range leaves the list; the range added after it is shown instead.
+    ranges.Select({1});
+    dlg.DeleteRangeButton->click();
+    dlg.AddRangeButton->click();
+    EXPECT_TRUE(ranges.Type(2, 0, QStringLiteral("100")));
+    EXPECT_TRUE(ranges.Type(2, 1, QStringLiteral("101")));
+    dlg.Ranges->SetCell(2, 3, QStringLiteral("978"));
+    dlg.Ranges->SetCell(2, 4, QStringLiteral("007"));
+    EXPECT_EQ(rangeRows(dlg),
+              QStringList({"10 49 50 979 007", "2000 2999 2000 978 085", "100 101 Unspecified 978 007"}));
+    EXPECT_EQ(told([&] { dlg.SaveButton->click(); }),
+              QStringList({"The newly configured range is exhausted, please correct."}));
+    EXPECT_TRUE(dlg.isVisible());
+    // The check sorted the ranges; the rows stay on theirs.
+    EXPECT_EQ(ranges.EditedRow(), 2);
+    EXPECT_EQ(ranges.EditedColumn(), 0);
+    dlg.CancelButton->click();
+  });
+  EXPECT_EQ(testsupport::DatabaseDigests(FPath), before);
+}
+
+// The three steps are transactions of their own: a failed step is undone and told, the others are
+// committed, and a second save writes what is left without writing anything twice.
+TEST_F(PublisherPrefixConfigTest, AFailedStepIsUndoneToldAndTheOthersStay)
+{
+  const QStringList rangesAfter{"100|199|102|978|7", "300|399|300|978|7", "2000|2999|2000|978|85"};
+  const QStringList industriesAfter{"978|Bookland, the first prefix", "979|Bookland, second prefix"};
+  const QStringList countriesAfter{"7|Home country", "85|Neighbouring country", "123|Far country"};
+  testsupport::SweepSaveFaults([&](testsupport::TFaultPoint &point) {
+    reconnectToFreshDatabase();
+    const QStringList rangesBefore = storedRanges();
+    const QStringList industriesBefore = storedCodes("ISBN_BOOK_INDUSTRY");
+    const QStringList countriesBefore = storedCodes("ISBN_COUNTRY_CODE");
+    open([&](TPublisherPrefixConfigForm &dlg) {
+      const TListDriver ranges(dlg.PublisherIDRangeTree);
+      ranges.Select({0});
+      dlg.DeleteRangeButton->click();
+      dlg.AddRangeButton->click();
+      ranges.Type(2, 0, QStringLiteral("300"));
+      ranges.Type(2, 1, QStringLiteral("399"));
+      dlg.Ranges->SetCell(2, 3, QStringLiteral("978"));
+      dlg.Ranges->SetCell(2, 4, QStringLiteral("007"));
+      TListDriver(dlg.IndustryCodeTree).Type(0, 1, QStringLiteral("Bookland, the first prefix"));
+      dlg.AddCountryCodeButton->click();
+      TListDriver(dlg.CountryCodeTree).Type(2, 0, QStringLiteral("123"));
+      TListDriver(dlg.CountryCodeTree).Type(2, 1, QStringLiteral("Far country"));
+      point.Arm(MainDM->MainSession, FPath);
+      if (point.Number)
+        Scripted().AnswerMessage(mrOk);
+      dlg.SaveButton->click();
+      point.Told = !Scripted().Messages().isEmpty();
+      point.Saved();
+      if (!point.Number)
+        return;
+      EXPECT_TRUE(dlg.isVisible());
+      const QStringList rangesNow = storedRanges();
+      const QStringList industriesNow = storedCodes("ISBN_BOOK_INDUSTRY");
+      const QStringList countriesNow = storedCodes("ISBN_COUNTRY_CODE");
+      point.GoesOn =
+          Scripted().Messages() == QStringList({"Database was not updated"}) && point.After != point.Before;
+      if (point.GoesOn) {
+        // Each table is as before or as after, and the failed one as before.
+        EXPECT_TRUE(rangesNow == rangesBefore || rangesNow == rangesAfter);
+        EXPECT_TRUE(industriesNow == industriesBefore || industriesNow == industriesAfter);
+        EXPECT_TRUE(countriesNow == countriesBefore || countriesNow == countriesAfter);
+        EXPECT_TRUE(rangesNow == rangesBefore || industriesNow == industriesBefore ||
+                    countriesNow == countriesBefore);
+      }
+      Scripted().ClearRequests();
+      dlg.SaveButton->click();
+      EXPECT_TRUE(Scripted().Messages().isEmpty());
+      EXPECT_FALSE(dlg.isVisible());
+      EXPECT_EQ(storedRanges(), rangesAfter);
+      EXPECT_EQ(storedCodes("ISBN_BOOK_INDUSTRY"), industriesAfter);
+      EXPECT_EQ(storedCodes("ISBN_COUNTRY_CODE"), countriesAfter);
+      Scripted().ClearRequests();
+      Scripted().EndTest();
+    });
+  });
+}
+
+class PublisherPrefixNodeTest : public TDemoMainWindowTest {};
+
+TEST_F(PublisherPrefixNodeTest, TheNodeIsShownOnlyInTheEdition)
+{
+  connectAdmin();
+  EXPECT_EQ(findNode(NodeKey::CatPublisherPrefixConfig), nullptr);
+}
+
+} // namespace
