@@ -3,6 +3,8 @@
 #include "core/DialogRegistry.h"
 #include "core/NodeKeys.h"
 #include "patrons/AccountNotes.h"
+#include "patrons/ILLOptions.h"
+#include "patrons/LanguageCodes.h"
 #include "patrons/PatronCodeLists.h"
 #include "patrons/PatronOptions.h"
 
@@ -16,4 +18,6 @@ void RegisterPatronsSubsystem()
   registry.Register(NodeKey::CircPatronDepositAccounts, FormClassOf<TPatronDepositAccountForm>());
   registry.Register(NodeKey::CatReadingProgramNominators, FormClassOf<TRPNominatorForm>());
   registry.Register(NodeKey::CircPatronDistricts, FormClassOf<TPatronDistrictForm>());
+  registry.Register(NodeKey::CatPatronLanguageCodes, FormClassOf<TPatronLanguageCodesForm>());
+  registry.Register(NodeKey::CircILLOptions, FormClassOf<TILLOptionsForm>());
 }
