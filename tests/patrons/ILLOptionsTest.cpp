@@ -114,6 +114,7 @@ TEST_F(ILLOptionsTest, AddTakesAPrimaryBarcodeOfTheInstitutionOncePerPatron)
       {"", "nothing typed", false, true},
   };
   open([&](TILLOptionsForm &dlg) {
+    EXPECT_EQ(listed(dlg).size(), 2) << "a patron with two primary barcodes is listed once";
     for (const TCase &c : cases) {
       SCOPED_TRACE(c.why);
       const QStringList before = listed(dlg);
