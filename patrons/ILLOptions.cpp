@@ -150,8 +150,6 @@ TILLOptionsForm::TILLOptionsForm(QWidget *owner)
   layout->addLayout(ui::ButtonRow({SaveButton, CancelButton}));
 }
 
-TILLOptionsForm::~TILLOptionsForm() = default;
-
 void TILLOptionsForm::SyncWithDb()
 {
   const int institution = MainDM->InstitutionId;

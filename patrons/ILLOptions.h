@@ -6,6 +6,7 @@
 #include "core/QuarnellForm.h"
 
 #include <QString>
+#include <memory>
 #include <vector>
 
 class QListWidget;
@@ -54,7 +55,6 @@ class TILLOptionsForm : public TQuarnellForm {
 
 public:
   explicit TILLOptionsForm(QWidget *owner = nullptr);
-  ~TILLOptionsForm() override;
 
   void SyncWithDb() override;
 
