@@ -3,6 +3,8 @@
 #include "core/DialogRegistry.h"
 #include "core/NodeKeys.h"
 #include "patrons/AccountNotes.h"
+#include "patrons/ILLOptions.h"
+#include "patrons/LanguageCodes.h"
 #include "patrons/LoanPageSetup.h"
 #include "patrons/PatronCodeLists.h"
 #include "patrons/PatronOptions.h"
@@ -20,4 +22,6 @@ void RegisterPatronsSubsystem()
   registry.Register(NodeKey::CircPatronDistricts, FormClassOf<TPatronDistrictForm>());
   registry.Register(NodeKey::CircReceiptSlipSetup, FormClassOf<TReceiptSlipSetupForm>());
   registry.Register(NodeKey::CircLoansPagesSetup, FormClassOf<TLoanPageSetupForm>());
+  registry.Register(NodeKey::CatPatronLanguageCodes, FormClassOf<TPatronLanguageCodesForm>());
+  registry.Register(NodeKey::CircILLOptions, FormClassOf<TILLOptionsForm>());
 }

@@ -192,3 +192,29 @@ CREATE TABLE CIRC_PRINTOUT_CONFIG (
   GROUP_REQUEST_INDICATOR_LABEL  VARCHAR2(200),
   FINE_CODE_LABEL                VARCHAR2(200)
 );
+
+-- The interlibrary loan location and item class of an institution (one row each).
+CREATE TABLE INTERLIBRARY_LOAN (
+  INSTITUTION_ID               NUMBER(10)     NOT NULL,
+  LOCATION_ID                  NUMBER(10),
+  ITEM_CLASS_ID                NUMBER(10),
+  CONSTRAINT XPK_INTERLIBRARY_LOAN PRIMARY KEY (INSTITUTION_ID)
+);
+
+-- The patrons that stand for other libraries in interlibrary loans, per institution.
+CREATE TABLE INTERLIBRARY_LOAN_PATRON (
+  INSTITUTION_ID               NUMBER(10)     NOT NULL,
+  PATRON_ID                    NUMBER(10)     NOT NULL,
+  CONSTRAINT XPK_INTERLIBRARY_LOAN_PATRON PRIMARY KEY (INSTITUTION_ID, PATRON_ID)
+);
+
+-- The languages that can be recorded for a patron (fixed data): which are offered in the patron
+-- editor (IS_VISIBLE 1) and which one is the default (IS_DEFAULT 1).
+CREATE TABLE PATRON_LANGUAGE_CODE (
+  PATRON_LANGUAGE_CODE_ID      NUMBER(10)     NOT NULL,
+  CODE                         VARCHAR2(10),
+  LANGUAGE_NAME                VARCHAR2(100),
+  IS_VISIBLE                   NUMBER(1)      DEFAULT 1,
+  IS_DEFAULT                   NUMBER(1)      DEFAULT 0,
+  CONSTRAINT XPK_PATRON_LANGUAGE_CODE PRIMARY KEY (PATRON_LANGUAGE_CODE_ID)
+);

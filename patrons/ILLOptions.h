@@ -1,0 +1,81 @@
+// The interlibrary loan options of the current institution: the location and item class of its
+// interlibrary loans, and its ILL patrons, entered by their primary barcodes. Nothing is written
+// before Save, which replaces the institution's rows whole and commits.
+#pragma once
+
+#include "core/QuarnellForm.h"
+
+#include <QString>
+#include <memory>
+#include <vector>
+
+class QListWidget;
+class QLineEdit;
+class TButton;
+class TDruxComboBox;
+class TMessageString;
+class TOracleSession;
+
+// A listed ILL patron: the primary barcode shown and the patron it was found for. The patron is
+// kept with the barcode so that the save links that very patron, not whatever patron another
+// institution has under the same barcode.
+struct TPatronBarcode {
+  QString Barcode;
+  int PatronId = 0;
+};
+
+class TILLOptionsManager {
+public:
+  // Loads the institution's options at once.
+  TILLOptionsManager(TOracleSession *session, int institutionId);
+
+  // 0 when the institution has no row.
+  int GetLocationId() const { return FLocationId; }
+  int GetItemClassId() const { return FItemClassId; }
+  void SetLocationId(int id) { FLocationId = id; }
+  void SetItemClassId(int id) { FItemClassId = id; }
+  // One barcode per patron, the ones that are neither disabled nor of another institution.
+  const std::vector<TPatronBarcode> &GetPatronBarcodes() const { return FBarcodes; }
+  void SetPatronBarcodes(std::vector<TPatronBarcode> barcodes) { FBarcodes = std::move(barcodes); }
+  // The patron of a primary barcode of the institution that is not disabled; -1 when there is none.
+  int FindPatronId(const QString &barcode) const;
+  // Replaces the institution's rows and commits; a failure is undone and told, and answers false.
+  bool Save();
+
+private:
+  TOracleSession *FSession;
+  int FInstitutionId;
+  int FLocationId = 0;
+  int FItemClassId = 0;
+  std::vector<TPatronBarcode> FBarcodes;
+};
+
+class TILLOptionsForm : public TQuarnellForm {
+  Q_OBJECT
+
+public:
+  explicit TILLOptionsForm(QWidget *owner = nullptr);
+
+  void SyncWithDb() override;
+
+  TDruxComboBox *const ItemClassComboBox;
+  TDruxComboBox *const LocationComboBox;
+  QListWidget *const PatronBarcodeListBox;
+  QLineEdit *const PatronBarcodeEdit;
+  TButton *const AddButton;
+  TButton *const RemoveButton;
+  TButton *const SaveButton;
+  TButton *const CancelButton;
+  TMessageString *const PatronBarcodeNotFound;
+
+private:
+  void AddButtonClick();
+  void RemoveButtonClick();
+  void SaveButtonClick();
+  // Save needs an item class and a location to write.
+  void updateSave();
+
+  std::unique_ptr<TILLOptionsManager> FManager;
+  // The patron of each line of the list box, in line order.
+  std::vector<TPatronBarcode> FListed;
+};
