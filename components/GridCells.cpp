@@ -104,7 +104,8 @@ void SendDoubleClick(TAbstractSelvarGrid *Grid, QWidget *Editor, QMouseEvent *e)
 {
   if (!Grid)
     return;
-  const QPoint pos = Grid->viewport()->mapFrom(Editor, e->position().toPoint());
+  // The editor lies on the viewport: its point is mapped up to it.
+  const QPoint pos = Editor->mapTo(Grid->viewport(), e->position().toPoint());
   QMouseEvent sent(QEvent::MouseButtonDblClick, pos, Editor->mapToGlobal(e->position().toPoint()),
                    e->button(), e->buttons(), e->modifiers());
   QCoreApplication::sendEvent(Grid->viewport(), &sent);

@@ -13,6 +13,7 @@
 #include "tests/support/db/FaultSweep.h"
 #include "tests/support/ui/ScriptedInteraction.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QTest>
 
@@ -58,8 +59,13 @@ protected:
     grid->SetCol(col);
     grid->SetRow(row);
     grid->SetEditorMode(true);
+    return shownEditor(dlg);
+  }
+
+  static QWidget *shownEditor(TSysCurrencyDlg &dlg)
+  {
     QWidget *editor = nullptr;
-    for (QWidget *child : grid->viewport()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+    for (QWidget *child : dlg.CurrencyGrid->viewport()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
       if (child->isVisible())
         editor = child;
     return editor;
@@ -506,3 +512,22 @@ INSTANTIATE_TEST_SUITE_P(Paths, CurrencySaveFaultsTest,
                                          TSavePath::Closing));
 
 } // namespace
+
+// A person clicks the Euro's description, types and double-clicks inside the cell being edited.
+TEST_F(CurrenciesTest, ADoubleClickInsideTheCellBeingTypedKeepsTheTypedText)
+{
+  open([&](TSysCurrencyDlg &dlg) {
+    TSelvarGrid *grid = dlg.CurrencyGrid;
+    const int row = rowOf(dlg, "EUR");
+    const QPoint cell = grid->CellRect(2, row).center();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell);
+    QTest::keyClick(grid, Qt::Key_X);
+    QApplication::processEvents();
+    QWidget *editor = shownEditor(dlg);
+    ASSERT_NE(editor, nullptr) << "typing opened the cell's editor";
+    ASSERT_EQ(qobject_cast<QLineEdit *>(editor)->text(), "x");
+    QTest::mouseDClick(editor, Qt::LeftButton, {}, editor->rect().center());
+    QApplication::processEvents();
+    EXPECT_EQ(currency(dlg, "EUR").Description, "x");
+  });
+}
