@@ -14,10 +14,13 @@
 #include "platform/ui/TreeView.h"
 #include "platform/ui/VirtualTree.h"
 
+#include <QCalendarWidget>
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QVBoxLayout>
+#include <optional>
 
 namespace {
 
@@ -113,7 +116,23 @@ TCircLibHoursDlg::TCircLibHoursDlg(QWidget *owner)
 
   StartWeekDate->setCalendarPopup(true);
   StartWeekDate->setDisplayFormat(shortDatePattern());
-  ui::OnEvent(StartWeekDate, &QDateEdit::dateChanged, this, [this] { StartWeekDateCloseUp(); });
+  // A date is taken when it is chosen in the calendar or its typing ends, not at each typed digit
+  // (a date half typed would move to its Sunday under the person's fingers).
+  ui::OnEvent(StartWeekDate->calendarWidget(), &QCalendarWidget::clicked, this,
+              [this] { StartWeekDateCloseUp(); });
+  ui::OnEvent(StartWeekDate->calendarWidget(), &QCalendarWidget::activated, this,
+              [this] { StartWeekDateCloseUp(); });
+  ui::OnEvent(StartWeekDate, &QDateEdit::editingFinished, this, [this] { StartWeekDateCloseUp(); });
+  // The edit moves on by itself after a digit that completes a part ("3" of March); the separator
+  // typed next is then no second move, so "3/15/2027" is taken as typed.
+  ui::OnKeyPress(StartWeekDate, [edit = StartWeekDate,
+                                 digitIn = std::optional<QDateTimeEdit::Section>()](QKeyEvent *key) mutable {
+    const QString text = key->text();
+    const bool separator = text.size() == 1 && text.at(0).isPunct();
+    const bool moved = separator && digitIn && *digitIn != edit->currentSection();
+    digitIn = text.size() == 1 && text.at(0).isDigit() ? std::optional(edit->currentSection()) : std::nullopt;
+    return moved;
+  });
 
   setUpTree(HoursTree, firstWeek());
   setUpTree(SecondWeekHoursTree, secondWeek());

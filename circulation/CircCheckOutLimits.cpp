@@ -180,8 +180,9 @@ TCheckOutLimits::TCheckOutLimits(QWidget *owner)
     if (!number)
       value = -1;
     if (value < 0 || value > maxLimit) {
+      // A refused entry leaves the limit as it was.
       MessageDlg(TStringTranslator::TranslateFormMessage(this, InvalidValue), mtError, mbOK, 0);
-      value = 0;
+      return;
     }
     switch (column) {
     case regularLimitColumn:

@@ -13,8 +13,6 @@
 namespace {
 
 constexpr int checkBoxSize = 13;
-// A line edit without a length limit.
-constexpr int noMaxLength = 32767;
 
 // The run time's mask notation ("0" a digit, "9" an optional digit, "A"/"a" a letter or digit,
 // "L"/"l" a letter, "C"/"c" any character, ";" then the literal flag and the blank character) in
@@ -104,7 +102,8 @@ void SendDoubleClick(TAbstractSelvarGrid *Grid, QWidget *Editor, QMouseEvent *e)
 {
   if (!Grid)
     return;
-  const QPoint pos = Grid->viewport()->mapFrom(Editor, e->position().toPoint());
+  // The editor lies on the viewport: its point is mapped up to it.
+  const QPoint pos = Editor->mapTo(Grid->viewport(), e->position().toPoint());
   QMouseEvent sent(QEvent::MouseButtonDblClick, pos, Editor->mapToGlobal(e->position().toPoint()),
                    e->button(), e->buttons(), e->modifiers());
   QCoreApplication::sendEvent(Grid->viewport(), &sent);
@@ -597,7 +596,8 @@ TInplaceEditLink *TNumericCell::GetLink()
     FLink->SetDataType(FDataType);
     TNumericEditor *editor = FLink->NumericEditor();
     editor->SetDecimalDigits(FDecimals);
-    editor->setMaxLength(FMaxLength > 0 ? FMaxLength : noMaxLength);
+    if (FMaxLength > 0)
+      editor->SetPrecision(FMaxLength);
     editor->SetMaxValue(FMaxValue);
     editor->SetMinValue(FMinValue);
   }
@@ -639,17 +639,14 @@ void TNumericCell::SetDecimals(qint8 Value)
 
 int TNumericCell::MaxLength() const
 {
-  if (!FLink)
-    return FMaxLength;
-  const int length = FLink->NumericEditor()->maxLength();
-  return length == noMaxLength ? 0 : length;
+  return FMaxLength;
 }
 
 void TNumericCell::SetMaxLength(int Value)
 {
   FMaxLength = Value;
-  if (FLink)
-    FLink->NumericEditor()->setMaxLength(Value > 0 ? Value : noMaxLength);
+  if (FLink && Value > 0)
+    FLink->NumericEditor()->SetPrecision(Value);
 }
 
 double TNumericCell::MaxValue() const

@@ -178,7 +178,9 @@ public:
 
   int Decimals() const;
   void SetDecimals(qint8 Value);
-  // 0: no limit.
+  // The digits typed before the decimal separator (the editor's precision); 0 leaves the editor's.
+  // The editor fills the decimal places itself, so they do not count, and a value shown is never
+  // cut.
   int MaxLength() const;
   void SetMaxLength(int Value);
   // 0: no bound.

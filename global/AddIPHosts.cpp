@@ -79,6 +79,20 @@ TAddIPHostsDlg::TAddIPHostsDlg(QWidget *owner)
     range->addWidget(LastOctets[size_t(i)], 1, i + 1);
     pattern->addWidget(PatternOctets[size_t(i)]);
   }
+  // Tab and "." go along an address, then to the next address: the octets were made column by column.
+  QWidget *previous = GroupRadioButton;
+  for (const auto *octets : {&FirstOctets, &LastOctets, &PatternOctets}) {
+    if (octets == &PatternOctets) {
+      QWidget::setTabOrder(previous, PatternRadioButton);
+      previous = PatternRadioButton;
+    }
+    for (QLineEdit *edit : *octets) {
+      QWidget::setTabOrder(previous, edit);
+      previous = edit;
+    }
+  }
+  QWidget::setTabOrder(previous, SaveButton);
+  QWidget::setTabOrder(SaveButton, CancelButton);
   for (const auto *octets : {&FirstOctets, &LastOctets, &PatternOctets})
     for (QLineEdit *edit : *octets) {
       edit->installEventFilter(this);

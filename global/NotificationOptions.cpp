@@ -84,11 +84,12 @@ TNotificationOptionsForm::TNotificationOptionsForm(QWidget *owner)
   periodLabel->setObjectName(QStringLiteral("PeriodLabel"));
   ResendNotificationEdit->setObjectName(QStringLiteral("ResendNotificationEdit"));
   PeriodEdit->setObjectName(QStringLiteral("PeriodEdit"));
-  // The edits take digits and backspace only.
+  // The edits take digits of the typed characters; Tab, Enter, Backspace and the other keys work as
+  // everywhere.
   for (QLineEdit *edit : {ResendNotificationEdit, PeriodEdit})
     ui::OnKeyPress(edit, [](QKeyEvent *key) {
       const QString text = key->text();
-      return !text.isEmpty() && text != QStringLiteral("\b") && !TStringWizard::IsNumeric(text);
+      return !text.isEmpty() && text.at(0).isPrint() && !TStringWizard::IsNumeric(text);
     });
   PeriodTypeCombo->setObjectName(QStringLiteral("PeriodTypeCombo"));
   PeriodTypeCombo->setEditable(true);

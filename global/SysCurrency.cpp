@@ -232,9 +232,9 @@ TSysCurrencyDlg::TSysCurrencyDlg(QWidget *owner)
 
 void TSysCurrencyDlg::SyncWithDb()
 {
-  FFactorsChanged = false;
   FCloseAsked = false;
   LoadCurrencies();
+  FactorsEncumbered();
   CheckHomeCurrency();
   const auto visible = std::count_if(FCurrencies.begin(), FCurrencies.end(),
                                      [](const TCurrencyRecord &c) { return c.Visible == 1; });
@@ -354,11 +354,10 @@ void TSysCurrencyDlg::SetEditData(int col, int row, const QVariant &value)
   TCurrencyRecord &c = FCurrencies[size_t(index)];
   switch (col) {
   case colFactor: {
-    const double factor = value.toDouble();
-    if (factor != c.ConversionFactor) {
-      c.ConversionFactor = factor;
-      FFactorsChanged = true;
-    }
+    c.ConversionFactor = value.toDouble();
+    FFactorsChanged = FCurrencies.size() != FEncumberedFactors.size();
+    for (size_t i = 0; i < FCurrencies.size() && !FFactorsChanged; ++i)
+      FFactorsChanged = FCurrencies[i].ConversionFactor != FEncumberedFactors[i];
     break;
   }
   case colDescription:
@@ -552,7 +551,7 @@ bool TSysCurrencyDlg::SaveCurrencies()
     return false;
   }
   if (reencumber) {
-    FFactorsChanged = false;
+    FactorsEncumbered();
     SetModalResult(mrOk);
   }
   return true;
@@ -607,7 +606,7 @@ void TSysCurrencyDlg::ReencumberButtonClick()
     RestoreHomeCurrency();
     return;
   }
-  FFactorsChanged = false;
+  FactorsEncumbered();
   SetModalResult(mrOk);
 }
 
@@ -650,5 +649,13 @@ void TSysCurrencyDlg::FormClose(TCloseAction &action)
     action = caNone;
     return;
   }
+  FactorsEncumbered();
+}
+
+void TSysCurrencyDlg::FactorsEncumbered()
+{
+  FEncumberedFactors.clear();
+  for (const TCurrencyRecord &c : FCurrencies)
+    FEncumberedFactors.push_back(c.ConversionFactor);
   FFactorsChanged = false;
 }

@@ -116,7 +116,13 @@ private:
   TDialogErrorTexts ErrorTexts() const;
   QString JobArguments() const;
 
+  // The accounts are encumbered with the factors as they are now.
+  void FactorsEncumbered();
+
   std::vector<TCurrencyRecord> FCurrencies;
+  // The factors, in the order of FCurrencies, that the accounts were last encumbered with: the grid
+  // hands each keystroke to the dialog, so a factor typed back to its value is no change.
+  std::vector<double> FEncumberedFactors;
   bool FFactorsChanged = false;
   bool FCloseAsked = false;
   TMaskCell *FCodeCell;

@@ -96,6 +96,8 @@ QPlainTextEdit *newMemo(QWidget *parent, const char *name)
 {
   auto *memo = ui::Named(new QPlainTextEdit(parent), name);
   memo->setLineWrapMode(QPlainTextEdit::NoWrap);
+  // Tab leaves the memo as it leaves every other field: a tab character is no part of an address.
+  memo->setTabChangesFocus(true);
   return memo;
 }
 

@@ -1039,7 +1039,11 @@ void TVirtualStringTree::currentChanged(const QModelIndex &current, const QModel
   QTreeView::currentChanged(current, previous);
   if (current.isValid())
     FFocusedColumn = current.column();
-  if (OnFocusChanged && NodeOf(current) != NodeOf(previous))
+  if (!OnFocusChanged || NodeOf(current) == NodeOf(previous))
+    return;
+  if (FInPress)
+    FFocusChangedInPress = true;
+  else
     fire([&] { OnFocusChanged(NodeOf(current), FFocusedColumn); });
 }
 
@@ -1367,7 +1371,14 @@ void TVirtualStringTree::mousePressEvent(QMouseEvent *event)
   FPressOnFocusedCell = node && index == currentIndex();
   FPressPos = pos;
   FPressNode = event->button() == Qt::LeftButton ? node : nullptr;
+  FInPress = true;
+  FFocusChangedInPress = false;
   QTreeView::mousePressEvent(event);
+  FInPress = false;
+  if (FFocusChangedInPress && OnFocusChanged) {
+    FFocusChangedInPress = false;
+    fire([&] { OnFocusChanged(FocusedNode(), FFocusedColumn); });
+  }
 }
 
 void TVirtualStringTree::mouseMoveEvent(QMouseEvent *event)

@@ -394,5 +394,9 @@ private:
   PVirtualNode FPressNode = nullptr;
   bool FPressOnFocusedCell = false;
   bool FPressHandled = false;
+  // A press moves the focus before it selects: the focus change is told once the press has
+  // selected, so that a handler sees the clicked node selected.
+  bool FInPress = false;
+  bool FFocusChangedInPress = false;
   bool FDragging = false;
 };

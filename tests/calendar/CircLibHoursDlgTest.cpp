@@ -9,9 +9,11 @@
 #include "tests/support/db/FaultSweep.h"
 #include "tests/support/db/TestDatabase.h"
 
+#include <QCalendarWidget>
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QListWidget>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -182,7 +184,8 @@ TEST_F(CircLibHoursDlgTest, TheSecondWeekStartsOnASundayAndIsStoredWithTheFirst)
     EXPECT_FALSE(dlg.StartWeekDate->isHidden());
     EXPECT_TRUE(dlg.SecondWeekBtn->isHidden());
     EXPECT_EQ(dlg.StartWeekDate->date().dayOfWeek(), Qt::Sunday) << "today's week";
-    dlg.StartWeekDate->setDate(QDate(2026, 3, 11)); // a Wednesday
+    dlg.StartWeekDate->calendarWidget()->setSelectedDate(QDate(2026, 3, 11)); // a Wednesday
+    emit dlg.StartWeekDate->calendarWidget()->clicked(QDate(2026, 3, 11));
     EXPECT_EQ(dlg.StartWeekDate->date(), QDate(2026, 3, 8));
     addPeriod(dlg.SecondWeekAddBtn, dlg.SecondWeekHoursTree, 1, QTime(10, 0), 1, QTime(12, 0));
     addPeriod(dlg.SecondWeekAddBtn, dlg.SecondWeekHoursTree, 1, QTime(8, 0), 1, QTime(18, 0));
@@ -245,3 +248,19 @@ TEST_F(CircLibHoursDlgTest, AFailedSaveKeepsTheDialogOpenAndStoresNothingOfIt)
 }
 
 } // namespace
+
+// A start date typed as a person types it is taken whole and moved to its Sunday when the typing
+// ends.
+TEST_F(CircLibHoursDlgTest, ATypedStartDateMovesToItsSundayWhenTheTypingEnds)
+{
+  open(101, [&](TCircLibHoursDlg &dlg) {
+    dlg.SecondWeekBtn->click();
+    QDateEdit *date = dlg.StartWeekDate;
+    date->setFocus();
+    date->setSelectedSection(QDateTimeEdit::MonthSection);
+    QTest::keyClicks(date, "3/15/2027");
+    EXPECT_EQ(date->date(), QDate(2027, 3, 15)) << "taken as typed while the typing goes on";
+    QTest::keyClick(date, Qt::Key_Return);
+    EXPECT_EQ(date->date(), QDate(2027, 3, 14));
+  });
+}

@@ -14,8 +14,10 @@
 #include "tests/support/ui/ScriptedInteraction.h"
 
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QTabWidget>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -268,14 +270,14 @@ TEST_F(BlockAlertAndLimitsDialogsTest, ItemAndPatronViewsKeepTheirEditsTheOthers
     EXPECT_EQ(form.Caption(), "Check-Out Limits - DVD - Central Library");
     EXPECT_EQ(grid(tree)[0], "Adult|5|0|Overall");
 
-    // Out of range or not a number: told, and 0 is stored.
+    // Out of range or not a number: told, and the limit stays.
     form.LimitsPageControl->setCurrentIndex(TCheckOutLimits::PatronItemGroupView);
     EXPECT_EQ(grid(tree)[0], "Adult|15|0|Overall");
+    tree->SetText(row(tree, 0), 1, "6");
     for (const char *bad : {"1000000000", "ten", "-3"}) {
-      tree->SetText(row(tree, 0), 1, "6");
       Scripted().AnswerMessage(mrOk);
       tree->SetText(row(tree, 0), 1, bad);
-      EXPECT_EQ(grid(tree)[0], "Adult|0|0|Overall") << bad;
+      EXPECT_EQ(grid(tree)[0], "Adult|6|0|Overall") << bad;
     }
     EXPECT_EQ(Scripted().Messages(), QStringList(3, "Sorry, this field must be >= 0 and <= 999999999."));
     tree->SetText(row(tree, 1), 1, "999999999");
@@ -293,7 +295,7 @@ TEST_F(BlockAlertAndLimitsDialogsTest, ItemAndPatronViewsKeepTheirEditsTheOthers
             (QStringList{"ADULT|10000|0", "CHILD|10000|0"}));
   EXPECT_EQ(
       Rows("select PATRON_TYPE_ID, LIMIT, LIMIT_PERIOD_TYPE from PATRON_ITEM_CLASS_GROUP_LIMIT order by 1"),
-      (QStringList{"ADULT|0|0", "CHILD|999999999|3"}));
+      (QStringList{"ADULT|6|0", "CHILD|999999999|3"}));
   EXPECT_EQ(Rows("select PARAMETER_ID, TOGGLE_VALUE from SYSTEM_TOGGLE where PARAMETER_ID in (114, 115, 116, "
                  "117, 118) and INSTITUTION_ID = 1 order by 1"),
             (QStringList{"114|0", "115|0", "116|0", "117|1", "118|1"}));
@@ -320,3 +322,25 @@ TEST_F(BlockAlertAndLimitsDialogsTest, AFailedLimitsSaveIsUndoneToldAndKeepsTheD
 }
 
 } // namespace
+
+// The person types a limit that is no number into the cell: told, and the old limit is shown and
+// saved.
+TEST_F(BlockAlertAndLimitsDialogsTest, ALimitTypedWrongKeepsTheLimitTheCellHad)
+{
+  openLimits([&](TCheckOutLimits &form) {
+    TVirtualStringTree *tree = form.LimitTree;
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->CellRect(row(tree, 0), 1).center());
+    QTest::keyClick(tree, Qt::Key_F2);
+    auto *editor = tree->findChild<QLineEdit *>();
+    ASSERT_TRUE(editor && editor->isVisible()) << "F2 opened the cell's editor";
+    editor->selectAll();
+    QTest::keyClicks(editor, "abc25");
+    Scripted().AnswerMessage(mrOk);
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_EQ(Scripted().Messages(), QStringList{"Sorry, this field must be >= 0 and <= 999999999."});
+    EXPECT_EQ(grid(tree)[0], "Adult|20|0|Overall|2|1|Days");
+    form.SaveBtn->click();
+  });
+  EXPECT_EQ(Rows("select PATRON_TYPE_ID, REGULAR_LIMIT from PATRON_LIMIT order by 1"),
+            (QStringList{"ADULT|20", "CHILD|10"}));
+}

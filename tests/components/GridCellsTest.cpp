@@ -133,7 +133,12 @@ TEST_F(GridCellsTest, NumericHandsBackFloatingPoint)
   EXPECT_EQ(link->NumericEditor()->DecimalDigits(), 1);
   EXPECT_EQ(Numeric->MaxLength(), 0);
   Numeric->SetMaxLength(6);
-  EXPECT_EQ(link->NumericEditor()->maxLength(), 6);
+  EXPECT_EQ(Numeric->MaxLength(), 6);
+  EXPECT_EQ(link->NumericEditor()->Precision(), 6) << "the length counts the digits before the separator";
+  Numeric->SetDecimals(9);
+  link->SetValue(1.123456789);
+  EXPECT_EQ(link->NumericEditor()->text(), QStringLiteral("1.123456789")) << "a value shown is never cut";
+  Numeric->SetDecimals(1);
 
   link->SetValue(QVariant());
   EXPECT_EQ(link->NumericEditor()->text(), QStringLiteral("0.0"));

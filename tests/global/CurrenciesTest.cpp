@@ -13,6 +13,7 @@
 #include "tests/support/db/FaultSweep.h"
 #include "tests/support/ui/ScriptedInteraction.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QTest>
 
@@ -58,25 +59,25 @@ protected:
     grid->SetCol(col);
     grid->SetRow(row);
     grid->SetEditorMode(true);
+    return shownEditor(dlg);
+  }
+
+  static QWidget *shownEditor(TSysCurrencyDlg &dlg)
+  {
     QWidget *editor = nullptr;
-    for (QWidget *child : grid->viewport()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+    for (QWidget *child : dlg.CurrencyGrid->viewport()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
       if (child->isVisible())
         editor = child;
     return editor;
   }
 
-  // Enters the text into a cell, and Enter hands it to the dialog: typed key by key into a text
-  // cell, put whole into a factor's number editor (whose typing keeps its decimal places).
+  // Types the text into a cell key by key, and Enter hands it to the dialog.
   static void type(TSysCurrencyDlg &dlg, int col, const QString &code, const QString &text)
   {
     auto *line = qobject_cast<QLineEdit *>(editorOf(dlg, col, rowOf(dlg, code)));
     ASSERT_NE(line, nullptr) << "the cell's editor is shown";
-    if (col == 1 || col == 11) {
-      line->setText(text);
-    } else {
-      line->selectAll();
-      QTest::keyClicks(line, text);
-    }
+    line->selectAll();
+    QTest::keyClicks(line, text);
     QTest::keyClick(line, Qt::Key_Return);
   }
 
@@ -506,3 +507,42 @@ INSTANTIATE_TEST_SUITE_P(Paths, CurrencySaveFaultsTest,
                                          TSavePath::Closing));
 
 } // namespace
+
+// A person clicks the Euro's description, types and double-clicks inside the cell being edited.
+TEST_F(CurrenciesTest, ADoubleClickInsideTheCellBeingTypedKeepsTheTypedText)
+{
+  open([&](TSysCurrencyDlg &dlg) {
+    TSelvarGrid *grid = dlg.CurrencyGrid;
+    const int row = rowOf(dlg, "EUR");
+    const QPoint cell = grid->CellRect(2, row).center();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell);
+    QTest::keyClick(grid, Qt::Key_X);
+    QApplication::processEvents();
+    QWidget *editor = shownEditor(dlg);
+    ASSERT_NE(editor, nullptr) << "typing opened the cell's editor";
+    ASSERT_EQ(qobject_cast<QLineEdit *>(editor)->text(), "x");
+    QTest::mouseDClick(editor, Qt::LeftButton, {}, editor->rect().center());
+    QApplication::processEvents();
+    EXPECT_EQ(currency(dlg, "EUR").Description, "x");
+  });
+}
+
+// The factors are typed as a person types them, decimal separator and all; a digit beyond the
+// factor's range is refused.
+TEST_F(CurrenciesTest, AFactorIsSavedAsItIsTyped)
+{
+  open([&](TSysCurrencyDlg &dlg) {
+    type(dlg, 1, "EUR", "1.30");
+    type(dlg, 11, "EUR", "0.123456789");
+    type(dlg, 1, "GBP", "1234567890");
+    EXPECT_EQ(currency(dlg, "EUR").ConversionFactor, 1.3);
+    EXPECT_EQ(currency(dlg, "EUR").AlternateConversionFactor, 0.123456789);
+    EXPECT_EQ(currency(dlg, "GBP").ConversionFactor, 123456789.0) << "the tenth digit is refused";
+    Scripted().AnswerMessage(mrYes);
+    dlg.OKBtn->click();
+  });
+  EXPECT_EQ(
+      rows("select CONVERSION_FACTOR, ALTERNATE_CONVERSION_FACTOR from CURRENCY_TYPE where CURRENCY_CODE in "
+           "('EUR', 'GBP') order by CURRENCY_CODE"),
+      QStringList({"1.3:0.123456789", "123456789:1.25"}));
+}

@@ -13,6 +13,7 @@
 #include "tests/support/db/FaultSweep.h"
 #include "tests/support/ui/ScriptedInteraction.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -177,6 +178,24 @@ TEST_F(GlobalSwitchesTest, NotificationEditsTakeDigitsOnlyAndAPeriodUnitFromTheL
   EXPECT_EQ(numeric(139), QStringList({"15:1"}));
   EXPECT_EQ(numeric(140), QStringList({"0:1"})) << "an empty edit is saved as 0";
   EXPECT_EQ(numeric(141), QStringList({"1:1"}));
+}
+
+// Tab, Shift+Tab and Enter work in the digit edits as in every other field.
+TEST_F(GlobalSwitchesTest, NotificationEditsLetTheKeyboardMoveOnAndSave)
+{
+  Open<TNotificationOptionsForm>(NodeKey::CircNotificationOptions, [](TNotificationOptionsForm &dlg) {
+    QApplication::setActiveWindow(&dlg);
+    dlg.ResendNotificationEdit->setFocus();
+    dlg.ResendNotificationEdit->selectAll();
+    QTest::keyClicks(dlg.ResendNotificationEdit, "7");
+    QTest::keyClick(dlg.ResendNotificationEdit, Qt::Key_Tab);
+    EXPECT_TRUE(dlg.PeriodEdit->hasFocus());
+    QTest::keyClick(dlg.PeriodEdit, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_TRUE(dlg.ResendNotificationEdit->hasFocus());
+    QTest::keyClick(dlg.ResendNotificationEdit, Qt::Key_Return);
+    EXPECT_FALSE(dlg.isVisible()) << "Enter saves";
+  });
+  EXPECT_EQ(numeric(139), QStringList({"7:1"}));
 }
 
 TEST_F(GlobalSwitchesTest, CopyParametersCopiesTheThreeNotificationNumericsOnly)

@@ -15,6 +15,7 @@
 #include "tests/support/db/TestDatabase.h"
 #include "tests/support/ui/ScriptedInteraction.h"
 
+#include <QApplication>
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -304,6 +305,18 @@ TEST_F(InstitutionsTest, OnlyTheInstitutionWideUserReachesTheDialogWhichShowsThe
   EXPECT_FALSE(MainDM->MainSession->InTransaction());
 }
 
+// The person clicks the demo institution: its two allowed ranges and its denied one are shown.
+TEST_F(InstitutionsTest, AClickedInstitutionShowsItsRanges)
+{
+  connectInstitutionWide();
+  open([&](TInstitutionsDlg &dlg) {
+    TVirtualStringTree *tree = dlg.InstitutionTree;
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->CellRect(node(tree, 0), 2).center());
+    EXPECT_EQ(shown(dlg.AllowIPTree), QStringList({"10.1.0.0 - 10.1.255.255", "192.168.1.15"}));
+    EXPECT_EQ(shown(dlg.DenyIPTree), QStringList({"10.1.99.0 - 10.1.99.255"}));
+  });
+}
+
 TEST_F(InstitutionsTest, CodesAreComparedExactlyAndEmptyCodesOrNamesAreRefused)
 {
   struct Case {
@@ -511,6 +524,30 @@ TEST_F(AddIPHostsTest, APatternGivesItsFirstAndLastAddressAndAStarFillsTheOctets
   EXPECT_EQ(Dlg.ModalResult(), mrOk);
   EXPECT_EQ(Dlg.StartIP, "10.20.0.0");
   EXPECT_EQ(Dlg.EndIP, "10.20.255.255");
+}
+
+// Typed as a person types an address: "." and Tab go along the address, then to the next.
+TEST_F(AddIPHostsTest, DotAndTabGoAlongTheAddressThenToTheNextOne)
+{
+  Dlg.show();
+  QApplication::setActiveWindow(&Dlg);
+  Dlg.FirstOctets[0]->setFocus();
+  for (const QChar c : QStringLiteral("10.2.0.1\t10.2.0.9")) {
+    QWidget *focused = QApplication::focusWidget();
+    ASSERT_NE(focused, nullptr);
+    if (c == u'\t')
+      QTest::keyClick(focused, Qt::Key_Tab);
+    else
+      QTest::keyClick(focused, c.toLatin1());
+  }
+  QStringList first;
+  QStringList last;
+  for (size_t i = 0; i < 4; ++i) {
+    first << Dlg.FirstOctets[i]->text();
+    last << Dlg.LastOctets[i]->text();
+  }
+  EXPECT_EQ(first.join(u'.'), "10.2.0.1");
+  EXPECT_EQ(last.join(u'.'), "10.2.0.9");
 }
 
 TEST_F(AddIPHostsTest, OctetsOutOfRangeAreRefusedWhenLeft)

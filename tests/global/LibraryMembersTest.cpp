@@ -10,6 +10,7 @@
 #include "tests/support/db/FaultSweep.h"
 #include "tests/support/ui/ScriptedInteraction.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QTest>
 
@@ -287,3 +288,26 @@ TEST_F(LibraryMembersTest, EverySaveFailureLeavesTheTableBeforeOrAfterAndTheDial
 }
 
 } // namespace
+
+// A person clicks a cell, types and double-clicks inside the cell being edited: a text cell and a
+// number cell.
+TEST_F(LibraryMembersTest, ADoubleClickInsideTheCellBeingTypedKeepsTheTypedText)
+{
+  open([&](TLibraryMembersDlg &dlg) {
+    TSelvarGrid *grid = dlg.LibraryMembersGrid;
+    for (const auto &[col, key, shown] : {std::tuple{2, Qt::Key_X, "x"}, std::tuple{1, Qt::Key_7, "7"}}) {
+      QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->CellRect(col, 1).center());
+      QTest::keyClick(grid, key);
+      QApplication::processEvents();
+      QWidget *editor = nullptr;
+      for (QWidget *child : grid->viewport()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        if (child->isVisible())
+          editor = child;
+      ASSERT_NE(editor, nullptr) << "typing opened the cell's editor";
+      QTest::mouseDClick(editor, Qt::LeftButton, {}, editor->rect().center());
+      QApplication::processEvents();
+      EXPECT_FALSE(editor->isVisible()) << col;
+    }
+    EXPECT_EQ(members(dlg).first(), "NBR:7:NORTH:10.1.0.6:x");
+  });
+}

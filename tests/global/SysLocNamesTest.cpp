@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QTest>
 #include <algorithm>
 #include <gtest/gtest.h>
 
@@ -110,6 +111,20 @@ TEST_F(SysLocNamesTest, AModifiedLibraryShowsItsValuesAndCheckinLocationsAndSave
             QStringList({"North Branch Library:1\n2\n3\n4\n5"}));
   EXPECT_EQ(rows("select * from LOCATION_DENY_TRANSACTION"), QStringList({"20000:20000"}));
   EXPECT_TRUE(children(NodeKey::GlobalLocationNames).contains("North Branch Library 20000 99999999104"));
+}
+
+// The person tabs into the mailing address, types it and tabs on: no tab character is kept.
+TEST_F(SysLocNamesTest, TabLeavesTheMailingAddress)
+{
+  modify(20000, [&](TSysLocNamesDlg &dlg) {
+    dlg.AddressMemo->clear();
+    dlg.AddressMemo->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(dlg.AddressMemo, "Main St");
+    QTest::keyClick(dlg.AddressMemo, Qt::Key_Tab);
+    EXPECT_FALSE(dlg.AddressMemo->hasFocus());
+    dlg.OKBtn->click();
+  });
+  EXPECT_EQ(rows("select ADDRESS from LOCATION where LOCATION_ID = 20000"), QStringList({"Main St"}));
 }
 
 TEST_F(SysLocNamesTest, ANewLibraryTakesTheNextBlockIsRefusedCodeZeroAndIsAddedToTheTree)

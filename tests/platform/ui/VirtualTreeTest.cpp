@@ -291,7 +291,8 @@ TEST(VirtualTree, HeaderColumnsImagesAndSingleSelection)
 
   events.clear();
   clickCell(tree, nodeAt(tree, 1), 0);
-  EXPECT_EQ(events, QStringList({"focus b/0", "change b", "click"}));
+  EXPECT_EQ(events, QStringList({"change b", "focus b/0", "click"}))
+      << "a click's focus change sees it selected";
 }
 
 // --- Editing ---
