@@ -126,6 +126,7 @@ CREATE TABLE PATRON_READING_PROGRAM (
     REFERENCES READING_PROGRAM_NOMINATOR (NOMINATOR_ID),
   CONSTRAINT FK2_PATRON_READING_PROGRAM FOREIGN KEY (DISTRICT_ID)
     REFERENCES PATRON_DISTRICT (DISTRICT_ID)
+);
 
 -- What the circulation desk prints on its receipts and slips, one row per printout type
 -- (0 check-in, 1 check-out/renew, 2 fine, 3 billed material, 4 in transit, 5 requested in

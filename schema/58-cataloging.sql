@@ -93,6 +93,8 @@ CREATE TABLE KW_RULE_LEADER (
   USE_ATTRIBUTE                NUMBER(10)     NOT NULL,
   FIELD_OFFSET                 NUMBER(10),
   FIELD_SIZE                   NUMBER(10)
+);
+
 -- The rules by which MARC tags are indexed, in numbered rules of numbered lines. Rows of ID_TYPE
 -- 101 have two owners, each rewriting only its own: the tags of the user-defined and UDC searches
 -- (IO 'T', INDEX_NAME blank-padded to ten characters) and the call number index (IO 'I', the
