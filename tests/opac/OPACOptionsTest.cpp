@@ -1,5 +1,6 @@
 #include "opac/OPACOptions.h"
 #include "core/SaveScope.h"
+#include "opac/ParameterIds.h"
 #include "tests/support/dialogs/DemoMainWindow.h"
 
 namespace {
@@ -101,7 +102,17 @@ TEST_F(OPACOptionsTest, ABlankTextDeletesItsRowAndOtherTextsKeepTheirBlanks)
   o.FirstDefaultLanguage = "";
   o.SecondDefaultLanguage = " FR";
   saved([&] { o.Save(MainDM->MainSession, 1); });
-  const QStringList strings = parameters("SYSTEM_STRING", "'[' || STRING_VALUE || ']'");
+  // The OPAC's texts only: other settings keep global texts of their own.
+  using namespace SystemParameter;
+  QStringList ids;
+  for (const int id :
+       {SolrURL, LirraBaseURL, TorvilBaseURL, FedoraAdminUsername, FedoraAdminPwd, QuenfallURL, RESTURL,
+        SystemProcessUser, SystemProcessPwd, FirstDefaultLanguage, SecondDefaultLanguage})
+    ids << QString::number(id);
+  const QStringList strings =
+      Rows(QStringLiteral("select PARAMETER_ID || '=[' || STRING_VALUE || ']' from SYSTEM_STRING where "
+                          "INSTITUTION_ID is null and PARAMETER_ID in (%1) order by PARAMETER_ID")
+               .arg(ids.join(u',')));
   EXPECT_EQ(strings, QStringList({"22=[s3cret ]", "23=[ x ]", "1003=[]", "1004=[ FR]"}))
       << "the passwords are stored as the other programs read them";
 }
