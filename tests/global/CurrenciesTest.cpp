@@ -11,6 +11,7 @@
 #include "platform/ui/Components.h"
 #include "tests/global/GlobalDialogTest.h"
 #include "tests/support/db/FaultSweep.h"
+#include "tests/support/dialogs/ListDriver.h"
 #include "tests/support/ui/ScriptedInteraction.h"
 
 #include <QApplication>
@@ -54,21 +55,7 @@ protected:
   // The editor shown on the cell, or null when the cell cannot be edited.
   static QWidget *editorOf(TSysCurrencyDlg &dlg, int col, int row)
   {
-    TSelvarGrid *grid = dlg.CurrencyGrid;
-    grid->setFocus();
-    grid->SetCol(col);
-    grid->SetRow(row);
-    grid->SetEditorMode(true);
-    return shownEditor(dlg);
-  }
-
-  static QWidget *shownEditor(TSysCurrencyDlg &dlg)
-  {
-    QWidget *editor = nullptr;
-    for (QWidget *child : dlg.CurrencyGrid->viewport()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
-      if (child->isVisible())
-        editor = child;
-    return editor;
+    return testsupport::OpenCellEditor(dlg.CurrencyGrid, col, row);
   }
 
   // Types the text into a cell key by key, and Enter hands it to the dialog.
@@ -518,7 +505,7 @@ TEST_F(CurrenciesTest, ADoubleClickInsideTheCellBeingTypedKeepsTheTypedText)
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell);
     QTest::keyClick(grid, Qt::Key_X);
     QApplication::processEvents();
-    QWidget *editor = shownEditor(dlg);
+    QWidget *editor = testsupport::ShownCellEditor(dlg.CurrencyGrid);
     ASSERT_NE(editor, nullptr) << "typing opened the cell's editor";
     ASSERT_EQ(qobject_cast<QLineEdit *>(editor)->text(), "x");
     QTest::mouseDClick(editor, Qt::LeftButton, {}, editor->rect().center());

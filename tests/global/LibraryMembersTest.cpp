@@ -8,6 +8,7 @@
 #include "tests/global/GlobalDialogTest.h"
 #include "tests/support/Printers.h"
 #include "tests/support/db/FaultSweep.h"
+#include "tests/support/dialogs/ListDriver.h"
 #include "tests/support/ui/ScriptedInteraction.h"
 
 #include <QApplication>
@@ -46,15 +47,7 @@ protected:
   // Enter hands it to the dialog (without Enter the editor stays open).
   static void type(TLibraryMembersDlg &dlg, int col, int row, const QString &text, bool enter = true)
   {
-    TSelvarGrid *grid = dlg.LibraryMembersGrid;
-    grid->setFocus();
-    grid->SetCol(col);
-    grid->SetRow(row);
-    grid->SetEditorMode(true);
-    QWidget *editor = nullptr;
-    for (QWidget *child : grid->viewport()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
-      if (child->isVisible())
-        editor = child;
+    QWidget *editor = testsupport::OpenCellEditor(dlg.LibraryMembersGrid, col, row);
     ASSERT_NE(editor, nullptr) << "the cell's editor is shown";
     auto *line = qobject_cast<QLineEdit *>(editor);
     ASSERT_NE(line, nullptr);

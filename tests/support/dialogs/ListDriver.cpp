@@ -13,6 +13,11 @@ QWidget *OpenCellEditor(TAbstractSelvarGrid *grid, int col, int row)
   grid->SetCol(col);
   grid->SetRow(row);
   grid->SetEditorMode(true);
+  return ShownCellEditor(grid);
+}
+
+QWidget *ShownCellEditor(TAbstractSelvarGrid *grid)
+{
   QWidget *editor = nullptr;
   for (QWidget *child : grid->viewport()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
     if (child->isVisible())

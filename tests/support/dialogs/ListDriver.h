@@ -22,6 +22,8 @@ namespace testsupport {
 // Opens a cell grid's editor on the cell as a person does (the grid focused, the cell current);
 // the editor shown, null when none is.
 QWidget *OpenCellEditor(TAbstractSelvarGrid *grid, int col, int row);
+// The cell grid's editor now shown; null when none is.
+QWidget *ShownCellEditor(TAbstractSelvarGrid *grid);
 
 class TListDriver {
 public:
