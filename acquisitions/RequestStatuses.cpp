@@ -25,7 +25,8 @@ bool namesFilledIn(const TCodeListDialog &dialog)
   return true;
 }
 
-// A text checked without its surrounding blanks; a refusal is told and the cell keeps its value.
+// A text checked without its surrounding blanks; a refusal is told, the cell keeps its value and
+// the editor stays open with the text.
 bool textFits(const QString &text, int maximum, bool required, const QString &refusal)
 {
   const QString trimmed = text.trimmed();
@@ -106,6 +107,18 @@ TPurchaseRequestStatusForm::TPurchaseRequestStatusForm(QWidget *owner) : TCodeLi
   Pane->MarkedRed = [](const TRow &row, int column) {
     return column == statusColumn && row.Fields.value(fieldCode).toInt() != 0;
   };
+  Pane->AcceptsText = [](int, int column, const QString &text) {
+    return column == statusColumn
+               ? textFits(text, statusLength, true,
+                          QStringLiteral("The status name is invalid. The maximum length is 80 characters."))
+           : column == 2
+               ? textFits(text, descriptionLength, false,
+                          QStringLiteral(
+                              "The status description is invalid. The maximum length is 250 characters."))
+               : textFits(
+                     text, descriptionLength, false,
+                     QStringLiteral("The E-mail template is invalid. The maximum length is 250 characters."));
+  };
   DeleteButton->SetOnClick([this] {
     if (!Grid->FocusedNode() && !Grid->GetFirstSelected())
       MessageDlg(QStringLiteral("Please select a status to delete."), mtError, mbOK, 0);
@@ -127,18 +140,7 @@ bool TPurchaseRequestStatusForm::CanDelete(int row)
 
 void TPurchaseRequestStatusForm::StoreCell(TRow &row, int column, const QString &text)
 {
-  const bool ok =
-      column == statusColumn
-          ? textFits(text, statusLength, true,
-                     QStringLiteral("The status name is invalid. The maximum length is 80 characters."))
-      : column == 2
-          ? textFits(
-                text, descriptionLength, false,
-                QStringLiteral("The status description is invalid. The maximum length is 250 characters."))
-          : textFits(text, descriptionLength, false,
-                     QStringLiteral("The E-mail template is invalid. The maximum length is 250 characters."));
-  if (ok)
-    TCodeListDialog::StoreCell(row, column, text.trimmed());
+  TCodeListDialog::StoreCell(row, column, text.trimmed());
 }
 
 void TPurchaseRequestStatusForm::PrepareNewRow(TRow &row)
@@ -196,6 +198,12 @@ TReaderSuggestionStatusForm::TReaderSuggestionStatusForm(QWidget *owner) : TCode
       .SelectBinds = {institutionBind},
       .DeletedFlag = fieldDeleted,
   });
+  // Checked without the surrounding blanks, stored with them.
+  Pane->AcceptsText = [](int, int, const QString &text) {
+    return textFits(
+        text, statusLength, true,
+        QStringLiteral("The status description is invalid. The maximum length is 80 characters."));
+  };
   resize(440, 340);
 }
 
@@ -211,14 +219,6 @@ bool TReaderSuggestionStatusForm::CanDelete(int row)
   MessageDlg(QStringLiteral("Cannot delete the default status. Please select another status as default."),
              mtError, mbOK, 0);
   return false;
-}
-
-void TReaderSuggestionStatusForm::StoreCell(TRow &row, int column, const QString &text)
-{
-  // Checked without the surrounding blanks, stored with them.
-  if (textFits(text, statusLength, true,
-               QStringLiteral("The status description is invalid. The maximum length is 80 characters.")))
-    TCodeListDialog::StoreCell(row, column, text);
 }
 
 void TReaderSuggestionStatusForm::PrepareNewRow(TRow &row)

@@ -29,6 +29,5 @@ protected:
   bool CanAdd() override { return true; }
   bool Validate() override;
   bool CanDelete(int row) override;
-  void StoreCell(TRow &row, int column, const QString &text) override;
   void PrepareNewRow(TRow &row) override;
 };

@@ -31,29 +31,34 @@ std::vector<TListRow> readRows(TOracleQuery &query)
   return rows;
 }
 
-// The tree's line edit, refusing a text over the column's maximum length: the warning is shown and
-// the edit stays open with what was typed.
+// The tree's line edit, refusing a text over the column's maximum length (the warning is shown) or
+// one the list does not accept: the edit stays open with what was typed.
 class TLimitedEditLink : public TStringEditLink {
 public:
   explicit TLimitedEditLink(const TListPane &pane) : FPane(pane) {}
 
   bool PrepareEdit(TVirtualStringTree *tree, PVirtualNode node, TColumnIndex column) override
   {
+    FRow = int(node->Index());
     FColumn = column;
     return TStringEditLink::PrepareEdit(tree, node, column);
   }
 
   bool EndEdit() override
   {
-    if (!FPane.Fits(FColumn, Edit()->text())) {
+    const QString text = Edit()->text();
+    if (!FPane.Fits(FColumn, text)) {
       MessageDlg(FPane.Columns()[size_t(FColumn)].TooLong, mtWarning, mbOK, 0);
       return false;
     }
+    if (FPane.AcceptsText && !FPane.AcceptsText(FRow, FColumn, text))
+      return false;
     return TStringEditLink::EndEdit();
   }
 
 private:
   const TListPane &FPane;
+  int FRow = -1;
   TColumnIndex FColumn = -1;
 };
 

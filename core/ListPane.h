@@ -177,6 +177,9 @@ public:
   std::function<bool(const TListRow &row, int column)> MarkedRed;
   // Whether a text or choice cell of the row may be edited (default: yes).
   std::function<bool(const TListRow &row, int column)> Editable;
+  // Whether the grid's editor may take the text it holds (default: any text that fits); a refusal
+  // tells itself and the editor stays open with the text, for the person to mend it.
+  std::function<bool(int row, int column, const QString &text)> AcceptsText;
 
   // Reads the rows from the source; forgets the pending deletes.
   void Load();

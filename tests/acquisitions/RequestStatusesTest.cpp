@@ -107,9 +107,15 @@ TEST_F(RequestStatusesTest, RequestStatusTextsAreCheckedAndStoredTrimmed)
       const QString before = grid.Column(c.column).at(2);
       if (!c.told.isEmpty())
         Scripted().AnswerMessage(mrOk);
-      grid.Type(2, c.column, c.typed);
+      EXPECT_EQ(grid.Type(2, c.column, c.typed), c.told.isEmpty());
       EXPECT_EQ(Scripted().Messages(), c.told.isEmpty() ? QStringList() : QStringList({c.told}));
       EXPECT_EQ(grid.Column(c.column).at(2), c.told.isEmpty() ? c.typed.trimmed() : before);
+      if (!c.told.isEmpty()) {
+        // The refused text waits in the cell's editor, to be mended.
+        EXPECT_EQ(grid.EditedRow(), 2);
+        EXPECT_EQ(grid.EditedColumn(), c.column);
+        EXPECT_EQ(grid.EditorText(), c.typed);
+      }
       form.Grid->CancelEditNode();
     }
     // Cleared texts are stored as NULL; a new status without a name stops the save.
@@ -154,10 +160,11 @@ TEST_F(RequestStatusesTest, ReaderSuggestionStatusesKeepTheirDefaultAndTheirBlan
         EXPECT_EQ(grid.Column(1), QStringList({"Under review", "Accepted"}));
         Scripted().ClearRequests();
         Scripted().AnswerMessage(mrOk);
-        grid.Type(1, 1, QString(81, u'a'));
+        EXPECT_FALSE(grid.Type(1, 1, QString(81, u'a')));
         EXPECT_EQ(Scripted().Messages(),
                   QStringList({"The status description is invalid. The maximum length is 80 characters."}));
         EXPECT_EQ(grid.Column(1).at(1), "Accepted") << "the refused text is not taken";
+        EXPECT_EQ(grid.EditorText(), QString(81, u'a'));
         form.Grid->CancelEditNode();
         grid.Type(1, 1, "  Accepted  ");
         form.SaveButton->click();
