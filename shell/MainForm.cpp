@@ -278,7 +278,7 @@ void TMainForm::CreateComponents()
 
   // The window opens in the not-connected state: nothing but Connect, the options, help and Exit
   // can be used before a log-on.
-  StatusBar->SetSimpleText(QStringLiteral("NOT CONNECTED"));
+  SetStatusText(QStringLiteral("NOT CONNECTED"));
   UpdatePermissionsMainMenuItem->setEnabled(false);
   CopyParametersMainMenuItem->setEnabled(false);
   Edit1->setEnabled(false);
@@ -722,6 +722,7 @@ QWidget *TMainForm::ModuleTab(TModuleTab tab)
 
 void TMainForm::SetStatusText(const QString &text)
 {
+  FConnectionText = text;
   StatusBar->SetSimpleText(text);
 }
 
@@ -919,7 +920,7 @@ void TMainForm::CheckDBConnectionTimerTimer()
   ShowMessage(DbConnectionLostMessage, mtError, mbOK);
   PageControl->setEnabled(false);
   SetConnectedMenusEnabled(false);
-  StatusBar->SetSimpleText(QStringLiteral("NOT CONNECTED"));
+  SetStatusText(QStringLiteral("NOT CONNECTED"));
   PageControl->setCurrentWidget(GlobalSettingsTab);
 }
 

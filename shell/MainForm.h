@@ -462,6 +462,8 @@ private:
   QStringList FParameters;
   // The MARC record writer shows the subfield delimiters.
   bool FShowMarcDelimiters = false;
+  // What the status bar says of the connection, shown again once a node is dispatched.
+  QString FConnectionText;
   bool FOracleClientUsable = true;
   std::unique_ptr<TCharMapper> FCharMapper;
   bool FCharMapperLoaded = false;

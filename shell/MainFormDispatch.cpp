@@ -2,17 +2,17 @@
 // group dialogs, the MARC view editor, and what is reloaded after a dialog closed.
 #include "calendar/Calendar.h"
 #include "circulation/ItemClassGroup.h"
+#include "core/DataNode.h"
+#include "core/DialogRegistry.h"
+#include "core/MainDataModule.h"
+#include "core/MainWindowServices.h"
+#include "core/NodeKeys.h"
 #include "foundation/StdTypedList.h"
 #include "platform/oracle/Session.h"
 #include "platform/rtl/Beep.h"
 #include "platform/ui/Application.h"
 #include "shell/MainForm.h"
 #include "shell/NodeDispatch.h"
-#include "core/DataNode.h"
-#include "core/DialogRegistry.h"
-#include "core/MainDataModule.h"
-#include "core/MainWindowServices.h"
-#include "core/NodeKeys.h"
 
 using namespace NodeDispatch;
 
@@ -303,6 +303,8 @@ void TMainForm::RebuildControlledPatronValues()
 
 bool TMainForm::dispatchByTable(NodeDispatch::TTable table, TTreeView *tree)
 {
+  // What an earlier node left there (a dialog not in this version) is not this node's.
+  StatusBar->SetSimpleText(FConnectionText);
   TTreeNode *node = tree->Selected();
   const IDataNode *data = QuarnellTreeUtil::DataNodeOf(node);
   if (!data)

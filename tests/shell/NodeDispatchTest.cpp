@@ -324,12 +324,18 @@ TEST_F(NodeDispatchTest, StaticNodesOfRecordRowsAndNodesNoTableNamesOpenNothing)
 TEST_F(NodeDispatchTest, ADialogThatIsNotBuiltOrLacksAModeCallIsNamedInTheStatusBar)
 {
   connectAdmin();
+  const QString connected = Form->StatusBar->SimpleText();
   for (const char *name : {"TEnrichedTypeForm", "TOPACNatureOfContentsForm"})
     ASSERT_FALSE(TDialogRegistry::Instance().FindClass(name)) << "the test needs a dialog that is not built";
   Form->OPACTree->SetSelected(findNode(NodeKey::OPACNatureOfContents));
   Form->DispatchSelectedNode(Form->OPACTree);
   EXPECT_EQ(Form->StatusBar->SimpleText(),
             "Nature of Contents: the dialog TOPACNatureOfContentsForm is not in this version yet.");
+  // A node of another tab that opens nothing takes the text away again.
+  Form->GlobalSettingsTree->SetSelected(findNode(NodeKey::GlobalStatusDisplays));
+  Form->DispatchSelectedNode(Form->GlobalSettingsTree);
+  EXPECT_TRUE(opened.empty());
+  EXPECT_EQ(Form->StatusBar->SimpleText(), connected);
 
   // Registered without the mode call its row makes.
   TDialogRegistry::Instance().RegisterClass(recordingClass("TEnrichedTypeForm", {}));
