@@ -1468,5 +1468,25 @@ void TVirtualStringTree::keyPressEvent(QKeyEvent *event)
     fire([&] { EditNode(node, FFocusedColumn); });
     return;
   }
+  // Typing into an editable cell starts its edit, as in a grid: the editor takes the key.
+  const Qt::KeyboardModifiers typed = event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
+  if (node && FEditable && !FEditLink && typed == Qt::NoModifier && !event->text().isEmpty() &&
+      event->text().front().isPrint()) {
+    event->accept();
+    fire([&] {
+      if (EditNode(node, FFocusedColumn) && FEditLink && FEditLink->Control())
+        QCoreApplication::sendEvent(FEditLink->Control(), event);
+    });
+    return;
+  }
   QTreeView::keyPressEvent(event);
+}
+
+void TVirtualStringTree::mouseDoubleClickEvent(QMouseEvent *event)
+{
+  QTreeView::mouseDoubleClickEvent(event);
+  // A double-click on an editable cell opens its editor.
+  const QModelIndex index = indexAt(event->position().toPoint());
+  if (event->button() == Qt::LeftButton && FEditable && !FEditLink && index.isValid())
+    fire([&] { EditNode(NodeOf(index), index.column()); });
 }

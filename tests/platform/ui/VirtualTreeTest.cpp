@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTest>
@@ -510,6 +511,45 @@ TEST(VirtualTreeEditing, TheTreesOwnEditorOpensWithF2AndOnAClickOnTheFocusedCell
   ASSERT_TRUE(f.tree->IsEditing());
   EXPECT_EQ(f.tree->EditedNode(), nodeAt(*f.tree, 0));
   f.tree->CancelEditNode();
+}
+
+TEST(VirtualTreeEditing, TypingOrADoubleClickStartsTheEditOfAnEditableCell)
+{
+  EditFixture f;
+  ASSERT_TRUE(testsupport::showActive(&f.window));
+  PVirtualNode high = nodeAt(*f.tree, 2);
+  f.tree->SetFocusedNode(high);
+  f.tree->SetFocusedColumn(1);
+  // A shortcut types nothing.
+  QTest::keyClick(f.tree, Qt::Key_S, Qt::ControlModifier);
+  EXPECT_FALSE(f.tree->IsEditing());
+  // The typed key replaces the cell's text.
+  QTest::keyClick(f.tree, Qt::Key_7);
+  ASSERT_TRUE(f.tree->IsEditing());
+  auto *edit = qobject_cast<QLineEdit *>(f.tree->EditLink()->Control());
+  ASSERT_TRUE(edit);
+  EXPECT_EQ(edit->text(), QStringLiteral("7"));
+  QTest::keyClick(edit, Qt::Key_Return);
+  EXPECT_EQ(f.owner.rows[2]->number, 7);
+
+  // A double-click as the platform sends it: press, release, double-click, release.
+  PVirtualNode low = nodeAt(*f.tree, 0);
+  const QPoint at = f.tree->CellRect(low, 1).center();
+  for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+                            QEvent::MouseButtonRelease}) {
+    QMouseEvent event(type, at, f.tree->viewport()->mapToGlobal(at), Qt::LeftButton,
+                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(f.tree->viewport(), &event);
+  }
+  ASSERT_TRUE(f.tree->IsEditing());
+  EXPECT_EQ(f.tree->EditedNode(), low);
+  EXPECT_EQ(f.tree->EditColumn(), 1);
+  f.tree->CancelEditNode();
+
+  // A tree that is not editable keeps its keys.
+  f.tree->SetEditable(false);
+  QTest::keyClick(f.tree, Qt::Key_7);
+  EXPECT_FALSE(f.tree->IsEditing());
 }
 
 TEST(VirtualTreeEditing, TheEditorFollowsItsCellWhenTheViewScrolls)
