@@ -72,7 +72,7 @@ TEST(DemoDatabaseTest, AdministratorLogsOnWithEveryTabAndTheListsLoad)
   module.AppPassword = password;
   module.ApplicationLogOn();
   EXPECT_TRUE(module.AppLoggedOn);
-  EXPECT_EQ(module.PrimaryGroupName, QStringLiteral("Administrators"));
+  EXPECT_EQ(module.PrimaryGroupName, QStringLiteral("Administrators (ROOT)"));
   for (int tab = 0; tab < 6; ++tab)
     EXPECT_TRUE(window.PageControl.isTabVisible(tab)) << tab;
   EXPECT_EQ(window.PageControl.currentWidget(), window.Sheets[int(TModuleTab::GlobalSettings)]);

@@ -84,7 +84,7 @@ TEST_F(ConnectTest, LocationUserGetsTheInstitutionOfHisLogInLocationAndTheTrees)
   EXPECT_TRUE(Scripted().Messages().isEmpty()) << Scripted().Messages().join("\n").toStdString();
   ASSERT_TRUE(Module.MainSession->Connected());
   EXPECT_FALSE(Form->InstitutionWideUser);
-  EXPECT_FALSE(Form->RootUser);
+  EXPECT_TRUE(Form->RootUser) << "the demo's administrators are its root group";
   EXPECT_TRUE(Form->OpacViewsStale);
   EXPECT_TRUE(connectedMenusEnabled());
   EXPECT_NE(Form->StatusBar->SimpleText(), notConnected);

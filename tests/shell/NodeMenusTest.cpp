@@ -15,8 +15,10 @@
 #include "tests/support/db/FaultSweep.h"
 #include "tests/support/dialogs/DemoMainWindow.h"
 #include "tests/support/ui/ScriptedInteraction.h"
+#include "users/SysGroupsDlg.h"
 
 #include <QCoreApplication>
+#include <QLineEdit>
 #include <gtest/gtest.h>
 
 namespace {
@@ -398,6 +400,31 @@ TEST_F(NodeMenusTest, UserAndGroupEntriesFollowTheUsersAccessAndClass)
     click(c.key, c.id);
     EXPECT_EQ(userGroupEntries(), c.entries) << c.id.toStdString();
   }
+}
+
+TEST_F(NodeMenusTest, TheDemosAdministratorAddsGroupsStaffUsersAndCalendars)
+{
+  connectAdmin();
+  EXPECT_TRUE(Form->RootUser) << "his primary group is the demo's root group";
+  click(NodeKey::GlobalUserProfiles);
+  // His own root group takes new groups; their entries open for him.
+  click(NodeKey::GroupRecord, "1");
+  EXPECT_EQ(userGroupEntries(), (std::array<bool, 6>{true, false, false, false, false, false}));
+  bool shown = false;
+  Scripted().AnswerModal([&](TForm &form) {
+    shown = true;
+    auto &dlg = dynamic_cast<TSysGroupsDlg &>(form);
+    dlg.GroupNameEdit->setText("Library Staff");
+    dlg.SaveBtn->click();
+  });
+  Form->AddGroupPopupItem->trigger();
+  ASSERT_TRUE(shown);
+  const QString added = value("select GROUP_ID from GROUPS where GROUP_NAME = 'Library Staff'");
+  ASSERT_TRUE(click(NodeKey::GroupRecord, added));
+  EXPECT_EQ(userGroupEntries(), (std::array<bool, 6>{true, true, true, true, false, false}))
+      << "a staff user can be added to the new group";
+  click(NodeKey::CircLibraryCalendars);
+  EXPECT_TRUE(Form->CircAddPopupItem->isEnabled());
 }
 
 TEST_F(NodeMenusTest, DeletingAUserKeepsHisRowInactiveAndAGroupWithMembersStays)

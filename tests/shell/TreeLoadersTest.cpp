@@ -182,7 +182,7 @@ TEST_F(TreeLoadersTest, UserProfilesShowGroupsWithTheirSubgroupsBeforeTheirActiv
   ASSERT_NE(profiles, nullptr);
   click(profiles);
   ASSERT_EQ(children(profiles),
-            (QStringList{"Administrators [1 99999999102 0]", "Everyone [0 99999999102 2]"}));
+            (QStringList{"Administrators (ROOT) [1 99999999102 0]", "Everyone [0 99999999102 2]"}));
   // Only the branch of the first root group in name order is read.
   EXPECT_EQ(children(profiles->Item(0)),
             (QStringList{"Zeta Desk [5 99999999102 0]", "Demo Administrator [1 99999999103 1]",

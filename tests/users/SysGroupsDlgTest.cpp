@@ -185,7 +185,7 @@ TEST_F(SysGroupsDlgTest, AddCopiesTheParentsValuesWithoutTagsAndTakesTheNextId)
   EXPECT_EQ(
       Rows("select GROUP_ID, GROUP_NAME, PRIMARY_GROUP, GROUP_LEVEL, INSTITUTION_ID from GROUPS order by "
            "GROUP_ID"),
-      QStringList({"1|Administrators|0|0|1", "2|Circulation Staff|1|1|1", "3|Reference|1|1|1"}));
+      QStringList({"1|Administrators (ROOT)|0|0|1", "2|Circulation Staff|1|1|1", "3|Reference|1|1|1"}));
   // The parent's values, its tag permissions not.
   EXPECT_EQ(Rows("select count(*) from GROUP_VISUAL_PERMISSION where GROUP_ID = 3 and VALUE = 1"),
             QStringList({"15"}));
@@ -209,7 +209,7 @@ TEST_F(SysGroupsDlgTest, ANameTakenInTheInstitutionIsRefusedAndNothingIsWritten)
     bool Refused;
   };
   // Another case of the group's own name is a new name: refused only when another group has it exactly.
-  for (const TCase &c : {TCase{"Administrators", true}, TCase{"CIRC", true},
+  for (const TCase &c : {TCase{"Administrators (ROOT)", true}, TCase{"CIRC", true},
                          TCase{"Circulation Staff", false}, TCase{"circulation staff", false}}) {
     SCOPED_TRACE(c.Name.toStdString());
     modify("2", [&](TSysGroupsDlg &dlg) {
@@ -349,7 +349,7 @@ TEST_F(SysGroupsDlgTest, AFailedAddKeepsTheDialogOpenAndAddsNoNode)
   });
 }
 
-// The staff user's flavour of the pages, on the administrator (member of the Administrators).
+// The staff user's flavour of the pages, on the administrator (member of the Administrators (ROOT)).
 class UserPermissionPagesTest : public SysGroupsDlgTest {
 protected:
   void SetUp() override

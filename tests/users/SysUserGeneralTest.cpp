@@ -155,7 +155,7 @@ TEST_F(SysUserGeneralTest, ModifyShowsTheUserAndSaveWritesTheEditsAndRenewsAnExp
     EXPECT_TRUE(dlg.StatusBar->SimpleText().endsWith(" by Demo Administrator"));
     EXPECT_EQ(dlg.UserNameEdit->text(), "jsmith");
     EXPECT_EQ(items(dlg.MemberGroupsList),
-              QStringList({"Administrators*", "Circulation Staff      -   PRIMARY*"}));
+              QStringList({"Administrators (ROOT)*", "Circulation Staff      -   PRIMARY*"}));
     EXPECT_EQ(items(dlg.PrimaryGroupAcccessCB), QStringList({"None", "Read", "Change", "Create/Delete"}));
     EXPECT_EQ(dlg.PrimaryGroupAcccessCB->currentIndex(), 3);
     EXPECT_EQ(dlg.BarcodeEdit->text(), "21000000500011");
@@ -337,16 +337,16 @@ TEST_F(SysUserGeneralTest, MemberGroupsKeepThePrimaryGroupAndSetPrimaryMovesTheM
     click(dlg.MemberGroupsList, 1);
     EXPECT_EQ(Scripted().Messages(), QStringList({"Cannot remove the primary group "}));
     EXPECT_EQ(items(dlg.MemberGroupsList),
-              QStringList({"Administrators*", "Circulation Staff      -   PRIMARY*"}));
+              QStringList({"Administrators (ROOT)*", "Circulation Staff      -   PRIMARY*"}));
     Scripted().ClearRequests();
     // The administrators become the primary group; the circulation group stays a member.
     dlg.MemberGroupsList->setCurrentRow(0, QItemSelectionModel::NoUpdate);
     dlg.SetPrimaryBtn->click();
     EXPECT_EQ(items(dlg.MemberGroupsList),
-              QStringList({"Administrators      -   PRIMARY*", "Circulation Staff*"}));
+              QStringList({"Administrators (ROOT)      -   PRIMARY*", "Circulation Staff*"}));
     click(dlg.MemberGroupsList, 1);
     EXPECT_EQ(items(dlg.MemberGroupsList),
-              QStringList({"Administrators      -   PRIMARY*", "Circulation Staff"}));
+              QStringList({"Administrators (ROOT)      -   PRIMARY*", "Circulation Staff"}));
     dlg.SaveBtn->click();
     EXPECT_FALSE(dlg.isVisible());
   });
@@ -399,7 +399,7 @@ TEST_F(SysUserGeneralTest, ANewUserIsSavedOnlyOnceThePermissionsWereShown)
     EXPECT_EQ(dlg.PageControl->count(), 5);
     EXPECT_FALSE(dlg.UserTypeComboBox->isHidden());
     EXPECT_EQ(items(dlg.MemberGroupsList),
-              QStringList({"Administrators", "Circulation Staff      -   PRIMARY*"}));
+              QStringList({"Administrators (ROOT)", "Circulation Staff      -   PRIMARY*"}));
     EXPECT_EQ(dlg.ValidFromEdit->date(), QDate::currentDate());
     EXPECT_EQ(dlg.ValidToEdit->date(), DefaultValidTo(QDate::currentDate()));
     EXPECT_TRUE(dlg.PasswordRadioButton->isChecked());

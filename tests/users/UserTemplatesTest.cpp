@@ -310,7 +310,7 @@ TEST_F(UserTemplatesTest, AnAppliedTemplateIsWrittenByTheUsersSave)
 {
   addTemplate();
   withTemplates("9", [&](TSysUserGeneralDlg &dlg, TSysUserTemplates &templates) {
-    EXPECT_EQ(memberGroups(dlg), QStringList({"Administrators", "Circulation Staff      -   PRIMARY"}));
+    EXPECT_EQ(memberGroups(dlg), QStringList({"Administrators (ROOT)", "Circulation Staff      -   PRIMARY"}));
     select(templates, "branch staff");
     Scripted().AnswerMessage(mrYes);
     templates.UseButton->click();
