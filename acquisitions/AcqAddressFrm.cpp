@@ -149,14 +149,15 @@ TAcqAddressFrm::TAcqAddressFrm(QWidget *owner)
   layout->addWidget(StatusBar);
   resize(720, 420);
 
-  connect(AddressListView, &QListWidget::itemSelectionChanged, this, [this] {
+  // A failure in a handler (the status line's user, say) is shown; it never reaches Qt.
+  ui::OnEvent(AddressListView, &QListWidget::itemSelectionChanged, this, [this] {
     if (TAcqAddress *address = selected())
       showAddress(*address);
   });
   const auto bind = [this](QLineEdit *edit, void (TAcqAddress::*setter)(const QString &),
                            const QString &(TAcqAddress::*getter)() const) {
-    connect(edit, &QLineEdit::textChanged, this,
-            [=, this](const QString &text) { edited(setter, getter, text); });
+    ui::OnEvent(edit, &QLineEdit::textChanged, this,
+                [=, this](const QString &text) { edited(setter, getter, text); });
   };
   bind(LibraryNameEdit, &TAcqAddress::SetLibraryName, &TAcqAddress::LibraryName);
   bind(AlternateNameEdit, &TAcqAddress::SetAlternateLibName, &TAcqAddress::AlternateLibName);
@@ -168,19 +169,20 @@ TAcqAddressFrm::TAcqAddressFrm(QWidget *owner)
   bind(CountyEdit, &TAcqAddress::SetCountyParish, &TAcqAddress::CountyParish);
   bind(StateEdit, &TAcqAddress::SetStateProvince, &TAcqAddress::StateProvince);
   bind(PostalCodeEdit, &TAcqAddress::SetPostalCode, &TAcqAddress::PostalCode);
-  connect(NotesMemo, &QPlainTextEdit::textChanged, this,
-          [this] { edited(&TAcqAddress::SetMiscNotes, &TAcqAddress::MiscNotes, NotesMemo->toPlainText()); });
-  connect(AgencyComboBox, &QComboBox::activated, this, [this] {
+  ui::OnEvent(NotesMemo, &QPlainTextEdit::textChanged, this, [this] {
+    edited(&TAcqAddress::SetMiscNotes, &TAcqAddress::MiscNotes, NotesMemo->toPlainText());
+  });
+  ui::OnEvent(AgencyComboBox, &QComboBox::activated, this, [this] {
     edited(&TAcqAddress::SetIdAssigningAgency, &TAcqAddress::IdAssigningAgency,
            AgencyComboBox->currentData().toString());
   });
-  connect(CountryComboBox, &QComboBox::activated, this, [this] {
+  ui::OnEvent(CountryComboBox, &QComboBox::activated, this, [this] {
     edited(&TAcqAddress::SetCountryCode, &TAcqAddress::CountryCode,
            CountryComboBox->currentData().toString());
   });
-  connect(ValidCheckBox, &QCheckBox::toggled, this, [this] { validClicked(); });
-  connect(LocationTree, &QTreeWidget::itemChanged, this,
-          [this](QTreeWidgetItem *node) { locationToggled(node); });
+  ui::OnEvent(ValidCheckBox, &QCheckBox::toggled, this, [this] { validClicked(); });
+  ui::OnEvent(LocationTree, &QTreeWidget::itemChanged, this,
+              [this](QTreeWidgetItem *node, int) { locationToggled(node); });
   AddBtn->SetOnClick([this] { addClick(); });
   DeleteBtn->SetOnClick([this] { deleteClick(); });
   ApplyBtn->SetOnClick([this] { save(true); });
