@@ -1,5 +1,6 @@
 #include "acquisitions/Registration.h"
 
+#include "acquisitions/AcqAddressFrm.h"
 #include "acquisitions/AcqsCodeLists.h"
 #include "acquisitions/BindingOptions.h"
 #include "acquisitions/OrderPrefixes.h"
@@ -19,4 +20,5 @@ void RegisterAcquisitionsSubsystem()
   registry.Register(NodeKey::AcqPurchaseRequest, FormClassOf<TPurchaseRequestStatusForm>());
   registry.Register(NodeKey::AcqReaderSuggestionStatus, FormClassOf<TReaderSuggestionStatusForm>());
   registry.Register(NodeKey::AcqBindingOptions, FormClassOf<TBindingOptionsForm>());
+  registry.Register(NodeKey::AcqAcquisitionsAddresses, FormClassOf<TAcqAddressFrm>());
 }

@@ -112,6 +112,9 @@ CREATE TABLE PO_HEADER (
   PO_HEADER_ID                 NUMBER(10)     NOT NULL,
   PREFIX_ID                    NUMBER(10),
   INSTITUTION_ID               NUMBER(10),
+  -- the acquisitions addresses (ACQ_ADDRESS.INTERNAL_LIBRARY_ID) the order ships to and bills to
+  SHIP_TO_ID                   NUMBER(10),
+  BILL_TO_ID                   NUMBER(10),
   CONSTRAINT XPK_PO_HEADER PRIMARY KEY (PO_HEADER_ID),
   CONSTRAINT FK1_PO_HEADER FOREIGN KEY (PREFIX_ID) REFERENCES PO_PREFIX (PREFIX_ID)
 );
@@ -144,4 +147,69 @@ CREATE TABLE READER_SUGGESTION_STATUS (
   IS_DELETED                   NUMBER(1)      DEFAULT 0,
   INSTITUTION_ID               NUMBER(10),
   CONSTRAINT XPK_READER_SUGGESTION_STATUS PRIMARY KEY (READER_SUGG_STATUS_ID)
+);
+
+-- The institution's shipping and billing addresses. Orders, order lines, vendor accounts and
+-- distribution groups name them by INTERNAL_LIBRARY_ID; a library id is unique in an institution.
+CREATE TABLE ACQ_ADDRESS (
+  INTERNAL_LIBRARY_ID          NUMBER(10)     NOT NULL,
+  LIBRARY_ID                   VARCHAR2(17 CHAR),
+  -- the agency that assigned LIBRARY_ID: 9, 31B, 91 or 92
+  ID_ASSIGNING_AGENCY          VARCHAR2(3),
+  DATE_CREATED                 DATE,
+  DATE_MODIFIED                DATE,
+  OPERATOR_ID                  NUMBER(10),
+  VALID_FOR_USE                NUMBER(1)      DEFAULT 0,
+  LIBRARY_NAME                 VARCHAR2(175 CHAR),
+  ALTERNATE_LIB_NAME           VARCHAR2(175 CHAR),
+  ADDRESS_1                    VARCHAR2(200 CHAR),
+  ADDRESS_2                    VARCHAR2(200 CHAR),
+  ADDRESS_3                    VARCHAR2(1000 CHAR),
+  CITY                         VARCHAR2(200 CHAR),
+  COUNTY_PARISH                VARCHAR2(200 CHAR),
+  STATE_PROVINCE               VARCHAR2(200 CHAR),
+  POSTAL_CODE                  VARCHAR2(200 CHAR),
+  -- ISO_COUNTRY_CODE.ISO_COUNTRY_CODE
+  COUNTRY_CODE                 VARCHAR2(3),
+  MISCELLANEOUS_INFO           VARCHAR2(1000 CHAR),
+  INSTITUTION_ID               NUMBER(10),
+  CONSTRAINT XPK_ACQ_ADDRESS PRIMARY KEY (INTERNAL_LIBRARY_ID),
+  CONSTRAINT XAK1_ACQ_ADDRESS UNIQUE (INSTITUTION_ID, LIBRARY_ID)
+);
+
+-- The locations an address serves.
+CREATE TABLE ACQ_LOCATION_ADDRESS_LINK (
+  INTERNAL_LIBRARY_ID          NUMBER(10)     NOT NULL,
+  LOCATION_ID                  NUMBER(10)     NOT NULL,
+  CONSTRAINT XPK_ACQ_LOCATION_ADDRESS_LINK PRIMARY KEY (INTERNAL_LIBRARY_ID, LOCATION_ID),
+  CONSTRAINT FK1_ACQ_LOCATION_ADDRESS_LINK FOREIGN KEY (INTERNAL_LIBRARY_ID)
+    REFERENCES ACQ_ADDRESS (INTERNAL_LIBRARY_ID)
+);
+
+-- The member libraries of the distribution groups, as far as the settings read them.
+CREATE TABLE DISTRIBUTION_GROUP_LIBRARY (
+  GROUP_ID                     NUMBER(10)     NOT NULL,
+  INTERNAL_LIBRARY_ID          NUMBER(10)     NOT NULL,
+  CONSTRAINT XPK_DISTRIBUTION_GROUP_LIBRARY PRIMARY KEY (GROUP_ID, INTERNAL_LIBRARY_ID)
+);
+
+-- The vendors' customer accounts, as far as the settings read them: the addresses each names.
+CREATE TABLE VENDOR_CUSTOMER_ACCOUNT (
+  ACCOUNT_ID                   NUMBER(10)     NOT NULL,
+  SHIP_TO_ID                   NUMBER(10),
+  BILL_TO_ID                   NUMBER(10),
+  CONSTRAINT XPK_VENDOR_CUSTOMER_ACCOUNT PRIMARY KEY (ACCOUNT_ID)
+);
+
+-- Where the order lines ship their copies and volumes to, as far as the settings read them.
+CREATE TABLE PO_DETAIL_LOCATION (
+  PO_DETAIL_LOCATION_ID        NUMBER(10)     NOT NULL,
+  INTERNAL_LIBRARY_ID          NUMBER(10),
+  CONSTRAINT XPK_PO_DETAIL_LOCATION PRIMARY KEY (PO_DETAIL_LOCATION_ID)
+);
+
+CREATE TABLE PO_DETAIL_VOLUME (
+  PO_DETAIL_VOLUME_ID          NUMBER(10)     NOT NULL,
+  INTERNAL_LIBRARY_ID          NUMBER(10),
+  CONSTRAINT XPK_PO_DETAIL_VOLUME PRIMARY KEY (PO_DETAIL_VOLUME_ID)
 );

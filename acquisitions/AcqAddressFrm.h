@@ -1,0 +1,103 @@
+// Acquisitions Addresses: the institution's shipping and billing addresses, each with its name,
+// identification, postal address, notes and the locations it serves. Edits stay in the dialog
+// until OK or Apply writes the changed addresses; an address in use is neither invalidated nor
+// deleted.
+#pragma once
+
+#include "core/QuarnellForm.h"
+
+#include <QString>
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QListWidget;
+class QListWidgetItem;
+class QPlainTextEdit;
+class QTabWidget;
+class QTreeWidget;
+class QTreeWidgetItem;
+class TAcqAddress;
+class TAcqAddressList;
+class TMessageString;
+class TStatusBar;
+
+class TAcqAddressFrm : public TQuarnellForm {
+  Q_OBJECT
+
+public:
+  explicit TAcqAddressFrm(QWidget *owner = nullptr);
+  ~TAcqAddressFrm() override;
+
+  void SyncWithDb() override;
+
+  // The image an address item shows: 1 valid for use, 0 not.
+  static constexpr int ImageIndexRole = Qt::UserRole + 1;
+
+  QListWidget *const AddressListView;
+  TButton *const AddBtn;
+  TButton *const DeleteBtn;
+  QTabWidget *const PageControl;
+  QWidget *const NameTab;
+  QWidget *const AddressTab;
+  QWidget *const LocationsTab;
+  QWidget *const NotesTab;
+  QLineEdit *const LibraryNameEdit;
+  QLineEdit *const AlternateNameEdit;
+  QLineEdit *const LibraryIdEdit;
+  QComboBox *const AgencyComboBox;
+  QCheckBox *const ValidCheckBox;
+  QLineEdit *const Address1Edit;
+  QLineEdit *const Address2Edit;
+  QLineEdit *const Address3Edit;
+  QLineEdit *const CityEdit;
+  QLineEdit *const CountyEdit;
+  QLineEdit *const StateEdit;
+  QLineEdit *const PostalCodeEdit;
+  QComboBox *const CountryComboBox;
+  QPlainTextEdit *const NotesMemo;
+  QTreeWidget *const LocationTree;
+  TButton *const OkBtn;
+  TButton *const CancelBtn;
+  TButton *const ApplyBtn;
+  TStatusBar *const StatusBar;
+  TMessageString *const InUseHeaderMessage;
+  TMessageString *const InUseDetailMessage;
+  TMessageString *const InUseDistMessage;
+  TMessageString *const InUseVendorMessage;
+  TMessageString *const UnsavedChangesMessage;
+  TMessageString *const DuplicateLibraryIdMessage;
+
+protected:
+  void FormClose(TCloseAction &action) override;
+
+private:
+  // Shows the addresses of the list, which the dialog then holds, and selects the item of that
+  // caption, else the first.
+  void showList(std::unique_ptr<TAcqAddressList> list, const QString &selectCaption);
+  void fillLookups();
+  void buildLocationTree();
+  void addItem(TAcqAddress *address);
+  TAcqAddress *addressOf(const QListWidgetItem *item) const;
+  // The selected address; null when no item is selected.
+  TAcqAddress *selected() const;
+  void showAddress(const TAcqAddress &address);
+  void markChanged(TAcqAddress &address);
+  void showImage(QListWidgetItem *item, const TAcqAddress &address);
+  // The control's value went to the selected address when it differed; the item is marked changed.
+  void edited(void (TAcqAddress::*setter)(const QString &), const QString &(TAcqAddress::*getter)() const,
+              const QString &value);
+  void validClicked();
+  void locationToggled(QTreeWidgetItem *node);
+  void addClick();
+  void deleteClick();
+  // Shows why the address may be neither invalidated nor deleted; false when it is not in use.
+  bool tellInUse(const TAcqAddress &address);
+  // Writes the changed and deleted addresses and commits them; after Apply reads the list again.
+  bool save(bool apply);
+
+  std::unique_ptr<TAcqAddressList> FList;
+  bool FCancelled = false;
+  bool FFillingTree = false;
+};
