@@ -1,7 +1,9 @@
 #include "acquisitions/Registration.h"
 
 #include "acquisitions/AcqsCodeLists.h"
+#include "acquisitions/BindingDefinitions.h"
 #include "acquisitions/BindingOptions.h"
+#include "acquisitions/DistributionPriorities.h"
 #include "acquisitions/OrderPrefixes.h"
 #include "acquisitions/RequestStatuses.h"
 #include "core/DialogRegistry.h"
@@ -19,4 +21,9 @@ void RegisterAcquisitionsSubsystem()
   registry.Register(NodeKey::AcqPurchaseRequest, FormClassOf<TPurchaseRequestStatusForm>());
   registry.Register(NodeKey::AcqReaderSuggestionStatus, FormClassOf<TReaderSuggestionStatusForm>());
   registry.Register(NodeKey::AcqBindingOptions, FormClassOf<TBindingOptionsForm>());
+  registry.Register(NodeKey::AcqBindingTypes, FormClassOf<TBindingTypeDefinitions>());
+  registry.Register(NodeKey::AcqBindingAttributes, FormClassOf<TBindingAttributeDefinitions>());
+  registry.Register(NodeKey::AcqBindingSizes, FormClassOf<TBindingSizeDefinitions>());
+  registry.Register(NodeKey::AcqBindingColors, FormClassOf<TBindingColorDefinitions>());
+  registry.Register(NodeKey::AcqDistributionPriorities, FormClassOf<TAcqDistributionPrioritiesForm>());
 }
