@@ -6,6 +6,7 @@
 #include "acquisitions/DistributionPriorities.h"
 #include "acquisitions/OrderPrefixes.h"
 #include "acquisitions/RequestStatuses.h"
+#include "acquisitions/SAPCodes.h"
 #include "core/DialogRegistry.h"
 #include "core/NodeKeys.h"
 
@@ -26,4 +27,5 @@ void RegisterAcquisitionsSubsystem()
   registry.Register(NodeKey::AcqBindingSizes, FormClassOf<TBindingSizeDefinitions>());
   registry.Register(NodeKey::AcqBindingColors, FormClassOf<TBindingColorDefinitions>());
   registry.Register(NodeKey::AcqDistributionPriorities, FormClassOf<TAcqDistributionPrioritiesForm>());
+  registry.Register(NodeKey::AcqSAPCodes, FormClassOf<TAcqsSAPCodesDlg>());
 }
