@@ -1,6 +1,7 @@
 #include "acquisitions/Registration.h"
 
 #include "acquisitions/AcqsCodeLists.h"
+#include "acquisitions/AcqsPRGroups.h"
 #include "acquisitions/BindingDefinitions.h"
 #include "acquisitions/BindingOptions.h"
 #include "acquisitions/DistributionPriorities.h"
@@ -28,4 +29,5 @@ void RegisterAcquisitionsSubsystem()
   registry.Register(NodeKey::AcqBindingColors, FormClassOf<TBindingColorDefinitions>());
   registry.Register(NodeKey::AcqDistributionPriorities, FormClassOf<TAcqDistributionPrioritiesForm>());
   registry.Register(NodeKey::AcqSAPCodes, FormClassOf<TAcqsSAPCodesDlg>());
+  registry.Register(NodeKey::AcqPurchaseRequestGroups, FormClassOf<TPurchaseRequestGroupsForm>());
 }
