@@ -283,6 +283,24 @@ TEST_F(BindingDefinitionsTest, ADeletionIsKeptFlaggedBySaveAndUndoneByCancel)
       << "the deleted entry keeps its flag";
 }
 
+TEST_F(BindingDefinitionsTest, AFailedDeletionIsToldAndTheEntryStays)
+{
+  openTypes([&](TBindingTypeDefinitions &dlg) {
+    TListDriver(dlg.Tree).Select({1});
+    MainDM->MainSession->ResetExecutionCount();
+    MainDM->MainSession->InjectFault(1, 4091);
+    Scripted().AnswerMessage(mrOk);
+    dlg.DeleteBtn->click();
+    MainDM->MainSession->InjectFault(0, 0);
+    EXPECT_EQ(Scripted().Messages(), QStringList({"Database was not updated"}));
+    Scripted().ClearRequests();
+    EXPECT_EQ(shown(dlg), QStringList({"Hardcover", "Library binding", "Paperback"}));
+    dlg.SaveBtn->click();
+    EXPECT_FALSE(dlg.isVisible());
+  });
+  EXPECT_EQ(types(), demoTypes);
+}
+
 TEST_F(BindingDefinitionsTest, AFailedSaveBringsTheDeletedEntriesBackAndTheNextSaveDeletesThem)
 {
   testsupport::SweepListSave<TBindingAttributeDefinitions>(
