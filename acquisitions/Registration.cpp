@@ -2,9 +2,13 @@
 
 #include "acquisitions/AcqAddressFrm.h"
 #include "acquisitions/AcqsCodeLists.h"
+#include "acquisitions/AcqsPRGroups.h"
+#include "acquisitions/BindingDefinitions.h"
 #include "acquisitions/BindingOptions.h"
+#include "acquisitions/DistributionPriorities.h"
 #include "acquisitions/OrderPrefixes.h"
 #include "acquisitions/RequestStatuses.h"
+#include "acquisitions/SAPCodes.h"
 #include "core/DialogRegistry.h"
 #include "core/NodeKeys.h"
 
@@ -21,4 +25,11 @@ void RegisterAcquisitionsSubsystem()
   registry.Register(NodeKey::AcqReaderSuggestionStatus, FormClassOf<TReaderSuggestionStatusForm>());
   registry.Register(NodeKey::AcqBindingOptions, FormClassOf<TBindingOptionsForm>());
   registry.Register(NodeKey::AcqAcquisitionsAddresses, FormClassOf<TAcqAddressFrm>());
+  registry.Register(NodeKey::AcqBindingTypes, FormClassOf<TBindingTypeDefinitions>());
+  registry.Register(NodeKey::AcqBindingAttributes, FormClassOf<TBindingAttributeDefinitions>());
+  registry.Register(NodeKey::AcqBindingSizes, FormClassOf<TBindingSizeDefinitions>());
+  registry.Register(NodeKey::AcqBindingColors, FormClassOf<TBindingColorDefinitions>());
+  registry.Register(NodeKey::AcqDistributionPriorities, FormClassOf<TAcqDistributionPrioritiesForm>());
+  registry.Register(NodeKey::AcqSAPCodes, FormClassOf<TAcqsSAPCodesDlg>());
+  registry.Register(NodeKey::AcqPurchaseRequestGroups, FormClassOf<TPurchaseRequestGroupsForm>());
 }

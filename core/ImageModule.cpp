@@ -26,8 +26,9 @@ QIcon themeIcon(const QString &context, const QString &name, QStyle::StandardPix
   return icon.isNull() ? QApplication::style()->standardIcon(fallback) : icon;
 }
 
-// A check box as the style draws it: ticked or not, greyed when it only shows an inherited value.
-QIcon checkBoxIcon(bool checked, bool inherited)
+// A check box or radio button as the style draws it: ticked or not, greyed when it only shows an
+// inherited value.
+QIcon indicatorIcon(QStyle::PrimitiveElement indicator, bool checked, bool inherited)
 {
   QPixmap pixmap(16, 16);
   pixmap.fill(Qt::transparent);
@@ -36,8 +37,13 @@ QIcon checkBoxIcon(bool checked, bool inherited)
   option.state = (checked ? QStyle::State_On : QStyle::State_Off) |
                  (inherited ? QStyle::State_None : QStyle::State_Enabled);
   QPainter painter(&pixmap);
-  QApplication::style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &option, &painter);
+  QApplication::style()->drawPrimitive(indicator, &option, &painter);
   return QIcon(pixmap);
+}
+
+QIcon checkBoxIcon(bool checked, bool inherited)
+{
+  return indicatorIcon(QStyle::PE_IndicatorCheckBox, checked, inherited);
 }
 
 } // namespace
@@ -56,6 +62,8 @@ TQuarnellImageModule::TQuarnellImageModule(QObject *owner) : TDataModule(owner)
                           checkBoxIcon(true, true)};
   TagPermissionImages = {checkBoxIcon(false, false), checkBoxIcon(true, false),
                          QApplication::style()->standardIcon(QStyle::SP_ArrowUp)};
+  RadioImages = {indicatorIcon(QStyle::PE_IndicatorRadioButton, false, false),
+                 indicatorIcon(QStyle::PE_IndicatorRadioButton, true, false)};
   QuarnellImageModule = this;
 }
 

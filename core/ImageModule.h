@@ -22,6 +22,8 @@ public:
   QList<QIcon> PermissionsImageList;
   // The tag permission page's images: 0 a flag not set, 1 a flag set, 2 a row taken from a group.
   QList<QIcon> TagPermissionImages;
+  // A list's Default column: 0 a row that is not the default, 1 the default row.
+  QList<QIcon> RadioImages;
 };
 
 // The image module of the program, set while it exists.

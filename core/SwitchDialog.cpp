@@ -49,7 +49,17 @@ void TSwitchDialog::SyncWithDb()
 
 void TSwitchDialog::SaveButtonClick()
 {
-  if (!CanSave() || !RunSave([this](TSaveScope &) { Bindings.Save(*Query, Context().UserId); },
-                             SaveTexts, BeepOnSaveFailure))
+  if (!CanSave()) {
+    SetModalResult(mrNone);
+    return;
+  }
+  const bool saved = RunSave(
+      [this](TSaveScope &scope) {
+        Bindings.Save(*Query, Context().UserId);
+        SaveMore(scope);
+      },
+      SaveTexts, BeepOnSaveFailure);
+  SaveEnded(saved);
+  if (!saved)
     SetModalResult(mrNone);
 }

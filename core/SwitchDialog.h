@@ -36,6 +36,9 @@ protected:
   bool BeepOnSaveFailure = false;
   // Whether the controls may be saved; a refusal tells itself and the dialog stays open.
   virtual bool CanSave() { return true; }
+  // What the save writes after the bound parameters, in the same unit; then how the save ended.
+  virtual void SaveMore(TSaveScope &) {}
+  virtual void SaveEnded(bool) {}
 
 private:
   void SaveButtonClick();
