@@ -1,21 +1,16 @@
 #include "cataloging/AddedTagsForm.h"
 
 #include "cataloging/AddedTags.h"
-#include "cataloging/ListLayout.h"
 #include "cataloging/TagTexts.h"
-#include "core/DialogTexts.h"
 #include "core/ListPane.h"
 #include "foundation/Translator.h"
 #include "platform/ui/Components.h"
-#include "platform/ui/DialogChrome.h"
-#include "platform/ui/Forms.h"
-#include "platform/ui/VirtualTree.h"
 
 using namespace AddedTagField;
 
 namespace {
 
-enum { activeColumn, tagColumn, indicatorOneColumn, indicatorTwoColumn, subfieldColumn };
+enum { tagColumn = 1, indicatorOneColumn, indicatorTwoColumn, subfieldColumn };
 
 constexpr int longestSubfieldText = 2000; // bytes
 
@@ -28,13 +23,18 @@ bool isIndicator(const QString &text)
 } // namespace
 
 TAddedTagsForm::TAddedTagsForm(QWidget *owner)
-    : TQuarnellForm(owner), Tags(new TListPane(*this)), TagTree(Tags->Grid),
-      AddTagButton(ui::Named(new TButton(QStringLiteral("Add"), this), "AddTagButton", 2113)),
-      RemoveTagButton(ui::Named(new TButton(QStringLiteral("Remove"), this), "RemoveTagButton", 2114)),
-      SaveBtn(ui::Button(
-          this, "SaveBtn", QStringLiteral("Save"), ui::TButtonKind::Default, [this] { SaveBtnClick(); }, 2)),
-      CancelBtn(ui::Button(this, "CancelBtn", QStringLiteral("Cancel"), ui::TButtonKind::Cancel, {}, 3)),
-      StatusBar(ui::Named(new TStatusBar(this), "StatusBar")),
+    : TTagRulesDialog(owner, "AddedTagsForm", QStringLiteral("Tags to be Added"),
+                      {.Form = 2112, .Tree = 2112, .Add = 2113, .Remove = 2114},
+                      {
+                          {.Caption = QStringLiteral("Active"),
+                           .Field = Active,
+                           .Width = 45,
+                           .Kind = TListColumnKind::Check},
+                          {.Caption = QStringLiteral("Tag"), .Field = Tag, .Width = 40},
+                          {.Caption = QStringLiteral("Ind. One"), .Field = Data, .Width = 60},
+                          {.Caption = QStringLiteral("Ind. Two"), .Field = Data, .Width = 60},
+                          {.Caption = QStringLiteral("Subfield Data"), .Field = Data, .Width = 275},
+                      }),
       InvalidMessage(new TMessageString(QStringLiteral("InvalidMessage"), NoIndicatorOrSubfieldText, this)),
       InvalidTagNumber(new TMessageString(QStringLiteral("InvalidTagNumber"),
                                           QStringLiteral("Tag number must consist of 3 or less numbers."),
@@ -42,21 +42,6 @@ TAddedTagsForm::TAddedTagsForm(QWidget *owner)
       InvalidIndicator(new TMessageString(QStringLiteral("InvalidIndicator"),
                                           QStringLiteral("Indicator must be  1 number."), this))
 {
-  SetName(QStringLiteral("AddedTagsForm"));
-  SetCaption(QStringLiteral("Tags to be Added"));
-  SetHelpContext(2112);
-  TagTree->setObjectName(QStringLiteral("TagTree"));
-  ui::SetHelpContext(TagTree, 2112);
-  SaveBtn->setToolTip(QStringLiteral("Updates The Database"));
-  AddTagButton->SetOnClick([this] { Tags->AddRow(); });
-  RemoveTagButton->SetOnClick([this] { Tags->DeleteSelectedRows({}); });
-  Tags->SetColumns({
-      {.Caption = QStringLiteral("Active"), .Field = Active, .Width = 45, .Kind = TListColumnKind::Check},
-      {.Caption = QStringLiteral("Tag"), .Field = Tag, .Width = 40},
-      {.Caption = QStringLiteral("Ind. One"), .Field = Data, .Width = 60},
-      {.Caption = QStringLiteral("Ind. Two"), .Field = Data, .Width = 60},
-      {.Caption = QStringLiteral("Subfield Data"), .Field = Data, .Width = 275},
-  });
   Tags->TextOf = [](const TListRow &row, int column) {
     const TAddedTag tag = AddedTagOf(row);
     switch (column) {
@@ -78,8 +63,6 @@ TAddedTagsForm::TAddedTagsForm(QWidget *owner)
            AddedTagOf(row).GetTagNumber() > 9;
   };
   Tags->StoreText = [this](TListRow &row, int column, const QString &text) { StoreText(row, column, text); };
-  LayOutListDialog(this, Tags, {AddTagButton, RemoveTagButton}, {SaveBtn, CancelBtn}, StatusBar);
-  resize(504, 173);
 }
 
 TAddedTagsForm::~TAddedTagsForm() = default;
@@ -124,18 +107,12 @@ void TAddedTagsForm::StoreText(TListRow &row, int column, const QString &text)
   StoreAddedTag(row, tag);
 }
 
-void TAddedTagsForm::SaveBtnClick()
+bool TAddedTagsForm::CanSave()
 {
-  if (TagTree->IsEditing())
-    TagTree->EndEditNode();
   for (const TListRow &row : Tags->Rows())
     if (AddedTagOf(row).GetSubfieldText().size() > longestSubfieldText) {
       TStringTranslator::ShowDialogMessage(this, InvalidMessage, mtError, mbOK, 0);
-      return;
+      return false;
     }
-  const bool saved =
-      RunSave([this](TSaveScope &scope) { Tags->Save(scope); }, {.Other = DbNotUpdatedText()}, true);
-  Tags->SaveEnded(saved);
-  if (saved)
-    SetModalResult(mrOk);
+  return true;
 }

@@ -3,15 +3,12 @@
 // over 2000 bytes blocks it. A failed save is told and the dialog stays open with the rules.
 #pragma once
 
-#include "core/QuarnellForm.h"
+#include "cataloging/TagRulesDialog.h"
 
-class TListPane;
-struct TListRow;
 class TMessageString;
-class TStatusBar;
-class TVirtualStringTree;
+struct TListRow;
 
-class TAddedTagsForm : public TQuarnellForm {
+class TAddedTagsForm : public TTagRulesDialog {
   Q_OBJECT
 
 public:
@@ -20,19 +17,14 @@ public:
 
   void SyncWithDb() override;
 
-  TListPane *const Tags;
-  TVirtualStringTree *const TagTree;
-  TButton *const AddTagButton;
-  TButton *const RemoveTagButton;
-  TButton *const SaveBtn;
-  TButton *const CancelBtn;
-  TStatusBar *const StatusBar;
-
   TMessageString *const InvalidMessage;
   TMessageString *const InvalidTagNumber;
   TMessageString *const InvalidIndicator;
 
+protected:
+  // No subfield text over 2000 bytes.
+  bool CanSave() override;
+
 private:
   void StoreText(TListRow &row, int column, const QString &text);
-  void SaveBtnClick();
 };

@@ -1,16 +1,13 @@
-// Tags to be Deleted: the rules naming MARC tags the system deletes from incoming records. Nothing
-// reaches the database before Save, which replaces the table; a rule needs both indicators and
-// subfields (a blank counts). A failed save is told and the dialog stays open with the rules.
+// Tags to be Deleted: the rules naming MARC tags the system deletes from incoming records. A rule
+// needs both indicators and subfields (a blank counts); the status bar tells who saved the rules
+// last.
 #pragma once
 
-#include "core/QuarnellForm.h"
+#include "cataloging/TagRulesDialog.h"
 
 class TDeleteTagAttributesManager;
-class TListPane;
-class TStatusBar;
-class TVirtualStringTree;
 
-class TCatTagsToBeDeletedDlg : public TQuarnellForm {
+class TCatTagsToBeDeletedDlg : public TTagRulesDialog {
   Q_OBJECT
 
 public:
@@ -20,17 +17,9 @@ public:
   // Loads the rules and shows who saved them last.
   void SyncWithDb() override;
 
-  TListPane *const Tags;
-  TVirtualStringTree *const TagTree;
-  TButton *const AddTagButton;
-  TButton *const RemoveTagButton;
-  TButton *const SaveBtn;
-  TButton *const CancelBtn;
-  TStatusBar *const StatusBar;
+protected:
+  bool CanSave() override;
 
 private:
-  bool IsValid() const;
-  void SaveBtnClick();
-
   std::shared_ptr<TDeleteTagAttributesManager> FManager;
 };
