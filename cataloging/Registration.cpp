@@ -1,8 +1,10 @@
 #include "cataloging/Registration.h"
 
+#include "cataloging/AddedTagsForm.h"
 #include "cataloging/CallNumberIncrements.h"
 #include "cataloging/CallNumberPriorities.h"
 #include "cataloging/CallNumberSwitches.h"
+#include "cataloging/CatTagsToBeDeleted.h"
 #include "cataloging/CollectionCodeManager.h"
 #include "cataloging/HeadingSwitches.h"
 #include "cataloging/ItemBarcodeValidation.h"
@@ -56,4 +58,6 @@ void RegisterCatalogingSubsystem()
   registry.Register(NodeKey::CatRecordValidationRules, FormClassOf<TRecordValidationRulesDlg>());
   registry.Register(NodeKey::CatPACCodes, FormClassOf<TCatPACCodesDlg>());
   registry.Register(NodeKey::CatPublisherPrefixConfig, FormClassOf<TPublisherPrefixConfigForm>());
+  registry.Register(NodeKey::CatTagsToBeDeleted, FormClassOf<TCatTagsToBeDeletedDlg>());
+  registry.Register(NodeKey::CatTagsToBeAdded, FormClassOf<TAddedTagsForm>());
 }

@@ -2,6 +2,7 @@
 
 #include "cataloging/ColumnKeys.h"
 #include "cataloging/ListLayout.h"
+#include "cataloging/TagTexts.h"
 #include "core/DialogTexts.h"
 #include "core/ListPane.h"
 #include "core/QueryHelpers.h"
@@ -12,8 +13,6 @@
 #include "platform/ui/VirtualTree.h"
 
 namespace {
-
-const QString InvalidMessage = QStringLiteral("There is at least one tag that has no indicator or subfield.");
 
 const QString tagField = QStringLiteral("TAG");
 const QString ind1Field = QStringLiteral("IND1");
@@ -178,7 +177,7 @@ void TTagsIndexedForSearchDlg::SaveTags()
   if (TagsGrid->IsEditing())
     TagsGrid->EndEditNode();
   if (!IsValid()) {
-    MessageDlg(InvalidMessage, mtError, mbOK, 0);
+    MessageDlg(NoIndicatorOrSubfieldText, mtError, mbOK, 0);
     return;
   }
   const bool saved =

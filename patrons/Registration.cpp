@@ -3,6 +3,7 @@
 #include "core/DialogRegistry.h"
 #include "core/NodeKeys.h"
 #include "patrons/AccountNotes.h"
+#include "patrons/CircPatronControlledValues.h"
 #include "patrons/ILLOptions.h"
 #include "patrons/LanguageCodes.h"
 #include "patrons/LoanPageSetup.h"
@@ -24,4 +25,10 @@ void RegisterPatronsSubsystem()
   registry.Register(NodeKey::CircLoansPagesSetup, FormClassOf<TLoanPageSetupForm>());
   registry.Register(NodeKey::CatPatronLanguageCodes, FormClassOf<TPatronLanguageCodesForm>());
   registry.Register(NodeKey::CircILLOptions, FormClassOf<TILLOptionsForm>());
+  for (const QString &key :
+       {NodeKey::CircDepartment, NodeKey::CircCollege, NodeKey::CircCourse, NodeKey::CircTutor,
+        NodeKey::CircUniversityCardCategory, NodeKey::CircTarvelinGroup, NodeKey::CircHealthCareStatus,
+        NodeKey::CircAffiliations, NodeKey::CircInstitutions, NodeKey::CircClasses, NodeKey::CircMajors,
+        NodeKey::CircMinors, NodeKey::CircDegrees})
+    registry.Register(key, FormClassOf<TPatronControlledValuesDlg>());
 }

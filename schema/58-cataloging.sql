@@ -164,3 +164,27 @@ CREATE TABLE RECORD_VALIDATION_RULE (
   MODIFIED_BY                  NUMBER(10),
   CONSTRAINT XPK_RECORD_VALIDATION_RULE PRIMARY KEY (RULE_ID)
 );
+
+-- The MARC tags the system deletes from incoming records that carry the source in field 003:
+-- tag, indicators and subfields of each rule. A save rewrites the table, so every row carries the
+-- same audit values. The ids come from GENERIC_SEQ.
+CREATE TABLE TAGS_TO_BE_DELETED (
+  TAG_ID                       NUMBER(10)     NOT NULL,
+  TAG                          NUMBER(10),
+  FIRST_INDICATOR              VARCHAR2(10),
+  SECOND_INDICATOR             VARCHAR2(10),
+  SUBFIELDS                    VARCHAR2(100),
+  INCOMING_003                 VARCHAR2(50),
+  MODIFIED_BY                  NUMBER(10),
+  TIMESTAMP                    DATE,
+  CONSTRAINT XPK_TAGS_TO_BE_DELETED PRIMARY KEY (TAG_ID)
+);
+
+-- The MARC fields the system adds to records: the tag and the field as ISO 2709 text without its
+-- terminator (indicators, then each subfield after its delimiter; a control field's data alone).
+-- No key: a save rewrites the table.
+CREATE TABLE TAGS_TO_BE_ADDED (
+  ACTIVE_FLAG                  NUMBER(1)      DEFAULT 1,
+  TAG_VALUE                    NUMBER(10),
+  DATA                         VARCHAR2(4000)
+);
