@@ -2,10 +2,12 @@
 
 #include "core/DialogRegistry.h"
 #include "core/NodeKeys.h"
+#include "opac/NatureOfContents.h"
 #include "opac/OPACBasicOptions.h"
 
 void RegisterOpacSubsystem()
 {
   TDialogRegistry &registry = TDialogRegistry::Instance();
   registry.Register(NodeKey::OPACOPACBasicOptions, FormClassOf<TOPACBasicOptions>());
+  registry.Register(NodeKey::OPACNatureOfContents, FormClassOf<TOPACNatureOfContentsForm>());
 }
