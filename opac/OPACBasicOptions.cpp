@@ -129,10 +129,8 @@ TOPACBasicOptions::TOPACBasicOptions(QWidget *owner)
       MaxResultSetSortSizeEdit(numberEdit(ResultSetSortGroupBox, "MaxResultSetSortSizeEdit", 9, 999999999)),
       ItemSortGroupBox(groupBox(this, "ItemSortGroupBox", "Default Item Sorting")),
       SortKeysListBox(ui::Named(new QListWidget(ItemSortGroupBox), "SortKeysListBox")),
-      MoveUpBtn(ui::Button(ItemSortGroupBox, "MoveUpBtn", QStringLiteral("Move Up"), ui::TButtonKind::Default,
-                           [this] { MoveBtnClick(true); })),
-      MoveDownBtn(ui::Button(ItemSortGroupBox, "MoveDownBtn", QStringLiteral("Move Down"),
-                             ui::TButtonKind::Default, [this] { MoveBtnClick(false); })),
+      MoveUpBtn(ui::Named(new TButton(QStringLiteral("Move Up"), ItemSortGroupBox), "MoveUpBtn")),
+      MoveDownBtn(ui::Named(new TButton(QStringLiteral("Move Down"), ItemSortGroupBox), "MoveDownBtn")),
       FirstKeyAscendingCheckBox(checkBox(ItemSortGroupBox, "FirstKeyAscendingCheckBox")),
       FirstKeyDescendingCheckBox(checkBox(ItemSortGroupBox, "FirstKeyDescendingCheckBox")),
       SecondKeyAscendingCheckBox(checkBox(ItemSortGroupBox, "SecondKeyAscendingCheckBox")),
@@ -180,6 +178,8 @@ TOPACBasicOptions::TOPACBasicOptions(QWidget *owner)
 {
   SetName(QStringLiteral("OPACBasicOptions"));
   SetCaption(QStringLiteral("OPAC Basic Options"));
+  MoveUpBtn->SetOnClick([this] { MoveBtnClick(true); });
+  MoveDownBtn->SetOnClick([this] { MoveBtnClick(false); });
   SortTypeComboBox->setEditable(true);
   SortTypeComboBox->setInsertPolicy(QComboBox::NoInsert);
 
