@@ -1,6 +1,7 @@
 #include "acquisitions/Registration.h"
 
 #include "acquisitions/AcqsCodeLists.h"
+#include "acquisitions/AcqsInvoiceLineItemDisplay.h"
 #include "acquisitions/BindingOptions.h"
 #include "acquisitions/OrderPrefixes.h"
 #include "acquisitions/RequestStatuses.h"
@@ -19,4 +20,5 @@ void RegisterAcquisitionsSubsystem()
   registry.Register(NodeKey::AcqPurchaseRequest, FormClassOf<TPurchaseRequestStatusForm>());
   registry.Register(NodeKey::AcqReaderSuggestionStatus, FormClassOf<TReaderSuggestionStatusForm>());
   registry.Register(NodeKey::AcqBindingOptions, FormClassOf<TBindingOptionsForm>());
+  registry.Register(NodeKey::AcqInvoiceLineItemDisplay, FormClassOf<TAcqsInvoiceLineItemDisplayDlg>());
 }
