@@ -324,12 +324,11 @@ TEST_F(NodeDispatchTest, StaticNodesOfRecordRowsAndNodesNoTableNamesOpenNothing)
 TEST_F(NodeDispatchTest, ADialogThatIsNotBuiltOrLacksAModeCallIsNamedInTheStatusBar)
 {
   connectAdmin();
-  for (const char *name : {"TEnrichedTypeForm", "TOPACNatureOfContentsForm"})
+  for (const char *name : {"TEnrichedTypeForm", "TAcqsTaxesDlg"})
     ASSERT_FALSE(TDialogRegistry::Instance().FindClass(name)) << "the test needs a dialog that is not built";
-  Form->OPACTree->SetSelected(findNode(NodeKey::OPACNatureOfContents));
-  Form->DispatchSelectedNode(Form->OPACTree);
-  EXPECT_EQ(Form->StatusBar->SimpleText(),
-            "Nature of Contents: the dialog TOPACNatureOfContentsForm is not in this version yet.");
+  Form->AcquisitionsTree->SetSelected(findNode(NodeKey::AcqTaxes));
+  Form->DispatchSelectedNode(Form->AcquisitionsTree);
+  EXPECT_EQ(Form->StatusBar->SimpleText(), "Taxes: the dialog TAcqsTaxesDlg is not in this version yet.");
 
   // Registered without the mode call its row makes.
   TDialogRegistry::Instance().RegisterClass(recordingClass("TEnrichedTypeForm", {}));
