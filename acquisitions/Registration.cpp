@@ -4,6 +4,7 @@
 #include "acquisitions/AcqsCodeLists.h"
 #include "acquisitions/AcqsPRGroups.h"
 #include "acquisitions/BindingDefinitions.h"
+#include "acquisitions/AcqsInvoiceLineItemDisplay.h"
 #include "acquisitions/BindingOptions.h"
 #include "acquisitions/DistributionPriorities.h"
 #include "acquisitions/OrderPrefixes.h"
@@ -32,4 +33,5 @@ void RegisterAcquisitionsSubsystem()
   registry.Register(NodeKey::AcqDistributionPriorities, FormClassOf<TAcqDistributionPrioritiesForm>());
   registry.Register(NodeKey::AcqSAPCodes, FormClassOf<TAcqsSAPCodesDlg>());
   registry.Register(NodeKey::AcqPurchaseRequestGroups, FormClassOf<TPurchaseRequestGroupsForm>());
+  registry.Register(NodeKey::AcqInvoiceLineItemDisplay, FormClassOf<TAcqsInvoiceLineItemDisplayDlg>());
 }

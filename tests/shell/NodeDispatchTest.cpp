@@ -325,12 +325,11 @@ TEST_F(NodeDispatchTest, ADialogThatIsNotBuiltOrLacksAModeCallIsNamedInTheStatus
 {
   connectAdmin();
   const QString connected = Form->StatusBar->SimpleText();
-  for (const char *name : {"TEnrichedTypeForm", "TOPACNatureOfContentsForm"})
+  for (const char *name : {"TEnrichedTypeForm", "TAcqsTaxesDlg"})
     ASSERT_FALSE(TDialogRegistry::Instance().FindClass(name)) << "the test needs a dialog that is not built";
-  Form->OPACTree->SetSelected(findNode(NodeKey::OPACNatureOfContents));
-  Form->DispatchSelectedNode(Form->OPACTree);
-  EXPECT_EQ(Form->StatusBar->SimpleText(),
-            "Nature of Contents: the dialog TOPACNatureOfContentsForm is not in this version yet.");
+  Form->AcquisitionsTree->SetSelected(findNode(NodeKey::AcqTaxes));
+  Form->DispatchSelectedNode(Form->AcquisitionsTree);
+  EXPECT_EQ(Form->StatusBar->SimpleText(), "Taxes: the dialog TAcqsTaxesDlg is not in this version yet.");
   // A node of another tab that opens nothing takes the text away again.
   Form->GlobalSettingsTree->SetSelected(findNode(NodeKey::GlobalStatusDisplays));
   Form->DispatchSelectedNode(Form->GlobalSettingsTree);

@@ -1,0 +1,208 @@
+#include "opac/FormatFilterDialogs.h"
+#include "core/NodeKeys.h"
+#include "marc/MARCUnit.h"
+#include "platform/ui/VirtualTree.h"
+#include "tests/support/dialogs/DemoMainWindow.h"
+#include "tests/support/dialogs/ListDriver.h"
+#include "tests/support/ui/ScriptedInteraction.h"
+
+#include <QListWidget>
+#include <QTest>
+
+namespace {
+
+using testsupport::Scripted;
+using testsupport::TListDriver;
+
+// Each row as its five cells.
+QStringList rows(TFormatFilters &dlg)
+{
+  const TListDriver list(dlg.FormatTree);
+  QStringList shown;
+  for (int row = 0; row < list.RowCount(); ++row) {
+    QStringList cells;
+    for (int column = 0; column < 5; ++column)
+      cells << list.Column(column).value(row);
+    shown << cells.join('|');
+  }
+  return shown;
+}
+
+// Clicks the cell as a person does; a code column opens its value dialog.
+void clickCell(TFormatFilters &dlg, int row, int column)
+{
+  const PVirtualNode node = TListDriver(dlg.FormatTree).Node(row);
+  const QRect cell = dlg.FormatTree->CellRect(node, column);
+  ASSERT_FALSE(cell.isEmpty());
+  QTest::mouseClick(dlg.FormatTree->viewport(), Qt::LeftButton, {}, cell.center());
+}
+
+// The value dialog's lines, the chosen ones marked "+".
+QStringList values(const TFormatFilterValues &dlg)
+{
+  QStringList lines;
+  for (int i = 0; i < dlg.ValueListBox->count(); ++i)
+    lines << (dlg.ValueListBox->item(i)->isSelected() ? "+" : "") + dlg.ValueListBox->item(i)->text();
+  return lines;
+}
+
+class FormatFilterDialogsTest : public TDemoMainWindowTest {
+protected:
+  void SetUp() override
+  {
+    connectAdmin();
+    exec("delete from SYSTEM_TOGGLE where PARAMETER_ID = 8");
+  }
+  void open(const std::function<void(TFormatFilters &)> &drive)
+  {
+    Open<TFormatFilters>(NodeKey::OPACFormats, drive);
+  }
+  // The stored filters as "name:$a|$b|$c|$d".
+  QStringList stored() const
+  {
+    const QStringList texts =
+        Rows("select SUBFIELD_DATA from ISO_2709_LONG_PARAMS where ID = 8000 and IDTYPE = 300");
+    if (texts.size() != 1)
+      return {QStringLiteral("%1 rows").arg(texts.size())};
+    TMARCRec record(texts.first().toUtf8());
+    QStringList filters;
+    for (int n = 0; n < record.GetTagCount(100); ++n) {
+      const TMARCTag *tag = record.GetTag(100, n);
+      filters << QString::fromUtf8(tag->GetSubfield('e', 0) + ':' + tag->GetSubfield('a', 0) + '|' +
+                                   tag->GetSubfield('b', 0) + '|' + tag->GetSubfield('c', 0) + '|' +
+                                   tag->GetSubfield('d', 0));
+    }
+    return filters;
+  }
+};
+
+TEST_F(FormatFilterDialogsTest, OpensFromItsNodeWithOneRowPerFilterAndItsCodesCommaSeparated)
+{
+  open([](TFormatFilters &dlg) {
+    EXPECT_EQ(dlg.Caption(), "Format Filters");
+    EXPECT_EQ(rows(dlg), QStringList({"Books|a|a,m|*|*", "Serials|a|s|*|*", "Videos|g|*|*|v"}));
+  });
+}
+
+TEST_F(FormatFilterDialogsTest, ABlankNameIsRefusedAndItsEditorOpensAgain)
+{
+  open([](TFormatFilters &dlg) {
+    const TListDriver list(dlg.FormatTree);
+    Scripted().AnswerMessage(mrOk);
+    list.Type(1, 0, "");
+    EXPECT_EQ(Scripted().Messages(), QStringList({"The format name cannot be blank"}));
+    EXPECT_EQ(list.EditedRow(), 1);
+    EXPECT_EQ(list.EditedColumn(), 0);
+    Scripted().ClearRequests();
+    dlg.FormatTree->CancelEditNode();
+    EXPECT_EQ(list.Column(0), QStringList({"Books", "Serials", "Videos"}));
+  });
+}
+
+TEST_F(FormatFilterDialogsTest, AddRenameAndDeleteAreWrittenOnlyBySaveAndANamelessFilterIsNotStored)
+{
+  open([](TFormatFilters &dlg) {
+    const TListDriver list(dlg.FormatTree);
+    dlg.AddBtn->click();
+    EXPECT_EQ(list.EditedRow(), 3);
+    EXPECT_EQ(list.EditedColumn(), 0);
+    dlg.FormatTree->CancelEditNode();
+    dlg.AddBtn->click();
+    EXPECT_TRUE(list.Type(4, 0, "Music"));
+    EXPECT_TRUE(list.Type(0, 0, "Monographs"));
+    list.Select({1, 2});
+    dlg.DeleteButton->click();
+    EXPECT_EQ(list.Column(0), QStringList({"Monographs", "", "Music"}));
+    dlg.SaveBtn->click();
+    EXPECT_FALSE(dlg.isVisible());
+  });
+  EXPECT_EQ(stored(), QStringList({"Monographs:a|am|*|*", "Music:|||"}));
+}
+
+TEST_F(FormatFilterDialogsTest, CancelWritesNothing)
+{
+  const QStringList before = stored();
+  open([](TFormatFilters &dlg) {
+    TListDriver(dlg.FormatTree).Type(0, 0, "Monographs");
+    dlg.CancelBtn->click();
+  });
+  EXPECT_EQ(stored(), before);
+}
+
+TEST_F(FormatFilterDialogsTest, TheValueDialogAppendsNewCodesInPickListOrderAndKeepsCodesItDoesNotOffer)
+{
+  // "x" and "y" are no bibliographic level of either format.
+  TMARCRec record;
+  TMARCTag *tag = record.AddTag(QStringLiteral("100"), {}, {});
+  tag->SetSubfield('a', 0, "a");
+  tag->SetSubfield('b', 0, "xmy");
+  tag->SetSubfield('d', 0, "*");
+  tag->SetSubfield('e', 0, "Books");
+  exec("delete from ISO_2709_LONG_PARAMS");
+  exec(QStringLiteral("insert into ISO_2709_LONG_PARAMS (ID, IDTYPE, SUBFIELD_DATA) values (8000, 300, '%1')")
+           .arg(QString::fromUtf8(record.GetRecordText())));
+  open([](TFormatFilters &dlg) {
+    Scripted().AnswerModal([](TForm &form) {
+      auto &values = dynamic_cast<TFormatFilterValues &>(form);
+      EXPECT_EQ(values.Caption(), "Bib Levels");
+      EXPECT_EQ(::values(values),
+                QStringList({"*", "a", "b", "c", "d", "i", "+m", "n", "o", "p", "q", "s", "z"}));
+      values.ValueListBox->item(11)->setSelected(true); // s
+      values.ValueListBox->item(6)->setSelected(false); // m
+      values.ValueListBox->item(1)->setSelected(true);  // a
+      values.OkBtn->click();
+    });
+    clickCell(dlg, 0, 2);
+    EXPECT_EQ(TListDriver(dlg.FormatTree).Column(2).value(0), "x,y,a,s");
+    Scripted().AnswerModal([](TForm &form) {
+      auto &values = dynamic_cast<TFormatFilterValues &>(form);
+      EXPECT_EQ(values.Caption(), "Material Types");
+      values.ValueListBox->item(2)->setSelected(true);
+      values.CancelBtn->click();
+    });
+    clickCell(dlg, 0, 4);
+    EXPECT_EQ(TListDriver(dlg.FormatTree).Column(4).value(0), "*") << "Cancel leaves the codes";
+    dlg.SaveBtn->click();
+  });
+  EXPECT_EQ(stored(), QStringList({"Books:a|xyas||*"}));
+}
+
+TEST_F(FormatFilterDialogsTest, TheValueDialogOffersTheUnimarcSetOnAUnimarcDatabase)
+{
+  exec("insert into SYSTEM_TOGGLE (TOGGLE_ID, PARAMETER_ID, TOGGLE_VALUE) values (908008, 8, 1)");
+  open([](TFormatFilters &dlg) {
+    Scripted().AnswerModal([](TForm &form) {
+      auto &values = dynamic_cast<TFormatFilterValues &>(form);
+      EXPECT_EQ(values.Caption(), "Item Forms");
+      EXPECT_EQ(::values(values), QStringList({"+*", "d", "e", "f", "g", "h", "i", "j", "r", "s", "t", "z"}));
+      values.OkBtn->click();
+    });
+    clickCell(dlg, 2, 3);
+  });
+}
+
+TEST_F(FormatFilterDialogsTest, AFailedSaveKeepsTheDialogOpenWithTheEditedFilters)
+{
+  testsupport::SweepSaveFaults([&](testsupport::TFaultPoint &point) {
+    reconnectToFreshDatabase();
+    open([&](TFormatFilters &dlg) {
+      const TListDriver list(dlg.FormatTree);
+      list.Type(2, 0, "Films");
+      list.Select({0});
+      dlg.DeleteButton->click();
+      point.Arm(MainDM->MainSession, FPath);
+      if (point.Number)
+        Scripted().AnswerMessage(mrOk);
+      dlg.SaveBtn->click();
+      point.Told = !Scripted().Messages().isEmpty();
+      point.Saved();
+      EXPECT_EQ(dlg.isVisible(), point.Number != 0);
+      if (point.Number) {
+        EXPECT_EQ(list.Column(0), QStringList({"Serials", "Films"}));
+      }
+      Scripted().ClearRequests();
+    });
+  });
+}
+
+} // namespace
