@@ -3,6 +3,7 @@
 #include "cataloging/CallNumberIncrements.h"
 #include "cataloging/CallNumberPriorities.h"
 #include "cataloging/CallNumberSwitches.h"
+#include "cataloging/CatBasicOptionsDlg.h"
 #include "cataloging/CollectionCodeManager.h"
 #include "cataloging/HeadingSwitches.h"
 #include "cataloging/ItemBarcodeValidation.h"
@@ -56,4 +57,5 @@ void RegisterCatalogingSubsystem()
   registry.Register(NodeKey::CatRecordValidationRules, FormClassOf<TRecordValidationRulesDlg>());
   registry.Register(NodeKey::CatPACCodes, FormClassOf<TCatPACCodesDlg>());
   registry.Register(NodeKey::CatPublisherPrefixConfig, FormClassOf<TPublisherPrefixConfigForm>());
+  registry.Register(NodeKey::CatCatalogingBasicOptions, FormClassOf<TCatBasicOptionsDlg>());
 }
