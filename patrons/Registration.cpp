@@ -3,10 +3,12 @@
 #include "core/DialogRegistry.h"
 #include "core/NodeKeys.h"
 #include "patrons/AccountNotes.h"
+#include "patrons/CircPatronMtx.h"
 #include "patrons/ILLOptions.h"
 #include "patrons/LanguageCodes.h"
 #include "patrons/LoanPageSetup.h"
 #include "patrons/PatronCodeLists.h"
+#include "patrons/PatronEditorOptionsForm.h"
 #include "patrons/PatronOptions.h"
 #include "patrons/ReceiptSlipSetup.h"
 
@@ -24,4 +26,10 @@ void RegisterPatronsSubsystem()
   registry.Register(NodeKey::CircLoansPagesSetup, FormClassOf<TLoanPageSetupForm>());
   registry.Register(NodeKey::CatPatronLanguageCodes, FormClassOf<TPatronLanguageCodesForm>());
   registry.Register(NodeKey::CircILLOptions, FormClassOf<TILLOptionsForm>());
+  registry.Register(NodeKey::CatPatronCatalogingOptions, FormClassOf<TPatronEditorOptionsForm>());
+  const TFormClass patronTypes =
+      FormClassOf<TCircPatronMatrixDlg>({{"Mode", &TCircPatronMatrixDlg::SetMode}});
+  registry.Register(NodeKey::CircPatronTypes, patronTypes);
+  registry.Register(NodeKey::CircPatronTypeInstitution, patronTypes);
+  registry.Register(NodeKey::CircPatronTypeRecord, patronTypes);
 }

@@ -219,3 +219,12 @@ CREATE TABLE PATRON_LANGUAGE_CODE (
   IS_DEFAULT                   NUMBER(1)      DEFAULT 0,
   CONSTRAINT XPK_PATRON_LANGUAGE_CODE PRIMARY KEY (PATRON_LANGUAGE_CODE_ID)
 );
+
+-- The patron type a patron of this type is moved to when he reaches the age; the row belongs to
+-- the code (codes are unique in the whole database), so it has no institution.
+CREATE TABLE PATRON_TYPE_UPDATE_AGE (
+  PATRON_TYPE_ID               VARCHAR2(100)  NOT NULL,
+  NEXT_PATRON_TYPE             VARCHAR2(100),
+  UPDATE_AGE                   NUMBER(10),
+  CONSTRAINT XPK_PATRON_TYPE_UPDATE_AGE PRIMARY KEY (PATRON_TYPE_ID)
+);

@@ -1,12 +1,10 @@
--- Cataloging basic options of the demo: MARC 21 with the ISSN version (set with the global
+-- Cataloging basic options of the demo: MARC 21 (no row) with the ISSN version (set with the global
 -- switches), duplicate LCCNs and control numbers indexed, $e indexed in personal and corporate
 -- names, statistics gathered, pasted tags placed in sorted order, a price threshold of 5000, an
 -- 035 prefix for bibliographic records, item barcodes made with the prefix "DM", and item
 -- barcode history kept (two changed barcodes, one of a deleted item). The value for 003 is
 -- "DEMOLIB"; the catalog holds no records yet.
 
-INSERT INTO SYSTEM_TOGGLE (TOGGLE_ID, PARAMETER_ID, INSTITUTION_ID, TOGGLE_VALUE, MODIFIED_BY, TIMESTAMP)
-  VALUES (5921, 8, NULL, 0, 1, julianday('2026-02-10 09:15:00'));
 INSERT INTO SYSTEM_TOGGLE (TOGGLE_ID, PARAMETER_ID, INSTITUTION_ID, TOGGLE_VALUE, MODIFIED_BY, TIMESTAMP)
   VALUES (5922, 17, NULL, 1, 1, julianday('2026-02-10 09:15:00'));
 INSERT INTO SYSTEM_TOGGLE (TOGGLE_ID, PARAMETER_ID, INSTITUTION_ID, TOGGLE_VALUE, MODIFIED_BY, TIMESTAMP)
