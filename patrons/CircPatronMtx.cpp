@@ -22,6 +22,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <array>
+#include <tuple>
 
 namespace {
 
