@@ -169,6 +169,27 @@ TEST_F(CircPatronMtxTest, AddOnAPatronTypeIsPrefilledAndRefusesItsCodeAndItsName
   EXPECT_EQ(updateAge("KID"), QStringList({"ADULT|18"}));
 }
 
+// Codes are unique in the whole database, names within an institution.
+TEST_F(CircPatronMtxTest, ACodeOfAnotherInstitutionIsRefusedAndItsNameIsNot)
+{
+  exec("insert into INSTITUTION (INSTITUTION_ID, INSTITUTION_NAME) values (2, 'Other')");
+  exec("insert into PATRON_TYPE (PATRON_TYPE_ID, INSTITUTION_ID, NAME) values ('SENIOR', 2, 'Senior')");
+  showPatronTypes();
+  Add<TCircPatronMatrixDlg>(NodeKey::CircPatronTypeInstitution, "1", [](TCircPatronMatrixDlg &dlg) {
+    dlg.PatronNameEdit->setText("Senior");
+    dlg.PatronTypeEdit->setText("SENIOR");
+    placeInOrder(dlg);
+    Scripted().AnswerMessage(mrOk);
+    dlg.OKBtn->click();
+    EXPECT_EQ(Scripted().Messages(), QStringList({duplicateCode}));
+    Scripted().ClearRequests();
+    dlg.PatronTypeEdit->setText("SEN");
+    dlg.OKBtn->click();
+    EXPECT_FALSE(dlg.isVisible());
+  });
+  EXPECT_EQ(patronType("SEN"), QStringList({"Senior|1|2|3|4|0|NULL|NULL|1"}));
+}
+
 // Patron types of another institution may share a name: the chosen entry's own code is stored.
 TEST_F(CircPatronMtxTest, TheNextPatronTypeIsTheChosenEntrysCode)
 {
