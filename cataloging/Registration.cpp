@@ -5,6 +5,7 @@
 #include "cataloging/CallNumberPriorities.h"
 #include "cataloging/CallNumberSwitches.h"
 #include "cataloging/CatTagsToBeDeleted.h"
+#include "cataloging/CatBasicOptionsDlg.h"
 #include "cataloging/CollectionCodeManager.h"
 #include "cataloging/HeadingSwitches.h"
 #include "cataloging/ItemBarcodeValidation.h"
@@ -60,4 +61,5 @@ void RegisterCatalogingSubsystem()
   registry.Register(NodeKey::CatPublisherPrefixConfig, FormClassOf<TPublisherPrefixConfigForm>());
   registry.Register(NodeKey::CatTagsToBeDeleted, FormClassOf<TCatTagsToBeDeletedDlg>());
   registry.Register(NodeKey::CatTagsToBeAdded, FormClassOf<TAddedTagsForm>());
+  registry.Register(NodeKey::CatCatalogingBasicOptions, FormClassOf<TCatBasicOptionsDlg>());
 }

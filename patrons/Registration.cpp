@@ -4,10 +4,12 @@
 #include "core/NodeKeys.h"
 #include "patrons/AccountNotes.h"
 #include "patrons/CircPatronControlledValues.h"
+#include "patrons/CircPatronMtx.h"
 #include "patrons/ILLOptions.h"
 #include "patrons/LanguageCodes.h"
 #include "patrons/LoanPageSetup.h"
 #include "patrons/PatronCodeLists.h"
+#include "patrons/PatronEditorOptionsForm.h"
 #include "patrons/PatronOptions.h"
 #include "patrons/ReceiptSlipSetup.h"
 
@@ -31,4 +33,10 @@ void RegisterPatronsSubsystem()
         NodeKey::CircAffiliations, NodeKey::CircInstitutions, NodeKey::CircClasses, NodeKey::CircMajors,
         NodeKey::CircMinors, NodeKey::CircDegrees})
     registry.Register(key, FormClassOf<TPatronControlledValuesDlg>());
+  registry.Register(NodeKey::CatPatronCatalogingOptions, FormClassOf<TPatronEditorOptionsForm>());
+  const TFormClass patronTypes =
+      FormClassOf<TCircPatronMatrixDlg>({{"Mode", &TCircPatronMatrixDlg::SetMode}});
+  registry.Register(NodeKey::CircPatronTypes, patronTypes);
+  registry.Register(NodeKey::CircPatronTypeInstitution, patronTypes);
+  registry.Register(NodeKey::CircPatronTypeRecord, patronTypes);
 }

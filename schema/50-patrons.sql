@@ -310,3 +310,12 @@ CREATE TABLE PATRON_CONTROLLED_VALUE (
   CONSTRAINT FK7_PATRON_CONTROLLED_VALUE FOREIGN KEY (HEALTH_CARE_STATUS_ID)
     REFERENCES HEALTH_CARE_STATUS (VALUE_ID)
 );
+
+-- The patron type a patron of this type is moved to when he reaches the age; the row belongs to
+-- the code (codes are unique in the whole database), so it has no institution.
+CREATE TABLE PATRON_TYPE_UPDATE_AGE (
+  PATRON_TYPE_ID               VARCHAR2(100)  NOT NULL,
+  NEXT_PATRON_TYPE             VARCHAR2(100),
+  UPDATE_AGE                   NUMBER(10),
+  CONSTRAINT XPK_PATRON_TYPE_UPDATE_AGE PRIMARY KEY (PATRON_TYPE_ID)
+);

@@ -188,3 +188,81 @@ CREATE TABLE TAGS_TO_BE_ADDED (
   TAG_VALUE                    NUMBER(10),
   DATA                         VARCHAR2(4000)
 );
+
+-- Settings of the installation kept by subsystem and id numbers; row 3/1 holds the value for 003
+-- of the records, which cannot change once the database holds records.
+CREATE TABLE PARAMETERS (
+  SUBSYSTEMCODE                NUMBER(10)     NOT NULL,
+  FIRSTIDNUM                   NUMBER(10)     NOT NULL,
+  SECONDIDNUM                  NUMBER(10),
+  THIRDIDCHAR                  VARCHAR2(4),
+  FOURTHIDNUM                  NUMBER(10),
+  DATAFIELD                    VARCHAR2(4000),
+  TIMESTAMP                    DATE
+);
+CREATE INDEX XIE1_PARAMETERS ON PARAMETERS (SUBSYSTEMCODE, FIRSTIDNUM);
+
+-- The records of the catalog that the configuration tool only looks for: bibliographic,
+-- authority (by heading), patron (ISO 2709 records of IDTYPE 105) and holdings records, and the
+-- state records kept beside each kind.
+CREATE TABLE BIBLIOGRAPHIC_RECORD (
+  BIB_ID                       NUMBER(10)     NOT NULL,
+  CONSTRAINT XPK_BIBLIOGRAPHIC_RECORD PRIMARY KEY (BIB_ID)
+);
+CREATE TABLE STATE_RECORD_BIBLIOGRAPHIC (
+  RECORD_ID                    NUMBER(10)     NOT NULL,
+  CONSTRAINT XPK_STATE_RECORD_BIBLIOGRAPHIC PRIMARY KEY (RECORD_ID)
+);
+CREATE TABLE AUTHOR_HEADING (
+  HEADING_ID                   NUMBER(10)     NOT NULL,
+  CONSTRAINT XPK_AUTHOR_HEADING PRIMARY KEY (HEADING_ID)
+);
+CREATE TABLE TITLE_HEADING (
+  HEADING_ID                   NUMBER(10)     NOT NULL,
+  CONSTRAINT XPK_TITLE_HEADING PRIMARY KEY (HEADING_ID)
+);
+CREATE TABLE USER_HEADING (
+  HEADING_ID                   NUMBER(10)     NOT NULL,
+  CONSTRAINT XPK_USER_HEADING PRIMARY KEY (HEADING_ID)
+);
+CREATE TABLE SUBJECT_HEADING (
+  HEADING_ID                   NUMBER(10)     NOT NULL,
+  CONSTRAINT XPK_SUBJECT_HEADING PRIMARY KEY (HEADING_ID)
+);
+CREATE TABLE STATE_RECORD_AUTHORITY (
+  RECORD_ID                    NUMBER(10)     NOT NULL,
+  CONSTRAINT XPK_STATE_RECORD_AUTHORITY PRIMARY KEY (RECORD_ID)
+);
+CREATE TABLE ISO_2709 (
+  ID                           NUMBER(10)     NOT NULL,
+  IDTYPE                       NUMBER(5)      NOT NULL,
+  CONSTRAINT XPK_ISO_2709 PRIMARY KEY (ID, IDTYPE)
+);
+CREATE TABLE STATE_RECORD_PATRON (
+  RECORD_ID                    NUMBER(10)     NOT NULL,
+  CONSTRAINT XPK_STATE_RECORD_PATRON PRIMARY KEY (RECORD_ID)
+);
+CREATE TABLE HOLDLINK (
+  HOLDINGS_ID                  NUMBER(10)     NOT NULL,
+  BIB_ID                       NUMBER(10),
+  CONSTRAINT XPK_HOLDLINK PRIMARY KEY (HOLDINGS_ID)
+);
+CREATE TABLE STATE_RECORD_HOLDINGS (
+  RECORD_ID                    NUMBER(10)     NOT NULL,
+  CONSTRAINT XPK_STATE_RECORD_HOLDINGS PRIMARY KEY (RECORD_ID)
+);
+
+-- The barcodes items had before, of items that exist and of deleted ones; kept while the global
+-- toggle 142 is on.
+CREATE TABLE ITEM_BARCODE_HISTORY (
+  ITEM_ID                      NUMBER(10)     NOT NULL,
+  BARCODE                      VARCHAR2(50)   NOT NULL,
+  TIMESTAMP                    DATE,
+  CONSTRAINT XPK_ITEM_BARCODE_HISTORY PRIMARY KEY (ITEM_ID, BARCODE)
+);
+CREATE TABLE DELETED_ITEM_BARCODE_HISTORY (
+  ITEM_ID                      NUMBER(10)     NOT NULL,
+  BARCODE                      VARCHAR2(50)   NOT NULL,
+  TIMESTAMP                    DATE,
+  CONSTRAINT XPK_DELETED_ITEM_BARCODE_HISTO PRIMARY KEY (ITEM_ID, BARCODE)
+);

@@ -529,7 +529,10 @@ TEST_F(NodeDispatchTest, AddingACirculationCategorySortsTheTreeAndPatronTypesSel
     }
   }
 
-  // Modifying a patron type makes its institution the selected node.
+  // Modifying a patron type makes its institution the selected node (the dispatcher's part, with a
+  // recording dialog in place of the built one).
+  TDialogRegistry::Instance().Register(NodeKey::CircPatronTypeRecord,
+                                       recordingClass("TCircPatronMatrixDlg", {{"Mode", 1}}));
   TTreeNode *patronType = addNode(tree, NodeKey::CircPatronTypeRecord, "3");
   TTreeNode *institution = patronType->Parent();
   EXPECT_EQ(dispatchAndRecord(TTable::CirculationDispatch), "TCircPatronMatrixDlg 1 Mode(1)");
@@ -545,6 +548,9 @@ TEST_F(NodeDispatchTest, PatronCatalogingOptionsRebuildTheControlledValuesAndKey
   ASSERT_NE(branch, nullptr);
   const int children = branch->Count();
   Form->CirculationTree->Delete(branch->getFirstChild());
+  // The dispatcher's part, with a recording dialog in place of the built one.
+  TDialogRegistry::Instance().Register(NodeKey::CatPatronCatalogingOptions,
+                                       recordingClass("TPatronEditorOptionsForm", {}));
   Form->CatalogingTree->SetSelected(findNode(NodeKey::CatPatronCatalogingOptions));
   EXPECT_EQ(dispatchAndRecord(TTable::CatalogingDispatch), "TPatronEditorOptionsForm 1");
   branch = findNode(NodeKey::CircControlledPatronValues);

@@ -1,0 +1,386 @@
+#include "patrons/PatronEditorOptionsForm.h"
+
+#include "components/DruxComboBox.h"
+#include "core/DialogTexts.h"
+#include "core/MainDataModule.h"
+#include "foundation/Translator.h"
+#include "patrons/PatronTypeRecord.h"
+#include "platform/ui/Components.h"
+#include "platform/ui/DialogChrome.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace {
+
+struct TTab {
+  const char *Component;
+  const char *Caption;
+  int Number;
+};
+
+const TTab standardTabs[] = {
+    {"PatronEditorNameTabString", "Name", 0},
+    {"PatronEditorMainAddressTabString", "Main Address", 1},
+    {"PatronEditorSecAddressTabString", "Secondary Address", 2},
+    {"PatronEditorEmailPhoneTabString", "Email/Phone", 3},
+    {"PatronEditorBirthdateTabString", "Birthdate", 4},
+    {"PatronEditorCardNumPasswordTabString", "Card Number/Password", 5},
+    {"PatronEditorNotesTabString", "Notes", 6},
+    {"PatronEditorRegularBlocksTabString", "Blocks", 7},
+    {"PatronEditorPassportTabString", "Passport", 8},
+    {"PatronEditorAcademicTabString", "Academic Info", 9},
+    {"PatronEditorCorporateNameTabString", "Corporate Name", 10},
+};
+
+const TTab extendedTabs[] = {
+    {"PatronEditorNameTabString", "Name", 0},
+    {"PatronEditorMainAddressTabString", "Main Address", 1},
+    {"PatronEditorSecAddressTabString", "Secondary Address", 2},
+    {"PatronEditorGuarantorTabString", "Guarantor", 3},
+    {"PatronEditorSecondGuarantorTabString", "Second Guarantor", 11},
+    {"PatronEditorEmailPhoneTabString", "Email/Phone", 4},
+    {"PatronEditorDatesTabString", "Dates", 5},
+    {"PatronEditorIdPasswordTabString", "Identification/Password", 6},
+    {"PatronEditorBlocksTabString", "Blocks", 7},
+    {"PatronEditorNotesTabString", "Notes", 8},
+    {"PatronEditorReadingProgramTabString", "Reading Program", 9},
+    {"PatronEditorDisputeLostCountsTabString", "Dispute/Lost Counts", 10},
+};
+
+constexpr int ExtendedInterface = 1;
+
+QCheckBox *checkBox(QWidget *parent, const char *name, const char *caption)
+{
+  return ui::Named(new QCheckBox(QString::fromUtf8(caption), parent), name);
+}
+
+QRadioButton *radio(QWidget *parent, const char *name, const char *caption)
+{
+  return ui::Named(new QRadioButton(QString::fromUtf8(caption), parent), name);
+}
+
+TMessageString *message(QObject *owner, const char *name, const char *text)
+{
+  return new TMessageString(QString::fromLatin1(name), QString::fromUtf8(text), owner);
+}
+
+// An empty edit is 0.
+int number(const QLineEdit *edit)
+{
+  return edit->text().toInt();
+}
+
+} // namespace
+
+void TPatronEditorLoader::LoadStandardTabs(QStringList &tabs)
+{
+  tabs.clear();
+  for (const TTab &tab : standardTabs)
+    tabs << GeneralModuleText(tab.Component, tab.Caption);
+}
+
+void TPatronEditorLoader::LoadExtendedTabs(QStringList &tabs, QList<int> &numbers)
+{
+  tabs.clear();
+  numbers.clear();
+  for (const TTab &tab : extendedTabs) {
+    tabs << GeneralModuleText(tab.Component, tab.Caption);
+    numbers << tab.Number;
+  }
+}
+
+TPatronEditorOptionsForm::TPatronEditorOptionsForm(QWidget *owner)
+    : TQuarnellForm(owner), DefaultTabCombo(ui::Named(new TDruxComboBox(this), "DefaultTabCombo")),
+      DefaultCommunicationPrefComboBox(
+          ui::Combo(this, "DefaultCommunicationPrefComboBox",
+                    {QStringLiteral("Paper"), QStringLiteral("E-mail"), QStringLiteral("Text"),
+                     QStringLiteral("Text and E-mail")})),
+      ValidatePatronPasswordCheckBox(
+          checkBox(this, "ValidatePatronPasswordCheckBox", "Validate Patron Password")),
+      AlphanumericRadioButton(radio(this, "AlphanumericRadioButton", "Alphanumeric")),
+      AlphabeticOnlyRadioButton(radio(this, "AlphabeticOnlyRadioButton", "Alphabetic Only")),
+      NumericOnlyRadioButton(radio(this, "NumericOnlyRadioButton", "Numeric Only")),
+      PatronPasswordLengthEdit(ui::DigitsEdit(this, "PatronPasswordLengthEdit", 9)),
+      MaximumPassWordLengthEdit(ui::DigitsEdit(this, "MaximumPassWordLengthEdit", 9)),
+      ValidatePatronPINCheckBox(checkBox(this, "ValidatePatronPINCheckBox", "Validate Patron PIN")),
+      MinimumPINLengthEdit(ui::DigitsEdit(this, "MinimumPINLengthEdit", 9)),
+      MaximumPINLengthEdit(ui::DigitsEdit(this, "MaximumPINLengthEdit", 9)),
+      PrimaryPhoneCheckBox(checkBox(this, "PrimaryPhoneCheckBox", "Primary Phone")),
+      PasswordCheckBox(checkBox(this, "PasswordCheckBox", "Password")),
+      RequirePatronBirthDateCheckBox(checkBox(this, "RequirePatronBirthDateCheckBox", "Valid Birth Date")),
+      IDVerificationCheckBox(checkBox(this, "IDVerificationCheckBox", "Verify ID")),
+      RequireZipCodeCheckBox(checkBox(this, "RequireZipCodeCheckBox", "ZIP code")),
+      RequireStateCheckbox(checkBox(this, "RequireStateCheckbox", "State")),
+      KeepPatronPasswordsCheckBox(
+          checkBox(this, "KeepPatronPasswordsCheckBox", "Keep unencrypted patron record passwords")),
+      KeepPatronPINsCheckBox(checkBox(this, "KeepPatronPINsCheckBox", "Keep unencrypted patron record PINs")),
+      SupportAdditionalPatronFieldsCheckBox(
+          checkBox(this, "SupportAdditionalPatronFieldsCheckBox",
+                   "Support selection of controlled values in patron record")),
+      SupportAlternatePatronFieldsCheckbox(
+          checkBox(this, "SupportAlternatePatronFieldsCheckbox",
+                   " Also support selection of alternate controlled values ")),
+      SyncPasswordsCheckBox(
+          checkBox(this, "SyncPasswordsCheckBox", "Synchronize passwords using the first primary barcode")),
+      EditRegisteringLibraryCheckBox(
+          checkBox(this, "EditRegisteringLibraryCheckBox", "Edit Registering Library")),
+      FormatPhoneNumbersCheckBox(checkBox(this, "FormatPhoneNumbersCheckBox", "Format patron phone numbers")),
+      PhoneNumberFormatEdit(ui::Named(new QLineEdit(this), "PhoneNumberFormatEdit")),
+      SaveButton(ui::Button(this, "SaveButton", QStringLiteral("Save"), ui::TButtonKind::Default,
+                            [this] { SaveButtonClick(); })),
+      CancelButton(ui::Button(this, "CancelButton", QStringLiteral("Cancel"), ui::TButtonKind::Cancel)),
+      PasswordMaxLessThanMin(message(
+          this, "PasswordMaxLessThanMin",
+          "The Maximum Password Length must be greater than or equal to the Minimum Password Length.")),
+      PINMaxLessThanMin(
+          message(this, "PINMaxLessThanMin",
+                  "The Maximum PIN Length must be greater than or equal to the Minimum PIN Length.")),
+      PatronUpdateWarning(
+          message(this, "PatronUpdateWarning",
+                  "This database is currently configured for Automatic Patron Type Updates. "
+                  "Turning off Patron Birth Date Validation could result in patrons no longer "
+                  "being updated.")),
+      NormalizePhoneNumberDataWarning(message(
+          this, "NormalizePhoneNumberDataWarning",
+          "You have turned patron phone number formatting On. We recommend you execute Ossander.sh.")),
+      AsteriskQuestionMarkFormatMessage(
+          message(this, "AsteriskQuestionMarkFormatMessage",
+                  "Sorry, asterisks and question marks cannot be used in the phone number format.")),
+      AlphaFormatMessage(message(this, "AlphaFormatMessage",
+                                 "Sorry, alphabetic characters cannot be used in the phone number format.")),
+      NumericFormatMessage(message(this, "NumericFormatMessage",
+                                   "Sorry, the only numeric value that can be used to define a phone number "
+                                   "format is a 9  (which will require a number in that position)."))
+{
+  SetName(QStringLiteral("PatronEditorOptionsForm"));
+  SetCaption(QStringLiteral("Patron Cataloging Options"));
+
+  auto *choices = new QFormLayout;
+  choices->addRow(QStringLiteral("Default Patron Editor tab when editing:"), DefaultTabCombo);
+  choices->addRow(QStringLiteral("Default Communication Preference:"), DefaultCommunicationPrefComboBox);
+
+  auto *password = new QFormLayout;
+  password->addRow(ValidatePatronPasswordCheckBox);
+  for (QRadioButton *button : {AlphanumericRadioButton, AlphabeticOnlyRadioButton, NumericOnlyRadioButton})
+    password->addRow(button);
+  password->addRow(QStringLiteral("Minimum Password Length:"), PatronPasswordLengthEdit);
+  password->addRow(QStringLiteral("Maximum Password Length:"), MaximumPassWordLengthEdit);
+  password->addRow(ValidatePatronPINCheckBox);
+  password->addRow(QStringLiteral("Minimum PIN Length:"), MinimumPINLengthEdit);
+  password->addRow(QStringLiteral("Maximum PIN Length:"), MaximumPINLengthEdit);
+
+  auto *required =
+      ui::Named(new QGroupBox(QStringLiteral("Required Fields"), this), "RequiredFieldsGroupBox");
+  auto *requiredRows = new QVBoxLayout(required);
+  for (QCheckBox *box : {PrimaryPhoneCheckBox, PasswordCheckBox, RequirePatronBirthDateCheckBox,
+                         IDVerificationCheckBox, RequireZipCodeCheckBox, RequireStateCheckbox}) {
+    box->setParent(required);
+    requiredRows->addWidget(box);
+  }
+
+  auto *other = ui::Named(new QGroupBox(QStringLiteral("Other Fields"), this), "OtherFieldsGroupBox");
+  auto *otherRows = new QVBoxLayout(other);
+  for (QWidget *box : {KeepPatronPasswordsCheckBox, KeepPatronPINsCheckBox,
+                       SupportAdditionalPatronFieldsCheckBox, SupportAlternatePatronFieldsCheckbox,
+                       SyncPasswordsCheckBox, EditRegisteringLibraryCheckBox, FormatPhoneNumbersCheckBox}) {
+    box->setParent(other);
+    otherRows->addWidget(box);
+  }
+  auto *phone = new QHBoxLayout;
+  phone->addWidget(new QLabel(QStringLiteral("for display, normalize searches"), other));
+  PhoneNumberFormatEdit->setParent(other);
+  phone->addWidget(PhoneNumberFormatEdit);
+  otherRows->addLayout(phone);
+
+  auto *columns = new QHBoxLayout;
+  columns->addLayout(password);
+  auto *fields = new QVBoxLayout;
+  fields->addWidget(required);
+  fields->addWidget(other);
+  columns->addLayout(fields);
+  auto *layout = new QVBoxLayout(this);
+  layout->addLayout(choices);
+  layout->addLayout(columns);
+  layout->addLayout(ui::ButtonRow({SaveButton, CancelButton}));
+
+  for (QCheckBox *box :
+       {ValidatePatronPasswordCheckBox, ValidatePatronPINCheckBox, FormatPhoneNumbersCheckBox})
+    connect(box, &QCheckBox::toggled, this, [this] { UpdateEnabledStates(); });
+  connect(SupportAdditionalPatronFieldsCheckBox, &QCheckBox::clicked, this,
+          [this] { SupportAdditionalPatronFieldsClick(); });
+  connect(RequirePatronBirthDateCheckBox, &QCheckBox::clicked, this, [this] { BirthDateCheckBoxClick(); });
+  ui::OnKeyPress(PhoneNumberFormatEdit,
+                 [this](QKeyEvent *event) { return PhoneFormatKeyPress(event->text()); });
+}
+
+TPatronEditorOptionsForm::~TPatronEditorOptionsForm() = default;
+
+bool TPatronEditorOptionsForm::Extended() const
+{
+  return Options->PatronEditorInterface() == ExtendedInterface;
+}
+
+void TPatronEditorOptionsForm::SyncWithDb()
+{
+  Options = std::make_unique<TPatronEditorOptions>(GetSession());
+  const TPatronEditorOptions &o = *Options;
+  QStringList tabs;
+  if (Extended()) {
+    TPatronEditorLoader::LoadExtendedTabs(tabs, TabNumbers);
+    DefaultTabCombo->addItems(tabs);
+    DefaultTabCombo->SetItemIndex(int(TabNumbers.indexOf(o.DefaultEditorTab)));
+    for (QCheckBox *box : {IDVerificationCheckBox, RequireZipCodeCheckBox, RequireStateCheckbox})
+      box->hide();
+  } else {
+    TPatronEditorLoader::LoadStandardTabs(tabs);
+    DefaultTabCombo->addItems(tabs);
+    DefaultTabCombo->SetItemIndex(
+        o.DefaultEditorTab >= 0 && o.DefaultEditorTab < tabs.size() ? o.DefaultEditorTab : -1);
+    IDVerificationCheckBox->setChecked(o.VerifyId);
+    RequireZipCodeCheckBox->setChecked(o.RequireZipCode);
+    RequireStateCheckbox->setChecked(o.RequireState);
+  }
+  DefaultCommunicationPrefComboBox->setCurrentIndex(o.DefaultCommunicationPreference);
+  ValidatePatronPasswordCheckBox->setChecked(o.ValidatePatronPassword);
+  AlphanumericRadioButton->setChecked(o.PasswordCharacters == 0);
+  AlphabeticOnlyRadioButton->setChecked(o.PasswordCharacters == 1);
+  NumericOnlyRadioButton->setChecked(o.PasswordCharacters == 2);
+  PatronPasswordLengthEdit->setText(QString::number(o.MinimumPasswordLength));
+  MaximumPassWordLengthEdit->setText(QString::number(o.MaximumPasswordLength));
+  ValidatePatronPINCheckBox->setChecked(o.ValidatePatronPin);
+  MinimumPINLengthEdit->setText(QString::number(o.MinimumPinLength));
+  MaximumPINLengthEdit->setText(QString::number(o.MaximumPinLength));
+  PrimaryPhoneCheckBox->setChecked(o.RequirePrimaryPhone);
+  PasswordCheckBox->setChecked(o.RequirePassword);
+  RequirePatronBirthDateCheckBox->setChecked(o.RequireValidBirthDate);
+  KeepPatronPasswordsCheckBox->setChecked(o.KeepUnencryptedPasswords);
+  KeepPatronPINsCheckBox->setChecked(o.KeepUnencryptedPins);
+  SupportAdditionalPatronFieldsCheckBox->setChecked(o.SupportControlledValues);
+  SupportAlternatePatronFieldsCheckbox->setChecked(o.SupportAlternateControlledValues);
+  SupportAlternatePatronFieldsCheckbox->setEnabled(o.SupportControlledValues);
+  SyncPasswordsCheckBox->setChecked(o.SyncPasswordsByFirstPrimaryBarcode);
+  EditRegisteringLibraryCheckBox->setChecked(o.EditRegisteringLibrary);
+  FormatPhoneNumbersCheckBox->setChecked(o.FormatPhoneNumbers);
+  LoadedFormatPhoneNumbers = o.FormatPhoneNumbers;
+  PhoneNumberFormatEdit->setText(o.PhoneNumberFormat);
+  UpdateEnabledStates();
+}
+
+void TPatronEditorOptionsForm::UpdateEnabledStates()
+{
+  const bool password = ValidatePatronPasswordCheckBox->isChecked();
+  for (QWidget *control : std::initializer_list<QWidget *>{AlphanumericRadioButton, AlphabeticOnlyRadioButton,
+                                                           NumericOnlyRadioButton, PatronPasswordLengthEdit,
+                                                           MaximumPassWordLengthEdit})
+    control->setEnabled(password);
+  MinimumPINLengthEdit->setEnabled(ValidatePatronPINCheckBox->isChecked());
+  MaximumPINLengthEdit->setEnabled(ValidatePatronPINCheckBox->isChecked());
+  PhoneNumberFormatEdit->setEnabled(FormatPhoneNumbersCheckBox->isChecked());
+}
+
+bool TPatronEditorOptionsForm::PhoneFormatKeyPress(const QString &text)
+{
+  if (text.size() != 1)
+    return false;
+  const QChar key = text[0];
+  TMessageString *refusal = nullptr;
+  if (key == u'*' || key == u'?')
+    refusal = AsteriskQuestionMarkFormatMessage;
+  else if ((key >= u'A' && key <= u'Z') || (key >= u'a' && key <= u'z'))
+    refusal = AlphaFormatMessage;
+  else if (key >= u'0' && key <= u'8')
+    refusal = NumericFormatMessage;
+  if (!refusal)
+    return false;
+  TStringTranslator::ShowFormMessage(this, refusal, mtWarning, mbOK, 0);
+  return true;
+}
+
+void TPatronEditorOptionsForm::SupportAdditionalPatronFieldsClick()
+{
+  const bool supported = SupportAdditionalPatronFieldsCheckBox->isChecked();
+  SupportAlternatePatronFieldsCheckbox->setEnabled(supported);
+  if (!supported)
+    SupportAlternatePatronFieldsCheckbox->setChecked(false);
+}
+
+void TPatronEditorOptionsForm::BirthDateCheckBoxClick()
+{
+  if (RequirePatronBirthDateCheckBox->isChecked())
+    return;
+  // Patron types of other institutions load with their defaults and so never count.
+  MainDM->LoadPatronTypes();
+  for (const TPatronTypeRecord &type : MainDM->PatronTypes) {
+    const TPatronRecord record(GetSession(), MainDM->InstitutionId, type.PatronTypeId);
+    if (record.UpdateAge > 0 && !record.NextPatronType.isEmpty()) {
+      TStringTranslator::ShowFormMessage(this, PatronUpdateWarning, mtWarning, mbOK, 0);
+      return;
+    }
+  }
+}
+
+bool TPatronEditorOptionsForm::LengthsValid(bool validate, int minimum, int maximum, TMessageString *message,
+                                            QLineEdit *maximumEdit)
+{
+  if (!validate || maximum < 1 || maximum >= minimum)
+    return true;
+  TStringTranslator::ShowFormMessage(this, message, mtError, mbOK, 0);
+  maximumEdit->setFocus();
+  return false;
+}
+
+void TPatronEditorOptionsForm::SaveButtonClick()
+{
+  TPatronEditorOptions &o = *Options;
+  const int tab = DefaultTabCombo->currentIndex();
+  if (!Extended())
+    o.DefaultEditorTab = tab;
+  else if (tab >= 0)
+    o.DefaultEditorTab = TabNumbers[tab]; // without a selection the stored tab stays
+  o.ValidatePatronPassword = ValidatePatronPasswordCheckBox->isChecked();
+  o.ValidatePatronPin = ValidatePatronPINCheckBox->isChecked();
+  o.RequirePrimaryPhone = PrimaryPhoneCheckBox->isChecked();
+  o.RequirePassword = PasswordCheckBox->isChecked();
+  o.RequireValidBirthDate = RequirePatronBirthDateCheckBox->isChecked();
+  if (!Extended()) {
+    o.VerifyId = IDVerificationCheckBox->isChecked();
+    o.RequireZipCode = RequireZipCodeCheckBox->isChecked();
+    o.RequireState = RequireStateCheckbox->isChecked();
+  }
+  o.KeepUnencryptedPasswords = KeepPatronPasswordsCheckBox->isChecked();
+  o.KeepUnencryptedPins = KeepPatronPINsCheckBox->isChecked();
+  o.SupportControlledValues = SupportAdditionalPatronFieldsCheckBox->isChecked();
+  o.SupportAlternateControlledValues = SupportAlternatePatronFieldsCheckbox->isChecked();
+  o.SyncPasswordsByFirstPrimaryBarcode = SyncPasswordsCheckBox->isChecked();
+  o.EditRegisteringLibrary = EditRegisteringLibraryCheckBox->isChecked();
+  o.FormatPhoneNumbers = FormatPhoneNumbersCheckBox->isChecked();
+  o.MinimumPasswordLength = number(PatronPasswordLengthEdit);
+  o.MaximumPasswordLength = number(MaximumPassWordLengthEdit);
+  o.MinimumPinLength = number(MinimumPINLengthEdit);
+  o.MaximumPinLength = number(MaximumPINLengthEdit);
+  o.PasswordCharacters = AlphanumericRadioButton->isChecked()     ? 0
+                         : AlphabeticOnlyRadioButton->isChecked() ? 1
+                                                                  : 2;
+  o.DefaultCommunicationPreference = DefaultCommunicationPrefComboBox->currentIndex();
+  o.PhoneNumberFormat = PhoneNumberFormatEdit->text();
+  if (!LoadedFormatPhoneNumbers && o.FormatPhoneNumbers)
+    TStringTranslator::ShowFormMessage(this, NormalizePhoneNumberDataWarning, mtWarning, mbOK, 0);
+  if (!LengthsValid(o.ValidatePatronPassword, o.MinimumPasswordLength, o.MaximumPasswordLength,
+                    PasswordMaxLessThanMin, MaximumPassWordLengthEdit) ||
+      !LengthsValid(o.ValidatePatronPin, o.MinimumPinLength, o.MaximumPinLength, PINMaxLessThanMin,
+                    MaximumPINLengthEdit))
+    return;
+  // A failed save is told and leaves the dialog open with the entries.
+  if (RunSave([this](TSaveScope &) { Options->Save(*Query, Context().UserId); },
+              {.Other = DbNotUpdatedText()}, true))
+    SetModalResult(mrOk);
+}

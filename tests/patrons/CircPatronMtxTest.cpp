@@ -1,0 +1,259 @@
+#include "patrons/CircPatronMtx.h"
+#include "components/DruxComboBox.h"
+#include "components/DruxCurrencyEdit.h"
+#include "core/NodeKeys.h"
+#include "platform/ui/Components.h"
+#include "shell/MainForm.h"
+#include "tests/patrons/PatronsDialogTest.h"
+#include "tests/support/Printers.h"
+#include "tests/support/dialogs/ListDriver.h"
+#include "tests/support/ui/ScriptedInteraction.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTest>
+
+namespace {
+
+using testsupport::Scripted;
+
+const QString duplicateOrder = QStringLiteral("Duplicate Request Placement Order!");
+const QString duplicateCode = QStringLiteral("A patron type with this code already exists.");
+const QString duplicateName =
+    QStringLiteral("A patron type with this name already exists for this Institution.");
+
+// The demo institution's patron types: Adult (placement order hold, recall, loan, page, a dispute
+// threshold of 3, a maximum overdue fine of 25.00) and Child, who becomes an Adult at 18.
+class CircPatronMtxTest : public TPatronsDialogTest {
+protected:
+  void SetUp() override { connectAdmin(); }
+
+  void click(const QString &key, const QString &id = QString())
+  {
+    TTreeNode *node = findNode(key, id);
+    ASSERT_TRUE(node) << key.toStdString() << " " << id.toStdString();
+    Form->CirculationTree->SetSelected(node);
+    Form->TreeViewClick(Form->CirculationTree);
+  }
+  void showPatronTypes()
+  {
+    click(NodeKey::CircPatronTypes);
+    click(NodeKey::CircPatronTypeInstitution, "1");
+  }
+  void modify(const QString &code, const std::function<void(TCircPatronMatrixDlg &)> &drive)
+  {
+    showPatronTypes();
+    Open<TCircPatronMatrixDlg>(NodeKey::CircPatronTypeRecord, code, drive);
+  }
+  QStringList patronType(const QString &code) const
+  {
+    return Rows(QStringLiteral(
+                    "select NAME, HOLD_ORDER, RECALL_ORDER, LOAN_ORDER, PAGE_ORDER, MAXIMUM_OVERDUE_FINE, "
+                    "DISPUTE_LIMIT, LOST_LIMIT, INSTITUTION_ID from PATRON_TYPE where PATRON_TYPE_ID = '%1'")
+                    .arg(code));
+  }
+  QStringList updateAge(const QString &code) const
+  {
+    return Rows(QStringLiteral("select NEXT_PATRON_TYPE, UPDATE_AGE from PATRON_TYPE_UPDATE_AGE where "
+                               "PATRON_TYPE_ID = '%1'")
+                    .arg(code));
+  }
+  static void placeInOrder(TCircPatronMatrixDlg &dlg)
+  {
+    dlg.HoldRequestComboBox->setCurrentIndex(0);
+    dlg.RecallRequestComboBox->setCurrentIndex(1);
+    dlg.LoanRequestComboBox->setCurrentIndex(2);
+    dlg.PageRequestComboBox->setCurrentIndex(3);
+  }
+};
+
+TEST_F(CircPatronMtxTest, APatronTypeNodeOpensItForModifying)
+{
+  modify("ADULT", [](TCircPatronMatrixDlg &dlg) {
+    EXPECT_EQ(dlg.Caption(), "Modify Patron Type - Adult (ADULT) [Quarnell Demo Library]");
+    EXPECT_EQ(dlg.PatronNameEdit->text(), "Adult");
+    EXPECT_EQ(dlg.PatronTypeEdit->text(), "ADULT");
+    EXPECT_FALSE(dlg.PatronTypeEdit->isEnabled());
+    EXPECT_EQ(dlg.HoldRequestComboBox->currentText(), "1");
+    EXPECT_EQ(dlg.PageRequestComboBox->currentText(), "4");
+    EXPECT_EQ(dlg.HoldLimitEdit->text(), "10");
+    EXPECT_TRUE(dlg.DisputeThresholdCheckBox->isChecked());
+    EXPECT_EQ(dlg.DisputeThresholdEdit->text(), "3");
+    EXPECT_FALSE(dlg.LostThresholdCheckBox->isChecked());
+    EXPECT_FALSE(dlg.LostThresholdEdit->isEnabled());
+    EXPECT_EQ(dlg.MaxOverdueFineEdit->Value(), 25.0);
+    EXPECT_FALSE(dlg.UpdatePatronTypeCheckBox->isChecked());
+    EXPECT_FALSE(dlg.NextPatronTypeComboBox->isEnabled());
+    EXPECT_FALSE(dlg.PageControl->isTabVisible(dlg.PageControl->indexOf(dlg.ZembPage)));
+    EXPECT_EQ(dlg.StatusBar->SimpleText(), "Last modified at 2/12/2026 4:00:00 PM by Demo Administrator");
+    EXPECT_TRUE(dlg.OKBtn->isEnabled());
+
+    dlg.PatronNameEdit->setText("Adults");
+    dlg.MaxOverdueFineEdit->SetValue(12.34);
+    dlg.DisputeThresholdCheckBox->click();
+    dlg.LostThresholdCheckBox->click();
+    dlg.LostThresholdEdit->setText("0");
+    dlg.OKBtn->click();
+    EXPECT_FALSE(dlg.isVisible());
+  });
+  EXPECT_EQ(patronType("ADULT"), QStringList({"Adults|1|2|3|4|1234|NULL|0|1"}));
+  modify("ADULT", [](TCircPatronMatrixDlg &dlg) {
+    EXPECT_FALSE(dlg.DisputeThresholdCheckBox->isChecked()) << "NULL reads back as no threshold";
+    EXPECT_TRUE(dlg.LostThresholdCheckBox->isChecked()) << "0 is a threshold";
+    EXPECT_EQ(dlg.LostThresholdEdit->text(), "0");
+  });
+}
+
+TEST_F(CircPatronMtxTest, AddOnTheInstitutionStartsFromTheDefaultsAndNeedsFourPositions)
+{
+  showPatronTypes();
+  Add<TCircPatronMatrixDlg>(NodeKey::CircPatronTypeInstitution, "1", [](TCircPatronMatrixDlg &dlg) {
+    EXPECT_EQ(dlg.Caption(), "Add Patron Type");
+    EXPECT_EQ(dlg.StatusBar->SimpleText(), "NOT SET !");
+    EXPECT_EQ(dlg.HoldRequestComboBox->currentIndex(), -1);
+    EXPECT_EQ(dlg.HoldLimitEdit->text(), "100");
+    EXPECT_EQ(dlg.LoanLimitEdit->text(), "25");
+    EXPECT_FALSE(dlg.OKBtn->isEnabled());
+    dlg.PatronNameEdit->setText("Teen");
+    dlg.PatronTypeEdit->setText("T");
+    EXPECT_FALSE(dlg.OKBtn->isEnabled()) << "a one-character code";
+    dlg.PatronTypeEdit->setText("TEEN");
+    EXPECT_TRUE(dlg.OKBtn->isEnabled());
+
+    // Two lists without a position are a duplicate too.
+    Scripted().AnswerMessage(mrOk);
+    dlg.OKBtn->click();
+    dlg.HoldRequestComboBox->setCurrentIndex(0);
+    dlg.RecallRequestComboBox->setCurrentIndex(0);
+    dlg.LoanRequestComboBox->setCurrentIndex(2);
+    dlg.PageRequestComboBox->setCurrentIndex(3);
+    Scripted().AnswerMessage(mrOk);
+    dlg.OKBtn->click();
+    EXPECT_EQ(Scripted().Messages(), QStringList({duplicateOrder, duplicateOrder}));
+    Scripted().ClearRequests();
+    EXPECT_TRUE(dlg.isVisible());
+    placeInOrder(dlg);
+    dlg.OKBtn->click();
+    EXPECT_FALSE(dlg.isVisible());
+  });
+  EXPECT_EQ(patronType("TEEN"), QStringList({"Teen|1|2|3|4|0|NULL|NULL|1"}));
+  EXPECT_TRUE(updateAge("TEEN").isEmpty());
+}
+
+TEST_F(CircPatronMtxTest, AddOnAPatronTypeIsPrefilledAndRefusesItsCodeAndItsName)
+{
+  showPatronTypes();
+  Add<TCircPatronMatrixDlg>(NodeKey::CircPatronTypeRecord, "CHILD", [](TCircPatronMatrixDlg &dlg) {
+    EXPECT_EQ(dlg.Caption(), "Add Patron Type");
+    EXPECT_EQ(dlg.PatronTypeEdit->text(), "CHILD");
+    EXPECT_TRUE(dlg.PatronTypeEdit->isEnabled());
+    EXPECT_TRUE(dlg.UpdatePatronTypeCheckBox->isChecked());
+    EXPECT_EQ(dlg.UpdatePatronTypeAgeEdit->text(), "18");
+    EXPECT_EQ(dlg.NextPatronTypeComboBox->currentText(), "Adult");
+    Scripted().AnswerMessage(mrOk);
+    dlg.OKBtn->click();
+    EXPECT_EQ(Scripted().Messages(), QStringList({duplicateCode}));
+    Scripted().ClearRequests();
+    dlg.PatronTypeEdit->setText("KID");
+    Scripted().AnswerMessage(mrOk);
+    dlg.OKBtn->click();
+    EXPECT_EQ(Scripted().Messages(), QStringList({duplicateName}));
+    Scripted().ClearRequests();
+    EXPECT_TRUE(dlg.isVisible());
+    dlg.PatronNameEdit->setText("Kid");
+    dlg.OKBtn->click();
+    EXPECT_FALSE(dlg.isVisible());
+  });
+  EXPECT_EQ(updateAge("KID"), QStringList({"ADULT|18"}));
+}
+
+// Codes are unique in the whole database, names within an institution.
+TEST_F(CircPatronMtxTest, ACodeOfAnotherInstitutionIsRefusedAndItsNameIsNot)
+{
+  exec("insert into INSTITUTION (INSTITUTION_ID, INSTITUTION_NAME) values (2, 'Other')");
+  exec("insert into PATRON_TYPE (PATRON_TYPE_ID, INSTITUTION_ID, NAME) values ('SENIOR', 2, 'Senior')");
+  showPatronTypes();
+  Add<TCircPatronMatrixDlg>(NodeKey::CircPatronTypeInstitution, "1", [](TCircPatronMatrixDlg &dlg) {
+    dlg.PatronNameEdit->setText("Senior");
+    dlg.PatronTypeEdit->setText("SENIOR");
+    placeInOrder(dlg);
+    Scripted().AnswerMessage(mrOk);
+    dlg.OKBtn->click();
+    EXPECT_EQ(Scripted().Messages(), QStringList({duplicateCode}));
+    Scripted().ClearRequests();
+    dlg.PatronTypeEdit->setText("SEN");
+    dlg.OKBtn->click();
+    EXPECT_FALSE(dlg.isVisible());
+  });
+  EXPECT_EQ(patronType("SEN"), QStringList({"Senior|1|2|3|4|0|NULL|NULL|1"}));
+}
+
+// Patron types of another institution may share a name: the chosen entry's own code is stored.
+TEST_F(CircPatronMtxTest, TheNextPatronTypeIsTheChosenEntrysCode)
+{
+  exec("insert into INSTITUTION (INSTITUTION_ID, INSTITUTION_NAME) values (2, 'Other')");
+  exec("insert into PATRON_TYPE (PATRON_TYPE_ID, INSTITUTION_ID, NAME) values ('ZADULT', 2, 'Adult')");
+  modify("CHILD", [](TCircPatronMatrixDlg &dlg) {
+    const int adult = dlg.NextPatronTypeComboBox->findData("ADULT");
+    EXPECT_EQ(dlg.NextPatronTypeComboBox->currentIndex(), adult);
+    EXPECT_EQ(dlg.NextPatronTypeComboBox->itemText(dlg.NextPatronTypeComboBox->findData("ZADULT")), "Adult");
+    dlg.UpdatePatronTypeAgeEdit->setText("16");
+    dlg.OKBtn->click();
+  });
+  EXPECT_EQ(updateAge("CHILD"), QStringList({"ADULT|16"}));
+
+  // Unticking the update clears the age and the next type: the row goes.
+  modify("CHILD", [](TCircPatronMatrixDlg &dlg) {
+    dlg.UpdatePatronTypeCheckBox->click();
+    EXPECT_EQ(dlg.UpdatePatronTypeAgeEdit->text(), "");
+    EXPECT_EQ(dlg.NextPatronTypeComboBox->currentIndex(), -1);
+    EXPECT_FALSE(dlg.UpdatePatronTypeAgeEdit->isEnabled());
+    dlg.OKBtn->click();
+  });
+  EXPECT_TRUE(updateAge("CHILD").isEmpty());
+}
+
+TEST_F(CircPatronMtxTest, AStaffUserOfAnotherInstitutionCannotSave)
+{
+  MainDM->UserId = 5;
+  MainDM->InstitutionId = 2;
+  modify("ADULT", [](TCircPatronMatrixDlg &dlg) { EXPECT_FALSE(dlg.OKBtn->isEnabled()); });
+}
+
+TEST_F(CircPatronMtxTest, TheCodeTakesLettersDigitsBlanksAndHyphensOnly)
+{
+  showPatronTypes();
+  Add<TCircPatronMatrixDlg>(NodeKey::CircPatronTypeInstitution, "1", [](TCircPatronMatrixDlg &dlg) {
+    QTest::keyClicks(dlg.PatronTypeEdit, "Ab 1-%_*");
+    EXPECT_EQ(dlg.PatronTypeEdit->text(), "Ab 1-");
+    EXPECT_EQ(dlg.PatronTypeEdit->maxLength(), 100);
+  });
+}
+
+TEST_F(CircPatronMtxTest, EveryFailureOfTheSaveIsToldAndKeepsTheDialogWithItsEntries)
+{
+  testsupport::SweepListSave<TCircPatronMatrixDlg>(
+      FPath, {.OpenFresh =
+                  [&](const std::function<void(TCircPatronMatrixDlg &)> &drive) {
+                    reconnectToFreshDatabase();
+                    modify("CHILD", drive);
+                  },
+              .Edit =
+                  [](TCircPatronMatrixDlg &dlg) {
+                    dlg.PatronNameEdit->setText("Children");
+                    dlg.UpdatePatronTypeAgeEdit->setText("17");
+                  },
+              .Save = [](TCircPatronMatrixDlg &dlg) { dlg.OKBtn->click(); },
+              .After =
+                  [](TCircPatronMatrixDlg &dlg, const testsupport::TFaultPoint &point) {
+                    EXPECT_EQ(dlg.isVisible(), point.Number != 0);
+                    if (!point.Number || point.ErrorCode == 3113)
+                      return;
+                    EXPECT_EQ(dlg.PatronNameEdit->text(), "Children");
+                    EXPECT_EQ(dlg.UpdatePatronTypeAgeEdit->text(), "17");
+                  }});
+}
+
+} // namespace
