@@ -145,3 +145,100 @@ CREATE TABLE READER_SUGGESTION_STATUS (
   INSTITUTION_ID               NUMBER(10),
   CONSTRAINT XPK_READER_SUGGESTION_STATUS PRIMARY KEY (READER_SUGG_STATUS_ID)
 );
+
+-- The order-processing statuses of each institution, one table per kind with the same columns. A
+-- deleted status keeps its row (IS_DELETED 1); a status code other than 0 marks a system status.
+-- What their triggers do belongs to the library system's own programs; this tool only switches
+-- them off while a parameter copy writes the statuses.
+
+-- feeds PO_STATUS.PO_STATUS_ID
+CREATE SEQUENCE DBADMIN.PO_STATUS_ID_SEQ START WITH 100 INCREMENT BY 1;
+
+CREATE TABLE PO_STATUS (
+  PO_STATUS_ID                 NUMBER(10)     NOT NULL,
+  STATUS                       VARCHAR2(80 CHAR),
+  -- 1 Proceed, 2 Hold, 3 Proceed With Warning
+  CATEGORY                     NUMBER(1)      DEFAULT 1,
+  IS_DEFAULT                   NUMBER(1)      DEFAULT 0,
+  IS_DELETED                   NUMBER(1)      DEFAULT 0,
+  PO_STATUS_CODE               NUMBER(10)     DEFAULT 0,
+  INSTITUTION_ID               NUMBER(10),
+  MODIFIED_BY                  NUMBER(10),
+  TIMESTAMP                    DATE,
+  CONSTRAINT XPK_PO_STATUS PRIMARY KEY (PO_STATUS_ID)
+);
+
+CREATE TRIGGER DBADMIN.TAIUDR_PO_STATUS AFTER INSERT ON PO_STATUS FOR EACH ROW
+BEGIN
+  SELECT NULL;
+END;
+/
+
+-- feeds INVOICE_STATUS.INVOICE_STATUS_ID
+CREATE SEQUENCE DBADMIN.INVOICE_STATUS_ID_SEQ START WITH 100 INCREMENT BY 1;
+
+CREATE TABLE INVOICE_STATUS (
+  INVOICE_STATUS_ID            NUMBER(10)     NOT NULL,
+  STATUS                       VARCHAR2(80 CHAR),
+  -- 1 Proceed, 2 Hold, 3 Proceed With Warning
+  CATEGORY                     NUMBER(1)      DEFAULT 1,
+  IS_DEFAULT                   NUMBER(1)      DEFAULT 0,
+  IS_DELETED                   NUMBER(1)      DEFAULT 0,
+  INVOICE_STATUS_CODE          NUMBER(10)     DEFAULT 0,
+  INSTITUTION_ID               NUMBER(10),
+  MODIFIED_BY                  NUMBER(10),
+  TIMESTAMP                    DATE,
+  CONSTRAINT XPK_INVOICE_STATUS PRIMARY KEY (INVOICE_STATUS_ID)
+);
+
+CREATE TRIGGER DBADMIN.TAIUDR_INVOICE_STATUS AFTER INSERT ON INVOICE_STATUS FOR EACH ROW
+BEGIN
+  SELECT NULL;
+END;
+/
+
+-- feeds CREDIT_STATUS.CREDIT_STATUS_ID
+CREATE SEQUENCE DBADMIN.CREDIT_STATUS_ID_SEQ START WITH 100 INCREMENT BY 1;
+
+CREATE TABLE CREDIT_STATUS (
+  CREDIT_STATUS_ID             NUMBER(10)     NOT NULL,
+  STATUS                       VARCHAR2(80 CHAR),
+  -- 1 Proceed, 2 Hold, 3 Proceed With Warning
+  CATEGORY                     NUMBER(1)      DEFAULT 1,
+  IS_DEFAULT                   NUMBER(1)      DEFAULT 0,
+  IS_DELETED                   NUMBER(1)      DEFAULT 0,
+  CREDIT_STATUS_CODE           NUMBER(10)     DEFAULT 0,
+  INSTITUTION_ID               NUMBER(10),
+  MODIFIED_BY                  NUMBER(10),
+  TIMESTAMP                    DATE,
+  CONSTRAINT XPK_CREDIT_STATUS PRIMARY KEY (CREDIT_STATUS_ID)
+);
+
+CREATE TRIGGER DBADMIN.TAIUDR_CREDIT_STATUS AFTER INSERT ON CREDIT_STATUS FOR EACH ROW
+BEGIN
+  SELECT NULL;
+END;
+/
+
+-- feeds PAYMENT_STATUS.PAYMENT_STATUS_ID
+CREATE SEQUENCE DBADMIN.PAYMENT_STATUS_ID_SEQ START WITH 100 INCREMENT BY 1;
+
+CREATE TABLE PAYMENT_STATUS (
+  PAYMENT_STATUS_ID            NUMBER(10)     NOT NULL,
+  STATUS                       VARCHAR2(80 CHAR),
+  -- 1 Proceed, 2 Hold, 3 Proceed With Warning
+  CATEGORY                     NUMBER(1)      DEFAULT 1,
+  IS_DEFAULT                   NUMBER(1)      DEFAULT 0,
+  IS_DELETED                   NUMBER(1)      DEFAULT 0,
+  PAYMENT_STATUS_CODE          NUMBER(10)     DEFAULT 0,
+  INSTITUTION_ID               NUMBER(10),
+  MODIFIED_BY                  NUMBER(10),
+  TIMESTAMP                    DATE,
+  CONSTRAINT XPK_PAYMENT_STATUS PRIMARY KEY (PAYMENT_STATUS_ID)
+);
+
+CREATE TRIGGER DBADMIN.TAIUDR_PAYMENT_STATUS AFTER INSERT ON PAYMENT_STATUS FOR EACH ROW
+BEGIN
+  SELECT NULL;
+END;
+/
