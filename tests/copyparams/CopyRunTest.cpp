@@ -165,13 +165,15 @@ TEST_F(CopyRunTest, CopyWorksWhileSourceAndTargetAreConnected)
     EXPECT_EQ(dialog.SourceStatusBar->SimpleText(), QStringLiteral("SOURCE - NOT CONNECTED"));
     EXPECT_EQ(dialog.TargetStatusBar->SimpleText(), QStringLiteral("TARGET - NOT CONNECTED"));
     EXPECT_FALSE(dialog.CopyBtn->isEnabled());
-    const QString where = QSysInfo::machineHostName() + QStringLiteral(" on LIBRARY as dbadmin");
+    const QString host = QSysInfo::machineHostName();
     connectSession(dialog.SourceConnect, FPath);
-    EXPECT_EQ(dialog.SourceStatusBar->SimpleText(), QStringLiteral("SOURCE - Connected to ") + where);
+    EXPECT_EQ(dialog.SourceStatusBar->SimpleText(),
+              QStringLiteral("SOURCE - Connected to ") + host + QStringLiteral(" on DEMO as dbadmin"));
     EXPECT_FALSE(dialog.CopyBtn->isEnabled());
     EXPECT_TRUE(dialog.ConnectMenu->isEnabled());
     connectSession(dialog.TargetConnect, Target.Path());
-    EXPECT_EQ(dialog.TargetStatusBar->SimpleText(), QStringLiteral("TARGET - Connected to ") + where);
+    EXPECT_EQ(dialog.TargetStatusBar->SimpleText(),
+              QStringLiteral("TARGET - Connected to ") + host + QStringLiteral(" on TARGET as dbadmin"));
     EXPECT_TRUE(dialog.CopyBtn->isEnabled());
 
     // Four refused staff users in the user-stamp log-on disconnect both sessions.
@@ -181,6 +183,8 @@ TEST_F(CopyRunTest, CopyWorksWhileSourceAndTargetAreConnected)
       logon.SelvarUserNameEdit->setText(QStringLiteral("admin"));
       logon.SelvarPasswordEdit->setText(QStringLiteral("wrong"));
       for (int i = 0; i < 4; ++i) {
+        // The data module's message, then the form's.
+        Scripted().AnswerMessage(mrOk);
         Scripted().AnswerMessage(mrOk);
         logon.OkBtn->click();
       }
