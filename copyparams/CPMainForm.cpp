@@ -76,6 +76,14 @@ QWidget *addTreeTab(QTabWidget *pages, const char *tabName, const QString &capti
   return tab;
 }
 
+template <class TCopier> TCPCopy parameterCopy(const QString &name, int parameterId, bool counts)
+{
+  return {[name, parameterId](TCPCopyContext &form) {
+            return std::make_unique<TCopier>(form, name, parameterId);
+          },
+          counts};
+}
+
 } // namespace
 
 TCPCopy TableCopy(const QString &name, const QString &tableName, bool counts)
@@ -88,26 +96,17 @@ TCPCopy TableCopy(const QString &name, const QString &tableName, bool counts)
 
 TCPCopy SystemToggleCopy(const QString &name, int parameterId, bool counts)
 {
-  return {[name, parameterId](TCPCopyContext &form) {
-            return std::make_unique<TCPSystemToggleParameter>(form, name, parameterId);
-          },
-          counts};
+  return parameterCopy<TCPSystemToggleParameter>(name, parameterId, counts);
 }
 
 TCPCopy SystemStringCopy(const QString &name, int parameterId, bool counts)
 {
-  return {[name, parameterId](TCPCopyContext &form) {
-            return std::make_unique<TCPSystemStringParameter>(form, name, parameterId);
-          },
-          counts};
+  return parameterCopy<TCPSystemStringParameter>(name, parameterId, counts);
 }
 
 TCPCopy SystemNumericCopy(const QString &name, int parameterId, bool counts)
 {
-  return {[name, parameterId](TCPCopyContext &form) {
-            return std::make_unique<TCPSystemNumericParameter>(form, name, parameterId);
-          },
-          counts};
+  return parameterCopy<TCPSystemNumericParameter>(name, parameterId, counts);
 }
 
 const std::vector<TCPSection> &CopySections()
@@ -480,7 +479,13 @@ void TCPMainFormDlg::copyAll()
                             QStringLiteral(" deferred"));
     FTargetQuery->Execute();
   }
-  LoadConstraints(*FTargetQuery);
+  try {
+    LoadConstraints(*FTargetQuery);
+  } catch (...) {
+    // Read whole or not at all: the table is read only while it is empty.
+    Constraints.clear();
+    throw;
+  }
   for (const TCPSection &section : CopySections())
     copySection(section);
   FTargetQuery->Clear();

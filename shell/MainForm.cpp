@@ -977,14 +977,6 @@ void TMainForm::connectDispatchEntries()
   CatModifyAction->SetOnExecute([this] { CatModifyActionExecute(); });
 }
 
-void TMainForm::connectNotBuilt(QAction *item, const QString &what)
-{
-  ui::OnEvent(item, &QAction::triggered, this, [this, item, what] {
-    StatusBar->SetSimpleText(item->text().remove(QLatin1Char('&')) + QStringLiteral(": ") + what +
-                             QStringLiteral(" is not in this version yet."));
-  });
-}
-
 void TMainForm::LocationsSortedByNameClick()
 {
   LocationsSortedByName->setChecked(true);

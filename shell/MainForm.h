@@ -434,8 +434,6 @@ private:
   void buildModuleTree(TTreeView *tree, TModuleTree module, const TTreeSortSettings &settings);
   // Takes out of the built trees the nodes this database or user does not have.
   void removeUnavailableNodes();
-  // A menu command whose dialog this program does not have yet says so in the status bar.
-  void connectNotBuilt(QAction *item, const QString &what);
   void connectDispatchEntries();
   // Runs the first row of the table that takes the selected node; a key that no table names opens
   // the class registered for it in Modify mode. Answers whether a dialog was shown.

@@ -389,6 +389,29 @@ TEST_F(CopyRunTest, AFatalErrorLeavesTheTargetAsItWasWithOnlyTheFatalLine)
   EXPECT_EQ(testsupport::DatabaseContents(Target.Path()), before);
 }
 
+TEST_F(CopyRunTest, TheTargetsConstraintsAreReadWholeOnce)
+{
+  openCopyDialog([&](TCPMainFormDlg &dialog) {
+    connectBoth(dialog);
+    // The release, five triggers, five constraints, then the foreign, primary and unique keys: the
+    // primary keys cannot be read.
+    TOracleSession &target = *MainDM->TargetSession;
+    target.ResetExecutionCount();
+    target.InjectFault(13, 2449);
+    copy(dialog);
+    EXPECT_TRUE(dialog.Constraints.empty());
+    copy(dialog);
+    const size_t read = dialog.Constraints.size();
+    EXPECT_EQ(QString::number(read),
+              Target
+                  .Rows(QStringLiteral("select count(*) from DBA_CONSTRAINTS where OWNER = 'DBADMIN' and "
+                                       "CONSTRAINT_TYPE in ('R', 'P', 'U')"))
+                  .value(0));
+    copy(dialog);
+    EXPECT_EQ(dialog.Constraints.size(), read);
+  });
+}
+
 TEST_F(CopyRunTest, UsersAndGroupsTickedMapsUserIdsAndACancelledStampCopiesNothing)
 {
   openCopyDialog([&](TCPMainFormDlg &dialog) {
