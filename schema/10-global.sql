@@ -378,6 +378,14 @@ CREATE TABLE ITEM_ITEM_STATUS (
 
 CREATE INDEX XIE1_ITEM_ITEM_STATUS ON ITEM_ITEM_STATUS (ITEM_STATUS_ID);
 
+-- What the status triggers do belongs to the library system's own programs; this tool only
+-- switches them off while a parameter copy writes the statuses.
+CREATE TRIGGER DBADMIN.TBUDR_ITEM_STATUS BEFORE UPDATE ON ITEM_STATUS FOR EACH ROW
+BEGIN
+  SELECT NULL;
+END;
+/
+
 -- feeds POSTAL_CODE.POSTAL_CODE_ID
 CREATE SEQUENCE DBADMIN.POSTAL_CODE_ID_SEQ START WITH 1 INCREMENT BY 1;
 

@@ -262,7 +262,8 @@ void TMainForm::CreateComponents()
   ui::OnEvent(ExitMainMenuItem, &QAction::triggered, this, [this] { ExitMainMenuItemClick(); });
   ui::OnEvent(UpdatePermissionsMainMenuItem, &QAction::triggered, this,
               [this] { UpdatePermissionsMainMenuItemClick(); });
-  connectNotBuilt(CopyParametersMainMenuItem, QStringLiteral("the Parameter Copy Utility dialog"));
+  ui::OnEvent(CopyParametersMainMenuItem, &QAction::triggered, this,
+              [this] { CopyParametersMainMenuItemClick(); });
   ui::OnEvent(MARCViewEditorMenuItem, &QAction::triggered, this, [this] { LaunchMARCViewEditor(); });
   ui::OnEvent(About1, &QAction::triggered, this, [this] { About1Click(); });
   ui::OnEvent(FontMenuItem, &QAction::triggered, this, [this] { FontMenuItemClick(); });
@@ -975,14 +976,6 @@ void TMainForm::connectDispatchEntries()
   ModifyAction->SetOnExecute([this] { ModifyActionExecute(); });
   CatAddAction->SetOnExecute([this] { CatAddActionExecute(); });
   CatModifyAction->SetOnExecute([this] { CatModifyActionExecute(); });
-}
-
-void TMainForm::connectNotBuilt(QAction *item, const QString &what)
-{
-  ui::OnEvent(item, &QAction::triggered, this, [this, item, what] {
-    StatusBar->SetSimpleText(item->text().remove(QLatin1Char('&')) + QStringLiteral(": ") + what +
-                             QStringLiteral(" is not in this version yet."));
-  });
 }
 
 void TMainForm::LocationsSortedByNameClick()

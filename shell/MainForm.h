@@ -17,6 +17,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QMenuBar>
+#include <QPointer>
 #include <QSet>
 #include <QStringList>
 #include <QTabWidget>
@@ -276,6 +277,8 @@ public:
   // and opened, the old permissions migrated after the commit.
   void UpdatePermissionsMainMenuItemClick();
   void ImportNewPermissions();
+  // File > Copy Parameters: the Parameter Copy Utility, kept as the copy dialog while it is shown.
+  void CopyParametersMainMenuItemClick();
   // Help > About: the About dialog, not modal, while the main window takes no input.
   void About1Click();
   void DeleteCalendar();
@@ -384,7 +387,7 @@ public:
   QWidget *ModuleTab(TModuleTab tab) override;
   void SetStatusText(const QString &text) override;
   void SetConnectedMenusEnabled(bool enabled) override;
-  ICopyParametersStatus *CopyParametersForm() override { return nullptr; }
+  ICopyParametersStatus *CopyParametersForm() override;
   void CloseMainWindow() override { close(); }
 
   // The dialog factory.
@@ -409,6 +412,7 @@ private:
   // The window's size and place as the user last left them (else a first size), kept per user.
   void RestoreWindowPlace();
   void SaveWindowPlace();
+  QPointer<TForm> FCopyParametersForm;
   // What Copy on the Circulation tree keeps; empty until then.
   std::shared_ptr<ICopyCommand> FCircClipboard;
   void CreateComponents();
@@ -430,8 +434,6 @@ private:
   void buildModuleTree(TTreeView *tree, TModuleTree module, const TTreeSortSettings &settings);
   // Takes out of the built trees the nodes this database or user does not have.
   void removeUnavailableNodes();
-  // A menu command whose dialog this program does not have yet says so in the status bar.
-  void connectNotBuilt(QAction *item, const QString &what);
   void connectDispatchEntries();
   // Runs the first row of the table that takes the selected node; a key that no table names opens
   // the class registered for it in Modify mode. Answers whether a dialog was shown.

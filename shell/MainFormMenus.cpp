@@ -24,6 +24,8 @@
 #include "shell/About.h"
 #include "shell/MainForm.h"
 
+#include <utility>
+
 namespace {
 
 bool isStatic(const IDataNode *data)
@@ -871,6 +873,27 @@ void TMainForm::ImportNewPermissions()
     Beep();
     MessageDlg(QString::fromUtf8(error.what()), mtError, mbOK, 0);
   }
+}
+
+void TMainForm::CopyParametersMainMenuItemClick()
+{
+  const TFormClass formClass = TDialogRegistry::Instance().FindClass(QStringLiteral("TCPMainFormDlg"));
+  FCopyParametersForm = CreateDialog(formClass);
+  // Released also when showing it fails; the data module writes into it only while it is shown.
+  struct ReleaseAtEnd {
+    QPointer<TForm> &form;
+    ~ReleaseAtEnd()
+    {
+      if (TForm *shown = std::exchange(form, nullptr))
+        shown->Release();
+    }
+  } release{FCopyParametersForm};
+  FCopyParametersForm->ShowModal();
+}
+
+ICopyParametersStatus *TMainForm::CopyParametersForm()
+{
+  return dynamic_cast<ICopyParametersStatus *>(FCopyParametersForm.data());
 }
 
 void TMainForm::About1Click()

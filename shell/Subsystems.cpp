@@ -5,6 +5,7 @@
 #include "calendar/Registration.h"
 #include "cataloging/Registration.h"
 #include "circulation/Registration.h"
+#include "copyparams/Registration.h"
 #include "global/Registration.h"
 #include "marc/Registration.h"
 #include "opac/Registration.h"
@@ -25,4 +26,5 @@ void RegisterSubsystems()
   RegisterAcquisitionsSubsystem();
   RegisterOpacSubsystem();
   RegisterAsrSubsystem();
+  RegisterCopyParamsSubsystem();
 }

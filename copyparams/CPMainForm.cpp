@@ -1,0 +1,571 @@
+#include "copyparams/CPMainForm.h"
+
+#include "copyparams/CPGenericParam.h"
+#include "core/MainDataModule.h"
+#include "core/ParameterFlags.h"
+#include "foundation/StrWiz.h"
+#include "foundation/Translator.h"
+#include "platform/oracle/OracleError.h"
+#include "platform/oracle/Query.h"
+#include "platform/oracle/Session.h"
+#include "platform/rtl/DateUtils.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Components.h"
+#include "platform/ui/TreeView.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPointer>
+#include <QProgressBar>
+#include <QTabWidget>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <any>
+#include <exception>
+#include <iterator>
+
+namespace {
+
+// Deferred for the run, in this order: rows arrive before the rows they name.
+const char *const deferredConstraints[] = {"FK2User_Deny_Login_Location", "FK1_Item_Status", "FK1_Groups",
+                                           "FK2_Users", "XFK2_Patron_Type"};
+// Switched off for the run, in this order.
+const char *const runTriggers[] = {"TBUDR_ITEM_STATUS", "TAIUDR_PO_STATUS", "TAIUDR_INVOICE_STATUS",
+                                   "TAIUDR_CREDIT_STATUS", "TAIUDR_PAYMENT_STATUS"};
+constexpr int triggerCount = int(std::size(runTriggers));
+
+QString reasonOf(const std::exception &error)
+{
+  return QString::fromUtf8(error.what()).trimmed();
+}
+
+// "15.1.0.3" gives "151": a major release is its first two numbers.
+QString majorRelease(const QString &release)
+{
+  return TStringWizard::GetWord(release, QLatin1Char('.'), 1) +
+         TStringWizard::GetWord(release, QLatin1Char('.'), 2);
+}
+
+std::vector<TCPSectionNode> nodes(std::initializer_list<const char *> keys, TCPEdition when = TCPEdition::Any)
+{
+  std::vector<TCPSectionNode> result;
+  for (const char *key : keys)
+    result.push_back({QString::fromLatin1(key), when});
+  return result;
+}
+
+std::vector<TCPSectionNode> operator+(std::vector<TCPSectionNode> first,
+                                      const std::vector<TCPSectionNode> &second)
+{
+  first.insert(first.end(), second.begin(), second.end());
+  return first;
+}
+
+QWidget *addTreeTab(QTabWidget *pages, const char *tabName, const QString &caption, TTreeView *&tree,
+                    const char *treeName, int helpContext)
+{
+  QWidget *tab = ui::Named(new QWidget(pages), tabName);
+  tree = ui::Named(new TTreeView(tab), treeName, helpContext);
+  tree->setHeaderHidden(true);
+  tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  auto *layout = new QVBoxLayout(tab);
+  layout->addWidget(tree);
+  pages->addTab(tab, caption);
+  return tab;
+}
+
+template <class TCopier> TCPCopy parameterCopy(const QString &name, int parameterId, bool counts)
+{
+  return {[name, parameterId](TCPCopyContext &form) {
+            return std::make_unique<TCopier>(form, name, parameterId);
+          },
+          counts};
+}
+
+} // namespace
+
+TCPCopy TableCopy(const QString &name, const QString &tableName, bool counts)
+{
+  return {[name, tableName](TCPCopyContext &form) {
+            return std::make_unique<TCPGenericParam>(form, name, tableName);
+          },
+          counts};
+}
+
+TCPCopy SystemToggleCopy(const QString &name, int parameterId, bool counts)
+{
+  return parameterCopy<TCPSystemToggleParameter>(name, parameterId, counts);
+}
+
+TCPCopy SystemStringCopy(const QString &name, int parameterId, bool counts)
+{
+  return parameterCopy<TCPSystemStringParameter>(name, parameterId, counts);
+}
+
+TCPCopy SystemNumericCopy(const QString &name, int parameterId, bool counts)
+{
+  return parameterCopy<TCPSystemNumericParameter>(name, parameterId, counts);
+}
+
+const std::vector<TCPSection> &CopySections()
+{
+  static const std::vector<TCPSection> sections = {
+      {QStringLiteral("Parameters that are relied upon by other parameters"),
+       nodes({"G22", "C5", "G5", "C17", "G21", "K22"}) + nodes({"K23"}, TCPEdition::ZembKiv) +
+           nodes({"C13", "C20", "C19", "A6", "A8", "A15", "G11", "Q8", "Q1", "K9", "C29"})},
+      {QStringLiteral("Global Settings"),
+       nodes({"G1", "G3", "G6", "G7", "G8", "G9", "G10", "G12", "G13", "G15", "G16", "G17", "G18", "G20",
+              "G2", "G4"}) +
+           nodes({"G19", "G14"}, TCPEdition::Wyn) +
+           std::vector<TCPSectionNode>{
+               {QStringLiteral("G9"),
+                TCPEdition::Wyn,
+                {TableCopy(QStringLiteral("Wyn Location Values"), QStringLiteral("WYN.WYN_LOCATION"))}}}},
+      {QStringLiteral("OPAC"), nodes({"O2", "O3", "O4", "O5"})},
+      {QStringLiteral("Circulation"),
+       nodes({"C1",  "C2",  "C3",  "C4",  "C8", "C10", "C11", "C12", "C14", "C15", "C16", "C18",
+              "C24", "C27", "C28", "C30", "C7", "C9",  "C25", "C22", "C26", "C21", "C23"})},
+      {QStringLiteral("Cataloging"), nodes({"K1",  "K2",  "K4",  "K5",  "K6",  "K7",  "K10", "K11", "K12",
+                                            "K13", "K15", "K16", "K17", "K14", "K18", "K28", "K19", "K20",
+                                            "K21", "K25", "K26", "K27", "K29", "K30", "K31", "K32", "K24"})},
+      {QStringLiteral("Acquisitions"),
+       nodes({"Q2"}) + nodes({"Q3"}, TCPEdition::Wyn) +
+           nodes({"Q4", "Q5", "Q6", "Q7", "Q9", "Q10", "Q11", "Q14", "Q13", "Q15", "Q16", "Q17"}) +
+           nodes({"Q18"}, TCPEdition::NotWyn) + nodes({"Q19", "Q20", "Q21", "Q22"})},
+      {QStringLiteral("ASR"), nodes({"A1", "A2", "A3", "A4", "A5", "A9", "A10", "A16", "A12", "A13", "A14"})},
+  };
+  return sections;
+}
+
+TCPMainFormDlg::TCPMainFormDlg(QWidget *owner) : TForm(owner)
+{
+  SetName(QStringLiteral("CPMainFormDlg"));
+  SetCaption(QStringLiteral("Parameter Copy Utility"));
+  SetHelpContext(1607);
+
+  MainMenu = ui::Named(new QMenuBar(this), "MainMenu");
+  ConnectMenu = ui::Named(MainMenu->addMenu(QStringLiteral("Connect")), "Connect1");
+  SourceConnect = ui::Named(ConnectMenu->addAction(QStringLiteral("Source")), "SourceConnect");
+  TargetConnect = ui::Named(ConnectMenu->addAction(QStringLiteral("Target")), "TargetConnect");
+  ui::OnEvent(SourceConnect, &QAction::triggered, this, [this] { SourceConnectClick(); });
+  ui::OnEvent(TargetConnect, &QAction::triggered, this, [this] { TargetConnectClick(); });
+
+  ParametersLeftLbl =
+      ui::Named(new QLabel(QStringLiteral("Number of parameters left to copy:"), this), "ParametersLeftLbl");
+  ParameterCountLbl = ui::Named(new QLabel(QStringLiteral("0"), this), "ParameterCountLbl");
+  ParameterCountLbl->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+
+  TabSheet = ui::Named(new QTabWidget(this), "TabSheet");
+  GeneralTab =
+      addTreeTab(TabSheet, "GeneralTab", QStringLiteral("General Settings"), GlobalTree, "GlobalTree", 1662);
+  OPACTab = addTreeTab(TabSheet, "OPACTab", QStringLiteral("OPAC"), OPACTree, "OPACTree", 1663);
+  CatalogingTab = addTreeTab(TabSheet, "CatalogingTab", QStringLiteral("Cataloging"), CataloguingTree,
+                             "CataloguingTree", 1664);
+  CirculationTab = addTreeTab(TabSheet, "CirculationTab", QStringLiteral("Circulation"), CirculationTree,
+                              "CirculationTree", 1665);
+  AcquisitionsTab = addTreeTab(TabSheet, "AcquisitionsTab", QStringLiteral("Acquisitions"), AcquisitionsTree,
+                               "AcquisitionsTree", 1666);
+  ASRTab = addTreeTab(TabSheet, "ASRTab", QStringLiteral("ASR"), ASRTree, "ASRTree", 1666);
+
+  ParameterGrp = ui::Named(new QGroupBox(QStringLiteral("Parameter being copied"), this), "ParameterGrp");
+  ParameterLbl = ui::Named(new QLabel(ParameterGrp), "ParameterLbl");
+  CopyProgress = ui::Named(new QProgressBar(ParameterGrp), "CopyProgress");
+  CopyProgress->setRange(0, 100);
+  CopyProgress->setValue(0);
+  auto *parameterLayout = new QVBoxLayout(ParameterGrp);
+  parameterLayout->addWidget(ParameterLbl);
+  parameterLayout->addWidget(CopyProgress);
+
+  CopyBtn = ui::Named(new TButton(QStringLiteral("Copy"), this), "CopyBtn", 1669);
+  CopyBtn->setEnabled(false);
+  CopyBtn->SetOnClick([this] { CopyBtnClick(); });
+
+  SourceStatusBar = ui::Named(new TStatusBar(this), "SourceStatusBar");
+  SourceStatusBar->SetSimpleText(QStringLiteral("SOURCE - NOT CONNECTED"));
+  TargetStatusBar = ui::Named(new TStatusBar(this), "TargetStatusBar");
+  TargetStatusBar->SetSimpleText(QStringLiteral("TARGET - NOT CONNECTED"));
+
+  MajorVersionDifferMessage = new TMessageString(
+      QStringLiteral("MajorVersionDifferMessage"),
+      QStringLiteral("The Copy Parameter functionality requires the Source and Target databases be migrated "
+                     "to the same major release."),
+      this);
+  ReleaseUnreadableMessage = new TMessageString(
+      QStringLiteral("ReleaseUnreadableMessage"),
+      QStringLiteral("The release of the Source or Target database could not be read, so the Copy Parameter "
+                     "functionality cannot tell whether both are of the same major release."),
+      this);
+
+  auto *countRow = new QHBoxLayout;
+  countRow->addWidget(ParametersLeftLbl);
+  countRow->addWidget(ParameterCountLbl);
+  countRow->addStretch();
+  auto *buttonRow = new QHBoxLayout;
+  buttonRow->addStretch();
+  buttonRow->addWidget(CopyBtn);
+  auto *layout = new QVBoxLayout(this);
+  layout->setMenuBar(MainMenu);
+  layout->addLayout(countRow);
+  layout->addWidget(TabSheet);
+  layout->addWidget(ParameterGrp);
+  layout->addLayout(buttonRow);
+  layout->addWidget(SourceStatusBar);
+  layout->addWidget(TargetStatusBar);
+}
+
+TCPMainFormDlg::~TCPMainFormDlg() = default;
+
+TOracleSession &TCPMainFormDlg::sourceSession() const
+{
+  return *MainDM->SourceSession;
+}
+
+TOracleSession &TCPMainFormDlg::targetSession() const
+{
+  return *MainDM->TargetSession;
+}
+
+void TCPMainFormDlg::FormShow()
+{
+  for (TTreeView *tree : {GlobalTree, OPACTree, CataloguingTree, CirculationTree, AcquisitionsTree, ASRTree})
+    if (TTreeNode *root = tree->GetFirstNode())
+      root->Expand(true);
+  Report.Restart();
+  DefaultUserId = NoUserId;
+}
+
+void TCPMainFormDlg::FormClose(TCloseAction &)
+{
+  MainDM->DisconnectSourceTarget();
+}
+
+void TCPMainFormDlg::SetSourceStatusText(const QString &text)
+{
+  SourceStatusBar->SetSimpleText(text);
+}
+
+void TCPMainFormDlg::SetTargetStatusText(const QString &text)
+{
+  TargetStatusBar->SetSimpleText(text);
+}
+
+void TCPMainFormDlg::connectSession(bool source)
+{
+  ConnectMenu->setEnabled(false);
+  struct EnableAgain {
+    QMenu *menu;
+    ~EnableAgain() { menu->setEnabled(true); }
+  } enableAgain{ConnectMenu};
+  QString statusText;
+  if (source ? MainDM->ConnectSource(statusText) : MainDM->ConnectTarget(statusText))
+    (source ? SourceStatusBar : TargetStatusBar)->SetSimpleText(statusText);
+  UpdateCopyButton();
+}
+
+void TCPMainFormDlg::SourceConnectClick()
+{
+  connectSession(true);
+}
+
+void TCPMainFormDlg::TargetConnectClick()
+{
+  connectSession(false);
+}
+
+void TCPMainFormDlg::UpdateCopyButton()
+{
+  CopyBtn->setEnabled(sourceSession().Connected() && targetSession().Connected());
+}
+
+TTreeNode *TCPMainFormDlg::ParameterNode(const QString &key) const
+{
+  const std::pair<QChar, TTreeView *> trees[] = {{u'G', GlobalTree},       {u'O', OPACTree},
+                                                 {u'K', CataloguingTree},  {u'C', CirculationTree},
+                                                 {u'Q', AcquisitionsTree}, {u'A', ASRTree}};
+  bool isNumber = false;
+  const int number = key.mid(1).toInt(&isNumber);
+  if (key.isEmpty() || !isNumber || number < 0)
+    return nullptr;
+  for (const auto &[letter, tree] : trees) {
+    if (key.front() != letter)
+      continue;
+    TTreeNode *node = tree->GetFirstNode();
+    for (int i = 0; node && i < number; ++i)
+      node = node->GetNext();
+    return node;
+  }
+  return nullptr;
+}
+
+bool TCPMainFormDlg::IsTicked(const TTreeNode *node)
+{
+  return node && node->ImageIndex() == TickedImage;
+}
+
+int TCPMainFormDlg::TickedCount() const
+{
+  int count = 0;
+  for (TTreeView *tree : {GlobalTree, OPACTree, CataloguingTree, CirculationTree, AcquisitionsTree, ASRTree})
+    for (TTreeNode *node = tree->GetFirstNode(); node; node = node->GetNext())
+      count += IsTicked(node) ? 1 : 0;
+  return count;
+}
+
+void TCPMainFormDlg::showCount(int count)
+{
+  ParameterCountLbl->setText(QString::number(count));
+  ParameterCountLbl->repaint();
+}
+
+void TCPMainFormDlg::ShowParameter(const QString &text)
+{
+  ParameterLbl->setText(text);
+  ParameterLbl->repaint();
+}
+
+void TCPMainFormDlg::SetMaxSteps(int value)
+{
+  CopyProgress->setMaximum(value);
+}
+
+void TCPMainFormDlg::StepIt()
+{
+  CopyProgress->setValue(std::min(CopyProgress->value() + 1, CopyProgress->maximum()));
+}
+
+void TCPMainFormDlg::CopyBtnClick()
+{
+  SavepointCount = 0;
+  CopyBtn->setEnabled(false);
+  // Whatever ends the click, Copy works again while both databases are connected.
+  struct UpdateAtEnd {
+    TCPMainFormDlg *form;
+    ~UpdateAtEnd() { form->UpdateCopyButton(); }
+  } updateAtEnd{this};
+  if (MessageDlg(QStringLiteral("Copying parameters is irreversible and may take a long time. \nAre you sure "
+                                "you want to copy the selected parameters?"),
+                 mtWarning, mbOKCancel, 0) != mrOk)
+    return;
+  if (!CheckReleases())
+    return;
+  Report.Restart();
+  RunCopy();
+}
+
+bool TCPMainFormDlg::readRelease(TOracleSession &session, QString &release, QString &failure)
+{
+  TOracleQuery query;
+  query.SetSession(&session);
+  const auto read = [&](const QString &sql) {
+    query.Clear();
+    query.SQL().Add(sql);
+    query.Execute();
+    release = query.FieldAsString(QStringLiteral("Release"));
+  };
+  try {
+    try {
+      read(QStringLiteral("Select max(release) Release from Selvar_Release"));
+    } catch (const EOracleError &error) {
+      // A database of an older release keeps its release in the older table.
+      if (error.ErrorCode() != 942)
+        throw;
+      read(QStringLiteral("Select max(release) Release from Selvar_DB"));
+    }
+  } catch (const std::exception &error) {
+    failure = reasonOf(error);
+    return false;
+  }
+  return !release.trimmed().isEmpty();
+}
+
+bool TCPMainFormDlg::CheckReleases()
+{
+  QString releases[2];
+  QString failure;
+  TOracleSession *sessions[2] = {&sourceSession(), &targetSession()};
+  for (int i = 0; i < 2; ++i) {
+    // A release that cannot be read is no release to compare: two unknown releases are not the same.
+    if (!readRelease(*sessions[i], releases[i], failure)) {
+      QString text = TStringTranslator::TranslateFormMessage(this, ReleaseUnreadableMessage);
+      if (!failure.isEmpty())
+        text += QLatin1Char('\n') + failure;
+      MessageDlg(text, mtError, mbOK, 0);
+      return false;
+    }
+  }
+  if (majorRelease(releases[0]) != majorRelease(releases[1])) {
+    TStringTranslator::ShowFormMessage(this, MajorVersionDifferMessage, mtError, mbOK, 0);
+    return false;
+  }
+  return true;
+}
+
+bool TCPMainFormDlg::SelectUserStamp()
+{
+  if (IsTicked(ParameterNode(QStringLiteral("G22")))) {
+    UseDefaultUserId = false;
+    return true;
+  }
+  // The staff part of the log-on form checks the user; the form goes in every case.
+  const QPointer<TForm> logon = Service<ILogonFormMaker>().Create();
+  struct ReleaseAtEnd {
+    const QPointer<TForm> &form;
+    ~ReleaseAtEnd()
+    {
+      if (form)
+        form->Release();
+    }
+  } release{logon};
+  dynamic_cast<ILogonForm &>(*logon).SetLogon(MainDM->MainSession, 2);
+  if (logon->ShowModal() != mrOk)
+    return false;
+  DefaultUserId = MainDM->SecondUserId;
+  UseDefaultUserId = true;
+  return DefaultUserId != NoUserId;
+}
+
+void TCPMainFormDlg::RunCopy()
+{
+  if (!SelectUserStamp()) {
+    MessageDlg(QStringLiteral("Parameters not copied."), mtInformation, mbOK, 0);
+    return;
+  }
+  showCount(TickedCount());
+  CopyProgress->setMinimum(0);
+  CopyProgress->setValue(0);
+  const TDateTime started = Now();
+  LogNormalMessage(QStringLiteral("Started copying at ") + DateToStr(started) + QLatin1Char(' ') +
+                   TimeToStr(started));
+  {
+    const ui::CursorScope wait(crSQLWait);
+    try {
+      copyAll();
+    } catch (const std::exception &error) {
+      Report.Restart();
+      LogCriticalError(QStringLiteral("Fatal error occurred. Reason: ") + reasonOf(error) +
+                       QStringLiteral(". No parameters were copied."));
+      undoRun();
+    }
+  }
+  // The sessions start afresh and the display is cleared also when the report cannot be shown.
+  std::exception_ptr reportFailure;
+  try {
+    Report.ShowReport();
+  } catch (...) {
+    reportFailure = std::current_exception();
+  }
+  for (TOracleSession *session : {&sourceSession(), &targetSession()}) {
+    session->LogOff();
+    session->LogOn();
+  }
+  ParameterLbl->clear();
+  CopyProgress->setValue(CopyProgress->minimum());
+  if (reportFailure)
+    std::rethrow_exception(reportFailure);
+}
+
+void TCPMainFormDlg::copyAll()
+{
+  FTargetQuery = std::make_unique<TOracleQuery>();
+  FTargetQuery->SetSession(&targetSession());
+  // The triggers go off first: where switching one commits, the deferral below still holds for the
+  // whole run.
+  switchTriggers(false, triggerCount);
+  for (const char *constraint : deferredConstraints) {
+    FTargetQuery->Clear();
+    FTargetQuery->SQL().Add(QStringLiteral("set constraint dbadmin.") + QString::fromLatin1(constraint) +
+                            QStringLiteral(" deferred"));
+    FTargetQuery->Execute();
+  }
+  try {
+    LoadConstraints(*FTargetQuery);
+  } catch (...) {
+    // Read whole or not at all: the table is read only while it is empty.
+    Constraints.clear();
+    throw;
+  }
+  for (const TCPSection &section : CopySections())
+    copySection(section);
+  FTargetQuery->Clear();
+  FTargetQuery->SQL().Add(QStringLiteral("begin dba_util.Refresh_Sequences; end;"));
+  FTargetQuery->Execute();
+  const TDateTime finished = Now();
+  LogNormalMessage(QStringLiteral("Finished copying at ") + DateToStr(finished) + QLatin1Char(' ') +
+                   TimeToStr(finished));
+  switchTriggers(true, triggerCount);
+  targetSession().Commit();
+}
+
+void TCPMainFormDlg::switchTriggers(bool enabled, int count)
+{
+  for (int i = 0; i < count; ++i) {
+    FTargetQuery->Clear();
+    FTargetQuery->SQL().Add(QStringLiteral("alter TRIGGER ") + QString::fromLatin1(runTriggers[i]) +
+                            (enabled ? QStringLiteral(" enable") : QStringLiteral(" disable")));
+    FTargetQuery->Execute();
+    FTriggersOff = enabled ? count - i - 1 : i + 1;
+  }
+}
+
+void TCPMainFormDlg::undoRun()
+{
+  // A lost connection took the run's work with it; a new log-on follows.
+  if (targetSession().CheckConnection(false) != ccOK)
+    return;
+  // Rolled back before the triggers go on again: where switching one commits, nothing of the run
+  // may be pending then.
+  targetSession().Rollback();
+  switchTriggers(true, FTriggersOff);
+}
+
+bool TCPMainFormDlg::applies(TCPEdition when) const
+{
+  switch (when) {
+  case TCPEdition::Any:
+    return true;
+  case TCPEdition::Wyn:
+    return TWynDatabaseFlag::IsWynDatabase();
+  case TCPEdition::NotWyn:
+    return !TWynDatabaseFlag::IsWynDatabase();
+  case TCPEdition::ZembKiv:
+    return TZembKivParameter::IsZembKivEdition();
+  }
+  return false;
+}
+
+void TCPMainFormDlg::copySection(const TCPSection &section)
+{
+  Report.AddHeading(section.Heading);
+  for (const TCPSectionNode &entry : section.Nodes) {
+    const TTreeNode *node = ParameterNode(entry.Key);
+    if (!IsTicked(node) || !applies(entry.When))
+      continue;
+    const auto *ownCopies = std::any_cast<std::vector<TCPCopy>>(&node->Data());
+    for (const TCPCopy &copy : entry.Copies.empty() && ownCopies ? *ownCopies : entry.Copies)
+      copyOne(copy);
+  }
+}
+
+void TCPMainFormDlg::copyOne(const TCPCopy &copy)
+{
+  std::unique_ptr<TCPGenericParam> copier = copy.MakeCopier(*this);
+  CopyProgress->setValue(CopyProgress->minimum());
+  ++SavepointCount;
+  const QString savepoint = QStringLiteral("SAVEPOINT") + QString::number(SavepointCount);
+  try {
+    targetSession().Savepoint(savepoint);
+    copier->Copy(sourceSession(), targetSession());
+  } catch (const std::exception &error) {
+    LogCriticalError(QStringLiteral("Error occurred while migrating ") + copier->Name +
+                     QStringLiteral(". Reason: ") + reasonOf(error) +
+                     QStringLiteral(". Migration for this parameter aborted. "));
+    // Outside the copy's protection: a savepoint that cannot be rolled back to ends the run.
+    targetSession().RollbackToSavepoint(savepoint);
+    --SavepointCount;
+  }
+  CopyProgress->setValue(CopyProgress->maximum());
+  if (copy.Counts)
+    showCount(ParameterCountLbl->text().toInt() - 1);
+}

@@ -1,0 +1,481 @@
+// The Parameter Copy Utility opened from File > Copy Parameters of the main window on the demo
+// database, which is also the source; the target is a database made from the schema.
+#include "copyparams/CPGenericParam.h"
+#include "copyparams/CPMainForm.h"
+#include "platform/oracle/Query.h"
+#include "platform/oracle/Session.h"
+#include "platform/rtl/Exception.h"
+#include "platform/ui/Components.h"
+#include "platform/ui/TreeView.h"
+#include "shell/OracleLogonForm.h"
+#include "tests/support/TestSupport.h"
+#include "tests/support/db/FaultSweep.h"
+#include "tests/support/dialogs/DemoMainWindow.h"
+#include "tests/support/ui/ScriptedInteraction.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QSysInfo>
+#include <functional>
+
+using testsupport::Scripted;
+using testsupport::TTestDatabase;
+
+namespace {
+
+const QString copyQuestion =
+    QStringLiteral("Copying parameters is irreversible and may take a long time. \nAre "
+                   "you sure you want to copy the selected parameters?");
+const QString majorDiffers = QStringLiteral("The Copy Parameter functionality requires the Source and Target "
+                                            "databases be migrated to the same major release.");
+const QString releaseUnreadable =
+    QStringLiteral("The release of the Source or Target database could not be read, so the Copy Parameter "
+                   "functionality cannot tell whether both are of the same major release.");
+const char *const runTriggers[] = {"TBUDR_ITEM_STATUS", "TAIUDR_PO_STATUS", "TAIUDR_INVOICE_STATUS",
+                                   "TAIUDR_CREDIT_STATUS", "TAIUDR_PAYMENT_STATUS"};
+
+// A copy the test scripts: it runs `work` on the target session.
+class TScriptedCopier : public TCPGenericParam {
+public:
+  TScriptedCopier(TCPCopyContext &form, const QString &name, std::function<void(TOracleSession &)> work)
+      : TCPGenericParam(form, name, QString()), FWork(std::move(work))
+  {}
+  void Copy(TOracleSession &, TOracleSession &targetSession) override { FWork(targetSession); }
+
+private:
+  std::function<void(TOracleSession &)> FWork;
+};
+
+TCPCopy scripted(const QString &name, std::function<void(TOracleSession &)> work)
+{
+  return {[name, work](TCPCopyContext &form) { return std::make_unique<TScriptedCopier>(form, name, work); },
+          true};
+}
+
+void execOn(TOracleSession &session, const QString &sql)
+{
+  TOracleQuery query;
+  query.SetSession(&session);
+  query.SQL().Add(sql);
+  query.Execute();
+}
+
+// The lines the run added to the report: between the table's opening line and its closing one.
+QStringList runLines(const TCPParameterReport &report)
+{
+  QStringList lines = report.PageLines();
+  return lines.mid(3, lines.size() - 4);
+}
+
+class CopyRunTest : public TDemoMainWindowTest {
+protected:
+  CopyRunTest() { setTargetRelease(QStringLiteral("15.1.2")); }
+
+  void setTargetRelease(const QString &release)
+  {
+    Target.Execute({QStringLiteral("delete from SELVAR_RELEASE"),
+                    QStringLiteral("insert into SELVAR_RELEASE (RELEASE) values ('%1')").arg(release)});
+  }
+
+  // File > Copy Parameters; `drive` gets the shown dialog, which is closed after it.
+  void openCopyDialog(const std::function<void(TCPMainFormDlg &)> &drive)
+  {
+    if (!MainDM->AppLoggedOn)
+      connectAdmin();
+    bool shown = false;
+    Scripted().AnswerModal([&](TForm &form) {
+      shown = true;
+      auto &dialog = dynamic_cast<TCPMainFormDlg &>(form);
+      EXPECT_EQ(Form->CopyParametersForm(), &dialog);
+      drive(dialog);
+      dialog.Close();
+    });
+    Form->CopyParametersMainMenuItem->trigger();
+    EXPECT_TRUE(shown);
+  }
+
+  // Connect > Source or Target with the log-on form answered for the database.
+  void connectSession(QAction *item, const QString &databasePath)
+  {
+    Scripted().AnswerModal([databasePath](TForm &shown) {
+      auto &logon = dynamic_cast<TOracleLogonForm &>(shown);
+      logon.OraclePasswordEdit->setText(DbPassword);
+      logon.DatabaseCombo->setEditText(databasePath);
+      logon.OkBtn->click();
+    });
+    item->trigger();
+  }
+  void connectBoth(TCPMainFormDlg &dialog)
+  {
+    connectSession(dialog.SourceConnect, FPath);
+    connectSession(dialog.TargetConnect, Target.Path());
+  }
+
+  // The tree's root and `count` parameter nodes below it, unticked, each copying nothing.
+  static void addNodes(TTreeView *tree, int count)
+  {
+    TTreeNode *root = tree->AddChild(nullptr, QStringLiteral("Root"));
+    for (int i = 1; i <= count; ++i)
+      tree->AddChild(root, QStringLiteral("Node %1").arg(i), std::vector<TCPCopy>{})
+          ->SetImageIndex(TCPMainFormDlg::UntickedImage);
+  }
+  static void tick(TCPMainFormDlg &dialog, const QString &key, std::vector<TCPCopy> copies = {})
+  {
+    TTreeNode *node = dialog.ParameterNode(key);
+    ASSERT_NE(node, nullptr) << key.toStdString();
+    node->SetImageIndex(TCPMainFormDlg::TickedImage);
+    node->SetData(std::move(copies));
+  }
+
+  // The staff user of the user stamp logs on in the log-on form of purpose 2.
+  void answerUserStamp()
+  {
+    Scripted().AnswerModal([](TForm &shown) {
+      auto &logon = dynamic_cast<TOracleLogonForm &>(shown);
+      EXPECT_EQ(logon.Purpose, 2);
+      logon.SelvarUserNameEdit->setText(QStringLiteral("admin"));
+      logon.SelvarPasswordEdit->setText(StaffPassword);
+      logon.OkBtn->click();
+    });
+  }
+  // Copy with the question answered OK, the user stamp given and the report saved.
+  void copy(TCPMainFormDlg &dialog)
+  {
+    Scripted().AnswerMessage(mrOk);
+    answerUserStamp();
+    Scripted().AnswerFile(FDir.filePath(QStringLiteral("report.html")));
+    dialog.CopyBtn->click();
+  }
+
+  QString adminId() const
+  {
+    return Rows(QStringLiteral("select USER_ID from USERS where USER_NAME = 'admin'")).value(0);
+  }
+
+  TTestDatabase Target{TTestDatabase::Schema, QStringLiteral("target.db")};
+};
+
+TEST_F(CopyRunTest, CopyWorksWhileSourceAndTargetAreConnected)
+{
+  openCopyDialog([&](TCPMainFormDlg &dialog) {
+    EXPECT_EQ(dialog.Caption(), QStringLiteral("Parameter Copy Utility"));
+    EXPECT_EQ(dialog.SourceStatusBar->SimpleText(), QStringLiteral("SOURCE - NOT CONNECTED"));
+    EXPECT_EQ(dialog.TargetStatusBar->SimpleText(), QStringLiteral("TARGET - NOT CONNECTED"));
+    EXPECT_FALSE(dialog.CopyBtn->isEnabled());
+    const QString host = QSysInfo::machineHostName();
+    connectSession(dialog.SourceConnect, FPath);
+    EXPECT_EQ(dialog.SourceStatusBar->SimpleText(),
+              QStringLiteral("SOURCE - Connected to ") + host + QStringLiteral(" on DEMO as dbadmin"));
+    EXPECT_FALSE(dialog.CopyBtn->isEnabled());
+    EXPECT_TRUE(dialog.ConnectMenu->isEnabled());
+    connectSession(dialog.TargetConnect, Target.Path());
+    EXPECT_EQ(dialog.TargetStatusBar->SimpleText(),
+              QStringLiteral("TARGET - Connected to ") + host + QStringLiteral(" on TARGET as dbadmin"));
+    EXPECT_TRUE(dialog.CopyBtn->isEnabled());
+
+    // Four refused staff users in the user-stamp log-on disconnect both sessions.
+    Scripted().AnswerMessage(mrOk);
+    Scripted().AnswerModal([](TForm &shown) {
+      auto &logon = dynamic_cast<TOracleLogonForm &>(shown);
+      logon.SelvarUserNameEdit->setText(QStringLiteral("admin"));
+      logon.SelvarPasswordEdit->setText(QStringLiteral("wrong"));
+      for (int i = 0; i < 4; ++i) {
+        // The data module's message, then the form's.
+        Scripted().AnswerMessage(mrOk);
+        Scripted().AnswerMessage(mrOk);
+        logon.OkBtn->click();
+      }
+    });
+    Scripted().AnswerMessage(mrOk);
+    dialog.CopyBtn->click();
+    EXPECT_EQ(Scripted().Messages().last(), QStringLiteral("Parameters not copied."));
+    EXPECT_EQ(dialog.SourceStatusBar->SimpleText(), QStringLiteral("SOURCE - NOT CONNECTED"));
+    EXPECT_EQ(dialog.TargetStatusBar->SimpleText(), QStringLiteral("TARGET - NOT CONNECTED"));
+    EXPECT_FALSE(dialog.CopyBtn->isEnabled());
+    connectBoth(dialog);
+  });
+  // Closing the dialog logs both sessions off; the main window keeps no copy dialog.
+  EXPECT_FALSE(MainDM->SourceSession->Connected());
+  EXPECT_FALSE(MainDM->TargetSession->Connected());
+  EXPECT_EQ(Form->CopyParametersForm(), nullptr);
+}
+
+TEST_F(CopyRunTest, OnlyReleasesOfTheSameMajorReleasePass)
+{
+  struct TCase {
+    QString Source;
+    QString Target;
+    bool Passes;
+  };
+  const TCase cases[] = {
+      {"15.1", "15.1.2", true},
+      {"15.1.0.3", "15..1", true},
+      {"15.1", "15.2", false},
+      {"15.10", "15.1", false},
+  };
+  openCopyDialog([&](TCPMainFormDlg &dialog) {
+    connectBoth(dialog);
+    for (const TCase &c : cases) {
+      SCOPED_TRACE((c.Source + QStringLiteral(" / ") + c.Target).toStdString());
+      execOn(*MainDM->SourceSession,
+             QStringLiteral("update SELVAR_RELEASE set RELEASE = '%1'").arg(c.Source));
+      execOn(*MainDM->TargetSession,
+             QStringLiteral("update SELVAR_RELEASE set RELEASE = '%1'").arg(c.Target));
+      Scripted().ClearRequests();
+      if (!c.Passes)
+        Scripted().AnswerMessage(mrOk);
+      EXPECT_EQ(dialog.CheckReleases(), c.Passes);
+      EXPECT_EQ(Scripted().Messages(), c.Passes ? QStringList() : QStringList{majorDiffers});
+    }
+  });
+}
+
+TEST_F(CopyRunTest, AMissingReleaseTableFallsBackAndAnUnreadableReleaseIsRefused)
+{
+  openCopyDialog([&](TCPMainFormDlg &dialog) {
+    connectBoth(dialog);
+    TOracleSession &target = *MainDM->TargetSession;
+    execOn(target, QStringLiteral("insert into SELVAR_DB (RELEASE) values ('14.2')"));
+    // Without SELVAR_RELEASE (942) the release comes from SELVAR_DB.
+    target.ResetExecutionCount();
+    target.InjectFault(1, 942);
+    Scripted().AnswerMessage(mrOk);
+    EXPECT_FALSE(dialog.CheckReleases());
+    EXPECT_EQ(Scripted().Messages(), QStringList{majorDiffers});
+
+    // Any other failure, and a database that names no release, refuse the copy.
+    Scripted().ClearRequests();
+    target.ResetExecutionCount();
+    target.InjectFault(1, 1013);
+    Scripted().AnswerMessage(mrOk);
+    EXPECT_FALSE(dialog.CheckReleases());
+    ASSERT_EQ(Scripted().Messages().size(), 1);
+    EXPECT_TRUE(Scripted().Messages()[0].startsWith(releaseUnreadable + QStringLiteral("\nORA-01013")));
+
+    Scripted().ClearRequests();
+    execOn(*MainDM->SourceSession, QStringLiteral("delete from SELVAR_RELEASE"));
+    execOn(target, QStringLiteral("delete from SELVAR_RELEASE"));
+    Scripted().AnswerMessage(mrOk);
+    EXPECT_FALSE(dialog.CheckReleases());
+    EXPECT_EQ(Scripted().Messages(), QStringList{releaseUnreadable});
+
+    // A refused click leaves Copy usable.
+    Scripted().AnswerMessage(mrOk);
+    Scripted().AnswerMessage(mrOk);
+    dialog.CopyBtn->click();
+    EXPECT_TRUE(dialog.CopyBtn->isEnabled());
+  });
+}
+
+TEST_F(CopyRunTest, ARunWithNothingTickedWritesTheSectionsAndRefreshesTheSequences)
+{
+  Target.Execute(
+      {QStringLiteral("insert into POSTAL_CODE (POSTAL_CODE_ID, CODE, CITY) values (700, '1', 'A')")});
+  openCopyDialog([&](TCPMainFormDlg &dialog) {
+    connectBoth(dialog);
+    copy(dialog);
+    const QStringList lines = runLines(dialog.Report);
+    ASSERT_EQ(lines.size(), 9);
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("<br><Font Color='BLACK'>Started copying at ")));
+    const QString headings[] = {"Parameters that are relied upon by other parameters",
+                                "Global Settings",
+                                "OPAC",
+                                "Circulation",
+                                "Cataloging",
+                                "Acquisitions",
+                                "ASR"};
+    for (int i = 0; i < 7; ++i)
+      EXPECT_TRUE(lines[i + 1].endsWith(QStringLiteral(">") + headings[i] + QStringLiteral("</a></h3>")))
+          << lines[i + 1].toStdString();
+    EXPECT_TRUE(lines[8].startsWith(QStringLiteral("<br><Font Color='BLACK'>Finished copying at ")));
+    EXPECT_TRUE(QFile::exists(FDir.filePath(QStringLiteral("report.html"))));
+    EXPECT_EQ(dialog.ParameterCountLbl->text(), QStringLiteral("0"));
+    EXPECT_TRUE(dialog.CopyBtn->isEnabled());
+    EXPECT_FALSE(MainDM->TargetSession->InTransaction());
+  });
+  EXPECT_GT(Target.Rows(QStringLiteral("select POSTAL_CODE_ID_SEQ.NEXTVAL from dual")).value(0).toInt(), 700);
+}
+
+TEST_F(CopyRunTest, AReportThatCannotBeSavedIsToldAndCopyWorksAgain)
+{
+  openCopyDialog([&](TCPMainFormDlg &dialog) {
+    connectBoth(dialog);
+    Scripted().AnswerMessage(mrOk);
+    answerUserStamp();
+    Scripted().AnswerFile(FDir.filePath(QStringLiteral("no such folder/report.html")));
+    Scripted().AnswerMessage(mrOk);
+    dialog.CopyBtn->click();
+    EXPECT_TRUE(Scripted().Messages().last().startsWith(QStringLiteral("Cannot create file")));
+    EXPECT_TRUE(MainDM->SourceSession->Connected());
+    EXPECT_TRUE(MainDM->TargetSession->Connected());
+    EXPECT_TRUE(dialog.CopyBtn->isEnabled());
+  });
+}
+
+TEST_F(CopyRunTest, AFailedCopyIsRolledBackToItsSavepointAndTheRunGoesOn)
+{
+  int savepointOfThird = 0;
+  QStringList triggersDuringRun;
+  openCopyDialog([&](TCPMainFormDlg &dialog) {
+    connectBoth(dialog);
+    addNodes(dialog.GlobalTree, 2);
+    tick(dialog, QStringLiteral("G1"),
+         {TableCopy(QStringLiteral("Postal Codes"), QStringLiteral("POSTAL_CODE")),
+          scripted(QStringLiteral("Broken"),
+                   [&](TOracleSession &target) {
+                     QStringList states;
+                     for (const char *trigger : runTriggers)
+                       states << testsupport::Rows(
+                                     target, QStringLiteral(
+                                                 "select STATUS from ALL_TRIGGERS where TRIGGER_NAME = '%1'")
+                                                 .arg(QLatin1String(trigger)))
+                                     .value(0);
+                     triggersDuringRun = states;
+                     execOn(target,
+                            QStringLiteral("insert into POSTAL_CODE (POSTAL_CODE_ID, CODE, CITY) values (1, "
+                                           "'1', 'Half done')"));
+                     throw Exception(QStringLiteral("  The copy broke.  "));
+                   }),
+          scripted(QStringLiteral("Third"),
+                   [&](TOracleSession &) { savepointOfThird = dialog.SavepointCount; })});
+    tick(dialog, QStringLiteral("G2"), {SystemToggleCopy(QStringLiteral("Wyn Database"), 176, false)});
+    copy(dialog);
+    EXPECT_EQ(dialog.ParameterCountLbl->text(), QStringLiteral("-1"));
+    const QStringList lines = runLines(dialog.Report);
+    EXPECT_TRUE(lines.contains(
+        QStringLiteral("<ul><li><Font Color='RED'>Error occurred while migrating Broken. Reason: "
+                       "The copy broke.. Migration for this parameter aborted. </Font></ul>")));
+    EXPECT_EQ(dialog.ParameterLbl->text(), QString());
+  });
+  EXPECT_EQ(savepointOfThird, 2);
+  EXPECT_EQ(triggersDuringRun, QStringList(5, QStringLiteral("DISABLED")));
+  EXPECT_EQ(Target.Rows(
+                QStringLiteral("select count(*) from ALL_TRIGGERS where STATUS = 'ENABLED' and TRIGGER_NAME "
+                               "in ('TBUDR_ITEM_STATUS', 'TAIUDR_PO_STATUS', 'TAIUDR_INVOICE_STATUS', "
+                               "'TAIUDR_CREDIT_STATUS', 'TAIUDR_PAYMENT_STATUS')")),
+            QStringList{"5"});
+  EXPECT_EQ(Target.Rows(QStringLiteral("select POSTAL_CODE_ID from POSTAL_CODE order by 1")),
+            Rows(QStringLiteral("select POSTAL_CODE_ID from POSTAL_CODE order by 1")));
+  // The user stamp writes the id of the staff user who logged on.
+  EXPECT_EQ(Target.Rows(QStringLiteral(
+                "select TOGGLE_VALUE, MODIFIED_BY from SYSTEM_TOGGLE where PARAMETER_ID = 176")),
+            QStringList{QStringLiteral("0|") + adminId()});
+}
+
+TEST_F(CopyRunTest, AFatalErrorLeavesTheTargetAsItWasWithOnlyTheFatalLine)
+{
+  const QString before = testsupport::DatabaseContents(Target.Path());
+  openCopyDialog([&](TCPMainFormDlg &dialog) {
+    connectBoth(dialog);
+    addNodes(dialog.GlobalTree, 1);
+    // The refresh of the sequences after the copy fails.
+    tick(dialog, QStringLiteral("G1"),
+         {TableCopy(QStringLiteral("Postal Codes"), QStringLiteral("POSTAL_CODE")),
+          scripted(QStringLiteral("Arms the fault"),
+                   [](TOracleSession &target) { target.InjectFault(target.ExecutionCount() + 1, 2449); })});
+    copy(dialog);
+    const QStringList lines = runLines(dialog.Report);
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines[0].startsWith(
+        QStringLiteral("<ul><li><Font Color='RED'>Fatal error occurred. Reason: ORA-02449")));
+    EXPECT_TRUE(lines[0].endsWith(QStringLiteral(". No parameters were copied.</Font></ul>")));
+    EXPECT_EQ(dialog.Report.PageLines()[1],
+              QStringLiteral("<center></center><br><hr size=2 width=80% align=center>"));
+    EXPECT_TRUE(dialog.CopyBtn->isEnabled());
+  });
+  EXPECT_EQ(testsupport::DatabaseContents(Target.Path()), before);
+}
+
+TEST_F(CopyRunTest, TheTargetsConstraintsAreReadWholeOnce)
+{
+  openCopyDialog([&](TCPMainFormDlg &dialog) {
+    connectBoth(dialog);
+    // The release, five triggers, five constraints, then the foreign, primary and unique keys: the
+    // primary keys cannot be read.
+    TOracleSession &target = *MainDM->TargetSession;
+    target.ResetExecutionCount();
+    target.InjectFault(13, 2449);
+    copy(dialog);
+    EXPECT_TRUE(dialog.Constraints.empty());
+    copy(dialog);
+    const size_t read = dialog.Constraints.size();
+    EXPECT_EQ(QString::number(read),
+              Target
+                  .Rows(QStringLiteral("select count(*) from DBA_CONSTRAINTS where OWNER = 'DBADMIN' and "
+                                       "CONSTRAINT_TYPE in ('R', 'P', 'U')"))
+                  .value(0));
+    copy(dialog);
+    EXPECT_EQ(dialog.Constraints.size(), read);
+  });
+}
+
+TEST_F(CopyRunTest, UsersAndGroupsTickedMapsUserIdsAndACancelledStampCopiesNothing)
+{
+  openCopyDialog([&](TCPMainFormDlg &dialog) {
+    connectBoth(dialog);
+    Scripted().AnswerMessage(mrOk);
+    Scripted().AnswerModal(mrCancel);
+    Scripted().AnswerMessage(mrOk);
+    dialog.CopyBtn->click();
+    EXPECT_EQ(Scripted().Messages(), (QStringList{copyQuestion, QStringLiteral("Parameters not copied.")}));
+    EXPECT_TRUE(Scripted().Requests(testsupport::Request::SaveFile).empty());
+    EXPECT_TRUE(dialog.CopyBtn->isEnabled());
+
+    // With Users & Groups ticked no log-on is asked: user ids are mapped.
+    addNodes(dialog.GlobalTree, 22);
+    tick(dialog, QStringLiteral("G22"));
+    dialog.UseDefaultUserId = true;
+    Scripted().ClearRequests();
+    Scripted().AnswerMessage(mrOk);
+    Scripted().AnswerFile(FDir.filePath(QStringLiteral("report.html")));
+    dialog.CopyBtn->click();
+    EXPECT_FALSE(dialog.UseDefaultUserId);
+    EXPECT_TRUE(Scripted().Requests(testsupport::Request::Modal).empty());
+  });
+}
+
+TEST_F(CopyRunTest, EveryFaultOfTheRunLeavesTheTargetWholeOrReported)
+{
+  testsupport::SweepSaveFaults([&](testsupport::TFaultPoint &point) {
+    Target.Reset();
+    setTargetRelease(QStringLiteral("15.1.2"));
+    openCopyDialog([&](TCPMainFormDlg &dialog) {
+      connectBoth(dialog);
+      addNodes(dialog.GlobalTree, 1);
+      tick(dialog, QStringLiteral("G1"), {SystemToggleCopy(QStringLiteral("Wyn Database"), 176)});
+      Scripted().ClearRequests();
+      Scripted().AnswerMessage(mrOk);
+      // The first statement on the target reads its release: one that cannot be read ends the click.
+      const bool releaseFails = point.Number == 1;
+      if (releaseFails) {
+        Scripted().AnswerMessage(mrOk);
+      } else {
+        answerUserStamp();
+        Scripted().AnswerFile(FDir.filePath(QStringLiteral("report.html")));
+      }
+      point.Arm(MainDM->TargetSession, Target.Path());
+      dialog.CopyBtn->click();
+      point.Saved();
+      if (releaseFails) {
+        EXPECT_EQ(Scripted().Messages().value(1).section(QLatin1Char('\n'), 0, 0), releaseUnreadable);
+        point.Told = true;
+        return;
+      }
+      const QString page = dialog.Report.PageLines().join(QLatin1Char('\n'));
+      const bool fatal = page.contains(QStringLiteral("Fatal error occurred."));
+      const bool contained = page.contains(QStringLiteral("Color='RED'>Error occurred")) ||
+                             page.contains(QStringLiteral("Color='BLUE'"));
+      point.Told = fatal || contained;
+      point.GoesOn = contained && !fatal;
+      if (point.GoesOn) {
+        EXPECT_EQ(Target.Rows(QStringLiteral("select count(*) from SYSTEM_TOGGLE")), QStringList{"0"});
+      }
+      EXPECT_TRUE(dialog.CopyBtn->isEnabled());
+    });
+  });
+}
+
+} // namespace
