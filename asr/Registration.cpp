@@ -1,6 +1,7 @@
 #include "asr/Registration.h"
 
 #include "asr/ASRGlobal.h"
+#include "asr/ASRRouteConfig.h"
 #include "asr/RequestSlipCodes.h"
 #include "core/DialogRegistry.h"
 #include "core/LocationListServices.h"
@@ -12,11 +13,7 @@ class TRequestSlipCodes : public IRequestSlipCodes {
 public:
   std::vector<TNamedId> RequestSlipCodes(TOracleSession *session) override
   {
-    std::vector<TNamedId> codes;
-    for (const TListRow &row : TASRRequestSlipCodeList(session, 0).Load())
-      codes.push_back({row.Fields.value(QStringLiteral("CODE_ID")).toInt(),
-                       row.Fields.value(QStringLiteral("CODE_TEXT")).toString()});
-    return codes;
+    return TASRRequestSlipCodeList(session, 0).Codes();
   }
 };
 
@@ -28,4 +25,5 @@ void RegisterAsrSubsystem()
   TDialogRegistry &registry = TDialogRegistry::Instance();
   registry.Register(NodeKey::ASRGlobalParameters, FormClassOf<TASRGlobalDlg>());
   registry.Register(NodeKey::ASRRequestSlipCodes, FormClassOf<TASRRequestSlipCodeForm>());
+  registry.Register(NodeKey::AsrRouteReadingRoomRecord, FormClassOf<TASRRouteConfigForm>());
 }

@@ -44,6 +44,14 @@ std::vector<TListRow> TASRRequestSlipCodeList::Load()
   return rows;
 }
 
+std::vector<TNamedId> TASRRequestSlipCodeList::Codes()
+{
+  std::vector<TNamedId> codes;
+  for (const TListRow &row : Load())
+    codes.push_back({row.Fields.value(codeIdField).toInt(), row.Fields.value(codeTextField).toString()});
+  return codes;
+}
+
 std::optional<TListRow> TASRRequestSlipCodeList::NewRow()
 {
   TSafeOracleQuery query;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/ListPane.h"
+#include "core/LocationListServices.h"
 #include "core/QuarnellForm.h"
 
 class QGroupBox;
@@ -17,6 +18,8 @@ public:
   TASRRequestSlipCodeList(TOracleSession *session, int currentUser);
 
   std::vector<TListRow> Load() override;
+  // Each code as its id and its text, in database order.
+  std::vector<TNamedId> Codes();
   // A code with empty text and the next id of the sequence.
   std::optional<TListRow> NewRow() override;
   bool Delete(const TListRow &row) override;

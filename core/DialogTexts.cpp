@@ -37,3 +37,11 @@ QString LastModifiedAtText(const QDateTime &timestamp, int modifiedBy)
 {
   return LastModifiedAtText(DateTimeToStr(QDateTimeToTDateTime(timestamp)), modifiedBy);
 }
+
+QString LastModifiedAtJoinedText(const QDateTime &timestamp, int modifiedBy)
+{
+  QString name;
+  IMainWindowServices::UserFullName(modifiedBy, name);
+  const QString when = timestamp.isValid() ? DateTimeToStr(QDateTimeToTDateTime(timestamp)) : QString();
+  return QStringLiteral("LastModified at ") + when + QStringLiteral(" by ") + name;
+}

@@ -34,3 +34,6 @@ QString GeneralModuleText(const char *component, const char *english);
 QString LastModifiedAtText(const QString &when, int modifiedBy);
 // The same with the timestamp in the short date and long time format.
 QString LastModifiedAtText(const QDateTime &timestamp, int modifiedBy);
+// "LastModified at <when> by <the user's full name>", as the record dialogs of staff users and stack
+// request routes spell it; no time for a null timestamp.
+QString LastModifiedAtJoinedText(const QDateTime &timestamp, int modifiedBy);

@@ -52,3 +52,53 @@ CREATE TABLE ASR_PRINTER (
   CONSTRAINT XPK_ASR_PRINTER PRIMARY KEY (PRINTER_ID),
   CONSTRAINT XAK_ASR_PRINTER_NAME UNIQUE (NAME)
 );
+
+-- A stack request route from a closed stack to a reading room (location ids), at most one per
+-- pair; the flags hold 0 or 1.
+-- feeds ASR_ROUTE.ROUTE_ID
+CREATE SEQUENCE ASR_ROUTE_ID_SEQ START WITH 1 INCREMENT BY 1 NOCACHE;
+
+CREATE TABLE ASR_ROUTE (
+  ROUTE_ID                     NUMBER(10)     NOT NULL,
+  STACK_ID                     NUMBER(10)     NOT NULL,
+  READING_ROOM_ID              NUMBER(10)     NOT NULL,
+  IS_ACTIVE                    NUMBER(1),
+  IS_FAST_TRACK_SHIP           NUMBER(1),
+  MAX_REQUESTS                 NUMBER(10),
+  SUSPENDED_MESSAGE_CODE_ID    NUMBER(10),
+  SUSPEND_LIMIT_CHECKS         NUMBER(1),
+  REQUEST_SLIP_CODE_ID         NUMBER(10),
+  DISABLE_ROUTE_AT_LIMIT       NUMBER(1),
+  TIMESTAMP                    DATE,
+  MODIFIED_BY                  NUMBER(10),
+  CONSTRAINT XPK_ASR_ROUTE PRIMARY KEY (ROUTE_ID),
+  CONSTRAINT XAK1_ASR_ROUTE UNIQUE (STACK_ID, READING_ROOM_ID)
+);
+
+-- The way stations of a route in travel order (POSITION 1..n); a location may come twice. They
+-- and the route's patron types go with their route.
+CREATE TABLE ASR_ROUTE_WAYSTATION (
+  ROUTE_ID                     NUMBER(10)     NOT NULL,
+  WAYSTATION_ID                NUMBER(10)     NOT NULL,
+  POSITION                     NUMBER(10)     NOT NULL,
+  CONSTRAINT XPK_ASR_ROUTE_WAYSTATION PRIMARY KEY (ROUTE_ID, POSITION),
+  CONSTRAINT FK1_ASR_ROUTE_WAYSTATION FOREIGN KEY (ROUTE_ID)
+    REFERENCES ASR_ROUTE (ROUTE_ID) ON DELETE CASCADE
+);
+
+-- The patron types allowed on a route.
+CREATE TABLE ASR_ROUTE_PATRON_TYPE (
+  ROUTE_ID                     NUMBER(10)     NOT NULL,
+  PATRON_TYPE_ID               VARCHAR2(100)  NOT NULL,
+  CONSTRAINT XPK_ASR_ROUTE_PATRON_TYPE PRIMARY KEY (ROUTE_ID, PATRON_TYPE_ID),
+  CONSTRAINT FK1_ASR_ROUTE_PATRON_TYPE FOREIGN KEY (ROUTE_ID)
+    REFERENCES ASR_ROUTE (ROUTE_ID) ON DELETE CASCADE
+);
+
+-- The messages a route shows while its limit checks are suspended (kept by the library system's
+-- other programs; read only here).
+CREATE TABLE SUSPENDED_MESSAGE_CODE (
+  CODE_ID                      NUMBER(10)     NOT NULL,
+  CODE_TEXT                    VARCHAR2(100),
+  CONSTRAINT XPK_SUSPENDED_MESSAGE_CODE PRIMARY KEY (CODE_ID)
+);

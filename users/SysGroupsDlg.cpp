@@ -1,6 +1,7 @@
 #include "users/SysGroupsDlg.h"
 
 #include "core/DataNode.h"
+#include "core/DialogTexts.h"
 #include "core/MainDataModule.h"
 #include "core/MainWindowServices.h"
 #include "core/NodeKeys.h"
@@ -9,7 +10,6 @@
 #include "foundation/StdTypedList.h"
 #include "foundation/Translator.h"
 #include "platform/oracle/Session.h"
-#include "platform/rtl/DateUtils.h"
 #include "platform/ui/Components.h"
 #include "platform/ui/DialogChrome.h"
 #include "platform/ui/Interaction.h"
@@ -105,13 +105,9 @@ void TSysGroupsDlg::SyncWithDb()
       FParentId = Query->FieldAsInteger(QStringLiteral("PRIMARY_GROUP"));
       FGroupLevel = Query->FieldAsInteger(QStringLiteral("GROUP_LEVEL"));
       DescriptionEdit->setText(Query->FieldAsString(QStringLiteral("DESCRIPTION")));
-      QString name;
-      IMainWindowServices::UserFullName(Query->FieldAsInteger(QStringLiteral("MODIFIED_BY")), name);
-      const QString stamp =
-          Query->FieldIsNull(QStringLiteral("TIMESTAMP"))
-              ? QString()
-              : DateTimeToStr(QDateTimeToTDateTime(Query->FieldAsDate(QStringLiteral("TIMESTAMP"))));
-      StatusBar->SetSimpleText(QStringLiteral("LastModified at ") + stamp + QStringLiteral(" by ") + name);
+      StatusBar->SetSimpleText(
+          LastModifiedAtJoinedText(Query->FieldAsDate(QStringLiteral("TIMESTAMP")),
+                                   Query->FieldAsInteger(QStringLiteral("MODIFIED_BY"))));
     }
     Pages->LoadGroup(GetSession(), FGroupId, issnVersion);
     Pages->SetTagPermissions(

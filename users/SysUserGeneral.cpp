@@ -2,6 +2,7 @@
 
 #include "core/DataNode.h"
 #include "core/DialogFactory.h"
+#include "core/DialogTexts.h"
 #include "core/MainDataModule.h"
 #include "core/MainWindowServices.h"
 #include "core/NodeKeys.h"
@@ -565,11 +566,7 @@ void TSysUserGeneralDlg::ShowUser()
   const TStaffUserRecord &user = *FRecord;
   FLoadedName = user.UserName;
   SetCaption(QStringLiteral("Modify User ") + user.FirstName + QStringLiteral(" ") + user.LastName);
-  QString name;
-  IMainWindowServices::UserFullName(user.ModifiedBy, name);
-  const QString stamp =
-      user.TimeStamp.isValid() ? DateTimeToStr(QDateTimeToTDateTime(user.TimeStamp)) : QString();
-  StatusBar->SetSimpleText(QStringLiteral("LastModified at ") + stamp + QStringLiteral(" by ") + name);
+  StatusBar->SetSimpleText(LastModifiedAtJoinedText(user.TimeStamp, user.ModifiedBy));
   FBinder.ShowAll();
   if (user.PatronId != -1) {
     SetStatement(

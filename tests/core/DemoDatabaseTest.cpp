@@ -87,7 +87,7 @@ TEST(DemoDatabaseTest, AdministratorLogsOnWithEveryTabAndTheListsLoad)
   module.LoadLocations(1);
   EXPECT_EQ(module.Locations.size(), 5u);
   EXPECT_EQ(module.GetLocationName(10002), QStringLiteral("Children's Corner"));
-  EXPECT_EQ(module.CountReadingRoomLibraries(1), 0);
+  EXPECT_EQ(module.CountReadingRoomLibraries(1), 1);
   EXPECT_EQ(module.CountItemClasses(1), 3);
 
   MainWindowConnection = nullptr;

@@ -21,6 +21,8 @@ protected:
                         "HIDDEN) values (2, 'OTH', 'Other Library', 0)"));
     exec(QStringLiteral("insert into INSTITUTION (INSTITUTION_ID, INSTITUTION_SYMBOL, INSTITUTION_NAME, "
                         "HIDDEN) values (3, 'THI', 'Third Library', 0)"));
+    // The demo's route from the North Branch to the Central Library stays out of these chains.
+    exec(QStringLiteral("update LOCATION_VALUES set ASR_LOCATION_TYPE = 0"));
     addLocation(30000, QStringLiteral("Aardvark Hall"), 2, 0);
     addLocation(40000, QStringLiteral("Stack Tower"), 3, 1);
     exec(QStringLiteral(

@@ -1,0 +1,15 @@
+-- A stack request route from the North Branch, an ASR closed stack active since March, to the
+-- Central Library's reading room, for adult patrons, and the codes a route shows while its limit
+-- checks are suspended.
+UPDATE LOCATION_VALUES SET ASR_LOCATION_TYPE = 1, ASR_STATUS = 1, ASR_ACTIVE_DATE = julianday('2026-03-02 00:00:00')
+  WHERE LOCATION_ID = 20000;
+UPDATE LOCATION_VALUES SET ASR_LOCATION_TYPE = 2 WHERE LOCATION_ID = 10000;
+
+INSERT INTO SUSPENDED_MESSAGE_CODE (CODE_ID, CODE_TEXT) VALUES (1, 'Stacks closed for inventory');
+INSERT INTO SUSPENDED_MESSAGE_CODE (CODE_ID, CODE_TEXT) VALUES (2, 'Requests paused');
+
+INSERT INTO ASR_ROUTE (ROUTE_ID, STACK_ID, READING_ROOM_ID, IS_ACTIVE, IS_FAST_TRACK_SHIP, MAX_REQUESTS,
+                       SUSPENDED_MESSAGE_CODE_ID, SUSPEND_LIMIT_CHECKS, REQUEST_SLIP_CODE_ID, DISABLE_ROUTE_AT_LIMIT,
+                       TIMESTAMP, MODIFIED_BY)
+  VALUES (901, 20000, 10000, 1, 0, 25, 2, 0, 902, 1, julianday('2026-03-02 10:45:00'), 1);
+INSERT INTO ASR_ROUTE_PATRON_TYPE (ROUTE_ID, PATRON_TYPE_ID) VALUES (901, 'ADULT');
