@@ -3,6 +3,8 @@
 #include "cataloging/CallNumberIncrements.h"
 #include "cataloging/CallNumberPriorities.h"
 #include "cataloging/CallNumberSwitches.h"
+#include "cataloging/CollectionCodeDefinitions.h"
+#include "cataloging/CollectionCodeGroups.h"
 #include "cataloging/CollectionCodeManager.h"
 #include "cataloging/HeadingSwitches.h"
 #include "cataloging/ItemBarcodeValidation.h"
@@ -56,4 +58,7 @@ void RegisterCatalogingSubsystem()
   registry.Register(NodeKey::CatRecordValidationRules, FormClassOf<TRecordValidationRulesDlg>());
   registry.Register(NodeKey::CatPACCodes, FormClassOf<TCatPACCodesDlg>());
   registry.Register(NodeKey::CatPublisherPrefixConfig, FormClassOf<TPublisherPrefixConfigForm>());
+  registry.Register(NodeKey::CatCollectionCodeDefinitions, FormClassOf<TCollectionCodeDefinitions>());
+  registry.Register(NodeKey::CatCollectionCodeGroups, FormClassOf<TCollectionCodeGroupsForm>());
+  registry.Register(NodeKey::CatCollectionCodeGroupRecord, FormClassOf<TCollectionCodeGroupsForm>());
 }
