@@ -5,7 +5,7 @@
 #include "platform/oracle/Session.h"
 #include "platform/ui/Components.h"
 #include "platform/ui/TreeView.h"
-#include "tests/support/db/FaultSweep.h"
+#include "tests/cataloging/SaveSweep.h"
 #include "tests/support/dialogs/DemoMainWindow.h"
 #include "tests/support/ui/ScriptedInteraction.h"
 
@@ -170,6 +170,7 @@ TEST_F(CollectionCodeGroupsTest, LinesMoveTheirOwnCodesByButtonOrCtrlArrowAndHin
     EXPECT_EQ(available->toolTip(), "Adult Fiction\r\nJuvenile");
     press(available, Qt::Key_Left, Qt::NoModifier);
     EXPECT_EQ(available->count(), 2);
+    select(available, {0, 1});
     press(available, Qt::Key_Left, Qt::ControlModifier);
     EXPECT_EQ(lines(members), QStringList({"Audio-Visual", "Juvenile", "Adult Fiction", "Juvenile"}));
     // Ctrl+Up does not reorder; Ctrl+Right takes the selected back.
@@ -185,25 +186,29 @@ TEST_F(CollectionCodeGroupsTest, LinesMoveTheirOwnCodesByButtonOrCtrlArrowAndHin
 
 TEST_F(CollectionCodeGroupsTest, AFailedSaveIsToldAndLeavesTheGroupAndItsNodeAsTheyWere)
 {
-  testsupport::SweepSaveFaults([&](testsupport::TFaultPoint &point) {
-    reconnectToFreshDatabase();
-    modify("2", [&](TCollectionCodeGroupsForm &dlg) {
-      select(dlg.AvailableCollectionCodesListBox, {0});
-      dlg.AddCollectionCodeBtn->click();
-      select(dlg.MemberCollectionCodesListBox, {0});
-      dlg.RemoveCollectionCodeBtn->click();
-      dlg.GroupNameEdit->setText("Young Readers");
-      point.Arm(MainDM->MainSession, FPath);
-      if (point.Number)
-        Scripted().AnswerMessage(mrOk);
-      dlg.SaveBtn->click();
-      point.Told = !Scripted().Messages().isEmpty();
-      point.Saved();
-      Scripted().ClearRequests();
-      EXPECT_EQ(dlg.isVisible(), point.Number != 0);
-      EXPECT_EQ(nodeText("2"), point.Number ? "Children's Collections" : "Young Readers");
-    });
-  });
+  SweepDialogSave<TCollectionCodeGroupsForm>(
+      FPath,
+      {.OpenFresh =
+           [&](const std::function<void(TCollectionCodeGroupsForm &)> &drive) {
+             reconnectToFreshDatabase();
+             modify("2", drive);
+           },
+       .Edit =
+           [](TCollectionCodeGroupsForm &dlg) {
+             select(dlg.AvailableCollectionCodesListBox, {0});
+             dlg.AddCollectionCodeBtn->click();
+             select(dlg.MemberCollectionCodesListBox, {0});
+             dlg.RemoveCollectionCodeBtn->click();
+             dlg.GroupNameEdit->setText("Young Readers");
+           },
+       .Save = [](TCollectionCodeGroupsForm &dlg) { dlg.SaveBtn->click(); },
+       .Told = QStringLiteral("Database was not updated"),
+       .Kept =
+           [&](TCollectionCodeGroupsForm &dlg) {
+             EXPECT_EQ(dlg.GroupNameEdit->text(), "Young Readers");
+             EXPECT_EQ(lines(dlg.MemberCollectionCodesListBox), QStringList({"Juvenile", "Adult Fiction"}));
+             EXPECT_EQ(nodeText("2"), "Children's Collections");
+           }});
 }
 
 // The tree's Delete takes the node's group by its id, with its links.

@@ -154,7 +154,8 @@ TEST_F(CollectionCodeGroupManagerTest, AGroupIsFoundByItsExactNameAndTheNameGive
   EXPECT_EQ(group->GetName(), "Reference Collections");
   EXPECT_TRUE(manager->GroupNameExists("Children's Collections"));
   EXPECT_FALSE(manager->GroupNameExists("CHILDREN'S COLLECTIONS"));
-  EXPECT_EQ(manager->GetNextId() + 1, manager->GetNextId());
+  const int next = manager->GetNextId();
+  EXPECT_EQ(manager->GetNextId(), next + 1);
 }
 
 // A group goes by its id, with its links; another group of the same name stays.
