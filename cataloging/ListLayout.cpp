@@ -15,7 +15,8 @@ void LayOutListDialog(QWidget *form, QLayout *list, std::initializer_list<QWidge
   auto *layout = new QVBoxLayout(form);
   layout->addLayout(list);
   layout->addLayout(buttons);
-  layout->addWidget(statusBar);
+  if (statusBar)
+    layout->addWidget(statusBar);
 }
 
 void LayOutListDialog(QWidget *form, QWidget *list, std::initializer_list<QWidget *> listButtons,

@@ -6,6 +6,8 @@
 #include "cataloging/CallNumberSwitches.h"
 #include "cataloging/CatTagsToBeDeleted.h"
 #include "cataloging/CatBasicOptionsDlg.h"
+#include "cataloging/CollectionCodeDefinitions.h"
+#include "cataloging/CollectionCodeGroups.h"
 #include "cataloging/CollectionCodeManager.h"
 #include "cataloging/HeadingSwitches.h"
 #include "cataloging/ItemBarcodeValidation.h"
@@ -62,4 +64,7 @@ void RegisterCatalogingSubsystem()
   registry.Register(NodeKey::CatTagsToBeDeleted, FormClassOf<TCatTagsToBeDeletedDlg>());
   registry.Register(NodeKey::CatTagsToBeAdded, FormClassOf<TAddedTagsForm>());
   registry.Register(NodeKey::CatCatalogingBasicOptions, FormClassOf<TCatBasicOptionsDlg>());
+  registry.Register(NodeKey::CatCollectionCodeDefinitions, FormClassOf<TCollectionCodeDefinitions>());
+  registry.Register(NodeKey::CatCollectionCodeGroups, FormClassOf<TCollectionCodeGroupsForm>());
+  registry.Register(NodeKey::CatCollectionCodeGroupRecord, FormClassOf<TCollectionCodeGroupsForm>());
 }

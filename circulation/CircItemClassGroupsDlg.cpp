@@ -5,6 +5,7 @@
 #include "core/DialogTexts.h"
 #include "core/MainDataModule.h"
 #include "core/MainWindowServices.h"
+#include "core/MemberLists.h"
 #include "core/NodeKeys.h"
 #include "foundation/StdTypedList.h"
 #include "foundation/Translator.h"
@@ -15,12 +16,8 @@
 #include "platform/ui/TreeView.h"
 
 #include <QApplication>
-#include <QGridLayout>
-#include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QStyle>
 #include <QVBoxLayout>
-#include <set>
 
 namespace {
 
@@ -78,39 +75,17 @@ TCircItemClassGroupsDlg::TCircItemClassGroupsDlg(QWidget *owner)
               [this] { AddItemClassBtnClick(); });
   ui::OnEvent(MemberItemClassesListBox, &QListWidget::itemDoubleClicked, this,
               [this] { RemoveItemClassBtnClick(); });
-  ui::OnKeyPress(AvailableItemClassesListBox, [this](QKeyEvent *key) {
-    if (!(key->modifiers() & Qt::ControlModifier) || key->key() != Qt::Key_Left)
-      return false;
-    AddItemClassBtnClick();
-    return true;
-  });
-  ui::OnKeyPress(MemberItemClassesListBox, [this](QKeyEvent *key) {
-    if (!(key->modifiers() & Qt::ControlModifier))
-      return false;
-    if (key->key() == Qt::Key_Right) {
-      RemoveItemClassBtnClick();
-      return true;
-    }
-    // The member order is not the user's to change.
-    return key->key() == Qt::Key_Up || key->key() == Qt::Key_Down;
-  });
-
-  auto *moves = new QVBoxLayout;
-  moves->addStretch(1);
-  moves->addWidget(AddItemClassBtn);
-  moves->addWidget(RemoveItemClassBtn);
-  moves->addStretch(1);
-  auto *lists = new QGridLayout;
-  lists->addWidget(MemberItemClassesLabel, 0, 0);
-  lists->addWidget(AvailableItemClassesLabel, 0, 2);
-  lists->addWidget(MemberItemClassesListBox, 1, 0);
-  lists->addLayout(moves, 1, 1);
-  lists->addWidget(AvailableItemClassesListBox, 1, 2);
+  OnMemberKeys(
+      AvailableItemClassesListBox, MemberItemClassesListBox, [this] { AddItemClassBtnClick(); },
+      [this] { RemoveItemClassBtnClick(); });
   auto *buttons = ui::ButtonRow({SaveBtn, CancelBtn});
   auto *layout = new QVBoxLayout(this);
   layout->addWidget(GroupNameLabel);
   layout->addWidget(GroupNameEdit);
-  layout->addLayout(lists, 1);
+  layout->addLayout(MemberListsLayout(MemberItemClassesLabel, MemberItemClassesListBox,
+                                      AvailableItemClassesLabel, AvailableItemClassesListBox, AddItemClassBtn,
+                                      RemoveItemClassBtn),
+                    1);
   layout->addLayout(buttons);
   layout->addWidget(StatusBar);
   resize(520, 360);
@@ -166,16 +141,7 @@ void TCircItemClassGroupsDlg::showLists()
 
 void TCircItemClassGroupsDlg::move(QListWidget *fromBox, const IListPtr &from, const IListPtr &to)
 {
-  std::set<int> rows;
-  for (const QListWidgetItem *item : fromBox->selectedItems())
-    rows.insert(fromBox->row(item));
-  std::vector<IInterfacePtr> moving;
-  for (int row : rows)
-    moving.push_back(from->IteratorAt(row)->GetItem());
-  for (const IInterfacePtr &item : moving) {
-    from->Remove(item);
-    to->Add(item);
-  }
+  MoveSelectedEntries(fromBox, from, to);
   showLists();
   UpdateSaveButton();
 }

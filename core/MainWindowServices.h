@@ -50,7 +50,7 @@ public:
 };
 
 // The main window's trees that the dialogs keep up to date after a save.
-enum class TMainTree { GlobalSettings, Circulation };
+enum class TMainTree { GlobalSettings, Circulation, Cataloging };
 
 class IMainWindowServices {
 public:

@@ -683,7 +683,15 @@ void TMainForm::ShowDialog(const TFormClass &formClass, const TDialogContext &co
 
 TTreeNode *TMainForm::SelectedNode(TMainTree tree)
 {
-  return (tree == TMainTree::GlobalSettings ? GlobalSettingsTree : CirculationTree)->Selected();
+  switch (tree) {
+  case TMainTree::GlobalSettings:
+    return GlobalSettingsTree->Selected();
+  case TMainTree::Circulation:
+    return CirculationTree->Selected();
+  case TMainTree::Cataloging:
+    return CatalogingTree->Selected();
+  }
+  return nullptr;
 }
 
 TTreeNode *TMainForm::AddRecordNode(TTreeNode *parent, const QString &caption, const IDataNodePtr &data,

@@ -770,7 +770,7 @@ void TMainForm::CatDeleteActionExecute()
   if (!QuarnellTreeUtil::DataNodeOf(node) || ShowMessage(ConfirmDelete, mtConfirmation, mbOKCancel) != mrOk)
     return;
   try {
-    TCollectionCodeGroupManagerFactory::CreateManager()->DeleteByName(node->Text());
+    TCollectionCodeGroupManagerFactory::CreateManager()->Delete(idOf(node).toInt());
     MainDM->MainSession->Commit();
   } catch (const std::exception &) {
     Beep();

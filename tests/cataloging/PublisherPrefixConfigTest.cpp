@@ -3,6 +3,7 @@
 #include "core/NodeKeys.h"
 #include "platform/oracle/Session.h"
 #include "platform/ui/VirtualTree.h"
+#include "tests/cataloging/Told.h"
 #include "tests/support/db/FaultSweep.h"
 #include "tests/support/dialogs/DemoMainWindow.h"
 #include "tests/support/dialogs/ListDriver.h"
@@ -55,18 +56,6 @@ protected:
     return Rows(
         QStringLiteral("select CODE, DESCRIPTION from KIV.%1 order by CODE").arg(QLatin1String(table)));
   }
-
-  // Answers the message box the action shows and gives its text.
-  static QStringList told(const std::function<void()> &action)
-  {
-    Scripted().ClearRequests();
-    Scripted().AnswerMessage(mrOk);
-    action();
-    const QStringList messages = Scripted().Messages();
-    Scripted().ClearRequests();
-    Scripted().EndTest();
-    return messages;
-  }
 };
 
 TEST_F(PublisherPrefixConfigTest, OpensFromItsNodeWithTheCodesAndTheRangesByStart)
@@ -94,7 +83,7 @@ TEST_F(PublisherPrefixConfigTest, ACodeIsThreeDigitsStoredAsANumberAndShownWithI
     const TListDriver codes(dlg.CountryCodeTree);
     for (const char *refused : {"07", "0a7", "0007", ""}) {
       SCOPED_TRACE(refused);
-      EXPECT_EQ(told([&] { codes.Type(1, 0, QString::fromLatin1(refused)); }),
+      EXPECT_EQ(Told([&] { codes.Type(1, 0, QString::fromLatin1(refused)); }),
                 QStringList({"Codes must be three digits, please correct."}));
       EXPECT_EQ(codes.Column(0).value(1), "085");
     }
@@ -120,7 +109,7 @@ TEST_F(PublisherPrefixConfigTest, TwoNewCodesLeftAtZeroAreDuplicates)
     dlg.AddIndustryCodeButton->click();
     dlg.IndustryCodeTree->CancelEditNode();
     EXPECT_EQ(codes.Column(0), QStringList({"978", "979", "000", "000"}));
-    EXPECT_EQ(told([&] { dlg.SaveButton->click(); }),
+    EXPECT_EQ(Told([&] { dlg.SaveButton->click(); }),
               QStringList({"Duplicate industry codes are not allowed, please correct."}));
     EXPECT_EQ(codes.EditedRow(), 2);
     EXPECT_EQ(codes.EditedColumn(), 0);
@@ -152,23 +141,23 @@ TEST_F(PublisherPrefixConfigTest, ARangeIsCheckedBeforeTheSaveAndANewOneGetsItsF
     EXPECT_EQ(rangeRows(dlg).value(3), "300 0 Unspecified  ");
     // Without codes, and with the end below the start, the range is refused and its start opened.
     EXPECT_TRUE(ranges.Type(3, 1, QStringLiteral("399")));
-    EXPECT_EQ(told([&] { dlg.SaveButton->click(); }),
+    EXPECT_EQ(Told([&] { dlg.SaveButton->click(); }),
               QStringList({"Invalid or unavailable range, please correct."}));
     EXPECT_EQ(ranges.EditedRow(), 3);
     EXPECT_EQ(ranges.EditedColumn(), 0);
     dlg.PublisherIDRangeTree->CancelEditNode();
     dlg.Ranges->SetCell(3, 3, QStringLiteral("978"));
     dlg.Ranges->SetCell(3, 4, QStringLiteral("007"));
-    EXPECT_EQ(told([&] { ranges.Type(3, 1, QStringLiteral("29x")); }),
+    EXPECT_EQ(Told([&] { ranges.Type(3, 1, QStringLiteral("29x")); }),
               QStringList({"'29x' is not a valid integer value"}));
     EXPECT_TRUE(ranges.Type(3, 1, QStringLiteral("299")));
-    EXPECT_EQ(told([&] { dlg.SaveButton->click(); }),
+    EXPECT_EQ(Told([&] { dlg.SaveButton->click(); }),
               QStringList({"Invalid or unavailable range, please correct."}));
     // Overlapping another range of its codes: no row is opened.
     dlg.PublisherIDRangeTree->CancelEditNode();
     EXPECT_TRUE(ranges.Type(3, 1, QStringLiteral("399")));
     EXPECT_TRUE(ranges.Type(3, 0, QStringLiteral("150")));
-    EXPECT_EQ(told([&] { dlg.SaveButton->click(); }),
+    EXPECT_EQ(Told([&] { dlg.SaveButton->click(); }),
               QStringList({"Invalid or unavailable range, please correct."}));
     EXPECT_FALSE(ranges.Editing());
     EXPECT_TRUE(ranges.Type(3, 0, QStringLiteral("300")));
@@ -193,7 +182,7 @@ TEST_F(PublisherPrefixConfigTest, ANextIdOutsideItsRangeIsRefusedAndAnExhaustedR
   const auto before = testsupport::DatabaseDigests(FPath);
   open([&](TPublisherPrefixConfigForm &dlg) {
     const TListDriver ranges(dlg.PublisherIDRangeTree);
-    EXPECT_EQ(told([&] { dlg.SaveButton->click(); }),
+    EXPECT_EQ(Told([&] { dlg.SaveButton->click(); }),
               QStringList({"Next ID specified is invalid or already in use, please correct."}));
     EXPECT_EQ(ranges.EditedRow(), 1);
     EXPECT_EQ(ranges.EditedColumn(), 2);
@@ -208,7 +197,7 @@ TEST_F(PublisherPrefixConfigTest, ANextIdOutsideItsRangeIsRefusedAndAnExhaustedR
     dlg.Ranges->SetCell(2, 4, QStringLiteral("007"));
     EXPECT_EQ(rangeRows(dlg),
               QStringList({"10 49 50 979 007", "2000 2999 2000 978 085", "100 101 Unspecified 978 007"}));
-    EXPECT_EQ(told([&] { dlg.SaveButton->click(); }),
+    EXPECT_EQ(Told([&] { dlg.SaveButton->click(); }),
               QStringList({"The newly configured range is exhausted, please correct."}));
     EXPECT_TRUE(dlg.isVisible());
     // The check sorted the ranges; the rows stay on theirs.
