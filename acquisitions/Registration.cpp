@@ -1,6 +1,8 @@
 #include "acquisitions/Registration.h"
 
 #include "acquisitions/AcqsCodeLists.h"
+#include "acquisitions/AcqsFiscalYear.h"
+#include "acquisitions/AcqsInvoiceFees.h"
 #include "acquisitions/BindingOptions.h"
 #include "acquisitions/OrderPrefixes.h"
 #include "acquisitions/RequestStatuses.h"
@@ -19,4 +21,7 @@ void RegisterAcquisitionsSubsystem()
   registry.Register(NodeKey::AcqPurchaseRequest, FormClassOf<TPurchaseRequestStatusForm>());
   registry.Register(NodeKey::AcqReaderSuggestionStatus, FormClassOf<TReaderSuggestionStatusForm>());
   registry.Register(NodeKey::AcqBindingOptions, FormClassOf<TBindingOptionsForm>());
+  registry.Register(NodeKey::AcqFiscalYear, FormClassOf<TAcqsFiscalYearDlg>());
+  registry.Register(NodeKey::AcqInvoiceLineItemFees, FormClassOf<TAcqsInvoiceLineItemFeesDlg>());
+  registry.Register(NodeKey::AcqInvoiceHeaderFees, FormClassOf<TAcqsInvoiceHeaderFeesDlg>());
 }
