@@ -206,7 +206,7 @@ CREATE TABLE INVOICE_TAX_TYPE (
     REFERENCES FUND_ACCOUNT (INTERNAL_ACCT_ID)
 );
 
--- feeds INVOICE_FEE_TYPE.INTERNAL_FEE_ID (line-item and header fees alike)
+-- feeds INVOICE_FEE_TYPE.INTERNAL_FEE_ID
 CREATE SEQUENCE INVOICE_FEE_TYPE_PK_SEQ START WITH 100 INCREMENT BY 1;
 
 -- The fees invoices carry: line-item fees (IS_HEADER_FEE 0) and header fees (1), which name the

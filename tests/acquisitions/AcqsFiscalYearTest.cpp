@@ -54,9 +54,8 @@ protected:
 
   QStringList years() const
   {
-    return Rows(
-        "select FISCAL_YEAR_ID, FISCAL_YEAR, date(BEGIN_DATE), date(END_DATE), IS_CURRENT, IS_DISABLED, "
-        "ALTERNATE_NAME from FISCAL_YEAR order by FISCAL_YEAR_ID");
+    return Rows("select FISCAL_YEAR_ID, FISCAL_YEAR, BEGIN_DATE, END_DATE, IS_CURRENT, IS_DISABLED, "
+                "ALTERNATE_NAME from FISCAL_YEAR order by FISCAL_YEAR_ID");
   }
 
   static void select(TAcqsFiscalYearDlg &dlg, int row) { TListDriver(dlg.FiscalTree).Select({row}); }
@@ -280,7 +279,8 @@ TEST_F(AcqsFiscalYearTest, SaveRefusesAnEndBeforeItsBeginAndPassesEqualDatesAndS
     open([&](TAcqsFiscalYearDlg &dlg) {
       dlg.FiscalYears->SetCell(2, beginColumn, shortDate(2027, 1, 2));
       dlg.FiscalYears->SetCell(2, endColumn, c.end);
-      Scripted().AnswerMessage(mrOk);
+      if (!c.told.isEmpty())
+        Scripted().AnswerMessage(mrOk);
       dlg.SaveButton->click();
       EXPECT_EQ(Scripted().Messages(), c.told);
       EXPECT_EQ(dlg.isVisible(), !c.told.isEmpty());

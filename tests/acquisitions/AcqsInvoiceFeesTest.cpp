@@ -112,9 +112,10 @@ TEST_F(AcqsInvoiceFeesTest, SaveWritesEveryFeeTheDeletedOnesMarkedAndMovesTheDef
   });
   const QStringList stored = fees(0);
   ASSERT_EQ(stored.size(), 5);
-  EXPECT_EQ(stored.mid(0, 3), QStringList({"1|Shipping|0|0|1|", "2|Handling|0|0|0|", "3|Rush order|0|1|1|"}));
-  EXPECT_TRUE(stored[3].endsWith("|Postage|1|0|1|"));
-  EXPECT_TRUE(stored[4].endsWith("|Gone again|0|1|1|")) << "added and deleted: stored deleted";
+  EXPECT_EQ(stored.mid(0, 3),
+            QStringList({"1|Shipping|0|0|1|NULL", "2|Handling|0|0|0|NULL", "3|Rush order|0|1|1|NULL"}));
+  EXPECT_TRUE(stored[3].endsWith("|Postage|1|0|1|NULL"));
+  EXPECT_TRUE(stored[4].endsWith("|Gone again|0|1|1|NULL")) << "added and deleted: stored deleted";
 }
 
 TEST_F(AcqsInvoiceFeesTest, CancelWritesNothing)
@@ -168,7 +169,8 @@ TEST_F(AcqsInvoiceFeesTest, LineItemSaveChecksDuplicatesThenBlanksThenTheDefault
     const QStringList before = fees(0);
     openLineFees([&](TAcqsInvoiceLineItemFeesDlg &dlg) {
       c.edit(dlg);
-      Scripted().AnswerMessage(mrOk);
+      if (!c.told.isEmpty())
+        Scripted().AnswerMessage(mrOk);
       TBeepCounter beeps;
       dlg.SaveBtn->click();
       EXPECT_EQ(Scripted().Messages(), c.told);
@@ -259,7 +261,7 @@ TEST_F(AcqsInvoiceFeesTest, ChoosingAYearClearsTheAccountAndAYearWithoutAccountI
     dlg.SaveBtn->click();
     EXPECT_FALSE(dlg.isVisible());
   });
-  EXPECT_EQ(fees(1).value(0), "4|Freight|1|0|1|");
+  EXPECT_EQ(fees(1).value(0), "4|Freight|1|0|1|NULL");
   openHeaderFees([](TAcqsInvoiceHeaderFeesDlg &dlg) {
     EXPECT_EQ(shown(dlg, fiscalYearColumn).value(0), "NONE");
     EXPECT_EQ(shown(dlg, accountColumn).value(0), "NONE");
