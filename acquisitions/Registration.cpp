@@ -5,6 +5,8 @@
 #include "acquisitions/AcqsPRGroups.h"
 #include "acquisitions/BindingDefinitions.h"
 #include "acquisitions/AcqsInvoiceLineItemDisplay.h"
+#include "acquisitions/AcqsFiscalYear.h"
+#include "acquisitions/AcqsInvoiceFees.h"
 #include "acquisitions/BindingOptions.h"
 #include "acquisitions/DistributionPriorities.h"
 #include "acquisitions/OrderPrefixes.h"
@@ -34,4 +36,7 @@ void RegisterAcquisitionsSubsystem()
   registry.Register(NodeKey::AcqSAPCodes, FormClassOf<TAcqsSAPCodesDlg>());
   registry.Register(NodeKey::AcqPurchaseRequestGroups, FormClassOf<TPurchaseRequestGroupsForm>());
   registry.Register(NodeKey::AcqInvoiceLineItemDisplay, FormClassOf<TAcqsInvoiceLineItemDisplayDlg>());
+  registry.Register(NodeKey::AcqFiscalYear, FormClassOf<TAcqsFiscalYearDlg>());
+  registry.Register(NodeKey::AcqInvoiceLineItemFees, FormClassOf<TAcqsInvoiceLineItemFeesDlg>());
+  registry.Register(NodeKey::AcqInvoiceHeaderFees, FormClassOf<TAcqsInvoiceHeaderFeesDlg>());
 }

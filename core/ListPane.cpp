@@ -182,14 +182,27 @@ TListPane::TListPane(TQuarnellForm &form, QWidget *parent)
   Grid->OnEditing = [this](PVirtualNode node, TColumnIndex column, bool &allowed) {
     allowed = editable(int(node->Index()), column);
   };
-  Grid->OnCreateEditor = [this](PVirtualNode, TColumnIndex column, IVTEditLinkPtr &link) {
+  Grid->OnCreateEditor = [this](PVirtualNode node, TColumnIndex column, IVTEditLinkPtr &link) {
     if (FColumns[size_t(column)].Kind == TListColumnKind::Choice)
-      link = std::make_shared<TComboEditLink>(FColumns[size_t(column)].Choices, false, false);
+      link = std::make_shared<TComboEditLink>(ChoicesOf && node->Index() < FRows.size()
+                                                  ? ChoicesOf(FRows[node->Index()], column)
+                                                  : FColumns[size_t(column)].Choices,
+                                              false, false);
+    else if (FColumns[size_t(column)].Kind == TListColumnKind::Date)
+      link = std::make_shared<TDateTimeEditLink>(dtkDate);
     else
       link = std::make_shared<TLimitedEditLink>(*this);
   };
   Grid->OnNewText = [this](PVirtualNode node, TColumnIndex column, const QString &text) {
     SetCell(int(node->Index()), column, text);
+  };
+  Grid->OnChecking = [this](PVirtualNode node, TCheckState &newState, bool &allowed) {
+    if (CanCheck && node->Index() < FRows.size())
+      allowed = CanCheck(int(node->Index()), newState == csCheckedNormal);
+  };
+  Grid->OnPaintText = [this](PVirtualNode node, TColumnIndex, QFont &font, QColor &) {
+    if (Bold && node->Index() < FRows.size() && Bold(FRows[node->Index()]))
+      font.setBold(true);
   };
   Grid->OnChecked = [this](PVirtualNode node) {
     const int column = boxColumn();
@@ -236,7 +249,8 @@ bool TListPane::editable(int row, int column) const
   if (row < 0 || row >= RowCount() || column < 0 || size_t(column) >= FColumns.size())
     return false;
   const TListColumnKind kind = FColumns[size_t(column)].Kind;
-  return (kind == TListColumnKind::Text || kind == TListColumnKind::Choice) &&
+  return (kind == TListColumnKind::Text || kind == TListColumnKind::Choice ||
+          kind == TListColumnKind::Date) &&
          (!Editable || Editable(FRows[size_t(row)], column));
 }
 

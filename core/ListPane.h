@@ -9,9 +9,10 @@
 //   table. A list whose table keeps removed rows marks them deleted: the save writes them so.
 // - Save writes the rows inside the save's scope. A failed save undoes the pending deletes with
 //   it: their rows come back where they were, and the cursor goes to the row that failed.
-// - Columns are text, read-only, a check box, the radio button of the list's one default row, or
-//   a choice of fixed texts. A text over a column's maximum length (in characters or in UTF-8
-//   bytes) is refused as typed: its warning is shown and the editor opens again with the text.
+// - Columns are text, read-only, a check box, the radio button of the list's one default row, a
+//   choice of fixed texts, or a date edited with a date picker. A text over a column's maximum length (in
+//   characters or in UTF-8 bytes) is refused as typed: its warning is shown and the editor opens again with
+//   the text.
 // - Required columns may not be blank and unique ones hold no two rows alike (trimmed, in any
 //   case); cells a predicate names are painted red.
 #pragma once
@@ -30,7 +31,7 @@
 
 class TVirtualStringTree;
 
-enum class TListColumnKind { Text, ReadOnly, Check, RadioDefault, Choice };
+enum class TListColumnKind { Text, ReadOnly, Check, RadioDefault, Choice, Date };
 enum class TLengthUnit { Characters, Utf8Bytes };
 
 struct TListColumn {
@@ -180,6 +181,13 @@ public:
   // Whether the grid's editor may take the text it holds (default: any text that fits); a refusal
   // tells itself and the editor stays open with the text, for the person to mend it.
   std::function<bool(int row, int column, const QString &text)> AcceptsText;
+  // Whether the row's box may take the state `checked` (default: yes); a refusal tells itself and
+  // the box keeps its state.
+  std::function<bool(int row, bool checked)> CanCheck;
+  // Rows drawn in bold.
+  std::function<bool(const TListRow &row)> Bold;
+  // The texts a Choice cell of the row offers (default: the column's Choices).
+  std::function<QStringList(const TListRow &row, int column)> ChoicesOf;
 
   // Reads the rows from the source; forgets the pending deletes.
   void Load();

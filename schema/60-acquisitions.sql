@@ -365,3 +365,86 @@ BEGIN
   SELECT NULL;
 END;
 /
+-- feeds FISCAL_YEAR.FISCAL_YEAR_ID
+CREATE SEQUENCE Fiscal_Year_Id_Seq START WITH 100 INCREMENT BY 1;
+
+-- The fiscal years of an institution.
+CREATE TABLE FISCAL_YEAR (
+  FISCAL_YEAR_ID               NUMBER(10)     NOT NULL,
+  INSTITUTION_ID               NUMBER(10),
+  FISCAL_YEAR                  VARCHAR2(80 CHAR),
+  BEGIN_DATE                   DATE,
+  END_DATE                     DATE,
+  -- 1: the institution's current fiscal year
+  IS_CURRENT                   NUMBER(1)      DEFAULT 0,
+  IS_DISABLED                  NUMBER(1)      DEFAULT 0,
+  ALTERNATE_NAME               VARCHAR2(30 CHAR),
+  MODIFIED_BY                  NUMBER(10),
+  TIMESTAMP                    DATE,
+  CONSTRAINT XPK_FISCAL_YEAR PRIMARY KEY (FISCAL_YEAR_ID)
+);
+
+-- The fund accounts of the fiscal years, kept by the acquisitions module; this tool only reads
+-- them. A leaf account is one that no account names as its parent.
+CREATE TABLE FUND_ACCOUNT (
+  INTERNAL_ACCT_ID             NUMBER(10)     NOT NULL,
+  ACCOUNT_NAME                 VARCHAR2(80 CHAR),
+  FISCAL_YEAR_ID               NUMBER(10),
+  PARENT_INTER_ACCT_ID         NUMBER(10),
+  -- 1: enabled
+  ENABLED_FLAG                 NUMBER(1)      DEFAULT 1,
+  CONSTRAINT XPK_FUND_ACCOUNT PRIMARY KEY (INTERNAL_ACCT_ID),
+  CONSTRAINT FK1_FUND_ACCOUNT FOREIGN KEY (FISCAL_YEAR_ID)
+    REFERENCES FISCAL_YEAR (FISCAL_YEAR_ID)
+);
+
+-- The accounts a distribution group charges, each with its share.
+CREATE TABLE DISTRIBUTION_GROUP_ACCOUNT (
+  GROUP_ID                     NUMBER(10)     NOT NULL,
+  INTERNAL_ACCT_ID             NUMBER(10)     NOT NULL,
+  PERCENT                      NUMBER(5,2),
+  CONSTRAINT FK2DISTRIBUTION_GROUP_ACCOUNT FOREIGN KEY (INTERNAL_ACCT_ID)
+    REFERENCES FUND_ACCOUNT (INTERNAL_ACCT_ID)
+);
+
+-- The taxes invoices carry; a deleted tax keeps its row (DELETED 1).
+CREATE TABLE INVOICE_TAX_TYPE (
+  TAX_ID                       NUMBER(10)     NOT NULL,
+  INSTITUTION_ID               NUMBER(10),
+  TAX_NAME                     VARCHAR2(80 CHAR),
+  EDI_TAX_ID                   VARCHAR2(10),
+  TAX_PERCENT                  NUMBER(7,4),
+  IS_DEFAULT                   NUMBER(1)      DEFAULT 0,
+  DELETED                      NUMBER(1)      DEFAULT 0,
+  -- 0: a fixed tax that may not be deleted
+  DELETION_ALLOWED             NUMBER(1)      DEFAULT 1,
+  -- the fund account charged, NULL = none
+  INTERNAL_ACCT_ID             NUMBER(10),
+  CONSTRAINT XPK_INVOICE_TAX_TYPE PRIMARY KEY (TAX_ID),
+  CONSTRAINT FK1_INVOICE_TAX_TYPE FOREIGN KEY (INTERNAL_ACCT_ID)
+    REFERENCES FUND_ACCOUNT (INTERNAL_ACCT_ID)
+);
+
+-- feeds INVOICE_FEE_TYPE.INTERNAL_FEE_ID
+CREATE SEQUENCE INVOICE_FEE_TYPE_PK_SEQ START WITH 100 INCREMENT BY 1;
+
+-- The fees invoices carry: line-item fees (IS_HEADER_FEE 0) and header fees (1), which name the
+-- fund account charged. A deleted fee keeps its row (DELETED 1).
+CREATE TABLE INVOICE_FEE_TYPE (
+  INTERNAL_FEE_ID              NUMBER(10)     NOT NULL,
+  IS_HEADER_FEE                NUMBER(1)      DEFAULT 0,
+  INSTITUTION_ID               NUMBER(10),
+  DESCRIPTION                  VARCHAR2(80 CHAR),
+  IS_DEFAULT                   NUMBER(1)      DEFAULT 0,
+  DELETED                      NUMBER(1)      DEFAULT 0,
+  -- 0: a fixed fee that may not be deleted
+  DELETION_ALLOWED             NUMBER(1)      DEFAULT 1,
+  -- header fees: the fund account charged, NULL = none
+  INTERNAL_ACCT_ID             NUMBER(10),
+  EDI_FEE_ID                   VARCHAR2(10),
+  MODIFIED_BY                  NUMBER(10),
+  TIMESTAMP                    DATE,
+  CONSTRAINT XPK_INVOICE_FEE_TYPE PRIMARY KEY (INTERNAL_FEE_ID),
+  CONSTRAINT FK1_INVOICE_FEE_TYPE FOREIGN KEY (INTERNAL_ACCT_ID)
+    REFERENCES FUND_ACCOUNT (INTERNAL_ACCT_ID)
+);
