@@ -1,6 +1,6 @@
 -- Tables of the copier's tests: a parent with the columns a failure line describes, a child
--- that refers to it, a fee that refers to it through an acquisition-account key, a table keyed
--- by a text and a date, a table without a key and one with long text.
+-- that refers to it, a table keyed by a text and a date, a table without a key and one with long
+-- text.
 
 CREATE TABLE CP_PARENT (
   PARENT_ID   NUMBER(10)   NOT NULL,
@@ -18,13 +18,6 @@ CREATE TABLE CP_CHILD (
   PASSWORD  VARCHAR2(20),
   CONSTRAINT XPK_CP_CHILD PRIMARY KEY (CHILD_ID),
   CONSTRAINT FK1_CP_CHILD FOREIGN KEY (PARENT_ID) REFERENCES CP_PARENT (PARENT_ID)
-);
-
-CREATE TABLE CP_FEE (
-  FEE_ID     NUMBER(10) NOT NULL,
-  ACCOUNT_ID NUMBER(10),
-  CONSTRAINT XPK_CP_FEE PRIMARY KEY (FEE_ID),
-  CONSTRAINT FK1_INVOICE_FEE_TYPE FOREIGN KEY (ACCOUNT_ID) REFERENCES CP_PARENT (PARENT_ID)
 );
 
 CREATE TABLE CP_KEYED (

@@ -126,7 +126,9 @@ TEST_F(GenericParamTest, TargetTakesTheSourceRowsAndKeepsAReferencedRowItReports
 TEST_F(GenericParamTest, RefusedInsertsNameTheConstraintAndEveryColumnWithoutPasswords)
 {
   source({"insert into CP_PARENT values (99, 'Account', null, null, null, 5)",
-          "insert into CP_CHILD values (1, 99, 'secret')", "insert into CP_FEE values (1, 99)"});
+          "insert into CP_CHILD values (1, 99, 'secret')",
+          "insert into FUND_ACCOUNT (INTERNAL_ACCT_ID) values (99)",
+          "insert into INVOICE_FEE_TYPE (INTERNAL_FEE_ID, INTERNAL_ACCT_ID) values (1, 99)"});
   struct TCase {
     const char *table;
     const char *line;
@@ -134,15 +136,22 @@ TEST_F(GenericParamTest, RefusedInsertsNameTheConstraintAndEveryColumnWithoutPas
   const TCase cases[] = {
       {"CP_CHILD", "Unable to insert row into CP_CHILD\r\nFK1_CP_CHILD constraint violated \r\n"
                    "        CHILD_ID: 1\r\n        PARENT_ID: 99\r\n        PASSWORD: ************"},
-      {"CP_FEE",
-       "Unable to insert row into CP_FEE\r\n Acquisition Accounts need  to be configured first! \r\n"
-       "        FEE_ID: 1\r\n        ACCOUNT_ID: 99"},
+      // A fee whose fund account the target lacks.
+      {"INVOICE_FEE_TYPE",
+       "Unable to insert row into INVOICE_FEE_TYPE\r\n Acquisition Accounts need  to be "
+       "configured first! \r\n"
+       "        INTERNAL_FEE_ID: 1\r\n        IS_HEADER_FEE: 0\r\n        INSTITUTION_ID: \r\n"
+       "        DESCRIPTION: \r\n        IS_DEFAULT: 0\r\n        DELETED: 0\r\n        DELETION_ALLOWED: "
+       "1\r\n"
+       "        INTERNAL_ACCT_ID: 99\r\n        EDI_FEE_ID: \r\n        MODIFIED_BY: \r\n        "
+       "TIMESTAMP: "},
   };
   for (const TCase &c : cases) {
     SCOPED_TRACE(c.table);
     FForm.Report.Restart();
     copyTable(QString::fromLatin1(c.table));
-    EXPECT_EQ(subItems(TCPParameterReport::Blue), QStringList{QString::fromLatin1(c.line)});
+    EXPECT_EQ(subItems(TCPParameterReport::Blue), QStringList{QString::fromLatin1(c.line)})
+        << subItems(TCPParameterReport::Blue).join("|").toStdString();
     EXPECT_EQ(rows(FTargetSession, QStringLiteral("select count(*) from ") + c.table), QStringList{"0"});
   }
 }
