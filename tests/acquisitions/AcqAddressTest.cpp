@@ -5,6 +5,7 @@
 #include "platform/ui/Components.h"
 #include "tests/support/db/FaultSweep.h"
 #include "tests/support/dialogs/DemoMainWindow.h"
+#include "tests/support/dialogs/ListDriver.h"
 #include "tests/support/ui/ScriptedInteraction.h"
 
 #include <QCheckBox>
@@ -378,12 +379,7 @@ TEST_F(AcqAddressTest, AFailedSaveIsUndoneToldAndKeepsEveryEdit)
       toggle(form, "Children's Corner");
       form.AddBtn->click();
       form.LibraryIdEdit->setText("NEW-1");
-      point.Arm(MainDM->MainSession, FPath);
-      if (point.Number)
-        Scripted().AnswerMessage(mrOk);
-      form.ApplyBtn->click();
-      point.Told = !Scripted().Messages().isEmpty();
-      point.Saved();
+      testsupport::SaveUnderFault(point, FPath, [&] { form.ApplyBtn->click(); });
       if (point.Number == 0)
         executions = point.Executions;
       const bool stored = point.Number == 0 || point.Number == executions;

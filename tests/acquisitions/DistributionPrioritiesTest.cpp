@@ -146,13 +146,8 @@ TEST_F(DistributionPrioritiesTest, AFailureInEitherWriteLeavesTheStoredPrioritie
     open([&](TAcqDistributionPrioritiesForm &dlg) {
       select(dlg, 2);
       dlg.MoveUpBtn->click();
-      point.Arm(MainDM->MainSession, FPath);
-      if (point.Number)
-        Scripted().AnswerMessage(mrOk);
       const int beeps = Scripted().Beeps();
-      dlg.SaveButton->click();
-      point.Told = !Scripted().Messages().isEmpty();
-      point.Saved();
+      testsupport::SaveUnderFault(point, FPath, [&] { dlg.SaveButton->click(); });
       if (point.Number && point.ErrorCode != 3113) {
         EXPECT_EQ(Scripted().Messages(), QStringList({"Database was not updated"}));
         EXPECT_EQ(Scripted().Beeps(), beeps + 1);

@@ -3,6 +3,7 @@
 #include "platform/ui/Components.h"
 #include "tests/support/db/FaultSweep.h"
 #include "tests/support/dialogs/DemoMainWindow.h"
+#include "tests/support/dialogs/ListDriver.h"
 #include "tests/support/ui/ScriptedInteraction.h"
 
 #include <QRadioButton>
@@ -60,12 +61,7 @@ TEST_F(InvoiceLineItemDisplayTest, AFailedSaveIsUndoneToldAndKeepsTheDialogOpen)
     exec("delete from SYSTEM_TOGGLE where PARAMETER_ID = 10064");
     open([&](TAcqsInvoiceLineItemDisplayDlg &dlg) {
       dlg.ReceivedPOLineItemsOnlyRB->setChecked(true);
-      point.Arm(MainDM->MainSession, FPath);
-      if (point.Number)
-        Scripted().AnswerMessage(mrOk);
-      dlg.SaveBtn->click();
-      point.Told = !Scripted().Messages().isEmpty();
-      point.Saved();
+      testsupport::SaveUnderFault(point, FPath, [&] { dlg.SaveBtn->click(); });
       if (point.Number && point.ErrorCode != 3113) {
         EXPECT_EQ(Scripted().Messages(), QStringList({"Database was not updated"}));
         EXPECT_TRUE(dlg.isVisible());

@@ -395,13 +395,8 @@ TEST_F(ASRRouteConfigTest, AFailedSaveWritesNeitherRouteNorWayStationsNorPatronT
       addWayStations(dlg, {0, 1});
       select(dlg.AvailablePatronTypesList, {0, 1});
       dlg.AddPatronTypeButton->click();
-      point.Arm(MainDM->MainSession, FPath);
-      if (point.Number)
-        Scripted().AnswerMessage(mrOk);
       TBeepCounter beeps;
-      dlg.SaveButton->click();
-      point.Told = !Scripted().Messages().isEmpty();
-      point.Saved();
+      testsupport::SaveUnderFault(point, FPath, [&] { dlg.SaveButton->click(); });
       EXPECT_EQ(dlg.isVisible(), point.Number != 0);
       if (point.Number && point.ErrorCode != 3113) {
         EXPECT_EQ(Scripted().Messages(), QStringList({"Error while Saving!  The database was not updated"}));
@@ -446,12 +441,7 @@ TEST_F(ASRRouteConfigTest, AFailedApplyIsUndoneToldAndKeepsTheChoice)
       Scripted().AnswerModal([&](TForm &form) {
         auto &apply = dynamic_cast<TApplyASRRoutePatronTypesForm &>(form);
         select(apply.RouteTree, {0, 1});
-        point.Arm(MainDM->MainSession, FPath);
-        if (point.Number)
-          Scripted().AnswerMessage(mrOk);
-        apply.OKBtn->click();
-        point.Told = !Scripted().Messages().isEmpty();
-        point.Saved();
+        testsupport::SaveUnderFault(point, FPath, [&] { apply.OKBtn->click(); });
         EXPECT_EQ(apply.IsModal(), point.Number != 0);
         if (point.Number) {
           EXPECT_EQ(apply.RouteTree->SelectedCount(), 2u);

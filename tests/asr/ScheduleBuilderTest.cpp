@@ -15,9 +15,9 @@ QStringList shown(const TScheduleBuilder &builder)
     int hour, minute, second, ms;
     DecodeTime(slot.NormalizedTime(), hour, minute, second, ms);
     listed << QStringLiteral("%1:%2 %3")
-                 .arg(hour, 2, 10, QLatin1Char('0'))
-                 .arg(minute, 2, 10, QLatin1Char('0'))
-                 .arg(QLatin1String(dayNames[slot.Day]));
+                  .arg(hour, 2, 10, QLatin1Char('0'))
+                  .arg(minute, 2, 10, QLatin1Char('0'))
+                  .arg(QLatin1String(dayNames[slot.Day]));
   }
   return listed;
 }

@@ -190,12 +190,7 @@ TEST_F(FormatFilterDialogsTest, AFailedSaveKeepsTheDialogOpenWithTheEditedFilter
       list.Type(2, 0, "Films");
       list.Select({0});
       dlg.DeleteButton->click();
-      point.Arm(MainDM->MainSession, FPath);
-      if (point.Number)
-        Scripted().AnswerMessage(mrOk);
-      dlg.SaveBtn->click();
-      point.Told = !Scripted().Messages().isEmpty();
-      point.Saved();
+      testsupport::SaveUnderFault(point, FPath, [&] { dlg.SaveBtn->click(); });
       EXPECT_EQ(dlg.isVisible(), point.Number != 0);
       if (point.Number) {
         EXPECT_EQ(list.Column(0), QStringList({"Serials", "Films"}));

@@ -3,6 +3,7 @@
 #include "marc/MARCUnit.h"
 #include "tests/support/db/FaultSweep.h"
 #include "tests/support/dialogs/DemoMainWindow.h"
+#include "tests/support/dialogs/ListDriver.h"
 #include "tests/support/ui/ScriptedInteraction.h"
 
 #include <QStringList>
@@ -172,12 +173,8 @@ TEST_F(FormatFiltersTest, AFailedSaveLeavesTheStoredRowTellsAndAnswersFalse)
     TFormatFiltersManager manager(MainDM->MainSession);
     TFormatFilterList filters = manager.Load();
     filters.erase(filters.begin());
-    point.Arm(MainDM->MainSession, FPath);
-    if (point.Number)
-      Scripted().AnswerMessage(mrOk);
-    const bool saved = manager.Save(filters);
-    point.Told = !Scripted().Messages().isEmpty();
-    point.Saved();
+    bool saved = false;
+    testsupport::SaveUnderFault(point, FPath, [&] { saved = manager.Save(filters); });
     EXPECT_EQ(saved, point.Number == 0);
     if (point.Number && point.ErrorCode != 3113) {
       EXPECT_EQ(Scripted().Messages(), QStringList({"Database was not updated"}));

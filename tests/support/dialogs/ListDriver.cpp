@@ -83,4 +83,15 @@ QString TListDriver::EditorText() const
   return link ? link->Edit()->text() : QString();
 }
 
+void SaveUnderFault(TFaultPoint &point, const QString &path, const std::function<void()> &save,
+                    const QStringList &told)
+{
+  point.Arm(MainDM->MainSession, path);
+  if (point.Number)
+    Scripted().AnswerMessage(mrOk);
+  save();
+  point.Told = told.isEmpty() ? !Scripted().Messages().isEmpty() : Scripted().Messages() == told;
+  point.Saved();
+}
+
 } // namespace testsupport

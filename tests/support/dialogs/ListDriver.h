@@ -64,6 +64,12 @@ template <class T> struct TListSaveSweep {
   std::function<void(T &, const TFaultPoint &)> After = {};
 };
 
+// One save of a sweep run through the main session: the fault armed, a failure's message box
+// answered OK, the save run, the user told when the messages shown are `told` (empty: any message),
+// and the run checked. `path` is the fixture's database path.
+void SaveUnderFault(TFaultPoint &point, const QString &path, const std::function<void()> &save,
+                    const QStringList &told = {});
+
 // The save runs cleanly, then fails at every statement and at the commit, with each error; the
 // database must hold what it held before or after, nothing may be pending, and the user must have
 // been told. `path` is the fixture's database path.
@@ -72,13 +78,8 @@ template <class T> void SweepListSave(const QString &path, const TListSaveSweep<
   SweepSaveFaults([&](TFaultPoint &point) {
     sweep.OpenFresh([&](T &dialog) {
       sweep.Edit(dialog);
-      point.Arm(MainDM->MainSession, path);
-      if (point.Number)
-        Scripted().AnswerMessage(mrOk);
-      sweep.Save(dialog);
-      point.Told =
-          sweep.Told.isEmpty() ? !Scripted().Messages().isEmpty() : Scripted().Messages() == sweep.Told;
-      point.Saved();
+      SaveUnderFault(
+          point, path, [&] { sweep.Save(dialog); }, sweep.Told);
       if (sweep.After)
         sweep.After(dialog, point);
       Scripted().ClearRequests();
