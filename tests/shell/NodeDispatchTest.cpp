@@ -325,8 +325,8 @@ TEST_F(NodeDispatchTest, ADialogThatIsNotBuiltOrLacksAModeCallIsNamedInTheStatus
 {
   connectAdmin();
   const QString connected = Form->StatusBar->SimpleText();
-  for (const char *name : {"TEnrichedTypeForm", "TAcqsTaxesDlg"})
-    ASSERT_FALSE(TDialogRegistry::Instance().FindClass(name)) << "the test needs a dialog that is not built";
+  // With nothing registered every row names a dialog that is not built.
+  TDialogRegistry::Instance().Clear();
   Form->AcquisitionsTree->SetSelected(findNode(NodeKey::AcqTaxes));
   Form->DispatchSelectedNode(Form->AcquisitionsTree);
   EXPECT_EQ(Form->StatusBar->SimpleText(), "Taxes: the dialog TAcqsTaxesDlg is not in this version yet.");
