@@ -1,5 +1,6 @@
 #include "marc/ListEditors.h"
 
+#include "marc/EntryEvents.h"
 #include "marc/MARCView.h"
 #include "marc/StringWizardUnit.h"
 #include "platform/rtl/Beep.h"
@@ -7,8 +8,6 @@
 #include "platform/ui/DialogChrome.h"
 #include "platform/ui/Interaction.h"
 
-#include <QEvent>
-#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -24,37 +23,6 @@ QString Text(const QByteArray &bytes)
 {
   return QString::fromUtf8(bytes);
 }
-
-bool IsEnter(const QKeyEvent *event)
-{
-  return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-}
-
-// Runs the handler when the widget loses the focus to another control of its window (not when a
-// message box or another window takes it).
-class TExitFilter final : public QObject {
-public:
-  TExitFilter(QWidget *widget, std::function<void()> handler) : QObject(widget), FHandler(std::move(handler))
-  {
-    widget->installEventFilter(this);
-  }
-
-protected:
-  bool eventFilter(QObject *watched, QEvent *event) override
-  {
-    if (event->type() == QEvent::FocusOut) {
-      const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-      // After the edit has finished losing the focus, so that the handler can give it back.
-      if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-        QMetaObject::invokeMethod(
-            this, [this] { ui::RunHandler(FHandler); }, Qt::QueuedConnection);
-    }
-    return QObject::eventFilter(watched, event);
-  }
-
-private:
-  std::function<void()> FHandler;
-};
 
 } // namespace
 
@@ -250,17 +218,17 @@ TFormatListEditor::TFormatListEditor(QWidget *owner)
 {
   ui::OnEvent(FTypesEdit, &QLineEdit::textEdited, this, [this] { LetterSetEdited(FTypesEdit); });
   ui::OnEvent(FBibLevelsEdit, &QLineEdit::textEdited, this, [this] { LetterSetEdited(FBibLevelsEdit); });
-  new TExitFilter(FTypesEdit, [this] { IsValidTypes(); });
-  new TExitFilter(FBibLevelsEdit, [this] { IsValidBibLevels(); });
+  marc::OnExit(FTypesEdit, [this] { IsValidTypes(); });
+  marc::OnExit(FBibLevelsEdit, [this] { IsValidBibLevels(); });
   ui::OnKeyPress(NameEdit(), [this](QKeyEvent *event) {
-    if (!IsEnter(event))
+    if (!marc::IsEnter(event))
       return false;
     FTypesEdit->setFocus();
     FTypesEdit->selectAll();
     return true;
   });
   ui::OnKeyPress(FTypesEdit, [this](QKeyEvent *event) {
-    if (!IsEnter(event))
+    if (!marc::IsEnter(event))
       return false;
     ui::RunHandler([this] {
       if (IsValidTypes())
@@ -269,7 +237,7 @@ TFormatListEditor::TFormatListEditor(QWidget *owner)
     return true;
   });
   ui::OnKeyPress(FBibLevelsEdit, [this](QKeyEvent *event) {
-    if (!IsEnter(event))
+    if (!marc::IsEnter(event))
       return false;
     ui::RunHandler([this] {
       if (IsValidBibLevels())
@@ -405,7 +373,7 @@ TLanguageListEditor::TLanguageListEditor(QWidget *owner)
                             .NamesNotUnique = QStringLiteral("All Language Names must be unique")})
 {
   ui::OnKeyPress(NameEdit(), [this](QKeyEvent *event) {
-    if (!IsEnter(event))
+    if (!marc::IsEnter(event))
       return false;
     ui::RunHandler([this] { NewEntry(); });
     return true;

@@ -114,6 +114,10 @@ public:
   int PrimaryItemCount(int row) const { return RowItemCount(TRowFamily::Primary, row); }
   // Every language tag of the row keeps only its label (and its variant mark).
   void ClearPrimaryRow(int row);
+  // The row's tag goes in every language; the rows after it move up one.
+  void DeletePrimaryRow(int row);
+  // The row's tag takes the place of row To's tag in every language.
+  void MovePrimaryRow(int from, int to);
 
   // Tag entries ($b of the base tag).
   QList<QByteArray> GetPrimaryTags(int row) const { return RowTagEntries(TRowFamily::Primary, row); }

@@ -7,6 +7,7 @@
 #include "core/SystemParameters.h"
 #include "core/ViewTypes.h"
 #include "marc/ListEditors.h"
+#include "marc/PrimaryDisplayPage.h"
 #include "platform/oracle/LOBLocator.h"
 #include "platform/oracle/Session.h"
 #include "platform/rtl/Beep.h"
@@ -193,6 +194,7 @@ TMARCViewEditForm::TMARCViewEditForm(QWidget *owner)
     FPages[page] = ui::Named(new QWidget(PageControl), PageNames[page]);
     PageControl->addTab(FPages[page], PageCaptions[page]);
   }
+  new TPrimaryDisplayPage(*this);
   // Save is no default button: Enter belongs to the pages' fields.
   SaveButton = ui::Named(new TButton(QStringLiteral("Save"), this), "SaveButton");
   SaveButton->SetOnClick([this] { StoreView(); });

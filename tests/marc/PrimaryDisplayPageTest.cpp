@@ -1,0 +1,559 @@
+#include "marc/PrimaryDisplayPage.h"
+#include "core/NodeKeys.h"
+#include "core/QueryHelpers.h"
+#include "core/SafeOracleQuery.h"
+#include "platform/oracle/Session.h"
+#include "platform/ui/Components.h"
+#include "tests/support/TestSupport.h"
+#include "tests/support/dialogs/DemoMainWindow.h"
+#include "tests/support/ui/ScriptedInteraction.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QRadioButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using testsupport::Scripted;
+
+namespace {
+
+using TTags = QList<std::pair<QString, QByteArray>>;
+
+class PrimaryDisplayPageTest : public TDemoMainWindowTest {
+protected:
+  // The editor opened from File > MARC View Editor, showing a view file of the List of Titles type
+  // that holds the tags given (number, indicators, display text).
+  void openViewFile(const QList<std::tuple<QString, QByteArray, QByteArray>> &tags,
+                    const std::function<void(TMARCViewEditForm &, TPrimaryDisplayPage &)> &drive)
+  {
+    TMARCView view;
+    for (const auto &[number, indicators, text] : tags)
+      view.AddTag(number, indicators, text);
+    view.AddViewTag("999", "", false, "\\a 20001");
+    const QString fileName = FDir.filePath(QStringLiteral("view%1.REC").arg(++FFiles));
+    view.SaveToFile(fileName);
+    if (!MainDM->AppLoggedOn)
+      connectAdmin();
+    Form->OPACTree->SetSelected(nullptr);
+    bool shown = false;
+    Scripted().AnswerModal([&](TForm &form) {
+      shown = true;
+      auto &editor = dynamic_cast<TMARCViewEditForm &>(form);
+      Scripted().AnswerFile(fileName);
+      editor.OpenMenuItem->trigger();
+      auto *page = editor.findChild<TPrimaryDisplayPage *>();
+      EXPECT_NE(page, nullptr);
+      if (page)
+        drive(editor, *page);
+      // Leaving without saving is confirmed.
+      if (editor.Modified())
+        Scripted().AnswerMessage(mrYes);
+      if (form.isVisible())
+        form.Close();
+    });
+    Form->MARCViewEditorMenuItem->trigger();
+    EXPECT_TRUE(shown);
+  }
+  static void type(QLineEdit *edit, const QString &text)
+  {
+    edit->selectAll();
+    QTest::keyClicks(edit, text);
+  }
+  static void leave(QWidget *edit)
+  {
+    QFocusEvent event(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(edit, &event);
+    QApplication::processEvents();
+  }
+  static QStringList items(const QListWidget *list)
+  {
+    QStringList texts;
+    for (int n = 0; n < list->count(); ++n)
+      texts.append(list->item(n)->text());
+    return texts;
+  }
+  static QList<QByteArray> tagTexts(const TMARCView &view, int number)
+  {
+    QList<QByteArray> texts;
+    for (int n = 0; n < view.GetTagCount(number); ++n)
+      texts.append(view.GetTag(number, n)->GetIndicators() + "|" + view.GetTag(number, n)->GetDisplayText());
+    return texts;
+  }
+
+  int FFiles = 0;
+};
+
+// A view of two languages besides the default, one format besides it, and a label "Title" of
+// the default format in each language.
+const QList<std::tuple<QString, QByteArray, QByteArray>> TwoLanguages = {
+    {"025", "", "\\a Serials"},
+    {"050", "", "\\a French \\a German"},
+    {"100", "", "\\a Title \\b 245**00 \\f %a*"},
+    {"101", "", "\\a Titre \\f %a*"},
+    {"102", "", "\\a Titel \\f %a*"},
+};
+
+TEST_F(PrimaryDisplayPageTest, ANewLabelGetsATagInEveryLanguageOfTheFormatAndVariant)
+{
+  openViewFile(TwoLanguages, [&](TMARCViewEditForm &editor, TPrimaryDisplayPage &page) {
+    EXPECT_EQ(items(page.PrimaryTagLabelListBox), QStringList{"Title"});
+    EXPECT_FALSE(page.TagLabelEdit->isEnabled());
+    EXPECT_FALSE(page.DeleteTagLabelButton->isEnabled());
+
+    // The format "Serials" has no labels yet.
+    editor.FormatMenu->actions()[1]->trigger();
+    EXPECT_EQ(page.PrimaryTagLabelListBox->count(), 0);
+    page.NewTagLabelButton->click();
+    EXPECT_EQ(items(page.PrimaryTagLabelListBox), QStringList{"NewTagLabel"});
+    EXPECT_EQ(page.PrimaryTagLabelListBox->currentRow(), 0);
+    EXPECT_EQ(page.TagLabelEdit->text(), "NewTagLabel");
+    EXPECT_TRUE(page.TagLabelEdit->isEnabled());
+    EXPECT_EQ(page.TagLabelEdit->selectedText(), "NewTagLabel");
+    EXPECT_EQ(page.PrimaryTagListComboBox->currentText(), "Normal Tag");
+    EXPECT_TRUE(editor.Modified());
+    // Showing the label gives it the 880 mode "Ignore 880" in its base tag.
+    EXPECT_EQ(tagTexts(*editor.View(), 100).last(), " 1|\\a NewTagLabel \\n 0");
+    for (const int number : {101, 102})
+      EXPECT_EQ(tagTexts(*editor.View(), number).last(), " 1|\\a NewTagLabel") << number;
+
+    // Renaming names the label in the current language only.
+    type(page.TagLabelEdit, "Journal");
+    EXPECT_EQ(items(page.PrimaryTagLabelListBox), QStringList{"Journal"});
+    EXPECT_EQ(tagTexts(*editor.View(), 100).last(), " 1|\\a Journal \\n 0");
+    EXPECT_EQ(tagTexts(*editor.View(), 101).last(), " 1|\\a NewTagLabel");
+  });
+
+  // A view whose labels are UNIMARC ones is shown in UNIMARC, and its new labels are UNIMARC too.
+  openViewFile({{"100", "", "\\a Titre \\b 200**00 \\f %a* \\9 1"}},
+               [&](TMARCViewEditForm &editor, TPrimaryDisplayPage &page) {
+                 ASSERT_TRUE(editor.UNIMARCMenuItem->isChecked());
+                 page.NewTagLabelButton->click();
+                 EXPECT_EQ(items(page.PrimaryTagLabelListBox), (QStringList{"Titre", "NewTagLabel"}));
+                 EXPECT_EQ(tagTexts(*editor.View(), 100).last(), "|\\a NewTagLabel \\9 1 \\n 0");
+               });
+}
+
+TEST_F(PrimaryDisplayPageTest, ShownFormsAreStoredAsTheViewHoldsThem)
+{
+  openViewFile(TwoLanguages, [&](TMARCViewEditForm &editor, TPrimaryDisplayPage &page) {
+    TMARCView &view = *editor.View();
+    page.PrimaryTagLabelListBox->setCurrentRow(0);
+    EXPECT_EQ(items(page.PrimaryTagListBox), QStringList{"245**01"});
+    EXPECT_EQ(items(page.PrimaryFixedFieldSubfieldListBox), QStringList{"%a*"});
+
+    // Tags: the occurrence is held one less, "**" as it is.
+    page.NewTagButton->click();
+    EXPECT_EQ(items(page.PrimaryTagListBox), (QStringList{"245**01", "100****"}));
+    EXPECT_EQ(page.PrimaryTagNumberEdit->selectedText(), "100");
+    type(page.PrimaryTagNumberEdit, "245");
+    type(page.PrimaryTagOccurrenceEdit, "12");
+    EXPECT_EQ(items(page.PrimaryTagListBox), (QStringList{"245**01", "245**12"}));
+    EXPECT_EQ(view.GetPrimaryTags(0), (QList<QByteArray>{"245**00", "245**11"}));
+    type(page.PrimaryTagOccurrenceEdit, "**");
+    EXPECT_EQ(view.GetPrimaryTags(0), (QList<QByteArray>{"245**00", "245****"}));
+    // A control field shows no indicators and keeps "**" in the view.
+    type(page.PrimaryTagNumberEdit, "008");
+    QTest::keyClick(page.PrimaryTagNumberEdit, Qt::Key_Return);
+    EXPECT_EQ(page.PrimaryTagIndicatorEdit->text(), "NA");
+    EXPECT_FALSE(page.PrimaryTagIndicatorEdit->isEnabled());
+    type(page.PrimaryTagOccurrenceEdit, "01");
+    EXPECT_EQ(view.GetPrimaryTags(0), (QList<QByteArray>{"245**00", "008**00"}));
+
+    // Subfields: the occurrence right after the code is held one less.
+    page.PrimaryFixedFieldSubfieldListBox->setCurrentRow(0);
+    type(page.PrimaryFixedFieldSubfieldEdit, "2%a2");
+    EXPECT_EQ(items(page.PrimaryFixedFieldSubfieldListBox), QStringList{"2%a2"});
+    EXPECT_EQ(view.GetPrimaryElements(0), QList<QByteArray>{"2%a1"});
+
+    // Punctuation: a blank at the end of the beginning text, or the start of the ending text, is
+    // marked with "#".
+    type(page.BeginPunctEdit, "word ");
+    type(page.EndPunctEdit, " end");
+    EXPECT_EQ(view.GetBeginPunctuation(0), "word #");
+    EXPECT_EQ(view.GetEndPunctuation(0), "# end");
+    page.PrimaryTagLabelListBox->setCurrentRow(-1);
+    EXPECT_EQ(page.BeginPunctEdit->text(), "");
+    page.PrimaryTagLabelListBox->setCurrentRow(0);
+    EXPECT_EQ(page.BeginPunctEdit->text(), "word ");
+    EXPECT_EQ(page.EndPunctEdit->text(), " end");
+    EXPECT_EQ(items(page.PrimaryFixedFieldSubfieldListBox), QStringList{"2%a2"});
+    page.BeginPunctEdit->selectAll();
+    QTest::keyClick(page.BeginPunctEdit, Qt::Key_Delete);
+    EXPECT_EQ(view.GetTagLabels(), QList<QByteArray>{"Title"});
+    EXPECT_EQ(view.GetTag(100, 0)->CountSubfield('d'), 0);
+  });
+}
+
+TEST_F(PrimaryDisplayPageTest, ChangingALabelWithDataToLeaderAsksFirst)
+{
+  openViewFile(TwoLanguages, [&](TMARCViewEditForm &editor, TPrimaryDisplayPage &page) {
+    TMARCView &view = *editor.View();
+    page.PrimaryTagLabelListBox->setCurrentRow(0);
+    const QList<QByteArray> before = tagTexts(view, 100) + tagTexts(view, 101) + tagTexts(view, 102);
+    const QString question =
+        "Do you really want to delete all of the data defined for the selected tag label?";
+
+    Scripted().AnswerMessage(mrCancel);
+    page.PrimaryTagListComboBox->setCurrentIndex(1);
+    EXPECT_EQ(Scripted().Messages(), QStringList{question});
+    EXPECT_EQ(page.PrimaryTagListComboBox->currentText(), "Normal Tag");
+    EXPECT_EQ(tagTexts(view, 100) + tagTexts(view, 101) + tagTexts(view, 102), before);
+    EXPECT_EQ(items(page.PrimaryTagListBox), QStringList{"245**01"});
+    EXPECT_TRUE(page.PrimaryTagListBox->isEnabled());
+
+    Scripted().ClearRequests();
+    Scripted().AnswerMessage(mrOk);
+    page.PrimaryTagListComboBox->setCurrentIndex(1);
+    EXPECT_EQ(Scripted().Messages(), QStringList{question});
+    EXPECT_EQ(tagTexts(view, 100), QList<QByteArray>{"|\\a Title \\b Leader"});
+    EXPECT_EQ(tagTexts(view, 101), QList<QByteArray>{"|\\a Titre"});
+    EXPECT_EQ(tagTexts(view, 102), QList<QByteArray>{"|\\a Titel"});
+    EXPECT_EQ(page.PrimaryTagListBox->count(), 0);
+    EXPECT_FALSE(page.PrimaryTagListBox->isEnabled());
+    EXPECT_FALSE(page.NewTagButton->isEnabled());
+    EXPECT_FALSE(page.ShowAllFoundRadioButton->isEnabled());
+    EXPECT_FALSE(page.Tag880SelectionCombo->isEnabled());
+    EXPECT_FALSE(page.ShowAsSearchLinkCheckBox->isEnabled());
+    // A leader label lists fixed fields.
+    EXPECT_TRUE(page.NewPrimaryFixedFieldSubfieldButton->isEnabled());
+    page.NewPrimaryFixedFieldSubfieldButton->click();
+    EXPECT_EQ(items(page.PrimaryFixedFieldSubfieldListBox), QStringList{"%1.1"});
+    EXPECT_EQ(page.PrimaryFixedFieldSubfieldEdit->selectedText(), "1.1");
+
+    // Back to a normal tag: the leader goes from the tag list.
+    page.PrimaryTagListComboBox->setCurrentIndex(0);
+    EXPECT_TRUE(page.PrimaryTagListBox->isEnabled());
+    EXPECT_TRUE(view.GetPrimaryTags(0).isEmpty());
+    EXPECT_TRUE(page.ShowAllFoundRadioButton->isChecked());
+  });
+}
+
+TEST_F(PrimaryDisplayPageTest, SearchFieldsFollowTheirEntriesAndUncheckingTheLinkDropsItsData)
+{
+  openViewFile(
+      {{"100", "",
+        "\\a Subject \\b 650**** \\f %a* \\f %x* \\f %z* \\j Exists \\k Old \\l First "
+        "\\m 21 \\r AU \\p 0,2 \\q Exists \\s 760"}},
+      [&](TMARCViewEditForm &editor, TPrimaryDisplayPage &page) {
+        TMARCView &view = *editor.View();
+        page.PrimaryTagLabelListBox->setCurrentRow(0);
+        EXPECT_TRUE(page.ShowAsSearchLinkCheckBox->isChecked());
+        EXPECT_EQ(page.PrimarySearchTypeCombo->currentText(), "AU: Subject");
+        EXPECT_EQ(page.NonFilingIndicatorRadioGroup->ItemIndex(), 1);
+        EXPECT_TRUE(page.ShowSearchLinksBySubfieldCheckbox->isChecked());
+        EXPECT_EQ(page.LinkingEntryFieldsMARCCodeEdit->text(), "760");
+        // 650 is no linking entry field.
+        EXPECT_FALSE(page.LinkingEntryFieldsMARCCodeEdit->isEnabled());
+        const auto checked = [&] {
+          QList<int> rows;
+          for (int n = 0; n < page.PrimaryFixedFieldSubfieldListBox->count(); ++n)
+            if (page.PrimaryFixedFieldSubfieldListBox->item(n)->checkState() == Qt::Checked)
+              rows.append(n);
+          return rows;
+        };
+        EXPECT_EQ(checked(), (QList<int>{0, 2}));
+
+        page.PrimaryFixedFieldSubfieldListBox->setCurrentRow(1);
+        Scripted().AnswerMessage(mrOk);
+        page.DeletePrimaryFixedFieldSubfieldButton->click();
+        EXPECT_EQ(Scripted().Messages(), QStringList{"Do you really want to delete the selected subfield?"});
+        EXPECT_EQ(items(page.PrimaryFixedFieldSubfieldListBox), (QStringList{"%a*", "%z*"}));
+        EXPECT_EQ(checked(), (QList<int>{0, 1}));
+        EXPECT_EQ(view.GetSearchLinkFields(0), "0,1");
+        EXPECT_EQ(page.PrimaryFixedFieldSubfieldListBox->currentRow(), 1);
+
+        // A box clicked off leaves the search fields.
+        page.PrimaryFixedFieldSubfieldListBox->item(0)->setCheckState(Qt::Unchecked);
+        EXPECT_EQ(view.GetSearchLinkFields(0), "1");
+
+        editor.DeleteWarningsMenuItem->trigger();
+        Scripted().ClearRequests();
+        page.ShowAsSearchLinkCheckBox->click();
+        EXPECT_TRUE(Scripted().Messages().isEmpty());
+        const TMARCTag *tag = view.GetTag(100, 0);
+        for (const char code : {'j', 'k', 'l', 'm', 'r', 'p', 's'})
+          EXPECT_EQ(tag->CountSubfield(code), 0) << code;
+        EXPECT_EQ(tag->CountSubfield('q'), 1);
+        EXPECT_EQ(checked(), QList<int>{});
+        EXPECT_FALSE(page.PrimaryFixedFieldSubfieldListBox->item(0)->flags() & Qt::ItemIsUserCheckable);
+        EXPECT_FALSE(page.PrimarySearchTypeCombo->isEnabled());
+        EXPECT_EQ(page.PrimarySearchTypeCombo->currentIndex(), -1);
+        EXPECT_FALSE(page.NonFilingIndicatorRadioGroup->isEnabled());
+      });
+}
+
+TEST_F(PrimaryDisplayPageTest, CheckingTheLinkAsksForItsSettings)
+{
+  openViewFile({{"100", "", "\\a Series \\b 780**** \\f %t*"}},
+               [&](TMARCViewEditForm &editor, TPrimaryDisplayPage &page) {
+                 TMARCView &view = *editor.View();
+                 page.PrimaryTagLabelListBox->setCurrentRow(0);
+                 EXPECT_FALSE(page.PrimarySearchTypeCombo->isEnabled());
+                 page.ShowAsSearchLinkCheckBox->click();
+                 EXPECT_TRUE(view.IsSearchLink(0));
+                 EXPECT_TRUE(page.PrimarySearchTypeCombo->isEnabled());
+                 EXPECT_EQ(page.NonFilingIndicatorRadioGroup->ItemIndex(), 0);
+                 // 780 is a linking entry field.
+                 EXPECT_TRUE(page.LinkingEntryFieldsMARCCodeEdit->isEnabled());
+                 page.PrimarySearchTypeCombo->setCurrentIndex(3);
+                 emit page.PrimarySearchTypeCombo->activated(3);
+                 EXPECT_EQ(view.GetSearchType(0), "BR: Call Number");
+                 EXPECT_EQ(view.GetTag(100, 0)->GetSubfield('r', 0), "BR");
+                 EXPECT_EQ(view.GetTag(100, 0)->GetSubfield('m', 0), "20");
+                 page.NonFilingIndicatorRadioGroup->SetItemIndex(2);
+                 EXPECT_TRUE(view.IsNonFilingSecond(0));
+                 page.PrimaryFixedFieldSubfieldListBox->item(0)->setCheckState(Qt::Checked);
+                 EXPECT_EQ(view.GetSearchLinkFields(0), "0");
+                 type(page.LinkingEntryFieldsMARCCodeEdit, "w");
+                 leave(page.LinkingEntryFieldsMARCCodeEdit);
+                 EXPECT_EQ(view.GetLinkingEntryCode(0), "w");
+
+                 // With warnings on, Cancel keeps the link.
+                 Scripted().AnswerMessage(mrCancel);
+                 page.ShowAsSearchLinkCheckBox->click();
+                 EXPECT_TRUE(page.ShowAsSearchLinkCheckBox->isChecked());
+                 EXPECT_TRUE(view.IsSearchLink(0));
+                 EXPECT_EQ(view.GetSearchLinkFields(0), "0");
+               });
+}
+
+TEST_F(PrimaryDisplayPageTest, DeletingAndMovingALabelActOnItsOwnVariantInEveryLanguage)
+{
+  openViewFile({{"050", "", "\\a French"},
+                {"100", "", "\\a Call Number \\b 090**00 \\f %a*"},
+                {"100", "", "\\a Cote \\b 690**00 \\f %a* \\9 1"},
+                {"100", "", "\\a Title \\b 245**00 \\f %a*"},
+                {"101", "", "\\a Numero \\f %a*"},
+                {"101", "", "\\a Cote FR \\f %a* \\9 1"},
+                {"101", "", "\\a Titre \\f %a*"}},
+               [&](TMARCViewEditForm &editor, TPrimaryDisplayPage &page) {
+                 TMARCView &view = *editor.View();
+                 EXPECT_EQ(items(page.PrimaryTagLabelListBox), (QStringList{"Call Number", "Title"}));
+                 page.PrimaryTagLabelListBox->setCurrentRow(0);
+                 EXPECT_FALSE(page.MovePrimaryTagLabelUpButton->isEnabled());
+                 EXPECT_TRUE(page.MovePrimaryTagLabelDownButton->isEnabled());
+                 page.MovePrimaryTagLabelDownButton->click();
+                 EXPECT_EQ(items(page.PrimaryTagLabelListBox), (QStringList{"Title", "Call Number"}));
+                 EXPECT_EQ(page.PrimaryTagLabelListBox->currentRow(), 1);
+                 EXPECT_EQ(view.GetTagLabels(), (QList<QByteArray>{"Title", "Call Number"}));
+                 view.CurrentLanguage = 1;
+                 EXPECT_EQ(view.GetTagLabels(), (QList<QByteArray>{"Titre", "Numero"}));
+                 view.CurrentLanguage = 0;
+
+                 Scripted().AnswerMessage(mrOk);
+                 page.DeleteTagLabelButton->click();
+                 EXPECT_EQ(Scripted().Messages(),
+                           QStringList{"Do you really want to delete the selected tag label?"});
+                 EXPECT_EQ(items(page.PrimaryTagLabelListBox), QStringList{"Title"});
+                 EXPECT_EQ(page.PrimaryTagLabelListBox->currentRow(), 0);
+                 EXPECT_EQ(page.TagLabelEdit->text(), "Title");
+                 EXPECT_EQ(tagTexts(view, 100), (QList<QByteArray>{"|\\a Cote \\b 690**00 \\f %a* \\9 1",
+                                                                   "|\\a Title \\b 245**00 \\f %a* \\n 0"}));
+                 EXPECT_EQ(tagTexts(view, 101),
+                           (QList<QByteArray>{"|\\a Cote FR \\f %a* \\9 1", "|\\a Titre \\f %a*"}));
+
+                 // The UNIMARC label is still there.
+                 editor.View()->MarcVariant = 1;
+                 EXPECT_EQ(view.GetTagLabels(), QList<QByteArray>{"Cote"});
+                 editor.View()->MarcVariant = 0;
+
+                 editor.DeleteWarningsMenuItem->trigger();
+                 page.DeleteTagLabelButton->click();
+                 EXPECT_EQ(page.PrimaryTagLabelListBox->count(), 0);
+                 EXPECT_FALSE(page.TagLabelEdit->isEnabled());
+                 EXPECT_FALSE(page.DeleteTagLabelButton->isEnabled());
+                 EXPECT_EQ(view.GetTagCount(100), 1);
+               });
+}
+
+TEST_F(PrimaryDisplayPageTest, ShowSettingsFollowTheRadiosAndCounts)
+{
+  openViewFile({{"100", "", "\\a Author \\b 100**00 \\c Last3 \\f %a*"}},
+               [&](TMARCViewEditForm &editor, TPrimaryDisplayPage &page) {
+                 TMARCView &view = *editor.View();
+                 page.PrimaryTagLabelListBox->setCurrentRow(0);
+                 EXPECT_TRUE(page.ShowOnlytheLastNRadioButton->isChecked());
+                 EXPECT_EQ(page.PrimaryShowOnlytheLastNEdit->text(), "3");
+                 EXPECT_EQ(page.PrimaryShowOnlytheFirstNEdit->text(), "");
+
+                 page.ShowOnlytheFirstNRadioButton->click();
+                 EXPECT_EQ(page.PrimaryShowOnlytheFirstNEdit->text(), "1");
+                 EXPECT_EQ(page.PrimaryShowOnlytheLastNEdit->text(), "");
+                 EXPECT_EQ(page.PrimaryShowOnlytheLastNEdit->focusPolicy(), Qt::ClickFocus);
+                 EXPECT_EQ(view.GetTag(100, 0)->GetSubfield('c', 0), "First1");
+                 type(page.PrimaryShowOnlytheFirstNEdit, "12");
+                 EXPECT_EQ(view.GetTag(100, 0)->GetSubfield('c', 0), "First12");
+                 // Only digits are typed; Enter is refused like any other key.
+                 Scripted().ClearRequests();
+                 QTest::keyClicks(page.PrimaryShowOnlytheFirstNEdit, "x");
+                 QTest::keyClick(page.PrimaryShowOnlytheFirstNEdit, Qt::Key_Return);
+                 EXPECT_EQ(Scripted().Beeps(), 2);
+                 EXPECT_EQ(view.GetTag(100, 0)->GetSubfield('c', 0), "First12");
+
+                 // Down in the first count goes to the last.
+                 QTest::keyClick(page.PrimaryShowOnlytheFirstNEdit, Qt::Key_Down);
+                 EXPECT_TRUE(page.ShowOnlytheLastNRadioButton->isChecked());
+                 EXPECT_EQ(page.PrimaryShowOnlytheFirstNEdit->text(), "");
+                 EXPECT_EQ(page.PrimaryShowOnlytheLastNEdit->text(), "1");
+                 EXPECT_EQ(view.GetTag(100, 0)->GetSubfield('c', 0), "Last1");
+
+                 page.ShowAllFoundRadioButton->click();
+                 EXPECT_EQ(page.PrimaryShowOnlytheLastNEdit->text(), "");
+                 EXPECT_EQ(view.GetTag(100, 0)->GetSubfield('c', 0), "All");
+
+                 page.Tag880SelectionCombo->setCurrentIndex(2);
+                 emit page.Tag880SelectionCombo->activated(2);
+                 EXPECT_EQ(view.GetTag880Selection(0), 2);
+                 EXPECT_EQ(view.GetTag(100, 0)->GetSubfield('n', 0), "3");
+                 page.Display880Checkbox->click();
+                 EXPECT_TRUE(view.GetDisplay880Link(0));
+               });
+}
+
+TEST_F(PrimaryDisplayPageTest, EntryFieldsFilterKeysAndCheckOnEnterAndExit)
+{
+  openViewFile({{"100", "", "\\a Title \\b 245**00 \\f %a*"}}, [&](TMARCViewEditForm &editor,
+                                                                   TPrimaryDisplayPage &page) {
+    page.PrimaryTagLabelListBox->setCurrentRow(0);
+    page.PrimaryTagListBox->setCurrentRow(0);
+    QTest::keyClicks(page.PrimaryTagNumberEdit, "a,");
+    EXPECT_EQ(page.PrimaryTagNumberEdit->text(), "245");
+    EXPECT_EQ(Scripted().Beeps(), 2);
+
+    Scripted().ClearRequests();
+    type(page.PrimaryTagNumberEdit, "24");
+    Scripted().AnswerMessage(mrOk);
+    QTest::keyClick(page.PrimaryTagNumberEdit, Qt::Key_Return);
+    EXPECT_EQ(Scripted().Messages(),
+              QStringList{"The Tag Number must have three digits and be greater than 0."});
+    EXPECT_TRUE(editor.EntryInvalid());
+    EXPECT_EQ(page.PrimaryTagNumberEdit->selectedText(), "24");
+
+    // Save is refused while a shown field is invalid.
+    Scripted().ClearRequests();
+    Scripted().AnswerMessage(mrOk);
+    editor.SaveButton->click();
+    EXPECT_EQ(Scripted().Messages(),
+              QStringList{"Cannot save changes because the Number field contains an invalid value."});
+
+    // The lock goes with a passing check.
+    type(page.PrimaryTagNumberEdit, "245");
+    QTest::keyClick(page.PrimaryTagNumberEdit, Qt::Key_Return);
+    EXPECT_FALSE(editor.EntryInvalid());
+
+    // Leaving a passing number checks the list: a control field beside a data field fails.
+    page.NewTagButton->click();
+    EXPECT_EQ(page.PrimaryTagNumberEdit->text(), "100");
+    type(page.PrimaryTagNumberEdit, "008");
+    Scripted().ClearRequests();
+    Scripted().AnswerMessage(mrOk);
+    leave(page.PrimaryTagNumberEdit);
+    EXPECT_EQ(Scripted().Messages(),
+              QStringList{"The list of tag numbers must all be less than 010 and may include 999 OR "
+                          "they must all be greater than or equal to 010."});
+    EXPECT_EQ(page.PrimaryTagIndicatorEdit->text(), "NA");
+    EXPECT_TRUE(editor.EntryInvalid());
+
+    // Enter in a passing occurrence adds a tag.
+    type(page.PrimaryTagNumberEdit, "246");
+    QTest::keyClick(page.PrimaryTagNumberEdit, Qt::Key_Return);
+    EXPECT_FALSE(editor.EntryInvalid());
+    EXPECT_EQ(page.PrimaryTagIndicatorEdit->text(), "**");
+    type(page.PrimaryTagOccurrenceEdit, "*1");
+    Scripted().ClearRequests();
+    Scripted().AnswerMessage(mrOk);
+    QTest::keyClick(page.PrimaryTagOccurrenceEdit, Qt::Key_Return);
+    EXPECT_EQ(Scripted().Messages(),
+              QStringList{"The Tag Occurrence must be either \"**\" or two digits greater than 0."});
+    type(page.PrimaryTagOccurrenceEdit, "02");
+    QTest::keyClick(page.PrimaryTagOccurrenceEdit, Qt::Key_Return);
+    EXPECT_EQ(items(page.PrimaryTagListBox), (QStringList{"245**01", "246**02", "100****"}));
+
+    // Subfield entries: Enter after a passing check adds "%x*" with the code selected.
+    page.PrimaryFixedFieldSubfieldListBox->setCurrentRow(0);
+    type(page.PrimaryFixedFieldSubfieldEdit, "%a0");
+    Scripted().ClearRequests();
+    Scripted().AnswerMessage(mrOk);
+    QTest::keyClick(page.PrimaryFixedFieldSubfieldEdit, Qt::Key_Return);
+    ASSERT_EQ(Scripted().Messages().size(), 1);
+    EXPECT_TRUE(Scripted().Messages().front().startsWith("The subfield you have specified is invalid."));
+    type(page.PrimaryFixedFieldSubfieldEdit, "%a1");
+    QTest::keyClick(page.PrimaryFixedFieldSubfieldEdit, Qt::Key_Return);
+    EXPECT_EQ(items(page.PrimaryFixedFieldSubfieldListBox), (QStringList{"%a1", "%x*"}));
+    EXPECT_EQ(page.PrimaryFixedFieldSubfieldEdit->selectedText(), "x");
+    EXPECT_EQ(editor.View()->GetPrimaryElements(0), (QList<QByteArray>{"%a0", "%x*"}));
+  });
+}
+
+TEST_F(PrimaryDisplayPageTest, ValueTranslationsAreAddedEditedAndDeleted)
+{
+  openViewFile(
+      {{"050", "", "\\a French"},
+       {"100", "", "\\a Form \\b 008**** \\f %23.23 \\g 0,a,b \\h 0,Atlas,Book"},
+       {"101", "", "\\a Forme \\f %23.23 \\h 0,Atlas FR,Livre"}},
+      [&](TMARCViewEditForm &editor, TPrimaryDisplayPage &page) {
+        TMARCView &view = *editor.View();
+        page.PrimaryTagLabelListBox->setCurrentRow(0);
+        EXPECT_EQ(items(page.PrimaryFixedFieldSubfieldListBox), QStringList{"%23.23"});
+        page.PrimaryFixedFieldSubfieldListBox->setCurrentRow(0);
+        EXPECT_EQ(items(page.PrimaryFieldValueTranslationListBox), (QStringList{"a Atlas", "b Book"}));
+        EXPECT_TRUE(page.NewPrimaryValueTranslationButton->isEnabled());
+
+        page.NewPrimaryValueTranslationButton->click();
+        EXPECT_EQ(items(page.PrimaryFieldValueTranslationListBox),
+                  (QStringList{"a Atlas", "b Book", "c NewTranslation"}));
+        EXPECT_EQ(page.PrimaryValueEdit->selectedText(), "c");
+        EXPECT_EQ(view.GetTag(101, 0)->GetSubfield('h', 0), "0,Atlas FR,Livre,NewTranslation");
+        type(page.PrimaryTranslationEdit, "Map");
+        EXPECT_EQ(items(page.PrimaryFieldValueTranslationListBox).last(), "c Map");
+        EXPECT_EQ(view.GetTag(100, 0)->GetSubfield('h', 0), "0,Atlas,Book,Map");
+        EXPECT_EQ(view.GetTag(101, 0)->GetSubfield('h', 0), "0,Atlas FR,Livre,NewTranslation");
+        // Commas and backslashes would break the lists.
+        Scripted().ClearRequests();
+        QTest::keyClicks(page.PrimaryTranslationEdit, ",\\");
+        EXPECT_EQ(Scripted().Beeps(), 2);
+        EXPECT_EQ(page.PrimaryTranslationEdit->text(), "Map");
+
+        page.PrimaryFieldValueTranslationListBox->setCurrentRow(0);
+        Scripted().AnswerMessage(mrOk);
+        page.DeletePrimaryValueTranslationButton->click();
+        EXPECT_EQ(Scripted().Messages(),
+                  QStringList{"Do you really want to delete the selected value translation?"});
+        EXPECT_EQ(items(page.PrimaryFieldValueTranslationListBox), (QStringList{"b Book", "c Map"}));
+        EXPECT_EQ(view.GetTag(100, 0)->GetSubfield('g', 0), "0,b,c");
+        EXPECT_EQ(view.GetTag(101, 0)->GetSubfield('h', 0), "0,Livre,NewTranslation");
+        EXPECT_EQ(page.PrimaryValueEdit->text(), "b");
+      });
+}
+
+TEST_F(PrimaryDisplayPageTest, AnEditOnThePageIsStoredWithTheView)
+{
+  if (!MainDM->AppLoggedOn)
+    connectAdmin();
+  TTreeNode *views = findNode(NodeKey::OPACClientViews);
+  ASSERT_NE(views, nullptr);
+  Form->OPACTree->SetSelected(views);
+  Form->TreeViewClick(Form->OPACTree);
+  Open<TMARCViewEditForm>(NodeKey::OPACClientViews, QStringLiteral("1"), [&](TMARCViewEditForm &editor) {
+    auto *page = editor.findChild<TPrimaryDisplayPage *>();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(items(page->PrimaryTagLabelListBox), (QStringList{"Title", "Author", "Publication"}));
+    page->PrimaryTagLabelListBox->setCurrentRow(0);
+    type(page->TagLabelEdit, "Main Title");
+    editor.SaveButton->click();
+    EXPECT_TRUE(Scripted().Messages().isEmpty());
+    EXPECT_FALSE(editor.Modified());
+  });
+  auto query = SessionQuery(MainDM->MainSession);
+  query->SQL().Add(QStringLiteral("select marc_record from selvar_view where view_id = 1"));
+  query->Execute();
+  const TMARCView stored(query->FieldAsString(0).toUtf8());
+  EXPECT_EQ(stored.GetTagLabels(), (QList<QByteArray>{"Main Title", "Author", "Publication"}));
+}
+
+} // namespace
