@@ -344,6 +344,15 @@ TEST_F(PrimaryDisplayPageTest, DeletingAndMovingALabelActOnItsOwnVariantInEveryL
                  view.CurrentLanguage = 1;
                  EXPECT_EQ(view.GetTagLabels(), (QList<QByteArray>{"Titre", "Numero"}));
                  view.CurrentLanguage = 0;
+                 // Up and Down in the label's edit walk the list.
+                 QTest::keyClick(page.TagLabelEdit, Qt::Key_Up);
+                 EXPECT_EQ(page.PrimaryTagLabelListBox->currentRow(), 0);
+                 EXPECT_EQ(page.TagLabelEdit->text(), "Title");
+                 EXPECT_EQ(items(page.PrimaryTagListBox), QStringList{"245**01"});
+                 QTest::keyClick(page.TagLabelEdit, Qt::Key_Up);
+                 EXPECT_EQ(page.PrimaryTagLabelListBox->currentRow(), 0);
+                 QTest::keyClick(page.TagLabelEdit, Qt::Key_Down);
+                 EXPECT_EQ(page.TagLabelEdit->text(), "Call Number");
 
                  Scripted().AnswerMessage(mrOk);
                  page.DeleteTagLabelButton->click();
@@ -405,6 +414,12 @@ TEST_F(PrimaryDisplayPageTest, ShowSettingsFollowTheRadiosAndCounts)
                  page.ShowAllFoundRadioButton->click();
                  EXPECT_EQ(page.PrimaryShowOnlytheLastNEdit->text(), "");
                  EXPECT_EQ(view.GetTag(100, 0)->GetSubfield('c', 0), "All");
+
+                 // A click into a count chooses its radio.
+                 QTest::mouseClick(page.PrimaryShowOnlytheLastNEdit, Qt::LeftButton);
+                 EXPECT_TRUE(page.ShowOnlytheLastNRadioButton->isChecked());
+                 EXPECT_EQ(page.PrimaryShowOnlytheLastNEdit->selectedText(), "1");
+                 EXPECT_EQ(view.GetTag(100, 0)->GetSubfield('c', 0), "Last1");
 
                  page.Tag880SelectionCombo->setCurrentIndex(2);
                  emit page.Tag880SelectionCombo->activated(2);
