@@ -76,11 +76,22 @@ QString ShiftSubfieldOccurrence(const QString &entry, int step)
 // A typed key the filter refuses beeps and is dropped; keys that type nothing pass.
 bool Refused(const QKeyEvent *event, const std::function<bool(QChar)> &accepts)
 {
+  // Shortcuts (copy, paste) are no typing.
   const QString text = event->text();
-  if (text.isEmpty() || accepts(text[0]))
+  if (text.isEmpty() || accepts(text[0]) || event->modifiers().testFlag(Qt::ControlModifier))
     return false;
   Beep();
   return true;
+}
+
+// A pasted text passes no key filter: the characters the filter refuses are dropped from it.
+void DropRefused(QLineEdit *edit, const std::function<bool(QChar)> &accepts)
+{
+  QString text = edit->text();
+  if (text.removeIf([&](QChar c) { return !accepts(c); }).size() == edit->text().size())
+    return;
+  Beep();
+  edit->setText(text);
 }
 
 bool DigitOrBackspace(QChar c)
@@ -1108,6 +1119,7 @@ void TPrimaryDisplayPage::ShowOnly(bool first)
 void TPrimaryDisplayPage::CountChange(bool first)
 {
   QLineEdit *count = first ? PrimaryShowOnlytheFirstNEdit : PrimaryShowOnlytheLastNEdit;
+  DropRefused(count, IsDigit);
   count->setFocusPolicy(count->text().isEmpty() ? Qt::ClickFocus : Qt::StrongFocus);
   if (Label() < 0 || count->text().isEmpty())
     return;
@@ -1366,6 +1378,9 @@ void TPrimaryDisplayPage::ValueTranslationChange()
   const int value = ValueItem();
   if (Label() < 0 || Element() < 0 || value < 0)
     return;
+  // A comma or a backslash would split the view's lists.
+  DropRefused(PrimaryValueEdit, NoListSeparator);
+  DropRefused(PrimaryTranslationEdit, NoListSeparator);
   PrimaryFieldValueTranslationListBox->currentItem()->setText(PrimaryValueEdit->text() + u' ' +
                                                               PrimaryTranslationEdit->text());
   // The values are one list for every language; the translations are the current language's.

@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QLineEdit>
@@ -403,6 +404,12 @@ TEST_F(PrimaryDisplayPageTest, ShowSettingsFollowTheRadiosAndCounts)
                  QTest::keyClick(page.PrimaryShowOnlytheFirstNEdit, Qt::Key_Return);
                  EXPECT_EQ(Scripted().Beeps(), 2);
                  EXPECT_EQ(view.GetTag(100, 0)->GetSubfield('c', 0), "First12");
+                 // A pasted count keeps only its digits.
+                 QApplication::clipboard()->setText("x5");
+                 page.PrimaryShowOnlytheFirstNEdit->selectAll();
+                 page.PrimaryShowOnlytheFirstNEdit->paste();
+                 EXPECT_EQ(page.PrimaryShowOnlytheFirstNEdit->text(), "5");
+                 EXPECT_EQ(view.GetTag(100, 0)->GetSubfield('c', 0), "First5");
 
                  // Down in the first count goes to the last.
                  QTest::keyClick(page.PrimaryShowOnlytheFirstNEdit, Qt::Key_Down);
@@ -533,13 +540,20 @@ TEST_F(PrimaryDisplayPageTest, ValueTranslationsAreAddedEditedAndDeleted)
         QTest::keyClicks(page.PrimaryTranslationEdit, ",\\");
         EXPECT_EQ(Scripted().Beeps(), 2);
         EXPECT_EQ(page.PrimaryTranslationEdit->text(), "Map");
+        // Pasted, they are dropped too.
+        QApplication::clipboard()->setText("s,\\s");
+        page.PrimaryTranslationEdit->end(false);
+        page.PrimaryTranslationEdit->paste();
+        EXPECT_EQ(page.PrimaryTranslationEdit->text(), "Mapss");
+        EXPECT_EQ(view.GetTag(100, 0)->GetSubfield('h', 0), "0,Atlas,Book,Mapss");
+        EXPECT_EQ(Scripted().Beeps(), 3);
 
         page.PrimaryFieldValueTranslationListBox->setCurrentRow(0);
         Scripted().AnswerMessage(mrOk);
         page.DeletePrimaryValueTranslationButton->click();
         EXPECT_EQ(Scripted().Messages(),
                   QStringList{"Do you really want to delete the selected value translation?"});
-        EXPECT_EQ(items(page.PrimaryFieldValueTranslationListBox), (QStringList{"b Book", "c Map"}));
+        EXPECT_EQ(items(page.PrimaryFieldValueTranslationListBox), (QStringList{"b Book", "c Mapss"}));
         EXPECT_EQ(view.GetTag(100, 0)->GetSubfield('g', 0), "0,b,c");
         EXPECT_EQ(view.GetTag(101, 0)->GetSubfield('h', 0), "0,Livre,NewTranslation");
         EXPECT_EQ(page.PrimaryValueEdit->text(), "b");
