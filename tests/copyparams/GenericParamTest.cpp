@@ -179,9 +179,11 @@ TEST_F(GenericParamTest, MappedUserIdsAreTheTargetIdsOfTheSameNames)
       QStringList({"A|a|50", "B|b|6", "C|c|-999999"}));
   EXPECT_TRUE(subItems(TCPParameterReport::Blue).isEmpty());
 
-  // A source row without a user cannot be mapped: the copy stops before that row.
+  // A source row that names no user names none in the target either.
   FSource.Execute({"update CP_KEYED set USER_ID = null where CODE = 'B'"});
-  EXPECT_THROW(copyTable(QStringLiteral("CP_KEYED")), Exception);
+  copyTable(QStringLiteral("CP_KEYED"));
+  EXPECT_EQ(rows(FTargetSession, QStringLiteral("select CODE, USER_ID from CP_KEYED order by CODE, DAY")),
+            QStringList({"A|50", "B|", "C|-999999"}));
 }
 
 TEST_F(GenericParamTest, SystemParameterRowsAreMatchedByInstitutionTheGlobalOneByNull)
