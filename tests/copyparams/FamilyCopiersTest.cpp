@@ -6,6 +6,7 @@
 #include "platform/oracle/Query.h"
 #include "platform/oracle/Session.h"
 #include "platform/rtl/Exception.h"
+#include "tests/copyparams/CopierTest.h"
 #include "tests/support/db/TestDatabase.h"
 
 #include <gtest/gtest.h>
@@ -14,28 +15,16 @@ using testsupport::TTestDatabase;
 
 namespace {
 
-class FamilyCopiersTest : public ::testing::Test {
+class FamilyCopiersTest : public TCopierTest {
 protected:
   explicit FamilyCopiersTest(TTestDatabase::TKind sourceKind = TTestDatabase::Schema)
-      : FSource(sourceKind, QStringLiteral("source.db")),
-        FTarget(TTestDatabase::Schema, QStringLiteral("target.db"),
-                {QStringLiteral("tests/copyparams/CopyTables.sql")})
+      : TCopierTest(sourceKind)
   {
     MainDM = &FModule;
     FModule.SecondUserId = 77;
     FModule.InstitutionId = 1;
   }
   ~FamilyCopiersTest() override { MainDM = nullptr; }
-  void SetUp() override
-  {
-    FSource.LogOn(FSourceSession);
-    FTarget.LogOn(FTargetSession);
-    TOracleQuery query;
-    query.SetSession(&FTargetSession);
-    FForm.LoadConstraints(query);
-    FForm.DefaultUserId = 77;
-    FForm.UseDefaultUserId = true;
-  }
   void copy(const TCPCopy &family) { family.MakeCopier(FForm)->Copy(FSourceSession, FTargetSession); }
   // The target as the copy left it, uncommitted.
   QStringList target(const QString &sql) { return testsupport::Rows(FTargetSession, sql); }
@@ -45,11 +34,6 @@ protected:
   }
 
   TMainDM FModule;
-  TTestDatabase FSource;
-  TTestDatabase FTarget;
-  TOracleSession FSourceSession;
-  TOracleSession FTargetSession;
-  TCPCopyContext FForm;
 };
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "platform/oracle/Query.h"
 #include "platform/oracle/Session.h"
 #include "platform/rtl/Exception.h"
+#include "tests/copyparams/CopierTest.h"
 #include "tests/support/db/TestDatabase.h"
 
 #include <gtest/gtest.h>
@@ -12,8 +13,6 @@
 using testsupport::TTestDatabase;
 
 namespace {
-
-const QStringList testTables{QStringLiteral("tests/copyparams/CopyTables.sql")};
 
 void exec(TOracleSession &session, const QString &sql)
 {
@@ -40,22 +39,8 @@ QStringList rows(TOracleSession &session, const QString &sql)
   return result;
 }
 
-class GenericParamTest : public ::testing::Test {
+class GenericParamTest : public TCopierTest {
 protected:
-  GenericParamTest()
-      : FSource(TTestDatabase::Schema, QStringLiteral("source.db"), testTables),
-        FTarget(TTestDatabase::Schema, QStringLiteral("target.db"), testTables)
-  {}
-  void SetUp() override
-  {
-    FSource.LogOn(FSourceSession);
-    FTarget.LogOn(FTargetSession);
-    TOracleQuery query;
-    query.SetSession(&FTargetSession);
-    FForm.LoadConstraints(query);
-    FForm.DefaultUserId = 77;
-    FForm.UseDefaultUserId = true;
-  }
   void source(const QStringList &statements) { FSource.Execute(statements); }
   void target(const QStringList &statements) { FTarget.Execute(statements); }
   void copyTable(const QString &tableName)
@@ -81,12 +66,6 @@ protected:
     FTarget.LogOn(other);
     return rows(other, sql);
   }
-
-  TTestDatabase FSource;
-  TTestDatabase FTarget;
-  TOracleSession FSourceSession;
-  TOracleSession FTargetSession;
-  TCPCopyContext FForm;
 };
 
 } // namespace
