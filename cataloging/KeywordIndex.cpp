@@ -305,6 +305,26 @@ const QString hasRules = QStringLiteral(
 
 } // namespace
 
+QString KeywordSearchTexts::DisableWithoutRules()
+{
+  return QStringLiteral("update SEARCHES set DISABLED = 1 where PARENT = 3 and USE_ATTRIBUTE not in (1035, "
+                        "8999, 8900) and USE_ATTRIBUTE not in (select I.USE_ATTRIBUTE from KW_RULE_INDEX I "
+                        "where ") +
+         hasRules + QStringLiteral(")");
+}
+
+QString KeywordSearchTexts::EnableNamed()
+{
+  return QStringLiteral("update SEARCHES set SEARCH_NAME = :SearchName,   DISABLED = 0 where USE_ATTRIBUTE = "
+                        ":UseAttribute and TREE_LEVEL = 2  and PARENT = 3");
+}
+
+QString KeywordSearchTexts::IndexesWithRules()
+{
+  return QStringLiteral("select I.USE_ATTRIBUTE, I.NAME from KW_RULE_INDEX I where ") + hasRules +
+         QStringLiteral(" order by I.USE_ATTRIBUTE");
+}
+
 // The operations on one kind of rule of an index, and the grid that shows them for the index
 // chosen in its pane.
 struct TKeywordIndexDlg::TRuleGrid {
@@ -1065,11 +1085,7 @@ void TKeywordIndexDlg::SaveLeader()
 
 void TKeywordIndexDlg::UpdateSearches()
 {
-  SetStatement(*Query,
-               QStringLiteral("update SEARCHES set DISABLED = 1 where PARENT = 3 and USE_ATTRIBUTE not in "
-                              "(1035, 8999, 8900) and USE_ATTRIBUTE not in (select I.USE_ATTRIBUTE from "
-                              "KW_RULE_INDEX I where ") +
-                   hasRules + QStringLiteral(")"));
+  SetStatement(*Query, KeywordSearchTexts::DisableWithoutRules());
   ExecuteQuery();
   // The indexes with rules are read into a list of their own: the dialog keeps its indexes and
   // rules, which a failed save leaves for the user to save again.
@@ -1078,17 +1094,13 @@ void TKeywordIndexDlg::UpdateSearches()
     QString Name;
   };
   std::vector<TNamed> named;
-  SetStatement(*Query, QStringLiteral("select I.USE_ATTRIBUTE, I.NAME from KW_RULE_INDEX I where ") +
-                           hasRules + QStringLiteral(" order by I.USE_ATTRIBUTE"));
+  SetStatement(*Query, KeywordSearchTexts::IndexesWithRules());
   for (ExecuteQuery(); !Query->Eof(); Query->Next())
     named.push_back({Query->FieldAsInteger(QStringLiteral("USE_ATTRIBUTE")),
                      Query->FieldAsString(QStringLiteral("NAME")).left(nameWidth)});
   for (const TNamed &index : named) {
-    SetStatement(
-        *Query,
-        QStringLiteral("update SEARCHES set SEARCH_NAME = :SearchName,   DISABLED = 0 where USE_ATTRIBUTE "
-                       "= :UseAttribute and TREE_LEVEL = 2  and PARENT = 3"),
-        {{"SearchName", index.Name}, {"UseAttribute", index.UseAttribute}});
+    SetStatement(*Query, KeywordSearchTexts::EnableNamed(),
+                 {{"SearchName", index.Name}, {"UseAttribute", index.UseAttribute}});
     ExecuteQuery();
   }
 }

@@ -77,6 +77,16 @@ struct TSearchRecord {
   QString SortKey;
 };
 
+// The statements that switch the keyword searches by whether their index has rules: the first
+// disables the search of every index without rules (1035, 8999 and 8900 stay as they are), the
+// second reads the indexes with rules (USE_ATTRIBUTE, NAME) in use-attribute order, the third
+// names and enables the search of :UseAttribute as :SearchName.
+namespace KeywordSearchTexts {
+QString DisableWithoutRules();
+QString IndexesWithRules();
+QString EnableNamed();
+} // namespace KeywordSearchTexts
+
 class TKeywordIndexDlg : public TQuarnellForm {
   Q_OBJECT
 

@@ -2,6 +2,8 @@
 
 #include "platform/oracle/Query.h"
 
+#include <QSet>
+
 void TCPCopyContext::LogParameterHeading(const QString &text)
 {
   Report.AddParameter(text, TCPParameterReport::Black);
@@ -76,11 +78,35 @@ void TCPCopyContext::BuildEquivalentUsersTable(TOracleQuery &sourceQuery, TOracl
   targetQuery.Clear();
   targetQuery.SQL().Add(QStringLiteral("Select User_Id from Users where User_Name = :UserName"));
   targetQuery.DeclareVariable(QStringLiteral("UserName"), otString);
+  std::vector<TUserIdLink *> newNames;
   for (TUserIdLink &link : UserLinks) {
     targetQuery.SetVariable(QStringLiteral("UserName"), link.UserName);
     targetQuery.Execute();
     link.TargetUserId =
         targetQuery.Eof() ? link.SourceUserId : targetQuery.FieldAsInteger(QStringLiteral("User_Id"));
+    if (targetQuery.Eof())
+      newNames.push_back(&link);
+  }
+  // A new name keeps its source id unless the target has a user of that id: the copy would write
+  // the new user over that one, so the new user takes a new id of the target's sequence.
+  QSet<int> taken;
+  targetQuery.Clear();
+  targetQuery.SQL().Add(QStringLiteral("select User_Id from Users"));
+  for (targetQuery.Execute(); !targetQuery.Eof(); targetQuery.Next())
+    taken.insert(targetQuery.FieldAsInteger(0));
+  QSet<int> targetIds = taken;
+  for (const TUserIdLink *link : newNames)
+    taken.insert(link->SourceUserId);
+  targetQuery.Clear();
+  targetQuery.SQL().Add(QStringLiteral("select USER_ID_SEQ.NEXTVAL as NEXT_ID from dual"));
+  for (TUserIdLink *link : newNames) {
+    if (!targetIds.contains(link->SourceUserId))
+      continue;
+    do
+      targetQuery.Execute();
+    while (taken.contains(targetQuery.FieldAsInteger(0)));
+    link->TargetUserId = targetQuery.FieldAsInteger(0);
+    taken.insert(link->TargetUserId);
   }
 }
 

@@ -19,7 +19,7 @@ struct TDBConstraintRecord {
   QString ParentTableName;
 };
 
-// A source user and the target user of the same name (the source id when the target has none).
+// A source user and the target user of the same name (a free id when the target has none).
 struct TUserIdLink {
   int SourceUserId = 0;
   int TargetUserId = 0;
@@ -49,7 +49,8 @@ public:
   // Reads the constraints of the target's DBADMIN schema on the query's session, once: foreign
   // keys, primary keys, then unique keys.
   void LoadConstraints(TOracleQuery &targetQuery);
-  // Links every source user to the target user of the same name, as the target holds them now.
+  // Links every source user to the target user of the same name, as the target holds them now; a
+  // name the target lacks keeps its source id, or takes a new one when a target user has that id.
   void BuildEquivalentUsersTable(TOracleQuery &sourceQuery, TOracleQuery &targetQuery);
   // The linked id, NoUserId when no link has it.
   int GetEquivalentUser(int sourceUserId) const;

@@ -168,13 +168,13 @@ QString TCPGenericParam::ListKeyColumns(const QString &tableName, TOracleQuery &
   return columns.join(QStringLiteral(", "));
 }
 
-int TCPGenericParam::userValue(const TOracleQuery &sourceQuery, const QString &column) const
+QVariant TCPGenericParam::userValue(const TOracleQuery &sourceQuery, const QString &column) const
 {
   if (Form.UseDefaultUserId)
     return Form.DefaultUserId;
-  // A row without a user cannot be mapped; the copy stops and is reported.
+  // A row nobody is recorded to have written stays so.
   if (sourceQuery.FieldIsNull(column))
-    throw Exception(QStringLiteral("Column %1 holds no user id").arg(column.toUpper()));
+    return QVariant();
   return Form.GetEquivalentUser(sourceQuery.FieldAsInteger(column));
 }
 
@@ -278,7 +278,7 @@ void TCPGenericParam::UpsertTable(const QString &tableName, TOracleQuery &source
       for (int i = 0; i < columns.size(); ++i) {
         const QString &column = columns[i];
         const QVariant value = isUserColumn(column) && (!Form.UseDefaultUserId || stampTable)
-                                   ? QVariant(userValue(sourceQuery, column))
+                                   ? userValue(sourceQuery, column)
                                    : sourceQuery.Field(i);
         targetQuery.SetVariable(column, value);
         insertQuery.SetVariable(column, value);

@@ -66,8 +66,8 @@ protected:
   // Makes SourceQuery and TargetQuery on the two sessions; they go when the copy ends.
   void openQueries(TOracleSession &sourceSession, TOracleSession &targetSession);
   void closeQueries();
-  // The user id written for a source row's user column value.
-  int userValue(const TOracleQuery &sourceQuery, const QString &column) const;
+  // The user id written for a source row's user column value (NULL where the row names no user).
+  QVariant userValue(const TOracleQuery &sourceQuery, const QString &column) const;
   using TRowsCopy = void (TCPGenericParam::*)(int, TOracleQuery &, TOracleQuery &);
   // A single-parameter copy: two progress steps around the rows of the parameter id.
   void copyParameter(TOracleSession &sourceSession, TOracleSession &targetSession, TRowsCopy rows,

@@ -1,5 +1,6 @@
 // The Parameter Copy Utility opened from File > Copy Parameters of the main window on the demo
 // database, which is also the source; the target is a database made from the schema.
+#include "copyparams/CPFamilyCopiers.h"
 #include "copyparams/CPGenericParam.h"
 #include "copyparams/CPMainForm.h"
 #include "platform/oracle/Query.h"
@@ -155,7 +156,53 @@ protected:
     return Rows(QStringLiteral("select USER_ID from USERS where USER_NAME = 'admin'")).value(0);
   }
 
-  TTestDatabase Target{TTestDatabase::Schema, QStringLiteral("target.db")};
+  // Runs a copy of `copies` from node G1 once cleanly and then with every fault of the sweep: the
+  // run is undone whole or told, and a copy that failed on its own left `rows` (a table or a
+  // query of the target, empty before the run) empty.
+  void sweepRun(const std::vector<TCPCopy> &copies, const QString &rows)
+  {
+    testsupport::SweepSaveFaults([&](testsupport::TFaultPoint &point) {
+      Target.Reset();
+      setTargetRelease(QStringLiteral("15.1.2"));
+      openCopyDialog([&](TCPMainFormDlg &dialog) {
+        connectBoth(dialog);
+        addNodes(dialog.GlobalTree, 1);
+        tick(dialog, QStringLiteral("G1"), copies);
+        Scripted().ClearRequests();
+        Scripted().AnswerMessage(mrOk);
+        // The first statement on the target reads its release: one that cannot be read ends the click.
+        const bool releaseFails = point.Number == 1;
+        if (releaseFails) {
+          Scripted().AnswerMessage(mrOk);
+        } else {
+          answerUserStamp();
+          Scripted().AnswerFile(FDir.filePath(QStringLiteral("report.html")));
+        }
+        point.Arm(MainDM->TargetSession, Target.Path());
+        dialog.CopyBtn->click();
+        point.Saved();
+        if (releaseFails) {
+          EXPECT_EQ(Scripted().Messages().value(1).section(QLatin1Char('\n'), 0, 0), releaseUnreadable);
+          point.Told = true;
+          return;
+        }
+        const QString page = dialog.Report.PageLines().join(QLatin1Char('\n'));
+        const bool fatal = page.contains(QStringLiteral("Fatal error occurred."));
+        const bool contained = page.contains(QStringLiteral("Color='RED'>Error occurred")) ||
+                               page.contains(QStringLiteral("Color='BLUE'"));
+        point.Told = fatal || contained;
+        point.GoesOn = contained && !fatal;
+        if (point.GoesOn) {
+          EXPECT_EQ(Target.Rows(QStringLiteral("select count(*) from ") + rows), QStringList{"0"});
+        }
+        EXPECT_TRUE(dialog.CopyBtn->isEnabled());
+      });
+    });
+  }
+
+  TTestDatabase Target{TTestDatabase::Schema,
+                       QStringLiteral("target.db"),
+                       {QStringLiteral("tests/copyparams/CopyTables.sql")}};
 };
 
 TEST_F(CopyRunTest, CopyWorksWhileSourceAndTargetAreConnected)
@@ -365,6 +412,33 @@ TEST_F(CopyRunTest, AFailedCopyIsRolledBackToItsSavepointAndTheRunGoesOn)
             QStringList{QStringLiteral("0|") + adminId()});
 }
 
+TEST_F(CopyRunTest, AFailingFamilyIsRolledBackToItsSavepointAndToldInRedByItsName)
+{
+  Database.Execute(
+      {QStringLiteral("insert into ISO_2709_LONG_PARAMS values (8000, 300, 2, 1, 'XXX', 'a', 'b')")});
+  Target.Execute(
+      {QStringLiteral("insert into ISO_2709_LONG_PARAMS values (8000, 300, 5, 1, '500', 'a', 'kept')")});
+  openCopyDialog([&](TCPMainFormDlg &dialog) {
+    connectBoth(dialog);
+    addNodes(dialog.OPACTree, 5);
+    tick(dialog, QStringLiteral("O5"), {FamilyCopy<TCPopacFormatFilters>(), FamilyCopy<TCPOpacViews>()});
+    copy(dialog);
+    const QStringList red = runLines(dialog.Report).filter(QStringLiteral("Color='RED'"));
+    ASSERT_EQ(red.size(), 1);
+    EXPECT_TRUE(red[0].startsWith(QStringLiteral(
+        "<ul><li><Font Color='RED'>Error occurred while migrating OPAC Format Filters. Reason: ")))
+        << red[0].toStdString();
+    EXPECT_TRUE(red[0].contains(QStringLiteral("refused")));
+    EXPECT_TRUE(runLines(dialog.Report).contains(QStringLiteral("<li><Font Color='BLACK'>Views</Font>")));
+  });
+  // The filter rows the family deleted and wrote are back as they were; the next family was copied.
+  EXPECT_EQ(Target.Rows(QStringLiteral("select FIELD_SEQUENCE, FIELD_TAG from ISO_2709_LONG_PARAMS")),
+            QStringList{"5|500"});
+  EXPECT_EQ(Target.Rows(QStringLiteral("select VIEW_ID, NAME, MODIFIED_BY from SELVAR_VIEW order by 1")),
+            Rows(QStringLiteral("select VIEW_ID, NAME, ") + adminId() +
+                 QStringLiteral(" from SELVAR_VIEW order by 1")));
+}
+
 TEST_F(CopyRunTest, AFatalErrorLeavesTheTargetAsItWasWithOnlyTheFatalLine)
 {
   const QString before = testsupport::DatabaseContents(Target.Path());
@@ -439,43 +513,12 @@ TEST_F(CopyRunTest, UsersAndGroupsTickedMapsUserIdsAndACancelledStampCopiesNothi
 
 TEST_F(CopyRunTest, EveryFaultOfTheRunLeavesTheTargetWholeOrReported)
 {
-  testsupport::SweepSaveFaults([&](testsupport::TFaultPoint &point) {
-    Target.Reset();
-    setTargetRelease(QStringLiteral("15.1.2"));
-    openCopyDialog([&](TCPMainFormDlg &dialog) {
-      connectBoth(dialog);
-      addNodes(dialog.GlobalTree, 1);
-      tick(dialog, QStringLiteral("G1"), {SystemToggleCopy(QStringLiteral("Wyn Database"), 176)});
-      Scripted().ClearRequests();
-      Scripted().AnswerMessage(mrOk);
-      // The first statement on the target reads its release: one that cannot be read ends the click.
-      const bool releaseFails = point.Number == 1;
-      if (releaseFails) {
-        Scripted().AnswerMessage(mrOk);
-      } else {
-        answerUserStamp();
-        Scripted().AnswerFile(FDir.filePath(QStringLiteral("report.html")));
-      }
-      point.Arm(MainDM->TargetSession, Target.Path());
-      dialog.CopyBtn->click();
-      point.Saved();
-      if (releaseFails) {
-        EXPECT_EQ(Scripted().Messages().value(1).section(QLatin1Char('\n'), 0, 0), releaseUnreadable);
-        point.Told = true;
-        return;
-      }
-      const QString page = dialog.Report.PageLines().join(QLatin1Char('\n'));
-      const bool fatal = page.contains(QStringLiteral("Fatal error occurred."));
-      const bool contained = page.contains(QStringLiteral("Color='RED'>Error occurred")) ||
-                             page.contains(QStringLiteral("Color='BLUE'"));
-      point.Told = fatal || contained;
-      point.GoesOn = contained && !fatal;
-      if (point.GoesOn) {
-        EXPECT_EQ(Target.Rows(QStringLiteral("select count(*) from SYSTEM_TOGGLE")), QStringList{"0"});
-      }
-      EXPECT_TRUE(dialog.CopyBtn->isEnabled());
-    });
-  });
+  sweepRun({SystemToggleCopy(QStringLiteral("Wyn Database"), 176)}, QStringLiteral("SYSTEM_TOGGLE"));
+}
+
+TEST_F(CopyRunTest, EveryFaultOfAFamilyLeavesItsRowsWholeOrReported)
+{
+  sweepRun({FamilyCopy<TCPTagsToBeDeleted>()}, QStringLiteral("TAGS_TO_BE_DELETED"));
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 -- Tables of the copier's tests: a parent with the columns a failure line describes, a child
 -- that refers to it, a table keyed by a text and a date, a table without a key and one with long
--- text.
+-- text; a group that keeps its row, and a trigger that refuses one format filter.
 
 CREATE TABLE CP_PARENT (
   PARENT_ID   NUMBER(10)   NOT NULL,
@@ -38,3 +38,17 @@ CREATE TABLE CP_TEXT (
   BODY    LONG,
   CONSTRAINT XPK_CP_TEXT PRIMARY KEY (TEXT_ID)
 );
+
+-- A row that keeps its group: no delete of the group goes through while it is there.
+CREATE TABLE CP_GROUP_NOTE (
+  GROUP_ID NUMBER(10) NOT NULL,
+  CONSTRAINT FK1_CP_GROUP_NOTE FOREIGN KEY (GROUP_ID) REFERENCES GROUPS (GROUP_ID)
+);
+
+-- Refuses a format filter row of the tag "XXX".
+CREATE TRIGGER DBADMIN.TBIR_CP_REFUSED_FILTER BEFORE INSERT ON ISO_2709_LONG_PARAMS FOR EACH ROW
+WHEN (NEW.FIELD_TAG = 'XXX')
+BEGIN
+  SELECT RAISE(ABORT, 'ORA-20001: refused');
+END;
+/

@@ -5,6 +5,7 @@
 #include "platform/oracle/Query.h"
 #include "platform/oracle/Session.h"
 #include "platform/rtl/Exception.h"
+#include "tests/copyparams/CopierTest.h"
 #include "tests/support/db/TestDatabase.h"
 
 #include <gtest/gtest.h>
@@ -12,8 +13,6 @@
 using testsupport::TTestDatabase;
 
 namespace {
-
-const QStringList testTables{QStringLiteral("tests/copyparams/CopyTables.sql")};
 
 void exec(TOracleSession &session, const QString &sql)
 {
@@ -40,22 +39,8 @@ QStringList rows(TOracleSession &session, const QString &sql)
   return result;
 }
 
-class GenericParamTest : public ::testing::Test {
+class GenericParamTest : public TCopierTest {
 protected:
-  GenericParamTest()
-      : FSource(TTestDatabase::Schema, QStringLiteral("source.db"), testTables),
-        FTarget(TTestDatabase::Schema, QStringLiteral("target.db"), testTables)
-  {}
-  void SetUp() override
-  {
-    FSource.LogOn(FSourceSession);
-    FTarget.LogOn(FTargetSession);
-    TOracleQuery query;
-    query.SetSession(&FTargetSession);
-    FForm.LoadConstraints(query);
-    FForm.DefaultUserId = 77;
-    FForm.UseDefaultUserId = true;
-  }
   void source(const QStringList &statements) { FSource.Execute(statements); }
   void target(const QStringList &statements) { FTarget.Execute(statements); }
   void copyTable(const QString &tableName)
@@ -81,12 +66,6 @@ protected:
     FTarget.LogOn(other);
     return rows(other, sql);
   }
-
-  TTestDatabase FSource;
-  TTestDatabase FTarget;
-  TOracleSession FSourceSession;
-  TOracleSession FTargetSession;
-  TCPCopyContext FForm;
 };
 
 } // namespace
@@ -179,9 +158,11 @@ TEST_F(GenericParamTest, MappedUserIdsAreTheTargetIdsOfTheSameNames)
       QStringList({"A|a|50", "B|b|6", "C|c|-999999"}));
   EXPECT_TRUE(subItems(TCPParameterReport::Blue).isEmpty());
 
-  // A source row without a user cannot be mapped: the copy stops before that row.
+  // A source row that names no user names none in the target either.
   FSource.Execute({"update CP_KEYED set USER_ID = null where CODE = 'B'"});
-  EXPECT_THROW(copyTable(QStringLiteral("CP_KEYED")), Exception);
+  copyTable(QStringLiteral("CP_KEYED"));
+  EXPECT_EQ(rows(FTargetSession, QStringLiteral("select CODE, USER_ID from CP_KEYED order by CODE, DAY")),
+            QStringList({"A|50", "B|", "C|-999999"}));
 }
 
 TEST_F(GenericParamTest, SystemParameterRowsAreMatchedByInstitutionTheGlobalOneByNull)
