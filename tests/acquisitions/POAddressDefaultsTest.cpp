@@ -7,6 +7,7 @@
 #include "core/NodeKeys.h"
 #include "platform/oracle/Session.h"
 #include "platform/ui/VirtualTree.h"
+#include "tests/foundation/TranslationFixture.h"
 #include "tests/support/dialogs/DemoMainWindow.h"
 #include "tests/support/dialogs/ListDriver.h"
 #include "tests/support/ui/ScriptedInteraction.h"
@@ -82,6 +83,35 @@ TEST_F(POAddressDefaultsTest, TheNodeShowsTheSixTypesSortedByNameWithTheirAddres
     form.CancelBtn->click();
   });
   EXPECT_EQ(defaults(), demoDefaults);
+}
+
+TEST_F(POAddressDefaultsTest, TheTypesAreNamedAndSortedInTheCurrentLanguage)
+{
+  // English again whatever happens below.
+  struct TEnglishAgain {
+    ~TEnglishAgain()
+    {
+      translationtest::removeAliases();
+      translationtest::reopen();
+    }
+  } english;
+  translationtest::writeTranslationFile(
+      "po-types.db",
+      {{"POTypesModule", "POTypeSerial", "Caption", "Serial", "Abonnement", "Serial", 1},
+       {"POTypesModule", "POTypeMonograph", "Caption", "Monograph", "Monographie", "Monograph", 2},
+       {"POAddressDefaultDefinitions", "NoDefault", "Caption", "No Default", "Keine Vorgabe", "No Default",
+        3}},
+      {});
+  translationtest::writeAliases("SelvarLanguage=po-types.db\n");
+  translationtest::reopen().SetLanguage("German");
+  open([&](TPOAddressDefaultDefinitions &form) {
+    const TListDriver grid(form.POAddressDefaultTree);
+    EXPECT_EQ(grid.Column(0), QStringList({"Abonnement", "Monographic Set", "Monographie", "Multi-volume Set",
+                                           "Planned Order", "Standing Order"}));
+    EXPECT_EQ(grid.Column(1), QStringList({"North Branch", "Keine Vorgabe", "Central Library Receiving",
+                                           "Keine Vorgabe", "Keine Vorgabe", ""}));
+    form.CancelBtn->click();
+  });
 }
 
 TEST_F(POAddressDefaultsTest, AChosenAddressIsWrittenNoDefaultDeletesAndAnUneditedDefaultStays)
