@@ -1,9 +1,9 @@
 #include "acquisitions/OrderPrefixes.h"
 
 #include "acquisitions/ParameterIds.h"
+#include "acquisitions/RetiringNames.h"
 #include "core/DialogTexts.h"
 #include "core/MainDataModule.h"
-#include "core/QueryHelpers.h"
 #include "core/SystemParameters.h"
 #include "foundation/Translator.h"
 #include "platform/rtl/Beep.h"
@@ -26,26 +26,6 @@ const QString fieldPrefix = QStringLiteral("PREFIX");
 const QString fieldDeleted = QStringLiteral("IS_DELETED");
 const TFieldBind prefixIdBind{QStringLiteral("PrefixId"), fieldId, otInteger};
 const TFieldBind institutionBind{QStringLiteral("InstitutionId"), CurrentInstitutionField, otInteger};
-
-// A stored prefix that orders carry is kept, marked deleted, for the save; another stored one is
-// deleted (pending until the save); a new one only leaves the list.
-class TOrderPrefixes : public TStatementListSource {
-public:
-  using TStatementListSource::TStatementListSource;
-
-  bool Delete(const TListRow &row) override
-  {
-    if (!row.Fields.value(StoredRowField).toBool())
-      return false;
-    SetStatement(*FForm.Query,
-                 QStringLiteral("Select count(1) Count from PO_HEADER where PREFIX_ID =:PrefixId"),
-                 {{"PrefixId", row.Fields.value(fieldId).toInt()}});
-    FForm.Query->Execute();
-    if (FForm.Query->FieldAsInteger(0) > 0)
-      return Retire(row);
-    return TStatementListSource::Delete(row);
-  }
-};
 
 } // namespace
 
@@ -93,7 +73,9 @@ TOrderPrefixesForm::TOrderPrefixesForm(QWidget *owner)
       .SelectBinds = {institutionBind},
       .DeletedFlag = fieldDeleted,
   });
-  Pane->SetSource(std::make_shared<TOrderPrefixes>(*this, Statements()));
+  Pane->SetSource(std::make_shared<TRetiringNameSource>(
+      *this, Statements(), QStringLiteral("Select count(1) Count from PO_HEADER where PREFIX_ID =:PrefixId"),
+      std::vector<TFieldBind>{prefixIdBind}));
 
   // The tick governs the list and its Add and Delete; Save and Cancel stay.
   StatusBar->hide();
@@ -180,31 +162,8 @@ bool TOrderPrefixesForm::Validate()
       return false;
     }
   }
-  return noDuplicates();
-}
-
-bool TOrderPrefixesForm::noDuplicates()
-{
-  bool none = true;
-  try {
-    for (int r = 0; r < RowCount(); ++r) {
-      if (Row(r).Fields.value(StoredRowField).toBool())
-        continue;
-      const QString prefix = Row(r).Fields.value(fieldPrefix).toString();
-      SetStatement(*Query, QStringLiteral("select PREFIX_ID, PREFIX from PO_PREFIX where  PREFIX = :Prefix"),
-                   {{"Prefix", prefix}});
-      Query->Execute();
-      if (Query->Eof())
-        continue;
-      Beep();
-      MessageDlg(GeneralModuleText("DuplicatePrefixEntriesMessage", "This prefix is already in use.") +
-                     QStringLiteral(" ") + prefix,
-                 mtInformation, mbOK, 0);
-      none = false;
-    }
-  } catch (const std::exception &error) {
-    TellSaveFailure(error, Texts.SaveErrors, true);
-    return false;
-  }
-  return none;
+  return NoNewNameInUse(
+      *this, fieldPrefix, QStringLiteral("select PREFIX_ID, PREFIX from PO_PREFIX where  PREFIX = :Prefix"),
+      {{QStringLiteral("Prefix"), fieldPrefix}},
+      GeneralModuleText("DuplicatePrefixEntriesMessage", "This prefix is already in use."), Texts.SaveErrors);
 }

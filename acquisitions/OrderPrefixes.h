@@ -32,6 +32,4 @@ protected:
 
 private:
   void usePrefixesClicked();
-  // Each new prefix that a row of the table has (any institution's, deleted or not) is told.
-  bool noDuplicates();
 };

@@ -2,16 +2,20 @@
 
 #include "acquisitions/AcqAddressFrm.h"
 #include "acquisitions/AcqsCodeLists.h"
-#include "acquisitions/AcqsPRGroups.h"
-#include "acquisitions/BindingDefinitions.h"
-#include "acquisitions/AcqsInvoiceLineItemDisplay.h"
 #include "acquisitions/AcqsFiscalYear.h"
 #include "acquisitions/AcqsInvoiceFees.h"
+#include "acquisitions/AcqsInvoiceLineItemDisplay.h"
+#include "acquisitions/AcqsPRGroups.h"
+#include "acquisitions/BindingDefinitions.h"
 #include "acquisitions/BindingOptions.h"
 #include "acquisitions/DistributionPriorities.h"
+#include "acquisitions/EdifactNoteCodes.h"
 #include "acquisitions/OrderPrefixes.h"
+#include "acquisitions/POAddressDefaultsDefinitions.h"
+#include "acquisitions/POTypes.h"
 #include "acquisitions/RequestStatuses.h"
 #include "acquisitions/SAPCodes.h"
+#include "acquisitions/SourceOfSelection.h"
 #include "core/DialogRegistry.h"
 #include "core/NodeKeys.h"
 
@@ -39,4 +43,8 @@ void RegisterAcquisitionsSubsystem()
   registry.Register(NodeKey::AcqFiscalYear, FormClassOf<TAcqsFiscalYearDlg>());
   registry.Register(NodeKey::AcqInvoiceLineItemFees, FormClassOf<TAcqsInvoiceLineItemFeesDlg>());
   registry.Register(NodeKey::AcqInvoiceHeaderFees, FormClassOf<TAcqsInvoiceHeaderFeesDlg>());
+  TPOTypesModule::Create();
+  registry.Register(NodeKey::AcqEdifactNoteCodes, FormClassOf<TEdifactNoteCodes>());
+  registry.Register(NodeKey::AcqSourceOfSelection, FormClassOf<TSourceOfSelectionForm>());
+  registry.Register(NodeKey::AcqPOAddressDefaults, FormClassOf<TPOAddressDefaultDefinitions>());
 }

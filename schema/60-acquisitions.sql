@@ -448,3 +448,46 @@ CREATE TABLE INVOICE_FEE_TYPE (
   CONSTRAINT FK1_INVOICE_FEE_TYPE FOREIGN KEY (INTERNAL_ACCT_ID)
     REFERENCES FUND_ACCOUNT (INTERNAL_ACCT_ID)
 );
+
+-- The note codes of the acquisitions EDIFACT messages, one list for the whole library system. The
+-- tool's save replaces the table by its list, keeping each code's id.
+-- feeds EDI_NOTE_CODE.EDI_NOTE_CODE_ID
+CREATE SEQUENCE DBADMIN.EDI_NOTE_CODE_ID_SEQ START WITH 100 INCREMENT BY 1;
+
+CREATE TABLE EDI_NOTE_CODE (
+  EDI_NOTE_CODE_ID             NUMBER(10)     NOT NULL,
+  EDI_CODE                     VARCHAR2(3 CHAR)   NOT NULL,
+  CODE_QUALIFIER               VARCHAR2(3 CHAR)   NOT NULL,
+  DESCRIPTION                  VARCHAR2(100 CHAR) NOT NULL,
+  CONSTRAINT XPK_EDI_NOTE_CODE PRIMARY KEY (EDI_NOTE_CODE_ID)
+);
+
+-- The sources of selection of each institution, which order lines name; a source deleted while
+-- order lines name it keeps its row (IS_DELETED 1). Names are stored trimmed.
+-- feeds SOURCE_OF_SELECTION.SOURCE_ID
+CREATE SEQUENCE DBADMIN.SOURCE_ID_SEQ START WITH 100 INCREMENT BY 1;
+
+CREATE TABLE SOURCE_OF_SELECTION (
+  SOURCE_ID                    NUMBER(10)     NOT NULL,
+  SOURCE_OF_SELECTION          VARCHAR2(100 CHAR),
+  IS_DELETED                   NUMBER(1)      DEFAULT 0,
+  INSTITUTION_ID               NUMBER(10),
+  CONSTRAINT XPK_SOURCE_OF_SELECTION PRIMARY KEY (SOURCE_ID)
+);
+
+-- The order lines, as far as the settings read them: the source of selection a line names.
+CREATE TABLE PODETAIL (
+  PO_DETAIL_ID                 NUMBER(10)     NOT NULL,
+  SOURCE_ID                    NUMBER(10),
+  CONSTRAINT XPK_PODETAIL PRIMARY KEY (PO_DETAIL_ID)
+);
+
+-- The address (ACQ_ADDRESS.INTERNAL_LIBRARY_ID) each kind of order of an institution ships to by
+-- default: 0 monograph, 1 serial, 2 standing order, 3 monographic set, 4 planned order,
+-- 5 multi-volume set. A kind without a row has no default.
+CREATE TABLE ACQ_ADDRESS_DEFAULT (
+  ORDER_TYPE                   NUMBER(10)     NOT NULL,
+  INSTITUTION_ID               NUMBER(10)     NOT NULL,
+  INTERNAL_LIBRARY_ID          NUMBER(10),
+  CONSTRAINT XPK_ACQ_ADDRESS_DEFAULT PRIMARY KEY (ORDER_TYPE, INSTITUTION_ID)
+);

@@ -1,0 +1,62 @@
+#include "acquisitions/RetiringNames.h"
+
+#include "core/QueryHelpers.h"
+#include "platform/rtl/Beep.h"
+#include "platform/ui/Interaction.h"
+
+namespace {
+
+void prepareStatement(TOracleQuery &query, const QString &sql, const std::vector<TFieldBind> &binds,
+                      const TListRow &row)
+{
+  SetStatement(query, sql);
+  for (const TFieldBind &bind : binds) {
+    query.DeclareVariable(bind.Bind, bind.Type);
+    query.SetVariable(bind.Bind, DefaultBindValue(row, bind));
+  }
+}
+
+} // namespace
+
+TRetiringNameSource::TRetiringNameSource(TQuarnellForm &form, TListStatements statements, QString useCount,
+                                         std::vector<TFieldBind> useBinds)
+    : TStatementListSource(form, std::move(statements)), FUseCount(std::move(useCount)),
+      FUseBinds(std::move(useBinds))
+{}
+
+bool TRetiringNameSource::Delete(const TListRow &row)
+{
+  if (!row.Fields.value(StoredRowField).toBool())
+    return false;
+  prepareStatement(*FForm.Query, FUseCount, FUseBinds, row);
+  FForm.Query->Execute();
+  if (FForm.Query->FieldAsInteger(0) > 0)
+    return Retire(row);
+  return TStatementListSource::Delete(row);
+}
+
+bool NoNewNameInUse(TCodeListDialog &form, const QString &nameField, const QString &select,
+                    const std::vector<TFieldBind> &binds, const QString &message,
+                    const TDialogErrorTexts &errors)
+{
+  bool none = true;
+  try {
+    for (int r = 0; r < form.RowCount(); ++r) {
+      const TListRow &row = form.Row(r);
+      if (row.Fields.value(StoredRowField).toBool())
+        continue;
+      prepareStatement(*form.Query, select, binds, row);
+      form.Query->Execute();
+      if (form.Query->Eof())
+        continue;
+      Beep();
+      MessageDlg(message + QStringLiteral(" ") + row.Fields.value(nameField).toString(), mtInformation, mbOK,
+                 0);
+      none = false;
+    }
+  } catch (const std::exception &error) {
+    TellSaveFailure(error, errors, true);
+    return false;
+  }
+  return none;
+}
