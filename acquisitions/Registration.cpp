@@ -1,6 +1,7 @@
 #include "acquisitions/Registration.h"
 
 #include "acquisitions/AcqAddressFrm.h"
+#include "acquisitions/AcqsBasicOptions.h"
 #include "acquisitions/AcqsCodeLists.h"
 #include "acquisitions/AcqsPRGroups.h"
 #include "acquisitions/BindingDefinitions.h"
@@ -10,6 +11,7 @@
 #include "acquisitions/BindingOptions.h"
 #include "acquisitions/DistributionPriorities.h"
 #include "acquisitions/OrderPrefixes.h"
+#include "acquisitions/POEnrichedTypeForm.h"
 #include "acquisitions/RequestStatuses.h"
 #include "acquisitions/SAPCodes.h"
 #include "core/DialogRegistry.h"
@@ -39,4 +41,7 @@ void RegisterAcquisitionsSubsystem()
   registry.Register(NodeKey::AcqFiscalYear, FormClassOf<TAcqsFiscalYearDlg>());
   registry.Register(NodeKey::AcqInvoiceLineItemFees, FormClassOf<TAcqsInvoiceLineItemFeesDlg>());
   registry.Register(NodeKey::AcqInvoiceHeaderFees, FormClassOf<TAcqsInvoiceHeaderFeesDlg>());
+  registry.Register(NodeKey::AcqBasicOptions, FormClassOf<TAcqsBasicOptionsDlg>());
+  registry.Register(NodeKey::AcqEnrichedTypeRecord,
+                    FormClassOf<TEnrichedTypeForm>({{"LoadType", &TEnrichedTypeForm::LoadType}}));
 }
