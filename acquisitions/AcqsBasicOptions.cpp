@@ -9,16 +9,19 @@
 #include "foundation/StdTypedList.h"
 #include "foundation/Translator.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Components.h"
 #include "platform/ui/DialogChrome.h"
 #include "platform/ui/VirtualTree.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTimeEdit>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QListWidget>
 #include <QRadioButton>
 #include <QVBoxLayout>
 #include <cmath>
@@ -80,7 +83,8 @@ TAcqsBasicOptionsDlg::TAcqsBasicOptionsDlg(QWidget *owner)
       FilterByLoginLocationCheckBox(check(this, "FilterByLoginLocationCheckBox",
                                           "Filter Acquisitions Records by Log-in Location", 875)),
       AutoCancelPurchaseOrdersCheckBox(check(this, "AutoCancelPurchaseOrdersCheckBox",
-                                             "Cancel Order Automatically If Max Number of Claims Exceeded", 874)),
+                                             "Cancel Order Automatically If Max Number of Claims Exceeded",
+                                             874)),
       UnmaskBibRecordOnReceiptCheckBox(
           check(this, "UnmaskBibRecordOnReceiptCheckBox", "Unmask Bib Record Upon Receipt", 801)),
       ListSwitchCheckBox(check(this, "ListSwitchCheckBox", "Add Item to New Books List Upon Receipt", 850)),
@@ -89,15 +93,18 @@ TAcqsBasicOptionsDlg::TAcqsBasicOptionsDlg(QWidget *owner)
                                                  "Update Encumbrances/Receipts at Download", 815)),
       EncumberReceiveatProcessingRadioButton(radio(EdifactGroup, "EncumberReceiveatProcessingRadioButton",
                                                    "Update Encumbrances/Receipts after Approval", 815)),
-      AlphabetizeAccountsCheckBox(check(this, "AlphabetizeAccountsCheckBox", "Sort Accounts Alphabetically", 893)),
+      AlphabetizeAccountsCheckBox(
+          check(this, "AlphabetizeAccountsCheckBox", "Sort Accounts Alphabetically", 893)),
       GlobalGroupsVisibleCheckBox(
           check(this, "GlobalGroupsVisibleCheckBox", "Global Groups Visible To All Users", 889)),
       POFundAccountAlertCheckBox(check(this, "POFundAccountAlertCheckBox",
                                        "Alert If Purchase Order Contains More Than One Fund Account", 912)),
       OrderLineReceiptCopiesCheckbox(check(this, "OrderLineReceiptCopiesCheckbox",
-                                           "Alert If Number Of Copies Received Does Not Equal Number Ordered", 913)),
+                                           "Alert If Number Of Copies Received Does Not Equal Number Ordered",
+                                           913)),
       NewSerialsOrderAlertCheckbox(check(this, "NewSerialsOrderAlertCheckbox",
-                                         "Alert If Serials Titles Are Duplicated On Other Serials Orders", 914)),
+                                         "Alert If Serials Titles Are Duplicated On Other Serials Orders",
+                                         914)),
       AllowMultipleLocationsCheckBox(
           check(this, "AllowMultipleLocationsCheckBox", "Allow Ordering for Multiple Locations ", 911)),
       TotalPOPriceGroup(group(this, "TotalPOPriceGroup", "Total PO Price Threshold", 915)),
@@ -126,16 +133,18 @@ TAcqsBasicOptionsDlg::TAcqsBasicOptionsDlg(QWidget *owner)
       NewPODuplicateISBNISSNAlert(check(this, "NewPODuplicateISBNISSNAlert",
                                         "Alert If ISBNs/ISSNs Are Duplicated On Other Purchase Orders", 935)),
       AutoItemCreationGroup(group(this, "AutoItemCreationGroup", "Auto Item Creation")),
-      CreateItemsAtReceipt(radio(AutoItemCreationGroup, "CreateItemsAtReceipt", "Create Item at Receipt", 933)),
+      CreateItemsAtReceipt(
+          radio(AutoItemCreationGroup, "CreateItemsAtReceipt", "Create Item at Receipt", 933)),
       CreateItemsAtPOSave(
           radio(AutoItemCreationGroup, "CreateItemsAtPOSave", "Create Item at Purchase Order Save", 934)),
       EnrichedDataFieldsGroup(group(this, "EnrichedDataFieldsGroup", "Enriched Data Fields", 890)),
       EnrichedTypesTree(ui::Named(new TVirtualStringTree(EnrichedDataFieldsGroup), "EnrichedTypesTree", 890)),
-      EnrichedTypeAddButton(
-          ui::Named(new TButton(QStringLiteral("Add"), EnrichedDataFieldsGroup), "EnrichedTypeAddButton", 891)),
+      EnrichedTypeAddButton(ui::Named(new TButton(QStringLiteral("Add"), EnrichedDataFieldsGroup),
+                                      "EnrichedTypeAddButton", 891)),
       EnrichedTypeDeleteButton(ui::Named(new TButton(QStringLiteral("Delete"), EnrichedDataFieldsGroup),
                                          "EnrichedTypeDeleteButton", 892)),
-      SaveBtn(ui::Button(this, "SaveBtn", QStringLiteral("Save"), ui::TButtonKind::Ok, [this] { SaveClick(); }, 2)),
+      SaveBtn(ui::Button(
+          this, "SaveBtn", QStringLiteral("Save"), ui::TButtonKind::Ok, [this] { SaveClick(); }, 2)),
       CancelBtn(ui::Button(this, "CancelBtn", QStringLiteral("Cancel"), ui::TButtonKind::Cancel, {}, 3)),
       HelpBtn(ui::Named(new TButton(QStringLiteral("Help"), this), "HelpBtn", helpContext)),
       StatusBar(ui::Named(new TStatusBar(this), "StatusBar")),
@@ -152,8 +161,10 @@ TAcqsBasicOptionsDlg::TAcqsBasicOptionsDlg(QWidget *owner)
   if (MainDM)
     TotalPOPriceThresholdDruxCurrencyEdit->SetController(MainDM->CurrencyController);
   // The threshold boxes enable nothing of their own; each click weighs Override again.
-  for (QCheckBox *notify : {NotifyCheckBox, TotalPOPriceThresholdNotifyCheckbox, TotalPOQuantityThresholdNotifyCheckbox})
-    connect(notify, &QCheckBox::clicked, this, [this] { OverrideCheckBox->setEnabled(NotifyCheckBox->isChecked()); });
+  for (QCheckBox *notify :
+       {NotifyCheckBox, TotalPOPriceThresholdNotifyCheckbox, TotalPOQuantityThresholdNotifyCheckbox})
+    connect(notify, &QCheckBox::clicked, this,
+            [this] { OverrideCheckBox->setEnabled(NotifyCheckBox->isChecked()); });
   HelpBtn->SetOnClick([] { ui::ShowHelpContextPopup(helpContext); });
 
   TVTHeader &header = EnrichedTypesTree->Header();
@@ -198,7 +209,8 @@ TAcqsBasicOptionsDlg::TAcqsBasicOptionsDlg(QWidget *owner)
   EnrichedTypeDeleteButton->SetOnClick([this] { DeleteClick(); });
 
   layOutThreshold(PriceVarianceGroup, ThresholdPercentEdit, NotifyCheckBox, OverrideCheckBox);
-  layOutThreshold(TotalPOPriceGroup, TotalPOPriceThresholdDruxCurrencyEdit, TotalPOPriceThresholdNotifyCheckbox);
+  layOutThreshold(TotalPOPriceGroup, TotalPOPriceThresholdDruxCurrencyEdit,
+                  TotalPOPriceThresholdNotifyCheckbox);
   layOutThreshold(TotalPOQuantityGroup, TotalPOQuantityThresholdDruxNumericEdit,
                   TotalPOQuantityThresholdNotifyCheckbox);
   layOutColumn(EdifactGroup, {EncumberReceiveatDownloadRadioButton, EncumberReceiveatProcessingRadioButton});
@@ -216,19 +228,17 @@ TAcqsBasicOptionsDlg::TAcqsBasicOptionsDlg(QWidget *owner)
   enriched->addLayout(ui::ButtonRow({EnrichedTypeAddButton, EnrichedTypeDeleteButton}));
 
   auto *left = new QVBoxLayout;
-  for (QWidget *control :
-       std::initializer_list<QWidget *>{PriceVarianceGroup, FilterByLoginLocationCheckBox,
-                                        AutoCancelPurchaseOrdersCheckBox, UnmaskBibRecordOnReceiptCheckBox,
-                                        ListSwitchCheckBox, EdifactGroup, AlphabetizeAccountsCheckBox,
-                                        GlobalGroupsVisibleCheckBox, POFundAccountAlertCheckBox,
-                                        OrderLineReceiptCopiesCheckbox, NewSerialsOrderAlertCheckbox,
-                                        AllowMultipleLocationsCheckBox, NewPODuplicateISBNISSNAlert})
+  for (QWidget *control : std::initializer_list<QWidget *>{
+           PriceVarianceGroup, FilterByLoginLocationCheckBox, AutoCancelPurchaseOrdersCheckBox,
+           UnmaskBibRecordOnReceiptCheckBox, ListSwitchCheckBox, EdifactGroup, AlphabetizeAccountsCheckBox,
+           GlobalGroupsVisibleCheckBox, POFundAccountAlertCheckBox, OrderLineReceiptCopiesCheckbox,
+           NewSerialsOrderAlertCheckbox, AllowMultipleLocationsCheckBox, NewPODuplicateISBNISSNAlert})
     left->addWidget(control);
   left->addStretch(1);
   auto *right = new QVBoxLayout;
   for (QWidget *control : std::initializer_list<QWidget *>{TotalPOPriceGroup, TotalPOQuantityGroup,
-                                                           AllowCreditsForPrepaidCheckBox, PurchaseRequestGroup,
-                                                           AutoItemCreationGroup})
+                                                           AllowCreditsForPrepaidCheckBox,
+                                                           PurchaseRequestGroup, AutoItemCreationGroup})
     right->addWidget(control);
   right->addWidget(EnrichedDataFieldsGroup, 1);
   auto *columns = new QHBoxLayout;

@@ -31,34 +31,41 @@ const std::vector<TEdiCode> &ediCodeTable()
       {"LAC", QStringLiteral("Accession number or barcode number")},
       {"LAF",
        QStringLiteral("First accession number: the first accession number in a continuous sequential range")},
-      {"LAL", QStringLiteral("Last accession number: the last accession number in a continuous sequential range")},
-      {"LCL", QStringLiteral("Classification: a subject class number. (The scheme - eg: Dewey, LC - from which "
-                             "the class number is taken is not specified)")},
+      {"LAL",
+       QStringLiteral("Last accession number: the last accession number in a continuous sequential range")},
+      {"LCL",
+       QStringLiteral("Classification: a subject class number. (The scheme - eg: Dewey, LC - from which "
+                      "the class number is taken is not specified)")},
       {"LCO", QStringLiteral("Unique copy id: a unique identifier of an individual copy, other than the "
                              "accession number or barcode number (may be assigned by library system at the "
                              "time of creating an order)")},
-      {"LCV", QStringLiteral("Copy value: the replacement cost of an individual copy, which may not be the same "
-                             "as the price paid, and may not be the same for all copies ordered")},
+      {"LCV",
+       QStringLiteral("Copy value: the replacement cost of an individual copy, which may not be the same "
+                      "as the price paid, and may not be the same for all copies ordered")},
       {"LFH", QStringLiteral("Feature heading: a further means of subdividing subject classes for shelving "
                              "purposes")},
       {"LFN", QStringLiteral("Fund allocation: a fund allocation code")},
       {"LFS", QStringLiteral("Filing suffix: a suffix added to a subject class number to further specify a "
                              "shelf location")},
-      {"LLN", QStringLiteral("Loan category: library's own code or other designation which specifies the loan "
-                             "status of an item (see also LST)")},
+      {"LLN",
+       QStringLiteral("Loan category: library's own code or other designation which specifies the loan "
+                      "status of an item (see also LST)")},
       {"LLO", QStringLiteral("Branch or location code")},
       {"LLS", QStringLiteral("Label sublocation (Specific to OCLC)")},
       {"LQT", QStringLiteral("Part-order quantity")},
       {"LRS", QStringLiteral("Record sublocation (Specific to OCLC)")},
-      {"LSM", QStringLiteral("Shelfmark or spine label: complete contents of a shelfmark or spine label which "
-                             "defines a shelving location")},
+      {"LSM",
+       QStringLiteral("Shelfmark or spine label: complete contents of a shelfmark or spine label which "
+                      "defines a shelving location")},
       {"LSQ", QStringLiteral("Sequence code: identifies that stock is to be shelved in specified sequence")},
       {"LST", QStringLiteral("Stock category: identifies a stock category eg: \"children's fiction\". May "
                              "sometimes be used to specify loan status eg \"2-week loan collection\"")},
-      {"LSZ", QStringLiteral("Size code: indicates that stock is to be shelved separately by reason of size or "
-                             "format")},
-      {"LVC", QStringLiteral("Servicing instruction code: code from EDItEUR list 3B which specifies a special "
-                             "servicing requirement")},
+      {"LSZ",
+       QStringLiteral("Size code: indicates that stock is to be shelved separately by reason of size or "
+                      "format")},
+      {"LVC",
+       QStringLiteral("Servicing instruction code: code from EDItEUR list 3B which specifies a special "
+                      "servicing requirement")},
       {"LVT", QStringLiteral("Servicing instruction text: plain text which specifies a special servicing "
                              "requirement")},
   };
@@ -91,9 +98,10 @@ TEnrichedTypeForm::TEnrichedTypeForm(QWidget *owner)
       ValueTree(ui::Named(new TVirtualStringTree(this), "ValueTree", 899)),
       AddButton(ui::Named(new TButton(QStringLiteral("Add"), this), "AddButton", 901)),
       DeleteButton(ui::Named(new TButton(QStringLiteral("Delete"), this), "DeleteButton", 902)),
-      SaveButton(ui::Button(this, "SaveButton", QStringLiteral("Save"), ui::TButtonKind::Ok,
-                            [this] { SaveClick(); }, 2)),
-      CancelButton(ui::Button(this, "CancelButton", QStringLiteral("Cancel"), ui::TButtonKind::Cancel, {}, 3)),
+      SaveButton(ui::Button(
+          this, "SaveButton", QStringLiteral("Save"), ui::TButtonKind::Ok, [this] { SaveClick(); }, 2)),
+      CancelButton(
+          ui::Button(this, "CancelButton", QStringLiteral("Cancel"), ui::TButtonKind::Cancel, {}, 3)),
       StatusBar(ui::Named(new TStatusBar(this), "StatusBar"))
 {
   SetName(QStringLiteral("EnrichedTypeForm"));

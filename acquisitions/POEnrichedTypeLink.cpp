@@ -47,8 +47,10 @@ bool TPOEnrichedTypeLinkMatchTypeId::Execute(const IInterfacePtr &item)
   return type && type->GetId() == FTypeId;
 }
 
-TPOEnrichedTypeInstitutionManager::TPOEnrichedTypeInstitutionManager(int institutionId, TOracleSession *session)
-    : FInstitutionId(institutionId), FSession(session), FTypes(std::make_shared<TPOEnrichedTypeManager>(session))
+TPOEnrichedTypeInstitutionManager::TPOEnrichedTypeInstitutionManager(int institutionId,
+                                                                     TOracleSession *session)
+    : FInstitutionId(institutionId), FSession(session),
+      FTypes(std::make_shared<TPOEnrichedTypeManager>(session))
 {}
 
 IListPtr TPOEnrichedTypeInstitutionManager::GetLinks()
@@ -75,8 +77,9 @@ bool TPOEnrichedTypeInstitutionManager::SaveLinks(const IListPtr &links)
       [&](TSaveScope &) {
         TSafeOracleQuery query;
         UseSession(query, FSession);
-        SetStatement(query, QStringLiteral("DELETE FROM po_enriched_type_inst WHERE institution_id = :InstitutionId"),
-                     {{"InstitutionId", FInstitutionId}});
+        SetStatement(
+            query, QStringLiteral("DELETE FROM po_enriched_type_inst WHERE institution_id = :InstitutionId"),
+            {{"InstitutionId", FInstitutionId}});
         query.Execute();
         StdAlgorithms::ForEach(links->BeginIterator(), links->EndIterator(),
                                std::make_shared<TInsertEnrichedTypeInstitution>(FSession, FInstitutionId));

@@ -20,7 +20,8 @@ using IPOEnrichedTypeLinkPtr = std::shared_ptr<IPOEnrichedTypeLink>;
 
 class TPOEnrichedTypeLink : public IPOEnrichedTypeLink {
 public:
-  TPOEnrichedTypeLink(IPOEnrichedTypePtr type, bool mandatory) : FType(std::move(type)), FMandatory(mandatory) {}
+  TPOEnrichedTypeLink(IPOEnrichedTypePtr type, bool mandatory) : FType(std::move(type)), FMandatory(mandatory)
+  {}
 
   IPOEnrichedTypePtr GetType() const override { return FType; }
   bool GetMandatory() const override { return FMandatory; }

@@ -17,10 +17,9 @@ const QString inUseText =
 
 IPOEnrichedTypePtr typeOf(const TOracleQuery &query, int id)
 {
-  return TPOEnrichedTypeFactory::CreateType(id, query.FieldAsString(QStringLiteral("DESCRIPTION")),
-                                            query.FieldAsString(QStringLiteral("EDI_CODE")),
-                                            query.FieldAsInteger(QStringLiteral("MODIFIED_BY")),
-                                            query.FieldAsDate(QStringLiteral("TIMESTAMP")));
+  return TPOEnrichedTypeFactory::CreateType(
+      id, query.FieldAsString(QStringLiteral("DESCRIPTION")), query.FieldAsString(QStringLiteral("EDI_CODE")),
+      query.FieldAsInteger(QStringLiteral("MODIFIED_BY")), query.FieldAsDate(QStringLiteral("TIMESTAMP")));
 }
 
 // Runs the delete of one row. Every failure answers False: a row the tree or the dialog drops
@@ -41,7 +40,7 @@ bool deleteRow(TOracleSession *session, const QString &sql, int id)
       // A lost connection took the work with it.
     }
     MessageDlg(OracleErrorCode(error) == OracleCode::ChildRecordFound ? inUseText
-                                                                        : DialogText::DatabaseNotUpdated,
+                                                                      : DialogText::DatabaseNotUpdated,
                mtError, mbOK, 0);
     return false;
   }
@@ -84,8 +83,9 @@ IPOEnrichedTypePtr TPOEnrichedTypeManager::NewType()
   UseSession(query, FSession);
   SetStatement(query, QStringLiteral("select PO_ENRICHED_TYPE_ID_SEQ.NEXTVAL as  NEXT_ID from dual "));
   query.Execute();
-  return TPOEnrichedTypeFactory::CreateType(query.FieldAsInteger(QStringLiteral("NEXT_ID")), QString(), QString(),
-                                            MainDM ? MainDM->UserId : 0, QDateTime::currentDateTime());
+  return TPOEnrichedTypeFactory::CreateType(query.FieldAsInteger(QStringLiteral("NEXT_ID")), QString(),
+                                            QString(), MainDM ? MainDM->UserId : 0,
+                                            QDateTime::currentDateTime());
 }
 
 bool TPOEnrichedTypeManager::SaveType(const IPOEnrichedType &type, int userId)
@@ -119,14 +119,15 @@ IPOEnrichedValuePtr TPOEnrichedTypeManager::NewValue()
 
 bool TPOEnrichedTypeManager::DeleteValue(const IPOEnrichedValue &value)
 {
-  return deleteRow(FSession, QStringLiteral("delete from PO_ENRICHED_VALUE where  PO_ENRICHED_VALUE_ID = :ValueId"),
+  return deleteRow(FSession,
+                   QStringLiteral("delete from PO_ENRICHED_VALUE where  PO_ENRICHED_VALUE_ID = :ValueId"),
                    value.GetId());
 }
 
 bool TPOEnrichedTypeManager::DeleteType(int typeId)
 {
-  return deleteRow(FSession, QStringLiteral("delete from PO_ENRICHED_TYPE where  PO_ENRICHED_TYPE_ID = :ValueId"),
-                   typeId);
+  return deleteRow(
+      FSession, QStringLiteral("delete from PO_ENRICHED_TYPE where  PO_ENRICHED_TYPE_ID = :ValueId"), typeId);
 }
 
 IPOEnrichedTypeManagerPtr TPOEnrichedTypeManagerFactory::CreateManager()

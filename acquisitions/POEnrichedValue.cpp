@@ -5,7 +5,7 @@
 #include "foundation/StdTypedList.h"
 
 IPOEnrichedValuePtr TPOEnrichedValueFactory::CreateValue(int id, const QString &code, bool disabled,
-                                                        const QString &description)
+                                                         const QString &description)
 {
   return std::make_shared<TPOEnrichedValue>(id, code, disabled, description);
 }
@@ -19,8 +19,8 @@ IListPtr TPOEnrichedValueManager::GetValues(int typeId)
                {{"TypeId", typeId}});
   for (query.Execute(); !query.Eof(); query.Next())
     list->Add(TPOEnrichedValueFactory::CreateValue(
-        query.FieldAsInteger(QStringLiteral("PO_ENRICHED_VALUE_ID")), query.FieldAsString(QStringLiteral("CODE")),
-        query.FieldAsInteger(QStringLiteral("IS_DISABLED")) == 1,
+        query.FieldAsInteger(QStringLiteral("PO_ENRICHED_VALUE_ID")),
+        query.FieldAsString(QStringLiteral("CODE")), query.FieldAsInteger(QStringLiteral("IS_DISABLED")) == 1,
         query.FieldAsString(QStringLiteral("DESCRIPTION"))));
   return list;
 }
@@ -31,8 +31,8 @@ IPOEnrichedValuePtr TPOEnrichedValueManager::NewValue()
   UseSession(query, FSession);
   SetStatement(query, QStringLiteral("select PO_ENRICHED_VALUE_ID_SEQ.NEXTVAL as  NEXT_ID from dual "));
   query.Execute();
-  return TPOEnrichedValueFactory::CreateValue(query.FieldAsInteger(QStringLiteral("NEXT_ID")), QString(), false,
-                                              QString());
+  return TPOEnrichedValueFactory::CreateValue(query.FieldAsInteger(QStringLiteral("NEXT_ID")), QString(),
+                                              false, QString());
 }
 
 void TPOEnrichedValueManager::SaveValues(int typeId, const IListPtr &values)
@@ -40,18 +40,19 @@ void TPOEnrichedValueManager::SaveValues(int typeId, const IListPtr &values)
   TSafeOracleQuery query;
   UseSession(query, FSession);
   for (const IPOEnrichedValue &value : TypedItems<IPOEnrichedValue>(values)) {
-    SetStatement(query,
-                 QStringLiteral("begin update PO_ENRICHED_VALUE set CODE = :Code,  DESCRIPTION = :Description, "
-                                "IS_DISABLED = :Disabled  where PO_ENRICHED_TYPE_ID = :TypeId and "
-                                "PO_ENRICHED_VALUE_ID =  :ValueId;  if SQL%NOTFOUND then insert into "
-                                "PO_ENRICHED_VALUE  (PO_ENRICHED_VALUE_ID, PO_ENRICHED_TYPE_ID, CODE, "
-                                "DESCRIPTION,  IS_DISABLED) values  (:ValueId, :TypeId, :Code, :Description, "
-                                ":Disabled); end if; end; "),
-                 {{"Code", value.GetCode()},
-                  {"Description", value.GetDescription()},
-                  {"Disabled", value.GetDisabled() ? 1 : 0},
-                  {"TypeId", typeId},
-                  {"ValueId", value.GetId()}});
+    SetStatement(
+        query,
+        QStringLiteral("begin update PO_ENRICHED_VALUE set CODE = :Code,  DESCRIPTION = :Description, "
+                       "IS_DISABLED = :Disabled  where PO_ENRICHED_TYPE_ID = :TypeId and "
+                       "PO_ENRICHED_VALUE_ID =  :ValueId;  if SQL%NOTFOUND then insert into "
+                       "PO_ENRICHED_VALUE  (PO_ENRICHED_VALUE_ID, PO_ENRICHED_TYPE_ID, CODE, "
+                       "DESCRIPTION,  IS_DISABLED) values  (:ValueId, :TypeId, :Code, :Description, "
+                       ":Disabled); end if; end; "),
+        {{"Code", value.GetCode()},
+         {"Description", value.GetDescription()},
+         {"Disabled", value.GetDisabled() ? 1 : 0},
+         {"TypeId", typeId},
+         {"ValueId", value.GetId()}});
     query.Execute();
   }
 }

@@ -46,7 +46,8 @@ private:
 
 class TPOEnrichedValueFactory {
 public:
-  static IPOEnrichedValuePtr CreateValue(int id, const QString &code, bool disabled, const QString &description);
+  static IPOEnrichedValuePtr CreateValue(int id, const QString &code, bool disabled,
+                                         const QString &description);
 };
 
 // The values of the types, on the main session; reading errors reach the caller.

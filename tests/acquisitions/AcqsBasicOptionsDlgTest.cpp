@@ -13,6 +13,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTimeEdit>
+#include <QListWidget>
 #include <QRadioButton>
 
 namespace {
@@ -72,7 +74,8 @@ protected:
 TEST_F(AcqsBasicOptionsDlgTest, TheOptionsShowAsStoredAndAnUnchangedSaveWritesThemBack)
 {
   numeric(1, 1250);
-  exec("insert into SYSTEM_STRING (STRING_ID, PARAMETER_ID, INSTITUTION_ID, STRING_VALUE) values (99018, 18, 1, "
+  exec("insert into SYSTEM_STRING (STRING_ID, PARAMETER_ID, INSTITUTION_ID, STRING_VALUE) values (99018, 18, "
+       "1, "
        "'99.5')");
   exec("delete from SYSTEM_TOGGLE where PARAMETER_ID = 190");
   exec("insert into SYSTEM_TOGGLE (TOGGLE_ID, PARAMETER_ID, TOGGLE_VALUE) values (99190, 190, 1)");
@@ -113,6 +116,7 @@ TEST_F(AcqsBasicOptionsDlgTest, ARetainPeriodOfZeroIsRefusedOnlyWhileRetainIsTic
 {
   open([](TAcqsBasicOptionsDlg &dlg) {
     dlg.RetainInformationCheckBox->setChecked(true);
+    Scripted().AnswerMessage(mrOk);
     dlg.SaveBtn->click();
     EXPECT_EQ(Scripted().Messages(), QStringList{"Please enter a retain period."});
     EXPECT_TRUE(dlg.isVisible());
@@ -162,8 +166,8 @@ TEST_F(AcqsBasicOptionsDlgTest, TheTypeEditorOffersOnlyUnusedTypesAndAnEmptyNewR
     EXPECT_FALSE(dlg.EnrichedTypeAddButton->isEnabled()) << "every type is linked";
     EXPECT_EQ(chooseType(dlg, 1, -1), QStringList{"Binding Preference"});
     EXPECT_EQ(rows.RowCount(), 2) << "a row with a type keeps it";
-    dlg.EnrichedTypesTree->SetCheckState(rows.Node(1), csCheckedNormal);
-    dlg.EnrichedTypesTree->SetCheckState(rows.Node(0), csUncheckedNormal);
+    dlg.EnrichedTypesTree->ToggleCheck(rows.Node(1));
+    dlg.EnrichedTypesTree->ToggleCheck(rows.Node(0));
     dlg.SaveBtn->click();
   });
   EXPECT_EQ(linkRows(), (QStringList{"1:0", "2:1"}));
@@ -171,7 +175,7 @@ TEST_F(AcqsBasicOptionsDlgTest, TheTypeEditorOffersOnlyUnusedTypesAndAnEmptyNewR
 
 TEST_F(AcqsBasicOptionsDlgTest, ARowWhoseTypeEditWasCancelledIsNotWrittenAndDeleteWaitsForSave)
 {
-  open([](TAcqsBasicOptionsDlg &dlg) {
+  open([this](TAcqsBasicOptionsDlg &dlg) {
     const TListDriver rows(dlg.EnrichedTypesTree);
     dlg.EnrichedTypeAddButton->click();
     chooseType(dlg, 1, 0, true);

@@ -50,11 +50,13 @@ TEST_F(EnrichedTypeFormTest, ATypeNodeShowsItsTypeAndTheTwentyEdiCodes)
     ASSERT_EQ(dlg.EDICodeComboBox->count(), 21);
     EXPECT_EQ(dlg.EDICodeComboBox->itemText(0), "");
     EXPECT_EQ(dlg.EDICodeComboBox->itemText(1), "(LAC) Accession number or barcode number");
-    EXPECT_EQ(dlg.EDICodeComboBox->itemText(17),
-              "(LST) Stock category: identifies a stock category eg: \"children's fiction\". May sometimes be "
-              "used to specify loan status eg \"2-week loan collection\"");
-    EXPECT_EQ(dlg.EDICodeComboBox->itemText(20), "(LVT) Servicing instruction text: plain text which specifies "
-                                                 "a special servicing requirement");
+    EXPECT_EQ(
+        dlg.EDICodeComboBox->itemText(17),
+        "(LST) Stock category: identifies a stock category eg: \"children's fiction\". May sometimes be "
+        "used to specify loan status eg \"2-week loan collection\"");
+    EXPECT_EQ(dlg.EDICodeComboBox->itemText(20),
+              "(LVT) Servicing instruction text: plain text which specifies "
+              "a special servicing requirement");
     EXPECT_EQ(dlg.EDICodeComboBox->currentIndex(), 8) << "LFN";
     EXPECT_TRUE(dlg.StatusBar->SimpleText().startsWith("Last modified at "));
     const TListDriver values(dlg.ValueTree);
@@ -105,8 +107,8 @@ TEST_F(EnrichedTypeFormTest, AddMakesANewTypeThatSavesOnceItHasAName)
                  "v.PO_ENRICHED_TYPE_ID = t.PO_ENRICHED_TYPE_ID and t.DESCRIPTION = 'Audience' order by "
                  "PO_ENRICHED_VALUE_ID"),
             (QStringList{"AD", "-"}));
-  EXPECT_NE(findNode(NodeKey::AcqEnrichedTypeRecord, Rows("select max(PO_ENRICHED_TYPE_ID) from PO_ENRICHED_TYPE")
-                                                         .value(0)),
+  EXPECT_NE(findNode(NodeKey::AcqEnrichedTypeRecord,
+                     Rows("select max(PO_ENRICHED_TYPE_ID) from PO_ENRICHED_TYPE").value(0)),
             nullptr)
       << "the tree lists the new type";
 }
@@ -116,6 +118,7 @@ TEST_F(EnrichedTypeFormTest, AValueInUseStaysAndDeletionsWaitForSave)
   open(1, [](TEnrichedTypeForm &dlg) {
     const TListDriver values(dlg.ValueTree);
     values.Select({1});
+    Scripted().AnswerMessage(mrOk);
     dlg.DeleteButton->click();
     EXPECT_EQ(Scripted().Messages(),
               QStringList{"The selected value could not be deleted because it is in use by the system."});
@@ -131,7 +134,7 @@ TEST_F(EnrichedTypeFormTest, AValueInUseStaysAndDeletionsWaitForSave)
     const TListDriver values(dlg.ValueTree);
     values.Select({0});
     dlg.DeleteButton->click();
-    dlg.ValueTree->SetCheckState(values.Node(0), csCheckedNormal);
+    dlg.ValueTree->ToggleCheck(values.Node(0));
     dlg.SaveButton->click();
   });
   EXPECT_EQ(valueRows(1), (QStringList{"2 YA 1", "3 ADU 1"}));

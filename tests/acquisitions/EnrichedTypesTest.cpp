@@ -11,11 +11,14 @@ namespace {
 
 using testsupport::Scripted;
 
-const QString inUse = QStringLiteral("The selected value could not be deleted because it is in use by the system.");
+const QString inUse =
+    QStringLiteral("The selected value could not be deleted because it is in use by the system.");
 
 class EnrichedTypesTest : public TDemoMainWindowTest {
 protected:
-  EnrichedTypesTest() : TDemoMainWindowTest({QStringLiteral("tests/acquisitions/schema/enriched-value-uses.sql")}) {}
+  EnrichedTypesTest()
+      : TDemoMainWindowTest({QStringLiteral("tests/acquisitions/schema/enriched-value-uses.sql")})
+  {}
   void SetUp() override { connectAdmin(); }
 
   IPOEnrichedTypeManagerPtr types() const { return TPOEnrichedTypeManagerFactory::CreateManager(); }
@@ -47,7 +50,8 @@ TEST_F(EnrichedTypesTest, GetTypeReadsTheTypeWithItsValuesAndAnUnknownIdGivesANe
   EXPECT_EQ(type->GetId(), 1);
   EXPECT_EQ(type->GetDescription(), "Reading Level");
   EXPECT_EQ(type->GetModifiedBy(), 1);
-  EXPECT_EQ(values(type->GetValues()), (QStringList{"1 JUV Juvenile 0", "2 YA Young adult 0", "3 ADU Adult 1"}));
+  EXPECT_EQ(values(type->GetValues()),
+            (QStringList{"1 JUV Juvenile 0", "2 YA Young adult 0", "3 ADU Adult 1"}));
 
   const IPOEnrichedTypePtr first = types()->GetType(4711);
   const IPOEnrichedTypePtr second = types()->GetType(4711);
@@ -95,20 +99,23 @@ TEST_F(EnrichedTypesTest, SaveTypeInsertsOrUpdatesTheTypeAndEveryValue)
   ASSERT_TRUE(manager->SaveType(*type, 5));
   const QString id = QString::number(type->GetId());
   EXPECT_EQ(Rows("select DESCRIPTION || ':' || EDI_CODE || ':' || MODIFIED_BY from PO_ENRICHED_TYPE where "
-                 "PO_ENRICHED_TYPE_ID = " + id),
-            QStringList{"Audience:LST:5"});
-  EXPECT_EQ(Rows("select count(*) || ':' || sum(IS_DISABLED) from PO_ENRICHED_VALUE where PO_ENRICHED_TYPE_ID = " +
+                 "PO_ENRICHED_TYPE_ID = " +
                  id),
-            QStringList{"2:1"});
+            QStringList{"Audience:LST:5"});
+  EXPECT_EQ(
+      Rows("select count(*) || ':' || sum(IS_DISABLED) from PO_ENRICHED_VALUE where PO_ENRICHED_TYPE_ID = " +
+           id),
+      QStringList{"2:1"});
 
   const IPOEnrichedTypePtr stored = manager->GetType(1);
   stored->SetDescription("Level");
   stored->SetEdiCode("");
   InterfaceAs<IPOEnrichedValue>(stored->GetValues()->Front())->SetCode("J");
   ASSERT_TRUE(manager->SaveType(*stored, 6));
-  EXPECT_EQ(Rows("select DESCRIPTION || ':' || nvl(EDI_CODE, '-') || ':' || MODIFIED_BY from PO_ENRICHED_TYPE "
-                 "where PO_ENRICHED_TYPE_ID = 1"),
-            QStringList{"Level:-:6"});
+  EXPECT_EQ(
+      Rows("select DESCRIPTION || ':' || nvl(EDI_CODE, '-') || ':' || MODIFIED_BY from PO_ENRICHED_TYPE "
+           "where PO_ENRICHED_TYPE_ID = 1"),
+      QStringList{"Level:-:6"});
   EXPECT_EQ(values(manager->GetType(1)->GetValues()),
             (QStringList{"1 J Juvenile 0", "2 YA Young adult 0", "3 ADU Adult 1"}));
 }
@@ -143,21 +150,43 @@ TEST_F(EnrichedTypesTest, ADeleteAnswersWhetherItRanAndTellsEveryFailure)
     QStringList told;
     bool deleted;
   } cases[] = {
-      {"a value never saved", [](IPOEnrichedTypeManager &m) { return m.DeleteValue(*m.NewValue()); }, 0, {}, true},
+      {"a value never saved",
+       [](IPOEnrichedTypeManager &m) { return m.DeleteValue(*m.NewValue()); },
+       0,
+       {},
+       true},
       {"a value not in use",
-       [](IPOEnrichedTypeManager &m) { return m.DeleteValue(*TPOEnrichedValueFactory::CreateValue(1, "", false, "")); },
-       0, {}, true},
+       [](IPOEnrichedTypeManager &m) {
+         return m.DeleteValue(*TPOEnrichedValueFactory::CreateValue(1, "", false, ""));
+       },
+       0,
+       {},
+       true},
       {"a value in use",
-       [](IPOEnrichedTypeManager &m) { return m.DeleteValue(*TPOEnrichedValueFactory::CreateValue(2, "", false, "")); },
-       0, {inUse}, false},
+       [](IPOEnrichedTypeManager &m) {
+         return m.DeleteValue(*TPOEnrichedValueFactory::CreateValue(2, "", false, ""));
+       },
+       0,
+       {inUse},
+       false},
       {"a type with values", [](IPOEnrichedTypeManager &m) { return m.DeleteType(1); }, 0, {inUse}, false},
       {"another Oracle error",
-       [](IPOEnrichedTypeManager &m) { return m.DeleteValue(*TPOEnrichedValueFactory::CreateValue(1, "", false, "")); },
-       942, {"The database was not updated"}, false},
-      {"another Oracle error on a type", [](IPOEnrichedTypeManager &m) { return m.DeleteType(4711); }, 1722,
-       {"The database was not updated"}, false},
-      {"a lost connection", [](IPOEnrichedTypeManager &m) { return m.DeleteType(4711); }, 3113,
-       {"The database was not updated"}, false},
+       [](IPOEnrichedTypeManager &m) {
+         return m.DeleteValue(*TPOEnrichedValueFactory::CreateValue(1, "", false, ""));
+       },
+       942,
+       {"The database was not updated"},
+       false},
+      {"another Oracle error on a type",
+       [](IPOEnrichedTypeManager &m) { return m.DeleteType(4711); },
+       1722,
+       {"The database was not updated"},
+       false},
+      {"a lost connection",
+       [](IPOEnrichedTypeManager &m) { return m.DeleteType(4711); },
+       3113,
+       {"The database was not updated"},
+       false},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.what);
@@ -165,7 +194,10 @@ TEST_F(EnrichedTypesTest, ADeleteAnswersWhetherItRanAndTellsEveryFailure)
     const IPOEnrichedTypeManagerPtr manager = types();
     Scripted().ClearRequests();
     MainDM->MainSession->ResetExecutionCount();
-    MainDM->MainSession->InjectFault(1, c.fault);
+    if (c.fault)
+      MainDM->MainSession->InjectFault(1, c.fault);
+    if (!c.told.isEmpty())
+      Scripted().AnswerMessage(mrOk);
     EXPECT_EQ(c.remove(*manager), c.deleted);
     MainDM->MainSession->InjectFault(0, 0);
     EXPECT_EQ(Scripted().Messages(), c.told);
@@ -182,6 +214,8 @@ TEST_F(EnrichedTypesTest, AFailedTypeSaveIsUndoneAndTold)
     type->SetDescription("Level");
     type->GetValues()->Add(manager->NewValue());
     Scripted().ClearRequests();
+    if (point.Number)
+      Scripted().AnswerMessage(mrOk);
     point.Arm(MainDM->MainSession, FPath);
     const bool saved = manager->SaveType(*type, 1);
     point.Saved();
@@ -197,10 +231,13 @@ TEST_F(EnrichedTypesTest, AFailedLinkSaveIsUndoneAndTold)
     const IListPtr list = links()->GetLinks();
     list->Add(TPOEnrichedTypeLinkFactory::CreateLink(types()->GetType(2), false));
     Scripted().ClearRequests();
+    if (point.Number)
+      Scripted().AnswerMessage(mrOk);
     point.Arm(MainDM->MainSession, FPath);
     const bool saved = links()->SaveLinks(list);
     point.Saved();
-    point.Told = Scripted().Messages() == QStringList{"Error saving enriched type links!  The database was not updated"};
+    point.Told = Scripted().Messages() ==
+                 QStringList{"Error saving enriched type links!  The database was not updated"};
     EXPECT_EQ(saved, point.Number == 0);
   });
 }
