@@ -112,6 +112,8 @@ TEnrichedTypeForm::TEnrichedTypeForm(QWidget *owner)
 
   EDICodeComboBox->SetAutoSizeDropDown(true);
   EDICodeComboBox->SetDropDownCount(21);
+  // The long descriptions widen the drop-down list, not the dialog.
+  EDICodeComboBox->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   EDICodeComboBox->addItem(QString());
   for (const TEdiCode &code : ediCodeTable()) {
     const QString code3 = QString::fromLatin1(code.Code);

@@ -1,5 +1,7 @@
 -- Enriched data fields: the values of the reading level, which the main institution uses as a
 -- required field. The binding preference has no values and is not used.
+UPDATE PO_ENRICHED_TYPE SET TIMESTAMP = julianday('2026-01-12 09:00:00') WHERE PO_ENRICHED_TYPE_ID = 1;
+
 INSERT INTO PO_ENRICHED_VALUE (PO_ENRICHED_VALUE_ID, PO_ENRICHED_TYPE_ID, CODE, DESCRIPTION, IS_DISABLED) VALUES (1, 1, 'JUV', 'Juvenile', 0);
 INSERT INTO PO_ENRICHED_VALUE (PO_ENRICHED_VALUE_ID, PO_ENRICHED_TYPE_ID, CODE, DESCRIPTION, IS_DISABLED) VALUES (2, 1, 'YA', 'Young adult', 0);
 INSERT INTO PO_ENRICHED_VALUE (PO_ENRICHED_VALUE_ID, PO_ENRICHED_TYPE_ID, CODE, DESCRIPTION, IS_DISABLED) VALUES (3, 1, 'ADU', 'Adult', 1);
