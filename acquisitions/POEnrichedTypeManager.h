@@ -1,5 +1,5 @@
-// The enriched data field types as the Acquisitions tree reads them. Each call runs on the main
-// session with a query of its own; nothing is cached, committed or caught.
+// The enriched data field types with their values. Each call runs on the manager's session with a
+// query of its own; reading errors reach the caller.
 #pragma once
 
 #include "acquisitions/POEnrichedType.h"
@@ -9,11 +9,23 @@ class TOracleSession;
 
 class IPOEnrichedTypeManager : public IInterface {
 public:
-  // Every type, ordered by description, as a new list of IPOEnrichedType.
+  // The type with its values; a new type (NewType) when there is no such type.
+  virtual IPOEnrichedTypePtr GetType(int typeId) = 0;
+  // Every type, ordered by description, as a new list of IPOEnrichedType; their value lists are
+  // empty.
   virtual IListPtr GetTypes() = 0;
-  // Deletes the type without committing. A failure is undone (a rollback of the session) and
-  // told here, after a beep: a type still in use with its own text. The answer says whether the
-  // type was deleted.
+  // A type with the next id of the type sequence, no description, code or values, made now by the
+  // current user; nothing is written.
+  virtual IPOEnrichedTypePtr NewType() = 0;
+  // Writes the type row and every value row as the user and commits, in one unit. A failure is
+  // undone and told here, after a beep; the answer says whether the type was stored. The type's
+  // own timestamp and user stay as they were.
+  virtual bool SaveType(const IPOEnrichedType &type, int userId) = 0;
+  virtual IPOEnrichedValuePtr NewValue() = 0;
+  // Delete the row without committing. A failure is undone (a rollback of the session) and told
+  // here, after a beep: a row still in use with its own text, any other failure as the database
+  // not updated. The answer says whether the delete ran.
+  virtual bool DeleteValue(const IPOEnrichedValue &value) = 0;
   virtual bool DeleteType(int typeId) = 0;
 };
 
@@ -21,13 +33,19 @@ using IPOEnrichedTypeManagerPtr = std::shared_ptr<IPOEnrichedTypeManager>;
 
 class TPOEnrichedTypeManager : public IPOEnrichedTypeManager {
 public:
-  explicit TPOEnrichedTypeManager(TOracleSession *session) : FSession(session) {}
+  explicit TPOEnrichedTypeManager(TOracleSession *session);
 
+  IPOEnrichedTypePtr GetType(int typeId) override;
   IListPtr GetTypes() override;
+  IPOEnrichedTypePtr NewType() override;
+  bool SaveType(const IPOEnrichedType &type, int userId) override;
+  IPOEnrichedValuePtr NewValue() override;
+  bool DeleteValue(const IPOEnrichedValue &value) override;
   bool DeleteType(int typeId) override;
 
 private:
   TOracleSession *FSession;
+  IPOEnrichedValueManagerPtr FValues;
 };
 
 class TPOEnrichedTypeManagerFactory {

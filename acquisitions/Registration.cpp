@@ -1,6 +1,7 @@
 #include "acquisitions/Registration.h"
 
 #include "acquisitions/AcqAddressFrm.h"
+#include "acquisitions/AcqsBasicOptions.h"
 #include "acquisitions/AcqsCodeLists.h"
 #include "acquisitions/AcqsFiscalYear.h"
 #include "acquisitions/AcqsInvoiceFees.h"
@@ -12,6 +13,7 @@
 #include "acquisitions/EdifactNoteCodes.h"
 #include "acquisitions/OrderPrefixes.h"
 #include "acquisitions/POAddressDefaultsDefinitions.h"
+#include "acquisitions/POEnrichedTypeForm.h"
 #include "acquisitions/POTypes.h"
 #include "acquisitions/RequestStatuses.h"
 #include "acquisitions/SAPCodes.h"
@@ -47,4 +49,7 @@ void RegisterAcquisitionsSubsystem()
   registry.Register(NodeKey::AcqEdifactNoteCodes, FormClassOf<TEdifactNoteCodes>());
   registry.Register(NodeKey::AcqSourceOfSelection, FormClassOf<TSourceOfSelectionForm>());
   registry.Register(NodeKey::AcqPOAddressDefaults, FormClassOf<TPOAddressDefaultDefinitions>());
+  registry.Register(NodeKey::AcqBasicOptions, FormClassOf<TAcqsBasicOptionsDlg>());
+  registry.Register(NodeKey::AcqEnrichedTypeRecord,
+                    FormClassOf<TEnrichedTypeForm>({{"LoadType", &TEnrichedTypeForm::LoadType}}));
 }

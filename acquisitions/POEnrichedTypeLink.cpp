@@ -1,0 +1,94 @@
+#include "acquisitions/POEnrichedTypeLink.h"
+
+#include "core/QueryHelpers.h"
+#include "core/SafeOracleQuery.h"
+#include "core/SaveScope.h"
+#include "foundation/StdTypedList.h"
+
+namespace {
+
+// Writes one link per call with the insert prepared once for the institution. A link without a
+// type is not written: no row can name it.
+class TInsertEnrichedTypeInstitution : public IUnaryFunctor {
+public:
+  TInsertEnrichedTypeInstitution(TOracleSession *session, int institutionId)
+  {
+    UseSession(FQuery, session);
+    SetStatement(FQuery,
+                 QStringLiteral("INSERT INTO po_enriched_type_inst (po_enriched_type_id, institution_id, "
+                                "mandatory) VALUES (:TypeId, :InstitutionId, :Mandatory)"),
+                 {{"InstitutionId", institutionId}, {"TypeId", 0}, {"Mandatory", 0}});
+  }
+
+  bool Execute(const IInterfacePtr &item) override
+  {
+    const IPOEnrichedTypeLinkPtr link = InterfaceAs<IPOEnrichedTypeLink>(item);
+    if (const IPOEnrichedTypePtr type = link->GetType()) {
+      Bind(FQuery, {{"TypeId", type->GetId()}, {"Mandatory", link->GetMandatory() ? 1 : 0}});
+      FQuery.Execute();
+    }
+    return true;
+  }
+
+private:
+  TSafeOracleQuery FQuery;
+};
+
+} // namespace
+
+IPOEnrichedTypeLinkPtr TPOEnrichedTypeLinkFactory::CreateLink(const IPOEnrichedTypePtr &type, bool mandatory)
+{
+  return std::make_shared<TPOEnrichedTypeLink>(type, mandatory);
+}
+
+bool TPOEnrichedTypeLinkMatchTypeId::Execute(const IInterfacePtr &item)
+{
+  const IPOEnrichedTypePtr type = InterfaceAs<IPOEnrichedTypeLink>(item)->GetType();
+  return type && type->GetId() == FTypeId;
+}
+
+TPOEnrichedTypeInstitutionManager::TPOEnrichedTypeInstitutionManager(int institutionId,
+                                                                     TOracleSession *session)
+    : FInstitutionId(institutionId), FSession(session),
+      FTypes(std::make_shared<TPOEnrichedTypeManager>(session))
+{}
+
+IListPtr TPOEnrichedTypeInstitutionManager::GetLinks()
+{
+  IListPtr links = TStdTypedListFactory::CreateList<IPOEnrichedTypeLink>();
+  TSafeOracleQuery query;
+  UseSession(query, FSession);
+  SetStatement(query,
+               QStringLiteral("SELECT i.* FROM po_enriched_type_inst i, po_enriched_type t WHERE "
+                              "i.po_enriched_type_id = t.po_enriched_type_id AND institution_id = "
+                              ":InstitutionId ORDER BY description"),
+               {{"InstitutionId", FInstitutionId}});
+  for (query.Execute(); !query.Eof(); query.Next())
+    links->Add(TPOEnrichedTypeLinkFactory::CreateLink(
+        FTypes->GetType(query.FieldAsInteger(QStringLiteral("PO_ENRICHED_TYPE_ID"))),
+        query.FieldAsInteger(QStringLiteral("MANDATORY")) != 0));
+  return links;
+}
+
+bool TPOEnrichedTypeInstitutionManager::SaveLinks(const IListPtr &links)
+{
+  return SaveInScope(
+      FSession,
+      [&](TSaveScope &) {
+        TSafeOracleQuery query;
+        UseSession(query, FSession);
+        SetStatement(
+            query, QStringLiteral("DELETE FROM po_enriched_type_inst WHERE institution_id = :InstitutionId"),
+            {{"InstitutionId", FInstitutionId}});
+        query.Execute();
+        StdAlgorithms::ForEach(links->BeginIterator(), links->EndIterator(),
+                               std::make_shared<TInsertEnrichedTypeInstitution>(FSession, FInstitutionId));
+      },
+      {.Other = QStringLiteral("Error saving enriched type links!  The database was not updated")}, true);
+}
+
+IPOEnrichedTypeLinkManagerPtr TPOEnrichedTypeLinkManagerFactory::CreateManager(int institutionId,
+                                                                               TOracleSession *session)
+{
+  return std::make_shared<TPOEnrichedTypeInstitutionManager>(institutionId, session);
+}

@@ -1,0 +1,232 @@
+#include "acquisitions/AcqsBasicOptions.h"
+#include "components/DruxCurrencyEdit.h"
+#include "components/DruxNumericEdit.h"
+#include "components/DruxPercentEdit.h"
+#include "components/EditLinks.h"
+#include "core/NodeKeys.h"
+#include "platform/ui/Components.h"
+#include "platform/ui/VirtualTree.h"
+#include "tests/support/db/FaultSweep.h"
+#include "tests/support/dialogs/DemoMainWindow.h"
+#include "tests/support/dialogs/ListDriver.h"
+#include "tests/support/ui/ScriptedInteraction.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QListWidget>
+#include <QRadioButton>
+
+namespace {
+
+using testsupport::Scripted;
+using testsupport::TListDriver;
+
+class AcqsBasicOptionsDlgTest : public TDemoMainWindowTest {
+protected:
+  void SetUp() override
+  {
+    connectAdmin();
+    exec("delete from SYSTEM_NUMERIC where PARAMETER_ID in (1, 13, 152, 153)");
+    exec("delete from SYSTEM_STRING where PARAMETER_ID = 18");
+  }
+  void open(const std::function<void(TAcqsBasicOptionsDlg &)> &drive)
+  {
+    Open<TAcqsBasicOptionsDlg>(NodeKey::AcqBasicOptions, drive);
+  }
+  void numeric(int parameterId, int value)
+  {
+    exec(QStringLiteral("insert into SYSTEM_NUMERIC (NUMERIC_ID, PARAMETER_ID, INSTITUTION_ID, VALUE) values "
+                        "(%1, %2, 1, %3)")
+             .arg(99000 + parameterId)
+             .arg(parameterId)
+             .arg(value));
+  }
+  QStringList numerics() const
+  {
+    return Rows("select PARAMETER_ID || '=' || VALUE from SYSTEM_NUMERIC where PARAMETER_ID in (1, 13, 152, "
+                "153) and INSTITUTION_ID = 1 order by PARAMETER_ID");
+  }
+  QStringList linkRows() const
+  {
+    return Rows("select PO_ENRICHED_TYPE_ID || ':' || MANDATORY from PO_ENRICHED_TYPE_INST where "
+                "INSTITUTION_ID = 1 order by 1");
+  }
+  // Opens the row's Type editor, chooses the offered item (-1: none) and ends the edit.
+  static QStringList chooseType(TAcqsBasicOptionsDlg &dlg, int row, int item, bool cancel = false)
+  {
+    TVirtualStringTree *tree = dlg.EnrichedTypesTree;
+    if (!tree->IsEditing())
+      tree->EditNode(TListDriver(tree).Node(row), 1);
+    auto link = std::dynamic_pointer_cast<TComboEditLink>(tree->EditLink());
+    if (!link)
+      return {"no combo editor"};
+    const QStringList offered = link->GetItems();
+    link->Combo()->setCurrentIndex(item);
+    if (cancel)
+      tree->CancelEditNode();
+    else
+      tree->EndEditNode();
+    return offered;
+  }
+};
+
+TEST_F(AcqsBasicOptionsDlgTest, TheOptionsShowAsStoredAndAnUnchangedSaveWritesThemBack)
+{
+  numeric(1, 1250);
+  exec("insert into SYSTEM_STRING (STRING_ID, PARAMETER_ID, INSTITUTION_ID, STRING_VALUE) values (99018, 18, "
+       "1, "
+       "'99.5')");
+  exec("delete from SYSTEM_TOGGLE where PARAMETER_ID = 190");
+  exec("insert into SYSTEM_TOGGLE (TOGGLE_ID, PARAMETER_ID, TOGGLE_VALUE) values (99190, 190, 1)");
+  open([](TAcqsBasicOptionsDlg &dlg) {
+    EXPECT_EQ(dlg.Caption(), "Acquisitions Basic Options");
+    EXPECT_DOUBLE_EQ(dlg.ThresholdPercentEdit->GetValue(), 12.5);
+    EXPECT_EQ(dlg.TotalPOPriceThresholdDruxCurrencyEdit->Amount(), 995000);
+    EXPECT_EQ(dlg.RetainPeriodUnitsCombo->currentIndex(), -1) << "units 0 choose nothing";
+    EXPECT_FALSE(dlg.AllowCreditsForPrepaidCheckBox->isVisibleTo(&dlg)) << "not a Wyn database";
+    EXPECT_TRUE(dlg.StatusBar->SimpleText().startsWith("Last modified at "));
+    dlg.SaveBtn->click();
+    EXPECT_FALSE(dlg.isVisible());
+  });
+  EXPECT_EQ(numerics(), (QStringList{"1=1250", "13=0", "152=0", "153=0"}));
+  EXPECT_EQ(Rows("select STRING_VALUE from SYSTEM_STRING where PARAMETER_ID = 18"), QStringList{"99.5"});
+  EXPECT_EQ(Rows("select TOGGLE_VALUE from SYSTEM_TOGGLE where PARAMETER_ID = 190"), QStringList{"1"})
+      << "the hidden prepaid option keeps its value";
+}
+
+TEST_F(AcqsBasicOptionsDlgTest, PercentAndUnitsAreWrittenAsTheModelKeepsThem)
+{
+  open([](TAcqsBasicOptionsDlg &dlg) {
+    dlg.ThresholdPercentEdit->SetValue(12.5);
+    dlg.RetainPeriodDruxNumericEdit->SetValue(3);
+    dlg.RetainPeriodUnitsCombo->setCurrentIndex(2);
+    dlg.TotalPOPriceThresholdDruxCurrencyEdit->SetAmount(2900);
+    dlg.SaveBtn->click();
+  });
+  EXPECT_EQ(numerics(), (QStringList{"1=1250", "13=0", "152=3", "153=3"}));
+  EXPECT_EQ(Rows("select STRING_VALUE from SYSTEM_STRING where PARAMETER_ID = 18"), QStringList{"0.29"});
+  open([](TAcqsBasicOptionsDlg &dlg) {
+    EXPECT_EQ(dlg.ThresholdPercentEdit->GetValue(), 12.5);
+    EXPECT_EQ(dlg.RetainPeriodUnitsCombo->currentText(), "Days");
+  });
+}
+
+TEST_F(AcqsBasicOptionsDlgTest, ARetainPeriodOfZeroIsRefusedOnlyWhileRetainIsTicked)
+{
+  open([](TAcqsBasicOptionsDlg &dlg) {
+    dlg.RetainInformationCheckBox->setChecked(true);
+    Scripted().AnswerMessage(mrOk);
+    dlg.SaveBtn->click();
+    EXPECT_EQ(Scripted().Messages(), QStringList{"Please enter a retain period."});
+    EXPECT_TRUE(dlg.isVisible());
+    Scripted().ClearRequests();
+    dlg.RetainInformationCheckBox->setChecked(false);
+    dlg.SaveBtn->click();
+    EXPECT_EQ(Scripted().Messages(), QStringList{});
+    EXPECT_FALSE(dlg.isVisible());
+  });
+  EXPECT_EQ(numerics().size(), 4);
+}
+
+TEST_F(AcqsBasicOptionsDlgTest, OverrideFollowsNotifyWhicheverNotifyBoxIsClicked)
+{
+  open([](TAcqsBasicOptionsDlg &dlg) {
+    EXPECT_TRUE(dlg.OverrideCheckBox->isEnabled());
+    dlg.NotifyCheckBox->click();
+    EXPECT_FALSE(dlg.OverrideCheckBox->isEnabled());
+    dlg.NotifyCheckBox->setChecked(true); // no click: nothing weighs Override again
+    EXPECT_FALSE(dlg.OverrideCheckBox->isEnabled());
+    dlg.TotalPOQuantityThresholdNotifyCheckbox->click();
+    EXPECT_TRUE(dlg.OverrideCheckBox->isEnabled());
+    EXPECT_TRUE(dlg.TotalPOQuantityThresholdDruxNumericEdit->isEnabled());
+  });
+}
+
+TEST_F(AcqsBasicOptionsDlgTest, TheTypeEditorOffersOnlyUnusedTypesAndAnEmptyNewRowGoes)
+{
+  open([](TAcqsBasicOptionsDlg &dlg) {
+    const TListDriver rows(dlg.EnrichedTypesTree);
+    EXPECT_EQ(rows.Column(1), QStringList{"Reading Level"});
+    EXPECT_EQ(dlg.EnrichedTypesTree->CheckState(rows.Node(0)), csCheckedNormal);
+    EXPECT_EQ(chooseType(dlg, 0, 0), (QStringList{"Binding Preference", "Reading Level"}))
+        << "the row's own type in its place";
+    EXPECT_EQ(rows.Column(1), QStringList{"Binding Preference"});
+    EXPECT_EQ(chooseType(dlg, 0, 1), (QStringList{"Binding Preference", "Reading Level"}));
+
+    ASSERT_TRUE(dlg.EnrichedTypeAddButton->isEnabled());
+    dlg.EnrichedTypeAddButton->click();
+    EXPECT_EQ(rows.EditedRow(), 1);
+    EXPECT_EQ(chooseType(dlg, 1, -1), QStringList{"Binding Preference"});
+    EXPECT_EQ(rows.RowCount(), 1) << "a new row left without a type goes";
+
+    dlg.EnrichedTypeAddButton->click();
+    EXPECT_EQ(chooseType(dlg, 1, 0), QStringList{"Binding Preference"});
+    EXPECT_EQ(rows.Column(1), (QStringList{"Reading Level", "Binding Preference"}));
+    EXPECT_FALSE(dlg.EnrichedTypeAddButton->isEnabled()) << "every type is linked";
+    EXPECT_EQ(chooseType(dlg, 1, -1), QStringList{"Binding Preference"});
+    EXPECT_EQ(rows.RowCount(), 2) << "a row with a type keeps it";
+    dlg.EnrichedTypesTree->ToggleCheck(rows.Node(1));
+    dlg.EnrichedTypesTree->ToggleCheck(rows.Node(0));
+    dlg.SaveBtn->click();
+  });
+  EXPECT_EQ(linkRows(), (QStringList{"1:0", "2:1"}));
+}
+
+TEST_F(AcqsBasicOptionsDlgTest, ARowWhoseTypeEditWasCancelledIsNotWrittenAndDeleteWaitsForSave)
+{
+  open([this](TAcqsBasicOptionsDlg &dlg) {
+    const TListDriver rows(dlg.EnrichedTypesTree);
+    dlg.EnrichedTypeAddButton->click();
+    chooseType(dlg, 1, 0, true);
+    EXPECT_EQ(rows.Column(1), (QStringList{"Reading Level", ""}));
+    rows.Select({0});
+    dlg.EnrichedTypeDeleteButton->click();
+    EXPECT_EQ(rows.Column(1), QStringList{""});
+    EXPECT_EQ(Rows("select count(*) from PO_ENRICHED_TYPE_INST"), QStringList{"1"});
+    dlg.SaveBtn->click();
+    EXPECT_EQ(Scripted().Messages(), QStringList{});
+  });
+  EXPECT_EQ(linkRows(), QStringList{});
+}
+
+TEST_F(AcqsBasicOptionsDlgTest, WithoutTypesAddIsDisabledAndInAWynDatabaseThePrepaidOptionShows)
+{
+  exec("delete from PO_ENRICHED_TYPE_INST");
+  exec("delete from PO_ENRICHED_VALUE");
+  exec("delete from PO_ENRICHED_TYPE");
+  MainDM->WynDatabase = true;
+  open([](TAcqsBasicOptionsDlg &dlg) {
+    EXPECT_FALSE(dlg.EnrichedTypeAddButton->isEnabled());
+    EXPECT_FALSE(dlg.EnrichedTypeDeleteButton->isEnabled());
+    EXPECT_TRUE(dlg.AllowCreditsForPrepaidCheckBox->isVisibleTo(&dlg));
+  });
+}
+
+TEST_F(AcqsBasicOptionsDlgTest, AFailedOptionsSaveKeepsTheDialogOpenAndAFailedLinkSaveKeepsTheOptions)
+{
+  testsupport::SweepSaveFaults([&](testsupport::TFaultPoint &point) {
+    reconnectToFreshDatabase();
+    exec("delete from SYSTEM_NUMERIC where PARAMETER_ID = 1");
+    open([&](TAcqsBasicOptionsDlg &dlg) {
+      dlg.ThresholdPercentEdit->SetValue(7);
+      dlg.EnrichedTypeAddButton->click();
+      chooseType(dlg, 1, 0);
+      testsupport::SaveUnderFault(point, FPath, [&] { dlg.SaveBtn->click(); });
+      const QStringList told = Scripted().Messages();
+      if (told == QStringList{"Error saving enriched type links!  The database was not updated"}) {
+        // The options were saved in their own unit before the links.
+        point.GoesOn = true;
+        EXPECT_EQ(numerics().value(0), "1=700");
+        EXPECT_EQ(linkRows(), QStringList{"1:1"});
+        EXPECT_FALSE(dlg.isVisible());
+      } else if (point.Number && point.ErrorCode != 3113) {
+        EXPECT_EQ(told, QStringList{"Database was not updated"});
+        EXPECT_TRUE(dlg.isVisible()) << "the options' failure keeps the dialog open";
+      }
+      Scripted().ClearRequests();
+    });
+  });
+}
+
+} // namespace

@@ -1,0 +1,162 @@
+#include "acquisitions/POEnrichedTypeForm.h"
+#include "components/DruxComboBox.h"
+#include "core/NodeKeys.h"
+#include "platform/ui/Components.h"
+#include "platform/ui/VirtualTree.h"
+#include "shell/MainForm.h"
+#include "tests/support/db/FaultSweep.h"
+#include "tests/support/dialogs/DemoMainWindow.h"
+#include "tests/support/dialogs/ListDriver.h"
+#include "tests/support/ui/ScriptedInteraction.h"
+
+#include <QCoreApplication>
+#include <QLineEdit>
+
+namespace {
+
+using testsupport::Scripted;
+using testsupport::TListDriver;
+
+class EnrichedTypeFormTest : public TDemoMainWindowTest {
+protected:
+  EnrichedTypeFormTest()
+      : TDemoMainWindowTest({QStringLiteral("tests/acquisitions/schema/enriched-value-uses.sql")})
+  {}
+  void SetUp() override { connectAdmin(); }
+
+  // Opens the type's node, as a click on the Enriched Data Fields node lists the types.
+  void open(int typeId, const std::function<void(TEnrichedTypeForm &)> &drive)
+  {
+    TTreeNode *types = findNode(NodeKey::AcqEnrichedDataFields);
+    ASSERT_NE(types, nullptr);
+    Form->AcquisitionsTree->SetSelected(types);
+    Form->TreeViewClick(Form->AcquisitionsTree);
+    Open<TEnrichedTypeForm>(NodeKey::AcqEnrichedTypeRecord, QString::number(typeId), drive);
+  }
+  QStringList valueRows(int typeId) const
+  {
+    return Rows(QStringLiteral("select PO_ENRICHED_VALUE_ID || ' ' || CODE || ' ' || IS_DISABLED from "
+                               "PO_ENRICHED_VALUE where PO_ENRICHED_TYPE_ID = %1 order by 1")
+                    .arg(typeId));
+  }
+};
+
+TEST_F(EnrichedTypeFormTest, ATypeNodeShowsItsTypeAndTheTwentyEdiCodes)
+{
+  exec("update PO_ENRICHED_TYPE set EDI_CODE = 'LFN' where PO_ENRICHED_TYPE_ID = 1");
+  open(1, [](TEnrichedTypeForm &dlg) {
+    EXPECT_EQ(dlg.Caption(), "Enriched Data Fields");
+    EXPECT_EQ(dlg.TableDescriptionEdit->text(), "Reading Level");
+    ASSERT_EQ(dlg.EDICodeComboBox->count(), 21);
+    EXPECT_EQ(dlg.EDICodeComboBox->itemText(0), "");
+    EXPECT_EQ(dlg.EDICodeComboBox->itemText(1), "(LAC) Accession number or barcode number");
+    EXPECT_EQ(
+        dlg.EDICodeComboBox->itemText(17),
+        "(LST) Stock category: identifies a stock category eg: \"children's fiction\". May sometimes be "
+        "used to specify loan status eg \"2-week loan collection\"");
+    EXPECT_EQ(dlg.EDICodeComboBox->itemText(20),
+              "(LVT) Servicing instruction text: plain text which specifies "
+              "a special servicing requirement");
+    EXPECT_EQ(dlg.EDICodeComboBox->currentIndex(), 8) << "LFN";
+    EXPECT_TRUE(dlg.StatusBar->SimpleText().startsWith("Last modified at "));
+    const TListDriver values(dlg.ValueTree);
+    EXPECT_EQ(values.Column(1), (QStringList{"JUV", "YA", "ADU"}));
+    EXPECT_EQ(values.Column(2), (QStringList{"Juvenile", "Young adult", "Adult"}));
+    EXPECT_EQ(dlg.ValueTree->CheckState(values.Node(2)), csCheckedNormal);
+    EXPECT_EQ(dlg.ValueTree->CheckState(values.Node(0)), csUncheckedNormal);
+  });
+}
+
+TEST_F(EnrichedTypeFormTest, AnUnknownStoredCodeOpensEmptyAndAnUnchangedSaveClearsIt)
+{
+  exec("update PO_ENRICHED_TYPE set EDI_CODE = 'XYZ' where PO_ENRICHED_TYPE_ID = 2");
+  open(2, [](TEnrichedTypeForm &dlg) {
+    EXPECT_EQ(dlg.EDICodeComboBox->currentIndex(), 0);
+    dlg.SaveButton->click();
+    EXPECT_FALSE(dlg.isVisible());
+  });
+  EXPECT_EQ(Rows("select nvl(EDI_CODE, '-') || ':' || DESCRIPTION from PO_ENRICHED_TYPE where "
+                 "PO_ENRICHED_TYPE_ID = 2"),
+            QStringList{"-:Binding Preference"});
+}
+
+TEST_F(EnrichedTypeFormTest, AddMakesANewTypeThatSavesOnceItHasAName)
+{
+  Add<TEnrichedTypeForm>(NodeKey::AcqEnrichedDataFields, QString(), [](TEnrichedTypeForm &dlg) {
+    EXPECT_EQ(dlg.StatusBar->SimpleText(), "");
+    EXPECT_EQ(dlg.EDICodeComboBox->currentIndex(), -1);
+    EXPECT_FALSE(dlg.SaveButton->isEnabled());
+    dlg.TableDescriptionEdit->setText(" ");
+    EXPECT_TRUE(dlg.SaveButton->isEnabled()) << "a name of blanks is a name";
+    dlg.TableDescriptionEdit->setText("");
+    EXPECT_FALSE(dlg.SaveButton->isEnabled());
+    dlg.TableDescriptionEdit->setText("Audience");
+    dlg.EDICodeComboBox->setCurrentIndex(2);
+    dlg.AddButton->click();
+    const TListDriver values(dlg.ValueTree);
+    EXPECT_EQ(values.EditedRow(), 0);
+    EXPECT_EQ(values.EditedColumn(), 1);
+    EXPECT_TRUE(values.Type(0, 1, "AD"));
+    dlg.AddButton->click(); // a second value, saved empty
+    dlg.SaveButton->click();
+    EXPECT_FALSE(dlg.isVisible());
+  });
+  EXPECT_EQ(Rows("select DESCRIPTION || ':' || EDI_CODE from PO_ENRICHED_TYPE where PO_ENRICHED_TYPE_ID > 2"),
+            QStringList{"Audience:LAF"});
+  EXPECT_EQ(Rows("select nvl(CODE, '-') from PO_ENRICHED_VALUE v, PO_ENRICHED_TYPE t where "
+                 "v.PO_ENRICHED_TYPE_ID = t.PO_ENRICHED_TYPE_ID and t.DESCRIPTION = 'Audience' order by "
+                 "PO_ENRICHED_VALUE_ID"),
+            (QStringList{"AD", "-"}));
+  EXPECT_NE(findNode(NodeKey::AcqEnrichedTypeRecord,
+                     Rows("select max(PO_ENRICHED_TYPE_ID) from PO_ENRICHED_TYPE").value(0)),
+            nullptr)
+      << "the tree lists the new type";
+}
+
+TEST_F(EnrichedTypeFormTest, AValueInUseStaysAndDeletionsWaitForSave)
+{
+  open(1, [](TEnrichedTypeForm &dlg) {
+    const TListDriver values(dlg.ValueTree);
+    values.Select({1});
+    Scripted().AnswerMessage(mrOk);
+    dlg.DeleteButton->click();
+    EXPECT_EQ(Scripted().Messages(),
+              QStringList{"The selected value could not be deleted because it is in use by the system."});
+    EXPECT_EQ(values.Column(1), (QStringList{"JUV", "YA", "ADU"}));
+    values.Select({0});
+    dlg.DeleteButton->click();
+    EXPECT_EQ(values.Column(1), (QStringList{"YA", "ADU"}));
+    dlg.CancelButton->click();
+  });
+  EXPECT_EQ(valueRows(1), (QStringList{"1 JUV 0", "2 YA 0", "3 ADU 1"})) << "Cancel undoes the delete";
+
+  open(1, [](TEnrichedTypeForm &dlg) {
+    const TListDriver values(dlg.ValueTree);
+    values.Select({0});
+    dlg.DeleteButton->click();
+    dlg.ValueTree->ToggleCheck(values.Node(0));
+    dlg.SaveButton->click();
+  });
+  EXPECT_EQ(valueRows(1), (QStringList{"2 YA 1", "3 ADU 1"}));
+}
+
+TEST_F(EnrichedTypeFormTest, AFailedSaveIsUndoneWithItsDeletionAndTold)
+{
+  testsupport::SweepSaveFaults([&](testsupport::TFaultPoint &point) {
+    reconnectToFreshDatabase();
+    open(1, [&](TEnrichedTypeForm &dlg) {
+      const TListDriver values(dlg.ValueTree);
+      values.Select({0});
+      dlg.DeleteButton->click();
+      QCoreApplication::processEvents(); // a person's next click comes after the event loop ran
+      dlg.TableDescriptionEdit->setText("Level");
+      dlg.AddButton->click();
+      values.Type(2, 1, "NEW");
+      Scripted().ClearRequests();
+      testsupport::SaveUnderFault(point, FPath, [&] { dlg.SaveButton->click(); },
+                                  {"Error while Saving!  The database was not updated"});
+    });
+  });
+}
+
+} // namespace
