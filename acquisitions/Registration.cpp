@@ -12,6 +12,7 @@
 #include "acquisitions/OrderPrefixes.h"
 #include "acquisitions/RequestStatuses.h"
 #include "acquisitions/SAPCodes.h"
+#include "acquisitions/AcqsTaxes.h"
 #include "core/DialogRegistry.h"
 #include "core/NodeKeys.h"
 
@@ -39,4 +40,5 @@ void RegisterAcquisitionsSubsystem()
   registry.Register(NodeKey::AcqFiscalYear, FormClassOf<TAcqsFiscalYearDlg>());
   registry.Register(NodeKey::AcqInvoiceLineItemFees, FormClassOf<TAcqsInvoiceLineItemFeesDlg>());
   registry.Register(NodeKey::AcqInvoiceHeaderFees, FormClassOf<TAcqsInvoiceHeaderFeesDlg>());
+  registry.Register(NodeKey::AcqTaxes, FormClassOf<TAcqsTaxesDlg>());
 }
