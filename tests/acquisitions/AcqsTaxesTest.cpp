@@ -1,6 +1,4 @@
 #include "acquisitions/AcqsTaxes.h"
-#include "components/DruxCurrencyEdit.h"
-#include "components/EditLinks.h"
 #include "core/DialogTexts.h"
 #include "core/ListPane.h"
 #include "core/MainDataModule.h"
@@ -16,9 +14,6 @@
 #include "tests/support/ui/ScriptedInteraction.h"
 
 #include <QCheckBox>
-#include <QComboBox>
-#include <QDateTimeEdit>
-#include <QListWidget>
 #include <gtest/gtest.h>
 
 namespace {
@@ -78,13 +73,7 @@ protected:
   }
   static QStringList choices(TAcqsTaxesDlg &dlg, int row, int column)
   {
-    dlg.Taxes->EditCell(row, column);
-    const auto link = std::dynamic_pointer_cast<TComboEditLink>(dlg.TaxTypeTree->EditLink());
-    if (!link)
-      return {"no drop-down"};
-    const QStringList items = link->GetItems();
-    dlg.TaxTypeTree->CancelEditNode();
-    return items;
+    return TListDriver(dlg.TaxTypeTree).Choices(row, column);
   }
 };
 
