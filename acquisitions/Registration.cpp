@@ -7,6 +7,7 @@
 #include "acquisitions/AcqsInvoiceFees.h"
 #include "acquisitions/AcqsInvoiceLineItemDisplay.h"
 #include "acquisitions/AcqsPRGroups.h"
+#include "acquisitions/AcqsTaxes.h"
 #include "acquisitions/BindingDefinitions.h"
 #include "acquisitions/BindingOptions.h"
 #include "acquisitions/DistributionPriorities.h"
@@ -52,4 +53,5 @@ void RegisterAcquisitionsSubsystem()
   registry.Register(NodeKey::AcqBasicOptions, FormClassOf<TAcqsBasicOptionsDlg>());
   registry.Register(NodeKey::AcqEnrichedTypeRecord,
                     FormClassOf<TEnrichedTypeForm>({{"LoadType", &TEnrichedTypeForm::LoadType}}));
+  registry.Register(NodeKey::AcqTaxes, FormClassOf<TAcqsTaxesDlg>());
 }

@@ -208,9 +208,18 @@ TListPane::TListPane(TQuarnellForm &form, QWidget *parent)
     const int column = boxColumn();
     if (column < 0 || node->Index() >= FRows.size())
       return;
+    const QString &field = FColumns[size_t(column)].Field;
+    const bool checked = Grid->CheckState(node) == csCheckedNormal;
     TListRow &row = FRows[node->Index()];
-    row.Fields.insert(FColumns[size_t(column)].Field, Grid->CheckState(node) == csCheckedNormal ? 1 : 0);
+    row.Fields.insert(field, checked ? 1 : 0);
     row.Changed = true;
+    // The tree unchecks only the rows it has shown: the others' defaults go here.
+    if (checked && FColumns[size_t(column)].Kind == TListColumnKind::RadioDefault)
+      for (size_t other = 0; other < FRows.size(); ++other)
+        if (other != node->Index() && FRows[other].Fields.value(field).toInt()) {
+          FRows[other].Fields.insert(field, 0);
+          FRows[other].Changed = true;
+        }
     if (CellChanged)
       CellChanged(int(node->Index()), column);
   };

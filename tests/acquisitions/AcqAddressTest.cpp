@@ -297,6 +297,7 @@ TEST_F(AcqAddressTest, CancelAndDeletionsAloneCloseWithoutAQuestionAndWriteNothi
 TEST_F(AcqAddressTest, DeletingEveryAddressEmptiesTheFormAndAnUnsavedNewOneWritesNothing)
 {
   exec("update PO_HEADER set SHIP_TO_ID = null, BILL_TO_ID = null");
+  exec("delete from DISTRIBUTION_GROUP_LIBRARY");
   const int drawn = nextGenericId();
   open([&](TAcqAddressFrm &form) {
     form.AddBtn->click();

@@ -96,6 +96,8 @@ TEST_F(AcqsFiscalYearTest, TheNodeOpensTheInstitutionsYearsTheCurrentOneInBold)
 TEST_F(AcqsFiscalYearTest, AnInstitutionWithoutYearsIsNotSetAndCannotSaveWithoutACurrentYear)
 {
   exec("delete from INVOICE_FEE_TYPE");
+  exec("delete from INVOICE_TAX_TYPE");
+  exec("delete from DISTRIBUTION_GROUP_ACCOUNT");
   exec("delete from FUND_ACCOUNT");
   exec("delete from FISCAL_YEAR");
   open([](TAcqsFiscalYearDlg &dlg) {

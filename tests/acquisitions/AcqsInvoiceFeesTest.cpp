@@ -72,13 +72,7 @@ protected:
   }
   static QStringList choices(TAcqsInvoiceFeesDlg &dlg, int row, int column)
   {
-    dlg.Fees->EditCell(row, column);
-    const auto link = std::dynamic_pointer_cast<TComboEditLink>(dlg.FeeTree->EditLink());
-    if (!link)
-      return {"no drop-down"};
-    const QStringList items = link->GetItems();
-    dlg.FeeTree->CancelEditNode();
-    return items;
+    return TListDriver(dlg.FeeTree).Choices(row, column);
   }
 };
 

@@ -1,9 +1,14 @@
 #include "tests/support/dialogs/ListDriver.h"
 
+#include "components/DruxCurrencyEdit.h"
+#include "components/EditLinks.h"
 #include "components/SelvarGrids.h"
 #include "platform/ui/VirtualTree.h"
 
+#include <QComboBox>
+#include <QDateTimeEdit>
 #include <QLineEdit>
+#include <QListWidget>
 
 namespace testsupport {
 
@@ -65,6 +70,17 @@ QStringList TListDriver::Column(int column) const
   for (PVirtualNode node = FGrid->GetFirst(); node; node = FGrid->GetNextSibling(node))
     texts << FGrid->GetText(node, column);
   return texts;
+}
+
+QStringList TListDriver::Choices(int row, int column) const
+{
+  FGrid->EditNode(Node(row), column);
+  const auto link = std::dynamic_pointer_cast<TComboEditLink>(FGrid->EditLink());
+  if (!link)
+    return {QStringLiteral("no drop-down")};
+  const QStringList items = link->GetItems();
+  FGrid->CancelEditNode();
+  return items;
 }
 
 int TListDriver::EditedRow() const

@@ -39,6 +39,9 @@ public:
   bool Type(int row, int column, const QString &text) const;
   // The texts of a column, in row order.
   QStringList Column(int column = 0) const;
+  // The texts the cell's drop-down offers, its editor closed again; "no drop-down" when the cell
+  // opens none.
+  QStringList Choices(int row, int column) const;
   // The row and column whose editor is open; -1 and -1 when none is.
   int EditedRow() const;
   int EditedColumn() const;

@@ -1,0 +1,362 @@
+#include "acquisitions/DistributionGroups.h"
+
+#include "acquisitions/FiscalYears.h"
+#include "core/DialogTexts.h"
+#include "core/QueryHelpers.h"
+#include "core/SafeOracleQuery.h"
+#include "core/SaveScope.h"
+#include "platform/rtl/Beep.h"
+#include "platform/ui/Interaction.h"
+
+#include <QSet>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+const char *const saveGroupBlock =
+    "begin update DISTRIBUTION_GROUP set GROUP_NAME = :GroupName,  IS_DEFAULT = :IsDefault, "
+    "DEFAULT_QTY_ORDERED "
+    "= :QtyOrdered,  DEFAULT_QTY_DISTRIBUTED = :QtyDistributed, INSTITUTION_ID =  :InstitutionId, TIMESTAMP "
+    "= "
+    "sysdate, MODIFIED_BY = :UserId  where GROUP_ID = :GroupID and INSTITUTION_ID = :InstitutionId;  if "
+    "SQL%NOTFOUND then insert into DISTRIBUTION_GROUP (GROUP_ID,  GROUP_NAME, IS_DEFAULT, "
+    "DEFAULT_QTY_ORDERED, "
+    "DEFAULT_QTY_DISTRIBUTED,  INSTITUTION_ID, TIMESTAMP, MODIFIED_BY)  values (:GroupID, :GroupName, "
+    ":IsDefault, :QtyOrdered,  :QtyDistributed, :InstitutionId, sysdate, :UserId); end if; end; ";
+
+void tell(const QString &text, TMsgDlgType kind)
+{
+  Beep();
+  MessageDlg(text, kind, mbOK, 0);
+}
+
+} // namespace
+
+TDistributionGroupRecord TDistributionGroupRecord::Create(const TOracleQuery &query)
+{
+  return {query.FieldAsInteger(QStringLiteral("GROUP_ID")),
+          query.FieldAsString(QStringLiteral("GROUP_NAME")),
+          query.FieldAsInteger(QStringLiteral("IS_DEFAULT")),
+          query.FieldAsInteger(QStringLiteral("DEFAULT_QTY_ORDERED")),
+          query.FieldAsInteger(QStringLiteral("DEFAULT_QTY_DISTRIBUTED")),
+          query.FieldAsInteger(QStringLiteral("INSTITUTION_ID"))};
+}
+
+TDistributionGroupRecord TDistributionGroupRecord::CreateNew(TOracleSession *session, int institutionId)
+{
+  return {GetNextGroupId(session), QStringLiteral("New Group"), 0, 0, 0, institutionId};
+}
+
+int TDistributionGroupRecord::GetNextGroupId(TOracleSession *session)
+{
+  TSafeOracleQuery query;
+  UseSession(query, session);
+  SetStatement(query, QStringLiteral("select DISTRIBUTION_GROUP_SEQ.NEXTVAL as  NEXT_GROUP_ID from dual "));
+  query.Execute();
+  return query.FieldAsInteger(QStringLiteral("NEXT_GROUP_ID"));
+}
+
+TDistributionAccountList::TDistributionAccountList(TOracleSession *session, int groupId) : FGroupId(groupId)
+{
+  TSafeOracleQuery query;
+  UseSession(query, session);
+  SetStatement(
+      query,
+      QStringLiteral("select DISTRIBUTION_GROUP_ACCOUNT.INTERNAL_ACCT_ID,  PERCENT, "
+                     "FUND_ACCOUNT.FISCAL_YEAR_ID, FUND_ACCOUNT.ACCOUNT_NAME,  FISCAL_YEAR.FISCAL_YEAR "
+                     "from DISTRIBUTION_GROUP_ACCOUNT,  FUND_ACCOUNT, FISCAL_YEAR where GROUP_ID = "
+                     ":GroupID and  FUND_ACCOUNT.INTERNAL_ACCT_ID =  "
+                     "DISTRIBUTION_GROUP_ACCOUNT.INTERNAL_ACCT_ID and  FUND_ACCOUNT.FISCAL_YEAR_ID =  "
+                     "FISCAL_YEAR.FISCAL_YEAR_ID "),
+      {{"GroupID", groupId}});
+  for (query.Execute(); !query.Eof(); query.Next())
+    FAccounts.push_back({query.FieldAsInteger(QStringLiteral("INTERNAL_ACCT_ID")),
+                         query.FieldAsString(QStringLiteral("ACCOUNT_NAME")),
+                         query.FieldAsInteger(QStringLiteral("FISCAL_YEAR_ID")),
+                         query.FieldAsString(QStringLiteral("FISCAL_YEAR")),
+                         query.FieldAsFloat(QStringLiteral("PERCENT"))});
+  // The rows the join above leaves out, kept for the save.
+  SetStatement(
+      query,
+      QStringLiteral("select INTERNAL_ACCT_ID, PERCENT from DISTRIBUTION_GROUP_ACCOUNT where GROUP_ID "
+                     "= :GroupID and INTERNAL_ACCT_ID not in (select FUND_ACCOUNT.INTERNAL_ACCT_ID "
+                     "from FUND_ACCOUNT, FISCAL_YEAR where FUND_ACCOUNT.FISCAL_YEAR_ID = "
+                     "FISCAL_YEAR.FISCAL_YEAR_ID)"),
+      {{"GroupID", groupId}});
+  for (query.Execute(); !query.Eof(); query.Next())
+    FKept.emplace_back(query.FieldAsInteger(QStringLiteral("INTERNAL_ACCT_ID")),
+                       query.FieldAsFloat(QStringLiteral("PERCENT")));
+}
+
+TDistributionAccount *TDistributionAccountList::GetAccount(int index)
+{
+  return index >= 0 && index < int(FAccounts.size()) ? &FAccounts[size_t(index)] : nullptr;
+}
+
+void TDistributionAccountList::AddAccount(const TFiscalYear &year, int accountIndex)
+{
+  const TFiscalYearAccount &account = year.Accounts().at(size_t(accountIndex));
+  FAccounts.push_back({account.InternalAcctId, account.AccountName, year.GetId(), year.GetName(), 25});
+}
+
+void TDistributionAccountList::RemoveAccount(int index)
+{
+  if (index >= 0 && index < int(FAccounts.size()))
+    FAccounts.erase(FAccounts.begin() + index);
+}
+
+bool TDistributionAccountList::Validate() const
+{
+  double total = 0;
+  QSet<QPair<int, int>> seen;
+  bool twice = false;
+  for (const TDistributionAccount &account : FAccounts) {
+    // The default rounding mode rounds halves to the even neighbour: 12.5 is 12, 13.5 is 14.
+    total += std::nearbyint(account.Percent);
+    const QPair<int, int> key(account.FiscalYearId, account.InternalAcctId);
+    twice = twice || seen.contains(key);
+    seen.insert(key);
+  }
+  if (total == 100 && !twice)
+    return true;
+  tell(QStringLiteral(
+           "Sorry, there exists at least one Distribution Group with either duplicate account entries "
+           "or account percentages that do not total 100."),
+       mtWarning);
+  return false;
+}
+
+void TDistributionAccountList::Save(TOracleQuery &query) const
+{
+  SetStatement(query, QStringLiteral(" delete from DISTRIBUTION_GROUP_ACCOUNT where GROUP_ID =  :GroupID "),
+               {{"GroupID", FGroupId}});
+  query.Execute();
+  const QString insert =
+      QStringLiteral("insert into DISTRIBUTION_GROUP_ACCOUNT (GROUP_ID,  INTERNAL_ACCT_ID, "
+                     "PERCENT) values (:GroupID, :AccountID, :Percent) ");
+  std::vector<std::pair<int, double>> rows;
+  for (const TDistributionAccount &account : FAccounts)
+    rows.emplace_back(account.InternalAcctId, account.Percent);
+  rows.insert(rows.end(), FKept.begin(), FKept.end());
+  for (const auto &[accountId, percent] : rows) {
+    SetStatement(query, insert, {{"GroupID", FGroupId}, {"AccountID", accountId}, {"Percent", percent}});
+    query.Execute();
+  }
+}
+
+TLibraryList::TLibraryList(TOracleSession *session)
+{
+  TSafeOracleQuery query;
+  UseSession(query, session);
+  SetStatement(query, QStringLiteral("select INTERNAL_LIBRARY_ID, LIBRARY_NAME from ACQ_ADDRESS where "
+                                     "VALID_FOR_USE <> 0 order by UPPER(LIBRARY_NAME)"));
+  for (query.Execute(); !query.Eof(); query.Next())
+    FLibraries.push_back({query.FieldAsInteger(QStringLiteral("INTERNAL_LIBRARY_ID")),
+                          query.FieldAsString(QStringLiteral("LIBRARY_NAME"))});
+}
+
+QStringList TLibraryList::GetNames() const
+{
+  QStringList names;
+  for (const TLibraryRecord &library : FLibraries)
+    names << library.LibraryName;
+  return names;
+}
+
+const TLibraryRecord *TLibraryList::FindById(int libraryId) const
+{
+  const auto found =
+      std::find_if(FLibraries.begin(), FLibraries.end(), [libraryId](const TLibraryRecord &library) {
+        return library.InternalLibraryId == libraryId;
+      });
+  return found == FLibraries.end() ? nullptr : &*found;
+}
+
+TDistributionLibraryList::TDistributionLibraryList(TOracleSession *session, int groupId) : FGroupId(groupId)
+{
+  TSafeOracleQuery query;
+  UseSession(query, session);
+  SetStatement(query,
+               QStringLiteral("select INTERNAL_LIBRARY_ID, LIBRARY_NAME from  ACQ_ADDRESS  where "
+                              "INTERNAL_LIBRARY_ID in (select INTERNAL_LIBRARY_ID from  "
+                              "DISTRIBUTION_GROUP_LIBRARY where Group_id = :GroupID)  and VALID_FOR_USE <> 0 "
+                              "order by LIBRARY_NAME "),
+               {{"GroupID", groupId}});
+  for (query.Execute(); !query.Eof(); query.Next())
+    FLibraries.push_back({query.FieldAsInteger(QStringLiteral("INTERNAL_LIBRARY_ID")),
+                          query.FieldAsString(QStringLiteral("LIBRARY_NAME"))});
+  // The members the list above leaves out, kept for the save.
+  SetStatement(query,
+               QStringLiteral("select INTERNAL_LIBRARY_ID from DISTRIBUTION_GROUP_LIBRARY where GROUP_ID = "
+                              ":GroupID and INTERNAL_LIBRARY_ID not in (select INTERNAL_LIBRARY_ID from "
+                              "ACQ_ADDRESS where VALID_FOR_USE <> 0)"),
+               {{"GroupID", groupId}});
+  for (query.Execute(); !query.Eof(); query.Next())
+    FKept.push_back(query.FieldAsInteger(QStringLiteral("INTERNAL_LIBRARY_ID")));
+}
+
+bool TDistributionLibraryList::Contains(int libraryId) const
+{
+  return std::any_of(FLibraries.begin(), FLibraries.end(), [libraryId](const TLibraryRecord &library) {
+    return library.InternalLibraryId == libraryId;
+  });
+}
+
+void TDistributionLibraryList::AddLibrary(const TLibraryRecord &library)
+{
+  if (!Contains(library.InternalLibraryId))
+    FLibraries.push_back(library);
+}
+
+void TDistributionLibraryList::RemoveLibrary(int libraryId)
+{
+  std::erase_if(FLibraries, [libraryId](const TLibraryRecord &library) {
+    return library.InternalLibraryId == libraryId;
+  });
+}
+
+bool TDistributionLibraryList::Validate() const
+{
+  if (!FLibraries.empty())
+    return true;
+  tell(GeneralModuleText("DistributionGroupNoLibraries",
+                         "Sorry, there exists at least one distribution group where libraries are not set."),
+       mtError);
+  return false;
+}
+
+void TDistributionLibraryList::Save(TOracleQuery &query) const
+{
+  SetStatement(query, QStringLiteral(" delete from DISTRIBUTION_GROUP_LIBRARY where GROUP_ID =  :GroupID "),
+               {{"GroupID", FGroupId}});
+  query.Execute();
+  std::vector<int> members = FKept;
+  for (const TLibraryRecord &library : FLibraries)
+    members.push_back(library.InternalLibraryId);
+  for (const int libraryId : members) {
+    SetStatement(
+        query,
+        QStringLiteral("insert into DISTRIBUTION_GROUP_LIBRARY (GROUP_ID,  INTERNAL_LIBRARY_ID) values "
+                       "(:GroupID, :LibraryID) "),
+        {{"GroupID", FGroupId}, {"LibraryID", libraryId}});
+    query.Execute();
+  }
+}
+
+TDistributionGroup::TDistributionGroup(TOracleSession *session, const TDistributionGroupRecord &record)
+    : Record(record), Accounts(session, record.GroupId), Libraries(session, record.GroupId)
+{}
+
+bool TDistributionGroup::Validate() const
+{
+  return Record.HasName() && Accounts.Validate() && Libraries.Validate();
+}
+
+TDistributionGroupManager::TDistributionGroupManager(TOracleSession *session, int institutionId,
+                                                     int currentUser)
+    : FSession(session), FInstitutionId(institutionId), FCurrentUser(currentUser)
+{
+  TSafeOracleQuery query;
+  UseSession(query, session);
+  SetStatement(query,
+               QStringLiteral("select * from DISTRIBUTION_GROUP where GROUP_ID > 0 and  INSTITUTION_ID = "
+                              ":InstitutionId order by UPPER(Group_Name)"),
+               {{"InstitutionId", institutionId}});
+  std::vector<TDistributionGroupRecord> records;
+  for (query.Execute(); !query.Eof(); query.Next()) {
+    if (records.empty()) {
+      FModifiedBy = query.FieldAsInteger(QStringLiteral("MODIFIED_BY"));
+      FTimestamp = query.FieldAsDate(QStringLiteral("TIMESTAMP"));
+    }
+    records.push_back(TDistributionGroupRecord::Create(query));
+  }
+  for (const TDistributionGroupRecord &record : records)
+    FGroups.emplace_back(session, record);
+}
+
+TDistributionGroup *TDistributionGroupManager::GetGroup(int index)
+{
+  return index >= 0 && index < GetCount() ? &FGroups[size_t(index)] : nullptr;
+}
+
+TDistributionGroup &TDistributionGroupManager::AddGroup()
+{
+  return FGroups.emplace_back(FSession, TDistributionGroupRecord::CreateNew(FSession, FInstitutionId));
+}
+
+bool TDistributionGroupManager::DeleteGroup(int index)
+{
+  const TDistributionGroup *group = GetGroup(index);
+  if (!group)
+    return false;
+  // The delete is committed at once, alone: nothing else waits on the session meanwhile.
+  const int groupId = group->Record.GroupId;
+  const bool deleted = SaveInScope(
+      FSession,
+      [this, groupId](TSaveScope &) {
+        TSafeOracleQuery query;
+        UseSession(query, FSession);
+        SetStatement(query, QStringLiteral("Delete from DISTRIBUTION_GROUP where GROUP_ID = :GroupID"),
+                     {{"GroupID", groupId}});
+        query.Execute();
+      },
+      {.InUse = GeneralModuleText("DistributionGroupCannotBeDeleted",
+                                  "This distribution group is in use and cannot be deleted. "),
+       .OracleOther = DialogText::DatabaseNotUpdatedStop + QStringLiteral(" ")},
+      true);
+  if (deleted)
+    FGroups.erase(FGroups.begin() + index);
+  return deleted;
+}
+
+bool TDistributionGroupManager::Validate() const
+{
+  for (const TDistributionGroup &group : FGroups)
+    if (!group.Validate())
+      return false;
+  QSet<QString> names;
+  for (const TDistributionGroup &group : FGroups) {
+    if (names.contains(group.Record.GroupName)) {
+      tell(QStringLiteral("Sorry, there are at least two Distribution Groups with the same name."),
+           mtWarning);
+      return false;
+    }
+    names.insert(group.Record.GroupName);
+  }
+  if (std::none_of(FGroups.begin(), FGroups.end(),
+                   [](const TDistributionGroup &group) { return group.Record.IsDefault == 1; })) {
+    tell(QStringLiteral("Please select a  Distribution Group to be used as the default group."), mtWarning);
+    return false;
+  }
+  return true;
+}
+
+void TDistributionGroupManager::Save(TSaveScope &) const
+{
+  TSafeOracleQuery query;
+  UseSession(query, FSession);
+  for (const TDistributionGroup &group : FGroups) {
+    const TDistributionGroupRecord &record = group.Record;
+    SetStatement(query, QString::fromLatin1(saveGroupBlock),
+                 {{"GroupID", record.GroupId},
+                  {"GroupName", record.GroupName},
+                  {"IsDefault", record.IsDefault},
+                  {"QtyOrdered", record.DefaultQtyOrdered},
+                  {"QtyDistributed", record.DefaultQtyDistributed},
+                  {"InstitutionId", FInstitutionId},
+                  {"UserId", FCurrentUser}});
+    query.Execute();
+  }
+  for (const TDistributionGroup &group : FGroups) {
+    group.Accounts.Save(query);
+    group.Libraries.Save(query);
+  }
+}
+
+bool TDistributionGroupManager::IsLibraryAssigned(int libraryId) const
+{
+  return std::any_of(FGroups.begin(), FGroups.end(), [libraryId](const TDistributionGroup &group) {
+    return group.Libraries.Contains(libraryId);
+  });
+}
