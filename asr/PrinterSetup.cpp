@@ -4,7 +4,6 @@
 #include "core/ImageModule.h"
 #include "core/JobScheduleServices.h"
 #include "core/SaveScope.h"
-#include "foundation/GeneralModule.h"
 #include "platform/rtl/Beep.h"
 #include "platform/ui/Components.h"
 #include "platform/ui/DialogChrome.h"
@@ -212,7 +211,9 @@ void TPrinterSetupDlg::DeleteBtnClick()
   const int index = int(node->Index());
   // The printer and its job go together and at once; a failure keeps both and is told.
   if (!RunSave([this, index](TSaveScope &) { FPrinters->Delete(index); },
-               {.InUse = GeneralMessage(&TGeneralDataModule::RecordCannotBeDeletedMessage),
+               {.InUse = GeneralModuleText(
+                    "RecordCannotBeDeletedMessage",
+                    "The selected record cannot be deleted because it is in use by the system."),
                 .OracleOther = DialogText::DatabaseNotUpdatedStop + QStringLiteral(" "),
                 .Other = DialogText::DatabaseNotUpdated}))
     return;
@@ -263,7 +264,9 @@ void TPrinterSetupDlg::SaveBtnClick()
                                                                  : -1;
     if (blank >= 0) {
       Beep();
-      MessageDlg(GeneralMessage(&TGeneralDataModule::InvalidEntryMessage), mtWarning, mbOK, 0);
+      MessageDlg(GeneralModuleText("InvalidEntryMessage",
+                                   "There is at least one invalid entry -  blank fields are not allowed."),
+                 mtWarning, mbOK, 0);
       EditCell(row, blank);
       return;
     }
@@ -274,7 +277,8 @@ void TPrinterSetupDlg::SaveBtnClick()
     const QString &name = FPrinters->GetItem(row)->Name;
     if (names.contains(name)) {
       Beep();
-      MessageDlg(GeneralMessage(&TGeneralDataModule::DuplicateEntriesMessage), mtError, mbOK, 0);
+      MessageDlg(GeneralModuleText("DuplicateEntriesMessage", "Duplicate entries are not allowed."), mtError,
+                 mbOK, 0);
       return;
     }
     names.insert(name);

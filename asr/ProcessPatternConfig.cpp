@@ -210,7 +210,7 @@ TASRProcessPatternConfigForm::TASRProcessPatternConfigForm(QWidget *owner)
     }
     pattern->Builder.Slots[size_t(FDaySlots[node->Index()])].Time = time;
   };
-  TimeTree->OnClick = [this] { RefreshButtons(); };
+  TimeTree->OnChange = [this](PVirtualNode) { RefreshButtons(); };
   TimeTree->OnExit = [this] {
     if (TimeTree->IsEditing())
       TimeTree->EndEditNode();

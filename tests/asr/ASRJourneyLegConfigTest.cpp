@@ -108,6 +108,7 @@ TEST_F(ASRJourneyLegConfigTest, AJourneyTimeNeedsANumberOtherThanMinusOneAndAUni
       chooseTwoByThree(dlg);
       dlg.InspectTimeEdit->setText(c.number);
       dlg.InspectTimeComboBox->setCurrentIndex(c.unit);
+      Scripted().AnswerMessage(mrOk);
       dlg.ApplyButton->click();
       EXPECT_EQ(
           Scripted().Messages(),
@@ -138,6 +139,7 @@ TEST_F(ASRJourneyLegConfigTest, ViewLegsListsTheLegsOfOneSideSortsAsTextAndDelet
              "TIMING_UNITS) values ") +
          QString::fromLatin1(row));
   open([](TASRJourneyLegConfigForm &dlg) {
+    Scripted().AnswerMessage(mrOk);
     dlg.ViewButton->click();
     EXPECT_EQ(Scripted().Messages(), QStringList({"There are no Journey Legs to display"}));
     EXPECT_EQ(lastWindow(dlg), nullptr);

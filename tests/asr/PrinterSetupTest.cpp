@@ -114,6 +114,7 @@ TEST_F(PrinterSetupTest, SaveRefusesBlankNamesOrDestinationsAndEqualNamesButTell
     open([&](TPrinterSetupDlg &dlg) {
       add(dlg, c.name, c.host, c.destination);
       TBeepCounter beeps;
+      Scripted().AnswerMessage(mrOk);
       dlg.SaveBtn->click();
       EXPECT_EQ(Scripted().Messages(), QStringList({c.told})) << c.name.toStdString();
       EXPECT_EQ(beeps.Count(), 1);
@@ -181,6 +182,7 @@ TEST_F(PrinterSetupTest, DeletingAPrinterTakesOnlyItsOwnJobAndAPrinterInUseStays
   exec("insert into TEST_PRINTER_USER (LOCATION_ID, PRINTER_ID) values (10000, 903)");
   open([](TPrinterSetupDlg &dlg) {
     focus(dlg, 1);
+    Scripted().AnswerMessage(mrOk);
     dlg.DeleteBtn->click();
     EXPECT_EQ(Scripted().Messages(),
               QStringList({"The selected record cannot be deleted because it is in use by the system."}));

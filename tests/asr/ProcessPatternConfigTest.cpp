@@ -103,9 +103,11 @@ TEST_F(ProcessPatternConfigTest, ANewPatternCannotGenerateYetApplySavesItWithIts
     EXPECT_EQ(dlg.SelectedPattern()->PatternId, id);
     EXPECT_FALSE(dlg.IntervalRadioBtn->isChecked());
     EXPECT_FALSE(dlg.ContinueRadioBtn->isChecked());
+    Scripted().AnswerMessage(mrOk);
     dlg.GenerateScheduleButton->click();
     EXPECT_EQ(Scripted().Messages(), QStringList({cannotGenerate})) << "start and end are equal";
     Scripted().ClearRequests();
+    Scripted().AnswerMessage(mrOk);
     dlg.ApplyButton->click();
     EXPECT_EQ(Scripted().Messages(), QStringList({cannotGenerate})) << "the rest is saved all the same";
     EXPECT_TRUE(dlg.isVisible());
@@ -132,8 +134,11 @@ TEST_F(ProcessPatternConfigTest, ATimeAddedOnATabTakesItsDayAndDeletingATimeTake
     EXPECT_EQ(TListDriver(dlg.TimeTree).Column(), QStringList({at(10, 0)}));
 
     dlg.AddScheduleTimeButton->click();
+    Scripted().AnswerMessage(mrOk);
     EXPECT_TRUE(TListDriver(dlg.TimeTree).Type(1, 0, "half past"));
-    EXPECT_EQ(Scripted().Messages().size(), 1) << "a text that is no time is refused";
+    EXPECT_EQ(Scripted().Messages(), QStringList({"'half past' is not a valid time"}));
+    // The demo pattern has no daily window: the check fails, and the times are saved all the same.
+    Scripted().AnswerMessage(mrOk);
     dlg.ApplyButton->click();
   });
   EXPECT_EQ(schedule(1),
@@ -181,6 +186,7 @@ TEST_F(ProcessPatternConfigTest, AFrequencyWithoutAStepIsRefusedAndNeverWalksFor
     for (const Case &c : cases) {
       setEvery(dlg, c.number, {0});
       dlg.DurationUnitsComboBox->setCurrentIndex(c.unit);
+      Scripted().AnswerMessage(mrOk);
       dlg.GenerateScheduleButton->click();
       EXPECT_EQ(Scripted().Messages(), QStringList({c.told})) << c.number.toStdString() << " " << c.unit;
       EXPECT_EQ(dlg.SelectedPattern()->Builder.Count(), 4) << "the timetable stays";
@@ -188,6 +194,7 @@ TEST_F(ProcessPatternConfigTest, AFrequencyWithoutAStepIsRefusedAndNeverWalksFor
       Scripted().ClearRequests();
     }
     dlg.ProcessTimeEdit->setText("x");
+    Scripted().AnswerMessage(mrOk);
     dlg.ApplyButton->click();
     EXPECT_EQ(Scripted().Messages(), QStringList({"'x' is not a valid integer value"}));
   });
@@ -206,6 +213,7 @@ TEST_F(ProcessPatternConfigTest, ADeletedPatternGoesWithApplyAndComesBackWhenThe
 
   exec("insert into TEST_PATTERN_USER (LOCATION_ID, PATTERN_ID) values (10000, 1)");
   open([](TASRProcessPatternConfigForm &dlg) {
+    Scripted().AnswerMessage(mrOk);
     dlg.DeletePatternButton->click();
     ASSERT_EQ(Scripted().Messages().size(), 1);
     EXPECT_TRUE(Scripted().Messages()[0].contains("ORA-02292")) << Scripted().Messages()[0].toStdString();
@@ -215,6 +223,7 @@ TEST_F(ProcessPatternConfigTest, ADeletedPatternGoesWithApplyAndComesBackWhenThe
 
   open([](TASRProcessPatternConfigForm &dlg) {
     dlg.DeletePatternButton->click();
+    Scripted().AnswerMessage(mrOk); // the window of the pattern shown last is still checked
     dlg.ApplyButton->click();
   });
   EXPECT_TRUE(patterns().isEmpty());
