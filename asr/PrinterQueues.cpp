@@ -14,8 +14,6 @@ const char *const savePrinterBlock =
 
 } // namespace
 
-namespace asr {
-
 std::unique_ptr<TPrinterQueueConfiguration> TPrinterQueueConfiguration::CreateNew(TOracleSession *session)
 {
   auto query = SessionQuery(session);
@@ -123,5 +121,3 @@ void TPrinterQueueConfigurations::Remove(int index)
   if (GetItem(index))
     FPrinters.erase(FPrinters.begin() + index);
 }
-
-} // namespace asr

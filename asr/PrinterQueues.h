@@ -11,10 +11,6 @@
 
 class TOracleSession;
 
-// The printers as this dialog edits them; the location dialog of the global settings reads a
-// list of its own under the same names, hence the namespace.
-namespace asr {
-
 // The ASR print program every printer's job runs.
 inline const QString PrintJobCommand = QStringLiteral("Quillon.exe");
 
@@ -72,5 +68,3 @@ private:
   TOracleSession *FSession;
   std::vector<std::unique_ptr<TPrinterQueueConfiguration>> FPrinters;
 };
-
-} // namespace asr

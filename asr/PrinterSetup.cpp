@@ -15,9 +15,6 @@
 #include <QSet>
 #include <QVBoxLayout>
 
-using asr::TPrinterQueueConfiguration;
-using asr::TPrinterQueueConfigurations;
-
 namespace {
 
 enum { nameColumn, hostnameColumn, destinationColumn, continuousColumn };
@@ -228,7 +225,7 @@ void TPrinterSetupDlg::ScheduleButtonClick()
   TPrinterQueueConfiguration *printer = FocusedPrinter();
   if (!printer)
     return;
-  Service<IJobSchedule>().ScheduleJob(asr::PrintJobCommand, printer->JobArguments());
+  Service<IJobSchedule>().ScheduleJob(PrintJobCommand, printer->JobArguments());
   try {
     printer->ReadPrintJob(GetSession());
   } catch (const std::exception &error) {

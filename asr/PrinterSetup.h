@@ -33,11 +33,11 @@ public:
   QPlainTextEdit *const ScheduleMemo;
   TStatusBar *const StatusBar;
 
-  const asr::TPrinterQueueConfigurations &Printers() const { return *FPrinters; }
+  const TPrinterQueueConfigurations &Printers() const { return *FPrinters; }
 
 private:
   // The printer of the focused line; null when none is focused.
-  asr::TPrinterQueueConfiguration *FocusedPrinter() const;
+  TPrinterQueueConfiguration *FocusedPrinter() const;
   // The memo and the buttons follow the focused printer.
   void ShowFocusedPrinter();
   void ColumnClick(int column);
@@ -49,5 +49,5 @@ private:
   // Opens the editor of a cell of the printer at `row` (0 Name, 2 Destination).
   void EditCell(int row, int column);
 
-  std::unique_ptr<asr::TPrinterQueueConfigurations> FPrinters;
+  std::unique_ptr<TPrinterQueueConfigurations> FPrinters;
 };

@@ -69,6 +69,21 @@ QTime timeOf(TDateTime value)
   return QTime::fromMSecsSinceStartOfDay(int(std::llround(timeOfDay(value) * 86400000.0)) % 86400000);
 }
 
+PVirtualNode lastNode(TVirtualStringTree *tree)
+{
+  PVirtualNode last = tree->GetFirst();
+  while (PVirtualNode next = last ? tree->GetNextSibling(last) : nullptr)
+    last = next;
+  return last;
+}
+
+void selectOnly(TVirtualStringTree *tree, PVirtualNode node)
+{
+  tree->ClearSelection();
+  tree->SetSelected(node, true);
+  tree->SetFocusedNode(node);
+}
+
 void setRadio(QRadioButton *button, bool checked)
 {
   // A pattern may have neither option: the buttons then show neither.
@@ -238,12 +253,15 @@ TASRProcessPatternConfigForm::~TASRProcessPatternConfigForm()
 void TASRProcessPatternConfigForm::SyncWithDb()
 {
   FPatterns = std::make_unique<TASRProcessingPaterns>(GetSession());
+  ShowPatternsFromTheFirst();
+}
+
+void TASRProcessPatternConfigForm::ShowPatternsFromTheFirst()
+{
   PatternTree->Clear();
   PatternTree->SetRootNodeCount(unsigned(FPatterns->Count()));
-  if (const PVirtualNode first = PatternTree->GetFirst()) {
-    PatternTree->SetSelected(first, true);
-    PatternTree->SetFocusedNode(first);
-  }
+  if (const PVirtualNode first = PatternTree->GetFirst())
+    selectOnly(PatternTree, first);
   ShowSelectedPattern();
 }
 
@@ -321,12 +339,7 @@ void TASRProcessPatternConfigForm::AddButtonClick()
   }
   FPatterns->Add(std::make_unique<TASRProcessingPatern>(id));
   PatternTree->SetRootNodeCount(unsigned(FPatterns->Count()));
-  PVirtualNode last = PatternTree->GetFirst();
-  while (PVirtualNode next = PatternTree->GetNextSibling(last))
-    last = next;
-  PatternTree->ClearSelection();
-  PatternTree->SetSelected(last, true);
-  PatternTree->SetFocusedNode(last);
+  selectOnly(PatternTree, lastNode(PatternTree));
   ShowSelectedPattern();
 }
 
@@ -350,13 +363,7 @@ void TASRProcessPatternConfigForm::DeletePatternButtonClick()
     return;
   }
   FDeletedIds.push_back(id);
-  PatternTree->Clear();
-  PatternTree->SetRootNodeCount(unsigned(FPatterns->Count()));
-  if (const PVirtualNode first = PatternTree->GetFirst()) {
-    PatternTree->SetSelected(first, true);
-    PatternTree->SetFocusedNode(first);
-  }
-  ShowSelectedPattern();
+  ShowPatternsFromTheFirst();
 }
 
 bool TASRProcessPatternConfigForm::ProcessTimeEditExit()
@@ -382,12 +389,8 @@ void TASRProcessPatternConfigForm::AddScheduleTimeButtonClick()
   pattern->Builder.Slots.push_back({0, DayTabControl->currentIndex()});
   FDaySlots.push_back(pattern->Builder.Count() - 1);
   TimeTree->SetRootNodeCount(unsigned(FDaySlots.size()));
-  PVirtualNode last = TimeTree->GetFirst();
-  while (PVirtualNode next = TimeTree->GetNextSibling(last))
-    last = next;
-  TimeTree->ClearSelection();
-  TimeTree->SetSelected(last, true);
-  TimeTree->SetFocusedNode(last);
+  const PVirtualNode last = lastNode(TimeTree);
+  selectOnly(TimeTree, last);
   RefreshButtons();
   TimeTree->EditNode(last, 0);
 }

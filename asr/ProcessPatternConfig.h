@@ -69,6 +69,8 @@ public:
   TASRProcessingPatern *SelectedPattern() const;
 
 private:
+  // Lists the patterns anew and shows the first.
+  void ShowPatternsFromTheFirst();
   void ShowSelectedPattern();
   // The time list: the selected pattern's slots of the shown day, in slot order.
   void FillTimeList();
