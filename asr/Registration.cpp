@@ -1,7 +1,10 @@
 #include "asr/Registration.h"
 
 #include "asr/ASRGlobal.h"
+#include "asr/ASRJourneyLegConfig.h"
 #include "asr/ASRRouteConfig.h"
+#include "asr/PrinterSetup.h"
+#include "asr/ProcessPatternConfig.h"
 #include "asr/RequestSlipCodes.h"
 #include "core/DialogRegistry.h"
 #include "core/LocationListServices.h"
@@ -26,4 +29,7 @@ void RegisterAsrSubsystem()
   registry.Register(NodeKey::ASRGlobalParameters, FormClassOf<TASRGlobalDlg>());
   registry.Register(NodeKey::ASRRequestSlipCodes, FormClassOf<TASRRequestSlipCodeForm>());
   registry.Register(NodeKey::AsrRouteReadingRoomRecord, FormClassOf<TASRRouteConfigForm>());
+  registry.Register(NodeKey::ASRProcessingPatternConfiguration, FormClassOf<TASRProcessPatternConfigForm>());
+  registry.Register(NodeKey::ASRPrinterConfiguration, FormClassOf<TPrinterSetupDlg>());
+  registry.Register(NodeKey::ASRJourneyLegConfiguration, FormClassOf<TASRJourneyLegConfigForm>());
 }

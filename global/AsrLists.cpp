@@ -6,6 +6,8 @@
 
 #include <QComboBox>
 
+namespace asrlists {
+
 TPrinterQueueConfigurations::TPrinterQueueConfigurations(TOracleSession *session)
 {
   TSafeOracleQuery query;
@@ -46,3 +48,5 @@ void TASRProcessingPaterns::FillStrings(QComboBox *strings) const
   for (const TPattern &pattern : FPatterns)
     strings->addItem(pattern.Name, pattern.PatternId);
 }
+
+} // namespace asrlists

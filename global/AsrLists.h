@@ -9,6 +9,9 @@
 class QComboBox;
 class TOracleSession;
 
+// Named apart from the ASR subsystem's own printer and pattern classes, which edit what these read.
+namespace asrlists {
+
 // An ASR printer as a location offers it: its id and name.
 struct TPrinterQueueConfiguration {
   int PrinterId = 0;
@@ -42,3 +45,5 @@ private:
   };
   std::vector<TPattern> FPatterns;
 };
+
+} // namespace asrlists

@@ -405,7 +405,7 @@ void TSysLocNamesDlg::FillLists()
     combo->addItem(fixedNone, 0);
   }
 
-  const TPrinterQueueConfigurations printers(GetSession());
+  const asrlists::TPrinterQueueConfigurations printers(GetSession());
   PrinterComboBox->clear();
   for (int i = 0; i < printers.Count(); ++i)
     PrinterComboBox->addItem(printers.GetItem(i)->Name, printers.GetItem(i)->PrinterId);
@@ -419,7 +419,7 @@ void TSysLocNamesDlg::FillLists()
   }
   CalendarComboBox->addItem(TStringTranslator::TranslateFormMessage(this, NoneMessage), -1);
 
-  TASRProcessingPaterns().FillStrings(PatternComboBox);
+  asrlists::TASRProcessingPaterns().FillStrings(PatternComboBox);
   // A location may have no slip code: the empty first entry stands for none.
   RequestSlipCodeComboBox->clear();
   RequestSlipCodeComboBox->addItem(QString(), -1);

@@ -102,3 +102,21 @@ CREATE TABLE SUSPENDED_MESSAGE_CODE (
   CODE_TEXT                    VARCHAR2(100),
   CONSTRAINT XPK_SUSPENDED_MESSAGE_CODE PRIMARY KEY (CODE_ID)
 );
+
+-- The time an item takes from a start location (a closed stack or a way station) to an end
+-- location (a reading room or a way station); one leg per pair. TIMING_UNITS 1 minutes, 2 hours,
+-- 3 days.
+-- feeds ASR_JOURNEY_LEG.JOURNEY_LEG_ID
+CREATE SEQUENCE ASR_JOURNEY_LEG_ID_SEQ START WITH 1 INCREMENT BY 1 NOCACHE;
+
+CREATE TABLE ASR_JOURNEY_LEG (
+  JOURNEY_LEG_ID               NUMBER(10)     NOT NULL,
+  START_LOCATION_ID            NUMBER(10)     NOT NULL,
+  END_LOCATION_ID              NUMBER(10)     NOT NULL,
+  TIMING                       NUMBER(10),
+  TIMING_UNITS                 NUMBER(1),
+  TIMESTAMP                    DATE,
+  MODIFIED_BY                  NUMBER(10),
+  CONSTRAINT XPK_ASR_JOURNEY_LEG PRIMARY KEY (JOURNEY_LEG_ID),
+  CONSTRAINT XAK1_ASR_JOURNEY_LEG UNIQUE (START_LOCATION_ID, END_LOCATION_ID)
+);

@@ -1,0 +1,70 @@
+// The ASR printers: print queues on a host, one list for the whole database. A printer prints
+// continuously or is driven by its print job, the job schedule's row of the ASR print program
+// whose arguments name the printer's host and destination.
+#pragma once
+
+#include "calendar/ScheduleInformation.h"
+
+#include <QString>
+#include <memory>
+#include <vector>
+
+class TOracleSession;
+
+// The ASR print program every printer's job runs.
+inline const QString PrintJobCommand = QStringLiteral("Quillon.exe");
+
+class TPrinterQueueConfiguration {
+public:
+  // A new printer: its id from the sequence, no name, host or destination, not continuous, and a
+  // print job record that describes no job.
+  static std::unique_ptr<TPrinterQueueConfiguration> CreateNew(TOracleSession *session);
+  // A printer read from a row, with its print job looked up on the session.
+  TPrinterQueueConfiguration(TOracleSession *session, int printerId, const QString &name,
+                             const QString &hostname, const QString &destination, int continuous,
+                             int modifiedBy, const QString &timestamp);
+
+  // The print job's arguments for the host and destination as they are now (edited or not).
+  QString JobArguments() const;
+  // Looks the print job up again under the current arguments.
+  void ReadPrintJob(TOracleSession *session);
+  // Deletes the job row the print job record found, in the caller's save scope; the record stays.
+  void DeletePrintJob(TOracleSession *session);
+
+  int PrinterId = 0;
+  QString Name;
+  QString Hostname;
+  QString Destination;
+  int Continuous = 0; // 1 prints continuously
+  int ModifiedBy = 0;
+  QString Timestamp;
+  // Null once the job was unscheduled.
+  std::unique_ptr<TScheduleInformation> PrintJob;
+
+private:
+  TPrinterQueueConfiguration() = default;
+};
+
+// The printers by name as loaded; added printers go to the end. Database errors reach the caller;
+// nothing is committed here.
+class TPrinterQueueConfigurations {
+public:
+  explicit TPrinterQueueConfigurations(TOracleSession *session);
+
+  int Count() const { return int(FPrinters.size()); }
+  // Null outside 0 .. Count-1.
+  TPrinterQueueConfiguration *GetItem(int index) const;
+  void Add(std::unique_ptr<TPrinterQueueConfiguration> printer);
+  // Writes every printer as the user, in the caller's save scope. A printer whose host or
+  // destination changed takes its job row along, so the job does not go on printing to the old
+  // queue.
+  void Save(int currentUser);
+  // Deletes the printer's row and its own job row, in the caller's save scope; Remove takes it out
+  // of the list once that is committed.
+  void Delete(int index);
+  void Remove(int index);
+
+private:
+  TOracleSession *FSession;
+  std::vector<std::unique_ptr<TPrinterQueueConfiguration>> FPrinters;
+};

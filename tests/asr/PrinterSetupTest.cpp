@@ -1,0 +1,264 @@
+#include "asr/PrinterSetup.h"
+#include "calendar/SchedulingForm.h"
+#include "core/NodeKeys.h"
+#include "platform/rtl/Beep.h"
+#include "platform/ui/Components.h"
+#include "platform/ui/VirtualTree.h"
+#include "tests/support/Printers.h"
+#include "tests/support/db/FaultSweep.h"
+#include "tests/support/dialogs/DemoMainWindow.h"
+#include "tests/support/dialogs/ListDriver.h"
+#include "tests/support/ui/ScriptedInteraction.h"
+
+#include <QPlainTextEdit>
+
+namespace {
+
+using testsupport::Scripted;
+using testsupport::TListDriver;
+
+const QString invalidEntry =
+    QStringLiteral("There is at least one invalid entry -  blank fields are not allowed.");
+const QString duplicates = QStringLiteral("Duplicate entries are not allowed.");
+
+// The demo holds "Reading Room Printer" (904, rr-print lp1, its job 104 every 15 minutes) and the
+// continuous "Stacks Printer" (903, no job); the test rows add tables that refer to printers.
+class PrinterSetupTest : public TDemoMainWindowTest {
+protected:
+  PrinterSetupTest()
+      : TDemoMainWindowTest({QStringLiteral("tests/asr/schema/test-pattern-printer-users.sql")})
+  {}
+
+  void open(const std::function<void(TPrinterSetupDlg &)> &drive)
+  {
+    Open<TPrinterSetupDlg>(NodeKey::ASRPrinterConfiguration, drive);
+  }
+  static void focus(TPrinterSetupDlg &dlg, int row)
+  {
+    TListDriver(dlg.ConfigurationTree).Select({row});
+    dlg.ConfigurationTree->SetFocusedNode(TListDriver(dlg.ConfigurationTree).Node(row));
+    dlg.ConfigurationTree->OnClick();
+  }
+  // Add with the three texts typed into the new line.
+  static void add(TPrinterSetupDlg &dlg, const QString &name, const QString &host, const QString &destination)
+  {
+    dlg.AddBtn->click();
+    const TListDriver grid(dlg.ConfigurationTree);
+    const int row = grid.RowCount() - 1;
+    EXPECT_EQ(grid.EditedRow(), row);
+    EXPECT_EQ(grid.EditedColumn(), 0);
+    grid.Type(row, 0, name);
+    grid.Type(row, 1, host);
+    grid.Type(row, 2, destination);
+  }
+  QStringList printers() const
+  {
+    return Rows("select PRINTER_ID, NAME, HOSTNAME, DESTINATION, CONTINUOUS, MODIFIED_BY from ASR_PRINTER "
+                "order by PRINTER_ID");
+  }
+  QStringList jobs() const
+  {
+    return Rows(
+        "select JOB_ID, COMMAND_ARGUMENTS from JOB_SCHEDULE where COMMAND = 'Quillon.exe' order by JOB_ID");
+  }
+  int jobCount() const { return Rows("select count(*) from JOB_SCHEDULE").value(0).toInt(); }
+};
+
+TEST_F(PrinterSetupTest, TheMemoAndButtonsFollowTheFocusedPrinter)
+{
+  open([](TPrinterSetupDlg &dlg) {
+    EXPECT_EQ(dlg.Caption(), "ASR Printer Configuration");
+    const TListDriver grid(dlg.ConfigurationTree);
+    EXPECT_EQ(grid.Column(0), QStringList({"Reading Room Printer", "Stacks Printer"}));
+    EXPECT_EQ(grid.Column(1), QStringList({"rr-print", "stacks"}));
+    EXPECT_EQ(grid.Column(3), QStringList({"", ""})) << "the box is an image";
+    EXPECT_EQ(dlg.StatusBar->SimpleText(), dlg.Printers().GetItem(0)->Timestamp);
+    EXPECT_FALSE(dlg.StatusBar->SimpleText().isEmpty());
+    EXPECT_FALSE(dlg.DeleteBtn->isEnabled());
+    EXPECT_TRUE(dlg.ScheduleMemo->toPlainText().isEmpty());
+
+    focus(dlg, 0);
+    EXPECT_TRUE(dlg.ScheduleMemo->toPlainText().startsWith("Schedule:  Start "))
+        << dlg.ScheduleMemo->toPlainText().toStdString();
+    EXPECT_TRUE(dlg.ScheduleMemo->toPlainText().contains("Every 15 Minutes"));
+    EXPECT_TRUE(dlg.UnscheduleButton->isEnabled());
+    focus(dlg, 1);
+    EXPECT_EQ(dlg.ScheduleMemo->toPlainText(), "Prints continuously");
+    EXPECT_FALSE(dlg.ScheduleButton->isEnabled());
+    EXPECT_FALSE(dlg.UnscheduleButton->isEnabled());
+    EXPECT_TRUE(dlg.DeleteBtn->isEnabled());
+
+    dlg.ConfigurationTree->OnColumnClick(3, {});
+    EXPECT_EQ(dlg.Printers().GetItem(1)->Continuous, 0);
+    EXPECT_FALSE(dlg.ConfigurationTree->Editable()) << "a click on the box edits nothing";
+    dlg.ConfigurationTree->OnClick();
+    EXPECT_EQ(dlg.ScheduleMemo->toPlainText(), "Schedule:  Not Scheduled");
+    dlg.ConfigurationTree->OnColumnClick(0, {});
+    EXPECT_TRUE(dlg.ConfigurationTree->Editable());
+  });
+}
+
+TEST_F(PrinterSetupTest, SaveRefusesBlankNamesOrDestinationsAndEqualNamesButTellsCaseApart)
+{
+  struct Case {
+    QString name, host, destination;
+    QString told;
+    int column; // the cell opened for editing; -1 none
+  };
+  const std::vector<Case> cases = {
+      {"  ", "h", "q", invalidEntry, 0},
+      {"Main", "h", " ", invalidEntry, 2},
+      {"Stacks Printer", "h", "q", duplicates, -1},
+  };
+  for (const Case &c : cases) {
+    open([&](TPrinterSetupDlg &dlg) {
+      add(dlg, c.name, c.host, c.destination);
+      TBeepCounter beeps;
+      Scripted().AnswerMessage(mrOk);
+      dlg.SaveBtn->click();
+      EXPECT_EQ(Scripted().Messages(), QStringList({c.told})) << c.name.toStdString();
+      EXPECT_EQ(beeps.Count(), 1);
+      EXPECT_TRUE(dlg.isVisible());
+      EXPECT_EQ(TListDriver(dlg.ConfigurationTree).EditedColumn(), c.column);
+      if (c.column >= 0) {
+        EXPECT_EQ(TListDriver(dlg.ConfigurationTree).EditedRow(), 2);
+      }
+      Scripted().ClearRequests();
+    });
+  }
+  EXPECT_EQ(printers().size(), 2) << "nothing written";
+
+  open([&](TPrinterSetupDlg &dlg) {
+    add(dlg, "Main", "", "q1");
+    add(dlg, "main", "h2", "q2");
+    dlg.SaveBtn->click();
+    EXPECT_TRUE(Scripted().Messages().isEmpty());
+    EXPECT_FALSE(dlg.isVisible());
+  });
+  const QStringList saved = printers();
+  ASSERT_EQ(saved.size(), 4);
+  EXPECT_EQ(saved[0], "903|Stacks Printer|stacks|lp0|1|1");
+  EXPECT_TRUE(saved[2].endsWith("|Main|NULL|q1|0|1") || saved[2].endsWith("|Main||q1|0|1"))
+      << saved[2].toStdString();
+  EXPECT_TRUE(saved[3].endsWith("|main|h2|q2|0|1"));
+}
+
+TEST_F(PrinterSetupTest, ANewPrinterIsScheduledWithItsHostAndDestinationAndUnscheduledAlone)
+{
+  const int before = jobCount();
+  open([&](TPrinterSetupDlg &dlg) {
+    add(dlg, "Main", "host1", "queue1");
+    EXPECT_EQ(dlg.ScheduleMemo->toPlainText(), "Schedule:  Not Scheduled");
+    Scripted().AnswerModal([](TForm &form) {
+      auto &scheduler = dynamic_cast<TSchedulingForm &>(form);
+      scheduler.IntervalEdit->setText("10");
+      scheduler.OKButton->click();
+    });
+    dlg.ScheduleButton->click();
+    EXPECT_EQ(jobs().size(), 2) << "the scheduler stores the job itself";
+    EXPECT_EQ(jobs().value(1).section('|', 1), " -h host1 -d queue1");
+    EXPECT_TRUE(dlg.ScheduleMemo->toPlainText().contains("Every 10 "))
+        << dlg.ScheduleMemo->toPlainText().toStdString();
+
+    Scripted().AnswerMessage(mrNo);
+    dlg.UnscheduleButton->click();
+    EXPECT_EQ(
+        Scripted().Messages(),
+        QStringList({"Are you sure you want to delete the previously scheduled Printer configuration?"}));
+    EXPECT_EQ(jobs().size(), 2);
+    Scripted().AnswerMessage(mrYes);
+    dlg.UnscheduleButton->click();
+    EXPECT_EQ(jobs(), QStringList({"104| -h rr-print -d lp1"}));
+    EXPECT_EQ(dlg.ScheduleMemo->toPlainText(), "Not scheduled");
+    EXPECT_FALSE(dlg.UnscheduleButton->isEnabled());
+  });
+  EXPECT_EQ(jobCount(), before);
+  EXPECT_EQ(printers().size(), 2) << "the new printer was not saved";
+}
+
+TEST_F(PrinterSetupTest, DeletingAPrinterTakesOnlyItsOwnJobAndAPrinterInUseStays)
+{
+  const int before = jobCount();
+  exec("insert into TEST_PRINTER_USER (LOCATION_ID, PRINTER_ID) values (10000, 903)");
+  open([](TPrinterSetupDlg &dlg) {
+    focus(dlg, 1);
+    Scripted().AnswerMessage(mrOk);
+    dlg.DeleteBtn->click();
+    EXPECT_EQ(Scripted().Messages(),
+              QStringList({"The selected record cannot be deleted because it is in use by the system."}));
+    EXPECT_EQ(TListDriver(dlg.ConfigurationTree).RowCount(), 2);
+  });
+  exec("delete from TEST_PRINTER_USER");
+
+  open([](TPrinterSetupDlg &dlg) {
+    focus(dlg, 1);
+    dlg.DeleteBtn->click();
+    EXPECT_EQ(TListDriver(dlg.ConfigurationTree).Column(), QStringList({"Reading Room Printer"}));
+    dlg.CancelBtn->click();
+  });
+  EXPECT_EQ(jobCount(), before) << "a printer without a job deletes no job";
+  EXPECT_EQ(printers().size(), 1) << "the delete is stored at once";
+
+  open([](TPrinterSetupDlg &dlg) {
+    focus(dlg, 0);
+    dlg.DeleteBtn->click();
+    EXPECT_FALSE(dlg.DeleteBtn->isEnabled());
+  });
+  EXPECT_EQ(jobCount(), before - 1);
+  EXPECT_TRUE(jobs().isEmpty());
+}
+
+TEST_F(PrinterSetupTest, ANewHostOrDestinationTakesThePrintJobAlong)
+{
+  open([](TPrinterSetupDlg &dlg) {
+    EXPECT_TRUE(TListDriver(dlg.ConfigurationTree).Type(0, 1, "rr-print2"));
+    EXPECT_TRUE(TListDriver(dlg.ConfigurationTree).Type(0, 2, "lp9"));
+    dlg.SaveBtn->click();
+  });
+  EXPECT_EQ(jobs(), QStringList({"104| -h rr-print2 -d lp9"}));
+  open([](TPrinterSetupDlg &dlg) {
+    focus(dlg, 0);
+    EXPECT_TRUE(dlg.ScheduleMemo->toPlainText().contains("Every 15 Minutes"))
+        << dlg.ScheduleMemo->toPlainText().toStdString();
+  });
+}
+
+TEST_F(PrinterSetupTest, AFailedSaveIsUndoneToldAndKeepsTheDialogOpenWithTheEdits)
+{
+  testsupport::SweepSaveFaults([&](testsupport::TFaultPoint &point) {
+    reconnectToFreshDatabase();
+    open([&](TPrinterSetupDlg &dlg) {
+      add(dlg, "Main", "host1", "queue1");
+      TListDriver(dlg.ConfigurationTree).Type(0, 1, "rr-print2");
+      TBeepCounter beeps;
+      testsupport::SaveUnderFault(point, FPath, [&] { dlg.SaveBtn->click(); });
+      EXPECT_EQ(dlg.isVisible(), point.Number != 0);
+      if (point.Number && point.ErrorCode != 3113) {
+        EXPECT_EQ(Scripted().Messages(), QStringList({"The database was not updated"}));
+        EXPECT_EQ(beeps.Count(), 1);
+        EXPECT_EQ(TListDriver(dlg.ConfigurationTree).Column(1),
+                  QStringList({"rr-print2", "stacks", "host1"}));
+      }
+      Scripted().ClearRequests();
+    });
+  });
+}
+
+TEST_F(PrinterSetupTest, AFailedDeleteKeepsThePrinterAndItsJobAndIsToldWithItsReason)
+{
+  testsupport::SweepSaveFaults([&](testsupport::TFaultPoint &point) {
+    reconnectToFreshDatabase();
+    open([&](TPrinterSetupDlg &dlg) {
+      focus(dlg, 0);
+      testsupport::SaveUnderFault(point, FPath, [&] { dlg.DeleteBtn->click(); });
+      EXPECT_EQ(TListDriver(dlg.ConfigurationTree).RowCount(), point.Number ? 2 : 1);
+      if (point.ErrorCode == 1) {
+        EXPECT_TRUE(Scripted().Messages().value(0).startsWith("The database was not updated. ORA-00001"))
+            << Scripted().Messages().value(0).toStdString();
+      }
+      Scripted().ClearRequests();
+    });
+  });
+}
+
+} // namespace

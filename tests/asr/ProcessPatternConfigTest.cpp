@@ -1,0 +1,264 @@
+#include "asr/ProcessPatternConfig.h"
+#include "core/NodeKeys.h"
+#include "platform/rtl/Beep.h"
+#include "platform/rtl/DateUtils.h"
+#include "platform/ui/Components.h"
+#include "platform/ui/VirtualTree.h"
+#include "tests/support/Printers.h"
+#include "tests/support/db/FaultSweep.h"
+#include "tests/support/dialogs/DemoMainWindow.h"
+#include "tests/support/dialogs/ListDriver.h"
+#include "tests/support/ui/ScriptedInteraction.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTimeEdit>
+
+namespace {
+
+using testsupport::Scripted;
+using testsupport::TListDriver;
+
+const QString cannotGenerate =
+    QStringLiteral("A schedule cannot be generated using your input.  Please reconfigure and try again.");
+
+// The demo pattern "Weekdays" (1) runs Monday to Friday; the test rows give it Monday 09:00 twice,
+// Monday 10:00 and Wednesday 09:00, and add tables of the other programs that refer to patterns.
+class ProcessPatternConfigTest : public TDemoMainWindowTest {
+protected:
+  ProcessPatternConfigTest()
+      : TDemoMainWindowTest({QStringLiteral("tests/asr/schema/test-pattern-printer-users.sql")})
+  {}
+
+  void open(const std::function<void(TASRProcessPatternConfigForm &)> &drive)
+  {
+    Open<TASRProcessPatternConfigForm>(NodeKey::ASRProcessingPatternConfiguration, drive);
+  }
+  static QString at(int hour, int minute) { return TimeToStr(EncodeTime(hour, minute, 0, 0)); }
+  static QStringList times(TASRProcessPatternConfigForm &dlg, int day)
+  {
+    dlg.DayTabControl->setCurrentIndex(day);
+    return TListDriver(dlg.TimeTree).Column();
+  }
+  // Every `minutes` from 08:00 to 17:00 on the days ticked (Monday 0 .. Sunday 6).
+  static void setEvery(TASRProcessPatternConfigForm &dlg, const QString &minutes,
+                       std::initializer_list<int> days)
+  {
+    dlg.IntervalRadioBtn->setChecked(true);
+    dlg.DurationEdit->setText(minutes);
+    dlg.DurationUnitsComboBox->setCurrentIndex(0);
+    dlg.TimeStartPicker->setTime(QTime(8, 0));
+    dlg.TimeEndPicker->setTime(QTime(17, 0));
+    const std::vector<QCheckBox *> boxes = {dlg.MondayCheckBox,   dlg.TuesdayCheckBox, dlg.WednesdayCheckBox,
+                                            dlg.ThursdayCheckBox, dlg.FridayCheckBox,  dlg.SaturdayCheckBox,
+                                            dlg.SundayCheckBox};
+    for (QCheckBox *box : boxes)
+      box->setChecked(false);
+    for (int day : days)
+      boxes[size_t(day)]->setChecked(true);
+  }
+  QStringList schedule(int patternId) const
+  {
+    return Rows(QStringLiteral("select PROCESSING_DAY, PROCESSING_TIME from ASR_PROCESSING_SCHEDULE where "
+                               "PATTERN_ID = %1 order by PROCESSING_DAY, PROCESSING_TIME")
+                    .arg(patternId));
+  }
+  QStringList patterns() const
+  {
+    return Rows(
+        "select PATTERN_ID, PATTERN_NAME, PROCESS_TIME, PROCESS_TIME_UNITS, FREQUENCY, FREQUENCY_UNITS, "
+        "FREQUENCY_IS_CONTINUOUS, START_TIME, END_TIME, ACTIVE_MONDAY, ACTIVE_SUNDAY from "
+        "ASR_PROCESSING_PATTERN order by PATTERN_ID");
+  }
+};
+
+TEST_F(ProcessPatternConfigTest, OpensOnTheFirstPatternWithItsSettingsAndTheTimesOfTheFirstTab)
+{
+  open([](TASRProcessPatternConfigForm &dlg) {
+    EXPECT_EQ(dlg.Caption(), "Processing Pattern Configuration");
+    EXPECT_EQ(TListDriver(dlg.PatternTree).Column(), QStringList({"Weekdays"}));
+    EXPECT_EQ(dlg.DayTabControl->currentIndex(), 0);
+    EXPECT_EQ(dlg.DayTabControl->tabText(6), "Saturday");
+    EXPECT_TRUE(TListDriver(dlg.TimeTree).Column().isEmpty()) << "no time on Sunday";
+    EXPECT_EQ(dlg.ProcessTimeEdit->text(), "30");
+    EXPECT_EQ(dlg.ProcessTimeComboBox->currentText(), "Minutes");
+    EXPECT_TRUE(dlg.IntervalRadioBtn->isChecked());
+    EXPECT_FALSE(dlg.ContinueRadioBtn->isChecked());
+    EXPECT_TRUE(dlg.FridayCheckBox->isChecked());
+    EXPECT_FALSE(dlg.SaturdayCheckBox->isChecked());
+    EXPECT_EQ(times(dlg, 1), QStringList({at(9, 0), at(10, 0), at(9, 0)})) << "as stored, twice included";
+    EXPECT_EQ(times(dlg, 3), QStringList({at(9, 0)}));
+  });
+}
+
+TEST_F(ProcessPatternConfigTest, ANewPatternCannotGenerateYetApplySavesItWithItsDefaults)
+{
+  const int id = Rows("select ASR_PROCESSING_PATTERN_ID_SEQ.NEXTVAL from dual").value(0).toInt() + 1;
+  open([&](TASRProcessPatternConfigForm &dlg) {
+    dlg.AddButton->click();
+    EXPECT_EQ(TListDriver(dlg.PatternTree).Column(), QStringList({"Weekdays", "NEW"}));
+    EXPECT_EQ(dlg.SelectedPattern()->PatternId, id);
+    EXPECT_FALSE(dlg.IntervalRadioBtn->isChecked());
+    EXPECT_FALSE(dlg.ContinueRadioBtn->isChecked());
+    Scripted().AnswerMessage(mrOk);
+    dlg.GenerateScheduleButton->click();
+    EXPECT_EQ(Scripted().Messages(), QStringList({cannotGenerate})) << "start and end are equal";
+    Scripted().ClearRequests();
+    Scripted().AnswerMessage(mrOk);
+    dlg.ApplyButton->click();
+    EXPECT_EQ(Scripted().Messages(), QStringList({cannotGenerate})) << "the rest is saved all the same";
+    EXPECT_TRUE(dlg.isVisible());
+  });
+  EXPECT_EQ(patterns().value(1),
+            QStringLiteral("%1|NEW|30|1|30|1|0|1899-12-29 00:00:00|1899-12-29 00:00:00|0|0").arg(id));
+  EXPECT_TRUE(schedule(id).isEmpty());
+}
+
+TEST_F(ProcessPatternConfigTest, ATimeAddedOnATabTakesItsDayAndDeletingATimeTakesEveryCopy)
+{
+  open([](TASRProcessPatternConfigForm &dlg) {
+    dlg.DayTabControl->setCurrentIndex(6);
+    dlg.AddScheduleTimeButton->click();
+    EXPECT_EQ(TListDriver(dlg.TimeTree).EditedRow(), 0) << "the new line's editor opens";
+    EXPECT_TRUE(TListDriver(dlg.TimeTree).Type(0, 0, "10:30"));
+    dlg.DayTabControl->setCurrentIndex(0);
+    dlg.AddScheduleTimeButton->click();
+    EXPECT_TRUE(TListDriver(dlg.TimeTree).Type(0, 0, "07:15"));
+
+    EXPECT_EQ(times(dlg, 1).size(), 3);
+    TListDriver(dlg.TimeTree).Select({2});
+    dlg.DeleteScheduleTimeButton->click();
+    EXPECT_EQ(TListDriver(dlg.TimeTree).Column(), QStringList({at(10, 0)}));
+
+    dlg.AddScheduleTimeButton->click();
+    Scripted().AnswerMessage(mrOk);
+    EXPECT_TRUE(TListDriver(dlg.TimeTree).Type(1, 0, "half past"));
+    EXPECT_EQ(Scripted().Messages(), QStringList({"'half past' is not a valid time"}));
+    // The demo pattern has no daily window: the check fails, and the times are saved all the same.
+    Scripted().AnswerMessage(mrOk);
+    dlg.ApplyButton->click();
+  });
+  EXPECT_EQ(schedule(1),
+            QStringList({"0|1970-01-01 07:15:00", "1|1970-01-01 00:00:00", "1|1970-01-01 10:00:00",
+                         "3|1970-01-01 09:00:00", "6|1970-01-01 10:30:00"}));
+}
+
+TEST_F(ProcessPatternConfigTest, GenerateFillsEachTickedDayAndReplacesTheTimesTyped)
+{
+  open([](TASRProcessPatternConfigForm &dlg) {
+    setEvery(dlg, "30", {0, 4});
+    dlg.GenerateScheduleButton->click();
+    EXPECT_TRUE(Scripted().Messages().isEmpty());
+    const QStringList monday = times(dlg, 1);
+    ASSERT_EQ(monday.size(), 19);
+    EXPECT_EQ(monday.front(), at(8, 0));
+    EXPECT_EQ(monday.back(), at(17, 0));
+    EXPECT_EQ(times(dlg, 5), monday);
+    EXPECT_TRUE(times(dlg, 3).isEmpty()) << "Wednesday's stored time is replaced";
+
+    dlg.ContinueRadioBtn->setChecked(true);
+    dlg.DurationEdit->setText("0");
+    dlg.GenerateScheduleButton->click();
+    EXPECT_EQ(times(dlg, 1), QStringList({at(8, 0)}));
+    EXPECT_EQ(dlg.SelectedPattern()->Builder.Count(), 2);
+  });
+  EXPECT_EQ(schedule(1).size(), 4) << "Generate saves nothing";
+}
+
+TEST_F(ProcessPatternConfigTest, AFrequencyWithoutAStepIsRefusedAndNeverWalksForever)
+{
+  struct Case {
+    QString number;
+    int unit;
+    QString told;
+  };
+  const std::vector<Case> cases = {
+      {"0", 0, cannotGenerate},
+      {"-5", 1, cannotGenerate},
+      {"30", -1, cannotGenerate},
+      {"abc", 0, "'abc' is not a valid integer value"},
+      {"", 0, "'' is not a valid integer value"},
+  };
+  open([&](TASRProcessPatternConfigForm &dlg) {
+    for (const Case &c : cases) {
+      setEvery(dlg, c.number, {0});
+      dlg.DurationUnitsComboBox->setCurrentIndex(c.unit);
+      Scripted().AnswerMessage(mrOk);
+      dlg.GenerateScheduleButton->click();
+      EXPECT_EQ(Scripted().Messages(), QStringList({c.told})) << c.number.toStdString() << " " << c.unit;
+      EXPECT_EQ(dlg.SelectedPattern()->Builder.Count(), 4) << "the timetable stays";
+      EXPECT_EQ(dlg.SelectedPattern()->Builder.Interval, 30);
+      Scripted().ClearRequests();
+    }
+    dlg.ProcessTimeEdit->setText("x");
+    Scripted().AnswerMessage(mrOk);
+    dlg.ApplyButton->click();
+    EXPECT_EQ(Scripted().Messages(), QStringList({"'x' is not a valid integer value"}));
+  });
+  EXPECT_EQ(patterns().value(0).section('|', 2, 2), "30") << "nothing saved";
+}
+
+TEST_F(ProcessPatternConfigTest, ADeletedPatternGoesWithApplyAndComesBackWhenTheDialogClosesWithoutOne)
+{
+  open([](TASRProcessPatternConfigForm &dlg) {
+    dlg.DeletePatternButton->click();
+    EXPECT_TRUE(TListDriver(dlg.PatternTree).Column().isEmpty());
+    EXPECT_FALSE(dlg.DeletePatternButton->isEnabled());
+    dlg.CloseButton->click();
+  });
+  EXPECT_EQ(patterns().size(), 1) << "closing without Apply undoes the delete";
+
+  exec("insert into TEST_PATTERN_USER (LOCATION_ID, PATTERN_ID) values (10000, 1)");
+  open([](TASRProcessPatternConfigForm &dlg) {
+    Scripted().AnswerMessage(mrOk);
+    dlg.DeletePatternButton->click();
+    ASSERT_EQ(Scripted().Messages().size(), 1);
+    EXPECT_TRUE(Scripted().Messages()[0].contains("ORA-02292")) << Scripted().Messages()[0].toStdString();
+    EXPECT_EQ(TListDriver(dlg.PatternTree).Column(), QStringList({"Weekdays"})) << "a pattern in use stays";
+  });
+  exec("delete from TEST_PATTERN_USER");
+
+  open([](TASRProcessPatternConfigForm &dlg) {
+    dlg.DeletePatternButton->click();
+    Scripted().AnswerMessage(mrOk); // the window of the pattern shown last is still checked
+    dlg.ApplyButton->click();
+  });
+  EXPECT_TRUE(patterns().isEmpty());
+  EXPECT_EQ(schedule(1).size(), 4) << "the timetable of a deleted pattern is left as it is";
+}
+
+TEST_F(ProcessPatternConfigTest, AFailedApplyIsUndoneToldAndKeepsTheEditsForTheNextApply)
+{
+  testsupport::SweepSaveFaults([&](testsupport::TFaultPoint &point) {
+    reconnectToFreshDatabase();
+    open([&](TASRProcessPatternConfigForm &dlg) {
+      dlg.AddButton->click();
+      EXPECT_TRUE(TListDriver(dlg.PatternTree).Type(1, 0, "Evenings"));
+      dlg.DayTabControl->setCurrentIndex(2);
+      dlg.AddScheduleTimeButton->click();
+      EXPECT_TRUE(TListDriver(dlg.TimeTree).Type(0, 0, "18:00"));
+      TListDriver(dlg.PatternTree).Select({0});
+      dlg.PatternTree->OnClick();
+      dlg.DeletePatternButton->click();
+      setEvery(dlg, "30", {0});
+      TBeepCounter beeps;
+      testsupport::SaveUnderFault(point, FPath, [&] { dlg.ApplyButton->click(); });
+      EXPECT_TRUE(dlg.isVisible());
+      if (!point.Number || point.ErrorCode == 3113)
+        return;
+      EXPECT_EQ(Scripted().Messages().value(0), "The database was not updated");
+      EXPECT_EQ(beeps.Count(), 1);
+      EXPECT_EQ(TListDriver(dlg.PatternTree).Column(), QStringList({"Evenings"}));
+      EXPECT_EQ(times(dlg, 2), QStringList({at(18, 0)}));
+      dlg.ApplyButton->click();
+      EXPECT_EQ(Rows("select PATTERN_NAME from ASR_PROCESSING_PATTERN"), QStringList({"Evenings"}))
+          << "the next Apply deletes the pattern again";
+    });
+    Scripted().ClearRequests();
+  });
+}
+
+} // namespace
