@@ -37,6 +37,12 @@ protected:
   {
     Open<TPatronDiagnosticMessagesForm>(NodeKey::CircPatronDiagnosticMessages, drive);
   }
+  // A fault sweep's run: every run on the same rows.
+  void openFresh(const std::function<void(TPatronDiagnosticMessagesForm &)> &drive)
+  {
+    reconnectToFreshDatabase();
+    open(drive);
+  }
   QStringList stored(const QString &language) const
   {
     return Rows("select CODE, MESSAGE from PATRON_DIAGNOSTIC_MESSAGE where LANGUAGE_CODE = '" + language +
@@ -220,11 +226,7 @@ TEST_F(PatronDiagnosticMessagesTest, BlockCodesShowUntranslatedWithAStarAndWrite
 TEST_F(PatronDiagnosticMessagesTest, EveryFailureOfTheMessagesSaveIsToldAndKeepsTheRows)
 {
   testsupport::SweepListSave<TPatronDiagnosticMessagesForm>(
-      FPath, {.OpenFresh =
-                  [&](const std::function<void(TPatronDiagnosticMessagesForm &)> &drive) {
-                    reconnectToFreshDatabase();
-                    open(drive);
-                  },
+      FPath, {.OpenFresh = [&](const auto &drive) { openFresh(drive); },
               .Edit =
                   [](TPatronDiagnosticMessagesForm &dlg) {
                     dlg.Recallable3MEdit->clear();
@@ -240,11 +242,7 @@ TEST_F(PatronDiagnosticMessagesTest, EveryFailureOfTheMessagesSaveIsToldAndKeeps
 TEST_F(PatronDiagnosticMessagesTest, EveryFailureOfTheBlockCodesSaveIsTold)
 {
   testsupport::SweepListSave<TPatronDiagnosticMessagesForm>(
-      FPath, {.OpenFresh =
-                  [&](const std::function<void(TPatronDiagnosticMessagesForm &)> &drive) {
-                    reconnectToFreshDatabase();
-                    open(drive);
-                  },
+      FPath, {.OpenFresh = [&](const auto &drive) { openFresh(drive); },
               .Edit =
                   [](TPatronDiagnosticMessagesForm &dlg) {
                     dlg.DiagnosticsPageControl->setCurrentIndex(1);
