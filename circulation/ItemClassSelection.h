@@ -5,6 +5,7 @@
 
 #include "circulation/ItemClass.h"
 #include "global/InstitutionManager.h"
+#include "global/InstitutionMemberSelection.h"
 #include "platform/ui/Forms.h"
 
 class TVirtualStringTree;
@@ -27,14 +28,13 @@ private:
   IListPtr FItemClasses;
 };
 
-class TInstitutionItemClassSelection : public TFrame {
+class TInstitutionItemClassSelection : public TInstitutionMemberSelection {
   Q_OBJECT
 
 public:
   explicit TInstitutionItemClassSelection(QWidget *parent = nullptr);
-  ~TInstitutionItemClassSelection() override;
 
-  TVirtualStringTree *ItemClassTree;
+  TVirtualStringTree *const ItemClassTree;
 
   // Shows every institution by name; an institution's item classes are read when its row is
   // first needed.
@@ -42,14 +42,4 @@ public:
   // A new typed list: every item class of each selected institution, and each selected item class
   // under an institution that is not selected, in tree order.
   IListPtr GetCheckedItemClasses();
-
-private:
-  // What an institution's row holds.
-  struct TInstitutionData {
-    IInstitutionPtr Institution;
-    IListPtr ItemClasses;
-  };
-
-  IListPtr FInstitutions;
-  IItemClassManagerPtr FManager;
 };

@@ -5,10 +5,13 @@
 #include "patrons/AccountNotes.h"
 #include "patrons/CircPatronControlledValues.h"
 #include "patrons/CircPatronMtx.h"
+#include "patrons/CircPatronTypePriority.h"
 #include "patrons/ILLOptions.h"
+#include "patrons/InstitutionPatronType.h"
 #include "patrons/LanguageCodes.h"
 #include "patrons/LoanPageSetup.h"
 #include "patrons/PatronCodeLists.h"
+#include "patrons/PatronDiagnosticMessages.h"
 #include "patrons/PatronEditorOptionsForm.h"
 #include "patrons/PatronOptions.h"
 #include "patrons/ReceiptSlipSetup.h"
@@ -39,4 +42,7 @@ void RegisterPatronsSubsystem()
   registry.Register(NodeKey::CircPatronTypes, patronTypes);
   registry.Register(NodeKey::CircPatronTypeInstitution, patronTypes);
   registry.Register(NodeKey::CircPatronTypeRecord, patronTypes);
+  registry.Register(NodeKey::CircPatronTypeValuesRecord, FormClassOf<TInstitutionPatronTypeDlg>());
+  registry.Register(NodeKey::CircPatronTypePriority, FormClassOf<TCircPatronTypePriorityForm>());
+  registry.Register(NodeKey::CircPatronDiagnosticMessages, FormClassOf<TPatronDiagnosticMessagesForm>());
 }

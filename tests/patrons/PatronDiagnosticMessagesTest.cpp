@@ -1,0 +1,255 @@
+#include "patrons/PatronDiagnosticMessages.h"
+#include "core/NodeKeys.h"
+#include "platform/ui/Components.h"
+#include "platform/ui/Interaction.h"
+#include "platform/ui/VirtualTree.h"
+#include "tests/patrons/PatronsDialogTest.h"
+#include "tests/support/Printers.h"
+#include "tests/support/dialogs/ListDriver.h"
+#include "tests/support/ui/ScriptedInteraction.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSignalBlocker>
+#include <QTabWidget>
+
+namespace {
+
+using testsupport::Scripted;
+using testsupport::TListDriver;
+
+const QString invalidEntry =
+    QStringLiteral("There is at least one invalid entry -  blank fields are not allowed.");
+const QString codeRequirement = QStringLiteral("Please enter a numeric code > 999.");
+const QString noBlanks = QStringLiteral("Please enter a non-blank value.");
+const QString truncated =
+    QStringLiteral("The description limit is 200 characters.  Your value will be truncated.");
+const QString translationLimit = QStringLiteral("Please limit the description to 80 characters.");
+
+constexpr int german = 11;
+
+// The demo's English messages: code 1 and 2 in their controls, 500, 1001 and 1002 in the grid.
+class PatronDiagnosticMessagesTest : public TPatronsDialogTest {
+protected:
+  void open(const std::function<void(TPatronDiagnosticMessagesForm &)> &drive)
+  {
+    Open<TPatronDiagnosticMessagesForm>(NodeKey::CircPatronDiagnosticMessages, drive);
+  }
+  // A fault sweep's run: every run on the same rows.
+  void openFresh(const std::function<void(TPatronDiagnosticMessagesForm &)> &drive)
+  {
+    reconnectToFreshDatabase();
+    open(drive);
+  }
+  QStringList stored(const QString &language) const
+  {
+    return Rows("select CODE, MESSAGE from PATRON_DIAGNOSTIC_MESSAGE where LANGUAGE_CODE = '" + language +
+                "' order by CODE");
+  }
+  static QStringList grid(TVirtualStringTree *tree)
+  {
+    QStringList rows;
+    const TListDriver driver(tree);
+    const QStringList codes = driver.Column(0);
+    const QStringList texts = driver.Column(1);
+    for (int row = 0; row < codes.size(); ++row)
+      rows << codes[row] + u'|' + texts[row];
+    return rows;
+  }
+  // Types into a cell, the messages answered OK; answers the messages shown.
+  static QStringList type(TVirtualStringTree *tree, int row, int column, const QString &text,
+                          int messages = 0)
+  {
+    for (int i = 0; i < messages; ++i)
+      Scripted().AnswerMessage(mrOk);
+    TListDriver(tree).Type(row, column, text);
+    const QStringList shown = Scripted().Messages();
+    Scripted().ClearRequests();
+    return shown;
+  }
+  static void language(TPatronDiagnosticMessagesForm &dlg, int index)
+  {
+    dlg.LanguageFilterComboBox->setCurrentIndex(index);
+  }
+};
+
+TEST_F(PatronDiagnosticMessagesTest, OpensInEnglishWithTheReservedCodesInTheirOwnControls)
+{
+  open([](TPatronDiagnosticMessagesForm &dlg) {
+    EXPECT_EQ(dlg.windowTitle(), "Patron Diagnostic Messages");
+    ASSERT_EQ(dlg.LanguageFilterComboBox->count(), 29);
+    EXPECT_EQ(dlg.LanguageFilterComboBox->currentIndex(), 8);
+    EXPECT_EQ(dlg.CurrentLanguageLabel->text(), "English");
+    EXPECT_EQ(dlg.PatronDiagTree->Header().Column(1)->Text(), "Translation");
+    EXPECT_EQ(grid(dlg.PatronDiagTree), QStringList({"500|Card expired", "1001|Too many items on loan",
+                                                     "1002|Fines exceed the limit"}));
+    EXPECT_EQ(dlg.ErrorMessageMemo->toPlainText(), "Please see a staff member.");
+    EXPECT_EQ(dlg.Recallable3MEdit->text(), "May be recalled after");
+  });
+  // The fixed language table: name and code at a few indexes, none outside it.
+  const std::vector<std::pair<int, QString>> codes{{0, "ar"},  {1, "fr_BE"},  {8, "en"}, {19, "es_MX"},
+                                                   {26, "tw"}, {28, "en_GB"}, {29, ""},  {-1, ""}};
+  for (const auto &[index, code] : codes)
+    EXPECT_EQ(TPatronDiagnosticMessagesForm::LanguageCode(index), code) << index;
+}
+
+TEST_F(PatronDiagnosticMessagesTest, TypedCodesMustBeAbove999AndTextsAreCheckedForBlanksAndLength)
+{
+  open([](TPatronDiagnosticMessagesForm &dlg) {
+    TVirtualStringTree *tree = dlg.PatronDiagTree;
+    const std::vector<std::pair<QString, QStringList>> codes{
+        {"999", {codeRequirement}}, {"abc", {codeRequirement}}, {"1", {codeRequirement}}, {"1000", {}}};
+    for (const auto &[text, told] : codes)
+      EXPECT_EQ(type(tree, 0, 0, text, int(told.size())), told) << text.toStdString();
+    EXPECT_EQ(TListDriver(tree).Column(0)[0], "1000");
+
+    const QString limit(200, u'x');
+    EXPECT_TRUE(type(tree, 0, 1, limit).isEmpty());
+    EXPECT_EQ(TListDriver(tree).Column(1)[0], limit);
+    EXPECT_EQ(type(tree, 1, 1, limit + u'y', 1), QStringList({truncated}));
+    EXPECT_EQ(TListDriver(tree).Column(1)[1], limit) << "cut to 200";
+    EXPECT_EQ(type(tree, 2, 1, "   ", 1), QStringList({noBlanks}));
+    EXPECT_EQ(TListDriver(tree).Column(1)[2], "Fines exceed the limit");
+    dlg.SaveButton->click();
+  });
+  EXPECT_EQ(stored("en"), QStringList({"1|Please see a staff member.", "2|May be recalled after",
+                                       "1000|" + QString(200, u'x'), "1001|" + QString(200, u'x'),
+                                       "1002|Fines exceed the limit"}));
+}
+
+TEST_F(PatronDiagnosticMessagesTest, EmptiedReservedControlsDeleteTheirRowsAndOtherCodesAreKept)
+{
+  open([](TPatronDiagnosticMessagesForm &dlg) {
+    dlg.ErrorMessageMemo->clear();
+    dlg.Recallable3MEdit->setText("Recallable from");
+    dlg.SaveButton->click();
+    EXPECT_TRUE(dlg.isVisible()) << "Save keeps the dialog open";
+  });
+  EXPECT_EQ(stored("en"), QStringList({"2|Recallable from", "500|Card expired", "1001|Too many items on loan",
+                                       "1002|Fines exceed the limit"}));
+}
+
+TEST_F(PatronDiagnosticMessagesTest, AddRefusesWhileATextIsBlankAndDeleteTakesTheFirstRowOfTheCode)
+{
+  exec("insert into PATRON_DIAGNOSTIC_MESSAGE (CODE, MESSAGE, LANGUAGE_CODE) values (1001, 'Twice', 'fr')");
+  open([](TPatronDiagnosticMessagesForm &dlg) {
+    TVirtualStringTree *tree = dlg.PatronDiagTree;
+    dlg.ErrorMessageMemo->setPlainText("Edited");
+    dlg.AddButton->click();
+    ASSERT_EQ(TListDriver(tree).Column(0).size(), 4);
+    EXPECT_EQ(TListDriver(tree).EditedRow(), 3);
+    EXPECT_EQ(TListDriver(tree).EditedColumn(), 0);
+    tree->CancelEditNode();
+    EXPECT_EQ(TListDriver(tree).Column(0)[3], "0");
+
+    // The new row's text is still empty.
+    Scripted().AnswerMessage(mrOk);
+    dlg.AddButton->click();
+    EXPECT_EQ(Scripted().Messages(), QStringList({invalidEntry}));
+    EXPECT_EQ(Scripted().Beeps(), 1);
+    Scripted().ClearRequests();
+    EXPECT_EQ(TListDriver(tree).Column(0).size(), 4);
+
+    // A row with a code never set is saved with code 0.
+    type(tree, 3, 1, "New message");
+    // The focused row's code: its first row goes.
+    tree->SetFocusedNode(TListDriver(tree).Node(0));
+    dlg.DeleteButton->click();
+    EXPECT_EQ(TListDriver(tree).Column(0), QStringList({"1001", "1002", "0"}));
+    EXPECT_EQ(dlg.ErrorMessageMemo->toPlainText(), "Edited") << "Add and Delete keep the control's edit";
+    dlg.SaveButton->click();
+  });
+  EXPECT_EQ(stored("en"), QStringList({"0|New message", "1|Edited", "2|May be recalled after",
+                                       "1001|Too many items on loan", "1002|Fines exceed the limit"}));
+}
+
+TEST_F(PatronDiagnosticMessagesTest, SavingToAnotherLanguageAsksAndALanguageWithoutRowsShowsNothing)
+{
+  open([](TPatronDiagnosticMessagesForm &dlg) {
+    // Another language chosen reloads: nothing for Danish.
+    language(dlg, 6);
+    EXPECT_EQ(dlg.CurrentLanguageLabel->text(), "Danish");
+    EXPECT_TRUE(TListDriver(dlg.PatronDiagTree).Column(0).isEmpty());
+    EXPECT_TRUE(dlg.ErrorMessageMemo->toPlainText().isEmpty());
+    EXPECT_TRUE(dlg.Recallable3MEdit->text().isEmpty());
+    dlg.SaveButton->click();
+    EXPECT_TRUE(Scripted().Messages().isEmpty());
+
+    // Back to English, then the filter alone changed: the copy is asked for.
+    language(dlg, 8);
+    {
+      const QSignalBlocker quiet(dlg.LanguageFilterComboBox);
+      dlg.LanguageFilterComboBox->setCurrentIndex(german);
+    }
+    Scripted().AnswerMessage(mrCancel);
+    dlg.SaveButton->click();
+    EXPECT_EQ(Scripted().Messages(),
+              QStringList({"Are you sure you want to copy these translations to German?"}));
+    EXPECT_EQ(Scripted().Requests(testsupport::Request::Message)[0].type, mtConfirmation);
+    Scripted().ClearRequests();
+    Scripted().AnswerMessage(mrOk);
+    dlg.SaveButton->click();
+    Scripted().ClearRequests();
+  });
+  EXPECT_TRUE(stored("da").isEmpty()) << "an empty language writes no row";
+  EXPECT_EQ(stored("de"), stored("en"));
+}
+
+TEST_F(PatronDiagnosticMessagesTest, BlockCodesShowUntranslatedWithAStarAndWriteOnlyEditedOnes)
+{
+  open([](TPatronDiagnosticMessagesForm &dlg) {
+    language(dlg, german);
+    dlg.DiagnosticsPageControl->setCurrentIndex(1);
+    // Each page keeps its own language: the codes page starts in English.
+    EXPECT_EQ(dlg.LanguageFilterComboBox->currentIndex(), 8);
+    language(dlg, german);
+    TVirtualStringTree *tree = dlg.BlockCodesTree;
+    EXPECT_EQ(grid(tree), QStringList({"1|Überfällige Medien", "XB|Adresse unbekannt", "2*|Unpaid fines",
+                                       "3*|Lost items", "60*|Damaged items"}));
+    EXPECT_EQ(type(tree, 2, 1, QString(81, u'z'), 1), QStringList({translationLimit}));
+    EXPECT_EQ(TListDriver(tree).Column(1)[2], "Unpaid fines");
+    EXPECT_EQ(type(tree, 2, 1, " ", 1), QStringList({noBlanks}));
+    EXPECT_TRUE(type(tree, 2, 1, QString(80, u'z')).isEmpty());
+    EXPECT_EQ(TListDriver(tree).Column(0)[2], "2");
+    dlg.SaveButton->click();
+
+    dlg.DiagnosticsPageControl->setCurrentIndex(0);
+    EXPECT_EQ(dlg.LanguageFilterComboBox->currentIndex(), german) << "the messages page's language";
+  });
+  EXPECT_EQ(Rows("select BLOCK_CODE_ID, TRANSLATION from BLOCK_CODE_TRANSLATION where LANGUAGE_CODE = 'de' "
+                 "order by 1"),
+            QStringList({"1|Überfällige Medien", "2|" + QString(80, u'z'), "XB|Adresse unbekannt"}));
+}
+
+TEST_F(PatronDiagnosticMessagesTest, EveryFailureOfTheMessagesSaveIsToldAndKeepsTheRows)
+{
+  testsupport::SweepListSave<TPatronDiagnosticMessagesForm>(
+      FPath, {.OpenFresh = [&](const auto &drive) { openFresh(drive); },
+              .Edit =
+                  [](TPatronDiagnosticMessagesForm &dlg) {
+                    dlg.Recallable3MEdit->clear();
+                    type(dlg.PatronDiagTree, 1, 1, "Changed");
+                  },
+              .Save = [](TPatronDiagnosticMessagesForm &dlg) { dlg.SaveButton->click(); },
+              .After =
+                  [](TPatronDiagnosticMessagesForm &dlg, const testsupport::TFaultPoint &) {
+                    EXPECT_EQ(TListDriver(dlg.PatronDiagTree).Column(1)[1], "Changed");
+                  }});
+}
+
+TEST_F(PatronDiagnosticMessagesTest, EveryFailureOfTheBlockCodesSaveIsTold)
+{
+  testsupport::SweepListSave<TPatronDiagnosticMessagesForm>(
+      FPath, {.OpenFresh = [&](const auto &drive) { openFresh(drive); },
+              .Edit =
+                  [](TPatronDiagnosticMessagesForm &dlg) {
+                    dlg.DiagnosticsPageControl->setCurrentIndex(1);
+                    language(dlg, german);
+                    type(dlg.BlockCodesTree, 3, 1, "Verlorene Medien");
+                  },
+              .Save = [](TPatronDiagnosticMessagesForm &dlg) { dlg.SaveButton->click(); }});
+}
+
+} // namespace
