@@ -8,6 +8,7 @@
 #include "core/SaveScope.h"
 #include "foundation/CharMapper.h"
 #include "foundation/GeneralModule.h"
+#include "platform/rtl/Exception.h"
 #include "platform/ui/Components.h"
 #include "platform/ui/DialogChrome.h"
 #include "platform/ui/Forms.h"
@@ -37,7 +38,8 @@ QString stopList(int indexType)
 
 TListRow rowOf(const TStopword &word)
 {
-  return {.Fields = {{wordField, word.Word}, {sortFormField, word.SortForm}, {loadedField, word.Loaded ? 1 : 0}}};
+  return {
+      .Fields = {{wordField, word.Word}, {sortFormField, word.SortForm}, {loadedField, word.Loaded ? 1 : 0}}};
 }
 
 TListPane *wordList(TQuarnellForm &form, const char *gridName)
@@ -46,7 +48,9 @@ TListPane *wordList(TQuarnellForm &form, const char *gridName)
   list->Grid->setObjectName(QString::fromLatin1(gridName));
   list->Grid->SetMultiSelect(false);
   list->SetColumns({{.Caption = QStringLiteral("Word"), .Field = wordField, .Width = 220},
-                    {.Caption = QStringLiteral("Loaded"), .Field = loadedField, .Width = 80,
+                    {.Caption = QStringLiteral("Loaded"),
+                     .Field = loadedField,
+                     .Width = 80,
                      .Kind = TListColumnKind::ReadOnly}});
   list->TextOf = [](const TListRow &row, int column) {
     if (column == loadedColumn)
@@ -68,9 +72,11 @@ TListPane *wordList(TQuarnellForm &form, const char *gridName)
 
 TCatStopwordsDlg::TCatStopwordsDlg(QWidget *owner)
     : TQuarnellForm(owner), PageControl(ui::Named(new QTabWidget(this), "PageControl")),
-      BibliographicWords(wordList(*this, "BibliographicGrid")), AuthorityWords(wordList(*this, "AuthorityGrid")),
-      BibliographicGrid(BibliographicWords->Grid), AuthorityGrid(AuthorityWords->Grid),
-      AddBtn(ui::Button(this, "AddBtn", QStringLiteral("Add"), ui::TButtonKind::Default, [this] { AddWord(); })),
+      BibliographicWords(wordList(*this, "BibliographicGrid")),
+      AuthorityWords(wordList(*this, "AuthorityGrid")), BibliographicGrid(BibliographicWords->Grid),
+      AuthorityGrid(AuthorityWords->Grid),
+      AddBtn(
+          ui::Button(this, "AddBtn", QStringLiteral("Add"), ui::TButtonKind::Default, [this] { AddWord(); })),
       DeleteBtn(ui::Button(this, "DeleteBtn", QStringLiteral("Delete"), ui::TButtonKind::Default,
                            [this] { DeleteWord(); })),
       SaveBtn(ui::Button(this, "SaveBtn", QStringLiteral("Save"), ui::TButtonKind::Default,
@@ -121,22 +127,29 @@ TWordTable TCatStopwordsDlg::LoadStopwords(int indexType)
   SetStatement(
       *Query,
       QStringLiteral(
-          "Select Word, IsIndexed, Sort_Form, Modified_By, Timestamp from (Select Word, 1 IsIndexed, Sort_Form, "
-          "Modified_By, Timestamp from Intermedia_Stopword   where exists (Select 1 from CTXSYS.CTX_Stopwords     "
+          "Select Word, IsIndexed, Sort_Form, Modified_By, Timestamp from (Select Word, 1 IsIndexed, "
+          "Sort_Form, "
+          "Modified_By, Timestamp from Intermedia_Stopword   where exists (Select 1 from "
+          "CTXSYS.CTX_Stopwords     "
           "             where SPW_Word = Sort_Form and                                   SPW_Stoplist = "
           ":StopListType) and                Index_Type = :IndexType)        union(Select SPW_Word Word, 1 "
-          "IsIndexed, SPW_Word Sort_Form, -1, sysdate   from CTXSYS.CTX_Stopwords  where not exists (Select 1 "
-          "from Intermedia_Stopword                     where SPW_Word = Sort_Form and                          "
-          "                 Index_Type = :IndexType) and            SPW_Stoplist = :StopListType)        union "
+          "IsIndexed, SPW_Word Sort_Form, -1, sysdate   from CTXSYS.CTX_Stopwords  where not exists (Select "
+          "1 "
+          "from Intermedia_Stopword                     where SPW_Word = Sort_Form and                       "
+          "   "
+          "                 Index_Type = :IndexType) and            SPW_Stoplist = :StopListType)        "
+          "union "
           "(Select Word, 0 IsIndexed, Sort_Form, Modified_By, Timestamp from intermedia_stopword   where "
-          "index_type = :IndexType and not exists    (Select 1 from CTXSYS.CTX_Stopwords where     SPW_Stoplist "
+          "index_type = :IndexType and not exists    (Select 1 from CTXSYS.CTX_Stopwords where     "
+          "SPW_Stoplist "
           "= :StopListType and SPW_Word = Sort_Form)) order by Sort_Form"),
       {{"StopListType", stopList(indexType)}, {"IndexType", indexType}});
   Query->Execute();
   TWordTable words;
   QString status;
   for (; !Query->Eof(); Query->Next()) {
-    words.push_back({Query->FieldAsString(QStringLiteral("Word")), Query->FieldAsString(QStringLiteral("Sort_Form")),
+    words.push_back({Query->FieldAsString(QStringLiteral("Word")),
+                     Query->FieldAsString(QStringLiteral("Sort_Form")),
                      Query->FieldAsInteger(QStringLiteral("IsIndexed")) != 0});
     const int modifiedBy = Query->FieldAsInteger(QStringLiteral("Modified_By"));
     if (status.isEmpty() && modifiedBy != -1) {
@@ -192,7 +205,8 @@ void TCatStopwordsDlg::AddWord()
   if (list.Grid->IsEditing())
     list.Grid->EndEditNode();
   if (list.RowCount() >= maxWords) {
-    ShowMessage(QStringLiteral("Stopword limit of ") + QString::number(maxWords) + QStringLiteral(" reached."));
+    ShowMessage(QStringLiteral("Stopword limit of ") + QString::number(maxWords) +
+                QStringLiteral(" reached."));
     return;
   }
   TWordTable words = Words(list);
@@ -262,16 +276,17 @@ void TCatStopwordsDlg::SaveBtnClick()
 
 void TCatStopwordsDlg::WriteMapFile()
 {
-  SetStatement(*Query,
-               QStringLiteral("SELECT DATAFIELD FROM PARAMETERS WHERE subsystemcode = 100  AND firstidnum = 1002  "
-                              "AND secondidnum = 3 AND thirdidchar = :MapID   order by fourthidnum "),
-               {{"MapID", QStringLiteral("0001")}});
+  SetStatement(
+      *Query,
+      QStringLiteral("SELECT DATAFIELD FROM PARAMETERS WHERE subsystemcode = 100  AND firstidnum = 1002  "
+                     "AND secondidnum = 3 AND thirdidchar = :MapID   order by fourthidnum "),
+      {{"MapID", QStringLiteral("0001")}});
   Query->Execute();
   QByteArray rules;
   for (; !Query->Eof(); Query->Next())
     rules += Query->FieldAsString(QStringLiteral("DATAFIELD")).toUtf8();
   auto file = std::make_unique<QTemporaryFile>(QDir::temp().filePath(QStringLiteral("mapfile-XXXXXX.map")));
   if (!file->open() || file->write(rules) != rules.size() || !file->flush())
-    throw Exception(QStringLiteral("The mapping rules could not be written to %1.").arg(file->fileName()));
+    throw EInOutError(QStringLiteral("The mapping rules could not be written to %1.").arg(file->fileName()));
   FMapFile = std::move(file);
 }

@@ -8,6 +8,7 @@
 #include "core/SaveScope.h"
 #include "core/SystemParameters.h"
 #include "platform/rtl/Beep.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Components.h"
 #include "platform/ui/DialogChrome.h"
 #include "platform/ui/Forms.h"
@@ -25,10 +26,12 @@ constexpr int multipleHeadingsToggle = 31;
 constexpr int maxLibraryThesauri = 10;
 constexpr int firstLibrarySearch = 12200;
 
-const QString headingInUse = QStringLiteral("This Heading is in use by the system.  Before you can uncheck it, "
-                                            "there must be no other parameter values that refer to it.");
-const QString thesaurusInUse = QStringLiteral("This Thesaurus is in use by the system.  Before you can delete "
-                                              "it, there must be no other parameter values that refer to it.");
+const QString headingInUse =
+    QStringLiteral("This Heading is in use by the system.  Before you can uncheck it, "
+                   "there must be no other parameter values that refer to it.");
+const QString thesaurusInUse =
+    QStringLiteral("This Thesaurus is in use by the system.  Before you can delete "
+                   "it, there must be no other parameter values that refer to it.");
 const QString enableQuestion = QStringLiteral(
     "By clicking the Save button on this window, you will permanently enable multiple subject heading "
     "functionality in your system. The functionality will take effect as soon as you run the Create "
@@ -94,13 +97,24 @@ TSubjectHeadingRecord recordOf(const TListRow &row)
 
 std::vector<TListColumn> standardColumns(TListColumnKind label)
 {
-  return {{.Caption = QStringLiteral("Index"), .Field = enabledField, .Width = 50, .Kind = TListColumnKind::Check},
-          {.Caption = QStringLiteral("2nd Indicator"), .Field = indicatorField, .Width = 80,
-           .Kind = TListColumnKind::ReadOnly},
-          {.Caption = QStringLiteral("008/11"), .Field = fixedField, .Width = 60, .Kind = TListColumnKind::ReadOnly},
-          {.Caption = QStringLiteral("Thesaurus"), .Field = searchNameField, .Width = 330,
-           .Kind = TListColumnKind::ReadOnly},
-          {.Caption = QStringLiteral("Thesaurus Label"), .Field = descriptionField, .Width = 110, .Kind = label}};
+  return {
+      {.Caption = QStringLiteral("Index"),
+       .Field = enabledField,
+       .Width = 50,
+       .Kind = TListColumnKind::Check},
+      {.Caption = QStringLiteral("2nd Indicator"),
+       .Field = indicatorField,
+       .Width = 80,
+       .Kind = TListColumnKind::ReadOnly},
+      {.Caption = QStringLiteral("008/11"),
+       .Field = fixedField,
+       .Width = 60,
+       .Kind = TListColumnKind::ReadOnly},
+      {.Caption = QStringLiteral("Thesaurus"),
+       .Field = searchNameField,
+       .Width = 330,
+       .Kind = TListColumnKind::ReadOnly},
+      {.Caption = QStringLiteral("Thesaurus Label"), .Field = descriptionField, .Width = 110, .Kind = label}};
 }
 
 TButton *button(QWidget *owner, const char *name, const char *caption, ui::TButtonKind kind,
@@ -112,7 +126,8 @@ TButton *button(QWidget *owner, const char *name, const char *caption, ui::TButt
 } // namespace
 
 TThesauriForm::TThesauriForm(QWidget *owner, TThesauriTable constants, int firstShown)
-    : TQuarnellForm(owner), StandardThesauri(new TListPane(*this)), StandardThesauriGrid(StandardThesauri->Grid),
+    : TQuarnellForm(owner), StandardThesauri(new TListPane(*this)),
+      StandardThesauriGrid(StandardThesauri->Grid),
       SaveBtn(button(this, "SaveBtn", "Save", ui::TButtonKind::Default)),
       CancelBtn(button(this, "CancelBtn", "Cancel", ui::TButtonKind::Cancel)),
       HelpBtn(button(this, "HelpBtn", "Help", ui::TButtonKind::Default,
@@ -166,7 +181,8 @@ void TThesauriForm::MarkIndexedThesauri(TOracleQuery &query, const QString &sql,
 
 void TThesauriForm::LoadMultipleHeadingsFlag()
 {
-  TSystemParameters::Select(*Query, TParameterKind::Toggle, multipleHeadingsToggle, SystemParameter::GlobalRow);
+  TSystemParameters::Select(*Query, TParameterKind::Toggle, multipleHeadingsToggle,
+                            SystemParameter::GlobalRow);
   FMultipleHeadings = !Query->Eof() && Query->FieldAsInteger(QStringLiteral("Value")) == 1;
 }
 
@@ -183,14 +199,15 @@ void TThesauriForm::DeleteThesaurusRow(int thesaurusId)
   Query->Execute();
 }
 
-void TThesauriForm::UpdateSearches(int useAttribute, const QVariant &searchName, bool disabled)
+void TThesauriForm::UpdateSearches(int useAttribute, const QString &searchName, bool disabled)
 {
-  SetStatement(*Query,
-               QStringLiteral("update SEARCHES set SEARCH_NAME = :SearchName,  DISABLED = :Disabled where "
-                              "USE_ATTRIBUTE = :UseAttribute and  (PARENT = 1 or PARENT = 4) and TREE_LEVEL = 2"),
-               {{"SearchName", searchName.isNull() ? Null(otString) : searchName},
-                {"Disabled", disabled ? 1 : 0},
-                {"UseAttribute", useAttribute}});
+  SetStatement(
+      *Query,
+      QStringLiteral("update SEARCHES set SEARCH_NAME = :SearchName,  DISABLED = :Disabled where "
+                     "USE_ATTRIBUTE = :UseAttribute and  (PARENT = 1 or PARENT = 4) and TREE_LEVEL = 2"),
+      {searchName.isNull() ? TBind("SearchName", Null(otString)) : TBind("SearchName", searchName),
+       {"Disabled", disabled ? 1 : 0},
+       {"UseAttribute", useAttribute}});
   Query->Execute();
 }
 
@@ -214,8 +231,8 @@ TSubjectHeadingsDlg::TSubjectHeadingsDlg(QWidget *owner) : TThesauriForm(owner, 
 
 void TSubjectHeadingsDlg::SyncWithDb()
 {
-  InitStandardThesauri(QStringLiteral(
-      "select DESCRIPTION, TIMESTAMP, MODIFIED_BY from  SUBJECT_THESAURUS where THESAURUS_ID = :ThesaurusID"));
+  InitStandardThesauri(QStringLiteral("select DESCRIPTION, TIMESTAMP, MODIFIED_BY from  SUBJECT_THESAURUS "
+                                      "where THESAURUS_ID = :ThesaurusID"));
   MarkIndexedThesauri(*Query,
                       QStringLiteral("select INDICATOR_VALUE, FIXED_FIELD_VALUE, DESCRIPTION from  "
                                      "SUBJECT_THESAURUS where THESAURUS_ID < 100 order by THESAURUS_ID "),
@@ -262,10 +279,12 @@ void TSubjectHeadingsDlg::SaveBtnClick()
                 *Query,
                 QStringLiteral(
                     "begin update SUBJECT_THESAURUS set DESCRIPTION =  :Description, TIMESTAMP = sysdate, "
-                    "MODIFIED_BY = :CurrentUser where  THESAURUS_ID = :ThesaurusID; if SQL%NOTFOUND then insert "
+                    "MODIFIED_BY = :CurrentUser where  THESAURUS_ID = :ThesaurusID; if SQL%NOTFOUND then "
+                    "insert "
                     "into SUBJECT_THESAURUS (THESAURUS_ID,  INDICATOR_VALUE, FIXED_FIELD_VALUE, NAME, "
                     "DESCRIPTION, USE_ATTRIBUTE,  TIMESTAMP, MODIFIED_BY)  values (:ThesaurusID, "
-                    ":IndicatorValue, :FixedField, :Name,  :Description, :UseAttribute, sysdate, :CurrentUser); "
+                    ":IndicatorValue, :FixedField, :Name,  :Description, :UseAttribute, sysdate, "
+                    ":CurrentUser); "
                     " end if; end; "),
                 {{"ThesaurusID", entry.ThesaurusId},
                  {"UseAttribute", entry.UseAttribute},
@@ -312,12 +331,15 @@ TMultipleSubjectHeadingsDlg::TMultipleSubjectHeadingsDlg(QWidget *owner)
   LibraryThesauri->SetColumns(
       {{.Caption = QStringLiteral("Bib 6xx $2 / Auth 040 $f"), .Field = nameField, .Width = 160},
        {.Caption = QStringLiteral("Thesaurus Label"), .Field = descriptionField, .Width = 160},
-       {.Caption = QStringLiteral("Description"), .Field = searchNameField, .Width = 160,
+       {.Caption = QStringLiteral("Description"),
+        .Field = searchNameField,
+        .Width = 160,
         .Kind = TListColumnKind::ReadOnly}});
   LibraryDefinedThesauriGrid->OnExit = [this] { CheckDuplicates(); };
   SaveBtn->SetOnClick([this] { SaveBtnClick(); });
 
-  auto *standardBox = ui::Named(new QGroupBox(QStringLiteral("Standard Headings")), "StandardHeadingsGroupBox");
+  auto *standardBox =
+      ui::Named(new QGroupBox(QStringLiteral("Standard Headings")), "StandardHeadingsGroupBox");
   (new QVBoxLayout(standardBox))->addWidget(StandardThesauri);
   auto *libraryBox =
       ui::Named(new QGroupBox(QStringLiteral("Library Defined Headings")), "LibraryDefinedHeadingsGroupBox");
@@ -339,7 +361,7 @@ void TMultipleSubjectHeadingsDlg::SyncWithDb()
 {
   LoadMultipleHeadingsFlag();
   QString text;
-  MainWindowServices::LastModifiedText(*Query, text);
+  IMainWindowServices::LastModifiedText(*Query, text);
   StatusBar->SetSimpleText(text);
   if (!FMultipleHeadings && MessageDlg(enableQuestion, mtWarning, mbYes | mbNo, 0) != mrYes) {
     MultipleHeadingsGroupBox->setEnabled(false);
@@ -370,7 +392,9 @@ void TMultipleSubjectHeadingsDlg::LoadLibraryThesauri()
                        .FixedFieldValue = Query->FieldAsString(fixedField),
                        .Name = Query->FieldAsString(nameField),
                        .Description = Query->FieldAsString(descriptionField),
-                       .UseAttribute = Query->FieldAsInteger(useAttributeField)});
+                       .SearchName = {},
+                       .UseAttribute = Query->FieldAsInteger(useAttributeField),
+                       .Enabled = false});
   ShowLibrary(std::move(records));
 }
 
@@ -435,7 +459,11 @@ void TMultipleSubjectHeadingsDlg::AddThesaurusBtnClick()
   records.push_back({.ThesaurusId = Query->FieldAsInteger(QStringLiteral("NEXT_THESAURUS_ID")),
                      .IndicatorValue = QStringLiteral("7"),
                      .FixedFieldValue = QStringLiteral("z"),
-                     .Name = QStringLiteral("d")});
+                     .Name = QStringLiteral("d"),
+                     .Description = {},
+                     .SearchName = {},
+                     .UseAttribute = 0,
+                     .Enabled = false});
   ShowLibrary(std::move(records));
   LibraryThesauri->FocusCell(LibraryThesauri->RowCount() - 1, 0);
   LibraryDefinedThesauriGrid->setFocus();
@@ -511,12 +539,14 @@ void TMultipleSubjectHeadingsDlg::SaveBtnClick()
           SetStatement(
               *Query,
               QStringLiteral(
-                  "begin update SUBJECT_THESAURUS set  INDICATOR_VALUE = :IndicatorValue, FIXED_FIELD_VALUE =  "
+                  "begin update SUBJECT_THESAURUS set  INDICATOR_VALUE = :IndicatorValue, FIXED_FIELD_VALUE "
+                  "=  "
                   ":FixedField, NAME = :Name, DESCRIPTION = :Description, USE_ATTRIBUTE =  :UseAttribute, "
                   "TIMESTAMP = sysdate, MODIFIED_BY = :UserID  where THESAURUS_ID = :ThesaurusID;  if "
                   "SQL%NOTFOUND then insert into SUBJECT_THESAURUS (THESAURUS_ID,  INDICATOR_VALUE, "
                   "FIXED_FIELD_VALUE, NAME, DESCRIPTION, USE_ATTRIBUTE,  TIMESTAMP, MODIFIED_BY)  values "
-                  "(:ThesaurusID, :IndicatorValue, :FixedField, :Name,  :Description, :UseAttribute, sysdate, "
+                  "(:ThesaurusID, :IndicatorValue, :FixedField, :Name,  :Description, :UseAttribute, "
+                  "sysdate, "
                   ":UserID); end if; end; "),
               {{"ThesaurusID", record.ThesaurusId},
                {"UseAttribute", record.UseAttribute},
@@ -539,7 +569,7 @@ void TMultipleSubjectHeadingsDlg::SaveBtnClick()
         for (const TSubjectHeadingRecord &entry : standard)
           UpdateSearches(entry.UseAttribute, entry.SearchName, !entry.Enabled);
         for (int k = 0; k < maxLibraryThesauri; ++k)
-          UpdateSearches(firstLibrarySearch + k, QVariant(), true);
+          UpdateSearches(firstLibrarySearch + k, QString(), true);
         for (const TSubjectHeadingRecord &record : library)
           UpdateSearches(record.UseAttribute, record.SearchName, false);
         SetMultipleHeadingsFlag(1);

@@ -59,8 +59,8 @@ protected:
   void LoadMultipleHeadingsFlag();
   void SetMultipleHeadingsFlag(int value);
   void DeleteThesaurusRow(int thesaurusId);
-  // Names the thesaurus's searches and offers or hides them.
-  void UpdateSearches(int useAttribute, const QVariant &searchName, bool disabled);
+  // Names the thesaurus's searches (a null name stores NULL) and offers or hides them.
+  void UpdateSearches(int useAttribute, const QString &searchName, bool disabled);
   // Shows the entries in the grid.
   void ShowStandard();
   // Unticking runs the delete at once (committed by Save, undone by Cancel); a refusal or a failure

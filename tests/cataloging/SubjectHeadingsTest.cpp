@@ -18,10 +18,12 @@ namespace {
 using testsupport::Scripted;
 using testsupport::TListDriver;
 
-const QString headingInUse = QStringLiteral("This Heading is in use by the system.  Before you can uncheck it, "
-                                            "there must be no other parameter values that refer to it.");
-const QString thesaurusInUse = QStringLiteral("This Thesaurus is in use by the system.  Before you can delete "
-                                              "it, there must be no other parameter values that refer to it.");
+const QString headingInUse =
+    QStringLiteral("This Heading is in use by the system.  Before you can uncheck it, "
+                   "there must be no other parameter values that refer to it.");
+const QString thesaurusInUse =
+    QStringLiteral("This Thesaurus is in use by the system.  Before you can delete "
+                   "it, there must be no other parameter values that refer to it.");
 const QString enableQuestion = QStringLiteral(
     "By clicking the Save button on this window, you will permanently enable multiple subject heading "
     "functionality in your system. The functionality will take effect as soon as you run the Create "
@@ -50,8 +52,14 @@ protected:
   {
     Open<TSubjectHeadingsDlg>(NodeKey::CatSubjectHeadings, drive);
   }
-  void openMultiple(const std::function<void(TMultipleSubjectHeadingsDlg &)> &drive)
+  // `answers`: the answers to the questions the dialog asks, once connected.
+  void openMultiple(const std::function<void(TMultipleSubjectHeadingsDlg &)> &drive,
+                    std::initializer_list<TModalResult> answers = {})
   {
+    if (!MainDM->AppLoggedOn)
+      connectAdmin();
+    for (const TModalResult answer : answers)
+      Scripted().AnswerMessage(answer);
     Open<TMultipleSubjectHeadingsDlg>(NodeKey::CatMultipleSubjectHeadings, drive);
   }
   QStringList thesauri() const
@@ -66,10 +74,14 @@ protected:
   }
   QStringList searches() const
   {
-    return Rows("select USE_ATTRIBUTE, SEARCH_NAME, DISABLED from SEARCHES where TREE_LEVEL = 2 and PARENT in "
-                "(1, 4) order by USE_ATTRIBUTE");
+    return Rows(
+        "select USE_ATTRIBUTE, SEARCH_NAME, DISABLED from SEARCHES where TREE_LEVEL = 2 and PARENT in "
+        "(1, 4) order by USE_ATTRIBUTE");
   }
-  void multipleOn() { exec("insert into SYSTEM_TOGGLE (TOGGLE_ID, PARAMETER_ID, TOGGLE_VALUE) values (9031, 31, 1)"); }
+  void multipleOn()
+  {
+    exec("insert into SYSTEM_TOGGLE (TOGGLE_ID, PARAMETER_ID, TOGGLE_VALUE) values (9031, 31, 1)");
+  }
   // One search row per use attribute, each offered and unnamed.
   void searchRows(std::initializer_list<int> useAttributes)
   {
@@ -113,18 +125,15 @@ TEST_F(SubjectHeadingsTest, AnEmptyTableTicksNothingAndSaveDisablesEveryStandard
   });
   EXPECT_EQ(ids(), QStringList({"100"}));
   EXPECT_EQ(toggle(), QStringList({"0"}));
-  EXPECT_EQ(searches(), QStringList({"25|Medical Subject Headings (MeSH)|1",
-                                     "27|Library of Congress Subject Headings (LCSH)|1",
-                                     "28|Repertoire de vedettesmatiere |1",
-                                     "1008|LC subject headings for children''s literature (LCSHAC) |1",
-                                     "1088|National Agricultural Library subject authority file (NAL)|1",
-                                     "12200|x|0",
-                                     "12210|blank|1",
-                                     "12211|Source not specified; Search string|1",
-                                     "12212|Canadian Subject Headings |1",
-                                     "12213|Any indicator 7|1",
-                                     "12214|Locally Defined 1|1",
-                                     "12215|Locally Defined 2|1"}));
+  EXPECT_EQ(
+      searches(),
+      QStringList({"25|Medical Subject Headings (MeSH)|1", "27|Library of Congress Subject Headings (LCSH)|1",
+                   "28|Repertoire de vedettesmatiere |1",
+                   "1008|LC subject headings for children''s literature (LCSHAC) |1",
+                   "1088|National Agricultural Library subject authority file (NAL)|1", "12200|x|0",
+                   "12210|blank|1", "12211|Source not specified; Search string|1",
+                   "12212|Canadian Subject Headings |1", "12213|Any indicator 7|1",
+                   "12214|Locally Defined 1|1", "12215|Locally Defined 2|1"}));
 }
 
 TEST_F(SubjectHeadingsTest, SaveKeepsStoredRowsButTheirLabelsAndInsertsTickedOnes)
@@ -136,8 +145,8 @@ TEST_F(SubjectHeadingsTest, SaveKeepsStoredRowsButTheirLabelsAndInsertsTickedOne
     EXPECT_EQ(ticks(dlg.StandardThesauriGrid), ".xxx.....x.");
     dlg.SaveBtn->click();
   });
-  EXPECT_EQ(thesauri(), QStringList({"2|0|a||LCSH|99", "3|1|b||LCSHAC|1008", "4|2|c||MeSH|25",
-                                     "12|8|8||Local History|12214", "100|7|z|gnd|GND|12200"}));
+  EXPECT_EQ(thesauri(), QStringList({"2|0|a|NULL|LCSH|99", "3|1|b|NULL|LCSHAC|1008", "4|2|c|NULL|MeSH|25",
+                                     "12|8|8|NULL|Local History|12214", "100|7|z|gnd|GND|12200"}));
   EXPECT_EQ(searches(), QStringList({"27|Library of Congress Subject Headings (LCSH)|0",
                                      "1008|LC subject headings for children''s literature (LCSHAC) |0"}));
 }
@@ -175,7 +184,8 @@ TEST_F(SubjectHeadingsTest, UntickingDeletesAtOnceForSaveToKeepAndCancelToUndo)
 TEST_F(SubjectHeadingsTest, AThesaurusThatCannotBeDeletedStaysTickedAndIsTold)
 {
   // 2292: the message of a heading in use; any other error is told too, with the dialog's text.
-  for (const auto &[code, told] : {std::pair{2292, headingInUse}, std::pair{1, QStringLiteral("Database was not updated")}}) {
+  for (const auto &[code, told] :
+       {std::pair{2292, headingInUse}, std::pair{1, QStringLiteral("Database was not updated")}}) {
     SCOPED_TRACE(code);
     open([&](TSubjectHeadingsDlg &dlg) {
       MainDM->MainSession->ResetExecutionCount();
@@ -194,36 +204,35 @@ TEST_F(SubjectHeadingsTest, AThesaurusThatCannotBeDeletedStaysTickedAndIsTold)
 TEST_F(SubjectHeadingsTest, AFailedSaveIsUndoneToldAndLeavesTheDialogOpen)
 {
   SweepDialogSave<TSubjectHeadingsDlg>(
-      FPath, {.OpenFresh =
-                  [&](const std::function<void(TSubjectHeadingsDlg &)> &drive) {
-                    reconnectToFreshDatabase();
-                    open(drive);
-                  },
-              .Edit =
-                  [](TSubjectHeadingsDlg &dlg) {
-                    click(dlg.StandardThesauriGrid, 3);
-                    click(dlg.StandardThesauriGrid, 5);
-                  },
-              .Save = [](TSubjectHeadingsDlg &dlg) { dlg.SaveBtn->click(); },
-              .Told = "Database was not updated",
-              .Kept =
-                  [](TSubjectHeadingsDlg &dlg) {
-                    EXPECT_EQ(ticks(dlg.StandardThesauriGrid), ".x...x...x.");
-                  }});
+      FPath,
+      {.OpenFresh =
+           [&](const std::function<void(TSubjectHeadingsDlg &)> &drive) {
+             reconnectToFreshDatabase();
+             open(drive);
+           },
+       .Edit =
+           [](TSubjectHeadingsDlg &dlg) {
+             click(dlg.StandardThesauriGrid, 3);
+             click(dlg.StandardThesauriGrid, 5);
+           },
+       .Save = [](TSubjectHeadingsDlg &dlg) { dlg.SaveBtn->click(); },
+       .Told = "Database was not updated",
+       .Kept = [](TSubjectHeadingsDlg &dlg) { EXPECT_EQ(ticks(dlg.StandardThesauriGrid), ".x...x...x."); }});
 }
 
 TEST_F(SubjectHeadingsTest, NoToTheQuestionLeavesTheMultipleDialogReadOnly)
 {
-  Scripted().AnswerMessage(mrNo);
-  openMultiple([](TMultipleSubjectHeadingsDlg &dlg) {
-    EXPECT_EQ(dlg.Caption(), "Multiple Subject Headings");
-    EXPECT_EQ(Scripted().Messages(), QStringList({enableQuestion}));
-    Scripted().ClearRequests();
-    EXPECT_FALSE(dlg.MultipleHeadingsGroupBox->isEnabled());
-    EXPECT_FALSE(dlg.SaveBtn->isEnabled());
-    EXPECT_TRUE(dlg.CancelBtn->isEnabled());
-    dlg.CancelBtn->click();
-  });
+  openMultiple(
+      [](TMultipleSubjectHeadingsDlg &dlg) {
+        EXPECT_EQ(dlg.Caption(), "Multiple Subject Headings");
+        EXPECT_EQ(Scripted().Messages(), QStringList({enableQuestion}));
+        Scripted().ClearRequests();
+        EXPECT_FALSE(dlg.MultipleHeadingsGroupBox->isEnabled());
+        EXPECT_FALSE(dlg.SaveBtn->isEnabled());
+        EXPECT_TRUE(dlg.CancelBtn->isEnabled());
+        dlg.CancelBtn->click();
+      },
+      {mrNo});
   EXPECT_EQ(ids(), QStringList({"2", "4", "12", "100"}));
   EXPECT_TRUE(toggle().isEmpty());
 }
@@ -236,8 +245,9 @@ TEST_F(SubjectHeadingsTest, TheMultipleDialogShowsTheStandardAndTheLibraryThesau
   openMultiple([](TMultipleSubjectHeadingsDlg &dlg) {
     EXPECT_TRUE(Scripted().Messages().isEmpty()) << "switched on: nothing is asked";
     const TListDriver standard(dlg.StandardThesauriGrid);
-    EXPECT_EQ(standard.Column(3), QStringList({"Art and Architecture Thesaurus", "Sears List of Subject Headings",
-                                               "Locally Defined 1", "Locally Defined 2"}));
+    EXPECT_EQ(standard.Column(3),
+              QStringList({"Art and Architecture Thesaurus", "Sears List of Subject Headings",
+                           "Locally Defined 1", "Locally Defined 2"}));
     EXPECT_EQ(ticks(dlg.StandardThesauriGrid), "..x.");
     EXPECT_EQ(standard.Column(4).at(2), "Local History");
     const TListDriver library(dlg.LibraryDefinedThesauriGrid);
@@ -355,38 +365,40 @@ TEST_F(SubjectHeadingsTest, SavingSwitchesMultipleHeadingsOnAndHidesUnusedLibrar
 {
   searchRows({12213, 1210, 12214, 12215, 12200, 12201, 12202, 12209});
   // Switched off: the question is asked on opening and again on saving.
-  Scripted().AnswerMessage(mrYes);
-  Scripted().AnswerMessage(mrYes);
-  openMultiple([](TMultipleSubjectHeadingsDlg &dlg) {
-    click(dlg.StandardThesauriGrid, 0);
-    dlg.AddThesaurusBtn->click();
-    EXPECT_TRUE(TListDriver(dlg.LibraryDefinedThesauriGrid).Type(1, 1, "Second"));
-    dlg.SaveBtn->click();
-    EXPECT_FALSE(dlg.isVisible());
-  });
+  openMultiple(
+      [](TMultipleSubjectHeadingsDlg &dlg) {
+        click(dlg.StandardThesauriGrid, 0);
+        dlg.AddThesaurusBtn->click();
+        EXPECT_TRUE(TListDriver(dlg.LibraryDefinedThesauriGrid).Type(1, 1, "Second"));
+        Scripted().AnswerMessage(mrYes);
+        dlg.SaveBtn->click();
+        EXPECT_FALSE(dlg.isVisible());
+      },
+      {mrYes});
   EXPECT_EQ(Scripted().Messages(), QStringList({enableQuestion, enableQuestion}));
   Scripted().ClearRequests();
   EXPECT_EQ(toggle(), QStringList({"1"}));
   const QStringList stored = thesauri();
   ASSERT_EQ(stored.size(), 6);
-  EXPECT_EQ(stored.mid(0, 5), QStringList({"2|0|a||LCSH|27", "4|2|c||MeSH|25", "10|7|r|aat|Art|12213",
-                                           "12|8|8||Local History|12214", "100|7|z|gnd|GND|12200"}));
+  EXPECT_EQ(stored.mid(0, 5), QStringList({"2|0|a|NULL|LCSH|27", "4|2|c|NULL|MeSH|25", "10|7|r|aat|Art|12213",
+                                           "12|8|8|NULL|Local History|12214", "100|7|z|gnd|GND|12200"}));
   EXPECT_TRUE(stored[5].endsWith("|7|z|d|Second|12201"));
   EXPECT_EQ(searches(), QStringList({"1210|Sears List of Subject Headings|1", "12200|User Defined 1|0",
-                                     "12201|User Defined 2|0", "12202||1", "12209||1",
+                                     "12201|User Defined 2|0", "12202|NULL|1", "12209|NULL|1",
                                      "12213|Art and Architecture Thesaurus|0", "12214|Locally Defined 1|0",
                                      "12215|Locally Defined 2|1"}));
 }
 
 TEST_F(SubjectHeadingsTest, NoToTheQuestionOnSavingClosesWithoutChange)
 {
-  Scripted().AnswerMessage(mrYes);
-  Scripted().AnswerMessage(mrNo);
-  openMultiple([](TMultipleSubjectHeadingsDlg &dlg) {
-    click(dlg.StandardThesauriGrid, 2);
-    dlg.SaveBtn->click();
-    EXPECT_FALSE(dlg.isVisible());
-  });
+  openMultiple(
+      [](TMultipleSubjectHeadingsDlg &dlg) {
+        click(dlg.StandardThesauriGrid, 2);
+        Scripted().AnswerMessage(mrNo);
+        dlg.SaveBtn->click();
+        EXPECT_FALSE(dlg.isVisible());
+      },
+      {mrYes});
   Scripted().ClearRequests();
   EXPECT_EQ(ids(), QStringList({"2", "4", "12", "100"}));
   EXPECT_TRUE(toggle().isEmpty());
@@ -395,27 +407,27 @@ TEST_F(SubjectHeadingsTest, NoToTheQuestionOnSavingClosesWithoutChange)
 TEST_F(SubjectHeadingsTest, AFailedMultipleSaveIsUndoneToldAndLeavesTheDialogOpen)
 {
   SweepDialogSave<TMultipleSubjectHeadingsDlg>(
-      FPath, {.OpenFresh =
-                  [&](const std::function<void(TMultipleSubjectHeadingsDlg &)> &drive) {
-                    reconnectToFreshDatabase();
-                    multipleOn();
-                    openMultiple(drive);
-                  },
-              .Edit =
-                  [](TMultipleSubjectHeadingsDlg &dlg) {
-                    click(dlg.StandardThesauriGrid, 1);
-                    click(dlg.StandardThesauriGrid, 2);
-                    dlg.AddThesaurusBtn->click();
-                    EXPECT_TRUE(TListDriver(dlg.LibraryDefinedThesauriGrid).Type(1, 1, "Second"));
-                  },
-              .Save = [](TMultipleSubjectHeadingsDlg &dlg) { dlg.SaveBtn->click(); },
-              .Told = "The database was not updated",
-              .Kept =
-                  [](TMultipleSubjectHeadingsDlg &dlg) {
-                    EXPECT_EQ(ticks(dlg.StandardThesauriGrid), ".x..");
-                    EXPECT_EQ(TListDriver(dlg.LibraryDefinedThesauriGrid).Column(1),
-                              QStringList({"GND", "Second"}));
-                  }});
+      FPath,
+      {.OpenFresh =
+           [&](const std::function<void(TMultipleSubjectHeadingsDlg &)> &drive) {
+             reconnectToFreshDatabase();
+             multipleOn();
+             openMultiple(drive);
+           },
+       .Edit =
+           [](TMultipleSubjectHeadingsDlg &dlg) {
+             click(dlg.StandardThesauriGrid, 1);
+             click(dlg.StandardThesauriGrid, 2);
+             dlg.AddThesaurusBtn->click();
+             EXPECT_TRUE(TListDriver(dlg.LibraryDefinedThesauriGrid).Type(1, 1, "Second"));
+           },
+       .Save = [](TMultipleSubjectHeadingsDlg &dlg) { dlg.SaveBtn->click(); },
+       .Told = "The database was not updated",
+       .Kept =
+           [](TMultipleSubjectHeadingsDlg &dlg) {
+             EXPECT_EQ(ticks(dlg.StandardThesauriGrid), ".x..");
+             EXPECT_EQ(TListDriver(dlg.LibraryDefinedThesauriGrid).Column(1), QStringList({"GND", "Second"}));
+           }});
 }
 
 } // namespace
