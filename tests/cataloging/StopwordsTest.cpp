@@ -171,6 +171,12 @@ TEST_F(StopwordsTest, TheWordAfterTheLimitIsRefused)
 
 TEST_F(StopwordsTest, TheMappingRulesGoToAFileOfTheDialogsOwnAndTheToolsMappingFileStays)
 {
+  exec("insert into PARAMETERS (SUBSYSTEMCODE, FIRSTIDNUM, SECONDIDNUM, THIRDIDCHAR, FOURTHIDNUM, DATAFIELD) "
+       "values (100, 1002, 3, '0001', 2, '98 -> PUT 66\n')");
+  exec("insert into PARAMETERS (SUBSYSTEMCODE, FIRSTIDNUM, SECONDIDNUM, THIRDIDCHAR, FOURTHIDNUM, DATAFIELD) "
+       "values (100, 1002, 3, '0001', 1, '# letters as upper-case keys\n97 -> PUT 65\n')");
+  exec("insert into PARAMETERS (SUBSYSTEMCODE, FIRSTIDNUM, SECONDIDNUM, THIRDIDCHAR, FOURTHIDNUM, DATAFIELD) "
+       "values (100, 1002, 3, '0002', 1, 'other rules')");
   const QString toolsFile = QDir::current().filePath(QStringLiteral("mapfile.map"));
   const QByteArray before = contents(toolsFile);
   ASSERT_FALSE(before.isEmpty());
