@@ -1,5 +1,8 @@
--- Subject thesauri indexed (LCSH, MeSH and a locally defined one), one thesaurus of the library's
--- own, the stop words beside the text-index engine's stop lists and Arabic articles.
+-- Multiple subject headings are on: subject thesauri indexed (LCSH, MeSH and a locally defined one),
+-- one thesaurus of the library's own, the stop words beside the text-index engine's stop lists and
+-- Arabic articles.
+INSERT INTO SYSTEM_TOGGLE (TOGGLE_ID, PARAMETER_ID, INSTITUTION_ID, TOGGLE_VALUE, MODIFIED_BY, TIMESTAMP)
+  VALUES (5831, 31, NULL, 1, 1, julianday('2026-02-03 09:15:00'));
 INSERT INTO SUBJECT_THESAURUS (THESAURUS_ID, INDICATOR_VALUE, FIXED_FIELD_VALUE, NAME, DESCRIPTION, USE_ATTRIBUTE, MODIFIED_BY)
   VALUES (2, '0', 'a', NULL, 'LCSH', 27, 1);
 INSERT INTO SUBJECT_THESAURUS (THESAURUS_ID, INDICATOR_VALUE, FIXED_FIELD_VALUE, NAME, DESCRIPTION, USE_ATTRIBUTE, MODIFIED_BY)

@@ -45,7 +45,7 @@ void click(TVirtualStringTree *grid, int row)
 }
 
 // The demo indexes LCSH (2), MeSH (4), "Locally Defined 1" (12, labelled "Local History") and the
-// library's own thesaurus 100 ("gnd"); multiple subject headings are off (no toggle row).
+// library's own thesaurus 100 ("gnd"); multiple subject headings are on.
 class SubjectHeadingsTest : public TDemoMainWindowTest {
 protected:
   void open(const std::function<void(TSubjectHeadingsDlg &)> &drive)
@@ -78,10 +78,7 @@ protected:
         "select USE_ATTRIBUTE, SEARCH_NAME, DISABLED from SEARCHES where TREE_LEVEL = 2 and PARENT in "
         "(1, 4) order by USE_ATTRIBUTE");
   }
-  void multipleOn()
-  {
-    exec("insert into SYSTEM_TOGGLE (TOGGLE_ID, PARAMETER_ID, TOGGLE_VALUE) values (9031, 31, 1)");
-  }
+  void multipleOff() { exec("delete from SYSTEM_TOGGLE where PARAMETER_ID = 31"); }
   // One search row per use attribute, each offered and unnamed.
   void searchRows(std::initializer_list<int> useAttributes)
   {
@@ -110,7 +107,8 @@ TEST_F(SubjectHeadingsTest, OpensWithTheIndexedThesauriTicked)
     EXPECT_EQ(grid.Column(4).at(9), "Local History");
     EXPECT_EQ(grid.Column(1).at(0), " ");
     EXPECT_EQ(grid.Column(2).at(7), "v");
-    EXPECT_EQ(dlg.StatusBar->SimpleText(), "NOT SET!");
+    EXPECT_TRUE(dlg.StatusBar->SimpleText().startsWith("Last Modified "))
+        << dlg.StatusBar->SimpleText().toStdString();
   });
 }
 
@@ -153,7 +151,6 @@ TEST_F(SubjectHeadingsTest, SaveKeepsStoredRowsButTheirLabelsAndInsertsTickedOne
 
 TEST_F(SubjectHeadingsTest, WithMultipleHeadingsOnAnyIndicator7IsNeverTickedAndSaveSwitchesThemOff)
 {
-  multipleOn();
   exec("insert into SUBJECT_THESAURUS (THESAURUS_ID, INDICATOR_VALUE, FIXED_FIELD_VALUE, DESCRIPTION, "
        "USE_ATTRIBUTE) values (9, '7', 'z', 'Local', 12213)");
   open([](TSubjectHeadingsDlg &dlg) {
@@ -222,6 +219,7 @@ TEST_F(SubjectHeadingsTest, AFailedSaveIsUndoneToldAndLeavesTheDialogOpen)
 
 TEST_F(SubjectHeadingsTest, NoToTheQuestionLeavesTheMultipleDialogReadOnly)
 {
+  multipleOff();
   openMultiple(
       [](TMultipleSubjectHeadingsDlg &dlg) {
         EXPECT_EQ(dlg.Caption(), "Multiple Subject Headings");
@@ -239,7 +237,6 @@ TEST_F(SubjectHeadingsTest, NoToTheQuestionLeavesTheMultipleDialogReadOnly)
 
 TEST_F(SubjectHeadingsTest, TheMultipleDialogShowsTheStandardAndTheLibraryThesauri)
 {
-  multipleOn();
   exec("insert into SUBJECT_THESAURUS (THESAURUS_ID, INDICATOR_VALUE, FIXED_FIELD_VALUE, NAME, DESCRIPTION, "
        "USE_ATTRIBUTE) values (150, '7', 'z', 'rvm', 'RVM', 12205)");
   openMultiple([](TMultipleSubjectHeadingsDlg &dlg) {
@@ -259,7 +256,6 @@ TEST_F(SubjectHeadingsTest, TheMultipleDialogShowsTheStandardAndTheLibraryThesau
 
 TEST_F(SubjectHeadingsTest, OnlyTheTickedLocalLabelsAreEditable)
 {
-  multipleOn();
   openMultiple([](TMultipleSubjectHeadingsDlg &dlg) {
     const TListDriver standard(dlg.StandardThesauriGrid);
     EXPECT_TRUE(standard.Type(2, 4, "Town History"));
@@ -274,7 +270,6 @@ TEST_F(SubjectHeadingsTest, OnlyTheTickedLocalLabelsAreEditable)
 
 TEST_F(SubjectHeadingsTest, LibraryThesauriAreAddedUpToTenAndNeverWithABlankLabel)
 {
-  multipleOn();
   openMultiple([](TMultipleSubjectHeadingsDlg &dlg) {
     const TListDriver library(dlg.LibraryDefinedThesauriGrid);
     dlg.AddThesaurusBtn->click();
@@ -306,7 +301,6 @@ TEST_F(SubjectHeadingsTest, LibraryThesauriAreAddedUpToTenAndNeverWithABlankLabe
 
 TEST_F(SubjectHeadingsTest, DeletingALibraryThesaurusRenumbersTheOnesAfterIt)
 {
-  multipleOn();
   exec("insert into SUBJECT_THESAURUS (THESAURUS_ID, INDICATOR_VALUE, FIXED_FIELD_VALUE, NAME, DESCRIPTION, "
        "USE_ATTRIBUTE) values (101, '7', 'z', 'rvm', 'RVM', 12201)");
   exec("insert into SUBJECT_THESAURUS (THESAURUS_ID, INDICATOR_VALUE, FIXED_FIELD_VALUE, NAME, DESCRIPTION, "
@@ -326,7 +320,6 @@ TEST_F(SubjectHeadingsTest, DeletingALibraryThesaurusRenumbersTheOnesAfterIt)
 
 TEST_F(SubjectHeadingsTest, ALibraryThesaurusThatCannotBeDeletedStaysAndIsTold)
 {
-  multipleOn();
   for (const auto &[code, told] :
        {std::pair{2292, thesaurusInUse}, std::pair{1400, QStringLiteral("The database was not updated")}}) {
     SCOPED_TRACE(code);
@@ -346,7 +339,6 @@ TEST_F(SubjectHeadingsTest, ALibraryThesaurusThatCannotBeDeletedStaysAndIsTold)
 
 TEST_F(SubjectHeadingsTest, LeavingTheLibraryGridWithTwoThesauriAlikeIsTold)
 {
-  multipleOn();
   openMultiple([](TMultipleSubjectHeadingsDlg &dlg) {
     const TListDriver library(dlg.LibraryDefinedThesauriGrid);
     dlg.AddThesaurusBtn->click();
@@ -363,6 +355,7 @@ TEST_F(SubjectHeadingsTest, LeavingTheLibraryGridWithTwoThesauriAlikeIsTold)
 
 TEST_F(SubjectHeadingsTest, SavingSwitchesMultipleHeadingsOnAndHidesUnusedLibrarySearches)
 {
+  multipleOff();
   searchRows({12213, 1210, 12214, 12215, 12200, 12201, 12202, 12209});
   // Switched off: the question is asked on opening and again on saving.
   openMultiple(
@@ -391,6 +384,7 @@ TEST_F(SubjectHeadingsTest, SavingSwitchesMultipleHeadingsOnAndHidesUnusedLibrar
 
 TEST_F(SubjectHeadingsTest, NoToTheQuestionOnSavingClosesWithoutChange)
 {
+  multipleOff();
   openMultiple(
       [](TMultipleSubjectHeadingsDlg &dlg) {
         click(dlg.StandardThesauriGrid, 2);
@@ -411,7 +405,6 @@ TEST_F(SubjectHeadingsTest, AFailedMultipleSaveIsUndoneToldAndLeavesTheDialogOpe
       {.OpenFresh =
            [&](const std::function<void(TMultipleSubjectHeadingsDlg &)> &drive) {
              reconnectToFreshDatabase();
-             multipleOn();
              openMultiple(drive);
            },
        .Edit =
