@@ -199,6 +199,20 @@ void TThesauriForm::DeleteThesaurusRow(int thesaurusId)
   Query->Execute();
 }
 
+void TThesauriForm::UpsertThesaurus(const QString &sql, const char *userBind,
+                                    const TSubjectHeadingRecord &record)
+{
+  SetStatement(*Query, sql,
+               {{"ThesaurusID", record.ThesaurusId},
+                {"UseAttribute", record.UseAttribute},
+                {"IndicatorValue", record.IndicatorValue},
+                {"FixedField", record.FixedFieldValue},
+                {"Name", record.Name},
+                {"Description", record.Description},
+                {userBind, Context().UserId}});
+  Query->Execute();
+}
+
 void TThesauriForm::UpdateSearches(int useAttribute, const QString &searchName, bool disabled)
 {
   SetStatement(
@@ -273,28 +287,18 @@ void TSubjectHeadingsDlg::SaveBtnClick()
 {
   const bool saved = RunSave(
       [this](TSaveScope &) {
+        // A stored thesaurus keeps everything but its label.
         for (const TSubjectHeadingRecord &entry : FStandard)
-          if (entry.Enabled) {
-            SetStatement(
-                *Query,
+          if (entry.Enabled)
+            UpsertThesaurus(
                 QStringLiteral(
-                    "begin update SUBJECT_THESAURUS set DESCRIPTION =  :Description, TIMESTAMP = sysdate, "
-                    "MODIFIED_BY = :CurrentUser where  THESAURUS_ID = :ThesaurusID; if SQL%NOTFOUND then "
-                    "insert "
-                    "into SUBJECT_THESAURUS (THESAURUS_ID,  INDICATOR_VALUE, FIXED_FIELD_VALUE, NAME, "
-                    "DESCRIPTION, USE_ATTRIBUTE,  TIMESTAMP, MODIFIED_BY)  values (:ThesaurusID, "
-                    ":IndicatorValue, :FixedField, :Name,  :Description, :UseAttribute, sysdate, "
-                    ":CurrentUser); "
-                    " end if; end; "),
-                {{"ThesaurusID", entry.ThesaurusId},
-                 {"UseAttribute", entry.UseAttribute},
-                 {"IndicatorValue", entry.IndicatorValue},
-                 {"FixedField", entry.FixedFieldValue},
-                 {"Name", entry.Name},
-                 {"Description", entry.Description},
-                 {"CurrentUser", Context().UserId}});
-            Query->Execute();
-          }
+                    "begin update SUBJECT_THESAURUS set DESCRIPTION =  :Description, TIMESTAMP = "
+                    "sysdate, MODIFIED_BY = :CurrentUser where  THESAURUS_ID = :ThesaurusID; if "
+                    "SQL%NOTFOUND then insert into SUBJECT_THESAURUS (THESAURUS_ID,  INDICATOR_VALUE, "
+                    "FIXED_FIELD_VALUE, NAME, DESCRIPTION, USE_ATTRIBUTE,  TIMESTAMP, MODIFIED_BY)  "
+                    "values (:ThesaurusID, :IndicatorValue, :FixedField, :Name,  :Description, "
+                    ":UseAttribute, sysdate, :CurrentUser);  end if; end; "),
+                "CurrentUser", entry);
         for (const TSubjectHeadingRecord &entry : FStandard)
           if (!entry.Enabled)
             DeleteThesaurusRow(entry.ThesaurusId);
@@ -536,26 +540,16 @@ void TMultipleSubjectHeadingsDlg::SaveBtnClick()
                                            "THESAURUS_ID < 100 order by THESAURUS_ID "),
                             standard);
         const auto upsert = [this](const TSubjectHeadingRecord &record) {
-          SetStatement(
-              *Query,
+          UpsertThesaurus(
               QStringLiteral(
-                  "begin update SUBJECT_THESAURUS set  INDICATOR_VALUE = :IndicatorValue, FIXED_FIELD_VALUE "
-                  "=  "
-                  ":FixedField, NAME = :Name, DESCRIPTION = :Description, USE_ATTRIBUTE =  :UseAttribute, "
-                  "TIMESTAMP = sysdate, MODIFIED_BY = :UserID  where THESAURUS_ID = :ThesaurusID;  if "
-                  "SQL%NOTFOUND then insert into SUBJECT_THESAURUS (THESAURUS_ID,  INDICATOR_VALUE, "
-                  "FIXED_FIELD_VALUE, NAME, DESCRIPTION, USE_ATTRIBUTE,  TIMESTAMP, MODIFIED_BY)  values "
-                  "(:ThesaurusID, :IndicatorValue, :FixedField, :Name,  :Description, :UseAttribute, "
-                  "sysdate, "
-                  ":UserID); end if; end; "),
-              {{"ThesaurusID", record.ThesaurusId},
-               {"UseAttribute", record.UseAttribute},
-               {"IndicatorValue", record.IndicatorValue},
-               {"FixedField", record.FixedFieldValue},
-               {"Name", record.Name},
-               {"Description", record.Description},
-               {"UserID", Context().UserId}});
-          Query->Execute();
+                  "begin update SUBJECT_THESAURUS set  INDICATOR_VALUE = :IndicatorValue, "
+                  "FIXED_FIELD_VALUE =  :FixedField, NAME = :Name, DESCRIPTION = :Description, "
+                  "USE_ATTRIBUTE =  :UseAttribute, TIMESTAMP = sysdate, MODIFIED_BY = :UserID  where "
+                  "THESAURUS_ID = :ThesaurusID;  if SQL%NOTFOUND then insert into SUBJECT_THESAURUS "
+                  "(THESAURUS_ID,  INDICATOR_VALUE, FIXED_FIELD_VALUE, NAME, DESCRIPTION, "
+                  "USE_ATTRIBUTE,  TIMESTAMP, MODIFIED_BY)  values (:ThesaurusID, :IndicatorValue, "
+                  ":FixedField, :Name,  :Description, :UseAttribute, sysdate, :UserID); end if; end; "),
+              "UserID", record);
         };
         for (const TSubjectHeadingRecord &entry : standard)
           if (entry.Enabled)

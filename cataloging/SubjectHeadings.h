@@ -59,6 +59,8 @@ protected:
   void LoadMultipleHeadingsFlag();
   void SetMultipleHeadingsFlag(int value);
   void DeleteThesaurusRow(int thesaurusId);
+  // The update of a stored thesaurus, else its insert; `userBind` names the bind of the user.
+  void UpsertThesaurus(const QString &sql, const char *userBind, const TSubjectHeadingRecord &record);
   // Names the thesaurus's searches (a null name stores NULL) and offers or hides them.
   void UpdateSearches(int useAttribute, const QString &searchName, bool disabled);
   // Shows the entries in the grid.
