@@ -1,6 +1,7 @@
 #include "cataloging/Registration.h"
 
 #include "cataloging/AddedTagsForm.h"
+#include "cataloging/ArabicStopwords.h"
 #include "cataloging/CallNumberIncrements.h"
 #include "cataloging/CallNumberPriorities.h"
 #include "cataloging/CallNumberSwitches.h"
@@ -17,6 +18,8 @@
 #include "cataloging/PublisherPrefixConfig.h"
 #include "cataloging/RecordStates.h"
 #include "cataloging/RecordValidationRules.h"
+#include "cataloging/Stopwords.h"
+#include "cataloging/SubjectHeadings.h"
 #include "cataloging/TagsIndexedForSearch.h"
 #include "core/CollectionCodeServices.h"
 #include "core/DialogRegistry.h"
@@ -67,4 +70,8 @@ void RegisterCatalogingSubsystem()
   registry.Register(NodeKey::CatCollectionCodeDefinitions, FormClassOf<TCollectionCodeDefinitions>());
   registry.Register(NodeKey::CatCollectionCodeGroups, FormClassOf<TCollectionCodeGroupsForm>());
   registry.Register(NodeKey::CatCollectionCodeGroupRecord, FormClassOf<TCollectionCodeGroupsForm>());
+  registry.Register(NodeKey::CatSubjectHeadings, FormClassOf<TSubjectHeadingsDlg>());
+  registry.Register(NodeKey::CatMultipleSubjectHeadings, FormClassOf<TMultipleSubjectHeadingsDlg>());
+  registry.Register(NodeKey::CatStopwords, FormClassOf<TCatStopwordsDlg>());
+  registry.Register(NodeKey::CatArabicStopwords, FormClassOf<TCatArabicStopwordsForm>());
 }

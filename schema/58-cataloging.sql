@@ -275,3 +275,46 @@ CREATE TABLE DELETED_ITEM_BARCODE_HISTORY (
   TIMESTAMP                    DATE,
   CONSTRAINT XPK_DELETED_ITEM_BARCODE_HISTO PRIMARY KEY (ITEM_ID, BARCODE)
 );
+
+-- feeds SUBJECT_THESAURUS.THESAURUS_ID
+CREATE SEQUENCE THESAURUS_ID_SEQ START WITH 100 INCREMENT BY 1;
+
+-- The thesauri whose subject headings are indexed: below id 100 the standard ones (indexed exactly
+-- when their row exists), from 100 the library's own. A thesaurus is named by the 6xx second
+-- indicator, the 008/11 code and its $2 code; USE_ATTRIBUTE is the index number of its search.
+CREATE TABLE SUBJECT_THESAURUS (
+  THESAURUS_ID                 NUMBER(10)     NOT NULL,
+  INDICATOR_VALUE              VARCHAR2(1),
+  FIXED_FIELD_VALUE            VARCHAR2(1),
+  NAME                         VARCHAR2(20),
+  DESCRIPTION                  VARCHAR2(80),
+  USE_ATTRIBUTE                NUMBER(10),
+  TIMESTAMP                    DATE,
+  MODIFIED_BY                  NUMBER(10),
+  CONSTRAINT XPK_SUBJECT_THESAURUS PRIMARY KEY (THESAURUS_ID)
+);
+
+-- The words the text indexes skip, by index type (0 bibliographic, 1 authority), with their sort
+-- forms; the index is rebuilt from them by a script outside this tool.
+CREATE TABLE INTERMEDIA_STOPWORD (
+  WORD                         VARCHAR2(80)   NOT NULL,
+  INDEX_TYPE                   NUMBER(1)      NOT NULL,
+  SORT_FORM                    VARCHAR2(80),
+  MODIFIED_BY                  NUMBER(10),
+  TIMESTAMP                    DATE,
+  CONSTRAINT XPK_INTERMEDIA_STOPWORD PRIMARY KEY (WORD, INDEX_TYPE)
+);
+
+-- The stop lists the text-index engine holds now (BIBLIOGRAPHIC_STOPLIST, HEADING_STOPLIST), in
+-- the engine's own schema; the tool only reads them.
+CREATE TABLE CTXSYS.CTX_STOPWORDS (
+  SPW_STOPLIST                 VARCHAR2(30)   NOT NULL,
+  SPW_WORD                     VARCHAR2(80)   NOT NULL,
+  CONSTRAINT XPK_CTX_STOPWORDS PRIMARY KEY (SPW_STOPLIST, SPW_WORD)
+);
+
+-- The Arabic articles that sorting and indexing skip.
+CREATE TABLE ARABIC_ARTICLE_SKIP_WORD (
+  WORD                         VARCHAR2(40)   NOT NULL,
+  CONSTRAINT XPK_ARABIC_ARTICLE_SKIP_WORD PRIMARY KEY (WORD)
+);

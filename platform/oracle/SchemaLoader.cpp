@@ -15,8 +15,8 @@ const QString defaultOwner = QStringLiteral("DBADMIN");
 
 bool isSchemaName(const QString &word)
 {
-  static const QStringList schemas = {QStringLiteral("DBADMIN"), QStringLiteral("WYN"),
-                                      QStringLiteral("KIV")};
+  static const QStringList schemas = {QStringLiteral("DBADMIN"), QStringLiteral("WYN"), QStringLiteral("KIV"),
+                                      QStringLiteral("CTXSYS")};
   return schemas.contains(word.toUpper());
 }
 

@@ -306,6 +306,19 @@ TEST_F(SchemaLoaderTest, TriggerStandInsFollowTheirState)
   EXPECT_EQ(Scalar(*db, "SELECT STATUS FROM ALL_TRIGGERS WHERE TRIGGER_NAME = 'TAIR_OTHER'"), "DISABLED");
 }
 
+// The text-index engine's objects live in its own schema; its rows are written with the prefix.
+TEST(SchemaLoaderOwners, TheTextIndexSchemaOwnsItsTables)
+{
+  TTempFolder folder;
+  const QString path = MakeDatabase(
+      folder, {QStringLiteral("CREATE TABLE CTXSYS.STOPS (LIST VARCHAR2(30), WORD VARCHAR2(80));\n"
+                              "INSERT INTO CTXSYS.STOPS (LIST, WORD) VALUES ('L', 'THE');\n"
+                              "CREATE VIEW CTXSYS.STOP_WORDS AS SELECT WORD FROM CTXSYS.STOPS;")});
+  const std::unique_ptr<TConnection> db = TConnection::Open(path);
+  EXPECT_EQ(Scalar(*db, "SELECT WORD FROM STOP_WORDS"), "THE");
+  EXPECT_EQ(db->OwnerOf(QStringLiteral("STOPS")), "CTXSYS");
+}
+
 TEST(SchemaLoaderErrors, MalformedDdlNamesFileAndLineAndLeavesNothing)
 {
   struct Case {
