@@ -89,11 +89,16 @@ void TStatementListSource::prepare(const QString &sql, const std::vector<TFieldB
 
 std::vector<TListRow> TStatementListSource::Load()
 {
+  FRetired.clear();
+  return read();
+}
+
+std::vector<TListRow> TStatementListSource::read()
+{
   FForm.Query->SetConnectOnExecute(true);
   prepare(FStatements.Select, FStatements.SelectBinds, TListRow());
   FForm.Query->Execute();
   std::vector<TListRow> rows = readRows(*FForm.Query);
-  FRetired.clear();
   if (!FStatements.DeletedFlag.isEmpty())
     for (TListRow &row : rows)
       row.Fields.insert(StoredRowField, true);
@@ -266,6 +271,9 @@ bool TListPane::editable(int row, int column) const
 void TListPane::Load()
 {
   FRows = FSource->Load();
+  FStored = FRows;
+  FLoaded = true;
+  FStoredBySave.reset();
   FDeleted.clear();
   fillGrid();
 }
@@ -450,8 +458,35 @@ void TListPane::Save(TSaveScope &scope)
     Grid->EndEditNode();
   FFailedRow = -1;
   FSaved = true;
+  // In savepoint mode the pane's statements were written as the user went: the rows stored differ
+  // from those loaded by the user's own work.
+  const bool compared = FLoaded && !FForm.UsesSavepoints() && [this] {
+    const std::optional<std::vector<TListRow>> stored = FSource->Stored();
+    if (stored && !storedAsLoaded(*stored))
+      throw EChangedElsewhere();
+    return stored.has_value();
+  }();
   FSource->Save(FRows, scope, FFailedRow);
   FFailedRow = -1;
+  if (compared)
+    FStoredBySave = FSource->Stored();
+}
+
+bool TListPane::storedAsLoaded(const std::vector<TListRow> &stored) const
+{
+  // Order aside: a row may have moved with a name another row now sorts before.
+  std::vector<const TListRow *> unmatched;
+  for (const TListRow &row : FStored)
+    unmatched.push_back(&row);
+  for (const TListRow &row : stored) {
+    const auto loaded = std::find_if(unmatched.begin(), unmatched.end(),
+                                     [&](const TListRow *other) { return other->Fields == row.Fields; });
+    if (loaded == unmatched.end())
+      return false;
+    unmatched.erase(loaded);
+  }
+  // The rows gone may only be those this pane deleted (written by the save's replay of them).
+  return unmatched.size() <= FDeleted.size();
 }
 
 void TListPane::restoreDeleted()
@@ -473,12 +508,16 @@ void TListPane::SaveEnded(bool saved)
 {
   const bool rowsWritten = std::exchange(FSaved, false);
   if (saved) {
+    if (rowsWritten && FStoredBySave)
+      FStored = std::move(*FStoredBySave);
+    FStoredBySave.reset();
     FDeleted.clear();
     if (rowsWritten)
       for (TListRow &row : FRows)
         row.Changed = false;
     return;
   }
+  FStoredBySave.reset();
   const TListRow failed = FFailedRow >= 0 && FFailedRow < RowCount() ? FRows[size_t(FFailedRow)] : TListRow();
   restoreDeleted();
   fillGrid();

@@ -8,7 +8,9 @@
 //   and is told. A source that does not write only takes the rows out; its save replaces the
 //   table. A list whose table keeps removed rows marks them deleted: the save writes them so.
 // - Save writes the rows inside the save's scope. A failed save undoes the pending deletes with
-//   it: their rows come back where they were, and the cursor goes to the row that failed.
+//   it: their rows come back where they were, and the cursor goes to the row that failed. A save
+//   finding the stored rows changed by another workstation since they were read writes nothing
+//   (EChangedElsewhere), so that no one's work is overwritten unseen.
 // - Columns are text, read-only, a check box, the radio button of the list's one default row, a
 //   choice of fixed texts, or a date edited with a date picker. A text over a column's maximum length (in
 //   characters or in UTF-8 bytes) is refused as typed: its warning is shown and the editor opens again with
@@ -62,6 +64,9 @@ public:
   virtual ~IListSource() = default;
 
   virtual std::vector<TListRow> Load() = 0;
+  // The rows as stored now, as Load gives them but leaving what the source keeps for its save; the
+  // pane compares them with the rows it loaded before it saves. Nothing: the source cannot tell.
+  virtual std::optional<std::vector<TListRow>> Stored() { return std::nullopt; }
   // A new row (its id from a sequence, say); none when the statement could not run (it was told).
   virtual std::optional<TListRow> NewRow() = 0;
   // Whether Delete writes; a source that does not is saved by replacing the table.
@@ -116,6 +121,7 @@ public:
   TStatementListSource(TQuarnellForm &form, TListStatements statements, TBindValue bindValue = {});
 
   std::vector<TListRow> Load() override;
+  std::optional<std::vector<TListRow>> Stored() override { return read(); }
   std::optional<TListRow> NewRow() override;
   bool DeleteWrites() const override
   {
@@ -133,6 +139,7 @@ protected:
   TQuarnellForm &FForm;
 
 private:
+  std::vector<TListRow> read();
   void prepare(const QString &sql, const std::vector<TFieldBind> &binds, const TListRow &row);
 
   TListStatements FStatements;
@@ -228,11 +235,18 @@ private:
   int boxColumn() const;
   void eraseRow(int index);
   void restoreDeleted();
+  // Whether the stored rows are those loaded, but for the rows this pane deleted.
+  bool storedAsLoaded(const std::vector<TListRow> &stored) const;
 
   TQuarnellForm &FForm;
   std::shared_ptr<IListSource> FSource;
   std::vector<TListColumn> FColumns;
   std::vector<TListRow> FRows;
+  // The rows as the source stored them at the last load or save, and as the save that ends leaves
+  // them (none when the source cannot tell).
+  std::vector<TListRow> FStored;
+  bool FLoaded = false; // rows set by the dialog instead of loaded are not compared
+  std::optional<std::vector<TListRow>> FStoredBySave;
   // Rows whose deletes are pending, with the position each had, in the order deleted.
   std::vector<std::pair<int, TListRow>> FDeleted;
   // The row whose save failed, shown after the list is restored; -1 for none.

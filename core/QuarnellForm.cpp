@@ -120,6 +120,9 @@ void TQuarnellForm::SaveFailed(const std::exception &error, const TDialogErrorTe
     return;
   }
   TellSaveFailure(error, texts, beep);
+  // The user edited what another workstation has changed since: they see the stored settings.
+  if (dynamic_cast<const EChangedElsewhere *>(&error))
+    SyncWithDb();
 }
 
 TSaveScope &TQuarnellForm::PendingWork()

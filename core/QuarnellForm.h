@@ -49,6 +49,7 @@ public:
   void SetContext(const TDialogContext &context);
 
   void SetUseSavepoints(bool value) { UseSavepoints = value; }
+  bool UsesSavepoints() const { return UseSavepoints; }
   void SetParentMissingMessage(const QString &text) { StatementTexts.ParentMissing = text; }
   void SetInUseMessage(const QString &text) { StatementTexts.InUse = text; }
   void SetConnectionLostMessage(const QString &text) { StatementTexts.ConnectionLost = text; }
@@ -71,7 +72,8 @@ public:
   // Runs a save: `save` writes inside a save scope on the form's session and commits it through
   // the scope. A failure is undone, shown (the text chosen by `texts`, after a beep when asked;
   // a lost connection as HandleConnectionLost shows it) and answered with False; the dialog keeps
-  // the user's edits.
+  // the user's edits, unless another workstation changed the stored settings since the dialog read
+  // them: then it reads them again (SyncWithDb).
   bool RunSave(const std::function<void(TSaveScope &scope)> &save, const TDialogErrorTexts &texts,
                bool beep = false);
   // The end of a save that failed before or outside RunSave (a check that reads the database on

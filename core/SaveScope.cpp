@@ -36,8 +36,16 @@ int OracleErrorCode(const std::exception &error)
   return oracleError ? oracleError->ErrorCode() : 0;
 }
 
+EChangedElsewhere::EChangedElsewhere()
+    : Exception(
+          QStringLiteral("The database was not updated: another workstation changed these settings after "
+                         "this dialog read them. They are shown again as stored."))
+{}
+
 QString DialogErrorText(const std::exception &error, const TDialogErrorTexts &texts)
 {
+  if (const auto *changed = dynamic_cast<const EChangedElsewhere *>(&error))
+    return changed->Message();
   if (!texts.ConnectionLost.isEmpty() && IsConnectionLost(error))
     return texts.ConnectionLost;
   QString text;

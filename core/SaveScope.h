@@ -2,6 +2,7 @@
 // the one mapping from the Oracle errors a dialog tells apart to the texts it shows.
 #pragma once
 
+#include "platform/rtl/Exception.h"
 #include "platform/ui/Interaction.h"
 
 #include <QString>
@@ -36,12 +37,20 @@ struct TDialogErrorTexts {
   TMsgDlgType Kind = mtError;  // the icon of the message box
 };
 
+// A save that would overwrite what another workstation stored after the dialog read it: the save
+// writes nothing, and the dialog reads the stored settings again once the user was told.
+class EChangedElsewhere : public Exception {
+public:
+  EChangedElsewhere();
+};
+
 // Whether the error means the session is gone: the connection was lost or the session is not
 // logged on.
 bool IsConnectionLost(const std::exception &error);
 // The Oracle error code of the error, 0 for an error that is no Oracle error.
 int OracleErrorCode(const std::exception &error);
-// The text to show for the error; a write lock met names its cause whatever the dialog's texts.
+// The text to show for the error; a write lock met, or a change of another workstation, names its
+// cause whatever the dialog's texts.
 QString DialogErrorText(const std::exception &error, const TDialogErrorTexts &texts);
 
 // Work kept pending on a session without an open transaction (a dialog's deletions, checked and

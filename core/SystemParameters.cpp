@@ -1,6 +1,7 @@
 #include "core/SystemParameters.h"
 
 #include "core/SafeOracleQuery.h"
+#include "core/SaveScope.h"
 #include "platform/oracle/Query.h"
 
 #include <QAbstractButton>
@@ -148,38 +149,71 @@ TParameter &TParameterSet::Add(TParameterKind kind, int parameterId, int institu
   return FParameters.emplace_back(TParameter{kind, parameterId, institutionId});
 }
 
+namespace {
+
+// The parameter's row as selected: nothing without a row, a null of the kind's type when the row
+// holds NULL (told apart from a missing row).
+std::optional<QVariant> selectedValue(TOracleQuery &query, const TParameter &parameter)
+{
+  TSystemParameters::Select(query, parameter.Kind, parameter.ParameterId, parameter.InstitutionId);
+  if (query.Eof())
+    return std::nullopt;
+  const QVariant value = query.Field(QStringLiteral("Value"));
+  return value.isValid() ? value
+                         : QVariant(parameter.Kind == TParameterKind::String ? QMetaType::fromType<QString>()
+                                                                             : QMetaType::fromType<int>());
+}
+
+// Whether two values of the parameter's rows are the same, whatever the types they came as (a
+// control's text, the column's number).
+bool sameValue(TParameterKind kind, const std::optional<QVariant> &a, const std::optional<QVariant> &b)
+{
+  if (!a || !b)
+    return !a && !b;
+  if (a->isNull() || b->isNull())
+    return a->isNull() && b->isNull();
+  if (kind == TParameterKind::String)
+    return a->toString() == b->toString();
+  bool aNumber = false, bNumber = false;
+  const double x = a->toDouble(&aNumber), y = b->toDouble(&bNumber);
+  return aNumber && bNumber ? x == y : a->toString() == b->toString();
+}
+
+} // namespace
+
 void TParameterSet::Load(TOracleSession *session)
 {
   TSafeOracleQuery query;
   query.SetConnectOnExecute(true);
   query.SetSession(session);
   for (TParameter &parameter : FParameters) {
-    TSystemParameters::Select(query, parameter.Kind, parameter.ParameterId, parameter.InstitutionId);
-    if (query.Eof()) {
-      parameter.Value.reset();
-      parameter.Timestamp = QDateTime();
-      parameter.ModifiedBy = 0;
-      continue;
-    }
-    // A row that holds NULL gives a null of the kind's type, told apart from a missing row.
-    const QVariant value = query.Field(QStringLiteral("Value"));
-    parameter.Value = value.isValid()
-                          ? value
-                          : QVariant(parameter.Kind == TParameterKind::String ? QMetaType::fromType<QString>()
-                                                                              : QMetaType::fromType<int>());
-    parameter.Timestamp = query.FieldAsDate(QStringLiteral("Timestamp"));
-    parameter.ModifiedBy = query.FieldAsInteger(QStringLiteral("Modified_By"));
+    parameter.Value = selectedValue(query, parameter);
+    parameter.Read = parameter.Value;
+    parameter.Written.reset();
+    parameter.Timestamp = parameter.Value ? query.FieldAsDate(QStringLiteral("Timestamp")) : QDateTime();
+    parameter.ModifiedBy = parameter.Value ? query.FieldAsInteger(QStringLiteral("Modified_By")) : 0;
   }
 }
 
 void TParameterSet::Save(TOracleQuery &query, int currentUser) const
 {
   for (const TParameter &parameter : FParameters) {
+    if (!parameter.Read)
+      continue;
+    const std::optional<QVariant> stored = selectedValue(query, parameter);
+    if (!sameValue(parameter.Kind, stored, *parameter.Read) &&
+        !(parameter.Written && sameValue(parameter.Kind, stored, *parameter.Written)))
+      throw EChangedElsewhere();
+  }
+  for (const TParameter &parameter : FParameters) {
     if (parameter.Value)
       TSystemParameters::Set(query, parameter.Kind, parameter.ParameterId, parameter.InstitutionId,
                              currentUser, *parameter.Value);
     else if (parameter.Kind != TParameterKind::Toggle)
       TSystemParameters::Delete(query, parameter.Kind, parameter.ParameterId, parameter.InstitutionId);
+    else
+      continue;
+    parameter.Written = parameter.Value;
   }
 }
 

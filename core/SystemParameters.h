@@ -66,6 +66,10 @@ struct TParameter {
   // The row's audit pair when it was loaded (an invalid time and 0 without a row).
   QDateTime Timestamp = {};
   int ModifiedBy = 0;
+  // What the row held when the set last read it, and what the set last wrote to it; a save that
+  // finds anything else stored would overwrite another workstation's change. Unset until read.
+  std::optional<std::optional<QVariant>> Read = std::nullopt;
+  mutable std::optional<std::optional<QVariant>> Written = std::nullopt;
 };
 
 class TParameterSet {
@@ -80,7 +84,9 @@ public:
   void Load(TOracleSession *session);
   // Writes every parameter in order on the query's session as the given user: a value sets the
   // row, nothing deletes it (a toggle without a value is left alone: toggle rows are never
-  // deleted). Nothing is committed.
+  // deleted). Nothing is committed. A row read by Load that holds neither what was read nor what
+  // this set wrote since was changed by another workstation: nothing is written
+  // (EChangedElsewhere).
   void Save(TOracleQuery &query, int currentUser) const;
   // The parameter copy: every parameter's rows (all institutions) from the source session to the
   // target session through the copier of its kind, in the order added, each id once.

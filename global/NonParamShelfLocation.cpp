@@ -5,6 +5,7 @@
 #include "core/SafeOracleQuery.h"
 
 #include <memory>
+#include <tuple>
 
 namespace {
 
@@ -15,14 +16,23 @@ const QString name = QStringLiteral("NAME");
 
 std::vector<TListRow> TNonParamShelfLocationManager::Load()
 {
+  std::pair<QDateTime, int> audit{FTimestamp, FModifiedBy};
+  std::vector<TListRow> locations = read(&audit);
+  std::tie(FTimestamp, FModifiedBy) = audit;
+  return locations;
+}
+
+std::vector<TListRow> TNonParamShelfLocationManager::read(std::pair<QDateTime, int> *audit)
+{
   std::vector<TListRow> locations;
   auto query = SessionQuery(FSession);
   SetStatement(*query, QStringLiteral("select * from NON_PARAM_SHELF_LOCATION  order by NAME"));
   for (query->Execute(); !query->Eof(); query->Next()) {
     locations.push_back(
         {.Fields = {{locationId, query->FieldAsInteger(locationId)}, {name, query->FieldAsString(name)}}});
-    FTimestamp = query->FieldAsDate(QStringLiteral("TIMESTAMP"));
-    FModifiedBy = query->FieldAsInteger(QStringLiteral("MODIFIED_BY"));
+    if (audit)
+      *audit = {query->FieldAsDate(QStringLiteral("TIMESTAMP")),
+                query->FieldAsInteger(QStringLiteral("MODIFIED_BY"))};
   }
   return locations;
 }

@@ -16,6 +16,7 @@ public:
 
   // Every shelf location by name; the timestamp and modified-by become those of the last row read.
   std::vector<TListRow> Load() override;
+  std::optional<std::vector<TListRow>> Stored() override { return read(nullptr); }
   // A row with a new id from the sequence and no name.
   std::optional<TListRow> NewRow() override;
   bool Delete(const TListRow &location) override;
@@ -27,6 +28,9 @@ public:
   int GetModifiedBy() const { return FModifiedBy; }
 
 private:
+  // The rows by name; `audit` gets the timestamp and modified-by of the last row read.
+  std::vector<TListRow> read(std::pair<QDateTime, int> *audit);
+
   TOracleSession *FSession;
   QDateTime FTimestamp;
   int FModifiedBy = 0;

@@ -17,44 +17,20 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-namespace {
-
-// The parameter's value, `missing` when the query found no row.
-int valueOr(const TOracleQuery &query, int missing)
-{
-  return query.Eof() ? missing : query.FieldAsInteger(QStringLiteral("Value"));
-}
-
-} // namespace
-
 TPasswordManagementOptions::TPasswordManagementOptions(TOracleSession *session)
 {
-  TSafeOracleQuery query;
-  UseSession(query, session);
-  MainDM->SelectSystemToggle(query, SystemParameter::RequireMixedAlphanumeric, SystemParameter::GlobalRow);
-  FRequireMixedAlphanumeric = valueOr(query, 0) == 1;
-  MainDM->SelectSystemToggle(query, SystemParameter::RequireMixedCase, SystemParameter::GlobalRow);
-  FRequireMixedCase = valueOr(query, 0) == 1;
-  MainDM->SelectSystemNumeric(query, SystemParameter::MinPasswordLength, SystemParameter::GlobalRow);
-  FMinPasswordLength = valueOr(query, 0);
-  MainDM->SelectSystemNumeric(query, SystemParameter::LockOutLimit, SystemParameter::GlobalRow);
-  FLoginAttemptsBeforeLock = valueOr(query, 0);
-  MainDM->SelectSystemNumeric(query, SystemParameter::PasswordHistoryCount, SystemParameter::GlobalRow);
-  FPasswordHistoryCount = valueOr(query, 0);
+  using namespace SystemParameter;
+  FBindings.AddField(FRequireMixedCase, TParameterKind::Toggle, RequireMixedCase, 0);
+  FBindings.AddField(FRequireMixedAlphanumeric, TParameterKind::Toggle, RequireMixedAlphanumeric, 0);
+  FBindings.AddField(FMinPasswordLength, TParameterKind::Numeric, MinPasswordLength, 0);
+  FBindings.AddField(FLoginAttemptsBeforeLock, TParameterKind::Numeric, LockOutLimit, 0);
+  FBindings.AddField(FPasswordHistoryCount, TParameterKind::Numeric, PasswordHistoryCount, 0);
+  FBindings.Load(session);
 }
 
-void TPasswordManagementOptions::Save(TOracleSession *session) const
+void TPasswordManagementOptions::Save(TOracleSession *session, int currentUser) const
 {
-  TSafeOracleQuery query;
-  query.SetSession(session);
-  const int global = SystemParameter::GlobalRow;
-  MainDM->SetSystemToggle(query, SystemParameter::RequireMixedCase, global, FRequireMixedCase ? 1 : 0);
-  MainDM->SetSystemToggle(query, SystemParameter::RequireMixedAlphanumeric, global,
-                          FRequireMixedAlphanumeric ? 1 : 0);
-  MainDM->SetSystemNumeric(query, SystemParameter::MinPasswordLength, global, FMinPasswordLength);
-  MainDM->SetSystemNumeric(query, SystemParameter::LockOutLimit, global, FLoginAttemptsBeforeLock);
-  MainDM->SetSystemNumeric(query, SystemParameter::PasswordHistoryCount, global, FPasswordHistoryCount);
-  session->Commit();
+  FBindings.Save(session, currentUser);
 }
 
 void TPasswordManagementOptions::CopyParameters(TOracleQuery &sourceQuery, TOracleQuery &targetQuery)
@@ -162,7 +138,7 @@ void TPasswordManagementForm::SaveBtnClick()
     SetModalResult(mrNone);
     throw;
   }
-  if (!RunSave([&](TSaveScope &) { FOptions->Save(GetSession()); },
+  if (!RunSave([&](TSaveScope &) { FOptions->Save(GetSession(), Context().UserId); },
                {.Other = QStringLiteral("The database was not updated.")}, true))
     SetModalResult(mrNone);
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/QuarnellForm.h"
+#include "core/SystemParameters.h"
 #include "users/ParameterIds.h"
 
 #include <memory>
@@ -21,10 +22,11 @@ public:
   // Reads the parameters on the session.
   explicit TPasswordManagementOptions(TOracleSession *session);
 
-  bool GetRequireMixedCase() const { return FRequireMixedCase; }
-  void SetRequireMixedCase(bool value) { FRequireMixedCase = value; }
-  bool GetRequireMixedAlphanumeric() const { return FRequireMixedAlphanumeric; }
-  void SetRequireMixedAlphanumeric(bool value) { FRequireMixedAlphanumeric = value; }
+  // A rule is on when its toggle holds 1.
+  bool GetRequireMixedCase() const { return FRequireMixedCase == 1; }
+  void SetRequireMixedCase(bool value) { FRequireMixedCase = value ? 1 : 0; }
+  bool GetRequireMixedAlphanumeric() const { return FRequireMixedAlphanumeric == 1; }
+  void SetRequireMixedAlphanumeric(bool value) { FRequireMixedAlphanumeric = value ? 1 : 0; }
   int GetMinPasswordLength() const { return FMinPasswordLength; }
   void SetMinPasswordLength(int value) { FMinPasswordLength = value; }
   int GetLoginAttemptsBeforeLock() const { return FLoginAttemptsBeforeLock; }
@@ -32,17 +34,20 @@ public:
   int GetPasswordHistoryCount() const { return FPasswordHistoryCount; }
   void SetPasswordHistoryCount(int value) { FPasswordHistoryCount = value; }
 
-  // Writes the five global rows on the session and commits it.
-  void Save(TOracleSession *session) const;
+  // Writes the five global rows on the session; nothing is committed (the caller's save scope
+  // commits). A row another workstation changed since it was read stops the save
+  // (EChangedElsewhere).
+  void Save(TOracleSession *session, int currentUser) const;
   // Copies the five parameters from the source database to the target; nothing is committed.
   static void CopyParameters(TOracleQuery &sourceQuery, TOracleQuery &targetQuery);
 
 private:
-  bool FRequireMixedCase = false;
-  bool FRequireMixedAlphanumeric = false;
+  int FRequireMixedCase = 0;
+  int FRequireMixedAlphanumeric = 0;
   int FMinPasswordLength = 0;
   int FLoginAttemptsBeforeLock = 0;
   int FPasswordHistoryCount = 0;
+  TParameterBindings FBindings;
 };
 
 class TPasswordManagementForm : public TQuarnellForm {

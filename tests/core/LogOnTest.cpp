@@ -363,6 +363,8 @@ TEST_F(LogOnTest, SecondUserCheckRunsOnASessionOfItsOwnAndLeavesTheMainUserAlone
   pending.SetSession(Module.MainSession);
   pending.SQL().Add(QStringLiteral("update USERS set PRIM_GRP_ACCESS = 7 where USER_ID = 5"));
   pending.Execute();
+  // Long enough that a wait for the lock stands out from a slow machine's hashing.
+  Module.MainSession->SetBusyTimeout(60000);
   QElapsedTimer timer;
   timer.start();
   EXPECT_TRUE(Module.CheckSecondUser(QStringLiteral("copier"), QStringLiteral("other")));

@@ -100,6 +100,27 @@ TEST_F(NonParamShelfLocationsTest, ADeleteWaitsForSaveAndCancelUndoesIt)
   }
 }
 
+// Two administrators: one deletes a description and saves while the other has the list open; the
+// other's save then neither brings the row back nor says nothing: it is told, and the list shows
+// what is stored.
+TEST_F(NonParamShelfLocationsTest, ADescriptionAnotherWorkstationDeletedDoesNotComeBack)
+{
+  open([&](TNonParamShelfLocationsForm &dlg) {
+    dlg.LocationTree->SetText(node(dlg.LocationTree, 1), 0, "New Books Cart");
+    exec("delete from NON_PARAM_SHELF_LOCATION where LOCATION_ID = 102");
+    Scripted().AnswerMessage(mrOk);
+    dlg.SaveBtn->click();
+    EXPECT_EQ(
+        Scripted().Messages(),
+        QStringList{"The database was not updated: another workstation changed these settings after this "
+                    "dialog read them. They are shown again as stored."});
+    EXPECT_TRUE(dlg.isVisible());
+    EXPECT_EQ(shown(dlg), QStringList({"New Arrivals Cart", "Oversize Shelf"}));
+    EXPECT_EQ(stored(), QStringList({demoRows[0], demoRows[2]}));
+    EXPECT_FALSE(MainDM->MainSession->InTransaction());
+  });
+}
+
 TEST_F(NonParamShelfLocationsTest, NewAndRenamedRowsAreSavedWithTheTimeAndTheUser)
 {
   const QDateTime clock(QDate(2031, 5, 6), QTime(7, 8, 9));

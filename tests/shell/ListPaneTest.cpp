@@ -156,8 +156,7 @@ protected:
       : TDemoMainWindowTest({QStringLiteral("tests/shell/schema/test-codes.sql"),
                              QStringLiteral("tests/shell/schema/test-shelves.sql")})
   {
-    TDialogRegistry::Instance().Register(NodeKey::GlobalPostalCodes,
-                                         FormClassOf<TTestShelvesDlg>());
+    TDialogRegistry::Instance().Register(NodeKey::GlobalPostalCodes, FormClassOf<TTestShelvesDlg>());
   }
   ~ListPaneTest() override { TDialogRegistry::Instance().Clear(); }
 
@@ -312,6 +311,54 @@ TEST_F(ListPaneTest, BothListsSaveAsOneUnitAndAFailureBringsBothDeletesBack)
              EXPECT_EQ(TListDriver(dlg.Codes->Grid).Column(), QStringList({"ARC", "MUSIC", "REF"}));
              EXPECT_EQ(Rows("select TEST_CODE_ID, CODE from TEST_CODE order by 1"), codesBefore);
            }});
+}
+
+// Another workstation's change since the list was read is neither overwritten nor brought back:
+// the save writes nothing of either list, says why and shows the rows as stored; the user's own
+// deletes and saves are no such change.
+TEST_F(ListPaneTest, ASaveDoesNotOverwriteWhatAnotherWorkstationChanged)
+{
+  const QString changedElsewhere = QStringLiteral(
+      "The database was not updated: another workstation changed these settings after this dialog read them. "
+      "They are shown again as stored.");
+  struct Case {
+    const char *change;
+    QStringList stored;
+  } cases[] = {
+      {"update TEST_CODE set CODE = 'THEIRS' where TEST_CODE_ID = 2", {"1|ARC", "2|THEIRS", "3|REF"}},
+      {"delete from TEST_CODE where TEST_CODE_ID = 3", {"1|ARC", "2|MUS"}},
+      {"insert into TEST_CODE (TEST_CODE_ID, CODE) values (7, 'NEW')", {"1|ARC", "2|MUS", "3|REF", "7|NEW"}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.change);
+    reconnectToFreshDatabase();
+    Scripted().ClearRequests();
+    open([&](TTestShelvesDlg &dlg) {
+      const QStringList shelvesBefore = shelves();
+      TListDriver(dlg.Codes->Grid).Type(1, 0, "MINE");
+      TListDriver(dlg.Shelves->Grid).Type(0, 0, "Mine");
+      exec(QString::fromLatin1(c.change));
+      Scripted().AnswerMessage(mrOk);
+      dlg.SaveButton->click();
+      EXPECT_EQ(Scripted().Messages(), QStringList{changedElsewhere});
+      EXPECT_EQ(Rows("select TEST_CODE_ID, CODE from TEST_CODE order by 1"), c.stored);
+      EXPECT_EQ(shelves(), shelvesBefore);
+      QStringList shown;
+      for (const QString &row : c.stored)
+        shown << row.section('|', 1);
+      EXPECT_EQ(TListDriver(dlg.Codes->Grid).Column(), shown);
+
+      // Read again, the list saves; so do a second save of the same dialog and a delete.
+      TListDriver(dlg.Codes->Grid).Type(0, 0, "ARCH");
+      dlg.SaveButton->click();
+      EXPECT_EQ(Rows("select CODE from TEST_CODE where TEST_CODE_ID = 1"), QStringList{"ARCH"});
+      TListDriver(dlg.Codes->Grid).Select({0});
+      dlg.Codes->DeleteSelectedRows({});
+      dlg.SaveButton->click();
+      EXPECT_EQ(Scripted().Messages(), QStringList{changedElsewhere});
+      EXPECT_EQ(Rows("select TEST_CODE_ID, CODE from TEST_CODE order by 1"), c.stored.mid(1));
+    });
+  }
 }
 
 } // namespace

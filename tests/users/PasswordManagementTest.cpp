@@ -64,6 +64,32 @@ TEST_F(PasswordManagementTest, ShowsTheFiveParametersAndSaveWritesThemAndCloses)
   EXPECT_FALSE(MainDM->MainSession->InTransaction());
 }
 
+// A rule another administrator changed while the dialog was open is not overwritten unseen: the
+// save writes nothing, says why and shows the stored rules; a save after that goes through.
+TEST_F(PasswordManagementTest, ASaveDoesNotOverwriteAnotherWorkstationsChange)
+{
+  open([&](TPasswordManagementForm &dlg) {
+    dlg.MinPassLengthEdit->setText("8");
+    exec("update SYSTEM_NUMERIC set VALUE = 10 where PARAMETER_ID = 129 and INSTITUTION_ID is null");
+    Scripted().AnswerMessage(mrOk);
+    dlg.SaveBtn->click();
+    EXPECT_EQ(
+        Scripted().Messages(),
+        QStringList{"The database was not updated: another workstation changed these settings after this "
+                    "dialog read them. They are shown again as stored."});
+    EXPECT_TRUE(dlg.isVisible());
+    EXPECT_EQ(stored(), QStringList({"100:1", "101:0", "102:6", "103:5", "129:10"}));
+    EXPECT_EQ(dlg.MinPassLengthEdit->text(), "6");
+    EXPECT_EQ(dlg.NumberPreviousPassNotRepeatedEdit->text(), "10");
+    EXPECT_FALSE(MainDM->MainSession->InTransaction());
+
+    dlg.MinPassLengthEdit->setText("8");
+    dlg.SaveBtn->click();
+    EXPECT_EQ(dlg.ModalResult(), mrOk);
+  });
+  EXPECT_EQ(stored(), QStringList({"100:1", "101:0", "102:8", "103:5", "129:10"}));
+}
+
 TEST_F(PasswordManagementTest, MissingRowsShowOffAndZeroAndEmptyEditsSaveZero)
 {
   exec("delete from SYSTEM_TOGGLE where PARAMETER_ID in (100, 101)");
