@@ -6,6 +6,7 @@
 #include "core/QueryHelpers.h"
 #include "core/SystemParameters.h"
 #include "core/ViewTypes.h"
+#include "marc/ColumnDisplayPage.h"
 #include "marc/ListEditors.h"
 #include "marc/PrimaryDisplayPage.h"
 #include "platform/oracle/LOBLocator.h"
@@ -195,6 +196,8 @@ TMARCViewEditForm::TMARCViewEditForm(QWidget *owner)
     PageControl->addTab(FPages[page], PageCaptions[page]);
   }
   new TPrimaryDisplayPage(*this);
+  new TColumnDisplayPage(*this, TViewPage::Items);
+  new TColumnDisplayPage(*this, TViewPage::Patron);
   // Save is no default button: Enter belongs to the pages' fields.
   SaveButton = ui::Named(new TButton(QStringLiteral("Save"), this), "SaveButton");
   SaveButton->SetOnClick([this] { StoreView(); });
@@ -320,6 +323,17 @@ void TMARCViewEditForm::ShowPagesForViewType()
     if (!patron && kind.contains(QLatin1Char(letter)))
       patron = *flag = true;
   PageControl->setTabVisible(Index(TViewPage::Patron), patron);
+}
+
+char TMARCViewEditForm::PatronPageKind() const
+{
+  if (FActivityPage)
+    return ViewPage::PatronActivity;
+  if (FAccountPage)
+    return ViewPage::PatronAccount;
+  if (FCheckOutPage)
+    return ViewPage::PatronCheckOut;
+  return FCheckInPage ? ViewPage::PatronCheckIn : 0;
 }
 
 void TMARCViewEditForm::ActivateFirstPage()
