@@ -3,6 +3,7 @@
 #include "core/ViewTypes.h"
 #include "marc/EntryEvents.h"
 #include "marc/PatronActivityFieldHandler.h"
+#include "marc/RowListGroup.h"
 #include "platform/ui/Actions.h"
 #include "platform/ui/Components.h"
 #include "platform/ui/DialogChrome.h"
@@ -11,7 +12,6 @@
 
 #include <QComboBox>
 #include <QGridLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <span>
@@ -249,28 +249,25 @@ void TColumnDisplayPage::BuildControls()
 
 void TColumnDisplayPage::WireEntryFields()
 {
-  ColumnListBox->OnMove = [this](int from, int to) { MoveColumn(from, to); };
-  ui::OnEvent(ColumnListBox, &QListWidget::currentRowChanged, this, [this] {
-    if (!FShowing)
-      ShowColumn();
-  });
-  MoveColumnUpButton->SetOnClick([this] { MoveColumn(Column(), Column() - 1); });
-  MoveColumnDownButton->SetOnClick([this] { MoveColumn(Column(), Column() + 1); });
-  NewColumnButton->SetOnClick([this] { NewColumn(); });
-  DeleteColumnButton->SetOnClick([this] { DeleteColumn(); });
-  ui::OnEvent(ColumnNameEdit, &QLineEdit::textEdited, this,
-              [this](const QString &text) { ColumnNameChange(text); });
-  ui::OnKeyPress(ColumnNameEdit, [this](QKeyEvent *event) {
-    if (marc::IsEnter(event)) {
-      NewColumnButton->click();
-      return true;
-    }
-    if (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down) {
-      SelectNeighbourColumn(event->key() == Qt::Key_Up ? -1 : 1);
-      return true;
-    }
-    return false;
-  });
+  FColumns = new TRowListGroup(
+      FEditor,
+      {ColumnListBox, MoveColumnUpButton, MoveColumnDownButton, ColumnNameEdit, NewColumnButton,
+       DeleteColumnButton},
+      {.NewName = NewColumnName,
+       .DeleteQuestion = QStringLiteral("Do you really want to delete the selected column?"),
+       .Add =
+           [this] {
+             const QByteArray indicators = TMARCView::FormatIndicators(View().CurrentFormat);
+             for (int language = 0; language < FEditor.LanguageCount(); ++language)
+               View().AddViewTag(QString::number(ColumnBase + language), indicators, false,
+                                 "\\a " + NewColumnName.toUtf8());
+           },
+       .Delete = [this](int column) { View().DeleteColumn(column); },
+       .Move = [this](int from, int to) { View().MoveColumn(from, to); },
+       .Rename = [this](int column, const QByteArray &name) { View().SetColumnName(column, name); },
+       .Show = [this] { ShowColumn(); },
+       .Deleted = [this] { ShowWidthTotal(); }},
+      FShowing);
   ui::OnEvent(FieldComboBox, &QComboBox::activated, this, [this](int index) { FieldChange(index); });
   ui::OnEvent(ColumnWidthEdit, &QLineEdit::textEdited, this, [this] { ColumnWidthChange(); });
   ui::OnKeyPress(ColumnWidthEdit,
@@ -361,7 +358,7 @@ void TColumnDisplayPage::ClearColumnDetails()
   ColumnWidthEdit->clear();
   ColumnWidthEdit->setEnabled(false);
   FShowing = false;
-  UpdateMoveButtons();
+  FColumns->UpdateMoveButtons();
 }
 
 void TColumnDisplayPage::ShowColumn()
@@ -377,7 +374,7 @@ void TColumnDisplayPage::ShowColumn()
   ColumnNameEdit->setText(ColumnListBox->currentItem()->text());
   ColumnNameEdit->setEnabled(true);
   DeleteColumnButton->setEnabled(true);
-  UpdateMoveButtons();
+  FColumns->UpdateMoveButtons();
   FEditor.UpdateEditMenu();
   ShowColumnField();
   FieldComboBox->setEnabled(true);
@@ -408,74 +405,6 @@ void TColumnDisplayPage::ShowColumnField()
     }
   }
   FieldComboBox->setCurrentIndex(index);
-}
-
-void TColumnDisplayPage::UpdateMoveButtons()
-{
-  const int column = Column();
-  MoveColumnUpButton->setEnabled(column > 0);
-  MoveColumnDownButton->setEnabled(column >= 0 && column < ColumnListBox->count() - 1);
-}
-
-void TColumnDisplayPage::MoveColumn(int from, int to)
-{
-  if (from < 0 || to < 0 || to >= ColumnListBox->count())
-    return;
-  View().MoveColumn(from, to);
-  FShowing = true;
-  marc::MoveItem(ColumnListBox, from, to);
-  FShowing = false;
-  UpdateMoveButtons();
-  Changed();
-}
-
-void TColumnDisplayPage::NewColumn()
-{
-  const QByteArray indicators = TMARCView::FormatIndicators(View().CurrentFormat);
-  for (int language = 0; language < FEditor.LanguageCount(); ++language)
-    View().AddViewTag(QString::number(ColumnBase + language), indicators, false,
-                      "\\a " + NewColumnName.toUtf8());
-  ColumnListBox->addItem(NewColumnName);
-  ColumnListBox->setCurrentRow(ColumnListBox->count() - 1);
-  ColumnNameEdit->setFocus();
-  ColumnNameEdit->selectAll();
-  Changed();
-}
-
-void TColumnDisplayPage::DeleteColumn()
-{
-  const int column = Column();
-  if (column < 0 || (FEditor.DeleteWarnings() &&
-                     MessageDlg(QStringLiteral("Do you really want to delete the selected column?"),
-                                mtConfirmation, mbOKCancel, 0) != mrOk))
-    return;
-  View().DeleteColumn(column);
-  FShowing = true;
-  delete ColumnListBox->takeItem(column);
-  FShowing = false;
-  marc::SelectAfterDelete(ColumnListBox, column);
-  ShowColumn();
-  ShowWidthTotal();
-  Changed();
-}
-
-void TColumnDisplayPage::ColumnNameChange(const QString &text)
-{
-  if (Column() < 0)
-    return;
-  ColumnListBox->currentItem()->setText(text);
-  View().SetColumnName(Column(), text.toUtf8());
-  Changed();
-}
-
-void TColumnDisplayPage::SelectNeighbourColumn(int step)
-{
-  const int column = Column() + step;
-  if (column < 0 || column >= ColumnListBox->count())
-    return;
-  ColumnListBox->setCurrentRow(column);
-  ColumnNameEdit->setFocus();
-  ColumnNameEdit->selectAll();
 }
 
 void TColumnDisplayPage::FieldChange(int index)

@@ -11,6 +11,7 @@
 class QComboBox;
 class QLineEdit;
 class TButton;
+class TRowListGroup;
 
 class TColumnDisplayPage : public QObject, public IViewEditorPage {
   Q_OBJECT
@@ -46,17 +47,12 @@ private:
   void ClearColumnDetails();
   void ShowColumn();
   void ShowColumnField();
-  void UpdateMoveButtons();
-  void MoveColumn(int from, int to);
-  void NewColumn();
-  void DeleteColumn();
-  void ColumnNameChange(const QString &text);
-  void SelectNeighbourColumn(int step);
   void FieldChange(int index);
   void ColumnWidthChange();
 
   TMARCViewEditForm &FEditor;
   const TViewPage FPage;
+  TRowListGroup *FColumns = nullptr;
   // The page shows the view: no change handler runs.
   bool FShowing = false;
   // The field list's first entry was put there for a field the activity type does not offer.

@@ -1,6 +1,7 @@
 #include "marc/PrimaryDisplayPage.h"
 
 #include "marc/EntryEvents.h"
+#include "marc/RowListGroup.h"
 #include "platform/ui/Actions.h"
 #include "platform/ui/Components.h"
 #include "platform/ui/DialogChrome.h"
@@ -317,28 +318,24 @@ void TPrimaryDisplayPage::BuildControls()
 void TPrimaryDisplayPage::WireEntryFields()
 {
   // Labels
-  PrimaryTagLabelListBox->OnMove = [this](int from, int to) { MoveLabel(from, to); };
-  ui::OnEvent(PrimaryTagLabelListBox, &QListWidget::currentRowChanged, this, [this] {
-    if (!FShowing)
-      ShowLabel();
-  });
-  MovePrimaryTagLabelUpButton->SetOnClick([this] { MoveLabel(Label(), Label() - 1); });
-  MovePrimaryTagLabelDownButton->SetOnClick([this] { MoveLabel(Label(), Label() + 1); });
-  NewTagLabelButton->SetOnClick([this] { NewTagLabel(); });
-  DeleteTagLabelButton->SetOnClick([this] { DeleteTagLabel(); });
-  ui::OnEvent(TagLabelEdit, &QLineEdit::textEdited, this,
-              [this](const QString &text) { TagLabelChange(text); });
-  ui::OnKeyPress(TagLabelEdit, [this](QKeyEvent *event) {
-    if (marc::IsEnter(event)) {
-      NewTagLabelButton->click();
-      return true;
-    }
-    if (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down) {
-      SelectNeighbourLabel(event->key() == Qt::Key_Up ? -1 : 1);
-      return true;
-    }
-    return false;
-  });
+  FLabels = new TRowListGroup(
+      FEditor,
+      {PrimaryTagLabelListBox, MovePrimaryTagLabelUpButton, MovePrimaryTagLabelDownButton, TagLabelEdit,
+       NewTagLabelButton, DeleteTagLabelButton},
+      {.NewName = NewLabelName,
+       .DeleteQuestion = QStringLiteral("Do you really want to delete the selected tag label?"),
+       .Add =
+           [this] {
+             const QByteArray indicators = TMARCView::FormatIndicators(View().CurrentFormat);
+             for (int language = 0; language < FEditor.LanguageCount(); ++language)
+               View().AddViewTag(QString::number(100 + language), indicators, View().MarcVariant == 1,
+                                 "\\a " + NewLabelName.toUtf8());
+           },
+       .Delete = [this](int row) { View().DeletePrimaryRow(row); },
+       .Move = [this](int from, int to) { View().MovePrimaryRow(from, to); },
+       .Rename = [this](int row, const QByteArray &name) { View().SetTagLabel(row, name); },
+       .Show = [this] { ShowLabel(); }},
+      FShowing);
   ui::OnEvent(ShowAsSearchLinkCheckBox, &QCheckBox::clicked, this,
               [this] { ShowAsSearchLinkCheckBoxClick(); });
 
@@ -649,7 +646,7 @@ void TPrimaryDisplayPage::ClearLabelDetails()
   Clear880(false);
   ClearElementArea();
   FShowing = false;
-  UpdateLabelMoveButtons();
+  FLabels->UpdateMoveButtons();
 }
 
 void TPrimaryDisplayPage::ShowLabel()
@@ -668,7 +665,7 @@ void TPrimaryDisplayPage::ShowLabel()
   DeleteTagLabelButton->setEnabled(true);
   ShowAsSearchLinkCheckBox->setChecked(View().IsSearchLink(row));
   ShowAsSearchLinkCheckBox->setEnabled(true);
-  UpdateLabelMoveButtons();
+  FLabels->UpdateMoveButtons();
   FEditor.UpdateEditMenu();
   Show880();
   if (ShowAsSearchLinkCheckBox->isChecked())
@@ -738,71 +735,6 @@ void TPrimaryDisplayPage::OtherTypeMode()
   View().ClearSearchLink(row);
   ClearSearchLinkControls();
   FShowing = false;
-}
-
-void TPrimaryDisplayPage::UpdateLabelMoveButtons()
-{
-  const int row = Label();
-  MovePrimaryTagLabelUpButton->setEnabled(row > 0);
-  MovePrimaryTagLabelDownButton->setEnabled(row >= 0 && row < PrimaryTagLabelListBox->count() - 1);
-}
-
-void TPrimaryDisplayPage::MoveLabel(int from, int to)
-{
-  if (from < 0 || to < 0 || to >= PrimaryTagLabelListBox->count())
-    return;
-  View().MovePrimaryRow(from, to);
-  FShowing = true;
-  marc::MoveItem(PrimaryTagLabelListBox, from, to);
-  FShowing = false;
-  UpdateLabelMoveButtons();
-  Changed();
-}
-
-void TPrimaryDisplayPage::NewTagLabel()
-{
-  const QByteArray indicators = TMARCView::FormatIndicators(View().CurrentFormat);
-  for (int language = 0; language < FEditor.LanguageCount(); ++language)
-    View().AddViewTag(QString::number(100 + language), indicators, View().MarcVariant == 1,
-                      "\\a " + NewLabelName.toUtf8());
-  PrimaryTagLabelListBox->addItem(NewLabelName);
-  PrimaryTagLabelListBox->setCurrentRow(PrimaryTagLabelListBox->count() - 1);
-  TagLabelEdit->setFocus();
-  TagLabelEdit->selectAll();
-  Changed();
-}
-
-void TPrimaryDisplayPage::DeleteTagLabel()
-{
-  const int row = Label();
-  if (row < 0 || !Confirm(QStringLiteral("Do you really want to delete the selected tag label?")))
-    return;
-  View().DeletePrimaryRow(row);
-  FShowing = true;
-  delete PrimaryTagLabelListBox->takeItem(row);
-  FShowing = false;
-  marc::SelectAfterDelete(PrimaryTagLabelListBox, row);
-  ShowLabel();
-  Changed();
-}
-
-void TPrimaryDisplayPage::TagLabelChange(const QString &text)
-{
-  if (Label() < 0)
-    return;
-  PrimaryTagLabelListBox->currentItem()->setText(text);
-  View().SetTagLabel(Label(), text.toUtf8());
-  Changed();
-}
-
-void TPrimaryDisplayPage::SelectNeighbourLabel(int step)
-{
-  const int row = Label() + step;
-  if (row < 0 || row >= PrimaryTagLabelListBox->count())
-    return;
-  PrimaryTagLabelListBox->setCurrentRow(row);
-  TagLabelEdit->setFocus();
-  TagLabelEdit->selectAll();
 }
 
 void TPrimaryDisplayPage::PrimaryTagListComboBoxChange()

@@ -17,6 +17,7 @@ class QLineEdit;
 class QRadioButton;
 class TButton;
 class TRadioGroup;
+class TRowListGroup;
 
 class TPrimaryDisplayPage : public QObject, public IViewEditorPage {
   Q_OBJECT
@@ -83,12 +84,6 @@ private:
   void TagMode();
   void LeaderMode();
   void OtherTypeMode();
-  void UpdateLabelMoveButtons();
-  void MoveLabel(int from, int to);
-  void NewTagLabel();
-  void DeleteTagLabel();
-  void TagLabelChange(const QString &text);
-  void SelectNeighbourLabel(int step);
   void PrimaryTagListComboBoxChange();
 
   // Tags
@@ -139,6 +134,7 @@ private:
   void ShowAsSearchLinkCheckBoxClick();
 
   TMARCViewEditForm &FEditor;
+  TRowListGroup *FLabels = nullptr;
   // The page shows the view: no change handler runs.
   bool FShowing = false;
 };
