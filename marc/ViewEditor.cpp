@@ -361,7 +361,8 @@ void TMARCViewEditForm::FillPages()
     QString caption = PageCaptions[Index(TViewPage::Patron)];
     if (FActivityPage) {
       caption = QStringLiteral("Patron Activity Display");
-      if (!FPatronFieldHandler)
+      // A view of another activity type opened since offers that type's fields.
+      if (!FPatronFieldHandler || FPatronFieldHandler->ViewType() != FViewType)
         FPatronFieldHandler = std::make_unique<TPatronActivityFieldHandler>(FViewType);
     } else if (FAccountPage) {
       caption = QStringLiteral("Patron Account Display");

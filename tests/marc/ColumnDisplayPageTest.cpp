@@ -235,6 +235,30 @@ TEST_F(ColumnDisplayPageTest, AnActivityFieldTheTypeDoesNotOfferIsShownOnTop)
               });
 }
 
+TEST_F(ColumnDisplayPageTest, AViewOfAnotherActivityTypeOpenedSinceOffersItsOwnFields)
+{
+  TMARCView pickup;
+  pickup.AddViewTag("300", "", false, "\\a Notice \\b 556 \\i 100");
+  pickup.AddViewTag("999", "", false, "\\a 20016");
+  const QString fileName = FDir.filePath(QStringLiteral("pickup.REC"));
+  pickup.SaveToFile(fileName);
+  openColumns(CheckedOutView, {{"300", "", "\\a Due \\b 151 \\i 100"}},
+              [&](TMARCViewEditForm &editor, TColumnDisplayPage &page) {
+                ASSERT_EQ(page.FieldComboBox->count(), 19);
+                Scripted().AnswerFile(fileName);
+                editor.OpenMenuItem->trigger();
+                ASSERT_EQ(editor.ViewType(), 20016);
+                EXPECT_EQ(page.FieldComboBox->count(), 14);
+                EXPECT_EQ(fields(page.FieldComboBox).first(), "Available Notice Sent 556");
+                page.ColumnListBox->setCurrentRow(0);
+                EXPECT_EQ(page.FieldComboBox->currentIndex(), 0);
+                // The save warns of no field the type supports.
+                editor.SaveToFileMenuItem->trigger();
+                EXPECT_TRUE(Scripted().Messages().isEmpty())
+                    << Scripted().Messages().join("\n").toStdString();
+              });
+}
+
 TEST_F(ColumnDisplayPageTest, TheItemsPageOfAStoredViewOpensFromItsNode)
 {
   connectAdmin();
