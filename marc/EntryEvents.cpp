@@ -1,10 +1,12 @@
 #include "marc/EntryEvents.h"
 
+#include "platform/rtl/Beep.h"
 #include "platform/ui/Forms.h"
 
 #include <QEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QWidget>
 
 namespace {
@@ -44,6 +46,30 @@ bool IsEnter(const QKeyEvent *event)
 void OnExit(QWidget *widget, std::function<void()> handler)
 {
   new TExitFilter(widget, std::move(handler));
+}
+
+bool Refused(const QKeyEvent *event, const std::function<bool(QChar)> &accepts)
+{
+  // Shortcuts (copy, paste) are no typing.
+  const QString text = event->text();
+  if (text.isEmpty() || accepts(text[0]) || event->modifiers().testFlag(Qt::ControlModifier))
+    return false;
+  Beep();
+  return true;
+}
+
+void DropRefused(QLineEdit *edit, const std::function<bool(QChar)> &accepts)
+{
+  QString text = edit->text();
+  if (text.removeIf([&](QChar c) { return !accepts(c); }).size() == edit->text().size())
+    return;
+  Beep();
+  edit->setText(text);
+}
+
+bool DigitOrBackspace(QChar c)
+{
+  return (c >= u'0' && c <= u'9') || c == u'\b';
 }
 
 } // namespace marc

@@ -1,10 +1,12 @@
-// The events the view editor's entry fields react to besides their text: the Enter key and
-// leaving the field.
+// The events the view editor's entry fields react to besides their text: the Enter key, leaving
+// the field and the keys their filters refuse.
 #pragma once
 
+#include <QChar>
 #include <functional>
 
 class QKeyEvent;
+class QLineEdit;
 class QWidget;
 
 namespace marc {
@@ -15,5 +17,11 @@ bool IsEnter(const QKeyEvent *event);
 // message box or another window takes it), once the focus has moved, so the handler can give it
 // back.
 void OnExit(QWidget *widget, std::function<void()> handler);
+
+// A typed key the filter refuses beeps and is dropped (true); keys that type nothing pass.
+bool Refused(const QKeyEvent *event, const std::function<bool(QChar)> &accepts);
+// A pasted text passes no key filter: the characters the filter refuses are dropped from it.
+void DropRefused(QLineEdit *edit, const std::function<bool(QChar)> &accepts);
+bool DigitOrBackspace(QChar c);
 
 } // namespace marc

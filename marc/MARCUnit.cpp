@@ -1,8 +1,8 @@
 #include "marc/MARCUnit.h"
 
+#include "core/MainWindowServices.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Interaction.h"
-#include "core/MainWindowServices.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -568,23 +568,23 @@ void TMARCView::ClearPrimaryRow(int row)
   });
 }
 
-void TMARCView::DeletePrimaryRow(int row)
+void TMARCView::DeleteRow(TRowFamily family, int row)
 {
   // The tags are found before any goes: each language is a tag number of its own.
   std::vector<std::pair<int, int>> tags;
-  ForEachLanguageTag(TRowFamily::Primary, row,
+  ForEachLanguageTag(family, row,
                      [&](TMARCTag &tag) { tags.emplace_back(tag.GetTagNumber(), tag.GetOccurrence()); });
   for (const auto &[number, occurrence] : tags)
     DeleteTag(number, occurrence);
 }
 
-void TMARCView::MovePrimaryRow(int from, int to)
+void TMARCView::MoveRow(TRowFamily family, int from, int to)
 {
   for (int language = 0, languages = LanguageCount(); language <= languages; ++language) {
-    const TMARCTag *source = RowTag(TRowFamily::Primary, from, language);
-    const TMARCTag *target = RowTag(TRowFamily::Primary, to, language);
+    const TMARCTag *source = RowTag(family, from, language);
+    const TMARCTag *target = RowTag(family, to, language);
     if (source && target)
-      MoveTagOccurrence(PrimaryBase + language, source->GetOccurrence(), target->GetOccurrence());
+      MoveTagOccurrence(BaseNumber(family) + language, source->GetOccurrence(), target->GetOccurrence());
   }
 }
 

@@ -115,9 +115,9 @@ public:
   // Every language tag of the row keeps only its label (and its variant mark).
   void ClearPrimaryRow(int row);
   // The row's tag goes in every language; the rows after it move up one.
-  void DeletePrimaryRow(int row);
+  void DeletePrimaryRow(int row) { DeleteRow(TRowFamily::Primary, row); }
   // The row's tag takes the place of row To's tag in every language.
-  void MovePrimaryRow(int from, int to);
+  void MovePrimaryRow(int from, int to) { MoveRow(TRowFamily::Primary, from, to); }
 
   // Tag entries ($b of the base tag).
   QList<QByteArray> GetPrimaryTags(int row) const { return RowTagEntries(TRowFamily::Primary, row); }
@@ -337,6 +337,9 @@ public:
   // Items and patron columns (tags 300 + L): a name, the number of the field shown ($b of the
   // base tag) and a width.
   QList<QByteArray> GetColumnNames() const { return RowLabels(TRowFamily::Columns); }
+  // A column goes, or moves, in every language as a primary row does.
+  void DeleteColumn(int column) { DeleteRow(TRowFamily::Columns, column); }
+  void MoveColumn(int from, int to) { MoveRow(TRowFamily::Columns, from, to); }
   void SetColumnName(int column, const QByteArray &text) { SetRowLabel(TRowFamily::Columns, column, text); }
   QByteArray GetColumnField(int column) const;
   void SetItemsColumnField(int column, int number) { SetColumnField(column, number); }
@@ -369,6 +372,8 @@ private:
 
   // What primary rows and general columns share.
   QList<QByteArray> RowLabels(TRowFamily family) const;
+  void DeleteRow(TRowFamily family, int row);
+  void MoveRow(TRowFamily family, int from, int to);
   void SetRowLabel(TRowFamily family, int row, const QByteArray &text);
   int RowItemCount(TRowFamily family, int row) const;
   QList<QByteArray> RowTagEntries(TRowFamily family, int row) const;

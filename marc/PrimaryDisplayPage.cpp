@@ -1,7 +1,7 @@
 #include "marc/PrimaryDisplayPage.h"
 
 #include "marc/EntryEvents.h"
-#include "platform/rtl/Beep.h"
+#include "marc/RowListGroup.h"
 #include "platform/ui/Actions.h"
 #include "platform/ui/Components.h"
 #include "platform/ui/DialogChrome.h"
@@ -10,7 +10,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDropEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -18,7 +17,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
-#include <QScrollBar>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -30,7 +28,6 @@ const QString NotApplicable = QStringLiteral("NA");
 const QString NewLabelName = QStringLiteral("NewTagLabel");
 const QString NewTagItem = QStringLiteral("100****");
 const QString NewTranslation = QStringLiteral("NewTranslation");
-constexpr int ScrollDownRow = 7;
 
 bool IsDigit(QChar c)
 {
@@ -73,32 +70,6 @@ QString ShiftSubfieldOccurrence(const QString &entry, int step)
   return entry.left(start) + QString::number(entry.mid(start, end - start).toInt() + step) + entry.mid(end);
 }
 
-// A typed key the filter refuses beeps and is dropped; keys that type nothing pass.
-bool Refused(const QKeyEvent *event, const std::function<bool(QChar)> &accepts)
-{
-  // Shortcuts (copy, paste) are no typing.
-  const QString text = event->text();
-  if (text.isEmpty() || accepts(text[0]) || event->modifiers().testFlag(Qt::ControlModifier))
-    return false;
-  Beep();
-  return true;
-}
-
-// A pasted text passes no key filter: the characters the filter refuses are dropped from it.
-void DropRefused(QLineEdit *edit, const std::function<bool(QChar)> &accepts)
-{
-  QString text = edit->text();
-  if (text.removeIf([&](QChar c) { return !accepts(c); }).size() == edit->text().size())
-    return;
-  Beep();
-  edit->setText(text);
-}
-
-bool DigitOrBackspace(QChar c)
-{
-  return IsDigit(c) || c == u'\b';
-}
-
 bool NoListSeparator(QChar c)
 {
   return c != u',' && c != u'\\';
@@ -132,18 +103,6 @@ private:
   std::function<void()> FHandler;
 };
 
-void MoveItem(QListWidget *list, int from, int to)
-{
-  list->insertItem(to, list->takeItem(from));
-  list->setCurrentRow(to);
-}
-
-// After a delete: the item at the same position, else the new last one, else none.
-void SelectAfterDelete(QListWidget *list, int position)
-{
-  list->setCurrentRow(position < list->count() ? position : list->count() - 1);
-}
-
 // The combo box shows the type as its item when it has one, so that choosing the item again is a
 // change.
 void ShowTagType(QComboBox *combo, const QString &type)
@@ -160,51 +119,6 @@ void SetCountEdit(QLineEdit *edit, const QString &text)
 }
 
 } // namespace
-
-// Lists the user reorders
-
-TMoveListBox::TMoveListBox(QWidget *parent) : QListWidget(parent)
-{
-  setSelectionMode(QAbstractItemView::SingleSelection);
-  setDragDropMode(QAbstractItemView::InternalMove);
-  setDefaultDropAction(Qt::MoveAction);
-}
-
-void TMoveListBox::dragEnterEvent(QDragEnterEvent *event)
-{
-  if (event->source() == this)
-    event->acceptProposedAction();
-  else
-    event->ignore();
-}
-
-void TMoveListBox::dragMoveEvent(QDragMoveEvent *event)
-{
-  if (event->source() != this) {
-    event->ignore();
-    return;
-  }
-  const int row = indexAt(event->position().toPoint()).row();
-  const int top = indexAt(QPoint(0, 0)).row();
-  if (row >= 0 && row == top)
-    verticalScrollBar()->setValue(verticalScrollBar()->value() - 1);
-  else if (row >= 0 && row == top + ScrollDownRow)
-    verticalScrollBar()->setValue(verticalScrollBar()->value() + 1);
-  event->acceptProposedAction();
-}
-
-void TMoveListBox::dropEvent(QDropEvent *event)
-{
-  const int from = currentRow();
-  int to = indexAt(event->position().toPoint()).row();
-  if (to < 0)
-    to = count() - 1;
-  // The list moves its item itself: Qt's own move would lose the item's link to the view.
-  event->setDropAction(Qt::IgnoreAction);
-  event->accept();
-  if (from >= 0 && to >= 0 && from != to && OnMove)
-    ui::RunHandler([this, from, to] { OnMove(from, to); });
-}
 
 // The page
 
@@ -404,28 +318,24 @@ void TPrimaryDisplayPage::BuildControls()
 void TPrimaryDisplayPage::WireEntryFields()
 {
   // Labels
-  PrimaryTagLabelListBox->OnMove = [this](int from, int to) { MoveLabel(from, to); };
-  ui::OnEvent(PrimaryTagLabelListBox, &QListWidget::currentRowChanged, this, [this] {
-    if (!FShowing)
-      ShowLabel();
-  });
-  MovePrimaryTagLabelUpButton->SetOnClick([this] { MoveLabel(Label(), Label() - 1); });
-  MovePrimaryTagLabelDownButton->SetOnClick([this] { MoveLabel(Label(), Label() + 1); });
-  NewTagLabelButton->SetOnClick([this] { NewTagLabel(); });
-  DeleteTagLabelButton->SetOnClick([this] { DeleteTagLabel(); });
-  ui::OnEvent(TagLabelEdit, &QLineEdit::textEdited, this,
-              [this](const QString &text) { TagLabelChange(text); });
-  ui::OnKeyPress(TagLabelEdit, [this](QKeyEvent *event) {
-    if (marc::IsEnter(event)) {
-      NewTagLabelButton->click();
-      return true;
-    }
-    if (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down) {
-      SelectNeighbourLabel(event->key() == Qt::Key_Up ? -1 : 1);
-      return true;
-    }
-    return false;
-  });
+  FLabels = new TRowListGroup(
+      FEditor,
+      {PrimaryTagLabelListBox, MovePrimaryTagLabelUpButton, MovePrimaryTagLabelDownButton, TagLabelEdit,
+       NewTagLabelButton, DeleteTagLabelButton},
+      {.NewName = NewLabelName,
+       .DeleteQuestion = QStringLiteral("Do you really want to delete the selected tag label?"),
+       .Add =
+           [this] {
+             const QByteArray indicators = TMARCView::FormatIndicators(View().CurrentFormat);
+             for (int language = 0; language < FEditor.LanguageCount(); ++language)
+               View().AddViewTag(QString::number(100 + language), indicators, View().MarcVariant == 1,
+                                 "\\a " + NewLabelName.toUtf8());
+           },
+       .Delete = [this](int row) { View().DeletePrimaryRow(row); },
+       .Move = [this](int from, int to) { View().MovePrimaryRow(from, to); },
+       .Rename = [this](int row, const QByteArray &name) { View().SetTagLabel(row, name); },
+       .Show = [this] { ShowLabel(); }},
+      FShowing);
   ui::OnEvent(ShowAsSearchLinkCheckBox, &QCheckBox::clicked, this,
               [this] { ShowAsSearchLinkCheckBoxClick(); });
 
@@ -447,7 +357,7 @@ void TPrimaryDisplayPage::WireEntryFields()
     ui::OnEvent(edit, &QLineEdit::textEdited, this, [this] { TagChange(); });
   ui::OnKeyPress(PrimaryTagNumberEdit, [this](QKeyEvent *event) {
     if (!marc::IsEnter(event))
-      return Refused(event, DigitOrBackspace);
+      return marc::Refused(event, marc::DigitOrBackspace);
     if (!CheckTagNumber())
       return true;
     ApplyIndicatorRule();
@@ -460,7 +370,7 @@ void TPrimaryDisplayPage::WireEntryFields()
   marc::OnExit(PrimaryTagNumberEdit, [this] { PrimaryTagNumberEditExit(); });
   ui::OnKeyPress(PrimaryTagIndicatorEdit, [this](QKeyEvent *event) {
     if (!marc::IsEnter(event))
-      return Refused(event, NoListSeparator);
+      return marc::Refused(event, NoListSeparator);
     FEditor.SetEntryState(PrimaryTagIndicatorEdit,
                           TMARCViewEditForm::IsValidIndicators(PrimaryTagIndicatorEdit->text()),
                           TEntryCheck::Indicators);
@@ -478,7 +388,7 @@ void TPrimaryDisplayPage::WireEntryFields()
   });
   ui::OnKeyPress(PrimaryTagOccurrenceEdit, [this](QKeyEvent *event) {
     if (!marc::IsEnter(event))
-      return Refused(event, [](QChar c) { return DigitOrBackspace(c) || c == u'*'; });
+      return marc::Refused(event, [](QChar c) { return marc::DigitOrBackspace(c) || c == u'*'; });
     FEditor.SetEntryState(PrimaryTagOccurrenceEdit,
                           TMARCViewEditForm::IsValidOccurrence(PrimaryTagOccurrenceEdit->text()),
                           TEntryCheck::Occurrence);
@@ -521,7 +431,7 @@ void TPrimaryDisplayPage::WireEntryFields()
         other->setFocus();
         return true;
       }
-      return Refused(event, DigitOrBackspace);
+      return marc::Refused(event, marc::DigitOrBackspace);
     });
   }
   ui::OnEvent(Tag880SelectionCombo, &QComboBox::activated, this, [this](int index) {
@@ -571,7 +481,7 @@ void TPrimaryDisplayPage::WireEntryFields()
     ui::OnEvent(edit, &QLineEdit::textEdited, this, [this] { ValueTranslationChange(); });
   ui::OnKeyPress(PrimaryValueEdit, [this](QKeyEvent *event) {
     if (!marc::IsEnter(event))
-      return Refused(event, NoListSeparator);
+      return marc::Refused(event, NoListSeparator);
     FEditor.SetEntryState(PrimaryValueEdit, TMARCViewEditForm::IsValidValue(PrimaryValueEdit->text()),
                           TEntryCheck::Value);
     if (!FEditor.EntryInvalid()) {
@@ -587,7 +497,7 @@ void TPrimaryDisplayPage::WireEntryFields()
   });
   ui::OnKeyPress(PrimaryTranslationEdit, [this](QKeyEvent *event) {
     if (!marc::IsEnter(event))
-      return Refused(event, NoListSeparator);
+      return marc::Refused(event, NoListSeparator);
     FEditor.SetEntryState(PrimaryTranslationEdit,
                           TMARCViewEditForm::IsValidValue(PrimaryTranslationEdit->text()),
                           TEntryCheck::Translation);
@@ -736,7 +646,7 @@ void TPrimaryDisplayPage::ClearLabelDetails()
   Clear880(false);
   ClearElementArea();
   FShowing = false;
-  UpdateLabelMoveButtons();
+  FLabels->UpdateMoveButtons();
 }
 
 void TPrimaryDisplayPage::ShowLabel()
@@ -755,7 +665,7 @@ void TPrimaryDisplayPage::ShowLabel()
   DeleteTagLabelButton->setEnabled(true);
   ShowAsSearchLinkCheckBox->setChecked(View().IsSearchLink(row));
   ShowAsSearchLinkCheckBox->setEnabled(true);
-  UpdateLabelMoveButtons();
+  FLabels->UpdateMoveButtons();
   FEditor.UpdateEditMenu();
   Show880();
   if (ShowAsSearchLinkCheckBox->isChecked())
@@ -825,71 +735,6 @@ void TPrimaryDisplayPage::OtherTypeMode()
   View().ClearSearchLink(row);
   ClearSearchLinkControls();
   FShowing = false;
-}
-
-void TPrimaryDisplayPage::UpdateLabelMoveButtons()
-{
-  const int row = Label();
-  MovePrimaryTagLabelUpButton->setEnabled(row > 0);
-  MovePrimaryTagLabelDownButton->setEnabled(row >= 0 && row < PrimaryTagLabelListBox->count() - 1);
-}
-
-void TPrimaryDisplayPage::MoveLabel(int from, int to)
-{
-  if (from < 0 || to < 0 || to >= PrimaryTagLabelListBox->count())
-    return;
-  View().MovePrimaryRow(from, to);
-  FShowing = true;
-  MoveItem(PrimaryTagLabelListBox, from, to);
-  FShowing = false;
-  UpdateLabelMoveButtons();
-  Changed();
-}
-
-void TPrimaryDisplayPage::NewTagLabel()
-{
-  const QByteArray indicators = TMARCView::FormatIndicators(View().CurrentFormat);
-  for (int language = 0; language < FEditor.LanguageCount(); ++language)
-    View().AddViewTag(QString::number(100 + language), indicators, View().MarcVariant == 1,
-                      "\\a " + NewLabelName.toUtf8());
-  PrimaryTagLabelListBox->addItem(NewLabelName);
-  PrimaryTagLabelListBox->setCurrentRow(PrimaryTagLabelListBox->count() - 1);
-  TagLabelEdit->setFocus();
-  TagLabelEdit->selectAll();
-  Changed();
-}
-
-void TPrimaryDisplayPage::DeleteTagLabel()
-{
-  const int row = Label();
-  if (row < 0 || !Confirm(QStringLiteral("Do you really want to delete the selected tag label?")))
-    return;
-  View().DeletePrimaryRow(row);
-  FShowing = true;
-  delete PrimaryTagLabelListBox->takeItem(row);
-  FShowing = false;
-  SelectAfterDelete(PrimaryTagLabelListBox, row);
-  ShowLabel();
-  Changed();
-}
-
-void TPrimaryDisplayPage::TagLabelChange(const QString &text)
-{
-  if (Label() < 0)
-    return;
-  PrimaryTagLabelListBox->currentItem()->setText(text);
-  View().SetTagLabel(Label(), text.toUtf8());
-  Changed();
-}
-
-void TPrimaryDisplayPage::SelectNeighbourLabel(int step)
-{
-  const int row = Label() + step;
-  if (row < 0 || row >= PrimaryTagLabelListBox->count())
-    return;
-  PrimaryTagLabelListBox->setCurrentRow(row);
-  TagLabelEdit->setFocus();
-  TagLabelEdit->selectAll();
 }
 
 void TPrimaryDisplayPage::PrimaryTagListComboBoxChange()
@@ -981,7 +826,7 @@ void TPrimaryDisplayPage::MoveTag(int from, int to)
     return;
   View().MovePrimaryTag(Label(), from, to);
   FShowing = true;
-  MoveItem(PrimaryTagListBox, from, to);
+  marc::MoveItem(PrimaryTagListBox, from, to);
   FShowing = false;
   ShowTag();
   Changed();
@@ -1008,7 +853,7 @@ void TPrimaryDisplayPage::DeleteTag()
   FShowing = true;
   delete PrimaryTagListBox->takeItem(tag);
   FShowing = false;
-  SelectAfterDelete(PrimaryTagListBox, tag);
+  marc::SelectAfterDelete(PrimaryTagListBox, tag);
   ShowTag();
   Changed();
 }
@@ -1119,7 +964,7 @@ void TPrimaryDisplayPage::ShowOnly(bool first)
 void TPrimaryDisplayPage::CountChange(bool first)
 {
   QLineEdit *count = first ? PrimaryShowOnlytheFirstNEdit : PrimaryShowOnlytheLastNEdit;
-  DropRefused(count, IsDigit);
+  marc::DropRefused(count, IsDigit);
   count->setFocusPolicy(count->text().isEmpty() ? Qt::ClickFocus : Qt::StrongFocus);
   if (Label() < 0 || count->text().isEmpty())
     return;
@@ -1263,7 +1108,7 @@ void TPrimaryDisplayPage::DeletePrimaryFixedFieldSubfield()
   for (int n = 0; n < PrimaryFixedFieldSubfieldListBox->count(); ++n)
     if (PrimaryFixedFieldSubfieldListBox->item(n)->checkState() == Qt::Checked)
       View().AddSearchLinkField(row, n);
-  SelectAfterDelete(PrimaryFixedFieldSubfieldListBox, element);
+  marc::SelectAfterDelete(PrimaryFixedFieldSubfieldListBox, element);
   ShowElement();
   Changed();
 }
@@ -1368,7 +1213,7 @@ void TPrimaryDisplayPage::DeletePrimaryValueTranslation()
   FShowing = true;
   delete PrimaryFieldValueTranslationListBox->takeItem(value);
   FShowing = false;
-  SelectAfterDelete(PrimaryFieldValueTranslationListBox, value);
+  marc::SelectAfterDelete(PrimaryFieldValueTranslationListBox, value);
   ShowValue();
   Changed();
 }
@@ -1379,8 +1224,8 @@ void TPrimaryDisplayPage::ValueTranslationChange()
   if (Label() < 0 || Element() < 0 || value < 0)
     return;
   // A comma or a backslash would split the view's lists.
-  DropRefused(PrimaryValueEdit, NoListSeparator);
-  DropRefused(PrimaryTranslationEdit, NoListSeparator);
+  marc::DropRefused(PrimaryValueEdit, NoListSeparator);
+  marc::DropRefused(PrimaryTranslationEdit, NoListSeparator);
   PrimaryFieldValueTranslationListBox->currentItem()->setText(PrimaryValueEdit->text() + u' ' +
                                                               PrimaryTranslationEdit->text());
   // The values are one list for every language; the translations are the current language's.

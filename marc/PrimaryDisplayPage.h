@@ -4,11 +4,11 @@
 // written at once into the view for its current format, language and variant.
 #pragma once
 
+#include "marc/MoveListBox.h"
 #include "marc/ViewEditor.h"
 
 #include <QListWidget>
 #include <QObject>
-#include <functional>
 
 class QCheckBox;
 class QComboBox;
@@ -17,22 +17,7 @@ class QLineEdit;
 class QRadioButton;
 class TButton;
 class TRadioGroup;
-
-// A list whose items the user reorders with move buttons or by dragging within the list. Hovering
-// a drag over the first shown row scrolls up a row, over the eighth down a row.
-class TMoveListBox : public QListWidget {
-  Q_OBJECT
-
-public:
-  explicit TMoveListBox(QWidget *parent = nullptr);
-  // Moves the item in the list and in the view, and keeps it selected.
-  std::function<void(int from, int to)> OnMove;
-
-protected:
-  void dragEnterEvent(QDragEnterEvent *event) override;
-  void dragMoveEvent(QDragMoveEvent *event) override;
-  void dropEvent(QDropEvent *event) override;
-};
+class TRowListGroup;
 
 class TPrimaryDisplayPage : public QObject, public IViewEditorPage {
   Q_OBJECT
@@ -99,12 +84,6 @@ private:
   void TagMode();
   void LeaderMode();
   void OtherTypeMode();
-  void UpdateLabelMoveButtons();
-  void MoveLabel(int from, int to);
-  void NewTagLabel();
-  void DeleteTagLabel();
-  void TagLabelChange(const QString &text);
-  void SelectNeighbourLabel(int step);
   void PrimaryTagListComboBoxChange();
 
   // Tags
@@ -155,6 +134,7 @@ private:
   void ShowAsSearchLinkCheckBoxClick();
 
   TMARCViewEditForm &FEditor;
+  TRowListGroup *FLabels = nullptr;
   // The page shows the view: no change handler runs.
   bool FShowing = false;
 };

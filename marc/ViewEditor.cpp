@@ -6,6 +6,7 @@
 #include "core/QueryHelpers.h"
 #include "core/SystemParameters.h"
 #include "core/ViewTypes.h"
+#include "marc/ColumnDisplayPage.h"
 #include "marc/ListEditors.h"
 #include "marc/PrimaryDisplayPage.h"
 #include "platform/oracle/LOBLocator.h"
@@ -195,6 +196,8 @@ TMARCViewEditForm::TMARCViewEditForm(QWidget *owner)
     PageControl->addTab(FPages[page], PageCaptions[page]);
   }
   new TPrimaryDisplayPage(*this);
+  new TColumnDisplayPage(*this, TViewPage::Items);
+  new TColumnDisplayPage(*this, TViewPage::Patron);
   // Save is no default button: Enter belongs to the pages' fields.
   SaveButton = ui::Named(new TButton(QStringLiteral("Save"), this), "SaveButton");
   SaveButton->SetOnClick([this] { StoreView(); });
@@ -322,6 +325,17 @@ void TMARCViewEditForm::ShowPagesForViewType()
   PageControl->setTabVisible(Index(TViewPage::Patron), patron);
 }
 
+char TMARCViewEditForm::PatronPageKind() const
+{
+  if (FActivityPage)
+    return ViewPage::PatronActivity;
+  if (FAccountPage)
+    return ViewPage::PatronAccount;
+  if (FCheckOutPage)
+    return ViewPage::PatronCheckOut;
+  return FCheckInPage ? ViewPage::PatronCheckIn : 0;
+}
+
 void TMARCViewEditForm::ActivateFirstPage()
 {
   for (int page = 0; page < int(FPages.size()); ++page)
@@ -347,7 +361,8 @@ void TMARCViewEditForm::FillPages()
     QString caption = PageCaptions[Index(TViewPage::Patron)];
     if (FActivityPage) {
       caption = QStringLiteral("Patron Activity Display");
-      if (!FPatronFieldHandler)
+      // A view of another activity type opened since offers that type's fields.
+      if (!FPatronFieldHandler || FPatronFieldHandler->ViewType() != FViewType)
         FPatronFieldHandler = std::make_unique<TPatronActivityFieldHandler>(FViewType);
     } else if (FAccountPage) {
       caption = QStringLiteral("Patron Account Display");

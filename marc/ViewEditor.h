@@ -86,6 +86,8 @@ public:
   bool Modified() const { return FModified; }
   // The Language menu's items: "Default" and the view's languages.
   int LanguageCount() const;
+  // The letter of the patron list the Patron page shows (ViewPage::PatronActivity, ...), 0 none.
+  char PatronPageKind() const;
   // The catalogue of the patron activity fields; none until the Patron page of an activity view
   // was filled.
   const TPatronActivityFieldHandler *PatronFieldHandler() const { return FPatronFieldHandler.get(); }

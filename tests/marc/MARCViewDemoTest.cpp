@@ -47,7 +47,7 @@ TEST(MARCViewDemo, EveryStoredViewReadsWithoutWarningAndPassesTheChecks)
     TMARCView copy(load.FieldAsString("marc_record").toUtf8());
     EXPECT_EQ(copy.GetRecordText(), load.FieldAsString("marc_record").toUtf8());
   }
-  EXPECT_EQ(views, 2);
+  EXPECT_EQ(views, 3);
   EXPECT_TRUE(testsupport::Scripted().Messages().isEmpty());
   testsupport::Scripted().EndTest();
 }

@@ -4,6 +4,7 @@
 #include "core/SafeOracleQuery.h"
 #include "platform/oracle/Session.h"
 #include "platform/ui/Components.h"
+#include "tests/marc/ViewFileTest.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/dialogs/DemoMainWindow.h"
 #include "tests/support/ui/ScriptedInteraction.h"
@@ -23,70 +24,19 @@ using testsupport::Scripted;
 
 namespace {
 
-using TTags = QList<std::pair<QString, QByteArray>>;
-
-class PrimaryDisplayPageTest : public TDemoMainWindowTest {
+class PrimaryDisplayPageTest : public TViewFileTest {
 protected:
-  // The editor opened from File > MARC View Editor, showing a view file of the List of Titles type
-  // that holds the tags given (number, indicators, display text).
+  // The editor showing a view file of the List of Titles type that holds the tags given.
   void openViewFile(const QList<std::tuple<QString, QByteArray, QByteArray>> &tags,
                     const std::function<void(TMARCViewEditForm &, TPrimaryDisplayPage &)> &drive)
   {
-    TMARCView view;
-    for (const auto &[number, indicators, text] : tags)
-      view.AddTag(number, indicators, text);
-    view.AddViewTag("999", "", false, "\\a 20001");
-    const QString fileName = FDir.filePath(QStringLiteral("view%1.REC").arg(++FFiles));
-    view.SaveToFile(fileName);
-    if (!MainDM->AppLoggedOn)
-      connectAdmin();
-    Form->OPACTree->SetSelected(nullptr);
-    bool shown = false;
-    Scripted().AnswerModal([&](TForm &form) {
-      shown = true;
-      auto &editor = dynamic_cast<TMARCViewEditForm &>(form);
-      Scripted().AnswerFile(fileName);
-      editor.OpenMenuItem->trigger();
+    openTypedViewFile(20001, tags, [&](TMARCViewEditForm &editor) {
       auto *page = editor.findChild<TPrimaryDisplayPage *>();
       EXPECT_NE(page, nullptr);
       if (page)
         drive(editor, *page);
-      // Leaving without saving is confirmed.
-      if (editor.Modified())
-        Scripted().AnswerMessage(mrYes);
-      if (form.isVisible())
-        form.Close();
     });
-    Form->MARCViewEditorMenuItem->trigger();
-    EXPECT_TRUE(shown);
   }
-  static void type(QLineEdit *edit, const QString &text)
-  {
-    edit->selectAll();
-    QTest::keyClicks(edit, text);
-  }
-  static void leave(QWidget *edit)
-  {
-    QFocusEvent event(QEvent::FocusOut, Qt::TabFocusReason);
-    QApplication::sendEvent(edit, &event);
-    QApplication::processEvents();
-  }
-  static QStringList items(const QListWidget *list)
-  {
-    QStringList texts;
-    for (int n = 0; n < list->count(); ++n)
-      texts.append(list->item(n)->text());
-    return texts;
-  }
-  static QList<QByteArray> tagTexts(const TMARCView &view, int number)
-  {
-    QList<QByteArray> texts;
-    for (int n = 0; n < view.GetTagCount(number); ++n)
-      texts.append(view.GetTag(number, n)->GetIndicators() + "|" + view.GetTag(number, n)->GetDisplayText());
-    return texts;
-  }
-
-  int FFiles = 0;
 };
 
 // A view of two languages besides the default, one format besides it, and a label "Title" of

@@ -1,14 +1,14 @@
 #include "components/DruxComboBox.h"
-#include "platform/oracle/Database.h"
-#include "platform/oracle/Query.h"
-#include "platform/oracle/Session.h"
-#include "shell/MainForm.h"
-#include "shell/OracleLogonForm.h"
 #include "core/DataNode.h"
 #include "core/ImageModule.h"
 #include "core/MainDataModule.h"
 #include "core/NodeKeys.h"
 #include "core/TreeStrings.h"
+#include "platform/oracle/Database.h"
+#include "platform/oracle/Query.h"
+#include "platform/oracle/Session.h"
+#include "shell/MainForm.h"
+#include "shell/OracleLogonForm.h"
 #include "tests/support/OracleClientInstallation.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/dialogs/DemoMainWindow.h"
@@ -378,6 +378,7 @@ TEST_F(TreeLoadersTest, ClientViewsListTheInstitutionsClientViewsOnceInNameOrder
   EXPECT_EQ(children(views),
             (QStringList{"List of Titles [1 99999999201 -1]",
                          "View Record: Holdings Header/Item Details [2 99999999201 -1]",
+                         "View Record/View Holdings Record: Items Header/Items Display [3 99999999201 -1]",
                          "Zoom Display [11 99999999201 -1]"}));
   EXPECT_FALSE(Form->OpacViewsStale);
   EXPECT_TRUE(Form->OPACAddPopupItem->isEnabled());
@@ -386,7 +387,7 @@ TEST_F(TreeLoadersTest, ClientViewsListTheInstitutionsClientViewsOnceInNameOrder
   // Loaded once: a second click adds nothing.
   exec(view.arg(12).arg(7).arg(1).arg("Another"));
   clickIn(Form->OPACTree, views);
-  EXPECT_EQ(views->Count(), 3);
+  EXPECT_EQ(views->Count(), 4);
   // A view: its entries, and the popup of the other nodes says What's This only.
   clickIn(Form->OPACTree, views->Item(0));
   EXPECT_TRUE(Form->OPACDeletePopupItem->isEnabled());
@@ -405,7 +406,7 @@ TEST_F(TreeLoadersTest, ArrowKeysLoadInTheOpacAndCatalogingTreesButNotInAcquisit
   };
   TTreeNode *views = nodeIn(Form->OPACTree, NodeKey::OPACClientViews);
   release(Form->OPACTree, views);
-  EXPECT_EQ(views->Count(), 2);
+  EXPECT_EQ(views->Count(), 3);
   TTreeNode *groups = nodeIn(Form->CatalogingTree, NodeKey::CatCollectionCodeGroups);
   ASSERT_NE(groups, nullptr);
   release(Form->CatalogingTree, groups);
@@ -518,7 +519,8 @@ TEST_F(TreeLoadersTest, TheInstitutionSwitchRebuildsEveryTreeForTheChosenInstitu
   clickIn(Form->OPACTree, views);
   EXPECT_EQ(children(views),
             (QStringList{"List of Titles [1 99999999201 -1]",
-                         "View Record: Holdings Header/Item Details [2 99999999201 -1]"}));
+                         "View Record: Holdings Header/Item Details [2 99999999201 -1]",
+                         "View Record/View Holdings Record: Items Header/Items Display [3 99999999201 -1]"}));
 }
 
 TEST_F(TreeLoadersTest, TheLocationSortRebuildsOnlyTheTreesThatShowLocationsAndOnlyPermittedOnes)
@@ -532,7 +534,7 @@ TEST_F(TreeLoadersTest, TheLocationSortRebuildsOnlyTheTreesThatShowLocationsAndO
   Form->PageControl->setTabVisible(Form->PageControl->indexOf(Form->CirculationTab), false);
 
   Form->LocationsSortedByNumber->trigger();
-  EXPECT_EQ(views->Count(), 2);
+  EXPECT_EQ(views->Count(), 3);
   EXPECT_EQ(types->Count(), 2);
   EXPECT_EQ(nodeIn(Form->CatalogingTree, NodeKey::CatCollectionCodeGroups)->Count(), 0);
   // A module the log-on hid keeps its bare root.

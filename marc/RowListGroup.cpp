@@ -1,0 +1,109 @@
+#include "marc/RowListGroup.h"
+
+#include "marc/EntryEvents.h"
+#include "marc/ViewEditor.h"
+#include "platform/ui/Components.h"
+#include "platform/ui/DialogChrome.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/Interaction.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+
+TRowListGroup::TRowListGroup(TMARCViewEditForm &editor, const TRowListControls &controls,
+                             TRowListActions actions, const bool &showing)
+    : QObject(controls.List), FEditor(editor), FControls(controls), FActions(std::move(actions)),
+      FPageShowing(showing)
+{
+  FControls.List->OnMove = [this](int from, int to) { MoveRow(from, to); };
+  ui::OnEvent(FControls.List, &QListWidget::currentRowChanged, this, [this] {
+    if (!FPageShowing && !FChanging)
+      FActions.Show();
+  });
+  FControls.UpButton->SetOnClick([this] { MoveRow(Row(), Row() - 1); });
+  FControls.DownButton->SetOnClick([this] { MoveRow(Row(), Row() + 1); });
+  FControls.NewButton->SetOnClick([this] { NewRow(); });
+  FControls.DeleteButton->SetOnClick([this] { DeleteRow(); });
+  ui::OnEvent(FControls.NameEdit, &QLineEdit::textEdited, this,
+              [this](const QString &text) { NameChange(text); });
+  ui::OnKeyPress(FControls.NameEdit, [this](QKeyEvent *event) {
+    if (marc::IsEnter(event)) {
+      FControls.NewButton->click();
+      return true;
+    }
+    if (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down) {
+      SelectNeighbour(event->key() == Qt::Key_Up ? -1 : 1);
+      return true;
+    }
+    return false;
+  });
+}
+
+int TRowListGroup::Row() const
+{
+  return FControls.List->currentRow();
+}
+
+void TRowListGroup::UpdateMoveButtons()
+{
+  const int row = Row();
+  FControls.UpButton->setEnabled(row > 0);
+  FControls.DownButton->setEnabled(row >= 0 && row < FControls.List->count() - 1);
+}
+
+void TRowListGroup::MoveRow(int from, int to)
+{
+  if (from < 0 || to < 0 || to >= FControls.List->count())
+    return;
+  FActions.Move(from, to);
+  FChanging = true;
+  marc::MoveItem(FControls.List, from, to);
+  FChanging = false;
+  UpdateMoveButtons();
+  FEditor.SetModified();
+}
+
+void TRowListGroup::NewRow()
+{
+  FActions.Add();
+  FControls.List->addItem(FActions.NewName);
+  FControls.List->setCurrentRow(FControls.List->count() - 1);
+  FControls.NameEdit->setFocus();
+  FControls.NameEdit->selectAll();
+  FEditor.SetModified();
+}
+
+void TRowListGroup::DeleteRow()
+{
+  const int row = Row();
+  if (row < 0 || (FEditor.DeleteWarnings() &&
+                  MessageDlg(FActions.DeleteQuestion, mtConfirmation, mbOKCancel, 0) != mrOk))
+    return;
+  FActions.Delete(row);
+  FChanging = true;
+  delete FControls.List->takeItem(row);
+  FChanging = false;
+  marc::SelectAfterDelete(FControls.List, row);
+  FActions.Show();
+  FActions.Deleted();
+  FEditor.SetModified();
+}
+
+void TRowListGroup::NameChange(const QString &text)
+{
+  if (Row() < 0)
+    return;
+  FControls.List->currentItem()->setText(text);
+  FActions.Rename(Row(), text.toUtf8());
+  FEditor.SetModified();
+}
+
+void TRowListGroup::SelectNeighbour(int step)
+{
+  const int row = Row() + step;
+  if (row < 0 || row >= FControls.List->count())
+    return;
+  FControls.List->setCurrentRow(row);
+  FControls.NameEdit->setFocus();
+  FControls.NameEdit->selectAll();
+}
