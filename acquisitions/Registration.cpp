@@ -13,6 +13,7 @@
 #include "acquisitions/RequestStatuses.h"
 #include "acquisitions/SAPCodes.h"
 #include "acquisitions/AcqsTaxes.h"
+#include "acquisitions/AcqsStatuses.h"
 #include "core/DialogRegistry.h"
 #include "core/NodeKeys.h"
 
@@ -41,4 +42,9 @@ void RegisterAcquisitionsSubsystem()
   registry.Register(NodeKey::AcqInvoiceLineItemFees, FormClassOf<TAcqsInvoiceLineItemFeesDlg>());
   registry.Register(NodeKey::AcqInvoiceHeaderFees, FormClassOf<TAcqsInvoiceHeaderFeesDlg>());
   registry.Register(NodeKey::AcqTaxes, FormClassOf<TAcqsTaxesDlg>());
+  const TFormClass statuses =
+      FormClassOf<TAcqsStatusesDlg>({{"SetStatusKind", &TAcqsStatusesDlg::SetStatusKind}});
+  for (const QString &key : {NodeKey::AcqPurchaseOrder, NodeKey::AcqReceipt, NodeKey::AcqInvoice,
+                             NodeKey::AcqPayment, NodeKey::AcqCredit})
+    registry.Register(key, statuses);
 }
