@@ -14,6 +14,7 @@
 #include "acquisitions/SAPCodes.h"
 #include "acquisitions/AcqsTaxes.h"
 #include "acquisitions/AcqsStatuses.h"
+#include "acquisitions/AcqsDistributionGroups.h"
 #include "core/DialogRegistry.h"
 #include "core/NodeKeys.h"
 
@@ -47,4 +48,5 @@ void RegisterAcquisitionsSubsystem()
   for (const QString &key : {NodeKey::AcqPurchaseOrder, NodeKey::AcqReceipt, NodeKey::AcqInvoice,
                              NodeKey::AcqPayment, NodeKey::AcqCredit})
     registry.Register(key, statuses);
+  registry.Register(NodeKey::AcqDistributionGroups, FormClassOf<TAcqsDistributionGroupsDlg>());
 }
