@@ -8,6 +8,7 @@ constexpr int PrintBoundReceipts = 203;    // toggle, global
 constexpr int UseOrderPrefixes = 141;      // toggle, per institution: order prefixes are used (1)
 constexpr int UseSAPCodes = 10058;         // toggle, per institution: SAP codes are used (1)
 constexpr int UseTaxes = 10056;            // toggle, per institution: taxes are used (1)
+constexpr int UseDistributionGroups = 10054; // toggle, per institution: distribution groups are used (1)
 
 // Toggle, per institution: the Add Invoice window lists only received line items (1).
 constexpr int InvoiceReceivedLineItemsOnly = 10064;

@@ -3,10 +3,12 @@
 #include "acquisitions/AcqAddressFrm.h"
 #include "acquisitions/AcqsBasicOptions.h"
 #include "acquisitions/AcqsCodeLists.h"
+#include "acquisitions/AcqsDistributionGroups.h"
 #include "acquisitions/AcqsFiscalYear.h"
 #include "acquisitions/AcqsInvoiceFees.h"
 #include "acquisitions/AcqsInvoiceLineItemDisplay.h"
 #include "acquisitions/AcqsPRGroups.h"
+#include "acquisitions/AcqsStatuses.h"
 #include "acquisitions/AcqsTaxes.h"
 #include "acquisitions/BindingDefinitions.h"
 #include "acquisitions/BindingOptions.h"
@@ -54,4 +56,10 @@ void RegisterAcquisitionsSubsystem()
   registry.Register(NodeKey::AcqEnrichedTypeRecord,
                     FormClassOf<TEnrichedTypeForm>({{"LoadType", &TEnrichedTypeForm::LoadType}}));
   registry.Register(NodeKey::AcqTaxes, FormClassOf<TAcqsTaxesDlg>());
+  const TFormClass statuses =
+      FormClassOf<TAcqsStatusesDlg>({{"SetStatusKind", &TAcqsStatusesDlg::SetStatusKind}});
+  for (const QString &key : {NodeKey::AcqPurchaseOrder, NodeKey::AcqReceipt, NodeKey::AcqInvoice,
+                             NodeKey::AcqPayment, NodeKey::AcqCredit})
+    registry.Register(key, statuses);
+  registry.Register(NodeKey::AcqDistributionGroups, FormClassOf<TAcqsDistributionGroupsDlg>());
 }

@@ -1,0 +1,310 @@
+#include "acquisitions/AcqsDistributionGroups.h"
+#include "core/NodeKeys.h"
+#include "platform/ui/Components.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/VirtualTree.h"
+#include "tests/support/dialogs/DemoMainWindow.h"
+#include "tests/support/dialogs/ListDriver.h"
+#include "tests/support/ui/ScriptedInteraction.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QListWidget>
+#include <QTabWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+using testsupport::Scripted;
+using testsupport::TListDriver;
+
+const QString selectAccountText = QStringLiteral("Please select an account");
+const QString deleteGroupText = QStringLiteral("Do you really want to delete this distribution group?");
+const QString deleteAccountText = QStringLiteral("Do you really want to delete this account?");
+const QString sharesText = QStringLiteral(
+    "Sorry, there exists at least one Distribution Group with either duplicate account entries or account "
+    "percentages that do not total 100.");
+
+QStringList texts(const QListWidget *list, bool selectedOnly = false)
+{
+  QStringList names;
+  for (int row = 0; row < list->count(); ++row)
+    if (!selectedOnly || list->item(row)->isSelected())
+      names << list->item(row)->text();
+  return names;
+}
+
+QStringList tabs(const TAcqsDistributionGroupsDlg &dlg)
+{
+  return {dlg.PageControl->tabText(0), dlg.PageControl->tabText(1)};
+}
+
+// The available accounts as the tree shows them, each year's accounts below it.
+QStringList availableAccounts(TAcqsDistributionGroupsDlg &dlg)
+{
+  QStringList rows;
+  TVirtualStringTree *tree = dlg.AvailableAccountsTree;
+  for (PVirtualNode node = tree->GetFirst(); node; node = tree->GetNext(node))
+    rows << (node->Parent() ? QStringLiteral("  ") : QString()) + tree->GetText(node, 0);
+  return rows;
+}
+
+void selectAccount(TAcqsDistributionGroupsDlg &dlg, int year, int account)
+{
+  TVirtualStringTree *tree = dlg.AvailableAccountsTree;
+  PVirtualNode node = TListDriver(tree).Node(year);
+  if (account >= 0) {
+    node = tree->GetFirstChild(node);
+    for (int i = 0; i < account; ++i)
+      node = tree->GetNextSibling(node);
+  }
+  tree->ClearSelection();
+  tree->SetSelected(node, true);
+}
+
+void selectItems(QListWidget *list, std::initializer_list<int> rows)
+{
+  list->clearSelection();
+  for (const int row : rows)
+    list->item(row)->setSelected(true);
+}
+
+// The demo institution's groups: Central (the default) and Shared, each with the central library.
+class AcqsDistributionGroupsTest : public TDemoMainWindowTest {
+protected:
+  void SetUp() override { connectAdmin(); }
+
+  void open(const std::function<void(TAcqsDistributionGroupsDlg &)> &drive)
+  {
+    Open<TAcqsDistributionGroupsDlg>(NodeKey::AcqDistributionGroups, NodeKey::AcqDistributionGroups, drive);
+  }
+
+  QStringList storedGroups() const
+  {
+    return Rows("select GROUP_ID, GROUP_NAME, IS_DEFAULT, DEFAULT_QTY_ORDERED, DEFAULT_QTY_DISTRIBUTED from "
+                "DISTRIBUTION_GROUP order by 1");
+  }
+  QStringList storedToggle() const
+  {
+    return Rows("select TOGGLE_VALUE from SYSTEM_TOGGLE where PARAMETER_ID = 10054 and INSTITUTION_ID = 1");
+  }
+};
+
+TEST_F(AcqsDistributionGroupsTest, AnotherGroupsRadioMovesTheDefaultAndEmptiesThePanes)
+{
+  open([&](TAcqsDistributionGroupsDlg &dlg) {
+    TListDriver groups(dlg.GroupTree);
+    EXPECT_EQ(dlg.Caption(), "Distribution Groups");
+    EXPECT_FALSE(dlg.UseGroupsCheckBox->isChecked()) << "no row of the switch";
+    EXPECT_FALSE(dlg.DistributionGroupBox->isEnabled());
+    dlg.UseGroupsCheckBox->setChecked(true);
+    EXPECT_TRUE(dlg.DistributionGroupBox->isEnabled());
+    EXPECT_TRUE(dlg.StatusBar->SimpleText().startsWith("Last modified at "))
+        << dlg.StatusBar->SimpleText().toStdString();
+    EXPECT_EQ(groups.Column(1), QStringList({"Central", "Shared"}));
+    EXPECT_EQ(groups.Column(2), QStringList({"2", "1"}));
+    EXPECT_EQ(dlg.GroupTree->CheckState(groups.Node(0)), csCheckedNormal);
+    EXPECT_EQ(availableAccounts(dlg),
+              QStringList({"2026", "  Adult Books", "  children's books", "  Reserve", "  Serials"}));
+    EXPECT_EQ(texts(dlg.AvailableLocationsListBox),
+              QStringList({"Central Library Receiving", "North Branch", "University Main Library"}));
+    EXPECT_EQ(tabs(dlg), QStringList({"Accounts", "Libraries"}));
+
+    groups.Select({1});
+    EXPECT_EQ(tabs(dlg), QStringList({"Shared Accounts", "Shared Libraries"}));
+    TListDriver accounts(dlg.CurrentAccountsTree);
+    EXPECT_EQ(accounts.Column(0), QStringList({"2026", "2025"}));
+    EXPECT_EQ(accounts.Column(2), QStringList({"60", "40"}));
+    EXPECT_EQ(texts(dlg.MemberLocationsListBox), QStringList({"Central Library Receiving"}));
+
+    dlg.GroupTree->ToggleCheck(groups.Node(1));
+    EXPECT_EQ(dlg.GroupTree->CheckState(TListDriver(dlg.GroupTree).Node(0)), csUncheckedNormal);
+    EXPECT_EQ(dlg.GroupTree->CheckState(TListDriver(dlg.GroupTree).Node(1)), csCheckedNormal);
+    EXPECT_EQ(dlg.GroupTree->SelectedCount(), 0u);
+    EXPECT_EQ(accounts.RowCount(), 0);
+    EXPECT_EQ(dlg.MemberLocationsListBox->count(), 0);
+    EXPECT_EQ(tabs(dlg), QStringList({"Accounts", "Libraries"}));
+    // Names as typed; a quantity that is no number counts 0.
+    EXPECT_TRUE(groups.Type(0, 1, " Main "));
+    EXPECT_TRUE(groups.Type(0, 2, "7"));
+    EXPECT_TRUE(groups.Type(0, 3, "many"));
+    dlg.SaveButton->click();
+    EXPECT_FALSE(dlg.isVisible());
+  });
+  EXPECT_EQ(storedGroups(), QStringList({"1| Main |0|7|0", "2|Shared|1|1|1"}));
+  EXPECT_EQ(storedToggle(), QStringList({"1"}));
+}
+
+TEST_F(AcqsDistributionGroupsTest, AccountsAreChosenUnderTheirYearAndStartAtAQuarter)
+{
+  open([&](TAcqsDistributionGroupsDlg &dlg) {
+    TListDriver groups(dlg.GroupTree);
+    TListDriver accounts(dlg.CurrentAccountsTree);
+    dlg.UseGroupsCheckBox->setChecked(true);
+    dlg.AddBtn->click();
+    EXPECT_EQ(groups.Column(1), QStringList({"Central", "Shared", "New Group"}));
+    EXPECT_TRUE(dlg.GroupTree->Selected(groups.Node(2)));
+    EXPECT_EQ(tabs(dlg), QStringList({"New Group Accounts", "New Group Libraries"}));
+    EXPECT_EQ(accounts.RowCount(), 0);
+    // No account chosen, or a year: told.
+    for (const int year : {-1, 0}) {
+      Scripted().ClearRequests();
+      Scripted().AnswerMessage(mrOk);
+      if (year < 0)
+        dlg.AvailableAccountsTree->ClearSelection();
+      else
+        selectAccount(dlg, year, -1);
+      dlg.AddToCurrAccountsBtn->click();
+      EXPECT_EQ(Scripted().Messages(), QStringList({selectAccountText}));
+    }
+    for (const int account : {0, 1, 3, 3}) {
+      selectAccount(dlg, 0, account);
+      dlg.AddToCurrAccountsBtn->click();
+    }
+    EXPECT_EQ(accounts.Column(1), QStringList({"Adult Books", "children's books", "Serials", "Serials"}));
+    EXPECT_EQ(accounts.Column(2), QStringList({"25", "25", "25", "25"}));
+    // The same account twice is refused only by Save.
+    selectItems(dlg.AvailableLocationsListBox, {1});
+    dlg.AddLibraryButton->click();
+    Scripted().ClearRequests();
+    Scripted().AnswerMessage(mrOk);
+    dlg.SaveButton->click();
+    EXPECT_EQ(Scripted().Messages(), QStringList({sharesText}));
+    EXPECT_TRUE(dlg.isVisible());
+    // Only the share is edited; a text that is no number is told and the share stays.
+    EXPECT_FALSE(dlg.CurrentAccountsTree->EditNode(accounts.Node(0), 1));
+    Scripted().ClearRequests();
+    Scripted().AnswerMessage(mrOk);
+    EXPECT_TRUE(accounts.Type(0, 2, "half"));
+    EXPECT_EQ(Scripted().Messages().size(), 1);
+    EXPECT_EQ(accounts.Column(2).at(0), "25");
+    EXPECT_TRUE(accounts.Type(0, 2, "50"));
+    // Delete asks; Cancel keeps the account.
+    for (const TModalResult answer : {mrCancel, mrOk}) {
+      Scripted().ClearRequests();
+      Scripted().AnswerMessage(answer);
+      accounts.Select({3});
+      dlg.DeleteAccountButton->click();
+      EXPECT_EQ(Scripted().Messages(), QStringList({deleteAccountText}));
+    }
+    EXPECT_EQ(accounts.Column(2), QStringList({"50", "25", "25"}));
+    dlg.SaveButton->click();
+    EXPECT_FALSE(dlg.isVisible());
+  });
+  EXPECT_EQ(Rows("select GROUP_ID, GROUP_NAME, IS_DEFAULT from DISTRIBUTION_GROUP where GROUP_ID > 2"),
+            QStringList({"100|New Group|0"}));
+  EXPECT_EQ(Rows("select A.PERCENT, F.ACCOUNT_NAME from DISTRIBUTION_GROUP_ACCOUNT A, FUND_ACCOUNT F where "
+                 "A.GROUP_ID = 100 and F.INTERNAL_ACCT_ID = A.INTERNAL_ACCT_ID order by 2"),
+            QStringList({"50|Adult Books", "25|Serials", "25|children's books"}));
+  EXPECT_EQ(Rows("select INTERNAL_LIBRARY_ID from DISTRIBUTION_GROUP_LIBRARY where GROUP_ID = 100"),
+            QStringList({"9002"}));
+}
+
+TEST_F(AcqsDistributionGroupsTest, ShowUnassignedChoosesTheLibrariesOfNoGroup)
+{
+  open([&](TAcqsDistributionGroupsDlg &dlg) {
+    TListDriver groups(dlg.GroupTree);
+    dlg.UseGroupsCheckBox->setChecked(true);
+    groups.Select({1});
+    selectItems(dlg.AvailableLocationsListBox, {0});
+    dlg.ShowUnassignedBtn->click();
+    EXPECT_EQ(texts(dlg.AvailableLocationsListBox, true),
+              QStringList({"North Branch", "University Main Library"}));
+    dlg.AddLibraryButton->click();
+    EXPECT_EQ(texts(dlg.MemberLocationsListBox),
+              QStringList({"Central Library Receiving", "North Branch", "University Main Library"}));
+    // A member is not added twice; now every library has a group.
+    selectItems(dlg.AvailableLocationsListBox, {0, 1});
+    dlg.AddLibraryButton->click();
+    EXPECT_EQ(dlg.MemberLocationsListBox->count(), 3);
+    dlg.ShowUnassignedBtn->click();
+    EXPECT_EQ(texts(dlg.AvailableLocationsListBox, true), QStringList());
+    // Several members go at once.
+    selectItems(dlg.MemberLocationsListBox, {0, 2});
+    dlg.RemoveLibraryBtn->click();
+    EXPECT_EQ(texts(dlg.MemberLocationsListBox), QStringList({"North Branch"}));
+    dlg.SaveButton->click();
+    EXPECT_FALSE(dlg.isVisible());
+  });
+  EXPECT_EQ(Rows("select GROUP_ID, INTERNAL_LIBRARY_ID from DISTRIBUTION_GROUP_LIBRARY order by 1, 2"),
+            QStringList({"1|9001", "2|9002"}));
+}
+
+// A save refused by the check writes nothing, not even the switch, so the group delete that
+// commits at once commits nothing of it.
+TEST_F(AcqsDistributionGroupsTest, ARefusedSaveLeavesTheSwitchUnwrittenAndTheEditsInPlace)
+{
+  open([&](TAcqsDistributionGroupsDlg &dlg) {
+    TListDriver groups(dlg.GroupTree);
+    ASSERT_FALSE(dlg.UseGroupsCheckBox->isChecked());
+    dlg.UseGroupsCheckBox->setChecked(true);
+    dlg.AddBtn->click();
+    EXPECT_TRUE(groups.Type(2, 1, "Branches"));
+    Scripted().AnswerMessage(mrOk);
+    dlg.SaveButton->click();
+    EXPECT_EQ(Scripted().Messages(), QStringList({sharesText}));
+    EXPECT_TRUE(dlg.isVisible());
+    for (const TModalResult answer : {mrCancel, mrOk}) {
+      Scripted().ClearRequests();
+      Scripted().AnswerMessage(answer);
+      groups.Select({1});
+      dlg.DeleteBtn->click();
+      EXPECT_EQ(Scripted().Messages(), QStringList({deleteGroupText}));
+    }
+    EXPECT_EQ(storedGroups(), QStringList({"1|Central|1|2|2"}));
+    EXPECT_EQ(storedToggle(), QStringList());
+    EXPECT_EQ(TListDriver(dlg.GroupTree).Column(1), QStringList({"Central", "Branches"}));
+    EXPECT_TRUE(dlg.UseGroupsCheckBox->isChecked());
+  });
+  EXPECT_EQ(storedToggle(), QStringList()) << "closing undoes what is not committed";
+}
+
+// The check runs whether groups are used or not: without any group there is no default.
+TEST_F(AcqsDistributionGroupsTest, UnusedGroupsAreCheckedAllTheSame)
+{
+  exec("delete from DISTRIBUTION_GROUP_ACCOUNT");
+  exec("delete from DISTRIBUTION_GROUP_LIBRARY");
+  exec("delete from DISTRIBUTION_GROUP");
+  open([&](TAcqsDistributionGroupsDlg &dlg) {
+    EXPECT_EQ(dlg.StatusBar->SimpleText(), "NOT SET!");
+    EXPECT_EQ(TListDriver(dlg.GroupTree).RowCount(), 0);
+    Scripted().AnswerMessage(mrOk);
+    dlg.SaveButton->click();
+    EXPECT_EQ(Scripted().Messages(),
+              QStringList({"Please select a  Distribution Group to be used as the default group."}));
+    EXPECT_TRUE(dlg.isVisible());
+  });
+  EXPECT_EQ(storedToggle(), QStringList());
+}
+
+TEST_F(AcqsDistributionGroupsTest, EverySaveFailureIsUndoneAndTheDialogKeepsTheEdits)
+{
+  testsupport::SweepListSave<TAcqsDistributionGroupsDlg>(
+      FPath, {.OpenFresh =
+                  [&](const std::function<void(TAcqsDistributionGroupsDlg &)> &drive) {
+                    reconnectToFreshDatabase();
+                    open(drive);
+                  },
+              .Edit =
+                  [](TAcqsDistributionGroupsDlg &dlg) {
+                    TListDriver groups(dlg.GroupTree);
+                    dlg.UseGroupsCheckBox->setChecked(true);
+                    groups.Type(1, 1, "Shared out");
+                    groups.Select({0});
+                    selectItems(dlg.AvailableLocationsListBox, {1});
+                    dlg.AddLibraryButton->click();
+                  },
+              .Save = [](TAcqsDistributionGroupsDlg &dlg) { dlg.SaveButton->click(); },
+              .After =
+                  [](TAcqsDistributionGroupsDlg &dlg, const testsupport::TFaultPoint &point) {
+                    if (point.Number) {
+                      EXPECT_TRUE(dlg.isVisible());
+                      EXPECT_TRUE(dlg.UseGroupsCheckBox->isChecked());
+                      EXPECT_EQ(TListDriver(dlg.GroupTree).Column(1), QStringList({"Central", "Shared out"}));
+                      EXPECT_EQ(texts(dlg.MemberLocationsListBox),
+                                QStringList({"Central Library Receiving", "North Branch"}));
+                    }
+                  }});
+}
+
+} // namespace
