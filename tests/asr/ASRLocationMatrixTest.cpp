@@ -19,7 +19,8 @@ namespace {
 using testsupport::Scripted;
 
 // The demo's Central Library (10000, institution 1) is a reading room; the patron types ADULT and
-// CHILD and the item classes Book (1), Reference (2) and DVD (3) are the institution's.
+// CHILD and the item classes Book (1), Reference (2) and DVD (3) are the institution's. The demo
+// has the cells of ADULT and of ADULT with Book.
 class ASRLocationMatrixTest : public TDemoMainWindowTest {
 protected:
   void click(const QString &key, const QString &id)
@@ -88,34 +89,38 @@ protected:
 TEST_F(ASRLocationMatrixTest, APatronCellWithoutARowShowsTheDefaultsAndSavingWritesOneRow)
 {
   openPatronCell("ADULT", [](TASRLocationPatronDlg &dlg) {
-    EXPECT_EQ(dlg.Caption(),
-              "Central Library [Quarnell Demo Library] + Adult (ADULT) [Quarnell Demo Library] Matrix");
-    EXPECT_EQ(dlg.MaxStackRequestsEdit->text(), "0");
-    EXPECT_FALSE(dlg.SeatSelectionCheckBox->isChecked());
-    EXPECT_EQ(dlg.StatusBar->SimpleText(), "NOT SET!");
-    dlg.MaxStackRequestsEdit->setText("5");
-    dlg.SeatSelectionCheckBox->setChecked(true);
-    dlg.SaveButton->click();
-    EXPECT_FALSE(dlg.isVisible());
-  });
-  EXPECT_EQ(patronCells(), QStringList({"10000|ADULT|5|1|1"}));
-  openPatronCell("ADULT", [](TASRLocationPatronDlg &dlg) {
     EXPECT_EQ(dlg.MaxStackRequestsEdit->text(), "5");
     EXPECT_TRUE(dlg.SeatSelectionCheckBox->isChecked());
     EXPECT_TRUE(dlg.StatusBar->SimpleText().startsWith("Last modified at "))
         << dlg.StatusBar->SimpleText().toStdString();
+  });
+  openPatronCell("CHILD", [](TASRLocationPatronDlg &dlg) {
+    EXPECT_EQ(dlg.Caption(),
+              "Central Library [Quarnell Demo Library] + Child (CHILD) [Quarnell Demo Library] Matrix");
+    EXPECT_EQ(dlg.MaxStackRequestsEdit->text(), "0");
+    EXPECT_FALSE(dlg.SeatSelectionCheckBox->isChecked());
+    EXPECT_EQ(dlg.StatusBar->SimpleText(), "NOT SET!");
+    dlg.MaxStackRequestsEdit->setText("2");
+    dlg.SeatSelectionCheckBox->setChecked(true);
+    dlg.SaveButton->click();
+    EXPECT_FALSE(dlg.isVisible());
+  });
+  EXPECT_EQ(patronCells(), QStringList({"10000|ADULT|5|1|1", "10000|CHILD|2|1|1"}));
+  openPatronCell("CHILD", [](TASRLocationPatronDlg &dlg) {
+    EXPECT_EQ(dlg.MaxStackRequestsEdit->text(), "2");
     dlg.SeatSelectionCheckBox->setChecked(false);
     dlg.SaveButton->click();
   });
-  EXPECT_EQ(patronCells(), QStringList({"10000|ADULT|5|0|1"}));
+  EXPECT_EQ(patronCells(), QStringList({"10000|ADULT|5|1|1", "10000|CHILD|2|0|1"}));
 }
 
 TEST_F(ASRLocationMatrixTest, AnItemCellWithoutARowShowsTheDefaultsAndSavingWritesOneRow)
 {
-  openItemCell("1", [](TASRLocationPatronItemDlg &dlg) {
+  const QString demoCell = "10000|ADULT|1|3|2|1|3|2|1|1";
+  openItemCell("2", [](TASRLocationPatronItemDlg &dlg) {
     EXPECT_EQ(dlg.Caption(),
               "Central Library [Quarnell Demo Library] + Adult (ADULT) [Quarnell Demo Library] + "
-              "Book [Quarnell Demo Library] Matrix");
+              "Reference [Quarnell Demo Library] Matrix");
     EXPECT_EQ(dlg.ConsultationPeriodEdit->text(), "1");
     EXPECT_EQ(dlg.ConsultationPeriodTypeComboBox->currentText(), "Hours");
     EXPECT_EQ(dlg.RenewalPeriodEdit->text(), "1");
@@ -130,18 +135,18 @@ TEST_F(ASRLocationMatrixTest, AnItemCellWithoutARowShowsTheDefaultsAndSavingWrit
     dlg.SaveButton->click();
     EXPECT_FALSE(dlg.isVisible());
   });
-  EXPECT_EQ(itemCells(), QStringList({"10000|ADULT|1|30|1|1|4|1|1|1"}));
-  openItemCell("1", [](TASRLocationPatronItemDlg &dlg) {
+  EXPECT_EQ(itemCells(), QStringList({demoCell, "10000|ADULT|2|30|1|1|4|1|1|1"}));
+  openItemCell("2", [](TASRLocationPatronItemDlg &dlg) {
     EXPECT_EQ(dlg.ConsultationPeriodTypeComboBox->currentText(), "Minutes");
     EXPECT_EQ(dlg.RenewalPeriodTypeComboBox->currentText(), "Years");
     dlg.SaveButton->click();
   });
-  EXPECT_EQ(itemCells(), QStringList({"10000|ADULT|1|30|1|1|4|1|1|1"}));
+  EXPECT_EQ(itemCells(), QStringList({demoCell, "10000|ADULT|2|30|1|1|4|1|1|1"}));
 }
 
 TEST_F(ASRLocationMatrixTest, ATextThatIsNoWholeNumberIsToldAndKeepsTheDialogOpen)
 {
-  openItemCell("2", [](TASRLocationPatronItemDlg &dlg) {
+  openItemCell("3", [](TASRLocationPatronItemDlg &dlg) {
     dlg.RenewalPeriodEdit->setText("1.5");
     Scripted().AnswerMessage(mrOk);
     dlg.SaveButton->click();
@@ -153,7 +158,7 @@ TEST_F(ASRLocationMatrixTest, ATextThatIsNoWholeNumberIsToldAndKeepsTheDialogOpe
     dlg.ApplyToBtn->click();
     EXPECT_EQ(Scripted().Messages(), QStringList({"'1.5' is not a valid integer value"}));
   });
-  EXPECT_TRUE(itemCells().isEmpty());
+  EXPECT_EQ(itemCells(), QStringList({"10000|ADULT|1|3|2|1|3|2|1|1"}));
 }
 
 TEST_F(ASRLocationMatrixTest, ApplyingToThreeRoomsAndTwoPatronTypesWritesSixCellsKeepingTheirKeys)
