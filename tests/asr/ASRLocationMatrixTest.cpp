@@ -23,6 +23,10 @@ using testsupport::Scripted;
 // has the cells of ADULT and of ADULT with Book.
 class ASRLocationMatrixTest : public TDemoMainWindowTest {
 protected:
+  explicit ASRLocationMatrixTest(const QStringList &testSchemaFiles = {})
+      : TDemoMainWindowTest(testSchemaFiles)
+  {}
+
   void click(const QString &key, const QString &id)
   {
     TTreeNode *node = findNode(key, id);
@@ -235,6 +239,34 @@ TEST_F(ASRLocationMatrixTest, AFailedSaveIsUndoneToldAndKeepsTheDialogOpen)
       Scripted().ClearRequests();
     });
   });
+}
+
+// An apply run whose second cell fails: that cell is undone and told, and the run goes on.
+class ASRLocationMatrixRefusedCellTest : public ASRLocationMatrixTest {
+protected:
+  ASRLocationMatrixRefusedCellTest()
+      : ASRLocationMatrixTest({QStringLiteral("tests/asr/schema/test-refused-cell.sql")})
+  {}
+};
+
+TEST_F(ASRLocationMatrixRefusedCellTest, AFailedCellIsToldAndTheNextCellsAreWritten)
+{
+  addReadingRooms();
+  openPatronCell("ADULT", [](TASRLocationPatronDlg &dlg) {
+    dlg.MaxStackRequestsEdit->setText("4");
+    Scripted().AnswerModal([](TForm &form) {
+      auto &apply = dynamic_cast<TASRLocationPatronApplySettingsDlg &>(form);
+      chooseFirstInstitutions(
+          {apply.LocationSelectionFrame->LocationTree, apply.PatronTypeSelectionFrame->PatronTypeTree});
+      Scripted().AnswerMessage(mrOk);
+      apply.OKBtn->click();
+      EXPECT_EQ(Scripted().Messages(), QStringList({"The database was not updated"}));
+    });
+    dlg.ApplyToBtn->click();
+  });
+  EXPECT_EQ(patronCells(), QStringList({"10000|ADULT|4|1|1", "30000|ADULT|4|1|1", "30000|CHILD|4|1|1",
+                                        "40000|ADULT|4|1|1", "40000|CHILD|4|1|1"}));
+  EXPECT_FALSE(MainDM->MainSession->InTransaction());
 }
 
 } // namespace
