@@ -2,9 +2,12 @@
 
 #include "asr/ASRGlobal.h"
 #include "asr/ASRJourneyLegConfig.h"
+#include "asr/ASRLocationMatrixDlg.h"
 #include "asr/ASRRouteConfig.h"
+#include "asr/CancelReasons.h"
 #include "asr/PrinterSetup.h"
 #include "asr/ProcessPatternConfig.h"
+#include "asr/ReadingRoomSeats.h"
 #include "asr/RequestSlipCodes.h"
 #include "core/DialogRegistry.h"
 #include "core/LocationListServices.h"
@@ -32,4 +35,8 @@ void RegisterAsrSubsystem()
   registry.Register(NodeKey::ASRProcessingPatternConfiguration, FormClassOf<TASRProcessPatternConfigForm>());
   registry.Register(NodeKey::ASRPrinterConfiguration, FormClassOf<TPrinterSetupDlg>());
   registry.Register(NodeKey::ASRJourneyLegConfiguration, FormClassOf<TASRJourneyLegConfigForm>());
+  registry.Register(NodeKey::AsrReadingRoomSeatsRecord, FormClassOf<TASRReadingRoomDlg>());
+  registry.Register(NodeKey::ASRCancelReasons, FormClassOf<TASRCancelReasonsDlg>());
+  registry.Register(NodeKey::AsrPatronTypeRecord, FormClassOf<TASRLocationPatronDlg>());
+  registry.Register(NodeKey::AsrItemClassRecord, FormClassOf<TASRLocationPatronItemDlg>());
 }

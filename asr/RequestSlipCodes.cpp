@@ -1,19 +1,12 @@
 #include "asr/RequestSlipCodes.h"
 
-#include "core/DialogTexts.h"
 #include "core/QueryHelpers.h"
 #include "core/SafeOracleQuery.h"
-#include "platform/rtl/Beep.h"
-#include "platform/ui/DialogChrome.h"
 #include "platform/ui/Forms.h"
-#include "platform/ui/Interaction.h"
 #include "platform/ui/VirtualTree.h"
 
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLineEdit>
-#include <QSet>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -88,94 +81,21 @@ void TASRRequestSlipCodeList::Save(const std::vector<TListRow> &rows, TSaveScope
 }
 
 TASRRequestSlipCodeForm::TASRRequestSlipCodeForm(QWidget *owner)
-    : TQuarnellForm(owner),
-      SlipCodeGroup(ui::Named(new QGroupBox(QStringLiteral("Slip Codes"), this), "SlipCodeGroup")),
-      SlipCodes(new TListPane(*this, SlipCodeGroup)), SlipCodeTree(SlipCodes->Grid),
-      SlipCodeEdit(ui::Named(new QLineEdit(SlipCodeGroup), "SlipCodeEdit")),
-      AddButton(ui::Named(new TButton(QStringLiteral("Add"), SlipCodeGroup), "AddButton", 2869)),
-      DeleteButton(ui::Named(new TButton(QStringLiteral("Delete"), SlipCodeGroup), "DeleteButton", 2870)),
-      SaveButton(ui::Button(
-          this, "SaveButton", QStringLiteral("Save"), ui::TButtonKind::Ok, [this] { SaveButtonClick(); }, 2)),
-      CancelButton(ui::Button(this, "CancelButton", QStringLiteral("Cancel"), ui::TButtonKind::Cancel, {}, 3))
+    : TASRNameListForm(owner, QStringLiteral("Slip Codes"), codeTextField, false), SlipCodeGroup(NameGroup),
+      SlipCodes(Names), SlipCodeTree(NameTree), SlipCodeEdit(NameEdit)
 {
   SetName(QStringLiteral("ASRRequestSlipCodeForm"));
   SetCaption(QStringLiteral("Request Slip Codes"));
   SetHelpContext(2867);
   setMinimumSize(240, 350);
+  ui::Named(SlipCodeGroup, "SlipCodeGroup");
   ui::Named(SlipCodeTree, "SlipCodeTree", 2868);
-  SlipCodes->SetColumns({{.Caption = QString(), .Field = codeTextField, .Kind = TListColumnKind::ReadOnly}});
-  SlipCodeTree->Header().SetVisible(false);
-  SlipCodeTree->SetMultiSelect(false);
-  SlipCodeTree->OnClick = [this] { UpdateDeleteButton(); };
-  AddButton->SetOnClick([this] { AddButtonClick(); });
-  DeleteButton->SetOnClick([this] { DeleteButtonClick(); });
-  SlipCodes->PrepareNewRow = [this](TListRow &row) { row.Fields[codeTextField] = SlipCodeEdit->text(); };
-
-  auto *edit = new QHBoxLayout;
-  edit->addWidget(SlipCodeEdit);
-  edit->addWidget(AddButton);
-  edit->addWidget(DeleteButton);
-  auto *group = new QVBoxLayout(SlipCodeGroup);
-  group->addWidget(SlipCodes);
-  group->addLayout(edit);
-  auto *layout = new QVBoxLayout(this);
-  layout->addWidget(SlipCodeGroup);
-  layout->addLayout(ui::ButtonRow({SaveButton, CancelButton}));
+  ui::Named(SlipCodeEdit, "SlipCodeEdit");
+  ui::Named(AddButton, "AddButton", 2869);
+  ui::Named(DeleteButton, "DeleteButton", 2870);
 }
 
 void TASRRequestSlipCodeForm::SyncWithDb()
 {
-  SlipCodes->SetSource(std::make_shared<TASRRequestSlipCodeList>(GetSession(), Context().UserId));
-  SlipCodes->Load();
-  SaveButton->setEnabled(false);
-  DeleteButton->setEnabled(false);
-}
-
-void TASRRequestSlipCodeForm::UpdateDeleteButton()
-{
-  const PVirtualNode focused = SlipCodeTree->FocusedNode();
-  DeleteButton->setEnabled(focused && int(focused->Index()) < SlipCodes->RowCount());
-}
-
-void TASRRequestSlipCodeForm::AddButtonClick()
-{
-  if (SlipCodeEdit->text().isEmpty())
-    return;
-  SlipCodes->AddRow();
-  SlipCodeEdit->clear();
-  SlipCodeEdit->setFocus();
-  SaveButton->setEnabled(true);
-}
-
-void TASRRequestSlipCodeForm::DeleteButtonClick()
-{
-  if (!SlipCodeTree->GetFirstSelected())
-    return;
-  SlipCodes->DeleteSelectedRows({});
-  SaveButton->setEnabled(true);
-  UpdateDeleteButton();
-}
-
-void TASRRequestSlipCodeForm::SaveButtonClick()
-{
-  const auto refuse = [this](const QString &text) {
-    Beep();
-    MessageDlg(text, mtWarning, mbOK, 0);
-    SetModalResult(mrNone);
-  };
-  QSet<QString> texts;
-  for (const TListRow &row : SlipCodes->Rows())
-    if (row.Fields.value(codeTextField).toString().trimmed().isEmpty())
-      return refuse(QStringLiteral("Invalid entry. Value must not be empty"));
-  for (const TListRow &row : SlipCodes->Rows()) {
-    const QString text = row.Fields.value(codeTextField).toString();
-    if (texts.contains(text))
-      return refuse(QStringLiteral("Duplicate entries"));
-    texts.insert(text);
-  }
-  const bool saved = RunSave([this](TSaveScope &scope) { SlipCodes->Save(scope); },
-                             {.Other = DialogText::DatabaseNotUpdated});
-  SlipCodes->SaveEnded(saved);
-  if (!saved)
-    SetModalResult(mrNone);
+  ShowList(std::make_shared<TASRRequestSlipCodeList>(GetSession(), Context().UserId));
 }

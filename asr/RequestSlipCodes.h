@@ -2,13 +2,10 @@
 // request slip code, one list for the whole database.
 #pragma once
 
+#include "asr/NameListForm.h"
 #include "core/ListPane.h"
 #include "core/LocationListServices.h"
-#include "core/QuarnellForm.h"
 
-class QGroupBox;
-class QLineEdit;
-class TButton;
 class TOracleSession;
 
 // The rows of REQUEST_SLIP_CODE (fields CODE_ID and CODE_TEXT) in database order: read, deleted at
@@ -33,7 +30,7 @@ private:
   int FCurrentUser;
 };
 
-class TASRRequestSlipCodeForm : public TQuarnellForm {
+class TASRRequestSlipCodeForm : public TASRNameListForm {
   Q_OBJECT
 
 public:
@@ -45,18 +42,4 @@ public:
   TListPane *const SlipCodes;
   TVirtualStringTree *const SlipCodeTree;
   QLineEdit *const SlipCodeEdit;
-  TButton *const AddButton;
-  TButton *const DeleteButton;
-  TButton *const SaveButton;
-  TButton *const CancelButton;
-
-private:
-  // Appends a code with the edit's text as typed; an empty edit adds nothing.
-  void AddButtonClick();
-  void DeleteButtonClick();
-  // Refuses a blank code or two equal codes (exact texts); a failed save is undone and shown, and
-  // the dialog stays open with the user's codes.
-  void SaveButtonClick();
-  // Delete is enabled while the focused line holds a code.
-  void UpdateDeleteButton();
 };

@@ -120,3 +120,57 @@ CREATE TABLE ASR_JOURNEY_LEG (
   CONSTRAINT XPK_ASR_JOURNEY_LEG PRIMARY KEY (JOURNEY_LEG_ID),
   CONSTRAINT XAK1_ASR_JOURNEY_LEG UNIQUE (START_LOCATION_ID, END_LOCATION_ID)
 );
+
+-- The named seats of a reading room (a location id) to which requested items are delivered.
+-- feeds READING_ROOM_SEAT.SEAT_ID
+CREATE SEQUENCE READING_ROOM_SEAT_SEQ START WITH 1 INCREMENT BY 1 NOCACHE;
+
+CREATE TABLE READING_ROOM_SEAT (
+  SEAT_ID                      NUMBER(10)     NOT NULL,
+  SEAT_NAME                    VARCHAR2(100),
+  LOCATION_ID                  NUMBER(10)     NOT NULL,
+  TIMESTAMP                    DATE,
+  MODIFIED_BY                  NUMBER(10),
+  CONSTRAINT XPK_READING_ROOM_SEAT PRIMARY KEY (SEAT_ID)
+);
+
+-- Reasons for cancelling a stack request, one list for every institution; ITEM_STATUS_CODE is a
+-- STATUS_CODE of ITEM_STATUS, NULL for none. Ids from GENERIC_SEQ.
+CREATE TABLE ASR_CANCEL_REASON (
+  CANCEL_REASON_ID             NUMBER(10)     NOT NULL,
+  CODE                         VARCHAR2(20),
+  DESCRIPTION                  VARCHAR2(100),
+  ITEM_STATUS_CODE             NUMBER(4),
+  TIMESTAMP                    DATE,
+  MODIFIED_BY                  NUMBER(10),
+  CONSTRAINT XPK_ASR_CANCEL_REASON PRIMARY KEY (CANCEL_REASON_ID)
+);
+
+-- ASR rules per reading room (a location id) and patron type; a cell without a row has the
+-- defaults 0 and 0.
+CREATE TABLE ASR_LOCATION_PATRON (
+  LOCATION_ID                  NUMBER(10)     NOT NULL,
+  PATRON_TYPE_ID               VARCHAR2(100)  NOT NULL,
+  MAX_STACK_REQUESTS           NUMBER(10),
+  SEAT_SELECTION_REQUIRED      NUMBER(1),
+  MODIFIED_BY                  NUMBER(10),
+  TIMESTAMP                    DATE,
+  CONSTRAINT XPK_ASR_LOCATION_PATRON PRIMARY KEY (LOCATION_ID, PATRON_TYPE_ID)
+);
+
+-- ASR rules per reading room, patron type and item class; period units 1 minutes, 2 hours,
+-- 3 days, 4 years. A cell without a row has 1 hour, 1 hour, 1 renewal and ASR not allowed.
+CREATE TABLE ASR_LOCATION_PATRON_ITEM (
+  LOCATION_ID                  NUMBER(10)     NOT NULL,
+  PATRON_TYPE_ID               VARCHAR2(100)  NOT NULL,
+  ITEM_CLASS_ID                NUMBER(10)     NOT NULL,
+  CONSULTATION_PERIOD          NUMBER(10),
+  CONSULTATION_PERIOD_TYPE     NUMBER(1),
+  RENEWAL_PERIOD               NUMBER(10),
+  RENEWAL_PERIOD_TYPE          NUMBER(1),
+  MAX_NUMBER_RENEWALS          NUMBER(10),
+  ALLOW_ASR                    NUMBER(1),
+  MODIFIED_BY                  NUMBER(10),
+  TIMESTAMP                    DATE,
+  CONSTRAINT XPK_ASR_LOCATION_PATRON_ITEM PRIMARY KEY (LOCATION_ID, PATRON_TYPE_ID, ITEM_CLASS_ID)
+);

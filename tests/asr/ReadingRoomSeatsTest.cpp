@@ -1,0 +1,173 @@
+#include "asr/ReadingRoomSeats.h"
+#include "core/NodeKeys.h"
+#include "platform/rtl/Beep.h"
+#include "platform/ui/Components.h"
+#include "platform/ui/VirtualTree.h"
+#include "tests/support/Printers.h"
+#include "tests/support/dialogs/DemoMainWindow.h"
+#include "tests/support/dialogs/ListDriver.h"
+#include "tests/support/ui/ScriptedInteraction.h"
+
+#include <QLineEdit>
+
+namespace {
+
+using testsupport::Scripted;
+using testsupport::TListDriver;
+
+// The demo's Central Library (institution 1) is a reading room with three seats.
+class ReadingRoomSeatsTest : public TDemoMainWindowTest {
+protected:
+  // Opens the Central Library's seats, loading the ASR tree level by level as the mouse does.
+  void open(const std::function<void(TASRReadingRoomDlg &)> &drive)
+  {
+    if (!MainDM->AppLoggedOn)
+      connectAdmin();
+    click(NodeKey::ASRReadingRoomSeats, NodeKey::ASRReadingRoomSeats);
+    click(NodeKey::AsrReadingRoomSeatsInstitution, "1");
+    Open<TASRReadingRoomDlg>(NodeKey::AsrReadingRoomSeatsRecord, "10000", drive);
+  }
+  void click(const QString &key, const QString &id)
+  {
+    TTreeNode *node = findNode(key, id);
+    ASSERT_NE(node, nullptr) << key.toStdString() << " " << id.toStdString();
+    node->TreeView()->SetSelected(node);
+    Form->TreeViewClick(node->TreeView());
+  }
+  static QStringList shown(TASRReadingRoomDlg &dlg) { return TListDriver(dlg.SeatList).Column(); }
+  static void add(TASRReadingRoomDlg &dlg, const QString &name)
+  {
+    dlg.SeatEdit->setText(name);
+    dlg.AddButton->click();
+  }
+  static void select(TASRReadingRoomDlg &dlg, int row)
+  {
+    TListDriver(dlg.SeatList).Select({row});
+    dlg.SeatList->OnClick();
+  }
+  QStringList stored() const
+  {
+    return Rows(
+        "select SEAT_ID, SEAT_NAME, LOCATION_ID, MODIFIED_BY from READING_ROOM_SEAT order by SEAT_ID");
+  }
+  const QStringList demoSeats = {"901|Table B|10000|1", "902|Carrel 1|10000|1", "903|Table A|10000|1"};
+};
+
+TEST_F(ReadingRoomSeatsTest, OpensWithTheRoomsSeatsByNameUnderTheRoomAndItsInstitution)
+{
+  exec("insert into READING_ROOM_SEAT (SEAT_ID, SEAT_NAME, LOCATION_ID) values (5, 'Elsewhere', 10001)");
+  open([](TASRReadingRoomDlg &dlg) {
+    EXPECT_EQ(dlg.Caption(), "Central Library [Quarnell Demo Library] Seats");
+    EXPECT_EQ(shown(dlg), QStringList({"Carrel 1", "Table A", "Table B"}));
+    EXPECT_FALSE(dlg.SaveButton->isEnabled());
+    EXPECT_FALSE(dlg.DeleteButton->isEnabled());
+    select(dlg, 2);
+    EXPECT_TRUE(dlg.DeleteButton->isEnabled());
+  });
+}
+
+TEST_F(ReadingRoomSeatsTest, AddedSeatsComeLastAndAreSavedAsTypedInTheRoom)
+{
+  open([](TASRReadingRoomDlg &dlg) {
+    add(dlg, "");
+    EXPECT_FALSE(dlg.SaveButton->isEnabled());
+    add(dlg, " Bay");
+    add(dlg, "table a");
+    EXPECT_EQ(dlg.SeatEdit->text(), "");
+    EXPECT_EQ(shown(dlg), QStringList({"Carrel 1", "Table A", "Table B", " Bay", "table a"}));
+    dlg.SaveButton->click();
+    EXPECT_FALSE(dlg.isVisible());
+  });
+  const QStringList rows = stored();
+  ASSERT_EQ(rows.size(), 5);
+  EXPECT_EQ(rows.mid(0, 3), demoSeats);
+  EXPECT_TRUE(rows[3].endsWith("| Bay|10000|1")) << rows[3].toStdString();
+  EXPECT_TRUE(rows[4].endsWith("|table a|10000|1")) << rows[4].toStdString();
+  open([](TASRReadingRoomDlg &dlg) {
+    EXPECT_EQ(shown(dlg), QStringList({" Bay", "Carrel 1", "Table A", "Table B", "table a"}));
+  });
+}
+
+struct TRefusal {
+  const char *name;
+  QStringList added;
+  QString told;
+};
+
+TEST_F(ReadingRoomSeatsTest, SaveRefusesABlankNameAndEqualNamesAndKeepsTheList)
+{
+  const TRefusal refusals[] = {
+      {"blanks", {"   "}, "Invalid entry. Value must not be empty"},
+      {"equal names", {"Table A"}, "Duplicate entries"},
+  };
+  for (const TRefusal &refusal : refusals) {
+    SCOPED_TRACE(refusal.name);
+    open([&](TASRReadingRoomDlg &dlg) {
+      for (const QString &name : refusal.added)
+        add(dlg, name);
+      Scripted().AnswerMessage(mrOk);
+      TBeepCounter beeps;
+      dlg.SaveButton->click();
+      EXPECT_EQ(Scripted().Messages(), QStringList({refusal.told}));
+      EXPECT_EQ(Scripted().Requests(testsupport::Request::Message)[0].type, mtWarning);
+      EXPECT_EQ(beeps.Count(), 1);
+      EXPECT_TRUE(dlg.isVisible());
+      EXPECT_EQ(shown(dlg).mid(3), refusal.added);
+      Scripted().ClearRequests();
+    });
+    EXPECT_EQ(stored(), demoSeats);
+  }
+}
+
+TEST_F(ReadingRoomSeatsTest, DeleteWaitsForSaveAndCancelUndoesIt)
+{
+  open([](TASRReadingRoomDlg &dlg) {
+    select(dlg, 0);
+    dlg.DeleteButton->click();
+    EXPECT_EQ(shown(dlg), QStringList({"Table A", "Table B"}));
+    dlg.CancelButton->click();
+  });
+  EXPECT_EQ(stored(), demoSeats);
+  EXPECT_FALSE(MainDM->MainSession->InTransaction()) << "nothing of the dialog stays pending";
+  open([](TASRReadingRoomDlg &dlg) {
+    select(dlg, 0);
+    dlg.DeleteButton->click();
+    dlg.SaveButton->click();
+    EXPECT_FALSE(dlg.isVisible());
+  });
+  EXPECT_EQ(stored(), QStringList({"901|Table B|10000|1", "903|Table A|10000|1"}));
+}
+
+TEST_F(ReadingRoomSeatsTest, AFailedSaveIsUndoneToldAfterABeepAndKeepsTheSeats)
+{
+  int beeped = 0;
+  testsupport::SweepListSave<TASRReadingRoomDlg>(
+      FPath, {.OpenFresh =
+                  [&](const std::function<void(TASRReadingRoomDlg &)> &drive) {
+                    reconnectToFreshDatabase();
+                    open(drive);
+                  },
+              .Edit =
+                  [](TASRReadingRoomDlg &dlg) {
+                    select(dlg, 1);
+                    dlg.DeleteButton->click();
+                    add(dlg, "Carrel 2");
+                  },
+              .Save =
+                  [&](TASRReadingRoomDlg &dlg) {
+                    TBeepCounter beeps;
+                    dlg.SaveButton->click();
+                    beeped = beeps.Count();
+                  },
+              .After =
+                  [&](TASRReadingRoomDlg &dlg, const testsupport::TFaultPoint &point) {
+                    if (!point.Number || point.ErrorCode == 3113)
+                      return;
+                    EXPECT_EQ(beeped, 1);
+                    EXPECT_EQ(Scripted().Messages(), QStringList({"The database was not updated"}));
+                    EXPECT_TRUE(dlg.isVisible());
+                    EXPECT_EQ(shown(dlg), QStringList({"Carrel 1", "Table A", "Table B", "Carrel 2"}));
+                  }});
+}
+
+} // namespace
