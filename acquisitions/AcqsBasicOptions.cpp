@@ -262,9 +262,10 @@ void TAcqsBasicOptionsDlg::SyncWithDb()
   FOptions = std::make_unique<TAcqsBasicOptions>(GetSession());
   showOptions();
   StatusBar->SetSimpleText(LastModifiedAtText(FOptions->LastModified(), FOptions->ModifiedBy()));
-  FTypeManager = std::make_shared<TPOEnrichedTypeManager>(GetSession());
+  FTypeManager = std::make_shared<TPOEnrichedTypeManager>(GetSession(), Context().UserId);
   FTypes = FTypeManager->GetTypes();
-  FLinkManager = TPOEnrichedTypeLinkManagerFactory::CreateManager(MainDM->InstitutionId, GetSession());
+  FLinkManager =
+      TPOEnrichedTypeLinkManagerFactory::CreateManager(MainDM->InstitutionId, GetSession(), Context().UserId);
   FLinks = FLinkManager->GetLinks();
   fillLinks();
   // Outside a Wyn database the option is kept as it is, unseen.

@@ -102,7 +102,7 @@ TOrderPrefixesForm::TOrderPrefixesForm(QWidget *owner)
     const int used = UsePrefixesCheckBox->isChecked() ? 1 : 0;
     if (RunListSave([this, used](TSaveScope &scope) {
           TSystemParameters::Set(*Query, TParameterKind::Toggle, SystemParameter::UseOrderPrefixes,
-                                 MainDM->InstitutionId, MainDM->UserId, used);
+                                 MainDM->InstitutionId, Context().UserId, used);
           Pane->Save(scope);
         }))
       SetModalResult(mrOk);

@@ -198,7 +198,7 @@ TEnrichedTypeForm::~TEnrichedTypeForm()
 
 void TEnrichedTypeForm::SyncWithDb()
 {
-  FManager = std::make_shared<TPOEnrichedTypeManager>(GetSession());
+  FManager = std::make_shared<TPOEnrichedTypeManager>(GetSession(), Context().UserId);
 }
 
 void TEnrichedTypeForm::LoadType(int typeId)

@@ -48,9 +48,9 @@ bool TPOEnrichedTypeLinkMatchTypeId::Execute(const IInterfacePtr &item)
 }
 
 TPOEnrichedTypeInstitutionManager::TPOEnrichedTypeInstitutionManager(int institutionId,
-                                                                     TOracleSession *session)
+                                                                     TOracleSession *session, int userId)
     : FInstitutionId(institutionId), FSession(session),
-      FTypes(std::make_shared<TPOEnrichedTypeManager>(session))
+      FTypes(std::make_shared<TPOEnrichedTypeManager>(session, userId))
 {}
 
 IListPtr TPOEnrichedTypeInstitutionManager::GetLinks()
@@ -87,8 +87,8 @@ bool TPOEnrichedTypeInstitutionManager::SaveLinks(const IListPtr &links)
       {.Other = QStringLiteral("Error saving enriched type links!  The database was not updated")}, true);
 }
 
-IPOEnrichedTypeLinkManagerPtr TPOEnrichedTypeLinkManagerFactory::CreateManager(int institutionId,
-                                                                               TOracleSession *session)
+IPOEnrichedTypeLinkManagerPtr
+TPOEnrichedTypeLinkManagerFactory::CreateManager(int institutionId, TOracleSession *session, int userId)
 {
-  return std::make_shared<TPOEnrichedTypeInstitutionManager>(institutionId, session);
+  return std::make_shared<TPOEnrichedTypeInstitutionManager>(institutionId, session, userId);
 }

@@ -64,7 +64,8 @@ using IPOEnrichedTypeLinkManagerPtr = std::shared_ptr<IPOEnrichedTypeLinkManager
 
 class TPOEnrichedTypeInstitutionManager : public IPOEnrichedTypeLinkManager {
 public:
-  TPOEnrichedTypeInstitutionManager(int institutionId, TOracleSession *session);
+  // A type the links name that is missing comes as a new type made by `userId`.
+  TPOEnrichedTypeInstitutionManager(int institutionId, TOracleSession *session, int userId);
 
   IListPtr GetLinks() override;
   bool SaveLinks(const IListPtr &links) override;
@@ -77,5 +78,5 @@ private:
 
 class TPOEnrichedTypeLinkManagerFactory {
 public:
-  static IPOEnrichedTypeLinkManagerPtr CreateManager(int institutionId, TOracleSession *session);
+  static IPOEnrichedTypeLinkManagerPtr CreateManager(int institutionId, TOracleSession *session, int userId);
 };

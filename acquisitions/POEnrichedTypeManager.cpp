@@ -48,8 +48,8 @@ bool deleteRow(TOracleSession *session, const QString &sql, int id)
 
 } // namespace
 
-TPOEnrichedTypeManager::TPOEnrichedTypeManager(TOracleSession *session)
-    : FSession(session), FValues(TPOEnrichedValueManagerFactory::CreateManager(session))
+TPOEnrichedTypeManager::TPOEnrichedTypeManager(TOracleSession *session, int userId)
+    : FSession(session), FUserId(userId), FValues(TPOEnrichedValueManagerFactory::CreateManager(session))
 {}
 
 IPOEnrichedTypePtr TPOEnrichedTypeManager::GetType(int typeId)
@@ -84,8 +84,7 @@ IPOEnrichedTypePtr TPOEnrichedTypeManager::NewType()
   SetStatement(query, QStringLiteral("select PO_ENRICHED_TYPE_ID_SEQ.NEXTVAL as  NEXT_ID from dual "));
   query.Execute();
   return TPOEnrichedTypeFactory::CreateType(query.FieldAsInteger(QStringLiteral("NEXT_ID")), QString(),
-                                            QString(), MainDM ? MainDM->UserId : 0,
-                                            QDateTime::currentDateTime());
+                                            QString(), FUserId, QDateTime::currentDateTime());
 }
 
 bool TPOEnrichedTypeManager::SaveType(const IPOEnrichedType &type, int userId)
@@ -130,7 +129,7 @@ bool TPOEnrichedTypeManager::DeleteType(int typeId)
       FSession, QStringLiteral("delete from PO_ENRICHED_TYPE where  PO_ENRICHED_TYPE_ID = :ValueId"), typeId);
 }
 
-IPOEnrichedTypeManagerPtr TPOEnrichedTypeManagerFactory::CreateManager()
+IPOEnrichedTypeManagerPtr TPOEnrichedTypeManagerFactory::CreateManager(int userId)
 {
-  return std::make_shared<TPOEnrichedTypeManager>(MainDM->MainSession);
+  return std::make_shared<TPOEnrichedTypeManager>(MainDM->MainSession, userId);
 }

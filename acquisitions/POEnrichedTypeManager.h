@@ -15,7 +15,7 @@ public:
   // empty.
   virtual IListPtr GetTypes() = 0;
   // A type with the next id of the type sequence, no description, code or values, made now by the
-  // current user; nothing is written.
+  // manager's user; nothing is written.
   virtual IPOEnrichedTypePtr NewType() = 0;
   // Writes the type row and every value row as the user and commits, in one unit. A failure is
   // undone and told here, after a beep; the answer says whether the type was stored. The type's
@@ -33,7 +33,8 @@ using IPOEnrichedTypeManagerPtr = std::shared_ptr<IPOEnrichedTypeManager>;
 
 class TPOEnrichedTypeManager : public IPOEnrichedTypeManager {
 public:
-  explicit TPOEnrichedTypeManager(TOracleSession *session);
+  // New types are made by the staff user `userId`.
+  TPOEnrichedTypeManager(TOracleSession *session, int userId);
 
   IPOEnrichedTypePtr GetType(int typeId) override;
   IListPtr GetTypes() override;
@@ -45,11 +46,12 @@ public:
 
 private:
   TOracleSession *FSession;
+  int FUserId;
   IPOEnrichedValueManagerPtr FValues;
 };
 
 class TPOEnrichedTypeManagerFactory {
 public:
-  // A new manager on the main session.
-  static IPOEnrichedTypeManagerPtr CreateManager();
+  // A new manager on the main session, making new types as `userId`.
+  static IPOEnrichedTypeManagerPtr CreateManager(int userId);
 };

@@ -6,13 +6,14 @@
 
 namespace {
 
-void prepareStatement(TOracleQuery &query, const QString &sql, const std::vector<TFieldBind> &binds,
+void prepareStatement(TQuarnellForm &form, const QString &sql, const std::vector<TFieldBind> &binds,
                       const TListRow &row)
 {
+  TOracleQuery &query = *form.Query;
   SetStatement(query, sql);
   for (const TFieldBind &bind : binds) {
     query.DeclareVariable(bind.Bind, bind.Type);
-    query.SetVariable(bind.Bind, DefaultBindValue(row, bind));
+    query.SetVariable(bind.Bind, DefaultBindValue(row, bind, form.Context().UserId));
   }
 }
 
@@ -28,7 +29,7 @@ bool TRetiringNameSource::Delete(const TListRow &row)
 {
   if (!row.Fields.value(StoredRowField).toBool())
     return false;
-  prepareStatement(*FForm.Query, FUseCount, FUseBinds, row);
+  prepareStatement(FForm, FUseCount, FUseBinds, row);
   FForm.Query->Execute();
   if (FForm.Query->FieldAsInteger(0) > 0)
     return Retire(row);
@@ -45,7 +46,7 @@ bool NoNewNameInUse(TCodeListDialog &form, const QString &nameField, const QStri
       const TListRow &row = form.Row(r);
       if (row.Fields.value(StoredRowField).toBool())
         continue;
-      prepareStatement(*form.Query, select, binds, row);
+      prepareStatement(form, select, binds, row);
       form.Query->Execute();
       if (form.Query->Eof())
         continue;

@@ -12,12 +12,12 @@ namespace {
 // Sets the calendar of the location-item rules of one location with the item class it is given.
 class TApplyItemClassSettings final : public IUnaryFunctor {
 public:
-  TApplyItemClassSettings(TOracleSession *session, int locationId, int calendarId)
-      : FSession(session), FLocationId(locationId), FCalendarId(calendarId)
+  TApplyItemClassSettings(TOracleSession *session, int locationId, int calendarId, int userId)
+      : FSession(session), FLocationId(locationId), FCalendarId(calendarId), FUserId(userId)
   {}
   bool Execute(const IInterfacePtr &item) override
   {
-    TLocationItemMatrix rules(FSession, FLocationId, InterfaceAs<IItemClass>(item)->GetId());
+    TLocationItemMatrix rules(FSession, FLocationId, InterfaceAs<IItemClass>(item)->GetId(), FUserId);
     rules.CalendarId = FCalendarId;
     rules.WriteWholeRow();
     return true;
@@ -27,19 +27,20 @@ private:
   TOracleSession *FSession;
   int FLocationId;
   int FCalendarId;
+  int FUserId;
 };
 
 // Runs the item class settings over the chosen item classes for the location it is given.
 class TApplyLocationSettings final : public IUnaryFunctor {
 public:
-  TApplyLocationSettings(TOracleSession *session, const IListPtr &itemClasses, int calendarId)
-      : FSession(session), FItemClasses(itemClasses), FCalendarId(calendarId)
+  TApplyLocationSettings(TOracleSession *session, const IListPtr &itemClasses, int calendarId, int userId)
+      : FSession(session), FItemClasses(itemClasses), FCalendarId(calendarId), FUserId(userId)
   {}
   bool Execute(const IInterfacePtr &item) override
   {
     StdAlgorithms::ForEach(FItemClasses->BeginIterator(), FItemClasses->EndIterator(),
                            std::make_shared<TApplyItemClassSettings>(
-                               FSession, InterfaceAs<ILocation>(item)->GetId(), FCalendarId));
+                               FSession, InterfaceAs<ILocation>(item)->GetId(), FCalendarId, FUserId));
     return true;
   }
 
@@ -47,6 +48,7 @@ private:
   TOracleSession *FSession;
   IListPtr FItemClasses;
   int FCalendarId;
+  int FUserId;
 };
 
 } // namespace
@@ -85,9 +87,9 @@ void TCircCalendarApplySettingsDlg::OKBtnClick()
   const IListPtr locations = LocationSelectionFrame->GetCheckedLocations();
   ApplyInOneUnit(
       [&] {
-        StdAlgorithms::ForEach(
-            locations->BeginIterator(), locations->EndIterator(),
-            std::make_shared<TApplyLocationSettings>(GetSession(), itemClasses, CalendarId));
+        StdAlgorithms::ForEach(locations->BeginIterator(), locations->EndIterator(),
+                               std::make_shared<TApplyLocationSettings>(GetSession(), itemClasses, CalendarId,
+                                                                        Context().UserId));
       },
       {.Other = QStringLiteral("The database was not updated")});
 }

@@ -292,18 +292,19 @@ ILimitManagerPtr TCheckOutLimits::managerFor(TView view) const
   int groupId = 0;
   switch (view) {
   case PatronView:
-    return TLimitManagerFactory::CreatePatronLimitManager();
+    return TLimitManagerFactory::CreatePatronLimitManager(Context().UserId);
   case PatronItemView:
     return selectedId(PatronItemClasses, itemClassId)
-               ? TLimitManagerFactory::CreatePatronItemLimitManager(itemClassId)
+               ? TLimitManagerFactory::CreatePatronItemLimitManager(itemClassId, Context().UserId)
                : nullptr;
   case PatronLocationView:
     return selectedId(PatronLocations, locationId)
-               ? TLimitManagerFactory::CreatePatronLocationLimitManager(locationId)
+               ? TLimitManagerFactory::CreatePatronLocationLimitManager(locationId, Context().UserId)
                : nullptr;
   case PatronItemLocationView:
     return selectedId(PatronLocationItemClasses, itemClassId) && selectedId(PatronItemLocations, locationId)
-               ? TLimitManagerFactory::CreatePatronItemLocationLimitManager(itemClassId, locationId)
+               ? TLimitManagerFactory::CreatePatronItemLocationLimitManager(itemClassId, locationId,
+                                                                            Context().UserId)
                : nullptr;
   case PatronItemGroupView:
     return selectedId(ItemClassGroups, groupId)

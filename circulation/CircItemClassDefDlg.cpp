@@ -155,7 +155,7 @@ void TCircItemClassDefDlg::SyncWithDb()
                                ? QStringLiteral("NOT SET!")
                                : LastModifiedAtText(FManager->Timestamp(), FManager->ModifiedBy()));
   // Only the institution-wide user stores the item classes of another institution.
-  const bool mayStore = MainDM->UserId == 0 || institutionId == MainDM->InstitutionId;
+  const bool mayStore = Context().UserId == 0 || institutionId == MainDM->InstitutionId;
   AddBtn->setEnabled(mayStore);
   DeleteBtn->setEnabled(mayStore);
   SaveBtn->setEnabled(mayStore);

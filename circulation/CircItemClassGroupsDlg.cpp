@@ -158,7 +158,7 @@ void TCircItemClassGroupsDlg::RemoveItemClassBtnClick()
 
 void TCircItemClassGroupsDlg::UpdateSaveButton()
 {
-  const bool mayStore = MainDM->UserId == 0 || FInstitutionId == MainDM->InstitutionId;
+  const bool mayStore = Context().UserId == 0 || FInstitutionId == MainDM->InstitutionId;
   SaveBtn->setEnabled(!FGroupMissing && !GroupNameEdit->text().isEmpty() && FMembers->Count() > 0 &&
                       mayStore);
 }

@@ -302,7 +302,7 @@ void TCircItemLocMtrxDlg::SyncWithDb()
   }
   // The item class node hangs below its location node.
   FMatrix = std::make_unique<TLocationItemMatrix>(GetSession(), Context().ParentId.toInt(),
-                                                  Context().NodeId.toInt());
+                                                  Context().NodeId.toInt(), Context().UserId);
   showMatrix();
 }
 
@@ -542,8 +542,9 @@ void TCircLocItemMatrixApplySettingsDlg::OKBtnClick()
       // The pair's row is read first; when that fails the run stops there, told.
       std::unique_ptr<TLocationItemMatrix> pair;
       try {
-        pair = std::make_unique<TLocationItemMatrix>(
-            MainDM->MainSession, location->data(Qt::UserRole).toInt(), itemClass->data(Qt::UserRole).toInt());
+        pair =
+            std::make_unique<TLocationItemMatrix>(MainDM->MainSession, location->data(Qt::UserRole).toInt(),
+                                                  itemClass->data(Qt::UserRole).toInt(), Context().UserId);
       } catch (const std::exception &error) {
         TellSaveFailure(error, {.Other = DbNotUpdatedText()}, true);
         SetModalResult(mrOk);

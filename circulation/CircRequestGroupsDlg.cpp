@@ -211,11 +211,11 @@ void TCircRequestGroupsDlg::readAvailable()
 {
   QStringList lines{QStringLiteral("select location_id, name from location where ")};
   // The institution-wide user is offered the locations of every institution.
-  if (MainDM->UserId != 0)
+  if (Context().UserId != 0)
     lines << QStringLiteral("institution_id = :InstituitionId and ");
   lines << QStringLiteral(
       "location_id not in (select location_id from request_group_link where group_id = :GroupId)");
-  if (MainDM->UserId != 0)
+  if (Context().UserId != 0)
     setLines(*Query, lines, {{"InstituitionId", FInstitutionId}, {"GroupId", FCode}});
   else
     setLines(*Query, lines, {{"GroupId", FCode}});

@@ -148,8 +148,8 @@ double floatField(const TOracleQuery &query, const char *column, double fallback
 
 } // namespace
 
-TLocationItemMatrix::TLocationItemMatrix(TOracleSession *session, int locationId, int itemClassId)
-    : FSession(session), FLocationId(locationId), FItemClassId(itemClassId),
+TLocationItemMatrix::TLocationItemMatrix(TOracleSession *session, int locationId, int itemClassId, int userId)
+    : FSession(session), FLocationId(locationId), FItemClassId(itemClassId), FUserId(userId),
       FQuery(std::make_unique<TSafeOracleQuery>())
 {
   UseSession(*FQuery, session);
@@ -241,7 +241,7 @@ void TLocationItemMatrix::WriteWholeRow()
                 {"MaterialsInspectPeriodType", MaterialsInspectPeriodType},
                 {"MaterialsDefaultPeriod", MaterialsDefaultPeriod},
                 {"MaterialsDefaultPeriodType", MaterialsDefaultPeriodType},
-                {"UserId", MainDM->UserId},
+                {"UserId", FUserId},
                 {"CalendarId", CalendarId},
                 integerOrNull("RenewalWithinDays", RenewalWithinDays),
                 {"MaterialsMinPeriod", MaterialsMinPeriod},
@@ -288,7 +288,7 @@ bool TLocationItemMatrix::SaveGroup(int settingIndex)
         q.SQL().Add(QStringLiteral("begin update LOCATION_ITEM set USER_ID = :UserID, TIMESTAMP = sysdate"));
         q.SQL().Add(QString::fromLatin1(group.Clause) + "where LOCATION_ID = :Location and " +
                     "ITEM_CLASS_ID = :ItemClass; end; ");
-        Bind(q, {{"UserID", MainDM->UserId}, {"Location", FLocationId}, {"ItemClass", FItemClassId}});
+        Bind(q, {{"UserID", FUserId}, {"Location", FLocationId}, {"ItemClass", FItemClassId}});
         for (const TBind &bind : group.Binds(*this))
           bind.Apply(q);
         q.Execute();

@@ -39,8 +39,8 @@ enum : int {
 class TLocationItemMatrix {
 public:
   // Loads the pair's row (or takes the defaults) and the location's floating flags. Errors of the
-  // load reach the caller.
-  TLocationItemMatrix(TOracleSession *session, int locationId, int itemClassId);
+  // load reach the caller. Saves write the staff user `userId`.
+  TLocationItemMatrix(TOracleSession *session, int locationId, int itemClassId, int userId);
   ~TLocationItemMatrix();
   TLocationItemMatrix(const TLocationItemMatrix &) = delete;
   TLocationItemMatrix &operator=(const TLocationItemMatrix &) = delete;
@@ -104,5 +104,6 @@ private:
   TOracleSession *FSession;
   const int FLocationId;
   const int FItemClassId;
+  const int FUserId;
   std::unique_ptr<TSafeOracleQuery> FQuery;
 };

@@ -140,7 +140,7 @@ IPatronLimitPtr TPatronLimitFactory::CreatePatronLimit(const QString &name, cons
   return limit;
 }
 
-ILimitManagerPtr TLimitManagerFactory::CreatePatronLimitManager()
+ILimitManagerPtr TLimitManagerFactory::CreatePatronLimitManager(int userId)
 {
   return std::make_shared<TScopedLimitManager>(
       QStringLiteral("select * from PATRON_LIMIT where PATRON_TYPE_ID = :PatronType AND institution_id = "
@@ -161,12 +161,12 @@ ILimitManagerPtr TLimitManagerFactory::CreatePatronLimitManager()
       [](TOracleQuery &query) {
         Bind(query, {{"InstitutionId", MainDM->InstitutionId}});
       },
-      [](TOracleQuery &query) {
-        Bind(query, {{"InstitutionID", MainDM->InstitutionId}, {"ModifiedBy", MainDM->UserId}});
+      [userId](TOracleQuery &query) {
+        Bind(query, {{"InstitutionID", MainDM->InstitutionId}, {"ModifiedBy", userId}});
       });
 }
 
-ILimitManagerPtr TLimitManagerFactory::CreatePatronItemLimitManager(int itemClassId)
+ILimitManagerPtr TLimitManagerFactory::CreatePatronItemLimitManager(int itemClassId, int userId)
 {
   return std::make_shared<TScopedLimitManager>(
       QStringLiteral("select * from PATRON_ITEM_LIMIT where PATRON_TYPE_ID = :PatronType AND ITEM_CLASS_ID = "
@@ -182,12 +182,12 @@ ILimitManagerPtr TLimitManagerFactory::CreatePatronItemLimitManager(int itemClas
       [itemClassId](TOracleQuery &query) {
         Bind(query, {{"ItemClass", itemClassId}});
       },
-      [itemClassId](TOracleQuery &query) {
-        Bind(query, {{"ItemClass", itemClassId}, {"UserID", MainDM->UserId}});
+      [itemClassId, userId](TOracleQuery &query) {
+        Bind(query, {{"ItemClass", itemClassId}, {"UserID", userId}});
       });
 }
 
-ILimitManagerPtr TLimitManagerFactory::CreatePatronLocationLimitManager(int locationId)
+ILimitManagerPtr TLimitManagerFactory::CreatePatronLocationLimitManager(int locationId, int userId)
 {
   return std::make_shared<TScopedLimitManager>(
       QStringLiteral(
@@ -209,12 +209,13 @@ ILimitManagerPtr TLimitManagerFactory::CreatePatronLocationLimitManager(int loca
       [locationId](TOracleQuery &query) {
         Bind(query, {{"Location", locationId}});
       },
-      [locationId](TOracleQuery &query) {
-        Bind(query, {{"Location", locationId}, {"UserID", MainDM->UserId}});
+      [locationId, userId](TOracleQuery &query) {
+        Bind(query, {{"Location", locationId}, {"UserID", userId}});
       });
 }
 
-ILimitManagerPtr TLimitManagerFactory::CreatePatronItemLocationLimitManager(int itemClassId, int locationId)
+ILimitManagerPtr TLimitManagerFactory::CreatePatronItemLocationLimitManager(int itemClassId, int locationId,
+                                                                            int userId)
 {
   return std::make_shared<TScopedLimitManager>(
       QStringLiteral("select * from LOCATION_PATRON_ITEM_LIMIT where PATRON_TYPE_ID = :PatronType AND "
@@ -234,8 +235,8 @@ ILimitManagerPtr TLimitManagerFactory::CreatePatronItemLocationLimitManager(int 
       [itemClassId, locationId](TOracleQuery &query) {
         Bind(query, {{"ItemClass", itemClassId}, {"Location", locationId}});
       },
-      [itemClassId, locationId](TOracleQuery &query) {
-        Bind(query, {{"ItemClass", itemClassId}, {"Location", locationId}, {"UserID", MainDM->UserId}});
+      [itemClassId, locationId, userId](TOracleQuery &query) {
+        Bind(query, {{"ItemClass", itemClassId}, {"Location", locationId}, {"UserID", userId}});
       });
 }
 

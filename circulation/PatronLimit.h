@@ -56,12 +56,13 @@ public:
 };
 using ILimitManagerPtr = std::shared_ptr<ILimitManager>;
 
+// The managers of the scopes whose rows name their writer save as the staff user `userId`.
 class TLimitManagerFactory {
 public:
   TLimitManagerFactory() = delete;
-  static ILimitManagerPtr CreatePatronLimitManager();
-  static ILimitManagerPtr CreatePatronItemLimitManager(int itemClassId);
-  static ILimitManagerPtr CreatePatronLocationLimitManager(int locationId);
-  static ILimitManagerPtr CreatePatronItemLocationLimitManager(int itemClassId, int locationId);
+  static ILimitManagerPtr CreatePatronLimitManager(int userId);
+  static ILimitManagerPtr CreatePatronItemLimitManager(int itemClassId, int userId);
+  static ILimitManagerPtr CreatePatronLocationLimitManager(int locationId, int userId);
+  static ILimitManagerPtr CreatePatronItemLocationLimitManager(int itemClassId, int locationId, int userId);
   static ILimitManagerPtr CreatePatronItemGroupLimitManager(int itemClassGroupId);
 };

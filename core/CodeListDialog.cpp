@@ -137,7 +137,7 @@ void TCodeListDialog::PrepareNewRow(TRow &) {}
 
 QVariant TCodeListDialog::BindValue(const TRow &row, const TFieldBind &bind) const
 {
-  return DefaultBindValue(row, bind);
+  return DefaultBindValue(row, bind, Context().UserId);
 }
 
 void TCodeListDialog::EditCell(int row, int column)

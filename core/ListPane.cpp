@@ -64,17 +64,20 @@ private:
 
 } // namespace
 
-QVariant DefaultBindValue(const TListRow &row, const TFieldBind &bind)
+QVariant DefaultBindValue(const TListRow &row, const TFieldBind &bind, int userId)
 {
   if (bind.Field == CurrentInstitutionField)
     return MainDM ? MainDM->InstitutionId : 0;
-  return bind.Field.isEmpty() ? QVariant(MainDM ? MainDM->UserId : 0) : row.Fields.value(bind.Field);
+  return bind.Field.isEmpty() ? QVariant(userId) : row.Fields.value(bind.Field);
 }
 
 TStatementListSource::TStatementListSource(TQuarnellForm &form, TListStatements statements,
                                            TBindValue bindValue)
     : FForm(form), FStatements(std::move(statements)),
-      FBindValue(bindValue ? std::move(bindValue) : TBindValue(&DefaultBindValue))
+      FBindValue(bindValue ? std::move(bindValue)
+                           : TBindValue([&form](const TListRow &row, const TFieldBind &bind) {
+                               return DefaultBindValue(row, bind, form.Context().UserId);
+                             }))
 {}
 
 void TStatementListSource::prepare(const QString &sql, const std::vector<TFieldBind> &binds,

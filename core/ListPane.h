@@ -117,7 +117,7 @@ class TStatementListSource : public IListSource {
 public:
   using TBindValue = std::function<QVariant(const TListRow &row, const TFieldBind &bind)>;
 
-  // Without `bindValue` a bind takes its field, or the current user's id for an empty field.
+  // Without `bindValue` a bind takes its field, or the form's writer for an empty field.
   TStatementListSource(TQuarnellForm &form, TListStatements statements, TBindValue bindValue = {});
 
   std::vector<TListRow> Load() override;
@@ -148,8 +148,8 @@ private:
   std::vector<TListRow> FRetired;
 };
 
-// The current user's id, the current institution's, or the row's field.
-QVariant DefaultBindValue(const TListRow &row, const TFieldBind &bind);
+// `userId` for a bind of no field, the current institution's id, or the row's field.
+QVariant DefaultBindValue(const TListRow &row, const TFieldBind &bind, int userId);
 
 class TListPane : public QWidget {
   Q_OBJECT

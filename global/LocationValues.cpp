@@ -257,21 +257,21 @@ void TLocationValuesRecord::Load()
   }
 }
 
-void TLocationValuesRecord::SaveToDb()
+void TLocationValuesRecord::SaveToDb(int userId)
 {
-  SaveLocation();
-  SaveValues();
+  SaveLocation(userId);
+  SaveValues(userId);
   if (LocationId % LocationBlockSize != 0)
     return;
-  SaveBlock();
+  SaveBlock(userId);
 }
 
-void TLocationValuesRecord::SaveLocation()
+void TLocationValuesRecord::SaveLocation(int userId)
 {
   SetStatement(FQuery, saveLocation,
                {{"Location", LocationId},
                 {"Name", Name},
-                {"UserID", MainDM->UserId},
+                {"UserID", userId},
                 {"InstitutionID", MainDM->InstitutionId},
                 {"Hidden", Hidden ? 1 : 0},
                 {"ProcessDenied", ProcessDeniedLoan ? 1 : 0},
@@ -287,7 +287,7 @@ void TLocationValuesRecord::SaveLocation()
 
 // Binds the columns a library passes on to its block, and "SetASRActiveDate": NULL clears the
 // date (inactive), 1 stamps it (active), 0 keeps it.
-static void bindInherited(TOracleQuery &query, const TLocationValuesRecord &r)
+static void bindInherited(TOracleQuery &query, const TLocationValuesRecord &r, int userId)
 {
   Bind(query, {{"Location", r.LocationId},
                {"DefaultItemClass", r.DefaultItemClass},
@@ -316,16 +316,16 @@ static void bindInherited(TOracleQuery &query, const TLocationValuesRecord &r)
                {"ASRLimit", r.ASRLimit},
                {"ReceiptHeader", r.ReceiptHeader},
                {"Unfiltered", r.Unfiltered ? 1 : 0},
-               {"UserID", MainDM->UserId},
+               {"UserID", userId},
                r.ASRStatus == 0   ? TBind("SetASRActiveDate", Null(otInteger))
                : r.ASRStatus == 1 ? TBind("SetASRActiveDate", 1)
                                   : TBind("SetASRActiveDate", 0)});
 }
 
-void TLocationValuesRecord::SaveValues()
+void TLocationValuesRecord::SaveValues(int userId)
 {
   SetStatement(FQuery, saveValues);
-  bindInherited(FQuery, *this);
+  bindInherited(FQuery, *this, userId);
   Bind(FQuery, {{"PagingLocation", PagingLocation},
                 {"PickupLocation", PickupLocation},
                 {"WorkstationPrefix", WorkstationPrefix.left(15)},
@@ -337,10 +337,10 @@ void TLocationValuesRecord::SaveValues()
   FQuery.Execute();
 }
 
-void TLocationValuesRecord::SaveBlock()
+void TLocationValuesRecord::SaveBlock(int userId)
 {
   SetStatement(FQuery, saveBlockValues);
-  bindInherited(FQuery, *this);
+  bindInherited(FQuery, *this, userId);
   FQuery.Execute();
 
   SetStatement(FQuery, saveBlockProcessDenied,

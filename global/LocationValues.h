@@ -19,8 +19,9 @@ public:
   static TLocationValuesRecord *CreateEmpty();
 
   // Writes the location's rows and, for a library, the block-wide values of every location of its
-  // block. Nothing is committed and no error is handled: the caller commits or rolls back.
-  void SaveToDb();
+  // block, written as `userId`. Nothing is committed and no error is handled: the caller commits or
+  // rolls back.
+  void SaveToDb(int userId);
 
   int LocationId = 0;
   bool InstitutionHidden = false;
@@ -82,9 +83,9 @@ private:
   void Load();
   // The defaults of the LOCATION_VALUES columns.
   void SetValuesDefaults();
-  void SaveLocation();
-  void SaveValues();
-  void SaveBlock();
+  void SaveLocation(int userId);
+  void SaveValues(int userId);
+  void SaveBlock(int userId);
 
   TSafeOracleQuery FQuery;
 };

@@ -51,7 +51,7 @@ void TNonParamShelfLocationManager::Save(const std::vector<TListRow> &locations,
                        "sysdate, :UserID); end if; end;"),
         {{"LocationId", locations[i].Fields.value(locationId).toInt()},
          {"Name", locations[i].Fields.value(name).toString()},
-         {"UserID", MainDM->UserId}});
+         {"UserID", FUserId}});
     query->Execute();
   }
 }

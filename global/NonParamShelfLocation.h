@@ -12,7 +12,8 @@ class TOracleSession;
 
 class TNonParamShelfLocationManager : public IListSource {
 public:
-  explicit TNonParamShelfLocationManager(TOracleSession *session) : FSession(session) {}
+  // Saves as the staff user `userId`.
+  TNonParamShelfLocationManager(TOracleSession *session, int userId) : FSession(session), FUserId(userId) {}
 
   // Every shelf location by name; the timestamp and modified-by become those of the last row read.
   std::vector<TListRow> Load() override;
@@ -21,7 +22,7 @@ public:
   std::optional<TListRow> NewRow() override;
   bool Delete(const TListRow &location) override;
   // Writes every shelf location, in list order (a row of its id is updated, else inserted),
-  // stamped with the time and the current staff user.
+  // stamped with the time and the manager's staff user.
   void Save(const std::vector<TListRow> &locations, TSaveScope &scope, int &current) override;
   // Of the last load: null and 0 before one, and after a load of an empty table.
   QDateTime GetTimestamp() const { return FTimestamp; }
@@ -32,6 +33,7 @@ private:
   std::vector<TListRow> read(std::pair<QDateTime, int> *audit);
 
   TOracleSession *FSession;
+  int FUserId;
   QDateTime FTimestamp;
   int FModifiedBy = 0;
 };

@@ -84,7 +84,7 @@ TNonParamShelfLocationsForm::~TNonParamShelfLocationsForm() = default;
 
 void TNonParamShelfLocationsForm::SyncWithDb()
 {
-  FManager = std::make_shared<TNonParamShelfLocationManager>(GetSession());
+  FManager = std::make_shared<TNonParamShelfLocationManager>(GetSession(), Context().UserId);
   Locations->SetSource(FManager);
   Locations->Load();
   DeleteActionUpdate();

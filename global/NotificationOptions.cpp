@@ -43,18 +43,17 @@ TNotificationOptionsManager::TNotificationOptionsManager(TOracleSession *session
   PeriodType = numeric(session, SystemParameter::NoticeResendPeriodType);
 }
 
-void TNotificationOptionsManager::Save()
+void TNotificationOptionsManager::Save(int userId)
 {
   TSafeOracleQuery query;
   UseSession(query, FSession);
-  const int user = MainDM ? MainDM->UserId : 0;
   const int global = SystemParameter::GlobalRow;
-  TSystemParameters::Set(query, TParameterKind::Numeric, SystemParameter::NoticeResendCount, global, user,
+  TSystemParameters::Set(query, TParameterKind::Numeric, SystemParameter::NoticeResendCount, global, userId,
                          ResendCount);
-  TSystemParameters::Set(query, TParameterKind::Numeric, SystemParameter::NoticeResendPeriod, global, user,
+  TSystemParameters::Set(query, TParameterKind::Numeric, SystemParameter::NoticeResendPeriod, global, userId,
                          Period);
   TSystemParameters::Set(query, TParameterKind::Numeric, SystemParameter::NoticeResendPeriodType, global,
-                         user, PeriodType);
+                         userId, PeriodType);
 }
 
 void TNotificationOptionsManager::CopyParameters(TOracleQuery &sourceQuery, TOracleQuery &targetQuery)
@@ -140,6 +139,6 @@ void TNotificationOptionsForm::SaveButtonClick()
     return;
   }
   Manager->PeriodType = periodType;
-  if (!RunSave([this](TSaveScope &) { Manager->Save(); }, {}))
+  if (!RunSave([this](TSaveScope &) { Manager->Save(Context().UserId); }, {}))
     SetModalResult(mrNone);
 }

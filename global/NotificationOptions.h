@@ -16,8 +16,8 @@ public:
   // Reads the three numerics on the session; a missing row leaves 0.
   explicit TNotificationOptionsManager(TOracleSession *session);
 
-  // Writes the three numerics as the current user; the caller commits.
-  void Save();
+  // Writes the three numerics as `userId`; the caller commits.
+  void Save(int userId);
 
   // The parameter copy: the three numerics from the source session to the target session.
   static void CopyParameters(TOracleQuery &sourceQuery, TOracleQuery &targetQuery);

@@ -68,7 +68,7 @@ TStatusCodeRecord *TStatusCodeRecord::CreateNew()
   return record;
 }
 
-bool TStatusCodeRecord::SaveToDb() const
+bool TStatusCodeRecord::SaveToDb(int userId) const
 {
   try {
     TSafeOracleQuery query;
@@ -85,7 +85,7 @@ bool TStatusCodeRecord::SaveToDb() const
          {"AgeThreshold", AgeThreshold},
          {"AgeThresholdPeriod", AgeThresholdPeriod},
          NextStatusId == -1 ? TBind("NextStatusID", Null(otInteger)) : TBind("NextStatusID", NextStatusId),
-         {"UserID", QString::number(MainDM->UserId)},
+         {"UserID", QString::number(userId)},
          {"StatusCode", StatusCode},
          {"SuppressWarning", SuppressWarning ? 1 : 0},
          {"MaskStatus", Masked ? 1 : 0},

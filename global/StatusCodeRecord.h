@@ -13,10 +13,10 @@ public:
   // A new status with an id from the sequence, everything allowed and no code (-1).
   static TStatusCodeRecord *CreateNew();
 
-  // Writes the status for the main window's current institution (update, else insert) and commits
-  // the main session. A failure is rolled back, shown as "Database was not updated" and answers
-  // false.
-  bool SaveToDb() const;
+  // Writes the status as `userId` for the main window's current institution (update, else insert)
+  // and commits the main session. A failure is rolled back, shown as "Database was not updated" and
+  // answers false.
+  bool SaveToDb(int userId) const;
 
   int ItemStatusId = 0;
   int StatusCode = -1;

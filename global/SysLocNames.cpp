@@ -732,7 +732,7 @@ bool TSysLocNamesDlg::SaveLocation()
   }
   const bool saved = RunSave(
       [this](TSaveScope &) {
-        FValues->SaveToDb();
+        FValues->SaveToDb(Context().UserId);
         if (FMode == ModeAddMain || FMode == ModeModifyMain)
           SaveCheckinLocations();
         if (FMode == ModeAddMain || FMode == ModeAddSub)

@@ -386,7 +386,7 @@ bool TSysStatusesDlg::SaveStatus()
     PageControl->setCurrentWidget(GeneralTab);
     return false;
   }
-  if (!FStatus->SaveToDb()) {
+  if (!FStatus->SaveToDb(Context().UserId)) {
     // The write was undone and shown; the dialog keeps the entries for another try.
     *FStatus = before;
     return false;

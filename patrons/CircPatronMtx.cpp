@@ -307,7 +307,7 @@ void TCircPatronMatrixDlg::ShowRecord()
 void TCircPatronMatrixDlg::UpdateSaveButton()
 {
   const bool ownInstitution =
-      !Record || MainDM->UserId == 0 || Record->InstitutionId() == MainDM->InstitutionId;
+      !Record || Context().UserId == 0 || Record->InstitutionId() == MainDM->InstitutionId;
   OKBtn->setEnabled(!PatronNameEdit->text().isEmpty() && PatronTypeEdit->text().size() >= 2 &&
                     ownInstitution);
 }

@@ -788,7 +788,7 @@ void TMainForm::DeleteActionExecute()
       MessageDlg(QStringLiteral("Do you really want to delete the selected values?"), mtConfirmation,
                  mbOKCancel, 0) != mrOk)
     return;
-  if (!TPOEnrichedTypeManagerFactory::CreateManager()->DeleteType(idOf(node).toInt()))
+  if (!TPOEnrichedTypeManagerFactory::CreateManager(MainDM->UserId)->DeleteType(idOf(node).toInt()))
     return;
   try {
     MainDM->MainSession->Commit();

@@ -331,7 +331,7 @@ void TMainForm::LoadEnrichedTypeNodes(TTreeNode *node, const QString &key)
 {
   const QString typeKey = key.isEmpty() ? typeKeyOf(node) : key;
   AcquisitionsTree->DeleteChildren(node);
-  const IListPtr types = TPOEnrichedTypeManagerFactory::CreateManager()->GetTypes();
+  const IListPtr types = TPOEnrichedTypeManagerFactory::CreateManager(MainDM->UserId)->GetTypes();
   for (const IPOEnrichedType &type : TypedItems<IPOEnrichedType>(types))
     addRecordNode(AcquisitionsTree, node, QString::number(type.GetId()), typeKey, type.GetDescription(),
                   noImage);

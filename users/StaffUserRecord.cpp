@@ -96,8 +96,9 @@ QString GetIpRangeText(quint32 start, quint32 end)
   return IPAddressText(start) + QStringLiteral(" - ") + IPAddressText(end);
 }
 
-TStaffUserRecord::TStaffUserRecord(TOracleSession *session)
-    : PassLastChanged(QDateTime::currentDateTime()), FSession(session), FQuery(new TSafeOracleQuery)
+TStaffUserRecord::TStaffUserRecord(TOracleSession *session, int writerId)
+    : PassLastChanged(QDateTime::currentDateTime()), FSession(session), FWriterId(writerId),
+      FQuery(new TSafeOracleQuery)
 {
   FQuery->SetSession(session);
 }
@@ -278,7 +279,7 @@ void TStaffUserRecord::InsertUser()
                 {"Description", Description},
                 {"PrimaryGroup", PrimaryGroup},
                 {"PrimGrpAccess", PrimGrpAccess},
-                {"ModifiedBy", MainDM->UserId},
+                {"ModifiedBy", FWriterId},
                 optional("LoginLocation", LoginLocation),
                 {"Prefix", Prefix},
                 {"FirstName", FirstName},
@@ -328,7 +329,7 @@ void TStaffUserRecord::UpdateUser()
                 {"Description", Description},
                 {"PrimaryGroup", PrimaryGroup},
                 {"PrimGrpAccess", PrimGrpAccess},
-                {"ModifiedBy", MainDM->UserId},
+                {"ModifiedBy", FWriterId},
                 optional("LoginLocation", LoginLocation),
                 {"Prefix", Prefix},
                 {"FirstName", FirstName},
@@ -418,7 +419,7 @@ void TStaffUserRecord::SaveMemberGroups()
 
 void TStaffUserRecord::SyncGroupTagPermissions()
 {
-  const auto sync = TTagPermissionsManagerFactory::CreateMemberSync(FSession, MainDM->UserId);
+  const auto sync = TTagPermissionsManagerFactory::CreateMemberSync(FSession, FWriterId);
   for (const int groupId : MemberGroups)
     sync->SyncMembers(groupId);
 }

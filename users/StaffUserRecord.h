@@ -25,8 +25,9 @@ QString GetIpRangeText(quint32 start, quint32 end);
 
 class TStaffUserRecord {
 public:
-  // The record works on the session; nothing is read until asked.
-  explicit TStaffUserRecord(TOracleSession *session);
+  // The record works on the session and saves as the staff user `writerId`; nothing is read until
+  // asked.
+  TStaffUserRecord(TOracleSession *session, int writerId);
   ~TStaffUserRecord();
   TStaffUserRecord(const TStaffUserRecord &) = delete;
   TStaffUserRecord &operator=(const TStaffUserRecord &) = delete;
@@ -70,7 +71,7 @@ public:
   bool AllowPassChange = false;
   int PatronId = -1;
   QDateTime TimeStamp; // of the last save, read only
-  int ModifiedBy = 0;  // read only; a save writes the logged-on user
+  int ModifiedBy = 0;  // read only; a save writes the record's writer
 
   // The password as the dialog holds it: the password and confirmation edits, and the stored hash
   // loaded into them (empty for a new user).
@@ -131,6 +132,7 @@ private:
   void writePasswordHistory(bool isNew);
 
   TOracleSession *FSession;
+  int FWriterId;
   TOracleQuery *FQuery;
   int FHistoryCount = 0;
 };

@@ -201,7 +201,7 @@ TSysUserGeneralDlg::TSysUserGeneralDlg(QWidget *owner)
           new TMessageString(QStringLiteral("BytesAllowed"), QStringLiteral("bytes are allowed"), this)),
       CurrentByteLength(new TMessageString(QStringLiteral("CurrentByteLength"),
                                            QStringLiteral("Current byte length is"), this)),
-      FRecord(std::make_unique<TStaffUserRecord>(nullptr))
+      FRecord(std::make_unique<TStaffUserRecord>(nullptr, 0))
 {
   SetName(QStringLiteral("SysUserGeneralDlg"));
   SetHelpContext(1676);
@@ -409,7 +409,7 @@ void TSysUserGeneralDlg::FormShow()
 void TSysUserGeneralDlg::InitializeDialog()
 {
   FAdd = Context().EditMode == EditModeAdd;
-  FRecord = std::make_unique<TStaffUserRecord>(GetSession());
+  FRecord = std::make_unique<TStaffUserRecord>(GetSession(), Context().UserId);
   BindUser();
   FAdminAccess = MainDM ? MainDM->PrimaryGroupAccess : 0;
   FillPrimaryGroupAccessList();
@@ -689,7 +689,7 @@ void TSysUserGeneralDlg::LoadGroups()
           "groups.institution_id = :InstitutionID) or groups.institution_id = :InstitutionID)) order by "
           "upper(group_name)"),
       {{"AccessedUser", FRecord->UserId},
-       {"LoggedUser", MainDM->UserId},
+       {"LoggedUser", Context().UserId},
        {"InstitutionID", MainDM->InstitutionId}});
   for (Query->Execute(); !Query->Eof(); Query->Next())
     FGroups.push_back({Query->FieldAsInteger(0), Query->FieldAsString(1), Query->FieldAsInteger(3) == 1,
@@ -785,7 +785,7 @@ int TSysUserGeneralDlg::GetAuthorizedModules() const
 
 bool TSysUserGeneralDlg::OwnUserLocked() const
 {
-  return MainDM && MainDM->UserId == FRecord->UserId && MainDM->PrimaryGroupId != 0 &&
+  return MainDM && Context().UserId == FRecord->UserId && MainDM->PrimaryGroupId != 0 &&
          !MainDM->PrimaryGroupName.toUpper().contains(QStringLiteral("ROOT"));
 }
 

@@ -194,7 +194,7 @@ bool TUserList::MayEditUser(int userId)
   SetStatement(*Query, QStringLiteral(" select group_id, primary_group, group_level from groups "));
   for (Query->Execute(); !Query->Eof(); Query->Next())
     parents[Query->FieldAsInteger(0)] = Query->FieldIsNull(1) ? 0 : Query->FieldAsInteger(1);
-  const int own = PrimaryGroupOf(MainDM->UserId);
+  const int own = PrimaryGroupOf(Context().UserId);
   if (own == 0)
     return true;
   std::set<int> passed;

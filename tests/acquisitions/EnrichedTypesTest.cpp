@@ -21,10 +21,13 @@ protected:
   {}
   void SetUp() override { connectAdmin(); }
 
-  IPOEnrichedTypeManagerPtr types() const { return TPOEnrichedTypeManagerFactory::CreateManager(); }
+  IPOEnrichedTypeManagerPtr types() const
+  {
+    return TPOEnrichedTypeManagerFactory::CreateManager(MainDM->UserId);
+  }
   IPOEnrichedTypeLinkManagerPtr links(int institution = 1) const
   {
-    return TPOEnrichedTypeLinkManagerFactory::CreateManager(institution, MainDM->MainSession);
+    return TPOEnrichedTypeLinkManagerFactory::CreateManager(institution, MainDM->MainSession, MainDM->UserId);
   }
   // The values as "id code description disabled", in list order.
   static QStringList values(const IListPtr &list)

@@ -67,24 +67,24 @@ TEST_F(CheckOutLimitManagersTest, EachScopeLoadsZerosForMissingValuesAndSavesEve
     QStringList Saved;
   };
   const TCase cases[] = {
-      {TLimitManagerFactory::CreatePatronLimitManager(),
+      {TLimitManagerFactory::CreatePatronLimitManager(Module.UserId),
        {"AD:4/0/0:0/0/0", "CH:0/0/0:0/0/0"},
        "select PATRON_TYPE_ID, INSTITUTION_ID, REGULAR_LIMIT, REGULAR_LIMIT_PERIOD, "
        "REGULAR_LIMIT_PERIOD_TYPE, "
        "RESERVE_LIMIT, RESERVE_LIMIT_PERIOD, RESERVE_LIMIT_PERIOD_TYPE, MODIFIED_BY from PATRON_LIMIT order "
        "by 1",
        {"AD,1,7,8,2,9,10,3,7", "CH,1,7,8,2,9,10,3,7"}},
-      {TLimitManagerFactory::CreatePatronItemLimitManager(2),
+      {TLimitManagerFactory::CreatePatronItemLimitManager(2, Module.UserId),
        {"AD:6/0/0:0/0/0", "CH:0/0/0:0/0/0"},
        "select PATRON_TYPE_ID, ITEM_CLASS_ID, \"LIMIT\", LIMIT_PERIOD, LIMIT_PERIOD_TYPE, USER_ID from "
        "PATRON_ITEM_LIMIT order by 1",
        {"AD,2,7,8,2,7", "CH,2,7,8,2,7"}},
-      {TLimitManagerFactory::CreatePatronLocationLimitManager(20000),
+      {TLimitManagerFactory::CreatePatronLocationLimitManager(20000, Module.UserId),
        {"AD:0/0/0:0/0/0", "CH:0/0/0:3/0/0"},
        "select LOCATION_ID, PATRON_TYPE_ID, REGULAR_LIMIT, RESERVE_LIMIT_PERIOD_TYPE, USER_ID from "
        "LOCATION_PATRON_LIMIT order by 2",
        {"20000,AD,7,3,7", "20000,CH,7,3,7"}},
-      {TLimitManagerFactory::CreatePatronItemLocationLimitManager(1, 10000),
+      {TLimitManagerFactory::CreatePatronItemLocationLimitManager(1, 10000, Module.UserId),
        {"AD:0/0/0:0/0/0", "CH:0/9/0:0/0/0"},
        "select LOCATION_ID, PATRON_TYPE_ID, ITEM_CLASS_ID, \"LIMIT\", LIMIT_PERIOD, LIMIT_PERIOD_TYPE, "
        "USER_ID "
@@ -113,7 +113,8 @@ TEST_F(CheckOutLimitManagersTest, AFailedSaveWritesNothingAndIsTold)
   testsupport::SweepSaveFaults([&](testsupport::TFaultPoint &point) {
     Reconnect();
     Module.LoadPatronTypes();
-    const ILimitManagerPtr manager = TLimitManagerFactory::CreatePatronLocationLimitManager(10000);
+    const ILimitManagerPtr manager =
+        TLimitManagerFactory::CreatePatronLocationLimitManager(10000, Module.UserId);
     IListPtr list;
     manager->Load(list);
     setAll(list, 2);
@@ -133,10 +134,10 @@ TEST_F(CheckOutLimitManagersTest, AnEmptyPatronTypeCacheLoadsAnEmptyList)
 {
   Module.PatronTypes.clear();
   IListPtr list;
-  TLimitManagerFactory::CreatePatronLimitManager()->Load(list);
+  TLimitManagerFactory::CreatePatronLimitManager(Module.UserId)->Load(list);
   ASSERT_TRUE(list);
   EXPECT_EQ(list->Count(), 0);
-  EXPECT_TRUE(TLimitManagerFactory::CreatePatronLimitManager()->Save(list));
+  EXPECT_TRUE(TLimitManagerFactory::CreatePatronLimitManager(Module.UserId)->Save(list));
   EXPECT_TRUE(Committed("select * from PATRON_LIMIT").isEmpty());
 }
 

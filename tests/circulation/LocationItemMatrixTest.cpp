@@ -81,7 +81,7 @@ protected:
 
 TEST_F(LocationItemMatrixTest, APairWithoutRowHasTheDefaultsAndTheWholeRowSaveCreatesIt)
 {
-  TLocationItemMatrix matrix(Session(), 10000, 1);
+  TLocationItemMatrix matrix(Session(), 10000, 1, MainDM->UserId);
   EXPECT_EQ(matrix.HoldPickupPeriod, 14);
   EXPECT_EQ(matrix.HoldPickupPeriodType, 3);
   EXPECT_EQ(matrix.PickupAtShelfLocation, 1);
@@ -134,7 +134,7 @@ TEST_F(LocationItemMatrixTest, APairWithoutRowHasTheDefaultsAndTheWholeRowSaveCr
                       {"ALLOW_FLOATING_ITEMS_MIN", "0"}};
   EXPECT_EQ(row, expected);
 
-  TLocationItemMatrix reloaded(Session(), 10000, 1);
+  TLocationItemMatrix reloaded(Session(), 10000, 1, MainDM->UserId);
   EXPECT_EQ(reloaded.RenewalWithinDays, -1);
   EXPECT_EQ(reloaded.DepreciationRate, -1);
   EXPECT_EQ(reloaded.BindingCost, -1);
@@ -149,7 +149,7 @@ TEST_F(LocationItemMatrixTest, AStoredRowLoadsAsItIsAndTheWholeRowSaveWritesItBa
     SCOPED_TRACE(nulls ? "NULL in the four unset columns" : "every column set");
     InsertRow(nulls);
     const TRow before = StoredRow();
-    TLocationItemMatrix matrix(Session(), 10000, 1);
+    TLocationItemMatrix matrix(Session(), 10000, 1, MainDM->UserId);
     EXPECT_EQ(matrix.HoldPickupPeriod, 5);
     EXPECT_EQ(matrix.HoldPickupPeriodType, 2);
     EXPECT_EQ(matrix.UseItemRecordPrice, 2);
@@ -202,14 +202,14 @@ TEST_F(LocationItemMatrixTest, AGroupSaveChangesOnlyItsColumnsOfAnExistingRowAnd
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.index);
-    TLocationItemMatrix missing(Session(), 20000, 2);
+    TLocationItemMatrix missing(Session(), 20000, 2, MainDM->UserId);
     SetOtherValues(missing);
     EXPECT_FALSE(missing.Save(c.index));
     EXPECT_EQ(Committed("select count(*) from LOCATION_ITEM where LOCATION_ID = 20000"), QStringList{"0"});
 
     InsertRow();
     const TRow before = StoredRow();
-    TLocationItemMatrix matrix(Session(), 10000, 1);
+    TLocationItemMatrix matrix(Session(), 10000, 1, MainDM->UserId);
     SetOtherValues(matrix);
     EXPECT_TRUE(matrix.Save(c.index));
     EXPECT_FALSE(Session()->InTransaction());
@@ -223,7 +223,7 @@ TEST_F(LocationItemMatrixTest, AGroupSaveChangesOnlyItsColumnsOfAnExistingRowAnd
                                       {15, "BINDING_COST"},
                                       {16, "LAMINATION_COST"}}) {
     InsertRow();
-    TLocationItemMatrix matrix(Session(), 10000, 1);
+    TLocationItemMatrix matrix(Session(), 10000, 1, MainDM->UserId);
     SetOtherValues(matrix);
     matrix.Save(index);
     EXPECT_EQ(StoredRow().value(column), "NULL") << column;
@@ -248,11 +248,11 @@ TEST_F(LocationItemMatrixTest, TheFloatingThresholdsAreEditableAsTheLocationSays
         {QStringLiteral("update LOCATION set ALLOW_FLOATING_ITEMS_MIN = %1, ACCEPT_FLOATING_ITEMS_MAX = %2 "
                         "where LOCATION_ID = 10000")
              .arg(c.allowMin, c.acceptMax)});
-    TLocationItemMatrix matrix(Session(), 10000, 1);
+    TLocationItemMatrix matrix(Session(), 10000, 1, MainDM->UserId);
     EXPECT_EQ(matrix.AllowFloatingMinEnabled, c.minEnabled);
     EXPECT_EQ(matrix.AcceptFloatingMaxEnabled, c.maxEnabled);
   }
-  TLocationItemMatrix unknown(Session(), 30000, 1);
+  TLocationItemMatrix unknown(Session(), 30000, 1, MainDM->UserId);
   EXPECT_FALSE(unknown.AllowFloatingMinEnabled);
   EXPECT_FALSE(unknown.AcceptFloatingMaxEnabled);
 }
@@ -278,7 +278,7 @@ TEST_F(LocationItemMatrixTest, EveryFailedSaveIsUndoneToldAndAnsweredFalse)
       Reconnect();
       if (c.existing)
         InsertRow();
-      TLocationItemMatrix matrix(Session(), 10000, 1);
+      TLocationItemMatrix matrix(Session(), 10000, 1, MainDM->UserId);
       SetOtherValues(matrix);
       point.Arm(Session(), Path());
       if (point.Number)

@@ -278,7 +278,7 @@ TEST_F(LocationPatronItemMatrixTest, TheDemoLibrarysRulesLoad)
   Module.MainSession->LogOff();
   testsupport::TTestDatabase demo(testsupport::TTestDatabase::Demo, "demo.db");
   demo.LogOn(*Module.MainSession);
-  TLocationItemMatrix dvd(Session(), 10000, 3);
+  TLocationItemMatrix dvd(Session(), 10000, 3, MainDM->UserId);
   EXPECT_EQ(dvd.DefaultItemPrice, 3000);
   EXPECT_EQ(dvd.RenewalWithinDays, 3);
   EXPECT_EQ(dvd.BindingCost, -1);

@@ -28,7 +28,7 @@ protected:
   {
     TLocationValuesRecord record(locationId);
     change(record);
-    record.SaveToDb();
+    record.SaveToDb(MainDM->UserId);
     MainDM->MainSession->Commit();
   }
 
@@ -146,7 +146,7 @@ TEST_F(LocationValuesTest, ValuesAreReadAndWrittenWithTheirNoneValuesAsNull)
   record.ASRPrinter = -1;
   record.CalendarId = -1;
   record.WorkstationPrefix = "ABCDEFGHIJKLMNOPQRST";
-  record.SaveToDb();
+  record.SaveToDb(MainDM->UserId);
   MainDM->MainSession->Commit();
   EXPECT_EQ(values("PAC_CODE, CHECKIN_STATUS, ASR_PRINTER, CALENDAR_ID, UNFILTERED, NEXT_RECEIPT_NUMBER, "
                    "WORKSTATION_PREFIX",
@@ -251,7 +251,7 @@ TEST_F(WynLocationValuesTest, AFailedSaveLeavesNothingForTheCallersRollback)
     record.WynParticipant = false;
     point.Arm(MainDM->MainSession, FPath);
     try {
-      record.SaveToDb();
+      record.SaveToDb(MainDM->UserId);
       MainDM->MainSession->Commit();
     } catch (const std::exception &) {
       try {

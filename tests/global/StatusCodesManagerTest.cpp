@@ -132,7 +132,7 @@ TEST_F(StatusCodesManagerTest, SavingWritesForTheCurrentInstitutionWithNoNextSta
   added.AgeThreshold = 12;
   added.AgeThresholdPeriod = 2;
   added.Unserviceable = true;
-  EXPECT_TRUE(added.SaveToDb());
+  EXPECT_TRUE(added.SaveToDb(MainDM->UserId));
   const QString columns = QStringLiteral("select STATUS_CODE, NAME, LOAN_ALLOWED, HOLD_ALLOWED, "
                                          "AGE_THRESHOLD, AGE_THRESHOLD_PERIOD, SUPPRESS_WARNING, "
                                          "UNSERVICEABLE, NEXT_STATUS_ID, INSTITUTION_ID, MODIFIED_BY from "
@@ -143,7 +143,7 @@ TEST_F(StatusCodesManagerTest, SavingWritesForTheCurrentInstitutionWithNoNextSta
   added.Name = "Lost and found";
   added.NextStatusId = 201;
   status(201, 2100, "Found", 2);
-  EXPECT_TRUE(added.SaveToDb());
+  EXPECT_TRUE(added.SaveToDb(MainDM->UserId));
   EXPECT_EQ(rows(columns.arg(id)), QStringList({"4700:Lost and found:0:1:12:2:1:1:201:2:1"}));
   EXPECT_EQ(rows("select count(*) from ITEM_STATUS where INSTITUTION_ID = 2"), QStringList({"2"}));
 }
@@ -171,7 +171,7 @@ TEST_F(StatusCodesManagerTest, AFailedSaveIsRolledBackAndTold)
     point.Arm(MainDM->MainSession, FPath);
     if (point.Number)
       Scripted().AnswerMessage(mrOk);
-    const bool saved = status.SaveToDb();
+    const bool saved = status.SaveToDb(MainDM->UserId);
     point.Told = !Scripted().Messages().isEmpty();
     point.Saved();
     EXPECT_EQ(saved, point.Number == 0);

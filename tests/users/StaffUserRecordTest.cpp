@@ -34,7 +34,7 @@ protected:
   // A new user of the demo's group with the password method.
   std::unique_ptr<TStaffUserRecord> newUser(const QString &password)
   {
-    auto user = std::make_unique<TStaffUserRecord>(MainDM->MainSession);
+    auto user = std::make_unique<TStaffUserRecord>(MainDM->MainSession, MainDM->UserId);
     user->GetNewUserId();
     user->UserName = QStringLiteral("jdoe");
     user->FirstName = QStringLiteral("Jane");
@@ -49,7 +49,7 @@ protected:
 
   std::unique_ptr<TStaffUserRecord> loaded(int userId)
   {
-    auto user = std::make_unique<TStaffUserRecord>(MainDM->MainSession);
+    auto user = std::make_unique<TStaffUserRecord>(MainDM->MainSession, MainDM->UserId);
     user->UserId = userId;
     user->LoadUser();
     return user;
