@@ -18,6 +18,10 @@ inline const QString DbNotUpdated = QStringLiteral("Database was not updated");
 inline const QString SaveFailed = QStringLiteral("Error while Saving!  The database was not updated");
 // A status bar without an audit row.
 inline const QString NotSet = QStringLiteral("NOT SET!");
+// A save stopped because another workstation stored the rows after the dialog read them.
+inline const QString ChangedElsewhere =
+    QStringLiteral("The database was not updated: another workstation changed these settings after this "
+                   "dialog read them. They are shown again as stored.");
 } // namespace DialogText
 
 // The message of the general data module in the current language; empty while the module does

@@ -1,5 +1,6 @@
 #include "core/SaveScope.h"
 
+#include "core/DialogTexts.h"
 #include "core/SafeOracleQuery.h"
 #include "platform/oracle/OracleError.h"
 #include "platform/oracle/Session.h"
@@ -36,11 +37,7 @@ int OracleErrorCode(const std::exception &error)
   return oracleError ? oracleError->ErrorCode() : 0;
 }
 
-EChangedElsewhere::EChangedElsewhere()
-    : Exception(
-          QStringLiteral("The database was not updated: another workstation changed these settings after "
-                         "this dialog read them. They are shown again as stored."))
-{}
+EChangedElsewhere::EChangedElsewhere() : Exception(DialogText::ChangedElsewhere) {}
 
 QString DialogErrorText(const std::exception &error, const TDialogErrorTexts &texts)
 {

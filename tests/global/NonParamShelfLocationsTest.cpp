@@ -1,4 +1,5 @@
 #include "global/NonParamShelfLocations.h"
+#include "core/DialogTexts.h"
 #include "core/MainWindowServices.h"
 #include "core/NodeKeys.h"
 #include "platform/oracle/Session.h"
@@ -110,10 +111,7 @@ TEST_F(NonParamShelfLocationsTest, ADescriptionAnotherWorkstationDeletedDoesNotC
     exec("delete from NON_PARAM_SHELF_LOCATION where LOCATION_ID = 102");
     Scripted().AnswerMessage(mrOk);
     dlg.SaveBtn->click();
-    EXPECT_EQ(
-        Scripted().Messages(),
-        QStringList{"The database was not updated: another workstation changed these settings after this "
-                    "dialog read them. They are shown again as stored."});
+    EXPECT_EQ(Scripted().Messages(), QStringList{DialogText::ChangedElsewhere});
     EXPECT_TRUE(dlg.isVisible());
     EXPECT_EQ(shown(dlg), QStringList({"New Arrivals Cart", "Oversize Shelf"}));
     EXPECT_EQ(stored(), QStringList({demoRows[0], demoRows[2]}));

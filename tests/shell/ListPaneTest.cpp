@@ -2,6 +2,7 @@
 #include "components/DruxCurrencyEdit.h"
 #include "components/EditLinks.h"
 #include "core/DialogRegistry.h"
+#include "core/DialogTexts.h"
 #include "core/NodeKeys.h"
 #include "core/QueryHelpers.h"
 #include "core/SafeOracleQuery.h"
@@ -318,9 +319,6 @@ TEST_F(ListPaneTest, BothListsSaveAsOneUnitAndAFailureBringsBothDeletesBack)
 // deletes and saves are no such change.
 TEST_F(ListPaneTest, ASaveDoesNotOverwriteWhatAnotherWorkstationChanged)
 {
-  const QString changedElsewhere = QStringLiteral(
-      "The database was not updated: another workstation changed these settings after this dialog read them. "
-      "They are shown again as stored.");
   struct Case {
     const char *change;
     QStringList stored;
@@ -340,7 +338,7 @@ TEST_F(ListPaneTest, ASaveDoesNotOverwriteWhatAnotherWorkstationChanged)
       exec(QString::fromLatin1(c.change));
       Scripted().AnswerMessage(mrOk);
       dlg.SaveButton->click();
-      EXPECT_EQ(Scripted().Messages(), QStringList{changedElsewhere});
+      EXPECT_EQ(Scripted().Messages(), QStringList{DialogText::ChangedElsewhere});
       EXPECT_EQ(Rows("select TEST_CODE_ID, CODE from TEST_CODE order by 1"), c.stored);
       EXPECT_EQ(shelves(), shelvesBefore);
       QStringList shown;
@@ -355,7 +353,7 @@ TEST_F(ListPaneTest, ASaveDoesNotOverwriteWhatAnotherWorkstationChanged)
       TListDriver(dlg.Codes->Grid).Select({0});
       dlg.Codes->DeleteSelectedRows({});
       dlg.SaveButton->click();
-      EXPECT_EQ(Scripted().Messages(), QStringList{changedElsewhere});
+      EXPECT_EQ(Scripted().Messages(), QStringList{DialogText::ChangedElsewhere});
       EXPECT_EQ(Rows("select TEST_CODE_ID, CODE from TEST_CODE order by 1"), c.stored.mid(1));
     });
   }

@@ -1,4 +1,5 @@
 #include "users/PasswordManagement.h"
+#include "core/DialogTexts.h"
 #include "core/MainDataModule.h"
 #include "core/NodeKeys.h"
 #include "platform/oracle/Query.h"
@@ -73,10 +74,7 @@ TEST_F(PasswordManagementTest, ASaveDoesNotOverwriteAnotherWorkstationsChange)
     exec("update SYSTEM_NUMERIC set VALUE = 10 where PARAMETER_ID = 129 and INSTITUTION_ID is null");
     Scripted().AnswerMessage(mrOk);
     dlg.SaveBtn->click();
-    EXPECT_EQ(
-        Scripted().Messages(),
-        QStringList{"The database was not updated: another workstation changed these settings after this "
-                    "dialog read them. They are shown again as stored."});
+    EXPECT_EQ(Scripted().Messages(), QStringList{DialogText::ChangedElsewhere});
     EXPECT_TRUE(dlg.isVisible());
     EXPECT_EQ(stored(), QStringList({"100:1", "101:0", "102:6", "103:5", "129:10"}));
     EXPECT_EQ(dlg.MinPassLengthEdit->text(), "6");
