@@ -3,6 +3,7 @@
 #include "platform/ui/Components.h"
 #include "tests/support/db/FaultSweep.h"
 #include "tests/support/dialogs/DemoMainWindow.h"
+#include "tests/support/dialogs/ListDriver.h"
 #include "tests/support/ui/ScriptedInteraction.h"
 
 #include <QComboBox>
@@ -116,12 +117,7 @@ TEST_F(ASRGlobalTest, AFailedSaveIsUndoneToldAndKeepsTheDialogOpen)
     open([&](TASRGlobalDlg &dlg) {
       dlg.ExpiryPeriodEdit->setText("12");
       dlg.HistoryPeriodComboBox->setCurrentIndex(0);
-      point.Arm(MainDM->MainSession, FPath);
-      if (point.Number)
-        Scripted().AnswerMessage(mrOk);
-      dlg.SaveButton->click();
-      point.Told = !Scripted().Messages().isEmpty();
-      point.Saved();
+      testsupport::SaveUnderFault(point, FPath, [&] { dlg.SaveButton->click(); });
       if (point.Number && point.ErrorCode != 3113) {
         EXPECT_TRUE(dlg.isVisible());
         EXPECT_EQ(dlg.ExpiryPeriodEdit->text(), "12");

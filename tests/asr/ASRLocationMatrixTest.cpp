@@ -8,6 +8,7 @@
 #include "tests/support/Printers.h"
 #include "tests/support/db/FaultSweep.h"
 #include "tests/support/dialogs/DemoMainWindow.h"
+#include "tests/support/dialogs/ListDriver.h"
 #include "tests/support/ui/ScriptedInteraction.h"
 
 #include <QCheckBox>
@@ -225,12 +226,7 @@ TEST_F(ASRLocationMatrixTest, AFailedSaveIsUndoneToldAndKeepsTheDialogOpen)
     reconnectToFreshDatabase();
     openPatronCell("CHILD", [&](TASRLocationPatronDlg &dlg) {
       dlg.MaxStackRequestsEdit->setText("12");
-      point.Arm(MainDM->MainSession, FPath);
-      if (point.Number)
-        Scripted().AnswerMessage(mrOk);
-      dlg.SaveButton->click();
-      point.Told = !Scripted().Messages().isEmpty();
-      point.Saved();
+      testsupport::SaveUnderFault(point, FPath, [&] { dlg.SaveButton->click(); });
       if (point.Number && point.ErrorCode != 3113) {
         EXPECT_EQ(Scripted().Messages(), QStringList({"The database was not updated"}));
         EXPECT_TRUE(dlg.isVisible());

@@ -17,6 +17,7 @@
 #include "tests/calendar/CalendarFixture.h"
 #include "tests/support/db/FaultSweep.h"
 #include "tests/support/db/TestDatabase.h"
+#include "tests/support/dialogs/ListDriver.h"
 
 #include <QComboBox>
 #include <QDateTimeEdit>
@@ -217,12 +218,7 @@ TEST_F(CalendarFormTest, AFailedSaveKeepsTheDialogOpenAndStoresNothingOfIt)
     open(101, [&](TCalendarForm &dlg) {
       dlg.NameEdit->setText("Year Two");
       add(dlg.AddClosedDatesButton, dlg.ClosedDatesTree);
-      point.Arm(MainDM->MainSession, FPath);
-      if (point.Number)
-        Scripted().AnswerMessage(mrOk);
-      dlg.SaveButton->click();
-      point.Told = !Scripted().Messages().isEmpty();
-      point.Saved();
+      testsupport::SaveUnderFault(point, FPath, [&] { dlg.SaveButton->click(); });
       Scripted().ClearRequests();
       if (point.Number) {
         EXPECT_TRUE(dlg.isVisible());
@@ -328,12 +324,7 @@ TEST_F(CalendarApplyTest, AFailedApplyIsUndoneWholeAndKeepsTheDialogOpen)
     apply.CalendarId = 101;
     select(apply.LocationSelectionFrame->LocationTree, {0, 1});
     select(apply.ItemClassSelectionFrame->ItemClassTree, {0, 2});
-    point.Arm(MainDM->MainSession, FPath);
-    if (point.Number)
-      Scripted().AnswerMessage(mrOk);
-    apply.OKBtn->click();
-    point.Told = !Scripted().Messages().isEmpty();
-    point.Saved();
+    testsupport::SaveUnderFault(point, FPath, [&] { apply.OKBtn->click(); });
     Scripted().ClearRequests();
     EXPECT_EQ(apply.ModalResult(), point.Number ? mrNone : mrOk);
   });
@@ -344,12 +335,7 @@ TEST_F(CalendarApplyTest, AFailedApplyIsUndoneWholeAndKeepsTheDialogOpen)
     auto &apply = dynamic_cast<TCalendarApplySettingsDlg &>(*form);
     apply.SetCalendar(101, TCalendarApplySettingsDlg::TMode::Location);
     select(apply.LocationSelectionFrame->LocationTree, {0, 3});
-    point.Arm(MainDM->MainSession, FPath);
-    if (point.Number)
-      Scripted().AnswerMessage(mrOk);
-    apply.OKBtn->click();
-    point.Told = !Scripted().Messages().isEmpty();
-    point.Saved();
+    testsupport::SaveUnderFault(point, FPath, [&] { apply.OKBtn->click(); });
     Scripted().ClearRequests();
     EXPECT_EQ(apply.ModalResult(), point.Number ? mrNone : mrOk);
   });

@@ -2,13 +2,14 @@
 #include "calendar/CategoryCopyPaste.h"
 #include "calendar/CopyCalendar.h"
 #include "calendar/LibraryHoursCategory.h"
-#include "foundation/StdTypedList.h"
-#include "global/InstitutionManager.h"
 #include "core/MainDataModule.h"
 #include "core/NodeKeys.h"
+#include "foundation/StdTypedList.h"
+#include "global/InstitutionManager.h"
 #include "tests/calendar/CalendarFixture.h"
 #include "tests/support/db/FaultSweep.h"
 #include "tests/support/db/TestDatabase.h"
+#include "tests/support/dialogs/ListDriver.h"
 
 #include <gtest/gtest.h>
 
@@ -334,12 +335,7 @@ TEST_F(CategoryCopyPaste, APasteIsStoredWholeOrNotAtAll)
       reconnectToFreshDatabase();
       const IListPtr data = TCopyCommandFactory::CreateCopyCommand(key, 101)->GetData();
       const IPasteCommandPtr command = TPasteCommandFactory::CreatePasteCommand(key, 102, data);
-      point.Arm(MainDM->MainSession, FPath);
-      if (point.Number)
-        Scripted().AnswerMessage(mrOk);
-      command->Execute();
-      point.Told = !Scripted().Messages().isEmpty();
-      point.Saved();
+      testsupport::SaveUnderFault(point, FPath, [&] { command->Execute(); });
       Scripted().ClearRequests();
     });
 }
@@ -409,12 +405,8 @@ TEST_F(CopyCalendarTest, ACopyIsStoredWholeOrNotAtAll)
          "'Other', 0)");
     const TCopyCalendar copier(TCalendarManagerFactory::CreateManager()->GetCalendar(101));
     const TCopyCalendar::TCopy copy = copier.Prepare(2);
-    point.Arm(MainDM->MainSession, FPath);
-    if (point.Number)
-      Scripted().AnswerMessage(mrOk);
-    EXPECT_EQ(TCopyCalendar::Store(copy), point.Number == 0);
-    point.Told = !Scripted().Messages().isEmpty();
-    point.Saved();
+    testsupport::SaveUnderFault(point, FPath,
+                                [&] { EXPECT_EQ(TCopyCalendar::Store(copy), point.Number == 0); });
     Scripted().ClearRequests();
   });
 }

@@ -8,6 +8,7 @@
 #include "tests/calendar/CalendarFixture.h"
 #include "tests/support/db/FaultSweep.h"
 #include "tests/support/db/TestDatabase.h"
+#include "tests/support/dialogs/ListDriver.h"
 
 #include <QCalendarWidget>
 #include <QComboBox>
@@ -231,12 +232,7 @@ TEST_F(CircLibHoursDlgTest, AFailedSaveKeepsTheDialogOpenAndStoresNothingOfIt)
       dlg.NameEdit->setText("Exam Hours");
       addPeriod(dlg.AddBtn, dlg.HoursTree, 3, QTime(9, 0), 3, QTime(17, 0));
       addPeriod(dlg.SecondWeekAddBtn, dlg.SecondWeekHoursTree, 3, QTime(9, 0), 3, QTime(12, 0));
-      point.Arm(MainDM->MainSession, FPath);
-      if (point.Number)
-        Scripted().AnswerMessage(mrOk);
-      dlg.SaveBtn->click();
-      point.Told = !Scripted().Messages().isEmpty();
-      point.Saved();
+      testsupport::SaveUnderFault(point, FPath, [&] { dlg.SaveBtn->click(); });
       Scripted().ClearRequests();
       if (point.Number) {
         EXPECT_TRUE(dlg.isVisible());

@@ -7,6 +7,7 @@
 #include "tests/calendar/CalendarFixture.h"
 #include "tests/support/db/FaultSweep.h"
 #include "tests/support/db/TestDatabase.h"
+#include "tests/support/dialogs/ListDriver.h"
 
 #include <gtest/gtest.h>
 
@@ -158,12 +159,7 @@ TEST_F(ClosedDatesFormTest, AFailedOkKeepsTheDialogOpenAndTheDatabaseWhole)
       form.MonthCalendar->SetSelection(QDate(2026, 4, 3), QDate(2026, 4, 6));
       form.NewDefinitionEdit->setText("Easter");
       form.AddButton->click();
-      point.Arm(MainDM->MainSession, FPath);
-      if (point.Number)
-        Scripted().AnswerMessage(mrOk);
-      form.OKBtn->click();
-      point.Told = !Scripted().Messages().isEmpty();
-      point.Saved();
+      testsupport::SaveUnderFault(point, FPath, [&] { form.OKBtn->click(); });
       Scripted().ClearRequests();
       if (point.Number) {
         EXPECT_TRUE(form.isVisible()) << "the dialog stays open";

@@ -10,6 +10,7 @@
 #include "platform/ui/VirtualTree.h"
 #include "tests/calendar/CalendarFixture.h"
 #include "tests/support/db/FaultSweep.h"
+#include "tests/support/dialogs/ListDriver.h"
 
 #include <QComboBox>
 #include <QDateTimeEdit>
@@ -19,6 +20,7 @@
 namespace {
 
 using testsupport::Scripted;
+using testsupport::TListDriver;
 
 const QString overlapText = QStringLiteral("Please correct the dates so that there is no overlap.");
 const QString endBeforeBeginText = QStringLiteral("End Date must occur on or after the Begin Date");
@@ -63,18 +65,6 @@ protected:
     return node;
   }
 
-  static QStringList shown(TLibraryDefinedDatesForm &form)
-  {
-    QStringList result;
-    for (PVirtualNode n = form.DateTree->GetFirst(); n; n = form.DateTree->GetNextSibling(n)) {
-      QStringList cells;
-      for (int column = 0; column < 4; ++column)
-        cells << form.DateTree->GetText(n, column);
-      result << cells.join(u'|');
-    }
-    return result;
-  }
-
   // Picks a day (or, in the due time column, a time) in the row's cell.
   static void pick(TLibraryDefinedDatesForm &form, int index, int column, const QDateTime &value)
   {
@@ -104,8 +94,8 @@ TEST_F(LibraryDefinedDatesTest, TheTreeListsTheLibrariesAndTheirCategoriesAndACa
   open(101, [&](TLibraryDefinedDatesForm &form) {
     EXPECT_EQ(form.Caption(), "Library Defined Dates");
     EXPECT_EQ(form.NameEdit->text(), "Semester Loans");
-    EXPECT_EQ(shown(form), QStringList({"1/5/2026|5/31/2026|6/15/2026|5:00:00 PM",
-                                        "9/1/2026|12/18/2026|1/11/2027|5:00:00 PM"}));
+    EXPECT_EQ(TListDriver(form.DateTree).Rows(4), QStringList({"1/5/2026|5/31/2026|6/15/2026|5:00:00 PM",
+                                                               "9/1/2026|12/18/2026|1/11/2027|5:00:00 PM"}));
     EXPECT_EQ(form.StatusBar->SimpleText(), "Last modified at 1/15/2026 12:00:00 PM by Demo Administrator");
     EXPECT_TRUE(form.SaveButton->isEnabled());
     EXPECT_FALSE(form.DeleteButton->isEnabled());
@@ -230,12 +220,7 @@ TEST_F(LibraryDefinedDatesTest, AFailedSaveKeepsTheCategoryAndItsRangesAsTheyWer
     open(101, [&](TLibraryDefinedDatesForm &form) {
       form.NameEdit->setText("Renamed");
       pick(form, 0, 2, at(2026, 6, 20));
-      point.Arm(MainDM->MainSession, FPath);
-      if (point.Number)
-        Scripted().AnswerMessage(mrOk);
-      form.SaveButton->click();
-      point.Told = !Scripted().Messages().isEmpty();
-      point.Saved();
+      testsupport::SaveUnderFault(point, FPath, [&] { form.SaveButton->click(); });
       Scripted().ClearRequests();
       EXPECT_EQ(form.isVisible(), point.Number != 0);
       if (point.Number) {

@@ -1,10 +1,11 @@
 #include "calendar/LibraryHoursCategory.h"
+#include "core/MainDataModule.h"
 #include "foundation/StdTypedList.h"
 #include "platform/oracle/OracleError.h"
-#include "core/MainDataModule.h"
 #include "tests/calendar/CalendarFixture.h"
 #include "tests/support/db/FaultSweep.h"
 #include "tests/support/db/TestDatabase.h"
+#include "tests/support/dialogs/ListDriver.h"
 
 #include <gtest/gtest.h>
 
@@ -197,12 +198,9 @@ TEST_F(LibraryHoursStorage, EverySaveOfAWeekIsStoredWholeOrNotAtAll)
   testsupport::SweepSaveFaults([&](testsupport::TFaultPoint &point) {
     reconnectToFreshDatabase();
     const ILibraryHoursManagerPtr manager = TLibraryHoursManagerFactory::CreateManager();
-    point.Arm(MainDM->MainSession, FPath);
-    if (point.Number)
-      Scripted().AnswerMessage(mrOk);
-    manager->SaveHours(*week({{mon, 9, mon, 12}, {mon, 13, mon, 17}}, 101), true);
-    point.Told = !Scripted().Messages().isEmpty();
-    point.Saved();
+    testsupport::SaveUnderFault(point, FPath, [&] {
+      manager->SaveHours(*week({{mon, 9, mon, 12}, {mon, 13, mon, 17}}, 101), true);
+    });
     Scripted().ClearRequests();
   });
 }

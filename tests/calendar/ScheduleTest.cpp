@@ -6,6 +6,7 @@
 #include "platform/rtl/SysUtils.h"
 #include "tests/calendar/CalendarFixture.h"
 #include "tests/support/db/FaultSweep.h"
+#include "tests/support/dialogs/ListDriver.h"
 
 #include <QListWidget>
 #include <QTest>
@@ -423,12 +424,7 @@ TEST_F(ScheduleTest, SchedulerSaveSurvivesFaults)
     Scripted().AnswerModal([&](TForm &form) {
       auto &scheduler = dynamic_cast<TSchedulingForm &>(form);
       scheduler.IntervalEdit->setText("3");
-      point.Arm(MainDM->MainSession, FPath);
-      if (point.Number)
-        Scripted().AnswerMessage(mrOk);
-      scheduler.OKButton->click();
-      point.Told = !Scripted().Messages().isEmpty();
-      point.Saved();
+      testsupport::SaveUnderFault(point, FPath, [&] { scheduler.OKButton->click(); });
       if (point.Number) {
         EXPECT_EQ(scheduler.IntervalEdit->text(), "3") << "the dialog keeps the edits";
         scheduler.CancelButton->click();

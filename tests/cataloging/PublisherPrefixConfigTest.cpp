@@ -233,12 +233,7 @@ TEST_F(PublisherPrefixConfigTest, AFailedStepIsUndoneToldAndTheOthersStay)
       dlg.AddCountryCodeButton->click();
       TListDriver(dlg.CountryCodeTree).Type(2, 0, QStringLiteral("123"));
       TListDriver(dlg.CountryCodeTree).Type(2, 1, QStringLiteral("Far country"));
-      point.Arm(MainDM->MainSession, FPath);
-      if (point.Number)
-        Scripted().AnswerMessage(mrOk);
-      dlg.SaveButton->click();
-      point.Told = !Scripted().Messages().isEmpty();
-      point.Saved();
+      testsupport::SaveUnderFault(point, FPath, [&] { dlg.SaveButton->click(); });
       if (!point.Number)
         return;
       EXPECT_TRUE(dlg.isVisible());

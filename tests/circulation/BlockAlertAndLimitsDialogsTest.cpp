@@ -11,6 +11,7 @@
 #include "tests/support/Printers.h"
 #include "tests/support/db/FaultSweep.h"
 #include "tests/support/dialogs/DemoMainWindow.h"
+#include "tests/support/dialogs/ListDriver.h"
 #include "tests/support/ui/ScriptedInteraction.h"
 
 #include <QCheckBox>
@@ -309,12 +310,7 @@ TEST_F(BlockAlertAndLimitsDialogsTest, AFailedLimitsSaveIsUndoneToldAndKeepsTheD
       form.LimitTree->SetText(row(form.LimitTree, 0), 1, "30");
       form.LimitsPageControl->setCurrentIndex(TCheckOutLimits::PatronItemGroupView);
       form.UsePatronItemLocationLimits->setChecked(true);
-      point.Arm(MainDM->MainSession, FPath);
-      if (point.Number)
-        Scripted().AnswerMessage(mrOk);
-      form.SaveBtn->click();
-      point.Told = !Scripted().Messages().isEmpty();
-      point.Saved();
+      testsupport::SaveUnderFault(point, FPath, [&] { form.SaveBtn->click(); });
       Scripted().ClearRequests();
       EXPECT_EQ(form.isVisible(), point.Number != 0);
     });

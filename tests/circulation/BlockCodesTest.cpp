@@ -337,12 +337,8 @@ TEST_F(BlockCodesTest, AFailedLanguageSaveKeepsTheLanguagesRows)
     const IBlockCodeTranslationManagerPtr manager = TBlockCodeTranslationManagerFactory::CreateManager();
     manager->LoadLanguage("de");
     ItemAs<IBlockCodeTranslation>(manager->GetTranslations()->IteratorAt(2))->SetTranslated(true);
-    point.Arm(MainDM->MainSession, FPath);
-    if (point.Number)
-      Scripted().AnswerMessage(mrOk);
-    manager->SaveLanguage("de");
-    point.Told = Scripted().Messages() == QStringList{"Database was not updated"};
-    point.Saved();
+    testsupport::SaveUnderFault(point, FPath, [&] { manager->SaveLanguage("de"); },
+                                {"Database was not updated"});
     Scripted().ClearRequests();
   });
 }

@@ -7,6 +7,7 @@
 #include "platform/ui/VirtualTree.h"
 #include "tests/support/db/FaultSweep.h"
 #include "tests/support/dialogs/DemoMainWindow.h"
+#include "tests/support/dialogs/ListDriver.h"
 #include "tests/support/ui/ScriptedInteraction.h"
 
 #include <gtest/gtest.h>
@@ -171,12 +172,7 @@ TEST_F(FineCodesTest, AFailedSaveUndoesEverythingAndKeepsTheEdits)
       form.SetCell(1, 1, "Lost Items");
       form.AddButton->click();
       form.Grid->CancelEditNode();
-      point.Arm(MainDM->MainSession, FPath);
-      if (point.Number)
-        Scripted().AnswerMessage(mrOk);
-      form.SaveButton->click();
-      point.Told = !Scripted().Messages().isEmpty();
-      point.Saved();
+      testsupport::SaveUnderFault(point, FPath, [&] { form.SaveButton->click(); });
       Scripted().ClearRequests();
       EXPECT_EQ(form.isVisible(), point.Number != 0);
       if (point.Number) {

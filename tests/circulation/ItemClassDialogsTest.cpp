@@ -9,6 +9,7 @@
 #include "platform/ui/VirtualTree.h"
 #include "tests/support/db/FaultSweep.h"
 #include "tests/support/dialogs/DemoMainWindow.h"
+#include "tests/support/dialogs/ListDriver.h"
 #include "tests/support/ui/ScriptedInteraction.h"
 
 #include <gtest/gtest.h>
@@ -249,12 +250,7 @@ TEST_F(ItemClassDialogsTest, AFailedSaveKeepsTheDialogOpenWithItsEntries)
       selectRow(form, 1);
       form.DeleteBtn->click();
       form.ItemClassTree->SetText(row(form.ItemClassTree, 1), 1, "Discs");
-      point.Arm(MainDM->MainSession, FPath);
-      if (point.Number)
-        Scripted().AnswerMessage(mrOk);
-      form.SaveBtn->click();
-      point.Told = !Scripted().Messages().isEmpty();
-      point.Saved();
+      testsupport::SaveUnderFault(point, FPath, [&] { form.SaveBtn->click(); });
       Scripted().ClearRequests();
       if (point.Number) {
         EXPECT_TRUE(form.isVisible());
@@ -354,12 +350,7 @@ TEST_F(ItemClassDialogsTest, AFailedGroupSaveKeepsTheDialogOpen)
       selectItems(form.AvailableItemClassesListBox, {"Reference"});
       form.AddItemClassBtn->click();
       form.GroupNameEdit->setText("Stock");
-      point.Arm(MainDM->MainSession, FPath);
-      if (point.Number)
-        Scripted().AnswerMessage(mrOk);
-      form.SaveBtn->click();
-      point.Told = !Scripted().Messages().isEmpty();
-      point.Saved();
+      testsupport::SaveUnderFault(point, FPath, [&] { form.SaveBtn->click(); });
       Scripted().ClearRequests();
       EXPECT_EQ(form.isVisible(), point.Number != 0);
       EXPECT_EQ(findNode(NodeKey::CircItemClassGroupRecord, "101")->Text(),

@@ -6,6 +6,7 @@
 #include "platform/ui/VirtualTree.h"
 #include "tests/support/db/FaultSweep.h"
 #include "tests/support/dialogs/DemoMainWindow.h"
+#include "tests/support/dialogs/ListDriver.h"
 #include "tests/support/ui/ScriptedInteraction.h"
 
 #include <QComboBox>
@@ -249,12 +250,7 @@ TEST_F(ItemDataTest, AFailedSaveIsUndoneToldAndKeepsTheEdits)
       form.DeleteBtn->click();
       form.AddBtn->click();
       form.ItemDataTree->EndEditNode();
-      point.Arm(MainDM->MainSession, FPath);
-      if (point.Number)
-        Scripted().AnswerMessage(mrOk);
-      form.SaveBtn->click();
-      point.Told = !Scripted().Messages().isEmpty();
-      point.Saved();
+      testsupport::SaveUnderFault(point, FPath, [&] { form.SaveBtn->click(); });
       // A lost connection is told as in every dialog; a failure of the save is a warning.
       if (point.Number && point.ErrorCode != 3113) {
         EXPECT_EQ(Scripted().Requests(testsupport::Request::Message).at(0).type, mtWarning);
@@ -274,12 +270,7 @@ TEST_F(ItemDataTest, AFailedApplyIsUndoneToldAndKeepsTheChoice)
     reconnectToFreshDatabase();
     open(20000, [&](TItemDataConfigurationForm &form) {
       applyTo(form, {"Reference Room", "Children's Corner"}, [&](TItemDataApplyToForm &apply) {
-        point.Arm(MainDM->MainSession, FPath);
-        if (point.Number)
-          Scripted().AnswerMessage(mrOk);
-        apply.OKBtn->click();
-        point.Told = !Scripted().Messages().isEmpty();
-        point.Saved();
+        testsupport::SaveUnderFault(point, FPath, [&] { apply.OKBtn->click(); });
         Scripted().ClearRequests();
         EXPECT_EQ(apply.IsModal(), point.Number != 0);
         if (point.Number) {

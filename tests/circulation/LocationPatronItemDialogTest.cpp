@@ -17,6 +17,7 @@
 #include "tests/support/Printers.h"
 #include "tests/support/db/FaultSweep.h"
 #include "tests/support/dialogs/DemoMainWindow.h"
+#include "tests/support/dialogs/ListDriver.h"
 #include "tests/support/ui/ScriptedInteraction.h"
 
 #include <QCheckBox>
@@ -431,12 +432,7 @@ TEST_F(LocationPatronItemDialogTest, AFailedSaveIsUndoneToldAndKeepsTheDialogOpe
       TVirtualStringTree *notices = form.NonRecalledNoticeFrame->NoticeTree;
       notices->SetFocusedNode(notices->GetFirst());
       form.NonRecalledNoticeFrame->DeleteButton->click();
-      point.Arm(MainDM->MainSession, FPath);
-      if (point.Number)
-        Scripted().AnswerMessage(mrOk);
-      form.OKBtn->click();
-      point.Told = !Scripted().Messages().isEmpty();
-      point.Saved();
+      testsupport::SaveUnderFault(point, FPath, [&] { form.OKBtn->click(); });
       EXPECT_EQ(form.isVisible(), point.Number != 0);
       if (point.Number && point.ErrorCode != 3113) {
         EXPECT_EQ(Scripted().Messages(), QStringList{notUpdated});

@@ -6,6 +6,7 @@
 #include "platform/ui/Interaction.h"
 #include "platform/ui/VirtualTree.h"
 #include "tests/support/dialogs/DemoMainWindow.h"
+#include "tests/support/dialogs/ListDriver.h"
 #include "tests/support/ui/ScriptedInteraction.h"
 
 #include <QComboBox>
@@ -16,6 +17,7 @@
 namespace {
 
 using testsupport::Scripted;
+using testsupport::TListDriver;
 
 const QString enterIntegerText = QStringLiteral("Please enter an integer value");
 
@@ -25,18 +27,6 @@ const QString enterIntegerText = QStringLiteral("Please enter an integer value")
 class OverrideFramesTest : public TDemoMainWindowTest {
 protected:
   void SetUp() override { connectAdmin(); }
-
-  static QStringList texts(TVirtualStringTree *tree, int columns)
-  {
-    QStringList result;
-    for (PVirtualNode node = tree->GetFirst(); node; node = tree->GetNextSibling(node)) {
-      QStringList cells;
-      for (int column = 0; column < columns; ++column)
-        cells << tree->GetText(node, column);
-      result << cells.join(u'|');
-    }
-    return result;
-  }
 
   static PVirtualNode last(TVirtualStringTree *tree)
   {
@@ -55,8 +45,8 @@ TEST_F(OverrideFramesTest, FramesShowTheCellsListsAndAKindWithoutATableShowsNone
   TFineFrame fines(&Host);
   notices.Initialize(OverrideKind::NonRecalled, 10000, "ADULT", 1);
   fines.Initialize(OverrideKind::NonRecalled, 10000, "ADULT", 1);
-  EXPECT_EQ(texts(notices.NoticeTree, 4), QStringList{"1|3|Days|E-mail"});
-  EXPECT_EQ(texts(fines.FineTree, 3), QStringList({"1|7|$.25", "8|30|$.50"}));
+  EXPECT_EQ(TListDriver(notices.NoticeTree).Rows(4), QStringList{"1|3|Days|E-mail"});
+  EXPECT_EQ(TListDriver(fines.FineTree).Rows(3), QStringList({"1|7|$.25", "8|30|$.50"}));
   EXPECT_EQ(notices.Cell().PatronTypeId, "ADULT");
   for (const int kind : {int(OverrideKind::Recalled), 2}) {
     SCOPED_TRACE(kind);
@@ -83,7 +73,7 @@ TEST_F(OverrideFramesTest, NoticesAreAddedEditedCheckedAndDeletedInTheList)
   EXPECT_EQ(tree->EditedNode(), last(tree));
   EXPECT_EQ(tree->EditColumn(), 0);
   tree->CancelEditNode();
-  EXPECT_EQ(texts(tree, 4), QStringList{"1|1|Minutes|Paper"});
+  EXPECT_EQ(TListDriver(tree).Rows(4), QStringList{"1|1|Minutes|Paper"});
 
   tree->SetText(last(tree), 1, "14");
   ASSERT_TRUE(tree->EditNode(last(tree), 2));
@@ -103,7 +93,7 @@ TEST_F(OverrideFramesTest, NoticesAreAddedEditedCheckedAndDeletedInTheList)
   Scripted().AnswerMessage(mrOk);
   tree->SetText(last(tree), 0, "x");
   EXPECT_EQ(Scripted().Messages(), QStringList{"'x' is not a valid integer value"});
-  EXPECT_EQ(texts(tree, 4), QStringList{"1|14|Days|Both text & e-mail"});
+  EXPECT_EQ(TListDriver(tree).Rows(4), QStringList{"1|14|Days|Both text & e-mail"});
   const ICircNoticePtr notice = ItemAs<ICircNotice>(frame.GetNotices()->BeginIterator());
   EXPECT_EQ(notice->GetPeriodType(), 3);
   EXPECT_EQ(notice->GetDeliveryType(), 3);
@@ -118,7 +108,7 @@ TEST_F(OverrideFramesTest, NoticesAreAddedEditedCheckedAndDeletedInTheList)
   tree->SetFocusedNode(tree->GetFirst());
   frame.DeleteButton->click();
   EXPECT_EQ(frame.GetNotices()->Count(), 1);
-  EXPECT_EQ(texts(tree, 4), QStringList{"1|1|Minutes|Both text & e-mail"});
+  EXPECT_EQ(TListDriver(tree).Rows(4), QStringList{"1|1|Minutes|Both text & e-mail"});
 }
 
 TEST_F(OverrideFramesTest, FineBandsTakeDigitsOnlyAndFinesInWholeHundredths)
@@ -130,7 +120,7 @@ TEST_F(OverrideFramesTest, FineBandsTakeDigitsOnlyAndFinesInWholeHundredths)
   EXPECT_EQ(tree->EditedNode(), last(tree));
   EXPECT_EQ(tree->EditColumn(), 0);
   tree->CancelEditNode();
-  EXPECT_EQ(texts(tree, 3), QStringList{"0|0|$.00"});
+  EXPECT_EQ(TListDriver(tree).Rows(3), QStringList{"0|0|$.00"});
 
   struct TCase {
     int Column;
@@ -178,7 +168,7 @@ TEST_F(OverrideFramesTest, FineBandsTakeDigitsOnlyAndFinesInWholeHundredths)
     EXPECT_EQ(ItemAs<ICircFine>(frame.GetFines()->BeginIterator())->GetFine(), c.Fine);
     EXPECT_EQ(Scripted().Messages(), c.Refused ? QStringList{enterIntegerText} : QStringList());
   }
-  EXPECT_EQ(texts(tree, 3), QStringList{"12|30|$.53"});
+  EXPECT_EQ(TListDriver(tree).Rows(3), QStringList{"12|30|$.53"});
   tree->SetFocusedNode(tree->GetFirst());
   frame.DeleteButton->click();
   EXPECT_EQ(frame.GetFines()->Count(), 0);

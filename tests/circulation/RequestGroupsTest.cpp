@@ -8,6 +8,7 @@
 #include "platform/ui/Components.h"
 #include "tests/support/db/FaultSweep.h"
 #include "tests/support/dialogs/DemoMainWindow.h"
+#include "tests/support/dialogs/ListDriver.h"
 #include "tests/support/ui/ScriptedInteraction.h"
 
 #include <gtest/gtest.h>
@@ -203,12 +204,7 @@ TEST_F(RequestGroupsTest, AFailedSaveKeepsTheDialogOpen)
       typeCode(form, "3");
       form.MemberLocationsListBox->setCurrentRow(0);
       form.LocationDownBtn->click();
-      point.Arm(MainDM->MainSession, FPath);
-      if (point.Number)
-        Scripted().AnswerMessage(mrOk);
-      form.SaveBtn->click();
-      point.Told = !Scripted().Messages().isEmpty();
-      point.Saved();
+      testsupport::SaveUnderFault(point, FPath, [&] { form.SaveBtn->click(); });
       // A lost connection is told as in every dialog; a failure of the save is a warning.
       if (point.Number && point.ErrorCode != 3113) {
         EXPECT_EQ(Scripted().Requests(testsupport::Request::Message).at(0).type, mtWarning);

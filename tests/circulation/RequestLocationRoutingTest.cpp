@@ -7,6 +7,7 @@
 #include "platform/ui/VirtualTree.h"
 #include "tests/support/db/FaultSweep.h"
 #include "tests/support/dialogs/DemoMainWindow.h"
+#include "tests/support/dialogs/ListDriver.h"
 #include "tests/support/ui/ScriptedInteraction.h"
 
 #include <gtest/gtest.h>
@@ -148,12 +149,7 @@ TEST_F(RequestLocationRoutingTest, AFailedSaveWritesNeitherOrderAndKeepsTheDialo
       form.LocationDownBtn->click();
       form.TrappingOptionComboBox->setCurrentIndex(1);
       form.LocationDownBtn->click();
-      point.Arm(MainDM->MainSession, FPath);
-      if (point.Number)
-        Scripted().AnswerMessage(mrOk);
-      form.SaveBtn->click();
-      point.Told = !Scripted().Messages().isEmpty();
-      point.Saved();
+      testsupport::SaveUnderFault(point, FPath, [&] { form.SaveBtn->click(); });
       Scripted().ClearRequests();
       EXPECT_EQ(form.isVisible(), point.Number != 0);
       EXPECT_TRUE(form.isEnabled());

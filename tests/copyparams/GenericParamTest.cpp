@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+using testsupport::Rows;
 using testsupport::TTestDatabase;
 
 namespace {
@@ -20,23 +21,6 @@ void exec(TOracleSession &session, const QString &sql)
   query.SetSession(&session);
   query.SQL().Add(sql);
   query.Execute();
-}
-
-// The rows of a query, the fields of each joined by "|".
-QStringList rows(TOracleSession &session, const QString &sql)
-{
-  TOracleQuery query;
-  query.SetSession(&session);
-  query.SQL().Add(sql);
-  query.Execute();
-  QStringList result;
-  for (; !query.Eof(); query.Next()) {
-    QStringList fields;
-    for (int i = 0; i < query.FieldCount(); ++i)
-      fields << query.FieldAsString(i);
-    result << fields.join(QLatin1Char('|'));
-  }
-  return result;
 }
 
 class GenericParamTest : public TCopierTest {
@@ -64,7 +48,7 @@ protected:
   {
     TOracleSession other;
     FTarget.LogOn(other);
-    return rows(other, sql);
+    return Rows(other, sql);
   }
 };
 
@@ -82,7 +66,7 @@ TEST_F(GenericParamTest, TargetTakesTheSourceRowsAndKeepsAReferencedRowItReports
   copyTable(QStringLiteral("CP_PARENT"));
 
   const QString all = QStringLiteral("select * from CP_PARENT order by PARENT_ID");
-  EXPECT_EQ(rows(FTargetSession, all), QStringList({"1|One|First|1.5|2024-03-05 00:00:00|77",
+  EXPECT_EQ(Rows(FTargetSession, all), QStringList({"1|One|First|1.5|2024-03-05 00:00:00|77",
                                                     "2|Two|Second|2.25||77", "4|Four|Fourth|4||1"}));
   EXPECT_EQ(subItems(TCPParameterReport::Blue),
             QStringList{
@@ -99,7 +83,7 @@ TEST_F(GenericParamTest, TargetTakesTheSourceRowsAndKeepsAReferencedRowItReports
   // A source without rows empties the target, but for the row still referenced.
   FSource.Execute({"delete from CP_PARENT"});
   copyTable(QStringLiteral("CP_PARENT"));
-  EXPECT_EQ(rows(FTargetSession, QStringLiteral("select PARENT_ID from CP_PARENT")), QStringList{"4"});
+  EXPECT_EQ(Rows(FTargetSession, QStringLiteral("select PARENT_ID from CP_PARENT")), QStringList{"4"});
 }
 
 TEST_F(GenericParamTest, RefusedInsertsNameTheConstraintAndEveryColumnWithoutPasswords)
@@ -131,7 +115,7 @@ TEST_F(GenericParamTest, RefusedInsertsNameTheConstraintAndEveryColumnWithoutPas
     copyTable(QString::fromLatin1(c.table));
     EXPECT_EQ(subItems(TCPParameterReport::Blue), QStringList{QString::fromLatin1(c.line)})
         << subItems(TCPParameterReport::Blue).join("|").toStdString();
-    EXPECT_EQ(rows(FTargetSession, QStringLiteral("select count(*) from ") + c.table), QStringList{"0"});
+    EXPECT_EQ(Rows(FTargetSession, QStringLiteral("select count(*) from ") + c.table), QStringList{"0"});
   }
 }
 
@@ -154,15 +138,15 @@ TEST_F(GenericParamTest, MappedUserIdsAreTheTargetIdsOfTheSameNames)
   FForm.BuildEquivalentUsersTable(sourceQuery, targetQuery);
   copyTable(QStringLiteral("CP_KEYED"));
   EXPECT_EQ(
-      rows(FTargetSession, QStringLiteral("select CODE, NOTE, USER_ID from CP_KEYED order by CODE, DAY")),
+      Rows(FTargetSession, QStringLiteral("select CODE, NOTE, USER_ID from CP_KEYED order by CODE, DAY")),
       QStringList({"A|a|50", "B|b|6", "C|c|-999999"}));
   EXPECT_TRUE(subItems(TCPParameterReport::Blue).isEmpty());
 
   // A source row that names no user names none in the target either.
   FSource.Execute({"update CP_KEYED set USER_ID = null where CODE = 'B'"});
   copyTable(QStringLiteral("CP_KEYED"));
-  EXPECT_EQ(rows(FTargetSession, QStringLiteral("select CODE, USER_ID from CP_KEYED order by CODE, DAY")),
-            QStringList({"A|50", "B|", "C|-999999"}));
+  EXPECT_EQ(Rows(FTargetSession, QStringLiteral("select CODE, USER_ID from CP_KEYED order by CODE, DAY")),
+            QStringList({"A|50", "B|NULL", "C|-999999"}));
 }
 
 TEST_F(GenericParamTest, SystemParameterRowsAreMatchedByInstitutionTheGlobalOneByNull)
@@ -183,14 +167,14 @@ TEST_F(GenericParamTest, SystemParameterRowsAreMatchedByInstitutionTheGlobalOneB
   TCPSystemToggleParameter toggle(FForm, QStringLiteral("Toggle"), 300);
   toggle.Copy(FSourceSession, FTargetSession);
   EXPECT_EQ(
-      rows(FTargetSession, QStringLiteral("select TOGGLE_ID, INSTITUTION_ID, TOGGLE_VALUE, MODIFIED_BY, "
+      Rows(FTargetSession, QStringLiteral("select TOGGLE_ID, INSTITUTION_ID, TOGGLE_VALUE, MODIFIED_BY, "
                                           "TIMESTAMP from SYSTEM_TOGGLE order by TOGGLE_ID")),
       QStringList(
           {"2|10|0|77|2024-03-05 00:00:00", "3|20|1|77|2024-03-05 00:00:00", "7||1|77|2024-03-05 00:00:00"}));
 
   TCPSystemNumericParameter numeric(FForm, QStringLiteral("Numeric"), 400);
   numeric.Copy(FSourceSession, FTargetSession);
-  EXPECT_EQ(rows(FTargetSession, QStringLiteral("select NUMERIC_ID, INSTITUTION_ID, VALUE, MODIFIED_BY from "
+  EXPECT_EQ(Rows(FTargetSession, QStringLiteral("select NUMERIC_ID, INSTITUTION_ID, VALUE, MODIFIED_BY from "
                                                 "SYSTEM_NUMERIC")),
             QStringList({"1|10|1234|77"}));
 
@@ -217,7 +201,7 @@ TEST_F(GenericParamTest, SchemaQualifiedTablesAreKeyedAndKeylessTablesAreNeverWr
           "insert into WYN.DELETION_REASON values (3, 'C', 'Third', 1)",
           "insert into CP_NOKEY values ('A', 'old')", "insert into CP_NOKEY values ('B', 'old')"});
   copyTable(QStringLiteral("WYN.DELETION_REASON"));
-  EXPECT_EQ(rows(FTargetSession, QStringLiteral("select * from WYN.DELETION_REASON order by 1")),
+  EXPECT_EQ(Rows(FTargetSession, QStringLiteral("select * from WYN.DELETION_REASON order by 1")),
             QStringList({"1|A|First|1", "2|B|Second|1"}));
 
   try {
@@ -226,7 +210,7 @@ TEST_F(GenericParamTest, SchemaQualifiedTablesAreKeyedAndKeylessTablesAreNeverWr
   } catch (const Exception &e) {
     EXPECT_EQ(e.Message(), "Table CP_NOKEY has no primary key, so its rows cannot be matched");
   }
-  EXPECT_EQ(rows(FTargetSession, QStringLiteral("select CODE, NOTE from CP_NOKEY order by CODE")),
+  EXPECT_EQ(Rows(FTargetSession, QStringLiteral("select CODE, NOTE from CP_NOKEY order by CODE")),
             QStringList({"A|old", "B|old"}));
 }
 
@@ -239,7 +223,7 @@ TEST_F(GenericParamTest, SourceAndTargetMayBeOneDatabase)
   // The target's open transaction does not stop the source reading its committed rows.
   TCPGenericParam copier(FForm, QStringLiteral("Parents"), QStringLiteral("CP_PARENT"));
   copier.Copy(sameSource, FTargetSession);
-  EXPECT_EQ(rows(FTargetSession, QStringLiteral("select PARENT_ID, MODIFIED_BY from CP_PARENT order by 1")),
+  EXPECT_EQ(Rows(FTargetSession, QStringLiteral("select PARENT_ID, MODIFIED_BY from CP_PARENT order by 1")),
             QStringList({"1|77"}));
 }
 
@@ -255,5 +239,5 @@ TEST_F(GenericParamTest, LongTextIsCopiedWhole)
   FSourceSession.Commit();
   target({"insert into CP_TEXT values (1, 'short')"});
   copyTable(QStringLiteral("CP_TEXT"));
-  EXPECT_EQ(rows(FTargetSession, QStringLiteral("select BODY from CP_TEXT")), QStringList{body});
+  EXPECT_EQ(Rows(FTargetSession, QStringLiteral("select BODY from CP_TEXT")), QStringList{body});
 }

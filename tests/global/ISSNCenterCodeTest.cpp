@@ -5,6 +5,7 @@
 #include "tests/global/CountryListTest.h"
 #include "tests/support/Printers.h"
 #include "tests/support/db/FaultSweep.h"
+#include "tests/support/dialogs/ListDriver.h"
 #include "tests/support/ui/ScriptedInteraction.h"
 
 #include <QLineEdit>
@@ -190,12 +191,7 @@ TEST_F(ISSNCenterCodeTest, EveryFailedSaveLeavesTheDatabaseAsItWasAndTheDialogOp
       focus(dlg.AvailableISSNCountriesListView, 4);
       dlg.AddToCurrentUserCategoriesButton->click();
       dlg.ISSNCenterNameEdit->setText("Centre ISSN France");
-      point.Arm(MainDM->MainSession, FPath);
-      if (point.Number)
-        Scripted().AnswerMessage(mrOk);
-      dlg.SaveBtn->click();
-      point.Told = !Scripted().Messages().isEmpty();
-      point.Saved();
+      testsupport::SaveUnderFault(point, FPath, [&] { dlg.SaveBtn->click(); });
       Scripted().ClearRequests();
       if (point.Number && point.ErrorCode != 3113 && point.Told) {
         EXPECT_TRUE(dlg.IsModal());

@@ -8,6 +8,7 @@
 #include "tests/global/CountryListTest.h"
 #include "tests/support/Printers.h"
 #include "tests/support/db/FaultSweep.h"
+#include "tests/support/dialogs/ListDriver.h"
 #include "tests/support/ui/ScriptedInteraction.h"
 
 #include <QComboBox>
@@ -128,12 +129,7 @@ TEST_F(ISSNCodeListsTest, EveryFailedSaveOfTheAuthorizedCharactersKeepsTheTableA
       select(dlg, 0);
       dlg.DeleteButton->click();
       add(dlg, {"L", "ü"});
-      point.Arm(MainDM->MainSession, FPath);
-      if (point.Number)
-        Scripted().AnswerMessage(mrOk);
-      dlg.SaveButton->click();
-      point.Told = !Scripted().Messages().isEmpty();
-      point.Saved();
+      testsupport::SaveUnderFault(point, FPath, [&] { dlg.SaveButton->click(); });
       if (point.Number && point.ErrorCode != 3113 && point.Told) {
         EXPECT_EQ(Scripted().Messages(), QStringList({"Error while Saving!  The database was not updated"}));
         EXPECT_EQ(column(dlg.Grid), QStringList({"G", "L", "L"})) << "the edits stay";
@@ -191,12 +187,7 @@ TEST_F(ISSNCodeListsTest, EveryFailedSaveOfTheArticlesKeepsTheTableAndTheDialogO
       select(dlg, 1);
       dlg.DeleteButton->click();
       add(dlg, {"El"});
-      point.Arm(MainDM->MainSession, FPath);
-      if (point.Number)
-        Scripted().AnswerMessage(mrOk);
-      dlg.SaveButton->click();
-      point.Told = !Scripted().Messages().isEmpty();
-      point.Saved();
+      testsupport::SaveUnderFault(point, FPath, [&] { dlg.SaveButton->click(); });
       if (point.Number && point.ErrorCode != 3113 && point.Told) {
         EXPECT_TRUE(dlg.IsModal());
         EXPECT_EQ(column(dlg.Grid), QStringList({"Der", "The", "El"}));
@@ -299,12 +290,7 @@ TEST_F(ISSNCodeListsTest, EveryFailedSaveOfTheMergeRulesKeepsTheRulesAndTheDialo
       select(dlg, 2);
       dlg.DeleteButton->click();
       add(dlg, {"9 cnd", "6 sup", "Conditional over superseded", "Keep"});
-      point.Arm(MainDM->MainSession, FPath);
-      if (point.Number)
-        Scripted().AnswerMessage(mrOk);
-      dlg.SaveButton->click();
-      point.Told = !Scripted().Messages().isEmpty();
-      point.Saved();
+      testsupport::SaveUnderFault(point, FPath, [&] { dlg.SaveButton->click(); });
       if (point.Number && point.ErrorCode != 3113 && point.Told) {
         EXPECT_EQ(Scripted().Messages(), QStringList({"Error while saving!  The database was not updated"}));
         EXPECT_TRUE(dlg.IsModal());

@@ -4,6 +4,7 @@
 #include "tests/global/CountryListTest.h"
 #include "tests/support/Printers.h"
 #include "tests/support/db/FaultSweep.h"
+#include "tests/support/dialogs/ListDriver.h"
 #include "tests/support/ui/ScriptedInteraction.h"
 
 #include <QGroupBox>
@@ -184,12 +185,7 @@ TEST_F(ISSNCountryCodesTest, EveryFailedSaveOfTheCountriesLeavesTheDatabaseAndTh
       dlg.SetCell(5, 1, "Germany");
       select(dlg, 4);
       dlg.DeleteButton->click();
-      point.Arm(MainDM->MainSession, FPath);
-      if (point.Number)
-        Scripted().AnswerMessage(mrOk);
-      dlg.SaveButton->click();
-      point.Told = !Scripted().Messages().isEmpty();
-      point.Saved();
+      testsupport::SaveUnderFault(point, FPath, [&] { dlg.SaveButton->click(); });
       Scripted().ClearRequests();
       if (point.Number && point.ErrorCode != 3113 && point.Told) {
         EXPECT_EQ(column(dlg.Grid), QStringList({"BE", "CA", "FR", "GB", "US", "DE"}))
@@ -209,12 +205,7 @@ TEST_F(ISSNCountryCodesTest, EveryFailedLCSaveKeepsTheDialogOpenWithTheDeletedRo
       dlg.DeleteButton->click();
       click(dlg.Grid, 3);
       selectLC(dlg, {"xxk", "be"});
-      point.Arm(MainDM->MainSession, FPath);
-      if (point.Number)
-        Scripted().AnswerMessage(mrOk);
-      dlg.SaveLCCountriesBtn->click();
-      point.Told = !Scripted().Messages().isEmpty();
-      point.Saved();
+      testsupport::SaveUnderFault(point, FPath, [&] { dlg.SaveLCCountriesBtn->click(); });
       Scripted().ClearRequests();
       if (point.Number && point.ErrorCode != 3113 && point.Told) {
         EXPECT_TRUE(dlg.IsModal());

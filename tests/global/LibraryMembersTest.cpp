@@ -264,12 +264,7 @@ TEST_F(LibraryMembersTest, EverySaveFailureLeavesTheTableBeforeOrAfterAndTheDial
     open([&](TLibraryMembersDlg &dlg) {
       type(dlg, 2, 1, "North");
       dlg.AddBtn->click();
-      point.Arm(MainDM->MainSession, FPath);
-      if (point.Number)
-        Scripted().AnswerMessage(mrOk);
-      dlg.SaveBtn->click();
-      point.Told = !Scripted().Messages().isEmpty();
-      point.Saved();
+      testsupport::SaveUnderFault(point, FPath, [&] { dlg.SaveBtn->click(); });
       if (point.Number && point.ErrorCode != 3113) {
         EXPECT_TRUE(dlg.isVisible());
         EXPECT_EQ(Scripted().Messages(), QStringList({"Error while Saving!  The database was not updated"}));

@@ -5,6 +5,7 @@
 #include "platform/ui/Components.h"
 #include "tests/global/GlobalDialogTest.h"
 #include "tests/support/db/FaultSweep.h"
+#include "tests/support/dialogs/ListDriver.h"
 #include "tests/support/ui/ScriptedInteraction.h"
 
 #include <QCheckBox>
@@ -175,12 +176,8 @@ TEST_F(LocationSwitchesTest, EverySwitchSaveFailureIsUndoneShownAndKeepsTheDialo
         s.set(dlg, !s.isOn(dlg));
         const bool edited = s.isOn(dlg);
         ui::UpdateActions();
-        point.Arm(MainDM->MainSession, FPath);
-        if (point.Number)
-          Scripted().AnswerMessage(mrOk);
-        dynamic_cast<TSwitchDialog &>(dlg).SaveButton->click();
-        point.Told = !Scripted().Messages().isEmpty();
-        point.Saved();
+        testsupport::SaveUnderFault(point, FPath,
+                                    [&] { dynamic_cast<TSwitchDialog &>(dlg).SaveButton->click(); });
         if (point.Number && point.ErrorCode != 3113) {
           EXPECT_TRUE(dlg.isVisible()) << "a failed save keeps the dialog open";
           EXPECT_EQ(s.isOn(dlg), edited) << "with the user's setting";

@@ -5,6 +5,7 @@
 #include "platform/ui/TreeView.h"
 #include "tests/global/GlobalDialogTest.h"
 #include "tests/support/db/FaultSweep.h"
+#include "tests/support/dialogs/ListDriver.h"
 #include "tests/support/ui/ScriptedInteraction.h"
 
 #include <QCheckBox>
@@ -279,12 +280,7 @@ TEST_F(SysStatusesTest, EveryFailedSaveLeavesTheDatabaseAsItWasAndTheDialogOpen)
       insertStatus(201, 3705, "Lost", "201");
       const auto drive = [&](TSysStatusesDlg &dlg) {
         dlg.StatusNameEdit->setText("Missing");
-        point.Arm(MainDM->MainSession, FPath);
-        if (point.Number)
-          Scripted().AnswerMessage(mrOk);
-        dlg.SaveBtn->click();
-        point.Told = !Scripted().Messages().isEmpty();
-        point.Saved();
+        testsupport::SaveUnderFault(point, FPath, [&] { dlg.SaveBtn->click(); });
         Scripted().ClearRequests();
         if (point.Number && point.Told) {
           EXPECT_TRUE(dlg.IsModal());

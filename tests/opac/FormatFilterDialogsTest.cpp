@@ -14,20 +14,6 @@ namespace {
 using testsupport::Scripted;
 using testsupport::TListDriver;
 
-// Each row as its five cells.
-QStringList rows(TFormatFilters &dlg)
-{
-  const TListDriver list(dlg.FormatTree);
-  QStringList shown;
-  for (int row = 0; row < list.RowCount(); ++row) {
-    QStringList cells;
-    for (int column = 0; column < 5; ++column)
-      cells << list.Column(column).value(row);
-    shown << cells.join('|');
-  }
-  return shown;
-}
-
 // Clicks the cell as a person does; a code column opens its value dialog.
 void clickCell(TFormatFilters &dlg, int row, int column)
 {
@@ -80,7 +66,8 @@ TEST_F(FormatFilterDialogsTest, OpensFromItsNodeWithOneRowPerFilterAndItsCodesCo
 {
   open([](TFormatFilters &dlg) {
     EXPECT_EQ(dlg.Caption(), "Format Filters");
-    EXPECT_EQ(rows(dlg), QStringList({"Books|a|a,m|*|*", "Serials|a|s|*|*", "Videos|g|*|*|v"}));
+    EXPECT_EQ(TListDriver(dlg.FormatTree).Rows(5),
+              QStringList({"Books|a|a,m|*|*", "Serials|a|s|*|*", "Videos|g|*|*|v"}));
   });
 }
 

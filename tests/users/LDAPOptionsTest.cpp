@@ -5,6 +5,7 @@
 #include "tests/support/Printers.h"
 #include "tests/support/db/FaultSweep.h"
 #include "tests/support/dialogs/DemoMainWindow.h"
+#include "tests/support/dialogs/ListDriver.h"
 #include "tests/support/ui/ScriptedInteraction.h"
 
 #include <QLineEdit>
@@ -114,12 +115,7 @@ TEST_F(LDAPOptionsTest, EveryFailureOfTheSaveLeavesTheSettingsAsBeforeOrAsAfter)
     exec("delete from SYSTEM_STRING where PARAMETER_ID = 14 and INSTITUTION_ID = 1");
     open([&](TLDAPOptions &dlg) {
       dlg.UserAttributeEdit->setText("cn");
-      point.Arm(MainDM->MainSession, FPath);
-      if (point.Number)
-        Scripted().AnswerMessage(mrOk);
-      dlg.SaveButton->click();
-      point.Told = !Scripted().Messages().isEmpty();
-      point.Saved();
+      testsupport::SaveUnderFault(point, FPath, [&] { dlg.SaveButton->click(); });
       if (point.Number && point.Told && point.ErrorCode != 3113) {
         EXPECT_EQ(Scripted().Messages(), QStringList({"Database was not updated"}));
         EXPECT_TRUE(dlg.isVisible());

@@ -7,6 +7,7 @@
 #include "tests/support/Printers.h"
 #include "tests/support/db/FaultSweep.h"
 #include "tests/support/dialogs/DemoMainWindow.h"
+#include "tests/support/dialogs/ListDriver.h"
 #include "tests/support/ui/ScriptedInteraction.h"
 
 #include <QCheckBox>
@@ -139,12 +140,7 @@ TEST_F(PasswordManagementTest, AFailedSaveKeepsTheDialogOpenAndLeavesNothingPend
     open([&](TPasswordManagementForm &dlg) {
       dlg.MinPassLengthEdit->setText("9");
       dlg.RequireMixedAlphanumericCheckBox->setChecked(true);
-      point.Arm(MainDM->MainSession, FPath);
-      if (point.Number)
-        Scripted().AnswerMessage(mrOk);
-      dlg.SaveBtn->click();
-      point.Told = !Scripted().Messages().isEmpty();
-      point.Saved();
+      testsupport::SaveUnderFault(point, FPath, [&] { dlg.SaveBtn->click(); });
       if (point.Number && point.Told && point.ErrorCode != 3113) {
         EXPECT_EQ(Scripted().Messages(), QStringList({"The database was not updated."}));
         EXPECT_TRUE(dlg.isVisible());

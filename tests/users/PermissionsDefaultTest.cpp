@@ -6,6 +6,7 @@
 #include "tests/support/Printers.h"
 #include "tests/support/db/FaultSweep.h"
 #include "tests/support/dialogs/DemoMainWindow.h"
+#include "tests/support/dialogs/ListDriver.h"
 #include "tests/support/ui/ScriptedInteraction.h"
 
 #include <QCheckBox>
@@ -90,12 +91,7 @@ TEST_F(PermissionsDefaultTest, AFailedSaveKeepsTheDialogOpenWithTheChoiceAndLeav
     exec("delete from SYSTEM_TOGGLE where PARAMETER_ID = 131");
     open([&](TPermissionsDefaultForm &dlg) {
       dlg.PermissionsDefaultCheckBox->setChecked(true);
-      point.Arm(MainDM->MainSession, FPath);
-      if (point.Number)
-        Scripted().AnswerMessage(mrOk);
-      dlg.SaveButton->click();
-      point.Told = !Scripted().Messages().isEmpty();
-      point.Saved();
+      testsupport::SaveUnderFault(point, FPath, [&] { dlg.SaveButton->click(); });
       if (point.Number && point.Told && point.ErrorCode != 3113) {
         EXPECT_EQ(Scripted().Messages(), QStringList({"The database was not updated."}));
         EXPECT_TRUE(dlg.isVisible());

@@ -7,6 +7,7 @@
 #include "tests/support/Printers.h"
 #include "tests/support/db/FaultSweep.h"
 #include "tests/support/dialogs/DemoMainWindow.h"
+#include "tests/support/dialogs/ListDriver.h"
 #include "tests/support/ui/ScriptedInteraction.h"
 
 #include <QLineEdit>
@@ -319,12 +320,7 @@ TEST_F(StaffUserRecordTest, EveryFailureOfASaveLeavesTheDatabaseAsBeforeOrAsAfte
         "select PASSWORD_INDEX, OLD_PASSWORD from USER_PASSWORD_HISTORY where USER_ID = 1 order by 1");
     const QStringList history = Rows(historySql);
     const QVariant password = column(1, "PASSWORD");
-    point.Arm(MainDM->MainSession, FPath);
-    if (point.Number)
-      Scripted().AnswerMessage(mrOk);
-    user->Save(false);
-    point.Told = !Scripted().Messages().isEmpty();
-    point.Saved();
+    testsupport::SaveUnderFault(point, FPath, [&] { user->Save(false); });
     // A failed statement of the history is told by its number: the user is saved, his history
     // stays as it was.
     point.GoesOn = Scripted().Messages() == QStringList({QString::number(point.ErrorCode)});

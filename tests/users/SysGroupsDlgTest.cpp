@@ -10,6 +10,7 @@
 #include "tests/support/Printers.h"
 #include "tests/support/db/FaultSweep.h"
 #include "tests/support/dialogs/DemoMainWindow.h"
+#include "tests/support/dialogs/ListDriver.h"
 #include "tests/support/ui/ScriptedInteraction.h"
 #include "users/PermissionPages.h"
 
@@ -310,12 +311,7 @@ TEST_F(SysGroupsDlgTest, AFailedModifyKeepsTheDialogOpenAndLeavesNothingPending)
       press(dlg.Pages->CirculationTree, "Override Blocks");
       dlg.Pages->AddTagButton->click();
       dlg.GroupNameEdit->setText("Desk");
-      point.Arm(MainDM->MainSession, FPath);
-      if (point.Number)
-        Scripted().AnswerMessage(mrOk);
-      dlg.SaveBtn->click();
-      point.Told = !Scripted().Messages().isEmpty();
-      point.Saved();
+      testsupport::SaveUnderFault(point, FPath, [&] { dlg.SaveBtn->click(); });
       if (point.Number && point.Told && point.ErrorCode != 3113) {
         EXPECT_EQ(Scripted().Messages(), QStringList({"Database was not updated"}));
         EXPECT_TRUE(dlg.isVisible());
@@ -334,12 +330,7 @@ TEST_F(SysGroupsDlgTest, AFailedAddKeepsTheDialogOpenAndAddsNoNode)
     addRows();
     add("1", [&](TSysGroupsDlg &dlg) {
       dlg.GroupNameEdit->setText("Reference");
-      point.Arm(MainDM->MainSession, FPath);
-      if (point.Number)
-        Scripted().AnswerMessage(mrOk);
-      dlg.SaveBtn->click();
-      point.Told = !Scripted().Messages().isEmpty();
-      point.Saved();
+      testsupport::SaveUnderFault(point, FPath, [&] { dlg.SaveBtn->click(); });
       if (point.Number && point.Told && point.ErrorCode != 3113) {
         EXPECT_TRUE(dlg.isVisible());
         EXPECT_EQ(findNode(NodeKey::GroupRecord, "3"), nullptr);

@@ -11,6 +11,7 @@
 #include "tests/support/Printers.h"
 #include "tests/support/db/FaultSweep.h"
 #include "tests/support/dialogs/DemoMainWindow.h"
+#include "tests/support/dialogs/ListDriver.h"
 #include "tests/support/ui/ScriptedInteraction.h"
 #include "users/PermissionPages.h"
 
@@ -509,12 +510,7 @@ TEST_F(SysUserGeneralTest, EveryFailureOfTheSaveLeavesTheDatabaseAsBeforeOrAsAft
       dlg.ConfirmPassEdit->setText("Secret1");
       dlg.PageControl->setCurrentWidget(dlg.PermissionsTab);
       Scripted().ClearRequests();
-      point.Arm(MainDM->MainSession, FPath);
-      if (point.Number)
-        Scripted().AnswerMessage(mrOk);
-      dlg.SaveBtn->click();
-      point.Told = !Scripted().Messages().isEmpty();
-      point.Saved();
+      testsupport::SaveUnderFault(point, FPath, [&] { dlg.SaveBtn->click(); });
       // A save that kept nothing keeps the dialog open.
       if (point.Number && point.After == point.Before) {
         EXPECT_TRUE(dlg.isVisible());

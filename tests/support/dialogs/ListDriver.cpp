@@ -72,6 +72,18 @@ QStringList TListDriver::Column(int column) const
   return texts;
 }
 
+QStringList TListDriver::Rows(int columns) const
+{
+  QStringList rows;
+  for (PVirtualNode node = FGrid->GetFirst(); node; node = FGrid->GetNextSibling(node)) {
+    QStringList cells;
+    for (int column = 0; column < columns; ++column)
+      cells << FGrid->GetText(node, column);
+    rows << cells.join(u'|');
+  }
+  return rows;
+}
+
 QStringList TListDriver::Choices(int row, int column) const
 {
   FGrid->EditNode(Node(row), column);

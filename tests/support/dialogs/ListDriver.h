@@ -39,6 +39,8 @@ public:
   bool Type(int row, int column, const QString &text) const;
   // The texts of a column, in row order.
   QStringList Column(int column = 0) const;
+  // Each row's texts of the first `columns` columns joined by "|", as Rows(sql) gives a query's.
+  QStringList Rows(int columns) const;
   // The texts the cell's drop-down offers, its editor closed again; "no drop-down" when the cell
   // opens none.
   QStringList Choices(int row, int column) const;
