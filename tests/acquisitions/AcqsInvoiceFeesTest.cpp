@@ -7,6 +7,7 @@
 #include "platform/ui/Components.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/VirtualTree.h"
+#include "tests/acquisitions/DefaultRowList.h"
 #include "tests/support/dialogs/DemoMainWindow.h"
 #include "tests/support/dialogs/ListDriver.h"
 #include "tests/support/ui/ScriptedInteraction.h"
@@ -55,24 +56,9 @@ protected:
   {
     return TListDriver(dlg.FeeTree).Column(column);
   }
-  static void select(TAcqsInvoiceFeesDlg &dlg, int row) { TListDriver(dlg.FeeTree).Select({row}); }
-  static void remove(TAcqsInvoiceFeesDlg &dlg, int row)
+  static acqtest::TDefaultRowList list(TAcqsInvoiceFeesDlg &dlg)
   {
-    select(dlg, row);
-    dlg.DeleteBtn->click();
-  }
-  static void add(TAcqsInvoiceFeesDlg &dlg, const QString &text)
-  {
-    dlg.AddBtn->click();
-    dlg.Fees->SetCell(dlg.Fees->RowCount() - 1, descriptionColumn, text);
-  }
-  static void makeDefault(TAcqsInvoiceFeesDlg &dlg, int row)
-  {
-    dlg.FeeTree->ToggleCheck(TListDriver(dlg.FeeTree).Node(row));
-  }
-  static QStringList choices(TAcqsInvoiceFeesDlg &dlg, int row, int column)
-  {
-    return TListDriver(dlg.FeeTree).Choices(row, column);
+    return {dlg.FeeTree, dlg.Fees, dlg.AddBtn, dlg.DeleteBtn, descriptionColumn};
   }
 };
 
@@ -93,14 +79,14 @@ TEST_F(AcqsInvoiceFeesTest, TheLineItemNodeOpensTheInstitutionsLineItemFeesOnly)
 TEST_F(AcqsInvoiceFeesTest, SaveWritesEveryFeeTheDeletedOnesMarkedAndMovesTheDefault)
 {
   openLineFees([](TAcqsInvoiceLineItemFeesDlg &dlg) {
-    remove(dlg, 0); // fixed: it stays
+    list(dlg).Remove(0); // fixed: it stays
     EXPECT_TRUE(Scripted().Messages().isEmpty());
-    remove(dlg, 1);
-    add(dlg, "Postage");
-    add(dlg, "Gone again");
-    remove(dlg, 3);
+    list(dlg).Remove(1);
+    list(dlg).Add("Postage");
+    list(dlg).Add("Gone again");
+    list(dlg).Remove(3);
     EXPECT_EQ(shown(dlg), QStringList({"Handling", "Shipping", "Postage"}));
-    makeDefault(dlg, 2);
+    list(dlg).MakeDefault(2);
     dlg.SaveBtn->click();
     EXPECT_FALSE(dlg.isVisible());
   });
@@ -116,8 +102,8 @@ TEST_F(AcqsInvoiceFeesTest, CancelWritesNothing)
 {
   const QStringList before = fees(0);
   openLineFees([](TAcqsInvoiceLineItemFeesDlg &dlg) {
-    remove(dlg, 1);
-    add(dlg, "Postage");
+    list(dlg).Remove(1);
+    list(dlg).Add("Postage");
     dlg.CancelBtn->click();
   });
   EXPECT_EQ(fees(0), before);
@@ -126,7 +112,7 @@ TEST_F(AcqsInvoiceFeesTest, CancelWritesNothing)
 TEST_F(AcqsInvoiceFeesTest, AddIsRefusedWhileADescriptionIsBlank)
 {
   openLineFees([](TAcqsInvoiceLineItemFeesDlg &dlg) {
-    add(dlg, "  ");
+    list(dlg).Add("  ");
     Scripted().AnswerMessage(mrOk);
     TBeepCounter beeps;
     dlg.AddBtn->click();
@@ -145,17 +131,17 @@ TEST_F(AcqsInvoiceFeesTest, LineItemSaveChecksDuplicatesThenBlanksThenTheDefault
     std::function<void(TAcqsInvoiceLineItemFeesDlg &)> edit;
     QStringList told;
   } cases[] = {
-      {"differing in case", [](auto &dlg) { add(dlg, "shipping"); }, {}},
-      {"differing in blanks", [](auto &dlg) { add(dlg, "Shipping "); }, {}},
-      {"the same twice", [](auto &dlg) { add(dlg, "Shipping"); }, {duplicateText}},
+      {"differing in case", [](auto &dlg) { list(dlg).Add("shipping"); }, {}},
+      {"differing in blanks", [](auto &dlg) { list(dlg).Add("Shipping "); }, {}},
+      {"the same twice", [](auto &dlg) { list(dlg).Add("Shipping"); }, {duplicateText}},
       {"the same as a fee deleted here",
        [](auto &dlg) {
-         remove(dlg, 1);
-         add(dlg, "Rush order");
+         list(dlg).Remove(1);
+         list(dlg).Add("Rush order");
        },
        {duplicateText}},
-      {"a blank description", [](auto &dlg) { add(dlg, " "); }, {blankText}},
-      {"no default", [](auto &dlg) { remove(dlg, 2); }, {noDefaultText}},
+      {"a blank description", [](auto &dlg) { list(dlg).Add(" "); }, {blankText}},
+      {"no default", [](auto &dlg) { list(dlg).Remove(2); }, {noDefaultText}},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.name);
@@ -183,7 +169,7 @@ TEST_F(AcqsInvoiceFeesTest, AListWhoseEveryFeeWasDeletedSavesWithoutADefault)
   exec("update INVOICE_FEE_TYPE set DELETION_ALLOWED = 1");
   openLineFees([](TAcqsInvoiceLineItemFeesDlg &dlg) {
     for (int i = 0; i < 3; ++i)
-      remove(dlg, 0);
+      list(dlg).Remove(0);
     EXPECT_EQ(dlg.Fees->RowCount(), 0);
     dlg.SaveBtn->click();
     EXPECT_FALSE(dlg.isVisible());
@@ -202,9 +188,9 @@ TEST_F(AcqsInvoiceFeesTest, AFailedLineItemSaveIsUndoneToldAndKeepsTheDialogOpen
                   },
               .Edit =
                   [](TAcqsInvoiceLineItemFeesDlg &dlg) {
-                    remove(dlg, 1);
-                    add(dlg, "Postage");
-                    makeDefault(dlg, 2);
+                    list(dlg).Remove(1);
+                    list(dlg).Add("Postage");
+                    list(dlg).MakeDefault(2);
                   },
               .Save = [](TAcqsInvoiceLineItemFeesDlg &dlg) { dlg.SaveBtn->click(); },
               .After =
@@ -228,7 +214,7 @@ TEST_F(AcqsInvoiceFeesTest, TheHeaderNodeShowsEachFeesYearAndAccountAndRefusesTo
     EXPECT_EQ(dlg.StatusBar->SimpleText(), "");
     Scripted().AnswerMessage(mrOk);
     TBeepCounter beeps;
-    remove(dlg, 1);
+    list(dlg).Remove(1);
     EXPECT_EQ(Scripted().Messages(), QStringList({"Sorry, the selected fee cannot be deleted."}));
     EXPECT_EQ(Scripted().Requests(testsupport::Request::Message)[0].type, mtError);
     EXPECT_EQ(beeps.Count(), 1);
@@ -239,10 +225,10 @@ TEST_F(AcqsInvoiceFeesTest, TheHeaderNodeShowsEachFeesYearAndAccountAndRefusesTo
 TEST_F(AcqsInvoiceFeesTest, TheDropDownsOfferEnabledYearsWithAccountsAndTheLeafAccountsOfTheFeesYear)
 {
   openHeaderFees([](TAcqsInvoiceHeaderFeesDlg &dlg) {
-    EXPECT_EQ(choices(dlg, 0, fiscalYearColumn), QStringList({"2026"}));
-    EXPECT_EQ(choices(dlg, 0, accountColumn),
+    EXPECT_EQ(list(dlg).Choices(0, fiscalYearColumn), QStringList({"2026"}));
+    EXPECT_EQ(list(dlg).Choices(0, accountColumn),
               QStringList({"Adult Books", "children's books", "Reserve", "Serials"}));
-    EXPECT_EQ(choices(dlg, 1, accountColumn), QStringList()) << "a fee without a year offers no account";
+    EXPECT_EQ(list(dlg).Choices(1, accountColumn), QStringList()) << "a fee without a year offers no account";
   });
 }
 
@@ -265,7 +251,7 @@ TEST_F(AcqsInvoiceFeesTest, ChoosingAYearClearsTheAccountAndAYearWithoutAccountI
 TEST_F(AcqsInvoiceFeesTest, ANewHeaderFeeShowsNoneAndIsStoredWithItsAccount)
 {
   openHeaderFees([](TAcqsInvoiceHeaderFeesDlg &dlg) {
-    add(dlg, "Insurance");
+    list(dlg).Add("Insurance");
     EXPECT_EQ(shown(dlg, fiscalYearColumn).value(2), "NONE");
     EXPECT_EQ(shown(dlg, accountColumn).value(2), "NONE");
     dlg.Fees->SetCell(2, fiscalYearColumn, "2026");
@@ -294,8 +280,8 @@ TEST_F(AcqsInvoiceFeesTest, AFailedHeaderSaveIsUndoneToldAndKeepsTheDialogOpen)
                   },
               .Edit =
                   [](TAcqsInvoiceHeaderFeesDlg &dlg) {
-                    remove(dlg, 0);
-                    add(dlg, "Insurance");
+                    list(dlg).Remove(0);
+                    list(dlg).Add("Insurance");
                     dlg.Fees->SetCell(1, fiscalYearColumn, "2026");
                     dlg.Fees->SetCell(1, accountColumn, "Serials");
                   },

@@ -8,6 +8,7 @@
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Components.h"
 #include "platform/ui/VirtualTree.h"
+#include "tests/acquisitions/DefaultRowList.h"
 #include "tests/support/db/FaultSweep.h"
 #include "tests/support/dialogs/DemoMainWindow.h"
 #include "tests/support/dialogs/ListDriver.h"
@@ -56,24 +57,9 @@ protected:
   {
     return TListDriver(dlg.TaxTypeTree).Column(column);
   }
-  static void remove(TAcqsTaxesDlg &dlg, int row)
+  static acqtest::TDefaultRowList list(TAcqsTaxesDlg &dlg)
   {
-    TListDriver(dlg.TaxTypeTree).Select({row});
-    dlg.DeleteBtn->click();
-  }
-  static void add(TAcqsTaxesDlg &dlg, const QString &text)
-  {
-    dlg.AddBtn->click();
-    dlg.TaxTypeTree->CancelEditNode();
-    dlg.Taxes->SetCell(dlg.Taxes->RowCount() - 1, descriptionColumn, text);
-  }
-  static void makeDefault(TAcqsTaxesDlg &dlg, int row)
-  {
-    dlg.TaxTypeTree->ToggleCheck(TListDriver(dlg.TaxTypeTree).Node(row));
-  }
-  static QStringList choices(TAcqsTaxesDlg &dlg, int row, int column)
-  {
-    return TListDriver(dlg.TaxTypeTree).Choices(row, column);
+    return {dlg.TaxTypeTree, dlg.Taxes, dlg.AddBtn, dlg.DeleteBtn, descriptionColumn};
   }
 };
 
@@ -114,16 +100,16 @@ TEST_F(AcqsTaxesTest, WithoutTheSwitchRowTheBoxIsUntickedNotSetAndSaveCreatesThe
 TEST_F(AcqsTaxesTest, SaveCommitsTheSwitchTheTaxesAndTheDeletesTogether)
 {
   open([](TAcqsTaxesDlg &dlg) {
-    remove(dlg, 1);
+    list(dlg).Remove(1);
     EXPECT_EQ(shown(dlg), QStringList({"Import duty", "VAT"}));
-    add(dlg, "Customs");
+    list(dlg).Add("Customs");
     dlg.Taxes->SetCell(2, ediColumn, "CUS");
     dlg.Taxes->SetCell(2, percentColumn, "12.125");
     dlg.Taxes->SetCell(2, fiscalYearColumn, "2026");
     dlg.Taxes->SetCell(2, accountColumn, "Serials");
-    add(dlg, "Gone again");
-    remove(dlg, 3);
-    makeDefault(dlg, 2);
+    list(dlg).Add("Gone again");
+    list(dlg).Remove(3);
+    list(dlg).MakeDefault(2);
     dlg.TaxesCheckBox->setChecked(false);
     dlg.SaveButton->click();
     EXPECT_FALSE(dlg.isVisible());
@@ -138,7 +124,7 @@ TEST_F(AcqsTaxesTest, CancelUndoesADeleteAndWritesNothing)
 {
   const QStringList before = taxes();
   open([](TAcqsTaxesDlg &dlg) {
-    remove(dlg, 1);
+    list(dlg).Remove(1);
     EXPECT_EQ(dlg.Taxes->RowCount(), 2);
     dlg.TaxesCheckBox->setChecked(false);
     dlg.CancelButton->click();
@@ -150,7 +136,7 @@ TEST_F(AcqsTaxesTest, CancelUndoesADeleteAndWritesNothing)
 TEST_F(AcqsTaxesTest, AFixedTaxStaysSilentlyAndARefusedDeleteIsToldWithItsReason)
 {
   open([](TAcqsTaxesDlg &dlg) {
-    remove(dlg, 0);
+    list(dlg).Remove(0);
     EXPECT_TRUE(Scripted().Messages().isEmpty());
     EXPECT_EQ(dlg.Taxes->RowCount(), 3);
     const struct {
@@ -224,17 +210,17 @@ TEST_F(AcqsTaxesTest, SaveChecksDuplicatesThenBlanksThenTheDefault)
     std::function<void(TAcqsTaxesDlg &)> edit;
     QStringList told;
   } cases[] = {
-      {"differing in case", [](auto &dlg) { add(dlg, "vat"); }, {}},
-      {"differing in blanks", [](auto &dlg) { add(dlg, "VAT "); }, {}},
-      {"the same twice", [](auto &dlg) { add(dlg, "VAT"); }, {duplicateText}},
+      {"differing in case", [](auto &dlg) { list(dlg).Add("vat"); }, {}},
+      {"differing in blanks", [](auto &dlg) { list(dlg).Add("VAT "); }, {}},
+      {"the same twice", [](auto &dlg) { list(dlg).Add("VAT"); }, {duplicateText}},
       {"a duplicate before a blank",
        [](auto &dlg) {
-         add(dlg, "VAT");
+         list(dlg).Add("VAT");
          dlg.Taxes->SetCell(0, descriptionColumn, " ");
        },
        {duplicateText}},
-      {"a blank description", [](auto &dlg) { add(dlg, " "); }, {blankText}},
-      {"no default", [](auto &dlg) { remove(dlg, 2); }, {noDefaultText}},
+      {"a blank description", [](auto &dlg) { list(dlg).Add(" "); }, {blankText}},
+      {"no default", [](auto &dlg) { list(dlg).Remove(2); }, {noDefaultText}},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.name);
@@ -268,7 +254,7 @@ TEST_F(AcqsTaxesTest, AListWhoseEveryTaxWasDeletedSavesWithoutADefault)
   exec("update INVOICE_TAX_TYPE set DELETION_ALLOWED = 1");
   open([](TAcqsTaxesDlg &dlg) {
     for (int i = 0; i < 3; ++i)
-      remove(dlg, 0);
+      list(dlg).Remove(0);
     EXPECT_EQ(dlg.Taxes->RowCount(), 0);
     dlg.SaveButton->click();
     EXPECT_FALSE(dlg.isVisible());
@@ -279,10 +265,10 @@ TEST_F(AcqsTaxesTest, AListWhoseEveryTaxWasDeletedSavesWithoutADefault)
 TEST_F(AcqsTaxesTest, TheYearOffersEnabledYearsAndNoneAndAChosenYearClearsTheAccount)
 {
   open([](TAcqsTaxesDlg &dlg) {
-    EXPECT_EQ(choices(dlg, 2, fiscalYearColumn), QStringList({"2026", "None"}));
-    EXPECT_EQ(choices(dlg, 2, accountColumn),
+    EXPECT_EQ(list(dlg).Choices(2, fiscalYearColumn), QStringList({"2026", "None"}));
+    EXPECT_EQ(list(dlg).Choices(2, accountColumn),
               QStringList({"Adult Books", "children's books", "Reserve", "Serials"}));
-    EXPECT_EQ(choices(dlg, 1, accountColumn), QStringList({"NONE"})) << "a tax without a year";
+    EXPECT_EQ(list(dlg).Choices(1, accountColumn), QStringList({"NONE"})) << "a tax without a year";
     dlg.Taxes->SetCell(2, accountColumn, "NONE");
     EXPECT_EQ(shown(dlg, accountColumn).value(2), "Reserve") << "NONE changes nothing";
     dlg.Taxes->SetCell(2, fiscalYearColumn, "2026");
@@ -309,10 +295,10 @@ TEST_F(AcqsTaxesTest, AFailedSaveIsUndoneToldAndKeepsTheDialogOpenWithItsEdits)
                   },
               .Edit =
                   [](TAcqsTaxesDlg &dlg) {
-                    remove(dlg, 1);
-                    add(dlg, "Customs");
+                    list(dlg).Remove(1);
+                    list(dlg).Add("Customs");
                     dlg.Taxes->SetCell(2, percentColumn, "4.5");
-                    makeDefault(dlg, 2);
+                    list(dlg).MakeDefault(2);
                     dlg.TaxesCheckBox->setChecked(false);
                   },
               .Save = [](TAcqsTaxesDlg &dlg) { dlg.SaveButton->click(); },

@@ -3,6 +3,7 @@
 #include "platform/rtl/Beep.h"
 #include "platform/ui/Components.h"
 #include "platform/ui/VirtualTree.h"
+#include "tests/asr/SaveRefusal.h"
 #include "tests/support/Printers.h"
 #include "tests/support/dialogs/DemoMainWindow.h"
 #include "tests/support/dialogs/ListDriver.h"
@@ -88,32 +89,16 @@ TEST_F(ReadingRoomSeatsTest, AddedSeatsComeLastAndAreSavedAsTypedInTheRoom)
   });
 }
 
-struct TRefusal {
-  const char *name;
-  QStringList added;
-  QString told;
-};
-
 TEST_F(ReadingRoomSeatsTest, SaveRefusesABlankNameAndEqualNamesAndKeepsTheList)
 {
-  const TRefusal refusals[] = {
+  const asrtest::TRefusal refusals[] = {
       {"blanks", {"   "}, "Invalid entry. Value must not be empty"},
       {"equal names", {"Table A"}, "Duplicate entries"},
   };
-  for (const TRefusal &refusal : refusals) {
+  for (const asrtest::TRefusal &refusal : refusals) {
     SCOPED_TRACE(refusal.name);
     open([&](TASRReadingRoomDlg &dlg) {
-      for (const QString &name : refusal.added)
-        add(dlg, name);
-      Scripted().AnswerMessage(mrOk);
-      TBeepCounter beeps;
-      dlg.SaveButton->click();
-      EXPECT_EQ(Scripted().Messages(), QStringList({refusal.told}));
-      EXPECT_EQ(Scripted().Requests(testsupport::Request::Message)[0].type, mtWarning);
-      EXPECT_EQ(beeps.Count(), 1);
-      EXPECT_TRUE(dlg.isVisible());
-      EXPECT_EQ(shown(dlg).mid(3), refusal.added);
-      Scripted().ClearRequests();
+      asrtest::ExpectSaveRefused(dlg, dlg.SeatEdit, dlg.SeatList, refusal, 3);
     });
     EXPECT_EQ(stored(), demoSeats);
   }

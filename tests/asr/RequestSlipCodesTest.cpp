@@ -1,9 +1,9 @@
 #include "asr/RequestSlipCodes.h"
 #include "core/LocationListServices.h"
 #include "core/NodeKeys.h"
-#include "platform/rtl/Beep.h"
 #include "platform/ui/Components.h"
 #include "platform/ui/VirtualTree.h"
+#include "tests/asr/SaveRefusal.h"
 #include "tests/support/dialogs/DemoMainWindow.h"
 #include "tests/support/dialogs/ListDriver.h"
 #include "tests/support/ui/ScriptedInteraction.h"
@@ -81,33 +81,17 @@ TEST_F(RequestSlipCodesTest, CodesDifferingInCaseOrBlanksAreThreeCodesSavedAsTyp
   EXPECT_TRUE(rows[4].endsWith("| A|1"));
 }
 
-struct TRefusal {
-  const char *name;
-  QStringList added;
-  QString told;
-};
-
 TEST_F(RequestSlipCodesTest, SaveRefusesABlankCodeAndEqualCodesAndKeepsTheList)
 {
-  const TRefusal refusals[] = {
+  const asrtest::TRefusal refusals[] = {
       {"blanks", {"   "}, "Invalid entry. Value must not be empty"},
       {"equal texts", {"RUSH"}, "Duplicate entries"},
       {"blank before duplicate", {"STACK", " "}, "Invalid entry. Value must not be empty"},
   };
-  for (const TRefusal &refusal : refusals) {
+  for (const asrtest::TRefusal &refusal : refusals) {
     SCOPED_TRACE(refusal.name);
     open([&](TASRRequestSlipCodeForm &dlg) {
-      for (const QString &text : refusal.added)
-        add(dlg, text);
-      Scripted().AnswerMessage(mrOk);
-      TBeepCounter beeps;
-      dlg.SaveButton->click();
-      EXPECT_EQ(Scripted().Messages(), QStringList({refusal.told}));
-      EXPECT_EQ(Scripted().Requests(testsupport::Request::Message)[0].type, mtWarning);
-      EXPECT_EQ(beeps.Count(), 1);
-      EXPECT_TRUE(dlg.isVisible());
-      EXPECT_EQ(shown(dlg).mid(2), refusal.added);
-      Scripted().ClearRequests();
+      asrtest::ExpectSaveRefused(dlg, dlg.SlipCodeEdit, dlg.SlipCodeTree, refusal, 2);
     });
     EXPECT_EQ(stored(), QStringList({"901|STACK|1", "902|RUSH|1"}));
   }
