@@ -3,6 +3,8 @@
 // here once; a dialog names the one it shows.
 #pragma once
 
+#include "core/SaveScope.h"
+
 #include <QDateTime>
 #include <QString>
 
@@ -19,9 +21,7 @@ inline const QString SaveFailed = QStringLiteral("Error while Saving!  The datab
 // A status bar without an audit row.
 inline const QString NotSet = QStringLiteral("NOT SET!");
 // A save stopped because another workstation stored the rows after the dialog read them.
-inline const QString ChangedElsewhere =
-    QStringLiteral("The database was not updated: another workstation changed these settings after this "
-                   "dialog read them. They are shown again as stored.");
+inline const QString &ChangedElsewhere = EChangedElsewhere::Text;
 } // namespace DialogText
 
 // The message of the general data module in the current language; empty while the module does

@@ -1,6 +1,5 @@
 #include "core/SaveScope.h"
 
-#include "core/DialogTexts.h"
 #include "core/SafeOracleQuery.h"
 #include "platform/oracle/OracleError.h"
 #include "platform/oracle/Session.h"
@@ -37,7 +36,7 @@ int OracleErrorCode(const std::exception &error)
   return oracleError ? oracleError->ErrorCode() : 0;
 }
 
-EChangedElsewhere::EChangedElsewhere() : Exception(DialogText::ChangedElsewhere) {}
+EChangedElsewhere::EChangedElsewhere() : Exception(Text) {}
 
 QString DialogErrorText(const std::exception &error, const TDialogErrorTexts &texts)
 {

@@ -41,6 +41,10 @@ struct TDialogErrorTexts {
 // writes nothing, and the dialog reads the stored settings again once the user was told.
 class EChangedElsewhere : public Exception {
 public:
+  // What the user is told; the dialogs name it DialogText::ChangedElsewhere.
+  static inline const QString Text =
+      QStringLiteral("The database was not updated: another workstation changed these settings after this "
+                     "dialog read them. They are shown again as stored.");
   EChangedElsewhere();
 };
 
