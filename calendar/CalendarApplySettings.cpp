@@ -15,23 +15,25 @@
 
 namespace {
 
-// Sets a calendar of the location it is given: the ASR calendar or the circulation calendar.
+// Sets a calendar of the location it is given: the ASR calendar or the circulation calendar,
+// written as the staff user `userId`.
 class TApplyLocationCalendar final : public IUnaryFunctor {
 public:
-  TApplyLocationCalendar(int TLocationValuesRecord::*calendar, int calendarId)
-      : FCalendar(calendar), FCalendarId(calendarId)
+  TApplyLocationCalendar(int TLocationValuesRecord::*calendar, int calendarId, int userId)
+      : FCalendar(calendar), FCalendarId(calendarId), FUserId(userId)
   {}
   bool Execute(const IInterfacePtr &item) override
   {
     TLocationValuesRecord values(InterfaceAs<ILocation>(item)->GetId());
     values.*FCalendar = FCalendarId;
-    values.SaveToDb();
+    values.SaveToDb(FUserId);
     return true;
   }
 
 private:
   int TLocationValuesRecord::*FCalendar;
   int FCalendarId;
+  int FUserId;
 };
 
 } // namespace
@@ -93,7 +95,7 @@ void TCalendarApplySettingsDlg::OKBtnClick()
   const IListPtr locations = LocationSelectionFrame->GetCheckedLocations();
   const IUnaryFunctorPtr apply = std::make_shared<TApplyLocationCalendar>(
       FMode == TMode::ASR ? &TLocationValuesRecord::ASRCalendar : &TLocationValuesRecord::CalendarId,
-      FCalendarId);
+      FCalendarId, Context().UserId);
   ApplyInOneUnit([&] { StdAlgorithms::ForEach(locations->BeginIterator(), locations->EndIterator(), apply); },
                  {.Other = DialogText::SaveFailed});
 }

@@ -165,7 +165,7 @@ TEST_F(LocationValuesTest, ANewLocationIsInsertedForTheCurrentInstitution)
   record->LocationId = 20002;
   record->Name = "Annex";
   record->PagingLocation = 1;
-  record->SaveToDb();
+  record->SaveToDb(MainDM->UserId);
   MainDM->MainSession->Commit();
   EXPECT_EQ(
       rows("select INSTITUTION_ID, LOCATION_ORDER, NAME, ACCEPT_FLOATING_ITEMS_MAX, ALLOW_FLOATING_ITEMS_MIN "
