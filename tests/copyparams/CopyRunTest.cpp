@@ -365,6 +365,7 @@ TEST_F(CopyRunTest, AReportThatCannotBeSavedIsToldAndCopyWorksAgain)
 {
   openCopyDialog([&](TCPMainFormDlg &dialog) {
     connectBoth(dialog);
+    untickAll(dialog);
     Scripted().AnswerMessage(mrOk);
     answerUserStamp();
     Scripted().AnswerFile(FDir.filePath(QStringLiteral("no such folder/report.html")));
