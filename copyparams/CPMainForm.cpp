@@ -89,42 +89,6 @@ template <class TCopier> TCPCopy parameterCopy(const QString &name, int paramete
           counts};
 }
 
-// The text in lines of at most `width` characters, each broken after the last blank, hyphen or tab
-// that fits; the blank or tab at a break gives way to the line break. A word longer than a line
-// stays whole.
-QString wrapText(const QString &text, int width)
-{
-  const auto isBlank = [](QChar c) { return c == u' ' || c == u'\t'; };
-  QStringList lines;
-  qsizetype start = 0;
-  while (text.size() - start > width) {
-    qsizetype end = -1; // the line is [start, end)
-    qsizetype next = -1;
-    for (qsizetype i = start + width; i > start && end < 0; --i) {
-      if (isBlank(text[i])) {
-        end = i;
-        next = i + 1;
-      } else if (text[i - 1] == u'-' && i - 1 > start) {
-        end = next = i;
-      }
-    }
-    for (qsizetype i = start + width + 1; i < text.size() && end < 0; ++i) {
-      if (isBlank(text[i])) {
-        end = i;
-        next = i + 1;
-      } else if (text[i - 1] == u'-') {
-        end = next = i;
-      }
-    }
-    if (end < 0)
-      break;
-    lines << text.mid(start, end - start);
-    start = next;
-  }
-  lines << text.mid(start);
-  return lines.join(QLatin1Char('\n'));
-}
-
 // Hands the presses of a mouse button on a tree to the form, before the tree takes them.
 class TPressFilter : public QObject {
 public:
@@ -460,7 +424,7 @@ bool TCPMainFormDlg::AskRequirements(const std::vector<TTreeNode *> &list, const
     text = QStringLiteral("This will uncheck all parameters that require ") + caption +
            QStringLiteral(". Continue?");
   }
-  if (MessageDlg(wrapText(text, 45), mtConfirmation, mbYesNo, 0) != mrYes)
+  if (MessageDlg(WrapText(text, 45), mtConfirmation, mbYesNo, 0) != mrYes)
     return false;
   return SetTicks(pending, tick);
 }

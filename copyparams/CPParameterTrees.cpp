@@ -2,6 +2,8 @@
 
 #include "copyparams/CPFamilyCopiers.h"
 
+#include <QStringList>
+
 namespace {
 
 constexpr bool noCount = false;
@@ -297,4 +299,37 @@ const std::vector<const char *> &DataLoadKeys()
   static const std::vector<const char *> keys = {"K18", "K9",  "K12", "K10", "K1", "K28",
                                                  "K31", "K29", "K30", "K14", "K32"};
   return keys;
+}
+
+QString WrapText(const QString &text, int width)
+{
+  const auto isBlank = [](QChar c) { return c == u' ' || c == u'\t'; };
+  QStringList lines;
+  qsizetype start = 0;
+  while (text.size() - start > width) {
+    qsizetype end = -1; // the line is [start, end)
+    qsizetype next = -1;
+    for (qsizetype i = start + width; i > start && end < 0; --i) {
+      if (isBlank(text[i])) {
+        end = i;
+        next = i + 1;
+      } else if (text[i - 1] == u'-' && i - 1 > start) {
+        end = next = i;
+      }
+    }
+    for (qsizetype i = start + width + 1; i < text.size() && end < 0; ++i) {
+      if (isBlank(text[i])) {
+        end = i;
+        next = i + 1;
+      } else if (text[i - 1] == u'-') {
+        end = next = i;
+      }
+    }
+    if (end < 0)
+      break;
+    lines << text.mid(start, end - start);
+    start = next;
+  }
+  lines << text.mid(start);
+  return lines.join(QLatin1Char('\n'));
 }

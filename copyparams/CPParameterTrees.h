@@ -33,3 +33,8 @@ const std::vector<TCPRequirementDef> &RequirementDefs();
 
 // The Cataloging nodes of a data load, in the order they are ticked.
 const std::vector<const char *> &DataLoadKeys();
+
+// The text of a question in lines of at most `width` characters, each broken after the last blank,
+// hyphen or tab that fits; the blank or tab at a break gives way to the line break. A word longer
+// than a line stays whole.
+QString WrapText(const QString &text, int width);

@@ -64,6 +64,30 @@ protected:
   }
 };
 
+TEST(WrapText, BreaksAfterTheLastBlankHyphenOrTabThatFits)
+{
+  struct TCase {
+    QString Text;
+    int Width;
+    QString Wrapped;
+  };
+  const TCase cases[] = {
+      {"short enough", 12, "short enough"},
+      // The blank at the break goes; one of two blanks stays at the start of the next line.
+      {"abc def ghi", 7, "abc def\nghi"},
+      {"abc.  def", 4, "abc.\n def"},
+      // A hyphen stays at the end of its line; a leading hyphen is no break.
+      {"well-known words", 8, "well-\nknown\nwords"},
+      {"-abcdef ghi", 4, "-abcdef\nghi"},
+      {"abc\tdef", 5, "abc\ndef"},
+      // A word longer than a line stays whole and breaks at its first chance after.
+      {"abcdefghij klm", 4, "abcdefghij\nklm"},
+      {"abcdefghij", 4, "abcdefghij"},
+  };
+  for (const TCase &c : cases)
+    EXPECT_EQ(WrapText(c.Text, c.Width).toStdString(), c.Wrapped.toStdString()) << c.Text.toStdString();
+}
+
 TEST_F(ParameterTreesTest, TheTreesShowEveryNodeWithItsStartTick)
 {
   openCopyDialog([&](TCPMainFormDlg &dialog) {
