@@ -1,6 +1,8 @@
 #include "copyparams/CPMainForm.h"
 
 #include "copyparams/CPGenericParam.h"
+#include "copyparams/CPParameterTrees.h"
+#include "core/ImageModule.h"
 #include "core/MainDataModule.h"
 #include "core/ParameterFlags.h"
 #include "foundation/StrWiz.h"
@@ -17,8 +19,11 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QProgressBar>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -82,6 +87,29 @@ template <class TCopier> TCPCopy parameterCopy(const QString &name, int paramete
             return std::make_unique<TCopier>(form, name, parameterId);
           },
           counts};
+}
+
+// Hands the presses of a mouse button on a tree to the form, before the tree takes them.
+class TPressFilter : public QObject {
+public:
+  TPressFilter(QObject *parent, std::function<void(const QPoint &)> onPress)
+      : QObject(parent), FOnPress(std::move(onPress))
+  {}
+  bool eventFilter(QObject *, QEvent *event) override
+  {
+    if (event->type() == QEvent::MouseButtonPress)
+      ui::RunHandler([&] { FOnPress(static_cast<QMouseEvent *>(event)->position().toPoint()); });
+    return false;
+  }
+
+private:
+  std::function<void(const QPoint &)> FOnPress;
+};
+
+void showImage(TTreeNode *node, int image)
+{
+  node->SetImageIndex(image);
+  node->SetSelectedIndex(image);
 }
 
 } // namespace
@@ -151,6 +179,10 @@ TCPMainFormDlg::TCPMainFormDlg(QWidget *owner) : TForm(owner)
   TargetConnect = ui::Named(ConnectMenu->addAction(QStringLiteral("Target")), "TargetConnect");
   ui::OnEvent(SourceConnect, &QAction::triggered, this, [this] { SourceConnectClick(); });
   ui::OnEvent(TargetConnect, &QAction::triggered, this, [this] { TargetConnectClick(); });
+  DataLoadMenu = ui::Named(MainMenu->addMenu(QStringLiteral("Data Load?")), "DataLoad1");
+  DataLoad = ui::Named(DataLoadMenu->addAction(QStringLiteral("Migrate data load parameters")), "DataLoad");
+  DataLoad->setCheckable(true);
+  ui::OnEvent(DataLoad, &QAction::triggered, this, [this] { DataLoadClick(); });
 
   ParametersLeftLbl =
       ui::Named(new QLabel(QStringLiteral("Number of parameters left to copy:"), this), "ParametersLeftLbl");
@@ -181,6 +213,8 @@ TCPMainFormDlg::TCPMainFormDlg(QWidget *owner) : TForm(owner)
   CopyBtn = ui::Named(new TButton(QStringLiteral("Copy"), this), "CopyBtn", 1669);
   CopyBtn->setEnabled(false);
   CopyBtn->SetOnClick([this] { CopyBtnClick(); });
+  CheckAllBtn = ui::Named(new TButton(QStringLiteral("Uncheck All"), this), "CheckAllBtn", 1668);
+  CheckAllBtn->SetOnClick([this] { CheckAllBtnClick(); });
 
   SourceStatusBar = ui::Named(new TStatusBar(this), "SourceStatusBar");
   SourceStatusBar->SetSimpleText(QStringLiteral("SOURCE - NOT CONNECTED"));
@@ -203,6 +237,7 @@ TCPMainFormDlg::TCPMainFormDlg(QWidget *owner) : TForm(owner)
   countRow->addWidget(ParameterCountLbl);
   countRow->addStretch();
   auto *buttonRow = new QHBoxLayout;
+  buttonRow->addWidget(CheckAllBtn);
   buttonRow->addStretch();
   buttonRow->addWidget(CopyBtn);
   auto *layout = new QVBoxLayout(this);
@@ -213,6 +248,8 @@ TCPMainFormDlg::TCPMainFormDlg(QWidget *owner) : TForm(owner)
   layout->addLayout(buttonRow);
   layout->addWidget(SourceStatusBar);
   layout->addWidget(TargetStatusBar);
+
+  buildTrees();
 }
 
 TCPMainFormDlg::~TCPMainFormDlg() = default;
@@ -229,7 +266,7 @@ TOracleSession &TCPMainFormDlg::targetSession() const
 
 void TCPMainFormDlg::FormShow()
 {
-  for (TTreeView *tree : {GlobalTree, OPACTree, CataloguingTree, CirculationTree, AcquisitionsTree, ASRTree})
+  for (TTreeView *tree : trees())
     if (TTreeNode *root = tree->GetFirstNode())
       root->Expand(true);
   Report.Restart();
@@ -238,6 +275,7 @@ void TCPMainFormDlg::FormShow()
 
 void TCPMainFormDlg::FormClose(TCloseAction &)
 {
+  FRequirements.clear();
   MainDM->DisconnectSourceTarget();
 }
 
@@ -279,24 +317,233 @@ void TCPMainFormDlg::UpdateCopyButton()
   CopyBtn->setEnabled(sourceSession().Connected() && targetSession().Connected());
 }
 
+void TCPMainFormDlg::buildTrees()
+{
+  TTreeNode *parents[3] = {};
+  for (const TCPNodeDef &def : ParameterNodeDefs()) {
+    TTreeView *tree = treeOf(QLatin1Char(def.Key[0]));
+    TTreeNode *parent = def.Level > 0 ? parents[def.Level - 1] : nullptr;
+    TTreeNode *node = def.Start == TCPStart::Group ? tree->AddChild(parent, def.Caption)
+                                                   : tree->AddChild(parent, def.Caption, def.Copies);
+    parents[def.Level] = node;
+    showImage(node, def.Start == TCPStart::Group    ? -1
+                    : def.Start == TCPStart::Ticked ? TickedImage
+                                                    : UntickedImage);
+  }
+  for (TTreeView *tree : trees()) {
+    if (QuarnellImageModule)
+      tree->SetImages(QuarnellImageModule->TagPermissionImages);
+    // A tree takes keys and presses only once it was entered.
+    tree->SetOnKeyDown([this, tree](int &key, Qt::KeyboardModifiers) {
+      CurrentTree = tree;
+      TreeKeyPress(key);
+    });
+    tree->viewport()->installEventFilter(
+        new TPressFilter(tree, [this, tree](const QPoint &position) { TreeMouseDown(tree, position); }));
+  }
+  for (const TCPRequirementDef &link : RequirementDefs())
+    for (const char *required : link.Requires)
+      AddRequirement(ParameterNode(QLatin1String(link.Key)), ParameterNode(QLatin1String(required)));
+}
+
+std::vector<TTreeView *> TCPMainFormDlg::trees() const
+{
+  return {GlobalTree, OPACTree, CataloguingTree, CirculationTree, AcquisitionsTree, ASRTree};
+}
+
+std::vector<TTreeView *> TCPMainFormDlg::otherTrees() const
+{
+  return {GlobalTree, OPACTree, CirculationTree, AcquisitionsTree, ASRTree};
+}
+
+TTreeView *TCPMainFormDlg::treeOf(QChar letter) const
+{
+  const std::pair<QChar, TTreeView *> letters[] = {{u'G', GlobalTree},       {u'O', OPACTree},
+                                                   {u'K', CataloguingTree},  {u'C', CirculationTree},
+                                                   {u'Q', AcquisitionsTree}, {u'A', ASRTree}};
+  for (const auto &[treeLetter, tree] : letters)
+    if (letter == treeLetter)
+      return tree;
+  return nullptr;
+}
+
+void TCPMainFormDlg::AddRequirement(TTreeNode *node, TTreeNode *requiredNode)
+{
+  FRequirements[node].Requires.push_back(requiredNode);
+  FRequirements[requiredNode].RequiredBy.push_back(node);
+}
+
+bool TCPMainFormDlg::IsParameterNode(const TTreeNode *node)
+{
+  return node && std::any_cast<std::vector<TCPCopy>>(&node->Data()) != nullptr;
+}
+
+void TCPMainFormDlg::ApplyTick(TTreeNode *node, bool tick)
+{
+  showImage(node, !IsParameterNode(node) ? -1 : tick ? TickedImage : UntickedImage);
+  UpdateCopyButton();
+}
+
+bool TCPMainFormDlg::SetTick(TTreeNode *node, bool tick)
+{
+  bool proceed = true;
+  if (const auto links = FRequirements.find(node); links != FRequirements.end())
+    proceed = AskRequirements(tick ? links->second.Requires : links->second.RequiredBy, node->Text(), tick);
+  if (proceed)
+    ApplyTick(node, tick);
+  return proceed;
+}
+
+bool TCPMainFormDlg::AskRequirements(const std::vector<TTreeNode *> &list, const QString &caption, bool tick)
+{
+  const int wanted = tick ? TickedImage : UntickedImage;
+  std::vector<TTreeNode *> pending;
+  QString names;
+  for (TTreeNode *node : list) {
+    if (node->ImageIndex() != wanted) {
+      pending.push_back(node);
+      names += QStringLiteral(", ") + node->Text();
+    }
+  }
+  if (pending.empty())
+    return true;
+  QString text;
+  if (tick) {
+    names.remove(0, 1);
+    if (pending.size() > 1) {
+      const qsizetype last = names.lastIndexOf(QLatin1Char(','));
+      names = names.left(last) + QStringLiteral(" and") + names.mid(last + 1);
+    }
+    // The message box shows "&&" as one "&".
+    text = TStringWizard::ReplaceString(caption, QStringLiteral("&"), QStringLiteral("&&"),
+                                        TStringWizard::rfReplaceAll) +
+           QStringLiteral(" requires that") + names +
+           (pending.size() == 1 ? QStringLiteral(" be copied.  Would you like to copy this parameter?")
+                                : QStringLiteral(" be copied.  Would you like to copy these parameters?"));
+  } else {
+    text = QStringLiteral("This will uncheck all parameters that require ") + caption +
+           QStringLiteral(". Continue?");
+  }
+  if (MessageDlg(WrapText(text, 45), mtConfirmation, mbYesNo, 0) != mrYes)
+    return false;
+  return SetTicks(pending, tick);
+}
+
+bool TCPMainFormDlg::SetTicks(const std::vector<TTreeNode *> &list, bool tick)
+{
+  for (TTreeNode *node : list) {
+    if (!SetTick(node, tick)) {
+      // Nodes changed further down the chain keep their change.
+      for (TTreeNode *each : list)
+        ApplyTick(each, !tick);
+      return false;
+    }
+  }
+  return true;
+}
+
+QRect TCPMainFormDlg::ImageRect(TTreeView *tree, TTreeNode *node)
+{
+  if (!node || node->icon(0).isNull())
+    return {};
+  QStyleOptionViewItem option;
+  option.initFrom(tree);
+  option.rect = tree->visualItemRect(node);
+  option.features = QStyleOptionViewItem::HasDecoration | QStyleOptionViewItem::HasDisplay;
+  option.icon = node->icon(0);
+  option.text = node->text(0);
+  option.decorationPosition = QStyleOptionViewItem::Left;
+  option.displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+  const int side = tree->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, tree);
+  option.decorationSize = tree->iconSize().isValid() ? tree->iconSize() : QSize(side, side);
+  return tree->style()->subElementRect(QStyle::SE_ItemViewItemDecoration, &option, tree);
+}
+
+bool TCPMainFormDlg::IsDataLoadNode(const TTreeNode *node) const
+{
+  const std::vector<const char *> &keys = DataLoadKeys();
+  return node && std::any_of(keys.begin(), keys.end(),
+                             [&](const char *key) { return ParameterNode(QLatin1String(key)) == node; });
+}
+
+void TCPMainFormDlg::TreeKeyPress(int &key)
+{
+  if (key != Qt::Key_Space)
+    return;
+  key = 0;
+  TTreeNode *node = CurrentTree ? CurrentTree->Selected() : nullptr;
+  if (!node)
+    return;
+  // The Cataloging tree's data load changes only in the data-load mode, its other nodes only
+  // outside it.
+  if (CurrentTree == CataloguingTree && DataLoad->isChecked() != IsDataLoadNode(node))
+    return;
+  SetTick(node, node->ImageIndex() == UntickedImage);
+}
+
+void TCPMainFormDlg::TreeMouseDown(TTreeView *tree, const QPoint &position)
+{
+  auto *node = static_cast<TTreeNode *>(tree->itemAt(position));
+  if (!node || !ImageRect(tree, node).contains(position))
+    return;
+  CurrentTree = tree;
+  tree->SetSelected(node);
+  int key = Qt::Key_Space;
+  TreeKeyPress(key);
+}
+
+void TCPMainFormDlg::applyToAll(const std::vector<TTreeView *> &treeList, bool tick)
+{
+  for (TTreeView *tree : treeList)
+    for (TTreeNode *node = tree->GetFirstNode(); node; node = node->GetNext())
+      ApplyTick(node, tick);
+}
+
+void TCPMainFormDlg::applyToDataLoad(bool tick)
+{
+  for (const char *key : DataLoadKeys())
+    ApplyTick(ParameterNode(QLatin1String(key)), tick);
+}
+
+void TCPMainFormDlg::CheckAllBtnClick()
+{
+  if (CheckAllBtn->text() != QStringLiteral("Check All")) {
+    applyToAll(trees(), false);
+    CheckAllBtn->setText(QStringLiteral("Check All"));
+    return;
+  }
+  if (DataLoad->isChecked()) {
+    applyToAll({CataloguingTree}, false);
+    applyToDataLoad(true);
+  } else {
+    applyToAll(trees(), true);
+    applyToDataLoad(false);
+  }
+  CheckAllBtn->setText(QStringLiteral("Uncheck All"));
+}
+
+void TCPMainFormDlg::DataLoadClick()
+{
+  // The menu item shows the mode: the click has switched its check already.
+  const bool on = DataLoad->isChecked();
+  for (TTreeView *tree : otherTrees())
+    tree->setEnabled(!on);
+  if (on)
+    applyToAll(trees(), false);
+  applyToDataLoad(on);
+}
+
 TTreeNode *TCPMainFormDlg::ParameterNode(const QString &key) const
 {
-  const std::pair<QChar, TTreeView *> trees[] = {{u'G', GlobalTree},       {u'O', OPACTree},
-                                                 {u'K', CataloguingTree},  {u'C', CirculationTree},
-                                                 {u'Q', AcquisitionsTree}, {u'A', ASRTree}};
   bool isNumber = false;
   const int number = key.mid(1).toInt(&isNumber);
-  if (key.isEmpty() || !isNumber || number < 0)
+  TTreeView *tree = key.isEmpty() ? nullptr : treeOf(key.front());
+  if (!tree || !isNumber || number < 0)
     return nullptr;
-  for (const auto &[letter, tree] : trees) {
-    if (key.front() != letter)
-      continue;
-    TTreeNode *node = tree->GetFirstNode();
-    for (int i = 0; node && i < number; ++i)
-      node = node->GetNext();
-    return node;
-  }
-  return nullptr;
+  TTreeNode *node = tree->GetFirstNode();
+  for (int i = 0; node && i < number; ++i)
+    node = node->GetNext();
+  return node;
 }
 
 bool TCPMainFormDlg::IsTicked(const TTreeNode *node)
@@ -307,7 +554,7 @@ bool TCPMainFormDlg::IsTicked(const TTreeNode *node)
 int TCPMainFormDlg::TickedCount() const
 {
   int count = 0;
-  for (TTreeView *tree : {GlobalTree, OPACTree, CataloguingTree, CirculationTree, AcquisitionsTree, ASRTree})
+  for (TTreeView *tree : trees())
     for (TTreeNode *node = tree->GetFirstNode(); node; node = node->GetNext())
       count += IsTicked(node) ? 1 : 0;
   return count;

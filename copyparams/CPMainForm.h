@@ -10,6 +10,7 @@
 
 #include <QString>
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -18,7 +19,9 @@ class QGroupBox;
 class QLabel;
 class QMenu;
 class QMenuBar;
+class QPoint;
 class QProgressBar;
+class QRect;
 class QTabWidget;
 class TCPGenericParam;
 class TMessageString;
@@ -76,6 +79,8 @@ public:
   QMenu *ConnectMenu;
   QAction *SourceConnect;
   QAction *TargetConnect;
+  QMenu *DataLoadMenu;
+  QAction *DataLoad;
   QLabel *ParametersLeftLbl;
   QLabel *ParameterCountLbl;
   QTabWidget *TabSheet;
@@ -95,10 +100,15 @@ public:
   QLabel *ParameterLbl;
   QProgressBar *CopyProgress;
   TButton *CopyBtn;
+  TButton *CheckAllBtn;
   TStatusBar *SourceStatusBar;
   TStatusBar *TargetStatusBar;
   TMessageString *MajorVersionDifferMessage;
   TMessageString *ReleaseUnreadableMessage;
+
+  // The tree that last took a key or a press: Space and a press on an image toggle its selected
+  // node.
+  TTreeView *CurrentTree = nullptr;
 
   // The number of the last savepoint the run took: a copy that failed gives its number back.
   int SavepointCount = 0;
@@ -108,6 +118,34 @@ public:
   void CopyBtnClick();
   // Copy is enabled while both sessions are connected.
   void UpdateCopyButton();
+
+  // Space toggles the selected node of CurrentTree; the key goes no further.
+  void TreeKeyPress(int &key);
+  // Where the node's image is drawn in its tree's viewport; empty when it shows none.
+  static QRect ImageRect(TTreeView *tree, TTreeNode *node);
+  // A press on a node's image selects the node and toggles it as Space does.
+  void TreeMouseDown(TTreeView *tree, const QPoint &position);
+  // Unticks every node, or ticks them all but the data load (only the data load in its mode),
+  // by the button's caption, without questions.
+  void CheckAllBtnClick();
+  // Switches the data-load mode: only the data-load nodes are ticked and can change.
+  void DataLoadClick();
+
+  // Node needs RequiredNode: ticking Node asks to tick RequiredNode, unticking RequiredNode asks
+  // to untick Node.
+  void AddRequirement(TTreeNode *node, TTreeNode *requiredNode);
+  // Ticks or unticks the node after the nodes it needs (ticking) or the nodes that need it
+  // (unticking) have followed; false when the user declined.
+  bool SetTick(TTreeNode *node, bool tick);
+  // Asks to bring the nodes of the list that differ to the tick, naming them, and does it.
+  bool AskRequirements(const std::vector<TTreeNode *> &list, const QString &caption, bool tick);
+  // SetTick for each node in order; when one is declined, every node of the list gets the
+  // opposite tick.
+  bool SetTicks(const std::vector<TTreeNode *> &list, bool tick);
+  // Shows the tick on a parameter node (root and group nodes show none).
+  void ApplyTick(TTreeNode *node, bool tick);
+  bool IsDataLoadNode(const TTreeNode *node) const;
+  static bool IsParameterNode(const TTreeNode *node);
 
   // The node of a key, or null when its tree has no such node.
   TTreeNode *ParameterNode(const QString &key) const;
@@ -134,6 +172,18 @@ protected:
   void ShowParameter(const QString &text) override;
 
 private:
+  struct TRequirements {
+    std::vector<TTreeNode *> Requires;
+    std::vector<TTreeNode *> RequiredBy;
+  };
+  void buildTrees();
+  std::vector<TTreeView *> trees() const;
+  TTreeView *treeOf(QChar letter) const;
+  // The five trees other than the Cataloging tree.
+  std::vector<TTreeView *> otherTrees() const;
+  void applyToAll(const std::vector<TTreeView *> &trees, bool tick);
+  void applyToDataLoad(bool tick);
+
   // The release of the session's database, or a text that says why it cannot be read.
   bool readRelease(TOracleSession &session, QString &release, QString &failure);
   void connectSession(bool source);
@@ -148,6 +198,7 @@ private:
   TOracleSession &targetSession() const;
   TOracleSession &sourceSession() const;
 
+  std::map<const TTreeNode *, TRequirements> FRequirements;
   std::unique_ptr<TOracleQuery> FTargetQuery;
   // How many of the run's triggers are switched off now.
   int FTriggersOff = 0;

@@ -9,9 +9,9 @@
 #include "platform/ui/Components.h"
 #include "platform/ui/TreeView.h"
 #include "shell/OracleLogonForm.h"
+#include "tests/copyparams/CopyDialogTest.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/db/FaultSweep.h"
-#include "tests/support/dialogs/DemoMainWindow.h"
 #include "tests/support/ui/ScriptedInteraction.h"
 
 #include <QComboBox>
@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QSysInfo>
 #include <functional>
 
@@ -71,7 +72,7 @@ QStringList runLines(const TCPParameterReport &report)
   return lines.mid(3, lines.size() - 4);
 }
 
-class CopyRunTest : public TDemoMainWindowTest {
+class CopyRunTest : public TCopyDialogTest {
 protected:
   CopyRunTest() { setTargetRelease(QStringLiteral("15.1.2")); }
 
@@ -79,23 +80,6 @@ protected:
   {
     Target.Execute({QStringLiteral("delete from SELVAR_RELEASE"),
                     QStringLiteral("insert into SELVAR_RELEASE (RELEASE) values ('%1')").arg(release)});
-  }
-
-  // File > Copy Parameters; `drive` gets the shown dialog, which is closed after it.
-  void openCopyDialog(const std::function<void(TCPMainFormDlg &)> &drive)
-  {
-    if (!MainDM->AppLoggedOn)
-      connectAdmin();
-    bool shown = false;
-    Scripted().AnswerModal([&](TForm &form) {
-      shown = true;
-      auto &dialog = dynamic_cast<TCPMainFormDlg &>(form);
-      EXPECT_EQ(Form->CopyParametersForm(), &dialog);
-      drive(dialog);
-      dialog.Close();
-    });
-    Form->CopyParametersMainMenuItem->trigger();
-    EXPECT_TRUE(shown);
   }
 
   // Connect > Source or Target with the log-on form answered for the database.
@@ -115,13 +99,11 @@ protected:
     connectSession(dialog.TargetConnect, Target.Path());
   }
 
-  // The tree's root and `count` parameter nodes below it, unticked, each copying nothing.
-  static void addNodes(TTreeView *tree, int count)
+  // Every node unticked, so that a run copies only what the test ticks.
+  static void untickAll(TCPMainFormDlg &dialog)
   {
-    TTreeNode *root = tree->AddChild(nullptr, QStringLiteral("Root"));
-    for (int i = 1; i <= count; ++i)
-      tree->AddChild(root, QStringLiteral("Node %1").arg(i), std::vector<TCPCopy>{})
-          ->SetImageIndex(TCPMainFormDlg::UntickedImage);
+    dialog.CheckAllBtn->click();
+    ASSERT_EQ(dialog.TickedCount(), 0);
   }
   static void tick(TCPMainFormDlg &dialog, const QString &key, std::vector<TCPCopy> copies = {})
   {
@@ -166,7 +148,7 @@ protected:
       setTargetRelease(QStringLiteral("15.1.2"));
       openCopyDialog([&](TCPMainFormDlg &dialog) {
         connectBoth(dialog);
-        addNodes(dialog.GlobalTree, 1);
+        untickAll(dialog);
         tick(dialog, QStringLiteral("G1"), copies);
         Scripted().ClearRequests();
         Scripted().AnswerMessage(mrOk);
@@ -213,6 +195,7 @@ TEST_F(CopyRunTest, CopyWorksWhileSourceAndTargetAreConnected)
     EXPECT_EQ(dialog.TargetStatusBar->SimpleText(), QStringLiteral("TARGET - NOT CONNECTED"));
     EXPECT_FALSE(dialog.CopyBtn->isEnabled());
     const QString host = QSysInfo::machineHostName();
+    untickAll(dialog);
     connectSession(dialog.SourceConnect, FPath);
     EXPECT_EQ(dialog.SourceStatusBar->SimpleText(),
               QStringLiteral("SOURCE - Connected to ") + host + QStringLiteral(" on DEMO as dbadmin"));
@@ -323,6 +306,7 @@ TEST_F(CopyRunTest, ARunWithNothingTickedWritesTheSectionsAndRefreshesTheSequenc
       {QStringLiteral("insert into POSTAL_CODE (POSTAL_CODE_ID, CODE, CITY) values (700, '1', 'A')")});
   openCopyDialog([&](TCPMainFormDlg &dialog) {
     connectBoth(dialog);
+    untickAll(dialog);
     copy(dialog);
     const QStringList lines = runLines(dialog.Report);
     ASSERT_EQ(lines.size(), 9);
@@ -346,10 +330,42 @@ TEST_F(CopyRunTest, ARunWithNothingTickedWritesTheSectionsAndRefreshesTheSequenc
   EXPECT_GT(Target.Rows(QStringLiteral("select POSTAL_CODE_ID_SEQ.NEXTVAL from dual")).value(0).toInt(), 700);
 }
 
+TEST_F(CopyRunTest, ARunCopiesTheTickedNodesInTheOrderOfItsSections)
+{
+  openCopyDialog([&](TCPMainFormDlg &dialog) {
+    connectBoth(dialog);
+    untickAll(dialog);
+    for (const char *key : {"A1", "K2", "C24", "O3", "G3", "C20", "C17", "G5"})
+      dialog.ApplyTick(dialog.ParameterNode(QLatin1String(key)), true);
+    copy(dialog);
+    // The section headings and the copies' own lines.
+    const QRegularExpression named(
+        QStringLiteral("(?:<h3><a name=\"#[^\"]*\">|^<li><Font Color='BLACK'>)([^<]*)<"));
+    QStringList order;
+    for (const QString &line : runLines(dialog.Report))
+      if (const QRegularExpressionMatch match = named.match(line); match.hasMatch())
+        order << match.captured(1);
+    EXPECT_EQ(order,
+              (QStringList{"Parameters that are relied upon by other parameters", "Institutions",
+                           "Item Class Definitions", "Library Hours Categories", "Library Hours",
+                           "Global Settings", "Currencies", "OPAC", "Nature of Contents", "Circulation",
+                           "Patron Diagnostic Messages", "Block Code Translations", "Cataloging",
+                           "Arabic Stopwords", "Acquisitions", "ASR", "Cancel Reasons"}));
+    EXPECT_EQ(
+        runLines(dialog.Report).filter(QStringLiteral("Color='RED'")).join(QLatin1Char('\n')).toStdString(),
+        "");
+    // Eight nodes, ten copies, one of which does not count.
+    EXPECT_EQ(dialog.ParameterCountLbl->text(), QStringLiteral("-1"));
+  });
+  EXPECT_EQ(Target.Rows(QStringLiteral("select CURRENCY_CODE from CURRENCY_TYPE order by 1")),
+            Rows(QStringLiteral("select CURRENCY_CODE from CURRENCY_TYPE order by 1")));
+}
+
 TEST_F(CopyRunTest, AReportThatCannotBeSavedIsToldAndCopyWorksAgain)
 {
   openCopyDialog([&](TCPMainFormDlg &dialog) {
     connectBoth(dialog);
+    untickAll(dialog);
     Scripted().AnswerMessage(mrOk);
     answerUserStamp();
     Scripted().AnswerFile(FDir.filePath(QStringLiteral("no such folder/report.html")));
@@ -368,7 +384,7 @@ TEST_F(CopyRunTest, AFailedCopyIsRolledBackToItsSavepointAndTheRunGoesOn)
   QStringList triggersDuringRun;
   openCopyDialog([&](TCPMainFormDlg &dialog) {
     connectBoth(dialog);
-    addNodes(dialog.GlobalTree, 2);
+    untickAll(dialog);
     tick(dialog, QStringLiteral("G1"),
          {TableCopy(QStringLiteral("Postal Codes"), QStringLiteral("POSTAL_CODE")),
           scripted(QStringLiteral("Broken"),
@@ -420,7 +436,7 @@ TEST_F(CopyRunTest, AFailingFamilyIsRolledBackToItsSavepointAndToldInRedByItsNam
       {QStringLiteral("insert into ISO_2709_LONG_PARAMS values (8000, 300, 5, 1, '500', 'a', 'kept')")});
   openCopyDialog([&](TCPMainFormDlg &dialog) {
     connectBoth(dialog);
-    addNodes(dialog.OPACTree, 5);
+    untickAll(dialog);
     tick(dialog, QStringLiteral("O5"), {FamilyCopy<TCPopacFormatFilters>(), FamilyCopy<TCPOpacViews>()});
     copy(dialog);
     const QStringList red = runLines(dialog.Report).filter(QStringLiteral("Color='RED'"));
@@ -444,7 +460,7 @@ TEST_F(CopyRunTest, AFatalErrorLeavesTheTargetAsItWasWithOnlyTheFatalLine)
   const QString before = testsupport::DatabaseContents(Target.Path());
   openCopyDialog([&](TCPMainFormDlg &dialog) {
     connectBoth(dialog);
-    addNodes(dialog.GlobalTree, 1);
+    untickAll(dialog);
     // The refresh of the sequences after the copy fails.
     tick(dialog, QStringLiteral("G1"),
          {TableCopy(QStringLiteral("Postal Codes"), QStringLiteral("POSTAL_CODE")),
@@ -467,6 +483,7 @@ TEST_F(CopyRunTest, TheTargetsConstraintsAreReadWholeOnce)
 {
   openCopyDialog([&](TCPMainFormDlg &dialog) {
     connectBoth(dialog);
+    untickAll(dialog);
     // The release, five triggers, five constraints, then the foreign, primary and unique keys: the
     // primary keys cannot be read.
     TOracleSession &target = *MainDM->TargetSession;
@@ -490,6 +507,7 @@ TEST_F(CopyRunTest, UsersAndGroupsTickedMapsUserIdsAndACancelledStampCopiesNothi
 {
   openCopyDialog([&](TCPMainFormDlg &dialog) {
     connectBoth(dialog);
+    untickAll(dialog);
     Scripted().AnswerMessage(mrOk);
     Scripted().AnswerModal(mrCancel);
     Scripted().AnswerMessage(mrOk);
@@ -499,7 +517,6 @@ TEST_F(CopyRunTest, UsersAndGroupsTickedMapsUserIdsAndACancelledStampCopiesNothi
     EXPECT_TRUE(dialog.CopyBtn->isEnabled());
 
     // With Users & Groups ticked no log-on is asked: user ids are mapped.
-    addNodes(dialog.GlobalTree, 22);
     tick(dialog, QStringLiteral("G22"));
     dialog.UseDefaultUserId = true;
     Scripted().ClearRequests();
