@@ -51,6 +51,23 @@ void TRowListGroup::UpdateMoveButtons()
   FControls.DownButton->setEnabled(row >= 0 && row < FControls.List->count() - 1);
 }
 
+void TRowListGroup::ShowRow()
+{
+  FControls.NameEdit->setText(FControls.List->currentItem()->text());
+  FControls.NameEdit->setEnabled(true);
+  FControls.DeleteButton->setEnabled(true);
+  UpdateMoveButtons();
+  FEditor.UpdateEditMenu();
+}
+
+void TRowListGroup::ClearRow()
+{
+  FControls.NameEdit->clear();
+  FControls.NameEdit->setEnabled(false);
+  FControls.DeleteButton->setEnabled(false);
+  UpdateMoveButtons();
+}
+
 void TRowListGroup::MoveRow(int from, int to)
 {
   if (from < 0 || to < 0 || to >= FControls.List->count())
@@ -76,8 +93,7 @@ void TRowListGroup::NewRow()
 void TRowListGroup::DeleteRow()
 {
   const int row = Row();
-  if (row < 0 || (FEditor.DeleteWarnings() &&
-                  MessageDlg(FActions.DeleteQuestion, mtConfirmation, mbOKCancel, 0) != mrOk))
+  if (row < 0 || !FEditor.Confirm(FActions.DeleteQuestion))
     return;
   FActions.Delete(row);
   FChanging = true;

@@ -43,6 +43,10 @@ public:
                 const bool &showing);
 
   void UpdateMoveButtons();
+  // The selected row's name shown, enabled with "Delete"; the move buttons and the Edit menu follow.
+  void ShowRow();
+  // No row shown: the name emptied and disabled with "Delete"; the move buttons follow.
+  void ClearRow();
 
 private:
   int Row() const;
