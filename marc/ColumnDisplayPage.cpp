@@ -256,6 +256,7 @@ void TColumnDisplayPage::WireEntryFields()
        .Move = [this](int from, int to) { View().MoveColumn(from, to); },
        .Rename = [this](int column, const QByteArray &name) { View().SetColumnName(column, name); },
        .Show = [this] { ShowColumn(); },
+       .Clear = [this] { ClearColumnDetails(); },
        .Deleted = [this] { ShowWidthTotal(); }},
       FShowing);
   ui::OnEvent(FieldComboBox, &QComboBox::activated, this, [this](int index) { FieldChange(index); });
@@ -348,12 +349,6 @@ void TColumnDisplayPage::ClearColumnDetails()
 void TColumnDisplayPage::ShowColumn()
 {
   const int column = Column();
-  if (column < 0) {
-    ClearColumnDetails();
-    return;
-  }
-  if (FEditor.EntryInvalid())
-    return;
   FShowing = true;
   FColumns->ShowRow();
   ShowColumnField();

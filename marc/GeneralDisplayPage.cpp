@@ -141,6 +141,7 @@ void TGeneralDisplayPage::WireEntryFields()
        .Move = [this](int from, int to) { View().MoveGeneralColumn(from, to); },
        .Rename = [this](int column, const QByteArray &name) { View().SetGeneralColumnName(column, name); },
        .Show = [this] { ShowColumn(); },
+       .Clear = [this] { ClearColumnDetails(); },
        .Deleted = [this] { ShowWidthTotal(); }},
       FShowing);
 
@@ -221,12 +222,6 @@ void TGeneralDisplayPage::ClearColumnDetails()
 void TGeneralDisplayPage::ShowColumn()
 {
   const int column = Column();
-  if (column < 0) {
-    ClearColumnDetails();
-    return;
-  }
-  if (FEditor.EntryInvalid())
-    return;
   FShowing = true;
   FColumns->ShowRow();
   FSource->ShowTagType(View().GetGeneralTagType(column));
@@ -235,9 +230,14 @@ void TGeneralDisplayPage::ShowColumn()
     LeaderMode();
   else
     TagMode();
-  GeneralColumnWidthEdit->setText(QString::fromUtf8(View().GetGeneralColumnWidth(column)));
-  GeneralColumnWidthEdit->setEnabled(true);
+  ShowWidth();
   FShowing = false;
+}
+
+void TGeneralDisplayPage::ShowWidth()
+{
+  GeneralColumnWidthEdit->setText(QString::fromUtf8(View().GetGeneralColumnWidth(Column())));
+  GeneralColumnWidthEdit->setEnabled(true);
 }
 
 void TGeneralDisplayPage::TagMode()
@@ -315,6 +315,9 @@ void TGeneralDisplayPage::GeneralTagListComboBoxChange()
     FShowing = true;
     FSource->ClearTagArea();
     FSource->ClearElementArea();
+    // In the default language the width went with the data.
+    ShowWidth();
+    ShowWidthTotal();
     FShowing = false;
   }
   OtherTypeMode();

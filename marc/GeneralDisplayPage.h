@@ -45,6 +45,7 @@ private:
 
   void BuildControls();
   void WireEntryFields();
+  void ShowWidth();
   void ShowWidthTotal();
 
   void ClearColumnDetails();

@@ -247,7 +247,8 @@ void TPrimaryDisplayPage::WireEntryFields()
        .Delete = [this](int row) { View().DeletePrimaryRow(row); },
        .Move = [this](int from, int to) { View().MovePrimaryRow(from, to); },
        .Rename = [this](int row, const QByteArray &name) { View().SetTagLabel(row, name); },
-       .Show = [this] { ShowLabel(); }},
+       .Show = [this] { ShowLabel(); },
+       .Clear = [this] { ClearLabelDetails(); }},
       FShowing);
   ui::OnEvent(ShowAsSearchLinkCheckBox, &QCheckBox::clicked, this,
               [this] { ShowAsSearchLinkCheckBoxClick(); });
@@ -429,12 +430,6 @@ void TPrimaryDisplayPage::ClearLabelDetails()
 void TPrimaryDisplayPage::ShowLabel()
 {
   const int row = Label();
-  if (row < 0) {
-    ClearLabelDetails();
-    return;
-  }
-  if (FEditor.EntryInvalid())
-    return;
   FShowing = true;
   FLabels->ShowRow();
   NewTagLabelButton->setEnabled(true);

@@ -18,7 +18,7 @@ TRowListGroup::TRowListGroup(TMARCViewEditForm &editor, const TRowListControls &
   FControls.List->OnMove = [this](int from, int to) { MoveRow(from, to); };
   ui::OnEvent(FControls.List, &QListWidget::currentRowChanged, this, [this] {
     if (!FPageShowing && !FChanging)
-      FActions.Show();
+      ShowSelected();
   });
   FControls.UpButton->SetOnClick([this] { MoveRow(Row(), Row() - 1); });
   FControls.DownButton->SetOnClick([this] { MoveRow(Row(), Row() + 1); });
@@ -49,6 +49,14 @@ void TRowListGroup::UpdateMoveButtons()
   const int row = Row();
   FControls.UpButton->setEnabled(row > 0);
   FControls.DownButton->setEnabled(row >= 0 && row < FControls.List->count() - 1);
+}
+
+void TRowListGroup::ShowSelected()
+{
+  if (Row() < 0)
+    FActions.Clear();
+  else if (!FEditor.EntryInvalid())
+    FActions.Show();
 }
 
 void TRowListGroup::ShowRow()
@@ -100,7 +108,7 @@ void TRowListGroup::DeleteRow()
   delete FControls.List->takeItem(row);
   FChanging = false;
   marc::SelectAfterDelete(FControls.List, row);
-  FActions.Show();
+  ShowSelected();
   FActions.Deleted();
   FEditor.SetModified();
 }

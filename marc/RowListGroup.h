@@ -30,8 +30,8 @@ struct TRowListActions {
   std::function<void(int from, int to)> Move;
   // The name of the row in the current language.
   std::function<void(int row, const QByteArray &name)> Rename;
-  // Shows the selected row, or clears the details when none is.
-  std::function<void()> Show;
+  // Shows the selected row's details, or clears them when no row is selected.
+  std::function<void()> Show, Clear;
   // Runs after a delete has been shown.
   std::function<void()> Deleted = [] {};
 };
@@ -50,6 +50,8 @@ public:
 
 private:
   int Row() const;
+  // What a change of the selection shows; while an entry is invalid the details stay as they are.
+  void ShowSelected();
   void MoveRow(int from, int to);
   void NewRow();
   void DeleteRow();

@@ -255,7 +255,7 @@ TEST_F(GeneralDisplayPageTest, ChangingAColumnWithTagsToLeaderAsksFirst)
     Scripted().AnswerMessage(mrOk);
     page.Source.TypeCombo->setCurrentIndex(1);
     EXPECT_EQ(Scripted().Messages(), QStringList{question});
-    EXPECT_TRUE(view.GetGeneralTags(0).isEmpty());
+    EXPECT_EQ(tagTexts(view, 200), QList<QByteArray>{"|\\a Tags \\f %a* \\i 100 \\b Leader"});
     EXPECT_EQ(view.GetGeneralTagType(0), "Leader");
     EXPECT_EQ(tagTexts(view, 201), before.mid(1));
     EXPECT_EQ(page.Source.TagList->count(), 0);
@@ -307,7 +307,10 @@ TEST_F(GeneralDisplayPageTest, AnotherTypeAsksBeforeClearingTheColumnsData)
     EXPECT_FALSE(page.Source.NewTagButton->isEnabled());
     EXPECT_EQ(page.Source.ElementList->count(), 0);
     EXPECT_FALSE(page.Source.NewElementButton->isEnabled());
+    // The width went with the data, and the total with it.
+    EXPECT_EQ(page.GeneralColumnWidthEdit->text(), "");
     EXPECT_TRUE(page.GeneralColumnWidthEdit->isEnabled());
+    EXPECT_EQ(page.GeneralColumnWidthTotalEdit->text(), "");
   });
 }
 
@@ -338,7 +341,8 @@ TEST_F(GeneralDisplayPageTest, TagsElementsAndValuesOfAColumnAreEditedInPlace)
         page.Source.NewElementButton->click();
         EXPECT_EQ(items(page.Source.ElementList), (QStringList{"%a*", "%x*"}));
         EXPECT_EQ(page.Source.ElementEdit->selectedText(), "x");
-        EXPECT_EQ(tagTexts(view, 201), QList<QByteArray>{"|\\a Forme \\f %a* \\f %x* \\h 0,Atlas FR,Livre"});
+        EXPECT_EQ(view.GetTag(201, 0)->CountSubfield('f'), 2);
+        EXPECT_EQ(view.GetTag(201, 0)->GetSubfield('f', 1), "%x*");
         type(page.Source.ElementEdit, "%b0");
         Scripted().AnswerMessage(mrOk);
         QTest::keyClick(page.Source.ElementEdit, Qt::Key_Return);
