@@ -20,7 +20,6 @@
 namespace {
 
 const QString NewColumnName = QStringLiteral("NewColumn");
-constexpr int ColumnBase = 300;
 constexpr int FieldRowsShown = 20;
 
 struct TFieldEntry {
@@ -243,18 +242,9 @@ void TColumnDisplayPage::WireEntryFields()
       FEditor,
       {ColumnListBox, MoveColumnUpButton, MoveColumnDownButton, ColumnNameEdit, NewColumnButton,
        DeleteColumnButton},
+      TMARCView::TRowFamily::Columns,
       {.NewName = NewColumnName,
        .DeleteQuestion = QStringLiteral("Do you really want to delete the selected column?"),
-       .Add =
-           [this] {
-             const QByteArray indicators = TMARCView::FormatIndicators(View().CurrentFormat);
-             for (int language = 0; language < FEditor.LanguageCount(); ++language)
-               View().AddViewTag(QString::number(ColumnBase + language), indicators, false,
-                                 "\\a " + NewColumnName.toUtf8());
-           },
-       .Delete = [this](int column) { View().DeleteColumn(column); },
-       .Move = [this](int from, int to) { View().MoveColumn(from, to); },
-       .Rename = [this](int column, const QByteArray &name) { View().SetColumnName(column, name); },
        .Show = [this] { ShowColumn(); },
        .Clear = [this] { ClearColumnDetails(); },
        .Deleted = [this] { ShowWidthTotal(); }},

@@ -21,7 +21,6 @@
 namespace {
 
 const QString NewColumnName = QStringLiteral("NewColumn");
-constexpr int ColumnBase = 200;
 const QString WidthCaption = QStringLiteral("Column Width as % of Table");
 
 } // namespace
@@ -128,18 +127,9 @@ void TGeneralDisplayPage::WireEntryFields()
       FEditor,
       {GeneralColumnListBox, MoveGeneralColumnUpButton, MoveGeneralColumnDownButton, GeneralColumnNameEdit,
        NewGeneralColumnButton, DeleteGeneralColumnButton},
+      TMARCView::TRowFamily::General,
       {.NewName = NewColumnName,
        .DeleteQuestion = QStringLiteral("Do you really want to delete the selected column?"),
-       .Add =
-           [this] {
-             const QByteArray indicators = TMARCView::FormatIndicators(View().CurrentFormat);
-             for (int language = 0; language < FEditor.LanguageCount(); ++language)
-               View().AddViewTag(QString::number(ColumnBase + language), indicators, false,
-                                 "\\a " + NewColumnName.toUtf8());
-           },
-       .Delete = [this](int column) { View().DeleteGeneralColumn(column); },
-       .Move = [this](int from, int to) { View().MoveGeneralColumn(from, to); },
-       .Rename = [this](int column, const QByteArray &name) { View().SetGeneralColumnName(column, name); },
        .Show = [this] { ShowColumn(); },
        .Clear = [this] { ClearColumnDetails(); },
        .Deleted = [this] { ShowWidthTotal(); }},

@@ -45,8 +45,9 @@ public:
   static constexpr const char *NewFixedField = "%1.1";
   static constexpr const char *NewSubfield = "%x*";
 
-  // What primary rows and general columns share: the pages' tag, element and value lists work on
-  // them by family.
+  // What primary rows and general columns share: the pages' lists work on them by family.
+  // The number of the family's tags in the default language.
+  static int BaseNumber(TRowFamily family);
   QList<QByteArray> RowLabels(TRowFamily family) const;
   void DeleteRow(TRowFamily family, int row);
   void MoveRow(TRowFamily family, int from, int to);
@@ -285,9 +286,6 @@ public:
     SetRowLabel(TRowFamily::General, column, text);
   }
   int GeneralItemCount(int column) const { return RowItemCount(TRowFamily::General, column); }
-  // A column goes, or moves, in every language as a primary row does.
-  void DeleteGeneralColumn(int column) { DeleteRow(TRowFamily::General, column); }
-  void MoveGeneralColumn(int from, int to) { MoveRow(TRowFamily::General, from, to); }
   // The column's tag in the current language keeps only its name; the other languages' tags stay
   // as they are.
   void ClearGeneralRow(int column);
@@ -391,7 +389,6 @@ public:
 private:
   TMARCView(const QString &fileName, int offset);
 
-  static int BaseNumber(TRowFamily family);
   // The row's tag of language L in the current format (and variant, for primary rows).
   TMARCTag *RowTag(TRowFamily family, int row, int language) const;
   TMARCTag *BaseTag(int row) const { return RowTag(TRowFamily::Primary, row, 0); }

@@ -235,18 +235,9 @@ void TPrimaryDisplayPage::WireEntryFields()
       FEditor,
       {PrimaryTagLabelListBox, MovePrimaryTagLabelUpButton, MovePrimaryTagLabelDownButton, TagLabelEdit,
        NewTagLabelButton, DeleteTagLabelButton},
+      TMARCView::TRowFamily::Primary,
       {.NewName = NewLabelName,
        .DeleteQuestion = QStringLiteral("Do you really want to delete the selected tag label?"),
-       .Add =
-           [this] {
-             const QByteArray indicators = TMARCView::FormatIndicators(View().CurrentFormat);
-             for (int language = 0; language < FEditor.LanguageCount(); ++language)
-               View().AddViewTag(QString::number(100 + language), indicators, View().MarcVariant == 1,
-                                 "\\a " + NewLabelName.toUtf8());
-           },
-       .Delete = [this](int row) { View().DeletePrimaryRow(row); },
-       .Move = [this](int from, int to) { View().MovePrimaryRow(from, to); },
-       .Rename = [this](int row, const QByteArray &name) { View().SetTagLabel(row, name); },
        .Show = [this] { ShowLabel(); },
        .Clear = [this] { ClearLabelDetails(); }},
       FShowing);

@@ -11,9 +11,9 @@
 #include <QLineEdit>
 
 TRowListGroup::TRowListGroup(TMARCViewEditForm &editor, const TRowListControls &controls,
-                             TRowListActions actions, const bool &showing)
-    : QObject(controls.List), FEditor(editor), FControls(controls), FActions(std::move(actions)),
-      FPageShowing(showing)
+                             TMARCView::TRowFamily family, TRowListActions actions, const bool &showing)
+    : QObject(controls.List), FEditor(editor), FControls(controls), FFamily(family),
+      FActions(std::move(actions)), FPageShowing(showing)
 {
   FControls.List->OnMove = [this](int from, int to) { MoveRow(from, to); };
   ui::OnEvent(FControls.List, &QListWidget::currentRowChanged, this, [this] {
@@ -37,6 +37,11 @@ TRowListGroup::TRowListGroup(TMARCViewEditForm &editor, const TRowListControls &
     }
     return false;
   });
+}
+
+TMARCView &TRowListGroup::View() const
+{
+  return *FEditor.View();
 }
 
 int TRowListGroup::Row() const
@@ -80,7 +85,8 @@ void TRowListGroup::MoveRow(int from, int to)
 {
   if (from < 0 || to < 0 || to >= FControls.List->count())
     return;
-  FActions.Move(from, to);
+  // The row moves in every language.
+  View().MoveRow(FFamily, from, to);
   FChanging = true;
   marc::MoveItem(FControls.List, from, to);
   FChanging = false;
@@ -90,7 +96,12 @@ void TRowListGroup::MoveRow(int from, int to)
 
 void TRowListGroup::NewRow()
 {
-  FActions.Add();
+  const QByteArray indicators = TMARCView::FormatIndicators(View().CurrentFormat);
+  // Only primary rows have a UNIMARC variant.
+  const bool unimarc = FFamily == TMARCView::TRowFamily::Primary && View().MarcVariant == 1;
+  for (int language = 0; language < FEditor.LanguageCount(); ++language)
+    View().AddViewTag(QString::number(TMARCView::BaseNumber(FFamily) + language), indicators, unimarc,
+                      "\\a " + FActions.NewName.toUtf8());
   FControls.List->addItem(FActions.NewName);
   FControls.List->setCurrentRow(FControls.List->count() - 1);
   FControls.NameEdit->setFocus();
@@ -103,7 +114,7 @@ void TRowListGroup::DeleteRow()
   const int row = Row();
   if (row < 0 || !FEditor.Confirm(FActions.DeleteQuestion))
     return;
-  FActions.Delete(row);
+  View().DeleteRow(FFamily, row);
   FChanging = true;
   delete FControls.List->takeItem(row);
   FChanging = false;
@@ -118,7 +129,7 @@ void TRowListGroup::NameChange(const QString &text)
   if (Row() < 0)
     return;
   FControls.List->currentItem()->setText(text);
-  FActions.Rename(Row(), text.toUtf8());
+  View().SetRowLabel(FFamily, Row(), text.toUtf8());
   FEditor.SetModified();
 }
 
