@@ -264,11 +264,8 @@ void TColumnDisplayPage::Fill()
 {
   FShowing = true;
   FillFieldList();
-  ColumnListBox->clear();
-  if (FEditor.View())
-    for (const QByteArray &name : View().GetColumnNames())
-      ColumnListBox->addItem(QString::fromUtf8(name));
   FShowing = false;
+  FColumns->Fill();
   ClearColumnDetails();
   ShowWidthTotal();
 }

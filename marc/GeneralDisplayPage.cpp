@@ -161,12 +161,7 @@ void TGeneralDisplayPage::WireEntryFields()
 
 void TGeneralDisplayPage::Fill()
 {
-  FShowing = true;
-  GeneralColumnListBox->clear();
-  if (FEditor.View())
-    for (const QByteArray &name : View().GetGeneralColumnNames())
-      GeneralColumnListBox->addItem(QString::fromUtf8(name));
-  FShowing = false;
+  FColumns->Fill();
   ClearColumnDetails();
   ShowWidthTotal();
 }

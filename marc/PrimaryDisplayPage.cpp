@@ -371,11 +371,8 @@ void TPrimaryDisplayPage::Changed()
 
 void TPrimaryDisplayPage::Fill()
 {
+  FLabels->Fill();
   FShowing = true;
-  PrimaryTagLabelListBox->clear();
-  if (FEditor.View())
-    for (const QByteArray &label : View().GetTagLabels())
-      PrimaryTagLabelListBox->addItem(Text(label));
   PrimarySearchTypeCombo->clear();
   PrimarySearchTypeCombo->addItems(TMARCView::GetSearchTypeCaptions());
   FShowing = false;

@@ -49,6 +49,16 @@ int TRowListGroup::Row() const
   return FControls.List->currentRow();
 }
 
+void TRowListGroup::Fill()
+{
+  FChanging = true;
+  FControls.List->clear();
+  if (FEditor.View())
+    for (const QByteArray &name : View().RowLabels(FFamily))
+      FControls.List->addItem(QString::fromUtf8(name));
+  FChanging = false;
+}
+
 void TRowListGroup::UpdateMoveButtons()
 {
   const int row = Row();

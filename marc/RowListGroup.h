@@ -37,6 +37,9 @@ public:
   TRowListGroup(TMARCViewEditForm &editor, const TRowListControls &controls, TMARCView::TRowFamily family,
                 TRowListActions actions, const bool &showing);
 
+  // The rows' names of the current format and language (and variant), none selected; nothing is
+  // shown of them.
+  void Fill();
   void UpdateMoveButtons();
   // The selected row's name shown, enabled with "Delete"; the move buttons and the Edit menu follow.
   void ShowRow();
