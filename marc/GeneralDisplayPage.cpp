@@ -178,11 +178,6 @@ QString TGeneralDisplayPage::InvalidFieldName() const
   return FSource->InvalidFieldName();
 }
 
-bool TGeneralDisplayPage::IsFixedFieldEntry() const
-{
-  return FSource->IsFixedFieldEntry();
-}
-
 void TGeneralDisplayPage::ShowWidthTotal()
 {
   marc::ShowWidthTotal(GeneralColumnWidthTotalEdit, FEditor.View() ? View().GeneralWidthTotal() : 0);

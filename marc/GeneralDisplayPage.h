@@ -24,9 +24,6 @@ public:
   void Fill() override;
   void FocusMainList() override;
   QString InvalidFieldName() const override;
-  // The selected column addresses fixed fields: it shows the leader, or its first tag is below 010
-  // or is 999.
-  bool IsFixedFieldEntry() const;
 
   // "Column Information"
   TMoveListBox *GeneralColumnListBox;

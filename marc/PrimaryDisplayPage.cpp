@@ -389,11 +389,6 @@ QString TPrimaryDisplayPage::InvalidFieldName() const
   return FSource->InvalidFieldName();
 }
 
-bool TPrimaryDisplayPage::IsFixedFieldEntry() const
-{
-  return FSource->IsFixedFieldEntry();
-}
-
 // Labels
 
 void TPrimaryDisplayPage::ClearLabelDetails()

@@ -31,9 +31,6 @@ public:
   void Fill() override;
   void FocusMainList() override;
   QString InvalidFieldName() const override;
-  // The current label addresses fixed fields: it shows the leader, or its first tag is below 010
-  // or is 999.
-  bool IsFixedFieldEntry() const;
 
   // "Tag Label Information"
   TMoveListBox *PrimaryTagLabelListBox;
