@@ -2,6 +2,7 @@
 
 #include "core/ViewTypes.h"
 #include "marc/EntryEvents.h"
+#include "marc/PageControls.h"
 #include "marc/PatronActivityFieldHandler.h"
 #include "marc/RowListGroup.h"
 #include "platform/ui/Actions.h"
@@ -19,7 +20,6 @@
 namespace {
 
 const QString NewColumnName = QStringLiteral("NewColumn");
-constexpr int ColumnBase = 300;
 constexpr int FieldRowsShown = 20;
 
 struct TFieldEntry {
@@ -176,11 +176,6 @@ QByteArray Name(TViewPage page, const char *rest)
 
 const QString WidthCaption = QStringLiteral("Column Width as % of Table");
 
-bool IsDigit(QChar c)
-{
-  return c >= u'0' && c <= u'9';
-}
-
 } // namespace
 
 TColumnDisplayPage::TColumnDisplayPage(TMARCViewEditForm &editor, TViewPage page)
@@ -196,30 +191,24 @@ void TColumnDisplayPage::BuildControls()
 {
   QWidget *page = Page();
   const TPageTexts &texts = Texts(FPage);
-  const auto button = [&](const QByteArray &name, const QString &caption, const QString &hint, int help) {
-    auto *b = ui::Named(new TButton(caption, page), name.constData(), help);
-    b->setToolTip(hint);
-    return b;
-  };
   const auto edit = [&](const char *name, int help) {
-    auto *e = ui::Named(new QLineEdit(page), name, help);
-    ui::SetPopupMenu(e, FEditor.EditPopupMenu);
-    return e;
+    return marc::PageEdit(page, name, help, FEditor.EditPopupMenu);
   };
   const auto caption = [&](const char *name, const QString &text) {
     return ui::Named(new QLabel(text, page), Name(FPage, name).constData());
   };
 
   ColumnListBox = ui::Named(new TMoveListBox(page), Name(FPage, "ColumnListBox").constData(), texts.ListHelp);
-  MoveColumnUpButton =
-      button(texts.UpButton, QStringLiteral("Up"), QStringLiteral("Move Selected Column Up"), 0);
-  MoveColumnDownButton =
-      button(texts.DownButton, QStringLiteral("Down"), QStringLiteral("Move Selected Column Down"), 0);
+  MoveColumnUpButton = marc::PageButton(page, texts.UpButton, QStringLiteral("Up"),
+                                        QStringLiteral("Move Selected Column Up"), 0);
+  MoveColumnDownButton = marc::PageButton(page, texts.DownButton, QStringLiteral("Down"),
+                                          QStringLiteral("Move Selected Column Down"), 0);
   ColumnNameEdit = edit(texts.NameEdit, texts.NameHelp);
-  NewColumnButton = button(Name(FPage, "NewColumnButton"), QStringLiteral("New"),
-                           QStringLiteral("Create a New Column"), texts.NewHelp);
-  DeleteColumnButton = button(Name(FPage, "DeleteColumnButton"), QStringLiteral("Delete"),
-                              QStringLiteral("Delete Selected Column"), texts.DeleteHelp);
+  NewColumnButton = marc::PageButton(page, Name(FPage, "NewColumnButton").constData(), QStringLiteral("New"),
+                                     QStringLiteral("Create a New Column"), texts.NewHelp);
+  DeleteColumnButton =
+      marc::PageButton(page, Name(FPage, "DeleteColumnButton").constData(), QStringLiteral("Delete"),
+                       QStringLiteral("Delete Selected Column"), texts.DeleteHelp);
   FieldComboBox = ui::Combo(page, texts.FieldCombo, {});
   ui::SetHelpContext(FieldComboBox, texts.FieldHelp);
   FieldComboBox->setMaxVisibleItems(FieldRowsShown);
@@ -253,25 +242,15 @@ void TColumnDisplayPage::WireEntryFields()
       FEditor,
       {ColumnListBox, MoveColumnUpButton, MoveColumnDownButton, ColumnNameEdit, NewColumnButton,
        DeleteColumnButton},
+      TMARCView::TRowFamily::Columns,
       {.NewName = NewColumnName,
        .DeleteQuestion = QStringLiteral("Do you really want to delete the selected column?"),
-       .Add =
-           [this] {
-             const QByteArray indicators = TMARCView::FormatIndicators(View().CurrentFormat);
-             for (int language = 0; language < FEditor.LanguageCount(); ++language)
-               View().AddViewTag(QString::number(ColumnBase + language), indicators, false,
-                                 "\\a " + NewColumnName.toUtf8());
-           },
-       .Delete = [this](int column) { View().DeleteColumn(column); },
-       .Move = [this](int from, int to) { View().MoveColumn(from, to); },
-       .Rename = [this](int column, const QByteArray &name) { View().SetColumnName(column, name); },
        .Show = [this] { ShowColumn(); },
+       .Clear = [this] { ClearColumnDetails(); },
        .Deleted = [this] { ShowWidthTotal(); }},
       FShowing);
   ui::OnEvent(FieldComboBox, &QComboBox::activated, this, [this](int index) { FieldChange(index); });
-  ui::OnEvent(ColumnWidthEdit, &QLineEdit::textEdited, this, [this] { ColumnWidthChange(); });
-  ui::OnKeyPress(ColumnWidthEdit,
-                 [](QKeyEvent *event) { return marc::Refused(event, marc::DigitOrBackspace); });
+  marc::OnWidthEdited(ColumnWidthEdit, [this] { ColumnWidthChange(); });
 
   for (QLineEdit *edit : {ColumnNameEdit, ColumnWidthEdit}) {
     ui::OnEvent(edit, &QLineEdit::selectionChanged, this, [this] { FEditor.UpdateEditMenu(); });
@@ -285,11 +264,8 @@ void TColumnDisplayPage::Fill()
 {
   FShowing = true;
   FillFieldList();
-  ColumnListBox->clear();
-  if (FEditor.View())
-    for (const QByteArray &name : View().GetColumnNames())
-      ColumnListBox->addItem(QString::fromUtf8(name));
   FShowing = false;
+  FColumns->Fill();
   ClearColumnDetails();
   ShowWidthTotal();
 }
@@ -341,8 +317,7 @@ QString TColumnDisplayPage::InvalidFieldName() const
 
 void TColumnDisplayPage::ShowWidthTotal()
 {
-  const int total = FEditor.View() ? View().ColumnWidthTotal() : 0;
-  ColumnWidthTotalEdit->setText(total > 0 ? QString::number(total) : QString());
+  marc::ShowWidthTotal(ColumnWidthTotalEdit, FEditor.View() ? View().ColumnWidthTotal() : 0);
 }
 
 // Columns
@@ -350,32 +325,19 @@ void TColumnDisplayPage::ShowWidthTotal()
 void TColumnDisplayPage::ClearColumnDetails()
 {
   FShowing = true;
-  ColumnNameEdit->clear();
-  ColumnNameEdit->setEnabled(false);
-  DeleteColumnButton->setEnabled(false);
+  FColumns->ClearRow();
   FieldComboBox->setCurrentIndex(-1);
   FieldComboBox->setEnabled(false);
   ColumnWidthEdit->clear();
   ColumnWidthEdit->setEnabled(false);
   FShowing = false;
-  FColumns->UpdateMoveButtons();
 }
 
 void TColumnDisplayPage::ShowColumn()
 {
   const int column = Column();
-  if (column < 0) {
-    ClearColumnDetails();
-    return;
-  }
-  if (FEditor.EntryInvalid())
-    return;
   FShowing = true;
-  ColumnNameEdit->setText(ColumnListBox->currentItem()->text());
-  ColumnNameEdit->setEnabled(true);
-  DeleteColumnButton->setEnabled(true);
-  FColumns->UpdateMoveButtons();
-  FEditor.UpdateEditMenu();
+  FColumns->ShowRow();
   ShowColumnField();
   FieldComboBox->setEnabled(true);
   ColumnWidthEdit->setText(QString::fromUtf8(View().GetColumnWidth(column)));
@@ -423,8 +385,6 @@ void TColumnDisplayPage::ColumnWidthChange()
 {
   if (Column() < 0)
     return;
-  // A pasted width keeps its digits only: the total reads the widths as numbers.
-  marc::DropRefused(ColumnWidthEdit, IsDigit);
   View().SetColumnWidth(Column(), ColumnWidthEdit->text().toUtf8());
   ShowWidthTotal();
   Changed();

@@ -1,6 +1,7 @@
 #include "marc/EntryEvents.h"
 
 #include "platform/rtl/Beep.h"
+#include "platform/ui/DialogChrome.h"
 #include "platform/ui/Forms.h"
 
 #include <QEvent>
@@ -70,6 +71,21 @@ void DropRefused(QLineEdit *edit, const std::function<bool(QChar)> &accepts)
 bool DigitOrBackspace(QChar c)
 {
   return (c >= u'0' && c <= u'9') || c == u'\b';
+}
+
+void OnWidthEdited(QLineEdit *edit, std::function<void()> changed)
+{
+  ui::OnKeyPress(edit, [](QKeyEvent *event) { return Refused(event, DigitOrBackspace); });
+  ui::OnEvent(edit, &QLineEdit::textEdited, edit, [edit, changed = std::move(changed)] {
+    // A pasted width keeps its digits only: the totals read the widths as numbers.
+    DropRefused(edit, [](QChar c) { return c >= u'0' && c <= u'9'; });
+    changed();
+  });
+}
+
+void ShowWidthTotal(QLineEdit *edit, int total)
+{
+  edit->setText(total > 0 ? QString::number(total) : QString());
 }
 
 } // namespace marc

@@ -24,4 +24,9 @@ bool Refused(const QKeyEvent *event, const std::function<bool(QChar)> &accepts);
 void DropRefused(QLineEdit *edit, const std::function<bool(QChar)> &accepts);
 bool DigitOrBackspace(QChar c);
 
+// A column width edit takes digits only, typed or pasted; changed runs after each edit.
+void OnWidthEdited(QLineEdit *edit, std::function<void()> changed);
+// The total of a page's column widths, empty when it is not above 0.
+void ShowWidthTotal(QLineEdit *edit, int total);
+
 } // namespace marc

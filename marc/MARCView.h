@@ -39,6 +39,44 @@ public:
   // 0 the MARC 21 rows of the primary display, 1 its UNIMARC rows.
   int MarcVariant = 0;
 
+  // Primary rows are tags 100 + L of the current variant, general columns tags 200 + L and items
+  // and patron columns tags 300 + L; a row of each is found by its position in the current format.
+  enum class TRowFamily { Primary, General, Columns };
+  static constexpr const char *NewFixedField = "%1.1";
+  static constexpr const char *NewSubfield = "%x*";
+
+  // What primary rows and general columns share: the pages' lists work on them by family.
+  // The number of the family's tags in the default language.
+  static int BaseNumber(TRowFamily family);
+  QList<QByteArray> RowLabels(TRowFamily family) const;
+  void DeleteRow(TRowFamily family, int row);
+  void MoveRow(TRowFamily family, int from, int to);
+  void SetRowLabel(TRowFamily family, int row, const QByteArray &text);
+  int RowItemCount(TRowFamily family, int row) const;
+  QList<QByteArray> RowTagEntries(TRowFamily family, int row) const;
+  void SetRowTagEntry(TRowFamily family, int row, int n, const QByteArray &text);
+  void DeleteRowTagEntry(TRowFamily family, int row, int n);
+  void MoveRowTagEntry(TRowFamily family, int row, int from, int to);
+  QString RowTagType(TRowFamily family, int row) const;
+  void SetRowTagType(TRowFamily family, int row, const QString &type);
+  void DeleteRowLeaderSelector(TRowFamily family, int row);
+  QList<QByteArray> RowElements(TRowFamily family, int row) const;
+  void AddRowElement(TRowFamily family, int row, const QByteArray &element);
+  void SetRowElement(TRowFamily family, int row, int element, const QByteArray &text);
+  void DeleteRowElement(TRowFamily family, int row, int element);
+  int IndexOfValueList(TRowFamily family, int row, int element) const;
+  QByteArray ValueList(TRowFamily family, int row, int element) const;
+  QByteArray TranslationList(TRowFamily family, int row, int element, int language) const;
+  QList<QByteArray> ValueTranslations(TRowFamily family, int row, int element);
+  QByteArray NextValueKey(TRowFamily family, int row, int element) const;
+  void AddValueTranslation(TRowFamily family, int row, int element);
+  void SetValue(TRowFamily family, int row, int element, int value, const QByteArray &text);
+  void SetTranslation(TRowFamily family, int row, int element, int value, const QByteArray &text);
+  void DeleteValueTranslation(TRowFamily family, int row, int element, int value);
+  void SortValues(TRowFamily family, int row, int element);
+  void DeleteElementValues(TRowFamily family, int row, int element);
+  void RenumberValueLists(TRowFamily family, int row, int oldElement, int newElement);
+
   // Tags and indicators.
   // "" for the default format, else the number padded on the left with blanks to two places.
   static QByteArray FormatIndicators(int formatNumber);
@@ -349,15 +387,8 @@ public:
   int ColumnWidthTotal() const { return WidthTotal(TRowFamily::Columns); }
 
 private:
-  // Primary rows are tags 100 + L of the current variant, general columns tags 200 + L and items
-  // and patron columns tags 300 + L; a row of each is found by its position in the current format.
-  enum class TRowFamily { Primary, General, Columns };
-  static constexpr const char *NewFixedField = "%1.1";
-  static constexpr const char *NewSubfield = "%x*";
-
   TMARCView(const QString &fileName, int offset);
 
-  static int BaseNumber(TRowFamily family);
   // The row's tag of language L in the current format (and variant, for primary rows).
   TMARCTag *RowTag(TRowFamily family, int row, int language) const;
   TMARCTag *BaseTag(int row) const { return RowTag(TRowFamily::Primary, row, 0); }
@@ -370,35 +401,6 @@ private:
   bool WidthNot100(int base) const;
   int WidthTotal(TRowFamily family) const;
 
-  // What primary rows and general columns share.
-  QList<QByteArray> RowLabels(TRowFamily family) const;
-  void DeleteRow(TRowFamily family, int row);
-  void MoveRow(TRowFamily family, int from, int to);
-  void SetRowLabel(TRowFamily family, int row, const QByteArray &text);
-  int RowItemCount(TRowFamily family, int row) const;
-  QList<QByteArray> RowTagEntries(TRowFamily family, int row) const;
-  void SetRowTagEntry(TRowFamily family, int row, int n, const QByteArray &text);
-  void DeleteRowTagEntry(TRowFamily family, int row, int n);
-  void MoveRowTagEntry(TRowFamily family, int row, int from, int to);
-  QString RowTagType(TRowFamily family, int row) const;
-  void SetRowTagType(TRowFamily family, int row, const QString &type);
-  void DeleteRowLeaderSelector(TRowFamily family, int row);
-  QList<QByteArray> RowElements(TRowFamily family, int row) const;
-  void AddRowElement(TRowFamily family, int row, const QByteArray &element);
-  void SetRowElement(TRowFamily family, int row, int element, const QByteArray &text);
-  void DeleteRowElement(TRowFamily family, int row, int element);
-  int IndexOfValueList(TRowFamily family, int row, int element) const;
-  QByteArray ValueList(TRowFamily family, int row, int element) const;
-  QByteArray TranslationList(TRowFamily family, int row, int element, int language) const;
-  QList<QByteArray> ValueTranslations(TRowFamily family, int row, int element);
-  QByteArray NextValueKey(TRowFamily family, int row, int element) const;
-  void AddValueTranslation(TRowFamily family, int row, int element);
-  void SetValue(TRowFamily family, int row, int element, int value, const QByteArray &text);
-  void SetTranslation(TRowFamily family, int row, int element, int value, const QByteArray &text);
-  void DeleteValueTranslation(TRowFamily family, int row, int element, int value);
-  void SortValues(TRowFamily family, int row, int element);
-  void DeleteElementValues(TRowFamily family, int row, int element);
-  void RenumberValueLists(TRowFamily family, int row, int oldElement, int newElement);
   QByteArray RowWidth(TRowFamily family, int column) const;
   void SetRowWidth(TRowFamily family, int column, const QByteArray &text);
   void SetColumnField(int column, int number);

@@ -1,7 +1,9 @@
 #include "marc/PrimaryDisplayPage.h"
 
 #include "marc/EntryEvents.h"
+#include "marc/PageControls.h"
 #include "marc/RowListGroup.h"
+#include "marc/TagSourceGroup.h"
 #include "platform/ui/Actions.h"
 #include "platform/ui/Components.h"
 #include "platform/ui/DialogChrome.h"
@@ -22,57 +24,18 @@
 
 namespace {
 
-const QString NormalTag = QStringLiteral("Normal Tag");
-const QString LeaderType = QStringLiteral("Leader");
-const QString NotApplicable = QStringLiteral("NA");
+const QString &NormalTag = TTagSourceGroup::NormalTag;
+const QString &LeaderType = TTagSourceGroup::LeaderType;
 const QString NewLabelName = QStringLiteral("NewTagLabel");
-const QString NewTagItem = QStringLiteral("100****");
-const QString NewTranslation = QStringLiteral("NewTranslation");
 
 bool IsDigit(QChar c)
 {
   return c >= u'0' && c <= u'9';
 }
 
-bool IsDigits(const QString &text)
-{
-  return std::all_of(text.begin(), text.end(), IsDigit);
-}
-
 QString Text(const QByteArray &bytes)
 {
   return QString::fromUtf8(bytes);
-}
-
-// Tag items show the occurrence one more than the view holds it ("**" stays).
-QString ShiftTagOccurrence(const QString &item, int step)
-{
-  const QString occurrence = item.mid(5, 2);
-  if (occurrence.size() != 2 || !IsDigits(occurrence) || occurrence.toInt() + step < 0)
-    return item;
-  return item.left(5) + QStringLiteral("%1").arg(occurrence.toInt() + step, 2, 10, QLatin1Char('0')) +
-         item.mid(7);
-}
-
-// Subfield entries show the occurrence right after the subfield code one more than the view holds
-// it ("*" stays); digits of the leading text are not the occurrence.
-QString ShiftSubfieldOccurrence(const QString &entry, int step)
-{
-  const qsizetype percent = entry.indexOf(u'%');
-  if (percent < 0)
-    return entry;
-  const qsizetype start = percent + 2;
-  qsizetype end = start;
-  while (end < entry.size() && IsDigit(entry[end]))
-    ++end;
-  if (end == start || entry.mid(start, end - start).toInt() + step < 0)
-    return entry;
-  return entry.left(start) + QString::number(entry.mid(start, end - start).toInt() + step) + entry.mid(end);
-}
-
-bool NoListSeparator(QChar c)
-{
-  return c != u',' && c != u'\\';
 }
 
 // Runs the handler on a mouse press in the widget (the press is swallowed) or, when asked, on the
@@ -103,14 +66,6 @@ private:
   std::function<void()> FHandler;
 };
 
-// The combo box shows the type as its item when it has one, so that choosing the item again is a
-// change.
-void ShowTagType(QComboBox *combo, const QString &type)
-{
-  combo->setCurrentIndex(combo->findText(type));
-  combo->setEditText(type);
-}
-
 void SetCountEdit(QLineEdit *edit, const QString &text)
 {
   edit->setText(text);
@@ -139,85 +94,74 @@ QLabel *TPrimaryDisplayPage::Caption(const char *name, const QString &text)
 void TPrimaryDisplayPage::BuildControls()
 {
   QWidget *page = FEditor.Page(TViewPage::Primary);
-  const auto button = [&](const char *name, const QString &caption, const QString &hint, int help) {
-    auto *b = ui::Named(new TButton(caption, page), name, help);
-    b->setToolTip(hint);
-    return b;
-  };
   const auto edit = [&](const char *name, int help, int maxLength = 0) {
-    auto *e = ui::Named(new QLineEdit(page), name, help);
-    if (maxLength)
-      e->setMaxLength(maxLength);
-    ui::SetPopupMenu(e, FEditor.EditPopupMenu);
-    return e;
+    return marc::PageEdit(page, name, help, FEditor.EditPopupMenu, maxLength);
   };
   const auto group = [&](const char *name, const QString &caption) {
     return ui::Named(new QGroupBox(caption, page), name);
   };
 
   PrimaryTagLabelListBox = ui::Named(new TMoveListBox(page), "PrimaryTagLabelListBox", 3200);
-  MovePrimaryTagLabelUpButton = button("MovePrimaryTagLabelUpButton", QStringLiteral("Up"),
-                                       QStringLiteral("Move Selected Tag Label Up"), 0);
-  MovePrimaryTagLabelDownButton = button("MovePrimaryTagLabelDownButton", QStringLiteral("Down"),
-                                         QStringLiteral("Move Selected Tag Label Down"), 0);
+  MovePrimaryTagLabelUpButton = marc::PageButton(page, "MovePrimaryTagLabelUpButton", QStringLiteral("Up"),
+                                                 QStringLiteral("Move Selected Tag Label Up"), 0);
+  MovePrimaryTagLabelDownButton =
+      marc::PageButton(page, "MovePrimaryTagLabelDownButton", QStringLiteral("Down"),
+                       QStringLiteral("Move Selected Tag Label Down"), 0);
   TagLabelEdit = edit("TagLabelEdit", 3201);
-  NewTagLabelButton =
-      button("NewTagLabelButton", QStringLiteral("New"), QStringLiteral("Create a New Tag Label"), 3202);
-  DeleteTagLabelButton = button("DeleteTagLabelButton", QStringLiteral("Delete"),
-                                QStringLiteral("Delete Selected Tag Label"), 3203);
+  NewTagLabelButton = marc::PageButton(page, "NewTagLabelButton", QStringLiteral("New"),
+                                       QStringLiteral("Create a New Tag Label"), 3202);
+  DeleteTagLabelButton = marc::PageButton(page, "DeleteTagLabelButton", QStringLiteral("Delete"),
+                                          QStringLiteral("Delete Selected Tag Label"), 3203);
   ShowAsSearchLinkCheckBox =
       ui::Named(new QCheckBox(QStringLiteral("Show As Search Link"), page), "ShowAsSearchLinkCheckBox", 3225);
 
-  PrimaryTagListBox = ui::Named(new TMoveListBox(page), "PrimaryTagListBox", 3204);
-  MovePrimaryTagUpButton =
-      button("MovePrimaryTagUpButton", QStringLiteral("Up"), QStringLiteral("Move Selected Tag Up"), 0);
-  MovePrimaryTagDownButton =
-      button("MovePrimaryTagDownButton", QStringLiteral("Down"), QStringLiteral("Move Selected Tag Down"), 0);
-  PrimaryTagListComboBox = ui::Named(new QComboBox(page), "PrimaryTagListComboBox", 3205);
-  PrimaryTagListComboBox->setEditable(true);
-  PrimaryTagListComboBox->setInsertPolicy(QComboBox::NoInsert);
-  PrimaryTagListComboBox->addItems({NormalTag, LeaderType});
-  PrimaryTagNumberEdit = edit("PrimaryTagNumberEdit", 3206, 3);
-  PrimaryTagIndicatorEdit = edit("PrimaryTagIndicatorEdit", 3207, 2);
-  PrimaryTagOccurrenceEdit = edit("PrimaryTagOccurrenceEdit", 3208, 2);
-  NewTagButton = button("NewTagButton", QStringLiteral("New"), QStringLiteral("Create New Tag"), 3209);
-  DeleteTagButton =
-      button("DeleteTagButton", QStringLiteral("Delete"), QStringLiteral("Delete Selected Tag"), 3210);
-  ShowAllFoundRadioButton =
-      ui::Named(new QRadioButton(QStringLiteral("Show All Found"), page), "ShowAllFoundRadioButton", 3211);
-  ShowOnlytheFirstNRadioButton = ui::Named(new QRadioButton(QStringLiteral("Show Only the First:"), page),
-                                           "ShowOnlytheFirstNRadioButton", 3212);
-  ShowOnlytheLastNRadioButton = ui::Named(new QRadioButton(QStringLiteral("Show Only the Last:"), page),
-                                          "ShowOnlytheLastNRadioButton", 3213);
-  // The view reads a count of one or two digits back.
-  PrimaryShowOnlytheFirstNEdit = edit("PrimaryShowOnlytheFirstNEdit", 3212, 2);
-  PrimaryShowOnlytheLastNEdit = edit("PrimaryShowOnlytheLastNEdit", 3213, 2);
-  Tag880SelectionCombo =
-      ui::Combo(page, "Tag880SelectionCombo",
-                {QStringLiteral("Ignore 880"), QStringLiteral("Display 880 or original"),
-                 QStringLiteral("Display original and 880"), QStringLiteral("Display 880 and original")});
-  ui::SetHelpContext(Tag880SelectionCombo, 509);
-  Display880Checkbox =
-      ui::Named(new QCheckBox(QStringLiteral("Display 880$6xxx00"), page), "Display880Checkbox", 510);
-
-  PrimaryFixedFieldSubfieldListBox =
-      ui::Named(new QListWidget(page), "PrimaryFixedFieldSubfieldListBox", 3214);
-  PrimaryFixedFieldSubfieldEdit = edit("PrimaryFixedFieldSubfieldEdit", 3215);
-  NewPrimaryFixedFieldSubfieldButton = button("NewPrimaryFixedFieldSubfieldButton", QStringLiteral("New"),
-                                              QStringLiteral("Create New Fixed Field/Subfield"), 3216);
-  DeletePrimaryFixedFieldSubfieldButton =
-      button("DeletePrimaryFixedFieldSubfieldButton", QStringLiteral("Delete"),
-             QStringLiteral("Delete Selected Fixed Field/Subfield"), 3217);
-
-  PrimaryFieldValueTranslationListBox =
-      ui::Named(new QListWidget(page), "PrimaryFieldValueTranslationListBox", 3220);
-  PrimaryValueEdit = edit("PrimaryValueEdit", 3221);
-  PrimaryTranslationEdit = edit("PrimaryTranslationEdit", 3222);
-  NewPrimaryValueTranslationButton = button("NewPrimaryValueTranslationButton", QStringLiteral("New"),
-                                            QStringLiteral("Create a New ValueTranslation"), 3223);
-  DeletePrimaryValueTranslationButton =
-      button("DeletePrimaryValueTranslationButton", QStringLiteral("Delete"),
-             QStringLiteral("Delete Selected ValueTranslation"), 3224);
+  TTagSourceBoxes boxes;
+  Source = TTagSourceGroup::MakeControls(
+      page, FEditor.EditPopupMenu,
+      {.Prefix = "Primary",
+       .NewTagName = "NewTagButton",
+       .DeleteTagName = "DeleteTagButton",
+       .TagListHelp = 3204,
+       .TypeHelp = 3205,
+       .NumberHelp = 3206,
+       .IndicatorHelp = 3207,
+       .OccurrenceHelp = 3208,
+       .NewTagHelp = 3209,
+       .DeleteTagHelp = 3210,
+       .NewTagHint = QStringLiteral("Create New Tag"),
+       .DeleteTagHint = QStringLiteral("Delete Selected Tag"),
+       .ElementListHelp = 3214,
+       .ElementEditHelp = 3215,
+       .NewElementHelp = 3216,
+       .DeleteElementHelp = 3217,
+       .NewElementHint = QStringLiteral("Create New Fixed Field/Subfield"),
+       .DeleteElementHint = QStringLiteral("Delete Selected Fixed Field/Subfield"),
+       .ValueListHelp = 3220,
+       .ValueHelp = 3221,
+       .TranslationHelp = 3222,
+       .NewValueHelp = 3223,
+       .DeleteValueHelp = 3224,
+       .NewValueHint = QStringLiteral("Create a New ValueTranslation"),
+       .DeleteValueHint = QStringLiteral("Delete Selected ValueTranslation")},
+      boxes, [&] {
+        ShowAllFoundRadioButton = ui::Named(new QRadioButton(QStringLiteral("Show All Found"), page),
+                                            "ShowAllFoundRadioButton", 3211);
+        ShowOnlytheFirstNRadioButton =
+            ui::Named(new QRadioButton(QStringLiteral("Show Only the First:"), page),
+                      "ShowOnlytheFirstNRadioButton", 3212);
+        ShowOnlytheLastNRadioButton = ui::Named(new QRadioButton(QStringLiteral("Show Only the Last:"), page),
+                                                "ShowOnlytheLastNRadioButton", 3213);
+        // The view reads a count of one or two digits back.
+        PrimaryShowOnlytheFirstNEdit = edit("PrimaryShowOnlytheFirstNEdit", 3212, 2);
+        PrimaryShowOnlytheLastNEdit = edit("PrimaryShowOnlytheLastNEdit", 3213, 2);
+        Tag880SelectionCombo = ui::Combo(
+            page, "Tag880SelectionCombo",
+            {QStringLiteral("Ignore 880"), QStringLiteral("Display 880 or original"),
+             QStringLiteral("Display original and 880"), QStringLiteral("Display 880 and original")});
+        ui::SetHelpContext(Tag880SelectionCombo, 509);
+        Display880Checkbox =
+            ui::Named(new QCheckBox(QStringLiteral("Display 880$6xxx00"), page), "Display880Checkbox", 510);
+      });
 
   BeginPunctEdit = edit("BeginPunctEdit", 3218);
   EndPunctEdit = edit("EndPunctEdit", 3219);
@@ -244,19 +188,7 @@ void TPrimaryDisplayPage::BuildControls()
   labelGrid->addLayout(ui::ButtonRow({NewTagLabelButton, DeleteTagLabelButton}), 6, 0);
   labelGrid->addWidget(ShowAsSearchLinkCheckBox, 7, 0);
 
-  QGroupBox *tags = group("TagGroupBox", QStringLiteral("Tag Information"));
-  auto *tagGrid = new QGridLayout(tags);
-  tagGrid->addWidget(PrimaryTagListComboBox, 0, 0, 1, 3);
-  tagGrid->addWidget(PrimaryTagListBox, 1, 0, 3, 3);
-  tagGrid->addWidget(MovePrimaryTagUpButton, 1, 3);
-  tagGrid->addWidget(MovePrimaryTagDownButton, 2, 3);
-  tagGrid->addWidget(Caption("PrimaryTagNumberLabel", QStringLiteral("Number")), 4, 0);
-  tagGrid->addWidget(Caption("PrimaryTagIndicatorLabel", QStringLiteral("Indicators")), 4, 1);
-  tagGrid->addWidget(Caption("PrimaryTagOccurrenceLabel", QStringLiteral("Occur")), 4, 2);
-  tagGrid->addWidget(PrimaryTagNumberEdit, 5, 0);
-  tagGrid->addWidget(PrimaryTagIndicatorEdit, 5, 1);
-  tagGrid->addWidget(PrimaryTagOccurrenceEdit, 5, 2);
-  tagGrid->addLayout(ui::ButtonRow({NewTagButton, DeleteTagButton}), 6, 0, 1, 3);
+  QGridLayout *tagGrid = boxes.TagGrid;
   tagGrid->addWidget(ShowAllFoundRadioButton, 7, 0, 1, 2);
   tagGrid->addWidget(ShowOnlytheFirstNRadioButton, 8, 0, 1, 2);
   tagGrid->addWidget(PrimaryShowOnlytheFirstNEdit, 8, 2);
@@ -265,25 +197,6 @@ void TPrimaryDisplayPage::BuildControls()
   tagGrid->addWidget(Caption("Tag880SelectionLabel", QStringLiteral("880 Tag Selection")), 10, 0, 1, 3);
   tagGrid->addWidget(Tag880SelectionCombo, 11, 0, 1, 3);
   tagGrid->addWidget(Display880Checkbox, 12, 0, 1, 3);
-
-  QGroupBox *elements =
-      group("FixedFieldSubfieldGroupBox", QStringLiteral("Fixed Field/Subfield Information"));
-  auto *elementBox = new QVBoxLayout(elements);
-  elementBox->addWidget(PrimaryFixedFieldSubfieldListBox);
-  elementBox->addWidget(Caption("PrimaryFixedFieldSubfieldLabel", QStringLiteral("Fixed Field/Subfield")));
-  elementBox->addWidget(PrimaryFixedFieldSubfieldEdit);
-  elementBox->addLayout(
-      ui::ButtonRow({NewPrimaryFixedFieldSubfieldButton, DeletePrimaryFixedFieldSubfieldButton}));
-
-  QGroupBox *values = group("ValueTranslationGroupBox", QStringLiteral("Value Translation Information"));
-  auto *valueGrid = new QGridLayout(values);
-  valueGrid->addWidget(PrimaryFieldValueTranslationListBox, 0, 0, 1, 2);
-  valueGrid->addWidget(Caption("PrimaryValueLabel", QStringLiteral("Value")), 1, 0);
-  valueGrid->addWidget(Caption("PrimaryTranslationLabel", QStringLiteral("Translation")), 1, 1);
-  valueGrid->addWidget(PrimaryValueEdit, 2, 0);
-  valueGrid->addWidget(PrimaryTranslationEdit, 2, 1);
-  valueGrid->addLayout(ui::ButtonRow({NewPrimaryValueTranslationButton, DeletePrimaryValueTranslationButton}),
-                       3, 0, 1, 2);
 
   QGroupBox *punctuation = group("PunctuationGroupBox", QStringLiteral("Punctuation"));
   auto *punctuationGrid = new QGridLayout(punctuation);
@@ -304,10 +217,10 @@ void TPrimaryDisplayPage::BuildControls()
 
   auto *layout = new QGridLayout(page);
   layout->addWidget(labels, 0, 0);
-  layout->addWidget(tags, 0, 1, 2, 1);
-  layout->addWidget(elements, 0, 2);
+  layout->addWidget(boxes.Tags, 0, 1, 2, 1);
+  layout->addWidget(boxes.Elements, 0, 2);
   layout->addWidget(links, 1, 0);
-  layout->addWidget(values, 1, 2);
+  layout->addWidget(boxes.Values, 1, 2);
   layout->addWidget(punctuation, 2, 0, 1, 3);
 
   for (QWidget *control : ui::ChildControls(page))
@@ -322,85 +235,34 @@ void TPrimaryDisplayPage::WireEntryFields()
       FEditor,
       {PrimaryTagLabelListBox, MovePrimaryTagLabelUpButton, MovePrimaryTagLabelDownButton, TagLabelEdit,
        NewTagLabelButton, DeleteTagLabelButton},
+      TMARCView::TRowFamily::Primary,
       {.NewName = NewLabelName,
        .DeleteQuestion = QStringLiteral("Do you really want to delete the selected tag label?"),
-       .Add =
-           [this] {
-             const QByteArray indicators = TMARCView::FormatIndicators(View().CurrentFormat);
-             for (int language = 0; language < FEditor.LanguageCount(); ++language)
-               View().AddViewTag(QString::number(100 + language), indicators, View().MarcVariant == 1,
-                                 "\\a " + NewLabelName.toUtf8());
-           },
-       .Delete = [this](int row) { View().DeletePrimaryRow(row); },
-       .Move = [this](int from, int to) { View().MovePrimaryRow(from, to); },
-       .Rename = [this](int row, const QByteArray &name) { View().SetTagLabel(row, name); },
-       .Show = [this] { ShowLabel(); }},
+       .Show = [this] { ShowLabel(); },
+       .Clear = [this] { ClearLabelDetails(); }},
       FShowing);
   ui::OnEvent(ShowAsSearchLinkCheckBox, &QCheckBox::clicked, this,
               [this] { ShowAsSearchLinkCheckBoxClick(); });
 
-  // Tags
-  PrimaryTagListBox->OnMove = [this](int from, int to) { MoveTag(from, to); };
-  ui::OnEvent(PrimaryTagListBox, &QListWidget::currentRowChanged, this, [this] {
-    if (!FShowing)
-      ShowTag();
-  });
-  MovePrimaryTagUpButton->SetOnClick([this] { MoveTag(Tag(), Tag() - 1); });
-  MovePrimaryTagDownButton->SetOnClick([this] { MoveTag(Tag(), Tag() + 1); });
+  // Tags, fixed fields or subfields and value translations
+  FSource = new TTagSourceGroup(
+      FEditor, Source,
+      {.Family = TMARCView::TRowFamily::Primary,
+       .Page = TViewPage::Primary,
+       .DeleteElementQuestion = QStringLiteral("Do you really want to delete the selected subfield?"),
+       .ValueExitCheck = true,
+       .Row = [this] { return Label(); },
+       .TagNumberChecked = [this] { UpdateLinkCodeEdit(); },
+       .ElementAdded =
+           [this](QListWidgetItem *item) {
+             item->setCheckState(Qt::Unchecked);
+             SetElementChecksEnabled(ShowAsSearchLinkCheckBox->isChecked());
+           },
+       .ElementDeleted = [this] { TakeSearchFieldsFromBoxes(); }},
+      FShowing);
   ui::OnEvent(PrimaryTagListComboBox, &QComboBox::editTextChanged, this, [this] {
     if (!FShowing)
       PrimaryTagListComboBoxChange();
-  });
-  NewTagButton->SetOnClick([this] { NewTag(); });
-  DeleteTagButton->SetOnClick([this] { DeleteTag(); });
-  for (QLineEdit *edit : {PrimaryTagNumberEdit, PrimaryTagIndicatorEdit, PrimaryTagOccurrenceEdit})
-    ui::OnEvent(edit, &QLineEdit::textEdited, this, [this] { TagChange(); });
-  ui::OnKeyPress(PrimaryTagNumberEdit, [this](QKeyEvent *event) {
-    if (!marc::IsEnter(event))
-      return marc::Refused(event, marc::DigitOrBackspace);
-    if (!CheckTagNumber())
-      return true;
-    ApplyIndicatorRule();
-    QLineEdit *next =
-        PrimaryTagIndicatorEdit->text() == NotApplicable ? PrimaryTagOccurrenceEdit : PrimaryTagIndicatorEdit;
-    next->setFocus();
-    next->selectAll();
-    return true;
-  });
-  marc::OnExit(PrimaryTagNumberEdit, [this] { PrimaryTagNumberEditExit(); });
-  ui::OnKeyPress(PrimaryTagIndicatorEdit, [this](QKeyEvent *event) {
-    if (!marc::IsEnter(event))
-      return marc::Refused(event, NoListSeparator);
-    FEditor.SetEntryState(PrimaryTagIndicatorEdit,
-                          TMARCViewEditForm::IsValidIndicators(PrimaryTagIndicatorEdit->text()),
-                          TEntryCheck::Indicators);
-    if (!FEditor.EntryInvalid()) {
-      PrimaryTagOccurrenceEdit->setFocus();
-      PrimaryTagOccurrenceEdit->selectAll();
-    }
-    return true;
-  });
-  marc::OnExit(PrimaryTagIndicatorEdit, [this] {
-    if (PrimaryTagIndicatorEdit->isEnabled())
-      FEditor.SetEntryState(PrimaryTagIndicatorEdit,
-                            TMARCViewEditForm::IsValidIndicators(PrimaryTagIndicatorEdit->text()),
-                            TEntryCheck::Indicators);
-  });
-  ui::OnKeyPress(PrimaryTagOccurrenceEdit, [this](QKeyEvent *event) {
-    if (!marc::IsEnter(event))
-      return marc::Refused(event, [](QChar c) { return marc::DigitOrBackspace(c) || c == u'*'; });
-    FEditor.SetEntryState(PrimaryTagOccurrenceEdit,
-                          TMARCViewEditForm::IsValidOccurrence(PrimaryTagOccurrenceEdit->text()),
-                          TEntryCheck::Occurrence);
-    if (!FEditor.EntryInvalid())
-      NewTagButton->click();
-    return true;
-  });
-  marc::OnExit(PrimaryTagOccurrenceEdit, [this] {
-    if (PrimaryTagOccurrenceEdit->isEnabled())
-      FEditor.SetEntryState(PrimaryTagOccurrenceEdit,
-                            TMARCViewEditForm::IsValidOccurrence(PrimaryTagOccurrenceEdit->text()),
-                            TEntryCheck::Occurrence);
   });
 
   // Repeated tags and 880
@@ -447,64 +309,9 @@ void TPrimaryDisplayPage::WireEntryFields()
     Changed();
   });
 
-  // Elements
-  ui::OnEvent(PrimaryFixedFieldSubfieldListBox, &QListWidget::currentRowChanged, this, [this] {
-    if (!FShowing)
-      ShowElement();
-  });
+  // Search fields
   ui::OnEvent(PrimaryFixedFieldSubfieldListBox, &QListWidget::itemChanged, this,
               [this](QListWidgetItem *item) { ElementCheckChanged(item); });
-  NewPrimaryFixedFieldSubfieldButton->SetOnClick([this] { NewPrimaryFixedFieldSubfield(); });
-  DeletePrimaryFixedFieldSubfieldButton->SetOnClick([this] { DeletePrimaryFixedFieldSubfield(); });
-  ui::OnEvent(PrimaryFixedFieldSubfieldEdit, &QLineEdit::textEdited, this,
-              [this](const QString &text) { FixedFieldSubfieldChange(text); });
-  ui::OnKeyPress(PrimaryFixedFieldSubfieldEdit, [this](QKeyEvent *event) {
-    if (!marc::IsEnter(event))
-      return false;
-    if (CheckElement())
-      NewPrimaryFixedFieldSubfieldButton->click();
-    return true;
-  });
-  marc::OnExit(PrimaryFixedFieldSubfieldEdit, [this] {
-    if (PrimaryFixedFieldSubfieldEdit->isEnabled())
-      CheckElement();
-  });
-
-  // Values
-  ui::OnEvent(PrimaryFieldValueTranslationListBox, &QListWidget::currentRowChanged, this, [this] {
-    if (!FShowing)
-      ShowValue();
-  });
-  NewPrimaryValueTranslationButton->SetOnClick([this] { NewPrimaryValueTranslation(); });
-  DeletePrimaryValueTranslationButton->SetOnClick([this] { DeletePrimaryValueTranslation(); });
-  for (QLineEdit *edit : {PrimaryValueEdit, PrimaryTranslationEdit})
-    ui::OnEvent(edit, &QLineEdit::textEdited, this, [this] { ValueTranslationChange(); });
-  ui::OnKeyPress(PrimaryValueEdit, [this](QKeyEvent *event) {
-    if (!marc::IsEnter(event))
-      return marc::Refused(event, NoListSeparator);
-    FEditor.SetEntryState(PrimaryValueEdit, TMARCViewEditForm::IsValidValue(PrimaryValueEdit->text()),
-                          TEntryCheck::Value);
-    if (!FEditor.EntryInvalid()) {
-      PrimaryTranslationEdit->setFocus();
-      PrimaryTranslationEdit->selectAll();
-    }
-    return true;
-  });
-  marc::OnExit(PrimaryValueEdit, [this] {
-    if (PrimaryValueEdit->isEnabled())
-      FEditor.SetEntryState(PrimaryValueEdit, TMARCViewEditForm::IsValidValue(PrimaryValueEdit->text()),
-                            TEntryCheck::Value);
-  });
-  ui::OnKeyPress(PrimaryTranslationEdit, [this](QKeyEvent *event) {
-    if (!marc::IsEnter(event))
-      return marc::Refused(event, NoListSeparator);
-    FEditor.SetEntryState(PrimaryTranslationEdit,
-                          TMARCViewEditForm::IsValidValue(PrimaryTranslationEdit->text()),
-                          TEntryCheck::Translation);
-    if (!FEditor.EntryInvalid())
-      NewPrimaryValueTranslationButton->click();
-    return true;
-  });
 
   // Punctuation
   ui::OnEvent(BeginPunctEdit, &QLineEdit::textEdited, this, [this](const QString &text) {
@@ -555,11 +362,6 @@ void TPrimaryDisplayPage::WireEntryFields()
   }
 }
 
-bool TPrimaryDisplayPage::Confirm(const QString &question) const
-{
-  return !FEditor.DeleteWarnings() || MessageDlg(question, mtConfirmation, mbOKCancel, 0) == mrOk;
-}
-
 void TPrimaryDisplayPage::Changed()
 {
   FEditor.SetModified();
@@ -569,11 +371,8 @@ void TPrimaryDisplayPage::Changed()
 
 void TPrimaryDisplayPage::Fill()
 {
+  FLabels->Fill();
   FShowing = true;
-  PrimaryTagLabelListBox->clear();
-  if (FEditor.View())
-    for (const QByteArray &label : View().GetTagLabels())
-      PrimaryTagLabelListBox->addItem(Text(label));
   PrimarySearchTypeCombo->clear();
   PrimarySearchTypeCombo->addItems(TMARCView::GetSearchTypeCaptions());
   FShowing = false;
@@ -587,42 +386,7 @@ void TPrimaryDisplayPage::FocusMainList()
 
 QString TPrimaryDisplayPage::InvalidFieldName() const
 {
-  if (Tag() >= 0) {
-    QStringList tags;
-    for (int n = 0; n < PrimaryTagListBox->count(); ++n)
-      tags.append(PrimaryTagListBox->item(n)->text());
-    if (!TMARCViewEditForm::IsValidTagNumber(PrimaryTagNumberEdit->text()) ||
-        !TMARCViewEditForm::IsConsistentTagList(tags))
-      return QStringLiteral("Number");
-    if (!TMARCViewEditForm::IsValidIndicators(PrimaryTagIndicatorEdit->text()))
-      return QStringLiteral("Indicators");
-    if (!TMARCViewEditForm::IsValidOccurrence(PrimaryTagOccurrenceEdit->text()))
-      return QStringLiteral("Occur");
-  }
-  if (Element() >= 0) {
-    const QString text = PrimaryFixedFieldSubfieldEdit->text();
-    if (IsFixedFieldEntry() ? !TMARCViewEditForm::IsValidFixedField(text)
-                            : !TMARCViewEditForm::IsValidSubfield(text))
-      return QStringLiteral("Fixed Field/Subfield");
-  }
-  if (ValueItem() >= 0) {
-    if (!TMARCViewEditForm::IsValidValue(PrimaryValueEdit->text()))
-      return QStringLiteral("Value");
-    if (!TMARCViewEditForm::IsValidValue(PrimaryTranslationEdit->text()))
-      return QStringLiteral("Translation");
-  }
-  return {};
-}
-
-bool TPrimaryDisplayPage::IsFixedFieldEntry() const
-{
-  if (PrimaryTagListComboBox->currentText() == LeaderType)
-    return true;
-  if (PrimaryTagListBox->count() == 0)
-    return false;
-  bool ok = false;
-  const int number = PrimaryTagListBox->item(0)->text().left(3).toInt(&ok);
-  return ok && (number < 10 || number == 999);
+  return FSource->InvalidFieldName();
 }
 
 // Labels
@@ -630,50 +394,37 @@ bool TPrimaryDisplayPage::IsFixedFieldEntry() const
 void TPrimaryDisplayPage::ClearLabelDetails()
 {
   FShowing = true;
-  TagLabelEdit->clear();
-  TagLabelEdit->setEnabled(false);
+  FLabels->ClearRow();
   NewTagLabelButton->setEnabled(true);
-  DeleteTagLabelButton->setEnabled(false);
   ShowAsSearchLinkCheckBox->setChecked(false);
   ShowAsSearchLinkCheckBox->setEnabled(false);
   ClearSearchLinkControls();
   ClearPunctuation();
-  ClearTagArea();
+  FSource->ClearTagArea();
   PrimaryTagListComboBox->setCurrentIndex(-1);
   PrimaryTagListComboBox->setEditText({});
   PrimaryTagListComboBox->setEnabled(false);
   ClearRepeatControls(false);
   Clear880(false);
-  ClearElementArea();
+  FSource->ClearElementArea();
   FShowing = false;
-  FLabels->UpdateMoveButtons();
 }
 
 void TPrimaryDisplayPage::ShowLabel()
 {
   const int row = Label();
-  if (row < 0) {
-    ClearLabelDetails();
-    return;
-  }
-  if (FEditor.EntryInvalid())
-    return;
   FShowing = true;
-  TagLabelEdit->setText(PrimaryTagLabelListBox->currentItem()->text());
-  TagLabelEdit->setEnabled(true);
+  FLabels->ShowRow();
   NewTagLabelButton->setEnabled(true);
-  DeleteTagLabelButton->setEnabled(true);
   ShowAsSearchLinkCheckBox->setChecked(View().IsSearchLink(row));
   ShowAsSearchLinkCheckBox->setEnabled(true);
-  FLabels->UpdateMoveButtons();
-  FEditor.UpdateEditMenu();
   Show880();
   if (ShowAsSearchLinkCheckBox->isChecked())
     ShowSearchLink();
   else
     ClearSearchLinkControls();
   ShowPunctuation();
-  ShowTagType(PrimaryTagListComboBox, View().GetPrimaryTagType(row));
+  FSource->ShowTagType(View().GetPrimaryTagType(row));
   PrimaryTagListComboBox->setEnabled(true);
   if (PrimaryTagListComboBox->currentText() == LeaderType)
     LeaderMode();
@@ -688,16 +439,11 @@ void TPrimaryDisplayPage::TagMode()
   const bool showing = FShowing;
   FShowing = true;
   View().DeleteLeaderSelector(row);
-  PrimaryTagListBox->clear();
-  for (const QByteArray &item : View().GetPrimaryTags(row))
-    PrimaryTagListBox->addItem(ShiftTagOccurrence(Text(item), 1));
-  PrimaryTagListBox->setEnabled(true);
-  NewTagButton->setEnabled(true);
-  ClearTagDetails();
+  FSource->ShowTags();
   ShowRepeatSetting();
   Show880();
   FillElements();
-  ClearElementDetails();
+  FSource->ClearElementDetails();
   ShowAsSearchLinkCheckBox->setEnabled(true);
   FShowing = showing;
 }
@@ -710,14 +456,14 @@ void TPrimaryDisplayPage::LeaderMode()
   View().SetPrimaryTagType(row, LeaderType);
   View().ClearShowMode(row);
   View().ClearSearchLink(row);
-  ClearTagArea();
+  FSource->ClearTagArea();
   ClearRepeatControls(false);
   Clear880(false);
   ShowAsSearchLinkCheckBox->setChecked(false);
   ShowAsSearchLinkCheckBox->setEnabled(false);
   ClearSearchLinkControls();
   FillElements();
-  ClearElementDetails();
+  FSource->ClearElementDetails();
   FShowing = showing;
 }
 
@@ -726,10 +472,10 @@ void TPrimaryDisplayPage::OtherTypeMode()
   const int row = Label();
   FShowing = true;
   View().SetPrimaryTagType(row, PrimaryTagListComboBox->currentText());
-  ClearTagArea();
+  FSource->ClearTagArea();
   ClearRepeatControls(false);
   Clear880(false);
-  ClearElementArea();
+  FSource->ClearElementArea();
   ShowAsSearchLinkCheckBox->setChecked(false);
   ShowAsSearchLinkCheckBox->setEnabled(false);
   View().ClearSearchLink(row);
@@ -749,18 +495,19 @@ void TPrimaryDisplayPage::PrimaryTagListComboBoxChange()
     return;
   }
   if (View().PrimaryItemCount(row) > 1) {
-    if (!Confirm(QStringLiteral("Do you really want to delete all of the data defined for the selected tag "
-                                "label?"))) {
+    if (!FEditor.Confirm(
+            QStringLiteral("Do you really want to delete all of the data defined for the selected tag "
+                           "label?"))) {
       FShowing = true;
-      ShowTagType(PrimaryTagListComboBox, View().GetPrimaryTagType(row));
+      FSource->ShowTagType(View().GetPrimaryTagType(row));
       FShowing = false;
       return;
     }
     View().ClearPrimaryRow(row);
     FShowing = true;
-    ClearTagArea();
+    FSource->ClearTagArea();
     ClearRepeatControls(false);
-    ClearElementArea();
+    FSource->ClearElementArea();
     ClearPunctuation();
     Clear880(false);
     FShowing = false;
@@ -769,139 +516,6 @@ void TPrimaryDisplayPage::PrimaryTagListComboBoxChange()
     LeaderMode();
   else
     OtherTypeMode();
-}
-
-// Tags of a label
-
-void TPrimaryDisplayPage::ClearTagArea()
-{
-  PrimaryTagListBox->clear();
-  PrimaryTagListBox->setEnabled(false);
-  NewTagButton->setEnabled(false);
-  ClearTagDetails();
-}
-
-void TPrimaryDisplayPage::ClearTagDetails()
-{
-  for (QLineEdit *edit : {PrimaryTagNumberEdit, PrimaryTagIndicatorEdit, PrimaryTagOccurrenceEdit}) {
-    edit->clear();
-    edit->setEnabled(false);
-  }
-  DeleteTagButton->setEnabled(false);
-  UpdateTagMoveButtons();
-}
-
-void TPrimaryDisplayPage::ShowTag()
-{
-  if (Tag() < 0) {
-    ClearTagDetails();
-    return;
-  }
-  if (FEditor.EntryInvalid())
-    return;
-  const QString item = PrimaryTagListBox->currentItem()->text();
-  PrimaryTagNumberEdit->setText(item.left(3));
-  PrimaryTagIndicatorEdit->setText(item.mid(3, 2));
-  PrimaryTagOccurrenceEdit->setText(item.mid(5, 2));
-  for (QLineEdit *edit : {PrimaryTagNumberEdit, PrimaryTagIndicatorEdit, PrimaryTagOccurrenceEdit})
-    edit->setEnabled(true);
-  if (IsDigits(item.left(3)) && item.left(3).toInt() < 10) {
-    PrimaryTagIndicatorEdit->setText(NotApplicable);
-    PrimaryTagIndicatorEdit->setEnabled(false);
-  }
-  DeleteTagButton->setEnabled(true);
-  UpdateTagMoveButtons();
-  FEditor.UpdateEditMenu();
-}
-
-void TPrimaryDisplayPage::UpdateTagMoveButtons()
-{
-  MovePrimaryTagUpButton->setEnabled(Tag() > 0);
-  MovePrimaryTagDownButton->setEnabled(Tag() >= 0 && Tag() < PrimaryTagListBox->count() - 1);
-}
-
-void TPrimaryDisplayPage::MoveTag(int from, int to)
-{
-  if (Label() < 0 || from < 0 || to < 0 || to >= PrimaryTagListBox->count())
-    return;
-  View().MovePrimaryTag(Label(), from, to);
-  FShowing = true;
-  marc::MoveItem(PrimaryTagListBox, from, to);
-  FShowing = false;
-  ShowTag();
-  Changed();
-}
-
-void TPrimaryDisplayPage::NewTag()
-{
-  if (Label() < 0)
-    return;
-  View().SetPrimaryTag(Label(), PrimaryTagListBox->count(), NewTagItem.toUtf8());
-  PrimaryTagListBox->addItem(NewTagItem);
-  PrimaryTagListBox->setCurrentRow(PrimaryTagListBox->count() - 1);
-  PrimaryTagNumberEdit->setFocus();
-  PrimaryTagNumberEdit->selectAll();
-  Changed();
-}
-
-void TPrimaryDisplayPage::DeleteTag()
-{
-  const int tag = Tag();
-  if (Label() < 0 || tag < 0 || !Confirm(QStringLiteral("Do you really want to delete the selected tag?")))
-    return;
-  View().DeletePrimaryTag(Label(), tag);
-  FShowing = true;
-  delete PrimaryTagListBox->takeItem(tag);
-  FShowing = false;
-  marc::SelectAfterDelete(PrimaryTagListBox, tag);
-  ShowTag();
-  Changed();
-}
-
-void TPrimaryDisplayPage::TagChange()
-{
-  if (Label() < 0 || Tag() < 0)
-    return;
-  const QString indicators = PrimaryTagIndicatorEdit->text();
-  const QString item = PrimaryTagNumberEdit->text() +
-                       (indicators == NotApplicable ? QStringLiteral("**") : indicators) +
-                       PrimaryTagOccurrenceEdit->text();
-  PrimaryTagListBox->currentItem()->setText(item);
-  View().SetPrimaryTag(Label(), Tag(), ShiftTagOccurrence(item, -1).toUtf8());
-  Changed();
-}
-
-void TPrimaryDisplayPage::ApplyIndicatorRule()
-{
-  if (PrimaryTagNumberEdit->text().toInt() >= 10) {
-    if (PrimaryTagIndicatorEdit->text() == NotApplicable)
-      PrimaryTagIndicatorEdit->setText(QStringLiteral("**"));
-    PrimaryTagIndicatorEdit->setEnabled(true);
-  } else {
-    PrimaryTagIndicatorEdit->setText(NotApplicable);
-    PrimaryTagIndicatorEdit->setEnabled(false);
-  }
-}
-
-bool TPrimaryDisplayPage::CheckTagNumber()
-{
-  FEditor.SetEntryState(PrimaryTagNumberEdit,
-                        TMARCViewEditForm::IsValidTagNumber(PrimaryTagNumberEdit->text()),
-                        TEntryCheck::TagNumber);
-  return !FEditor.EntryInvalid();
-}
-
-void TPrimaryDisplayPage::PrimaryTagNumberEditExit()
-{
-  if (!PrimaryTagNumberEdit->isEnabled() || !CheckTagNumber())
-    return;
-  ApplyIndicatorRule();
-  QStringList tags;
-  for (int n = 0; n < PrimaryTagListBox->count(); ++n)
-    tags.append(PrimaryTagListBox->item(n)->text());
-  FEditor.SetEntryState(PrimaryTagNumberEdit, TMARCViewEditForm::IsConsistentTagList(tags),
-                        TEntryCheck::TagList);
-  UpdateLinkCodeEdit();
 }
 
 void TPrimaryDisplayPage::UpdateLinkCodeEdit()
@@ -999,26 +613,27 @@ void TPrimaryDisplayPage::Clear880(bool enabled)
 
 void TPrimaryDisplayPage::FillElements()
 {
-  const int row = Label();
+  FSource->FillElements();
   const bool showing = FShowing;
   FShowing = true;
-  PrimaryFixedFieldSubfieldListBox->clear();
-  const bool fixed = IsFixedFieldEntry();
   QList<int> searchFields;
-  for (const QByteArray &field : View().GetSearchLinkFields(row).split(','))
+  for (const QByteArray &field : View().GetSearchLinkFields(Label()).split(','))
     if (!field.isEmpty())
       searchFields.append(field.toInt());
-  const QList<QByteArray> elements = View().GetPrimaryElements(row);
-  for (int n = 0; n < elements.size(); ++n) {
-    const QString entry = Text(elements[n]);
-    auto *item = new QListWidgetItem(fixed ? entry : ShiftSubfieldOccurrence(entry, 1));
-    item->setCheckState(searchFields.contains(n) ? Qt::Checked : Qt::Unchecked);
-    PrimaryFixedFieldSubfieldListBox->addItem(item);
-  }
+  for (int n = 0; n < PrimaryFixedFieldSubfieldListBox->count(); ++n)
+    PrimaryFixedFieldSubfieldListBox->item(n)->setCheckState(searchFields.contains(n) ? Qt::Checked
+                                                                                      : Qt::Unchecked);
   SetElementChecksEnabled(ShowAsSearchLinkCheckBox->isChecked());
-  PrimaryFixedFieldSubfieldListBox->setEnabled(true);
-  NewPrimaryFixedFieldSubfieldButton->setEnabled(true);
   FShowing = showing;
+}
+
+void TPrimaryDisplayPage::TakeSearchFieldsFromBoxes()
+{
+  // The positions after a deleted entry moved up.
+  View().ClearSearchLinkFields(Label());
+  for (int n = 0; n < PrimaryFixedFieldSubfieldListBox->count(); ++n)
+    if (PrimaryFixedFieldSubfieldListBox->item(n)->checkState() == Qt::Checked)
+      View().AddSearchLinkField(Label(), n);
 }
 
 void TPrimaryDisplayPage::SetElementChecksEnabled(bool enabled)
@@ -1033,109 +648,6 @@ void TPrimaryDisplayPage::SetElementChecksEnabled(bool enabled)
   FShowing = showing;
 }
 
-void TPrimaryDisplayPage::ClearElementArea()
-{
-  PrimaryFixedFieldSubfieldListBox->clear();
-  PrimaryFixedFieldSubfieldListBox->setEnabled(false);
-  NewPrimaryFixedFieldSubfieldButton->setEnabled(false);
-  ClearElementDetails();
-}
-
-void TPrimaryDisplayPage::ClearElementDetails()
-{
-  PrimaryFixedFieldSubfieldEdit->clear();
-  PrimaryFixedFieldSubfieldEdit->setEnabled(false);
-  DeletePrimaryFixedFieldSubfieldButton->setEnabled(false);
-  ClearValueArea();
-}
-
-void TPrimaryDisplayPage::ShowElement()
-{
-  if (Element() < 0) {
-    ClearElementDetails();
-    return;
-  }
-  if (FEditor.EntryInvalid())
-    return;
-  PrimaryFixedFieldSubfieldEdit->setText(PrimaryFixedFieldSubfieldListBox->currentItem()->text());
-  PrimaryFixedFieldSubfieldEdit->setEnabled(true);
-  DeletePrimaryFixedFieldSubfieldButton->setEnabled(true);
-  const bool showing = FShowing;
-  FShowing = true;
-  PrimaryFieldValueTranslationListBox->clear();
-  for (const QByteArray &line : View().GetPrimaryValueTranslations(Label(), Element()))
-    PrimaryFieldValueTranslationListBox->addItem(Text(line));
-  FShowing = showing;
-  PrimaryFieldValueTranslationListBox->setEnabled(true);
-  NewPrimaryValueTranslationButton->setEnabled(true);
-  ClearValueDetails();
-  FEditor.UpdateEditMenu();
-}
-
-void TPrimaryDisplayPage::NewPrimaryFixedFieldSubfield()
-{
-  const int row = Label();
-  if (row < 0)
-    return;
-  const bool fixed = IsFixedFieldEntry();
-  fixed ? View().AddPrimaryFixedField(row) : View().AddPrimarySubfield(row);
-  const QString entry = Text(View().GetPrimaryElements(row).value(PrimaryFixedFieldSubfieldListBox->count()));
-  FShowing = true;
-  auto *item = new QListWidgetItem(fixed ? entry : ShiftSubfieldOccurrence(entry, 1));
-  item->setCheckState(Qt::Unchecked);
-  PrimaryFixedFieldSubfieldListBox->addItem(item);
-  SetElementChecksEnabled(ShowAsSearchLinkCheckBox->isChecked());
-  FShowing = false;
-  PrimaryFixedFieldSubfieldListBox->setCurrentRow(PrimaryFixedFieldSubfieldListBox->count() - 1);
-  PrimaryFixedFieldSubfieldEdit->setFocus();
-  PrimaryFixedFieldSubfieldEdit->setSelection(1, fixed ? 3 : 1);
-  Changed();
-}
-
-void TPrimaryDisplayPage::DeletePrimaryFixedFieldSubfield()
-{
-  const int row = Label();
-  const int element = Element();
-  if (row < 0 || element < 0 ||
-      !Confirm(QStringLiteral("Do you really want to delete the selected subfield?")))
-    return;
-  View().DeletePrimaryElement(row, element);
-  FShowing = true;
-  delete PrimaryFixedFieldSubfieldListBox->takeItem(element);
-  FShowing = false;
-  // The positions after the deleted entry moved up: the search fields are taken again from the boxes.
-  View().ClearSearchLinkFields(row);
-  for (int n = 0; n < PrimaryFixedFieldSubfieldListBox->count(); ++n)
-    if (PrimaryFixedFieldSubfieldListBox->item(n)->checkState() == Qt::Checked)
-      View().AddSearchLinkField(row, n);
-  marc::SelectAfterDelete(PrimaryFixedFieldSubfieldListBox, element);
-  ShowElement();
-  Changed();
-}
-
-void TPrimaryDisplayPage::FixedFieldSubfieldChange(const QString &text)
-{
-  if (Label() < 0 || Element() < 0)
-    return;
-  FShowing = true;
-  PrimaryFixedFieldSubfieldListBox->currentItem()->setText(text);
-  FShowing = false;
-  View().SetPrimaryElement(Label(), Element(),
-                           (IsFixedFieldEntry() ? text : ShiftSubfieldOccurrence(text, -1)).toUtf8());
-  Changed();
-}
-
-bool TPrimaryDisplayPage::CheckElement()
-{
-  const QString text = PrimaryFixedFieldSubfieldEdit->text();
-  const bool fixed = IsFixedFieldEntry();
-  FEditor.SetEntryState(PrimaryFixedFieldSubfieldEdit,
-                        fixed ? TMARCViewEditForm::IsValidFixedField(text)
-                              : TMARCViewEditForm::IsValidSubfield(text),
-                        fixed ? TEntryCheck::FixedField : TEntryCheck::Subfield);
-  return !FEditor.EntryInvalid();
-}
-
 void TPrimaryDisplayPage::ElementCheckChanged(QListWidgetItem *item)
 {
   if (FShowing || Label() < 0)
@@ -1145,92 +657,6 @@ void TPrimaryDisplayPage::ElementCheckChanged(QListWidgetItem *item)
     View().AddSearchLinkField(Label(), element);
   else
     View().RemoveSearchLinkField(Label(), element);
-  Changed();
-}
-
-// Value translations
-
-void TPrimaryDisplayPage::ClearValueArea()
-{
-  const bool showing = FShowing;
-  FShowing = true;
-  PrimaryFieldValueTranslationListBox->clear();
-  FShowing = showing;
-  PrimaryFieldValueTranslationListBox->setEnabled(false);
-  NewPrimaryValueTranslationButton->setEnabled(false);
-  ClearValueDetails();
-}
-
-void TPrimaryDisplayPage::ClearValueDetails()
-{
-  for (QLineEdit *edit : {PrimaryValueEdit, PrimaryTranslationEdit}) {
-    edit->clear();
-    edit->setEnabled(false);
-  }
-  DeletePrimaryValueTranslationButton->setEnabled(false);
-}
-
-void TPrimaryDisplayPage::ShowValue()
-{
-  if (ValueItem() < 0) {
-    ClearValueDetails();
-    return;
-  }
-  if (FEditor.EntryInvalid())
-    return;
-  const QString item = PrimaryFieldValueTranslationListBox->currentItem()->text();
-  const qsizetype blank = item.indexOf(u' ');
-  PrimaryValueEdit->setText(blank < 0 ? item : item.left(blank));
-  PrimaryTranslationEdit->setText(blank < 0 ? QString() : item.mid(blank + 1));
-  PrimaryValueEdit->setEnabled(true);
-  PrimaryTranslationEdit->setEnabled(true);
-  DeletePrimaryValueTranslationButton->setEnabled(true);
-  FEditor.UpdateEditMenu();
-}
-
-void TPrimaryDisplayPage::NewPrimaryValueTranslation()
-{
-  const int row = Label();
-  const int element = Element();
-  if (row < 0 || element < 0)
-    return;
-  const QString key = Text(View().NextPrimaryValueKey(row, element));
-  View().AddPrimaryValueTranslation(row, element);
-  PrimaryFieldValueTranslationListBox->addItem(key + u' ' + NewTranslation);
-  PrimaryFieldValueTranslationListBox->setCurrentRow(PrimaryFieldValueTranslationListBox->count() - 1);
-  PrimaryValueEdit->setFocus();
-  PrimaryValueEdit->selectAll();
-  Changed();
-}
-
-void TPrimaryDisplayPage::DeletePrimaryValueTranslation()
-{
-  const int value = ValueItem();
-  if (Label() < 0 || Element() < 0 || value < 0 ||
-      !Confirm(QStringLiteral("Do you really want to delete the selected value translation?")))
-    return;
-  View().DeletePrimaryValueTranslation(Label(), Element(), value);
-  FShowing = true;
-  delete PrimaryFieldValueTranslationListBox->takeItem(value);
-  FShowing = false;
-  marc::SelectAfterDelete(PrimaryFieldValueTranslationListBox, value);
-  ShowValue();
-  Changed();
-}
-
-void TPrimaryDisplayPage::ValueTranslationChange()
-{
-  const int value = ValueItem();
-  if (Label() < 0 || Element() < 0 || value < 0)
-    return;
-  // A comma or a backslash would split the view's lists.
-  marc::DropRefused(PrimaryValueEdit, NoListSeparator);
-  marc::DropRefused(PrimaryTranslationEdit, NoListSeparator);
-  PrimaryFieldValueTranslationListBox->currentItem()->setText(PrimaryValueEdit->text() + u' ' +
-                                                              PrimaryTranslationEdit->text());
-  // The values are one list for every language; the translations are the current language's.
-  View().SetPrimaryValue(Label(), Element(), value, PrimaryValueEdit->text().toUtf8());
-  View().SetPrimaryTranslation(Label(), Element(), value, PrimaryTranslationEdit->text().toUtf8());
   Changed();
 }
 
@@ -1315,8 +741,9 @@ void TPrimaryDisplayPage::ShowAsSearchLinkCheckBoxClick()
     return;
   }
   if (View().IsSearchLink(row)) {
-    if (!Confirm(QStringLiteral("Do you really want to delete the OPAC search hyperlink information you have "
-                                "defined for the selected tag label?"))) {
+    if (!FEditor.Confirm(
+            QStringLiteral("Do you really want to delete the OPAC search hyperlink information you have "
+                           "defined for the selected tag label?"))) {
       ShowAsSearchLinkCheckBox->setChecked(true);
       return;
     }

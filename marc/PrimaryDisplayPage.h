@@ -5,6 +5,7 @@
 #pragma once
 
 #include "marc/MoveListBox.h"
+#include "marc/TagSourceGroup.h"
 #include "marc/ViewEditor.h"
 
 #include <QListWidget>
@@ -18,6 +19,7 @@ class QRadioButton;
 class TButton;
 class TRadioGroup;
 class TRowListGroup;
+class TTagSourceGroup;
 
 class TPrimaryDisplayPage : public QObject, public IViewEditorPage {
   Q_OBJECT
@@ -29,9 +31,6 @@ public:
   void Fill() override;
   void FocusMainList() override;
   QString InvalidFieldName() const override;
-  // The current label addresses fixed fields: it shows the leader, or its first tag is below 010
-  // or is 999.
-  bool IsFixedFieldEntry() const;
 
   // "Tag Label Information"
   TMoveListBox *PrimaryTagLabelListBox;
@@ -39,24 +38,27 @@ public:
   QLineEdit *TagLabelEdit;
   TButton *NewTagLabelButton, *DeleteTagLabelButton;
   QCheckBox *ShowAsSearchLinkCheckBox;
-  // "Tag Information"
-  TMoveListBox *PrimaryTagListBox;
-  TButton *MovePrimaryTagUpButton, *MovePrimaryTagDownButton;
-  QComboBox *PrimaryTagListComboBox;
-  QLineEdit *PrimaryTagNumberEdit, *PrimaryTagIndicatorEdit, *PrimaryTagOccurrenceEdit;
-  TButton *NewTagButton, *DeleteTagButton;
+  // "Tag Information", "Fixed Field/Subfield Information" and "Value Translation Information"
+  TTagSourceControls Source;
+  TMoveListBox *&PrimaryTagListBox = Source.TagList;
+  TButton *&MovePrimaryTagUpButton = Source.TagUpButton, *&MovePrimaryTagDownButton = Source.TagDownButton;
+  QComboBox *&PrimaryTagListComboBox = Source.TypeCombo;
+  QLineEdit *&PrimaryTagNumberEdit = Source.NumberEdit, *&PrimaryTagIndicatorEdit = Source.IndicatorEdit,
+            *&PrimaryTagOccurrenceEdit = Source.OccurrenceEdit;
+  TButton *&NewTagButton = Source.NewTagButton, *&DeleteTagButton = Source.DeleteTagButton;
+  QListWidget *&PrimaryFixedFieldSubfieldListBox = Source.ElementList;
+  QLineEdit *&PrimaryFixedFieldSubfieldEdit = Source.ElementEdit;
+  TButton *&NewPrimaryFixedFieldSubfieldButton = Source.NewElementButton,
+          *&DeletePrimaryFixedFieldSubfieldButton = Source.DeleteElementButton;
+  QListWidget *&PrimaryFieldValueTranslationListBox = Source.ValueList;
+  QLineEdit *&PrimaryValueEdit = Source.ValueEdit, *&PrimaryTranslationEdit = Source.TranslationEdit;
+  TButton *&NewPrimaryValueTranslationButton = Source.NewValueButton,
+          *&DeletePrimaryValueTranslationButton = Source.DeleteValueButton;
+  // The tag group's rows of repeated tags and 880
   QRadioButton *ShowAllFoundRadioButton, *ShowOnlytheFirstNRadioButton, *ShowOnlytheLastNRadioButton;
   QLineEdit *PrimaryShowOnlytheFirstNEdit, *PrimaryShowOnlytheLastNEdit;
   QComboBox *Tag880SelectionCombo;
   QCheckBox *Display880Checkbox;
-  // "Fixed Field/Subfield Information"
-  QListWidget *PrimaryFixedFieldSubfieldListBox;
-  QLineEdit *PrimaryFixedFieldSubfieldEdit;
-  TButton *NewPrimaryFixedFieldSubfieldButton, *DeletePrimaryFixedFieldSubfieldButton;
-  // "Value Translation Information"
-  QListWidget *PrimaryFieldValueTranslationListBox;
-  QLineEdit *PrimaryValueEdit, *PrimaryTranslationEdit;
-  TButton *NewPrimaryValueTranslationButton, *DeletePrimaryValueTranslationButton;
   // "Punctuation"
   QLineEdit *BeginPunctEdit, *EndPunctEdit;
   // "OPAC Search Hyperlinks"
@@ -68,10 +70,6 @@ public:
 private:
   TMARCView &View() const { return *FEditor.View(); }
   int Label() const { return PrimaryTagLabelListBox->currentRow(); }
-  int Tag() const { return PrimaryTagListBox->currentRow(); }
-  int Element() const { return PrimaryFixedFieldSubfieldListBox->currentRow(); }
-  int ValueItem() const { return PrimaryFieldValueTranslationListBox->currentRow(); }
-  bool Confirm(const QString &question) const;
   void Changed();
 
   void BuildControls();
@@ -85,20 +83,7 @@ private:
   void LeaderMode();
   void OtherTypeMode();
   void PrimaryTagListComboBoxChange();
-
-  // Tags
-  void ClearTagDetails();
-  void ShowTag();
-  void UpdateTagMoveButtons();
-  void MoveTag(int from, int to);
-  void NewTag();
-  void DeleteTag();
-  void TagChange();
-  void ApplyIndicatorRule();
-  bool CheckTagNumber();
-  void PrimaryTagNumberEditExit();
   void UpdateLinkCodeEdit();
-  void ClearTagArea();
 
   // Repeated tags and 880
   void ShowRepeatSetting();
@@ -108,23 +93,11 @@ private:
   void Show880();
   void Clear880(bool enabled);
 
-  // Elements and values
+  // Search fields: elements checked in the element list
   void FillElements();
-  void ClearElementArea();
-  void ClearElementDetails();
-  void ShowElement();
-  void NewPrimaryFixedFieldSubfield();
-  void DeletePrimaryFixedFieldSubfield();
-  void FixedFieldSubfieldChange(const QString &text);
-  bool CheckElement();
+  void TakeSearchFieldsFromBoxes();
   void ElementCheckChanged(QListWidgetItem *item);
   void SetElementChecksEnabled(bool enabled);
-  void ClearValueArea();
-  void ClearValueDetails();
-  void ShowValue();
-  void NewPrimaryValueTranslation();
-  void DeletePrimaryValueTranslation();
-  void ValueTranslationChange();
 
   // Punctuation and search hyperlink
   void ShowPunctuation();
@@ -135,6 +108,7 @@ private:
 
   TMARCViewEditForm &FEditor;
   TRowListGroup *FLabels = nullptr;
+  TTagSourceGroup *FSource = nullptr;
   // The page shows the view: no change handler runs.
   bool FShowing = false;
 };

@@ -11,14 +11,14 @@
 #include <QLineEdit>
 
 TRowListGroup::TRowListGroup(TMARCViewEditForm &editor, const TRowListControls &controls,
-                             TRowListActions actions, const bool &showing)
-    : QObject(controls.List), FEditor(editor), FControls(controls), FActions(std::move(actions)),
-      FPageShowing(showing)
+                             TMARCView::TRowFamily family, TRowListActions actions, const bool &showing)
+    : QObject(controls.List), FEditor(editor), FControls(controls), FFamily(family),
+      FActions(std::move(actions)), FPageShowing(showing)
 {
   FControls.List->OnMove = [this](int from, int to) { MoveRow(from, to); };
   ui::OnEvent(FControls.List, &QListWidget::currentRowChanged, this, [this] {
     if (!FPageShowing && !FChanging)
-      FActions.Show();
+      ShowSelected();
   });
   FControls.UpButton->SetOnClick([this] { MoveRow(Row(), Row() - 1); });
   FControls.DownButton->SetOnClick([this] { MoveRow(Row(), Row() + 1); });
@@ -39,9 +39,24 @@ TRowListGroup::TRowListGroup(TMARCViewEditForm &editor, const TRowListControls &
   });
 }
 
+TMARCView &TRowListGroup::View() const
+{
+  return *FEditor.View();
+}
+
 int TRowListGroup::Row() const
 {
   return FControls.List->currentRow();
+}
+
+void TRowListGroup::Fill()
+{
+  FChanging = true;
+  FControls.List->clear();
+  if (FEditor.View())
+    for (const QByteArray &name : View().RowLabels(FFamily))
+      FControls.List->addItem(QString::fromUtf8(name));
+  FChanging = false;
 }
 
 void TRowListGroup::UpdateMoveButtons()
@@ -51,11 +66,37 @@ void TRowListGroup::UpdateMoveButtons()
   FControls.DownButton->setEnabled(row >= 0 && row < FControls.List->count() - 1);
 }
 
+void TRowListGroup::ShowSelected()
+{
+  if (Row() < 0)
+    FActions.Clear();
+  else if (!FEditor.EntryInvalid())
+    FActions.Show();
+}
+
+void TRowListGroup::ShowRow()
+{
+  FControls.NameEdit->setText(FControls.List->currentItem()->text());
+  FControls.NameEdit->setEnabled(true);
+  FControls.DeleteButton->setEnabled(true);
+  UpdateMoveButtons();
+  FEditor.UpdateEditMenu();
+}
+
+void TRowListGroup::ClearRow()
+{
+  FControls.NameEdit->clear();
+  FControls.NameEdit->setEnabled(false);
+  FControls.DeleteButton->setEnabled(false);
+  UpdateMoveButtons();
+}
+
 void TRowListGroup::MoveRow(int from, int to)
 {
   if (from < 0 || to < 0 || to >= FControls.List->count())
     return;
-  FActions.Move(from, to);
+  // The row moves in every language.
+  View().MoveRow(FFamily, from, to);
   FChanging = true;
   marc::MoveItem(FControls.List, from, to);
   FChanging = false;
@@ -65,7 +106,12 @@ void TRowListGroup::MoveRow(int from, int to)
 
 void TRowListGroup::NewRow()
 {
-  FActions.Add();
+  const QByteArray indicators = TMARCView::FormatIndicators(View().CurrentFormat);
+  // Only primary rows have a UNIMARC variant.
+  const bool unimarc = FFamily == TMARCView::TRowFamily::Primary && View().MarcVariant == 1;
+  for (int language = 0; language < FEditor.LanguageCount(); ++language)
+    View().AddViewTag(QString::number(TMARCView::BaseNumber(FFamily) + language), indicators, unimarc,
+                      "\\a " + FActions.NewName.toUtf8());
   FControls.List->addItem(FActions.NewName);
   FControls.List->setCurrentRow(FControls.List->count() - 1);
   FControls.NameEdit->setFocus();
@@ -76,15 +122,14 @@ void TRowListGroup::NewRow()
 void TRowListGroup::DeleteRow()
 {
   const int row = Row();
-  if (row < 0 || (FEditor.DeleteWarnings() &&
-                  MessageDlg(FActions.DeleteQuestion, mtConfirmation, mbOKCancel, 0) != mrOk))
+  if (row < 0 || !FEditor.Confirm(FActions.DeleteQuestion))
     return;
-  FActions.Delete(row);
+  View().DeleteRow(FFamily, row);
   FChanging = true;
   delete FControls.List->takeItem(row);
   FChanging = false;
   marc::SelectAfterDelete(FControls.List, row);
-  FActions.Show();
+  ShowSelected();
   FActions.Deleted();
   FEditor.SetModified();
 }
@@ -94,7 +139,7 @@ void TRowListGroup::NameChange(const QString &text)
   if (Row() < 0)
     return;
   FControls.List->currentItem()->setText(text);
-  FActions.Rename(Row(), text.toUtf8());
+  View().SetRowLabel(FFamily, Row(), text.toUtf8());
   FEditor.SetModified();
 }
 

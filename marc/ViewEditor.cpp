@@ -7,6 +7,7 @@
 #include "core/SystemParameters.h"
 #include "core/ViewTypes.h"
 #include "marc/ColumnDisplayPage.h"
+#include "marc/GeneralDisplayPage.h"
 #include "marc/ListEditors.h"
 #include "marc/PrimaryDisplayPage.h"
 #include "platform/oracle/LOBLocator.h"
@@ -196,6 +197,7 @@ TMARCViewEditForm::TMARCViewEditForm(QWidget *owner)
     PageControl->addTab(FPages[page], PageCaptions[page]);
   }
   new TPrimaryDisplayPage(*this);
+  new TGeneralDisplayPage(*this);
   new TColumnDisplayPage(*this, TViewPage::Items);
   new TColumnDisplayPage(*this, TViewPage::Patron);
   // Save is no default button: Enter belongs to the pages' fields.
@@ -239,6 +241,11 @@ void TMARCViewEditForm::InitializeEditorForm(int viewId, int institutionId)
 bool TMARCViewEditForm::PageShown(TViewPage page) const
 {
   return PageControl->isTabVisible(Index(page));
+}
+
+bool TMARCViewEditForm::Confirm(const QString &question) const
+{
+  return !FDeleteWarnings || MessageDlg(question, mtConfirmation, mbOKCancel, 0) == mrOk;
 }
 
 int TMARCViewEditForm::LanguageCount() const

@@ -82,6 +82,8 @@ public:
   bool PageShown(TViewPage page) const;
   void SetPageContents(TViewPage page, IViewEditorPage *contents) { FContents[Index(page)] = contents; }
   bool DeleteWarnings() const { return FDeleteWarnings; }
+  // With delete warnings on, the question with OK and Cancel; true when the user goes on.
+  bool Confirm(const QString &question) const;
   void SetModified() { FModified = true; }
   bool Modified() const { return FModified; }
   // The Language menu's items: "Default" and the view's languages.
