@@ -76,8 +76,20 @@ void TUserManager::RegisterBadLogin(IUser &user)
     query->Execute();
     return query;
   };
-  run(QStringLiteral(
-      "UPDATE users SET bad_login_attempts = NVL(bad_login_attempts, 0) + 1 WHERE user_id = :Id"));
+  // A name without a row counts nothing, yet its commit must write as a known name's does, or the
+  // time it takes would tell which names exist: it rewrites the first user's count unchanged.
+  {
+    const bool known = user.GetId() > 0;
+    auto query = SessionQuery(FSession);
+    query->SQL().Add(QStringLiteral("UPDATE users SET bad_login_attempts = bad_login_attempts + :Step WHERE "
+                                    "user_id = NVL(:Id, (SELECT MIN(user_id) FROM users))"));
+    query->DeclareVariable(QStringLiteral("Step"), otInteger);
+    query->DeclareVariable(QStringLiteral("Id"), otInteger);
+    query->SetVariable(QStringLiteral("Step"), known ? 1 : 0);
+    if (known)
+      query->SetVariable(QStringLiteral("Id"), user.GetId());
+    query->Execute();
+  }
   if (limit > 0)
     run(QStringLiteral(
             "UPDATE users SET account_locked_out = 1 WHERE user_id = :Id AND bad_login_attempts >= :Limit"),
