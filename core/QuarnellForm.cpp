@@ -135,8 +135,8 @@ TSaveScope &TQuarnellForm::PendingWork()
   TOracleSession *session = GetSession();
   if (!FPendingStatements)
     FPendingStatements = std::make_unique<TPendingStatements>(session);
-  // Work the session holds already (savepoint mode) keeps its lock until the save: the check
-  // then stays open with it.
+  // Work the session holds already (written outside a check) keeps its lock until the save: the
+  // check then stays open with it.
   const bool ownCheck = !session->InTransaction();
   // The check's scope replays the work kept so far, so the new statements meet it.
   FPending = std::make_unique<TSaveScope>(session);
@@ -212,8 +212,10 @@ bool TQuarnellForm::ExecuteQuery()
     return true;
   }
   try {
-    if (Query->EnsureSession())
-      GetSession()->Savepoint(SavepointName());
+    // The statement is pending work: it runs in the check (after the work kept so far) and, when it
+    // succeeds, is kept for the save, so no lock is held while the dialog waits for the user.
+    PendingWork();
+    GetSession()->Savepoint(SavepointName());
     Query->Execute();
     ++SavepointCount;
     return true;
@@ -257,7 +259,10 @@ void TQuarnellForm::HandleOracleError(const Exception &error)
 
 void TQuarnellForm::RollbackToStatementSavepoint()
 {
-  GetSession()->RollbackToSavepoint(SavepointName());
+  // A check that could not start (its replay failed, or another workstation held the lock) left
+  // no transaction, and so no savepoint, behind.
+  if (GetSession()->InTransaction())
+    GetSession()->RollbackToSavepoint(SavepointName());
 }
 
 void TQuarnellForm::DisableControls()
