@@ -3,11 +3,11 @@
 // location level of the Global Settings tree appearing on the first click of Location Names
 // (loaders, nodes and sort). The baseline is the two location queries alone, which the click
 // runs; the ratio to it is printed at the end.
+#include "bench/SilentInteraction.h"
 #include "platform/oracle/internal/Connection.h"
 #include "platform/oracle/Database.h"
 #include "platform/oracle/Session.h"
 #include "platform/oracle/internal/Sqlite.h"
-#include "platform/ui/Interaction.h"
 #include "shell/MainForm.h"
 #include "core/DataNode.h"
 #include "core/MainDataModule.h"
@@ -15,7 +15,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QPrinter>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -30,22 +29,6 @@ constexpr int Institutions = 100;
 constexpr int LibrariesPerInstitution = 10;
 constexpr int LocationsPerLibrary = 10; // the library itself and 9 sub-locations
 const QString password = QStringLiteral("bench-password");
-
-// Nobody answers: every box is confirmed, every dialog cancelled.
-class TSilentInteraction : public ui::Interaction {
-public:
-  TModalResult MessageBox(const ui::MessageRequest &) override { return mrOk; }
-  TModalResult ShowModal(TForm &) override { return mrCancel; }
-  QString OpenFileName(const ui::FileDialogRequest &) override { return {}; }
-  QString SaveFileName(const ui::FileDialogRequest &) override { return {}; }
-  bool ChooseFont(ui::FontRequest &) override { return false; }
-  QStringList PrinterNames() override { return {}; }
-  QString DefaultPrinterName() override { return {}; }
-  std::unique_ptr<QPrinter> CreatePrinter(const QString &) override { return nullptr; }
-  bool OpenDocument(const QString &) override { return false; }
-  void ShowHelp(const ui::HelpRequest &) override {}
-  void Beep() override {}
-};
 
 QString makeDatabase(const QTemporaryDir &dir)
 {
