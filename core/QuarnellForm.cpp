@@ -44,6 +44,13 @@ public:
   }
   void Committed() override { FStatements.clear(); }
   bool Kept() const { return !FStatements.empty(); }
+  size_t Count() const { return FStatements.size(); }
+  // Forgets the statements after the first `count`, which a rollback to a savepoint undid.
+  void KeepFirst(size_t count)
+  {
+    if (count < FStatements.size())
+      FStatements.erase(FStatements.begin() + std::ptrdiff_t(count), FStatements.end());
+  }
 
 private:
   TOracleSession *FSession;
@@ -214,8 +221,11 @@ bool TQuarnellForm::ExecuteQuery()
   try {
     // The statement is pending work: it runs in the check (after the work kept so far) and, when it
     // succeeds, is kept for the save, so no lock is held while the dialog waits for the user.
-    PendingWork();
-    GetSession()->Savepoint(SavepointName());
+    if (Query->EnsureSession()) {
+      PendingWork();
+      FStatementsBeforeSavepoint = FPendingStatements->Count();
+      GetSession()->Savepoint(SavepointName());
+    }
     Query->Execute();
     ++SavepointCount;
     return true;
@@ -261,8 +271,11 @@ void TQuarnellForm::RollbackToStatementSavepoint()
 {
   // A check that could not start (its replay failed, or another workstation held the lock) left
   // no transaction, and so no savepoint, behind.
-  if (GetSession()->InTransaction())
-    GetSession()->RollbackToSavepoint(SavepointName());
+  if (!GetSession()->InTransaction())
+    return;
+  GetSession()->RollbackToSavepoint(SavepointName());
+  if (FPendingStatements)
+    FPendingStatements->KeepFirst(FStatementsBeforeSavepoint);
 }
 
 void TQuarnellForm::DisableControls()

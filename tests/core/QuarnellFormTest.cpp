@@ -530,7 +530,7 @@ TEST_F(QuarnellFormTest, InSavepointModeAFailedStatementAloneIsUndoneAndShown)
 
 // Two workstations on one database: while a dialog in savepoint mode waits for the user with its
 // statements pending (one of them failed and undone), the other workstation saves; then the
-// dialog's save commits its statements but the failed one.
+// dialog's save commits its statements but the failed one and what was undone with it.
 TEST_F(QuarnellFormTest, InSavepointModeAWaitingDialogLocksNoOtherWorkstation)
 {
   CreateDialog();
@@ -538,9 +538,12 @@ TEST_F(QuarnellFormTest, InSavepointModeAWaitingDialogLocksNoOtherWorkstation)
   EXPECT_TRUE(Run("insert into INSTITUTION (INSTITUTION_ID, INSTITUTION_NAME) values (1, 'North')"));
   QCoreApplication::processEvents();
   EXPECT_FALSE(Session().InTransaction()) << "the dialog holds the write lock while it waits";
+  // What other code wrote after the failed statement's savepoint is undone with it, and not saved.
+  Form->BeforeHandling = [this] { InsertStray(); };
   Scripted().AnswerMessage(mrOk);
   EXPECT_FALSE(Run("insert into LOCATION (LOCATION_ID, NAME, INSTITUTION_ID) values (10000, 'Main', 99)"));
   EXPECT_EQ(Scripted().Messages(), QStringList{parentMissingText});
+  Form->BeforeHandling = nullptr;
   // The next statement meets the first: its location finds its institution.
   EXPECT_TRUE(Run("insert into LOCATION (LOCATION_ID, NAME, INSTITUTION_ID) values (10001, 'Annex', 1)"));
   QCoreApplication::processEvents();
