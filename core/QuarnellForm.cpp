@@ -44,17 +44,18 @@ public:
   }
   void Committed() override { FStatements.clear(); }
   bool Kept() const { return !FStatements.empty(); }
-  size_t Count() const { return FStatements.size(); }
-  // Forgets the statements after the first `count`, which a rollback to a savepoint undid.
-  void KeepFirst(size_t count)
+  // Notes where a statement's savepoint was set; a rollback to it forgets what followed.
+  void MarkSavepoint() { FAtSavepoint = FStatements.size(); }
+  void RolledBackToSavepoint()
   {
-    if (count < FStatements.size())
-      FStatements.erase(FStatements.begin() + std::ptrdiff_t(count), FStatements.end());
+    if (FAtSavepoint < FStatements.size())
+      FStatements.erase(FStatements.begin() + std::ptrdiff_t(FAtSavepoint), FStatements.end());
   }
 
 private:
   TOracleSession *FSession;
   std::vector<std::unique_ptr<TOracleQuery>> FStatements;
+  size_t FAtSavepoint = 0;
 };
 
 TQuarnellForm::TQuarnellForm(QWidget *owner) : TForm(owner), Query(new TSafeOracleQuery(this))
@@ -223,7 +224,7 @@ bool TQuarnellForm::ExecuteQuery()
     // succeeds, is kept for the save, so no lock is held while the dialog waits for the user.
     if (Query->EnsureSession()) {
       PendingWork();
-      FStatementsBeforeSavepoint = FPendingStatements->Count();
+      FPendingStatements->MarkSavepoint();
       GetSession()->Savepoint(SavepointName());
     }
     Query->Execute();
@@ -275,7 +276,7 @@ void TQuarnellForm::RollbackToStatementSavepoint()
     return;
   GetSession()->RollbackToSavepoint(SavepointName());
   if (FPendingStatements)
-    FPendingStatements->KeepFirst(FStatementsBeforeSavepoint);
+    FPendingStatements->RolledBackToSavepoint();
 }
 
 void TQuarnellForm::DisableControls()

@@ -117,7 +117,5 @@ private:
   TDialogContext FContext;
   std::unique_ptr<TSaveScope> FPending; // the open check
   std::unique_ptr<TPendingStatements> FPendingStatements;
-  // How many statements were pending when the savepoint of the running statement was set.
-  size_t FStatementsBeforeSavepoint = 0;
   QString SavepointName() const;
 };
