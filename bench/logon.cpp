@@ -1,7 +1,8 @@
-// A log-on to a database made from the repository's schema as File > Connect does it: the log-on
-// dialog logs the session on (opening the files, reading the schema and the dictionary, checking
-// the account with a real hash count), then the data module logs it off and on again. Opening the
-// database alone is the baseline. Then the staff user's check refusing a known name's wrong
+// Log-ons to the demo database enlarged to 10,000 locations. Connect: the session's part of File >
+// Connect (opening the files, reading the schema and the dictionary, checking the account with a
+// real hash count, then the data module's log-off and log-on again); LogOn: the same with the
+// staff user's log-on, in a program that has not opened the database yet. Opening the database
+// alone is the baseline. Then the staff user's check refusing a known name's wrong
 // password (the baseline of the refusals), an unknown name and a locked account's right password:
 // their ratios tell how far the time taken gives away which one it was. Prints real and CPU
 // milliseconds and their ratios at the end (CPU time is the steadier figure on a busy machine;
@@ -12,6 +13,7 @@
 #include "platform/oracle/Query.h"
 #include "platform/oracle/Session.h"
 #include "platform/oracle/internal/Connection.h"
+#include "platform/oracle/internal/Sqlite.h"
 #include "users/UserManager.h"
 
 #include <QApplication>
@@ -29,16 +31,33 @@ namespace {
 
 const QString password = QStringLiteral("bench-password");
 
+// The demo database enlarged to 10,000 locations under its first institution.
 struct TSchemaDatabase {
   QTemporaryDir Dir;
   QString Path = Dir.filePath(QStringLiteral("bench.db"));
 
   TSchemaDatabase()
   {
-    oracle::CreateDatabase(
-        Path, oracle::SchemaFiles(QDir(QStringLiteral(QUARNELL_BENCH_SOURCE_DIR)).filePath("schema")),
-        QStringLiteral("dbadmin"), password);
+    const QDir schema(QDir(QStringLiteral(QUARNELL_BENCH_SOURCE_DIR)).filePath("schema"));
+    oracle::CreateDatabase(Path,
+                           oracle::SchemaFiles(schema.path()) +
+                               oracle::SchemaFiles(schema.filePath(QStringLiteral("demo"))),
+                           QStringLiteral("dbadmin"), password);
+    auto connection = oracle::TConnection::Open(Path);
+    sqlite3 *db = connection->Handle();
+    oracle::ExecRaw(db, QStringLiteral("BEGIN"));
+    oracle::TStatementPtr location = oracle::PrepareRaw(
+        db, QStringLiteral("INSERT INTO LOCATION (LOCATION_ID, NAME, INSTITUTION_ID, LOCATION_ORDER) "
+                           "VALUES (?1, 'Location ' || ?1, 1, ?1)"));
+    for (int id = 100000; id < 100000 + Locations; ++id) {
+      sqlite3_reset(location.get());
+      sqlite3_bind_int(location.get(), 1, id);
+      sqlite3_step(location.get());
+    }
+    oracle::ExecRaw(db, QStringLiteral("COMMIT"));
   }
+
+  static constexpr int Locations = 10000;
 };
 
 TSchemaDatabase &database()
@@ -74,7 +93,8 @@ void Connect(benchmark::State &state)
 }
 
 // The data module logged on to the bench database, with a staff user "clerk" and a locked one
-// "held" (password "secret" both).
+// "held" in the demo's group 1, and the demo's administrator "admin" active (password "secret"
+// all).
 struct TStaffLogOn {
   TMainDM Module;
 
@@ -87,8 +107,9 @@ struct TStaffLogOn {
     const QString hash = QString::fromLatin1(
         QCryptographicHash::hash(QByteArrayLiteral("secret"), QCryptographicHash::Md5).toHex());
     for (const QString &sql :
-         {QStringLiteral("insert into GROUPS (GROUP_ID, GROUP_NAME, PRIMARY_GROUP, GROUP_LEVEL) values (1, "
-                         "'Staff', 0, 0)"),
+         {QStringLiteral("update USERS set PASSWORD = '%1', ACTIVE = 1, VALID_FROM = sysdate - 1, VALID_TO = "
+                         "sysdate + 365 where USER_NAME = 'admin'")
+              .arg(hash),
           QStringLiteral(
               "insert into USERS (USER_ID, USER_NAME, PASSWORD, PRIMARY_GROUP, VALID_FROM, VALID_TO) "
               "values (5, 'clerk', '%1', 1, sysdate - 1, sysdate + 365)")
@@ -140,8 +161,31 @@ void LockedAccount(benchmark::State &state)
   refuse(state, QStringLiteral("held"), QStringLiteral("secret"));
 }
 
+// A log-on as File > Connect makes it in a program that has not opened the database yet: the
+// log-on dialog logs the session on and the staff user on, the data module logs the session off
+// and on again.
+void LogOn(benchmark::State &state)
+{
+  TMainDM &main = staff().Module;
+  for (auto _ : state) {
+    TMainDM module;
+    MainDM = &module;
+    setLogon(*module.MainSession);
+    module.MainSession->LogOn();
+    module.AppUserName = QStringLiteral("admin");
+    module.AppPassword = QStringLiteral("secret");
+    module.ApplicationLogOn();
+    if (!module.AppLoggedOn)
+      state.SkipWithError("the staff user was refused");
+    module.MainSession->LogOff();
+    module.MainSession->LogOn();
+  }
+  MainDM = &main;
+}
+
 BENCHMARK(OpenDatabase)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(Connect)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(LogOn)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(KnownName)->Unit(benchmark::kMillisecond)->Iterations(200);
 BENCHMARK(UnknownName)->Unit(benchmark::kMillisecond)->Iterations(200);
 BENCHMARK(LockedAccount)->Unit(benchmark::kMillisecond)->Iterations(200);
@@ -160,7 +204,7 @@ public:
   {
     std::printf("\nms real, ms CPU (medians with --benchmark_repetitions), real and CPU ratios to the "
                 "group's first line\n");
-    printGroup({"OpenDatabase", "Connect"});
+    printGroup({"OpenDatabase", "Connect", "LogOn"});
     printGroup({"KnownName", "UnknownName", "LockedAccount"});
   }
 
