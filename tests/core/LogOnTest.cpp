@@ -14,11 +14,10 @@
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QSysInfo>
 #include <QTabWidget>
 #include <map>
-#include <memory>
-#include <sqlite3.h>
 #include <tuple>
 
 using namespace shellcoretest;
@@ -401,32 +400,29 @@ TEST_F(LogOnTest, EveryRefusalDoesTheSameWork)
     const char *name;
     const char *password;
   } refusals[] = {{"nobody", "secret"}, {"clerk", "wrong"}, {"held", "secret"}, {"held", "wrong"}};
-  // Another connection's data version changes when a commit has written to the file.
-  sqlite3 *watcher = nullptr;
-  ASSERT_EQ(sqlite3_open_v2(Database.Path().toUtf8().constData(), &watcher, SQLITE_OPEN_READONLY, nullptr),
-            SQLITE_OK);
-  const std::unique_ptr<sqlite3, int (*)(sqlite3 *)> closeWatcher(watcher, sqlite3_close);
-  const auto dataVersion = [&] {
-    sqlite3_stmt *statement = nullptr;
-    sqlite3_prepare_v2(watcher, "PRAGMA data_version", -1, &statement, nullptr);
-    sqlite3_step(statement);
-    const int version = sqlite3_column_int(statement, 0);
-    sqlite3_finalize(statement);
-    return version;
+  // A commit that wrote to the file changed the bytes of its log or of the file itself.
+  const auto fileBytes = [&] {
+    QByteArray digests;
+    for (const QString &path : {Database.Path(), Database.Path() + QStringLiteral("-wal")}) {
+      QFile file(path);
+      if (file.open(QIODevice::ReadOnly))
+        digests += QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
+    }
+    return digests;
   };
   int firstExecutions = -1;
   for (const auto &refusal : refusals) {
     SCOPED_TRACE(std::string(refusal.name) + " / " + refusal.password);
     const bool unknown = QString::fromLatin1(refusal.name) == QLatin1String("nobody");
     const QString contentsBefore = unknown ? testsupport::DatabaseContents(Database.Path()) : QString();
-    const int versionBefore = dataVersion();
+    const QByteArray bytesBefore = fileBytes();
     calls.clear();
     Module.MainSession->ResetExecutionCount();
     Scripted().AnswerMessage(mrOk);
     EXPECT_FALSE(
         Module.CheckUser(QString::fromLatin1(refusal.name), QString::fromLatin1(refusal.password), false));
     EXPECT_EQ(calls, QStringList({"GetUser", "CheckPassword", "RegisterBadLogin"}));
-    EXPECT_NE(dataVersion(), versionBefore) << "the refusal's commit wrote nothing";
+    EXPECT_NE(fileBytes(), bytesBefore) << "the refusal's commit wrote nothing";
     const int executions = Module.MainSession->ExecutionCount();
     if (firstExecutions < 0)
       firstExecutions = executions;
