@@ -7,7 +7,7 @@
 // their ratios tell how far the time taken gives away which one it was. Prints real and CPU
 // milliseconds and their ratios at the end (CPU time is the steadier figure on a busy machine;
 // real time counts the writes to the disk).
-#include "bench/SilentInteraction.h"
+#include "bench/BenchApplication.h"
 #include "core/MainDataModule.h"
 #include "platform/oracle/Database.h"
 #include "platform/oracle/Query.h"
@@ -16,7 +16,6 @@
 #include "platform/oracle/internal/Sqlite.h"
 #include "users/UserManager.h"
 
-#include <QApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QTemporaryDir>
@@ -227,13 +226,7 @@ private:
 
 int main(int argc, char **argv)
 {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-  // A configuration folder of the bench's own: the user's configuration is never touched.
-  QTemporaryDir configDir;
-  qputenv("QUARNELL_CONFIG_DIR", configDir.path().toUtf8());
-  QApplication app(argc, argv);
-  ui::SetInteraction(std::make_unique<TSilentInteraction>());
+  TBenchApplication application(argc, argv);
   benchmark::Initialize(&argc, argv);
   database();
   TLogonReporter reporter;

@@ -3,7 +3,7 @@
 // location level of the Global Settings tree appearing on the first click of Location Names
 // (loaders, nodes and sort). The baseline is the two location queries alone, which the click
 // runs; the ratio to it is printed at the end.
-#include "bench/SilentInteraction.h"
+#include "bench/BenchApplication.h"
 #include "platform/oracle/internal/Connection.h"
 #include "platform/oracle/Database.h"
 #include "platform/oracle/Session.h"
@@ -13,7 +13,6 @@
 #include "core/MainDataModule.h"
 #include "core/TreeStrings.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -177,13 +176,7 @@ BENCHMARK(BM_GlobalLocationLevel)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-  // A configuration folder of the bench's own: the user's configuration is never touched.
-  QTemporaryDir configDir;
-  qputenv("QUARNELL_CONFIG_DIR", configDir.path().toUtf8());
-  QApplication app(argc, argv);
-  ui::SetInteraction(std::make_unique<TSilentInteraction>());
+  TBenchApplication application(argc, argv);
 
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
