@@ -1,17 +1,28 @@
-// A log-on to a database made from the repository's schema as File > Connect does it: the log-on
-// dialog logs the session on (opening the files, reading the schema and the dictionary, checking
-// the account with a real hash count), then the data module logs it off and on again. Opening the
-// database alone is the baseline. Prints real and CPU milliseconds and their ratios at the end
-// (CPU time is the steadier figure on a busy machine).
+// Log-ons to the demo database enlarged to 10,000 locations. Connect: the session's part of File >
+// Connect (opening the files, reading the schema and the dictionary, checking the account with a
+// real hash count, then the data module's log-off and log-on again); LogOn: the same with the
+// staff user's log-on, in a program that has not opened the database yet. Opening the database
+// alone is the baseline. Then the staff user's check refusing a known name's wrong
+// password (the baseline of the refusals), an unknown name and a locked account's right password:
+// their ratios tell how far the time taken gives away which one it was. Prints real and CPU
+// milliseconds and their ratios at the end (CPU time is the steadier figure on a busy machine;
+// real time counts the writes to the disk).
+#include "bench/BenchApplication.h"
+#include "core/MainDataModule.h"
 #include "platform/oracle/Database.h"
+#include "platform/oracle/Query.h"
 #include "platform/oracle/Session.h"
 #include "platform/oracle/internal/Connection.h"
+#include "platform/oracle/internal/Sqlite.h"
+#include "users/UserManager.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -19,16 +30,33 @@ namespace {
 
 const QString password = QStringLiteral("bench-password");
 
+// The demo database enlarged to 10,000 locations under its first institution.
 struct TSchemaDatabase {
   QTemporaryDir Dir;
   QString Path = Dir.filePath(QStringLiteral("bench.db"));
 
   TSchemaDatabase()
   {
-    oracle::CreateDatabase(
-        Path, oracle::SchemaFiles(QDir(QStringLiteral(QUARNELL_BENCH_SOURCE_DIR)).filePath("schema")),
-        QStringLiteral("dbadmin"), password);
+    const QDir schema(QDir(QStringLiteral(QUARNELL_BENCH_SOURCE_DIR)).filePath("schema"));
+    oracle::CreateDatabase(Path,
+                           oracle::SchemaFiles(schema.path()) +
+                               oracle::SchemaFiles(schema.filePath(QStringLiteral("demo"))),
+                           QStringLiteral("dbadmin"), password);
+    auto connection = oracle::TConnection::Open(Path);
+    sqlite3 *db = connection->Handle();
+    oracle::ExecRaw(db, QStringLiteral("BEGIN"));
+    oracle::TStatementPtr location = oracle::PrepareRaw(
+        db, QStringLiteral("INSERT INTO LOCATION (LOCATION_ID, NAME, INSTITUTION_ID, LOCATION_ORDER) "
+                           "VALUES (?1, 'Location ' || ?1, 1, ?1)"));
+    for (int id = 100000; id < 100000 + Locations; ++id) {
+      sqlite3_reset(location.get());
+      sqlite3_bind_int(location.get(), 1, id);
+      sqlite3_step(location.get());
+    }
+    oracle::ExecRaw(db, QStringLiteral("COMMIT"));
   }
+
+  static constexpr int Locations = 10000;
 };
 
 TSchemaDatabase &database()
@@ -63,8 +91,103 @@ void Connect(benchmark::State &state)
   }
 }
 
+// The data module logged on to the bench database, with a staff user "clerk" and a locked one
+// "held" in the demo's group 1, and the demo's administrator "admin" active (password "secret"
+// all).
+struct TStaffLogOn {
+  TMainDM Module;
+
+  TStaffLogOn()
+  {
+    MainDM = &Module;
+    TUserManagerFactory::Register();
+    setLogon(*Module.MainSession);
+    Module.MainSession->LogOn();
+    const QString hash = QString::fromLatin1(
+        QCryptographicHash::hash(QByteArrayLiteral("secret"), QCryptographicHash::Md5).toHex());
+    for (const QString &sql :
+         {QStringLiteral("update USERS set PASSWORD = '%1', ACTIVE = 1, VALID_FROM = sysdate - 1, VALID_TO = "
+                         "sysdate + 365 where USER_NAME = 'admin'")
+              .arg(hash),
+          QStringLiteral(
+              "insert into USERS (USER_ID, USER_NAME, PASSWORD, PRIMARY_GROUP, VALID_FROM, VALID_TO) "
+              "values (5, 'clerk', '%1', 1, sysdate - 1, sysdate + 365)")
+              .arg(hash),
+          QStringLiteral(
+              "insert into USERS (USER_ID, USER_NAME, PASSWORD, PRIMARY_GROUP, VALID_FROM, VALID_TO, "
+              "ACCOUNT_LOCKED_OUT) values (6, 'held', '%1', 1, sysdate - 1, sysdate + 365, 1)")
+              .arg(hash)}) {
+      TOracleQuery query;
+      query.SetSession(Module.MainSession);
+      query.SQL().Add(sql);
+      query.Execute();
+    }
+    Module.MainSession->Commit();
+  }
+  ~TStaffLogOn() { MainDM = nullptr; }
+};
+
+// Made on first use; the program deletes it before the application goes.
+std::unique_ptr<TStaffLogOn> staffLogOn;
+
+TStaffLogOn &staff()
+{
+  if (!staffLogOn)
+    staffLogOn = std::make_unique<TStaffLogOn>();
+  return *staffLogOn;
+}
+
+void refuse(benchmark::State &state, const QString &name, const QString &password)
+{
+  TMainDM &module = staff().Module;
+  for (auto _ : state)
+    if (module.CheckUser(name, password, false))
+      state.SkipWithError("the log-on was accepted");
+}
+
+void KnownName(benchmark::State &state)
+{
+  refuse(state, QStringLiteral("clerk"), QStringLiteral("wrong"));
+}
+
+void UnknownName(benchmark::State &state)
+{
+  refuse(state, QStringLiteral("nobody"), QStringLiteral("wrong"));
+}
+
+void LockedAccount(benchmark::State &state)
+{
+  refuse(state, QStringLiteral("held"), QStringLiteral("secret"));
+}
+
+// A log-on as File > Connect makes it in a program that has not opened the database yet: the
+// log-on dialog logs the session on and the staff user on, the data module logs the session off
+// and on again.
+void LogOn(benchmark::State &state)
+{
+  TMainDM &main = staff().Module;
+  for (auto _ : state) {
+    TMainDM module;
+    MainDM = &module;
+    setLogon(*module.MainSession);
+    module.MainSession->LogOn();
+    module.AppUserName = QStringLiteral("admin");
+    module.AppPassword = QStringLiteral("secret");
+    module.ApplicationLogOn();
+    if (!module.AppLoggedOn)
+      state.SkipWithError("the staff user was refused");
+    module.MainSession->LogOff();
+    module.MainSession->LogOn();
+  }
+  MainDM = &main;
+}
+
 BENCHMARK(OpenDatabase)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(Connect)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(LogOn)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(KnownName)->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK(UnknownName)->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK(LockedAccount)->Unit(benchmark::kMillisecond)->Iterations(200);
 
 class TLogonReporter : public benchmark::ConsoleReporter {
 public:
@@ -78,15 +201,24 @@ public:
 
   void PrintSummary()
   {
-    std::printf(
-        "\nms real, ms CPU (medians with --benchmark_repetitions), CPU ratio to opening the database\n");
-    for (const char *name : {"OpenDatabase", "Connect"})
-      if (FTimes.count(name) && FTimes.count("OpenDatabase"))
-        std::printf("  %-12s %8.2f %8.2f %6.2f\n", name, FTimes[name].first, FTimes[name].second,
-                    FTimes[name].second / FTimes["OpenDatabase"].second);
+    std::printf("\nms real, ms CPU (medians with --benchmark_repetitions), real and CPU ratios to the "
+                "group's first line\n");
+    printGroup({"OpenDatabase", "Connect", "LogOn"});
+    printGroup({"KnownName", "UnknownName", "LockedAccount"});
   }
 
 private:
+  void printGroup(std::initializer_list<const char *> names)
+  {
+    const char *base = *names.begin();
+    if (!FTimes.count(base))
+      return;
+    for (const char *name : names)
+      if (FTimes.count(name))
+        std::printf("  %-14s %8.3f %8.3f %6.2f %6.2f\n", name, FTimes[name].first, FTimes[name].second,
+                    FTimes[name].first / FTimes[base].first, FTimes[name].second / FTimes[base].second);
+  }
+
   std::map<std::string, std::pair<double, double>> FTimes;
 };
 
@@ -94,11 +226,13 @@ private:
 
 int main(int argc, char **argv)
 {
+  TBenchApplication application(argc, argv);
   benchmark::Initialize(&argc, argv);
   database();
   TLogonReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.PrintSummary();
   benchmark::Shutdown();
+  staffLogOn.reset();
   return 0;
 }

@@ -3,19 +3,17 @@
 // location level of the Global Settings tree appearing on the first click of Location Names
 // (loaders, nodes and sort). The baseline is the two location queries alone, which the click
 // runs; the ratio to it is printed at the end.
+#include "bench/BenchApplication.h"
 #include "platform/oracle/internal/Connection.h"
 #include "platform/oracle/Database.h"
 #include "platform/oracle/Session.h"
 #include "platform/oracle/internal/Sqlite.h"
-#include "platform/ui/Interaction.h"
 #include "shell/MainForm.h"
 #include "core/DataNode.h"
 #include "core/MainDataModule.h"
 #include "core/TreeStrings.h"
 
-#include <QApplication>
 #include <QDir>
-#include <QPrinter>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -30,22 +28,6 @@ constexpr int Institutions = 100;
 constexpr int LibrariesPerInstitution = 10;
 constexpr int LocationsPerLibrary = 10; // the library itself and 9 sub-locations
 const QString password = QStringLiteral("bench-password");
-
-// Nobody answers: every box is confirmed, every dialog cancelled.
-class TSilentInteraction : public ui::Interaction {
-public:
-  TModalResult MessageBox(const ui::MessageRequest &) override { return mrOk; }
-  TModalResult ShowModal(TForm &) override { return mrCancel; }
-  QString OpenFileName(const ui::FileDialogRequest &) override { return {}; }
-  QString SaveFileName(const ui::FileDialogRequest &) override { return {}; }
-  bool ChooseFont(ui::FontRequest &) override { return false; }
-  QStringList PrinterNames() override { return {}; }
-  QString DefaultPrinterName() override { return {}; }
-  std::unique_ptr<QPrinter> CreatePrinter(const QString &) override { return nullptr; }
-  bool OpenDocument(const QString &) override { return false; }
-  void ShowHelp(const ui::HelpRequest &) override {}
-  void Beep() override {}
-};
 
 QString makeDatabase(const QTemporaryDir &dir)
 {
@@ -194,13 +176,7 @@ BENCHMARK(BM_GlobalLocationLevel)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-  // A configuration folder of the bench's own: the user's configuration is never touched.
-  QTemporaryDir configDir;
-  qputenv("QUARNELL_CONFIG_DIR", configDir.path().toUtf8());
-  QApplication app(argc, argv);
-  ui::SetInteraction(std::make_unique<TSilentInteraction>());
+  TBenchApplication application(argc, argv);
 
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();

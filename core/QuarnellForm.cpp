@@ -44,10 +44,18 @@ public:
   }
   void Committed() override { FStatements.clear(); }
   bool Kept() const { return !FStatements.empty(); }
+  // Notes where a statement's savepoint was set; a rollback to it forgets what followed.
+  void MarkSavepoint() { FAtSavepoint = FStatements.size(); }
+  void RolledBackToSavepoint()
+  {
+    if (FAtSavepoint < FStatements.size())
+      FStatements.erase(FStatements.begin() + std::ptrdiff_t(FAtSavepoint), FStatements.end());
+  }
 
 private:
   TOracleSession *FSession;
   std::vector<std::unique_ptr<TOracleQuery>> FStatements;
+  size_t FAtSavepoint = 0;
 };
 
 TQuarnellForm::TQuarnellForm(QWidget *owner) : TForm(owner), Query(new TSafeOracleQuery(this))
@@ -135,8 +143,8 @@ TSaveScope &TQuarnellForm::PendingWork()
   TOracleSession *session = GetSession();
   if (!FPendingStatements)
     FPendingStatements = std::make_unique<TPendingStatements>(session);
-  // Work the session holds already (savepoint mode) keeps its lock until the save: the check
-  // then stays open with it.
+  // Work the session holds already (written outside a check) keeps its lock until the save: the
+  // check then stays open with it.
   const bool ownCheck = !session->InTransaction();
   // The check's scope replays the work kept so far, so the new statements meet it.
   FPending = std::make_unique<TSaveScope>(session);
@@ -212,8 +220,13 @@ bool TQuarnellForm::ExecuteQuery()
     return true;
   }
   try {
-    if (Query->EnsureSession())
+    // The statement is pending work: it runs in the check (after the work kept so far) and, when it
+    // succeeds, is kept for the save, so no lock is held while the dialog waits for the user.
+    if (Query->EnsureSession()) {
+      PendingWork();
+      FPendingStatements->MarkSavepoint();
       GetSession()->Savepoint(SavepointName());
+    }
     Query->Execute();
     ++SavepointCount;
     return true;
@@ -257,7 +270,13 @@ void TQuarnellForm::HandleOracleError(const Exception &error)
 
 void TQuarnellForm::RollbackToStatementSavepoint()
 {
+  // A check that could not start (its replay failed, or another workstation held the lock) left
+  // no transaction, and so no savepoint, behind.
+  if (!GetSession()->InTransaction())
+    return;
   GetSession()->RollbackToSavepoint(SavepointName());
+  if (FPendingStatements)
+    FPendingStatements->RolledBackToSavepoint();
 }
 
 void TQuarnellForm::DisableControls()

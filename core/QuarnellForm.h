@@ -55,8 +55,9 @@ public:
   void SetConnectionLostMessage(const QString &text) { StatementTexts.ConnectionLost = text; }
 
   // Runs Query. Without savepoint mode errors pass to the caller. In savepoint mode the statement
-  // runs after the savepoint SAVEPOINT<n> (n = statements that ran so far); a failure is shown,
-  // rolled back to that savepoint and answered with False.
+  // is pending work (committed by the next save, undone by Cancel) and runs after the savepoint
+  // SAVEPOINT<n> (n = statements that ran so far); a failure is shown, rolled back to that
+  // savepoint and answered with False.
   virtual bool ExecuteQuery();
   // Loads the dialog's data; empty here.
   virtual void SyncWithDb() {}

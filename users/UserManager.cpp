@@ -76,8 +76,23 @@ void TUserManager::RegisterBadLogin(IUser &user)
     query->Execute();
     return query;
   };
-  run(QStringLiteral(
-      "UPDATE users SET bad_login_attempts = NVL(bad_login_attempts, 0) + 1 WHERE user_id = :Id"));
+  // A name without a row counts nothing, yet its commit must write to the file as a known name's
+  // does, or the time it takes would tell which names exist: its attempt goes on the first user's
+  // row and is taken back before the commit (a row rewritten unchanged is not written at all).
+  const bool known = user.GetId() > 0;
+  const auto count = [&](const QString &change, int step) {
+    auto query = SessionQuery(FSession);
+    query->SQL().Add(QStringLiteral("UPDATE users SET bad_login_attempts = bad_login_attempts %1 :Step WHERE "
+                                    "user_id = NVL(:Id, (SELECT MIN(user_id) FROM users))")
+                         .arg(change));
+    query->DeclareVariable(QStringLiteral("Step"), otInteger);
+    query->DeclareVariable(QStringLiteral("Id"), otInteger);
+    query->SetVariable(QStringLiteral("Step"), step);
+    if (known)
+      query->SetVariable(QStringLiteral("Id"), user.GetId());
+    query->Execute();
+  };
+  count(QStringLiteral("+"), 1);
   if (limit > 0)
     run(QStringLiteral(
             "UPDATE users SET account_locked_out = 1 WHERE user_id = :Id AND bad_login_attempts >= :Limit"),
@@ -87,6 +102,7 @@ void TUserManager::RegisterBadLogin(IUser &user)
   const int attempts = counted->Eof() ? user.GetBadLoginAttempts() + 1
                                       : counted->FieldAsInteger(QStringLiteral("bad_login_attempts"));
   const bool locked = !counted->Eof() && counted->FieldAsInteger(QStringLiteral("account_locked_out")) != 0;
+  count(QStringLiteral("-"), known ? 0 : 1);
   scope.Commit();
   user.SetBadLoginAttempts(attempts);
   // A locked account stays locked; the count alone never unlocks it.

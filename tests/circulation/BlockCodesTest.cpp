@@ -13,6 +13,7 @@
 #include "tests/support/dialogs/ListDriver.h"
 #include "tests/support/ui/ScriptedInteraction.h"
 
+#include <QCoreApplication>
 #include <QImage>
 #include <QPainter>
 #include <gtest/gtest.h>
@@ -235,6 +236,33 @@ TEST_F(BlockCodesTest, ACodeInUseStaysAndTheRemovalsItUndidComeBack)
     EXPECT_FALSE(form.isVisible());
   });
   EXPECT_EQ(Rows("select BLOCK_CODE_ID from BLOCK_CODE order by 1"), QStringList({"1", "2", "3", "XB"}));
+}
+
+// Two workstations on one database: while the dialog waits with a removal pending, the other
+// workstation saves a code of its own; then the dialog's save removes its code for good.
+TEST_F(BlockCodesTest, WhileTheDialogWaitsWithARemovalPendingAnotherWorkstationSaves)
+{
+  TOracleSession other;
+  Database.LogOn(other);
+  other.SetBusyTimeout(50);
+  open([&](TCircBlockCodesDlg &form) {
+    select(form, {3});
+    form.RemoveBtn->click();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(MainDM->MainSession->InTransaction()) << "the dialog holds the write lock while it waits";
+    TOracleQuery insert;
+    insert.SetSession(&other);
+    insert.SQL().Add("insert into BLOCK_CODE (BLOCK_CODE_ID, DESCRIPTION, DISPLAY_BLOCK_CODE) values ('QQ', "
+                     "'Quarantine', 0)");
+    EXPECT_NO_THROW({
+      insert.Execute();
+      other.Commit();
+    });
+    form.SaveBtn->click();
+    EXPECT_FALSE(form.isVisible());
+  });
+  EXPECT_EQ(Rows("select BLOCK_CODE_ID from BLOCK_CODE order by 1"),
+            QStringList({"1", "2", "3", "QQ", "XB"}));
 }
 
 TEST_F(BlockCodesTest, AFailedSaveUndoesEverythingAndKeepsTheEdits)

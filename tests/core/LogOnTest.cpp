@@ -14,6 +14,7 @@
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QSysInfo>
 #include <QTabWidget>
 #include <map>
@@ -382,8 +383,8 @@ TEST_F(LogOnTest, SecondUserCheckRunsOnASessionOfItsOwnAndLeavesTheMainUserAlone
 }
 
 // What a refusal does must not tell an unknown name from a known one, nor a locked account's right
-// password from a wrong one: each makes the same calls, and a known name's refusals run as many
-// statements.
+// password from a wrong one: each makes the same calls, runs as many statements and commits a write
+// to the file; an unknown name's changes nothing that is stored.
 TEST_F(LogOnTest, EveryRefusalDoesTheSameWork)
 {
   SetLockOutLimit(9);
@@ -399,22 +400,41 @@ TEST_F(LogOnTest, EveryRefusalDoesTheSameWork)
     const char *name;
     const char *password;
   } refusals[] = {{"nobody", "secret"}, {"clerk", "wrong"}, {"held", "secret"}, {"held", "wrong"}};
-  int knownExecutions = -1;
+  // A commit that wrote to the file changed the bytes of its log or of the file itself.
+  const auto fileBytes = [&] {
+    QByteArray digests;
+    for (const QString &path : {Database.Path(), Database.Path() + QStringLiteral("-wal")}) {
+      QFile file(path);
+      if (file.open(QIODevice::ReadOnly))
+        digests += QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
+    }
+    return digests;
+  };
+  int firstExecutions = -1;
   for (const auto &refusal : refusals) {
     SCOPED_TRACE(std::string(refusal.name) + " / " + refusal.password);
+    const bool unknown = QString::fromLatin1(refusal.name) == QLatin1String("nobody");
+    const QString contentsBefore = unknown ? testsupport::DatabaseContents(Database.Path()) : QString();
+    const QByteArray bytesBefore = fileBytes();
     calls.clear();
     Module.MainSession->ResetExecutionCount();
     Scripted().AnswerMessage(mrOk);
     EXPECT_FALSE(
         Module.CheckUser(QString::fromLatin1(refusal.name), QString::fromLatin1(refusal.password), false));
     EXPECT_EQ(calls, QStringList({"GetUser", "CheckPassword", "RegisterBadLogin"}));
-    if (QString::fromLatin1(refusal.name) == QLatin1String("nobody"))
-      continue;
+    EXPECT_NE(fileBytes(), bytesBefore) << "the refusal's commit wrote nothing";
     const int executions = Module.MainSession->ExecutionCount();
-    if (knownExecutions < 0)
-      knownExecutions = executions;
-    EXPECT_EQ(executions, knownExecutions);
+    if (firstExecutions < 0)
+      firstExecutions = executions;
+    EXPECT_EQ(executions, firstExecutions);
+    if (unknown) {
+      const QString contentsAfter = testsupport::DatabaseContents(Database.Path());
+      EXPECT_EQ(contentsAfter, contentsBefore);
+      EXPECT_FALSE(contentsAfter.contains(QLatin1String("nobody"), Qt::CaseInsensitive));
+    }
   }
+  EXPECT_EQ(Attempts(5), 1);
+  EXPECT_EQ(Attempts(6), 2);
 }
 
 // A log-on whose count is 0 writes nothing, so it goes through while another workstation holds

@@ -8,6 +8,7 @@
 #include "tests/support/TestSupport.h"
 #include "tests/support/ui/ScriptedInteraction.h"
 
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPointer>
@@ -525,6 +526,49 @@ TEST_F(QuarnellFormTest, InSavepointModeAFailedStatementAloneIsUndoneAndShown)
                 0);
       EXPECT_FALSE(Session().InTransaction());
     }
+}
+
+// Two workstations on one database: while a dialog in savepoint mode waits for the user with its
+// statements pending (one of them failed and undone), the other workstation saves; then the
+// dialog's save commits its statements but the failed one and what was undone with it.
+TEST_F(QuarnellFormTest, InSavepointModeAWaitingDialogLocksNoOtherWorkstation)
+{
+  CreateDialog();
+  ASSERT_TRUE(Form->UseSavepoints);
+  EXPECT_TRUE(Run("insert into INSTITUTION (INSTITUTION_ID, INSTITUTION_NAME) values (1, 'North')"));
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(Session().InTransaction()) << "the dialog holds the write lock while it waits";
+  // What other code wrote after the failed statement's savepoint is undone with it, and not saved.
+  Form->BeforeHandling = [this] { InsertStray(); };
+  Scripted().AnswerMessage(mrOk);
+  EXPECT_FALSE(Run("insert into LOCATION (LOCATION_ID, NAME, INSTITUTION_ID) values (10000, 'Main', 99)"));
+  EXPECT_EQ(Scripted().Messages(), QStringList{parentMissingText});
+  Form->BeforeHandling = nullptr;
+  // The next statement meets the first: its location finds its institution.
+  EXPECT_TRUE(Run("insert into LOCATION (LOCATION_ID, NAME, INSTITUTION_ID) values (10001, 'Annex', 1)"));
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(Session().InTransaction());
+  EXPECT_TRUE(Form->HasPendingWork());
+
+  TOracleSession other;
+  Database.LogOn(other);
+  other.SetBusyTimeout(50);
+  TOracleQuery insert;
+  insert.SetSession(&other);
+  insert.SQL().Add("insert into INSTITUTION (INSTITUTION_ID, INSTITUTION_NAME) values (3, 'East')");
+  EXPECT_NO_THROW({
+    insert.Execute();
+    other.Commit();
+  });
+  EXPECT_EQ(testsupport::Rows(other, "select INSTITUTION_ID from INSTITUTION order by 1"), QStringList{"3"})
+      << "nothing of the waiting dialog is committed";
+
+  EXPECT_TRUE(Form->RunSave([](TSaveScope &) {}, {}));
+  EXPECT_FALSE(Form->HasPendingWork());
+  EXPECT_FALSE(Session().InTransaction());
+  EXPECT_EQ(testsupport::Rows(other, "select INSTITUTION_ID from INSTITUTION order by 1"),
+            QStringList({"1", "3"}));
+  EXPECT_EQ(testsupport::Rows(other, "select LOCATION_ID from LOCATION order by 1"), QStringList{"10001"});
 }
 
 TEST_F(QuarnellFormTest, FramesGetTheSessionBeforeTheDialogLoads)
