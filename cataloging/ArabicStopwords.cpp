@@ -3,86 +3,123 @@
 #include "cataloging/ListLayout.h"
 #include "core/DialogTexts.h"
 #include "core/QueryHelpers.h"
+#include "core/SafeOracleQuery.h"
 #include "core/SaveScope.h"
 #include "foundation/GeneralModule.h"
+#include "foundation/StdTypedList.h"
 #include "platform/ui/Components.h"
 #include "platform/ui/DialogChrome.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/VirtualTree.h"
 
-namespace {
-
-const QString wordField = QStringLiteral("WORD");
-
-} // namespace
-
-std::vector<TListRow> TArabicStopWordsManager::Load()
+IArabicStopWordPtr TArabicStopWordFactory::CreateStopWord(const QString &word)
 {
-  TOracleQuery &query = *FForm.Query;
-  SetStatement(query, QStringLiteral("select * from ARABIC_ARTICLE_SKIP_WORD"));
-  query.Execute();
-  std::vector<TListRow> rows;
-  for (; !query.Eof(); query.Next())
-    rows.push_back({.Fields = {{wordField, query.FieldAsString(wordField)}}});
-  return rows;
+  return std::make_shared<TArabicStopWord>(word);
 }
 
-std::optional<TListRow> TArabicStopWordsManager::NewRow()
+IListPtr TArabicStopWordsManager::LoadStopWords(TOracleSession *session)
 {
-  return TListRow{.Fields = {{wordField, QStringLiteral("DEFAULT")}}, .Changed = true};
+  IListPtr list = TStdTypedListFactory::CreateList<IArabicStopWord>();
+  const auto query = SessionQuery(session);
+  SetStatement(*query, QStringLiteral("select * from ARABIC_ARTICLE_SKIP_WORD"));
+  query->Execute();
+  for (; !query->Eof(); query->Next())
+    list->Add(TArabicStopWordFactory::CreateStopWord(query->FieldAsString(QStringLiteral("WORD"))));
+  return list;
 }
 
-void TArabicStopWordsManager::Save(const std::vector<TListRow> &rows, TSaveScope &, int &current)
+void TArabicStopWordsManager::SaveStopWords(TOracleSession *session, const IListPtr &list)
 {
-  TOracleQuery &query = *FForm.Query;
-  SetStatement(query, QStringLiteral("delete from ARABIC_ARTICLE_SKIP_WORD"));
-  query.Execute();
-  for (size_t r = 0; r < rows.size(); ++r) {
-    current = int(r);
-    SetStatement(query, QStringLiteral("insert into ARABIC_ARTICLE_SKIP_WORD (WORD) values (:StopWord)"),
-                 {{"StopWord", rows[r].Fields.value(wordField).toString()}});
-    query.Execute();
+  const auto query = SessionQuery(session);
+  SetStatement(*query, QStringLiteral("delete from ARABIC_ARTICLE_SKIP_WORD"));
+  query->Execute();
+  for (const IArabicStopWord &word : TypedItems<IArabicStopWord>(list)) {
+    SetStatement(*query, QStringLiteral("insert into ARABIC_ARTICLE_SKIP_WORD (WORD) values (:StopWord)"),
+                 {{"StopWord", word.GetWord()}});
+    query->Execute();
   }
 }
 
 TCatArabicStopwordsForm::TCatArabicStopwordsForm(QWidget *owner)
-    : TQuarnellForm(owner), StopWords(new TListPane(*this)), StopwordTree(StopWords->Grid),
+    : TQuarnellForm(owner), StopwordTree(ui::Named(new TVirtualStringTree(this), "StopwordTree")),
       AddBtn(ui::Button(this, "AddBtn", QStringLiteral("Add"), ui::TButtonKind::Default,
-                        [this] { StopWords->AddRow(); })),
+                        [this] { AddBtnClick(); })),
       DeleteBtn(ui::Button(this, "DeleteBtn", QStringLiteral("Delete"), ui::TButtonKind::Default,
-                           [this] { StopWords->DeleteSelectedRows({}); })),
+                           [this] { DeleteBtnClick(); })),
       SaveBtn(ui::Button(this, "SaveBtn", QStringLiteral("Save"), ui::TButtonKind::Default,
                          [this] { SaveBtnClick(); })),
       CancelBtn(ui::Button(this, "CancelBtn", QStringLiteral("Cancel"), ui::TButtonKind::Cancel)),
-      StatusBar(ui::Named(new TStatusBar(this), "StatusBar"))
+      StatusBar(ui::Named(new TStatusBar(this), "StatusBar")),
+      FStopWords(TStdTypedListFactory::CreateList<IArabicStopWord>())
 {
   SetName(QStringLiteral("CatArabicStopwordsForm"));
   SetCaption(QStringLiteral("Arabic Stop Words"));
-  StopwordTree->setObjectName(QStringLiteral("StopwordTree"));
+  StopwordTree->Header().AddColumn(QStringLiteral("Stop Word"), 240);
+  StopwordTree->SetEditable(true);
+  StopwordTree->SetFullRowSelect(true);
   StopwordTree->SetMultiSelect(false);
-  StopWords->SetColumns({{.Caption = QStringLiteral("Stop Word"), .Field = wordField, .Width = 240}});
-  LayOutListDialog(this, StopWords, {AddBtn, DeleteBtn}, {SaveBtn, CancelBtn}, StatusBar);
+  // Each node holds a reference to its word, released with the node.
+  StopwordTree->OnInitNode = [this](PVirtualNode, PVirtualNode node) {
+    StopwordTree->SetNodeData(node, ItemAs<IArabicStopWord>(FStopWords->IteratorAt(int(node->Index()))));
+  };
+  StopwordTree->OnGetText = [this](PVirtualNode node, TColumnIndex, QString &text) {
+    if (const auto *word = StopwordTree->GetNodeData<IArabicStopWordPtr>(node))
+      text = (*word)->GetWord();
+  };
+  StopwordTree->OnNewText = [this](PVirtualNode node, TColumnIndex, const QString &text) {
+    if (const auto *word = StopwordTree->GetNodeData<IArabicStopWordPtr>(node))
+      (*word)->SetWord(text);
+  };
+  LayOutListDialog(this, StopwordTree, {AddBtn, DeleteBtn}, {SaveBtn, CancelBtn}, StatusBar);
   resize(320, 360);
 }
 
 void TCatArabicStopwordsForm::SyncWithDb()
 {
-  StopWords->SetSource(std::make_shared<TArabicStopWordsManager>(*this));
-  StopWords->Load();
+  StopwordTree->Clear();
+  FStopWords = TArabicStopWordsManager::LoadStopWords(GetSession());
+  StopwordTree->SetRootNodeCount(unsigned(FStopWords->Count()));
 }
 
 QStringList TCatArabicStopwordsForm::Words() const
 {
   QStringList words;
-  for (const TListRow &row : StopWords->Rows())
-    words << row.Fields.value(wordField).toString();
+  for (const IArabicStopWord &word : TypedItems<IArabicStopWord>(FStopWords))
+    words << word.GetWord();
   return words;
+}
+
+void TCatArabicStopwordsForm::AddBtnClick()
+{
+  if (StopwordTree->IsEditing() && !StopwordTree->EndEditNode())
+    return;
+  FStopWords->Add(TArabicStopWordFactory::CreateStopWord(QStringLiteral("DEFAULT")));
+  StopwordTree->SetRootNodeCount(unsigned(FStopWords->Count()));
+  PVirtualNode last = StopwordTree->GetFirst();
+  while (last && StopwordTree->GetNextSibling(last))
+    last = StopwordTree->GetNextSibling(last);
+  StopwordTree->EditNode(last, 0);
+}
+
+void TCatArabicStopwordsForm::DeleteBtnClick()
+{
+  if (StopwordTree->IsEditing())
+    StopwordTree->CancelEditNode();
+  const PVirtualNode node = StopwordTree->GetFirstSelected();
+  if (!node)
+    return;
+  // Node i holds item i: both go, and the nodes after it keep their words.
+  FStopWords->Erase(FStopWords->IteratorAt(int(node->Index())));
+  StopwordTree->DeleteNode(node);
 }
 
 void TCatArabicStopwordsForm::SaveBtnClick()
 {
-  StopWords->SaveEnded(RunSave([this](TSaveScope &scope) { StopWords->Save(scope); },
-                               {.Duplicate = GeneralMessage(&TGeneralDataModule::UniquenessConstraintMessage),
-                                .OracleOther = GeneralMessage(&TGeneralDataModule::OracleErrorMessage),
-                                .Other = DbNotUpdatedText()}));
+  if (StopwordTree->IsEditing() && !StopwordTree->EndEditNode())
+    return;
+  // A failed save leaves the words as they are shown.
+  RunSave([this](TSaveScope &) { TArabicStopWordsManager::SaveStopWords(GetSession(), FStopWords); },
+          {.Duplicate = GeneralMessage(&TGeneralDataModule::UniquenessConstraintMessage),
+           .OracleOther = GeneralMessage(&TGeneralDataModule::OracleErrorMessage),
+           .Other = DbNotUpdatedText()});
 }

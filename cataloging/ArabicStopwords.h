@@ -2,30 +2,47 @@
 // table's words by the list; the dialog stays open.
 #pragma once
 
-#include "core/ListPane.h"
 #include "core/QuarnellForm.h"
+#include "foundation/StdContainers.h"
 
+#include <QString>
 #include <QStringList>
 
+class TOracleSession;
 class TStatusBar;
 class TVirtualStringTree;
 
-// The statements on ARABIC_ARTICLE_SKIP_WORD.
-class TArabicStopWordsManager : public IListSource {
+class IArabicStopWord : public IInterface {
 public:
-  explicit TArabicStopWordsManager(TQuarnellForm &form) : FForm(form) {}
+  virtual QString GetWord() const = 0;
+  virtual void SetWord(const QString &word) = 0;
+};
 
-  // The words in the order the database returns them.
-  std::vector<TListRow> Load() override;
-  // "DEFAULT", for the user to overwrite.
-  std::optional<TListRow> NewRow() override;
-  bool DeleteWrites() const override { return false; }
-  bool Delete(const TListRow &) override { return false; }
-  // Every word of the table deleted, then the list's words inserted in its order.
-  void Save(const std::vector<TListRow> &rows, TSaveScope &scope, int &current) override;
+using IArabicStopWordPtr = std::shared_ptr<IArabicStopWord>;
+
+class TArabicStopWord final : public IArabicStopWord {
+public:
+  explicit TArabicStopWord(const QString &word) : FWord(word) {}
+
+  QString GetWord() const override { return FWord; }
+  void SetWord(const QString &word) override { FWord = word; }
 
 private:
-  TQuarnellForm &FForm;
+  QString FWord;
+};
+
+class TArabicStopWordFactory {
+public:
+  static IArabicStopWordPtr CreateStopWord(const QString &word);
+};
+
+// The statements on ARABIC_ARTICLE_SKIP_WORD, each call on a query of its own on the session.
+class TArabicStopWordsManager {
+public:
+  // A new typed list of IArabicStopWord, one per row, in the order the database returns them.
+  static IListPtr LoadStopWords(TOracleSession *session);
+  // Every row deleted, then the list's words inserted in its order; the caller's save commits.
+  static void SaveStopWords(TOracleSession *session, const IListPtr &list);
 };
 
 class TCatArabicStopwordsForm : public TQuarnellForm {
@@ -36,7 +53,6 @@ public:
 
   void SyncWithDb() override;
 
-  TListPane *const StopWords;
   TVirtualStringTree *const StopwordTree;
   TButton *const AddBtn;
   TButton *const DeleteBtn;
@@ -44,8 +60,14 @@ public:
   TButton *const CancelBtn;
   TStatusBar *const StatusBar;
 
+  // The words of the list in its order.
   QStringList Words() const;
 
 private:
+  void AddBtnClick();
+  void DeleteBtnClick();
   void SaveBtnClick();
+
+  // The typed list of IArabicStopWord; node i of the tree holds item i.
+  IListPtr FStopWords;
 };

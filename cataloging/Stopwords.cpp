@@ -16,6 +16,7 @@
 #include "platform/ui/VirtualTree.h"
 
 #include <QDir>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTemporaryFile>
 #include <algorithm>
@@ -42,15 +43,24 @@ TListRow rowOf(const TStopword &word)
       .Fields = {{wordField, word.Word}, {sortFormField, word.SortForm}, {loadedField, word.Loaded ? 1 : 0}}};
 }
 
+std::vector<TListRow> rowsOf(const TWordTable &words)
+{
+  std::vector<TListRow> rows;
+  for (const TStopword &word : words)
+    rows.push_back(rowOf(word));
+  return rows;
+}
+
 TListPane *wordList(TQuarnellForm &form, const char *gridName)
 {
   auto *list = new TListPane(form);
   list->Grid->setObjectName(QString::fromLatin1(gridName));
   list->Grid->SetMultiSelect(false);
+  // "Loaded" leaves room for the grid's scroll bar.
   list->SetColumns({{.Caption = QStringLiteral("Word"), .Field = wordField, .Width = 220},
                     {.Caption = QStringLiteral("Loaded"),
                      .Field = loadedField,
-                     .Width = 80,
+                     .Width = 80 - list->Grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent),
                      .Kind = TListColumnKind::ReadOnly}});
   list->TextOf = [](const TListRow &row, int column) {
     if (column == loadedColumn)
@@ -88,13 +98,16 @@ TCatStopwordsDlg::TCatStopwordsDlg(QWidget *owner)
   SetCaption(QStringLiteral("Stopwords"));
   PageControl->addTab(BibliographicWords, QStringLiteral("Bibliographic Stopwords"));
   PageControl->addTab(AuthorityWords, QStringLiteral("Authority Stopwords"));
-  // An edited word takes its place by its sort form once the edit is stored.
-  for (TListPane *list : {BibliographicWords, AuthorityWords})
-    list->CellChanged = [this, list](int, int) {
-      TWordTable words = Words(*list);
-      MapSortForms(words);
-      ShowWords(*list, std::move(words));
+  // Selecting a cell, by the keyboard or the mouse, puts every word in its place by its sort key.
+  for (TListPane *list : {BibliographicWords, AuthorityWords}) {
+    list->Grid->OnFocusChanged = [this, list](PVirtualNode node, TColumnIndex) {
+      if (node)
+        GridSelectedCell(*list);
     };
+    list->Grid->OnColumnClick = [this, list](TColumnIndex, Qt::KeyboardModifiers) {
+      GridSelectedCell(*list);
+    };
+  }
   LayOutListDialog(this, PageControl, {AddBtn, DeleteBtn}, {SaveBtn, CancelBtn}, StatusBar);
   resize(380, 420);
 }
@@ -165,13 +178,21 @@ TWordTable TCatStopwordsDlg::LoadStopwords(int indexType)
   return words;
 }
 
-void TCatStopwordsDlg::ShowWords(TListPane &list, TWordTable words)
+void TCatStopwordsDlg::ShowWords(TListPane &list, const TWordTable &words)
 {
+  list.SetRows(rowsOf(words));
+}
+
+void TCatStopwordsDlg::GridSelectedCell(TListPane &list)
+{
+  // A word being edited is stored on its row before the rows move; a text the editor refuses
+  // keeps them where they are.
+  if (list.Grid->IsEditing() && !list.Grid->EndEditNode())
+    return;
+  TWordTable words = Words(list);
+  MapSortForms(words);
   SortBySortForm(words);
-  std::vector<TListRow> rows;
-  for (const TStopword &word : words)
-    rows.push_back(rowOf(word));
-  list.SetRows(std::move(rows));
+  list.RefreshRows(rowsOf(words));
 }
 
 TListPane &TCatStopwordsDlg::Shown() const
@@ -211,8 +232,9 @@ void TCatStopwordsDlg::AddWord()
   }
   TWordTable words = Words(list);
   words.push_back({});
-  // The empty word sorts first.
-  ShowWords(list, std::move(words));
+  ShowWords(list, words);
+  // Selecting the new last row sorts the list: the empty word goes first.
+  list.FocusCell(list.RowCount() - 1, wordColumn);
   list.EditCell(0, wordColumn);
 }
 
@@ -228,8 +250,9 @@ void TCatStopwordsDlg::DeleteWord()
   const int row = int(node->Index());
   TWordTable words = Words(list);
   words.erase(words.begin() + row);
-  ShowWords(list, std::move(words));
+  ShowWords(list, words);
   list.FocusCell(std::min(row, list.RowCount() - 1), wordColumn);
+  list.Grid->setFocus();
 }
 
 void TCatStopwordsDlg::ReplaceStopwords(const TWordTable &words, int indexType)

@@ -51,7 +51,9 @@ public:
 private:
   // The words of the index type (0 bibliographic, 1 authority), sorted by sort form.
   TWordTable LoadStopwords(int indexType);
-  void ShowWords(TListPane &list, TWordTable words);
+  void ShowWords(TListPane &list, const TWordTable &words);
+  // The words of the list mapped to their sort keys and sorted by them, in the same grid rows.
+  void GridSelectedCell(TListPane &list);
   // The list of the tab shown.
   TListPane &Shown() const;
   // The sort forms by the shell's character mapper; none without one.

@@ -339,6 +339,9 @@ TMultipleSubjectHeadingsDlg::TMultipleSubjectHeadingsDlg(QWidget *owner)
         .Field = searchNameField,
         .Width = 160,
         .Kind = TListColumnKind::ReadOnly}});
+  // One blank row while there is no thesaurus: typing into it adds one first.
+  LibraryThesauri->MinimumRows = 1;
+  LibraryThesauri->AddForSpareRow = [this] { AddThesaurusBtnClick(); };
   LibraryDefinedThesauriGrid->OnExit = [this] { CheckDuplicates(); };
   SaveBtn->SetOnClick([this] { SaveBtnClick(); });
 

@@ -263,12 +263,12 @@ int TListPane::boxColumn() const
 
 bool TListPane::editable(int row, int column) const
 {
-  if (row < 0 || row >= RowCount() || column < 0 || size_t(column) >= FColumns.size())
+  if (row < 0 || (row >= RowCount() && !isSpare(row)) || column < 0 || size_t(column) >= FColumns.size())
     return false;
   const TListColumnKind kind = FColumns[size_t(column)].Kind;
   return (kind == TListColumnKind::Text || kind == TListColumnKind::Choice ||
           kind == TListColumnKind::Date) &&
-         (!Editable || Editable(FRows[size_t(row)], column));
+         (!Editable || Editable(row < RowCount() ? FRows[size_t(row)] : TListRow(), column));
 }
 
 void TListPane::Load()
@@ -287,10 +287,17 @@ void TListPane::SetRows(std::vector<TListRow> rows)
   fillGrid();
 }
 
+void TListPane::RefreshRows(std::vector<TListRow> rows)
+{
+  FRows = std::move(rows);
+  Grid->SetRootNodeCount(unsigned(gridRows()));
+  Grid->viewport()->update();
+}
+
 void TListPane::fillGrid()
 {
   Grid->Clear();
-  Grid->SetRootNodeCount(unsigned(FRows.size()));
+  Grid->SetRootNodeCount(unsigned(gridRows()));
 }
 
 bool TListPane::Fits(int column, const QString &text) const
@@ -304,7 +311,7 @@ bool TListPane::Fits(int column, const QString &text) const
 
 void TListPane::SetCell(int row, int column, const QString &text)
 {
-  if (row < 0 || row >= RowCount() || column < 0 || size_t(column) >= FColumns.size())
+  if (row < 0 || (row >= RowCount() && !isSpare(row)) || column < 0 || size_t(column) >= FColumns.size())
     return;
   if (!Fits(column, text)) {
     // Refused as typed: the editor opens again with the text, for the person to shorten it.
@@ -314,6 +321,10 @@ void TListPane::SetCell(int row, int column, const QString &text)
       link->Edit()->setText(text);
     return;
   }
+  if (isSpare(row))
+    AddForSpareRow();
+  if (row >= RowCount())
+    return;
   TListRow &stored = FRows[size_t(row)];
   if (StoreText)
     StoreText(stored, column, text);
@@ -395,7 +406,7 @@ void TListPane::AddRow()
   if (PrepareNewRow)
     PrepareNewRow(*row);
   FRows.push_back(std::move(*row));
-  Grid->SetRootNodeCount(unsigned(FRows.size()));
+  Grid->SetRootNodeCount(unsigned(gridRows()));
   for (size_t c = 0; c < FColumns.size(); ++c)
     if (editable(RowCount() - 1, int(c))) {
       EditCell(RowCount() - 1, int(c));
@@ -422,6 +433,8 @@ void TListPane::DeleteSelectedRows(const TDialogErrorTexts &errors)
     selected.push_back(int(node->Index()));
   if (selected.empty() && Grid->FocusedNode())
     selected.push_back(int(Grid->FocusedNode()->Index()));
+  // A spare row holds nothing to delete.
+  std::erase_if(selected, [this](int index) { return index >= RowCount(); });
   // From the last, so the positions of the rows still to go stay valid.
   std::sort(selected.rbegin(), selected.rend());
   const int cursor = selected.empty() || !(DeleteMovesLastRow || DeleteKeepsCursor) ? -1 : selected.back();

@@ -26,6 +26,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QWidget>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -173,6 +174,10 @@ public:
   // A failed delete is told as a failed save (after a beep) and undoes every pending delete, as a
   // lost connection does; else the failed row stays and the others stay pending.
   bool DeleteFailureUndoesAll = false;
+  // The grid shows at least this many rows: those past the list are blank spares. A text typed
+  // into a spare first runs AddForSpareRow, which appends the row the text then goes to.
+  int MinimumRows = 0;
+  std::function<void()> AddForSpareRow;
 
   // What a list does differently. The text of a cell and the value an edit stores (default: the
   // field as text, as typed); after an edit stored its value; whether a row may be deleted (a
@@ -203,6 +208,10 @@ public:
   const std::vector<TListRow> &Rows() const { return FRows; }
   // Shows rows the dialog read itself (a list sorted anew, say); pending deletes stay pending.
   void SetRows(std::vector<TListRow> rows);
+  // Shows the rows (of a list without a box column) in the grid's rows as they are: its focus,
+  // selection and editor stay on their row numbers (a list that reorders itself as the person
+  // moves in it).
+  void RefreshRows(std::vector<TListRow> rows);
   // Sets a cell as an edit in the grid does.
   void SetCell(int row, int column, const QString &text);
   // Whether the text fits the column's maximum length.
@@ -230,6 +239,8 @@ public:
 
 private:
   void fillGrid();
+  int gridRows() const { return std::max(RowCount(), MinimumRows); }
+  bool isSpare(int row) const { return AddForSpareRow && row >= RowCount() && row < gridRows(); }
   bool isBlank(const TListRow &row, const TListColumn &column) const;
   bool editable(int row, int column) const;
   int boxColumn() const;

@@ -17,7 +17,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QStyle>
 #include <QTabWidget>
+#include <QTest>
 
 namespace {
 
@@ -124,6 +126,8 @@ TEST_F(StopwordsTest, AddedWordsStartFirstAndBlankOnesAreNotStored)
     dlg.AddBtn->click();
     dlg.AuthorityGrid->CancelEditNode();
     EXPECT_TRUE(grid.Type(0, 0, "by"));
+    EXPECT_EQ(shown(dlg.AuthorityGrid), QStringList({"by|No", "|No", "OF|Yes"}));
+    grid.Select({2});
     EXPECT_EQ(shown(dlg.AuthorityGrid), QStringList({"|No", "by|No", "OF|Yes"}));
     EXPECT_EQ(shown(dlg.BibliographicGrid).size(), 3) << "Add works on the tab shown";
     Scripted().AnswerMessage(mrYes);
@@ -132,6 +136,56 @@ TEST_F(StopwordsTest, AddedWordsStartFirstAndBlankOnesAreNotStored)
   });
   EXPECT_EQ(Rows("select WORD, SORT_FORM from INTERMEDIA_STOPWORD where INDEX_TYPE = 1 order by WORD"),
             QStringList({"OF|OF", "by|BY"}));
+}
+
+TEST_F(StopwordsTest, TheLoadedColumnLeavesRoomForTheScrollBar)
+{
+  open([](TCatStopwordsDlg &dlg) {
+    for (TVirtualStringTree *grid : {dlg.BibliographicGrid, dlg.AuthorityGrid}) {
+      const int scrollBar = grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+      ASSERT_GT(scrollBar, 0);
+      EXPECT_EQ(grid->Header().Column(0)->Width(), 220);
+      EXPECT_EQ(grid->Header().Column(1)->Width(), 80 - scrollBar);
+    }
+  });
+}
+
+// An edited word keeps its row; selecting a cell, in any row and by any means, puts every word in
+// its place by the key the shell's mapper makes ("ab" sorts as "AB", before "AND").
+TEST_F(StopwordsTest, AnEditedWordMovesToItsPlaceWhenACellIsSelected)
+{
+  const std::vector<std::pair<const char *, std::function<void(TVirtualStringTree *)>>> selections = {
+      {"another row by the keyboard", [](TVirtualStringTree *grid) { QTest::keyClick(grid, Qt::Key_Up); }},
+      {"the same row's other cell by the mouse",
+       [](TVirtualStringTree *grid) {
+         const QRect cell = grid->visualRect(grid->IndexOf(TListDriver(grid).Node(2), 1));
+         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+       }},
+  };
+  for (const auto &[how, select] : selections) {
+    SCOPED_TRACE(how);
+    open([&](TCatStopwordsDlg &dlg) {
+      dlg.activateWindow();
+      dlg.BibliographicGrid->setFocus();
+      EXPECT_TRUE(TListDriver(dlg.BibliographicGrid).Type(2, 0, "ab"));
+      EXPECT_EQ(shown(dlg.BibliographicGrid), QStringList({"A|Yes", "AND|No", "ab|No"}));
+      select(dlg.BibliographicGrid);
+      EXPECT_EQ(shown(dlg.BibliographicGrid), QStringList({"A|Yes", "ab|No", "AND|No"}));
+      EXPECT_EQ(TCatStopwordsDlg::Words(*dlg.BibliographicWords).at(1).SortForm, "AB");
+    });
+  }
+}
+
+TEST_F(StopwordsTest, AnEditOpenWhenAnotherRowIsSelectedStaysWithItsWord)
+{
+  open([](TCatStopwordsDlg &dlg) {
+    const TListDriver grid(dlg.BibliographicGrid);
+    ASSERT_TRUE(dlg.BibliographicGrid->EditNode(grid.Node(2), 0));
+    std::dynamic_pointer_cast<TStringEditLink>(dlg.BibliographicGrid->EditLink())->Edit()->setText("ab");
+    grid.Select({0});
+    EXPECT_FALSE(grid.Editing());
+    EXPECT_EQ(shown(dlg.BibliographicGrid), QStringList({"A|Yes", "ab|No", "AND|No"}));
+  });
 }
 
 TEST_F(StopwordsTest, TheLastWordOfAListStays)
@@ -256,10 +310,14 @@ TEST_F(ArabicStopwordsTest, AddDeleteAndSaveReplaceTheWordsAndTheDialogStaysOpen
     tree.Select({0});
     dlg.DeleteBtn->click();
     EXPECT_EQ(dlg.Words(), QStringList({"وال", "DEFAULT", "فال"}));
+    // Each row still edits its own word.
+    EXPECT_EQ(tree.Column(0), dlg.Words());
+    EXPECT_TRUE(tree.Type(1, 0, "بال"));
+    EXPECT_EQ(dlg.Words(), QStringList({"وال", "بال", "فال"}));
     dlg.SaveBtn->click();
     EXPECT_TRUE(dlg.isVisible());
   });
-  EXPECT_EQ(stored(), QStringList({"DEFAULT", "فال", "وال"}));
+  EXPECT_EQ(stored(), QStringList({"بال", "فال", "وال"}));
 }
 
 TEST_F(ArabicStopwordsTest, TwoWordsAlikeAreADuplicateAndNothingIsDeleted)

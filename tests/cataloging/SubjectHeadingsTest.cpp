@@ -12,6 +12,7 @@
 #include "tests/support/ui/ScriptedInteraction.h"
 
 #include <QGroupBox>
+#include <tuple>
 
 namespace {
 
@@ -297,6 +298,40 @@ TEST_F(SubjectHeadingsTest, LibraryThesauriAreAddedUpToTenAndNeverWithABlankLabe
     EXPECT_EQ(library.RowCount(), 10) << "the eleventh is refused";
     EXPECT_EQ(dlg.LibraryDefined().back().UseAttribute, 12209);
   });
+}
+
+// The library grid keeps one blank row while there is no thesaurus of the library's own: typing into
+// it adds one, in the column typed into.
+TEST_F(SubjectHeadingsTest, WithoutLibraryThesauriTypingIntoTheBlankRowAddsOne)
+{
+  exec("delete from SUBJECT_THESAURUS where THESAURUS_ID >= 100");
+  for (const auto &[column, name, label] : {std::tuple{0, "reg", ""}, std::tuple{1, "d", "Regional"}}) {
+    SCOPED_TRACE(column);
+    openMultiple([&](TMultipleSubjectHeadingsDlg &dlg) {
+      const TListDriver library(dlg.LibraryDefinedThesauriGrid);
+      EXPECT_EQ(library.Column(0), QStringList({""}));
+      EXPECT_TRUE(dlg.LibraryDefined().empty());
+      EXPECT_TRUE(library.Type(0, column, column == 0 ? "reg" : "Regional"));
+      const TThesauriTable added = dlg.LibraryDefined();
+      ASSERT_EQ(added.size(), 1u);
+      EXPECT_GE(added[0].ThesaurusId, 100);
+      EXPECT_EQ(added[0].Name, name);
+      EXPECT_EQ(added[0].Description, label);
+      EXPECT_EQ(added[0].SearchName, "User Defined 1");
+      EXPECT_EQ(added[0].UseAttribute, 12200);
+      EXPECT_EQ(library.RowCount(), 1);
+
+      // Deleting the only thesaurus leaves the blank row, where Delete does nothing.
+      library.Select({0});
+      dlg.DeleteThesaurusBtn->click();
+      EXPECT_TRUE(dlg.LibraryDefined().empty());
+      EXPECT_EQ(library.Column(0), QStringList({""}));
+      library.Select({0});
+      dlg.DeleteThesaurusBtn->click();
+      EXPECT_TRUE(Scripted().Messages().isEmpty());
+      EXPECT_EQ(library.RowCount(), 1);
+    });
+  }
 }
 
 TEST_F(SubjectHeadingsTest, DeletingALibraryThesaurusRenumbersTheOnesAfterIt)
