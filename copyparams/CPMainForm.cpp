@@ -414,10 +414,7 @@ bool TCPMainFormDlg::AskRequirements(const std::vector<TTreeNode *> &list, const
       const qsizetype last = names.lastIndexOf(QLatin1Char(','));
       names = names.left(last) + QStringLiteral(" and") + names.mid(last + 1);
     }
-    // The message box shows "&&" as one "&".
-    text = TStringWizard::ReplaceString(caption, QStringLiteral("&"), QStringLiteral("&&"),
-                                        TStringWizard::rfReplaceAll) +
-           QStringLiteral(" requires that") + names +
+    text = caption + QStringLiteral(" requires that") + names +
            (pending.size() == 1 ? QStringLiteral(" be copied.  Would you like to copy this parameter?")
                                 : QStringLiteral(" be copied.  Would you like to copy these parameters?"));
   } else {

@@ -250,14 +250,14 @@ TEST_F(ParameterTreesTest, TickingANodeAsksForTheNodesItNeedsAndNoUndoesTheChain
   });
 }
 
-TEST_F(ParameterTreesTest, UsersAndGroupsIsNamedWithItsAmpersandDoubled)
+TEST_F(ParameterTreesTest, UsersAndGroupsIsNamedWithOneAmpersandInTheQuestion)
 {
   openCopyDialog([&](TCPMainFormDlg &dialog) {
     dialog.CheckAllBtn->click();
     Scripted().AnswerMessage(mrNo);
     space(dialog, "G22");
     EXPECT_EQ(Scripted().Messages(),
-              QStringList{QStringLiteral("Users && Groups requires that Location Names\n"
+              QStringList{QStringLiteral("Users & Groups requires that Location Names\n"
                                          "be copied.  Would you like to copy this\n"
                                          "parameter?")});
     EXPECT_FALSE(ticked(dialog, "G22"));
