@@ -16,8 +16,6 @@
 #include "platform/oracle/Database.h"
 #include "platform/oracle/Query.h"
 #include "platform/oracle/Session.h"
-#include "platform/oracle/internal/Connection.h"
-#include "platform/oracle/internal/Sqlite.h"
 #include "platform/ui/Interaction.h"
 #include "shell/MainForm.h"
 #include "shell/NodeDispatch.h"
@@ -128,20 +126,22 @@ private:
 
 TBenchInteraction *interaction = nullptr;
 
-void exec(sqlite3 *db, const QString &sql, const std::function<void(sqlite3_stmt *, int)> &bind, int count)
+// Runs the statement once per number 1..count, binding the number as :N (integer) and, when
+// `text` is given, :T as its text.
+void execEach(TOracleQuery &query, const QString &sql, int count,
+              const std::function<QString(int)> &text = {})
 {
-  oracle::TStatementPtr statement = oracle::PrepareRaw(db, sql);
-  for (int i = 1; i <= count; ++i) {
-    sqlite3_reset(statement.get());
-    bind(statement.get(), i);
-    if (sqlite3_step(statement.get()) != SQLITE_DONE)
-      qFatal("bench database: %s", sqlite3_errmsg(db));
+  query.Clear();
+  query.SQL().Add(sql);
+  query.DeclareVariable(QStringLiteral("N"), otInteger);
+  if (text)
+    query.DeclareVariable(QStringLiteral("T"), otString);
+  for (int n = 1; n <= count; ++n) {
+    query.SetVariable(QStringLiteral("N"), n);
+    if (text)
+      query.SetVariable(QStringLiteral("T"), text(n));
+    query.Execute();
   }
-}
-
-void bindInt(sqlite3_stmt *statement, int i)
-{
-  sqlite3_bind_int(statement, 1, i);
 }
 
 // The demo database enlarged; the administrator gets the bench's staff password.
@@ -152,44 +152,6 @@ QString makeDatabase(const QTemporaryDir &dir)
   QStringList files = oracle::SchemaFiles(source.filePath(QStringLiteral("schema")));
   files += oracle::SchemaFiles(source.filePath(QStringLiteral("schema/demo")));
   oracle::CreateDatabase(path, files, QStringLiteral("dbadmin"), dbPassword, 1000);
-  {
-    auto connection = oracle::TConnection::Open(path);
-    sqlite3 *db = connection->Handle();
-    oracle::ExecRaw(db, QStringLiteral("BEGIN"));
-    // Names that do not sort by number, so the name order and the id order differ.
-    exec(
-        db,
-        QStringLiteral("INSERT INTO LOCATION (LOCATION_ID, NAME, INSTITUTION_ID, LOCATION_ORDER) "
-                       "VALUES (?1, 'Location ' || ((?1 * 7919) % 1000003), 1, ?1)"),
-        [](sqlite3_stmt *statement, int i) {
-          const int library = (i - 1) / LocationsPerLibrary + 3;
-          sqlite3_bind_int(statement, 1, library * 10000 + (i - 1) % LocationsPerLibrary);
-        },
-        Libraries * LocationsPerLibrary);
-    oracle::ExecRaw(db, QStringLiteral("INSERT INTO LOCATION_VALUES (LOCATION_ID) SELECT LOCATION_ID FROM "
-                                       "LOCATION WHERE LOCATION_ID >= 30000"));
-    exec(db,
-         QStringLiteral("INSERT INTO PATRON_TYPE (PATRON_TYPE_ID, INSTITUTION_ID, NAME) "
-                        "VALUES ('PT' || ?1, 1, 'Patron type ' || ?1)"),
-         bindInt, PatronTypes - 2);
-    exec(
-        db,
-        QStringLiteral("INSERT INTO ITEM_CLASS (ITEM_CLASS_ID, NAME, CLASS_TYPE, MEDIA_TYPE, INSTITUTION_ID) "
-                       "VALUES (1000 + ?1, 'Item class ' || ?1, ?1 % 2, 1, 1)"),
-        bindInt, ItemClasses - 3);
-    // Each calendar as the demo's: its hours and its closed dates.
-    exec(db,
-         QStringLiteral("INSERT INTO CALENDAR (CALENDAR_ID, NAME, INSTITUTION_ID, TIMESTAMP, USER_ID) "
-                        "VALUES (1000 + ?1, 'Calendar ' || ?1, 1, julianday('2026-01-16 09:00:00'), 1)"),
-         bindInt, Calendars - 1);
-    oracle::ExecRaw(
-        db, QStringLiteral("INSERT INTO CALENDAR_LIBRARY_HOURS (CALENDAR_ID, CATEGORY_ID, START_DATE, "
-                           "END_DATE) SELECT CALENDAR_ID, 102, julianday('2026-01-04'), "
-                           "julianday('2026-12-31') FROM CALENDAR WHERE CALENDAR_ID > 1000"));
-    oracle::ExecRaw(db, QStringLiteral("INSERT INTO CALENDAR_CLOSED_DATE (CALENDAR_ID, CATEGORY_ID) SELECT "
-                                       "CALENDAR_ID, 102 FROM CALENDAR WHERE CALENDAR_ID > 1000"));
-    oracle::ExecRaw(db, QStringLiteral("COMMIT"));
-  }
   TOracleSession session;
   session.SetLogonUsername(QStringLiteral("dbadmin"));
   session.SetLogonPassword(dbPassword);
@@ -197,6 +159,52 @@ QString makeDatabase(const QTemporaryDir &dir)
   session.LogOn();
   TOracleQuery query;
   query.SetSession(&session);
+  // Libraries from 30000 on, each with its sub-locations in its block; names that do not sort by
+  // number, so the name order and the id order differ.
+  const auto locationId = [](int n) {
+    return ((n - 1) / LocationsPerLibrary + 3) * 10000 + (n - 1) % LocationsPerLibrary;
+  };
+  query.SQL().Add(QStringLiteral("insert into LOCATION (LOCATION_ID, NAME, INSTITUTION_ID, LOCATION_ORDER) "
+                                 "values (:Id, :Name, 1, :Id)"));
+  query.DeclareVariable(QStringLiteral("Id"), otInteger);
+  query.DeclareVariable(QStringLiteral("Name"), otString);
+  for (int n = 1; n <= Libraries * LocationsPerLibrary; ++n) {
+    query.SetVariable(QStringLiteral("Id"), locationId(n));
+    query.SetVariable(QStringLiteral("Name"),
+                      QStringLiteral("Location %1").arg((qint64(n) * 7919) % 1000003));
+    query.Execute();
+  }
+  query.Clear();
+  query.SQL().Add(
+      QStringLiteral("insert into LOCATION_VALUES (LOCATION_ID) select LOCATION_ID from LOCATION where "
+                     "LOCATION_ID >= 30000"));
+  query.Execute();
+  execEach(query,
+           QStringLiteral("insert into PATRON_TYPE (PATRON_TYPE_ID, INSTITUTION_ID, NAME) values (:T, 1, "
+                          "'Patron type ' || :N)"),
+           PatronTypes - 2, [](int n) { return QStringLiteral("PT%1").arg(n); });
+  execEach(
+      query,
+      QStringLiteral("insert into ITEM_CLASS (ITEM_CLASS_ID, NAME, CLASS_TYPE, MEDIA_TYPE, INSTITUTION_ID) "
+                     "values (1000 + :N, 'Item class ' || :N, mod(:N, 2), 1, 1)"),
+      ItemClasses - 3);
+  // Each calendar as the demo's: its hours and its closed dates.
+  execEach(
+      query,
+      QStringLiteral("insert into CALENDAR (CALENDAR_ID, NAME, INSTITUTION_ID, TIMESTAMP, USER_ID) values "
+                     "(1000 + :N, 'Calendar ' || :N, 1, sysdate, 1)"),
+      Calendars - 1);
+  execEach(
+      query,
+      QStringLiteral("insert into CALENDAR_LIBRARY_HOURS (CALENDAR_ID, CATEGORY_ID, START_DATE, END_DATE) "
+                     "values (1000 + :N, 102, to_date('2026-01-04', 'YYYY-MM-DD'), "
+                     "to_date('2026-12-31', 'YYYY-MM-DD'))"),
+      Calendars - 1);
+  execEach(
+      query,
+      QStringLiteral("insert into CALENDAR_CLOSED_DATE (CALENDAR_ID, CATEGORY_ID) values (1000 + :N, 102)"),
+      Calendars - 1);
+  query.Clear();
   query.SQL().Add(
       QStringLiteral("update USERS set PASSWORD = dbadmin.selvar_crypto.md5(:Password), VALID_FROM = "
                      "to_date('2000-01-01', 'YYYY-MM-DD'), VALID_TO = to_date('2099-12-31', "
