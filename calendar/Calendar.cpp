@@ -284,6 +284,20 @@ public:
     return calendars;
   }
 
+  std::vector<TNamedId> GetCalendarNames(int institutionId) override
+  {
+    SetStatement(
+        FQuery,
+        QStringLiteral("SELECT CALENDAR_ID, NAME FROM calendar WHERE institution_id = :InstitutionId "
+                       "ORDER BY name"),
+        {{"InstitutionId", institutionId}});
+    std::vector<TNamedId> names;
+    for (FQuery.Execute(); !FQuery.Eof(); FQuery.Next())
+      names.push_back({FQuery.FieldAsInteger(QStringLiteral("CALENDAR_ID")),
+                       FQuery.FieldAsString(QStringLiteral("NAME"))});
+    return names;
+  }
+
   void SaveCalendar(const ICalendar &calendar) override
   {
     SaveInScope(

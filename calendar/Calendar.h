@@ -5,6 +5,7 @@
 #pragma once
 
 #include "calendar/ClosedDateCategory.h"
+#include "core/LocationListServices.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/Exception.h"
 
@@ -121,6 +122,8 @@ public:
   virtual ICalendarPtr GetCalendar(int calendarId) = 0;
   // The institution's calendars ordered by name, each with its hours and closed-date categories.
   virtual IListPtr GetCalendars(int institutionId) = 0;
+  // The same calendars' ids and names only, read with one query.
+  virtual std::vector<TNamedId> GetCalendarNames(int institutionId) = 0;
   // Writes the calendar row (stamped by the current user), its hours entries and its closed-date
   // categories, each step committed on its own; a failed step is undone and reported, and the
   // next step still runs.

@@ -14,7 +14,6 @@
 #include "core/JobScheduleServices.h"
 #include "core/LocationListServices.h"
 #include "core/NodeKeys.h"
-#include "foundation/StdTypedList.h"
 
 namespace {
 
@@ -35,11 +34,7 @@ class TCalendarNames : public ICalendarNames {
 public:
   std::vector<TNamedId> CalendarNames(int institutionId) override
   {
-    std::vector<TNamedId> names;
-    for (const ICalendar &calendar :
-         TypedItems<ICalendar>(TCalendarManagerFactory::CreateManager()->GetCalendars(institutionId)))
-      names.push_back({calendar.GetId(), calendar.GetName()});
-    return names;
+    return TCalendarManagerFactory::CreateManager()->GetCalendarNames(institutionId);
   }
 };
 

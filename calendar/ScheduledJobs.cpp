@@ -6,10 +6,12 @@
 #include "core/MainDataModule.h"
 #include "core/QueryHelpers.h"
 #include "core/SafeOracleQuery.h"
+#include "foundation/StdTypedList.h"
 #include "foundation/Translator.h"
 #include "global/LocationManager.h"
 #include "platform/oracle/Session.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/ui/BulkFill.h"
 #include "platform/ui/Components.h"
 
 #include <QGridLayout>
@@ -399,12 +401,14 @@ TScheduleCancelExpiredStackRequestsForm::TScheduleCancelExpiredStackRequestsForm
 
 void TScheduleCancelExpiredStackRequestsForm::SyncWithDb()
 {
-  LocationCombo->clear();
-  const IListPtr locations = TLocationManager(GetSession()).GetAllLocations();
-  for (int i = 0; i < locations->Count(); ++i) {
-    const ILocationPtr location = ItemAs<ILocation>(locations->IteratorAt(i));
-    LocationCombo->addItem(location->GetName(), location->GetId());
+  // Walked once and filled in one step: by index, every location would walk the list from its head.
+  QStringList names;
+  QVariantList ids;
+  for (const ILocation &location : TypedItems<ILocation>(TLocationManager(GetSession()).GetAllLocations())) {
+    names << location.GetName();
+    ids << location.GetId();
   }
+  ui::FillItems(LocationCombo, names, ids);
   LocationCombo->setCurrentIndex(-1);
   Refresh();
 }

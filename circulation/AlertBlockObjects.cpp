@@ -10,9 +10,9 @@
 
 namespace {
 
-const QString selectRow = QStringLiteral(
-    "select * from ALERT_BLOCK where PATRON_TYPE_ID = :PatronType and INSTITUTION_ID = :InstitutionId "
-    "and transaction = :Transaction and delinquency = :Delinquency");
+// Every cell of the patron type at once.
+const QString selectRows = QStringLiteral(
+    "select * from ALERT_BLOCK where PATRON_TYPE_ID = :PatronType and INSTITUTION_ID = :InstitutionId");
 
 const QString saveRow = QStringLiteral(
     "begin update ALERT_BLOCK set  ALERT = :AlertValue,  BLOCK = :BlockValue, TIMESTAMP = sysdate, USER_ID "
@@ -87,28 +87,20 @@ TAlertBlockRecordList::TAlertBlockRecordList(TOracleSession *session, const QStr
 void TAlertBlockRecordList::Load()
 {
   FRows.clear();
+  for (int transaction = 1; transaction <= AlertBlock::TransactionCount; ++transaction) {
+    FRows.push_back(std::make_shared<TAlertBlockDisplayRecord>(AlertBlock::KindAlert, transaction));
+    FRows.push_back(std::make_shared<TAlertBlockDisplayRecord>(AlertBlock::KindBlock, transaction));
+  }
   TSafeOracleQuery query;
   UseSession(query, FSession);
-  SetStatement(query, selectRow,
-               {{"PatronType", FPatronTypeId},
-                {"InstitutionId", FInstitutionId},
-                {"Transaction", 0},
-                {"Delinquency", 0}});
-  for (int transaction = 1; transaction <= AlertBlock::TransactionCount; ++transaction) {
-    auto alert = std::make_shared<TAlertBlockDisplayRecord>(AlertBlock::KindAlert, transaction);
-    auto block = std::make_shared<TAlertBlockDisplayRecord>(AlertBlock::KindBlock, transaction);
-    for (int delinquency = 1; delinquency <= AlertBlock::DelinquencyCount; ++delinquency) {
-      Bind(query, {{"Transaction", transaction}, {"Delinquency", delinquency}});
-      query.Execute();
-      TAlertBlockRecord record;
-      if (!query.Eof())
-        record = TAlertBlockRecord(query);
-      record.Delinquency = delinquency;
-      alert->SetAlertValue(record);
-      block->SetBlockValue(record);
-    }
-    FRows.push_back(alert);
-    FRows.push_back(block);
+  SetStatement(query, selectRows, {{"PatronType", FPatronTypeId}, {"InstitutionId", FInstitutionId}});
+  // A cell without a row keeps 0; a row outside the grid is not shown.
+  for (query.Execute(); !query.Eof(); query.Next()) {
+    const TAlertBlockRecord record(query);
+    if (record.Transaction < 1 || record.Transaction > AlertBlock::TransactionCount)
+      continue;
+    FRows[size_t(2 * (record.Transaction - 1))]->SetAlertValue(record);
+    FRows[size_t(2 * (record.Transaction - 1) + 1)]->SetBlockValue(record);
   }
 }
 

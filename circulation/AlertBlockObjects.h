@@ -75,7 +75,8 @@ public:
   const QString &PatronTypeId() const { return FPatronTypeId; }
   int InstitutionId() const { return FInstitutionId; }
 
-  // Builds the twelve rows from the database (48 single-row selects); errors pass to the caller.
+  // Builds the twelve rows from the patron type's rows, read with one select; errors pass to the
+  // caller.
   void Load();
   int Count() const { return int(FRows.size()); }
   // The row; null outside 0 to Count - 1.

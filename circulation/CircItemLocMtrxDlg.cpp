@@ -294,11 +294,10 @@ void TCircItemLocMtrxDlg::SyncWithDb()
 {
   CalendarComboBox->clear();
   FCalendarIds.clear();
-  const IListPtr calendars = TCalendarManagerFactory::CreateManager()->GetCalendars(MainDM->InstitutionId);
-  for (int i = 0; i < calendars->Count(); ++i) {
-    const ICalendarPtr calendar = ItemAs<ICalendar>(calendars->IteratorAt(i));
-    CalendarComboBox->addItem(calendar->GetName());
-    FCalendarIds.push_back(calendar->GetId());
+  for (const TNamedId &calendar :
+       TCalendarManagerFactory::CreateManager()->GetCalendarNames(MainDM->InstitutionId)) {
+    CalendarComboBox->addItem(calendar.Name);
+    FCalendarIds.push_back(calendar.Id);
   }
   // The item class node hangs below its location node.
   FMatrix = std::make_unique<TLocationItemMatrix>(GetSession(), Context().ParentId.toInt(),

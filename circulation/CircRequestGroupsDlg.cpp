@@ -229,10 +229,14 @@ void TCircRequestGroupsDlg::showLists()
                    [](const TInstitutionLocation &a, const TInstitutionLocation &b) {
                      return CompareInstitutionLocationNames(a, b) < 0;
                    });
+  // Each list in one step: thousands of locations one by one would take long.
   const auto fill = [](QListWidget *box, const std::vector<TInstitutionLocation> &list) {
-    box->clear();
+    QStringList names;
+    names.reserve(qsizetype(list.size()));
     for (const TInstitutionLocation &entry : list)
-      box->addItem(entry.Name);
+      names << entry.Name;
+    box->clear();
+    box->addItems(names);
   };
   fill(MemberLocationsListBox, FMembers);
   fill(AvailableLocationsListBox, FAvailable);

@@ -7,6 +7,8 @@
 #include "core/SaveScope.h"
 #include "foundation/StdTypedList.h"
 
+#include <QHash>
+#include <array>
 #include <functional>
 #include <utility>
 
@@ -43,6 +45,8 @@ private:
 };
 
 using TBinder = std::function<void(TOracleQuery &)>;
+// A row's regular limit, period and period type, then the reserve ones.
+using TStoredLimits = std::array<int, 6>;
 
 // A manager of one table: its select and save statements, the binds of its scope on each (the
 // save's with the writer where the table has one), and whether the table keeps the reserve limit
@@ -56,27 +60,31 @@ public:
 
   void Load(IListPtr &list) override
   {
+    // The scope's rows of every patron type, read at once, by patron type.
     TSafeOracleQuery query;
     UseSession(query, MainDM->MainSession);
     SetStatement(query, FSelect);
     FBindSelect(query);
+    QHash<QString, TStoredLimits> stored;
+    for (query.Execute(); !query.Eof(); query.Next()) {
+      const QString patronType = query.FieldAsString(QStringLiteral("PATRON_TYPE_ID"));
+      if (stored.contains(patronType))
+        continue;
+      if (FWithReserve)
+        stored.insert(patronType,
+                      {field(query, "REGULAR_LIMIT"), field(query, "REGULAR_LIMIT_PERIOD"),
+                       field(query, "REGULAR_LIMIT_PERIOD_TYPE"), field(query, "RESERVE_LIMIT"),
+                       field(query, "RESERVE_LIMIT_PERIOD"), field(query, "RESERVE_LIMIT_PERIOD_TYPE")});
+      else
+        stored.insert(patronType, {field(query, "LIMIT"), field(query, "LIMIT_PERIOD"),
+                                   field(query, "LIMIT_PERIOD_TYPE"), 0, 0, 0});
+    }
     list = TStdTypedListFactory::CreateList<IPatronLimit>();
     for (const TPatronTypeRecord &patronType : MainDM->PatronTypes) {
-      Bind(query, {{"PatronType", patronType.PatronTypeId}});
-      query.Execute();
-      if (query.Eof())
-        list->Add(TPatronLimitFactory::CreatePatronLimit(patronType.Name, patronType.PatronTypeId, 0, 0, 0, 0,
-                                                         0, 0));
-      else if (FWithReserve)
-        list->Add(TPatronLimitFactory::CreatePatronLimit(
-            patronType.Name, patronType.PatronTypeId, field(query, "REGULAR_LIMIT"),
-            field(query, "REGULAR_LIMIT_PERIOD"), field(query, "REGULAR_LIMIT_PERIOD_TYPE"),
-            field(query, "RESERVE_LIMIT"), field(query, "RESERVE_LIMIT_PERIOD"),
-            field(query, "RESERVE_LIMIT_PERIOD_TYPE")));
-      else
-        list->Add(TPatronLimitFactory::CreatePatronLimit(patronType.Name, patronType.PatronTypeId,
-                                                         field(query, "LIMIT"), field(query, "LIMIT_PERIOD"),
-                                                         field(query, "LIMIT_PERIOD_TYPE"), 0, 0, 0));
+      // A patron type without a row has no limits.
+      const TStoredLimits v = stored.value(patronType.PatronTypeId);
+      list->Add(TPatronLimitFactory::CreatePatronLimit(patronType.Name, patronType.PatronTypeId, v[0], v[1],
+                                                       v[2], v[3], v[4], v[5]));
     }
   }
 
@@ -143,8 +151,7 @@ IPatronLimitPtr TPatronLimitFactory::CreatePatronLimit(const QString &name, cons
 ILimitManagerPtr TLimitManagerFactory::CreatePatronLimitManager(int userId)
 {
   return std::make_shared<TScopedLimitManager>(
-      QStringLiteral("select * from PATRON_LIMIT where PATRON_TYPE_ID = :PatronType AND institution_id = "
-                     ":InstitutionId"),
+      QStringLiteral("select * from PATRON_LIMIT where institution_id = :InstitutionId"),
       QStringLiteral(
           "begin update PATRON_LIMIT set REGULAR_LIMIT = :RegularLimit,  REGULAR_LIMIT_PERIOD = "
           ":RegularLimitPeriod, REGULAR_LIMIT_PERIOD_TYPE =  :RegularLimitPeriodType, RESERVE_LIMIT = "
@@ -169,8 +176,7 @@ ILimitManagerPtr TLimitManagerFactory::CreatePatronLimitManager(int userId)
 ILimitManagerPtr TLimitManagerFactory::CreatePatronItemLimitManager(int itemClassId, int userId)
 {
   return std::make_shared<TScopedLimitManager>(
-      QStringLiteral("select * from PATRON_ITEM_LIMIT where PATRON_TYPE_ID = :PatronType AND ITEM_CLASS_ID = "
-                     ":ItemClass"),
+      QStringLiteral("select * from PATRON_ITEM_LIMIT where ITEM_CLASS_ID = :ItemClass"),
       QStringLiteral(
           "begin update PATRON_ITEM_LIMIT set LIMIT =  :RegularLimit, LIMIT_PERIOD = :RegularLimitPeriod, "
           "LIMIT_PERIOD_TYPE =  :RegularLimitPeriodType, TIMESTAMP = sysdate,  USER_ID = :UserID where "
@@ -190,9 +196,7 @@ ILimitManagerPtr TLimitManagerFactory::CreatePatronItemLimitManager(int itemClas
 ILimitManagerPtr TLimitManagerFactory::CreatePatronLocationLimitManager(int locationId, int userId)
 {
   return std::make_shared<TScopedLimitManager>(
-      QStringLiteral(
-          "select * from LOCATION_PATRON_LIMIT where PATRON_TYPE_ID = :PatronType AND LOCATION_ID = "
-          ":Location"),
+      QStringLiteral("select * from LOCATION_PATRON_LIMIT where LOCATION_ID = :Location"),
       QStringLiteral(
           "begin update LOCATION_PATRON_LIMIT set REGULAR_LIMIT =  :RegularLimit,  REGULAR_LIMIT_PERIOD = "
           ":RegularLimitPeriod, REGULAR_LIMIT_PERIOD_TYPE =  :RegularLimitPeriodType, RESERVE_LIMIT = "
@@ -218,8 +222,9 @@ ILimitManagerPtr TLimitManagerFactory::CreatePatronItemLocationLimitManager(int 
                                                                             int userId)
 {
   return std::make_shared<TScopedLimitManager>(
-      QStringLiteral("select * from LOCATION_PATRON_ITEM_LIMIT where PATRON_TYPE_ID = :PatronType AND "
-                     "ITEM_CLASS_ID = :ItemClass and LOCATION_ID = :Location"),
+      QStringLiteral(
+          "select * from LOCATION_PATRON_ITEM_LIMIT where ITEM_CLASS_ID = :ItemClass and LOCATION_ID = "
+          ":Location"),
       QStringLiteral(
           "begin update LOCATION_PATRON_ITEM_LIMIT set LIMIT =  :RegularLimit, LIMIT_PERIOD = "
           ":RegularLimitPeriod, LIMIT_PERIOD_TYPE =  :RegularLimitPeriodType, TIMESTAMP = sysdate,  USER_ID "
@@ -244,8 +249,8 @@ ILimitManagerPtr TLimitManagerFactory::CreatePatronItemGroupLimitManager(int ite
 {
   // The select names the group :ItemClassGroupId, the save :ItemClassGroup.
   return std::make_shared<TScopedLimitManager>(
-      QStringLiteral("select * from PATRON_ITEM_CLASS_GROUP_LIMIT where PATRON_TYPE_ID = :PatronType AND "
-                     "ITEM_CLASS_GROUP_ID = :ItemClassGroupId"),
+      QStringLiteral(
+          "select * from PATRON_ITEM_CLASS_GROUP_LIMIT where ITEM_CLASS_GROUP_ID = :ItemClassGroupId"),
       QStringLiteral(
           "begin update PATRON_ITEM_CLASS_GROUP_LIMIT set LIMIT =  :RegularLimit, LIMIT_PERIOD = "
           ":RegularLimitPeriod, LIMIT_PERIOD_TYPE =  :RegularLimitPeriodType where PATRON_TYPE_ID = "

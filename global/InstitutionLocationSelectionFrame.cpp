@@ -43,9 +43,13 @@ TInstitutionLocationSelection::TInstitutionLocationSelection(QWidget *parent)
     if (parent || node->Index() >= unsigned(FInstitutions->Count()))
       return;
     const IListPtr &locations = locationsAt(node->Index());
+    std::vector<ILocationPtr> rows;
+    for (IIteratorPtr it = locations->BeginIterator(), end = locations->EndIterator(); !it->Equals(end);
+         it = it->Next())
+      rows.push_back(ItemAs<ILocation>(it));
     LocationTree->SetNodeData(
-        node,
-        TInstitutionData{ItemAs<IInstitution>(FInstitutions->IteratorAt(int(node->Index()))), locations});
+        node, TInstitutionData{ItemAs<IInstitution>(FInstitutions->IteratorAt(int(node->Index()))), locations,
+                               std::move(rows)});
     if (locations->Count() > 0)
       LocationTree->SetHasChildren(node, true);
   };
@@ -59,8 +63,8 @@ TInstitutionLocationSelection::TInstitutionLocationSelection(QWidget *parent)
     if (const auto *data = LocationTree->GetNodeData<TInstitutionData>(node)) {
       text = data->Institution->GetName();
     } else if (const auto *parentData = LocationTree->GetNodeData<TInstitutionData>(node->Parent())) {
-      if (node->Index() < unsigned(parentData->Locations->Count()))
-        text = ItemAs<ILocation>(parentData->Locations->IteratorAt(int(node->Index())))->GetName();
+      if (node->Index() < parentData->Rows.size())
+        text = parentData->Rows[node->Index()]->GetName();
     }
   };
 }
@@ -113,10 +117,11 @@ IListPtr TInstitutionLocationSelection::GetCheckedLocations()
     // Rows never shown were never made, so none of them is selected.
     if (root->ChildCount() == 0)
       continue;
+    const auto *data = LocationTree->GetNodeData<TInstitutionData>(root);
     for (PVirtualNode child = LocationTree->GetFirstChild(root); child;
          child = LocationTree->GetNextSibling(child))
-      if (LocationTree->Selected(child) && child->Index() < unsigned(locations->Count()))
-        result->Add(locations->IteratorAt(int(child->Index()))->GetItem());
+      if (LocationTree->Selected(child) && data && child->Index() < data->Rows.size())
+        result->Add(data->Rows[child->Index()]);
   }
   return result;
 }
@@ -144,7 +149,7 @@ ILocationPtr TInstitutionLocationSelection::LocationOf(PVirtualNode node) const
   if (!node || InstitutionOf(node) || !node->Parent())
     return nullptr;
   const auto *data = LocationTree->GetNodeData<TInstitutionData>(node->Parent());
-  if (!data || node->Index() >= unsigned(data->Locations->Count()))
+  if (!data || node->Index() >= data->Rows.size())
     return nullptr;
-  return ItemAs<ILocation>(data->Locations->IteratorAt(int(node->Index())));
+  return data->Rows[node->Index()];
 }

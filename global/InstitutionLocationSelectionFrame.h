@@ -52,6 +52,8 @@ private:
   struct TInstitutionData {
     IInstitutionPtr Institution;
     IListPtr Locations;
+    // The same locations by row: the list reached by index walks from its head each time.
+    std::vector<ILocationPtr> Rows;
   };
 
   // The locations of the kind of the institution at the index, read once.

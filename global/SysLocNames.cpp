@@ -18,6 +18,7 @@
 #include "global/StatusCodesManager.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Binder.h"
+#include "platform/ui/BulkFill.h"
 #include "platform/ui/Components.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Interaction.h"
@@ -380,9 +381,13 @@ void TSysLocNamesDlg::FillLists()
   for (const TItemClassRecord &itemClass : MainDM->Type1ItemClasses)
     DefaultReserveItemClassComboBox->addItem(itemClass.Name, itemClass.ItemClassId);
   MainDM->LoadLocations(institutionId);
-  DefaultReserveLocationComboBox->clear();
-  for (const TLocationRecord &location : MainDM->Locations)
-    DefaultReserveLocationComboBox->addItem(location.Name, location.LocationId);
+  QStringList locationNames;
+  QVariantList locationIds;
+  for (const TLocationRecord &location : MainDM->Locations) {
+    locationNames << location.Name;
+    locationIds << location.LocationId;
+  }
+  ui::FillItems(DefaultReserveLocationComboBox, locationNames, locationIds);
 
   FPACCodes = {{-1, fixedNone}};
   SetStatement(*Query, selectPacCodes);
@@ -512,14 +517,17 @@ void TSysLocNamesDlg::LoadCheckinLocations()
   const ui::CursorScope wait(crSQLWait);
   SetStatement(query, selectCheckinLocations + MainDM->LocationOrderBy, {{"CurrentLocation", FLocationId}});
   FCheckinLocations.clear();
-  CheckinListBox->clear();
+  QStringList names;
   for (query.Execute(); !query.Eof(); query.Next()) {
     FCheckinLocations.push_back({query.FieldAsInteger(QStringLiteral("LOCATION_ID")),
                                  query.FieldAsString(QStringLiteral("NAME")),
                                  query.FieldAsInteger(QStringLiteral("IS_CHECKIN_LOCATION")) == 1});
-    auto *row = new QListWidgetItem(FCheckinLocations.back().Name, CheckinListBox);
-    row->setSelected(FCheckinLocations.back().IsCheckinLocation);
+    names << FCheckinLocations.back().Name;
   }
+  std::vector<bool> selected;
+  for (const TCheckinLocationRecord &location : FCheckinLocations)
+    selected.push_back(location.IsCheckinLocation);
+  ui::FillItems(CheckinListBox, names, selected);
 }
 
 void TSysLocNamesDlg::BindValues()

@@ -3,16 +3,16 @@
 #include "calendar/LibraryDefinedDate.h"
 #include "cataloging/CollectionCodeGroupManager.h"
 #include "circulation/ItemClassGroup.h"
+#include "core/DataNode.h"
+#include "core/MainDataModule.h"
+#include "core/MainWindowServices.h"
+#include "core/NodeKeys.h"
 #include "foundation/StdTypedList.h"
 #include "global/LocationManager.h"
 #include "platform/oracle/Query.h"
 #include "platform/oracle/Session.h"
 #include "platform/ui/Application.h"
 #include "shell/MainForm.h"
-#include "core/DataNode.h"
-#include "core/MainDataModule.h"
-#include "core/MainWindowServices.h"
-#include "core/NodeKeys.h"
 
 #include <QHash>
 
@@ -23,13 +23,18 @@ constexpr int noImage = -1;
 // share its block.
 constexpr int locationBlock = 10000;
 
-TTreeNode *addRecordNode(TTreeView *tree, TTreeNode *parent, const QString &id, const QString &typeKey,
-                         const QString &caption, int image)
+std::any recordData(const QString &id, const QString &typeKey)
 {
   IDataNodePtr data = TDataNodeFactory::CreateEmptyDataNode();
   data->SetId(id);
   data->SetTypeKey(typeKey);
-  TTreeNode *node = tree->AddChild(parent, caption, QuarnellTreeUtil::NewQuarnellDataNode(data));
+  return QuarnellTreeUtil::NewQuarnellDataNode(data);
+}
+
+TTreeNode *addRecordNode(TTreeView *tree, TTreeNode *parent, const QString &id, const QString &typeKey,
+                         const QString &caption, int image)
+{
+  TTreeNode *node = tree->AddChild(parent, caption, recordData(id, typeKey));
   node->SetImageIndex(image);
   node->SetSelectedIndex(image);
   return node;
@@ -534,22 +539,24 @@ void TMainForm::LoadLibraryNodes()
     if (location.LocationId % locationBlock != 0)
       subLocations[location.LocationId / locationBlock].push_back(&location);
 
+  // Each library is built with its sub-locations, and all go into the tree at once.
+  QList<TTreeNode *> libraryNodes;
   for (const TLocationRecord &library : MainDM->Libraries) {
     IDataNodePtr data = TDataNodeFactory::CreateEmptyDataNode();
     data->SetId(QString::number(library.LocationId));
     data->SetTypeKey(NodeKey::GlobalLocationNames);
     data->SetParentId(NodeKey::GlobalLocationNames);
     TTreeNode *libraryNode =
-        GlobalSettingsTree->AddChild(target, library.Name, QuarnellTreeUtil::NewQuarnellDataNode(data));
-    libraryNode->SetImageIndex(noImage);
-    libraryNode->SetSelectedIndex(noImage);
+        TTreeNode::NewNode(nullptr, library.Name, QuarnellTreeUtil::NewQuarnellDataNode(data));
+    libraryNodes.append(libraryNode);
     const auto found = subLocations.constFind(library.LocationId / locationBlock);
     if (found == subLocations.cend())
       continue;
     for (const TLocationRecord *location : *found)
-      addRecordNode(GlobalSettingsTree, libraryNode, QString::number(location->LocationId),
-                    NodeKey::SubLocationRecord, location->Name, noImage);
+      TTreeNode::NewNode(libraryNode, location->Name,
+                         recordData(QString::number(location->LocationId), NodeKey::SubLocationRecord));
   }
+  GlobalSettingsTree->AddChildren(target, libraryNodes);
   markLoaded(target);
 }
 

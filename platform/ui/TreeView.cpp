@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <exception>
+#include <functional>
 
 // --- TTreeNode ---
 
@@ -144,6 +145,16 @@ TTreeView *TTreeNode::TreeView() const
   return static_cast<TTreeView *>(treeWidget());
 }
 
+TTreeNode *TTreeNode::NewNode(TTreeNode *parent, const QString &text, std::any data)
+{
+  auto *node = new TTreeNode;
+  node->setText(0, text);
+  node->FData = std::move(data);
+  if (parent)
+    parent->addChild(node);
+  return node;
+}
+
 bool TTreeNode::operator<(const QTreeWidgetItem &other) const
 {
   TTreeView *tree = TreeView();
@@ -190,6 +201,25 @@ TTreeNode *TTreeView::AddChild(TTreeNode *parent, const QString &text, std::any 
   ++FCount;
   node->updateIcon();
   return node;
+}
+
+void TTreeView::AddChildren(TTreeNode *parent, const QList<TTreeNode *> &nodes)
+{
+  const QList<QTreeWidgetItem *> items(nodes.cbegin(), nodes.cend());
+  if (parent)
+    parent->addChildren(items);
+  else
+    addTopLevelItems(items);
+  // Images were set while the nodes had no tree to take them from.
+  const std::function<void(TTreeNode *)> join = [&](TTreeNode *node) {
+    ++FCount;
+    if (node->FImageIndex >= 0 || node->FSelectedIndex >= 0)
+      node->updateIcon();
+    for (int i = 0; i < node->childCount(); ++i)
+      join(node->Item(i));
+  };
+  for (TTreeNode *node : nodes)
+    join(node);
 }
 
 TTreeNode *TTreeView::GetFirstNode() const

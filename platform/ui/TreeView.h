@@ -62,6 +62,10 @@ public:
 
   TTreeView *TreeView() const;
 
+  // A node outside any tree, the last child of `parent` when one is given: a branch is built
+  // whole and then joins a tree with TTreeView::AddChildren.
+  static TTreeNode *NewNode(TTreeNode *parent, const QString &text, std::any data = {});
+
   // Sorting: the comparison of the sort running in the tree.
   bool operator<(const QTreeWidgetItem &other) const override;
 
@@ -89,6 +93,9 @@ public:
 
   // Adds a last child under the parent (null: a node of the top level).
   TTreeNode *AddChild(TTreeNode *parent, const QString &text, std::any data = {});
+  // Adds branches built outside the tree (TTreeNode::NewNode) as last children of the parent
+  // (null: the top level) in one insertion: thousands of nodes added one by one take long.
+  void AddChildren(TTreeNode *parent, const QList<TTreeNode *> &nodes);
   // The first node of the top level, or null.
   TTreeNode *GetFirstNode() const;
   // Number of nodes in the whole tree.

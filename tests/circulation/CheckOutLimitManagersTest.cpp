@@ -54,6 +54,10 @@ TEST_F(CheckOutLimitManagersTest, EachScopeLoadsZerosForMissingValuesAndSavesEve
       {"insert into ITEM_CLASS_GROUP (GROUP_ID, INSTITUTION_ID, NAME) values (5, 1, 'Loans')",
        "insert into PATRON_LIMIT (PATRON_TYPE_ID, INSTITUTION_ID, REGULAR_LIMIT) values ('AD', 1, 4)",
        "insert into PATRON_ITEM_LIMIT (PATRON_TYPE_ID, ITEM_CLASS_ID, \"LIMIT\") values ('AD', 2, 6)",
+       // Rows of other scopes, which no load below shows.
+       "insert into PATRON_ITEM_LIMIT (PATRON_TYPE_ID, ITEM_CLASS_ID, \"LIMIT\") values ('CH', 1, 8)",
+       "insert into LOCATION_PATRON_LIMIT (LOCATION_ID, PATRON_TYPE_ID, RESERVE_LIMIT) values (10000, 'AD', "
+       "5)",
        "insert into LOCATION_PATRON_LIMIT (LOCATION_ID, PATRON_TYPE_ID, RESERVE_LIMIT) values (20000, 'CH', "
        "3)",
        "insert into LOCATION_PATRON_ITEM_LIMIT (LOCATION_ID, PATRON_TYPE_ID, ITEM_CLASS_ID, LIMIT_PERIOD) "
@@ -77,12 +81,12 @@ TEST_F(CheckOutLimitManagersTest, EachScopeLoadsZerosForMissingValuesAndSavesEve
       {TLimitManagerFactory::CreatePatronItemLimitManager(2, Module.UserId),
        {"AD:6/0/0:0/0/0", "CH:0/0/0:0/0/0"},
        "select PATRON_TYPE_ID, ITEM_CLASS_ID, \"LIMIT\", LIMIT_PERIOD, LIMIT_PERIOD_TYPE, USER_ID from "
-       "PATRON_ITEM_LIMIT order by 1",
+       "PATRON_ITEM_LIMIT where ITEM_CLASS_ID = 2 order by 1",
        {"AD,2,7,8,2,7", "CH,2,7,8,2,7"}},
       {TLimitManagerFactory::CreatePatronLocationLimitManager(20000, Module.UserId),
        {"AD:0/0/0:0/0/0", "CH:0/0/0:3/0/0"},
        "select LOCATION_ID, PATRON_TYPE_ID, REGULAR_LIMIT, RESERVE_LIMIT_PERIOD_TYPE, USER_ID from "
-       "LOCATION_PATRON_LIMIT order by 2",
+       "LOCATION_PATRON_LIMIT where LOCATION_ID = 20000 order by 2",
        {"20000,AD,7,3,7", "20000,CH,7,3,7"}},
       {TLimitManagerFactory::CreatePatronItemLocationLimitManager(1, 10000, Module.UserId),
        {"AD:0/0/0:0/0/0", "CH:0/9/0:0/0/0"},
@@ -99,7 +103,9 @@ TEST_F(CheckOutLimitManagersTest, EachScopeLoadsZerosForMissingValuesAndSavesEve
   for (const TCase &c : cases) {
     SCOPED_TRACE(c.Stored.toStdString());
     IListPtr list;
+    Session()->ResetExecutionCount();
     c.Manager->Load(list);
+    EXPECT_EQ(Session()->ExecutionCount(), 1) << "one query for every patron type";
     EXPECT_EQ(texts(list), c.Loaded);
     setAll(list, 7);
     EXPECT_TRUE(c.Manager->Save(list));
@@ -147,10 +153,19 @@ TEST_F(CheckOutLimitManagersTest, AlertBlockThresholdsRoundTripAndShareRows)
 {
   Execute(
       {"insert into ALERT_BLOCK (PATRON_TYPE_ID, INSTITUTION_ID, \"TRANSACTION\", DELINQUENCY, ALERT, BLOCK) "
-       "values ('AD', 1, 6, 8, 5, 1999)"});
+       "values ('AD', 1, 6, 8, 5, 1999)",
+       "insert into ALERT_BLOCK (PATRON_TYPE_ID, INSTITUTION_ID, \"TRANSACTION\", DELINQUENCY, ALERT, BLOCK) "
+       "values ('AD', 1, 1, 2, 3, 4)",
+       "insert into ALERT_BLOCK (PATRON_TYPE_ID, INSTITUTION_ID, \"TRANSACTION\", DELINQUENCY, ALERT, BLOCK) "
+       "values ('CH', 1, 6, 7, 8, 9)"});
   TAlertBlockRecordList list(Session(), "AD", 1);
+  Session()->ResetExecutionCount();
   list.Load();
+  EXPECT_EQ(Session()->ExecutionCount(), 1) << "one query for every cell";
   ASSERT_EQ(list.Count(), 12);
+  EXPECT_DOUBLE_EQ(list.FindRow(1, AlertBlock::KindAlert)->Value(2), 3);
+  EXPECT_DOUBLE_EQ(list.FindRow(1, AlertBlock::KindBlock)->Value(2), 4);
+  EXPECT_DOUBLE_EQ(list.FindRow(6, AlertBlock::KindAlert)->Value(7), 0) << "another patron type's row";
   EXPECT_EQ(list.GetRow(10)->Caption(), "Page Alert");
   EXPECT_EQ(list.GetRow(12), nullptr);
   EXPECT_DOUBLE_EQ(list.FindRow(6, AlertBlock::KindAlert)->Value(8), 0.05);
@@ -163,10 +178,10 @@ TEST_F(CheckOutLimitManagersTest, AlertBlockThresholdsRoundTripAndShareRows)
   EXPECT_TRUE(other.Save(7));
   EXPECT_EQ(Committed("select \"TRANSACTION\", DELINQUENCY, ALERT, BLOCK, USER_ID from ALERT_BLOCK where "
                       "PATRON_TYPE_ID = 'CH' and (ALERT <> 0 or BLOCK <> 0) order by 1, 2"),
-            (QStringList{"2,6,40,0,7", "6,8,5,1235,7"}));
+            (QStringList{"1,2,3,4,7", "2,6,40,0,7", "6,8,5,1235,7"}));
   EXPECT_EQ(Committed("select count(*) from ALERT_BLOCK where PATRON_TYPE_ID = 'CH'"), QStringList{"48"});
-  EXPECT_EQ(Committed("select ALERT, BLOCK from ALERT_BLOCK where PATRON_TYPE_ID = 'AD'"),
-            QStringList{"5,1999"})
+  EXPECT_EQ(Committed("select ALERT, BLOCK from ALERT_BLOCK where PATRON_TYPE_ID = 'AD' order by 1"),
+            (QStringList{"3,4", "5,1999"}))
       << "the source's own rows are untouched";
 }
 

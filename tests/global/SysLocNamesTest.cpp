@@ -127,6 +127,22 @@ TEST_F(SysLocNamesTest, TabLeavesTheMailingAddress)
   EXPECT_EQ(rows("select ADDRESS from LOCATION where LOCATION_ID = 20000"), QStringList({"Main St"}));
 }
 
+// The list is filled and selected in one step: separate runs of selected rows stay apart.
+TEST_F(SysLocNamesTest, TheCheckinListSelectsEveryLibraryThatTakesTheCheckinsAndNoOther)
+{
+  exec("insert into LOCATION (LOCATION_ID, NAME, INSTITUTION_ID) values (30000, 'Annex', 1)");
+  exec("insert into LOCATION (LOCATION_ID, NAME, INSTITUTION_ID) values (40000, 'Depot', 1)");
+  exec("insert into LOCATION_DENY_TRANSACTION (TRANSACTION_LOCATION_ID, DENIED_LOCATION_ID) values (20000, "
+       "40000)");
+  modify(20000, [&](TSysLocNamesDlg &dlg) {
+    ASSERT_EQ(dlg.CheckinListBox->count(), 4);
+    EXPECT_EQ(dlg.CheckinListBox->item(2)->text(), "Depot");
+    EXPECT_EQ(selectedRows(dlg.CheckinListBox), QStringList({"Annex", "North Branch"}))
+        << "the Central Library and the Depot do not take the North Branch's check-ins";
+    EXPECT_EQ(dlg.CheckinListBox->selectedItems().size(), 2);
+  });
+}
+
 TEST_F(SysLocNamesTest, ANewLibraryTakesTheNextBlockIsRefusedCodeZeroAndIsAddedToTheTree)
 {
   add(0, [&](TSysLocNamesDlg &dlg) {

@@ -81,6 +81,36 @@ TEST(TreeView, NodesKnowTheirPlaceDataAndCount)
   EXPECT_TRUE(f.b->HasChildren());
 }
 
+TEST(TreeView, BranchesBuiltOutsideTheTreeJoinItWithTheirChildrenCountsAndImages)
+{
+  Fixture f;
+  QPixmap red(8, 8);
+  red.fill(Qt::red);
+  f.tree.SetImages({QIcon(red)});
+  TTreeNode *d = TTreeNode::NewNode(nullptr, "d", std::make_shared<Key>(Key{"4"}));
+  TTreeNode::NewNode(d, "d1", std::make_shared<Key>(Key{"41"}));
+  TTreeNode *d2 = TTreeNode::NewNode(d, "d2", std::make_shared<Key>(Key{"42"}));
+  d2->SetImageIndex(0); // kept until the node has a tree
+  TTreeNode *e = TTreeNode::NewNode(nullptr, "e");
+  EXPECT_EQ(d->TreeView(), nullptr);
+  EXPECT_TRUE(d2->icon(0).isNull());
+
+  f.tree.AddChildren(f.a, {d, e});
+  EXPECT_EQ(f.Walk(), QStringList({"root", "b", "b2", "b1", "a", "d", "d1", "d2", "e", "c"}));
+  EXPECT_EQ(f.tree.Count(), 10);
+  EXPECT_EQ(d2->TreeView(), &f.tree);
+  EXPECT_EQ(idOf(d->Item(0)), QStringLiteral("41"));
+  EXPECT_EQ(d2->icon(0).pixmap(8, 8).toImage().pixelColor(4, 4), QColor(Qt::red));
+
+  TTreeNode *top = TTreeNode::NewNode(nullptr, "top");
+  TTreeNode::NewNode(top, "top1");
+  f.tree.AddChildren(nullptr, {top});
+  EXPECT_EQ(f.root->getNextSibling(), top);
+  EXPECT_EQ(f.tree.Count(), 12);
+  f.tree.Delete(d);
+  EXPECT_EQ(f.tree.Count(), 9);
+}
+
 TEST(TreeView, DeletionRunsTheHandlerPerNodeThenReleasesTheData)
 {
   Fixture f;

@@ -1,0 +1,3 @@
+quarnell_benchmark(dialogs LIBS shell)
+# The schema and demo files the bench database is made from, and the mapping file.
+target_compile_definitions(bench_dialogs PRIVATE QUARNELL_BENCH_SOURCE_DIR="${PROJECT_SOURCE_DIR}")

@@ -1,0 +1,21 @@
+// Lists of thousands of entries filled in one step: one insertion into the model and one
+// selection, where entry by entry the time grows with the entries (and, for the selection of a
+// multi-selection list, with their square).
+#pragma once
+
+#include <QStringList>
+#include <QVariantList>
+#include <vector>
+
+class QComboBox;
+class QListWidget;
+
+namespace ui {
+
+// Replaces the combo box's items with the texts, each with the id of the same index as its data.
+// The first item becomes the current one, as when the items are added one by one.
+void FillItems(QComboBox *combo, const QStringList &texts, const QVariantList &ids);
+// Replaces the list's items with the texts and selects the rows whose flag is set.
+void FillItems(QListWidget *list, const QStringList &texts, const std::vector<bool> &selected);
+
+} // namespace ui

@@ -1,0 +1,63 @@
+#include "platform/ui/BulkFill.h"
+
+#include <QComboBox>
+#include <QListWidget>
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+namespace {
+
+QStringList selectedTexts(const QListWidget &list)
+{
+  QStringList texts;
+  for (int row = 0; row < list.count(); ++row)
+    if (list.item(row)->isSelected())
+      texts << list.item(row)->text();
+  return texts;
+}
+
+TEST(BulkFill, AListSelectsExactlyTheFlaggedRowsAndReplacesWhatItHeld)
+{
+  struct TCase {
+    std::vector<bool> Selected;
+    QStringList Expected;
+  };
+  const TCase cases[] = {
+      {{}, {}},
+      {{true, true, true, true, true}, {"a", "b", "c", "d", "e"}},
+      {{true, false, true, false, true}, {"a", "c", "e"}},
+      {{false, true, true, false, true}, {"b", "c", "e"}},
+      {{false, false, false, true, true}, {"d", "e"}},
+      {{true, true}, {"a", "b"}}, // flags missing at the end leave their rows out
+  };
+  for (const TCase &c : cases) {
+    QListWidget list;
+    list.setSelectionMode(QAbstractItemView::MultiSelection);
+    list.addItem("old");
+    list.item(0)->setSelected(true);
+    ui::FillItems(&list, {"a", "b", "c", "d", "e"}, c.Selected);
+    EXPECT_EQ(list.count(), 5);
+    EXPECT_EQ(selectedTexts(list), c.Expected);
+    EXPECT_EQ(list.selectedItems().size(), c.Expected.size());
+  }
+}
+
+TEST(BulkFill, AComboHoldsTheTextsWithTheirIdsAndStartsOnTheFirst)
+{
+  QComboBox combo;
+  combo.addItem("old", 99);
+  QSignalSpy changed(&combo, &QComboBox::currentIndexChanged);
+  ui::FillItems(&combo, {"North", "South", "East"}, {7, 3, 11});
+  ASSERT_EQ(combo.count(), 3);
+  EXPECT_EQ(combo.currentIndex(), 0);
+  EXPECT_EQ(combo.currentText(), "North");
+  EXPECT_EQ(combo.itemData(1).toInt(), 3);
+  EXPECT_EQ(combo.findData(11), 2);
+  EXPECT_EQ(changed.count(), 2) << "once cleared, once on the first of the new items";
+
+  ui::FillItems(&combo, {}, {});
+  EXPECT_EQ(combo.count(), 0);
+  EXPECT_EQ(combo.currentIndex(), -1);
+}
+
+} // namespace
