@@ -5,6 +5,7 @@
 #include "platform/rtl/Exception.h"
 
 #include <QSet>
+#include <vector>
 
 namespace {
 
@@ -265,6 +266,11 @@ void TCPGenericParam::UpsertTable(const QString &tableName, TOracleQuery &source
 
   // The users table keeps its own ids: they are what the other tables' user columns are mapped to.
   const bool stampTable = tableName.toUpper() != QLatin1String("USERS");
+  // Which columns take a mapped user id, decided once rather than per row.
+  std::vector<bool> mapped;
+  mapped.reserve(size_t(columns.size()));
+  for (const QString &column : columns)
+    mapped.push_back(isUserColumn(column) && (!Form.UseDefaultUserId || stampTable));
   QList<int> keyFields;
   for (const QString &column : keyColumns)
     keyFields << sourceQuery.FieldIndex(column);
@@ -277,9 +283,7 @@ void TCPGenericParam::UpsertTable(const QString &tableName, TOracleQuery &source
         lastKey[k] = sourceQuery.Field(keyFields[k]);
       for (int i = 0; i < columns.size(); ++i) {
         const QString &column = columns[i];
-        const QVariant value = isUserColumn(column) && (!Form.UseDefaultUserId || stampTable)
-                                   ? userValue(sourceQuery, column)
-                                   : sourceQuery.Field(i);
+        const QVariant value = mapped[size_t(i)] ? userValue(sourceQuery, column) : sourceQuery.Field(i);
         targetQuery.SetVariable(column, value);
         insertQuery.SetVariable(column, value);
       }
