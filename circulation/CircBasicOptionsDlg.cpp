@@ -599,6 +599,6 @@ void TCircBasicOptionsDlg::OKBtnClick()
     return;
   }
   SaveControls();
-  if (!RunSave([this](TSaveScope &) { Options->Save(GetSession(), RenewDays); }, {}))
+  if (!RunSave([this](TSaveScope &) { Options->Save(GetSession(), Context().UserId, RenewDays); }, {}))
     SetModalResult(mrNone);
 }
