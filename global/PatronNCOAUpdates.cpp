@@ -12,7 +12,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QVBoxLayout>
 
 TPatronNCOAUpdates::TPatronNCOAUpdates(QWidget *owner)
     : TSwitchDialog(owner),
@@ -72,12 +71,7 @@ TPatronNCOAUpdates::TPatronNCOAUpdates(QWidget *owner)
   period->addWidget(periodLabel);
   period->addWidget(PeriodEdit);
   period->addWidget(PeriodTypeCombo);
-  auto *controls = new QWidget(this);
-  auto *controlsLayout = new QVBoxLayout(controls);
-  controlsLayout->setContentsMargins(0, 0, 0, 0);
-  controlsLayout->addWidget(LogPatronNCOAUpdates);
-  controlsLayout->addWidget(PeriodGroupBox);
-  LayOut(controls);
+  LayOut({LogPatronNCOAUpdates, PeriodGroupBox});
 }
 
 void TPatronNCOAUpdates::SyncWithDb()
