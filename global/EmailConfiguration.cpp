@@ -14,6 +14,8 @@ TEmailConfigurationForm::TEmailConfigurationForm(QWidget *owner)
   SetName(QStringLiteral("EmailConfigurationForm"));
   SetCaption(QStringLiteral("Email Configuration"));
   SetHelpContext(1833);
+  // Save is no default button here: Enter does not save.
+  SaveButton->SetDefault(false);
   Bindings.AddToggle(UseServerCheckBox, SystemParameter::UseServerForClientEmail);
   LayOut(UseServerCheckBox);
   layout()->setSizeConstraint(QLayout::SetFixedSize);
