@@ -144,7 +144,7 @@ TEST_F(LocationPatronItemMatrixTest, EveryColumnLoadsIntoItsFieldAndASaveWritesT
   TLocationPatronItemMatrix matrix(Session(), 10000, "AD", 1);
   const struct {
     const char *column;
-    int value;
+    qint64 value;
   } fields[] = {
       {"REGULAR_DUE_DATE_METHOD", matrix.RegularDueDateMethod},
       {"REGULAR_FIXED_CATEGORY", matrix.RegularFixedCategory},
