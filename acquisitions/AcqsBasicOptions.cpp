@@ -32,11 +32,6 @@ constexpr int helpContext = 872;
 constexpr TColumnIndex requiredColumn = 0;
 constexpr TColumnIndex typeColumn = 1;
 
-QCheckBox *check(QWidget *parent, const char *name, const char *caption, int help)
-{
-  return ui::Named(new QCheckBox(QString::fromLatin1(caption), parent), name, help);
-}
-
 QRadioButton *radio(QWidget *parent, const char *name, const char *caption, int help)
 {
   return ui::Named(new QRadioButton(QString::fromLatin1(caption), parent), name, help);
@@ -78,60 +73,63 @@ TAcqsBasicOptionsDlg::TAcqsBasicOptionsDlg(QWidget *owner)
     : TQuarnellForm(owner),
       PriceVarianceGroup(group(this, "PriceVarianceGroup", "Invoice Price Variance Threshold", 851)),
       ThresholdPercentEdit(ui::Named(new TDruxPercentEdit(PriceVarianceGroup), "ThresholdPercentEdit", 859)),
-      NotifyCheckBox(check(PriceVarianceGroup, "NotifyCheckBox", "Notify", 860)),
-      OverrideCheckBox(check(PriceVarianceGroup, "OverrideCheckBox", "Override", 861)),
-      FilterByLoginLocationCheckBox(check(this, "FilterByLoginLocationCheckBox",
-                                          "Filter Acquisitions Records by Log-in Location", 875)),
-      AutoCancelPurchaseOrdersCheckBox(check(this, "AutoCancelPurchaseOrdersCheckBox",
-                                             "Cancel Order Automatically If Max Number of Claims Exceeded",
-                                             874)),
+      NotifyCheckBox(ui::Check(PriceVarianceGroup, "NotifyCheckBox", "Notify", 860)),
+      OverrideCheckBox(ui::Check(PriceVarianceGroup, "OverrideCheckBox", "Override", 861)),
+      FilterByLoginLocationCheckBox(ui::Check(this, "FilterByLoginLocationCheckBox",
+                                              "Filter Acquisitions Records by Log-in Location", 875)),
+      AutoCancelPurchaseOrdersCheckBox(
+          ui::Check(this, "AutoCancelPurchaseOrdersCheckBox",
+                    "Cancel Order Automatically If Max Number of Claims Exceeded", 874)),
       UnmaskBibRecordOnReceiptCheckBox(
-          check(this, "UnmaskBibRecordOnReceiptCheckBox", "Unmask Bib Record Upon Receipt", 801)),
-      ListSwitchCheckBox(check(this, "ListSwitchCheckBox", "Add Item to New Books List Upon Receipt", 850)),
+          ui::Check(this, "UnmaskBibRecordOnReceiptCheckBox", "Unmask Bib Record Upon Receipt", 801)),
+      ListSwitchCheckBox(
+          ui::Check(this, "ListSwitchCheckBox", "Add Item to New Books List Upon Receipt", 850)),
       EdifactGroup(group(this, "EdifactGroup", "EDIFACT Invoice Processing", 815)),
       EncumberReceiveatDownloadRadioButton(radio(EdifactGroup, "EncumberReceiveatDownloadRadioButton",
                                                  "Update Encumbrances/Receipts at Download", 815)),
       EncumberReceiveatProcessingRadioButton(radio(EdifactGroup, "EncumberReceiveatProcessingRadioButton",
                                                    "Update Encumbrances/Receipts after Approval", 815)),
       AlphabetizeAccountsCheckBox(
-          check(this, "AlphabetizeAccountsCheckBox", "Sort Accounts Alphabetically", 893)),
+          ui::Check(this, "AlphabetizeAccountsCheckBox", "Sort Accounts Alphabetically", 893)),
       GlobalGroupsVisibleCheckBox(
-          check(this, "GlobalGroupsVisibleCheckBox", "Global Groups Visible To All Users", 889)),
-      POFundAccountAlertCheckBox(check(this, "POFundAccountAlertCheckBox",
-                                       "Alert If Purchase Order Contains More Than One Fund Account", 912)),
-      OrderLineReceiptCopiesCheckbox(check(this, "OrderLineReceiptCopiesCheckbox",
-                                           "Alert If Number Of Copies Received Does Not Equal Number Ordered",
-                                           913)),
-      NewSerialsOrderAlertCheckbox(check(this, "NewSerialsOrderAlertCheckbox",
-                                         "Alert If Serials Titles Are Duplicated On Other Serials Orders",
-                                         914)),
+          ui::Check(this, "GlobalGroupsVisibleCheckBox", "Global Groups Visible To All Users", 889)),
+      POFundAccountAlertCheckBox(ui::Check(this, "POFundAccountAlertCheckBox",
+                                           "Alert If Purchase Order Contains More Than One Fund Account",
+                                           912)),
+      OrderLineReceiptCopiesCheckbox(
+          ui::Check(this, "OrderLineReceiptCopiesCheckbox",
+                    "Alert If Number Of Copies Received Does Not Equal Number Ordered", 913)),
+      NewSerialsOrderAlertCheckbox(ui::Check(this, "NewSerialsOrderAlertCheckbox",
+                                             "Alert If Serials Titles Are Duplicated On Other Serials Orders",
+                                             914)),
       AllowMultipleLocationsCheckBox(
-          check(this, "AllowMultipleLocationsCheckBox", "Allow Ordering for Multiple Locations ", 911)),
+          ui::Check(this, "AllowMultipleLocationsCheckBox", "Allow Ordering for Multiple Locations ", 911)),
       TotalPOPriceGroup(group(this, "TotalPOPriceGroup", "Total PO Price Threshold", 915)),
       TotalPOPriceThresholdDruxCurrencyEdit(
           ui::Named(new TDruxCurrencyEdit(TotalPOPriceGroup), "TotalPOPriceThresholdDruxCurrencyEdit", 916)),
       TotalPOPriceThresholdNotifyCheckbox(
-          check(TotalPOPriceGroup, "TotalPOPriceThresholdNotifyCheckbox", "Notify", 917)),
+          ui::Check(TotalPOPriceGroup, "TotalPOPriceThresholdNotifyCheckbox", "Notify", 917)),
       TotalPOQuantityGroup(group(this, "TotalPOQuantityGroup", "Total PO Quantity Threshold", 918)),
       TotalPOQuantityThresholdDruxNumericEdit(
           wholeNumberEdit(TotalPOQuantityGroup, "TotalPOQuantityThresholdDruxNumericEdit", 919)),
       TotalPOQuantityThresholdNotifyCheckbox(
-          check(TotalPOQuantityGroup, "TotalPOQuantityThresholdNotifyCheckbox", "Notify", 920)),
+          ui::Check(TotalPOQuantityGroup, "TotalPOQuantityThresholdNotifyCheckbox", "Notify", 920)),
       AllowCreditsForPrepaidCheckBox(
-          check(this, "AllowCreditsForPrepaidCheckBox", "Allow Voucher Credits for Prepaid Orders", 923)),
+          ui::Check(this, "AllowCreditsForPrepaidCheckBox", "Allow Voucher Credits for Prepaid Orders", 923)),
       PurchaseRequestGroup(group(this, "PurchaseRequestGroup", "Purchase Request Processing")),
-      RequirePRStatusReasonCheckBox(
-          check(PurchaseRequestGroup, "RequirePRStatusReasonCheckBox", "Require Status Change Reason", 924)),
+      RequirePRStatusReasonCheckBox(ui::Check(PurchaseRequestGroup, "RequirePRStatusReasonCheckBox",
+                                              "Require Status Change Reason", 924)),
       EmailNotificationCheckBox(
-          check(PurchaseRequestGroup, "EmailNotificationCheckBox", "Require Email Notification", 925)),
+          ui::Check(PurchaseRequestGroup, "EmailNotificationCheckBox", "Require Email Notification", 925)),
       RetainInformationCheckBox(
-          check(PurchaseRequestGroup, "RetainInformationCheckBox", "Retain Information For", 926)),
+          ui::Check(PurchaseRequestGroup, "RetainInformationCheckBox", "Retain Information For", 926)),
       RetainPeriodDruxNumericEdit(wholeNumberEdit(PurchaseRequestGroup, "RetainPeriodDruxNumericEdit", 927)),
       RetainPeriodUnitsCombo(ui::Combo(PurchaseRequestGroup, "RetainPeriodUnitsCombo",
                                        {QStringLiteral("Minutes"), QStringLiteral("Hours"),
                                         QStringLiteral("Days"), QStringLiteral("Years")})),
-      NewPODuplicateISBNISSNAlert(check(this, "NewPODuplicateISBNISSNAlert",
-                                        "Alert If ISBNs/ISSNs Are Duplicated On Other Purchase Orders", 935)),
+      NewPODuplicateISBNISSNAlert(ui::Check(this, "NewPODuplicateISBNISSNAlert",
+                                            "Alert If ISBNs/ISSNs Are Duplicated On Other Purchase Orders",
+                                            935)),
       AutoItemCreationGroup(group(this, "AutoItemCreationGroup", "Auto Item Creation")),
       CreateItemsAtReceipt(
           radio(AutoItemCreationGroup, "CreateItemsAtReceipt", "Create Item at Receipt", 933)),

@@ -6,7 +6,6 @@
 
 #include <QComboBox>
 #include <QLabel>
-#include <QVBoxLayout>
 #include <array>
 
 namespace {
@@ -72,12 +71,7 @@ TCallNumberIndexingTypeDlg::TCallNumberIndexingTypeDlg(QWidget *owner)
                   return indexTypes[size_t(position)].Value;
                 }});
   ShowLastModifiedIn(StatusBar, TAuditLine::When);
-  auto *controls = new QWidget(this);
-  auto *layout = new QVBoxLayout(controls);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(IndexingTypeLabel);
-  layout->addWidget(ToggleComboBox);
-  LayOut(controls);
+  LayOut({IndexingTypeLabel, ToggleComboBox});
 }
 
 int TCallNumberIndexingTypeDlg::GetIndexTypeSelectionIndex(const QString &value)

@@ -81,11 +81,6 @@ QStringList barcodeTypeItems()
   return items;
 }
 
-QCheckBox *checkBox(QWidget *parent, const char *name, const char *caption)
-{
-  return ui::Named(new QCheckBox(QString::fromUtf8(caption), parent), name);
-}
-
 QComboBox *editableCombo(QWidget *parent, const char *name, const QStringList &items)
 {
   QComboBox *combo = ui::Named(new QComboBox(parent), name);
@@ -93,14 +88,6 @@ QComboBox *editableCombo(QWidget *parent, const char *name, const QStringList &i
   combo->setInsertPolicy(QComboBox::NoInsert);
   combo->addItems(items);
   return combo;
-}
-
-QLineEdit *edit(QWidget *parent, const char *name, int maxLength = 0)
-{
-  QLineEdit *line = ui::Named(new QLineEdit(parent), name);
-  if (maxLength > 0)
-    line->setMaxLength(maxLength);
-  return line;
 }
 
 // A check box with the rest of its caption in a label under it.
@@ -157,55 +144,55 @@ int TCatBasicOptionsDlg::MarcVersionIndex(int code)
 
 TCatBasicOptionsDlg::TCatBasicOptionsDlg(QWidget *owner)
     : TQuarnellForm(owner), BarcodeTypeBox(ui::Combo(this, "BarcodeTypeBox", barcodeTypeItems())),
-      ValueFor003Edit(edit(this, "ValueFor003Edit")), ItemBarcodeEdit(edit(this, "ItemBarcodeEdit")),
+      ValueFor003Edit(ui::Edit(this, "ValueFor003Edit")), ItemBarcodeEdit(ui::Edit(this, "ItemBarcodeEdit")),
       MARCFormatComboBox(ui::Combo(this, "MARCFormatComboBox", captions(marcFormats))),
       MARCAltFormatComboBox(editableCombo(this, "MARCAltFormatComboBox", captions(authFormats))),
       MARCVersionComboBox(ui::Combo(this, "MARCVersionComboBox", captions(marcVersions))),
-      Bib035Edit(edit(this, "Bib035Edit", 91)), Auth035Edit(edit(this, "Auth035Edit", 91)),
-      DuplicateLCCNCheckBox(checkBox(this, "DuplicateLCCNCheckBox", "Index Duplicate LCCN")),
-      IndexControlNumbersCheckBox(checkBox(this, "IndexControlNumbersCheckBox", "Index Control Numbers")),
-      IndexDuplicateASNCheckBox(checkBox(this, "IndexDuplicateASNCheckBox", "Index Duplicate ASN")),
+      Bib035Edit(ui::Edit(this, "Bib035Edit", 91)), Auth035Edit(ui::Edit(this, "Auth035Edit", 91)),
+      DuplicateLCCNCheckBox(ui::Check(this, "DuplicateLCCNCheckBox", "Index Duplicate LCCN")),
+      IndexControlNumbersCheckBox(ui::Check(this, "IndexControlNumbersCheckBox", "Index Control Numbers")),
+      IndexDuplicateASNCheckBox(ui::Check(this, "IndexDuplicateASNCheckBox", "Index Duplicate ASN")),
       CheckForNewDuplicatePatronsCheckBox(
-          checkBox(this, "CheckForNewDuplicatePatronsCheckBox", "Check for new duplicate patrons")),
+          ui::Check(this, "CheckForNewDuplicatePatronsCheckBox", "Check for new duplicate patrons")),
       PastedTagPlacementComboBox(ui::Named(new TDruxComboBox(this), "PastedTagPlacementComboBox")),
       PromptUserForPastedTagPlacementCheckBox(
-          checkBox(this, "PromptUserForPastedTagPlacementCheckBox", "Prompt User")),
+          ui::Check(this, "PromptUserForPastedTagPlacementCheckBox", "Prompt User")),
       IndexNationalBibNumberCheckBox(
-          checkBox(this, "IndexNationalBibNumberCheckBox", "Index National Bibliography Number")),
-      IndexSubfieldECheckBox(checkBox(this, "IndexSubfieldECheckBox",
-                                      "Index $e in 100, 400, 600, 700, and 800 tags for MARC 21.")),
+          ui::Check(this, "IndexNationalBibNumberCheckBox", "Index National Bibliography Number")),
+      IndexSubfieldECheckBox(ui::Check(this, "IndexSubfieldECheckBox",
+                                       "Index $e in 100, 400, 600, 700, and 800 tags for MARC 21.")),
       IndexOtherStandardIdentifierCheckBox(
-          checkBox(this, "IndexOtherStandardIdentifierCheckBox", "Index Other Standard Identifier")),
-      IndexPublisherNumberCheckBox(checkBox(this, "IndexPublisherNumberCheckBox", "Index Publisher Number")),
+          ui::Check(this, "IndexOtherStandardIdentifierCheckBox", "Index Other Standard Identifier")),
+      IndexPublisherNumberCheckBox(ui::Check(this, "IndexPublisherNumberCheckBox", "Index Publisher Number")),
       IndexSubfieldECorporateNamesCheckbox(
-          checkBox(this, "IndexSubfieldECorporateNamesCheckbox",
-                   "Index $e in 110, 410, 610, 710, and 810 tags for MARC 21.")),
+          ui::Check(this, "IndexSubfieldECorporateNamesCheckbox",
+                    "Index $e in 110, 410, 610, 710, and 810 tags for MARC 21.")),
       IndexPublisherForBrowseCheckBox(
-          checkBox(this, "IndexPublisherForBrowseCheckBox", "Index publisher for browse")),
+          ui::Check(this, "IndexPublisherForBrowseCheckBox", "Index publisher for browse")),
       UndeleteMARCRecordsCheckBox(
-          checkBox(this, "UndeleteMARCRecordsCheckBox", "Allow undelete for MARC records")),
-      AuthorityRecordUpdateCheckBox(checkBox(this, "AuthorityRecordUpdateCheckBox",
-                                             "Update tag and indicator numbers of bibliographic")),
+          ui::Check(this, "UndeleteMARCRecordsCheckBox", "Allow undelete for MARC records")),
+      AuthorityRecordUpdateCheckBox(ui::Check(this, "AuthorityRecordUpdateCheckBox",
+                                              "Update tag and indicator numbers of bibliographic")),
       Allow005UpdateCheckBox(
-          checkBox(this, "Allow005UpdateCheckBox", "Always use the incoming 005 tag when")),
+          ui::Check(this, "Allow005UpdateCheckBox", "Always use the incoming 005 tag when")),
       KeepItemCallNumberCheckBox(
-          checkBox(this, "KeepItemCallNumberCheckBox", "For items with no item-level call number,")),
-      DoNotSupportSingleAuthorityRecordCheckBox(checkBox(this, "DoNotSupportSingleAuthorityRecordCheckBox",
-                                                         "Do Not Support Single Authority Record")),
+          ui::Check(this, "KeepItemCallNumberCheckBox", "For items with no item-level call number,")),
+      DoNotSupportSingleAuthorityRecordCheckBox(ui::Check(this, "DoNotSupportSingleAuthorityRecordCheckBox",
+                                                          "Do Not Support Single Authority Record")),
       RequireUnitsForItems(
-          checkBox(this, "RequireUnitsForItems", "Require units for serial bibs/holdings items")),
-      UseCodabarValidation(checkBox(this, "UseCodabarValidation",
-                                    "Use Codabar 39 Mod 10 validation for item/patron barcodes")),
+          ui::Check(this, "RequireUnitsForItems", "Require units for serial bibs/holdings items")),
+      UseCodabarValidation(ui::Check(this, "UseCodabarValidation",
+                                     "Use Codabar 39 Mod 10 validation for item/patron barcodes")),
       AllowEditGlobalPatronDataCheckBox(
-          checkBox(this, "AllowEditGlobalPatronDataCheckBox",
-                   "Allow global editing of patron data by non-owning institutions")),
-      AddPriceToNewItems(checkBox(this, "AddPriceToNewItems", "Add price to new items using ISBN $c")),
+          ui::Check(this, "AllowEditGlobalPatronDataCheckBox",
+                    "Allow global editing of patron data by non-owning institutions")),
+      AddPriceToNewItems(ui::Check(this, "AddPriceToNewItems", "Add price to new items using ISBN $c")),
       ArchiveBibligraphicRecordsCheckBox(
-          checkBox(this, "ArchiveBibligraphicRecordsCheckBox", "Archive bibliographic records")),
+          ui::Check(this, "ArchiveBibligraphicRecordsCheckBox", "Archive bibliographic records")),
       CatalogingStatisticsCheckBox(
-          checkBox(this, "CatalogingStatisticsCheckBox", "Gather cataloging statistics")),
+          ui::Check(this, "CatalogingStatisticsCheckBox", "Gather cataloging statistics")),
       ItemBarcodeHistoryCheckBox(
-          checkBox(this, "ItemBarcodeHistoryCheckBox", "Maintain Item Barcode History")),
+          ui::Check(this, "ItemBarcodeHistoryCheckBox", "Maintain Item Barcode History")),
       PriceThresholdEdit(ui::Named(new TDruxNumericEdit(this), "PriceThresholdEdit")),
       OKBtn(ui::Button(this, "OKBtn", QStringLiteral("Save"), ui::TButtonKind::Default,
                        [this] { OKBtnClick(); })),

@@ -4,10 +4,10 @@
 #include "core/MainDataModule.h"
 #include "core/QueryHelpers.h"
 #include "core/SafeOracleQuery.h"
-#include "core/SystemParameterCopiers.h"
 #include "platform/oracle/Query.h"
 
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -33,6 +33,50 @@ const char *countUnsetRenewalDays =
     "location.location_id where location.institution_id = :InstitutionId and days_before_due_renew_allowed "
     "is "
     "null";
+
+// The parameters the parameter copy takes, in the system's order of copying.
+constexpr std::pair<TParameterKind, int> copied[] = {
+    {TParameterKind::String, SystemParameter::ErrorMessage3M},
+    {TParameterKind::String, SystemParameter::Recallable3M},
+    {TParameterKind::Toggle, SystemParameter::DeleteOutstandingRequests},
+    {TParameterKind::Toggle, SystemParameter::WaiveFees},
+    {TParameterKind::Toggle, SystemParameter::DeleteSpecialStatus},
+    {TParameterKind::Toggle, SystemParameter::RequireActivityDisputeWaiveNotes},
+    {TParameterKind::Toggle, SystemParameter::KeepFees},
+    {TParameterKind::Toggle, SystemParameter::CheckedOutWithdrawal},
+    {TParameterKind::Toggle, SystemParameter::AuditTrail},
+    {TParameterKind::Toggle, SystemParameter::LongLoans},
+    {TParameterKind::Toggle, SystemParameter::MinimumCirculationQuestion},
+    {TParameterKind::Toggle, SystemParameter::MultipartUniqueCirculation},
+    {TParameterKind::Toggle, SystemParameter::ExtraFees},
+    {TParameterKind::Toggle, SystemParameter::RemoveFocus},
+    {TParameterKind::Toggle, SystemParameter::CheckinEmailRequestNotification},
+    {TParameterKind::Toggle, SystemParameter::RenewalOverride},
+    {TParameterKind::Toggle, SystemParameter::RequestOnlyWhenItemAvailable},
+    {TParameterKind::Toggle, SystemParameter::UpdateRequestExpiration},
+    {TParameterKind::Toggle, SystemParameter::ShowTotalRequests},
+    {TParameterKind::Toggle, SystemParameter::BookingsOverSatisfiedRequests},
+    {TParameterKind::Toggle, SystemParameter::AllowLoansAtRequestingLocation},
+    {TParameterKind::Toggle, SystemParameter::RequestClearNotification},
+    {TParameterKind::Toggle, SystemParameter::CheckAgencyRequestsLast},
+    {TParameterKind::Toggle, SystemParameter::AllowRequestsOnItemsCheckedOut},
+    {TParameterKind::Numeric, SystemParameter::RequestedRecalledOption},
+    {TParameterKind::Toggle, SystemParameter::DenyLoanPage},
+    {TParameterKind::Toggle, SystemParameter::RecheckPatronEligibility},
+    {TParameterKind::Toggle, SystemParameter::HoldRecallTrapping},
+    {TParameterKind::Toggle, SystemParameter::LoanTrapping},
+    {TParameterKind::Toggle, SystemParameter::PageTrapping},
+    {TParameterKind::Toggle, SystemParameter::RestrictCheckouts},
+    {TParameterKind::Toggle, SystemParameter::RestrictRenewals},
+    {TParameterKind::Toggle, SystemParameter::DoNotTrapNewItems},
+    {TParameterKind::Toggle, SystemParameter::DisallowNewStatus},
+    {TParameterKind::Toggle, SystemParameter::ProhibitPayFine},
+    {TParameterKind::Toggle, SystemParameter::NoMessageOrFines},
+    {TParameterKind::Toggle, SystemParameter::NoMessageOrFinesForNonStaff},
+    {TParameterKind::Toggle, SystemParameter::TransactionLocationForDueDates},
+    {TParameterKind::Toggle, SystemParameter::DueDateRenewals},
+    {TParameterKind::Toggle, SystemParameter::IncludeBilledOverdueFines},
+};
 
 bool nonZero(const QVariant &value)
 {
@@ -178,11 +222,11 @@ void TCircBasicOptions::Bind()
   toggle(RecheckPatronEligibility, SystemParameter::RecheckPatronEligibility);
 }
 
-void TCircBasicOptions::Save(TOracleSession *session, int renewDays) const
+void TCircBasicOptions::Save(TOracleSession *session, int writerId, int renewDays) const
 {
   TSafeOracleQuery query;
   UseSession(query, session);
-  FBindings.Save(query, MainDM ? MainDM->UserId : 0);
+  FBindings.Save(query, writerId);
 
   // A status option that is off stores NULL.
   const auto status = [this](TStatusOption option, const char *name) {
@@ -215,13 +259,8 @@ bool TCircBasicOptions::HasUnsetRenewalDays(TOracleSession *session)
 
 void TCircBasicOptions::CopyParameters(TOracleQuery &sourceQuery, TOracleQuery &targetQuery)
 {
-  for (const int id : {SystemParameter::ErrorMessage3M, SystemParameter::Recallable3M})
-    TSystemStringCopier::Copy(id, sourceQuery, targetQuery);
-  for (const int id :
-       {39, 38, 40, 145, 165, 177, 44, 35, 45, 60, 130, 132, 51, 7, 122, 52, 57, 61, 133, 144, 136, 168})
-    TSystemToggleCopier::Copy(id, sourceQuery, targetQuery);
-  TSystemNumericCopier::Copy(SystemParameter::RequestedRecalledOption, sourceQuery, targetQuery);
-  for (const int id : {187, 189, 41, 42, SystemParameter::PageTrapping, 106, 68, 107, 120, 63,
-                       SystemParameter::NoMessageOrFines, 198, 154, 121, 155})
-    TSystemToggleCopier::Copy(id, sourceQuery, targetQuery);
+  TParameterSet parameters;
+  for (const auto &[kind, id] : copied)
+    parameters.Add(kind, id);
+  parameters.Copy(sourceQuery, targetQuery);
 }

@@ -58,10 +58,10 @@ public:
   TCircBasicOptions(const TCircBasicOptions &) = delete;
   TCircBasicOptions &operator=(const TCircBasicOptions &) = delete;
 
-  // Writes the whole set on the session as the current user; a renewDays other than -1 is also
+  // Writes the whole set on the session as the given staff user; a renewDays other than -1 is also
   // written into every location-item rule of the institution that has no renewal window. Nothing
   // is committed: the caller's save scope commits or undoes it all.
-  void Save(TOracleSession *session, int renewDays) const;
+  void Save(TOracleSession *session, int writerId, int renewDays) const;
   // Whether a location-item rule of the institution has no renewal window.
   static bool HasUnsetRenewalDays(TOracleSession *session);
   // The parameter copy: the 40 parameters from the source session to the target session (not the

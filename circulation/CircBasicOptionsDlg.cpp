@@ -24,11 +24,6 @@
 
 namespace {
 
-QCheckBox *checkBox(const char *name, const char *caption, QWidget *parent)
-{
-  return ui::Named(new QCheckBox(QString::fromUtf8(caption), parent), name);
-}
-
 QRadioButton *radio(const char *name, const char *caption, QWidget *parent)
 {
   return ui::Named(new QRadioButton(QString::fromUtf8(caption), parent), name);
@@ -40,14 +35,6 @@ QComboBox *statusList(const char *name, QWidget *parent)
   combo->setEditable(true);
   combo->setInsertPolicy(QComboBox::NoInsert);
   return combo;
-}
-
-bool isEnterKey(QEvent *event)
-{
-  if (event->type() != QEvent::KeyPress)
-    return false;
-  const int key = static_cast<QKeyEvent *>(event)->key();
-  return key == Qt::Key_Return || key == Qt::Key_Enter;
 }
 
 // The entry of an editable list that its text names: the current entry while the text is its
@@ -103,7 +90,11 @@ TDueDateRenewalDlg::TDueDateRenewalDlg(QWidget *owner)
   WarningMemo->setReadOnly(true);
   WarningMemo->setPlainText(QString::fromUtf8(warningText));
   RenewalDaysEdit->setMaxLength(9);
-  RenewalDaysEdit->installEventFilter(this);
+  ui::OnKeyPress(RenewalDaysEdit, [](QKeyEvent *event) {
+    const QString text = event->text();
+    const bool digit = text.size() == 1 && text[0] >= u'0' && text[0] <= u'9';
+    return !text.isEmpty() && !digit && text != QStringLiteral("\b");
+  });
   UseValueRadio->setChecked(true);
   connect(IgnoreRadio, &QRadioButton::clicked, this, [this] { RadioClick(); });
   connect(UseValueRadio, &QRadioButton::clicked, this, [this] { RadioClick(); });
@@ -118,17 +109,6 @@ TDueDateRenewalDlg::TDueDateRenewalDlg(QWidget *owner)
   layout->addWidget(WarningMemo);
   layout->addWidget(OptionsGroupBox);
   layout->addLayout(buttons);
-}
-
-bool TDueDateRenewalDlg::eventFilter(QObject *watched, QEvent *event)
-{
-  if (watched == RenewalDaysEdit && event->type() == QEvent::KeyPress) {
-    const QString text = static_cast<QKeyEvent *>(event)->text();
-    const bool digit = text.size() == 1 && text[0] >= u'0' && text[0] <= u'9';
-    if (!text.isEmpty() && !digit && text != QStringLiteral("\b"))
-      return true;
-  }
-  return TForm::eventFilter(watched, event);
 }
 
 void TDueDateRenewalDlg::RadioClick()
@@ -154,45 +134,45 @@ void TDueDateRenewalDlg::SaveButtonClick()
 TCircBasicOptionsDlg::TCircBasicOptionsDlg(QWidget *owner)
     : TQuarnellForm(owner), PageControl(ui::Named(new QTabWidget(this), "PageControl")),
       DeleteOutstandingRequestsCheckBox(
-          checkBox("DeleteOutstandingRequestsCheckBox", "Delete Outstanding Requests", this)),
+          ui::Check(this, "DeleteOutstandingRequestsCheckBox", "Delete Outstanding Requests")),
       DeleteSpecialStatusFlagCheckBox(
-          checkBox("DeleteSpecialStatusFlagCheckBox", "Delete Special Status", this)),
-      RequireActivityDisputeWaiveNotesCheckBox(checkBox("RequireActivityDisputeWaiveNotesCheckBox",
-                                                        "Require Activity Dispute/Waive Notes ", this)),
+          ui::Check(this, "DeleteSpecialStatusFlagCheckBox", "Delete Special Status")),
+      RequireActivityDisputeWaiveNotesCheckBox(ui::Check(this, "RequireActivityDisputeWaiveNotesCheckBox",
+                                                         "Require Activity Dispute/Waive Notes ")),
       CheckedOutWithdrawalCheckBox(
-          checkBox("CheckedOutWithdrawalCheckBox", "Allow withdrawal of checked out items", this)),
+          ui::Check(this, "CheckedOutWithdrawalCheckBox", "Allow withdrawal of checked out items")),
       FeesGroupBox(
           ui::Named(new QGroupBox(QStringLiteral("When fees are present..."), this), "FeesGroupBox")),
       DoNotAllowDeletionRadioButton(
           radio("DoNotAllowDeletionRadioButton", "Do not allow item deletion", FeesGroupBox)),
       WaiveFeesRadioButton(radio("WaiveFeesRadioButton", "Waive fees", FeesGroupBox)),
       KeepFeesRadioButton(radio("KeepFeesRadioButton", "Keep fees", FeesGroupBox)),
-      CheckinEmailRequestNotificationCheckBox(checkBox(
-          "CheckinEmailRequestNotificationCheckBox", "Send e-mail when requested item is checked in", this)),
+      CheckinEmailRequestNotificationCheckBox(ui::Check(this, "CheckinEmailRequestNotificationCheckBox",
+                                                        "Send e-mail when requested item is checked in")),
       RenewalOverrideCheckBox(
-          checkBox("RenewalOverrideCheckBox", "Allow renewal of items with outstanding requests", this)),
+          ui::Check(this, "RenewalOverrideCheckBox", "Allow renewal of items with outstanding requests")),
       AlwaysRadioButton(radio("AlwaysRadioButton", "Always", this)),
       OnlyWhenItemAvailRadioButton(
           radio("OnlyWhenItemAvailRadioButton", "Only when at least one available item exists", this)),
       OnlyWhenQualItemAvailRadioButton(radio("OnlyWhenQualItemAvailRadioButton",
                                              "Only when at least one qualifying item is available", this)),
       UpdateRequestExpirationCheckBox(
-          checkBox("UpdateRequestExpirationCheckBox", "Update request expiration date at check-in", this)),
+          ui::Check(this, "UpdateRequestExpirationCheckBox", "Update request expiration date at check-in")),
       ShowTotalRequestsCheckBox(
-          checkBox("ShowTotalRequestsCheckBox", "Show total requests with request queue position", this)),
+          ui::Check(this, "ShowTotalRequestsCheckBox", "Show total requests with request queue position")),
       BookOverSatReqCheckBox(
-          checkBox("BookOverSatReqCheckBox", "Bookings take priority over satisfied requests", this)),
+          ui::Check(this, "BookOverSatReqCheckBox", "Bookings take priority over satisfied requests")),
       AllowLoansAtRequestingLocationCheckBox(
-          checkBox("AllowLoansAtRequestingLocationCheckBox", "Allow loans at requesting location", this)),
+          ui::Check(this, "AllowLoansAtRequestingLocationCheckBox", "Allow loans at requesting location")),
       RequestClearNotificationCheckBox(
-          checkBox("RequestClearNotificationCheckBox", "Request Clear Notification", this)),
-      AllowRequestsOnItemsCheckedOutCheckBox(checkBox("AllowRequestsOnItemsCheckedOutCheckBox",
-                                                      "Allow patrons to request items they have checked out",
-                                                      this)),
+          ui::Check(this, "RequestClearNotificationCheckBox", "Request Clear Notification")),
+      AllowRequestsOnItemsCheckedOutCheckBox(
+          ui::Check(this, "AllowRequestsOnItemsCheckedOutCheckBox",
+                    "Allow patrons to request items they have checked out")),
       DenyLoanPageCheckBox(
-          checkBox("DenyLoanPageCheckBox", "Deny request when status added disallows loan/page", this)),
-      RecheckPatronEligibilityCheckBox(checkBox("RecheckPatronEligibilityCheckBox",
-                                                "Check patron eligibility before trapping an item", this)),
+          ui::Check(this, "DenyLoanPageCheckBox", "Deny request when status added disallows loan/page")),
+      RecheckPatronEligibilityCheckBox(ui::Check(this, "RecheckPatronEligibilityCheckBox",
+                                                 "Check patron eligibility before trapping an item")),
       AgencyRequestPriorityGroupBox(ui::Named(new QGroupBox(QStringLiteral("Agency Request Priority"), this),
                                               "AgencyRequestPriorityGroupBox")),
       CheckAgencyRequestsLastRadio(radio("CheckAgencyRequestsLastRadio", "Check for agency requests last",
@@ -203,35 +183,36 @@ TCircBasicOptionsDlg::TCircBasicOptionsDlg(QWidget *owner)
           ui::Named(new TRadioGroup(QStringLiteral("Patron Activity Requested/Recalled tab options"), this),
                     "RequestedRecalledOptionsRadioGroup")),
       RestrictCheckoutsCheckBox(
-          checkBox("RestrictCheckoutsCheckBox", "Restrict check-outs to owned items", this)),
+          ui::Check(this, "RestrictCheckoutsCheckBox", "Restrict check-outs to owned items")),
       RestrictRenewalCheckBox(
-          checkBox("RestrictRenewalCheckBox", "Restrict staff mediated renewals to owned items", this)),
-      TrapNewItemsCheckBox(checkBox("TrapNewItemsCheckBox", "Do not trap new items", this)),
+          ui::Check(this, "RestrictRenewalCheckBox", "Restrict staff mediated renewals to owned items")),
+      TrapNewItemsCheckBox(ui::Check(this, "TrapNewItemsCheckBox", "Do not trap new items")),
       DisallowNewStatusCheckBox(
-          checkBox("DisallowNewStatusCheckBox", "Disallow new status for checked out items", this)),
-      ProhibitPayFineCheckBox(
-          checkBox("ProhibitPayFineCheckBox", "Prohibit item fine payments at non-assessed locations", this)),
+          ui::Check(this, "DisallowNewStatusCheckBox", "Disallow new status for checked out items")),
+      ProhibitPayFineCheckBox(ui::Check(this, "ProhibitPayFineCheckBox",
+                                        "Prohibit item fine payments at non-assessed locations")),
       CheckOutMessagesGroupBox(ui::Named(new QGroupBox(QStringLiteral("Check-Out Messages/Fines"), this),
                                          "CheckOutMessagesGroupBox")),
-      NoMessageOrFinesCheckBox(
-          checkBox("NoMessageOrFinesCheckBox", "No message or fines at check-out", CheckOutMessagesGroupBox)),
-      NoMessageOrFinesForNonStaff(checkBox("NoMessageOrFinesForNonStaff",
-                                           "Also apply to non-staff check-outs", CheckOutMessagesGroupBox)),
-      UseTransactionLocationForDueDates(checkBox("UseTransactionLocationForDueDates",
-                                                 "Use transaction location for due date calculations", this)),
-      SpecifyStatusCheckBox(checkBox("SpecifyStatusCheckBox", "Paid for replacement status", this)),
+      NoMessageOrFinesCheckBox(ui::Check(CheckOutMessagesGroupBox, "NoMessageOrFinesCheckBox",
+                                         "No message or fines at check-out")),
+      NoMessageOrFinesForNonStaff(ui::Check(CheckOutMessagesGroupBox, "NoMessageOrFinesForNonStaff",
+                                            "Also apply to non-staff check-outs")),
+      UseTransactionLocationForDueDates(ui::Check(this, "UseTransactionLocationForDueDates",
+                                                  "Use transaction location for due date calculations")),
+      SpecifyStatusCheckBox(ui::Check(this, "SpecifyStatusCheckBox", "Paid for replacement status")),
       SpecifyStatusCombo(statusList("SpecifyStatusCombo", this)),
-      DeletedBilledReplacementStatusCheckBox(checkBox("DeletedBilledReplacementStatusCheckBox",
-                                                      "Deleted billed for replacement dispute status", this)),
+      DeletedBilledReplacementStatusCheckBox(ui::Check(this, "DeletedBilledReplacementStatusCheckBox",
+                                                       "Deleted billed for replacement dispute status")),
       DeletedBilledReplacementStatusCombo(statusList("DeletedBilledReplacementStatusCombo", this)),
-      NotAvailableUntilStreetDateStatusCheckBox(checkBox("NotAvailableUntilStreetDateStatusCheckBox",
-                                                         "Not available until street date status", this)),
+      NotAvailableUntilStreetDateStatusCheckBox(ui::Check(this, "NotAvailableUntilStreetDateStatusCheckBox",
+                                                          "Not available until street date status")),
       NotAvailableUntilStreetDateStatusCombo(statusList("NotAvailableUntilStreetDateStatusCombo", this)),
-      AgencyRequestCheckBox(checkBox("AgencyRequestCheckBox", "Agency request satisfied status", this)),
+      AgencyRequestCheckBox(ui::Check(this, "AgencyRequestCheckBox", "Agency request satisfied status")),
       AgencyRequestStatusCombo(statusList("AgencyRequestStatusCombo", this)),
-      LostAndPaidStatusCheckBox(checkBox("LostAndPaidStatusCheckBox", "Lost and paid status", this)),
+      LostAndPaidStatusCheckBox(ui::Check(this, "LostAndPaidStatusCheckBox", "Lost and paid status")),
       LostAndPaidStatusCombo(statusList("LostAndPaidStatusCombo", this)),
-      DamagedAndPaidStatusCheckBox(checkBox("DamagedAndPaidStatusCheckBox", "Damaged and paid status", this)),
+      DamagedAndPaidStatusCheckBox(
+          ui::Check(this, "DamagedAndPaidStatusCheckBox", "Damaged and paid status")),
       DamagedAndPaidStatusCombo(statusList("DamagedAndPaidStatusCombo", this)),
       UseCurrentDateForRenewRadio(
           radio("UseCurrentDateForRenewRadio", "Use current date for renewals", this)),
@@ -242,18 +223,18 @@ TCircBasicOptionsDlg::TCircBasicOptionsDlg(QWidget *owner)
       ErrorMessagaMemo(ui::Named(new QPlainTextEdit(this), "ErrorMessagaMemo")),
       Recallable3MEdit(ui::Named(new QLineEdit(this), "Recallable3MEdit")),
       AuditTrailCheckBox(
-          checkBox("AuditTrailCheckBox", "Log financial transactions to the Audit Trail", this)),
-      LongLoanCheckBox(checkBox("LongLoanCheckBox", "Use long loans", this)),
+          ui::Check(this, "AuditTrailCheckBox", "Log financial transactions to the Audit Trail")),
+      LongLoanCheckBox(ui::Check(this, "LongLoanCheckBox", "Use long loans")),
       MinimumCirculationQuestionCheckBox(
-          checkBox("MinimumCirculationQuestionCheckBox", "Display minimum circulation question", this)),
-      MultimartUniqueCirculationCheckBox(checkBox("MultimartUniqueCirculationCheckBox",
-                                                  "Each part of a multi-part is unique circulation", this)),
+          ui::Check(this, "MinimumCirculationQuestionCheckBox", "Display minimum circulation question")),
+      MultimartUniqueCirculationCheckBox(ui::Check(this, "MultimartUniqueCirculationCheckBox",
+                                                   "Each part of a multi-part is unique circulation")),
       ExtraFeesCheckBox(
-          checkBox("ExtraFeesCheckBox", "Apply extra 'Canceled/Remains At Check-in' fees", this)),
+          ui::Check(this, "ExtraFeesCheckBox", "Apply extra 'Canceled/Remains At Check-in' fees")),
       RemoveFocusCheckBox(
-          checkBox("RemoveFocusCheckBox", "Remove focus from Close button on Check-in and", this)),
+          ui::Check(this, "RemoveFocusCheckBox", "Remove focus from Close button on Check-in and")),
       IncludeBilledOverdueFines(
-          checkBox("IncludeBilledOverdueFines", "Billed Overdue fines in Bills report?", this)),
+          ui::Check(this, "IncludeBilledOverdueFines", "Billed Overdue fines in Bills report?")),
       OKBtn(ui::Button(this, "OKBtn", QStringLiteral("Save"), ui::TButtonKind::Ok, [this] { OKBtnClick(); })),
       CancelBtn(ui::Button(this, "CancelBtn", QStringLiteral("Cancel"), ui::TButtonKind::Cancel,
                            [this] { Close(); })),
@@ -334,7 +315,13 @@ TCircBasicOptionsDlg::TCircBasicOptionsDlg(QWidget *owner)
   page(PageControl, "TrappingSheet", "Global Request Trapping Options", {trapping});
 
   // 3M Options
-  ErrorMessagaMemo->installEventFilter(this);
+  // Enter in the memo is the dialog's (Save), not a new line.
+  ui::OnKeyPress(ErrorMessagaMemo, [this](QKeyEvent *event) {
+    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter)
+      return false;
+    keyPressEvent(event);
+    return true;
+  });
   page(PageControl, "ThreeMSheet", "3M Options",
        {new QLabel(QStringLiteral("3M Error Message"), this), ErrorMessagaMemo,
         new QLabel(QStringLiteral("Recallable date on 3M receipt"), this), Recallable3MEdit});
@@ -375,15 +362,6 @@ TCircBasicOptionsDlg::StatusPairs() const
 void TCircBasicOptionsDlg::SyncWithDb()
 {
   LoadControls();
-}
-
-bool TCircBasicOptionsDlg::eventFilter(QObject *watched, QEvent *event)
-{
-  if (watched == ErrorMessagaMemo && isEnterKey(event)) {
-    keyPressEvent(static_cast<QKeyEvent *>(event));
-    return true;
-  }
-  return TQuarnellForm::eventFilter(watched, event);
 }
 
 void TCircBasicOptionsDlg::LoadControls()
@@ -599,6 +577,6 @@ void TCircBasicOptionsDlg::OKBtnClick()
     return;
   }
   SaveControls();
-  if (!RunSave([this](TSaveScope &) { Options->Save(GetSession(), RenewDays); }, {}))
+  if (!RunSave([this](TSaveScope &) { Options->Save(GetSession(), Context().UserId, RenewDays); }, {}))
     SetModalResult(mrNone);
 }

@@ -4,8 +4,8 @@
 #pragma once
 
 #include "circulation/CircBasicOptions.h"
-#include "platform/ui/Forms.h"
 #include "core/QuarnellForm.h"
+#include "platform/ui/Forms.h"
 
 #include <array>
 #include <memory>
@@ -40,10 +40,6 @@ public:
   TButton *const SaveButton;
   TButton *const CancelButton;
   TMessageString *const NoDaysValue;
-
-protected:
-  // The days edit takes digits and backspace only.
-  bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
   void RadioClick();
@@ -134,10 +130,6 @@ public:
   TButton *const OKBtn;
   TButton *const CancelBtn;
   TStatusBar *const StatusBar;
-
-protected:
-  // Enter in the 3M error message does not start a new line.
-  bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
   struct TStatusPair {

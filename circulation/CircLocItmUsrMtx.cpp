@@ -31,7 +31,6 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
-#include <limits>
 #include <tuple>
 
 namespace {
@@ -70,13 +69,17 @@ QComboBox *listCombo(QWidget *parent, const QByteArray &name, const QStringList 
   return combo;
 }
 
-// The whole hundredths of the amount an edit shows; the fees of the matrix are kept in 32 bits.
-int hundredths(const TDruxCurrencyEdit *edit)
+// Typed characters other than digits are refused; moving and deleting keys work as usual.
+void digitsOnly(QLineEdit *edit)
 {
-  const qint64 value = Amount::TakeHundredths(edit->Amount());
-  if (value > std::numeric_limits<int>::max() || value < std::numeric_limits<int>::min())
-    throw EAmountTooLarge();
-  return int(value);
+  ui::OnKeyPress(edit, [edit](QKeyEvent *event) {
+    const QString typed = event->text();
+    if (typed.size() != 1 || !typed.at(0).isPrint())
+      return false;
+    QChar key = typed.at(0);
+    IMainWindowServices::DigitsOnlyKeyPress(edit, key);
+    return key.isNull();
+  });
 }
 
 // The amount an edit's text shows; the edit's own value follows its text only after the change.
@@ -141,8 +144,6 @@ TCircLocItemUsrMatrixDlg::TCircLocItemUsrMatrixDlg(QWidget *owner)
   buildNoticesLimitsPage();
   buildRequestsPage();
 
-  for (QObject *edit : FDigitEdits + FFeeEdits)
-    edit->installEventFilter(this);
   ui::OnEvent(PageControl, &QTabWidget::currentChanged, this, [this](int index) {
     const int previous = FPreviousPage;
     FPreviousPage = index;
@@ -179,7 +180,7 @@ TCircLocItemUsrMatrixDlg::~TCircLocItemUsrMatrixDlg()
 QLineEdit *TCircLocItemUsrMatrixDlg::numberEdit(QWidget *parent, const QByteArray &name, const TField &value)
 {
   auto *edit = ui::Named(new QLineEdit(parent), name);
-  FDigitEdits << edit;
+  digitsOnly(edit);
   FBindings.push_back({[edit, value](V &v) { edit->setText(QString::number(value(v))); },
                        [edit, value](V &v) { value(v) = StrToInt(edit->text()); }});
   return edit;
@@ -198,7 +199,7 @@ QComboBox *TCircLocItemUsrMatrixDlg::periodTypeCombo(QWidget *parent, const QByt
 }
 
 TDruxCurrencyEdit *TCircLocItemUsrMatrixDlg::amountEdit(QWidget *parent, const QByteArray &name,
-                                                        const TField &value)
+                                                        qint64 V::*value)
 {
   auto *edit = ui::Named(new TDruxCurrencyEdit(parent), name);
   edit->SetTypedLength(9);
@@ -206,9 +207,9 @@ TDruxCurrencyEdit *TCircLocItemUsrMatrixDlg::amountEdit(QWidget *parent, const Q
                          TCurrencyController *controller = MainDM->CurrencyController;
                          edit->SetController(controller);
                          edit->SetCurrencyCode(controller->DefaultCurrency());
-                         edit->SetAmount(Amount::Units(value(v)));
+                         edit->SetAmount(Amount::Units(v.*value));
                        },
-                       [edit, value](V &v) { value(v) = hundredths(edit); }});
+                       [edit, value](V &v) { v.*value = Amount::TakeHundredths(edit->Amount()); }});
   return edit;
 }
 
@@ -336,7 +337,7 @@ void TCircLocItemUsrMatrixDlg::buildLoanRulesPage()
       "RequestItemRatioCheckBox");
   RequestItemRatioEdit = ui::Named(new QLineEdit(LoanRulesTab), "RequestItemRatioEdit");
   RequestItemRatioEdit->setMaxLength(4);
-  FDigitEdits << RequestItemRatioEdit;
+  digitsOnly(RequestItemRatioEdit);
   ui::OnEvent(RequestItemRatioCheckBox, &QCheckBox::toggled, this,
               [this](bool on) { RequestItemRatioEdit->setEnabled(on); });
   FBindings.push_back(
@@ -367,8 +368,7 @@ void TCircLocItemUsrMatrixDlg::buildFinesGracePage()
   page->addWidget(recalled, 0, 1);
   {
     auto *grid = new QGridLayout(nonRecalled);
-    NonRecalledOverdueFineEdit =
-        amountEdit(nonRecalled, "NonRecalledOverdueFineEdit", field(&V::NonRecalledFine));
+    NonRecalledOverdueFineEdit = amountEdit(nonRecalled, "NonRecalledOverdueFineEdit", &V::NonRecalledFine);
     NonRecalledFinePeriodEdit =
         numberEdit(nonRecalled, "NonRecalledFinePeriodEdit", field(&V::NonRecalledFinePeriod));
     NonRecalledFinePeriodTypeComboBox = periodTypeCombo(nonRecalled, "NonRecalledFinePeriodTypeComboBox",
@@ -387,7 +387,7 @@ void TCircLocItemUsrMatrixDlg::buildFinesGracePage()
   }
   {
     auto *grid = new QGridLayout(recalled);
-    RecalledOverdueFineEdit = amountEdit(recalled, "RecalledOverdueFineEdit", field(&V::RecalledFine));
+    RecalledOverdueFineEdit = amountEdit(recalled, "RecalledOverdueFineEdit", &V::RecalledFine);
     RecalledFinePeriodEdit = numberEdit(recalled, "RecalledFinePeriodEdit", field(&V::RecalledFinePeriod));
     RecalledFinePeriodTypeComboBox =
         periodTypeCombo(recalled, "RecalledFinePeriodTypeComboBox", field(&V::RecalledFinePeriodType));
@@ -402,7 +402,7 @@ void TCircLocItemUsrMatrixDlg::buildFinesGracePage()
   }
   auto *other = new QGridLayout;
   page->addLayout(other, 1, 0, 1, 2);
-  MaximumFineEdit = amountEdit(FinesGraceTab, "MaximumFineEdit", field(&V::MaximumFine));
+  MaximumFineEdit = amountEdit(FinesGraceTab, "MaximumFineEdit", &V::MaximumFine);
   FineAccruesFromGraceComboBox =
       yesNoCombo(FinesGraceTab, "FineAccruesFromGraceComboBox", field(&V::FinesFromGrace));
   MailGracePeriodEdit = numberEdit(FinesGraceTab, "MailGracePeriodEdit", field(&V::MailAllowancePeriod));
@@ -511,7 +511,7 @@ void TCircLocItemUsrMatrixDlg::buildNoticesLimitsPage()
     QCheckBox *box = *d.Box = ui::Named(new QCheckBox(QString::fromLatin1(d.Caption), review), d.BoxName);
     QLineEdit *edit = *d.Edit = ui::Named(new QLineEdit(review), d.EditName);
     edit->setEnabled(false);
-    FDigitEdits << edit;
+    digitsOnly(edit);
     reviewLayout->addWidget(box);
     reviewLayout->addWidget(edit);
     ui::OnEvent(box, &QCheckBox::toggled, this, [edit](bool on) {
@@ -540,7 +540,7 @@ void TCircLocItemUsrMatrixDlg::buildRequestsPage()
   struct TFees {
     TDruxCurrencyEdit **Place, **Trap, **Pickup, **Cancel, **NoPickup;
     const char *NoPickupName;
-    int V::*PlaceFee, V::*TrapFee, V::*PickupFee, V::*CancelFee, V::*NoPickupFee;
+    qint64 V::*PlaceFee, V::*TrapFee, V::*PickupFee, V::*CancelFee, V::*NoPickupFee;
   };
   const auto kind = [&](const char *caption, const char *prefix, const char *periodTypeName,
                         QComboBox *&allowed, QLineEdit *&expiry, QComboBox *&expiryType, int V::*allowedField,
@@ -558,7 +558,7 @@ void TCircLocItemUsrMatrixDlg::buildRequestsPage()
       TDruxCurrencyEdit **Edit;
       QByteArray Name;
       const char *Caption;
-      int V::*Fee;
+      qint64 V::*Fee;
       bool Warns;
     } edits[] = {{fees.Place, name("AssessPlaceEdit"), "Placed", fees.PlaceFee, true},
                  {fees.Trap, name("AssessTrapEdit"), "Trapped", fees.TrapFee, false},
@@ -567,8 +567,8 @@ void TCircLocItemUsrMatrixDlg::buildRequestsPage()
                  {fees.NoPickup, fees.NoPickupName, "Not picked up", fees.NoPickupFee, true}};
     int at = 2;
     for (const auto &e : edits) {
-      TDruxCurrencyEdit *edit = *e.Edit = amountEdit(box, e.Name, field(e.Fee));
-      FFeeEdits << edit;
+      TDruxCurrencyEdit *edit = *e.Edit = amountEdit(box, e.Name, e.Fee);
+      ui::OnKeyPress(edit, [](QKeyEvent *event) { return event->text() == QStringLiteral("-"); });
       row(grid, at++, QString::fromLatin1(e.Caption), edit);
       if (e.Warns) {
         FWarningFees.insert(edit, 0);
@@ -758,7 +758,7 @@ void TCircLocItemUsrMatrixDlg::OKBtnClick()
 {
   if (!FMatrix || !noticesValid() || !takeValues())
     return;
-  if (RunSave([this](TSaveScope &) { FMatrix->Write(); },
+  if (RunSave([this](TSaveScope &) { FMatrix->Write(Context().UserId); },
               {.Other = QStringLiteral("The database was not updated")}, true))
     SetModalResult(mrOk);
 }
@@ -787,22 +787,4 @@ void TCircLocItemUsrMatrixDlg::feeChanged(TDruxCurrencyEdit *edit)
     FFeeWarningArmed = false;
     TStringTranslator::ShowFormMessage(this, RequestFeeWarningMessage, mtWarning, mbOK, 0);
   }
-}
-
-bool TCircLocItemUsrMatrixDlg::eventFilter(QObject *watched, QEvent *event)
-{
-  if (event->type() == QEvent::KeyPress) {
-    const QString typed = static_cast<QKeyEvent *>(event)->text();
-    if (typed.size() == 1 && typed.at(0).isPrint()) {
-      if (FFeeEdits.contains(watched) && typed == QStringLiteral("-"))
-        return true;
-      if (FDigitEdits.contains(watched)) {
-        QChar key = typed.at(0);
-        IMainWindowServices::DigitsOnlyKeyPress(watched, key);
-        if (key.isNull())
-          return true;
-      }
-    }
-  }
-  return TQuarnellForm::eventFilter(watched, event);
 }

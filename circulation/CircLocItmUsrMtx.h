@@ -4,8 +4,8 @@
 #pragma once
 
 #include "circulation/LocationPatronItemMatrix.h"
-#include "foundation/StdContainers.h"
 #include "core/QuarnellForm.h"
+#include "foundation/StdContainers.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -191,9 +191,6 @@ public:
   // Settings dialog.
   void ApplyToBtnClick();
 
-protected:
-  bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
   struct TDueDateGroup;
   struct TBinding;
@@ -202,7 +199,8 @@ private:
   // A control bound to a value of the cell.
   QLineEdit *numberEdit(QWidget *parent, const QByteArray &name, const TField &value);
   QComboBox *periodTypeCombo(QWidget *parent, const QByteArray &name, const TField &value);
-  TDruxCurrencyEdit *amountEdit(QWidget *parent, const QByteArray &name, const TField &value);
+  TDruxCurrencyEdit *amountEdit(QWidget *parent, const QByteArray &name,
+                                qint64 TLocationPatronItemValues::*value);
   QComboBox *yesNoCombo(QWidget *parent, const QByteArray &name, const TField &value);
   QCheckBox *flagBox(QWidget *parent, const QByteArray &name, const QString &caption,
                      bool TLocationPatronItemValues::*value);
@@ -232,8 +230,6 @@ private:
   std::vector<TBinding> FBindings;
   std::vector<std::pair<QCheckBox *, QLineEdit *>> FReviewDays;
   // The edits that take digits only, and the fee edits that refuse a minus.
-  QList<QObject *> FDigitEdits;
-  QList<QObject *> FFeeEdits;
   // The fees that warn on their first change from nothing to an amount, with their last value.
   QHash<TDruxCurrencyEdit *, double> FWarningFees;
   bool FFeeWarningArmed = false;

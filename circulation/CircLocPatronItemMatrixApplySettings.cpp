@@ -71,5 +71,5 @@ bool TCircLocPatronItemMatrixApplySettingsDlg::ApplyToCell(int locationId, const
   target->SetNonRecalledNotices(source.GetNonRecalledNotices());
   target->SetRecalledFines(source.GetRecalledFines());
   target->SetNonRecalledFines(source.GetNonRecalledFines());
-  return target->Save();
+  return target->Save(Context().UserId);
 }

@@ -1,7 +1,6 @@
 #include "circulation/LocationPatronItemMatrix.h"
 
 #include "core/DialogTexts.h"
-#include "core/MainDataModule.h"
 #include "core/QueryHelpers.h"
 #include "core/SafeOracleQuery.h"
 #include "core/SaveScope.h"
@@ -19,6 +18,7 @@ enum class TKind {
   Integer,  // an integer the tool always writes
   Nullable, // an integer whose NULL is -1 in memory
   Flag,     // a yes/no held as bool, written as 0/1
+  Amount,   // whole hundredths in 64 bits the tool always writes
   Location,
   PatronType,
   ItemClass,
@@ -35,6 +35,7 @@ struct TColumn {
   std::array<int, 4> V::*PerDelivery = nullptr;
   int DeliveryType = 0;
   bool V::*Flag = nullptr;
+  qint64 V::*Amount = nullptr;
 };
 
 constexpr TColumn integer(const char *name, int V::*field)
@@ -53,6 +54,10 @@ constexpr TColumn perDelivery(const char *name, std::array<int, 4> V::*field, in
 constexpr TColumn flag(const char *name, bool V::*field)
 {
   return {name, TKind::Flag, nullptr, nullptr, 0, field};
+}
+constexpr TColumn amount(const char *name, qint64 V::*field)
+{
+  return {name, TKind::Amount, nullptr, nullptr, 0, nullptr, field};
 }
 constexpr TColumn special(const char *name, TKind kind)
 {
@@ -75,13 +80,13 @@ const TColumn columns[] = {
     nullable("renewal_fixed_category", &V::RenewalFixedCategory),
     integer("RENEWAL_PERIOD", &V::RenewalPeriod),
     integer("RENEWAL_PERIOD_TYPE", &V::RenewalPeriodType),
-    integer("NONRECALLED_FINE", &V::NonRecalledFine),
+    amount("NONRECALLED_FINE", &V::NonRecalledFine),
     integer("NONRECALLED_FINE_PERIOD", &V::NonRecalledFinePeriod),
     integer("NONRECALLED_FINE_PERIOD_TYPE", &V::NonRecalledFinePeriodType),
-    integer("RECALLED_FINE", &V::RecalledFine),
+    amount("RECALLED_FINE", &V::RecalledFine),
     integer("RECALLED_FINE_PERIOD", &V::RecalledFinePeriod),
     integer("RECALLED_FINE_PERIOD_TYPE", &V::RecalledFinePeriodType),
-    integer("MAXIMUM_FINE", &V::MaximumFine),
+    amount("MAXIMUM_FINE", &V::MaximumFine),
     integer("NONRECALLED_GRACE_PERIOD", &V::NonRecalledGracePeriod),
     integer("NONRECALLED_GRACE_PERIOD_TYPE", &V::NonRecalledGracePeriodType),
     integer("RECALLED_GRACE_PERIOD", &V::RecalledGracePeriod),
@@ -145,26 +150,26 @@ const TColumn columns[] = {
     flag("renewal_recall_protect", &V::RenewalRecallProtect),
     flag("renewal_ignore_requests", &V::RenewalIgnoreRequests),
     special("convert_fine_to_block_code", TKind::BlockCode),
-    integer("hold_placement_fee", &V::HoldPlacementFee),
-    integer("hold_trapping_fee", &V::HoldTrappingFee),
-    integer("hold_pickup_fee", &V::HoldPickupFee),
-    integer("hold_cancellation_fee", &V::HoldCancellationFee),
-    integer("hold_not_picked_up_fee", &V::HoldNotPickedUpFee),
-    integer("loan_placement_fee", &V::LoanPlacementFee),
-    integer("loan_trapping_fee", &V::LoanTrappingFee),
-    integer("loan_pickup_fee", &V::LoanPickupFee),
-    integer("loan_cancellation_fee", &V::LoanCancellationFee),
-    integer("loan_not_picked_up_fee", &V::LoanNotPickedUpFee),
-    integer("recall_placement_fee", &V::RecallPlacementFee),
-    integer("recall_trapping_fee", &V::RecallTrappingFee),
-    integer("recall_pickup_fee", &V::RecallPickupFee),
-    integer("recall_cancellation_fee", &V::RecallCancellationFee),
-    integer("recall_not_picked_up_fee", &V::RecallNotPickedUpFee),
-    integer("page_placement_fee", &V::PagePlacementFee),
-    integer("page_trapping_fee", &V::PageTrappingFee),
-    integer("page_pickup_fee", &V::PagePickupFee),
-    integer("page_cancellation_fee", &V::PageCancellationFee),
-    integer("page_not_picked_up_fee", &V::PageNotPickedUpFee),
+    amount("hold_placement_fee", &V::HoldPlacementFee),
+    amount("hold_trapping_fee", &V::HoldTrappingFee),
+    amount("hold_pickup_fee", &V::HoldPickupFee),
+    amount("hold_cancellation_fee", &V::HoldCancellationFee),
+    amount("hold_not_picked_up_fee", &V::HoldNotPickedUpFee),
+    amount("loan_placement_fee", &V::LoanPlacementFee),
+    amount("loan_trapping_fee", &V::LoanTrappingFee),
+    amount("loan_pickup_fee", &V::LoanPickupFee),
+    amount("loan_cancellation_fee", &V::LoanCancellationFee),
+    amount("loan_not_picked_up_fee", &V::LoanNotPickedUpFee),
+    amount("recall_placement_fee", &V::RecallPlacementFee),
+    amount("recall_trapping_fee", &V::RecallTrappingFee),
+    amount("recall_pickup_fee", &V::RecallPickupFee),
+    amount("recall_cancellation_fee", &V::RecallCancellationFee),
+    amount("recall_not_picked_up_fee", &V::RecallNotPickedUpFee),
+    amount("page_placement_fee", &V::PagePlacementFee),
+    amount("page_trapping_fee", &V::PageTrappingFee),
+    amount("page_pickup_fee", &V::PagePickupFee),
+    amount("page_cancellation_fee", &V::PageCancellationFee),
+    amount("page_not_picked_up_fee", &V::PageNotPickedUpFee),
 };
 
 int &integerOf(V &values, const TColumn &column)
@@ -252,6 +257,9 @@ void TLocationPatronItemMatrix::LoadFromQuery()
     case TKind::Flag:
       this->*column.Flag = !isNull && q.FieldAsInteger(name) != 0;
       break;
+    case TKind::Amount:
+      this->*column.Amount = isNull ? defaults.*column.Amount : q.FieldAsLargeInt(name);
+      break;
     case TKind::BlockCode:
       ConvertFineToBlockCode = q.FieldAsString(name);
       break;
@@ -300,7 +308,7 @@ IListPtr TLocationPatronItemMatrix::GetNonRecalledFines()
   return FNonRecalledFines;
 }
 
-void TLocationPatronItemMatrix::Write()
+void TLocationPatronItemMatrix::Write(int writerId)
 {
   TSafeOracleQuery &q = *FQuery;
   SetStatement(q,
@@ -312,7 +320,7 @@ void TLocationPatronItemMatrix::Write()
                {{"Location", FLocationId},
                 {"PatronType", FPatronTypeId},
                 {"ItemClass", FItemClassId},
-                {"UserId", MainDM->UserId},
+                {"UserId", writerId},
                 {"convert_fine_to_block_code", ConvertFineToBlockCode}});
   for (const TColumn &column : columns) {
     const QString name = QString::fromLatin1(column.Name);
@@ -330,6 +338,10 @@ void TLocationPatronItemMatrix::Write()
       q.DeclareVariable(name, otInteger);
       q.SetVariable(name, this->*column.Flag ? 1 : 0);
       break;
+    case TKind::Amount:
+      q.DeclareVariable(name, otInteger);
+      q.SetVariable(name, this->*column.Amount);
+      break;
     default:
       break;
     }
@@ -344,10 +356,10 @@ void TLocationPatronItemMatrix::Write()
                            FItemClassId);
 }
 
-bool TLocationPatronItemMatrix::Save()
+bool TLocationPatronItemMatrix::Save(int writerId)
 {
   // The row and its lists are one unit: a cell is never left with the rules of one save and the
   // override rows of another.
   return SaveInScope(
-      FSession, [&](TSaveScope &) { Write(); }, {.Other = DialogText::DatabaseNotUpdated}, true);
+      FSession, [&](TSaveScope &) { Write(writerId); }, {.Other = DialogText::DatabaseNotUpdated}, true);
 }

@@ -6,6 +6,7 @@
 #include "circulation/CircNoticeManager.h"
 
 #include <QString>
+#include <QtGlobal>
 #include <array>
 #include <memory>
 
@@ -14,9 +15,9 @@ class TSafeOracleQuery;
 
 // The values of a cell, with the defaults of a cell that has no row. Period types: 0 Overall,
 // 1 Minutes, 2 Hours, 3 Days, 4 Years. Due-date methods: 0 Fixed, 1 Calculated, 2 Fixed or
-// Calculated. Arrays are indexed by delivery type: 0 Paper, 1 E-mail, 2 Text, 3 Both. Money is in
-// hundredths of the home currency. -1 (an empty block code) stands for NULL in the nullable
-// columns.
+// Calculated. Arrays are indexed by delivery type: 0 Paper, 1 E-mail, 2 Text, 3 Both. Fines and
+// fees are whole hundredths of the home currency in 64 bits (as Amount keeps them). -1 (an empty
+// block code) stands for NULL in the nullable columns.
 struct TLocationPatronItemValues {
   int RegularDueDateMethod = 1;
   int RegularFixedCategory = -1;
@@ -30,13 +31,13 @@ struct TLocationPatronItemValues {
   int RenewalFixedCategory = -1;
   int RenewalPeriod = 30;
   int RenewalPeriodType = 3;
-  int NonRecalledFine = 0;
+  qint64 NonRecalledFine = 0;
   int NonRecalledFinePeriod = 1;
   int NonRecalledFinePeriodType = 3;
-  int RecalledFine = 0;
+  qint64 RecalledFine = 0;
   int RecalledFinePeriod = 1;
   int RecalledFinePeriodType = 3;
-  int MaximumFine = 0;
+  qint64 MaximumFine = 0;
   int NonRecalledGracePeriod = 0;
   int NonRecalledGracePeriodType = 3;
   int RecalledGracePeriod = 0;
@@ -87,26 +88,26 @@ struct TLocationPatronItemValues {
   bool RenewalRecallProtect = false;
   bool RenewalIgnoreRequests = false;
   QString ConvertFineToBlockCode;
-  int HoldPlacementFee = 0;
-  int HoldTrappingFee = 0;
-  int HoldPickupFee = 0;
-  int HoldCancellationFee = 0;
-  int HoldNotPickedUpFee = 0;
-  int LoanPlacementFee = 0;
-  int LoanTrappingFee = 0;
-  int LoanPickupFee = 0;
-  int LoanCancellationFee = 0;
-  int LoanNotPickedUpFee = 0;
-  int RecallPlacementFee = 0;
-  int RecallTrappingFee = 0;
-  int RecallPickupFee = 0;
-  int RecallCancellationFee = 0;
-  int RecallNotPickedUpFee = 0;
-  int PagePlacementFee = 0;
-  int PageTrappingFee = 0;
-  int PagePickupFee = 0;
-  int PageCancellationFee = 0;
-  int PageNotPickedUpFee = 0;
+  qint64 HoldPlacementFee = 0;
+  qint64 HoldTrappingFee = 0;
+  qint64 HoldPickupFee = 0;
+  qint64 HoldCancellationFee = 0;
+  qint64 HoldNotPickedUpFee = 0;
+  qint64 LoanPlacementFee = 0;
+  qint64 LoanTrappingFee = 0;
+  qint64 LoanPickupFee = 0;
+  qint64 LoanCancellationFee = 0;
+  qint64 LoanNotPickedUpFee = 0;
+  qint64 RecallPlacementFee = 0;
+  qint64 RecallTrappingFee = 0;
+  qint64 RecallPickupFee = 0;
+  qint64 RecallCancellationFee = 0;
+  qint64 RecallNotPickedUpFee = 0;
+  qint64 PagePlacementFee = 0;
+  qint64 PageTrappingFee = 0;
+  qint64 PagePickupFee = 0;
+  qint64 PageCancellationFee = 0;
+  qint64 PageNotPickedUpFee = 0;
 };
 
 class TLocationPatronItemMatrix : public TLocationPatronItemValues {
@@ -134,12 +135,12 @@ public:
   void SetRecalledFines(const IListPtr &list) { FRecalledFines = list; }
   void SetNonRecalledFines(const IListPtr &list) { FNonRecalledFines = list; }
 
-  // Rewrites the row (delete and insert) and replaces the cell's override rows by each list that
-  // was fetched or set, without committing; errors pass on.
-  void Write();
+  // Rewrites the row (delete and insert) as written by the given staff user and replaces the
+  // cell's override rows by each list that was fetched or set, without committing; errors pass on.
+  void Write(int writerId);
   // Write as one committed unit: a failure anywhere leaves the cell as it was, is shown and is
   // answered false; nothing is raised.
-  bool Save();
+  bool Save(int writerId);
 
 private:
   void LoadFromQuery();

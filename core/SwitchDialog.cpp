@@ -39,6 +39,16 @@ void TSwitchDialog::LayOut(QWidget *controls)
   setTabOrder(SaveButton, CancelButton);
 }
 
+void TSwitchDialog::LayOut(std::initializer_list<QWidget *> controls)
+{
+  auto *column = new QWidget(this);
+  auto *layout = new QVBoxLayout(column);
+  layout->setContentsMargins(0, 0, 0, 0);
+  for (QWidget *control : controls)
+    layout->addWidget(control);
+  LayOut(column);
+}
+
 void TSwitchDialog::SyncWithDb()
 {
   if (FStatusBar)

@@ -6,6 +6,8 @@
 #include "core/QuarnellForm.h"
 #include "core/SystemParameters.h"
 
+#include <initializer_list>
+
 class TStatusBar;
 
 class TSwitchDialog : public TQuarnellForm {
@@ -29,6 +31,8 @@ protected:
   void ShowLastModifiedIn(TStatusBar *statusBar, TAuditLine line = TAuditLine::WhenAndWho);
   // Lays out the switch's controls above the buttons, and the status bar below them.
   void LayOut(QWidget *controls);
+  // The same for controls one below the other.
+  void LayOut(std::initializer_list<QWidget *> controls);
 
   TParameterBindings Bindings;
   // What a failed save tells, after a beep when asked.

@@ -24,11 +24,6 @@
 
 namespace {
 
-QCheckBox *checkBox(QWidget *parent, const char *name, const char *caption = "")
-{
-  return ui::Named(new QCheckBox(QString::fromUtf8(caption), parent), name);
-}
-
 // A whole number from 1 to `maximum`, typed digit by digit.
 TDruxNumericEdit *numberEdit(QWidget *parent, const char *name, int precision, double maximum)
 {
@@ -40,17 +35,9 @@ TDruxNumericEdit *numberEdit(QWidget *parent, const char *name, int precision, d
   return edit;
 }
 
-QLineEdit *lineEdit(QWidget *parent, const char *name, int maxLength = 0)
-{
-  auto *edit = ui::Named(new QLineEdit(parent), name);
-  if (maxLength)
-    edit->setMaxLength(maxLength);
-  return edit;
-}
-
 QLineEdit *passwordEdit(QWidget *parent, const char *name)
 {
-  QLineEdit *edit = lineEdit(parent, name);
+  QLineEdit *edit = ui::Edit(parent, name);
   edit->setEchoMode(QLineEdit::Password);
   return edit;
 }
@@ -93,32 +80,32 @@ constexpr int noSort = 1;
 
 TOPACBasicOptions::TOPACBasicOptions(QWidget *owner)
     : TQuarnellForm(owner),
-      OPACStatisticsCheckBox(checkBox(this, "OPACStatisticsCheckBox", "Gather OPAC Statistics")),
+      OPACStatisticsCheckBox(ui::Check(this, "OPACStatisticsCheckBox", "Gather OPAC Statistics")),
       HiddenLocationFiltersCheckBox(
-          checkBox(this, "HiddenLocationFiltersCheckBox", "Apply Mandatory Filters For Hidden Locations")),
+          ui::Check(this, "HiddenLocationFiltersCheckBox", "Apply Mandatory Filters For Hidden Locations")),
       CallNumberBrowseCheckBox(
-          checkBox(this, "CallNumberBrowseCheckBox", "Require location filter for call number browse")),
-      KeywordIndexCheckBox(checkBox(this, "KeywordIndexCheckBox", "Use non-normalized keyword indexing")),
+          ui::Check(this, "CallNumberBrowseCheckBox", "Require location filter for call number browse")),
+      KeywordIndexCheckBox(ui::Check(this, "KeywordIndexCheckBox", "Use non-normalized keyword indexing")),
       DisplayAllPatronNameCheckBox(
-          checkBox(this, "DisplayAllPatronNameCheckBox", "Display all patron name subfields in browse")),
+          ui::Check(this, "DisplayAllPatronNameCheckBox", "Display all patron name subfields in browse")),
       DisableRequestBtnCheckBox(
-          checkBox(this, "DisableRequestBtnCheckBox", "Disable request button for serial bibs")),
+          ui::Check(this, "DisableRequestBtnCheckBox", "Disable request button for serial bibs")),
       PatronAddressDisplayCheckBox(
-          checkBox(this, "PatronAddressDisplayCheckBox", "Display zip code before city in patron address ")),
-      SortHoldingsCheckBox(checkBox(this, "SortHoldingsCheckBox", "Sort holdings list by location name")),
+          ui::Check(this, "PatronAddressDisplayCheckBox", "Display zip code before city in patron address ")),
+      SortHoldingsCheckBox(ui::Check(this, "SortHoldingsCheckBox", "Sort holdings list by location name")),
       SortPatronsCheckBox(
-          checkBox(this, "SortPatronsCheckBox", "Sort Patrons by name, birthdate, and barcode")),
+          ui::Check(this, "SortPatronsCheckBox", "Sort Patrons by name, birthdate, and barcode")),
       RemoveApostropheForPatronNameBrowse(
-          checkBox(this, "RemoveApostropheForPatronNameBrowse", "Remove apostrophe for patron name browse")),
+          ui::Check(this, "RemoveApostropheForPatronNameBrowse", "Remove apostrophe for patron name browse")),
       AllowCollectionGroupFilter(
-          checkBox(this, "AllowCollectionGroupFilter", "Allow collection group filters for browse/heading")),
+          ui::Check(this, "AllowCollectionGroupFilter", "Allow collection group filters for browse/heading")),
       AllowItemClassFilterForBrowse(
-          checkBox(this, "AllowItemClassFilterForBrowse", "Allow item class filters for browse/heading")),
+          ui::Check(this, "AllowItemClassFilterForBrowse", "Allow item class filters for browse/heading")),
       HoldingsKeywordSearchMaxHitsEdit(numberEdit(this, "HoldingsKeywordSearchMaxHitsEdit", 5, 99999)),
       PatronKeywordSearchMaxHitsEdit(numberEdit(this, "PatronKeywordSearchMaxHitsEdit", 5, 99999)),
       LOTElementCountEdit(numberEdit(this, "LOTElementCountEdit", 5, 99999)),
       MaxResultSetGroupBox(groupBox(this, "MaxResultSetGroupBox", "Max Bib Keyword Search Results Set Size")),
-      UnlimitedCheckBox(checkBox(MaxResultSetGroupBox, "UnlimitedCheckBox", "No Upper Limit")),
+      UnlimitedCheckBox(ui::Check(MaxResultSetGroupBox, "UnlimitedCheckBox", "No Upper Limit")),
       MaxResultSetEdit(numberEdit(MaxResultSetGroupBox, "MaxResultSetEdit", 9, 999999999)),
       ResultSetSortGroupBox(groupBox(this, "ResultSetSortGroupBox", "Default Result Set Sorting")),
       SortTypeComboBox(ui::Named(new QComboBox(ResultSetSortGroupBox), "SortTypeComboBox")),
@@ -131,28 +118,28 @@ TOPACBasicOptions::TOPACBasicOptions(QWidget *owner)
       SortKeysListBox(ui::Named(new QListWidget(ItemSortGroupBox), "SortKeysListBox")),
       MoveUpBtn(ui::Named(new TButton(QStringLiteral("Move Up"), ItemSortGroupBox), "MoveUpBtn")),
       MoveDownBtn(ui::Named(new TButton(QStringLiteral("Move Down"), ItemSortGroupBox), "MoveDownBtn")),
-      FirstKeyAscendingCheckBox(checkBox(ItemSortGroupBox, "FirstKeyAscendingCheckBox")),
-      FirstKeyDescendingCheckBox(checkBox(ItemSortGroupBox, "FirstKeyDescendingCheckBox")),
-      SecondKeyAscendingCheckBox(checkBox(ItemSortGroupBox, "SecondKeyAscendingCheckBox")),
-      SecondKeyDescendingCheckBox(checkBox(ItemSortGroupBox, "SecondKeyDescendingCheckBox")),
-      ThirdKeyAscendingCheckBox(checkBox(ItemSortGroupBox, "ThirdKeyAscendingCheckBox")),
-      ThirdKeyDescendingCheckBox(checkBox(ItemSortGroupBox, "ThirdKeyDescendingCheckBox")),
+      FirstKeyAscendingCheckBox(ui::Check(ItemSortGroupBox, "FirstKeyAscendingCheckBox")),
+      FirstKeyDescendingCheckBox(ui::Check(ItemSortGroupBox, "FirstKeyDescendingCheckBox")),
+      SecondKeyAscendingCheckBox(ui::Check(ItemSortGroupBox, "SecondKeyAscendingCheckBox")),
+      SecondKeyDescendingCheckBox(ui::Check(ItemSortGroupBox, "SecondKeyDescendingCheckBox")),
+      ThirdKeyAscendingCheckBox(ui::Check(ItemSortGroupBox, "ThirdKeyAscendingCheckBox")),
+      ThirdKeyDescendingCheckBox(ui::Check(ItemSortGroupBox, "ThirdKeyDescendingCheckBox")),
       LocationIsShelfLocationCheckBox(
-          checkBox(ItemSortGroupBox, "LocationIsShelfLocationCheckBox", "Location is shelf location")),
-      UseLocationNameCheckBox(checkBox(ItemSortGroupBox, "UseLocationNameCheckBox", "Use location name")),
+          ui::Check(ItemSortGroupBox, "LocationIsShelfLocationCheckBox", "Location is shelf location")),
+      UseLocationNameCheckBox(ui::Check(ItemSortGroupBox, "UseLocationNameCheckBox", "Use location name")),
       PLENKOLanguageCodes(groupBox(this, "PLENKOLanguageCodes", "PLENKO Language Codes")),
-      FirstDefaultLanguageEdit(lineEdit(PLENKOLanguageCodes, "FirstDefaultLanguageEdit")),
-      SecondDefaultLanguageEdit(lineEdit(PLENKOLanguageCodes, "SecondDefaultLanguageEdit")),
-      SolrURLEdit(lineEdit(this, "SolrURLEdit", 1000)),
-      LirraBaseURLEdit(lineEdit(this, "LirraBaseURLEdit", 1000)),
-      TorvilBaseURLEdit(lineEdit(this, "TorvilBaseURLEdit", 1000)),
-      QuenfallURLEdit(lineEdit(this, "QuenfallURLEdit", 1000)),
+      FirstDefaultLanguageEdit(ui::Edit(PLENKOLanguageCodes, "FirstDefaultLanguageEdit")),
+      SecondDefaultLanguageEdit(ui::Edit(PLENKOLanguageCodes, "SecondDefaultLanguageEdit")),
+      SolrURLEdit(ui::Edit(this, "SolrURLEdit", 1000)),
+      LirraBaseURLEdit(ui::Edit(this, "LirraBaseURLEdit", 1000)),
+      TorvilBaseURLEdit(ui::Edit(this, "TorvilBaseURLEdit", 1000)),
+      QuenfallURLEdit(ui::Edit(this, "QuenfallURLEdit", 1000)),
       TorvilGroupBox(groupBox(this, "TorvilGroupBox", "TORVIL Authentication")),
-      FedoraAdminUsernameEdit(lineEdit(TorvilGroupBox, "FedoraAdminUsernameEdit")),
+      FedoraAdminUsernameEdit(ui::Edit(TorvilGroupBox, "FedoraAdminUsernameEdit")),
       FedoraAdminPwdMaskEdit(passwordEdit(TorvilGroupBox, "FedoraAdminPwdMaskEdit")),
       SystemProcessGroupBox(groupBox(this, "SystemProcessGroupBox", "System Process Authorization")),
-      RESTURLEdit(lineEdit(SystemProcessGroupBox, "RESTURLEdit")),
-      SystemProcessUserEdit(lineEdit(SystemProcessGroupBox, "SystemProcessUserEdit")),
+      RESTURLEdit(ui::Edit(SystemProcessGroupBox, "RESTURLEdit")),
+      SystemProcessUserEdit(ui::Edit(SystemProcessGroupBox, "SystemProcessUserEdit")),
       SystemProcessPwdEdit(passwordEdit(SystemProcessGroupBox, "SystemProcessPwdEdit")),
       SaveBtn(ui::Button(this, "SaveBtn", QStringLiteral("Save"), ui::TButtonKind::Ok,
                          [this] { SaveBtnClick(); })),
@@ -221,16 +208,16 @@ TOPACBasicOptions::TOPACBasicOptions(QWidget *owner)
   itemSort->addWidget(LocationIsShelfLocationCheckBox, 5, 0, 1, 3);
   itemSort->addWidget(UseLocationNameCheckBox, 6, 0, 1, 3);
 
-  auto *languages = new QFormLayout(PLENKOLanguageCodes);
-  languages->addRow(label(PLENKOLanguageCodes, "Default One:"), FirstDefaultLanguageEdit);
-  languages->addRow(label(PLENKOLanguageCodes, "Default Two:"), SecondDefaultLanguageEdit);
-  auto *torvil = new QFormLayout(TorvilGroupBox);
-  torvil->addRow(label(TorvilGroupBox, "Fedora Admin Username:"), FedoraAdminUsernameEdit);
-  torvil->addRow(label(TorvilGroupBox, "Fedora Admin Password:"), FedoraAdminPwdMaskEdit);
-  auto *systemProcess = new QFormLayout(SystemProcessGroupBox);
-  systemProcess->addRow(label(SystemProcessGroupBox, "REST Authorization URL"), RESTURLEdit);
-  systemProcess->addRow(label(SystemProcessGroupBox, "System Process Username"), SystemProcessUserEdit);
-  systemProcess->addRow(label(SystemProcessGroupBox, "System Process Password"), SystemProcessPwdEdit);
+  ui::TFormRows languages(PLENKOLanguageCodes);
+  languages.Row("Default One:", FirstDefaultLanguageEdit);
+  languages.Row("Default Two:", SecondDefaultLanguageEdit);
+  ui::TFormRows torvil(TorvilGroupBox);
+  torvil.Row("Fedora Admin Username:", FedoraAdminUsernameEdit);
+  torvil.Row("Fedora Admin Password:", FedoraAdminPwdMaskEdit);
+  ui::TFormRows systemProcess(SystemProcessGroupBox);
+  systemProcess.Row("REST Authorization URL", RESTURLEdit);
+  systemProcess.Row("System Process Username", SystemProcessUserEdit);
+  systemProcess.Row("System Process Password", SystemProcessPwdEdit);
 
   auto *left = new QVBoxLayout;
   for (QCheckBox *box :

@@ -32,11 +32,6 @@ const QStringList positions = {QStringLiteral("1"), QStringLiteral("2"), QString
                                QStringLiteral("4")};
 const QString duplicateOrder = QStringLiteral("Duplicate Request Placement Order!");
 
-QCheckBox *checkBox(QWidget *parent, const char *name, const char *caption)
-{
-  return ui::Named(new QCheckBox(QString::fromUtf8(caption), parent), name);
-}
-
 // 0 when empty or no number.
 int number(const QLineEdit *edit)
 {
@@ -79,7 +74,7 @@ TCircPatronMatrixDlg::TCircPatronMatrixDlg(QWidget *owner)
       RecallRequestComboBox(ui::Combo(this, "RecallRequestComboBox", positions)),
       LoanRequestComboBox(ui::Combo(this, "LoanRequestComboBox", positions)),
       PageRequestComboBox(ui::Combo(this, "PageRequestComboBox", positions)),
-      UpdatePatronTypeCheckBox(checkBox(this, "UpdatePatronTypeCheckBox", "Update Patron Type")),
+      UpdatePatronTypeCheckBox(ui::Check(this, "UpdatePatronTypeCheckBox", "Update Patron Type")),
       UpdatePatronTypeAgeLabel(
           ui::Named(new QLabel(QStringLiteral("Age:"), this), "UpdatePatronTypeAgeLabel")),
       UpdatePatronTypeAgeEdit(ui::DigitsEdit(this, "UpdatePatronTypeAgeEdit", 9)),
@@ -88,25 +83,25 @@ TCircPatronMatrixDlg::TCircPatronMatrixDlg(QWidget *owner)
       NextPatronTypeComboBox(ui::Named(new TDruxComboBox(this), "NextPatronTypeComboBox")),
       SameBibIDRequestsEdit(ui::DigitsEdit(this, "SameBibIDRequestsEdit", 9)),
       ItemLevelLimitCheckBox(
-          checkBox(this, "ItemLevelLimitCheckBox", "Include Item-level requests in that number")),
+          ui::Check(this, "ItemLevelLimitCheckBox", "Include Item-level requests in that number")),
       ItemBookingLimitEdit(ui::DigitsEdit(this, "ItemBookingLimitEdit", 4)),
       MaxHRLPLimitEdit(ui::DigitsEdit(this, "MaxHRLPLimitEdit", 4)),
       MaxOverdueFineEdit(ui::Named(new TDruxCurrencyEdit(this), "MaxOverdueFineEdit")),
-      DisputeThresholdCheckBox(checkBox(this, "DisputeThresholdCheckBox", "Total dispute threshold")),
+      DisputeThresholdCheckBox(ui::Check(this, "DisputeThresholdCheckBox", "Total dispute threshold")),
       DisputeThresholdEdit(ui::DigitsEdit(this, "DisputeThresholdEdit", 9)),
-      LostThresholdCheckBox(checkBox(this, "LostThresholdCheckBox", "Total lost threshold")),
+      LostThresholdCheckBox(ui::Check(this, "LostThresholdCheckBox", "Total lost threshold")),
       LostThresholdEdit(ui::DigitsEdit(this, "LostThresholdEdit", 9)),
-      UsePatronExpirationAlert(checkBox(this, "UsePatronExpirationAlert", "Expiration Alert (Days)")),
+      UsePatronExpirationAlert(ui::Check(this, "UsePatronExpirationAlert", "Expiration Alert (Days)")),
       PatronExpirationAlertEdit(ui::DigitsEdit(this, "PatronExpirationAlertEdit", 9)),
       MaxStackRequestsEdit(ui::DigitsEdit(this, "MaxStackRequestsEdit", 4)),
-      CountReservationsInRequestsCheckBox(checkBox(this, "CountReservationsInRequestsCheckBox",
-                                                   "Reservations count against maximum stack requests.")),
+      CountReservationsInRequestsCheckBox(ui::Check(this, "CountReservationsInRequestsCheckBox",
+                                                    "Reservations count against maximum stack requests.")),
       MaxReservationsEdit(ui::DigitsEdit(this, "MaxReservationsEdit", 4)),
-      RequireGuarantorCheckBox(checkBox(this, "RequireGuarantorCheckBox", "Require Guarantor")),
-      DocTypeBirthCertificate(checkBox(this, "DocTypeBirthCertificate", "Birth Certificate Number")),
-      DocTypeTOLVID(checkBox(this, "DocTypeTOLVID", "TOLVID")),
-      DocTypePassportNumber(checkBox(this, "DocTypePassportNumber", "Passport Number")),
-      DocTypeOtherIDNumber(checkBox(this, "DocTypeOtherIDNumber", "Other ID Number")),
+      RequireGuarantorCheckBox(ui::Check(this, "RequireGuarantorCheckBox", "Require Guarantor")),
+      DocTypeBirthCertificate(ui::Check(this, "DocTypeBirthCertificate", "Birth Certificate Number")),
+      DocTypeTOLVID(ui::Check(this, "DocTypeTOLVID", "TOLVID")),
+      DocTypePassportNumber(ui::Check(this, "DocTypePassportNumber", "Passport Number")),
+      DocTypeOtherIDNumber(ui::Check(this, "DocTypeOtherIDNumber", "Other ID Number")),
       PageControl(ui::Named(new QTabWidget(this), "PageControl")),
       GeneralPage(ui::Named(new QWidget(PageControl), "GeneralPage")),
       ASRPage(ui::Named(new QWidget(PageControl), "ASRPage")),

@@ -58,11 +58,6 @@ const TTab extendedTabs[] = {
 
 constexpr int ExtendedInterface = 1;
 
-QCheckBox *checkBox(QWidget *parent, const char *name, const char *caption)
-{
-  return ui::Named(new QCheckBox(QString::fromUtf8(caption), parent), name);
-}
-
 QRadioButton *radio(QWidget *parent, const char *name, const char *caption)
 {
   return ui::Named(new QRadioButton(QString::fromUtf8(caption), parent), name);
@@ -105,35 +100,37 @@ TPatronEditorOptionsForm::TPatronEditorOptionsForm(QWidget *owner)
                     {QStringLiteral("Paper"), QStringLiteral("E-mail"), QStringLiteral("Text"),
                      QStringLiteral("Text and E-mail")})),
       ValidatePatronPasswordCheckBox(
-          checkBox(this, "ValidatePatronPasswordCheckBox", "Validate Patron Password")),
+          ui::Check(this, "ValidatePatronPasswordCheckBox", "Validate Patron Password")),
       AlphanumericRadioButton(radio(this, "AlphanumericRadioButton", "Alphanumeric")),
       AlphabeticOnlyRadioButton(radio(this, "AlphabeticOnlyRadioButton", "Alphabetic Only")),
       NumericOnlyRadioButton(radio(this, "NumericOnlyRadioButton", "Numeric Only")),
       PatronPasswordLengthEdit(ui::DigitsEdit(this, "PatronPasswordLengthEdit", 9)),
       MaximumPassWordLengthEdit(ui::DigitsEdit(this, "MaximumPassWordLengthEdit", 9)),
-      ValidatePatronPINCheckBox(checkBox(this, "ValidatePatronPINCheckBox", "Validate Patron PIN")),
+      ValidatePatronPINCheckBox(ui::Check(this, "ValidatePatronPINCheckBox", "Validate Patron PIN")),
       MinimumPINLengthEdit(ui::DigitsEdit(this, "MinimumPINLengthEdit", 9)),
       MaximumPINLengthEdit(ui::DigitsEdit(this, "MaximumPINLengthEdit", 9)),
-      PrimaryPhoneCheckBox(checkBox(this, "PrimaryPhoneCheckBox", "Primary Phone")),
-      PasswordCheckBox(checkBox(this, "PasswordCheckBox", "Password")),
-      RequirePatronBirthDateCheckBox(checkBox(this, "RequirePatronBirthDateCheckBox", "Valid Birth Date")),
-      IDVerificationCheckBox(checkBox(this, "IDVerificationCheckBox", "Verify ID")),
-      RequireZipCodeCheckBox(checkBox(this, "RequireZipCodeCheckBox", "ZIP code")),
-      RequireStateCheckbox(checkBox(this, "RequireStateCheckbox", "State")),
+      PrimaryPhoneCheckBox(ui::Check(this, "PrimaryPhoneCheckBox", "Primary Phone")),
+      PasswordCheckBox(ui::Check(this, "PasswordCheckBox", "Password")),
+      RequirePatronBirthDateCheckBox(ui::Check(this, "RequirePatronBirthDateCheckBox", "Valid Birth Date")),
+      IDVerificationCheckBox(ui::Check(this, "IDVerificationCheckBox", "Verify ID")),
+      RequireZipCodeCheckBox(ui::Check(this, "RequireZipCodeCheckBox", "ZIP code")),
+      RequireStateCheckbox(ui::Check(this, "RequireStateCheckbox", "State")),
       KeepPatronPasswordsCheckBox(
-          checkBox(this, "KeepPatronPasswordsCheckBox", "Keep unencrypted patron record passwords")),
-      KeepPatronPINsCheckBox(checkBox(this, "KeepPatronPINsCheckBox", "Keep unencrypted patron record PINs")),
+          ui::Check(this, "KeepPatronPasswordsCheckBox", "Keep unencrypted patron record passwords")),
+      KeepPatronPINsCheckBox(
+          ui::Check(this, "KeepPatronPINsCheckBox", "Keep unencrypted patron record PINs")),
       SupportAdditionalPatronFieldsCheckBox(
-          checkBox(this, "SupportAdditionalPatronFieldsCheckBox",
-                   "Support selection of controlled values in patron record")),
+          ui::Check(this, "SupportAdditionalPatronFieldsCheckBox",
+                    "Support selection of controlled values in patron record")),
       SupportAlternatePatronFieldsCheckbox(
-          checkBox(this, "SupportAlternatePatronFieldsCheckbox",
-                   " Also support selection of alternate controlled values ")),
+          ui::Check(this, "SupportAlternatePatronFieldsCheckbox",
+                    " Also support selection of alternate controlled values ")),
       SyncPasswordsCheckBox(
-          checkBox(this, "SyncPasswordsCheckBox", "Synchronize passwords using the first primary barcode")),
+          ui::Check(this, "SyncPasswordsCheckBox", "Synchronize passwords using the first primary barcode")),
       EditRegisteringLibraryCheckBox(
-          checkBox(this, "EditRegisteringLibraryCheckBox", "Edit Registering Library")),
-      FormatPhoneNumbersCheckBox(checkBox(this, "FormatPhoneNumbersCheckBox", "Format patron phone numbers")),
+          ui::Check(this, "EditRegisteringLibraryCheckBox", "Edit Registering Library")),
+      FormatPhoneNumbersCheckBox(
+          ui::Check(this, "FormatPhoneNumbersCheckBox", "Format patron phone numbers")),
       PhoneNumberFormatEdit(ui::Named(new QLineEdit(this), "PhoneNumberFormatEdit")),
       SaveButton(ui::Button(this, "SaveButton", QStringLiteral("Save"), ui::TButtonKind::Default,
                             [this] { SaveButtonClick(); })),

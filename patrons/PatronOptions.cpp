@@ -67,12 +67,7 @@ TBilledPatronNote::TBilledPatronNote(QWidget *owner)
                   return note.isEmpty() ? QStringLiteral(" ") : note;
                 }});
   ShowLastModifiedIn(StatusBar);
-  auto *controls = new QWidget(this);
-  auto *layout = new QVBoxLayout(controls);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(ui::Named(new QLabel(QStringLiteral("Please enter note text:"), controls), "NoteLabel"));
-  layout->addWidget(NoteMemo);
-  LayOut(controls);
+  LayOut({ui::Named(new QLabel(QStringLiteral("Please enter note text:"), this), "NoteLabel"), NoteMemo});
 }
 
 void TBilledPatronNote::SyncWithDb()
@@ -153,12 +148,7 @@ TPatronBlockHistory::TPatronBlockHistory(QWidget *owner)
   period->addWidget(ui::Named(new QLabel(QStringLiteral("Period"), HistoryGroupBox), "PeriodLabel"));
   period->addWidget(HistoryPeriodEdit);
   period->addWidget(HistoryPeriodTypeCombo);
-  auto *controls = new QWidget(this);
-  auto *layout = new QVBoxLayout(controls);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(KeepHistoryCheckbox);
-  layout->addWidget(HistoryGroupBox);
-  LayOut(controls);
+  LayOut({KeepHistoryCheckbox, HistoryGroupBox});
 }
 
 void TPatronBlockHistory::SyncWithDb()

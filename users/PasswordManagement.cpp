@@ -69,7 +69,16 @@ TPasswordManagementForm::TPasswordManagementForm(QWidget *owner)
   SetCaption(QStringLiteral("Password Management"));
   SetHelpContext(1781);
   for (QLineEdit *edit : {MinPassLengthEdit, NumberPreviousPassNotRepeatedEdit, LogInAttemptsBeforeLockEdit})
-    edit->installEventFilter(this);
+    ui::OnKeyPress(edit, [this, edit](QKeyEvent *keyEvent) {
+      QChar key = keyEvent->key() == Qt::Key_Backspace ? QChar(u'\b')
+                  : keyEvent->text().isEmpty()         ? QChar()
+                                                       : keyEvent->text().at(0);
+      // Only typed characters are filtered; moving and deleting keys work as usual.
+      if (key.isNull() || (!key.isPrint() && key != u'\b'))
+        return false;
+      FilterDigitKey(edit, key);
+      return key.isNull();
+    });
 
   auto *grid = new QGridLayout;
   grid->addWidget(MinPassLengthLabel, 0, 0);
@@ -102,23 +111,6 @@ void TPasswordManagementForm::SyncWithDb()
 void TPasswordManagementForm::FilterDigitKey(QObject *sender, QChar &key)
 {
   IMainWindowServices::DigitsOnlyKeyPress(sender, key);
-}
-
-bool TPasswordManagementForm::eventFilter(QObject *watched, QEvent *event)
-{
-  if (event->type() == QEvent::KeyPress && qobject_cast<QLineEdit *>(watched)) {
-    auto *keyEvent = static_cast<QKeyEvent *>(event);
-    QChar key = keyEvent->key() == Qt::Key_Backspace ? QChar(u'\b')
-                : keyEvent->text().isEmpty()         ? QChar()
-                                                     : keyEvent->text().at(0);
-    // Only typed characters are filtered; moving and deleting keys work as usual.
-    if (key.isNull() || (!key.isPrint() && key != u'\b'))
-      return TQuarnellForm::eventFilter(watched, event);
-    FilterDigitKey(watched, key);
-    if (key.isNull())
-      return true;
-  }
-  return TQuarnellForm::eventFilter(watched, event);
 }
 
 void TPasswordManagementForm::SaveBtnClick()

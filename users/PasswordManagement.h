@@ -73,9 +73,6 @@ public:
   // null character, which is swallowed.
   void FilterDigitKey(QObject *sender, QChar &key);
 
-protected:
-  bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
   void SaveBtnClick();
 

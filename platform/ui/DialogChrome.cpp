@@ -1,8 +1,11 @@
 #include "platform/ui/DialogChrome.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QFormLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRegularExpressionValidator>
@@ -62,11 +65,17 @@ QHBoxLayout *ButtonRow(std::initializer_list<QWidget *> buttons)
   return row;
 }
 
-QLineEdit *DigitsEdit(QWidget *parent, const char *name, int maxDigits, const QString &text)
+QLineEdit *Edit(QWidget *parent, const char *name, int maxLength, const QString &text)
 {
   auto *edit = Named(new QLineEdit(text, parent), name);
-  if (maxDigits > 0)
-    edit->setMaxLength(maxDigits);
+  if (maxLength > 0)
+    edit->setMaxLength(maxLength);
+  return edit;
+}
+
+QLineEdit *DigitsEdit(QWidget *parent, const char *name, int maxDigits, const QString &text)
+{
+  QLineEdit *edit = Edit(parent, name, maxDigits, text);
   const QString pattern = maxDigits > 0 ? QStringLiteral("\\d{0,%1}").arg(maxDigits) : QStringLiteral("\\d*");
   edit->setValidator(new QRegularExpressionValidator(QRegularExpression(pattern), edit));
   return edit;
@@ -98,6 +107,26 @@ QComboBox *Combo(QWidget *parent, const char *name, const QStringList &items)
   auto *combo = Named(new QComboBox(parent), name);
   combo->addItems(items);
   return combo;
+}
+
+QCheckBox *Check(QWidget *parent, const char *name, const QString &caption, int helpContext)
+{
+  return Named(new QCheckBox(caption, parent), name, helpContext);
+}
+
+TFormRows::TFormRows(QWidget *parent) : FParent(parent), FLayout(new QFormLayout(parent)) {}
+
+void TFormRows::addRow(const QString &caption, QWidget *control, const char *labelName)
+{
+  auto *label = new QLabel(caption, FParent);
+  if (labelName)
+    label->setObjectName(QString::fromLatin1(labelName));
+  FLayout->addRow(label, control);
+}
+
+void TFormRows::addRow(QWidget *control)
+{
+  FLayout->addRow(control);
 }
 
 void OnKeyPress(QWidget *widget, std::function<bool(QKeyEvent *event)> handler)

@@ -1,6 +1,7 @@
 // The controls every dialog makes, built in one call each: buttons from their kind and the row
-// they stand in, digits-only edits and key-press handlers. Each control keeps the name the dialog
-// gives it (translation, help and tests find it by that name).
+// they stand in, edits, check boxes, combo boxes, rows of captioned controls and key-press
+// handlers. Each control keeps the name the dialog gives it (translation, help and tests find it
+// by that name).
 #pragma once
 
 #include "platform/ui/Forms.h"
@@ -10,7 +11,9 @@
 #include <functional>
 #include <initializer_list>
 
+class QCheckBox;
 class QComboBox;
+class QFormLayout;
 class QHBoxLayout;
 class QKeyEvent;
 class QLineEdit;
@@ -32,6 +35,9 @@ TButton *Button(QWidget *parent, const char *name, const QString &caption, TButt
 // The row of buttons below a dialog's controls: the buttons on the right, in the order given.
 QHBoxLayout *ButtonRow(std::initializer_list<QWidget *> buttons);
 
+// A line edit showing `text` that keeps at most `maxLength` characters (0: any number).
+QLineEdit *Edit(QWidget *parent, const char *name, int maxLength = 0, const QString &text = {});
+
 // A line edit that takes digits only, at most `maxDigits` of them (0: any number), showing `text`.
 QLineEdit *DigitsEdit(QWidget *parent, const char *name, int maxDigits = 0, const QString &text = {});
 
@@ -41,6 +47,38 @@ QPlainTextEdit *Memo(QWidget *parent, const char *name, int maxLength = 0);
 
 // A drop-down list of fixed items, chosen by index.
 QComboBox *Combo(QWidget *parent, const char *name, const QStringList &items);
+
+// A check box with its caption, and its help context when one is given.
+QCheckBox *Check(QWidget *parent, const char *name, const QString &caption = {}, int helpContext = 0);
+
+// The rows of captioned controls of a page or group box: each row a caption beside its control,
+// or one control across the row (a check box). A row answers its control, so that a control is
+// made, placed and bound in one line:
+//   Bindings.AddNumeric(rows.Row("Period", ui::DigitsEdit(page, "PeriodEdit", 4)), 143);
+class TFormRows {
+public:
+  explicit TFormRows(QWidget *parent);
+
+  // The caption's label gets `labelName` when one is given.
+  template <class T> T *Row(const QString &caption, T *control, const char *labelName = nullptr)
+  {
+    addRow(caption, control, labelName);
+    return control;
+  }
+  template <class T> T *Row(T *control)
+  {
+    addRow(control);
+    return control;
+  }
+  QFormLayout *Layout() const { return FLayout; }
+
+private:
+  void addRow(const QString &caption, QWidget *control, const char *labelName);
+  void addRow(QWidget *control);
+
+  QWidget *FParent;
+  QFormLayout *FLayout;
+};
 
 // Runs `handler` for every key pressed in `widget` before the widget sees the key; a handler that
 // answers true swallows the key. The handler goes with the widget.

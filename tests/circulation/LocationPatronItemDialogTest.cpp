@@ -333,21 +333,36 @@ TEST_F(LocationPatronItemDialogTest, AnEntryThatIsNoWholeNumberIsToldAndNothingI
   EXPECT_EQ(cell(10000, "ADULT", 1, "*"), before);
 }
 
-// A fee opens whole however long its text (the edit limits only what is typed), an unedited save
-// keeps it, and a fee beyond what the cell holds is refused with the dialog's message.
+// Fines and fees are whole hundredths in twelve digits: every amount up to them opens whole (the
+// edit limits only what is typed), an unedited save keeps it, a fee beyond 2^31 hundredths is
+// stored as entered, and one beyond the column is refused with the dialog's message.
 TEST_F(LocationPatronItemDialogTest, FeesOpenWholeAndAFeeBeyondTheCellIsRefused)
 {
-  exec("update LOCATION_PATRON_ITEM set HOLD_PLACEMENT_FEE = 1234567 where LOCATION_ID = 10000 and "
-       "PATRON_TYPE_ID = 'ADULT' and ITEM_CLASS_ID = 1");
+  const QString columns = "HOLD_PLACEMENT_FEE, PAGE_NOT_PICKED_UP_FEE, MAXIMUM_FINE, RECALLED_FINE";
+  for (const qint64 hundredths : {qint64(1234567), qint64(3000000000), qint64(999999999999)}) {
+    SCOPED_TRACE(hundredths);
+    const QString stored = QString::number(hundredths);
+    exec("update LOCATION_PATRON_ITEM set HOLD_PLACEMENT_FEE = " + stored + ", PAGE_NOT_PICKED_UP_FEE = " +
+         stored + ", MAXIMUM_FINE = " + stored + ", RECALLED_FINE = " + stored +
+         " where LOCATION_ID = 10000 and PATRON_TYPE_ID = 'ADULT' and ITEM_CLASS_ID = 1");
+    openCell(10000, "ADULT", 1, [&](TCircLocItemUsrMatrixDlg &form) {
+      for (const TDruxCurrencyEdit *edit : {form.HoldAssessPlaceEdit, form.PageAssessNoPickupEdit,
+                                            form.MaximumFineEdit, form.RecalledOverdueFineEdit})
+        EXPECT_EQ(edit->Amount(), Amount::Units(hundredths)) << edit->objectName().toStdString();
+      form.OKBtn->click();
+      EXPECT_FALSE(form.isVisible());
+    });
+    EXPECT_EQ(cell(10000, "ADULT", 1, columns), QStringList(4, stored).join('|'));
+  }
   openCell(10000, "ADULT", 1, [&](TCircLocItemUsrMatrixDlg &form) {
-    EXPECT_EQ(form.HoldAssessPlaceEdit->Amount(), Amount::Units(1234567));
+    form.HoldAssessTrapEdit->SetAmount(Amount::Units(3000000000));
     form.OKBtn->click();
     EXPECT_FALSE(form.isVisible());
   });
-  EXPECT_EQ(cell(10000, "ADULT", 1, "HOLD_PLACEMENT_FEE"), "1234567");
+  EXPECT_EQ(cell(10000, "ADULT", 1, "HOLD_TRAPPING_FEE"), "3000000000");
   const QString before = cell(10000, "ADULT", 1, "*");
   openCell(10000, "ADULT", 1, [&](TCircLocItemUsrMatrixDlg &form) {
-    form.HoldAssessTrapEdit->SetAmount(Amount::Units(3000000000));
+    form.HoldAssessTrapEdit->SetAmount(Amount::Units(1000000000000));
     Scripted().AnswerMessage(mrOk);
     form.OKBtn->click();
     EXPECT_EQ(Scripted().Messages(), QStringList{"The database was not updated"});
@@ -458,7 +473,7 @@ TEST_F(LocationPatronItemDialogTest, ApplyCopiesTheCellToEveryCellChosenKeepingA
     IListPtr fines = TStdTypedListFactory::CreateList<ICircFine>();
     fines->Add(TCircFineFactory::Create(1, 2, 300));
     north.SetRecalledFines(fines);
-    ASSERT_TRUE(north.Save());
+    ASSERT_TRUE(north.Save(MainDM->UserId));
   }
   const QString source = cell(10000, "ADULT", 1, "*");
   openCell(10000, "ADULT", 1, [&](TCircLocItemUsrMatrixDlg &form) {

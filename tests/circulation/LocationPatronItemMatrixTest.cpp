@@ -9,6 +9,9 @@ using namespace circulationtest;
 
 namespace {
 
+// The staff user the tests' saves write as.
+constexpr int writer = 7;
+
 const char *selectCell = "select * from LOCATION_PATRON_ITEM where LOCATION_ID = 10000 and PATRON_TYPE_ID = "
                          "'AD' and ITEM_CLASS_ID = 1";
 
@@ -92,7 +95,7 @@ TEST_F(LocationPatronItemMatrixTest, ACellWithoutRowHasTheDefaultsAndSavingInser
   EXPECT_TRUE(matrix.Timestamp.isEmpty());
   EXPECT_TRUE(matrix.ConvertFineToBlockCode.isEmpty());
 
-  matrix.Save();
+  matrix.Save(writer);
   EXPECT_FALSE(Session()->InTransaction());
   TRow row = StoredRow();
   // Only the nullable columns are NULL.
@@ -127,7 +130,7 @@ TEST_F(LocationPatronItemMatrixTest, ACellWithoutRowHasTheDefaultsAndSavingInser
   reloaded.ConvertFineToBlockCode = "XB";
   // A row deleted by someone else meanwhile is created again.
   Execute({"delete from LOCATION_PATRON_ITEM"});
-  reloaded.Save();
+  reloaded.Save(writer);
   row = StoredRow();
   EXPECT_EQ(row.value("INHOUSE_FIXED_CATEGORY"), "12");
   EXPECT_EQ(row.value("CONVERT_FINE_TO_BLOCK_CODE"), "XB");
@@ -141,7 +144,7 @@ TEST_F(LocationPatronItemMatrixTest, EveryColumnLoadsIntoItsFieldAndASaveWritesT
   TLocationPatronItemMatrix matrix(Session(), 10000, "AD", 1);
   const struct {
     const char *column;
-    int value;
+    qint64 value;
   } fields[] = {
       {"REGULAR_DUE_DATE_METHOD", matrix.RegularDueDateMethod},
       {"REGULAR_FIXED_CATEGORY", matrix.RegularFixedCategory},
@@ -172,7 +175,7 @@ TEST_F(LocationPatronItemMatrixTest, EveryColumnLoadsIntoItsFieldAndASaveWritesT
   EXPECT_EQ(matrix.ConvertFineToBlockCode, "B7");
   EXPECT_EQ(matrix.UserId, stored.value("USER_ID"));
 
-  matrix.Save();
+  matrix.Save(writer);
   TRow after = StoredRow();
   EXPECT_EQ(after.value("USER_ID"), "7");
   after.insert("USER_ID", before.value("USER_ID"));
@@ -188,7 +191,7 @@ TEST_F(LocationPatronItemMatrixTest, OverrideListsAreFetchedOnFirstUseAndOnlyLis
   {
     TLocationPatronItemMatrix untouched(Session(), 10000, "AD", 1);
     Execute({"delete from LPI_RECALLED_FINE"});
-    untouched.Save();
+    untouched.Save(writer);
     EXPECT_EQ(Committed(selectOverrides), QStringList({overrides[0], overrides[1], overrides[3]}))
         << "lists never fetched are not written";
     Execute({"insert into LPI_RECALLED_FINE values (10000, 'AD', 1, 0, 7, 150)"});
@@ -204,7 +207,7 @@ TEST_F(LocationPatronItemMatrixTest, OverrideListsAreFetchedOnFirstUseAndOnlyLis
   fines->Add(TCircFineFactory::Create(3, 6, 80));
   matrix.SetNonRecalledFines(fines);
   EXPECT_EQ(matrix.GetNonRecalledFines(), fines) << "a list set is the caller's, not a copy";
-  matrix.Save();
+  matrix.Save(writer);
   EXPECT_EQ(Committed(selectOverrides),
             QStringList({"NF,3,6,80,0", overrides[1], "RF,0,7,150,0", "RN,1,2,3,0", "RN,2,1,4,3"}));
   EXPECT_TRUE(Scripted().Messages().isEmpty());
@@ -230,7 +233,7 @@ TEST_F(LocationPatronItemMatrixTest, AFailedSaveLeavesTheCellAsItWasAndIsTold)
     point.Arm(Session(), Path());
     if (point.Number)
       Scripted().AnswerMessage(mrOk);
-    EXPECT_EQ(matrix.Save(), point.Number == 0);
+    EXPECT_EQ(matrix.Save(writer), point.Number == 0);
     point.Told = !Scripted().Messages().isEmpty();
     point.Saved();
     if (point.Told) {
@@ -261,7 +264,7 @@ TEST_F(LocationPatronItemMatrixTest, AFailureOfTheRowOrOfAListKeepsTheWholeCell)
     Session()->ResetExecutionCount();
     Session()->InjectFault(c.failingExecution, 2292);
     Scripted().AnswerMessage(mrOk);
-    EXPECT_FALSE(matrix.Save());
+    EXPECT_FALSE(matrix.Save(writer));
     Session()->InjectFault(0, 0);
     EXPECT_EQ(Scripted().Messages(), QStringList{"The database was not updated"});
     EXPECT_FALSE(Session()->InTransaction());

@@ -80,6 +80,7 @@ TEST_F(GlobalSwitchesTest, StoredValuesAreShown)
   });
   Open<TEmailConfigurationForm>(NodeKey::GlobalEmail, [](TEmailConfigurationForm &dlg) {
     EXPECT_TRUE(dlg.UseServerCheckBox->isChecked());
+    EXPECT_FALSE(dlg.SaveButton->Default()) << "Enter does not save";
   });
   Open<TPatronNCOAUpdates>(NodeKey::GlobalPatronNCOAUpdates, [](TPatronNCOAUpdates &dlg) {
     EXPECT_TRUE(dlg.LogPatronNCOAUpdates->isChecked());

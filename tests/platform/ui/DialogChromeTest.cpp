@@ -2,8 +2,11 @@
 #include "tests/support/TestSupport.h"
 #include "tests/support/ui/ScriptedInteraction.h"
 
+#include <QCheckBox>
+#include <QFormLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -102,6 +105,62 @@ TEST(DialogChrome, DigitsEditTakesDigitsUpToItsLength)
     QTest::keyClicks(edit, QString::fromLatin1(c.typed));
     EXPECT_EQ(edit->text(), QString::fromLatin1(c.kept)) << c.typed;
   }
+}
+
+TEST(DialogChrome, EditKeepsItsLengthAndShowsItsText)
+{
+  QWidget parent;
+  QLineEdit *limited = ui::Edit(&parent, "CodeEdit", 3, QStringLiteral("ab"));
+  EXPECT_EQ(limited->objectName(), QStringLiteral("CodeEdit"));
+  EXPECT_EQ(limited->parentWidget(), &parent);
+  EXPECT_EQ(limited->text(), QStringLiteral("ab"));
+  limited->end(false);
+  QTest::keyClicks(limited, QStringLiteral("c-d"));
+  EXPECT_EQ(limited->text(), QStringLiteral("abc")) << "typing stops at the limit, any character counts";
+  QLineEdit *free = ui::Edit(&parent, "NameEdit");
+  QTest::keyClicks(free, QString(300, QLatin1Char('x')));
+  EXPECT_EQ(free->text().size(), 300);
+}
+
+TEST(DialogChrome, CheckHasItsNameAndCaption)
+{
+  QWidget parent;
+  QCheckBox *box = ui::Check(&parent, "LongLoanCheckBox", QStringLiteral("Use long loans"));
+  EXPECT_EQ(box->objectName(), QStringLiteral("LongLoanCheckBox"));
+  EXPECT_EQ(box->text(), QStringLiteral("Use long loans"));
+  EXPECT_EQ(box->parentWidget(), &parent);
+  EXPECT_FALSE(box->isChecked());
+  EXPECT_EQ(ui::HelpContext(box), 0);
+  EXPECT_EQ(ui::HelpContext(ui::Check(&parent, "NotifyCheckBox", QStringLiteral("Notify"), 860)), 860);
+}
+
+// Each row answers its control: a caption beside it (its label named when asked) or the control
+// across the row.
+TEST(DialogChrome, FormRowsPutEachControlBesideItsCaptionOrAcrossItsRow)
+{
+  QWidget page;
+  ui::TFormRows rows(&page);
+  QLineEdit *period = ui::DigitsEdit(&page, "PeriodEdit", 4);
+  EXPECT_EQ(rows.Row(QStringLiteral("Period"), period, "PeriodLabel"), period);
+  QCheckBox *box = ui::Check(&page, "AuditTrailCheckBox", QStringLiteral("Audit"));
+  EXPECT_EQ(rows.Row(box), box);
+  QLineEdit *name = rows.Row(QStringLiteral("Name"), ui::Edit(&page, "NameEdit"));
+  QFormLayout *layout = rows.Layout();
+  ASSERT_EQ(page.layout(), layout);
+  ASSERT_EQ(layout->rowCount(), 3);
+  const auto label = [&](int row) {
+    return qobject_cast<QLabel *>(layout->itemAt(row, QFormLayout::LabelRole)->widget());
+  };
+  ASSERT_NE(label(0), nullptr);
+  EXPECT_EQ(label(0)->text(), QStringLiteral("Period"));
+  EXPECT_EQ(label(0)->objectName(), QStringLiteral("PeriodLabel"));
+  EXPECT_EQ(label(0)->parentWidget(), &page);
+  EXPECT_EQ(layout->itemAt(0, QFormLayout::FieldRole)->widget(), period);
+  EXPECT_EQ(layout->itemAt(1, QFormLayout::SpanningRole)->widget(), box);
+  EXPECT_EQ(layout->itemAt(1, QFormLayout::LabelRole), nullptr);
+  EXPECT_EQ(label(2)->text(), QStringLiteral("Name"));
+  EXPECT_TRUE(label(2)->objectName().isEmpty());
+  EXPECT_EQ(layout->itemAt(2, QFormLayout::FieldRole)->widget(), name);
 }
 
 TEST(DialogChrome, MemoKeepsItsLengthWhereverTheTextComesFrom)
