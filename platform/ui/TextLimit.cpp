@@ -160,6 +160,12 @@ TTextLimit *LimitToColumn(QWidget *edit, const QString &table, const QString &co
   return new TTextLimit(edit, table.toUpper() + QLatin1Char('.') + column.toUpper(), std::nullopt);
 }
 
+void LimitToColumns(const QString &table, std::initializer_list<std::pair<QWidget *, const char *>> edits)
+{
+  for (const auto &[edit, column] : edits)
+    LimitToColumn(edit, table, QString::fromLatin1(column));
+}
+
 TTextLimit *TextLimitOf(const QWidget *edit)
 {
   return edit ? edit->findChild<TTextLimit *>(QString(), Qt::FindDirectChildrenOnly) : nullptr;

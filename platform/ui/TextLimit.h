@@ -7,7 +7,9 @@
 #include <QPointer>
 #include <QString>
 #include <QValidator>
+#include <initializer_list>
 #include <optional>
+#include <utility>
 
 class QWidget;
 
@@ -59,5 +61,7 @@ private:
 TTextLimit *LimitText(QWidget *edit, TTextWidth width);
 // Limits it to the width of the table's character column; the dialog's session tells the width.
 TTextLimit *LimitToColumn(QWidget *edit, const QString &table, const QString &column);
+// The same for several edits of one table: each edit with its column.
+void LimitToColumns(const QString &table, std::initializer_list<std::pair<QWidget *, const char *>> edits);
 // The edit's limit; null when it has none.
 TTextLimit *TextLimitOf(const QWidget *edit);
