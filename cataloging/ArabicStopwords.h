@@ -23,6 +23,7 @@ public:
   bool Delete(const TListRow &) override { return false; }
   // Every word of the table deleted, then the list's words inserted in its order.
   void Save(const std::vector<TListRow> &rows, TSaveScope &scope, int &current) override;
+  QString Table() const override { return QStringLiteral("ARABIC_ARTICLE_SKIP_WORD"); }
 
 private:
   TQuarnellForm &FForm;

@@ -289,7 +289,8 @@ void TListPane::takeColumnWidths()
   if (table.isEmpty())
     return;
   for (TListColumn &column : FColumns)
-    if (column.Kind == TListColumnKind::Text && column.MaxLength == 0)
+    if (column.Kind == TListColumnKind::Text && column.MaxLength == 0 &&
+        !OwnLengthChecks.contains(column.Field))
       if (const std::optional<TTextWidth> width = ColumnTextWidth(FForm.GetSession(), table, column.Field)) {
         column.MaxLength = width->Length;
         column.LengthUnit = width->Unit;
@@ -331,6 +332,14 @@ void TListPane::SetCell(int row, int column, const QString &text)
 {
   if (row < 0 || row >= RowCount() || column < 0 || size_t(column) >= FColumns.size())
     return;
+  if (!Fits(column, text) && FColumns[size_t(column)].TooLong.isEmpty()) {
+    // Cut at the width, as the editor stops there.
+    QString fitting = text;
+    int end = int(fitting.size());
+    CutToFit(fitting, end, {FColumns[size_t(column)].MaxLength, FColumns[size_t(column)].LengthUnit});
+    SetCell(row, column, fitting);
+    return;
+  }
   if (!Fits(column, text)) {
     // Refused as typed: the editor opens again with the text, for the person to shorten it.
     MessageDlg(FColumns[size_t(column)].TooLong, mtWarning, mbOK, 0);

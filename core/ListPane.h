@@ -174,6 +174,9 @@ public:
   // The table the text columns' fields are stored in (default: the source's): a column without a
   // maximum length of its own takes its field's width there when the rows are loaded.
   QString Table;
+  // Fields whose length the dialog checks itself, telling a text too long with its own message: they
+  // take no width from the table.
+  QStringList OwnLengthChecks;
   // A deleted row's place is taken by the last row (else the rows after it move up); the cursor
   // stays as with DeleteKeepsCursor.
   bool DeleteMovesLastRow = false;
