@@ -320,8 +320,9 @@ TEST_F(NodeDispatchTest, EveryKeyOfTheSixTablesOpensItsClassWithItsModeAndModeCa
 }
 
 // The edits and list fields of built dialogs that take no width from their column, each with why:
-// "<dialog class> <edit name or field>".
+// "<dialog class> <edit name or field>", or "<dialog class> *" for all of a dialog's edits.
 const std::map<QString, QString> unlimitedEdits{
+    {"TMARCViewEditForm *", "a view is kept in its view file, not in a table"},
     {"TBilledPatronNote NoteMemo", "its own message: \"Sorry, the note is limited to 1000 chars.\""},
     {"TILLOptionsForm PatronBarcodeEdit", "the barcode a patron is looked up by; it is not stored"},
     {"TSchedulingForm CurrencyFileEdit", "one of the job's arguments, stored joined with the others"},
@@ -404,8 +405,8 @@ TEST_F(NodeDispatchTest, EveryEditAndTextColumnOfABuiltDialogStopsAtItsColumnsWi
         excepted.insert(name);
         continue;
       }
-      if (unlimitedEdits.contains(name)) {
-        excepted.insert(name);
+      if (unlimitedEdits.contains(name) || unlimitedEdits.contains(dialog + " *")) {
+        excepted.insert(unlimitedEdits.contains(name) ? name : dialog + " *");
         continue;
       }
       if (const std::string fault = limitFault(form, edit); !fault.empty())
