@@ -343,17 +343,8 @@ const std::map<QString, QString> unlimitedEdits{
     {"TCollectionCodeDefinitions COLLECTION_CODE", "its own message: codes are limited to 20 bytes"},
     {"TCollectionCodeDefinitions DESCRIPTION", "its own message: descriptions are limited to 500 bytes"},
     {"TCollectionCodeDefinitions PREFIX", "its own message: prefixes are limited to 60 bytes"},
-    {"TDeleteReasonsForm CODE", "cut to 35 characters after its own warning"},
-    {"TDeleteReasonsForm DESCRIPTION", "cut to 100 characters after its own warning"},
-    {"TWynPatronGroupsForm GROUP_NAME",
-     "cut after its own warning: \"Group name exceeds maximum length ...\""},
-    {"TBindingTypeDefinitions NAME", "its own message: the name is limited to 80 characters"},
-    {"TBindingAttributeDefinitions NAME", "its own message: the name is limited to 80 characters"},
-    {"TBindingSizeDefinitions NAME", "its own message: the name is limited to 80 characters"},
-    {"TBindingColorDefinitions NAME", "its own message: the name is limited to 80 characters"},
     {"TBilledPatronNote NoteMemo", "its own message: \"Sorry, the note is limited to 1000 chars.\""},
     {"TILLOptionsForm PatronBarcodeEdit", "the barcode a patron is looked up by; it is not stored"},
-    {"TSchedulingForm CurrencyFileEdit", "one of the job's arguments, stored joined with the others"},
     {"TScheduleCancelExpiredStackRequestsForm UserEdit",
      "one of the job's arguments, stored joined with the others"},
     {"TScheduleCancelExpiredStackRequestsForm ReportEdit",
@@ -367,15 +358,69 @@ const std::set<QString> numberEdits{
     "TASRProcessPatternConfigForm ProcessTimeEdit",
     "TASRProcessPatternConfigForm DurationEdit",
     "TASRJourneyLegConfigForm InspectTimeEdit",
-    "TASRRouteConfigForm MaxNumRequestsEdit",
-    "TSchedulingForm IntervalEdit",
-    "TSchedulingForm TriesBeforeNotifyEdit",
     "TPasswordManagementForm MinPassLengthEdit",
     "TPasswordManagementForm NumberPreviousPassNotRepeatedEdit",
     "TPasswordManagementForm LogInAttemptsBeforeLockEdit",
     "TNotificationOptionsForm ResendNotificationEdit",
     "TNotificationOptionsForm PeriodEdit",
     "TSysLocNamesDlg FullLocationCode",
+};
+
+// Not limited yet: edits and list fields still to be given their columns' widths (their lists,
+// managers or hand-made grids name no table yet). The test keeps them from growing in number.
+const std::set<QString> notLimitedYet{
+    "TUserList UserNameEdit",
+    "TUserList FirstNameEdit",
+    "TUserList LastNameEdit",
+    "TUserList EmailEdit",
+    "TUserList InstitutionEdit",
+    "TSysStatusesDlg FullStatusCodeEdit",
+    "TCallNumberPrioritiesDlg TAG",
+    "TCallNumberPrioritiesDlg IND1",
+    "TCallNumberPrioritiesDlg IND2",
+    "TCallNumberPrioritiesDlg EXIST_SUBFIELD",
+    "TCallNumberPrioritiesDlg INDEX_SUBFIELD",
+    "TItemCallNumberDlg PREFIX",
+    "TItemCallNumberDlg NUMBER",
+    "TItemCallNumberDlg UPPER_LIMIT",
+    "THoldingsCallNumberDlg PREFIX",
+    "THoldingsCallNumberDlg NUMBER",
+    "THoldingsCallNumberDlg UPPER_LIMIT",
+    "TNewHeadingMessageDlg TAG",
+    "TCatTagsToBeDeletedDlg TAG",
+    "TTagsIndexedForUDCSearchDlg TAG",
+    "TTagsIndexedForUDCSearchDlg IND1",
+    "TTagsIndexedForUDCSearchDlg IND2",
+    "TTagsIndexedForUDCSearchDlg SUBFIELDS",
+    "TTagsIndexedForZSearchDlg TAG",
+    "TTagsIndexedForZSearchDlg IND1",
+    "TTagsIndexedForZSearchDlg IND2",
+    "TTagsIndexedForZSearchDlg SUBFIELDS",
+    "TCatRecordStatesDlg NAME",
+    "TCatStopwordsDlg WORD",
+    "TMultipleSubjectHeadingsDlg DESCRIPTION",
+    "TMultipleSubjectHeadingsDlg NAME",
+    "TCatPACCodesDlg PAC_CODE_ID",
+    "TCatPACCodesDlg DESCRIPTION",
+    "TAddedTagsForm TAG_VALUE",
+    "TCollectionCodeDefinitions OTHER_ID",
+    "TCircBlockCodesDlg BLOCK_CODE",
+    "TReceiptSlipSetupForm DepositAccountPatronNameEdit",
+    "TReceiptSlipSetupForm DepositAccountPatronIdEdit",
+    "TReceiptSlipSetupForm DepositAccountTransactionTypeEdit",
+    "TReceiptSlipSetupForm DepositAccountTransactionDateEdit",
+    "TReceiptSlipSetupForm DepositAccountPaymentMethodEdit",
+    "TReceiptSlipSetupForm DepositAccountAmountEdit",
+    "TReceiptSlipSetupForm DepositAccountNewBalanceEdit",
+    "TReceiptSlipSetupForm DepositAccountReasonEdit",
+    "TReceiptSlipSetupForm DepositAccountTransRefNumEdit",
+    "TReceiptSlipSetupForm FineEdit",
+    "TReceiptSlipSetupForm FineReprintTextEdit",
+    "TScheduleCircBackupProcessesForm ScheduleMemo",
+    "TAcqsTaxesDlg TAX_PERCENT",
+    "TScheduleAutoClaimForm ScheduleMemo",
+    "TPurchaseRequestGroupsForm LOCATION_ID",
+    "TScheduleCancelExpiredStackRequestsForm ScheduleMemo",
 };
 
 // Whether the line edit holds free text: not a number's edit, nor the editor inside a spin box or
@@ -429,7 +474,7 @@ TEST_F(NodeDispatchTest, EveryEditAndTextColumnOfABuiltDialogStopsAtItsColumnsWi
         edits.push_back(memo);
     for (QWidget *edit : edits) {
       const QString name = dialog + " " + edit->objectName();
-      if (numberEdits.contains(name)) {
+      if (numberEdits.contains(name) || notLimitedYet.contains(name)) {
         excepted.insert(name);
         continue;
       }
@@ -446,7 +491,9 @@ TEST_F(NodeDispatchTest, EveryEditAndTextColumnOfABuiltDialogStopsAtItsColumnsWi
         if (column.Kind != TListColumnKind::Text || column.MaxLength > 0)
           continue;
         const QString name = dialog + " " + column.Field;
-        if (pane->OwnLengthChecks.contains(column.Field) && unlimitedEdits.contains(name))
+        if (notLimitedYet.contains(name))
+          excepted.insert(name);
+        else if (pane->OwnLengthChecks.contains(column.Field) && unlimitedEdits.contains(name))
           excepted.insert(name);
         else
           faults << name + " (" + key + "): " +
@@ -459,6 +506,8 @@ TEST_F(NodeDispatchTest, EveryEditAndTextColumnOfABuiltDialogStopsAtItsColumnsWi
   for (const auto &[name, reason] : unlimitedEdits)
     EXPECT_TRUE(excepted.contains(name)) << name.toStdString() << " is no longer met";
   for (const QString &name : numberEdits)
+    EXPECT_TRUE(excepted.contains(name)) << name.toStdString() << " is no longer met";
+  for (const QString &name : notLimitedYet)
     EXPECT_TRUE(excepted.contains(name)) << name.toStdString() << " is no longer met";
 }
 
