@@ -44,6 +44,7 @@ TBindingDefinitionsDlg::TBindingDefinitionsDlg(QWidget *owner, const TBindingLis
                        .Width = dialog.DefaultColumns[c].second,
                        .Kind = TListColumnKind::ReadOnly});
   Entries->SetColumns(std::move(columns));
+  Entries->OwnLengthChecks = {nameField};
   // The default columns show a radio image, no text.
   Entries->TextOf = [](const TListRow &entry, int column) {
     return column == 0 ? entry.Fields.value(nameField).toString() : QString();

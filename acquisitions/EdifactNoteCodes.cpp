@@ -53,6 +53,7 @@ TEdifactNoteCodes::TEdifactNoteCodes(QWidget *owner)
                   {.Caption = QStringLiteral("Description"), .Field = fieldDescription, .Width = 359}},
       .CloseAfterSave = true,
   });
+  Pane->OwnLengthChecks = {fieldCode, fieldQualifier, fieldDescription};
   Pane->AcceptsText = [this](int, int column, const QString &text) { return acceptsText(column, text); };
   resize(620, 300);
 }

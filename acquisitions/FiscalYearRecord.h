@@ -80,6 +80,7 @@ public:
   std::optional<TListRow> NewRow() override;
   bool Delete(const TListRow &row) override;
   void Save(const std::vector<TListRow> &rows, TSaveScope &scope, int &current) override;
+  QString Table() const override { return QStringLiteral("FISCAL_YEAR"); }
 
   // An end date before its begin date, or no current year, is told; several current years pass.
   static bool Validate(const std::vector<TListRow> &rows);

@@ -32,6 +32,7 @@ public:
   std::optional<TListRow> NewRow() override;
   bool Delete(const TListRow &row) override;
   void Save(const std::vector<TListRow> &rows, TSaveScope &scope, int &current) override;
+  QString Table() const override { return QStringLiteral("INVOICE_FEE_TYPE"); }
 
   // The fees deleted since the last save.
   const std::vector<TListRow> &DeletedFees() const { return FDeleted; }

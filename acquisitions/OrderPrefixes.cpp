@@ -73,6 +73,7 @@ TOrderPrefixesForm::TOrderPrefixesForm(QWidget *owner)
       .SelectBinds = {institutionBind},
       .DeletedFlag = fieldDeleted,
   });
+  Pane->OwnLengthChecks = {fieldPrefix};
   Pane->SetSource(std::make_shared<TRetiringNameSource>(
       *this, Statements(), QStringLiteral("Select count(1) Count from PO_HEADER where PREFIX_ID =:PrefixId"),
       std::vector<TFieldBind>{prefixIdBind}));

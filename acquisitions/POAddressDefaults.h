@@ -29,6 +29,7 @@ public:
   bool Delete(const TListRow &) override { return false; }
   // Deletes the row of each type without a default and writes the others; no commit.
   void Save(const std::vector<TListRow> &defaults, TSaveScope &scope, int &current) override;
+  QString Table() const override { return QStringLiteral("ACQ_ADDRESS_DEFAULT"); }
 
 private:
   TOracleSession *FSession;

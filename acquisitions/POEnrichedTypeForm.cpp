@@ -6,6 +6,7 @@
 #include "foundation/Translator.h"
 #include "platform/ui/Components.h"
 #include "platform/ui/DialogChrome.h"
+#include "platform/ui/TextLimit.h"
 #include "platform/ui/VirtualTree.h"
 
 #include <QGridLayout>
@@ -106,6 +107,7 @@ TEnrichedTypeForm::TEnrichedTypeForm(QWidget *owner)
 {
   SetName(QStringLiteral("EnrichedTypeForm"));
   SetCaption(QStringLiteral("Enriched Data Fields"));
+  LimitToColumn(TableDescriptionEdit, "PO_ENRICHED_TYPE", "DESCRIPTION");
   SetHelpContext(898);
   NameLabel->setBuddy(TableDescriptionEdit);
   EDICodeLabel->setBuddy(EDICodeComboBox);

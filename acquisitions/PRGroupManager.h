@@ -28,6 +28,7 @@ public:
   bool Delete(const TListRow &group) override;
   // Writes the groups kept deleted, then every group of the list; no commit.
   void Save(const std::vector<TListRow> &groups, TSaveScope &scope, int &current) override;
+  QString Table() const override { return QStringLiteral("PURCHASE_REQUEST_GROUP"); }
 
   bool IsInUse(const TListRow &group) const;
   // The index of the first group that is not global and has no location; -1 when there is none.

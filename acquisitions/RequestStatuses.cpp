@@ -103,6 +103,7 @@ TPurchaseRequestStatusForm::TPurchaseRequestStatusForm(QWidget *owner) : TCodeLi
       .SelectBinds = {institutionBind},
       .DeletedFlag = fieldDeleted,
   });
+  Pane->OwnLengthChecks = {fieldStatus, fieldDescription, fieldTemplate};
   // The system's own statuses (a code other than 0) are red and stay.
   Pane->MarkedRed = [](const TRow &row, int column) {
     return column == statusColumn && row.Fields.value(fieldCode).toInt() != 0;
@@ -198,6 +199,7 @@ TReaderSuggestionStatusForm::TReaderSuggestionStatusForm(QWidget *owner) : TCode
       .SelectBinds = {institutionBind},
       .DeletedFlag = fieldDeleted,
   });
+  Pane->OwnLengthChecks = {fieldStatus};
   // Checked without the surrounding blanks, stored with them.
   Pane->AcceptsText = [](int, int, const QString &text) {
     return textFits(

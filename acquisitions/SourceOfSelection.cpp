@@ -71,6 +71,7 @@ TSourceOfSelectionForm::TSourceOfSelectionForm(QWidget *owner)
       .SelectBinds = {institutionBind},
       .DeletedFlag = fieldDeleted,
   });
+  Pane->OwnLengthChecks = {fieldName};
   Pane->SetSource(std::make_shared<TSourcesOfSelection>(
       *this, Statements(), QStringLiteral("Select count(1) Count from  podetail where SOURCE_ID =:SOSId"),
       std::vector<TFieldBind>{{QStringLiteral("SOSId"), fieldId, otInteger}}));

@@ -33,6 +33,7 @@ public:
   std::optional<TListRow> NewRow() override;
   bool Delete(const TListRow &row) override;
   void Save(const std::vector<TListRow> &rows, TSaveScope &scope, int &current) override;
+  QString Table() const override { return QStringLiteral("INVOICE_TAX_TYPE"); }
 
   static bool MayDelete(const TListRow &tax);
 

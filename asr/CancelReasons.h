@@ -25,6 +25,7 @@ public:
   bool Delete(const TListRow &row) override;
   // Updates each reason, or inserts it when it is not stored yet; -1 is written as NULL.
   void Save(const std::vector<TListRow> &rows, TSaveScope &scope, int &current) override;
+  QString Table() const override { return QStringLiteral("ASR_CANCEL_REASON"); }
 
 private:
   TOracleSession *FSession;

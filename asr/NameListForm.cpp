@@ -1,5 +1,6 @@
 #include "asr/NameListForm.h"
 
+#include "core/ColumnWidths.h"
 #include "core/DialogTexts.h"
 #include "platform/rtl/Beep.h"
 #include "platform/ui/DialogChrome.h"
@@ -49,6 +50,9 @@ TASRNameListForm::TASRNameListForm(QWidget *owner, const QString &groupCaption, 
 
 void TASRNameListForm::ShowList(std::shared_ptr<IListSource> source)
 {
+  // A new name goes into the list's table.
+  LimitToColumn(NameEdit, source->Table(), FNameField);
+  TakeColumnWidths(NameEdit, GetSession());
   Names->SetSource(std::move(source));
   Names->Load();
   SaveButton->setEnabled(false);

@@ -18,6 +18,7 @@ public:
   bool Delete(const TListRow &row) override;
   // Updates each seat, or inserts it when it is not stored yet.
   void Save(const std::vector<TListRow> &rows, TSaveScope &scope, int &current) override;
+  QString Table() const override { return QStringLiteral("READING_ROOM_SEAT"); }
 
 private:
   TOracleSession *FSession;

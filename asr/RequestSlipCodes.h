@@ -24,6 +24,7 @@ public:
   bool Delete(const TListRow &row) override;
   // Updates each code, or inserts it when it is not stored yet.
   void Save(const std::vector<TListRow> &rows, TSaveScope &scope, int &current) override;
+  QString Table() const override { return QStringLiteral("REQUEST_SLIP_CODE"); }
 
 private:
   TOracleSession *FSession;

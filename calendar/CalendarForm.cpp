@@ -12,6 +12,7 @@
 #include "platform/ui/Actions.h"
 #include "platform/ui/Components.h"
 #include "platform/ui/Interaction.h"
+#include "platform/ui/TextLimit.h"
 #include "platform/ui/VirtualTree.h"
 
 #include "components/DruxCurrencyEdit.h"
@@ -100,6 +101,7 @@ TCalendarForm::TCalendarForm(QWidget *owner)
 {
   SetName(QStringLiteral("CalendarForm"));
   SetCaption(QStringLiteral("Calendar Configuration"));
+  LimitToColumn(NameEdit, "CALENDAR", "NAME");
 
   setUpHoursTree();
   setUpClosedDatesTree();

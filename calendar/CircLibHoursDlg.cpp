@@ -11,6 +11,7 @@
 #include "platform/ui/Actions.h"
 #include "platform/ui/Components.h"
 #include "platform/ui/DialogChrome.h"
+#include "platform/ui/TextLimit.h"
 #include "platform/ui/TreeView.h"
 #include "platform/ui/VirtualTree.h"
 
@@ -111,6 +112,7 @@ TCircLibHoursDlg::TCircLibHoursDlg(QWidget *owner)
 {
   SetName(QStringLiteral("CircLibHoursDlg"));
   SetCaption(QStringLiteral("Library Hours"));
+  LimitToColumn(NameEdit, "LIBRARY_HOURS_CATEGORY", "NAME");
   for (const char *day : dayComponents)
     new TMessageString(QString::fromLatin1(day), QString::fromLatin1(day), this);
 

@@ -8,6 +8,7 @@
 #include "platform/ui/Components.h"
 #include "platform/ui/DialogChrome.h"
 #include "platform/ui/MonthCalendar.h"
+#include "platform/ui/TextLimit.h"
 #include "platform/ui/VirtualTree.h"
 
 #include <QGridLayout>
@@ -57,6 +58,8 @@ TClosedDatesForm::TClosedDatesForm(QWidget *owner)
 {
   SetName(QStringLiteral("ClosedDatesForm"));
   SetCaption(QStringLiteral("Library Closed Dates"));
+  LimitToColumn(NameEdit, "CLOSED_DATE_CATEGORY", "NAME");
+  LimitToColumn(NewDefinitionEdit, "CLOSED_DATE", "NAME");
   MonthCalendar->setObjectName(QStringLiteral("MonthCalendar"));
   MonthCalendar->SetMultiSelect(true);
   MonthCalendar->SetMaxSelectRange(maxSelectedDays);

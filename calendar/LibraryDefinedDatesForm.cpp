@@ -8,6 +8,7 @@
 #include "platform/ui/Components.h"
 #include "platform/ui/DialogChrome.h"
 #include "platform/ui/Interaction.h"
+#include "platform/ui/TextLimit.h"
 #include "platform/ui/VirtualTree.h"
 
 #include <QComboBox>
@@ -42,6 +43,7 @@ TLibraryDefinedDatesForm::TLibraryDefinedDatesForm(QWidget *owner)
 {
   SetName(QStringLiteral("LibraryDefinedDatesForm"));
   SetCaption(QStringLiteral("Library Defined Dates"));
+  LimitToColumn(NameEdit, "LIBRARY_DATE_CATEGORY", "NAME");
   TVTHeader &header = DateTree->Header();
   header.AddColumn(QStringLiteral("Begin Date"), 100);
   header.AddColumn(QStringLiteral("End Date"), 100);

@@ -8,6 +8,7 @@
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Components.h"
 #include "platform/ui/DialogChrome.h"
+#include "platform/ui/TextLimit.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -108,6 +109,7 @@ TSchedulingForm::TSchedulingForm(QWidget *owner)
 {
   SetName(QStringLiteral("SchedulingForm"));
   SetCaption(QStringLiteral("Scheduler"));
+  LimitToColumn(EmailEdit, "JOB_SCHEDULE", "EMAIL_ADDRESS");
   SetHelpContext(1744);
   setSizeGripEnabled(false);
 

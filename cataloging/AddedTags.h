@@ -68,6 +68,7 @@ public:
   bool DeleteWrites() const override { return false; }
   bool Delete(const TListRow &) override { return false; }
   void Save(const std::vector<TListRow> &rules, TSaveScope &scope, int &current) override;
+  QString Table() const override { return QStringLiteral("TAGS_TO_BE_ADDED"); }
 
 private:
   TOracleSession *FSession;

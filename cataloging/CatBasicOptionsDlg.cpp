@@ -7,6 +7,7 @@
 #include "foundation/Translator.h"
 #include "platform/ui/Components.h"
 #include "platform/ui/DialogChrome.h"
+#include "platform/ui/TextLimit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -214,6 +215,8 @@ TCatBasicOptionsDlg::TCatBasicOptionsDlg(QWidget *owner)
 {
   SetName(QStringLiteral("CatBasicOptionsDlg"));
   SetCaption(QStringLiteral("Cataloging Basic Options"));
+  LimitToColumn(ValueFor003Edit, "PARAMETERS", "DATAFIELD");
+  LimitToColumn(ItemBarcodeEdit, "SYSTEM_STRING", "STRING_VALUE");
   SetHelpContext(2078);
   OKBtn->setToolTip(QStringLiteral("Updates Database"));
   PastedTagPlacementComboBox->addItems({QStringLiteral("After Cursor"), QStringLiteral("Sorted Order")});

@@ -179,6 +179,7 @@ TCollectionCodeDefinitions::TCollectionCodeDefinitions(QWidget *owner)
        .Kind = TListColumnKind::Check},
       {.Caption = QStringLiteral("Other ID"), .Field = otherIdField, .Width = 75},
   });
+  Codes->OwnLengthChecks = {codeField, descriptionField, prefixField};
   Codes->TextOf = [this](const TListRow &row, int column) {
     switch (column) {
     case TypeColumn:

@@ -14,6 +14,7 @@
 #include "platform/ui/Components.h"
 #include "platform/ui/DialogChrome.h"
 #include "platform/ui/Interaction.h"
+#include "platform/ui/TextLimit.h"
 #include "platform/ui/TreeView.h"
 
 #include <QApplication>
@@ -79,6 +80,7 @@ TCollectionCodeGroupsForm::TCollectionCodeGroupsForm(QWidget *owner)
 {
   SetName(QStringLiteral("CollectionCodeGroupsForm"));
   SetCaption(QStringLiteral("Collection Code Groups"));
+  LimitToColumn(GroupNameEdit, "COLLECTION_CODE_GROUP", "NAME");
   SetHelpContext(2127);
   ui::SetHelpContext(GroupNameEdit, 2128);
   GroupNameLabel->setBuddy(GroupNameEdit);

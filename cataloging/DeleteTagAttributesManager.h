@@ -32,6 +32,7 @@ public:
   bool DeleteWrites() const override { return false; }
   bool Delete(const TListRow &) override { return false; }
   void Save(const std::vector<TListRow> &rules, TSaveScope &scope, int &current) override;
+  QString Table() const override { return QStringLiteral("TAGS_TO_BE_DELETED"); }
 
   // The next value of GENERIC_SEQ.
   int GetNextId();

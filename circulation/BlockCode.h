@@ -92,6 +92,7 @@ public:
   bool Delete(const TListRow &row) override;
   // Writes every row with a code, renaming rows whose code changed; the caller commits.
   void Save(const std::vector<TListRow> &rows, TSaveScope &scope, int &current) override;
+  QString Table() const override { return QStringLiteral("BLOCK_CODE"); }
 
 private:
   TOracleSession *FSession;

@@ -8,6 +8,7 @@
 #include "platform/rtl/DateUtils.h"
 #include "platform/ui/Components.h"
 #include "platform/ui/DialogChrome.h"
+#include "platform/ui/TextLimit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -242,6 +243,8 @@ TCircBasicOptionsDlg::TCircBasicOptionsDlg(QWidget *owner)
 {
   SetName(QStringLiteral("CircBasicOptionsDlg"));
   SetCaption(QStringLiteral("Circulation Basic Options"));
+  LimitToColumn(ErrorMessagaMemo, "SYSTEM_STRING", "STRING_VALUE");
+  LimitToColumn(Recallable3MEdit, "SYSTEM_STRING", "STRING_VALUE");
 
   // Delete / Waive Options
   auto *fees = new QVBoxLayout(FeesGroupBox);

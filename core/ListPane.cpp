@@ -2,6 +2,7 @@
 
 #include "components/DruxCurrencyEdit.h"
 #include "components/EditLinks.h"
+#include "core/ColumnWidths.h"
 #include "core/MainDataModule.h"
 #include "core/QueryHelpers.h"
 #include "platform/ui/Interaction.h"
@@ -12,6 +13,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QSet>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -41,7 +43,13 @@ public:
   {
     FRow = int(node->Index());
     FColumn = column;
-    return TStringEditLink::PrepareEdit(tree, node, column);
+    if (!TStringEditLink::PrepareEdit(tree, node, column))
+      return false;
+    // A column with a warning of its own tells a text that is too long; the others stop at the width.
+    if (const TListColumn &limit = FPane.Columns()[size_t(column)];
+        limit.MaxLength > 0 && limit.TooLong.isEmpty())
+      LimitText(Edit(), {limit.MaxLength, limit.LengthUnit});
+    return true;
   }
 
   bool EndEdit() override
@@ -152,6 +160,13 @@ void TStatementListSource::Save(const std::vector<TListRow> &rows, TSaveScope &,
     current = int(r);
     SaveRow(rows[r]);
   }
+}
+
+QString TStatementListSource::Table() const
+{
+  static const QRegularExpression written(QStringLiteral(R"(\b(?:insert\s+into|update)\s+(?:\w+\.)?(\w+))"),
+                                          QRegularExpression::CaseInsensitiveOption);
+  return written.match(FStatements.Save).captured(1).toUpper();
 }
 
 void TStatementListSource::SaveRow(const TListRow &row)
@@ -271,8 +286,23 @@ bool TListPane::editable(int row, int column) const
          (!Editable || Editable(row < RowCount() ? FRows[size_t(row)] : TListRow(), column));
 }
 
+void TListPane::takeColumnWidths()
+{
+  const QString table = Table.isEmpty() && FSource ? FSource->Table() : Table;
+  if (table.isEmpty())
+    return;
+  for (TListColumn &column : FColumns)
+    if (column.Kind == TListColumnKind::Text && column.MaxLength == 0 &&
+        !OwnLengthChecks.contains(column.Field))
+      if (const std::optional<TTextWidth> width = ColumnTextWidth(FForm.GetSession(), table, column.Field)) {
+        column.MaxLength = width->Length;
+        column.LengthUnit = width->Unit;
+      }
+}
+
 void TListPane::Load()
 {
+  takeColumnWidths();
   FRows = FSource->Load();
   FStored = FRows;
   FLoaded = true;
@@ -305,14 +335,21 @@ bool TListPane::Fits(int column, const QString &text) const
   if (column < 0 || size_t(column) >= FColumns.size() || FColumns[size_t(column)].MaxLength <= 0)
     return true;
   const TListColumn &limit = FColumns[size_t(column)];
-  const qsizetype length = limit.LengthUnit == TLengthUnit::Utf8Bytes ? text.toUtf8().size() : text.size();
-  return length <= limit.MaxLength;
+  return LengthIn(text, limit.LengthUnit) <= limit.MaxLength;
 }
 
 void TListPane::SetCell(int row, int column, const QString &text)
 {
   if (row < 0 || (row >= RowCount() && !isSpare(row)) || column < 0 || size_t(column) >= FColumns.size())
     return;
+  if (!Fits(column, text) && FColumns[size_t(column)].TooLong.isEmpty()) {
+    // Cut at the width, as the editor stops there.
+    QString fitting = text;
+    int end = int(fitting.size());
+    CutToFit(fitting, end, {FColumns[size_t(column)].MaxLength, FColumns[size_t(column)].LengthUnit});
+    SetCell(row, column, fitting);
+    return;
+  }
   if (!Fits(column, text)) {
     // Refused as typed: the editor opens again with the text, for the person to shorten it.
     MessageDlg(FColumns[size_t(column)].TooLong, mtWarning, mbOK, 0);

@@ -12,15 +12,17 @@
 //   finding the stored rows changed by another workstation since they were read writes nothing
 //   (EChangedElsewhere), so that no one's work is overwritten unseen.
 // - Columns are text, read-only, a check box, the radio button of the list's one default row, a
-//   choice of fixed texts, or a date edited with a date picker. A text over a column's maximum length (in
-//   characters or in UTF-8 bytes) is refused as typed: its warning is shown and the editor opens again with
-//   the text.
+//   choice of fixed texts, or a date edited with a date picker. A text column's maximum length (in
+//   characters or in UTF-8 bytes) is its own, or the width of its field's column in the pane's table:
+//   the editor stops at it. A column with a warning of its own refuses a longer text as typed instead:
+//   its warning is shown and the editor opens again with the text.
 // - Required columns may not be blank and unique ones hold no two rows alike (trimmed, in any
 //   case); cells a predicate names are painted red.
 #pragma once
 
 #include "core/QuarnellForm.h"
 #include "platform/oracle/Query.h"
+#include "platform/ui/TextLimit.h"
 
 #include <QString>
 #include <QStringList>
@@ -35,7 +37,6 @@
 class TVirtualStringTree;
 
 enum class TListColumnKind { Text, ReadOnly, Check, RadioDefault, Choice, Date };
-enum class TLengthUnit { Characters, Utf8Bytes };
 
 struct TListColumn {
   QString Caption;
@@ -44,7 +45,8 @@ struct TListColumn {
   TListColumnKind Kind = TListColumnKind::Text;
   bool Required = false; // may not be blank (after trimming blanks)
   bool Unique = false;   // no two rows alike (trimmed, in any case)
-  // 0: no limit. A longer text is refused with the TooLong warning.
+  // 0: the width of the field's column in the pane's Table, if any. The editor stops at it; with a
+  // TooLong warning a longer text is refused with the warning instead.
   int MaxLength = 0;
   TLengthUnit LengthUnit = TLengthUnit::Characters;
   QString TooLong = {};
@@ -77,6 +79,8 @@ public:
   virtual bool Delete(const TListRow &row) = 0;
   // Writes the rows in the save's scope; `current` is set to the index of the row being written.
   virtual void Save(const std::vector<TListRow> &rows, TSaveScope &scope, int &current) = 0;
+  // The table the rows' text fields are stored in (their columns limit the pane's), if one.
+  virtual QString Table() const { return {}; }
 };
 
 // A bind variable of a statement and the row field it takes; an empty field binds the current
@@ -130,6 +134,8 @@ public:
   }
   bool Delete(const TListRow &row) override;
   void Save(const std::vector<TListRow> &rows, TSaveScope &scope, int &current) override;
+  // The table the save statement inserts into or updates.
+  QString Table() const override;
 
 protected:
   // Keeps a stored row for the next save, marked deleted; answers whether it was stored.
@@ -166,6 +172,12 @@ public:
   const std::vector<TListColumn> &Columns() const { return FColumns; }
   void SetSource(std::shared_ptr<IListSource> source) { FSource = std::move(source); }
 
+  // The table the text columns' fields are stored in (default: the source's): a column without a
+  // maximum length of its own takes its field's width there when the rows are loaded.
+  QString Table;
+  // Fields whose length the dialog checks itself, telling a text too long with its own message: they
+  // take no width from the table.
+  QStringList OwnLengthChecks;
   // A deleted row's place is taken by the last row (else the rows after it move up); the cursor
   // stays as with DeleteKeepsCursor.
   bool DeleteMovesLastRow = false;
@@ -241,6 +253,7 @@ private:
   void fillGrid();
   int gridRows() const { return std::max(RowCount(), MinimumRows); }
   bool isSpare(int row) const { return AddForSpareRow && row >= RowCount() && row < gridRows(); }
+  void takeColumnWidths();
   bool isBlank(const TListRow &row, const TListColumn &column) const;
   bool editable(int row, int column) const;
   int boxColumn() const;

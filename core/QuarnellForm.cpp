@@ -1,5 +1,6 @@
 #include "core/QuarnellForm.h"
 
+#include "core/ColumnWidths.h"
 #include "core/MainDataModule.h"
 #include "foundation/StrWiz.h"
 #include "platform/oracle/OracleError.h"
@@ -99,6 +100,7 @@ void TQuarnellForm::SetSession(TOracleSession *session)
   for (TFrame *frame : findChildren<TFrame *>())
     if (auto *sessionFrame = dynamic_cast<ISessionFrame *>(frame))
       sessionFrame->SetSession(session);
+  TakeColumnWidths(this, session);
   SyncWithDb();
 }
 

@@ -3,6 +3,7 @@
 #include "core/SafeOracleQuery.h"
 #include "core/SaveScope.h"
 #include "platform/oracle/Query.h"
+#include "platform/ui/TextLimit.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>
@@ -10,6 +11,9 @@
 #include <utility>
 
 namespace {
+
+// A line edit's maximum length when none was set.
+constexpr int defaultMaxLength = 32767;
 
 // The statements of one parameter table: for the global row and for an institution's row.
 struct TParameterStatements {
@@ -257,6 +261,11 @@ void TParameterBindings::Bind(QWidget *control, TParameterKind kind, int paramet
                               const QVariant &missing)
 {
   TParameter *parameter = &added(kind, parameterId, institutionId);
+  // A string's edit holds no more than the row's column, unless the dialog gave it a shorter limit.
+  const auto *line = qobject_cast<const QLineEdit *>(control);
+  if (kind == TParameterKind::String && !TextLimitOf(control) &&
+      !(line && line->maxLength() < defaultMaxLength))
+    LimitToColumn(control, QStringLiteral("SYSTEM_STRING"), QStringLiteral("STRING_VALUE"));
   FBinder.Add({control,
                [control, parameter, missing] {
                  const bool stored = parameter->Value && !parameter->Value->isNull();

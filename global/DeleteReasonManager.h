@@ -24,6 +24,7 @@ public:
   bool Delete(const TListRow &reason) override;
   // Writes every reason that has a code and a description; the caller commits.
   void Save(const std::vector<TListRow> &reasons, TSaveScope &scope, int &current) override;
+  QString Table() const override { return QStringLiteral("DELETION_REASON"); }
 
 private:
   TOracleSession *FSession;

@@ -74,6 +74,7 @@ TDeleteReasonsForm::TDeleteReasonsForm(QWidget *owner)
     tree->SetMultiSelect(false);
     page->SetColumns({{.Caption = QStringLiteral("Code"), .Field = code, .Width = 150},
                       {.Caption = QStringLiteral("Description"), .Field = description, .Width = 350}});
+    page->OwnLengthChecks = {code, description};
     page->StoreText = [this, reasonType](TListRow &reason, int column, const QString &text) {
       StoreText(reasonType, reason, column, text);
     };

@@ -8,6 +8,7 @@
 #include "platform/ui/Components.h"
 #include "platform/ui/DialogChrome.h"
 #include "platform/ui/Interaction.h"
+#include "platform/ui/TextLimit.h"
 #include "platform/ui/VirtualTree.h"
 
 #include <QGridLayout>
@@ -67,6 +68,8 @@ TISSNCenterCode::TISSNCenterCode(QWidget *owner)
 {
   SetName(QStringLiteral("ISSNCenterCode"));
   SetCaption(QStringLiteral("ISSN Centers"));
+  LimitToColumns("ISSN_CENTER_CODES",
+                 {{ISSNCenterCodeEdit, "ISSN_CENTER_CODE"}, {ISSNCenterNameEdit, "ISSN_CENTER_NAME"}});
   SetHelpContext(1710);
   StatusBar->setObjectName(QStringLiteral("StatusBar"));
   connect(ISSNCenterCodeEdit, &QLineEdit::textChanged, this, [this] { ISSNCenterCodeEditChange(); });

@@ -48,6 +48,7 @@ TLanguageCodes::TLanguageCodes(QWidget *owner) : TCodeListDialog(owner)
                   {.Caption = "Description", .Field = descriptionField, .Width = 250}},
       .NewRowBinds = {{"ModifiedBy", "", otInteger}},
   });
+  Pane->OwnLengthChecks = {codeField, descriptionField};
   Grid->setObjectName(QStringLiteral("LanguageTree"));
   Grid->SetMultiSelect(false);
   SaveButton->SetOnClick([this] { SaveButtonClick(); });

@@ -24,6 +24,7 @@ public:
   // Writes every shelf location, in list order (a row of its id is updated, else inserted),
   // stamped with the time and the manager's staff user.
   void Save(const std::vector<TListRow> &locations, TSaveScope &scope, int &current) override;
+  QString Table() const override { return QStringLiteral("NON_PARAM_SHELF_LOCATION"); }
   // Of the last load: null and 0 before one, and after a load of an empty table.
   QDateTime GetTimestamp() const { return FTimestamp; }
   int GetModifiedBy() const { return FModifiedBy; }

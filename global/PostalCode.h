@@ -18,6 +18,7 @@ public:
   bool Delete(const TListRow &) override { return false; }
   // Writes the postal codes (update, else insert; an empty state, county or country is NULL).
   void Save(const std::vector<TListRow> &postalCodes, TSaveScope &scope, int &current) override;
+  QString Table() const override { return QStringLiteral("POSTAL_CODE"); }
 
   // Save in a scope of its own, committed. A failure is rolled back, shown after a beep, and
   // answers false.

@@ -22,6 +22,7 @@
 #include "platform/ui/Components.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Interaction.h"
+#include "platform/ui/TextLimit.h"
 #include "platform/ui/TreeView.h"
 
 #include <QCheckBox>
@@ -242,6 +243,15 @@ TSysLocNamesDlg::TSysLocNamesDlg(QWidget *owner)
 {
   SetName(QStringLiteral("SysLocNamesDlg"));
   SetCaption(QStringLiteral("Edit Location"));
+  LimitToColumns("LOCATION", {{LocationName, "NAME"},
+                              {AltNameEdit, "ALTERNATE_NAME"},
+                              {AddressMemo, "ADDRESS"},
+                              {PhoneEdit, "PHONE_NUMBER"},
+                              {EmailEditEdit, "EMAIL_ADDRESS"}});
+  LimitToColumns("LOCATION_VALUES", {{LocationAbbreviationEdit, "ABBREVIATED_NAME"},
+                                     {WorkstationPrefix, "WORKSTATION_PREFIX"},
+                                     {NextReceiptNumberEdit, "NEXT_RECEIPT_NUMBER"},
+                                     {ReceiptHeaderMemo, "RECEIPT_HEADER"}});
   FullLocationCode->setEnabled(false);
   CheckinListBox->setSelectionMode(QAbstractItemView::MultiSelection);
   OKBtn->SetDefault(true);

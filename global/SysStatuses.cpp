@@ -12,6 +12,7 @@
 #include "platform/ui/DialogChrome.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Interaction.h"
+#include "platform/ui/TextLimit.h"
 #include "platform/ui/TreeView.h"
 
 #include <QCheckBox>
@@ -109,6 +110,7 @@ TSysStatusesDlg::TSysStatusesDlg(QWidget *owner)
 {
   SetName(QStringLiteral("SysStatusesDlg"));
   SetCaption(QStringLiteral("Statuses"));
+  LimitToColumn(StatusNameEdit, "ITEM_STATUS", "NAME");
   SetHelpContext(209);
   FullStatusCodeEdit->setEnabled(false);
   NextStatusCombo->setEnabled(false);

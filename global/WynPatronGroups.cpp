@@ -44,6 +44,7 @@ TWynPatronGroupsForm::TWynPatronGroupsForm(QWidget *owner)
   GroupsTree->setObjectName(QStringLiteral("GroupsTree"));
   GroupsTree->SetMultiSelect(false);
   Groups->SetColumns({{.Caption = QStringLiteral("Group Name"), .Field = groupName, .Width = 300}});
+  Groups->OwnLengthChecks = {groupName};
   Groups->StoreText = [this](TListRow &group, int, const QString &text) { StoreName(group, text); };
   Groups->CanDelete = [this](int row) { return CanDelete(row); };
   AddButton->SetOnClick([this] { Groups->AddRow(); });

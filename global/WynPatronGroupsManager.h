@@ -21,6 +21,7 @@ public:
   bool Delete(const TListRow &group) override;
   // Writes every group that has an id and a name; the caller commits.
   void Save(const std::vector<TListRow> &groups, TSaveScope &scope, int &current) override;
+  QString Table() const override { return QStringLiteral("PARTICIPANT_GROUP"); }
   // The index of the first group whose name another stored group has; -1 when there is none.
   int CheckNames(const std::vector<TListRow> &groups) const;
 

@@ -8,6 +8,7 @@
 #include "platform/rtl/DateUtils.h"
 #include "platform/ui/Components.h"
 #include "platform/ui/DialogChrome.h"
+#include "platform/ui/TextLimit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -165,6 +166,9 @@ TOPACBasicOptions::TOPACBasicOptions(QWidget *owner)
 {
   SetName(QStringLiteral("OPACBasicOptions"));
   SetCaption(QStringLiteral("OPAC Basic Options"));
+  for (QLineEdit *edit : {FirstDefaultLanguageEdit, SecondDefaultLanguageEdit, FedoraAdminUsernameEdit,
+                          FedoraAdminPwdMaskEdit, RESTURLEdit, SystemProcessUserEdit, SystemProcessPwdEdit})
+    LimitToColumn(edit, "SYSTEM_STRING", "STRING_VALUE");
   MoveUpBtn->SetOnClick([this] { MoveBtnClick(true); });
   MoveDownBtn->SetOnClick([this] { MoveBtnClick(false); });
   SortTypeComboBox->setEditable(true);

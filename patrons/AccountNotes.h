@@ -29,6 +29,7 @@ public:
   // Writes every note (update, else insert), its index in the list as its position; the caller
   // commits.
   void Save(const std::vector<TListRow> &notes, TSaveScope &scope, int &current) override;
+  QString Table() const override { return QStringLiteral("PATRON_FEE_ADJUST_REASON"); }
   // Deletes the note's row; the caller commits.
   void DeleteNote(const TListRow &note);
 

@@ -10,6 +10,7 @@
 #include "platform/ui/Components.h"
 #include "platform/ui/DialogChrome.h"
 #include "platform/ui/Interaction.h"
+#include "platform/ui/TextLimit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -112,6 +113,7 @@ TCircPatronMatrixDlg::TCircPatronMatrixDlg(QWidget *owner)
       StatusBar(ui::Named(new TStatusBar(this), "StatusBar"))
 {
   SetName(QStringLiteral("CircPatronMatrixDlg"));
+  LimitToColumn(PatronNameEdit, "PATRON_TYPE", "NAME");
   OKBtn->setToolTip(QStringLiteral("Updates Database"));
   PatronTypeEdit->setMaxLength(100);
   ui::OnKeyPress(PatronTypeEdit, [](QKeyEvent *event) { return !codeKey(event->text()); });

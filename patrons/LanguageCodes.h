@@ -24,6 +24,7 @@ public:
   bool Delete(const TListRow &) override { return false; }
   // Writes both flags of every row; the caller commits.
   void Save(const std::vector<TListRow> &languages, TSaveScope &scope, int &current) override;
+  QString Table() const override { return QStringLiteral("PATRON_LANGUAGE_CODE"); }
 
   // The language with the id becomes the default, every other one stops being it.
   static void SetDefault(std::vector<TListRow> &languages, int id);

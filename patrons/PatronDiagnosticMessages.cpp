@@ -11,6 +11,7 @@
 #include "platform/ui/Components.h"
 #include "platform/ui/DialogChrome.h"
 #include "platform/ui/Interaction.h"
+#include "platform/ui/TextLimit.h"
 #include "platform/ui/VirtualTree.h"
 
 #include <QComboBox>
@@ -184,6 +185,8 @@ TPatronDiagnosticMessagesForm::TPatronDiagnosticMessagesForm(QWidget *owner)
 {
   SetName(QStringLiteral("PatronDiagnosticMessagesForm"));
   SetCaption(QStringLiteral("Patron Diagnostic Messages"));
+  LimitToColumn(ErrorMessageMemo, "PATRON_DIAGNOSTIC_MESSAGE", "MESSAGE");
+  LimitToColumn(Recallable3MEdit, "PATRON_DIAGNOSTIC_MESSAGE", "MESSAGE");
   for (const auto &language : languages)
     LanguageFilterComboBox->addItem(QString::fromLatin1(language.first));
   CloseButton->SetModalResult(mrOk);

@@ -7,6 +7,7 @@
 #include "patrons/PatronTypeRecord.h"
 #include "platform/ui/Components.h"
 #include "platform/ui/DialogChrome.h"
+#include "platform/ui/TextLimit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -160,6 +161,7 @@ TPatronEditorOptionsForm::TPatronEditorOptionsForm(QWidget *owner)
 {
   SetName(QStringLiteral("PatronEditorOptionsForm"));
   SetCaption(QStringLiteral("Patron Cataloging Options"));
+  LimitToColumn(PhoneNumberFormatEdit, "SYSTEM_STRING", "STRING_VALUE");
 
   auto *choices = new QFormLayout;
   choices->addRow(QStringLiteral("Default Patron Editor tab when editing:"), DefaultTabCombo);

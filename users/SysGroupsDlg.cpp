@@ -13,6 +13,7 @@
 #include "platform/ui/Components.h"
 #include "platform/ui/DialogChrome.h"
 #include "platform/ui/Interaction.h"
+#include "platform/ui/TextLimit.h"
 #include "platform/ui/TreeView.h"
 #include "users/PermissionPages.h"
 
@@ -57,6 +58,7 @@ TSysGroupsDlg::TSysGroupsDlg(QWidget *owner)
           new TMessageString(QStringLiteral("ModifyGroupCaption"), QStringLiteral("Modify Group "), this))
 {
   SetName(QStringLiteral("SysGroupsDlg"));
+  LimitToColumns("GROUPS", {{GroupNameEdit, "GROUP_NAME"}, {DescriptionEdit, "DESCRIPTION"}});
   SetHelpContext(1657);
   GroupNameLabel->setBuddy(GroupNameEdit);
   DescriptionLabel->setBuddy(DescriptionEdit);

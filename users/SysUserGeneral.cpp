@@ -20,6 +20,7 @@
 #include "platform/rtl/DateUtils.h"
 #include "platform/ui/Components.h"
 #include "platform/ui/Interaction.h"
+#include "platform/ui/TextLimit.h"
 #include "platform/ui/TreeView.h"
 #include "users/LoginLocationFrame.h"
 #include "users/PermissionPages.h"
@@ -204,6 +205,7 @@ TSysUserGeneralDlg::TSysUserGeneralDlg(QWidget *owner)
       FRecord(std::make_unique<TStaffUserRecord>(nullptr, 0))
 {
   SetName(QStringLiteral("SysUserGeneralDlg"));
+  LimitToColumn(BarcodeEdit, "PATRON_BARCODE", "BARCODE");
   SetHelpContext(1676);
 
   PageControl->addTab(UserInfoTab, QStringLiteral("User Information"));

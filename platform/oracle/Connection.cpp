@@ -539,8 +539,8 @@ void TConnection::ReloadDictionary()
   FStatementCheckedColumns.clear();
   FSelfReferencingTables.clear();
   TStatementPtr columns = PrepareRaw(
-      db, QStringLiteral("SELECT OWNER, TABLE_NAME, COLUMN_NAME, DATA_TYPE, DATA_SCALE, DATA_PRECISION FROM "
-                         "ALL_TAB_COLUMNS"));
+      db, QStringLiteral("SELECT OWNER, TABLE_NAME, COLUMN_NAME, DATA_TYPE, DATA_SCALE, DATA_PRECISION, "
+                         "DATA_LENGTH, CHAR_LENGTH, CHAR_USED FROM ALL_TAB_COLUMNS"));
   while (sqlite3_step(columns.get()) == SQLITE_ROW) {
     TColumnInfo info;
     info.owner = ColumnText(columns.get(), 0);
@@ -549,6 +549,9 @@ void TConnection::ReloadDictionary()
         sqlite3_column_type(columns.get(), 4) == SQLITE_NULL ? -1 : sqlite3_column_int(columns.get(), 4);
     info.precision =
         sqlite3_column_type(columns.get(), 5) == SQLITE_NULL ? -1 : sqlite3_column_int(columns.get(), 5);
+    info.length = sqlite3_column_int(columns.get(), 6);
+    info.charLength = sqlite3_column_int(columns.get(), 7);
+    info.charSemantics = ColumnText(columns.get(), 8) == QLatin1String("C");
     const QString table = ColumnText(columns.get(), 1);
     FOwners.insert(table, info.owner);
     FColumns.insert(table + QLatin1Char('.') + ColumnText(columns.get(), 2), info);

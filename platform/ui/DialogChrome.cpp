@@ -1,5 +1,7 @@
 #include "platform/ui/DialogChrome.h"
 
+#include "platform/ui/TextLimit.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
@@ -85,20 +87,7 @@ QPlainTextEdit *Memo(QWidget *parent, const char *name, int maxLength)
 {
   auto *memo = Named(new QPlainTextEdit(parent), name);
   if (maxLength > 0)
-    QObject::connect(memo, &QPlainTextEdit::textChanged, memo, [memo, maxLength] {
-      const QString text = memo->toPlainText();
-      if (text.size() <= maxLength)
-        return;
-      // Cut what went beyond the limit just before the cursor (where it was typed or pasted), or
-      // the end of a text set by the program.
-      QTextCursor cursor = memo->textCursor();
-      const int excess = int(text.size()) - maxLength;
-      const int start = cursor.position() >= excess ? cursor.position() - excess : maxLength;
-      cursor.setPosition(start);
-      cursor.setPosition(start + excess, QTextCursor::KeepAnchor);
-      cursor.removeSelectedText();
-      memo->setTextCursor(cursor);
-    });
+    LimitText(memo, {maxLength, TLengthUnit::Characters});
   return memo;
 }
 

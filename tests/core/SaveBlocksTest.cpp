@@ -1,3 +1,4 @@
+#include "core/ColumnWidths.h"
 #include "core/QueryHelpers.h"
 #include "core/SafeOracleQuery.h"
 #include "core/SaveScope.h"
@@ -6,6 +7,7 @@
 #include "platform/oracle/OracleError.h"
 #include "platform/oracle/Query.h"
 #include "platform/oracle/Session.h"
+#include "platform/ui/TextLimit.h"
 #include "tests/core/ShellCoreTestSupport.h"
 #include "tests/support/db/FaultSweep.h"
 #include "tests/support/ui/ScriptedInteraction.h"
@@ -269,6 +271,37 @@ TEST_F(SaveBlocksTest, BoundControlsShowDefaultsForMissingRowsAndSaveWhatTheySho
   EXPECT_EQ(TSystemParameters::Value(&Session(), TParameterKind::Numeric, 143), QVariant(1));
   EXPECT_FALSE(TSystemParameters::Value(&Session(), TParameterKind::String, 900, 1))
       << "an empty text deletes";
+}
+
+TEST_F(SaveBlocksTest, AStringsEditHoldsNoMoreThanItsColumnUnlessItHasAShorterLimitOfItsOwn)
+{
+  QWidget dialog;
+  auto *text = new QLineEdit(&dialog);
+  auto *memo = new QPlainTextEdit(&dialog);
+  auto *shorter = new QLineEdit(&dialog);
+  shorter->setMaxLength(10);
+  auto *number = new QLineEdit(&dialog);
+  TParameterBindings bindings;
+  bindings.Bind(text, TParameterKind::String, 900);
+  bindings.Bind(memo, TParameterKind::String, 901);
+  bindings.Bind(shorter, TParameterKind::String, 902);
+  bindings.Bind(number, TParameterKind::Numeric, 143);
+  // The dialog's session gives the width: SYSTEM_STRING.STRING_VALUE holds 4000 bytes.
+  TakeColumnWidths(&dialog, &Session());
+  const TTextWidth width{4000, TLengthUnit::Utf8Bytes};
+  EXPECT_EQ(TextLimitOf(text)->Width(), width);
+  EXPECT_EQ(TextLimitOf(memo)->Width(), width);
+  EXPECT_EQ(TextLimitOf(shorter), nullptr);
+  EXPECT_EQ(TextLimitOf(number), nullptr);
+
+  const QString euro = QString::fromUtf8("€");
+  text->insert(euro.repeated(1400));
+  EXPECT_EQ(text->text(), euro.repeated(1333));
+  Module.UserId = 1;
+  TOracleQuery query;
+  query.SetSession(&Session());
+  bindings.Save(query, Module.UserId);
+  EXPECT_EQ(TSystemParameters::Value(&Session(), TParameterKind::String, 900), QVariant(euro.repeated(1333)));
 }
 
 TEST_F(SaveBlocksTest, TheAuditPairOfABoundRowIsShownOnlyWhenTheRowExists)

@@ -2,15 +2,24 @@
 // its edit mode, with its mode calls; the Add variants, the staff user and group gating, the view
 // editor entry and what is reloaded after a dialog.
 #include "shell/NodeDispatch.h"
+#include "components/DruxCurrencyEdit.h"
+#include "components/DruxNumericEdit.h"
+#include "core/ColumnWidths.h"
 #include "core/DataNode.h"
 #include "core/DialogRegistry.h"
+#include "core/ListPane.h"
 #include "core/NodeKeys.h"
 #include "core/QuarnellForm.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/TextLimit.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/dialogs/DemoMainWindow.h"
 #include "tests/support/ui/ScriptedInteraction.h"
 
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QSet>
 #include <iostream>
 #include <map>
@@ -176,6 +185,63 @@ protected:
     return (QStringList{dialog.ClassName, QString::number(dialog.Context.EditMode)} + dialog.Calls).join(' ');
   }
 
+  // What a walk over the built dialogs met: every key of the tables, those that opened a built
+  // dialog, and the built ones whose node the demo database does not show.
+  struct TWalk {
+    std::set<QString> Keys;
+    std::set<QString> BuiltKeys;
+    QStringList NotShown;
+  };
+
+  // Opens every built dialog from its node on the demo database and hands it to `inspect` before it
+  // is closed; each static node is clicked first, so that the nodes its click handler loads are
+  // there.
+  TWalk openEveryBuiltDialog(const std::function<void(const QString &key, TForm &form)> &inspect = {})
+  {
+    TWalk walk;
+    for (TTable table : DispatchTables()) {
+      TTreeView *tree = treeOf(table);
+      std::vector<TTreeNode *> staticNodes;
+      for (TTreeNode *node = tree->GetFirstNode(); node; node = node->GetNext())
+        if (const IDataNode *data = QuarnellTreeUtil::DataNodeOf(node);
+            data && data->GetId() == data->GetTypeKey())
+          staticNodes.push_back(node);
+      for (TTreeNode *node : staticNodes) {
+        tree->SetSelected(node);
+        Form->TreeViewClick(tree);
+      }
+      for (const TDispatchRow &row : NodeDispatch::Rows(table))
+        for (const QString &key : row.Keys) {
+          walk.Keys.insert(key);
+          if (!FBuilt.contains(row.ClassName))
+            continue;
+          TTreeNode *node = nullptr;
+          for (TTreeNode *candidate = tree->GetFirstNode(); candidate && !node;
+               candidate = candidate->GetNext()) {
+            const IDataNode *data = QuarnellTreeUtil::DataNodeOf(candidate);
+            if (data && data->GetTypeKey() == key && Match(table, key, data->GetId() != key) == &row)
+              node = candidate;
+          }
+          if (!node) {
+            walk.NotShown << key;
+            continue;
+          }
+          tree->SetSelected(node);
+          Scripted().AnswerModal([&](TForm &form) {
+            if (inspect)
+              inspect(key, form);
+            form.Close();
+          });
+          Form->DispatchSelectedNode(tree);
+          EXPECT_FALSE(Scripted().AnswersLeft()) << "the built dialog " << row.ClassName.toStdString()
+                                                 << " did not open from " << key.toStdString();
+          Scripted().EndTest();
+          walk.BuiltKeys.insert(key);
+        }
+    }
+    return walk;
+  }
+
   QSet<QString> FBuilt;
 };
 
@@ -223,47 +289,10 @@ TEST_F(NodeDispatchTest, EveryKeyOfTheSixTablesOpensItsClassWithItsModeAndModeCa
     }
 
   connectAdmin();
-  // Built dialogs open from their nodes on the demo database; each static node is clicked first,
-  // so that the nodes its click handler loads are there.
-  std::set<QString> keys;
-  std::set<QString> builtKeys;
-  QStringList notShown;
-  for (TTable table : DispatchTables()) {
-    TTreeView *tree = treeOf(table);
-    std::vector<TTreeNode *> staticNodes;
-    for (TTreeNode *node = tree->GetFirstNode(); node; node = node->GetNext())
-      if (const IDataNode *data = QuarnellTreeUtil::DataNodeOf(node);
-          data && data->GetId() == data->GetTypeKey())
-        staticNodes.push_back(node);
-    for (TTreeNode *node : staticNodes) {
-      tree->SetSelected(node);
-      Form->TreeViewClick(tree);
-    }
-    for (const TDispatchRow &row : NodeDispatch::Rows(table))
-      for (const QString &key : row.Keys) {
-        keys.insert(key);
-        if (!FBuilt.contains(row.ClassName))
-          continue;
-        TTreeNode *node = nullptr;
-        for (TTreeNode *candidate = tree->GetFirstNode(); candidate && !node;
-             candidate = candidate->GetNext()) {
-          const IDataNode *data = QuarnellTreeUtil::DataNodeOf(candidate);
-          if (data && data->GetTypeKey() == key && Match(table, key, data->GetId() != key) == &row)
-            node = candidate;
-        }
-        if (!node) {
-          notShown << key;
-          continue;
-        }
-        tree->SetSelected(node);
-        Scripted().AnswerModal([](TForm &form) { form.Close(); });
-        Form->DispatchSelectedNode(tree);
-        EXPECT_FALSE(Scripted().AnswersLeft()) << "the built dialog " << row.ClassName.toStdString()
-                                               << " did not open from " << key.toStdString();
-        Scripted().EndTest();
-        builtKeys.insert(key);
-      }
-  }
+  const TWalk walk = openEveryBuiltDialog();
+  const std::set<QString> &keys = walk.Keys;
+  const std::set<QString> &builtKeys = walk.BuiltKeys;
+  const QStringList &notShown = walk.NotShown;
   std::cout << "node keys opening a built dialog: " << builtKeys.size() << " of " << keys.size() << std::endl;
   if (!notShown.isEmpty())
     std::cout << "built, but no node on the demo database: " << notShown.join(' ').toStdString() << std::endl;
@@ -288,6 +317,198 @@ TEST_F(NodeDispatchTest, EveryKeyOfTheSixTablesOpensItsClassWithItsModeAndModeCa
         tree->Delete(parent);
       }
     }
+}
+
+// The edits and list fields of built dialogs that take no width from their column, each with why:
+// "<dialog class> <edit name or field>", or "<dialog class> *" for all of a dialog's edits.
+const std::map<QString, QString> unlimitedEdits{
+    {"TMARCViewEditForm *", "a view is kept in its view file, not in a table"},
+    {"TLanguageCodes LANGUAGE_CODE", "its own message: Language code \"...\" is too long."},
+    {"TLanguageCodes LANGUAGE_DESCRIPTION",
+     "its own message: The description of language code ... is too long."},
+    {"TOrderPrefixesForm PREFIX", "its own message: \"Prefix exceeds maximum length.\""},
+    {"TSourceOfSelectionForm SOURCE_OF_SELECTION",
+     "its own message: \"Source of selection name exceeds maximum length.\""},
+    {"TEdifactNoteCodes EDI_CODE", "its own message: the note code's maximum length is 3 characters"},
+    {"TEdifactNoteCodes CODE_QUALIFIER", "its own message: the qualifier's maximum length is 3 characters"},
+    {"TEdifactNoteCodes DESCRIPTION", "its own message: the description's maximum length is 100 characters"},
+    {"TPurchaseRequestStatusForm STATUS",
+     "its own message: the status name's maximum length is 80 characters"},
+    {"TPurchaseRequestStatusForm DESCRIPTION",
+     "its own message: the description's maximum length is 250 characters"},
+    {"TPurchaseRequestStatusForm EMAIL_TEMPLATE",
+     "its own message: the template's maximum length is 250 characters"},
+    {"TReaderSuggestionStatusForm STATUS",
+     "its own message: the description's maximum length is 80 characters"},
+    {"TCollectionCodeDefinitions COLLECTION_CODE", "its own message: codes are limited to 20 bytes"},
+    {"TCollectionCodeDefinitions DESCRIPTION", "its own message: descriptions are limited to 500 bytes"},
+    {"TCollectionCodeDefinitions PREFIX", "its own message: prefixes are limited to 60 bytes"},
+    {"TBilledPatronNote NoteMemo", "its own message: \"Sorry, the note is limited to 1000 chars.\""},
+    {"TILLOptionsForm PatronBarcodeEdit", "the barcode a patron is looked up by; it is not stored"},
+    {"TScheduleCancelExpiredStackRequestsForm UserEdit",
+     "one of the job's arguments, stored joined with the others"},
+    {"TScheduleCancelExpiredStackRequestsForm ReportEdit",
+     "one of the job's arguments, stored joined with the others"},
+};
+
+// The edits of whole numbers that are plain line edits: their text goes to a NUMBER column.
+const std::set<QString> numberEdits{
+    "TASRGlobalDlg ExpiryPeriodEdit",
+    "TASRGlobalDlg HistoryPeriodEdit",
+    "TASRProcessPatternConfigForm ProcessTimeEdit",
+    "TASRProcessPatternConfigForm DurationEdit",
+    "TASRJourneyLegConfigForm InspectTimeEdit",
+    "TPasswordManagementForm MinPassLengthEdit",
+    "TPasswordManagementForm NumberPreviousPassNotRepeatedEdit",
+    "TPasswordManagementForm LogInAttemptsBeforeLockEdit",
+    "TNotificationOptionsForm ResendNotificationEdit",
+    "TNotificationOptionsForm PeriodEdit",
+    "TSysLocNamesDlg FullLocationCode",
+};
+
+// Not limited yet: edits and list fields still to be given their columns' widths (their lists,
+// managers or hand-made grids name no table yet). The test keeps them from growing in number.
+const std::set<QString> notLimitedYet{
+    "TUserList UserNameEdit",
+    "TUserList FirstNameEdit",
+    "TUserList LastNameEdit",
+    "TUserList EmailEdit",
+    "TUserList InstitutionEdit",
+    "TSysStatusesDlg FullStatusCodeEdit",
+    "TCallNumberPrioritiesDlg TAG",
+    "TCallNumberPrioritiesDlg IND1",
+    "TCallNumberPrioritiesDlg IND2",
+    "TCallNumberPrioritiesDlg EXIST_SUBFIELD",
+    "TCallNumberPrioritiesDlg INDEX_SUBFIELD",
+    "TItemCallNumberDlg PREFIX",
+    "TItemCallNumberDlg NUMBER",
+    "TItemCallNumberDlg UPPER_LIMIT",
+    "THoldingsCallNumberDlg PREFIX",
+    "THoldingsCallNumberDlg NUMBER",
+    "THoldingsCallNumberDlg UPPER_LIMIT",
+    "TNewHeadingMessageDlg TAG",
+    "TCatTagsToBeDeletedDlg TAG",
+    "TTagsIndexedForUDCSearchDlg TAG",
+    "TTagsIndexedForUDCSearchDlg IND1",
+    "TTagsIndexedForUDCSearchDlg IND2",
+    "TTagsIndexedForUDCSearchDlg SUBFIELDS",
+    "TTagsIndexedForZSearchDlg TAG",
+    "TTagsIndexedForZSearchDlg IND1",
+    "TTagsIndexedForZSearchDlg IND2",
+    "TTagsIndexedForZSearchDlg SUBFIELDS",
+    "TCatRecordStatesDlg NAME",
+    "TCatStopwordsDlg WORD",
+    "TMultipleSubjectHeadingsDlg DESCRIPTION",
+    "TMultipleSubjectHeadingsDlg NAME",
+    "TCatPACCodesDlg PAC_CODE_ID",
+    "TCatPACCodesDlg DESCRIPTION",
+    "TAddedTagsForm TAG_VALUE",
+    "TCollectionCodeDefinitions OTHER_ID",
+    "TCircBlockCodesDlg BLOCK_CODE",
+    "TReceiptSlipSetupForm DepositAccountPatronNameEdit",
+    "TReceiptSlipSetupForm DepositAccountPatronIdEdit",
+    "TReceiptSlipSetupForm DepositAccountTransactionTypeEdit",
+    "TReceiptSlipSetupForm DepositAccountTransactionDateEdit",
+    "TReceiptSlipSetupForm DepositAccountPaymentMethodEdit",
+    "TReceiptSlipSetupForm DepositAccountAmountEdit",
+    "TReceiptSlipSetupForm DepositAccountNewBalanceEdit",
+    "TReceiptSlipSetupForm DepositAccountReasonEdit",
+    "TReceiptSlipSetupForm DepositAccountTransRefNumEdit",
+    "TReceiptSlipSetupForm FineEdit",
+    "TReceiptSlipSetupForm FineReprintTextEdit",
+    "TScheduleCircBackupProcessesForm ScheduleMemo",
+    "TAcqsTaxesDlg TAX_PERCENT",
+    "TScheduleAutoClaimForm ScheduleMemo",
+    "TPurchaseRequestGroupsForm LOCATION_ID",
+    "TScheduleCancelExpiredStackRequestsForm ScheduleMemo",
+};
+
+// Whether the line edit holds free text: not a number's edit, nor the editor inside a spin box or
+// a combo box, nor read only.
+bool holdsFreeText(const QLineEdit *edit)
+{
+  if (edit->isReadOnly() || qobject_cast<const TDruxNumericEdit *>(edit) ||
+      qobject_cast<const TDruxCurrencyEdit *>(edit))
+    return false;
+  for (const QObject *above = edit->parent(); above; above = above->parent())
+    if (qobject_cast<const QAbstractSpinBox *>(above) || qobject_cast<const QComboBox *>(above))
+      return false;
+  return true;
+}
+
+// What is wrong with the limit of an edit of the dialog: "" when it has the width of the column it
+// names, or a stated limit of its own.
+std::string limitFault(TForm &form, QWidget *edit)
+{
+  const TTextLimit *limit = TextLimitOf(edit);
+  if (!limit) {
+    const auto *line = qobject_cast<const QLineEdit *>(edit);
+    return line && line->maxLength() < 32767 ? "" : "no limit";
+  }
+  if (limit->Column().isEmpty())
+    return limit->Width() ? "" : "a limit without a width";
+  const QStringList column = limit->Column().split('.');
+  const auto *quarnellForm = dynamic_cast<const TQuarnellForm *>(&form);
+  const std::optional<TTextWidth> width =
+      ColumnTextWidth(quarnellForm ? quarnellForm->GetSession() : nullptr, column.value(0), column.value(1));
+  if (!width)
+    return "a limit naming " + limit->Column().toStdString() + ", which is no character column";
+  if (limit->Width() != width)
+    return "a limit other than the width of " + limit->Column().toStdString();
+  return "";
+}
+
+TEST_F(NodeDispatchTest, EveryEditAndTextColumnOfABuiltDialogStopsAtItsColumnsWidth)
+{
+  connectAdmin();
+  QStringList faults;
+  std::set<QString> excepted;
+  openEveryBuiltDialog([&](const QString &key, TForm &form) {
+    const QString dialog = form.metaObject()->className();
+    std::vector<QWidget *> edits;
+    for (QLineEdit *edit : form.findChildren<QLineEdit *>())
+      if (holdsFreeText(edit))
+        edits.push_back(edit);
+    for (QPlainTextEdit *memo : form.findChildren<QPlainTextEdit *>())
+      if (!memo->isReadOnly())
+        edits.push_back(memo);
+    for (QWidget *edit : edits) {
+      const QString name = dialog + " " + edit->objectName();
+      if (numberEdits.contains(name) || notLimitedYet.contains(name)) {
+        excepted.insert(name);
+        continue;
+      }
+      if (unlimitedEdits.contains(name) || unlimitedEdits.contains(dialog + " *")) {
+        excepted.insert(unlimitedEdits.contains(name) ? name : dialog + " *");
+        continue;
+      }
+      if (const std::string fault = limitFault(form, edit); !fault.empty())
+        faults << name + " (" + key + "): " + QString::fromStdString(fault);
+    }
+    // A list's text column checks its length itself (a message of the dialog's) or stops at it.
+    for (const TListPane *pane : form.findChildren<TListPane *>())
+      for (const TListColumn &column : pane->Columns()) {
+        if (column.Kind != TListColumnKind::Text || column.MaxLength > 0)
+          continue;
+        const QString name = dialog + " " + column.Field;
+        if (notLimitedYet.contains(name))
+          excepted.insert(name);
+        else if (pane->OwnLengthChecks.contains(column.Field) && unlimitedEdits.contains(name))
+          excepted.insert(name);
+        else
+          faults << name + " (" + key + "): " +
+                        (pane->OwnLengthChecks.contains(column.Field) ? "its own length check is not listed"
+                                                                      : "no limit");
+      }
+  });
+  EXPECT_EQ(faults.join('\n').toStdString(), "");
+  // Every exception is still met in a built dialog.
+  for (const auto &[name, reason] : unlimitedEdits)
+    EXPECT_TRUE(excepted.contains(name)) << name.toStdString() << " is no longer met";
+  for (const QString &name : numberEdits)
+    EXPECT_TRUE(excepted.contains(name)) << name.toStdString() << " is no longer met";
+  for (const QString &name : notLimitedYet)
+    EXPECT_TRUE(excepted.contains(name)) << name.toStdString() << " is no longer met";
 }
 
 TEST_F(NodeDispatchTest, StaticNodesOfRecordRowsAndNodesNoTableNamesOpenNothing)

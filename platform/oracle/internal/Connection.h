@@ -40,6 +40,9 @@ struct TColumnInfo {
   QString dataType; // NUMBER, VARCHAR2, CHAR, DATE, TIMESTAMP(6), LONG, CLOB
   int scale = -1;   // -1 when not given
   int precision = -1;
+  int length = 0;             // DATA_LENGTH: bytes
+  int charLength = 0;         // CHAR_LENGTH
+  bool charSemantics = false; // CHAR_USED 'C': the limit counts characters
   TOracleType fieldType() const;
 };
 

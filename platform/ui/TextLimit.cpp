@@ -1,0 +1,172 @@
+#include "platform/ui/TextLimit.h"
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSignalBlocker>
+#include <QTextCursor>
+#include <algorithm>
+
+namespace {
+
+qsizetype unitsOf(char32_t c, TLengthUnit unit)
+{
+  if (unit == TLengthUnit::Characters)
+    return 1;
+  return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
+}
+
+// The code point that ends just before `end`, and how many UTF-16 units it takes.
+std::pair<char32_t, qsizetype> pointBefore(const QString &text, qsizetype end)
+{
+  if (end >= 2 && text[end - 1].isLowSurrogate() && text[end - 2].isHighSurrogate())
+    return {QChar::surrogateToUcs4(text[end - 2], text[end - 1]), 2};
+  return {text[end - 1].unicode(), 1};
+}
+
+bool takesLimit(QWidget *edit)
+{
+  return qobject_cast<QLineEdit *>(edit) || qobject_cast<QPlainTextEdit *>(edit);
+}
+
+// Takes the edit's limit away, giving a line edit back the validator it had before.
+void removeLimit(QWidget *edit)
+{
+  TTextLimit *limit = TextLimitOf(edit);
+  if (!limit)
+    return;
+  if (auto *line = qobject_cast<QLineEdit *>(edit))
+    line->setValidator(limit->Inner());
+  delete limit;
+}
+
+} // namespace
+
+qsizetype LengthIn(const QString &text, TLengthUnit unit)
+{
+  qsizetype length = 0;
+  for (qsizetype end = text.size(); end > 0;) {
+    const auto [point, size] = pointBefore(text, end);
+    length += unitsOf(point, unit);
+    end -= size;
+  }
+  return length;
+}
+
+bool CutToFit(QString &text, int &position, TTextWidth width)
+{
+  qsizetype excess = LengthIn(text, width.Unit) - width.Length;
+  if (excess <= 0)
+    return false;
+  position = std::clamp(position, 0, int(text.size()));
+  qsizetype start = position;
+  while (excess > 0 && start > 0) {
+    const auto [point, size] = pointBefore(text, start);
+    excess -= unitsOf(point, width.Unit);
+    start -= size;
+  }
+  text.remove(start, position - start);
+  position = int(start);
+  qsizetype end = text.size();
+  while (excess > 0 && end > 0) {
+    const auto [point, size] = pointBefore(text, end);
+    excess -= unitsOf(point, width.Unit);
+    end -= size;
+  }
+  text.truncate(end);
+  position = std::min(position, int(text.size()));
+  return true;
+}
+
+TTextLimit::TTextLimit(QWidget *edit, const QString &column, std::optional<TTextWidth> width)
+    : QValidator(edit), FEdit(edit), FColumn(column), FWidth(width)
+{
+  setObjectName(QStringLiteral("TextLimit"));
+  if (auto *line = qobject_cast<QLineEdit *>(edit)) {
+    FInner = line->validator();
+    line->setValidator(this);
+  } else if (auto *memo = qobject_cast<QPlainTextEdit *>(edit)) {
+    connect(memo, &QPlainTextEdit::textChanged, this, &TTextLimit::cutMemo);
+  }
+}
+
+void TTextLimit::SetWidth(TTextWidth width)
+{
+  FWidth = width;
+  if (auto *line = qobject_cast<QLineEdit *>(FEdit)) {
+    QString text = line->text();
+    int position = int(text.size());
+    if (CutToFit(text, position, width))
+      line->setText(text);
+  } else {
+    cutMemo();
+  }
+}
+
+QValidator::State TTextLimit::validate(QString &input, int &position) const
+{
+  const State state = FInner ? FInner->validate(input, position) : Acceptable;
+  if (state != Invalid && FWidth)
+    CutToFit(input, position, *FWidth);
+  return state;
+}
+
+void TTextLimit::cutMemo()
+{
+  auto *memo = qobject_cast<QPlainTextEdit *>(FEdit);
+  if (!memo || !FWidth)
+    return;
+  QString text = memo->toPlainText();
+  QTextCursor cursor = memo->textCursor();
+  int position = cursor.position();
+  const int before = position;
+  const qsizetype size = text.size();
+  if (!CutToFit(text, position, *FWidth))
+    return;
+  // Only the cut parts go, so the rest keeps its formatting and the undo history its steps: the
+  // part before the cursor, then the end.
+  const int cutBefore = before - position;
+  const int cutEnd = int(size - cutBefore - text.size());
+  const QSignalBlocker blocker(memo);
+  if (cutEnd > 0) {
+    cursor.movePosition(QTextCursor::End);
+    cursor.setPosition(int(size) - cutEnd, QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+  }
+  if (cutBefore > 0) {
+    cursor.setPosition(position);
+    cursor.setPosition(before, QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+  }
+  cursor.setPosition(position);
+  memo->setTextCursor(cursor);
+  emit memo->textChanged();
+}
+
+TTextLimit *LimitText(QWidget *edit, TTextWidth width)
+{
+  if (!takesLimit(edit))
+    return nullptr;
+  removeLimit(edit);
+  auto *limit = new TTextLimit(edit, QString(), std::nullopt);
+  limit->SetWidth(width);
+  return limit;
+}
+
+TTextLimit *LimitToColumn(QWidget *edit, const QString &table, const QString &column)
+{
+  if (!takesLimit(edit))
+    return nullptr;
+  removeLimit(edit);
+  return new TTextLimit(edit, table.toUpper() + QLatin1Char('.') + column.toUpper(), std::nullopt);
+}
+
+void LimitToColumns(const QString &table, std::initializer_list<std::pair<QWidget *, const char *>> edits)
+{
+  for (const auto &[edit, column] : edits)
+    LimitToColumn(edit, table, QString::fromLatin1(column));
+}
+
+TTextLimit *TextLimitOf(const QWidget *edit)
+{
+  return edit ? edit->findChild<TTextLimit *>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+}

@@ -1,0 +1,147 @@
+#include "platform/ui/TextLimit.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRegularExpressionValidator>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr TTextWidth bytes(int length)
+{
+  return {length, TLengthUnit::Utf8Bytes};
+}
+constexpr TTextWidth characters(int length)
+{
+  return {length, TLengthUnit::Characters};
+}
+
+// Types the text key by key, letters beyond ASCII too.
+void type(QWidget *edit, const QString &text)
+{
+  for (const QChar c : text) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+    QApplication::sendEvent(edit, &press);
+  }
+}
+
+TEST(TextLimit, LengthsCountCodePointsOrUtf8Bytes)
+{
+  const QString text =
+      QString::fromUtf8("Bü€\xF0\x9F\x93\x9A"); // B, u-umlaut, euro, a book (outside the BMP)
+  EXPECT_EQ(LengthIn(text, TLengthUnit::Characters), 4);
+  EXPECT_EQ(LengthIn(text, TLengthUnit::Utf8Bytes), 1 + 2 + 3 + 4);
+  EXPECT_EQ(LengthIn(QString(), TLengthUnit::Utf8Bytes), 0);
+}
+
+TEST(TextLimit, ACutTakesWhatStandsBeforeThePositionThenTheEndAndNeverHalfACharacter)
+{
+  struct Case {
+    const char *name;
+    const char *text;
+    int position;
+    TTextWidth width;
+    const char *kept;
+    int keptPosition;
+  };
+  const Case cases[] = {
+      {"fits", "abcde", 5, bytes(5), "abcde", 5},
+      {"typed at the end", "abcdef", 6, characters(5), "abcde", 5},
+      {"pasted in the middle", "abXYZcd", 5, characters(5), "abXcd", 3},
+      {"set by the program, cursor at the start", "123456789", 0, characters(5), "12345", 0},
+      {"more than what was inserted", "abcdef", 2, characters(3), "cde", 0},
+      {"a two-byte character does not fit one byte", "abcü", 4, bytes(4), "abc", 3},
+      {"three-byte characters", "€€€", 3, bytes(7), "€€", 2},
+      {"a character outside the BMP is one character",
+       "a\xF0\x9F\x93\x9A"
+       "b",
+       4, characters(2), "a\xF0\x9F\x93\x9A", 3},
+      {"and four bytes, cut whole", "a\xF0\x9F\x93\x9A", 3, bytes(4), "a", 1},
+      {"width nought", "abc", 3, bytes(0), "", 0},
+  };
+  for (const Case &c : cases) {
+    QString text = QString::fromUtf8(c.text);
+    int position = c.position;
+    const bool cut = CutToFit(text, position, c.width);
+    EXPECT_EQ(text, QString::fromUtf8(c.kept)) << c.name;
+    EXPECT_EQ(position, c.keptPosition) << c.name;
+    EXPECT_EQ(cut, text != QString::fromUtf8(c.text)) << c.name;
+  }
+}
+
+TEST(TextLimit, ALineEditStopsTypingAndCutsAPasteOrASetTextAtTheWidth)
+{
+  QWidget parent;
+  auto *edit = new QLineEdit(&parent);
+  LimitText(edit, bytes(6));
+  type(edit, QString::fromUtf8("Büchereien"));
+  EXPECT_EQ(edit->text(), QString::fromUtf8("Büche")) << "six bytes";
+  edit->setText(QString::fromUtf8("€€€"));
+  EXPECT_EQ(edit->text(), QString::fromUtf8("€€"));
+  edit->clear();
+  QApplication::clipboard()->setText(QStringLiteral("Regal 1234"));
+  edit->paste();
+  EXPECT_EQ(edit->text(), QStringLiteral("Regal "));
+  // Pasted into the middle: what is around the cursor stays.
+  edit->setText(QStringLiteral("ab"));
+  edit->setCursorPosition(1);
+  edit->paste();
+  EXPECT_EQ(edit->text(), QStringLiteral("aRegab"));
+  EXPECT_EQ(TextLimitOf(edit)->Width(), bytes(6));
+  EXPECT_TRUE(TextLimitOf(edit)->Column().isEmpty());
+}
+
+TEST(TextLimit, AValidatorTheEditHadStillRefusesWhatItRefused)
+{
+  QWidget parent;
+  auto *edit = new QLineEdit(&parent);
+  auto *digits = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit);
+  edit->setValidator(digits);
+  LimitText(edit, characters(3));
+  QTest::keyClicks(edit, QStringLiteral("1a2b34"));
+  EXPECT_EQ(edit->text(), QStringLiteral("123"));
+  // A limit set again replaces the first and keeps the validator.
+  LimitText(edit, characters(4));
+  QTest::keyClicks(edit, QStringLiteral("x45"));
+  EXPECT_EQ(edit->text(), QStringLiteral("1234"));
+  EXPECT_EQ(TextLimitOf(edit)->Inner(), digits);
+  EXPECT_EQ(edit->findChildren<TTextLimit *>().size(), 1);
+}
+
+TEST(TextLimit, AMemoCutsTypingAndPastesInBytes)
+{
+  QWidget parent;
+  auto *memo = new QPlainTextEdit(&parent);
+  LimitText(memo, bytes(7));
+  type(memo, QString::fromUtf8("Grüße aus"));
+  EXPECT_EQ(memo->toPlainText(), QString::fromUtf8("Grüße")) << "seven bytes";
+  memo->setPlainText(QStringLiteral("a\nb"));
+  QTextCursor cursor = memo->textCursor();
+  cursor.setPosition(2);
+  memo->setTextCursor(cursor);
+  memo->insertPlainText(QString::fromUtf8("€€€"));
+  EXPECT_EQ(memo->toPlainText(), QString::fromUtf8("a\n€b"));
+  EXPECT_EQ(memo->textCursor().position(), 3);
+}
+
+TEST(TextLimit, AColumnLimitWaitsForItsWidthAndCutsWhatTheEditHoldsThen)
+{
+  QWidget parent;
+  auto *edit = new QLineEdit(QStringLiteral("abcdefgh"), &parent);
+  TTextLimit *limit = LimitToColumn(edit, QStringLiteral("status_type"), QStringLiteral("descriptor"));
+  EXPECT_EQ(limit->Column(), QStringLiteral("STATUS_TYPE.DESCRIPTOR"));
+  EXPECT_FALSE(limit->Width());
+  QTest::keyClicks(edit, QStringLiteral("ij"));
+  EXPECT_EQ(edit->text(), QStringLiteral("abcdefghij")) << "no width yet: no limit";
+  limit->SetWidth(characters(4));
+  EXPECT_EQ(edit->text(), QStringLiteral("abcd"));
+  // Controls that hold no free text take no limit.
+  EXPECT_EQ(LimitText(&parent, characters(4)), nullptr);
+  EXPECT_EQ(TextLimitOf(&parent), nullptr);
+}
+
+} // namespace
