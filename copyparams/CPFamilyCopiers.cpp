@@ -30,32 +30,6 @@ void TCPFamilyCopier::Copy(TOracleSession &sourceSession, TOracleSession &target
   closeQueries();
 }
 
-void TCPFamilyCopier::ReplaceTable(const QString &tableName)
-{
-  TargetQuery->Clear();
-  TargetQuery->SQL().Add(QStringLiteral("delete from ") + tableName);
-  TargetQuery->Execute();
-  SourceQuery->Clear();
-  SourceQuery->SQL().Add(QStringLiteral("select * from ") + tableName);
-  SourceQuery->Execute();
-  QStringList columns;
-  QStringList values;
-  TargetQuery->Clear();
-  for (int i = 0; i < SourceQuery->FieldCount(); ++i) {
-    columns << SourceQuery->FieldName(i);
-    values << QStringLiteral(":") + SourceQuery->FieldName(i);
-    TargetQuery->DeclareVariable(SourceQuery->FieldName(i), SourceQuery->FieldType(i));
-  }
-  TargetQuery->SQL().Add(QStringLiteral("insert into ") + tableName + QStringLiteral(" (") +
-                         columns.join(QStringLiteral(", ")) + QStringLiteral(") values (") +
-                         values.join(QStringLiteral(", ")) + QLatin1Char(')'));
-  for (; !SourceQuery->Eof(); SourceQuery->Next()) {
-    for (int i = 0; i < SourceQuery->FieldCount(); ++i)
-      TargetQuery->SetVariable(columns[i], SourceQuery->FieldIsNull(i) ? QVariant() : SourceQuery->Field(i));
-    TargetQuery->Execute();
-  }
-}
-
 TCPTableFamily::TCPTableFamily(TCPCopyContext &form, const QString &name, int range, std::vector<TStep> steps)
     : TCPFamilyCopier(form, name, range), FSteps(std::move(steps))
 {}

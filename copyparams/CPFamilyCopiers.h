@@ -19,9 +19,6 @@ public:
 protected:
   // The family's steps, with SourceQuery and TargetQuery open.
   virtual void CopySteps() = 0;
-  // Replaces every target row of the table by the source's rows, for tables whose rows have no key
-  // to match them by.
-  void ReplaceTable(const QString &tableName);
 
 private:
   int FRange;

@@ -108,9 +108,14 @@ void TCPGenericParam::Copy(TOracleSession &sourceSession, TOracleSession &target
   openQueries(sourceSession, targetSession);
   try {
     Form.StepIt();
-    UpsertTable(TableName, *SourceQuery, *TargetQuery);
-    Form.StepIt();
-    PruneTable(TableName, *SourceQuery, *TargetQuery);
+    if (ListKeyColumns(TableName, *SourceQuery).isEmpty()) {
+      ReplaceTable(TableName, *SourceQuery, *TargetQuery);
+      Form.StepIt();
+    } else {
+      UpsertTable(TableName, *SourceQuery, *TargetQuery);
+      Form.StepIt();
+      PruneTable(TableName, *SourceQuery, *TargetQuery);
+    }
     Form.StepIt();
   } catch (...) {
     closeQueries();
@@ -303,6 +308,44 @@ void TCPGenericParam::UpsertTable(const QString &tableName, TOracleQuery &source
       sourceQuery.SetVariable(keyColumns[i], lastKey[i]);
     sourceQuery.SQL().Add(nextPage);
     sourceQuery.Execute();
+  }
+}
+
+void TCPGenericParam::ReplaceTable(const QString &tableName, TOracleQuery &sourceQuery,
+                                   TOracleQuery &targetQuery)
+{
+  targetQuery.Clear();
+  targetQuery.SQL().Add(QStringLiteral("delete from ") + tableName);
+  targetQuery.Execute();
+  sourceQuery.Clear();
+  sourceQuery.SQL().Add(QStringLiteral("select * from ") + tableName);
+  sourceQuery.Execute();
+  QStringList columns;
+  QStringList values;
+  std::vector<bool> mapped;
+  targetQuery.Clear();
+  for (int i = 0; i < sourceQuery.FieldCount(); ++i) {
+    const QString column = sourceQuery.FieldName(i);
+    columns << column;
+    values << QStringLiteral(":") + column;
+    mapped.push_back(isUserColumn(column));
+    targetQuery.DeclareVariable(column, sourceQuery.FieldType(i));
+  }
+  targetQuery.SQL().Add(QStringLiteral("insert into ") + tableName + QStringLiteral(" (") +
+                        columns.join(QStringLiteral(", ")) + QStringLiteral(") values (") +
+                        values.join(QStringLiteral(", ")) + QLatin1Char(')'));
+  for (; !sourceQuery.Eof(); sourceQuery.Next()) {
+    for (int i = 0; i < columns.size(); ++i) {
+      const QVariant value = mapped[size_t(i)]        ? userValue(sourceQuery, columns[i])
+                             : sourceQuery.FieldIsNull(i) ? QVariant()
+                                                          : sourceQuery.Field(i);
+      targetQuery.SetVariable(columns[i], value);
+    }
+    try {
+      targetQuery.Execute();
+    } catch (const EOracleError &e) {
+      ReportInsertFailure(sourceQuery, e);
+    }
   }
 }
 

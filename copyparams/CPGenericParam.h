@@ -1,6 +1,7 @@
 // Copying the rows of one table from the source database of a parameter copy to its target by
 // the table's primary key: every source row replaces the target row of its key or is inserted,
-// then every target row whose key the source lacks is deleted. Rows the target refuses to take
+// then every target row whose key the source lacks is deleted. A table without a primary key has
+// its target rows replaced by the source's, which ends the same. Rows the target refuses to take
 // or to give up are reported and skipped; nothing is committed. The base of the family copiers.
 #pragma once
 
@@ -26,8 +27,7 @@ public:
   TCPGenericParam(const TCPGenericParam &) = delete;
   TCPGenericParam &operator=(const TCPGenericParam &) = delete;
 
-  // Copies TableName. A table whose primary key the dictionary does not give is not copied: that
-  // raises before anything is written.
+  // Copies TableName, by its primary key or, when the dictionary gives none, whole.
   virtual void Copy(TOracleSession &sourceSession, TOracleSession &targetSession);
   // Deletes the target row on which the query stands; a refusal is reported.
   virtual void DeleteTargetRow(const QString &tableName, TOracleQuery &targetQuery);
@@ -36,6 +36,9 @@ public:
 
   void UpsertTable(const QString &tableName, TOracleQuery &sourceQuery, TOracleQuery &targetQuery);
   void PruneTable(const QString &tableName, TOracleQuery &sourceQuery, TOracleQuery &targetQuery);
+  // Replaces every target row of the table by the source's rows, for tables whose rows have no key
+  // to match them by; user columns are mapped as by UpsertTable.
+  void ReplaceTable(const QString &tableName, TOracleQuery &sourceQuery, TOracleQuery &targetQuery);
 
   // " where K1= :K1 and K2= :K2" for the primary key of the table (looked up on the query's
   // session, a schema prefix of the name left out), with a variable declared on the query for each

@@ -176,7 +176,7 @@ void TCPKeywordIndex::CopySteps()
   UpsertTable(QStringLiteral("KW_Rule_Index"), *SourceQuery, *TargetQuery);
   Form.StepIt();
   for (const char *table : keywordRuleTables) {
-    ReplaceTable(QString::fromLatin1(table));
+    ReplaceTable(QString::fromLatin1(table), *SourceQuery, *TargetQuery);
     Form.StepIt();
   }
   PruneTable(QStringLiteral("KW_Rule_Index"), *SourceQuery, *TargetQuery);

@@ -192,7 +192,7 @@ TEST_F(GenericParamTest, SystemParameterRowsAreMatchedByInstitutionTheGlobalOneB
   EXPECT_EQ(FForm.Report.PageLines().filter("<li><Font Color='BLACK'>").size(), 4);
 }
 
-TEST_F(GenericParamTest, SchemaQualifiedTablesAreKeyedAndKeylessTablesAreNeverWritten)
+TEST_F(GenericParamTest, SchemaQualifiedTablesAreKeyedAndKeylessTablesAreReplacedWhole)
 {
   source({"insert into WYN.DELETION_REASON values (1, 'A', 'First', 1)",
           "insert into WYN.DELETION_REASON values (2, 'B', 'Second', 1)",
@@ -204,14 +204,9 @@ TEST_F(GenericParamTest, SchemaQualifiedTablesAreKeyedAndKeylessTablesAreNeverWr
   EXPECT_EQ(Rows(FTargetSession, QStringLiteral("select * from WYN.DELETION_REASON order by 1")),
             QStringList({"1|A|First|1", "2|B|Second|1"}));
 
-  try {
-    copyTable(QStringLiteral("CP_NOKEY"));
-    ADD_FAILURE() << "a table without a key was copied";
-  } catch (const Exception &e) {
-    EXPECT_EQ(e.Message(), "Table CP_NOKEY has no primary key, so its rows cannot be matched");
-  }
+  copyTable(QStringLiteral("CP_NOKEY"));
   EXPECT_EQ(Rows(FTargetSession, QStringLiteral("select CODE, NOTE from CP_NOKEY order by CODE")),
-            QStringList({"A|old", "B|old"}));
+            QStringList({"A|new"}));
 }
 
 TEST_F(GenericParamTest, SourceAndTargetMayBeOneDatabase)
