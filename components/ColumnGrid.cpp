@@ -790,8 +790,12 @@ void TCustomSelvarGrid::ColWidthsChanged()
     return;
   try {
     const int count = std::min(FColumns->Count(), ColCount());
-    for (int i = 0; i < count; ++i)
-      FColumns->GetItem(i)->SetWidth(ColWidths(i));
+    for (int i = 0; i < count; ++i) {
+      // A width widened for the title stays the engine's; the column keeps its own.
+      TSelvarColumn *column = FColumns->GetItem(i);
+      if (ColWidths(i) != WidthShowingTitle(*column))
+        column->SetWidth(ColWidths(i));
+    }
   } catch (...) {
     Unlock();
     throw;

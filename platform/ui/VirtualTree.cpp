@@ -267,6 +267,9 @@ void TVirtualTreeColumn::SetText(const QString &text)
 {
   FText = text;
   FTree->FModel->headerChanged(FIndex, FIndex);
+  QHeaderView *header = FTree->header();
+  if (header->sectionSize(FIndex) < WidthShowingText(header, *this))
+    header->resizeSection(FIndex, WidthShowingText(header, *this));
 }
 
 void TVirtualTreeColumn::SetWidth(int width)
