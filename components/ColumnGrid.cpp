@@ -99,6 +99,15 @@ void DrawInnerEdge(QPainter &Canvas, QRect &Rect, const QPalette &Palette, bool 
   Rect.adjust(1, 1, -1, -1);
 }
 
+// A column's width, widened where its one-line title needs more (a title drawn 2 pixels in, with
+// as much room after it): no caption is cut.
+int WidthShowingTitle(const TSelvarColumn &Column)
+{
+  if (Column.Width() <= 0 || Column.WrapTitle() || Column.Caption().isEmpty())
+    return Column.Width();
+  return std::max(Column.Width(), QFontMetrics(Column.Font()).horizontalAdvance(Column.Caption()) + 4);
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -566,7 +575,7 @@ void TSelvarColumns::Update(TSelvarColumn *Item)
     if (index < 0 || index >= FGrid->ColCount())
       return;
     FGrid->InvalidateCol(index);
-    FGrid->SetColWidths(index, Item->Width());
+    FGrid->SetColWidths(index, WidthShowingTitle(*Item));
   } else if (FGrid->TryLock()) {
     FGrid->Unlock();
   }
@@ -671,7 +680,7 @@ void TCustomSelvarGrid::CopyLayout()
   SetColCount(FColumns->Count());
   const int count = std::min(FColumns->Count(), ColCount());
   for (int i = 0; i < count; ++i)
-    SetColWidths(i, FColumns->GetItem(i)->Width());
+    SetColWidths(i, WidthShowingTitle(*FColumns->GetItem(i)));
   InvalidateGrid();
 }
 
@@ -781,8 +790,12 @@ void TCustomSelvarGrid::ColWidthsChanged()
     return;
   try {
     const int count = std::min(FColumns->Count(), ColCount());
-    for (int i = 0; i < count; ++i)
-      FColumns->GetItem(i)->SetWidth(ColWidths(i));
+    for (int i = 0; i < count; ++i) {
+      // A width widened for the title stays the engine's; the column keeps its own.
+      TSelvarColumn *column = FColumns->GetItem(i);
+      if (ColWidths(i) != WidthShowingTitle(*column))
+        column->SetWidth(ColWidths(i));
+    }
   } catch (...) {
     Unlock();
     throw;

@@ -226,6 +226,7 @@ TSysCurrencyDlg::TSysCurrencyDlg(QWidget *owner)
     columnsWidth += CurrencyGrid->ColWidths(col) + CurrencyGrid->GridLineWidth();
   const int frame = 2 * CurrencyGrid->frameWidth() + style()->pixelMetric(QStyle::PM_ScrollBarExtent);
   CurrencyGrid->resize(columnsWidth + frame, 200);
+  CurrencyGrid->setMinimumWidth(columnsWidth + frame); // every title whole
   FOtherWidth = CurrencyGrid->width() - CurrencyGrid->ColWidths(colDescription);
   CurrencyGrid->installEventFilter(this);
 }

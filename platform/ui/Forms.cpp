@@ -203,19 +203,30 @@ TModalResult TForm::ShowModal()
   return ui::Interact().ShowModal(*this);
 }
 
+// A form opens at least as large as its layout needs with its font: a size the form gave itself
+// in pixels would cut its captions. A fixed size stays as it is.
+static void GrowToContent(TForm &form)
+{
+  if (form.layout() && form.minimumSize() != form.maximumSize())
+    form.resize(form.size().expandedTo(form.minimumSizeHint()).boundedTo(form.maximumSize()));
+}
+
 void TForm::StartModal()
 {
   FModalResult = mrNone;
   FModal = true;
   modalForms().emplace_back(this);
   ui::RunHandler([this] { FormShow(); });
-  if (FModal)
+  if (FModal) {
+    GrowToContent(*this);
     show();
+  }
 }
 
 void TForm::Show()
 {
   ui::RunHandler([this] { FormShow(); });
+  GrowToContent(*this);
   show();
 }
 

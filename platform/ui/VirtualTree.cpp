@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTimer>
 #include <algorithm>
@@ -249,16 +250,32 @@ private:
 
 // --- Columns and header ---
 
+namespace {
+
+// A column's section width, widened where its caption needs more: no header text is cut.
+int WidthShowingText(const QHeaderView *header, const TVirtualTreeColumn &column)
+{
+  if (column.Text().isEmpty())
+    return column.Width();
+  const int margins = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+  return std::max(column.Width(), header->fontMetrics().horizontalAdvance(column.Text()) + margins);
+}
+
+} // namespace
+
 void TVirtualTreeColumn::SetText(const QString &text)
 {
   FText = text;
   FTree->FModel->headerChanged(FIndex, FIndex);
+  QHeaderView *header = FTree->header();
+  if (header->sectionSize(FIndex) < WidthShowingText(header, *this))
+    header->resizeSection(FIndex, WidthShowingText(header, *this));
 }
 
 void TVirtualTreeColumn::SetWidth(int width)
 {
   FWidth = width;
-  FTree->header()->resizeSection(FIndex, width);
+  FTree->header()->resizeSection(FIndex, WidthShowingText(FTree->header(), *this));
 }
 
 void TVirtualTreeColumn::SetAlignment(Qt::Alignment alignment)
@@ -430,7 +447,7 @@ void TVirtualStringTree::applyColumns()
   FModel->endResetModel();
   for (int i = 0; i < FHeader.ColumnCount(); ++i) {
     TVirtualTreeColumn *column = FHeader.Column(i);
-    header()->resizeSection(i, column->Width());
+    header()->resizeSection(i, WidthShowingText(header(), *column));
     setColumnHidden(i, !column->Visible());
   }
   setTreePosition(FHeader.MainColumn());

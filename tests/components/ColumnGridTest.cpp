@@ -6,6 +6,7 @@
 #include "tests/support/TestSupport.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPaintEngine>
 #include <QTest>
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <set>
+#include <vector>
 
 namespace {
 
@@ -272,6 +274,34 @@ TEST(ColumnGrid, ColumnsDriveTheEngineLayout)
   grid.EndLoading();
   EXPECT_EQ(grid.ColCount(), 2);
   EXPECT_EQ(grid.ColWidths(1), 51);
+}
+
+TEST(ColumnGrid, AColumnIsAtLeastAsWideAsItsOneLineTitle)
+{
+  TSelvarGrid grid;
+  TSelvarColumns &columns = *grid.Columns();
+  const QString longCaption = QStringLiteral("Alternate Conversion Factor");
+  const int needed = QFontMetrics(columns.GetItem(0)->Font()).horizontalAdvance(longCaption);
+  struct TCase {
+    QString Caption;
+    bool Wrap;
+    int Width;
+    bool Widened;
+  };
+  const std::vector<TCase> cases{{longCaption, false, 64, true},
+                                 {QStringLiteral("Id"), false, 90, false},
+                                 {longCaption, true, 30, false},
+                                 {QString(), false, 12, false}};
+  for (int i = 0; i < int(cases.size()); ++i) {
+    TSelvarColumn &column = *columns.GetItem(i);
+    column.SetWrapTitle(cases[i].Wrap);
+    column.SetWidth(cases[i].Width);
+    column.SetCaption(cases[i].Caption);
+    if (cases[i].Widened)
+      EXPECT_GT(grid.ColWidths(i), needed) << i;
+    else
+      EXPECT_EQ(grid.ColWidths(i), cases[i].Width) << i;
+  }
 }
 
 TEST(ColumnGrid, RowLimitSetsTheRowsAndTheColumnsLimits)

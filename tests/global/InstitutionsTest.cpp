@@ -311,7 +311,7 @@ TEST_F(InstitutionsTest, AClickedInstitutionShowsItsRanges)
   connectInstitutionWide();
   open([&](TInstitutionsDlg &dlg) {
     TVirtualStringTree *tree = dlg.InstitutionTree;
-    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->CellRect(node(tree, 0), 2).center());
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->CellRect(node(tree, 0), 1).center());
     EXPECT_EQ(shown(dlg.AllowIPTree), QStringList({"10.1.0.0 - 10.1.255.255", "192.168.1.15"}));
     EXPECT_EQ(shown(dlg.DenyIPTree), QStringList({"10.1.99.0 - 10.1.99.255"}));
   });

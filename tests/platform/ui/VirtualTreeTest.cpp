@@ -234,6 +234,23 @@ TEST(VirtualTree, ErrorOfTheOwnerWhilePaintingIsShownNotThrownThroughQt)
   Scripted().EndTest();
 }
 
+TEST(VirtualTree, AColumnIsAtLeastAsWideAsItsCaption)
+{
+  TVirtualStringTree tree;
+  const QString longCaption = QStringLiteral("Alternate Conversion Factor");
+  const int needed = tree.header()->fontMetrics().horizontalAdvance(longCaption);
+  tree.Header().AddColumn(longCaption, 20);
+  TVirtualTreeColumn *code = tree.Header().AddColumn(QStringLiteral("Id"), 150);
+  tree.Header().AddColumn(QString(), 60);
+  EXPECT_GT(tree.header()->sectionSize(0), needed);
+  EXPECT_EQ(tree.header()->sectionSize(1), 150) << "a wide enough column keeps its width";
+  EXPECT_EQ(tree.header()->sectionSize(2), 60) << "a column without caption keeps its width";
+  code->SetWidth(5);
+  EXPECT_GT(tree.header()->sectionSize(1), tree.header()->fontMetrics().horizontalAdvance("Id"));
+  code->SetText(longCaption);
+  EXPECT_GT(tree.header()->sectionSize(1), needed);
+}
+
 TEST(VirtualTree, HeaderColumnsImagesAndSingleSelection)
 {
   TVirtualStringTree tree;
