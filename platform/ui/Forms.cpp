@@ -204,11 +204,15 @@ TModalResult TForm::ShowModal()
 }
 
 // A form opens at least as large as its layout needs with its font: a size the form gave itself
-// in pixels would cut its captions. A fixed size stays as it is.
+// in pixels would cut its captions. A fixed size stays as it is; a form never sized opens at its
+// layout's size hint.
 static void GrowToContent(TForm &form)
 {
-  if (form.layout() && form.minimumSize() != form.maximumSize())
-    form.resize(form.size().expandedTo(form.minimumSizeHint()).boundedTo(form.maximumSize()));
+  if (!form.layout() || form.minimumSize() == form.maximumSize())
+    return;
+  if (!form.testAttribute(Qt::WA_Resized))
+    form.adjustSize();
+  form.resize(form.size().expandedTo(form.minimumSizeHint()).boundedTo(form.maximumSize()));
 }
 
 void TForm::StartModal()
