@@ -67,7 +67,7 @@ TEST_F(GenericParamTest, TargetTakesTheSourceRowsAndKeepsAReferencedRowItReports
 
   const QString all = QStringLiteral("select * from CP_PARENT order by PARENT_ID");
   EXPECT_EQ(Rows(FTargetSession, all), QStringList({"1|One|First|1.5|2024-03-05 00:00:00|77",
-                                                    "2|Two|Second|2.25||77", "4|Four|Fourth|4||1"}));
+                                                    "2|Two|Second|2.25|NULL|77", "4|Four|Fourth|4|NULL|1"}));
   EXPECT_EQ(subItems(TCPParameterReport::Blue),
             QStringList{
                 "Unable to drop row from CP_PARENT because child rows exist.\r\n"
@@ -170,7 +170,7 @@ TEST_F(GenericParamTest, SystemParameterRowsAreMatchedByInstitutionTheGlobalOneB
       Rows(FTargetSession, QStringLiteral("select TOGGLE_ID, INSTITUTION_ID, TOGGLE_VALUE, MODIFIED_BY, "
                                           "TIMESTAMP from SYSTEM_TOGGLE order by TOGGLE_ID")),
       QStringList(
-          {"2|10|0|77|2024-03-05 00:00:00", "3|20|1|77|2024-03-05 00:00:00", "7||1|77|2024-03-05 00:00:00"}));
+          {"2|10|0|77|2024-03-05 00:00:00", "3|20|1|77|2024-03-05 00:00:00", "7|NULL|1|77|2024-03-05 00:00:00"}));
 
   TCPSystemNumericParameter numeric(FForm, QStringLiteral("Numeric"), 400);
   numeric.Copy(FSourceSession, FTargetSession);
