@@ -151,9 +151,13 @@ TEST_F(FineCodesTest, ARowTheDatabaseRefusesIsShownAndNothingIsSaved)
 {
   open([&](TCircFineCodesDlg &form) {
     form.SetCell(0, 1, "Damaged Spine");
-    form.SetCell(1, 1, QString(101, u'x'));
+    form.SetCell(1, 1, "Lost Items");
+    // The second row's statement, after the check of the stored rows and the first row's.
+    MainDM->MainSession->ResetExecutionCount();
+    MainDM->MainSession->InjectFault(3, 1400);
     Scripted().AnswerMessage(mrOk);
     form.SaveButton->click();
+    MainDM->MainSession->InjectFault(0, 0);
     EXPECT_EQ(Scripted().Messages().size(), 1);
     EXPECT_TRUE(form.isVisible());
     EXPECT_EQ(focusedRow(form), 1) << "the row whose statement failed";
