@@ -85,6 +85,8 @@ TSAPFrame::TSAPFrame(TQuarnellForm &form, QWidget *parent, const TSAPCodeTable &
        {.Caption = QStringLiteral("Code"), .Field = codeField, .Width = 58},
        {.Caption = QStringLiteral("Code Description"), .Field = descriptionField, .Width = 245}});
   Codes->SetSource(std::make_shared<TStatementListSource>(form, statementsOf(table)));
+  // The entry check refuses a code or description too long with its own message.
+  Codes->OwnLengthChecks = {codeField, descriptionField};
   Codes->PrepareNewRow = [idField = table.IdField](TListRow &row) {
     row.Fields.insert(idField, row.Fields.take(nextIdField));
     row.Fields.insert(codeField, QString());

@@ -32,6 +32,8 @@ TAuthCharactersForm::TAuthCharactersForm(QWidget *owner)
   });
   Grid->setObjectName(QStringLiteral("CharacterTree"));
   Grid->SetMultiSelect(false);
+  // An alphabet of more than one character is refused at Save with the list's own message.
+  Pane->OwnLengthChecks = {alphabetField};
 }
 
 bool TAuthCharactersForm::Validate()

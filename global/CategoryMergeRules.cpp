@@ -62,6 +62,8 @@ TCategoryMergeRulesForm::TCategoryMergeRulesForm(QWidget *owner) : TCodeListDial
                   {.Caption = "Merge Rule", .Field = ruleField, .Width = 200}},
       .CloseAfterSave = true,
   });
+  // The categories are shown by name and stored as their character.
+  Pane->OwnLengthChecks = {incomingField, existingField};
   Grid->setObjectName(QStringLiteral("RuleTree"));
   Grid->SetMultiSelect(false);
   // The categories are chosen from their list; the texts are typed.

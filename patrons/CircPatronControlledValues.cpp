@@ -113,6 +113,8 @@ TPatronControlledValuesDlg::TPatronControlledValuesDlg(QWidget *owner)
     AddRow();
     updateDeleteButton();
   });
+  // The code is stored with the list's prefix and checked, prefix included, with its own message.
+  Pane->OwnLengthChecks = {codeField};
   DeleteButton->SetOnClick([this] {
     if (!Grid->FocusedNode())
       return;

@@ -73,6 +73,8 @@ TPatronCodeListForm::TPatronCodeListForm(QWidget *owner, const TTable &table, co
                   {.Caption = "Description", .Field = descriptionField, .Width = FTable.DescriptionWidth}},
       .CloseAfterSave = true,
   });
+  // A code's form is checked by the list's own validator, with its own message.
+  Pane->OwnLengthChecks = {FTable.CodeField};
   // A failed remove undoes the uncommitted work of the dialog: every pending remove with it.
   Pane->DeleteFailureUndoesAll = true;
   DeleteButton->setText(QStringLiteral("Remove"));
