@@ -62,6 +62,8 @@ TLCCountryCodesForm::TLCCountryCodesForm(QWidget *owner)
   });
   Grid->setObjectName(QStringLiteral("LCCountryCodeTree"));
   Grid->SetMultiSelect(false);
+  // A code or name too long is told with the list's own messages.
+  Pane->OwnLengthChecks = {codeField, nameField};
   // The list has no last-modified line.
   StatusBar->hide();
   SaveButton->SetOnClick([this] { SaveBtnClick(); });

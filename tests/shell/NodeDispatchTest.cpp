@@ -340,6 +340,8 @@ const std::map<QString, QString> unlimitedEdits{
      "its own message: the template's maximum length is 250 characters"},
     {"TReaderSuggestionStatusForm STATUS",
      "its own message: the description's maximum length is 80 characters"},
+    {"TLCCountryCodesForm LC_COUNTRY_CODE", "its own message: Country code must be 4 characters or less."},
+    {"TLCCountryCodesForm LC_COUNTRY_NAME", "its own message: Country Name must be 50 characters or less ."},
     {"TCategoryMergeRulesForm INCOMING_CATEGORY", "shown by its category's name, stored as its character"},
     {"TCategoryMergeRulesForm EXISTING_CATEGORY", "shown by its category's name, stored as its character"},
     {"TAuthCharactersForm ALPHABET", "its own message: an alphabet of more than one character is refused"},
