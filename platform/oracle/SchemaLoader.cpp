@@ -865,20 +865,24 @@ void TSchemaLoader::createForeignKey(const TForeignKey &key)
   }
   const QString name = sqlString(key.name);
   const QString and_ = QStringLiteral(" AND ");
-  const QString noteDeferred = QStringLiteral("SELECT oracle_touch(%1) WHERE oracle_deferred(%1);").arg(name);
+  // Only a deferrable key can be deferred: the others' triggers leave the test out, which keeps
+  // the schema every connection reads at its open short.
+  const QString noteDeferred =
+      key.deferrable ? QStringLiteral("SELECT oracle_touch(%1) WHERE oracle_deferred(%1);").arg(name)
+                     : QString();
+  const QString unlessDeferred =
+      key.deferrable ? QStringLiteral("NOT oracle_deferred(%1) AND ").arg(name) : QString();
   QString childCheck =
-      QStringLiteral(
-          "%1 SELECT RAISE(ABORT, %2) WHERE NOT oracle_deferred(%3) AND NOT EXISTS (SELECT 1 FROM %4 "
-          "WHERE %5);")
-          .arg(noteDeferred, sqlString(ErrorText(2291, qualified)), name, quoted(key.parentTable),
+      QStringLiteral("%1 SELECT RAISE(ABORT, %2) WHERE %3NOT EXISTS (SELECT 1 FROM %4 WHERE %5);")
+          .arg(noteDeferred, sqlString(ErrorText(2291, qualified)), unlessDeferred, quoted(key.parentTable),
                parentMatchNew.join(and_));
   // Oracle checks the parent side at the end of the statement: a parent row that is still
   // there (a key changed and changed back) keeps its children.
   QString parentCheck =
       QStringLiteral(
-          "%1 SELECT RAISE(ABORT, %2) WHERE NOT oracle_deferred(%3) AND EXISTS (SELECT 1 FROM %4 WHERE "
-          "%5) AND NOT EXISTS (SELECT 1 FROM %6 WHERE %7);")
-          .arg(noteDeferred, sqlString(ErrorText(2292, qualified)), name, quoted(key.table),
+          "%1 SELECT RAISE(ABORT, %2) WHERE %3EXISTS (SELECT 1 FROM %4 WHERE %5) AND NOT EXISTS (SELECT 1 "
+          "FROM %6 WHERE %7);")
+          .arg(noteDeferred, sqlString(ErrorText(2292, qualified)), unlessDeferred, quoted(key.table),
                childMatchOld.join(and_), quoted(key.parentTable), parentMatchOld.join(and_));
   if (key.table == key.parentTable) {
     // Rows of a table that refers to itself are written as a group by one statement (a chain of
