@@ -5,6 +5,7 @@
 #include "platform/rtl/Exception.h"
 
 #include <QSet>
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -211,8 +212,13 @@ QString keyText(const QVariant &value)
   switch (value.typeId()) {
   case QMetaType::Int:
   case QMetaType::LongLong:
-  case QMetaType::Double:
-    return QStringLiteral("n") + QString::number(value.toDouble(), 'g', 17);
+  case QMetaType::Double: {
+    // A whole number is written as one (the common key, and much cheaper than a double's digits).
+    const double number = value.toDouble();
+    if (number == std::trunc(number) && std::abs(number) < 9e15)
+      return QStringLiteral("n") + QString::number(qint64(number));
+    return QStringLiteral("n") + QString::number(number, 'g', 17);
+  }
   case QMetaType::QDateTime:
     return QStringLiteral("d") + value.toDateTime().toString(Qt::ISODateWithMs);
   default:
@@ -280,6 +286,13 @@ void TCPGenericParam::UpsertTable(const QString &tableName, TOracleQuery &source
   for (const QString &column : keyColumns)
     keyFields << sourceQuery.FieldIndex(column);
   QList<QVariant> lastKey(keyColumns.size());
+  // Into a table that holds no row yet every source row is an insert (the source's keys are
+  // unique): the update that would find nothing is left out.
+  TOracleQuery anyRow;
+  anyRow.SetSession(targetQuery.Session());
+  anyRow.SQL().Add(QStringLiteral("select 1 from ") + tableName + QStringLiteral(" where rownum = 1"));
+  anyRow.Execute();
+  const bool emptyTarget = anyRow.Eof();
   for (;;) {
     int pageCount = 0;
     for (; !sourceQuery.Eof(); sourceQuery.Next()) {
@@ -293,8 +306,9 @@ void TCPGenericParam::UpsertTable(const QString &tableName, TOracleQuery &source
         insertQuery.SetVariable(column, value);
       }
       try {
-        targetQuery.Execute();
-        if (targetQuery.RowsProcessed() == 0)
+        if (!emptyTarget)
+          targetQuery.Execute();
+        if (emptyTarget || targetQuery.RowsProcessed() == 0)
           insertQuery.Execute();
       } catch (const EOracleError &e) {
         ReportInsertFailure(sourceQuery, e);
