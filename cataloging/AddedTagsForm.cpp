@@ -63,6 +63,8 @@ TAddedTagsForm::TAddedTagsForm(QWidget *owner)
            AddedTagOf(row).GetTagNumber() > 9;
   };
   Tags->StoreText = [this](TListRow &row, int column, const QString &text) { StoreText(row, column, text); };
+  // A tag of more than three characters is refused with InvalidTagNumber.
+  Tags->OwnLengthChecks = {Tag};
 }
 
 TAddedTagsForm::~TAddedTagsForm() = default;

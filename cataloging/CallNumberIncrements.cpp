@@ -24,6 +24,7 @@ const QString timestampField = QStringLiteral("TIMESTAMP");
 const QString modifiedByField = QStringLiteral("MODIFIED_BY");
 
 const TIncrementTable itemTable{
+    .Name = QStringLiteral("ITEM_CALL_NUMBER_INCREMENT"),
     .Select = QStringLiteral("SELECT * FROM item_call_number_increment WHERE "),
     .NextId = QStringLiteral("select item_call_number_id_seq.NEXTVAL as next_item_call_number_id from dual "),
     .Save = QStringLiteral(
@@ -44,6 +45,7 @@ const TIncrementTable itemTable{
 };
 
 const TIncrementTable holdingsTable{
+    .Name = QStringLiteral("AUTO_HOLDINGS_CALL_NUMBER"),
     .Select = QStringLiteral("SELECT * FROM auto_holdings_call_number WHERE "),
     .NextId = QStringLiteral("select Generic_Seq.NEXTVAL as next_auto_call_number_id from dual "),
     .Save = QStringLiteral("BEGIN UPDATE auto_holdings_call_number SET location_id = :LocationId, prefix = "

@@ -15,6 +15,7 @@ class TStatusBar;
 // number), LOCATION_ID (0: all locations), PREFIX, NUMBER (the running number), UPPER_LIMIT, ACTIVE,
 // TIMESTAMP and MODIFIED_BY.
 struct TIncrementTable {
+  QString Name;   // upper case
   QString Select; // the start of the select, its condition follows
   QString NextId; // the new id, as one row
   QString Save;   // updates the row, or inserts it when there is none
@@ -36,6 +37,7 @@ public:
   // An entry not stored yet: id -1, no prefix, 0, upper limit 9999, not active.
   std::optional<TListRow> NewRow() override;
   bool Delete(const TListRow &row) override;
+  QString Table() const override { return FTable.Name; }
   // Writes every entry in list order, each with its id (GiveIds gives the new ones theirs).
   void Save(const std::vector<TListRow> &rows, TSaveScope &scope, int &current) override;
   int GetNextId();

@@ -15,7 +15,6 @@
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
-#include <array>
 
 namespace {
 
@@ -33,8 +32,7 @@ const QString ind1Field = QStringLiteral("IND1");
 const QString ind2Field = QStringLiteral("IND2");
 const QString existenceField = QStringLiteral("EXIST_SUBFIELD");
 const QString indexField = QStringLiteral("INDEX_SUBFIELD");
-// The width of each column's field: what is typed beyond it is cut.
-constexpr std::array<int, 5> fieldWidths{3, 1, 1, 50, 50};
+const QString subfieldsColumn = QStringLiteral("SUBFIELDS");
 
 TListRow entry(const QString &tag, const QString &ind1, const QString &ind2, const QString &existence,
                const QString &index)
@@ -98,6 +96,8 @@ public:
   std::optional<TListRow> NewRow() override { return defaultEntry(); }
   bool DeleteWrites() const override { return false; }
   bool Delete(const TListRow &) override { return false; }
+  // Where the entries' rules are stored: its columns' widths limit the cells.
+  QString Table() const override { return QStringLiteral("INDEX_RULES"); }
 
   void Save(const std::vector<TListRow> &rows, TSaveScope &, int &current) override
   {
@@ -179,14 +179,16 @@ TCallNumberPrioritiesDlg::TCallNumberPrioritiesDlg(QWidget *owner)
       {.Caption = QStringLiteral("Tag"), .Field = tagField, .Width = 50},
       {.Caption = QStringLiteral("Rule Indicator 1"), .Field = ind1Field, .Width = 100},
       {.Caption = QStringLiteral("Rule Indicator 2"), .Field = ind2Field, .Width = 100},
-      {.Caption = QStringLiteral("Existence Subfields"), .Field = existenceField, .Width = 130},
-      {.Caption = QStringLiteral("Index Subfields"), .Field = indexField, .Width = 130},
+      {.Caption = QStringLiteral("Existence Subfields"),
+       .Field = existenceField,
+       .Width = 130,
+       .Column = subfieldsColumn},
+      {.Caption = QStringLiteral("Index Subfields"),
+       .Field = indexField,
+       .Width = 130,
+       .Column = subfieldsColumn},
   });
   AcceptOnlyKeys(*Entries, 0, DigitKeys);
-  Entries->StoreText = [](TListRow &row, int column, const QString &text) {
-    static const std::array<QString, 5> fields{tagField, ind1Field, ind2Field, existenceField, indexField};
-    row.Fields.insert(fields[size_t(column)], text.left(fieldWidths[size_t(column)]));
-  };
   // The list is never empty.
   Entries->CanDelete = [this](int) { return Entries->RowCount() > 1; };
   ui::SetHint(MoveUpButton, QStringLiteral("Move Selected Tag Up"));

@@ -177,7 +177,8 @@ TCollectionCodeDefinitions::TCollectionCodeDefinitions(QWidget *owner)
        .Field = cannotDeleteField,
        .Width = 103,
        .Kind = TListColumnKind::Check},
-      {.Caption = QStringLiteral("Other ID"), .Field = otherIdField, .Width = 75},
+      // Only the first ten characters of an other id are read.
+      {.Caption = QStringLiteral("Other ID"), .Field = otherIdField, .Width = 75, .MaxLength = 10},
   });
   Codes->OwnLengthChecks = {codeField, descriptionField, prefixField};
   Codes->TextOf = [this](const TListRow &row, int column) {
@@ -221,7 +222,7 @@ void TCollectionCodeDefinitions::StoreText(TListRow &row, int column, const QStr
     if (!IsOtherId(otherId))
       return;
     try {
-      row.Fields.insert(otherIdField, StrToInt(otherId.left(10)));
+      row.Fields.insert(otherIdField, StrToInt(otherId));
     } catch (const Exception &error) {
       ui::ShowException(error.Message());
     }

@@ -92,11 +92,11 @@ TNewHeadingMessageDlg::TNewHeadingMessageDlg(QWidget *owner)
   SetCaption(QStringLiteral("New Heading Message"));
   HeadingMessageGrid->setObjectName(QStringLiteral("HeadingMessageGrid"));
   HeadingMessageGrid->SetMultiSelect(false);
-  Tags->SetColumns({{.Caption = QStringLiteral("Tags"), .Field = tagField, .Width = 120}});
   // A tag is a digit and two digits or X's ("x" is taken as "X"), three characters at most.
+  Tags->SetColumns({{.Caption = QStringLiteral("Tags"), .Field = tagField, .Width = 120, .MaxLength = 3}});
   Tags->StoreText = [](TListRow &row, int, const QString &text) {
     static const QRegularExpression other(QStringLiteral("[^0-9X]"));
-    row.Fields.insert(tagField, text.toUpper().remove(other).left(3));
+    row.Fields.insert(tagField, text.toUpper().remove(other));
   };
   AcceptOnlyKeys(*Tags, 0, QStringLiteral("0123456789xX"));
   Tags->DeleteKeepsCursor = true;

@@ -73,6 +73,8 @@ public:
     return row.Fields.value(storedField).isValid();
   }
 
+  QString Table() const override { return QStringLiteral("PAC_CODE"); }
+
   void Save(const std::vector<TListRow> &rows, TSaveScope &, int &current) override
   {
     for (size_t r = 0; r < rows.size(); ++r) {

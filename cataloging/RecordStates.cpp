@@ -55,6 +55,8 @@ public:
     return true;
   }
 
+  QString Table() const override { return QStringLiteral("RECORD_STATE"); }
+
   void Save(const std::vector<TListRow> &rows, TSaveScope &, int &current) override
   {
     for (size_t r = 0; r < rows.size(); ++r) {

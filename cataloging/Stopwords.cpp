@@ -56,6 +56,7 @@ TListPane *wordList(TQuarnellForm &form, const char *gridName)
   auto *list = new TListPane(form);
   list->Grid->setObjectName(QString::fromLatin1(gridName));
   list->Grid->SetMultiSelect(false);
+  list->Table = QStringLiteral("INTERMEDIA_STOPWORD");
   // "Loaded" leaves room for the grid's scroll bar.
   list->SetColumns({{.Caption = QStringLiteral("Word"), .Field = wordField, .Width = 220},
                     {.Caption = QStringLiteral("Loaded"),

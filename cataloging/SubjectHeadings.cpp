@@ -137,6 +137,7 @@ TThesauriForm::TThesauriForm(QWidget *owner, TThesauriTable constants, int first
 {
   StandardThesauriGrid->setObjectName(QStringLiteral("StandardThesauriGrid"));
   StandardThesauriGrid->SetMultiSelect(false);
+  StandardThesauri->Table = QStringLiteral("SUBJECT_THESAURUS");
   StandardThesauri->CanCheck = [this](int row, bool checked) {
     const int entry = row + FFirstShown;
     return checked ? !Refused(entry) : CanUntick(entry);
@@ -332,6 +333,7 @@ TMultipleSubjectHeadingsDlg::TMultipleSubjectHeadingsDlg(QWidget *owner)
   };
   LibraryDefinedThesauriGrid->setObjectName(QStringLiteral("LibraryDefinedThesauriGrid"));
   LibraryDefinedThesauriGrid->SetMultiSelect(false);
+  LibraryThesauri->Table = QStringLiteral("SUBJECT_THESAURUS");
   LibraryThesauri->SetColumns(
       {{.Caption = QStringLiteral("Bib 6xx $2 / Auth 040 $f"), .Field = nameField, .Width = 160},
        {.Caption = QStringLiteral("Thesaurus Label"), .Field = descriptionField, .Width = 160},

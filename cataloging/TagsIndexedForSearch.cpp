@@ -69,6 +69,7 @@ public:
   std::optional<TListRow> NewRow() override { return emptyTag(); }
   bool DeleteWrites() const override { return false; }
   bool Delete(const TListRow &) override { return false; }
+  QString Table() const override { return QStringLiteral("INDEX_RULES"); }
 
   void Save(const std::vector<TListRow> &rows, TSaveScope &, int &current) override
   {

@@ -294,7 +294,8 @@ void TListPane::takeColumnWidths()
   for (TListColumn &column : FColumns)
     if (column.Kind == TListColumnKind::Text && column.MaxLength == 0 &&
         !OwnLengthChecks.contains(column.Field))
-      if (const std::optional<TTextWidth> width = ColumnTextWidth(FForm.GetSession(), table, column.Field)) {
+      if (const std::optional<TTextWidth> width = ColumnTextWidth(
+              FForm.GetSession(), table, column.Column.isEmpty() ? column.Field : column.Column)) {
         column.MaxLength = width->Length;
         column.LengthUnit = width->Unit;
       }
@@ -313,6 +314,7 @@ void TListPane::Load()
 
 void TListPane::SetRows(std::vector<TListRow> rows)
 {
+  takeColumnWidths();
   FRows = std::move(rows);
   fillGrid();
 }

@@ -50,6 +50,8 @@ struct TListColumn {
   int MaxLength = 0;
   TLengthUnit LengthUnit = TLengthUnit::Characters;
   QString TooLong = {};
+  // The column of the pane's Table the field is stored in, when it is named otherwise.
+  QString Column = {};
   // The texts a Choice column offers.
   QStringList Choices = {};
 };
@@ -173,7 +175,7 @@ public:
   void SetSource(std::shared_ptr<IListSource> source) { FSource = std::move(source); }
 
   // The table the text columns' fields are stored in (default: the source's): a column without a
-  // maximum length of its own takes its field's width there when the rows are loaded.
+  // maximum length of its own takes its field's width there when the rows are loaded or set.
   QString Table;
   // Fields whose length the dialog checks itself, telling a text too long with its own message: they
   // take no width from the table.

@@ -358,9 +358,11 @@ const std::map<QString, QString> unlimitedEdits{
      "one of the job's arguments, stored joined with the others"},
     {"TScheduleCancelExpiredStackRequestsForm ReportEdit",
      "one of the job's arguments, stored joined with the others"},
+    {"TAddedTagsForm TAG_VALUE", "its own message: \"Tag number must consist of 3 or less numbers.\""},
 };
 
-// The edits of whole numbers that are plain line edits: their text goes to a NUMBER column.
+// The edits of whole numbers that are plain line edits, and the list fields of whole numbers: their
+// text goes to a NUMBER column.
 const std::set<QString> numberEdits{
     "TASRGlobalDlg ExpiryPeriodEdit",
     "TASRGlobalDlg HistoryPeriodEdit",
@@ -373,6 +375,12 @@ const std::set<QString> numberEdits{
     "TNotificationOptionsForm ResendNotificationEdit",
     "TNotificationOptionsForm PeriodEdit",
     "TSysLocNamesDlg FullLocationCode",
+    "TItemCallNumberDlg NUMBER",
+    "TItemCallNumberDlg UPPER_LIMIT",
+    "THoldingsCallNumberDlg NUMBER",
+    "THoldingsCallNumberDlg UPPER_LIMIT",
+    "TCatTagsToBeDeletedDlg TAG",
+    "TCatPACCodesDlg PAC_CODE_ID",
 };
 
 // Not limited yet: edits and list fields still to be given their columns' widths (their lists,
@@ -384,35 +392,6 @@ const std::set<QString> notLimitedYet{
     "TUserList EmailEdit",
     "TUserList InstitutionEdit",
     "TSysStatusesDlg FullStatusCodeEdit",
-    "TCallNumberPrioritiesDlg TAG",
-    "TCallNumberPrioritiesDlg IND1",
-    "TCallNumberPrioritiesDlg IND2",
-    "TCallNumberPrioritiesDlg EXIST_SUBFIELD",
-    "TCallNumberPrioritiesDlg INDEX_SUBFIELD",
-    "TItemCallNumberDlg PREFIX",
-    "TItemCallNumberDlg NUMBER",
-    "TItemCallNumberDlg UPPER_LIMIT",
-    "THoldingsCallNumberDlg PREFIX",
-    "THoldingsCallNumberDlg NUMBER",
-    "THoldingsCallNumberDlg UPPER_LIMIT",
-    "TNewHeadingMessageDlg TAG",
-    "TCatTagsToBeDeletedDlg TAG",
-    "TTagsIndexedForUDCSearchDlg TAG",
-    "TTagsIndexedForUDCSearchDlg IND1",
-    "TTagsIndexedForUDCSearchDlg IND2",
-    "TTagsIndexedForUDCSearchDlg SUBFIELDS",
-    "TTagsIndexedForZSearchDlg TAG",
-    "TTagsIndexedForZSearchDlg IND1",
-    "TTagsIndexedForZSearchDlg IND2",
-    "TTagsIndexedForZSearchDlg SUBFIELDS",
-    "TCatRecordStatesDlg NAME",
-    "TCatStopwordsDlg WORD",
-    "TMultipleSubjectHeadingsDlg DESCRIPTION",
-    "TMultipleSubjectHeadingsDlg NAME",
-    "TCatPACCodesDlg PAC_CODE_ID",
-    "TCatPACCodesDlg DESCRIPTION",
-    "TAddedTagsForm TAG_VALUE",
-    "TCollectionCodeDefinitions OTHER_ID",
     "TCircBlockCodesDlg BLOCK_CODE",
     "TReceiptSlipSetupForm DepositAccountPatronNameEdit",
     "TReceiptSlipSetupForm DepositAccountPatronIdEdit",
@@ -500,7 +479,7 @@ TEST_F(NodeDispatchTest, EveryEditAndTextColumnOfABuiltDialogStopsAtItsColumnsWi
         if (column.Kind != TListColumnKind::Text || column.MaxLength > 0)
           continue;
         const QString name = dialog + " " + column.Field;
-        if (notLimitedYet.contains(name))
+        if (notLimitedYet.contains(name) || numberEdits.contains(name))
           excepted.insert(name);
         else if (pane->OwnLengthChecks.contains(column.Field) && unlimitedEdits.contains(name))
           excepted.insert(name);
