@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLayout>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
@@ -51,7 +52,8 @@ TLoginLocationDefaultForm::TLoginLocationDefaultForm(QWidget *owner)
   LoginLocationDefaultLabel->setObjectName(QStringLiteral("LoginLocationDefaultLabel"));
   Bindings.AddToggle(LoginLocationDefaultCheckBox, SystemParameter::LoginLocationDefault);
   LayOut(checkBoxWithLabel(this, LoginLocationDefaultCheckBox, LoginLocationDefaultLabel));
-  setFixedSize(284, 129);
+  // Not resizable, at the size its texts need in the font it is shown with.
+  layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 TLocationListSortForm::TLocationListSortForm(QWidget *owner)

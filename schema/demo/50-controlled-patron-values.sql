@@ -1,6 +1,10 @@
 -- The demo library's controlled patron values: departments (one used by a patron), the student
--- groups with their affiliations, institutions and classes kept under prefixes in the same table,
--- and health care statuses.
+-- groups with their affiliations, institutions, classes and majors kept under prefixes in the same
+-- table, health care statuses, and university card categories (the degrees when the alternate
+-- patron fields are on). The tool shows the prefixed lists, Minors and Degrees once they are on:
+--   insert into SYSTEM_TOGGLE (TOGGLE_ID, PARAMETER_ID, TOGGLE_VALUE) values (9079, 79, 1)
+-- (the demo keeps them off, and shows the University Card Category, Tarvelin Group and Health
+-- Care Status lists instead).
 
 INSERT INTO DEPARTMENT (VALUE_ID, CODE, DESCRIPTION, TIMESTAMP, MODIFIED_BY)
   VALUES (1, 'HIST', 'History', julianday('2026-01-15 10:30:00'), 1);
@@ -22,10 +26,19 @@ INSERT INTO TARVELIN_GROUP (VALUE_ID, CODE, DESCRIPTION, TIMESTAMP, MODIFIED_BY)
   VALUES (23, 'INSNORTH', 'North Campus', julianday('2026-01-15 10:30:00'), 1);
 INSERT INTO TARVELIN_GROUP (VALUE_ID, CODE, DESCRIPTION, TIMESTAMP, MODIFIED_BY)
   VALUES (24, 'CLA2027', 'Class of 2027', julianday('2026-01-15 10:30:00'), 1);
+INSERT INTO TARVELIN_GROUP (VALUE_ID, CODE, DESCRIPTION, TIMESTAMP, MODIFIED_BY)
+  VALUES (25, 'MAJHIST', 'History', julianday('2026-01-15 10:30:00'), 1);
+INSERT INTO TARVELIN_GROUP (VALUE_ID, CODE, DESCRIPTION, TIMESTAMP, MODIFIED_BY)
+  VALUES (26, 'MAJCHEM', 'Chemistry', julianday('2026-01-15 10:30:00'), 1);
 
 INSERT INTO HEALTH_CARE_STATUS (VALUE_ID, CODE, DESCRIPTION, TIMESTAMP, MODIFIED_BY)
   VALUES (30, 'INS', 'Insured', julianday('2026-01-15 10:30:00'), 1);
 INSERT INTO HEALTH_CARE_STATUS (VALUE_ID, CODE, DESCRIPTION, TIMESTAMP, MODIFIED_BY)
   VALUES (31, 'NONE', 'Not insured', julianday('2026-01-15 10:30:00'), 1);
+
+INSERT INTO UNIVERSITY_CARD_CATEGORY (VALUE_ID, CODE, DESCRIPTION, TIMESTAMP, MODIFIED_BY)
+  VALUES (40, 'UGRAD', 'Undergraduate', julianday('2026-01-15 10:30:00'), 1);
+INSERT INTO UNIVERSITY_CARD_CATEGORY (VALUE_ID, CODE, DESCRIPTION, TIMESTAMP, MODIFIED_BY)
+  VALUES (41, 'PGRAD', 'Postgraduate', julianday('2026-01-15 10:30:00'), 1);
 
 INSERT INTO PATRON_CONTROLLED_VALUE (PATRON_ID, DEPARTMENT_ID, TARVELIN_GROUP_ID) VALUES (1, 1, 21);

@@ -2,6 +2,9 @@
 -- reading program nominators and patron districts (one of each used by a patron), and its
 -- single-value patron options: a note is required with an adjustment, a billed patron note, block
 -- history kept for 2 years, system blocks applied per institution, deposit accounts allowed.
+-- The tool shows the nominators and districts (and the blacklist and whitelist jobs) with the
+-- extended patron editor interface, which the demo does not use:
+--   insert into SYSTEM_NUMERIC (NUMERIC_ID, PARAMETER_ID, VALUE) values (9134, 134, 1)
 
 INSERT INTO PATRON_FEE_ADJUST_REASON (REASON_ID, REASON, POSITION, ACTIVE, LAST_MODIFIED_DATE, USER_ID)
   VALUES (1, 'Fine waived by the head librarian', 0, 1, julianday('2026-01-15 10:30:00'), 1);

@@ -93,7 +93,9 @@ TEST_F(LocationSwitchesTest, TheDemoSettingsAreShownWithTheirCaptions)
     });
   }
   Open<TLoginLocationDefaultForm>(NodeKey::GlobalLoginLocationDefault, [](TLoginLocationDefaultForm &dlg) {
-    EXPECT_EQ(dlg.size(), QSize(284, 129));
+    EXPECT_EQ(dlg.minimumSize(), dlg.maximumSize()) << "not resizable";
+    EXPECT_GE(dlg.LoginLocationDefaultCheckBox->width(),
+              dlg.LoginLocationDefaultCheckBox->sizeHint().width());
   });
 }
 

@@ -19,7 +19,8 @@ const QString bad7 =
 const QString badDescription = QStringLiteral("Sorry, the description cannot be empty.");
 
 // The demo's values: departments HIST, CHEM, MUS (HIST used by a patron); the student groups UG,
-// AFFSTU (used), AFFFAC, INSNORTH, CLA2027; health care statuses INS and NONE.
+// AFFSTU (used), AFFFAC, INSNORTH, CLA2027, MAJHIST, MAJCHEM; health care statuses INS and NONE;
+// university card categories UGRAD and PGRAD.
 class ControlledPatronValuesTest : public TPatronsDialogTest {
 protected:
   // The lists under a prefix (and Minor, Degree) are shown with the alternate patron fields.
@@ -96,12 +97,12 @@ TEST_F(ControlledPatronValuesTest, EveryNodeOpensItsTableUnderItsPrefix)
       {NodeKey::CircUniversityCardCategory,
        "University Card Category",
        "University Card Category Description",
-       {},
+       {"PGRAD", "UGRAD"},
        false},
       {NodeKey::CircTarvelinGroup,
        "Tarvelin Group",
        "Tarvelin Group Description",
-       {"CLA2027", "AFFFAC", "INSNORTH", "AFFSTU", "UG"},
+       {"MAJCHEM", "CLA2027", "AFFFAC", "MAJHIST", "INSNORTH", "AFFSTU", "UG"},
        false},
       {NodeKey::CircHealthCareStatus,
        "Health Care Status",
@@ -111,9 +112,9 @@ TEST_F(ControlledPatronValuesTest, EveryNodeOpensItsTableUnderItsPrefix)
       {NodeKey::CircAffiliations, "Affiliation", "Affiliation Description", {"FAC", "STU"}, true},
       {NodeKey::CircInstitutions, "Institution Name", "Institution Description", {"NORTH"}, true},
       {NodeKey::CircClasses, "Class", "Class Description", {"2027"}, true},
-      {NodeKey::CircMajors, "Major", "Major Description", {}, true},
+      {NodeKey::CircMajors, "Major", "Major Description", {"CHEM", "HIST"}, true},
       {NodeKey::CircMinors, "Minor", "Minor Description", {"INS", "NONE"}, true},
-      {NodeKey::CircDegrees, "Degree", "Degree Description", {}, true},
+      {NodeKey::CircDegrees, "Degree", "Degree Description", {"PGRAD", "UGRAD"}, true},
   };
   for (const Case &c : cases) {
     if (c.alternate && Rows("select 1 from SYSTEM_TOGGLE where PARAMETER_ID = 79").isEmpty())
@@ -145,7 +146,8 @@ TEST_F(ControlledPatronValuesTest, APrefixedListStoresTypedCodesUnderItsPrefix)
   });
   EXPECT_EQ(stored("TARVELIN_GROUP"),
             QStringList({"20|UG|Undergraduates", "21|AFFSTAFF|Student", "22|AFFFAC|Faculty",
-                         "23|INSNORTH|North Campus", "24|CLA2027|Class of 2027", "100|AFFVIS|Visitor"}));
+                         "23|INSNORTH|North Campus", "24|CLA2027|Class of 2027", "25|MAJHIST|History",
+                         "26|MAJCHEM|Chemistry", "100|AFFVIS|Visitor"}));
   EXPECT_EQ(Rows("select count(*) from TARVELIN_GROUP where MODIFIED_BY = 1 and TIMESTAMP > "
                  "to_date('2026-02-01', 'YYYY-MM-DD')"),
             QStringList({"3"}))

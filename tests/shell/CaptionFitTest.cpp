@@ -1,5 +1,5 @@
-// Every built dialog, opened from its node on the demo database, shows its captions whole: no
-// label, check box, radio button, button or group box title is narrower than its text, no grid
+// Every built dialog, opened from its node on the demo database (or a variant of it), shows its captions
+// whole: no label, check box, radio button, button or group box title is narrower than its text, no grid
 // column narrower than its header, and no dialog narrower than what its content needs.
 #include "components/ColumnGrid.h"
 #include "core/DataNode.h"
@@ -25,12 +25,6 @@ namespace {
 
 using namespace NodeDispatch;
 
-// Where a dialog's size is given and cannot show a text whole: "class/object" and why.
-const std::map<QString, QString> fixedSizes{
-    {"TLoginLocationDefaultForm/LoginLocationDefaultForm", "the form is fixed at 284 x 129"},
-    {"QCheckBox/LoginLocationDefaultCheckBox", "its form is fixed at 284 x 129"},
-};
-
 // The text a button or label shows: without the mnemonic marks.
 QString shownText(QString text)
 {
@@ -49,7 +43,7 @@ QString nameOf(const QWidget &widget)
 void collectCuts(const TForm &form, std::set<QString> &cuts)
 {
   auto cut = [&](const QWidget &widget, const QString &text, int width, int needed) {
-    if (width < needed && !fixedSizes.contains(nameOf(widget)))
+    if (width < needed)
       cuts.insert(QStringLiteral("%1 \"%2\": %3 < %4").arg(nameOf(widget), text).arg(width).arg(needed));
   };
   if (form.width() < form.minimumSizeHint().width())
@@ -132,8 +126,41 @@ std::vector<std::string> builtKeys()
   return {keys.begin(), keys.end()};
 }
 
+// The demo is a database of the standard edition opened by its administrator. A node it hides shows
+// on a fresh copy under one of these, run before the log-on: a switch, or (null) the log-on of the
+// institution-wide user, who alone maintains the institutions.
+const char *const demoVariants[] = {
+    "update SYSTEM_TOGGLE set TOGGLE_VALUE = 1 where PARAMETER_ID = 176 and INSTITUTION_ID is null", // Wyn
+    "update SYSTEM_TOGGLE set TOGGLE_VALUE = 8 where PARAMETER_ID = 9 and INSTITUTION_ID is null", // ZembKiv
+    // The extended patron editor, and the alternate patron fields.
+    "insert into SYSTEM_NUMERIC (NUMERIC_ID, PARAMETER_ID, VALUE) values (95134, 134, 1)",
+    "insert into SYSTEM_TOGGLE (TOGGLE_ID, PARAMETER_ID, TOGGLE_VALUE) values (95079, 79, 1)",
+    nullptr,
+};
+
 class CaptionFitTest : public TDemoMainWindowTest, public testing::WithParamInterface<std::string> {
 protected:
+  // The node's id (see nodeIdOf) on the demo, else under the first variant that shows it.
+  QString nodeIdOnSomeVariant(const QString &key)
+  {
+    connectAdmin();
+    QString id = nodeIdOf(key);
+    for (const char *variant : demoVariants) {
+      if (!id.isEmpty())
+        break;
+      reconnectToFreshDatabase();
+      if (variant) {
+        exec(QString::fromLatin1(variant));
+        connectAdmin();
+      } else {
+        addInstitutionWideUser();
+        connect(QStringLiteral("wide"), StaffPassword);
+      }
+      id = nodeIdOf(key);
+    }
+    return id;
+  }
+
   // A node of the trees whose kind is the key, a record before the static node (the rows of a
   // record open the dialog with the record): its id. The trees' nodes are clicked, as a person
   // unfolds them, until one shows; "" when none does.
@@ -178,17 +205,17 @@ protected:
 TEST_P(CaptionFitTest, EveryCaptionOfTheDialogFits)
 {
   const QString key = QString::fromStdString(GetParam());
-  connectAdmin();
-  const QString id = nodeIdOf(key);
+  const QString id = nodeIdOnSomeVariant(key);
   if (id.isEmpty())
-    GTEST_SKIP() << "the demo database shows no node " << GetParam();
+    GTEST_SKIP() << "neither the demo database nor a variant of it shows the node " << GetParam();
   std::set<QString> cuts;
   QString className;
-  openNode(key, id, [&](TForm &form) {
+  const bool opened = openNode(key, id, [&](TForm &form) {
     className = QString::fromLatin1(form.metaObject()->className());
     collectCutsOnEveryPage(form, cuts);
     form.Close();
   });
+  EXPECT_TRUE(opened) << "the node opened no dialog";
   for (const QString &cut : cuts)
     ADD_FAILURE() << className.toStdString() << ": " << cut.toStdString();
 }

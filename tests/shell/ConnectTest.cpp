@@ -38,19 +38,6 @@ const QString notConnected = QStringLiteral("NOT CONNECTED");
 
 class ConnectTest : public TDemoMainWindowTest {
 protected:
-  // A staff user with id 0 in the demo group, logging on where the administrator does.
-  void addInstitutionWideUser()
-  {
-    exec(QStringLiteral("insert into USERS (USER_ID, USER_NAME, DESCRIPTION, PRIMARY_GROUP, PRIM_GRP_ACCESS, "
-                        "LOGIN_LOCATION, "
-                        "FIRST_NAME, LAST_NAME, ACTIVE, PASSWORD, VALID_FROM, VALID_TO) values (0, 'wide', "
-                        "'Everywhere', 1, "
-                        "3, 10000, 'Wide', 'User', 1, dbadmin.selvar_crypto.md5(:Password), sysdate - 1, "
-                        "sysdate + 3650)"),
-         StaffPassword);
-    exec(QStringLiteral("insert into USER_GROUPS (USER_ID, GROUP_ID) values (0, 1)"));
-  }
-
   // The data Ids of a tree's nodes.
   static std::set<QString> ids(TTreeView *tree)
   {

@@ -95,6 +95,17 @@ void TDemoMainWindowTest::prepareAdmin()
        StaffPassword);
 }
 
+void TDemoMainWindowTest::addInstitutionWideUser()
+{
+  exec(QStringLiteral("insert into USERS (USER_ID, USER_NAME, DESCRIPTION, PRIMARY_GROUP, PRIM_GRP_ACCESS, "
+                      "LOGIN_LOCATION, FIRST_NAME, LAST_NAME, ACTIVE, PASSWORD, VALID_FROM, VALID_TO, "
+                      "TIMESTAMP) values (0, 'wide', 'Everywhere', 1, 3, 10000, 'Wide', 'User', 1, "
+                      "dbadmin.selvar_crypto.md5(:Password), to_date('2000-01-01', 'YYYY-MM-DD'), "
+                      "to_date('2099-12-31', 'YYYY-MM-DD'), to_date('2000-01-01', 'YYYY-MM-DD'))"),
+       StaffPassword);
+  exec(QStringLiteral("insert into USER_GROUPS (USER_ID, GROUP_ID) values (0, 1)"));
+}
+
 void TDemoMainWindowTest::reconnectToFreshDatabase()
 {
   MainDM->MainSession->ClearBreak();

@@ -38,6 +38,10 @@ protected:
   void connect(const QString &staffUser, const QString &password, int messages = 0, int messagesAfter = 0);
   // Connects as the administrator "admin".
   void connectAdmin() { connect(QStringLiteral("admin"), StaffPassword); }
+  // Adds "wide", a staff user with id 0 in the demo group who logs on where the administrator
+  // does, with StaffPassword: he works for every institution. His row is the same in every run (a
+  // fault sweep compares the rows).
+  void addInstitutionWideUser();
   // Logs the main session off, makes the database a fresh copy and connects as "admin" again:
   // every run of a fault sweep starts from the same rows and sequences.
   void reconnectToFreshDatabase();
