@@ -1,5 +1,6 @@
 #include "foundation/StdTypedList.h"
 
+#include <cstdlib>
 #include <mutex>
 
 namespace {
@@ -86,18 +87,26 @@ std::shared_ptr<TListItem> NodeOf(const IListItemPtr &node)
 
 // --- TListItem
 
+// A chain changed from outside its list: the list's remembered position may no longer hold.
 void TListItem::SetNext(const IListItemPtr &next)
 {
+  if (FList)
+    FList->ForgetPosition();
   FNext = NodeOf(next);
 }
 
 void TListItem::SetPrevious(const IListItemPtr &previous)
 {
+  if (FList)
+    FList->ForgetPosition();
   FPrevious = NodeOf(previous);
 }
 
 void TListItem::Unlink()
 {
+  for (const TListItem *node : {this, FNext.get(), FPrevious.get()})
+    if (node && node->FList)
+      node->FList->ForgetPosition();
   if (FNext)
     FNext->FPrevious = FPrevious;
   if (FPrevious)
@@ -216,16 +225,38 @@ void TTypedList::InsertNode(std::shared_ptr<TListItem> previous, std::shared_ptr
     FHead = node;
   node->Observe();
   ++FCount;
+  // A node before the remembered one moves it down one; one after it leaves it; elsewhere, where
+  // it falls is not known.
+  if (FPosition) {
+    if (!node->FPrevious || node->FNext.get() == FPosition)
+      ++FPositionIndex;
+    else if (node->FNext && node->FPrevious.get() != FPosition)
+      FPosition = nullptr;
+  }
   Notify();
 }
 
 void TTypedList::TakeOut(const std::shared_ptr<TListItem> &node)
 {
+  // The remembered node taken out gives way to its next (same index) or, at the tail, to its
+  // previous; a node taken at the head or just before it moves it up one.
+  TListItem *position = FPosition;
+  int positionIndex = FPositionIndex;
+  if (position == node.get()) {
+    position = node->FNext ? node->FNext.get() : node->FPrevious.get();
+    positionIndex -= node->FNext ? 0 : 1;
+  } else if (position && (node == FHead || node->FNext.get() == position)) {
+    --positionIndex;
+  } else if (node != FTail) {
+    position = nullptr;
+  }
   if (node == FHead)
     FHead = node->FNext;
   if (node == FTail)
     FTail = node->FPrevious;
   node->Unlink();
+  FPosition = position;
+  FPositionIndex = positionIndex;
   node->FList = nullptr;
   --FCount;
   Keep(node);
@@ -266,6 +297,7 @@ void TTypedList::Clear()
   std::shared_ptr<TListItem> node = std::move(FHead);
   FTail.reset();
   FCount = 0;
+  FPosition = nullptr;
   while (node) {
     std::shared_ptr<TListItem> next = node->FNext;
     node->Unlink();
@@ -324,12 +356,27 @@ void TTypedList::Insert(const IIteratorPtr &position, const IInterfacePtr &item)
 
 IIteratorPtr TTypedList::IteratorAt(int index)
 {
+  index = std::max(index, 0);
   if (index >= FCount)
     return EndIterator();
-  std::shared_ptr<TListItem> node = FHead;
-  for (int i = 0; i < index; ++i)
-    node = node->FNext;
-  return std::make_shared<TIterator>(false, shared_from_this(), std::move(node));
+  // Walk from the nearest of the head, the tail and the node found last.
+  TListItem *node = FHead.get();
+  int at = 0;
+  if (FCount - 1 - index < index) {
+    node = FTail.get();
+    at = FCount - 1;
+  }
+  if (FPosition && std::abs(FPositionIndex - index) < std::abs(at - index)) {
+    node = FPosition;
+    at = FPositionIndex;
+  }
+  for (; at < index; ++at)
+    node = node->Next();
+  for (; at > index; --at)
+    node = node->Previous();
+  FPosition = node;
+  FPositionIndex = index;
+  return std::make_shared<TIterator>(false, shared_from_this(), node->shared_from_this());
 }
 
 void TTypedList::Remove(const IInterfacePtr &item)

@@ -112,6 +112,7 @@ private:
   void TakeOut(const std::shared_ptr<TListItem> &node);
   void Keep(std::shared_ptr<TListItem> node);
   void Keep(IInterfacePtr item);
+  void ForgetPosition() { FPosition = nullptr; }
 
   TInterfaceId FElementId;
   TSubject FSubject;
@@ -119,6 +120,10 @@ private:
   std::shared_ptr<TListItem> FTail;
   int FCount = 0;
   int FWalks = 0;
+  // The node IteratorAt found last and its index, so that a loop by index steps from there
+  // instead of from the head. Changes of the chain move it along or forget it (null).
+  TListItem *FPosition = nullptr;
+  int FPositionIndex = 0;
   std::vector<std::shared_ptr<TListItem>> FKeptNodes;
   std::vector<IInterfacePtr> FKeptItems;
 };

@@ -22,6 +22,8 @@ bool TInstitutionIsEmpty::Execute(const IInterfacePtr &item)
   if (!institution)
     throw EIntfCastError(QStringLiteral("Interface not supported"));
   const IListPtr locations = LocationsOfKind(*FLocationManager, institution->GetId(), FKind);
+  if (locations)
+    FRead.insert(institution->GetId(), locations);
   return locations && locations->Count() == 0;
 }
 
@@ -92,11 +94,14 @@ void TInstitutionLocationSelection::LoadTree(const IInstitutionManagerPtr &insti
 {
   LocationTree->Clear();
   FInstitutions = institutionManager->GetInstitutions();
+  const auto isEmpty = std::make_shared<TInstitutionIsEmpty>(kind, locationManager);
   const IIteratorPtr kept =
-      StdAlgorithms::RemoveIf(FInstitutions->BeginIterator(), FInstitutions->EndIterator(),
-                              std::make_shared<TInstitutionIsEmpty>(kind, locationManager));
+      StdAlgorithms::RemoveIf(FInstitutions->BeginIterator(), FInstitutions->EndIterator(), isEmpty);
   FInstitutions->EraseRange(kept, FInstitutions->EndIterator());
-  FLocations.assign(size_t(FInstitutions->Count()), nullptr);
+  // The check read each institution's locations already: thousands of locations read twice take long.
+  FLocations.clear();
+  for (const IInstitution &institution : TypedItems<IInstitution>(FInstitutions))
+    FLocations.push_back(isEmpty->Read().value(institution.GetId()));
   FLocationManager = locationManager;
   FKind = kind;
   LocationTree->SetRootNodeCount(unsigned(FInstitutions->Count()));

@@ -8,6 +8,7 @@
 #include "global/LocationSelectionFrame.h"
 #include "platform/ui/EditLink.h"
 
+#include <QHash>
 #include <vector>
 
 // True for an institution whose list of locations of the kind is empty.
@@ -18,10 +19,13 @@ public:
   {}
   // The item is an IInstitution (EIntfCastError otherwise).
   bool Execute(const IInterfacePtr &item) override;
+  // The lists read by Execute, by institution id: whoever shows them need not read them again.
+  const QHash<int, IListPtr> &Read() const { return FRead; }
 
 private:
   TLocationSelectionKind FKind;
   ILocationManagerPtr FLocationManager;
+  QHash<int, IListPtr> FRead;
 };
 
 class TInstitutionLocationSelection : public TFrame {
@@ -33,8 +37,8 @@ public:
 
   TVirtualStringTree *LocationTree;
 
-  // Shows every institution that has locations of the kind, by name; an institution's locations
-  // are read when its row is first needed. Earlier rows and their selection go.
+  // Shows every institution that has locations of the kind, by name; each institution's locations
+  // are read once. Earlier rows and their selection go.
   void LoadTree(const IInstitutionManagerPtr &institutionManager, const ILocationManagerPtr &locationManager,
                 TLocationSelectionKind kind);
   // A new typed list: every location of each selected institution, and each selected location
@@ -52,7 +56,7 @@ private:
   struct TInstitutionData {
     IInstitutionPtr Institution;
     IListPtr Locations;
-    // The same locations by row: the list reached by index walks from its head each time.
+    // The same locations by row.
     std::vector<ILocationPtr> Rows;
   };
 

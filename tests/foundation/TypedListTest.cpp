@@ -94,6 +94,92 @@ TEST(TypedList, IteratorAt)
   }
 }
 
+// Positions are found from the last one asked for: a loop by index that inserts and erases on the
+// way, at the head, the tail, beside the last position or elsewhere, still finds each index.
+TEST(TypedList, IteratorAtFollowsChangesBetweenCalls)
+{
+  IListPtr list = ListOf({0, 1, 2, 3, 4, 5, 6, 7});
+  std::vector<int> model = Values(list);
+  const auto expectAt = [&](int index) {
+    SCOPED_TRACE(index);
+    ASSERT_LT(index, int(model.size()));
+    EXPECT_EQ(ItemAs<IValue>(list->IteratorAt(index))->GetValue(), model[size_t(index)]);
+  };
+  unsigned seed = 7;
+  const auto next = [&](int below) {
+    seed = seed * 1103515245u + 12345u;
+    return int((seed >> 16) % unsigned(below));
+  };
+  int value = 100;
+  for (int step = 0; step < 3000; ++step) {
+    SCOPED_TRACE(step);
+    const int count = int(model.size());
+    const int at = count ? next(count) : 0;
+    switch (next(count < 4 ? 3 : 7)) {
+    case 0: // append
+      list->Add(Value(value));
+      model.push_back(value++);
+      break;
+    case 1: // before a position
+      list->Insert(list->IteratorAt(at), Value(value));
+      model.insert(model.begin() + (count ? at : 0), value++);
+      break;
+    case 2: // at the head, through a reverse position at the front
+      list->Insert(list->REndIterator(), Value(value));
+      model.insert(model.begin(), value++);
+      break;
+    case 3: { // after a position, through a reverse position on its node
+      const auto found = InterfaceAs<IIteratorInternals>(list->IteratorAt(at));
+      list->Insert(TStdListIteratorFactory::CreateReverseIterator(found->GetList(), found->GetNode()),
+                   Value(value));
+      model.insert(model.begin() + at + 1, value++);
+      break;
+    }
+    case 4: // the position just found
+    case 5:
+      list->Erase(list->IteratorAt(at));
+      model.erase(model.begin() + at);
+      break;
+    case 6: // taken out by reference, found by a walk
+      list->Remove(list->IteratorAt(at)->GetItem());
+      model.erase(model.begin() + at);
+      break;
+    }
+    if (model.empty())
+      continue;
+    // Forward, backward and a jump, as loops by index ask.
+    const int from = next(int(model.size()));
+    for (int i = from; i < std::min(int(model.size()), from + 3); ++i)
+      expectAt(i);
+    for (int i = std::min(int(model.size()) - 1, from + 2); i >= std::max(0, from - 2); --i)
+      expectAt(i);
+    expectAt(next(int(model.size())));
+  }
+  EXPECT_EQ(Values(list), model);
+  list->Clear();
+  list->Add(Value(1));
+  EXPECT_EQ(ItemAs<IValue>(list->IteratorAt(0))->GetValue(), 1);
+}
+
+TEST(TypedList, IteratorAtAfterTheNodesAreRelinked)
+{
+  IListPtr list = ListOf({0, 1, 2, 3, 4, 5, 6, 7, 8, 9});
+  EXPECT_EQ(ItemAs<IValue>(list->IteratorAt(5))->GetValue(), 5);
+  // 4 and 5 change places through their nodes.
+  std::vector<IListItemPtr> nodes;
+  for (IListItemPtr node = InterfaceAs<IListInternals>(list)->GetHead(); node; node = node->GetNext())
+    nodes.push_back(node);
+  nodes[3]->SetNext(nodes[5]);
+  nodes[5]->SetPrevious(nodes[3]);
+  nodes[5]->SetNext(nodes[4]);
+  nodes[4]->SetPrevious(nodes[5]);
+  nodes[4]->SetNext(nodes[6]);
+  nodes[6]->SetPrevious(nodes[4]);
+  EXPECT_EQ(ItemAs<IValue>(list->IteratorAt(4))->GetValue(), 5);
+  EXPECT_EQ(ItemAs<IValue>(list->IteratorAt(5))->GetValue(), 4);
+  EXPECT_EQ(Values(list), (std::vector<int>{0, 1, 2, 3, 5, 4, 6, 7, 8, 9}));
+}
+
 TEST(TypedList, InsertPositions)
 {
   struct Case {
