@@ -111,7 +111,7 @@ TEST_F(WynPatronGroupsTest, AnUnnamedGroupIsNotWrittenALongNameKeepsItsFirst80)
     dlg.SaveButton->click();
     EXPECT_FALSE(dlg.isVisible());
   });
-  EXPECT_EQ(stored(), demoGroups + QStringList({"5:" + longName.left(80)}));
+  EXPECT_EQ(stored(), demoGroups + QStringList({"5|" + longName.left(80)}));
 }
 
 TEST_F(WynPatronGroupsTest, ADeletionIsCommittedBySaveAndUndoneByCancel)
