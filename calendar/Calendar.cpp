@@ -172,7 +172,7 @@ public:
         {{"CalendarID", calendarId}});
     // The institution's categories are read once, when first needed.
     if (!FCategories)
-      FCategories = TClosedDateCategoryManagerFactory::CreateManager()->GetCategories();
+      FCategories = TClosedDateCategoryManagerFactory::CreateManager(/* only reads */ 0)->GetCategories();
     for (FQuery.Execute(); !FQuery.Eof(); FQuery.Next()) {
       const int categoryId = FQuery.FieldAsInteger(QStringLiteral("CATEGORY_ID"));
       const IIteratorPtr end = FCategories->EndIterator();
@@ -233,9 +233,9 @@ private:
 
 class TCalendarManager final : public ICalendarManager {
 public:
-  TCalendarManager()
+  explicit TCalendarManager(int userId)
       : FHoursManager(TCalendarHoursManagerFactory::CreateManager()),
-        FClosedDatesManager(TCalendarClosedDatesManagerFactory::CreateManager())
+        FClosedDatesManager(TCalendarClosedDatesManagerFactory::CreateManager()), FUserId(userId)
   {
     UseSession(FQuery, MainDM->MainSession);
   }
@@ -253,7 +253,7 @@ public:
     ICalendarPtr calendar;
     if (FQuery.Eof())
       calendar = TCalendarFactory::Create(calendarId, MainDM->InstitutionId, QStringLiteral("NEW"),
-                                          QDateTime::currentDateTime(), MainDM->UserId);
+                                          QDateTime::currentDateTime(), FUserId);
     else
       calendar = TCalendarFactory::Create(calendarId, FQuery.FieldAsInteger(QStringLiteral("INSTITUTION_ID")),
                                           FQuery.FieldAsString(QStringLiteral("NAME")),
@@ -347,8 +347,8 @@ public:
   }
 
 private:
-  // The calendar row, stamped by the current user.
-  static void writeRow(const ICalendar &calendar)
+  // The calendar row, stamped by the manager's user.
+  void writeRow(const ICalendar &calendar)
   {
     TSafeOracleQuery query;
     UseSession(query, MainDM->MainSession);
@@ -360,7 +360,7 @@ private:
                      "(:CalendarId, :Name, sysdate, :UserId, :InstitutionId);   end if; end;"),
                  {{"CalendarId", calendar.GetId()},
                   {"Name", calendar.GetName()},
-                  {"UserId", MainDM->UserId},
+                  {"UserId", FUserId},
                   {"InstitutionId", calendar.GetInstitutionId()}});
     query.Execute();
   }
@@ -374,6 +374,7 @@ private:
   TSafeOracleQuery FQuery;
   ICalendarHoursManagerPtr FHoursManager;
   ICalendarClosedDatesManagerPtr FClosedDatesManager;
+  int FUserId;
 };
 
 } // namespace
@@ -400,9 +401,9 @@ ICalendarClosedDatesManagerPtr TCalendarClosedDatesManagerFactory::CreateManager
   return std::make_shared<TCalendarClosedDatesManager>();
 }
 
-ICalendarManagerPtr TCalendarManagerFactory::CreateManager()
+ICalendarManagerPtr TCalendarManagerFactory::CreateManager(int userId)
 {
-  return std::make_shared<TCalendarManager>();
+  return std::make_shared<TCalendarManager>(userId);
 }
 
 double TTimeUtils::ToDays(int value, int unit)

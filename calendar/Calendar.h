@@ -118,13 +118,14 @@ private:
 class ICalendarManager : public IInterface {
 public:
   // -1: a new calendar with a fresh id. An id without a row gives a new, unsaved calendar under
-  // that id, named "NEW", of the current institution. Never null; database errors pass on.
+  // that id, named "NEW", of the current institution, stamped by the manager's user. Never null;
+  // database errors pass on.
   virtual ICalendarPtr GetCalendar(int calendarId) = 0;
   // The institution's calendars ordered by name, each with its hours and closed-date categories.
   virtual IListPtr GetCalendars(int institutionId) = 0;
   // The same calendars' ids and names only, read with one query.
   virtual std::vector<TNamedId> GetCalendarNames(int institutionId) = 0;
-  // Writes the calendar row (stamped by the current user), its hours entries and its closed-date
+  // Writes the calendar row (stamped by the manager's user), its hours entries and its closed-date
   // categories, each step committed on its own; a failed step is undone and reported, and the
   // next step still runs.
   virtual void SaveCalendar(const ICalendar &calendar) = 0;
@@ -140,7 +141,8 @@ using ICalendarManagerPtr = std::shared_ptr<ICalendarManager>;
 
 class TCalendarManagerFactory {
 public:
-  static ICalendarManagerPtr CreateManager();
+  // A manager that stamps and writes calendars as the user `userId`.
+  static ICalendarManagerPtr CreateManager(int userId);
 };
 
 class TTimeUtils {

@@ -19,7 +19,7 @@ TCalendarCopyToInstitutionsForm::TCalendarCopyToInstitutionsForm(QWidget *owner)
 
 void TCalendarCopyToInstitutionsForm::SetCalendarId(int calendarId)
 {
-  Calendar = TCalendarManagerFactory::CreateManager()->GetCalendar(calendarId);
+  Calendar = TCalendarManagerFactory::CreateManager(Context().UserId)->GetCalendar(calendarId);
 }
 
 void TCalendarCopyToInstitutionsForm::SyncWithDb()
@@ -32,5 +32,5 @@ void TCalendarCopyToInstitutionsForm::OKBtnClick()
 {
   const IListPtr institutions = InstitutionSelectionFrame->GetCheckedInstitutions();
   StdAlgorithms::ForEach(institutions->BeginIterator(), institutions->EndIterator(),
-                         TCopyCalendar::Create(Calendar));
+                         TCopyCalendar::Create(Calendar, Context().UserId));
 }

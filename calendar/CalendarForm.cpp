@@ -257,11 +257,11 @@ void TCalendarForm::setUpClosedDatesTree()
 
 void TCalendarForm::FormCreate()
 {
-  FHoursCategories = TLibraryHoursCategoryManagerFactory::CreateManager()->GetCategories();
+  FHoursCategories = TLibraryHoursCategoryManagerFactory::CreateManager(Context().UserId)->GetCategories();
   FHoursCategoryNames = namesOf(FHoursCategories, [](const IInterfacePtr &item) {
     return InterfaceAs<ILibraryHoursCategory>(item)->GetName();
   });
-  FClosedDateCategories = TClosedDateCategoryManagerFactory::CreateManager()->GetCategories();
+  FClosedDateCategories = TClosedDateCategoryManagerFactory::CreateManager(Context().UserId)->GetCategories();
   FClosedDateCategoryNames = namesOf(FClosedDateCategories, [](const IInterfacePtr &item) {
     return InterfaceAs<IClosedDateCategory>(item)->GetName();
   });
@@ -289,7 +289,7 @@ void TCalendarForm::SetCalendarId(int calendarId)
   FCalendarLoaded = true;
   FCalendarId = calendarId;
   if (!FManager)
-    FManager = TCalendarManagerFactory::CreateManager();
+    FManager = TCalendarManagerFactory::CreateManager(Context().UserId);
   FCalendar = FManager->GetCalendar(calendarId);
   NameEdit->setText(FCalendar->GetName());
   fillTree(hoursList());

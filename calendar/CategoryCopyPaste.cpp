@@ -48,9 +48,9 @@ private:
 
 class TClosedDatesPasteCommand final : public IPasteCommand {
 public:
-  TClosedDatesPasteCommand(int targetCategoryId, const IListPtr &data)
+  TClosedDatesPasteCommand(int targetCategoryId, const IListPtr &data, int userId)
       : FTargetCategoryId(targetCategoryId), FData(data),
-        FManager(TClosedDateCategoryManagerFactory::CreateManager())
+        FManager(TClosedDateCategoryManagerFactory::CreateManager(userId))
   {}
 
   void Execute() override
@@ -81,9 +81,9 @@ private:
 
 class TLibraryHoursPasteCommand final : public IPasteCommand {
 public:
-  TLibraryHoursPasteCommand(int targetCategoryId, const IListPtr &data)
+  TLibraryHoursPasteCommand(int targetCategoryId, const IListPtr &data, int userId)
       : FTargetCategoryId(targetCategoryId), FData(data),
-        FManager(TLibraryHoursCategoryManagerFactory::CreateManager())
+        FManager(TLibraryHoursCategoryManagerFactory::CreateManager(userId))
   {}
 
   void Execute() override
@@ -130,11 +130,11 @@ ICopyCommandPtr TCopyCommandFactory::CreateCopyCommand(const QString &nodeKey, i
 }
 
 IPasteCommandPtr TPasteCommandFactory::CreatePasteCommand(const QString &nodeKey, int targetCategoryId,
-                                                          const IListPtr &data)
+                                                          const IListPtr &data, int userId)
 {
   if (nodeKey == NodeKey::ClosedDateCategoryRecord)
-    return std::make_shared<TClosedDatesPasteCommand>(targetCategoryId, data);
+    return std::make_shared<TClosedDatesPasteCommand>(targetCategoryId, data, userId);
   if (nodeKey == NodeKey::LibraryHoursCategoryRecord)
-    return std::make_shared<TLibraryHoursPasteCommand>(targetCategoryId, data);
+    return std::make_shared<TLibraryHoursPasteCommand>(targetCategoryId, data, userId);
   return nullptr;
 }

@@ -34,7 +34,8 @@ public:
 
 class TPasteCommandFactory {
 public:
-  // The paste command of a closed-date or library-hours category node; null for any other key.
+  // The paste command of a closed-date or library-hours category node, writing as the user
+  // `userId`; null for any other key.
   static IPasteCommandPtr CreatePasteCommand(const QString &nodeKey, int targetCategoryId,
-                                             const IListPtr &data);
+                                             const IListPtr &data, int userId);
 };

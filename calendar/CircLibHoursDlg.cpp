@@ -267,7 +267,6 @@ void TCircLibHoursDlg::FormCreate()
   if (const TTreeNode *node = SelectedMainTreeNode(TMainTree::Circulation); node && node->Parent())
     SetCaption(node->Parent()->Text() + QStringLiteral(" - ") + node->Text());
   FCategoryId = -1;
-  FManager = TLibraryHoursCategoryManagerFactory::CreateManager();
   FDayNames.clear();
   for (const char *day : dayComponents)
     FDayNames << TStringTranslator::TranslateFormComponent(this, QString::fromLatin1(day));
@@ -292,6 +291,7 @@ void TCircLibHoursDlg::SetCategoryId(int categoryId)
     return;
   FCategoryLoaded = true;
   FCategoryId = categoryId;
+  FManager = TLibraryHoursCategoryManagerFactory::CreateManager(Context().UserId);
   FCategory = FManager->GetCategory(categoryId);
   if (!FCategory) {
     // The category is gone: there is nothing to show or to save.

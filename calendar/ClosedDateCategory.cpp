@@ -110,7 +110,9 @@ public:
 
 class TClosedDateCategoryManager final : public IClosedDateCategoryManager {
 public:
-  TClosedDateCategoryManager() : FDateManager(TDateRecordManagerFactory::CreateManager()) {}
+  explicit TClosedDateCategoryManager(int userId)
+      : FDateManager(TDateRecordManagerFactory::CreateManager()), FUserId(userId)
+  {}
 
   IListPtr GetCategories() override
   {
@@ -135,7 +137,7 @@ public:
       query.Execute();
       return TClosedDateCategoriesFactory::Create(query.FieldAsInteger(QStringLiteral("NEXT_CATEGORY_ID")),
                                                   QStringLiteral("NEW"), QDateTime::currentDateTime(),
-                                                  MainDM->UserId);
+                                                  FUserId);
     }
     SetStatement(
         query,
@@ -166,7 +168,7 @@ public:
                        "USER_ID, INSTITUTION_ID) values  (:CategoryId, :Name, sysdate, :UserId, "
                        ":InstitutionId);   end if; end;"),
         {{"Name", category.GetName()},
-         {"UserId", MainDM->UserId},
+         {"UserId", FUserId},
          {"InstitutionId", category.GetInstitutionId()},
          {"CategoryId", category.GetId()}});
     query.Execute();
@@ -197,6 +199,7 @@ private:
   }
 
   IDateRecordManagerPtr FDateManager;
+  int FUserId;
 };
 
 } // namespace
@@ -223,9 +226,9 @@ bool TClosedDateCategoryMatch::Execute(const IInterfacePtr &item)
   return category && category->GetId() == FCategoryId;
 }
 
-IClosedDateCategoryManagerPtr TClosedDateCategoryManagerFactory::CreateManager()
+IClosedDateCategoryManagerPtr TClosedDateCategoryManagerFactory::CreateManager(int userId)
 {
-  return std::make_shared<TClosedDateCategoryManager>();
+  return std::make_shared<TClosedDateCategoryManager>(userId);
 }
 
 IDateRecordManagerPtr TDateRecordManagerFactory::CreateManager()

@@ -96,11 +96,11 @@ class IClosedDateCategoryManager : public IInterface {
 public:
   // The categories of the current institution with all their days, in database order.
   virtual IListPtr GetCategories() = 0;
-  // -1: a new category named "NEW" with an id of its own, stamped now by the current user, not
+  // -1: a new category named "NEW" with an id of its own, stamped now by the manager's user, not
   // yet written. Otherwise the category of the current institution with that id and its days, or
   // null.
   virtual IClosedDateCategoryPtr GetCategory(int categoryId) = 0;
-  // Writes the category row, stamped by the current user, and all its days as one unit and
+  // Writes the category row, stamped by the manager's user, and all its days as one unit and
   // commits; a failure is undone and reported here. The answer says whether it was stored.
   virtual bool SaveCategory(const IClosedDateCategory &category) = 0;
   // What SaveCategory writes, without committing; errors pass to the caller.
@@ -113,5 +113,6 @@ using IClosedDateCategoryManagerPtr = std::shared_ptr<IClosedDateCategoryManager
 
 class TClosedDateCategoryManagerFactory {
 public:
-  static IClosedDateCategoryManagerPtr CreateManager();
+  // A manager that stamps and writes its rows as the user `userId`.
+  static IClosedDateCategoryManagerPtr CreateManager(int userId);
 };

@@ -157,7 +157,7 @@ void TClosedDatesForm::SetCategoryId(int categoryId)
     return;
   FCategoryLoaded = true;
   FCategoryId = categoryId;
-  FManager = TClosedDateCategoryManagerFactory::CreateManager();
+  FManager = TClosedDateCategoryManagerFactory::CreateManager(Context().UserId);
   FCategory = FManager->GetCategory(categoryId);
   refresh();
   showStatus();

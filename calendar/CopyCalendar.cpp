@@ -24,11 +24,12 @@ bool TCopyCalendar::CopyTo(int institutionId)
 TCopyCalendar::TCopy TCopyCalendar::Prepare(int institutionId) const
 {
   TCopy copy;
-  copy.Calendar = TCalendarManagerFactory::CreateManager()->GetCalendar(-1);
+  copy.UserId = FUserId;
+  copy.Calendar = TCalendarManagerFactory::CreateManager(FUserId)->GetCalendar(-1);
   copy.Calendar->SetInstitutionId(institutionId);
   copy.Calendar->SetName(FCalendar->GetName());
 
-  const IClosedDateCategoryManagerPtr closedDates = TClosedDateCategoryManagerFactory::CreateManager();
+  const IClosedDateCategoryManagerPtr closedDates = TClosedDateCategoryManagerFactory::CreateManager(FUserId);
   copy.ClosedDateCategories = TStdTypedListFactory::CreateList<IClosedDateCategory>();
   for (const IClosedDateCategoryPtr &source :
        ItemsOf<IClosedDateCategory>(FCalendar->GetClosedDateCategories())) {
@@ -43,7 +44,7 @@ TCopyCalendar::TCopy TCopyCalendar::Prepare(int institutionId) const
 
   // Each hours entry gets a category of its own, also when two entries share their source.
   const ILibraryHoursCategoryManagerPtr hoursCategories =
-      TLibraryHoursCategoryManagerFactory::CreateManager();
+      TLibraryHoursCategoryManagerFactory::CreateManager(FUserId);
   const ILibraryHoursManagerPtr hours = TLibraryHoursManagerFactory::CreateManager();
   const IListPtr entries = TStdTypedListFactory::CreateList<ICalendarHours>();
   for (const ICalendarHoursPtr &entry : ItemsOf<ICalendarHours>(FCalendar->GetHours())) {
@@ -63,11 +64,12 @@ TCopyCalendar::TCopy TCopyCalendar::Prepare(int institutionId) const
 
 bool TCopyCalendar::Store(const TCopy &copy)
 {
-  const IClosedDateCategoryManagerPtr closedDates = TClosedDateCategoryManagerFactory::CreateManager();
+  const IClosedDateCategoryManagerPtr closedDates =
+      TClosedDateCategoryManagerFactory::CreateManager(copy.UserId);
   const ILibraryHoursCategoryManagerPtr hoursCategories =
-      TLibraryHoursCategoryManagerFactory::CreateManager();
+      TLibraryHoursCategoryManagerFactory::CreateManager(copy.UserId);
   const ILibraryHoursManagerPtr hours = TLibraryHoursManagerFactory::CreateManager();
-  const ICalendarManagerPtr calendars = TCalendarManagerFactory::CreateManager();
+  const ICalendarManagerPtr calendars = TCalendarManagerFactory::CreateManager(copy.UserId);
   return SaveInScope(
       MainDM->MainSession,
       [&](TSaveScope &) {

@@ -10,10 +10,11 @@
 
 class TCopyCalendar final : public IUnaryFunctor {
 public:
-  explicit TCopyCalendar(const ICalendarPtr &calendar) : FCalendar(calendar) {}
-  static IUnaryFunctorPtr Create(const ICalendarPtr &calendar)
+  // The copies are written as the user `userId`.
+  TCopyCalendar(const ICalendarPtr &calendar, int userId) : FCalendar(calendar), FUserId(userId) {}
+  static IUnaryFunctorPtr Create(const ICalendarPtr &calendar, int userId)
   {
-    return std::make_shared<TCopyCalendar>(calendar);
+    return std::make_shared<TCopyCalendar>(calendar, userId);
   }
 
   // The item is an institution: the calendar is copied to it.
@@ -31,6 +32,7 @@ public:
     IListPtr ClosedDateCategories;
     std::vector<ILibraryHoursCategoryPtr> HoursCategories;
     std::vector<ILibraryHoursPtr> FirstWeeks;
+    int UserId = 0; // the user the copy is written as
   };
   // The two halves of CopyTo: everything read and every new id drawn, then everything written.
   TCopy Prepare(int institutionId) const;
@@ -38,4 +40,5 @@ public:
 
 private:
   ICalendarPtr FCalendar;
+  int FUserId;
 };

@@ -161,7 +161,7 @@ void TLibraryDateManager::WriteDates(int categoryId, const IListPtr &dates)
       {{"CategoryId", categoryId}});
   if (dates)
     StdAlgorithms::ForEach(dates->BeginIterator(), dates->EndIterator(),
-                           std::make_shared<TSaveDate>(query, Now(), MainDM->UserId));
+                           std::make_shared<TSaveDate>(query, Now(), FUserId));
 }
 
 void TLibraryDateManager::SaveDates(int categoryId, const IListPtr &dates)

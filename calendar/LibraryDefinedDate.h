@@ -129,7 +129,7 @@ class ILibraryDateManager : public IInterface {
 public:
   // The category's ranges by begin date (a typed list of ILibraryDefinedDate).
   virtual IListPtr LoadDates(int categoryId) = 0;
-  // Replaces the category's ranges by the list, each stamped with the current user and time, and
+  // Replaces the category's ranges by the list, each stamped with the manager's user and the time, and
   // commits; a failure is undone and passes on.
   virtual void SaveDates(int categoryId, const IListPtr &dates) = 0;
   // The same without the commit.
@@ -152,9 +152,13 @@ public:
 
 class TLibraryDateManager : public ILibraryDateManager {
 public:
+  explicit TLibraryDateManager(int userId) : FUserId(userId) {}
   IListPtr LoadDates(int categoryId) override;
   void SaveDates(int categoryId, const IListPtr &dates) override;
   void WriteDates(int categoryId, const IListPtr &dates) override;
+
+private:
+  int FUserId;
 };
 
 class TLibraryDateCategoryManagerFactory {
@@ -167,7 +171,11 @@ public:
 
 class TLibraryDateManagerFactory {
 public:
-  static ILibraryDateManagerPtr CreateManager() { return std::make_shared<TLibraryDateManager>(); }
+  // A manager that stamps the ranges it writes with the user `userId`.
+  static ILibraryDateManagerPtr CreateManager(int userId)
+  {
+    return std::make_shared<TLibraryDateManager>(userId);
+  }
 };
 
 // The whole day of a date-time value, and its time of day.

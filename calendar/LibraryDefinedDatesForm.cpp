@@ -38,7 +38,6 @@ TLibraryDefinedDatesForm::TLibraryDefinedDatesForm(QWidget *owner)
       CancelButton(ui::Button(this, "CancelButton", QStringLiteral("Cancel"), ui::TButtonKind::Cancel)),
       StatusBar(ui::Named(new TStatusBar(this), "StatusBar")),
       FCategoryManager(TLibraryDateCategoryManagerFactory::CreateManager()),
-      FDateManager(TLibraryDateManagerFactory::CreateManager()),
       FDates(TStdTypedListFactory::CreateList<ILibraryDefinedDate>())
 {
   SetName(QStringLiteral("LibraryDefinedDatesForm"));
@@ -144,6 +143,7 @@ void TLibraryDefinedDatesForm::SetCategory(const QString &locationId, int catego
     FCategory = FCategoryManager->GetCategory(categoryId);
   }
   NameEdit->setText(FCategory ? FCategory->GetName() : QString());
+  FDateManager = TLibraryDateManagerFactory::CreateManager(Context().UserId);
   FDates = FDateManager->LoadDates(FCategoryId);
   fillTree();
   StatusBar->SetSimpleText(QString());

@@ -42,7 +42,10 @@ TDateTime startWeekOf(const TOracleQuery &query)
 
 class TLibraryHoursCategoryManager final : public ILibraryHoursCategoryManager {
 public:
-  TLibraryHoursCategoryManager() { UseSession(FQuery, MainDM->MainSession); }
+  explicit TLibraryHoursCategoryManager(int userId) : FUserId(userId)
+  {
+    UseSession(FQuery, MainDM->MainSession);
+  }
 
   IListPtr GetCategories() override
   {
@@ -103,7 +106,7 @@ public:
             "TIMESTAMP, USER_ID, INSTITUTION_ID,  START_WEEK_DAY) values  (:CategoryId, :Name, sysdate, "
             ":UserId, :InstitutionId,  :StartWeek); end if; end;"),
         {{"Name", category.GetName()},
-         {"UserId", MainDM->UserId},
+         {"UserId", FUserId},
          {"InstitutionId", category.GetInstitutionId()},
          {"CategoryId", category.GetId()}});
     if (startWeek != 0)
@@ -128,6 +131,7 @@ public:
 private:
   // The query of the two reads.
   TSafeOracleQuery FQuery;
+  int FUserId;
 };
 
 } // namespace
@@ -138,7 +142,7 @@ ILibraryHoursCategoryPtr TLibraryHoursCategoryFactory::Create(int id, const QStr
   return std::make_shared<TLibraryHoursCategory>(id, name, startWeek);
 }
 
-ILibraryHoursCategoryManagerPtr TLibraryHoursCategoryManagerFactory::CreateManager()
+ILibraryHoursCategoryManagerPtr TLibraryHoursCategoryManagerFactory::CreateManager(int userId)
 {
-  return std::make_shared<TLibraryHoursCategoryManager>();
+  return std::make_shared<TLibraryHoursCategoryManager>(userId);
 }

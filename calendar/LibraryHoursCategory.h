@@ -47,5 +47,6 @@ using ILibraryHoursCategoryManagerPtr = std::shared_ptr<ILibraryHoursCategoryMan
 
 class TLibraryHoursCategoryManagerFactory {
 public:
-  static ILibraryHoursCategoryManagerPtr CreateManager();
+  // A manager that writes its rows as the user `userId`.
+  static ILibraryHoursCategoryManagerPtr CreateManager(int userId);
 };

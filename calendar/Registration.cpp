@@ -34,7 +34,7 @@ class TCalendarNames : public ICalendarNames {
 public:
   std::vector<TNamedId> CalendarNames(int institutionId) override
   {
-    return TCalendarManagerFactory::CreateManager()->GetCalendarNames(institutionId);
+    return TCalendarManagerFactory::CreateManager(/* only reads */ 0)->GetCalendarNames(institutionId);
   }
 };
 

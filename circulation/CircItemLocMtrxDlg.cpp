@@ -295,7 +295,7 @@ void TCircItemLocMtrxDlg::SyncWithDb()
   CalendarComboBox->clear();
   FCalendarIds.clear();
   for (const TNamedId &calendar :
-       TCalendarManagerFactory::CreateManager()->GetCalendarNames(MainDM->InstitutionId)) {
+       TCalendarManagerFactory::CreateManager(Context().UserId)->GetCalendarNames(MainDM->InstitutionId)) {
     CalendarComboBox->addItem(calendar.Name);
     FCalendarIds.push_back(calendar.Id);
   }

@@ -705,12 +705,14 @@ void TMainForm::deleteCategory(const std::function<void(int)> &deletion)
 
 void TMainForm::DeleteLibraryHoursCategory()
 {
-  deleteCategory([](int id) { TLibraryHoursCategoryManagerFactory::CreateManager()->DeleteCategory(id); });
+  deleteCategory(
+      [](int id) { TLibraryHoursCategoryManagerFactory::CreateManager(MainDM->UserId)->DeleteCategory(id); });
 }
 
 void TMainForm::DeleteClosedDateCategory()
 {
-  deleteCategory([](int id) { TClosedDateCategoryManagerFactory::CreateManager()->DeleteCategory(id); });
+  deleteCategory(
+      [](int id) { TClosedDateCategoryManagerFactory::CreateManager(MainDM->UserId)->DeleteCategory(id); });
 }
 
 void TMainForm::DeleteLibraryDateCategory()
@@ -736,7 +738,8 @@ void TMainForm::DeleteItemClassGroup()
 void TMainForm::DeleteCalendar()
 {
   try {
-    TCalendarManagerFactory::CreateManager()->DeleteCalendar(idOf(CirculationTree->Selected()).toInt());
+    TCalendarManagerFactory::CreateManager(MainDM->UserId)
+        ->DeleteCalendar(idOf(CirculationTree->Selected()).toInt());
     MainDM->MainSession->Commit();
   } catch (const ECalendarNotDeleted &) {
     // The manager has undone the delete and told why; the node stays.
@@ -817,7 +820,8 @@ void TMainForm::CircPasteActionExecute()
   if (id == -1 || !CopyBuffer)
     return;
   const IListPtr data = CopyBuffer->GetData();
-  if (const IPasteCommandPtr command = TPasteCommandFactory::CreatePasteCommand(typeKeyOf(node), id, data))
+  if (const IPasteCommandPtr command =
+          TPasteCommandFactory::CreatePasteCommand(typeKeyOf(node), id, data, MainDM->UserId))
     command->Execute();
 }
 

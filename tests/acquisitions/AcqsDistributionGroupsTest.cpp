@@ -52,12 +52,10 @@ QStringList availableAccounts(TAcqsDistributionGroupsDlg &dlg)
 void selectAccount(TAcqsDistributionGroupsDlg &dlg, int year, int account)
 {
   TVirtualStringTree *tree = dlg.AvailableAccountsTree;
-  PVirtualNode node = TListDriver(tree).Node(year);
-  if (account >= 0) {
-    node = tree->GetFirstChild(node);
-    for (int i = 0; i < account; ++i)
-      node = tree->GetNextSibling(node);
-  }
+  const TListDriver list(tree);
+  PVirtualNode node = list.Node(year);
+  if (account >= 0)
+    node = list.Child(node, account);
   tree->ClearSelection();
   tree->SetSelected(node, true);
 }

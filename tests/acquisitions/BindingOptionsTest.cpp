@@ -6,6 +6,7 @@
 #include "platform/ui/Components.h"
 #include "tests/support/db/FaultSweep.h"
 #include "tests/support/dialogs/DemoMainWindow.h"
+#include "tests/support/dialogs/ListDriver.h"
 #include "tests/support/ui/ScriptedInteraction.h"
 
 #include <QCheckBox>
@@ -89,13 +90,8 @@ TEST_F(BindingOptionsTest, AFailedSaveIsUndoneToldAndKeepsTheDialogOpen)
     open([&](TBindingOptionsForm &dlg) {
       dlg.PrintBoundReceipts->setChecked(false);
       dlg.PettyCashBindingLimit->SetValue(12.5);
-      point.Arm(MainDM->MainSession, FPath);
-      if (point.Number)
-        Scripted().AnswerMessage(mrOk);
       TBeepCounter beeps;
-      dlg.SaveBtn->click();
-      point.Told = !Scripted().Messages().isEmpty();
-      point.Saved();
+      testsupport::SaveUnderFault(point, FPath, [&] { dlg.SaveBtn->click(); });
       if (point.Number && point.ErrorCode != 3113) {
         EXPECT_EQ(Scripted().Messages(), QStringList({"Database was not updated"}));
         EXPECT_EQ(beeps.Count(), 1);

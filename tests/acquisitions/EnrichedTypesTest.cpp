@@ -5,6 +5,7 @@
 #include "platform/oracle/Session.h"
 #include "tests/support/db/FaultSweep.h"
 #include "tests/support/dialogs/DemoMainWindow.h"
+#include "tests/support/dialogs/ListDriver.h"
 #include "tests/support/ui/ScriptedInteraction.h"
 
 namespace {
@@ -217,12 +218,9 @@ TEST_F(EnrichedTypesTest, AFailedTypeSaveIsUndoneAndTold)
     type->SetDescription("Level");
     type->GetValues()->Add(manager->NewValue());
     Scripted().ClearRequests();
-    if (point.Number)
-      Scripted().AnswerMessage(mrOk);
-    point.Arm(MainDM->MainSession, FPath);
-    const bool saved = manager->SaveType(*type, 1);
-    point.Saved();
-    point.Told = Scripted().Messages() == QStringList{"Error while Saving!  The database was not updated"};
+    bool saved = false;
+    testsupport::SaveUnderFault(point, FPath, [&] { saved = manager->SaveType(*type, 1); },
+                                {"Error while Saving!  The database was not updated"});
     EXPECT_EQ(saved, point.Number == 0);
   });
 }
@@ -234,13 +232,9 @@ TEST_F(EnrichedTypesTest, AFailedLinkSaveIsUndoneAndTold)
     const IListPtr list = links()->GetLinks();
     list->Add(TPOEnrichedTypeLinkFactory::CreateLink(types()->GetType(2), false));
     Scripted().ClearRequests();
-    if (point.Number)
-      Scripted().AnswerMessage(mrOk);
-    point.Arm(MainDM->MainSession, FPath);
-    const bool saved = links()->SaveLinks(list);
-    point.Saved();
-    point.Told = Scripted().Messages() ==
-                 QStringList{"Error saving enriched type links!  The database was not updated"};
+    bool saved = false;
+    testsupport::SaveUnderFault(point, FPath, [&] { saved = links()->SaveLinks(list); },
+                                {"Error saving enriched type links!  The database was not updated"});
     EXPECT_EQ(saved, point.Number == 0);
   });
 }

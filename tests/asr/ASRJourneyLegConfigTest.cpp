@@ -35,12 +35,8 @@ protected:
   static void choose(TInstitutionLocationSelection *frame, std::initializer_list<int> rows)
   {
     TVirtualStringTree *tree = frame->LocationTree;
-    for (int row : rows) {
-      PVirtualNode node = tree->GetFirstChild(tree->GetFirst());
-      for (int i = 0; i < row; ++i)
-        node = tree->GetNextSibling(node);
-      tree->SetSelected(node, true);
-    }
+    for (int row : rows)
+      tree->SetSelected(TListDriver(tree).Child(tree->GetFirst(), row), true);
   }
   // Way A and Way B as starts, Way C, D and E as ends, 10 Hours.
   static void chooseTwoByThree(TASRJourneyLegConfigForm &dlg)

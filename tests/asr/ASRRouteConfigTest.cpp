@@ -68,10 +68,7 @@ protected:
       PVirtualNode institution = tree->GetFirst();
       EXPECT_EQ(tree->GetText(institution, 0), "Other Library");
       for (int row : rows) {
-        PVirtualNode node = row < 0 ? institution : tree->GetFirstChild(institution);
-        for (int i = 0; i < row; ++i)
-          node = tree->GetNextSibling(node);
-        tree->SetSelected(node, true);
+        tree->SetSelected(row < 0 ? institution : TListDriver(tree).Child(institution, row), true);
       }
       picker.OKBtn->click();
     });
@@ -414,12 +411,8 @@ TEST_F(ASRRouteConfigTest, AFailedDeleteIsUndoneAndToldWithItsReason)
     reconnectToFreshDatabase();
     open(centralLibrary, [&](TASRRouteConfigForm &dlg) {
       Scripted().AnswerMessage(mrYes);
-      point.Arm(MainDM->MainSession, FPath);
-      if (point.Number)
-        Scripted().AnswerMessage(mrOk);
-      dlg.DeleteButton->click();
-      point.Told = Scripted().Messages().size() > 1;
-      point.Saved();
+      testsupport::SaveUnderFault(
+          point, FPath, [&] { dlg.DeleteButton->click(); }, [] { return Scripted().Messages().size() > 1; });
       EXPECT_EQ(dlg.isVisible(), point.Number != 0);
       if (point.ErrorCode == 1) {
         EXPECT_TRUE(Scripted().Messages().value(1).startsWith("The database was not updated. ORA-00001"))

@@ -61,10 +61,7 @@ protected:
 
   static PVirtualNode row(TVirtualStringTree *tree, int index)
   {
-    PVirtualNode node = tree->GetFirst();
-    while (node && index-- > 0)
-      node = tree->GetNextSibling(node);
-    return node;
+    return testsupport::TListDriver(tree).Node(index);
   }
 
   // Chooses the item of a row's combo cell.
@@ -163,14 +160,14 @@ TEST_F(CalendarFormTest, ANewCalendarIsCheckedBeforeItIsStoredWithItsRows)
     dlg.SaveButton->click();
     EXPECT_FALSE(dlg.isVisible());
   });
-  EXPECT_EQ(rows(QStringLiteral("select NAME, USER_ID from CALENDAR where CALENDAR_ID = %1").arg(id)),
+  EXPECT_EQ(Rows(QStringLiteral("select NAME, USER_ID from CALENDAR where CALENDAR_ID = %1").arg(id)),
             QStringList({QStringLiteral("Summer Term|%1").arg(MainDM->UserId)}));
-  EXPECT_EQ(rows(QStringLiteral("select CATEGORY_ID, START_DATE, END_DATE from CALENDAR_LIBRARY_HOURS where "
+  EXPECT_EQ(Rows(QStringLiteral("select CATEGORY_ID, START_DATE, END_DATE from CALENDAR_LIBRARY_HOURS where "
                                 "CALENDAR_ID = %1")
                      .arg(id)),
-            QStringList({"102|2026-06-01 00:00|2026-08-31 00:00"}));
+            QStringList({"102|2026-06-01 00:00:00|2026-08-31 00:00:00"}));
   EXPECT_EQ(
-      rows(QStringLiteral("select CATEGORY_ID from CALENDAR_CLOSED_DATE where CALENDAR_ID = %1 order by 1")
+      Rows(QStringLiteral("select CATEGORY_ID from CALENDAR_CLOSED_DATE where CALENDAR_ID = %1 order by 1")
                .arg(id)),
       QStringList({"101", "102"}));
 }
@@ -190,7 +187,7 @@ TEST_F(CalendarFormTest, DeletingARowSelectsItsNeighbourAndTheLastLeavesNothingS
     dlg.DeleteClosedDatesButton->click();
     EXPECT_EQ(dlg.Calendar()->GetClosedDateCategories()->Count(), 0);
   });
-  EXPECT_EQ(rows("select count(*) from CALENDAR_LIBRARY_HOURS where CALENDAR_ID = 101"), QStringList({"1"}))
+  EXPECT_EQ(Rows("select count(*) from CALENDAR_LIBRARY_HOURS where CALENDAR_ID = 101"), QStringList({"1"}))
       << "cancelled edits are not written";
 }
 
@@ -245,7 +242,7 @@ protected:
 TEST_F(CalendarApplyTest, SetCircWritesTheCalendarIntoTheRulesOfEveryPair)
 {
   const QStringList before =
-      rows("select LOCATION_ID, ITEM_CLASS_ID, HOLD_PICKUP_PERIOD, DEFAULT_ITEM_PRICE from "
+      Rows("select LOCATION_ID, ITEM_CLASS_ID, HOLD_PICKUP_PERIOD, DEFAULT_ITEM_PRICE from "
            "LOCATION_ITEM order by 1, 2");
   ASSERT_FALSE(before.isEmpty());
   open(101, [&](TCalendarForm &dlg) {
@@ -267,23 +264,23 @@ TEST_F(CalendarApplyTest, SetCircWritesTheCalendarIntoTheRulesOfEveryPair)
     EXPECT_TRUE(Scripted().Messages().isEmpty());
   });
   EXPECT_EQ(
-      rows("select count(*) from LOCATION_ITEM where CALENDAR_ID = 101 and LOCATION_ID in (10000, 20000, "
+      Rows("select count(*) from LOCATION_ITEM where CALENDAR_ID = 101 and LOCATION_ID in (10000, 20000, "
            "30000) and ITEM_CLASS_ID in (1, 2, 3, 4)"),
       QStringList({"12"}));
   QStringList kept;
   for (const QString &after :
-       rows("select LOCATION_ID, ITEM_CLASS_ID, HOLD_PICKUP_PERIOD, DEFAULT_ITEM_PRICE from "
+       Rows("select LOCATION_ID, ITEM_CLASS_ID, HOLD_PICKUP_PERIOD, DEFAULT_ITEM_PRICE from "
             "LOCATION_ITEM order by 1, 2"))
     for (const QString &old : before)
       if (after.section(u'|', 0, 1) == old.section(u'|', 0, 1))
         kept << after;
   EXPECT_EQ(kept, before) << "the other settings stay";
   EXPECT_EQ(
-      rows("select HOLD_PICKUP_PERIOD, DEFAULT_ITEM_PRICE from LOCATION_ITEM where LOCATION_ID = 30000 and "
+      Rows("select HOLD_PICKUP_PERIOD, DEFAULT_ITEM_PRICE from LOCATION_ITEM where LOCATION_ID = 30000 and "
            "ITEM_CLASS_ID = 4"),
       QStringList({"14|35"}))
       << "a pair without rules gets the defaults";
-  EXPECT_EQ(rows("select NAME from CALENDAR where CALENDAR_ID = 101"), QStringList({"Academic Year"}));
+  EXPECT_EQ(Rows("select NAME from CALENDAR where CALENDAR_ID = 101"), QStringList({"Academic Year"}));
 }
 
 TEST_F(CalendarApplyTest, SetASRAndSetLocationEachWriteTheirOwnCalendarOnly)
@@ -308,7 +305,7 @@ TEST_F(CalendarApplyTest, SetASRAndSetLocationEachWriteTheirOwnCalendarOnly)
     dlg.SetLocationBtn->click();
   });
   EXPECT_EQ(
-      rows("select LOCATION_ID, CALENDAR_ID, ASR_CALENDAR from LOCATION_VALUES where CALENDAR_ID = 101 or "
+      Rows("select LOCATION_ID, CALENDAR_ID, ASR_CALENDAR from LOCATION_VALUES where CALENDAR_ID = 101 or "
            "ASR_CALENDAR = 101 order by 1"),
       QStringList({"10001|7|101", "20001|101|8"}));
 }
@@ -363,12 +360,12 @@ TEST_F(CalendarFormTest, CopyToInstitutionsGivesEachChosenInstitutionItsOwnCopy)
   EXPECT_TRUE(copy.OKBtn->isEnabled());
   copy.OKBtn->click();
   EXPECT_TRUE(Scripted().Messages().isEmpty());
-  EXPECT_EQ(rows("select INSTITUTION_ID, NAME from CALENDAR order by 1, CALENDAR_ID"),
+  EXPECT_EQ(Rows("select INSTITUTION_ID, NAME from CALENDAR order by 1, CALENDAR_ID"),
             QStringList({"1|Academic Year", "1|Academic Year", "2|Academic Year", "3|Academic Year"}))
       << "the current institution gets a second calendar of the name";
-  EXPECT_EQ(rows("select count(*) from LIBRARY_HOURS_CATEGORY where NAME = 'Semester Hours'"),
+  EXPECT_EQ(Rows("select count(*) from LIBRARY_HOURS_CATEGORY where NAME = 'Semester Hours'"),
             QStringList({"4"}));
-  EXPECT_EQ(rows("select count(*) from CLOSED_DATE_CATEGORY where NAME = 'Summer Closing'"),
+  EXPECT_EQ(Rows("select count(*) from CLOSED_DATE_CATEGORY where NAME = 'Summer Closing'"),
             QStringList({"4"}));
 }
 
@@ -413,7 +410,7 @@ TEST_F(CalendarTreeCommands, DeletingACalendarNodeKeepsItWhileTheCalendarIsInUse
   Form->CircDeletePopupItem->trigger();
   EXPECT_EQ(Scripted().Messages().size(), 1) << "the question only";
   EXPECT_FALSE(findNode(NodeKey::CircCalendarRecord, "101"));
-  EXPECT_EQ(rows("select count(*) from CALENDAR"), QStringList({"0"}));
+  EXPECT_EQ(Rows("select count(*) from CALENDAR"), QStringList({"0"}));
 }
 
 TEST_F(CalendarTreeCommands, CopyToInstitutionsOpensOnTheSelectedCalendar)
@@ -427,7 +424,7 @@ TEST_F(CalendarTreeCommands, CopyToInstitutionsOpensOnTheSelectedCalendar)
     copy.OKBtn->click();
   });
   Form->CopyToInstitutionsPopupItem->trigger();
-  EXPECT_EQ(rows("select count(*) from CALENDAR where NAME = 'Academic Year'"), QStringList({"2"}));
+  EXPECT_EQ(Rows("select count(*) from CALENDAR where NAME = 'Academic Year'"), QStringList({"2"}));
 }
 
 TEST_F(CalendarTreeCommands, PasteIsOfferedOnACategoryOfTheCopiedKindOnly)
@@ -441,8 +438,8 @@ TEST_F(CalendarTreeCommands, PasteIsOfferedOnACategoryOfTheCopiedKindOnly)
   Form->CircPasteActionUpdate();
   EXPECT_TRUE(Form->CircPasteAction->isEnabled());
   Form->CircPasteAction->Execute();
-  EXPECT_EQ(rows("select DATE_CLOSED from CLOSED_DATE where CATEGORY_ID = 101 order by 1"),
-            rows("select DATE_CLOSED from CLOSED_DATE where CATEGORY_ID = 102 order by 1"));
+  EXPECT_EQ(Rows("select DATE_CLOSED from CLOSED_DATE where CATEGORY_ID = 101 order by 1"),
+            Rows("select DATE_CLOSED from CLOSED_DATE where CATEGORY_ID = 102 order by 1"));
 }
 
 } // namespace

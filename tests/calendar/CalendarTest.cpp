@@ -65,7 +65,7 @@ protected:
   // The stored periods of a library-hours category.
   QStringList periods(int categoryId)
   {
-    return rows(
+    return Rows(
         QStringLiteral("select OPEN_TIME, CLOSE_TIME from LIBRARY_HOURS where CATEGORY_ID = %1 order by "
                        "OPEN_TIME")
             .arg(categoryId));
@@ -74,7 +74,7 @@ protected:
   void SetUp() override
   {
     CalendarFixture::SetUp();
-    Manager = TCalendarManagerFactory::CreateManager();
+    Manager = TCalendarManagerFactory::CreateManager(MainDM->UserId);
   }
 
   // Made once the administrator is connected.
@@ -162,7 +162,7 @@ TEST_F(Calendars, AClosedDateCategoryTheInstitutionDoesNotKnowIsLeftOut)
        "'Other', 0)");
   exec("insert into CLOSED_DATE_CATEGORY (CATEGORY_ID, NAME, INSTITUTION_ID) values (201, 'Theirs', 2)");
   exec("insert into CALENDAR_CLOSED_DATE (CALENDAR_ID, CATEGORY_ID) values (101, 201)");
-  EXPECT_EQ(closedOf(*TCalendarManagerFactory::CreateManager()->GetCalendar(101)),
+  EXPECT_EQ(closedOf(*TCalendarManagerFactory::CreateManager(MainDM->UserId)->GetCalendar(101)),
             QStringList({"102 Summer Closing (2 days)"}));
 }
 
@@ -183,13 +183,13 @@ TEST_F(Calendars, SavingWritesTheRowByTheCurrentUserAndReplacesBothLists)
 
   EXPECT_TRUE(Scripted().Messages().isEmpty());
   EXPECT_FALSE(MainDM->MainSession->InTransaction());
-  const QStringList row = rows("select NAME, USER_ID, TIMESTAMP from CALENDAR where CALENDAR_ID = 101");
+  const QStringList row = Rows("select NAME, USER_ID, TIMESTAMP from CALENDAR where CALENDAR_ID = 101");
   ASSERT_EQ(row.size(), 1);
   EXPECT_TRUE(row[0].startsWith(QStringLiteral("Academic Year 2026|%1|").arg(MainDM->UserId)));
-  EXPECT_NE(row[0].section(u'|', 2), "2026-01-16 09:00") << "stamped now";
+  EXPECT_NE(row[0].section(u'|', 2), "2026-01-16 09:00:00") << "stamped now";
   EXPECT_EQ(hoursOf(*Manager->GetCalendar(101)), QStringList({"101 Regular Hours 2026-01-01..2026-06-30",
                                                               "102 Semester Hours 2026-07-01..2026-12-31"}));
-  EXPECT_EQ(rows("select CATEGORY_ID from CALENDAR_CLOSED_DATE where CALENDAR_ID = 101"),
+  EXPECT_EQ(Rows("select CATEGORY_ID from CALENDAR_CLOSED_DATE where CALENDAR_ID = 101"),
             QStringList({"101"}));
 
   const IListPtr all = Manager->GetCalendars(1);
@@ -199,7 +199,7 @@ TEST_F(Calendars, SavingWritesTheRowByTheCurrentUserAndReplacesBothLists)
   EXPECT_EQ(names, QStringList({"Academic Year 2026 2 hours", "Winter 0 hours"}));
 
   EXPECT_TRUE(TCalendarHoursManagerFactory::CreateManager()->DeleteHours(101));
-  EXPECT_EQ(rows("select count(*) from CALENDAR_LIBRARY_HOURS where CALENDAR_ID = 101"), QStringList({"0"}));
+  EXPECT_EQ(Rows("select count(*) from CALENDAR_LIBRARY_HOURS where CALENDAR_ID = 101"), QStringList({"0"}));
 }
 
 TEST_F(Calendars, AFailedStepOfASaveIsReportedAndTheOthersAreStillStored)
@@ -212,8 +212,8 @@ TEST_F(Calendars, AFailedStepOfASaveIsReportedAndTheOthersAreStillStored)
   Manager->SaveCalendar(*year);
   EXPECT_EQ(Scripted().Messages(), QStringList({saveFailed}));
   EXPECT_FALSE(MainDM->MainSession->InTransaction());
-  EXPECT_EQ(rows("select NAME from CALENDAR where CALENDAR_ID = 101"), QStringList({"Renamed"}));
-  EXPECT_EQ(rows("select CATEGORY_ID from CALENDAR_LIBRARY_HOURS where CALENDAR_ID = 101"),
+  EXPECT_EQ(Rows("select NAME from CALENDAR where CALENDAR_ID = 101"), QStringList({"Renamed"}));
+  EXPECT_EQ(Rows("select CATEGORY_ID from CALENDAR_LIBRARY_HOURS where CALENDAR_ID = 101"),
             QStringList({"102"}))
       << "the failed hours step is undone whole";
 }
@@ -232,14 +232,14 @@ TEST_F(Calendars, DeletingACalendarInUseIsToldOnceAndReachesTheCaller)
             QStringList({"Delete not allowed - This calendar category is currently in use."}));
   EXPECT_EQ(Scripted().Beeps(), 1);
   EXPECT_FALSE(MainDM->MainSession->InTransaction());
-  EXPECT_EQ(rows("select count(*) from CALENDAR_LIBRARY_HOURS where CALENDAR_ID = 101"), QStringList({"1"}));
+  EXPECT_EQ(Rows("select count(*) from CALENDAR_LIBRARY_HOURS where CALENDAR_ID = 101"), QStringList({"1"}));
 
   exec("delete from TEST_CALENDAR_USE");
   Scripted().ClearRequests();
   Manager->DeleteCalendar(101);
   EXPECT_TRUE(Scripted().Messages().isEmpty());
   EXPECT_EQ(
-      rows("select (select count(*) from CALENDAR where CALENDAR_ID = 101) + (select count(*) from "
+      Rows("select (select count(*) from CALENDAR where CALENDAR_ID = 101) + (select count(*) from "
            "CALENDAR_LIBRARY_HOURS where CALENDAR_ID = 101) + (select count(*) from CALENDAR_CLOSED_DATE "
            "where CALENDAR_ID = 101) from dual"),
       QStringList({"0"}))
@@ -250,24 +250,25 @@ TEST_F(Calendars, EveryOtherFailedDeleteIsToldAsNotUpdatedAndReachesTheCallerToo
 {
   testsupport::SweepSaveFaults([&](testsupport::TFaultPoint &point) {
     reconnectToFreshDatabase();
-    const ICalendarManagerPtr manager = TCalendarManagerFactory::CreateManager();
-    point.Arm(MainDM->MainSession, FPath);
-    if (point.Number)
-      Scripted().AnswerMessage(mrOk);
+    const ICalendarManagerPtr manager = TCalendarManagerFactory::CreateManager(MainDM->UserId);
     bool raised = false;
-    try {
-      manager->DeleteCalendar(101);
-    } catch (const ECalendarNotDeleted &error) {
-      raised = true;
-      EXPECT_EQ(Scripted().Messages(), QStringList({error.OracleErrorCode() == 2292
-                                                        ? QStringLiteral("Delete not allowed - This calendar "
-                                                                         "category is currently in use.")
-                                                        : saveFailed}));
-    } catch (const std::exception &) {
-      raised = true; // a lost connection passes unchanged
-    }
-    point.Told = raised;
-    point.Saved();
+    testsupport::SaveUnderFault(
+        point, FPath,
+        [&] {
+          try {
+            manager->DeleteCalendar(101);
+          } catch (const ECalendarNotDeleted &error) {
+            raised = true;
+            EXPECT_EQ(Scripted().Messages(),
+                      QStringList({error.OracleErrorCode() == 2292
+                                       ? QStringLiteral("Delete not allowed - This calendar "
+                                                        "category is currently in use.")
+                                       : saveFailed}));
+          } catch (const std::exception &) {
+            raised = true; // a lost connection passes unchanged
+          }
+        },
+        [&] { return raised; });
     EXPECT_EQ(raised, point.Number != 0);
     Scripted().ClearRequests();
   });
@@ -277,7 +278,7 @@ class CategoryCopyPaste : public Calendars {
 protected:
   QStringList days(int categoryId)
   {
-    return rows(QStringLiteral("select DATE_CLOSED, NAME from CLOSED_DATE where CATEGORY_ID = %1 order by "
+    return Rows(QStringLiteral("select DATE_CLOSED, NAME from CLOSED_DATE where CATEGORY_ID = %1 order by "
                                "DATE_CLOSED")
                     .arg(categoryId));
   }
@@ -286,7 +287,7 @@ protected:
     ASSERT_TRUE(copy);
     ASSERT_EQ(copy->GetNodeKey(), nodeKey);
     const IPasteCommandPtr command =
-        TPasteCommandFactory::CreatePasteCommand(nodeKey, target, copy->GetData());
+        TPasteCommandFactory::CreatePasteCommand(nodeKey, target, copy->GetData(), MainDM->UserId);
     ASSERT_TRUE(command);
     command->Execute();
   }
@@ -300,7 +301,7 @@ TEST_F(CategoryCopyPaste, ClosedDatesArePastedAsTheSourceIsAtPasteTime)
   paste(NodeKey::ClosedDateCategoryRecord, copy, 101);
   EXPECT_EQ(days(101), days(102));
   EXPECT_EQ(days(101).size(), 3);
-  EXPECT_EQ(rows("select NAME from CLOSED_DATE_CATEGORY where CATEGORY_ID = 101"),
+  EXPECT_EQ(Rows("select NAME from CLOSED_DATE_CATEGORY where CATEGORY_ID = 101"),
             QStringList({"Public Holidays"}));
 
   paste(NodeKey::ClosedDateCategoryRecord, copy, 102);
@@ -318,10 +319,10 @@ TEST_F(CategoryCopyPaste, LibraryHoursPasteStoresTheSourcesFirstWeekAndKeepsTheT
   const QStringList regular = periods(101);
   paste(NodeKey::LibraryHoursCategoryRecord,
         TCopyCommandFactory::CreateCopyCommand(NodeKey::LibraryHoursCategoryRecord, 101), 102);
-  EXPECT_EQ(periods(102), regular + QStringList({"1970-01-12 08:00|1970-01-12 18:00",
-                                                 "1970-01-17 22:00|1970-01-11 02:00"}));
-  EXPECT_EQ(rows("select NAME, START_WEEK_DAY from LIBRARY_HOURS_CATEGORY where CATEGORY_ID = 102"),
-            QStringList({"Semester Hours|2026-01-04 00:00"}));
+  EXPECT_EQ(periods(102), regular + QStringList({"1970-01-12 08:00:00|1970-01-12 18:00:00",
+                                                 "1970-01-17 22:00:00|1970-01-11 02:00:00"}));
+  EXPECT_EQ(Rows("select NAME, START_WEEK_DAY from LIBRARY_HOURS_CATEGORY where CATEGORY_ID = 102"),
+            QStringList({"Semester Hours|2026-01-04 00:00:00"}));
 
   paste(NodeKey::LibraryHoursCategoryRecord,
         TCopyCommandFactory::CreateCopyCommand(NodeKey::LibraryHoursCategoryRecord, 102), 101);
@@ -334,7 +335,8 @@ TEST_F(CategoryCopyPaste, APasteIsStoredWholeOrNotAtAll)
     testsupport::SweepSaveFaults([&](testsupport::TFaultPoint &point) {
       reconnectToFreshDatabase();
       const IListPtr data = TCopyCommandFactory::CreateCopyCommand(key, 101)->GetData();
-      const IPasteCommandPtr command = TPasteCommandFactory::CreatePasteCommand(key, 102, data);
+      const IPasteCommandPtr command =
+          TPasteCommandFactory::CreatePasteCommand(key, 102, data, MainDM->UserId);
       testsupport::SaveUnderFault(point, FPath, [&] { command->Execute(); });
       Scripted().ClearRequests();
     });
@@ -344,8 +346,8 @@ TEST_F(CategoryCopyPaste, OtherNodesGiveNoCommands)
 {
   for (const QString &key : {NodeKey::CircCalendarRecord, NodeKey::CircClosedDates, QStringLiteral("")}) {
     EXPECT_FALSE(TCopyCommandFactory::CreateCopyCommand(key, 101));
-    EXPECT_FALSE(
-        TPasteCommandFactory::CreatePasteCommand(key, 101, TStdTypedListFactory::CreateList<IDateRecord>()));
+    EXPECT_FALSE(TPasteCommandFactory::CreatePasteCommand(
+        key, 101, TStdTypedListFactory::CreateList<IDateRecord>(), MainDM->UserId));
   }
 }
 
@@ -365,35 +367,36 @@ TEST_F(CopyCalendarTest, EachHoursEntryGetsANewCategoryWithTheFirstWeekOnly)
   const ICalendarPtr year = Manager->GetCalendar(101);
   year->GetHours()->Add(TCalendarHoursFactory::Create(102, QStringLiteral("Semester Hours"), day(2027, 1, 4),
                                                       day(2027, 6, 30)));
-  ASSERT_TRUE(TCopyCalendar(year).CopyTo(2));
+  ASSERT_TRUE(TCopyCalendar(year, 7).CopyTo(2));
   EXPECT_TRUE(Scripted().Messages().isEmpty());
 
   const QStringList calendars =
-      rows("select CALENDAR_ID, NAME, USER_ID from CALENDAR where INSTITUTION_ID = 2");
+      Rows("select CALENDAR_ID, NAME, USER_ID from CALENDAR where INSTITUTION_ID = 2");
   ASSERT_EQ(calendars.size(), 1);
-  EXPECT_EQ(calendars[0].section(u'|', 1), QStringLiteral("Academic Year|%1").arg(MainDM->UserId));
+  EXPECT_EQ(calendars[0].section(u'|', 1), QStringLiteral("Academic Year|7")) << "written as the copy's user";
   const QString copyId = calendars[0].section(u'|', 0, 0);
-  const QStringList categories = rows("select CATEGORY_ID, NAME, START_WEEK_DAY from LIBRARY_HOURS_CATEGORY "
+  const QStringList categories = Rows("select CATEGORY_ID, NAME, START_WEEK_DAY from LIBRARY_HOURS_CATEGORY "
                                       "where INSTITUTION_ID = 2 order by "
                                       "CATEGORY_ID");
   ASSERT_EQ(categories.size(), 2) << "two entries of one category make two categories";
   for (const QString &category : categories) {
-    EXPECT_EQ(category.section(u'|', 1), "Semester Hours|");
-    EXPECT_EQ(periods(category.section(u'|', 0, 0).toInt()),
-              QStringList({"1970-01-05 08:00|1970-01-05 18:00", "1970-01-09 08:00|1970-01-10 02:00"}));
+    EXPECT_EQ(category.section(u'|', 1), "Semester Hours|NULL");
+    EXPECT_EQ(
+        periods(category.section(u'|', 0, 0).toInt()),
+        QStringList({"1970-01-05 08:00:00|1970-01-05 18:00:00", "1970-01-09 08:00:00|1970-01-10 02:00:00"}));
   }
-  EXPECT_EQ(rows("select CATEGORY_ID, START_DATE, END_DATE from CALENDAR_LIBRARY_HOURS where CALENDAR_ID = " +
+  EXPECT_EQ(Rows("select CATEGORY_ID, START_DATE, END_DATE from CALENDAR_LIBRARY_HOURS where CALENDAR_ID = " +
                  copyId + " order by START_DATE"),
-            QStringList({categories[0].section(u'|', 0, 0) + "|2026-01-04 00:00|2026-12-31 00:00",
-                         categories[1].section(u'|', 0, 0) + "|2027-01-04 00:00|2027-06-30 00:00"}));
-  const QStringList closed = rows("select c.CATEGORY_ID, c.NAME from CLOSED_DATE_CATEGORY c, "
+            QStringList({categories[0].section(u'|', 0, 0) + "|2026-01-04 00:00:00|2026-12-31 00:00:00",
+                         categories[1].section(u'|', 0, 0) + "|2027-01-04 00:00:00|2027-06-30 00:00:00"}));
+  const QStringList closed = Rows("select c.CATEGORY_ID, c.NAME from CLOSED_DATE_CATEGORY c, "
                                   "CALENDAR_CLOSED_DATE a where a.CALENDAR_ID = " +
                                   copyId + " and a.CATEGORY_ID = c.CATEGORY_ID and c.INSTITUTION_ID = 2");
   ASSERT_EQ(closed.size(), 1);
   EXPECT_EQ(closed[0].section(u'|', 1), "Summer Closing");
-  EXPECT_EQ(rows("select DATE_CLOSED, NAME from CLOSED_DATE where CATEGORY_ID = " +
+  EXPECT_EQ(Rows("select DATE_CLOSED, NAME from CLOSED_DATE where CATEGORY_ID = " +
                  closed[0].section(u'|', 0, 0) + " order by DATE_CLOSED"),
-            rows("select DATE_CLOSED, NAME from CLOSED_DATE where CATEGORY_ID = 102 order by DATE_CLOSED"));
+            Rows("select DATE_CLOSED, NAME from CLOSED_DATE where CATEGORY_ID = 102 order by DATE_CLOSED"));
 }
 
 TEST_F(CopyCalendarTest, ACopyIsStoredWholeOrNotAtAll)
@@ -403,7 +406,8 @@ TEST_F(CopyCalendarTest, ACopyIsStoredWholeOrNotAtAll)
     exec("insert into INSTITUTION (INSTITUTION_ID, INSTITUTION_SYMBOL, INSTITUTION_NAME, HIDDEN) values (2, "
          "'OTH', "
          "'Other', 0)");
-    const TCopyCalendar copier(TCalendarManagerFactory::CreateManager()->GetCalendar(101));
+    const TCopyCalendar copier(TCalendarManagerFactory::CreateManager(MainDM->UserId)->GetCalendar(101),
+                               MainDM->UserId);
     const TCopyCalendar::TCopy copy = copier.Prepare(2);
     testsupport::SaveUnderFault(point, FPath,
                                 [&] { EXPECT_EQ(TCopyCalendar::Store(copy), point.Number == 0); });

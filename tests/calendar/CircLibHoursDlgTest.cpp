@@ -1,6 +1,8 @@
 #include "calendar/CircLibHoursDlg.h"
+#include "calendar/ClosedDatesForm.h"
 #include "components/DruxCurrencyEdit.h"
 #include "components/EditLinks.h"
+#include "core/DialogRegistry.h"
 #include "core/MainDataModule.h"
 #include "core/NodeKeys.h"
 #include "platform/ui/Actions.h"
@@ -16,6 +18,7 @@
 #include <QListWidget>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 
@@ -90,7 +93,7 @@ protected:
 
   QStringList hours(int categoryId)
   {
-    return rows(
+    return Rows(
         QStringLiteral("select OPEN_TIME, CLOSE_TIME from LIBRARY_HOURS where CATEGORY_ID = %1 order by "
                        "OPEN_TIME")
             .arg(categoryId));
@@ -98,7 +101,7 @@ protected:
 
   QStringList category(int categoryId)
   {
-    return rows(QStringLiteral(
+    return Rows(QStringLiteral(
                     "select NAME, START_WEEK_DAY, USER_ID from LIBRARY_HOURS_CATEGORY where CATEGORY_ID = %1")
                     .arg(categoryId));
   }
@@ -173,8 +176,8 @@ TEST_F(CircLibHoursDlgTest, ANewCategoryIsCheckedBeforeItIsStoredInItsWeek)
     EXPECT_TRUE(Scripted().Messages().isEmpty());
     EXPECT_FALSE(dlg.isVisible());
   });
-  EXPECT_EQ(category(id), QStringList({"Late Hours||1"}));
-  EXPECT_EQ(hours(id), QStringList({"1970-01-10 22:00|1970-01-04 02:00"}));
+  EXPECT_EQ(category(id), QStringList({"Late Hours|NULL|1"}));
+  EXPECT_EQ(hours(id), QStringList({"1970-01-10 22:00:00|1970-01-04 02:00:00"}));
 }
 
 TEST_F(CircLibHoursDlgTest, TheSecondWeekStartsOnASundayAndIsStoredWithTheFirst)
@@ -199,11 +202,11 @@ TEST_F(CircLibHoursDlgTest, TheSecondWeekStartsOnASundayAndIsStoredWithTheFirst)
     dlg.SaveBtn->click();
     EXPECT_FALSE(dlg.isVisible());
   });
-  EXPECT_EQ(category(101), QStringList({"Alternating Hours|2026-03-08 00:00|1"}));
+  EXPECT_EQ(category(101), QStringList({"Alternating Hours|2026-03-08 00:00:00|1"}));
   const QStringList stored = hours(101);
   ASSERT_EQ(stored.size(), 8);
-  EXPECT_EQ(stored.mid(6),
-            QStringList({"1970-01-12 10:00|1970-01-12 12:00", "1970-01-13 08:00|1970-01-13 18:00"}));
+  EXPECT_EQ(stored.mid(6), QStringList({"1970-01-12 10:00:00|1970-01-12 12:00:00",
+                                        "1970-01-13 08:00:00|1970-01-13 18:00:00"}));
   EXPECT_EQ(findNode(NodeKey::LibraryHoursCategoryRecord, "101")->Text(), "Alternating Hours")
       << "the node takes the new name";
 }
@@ -220,7 +223,7 @@ TEST_F(CircLibHoursDlgTest, AnEmptySecondWeekStoresNoStartWeek)
     EXPECT_FALSE(dlg.SecondWeekDeleteBtn->isEnabled());
     dlg.SaveBtn->click();
   });
-  EXPECT_EQ(category(102), QStringList({"Semester Hours||1"}));
+  EXPECT_EQ(category(102), QStringList({"Semester Hours|NULL|1"}));
   EXPECT_EQ(hours(102).size(), 2);
 }
 
@@ -243,6 +246,36 @@ TEST_F(CircLibHoursDlgTest, AFailedSaveKeepsTheDialogOpenAndStoresNothingOfIt)
   });
 }
 
+// The category dialogs write as the user their context names, not as the one logged on.
+TEST_F(CircLibHoursDlgTest, TheCategoryDialogsWriteAsTheUserOfTheirContext)
+{
+  const struct {
+    TFormClass formClass;
+    QString key;
+    const char *save;
+    const char *writer;
+  } cases[] = {
+      {FormClassOf<TCircLibHoursDlg>(), NodeKey::LibraryHoursCategoryRecord, "SaveBtn",
+       "select USER_ID from LIBRARY_HOURS_CATEGORY where CATEGORY_ID = 102"},
+      {FormClassOf<TClosedDatesForm>(), NodeKey::ClosedDateCategoryRecord, "OKBtn",
+       "select USER_ID from CLOSED_DATE_CATEGORY where CATEGORY_ID = 102"},
+  };
+  ASSERT_NE(MainDM->UserId, 7);
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.key.toStdString());
+    TDialogContext context;
+    context.NodeKey = c.key;
+    context.NodeId = QStringLiteral("102");
+    context.UserId = 7;
+    std::unique_ptr<TForm> dialog(Form->CreateDialog(c.formClass, context));
+    ASSERT_TRUE(dialog);
+    auto *save = dialog->findChild<TButton *>(c.save);
+    ASSERT_TRUE(save);
+    save->click();
+    EXPECT_TRUE(Scripted().Messages().isEmpty());
+    EXPECT_EQ(Rows(c.writer), QStringList({"7"}));
+  }
+}
 } // namespace
 
 // A start date typed as a person types it is taken whole and moved to its Sunday when the typing

@@ -15,7 +15,7 @@ class ClosedDateCategories : public CalendarFixture {
 protected:
   QStringList days(int categoryId)
   {
-    return rows(QStringLiteral("select DATE_CLOSED, NAME from CLOSED_DATE where CATEGORY_ID = %1 order by "
+    return Rows(QStringLiteral("select DATE_CLOSED, NAME from CLOSED_DATE where CATEGORY_ID = %1 order by "
                                "DATE_CLOSED, NAME")
                     .arg(categoryId));
   }
@@ -28,7 +28,13 @@ protected:
     return result;
   }
 
-  const IClosedDateCategoryManagerPtr Manager = TClosedDateCategoryManagerFactory::CreateManager();
+  void SetUp() override
+  {
+    CalendarFixture::SetUp();
+    Manager = TClosedDateCategoryManagerFactory::CreateManager(MainDM->UserId);
+  }
+
+  IClosedDateCategoryManagerPtr Manager;
 };
 
 TEST_F(ClosedDateCategories, NewCategoriesTakeIdsAndWriteNothing)
@@ -82,13 +88,13 @@ TEST_F(ClosedDateCategories, SavingWritesTheRowOnceAndRewritesTheDays)
   dates->Add(TDateRecordFactory::Create("Stocktaking again", QDateTime(QDate(2026, 2, 2), QTime(0, 0))));
   ASSERT_TRUE(Manager->SaveCategory(*category));
   EXPECT_EQ(days(category->GetId()),
-            QStringList({"2026-02-02 00:00|Stocktaking", "2026-02-02 00:00|Stocktaking again"}));
+            QStringList({"2026-02-02 00:00:00|Stocktaking", "2026-02-02 00:00:00|Stocktaking again"}));
 
   // Saved again by another user without days: still one row, stamped anew, and no days.
-  MainDM->UserId = 7;
+  const IClosedDateCategoryManagerPtr other = TClosedDateCategoryManagerFactory::CreateManager(7);
   dates->Clear();
-  ASSERT_TRUE(Manager->SaveCategory(*category));
-  EXPECT_EQ(rows(QStringLiteral(
+  ASSERT_TRUE(other->SaveCategory(*category));
+  EXPECT_EQ(Rows(QStringLiteral(
                      "select NAME, USER_ID, INSTITUTION_ID from CLOSED_DATE_CATEGORY where CATEGORY_ID = %1")
                      .arg(category->GetId())),
             QStringList({"Inventory|7|1"}));
@@ -100,8 +106,8 @@ TEST_F(ClosedDateCategories, SavingWritesTheRowOnceAndRewritesTheDays)
 
   // The demo row's stamp is refreshed as well.
   const IClosedDateCategoryPtr holidays = Manager->GetCategory(101);
-  ASSERT_TRUE(Manager->SaveCategory(*holidays));
-  EXPECT_EQ(rows("select count(*) from CLOSED_DATE_CATEGORY where CATEGORY_ID = 101 and TIMESTAMP > "
+  ASSERT_TRUE(other->SaveCategory(*holidays));
+  EXPECT_EQ(Rows("select count(*) from CLOSED_DATE_CATEGORY where CATEGORY_ID = 101 and TIMESTAMP > "
                  "TO_DATE('2026-01-16', 'YYYY-MM-DD') and USER_ID = 7"),
             QStringList({"1"}));
   EXPECT_EQ(days(101).size(), 3);
@@ -137,7 +143,7 @@ TEST_F(ClosedDateCategories, AFailedDeleteReachesTheCallerAndADeleteTakesTheDays
   EXPECT_EQ(days(102).size(), 2);
 
   Manager->DeleteCategory(101);
-  EXPECT_TRUE(rows("select * from CLOSED_DATE_CATEGORY where CATEGORY_ID = 101").isEmpty());
+  EXPECT_TRUE(Rows("select * from CLOSED_DATE_CATEGORY where CATEGORY_ID = 101").isEmpty());
   EXPECT_TRUE(days(101).isEmpty());
 }
 

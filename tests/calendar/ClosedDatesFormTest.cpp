@@ -37,17 +37,13 @@ protected:
   static void select(TClosedDatesForm &form, std::initializer_list<int> indexes)
   {
     form.DateTree->ClearSelection();
-    for (int index : indexes) {
-      PVirtualNode node = form.DateTree->GetFirst();
-      for (int i = 0; i < index; ++i)
-        node = form.DateTree->GetNextSibling(node);
-      form.DateTree->SetSelected(node, true);
-    }
+    for (int index : indexes)
+      form.DateTree->SetSelected(testsupport::TListDriver(form.DateTree).Node(index), true);
   }
 
   QStringList days(int categoryId)
   {
-    return rows(QStringLiteral("select DATE_CLOSED, NAME from CLOSED_DATE where CATEGORY_ID = %1 order by "
+    return Rows(QStringLiteral("select DATE_CLOSED, NAME from CLOSED_DATE where CATEGORY_ID = %1 order by "
                                "DATE_CLOSED, NAME")
                     .arg(categoryId));
   }
@@ -103,13 +99,13 @@ TEST_F(ClosedDatesFormTest, ANewCategoryTakesARangeOfDaysAndOkStoresIt)
     form.OKBtn->click();
     EXPECT_FALSE(form.isVisible());
   });
-  EXPECT_EQ(rows(QStringLiteral(
+  EXPECT_EQ(Rows(QStringLiteral(
                      "select NAME, USER_ID, INSTITUTION_ID from CLOSED_DATE_CATEGORY where CATEGORY_ID = %1")
                      .arg(id)),
             QStringList({"Spring|1|1"}));
-  EXPECT_EQ(days(id), QStringList({"2026-03-03 00:00|Spring break", "2026-03-04 00:00|Spring break",
-                                   "2026-03-05 00:00|Spring break", "2026-03-05 00:00|Staff day",
-                                   "2026-03-06 00:00|Spring break", "2026-03-07 00:00|Spring break"}));
+  EXPECT_EQ(days(id), QStringList({"2026-03-03 00:00:00|Spring break", "2026-03-04 00:00:00|Spring break",
+                                   "2026-03-05 00:00:00|Spring break", "2026-03-05 00:00:00|Staff day",
+                                   "2026-03-06 00:00:00|Spring break", "2026-03-07 00:00:00|Spring break"}));
 }
 
 TEST_F(ClosedDatesFormTest, SortsByEitherColumnAndDeletesTheSelectedDays)
@@ -135,7 +131,7 @@ TEST_F(ClosedDatesFormTest, SortsByEitherColumnAndDeletesTheSelectedDays)
     EXPECT_FALSE(form.DeleteButton->isEnabled());
     form.OKBtn->click();
   });
-  EXPECT_EQ(days(101), QStringList({"2026-01-01 00:00|New Year's Day", "2026-12-26 00:00|boxing day"}));
+  EXPECT_EQ(days(101), QStringList({"2026-01-01 00:00:00|New Year's Day", "2026-12-26 00:00:00|boxing day"}));
 }
 
 TEST_F(ClosedDatesFormTest, CancelStoresNothing)

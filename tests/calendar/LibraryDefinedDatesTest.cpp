@@ -59,10 +59,7 @@ protected:
 
   static PVirtualNode node(TLibraryDefinedDatesForm &form, int index)
   {
-    PVirtualNode node = form.DateTree->GetFirst();
-    for (int i = 0; i < index && node; ++i)
-      node = form.DateTree->GetNextSibling(node);
-    return node;
+    return TListDriver(form.DateTree).Node(index);
   }
 
   // Picks a day (or, in the due time column, a time) in the row's cell.
@@ -77,7 +74,7 @@ protected:
 
   QStringList dates(int categoryId)
   {
-    return rows(
+    return Rows(
         QStringLiteral("select BEGIN_DATE, END_DATE, DUE_DATE, USER_ID from LIBRARY_DEFINED_DATE where "
                        "CATEGORY_ID = %1 order by BEGIN_DATE")
             .arg(categoryId));
@@ -150,7 +147,7 @@ TEST_F(LibraryDefinedDatesTest, RangesThatShareADayOrEndBeforeTheyBeginAreRefuse
     EXPECT_TRUE(form.isVisible());
   });
   EXPECT_EQ(dates(101).size(), 2);
-  EXPECT_EQ(dates(101).front(), "2026-01-05 00:00|2026-05-31 00:00|2026-06-15 17:00|1");
+  EXPECT_EQ(dates(101).front(), "2026-01-05 00:00:00|2026-05-31 00:00:00|2026-06-15 17:00:00|1");
 }
 
 TEST_F(LibraryDefinedDatesTest, SavingWritesTheDueDayAndTimeAsOneValueAndRestampsEveryRow)
@@ -163,13 +160,13 @@ TEST_F(LibraryDefinedDatesTest, SavingWritesTheDueDayAndTimeAsOneValueAndRestamp
     form.SaveButton->click();
     EXPECT_FALSE(form.isVisible());
   });
-  EXPECT_EQ(dates(101), QStringList({"2026-01-05 00:00|2026-05-31 00:00|2026-06-15 17:00|1",
-                                     "2026-09-01 00:00|2026-12-18 00:00|2027-01-15 09:30|1"}));
-  EXPECT_EQ(rows("select count(*) from LIBRARY_DEFINED_DATE where CATEGORY_ID = 101 and TIMESTAMP > "
+  EXPECT_EQ(dates(101), QStringList({"2026-01-05 00:00:00|2026-05-31 00:00:00|2026-06-15 17:00:00|1",
+                                     "2026-09-01 00:00:00|2026-12-18 00:00:00|2027-01-15 09:30:00|1"}));
+  EXPECT_EQ(Rows("select count(*) from LIBRARY_DEFINED_DATE where CATEGORY_ID = 101 and TIMESTAMP > "
                  "TO_DATE('2026-01-16', 'YYYY-MM-DD')"),
             QStringList{"2"});
   EXPECT_EQ(categoryNodes(), QStringList({"Semester Loans 2026", "Summer Loans"}));
-  const IListPtr reread = TLibraryDateManagerFactory::CreateManager()->LoadDates(101);
+  const IListPtr reread = TLibraryDateManagerFactory::CreateManager(MainDM->UserId)->LoadDates(101);
   const ILibraryDefinedDatePtr second = ItemAs<ILibraryDefinedDate>(reread->IteratorAt(1));
   EXPECT_EQ(TDateTimeToQDateTime(second->GetDueDate()), at(2027, 1, 15));
   EXPECT_EQ(TDateTimeToQDateTime(second->GetDueTime()).time(), QTime(9, 30));
@@ -206,10 +203,10 @@ TEST_F(LibraryDefinedDatesTest, ANewCategoryNeedsANameAndTakesItsRangesWithIt)
     form.SaveButton->click();
     EXPECT_FALSE(form.isVisible());
   });
-  EXPECT_EQ(rows(QStringLiteral("select LOCATION_ID, NAME from LIBRARY_DATE_CATEGORY where CATEGORY_ID = %1")
+  EXPECT_EQ(Rows(QStringLiteral("select LOCATION_ID, NAME from LIBRARY_DATE_CATEGORY where CATEGORY_ID = %1")
                      .arg(id)),
             QStringList{"10000|Exam Loans"});
-  EXPECT_EQ(dates(id), QStringList{"2026-07-01 00:00|2026-07-14 00:00|2026-07-21 23:59|1"});
+  EXPECT_EQ(dates(id), QStringList{"2026-07-01 00:00:00|2026-07-14 00:00:00|2026-07-21 23:59:00|1"});
   EXPECT_EQ(categoryNodes(), QStringList({"Exam Loans", "Semester Loans", "Summer Loans"}));
 }
 
@@ -240,8 +237,9 @@ TEST_F(LibraryDefinedDatesTest, TheCategoryManagerListsSavesAndRefusesToDeleteAC
   manager->SaveCategory(category);
   const IListPtr list = TStdTypedListFactory::CreateList<ILibraryDefinedDate>();
   list->Add(TLibraryDefinedDateFactory::Create(5, 46150.0, 46151.0, 46160.0, 0.5, 0));
-  TLibraryDateManagerFactory::CreateManager()->SaveDates(category->GetId(), list);
-  EXPECT_EQ(dates(category->GetId()), QStringList{"2026-05-08 00:00|2026-05-09 00:00|2026-05-18 12:00|1"});
+  TLibraryDateManagerFactory::CreateManager(MainDM->UserId)->SaveDates(category->GetId(), list);
+  EXPECT_EQ(dates(category->GetId()),
+            QStringList{"2026-05-08 00:00:00|2026-05-09 00:00:00|2026-05-18 12:00:00|1"});
   try {
     manager->DeleteCategory(category->GetId());
     ADD_FAILURE() << "a category with ranges was deleted";
@@ -249,8 +247,8 @@ TEST_F(LibraryDefinedDatesTest, TheCategoryManagerListsSavesAndRefusesToDeleteAC
     EXPECT_EQ(error.ErrorCode(), 2292);
   }
   EXPECT_FALSE(MainDM->MainSession->InTransaction());
-  TLibraryDateManagerFactory::CreateManager()->SaveDates(
-      category->GetId(), TStdTypedListFactory::CreateList<ILibraryDefinedDate>());
+  TLibraryDateManagerFactory::CreateManager(MainDM->UserId)
+      ->SaveDates(category->GetId(), TStdTypedListFactory::CreateList<ILibraryDefinedDate>());
   manager->DeleteCategory(category->GetId());
   EXPECT_FALSE(manager->GetCategory(category->GetId()));
 }

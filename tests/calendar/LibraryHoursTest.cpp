@@ -67,7 +67,7 @@ class LibraryHoursStorage : public CalendarFixture {
 protected:
   QStringList stored(int categoryId)
   {
-    return rows(
+    return Rows(
         QStringLiteral("select OPEN_TIME, CLOSE_TIME from LIBRARY_HOURS where CATEGORY_ID = %1 order by "
                        "OPEN_TIME")
             .arg(categoryId));
@@ -92,8 +92,8 @@ TEST_F(LibraryHoursStorage, WeeksAreStoredOnTheirDaysOf1970AndReadBackIntoTheirW
   ASSERT_TRUE(manager->SaveHours(*week({{sat, 22, sun, 2}, {mon, 9, mon, 17.5}}, 101), true));
   ASSERT_TRUE(manager->SaveHours(*week({{sat, 22, sun, 2}}, 101), false));
   EXPECT_EQ(stored(101),
-            QStringList({"1970-01-05 09:00|1970-01-05 17:30", "1970-01-10 22:00|1970-01-04 02:00",
-                         "1970-01-17 22:00|1970-01-11 02:00"}));
+            QStringList({"1970-01-05 09:00:00|1970-01-05 17:30:00", "1970-01-10 22:00:00|1970-01-04 02:00:00",
+                         "1970-01-17 22:00:00|1970-01-11 02:00:00"}));
   EXPECT_EQ(shown(*manager->GetHours(101, true)), QStringList({"6 22:00 - 0 02:00", "1 09:00 - 1 17:30"}));
   EXPECT_EQ(shown(*manager->GetHours(101, false)), QStringList({"6 22:00 - 0 02:00"}));
   EXPECT_FALSE(MainDM->MainSession->InTransaction());
@@ -101,7 +101,7 @@ TEST_F(LibraryHoursStorage, WeeksAreStoredOnTheirDaysOf1970AndReadBackIntoTheirW
   // The first week's save removes the second week; an empty week writes nothing.
   ASSERT_TRUE(manager->SaveHours(*week({{tue, 10, tue, 11}}, 101), true));
   ASSERT_TRUE(manager->SaveHours(*week({}, 101), false));
-  EXPECT_EQ(stored(101), QStringList({"1970-01-06 10:00|1970-01-06 11:00"}));
+  EXPECT_EQ(stored(101), QStringList({"1970-01-06 10:00:00|1970-01-06 11:00:00"}));
   ASSERT_TRUE(manager->SaveHours(*week({}, 101), true));
   EXPECT_TRUE(stored(101).isEmpty());
 }
@@ -121,7 +121,8 @@ TEST_F(LibraryHoursStorage, AFailedSaveIsUndoneAndReported)
 
 TEST_F(LibraryHoursStorage, NewCategoriesTakeIdsAndWriteNothingUntilSaved)
 {
-  const ILibraryHoursCategoryManagerPtr manager = TLibraryHoursCategoryManagerFactory::CreateManager();
+  const ILibraryHoursCategoryManagerPtr manager =
+      TLibraryHoursCategoryManagerFactory::CreateManager(MainDM->UserId);
   const QString before = testsupport::DatabaseContents(FPath);
   const ILibraryHoursCategoryPtr first = manager->GetCategory(-1);
   const ILibraryHoursCategoryPtr second = manager->GetCategory(-1);
@@ -134,16 +135,15 @@ TEST_F(LibraryHoursStorage, NewCategoriesTakeIdsAndWriteNothingUntilSaved)
 
   first->SetName("Exam Hours");
   ASSERT_TRUE(manager->SaveCategory(*first));
-  MainDM->UserId = 7;
   first->SetStartWeek(EncodeDate(2026, 3, 8));
-  ASSERT_TRUE(manager->SaveCategory(*first));
-  const QStringList saved = rows(QStringLiteral("select NAME, START_WEEK_DAY, USER_ID, INSTITUTION_ID from "
+  ASSERT_TRUE(TLibraryHoursCategoryManagerFactory::CreateManager(7)->SaveCategory(*first));
+  const QStringList saved = Rows(QStringLiteral("select NAME, START_WEEK_DAY, USER_ID, INSTITUTION_ID from "
                                                 "LIBRARY_HOURS_CATEGORY where CATEGORY_ID = %1")
                                      .arg(first->GetId()));
-  EXPECT_EQ(saved, QStringList({"Exam Hours|2026-03-08 00:00|7|1"}));
+  EXPECT_EQ(saved, QStringList({"Exam Hours|2026-03-08 00:00:00|7|1"}));
   first->SetStartWeek(0);
   ASSERT_TRUE(manager->SaveCategory(*first));
-  EXPECT_EQ(rows(QStringLiteral("select count(*) from LIBRARY_HOURS_CATEGORY where CATEGORY_ID = %1 and "
+  EXPECT_EQ(Rows(QStringLiteral("select count(*) from LIBRARY_HOURS_CATEGORY where CATEGORY_ID = %1 and "
                                 "START_WEEK_DAY is null")
                      .arg(first->GetId())),
             QStringList({"1"}));
@@ -160,7 +160,8 @@ TEST_F(LibraryHoursStorage, CategoriesOfAnotherInstitutionAreNotSeen)
        "'OTH', "
        "'Other', 0)");
   exec("insert into LIBRARY_HOURS_CATEGORY (CATEGORY_ID, NAME, INSTITUTION_ID) values (201, 'Theirs', 2)");
-  const ILibraryHoursCategoryManagerPtr manager = TLibraryHoursCategoryManagerFactory::CreateManager();
+  const ILibraryHoursCategoryManagerPtr manager =
+      TLibraryHoursCategoryManagerFactory::CreateManager(MainDM->UserId);
   EXPECT_FALSE(manager->GetCategory(201));
   QStringList names;
   for (ILibraryHoursCategory &category : TypedItems<ILibraryHoursCategory>(manager->GetCategories()))
@@ -177,7 +178,8 @@ TEST_F(LibraryHoursStorage, CategoriesOfAnotherInstitutionAreNotSeen)
 
 TEST_F(LibraryHoursStorage, DeletingACategoryInUseRaisesTheErrorAndKeepsIt)
 {
-  const ILibraryHoursCategoryManagerPtr manager = TLibraryHoursCategoryManagerFactory::CreateManager();
+  const ILibraryHoursCategoryManagerPtr manager =
+      TLibraryHoursCategoryManagerFactory::CreateManager(MainDM->UserId);
   try {
     manager->DeleteCategory(102);
     ADD_FAILURE() << "the delete passed";
@@ -186,10 +188,10 @@ TEST_F(LibraryHoursStorage, DeletingACategoryInUseRaisesTheErrorAndKeepsIt)
   }
   EXPECT_TRUE(Scripted().Messages().isEmpty());
   EXPECT_FALSE(MainDM->MainSession->InTransaction());
-  EXPECT_EQ(rows("select count(*) from LIBRARY_HOURS_CATEGORY where CATEGORY_ID = 102"), QStringList({"1"}));
+  EXPECT_EQ(Rows("select count(*) from LIBRARY_HOURS_CATEGORY where CATEGORY_ID = 102"), QStringList({"1"}));
 
   manager->DeleteCategory(101);
-  EXPECT_EQ(rows("select count(*) from LIBRARY_HOURS_CATEGORY where CATEGORY_ID = 101"), QStringList({"0"}));
+  EXPECT_EQ(Rows("select count(*) from LIBRARY_HOURS_CATEGORY where CATEGORY_ID = 101"), QStringList({"0"}));
   EXPECT_EQ(stored(101), QStringList()) << "the periods go with their category";
 }
 

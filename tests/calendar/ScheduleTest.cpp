@@ -57,7 +57,7 @@ protected:
 
   QStringList jobs(const QString &command)
   {
-    return rows(QStringLiteral("select JOB_ID, COMMAND_ARGUMENTS from JOB_SCHEDULE where COMMAND = '%1' "
+    return Rows(QStringLiteral("select JOB_ID, COMMAND_ARGUMENTS from JOB_SCHEDULE where COMMAND = '%1' "
                                "order by JOB_ID")
                     .arg(command));
   }
@@ -129,11 +129,12 @@ TEST_F(ScheduleTest, ANewJobHasTheDefaultsAndOkInsertsIt)
       });
   const QString today = QDate::currentDate().toString("yyyy-MM-dd");
   EXPECT_EQ(
-      rows(jobColumns + " where COMMAND = 'Dorrasin.sh'"),
-      QStringList{QStringLiteral("Dorrasin.sh||2026-03-12 14:30|0|1|%1 13:00|%1 17:00|0|1|0|0|0|0|0|0|5|"
-                                 "circ@library.example")
-                      .arg(today)});
-  const QStringList lastRun = rows("select LAST_RUN from JOB_SCHEDULE where COMMAND = 'Dorrasin.sh'");
+      Rows(jobColumns + " where COMMAND = 'Dorrasin.sh'"),
+      QStringList{
+          QStringLiteral("Dorrasin.sh|NULL|2026-03-12 14:30:00|0|1|%1 13:00:00|%1 17:00:00|0|1|0|0|0|0|0|0|5|"
+                         "circ@library.example")
+              .arg(today)});
+  const QStringList lastRun = Rows("select LAST_RUN from JOB_SCHEDULE where COMMAND = 'Dorrasin.sh'");
   ASSERT_EQ(lastRun.size(), 1);
   EXPECT_TRUE(lastRun.first().startsWith(today));
 }
@@ -149,7 +150,7 @@ TEST_F(ScheduleTest, ALoadedJobUpdatesOnlyItsOwnRow)
   job.SetEmailAddress("changed@library.example");
   job.Save(session());
   EXPECT_EQ(
-      rows("select JOB_ID, INTERVAL, EMAIL_ADDRESS, UNSUCCESSFUL_ATTEMPTS from JOB_SCHEDULE where "
+      Rows("select JOB_ID, INTERVAL, EMAIL_ADDRESS, UNSUCCESSFUL_ATTEMPTS from JOB_SCHEDULE where "
            "COMMAND = 'Quistel.sh' and INTERVAL = 9"),
       QStringList{QStringLiteral("%1|9|changed@library.example|%2").arg(id).arg(id == 501 ? "2" : "0")});
   EXPECT_EQ(jobs("Quistel.sh").size(), 2);
@@ -212,7 +213,7 @@ TEST_F(ScheduleTest, CurrencyJobsAreFoundByTheirOwnLookups)
     scheduler.OKButton->click();
   });
   TSchedulingForm::ScheduleJob("Pellmor.exe", QString());
-  EXPECT_EQ(jobs("Pellmor.exe"), (QStringList{"501|", "502|-a -fD:\\new.txt"}));
+  EXPECT_EQ(jobs("Pellmor.exe"), (QStringList{"501|NULL", "502|-a -fD:\\new.txt"}));
 }
 
 // Each currency job is unscheduled alone, also when a file path is stored with its arguments.
@@ -228,7 +229,7 @@ TEST_F(ScheduleTest, CurrencyJobsAreUnscheduledOneRowAtATime)
   EXPECT_EQ(jobs("Pellmor.exe").size(), 1) << "no alternate job left: nothing deleted";
   TCurrencyRateUpdater(session(), "Pellmor.exe", QString()).DeleteJob(session());
   EXPECT_TRUE(jobs("Pellmor.exe").isEmpty());
-  EXPECT_EQ(jobs("Other.exe"), (QStringList{"503|"}));
+  EXPECT_EQ(jobs("Other.exe"), (QStringList{"503|NULL"}));
 }
 
 TEST_F(ScheduleTest, PatronListJobsUnscheduleEveryRowOfTheirCommand)
@@ -253,7 +254,7 @@ TEST_F(ScheduleTest, PatronListJobsUnscheduleEveryRowOfTheirCommand)
         EXPECT_FALSE(form.UnScheduleBtn->isEnabled());
       });
   EXPECT_TRUE(jobs("Quistel.sh").isEmpty());
-  EXPECT_EQ(jobs("Dorrasin.sh"), QStringList{"502|"});
+  EXPECT_EQ(jobs("Dorrasin.sh"), QStringList{"502|NULL"});
 }
 
 TEST_F(ScheduleTest, AutoCheckinsWorkPerItemClass)
@@ -285,7 +286,7 @@ TEST_F(ScheduleTest, AutoCheckinsWorkPerItemClass)
     });
     form.ScheduleBtn->click();
   });
-  EXPECT_EQ(rows("select COMMAND_ARGUMENTS from JOB_SCHEDULE where COMMAND = 'Tamblet.exe -i ' order by 1"),
+  EXPECT_EQ(Rows("select COMMAND_ARGUMENTS from JOB_SCHEDULE where COMMAND = 'Tamblet.exe -i ' order by 1"),
             (QStringList{"2", "3"}));
 }
 
@@ -326,7 +327,7 @@ TEST_F(ScheduleTest, AutoClaimArgumentsNameInstitutionAndClaimType)
     form.ClaimTypeCombo->setCurrentIndex(2);
     EXPECT_FALSE(form.UnScheduleBtn->isEnabled());
   });
-  EXPECT_EQ(rows("select COMMAND_ARGUMENTS from JOB_SCHEDULE where COMMAND = 'Fennick.exe' order by 1"),
+  EXPECT_EQ(Rows("select COMMAND_ARGUMENTS from JOB_SCHEDULE where COMMAND = 'Fennick.exe' order by 1"),
             (QStringList{"-i 1 -t 1", "-i 3 -t 1"}));
 }
 
@@ -349,7 +350,7 @@ TEST_F(ScheduleTest, ItemStatusMonitorSchedulesPerUserAndRefusesWithoutUsers)
   });
   Form->GlobalScheduleStatusesPopUpClick();
   const QStringList scheduled =
-      rows("select COMMAND, COMMAND_ARGUMENTS from JOB_SCHEDULE where COMMAND = 'Ostrabel.exe -i 1'");
+      Rows("select COMMAND, COMMAND_ARGUMENTS from JOB_SCHEDULE where COMMAND = 'Ostrabel.exe -i 1'");
   ASSERT_EQ(scheduled.size(), 1);
   EXPECT_TRUE(scheduled.first().startsWith("Ostrabel.exe -i 1| -u ")) << scheduled.first().toStdString();
 
@@ -386,7 +387,7 @@ TEST_F(ScheduleTest, CancelExpiredStackRequestsReadsItsArgumentsBack)
         form.ScheduleBtn->click();
         EXPECT_TRUE(form.UserEdit->text().isEmpty());
       });
-  EXPECT_EQ(jobs("Vorrigan.exe"), QStringList{"501|"});
+  EXPECT_EQ(jobs("Vorrigan.exe"), QStringList{"501|NULL"});
 
   // A user value with " -" in it is cut there; a location that is no number is left unchosen.
   exec("update JOB_SCHEDULE set COMMAND_ARGUMENTS = ' -uj -smith -lnorth' where JOB_ID = 501");
@@ -443,12 +444,9 @@ TEST_F(ScheduleTest, UnscheduleSurvivesFaults)
     open<TScheduleCircBackupProcessesForm>(NodeKey::CircScheduleBlackList,
                                            [&](TScheduleCircBackupProcessesForm &form) {
                                              Scripted().AnswerMessage(mrYes);
-                                             if (point.Number)
-                                               Scripted().AnswerMessage(mrOk);
-                                             point.Arm(MainDM->MainSession, FPath);
-                                             form.UnScheduleBtn->click();
-                                             point.Told = Scripted().Messages().size() > 1;
-                                             point.Saved();
+                                             testsupport::SaveUnderFault(
+                                                 point, FPath, [&] { form.UnScheduleBtn->click(); },
+                                                 [] { return Scripted().Messages().size() > 1; });
                                              Scripted().ClearRequests();
                                            });
   });

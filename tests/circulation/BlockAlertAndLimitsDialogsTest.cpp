@@ -57,10 +57,7 @@ protected:
 
   static PVirtualNode row(TVirtualStringTree *tree, int index)
   {
-    PVirtualNode node = tree->GetFirst();
-    for (int i = 0; i < index && node; ++i)
-      node = tree->GetNextSibling(node);
-    return node;
+    return testsupport::TListDriver(tree).Node(index);
   }
 
   // The grid's rows, the cells of the visible columns joined by '|'.
@@ -204,12 +201,9 @@ TEST_F(BlockAlertAndLimitsDialogsTest, AFailedMatrixSaveIsUndoneToldAndKeepsTheD
     reconnectToFreshDatabase();
     openMatrix("ADULT", [&](TBlockAlertMatrixDlg &form) {
       form.AlertBlockTree->SetText(row(form.AlertBlockTree, 1), 1, "8");
-      point.Arm(MainDM->MainSession, FPath);
-      if (point.Number)
-        Scripted().AnswerMessage(mrOk);
-      form.SaveBtn->click();
-      point.Told = Scripted().Messages() == QStringList{notUpdated} && Scripted().Beeps() == 1;
-      point.Saved();
+      testsupport::SaveUnderFault(
+          point, FPath, [&] { form.SaveBtn->click(); },
+          [] { return Scripted().Messages() == QStringList{notUpdated} && Scripted().Beeps() == 1; });
       Scripted().ClearRequests();
       EXPECT_EQ(form.isVisible(), point.Number != 0);
       if (point.Number) {

@@ -3,6 +3,7 @@
 #include "foundation/StdTypedList.h"
 #include "tests/circulation/CirculationTestSupport.h"
 #include "tests/support/db/FaultSweep.h"
+#include "tests/support/dialogs/ListDriver.h"
 
 namespace {
 
@@ -124,13 +125,13 @@ TEST_F(CheckOutLimitManagersTest, AFailedSaveWritesNothingAndIsTold)
     IListPtr list;
     manager->Load(list);
     setAll(list, 2);
-    point.Arm(Session(), Path());
-    if (point.Number)
-      Scripted().AnswerMessage(mrOk);
-    const bool saved = manager->Save(list);
-    point.Told = Scripted().Messages() == QStringList{"Error while Saving!  The database was not updated"} &&
+    bool saved = false;
+    testsupport::SaveUnderFault(
+        point, Path(), [&] { saved = manager->Save(list); },
+        [] {
+          return Scripted().Messages() == QStringList{"Error while Saving!  The database was not updated"} &&
                  Scripted().Beeps() == 1;
-    point.Saved();
+        });
     Scripted().ClearRequests();
     EXPECT_EQ(saved, point.Number == 0);
   });

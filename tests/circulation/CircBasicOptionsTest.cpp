@@ -9,6 +9,7 @@
 #include "tests/support/db/FaultSweep.h"
 #include "tests/support/db/TestDatabase.h"
 #include "tests/support/dialogs/DemoMainWindow.h"
+#include "tests/support/dialogs/ListDriver.h"
 #include "tests/support/ui/ScriptedInteraction.h"
 
 #include <QCheckBox>
@@ -359,12 +360,8 @@ TEST_F(CircBasicOptionsTest, EveryFailureOfASaveIsToldAndKeepsTheDialogWithItsEd
           warning.RenewalDaysEdit->setText("7");
           warning.SaveButton->click();
         });
-      point.Arm(MainDM->MainSession, FPath);
-      if (point.Number)
-        Scripted().AnswerMessage(mrOk);
-      dlg.OKBtn->click();
-      point.Told = Scripted().Messages().size() == 1;
-      point.Saved();
+      testsupport::SaveUnderFault(
+          point, FPath, [&] { dlg.OKBtn->click(); }, [] { return Scripted().Messages().size() == 1; });
       Scripted().ClearRequests();
       EXPECT_EQ(dlg.isVisible(), point.Number != 0);
       if (point.Number && point.ErrorCode != 3113) {

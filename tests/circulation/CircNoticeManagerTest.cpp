@@ -3,6 +3,7 @@
 #include "foundation/StdTypedList.h"
 #include "tests/circulation/CirculationTestSupport.h"
 #include "tests/support/db/FaultSweep.h"
+#include "tests/support/dialogs/ListDriver.h"
 
 using namespace circulationtest;
 
@@ -136,16 +137,13 @@ TEST_F(CircNoticeManagerTest, AFailedSaveKeepsTheCellsPreviousRowsAndIsTold)
            "NOTICE_PERIOD, NOTICE_PERIOD_TYPE, COMMUNICATION_PREFERENCE) values (10000, 'AD', 1, 1, 3, 3, 0)",
            "insert into LPI_NONRECALLED_FINE (LOCATION_ID, PATRON_TYPE_ID, ITEM_CLASS_ID, START_PERIOD, "
            "END_PERIOD, FINE) values (10000, 'AD', 1, 0, 5, 100)"});
-      point.Arm(Session(), Path());
-      if (point.Number)
-        Scripted().AnswerMessage(mrOk);
-      if (notices)
-        NoticeManager->SaveNotices(Notices({{1, 5, 3, 0}, {2, 10, 3, 0}}), OverrideKind::NonRecalled, 10000,
-                                   "AD", 1);
-      else
-        FineManager->SaveFines(Fines({{0, 3, 50}, {3, 9, 75}}), OverrideKind::NonRecalled, 10000, "AD", 1);
-      point.Told = !Scripted().Messages().isEmpty();
-      point.Saved();
+      testsupport::SaveUnderFault(point, Path(), [&] {
+        if (notices)
+          NoticeManager->SaveNotices(Notices({{1, 5, 3, 0}, {2, 10, 3, 0}}), OverrideKind::NonRecalled, 10000,
+                                     "AD", 1);
+        else
+          FineManager->SaveFines(Fines({{0, 3, 50}, {3, 9, 75}}), OverrideKind::NonRecalled, 10000, "AD", 1);
+      });
       if (point.Told) {
         EXPECT_EQ(Scripted().Messages(), QStringList{"Error while Saving!  The database was not updated"});
         EXPECT_EQ(Scripted().Requests(testsupport::Request::Message)[0].type, mtError);

@@ -44,9 +44,7 @@ protected:
 
   static void focusRow(TCircFineCodesDlg &form, int index)
   {
-    PVirtualNode node = form.Grid->GetFirst();
-    for (int i = 0; i < index && node; ++i)
-      node = form.Grid->GetNextSibling(node);
+    const PVirtualNode node = testsupport::TListDriver(form.Grid).Node(index);
     form.Grid->ClearSelection();
     form.Grid->SetSelected(node, true);
     form.Grid->SetFocusedNode(node);

@@ -70,10 +70,7 @@ protected:
 
   static PVirtualNode row(TVirtualStringTree *tree, int index)
   {
-    PVirtualNode node = tree->GetFirst();
-    for (int i = 0; i < index && node; ++i)
-      node = tree->GetNextSibling(node);
-    return node;
+    return testsupport::TListDriver(tree).Node(index);
   }
 
   static QStringList grid(TCircItemClassDefDlg &form)

@@ -4,6 +4,7 @@
 #include "foundation/StdTypedList.h"
 #include "platform/ui/VirtualTree.h"
 #include "tests/circulation/CirculationTestSupport.h"
+#include "tests/support/dialogs/ListDriver.h"
 
 #include <gtest/gtest.h>
 
@@ -114,13 +115,6 @@ TEST_F(ItemClassManagersTest, FixedListsNameTheirCodesAndUnknownOnesGiveEmptyOrZ
 class ItemClassSelectionTest : public ItemClassManagersTest {
 protected:
   static void select(TVirtualStringTree *tree, PVirtualNode node) { tree->SetSelected(node, true); }
-  static PVirtualNode nth(TVirtualStringTree *tree, PVirtualNode first, int index)
-  {
-    PVirtualNode node = first;
-    for (int i = 0; i < index && node; ++i)
-      node = tree->GetNextSibling(node);
-    return node;
-  }
 };
 
 TEST_F(ItemClassSelectionTest, OneInstitutionsFrameReturnsTheSelectedRowsInTreeOrder)
@@ -130,7 +124,7 @@ TEST_F(ItemClassSelectionTest, OneInstitutionsFrameReturnsTheSelectedRowsInTreeO
   TVirtualStringTree *tree = frame.ItemClassTree;
   EXPECT_TRUE(names(frame.GetCheckedItemClasses()).isEmpty());
   EXPECT_EQ(tree->GetText(tree->GetFirst(), 0), "Book");
-  select(tree, nth(tree, tree->GetFirst(), 2));
+  select(tree, testsupport::TListDriver(tree).Node(2));
   select(tree, tree->GetFirst());
   EXPECT_EQ(names(frame.GetCheckedItemClasses()), QStringList({"1 Book", "5 Atlas"}));
 
@@ -153,7 +147,7 @@ TEST_F(ItemClassSelectionTest, AnInstitutionsRowStandsForAllItsClassesOnce)
   EXPECT_FALSE(tree->HasChildren(west)) << "no item classes, no expand button";
 
   // One class under each of two institutions: both, in tree order.
-  select(tree, nth(tree, tree->GetFirstChild(north), 1));
+  select(tree, testsupport::TListDriver(tree).Child(north, 1));
   select(tree, tree->GetFirstChild(south));
   select(tree, west);
   EXPECT_EQ(names(frame.GetCheckedItemClasses()), QStringList({"2 Video", "3 Map"}));
@@ -162,7 +156,7 @@ TEST_F(ItemClassSelectionTest, AnInstitutionsRowStandsForAllItsClassesOnce)
   tree->ClearSelection();
   select(tree, north);
   select(tree, tree->GetFirstChild(north));
-  select(tree, nth(tree, tree->GetFirstChild(north), 2));
+  select(tree, testsupport::TListDriver(tree).Child(north, 2));
   EXPECT_EQ(names(frame.GetCheckedItemClasses()), QStringList({"1 Book", "2 Video", "5 Atlas"}));
 }
 

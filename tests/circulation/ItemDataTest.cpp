@@ -71,10 +71,7 @@ protected:
 
   static PVirtualNode row(TItemDataConfigurationForm &form, int index)
   {
-    PVirtualNode node = form.ItemDataTree->GetFirst();
-    for (int i = 0; i < index && node; ++i)
-      node = form.ItemDataTree->GetNextSibling(node);
-    return node;
+    return testsupport::TListDriver(form.ItemDataTree).Node(index);
   }
 
   static void select(TItemDataConfigurationForm &form, int index)

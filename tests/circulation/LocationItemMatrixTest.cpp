@@ -2,6 +2,7 @@
 #include "platform/rtl/DateUtils.h"
 #include "tests/circulation/CirculationTestSupport.h"
 #include "tests/support/db/FaultSweep.h"
+#include "tests/support/dialogs/ListDriver.h"
 
 #include <QSet>
 
@@ -280,12 +281,8 @@ TEST_F(LocationItemMatrixTest, EveryFailedSaveIsUndoneToldAndAnsweredFalse)
         InsertRow();
       TLocationItemMatrix matrix(Session(), 10000, 1, MainDM->UserId);
       SetOtherValues(matrix);
-      point.Arm(Session(), Path());
-      if (point.Number)
-        Scripted().AnswerMessage(mrOk);
-      const bool saved = matrix.Save(c.index);
-      point.Told = !Scripted().Messages().isEmpty();
-      point.Saved();
+      bool saved = false;
+      testsupport::SaveUnderFault(point, Path(), [&] { saved = matrix.Save(c.index); });
       EXPECT_EQ(saved, !point.Told);
       if (point.Told) {
         EXPECT_EQ(Scripted().Messages(), QStringList{c.message});

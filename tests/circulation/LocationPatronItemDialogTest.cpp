@@ -549,12 +549,9 @@ TEST_F(LocationPatronItemDialogTest, AFailedApplyToACellLeavesThatCellAsItWasAnd
         apply.LocationsListBox->item(1)->setSelected(true);
         apply.PatronTypesListBox->item(1)->setSelected(true);
         apply.ItemClassesListBox->item(0)->setSelected(true);
-        point.Arm(MainDM->MainSession, FPath);
-        if (point.Number)
-          Scripted().AnswerMessage(mrOk);
-        apply.OKBtn->click();
-        point.Told = Scripted().Messages() == QStringList{notUpdated} && Scripted().Beeps() == 1;
-        point.Saved();
+        testsupport::SaveUnderFault(
+            point, FPath, [&] { apply.OKBtn->click(); },
+            [] { return Scripted().Messages() == QStringList{notUpdated} && Scripted().Beeps() == 1; });
         Scripted().ClearRequests();
       });
       form.ApplyToBtn->click();

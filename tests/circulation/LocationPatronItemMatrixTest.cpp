@@ -4,6 +4,7 @@
 #include "foundation/StdTypedList.h"
 #include "tests/circulation/CirculationTestSupport.h"
 #include "tests/support/db/FaultSweep.h"
+#include "tests/support/dialogs/ListDriver.h"
 
 using namespace circulationtest;
 
@@ -230,12 +231,7 @@ TEST_F(LocationPatronItemMatrixTest, AFailedSaveLeavesTheCellAsItWasAndIsTold)
     IListPtr fines = TStdTypedListFactory::CreateList<ICircFine>();
     fines->Add(TCircFineFactory::Create(3, 6, 80));
     matrix.SetNonRecalledFines(fines);
-    point.Arm(Session(), Path());
-    if (point.Number)
-      Scripted().AnswerMessage(mrOk);
-    EXPECT_EQ(matrix.Save(writer), point.Number == 0);
-    point.Told = !Scripted().Messages().isEmpty();
-    point.Saved();
+    testsupport::SaveUnderFault(point, Path(), [&] { EXPECT_EQ(matrix.Save(writer), point.Number == 0); });
     if (point.Told) {
       EXPECT_EQ(Scripted().Messages(), QStringList{"The database was not updated"});
       EXPECT_EQ(Scripted().Beeps(), 1);

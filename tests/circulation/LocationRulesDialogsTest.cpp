@@ -5,8 +5,6 @@
 #include "components/DruxPercentEdit.h"
 #include "core/DataNode.h"
 #include "core/NodeKeys.h"
-#include "platform/oracle/Query.h"
-#include "platform/oracle/Session.h"
 #include "platform/ui/Actions.h"
 #include "platform/ui/Binder.h"
 #include "platform/ui/Components.h"
@@ -14,6 +12,7 @@
 #include "tests/support/Printers.h"
 #include "tests/support/db/FaultSweep.h"
 #include "tests/support/dialogs/DemoMainWindow.h"
+#include "tests/support/dialogs/ListDriver.h"
 #include "tests/support/ui/ScriptedInteraction.h"
 
 #include <QCheckBox>
@@ -46,27 +45,6 @@ struct TNodeSpec {
 class LocationRulesDialogsTest : public TDemoMainWindowTest {
 protected:
   void SetUp() override { connectAdmin(); }
-
-  // The rows of the query, each row's values joined by '|'; the columns named by `dates` as date
-  // and time of day.
-  QStringList rows(const QString &sql, const QList<int> &dates = {})
-  {
-    TOracleSession session;
-    Database.LogOn(session);
-    TOracleQuery query;
-    query.SetSession(&session);
-    query.SQL().Add(sql);
-    QStringList result;
-    for (query.Execute(); !query.Eof(); query.Next()) {
-      QStringList fields;
-      for (int i = 0; i < query.FieldCount(); ++i)
-        fields << (query.FieldIsNull(i) ? QStringLiteral("NULL")
-                   : dates.contains(i)  ? query.FieldAsDate(i).toString(QStringLiteral("yyyy-MM-dd HH:mm"))
-                                        : query.FieldAsString(i));
-      result << fields.join(u'|');
-    }
-    return result;
-  }
 
   // Hangs the chain of nodes below the static node of the branch in the Circulation tree, as its
   // navigation shows a record (a location and its item class; a location, an institution and its
@@ -166,7 +144,7 @@ TEST_F(LocationRulesDialogsTest, APairWithoutRulesShowsTheDefaultsAndSaveCreates
     EXPECT_FALSE(form.isVisible());
   });
   EXPECT_EQ(
-      rows("select " + itemColumns + " from LOCATION_ITEM where LOCATION_ID = 20000 and ITEM_CLASS_ID = 2"),
+      Rows("select " + itemColumns + " from LOCATION_ITEM where LOCATION_ID = 20000 and ITEM_CLASS_ID = 2"),
       QStringList{"14|3|1234|0|101|" + QString::number(Module.UserId)});
 }
 
@@ -198,7 +176,7 @@ TEST_F(LocationRulesDialogsTest, TheMinimumBookingTimeMayNotExceedTheDefaultBook
                                   "time for materials."});
       Scripted().ClearRequests();
     });
-    EXPECT_EQ(rows("select MATERIALS_MINIMUM_PERIOD, MATERIALS_DEFAULT_PERIOD from LOCATION_ITEM where "
+    EXPECT_EQ(Rows("select MATERIALS_MINIMUM_PERIOD, MATERIALS_DEFAULT_PERIOD from LOCATION_ITEM where "
                    "LOCATION_ID = 10000 and ITEM_CLASS_ID = 1"),
               QStringList{c.Accepted ? c.Minimum + "|" + c.Booking : QString("0|0")});
   }
@@ -254,10 +232,10 @@ TEST_F(LocationRulesDialogsTest, ApplyingOneSettingChangesOnlyItsColumnsAndLists
     applySettingOf(form, form.HoldPickupPeriodTypeComboBox);
     EXPECT_TRUE(form.isVisible()) << "the dialog's own pair is not saved by this";
   });
-  EXPECT_EQ(rows("select " + itemColumns +
+  EXPECT_EQ(Rows("select " + itemColumns +
                  " from LOCATION_ITEM where ITEM_CLASS_ID in (1, 3) order by ITEM_CLASS_ID"),
             (QStringList{"9|2|2500|0|-1|" + QString::number(Module.UserId), "14|3|3000|1|-1|1"}));
-  EXPECT_EQ(rows("select count(*) from LOCATION_ITEM where LOCATION_ID = 20000"), QStringList{"0"});
+  EXPECT_EQ(Rows("select count(*) from LOCATION_ITEM where LOCATION_ID = 20000"), QStringList{"0"});
 }
 
 TEST_F(LocationRulesDialogsTest, ApplyingAllSettingsCreatesMissingRowsAndNeedsASelectionInBothLists)
@@ -281,7 +259,7 @@ TEST_F(LocationRulesDialogsTest, ApplyingAllSettingsCreatesMissingRowsAndNeedsAS
     form.ApplyToBtn->click();
   });
   EXPECT_EQ(
-      rows("select ITEM_CLASS_ID, DEFAULT_ITEM_PRICE, DAYS_BEFORE_DUE_RENEW_ALLOWED, DEPRECIATION_RATE from "
+      Rows("select ITEM_CLASS_ID, DEFAULT_ITEM_PRICE, DAYS_BEFORE_DUE_RENEW_ALLOWED, DEPRECIATION_RATE from "
            "LOCATION_ITEM where LOCATION_ID = 20000 order by ITEM_CLASS_ID"),
       (QStringList{"1|3000|3|20", "2|3000|3|20"}));
 }
@@ -292,12 +270,9 @@ TEST_F(LocationRulesDialogsTest, AFailedLocationItemSaveIsUndoneAndTold)
     reconnectToFreshDatabase();
     openItemMatrix(10000, 1, "Book", [&](TCircItemLocMtrxDlg &form) {
       form.HoldPeriodEdit->setText("5");
-      point.Arm(MainDM->MainSession, FPath);
-      if (point.Number)
-        Scripted().AnswerMessage(mrOk);
-      form.OKBtn->click();
-      point.Told = Scripted().Messages().size() == 1 && Scripted().Beeps() == 1;
-      point.Saved();
+      testsupport::SaveUnderFault(
+          point, FPath, [&] { form.OKBtn->click(); },
+          [] { return Scripted().Messages().size() == 1 && Scripted().Beeps() == 1; });
       Scripted().ClearRequests();
       EXPECT_EQ(form.isVisible(), point.Number != 0);
     });
@@ -314,15 +289,15 @@ TEST_F(LocationRulesDialogsTest, AFailedSingleSettingApplyIsUndoneAndTold)
         auto &apply = dynamic_cast<TCircLocItemMatrixApplySettingsDlg &>(dialog);
         select(apply.LocationsListBox, {"Central Library"});
         select(apply.ItemClassesListBox, {"Book"});
-        point.Arm(MainDM->MainSession, FPath);
         // A failed read of the pair (its row, then its location's thresholds) stops the run; a
         // failed save is told once, and the pair, which has its row, is not listed as unset.
-        if (point.Number)
-          Scripted().AnswerMessage(mrOk);
-        apply.OKBtn->click();
-        EXPECT_LE(Scripted().Messages().size(), 1);
-        point.Told = !Scripted().Messages().isEmpty() && Scripted().Beeps() == 1;
-        point.Saved();
+        testsupport::SaveUnderFault(
+            point, FPath,
+            [&] {
+              apply.OKBtn->click();
+              EXPECT_LE(Scripted().Messages().size(), 1);
+            },
+            [] { return !Scripted().Messages().isEmpty() && Scripted().Beeps() == 1; });
         Scripted().ClearRequests();
       });
       applySettingOf(form, form.HoldPeriodEdit);
@@ -353,7 +328,7 @@ TEST_F(LocationRulesDialogsTest, ThePatronTypeNodeOfALocationOpensItsRulesAndSav
     EXPECT_FALSE(form.isVisible());
   });
   EXPECT_EQ(
-      rows("select PROCESSING_FEE, ACCOUNT_STATEMENT_PERIOD, ACCOUNT_STATEMENT_PERIOD_TYPE, USER_ID from "
+      Rows("select PROCESSING_FEE, ACCOUNT_STATEMENT_PERIOD, ACCOUNT_STATEMENT_PERIOD_TYPE, USER_ID from "
            "LOCATION_PATRON where PATRON_TYPE_ID = 'ADULT'"),
       QStringList{"250|30|3|" + QString::number(Module.UserId)});
 }
@@ -385,7 +360,7 @@ TEST_F(LocationRulesDialogsTest, ExpiryAndDeletionByFixedDateOrByPeriodWithATime
       "select EXPIRE_DATE, expiration_period_time, DELETE_DATE, DELETE_PERIOD, "
       "DELETE_PERIOD_TYPE, delete_period_time from LOCATION_PATRON where PATRON_TYPE_ID = "
       "'CHILD'";
-  EXPECT_EQ(rows(columns, {0, 2}), QStringList{"2026-06-30 17:00|NULL|1899-12-30 00:00|2|3|23400"});
+  EXPECT_EQ(Rows(columns), QStringList{"2026-06-30 17:00:00|NULL|1899-12-30 00:00:00|2|3|23400"});
 
   openPatronMatrix("CHILD", "Child", [&](TCircLocUserMatrixDlg &form) {
     EXPECT_TRUE(form.FixedDateRadioButton->isChecked());
@@ -399,7 +374,7 @@ TEST_F(LocationRulesDialogsTest, ExpiryAndDeletionByFixedDateOrByPeriodWithATime
     form.DeleteTimeCheckBox->click();
     form.SaveBtn->click();
   });
-  EXPECT_EQ(rows(columns, {0, 2}), QStringList{"2026-06-30 00:00|NULL|1899-12-30 00:00|2|3|NULL"});
+  EXPECT_EQ(Rows(columns), QStringList{"2026-06-30 00:00:00|NULL|1899-12-30 00:00:00|2|3|NULL"});
   openPatronMatrix("CHILD", "Child", [&](TCircLocUserMatrixDlg &form) {
     EXPECT_TRUE(form.FixedDateRadioButton->isChecked());
     EXPECT_FALSE(form.ExpirationTimeCheckBox->isChecked());
@@ -420,12 +395,9 @@ TEST_F(LocationRulesDialogsTest, ApplyingPatronRulesWritesEveryChosenPairInOneTr
         EXPECT_EQ(apply.Caption(), "Apply Settings");
         select(apply.LocationsListBox, {"Central Library", "North Branch"});
         select(apply.PatronTypesListBox, {"Adult", "Child", "Staff"});
-        point.Arm(MainDM->MainSession, FPath);
-        if (point.Number)
-          Scripted().AnswerMessage(mrOk);
-        apply.OKBtn->click();
-        point.Told = Scripted().Messages() == QStringList{dbNotUpdated} && Scripted().Beeps() == 1;
-        point.Saved();
+        testsupport::SaveUnderFault(
+            point, FPath, [&] { apply.OKBtn->click(); },
+            [] { return Scripted().Messages() == QStringList{dbNotUpdated} && Scripted().Beeps() == 1; });
         Scripted().ClearRequests();
         EXPECT_FALSE(apply.isVisible());
       });
@@ -433,7 +405,7 @@ TEST_F(LocationRulesDialogsTest, ApplyingPatronRulesWritesEveryChosenPairInOneTr
       EXPECT_TRUE(form.isVisible());
     });
     if (!point.Number) {
-      EXPECT_EQ(rows("select count(*), min(ITEM_PRICE_FEE_REMAIN), max(ITEM_PRICE_FEE_REMAIN), "
+      EXPECT_EQ(Rows("select count(*), min(ITEM_PRICE_FEE_REMAIN), max(ITEM_PRICE_FEE_REMAIN), "
                      "min(ACCOUNT_STATEMENT_PERIOD) from LOCATION_PATRON"),
                 QStringList{"6|725|725|30"});
     }
@@ -446,15 +418,14 @@ TEST_F(LocationRulesDialogsTest, AFailedPatronRulesSaveIsUndoneToldAndKeepsTheEd
     reconnectToFreshDatabase();
     openPatronMatrix("ADULT", "Adult", [&](TCircLocUserMatrixDlg &form) {
       form.HoldWhenItemAtLogonLocationComboBox->setCurrentIndex(1);
-      point.Arm(MainDM->MainSession, FPath);
-      if (point.Number)
-        Scripted().AnswerMessage(mrOk);
-      form.SaveBtn->click();
       // A lost connection is told as every dialog tells it.
-      point.Told = point.ErrorCode == 3113
+      testsupport::SaveUnderFault(
+          point, FPath, [&] { form.SaveBtn->click(); },
+          [&] {
+            return point.ErrorCode == 3113
                        ? Scripted().Messages().size() == 1
                        : Scripted().Messages() == QStringList{dbNotUpdated} && Scripted().Beeps() == 1;
-      point.Saved();
+          });
       Scripted().ClearRequests();
       EXPECT_EQ(form.isVisible(), point.Number != 0);
       if (point.Number) {
@@ -485,9 +456,9 @@ TEST_F(LocationRulesDialogsTest, StoredAmountsOpenWholeAndAnUneditedSaveKeepsThe
       EXPECT_FALSE(form.isVisible());
     });
     EXPECT_EQ(
-        rows("select DEFAULT_ITEM_PRICE from LOCATION_ITEM where LOCATION_ID = 10000 and ITEM_CLASS_ID = 3"),
+        Rows("select DEFAULT_ITEM_PRICE from LOCATION_ITEM where LOCATION_ID = 10000 and ITEM_CLASS_ID = 3"),
         QStringList{stored});
-    EXPECT_EQ(rows("select PROCESSING_FEE from LOCATION_PATRON where PATRON_TYPE_ID = 'ADULT'"),
+    EXPECT_EQ(Rows("select PROCESSING_FEE from LOCATION_PATRON where PATRON_TYPE_ID = 'ADULT'"),
               QStringList{stored});
   }
 }
@@ -496,8 +467,8 @@ TEST_F(LocationRulesDialogsTest, AnAmountBeyondItsColumnIsRefusedWithTheDialogsM
 {
   const qint64 tooLarge = Amount::Units(1000000000000); // 10,000,000,000.00
   const QStringList itemRow =
-      rows("select " + itemColumns + " from LOCATION_ITEM where LOCATION_ID = 10000 and ITEM_CLASS_ID = 3");
-  const QStringList patronRow = rows("select * from LOCATION_PATRON where PATRON_TYPE_ID = 'ADULT'");
+      Rows("select " + itemColumns + " from LOCATION_ITEM where LOCATION_ID = 10000 and ITEM_CLASS_ID = 3");
+  const QStringList patronRow = Rows("select * from LOCATION_PATRON where PATRON_TYPE_ID = 'ADULT'");
   openItemMatrix(10000, 3, "DVD", [&](TCircItemLocMtrxDlg &form) {
     form.DefaultItemPriceEdit->SetAmount(tooLarge);
     for (TButton *button : {form.OKBtn, form.ApplyToBtn}) {
@@ -521,9 +492,9 @@ TEST_F(LocationRulesDialogsTest, AnAmountBeyondItsColumnIsRefusedWithTheDialogsM
     EXPECT_TRUE(form.isVisible());
   });
   EXPECT_EQ(
-      rows("select " + itemColumns + " from LOCATION_ITEM where LOCATION_ID = 10000 and ITEM_CLASS_ID = 3"),
+      Rows("select " + itemColumns + " from LOCATION_ITEM where LOCATION_ID = 10000 and ITEM_CLASS_ID = 3"),
       itemRow);
-  EXPECT_EQ(rows("select * from LOCATION_PATRON where PATRON_TYPE_ID = 'ADULT'"), patronRow);
+  EXPECT_EQ(Rows("select * from LOCATION_PATRON where PATRON_TYPE_ID = 'ADULT'"), patronRow);
 }
 
 } // namespace

@@ -55,11 +55,8 @@ protected:
 
   static void select(TRequestLocationRoutingForm &form, int index)
   {
-    PVirtualNode node = form.LocationTree->GetFirst();
-    for (int i = 0; i < index && node; ++i)
-      node = form.LocationTree->GetNextSibling(node);
     form.LocationTree->ClearSelection();
-    form.LocationTree->SetSelected(node, true);
+    form.LocationTree->SetSelected(testsupport::TListDriver(form.LocationTree).Node(index), true);
     form.UpdateButtons();
   }
 };

@@ -4,6 +4,7 @@
 
 #include "platform/ui/VirtualTree.h"
 #include "tests/global/GlobalDialogTest.h"
+#include "tests/support/dialogs/ListDriver.h"
 
 #include <QStringList>
 #include <QTest>
@@ -13,19 +14,13 @@ class TCountryListTest : public TGlobalDialogTest {
 protected:
   static PVirtualNode nthNode(TVirtualStringTree *tree, int index)
   {
-    PVirtualNode node = tree->GetFirst();
-    while (node && index-- > 0)
-      node = tree->GetNextSibling(node);
-    return node;
+    return testsupport::TListDriver(tree).Node(index);
   }
 
   // The texts of a column, in tree order.
   static QStringList column(TVirtualStringTree *tree, int column = 0)
   {
-    QStringList texts;
-    for (PVirtualNode node = tree->GetFirst(); node; node = tree->GetNextSibling(node))
-      texts << tree->GetText(node, column);
-    return texts;
+    return testsupport::TListDriver(tree).Column(column);
   }
 
   static QStringList selected(TVirtualStringTree *tree)

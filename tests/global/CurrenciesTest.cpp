@@ -79,7 +79,7 @@ protected:
 
   QStringList stored() const
   {
-    return rows("select CURRENCY_CODE, CONVERSION_FACTOR, ALTERNATE_CONVERSION_FACTOR, DESCRIPTION, SYMBOL, "
+    return Rows("select CURRENCY_CODE, CONVERSION_FACTOR, ALTERNATE_CONVERSION_FACTOR, DESCRIPTION, SYMBOL, "
                 "HOME_CURRENCY_FLAG, VISIBLE from CURRENCY_TYPE order by CURRENCY_CODE");
   }
 
@@ -178,8 +178,8 @@ TEST_F(CurrenciesTest, WithoutAHomeCurrencyOnlyTheHomeCurrencyCanBeSetAndItIsFix
     EXPECT_EQ(dlg.ModalResult(), mrOk);
     Scripted().ClearRequests();
   });
-  EXPECT_EQ(rows("select CURRENCY_CODE, CONVERSION_FACTOR from CURRENCY_TYPE where HOME_CURRENCY_FLAG = 1"),
-            QStringList({"GBP:1"}));
+  EXPECT_EQ(Rows("select CURRENCY_CODE, CONVERSION_FACTOR from CURRENCY_TYPE where HOME_CURRENCY_FLAG = 1"),
+            QStringList({"GBP|1"}));
   EXPECT_EQ(MainDM->CurrencyController->DefaultCurrency(), "GBP");
   EXPECT_FALSE(MainDM->MainSession->InTransaction());
 
@@ -272,9 +272,9 @@ TEST_F(CurrenciesTest, OnlyAChangedFactorAsksToReencumberAndOnlyOnceAtClosing)
     EXPECT_FALSE(dlg.isVisible());
   });
   EXPECT_EQ(
-      rows("select CONVERSION_FACTOR, ALTERNATE_CONVERSION_FACTOR from CURRENCY_TYPE where CURRENCY_CODE = "
+      Rows("select CONVERSION_FACTOR, ALTERNATE_CONVERSION_FACTOR from CURRENCY_TYPE where CURRENCY_CODE = "
            "'EUR'"),
-      QStringList({"1.2:2.5"}));
+      QStringList({"1.2|2.5"}));
 }
 
 TEST_F(CurrenciesTest, SaveWithReencumberingRunsTheRoutineCommitsAndReloadsTheHomeCurrency)
@@ -308,9 +308,9 @@ TEST_F(CurrenciesTest, SaveWithReencumberingRunsTheRoutineCommitsAndReloadsTheHo
     });
     EXPECT_FALSE(MainDM->MainSession->InTransaction());
     EXPECT_EQ(
-        rows("select CONVERSION_FACTOR, SYMBOL from CURRENCY_TYPE where CURRENCY_CODE in ('GBP', 'USD') "
+        Rows("select CONVERSION_FACTOR, SYMBOL from CURRENCY_TYPE where CURRENCY_CODE in ('GBP', 'USD') "
              "order by CURRENCY_CODE"),
-        QStringList({"1.3:GBP", "1:US$"}));
+        QStringList({"1.3|GBP", "1|US$"}));
     EXPECT_EQ(MainDM->CurrencyController->FindFormat("USD")->CurrencySymbol(), "US$");
   }
 }
@@ -345,8 +345,8 @@ TEST_F(CurrenciesTest, TheReencumberButtonWritesNothingWhileAChecksFails)
     EXPECT_EQ(Scripted().Messages().size(), 1) << "re-encumbered: closing does not ask again";
     Scripted().ClearRequests();
   });
-  EXPECT_EQ(rows("select CONVERSION_FACTOR, DESCRIPTION from CURRENCY_TYPE where CURRENCY_CODE = 'GBP'"),
-            QStringList({"1.5:Pounds Sterling"}));
+  EXPECT_EQ(Rows("select CONVERSION_FACTOR, DESCRIPTION from CURRENCY_TYPE where CURRENCY_CODE = 'GBP'"),
+            QStringList({"1.5|Pounds Sterling"}));
 }
 
 TEST_F(CurrenciesTest, ScheduleAndUnscheduleWorkOnTheChosenJobAlone)
@@ -370,15 +370,15 @@ TEST_F(CurrenciesTest, ScheduleAndUnscheduleWorkOnTheChosenJobAlone)
     dlg.UnscheduleButton->click();
     EXPECT_EQ(Scripted().Messages(),
               QStringList({"Are you sure you want to delete previously scheduled currency updates?"}));
-    EXPECT_EQ(rows("select JOB_ID from JOB_SCHEDULE where COMMAND = 'Pellmor.exe' order by JOB_ID"),
+    EXPECT_EQ(Rows("select JOB_ID from JOB_SCHEDULE where COMMAND = 'Pellmor.exe' order by JOB_ID"),
               QStringList({"501", "502"}));
     Scripted().AnswerMessage(mrYes);
     dlg.UnscheduleButton->click();
-    EXPECT_EQ(rows("select JOB_ID from JOB_SCHEDULE where COMMAND = 'Pellmor.exe'"), QStringList({"501"}));
+    EXPECT_EQ(Rows("select JOB_ID from JOB_SCHEDULE where COMMAND = 'Pellmor.exe'"), QStringList({"501"}));
     dlg.ScheduleUnScheduleRadioGroup->SetItemIndex(0);
     Scripted().AnswerMessage(mrYes);
     dlg.UnscheduleButton->click();
-    EXPECT_TRUE(rows("select JOB_ID from JOB_SCHEDULE where COMMAND = 'Pellmor.exe'").isEmpty());
+    EXPECT_TRUE(Rows("select JOB_ID from JOB_SCHEDULE where COMMAND = 'Pellmor.exe'").isEmpty());
     EXPECT_FALSE(MainDM->MainSession->InTransaction());
     Scripted().ClearRequests();
   });
@@ -442,30 +442,30 @@ TEST_P(CurrencySaveFaultsTest, EveryFailureLeavesTheDatabaseBeforeOrAfterAndTheD
       dlg.CurrencyGrid->SetRow(rowOf(dlg, "EUR"));
       dlg.ScheduleUnScheduleRadioGroup->SetItemIndex(path == TSavePath::Unschedule ? 1 : 0);
       Scripted().AnswerMessage(mrYes); // the question of the path (for Save: re-encumber?)
-      if (point.Number)
-        Scripted().AnswerMessage(mrOk);
       const int questions = 1;
       Scripted().ClearRequests();
-      point.Arm(MainDM->MainSession, FPath);
-      switch (path) {
-      case TSavePath::Save:
-        dlg.OKBtn->click();
-        break;
-      case TSavePath::HomeCurrency:
-        dlg.HomeCurrencyBtn->click();
-        break;
-      case TSavePath::ReencumberButton:
-        dlg.ReencumberButton->click();
-        break;
-      case TSavePath::Unschedule:
-        dlg.UnscheduleButton->click();
-        break;
-      case TSavePath::Closing:
-        dlg.Close();
-        break;
-      }
-      point.Told = Scripted().Messages().size() > questions;
-      point.Saved();
+      testsupport::SaveUnderFault(
+          point, FPath,
+          [&] {
+            switch (path) {
+            case TSavePath::Save:
+              dlg.OKBtn->click();
+              break;
+            case TSavePath::HomeCurrency:
+              dlg.HomeCurrencyBtn->click();
+              break;
+            case TSavePath::ReencumberButton:
+              dlg.ReencumberButton->click();
+              break;
+            case TSavePath::Unschedule:
+              dlg.UnscheduleButton->click();
+              break;
+            case TSavePath::Closing:
+              dlg.Close();
+              break;
+            }
+          },
+          [&] { return Scripted().Messages().size() > questions; });
       if (point.Number && point.ErrorCode != 3113) {
         EXPECT_TRUE(dlg.isVisible());
         EXPECT_EQ(Scripted().Messages().value(questions), dbNotUpdated);
@@ -529,7 +529,7 @@ TEST_F(CurrenciesTest, AFactorIsSavedAsItIsTyped)
     dlg.OKBtn->click();
   });
   EXPECT_EQ(
-      rows("select CONVERSION_FACTOR, ALTERNATE_CONVERSION_FACTOR from CURRENCY_TYPE where CURRENCY_CODE in "
+      Rows("select CONVERSION_FACTOR, ALTERNATE_CONVERSION_FACTOR from CURRENCY_TYPE where CURRENCY_CODE in "
            "('EUR', 'GBP') order by CURRENCY_CODE"),
-      QStringList({"1.3:0.123456789", "123456789:1.25"}));
+      QStringList({"1.3|0.123456789", "123456789|1.25"}));
 }

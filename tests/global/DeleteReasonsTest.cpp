@@ -28,7 +28,7 @@ protected:
   // The stored reasons as "id:code:description:type", by id.
   QStringList stored() const
   {
-    return rows("select DELETION_REASON_ID, CODE, DESCRIPTION, TYPE from WYN.DELETION_REASON order by "
+    return Rows("select DELETION_REASON_ID, CODE, DESCRIPTION, TYPE from WYN.DELETION_REASON order by "
                 "DELETION_REASON_ID");
   }
 
@@ -62,12 +62,12 @@ protected:
   }
 };
 
-const QStringList demoReasons{"1:DUP:Duplicate order:0",
-                              "2:CANC:Cancelled by the vendor:0",
-                              "3:ERR:Invoice entered in error:1",
-                              "4:WITHDRAWN:Title withdrawn from the collection:4",
-                              "5:LOST:Item lost and not replaced:5",
-                              "6:DAMAGED:Item damaged beyond repair:5"};
+const QStringList demoReasons{"1|DUP|Duplicate order|0",
+                              "2|CANC|Cancelled by the vendor|0",
+                              "3|ERR|Invoice entered in error|1",
+                              "4|WITHDRAWN|Title withdrawn from the collection|4",
+                              "5|LOST|Item lost and not replaced|5",
+                              "6|DAMAGED|Item damaged beyond repair|5"};
 
 TEST_F(DeleteReasonsTest, OpensFromItsNodeWithOnePageOfReasonsPerType)
 {
@@ -119,9 +119,9 @@ TEST_F(DeleteReasonsTest, LongCodesAndDescriptionsAreCutAfterAWarning)
       Scripted().ClearRequests();
     });
     const QStringList row =
-        rows("select CODE, DESCRIPTION from WYN.DELETION_REASON where DELETION_REASON_ID = 2");
+        Rows("select CODE, DESCRIPTION from WYN.DELETION_REASON where DELETION_REASON_ID = 2");
     ASSERT_EQ(row.size(), 1);
-    EXPECT_EQ(row[0].split(u':')[c.column], c.kept);
+    EXPECT_EQ(row[0].split(u'|')[c.column], c.kept);
     exec("update WYN.DELETION_REASON set CODE = 'CANC', DESCRIPTION = 'Cancelled by the vendor' where "
          "DELETION_REASON_ID = 2");
   }
@@ -161,7 +161,7 @@ TEST_F(DeleteReasonsTest, OnlyPagesShownAreCheckedAndABlankReasonIsShownOnItsPag
     EXPECT_FALSE(dlg.isVisible());
   });
   QStringList after = before;
-  after.insert(6, "7:LATE:Received late:1");
+  after.insert(6, "7|LATE|Received late|1");
   EXPECT_EQ(stored(), after) << "reasons of pages not shown, and of no page, as they were";
 }
 

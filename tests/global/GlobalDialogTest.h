@@ -13,8 +13,5 @@ protected:
   explicit TGlobalDialogTest(const QStringList &testSchemaFiles = {}) : TDemoMainWindowTest(testSchemaFiles)
   {}
 
-  // The committed rows of the query, each as its fields joined by ":".
-  QStringList rows(const QString &sql) const;
-
   TGeneralDataModule General;
 };

@@ -11,6 +11,7 @@
 #include "tests/global/GlobalDialogTest.h"
 #include "tests/support/Printers.h"
 #include "tests/support/db/FaultSweep.h"
+#include "tests/support/dialogs/ListDriver.h"
 #include "tests/support/ui/ScriptedInteraction.h"
 
 #include <QApplication>
@@ -31,14 +32,14 @@ protected:
   // The global rows of the parameter as "value:modified by".
   QStringList toggle(int id) const
   {
-    return rows(
+    return Rows(
         QStringLiteral("select TOGGLE_VALUE, MODIFIED_BY from SYSTEM_TOGGLE where PARAMETER_ID = %1 and "
                        "INSTITUTION_ID is null")
             .arg(id));
   }
   QStringList numeric(int id) const
   {
-    return rows(QStringLiteral("select VALUE, MODIFIED_BY from SYSTEM_NUMERIC where PARAMETER_ID = %1 and "
+    return Rows(QStringLiteral("select VALUE, MODIFIED_BY from SYSTEM_NUMERIC where PARAMETER_ID = %1 and "
                                "INSTITUTION_ID is null")
                     .arg(id));
   }
@@ -117,8 +118,8 @@ TEST_F(GlobalSwitchesTest, ConnectionHistoryAndEmailSaveTheirTogglesAndClose)
     dlg.SaveButton->click();
     EXPECT_FALSE(dlg.isVisible());
   });
-  EXPECT_EQ(toggle(58), QStringList({"0:1"}));
-  EXPECT_EQ(toggle(156), QStringList({"1:1"}));
+  EXPECT_EQ(toggle(58), QStringList({"0|1"}));
+  EXPECT_EQ(toggle(156), QStringList({"1|1"}));
   EXPECT_FALSE(MainDM->MainSession->InTransaction());
 }
 
@@ -140,7 +141,7 @@ TEST_F(GlobalSwitchesTest, NcoaLoggingOffDeletesThePeriodAndOnAgainStartsEmpty)
     dlg.SaveButton->click();
     EXPECT_FALSE(dlg.isVisible());
   });
-  EXPECT_EQ(toggle(169), QStringList({"0:1"}));
+  EXPECT_EQ(toggle(169), QStringList({"0|1"}));
   EXPECT_EQ(numeric(142), QStringList());
   EXPECT_EQ(numeric(143), QStringList());
 }
@@ -154,9 +155,9 @@ TEST_F(GlobalSwitchesTest, NcoaPeriodThatIsNoNumberIsSavedAsOne)
     ui::UpdateActions();
     dlg.SaveButton->click();
   });
-  EXPECT_EQ(toggle(169), QStringList({"1:1"}));
-  EXPECT_EQ(numeric(142), QStringList({"1:1"}));
-  EXPECT_EQ(numeric(143), QStringList({"2:1"}));
+  EXPECT_EQ(toggle(169), QStringList({"1|1"}));
+  EXPECT_EQ(numeric(142), QStringList({"1|1"}));
+  EXPECT_EQ(numeric(143), QStringList({"2|1"}));
 }
 
 TEST_F(GlobalSwitchesTest, NotificationEditsTakeDigitsOnlyAndAPeriodUnitFromTheList)
@@ -176,9 +177,9 @@ TEST_F(GlobalSwitchesTest, NotificationEditsTakeDigitsOnlyAndAPeriodUnitFromTheL
     dlg.SaveButton->click();
     EXPECT_FALSE(dlg.isVisible());
   });
-  EXPECT_EQ(numeric(139), QStringList({"15:1"}));
-  EXPECT_EQ(numeric(140), QStringList({"0:1"})) << "an empty edit is saved as 0";
-  EXPECT_EQ(numeric(141), QStringList({"1:1"}));
+  EXPECT_EQ(numeric(139), QStringList({"15|1"}));
+  EXPECT_EQ(numeric(140), QStringList({"0|1"})) << "an empty edit is saved as 0";
+  EXPECT_EQ(numeric(141), QStringList({"1|1"}));
 }
 
 // Tab, Shift+Tab and Enter work in the digit edits as in every other field.
@@ -196,7 +197,7 @@ TEST_F(GlobalSwitchesTest, NotificationEditsLetTheKeyboardMoveOnAndSave)
     QTest::keyClick(dlg.ResendNotificationEdit, Qt::Key_Return);
     EXPECT_FALSE(dlg.isVisible()) << "Enter saves";
   });
-  EXPECT_EQ(numeric(139), QStringList({"7:1"}));
+  EXPECT_EQ(numeric(139), QStringList({"7|1"}));
 }
 
 TEST_F(GlobalSwitchesTest, CopyParametersCopiesTheThreeNotificationNumericsOnly)
@@ -279,13 +280,8 @@ TEST_F(GlobalSwitchesTest, EverySwitchSaveFailureIsUndoneShownAndKeepsTheDialogO
       Open<TForm>(save.key, [&](TForm &dlg) {
         save.change(dlg);
         ui::UpdateActions();
-        point.Arm(MainDM->MainSession, FPath);
-        if (point.Number)
-          Scripted().AnswerMessage(mrOk);
         TBeepCounter beeps;
-        save.save(dlg)->click();
-        point.Told = !Scripted().Messages().isEmpty();
-        point.Saved();
+        testsupport::SaveUnderFault(point, FPath, [&] { save.save(dlg)->click(); });
         if (point.Number && point.ErrorCode != 3113) {
           EXPECT_TRUE(dlg.isVisible()) << "a failed save keeps the dialog open";
           if (!save.failure.isEmpty()) {

@@ -58,7 +58,7 @@ protected:
 
   QStringList members(int centerId)
   {
-    return rows(
+    return Rows(
         QStringLiteral("select ISO_COUNTRY_ID from ISSN_NATIONAL_CENTER_LIST where ISSN_CENTER_ID = %1 "
                        "order by ISO_COUNTRY_ID")
             .arg(centerId));
@@ -94,7 +94,7 @@ TEST_F(ISSNCenterCodeTest, ModifiesACentreAndItsCountriesFromItsNode)
     dlg.SaveBtn->click();
     EXPECT_FALSE(dlg.IsModal()) << "a save closes the dialog";
   });
-  EXPECT_EQ(rows(centerRows), QStringList({"1:05:ISSN Canada:1", "2:10:Centre ISSN France:1"}));
+  EXPECT_EQ(Rows(centerRows), QStringList({"1|05|ISSN Canada|1", "2|10|Centre ISSN France|1"}));
   EXPECT_EQ(members(2), QStringList({"4", "5"}));
 
   // Without members every member row goes.
@@ -122,7 +122,7 @@ TEST_F(ISSNCenterCodeTest, TheNameIsCheckedOnlyWhenItChangedAtAll)
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
-    const QStringList before = rows(centerRows);
+    const QStringList before = Rows(centerRows);
     modify(2, [&](TISSNCenterCode &dlg) {
       dlg.ISSNCenterNameEdit->setText(c.name);
       if (*c.refusal)
@@ -133,7 +133,7 @@ TEST_F(ISSNCenterCodeTest, TheNameIsCheckedOnlyWhenItChangedAtAll)
       Scripted().ClearRequests();
     });
     if (*c.refusal) {
-      EXPECT_EQ(rows(centerRows), before);
+      EXPECT_EQ(Rows(centerRows), before);
     }
   }
 }
@@ -164,7 +164,7 @@ TEST_F(ISSNCenterCodeTest, AddingTakesAnIdAtOpeningAndRefusesAnExistingCodeOrNam
     dlg.SaveBtn->click();
     EXPECT_FALSE(dlg.IsModal());
   });
-  EXPECT_EQ(rows(centerRows).last(), QStringLiteral("%1:15:ISSN Belgique:1").arg(firstId + 1));
+  EXPECT_EQ(Rows(centerRows).last(), QStringLiteral("%1|15|ISSN Belgique|1").arg(firstId + 1));
   EXPECT_EQ(members(firstId + 1), QStringList({"5"}));
 }
 

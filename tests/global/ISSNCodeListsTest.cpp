@@ -89,7 +89,7 @@ TEST_F(ISSNCodeListsTest, AuthorizedCharactersNeedOneCharacterAlphabetsAndAChara
       EXPECT_TRUE(dlg.IsModal()) << "the list stays open";
       Scripted().ClearRequests();
     });
-    EXPECT_EQ(rows(charRows).size(), c.saved ? 4 : 3);
+    EXPECT_EQ(Rows(charRows).size(), c.saved ? 4 : 3);
   }
 }
 
@@ -99,12 +99,12 @@ TEST_F(ISSNCodeListsTest, AuthorizedCharactersReplaceTheTableAndAnEmptyListEmpti
     select(dlg, 1);
     dlg.DeleteButton->click();
     EXPECT_EQ(column(dlg.Grid), QStringList({"C", "L"}));
-    EXPECT_EQ(rows(charRows).size(), 3) << "nothing is written before Save";
+    EXPECT_EQ(Rows(charRows).size(), 3) << "nothing is written before Save";
     add(dlg, {"L", " ü "});
     dlg.SaveButton->click();
     EXPECT_TRUE(Scripted().Messages().isEmpty());
   });
-  EXPECT_EQ(rows(charRows), QStringList({"C:ж:1", "L: ü :1", "L:é:1"}));
+  EXPECT_EQ(Rows(charRows), QStringList({"C|ж|1", "L| ü |1", "L|é|1"}));
 
   Open<TAuthCharactersForm>(NodeKey::GlobalAuthorizedCharacters, [&](TAuthCharactersForm &dlg) {
     for (int i = dlg.RowCount(); i > 0; --i) {
@@ -115,7 +115,7 @@ TEST_F(ISSNCodeListsTest, AuthorizedCharactersReplaceTheTableAndAnEmptyListEmpti
     dlg.SaveButton->click();
     EXPECT_TRUE(Scripted().Messages().isEmpty());
   });
-  EXPECT_TRUE(rows(charRows).isEmpty());
+  EXPECT_TRUE(Rows(charRows).isEmpty());
   Open<TAuthCharactersForm>(NodeKey::GlobalAuthorizedCharacters, [&](TAuthCharactersForm &dlg) {
     EXPECT_EQ(dlg.StatusBar->SimpleText(), "NOT SET!");
   });
@@ -162,7 +162,7 @@ TEST_F(ISSNCodeListsTest, ArticlesOpenFromTheirNodeAndSaveTheirSortKeysAndClose)
     dlg.SaveButton->click();
     EXPECT_FALSE(dlg.IsModal());
   });
-  EXPECT_EQ(rows(articleRows), QStringList({"a:A:1", "Él:EL:1"}));
+  EXPECT_EQ(Rows(articleRows), QStringList({"a|A|1", "Él|EL|1"}));
 }
 
 TEST_F(ISSNCodeListsTest, ArticlesKeepTheirNormalisedFormsWithoutAMappingFile)
@@ -176,7 +176,7 @@ TEST_F(ISSNCodeListsTest, ArticlesKeepTheirNormalisedFormsWithoutAMappingFile)
     dlg.SaveButton->click();
     EXPECT_TRUE(Scripted().Messages().isEmpty());
   });
-  EXPECT_EQ(rows(articleRows), QStringList({"Los:   :1", "Der:DER:1", "Les:LES:1", "Das:THE:1"}));
+  EXPECT_EQ(Rows(articleRows), QStringList({"Los|   |1", "Der|DER|1", "Les|LES|1", "Das|THE|1"}));
 }
 
 TEST_F(ISSNCodeListsTest, EveryFailedSaveOfTheArticlesKeepsTheTableAndTheDialogOpen)
@@ -234,11 +234,11 @@ TEST_F(ISSNCodeListsTest, MergeRulesShowTheirCategoriesAndStoreTheirCharacters)
     EXPECT_TRUE(Scripted().Messages().isEmpty());
     EXPECT_FALSE(dlg.IsModal());
   });
-  EXPECT_EQ(rows(ruleRows),
-            QStringList({"0:1:Free record over a legacy record:Keep the existing record:1",
-                         "2:8:Validated record over a request:Replace the existing record:1",
-                         "5:2:Cancelled record over a validated record:Merge the notes only:1",
-                         "7:0:Unknown category:Ask:1", "8:1:Request over legacy :Keep both:1"}));
+  EXPECT_EQ(Rows(ruleRows),
+            QStringList({"0|1|Free record over a legacy record|Keep the existing record|1",
+                         "2|8|Validated record over a request|Replace the existing record|1",
+                         "5|2|Cancelled record over a validated record|Merge the notes only|1",
+                         "7|0|Unknown category|Ask|1", "8|1|Request over legacy |Keep both|1"}));
   Open<TCategoryMergeRulesForm>(NodeKey::GlobalCategoryMergeRules, [&](TCategoryMergeRulesForm &dlg) {
     EXPECT_EQ(column(dlg.Grid).last(), "8 req");
   });
@@ -268,7 +268,7 @@ TEST_F(ISSNCodeListsTest, MergeRulesRefuseBlanksAndRepeatedPairs)
       EXPECT_EQ(dlg.IsModal(), !c.message.isEmpty());
       Scripted().ClearRequests();
     });
-    EXPECT_EQ(rows(ruleRows).size(), c.message.isEmpty() ? 4 : 3);
+    EXPECT_EQ(Rows(ruleRows).size(), c.message.isEmpty() ? 4 : 3);
   }
 
   // Saving an empty list deletes every rule.
@@ -279,7 +279,7 @@ TEST_F(ISSNCodeListsTest, MergeRulesRefuseBlanksAndRepeatedPairs)
     }
     dlg.SaveButton->click();
   });
-  EXPECT_TRUE(rows(ruleRows).isEmpty());
+  EXPECT_TRUE(Rows(ruleRows).isEmpty());
 }
 
 TEST_F(ISSNCodeListsTest, EveryFailedSaveOfTheMergeRulesKeepsTheRulesAndTheDialogOpen)

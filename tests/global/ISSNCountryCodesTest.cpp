@@ -85,7 +85,7 @@ TEST_F(ISSNCountryCodesTest, SaveWritesEveryRowByTheUserAndRefusesBlanks)
     Scripted().AnswerMessage(mrOk);
     dlg.SaveButton->click();
     EXPECT_EQ(Scripted().Messages(), QStringList({"Country Name or Code may not be blank"}));
-    EXPECT_EQ(rows(isoRows).size(), 5);
+    EXPECT_EQ(Rows(isoRows).size(), 5);
     Scripted().ClearRequests();
 
     dlg.SetCell(5, 1, "Germany ");
@@ -95,8 +95,8 @@ TEST_F(ISSNCountryCodesTest, SaveWritesEveryRowByTheUserAndRefusesBlanks)
     EXPECT_TRUE(dlg.IsModal()) << "the list stays open after a save";
   });
   // Every row is written, by the current user; the names as typed.
-  EXPECT_EQ(rows(isoRows), QStringList({"1:CA:Kanada:1", "2:FR:France:1", "3:GB:United Kingdom:1",
-                                        "4:US:United States:1", "5:BE:Belgium:1", "6:DE:Germany :1"}));
+  EXPECT_EQ(Rows(isoRows), QStringList({"1|CA|Kanada|1", "2|FR|France|1", "3|GB|United Kingdom|1",
+                                        "4|US|United States|1", "5|BE|Belgium|1", "6|DE|Germany |1"}));
 }
 
 TEST_F(ISSNCountryCodesTest, ADeleteWaitsForEitherSaveAndAFailedOneLeavesTheRowAndSaysSo)
@@ -117,10 +117,10 @@ TEST_F(ISSNCountryCodesTest, ADeleteWaitsForEitherSaveAndAFailedOneLeavesTheRowA
       click(dlg.Grid, 4); // US, with links of its own
       dlg.DeleteButton->click();
       EXPECT_EQ(column(dlg.Grid), QStringList({"BE", "CA", "FR", "GB"}));
-      EXPECT_EQ(rows(isoRows).size(), 5) << "the delete waits";
+      EXPECT_EQ(Rows(isoRows).size(), 5) << "the delete waits";
       c.finish(dlg);
     });
-    EXPECT_EQ(rows(isoRows).size(), c.left);
+    EXPECT_EQ(Rows(isoRows).size(), c.left);
     EXPECT_FALSE(MainDM->MainSession->InTransaction());
   }
 
@@ -155,8 +155,8 @@ TEST_F(ISSNCountryCodesTest, ClickingACountrySelectsExactlyItsLinksAndLCSaveWrit
     dlg.SaveLCCountriesBtn->click();
     EXPECT_FALSE(dlg.IsModal());
   });
-  EXPECT_EQ(rows(linkRows), QStringList({"1:1", "1:4", "2:4", "3:3", "3:7", "3:8", "4:5", "4:9"}));
-  EXPECT_EQ(rows("select distinct MODIFIED_BY from ISO_LC_COUNTRY_LINK where ISO_COUNTRY_ID = 1"),
+  EXPECT_EQ(Rows(linkRows), QStringList({"1|1", "1|4", "2|4", "3|3", "3|7", "3|8", "4|5", "4|9"}));
+  EXPECT_EQ(Rows("select distinct MODIFIED_BY from ISO_LC_COUNTRY_LINK where ISO_COUNTRY_ID = 1"),
             QStringList({"1"}));
 
   // Without a focused country (a failed delete took the focus) the LC Save writes nothing and

@@ -5,6 +5,7 @@
 #include "platform/oracle/Session.h"
 #include "tests/support/db/FaultSweep.h"
 #include "tests/support/db/TestDatabase.h"
+#include "tests/support/dialogs/ListDriver.h"
 #include "tests/support/ui/ScriptedInteraction.h"
 
 #include <QStringList>
@@ -133,13 +134,12 @@ TEST_F(InstitutionLocationOrderTest, AFailedSaveWritesNothingAndSaysSo)
       manager.LoadInstitutionLocations();
       manager.MoveItem(manager.GetItem(2), 0);
       manager.MoveItem(manager.GetItem(2), 2);
-      point.Arm(Module.MainSession, Database->Path());
-      if (point.Number)
-        Scripted().AnswerMessage(mrOk);
-      const bool saved = institutionOrder ? manager.SaveInstitutionOrder() : manager.SaveLocationOrder();
-      point.Saved();
+      bool saved = false;
+      testsupport::SaveUnderFault(
+          point, Database->Path(),
+          [&] { saved = institutionOrder ? manager.SaveInstitutionOrder() : manager.SaveLocationOrder(); },
+          {"The database was not updated"});
       EXPECT_EQ(saved, point.Number == 0);
-      point.Told = Scripted().Messages() == QStringList({"The database was not updated"});
       Scripted().ClearRequests();
     });
   }

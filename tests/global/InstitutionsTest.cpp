@@ -13,6 +13,7 @@
 #include "tests/support/Printers.h"
 #include "tests/support/db/FaultSweep.h"
 #include "tests/support/db/TestDatabase.h"
+#include "tests/support/dialogs/ListDriver.h"
 #include "tests/support/ui/ScriptedInteraction.h"
 
 #include <QApplication>
@@ -52,20 +53,6 @@ protected:
     query.Execute();
     Session.Commit();
   }
-  QStringList rows(const QString &sql)
-  {
-    TOracleQuery query;
-    query.SetSession(&Session);
-    query.SQL().Add(sql);
-    QStringList result;
-    for (query.Execute(); !query.Eof(); query.Next()) {
-      QStringList fields;
-      for (int i = 0; i < query.FieldCount(); ++i)
-        fields << query.Field(i).toString();
-      result << fields.join(u':');
-    }
-    return result;
-  }
 
   testsupport::TTestDatabase Database;
   TOracleSession Session;
@@ -84,9 +71,10 @@ TEST_F(InstitutionRangesTest, AddressesAreStoredUnsignedAndReadBackAsTheyWereEnt
   list->Add(TInstitutionIPRangeFactory::CreateRange(ip("0.0.0.0"), ip("0.0.0.0"), 41));
   allowed.SaveToDb();
   Session.Commit();
-  EXPECT_EQ(rows("select INSTITUTION_IPS_ID, START_IP, END_IP from INSTITUTION_IPS order by 1"),
-            QStringList({"40:2147483648:4294967295", "41:0:0"}));
-  EXPECT_EQ(rows("select count(*) from INSTITUTION_DENY_IPS"), QStringList{"1"})
+  EXPECT_EQ(testsupport::Rows(Session,
+                              "select INSTITUTION_IPS_ID, START_IP, END_IP from INSTITUTION_IPS order by 1"),
+            QStringList({"40|2147483648|4294967295", "41|0|0"}));
+  EXPECT_EQ(testsupport::Rows(Session, "select count(*) from INSTITUTION_DENY_IPS"), QStringList{"1"})
       << "the other kind is untouched";
   TInstitutionIPRangeManager reread(&Session, 1);
   EXPECT_EQ(texts(reread.GetAllowedRanges()), QStringList({"128.0.0.0 - 255.255.255.255", "0.0.0.0"}));
@@ -96,15 +84,15 @@ TEST_F(InstitutionRangesTest, AManagerWritesOnlyAListThatWasAskedForAndAnEmptied
 {
   TInstitutionIPRangeManager never(&Session, 1);
   never.SaveToDb();
-  EXPECT_EQ(rows("select count(*) from INSTITUTION_IPS").first(), "2");
+  EXPECT_EQ(testsupport::Rows(Session, "select count(*) from INSTITUTION_IPS").first(), "2");
   TInstitutionIPRangeManager denied(&Session, 1);
   EXPECT_EQ(texts(denied.GetDeniedRanges()), QStringList{"10.1.99.0 - 10.1.99.255"});
   EXPECT_EQ(denied.GetAllowedRanges(), denied.GetDeniedRanges()) << "the first request fixes the kind";
   denied.GetDeniedRanges()->Clear();
   denied.SaveToDb();
   Session.Commit();
-  EXPECT_TRUE(rows("select * from INSTITUTION_DENY_IPS").isEmpty());
-  EXPECT_EQ(rows("select count(*) from INSTITUTION_IPS").first(), "2");
+  EXPECT_TRUE(testsupport::Rows(Session, "select * from INSTITUTION_DENY_IPS").isEmpty());
+  EXPECT_EQ(testsupport::Rows(Session, "select count(*) from INSTITUTION_IPS").first(), "2");
   const int first = denied.NewDeniedRangeId();
   EXPECT_EQ(denied.NewAllowedRangeId(), first + 1) << "both kinds draw from one sequence";
   EXPECT_GT(first, 3);
@@ -209,10 +197,7 @@ protected:
 
   static PVirtualNode node(TVirtualStringTree *tree, int row)
   {
-    PVirtualNode node = tree->GetFirst();
-    while (node && row-- > 0)
-      node = tree->GetNextSibling(node);
-    return node;
+    return testsupport::TListDriver(tree).Node(row);
   }
   static QStringList shown(TVirtualStringTree *tree)
   {
@@ -257,19 +242,19 @@ protected:
 
   QStringList institutions() const
   {
-    return rows(
+    return Rows(
         "select INSTITUTION_ID, INSTITUTION_SYMBOL, INSTITUTION_NAME, HIDDEN, MODIFIED_BY from INSTITUTION "
         "order by INSTITUTION_ID");
   }
   QStringList ranges(const char *table) const
   {
-    return rows(
+    return Rows(
         QStringLiteral("select INSTITUTION_ID, START_IP, END_IP from %1 order by INSTITUTION_ID, START_IP")
             .arg(QString::fromLatin1(table)));
   }
 
-  const QStringList demoAllowed{"1:167837696:167903231", "1:3232235791:3232235791"};
-  const QStringList demoDenied{"1:167863040:167863295"};
+  const QStringList demoAllowed{"1|167837696|167903231", "1|3232235791|3232235791"};
+  const QStringList demoDenied{"1|167863040|167863295"};
   const QString scriptMessage = "After adding an institution, you must run this script - Brannock.sh.";
 };
 
@@ -354,7 +339,7 @@ TEST_F(InstitutionsTest, CodesAreComparedExactlyAndEmptyCodesOrNamesAreRefused)
       dlg.CancelBtn->click();
     });
   }
-  EXPECT_EQ(institutions(), QStringList({"1:QDL:Quarnell Demo Library:0:1"}));
+  EXPECT_EQ(institutions(), QStringList({"1|QDL|Quarnell Demo Library|0|1"}));
 }
 
 TEST_F(InstitutionsTest, ANewInstitutionIsSavedWithItsRangesAndTheScriptMessageIsShownOnce)
@@ -380,11 +365,11 @@ TEST_F(InstitutionsTest, ANewInstitutionIsSavedWithItsRangesAndTheScriptMessageI
   });
   const QStringList stored = institutions();
   ASSERT_EQ(stored.size(), 2);
-  EXPECT_EQ(stored[0], "1:QDL:Quarnell Demo Library:0:0") << "every institution is written";
-  const QString newId = stored[1].section(u':', 0, 0);
-  EXPECT_EQ(stored[1], newId + ":EU:East University:1:0");
-  EXPECT_EQ(ranges("INSTITUTION_IPS"), demoAllowed + QStringList{newId + ":2886729728:2886795263"});
-  EXPECT_EQ(ranges("INSTITUTION_DENY_IPS"), demoDenied + QStringList{newId + ":2886731017:2886731017"});
+  EXPECT_EQ(stored[0], "1|QDL|Quarnell Demo Library|0|0") << "every institution is written";
+  const QString newId = stored[1].section(u'|', 0, 0);
+  EXPECT_EQ(stored[1], newId + "|EU|East University|1|0");
+  EXPECT_EQ(ranges("INSTITUTION_IPS"), demoAllowed + QStringList{newId + "|2886729728|2886795263"});
+  EXPECT_EQ(ranges("INSTITUTION_DENY_IPS"), demoDenied + QStringList{newId + "|2886731017|2886731017"});
   EXPECT_FALSE(MainDM->MainSession->InTransaction());
 }
 
@@ -430,7 +415,7 @@ TEST_F(InstitutionsTest, AnInstitutionWhoseRangesWereNeverShownKeepsThem)
     dlg.SaveBtn->click();
     EXPECT_TRUE(Scripted().Messages().isEmpty());
   });
-  EXPECT_EQ(institutions(), QStringList({"1:QDL:Quarnell City Library:0:0"}));
+  EXPECT_EQ(institutions(), QStringList({"1|QDL|Quarnell City Library|0|0"}));
   EXPECT_EQ(ranges("INSTITUTION_IPS"), demoAllowed);
   EXPECT_EQ(ranges("INSTITUTION_DENY_IPS"), demoDenied);
 }
@@ -448,11 +433,11 @@ TEST_F(InstitutionsTest, EverySaveFailureUndoesTheWholeSaveAndKeepsTheDialogOpen
       addRange(dlg, true, "10.9.*.*");
       dlg.AddBtn->click();
       dlg.InstitutionTree->CancelEditNode();
-      point.Arm(MainDM->MainSession, FPath);
-      Scripted().AnswerMessage(mrOk); // the failure, or the script message of the clean save
-      dlg.SaveBtn->click();
-      point.Told = !Scripted().Messages().isEmpty() && Scripted().Messages().first() != scriptMessage;
-      point.Saved();
+      if (!point.Number)
+        Scripted().AnswerMessage(mrOk); // the script message of the clean save
+      testsupport::SaveUnderFault(
+          point, FPath, [&] { dlg.SaveBtn->click(); },
+          [&] { return !Scripted().Messages().isEmpty() && Scripted().Messages().first() != scriptMessage; });
       if (point.Number && point.ErrorCode != 3113) {
         EXPECT_EQ(Scripted().Messages(),
                   QStringList{point.ErrorCode == 2292
@@ -468,7 +453,7 @@ TEST_F(InstitutionsTest, EverySaveFailureUndoesTheWholeSaveAndKeepsTheDialogOpen
         Scripted().AnswerMessage(mrOk);
         dlg.SaveBtn->click();
         EXPECT_EQ(Scripted().Messages(), QStringList{scriptMessage});
-        EXPECT_EQ(ranges("INSTITUTION_IPS"), QStringList{"1:3232235791:3232235791"});
+        EXPECT_EQ(ranges("INSTITUTION_IPS"), QStringList{"1|3232235791|3232235791"});
       }
       Scripted().ClearRequests();
     });

@@ -6,6 +6,7 @@
 #include "tests/global/CountryListTest.h"
 #include "tests/support/Printers.h"
 #include "tests/support/db/FaultSweep.h"
+#include "tests/support/dialogs/ListDriver.h"
 #include "tests/support/ui/ScriptedInteraction.h"
 
 #include <QCoreApplication>
@@ -20,6 +21,11 @@ using testsupport::Scripted;
 const QString sortScriptWarning = QStringLiteral(
     "If modifications were made, please run Ferrowick.sh to ensure these parameters are properly sorted in "
     "the client.");
+// A failure's message, not the warning of a save that went through.
+bool toldAFailure()
+{
+  return !Scripted().Messages().isEmpty() && Scripted().Messages()[0] != sortScriptWarning;
+}
 const QString languageRows =
     QStringLiteral("select LANGUAGE_ID, LANGUAGE_CODE, LANGUAGE_DESCRIPTION, MODIFIED_BY "
                    "from LANGUAGE_CODE order by LANGUAGE_ID");
@@ -101,8 +107,8 @@ TEST_F(LanguageCodesTest, TheCheckTellsAllProblemsOfTheFirstFaultyLanguageOnlyAn
       Scripted().ClearRequests();
     });
   }
-  EXPECT_EQ(rows(languageRows),
-            QStringList({"1:eng:English:1", "2:fre:French:1", "3:ger:German:1", "4:spa:Spanish:1"}));
+  EXPECT_EQ(Rows(languageRows),
+            QStringList({"1|eng|English|1", "2|fre|French|1", "3|ger|German|1", "4|spa|Spanish|1"}));
 }
 
 TEST_F(LanguageCodesTest, SaveWritesTrimmedLanguagesWithTheirDeletesWarnsAndCloses)
@@ -119,15 +125,15 @@ TEST_F(LanguageCodesTest, SaveWritesTrimmedLanguagesWithTheirDeletesWarnsAndClos
     select(dlg, 2);
     dlg.DeleteButton->click();
     EXPECT_EQ(column(dlg.Grid), QStringList({"eng", "fre", "spa", " ita "}));
-    EXPECT_EQ(rows(languageRows).size(), 4) << "the delete waits for Save";
+    EXPECT_EQ(Rows(languageRows).size(), 4) << "the delete waits for Save";
     Scripted().AnswerMessage(mrOk);
     dlg.SaveButton->click();
     EXPECT_EQ(Scripted().Messages(), QStringList({sortScriptWarning}));
     EXPECT_EQ(Scripted().Requests(testsupport::Request::Message)[0].type, mtWarning);
     EXPECT_FALSE(dlg.IsModal());
   });
-  EXPECT_EQ(rows(languageRows),
-            QStringList({"1:eng:English:1", "2:fre:Francais:1", "4:spa:Spanish:1", "5:ita:Italian:1"}));
+  EXPECT_EQ(Rows(languageRows),
+            QStringList({"1|eng|English|1", "2|fre|Francais|1", "4|spa|Spanish|1", "5|ita|Italian|1"}));
 }
 
 TEST_F(LanguageCodesTest, AFailedSaveTellsADuplicateOrTheOracleErrorAndStaysOpen)
@@ -194,11 +200,10 @@ TEST_F(LanguageCodesTest, EveryFailedLanguageSaveLeavesTheDatabaseAndTheDialogAs
       dlg.SetCell(4, 1, "Italian");
       select(dlg, 2);
       dlg.DeleteButton->click();
-      point.Arm(MainDM->MainSession, FPath);
-      Scripted().AnswerMessage(mrOk); // the failure, or the sort-script warning
-      dlg.SaveButton->click();
-      point.Told = !Scripted().Messages().isEmpty() && Scripted().Messages()[0] != sortScriptWarning;
-      point.Saved();
+      if (!point.Number)
+        Scripted().AnswerMessage(mrOk); // the sort-script warning
+      testsupport::SaveUnderFault(
+          point, FPath, [&] { dlg.SaveButton->click(); }, toldAFailure);
       Scripted().ClearRequests();
       if (point.Number && point.ErrorCode != 3113 && point.Told) {
         EXPECT_TRUE(dlg.IsModal());
@@ -249,7 +254,7 @@ TEST_F(LanguageCodesTest, AnOverlongLCCodeIsToldWhenTypedAndAgainAtSave)
     dlg.Grid->CancelEditNode();
     EXPECT_TRUE(dlg.IsModal());
   });
-  EXPECT_EQ(rows(lcRows).at(2), "3:enk:England");
+  EXPECT_EQ(Rows(lcRows).at(2), "3|enk|England");
 }
 
 TEST_F(LanguageCodesTest, TwoBlankLCRowsAreAddedAndSaveStopsAtTheFirst)
@@ -274,7 +279,7 @@ TEST_F(LanguageCodesTest, TwoBlankLCRowsAreAddedAndSaveStopsAtTheFirst)
     EXPECT_EQ(editing(dlg), "9:1");
     dlg.Grid->CancelEditNode();
   });
-  EXPECT_EQ(rows(lcRows).size(), 9);
+  EXPECT_EQ(Rows(lcRows).size(), 9);
 }
 
 TEST_F(LanguageCodesTest, LCSaveWritesTheRowsAsTypedWithTheDeletesWarnsAndCloses)
@@ -292,10 +297,10 @@ TEST_F(LanguageCodesTest, LCSaveWritesTheRowsAsTypedWithTheDeletesWarnsAndCloses
     EXPECT_FALSE(dlg.IsModal());
     Scripted().ClearRequests();
   });
-  const QStringList stored = rows(lcRows);
+  const QStringList stored = Rows(lcRows);
   EXPECT_EQ(stored.size(), 9);
-  EXPECT_FALSE(stored.contains("1:be:Belgium"));
-  EXPECT_EQ(stored.last(), "10:gw :Germany");
+  EXPECT_FALSE(stored.contains("1|be|Belgium"));
+  EXPECT_EQ(stored.last(), "10|gw |Germany");
 
   // A code another country has already is a duplicate.
   Open<TLCCountryCodesForm>(NodeKey::GlobalLCCountryConfiguration, [&](TLCCountryCodesForm &dlg) {
@@ -316,11 +321,10 @@ TEST_F(LanguageCodesTest, EveryFailedLCSaveLeavesTheDatabaseAndTheDialogAsTheyWe
       dlg.SetCell(1, 1, "Kanada");
       select(dlg, 0);
       dlg.DeleteButton->click();
-      point.Arm(MainDM->MainSession, FPath);
-      Scripted().AnswerMessage(mrOk);
-      dlg.SaveButton->click();
-      point.Told = !Scripted().Messages().isEmpty() && Scripted().Messages()[0] != sortScriptWarning;
-      point.Saved();
+      if (!point.Number)
+        Scripted().AnswerMessage(mrOk);
+      testsupport::SaveUnderFault(
+          point, FPath, [&] { dlg.SaveButton->click(); }, toldAFailure);
       Scripted().ClearRequests();
       if (point.Number && point.ErrorCode != 3113 && point.Told) {
         EXPECT_TRUE(dlg.IsModal());

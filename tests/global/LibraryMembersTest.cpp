@@ -29,7 +29,7 @@ protected:
   // The stored members as "symbol:tag:schema:ip:name:modified by", by symbol.
   QStringList stored() const
   {
-    return rows("select LIBRARY_SYMBOL, SYMBOL_TAG, SCHEMA_NAME, IP_ADDRESS, LIBRARY_NAME, MODIFIED_BY from "
+    return Rows("select LIBRARY_SYMBOL, SYMBOL_TAG, SCHEMA_NAME, IP_ADDRESS, LIBRARY_NAME, MODIFIED_BY from "
                 "LIBRARY_MEMBERS order by LIBRARY_SYMBOL");
   }
 
@@ -57,8 +57,8 @@ protected:
       QTest::keyClick(editor, Qt::Key_Return);
   }
 
-  const QStringList demoMembers{"NBR:951:NORTH:10.1.0.6:North Branch Library:1",
-                                "QDL:950:QDL:10.1.0.5:Quarnell Demo Library:1"};
+  const QStringList demoMembers{"NBR|951|NORTH|10.1.0.6|North Branch Library|1",
+                                "QDL|950|QDL|10.1.0.5|Quarnell Demo Library|1"};
 };
 
 TEST_F(LibraryMembersTest, OpensFromItsNodeWithTheMembersByName)
@@ -96,7 +96,7 @@ TEST_F(LibraryMembersTest, AnEmptyTableOpensWithTheDefaultMemberThatCannotBeDele
     EXPECT_FALSE(dlg.isVisible());
     EXPECT_EQ(dlg.ModalResult(), mrOk);
   });
-  EXPECT_EQ(stored(), QStringList({QStringLiteral("DR:950:DR:0:Default Record:%1").arg(MainDM->UserId)}));
+  EXPECT_EQ(stored(), QStringList({QStringLiteral("DR|950|DR|0|Default Record|%1").arg(MainDM->UserId)}));
 }
 
 TEST_F(LibraryMembersTest, EditsAddsAndDeletesAndSaveReplacesTheTable)
@@ -121,8 +121,8 @@ TEST_F(LibraryMembersTest, EditsAddsAndDeletesAndSaveReplacesTheTable)
     EXPECT_FALSE(dlg.isVisible());
   });
   const QString user = QString::number(MainDM->UserId);
-  EXPECT_EQ(stored(), QStringList({"QDL:456:QDL:10.1.0.5:Quarnell Central:" + user,
-                                   "SOU:950:DR:0:South Branch:" + user}));
+  EXPECT_EQ(stored(), QStringList({"QDL|456|QDL|10.1.0.5|Quarnell Central|" + user,
+                                   "SOU|950|DR|0|South Branch|" + user}));
   EXPECT_FALSE(MainDM->MainSession->InTransaction());
 }
 
@@ -184,7 +184,7 @@ TEST_F(LibraryMembersTest, AnIncompleteMemberIsShownAndNeitherAddedToNorSaved)
 {
   // A schema name the grid does not show, and a blank name typed into the grid.
   exec("update LIBRARY_MEMBERS set SCHEMA_NAME = ' ' where LIBRARY_SYMBOL = 'QDL'");
-  const QStringList before = rows("select * from LIBRARY_MEMBERS order by LIBRARY_SYMBOL");
+  const QStringList before = Rows("select * from LIBRARY_MEMBERS order by LIBRARY_SYMBOL");
   open([&](TLibraryMembersDlg &dlg) {
     TSelvarGrid *grid = dlg.LibraryMembersGrid;
     TBeepCounter beeps;
@@ -210,7 +210,7 @@ TEST_F(LibraryMembersTest, AnIncompleteMemberIsShownAndNeitherAddedToNorSaved)
     EXPECT_EQ(grid->Row(), 1) << "the first incomplete member";
     Scripted().ClearRequests();
   });
-  EXPECT_EQ(rows("select * from LIBRARY_MEMBERS order by LIBRARY_SYMBOL"), before);
+  EXPECT_EQ(Rows("select * from LIBRARY_MEMBERS order by LIBRARY_SYMBOL"), before);
 }
 
 TEST_F(LibraryMembersTest, OnlyAUnionDatabaseSavesItsMembers)
@@ -252,7 +252,7 @@ TEST_F(LibraryMembersTest, OnlyAUnionDatabaseSavesItsMembers)
       }
       Scripted().ClearRequests();
     });
-    const QStringList names = rows("select LIBRARY_NAME from LIBRARY_MEMBERS order by LIBRARY_SYMBOL");
+    const QStringList names = Rows("select LIBRARY_NAME from LIBRARY_MEMBERS order by LIBRARY_SYMBOL");
     EXPECT_EQ(names, QStringList({c.saves ? "North" : "North Branch Library", "Quarnell Demo Library"}));
   }
 }

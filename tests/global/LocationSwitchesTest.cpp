@@ -68,7 +68,7 @@ protected:
   // "institution:value:modified by" of every row of the toggle, the global row as institution -1.
   QStringList toggle(int id) const
   {
-    return rows(QStringLiteral("select nvl(INSTITUTION_ID, -1), TOGGLE_VALUE, MODIFIED_BY from SYSTEM_TOGGLE "
+    return Rows(QStringLiteral("select nvl(INSTITUTION_ID, -1), TOGGLE_VALUE, MODIFIED_BY from SYSTEM_TOGGLE "
                                "where PARAMETER_ID = %1 order by INSTITUTION_ID")
                     .arg(id));
   }
@@ -109,7 +109,7 @@ TEST_F(LocationSwitchesTest, WithoutARowASwitchIsOffAndSavingItOffInsertsZero)
       dynamic_cast<TSwitchDialog &>(dlg).SaveButton->click();
       EXPECT_FALSE(dlg.isVisible());
     });
-    EXPECT_EQ(toggle(s.parameterId), QStringList({scope(s.parameterId) + ":0:1"}));
+    EXPECT_EQ(toggle(s.parameterId), QStringList({scope(s.parameterId) + "|0|1"}));
   }
   EXPECT_FALSE(MainDM->MainSession->InTransaction());
 }
@@ -124,7 +124,7 @@ TEST_F(LocationSwitchesTest, AStoredTwoShowsOnAndIsSavedAsOne)
       EXPECT_TRUE(s.isOn(dlg));
       dynamic_cast<TSwitchDialog &>(dlg).SaveButton->click();
     });
-    EXPECT_EQ(toggle(s.parameterId), QStringList({scope(s.parameterId) + ":1:1"}));
+    EXPECT_EQ(toggle(s.parameterId), QStringList({scope(s.parameterId) + "|1|1"}));
   }
 }
 
@@ -155,13 +155,13 @@ TEST_F(LocationSwitchesTest, OverrideUserLevelLocationIsThatOfTheCurrentInstitut
                                          dlg.OverrideUserLevelLocationCheckBox->setChecked(true);
                                          dlg.SaveButton->click();
                                        });
-  EXPECT_EQ(toggle(109), QStringList({"1:1:1", "2:1:1"}));
+  EXPECT_EQ(toggle(109), QStringList({"1|1|1", "2|1|1"}));
   Open<TOverrideUserLevelLocationForm>(NodeKey::GlobalOverrideUserLevelLocation,
                                        [](TOverrideUserLevelLocationForm &dlg) {
                                          dlg.OverrideUserLevelLocationCheckBox->setChecked(false);
                                          dlg.SaveButton->click();
                                        });
-  EXPECT_EQ(toggle(109), QStringList({"1:1:1", "2:0:1"}));
+  EXPECT_EQ(toggle(109), QStringList({"1|1|1", "2|0|1"}));
   // The global switches are the same for every institution.
   Open<TLocationListSortForm>(NodeKey::GlobalLocationListSorting, [](TLocationListSortForm &dlg) {
     EXPECT_TRUE(dlg.CodeRadioButton->isChecked());

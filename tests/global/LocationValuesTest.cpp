@@ -9,7 +9,7 @@
 namespace {
 
 const QDateTime clock(QDate(2026, 3, 4), QTime(9, 15));
-const QString clockText = QStringLiteral("2026-03-04T09:15:00.000");
+const QString clockText = QStringLiteral("2026-03-04 09:15:00");
 
 // The demo's locations: the Central Library (10000) with its sublocations 10001 and 10002, and the
 // North Branch (20000) with 20001.
@@ -34,19 +34,19 @@ protected:
 
   QStringList values(const QString &columns, const QString &where = QStringLiteral("1 = 1")) const
   {
-    return rows(QStringLiteral("select LOCATION_ID, %1 from LOCATION_VALUES where %2 order by LOCATION_ID")
+    return Rows(QStringLiteral("select LOCATION_ID, %1 from LOCATION_VALUES where %2 order by LOCATION_ID")
                     .arg(columns, where));
   }
   QStringList locations(const QString &columns) const
   {
-    return rows(QStringLiteral("select LOCATION_ID, %1 from LOCATION order by LOCATION_ID").arg(columns));
+    return Rows(QStringLiteral("select LOCATION_ID, %1 from LOCATION order by LOCATION_ID").arg(columns));
   }
 };
 
 TEST_F(LocationValuesTest, ASublocationSaveWritesItsOwnTwoRowsOnly)
 {
-  const QStringList othersBefore = rows("select * from LOCATION_VALUES where LOCATION_ID <> 10001");
-  const QStringList locationsBefore = rows("select * from LOCATION where LOCATION_ID <> 10001");
+  const QStringList othersBefore = Rows("select * from LOCATION_VALUES where LOCATION_ID <> 10001");
+  const QStringList locationsBefore = Rows("select * from LOCATION where LOCATION_ID <> 10001");
   save(10001, [](TLocationValuesRecord &r) {
     r.Name = "Reference";
     r.ProcessDeniedLoan = true;
@@ -55,14 +55,14 @@ TEST_F(LocationValuesTest, ASublocationSaveWritesItsOwnTwoRowsOnly)
     r.ASRStatus = 1;
     r.PACCode = 4;
   });
-  EXPECT_EQ(rows("select * from LOCATION_VALUES where LOCATION_ID <> 10001"), othersBefore);
-  EXPECT_EQ(rows("select * from LOCATION where LOCATION_ID <> 10001"), locationsBefore);
+  EXPECT_EQ(Rows("select * from LOCATION_VALUES where LOCATION_ID <> 10001"), othersBefore);
+  EXPECT_EQ(Rows("select * from LOCATION where LOCATION_ID <> 10001"), locationsBefore);
   EXPECT_EQ(values("DEFAULT_LOAN_PERIOD, ASR_STATUS, PAC_CODE, USER_ID", "LOCATION_ID = 10001"),
-            QStringList({"10001:21:1:4:1"}));
+            QStringList({"10001|21|1|4|1"}));
   EXPECT_EQ(
-      rows("select NAME, PROCESS_DENIED_LOAN, ACCEPT_FLOATING_ITEMS_MAX from LOCATION where LOCATION_ID = "
+      Rows("select NAME, PROCESS_DENIED_LOAN, ACCEPT_FLOATING_ITEMS_MAX from LOCATION where LOCATION_ID = "
            "10001"),
-      QStringList({"Reference:1:9"}));
+      QStringList({"Reference|1|9"}));
 }
 
 TEST_F(LocationValuesTest, ALibrarySavePassesItsBlockWideValuesToItsBlock)
@@ -86,32 +86,32 @@ TEST_F(LocationValuesTest, ALibrarySavePassesItsBlockWideValuesToItsBlock)
   EXPECT_EQ(
       values("DEFAULT_LOAN_PERIOD, RECEIPT_HEADER, DEFAULT_STATUS, PAGING_LOCATION, WORKSTATION_PREFIX, "
              "CALENDAR_ID, ABBREVIATED_NAME"),
-      QStringList({"10000:14:Central:101:1:CEN:null:null", "10001:14:Central:101:0:REF:7:RR",
-                   "10002:14:Central:101:1:null:null:null", "20000:0:null:null:1:null:null:null",
-                   "20001:0:null:null:1:null:null:null"}));
+      QStringList({"10000|14|Central|101|1|CEN|NULL|NULL", "10001|14|Central|101|0|REF|7|RR",
+                   "10002|14|Central|101|1|NULL|NULL|NULL", "20000|0|NULL|NULL|1|NULL|NULL|NULL",
+                   "20001|0|NULL|NULL|1|NULL|NULL|NULL"}));
   EXPECT_EQ(locations("HIDDEN, PROCESS_DENIED_LOAN, ACCEPT_FLOATING_ITEMS_MAX, ALLOW_FLOATING_ITEMS_MIN, "
                       "DEFAULT_BARCODE_TYPE"),
-            QStringList({"10000:1:1:-1:null:2", "10001:0:1:-1:null:2", "10002:0:1:-1:null:2",
-                         "20000:0:0:5:2:0", "20001:0:0:-1:null:0"}));
+            QStringList({"10000|1|1|-1|NULL|2", "10001|0|1|-1|NULL|2", "10002|0|1|-1|NULL|2",
+                         "20000|0|0|5|2|0", "20001|0|0|-1|NULL|0"}));
 }
 
 TEST_F(LocationValuesTest, TheActiveDateIsStampedClearedOrKeptByTheASRStatus)
 {
   exec("update LOCATION_VALUES set ASR_ACTIVE_DATE = to_date('2020-01-01', 'YYYY-MM-DD')");
-  const QString kept = QStringLiteral("2020-01-01T00:00:00.000");
+  const QString kept = QStringLiteral("2020-01-01 00:00:00");
   const QString where = QStringLiteral("LOCATION_ID < 20000 or LOCATION_ID = 20001");
   save(10001, [](TLocationValuesRecord &r) { r.ASRStatus = 1; });
   EXPECT_EQ(values("ASR_ACTIVE_DATE", where),
-            QStringList({"10000:" + kept, "10001:" + clockText, "10002:" + kept, "20001:" + kept}));
+            QStringList({"10000|" + kept, "10001|" + clockText, "10002|" + kept, "20001|" + kept}));
   save(10000, [](TLocationValuesRecord &r) { r.ASRStatus = 1; });
   EXPECT_EQ(values("ASR_ACTIVE_DATE", where),
-            QStringList({"10000:" + clockText, "10001:" + clockText, "10002:" + clockText, "20001:" + kept}));
+            QStringList({"10000|" + clockText, "10001|" + clockText, "10002|" + clockText, "20001|" + kept}));
   save(20000, [](TLocationValuesRecord &r) { r.ASRStatus = 2; });
   EXPECT_EQ(values("ASR_ACTIVE_DATE", "LOCATION_ID >= 20000"),
-            QStringList({"20000:" + kept, "20001:" + kept}));
+            QStringList({"20000|" + kept, "20001|" + kept}));
   save(10000, [](TLocationValuesRecord &r) { r.ASRStatus = 0; });
   EXPECT_EQ(values("ASR_STATUS, ASR_ACTIVE_DATE", where),
-            QStringList({"10000:0:null", "10001:0:null", "10002:0:null", "20001:2:" + kept}));
+            QStringList({"10000|0|NULL", "10001|0|NULL", "10002|0|NULL", "20001|2|" + kept}));
 
   TLocationValuesManager manager;
   EXPECT_FALSE(manager.GetLocationValues(20001)->GetASRActive()) << "a status other than 1 is not active";
@@ -151,7 +151,7 @@ TEST_F(LocationValuesTest, ValuesAreReadAndWrittenWithTheirNoneValuesAsNull)
   EXPECT_EQ(values("PAC_CODE, CHECKIN_STATUS, ASR_PRINTER, CALENDAR_ID, UNFILTERED, NEXT_RECEIPT_NUMBER, "
                    "WORKSTATION_PREFIX",
                    "LOCATION_ID = 10002"),
-            QStringList({"10002:null:null:null:null:1:R100:ABCDEFGHIJKLMNO"}));
+            QStringList({"10002|NULL|NULL|NULL|NULL|1|R100|ABCDEFGHIJKLMNO"}));
 }
 
 TEST_F(LocationValuesTest, ANewLocationIsInsertedForTheCurrentInstitution)
@@ -168,12 +168,12 @@ TEST_F(LocationValuesTest, ANewLocationIsInsertedForTheCurrentInstitution)
   record->SaveToDb(MainDM->UserId);
   MainDM->MainSession->Commit();
   EXPECT_EQ(
-      rows("select INSTITUTION_ID, LOCATION_ORDER, NAME, ACCEPT_FLOATING_ITEMS_MAX, ALLOW_FLOATING_ITEMS_MIN "
+      Rows("select INSTITUTION_ID, LOCATION_ORDER, NAME, ACCEPT_FLOATING_ITEMS_MAX, ALLOW_FLOATING_ITEMS_MIN "
            "from LOCATION where LOCATION_ID = 20002"),
-      QStringList({"1:20002:Annex:-1:null"}));
+      QStringList({"1|20002|Annex|-1|NULL"}));
   EXPECT_EQ(values("PAGING_LOCATION, USE_CHECKIN_DATE, PAC_CODE, ASR_STATUS, ASR_ACTIVE_DATE",
                    "LOCATION_ID = 20002"),
-            QStringList({"20002:1:1:null:0:null"}));
+            QStringList({"20002|1|1|NULL|0|NULL"}));
 }
 
 // The same on a database of the Wyn edition.
@@ -199,15 +199,15 @@ TEST_F(WynLocationValuesTest, ALibraryKeepsItsWynFlagsAndItsSublocationsNeverWri
     r.WynParticipant = false;
   });
   EXPECT_EQ(
-      rows("select LOCATION_ID, ACTIVE, IS_PARTICIPANT, DISTRIBUTION_PRIORITY from WYN.WYN_LOCATION order by "
+      Rows("select LOCATION_ID, ACTIVE, IS_PARTICIPANT, DISTRIBUTION_PRIORITY from WYN.WYN_LOCATION order by "
            "LOCATION_ID"),
-      QStringList({"10000:0:1:3", "10001:1:1:8", "20000:1:0:20000"}));
+      QStringList({"10000|0|1|3", "10001|1|1|8", "20000|1|0|20000"}));
   save(20000, [](TLocationValuesRecord &r) {
     r.WynBlocked = true;
     r.WynParticipant = true;
   });
-  EXPECT_EQ(rows("select ACTIVE, IS_PARTICIPANT from WYN.WYN_LOCATION where LOCATION_ID = 20000"),
-            QStringList({"0:1"}));
+  EXPECT_EQ(Rows("select ACTIVE, IS_PARTICIPANT from WYN.WYN_LOCATION where LOCATION_ID = 20000"),
+            QStringList({"0|1"}));
 }
 
 // Without a LOCATION_VALUES row only the values take their defaults: the floating thresholds and
@@ -233,12 +233,12 @@ TEST_F(WynLocationValuesTest, AMissingValuesRowGivesDefaultsForTheValuesOnly)
   });
   EXPECT_EQ(
       values("PAGING_LOCATION, PICKUP_LOCATION, USE_CHECKIN_DATE, ASR_CALENDAR", "LOCATION_ID >= 20000"),
-      QStringList({"20000:1:0:1:null"}))
+      QStringList({"20000|1|0|1|NULL"}))
       << "the block update gives a sublocation without values no row";
   EXPECT_EQ(locations("ACCEPT_FLOATING_ITEMS_MAX, ALLOW_FLOATING_ITEMS_MIN, DEFAULT_BARCODE_TYPE").mid(3),
-            QStringList({"20000:5:2:1", "20001:5:2:1"}));
-  EXPECT_EQ(rows("select ACTIVE, IS_PARTICIPANT from WYN.WYN_LOCATION where LOCATION_ID = 20000"),
-            QStringList({"0:1"}));
+            QStringList({"20000|5|2|1", "20001|5|2|1"}));
+  EXPECT_EQ(Rows("select ACTIVE, IS_PARTICIPANT from WYN.WYN_LOCATION where LOCATION_ID = 20000"),
+            QStringList({"0|1"}));
 }
 
 TEST_F(WynLocationValuesTest, AFailedSaveLeavesNothingForTheCallersRollback)

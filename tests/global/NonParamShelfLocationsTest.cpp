@@ -29,7 +29,7 @@ protected:
   // "id:name:modified by" of every stored row, by id.
   QStringList stored() const
   {
-    return rows("select LOCATION_ID, NAME, MODIFIED_BY from NON_PARAM_SHELF_LOCATION order by LOCATION_ID");
+    return Rows("select LOCATION_ID, NAME, MODIFIED_BY from NON_PARAM_SHELF_LOCATION order by LOCATION_ID");
   }
 
   static QStringList shown(TNonParamShelfLocationsForm &dlg)
@@ -56,7 +56,7 @@ protected:
       tree->SetText(tree->FocusedNode(), 0, name);
   }
 
-  const QStringList demoRows{"101:Oversize Shelf:1", "102:Display Case:1", "103:New Arrivals Cart:1"};
+  const QStringList demoRows{"101|Oversize Shelf|1", "102|Display Case|1", "103|New Arrivals Cart|1"};
 };
 
 TEST_F(NonParamShelfLocationsTest, OpensFromItsNodeWithTheDescriptionsByName)
@@ -134,13 +134,13 @@ TEST_F(NonParamShelfLocationsTest, NewAndRenamedRowsAreSavedWithTheTimeAndTheUse
   const QStringList after = stored();
   ASSERT_EQ(after.size(), 4);
   EXPECT_EQ(after.mid(0, 3),
-            QStringList({"101:Oversize Shelf:1", "102:Glass Case:1", "103:New Arrivals Cart:1"}));
-  EXPECT_TRUE(after[3] == QStringLiteral("%1:null:1").arg(after[3].section(u':', 0, 0)) ||
-              after[3] == QStringLiteral("%1::1").arg(after[3].section(u':', 0, 0)))
+            QStringList({"101|Oversize Shelf|1", "102|Glass Case|1", "103|New Arrivals Cart|1"}));
+  EXPECT_TRUE(after[3] == QStringLiteral("%1|NULL|1").arg(after[3].section(u'|', 0, 0)) ||
+              after[3] == QStringLiteral("%1||1").arg(after[3].section(u'|', 0, 0)))
       << after[3].toStdString() << ": a row saved without a name has an empty one";
-  EXPECT_GT(after[3].section(u':', 0, 0).toInt(), 103) << "the id comes from the sequence";
-  EXPECT_EQ(rows("select distinct TIMESTAMP from NON_PARAM_SHELF_LOCATION"),
-            QStringList({clock.toString(Qt::ISODateWithMs)}))
+  EXPECT_GT(after[3].section(u'|', 0, 0).toInt(), 103) << "the id comes from the sequence";
+  EXPECT_EQ(Rows("select distinct TIMESTAMP from NON_PARAM_SHELF_LOCATION"),
+            QStringList({clock.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))}))
       << "every row saved is stamped";
 }
 
@@ -168,7 +168,7 @@ TEST_F(NonParamShelfLocationsTest, AFailedDeleteBringsBackTheRowsTheDatabaseKept
     dlg.SaveBtn->click();
     EXPECT_FALSE(dlg.isVisible());
   });
-  EXPECT_EQ(stored(), QStringList({"101:Oversize Rack:1", "102:Display Case:1", "103:New Arrivals Cart:1"}));
+  EXPECT_EQ(stored(), QStringList({"101|Oversize Rack|1", "102|Display Case|1", "103|New Arrivals Cart|1"}));
 }
 
 TEST_F(NonParamShelfLocationsTest, AFailedSaveLeavesTheDatabaseAsItWasAndTheDialogOpenWithTheEdits)

@@ -98,8 +98,8 @@ TEST_F(PostalCodeFormTest, AnAddedRowIsSavedOnceWithEmptyColumnsAsNullAndTheDial
     dlg.SaveButton->click();
     EXPECT_FALSE(dlg.IsModal());
   });
-  EXPECT_EQ(rows(allRows).size(), 8);
-  EXPECT_TRUE(rows(allRows).contains(QStringLiteral("%1:H2X 1Y4:Montréal:null:null:null").arg(id)));
+  EXPECT_EQ(Rows(allRows).size(), 8);
+  EXPECT_TRUE(Rows(allRows).contains(QStringLiteral("%1|H2X 1Y4|Montréal|NULL|NULL|NULL").arg(id)));
 
   open([&](TPostalCodeForm &dlg) {
     const int row = column(dlg.PostalCodeTree).indexOf("H2X 1Y4");
@@ -108,7 +108,7 @@ TEST_F(PostalCodeFormTest, AnAddedRowIsSavedOnceWithEmptyColumnsAsNullAndTheDial
     edit(dlg, row, 2, "");
     dlg.SaveButton->click();
   });
-  EXPECT_TRUE(rows(allRows).contains(QStringLiteral("%1:H2X 1Y4:Montréal:null:null:null").arg(id)));
+  EXPECT_TRUE(Rows(allRows).contains(QStringLiteral("%1|H2X 1Y4|Montréal|NULL|NULL|NULL").arg(id)));
 }
 
 TEST_F(PostalCodeFormTest, DeletedRowsGoAtOnceEvenWhenEditedAndTheOthersShowOnce)
@@ -125,11 +125,11 @@ TEST_F(PostalCodeFormTest, DeletedRowsGoAtOnceEvenWhenEditedAndTheOthersShowOnce
       codes.removeAt(row);
     dlg.PostalCodeTree->ScrollIntoView(nthNode(dlg.PostalCodeTree, 13), false);
     EXPECT_EQ(column(dlg.PostalCodeTree), codes) << "every other postal code once, none blank";
-    EXPECT_EQ(rows("select CODE from POSTAL_CODE order by CODE"), codes) << "written before any Save";
+    EXPECT_EQ(Rows("select CODE from POSTAL_CODE order by CODE"), codes) << "written before any Save";
     EXPECT_TRUE(dlg.Changed().empty());
     dlg.SaveButton->click();
   });
-  EXPECT_EQ(rows("select count(*) from POSTAL_CODE where CITY = 'Springfield East'"), QStringList({"0"}));
+  EXPECT_EQ(Rows("select count(*) from POSTAL_CODE where CITY = 'Springfield East'"), QStringList({"0"}));
 }
 
 TEST_F(PostalCodeFormTest, UnsavedEditsStayOnScreenThroughASortAndAreSaved)
@@ -147,7 +147,7 @@ TEST_F(PostalCodeFormTest, UnsavedEditsStayOnScreenThroughASortAndAreSaved)
     dlg.SaveButton->click();
     EXPECT_FALSE(dlg.IsModal());
   });
-  EXPECT_EQ(rows("select CITY from POSTAL_CODE where CODE in ('02108', '8001') order by CODE"),
+  EXPECT_EQ(Rows("select CITY from POSTAL_CODE where CODE in ('02108', '8001') order by CODE"),
             QStringList({"Zurich", "Aarau"}));
 }
 

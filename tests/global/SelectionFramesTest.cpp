@@ -2,12 +2,13 @@
 #include "global/InstitutionSelectionFrame.h"
 #include "global/LocationSelectionFrame.h"
 
+#include "core/MainDataModule.h"
 #include "foundation/StdTypedList.h"
 #include "platform/oracle/Query.h"
 #include "platform/oracle/Session.h"
 #include "platform/ui/VirtualTree.h"
-#include "core/MainDataModule.h"
 #include "tests/support/db/TestDatabase.h"
+#include "tests/support/dialogs/ListDriver.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>
@@ -91,14 +92,6 @@ protected:
     return result;
   }
 
-  static PVirtualNode nth(TVirtualStringTree *tree, PVirtualNode first, int index)
-  {
-    PVirtualNode node = first;
-    for (int i = 0; i < index && node; ++i)
-      node = tree->GetNextSibling(node);
-    return node;
-  }
-
   testsupport::TTestDatabase Database;
   TMainDM Module;
   const ILocationManagerPtr Locations = std::make_shared<TLocationManager>(Module.MainSession);
@@ -135,8 +128,8 @@ TEST_F(SelectionFramesTest, TheLocationFrameAnswersTheSelectedRowsInTreeOrderUnt
   TVirtualStringTree *tree = frame.LocationTree;
   frame.LoadTree(1, Locations, lskAllLocations);
   EXPECT_EQ(shown(tree), QStringList({"Attic", "Cellar", "Depot", "Main", "reading"}));
-  tree->SetSelected(nth(tree, tree->GetFirst(), 3), true);
-  tree->SetSelected(nth(tree, tree->GetFirst(), 1), true);
+  tree->SetSelected(testsupport::TListDriver(tree).Node(3), true);
+  tree->SetSelected(testsupport::TListDriver(tree).Node(1), true);
   EXPECT_EQ(names(frame.GetCheckedLocations()), QStringList({"Cellar", "Main"}));
 
   frame.LoadTree(1, Locations, lskAllLocations);
@@ -154,7 +147,7 @@ TEST_F(SelectionFramesTest, TheInstitutionFrameListsEveryInstitutionAndAnswersTh
   frame.LoadTree(TInstitutionManagerFactory::CreateManager());
   EXPECT_EQ(shown(tree), QStringList({"Alpha", "Beta", "Gamma"})) << "hidden ones included";
   EXPECT_TRUE(institutionNames(frame.GetCheckedInstitutions()).isEmpty());
-  tree->SetSelected(nth(tree, tree->GetFirst(), 2), true);
+  tree->SetSelected(testsupport::TListDriver(tree).Node(2), true);
   tree->SetSelected(tree->GetFirst(), true);
   EXPECT_EQ(institutionNames(frame.GetCheckedInstitutions()), QStringList({"Alpha", "Gamma"}));
 
@@ -200,14 +193,14 @@ TEST_F(SelectionFramesTest, ASelectedInstitutionStandsForEachOfItsLocationsOnce)
 
   // Locations under unselected institutions: each of them, in tree order.
   tree->SetSelected(tree->GetFirstChild(beta), true);
-  tree->SetSelected(nth(tree, tree->GetFirstChild(alpha), 1), true);
+  tree->SetSelected(testsupport::TListDriver(tree).Child(alpha, 1), true);
   EXPECT_EQ(names(frame.GetCheckedLocations()), QStringList({"Depot", "Store"}));
 
   // The institution with two of its locations: each of its locations once.
   tree->ClearSelection();
   tree->SetSelected(alpha, true);
   tree->SetSelected(tree->GetFirstChild(alpha), true);
-  tree->SetSelected(nth(tree, tree->GetFirstChild(alpha), 1), true);
+  tree->SetSelected(testsupport::TListDriver(tree).Child(alpha, 1), true);
   EXPECT_EQ(names(frame.GetCheckedLocations()), QStringList({"Cellar", "Depot"}));
 
   frame.LoadTree(TInstitutionManagerFactory::CreateManager(), Locations, lskClosedStacks);

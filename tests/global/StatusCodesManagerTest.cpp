@@ -1,8 +1,9 @@
 #include "global/StatusCodesManager.h"
-#include "platform/oracle/Session.h"
 #include "core/MainDataModule.h"
+#include "platform/oracle/Session.h"
 #include "tests/global/GlobalDialogTest.h"
 #include "tests/support/db/FaultSweep.h"
+#include "tests/support/dialogs/ListDriver.h"
 #include "tests/support/ui/ScriptedInteraction.h"
 
 namespace {
@@ -137,15 +138,15 @@ TEST_F(StatusCodesManagerTest, SavingWritesForTheCurrentInstitutionWithNoNextSta
                                          "AGE_THRESHOLD, AGE_THRESHOLD_PERIOD, SUPPRESS_WARNING, "
                                          "UNSERVICEABLE, NEXT_STATUS_ID, INSTITUTION_ID, MODIFIED_BY from "
                                          "ITEM_STATUS where ITEM_STATUS_ID = %1");
-  EXPECT_EQ(rows(columns.arg(id)), QStringList({"4700:Lost:0:1:12:2:1:1:null:2:1"}));
+  EXPECT_EQ(Rows(columns.arg(id)), QStringList({"4700|Lost|0|1|12|2|1|1|NULL|2|1"}));
   EXPECT_FALSE(MainDM->MainSession->InTransaction());
 
   added.Name = "Lost and found";
   added.NextStatusId = 201;
   status(201, 2100, "Found", 2);
   EXPECT_TRUE(added.SaveToDb(MainDM->UserId));
-  EXPECT_EQ(rows(columns.arg(id)), QStringList({"4700:Lost and found:0:1:12:2:1:1:201:2:1"}));
-  EXPECT_EQ(rows("select count(*) from ITEM_STATUS where INSTITUTION_ID = 2"), QStringList({"2"}));
+  EXPECT_EQ(Rows(columns.arg(id)), QStringList({"4700|Lost and found|0|1|12|2|1|1|201|2|1"}));
+  EXPECT_EQ(Rows("select count(*) from ITEM_STATUS where INSTITUTION_ID = 2"), QStringList({"2"}));
 }
 
 TEST_F(StatusCodesManagerTest, CommonStatusesAreThoseWhoseCodeEveryInstitutionHas)
@@ -168,12 +169,8 @@ TEST_F(StatusCodesManagerTest, AFailedSaveIsRolledBackAndTold)
     TStatusCodesManager manager(1);
     TStatusCodeRecord &status = *manager.FindById(103);
     status.Name = "On the way";
-    point.Arm(MainDM->MainSession, FPath);
-    if (point.Number)
-      Scripted().AnswerMessage(mrOk);
-    const bool saved = status.SaveToDb(MainDM->UserId);
-    point.Told = !Scripted().Messages().isEmpty();
-    point.Saved();
+    bool saved = false;
+    testsupport::SaveUnderFault(point, FPath, [&] { saved = status.SaveToDb(MainDM->UserId); });
     EXPECT_EQ(saved, point.Number == 0);
     if (point.Number) {
       EXPECT_EQ(Scripted().Messages(), QStringList({"Database was not updated"}));

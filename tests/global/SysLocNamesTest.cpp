@@ -9,6 +9,7 @@
 #include "platform/ui/TreeView.h"
 #include "tests/global/GlobalDialogTest.h"
 #include "tests/support/db/FaultSweep.h"
+#include "tests/support/dialogs/ListDriver.h"
 #include "tests/support/ui/ScriptedInteraction.h"
 
 #include <QApplication>
@@ -107,9 +108,9 @@ TEST_F(SysLocNamesTest, AModifiedLibraryShowsItsValuesAndCheckinLocationsAndSave
     dlg.OKBtn->click();
     EXPECT_FALSE(dlg.IsModal());
   });
-  EXPECT_EQ(rows("select NAME, ADDRESS from LOCATION where LOCATION_ID = 20000"),
-            QStringList({"North Branch Library:1\n2\n3\n4\n5"}));
-  EXPECT_EQ(rows("select * from LOCATION_DENY_TRANSACTION"), QStringList({"20000:20000"}));
+  EXPECT_EQ(Rows("select NAME, ADDRESS from LOCATION where LOCATION_ID = 20000"),
+            QStringList({"North Branch Library|1\n2\n3\n4\n5"}));
+  EXPECT_EQ(Rows("select * from LOCATION_DENY_TRANSACTION"), QStringList({"20000|20000"}));
   EXPECT_TRUE(children(NodeKey::GlobalLocationNames).contains("North Branch Library 20000 99999999104"));
 }
 
@@ -124,7 +125,7 @@ TEST_F(SysLocNamesTest, TabLeavesTheMailingAddress)
     EXPECT_FALSE(dlg.AddressMemo->hasFocus());
     dlg.OKBtn->click();
   });
-  EXPECT_EQ(rows("select ADDRESS from LOCATION where LOCATION_ID = 20000"), QStringList({"Main St"}));
+  EXPECT_EQ(Rows("select ADDRESS from LOCATION where LOCATION_ID = 20000"), QStringList({"Main St"}));
 }
 
 // The list is filled and selected in one step: separate runs of selected rows stay apart.
@@ -174,10 +175,10 @@ TEST_F(SysLocNamesTest, ANewLibraryTakesTheNextBlockIsRefusedCodeZeroAndIsAddedT
     EXPECT_EQ(Scripted().Messages(), QStringList({"Location 40000 has been added successfully."}));
     EXPECT_FALSE(dlg.IsModal());
   });
-  EXPECT_EQ(rows("select NAME, INSTITUTION_ID from LOCATION where LOCATION_ID = 40000"),
-            QStringList({"East Branch:1"}));
-  EXPECT_EQ(rows("select * from LOCATION_DENY_TRANSACTION order by 1, 2"),
-            QStringList({"20000:10000", "40000:10000"}));
+  EXPECT_EQ(Rows("select NAME, INSTITUTION_ID from LOCATION where LOCATION_ID = 40000"),
+            QStringList({"East Branch|1"}));
+  EXPECT_EQ(Rows("select * from LOCATION_DENY_TRANSACTION order by 1, 2"),
+            QStringList({"20000|10000", "40000|10000"}));
   EXPECT_TRUE(children(NodeKey::GlobalLocationNames).contains("East Branch 40000 99999999104"));
 }
 
@@ -220,12 +221,12 @@ TEST_F(SysLocNamesTest, ANewSublocationStartsAsItsLibraryAndMayNotTakeTheLibrary
     dlg.OKBtn->click();
     EXPECT_EQ(Scripted().Messages(), QStringList({"Location 10005 has been added successfully."}));
   });
-  EXPECT_EQ(rows("select NAME, ADDRESS, PHONE_NUMBER from LOCATION where LOCATION_ID = 10005"),
-            QStringList({"Periodicals:Main Street 1:555"}));
-  EXPECT_EQ(rows("select PAGING_LOCATION, PICKUP_LOCATION, DEFAULT_LOAN_PERIOD, NEXT_RECEIPT_NUMBER, "
+  EXPECT_EQ(Rows("select NAME, ADDRESS, PHONE_NUMBER from LOCATION where LOCATION_ID = 10005"),
+            QStringList({"Periodicals|Main Street 1|555"}));
+  EXPECT_EQ(Rows("select PAGING_LOCATION, PICKUP_LOCATION, DEFAULT_LOAN_PERIOD, NEXT_RECEIPT_NUMBER, "
                  "WORKSTATION_PREFIX, CALENDAR_ID from LOCATION_VALUES where LOCATION_ID = 10005"),
-            QStringList({"1:0:21:null:null:null"}));
-  EXPECT_EQ(rows("select * from LOCATION_DENY_TRANSACTION"), QStringList({"20000:10000"}))
+            QStringList({"1|0|21|NULL|NULL|NULL"}));
+  EXPECT_EQ(Rows("select * from LOCATION_DENY_TRANSACTION"), QStringList({"20000|10000"}))
       << "a sublocation leaves its block's check-in locations alone";
   EXPECT_TRUE(children(NodeKey::GlobalLocationNames, "10000").contains("Periodicals 10005 99999999105"));
 }
@@ -242,9 +243,9 @@ TEST_F(SysLocNamesTest, WithTheCheckinDefaultOnANewLocationIsNoCheckinLocationOf
       Scripted().ClearRequests();
     });
   }
-  EXPECT_EQ(rows("select * from LOCATION_DENY_TRANSACTION order by 1, 2"),
+  EXPECT_EQ(Rows("select * from LOCATION_DENY_TRANSACTION order by 1, 2"),
             QStringList(
-                {"10000:20002", "10000:30000", "20000:10000", "20000:20002", "20000:30000", "30000:20002"}));
+                {"10000|20002", "10000|30000", "20000|10000", "20000|20002", "20000|30000", "30000|20002"}));
   modify(10000, [&](TSysLocNamesDlg &dlg) {
     EXPECT_EQ(selectedRows(dlg.CheckinListBox), QStringList({"Central Library", "North Branch"}));
   });
@@ -350,13 +351,14 @@ TEST_F(SysLocNamesTest, EveryFailedSaveLeavesTheDatabaseAsItWasAndTheDialogOpenW
         dlg.LocationName->setText("Annex");
         if (mode != TSysLocNamesDlg::ModeAddSub)
           dlg.CheckinListBox->item(0)->setSelected(false);
-        point.Arm(MainDM->MainSession, FPath);
-        if (point.Number || mode != TSysLocNamesDlg::ModeModifyMain)
+        if (!point.Number && mode != TSysLocNamesDlg::ModeModifyMain)
           Scripted().AnswerMessage(mrOk);
-        dlg.OKBtn->click();
-        const QStringList messages = Scripted().Messages();
-        point.Told = !messages.isEmpty() && !messages.front().endsWith(added);
-        point.Saved();
+        testsupport::SaveUnderFault(
+            point, FPath, [&] { dlg.OKBtn->click(); },
+            [&] {
+              const QStringList messages = Scripted().Messages();
+              return !messages.isEmpty() && !messages.front().endsWith(added);
+            });
         Scripted().ClearRequests();
         if (point.Told) {
           EXPECT_TRUE(dlg.IsModal());
@@ -389,9 +391,9 @@ TEST_F(SysLocNamesTest, NoSlipCodeIsShownAndKeptAsNoneAndAReserveClassFallsBackT
     dlg.RequestSlipCodeComboBox->setCurrentIndex(0);
     dlg.OKBtn->click();
   });
-  EXPECT_EQ(rows("select ASR_SLIP_CODE_ID, DEFAULT_RESERVE_ITEM_CLASS from LOCATION_VALUES where LOCATION_ID "
+  EXPECT_EQ(Rows("select ASR_SLIP_CODE_ID, DEFAULT_RESERVE_ITEM_CLASS from LOCATION_VALUES where LOCATION_ID "
                  "= 20000"),
-            QStringList({"null:2"}));
+            QStringList({"NULL|2"}));
 
   exec("update ITEM_CLASS set CLASS_TYPE = 0");
   modify(20000, [&](TSysLocNamesDlg &dlg) {
@@ -399,9 +401,9 @@ TEST_F(SysLocNamesTest, NoSlipCodeIsShownAndKeptAsNoneAndAReserveClassFallsBackT
     EXPECT_EQ(dlg.DefaultReserveItemClassComboBox->count(), 0);
     dlg.OKBtn->click();
   });
-  EXPECT_EQ(rows("select ASR_SLIP_CODE_ID, DEFAULT_RESERVE_ITEM_CLASS from LOCATION_VALUES where LOCATION_ID "
+  EXPECT_EQ(Rows("select ASR_SLIP_CODE_ID, DEFAULT_RESERVE_ITEM_CLASS from LOCATION_VALUES where LOCATION_ID "
                  "= 20000"),
-            QStringList({"null:1"}))
+            QStringList({"NULL|1"}))
       << "without type-1 classes the institution's first item class";
 }
 
@@ -421,14 +423,14 @@ TEST_F(SysLocNamesTest, TheItemDataDialogReadingTheListsAgainChangesNoChoiceOfTh
     EXPECT_FALSE(dlg.IsModal());
   });
   EXPECT_EQ(
-      rows("select DEFAULT_ITEM_CLASS, DEFAULT_RESERVE_LOCATION from LOCATION_VALUES where LOCATION_ID = "
+      Rows("select DEFAULT_ITEM_CLASS, DEFAULT_RESERVE_LOCATION from LOCATION_VALUES where LOCATION_ID = "
            "20000"),
-      QStringList({"3:20000"}));
+      QStringList({"3|20000"}));
 }
 
 TEST_F(SysLocNamesTest, AModifiedSublocationShowsItsLibrarysValuesReadOnlyAndLeavesTheBlockAlone)
 {
-  const QStringList wynBefore = rows("select * from WYN.WYN_LOCATION order by LOCATION_ID");
+  const QStringList wynBefore = Rows("select * from WYN.WYN_LOCATION order by LOCATION_ID");
   modify(20001, [&](TSysLocNamesDlg &dlg) {
     EXPECT_EQ(dlg.Caption(), "Modify Sublocation");
     EXPECT_EQ(dlg.LocationName->text(), "Closed Stacks");
@@ -448,9 +450,9 @@ TEST_F(SysLocNamesTest, AModifiedSublocationShowsItsLibrarysValuesReadOnlyAndLea
     dlg.OKBtn->click();
     EXPECT_FALSE(dlg.IsModal());
   });
-  EXPECT_EQ(rows("select NAME from LOCATION where LOCATION_ID = 20001"), QStringList({"Closed Stacks West"}));
-  EXPECT_EQ(rows("select * from LOCATION_DENY_TRANSACTION"), QStringList({"20000:10000"}));
-  EXPECT_EQ(rows("select * from WYN.WYN_LOCATION order by LOCATION_ID"), wynBefore);
+  EXPECT_EQ(Rows("select NAME from LOCATION where LOCATION_ID = 20001"), QStringList({"Closed Stacks West"}));
+  EXPECT_EQ(Rows("select * from LOCATION_DENY_TRANSACTION"), QStringList({"20000|10000"}));
+  EXPECT_EQ(Rows("select * from WYN.WYN_LOCATION order by LOCATION_ID"), wynBefore);
   EXPECT_TRUE(
       children(NodeKey::GlobalLocationNames, "20000").contains("Closed Stacks West 20001 99999999105"));
 }

@@ -74,7 +74,7 @@ protected:
 
   QStringList status(int id)
   {
-    return rows(QStringLiteral("select STATUS_CODE, NAME, NEXT_STATUS_ID, HOLD_ALLOWED, LOAN_ALLOWED, "
+    return Rows(QStringLiteral("select STATUS_CODE, NAME, NEXT_STATUS_ID, HOLD_ALLOWED, LOAN_ALLOWED, "
                                "AGE_THRESHOLD, AGE_THRESHOLD_PERIOD, MASKED, INSTITUTION_ID from ITEM_STATUS "
                                "where ITEM_STATUS_ID = %1")
                     .arg(id));
@@ -115,7 +115,7 @@ TEST_F(SysStatusesTest, AddProposesTheFirstFreeCodeOfTheRangeAndAddsTheStatusToT
     dlg.SaveBtn->click();
     EXPECT_FALSE(dlg.IsModal());
   });
-  EXPECT_EQ(status(newId), QStringList({QStringLiteral("4707:Claimed Returned:%1:1:0:12:3:0:1").arg(newId)}))
+  EXPECT_EQ(status(newId), QStringList({QStringLiteral("4707|Claimed Returned|%1|1|0|12|3|0|1").arg(newId)}))
       << "Next Status unchecked: the status itself";
   EXPECT_TRUE(statusNodes().contains(QStringLiteral("Claimed Returned %1").arg(newId)));
 }
@@ -160,7 +160,7 @@ TEST_F(SysStatusesTest, AModifiedStatusKeepsItsCodeWhenItsRangeIsChosenAgain)
     dlg.SaveBtn->click();
     EXPECT_FALSE(dlg.IsModal());
   });
-  EXPECT_EQ(status(201), QStringList({"3705:Missing:201:1:1:0:0:0:1"}));
+  EXPECT_EQ(status(201), QStringList({"3705|Missing|201|1|1|0|0|0|1"}));
   EXPECT_TRUE(statusNodes().contains("Missing 201")) << "the node shows the new name";
 }
 
@@ -180,7 +180,7 @@ TEST_F(SysStatusesTest, ASystemStatusOrOneItemsCarryKeepsItsCodeButNotItsName)
       dlg.MaskStatusCheckBox->setChecked(true);
       dlg.SaveBtn->click();
     });
-    EXPECT_EQ(status(id), QStringList({QStringLiteral("%1:Renamed %1:%2:1:1:0:0:1:1").arg(code).arg(id)}));
+    EXPECT_EQ(status(id), QStringList({QStringLiteral("%1|Renamed %1|%2|1|1|0|0|1|1").arg(code).arg(id)}));
   }
 }
 
@@ -210,14 +210,14 @@ TEST_F(SysStatusesTest, NoNextStatusOpensAsNoneAndIsKeptOrMadeTheStatusItself)
     EXPECT_EQ(dlg.NextStatusCombo->currentText(), "NONE");
     dlg.SaveBtn->click();
   });
-  EXPECT_EQ(status(201), QStringList({"3705:Lost:null:1:1:0:0:0:1"}));
+  EXPECT_EQ(status(201), QStringList({"3705|Lost|NULL|1|1|0|0|0|1"}));
   modify(202, [&](TSysStatusesDlg &dlg) {
     EXPECT_EQ(dlg.NextStatusCombo->currentText(), "Lost");
     dlg.NextStatusCheck->click();
     EXPECT_FALSE(dlg.NextStatusCombo->isEnabled());
     dlg.SaveBtn->click();
   });
-  EXPECT_EQ(status(202), QStringList({"3706:Found:202:1:1:0:0:0:1"}));
+  EXPECT_EQ(status(202), QStringList({"3706|Found|202|1|1|0|0|0|1"}));
   modify(201, [&](TSysStatusesDlg &dlg) {
     dlg.NextStatusCheck->click();
     dlg.NextStatusCheck->click();
@@ -226,7 +226,7 @@ TEST_F(SysStatusesTest, NoNextStatusOpensAsNoneAndIsKeptOrMadeTheStatusItself)
     dlg.NextStatusCombo->setCurrentIndex(dlg.NextStatusCombo->findText("Found"));
     dlg.SaveBtn->click();
   });
-  EXPECT_EQ(status(201), QStringList({"3705:Lost:202:1:1:0:0:0:1"}));
+  EXPECT_EQ(status(201), QStringList({"3705|Lost|202|1|1|0|0|0|1"}));
 }
 
 TEST_F(SysStatusesTest, ANameOrCodeOfAnotherStatusOfTheInstitutionIsRefused)
@@ -235,7 +235,7 @@ TEST_F(SysStatusesTest, ANameOrCodeOfAnotherStatusOfTheInstitutionIsRefused)
        "'OTH', 'Other Library', 0)");
   insertStatus(201, 3705, "Lost");
   insertStatus(202, 3706, "Claimed", "null", 2);
-  const QStringList before = rows("select * from ITEM_STATUS order by ITEM_STATUS_ID");
+  const QStringList before = Rows("select * from ITEM_STATUS order by ITEM_STATUS_ID");
   struct Case {
     const char *name;
     const char *digits;
@@ -261,7 +261,7 @@ TEST_F(SysStatusesTest, ANameOrCodeOfAnotherStatusOfTheInstitutionIsRefused)
       Scripted().ClearRequests();
     });
     if (c.refused) {
-      EXPECT_EQ(rows("select * from ITEM_STATUS order by ITEM_STATUS_ID"), before);
+      EXPECT_EQ(Rows("select * from ITEM_STATUS order by ITEM_STATUS_ID"), before);
     }
   }
   add([&](TSysStatusesDlg &dlg) {

@@ -24,7 +24,7 @@ protected:
 
   QStringList stored() const
   {
-    return rows("select GROUP_ID, GROUP_NAME from WYN.PARTICIPANT_GROUP order by GROUP_ID");
+    return Rows("select GROUP_ID, GROUP_NAME from WYN.PARTICIPANT_GROUP order by GROUP_ID");
   }
 
   static PVirtualNode node(TWynPatronGroupsForm &dlg, int row)
@@ -42,7 +42,7 @@ protected:
   }
 };
 
-const QStringList demoGroups{"1:City Libraries", "2:School Libraries", "3:Mobile Services"};
+const QStringList demoGroups{"1|City Libraries", "2|School Libraries", "3|Mobile Services"};
 
 TEST_F(WynPatronGroupsTest, OpensFromItsNodeWithTheGroupsByName)
 {
@@ -88,7 +88,7 @@ TEST_F(WynPatronGroupsTest, NamesStoredForAnotherGroupAreRefusedItsOwnNamePasses
     EXPECT_TRUE(Scripted().Messages().isEmpty());
     EXPECT_FALSE(dlg.isVisible());
   });
-  EXPECT_EQ(stored(), QStringList({"1:City Libraries", "2:School Libraries", "3:Mobile Libraries"}));
+  EXPECT_EQ(stored(), QStringList({"1|City Libraries", "2|School Libraries", "3|Mobile Libraries"}));
 }
 
 TEST_F(WynPatronGroupsTest, AnUnnamedGroupIsNotWrittenALongNameKeepsItsFirst80)
@@ -111,7 +111,7 @@ TEST_F(WynPatronGroupsTest, AnUnnamedGroupIsNotWrittenALongNameKeepsItsFirst80)
     dlg.SaveButton->click();
     EXPECT_FALSE(dlg.isVisible());
   });
-  EXPECT_EQ(stored(), demoGroups + QStringList({"5:" + longName.left(80)}));
+  EXPECT_EQ(stored(), demoGroups + QStringList({"5|" + longName.left(80)}));
 }
 
 TEST_F(WynPatronGroupsTest, ADeletionIsCommittedBySaveAndUndoneByCancel)
@@ -130,7 +130,7 @@ TEST_F(WynPatronGroupsTest, ADeletionIsCommittedBySaveAndUndoneByCancel)
     dlg.DeleteButton->click();
     dlg.SaveButton->click();
   });
-  EXPECT_EQ(stored(), QStringList({"1:City Libraries", "2:School Libraries"}));
+  EXPECT_EQ(stored(), QStringList({"1|City Libraries", "2|School Libraries"}));
 }
 
 TEST_F(WynPatronGroupsTest, EverySaveFailureUndoesTheDeletionsAndBringsTheirGroupsBack)
@@ -160,7 +160,7 @@ TEST_F(WynPatronGroupsTest, EverySaveFailureUndoesTheDeletionsAndBringsTheirGrou
                     dlg.DeleteButton->click();
                     dlg.SaveButton->click();
                     EXPECT_TRUE(Scripted().Messages().isEmpty());
-                    EXPECT_EQ(stored(), QStringList({"1:City Libraries", "2:Schools"}));
+                    EXPECT_EQ(stored(), QStringList({"1|City Libraries", "2|Schools"}));
                   }});
 }
 

@@ -10,6 +10,7 @@
 #include "tests/support/Printers.h"
 #include "tests/support/db/FaultSweep.h"
 #include "tests/support/dialogs/DemoMainWindow.h"
+#include "tests/support/dialogs/ListDriver.h"
 #include "tests/support/ui/ScriptedInteraction.h"
 
 #include <QCheckBox>
@@ -56,12 +57,7 @@ protected:
   // dialog open.
   void saveUnder(testsupport::TFaultPoint &point, const TForm &dlg, TButton *save)
   {
-    point.Arm(session(), FPath);
-    if (point.Number)
-      Scripted().AnswerMessage(mrOk);
-    save->click();
-    point.Told = Scripted().Messages() == QStringList({DialogText::SaveFailed});
-    point.Saved();
+    testsupport::SaveUnderFault(point, FPath, [&] { save->click(); }, {DialogText::SaveFailed});
     Scripted().ClearRequests();
     EXPECT_EQ(dlg.isVisible(), point.Number != 0);
   }

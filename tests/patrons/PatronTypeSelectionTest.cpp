@@ -3,6 +3,7 @@
 #include "platform/ui/VirtualTree.h"
 #include "tests/patrons/PatronsDialogTest.h"
 #include "tests/support/Printers.h"
+#include "tests/support/dialogs/ListDriver.h"
 
 namespace {
 
@@ -29,13 +30,6 @@ protected:
     for (const IPatronType &patronType : TypedItems<IPatronType>(list))
       result << patronType.GetId() + u'@' + QString::number(patronType.GetInstitutionId());
     return result;
-  }
-  static PVirtualNode nth(TVirtualStringTree *tree, PVirtualNode first, int index)
-  {
-    PVirtualNode node = first;
-    for (int i = 0; i < index && node; ++i)
-      node = tree->GetNextSibling(node);
-    return node;
   }
 
   const IPatronTypeManagerPtr Manager = TPatronTypeManagerFactory::CreateManager();
@@ -106,13 +100,13 @@ TEST_F(PatronTypeSelectionTest, TheSelectedRowsGiveEachPatronTypeOnceInTreeOrder
   // The institution with one of its types: each type once.
   tree->ClearSelection();
   tree->SetSelected(demo, true);
-  tree->SetSelected(nth(tree, tree->GetFirstChild(demo), 1), true);
+  tree->SetSelected(testsupport::TListDriver(tree).Child(demo, 1), true);
   EXPECT_EQ(codes(frame.GetSelectedPatronTypes()), QStringList({"ADULT@1", "CHILD@1"}));
 
   // Types of two institutions without their institutions: the upper one first.
   tree->ClearSelection();
-  tree->SetSelected(nth(tree, tree->GetFirstChild(demo), 1), true);
-  tree->SetSelected(nth(tree, tree->GetFirstChild(north), 1), true);
+  tree->SetSelected(testsupport::TListDriver(tree).Child(demo, 1), true);
+  tree->SetSelected(testsupport::TListDriver(tree).Child(north, 1), true);
   EXPECT_EQ(codes(frame.GetSelectedPatronTypes()), QStringList({"STAFF@2", "CHILD@1"}));
 }
 

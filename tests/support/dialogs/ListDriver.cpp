@@ -30,12 +30,26 @@ QWidget *ShownCellEditor(TAbstractSelvarGrid *grid)
   return editor;
 }
 
+namespace {
+
+// The node `count` siblings after `node`; null past the last.
+PVirtualNode siblingAfter(TVirtualStringTree *tree, PVirtualNode node, int count)
+{
+  while (node && count-- > 0)
+    node = tree->GetNextSibling(node);
+  return node;
+}
+
+} // namespace
+
 PVirtualNode TListDriver::Node(int row) const
 {
-  PVirtualNode node = FGrid->GetFirst();
-  while (node && row-- > 0)
-    node = FGrid->GetNextSibling(node);
-  return node;
+  return siblingAfter(FGrid, FGrid->GetFirst(), row);
+}
+
+PVirtualNode TListDriver::Child(PVirtualNode parent, int row) const
+{
+  return siblingAfter(FGrid, FGrid->GetFirstChild(parent), row);
 }
 
 int TListDriver::RowCount() const
@@ -114,11 +128,19 @@ QString TListDriver::EditorText() const
 void SaveUnderFault(TFaultPoint &point, const QString &path, const std::function<void()> &save,
                     const QStringList &told)
 {
+  SaveUnderFault(point, path, save, [&told] {
+    return told.isEmpty() ? !Scripted().Messages().isEmpty() : Scripted().Messages() == told;
+  });
+}
+
+void SaveUnderFault(TFaultPoint &point, const QString &path, const std::function<void()> &save,
+                    const std::function<bool()> &told)
+{
   point.Arm(MainDM->MainSession, path);
   if (point.Number)
     Scripted().AnswerMessage(mrOk);
   save();
-  point.Told = told.isEmpty() ? !Scripted().Messages().isEmpty() : Scripted().Messages() == told;
+  point.Told = told();
   point.Saved();
 }
 

@@ -31,6 +31,8 @@ public:
 
   // The row's node; null past the last row.
   PVirtualNode Node(int row) const;
+  // The row-th child of the parent; null past its last child.
+  PVirtualNode Child(PVirtualNode parent, int row) const;
   int RowCount() const;
   // Selects exactly these rows; the first of them gets the focus.
   void Select(std::initializer_list<int> rows) const;
@@ -74,6 +76,10 @@ template <class T> struct TListSaveSweep {
 // and the run checked. `path` is the fixture's database path.
 void SaveUnderFault(TFaultPoint &point, const QString &path, const std::function<void()> &save,
                     const QStringList &told = {});
+// The same where the run itself tells whether the user was told (a failure's message among
+// others, a beep with it).
+void SaveUnderFault(TFaultPoint &point, const QString &path, const std::function<void()> &save,
+                    const std::function<bool()> &told);
 
 // The save runs cleanly, then fails at every statement and at the commit, with each error; the
 // database must hold what it held before or after, nothing may be pending, and the user must have
