@@ -13,6 +13,7 @@
 #include "tests/support/Printers.h"
 #include "tests/support/db/FaultSweep.h"
 #include "tests/support/db/TestDatabase.h"
+#include "tests/support/dialogs/ListDriver.h"
 #include "tests/support/ui/ScriptedInteraction.h"
 
 #include <QApplication>
@@ -314,6 +315,25 @@ TEST_F(InstitutionsTest, AClickedInstitutionShowsItsRanges)
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->CellRect(node(tree, 0), 1).center());
     EXPECT_EQ(shown(dlg.AllowIPTree), QStringList({"10.1.0.0 - 10.1.255.255", "192.168.1.15"}));
     EXPECT_EQ(shown(dlg.DenyIPTree), QStringList({"10.1.99.0 - 10.1.99.255"}));
+  });
+}
+
+// The code and the name stop at their columns' widths (50 and 100 bytes) as they are typed.
+TEST_F(InstitutionsTest, ACodeOrNameStopsAtTheWidthOfItsColumn)
+{
+  connectInstitutionWide();
+  const struct {
+    int Column;
+    QString Typed;
+    QString Kept;
+  } cases[] = {{1, QString(55, u'c'), QString(50, u'c')}, {2, QString(105, u'n'), QString(100, u'n')}};
+  open([&](TInstitutionsDlg &dlg) {
+    for (const auto &c : cases) {
+      SCOPED_TRACE(c.Column);
+      EXPECT_TRUE(testsupport::TListDriver(dlg.InstitutionTree).Type(0, c.Column, c.Typed));
+      EXPECT_EQ(dlg.InstitutionTree->GetText(node(dlg.InstitutionTree, 0), c.Column), c.Kept);
+    }
+    dlg.CancelBtn->click();
   });
 }
 
