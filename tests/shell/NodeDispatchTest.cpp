@@ -358,9 +358,15 @@ const std::map<QString, QString> unlimitedEdits{
      "one of the job's arguments, stored joined with the others"},
     {"TScheduleCancelExpiredStackRequestsForm ReportEdit",
      "one of the job's arguments, stored joined with the others"},
+    {"TScheduleCircBackupProcessesForm ScheduleMemo",
+     "shows the job's schedule; nothing typed there is stored"},
+    {"TScheduleAutoClaimForm ScheduleMemo", "shows the job's schedule; nothing typed there is stored"},
+    {"TScheduleCancelExpiredStackRequestsForm ScheduleMemo",
+     "shows the job's schedule; nothing typed there is stored"},
 };
 
-// The edits of whole numbers that are plain line edits: their text goes to a NUMBER column.
+// The edits of numbers that are plain line edits or text columns of lists, and the list fields
+// of ids shown by name: what is stored goes to a NUMBER column.
 const std::set<QString> numberEdits{
     "TASRGlobalDlg ExpiryPeriodEdit",
     "TASRGlobalDlg HistoryPeriodEdit",
@@ -373,17 +379,14 @@ const std::set<QString> numberEdits{
     "TNotificationOptionsForm ResendNotificationEdit",
     "TNotificationOptionsForm PeriodEdit",
     "TSysLocNamesDlg FullLocationCode",
+    "TSysStatusesDlg FullStatusCodeEdit",
+    "TAcqsTaxesDlg TAX_PERCENT",
+    "TPurchaseRequestGroupsForm LOCATION_ID",
 };
 
 // Not limited yet: edits and list fields still to be given their columns' widths (their lists,
 // managers or hand-made grids name no table yet). The test keeps them from growing in number.
 const std::set<QString> notLimitedYet{
-    "TUserList UserNameEdit",
-    "TUserList FirstNameEdit",
-    "TUserList LastNameEdit",
-    "TUserList EmailEdit",
-    "TUserList InstitutionEdit",
-    "TSysStatusesDlg FullStatusCodeEdit",
     "TCallNumberPrioritiesDlg TAG",
     "TCallNumberPrioritiesDlg IND1",
     "TCallNumberPrioritiesDlg IND2",
@@ -413,23 +416,6 @@ const std::set<QString> notLimitedYet{
     "TCatPACCodesDlg DESCRIPTION",
     "TAddedTagsForm TAG_VALUE",
     "TCollectionCodeDefinitions OTHER_ID",
-    "TCircBlockCodesDlg BLOCK_CODE",
-    "TReceiptSlipSetupForm DepositAccountPatronNameEdit",
-    "TReceiptSlipSetupForm DepositAccountPatronIdEdit",
-    "TReceiptSlipSetupForm DepositAccountTransactionTypeEdit",
-    "TReceiptSlipSetupForm DepositAccountTransactionDateEdit",
-    "TReceiptSlipSetupForm DepositAccountPaymentMethodEdit",
-    "TReceiptSlipSetupForm DepositAccountAmountEdit",
-    "TReceiptSlipSetupForm DepositAccountNewBalanceEdit",
-    "TReceiptSlipSetupForm DepositAccountReasonEdit",
-    "TReceiptSlipSetupForm DepositAccountTransRefNumEdit",
-    "TReceiptSlipSetupForm FineEdit",
-    "TReceiptSlipSetupForm FineReprintTextEdit",
-    "TScheduleCircBackupProcessesForm ScheduleMemo",
-    "TAcqsTaxesDlg TAX_PERCENT",
-    "TScheduleAutoClaimForm ScheduleMemo",
-    "TPurchaseRequestGroupsForm LOCATION_ID",
-    "TScheduleCancelExpiredStackRequestsForm ScheduleMemo",
 };
 
 // Whether the line edit holds free text: not a number's edit, nor the editor inside a spin box or
@@ -500,7 +486,7 @@ TEST_F(NodeDispatchTest, EveryEditAndTextColumnOfABuiltDialogStopsAtItsColumnsWi
         if (column.Kind != TListColumnKind::Text || column.MaxLength > 0)
           continue;
         const QString name = dialog + " " + column.Field;
-        if (notLimitedYet.contains(name))
+        if (notLimitedYet.contains(name) || numberEdits.contains(name))
           excepted.insert(name);
         else if (pane->OwnLengthChecks.contains(column.Field) && unlimitedEdits.contains(name))
           excepted.insert(name);
