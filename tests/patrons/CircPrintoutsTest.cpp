@@ -380,14 +380,30 @@ TEST_F(CircPrintoutsTest, ALabelStopsAtTheWidthOfItsColumn)
 
 TEST_F(CircPrintoutsTest, AFailedTypeIsToldAndTheOthersAreSavedWhileTheDialogStaysOpen)
 {
-  openReceipts([&](TReceiptSlipSetupForm &dlg) {
-    edit(dlg, "DepositAccountReasonEdit")->setText(QString(300, QLatin1Char('r'))); // beyond its column
+  // The deposit account's type is saved last: the database refusing the save's last statement
+  // fails that type alone.
+  const auto labels = [](TReceiptSlipSetupForm &dlg) {
+    edit(dlg, "DepositAccountReasonEdit")->setText("Reason:");
     edit(dlg, "AgencyReqSlipTitleEdit")->setText("Title:");
+  };
+  int statements = 0;
+  openReceipts([&](TReceiptSlipSetupForm &dlg) {
+    labels(dlg);
+    session()->ResetExecutionCount();
+    dlg.SaveButton->click();
+    statements = session()->ExecutionCount();
+  });
+  reconnectToFreshDatabase();
+  openReceipts([&](TReceiptSlipSetupForm &dlg) {
+    labels(dlg);
+    session()->ResetExecutionCount();
+    session()->InjectFault(statements, 12899);
     Scripted().AnswerMessage(mrOk);
     dlg.SaveButton->click();
+    session()->InjectFault(0, 0);
     EXPECT_EQ(Scripted().Messages(), QStringList({DialogText::SaveFailed}));
     EXPECT_TRUE(dlg.isVisible()) << "the user's edits stay";
-    EXPECT_EQ(edit(dlg, "DepositAccountReasonEdit")->text().size(), 300);
+    EXPECT_EQ(edit(dlg, "DepositAccountReasonEdit")->text(), "Reason:");
     dlg.CancelButton->click();
   });
   EXPECT_EQ(row(8, "TITLE_LABEL"), QStringList({"Title:"}));
