@@ -89,7 +89,8 @@ TCircItemClassDefDlg::TCircItemClassDefDlg(QWidget *owner)
     else if (column == mediaTypeColumn)
       link = std::make_shared<TComboEditLink>(FMediaTypes.GetNames(), false, false);
   };
-  LimitTreeColumns(*this, ItemClassTree, QStringLiteral("ITEM_CLASS"), {{nameColumn, "NAME"}});
+  LimitTreeColumns(ItemClassTree, [this] { return GetSession(); }, QStringLiteral("ITEM_CLASS"),
+                   {{nameColumn, "NAME"}});
   ItemClassTree->OnNewText = [this](PVirtualNode node, TColumnIndex column, const QString &text) {
     TItemClassDbRecord *entry = FManager->GetRecord(int(node->Index()));
     if (!entry)

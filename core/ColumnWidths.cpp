@@ -1,7 +1,6 @@
 #include "core/ColumnWidths.h"
 
 #include "components/ColumnGrid.h"
-#include "core/QuarnellForm.h"
 #include "platform/oracle/ColumnWidth.h"
 #include "platform/ui/VirtualTree.h"
 
@@ -36,21 +35,21 @@ void LimitGridColumns(TCustomSelvarGrid *grid, TOracleSession *session, const QS
     grid->Columns()->Items(index)->SetTextWidth(ColumnTextWidth(session, table, QString::fromLatin1(column)));
 }
 
-void LimitTreeColumns(TQuarnellForm &form, TVirtualStringTree *tree, const QString &table,
-                      std::initializer_list<std::pair<int, const char *>> columns)
+void LimitTreeColumns(TVirtualStringTree *tree, std::function<TOracleSession *()> session,
+                      const QString &table, std::initializer_list<std::pair<int, const char *>> columns)
 {
   std::map<TColumnIndex, QString> named;
   for (const auto &[index, column] : columns)
     named[index] = QString::fromLatin1(column);
-  tree->OnCreateEditor = [&form, table, named, own = tree->OnCreateEditor](PVirtualNode node, TColumnIndex column,
-                                                                           IVTEditLinkPtr &link) {
+  tree->OnCreateEditor = [session, table, named, own = tree->OnCreateEditor](
+                             PVirtualNode node, TColumnIndex column, IVTEditLinkPtr &link) {
     if (own)
       own(node, column, link);
     const auto found = named.find(column);
     if (link || found == named.end())
       return;
     auto edit = std::make_shared<TStringEditLink>();
-    if (const std::optional<TTextWidth> width = ColumnTextWidth(form.GetSession(), table, found->second))
+    if (const std::optional<TTextWidth> width = ColumnTextWidth(session(), table, found->second))
       LimitText(edit->Edit(), *width);
     link = edit;
   };

@@ -4,6 +4,7 @@
 
 #include "platform/ui/TextLimit.h"
 
+#include <functional>
 #include <initializer_list>
 #include <optional>
 #include <utility>
@@ -11,7 +12,6 @@
 class QWidget;
 class TCustomSelvarGrid;
 class TOracleSession;
-class TQuarnellForm;
 class TVirtualStringTree;
 
 // The width of a table's character column on the session; nothing for another column.
@@ -24,7 +24,7 @@ void TakeColumnWidths(QWidget *root, TOracleSession *session);
 void LimitGridColumns(TCustomSelvarGrid *grid, TOracleSession *session, const QString &table,
                       std::initializer_list<std::pair<int, const char *>> columns);
 // The editor the tree opens on one of its text columns stops at the width of the table's column the
-// text is stored in, read on the form's session: each tree column's index with its table column.
-// Set after the tree's own OnCreateEditor: an editor that one makes is left as it is.
-void LimitTreeColumns(TQuarnellForm &form, TVirtualStringTree *tree, const QString &table,
-                      std::initializer_list<std::pair<int, const char *>> columns);
+// text is stored in, read on the session the dialog has then: each tree column's index with its
+// table column. Set after the tree's own OnCreateEditor: an editor that one makes is left as it is.
+void LimitTreeColumns(TVirtualStringTree *tree, std::function<TOracleSession *()> session,
+                      const QString &table, std::initializer_list<std::pair<int, const char *>> columns);

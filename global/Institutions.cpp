@@ -59,7 +59,7 @@ TInstitutionsDlg::TInstitutionsDlg(QWidget *owner)
   InstitutionTree->SetEditable(true);
   InstitutionTree->SetFullRowSelect(true);
   InstitutionTree->SetMultiSelect(false);
-  LimitTreeColumns(*this, InstitutionTree, QStringLiteral("INSTITUTION"),
+  LimitTreeColumns(InstitutionTree, [this] { return GetSession(); }, QStringLiteral("INSTITUTION"),
                    {{1, "INSTITUTION_SYMBOL"}, {2, "INSTITUTION_NAME"}});
   InstitutionTree->OnInitNode = [this](PVirtualNode, PVirtualNode node) {
     TInstitutionRecord *record = RecordList ? RecordList->GetItem(int(node->Index())) : nullptr;
