@@ -37,10 +37,7 @@ TCircBlockCodesDlg::TCircBlockCodesDlg(QWidget *owner)
           this)),
       InvalidEntriesMessage(
           new TMessageString(QStringLiteral("InvalidEntriesMessage"),
-                             QStringLiteral("Invalid Entry: You must enter a code and description."), this)),
-      BlockCodeTooLong(new TMessageString(
-          QStringLiteral("BlockCodeTooLong"),
-          QStringLiteral("Block codes have at most two characters, please correct."), this))
+                             QStringLiteral("Invalid Entry: You must enter a code and description."), this))
 {
   SetName(QStringLiteral("CircBlockCodesDlg"));
   SetCaption(QStringLiteral("Block Codes"));
@@ -59,7 +56,12 @@ TCircBlockCodesDlg::TCircBlockCodesDlg(QWidget *owner)
        .Field = QStringLiteral("DISPLAY_BLOCK_CODE"),
        .Width = 80,
        .Kind = TListColumnKind::Check},
-      {.Caption = QStringLiteral("Block Code"), .Field = codeField, .Width = 80},
+      // Typing stops at two characters, so a number is checked as it will be stored: 100 cannot
+      // become 10, one of the system's codes.
+      {.Caption = QStringLiteral("Block Code"),
+       .Field = codeField,
+       .Width = 80,
+       .MaxLength = TBlockCodeDefinitionManager::MaxCodeLength},
       {.Caption = QStringLiteral("Block Description"), .Field = descriptionField, .Width = 300},
   });
   // The system's codes are red and keep their codes.
@@ -118,14 +120,8 @@ void TCircBlockCodesDlg::newCode(TListRow &row, const QString &text)
       MessageDlg(TStringTranslator::TranslateFormMessage(this, SystemDefinedBlockCode), mtError, mbOK, 0);
       return;
     }
-    // Cut to two characters, a larger number would become another code (100 would be 10, one of
-    // the system's).
-    if (text.length() > TBlockCodeDefinitionManager::MaxCodeLength) {
-      MessageDlg(TStringTranslator::TranslateFormMessage(this, BlockCodeTooLong), mtError, mbOK, 0);
-      return;
-    }
   }
-  row.Fields.insert(codeField, text.left(TBlockCodeDefinitionManager::MaxCodeLength));
+  row.Fields.insert(codeField, text);
 }
 
 void TCircBlockCodesDlg::RemoveBtnClick()

@@ -30,7 +30,6 @@ public:
   TStatusBar *const StatusBar;
   TMessageString *const SystemDefinedBlockCode;
   TMessageString *const InvalidEntriesMessage;
-  TMessageString *const BlockCodeTooLong;
 
   // Loads the definitions; the caption is the text of the node that opened the dialog.
   void SyncWithDb() override;
@@ -43,8 +42,7 @@ public:
   void SaveBtnClick();
 
 private:
-  // A numeric code must be above the system's and have two digits at most; other codes are cut
-  // to two characters.
+  // A numeric code must be above the system's; the cell holds two characters at most.
   void newCode(TListRow &row, const QString &text);
   bool isUserDefined(const TListRow &row) const;
 };

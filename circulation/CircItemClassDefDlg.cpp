@@ -2,6 +2,7 @@
 
 #include "components/DruxCurrencyEdit.h"
 #include "components/EditLinks.h"
+#include "core/ColumnWidths.h"
 #include "core/DialogTexts.h"
 #include "core/MainDataModule.h"
 #include "platform/rtl/Beep.h"
@@ -88,6 +89,8 @@ TCircItemClassDefDlg::TCircItemClassDefDlg(QWidget *owner)
     else if (column == mediaTypeColumn)
       link = std::make_shared<TComboEditLink>(FMediaTypes.GetNames(), false, false);
   };
+  LimitTreeColumns(ItemClassTree, [this] { return GetSession(); }, QStringLiteral("ITEM_CLASS"),
+                   {{nameColumn, "NAME"}});
   ItemClassTree->OnNewText = [this](PVirtualNode node, TColumnIndex column, const QString &text) {
     TItemClassDbRecord *entry = FManager->GetRecord(int(node->Index()));
     if (!entry)

@@ -322,6 +322,7 @@ void TSelvarColumn::Assign(const TSelvarColumn &Source)
   SetStyle(Source.FStyle);
   SetCaption(Source.FCaption);
   SetWidth(Source.FWidth);
+  FTextWidth = Source.FTextWidth;
 }
 
 QString TSelvarColumn::DisplayName() const
@@ -708,7 +709,15 @@ bool TCustomSelvarGrid::CanEditShow()
 TInplaceEditLink *TCustomSelvarGrid::GetEditLink(int ACol, int ARow)
 {
   TSelvarCell *cell = GetCell(ACol, ARow);
-  return cell ? cell->GetLink() : nullptr;
+  TInplaceEditLink *link = cell ? cell->GetLink() : nullptr;
+  // Columns sharing a cell type share its editor: it takes the limit of the column it edits now.
+  if (link && link->Editor() && ACol >= 0 && ACol < FColumns->Count()) {
+    if (const std::optional<TTextWidth> width = FColumns->GetItem(ACol)->TextWidth())
+      LimitText(link->Editor(), *width);
+    else
+      RemoveTextLimit(link->Editor());
+  }
+  return link;
 }
 
 bool TCustomSelvarGrid::CanTabTo(int ACol, int ARow)

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/ui/Components.h"
+#include "platform/ui/TextLimit.h"
 
 #include "components/SelvarGrids.h"
 #include "components/SparseList.h"
@@ -18,6 +19,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class TCustomSelvarGrid;
@@ -171,6 +173,10 @@ public:
   void SetWidth(int Value);
   bool WrapTitle() const { return FWrapTitle; }
   void SetWrapTitle(bool Value);
+  // The most a text cell of the column holds (the width of the column its text is stored in):
+  // its editor stops there. None: any length.
+  std::optional<TTextWidth> TextWidth() const { return FTextWidth; }
+  void SetTextWidth(std::optional<TTextWidth> Value) { FTextWidth = Value; }
   // Cell types of single rows (not owned).
   TSparseList &Cells() { return FCells; }
   const TSparseList &Cells() const { return FCells; }
@@ -194,6 +200,7 @@ private:
   bool FTitleButton = false;
   int FWidth = 64;
   bool FWrapTitle = false;
+  std::optional<TTextWidth> FTextWidth;
   TSparseList FCells{SPASmall};
 };
 

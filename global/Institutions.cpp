@@ -1,5 +1,6 @@
 #include "global/Institutions.h"
 
+#include "core/ColumnWidths.h"
 #include "core/DialogTexts.h"
 #include "core/MainDataModule.h"
 #include "foundation/GeneralModule.h"
@@ -58,6 +59,8 @@ TInstitutionsDlg::TInstitutionsDlg(QWidget *owner)
   InstitutionTree->SetEditable(true);
   InstitutionTree->SetFullRowSelect(true);
   InstitutionTree->SetMultiSelect(false);
+  LimitTreeColumns(InstitutionTree, [this] { return GetSession(); }, QStringLiteral("INSTITUTION"),
+                   {{1, "INSTITUTION_SYMBOL"}, {2, "INSTITUTION_NAME"}});
   InstitutionTree->OnInitNode = [this](PVirtualNode, PVirtualNode node) {
     TInstitutionRecord *record = RecordList ? RecordList->GetItem(int(node->Index())) : nullptr;
     if (!record)

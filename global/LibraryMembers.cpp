@@ -2,6 +2,7 @@
 
 #include "components/ColumnGrid.h"
 #include "components/GridCells.h"
+#include "core/ColumnWidths.h"
 #include "core/MainDataModule.h"
 #include "core/QueryHelpers.h"
 #include "foundation/Translator.h"
@@ -116,6 +117,8 @@ TLibraryMembersDlg::TLibraryMembersDlg(QWidget *owner)
 
 void TLibraryMembersDlg::SyncWithDb()
 {
+  LimitGridColumns(LibraryMembersGrid, GetSession(), QStringLiteral("LIBRARY_MEMBERS"),
+                   {{colSymbol, "LIBRARY_SYMBOL"}, {colName, "LIBRARY_NAME"}});
   FMembers.clear();
   SetStatement(*Query, QStringLiteral("select * from LIBRARY_MEMBERS order by LIBRARY_NAME"));
   Query->Execute();

@@ -2,6 +2,7 @@
 
 #include "components/ColumnGrid.h"
 #include "components/GridCells.h"
+#include "core/ColumnWidths.h"
 #include "core/DialogRegistry.h"
 #include "core/DialogTexts.h"
 #include "core/JobScheduleServices.h"
@@ -233,6 +234,11 @@ TSysCurrencyDlg::TSysCurrencyDlg(QWidget *owner)
 
 void TSysCurrencyDlg::SyncWithDb()
 {
+  LimitGridColumns(CurrencyGrid, GetSession(), QStringLiteral("CURRENCY_TYPE"),
+                   {{colDescription, "DESCRIPTION"},
+                    {colSymbol, "SYMBOL"},
+                    {colDecimalSeparator, "DECIMAL_SEPARATOR"},
+                    {colGroupSeparator, "THOUSAND_SEPARATOR"}});
   FCloseAsked = false;
   LoadCurrencies();
   FactorsEncumbered();

@@ -97,6 +97,14 @@ QString insertStatement()
 
 } // namespace
 
+QString CircPrintoutColumn(QString F::*field)
+{
+  for (const TColumn &column : Columns)
+    if (const auto *text = std::get_if<QString F::*>(&column.Field); text && *text == field)
+      return QString::fromLatin1(column.Name);
+  return {};
+}
+
 TCircPrintoutConfigFields TCircPrintoutConfigFieldManager::LoadFields(TOracleSession *session,
                                                                       int receiptType)
 {

@@ -85,6 +85,9 @@ struct TCircPrintoutConfigFields {
   bool operator==(const TCircPrintoutConfigFields &) const = default;
 };
 
+// The column of CIRC_PRINTOUT_CONFIG a text field is stored in.
+QString CircPrintoutColumn(QString TCircPrintoutConfigFields::*field);
+
 // Loads one type's row and replaces it; keeps nothing between calls.
 class TCircPrintoutConfigFieldManager {
 public:

@@ -2,6 +2,7 @@
 
 #include "platform/ui/Binder.h"
 #include "platform/ui/DialogChrome.h"
+#include "platform/ui/TextLimit.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -28,6 +29,8 @@ QLineEdit *TPrintoutPage::Label(const QByteArray &name, const QString &caption, 
   auto *edit = ui::Named(new QLineEdit(Page), name.constData());
   if (maxLength > 0)
     edit->setMaxLength(maxLength);
+  // The column counts bytes: a label within its length in characters may still be too long.
+  LimitToColumn(edit, QStringLiteral("CIRC_PRINTOUT_CONFIG"), CircPrintoutColumn(field));
   auto *label = new QLabel(caption, Page);
   label->setBuddy(edit);
   FColumns->addWidget(label, FRow, 2 * FColumn);

@@ -22,7 +22,8 @@ public:
 
   TPrintoutPage(QWidget *page, TBinder &binder, F &record, TTextBinding bindText = {});
 
-  // A label edit under the current column's last control; maxLength 0 takes any length.
+  // A label edit under the current column's last control, at most maxLength characters (0: any
+  // number) and no more than its column's width.
   QLineEdit *Label(const QByteArray &name, const QString &caption, QString F::*field, int maxLength = 100);
   // A check box under the current column's last control.
   QCheckBox *Flag(const QByteArray &name, const QString &caption, bool F::*field);

@@ -335,7 +335,7 @@ void TReceiptSlipSetupForm::BuildAgencyRequestPage()
 
 void TReceiptSlipSetupForm::BuildDepositAccountPage()
 {
-  // The deposit account's labels take any length.
+  // The deposit account's labels take their columns' widths.
   TPrintoutPage page = AddPage(QStringLiteral("Deposit Account"), DepositAccount);
   page.Label("DepositAccountPatronNameEdit", QStringLiteral("Patron Name:"), &F::PatronNameLabel, 0);
   page.Label("DepositAccountPatronIdEdit", QStringLiteral("Patron Barcode:"), &F::PatronBarcodeLabel, 0);

@@ -7,6 +7,7 @@
 #include "platform/oracle/Query.h"
 #include "platform/ui/Components.h"
 #include "platform/ui/DialogChrome.h"
+#include "platform/ui/TextLimit.h"
 #include "users/StaffUserRecord.h"
 #include "users/SysUserGeneral.h"
 
@@ -64,6 +65,12 @@ TUserSearch::TUserSearch(QWidget *owner)
 {
   SetName(QStringLiteral("UserSearch"));
   SetCaption(QStringLiteral("Search Users"));
+  // A text longer than the column it is looked for in matches nothing.
+  LimitToColumns("USERS", {{UserNameEdit, "USER_NAME"},
+                           {FirstNameEdit, "FIRST_NAME"},
+                           {LastNameEdit, "LAST_NAME"},
+                           {EmailEdit, "EMAIL"},
+                           {InstitutionEdit, "INSTITUTION"}});
 
   const QDate today = QDate::currentDate();
   ValidFromEdit->setDate(today);

@@ -28,8 +28,9 @@ bool takesLimit(QWidget *edit)
   return qobject_cast<QLineEdit *>(edit) || qobject_cast<QPlainTextEdit *>(edit);
 }
 
-// Takes the edit's limit away, giving a line edit back the validator it had before.
-void removeLimit(QWidget *edit)
+} // namespace
+
+void RemoveTextLimit(QWidget *edit)
 {
   TTextLimit *limit = TextLimitOf(edit);
   if (!limit)
@@ -38,8 +39,6 @@ void removeLimit(QWidget *edit)
     line->setValidator(limit->Inner());
   delete limit;
 }
-
-} // namespace
 
 qsizetype LengthIn(const QString &text, TLengthUnit unit)
 {
@@ -146,7 +145,7 @@ TTextLimit *LimitText(QWidget *edit, TTextWidth width)
 {
   if (!takesLimit(edit))
     return nullptr;
-  removeLimit(edit);
+  RemoveTextLimit(edit);
   auto *limit = new TTextLimit(edit, QString(), std::nullopt);
   limit->SetWidth(width);
   return limit;
@@ -156,7 +155,7 @@ TTextLimit *LimitToColumn(QWidget *edit, const QString &table, const QString &co
 {
   if (!takesLimit(edit))
     return nullptr;
-  removeLimit(edit);
+  RemoveTextLimit(edit);
   return new TTextLimit(edit, table.toUpper() + QLatin1Char('.') + column.toUpper(), std::nullopt);
 }
 

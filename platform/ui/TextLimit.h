@@ -63,5 +63,7 @@ TTextLimit *LimitText(QWidget *edit, TTextWidth width);
 TTextLimit *LimitToColumn(QWidget *edit, const QString &table, const QString &column);
 // The same for several edits of one table: each edit with its column.
 void LimitToColumns(const QString &table, std::initializer_list<std::pair<QWidget *, const char *>> edits);
+// Takes the edit's limit away (a line edit gets back the validator it had before).
+void RemoveTextLimit(QWidget *edit);
 // The edit's limit; null when it has none.
 TTextLimit *TextLimitOf(const QWidget *edit);

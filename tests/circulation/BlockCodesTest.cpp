@@ -25,7 +25,6 @@ using testsupport::TListDriver;
 
 const QString maxOf55Text =
     QStringLiteral("Numeric block codes must be larger than the system defined max of 55, please correct.");
-const QString tooLongText = QStringLiteral("Block codes have at most two characters, please correct.");
 const QString inUseText = QStringLiteral("This block code is in use by the system and cannot be deleted.");
 
 constexpr int displayColumn = 0;
@@ -128,9 +127,9 @@ TEST_F(BlockCodesTest, ANumericCodeMustBeAbove55AndNoCodeIsLongerThanTwoCharacte
       {"-5", "60", maxOf55Text},
       {"AB", "AB", {}},
       {"ABC", "AB", {}},
-      // Cut to two characters these would become system codes (10, 05).
-      {"100", "60", tooLongText},
-      {"056", "60", tooLongText},
+      // The cell holds two characters: these are checked as the system's codes they become (10, 05).
+      {"100", "60", maxOf55Text},
+      {"056", "60", maxOf55Text},
   };
   open([&](TCircBlockCodesDlg &form) {
     for (const TCase &c : cases) {
@@ -143,6 +142,9 @@ TEST_F(BlockCodesTest, ANumericCodeMustBeAbove55AndNoCodeIsLongerThanTwoCharacte
       EXPECT_EQ(form.BlockCodeTree->GetText(node(form, 3), codeColumn), c.Kept);
       EXPECT_EQ(Scripted().Messages(), c.Message.isEmpty() ? QStringList() : QStringList{c.Message});
     }
+    // Typing into the cell's editor stops at two characters.
+    EXPECT_TRUE(TListDriver(form.BlockCodeTree).Type(3, codeColumn, "XYZ"));
+    EXPECT_EQ(form.BlockCodeTree->GetText(node(form, 3), codeColumn), "XY");
   });
 }
 

@@ -116,6 +116,22 @@ protected:
   }
 };
 
+// The name's editor stops at ITEM_CLASS.NAME's 100 bytes.
+TEST_F(ItemClassDialogsTest, ANameStopsAtTheWidthOfItsColumn)
+{
+  const QString euro = QString::fromUtf8("€");
+  const struct {
+    QString Typed;
+    QString Kept;
+  } cases[] = {{QString(105, u'n'), QString(100, u'n')}, {euro.repeated(34), euro.repeated(33)}};
+  openDefinitions(1, [&](TCircItemClassDefDlg &form) {
+    for (const auto &c : cases) {
+      EXPECT_TRUE(testsupport::TListDriver(form.ItemClassTree).Type(1, 1, c.Typed));
+      EXPECT_EQ(form.Manager()->GetRecord(1)->Name, c.Kept);
+    }
+  });
+}
+
 TEST_F(ItemClassDialogsTest, TheInstitutionsNodeShowsItsClassesAndEditsThemInTheGrid)
 {
   openDefinitions(1, [&](TCircItemClassDefDlg &form) {

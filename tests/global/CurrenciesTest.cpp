@@ -514,6 +514,42 @@ TEST_F(CurrenciesTest, ADoubleClickInsideTheCellBeingTypedKeepsTheTypedText)
   });
 }
 
+// The text columns share one editor, which stops at the width (in bytes) of the column it edits.
+TEST_F(CurrenciesTest, TypingStopsAtTheWidthOfTheCellsColumn)
+{
+  const QString euro = QString::fromUtf8("€");
+  struct TCase {
+    int Col;
+    QString Typed;
+    QString TCurrencyRecord::*Field;
+    QString Kept;
+  };
+  const std::vector<TCase> cases{
+      {3, "ABCDEFG", &TCurrencyRecord::Symbol, "ABCDE"},
+      {2, QString(105, u'd'), &TCurrencyRecord::Description, QString(100, u'd')},
+      {5, ",;", &TCurrencyRecord::DecimalSeparator, ","},
+      {10, "'x", &TCurrencyRecord::ThousandSeparator, "'"},
+  };
+  open([&](TSysCurrencyDlg &dlg) {
+    for (const TCase &c : cases) {
+      SCOPED_TRACE(c.Typed.toStdString());
+      type(dlg, c.Col, "EUR", c.Typed);
+      EXPECT_EQ(currency(dlg, "EUR").*c.Field, c.Kept);
+    }
+    // A paste is cut in bytes: the symbol's five hold one euro sign of three.
+    auto *line = qobject_cast<QLineEdit *>(editorOf(dlg, 3, rowOf(dlg, "EUR")));
+    ASSERT_NE(line, nullptr);
+    line->selectAll();
+    line->insert(euro + euro);
+    QTest::keyClick(line, Qt::Key_Return);
+    EXPECT_EQ(currency(dlg, "EUR").Symbol, euro);
+    dlg.OKBtn->click();
+  });
+  EXPECT_EQ(rows("select DESCRIPTION, SYMBOL, DECIMAL_SEPARATOR, THOUSAND_SEPARATOR from CURRENCY_TYPE where "
+                 "CURRENCY_CODE = 'EUR'"),
+            QStringList{QString(100, u'd') + ":" + euro + ":,:'"});
+}
+
 // The factors are typed as a person types them, decimal separator and all; a digit beyond the
 // factor's range is refused.
 TEST_F(CurrenciesTest, AFactorIsSavedAsItIsTyped)

@@ -295,6 +295,25 @@ TEST_F(InstitutionsTest, AClickedInstitutionShowsItsRanges)
   });
 }
 
+// The code and the name stop at their columns' widths (50 and 100 bytes) as they are typed.
+TEST_F(InstitutionsTest, ACodeOrNameStopsAtTheWidthOfItsColumn)
+{
+  connectInstitutionWide();
+  const struct {
+    int Column;
+    QString Typed;
+    QString Kept;
+  } cases[] = {{1, QString(55, u'c'), QString(50, u'c')}, {2, QString(105, u'n'), QString(100, u'n')}};
+  open([&](TInstitutionsDlg &dlg) {
+    for (const auto &c : cases) {
+      SCOPED_TRACE(c.Column);
+      EXPECT_TRUE(testsupport::TListDriver(dlg.InstitutionTree).Type(0, c.Column, c.Typed));
+      EXPECT_EQ(dlg.InstitutionTree->GetText(node(dlg.InstitutionTree, 0), c.Column), c.Kept);
+    }
+    dlg.CancelBtn->click();
+  });
+}
+
 TEST_F(InstitutionsTest, CodesAreComparedExactlyAndEmptyCodesOrNamesAreRefused)
 {
   struct Case {

@@ -126,6 +126,41 @@ TEST_F(LibraryMembersTest, EditsAddsAndDeletesAndSaveReplacesTheTable)
   EXPECT_FALSE(MainDM->MainSession->InTransaction());
 }
 
+// The symbol and the name share one editor, which stops at the width (in bytes) of the column it
+// edits; the save stores what the grid shows.
+TEST_F(LibraryMembersTest, TypingStopsAtTheWidthOfTheCellsColumn)
+{
+  const QString euro = QString::fromUtf8("€");
+  struct TCase {
+    int Col;
+    QString Typed;
+    QString TLibraryMemberRecord::*Field;
+    QString Kept;
+  };
+  const std::vector<TCase> cases{
+      {0, QString(25, u'S'), &TLibraryMemberRecord::LibrarySymbol, QString(20, u'S')},
+      {2, QString(105, u'n'), &TLibraryMemberRecord::LibraryName, QString(100, u'n')},
+  };
+  open([&](TLibraryMembersDlg &dlg) {
+    for (const TCase &c : cases) {
+      SCOPED_TRACE(c.Typed.toStdString());
+      type(dlg, c.Col, 1, c.Typed);
+      EXPECT_EQ(dlg.Members()[0].*c.Field, c.Kept);
+    }
+    // A paste is cut in bytes: the symbol's 20 hold six euro signs of three.
+    auto *line = qobject_cast<QLineEdit *>(testsupport::OpenCellEditor(dlg.LibraryMembersGrid, 0, 1));
+    ASSERT_NE(line, nullptr);
+    line->selectAll();
+    line->insert(euro.repeated(7));
+    QTest::keyClick(line, Qt::Key_Return);
+    EXPECT_EQ(dlg.Members()[0].LibrarySymbol, euro.repeated(6));
+    dlg.SaveBtn->click();
+    EXPECT_FALSE(dlg.isVisible());
+  });
+  EXPECT_EQ(rows("select LIBRARY_SYMBOL, LIBRARY_NAME from LIBRARY_MEMBERS where SYMBOL_TAG = '951'"),
+            QStringList{euro.repeated(6) + ":" + QString(100, u'n')});
+}
+
 TEST_F(LibraryMembersTest, ATagThatIsNoNumberStaysUntilItIsEdited)
 {
   exec("update LIBRARY_MEMBERS set SYMBOL_TAG = 'X1' where LIBRARY_SYMBOL = 'NBR'");

@@ -337,16 +337,69 @@ TEST_F(CircPrintoutsTest, TheEndingTextOfARequestedItemInTransitIsShort)
   });
 }
 
+// A label stops at its column's 200 bytes, also one within its 100 characters; the save stores
+// what the labels show.
+TEST_F(CircPrintoutsTest, ALabelStopsAtTheWidthOfItsColumn)
+{
+  const QString euro = QString::fromUtf8("€");
+  const struct {
+    const char *Edit;
+    QString Typed;
+    QString Kept;
+  } cases[] = {
+      {"DepositAccountPatronNameEdit", QString(210, u'p'), QString(200, u'p')},
+      {"DepositAccountTransRefNumEdit", QString(210, u't'), QString(200, u't')},
+      {"FineEdit", QString(210, u'f'), QString(200, u'f')},
+      {"FineReprintTextEdit", QString(210, u'r'), QString(200, u'r')},
+  };
+  openReceipts([&](TReceiptSlipSetupForm &dlg) {
+    for (const auto &c : cases) {
+      SCOPED_TRACE(c.Edit);
+      QLineEdit *label = edit(dlg, c.Edit);
+      label->clear();
+      QTest::keyClicks(label, c.Typed);
+      EXPECT_EQ(label->text(), c.Kept);
+    }
+    // A paste is cut in bytes, also in a label of at most 100 characters.
+    QLineEdit *name = edit(dlg, "FinePatronNameEdit");
+    name->clear();
+    name->insert(euro.repeated(90));
+    EXPECT_EQ(name->text(), euro.repeated(66));
+    dlg.SaveButton->click();
+    EXPECT_FALSE(dlg.isVisible());
+  });
+  EXPECT_EQ(row(9, "PATRON_NAME_LABEL, TRANSACTION_REFERENCE_LABEL"),
+            QStringList({QString(200, u'p') + "|" + QString(200, u't')}));
+  EXPECT_EQ(row(2, "FINE_CODE_LABEL, REPRINT_TEXT, PATRON_NAME_LABEL"),
+            QStringList({QString(200, u'f') + "|" + QString(200, u'r') + "|" + euro.repeated(66)}));
+}
+
 TEST_F(CircPrintoutsTest, AFailedTypeIsToldAndTheOthersAreSavedWhileTheDialogStaysOpen)
 {
-  openReceipts([&](TReceiptSlipSetupForm &dlg) {
-    edit(dlg, "DepositAccountReasonEdit")->setText(QString(300, QLatin1Char('r'))); // beyond its column
+  // The deposit account's type is saved last: the database refusing the save's last statement
+  // fails that type alone.
+  const auto labels = [](TReceiptSlipSetupForm &dlg) {
+    edit(dlg, "DepositAccountReasonEdit")->setText("Reason:");
     edit(dlg, "AgencyReqSlipTitleEdit")->setText("Title:");
+  };
+  int statements = 0;
+  openReceipts([&](TReceiptSlipSetupForm &dlg) {
+    labels(dlg);
+    session()->ResetExecutionCount();
+    dlg.SaveButton->click();
+    statements = session()->ExecutionCount();
+  });
+  reconnectToFreshDatabase();
+  openReceipts([&](TReceiptSlipSetupForm &dlg) {
+    labels(dlg);
+    session()->ResetExecutionCount();
+    session()->InjectFault(statements, 12899);
     Scripted().AnswerMessage(mrOk);
     dlg.SaveButton->click();
+    session()->InjectFault(0, 0);
     EXPECT_EQ(Scripted().Messages(), QStringList({DialogText::SaveFailed}));
     EXPECT_TRUE(dlg.isVisible()) << "the user's edits stay";
-    EXPECT_EQ(edit(dlg, "DepositAccountReasonEdit")->text().size(), 300);
+    EXPECT_EQ(edit(dlg, "DepositAccountReasonEdit")->text(), "Reason:");
     dlg.CancelButton->click();
   });
   EXPECT_EQ(row(8, "TITLE_LABEL"), QStringList({"Title:"}));

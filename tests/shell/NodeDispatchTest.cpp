@@ -359,10 +359,15 @@ const std::map<QString, QString> unlimitedEdits{
     {"TScheduleCancelExpiredStackRequestsForm ReportEdit",
      "one of the job's arguments, stored joined with the others"},
     {"TAddedTagsForm TAG_VALUE", "its own message: \"Tag number must consist of 3 or less numbers.\""},
+    {"TScheduleCircBackupProcessesForm ScheduleMemo",
+     "shows the job's schedule; nothing typed there is stored"},
+    {"TScheduleAutoClaimForm ScheduleMemo", "shows the job's schedule; nothing typed there is stored"},
+    {"TScheduleCancelExpiredStackRequestsForm ScheduleMemo",
+     "shows the job's schedule; nothing typed there is stored"},
 };
 
-// The edits of whole numbers that are plain line edits, and the list fields of whole numbers: their
-// text goes to a NUMBER column.
+// The edits of numbers that are plain line edits or text columns of lists, and the list fields
+// of ids shown by name: what is stored goes to a NUMBER column.
 const std::set<QString> numberEdits{
     "TASRGlobalDlg ExpiryPeriodEdit",
     "TASRGlobalDlg HistoryPeriodEdit",
@@ -381,34 +386,9 @@ const std::set<QString> numberEdits{
     "THoldingsCallNumberDlg UPPER_LIMIT",
     "TCatTagsToBeDeletedDlg TAG",
     "TCatPACCodesDlg PAC_CODE_ID",
-};
-
-// Not limited yet: edits and list fields still to be given their columns' widths (their lists,
-// managers or hand-made grids name no table yet). The test keeps them from growing in number.
-const std::set<QString> notLimitedYet{
-    "TUserList UserNameEdit",
-    "TUserList FirstNameEdit",
-    "TUserList LastNameEdit",
-    "TUserList EmailEdit",
-    "TUserList InstitutionEdit",
     "TSysStatusesDlg FullStatusCodeEdit",
-    "TCircBlockCodesDlg BLOCK_CODE",
-    "TReceiptSlipSetupForm DepositAccountPatronNameEdit",
-    "TReceiptSlipSetupForm DepositAccountPatronIdEdit",
-    "TReceiptSlipSetupForm DepositAccountTransactionTypeEdit",
-    "TReceiptSlipSetupForm DepositAccountTransactionDateEdit",
-    "TReceiptSlipSetupForm DepositAccountPaymentMethodEdit",
-    "TReceiptSlipSetupForm DepositAccountAmountEdit",
-    "TReceiptSlipSetupForm DepositAccountNewBalanceEdit",
-    "TReceiptSlipSetupForm DepositAccountReasonEdit",
-    "TReceiptSlipSetupForm DepositAccountTransRefNumEdit",
-    "TReceiptSlipSetupForm FineEdit",
-    "TReceiptSlipSetupForm FineReprintTextEdit",
-    "TScheduleCircBackupProcessesForm ScheduleMemo",
     "TAcqsTaxesDlg TAX_PERCENT",
-    "TScheduleAutoClaimForm ScheduleMemo",
     "TPurchaseRequestGroupsForm LOCATION_ID",
-    "TScheduleCancelExpiredStackRequestsForm ScheduleMemo",
 };
 
 // Whether the line edit holds free text: not a number's edit, nor the editor inside a spin box or
@@ -462,7 +442,7 @@ TEST_F(NodeDispatchTest, EveryEditAndTextColumnOfABuiltDialogStopsAtItsColumnsWi
         edits.push_back(memo);
     for (QWidget *edit : edits) {
       const QString name = dialog + " " + edit->objectName();
-      if (numberEdits.contains(name) || notLimitedYet.contains(name)) {
+      if (numberEdits.contains(name)) {
         excepted.insert(name);
         continue;
       }
@@ -479,7 +459,7 @@ TEST_F(NodeDispatchTest, EveryEditAndTextColumnOfABuiltDialogStopsAtItsColumnsWi
         if (column.Kind != TListColumnKind::Text || column.MaxLength > 0)
           continue;
         const QString name = dialog + " " + column.Field;
-        if (notLimitedYet.contains(name) || numberEdits.contains(name))
+        if (numberEdits.contains(name))
           excepted.insert(name);
         else if (pane->OwnLengthChecks.contains(column.Field) && unlimitedEdits.contains(name))
           excepted.insert(name);
@@ -494,8 +474,6 @@ TEST_F(NodeDispatchTest, EveryEditAndTextColumnOfABuiltDialogStopsAtItsColumnsWi
   for (const auto &[name, reason] : unlimitedEdits)
     EXPECT_TRUE(excepted.contains(name)) << name.toStdString() << " is no longer met";
   for (const QString &name : numberEdits)
-    EXPECT_TRUE(excepted.contains(name)) << name.toStdString() << " is no longer met";
-  for (const QString &name : notLimitedYet)
     EXPECT_TRUE(excepted.contains(name)) << name.toStdString() << " is no longer met";
 }
 

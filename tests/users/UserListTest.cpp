@@ -208,6 +208,40 @@ TEST_F(UserListTest, SearchBindsTheTypedTextsAndKeepsItsCriteria)
   });
 }
 
+// A search text longer than the column it is looked for in could match nothing: typing stops at
+// the column's width (USERS' name, e-mail and institution columns hold 80 bytes).
+TEST_F(UserListTest, ASearchTextStopsAtTheWidthOfTheColumnItSearches)
+{
+  const QString euro = QString::fromUtf8("€");
+  struct TCase {
+    QLineEdit *TUserSearch::*Edit;
+    QString Typed;
+    QString Kept;
+  };
+  const std::vector<TCase> cases{
+      {&TUserSearch::UserNameEdit, QString(85, u'u'), QString(80, u'u')},
+      {&TUserSearch::FirstNameEdit, QString(85, u'f'), QString(80, u'f')},
+      {&TUserSearch::LastNameEdit, QString(85, u'l'), QString(80, u'l')},
+      {&TUserSearch::EmailEdit, QString(85, u'e'), QString(80, u'e')},
+      {&TUserSearch::InstitutionEdit, QString(85, u'i'), QString(80, u'i')},
+  };
+  open([&](TUserList &list) {
+    for (const TCase &c : cases) {
+      SCOPED_TRACE(c.Typed.toStdString());
+      search(list, [&](TUserSearch &s) {
+        QTest::keyClicks(s.*c.Edit, c.Typed);
+        EXPECT_EQ((s.*c.Edit)->text(), c.Kept);
+      });
+      EXPECT_EQ(names(list), QStringList());
+    }
+    // A paste is cut in bytes.
+    search(list, [&](TUserSearch &s) {
+      s.LastNameEdit->insert(euro.repeated(30));
+      EXPECT_EQ(s.LastNameEdit->text(), euro.repeated(26));
+    });
+  });
+}
+
 TEST_F(UserListTest, OpensTheUsersTheAdministratorMayEditButNeverTheRootUser)
 {
   MainDM->IsIssnVersion = false;
