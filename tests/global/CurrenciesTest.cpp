@@ -545,9 +545,9 @@ TEST_F(CurrenciesTest, TypingStopsAtTheWidthOfTheCellsColumn)
     EXPECT_EQ(currency(dlg, "EUR").Symbol, euro);
     dlg.OKBtn->click();
   });
-  EXPECT_EQ(rows("select DESCRIPTION, SYMBOL, DECIMAL_SEPARATOR, THOUSAND_SEPARATOR from CURRENCY_TYPE where "
+  EXPECT_EQ(Rows("select DESCRIPTION, SYMBOL, DECIMAL_SEPARATOR, THOUSAND_SEPARATOR from CURRENCY_TYPE where "
                  "CURRENCY_CODE = 'EUR'"),
-            QStringList{QString(100, u'd') + ":" + euro + ":,:'"});
+            QStringList{QString(100, u'd') + "|" + euro + "|,|'"});
 }
 
 // The factors are typed as a person types them, decimal separator and all; a digit beyond the

@@ -157,8 +157,8 @@ TEST_F(LibraryMembersTest, TypingStopsAtTheWidthOfTheCellsColumn)
     dlg.SaveBtn->click();
     EXPECT_FALSE(dlg.isVisible());
   });
-  EXPECT_EQ(rows("select LIBRARY_SYMBOL, LIBRARY_NAME from LIBRARY_MEMBERS where SYMBOL_TAG = '951'"),
-            QStringList{euro.repeated(6) + ":" + QString(100, u'n')});
+  EXPECT_EQ(Rows("select LIBRARY_SYMBOL, LIBRARY_NAME from LIBRARY_MEMBERS where SYMBOL_TAG = '951'"),
+            QStringList{euro.repeated(6) + "|" + QString(100, u'n')});
 }
 
 TEST_F(LibraryMembersTest, ATagThatIsNoNumberStaysUntilItIsEdited)
