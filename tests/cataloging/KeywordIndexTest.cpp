@@ -475,13 +475,16 @@ TEST_F(KeywordIndexTest, EverySaveFailureLeavesTheDatabaseBeforeOrAfterAndTheDia
       select(dlg, 1003);
       dlg.RemoveVariableFieldButton->click();
       type(dlg.IndexGrid, 2, rowOf(dlg, 1003), "Authors");
-      point.Arm(MainDM->MainSession, FPath);
-      Scripted().AnswerMessage(mrOk);
-      dlg.SaveBtn->click();
-      // A save that went through reminds of the reindexing; any other message tells a failure.
-      point.Told =
-          !Scripted().Messages().isEmpty() && Scripted().Messages() != QStringList({reindexReminder});
-      point.Saved();
+      // A save that went through reminds of the reindexing (its answer here; a failure's comes with
+      // the save run); any other message tells a failure.
+      if (!point.Number)
+        Scripted().AnswerMessage(mrOk);
+      testsupport::SaveUnderFault(
+          point, FPath, [&] { dlg.SaveBtn->click(); },
+          [&] {
+            return !Scripted().Messages().isEmpty() &&
+                   Scripted().Messages() != QStringList({reindexReminder});
+          });
       if (point.Number && point.ErrorCode != 3113) {
         EXPECT_TRUE(dlg.isVisible());
         EXPECT_EQ(Scripted().Messages(), QStringList({"Database was not updated"}));

@@ -253,14 +253,10 @@ TEST_F(StopwordsTest, AFailedSaveIsUndoneToldAndKeepsTheLists)
     open([&](TCatStopwordsDlg &dlg) {
       EXPECT_TRUE(TListDriver(dlg.BibliographicGrid).Type(1, 0, "AN"));
       Scripted().ClearRequests();
-      point.Arm(MainDM->MainSession, FPath);
       Scripted().AnswerMessage(mrYes);
-      if (point.Number)
-        Scripted().AnswerMessage(mrOk);
-      dlg.SaveBtn->click();
       // The question, then the failure.
-      point.Told = Scripted().Messages().size() == 2;
-      point.Saved();
+      testsupport::SaveUnderFault(
+          point, FPath, [&] { dlg.SaveBtn->click(); }, [] { return Scripted().Messages().size() == 2; });
       EXPECT_EQ(dlg.isVisible(), point.Number != 0);
       if (point.Number && point.ErrorCode != 3113) {
         EXPECT_EQ(shown(dlg.BibliographicGrid), QStringList({"A|Yes", "AN|No", "THE|Yes"}));

@@ -6,6 +6,7 @@
 #include "tests/marc/ViewFileTest.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/db/FaultSweep.h"
+#include "tests/support/dialogs/ListDriver.h"
 #include "tests/support/ui/ScriptedInteraction.h"
 
 #include <QComboBox>
@@ -396,12 +397,7 @@ TEST_F(GeneralDisplayPageTest, TheGeneralPageOfAStoredViewOpensFromItsNodeAndIts
       }
       EXPECT_EQ(page.GeneralColumnWidthTotalEdit->text(), "100");
       Scripted().ClearRequests();
-      if (point.Number)
-        Scripted().AnswerMessage(mrOk);
-      point.Arm(MainDM->MainSession, FPath);
-      editor.SaveButton->click();
-      point.Saved();
-      point.Told = !Scripted().Messages().isEmpty();
+      testsupport::SaveUnderFault(point, FPath, [&] { editor.SaveButton->click(); });
       // A failed save leaves the view modified: leaving it is confirmed.
       EXPECT_EQ(editor.Modified(), point.Told);
       if (editor.Modified())

@@ -6,6 +6,7 @@
 #include "tests/support/TestSupport.h"
 #include "tests/support/db/FaultSweep.h"
 #include "tests/support/dialogs/DemoMainWindow.h"
+#include "tests/support/dialogs/ListDriver.h"
 #include "tests/support/ui/ScriptedInteraction.h"
 
 #include <QFile>
@@ -224,12 +225,7 @@ TEST_F(ViewEditorTest, AFailedStoreIsUndoneAndToldAndANewViewStaysNew)
       reconnectToFreshDatabase();
       const auto store = [&](TMARCViewEditForm &editor) {
         Scripted().ClearRequests();
-        if (point.Number)
-          Scripted().AnswerMessage(mrOk);
-        point.Arm(MainDM->MainSession, FPath);
-        editor.SaveButton->click();
-        point.Saved();
-        point.Told = !Scripted().Messages().isEmpty();
+        testsupport::SaveUnderFault(point, FPath, [&] { editor.SaveButton->click(); });
         if (point.Number && point.ErrorCode != 3113) {
           EXPECT_EQ(Scripted().Messages(), QStringList{"The database was not updated"});
         }

@@ -14,6 +14,7 @@
 #include "tests/support/TestSupport.h"
 #include "tests/support/db/FaultSweep.h"
 #include "tests/support/dialogs/DemoMainWindow.h"
+#include "tests/support/dialogs/ListDriver.h"
 #include "tests/support/ui/ScriptedInteraction.h"
 #include "users/SysGroupsDlg.h"
 
@@ -77,15 +78,17 @@ protected:
         ASSERT_TRUE(click(c.key, c.id));
         if (c.question)
           Scripted().AnswerMessage(mrOk);
-        if (point.Number || c.toldWhenDone)
+        // The clean run's note; a failure's answer comes with the save run.
+        if (!point.Number && c.toldWhenDone)
           Scripted().AnswerMessage(mrOk);
-        point.Arm(MainDM->MainSession, FPath);
-        c.remove(*Form);
         // The question and a deleted library's note are no failure's.
-        const auto messages = Scripted().Requests(testsupport::Request::Message);
-        point.Told = std::any_of(messages.begin(), messages.end(),
+        testsupport::SaveUnderFault(
+            point, FPath, [&] { c.remove(*Form); },
+            [] {
+              const auto messages = Scripted().Requests(testsupport::Request::Message);
+              return std::any_of(messages.begin(), messages.end(),
                                  [](const testsupport::Request &r) { return r.type == mtError; });
-        point.Saved();
+            });
         EXPECT_EQ(findNode(c.key, c.id) != nullptr, point.Number != 0);
         EXPECT_FALSE(Scripted().AnswersLeft());
         Scripted().ClearRequests();

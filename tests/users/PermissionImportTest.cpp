@@ -12,6 +12,7 @@
 #include "tests/support/TestSupport.h"
 #include "tests/support/db/FaultSweep.h"
 #include "tests/support/dialogs/DemoMainWindow.h"
+#include "tests/support/dialogs/ListDriver.h"
 #include "tests/support/ui/ScriptedInteraction.h"
 
 #include <QFile>
@@ -352,14 +353,13 @@ TEST_F(PermissionImportTest, EveryFailingStatementOfTheImportRollsItBackAndIsTol
         Scripted().AnswerMessage(mrOk);
         if (point.Number == 0 || point.Number > reportAfter)
           Scripted().AnswerFile(FDir.filePath(QStringLiteral("report.html")));
-        if (point.Number)
-          Scripted().AnswerMessage(mrOk);
-        point.Arm(MainDM->MainSession, FPath);
-        Form->UpdatePermissionsMainMenuItem->trigger();
-        const auto messages = Scripted().Requests(testsupport::Request::Message);
-        point.Told = std::any_of(messages.begin(), messages.end(),
+        testsupport::SaveUnderFault(
+            point, FPath, [&] { Form->UpdatePermissionsMainMenuItem->trigger(); },
+            [] {
+              const auto messages = Scripted().Requests(testsupport::Request::Message);
+              return std::any_of(messages.begin(), messages.end(),
                                  [](const testsupport::Request &r) { return r.type == mtError; });
-        point.Saved();
+            });
         EXPECT_FALSE(Scripted().AnswersLeft());
       },
       {1});

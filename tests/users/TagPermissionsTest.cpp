@@ -120,21 +120,12 @@ protected:
     Session.Commit();
   }
 
-  // The rows of a table as "owner:tag:record type:value", sorted.
-  QStringList rows(const char *table)
+  // The rows of a table as owner, tag, record type and value, in key order.
+  QStringList rows(const QString &table, const QString &owner)
   {
-    TOracleQuery query;
-    query.SetSession(&Session);
-    query.SQL().Add(QStringLiteral("select * from %1").arg(QString::fromLatin1(table)));
-    QStringList result;
-    for (query.Execute(); !query.Eof(); query.Next())
-      result << QStringLiteral("%1:%2:%3:%4")
-                    .arg(query.FieldAsInteger(0))
-                    .arg(query.FieldAsString("TAG"))
-                    .arg(query.FieldAsInteger("RECORD_TYPE"))
-                    .arg(query.FieldAsInteger("PERMISSION_VALUE"));
-    result.sort();
-    return result;
+    return testsupport::Rows(
+        Session, QStringLiteral("select %1, TAG, RECORD_TYPE, PERMISSION_VALUE from %2 order by 1, 2, 3")
+                     .arg(owner, table));
   }
 
   // A loaded list as "tag/value/inherit/record types" entries.
@@ -184,19 +175,21 @@ TEST_F(TagPermissionsDbTest, GroupSaveGivesMembersInheritingRowsAndKeepsTheirOwn
   // The group now holds 245 for bibliographic and patron records and 1xx for authorities.
   manager->Save(listOf({"245:4:1,3", "1xx:0:0"}));
   Session.Commit();
-  EXPECT_EQ(rows("TAG_PERMISSIONS_GROUP"), QStringList({"4:1xx:0:0", "4:245:1:4", "4:245:3:4", "5:245:0:2"}));
-  EXPECT_EQ(rows("TAG_PERMISSIONS_USER"), QStringList({
-                                              "10:1xx:0:7",
-                                              "10:245:1:3", // her value of a pair the group still has
-                                              "10:245:2:1", // her value of another record type
-                                              "10:245:3:7",
-                                              "10:650:1:0", // a tag the group gave up: untouched
-                                              "11:1xx:0:7",
-                                              "11:245:0:7", // still handed down by his other group
-                                              "11:245:1:7",
-                                              "11:245:3:7",
-                                              "12:245:0:7",
-                                          }));
+  EXPECT_EQ(rows("TAG_PERMISSIONS_GROUP", "GROUP_ID"),
+            QStringList({"4|1xx|0|0", "4|245|1|4", "4|245|3|4", "5|245|0|2"}));
+  EXPECT_EQ(rows("TAG_PERMISSIONS_USER", "USER_ID"),
+            QStringList({
+                "10|1xx|0|7",
+                "10|245|1|3", // her value of a pair the group still has
+                "10|245|2|1", // her value of another record type
+                "10|245|3|7",
+                "10|650|1|0", // a tag the group gave up: untouched
+                "11|1xx|0|7",
+                "11|245|0|7", // still handed down by his other group
+                "11|245|1|7",
+                "11|245|3|7",
+                "12|245|0|7",
+            }));
   EXPECT_EQ(shown(manager->Load()), QStringList({"1xx/0/own/Authority", "245/4/own/Bibliographic, Patron"}));
 }
 
@@ -237,8 +230,8 @@ TEST_F(TagPermissionsDbTest, UserLoadShowsTheGroupsValueOfInheritingRowsAndSaveW
   list->Add(listOf({"650:6:1"}, 11)->Front());
   manager->Save(list);
   Session.Commit();
-  EXPECT_EQ(rows("TAG_PERMISSIONS_USER"),
-            QStringList({"11:100:2:3", "11:100:3:3", "11:245:0:7", "11:245:1:7", "11:650:1:6"}));
+  EXPECT_EQ(rows("TAG_PERMISSIONS_USER", "USER_ID"),
+            QStringList({"11|100|2|3", "11|100|3|3", "11|245|0|7", "11|245|1|7", "11|650|1|6"}));
 }
 
 } // namespace

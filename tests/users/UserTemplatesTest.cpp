@@ -6,6 +6,7 @@
 #include "tests/support/Printers.h"
 #include "tests/support/db/FaultSweep.h"
 #include "tests/support/dialogs/DemoMainWindow.h"
+#include "tests/support/dialogs/ListDriver.h"
 #include "tests/support/ui/ScriptedInteraction.h"
 #include "users/LoginLocationFrame.h"
 #include "users/SysUserGeneral.h"
@@ -346,15 +347,12 @@ protected:
         dlg.LoginLocationFrame->ClearAllBtnClick();
         prepare(templates);
         Scripted().ClearRequests();
-        point.Arm(MainDM->MainSession, FPath);
         for (int i = 0; i < confirmations; ++i)
           Scripted().AnswerMessage(mrYes);
-        if (point.Number)
-          Scripted().AnswerMessage(mrOk);
-        save(templates);
+        testsupport::SaveUnderFault(
+            point, FPath, [&] { save(templates); },
+            [&] { return !Scripted().Messages().mid(confirmations).isEmpty(); });
         const QStringList told = Scripted().Messages().mid(confirmations);
-        point.Told = !told.isEmpty();
-        point.Saved();
         if (point.Number && point.Told && point.ErrorCode != 3113) {
           EXPECT_EQ(told, QStringList({"Database was not updated"}));
         }
