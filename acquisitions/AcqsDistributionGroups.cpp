@@ -3,6 +3,7 @@
 #include "acquisitions/DistributionGroups.h"
 #include "acquisitions/FiscalYears.h"
 #include "acquisitions/ParameterIds.h"
+#include "core/ColumnWidths.h"
 #include "core/DialogTexts.h"
 #include "core/MainDataModule.h"
 #include "foundation/Translator.h"
@@ -138,6 +139,8 @@ void TAcqsDistributionGroupsDlg::setUpGroupTree()
   GroupTree->OnEditing = [](PVirtualNode, TColumnIndex column, bool &allowed) {
     allowed = column != defaultColumn;
   };
+  LimitTreeColumns(GroupTree, [this] { return GetSession(); }, QStringLiteral("DISTRIBUTION_GROUP"),
+                   {{nameColumn, "GROUP_NAME"}});
   GroupTree->OnNewText = [this](PVirtualNode node, TColumnIndex column, const QString &text) {
     TDistributionGroup *group = FGroups->GetGroup(int(node->Index()));
     if (!group)

@@ -1,6 +1,7 @@
 #include "acquisitions/POEnrichedTypeForm.h"
 
 #include "components/DruxComboBox.h"
+#include "core/ColumnWidths.h"
 #include "core/DialogTexts.h"
 #include "foundation/StdTypedList.h"
 #include "foundation/Translator.h"
@@ -150,6 +151,8 @@ TEnrichedTypeForm::TEnrichedTypeForm(QWidget *owner)
   ValueTree->OnEditing = [](PVirtualNode, TColumnIndex column, bool &allowed) {
     allowed = column != disabledColumn;
   };
+  LimitTreeColumns(ValueTree, [this] { return GetSession(); }, QStringLiteral("PO_ENRICHED_VALUE"),
+                   {{codeColumn, "CODE"}, {descriptionColumn, "DESCRIPTION"}});
   ValueTree->OnNewText = [this](PVirtualNode node, TColumnIndex column, const QString &text) {
     const IPOEnrichedValuePtr value = valueAt(int(node->Index()));
     if (!value)

@@ -1,5 +1,6 @@
 #include "asr/PrinterSetup.h"
 
+#include "core/ColumnWidths.h"
 #include "core/DialogTexts.h"
 #include "core/ImageModule.h"
 #include "core/JobScheduleServices.h"
@@ -77,6 +78,8 @@ TPrinterSetupDlg::TPrinterSetupDlg(QWidget *owner)
       break;
     }
   };
+  LimitTreeColumns(tree, [this] { return GetSession(); }, QStringLiteral("ASR_PRINTER"),
+                   {{nameColumn, "NAME"}, {hostnameColumn, "HOSTNAME"}, {destinationColumn, "DESTINATION"}});
   tree->OnNewText = [this](PVirtualNode node, TColumnIndex column, const QString &text) {
     TPrinterQueueConfiguration *printer = FPrinters->GetItem(int(node->Index()));
     if (!printer)

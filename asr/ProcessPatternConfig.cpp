@@ -1,5 +1,6 @@
 #include "asr/ProcessPatternConfig.h"
 
+#include "core/ColumnWidths.h"
 #include "core/DialogTexts.h"
 #include "core/SaveScope.h"
 #include "platform/rtl/Beep.h"
@@ -201,6 +202,8 @@ TASRProcessPatternConfigForm::TASRProcessPatternConfigForm(QWidget *owner)
     if (const TASRProcessingPatern *pattern = FPatterns ? FPatterns->GetItem(int(node->Index())) : nullptr)
       text = pattern->PatternName;
   };
+  LimitTreeColumns(PatternTree, [this] { return GetSession(); }, QStringLiteral("ASR_PROCESSING_PATTERN"),
+                   {{0, "PATTERN_NAME"}});
   PatternTree->OnNewText = [this](PVirtualNode node, TColumnIndex, const QString &text) {
     if (TASRProcessingPatern *pattern = FPatterns->GetItem(int(node->Index())))
       pattern->PatternName = text;

@@ -1,6 +1,7 @@
 #include "cataloging/ArabicStopwords.h"
 
 #include "cataloging/ListLayout.h"
+#include "core/ColumnWidths.h"
 #include "core/DialogTexts.h"
 #include "core/QueryHelpers.h"
 #include "core/SafeOracleQuery.h"
@@ -66,6 +67,8 @@ TCatArabicStopwordsForm::TCatArabicStopwordsForm(QWidget *owner)
     if (const auto *word = StopwordTree->GetNodeData<IArabicStopWordPtr>(node))
       text = (*word)->GetWord();
   };
+  LimitTreeColumns(StopwordTree, [this] { return GetSession(); }, QStringLiteral("ARABIC_ARTICLE_SKIP_WORD"),
+                   {{0, "WORD"}});
   StopwordTree->OnNewText = [this](PVirtualNode node, TColumnIndex, const QString &text) {
     if (const auto *word = StopwordTree->GetNodeData<IArabicStopWordPtr>(node))
       (*word)->SetWord(text);

@@ -4,6 +4,7 @@
 #include "components/DruxCurrencyEdit.h"
 #include "components/EditLinks.h"
 #include "components/GridCells.h"
+#include "core/ColumnWidths.h"
 #include "core/ImageModule.h"
 #include "core/MainWindowServices.h"
 #include "core/QueryHelpers.h"
@@ -350,6 +351,7 @@ void TPermissionPagesFrame::setImage(TTreeNode *node, int image)
 
 void TPermissionPagesFrame::LoadGroup(TOracleSession *session, int groupId, bool issnVersion)
 {
+  FSession = session;
   FPermissions.clear();
   FSearches.clear();
   FStates.clear();
@@ -431,6 +433,7 @@ void TPermissionPagesFrame::LoadGroup(TOracleSession *session, int groupId, bool
 void TPermissionPagesFrame::LoadUser(TOracleSession *session, int userId, const QList<int> &memberGroups,
                                      bool issnVersion)
 {
+  FSession = session;
   FPermissions.clear();
   FSearches.clear();
   FStates.clear();
@@ -842,6 +845,9 @@ void TPermissionPagesFrame::setupTagTree()
     FRecordTypeLink = std::make_shared<TListBoxEditLink>(names);
     link = FRecordTypeLink;
   };
+  LimitTreeColumns(TagPermissionsTree, [this] { return FSession; },
+                   user ? QStringLiteral("TAG_PERMISSIONS_USER") : QStringLiteral("TAG_PERMISSIONS_GROUP"),
+                   {{TagColumn + offset, "TAG"}});
   TagPermissionsTree->OnNewText = [this, offset](PVirtualNode node, TColumnIndex column,
                                                  const QString &text) {
     if (const ITagPermissionPtr permission = tagOf(node); permission && column == TagColumn + offset)

@@ -163,6 +163,8 @@ private:
   ITagPermissionPtr tagOf(PVirtualNode node) const;
 
   TPermissionPagesKind FKind;
+  // The session of the last load, whose tables' widths the tag editor keeps to.
+  TOracleSession *FSession = nullptr;
   TPermissionTree *FCurrentTree;
   std::vector<TPermissionEntry> FPermissions;
   std::vector<TSearchEntry> FSearches;

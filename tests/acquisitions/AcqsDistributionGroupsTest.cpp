@@ -88,6 +88,22 @@ protected:
   }
 };
 
+// The group's name stops at GROUP_NAME's 80 characters, whatever their bytes.
+TEST_F(AcqsDistributionGroupsTest, AGroupsNameStopsAtTheWidthOfItsColumn)
+{
+  const QString euro = QString::fromUtf8("€");
+  const struct {
+    QString Typed;
+    QString Kept;
+  } cases[] = {{QString(85, u'g'), QString(80, u'g')}, {euro.repeated(81), euro.repeated(80)}};
+  open([&](TAcqsDistributionGroupsDlg &dlg) {
+    for (const auto &c : cases) {
+      EXPECT_TRUE(TListDriver(dlg.GroupTree).Type(0, 1, c.Typed));
+      EXPECT_EQ(TListDriver(dlg.GroupTree).Column(1).value(0), c.Kept);
+    }
+  });
+}
+
 TEST_F(AcqsDistributionGroupsTest, AnotherGroupsRadioMovesTheDefaultAndEmptiesThePanes)
 {
   open([&](TAcqsDistributionGroupsDlg &dlg) {

@@ -67,6 +67,26 @@ TEST_F(EnrichedTypeFormTest, ATypeNodeShowsItsTypeAndTheTwentyEdiCodes)
   });
 }
 
+// A value's code and description stop at their columns' widths in bytes (100 and 255).
+TEST_F(EnrichedTypeFormTest, AValuesCodeOrDescriptionStopsAtTheWidthOfItsColumn)
+{
+  const QString euro = QString::fromUtf8("€");
+  const struct {
+    int Column;
+    QString Typed;
+    QString Kept;
+  } cases[] = {{1, QString(105, u'c'), QString(100, u'c')},
+               {1, euro.repeated(34), euro.repeated(33)},
+               {2, QString(260, u'd'), QString(255, u'd')}};
+  open(1, [&](TEnrichedTypeForm &dlg) {
+    for (const auto &c : cases) {
+      SCOPED_TRACE(c.Column);
+      EXPECT_TRUE(TListDriver(dlg.ValueTree).Type(0, c.Column, c.Typed));
+      EXPECT_EQ(TListDriver(dlg.ValueTree).Column(c.Column).value(0), c.Kept);
+    }
+  });
+}
+
 TEST_F(EnrichedTypeFormTest, AnUnknownStoredCodeOpensEmptyAndAnUnchangedSaveClearsIt)
 {
   exec("update PO_ENRICHED_TYPE set EDI_CODE = 'XYZ' where PO_ENRICHED_TYPE_ID = 2");

@@ -64,6 +64,27 @@ protected:
   int jobCount() const { return Rows("select count(*) from JOB_SCHEDULE").value(0).toInt(); }
 };
 
+// The name, host and destination stop at their columns' 100 bytes.
+TEST_F(PrinterSetupTest, APrintersTextsStopAtTheWidthsOfTheirColumns)
+{
+  const QString euro = QString::fromUtf8("€");
+  const struct {
+    int Column;
+    QString Typed;
+    QString Kept;
+  } cases[] = {{0, QString(105, u'n'), QString(100, u'n')},
+               {1, euro.repeated(34), euro.repeated(33)},
+               {2, QString(101, u'd'), QString(100, u'd')}};
+  open([&](TPrinterSetupDlg &dlg) {
+    for (const auto &c : cases) {
+      SCOPED_TRACE(c.Column);
+      EXPECT_TRUE(TListDriver(dlg.ConfigurationTree).Type(0, c.Column, c.Typed));
+      EXPECT_EQ(TListDriver(dlg.ConfigurationTree).Column(c.Column).value(0), c.Kept);
+    }
+    dlg.CancelBtn->click();
+  });
+}
+
 TEST_F(PrinterSetupTest, TheMemoAndButtonsFollowTheFocusedPrinter)
 {
   open([](TPrinterSetupDlg &dlg) {

@@ -75,6 +75,23 @@ protected:
   }
 };
 
+// A pattern's name stops at PATTERN_NAME's 100 bytes.
+TEST_F(ProcessPatternConfigTest, APatternsNameStopsAtTheWidthOfItsColumn)
+{
+  const QString euro = QString::fromUtf8("€");
+  const struct {
+    QString Typed;
+    QString Kept;
+  } cases[] = {{QString(105, u'p'), QString(100, u'p')}, {euro.repeated(34), euro.repeated(33)}};
+  open([&](TASRProcessPatternConfigForm &dlg) {
+    for (const auto &c : cases) {
+      EXPECT_TRUE(TListDriver(dlg.PatternTree).Type(0, 0, c.Typed));
+      EXPECT_EQ(TListDriver(dlg.PatternTree).Column().value(0), c.Kept);
+    }
+    dlg.CloseButton->click();
+  });
+}
+
 TEST_F(ProcessPatternConfigTest, OpensOnTheFirstPatternWithItsSettingsAndTheTimesOfTheFirstTab)
 {
   open([](TASRProcessPatternConfigForm &dlg) {

@@ -316,6 +316,22 @@ TEST_F(ArabicStopwordsTest, AddDeleteAndSaveReplaceTheWordsAndTheDialogStaysOpen
   EXPECT_EQ(stored(), QStringList({"بال", "فال", "وال"}));
 }
 
+// A word stops at WORD's 40 bytes, two to an Arabic letter.
+TEST_F(ArabicStopwordsTest, AWordStopsAtTheWidthOfItsColumn)
+{
+  const QString lam = QString::fromUtf8("ل");
+  const struct {
+    QString Typed;
+    QString Kept;
+  } cases[] = {{QString(45, u'w'), QString(40, u'w')}, {lam.repeated(21), lam.repeated(20)}};
+  open([&](TCatArabicStopwordsForm &dlg) {
+    for (const auto &c : cases) {
+      EXPECT_TRUE(TListDriver(dlg.StopwordTree).Type(0, 0, c.Typed));
+      EXPECT_EQ(dlg.Words().value(0), c.Kept);
+    }
+  });
+}
+
 TEST_F(ArabicStopwordsTest, TwoWordsAlikeAreADuplicateAndNothingIsDeleted)
 {
   open([](TCatArabicStopwordsForm &dlg) {

@@ -269,6 +269,25 @@ TEST_F(SysGroupsDlgTest, EnableAndDisableAllWorkOnTheShownPageAndOnlyDisableAllT
   EXPECT_EQ(Rows("select count(*) from GROUP_PERMISSION where GROUP_ID = 2"), QStringList({"2"}));
 }
 
+// A tag stops at TAG's 3 bytes as it is typed.
+TEST_F(SysGroupsDlgTest, ATagStopsAtTheWidthOfItsColumn)
+{
+  exec("insert into TAG_PERMISSIONS_GROUP (GROUP_ID, TAG, RECORD_TYPE, PERMISSION_VALUE) values (2, '245', "
+       "1, 6)");
+  const QString euro = QString::fromUtf8("€");
+  const struct {
+    QString Typed;
+    QString Kept;
+  } cases[] = {{"2460", "246"}, {euro.repeated(2), euro}};
+  modify("2", [&](TSysGroupsDlg &dlg) {
+    for (const auto &c : cases) {
+      EXPECT_TRUE(testsupport::TListDriver(dlg.Pages->TagPermissionsTree).Type(0, 0, c.Typed));
+      EXPECT_EQ(testsupport::TListDriver(dlg.Pages->TagPermissionsTree).Column().value(0), c.Kept);
+    }
+    dlg.Cancel->click();
+  });
+}
+
 TEST_F(SysGroupsDlgTest, AnInvalidTagListIsNotSavedAndTheRestIsCommitted)
 {
   exec("insert into TAG_PERMISSIONS_GROUP (GROUP_ID, TAG, RECORD_TYPE, PERMISSION_VALUE) values (2, '245', "
