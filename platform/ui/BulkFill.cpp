@@ -1,11 +1,42 @@
 #include "platform/ui/BulkFill.h"
 
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QItemSelection>
 #include <QListWidget>
 #include <QStandardItemModel>
+#include <algorithm>
+#include <numeric>
+#include <vector>
 
 namespace ui {
+
+namespace {
+
+// Qt sizes a combo to its widest item by measuring every item, twice (size hint and minimum size
+// hint): with thousands of items that takes longer than the rest of the dialog. Beyond this many
+// items only this many of the longest texts are measured.
+constexpr qsizetype measuredTexts = 64;
+
+// Sizes the combo to hold the widest of its longest texts (by their number of letters). A shorter
+// text wider than all of them, wide letters against narrow ones, may show cut at its end.
+void sizeToLongest(QComboBox *combo, const QStringList &texts)
+{
+  std::vector<qsizetype> order(size_t(texts.size()));
+  std::iota(order.begin(), order.end(), 0);
+  const auto longest = order.begin() + measuredTexts;
+  std::partial_sort(order.begin(), longest, order.end(),
+                    [&](qsizetype a, qsizetype b) { return texts[a].size() > texts[b].size(); });
+  const QFontMetrics metrics = combo->fontMetrics();
+  int widest = 0;
+  for (auto at = order.begin(); at != longest; ++at)
+    widest = std::max(widest, metrics.boundingRect(texts[*at]).width());
+  const int letter = std::max(1, metrics.horizontalAdvance(QLatin1Char('X')));
+  combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  combo->setMinimumContentsLength((widest + letter - 1) / letter);
+}
+
+} // namespace
 
 void FillItems(QComboBox *combo, const QStringList &texts, const QVariantList &ids)
 {
@@ -24,6 +55,8 @@ void FillItems(QComboBox *combo, const QStringList &texts, const QVariantList &i
     items.append(item);
   }
   model->invisibleRootItem()->appendRows(items);
+  if (texts.size() > measuredTexts)
+    sizeToLongest(combo, texts);
 }
 
 void FillItems(QListWidget *list, const QStringList &texts, const std::vector<bool> &selected)

@@ -13,7 +13,8 @@ class QListWidget;
 namespace ui {
 
 // Replaces the combo box's items with the texts, each with the id of the same index as its data.
-// The first item becomes the current one, as when the items are added one by one.
+// The first item becomes the current one, as when the items are added one by one. A combo of more
+// than a few dozen items is sized to its longest texts rather than to every item measured.
 void FillItems(QComboBox *combo, const QStringList &texts, const QVariantList &ids);
 // Replaces the list's items with the texts and selects the rows whose flag is set.
 void FillItems(QListWidget *list, const QStringList &texts, const std::vector<bool> &selected);

@@ -60,4 +60,46 @@ TEST(BulkFill, AComboHoldsTheTextsWithTheirIdsAndStartsOnTheFirst)
   EXPECT_EQ(combo.currentIndex(), -1);
 }
 
+// A combo filled as a dialog fills it against one given the same texts one by one, which Qt sizes
+// by measuring every item.
+struct TComboPair {
+  QComboBox Filled;
+  QComboBox Measured;
+
+  explicit TComboPair(const QStringList &texts)
+  {
+    QVariantList ids;
+    for (qsizetype i = 0; i < texts.size(); ++i)
+      ids << int(i);
+    ui::FillItems(&Filled, texts, ids);
+    Measured.addItems(texts);
+  }
+};
+
+TEST(BulkFill, AComboOfThousandsIsAtLeastAsWideAsItsWidestTextMeasured)
+{
+  QStringList texts;
+  for (int i = 0; i < 5000; ++i)
+    texts << QStringLiteral("Location %1").arg(i * 7919 % 100003);
+  const QString longest = QStringLiteral("Location of the longest name, far down the list");
+  texts[3777] = longest;
+  TComboPair combos(texts);
+  EXPECT_EQ(combos.Filled.count(), 5000);
+  EXPECT_EQ(combos.Filled.itemData(3777).toInt(), 3777);
+  EXPECT_NE(combos.Filled.sizeAdjustPolicy(), combos.Measured.sizeAdjustPolicy())
+      << "sized without measuring every item";
+  EXPECT_GE(combos.Filled.sizeHint().width(), combos.Measured.sizeHint().width());
+  EXPECT_GE(combos.Filled.minimumSizeHint().width(), combos.Measured.minimumSizeHint().width());
+  EXPECT_GT(combos.Filled.minimumSizeHint().width(),
+            combos.Filled.fontMetrics().boundingRect(longest).width());
+}
+
+TEST(BulkFill, AComboOfAFewItemsIsSizedAsQtSizesItsItems)
+{
+  TComboPair combos({"Central Library", "North Branch", "Reference Desk of the Central Library"});
+  EXPECT_EQ(combos.Filled.sizeAdjustPolicy(), combos.Measured.sizeAdjustPolicy());
+  EXPECT_EQ(combos.Filled.sizeHint(), combos.Measured.sizeHint());
+  EXPECT_EQ(combos.Filled.minimumSizeHint(), combos.Measured.minimumSizeHint());
+}
+
 } // namespace
