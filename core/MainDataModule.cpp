@@ -232,6 +232,7 @@ void TMainDM::CheckNlsCharacterSet(TRegistry &registry, const QString &dbCharact
 void TMainDM::ApplicationLogOn()
 {
   AppLoggedOn = false;
+  LocationsChanged();
   if (!CheckUser(AppUserName, AppPassword, false))
     return;
   AppLoggedOn = true;
@@ -619,6 +620,11 @@ void TMainDM::LoadLibraries(int institutionId)
 
 void TMainDM::LoadLocations(int institutionId)
 {
+  // Thousands of locations take long to read at every dialog that lists them.
+  if (FLocationsRead.Valid && FLocationsRead.InstitutionId == institutionId &&
+      FLocationsRead.OrderBy == LocationOrderBy)
+    return;
+  FLocationsRead = {};
   Locations.clear();
   loadRows(*this,
            QStringLiteral(
@@ -628,6 +634,12 @@ void TMainDM::LoadLocations(int institutionId)
              Locations.push_back(
                  {q.FieldAsInteger(QStringLiteral("LOCATION_ID")), q.FieldAsString(QStringLiteral("NAME"))});
            });
+  FLocationsRead = {true, institutionId, LocationOrderBy};
+}
+
+void TMainDM::LocationsChanged()
+{
+  FLocationsRead.Valid = false;
 }
 
 void TMainDM::LoadItemClasses(int institutionId)

@@ -168,7 +168,11 @@ public:
   void CheckNlsCharacterSet(TRegistry &registry, const QString &dbCharacterSet, const QString &keyPath);
 
   void LoadLibraries(int institutionId);
+  // Every location of the institution in the location order. Read once a log-on: again only for
+  // another institution or order, or after LocationsChanged.
   void LoadLocations(int institutionId);
+  // A location was added, renamed or deleted: the next LoadLocations reads them again.
+  void LocationsChanged();
   void LoadItemClasses(int institutionId);
   void LoadType1ItemClasses();
   void LoadPatronTypes();
@@ -208,6 +212,13 @@ private:
   int permissionValue(size_t position) const;
   int count(const QString &sql, int institutionId, int asrLocationType = -1);
   void showMessage(const TMessageString *message);
+
+  // What Locations holds: read for this institution in this order, unless it must be read again.
+  struct TLocationsRead {
+    bool Valid = false;
+    int InstitutionId = 0;
+    QString OrderBy;
+  } FLocationsRead;
 };
 
 // The one data module of the program, set by the program block when it creates it.

@@ -482,6 +482,7 @@ void TMainForm::DeleteLocation()
   try {
     runStatement(QStringLiteral("delete from LOCATION where Location_Id = :LocationId "),
                  {{"LocationId", id.toInt()}});
+    MainDM->LocationsChanged();
     // A library's check-in pairs go with it: the next library added takes its id.
     if (id.toInt() % LocationBlockSize == 0)
       runStatement(

@@ -519,6 +519,8 @@ void TMainForm::LoadGroupBranch(TTreeNode *node)
 void TMainForm::LoadLibraryNodes()
 {
   MainDM->LoadLibraries(MainDM->InstitutionId);
+  // The tree shows the locations as the database holds them now, another session's too.
+  MainDM->LocationsChanged();
   MainDM->LoadLocations(MainDM->InstitutionId);
   TTreeNode *root = GlobalSettingsTree->GetFirstNode();
   if (!root)

@@ -768,6 +768,20 @@ TEST_F(LoadersTest, ListsAreSortedAndReplacedOnEachLoad)
   EXPECT_EQ(Module.GetLocationName(424242), QStringLiteral("424242"));
 }
 
+TEST_F(LoadersTest, LocationsAreReadOnceUntilTheyChange)
+{
+  Module.LoadLocations(1);
+  ASSERT_EQ(Module.Locations.size(), 4u);
+  Run("insert into LOCATION (LOCATION_ID, INSTITUTION_ID, NAME) values (10003, 1, 'Annex')");
+  Module.LoadLocations(1);
+  EXPECT_EQ(Module.Locations.size(), 4u) << "read once";
+  Module.LocationsChanged();
+  Module.LoadLocations(1);
+  EXPECT_EQ(column(Module.Locations, &TLocationRecord::Name),
+            (std::vector<QString>{QStringLiteral("Annex"), QStringLiteral("Attic"), QStringLiteral("branch"),
+                                  QStringLiteral("Main"), QStringLiteral("stacks")}));
+}
+
 TEST_F(LoadersTest, CountsOfTheTreeArePerInstitution)
 {
   EXPECT_EQ(Module.CountReadingRoomLibraries(1), 1);

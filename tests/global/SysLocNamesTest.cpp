@@ -182,6 +182,22 @@ TEST_F(SysLocNamesTest, ANewLibraryTakesTheNextBlockIsRefusedCodeZeroAndIsAddedT
   EXPECT_TRUE(children(NodeKey::GlobalLocationNames).contains("East Branch 40000 99999999104"));
 }
 
+TEST_F(SysLocNamesTest, ALocationAddedIsAReserveLocationOfTheDialogOpenedAfterIt)
+{
+  add(0, [&](TSysLocNamesDlg &dlg) {
+    EXPECT_EQ(dlg.DefaultReserveLocationComboBox->findText("East Branch"), -1);
+    dlg.LocationName->setText("East Branch");
+    Scripted().AnswerMessage(mrOk);
+    dlg.OKBtn->click();
+    EXPECT_FALSE(dlg.IsModal());
+  });
+  modify(20000, [&](TSysLocNamesDlg &dlg) {
+    const int found = dlg.DefaultReserveLocationComboBox->findText("East Branch");
+    ASSERT_GE(found, 0);
+    EXPECT_EQ(dlg.DefaultReserveLocationComboBox->itemData(found).toInt(), 30000);
+  });
+}
+
 TEST_F(SysLocNamesTest, ANewSublocationStartsAsItsLibraryAndMayNotTakeTheLibrarysCode)
 {
   exec("update LOCATION set ADDRESS = 'Main Street 1', PHONE_NUMBER = '555' where LOCATION_ID = 10000");
