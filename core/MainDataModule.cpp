@@ -621,25 +621,29 @@ void TMainDM::LoadLibraries(int institutionId)
 void TMainDM::LoadLocations(int institutionId)
 {
   // Thousands of locations take long to read at every dialog that lists them.
-  if (FLocationsRead.Valid && FLocationsRead.InstitutionId == institutionId &&
-      FLocationsRead.OrderBy == LocationOrderBy)
-    return;
-  FLocationsRead = {};
-  Locations.clear();
-  loadRows(*this,
-           QStringLiteral(
-               "select LOCATION_ID, NAME from LOCATION where INSTITUTION_ID = :InstitutionID order by ") +
-               LocationOrderBy,
-           {{"InstitutionID", institutionId}}, [this](TOracleQuery &q) {
-             Locations.push_back(
-                 {q.FieldAsInteger(QStringLiteral("LOCATION_ID")), q.FieldAsString(QStringLiteral("NAME"))});
-           });
-  FLocationsRead = {true, institutionId, LocationOrderBy};
+  if (FLocationsOrder != LocationOrderBy) {
+    FLocationsRead.clear();
+    FLocationsOrder = LocationOrderBy;
+  }
+  auto read = FLocationsRead.constFind(institutionId);
+  if (read == FLocationsRead.cend()) {
+    std::vector<TLocationRecord> locations;
+    loadRows(*this,
+             QStringLiteral(
+                 "select LOCATION_ID, NAME from LOCATION where INSTITUTION_ID = :InstitutionID order by ") +
+                 LocationOrderBy,
+             {{"InstitutionID", institutionId}}, [&locations](TOracleQuery &q) {
+               locations.push_back({q.FieldAsInteger(QStringLiteral("LOCATION_ID")),
+                                    q.FieldAsString(QStringLiteral("NAME"))});
+             });
+    read = FLocationsRead.insert(institutionId, std::move(locations));
+  }
+  Locations = *read;
 }
 
 void TMainDM::LocationsChanged()
 {
-  FLocationsRead.Valid = false;
+  FLocationsRead.clear();
 }
 
 void TMainDM::LoadItemClasses(int institutionId)

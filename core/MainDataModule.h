@@ -6,6 +6,7 @@
 #include "core/ServiceRegistry.h"
 #include "foundation/DataModule.h"
 
+#include <QHash>
 #include <QString>
 #include <vector>
 
@@ -168,8 +169,8 @@ public:
   void CheckNlsCharacterSet(TRegistry &registry, const QString &dbCharacterSet, const QString &keyPath);
 
   void LoadLibraries(int institutionId);
-  // Every location of the institution in the location order. Read once a log-on: again only for
-  // another institution or order, or after LocationsChanged.
+  // Every location of the institution in the location order. Each institution's are read once a
+  // log-on: again in another order, or after LocationsChanged.
   void LoadLocations(int institutionId);
   // A location was added, renamed or deleted: the next LoadLocations reads them again.
   void LocationsChanged();
@@ -213,12 +214,9 @@ private:
   int count(const QString &sql, int institutionId, int asrLocationType = -1);
   void showMessage(const TMessageString *message);
 
-  // What Locations holds: read for this institution in this order, unless it must be read again.
-  struct TLocationsRead {
-    bool Valid = false;
-    int InstitutionId = 0;
-    QString OrderBy;
-  } FLocationsRead;
+  // The locations of each institution read, all in the order FLocationsOrder.
+  QHash<int, std::vector<TLocationRecord>> FLocationsRead;
+  QString FLocationsOrder;
 };
 
 // The one data module of the program, set by the program block when it creates it.

@@ -49,6 +49,14 @@ ILocationPtr TLocationManager::GetLocation(int locationId)
 
 IListPtr TLocationManager::GetInstitutionLocations(int institutionId)
 {
+  // The main session's are the data module's, read once: the same rows in the same order.
+  if (FSession == MainDM->MainSession) {
+    MainDM->LoadLocations(institutionId);
+    IListPtr list = TStdTypedListFactory::CreateList<ILocation>();
+    for (const TLocationRecord &location : MainDM->Locations)
+      list->Add(TLocationFactory::CreateLocation(location.LocationId, location.Name, institutionId));
+    return list;
+  }
   // The order is the one the Options menu set: "UPPER(NAME)" or "LOCATION_ID".
   auto query = SessionQuery(FSession);
   SetStatement(*query,
