@@ -190,7 +190,7 @@ namespace {
 // Rows of the source read at a time: the copy's memory does not grow with the table.
 constexpr int pageRows = 500;
 // Keys of the target read, and looked up in the source, at a time: the lookup's text grows with it.
-constexpr int pruneRows = 50;
+constexpr int pruneRows = 200;
 
 // "K1 > :K1 or (K1 = :K1 and K2 > :K2)": the rows after the one whose key the variables hold, in
 // key order.
@@ -304,9 +304,10 @@ void TCPGenericParam::UpsertTable(const QString &tableName, TOracleQuery &source
   for (;;) {
     int pageCount = 0;
     for (; !sourceQuery.Eof(); sourceQuery.Next()) {
-      ++pageCount;
-      for (int k = 0; k < keyFields.size(); ++k)
-        lastKey[k] = sourceQuery.Field(keyFields[k]);
+      // The next page starts after the key of the last row of this one.
+      if (++pageCount == sourceQuery.RowCount())
+        for (int k = 0; k < keyFields.size(); ++k)
+          lastKey[k] = sourceQuery.Field(keyFields[k]);
       for (int i = 0; i < columns.size(); ++i)
         rowValues[size_t(i)] = mapped[size_t(i)] ? userValue(sourceQuery, columns[i]) : sourceQuery.Field(i);
       // Set outside the try: a value a variable cannot take fails the copy, not the row.
@@ -395,12 +396,14 @@ void TCPGenericParam::PruneTable(const QString &tableName, TOracleQuery &sourceQ
   nextPage.SQL().Add(QStringLiteral("select * from (select ") + keyList + QStringLiteral(" from ") +
                      tableName + QStringLiteral(" where ") + afterKeyCondition(keyColumns) + pageTail);
 
-  // "(K1 = :R0C0 and K2 = :R0C1) or ...", a row of variables for each key of a full page; a short
-  // page leaves the rest NULL, which matches nothing, so that the text stays one.
+  // "(K1 = :R0C0 and K2 = :R0C1) or ...", a row of variables for each key of the first page (all
+  // of a small table's keys); a shorter page leaves the rest NULL, which matches nothing, so that
+  // the text stays one.
+  const int lookupRows = targetQuery.RowCount();
   sourceQuery.Clear();
   QStringList variables;
   QStringList alternatives;
-  for (int row = 0; row < pruneRows; ++row) {
+  for (int row = 0; row < lookupRows; ++row) {
     QStringList terms;
     for (int k = 0; k < keyColumns.size(); ++k) {
       variables << QStringLiteral("R%1C%2").arg(row).arg(k);
