@@ -10,6 +10,7 @@
 
 #include <QDateTime>
 #include <gtest/gtest.h>
+#include <tuple>
 
 using testsupport::Rows;
 using testsupport::TTestDatabase;
@@ -252,17 +253,16 @@ TEST_F(GenericParamTest, TablesOfSeveralPagesAreMatchedByTheirWholeKeys)
     TOracleQuery insert;
     insert.SetSession(&session);
     insert.SQL().Add(QStringLiteral("insert into CP_KEYED values (:Code, :Day, :Note, 5)"));
-    insert.DeclareVariable(QStringLiteral("Code"), otString);
-    insert.DeclareVariable(QStringLiteral("Day"), otDate);
-    insert.DeclareVariable(QStringLiteral("Note"), otString);
-    insert.SetVariable(QStringLiteral("Code"), codes);
-    insert.SetVariable(QStringLiteral("Day"), days);
-    insert.SetVariable(QStringLiteral("Note"), notes);
+    const std::tuple<const char *, TOracleVariableType, QVariantList *> columns[] = {
+        {"Code", otString, &codes}, {"Day", otDate, &days}, {"Note", otString, &notes}};
+    for (const auto &[name, type, values] : columns) {
+      insert.DeclareVariable(QString::fromLatin1(name), type);
+      insert.SetVariable(QString::fromLatin1(name), *values);
+    }
     insert.Execute();
     session.Commit();
-    codes.clear();
-    days.clear();
-    notes.clear();
+    for (const auto &column : columns)
+      std::get<2>(column)->clear();
   };
   const auto code = [](int i) { return QStringLiteral("K%1").arg(i, 4, 10, QLatin1Char('0')); };
   for (int i = 0; i < 1200; ++i)
