@@ -1,7 +1,8 @@
 // The parameter copy of one table through the generic table copier against the same rows moved by
 // SQLite alone between two attached database files: into an empty target (every row inserted)
 // and into a target that already holds them (every row updated). Prints the ratio of each
-// copier figure to its raw baseline at the end. Every iteration is rolled back.
+// copier figure to its raw baseline at the end, then how much the peak memory of the process
+// rises while the copier copies 2,000 and 20,000 rows. Every iteration is rolled back.
 #include "copyparams/CPCopyContext.h"
 #include "copyparams/CPGenericParam.h"
 #include "platform/oracle/Database.h"
@@ -14,6 +15,7 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <fstream>
 #include <map>
 #include <string>
 
@@ -26,10 +28,10 @@ const char *const schema =
     "CREATE TABLE ITEM (ITEM_ID NUMBER(10) NOT NULL, NAME VARCHAR2(40), DESCRIPTION VARCHAR2(200), "
     "PRICE NUMBER(10,2), MODIFIED_BY NUMBER(10), TIMESTAMP DATE, CONSTRAINT XPK_ITEM PRIMARY KEY (ITEM_ID));";
 
-// A source database with Rows items and a target database without any, made once.
+// A source database with `rows` items and a target database without any.
 class TBenchDatabases {
 public:
-  TBenchDatabases()
+  explicit TBenchDatabases(int rows)
   {
     QFile file(FDir.filePath(QStringLiteral("schema.sql")));
     file.open(QIODevice::WriteOnly);
@@ -45,7 +47,7 @@ public:
         oracle::PrepareRaw(connection->Handle(), QStringLiteral("INSERT INTO ITEM VALUES (?1, 'Item ' || ?1, "
                                                                 "'An item of the benchmark', ?1 / 4.0, 5, "
                                                                 "2460374.5)"));
-    for (int id = 1; id <= Rows; ++id) {
+    for (int id = 1; id <= rows; ++id) {
       sqlite3_reset(insert.get());
       sqlite3_bind_int(insert.get(), 1, id);
       sqlite3_step(insert.get());
@@ -61,10 +63,14 @@ private:
   QString FTarget;
 };
 
-TBenchDatabases &databases()
+// The databases of `rows` items, made once.
+TBenchDatabases &databases(int rows = Rows)
 {
-  static TBenchDatabases instance;
-  return instance;
+  static std::map<int, std::unique_ptr<TBenchDatabases>> instances;
+  std::unique_ptr<TBenchDatabases> &instance = instances[rows];
+  if (!instance)
+    instance = std::make_unique<TBenchDatabases>(rows);
+  return *instance;
 }
 
 std::unique_ptr<TOracleSession> logOn(const QString &path)
@@ -133,6 +139,43 @@ void CopyRaw(benchmark::State &state)
   state.SetItemsProcessed(state.iterations() * Rows);
 }
 
+// A field of /proc/self/status in kB ("VmHWM", "VmRSS"); -1 where it cannot be read.
+long statusKilobytes(const std::string &field)
+{
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind(field + ':', 0) == 0)
+      return std::stol(line.substr(field.size() + 1));
+  return -1;
+}
+
+// The rise of the process's peak resident memory over a copy of `rows` items into an empty and
+// then into a filled target, in kB; -1 where the peak cannot be reset (Linux resets it on "5"
+// written to clear_refs).
+long copyMemoryRise(int rows)
+{
+  auto source = logOn(databases(rows).Source());
+  auto target = logOn(databases(rows).Target());
+  TCPCopyContext form;
+  form.DefaultUserId = 7;
+  form.UseDefaultUserId = true;
+  {
+    std::ofstream reset("/proc/self/clear_refs");
+    reset << "5";
+    if (!reset.flush())
+      return -1;
+  }
+  const long before = statusKilobytes("VmRSS");
+  for (int pass = 0; pass < 2; ++pass) {
+    TCPGenericParam copier(form, QStringLiteral("Items"), QStringLiteral("ITEM"));
+    copier.Copy(*source, *target);
+  }
+  const long peak = statusKilobytes("VmHWM");
+  target->Rollback();
+  return before < 0 || peak < 0 ? -1 : peak - before;
+}
+
 BENCHMARK(CopyLayer)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(CopyRaw)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
@@ -171,6 +214,12 @@ int main(int argc, char **argv)
   TCopyRatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.PrintRatios();
+  // --no_memory leaves the memory figures out (for a run under an instruction counter).
+  if (argc < 2 || std::string(argv[1]) != "--no_memory") {
+    std::printf("\npeak memory rise of the copier, empty then filled target\n");
+    for (const int rows : {Rows, 10 * Rows})
+      std::printf("  %6d rows %8ld kB\n", rows, copyMemoryRise(rows));
+  }
   benchmark::Shutdown();
   return 0;
 }

@@ -187,7 +187,8 @@ QVariant TCPGenericParam::userValue(const TOracleQuery &sourceQuery, const QStri
 
 namespace {
 
-// Rows of the source read at a time: the copy's memory does not grow with the table.
+// Rows of the source, and keys of the target, read at a time: the copy's memory does not grow
+// with the table.
 constexpr int pageRows = 500;
 
 // "K1 > :K1 or (K1 = :K1 and K2 > :K2)": the rows after the one whose key the variables hold, in
@@ -293,23 +294,30 @@ void TCPGenericParam::UpsertTable(const QString &tableName, TOracleQuery &source
   anyRow.SQL().Add(QStringLiteral("select 1 from ") + tableName + QStringLiteral(" where rownum = 1"));
   anyRow.Execute();
   const bool emptyTarget = anyRow.Eof();
+  // The row's values, set on a statement only when it runs.
+  std::vector<QVariant> rowValues(size_t(columns.size()));
+  const auto setRow = [&](TOracleQuery &query) {
+    for (int i = 0; i < columns.size(); ++i)
+      query.SetVariable(columns[i], rowValues[size_t(i)]);
+  };
   for (;;) {
     int pageCount = 0;
     for (; !sourceQuery.Eof(); sourceQuery.Next()) {
-      ++pageCount;
-      for (int k = 0; k < keyFields.size(); ++k)
-        lastKey[k] = sourceQuery.Field(keyFields[k]);
-      for (int i = 0; i < columns.size(); ++i) {
-        const QString &column = columns[i];
-        const QVariant value = mapped[size_t(i)] ? userValue(sourceQuery, column) : sourceQuery.Field(i);
-        targetQuery.SetVariable(column, value);
-        insertQuery.SetVariable(column, value);
-      }
+      // The next page starts after the key of the last row of this one.
+      if (++pageCount == sourceQuery.RowCount())
+        for (int k = 0; k < keyFields.size(); ++k)
+          lastKey[k] = sourceQuery.Field(keyFields[k]);
+      for (int i = 0; i < columns.size(); ++i)
+        rowValues[size_t(i)] = mapped[size_t(i)] ? userValue(sourceQuery, columns[i]) : sourceQuery.Field(i);
+      // Set outside the try: a value a variable cannot take fails the copy, not the row.
+      TOracleQuery &first = emptyTarget ? insertQuery : targetQuery;
+      setRow(first);
       try {
-        if (!emptyTarget)
-          targetQuery.Execute();
-        if (emptyTarget || targetQuery.RowsProcessed() == 0)
+        first.Execute();
+        if (!emptyTarget && targetQuery.RowsProcessed() == 0) {
+          setRow(insertQuery);
           insertQuery.Execute();
+        }
       } catch (const EOracleError &e) {
         ReportInsertFailure(sourceQuery, e);
       }
@@ -367,34 +375,80 @@ void TCPGenericParam::PruneTable(const QString &tableName, TOracleQuery &sourceQ
                                  TOracleQuery &targetQuery)
 {
   targetQuery.Clear();
-  const QString keyColumns = ListKeyColumns(tableName, targetQuery);
+  const QStringList keyColumns =
+      ListKeyColumns(tableName, targetQuery).split(QStringLiteral(", "), Qt::SkipEmptyParts);
   if (keyColumns.isEmpty())
     raiseNoKey(tableName);
-  // The source's keys, read once; user ids in them are the source's.
-  sourceQuery.Clear();
-  sourceQuery.SQL().Add(QStringLiteral("select ") + keyColumns + QStringLiteral(" from ") + tableName);
-  sourceQuery.Execute();
-  QSet<QString> sourceKeys;
-  for (; !sourceQuery.Eof(); sourceQuery.Next()) {
-    QString key;
-    for (int i = 0; i < sourceQuery.FieldCount(); ++i)
-      key += keyText(sourceQuery.FieldIsNull(i) ? QVariant() : sourceQuery.Field(i)) + QLatin1Char('\x1F');
-    sourceKeys.insert(key);
-  }
-  sourceQuery.Clear();
-
-  targetQuery.SQL().Add(QStringLiteral("select ") + keyColumns + QStringLiteral(" from ") + tableName);
+  // The target's keys are read a page at a time in key order, and the keys of a page are looked
+  // up in the source by one execution: neither table is held whole.
+  const QString keyList = keyColumns.join(QStringLiteral(", "));
+  const QString pageTail = QStringLiteral(" order by ") + keyList + QStringLiteral(") where rownum <= ") +
+                           QString::number(pageRows);
+  targetQuery.SQL().Add(QStringLiteral("select * from (select ") + keyList + QStringLiteral(" from ") +
+                        tableName + pageTail);
   targetQuery.Execute();
-  for (; !targetQuery.Eof(); targetQuery.Next()) {
+  if (targetQuery.Eof())
+    return;
+  TOracleQuery nextPage;
+  nextPage.SetSession(targetQuery.Session());
+  BuildKeyCondition(tableName, nextPage);
+  nextPage.SQL().Add(QStringLiteral("select * from (select ") + keyList + QStringLiteral(" from ") +
+                     tableName + QStringLiteral(" where ") + afterKeyCondition(keyColumns) + pageTail);
+
+  // The source's rows of the keys of a page: each key variable bound to the page's keys, one run
+  // of the query for each key.
+  sourceQuery.Clear();
+  QStringList keyTerms;
+  for (int k = 0; k < keyColumns.size(); ++k) {
+    keyTerms << keyColumns[k] + QStringLiteral(" = :") + keyColumns[k];
+    sourceQuery.DeclareVariable(keyColumns[k], targetQuery.FieldType(k));
+  }
+  sourceQuery.SQL().Add(QStringLiteral("select ") + keyList + QStringLiteral(" from ") + tableName +
+                        QStringLiteral(" where ") + keyTerms.join(QStringLiteral(" and ")));
+
+  // A key column's value as the source holds it: a target's user id mapped back.
+  const auto sourceValue = [this](const TOracleQuery &query, int index, bool target) {
+    QVariant value = query.FieldIsNull(index) ? QVariant() : query.Field(index);
+    if (target && !Form.UseDefaultUserId && isUserColumn(query.FieldName(index)) && !value.isNull())
+      value = Form.ReverseGetEquivalentUser(query.FieldAsInteger(index));
+    return value;
+  };
+  const auto keyOf = [&](const TOracleQuery &query, bool target) {
     QString key;
-    for (int i = 0; i < targetQuery.FieldCount(); ++i) {
-      QVariant value = targetQuery.FieldIsNull(i) ? QVariant() : targetQuery.Field(i);
-      if (!Form.UseDefaultUserId && isUserColumn(targetQuery.FieldName(i)) && !value.isNull())
-        value = Form.ReverseGetEquivalentUser(targetQuery.FieldAsInteger(i));
-      key += keyText(value) + QLatin1Char('\x1F');
-    }
-    if (!sourceKeys.contains(key))
-      DeleteTargetRow(tableName, targetQuery);
+    for (int i = 0; i < query.FieldCount(); ++i)
+      key += keyText(sourceValue(query, i, target)) + QLatin1Char('\x1F');
+    return key;
+  };
+  TOracleQuery *page = &targetQuery;
+  QList<QVariant> lastKey(keyColumns.size());
+  for (;;) {
+    std::vector<QVariantList> pageKeys(size_t(keyColumns.size()));
+    int pageCount = 0;
+    for (; !page->Eof(); page->Next(), ++pageCount)
+      for (int k = 0; k < keyColumns.size(); ++k) {
+        pageKeys[size_t(k)] << sourceValue(*page, k, true);
+        lastKey[k] = page->Field(k);
+      }
+    for (int k = 0; k < keyColumns.size(); ++k)
+      sourceQuery.SetVariable(keyColumns[k], pageKeys[size_t(k)]);
+    sourceQuery.Execute();
+    QSet<QString> sourceKeys;
+    for (; !sourceQuery.Eof(); sourceQuery.Next())
+      sourceKeys.insert(keyOf(sourceQuery, false));
+
+    // The page again, standing on each row that the source lacks to delete it.
+    page->Execute();
+    for (; !page->Eof(); page->Next())
+      if (!sourceKeys.contains(keyOf(*page, true)))
+        DeleteTargetRow(tableName, *page);
+    if (pageCount < pageRows)
+      break;
+    for (int k = 0; k < keyColumns.size(); ++k)
+      nextPage.SetVariable(keyColumns[k], lastKey[k]);
+    page = &nextPage;
+    page->Execute();
+    if (page->Eof())
+      break;
   }
 }
 

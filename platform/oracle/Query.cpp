@@ -77,14 +77,9 @@ TBindValue floatValue(double value)
 TBindValue convertValue(const QString &variable, const QVariant &value, TOracleVariableType type)
 {
   const int typeId = value.typeId();
-  if (typeId == QMetaType::UnknownType || value.isNull())
-    return {};
-  const bool text = typeId == QMetaType::QString || typeId == QMetaType::QByteArray;
-  switch (type) {
-  case otInteger:
-  case otFloat: {
+  // The usual numbers read as they are held (never NULL).
+  if (type == otInteger || type == otFloat) {
     const bool integer = type == otInteger;
-    // The usual numbers read as they are held.
     switch (typeId) {
     case QMetaType::Int: {
       const int number = *static_cast<const int *>(value.constData());
@@ -101,6 +96,14 @@ TBindValue convertValue(const QString &variable, const QVariant &value, TOracleV
     default:
       break;
     }
+  }
+  if (typeId == QMetaType::UnknownType || value.isNull())
+    return {};
+  const bool text = typeId == QMetaType::QString || typeId == QMetaType::QByteArray;
+  switch (type) {
+  case otInteger:
+  case otFloat: {
+    const bool integer = type == otInteger;
     if (isNumber(value)) {
       if (integer)
         return integerValue(isFloating(value) ? roundToInteger(value.toDouble()) : value.toLongLong());
@@ -133,8 +136,10 @@ TBindValue convertValue(const QString &variable, const QVariant &value, TOracleV
     else
       wrongType(variable, value, "string");
     // Oracle stores '' as NULL.
-    if (!result.text.isEmpty())
+    if (!result.text.isEmpty()) {
       result.kind = TBindValue::Text;
+      result.utf8 = result.text.toUtf8();
+    }
     return result;
   }
   case otDate:
@@ -149,8 +154,11 @@ TBindValue convertValue(const QString &variable, const QVariant &value, TOracleV
   return {};
 }
 
-void bindValue(sqlite3_stmt *statement, int index, const TBindValue &value)
+// A text is lent to the statement, not copied: the statement's Release unbinds it, so the
+// statement never holds it after the execution.
+void bindValue(TPreparedStatement &prepared, int index, const TBindValue &value)
 {
+  sqlite3_stmt *statement = prepared.statement.get();
   switch (value.kind) {
   case TBindValue::Integer:
     sqlite3_bind_int64(statement, index, value.integer);
@@ -159,7 +167,8 @@ void bindValue(sqlite3_stmt *statement, int index, const TBindValue &value)
     sqlite3_bind_double(statement, index, value.real);
     break;
   case TBindValue::Text:
-    BindText(statement, index, value.text);
+    sqlite3_bind_text(statement, index, value.utf8.constData(), int(value.utf8.size()), SQLITE_STATIC);
+    prepared.lentText = true;
     break;
   case TBindValue::Null:
     sqlite3_bind_null(statement, index);
@@ -574,7 +583,7 @@ void TOracleQuery::executeProgram(TOracleSession &session, const TPlProgram &pro
           throw MakeError(1008, name);
         if (bound->isArray)
           throw Exception(QStringLiteral("Array variable %1 in a PL/SQL block").arg(name));
-        bindValue(statement, i + 1, bound->value);
+        bindValue(prepared, i + 1, bound->value);
       }
       const int columns = sqlite3_column_count(statement);
       if (names)
@@ -775,7 +784,7 @@ void TOracleQuery::executeStatement(TOracleSession &session)
         sqlite3_reset(statement);
       for (size_t i = 0; i < FBinds.size(); ++i) {
         const TVariable &bound = FVariables[FBinds[i]];
-        bindValue(statement, int(i) + 1, bound.isArray ? bound.array[size_t(run)] : bound.value);
+        bindValue(prepared, int(i) + 1, bound.isArray ? bound.array[size_t(run)] : bound.value);
       }
       connection.StartStatement();
       for (;;) {
@@ -909,6 +918,9 @@ int TOracleQuery::findField(QStringView key) const
 
 int TOracleQuery::requireField(const QString &name) const
 {
+  const int known = FHasFields ? FFieldMemo.Find(name) : -1;
+  if (known >= 0)
+    return known;
   const int index = FieldIndex(name);
   if (index < 0)
     throw Exception(QStringLiteral("Field '%1' does not exist").arg(name.trimmed()));

@@ -116,6 +116,7 @@ public:
     qint64 integer = 0;
     double real = 0;
     QString text;
+    QByteArray utf8; // the text as SQLite takes it, made once per value and bound without a copy
   };
 
 private:
@@ -141,13 +142,22 @@ private:
   // its string, so the text it points to cannot be freed or changed while it is there.
   class TNameMemo {
   public:
+    // Callers read the same names in the same order row after row: the search starts after the
+    // slot found last.
     int Find(const QString &name) const
     {
-      if (name.isEmpty())
+      const size_t count = FSlots.size();
+      if (name.isEmpty() || count == 0)
         return -1;
-      for (size_t i = 0; i < FSlots.size(); ++i)
-        if (FSlots[i].constData() == name.constData() && FSlots[i].size() == name.size())
+      size_t i = FNext < count ? FNext : 0;
+      for (size_t tried = 0; tried < count; ++tried) {
+        if (FSlots[i].constData() == name.constData() && FSlots[i].size() == name.size()) {
+          FNext = i + 1;
           return int(i);
+        }
+        if (++i == count)
+          i = 0;
+      }
       return -1;
     }
     void Note(const QString &name, int index)
@@ -158,10 +168,15 @@ private:
         FSlots.resize(size_t(index) + 1);
       FSlots[size_t(index)] = name;
     }
-    void Clear() { FSlots.clear(); }
+    void Clear()
+    {
+      FSlots.clear();
+      FNext = 0;
+    }
 
   private:
     std::vector<QString> FSlots;
+    mutable size_t FNext = 0;
   };
 
   void run();

@@ -86,14 +86,20 @@ void TSequenceFile::Create(const QString &path)
 
 qint64 TSequenceFile::NextValue(const QString &name)
 {
-  const QString key = name.toUpper();
-  const auto cached = FBlocks.find(key);
-  if (cached != FBlocks.end() && cached->second.left > 0) {
-    TBlock &block = cached->second;
+  const auto handOut = [](TBlock &block) {
     const qint64 value = block.next;
     block.next += block.increment;
     --block.left;
     return value;
+  };
+  if (FLastBlock && FLastBlock->left > 0 && name.isSharedWith(FLastName))
+    return handOut(*FLastBlock);
+  const QString key = name.toUpper();
+  const auto cached = FBlocks.find(key);
+  if (cached != FBlocks.end() && cached->second.left > 0) {
+    FLastName = name;
+    FLastBlock = &cached->second;
+    return handOut(cached->second);
   }
   auto step = [this](sqlite3_stmt *statement) {
     const int rc = sqlite3_step(statement);
@@ -144,7 +150,10 @@ qint64 TSequenceFile::NextValue(const QString &name)
     throw MakeError(2289);
   FUnsynced = true;
   // The rest of the block is this file's alone now: handed out from memory, lost if never used.
-  FBlocks[key] = block;
+  TBlock &kept = FBlocks[key];
+  kept = block;
+  FLastName = name;
+  FLastBlock = &kept;
   return value;
 }
 
@@ -176,8 +185,11 @@ void TSequenceFile::RaiseAbove(const std::vector<std::pair<QString, qint64>> &va
   // take fresh values.
   for (const auto &[name, value] : values) {
     const auto block = FBlocks.find(name.toUpper());
-    if (block != FBlocks.end() && block->second.increment > 0 && block->second.next <= value)
+    if (block != FBlocks.end() && block->second.increment > 0 && block->second.next <= value) {
+      if (FLastBlock == &block->second)
+        FLastBlock = nullptr;
       FBlocks.erase(block);
+    }
   }
   ExecRaw(FDb.get(), QStringLiteral("BEGIN IMMEDIATE"));
   try {

@@ -390,6 +390,10 @@ void TOracleSession::Release(TPreparedStatement &statement)
 {
   // Every parameter is bound again by the next execution.
   sqlite3_reset(statement.statement.get());
+  if (statement.lentText) {
+    sqlite3_clear_bindings(statement.statement.get());
+    statement.lentText = false;
+  }
   statement.busy = false;
   if (FExtraStatements.empty())
     return;

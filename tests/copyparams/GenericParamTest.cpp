@@ -8,7 +8,9 @@
 #include "tests/copyparams/CopierTest.h"
 #include "tests/support/db/TestDatabase.h"
 
+#include <QDateTime>
 #include <gtest/gtest.h>
+#include <tuple>
 
 using testsupport::Rows;
 using testsupport::TTestDatabase;
@@ -235,4 +237,52 @@ TEST_F(GenericParamTest, LongTextIsCopiedWhole)
   target({"insert into CP_TEXT values (1, 'short')"});
   copyTable(QStringLiteral("CP_TEXT"));
   EXPECT_EQ(Rows(FTargetSession, QStringLiteral("select BODY from CP_TEXT")), QStringList{body});
+}
+
+TEST_F(GenericParamTest, TablesOfSeveralPagesAreMatchedByTheirWholeKeys)
+{
+  // 1,200 source rows keyed by a code and a day; the target holds every third of them, rows of
+  // the same codes a day later on every page, and rows after the source's last key.
+  QVariantList codes, days, notes;
+  const auto row = [&](const QString &code, const QString &day, const QString &note) {
+    codes << code;
+    days << QDateTime::fromString(day, Qt::ISODate);
+    notes << note;
+  };
+  const auto insertRows = [&](TOracleSession &session) {
+    TOracleQuery insert;
+    insert.SetSession(&session);
+    insert.SQL().Add(QStringLiteral("insert into CP_KEYED values (:Code, :Day, :Note, 5)"));
+    const std::tuple<const char *, TOracleVariableType, QVariantList *> columns[] = {
+        {"Code", otString, &codes}, {"Day", otDate, &days}, {"Note", otString, &notes}};
+    for (const auto &[name, type, values] : columns) {
+      insert.DeclareVariable(QString::fromLatin1(name), type);
+      insert.SetVariable(QString::fromLatin1(name), *values);
+    }
+    insert.Execute();
+    session.Commit();
+    for (const auto &column : columns)
+      std::get<2>(column)->clear();
+  };
+  const auto code = [](int i) { return QStringLiteral("K%1").arg(i, 4, 10, QLatin1Char('0')); };
+  for (int i = 0; i < 1200; ++i)
+    row(code(i), QStringLiteral("2024-03-05T00:00:00"), QStringLiteral("new"));
+  insertRows(FSourceSession);
+  for (int i = 0; i < 1200; ++i) {
+    if (i % 3 == 0)
+      row(code(i), QStringLiteral("2024-03-05T00:00:00"), QStringLiteral("old"));
+    if (i % 7 == 0)
+      row(code(i), QStringLiteral("2024-03-06T00:00:00"), QStringLiteral("gone"));
+  }
+  for (int i = 0; i < 5; ++i)
+    row(QStringLiteral("Z%1").arg(i), QStringLiteral("2024-03-05T00:00:00"), QStringLiteral("gone"));
+  insertRows(FTargetSession);
+
+  copyTable(QStringLiteral("CP_KEYED"));
+  const QString all = QStringLiteral("select CODE, DAY, NOTE, USER_ID from CP_KEYED order by CODE, DAY");
+  QStringList expected = Rows(FSourceSession, all);
+  expected.replaceInStrings(QStringLiteral("|5"), QStringLiteral("|77"));
+  ASSERT_EQ(expected.size(), 1200);
+  EXPECT_EQ(Rows(FTargetSession, all), expected);
+  EXPECT_TRUE(subItems(TCPParameterReport::Blue).isEmpty());
 }

@@ -35,7 +35,11 @@ public:
   void EndTransaction();
   // Forgets the blocks in hand (their values are a gap, as when the file is closed): the next draw
   // of each sequence reads the file.
-  void DropBlocks() { FBlocks.clear(); }
+  void DropBlocks()
+  {
+    FBlocks.clear();
+    FLastBlock = nullptr;
+  }
   // Puts every draw of this file on the disk; 3113 naming the cause when that fails.
   void MakeDurable();
   // Whether every draw of this file is on the disk.
@@ -68,6 +72,10 @@ private:
   bool FHasCacheSize = false;
   bool FUnsynced = false; // draws since the last MakeDurable
   std::unordered_map<QString, TBlock> FBlocks; // by upper-case name
+  // The block drawn from last and the name it was asked for by: a run of draws of one sequence
+  // passes the same string each time and finds its block without converting or hashing the name.
+  QString FLastName;
+  TBlock *FLastBlock = nullptr;
   TStatementPtr FBegin;
   TStatementPtr FDraw;
   TStatementPtr FCommit;

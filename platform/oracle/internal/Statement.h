@@ -28,7 +28,8 @@ struct TPreparedStatement {
   bool needsStatementSavepoint = false; // leaves checks for the end of the statement
   QString updatedTable;                 // an UPDATE: its table
   bool busy = false;
-  bool cached = false; // held by the session's cache until it drops its statements
+  bool lentText = false; // a text is bound without a copy: unbound when released
+  bool cached = false;   // held by the session's cache until it drops its statements
   // Unique to this statement for the life of the program: what a query computed for it is kept by it.
   quint64 id = 0;
   // The binds whose variable's type the translation depends on, and the kinds it was made for

@@ -80,9 +80,14 @@ TEST(Sequences, ACachedSequenceHandsOutBlocksDrawnInOneWriteEach)
   first->EndTransaction();
   EXPECT_EQ(first->NextValue("D"), 21);
   EXPECT_EQ(TConnection::Open(path)->NextValue("D"), 41);
-  // Raising a sequence drops the block in hand.
+  // Raising a sequence drops the block in hand, also the one drawn from last; so does dropping
+  // the blocks.
   first->Sequences().RaiseAbove({{"S", 100}});
   EXPECT_EQ(first->NextValue("S"), 102);
+  first->Sequences().RaiseAbove({{"S", 200}});
+  EXPECT_EQ(first->NextValue("S"), 202);
+  first->Sequences().DropBlocks();
+  EXPECT_EQ(first->NextValue("S"), 202 + 2 * 3);
 }
 
 TEST(Sequences, BlocksUsedUpInOneTransactionGrowUpTo64TimesTheCache)
