@@ -187,9 +187,11 @@ QVariant TCPGenericParam::userValue(const TOracleQuery &sourceQuery, const QStri
 
 namespace {
 
-// Rows of the source, and keys of the target, read at a time: the copy's memory does not grow
-// with the table.
+// Rows of the source read at a time: the copy's memory does not grow with the table.
 constexpr int pageRows = 500;
+// Keys of the target read, and looked up in the source by one statement, at a time: the lookup's
+// text grows with it.
+constexpr int pruneRows = 200;
 
 // "K1 > :K1 or (K1 = :K1 and K2 > :K2)": the rows after the one whose key the variables hold, in
 // key order.
@@ -204,6 +206,17 @@ QString afterKeyCondition(const QStringList &keyColumns)
     alternatives << QLatin1Char('(') + terms.join(QStringLiteral(" and ")) + QLatin1Char(')');
   }
   return alternatives.join(QStringLiteral(" or "));
+}
+
+// "((A) or (B)) or ((C) or (D))": the conditions nested evenly, since the statement's translation
+// takes time with the depth of its expressions.
+QString anyOf(const QStringList &conditions)
+{
+  if (conditions.size() == 1)
+    return QLatin1Char('(') + conditions.first() + QLatin1Char(')');
+  const qsizetype half = conditions.size() / 2;
+  return QLatin1Char('(') + anyOf(conditions.first(half)) + QStringLiteral(" or ") +
+         anyOf(conditions.sliced(half)) + QLatin1Char(')');
 }
 
 // A key value as text that equal keys share: a number whatever type holds it, a date to the
@@ -380,10 +393,10 @@ void TCPGenericParam::PruneTable(const QString &tableName, TOracleQuery &sourceQ
   if (keyColumns.isEmpty())
     raiseNoKey(tableName);
   // The target's keys are read a page at a time in key order, and the keys of a page are looked
-  // up in the source by one execution: neither table is held whole.
+  // up in the source by one statement: neither table is held whole.
   const QString keyList = keyColumns.join(QStringLiteral(", "));
   const QString pageTail = QStringLiteral(" order by ") + keyList + QStringLiteral(") where rownum <= ") +
-                           QString::number(pageRows);
+                           QString::number(pruneRows);
   targetQuery.SQL().Add(QStringLiteral("select * from (select ") + keyList + QStringLiteral(" from ") +
                         tableName + pageTail);
   targetQuery.Execute();
@@ -395,16 +408,26 @@ void TCPGenericParam::PruneTable(const QString &tableName, TOracleQuery &sourceQ
   nextPage.SQL().Add(QStringLiteral("select * from (select ") + keyList + QStringLiteral(" from ") +
                      tableName + QStringLiteral(" where ") + afterKeyCondition(keyColumns) + pageTail);
 
-  // The source's rows of the keys of a page: each key variable bound to the page's keys, one run
-  // of the query for each key.
+  // A variable for each key column of each key of the first page (all of a small table's keys);
+  // a shorter page leaves the rest NULL, which matches nothing, so that the text stays one.
+  const int lookupRows = targetQuery.RowCount();
   sourceQuery.Clear();
-  QStringList keyTerms;
-  for (int k = 0; k < keyColumns.size(); ++k) {
-    keyTerms << keyColumns[k] + QStringLiteral(" = :") + keyColumns[k];
-    sourceQuery.DeclareVariable(keyColumns[k], targetQuery.FieldType(k));
+  QStringList variables;
+  QStringList alternatives;
+  for (int row = 0; row < lookupRows; ++row) {
+    QStringList terms;
+    for (int k = 0; k < keyColumns.size(); ++k) {
+      variables << QStringLiteral("R%1C%2").arg(row).arg(k);
+      terms << keyColumns[k] + QStringLiteral(" = :") + variables.last();
+      sourceQuery.DeclareVariable(variables.last(), targetQuery.FieldType(k));
+    }
+    alternatives << terms.join(QStringLiteral(" and "));
   }
-  sourceQuery.SQL().Add(QStringLiteral("select ") + keyList + QStringLiteral(" from ") + tableName +
-                        QStringLiteral(" where ") + keyTerms.join(QStringLiteral(" and ")));
+  sourceQuery.SQL().Add(
+      QStringLiteral("select ") + keyList + QStringLiteral(" from ") + tableName + QStringLiteral(" where ") +
+      (keyColumns.size() == 1
+           ? keyList + QStringLiteral(" in (:") + variables.join(QStringLiteral(", :")) + QLatin1Char(')')
+           : anyOf(alternatives)));
 
   // A key column's value as the source holds it: a target's user id mapped back.
   const auto sourceValue = [this](const TOracleQuery &query, int index, bool target) {
@@ -422,15 +445,15 @@ void TCPGenericParam::PruneTable(const QString &tableName, TOracleQuery &sourceQ
   TOracleQuery *page = &targetQuery;
   QList<QVariant> lastKey(keyColumns.size());
   for (;;) {
-    std::vector<QVariantList> pageKeys(size_t(keyColumns.size()));
+    qsizetype bound = 0;
     int pageCount = 0;
     for (; !page->Eof(); page->Next(), ++pageCount)
       for (int k = 0; k < keyColumns.size(); ++k) {
-        pageKeys[size_t(k)] << sourceValue(*page, k, true);
+        sourceQuery.SetVariable(variables[bound++], sourceValue(*page, k, true));
         lastKey[k] = page->Field(k);
       }
-    for (int k = 0; k < keyColumns.size(); ++k)
-      sourceQuery.SetVariable(keyColumns[k], pageKeys[size_t(k)]);
+    for (; bound < variables.size(); ++bound)
+      sourceQuery.SetVariable(variables[bound], QVariant());
     sourceQuery.Execute();
     QSet<QString> sourceKeys;
     for (; !sourceQuery.Eof(); sourceQuery.Next())
@@ -441,7 +464,7 @@ void TCPGenericParam::PruneTable(const QString &tableName, TOracleQuery &sourceQ
     for (; !page->Eof(); page->Next())
       if (!sourceKeys.contains(keyOf(*page, true)))
         DeleteTargetRow(tableName, *page);
-    if (pageCount < pageRows)
+    if (pageCount < pruneRows)
       break;
     for (int k = 0; k < keyColumns.size(); ++k)
       nextPage.SetVariable(keyColumns[k], lastKey[k]);

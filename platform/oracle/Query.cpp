@@ -77,9 +77,14 @@ TBindValue floatValue(double value)
 TBindValue convertValue(const QString &variable, const QVariant &value, TOracleVariableType type)
 {
   const int typeId = value.typeId();
-  // The usual numbers read as they are held (never NULL).
-  if (type == otInteger || type == otFloat) {
+  if (typeId == QMetaType::UnknownType || value.isNull())
+    return {};
+  const bool text = typeId == QMetaType::QString || typeId == QMetaType::QByteArray;
+  switch (type) {
+  case otInteger:
+  case otFloat: {
     const bool integer = type == otInteger;
+    // The usual numbers read as they are held.
     switch (typeId) {
     case QMetaType::Int: {
       const int number = *static_cast<const int *>(value.constData());
@@ -96,14 +101,6 @@ TBindValue convertValue(const QString &variable, const QVariant &value, TOracleV
     default:
       break;
     }
-  }
-  if (typeId == QMetaType::UnknownType || value.isNull())
-    return {};
-  const bool text = typeId == QMetaType::QString || typeId == QMetaType::QByteArray;
-  switch (type) {
-  case otInteger:
-  case otFloat: {
-    const bool integer = type == otInteger;
     if (isNumber(value)) {
       if (integer)
         return integerValue(isFloating(value) ? roundToInteger(value.toDouble()) : value.toLongLong());
