@@ -70,7 +70,8 @@ void TLoginLocationsFrame::Initialize(int accessedUserId, int defaultLocationId)
   DefaultLocation = nullptr;
   FInstitutionManager = TInstitutionManagerFactory::CreateManager(MainDM->MainSession);
   FLocationManager = std::make_shared<TLocationManager>(MainDM->MainSession);
-  buildTree(true);
+  loadAllowed();
+  buildTree();
   if (DefaultLocationId != -1)
     return;
   for (PVirtualNode root = FTree->GetFirst(); root; root = FTree->GetNextSibling(root)) {
@@ -86,40 +87,35 @@ void TLoginLocationsFrame::Initialize(int accessedUserId, int defaultLocationId)
 
 void TLoginLocationsFrame::loadAllowed()
 {
-  // The tree has read every location: a user is allowed those not denied him, a new user those of
-  // the current institution. Reading them again, sorted, took long with thousands of locations.
-  QSet<int> denied;
-  if (AccessedUserId != -1) {
-    ui::CursorScope cursor(crSQLWait);
-    TSafeOracleQuery query;
-    query.SetSession(MainDM->MainSession);
+  ui::CursorScope cursor(crSQLWait);
+  TSafeOracleQuery query;
+  query.SetSession(MainDM->MainSession);
+  if (AccessedUserId == -1)
     SetStatement(
         query,
-        QStringLiteral("select LOCATION_ID from USER_DENY_LOGIN_LOCATION where USER_ID = :AccessedUser"),
-        {{"AccessedUser", AccessedUserId}});
-    for (query.Execute(); !query.Eof(); query.Next())
-      denied.insert(query.FieldAsInteger(0));
-  }
+        QStringLiteral(
+            "select LOCATION_ID, NAME from LOCATION where  INSTITUTION_ID = :InstitutionId order by ") +
+            MainDM->LocationOrderBy,
+        {{"InstitutionId", MainDM->InstitutionId}});
+  else
+    SetStatement(query,
+                 QStringLiteral(
+                     "select LOCATION_ID, NAME from LOCATION where  LOCATION_ID  NOT in (select LOCATION_ID "
+                     "from USER_DENY_LOGIN_LOCATION where  USER_ID = :AccessedUser) order by ") +
+                     MainDM->LocationOrderBy,
+                 {{"AccessedUser", AccessedUserId}});
   FAllowed->Clear();
-  const IListPtr locations = InstitutionLocationFrame->GetAllLocations();
-  for (IIteratorPtr it = locations->BeginIterator(), end = locations->EndIterator(); !it->Equals(end);
-       it = it->Next()) {
-    const ILocationPtr location = ItemAs<ILocation>(it);
-    if (AccessedUserId == -1 ? location->GetInstitutionId() == MainDM->InstitutionId
-                             : !denied.contains(location->GetId()))
-      FAllowed->Add(location);
-  }
+  for (query.Execute(); !query.Eof(); query.Next())
+    FAllowed->Add(TLocationFactory::CreateLocation(query.FieldAsInteger(0), query.FieldAsString(1), -1));
 }
 
-void TLoginLocationsFrame::buildTree(bool readAllowed)
+void TLoginLocationsFrame::buildTree()
 {
   FChangeHandlingOff = true;
   PVirtualNode firstTicked = nullptr;
   PVirtualNode current = nullptr;
   try {
     InstitutionLocationFrame->LoadTree(FInstitutionManager, FLocationManager, lskAllLocations);
-    if (readAllowed)
-      loadAllowed();
     DefaultLocation = nullptr;
     const QSet<int> allowed = allowedIds();
     // Ticked at once: a tree of thousands of locations would take long row by row.

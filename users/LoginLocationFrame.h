@@ -53,10 +53,8 @@ public:
   const IListPtr &AllowedLocations() const { return FAllowed; }
 
 private:
-  // The allowed locations as the database holds them, from the locations the tree has read.
   void loadAllowed();
-  // Reads the tree and ticks the allowed locations; the allowed are read first when asked.
-  void buildTree(bool readAllowed = false);
+  void buildTree();
   void treeChange(PVirtualNode node);
   void locationChange(PVirtualNode node);
   void setSelected(PVirtualNode node, bool selected);
