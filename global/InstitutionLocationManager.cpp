@@ -32,11 +32,7 @@ void TInstitutionLocationManager::LoadAll()
                             "LOCATION_ORDER"));
   FQuery->Execute();
   if (FQuery->Eof()) {
-    // The columns the entries take: every column of thousands of locations takes long to read.
-    SetStatement(
-        *FQuery,
-        QStringLiteral("select LOCATION_ID, NAME, LOCATION_ORDER, INSTITUTION_ID from LOCATION order by ") +
-            MainDM->LocationOrderBy);
+    SetStatement(*FQuery, QStringLiteral("select * from LOCATION order by ") + MainDM->LocationOrderBy);
     FQuery->Execute();
   }
   for (; !FQuery->Eof(); FQuery->Next())
