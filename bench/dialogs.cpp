@@ -39,7 +39,9 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -321,28 +323,52 @@ struct TWindow {
   }
 };
 
-// What a dispatcher of the node would open when it opens a class of the four subsystems: the
-// class's name; empty otherwise.
-QString classOfOurs(const TDialogRegistry &ours, NodeDispatch::TTable table, const TTreeNode *node)
+// The Add variant of a tree's dispatcher, for the trees of the four subsystems that have one.
+std::optional<NodeDispatch::TTable> addTableOf(NodeDispatch::TTable table)
+{
+  using NodeDispatch::TTable;
+  if (table == TTable::GlobalDispatch)
+    return TTable::GlobalAdd;
+  if (table == TTable::CirculationDispatch)
+    return TTable::CirculationAdd;
+  return std::nullopt;
+}
+
+// What the node opens when it opens a class of the four subsystems: the class's name, and whether
+// only the tree's Add opens it (a node its dispatcher leaves alone); an empty name otherwise.
+std::pair<QString, bool> classOfOurs(const TDialogRegistry &ours, NodeDispatch::TTable table,
+                                     const TTreeNode *node)
 {
   using namespace NodeDispatch;
   const QString key = keyOf(node);
   const TDispatchRow *row = Match(table, key, isRecord(node));
   const TDialogRegistry &all = TDialogRegistry::Instance();
-  if (!row)
-    return ours.Find(key) ? ours.Find(key).ClassName : QString();
+  bool adding = false;
+  if (!row) {
+    const std::optional<TTable> add = addTableOf(table);
+    row = add ? Match(*add, key, isRecord(node)) : nullptr;
+    adding = row != nullptr;
+  }
+  if (!row) {
+    // A key no table names opens the class registered for it; one a table names opens nothing.
+    if (NamedByTables(key) || !ours.Find(key))
+      return {};
+    return {ours.Find(key).ClassName, false};
+  }
   switch (row->Opening) {
   case TOpening::GroupDialog:
-    return QStringLiteral("TSysGroupsDlg");
+    return {QStringLiteral("TSysGroupsDlg"), adding};
   case TOpening::UserDialog:
-    return QStringLiteral("TSysUserGeneralDlg");
+    return {QStringLiteral("TSysUserGeneralDlg"), adding};
   case TOpening::MarcViewEditor:
     return {};
   case TOpening::Dialog:
     break;
   }
   const TFormClass formClass = all.Find(key) ? all.Find(key) : all.FindClass(row->ClassName);
-  return formClass && ours.FindClass(formClass.ClassName) ? formClass.ClassName : QString();
+  if (!formClass || !ours.FindClass(formClass.ClassName))
+    return {};
+  return {formClass.ClassName, adding};
 }
 
 struct TTarget {
@@ -350,6 +376,8 @@ struct TTarget {
   bool Record = false;
   QString ClassName;
   QString Caption;
+  // Opened through the tree's Add.
+  bool Adding = false;
 };
 
 struct TFigure {
@@ -386,7 +414,12 @@ void OpenDialog(benchmark::State &state, const TTarget &target)
     TTreeView *tree = node->TreeView();
     tree->SetSelected(node);
     interaction->Arm();
-    window->Form->DispatchSelectedNode(tree);
+    if (!target.Adding)
+      window->Form->DispatchSelectedNode(tree);
+    else if (tree == window->Form->GlobalSettingsTree)
+      window->Form->GlobalAddPopupItemClick();
+    else
+      window->Form->CirculationAddDispatch();
     const double ms = interaction->ShownMs();
     if (ms < 0 || interaction->ShownClass() != target.ClassName) {
       const std::string told = interaction->TakeMessages().join(QStringLiteral(" | ")).toStdString();
@@ -397,8 +430,10 @@ void OpenDialog(benchmark::State &state, const TTarget &target)
     times.push_back(ms);
     interaction->TakeMessages();
   }
-  recordFigure(state, target.ClassName.toStdString() + " (" + target.Caption.toStdString() + ")", times,
-               DialogGoalMs);
+  recordFigure(state,
+               target.ClassName.toStdString() + " (" + target.Caption.toStdString() +
+                   (target.Adding ? ", Add" : "") + ")",
+               times, DialogGoalMs);
 }
 
 // The first click on Location Names in a fresh main window on a fresh log-on.
@@ -467,16 +502,16 @@ int main(int argc, char **argv)
       if (keyOf(node).isEmpty() || kinds.contains(kind))
         continue;
       kinds.insert(kind);
-      const QString className = classOfOurs(ours, tables[t], node);
+      const auto [className, adding] = classOfOurs(ours, tables[t], node);
       if (!className.isEmpty())
-        targets.push_back({keyOf(node), isRecord(node), className, node->Text()});
+        targets.push_back({keyOf(node), isRecord(node), className, node->Text(), adding});
     }
   for (const TTarget &target : targets)
-    benchmark::RegisterBenchmark(
-        ("open " + target.ClassName + " " + target.Key + (target.Record ? " record" : ""))
-            .toStdString()
-            .c_str(),
-        [target](benchmark::State &state) { OpenDialog(state, target); })
+    benchmark::RegisterBenchmark(("open " + target.ClassName + " " + target.Key +
+                                  (target.Record ? " record" : "") + (target.Adding ? " add" : ""))
+                                     .toStdString()
+                                     .c_str(),
+                                 [target](benchmark::State &state) { OpenDialog(state, target); })
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond)
         ->Iterations(5);

@@ -10,6 +10,7 @@
 #include "foundation/Translator.h"
 #include "platform/rtl/Beep.h"
 #include "platform/rtl/DateUtils.h"
+#include "platform/ui/BulkFill.h"
 #include "platform/ui/Components.h"
 #include "platform/ui/DialogChrome.h"
 #include "platform/ui/Interaction.h"
@@ -235,8 +236,7 @@ void TCircRequestGroupsDlg::showLists()
     names.reserve(qsizetype(list.size()));
     for (const TInstitutionLocation &entry : list)
       names << entry.Name;
-    box->clear();
-    box->addItems(names);
+    ui::FillItems(box, names, {});
   };
   fill(MemberLocationsListBox, FMembers);
   fill(AvailableLocationsListBox, FAvailable);

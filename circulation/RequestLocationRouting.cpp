@@ -88,9 +88,17 @@ void TRequestLocationRoutingForm::takeTreeOrder()
   TInstitutionLocationManager &list = listOf(FShown);
   if (list.Count() == 0)
     return;
-  for (size_t row = 0; row < FRows.size(); ++row)
-    if (FRows[row] != &FPlaceholder)
-      list.MoveItem(FRows[row], int(row));
+  // Rows before this one already hold their entries; an entry still in its row only takes the
+  // row as its order, so thousands of unmoved rows do not each search and shift the list.
+  for (size_t row = 0; row < FRows.size(); ++row) {
+    TInstitutionLocation *entry = FRows[row];
+    if (entry == &FPlaceholder)
+      continue;
+    if (list.GetItem(int(row)) == entry)
+      entry->Order = int(row);
+    else
+      list.MoveItem(entry, int(row));
+  }
 }
 
 void TRequestLocationRoutingForm::showList(TShown shown)

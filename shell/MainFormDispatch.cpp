@@ -36,18 +36,6 @@ QString parentIdOf(const TTreeNode *node, const IDataNode *data)
   return parentData ? parentData->GetId() : data->GetParentId();
 }
 
-// Whether any table names the key: such a key opens only what its rows say.
-bool namedByTables(const QString &typeKey)
-{
-  for (TTable table : {TTable::GlobalDispatch, TTable::GlobalAdd, TTable::OpacDispatch,
-                       TTable::CatalogingDispatch, TTable::CirculationDispatch, TTable::CirculationAdd,
-                       TTable::AcquisitionsDispatch, TTable::AcquisitionsAdd, TTable::AsrDispatch})
-    for (const TDispatchRow &row : Rows(table))
-      if (row.Keys.contains(typeKey))
-        return true;
-  return false;
-}
-
 // The Circulation categories whose Add re-sorts the whole tree and reloads the category node.
 bool isCategoryBranch(const QString &typeKey)
 {
@@ -312,7 +300,7 @@ bool TMainForm::dispatchByTable(NodeDispatch::TTable table, TTreeView *tree)
   const TDispatchRow *row = Match(table, data->GetTypeKey(), isRecord(data));
   if (!row) {
     // A key no table names opens the class registered for it, to modify the node.
-    if (namedByTables(data->GetTypeKey()))
+    if (NamedByTables(data->GetTypeKey()))
       return false;
     const TFormClass formClass = TDialogRegistry::Instance().Find(data->GetTypeKey());
     if (!formClass)

@@ -339,6 +339,17 @@ const std::vector<TTable> &DispatchTables()
   return tables;
 }
 
+bool NamedByTables(const QString &typeKey)
+{
+  for (TTable table : {TTable::GlobalDispatch, TTable::GlobalAdd, TTable::OpacDispatch,
+                       TTable::CatalogingDispatch, TTable::CirculationDispatch, TTable::CirculationAdd,
+                       TTable::AcquisitionsDispatch, TTable::AcquisitionsAdd, TTable::AsrDispatch})
+    for (const TDispatchRow &row : Rows(table))
+      if (row.Keys.contains(typeKey))
+        return true;
+  return false;
+}
+
 const TDispatchRow *Match(TTable table, const QString &typeKey, bool record)
 {
   for (const TDispatchRow &row : Rows(table))

@@ -88,6 +88,8 @@ enum class TTable {
 const std::vector<TDispatchRow> &Rows(TTable table);
 // The six dispatchers' tables (without the Add variants).
 const std::vector<TTable> &DispatchTables();
+// Whether any table (an Add variant too) names the key: such a key opens only what its rows say.
+bool NamedByTables(const QString &typeKey);
 // The first row of the table that takes a node of the kind; null when none does.
 const TDispatchRow *Match(TTable table, const QString &typeKey, bool record);
 

@@ -508,6 +508,18 @@ TEST_F(NodeDispatchTest, StaticNodesOfRecordRowsAndNodesNoTableNamesOpenNothing)
   EXPECT_EQ(opened.front().Context.InstitutionId, MainDM->InstitutionId);
 }
 
+TEST(NodeDispatchTables, AKeyIsNamedByADispatchTableOrAnAddVariant)
+{
+  // Closed Dates opens only through Circulation's Add; Item Class Definitions no table names.
+  const std::vector<std::pair<QString, bool>> cases{{NodeKey::GlobalCurrencies, true},
+                                                    {NodeKey::CircClosedDates, true},
+                                                    {NodeKey::CircItemClassDefinitions, false}};
+  for (const auto &[key, named] : cases)
+    EXPECT_EQ(NamedByTables(key), named) << key.toStdString();
+  EXPECT_EQ(Match(TTable::CirculationDispatch, NodeKey::CircClosedDates, false), nullptr);
+  EXPECT_NE(Match(TTable::CirculationAdd, NodeKey::CircClosedDates, false), nullptr);
+}
+
 TEST_F(NodeDispatchTest, ADialogThatIsNotBuiltOrLacksAModeCallIsNamedInTheStatusBar)
 {
   connectAdmin();
