@@ -4,7 +4,6 @@
 #include "platform/oracle/Database.h"
 #include "platform/oracle/Query.h"
 #include "platform/oracle/Session.h"
-#include "platform/oracle/internal/Connection.h"
 #include "tests/support/db/FaultSweep.h"
 #include "tests/support/db/WrittenTables.h"
 
@@ -62,7 +61,7 @@ TEST(TestDatabaseTest, DigestsAfterAResetReadWhatAFullReadDoesWhateverAnotherSes
       database.LogOn(other);
       execute(other, c.statements);
     }
-    std::optional<QStringList> tables = watch.Since(database.Session().Connection().Handle());
+    std::optional<QStringList> tables = watch.Since();
     ASSERT_TRUE(tables) << "the mark was not held";
     tables->sort();
     EXPECT_EQ(*tables, c.written);

@@ -3,7 +3,6 @@
 #include "platform/oracle/Database.h"
 #include "platform/oracle/Query.h"
 #include "platform/oracle/Session.h"
-#include "platform/oracle/internal/Connection.h"
 #include "tests/support/TestSupport.h"
 
 #include <QDir>
@@ -102,7 +101,7 @@ void TTestDatabase::Reset()
 {
   if (FSnapshotTaken) {
     TOracleSession &session = Session();
-    if (const std::optional<QStringList> written = FWritten.Since(session.Connection().Handle()))
+    if (const std::optional<QStringList> written = FWritten.Since())
       oracle::RestoreSnapshot(session, *written);
     else
       oracle::RestoreSnapshot(session);
@@ -129,7 +128,7 @@ void TTestDatabase::Reset()
 QString TTestDatabase::Digests() const
 {
   TOracleSession &session = Session();
-  const std::optional<QStringList> written = FWritten.Since(session.Connection().Handle());
+  const std::optional<QStringList> written = FWritten.Since();
   if (!written)
     return oracle::TableDigests(session);
   QStringList lines = FSnapshotDigests;

@@ -12,10 +12,36 @@ namespace {
 constexpr qint64 logHeaderSize = 32;
 constexpr qint64 frameHeaderSize = 24;
 
+struct TFinalizer {
+  void operator()(sqlite3_stmt *statement) const { sqlite3_finalize(statement); }
+};
+using TStatement = std::unique_ptr<sqlite3_stmt, TFinalizer>;
+
+TStatement prepare(sqlite3 *db, const QString &sql)
+{
+  sqlite3_stmt *statement = nullptr;
+  sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &statement, nullptr);
+  return TStatement(statement);
+}
+
 int schemaVersion(sqlite3 *db)
 {
-  oracle::TStatementPtr statement = oracle::PrepareRaw(db, QStringLiteral("PRAGMA main.schema_version"));
-  return sqlite3_step(statement.get()) == SQLITE_ROW ? sqlite3_column_int(statement.get(), 0) : -1;
+  TStatement statement = prepare(db, QStringLiteral("PRAGMA main.schema_version"));
+  return statement && sqlite3_step(statement.get()) == SQLITE_ROW ? sqlite3_column_int(statement.get(), 0)
+                                                                  : -1;
+}
+
+// A connection to the file that writes nothing itself; its checkpoints need not reach the disk
+// (a test database outlives no test). Null when the file does not open.
+sqlite3 *openFile(const QString &path)
+{
+  sqlite3 *db = nullptr;
+  if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK ||
+      sqlite3_exec(db, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    sqlite3_close_v2(db);
+    return nullptr;
+  }
+  return db;
 }
 
 // The pages of the log's frames; nothing when a frame is of another generation of the log than
@@ -46,17 +72,12 @@ std::optional<QSet<quint32>> loggedPages(const QString &path)
 void TWrittenTables::Mark()
 {
   release();
-  if (!FReader) {
-    sqlite3 *db = nullptr;
-    const int rc = sqlite3_open_v2(FPath.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
-    FReader.reset(db);
-    // The reader's checkpoints need not reach the disk: a test database outlives no test.
-    if (rc != SQLITE_OK ||
-        sqlite3_exec(db, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr) != SQLITE_OK) {
-      FReader.reset();
-      return;
-    }
-  }
+  if (!FReader)
+    FReader.reset(openFile(FPath));
+  if (!FLooker)
+    FLooker.reset(openFile(FPath));
+  if (!FReader || !FLooker)
+    return;
   sqlite3 *reader = FReader.get();
   // A read first, so that the connection knows the file's log before the checkpoint.
   schemaVersion(reader);
@@ -75,6 +96,7 @@ void TWrittenTables::Close()
 {
   release();
   FReader.reset();
+  FLooker.reset();
 }
 
 void TWrittenTables::release()
@@ -84,8 +106,9 @@ void TWrittenTables::release()
   FMarked = false;
 }
 
-std::optional<QStringList> TWrittenTables::Since(sqlite3 *db) const
+std::optional<QStringList> TWrittenTables::Since() const
 {
+  sqlite3 *db = FLooker.get();
   if (!FMarked || schemaVersion(db) != FSchemaVersion)
     return std::nullopt;
   const std::optional<QSet<quint32>> pages = loggedPages(FPath + QStringLiteral("-wal"));
@@ -98,17 +121,19 @@ std::optional<QStringList> TWrittenTables::Since(sqlite3 *db) const
     numbers << QString::number(page);
   // A page is a table's or one of its indexes'; the schema's own pages and free ones are no
   // table's. A page a write freed was linked from one the write changed, which stays the table's.
-  oracle::TStatementPtr statement = oracle::PrepareRaw(
-      db,
-      QStringLiteral("WITH written AS MATERIALIZED (SELECT DISTINCT name FROM dbstat('main') WHERE pageno "
-                     "IN (%1)) SELECT DISTINCT t.name FROM written w JOIN main.sqlite_master m ON m.name = "
-                     "w.name JOIN main.sqlite_master t ON t.type = 'table' AND t.name = m.tbl_name "
-                     "COLLATE NOCASE WHERE t.name NOT LIKE 'sqlite\\_%' ESCAPE '\\'")
-          .arg(numbers.join(QLatin1Char(','))));
+  TStatement statement =
+      prepare(db, QStringLiteral(
+                      "WITH written AS MATERIALIZED (SELECT DISTINCT name FROM dbstat('main') WHERE pageno "
+                      "IN (%1)) SELECT DISTINCT t.name FROM written w JOIN main.sqlite_master m ON m.name = "
+                      "w.name JOIN main.sqlite_master t ON t.type = 'table' AND t.name = m.tbl_name "
+                      "COLLATE NOCASE WHERE t.name NOT LIKE 'sqlite\\_%' ESCAPE '\\'")
+                      .arg(numbers.join(QLatin1Char(','))));
+  if (!statement)
+    return std::nullopt;
   QStringList tables;
   int rc = SQLITE_ROW;
   while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW)
-    tables << oracle::ColumnText(statement.get(), 0);
+    tables << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement.get(), 0)));
   if (rc != SQLITE_DONE)
     return std::nullopt;
   return tables;

@@ -5,11 +5,11 @@
 // (nor its indexes' pages) is among them holds what it held at the mark.
 #pragma once
 
-#include "platform/oracle/internal/Sqlite.h"
-
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <optional>
+#include <sqlite3.h>
 
 namespace testsupport {
 
@@ -22,15 +22,22 @@ public:
   void Mark();
   // Lets go of the mark and closes the file.
   void Close();
-  // The tables owning a page written since the mark, read through `db` (a connection to the
-  // file); nothing when no mark is held or the schema changed since.
-  std::optional<QStringList> Since(sqlite3 *db) const;
+  // The tables owning a page written since the mark; nothing when no mark is held or the schema
+  // changed since.
+  std::optional<QStringList> Since() const;
 
 private:
+  struct TCloser {
+    void operator()(sqlite3 *db) const { sqlite3_close_v2(db); }
+  };
+  using TDatabase = std::unique_ptr<sqlite3, TCloser>;
+
   void release();
 
   QString FPath;
-  oracle::TDatabasePtr FReader;
+  // The connection that holds the mark's read, and one that sees what was written since.
+  TDatabase FReader;
+  TDatabase FLooker;
   bool FMarked = false;
   int FSchemaVersion = 0;
 };
