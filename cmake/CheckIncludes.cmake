@@ -1,9 +1,9 @@
 # Fails when a source includes against the folder order: platform < foundation < components <
 # core < the subsystems in their order < shell < app (a folder may include its own and lower
 # ones), or when SQLite's header is included outside platform/. Tests and benchmarks may include
-# what they test; only the platform's own tests, the test fixtures that write raw files and the
-# benchmarks' baselines include SQLite, and only the Oracle layer, its tests and the benchmarks
-# include the layer's internal headers.
+# what they test; only the platform's own tests, the test fixtures that write raw files or read a
+# database's log and the benchmarks' baselines include SQLite, and only the Oracle layer, its
+# tests and the benchmarks include the layer's internal headers.
 # Fails too when the units of core (a header and its source) include each other in a loop, and
 # when code outside the shell looks up the main window's trees (`findChild<TTreeView`): dialogs
 # reach them through the main window's services.
@@ -29,7 +29,7 @@ function(rank_of path out)
   set(${out} "${result}" PARENT_SCOPE)
 endfunction()
 
-set(sqlite_allowed "^(platform|tests/platform|tests/support/translation|bench)/")
+set(sqlite_allowed "^(platform|tests/platform|tests/support/translation|tests/support/db|bench)/")
 set(internal_allowed "^(platform/oracle|tests/platform/oracle|bench)/")
 set(sources "")
 foreach(folder platform foundation components core shell global users calendar circulation patrons marc

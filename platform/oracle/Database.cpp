@@ -251,15 +251,15 @@ void snapshotFile(sqlite3 *db)
   }
 }
 
-// Puts back the tables whose rows (rowids included) differ from the snapshot's. The layer's
-// triggers check what a statement of the system does; rows put back as they were need none.
-void restoreFile(sqlite3 *db)
+// Puts back those of the tables whose rows (rowids included) differ from the snapshot's. The
+// layer's triggers check what a statement of the system does; rows put back as they were need none.
+void restoreFile(sqlite3 *db, const QStringList &tables)
 {
   if (!hasSnapshot(db))
     throw Exception(QStringLiteral("No snapshot of the database was taken."));
   ensureDigestFunction(db);
   QStringList statements;
-  for (const QString &table : tablesOf(db)) {
+  for (const QString &table : tables) {
     const QString columns = columnsOf(db, table);
     const QString name = quotedName(table);
     const QString snapshot = QLatin1String(snapshotSchema) + QLatin1Char('.') + name;
@@ -302,19 +302,30 @@ void TakeSnapshot(TOracleSession &session)
 
 void RestoreSnapshot(TOracleSession &session)
 {
+  RestoreSnapshot(session, tablesOf(session.Connection().Handle()));
+}
+
+void RestoreSnapshot(TOracleSession &session, const QStringList &tables)
+{
   requireNoTransaction(session);
   TConnection &connection = session.Connection();
-  restoreFile(connection.Handle());
-  restoreFile(connection.Sequences().Handle());
+  restoreFile(connection.Handle(), tables);
+  sqlite3 *sequences = connection.Sequences().Handle();
+  restoreFile(sequences, tablesOf(sequences));
   connection.Sequences().DropBlocks();
 }
 
 QString TableDigests(TOracleSession &session)
 {
+  return TableDigests(session, tablesOf(session.Connection().Handle()));
+}
+
+QString TableDigests(TOracleSession &session, const QStringList &tables)
+{
   sqlite3 *db = session.Connection().Handle();
   ensureDigestFunction(db);
   QString digests;
-  for (const QString &table : tablesOf(db))
+  for (const QString &table : tables)
     digests += table + QLatin1Char(' ') +
                digestOf(db, QStringLiteral("SELECT count(*), quarnell_digest(%1) FROM main.%2")
                                 .arg(columnsOf(db, table), quotedName(table))) +

@@ -39,8 +39,14 @@ void TakeSnapshot(TOracleSession &session);
 // per file, writing only the tables that differ. No other session may be logged on meanwhile:
 // the sequence values another connection holds in hand would not be put back.
 void RestoreSnapshot(TOracleSession &session);
+// The same where only these tables of the database file (by name, as the file spells them) can
+// differ from the snapshot; the sequence file is compared whole.
+void RestoreSnapshot(TOracleSession &session, const QStringList &tables);
 // A line for every table of the database: its name, its row count and a digest of its rows that
 // does not depend on their order. Two databases with equal lines hold the same rows.
 QString TableDigests(TOracleSession &session);
+// The lines of these tables of the database file only (by name, as the file spells them), in the
+// order given.
+QString TableDigests(TOracleSession &session, const QStringList &tables);
 
 } // namespace oracle

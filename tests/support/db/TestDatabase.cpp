@@ -100,11 +100,17 @@ TTestDatabase::~TTestDatabase()
 void TTestDatabase::Reset()
 {
   if (FSnapshotTaken) {
-    oracle::RestoreSnapshot(Session());
+    TOracleSession &session = Session();
+    if (const std::optional<QStringList> written = FWritten.Since())
+      oracle::RestoreSnapshot(session, *written);
+    else
+      oracle::RestoreSnapshot(session);
+    FWritten.Mark();
     return;
   }
-  // Its connection would go on reading the file removed here.
+  // Their connections would go on reading the file removed here.
   FSession.reset();
+  FWritten.Close();
   for (const QString &suffix :
        {QString(), QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral(".seq"),
         QStringLiteral(".seq-wal"), QStringLiteral(".seq-shm")})
@@ -112,6 +118,28 @@ void TTestDatabase::Reset()
   oracle::CopyDatabase(FTemplate, FPath);
   oracle::TakeSnapshot(Session());
   FSnapshotTaken = true;
+  FSnapshotDigests = oracle::TableDigests(Session()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  FSnapshotLines.clear();
+  for (qsizetype i = 0; i < FSnapshotDigests.size(); ++i)
+    FSnapshotLines.insert(FSnapshotDigests[i].section(QLatin1Char(' '), 0, 0), i);
+  FWritten.Mark();
+}
+
+QString TTestDatabase::Digests() const
+{
+  TOracleSession &session = Session();
+  const std::optional<QStringList> written = FWritten.Since();
+  if (!written)
+    return oracle::TableDigests(session);
+  QStringList lines = FSnapshotDigests;
+  for (const QString &line :
+       oracle::TableDigests(session, *written).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+    const auto at = FSnapshotLines.constFind(line.section(QLatin1Char(' '), 0, 0));
+    if (at == FSnapshotLines.cend())
+      return oracle::TableDigests(session);
+    lines[*at] = line;
+  }
+  return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
 }
 
 void TTestDatabase::LogOn(TOracleSession &session) const
@@ -187,6 +215,8 @@ TOracleSession &readingSession(const QString &path, std::unique_ptr<TOracleSessi
 
 QString DatabaseDigests(const QString &path)
 {
+  if (const TTestDatabase *database = openDatabases().value(path))
+    return database->Digests();
   std::unique_ptr<TOracleSession> own;
   return oracle::TableDigests(readingSession(path, own));
 }

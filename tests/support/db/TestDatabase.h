@@ -4,7 +4,9 @@
 
 #include "platform/oracle/Query.h"
 #include "platform/oracle/Session.h"
+#include "tests/support/db/WrittenTables.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -34,12 +36,15 @@ public:
   // Makes the database hold what a fresh copy of its template holds again. The first time it is
   // copied anew (no session but Session() may be logged on to it); later its rows and sequences
   // are put back in place from a snapshot on Session(), so no connection reads the schema again
-  // (other sessions must be logged off: a connection a session left stays usable).
+  // (other sessions must be logged off: a connection a session left stays usable). Only the
+  // tables written since the last Reset are compared with the snapshot.
   void Reset();
   // The tests' own session, logged on until Reset: opening a connection reads the whole schema,
   // so the tests' reads and writes around what they test share one. Work on it is committed at
   // once.
   TOracleSession &Session() const;
+  // DatabaseDigests of this database: after a Reset only the tables written since are read again.
+  QString Digests() const;
   // Runs the statements on the tests' session and commits them.
   void Execute(const QStringList &statements) const;
   // The rows of the query on the tests' session (committed work only), as Rows gives them.
@@ -51,6 +56,10 @@ private:
   QString FTemplate;
   mutable std::unique_ptr<TOracleSession> FSession;
   bool FSnapshotTaken = false;
+  // Since the last Reset; the database then held the snapshot, whose digests these are.
+  TWrittenTables FWritten{FPath};
+  QStringList FSnapshotDigests;
+  QHash<QString, qsizetype> FSnapshotLines;
 };
 
 // The two ends of a parameter copy: a session and a query on the source database, and the same on

@@ -1,0 +1,45 @@
+// Which tables of a database file were written since a mark, read from the file's write-ahead log
+// instead of from the rows. The mark empties the log and keeps a read open on the file from a
+// connection of its own: while that read lasts no checkpoint can copy the log back into the file,
+// so every page written since the mark stays a frame of the log, and a table none of whose pages
+// (nor its indexes' pages) is among them holds what it held at the mark.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <optional>
+#include <sqlite3.h>
+
+namespace testsupport {
+
+class TWrittenTables {
+public:
+  explicit TWrittenTables(const QString &path) : FPath(path) {}
+
+  // Empties the log and holds the read. No mark is held when the log cannot be emptied (another
+  // connection reading or writing at that moment): Since then answers nothing.
+  void Mark();
+  // Lets go of the mark and closes the file.
+  void Close();
+  // The tables owning a page written since the mark; nothing when no mark is held or the schema
+  // changed since.
+  std::optional<QStringList> Since() const;
+
+private:
+  struct TCloser {
+    void operator()(sqlite3 *db) const { sqlite3_close_v2(db); }
+  };
+  using TDatabase = std::unique_ptr<sqlite3, TCloser>;
+
+  void release();
+
+  QString FPath;
+  // The connection that holds the mark's read, and one that sees what was written since.
+  TDatabase FReader;
+  TDatabase FLooker;
+  bool FMarked = false;
+  int FSchemaVersion = 0;
+};
+
+} // namespace testsupport
