@@ -76,6 +76,10 @@ void FillItems(QListWidget *list, const QStringList &texts, const std::vector<bo
     first = last;
   }
   list->selectionModel()->select(selection, QItemSelectionModel::Select);
+  // Qt lays out every row before a list first shows; thousands are laid out a batch at a time
+  // while the dialog runs instead, the first batch at once.
+  if (texts.size() > measuredTexts)
+    list->setLayoutMode(QListView::Batched);
   list->setUpdatesEnabled(true);
 }
 

@@ -16,7 +16,8 @@ namespace ui {
 // The first item becomes the current one, as when the items are added one by one. A combo of more
 // than a few dozen items is sized to its longest texts rather than to every item measured.
 void FillItems(QComboBox *combo, const QStringList &texts, const QVariantList &ids);
-// Replaces the list's items with the texts and selects the rows whose flag is set.
+// Replaces the list's items with the texts and selects the rows whose flag is set. A list of more
+// than a few dozen items is laid out in batches.
 void FillItems(QListWidget *list, const QStringList &texts, const std::vector<bool> &selected);
 
 } // namespace ui
