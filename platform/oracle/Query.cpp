@@ -321,8 +321,7 @@ void TOracleQuery::closeResult()
 {
   FHasFields = false;
   FCells.clear();
-  FTexts.clear();
-  FBytes.clear();
+  FData.clear();
   FRowCount = 0;
   FRow = 0;
   FRowsProcessed = 0;
@@ -754,18 +753,17 @@ void TOracleQuery::executeStatement(TOracleSession &session)
         stored.kind = TCell::Float;
         stored.real = sqlite3_value_double(value);
         break;
-      case SQLITE_TEXT: {
-        const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(value));
-        stored.kind = TCell::Text;
-        stored.index = FTexts.size();
-        FTexts.push_back(text ? QString::fromUtf8(text, sqlite3_value_bytes(value)) : QString());
+      case SQLITE_TEXT:
+      case SQLITE_BLOB: {
+        const bool text = sqlite3_value_type(value) == SQLITE_TEXT;
+        const void *data = text ? static_cast<const void *>(sqlite3_value_text(value)) : sqlite3_value_blob(value);
+        stored.kind = text ? TCell::Text : TCell::Bytes;
+        stored.index = FData.size();
+        stored.size = quint32(sqlite3_value_bytes(value));
+        if (data)
+          FData.append(static_cast<const char *>(data), stored.size);
         break;
       }
-      case SQLITE_BLOB:
-        stored.kind = TCell::Bytes;
-        stored.index = FBytes.size();
-        FBytes.emplace_back(static_cast<const char *>(sqlite3_value_blob(value)), sqlite3_value_bytes(value));
-        break;
       default:
         break;
       }
@@ -805,8 +803,7 @@ void TOracleQuery::executeStatement(TOracleSession &session)
   } catch (...) {
     sqlite3_reset(statement);
     FCells.clear();
-    FTexts.clear();
-    FBytes.clear();
+    FData.clear();
     FRowCount = 0;
     FRowsProcessed = 0;
     if (savepoint)
@@ -846,8 +843,7 @@ void TOracleQuery::Next()
 void TOracleQuery::MarkAtEnd()
 {
   FCells.clear();
-  FTexts.clear();
-  FBytes.clear();
+  FData.clear();
   FRowCount = 0;
   FRow = 0;
 }
@@ -933,6 +929,11 @@ const TOracleQuery::TCell &TOracleQuery::cell(int index) const
   return FCells[FRow * size_t(FFieldNames.size()) + size_t(index)];
 }
 
+QString TOracleQuery::cellText(const TCell &value) const
+{
+  return QString::fromUtf8(FData.data() + value.index, qsizetype(value.size));
+}
+
 QVariant TOracleQuery::cellValue(const TCell &value) const
 {
   switch (value.kind) {
@@ -941,9 +942,9 @@ QVariant TOracleQuery::cellValue(const TCell &value) const
   case TCell::Float:
     return value.real;
   case TCell::Text:
-    return FTexts[value.index];
+    return cellText(value);
   case TCell::Bytes:
-    return FBytes[value.index];
+    return QByteArray(FData.data() + value.index, qsizetype(value.size));
   case TCell::Null:
     break;
   }
@@ -1014,7 +1015,7 @@ QString TOracleQuery::FieldAsString(int index) const
   case TCell::Null:
     return QString();
   case TCell::Text:
-    return FTexts[value.index];
+    return cellText(value);
   case TCell::Integer:
   case TCell::Float:
     if (FFieldTypes[size_t(index)] == otDate)

@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <memory>
+#include <string>
 #include <vector>
 
 class TLOBLocator;
@@ -128,9 +129,11 @@ private:
     std::vector<TBindValue> array;
     QPointer<TLOBLocator> locator;
   };
-  // A stored value of the result: a number in place, a text or bytes by its place in FTexts or FBytes.
+  // A stored value of the result: a number in place, a text (UTF-8) or bytes by their place and
+  // size in FData.
   struct TCell {
     enum TKind : quint8 { Null, Integer, Float, Text, Bytes } kind = Null;
+    quint32 size = 0;
     union {
       qint64 integer = 0;
       double real;
@@ -186,6 +189,7 @@ private:
   int requireField(const QString &name) const;
   int findField(QStringView key) const;
   const TCell &cell(int index) const;
+  QString cellText(const TCell &cell) const;
   QVariant cellValue(const TCell &cell) const;
   void checkFieldIndex(int index) const;
   void closeResult();
@@ -221,8 +225,9 @@ private:
   mutable TNameMemo FFieldMemo;
   // The result, row after row (FieldCount cells each); dates as Julian days (Float).
   std::vector<TCell> FCells;
-  std::vector<QString> FTexts;
-  std::vector<QByteArray> FBytes;
+  // The texts and bytes of the result as SQLite gave them; a text becomes a QString only when it is
+  // read, so a wide row of which a few fields are read costs no conversion of the others.
+  std::string FData;
   size_t FRowCount = 0;
   size_t FRow = 0;
   qint64 FRowsProcessed = 0;
