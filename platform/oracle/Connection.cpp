@@ -227,7 +227,7 @@ std::unique_ptr<TConnection> TConnection::Open(const QString &path)
   if (path.isEmpty() || !QFileInfo(path).isFile() || !QFileInfo(SequenceFilePath(path)).isFile())
     throw MakeError(12560);
   sqlite3 *db = nullptr;
-  const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+  const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, ReadWriteFlags, nullptr);
   std::unique_ptr<TConnection> connection(new TConnection(path, db));
   // A file that SQLite cannot open or read where it lies (a folder that refuses the files beside
   // it) says why; any other file is no database of the layer.
@@ -274,7 +274,7 @@ std::unique_ptr<TConnection> TConnection::Create(const QString &path)
   if (!CreatePrivateFile(path))
     throw Exception(QStringLiteral("The database %1 cannot be created.").arg(path));
   sqlite3 *db = nullptr;
-  const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+  const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, ReadWriteFlags, nullptr);
   std::unique_ptr<TConnection> connection(new TConnection(path, db));
   if (rc != SQLITE_OK)
     throw Exception(QStringLiteral("The database %1 cannot be created.").arg(path));

@@ -45,7 +45,7 @@ TSequenceFile::TSequenceFile(const QString &path)
 {
   if (!QFileInfo(path).isFile())
     throw MakeError(12560);
-  FDb.reset(openFile(path, SQLITE_OPEN_READWRITE));
+  FDb.reset(openFile(path, ReadWriteFlags));
   if (!FDb || sqlite3_exec(FDb.get(), markerQuery, nullptr, nullptr, nullptr) != SQLITE_OK)
     throw MakeError(12560);
   FBegin = PrepareRaw(FDb.get(), QStringLiteral("BEGIN IMMEDIATE"));
@@ -74,7 +74,7 @@ void TSequenceFile::Create(const QString &path)
     throw Exception(QStringLiteral("The file %1 exists already.").arg(path));
   if (!CreatePrivateFile(path))
     throw Exception(QStringLiteral("The file %1 cannot be created.").arg(path));
-  TDatabasePtr db(openFile(path, SQLITE_OPEN_READWRITE));
+  TDatabasePtr db(openFile(path, ReadWriteFlags));
   if (!db)
     throw Exception(QStringLiteral("The file %1 cannot be created.").arg(path));
   ExecRaw(db.get(),

@@ -17,6 +17,10 @@ struct TDatabaseDeleter {
 };
 using TDatabasePtr = std::unique_ptr<sqlite3, TDatabaseDeleter>;
 
+// The flags every connection of the layer is opened with, read-write: a connection is used only
+// by the thread that opened it (the program runs on one), so SQLite does not lock it for each call.
+constexpr int ReadWriteFlags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
+
 // Prepares one statement; a failure is an EOracleError with SQLite's message.
 TStatementPtr PrepareRaw(sqlite3 *db, const QString &sql);
 // Runs statements that return no rows the layer needs; a failure is an EOracleError.
