@@ -370,6 +370,24 @@ void truncDate(sqlite3_context *ctx, int, sqlite3_value **argv)
 
 void upperText(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
+  // ASCII text (names, codes: nearly all) is raised byte by byte, without a round trip through
+  // UTF-16.
+  if (sqlite3_value_type(argv[0]) == SQLITE_TEXT) {
+    const auto *text = sqlite3_value_text(argv[0]);
+    const int size = sqlite3_value_bytes(argv[0]);
+    if (text && size > 0 && std::all_of(text, text + size, [](unsigned char c) { return c < 0x80; })) {
+      auto *upper = static_cast<char *>(sqlite3_malloc(size));
+      if (!upper) {
+        sqlite3_result_error_nomem(ctx);
+        return;
+      }
+      std::transform(text, text + size, upper, [](unsigned char c) {
+        return char(c >= 'a' && c <= 'z' ? c - ('a' - 'A') : c);
+      });
+      sqlite3_result_text(ctx, upper, size, sqlite3_free);
+      return;
+    }
+  }
   resultText(ctx, textOf(argv[0]).toUpper());
 }
 

@@ -106,6 +106,8 @@ TEST(OracleFunctions, Texts)
 {
   runCases({
       {"upper('abc')", "ABC"},
+      {"upper('mIx 1-z_@[`{')", "MIX 1-Z_@[`{"},
+      {"upper(12)", "12"},
       {"upper('\xc3\xa9t\xc3\xa9 \xc3\xb1')", "\xc3\x89T\xc3\x89 \xc3\x91"},
       {"upper(NULL)", "NULL"},
       {"trim('  a b  ')", "a b"},
