@@ -337,9 +337,9 @@ void TOracleSession::SetBusyTimeout(int milliseconds)
 
 void TOracleSession::BreakConnection(TBreakMode mode)
 {
-  // A lost connection takes its transaction and savepoints with it.
+  // A lost connection takes its transaction and savepoints with it; as after a log-off, the next
+  // log-on may take up the file's connection again, with nothing of this session's.
   closeConnection();
-  FControl->IdleConnection.reset();
   FBroken = FLoggedOn;
   FUnreachable = mode == TBreakMode::Unreachable;
 }
