@@ -193,7 +193,11 @@ void TRegistry::WriteData(const QString &name, const QString &data)
   if (!FCurrentKey || !FCurrentKeyWritable)
     throw setDataFailed(name);
   QSettings settings(rootFile(FRootKey), QSettings::IniFormat);
-  settings.setValue(valueEntry(*FCurrentKey, name), data);
+  const QString entry = valueEntry(*FCurrentKey, name);
+  // The value it already holds is not written again: each write rewrites the whole file.
+  if (settings.contains(entry) && settings.value(entry).toString() == data)
+    return;
+  settings.setValue(entry, data);
   settings.sync();
   if (settings.status() != QSettings::NoError)
     throw setDataFailed(name);
