@@ -101,11 +101,13 @@ void TTestDatabase::Reset()
 {
   if (FSnapshotTaken) {
     TOracleSession &session = Session();
-    if (const std::optional<QStringList> written = FWritten.Since())
+    if (const std::optional<QStringList> written = FWritten.Since()) {
       oracle::RestoreSnapshot(session, *written);
-    else
+      FWritten.Mark(*written);
+    } else {
       oracle::RestoreSnapshot(session);
-    FWritten.Mark();
+      FWritten.Mark();
+    }
     return;
   }
   // Their connections would go on reading the file removed here.

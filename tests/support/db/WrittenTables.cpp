@@ -71,6 +71,16 @@ std::optional<QSet<quint32>> loggedPages(const QString &path)
 
 void TWrittenTables::Mark()
 {
+  mark(nullptr);
+}
+
+void TWrittenTables::Mark(const QStringList &rewritten)
+{
+  mark(&rewritten);
+}
+
+void TWrittenTables::mark(const QStringList *rewritten)
+{
   release();
   if (!FReader)
     FReader.reset(openFile(FPath));
@@ -84,12 +94,74 @@ void TWrittenTables::Mark()
   if (sqlite3_wal_checkpoint_v2(reader, "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr) != SQLITE_OK ||
       sqlite3_exec(reader, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK)
     return;
-  FSchemaVersion = schemaVersion(reader);
+  const int version = schemaVersion(reader);
   if (QFileInfo(FPath + QStringLiteral("-wal")).size() != 0) {
     release();
     return;
   }
+  const bool known = FMapped && rewritten && version == FSchemaVersion;
+  FSchemaVersion = version;
+  if (!mapPages(known ? rewritten : nullptr)) {
+    release();
+    return;
+  }
   FMarked = true;
+}
+
+bool TWrittenTables::mapPages(const QStringList *tables)
+{
+  sqlite3 *db = FReader.get();
+  // Every b-tree of a table: the table's own and its indexes'; SQLite's own tables are no table's.
+  const QString trees = QStringLiteral(
+      "SELECT t.name, m.name FROM main.sqlite_master m JOIN main.sqlite_master t ON t.type = 'table' AND "
+      "t.name = m.tbl_name COLLATE NOCASE WHERE m.rootpage > 0 AND t.name NOT LIKE 'sqlite\\_%' ESCAPE '\\'");
+  if (!tables) {
+    FOwners.clear();
+    FPages.clear();
+  } else {
+    for (const QString &table : *tables)
+      for (const quint32 page : FPages.take(table))
+        FOwners.remove(page);
+  }
+  FMapped = false;
+  TStatement list = prepare(db, tables ? trees + QStringLiteral(" AND t.name = ?1") : trees);
+  // A b-tree's pages, its overflow pages among them.
+  TStatement pages = prepare(db, QStringLiteral("SELECT pageno FROM dbstat('main') WHERE name = ?1"));
+  if (!list || !pages)
+    return false;
+  const auto mapTable = [&]() {
+    int rc = SQLITE_ROW;
+    while ((rc = sqlite3_step(list.get())) == SQLITE_ROW) {
+      const QString table = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(list.get(), 0)));
+      sqlite3_reset(pages.get());
+      sqlite3_bind_text(pages.get(), 1, reinterpret_cast<const char *>(sqlite3_column_text(list.get(), 1)), -1,
+                        SQLITE_TRANSIENT);
+      QList<quint32> &owned = FPages[table];
+      int read = SQLITE_ROW;
+      while ((read = sqlite3_step(pages.get())) == SQLITE_ROW) {
+        const auto page = quint32(sqlite3_column_int64(pages.get(), 0));
+        FOwners.insert(page, table);
+        owned << page;
+      }
+      if (read != SQLITE_DONE)
+        return false;
+    }
+    return rc == SQLITE_DONE;
+  };
+  if (!tables) {
+    if (!mapTable())
+      return false;
+  } else {
+    for (const QString &table : *tables) {
+      sqlite3_reset(list.get());
+      const QByteArray name = table.toUtf8();
+      sqlite3_bind_text(list.get(), 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+      if (!mapTable())
+        return false;
+    }
+  }
+  FMapped = true;
+  return true;
 }
 
 void TWrittenTables::Close()
@@ -97,6 +169,9 @@ void TWrittenTables::Close()
   release();
   FReader.reset();
   FLooker.reset();
+  FOwners.clear();
+  FPages.clear();
+  FMapped = false;
 }
 
 void TWrittenTables::release()
@@ -108,35 +183,20 @@ void TWrittenTables::release()
 
 std::optional<QStringList> TWrittenTables::Since() const
 {
-  sqlite3 *db = FLooker.get();
-  if (!FMarked || schemaVersion(db) != FSchemaVersion)
+  if (!FMarked || schemaVersion(FLooker.get()) != FSchemaVersion)
     return std::nullopt;
   const std::optional<QSet<quint32>> pages = loggedPages(FPath + QStringLiteral("-wal"));
   if (!pages)
     return std::nullopt;
-  if (pages->isEmpty())
-    return QStringList();
-  QStringList numbers;
-  for (const quint32 page : *pages)
-    numbers << QString::number(page);
-  // A page is a table's or one of its indexes'; the schema's own pages and free ones are no
-  // table's. A page a write freed was linked from one the write changed, which stays the table's.
-  TStatement statement =
-      prepare(db, QStringLiteral(
-                      "WITH written AS MATERIALIZED (SELECT DISTINCT name FROM dbstat('main') WHERE pageno "
-                      "IN (%1)) SELECT DISTINCT t.name FROM written w JOIN main.sqlite_master m ON m.name = "
-                      "w.name JOIN main.sqlite_master t ON t.type = 'table' AND t.name = m.tbl_name "
-                      "COLLATE NOCASE WHERE t.name NOT LIKE 'sqlite\\_%' ESCAPE '\\'")
-                      .arg(numbers.join(QLatin1Char(','))));
-  if (!statement)
-    return std::nullopt;
-  QStringList tables;
-  int rc = SQLITE_ROW;
-  while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW)
-    tables << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement.get(), 0)));
-  if (rc != SQLITE_DONE)
-    return std::nullopt;
-  return tables;
+  // A page no table held at the mark (a free one, the schema's) was taken by a write that also
+  // changed a page of its table.
+  QSet<QString> tables;
+  for (const quint32 page : *pages) {
+    const auto owner = FOwners.constFind(page);
+    if (owner != FOwners.cend())
+      tables.insert(*owner);
+  }
+  return QStringList(tables.cbegin(), tables.cend());
 }
 
 } // namespace testsupport

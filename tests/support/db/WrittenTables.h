@@ -2,9 +2,12 @@
 // instead of from the rows. The mark empties the log and keeps a read open on the file from a
 // connection of its own: while that read lasts no checkpoint can copy the log back into the file,
 // so every page written since the mark stays a frame of the log, and a table none of whose pages
-// (nor its indexes' pages) is among them holds what it held at the mark.
+// (nor its indexes' pages) is among them holds what it held at the mark. Each write to a table
+// changes a page the table held before it (a page it takes is linked from one it has), so the
+// owners of the pages at the mark tell the tables written since.
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -20,6 +23,9 @@ public:
   // Empties the log and holds the read. No mark is held when the log cannot be emptied (another
   // connection reading or writing at that moment): Since then answers nothing.
   void Mark();
+  // The same when, since the last mark, only the tables `rewritten` were written: only their pages
+  // are looked up again (every page when there was no mark or the schema changed).
+  void Mark(const QStringList &rewritten);
   // Lets go of the mark and closes the file.
   void Close();
   // The tables owning a page written since the mark; nothing when no mark is held or the schema
@@ -33,6 +39,10 @@ private:
   using TDatabase = std::unique_ptr<sqlite3, TCloser>;
 
   void release();
+  void mark(const QStringList *rewritten);
+  // Reads the owners of the pages of the tables (every table when null) as the marked read sees
+  // them; false when they cannot be read.
+  bool mapPages(const QStringList *tables);
 
   QString FPath;
   // The connection that holds the mark's read, and one that sees what was written since.
@@ -40,6 +50,11 @@ private:
   TDatabase FLooker;
   bool FMarked = false;
   int FSchemaVersion = 0;
+  // The table owning each page of a table or of one of its indexes at the mark, and the pages of
+  // each table; empty unless FMapped.
+  QHash<quint32, QString> FOwners;
+  QHash<QString, QList<quint32>> FPages;
+  bool FMapped = false;
 };
 
 } // namespace testsupport
