@@ -31,13 +31,13 @@ int schemaVersion(sqlite3 *db)
                                                                   : -1;
 }
 
-// A connection to the file that writes nothing itself; its checkpoints need not reach the disk
-// (a test database outlives no test). Null when the file does not open.
-sqlite3 *openFile(const QString &path)
+// A connection to the file that writes nothing itself; the checkpoints of one that makes them
+// need not reach the disk (a test database outlives no test). Null when the file does not open.
+sqlite3 *openFile(const QString &path, bool checkpoints)
 {
   sqlite3 *db = nullptr;
   if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK ||
-      sqlite3_exec(db, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr) != SQLITE_OK) {
+      (checkpoints && sqlite3_exec(db, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr) != SQLITE_OK)) {
     sqlite3_close_v2(db);
     return nullptr;
   }
@@ -83,9 +83,9 @@ void TWrittenTables::mark(const QStringList *rewritten)
 {
   release();
   if (!FReader)
-    FReader.reset(openFile(FPath));
+    FReader.reset(openFile(FPath, true));
   if (!FLooker)
-    FLooker.reset(openFile(FPath));
+    FLooker.reset(openFile(FPath, false));
   if (!FReader || !FLooker)
     return;
   sqlite3 *reader = FReader.get();
@@ -111,52 +111,60 @@ void TWrittenTables::mark(const QStringList *rewritten)
 bool TWrittenTables::mapPages(const QStringList *tables)
 {
   sqlite3 *db = FReader.get();
-  // Every b-tree of a table: the table's own and its indexes'; SQLite's own tables are no table's.
-  const QString trees = QStringLiteral(
-      "SELECT t.name, m.name FROM main.sqlite_master m JOIN main.sqlite_master t ON t.type = 'table' AND "
-      "t.name = m.tbl_name COLLATE NOCASE WHERE m.rootpage > 0 AND t.name NOT LIKE 'sqlite\\_%' ESCAPE '\\'");
+  FMapped = false;
   if (!tables) {
     FOwners.clear();
     FPages.clear();
+    FTrees.clear();
+    // Every b-tree of a table: the table's own and its indexes' (an index names its table in any
+    // case); SQLite's own tables are no table's.
+    QHash<QString, QString> tableNames;
+    TStatement names = prepare(
+        db, QStringLiteral("SELECT name FROM main.sqlite_master WHERE type = 'table' AND name NOT LIKE "
+                           "'sqlite\\_%' ESCAPE '\\'"));
+    TStatement trees =
+        prepare(db, QStringLiteral("SELECT tbl_name, name FROM main.sqlite_master WHERE rootpage > 0"));
+    if (!names || !trees)
+      return false;
+    int rc = SQLITE_ROW;
+    while ((rc = sqlite3_step(names.get())) == SQLITE_ROW) {
+      const QString name = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(names.get(), 0)));
+      tableNames.insert(name.toUpper(), name);
+    }
+    if (rc != SQLITE_DONE)
+      return false;
+    while ((rc = sqlite3_step(trees.get())) == SQLITE_ROW) {
+      const auto text = [&](int column) {
+        return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(trees.get(), column)));
+      };
+      const auto table = tableNames.constFind(text(0).toUpper());
+      if (table != tableNames.cend())
+        FTrees[*table] << text(1);
+    }
+    if (rc != SQLITE_DONE)
+      return false;
   } else {
     for (const QString &table : *tables)
       for (const quint32 page : FPages.take(table))
         FOwners.remove(page);
   }
-  FMapped = false;
-  TStatement list = prepare(db, tables ? trees + QStringLiteral(" AND t.name = ?1") : trees);
   // A b-tree's pages, its overflow pages among them.
   TStatement pages = prepare(db, QStringLiteral("SELECT pageno FROM dbstat('main') WHERE name = ?1"));
-  if (!list || !pages)
+  if (!pages)
     return false;
-  const auto mapTable = [&]() {
-    int rc = SQLITE_ROW;
-    while ((rc = sqlite3_step(list.get())) == SQLITE_ROW) {
-      const QString table = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(list.get(), 0)));
+  for (const QString &table : tables ? *tables : QStringList(FTrees.keyBegin(), FTrees.keyEnd())) {
+    QList<quint32> &owned = FPages[table];
+    for (const QString &tree : FTrees.value(table)) {
       sqlite3_reset(pages.get());
-      sqlite3_bind_text(pages.get(), 1, reinterpret_cast<const char *>(sqlite3_column_text(list.get(), 1)), -1,
-                        SQLITE_TRANSIENT);
-      QList<quint32> &owned = FPages[table];
-      int read = SQLITE_ROW;
-      while ((read = sqlite3_step(pages.get())) == SQLITE_ROW) {
+      const QByteArray name = tree.toUtf8();
+      sqlite3_bind_text(pages.get(), 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+      int rc = SQLITE_ROW;
+      while ((rc = sqlite3_step(pages.get())) == SQLITE_ROW) {
         const auto page = quint32(sqlite3_column_int64(pages.get(), 0));
         FOwners.insert(page, table);
         owned << page;
       }
-      if (read != SQLITE_DONE)
-        return false;
-    }
-    return rc == SQLITE_DONE;
-  };
-  if (!tables) {
-    if (!mapTable())
-      return false;
-  } else {
-    for (const QString &table : *tables) {
-      sqlite3_reset(list.get());
-      const QByteArray name = table.toUtf8();
-      sqlite3_bind_text(list.get(), 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
-      if (!mapTable())
+      if (rc != SQLITE_DONE)
         return false;
     }
   }
@@ -171,6 +179,7 @@ void TWrittenTables::Close()
   FLooker.reset();
   FOwners.clear();
   FPages.clear();
+  FTrees.clear();
   FMapped = false;
 }
 

@@ -54,6 +54,8 @@ private:
   // each table; empty unless FMapped.
   QHash<quint32, QString> FOwners;
   QHash<QString, QList<quint32>> FPages;
+  // The b-trees of each table (its own and its indexes'), by name.
+  QHash<QString, QStringList> FTrees;
   bool FMapped = false;
 };
 
