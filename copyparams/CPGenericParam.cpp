@@ -283,8 +283,13 @@ void TCPGenericParam::UpsertTable(const QString &tableName, TOracleQuery &source
   // A table of key columns only has nothing to change in a row that is there.
   if (assignments.isEmpty())
     assignments << keyColumns.first() + QStringLiteral(" = :") + keyColumns.first();
+  // The row is found by its key and then updated by its rowid: SQLite updates the one row in a
+  // single pass where a condition on the key's index, which is not a unique one, would make it
+  // collect the rows first. The key matches at most one row, NULL none, as the plain condition.
   targetQuery.SQL().Add(QStringLiteral("update ") + tableName + QStringLiteral(" set ") +
-                        assignments.join(QStringLiteral(", ")) + keyCondition);
+                        assignments.join(QStringLiteral(", ")) +
+                        QStringLiteral(" where rowid = (select rowid from ") + tableName + keyCondition +
+                        QLatin1Char(')'));
   insertQuery.SQL().Add(QStringLiteral("insert into ") + tableName + QStringLiteral(" (") +
                         columns.join(QStringLiteral(", ")) + QStringLiteral(") values (") +
                         values.join(QStringLiteral(", ")) + QLatin1Char(')'));

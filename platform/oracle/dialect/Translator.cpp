@@ -618,7 +618,8 @@ public:
         e->Kind = EK::Rownum;
         return e;
       }
-      if (word == QLatin1String("ROWID") || word == QLatin1String("CASE") || word == QLatin1String("PRIOR") ||
+      // ROWID stays a name: SQLite's rowid is the row's address as Oracle's is.
+      if (word == QLatin1String("CASE") || word == QLatin1String("PRIOR") ||
           word == QLatin1String("LEVEL") || word == QLatin1String("SYSTIMESTAMP") ||
           word == QLatin1String("USER") || word == QLatin1String("DATE"))
         fail(t.Position, QStringLiteral("%1 is not translated").arg(word));

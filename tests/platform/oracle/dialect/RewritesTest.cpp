@@ -234,6 +234,17 @@ TEST_F(Rewrites, CountRowid)
   run({{"Select count(rowid) Num_Rows from a", "3"}});
 }
 
+TEST_F(Rewrites, RowidAddressesTheRowOfItsOwnTable)
+{
+  run({
+      {"select id from a where rowid = (select rowid from a where name = 'a2')", "2"},
+      {"select x.name from a x where x.rowid = (select max(rowid) from a)", "a3"},
+      // A subquery that finds no row gives a NULL rowid, which addresses none.
+      {"select id from a where rowid = (select rowid from a where name is null)", ""},
+      {"select b.v from b, a where a.rowid = b.id - 9 and a.name = 'a2'", "y"},
+  });
+}
+
 TEST_F(Rewrites, UpdateOfAnInlineJoinView)
 {
   Db.exec("CREATE TABLE LOCATION (LOCATION_ID INTEGER, INSTITUTION_ID INTEGER);"

@@ -31,6 +31,8 @@ TEST(Translator, TextForTheSession)
        "SELECT x.\"SERIAL#\", \"V$X\".a FROM \"V$X\" AS x, \"PROPS$\""},
       {"select 7 / 2, .5, 1e3 from dual",
        "SELECT oracle_divide(7, 2) AS \"7/2\", .5 AS \".5\", 1e3 AS \"1E3\" FROM dual"},
+      {"update T set A = :a where rowid = (select rowid from T where K = :k)",
+       "UPDATE T SET A = :A WHERE rowid = (SELECT rowid FROM T WHERE K = :K)"},
   };
   for (const auto &c : cases)
     EXPECT_EQ(TranslateOracleSql(c.Oracle).Sql, QString::fromUtf8(c.Sqlite)) << c.Oracle;
@@ -121,7 +123,7 @@ TEST(Translator, RefusesWhatItCannotTranslateWithThePosition)
       {"select substr(a, 1) from t", 7},
       {"select case when a = 1 then 2 end from t", 7},
       {"select a from t where b", 22},
-      {"select a from t where rowid = :r", 22},
+      {"select a from t where level = :r", 22},
       {"insert into t (a) values (1) returning a into :a", 29},
       {"select a from t where", 21},
       {"select a from t t2 t3", 19},
