@@ -32,12 +32,13 @@ int schemaVersion(sqlite3 *db)
 }
 
 // A connection to the file that writes nothing itself; the checkpoints of one that makes them
-// need not reach the disk (a test database outlives no test). Null when the file does not open.
+// need not reach the disk (a test database outlives no test), and it reads the pages it maps from
+// the file as mapped memory. Null when the file does not open.
 sqlite3 *openFile(const QString &path, bool checkpoints)
 {
   sqlite3 *db = nullptr;
   if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK ||
-      (checkpoints && sqlite3_exec(db, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr) != SQLITE_OK)) {
+      (checkpoints && sqlite3_exec(db, "PRAGMA synchronous=OFF; PRAGMA mmap_size=1073741824", nullptr, nullptr, nullptr) != SQLITE_OK)) {
     sqlite3_close_v2(db);
     return nullptr;
   }
