@@ -183,7 +183,7 @@ QVariant outwardValue(const TBindValue &value, TOracleVariableType type)
       return FromJulianDay(value.real);
     return value.real;
   case TBindValue::Text:
-    return value.text;
+    return value.text.isNull() ? QString::fromUtf8(value.utf8) : value.text;
   case TBindValue::Null:
     break;
   }
@@ -448,6 +448,42 @@ void TOracleQuery::SetVariable(const QString &name, const QVariant &value)
     target.isArray = false;
     target.array.clear();
   }
+}
+
+void TOracleQuery::SetVariableFromField(const QString &name, const TOracleQuery &source, int field)
+{
+  const int index = VariableIndex(name);
+  if (index < 0)
+    throw Exception(QStringLiteral("Variable %1 does not exist").arg(name.trimmed()));
+  TVariable &target = FVariables[size_t(index)];
+  const TCell &value = source.cell(field);
+  const bool number = value.kind == TCell::Integer || value.kind == TCell::Float;
+  const double real = value.kind == TCell::Integer ? double(value.integer) : value.real;
+  const TOracleVariableType fieldType = source.FFieldTypes[size_t(field)];
+  TBindValue converted; // a NULL field sets NULL, whatever the variable's type
+  if (value.kind == TCell::Null) {
+    // as it is
+  } else if (number && target.type == otInteger && fieldType != otDate) {
+    converted = integerValue(value.kind == TCell::Integer ? value.integer : roundToInteger(value.real));
+  } else if (number && target.type == otFloat && fieldType != otDate) {
+    converted = floatValue(real);
+  } else if (number && target.type == otDate && fieldType == otDate) {
+    // A date read and bound again lands on its whole second.
+    converted = floatValue(RoundToSecond(real));
+  } else if (value.kind == TCell::Text &&
+             (target.type == otString || target.type == otLong || target.type == otCLOB)) {
+    // Oracle stores '' as NULL; the text for GetVariable is made when it is asked for.
+    if (value.size > 0) {
+      converted.kind = TBindValue::Text;
+      converted.utf8 = QByteArray(source.FData.data() + value.index, qsizetype(value.size));
+    }
+  } else {
+    SetVariable(name, source.Field(field));
+    return;
+  }
+  target.value = std::move(converted);
+  target.isArray = false;
+  target.array.clear();
 }
 
 void TOracleQuery::SetComplexVariable(const QString &name, TLOBLocator *locator)

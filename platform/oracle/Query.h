@@ -65,6 +65,9 @@ public:
   void DeleteVariable(const QString &name);
   void DeleteVariables();
   void SetVariable(const QString &name, const QVariant &value);
+  // As SetVariable(name, source.Field(field)), taking a value of the kind the variable binds as the
+  // source holds it: a text is not made a QString, a date not a QDateTime, and back.
+  void SetVariableFromField(const QString &name, const TOracleQuery &source, int field);
   // Binds a LOB locator: "returning COLUMN into :name" points it at the new row's cell.
   void SetComplexVariable(const QString &name, TLOBLocator *locator);
   QVariant GetVariable(const QString &name) const;

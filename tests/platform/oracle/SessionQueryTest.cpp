@@ -619,6 +619,52 @@ TEST(QueryVariableTest, NumbersTakeTheTypeOfTheirVariable)
   }
 }
 
+TEST_F(SessionQueryTest, AFieldSetOnAVariableIsWhatItsValueWouldSet)
+{
+  auto session = logOn();
+  TOracleQuery insert;
+  insert.SetSession(session.get());
+  insert.SQL().Add("insert into ITEM (ITEM_ID, NAME, PRICE, SEEN) values (7, :Name, 2.5, :Seen)");
+  insert.DeclareVariable("Name", otString);
+  insert.DeclareVariable("Seen", otDate);
+  insert.SetVariable("Name", QString::fromUtf8("Zo\xc3\xab"));
+  insert.SetVariable("Seen", QDateTime(QDate(2024, 2, 29), QTime(6, 30, 15)));
+  insert.Execute();
+  TOracleQuery source;
+  source.SetSession(session.get());
+  source.SQL().Add("select ITEM_ID, NAME, PRICE, SEEN, SORT_KEY, '12' TEXT_NUMBER, '' EMPTY_TEXT, "
+                   "PRICE * 3 PRODUCT from ITEM");
+  source.Execute();
+  ASSERT_FALSE(source.Eof());
+  TOracleQuery byValue;
+  TOracleQuery byField;
+  for (int field = 0; field < source.FieldCount(); ++field)
+    for (const TOracleVariableType type : {otInteger, otFloat, otString, otLong, otDate}) {
+      SCOPED_TRACE(QStringLiteral("%1 as type %2").arg(source.FieldName(field)).arg(int(type)).toStdString());
+      byValue.DeclareVariable("V", type);
+      byField.DeclareVariable("V", type);
+      bool valueFails = false;
+      bool fieldFails = false;
+      try {
+        byValue.SetVariable("V", source.Field(field));
+      } catch (const Exception &) {
+        valueFails = true;
+      }
+      try {
+        byField.SetVariableFromField("V", source, field);
+      } catch (const Exception &) {
+        fieldFails = true;
+      }
+      EXPECT_EQ(fieldFails, valueFails);
+      if (valueFails || fieldFails)
+        continue;
+      const QVariant expected = byValue.GetVariable("V");
+      const QVariant actual = byField.GetVariable("V");
+      EXPECT_EQ(actual.typeId(), expected.typeId());
+      EXPECT_EQ(actual, expected);
+    }
+}
+
 TEST_F(SessionQueryTest, BadInputRaisesClearExceptions)
 {
   auto session = logOn();
