@@ -113,9 +113,11 @@ void TCPGenericParam::Copy(TOracleSession &sourceSession, TOracleSession &target
       ReplaceTable(TableName, *SourceQuery, *TargetQuery);
       Form.StepIt();
     } else {
-      UpsertTable(TableName, *SourceQuery, *TargetQuery);
+      // Every row of a target that held none came from the source: there is nothing to prune.
+      const bool targetWasEmpty = UpsertTable(TableName, *SourceQuery, *TargetQuery);
       Form.StepIt();
-      PruneTable(TableName, *SourceQuery, *TargetQuery);
+      if (!targetWasEmpty)
+        PruneTable(TableName, *SourceQuery, *TargetQuery);
     }
     Form.StepIt();
   } catch (...) {
@@ -242,7 +244,7 @@ QString keyText(const QVariant &value)
 
 } // namespace
 
-void TCPGenericParam::UpsertTable(const QString &tableName, TOracleQuery &sourceQuery,
+bool TCPGenericParam::UpsertTable(const QString &tableName, TOracleQuery &sourceQuery,
                                   TOracleQuery &targetQuery)
 {
   sourceQuery.Clear();
@@ -312,11 +314,13 @@ void TCPGenericParam::UpsertTable(const QString &tableName, TOracleQuery &source
   anyRow.SQL().Add(QStringLiteral("select 1 from ") + tableName + QStringLiteral(" where rownum = 1"));
   anyRow.Execute();
   const bool emptyTarget = anyRow.Eof();
-  // The row's values, set on a statement only when it runs.
-  std::vector<QVariant> rowValues(size_t(columns.size()));
+  // The source row's values, set on a statement only when it runs.
   const auto setRow = [&](TOracleQuery &query) {
     for (int i = 0; i < columns.size(); ++i)
-      query.SetVariable(columns[i], rowValues[size_t(i)]);
+      if (mapped[size_t(i)])
+        query.SetVariable(columns[i], userValue(sourceQuery, columns[i]));
+      else
+        query.SetVariableFromField(columns[i], sourceQuery, i);
   };
   for (;;) {
     int pageCount = 0;
@@ -325,8 +329,6 @@ void TCPGenericParam::UpsertTable(const QString &tableName, TOracleQuery &source
       if (++pageCount == sourceQuery.RowCount())
         for (int k = 0; k < keyFields.size(); ++k)
           lastKey[k] = sourceQuery.Field(keyFields[k]);
-      for (int i = 0; i < columns.size(); ++i)
-        rowValues[size_t(i)] = mapped[size_t(i)] ? userValue(sourceQuery, columns[i]) : sourceQuery.Field(i);
       // Set outside the try: a value a variable cannot take fails the copy, not the row.
       TOracleQuery &first = emptyTarget ? insertQuery : targetQuery;
       setRow(first);
@@ -349,6 +351,7 @@ void TCPGenericParam::UpsertTable(const QString &tableName, TOracleQuery &source
     sourceQuery.SQL().Add(nextPage);
     sourceQuery.Execute();
   }
+  return emptyTarget;
 }
 
 void TCPGenericParam::ReplaceTable(const QString &tableName, TOracleQuery &sourceQuery,
@@ -460,15 +463,21 @@ void TCPGenericParam::PruneTable(const QString &tableName, TOracleQuery &sourceQ
     for (; bound < variables.size(); ++bound)
       sourceQuery.SetVariable(variables[bound], QVariant());
     sourceQuery.Execute();
-    QSet<QString> sourceKeys;
+    // Each source row matches at least one key of the page and each key at most one row (the
+    // source's keys are unique), so as many rows as keys means every key of the page has its row.
+    int found = 0;
     for (; !sourceQuery.Eof(); sourceQuery.Next())
-      sourceKeys.insert(keyOf(sourceQuery, false));
-
-    // The page again, standing on each row that the source lacks to delete it.
-    page->Execute();
-    for (; !page->Eof(); page->Next())
-      if (!sourceKeys.contains(keyOf(*page, true)))
-        DeleteTargetRow(tableName, *page);
+      ++found;
+    if (found < pageCount) {
+      QSet<QString> sourceKeys;
+      for (sourceQuery.Execute(); !sourceQuery.Eof(); sourceQuery.Next())
+        sourceKeys.insert(keyOf(sourceQuery, false));
+      // The page again, standing on each row that the source lacks to delete it.
+      page->Execute();
+      for (; !page->Eof(); page->Next())
+        if (!sourceKeys.contains(keyOf(*page, true)))
+          DeleteTargetRow(tableName, *page);
+    }
     if (pageCount < pruneRows)
       break;
     for (int k = 0; k < keyColumns.size(); ++k)

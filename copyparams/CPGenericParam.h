@@ -34,7 +34,8 @@ public:
   virtual void ReportDeleteFailure(TOracleQuery &query, const EOracleError &e);
   virtual void ReportInsertFailure(TOracleQuery &query, const EOracleError &e);
 
-  void UpsertTable(const QString &tableName, TOracleQuery &sourceQuery, TOracleQuery &targetQuery);
+  // Writes every source row into the target by its key; true when the target held no row before.
+  bool UpsertTable(const QString &tableName, TOracleQuery &sourceQuery, TOracleQuery &targetQuery);
   void PruneTable(const QString &tableName, TOracleQuery &sourceQuery, TOracleQuery &targetQuery);
   // Replaces every target row of the table by the source's rows, for tables whose rows have no key
   // to match them by; user columns are mapped as by UpsertTable.

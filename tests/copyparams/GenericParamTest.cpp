@@ -242,7 +242,8 @@ TEST_F(GenericParamTest, LongTextIsCopiedWhole)
 TEST_F(GenericParamTest, TablesOfSeveralPagesAreMatchedByTheirWholeKeys)
 {
   // 1,200 source rows keyed by a code and a day; the target holds every third of them, rows of
-  // the same codes a day later on every page, and rows after the source's last key.
+  // the same codes a day later on the pages of the first half (the pages after them lack none of
+  // the source's rows), and rows after the source's last key.
   QVariantList codes, days, notes;
   const auto row = [&](const QString &code, const QString &day, const QString &note) {
     codes << code;
@@ -271,7 +272,7 @@ TEST_F(GenericParamTest, TablesOfSeveralPagesAreMatchedByTheirWholeKeys)
   for (int i = 0; i < 1200; ++i) {
     if (i % 3 == 0)
       row(code(i), QStringLiteral("2024-03-05T00:00:00"), QStringLiteral("old"));
-    if (i % 7 == 0)
+    if (i % 7 == 0 && i < 600)
       row(code(i), QStringLiteral("2024-03-06T00:00:00"), QStringLiteral("gone"));
   }
   for (int i = 0; i < 5; ++i)
