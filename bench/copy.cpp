@@ -2,7 +2,8 @@
 // SQLite alone between two attached database files: into an empty target (every row inserted)
 // and into a target that already holds them (every row updated). Prints the ratio of each
 // copier figure to its raw baseline at the end, then how much the peak memory of the process
-// rises while the copier copies 2,000 and 20,000 rows. Every iteration is rolled back.
+// rises while the copier copies 2,000, 20,000 and 200,000 rows, and how much of that is SQLite's
+// page cache. Every iteration is rolled back.
 #include "copyparams/CPCopyContext.h"
 #include "copyparams/CPGenericParam.h"
 #include "platform/oracle/Database.h"
@@ -16,6 +17,7 @@
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <fstream>
+#include <malloc.h>
 #include <map>
 #include <string>
 
@@ -150,21 +152,38 @@ long statusKilobytes(const std::string &field)
   return -1;
 }
 
-// The rise of the process's peak resident memory over a copy of `rows` items into an empty and
-// then into a filled target, in kB; -1 where the peak cannot be reset (Linux resets it on "5"
-// written to clear_refs).
-long copyMemoryRise(int rows)
+// The memory of SQLite's page cache on the session's connection, in kB.
+long pageCacheKilobytes(TOracleSession &session)
+{
+  int used = 0;
+  int highWater = 0;
+  sqlite3_db_status(session.Connection().Handle(), SQLITE_DBSTATUS_CACHE_USED, &used, &highWater, 0);
+  return used / 1024;
+}
+
+struct TMemoryRise {
+  long Peak = -1;      // the rise of the process's peak resident memory
+  long PageCache = -1; // what SQLite's page caches of the two connections hold at the end
+};
+
+// The memory a copy of `rows` items into an empty and then into a filled target takes, in kB; the
+// peak is -1 where it cannot be reset (Linux resets it on "5" written to clear_refs).
+TMemoryRise copyMemoryRise(int rows)
 {
   auto source = logOn(databases(rows).Source());
   auto target = logOn(databases(rows).Target());
   TCPCopyContext form;
   form.DefaultUserId = 7;
   form.UseDefaultUserId = true;
+  TMemoryRise rise;
+  const long cacheBefore = pageCacheKilobytes(*source) + pageCacheKilobytes(*target);
+  // The heap's free memory goes back to the system first, so that what the copy takes shows.
+  malloc_trim(0);
   {
     std::ofstream reset("/proc/self/clear_refs");
     reset << "5";
     if (!reset.flush())
-      return -1;
+      return rise;
   }
   const long before = statusKilobytes("VmRSS");
   for (int pass = 0; pass < 2; ++pass) {
@@ -172,8 +191,11 @@ long copyMemoryRise(int rows)
     copier.Copy(*source, *target);
   }
   const long peak = statusKilobytes("VmHWM");
+  rise.PageCache = pageCacheKilobytes(*source) + pageCacheKilobytes(*target) - cacheBefore;
   target->Rollback();
-  return before < 0 || peak < 0 ? -1 : peak - before;
+  if (before >= 0 && peak >= 0)
+    rise.Peak = peak - before;
+  return rise;
 }
 
 BENCHMARK(CopyLayer)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
@@ -192,7 +214,8 @@ public:
 
   void PrintRatios()
   {
-    std::printf("\nratio copier / raw INSERT ... SELECT or UPDATE ... FROM (%d rows)\n", Rows);
+    std::printf("\nratio copier / raw INSERT ... SELECT or UPDATE ... FROM (%d rows; goals <= 3 and <= 4)\n",
+                Rows);
     for (const char *arg : {"0", "1"}) {
       const std::string layer = std::string("CopyLayer/") + arg;
       const std::string raw = std::string("CopyRaw/") + arg;
@@ -216,9 +239,15 @@ int main(int argc, char **argv)
   reporter.PrintRatios();
   // --no_memory leaves the memory figures out (for a run under an instruction counter).
   if (argc < 2 || std::string(argv[1]) != "--no_memory") {
-    std::printf("\npeak memory rise of the copier, empty then filled target\n");
-    for (const int rows : {Rows, 10 * Rows})
-      std::printf("  %6d rows %8ld kB\n", rows, copyMemoryRise(rows));
+    // SQLite's page cache of each connection fills up to its fixed size (2 MB by default) and
+    // stays there; the rest is what the copier and the layer hold.
+    std::printf("\npeak memory rise of the copier, empty then filled target\n"
+                "      rows    peak rise   SQLite page cache   rest\n");
+    for (const int rows : {Rows, 10 * Rows, 100 * Rows}) {
+      const TMemoryRise rise = copyMemoryRise(rows);
+      std::printf("  %8d %9ld kB %14ld kB %6ld kB\n", rows, rise.Peak, rise.PageCache,
+                  rise.Peak < 0 ? -1 : rise.Peak - rise.PageCache);
+    }
   }
   benchmark::Shutdown();
   return 0;

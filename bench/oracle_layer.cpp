@@ -420,7 +420,7 @@ public:
 
   void PrintRatios()
   {
-    std::printf("\nratio layer / raw SQLite (goal <= 1.3)\n");
+    std::printf("\nratio layer / raw SQLite (goal <= 1.1)\n");
     const std::pair<const char *, const char *> pairs[] = {
         {"SelectLayer", "SelectRaw"}, {"InsertLayer", "InsertRaw"}, {"ScanLayer/0", "ScanRaw"},
         {"ScanLayer/1", "ScanRaw"},   {"JoinLayer", "JoinRaw"},     {"NextvalLayer", "NextvalRaw"}};
