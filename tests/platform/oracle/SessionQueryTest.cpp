@@ -636,6 +636,14 @@ TEST_F(SessionQueryTest, AFieldSetOnAVariableIsWhatItsValueWouldSet)
                    "PRICE * 3 PRODUCT from ITEM");
   source.Execute();
   ASSERT_FALSE(source.Eof());
+  const auto fails = [](const std::function<void()> &set) {
+    try {
+      set();
+    } catch (const Exception &) {
+      return true;
+    }
+    return false;
+  };
   TOracleQuery byValue;
   TOracleQuery byField;
   for (int field = 0; field < source.FieldCount(); ++field)
@@ -643,18 +651,8 @@ TEST_F(SessionQueryTest, AFieldSetOnAVariableIsWhatItsValueWouldSet)
       SCOPED_TRACE(QStringLiteral("%1 as type %2").arg(source.FieldName(field)).arg(int(type)).toStdString());
       byValue.DeclareVariable("V", type);
       byField.DeclareVariable("V", type);
-      bool valueFails = false;
-      bool fieldFails = false;
-      try {
-        byValue.SetVariable("V", source.Field(field));
-      } catch (const Exception &) {
-        valueFails = true;
-      }
-      try {
-        byField.SetVariableFromField("V", source, field);
-      } catch (const Exception &) {
-        fieldFails = true;
-      }
+      const bool valueFails = fails([&] { byValue.SetVariable("V", source.Field(field)); });
+      const bool fieldFails = fails([&] { byField.SetVariableFromField("V", source, field); });
       EXPECT_EQ(fieldFails, valueFails);
       if (valueFails || fieldFails)
         continue;
