@@ -3,7 +3,9 @@
 // an open transaction, a 1,000-row scan of five columns with a DATE (by name and by index), an
 // outer join of 100 rows and an insert drawing its key from a sequence; and a log-on. Prints the ratio of
 // each layer figure to its raw baseline at the end, and what a statement text costs on its first use
-// (translation, preparation) against later uses (the session's cache).
+// (translation, preparation) against later uses (the session's cache). On a shared machine run with
+// --benchmark_repetitions=9 --benchmark_enable_random_interleaving=true: the ratios are then of
+// medians whose runs alternate, so a change of load falls on both sides alike.
 #include "platform/oracle/Database.h"
 #include "platform/oracle/Query.h"
 #include "platform/oracle/Session.h"
