@@ -2,11 +2,7 @@
 // whole: no label, check box, radio button, button or group box title is narrower than its text, no grid
 // column narrower than its header, and no dialog narrower than what its content needs.
 #include "components/ColumnGrid.h"
-#include "core/DataNode.h"
-#include "core/DialogRegistry.h"
-#include "shell/NodeDispatch.h"
-#include "shell/Subsystems.h"
-#include "tests/support/dialogs/DemoMainWindow.h"
+#include "tests/support/dialogs/EveryDialog.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -22,8 +18,6 @@
 #include <set>
 
 namespace {
-
-using namespace NodeDispatch;
 
 // The text a button or label shows: without the mnemonic marks.
 QString shownText(QString text)
@@ -111,96 +105,7 @@ void collectCutsOnEveryPage(TForm &form, std::set<QString> &cuts)
   }
 }
 
-// The keys the dispatchers open a built dialog on (the Add variants open the same classes).
-std::vector<std::string> builtKeys()
-{
-  RegisterSubsystems();
-  std::set<std::string> keys;
-  for (TTable table : {TTable::GlobalDispatch, TTable::OpacDispatch, TTable::CatalogingDispatch,
-                       TTable::CirculationDispatch, TTable::AcquisitionsDispatch, TTable::AsrDispatch})
-    for (const TDispatchRow &row : Rows(table))
-      for (const QString &key : row.Keys)
-        if (row.Opening == TOpening::Dialog && (TDialogRegistry::Instance().Contains(key) ||
-                                                TDialogRegistry::Instance().FindClass(row.ClassName)))
-          keys.insert(key.toStdString());
-  return {keys.begin(), keys.end()};
-}
-
-// The demo is a database of the standard edition opened by its administrator. A node it hides shows
-// on a fresh copy under one of these, run before the log-on: a switch, or (null) the log-on of the
-// institution-wide user, who alone maintains the institutions.
-const char *const demoVariants[] = {
-    "update SYSTEM_TOGGLE set TOGGLE_VALUE = 1 where PARAMETER_ID = 176 and INSTITUTION_ID is null", // Wyn
-    "update SYSTEM_TOGGLE set TOGGLE_VALUE = 8 where PARAMETER_ID = 9 and INSTITUTION_ID is null", // ZembKiv
-    // The extended patron editor, and the alternate patron fields.
-    "insert into SYSTEM_NUMERIC (NUMERIC_ID, PARAMETER_ID, VALUE) values (95134, 134, 1)",
-    "insert into SYSTEM_TOGGLE (TOGGLE_ID, PARAMETER_ID, TOGGLE_VALUE) values (95079, 79, 1)",
-    nullptr,
-};
-
-class CaptionFitTest : public TDemoMainWindowTest, public testing::WithParamInterface<std::string> {
-protected:
-  // The node's id (see nodeIdOf) on the demo, else under the first variant that shows it.
-  QString nodeIdOnSomeVariant(const QString &key)
-  {
-    connectAdmin();
-    QString id = nodeIdOf(key);
-    for (const char *variant : demoVariants) {
-      if (!id.isEmpty())
-        break;
-      reconnectToFreshDatabase();
-      if (variant) {
-        exec(QString::fromLatin1(variant));
-        connectAdmin();
-      } else {
-        addInstitutionWideUser();
-        connect(QStringLiteral("wide"), StaffPassword);
-      }
-      id = nodeIdOf(key);
-    }
-    return id;
-  }
-
-  // A node of the trees whose kind is the key, a record before the static node (the rows of a
-  // record open the dialog with the record): its id. The trees' nodes are clicked, as a person
-  // unfolds them, until one shows; "" when none does.
-  QString nodeIdOf(const QString &key)
-  {
-    std::set<TTreeNode *> clicked;
-    for (bool more = true; more;) {
-      more = false;
-      TTreeNode *staticNode = nullptr;
-      for (TTreeView *tree : {Form->GlobalSettingsTree, Form->OPACTree, Form->CatalogingTree,
-                              Form->CirculationTree, Form->AcquisitionsTree, Form->ASRTree})
-        for (TTreeNode *node = tree->GetFirstNode(); node; node = node->GetNext()) {
-          const IDataNode *data = QuarnellTreeUtil::DataNodeOf(node);
-          if (data && data->GetTypeKey() == key) {
-            if (data->GetId() != key)
-              return data->GetId();
-            staticNode = node;
-          }
-        }
-      if (staticNode && !clicked.insert(staticNode).second)
-        return key;
-      if (staticNode) { // its records may hang under it
-        staticNode->TreeView()->SetSelected(staticNode);
-        Form->TreeViewClick(staticNode->TreeView());
-        more = true;
-        continue;
-      }
-      for (TTreeView *tree : {Form->GlobalSettingsTree, Form->OPACTree, Form->CatalogingTree,
-                              Form->CirculationTree, Form->AcquisitionsTree, Form->ASRTree})
-        for (TTreeNode *node = tree->GetFirstNode(); node; node = node->GetNext())
-          if (clicked.insert(node).second) {
-            tree->SetSelected(node);
-            Form->TreeViewClick(tree);
-            more = true;
-            break; // a click may have changed the tree
-          }
-    }
-    return {};
-  }
-};
+class CaptionFitTest : public TEveryDialogTest, public testing::WithParamInterface<std::string> {};
 
 TEST_P(CaptionFitTest, EveryCaptionOfTheDialogFits)
 {
@@ -220,6 +125,6 @@ TEST_P(CaptionFitTest, EveryCaptionOfTheDialogFits)
     ADD_FAILURE() << className.toStdString() << ": " << cut.toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(BuiltDialogs, CaptionFitTest, testing::ValuesIn(builtKeys()));
+INSTANTIATE_TEST_SUITE_P(BuiltDialogs, CaptionFitTest, testing::ValuesIn(testsupport::BuiltDialogKeys()));
 
 } // namespace

@@ -1,0 +1,100 @@
+#include "tests/support/dialogs/EveryDialog.h"
+
+#include "core/DataNode.h"
+#include "core/DialogRegistry.h"
+#include "shell/NodeDispatch.h"
+#include "shell/Subsystems.h"
+
+#include <set>
+
+namespace {
+
+using namespace NodeDispatch;
+
+// The demo is a database of the standard edition opened by its administrator. A node it hides shows
+// on a fresh copy under one of these, run before the log-on: a switch, or (null) the log-on of the
+// institution-wide user, who alone maintains the institutions.
+const char *const demoVariants[] = {
+    "update SYSTEM_TOGGLE set TOGGLE_VALUE = 1 where PARAMETER_ID = 176 and INSTITUTION_ID is null", // Wyn
+    "update SYSTEM_TOGGLE set TOGGLE_VALUE = 8 where PARAMETER_ID = 9 and INSTITUTION_ID is null", // ZembKiv
+    // The extended patron editor, and the alternate patron fields.
+    "insert into SYSTEM_NUMERIC (NUMERIC_ID, PARAMETER_ID, VALUE) values (95134, 134, 1)",
+    "insert into SYSTEM_TOGGLE (TOGGLE_ID, PARAMETER_ID, TOGGLE_VALUE) values (95079, 79, 1)",
+    nullptr,
+};
+
+const TTable dispatchTables[] = {TTable::GlobalDispatch,      TTable::OpacDispatch,
+                                 TTable::CatalogingDispatch,  TTable::CirculationDispatch,
+                                 TTable::AcquisitionsDispatch, TTable::AsrDispatch};
+
+} // namespace
+
+std::vector<std::string> testsupport::BuiltDialogKeys()
+{
+  RegisterSubsystems();
+  std::set<std::string> keys;
+  for (TTable table : dispatchTables)
+    for (const TDispatchRow &row : Rows(table))
+      for (const QString &key : row.Keys)
+        if (row.Opening == TOpening::Dialog && (TDialogRegistry::Instance().Contains(key) ||
+                                                TDialogRegistry::Instance().FindClass(row.ClassName)))
+          keys.insert(key.toStdString());
+  return {keys.begin(), keys.end()};
+}
+
+QString TEveryDialogTest::nodeIdOnSomeVariant(const QString &key)
+{
+  connectAdmin();
+  QString id = nodeIdOf(key);
+  for (const char *variant : demoVariants) {
+    if (!id.isEmpty())
+      break;
+    reconnectToFreshDatabase();
+    if (variant) {
+      exec(QString::fromLatin1(variant));
+      connectAdmin();
+    } else {
+      addInstitutionWideUser();
+      connect(QStringLiteral("wide"), StaffPassword);
+    }
+    id = nodeIdOf(key);
+  }
+  return id;
+}
+
+QString TEveryDialogTest::nodeIdOf(const QString &key)
+{
+  const auto trees = {Form->GlobalSettingsTree, Form->OPACTree, Form->CatalogingTree,
+                      Form->CirculationTree,    Form->AcquisitionsTree, Form->ASRTree};
+  std::set<TTreeNode *> clicked;
+  for (bool more = true; more;) {
+    more = false;
+    TTreeNode *staticNode = nullptr;
+    for (TTreeView *tree : trees)
+      for (TTreeNode *node = tree->GetFirstNode(); node; node = node->GetNext()) {
+        const IDataNode *data = QuarnellTreeUtil::DataNodeOf(node);
+        if (data && data->GetTypeKey() == key) {
+          if (data->GetId() != key)
+            return data->GetId();
+          staticNode = node;
+        }
+      }
+    if (staticNode && !clicked.insert(staticNode).second)
+      return key;
+    if (staticNode) { // its records may hang under it
+      staticNode->TreeView()->SetSelected(staticNode);
+      Form->TreeViewClick(staticNode->TreeView());
+      more = true;
+      continue;
+    }
+    for (TTreeView *tree : trees)
+      for (TTreeNode *node = tree->GetFirstNode(); node; node = node->GetNext())
+        if (clicked.insert(node).second) {
+          tree->SetSelected(node);
+          Form->TreeViewClick(tree);
+          more = true;
+          break; // a click may have changed the tree
+        }
+  }
+  return {};
+}

@@ -1,0 +1,31 @@
+// Opening every built dialog from its node: the keys the main window's dispatchers open a built
+// dialog on, and a fixture that finds each key's node on the demo database or on a variant of it
+// that shows the node (another edition, the extended patron editor, the institution-wide user).
+// The checks that run over every dialog stand on it.
+#pragma once
+
+#include "tests/support/dialogs/DemoMainWindow.h"
+
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+// The keys the six dispatch tables open a built dialog on (the Add variants open the same classes).
+std::vector<std::string> BuiltDialogKeys();
+
+} // namespace testsupport
+
+class TEveryDialogTest : public TDemoMainWindowTest {
+protected:
+  using TDemoMainWindowTest::TDemoMainWindowTest;
+
+  // Connects as the administrator and answers the id of a node of kind `key` on the demo (see
+  // nodeIdOf), else on a fresh copy under the first variant that shows it, which is left
+  // connected; "" when none does.
+  QString nodeIdOnSomeVariant(const QString &key);
+  // A node of the trees whose kind is the key, a record before the static node (the rows of a
+  // record open the dialog with the record): its id. The trees' nodes are clicked, as a person
+  // unfolds them, until one shows; "" when none does.
+  QString nodeIdOf(const QString &key);
+};
