@@ -339,34 +339,44 @@ protected:
     query.SQL().Add(sql);
     query.Execute();
   }
-  // The rows of every table of the source whose primary key (the whole row for a table without
-  // one) the target lacks, by table.
+  // The rows of every table of the source that the target lacks: a row is held when the target
+  // has its primary key, or a row of the same values but for the key (a copy that numbers the rows
+  // by the target's own sequence), the user and time stamps, long texts aside.
   QStringList sourceRowsTheTargetLacks()
   {
     QStringList lacking;
     const QStringList tables = FSource.Rows(QStringLiteral(
         "select distinct TABLE_NAME from ALL_TAB_COLUMNS where TABLE_NAME not like 'QUARNELL%' order by 1"));
     for (const QString &table : tables) {
-      QStringList columns = FSource.Rows(
-          QStringLiteral(
-              "select c.COLUMN_NAME from ALL_CONS_COLUMNS c, ALL_CONSTRAINTS k where k.TABLE_NAME = "
-              "'%1' and k.CONSTRAINT_TYPE = 'P' and c.CONSTRAINT_NAME = k.CONSTRAINT_NAME order by "
-              "c.POSITION")
+      const QStringList keys = FSource.Rows(
+          QStringLiteral("select c.COLUMN_NAME from ALL_CONS_COLUMNS c, ALL_CONSTRAINTS k where k.TABLE_NAME = "
+                         "'%1' and k.CONSTRAINT_TYPE = 'P' and c.CONSTRAINT_NAME = k.CONSTRAINT_NAME order by "
+                         "c.POSITION")
               .arg(table));
-      if (columns.isEmpty())
-        columns =
-            FSource.Rows(QStringLiteral("select COLUMN_NAME from ALL_TAB_COLUMNS where TABLE_NAME = '%1' and "
-                                        "COLUMN_NAME not in ('TIMESTAMP', 'MODIFIED_BY', 'USER_ID') and "
-                                        "DATA_TYPE not in ('LONG', 'CLOB') order by COLUMN_ID")
-                             .arg(table));
-      if (columns.isEmpty())
-        continue;
-      const QString select =
-          QStringLiteral("select %1 from %2 order by 1").arg(columns.join(QStringLiteral(", ")), table);
-      const QStringList held = target(select);
-      for (const QString &row : FSource.Rows(select))
-        if (!held.contains(row))
-          lacking << table + QStringLiteral(": ") + row;
+      QStringList content;
+      for (const QString &column :
+           FSource.Rows(QStringLiteral("select COLUMN_NAME from ALL_TAB_COLUMNS where TABLE_NAME = '%1' and "
+                                       "COLUMN_NAME not in ('TIMESTAMP', 'MODIFIED_BY', 'USER_ID') and DATA_TYPE "
+                                       "not in ('LONG', 'CLOB') order by COLUMN_ID")
+                            .arg(table)))
+        if (!keys.contains(column))
+          content << column;
+      const auto select = [&](const QStringList &columns) {
+        return QStringLiteral("select %1 from %2 order by %3")
+            .arg(columns.join(QStringLiteral(", ")), table,
+                 (keys.isEmpty() ? content : keys).join(QStringLiteral(", ")));
+      };
+      const QStringList sourceKeys = keys.isEmpty() ? QStringList() : FSource.Rows(select(keys));
+      const QStringList sourceContent = content.isEmpty() ? QStringList() : FSource.Rows(select(content));
+      const QStringList targetKeys = keys.isEmpty() ? QStringList() : target(select(keys));
+      const QStringList targetContent = content.isEmpty() ? QStringList() : target(select(content));
+      const qsizetype count = keys.isEmpty() ? sourceContent.size() : sourceKeys.size();
+      for (qsizetype i = 0; i < count; ++i) {
+        const bool held = (!keys.isEmpty() && targetKeys.contains(sourceKeys[i])) ||
+                          (!content.isEmpty() && targetContent.contains(sourceContent[i]));
+        if (!held)
+          lacking << table + QStringLiteral(": ") + (keys.isEmpty() ? sourceContent[i] : sourceKeys[i]);
+      }
     }
     return lacking;
   }
