@@ -85,6 +85,13 @@ bool WithoutWidth(const TMARCTag &tag)
   return tag.GetSubfield('i', 0).isEmpty();
 }
 
+// A column's width as its totals count it: a column without one (no $i, or an empty one, as a
+// cleared width edit leaves it) counts 0; any other text is converted strictly.
+int WidthOf(const TMARCTag &tag)
+{
+  return WithoutWidth(tag) ? 0 : StrToInt(QString::fromUtf8(tag.GetSubfield('i', 0)));
+}
+
 bool LinkWithoutType(const TMARCTag &tag)
 {
   return tag.CountSubfield('j') == 1 && tag.CountSubfield('m') == 0;
@@ -388,7 +395,7 @@ bool TMARCView::WidthNot100(int base) const
     const int count = CountTagsByIndicators(base, indicators);
     int total = 0;
     for (int n = 0; n < count; ++n)
-      total += StrToInt(QString::fromUtf8(GetTagByIndicators(base, indicators, n)->GetSubfield('i', 0)));
+      total += WidthOf(*GetTagByIndicators(base, indicators, n));
     if (count > 0 && total != 100)
       return true;
   }
@@ -951,11 +958,8 @@ int TMARCView::WidthTotal(TRowFamily family) const
   const int base = BaseNumber(family);
   const QByteArray indicators = FormatIndicators(CurrentFormat);
   int total = 0;
-  for (int n = 0, count = CountTagsByIndicators(base, indicators); n < count; ++n) {
-    const TMARCTag *tag = GetTagByIndicators(base, indicators, n);
-    if (tag->CountSubfield('i') > 0)
-      total += StrToInt(QString::fromUtf8(tag->GetSubfield('i', 0)));
-  }
+  for (int n = 0, count = CountTagsByIndicators(base, indicators); n < count; ++n)
+    total += WidthOf(*GetTagByIndicators(base, indicators, n));
   return total;
 }
 

@@ -369,7 +369,7 @@ public:
     SetRowWidth(TRowFamily::General, column, text);
   }
   // The widths of the current format's columns added up (strict conversion); a column without a
-  // width adds nothing.
+  // width, or with an empty one, adds nothing.
   int GeneralWidthTotal() const { return WidthTotal(TRowFamily::General); }
 
   // Items and patron columns (tags 300 + L): a name, the number of the field shown ($b of the

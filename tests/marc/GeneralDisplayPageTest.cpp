@@ -145,6 +145,20 @@ TEST_F(GeneralDisplayPageTest, TheTotalAddsTheWidthsAndShowsNothingAtZero)
   }
 }
 
+TEST_F(GeneralDisplayPageTest, AClearedWidthCountsZeroInTheTotal)
+{
+  openColumns(Columns, [&](TMARCViewEditForm &editor, TGeneralDisplayPage &page) {
+    page.GeneralColumnListBox->setCurrentRow(1);
+    page.GeneralColumnWidthEdit->selectAll();
+    QTest::keyClick(page.GeneralColumnWidthEdit, Qt::Key_Backspace);
+    EXPECT_TRUE(Scripted().Messages().isEmpty()) << Scripted().Messages().join('|').toStdString();
+    EXPECT_EQ(page.GeneralColumnWidthTotalEdit->text(), "70");
+    EXPECT_EQ(editor.View()->GetGeneralColumnWidth(1), "");
+    QTest::keyClicks(page.GeneralColumnWidthEdit, "25");
+    EXPECT_EQ(page.GeneralColumnWidthTotalEdit->text(), "95");
+  });
+}
+
 TEST_F(GeneralDisplayPageTest, ANamedFormatWithOneColumnShowsItsWidthAndTheSaveIsRefused)
 {
   openColumns(Columns, [&](TMARCViewEditForm &editor, TGeneralDisplayPage &page) {
