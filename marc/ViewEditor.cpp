@@ -506,6 +506,8 @@ void TMARCViewEditForm::OpenViewFile()
   if (fileName.isEmpty())
     return;
   std::unique_ptr<TMARCView> view = TMARCView::CreateFromFile(fileName);
+  // The database keeps a view as UTF-8 text: a file of one-byte characters is read into it.
+  view->ConvertTextsToUtf8();
   if (const TMARCTag *tag = view->GetTag(ViewTag, 0)) {
     FViewType = StrToInt(QString::fromUtf8(tag->GetSubfield('a', 0)));
     FViewName = QString::number(FViewType);
@@ -617,6 +619,10 @@ void TMARCViewEditForm::StoreView()
         Query->SetComplexVariable(QStringLiteral("MarcRecord"), &record);
         Query->Execute();
         record.SetAsString(QString::fromUtf8(text));
+        // A view is its bytes: a record the column does not give back byte for byte (bytes that
+        // are no UTF-8 text) would no longer match its leader and directory, and is not stored.
+        if (record.AsString().toUtf8() != text)
+          throw Exception(QStringLiteral("The view record does not read back as it was written."));
       },
       {.Other = DialogText::DatabaseNotUpdated});
   if (stored)

@@ -199,6 +199,99 @@ TEST_F(ViewEditorTest, StoringANewViewReplacesTheViewsOfItsTypeAndInstitution)
   EXPECT_EQ(Rows("select count(*) from selvar_view where view_id in (1, 40)"), QStringList{"0"});
 }
 
+// A view of the List of Titles type whose primary rows have these labels and, where given, begin
+// punctuation of that many bytes of UTF-8 text.
+std::unique_ptr<TMARCView> TitlesView(const QList<QByteArray> &labels, const QList<int> &paddings = {})
+{
+  auto view = std::make_unique<TMARCView>();
+  for (int n = 0; n < labels.size(); ++n) {
+    QByteArray text = "\\a " + labels[n] + " \\b " + QByteArray::number(500 + n) + "**00 \\f %a*";
+    if (const int padding = paddings.value(n); padding > 0)
+      text += " \\d " + QByteArray("\xC3\xA9t\xC3\xA9x").repeated(padding / 6) + QByteArray(padding % 6, 'x');
+    view->AddViewTag("100", "", false, text);
+  }
+  view->AddViewTag("999", "", false, "\\a 20001");
+  return view;
+}
+
+// The largest view: eleven rows, the last lengthened to end the record a few bytes below the
+// 99,999 a record may have.
+std::unique_ptr<TMARCView> LargestView()
+{
+  QList<QByteArray> labels;
+  QList<int> paddings;
+  for (int n = 1; n <= 11; ++n) {
+    labels << "T\xC3\xADtulo " + QByteArray::number(n);
+    paddings << (n < 11 ? 9000 : 0);
+  }
+  // The padding comes with its delimiter and code.
+  paddings.last() = int(99990 - TitlesView(labels, paddings)->GetRecordText().size() - 2);
+  return TitlesView(labels, paddings);
+}
+
+QByteArray Bytes(const QString &fileName)
+{
+  QFile file(fileName);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A view file goes to the database and back to a file byte for byte when its text is UTF-8, and
+// as UTF-8 when its labels are one-byte characters (Windows-1252); the largest view included.
+TEST_F(ViewEditorTest, AViewFileIsStoredAndSavedAgainAsItsBytes)
+{
+  const struct {
+    const char *name;
+    std::unique_ptr<TMARCView> file;
+    QByteArray stored; // the record the database keeps
+  } cases[] = {
+      {"one-byte labels", TitlesView({"Caf\xE9", "Na\xEFve \x80"}),
+       TitlesView({"Caf\xC3\xA9", "Na\xC3\xAFve \xE2\x82\xAC"})->GetRecordText()},
+      {"UTF-8 labels", TitlesView({"Caf\xC3\xA9", "\xE6\x9B\xB8\xE5\x90\x8D"}),
+       TitlesView({"Caf\xC3\xA9", "\xE6\x9B\xB8\xE5\x90\x8D"})->GetRecordText()},
+      {"the largest view", LargestView(), LargestView()->GetRecordText()},
+  };
+  ASSERT_EQ(cases[2].stored.size(), 99990);
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString fileName = FDir.filePath("round.REC");
+    c.file->SaveToFile(fileName);
+    const QString again = FDir.filePath("again.REC");
+    QFile::remove(again);
+    openNew(false, [&](TMARCViewEditForm &editor) {
+      openFile(editor, fileName);
+      editor.SaveButton->click();
+      EXPECT_TRUE(Scripted().Messages().isEmpty()) << Scripted().Messages().join('|').toStdString();
+      ASSERT_NE(editor.ViewId(), -1);
+      EXPECT_EQ(storedRecord(editor.ViewId()).toUtf8(), c.stored);
+
+      // The stored view opens as it was stored, and goes to a file as the same bytes.
+      editor.InitializeEditorForm(editor.ViewId(), -1);
+      EXPECT_TRUE(Scripted().Messages().isEmpty()) << Scripted().Messages().join('|').toStdString();
+      Scripted().AnswerFile(again);
+      editor.SaveToFileMenuItem->trigger();
+    });
+    EXPECT_EQ(Bytes(again), c.stored);
+  }
+}
+
+TEST_F(ViewEditorTest, AViewThatWouldNotReadBackIsNotStored)
+{
+  const std::unique_ptr<TMARCView> view = TitlesView({"Title"});
+  // Indicators of one-byte characters: the record has no UTF-8 text of the same bytes.
+  view->AddViewTag("400", "\xE9\xE8", false, "\\a x");
+  const QString fileName = FDir.filePath("indicators.REC");
+  view->SaveToFile(fileName);
+  const QStringList before = Rows("select view_id, marc_record from selvar_view order by view_id");
+  openNew(false, [&](TMARCViewEditForm &editor) {
+    openFile(editor, fileName);
+    Scripted().AnswerMessage(mrOk);
+    editor.SaveButton->click();
+    EXPECT_EQ(Scripted().Messages(), QStringList{"The database was not updated"});
+    EXPECT_EQ(editor.ViewId(), -1);
+  });
+  EXPECT_EQ(Rows("select view_id, marc_record from selvar_view order by view_id"), before);
+}
+
 TEST_F(ViewEditorTest, StoringAStoredViewWritesItAgainUnderItsId)
 {
   openView(2, [&](TMARCViewEditForm &editor) {
