@@ -550,8 +550,11 @@ void TSysLocNamesDlg::BindValues()
   const auto bindCombo = [&b](QComboBox *combo, int &field, bool first) {
     b.Add({combo,
            [combo, &field, first] {
+             // A box without a fallback shows no entry for none (-1), so the save keeps the field.
              if (first || field != -1)
                TBinder::SetValue(combo, field);
+             else
+               combo->setCurrentIndex(-1);
              if (first && combo->currentIndex() < 0 && combo->count() > 0)
                combo->setCurrentIndex(0);
            },
