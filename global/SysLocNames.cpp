@@ -73,11 +73,11 @@ QLineEdit *newEdit(QWidget *parent, const char *name, int maxLength = 0, int dig
 {
   auto *edit = ui::Named(new QLineEdit(parent), name);
   if (maxLength)
-    edit->setMaxLength(maxLength);
+    LimitText(edit, {maxLength, TLengthUnit::Characters});
   if (digits) {
     // Digits only: every other key is dropped.
-    edit->setMaxLength(digits);
     edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
+    LimitText(edit, {digits, TLengthUnit::Characters});
   }
   return edit;
 }

@@ -52,6 +52,13 @@ protected:
     return control;
   }
   static QLineEdit *edit(const QWidget &dialog, const char *name) { return child<QLineEdit>(dialog, name); }
+  // How many of `count` characters typed into the edit it keeps.
+  static qsizetype keeps(QLineEdit *edit, int count, QChar typed = QLatin1Char('x'))
+  {
+    edit->clear();
+    QTest::keyClicks(edit, QString(count, typed));
+    return edit->text().size();
+  }
 
   // Save with the fault armed: a failure is told with the failed save's message and keeps the
   // dialog open.
@@ -211,10 +218,10 @@ TEST_F(CircPrintoutsTest, TheReceiptNodeShowsEveryPageFilledFromItsRow)
     EXPECT_TRUE(edit(dlg, "CheckinShowCharactersEdit")->isReadOnly());
     EXPECT_EQ(edit(dlg, "ReqSlipShowCharactersEdit")->text(), "6");
     // The limits.
-    EXPECT_EQ(edit(dlg, "TitleEdit")->maxLength(), 100);
-    EXPECT_EQ(edit(dlg, "CheckoutShowCharactersEdit")->maxLength(), 9);
-    EXPECT_GT(edit(dlg, "FineEdit")->maxLength(), 100);
-    EXPECT_GT(edit(dlg, "DepositAccountReasonEdit")->maxLength(), 100);
+    EXPECT_EQ(keeps(edit(dlg, "TitleEdit"), 101), 100);
+    EXPECT_EQ(keeps(edit(dlg, "CheckoutShowCharactersEdit"), 10, QLatin1Char('7')), 9);
+    EXPECT_EQ(keeps(edit(dlg, "FineEdit"), 101), 101);
+    EXPECT_EQ(keeps(edit(dlg, "DepositAccountReasonEdit"), 101), 101);
     dlg.CancelButton->click();
   });
   EXPECT_EQ(types(), QStringList({"0", "1", "2", "4", "6", "7", "9"})) << "Cancel writes nothing";
@@ -346,8 +353,9 @@ TEST_F(CircPrintoutsTest, TheEndingTextOfARequestedItemInTransitIsShort)
       EXPECT_EQ(memo->toPlainText().size(), c.kept) << c.memo;
     }
     QPlainTextEdit *footer = dlg.EndingTextMemo;
-    footer->setPlainText(QString(1200, QLatin1Char('f')));
-    EXPECT_EQ(footer->toPlainText().size(), 1000);
+    footer->clear();
+    footer->insertPlainText(QString(1200, QLatin1Char('f')));
+    EXPECT_EQ(footer->toPlainText().size(), 1000) << "a paste";
     dlg.CancelButton->click();
   });
 }
@@ -504,7 +512,10 @@ TEST_F(CircPrintoutsTest, TheLoansNodeShowsAndSavesTheSlipsLabels)
     EXPECT_EQ(dlg.NoteLabel->text(), "(Only named fields will be printed.)");
     EXPECT_EQ(edit(dlg, "TitleEdit")->text(), "Title: ");
     EXPECT_EQ(edit(dlg, "CopiesEdit")->text(), "Copies:");
-    EXPECT_EQ(edit(dlg, "ItemClassEdit")->maxLength(), 100);
+    QLineEdit *itemClass = edit(dlg, "ItemClassEdit");
+    const QString shown = itemClass->text();
+    EXPECT_EQ(keeps(itemClass, 101), 100);
+    itemClass->setText(shown);
     edit(dlg, "CopiesEdit")->setText("Copies: #");
     edit(dlg, "BibIDEdit")->setText("Bib: ");
     edit(dlg, "EditionEdit")->setText(hundred);
