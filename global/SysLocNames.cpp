@@ -24,6 +24,7 @@
 #include "platform/ui/Interaction.h"
 #include "platform/ui/TextLimit.h"
 #include "platform/ui/TreeView.h"
+#include "platform/ui/WholeNumber.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -628,7 +629,7 @@ void TSysLocNamesDlg::BindValues()
              edit->setText(field >= 0 ? QString::number(field) : QString());
              edit->setEnabled(box->isChecked());
            },
-           [box, edit, &field] { field = box->isChecked() ? edit->text().toInt() : -1; }});
+           [box, edit, &field] { field = box->isChecked() ? WholeNumber::Take(edit->text()) : -1; }});
   };
   threshold(AllowFloatCheckBox, AllowFloatEdit, r.AllowFloatingItemsMin);
   threshold(AcceptFloatCheckBox, AcceptFloatEdit, r.AcceptFloatingItemsMax);
@@ -738,11 +739,11 @@ bool TSysLocNamesDlg::SaveLocation()
     return false;
   }
   // A refused or failed save leaves the record as read from the controls: the next try reads them
-  // again.
-  ReadValues();
+  // again. A number its column cannot hold is refused as a failed save.
   const QString notUpdated = QStringLiteral("Database was not updated");
   const TDialogErrorTexts texts{.Other = notUpdated};
   try {
+    ReadValues();
     if (!IsUniqueLocation()) {
       TStringTranslator::ShowFormMessage(this, LocationExistsMessage, mtError, mbOK, 0);
       return false;
