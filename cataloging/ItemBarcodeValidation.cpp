@@ -1,9 +1,11 @@
 #include "cataloging/ItemBarcodeValidation.h"
 
 #include "core/DialogTexts.h"
+#include "core/SaveScope.h"
 #include "core/SystemParameters.h"
 #include "platform/ui/DialogChrome.h"
 #include "platform/ui/Interaction.h"
+#include "platform/ui/WholeNumber.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -133,9 +135,9 @@ void TItemBarcodeValidationOptionsForm::StoreOptions()
                                                                     : 2;
   // An empty edit keeps the value loaded.
   if (!MinBarcodeLengthEdit->text().isEmpty())
-    FOptions->MinimumLength = MinBarcodeLengthEdit->text().toInt();
+    FOptions->MinimumLength = WholeNumber::Take(MinBarcodeLengthEdit->text());
   if (!MaxBarcodeLengthEdit->text().isEmpty())
-    FOptions->MaximumLength = MaxBarcodeLengthEdit->text().toInt();
+    FOptions->MaximumLength = WholeNumber::Take(MaxBarcodeLengthEdit->text());
 }
 
 bool TItemBarcodeValidationOptionsForm::LengthsValid() const
@@ -146,7 +148,13 @@ bool TItemBarcodeValidationOptionsForm::LengthsValid() const
 
 void TItemBarcodeValidationOptionsForm::SaveBtnClick()
 {
-  StoreOptions();
+  // A length its parameter cannot hold is refused as a failed save; the dialog keeps the entries.
+  try {
+    StoreOptions();
+  } catch (const ENumberTooLarge &error) {
+    TellSaveFailure(error, {.Other = DbNotUpdatedText()}, true);
+    return;
+  }
   if (!LengthsValid()) {
     MessageDlg(MaxLessThanMin, mtError, mbOK, 0);
     MaxBarcodeLengthEdit->setFocus();

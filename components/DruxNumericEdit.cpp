@@ -8,6 +8,7 @@
 
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QValidator>
 #include <climits>
 #include <cmath>
 
@@ -23,13 +24,61 @@ QChar Separator()
   return FormatSettings.DecimalSeparator;
 }
 
+// Holds a pasted text to the bounds of a typed digit: no more than Precision whole digits and
+// DecimalDigits decimals, within MaxValue and MinValue where they are set, and no character but
+// digits, one separator and the signs; a paste beyond them is refused with a beep. What the edit's
+// own steps and the program set (which start the undo history afresh) passes.
+class TPastedNumber final : public QValidator {
+public:
+  explicit TPastedNumber(TDruxNumericEdit *edit) : QValidator(edit), FEdit(edit) {}
+
+  State validate(QString &input, int &) const override
+  {
+    if (!FEdit->isUndoAvailable() || admits(input))
+      return Acceptable;
+    Beep();
+    return Invalid;
+  }
+
+private:
+  bool admits(const QString &text) const
+  {
+    QString number;
+    bool negative = false;
+    for (const QChar ch : text) {
+      if (IsDigit(ch) || ch == Separator())
+        number += ch;
+      else if (ch == QLatin1Char('-') || ch == QLatin1Char('(') || ch == QLatin1Char(')'))
+        negative = true;
+      else if (!ch.isSpace() && ch != QLatin1Char('%'))
+        return false;
+    }
+    const qsizetype separator = number.indexOf(Separator());
+    if (separator != number.lastIndexOf(Separator()))
+      return false;
+    const qsizetype whole = separator < 0 ? number.size() : separator;
+    const qsizetype decimals = separator < 0 ? 0 : number.size() - separator - 1;
+    if (whole > FEdit->Precision() || decimals > FEdit->DecimalDigits())
+      return false;
+    double value = 0;
+    TryStrToFloat(number, value);
+    if (negative)
+      value = -value;
+    return (FEdit->MaxValue() == 0 || value <= FEdit->MaxValue()) &&
+           (FEdit->MinValue() == 0 || value >= FEdit->MinValue());
+  }
+
+  TDruxNumericEdit *const FEdit;
+};
+
 } // namespace
 
 TDruxNumericEdit::TDruxNumericEdit(QWidget *AParent) : QLineEdit(AParent)
 {
   setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  // Dropped text would bypass the key filter.
+  // Dropped text would bypass the key filter; a paste is held to the same bounds.
   setAcceptDrops(false);
+  setValidator(new TPastedNumber(this));
   SetPrecision(7);
   SetDecimalDigits(2);
   SetValue(0);

@@ -5,6 +5,7 @@
 #include "global/ParameterIds.h"
 #include "platform/ui/Actions.h"
 #include "platform/ui/Components.h"
+#include "platform/ui/TextLimit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -28,7 +29,7 @@ TPatronNCOAUpdates::TPatronNCOAUpdates(QWidget *owner)
   SetHelpContext(1828);
   SaveTexts = {.Other = GeneralMessage(&TGeneralDataModule::DbNotUpdatedMessage)};
   BeepOnSaveFailure = true;
-  PeriodEdit->setMaxLength(4);
+  LimitText(PeriodEdit, {4, TLengthUnit::Characters});
   PeriodTypeCombo->addItems(
       {QStringLiteral("Minutes"), QStringLiteral("Hours"), QStringLiteral("Days"), QStringLiteral("Years")});
 

@@ -8,6 +8,7 @@
 #include "platform/ui/Actions.h"
 #include "platform/ui/Components.h"
 #include "platform/ui/DialogChrome.h"
+#include "platform/ui/TextLimit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -100,7 +101,7 @@ TPatronBlockHistory::TPatronBlockHistory(QWidget *owner)
   SetCaption(QStringLiteral("Patron Block History"));
   SaveTexts = dbNotUpdated();
   BeepOnSaveFailure = true;
-  HistoryPeriodEdit->setMaxLength(4);
+  LimitText(HistoryPeriodEdit, {4, TLengthUnit::Characters});
   SaveAction->SetOnUpdate([this] {
     SaveAction->SetEnabled(
         !KeepHistoryCheckbox->isChecked() ||

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
 TPrintoutPage::TPrintoutPage(QWidget *page, TBinder &binder, F &record, TTextBinding bindText)
@@ -27,9 +28,11 @@ QLineEdit *TPrintoutPage::Label(const QByteArray &name, const QString &caption, 
                                 int maxLength)
 {
   auto *edit = ui::Named(new QLineEdit(Page), name.constData());
+  // At most `maxLength` characters typed or pasted, and the column counts bytes besides: a label
+  // within its length in characters may still be too long.
   if (maxLength > 0)
-    edit->setMaxLength(maxLength);
-  // The column counts bytes: a label within its length in characters may still be too long.
+    edit->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("(?s).{0,%1}").arg(maxLength)), edit));
   LimitToColumn(edit, QStringLiteral("CIRC_PRINTOUT_CONFIG"), CircPrintoutColumn(field));
   auto *label = new QLabel(caption, Page);
   label->setBuddy(edit);

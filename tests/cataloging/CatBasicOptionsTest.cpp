@@ -7,6 +7,7 @@
 #include "platform/oracle/Query.h"
 #include "platform/oracle/Session.h"
 #include "platform/ui/Components.h"
+#include "platform/ui/TextLimit.h"
 #include "tests/cataloging/SaveSweep.h"
 #include "tests/support/Printers.h"
 #include "tests/support/db/TestDatabase.h"
@@ -102,7 +103,7 @@ TEST_F(CatBasicOptionsTest, TheNodeOpensTheStoredOptions)
     EXPECT_TRUE(dlg.ValueFor003Edit->isEnabled());
     EXPECT_EQ(dlg.ItemBarcodeEdit->text(), "DM");
     EXPECT_EQ(dlg.Bib035Edit->text(), "(DEMO)");
-    EXPECT_EQ(dlg.Bib035Edit->maxLength(), 91);
+    EXPECT_EQ(TextLimitOf(dlg.Bib035Edit)->Width()->Length, 91);
     EXPECT_EQ(dlg.Auth035Edit->text(), "");
     EXPECT_EQ(dlg.MARCFormatComboBox->currentText(), "MARC21");
     EXPECT_EQ(dlg.MARCVersionComboBox->currentText(), "ISSN Version");
@@ -162,6 +163,27 @@ TEST_F(CatBasicOptionsTest, ADatabaseWithoutRowsLoadsTheDefaultsAndSavesThem)
   EXPECT_EQ(toggle(196), QStringList({"1"}));
   EXPECT_TRUE(Rows("select * from PARAMETERS").isEmpty()) << "the value for 003 is never inserted";
   EXPECT_EQ(Rows("select count(*) from SYSTEM_TOGGLE where INSTITUTION_ID is null"), QStringList({"27"}));
+}
+
+TEST_F(CatBasicOptionsTest, AnUnchangedSaveKeepsAn035LongerThanItsEditTakes)
+{
+  const QString bib = QString(95, QLatin1Char('B'));
+  const QString auth = QString(200, QLatin1Char('A'));
+  exec("delete from SYSTEM_STRING where PARAMETER_ID in (5, 6) and INSTITUTION_ID is null");
+  exec(QStringLiteral("insert into SYSTEM_STRING (STRING_ID, PARAMETER_ID, STRING_VALUE) values (95005, 5, "
+                      "'%1')")
+           .arg(bib));
+  exec(QStringLiteral("insert into SYSTEM_STRING (STRING_ID, PARAMETER_ID, STRING_VALUE) values (95006, 6, "
+                      "'%1')")
+           .arg(auth));
+  open([&](TCatBasicOptionsDlg &dlg) {
+    EXPECT_EQ(dlg.Bib035Edit->text(), bib);
+    EXPECT_EQ(dlg.Auth035Edit->text(), auth);
+    dlg.OKBtn->click();
+    EXPECT_FALSE(dlg.isVisible());
+  });
+  EXPECT_EQ(string(5), QStringList({bib}));
+  EXPECT_EQ(string(6), QStringList({auth}));
 }
 
 TEST_F(CatBasicOptionsTest, SaveWritesTheEditsByTheSaveRules)

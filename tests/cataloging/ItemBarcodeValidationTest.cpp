@@ -58,6 +58,20 @@ TEST_F(ItemBarcodeValidationTest, OpensWithTheStoredOptionsAndSavesTheEditedOnes
   EXPECT_EQ(stored(), QStringList({"1", "1", "8", "20"}));
 }
 
+TEST_F(ItemBarcodeValidationTest, AnUnchangedSaveKeepsLengthsLongerThanTheirEditsTake)
+{
+  exec("update SYSTEM_NUMERIC set VALUE = 1234567890 where PARAMETER_ID = 149");
+  exec("update SYSTEM_NUMERIC set VALUE = 2147483647 where PARAMETER_ID = 150");
+  const QStringList before = stored();
+  open([](TItemBarcodeValidationOptionsForm &dlg) {
+    EXPECT_EQ(dlg.MinBarcodeLengthEdit->text(), "1234567890");
+    EXPECT_EQ(dlg.MaxBarcodeLengthEdit->text(), "2147483647");
+    dlg.SaveBtn->click();
+    EXPECT_FALSE(dlg.isVisible());
+  });
+  EXPECT_EQ(stored(), before);
+}
+
 TEST_F(ItemBarcodeValidationTest, AnotherBarcodeTypeLeavesOnlyCancel)
 {
   for (const char *type : {"SLV", "ABC ", "slv ", ""}) {

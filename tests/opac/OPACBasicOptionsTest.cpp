@@ -105,6 +105,28 @@ TEST_F(OPACBasicOptionsTest, OpensFromItsNodeWithTheStoredOptions)
   });
 }
 
+TEST_F(OPACBasicOptionsTest, AnUnchangedSaveKeepsUrlsLongerThanTheirEditsTake)
+{
+  const char *const ids = "16, 17, 20, 23";
+  exec(QStringLiteral("delete from SYSTEM_STRING where PARAMETER_ID in (%1) and INSTITUTION_ID is null")
+           .arg(QLatin1String(ids)));
+  for (const int id : {16, 17, 20, 23})
+    exec(QStringLiteral("insert into SYSTEM_STRING (STRING_ID, PARAMETER_ID, STRING_VALUE) values (%1, %2, "
+                        "'http://%3')")
+             .arg(96000 + id)
+             .arg(id)
+             .arg(QString(1100 + id, QLatin1Char('u'))));
+  const QStringList before = strings(ids);
+  open([](TOPACBasicOptions &dlg) {
+    for (const QLineEdit *edit :
+         {dlg.SolrURLEdit, dlg.LirraBaseURLEdit, dlg.TorvilBaseURLEdit, dlg.QuenfallURLEdit})
+      EXPECT_GT(edit->text().size(), 1100) << edit->objectName().toStdString();
+    dlg.SaveBtn->click();
+    EXPECT_FALSE(dlg.isVisible());
+  });
+  EXPECT_EQ(strings(ids), before);
+}
+
 TEST_F(OPACBasicOptionsTest, SortTypesOfferedFollowTheEditionAndATypeNotOfferedIsSavedAsNoSort)
 {
   const QStringList all = {"Author",
