@@ -5,6 +5,7 @@
 #include "core/ListPane.h"
 #include "foundation/StdTypedList.h"
 #include "foundation/Translator.h"
+#include "platform/rtl/Beep.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Components.h"
 #include "platform/ui/DialogChrome.h"
@@ -90,8 +91,15 @@ public:
 
   std::optional<TListRow> NewRow() override
   {
+    const int id = FManager->GetNextId();
+    if (id == -1) {
+      // The sequence could not be read: codes without an id of their own would be saved as one.
+      Beep();
+      MessageDlg(DbNotUpdatedText(), mtError, mbOK, 0);
+      return std::nullopt;
+    }
     const QString name = QStringLiteral("Default");
-    return RowOf(FManager->GetNextId(), name, name, name, 0, false, -1);
+    return RowOf(id, name, name, name, 0, false, -1);
   }
 
   bool Delete(const TListRow &row) override

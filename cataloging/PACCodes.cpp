@@ -75,27 +75,30 @@ public:
 
   QString Table() const override { return QStringLiteral("PAC_CODE"); }
 
+  // The stored codes first, each found by the number it was loaded with, then the new ones: a new
+  // code matches no row (its old number binds NULL) and is inserted, also under a number a stored code
+  // gives up in this save.
   void Save(const std::vector<TListRow> &rows, TSaveScope &, int &current) override
   {
-    for (size_t r = 0; r < rows.size(); ++r) {
-      current = int(r);
-      SetStatement(*FForm.Query,
-                   QStringLiteral(
-                       "begin update PAC_Code set  PAC_Code_ID = :NewPACCode, Description = :Description, "
-                       "timestamp =  sysdate, Modified_By = :UserID where PAC_Code_ID = :OldPACCode; if "
-                       "SQL%NOTFOUND then insert into PAC_Code (PAC_Code_ID,  Description, timestamp, "
-                       "Modified_By)  values (:NewPACCode, :Description, sysdate, :UserID);  end if; end; "),
-                   {{"NewPACCode", rows[r].Fields.value(codeField).toString()},
-                    // A new code is found by its own number: two new codes given the same number and
-                    // one renumbered must not both update one row.
-                    {"OldPACCode",
-                     rows[r]
-                         .Fields.value(rows[r].Fields.value(storedField).isValid() ? storedField : codeField)
-                         .toString()},
-                    {"Description", description(rows[r])},
-                    {"UserID", FForm.Context().UserId}});
-      FForm.Query->Execute();
-    }
+    for (const bool stored : {true, false})
+      for (size_t r = 0; r < rows.size(); ++r) {
+        const QVariant storedId = rows[r].Fields.value(storedField);
+        if (storedId.isValid() != stored)
+          continue;
+        current = int(r);
+        SetStatement(
+            *FForm.Query,
+            QStringLiteral(
+                "begin update PAC_Code set  PAC_Code_ID = :NewPACCode, Description = :Description, "
+                "timestamp =  sysdate, Modified_By = :UserID where PAC_Code_ID = :OldPACCode; if "
+                "SQL%NOTFOUND then insert into PAC_Code (PAC_Code_ID,  Description, timestamp, "
+                "Modified_By)  values (:NewPACCode, :Description, sysdate, :UserID);  end if; end; "),
+            {{"NewPACCode", rows[r].Fields.value(codeField).toString()},
+             {"OldPACCode", stored ? storedId.toString() : QString()},
+             {"Description", description(rows[r])},
+             {"UserID", FForm.Context().UserId}});
+        FForm.Query->Execute();
+      }
   }
 
 private:

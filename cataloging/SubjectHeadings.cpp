@@ -274,9 +274,8 @@ bool TSubjectHeadingsDlg::CanUntick(int entry)
     if (IsConnectionLost(error)) {
       SaveFailed(error, {.Other = DbNotUpdatedText()}, true);
     } else if (OracleErrorCode(error) == 2292) {
-      // The thesaurus stays, and with it every deletion not saved yet.
+      // The thesaurus stays ticked; the deletions the grid shows done stay pending for the save.
       MessageDlg(headingInUse, mtError, mbOK, 0);
-      DiscardPendingWork();
     } else {
       MessageDlg(DialogErrorText(error, {.Other = DbNotUpdatedText()}), mtError, mbOK, 0);
     }
@@ -514,7 +513,7 @@ bool TMultipleSubjectHeadingsDlg::CanUntick(int entry)
       SaveFailed(error, {.Other = DialogText::DatabaseNotUpdated}, true);
       return false;
     }
-    DiscardPendingWork();
+    // The thesaurus stays ticked; the deletions both grids show done stay pending for the save.
     Beep();
     MessageDlg(OracleErrorCode(error) == 2292
                    ? headingInUse

@@ -3,6 +3,7 @@
 #include "components/DruxCurrencyEdit.h"
 #include "components/EditLinks.h"
 #include "core/ColumnWidths.h"
+#include "core/DialogTexts.h"
 #include "core/MainDataModule.h"
 #include "core/QueryHelpers.h"
 #include "platform/ui/Interaction.h"
@@ -438,7 +439,14 @@ void TListPane::AddRow()
 {
   if (Grid->IsEditing())
     Grid->EndEditNode();
-  std::optional<TListRow> row = FSource->NewRow();
+  std::optional<TListRow> row;
+  try {
+    row = FSource->NewRow();
+  } catch (const std::exception &error) {
+    // A row without an id of its own would be saved over another: the Add is refused.
+    TellSaveFailure(error, {.Other = DbNotUpdatedText()}, true);
+    return;
+  }
   if (!row)
     return;
   row->Changed = true;

@@ -2,6 +2,7 @@
 #include "cataloging/CatBasicOptionsDlg.h"
 #include "components/DruxComboBox.h"
 #include "components/DruxNumericEdit.h"
+#include "core/DialogTexts.h"
 #include "core/NodeKeys.h"
 #include "core/ParameterFlags.h"
 #include "platform/oracle/Query.h"
@@ -420,6 +421,44 @@ TEST_F(CatBasicOptionsTest, ACatalogRecordOfAnyKindDisablesTheValueFor003)
       dlg.OKBtn->click();
     });
     EXPECT_EQ(Rows("select DATAFIELD from PARAMETERS"), QStringList({"DEMOLIB"}));
+  }
+}
+
+// Another administrator's change made while the dialog was open, to a switch or to the value for
+// 003, is not overwritten: the save writes nothing, says why and shows what is stored; a save after
+// that goes through.
+TEST_F(CatBasicOptionsTest, ASaveDoesNotOverwriteAnotherWorkstationsChange)
+{
+  const struct {
+    const char *change;
+    std::function<void(TCatBasicOptionsDlg &)> shown;
+  } cases[] = {
+      {"update SYSTEM_TOGGLE set TOGGLE_VALUE = 1 where PARAMETER_ID = 87 and INSTITUTION_ID is null",
+       [](TCatBasicOptionsDlg &dlg) { EXPECT_TRUE(dlg.IndexDuplicateASNCheckBox->isChecked()); }},
+      {"update PARAMETERS set DATAFIELD = 'ELSEWHERE' where SUBSYSTEMCODE = 3 and FIRSTIDNUM = 1",
+       [](TCatBasicOptionsDlg &dlg) { EXPECT_EQ(dlg.ValueFor003Edit->text(), "ELSEWHERE"); }},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.change);
+    reconnectToFreshDatabase();
+    open([&](TCatBasicOptionsDlg &dlg) {
+      dlg.PriceThresholdEdit->SetAsInteger(1234);
+      exec(QString::fromLatin1(c.change));
+      const QStringList before = toggle(87) + Rows("select DATAFIELD from PARAMETERS") + numeric(151);
+      Scripted().AnswerMessage(mrOk);
+      dlg.OKBtn->click();
+      expectMessages({DialogText::ChangedElsewhere});
+      EXPECT_TRUE(dlg.isVisible());
+      EXPECT_EQ(toggle(87) + Rows("select DATAFIELD from PARAMETERS") + numeric(151), before);
+      EXPECT_EQ(dlg.PriceThresholdEdit->GetAsInteger(), 5000);
+      c.shown(dlg);
+
+      dlg.PriceThresholdEdit->SetAsInteger(1234);
+      dlg.OKBtn->click();
+      EXPECT_FALSE(dlg.isVisible());
+      EXPECT_EQ(numeric(151), QStringList({"1234"}));
+      EXPECT_EQ(toggle(87) + Rows("select DATAFIELD from PARAMETERS"), QStringList({before[0], before[1]}));
+    });
   }
 }
 

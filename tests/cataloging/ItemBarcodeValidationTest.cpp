@@ -1,4 +1,5 @@
 #include "cataloging/ItemBarcodeValidation.h"
+#include "core/DialogTexts.h"
 #include "core/NodeKeys.h"
 #include "platform/oracle/Session.h"
 #include "tests/cataloging/SaveSweep.h"
@@ -91,6 +92,28 @@ TEST_F(ItemBarcodeValidationTest, AnotherBarcodeTypeLeavesOnlyCancel)
       Scripted().ClearRequests();
     });
   }
+}
+
+// The switch is shared with the basic options: one switched off there while this dialog was open
+// is not switched on again unseen; the save writes nothing, says why and shows the stored options.
+TEST_F(ItemBarcodeValidationTest, ASaveDoesNotOverwriteAnotherWorkstationsChange)
+{
+  open([&](TItemBarcodeValidationOptionsForm &dlg) {
+    dlg.MaxBarcodeLengthEdit->setText("20");
+    exec("update SYSTEM_TOGGLE set TOGGLE_VALUE = 0 where PARAMETER_ID = 185");
+    Scripted().AnswerMessage(mrOk);
+    dlg.SaveBtn->click();
+    EXPECT_EQ(Scripted().Messages(), QStringList{DialogText::ChangedElsewhere});
+    EXPECT_TRUE(dlg.isVisible());
+    EXPECT_EQ(stored(), QStringList({"0", "2", "8", "14"}));
+    EXPECT_FALSE(dlg.ValidateItemBarcodeCheckBox->isChecked());
+    EXPECT_EQ(dlg.MaxBarcodeLengthEdit->text(), "14");
+
+    dlg.MaxBarcodeLengthEdit->setText("20");
+    dlg.SaveBtn->click();
+    EXPECT_FALSE(dlg.isVisible());
+  });
+  EXPECT_EQ(stored(), QStringList({"0", "2", "8", "20"}));
 }
 
 TEST_F(ItemBarcodeValidationTest, AMaximumBelowTheMinimumIsRefusedOnlyWhileValidating)

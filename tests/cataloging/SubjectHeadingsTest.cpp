@@ -11,6 +11,7 @@
 #include "tests/support/dialogs/ListDriver.h"
 #include "tests/support/ui/ScriptedInteraction.h"
 
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <tuple>
 
@@ -370,6 +371,42 @@ TEST_F(SubjectHeadingsTest, ALibraryThesaurusThatCannotBeDeletedStaysAndIsTold)
       EXPECT_EQ(dlg.LibraryDefined().size(), 1u);
     });
   }
+}
+
+// A refused untick leaves the earlier untick and library deletion of the visit pending: the save
+// stores what both grids show.
+TEST_F(SubjectHeadingsTest, ARefusedUntickKeepsTheEarlierDeletionsForTheSave)
+{
+  exec("insert into SUBJECT_THESAURUS (THESAURUS_ID, INDICATOR_VALUE, FIXED_FIELD_VALUE, NAME, DESCRIPTION, "
+       "USE_ATTRIBUTE) values (13, '9', '9', null, 'Local2', 12215)");
+  exec("insert into SUBJECT_THESAURUS (THESAURUS_ID, INDICATOR_VALUE, FIXED_FIELD_VALUE, NAME, DESCRIPTION, "
+       "USE_ATTRIBUTE) values (101, '7', 'z', 'rvm', 'RVM', 12201)");
+  openMultiple([](TMultipleSubjectHeadingsDlg &dlg) {
+    EXPECT_EQ(ticks(dlg.StandardThesauriGrid), "..xx");
+    // The program waits for the user between the steps, as it does in use.
+    click(dlg.StandardThesauriGrid, 3);
+    QCoreApplication::processEvents();
+    TListDriver(dlg.LibraryDefinedThesauriGrid).Select({0});
+    dlg.DeleteThesaurusBtn->click();
+    QCoreApplication::processEvents();
+    // The two deletions kept so far run again before the third.
+    MainDM->MainSession->ResetExecutionCount();
+    MainDM->MainSession->InjectFault(3, 2292);
+    Scripted().AnswerMessage(mrOk);
+    click(dlg.StandardThesauriGrid, 2);
+    MainDM->MainSession->InjectFault(0, 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Scripted().Messages(), QStringList({headingInUse}));
+    Scripted().ClearRequests();
+    EXPECT_EQ(ticks(dlg.StandardThesauriGrid), "..x.");
+    ASSERT_EQ(dlg.LibraryDefined().size(), 1u);
+    EXPECT_EQ(dlg.LibraryDefined()[0].Name, "rvm");
+    dlg.SaveBtn->click();
+    EXPECT_FALSE(dlg.isVisible());
+  });
+  EXPECT_EQ(ids(), QStringList({"2", "4", "12", "101"}));
+  EXPECT_EQ(Rows("select USE_ATTRIBUTE from SUBJECT_THESAURUS where THESAURUS_ID = 101"),
+            QStringList({"12200"}));
 }
 
 TEST_F(SubjectHeadingsTest, LeavingTheLibraryGridWithTwoThesauriAlikeIsTold)

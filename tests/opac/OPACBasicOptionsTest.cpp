@@ -1,5 +1,6 @@
 #include "opac/OPACBasicOptions.h"
 #include "components/DruxNumericEdit.h"
+#include "core/DialogTexts.h"
 #include "core/NodeKeys.h"
 #include "platform/ui/Components.h"
 #include "tests/support/db/FaultSweep.h"
@@ -333,6 +334,31 @@ TEST_F(OPACBasicOptionsTest, AFailedSaveUndoesTheItemSortingWithTheOptionsAndKee
       Scripted().ClearRequests();
     });
   });
+}
+
+// A save refused because another workstation changed an option shows the stored options; the next
+// save writes the user's new change into them.
+TEST_F(OPACBasicOptionsTest, ASaveAfterAnotherWorkstationsChangeWasRefusedWritesTheOptionsShown)
+{
+  open([&](TOPACBasicOptions &dlg) {
+    dlg.LOTElementCountEdit->SetValue(6);
+    exec("update SYSTEM_NUMERIC set VALUE = 9 where PARAMETER_ID = 133 and INSTITUTION_ID is null");
+    Scripted().AnswerMessage(mrOk);
+    dlg.SaveBtn->click();
+    EXPECT_EQ(Scripted().Messages(), QStringList{DialogText::ChangedElsewhere});
+    EXPECT_TRUE(dlg.isVisible());
+    EXPECT_EQ(numeric(154), "4");
+    EXPECT_EQ(dlg.PatronKeywordSearchMaxHitsEdit->GetAsInteger(), 9);
+    EXPECT_EQ(dlg.LOTElementCountEdit->GetAsInteger(), 4);
+
+    dlg.LOTElementCountEdit->SetValue(7);
+    dlg.SolrURLEdit->setText(" http://solr.example.org ");
+    dlg.SaveBtn->click();
+    EXPECT_FALSE(dlg.isVisible());
+  });
+  EXPECT_EQ(numeric(133), "9");
+  EXPECT_EQ(numeric(154), "7");
+  EXPECT_EQ(strings("17"), QStringList({"17=[http://solr.example.org]"}));
 }
 
 } // namespace

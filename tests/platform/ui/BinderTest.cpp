@@ -186,4 +186,33 @@ TEST(Binder, AnAmountBeyondItsColumnLeavesEveryFieldAsItWas)
   EXPECT_EQ(hundredths, 9999);
 }
 
+// A control has one binding: a second one is refused, so an old binding cannot go on writing into
+// a field freed since; a fresh binder binds the control to its new field.
+TEST(Binder, AControlIsBoundOnceAndAFreshBinderBindsItAgain)
+{
+  QLineEdit name;
+  QLineEdit amount;
+  QString first = QStringLiteral("Fee");
+  QString second = QStringLiteral("Fine");
+  qint64 hundredths = 250;
+  TBinder binder;
+  binder.Bind(&name, first);
+  binder.BindAmount(&amount, hundredths);
+  EXPECT_THROW(binder.Bind(&name, second), std::logic_error);
+  EXPECT_THROW(binder.BindAmount(&amount, hundredths), std::logic_error);
+  binder.ShowAll();
+  EXPECT_EQ(name.text(), "Fee");
+
+  binder = TBinder();
+  binder.Bind(&name, second);
+  binder.ShowAll();
+  EXPECT_EQ(name.text(), "Fine");
+  name.setText(QStringLiteral("Charge"));
+  amount.setText(QStringLiteral("999999999999999999"));
+  binder.TakeAll();
+  EXPECT_EQ(first, "Fee");
+  EXPECT_EQ(second, "Charge");
+  EXPECT_EQ(hundredths, 250);
+}
+
 } // namespace
