@@ -9,6 +9,7 @@
 #include <QVariant>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace testsupport {
@@ -166,7 +167,10 @@ void pushColumn(TOracleSession &session, const TTable &table, const TColumn &col
       const int whole = column.Precision - column.Scale;
       const double largest = std::pow(10.0, whole) - std::pow(10.0, -column.Scale);
       if (column.Scale == 0) {
-        const qint64 top = qint64(std::llround(largest));
+        // The program holds a whole number of fewer than twelve digits in 32 bits (its ids,
+        // periods and counts); twelve digits are an amount, held as hundredths in 64 bits.
+        const qint64 top = whole >= 12 ? qint64(std::llround(largest))
+                                       : std::min<qint64>(std::llround(largest), std::numeric_limits<qint32>::max());
         if (i % 2 == 0 || !update(session, table.Name, column.Name, rowId, -top, otInteger))
           update(session, table.Name, column.Name, rowId, top, otInteger);
       } else if (i % 2 == 0 || !update(session, table.Name, column.Name, rowId, -largest, otFloat)) {

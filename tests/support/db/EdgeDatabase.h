@@ -16,7 +16,9 @@ namespace testsupport {
 //   (an odd byte left as "x"), a column counting characters with as many characters;
 // - numbers: every stored number of a column of three digits or more, outside keys, references and
 //   the columns that name a record (*_ID, MODIFIED_BY), alternately at the column's largest and
-//   smallest value (the largest where a check refuses a negative one); amounts are NUMBER(12);
+//   smallest value (the largest where a check refuses a negative one), within the 32 bits the
+//   program holds a whole number in unless the column has twelve digits (an amount, held as
+//   hundredths in 64 bits);
 // - dates: every stored date outside keys alternately far in the past and far in the future.
 // NULL stays NULL: it means "not set" to the system. A value the schema refuses (a check, a unique
 // index) stays as it was.
