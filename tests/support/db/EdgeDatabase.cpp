@@ -55,14 +55,15 @@ std::vector<TTable> tablesOf(TOracleSession &session)
   return tables;
 }
 
-// TABLE.COLUMN of every column of a primary, unique or foreign key.
+// TABLE.COLUMN of every column of a primary, unique or foreign key, and of every index: the
+// values the system looks rows up by (a log-on name, a form's name).
 QSet<QString> keyColumns(TOracleSession &session)
 {
   TOracleQuery query;
   query.SetSession(&session);
   query.SQL().Add(QStringLiteral("select c.TABLE_NAME, c.COLUMN_NAME from ALL_CONS_COLUMNS c, ALL_CONSTRAINTS k "
                                  "where k.CONSTRAINT_NAME = c.CONSTRAINT_NAME and k.CONSTRAINT_TYPE in "
-                                 "('P', 'U', 'R')"));
+                                 "('P', 'U', 'R') union select TABLE_NAME, COLUMN_NAME from ALL_IND_COLUMNS"));
   QSet<QString> columns;
   for (query.Execute(); !query.Eof(); query.Next())
     columns.insert(query.FieldAsString(0) + QLatin1Char('.') + query.FieldAsString(1));
@@ -85,6 +86,14 @@ QStringList primaryKey(TOracleSession &session, const QString &table)
   return columns;
 }
 
+// The largest whole number of the precision that the program holds: within 32 bits below twelve
+// digits (its ids, periods and counts), else the precision's own (an amount, in 64 bits).
+qint64 largestWhole(int precision)
+{
+  const qint64 largest = std::llround(std::pow(10.0, precision)) - 1;
+  return precision >= 12 ? largest : std::min<qint64>(largest, std::numeric_limits<qint32>::max());
+}
+
 bool isText(const TColumn &column)
 {
   return column.Type.startsWith(QLatin1String("VARCHAR")) || column.Type.startsWith(QLatin1String("NVARCHAR"));
@@ -100,11 +109,14 @@ bool isDate(const TColumn &column)
   return column.Type == QLatin1String("DATE") || column.Type.startsWith(QLatin1String("TIMESTAMP"));
 }
 
-// A column that names a record of another table without a declared reference.
+// A number that names a record of another table without a declared reference, or a code: its
+// value means something only as it is.
 bool namesRecord(const TColumn &column)
 {
-  return column.Name.endsWith(QLatin1String("_ID")) || column.Name == QLatin1String("MODIFIED_BY") ||
-         column.Name == QLatin1String("ID");
+  static const char *const endings[] = {"ID",  "_BY",  "LOCATION", "GROUP",     "PARENT",       "CATEGORY",
+                                        "CODE", "TYPE", "TAG",      "LEVEL",     "ATTRIBUTE",    "SUBSYSTEM"};
+  return std::any_of(std::begin(endings), std::end(endings),
+                     [&](const char *ending) { return column.Name.endsWith(QLatin1String(ending)); });
 }
 
 // The text filled to the column's width, or the text itself when it is full already.
@@ -167,10 +179,7 @@ void pushColumn(TOracleSession &session, const TTable &table, const TColumn &col
       const int whole = column.Precision - column.Scale;
       const double largest = std::pow(10.0, whole) - std::pow(10.0, -column.Scale);
       if (column.Scale == 0) {
-        // The program holds a whole number of fewer than twelve digits in 32 bits (its ids,
-        // periods and counts); twelve digits are an amount, held as hundredths in 64 bits.
-        const qint64 top = whole >= 12 ? qint64(std::llround(largest))
-                                       : std::min<qint64>(std::llround(largest), std::numeric_limits<qint32>::max());
+        const qint64 top = largestWhole(column.Precision);
         if (i % 2 == 0 || !update(session, table.Name, column.Name, rowId, -top, otInteger))
           update(session, table.Name, column.Name, rowId, top, otInteger);
       } else if (i % 2 == 0 || !update(session, table.Name, column.Name, rowId, -largest, otFloat)) {
@@ -204,7 +213,7 @@ void copyToInstitution(TOracleSession &session, const std::vector<TTable> &table
       if (column.Name == QLatin1String("INSTITUTION_ID"))
         values << QString::number(other);
       else if (key.size() == 1 && key.front() == column.Name && isNumber(column) && column.Scale == 0)
-        values << QStringLiteral("%1 + %2").arg(column.Name).arg(qint64(std::pow(10.0, column.Precision)) / 2);
+        values << QStringLiteral("%1 + %2").arg(column.Name).arg(largestWhole(column.Precision) / 2 + 1);
       else if (institutions && column.Name == QLatin1String("HIDDEN"))
         values << QStringLiteral("1");
       else if (institutions && isText(column) && !key.contains(column.Name))
@@ -236,7 +245,7 @@ void PushToEdges(TOracleSession &session)
     if (table.Name == QLatin1String("INSTITUTION"))
       for (const TColumn &column : table.Columns)
         if (column.Name == QLatin1String("INSTITUTION_ID"))
-          copyToInstitution(session, tables, qint64(std::pow(10.0, column.Precision)) - 1);
+          copyToInstitution(session, tables, largestWhole(column.Precision));
   for (const TTable &table : tables)
     for (const TColumn &column : table.Columns)
       if (!keys.contains(table.Name + QLatin1Char('.') + column.Name) &&
