@@ -237,7 +237,7 @@ TSelvarGrid *newGrid(QWidget *parent, const char *name)
   grid->SetFixedRows(1);
   grid->SetFixedCols(0);
   grid->SetScrollBars(ssVertical);
-  grid->SetOptions(grid->Options() | goEditing);
+  grid->SetOptions(grid->Options() | goEditing | goTabs);
   grid->SetRowLimit(2);
   return grid;
 }

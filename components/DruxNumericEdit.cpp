@@ -8,6 +8,7 @@
 
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QValidator>
 #include <climits>
 #include <cmath>
@@ -295,12 +296,19 @@ void TDruxNumericEdit::KeyPress(QChar &Key)
   int s = 0;
   int e = 0;
   Selection(s, e);
-  if (IsDigit(Key)) {
+  if (IsDigit(Key) && FRefusingFraction) {
+    Beep();
+  } else if (IsDigit(Key)) {
     // With decimals, the end of the text is the end of the decimals: nothing left to overwrite.
     if (s < text().size() || FDecimalDigits == 0) {
       ReplaceSelection(Key);
       ParseText();
     }
+  } else if (Key == Separator() && FDecimalDigits == 0) {
+    // A whole number has no decimals: the separator and the digits typed behind it are refused,
+    // so that "12.50" does not become 1250.
+    Beep();
+    FRefusingFraction = true;
   } else if (Key == Separator()) {
     setCursorPosition(std::max(0, int(text().size()) - FDecimalDigits));
   }
@@ -309,6 +317,15 @@ void TDruxNumericEdit::KeyPress(QChar &Key)
 
 void TDruxNumericEdit::keyPressEvent(QKeyEvent *e)
 {
+  if (e->matches(QKeySequence::SelectAll)) {
+    selectAll();
+    e->accept();
+    return;
+  }
+  // The digits of a refused fraction end with the first key that is no digit.
+  const QString typed = e->text();
+  if (typed.size() != 1 || !IsDigit(typed.at(0)))
+    FRefusingFraction = false;
   if (isReadOnly()) {
     QLineEdit::keyPressEvent(e);
     return;
@@ -340,9 +357,16 @@ void TDruxNumericEdit::focusInEvent(QFocusEvent *e)
   if (e->reason() == Qt::PopupFocusReason)
     return;
   FFocused = true;
+  FRefusingFraction = false;
   FSavedValue = GetValue();
   UpdateText();
   selectAll();
+}
+
+void TDruxNumericEdit::mousePressEvent(QMouseEvent *e)
+{
+  FRefusingFraction = false;
+  QLineEdit::mousePressEvent(e);
 }
 
 void TDruxNumericEdit::focusOutEvent(QFocusEvent *e)

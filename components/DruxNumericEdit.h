@@ -62,6 +62,7 @@ protected:
   void keyPressEvent(QKeyEvent *e) override;
   void focusInEvent(QFocusEvent *e) override;
   void focusOutEvent(QFocusEvent *e) override;
+  void mousePressEvent(QMouseEvent *e) override;
 
 private:
   static double TextValue(const QString &Text);
@@ -76,4 +77,6 @@ private:
   double FValue = 0;
   double FSavedValue = 0;
   bool FFocused = false;
+  // A separator was typed into a whole number: the digits that follow it are refused too.
+  bool FRefusingFraction = false;
 };

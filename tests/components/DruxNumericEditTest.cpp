@@ -106,10 +106,34 @@ const TKeyCase keyCases[] = {
     {"NoDecimalsBackspaceDeletes", 123, "12|3", {{"BS", "1|3"}}, 0, 0},
     {"NoDecimalsAtTheEnd", 123, "123|", {{"4", "1234|"}, {"BS", "123|"}, {"Del", "123|"}}, 0, 0},
     {"NoDecimalsLeadingZero", 0, "0|", {{"7", "7|"}}, 0, 0},
+    // A whole number refuses a fraction as typed: the separator and the digits behind it beep.
+    {"NoDecimalsRefusesTheSeparatorAndItsDigits",
+     0,
+     "",
+     {{"1", "1|"}, {"2", "12|"}, {".", "12|"}, {"5", "12|"}, {"0", "12|"}},
+     3,
+     0},
+    {"NoDecimalsTakesDigitsAgainAfterAnotherKey", 12, "12|", {{".", "12|"}, {"BS", "1|"}, {"3", "13|"}}, 1, 0},
 };
 
 INSTANTIATE_TEST_SUITE_P(NumericEdit, NumericEditKeys, testing::ValuesIn(keyCases),
                          [](const testing::TestParamInfo<TKeyCase> &info) { return info.param.Name; });
+
+TEST(NumericEdit, CtrlASelectsTheWholeText)
+{
+  for (const int decimals : {0, 2}) {
+    TEditWindow<TDruxNumericEdit> w;
+    ASSERT_TRUE(w.Show());
+    w.Edit->SetDecimalDigits(decimals);
+    w.Edit->SetValue(50000);
+    w.Enter();
+    Mark(*w.Edit, decimals ? "500|00.00" : "500|00");
+    QTest::keyClick(w.Edit, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(Marked(*w.Edit), decimals ? "[50000.00]" : "[50000]");
+    Type(w.Edit, "125");
+    EXPECT_EQ(w.Edit->Value(), 125) << decimals << " decimals";
+  }
+}
 
 TEST(NumericEdit, CreatedRightAlignedWithZero)
 {
