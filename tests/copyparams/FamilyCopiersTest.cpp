@@ -349,15 +349,15 @@ protected:
         "select distinct TABLE_NAME from ALL_TAB_COLUMNS where TABLE_NAME not like 'QUARNELL%' order by 1"));
     for (const QString &table : tables) {
       const QStringList keys = FSource.Rows(
-          QStringLiteral("select c.COLUMN_NAME from ALL_CONS_COLUMNS c, ALL_CONSTRAINTS k where k.TABLE_NAME = "
-                         "'%1' and k.CONSTRAINT_TYPE = 'P' and c.CONSTRAINT_NAME = k.CONSTRAINT_NAME order by "
-                         "c.POSITION")
+          QStringLiteral("select c.COLUMN_NAME from ALL_CONS_COLUMNS c, ALL_CONSTRAINTS k where "
+                         "k.TABLE_NAME = '%1' and k.CONSTRAINT_TYPE = 'P' and c.CONSTRAINT_NAME = "
+                         "k.CONSTRAINT_NAME order by c.POSITION")
               .arg(table));
       QStringList content;
       for (const QString &column :
            FSource.Rows(QStringLiteral("select COLUMN_NAME from ALL_TAB_COLUMNS where TABLE_NAME = '%1' and "
-                                       "COLUMN_NAME not in ('TIMESTAMP', 'MODIFIED_BY', 'USER_ID') and DATA_TYPE "
-                                       "not in ('LONG', 'CLOB') order by COLUMN_ID")
+                                       "COLUMN_NAME not in ('TIMESTAMP', 'MODIFIED_BY', 'USER_ID') and "
+                                       "DATA_TYPE not in ('LONG', 'CLOB') order by COLUMN_ID")
                             .arg(table)))
         if (!keys.contains(column))
           content << column;

@@ -71,8 +71,8 @@ const TInUsePath inUsePaths[] = {
      "select ITEM_CLASS_ID as ItemClass from LOCATION_ITEM where rownum = 1",
      "Delete from ITEM_CLASS where ITEM_CLASS_ID = :ItemClass"},
     {"a collection code of a location's item settings", "",
-     "select COLLECTION_CODE_ID as Id from ALLOW_LOCATION_ITEM_SETTING where COLLECTION_CODE_ID is not null and "
-     "rownum = 1",
+     "select COLLECTION_CODE_ID as Id from ALLOW_LOCATION_ITEM_SETTING where COLLECTION_CODE_ID is not "
+     "null and rownum = 1",
      "delete from COLLECTION_CODE where COLLECTION_CODE_ID = :Id "},
     {"a district of a reading program", "",
      "select DISTRICT_ID as Id from PATRON_READING_PROGRAM where DISTRICT_ID is not null and rownum = 1",

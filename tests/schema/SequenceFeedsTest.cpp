@@ -2,7 +2,6 @@
 // raises the sequence past: the draws and the columns their values go to are read from the SQL texts
 // of the whole source tree, and each column must be one the schema says the sequence feeds (the
 // "-- feeds" line before the sequence, which the refresh reads).
-#include "platform/oracle/OracleError.h"
 #include "platform/oracle/Query.h"
 #include "platform/oracle/Session.h"
 #include "tests/support/TestSupport.h"
@@ -288,7 +287,8 @@ TEST_F(SequenceFeedsTest, EveryColumnADrawnValueIsStoredInIsOneItsSequenceFeeds)
   QStringList paths;
   // The program's folders: not the tests, the benchmarks or a build.
   for (const QString &folder : root.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-    if (folder == QLatin1String("tests") || folder == QLatin1String("bench") || folder.startsWith(QLatin1String("build")))
+    if (folder == QLatin1String("tests") || folder == QLatin1String("bench") ||
+        folder.startsWith(QLatin1String("build")))
       continue;
     QDirIterator files(root.filePath(folder), {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
                        QDirIterator::Subdirectories);
