@@ -26,6 +26,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QScreen>
+#include <QScrollArea>
+#include <QStyle>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -35,6 +38,20 @@ const QString EditorCaption = QStringLiteral("MARC View Editor");
 const QString RecFilter = QStringLiteral("REC Files|*.REC");
 const QString RecExtension = QStringLiteral("REC");
 constexpr int ViewTag = 999;
+const QSize MaximumEditorSize(1024, 768);
+
+// A page of the editor: it scrolls when the editor is smaller than the page, and asks for the
+// page's whole size.
+class TPageScroller final : public QScrollArea {
+public:
+  TPageScroller(QWidget *page, QWidget *parent) : QScrollArea(parent)
+  {
+    setFrameShape(QFrame::NoFrame);
+    setWidgetResizable(true);
+    setWidget(page);
+  }
+  QSize sizeHint() const override { return widget()->sizeHint(); }
+};
 
 const std::array<QString, 4> PageCaptions = {
     QStringLiteral("Primary Display"), QStringLiteral("General Tabular Display"),
@@ -194,7 +211,7 @@ TMARCViewEditForm::TMARCViewEditForm(QWidget *owner)
   PageControl->setObjectName(QStringLiteral("PageControl"));
   for (int page = 0; page < int(FPages.size()); ++page) {
     FPages[page] = ui::Named(new QWidget(PageControl), PageNames[page]);
-    PageControl->addTab(FPages[page], PageCaptions[page]);
+    PageControl->addTab(new TPageScroller(FPages[page], PageControl), PageCaptions[page]);
   }
   new TPrimaryDisplayPage(*this);
   new TGeneralDisplayPage(*this);
@@ -213,7 +230,6 @@ TMARCViewEditForm::TMARCViewEditForm(QWidget *owner)
   layout->setMenuBar(MainMenu);
   layout->addWidget(PageControl);
   layout->addLayout(ui::ButtonRow({SaveButton, CancelButton}));
-  layout->setSizeConstraint(QLayout::SetFixedSize);
 
   FViewName = QString::number(FViewId);
   UpdateEditMenu();
@@ -253,8 +269,23 @@ int TMARCViewEditForm::LanguageCount() const
   return int(LanguageMenu->actions().size());
 }
 
+void TMARCViewEditForm::FitToScreen()
+{
+  // As large as the pages shown want, within 1024 x 768 pixels and the screen, title bar
+  // included: a page larger than that scrolls, and the menus, Save and Cancel stay in sight. A
+  // shown editor only grows, as far as that.
+  QSize limit = MaximumEditorSize;
+  if (const QScreen *shown = screen())
+    limit = limit.boundedTo(shown->availableGeometry().size());
+  limit.rheight() -= style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
+  layout()->invalidate(); // the pages shown may have changed
+  resize(sizeHint().boundedTo(limit).expandedTo(isVisible() ? size() : QSize()));
+}
+
 void TMARCViewEditForm::FormShow()
 {
+  FitToScreen();
+
   const int context = IMainWindowServices::ClientViewHelpContext(FViewType);
   SetHelpContext(context);
   ui::SetHelpContext(PageControl, context);
@@ -279,6 +310,8 @@ void TMARCViewEditForm::RefreshEditor()
   SaveButton->setEnabled(connected && FViewType != -1);
   SaveToFileMenuItem->setEnabled(FViewType != -1);
   PageControl->setEnabled(FViewType != -1);
+  if (isVisible())
+    FitToScreen();
 }
 
 void TMARCViewEditForm::BuildSelectionMenu(QMenu *menu, const QList<QByteArray> &names)

@@ -2,6 +2,7 @@
 #include "core/NodeKeys.h"
 #include "core/QueryHelpers.h"
 #include "core/SafeOracleQuery.h"
+#include "core/ViewTypes.h"
 #include "platform/oracle/Session.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/db/FaultSweep.h"
@@ -9,10 +10,13 @@
 #include "tests/support/dialogs/ListDriver.h"
 #include "tests/support/ui/ScriptedInteraction.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QMenu>
+#include <QPushButton>
 #include <QTabWidget>
 #include <gtest/gtest.h>
+#include <map>
 
 using testsupport::Scripted;
 
@@ -363,6 +367,54 @@ TEST_F(ViewEditorTest, TheViewTypeChoosesThePages)
     // The activity fields of the type first filled stay.
     ASSERT_NE(editor.PatronFieldHandler(), nullptr);
     EXPECT_EQ(editor.PatronFieldHandler()->ViewType(), 20010);
+  });
+}
+
+// What of the window does not fit a screen of 1024 x 768 pixels, or is cut by its own size.
+QStringList OutOfBounds(const QWidget &window)
+{
+  QStringList faults;
+  const QSize size = window.frameGeometry().size();
+  if (size.width() > 1024 || size.height() > 768)
+    faults << QStringLiteral("%1 is %2 x %3").arg(window.objectName()).arg(size.width()).arg(size.height());
+  const QSize needed = window.minimumSizeHint();
+  if (window.width() < needed.width() || window.height() < needed.height())
+    faults << QStringLiteral("%1 needs %2 x %3").arg(window.objectName()).arg(needed.width()).arg(needed.height());
+  // The window's own buttons (Save, Cancel): the pages' scroll with their pages.
+  for (const auto *button : window.findChildren<QPushButton *>(QString(), Qt::FindDirectChildrenOnly))
+    if (button->isVisible() && !window.rect().contains(button->geometry()))
+      faults << QStringLiteral("%1 lies outside %2").arg(button->objectName(), window.objectName());
+  return faults;
+}
+
+// The editor fits 1024 x 768 with the pages of every view type, and so do its list editors.
+TEST_F(ViewEditorTest, TheEditorAndItsListEditorsFitTheSmallestScreen)
+{
+  // One editor for the view types of each set of pages.
+  std::map<QString, std::vector<int>> kinds;
+  for (const TViewTypeInfo &type : ViewTypeInfos())
+    kinds[type.Kind].push_back(type.ViewId);
+  for (const auto &[kind, types] : kinds)
+    openNew(false, [&](TMARCViewEditForm &editor) {
+      EXPECT_EQ(OutOfBounds(editor), QStringList()) << "no view";
+      for (const int type : types) {
+        openFile(editor, viewFile(QStringLiteral("%1.REC").arg(type), type));
+        QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        EXPECT_EQ(OutOfBounds(editor), QStringList()) << type;
+      }
+    });
+  openView(2, [&](TMARCViewEditForm &editor) {
+    for (QAction *item : {editor.EditFormatListMenuItem, editor.EditLanguageListMenuItem}) {
+      bool shown = false;
+      Scripted().AnswerModal([&](TForm &form) {
+        shown = true;
+        QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        EXPECT_EQ(OutOfBounds(form), QStringList());
+        form.Close();
+      });
+      item->trigger();
+      EXPECT_TRUE(shown) << item->objectName().toStdString();
+    }
   });
 }
 
