@@ -157,10 +157,6 @@ void TDateEdit::showCalendar()
 
 bool TDateEdit::TakeTyped()
 {
-  if (text().trimmed().isEmpty() && FEmptyAllowed) {
-    setDate(QDate());
-    return true;
-  }
   QDate typed;
   if (ReadTypedDate(text(), typed)) {
     setDate(typed);

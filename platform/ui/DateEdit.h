@@ -34,8 +34,6 @@ public:
   // The date last taken; invalid while the edit is empty.
   QDate date() const { return FDate; }
   void setDate(const QDate &date);
-  // Whether an emptied edit stands for no date (default false: an empty text is refused).
-  void SetEmptyAllowed(bool allowed) { FEmptyAllowed = allowed; }
   // Whether leaving the edit takes the text (default true); a grid's cell edit is ended by its grid.
   void SetTakenOnFocusOut(bool taken) { FTakenOnFocusOut = taken; }
   // A button beside the text that drops the calendar down.
@@ -43,9 +41,8 @@ public:
   // The calendar that drops down; a day clicked or activated there becomes the date and closes it.
   QCalendarWidget *calendarWidget();
 
-  // Takes the text as typed: true when it is a date (now shown in the short form) or an allowed
-  // empty text; otherwise tells the person the expected form, leaves the text as typed and
-  // answers false.
+  // Takes the text as typed: true when it is a date (now shown in the short form); otherwise tells
+  // the person the expected form, leaves the text as typed and answers false.
   bool TakeTyped();
 
 signals:
@@ -59,7 +56,6 @@ private:
   void showCalendar();
 
   QDate FDate;
-  bool FEmptyAllowed = false;
   bool FTakenOnFocusOut = true;
   bool FTelling = false;
   QAction *FCalendarAction = nullptr;

@@ -563,6 +563,7 @@ TEST(VirtualTreeEditing, TabOpensTheNextCellThatEditsAndLeavesTheTreeAfterTheLas
   for (const auto &[key, modifiers] :
        {std::pair{Qt::Key_Tab, Qt::NoModifier}, std::pair{Qt::Key_Tab, Qt::NoModifier},
         std::pair{Qt::Key_Tab, Qt::NoModifier}, std::pair{Qt::Key_Backtab, Qt::ShiftModifier}}) {
+    ASSERT_TRUE(f.tree->IsEditing()) << path.join(u' ').toStdString();
     QTest::keyClick(f.tree->EditLink()->Control(), key, modifiers);
     path << edited();
   }
