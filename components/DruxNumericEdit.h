@@ -1,7 +1,7 @@
 // A single-line edit for a number with a fixed count of decimals. The text keeps its decimal
 // separator and its decimal places while the user types: digits replace or overwrite in place, a
-// digit that would break the length, the maximum or the minimum is refused with a beep, and Value
-// follows the text.
+// digit that would break the length, the maximum or the minimum is refused with a beep, and so is
+// a paste that would, and Value follows the text.
 #pragma once
 
 #include <QLineEdit>

@@ -427,24 +427,25 @@ TEST_F(SysLocNamesTest, AnUnchangedSaveKeepsTheAsrPatternPrinterAndCalendarAsSto
 {
   const QString asr =
       QStringLiteral("select LOCATION_ID, ASR_PROCESS_PATTERN, ASR_PRINTER, ASR_CALENDAR, "
-                     "ASR_SLIP_CODE_ID from LOCATION_VALUES where LOCATION_ID in (10000, 20000, "
-                     "20001) order by LOCATION_ID");
-  // The Central Library has none of them; the North Branch has the second printer of the list.
+                     "ASR_SLIP_CODE_ID from LOCATION_VALUES where LOCATION_ID in (10000, 10001, "
+                     "20000, 20001) order by LOCATION_ID");
+  // The Central Library's block has none of them; the North Branch's has all three (the values of a
+  // block are its main location's).
   exec("update LOCATION_VALUES set ASR_PROCESS_PATTERN = 1, ASR_PRINTER = 904, ASR_CALENDAR = 101 where "
-       "LOCATION_ID = 20000");
+       "LOCATION_ID in (20000, 20001)");
   const QStringList stored = Rows(asr);
-  ASSERT_EQ(stored,
-            QStringList({"10000|NULL|NULL|NULL|NULL", "20000|1|904|101|NULL", "20001|NULL|NULL|NULL|NULL"}));
-  for (const int id : {10000, 20000, 20001})
+  ASSERT_EQ(stored, QStringList({"10000|NULL|NULL|NULL|NULL", "10001|NULL|NULL|NULL|NULL",
+                                 "20000|1|904|101|NULL", "20001|1|904|101|NULL"}));
+  for (const int id : {10000, 10001, 20000})
     modify(id, [&](TSysLocNamesDlg &dlg) {
-      if (id == 10000) {
+      if (id != 20000) {
         EXPECT_EQ(dlg.PatternComboBox->currentIndex(), -1);
         EXPECT_EQ(dlg.PrinterComboBox->currentIndex(), -1);
         EXPECT_EQ(dlg.ASRCalendarComboBox->currentIndex(), -1);
         EXPECT_EQ(dlg.RequestSlipCodeComboBox->currentIndex(), 0) << "the slip code's first entry, none";
-      }
-      if (id == 20000)
+      } else {
         EXPECT_EQ(dlg.PrinterComboBox->currentText(), "Reading Room Printer");
+      }
       dlg.OKBtn->click();
       EXPECT_FALSE(dlg.IsModal());
     });
