@@ -161,9 +161,10 @@ TEST_F(ASRGlobalTest, AFailureIsToldInTheSharedTextsAndTheSaveCanBeMadeAgain)
           EXPECT_FALSE(dlg.isVisible());
           EXPECT_EQ(Scripted().Messages(), QStringList());
         });
-        if (point.Number)
+        if (point.Number) {
           EXPECT_EQ(Rows(periods),
                     QStringList({"N10=2:1", reread ? "N9=3:1" : "N9=12:1", "T69=3:1", "T71=4:1"}));
+        }
       },
       {oracle::DiskFullCode, oracle::DiskFailingCode, OracleCode::ChildRecordFound});
 }
