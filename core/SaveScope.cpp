@@ -24,9 +24,6 @@ const QString diskFailingText = QStringLiteral("The database was not updated: th
 const QString mayBeStoredText =
     QStringLiteral("The database could not be written: the disk is failing. The save may have been stored; "
                    "the settings are shown again as they are stored now.");
-// An Oracle error that the dialog has no text of its own for: Oracle's words mean nothing to the
-// user (the spelling of DialogText::DatabaseNotUpdatedStop).
-const QString notUpdatedText = QStringLiteral("The database was not updated.");
 
 // Nested scopes (a save that calls another save) each get a savepoint of their own.
 int scopeDepth = 0;
@@ -99,9 +96,6 @@ QString DialogErrorText(const std::exception &error, const TDialogErrorTexts &te
       text = texts.OracleOther + oracleError->Message();
   if (text.isEmpty())
     text = texts.Other;
-  // Oracle's own words mean nothing to the user.
-  if (text.isEmpty() && code != 0)
-    text = notUpdatedText;
   if (text.isEmpty()) {
     if (const auto *exception = dynamic_cast<const Exception *>(&error))
       text = exception->Message();

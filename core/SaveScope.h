@@ -54,8 +54,7 @@ bool IsConnectionLost(const std::exception &error);
 // The Oracle error code of the error, 0 for an error that is no Oracle error.
 int OracleErrorCode(const std::exception &error);
 // The text to show for the error; a write lock met, a disk that refuses the write, or a change of
-// another workstation, names its cause whatever the dialog's texts, and an Oracle error that the
-// dialog has no text for is told as "The database was not updated." rather than in Oracle's words.
+// another workstation, names its cause whatever the dialog's texts.
 QString DialogErrorText(const std::exception &error, const TDialogErrorTexts &texts);
 
 // Work kept pending on a session without an open transaction (a dialog's deletions, checked and

@@ -129,10 +129,10 @@ TEST_F(ASRGlobalTest, AFailedSaveIsUndoneToldAndKeepsTheDialogOpen)
   });
 }
 
-// A disk that refuses the save, or a statement the database refuses, is told in the texts every
-// dialog shares, never in Oracle's words, and the dialog stays usable: once the disk answers the
-// save is made again. A commit that may come back from the log shows the stored settings first.
-TEST_F(ASRGlobalTest, AFailureIsToldInTheSharedTextsAndTheSaveCanBeMadeAgain)
+// A disk that refuses the save is told in the texts every dialog shares, never as a lost connection,
+// and the dialog stays usable: once the disk answers the save is made again. A commit that may come
+// back from the log shows the stored settings first.
+TEST_F(ASRGlobalTest, AFullOrFailingDiskIsToldInTheSharedTextsAndTheSaveCanBeMadeAgain)
 {
   testsupport::SweepSaveFaults(
       [&](testsupport::TFaultPoint &point) {
@@ -142,10 +142,8 @@ TEST_F(ASRGlobalTest, AFailureIsToldInTheSharedTextsAndTheSaveCanBeMadeAgain)
             point.ErrorCode == oracle::DiskFullCode
                 ? "The database was not updated: the database could not be written: the disk is full. Please "
                   "try again."
-            : reread
-                ? "The database could not be written: the disk is failing. The save may have been stored; "
-                  "the settings are shown again as they are stored now."
-                : "The database was not updated.";
+                : "The database could not be written: the disk is failing. The save may have been stored; "
+                  "the settings are shown again as they are stored now.";
         open([&](TASRGlobalDlg &dlg) {
           dlg.ExpiryPeriodEdit->setText("12");
           testsupport::SaveUnderFault(
@@ -161,11 +159,12 @@ TEST_F(ASRGlobalTest, AFailureIsToldInTheSharedTextsAndTheSaveCanBeMadeAgain)
           EXPECT_FALSE(dlg.isVisible());
           EXPECT_EQ(Scripted().Messages(), QStringList());
         });
-        if (point.Number)
+        if (point.Number) {
           EXPECT_EQ(Rows(periods),
                     QStringList({"N10=2:1", reread ? "N9=3:1" : "N9=12:1", "T69=3:1", "T71=4:1"}));
+        }
       },
-      {oracle::DiskFullCode, oracle::DiskFailingCode, OracleCode::ChildRecordFound});
+      {oracle::DiskFullCode, oracle::DiskFailingCode});
 }
 
 TEST_F(ASRGlobalTest, CopyParametersCopiesTheFourRowsInSaveOrder)

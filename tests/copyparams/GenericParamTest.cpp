@@ -252,8 +252,7 @@ TEST_F(GenericParamTest, ASourceColumnTheTargetLacksIsReportedAndLeftOut)
   crafted.LogOn(craftedSession);
   crafted.Execute({"insert into CP_SHAPED values (1, 'One', 'planted')",
                    "insert into CP_SHAPED values (2, 'Two', 'planted')"});
-  target(
-      {"insert into CP_SHAPED values (2, 'Old', null)", "insert into CP_SHAPED values (3, 'Three', null)"});
+  target({"insert into CP_SHAPED values (2, 'Old')", "insert into CP_SHAPED values (3, 'Three')"});
   for (const bool keyed : {true, false}) {
     SCOPED_TRACE(keyed ? "by key" : "whole");
     FForm.Report.Restart();
