@@ -32,5 +32,4 @@ protected:
 
 private:
   void usePrefixesClicked();
-  QString LengthText() const;
 };

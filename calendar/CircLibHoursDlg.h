@@ -6,6 +6,7 @@
 #include "platform/ui/EditLink.h"
 #include "core/QuarnellForm.h"
 
+#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStringList>
@@ -14,9 +15,6 @@ class QBoxLayout;
 class TAction;
 class TComboEditLink;
 class TDateTimeEditLink;
-namespace ui {
-class TDateEdit;
-}
 class TMessageString;
 class TVirtualStringTree;
 
@@ -30,7 +28,7 @@ public:
   QWidget *FirstWeekPanel;
   QLabel *FirstWeekLabel;
   QLabel *StartWeekLabel;
-  ui::TDateEdit *StartWeekDate;
+  QDateEdit *StartWeekDate;
   TVirtualStringTree *HoursTree;
   TButton *AddBtn;
   TButton *DeleteBtn;

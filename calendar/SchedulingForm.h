@@ -8,6 +8,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,9 +17,6 @@
 #include <memory>
 
 class TMessageString;
-namespace ui {
-class TDateEdit;
-}
 
 class TSchedulingForm : public TQuarnellForm {
   Q_OBJECT
@@ -48,7 +46,7 @@ public:
   QLabel *ProcessLabel;
   QLabel *ProcessNameLabel;
   QTimeEdit *StartTimeEdit;
-  ui::TDateEdit *StartDatePicker;
+  QDateEdit *StartDatePicker;
   QLineEdit *IntervalEdit;
   QComboBox *IntervalCombo;
   QGroupBox *IntervalGroupBox;

@@ -11,6 +11,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -19,9 +20,6 @@ class QTimeEdit;
 class TDruxCurrencyEdit;
 class TOracleQuery;
 class TStatusBar;
-namespace ui {
-class TDateEdit;
-}
 
 // One LOCATION_PATRON row. Amounts in hundredths of the home currency, flags 0 No / 1 Yes,
 // period types 1 Minutes, 2 Hours, 3 Days, 4 Years. A time of day is a fraction of a day, -1 none.
@@ -60,7 +58,7 @@ public:
   explicit TCircLocUserMatrixDlg(QWidget *owner = nullptr);
 
   QLabel *DefaultDateLabel;
-  ui::TDateEdit *DefaultDateEdit;
+  QDateEdit *DefaultDateEdit;
   QLabel *DefaultTimeLabel;
   QTimeEdit *DefaultTimeEdit;
   TDruxCurrencyEdit *ProcessingFeeEdit;
@@ -75,14 +73,14 @@ public:
   QLineEdit *ExpirationPeriodEdit;
   QComboBox *ExpirationPeriodTypeComboBox;
   QRadioButton *FixedDateRadioButton;
-  ui::TDateEdit *ExpirationDateTimePicker;
+  QDateEdit *ExpirationDateTimePicker;
   QCheckBox *ExpirationTimeCheckBox;
   QTimeEdit *ExpirationTimePicker;
   QRadioButton *PeriodDeleteRadioButton;
   QLineEdit *DeleteRecordPeriodEdit;
   QComboBox *DeleteRecordPeriodTypeComboBox;
   QRadioButton *FixedDateDeleteRadioButton;
-  ui::TDateEdit *DeleteDateTimePicker;
+  QDateEdit *DeleteDateTimePicker;
   QCheckBox *DeleteTimeCheckBox;
   QTimeEdit *DeleteTimePicker;
   QLabel *AccountStatementPeriodLabel;

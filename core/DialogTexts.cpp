@@ -28,9 +28,6 @@ QString GeneralModuleText(const char *component, const char *english)
 
 QString LastModifiedAtText(const QString &when, int modifiedBy)
 {
-  // No time stored, nothing to tell.
-  if (when.trimmed().isEmpty())
-    return QString();
   QString name;
   IMainWindowServices::UserFullName(modifiedBy, name);
   return QStringLiteral("Last modified at ") + when + QStringLiteral(" by ") + name;
@@ -38,8 +35,7 @@ QString LastModifiedAtText(const QString &when, int modifiedBy)
 
 QString LastModifiedAtText(const QDateTime &timestamp, int modifiedBy)
 {
-  return LastModifiedAtText(timestamp.isValid() ? DateTimeToStr(QDateTimeToTDateTime(timestamp)) : QString(),
-                            modifiedBy);
+  return LastModifiedAtText(DateTimeToStr(QDateTimeToTDateTime(timestamp)), modifiedBy);
 }
 
 QString LastModifiedAtJoinedText(const QDateTime &timestamp, int modifiedBy)

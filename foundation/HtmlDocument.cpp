@@ -218,26 +218,23 @@ void THTMLDocument::ShowUserLacksPermissionToSave()
   MessageDlg(UserLacksPermissionToSaveMessage, mtError, mbOK, 0);
 }
 
-QString THTMLDocument::Save()
+void THTMLDocument::SaveAndOpen()
 {
   const QString folder = QDir::currentPath();
+  QString fileName;
   for (;;) {
     TSaveDialog dialog(qApp);
     dialog.InitialDir = QDir::toNativeSeparators(folder);
     dialog.FileName = QDir::toNativeSeparators(folder + QLatin1Char('/') + DefaultFileName);
     // Cancel ends the save: writing to the default place instead could repeat a failure forever.
     if (!dialog.Execute())
-      return QString();
-    if (write(dialog.FileName))
-      return dialog.FileName;
+      return;
+    fileName = dialog.FileName;
+    if (write(fileName))
+      break;
     ShowUserLacksPermissionToSave();
   }
-}
-
-void THTMLDocument::SaveAndOpen()
-{
-  const QString fileName = Save();
-  if (!fileName.isEmpty() && !ui::Interact().OpenDocument(fileName))
+  if (!ui::Interact().OpenDocument(fileName))
     throw Exception(
         QStringLiteral("The report %1 could not be opened.").arg(QDir::toNativeSeparators(fileName)));
 }

@@ -12,6 +12,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QDateEdit;
 class QGroupBox;
 class QLineEdit;
 class QListWidget;
@@ -22,9 +23,6 @@ class QWidget;
 class TLocationValuesRecord;
 class TMessageString;
 class TStatusCodesManager;
-namespace ui {
-class TDateEdit;
-}
 
 struct TPACCodeRecord {
   int PacCodeId = -1;
@@ -106,8 +104,8 @@ public:
   QComboBox *const ItemBarcodeTypeCombo;
   QComboBox *const DefaultReserveItemClassComboBox;
   QComboBox *const DefaultReserveLocationComboBox;
-  ui::TDateEdit *const DefaultReserveStartDate;
-  ui::TDateEdit *const DefaultReserveEndDate;
+  QDateEdit *const DefaultReserveStartDate;
+  QDateEdit *const DefaultReserveEndDate;
   QLineEdit *const ReservePullPeriodDaysEdit;
   QCheckBox *const AllowFloatCheckBox;
   QLineEdit *const AllowFloatEdit;
@@ -118,7 +116,7 @@ public:
   QComboBox *const CheckinStatusComboBox;
   QCheckBox *const UseCheckinDateCheckBox;
   QGroupBox *const CheckinDateGroupBox;
-  ui::TDateEdit *const CheckinDate;
+  QDateEdit *const CheckinDate;
   QTimeEdit *const CheckinTime;
   QListWidget *const CheckinListBox;
   QComboBox *const AmnestyFlagComboBox;

@@ -16,7 +16,6 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -149,9 +148,7 @@ TCircPatronMatrixDlg::TCircPatronMatrixDlg(QWidget *owner)
   orderRows->addRow(QStringLiteral("Recall"), RecallRequestComboBox);
   orderRows->addRow(QStringLiteral("Loan"), LoanRequestComboBox);
   orderRows->addRow(QStringLiteral("Page"), PageRequestComboBox);
-  // The placement order stands beside the other settings, so that the page fits a small screen.
-  auto *lower = new QHBoxLayout;
-  lower->addWidget(order, 0, Qt::AlignTop);
+  general->addWidget(order);
   auto *other = new QFormLayout;
   other->addRow(UpdatePatronTypeCheckBox);
   other->addRow(UpdatePatronTypeAgeLabel, UpdatePatronTypeAgeEdit);
@@ -164,8 +161,7 @@ TCircPatronMatrixDlg::TCircPatronMatrixDlg(QWidget *owner)
   other->addRow(DisputeThresholdCheckBox, DisputeThresholdEdit);
   other->addRow(LostThresholdCheckBox, LostThresholdEdit);
   other->addRow(UsePatronExpirationAlert, PatronExpirationAlertEdit);
-  lower->addLayout(other, 1);
-  general->addLayout(lower);
+  general->addLayout(other);
   PageControl->addTab(GeneralPage, QStringLiteral("General"));
 
   // ASR

@@ -16,6 +16,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -31,9 +32,6 @@ class TPermissionPagesFrame;
 class TStatusBar;
 class TSysUserTemplates;
 class TUserTemplate;
-namespace ui {
-class TDateEdit;
-}
 
 // "Valid to" of a new user: the same day twelve months on, clamped to the month's length.
 QDate DefaultValidTo(const QDate &today);
@@ -107,8 +105,8 @@ public:
   QRadioButton *PAMRadioButton;
   QLabel *PAMServiceLabel;
   QComboBox *PAMServiceComboBox;
-  ui::TDateEdit *ValidFromEdit;
-  ui::TDateEdit *ValidToEdit;
+  QDateEdit *ValidFromEdit;
+  QDateEdit *ValidToEdit;
   QCheckBox *AccountLockedCheckBox;
   QLabel *UserTypeLabel;
   QComboBox *UserTypeComboBox;

@@ -15,14 +15,12 @@
 
 class QCheckBox;
 class QComboBox;
+class QDateEdit;
 class QLineEdit;
 class QTreeWidget;
 class TButton;
 class TISSNCountryCodeList;
 class TOracleQuery;
-namespace ui {
-class TDateEdit;
-}
 
 // A typed text as a LIKE pattern of the search: "%", "_" and the escape character "\" stand for
 // themselves, "*" for any run of characters.
@@ -44,9 +42,9 @@ public:
 
   QLineEdit *UserNameEdit;
   QCheckBox *ValidFromCheckBox;
-  ui::TDateEdit *ValidFromEdit;
+  QDateEdit *ValidFromEdit;
   QCheckBox *ValidToCheckBox;
-  ui::TDateEdit *ValidToEdit;
+  QDateEdit *ValidToEdit;
   QLineEdit *FirstNameEdit;
   QLineEdit *LastNameEdit;
   QLineEdit *EmailEdit;

@@ -6,7 +6,6 @@
 #include "core/MainDataModule.h"
 #include "core/NodeKeys.h"
 #include "platform/ui/Actions.h"
-#include "platform/ui/DateEdit.h"
 #include "platform/ui/VirtualTree.h"
 #include "tests/calendar/CalendarFixture.h"
 #include "tests/support/db/FaultSweep.h"
@@ -285,10 +284,11 @@ TEST_F(CircLibHoursDlgTest, ATypedStartDateMovesToItsSundayWhenTheTypingEnds)
 {
   open(101, [&](TCircLibHoursDlg &dlg) {
     dlg.SecondWeekBtn->click();
-    ui::TDateEdit *date = dlg.StartWeekDate;
+    QDateEdit *date = dlg.StartWeekDate;
     date->setFocus();
-    date->selectAll();
+    date->setSelectedSection(QDateTimeEdit::MonthSection);
     QTest::keyClicks(date, "3/15/2027");
+    EXPECT_EQ(date->date(), QDate(2027, 3, 15)) << "taken as typed while the typing goes on";
     QTest::keyClick(date, Qt::Key_Return);
     EXPECT_EQ(date->date(), QDate(2027, 3, 14));
   });
