@@ -5,6 +5,7 @@
 #include "core/ListPane.h"
 #include "core/MainWindowServices.h"
 #include "core/QueryHelpers.h"
+#include "core/SafeOracleQuery.h"
 #include "platform/rtl/Beep.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Components.h"
@@ -39,21 +40,18 @@ public:
   std::vector<TListRow> Load() override
   {
     TOracleQuery &query = *FForm.Query;
-    SetStatement(query, QStringLiteral(" select * from PAC_code order by PAC_Code_ID"));
-    std::vector<TListRow> rows;
-    query.Execute();
+    select(query);
     QString audit;
     IMainWindowServices::LastModifiedText(query, audit);
     FForm.StatusBar->SetSimpleText(audit);
-    for (; !query.Eof(); query.Next()) {
-      const int id = query.FieldAsInteger(codeField);
-      TListRow row = code(id, id, query.FieldAsString(descriptionField));
-      row.Changed = false;
-      rows.push_back(std::move(row));
-    }
-    if (rows.empty())
-      rows.push_back(code(QVariant(), 0, defaultDescription));
-    return rows;
+    return rowsOf(query);
+  }
+
+  std::vector<TListRow> Stored() override
+  {
+    const auto query = SessionQuery(FForm.GetSession());
+    select(*query);
+    return rowsOf(*query);
   }
 
   std::optional<TListRow> NewRow() override
@@ -102,6 +100,26 @@ public:
   }
 
 private:
+  static void select(TOracleQuery &query)
+  {
+    SetStatement(query, QStringLiteral(" select * from PAC_code order by PAC_Code_ID"));
+    query.Execute();
+  }
+
+  static std::vector<TListRow> rowsOf(TOracleQuery &query)
+  {
+    std::vector<TListRow> rows;
+    for (; !query.Eof(); query.Next()) {
+      const int id = query.FieldAsInteger(codeField);
+      TListRow row = code(id, id, query.FieldAsString(descriptionField));
+      row.Changed = false;
+      rows.push_back(std::move(row));
+    }
+    if (rows.empty())
+      rows.push_back(code(QVariant(), 0, defaultDescription));
+    return rows;
+  }
+
   TCatPACCodesDlg &FForm;
 };
 

@@ -285,6 +285,29 @@ TEST_F(AcqsTaxesTest, TheYearOffersEnabledYearsAndNoneAndAChosenYearClearsTheAcc
   EXPECT_EQ(Rows("select INTERNAL_ACCT_ID from INVOICE_TAX_TYPE where TAX_ID = 11"), QStringList({"NULL"}));
 }
 
+// Two administrators: the other one changes a rate this dialog never touched. This one's save is
+// refused without reverting it, the dialog shows the taxes as stored, and the next save goes through.
+TEST_F(AcqsTaxesTest, ARateAnotherWorkstationChangedIsNotRevertedBySave)
+{
+  open([&](TAcqsTaxesDlg &dlg) {
+    dlg.Taxes->SetCell(2, ediColumn, "V19");
+    exec("update INVOICE_TAX_TYPE set TAX_PERCENT = 3 where TAX_ID = 13");
+    const QStringList changed = taxes();
+    Scripted().AnswerMessage(mrOk);
+    dlg.SaveButton->click();
+    EXPECT_EQ(Scripted().Messages(), QStringList{DialogText::ChangedElsewhere});
+    EXPECT_TRUE(dlg.isVisible());
+    EXPECT_EQ(taxes(), changed) << "nothing written";
+    EXPECT_EQ(shown(dlg, percentColumn), QStringList({"3", "7.5", "19"}));
+    EXPECT_EQ(shown(dlg, ediColumn), QStringList({"IMP", "VATR", "VAT"}));
+    dlg.Taxes->SetCell(2, ediColumn, "V19");
+    dlg.SaveButton->click();
+    EXPECT_FALSE(dlg.isVisible());
+  });
+  EXPECT_EQ(Rows("select TAX_ID, TAX_PERCENT, EDI_TAX_ID from INVOICE_TAX_TYPE order by 1"),
+            QStringList({"11|19|V19", "12|7.5|VATR", "13|3|IMP"}));
+}
+
 TEST_F(AcqsTaxesTest, AFailedSaveIsUndoneToldAndKeepsTheDialogOpenWithItsEdits)
 {
   testsupport::SweepListSave<TAcqsTaxesDlg>(

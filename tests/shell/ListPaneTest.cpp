@@ -47,6 +47,7 @@ public:
                                  {"IS_DEFAULT", query->Field(3)}}});
     return rows;
   }
+  std::vector<TListRow> Stored() override { return Load(); }
   std::optional<TListRow> NewRow() override
   {
     auto query = newQuery("select TEST_SHELF_ID_SEQ.NEXTVAL from dual");
