@@ -806,6 +806,10 @@ void TKeywordIndexDlg::PageChanging(TIndexPane &pane, int index)
   if (pane.Quiet || previous == index)
     return;
   TRuleGrid *left = pane.RulesOf(pane.Pages->widget(previous));
+  // A value still being typed on the page left is taken first, so that emptying the kind's rules
+  // empties it too and keeping them keeps it.
+  if (left)
+    left->Grid->HideEditor();
   TIndexRecord *record = IndexAt(pane.IndexGrid);
   if (left && record && left->Count(*record) > 0) {
     MessageBeep(0);

@@ -4,6 +4,7 @@
 #include "platform/ui/DialogChrome.h"
 #include "platform/ui/Forms.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -12,9 +13,42 @@
 
 namespace {
 
+// While armed, drops the mouse press on its way to the control that took the focus from a field
+// whose check put it back, with its double-click and release: the click would otherwise act
+// there, a list showing another entry in the field. It is disarmed by that release, or once the
+// events already queued are handled.
+class TClickDropper final : public QObject {
+public:
+  explicit TClickDropper(QObject *owner) : QObject(owner) {}
+  void Arm()
+  {
+    qApp->installEventFilter(this);
+    QMetaObject::invokeMethod(this, [this] { Disarm(); }, Qt::QueuedConnection);
+  }
+
+protected:
+  bool eventFilter(QObject *, QEvent *event) override
+  {
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+      return true;
+    case QEvent::MouseButtonRelease:
+      Disarm();
+      return true;
+    default:
+      return false;
+    }
+  }
+
+private:
+  void Disarm() { qApp->removeEventFilter(this); }
+};
+
 class TExitFilter final : public QObject {
 public:
-  TExitFilter(QWidget *widget, std::function<void()> handler) : QObject(widget), FHandler(std::move(handler))
+  TExitFilter(QWidget *widget, std::function<void()> handler)
+      : QObject(widget), FHandler(std::move(handler)), FDropper(new TClickDropper(this))
   {
     widget->installEventFilter(this);
   }
@@ -24,15 +58,24 @@ protected:
   {
     if (event->type() == QEvent::FocusOut) {
       const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-      if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-        QMetaObject::invokeMethod(
-            this, [this] { ui::RunHandler(FHandler); }, Qt::QueuedConnection);
+      if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+        // The field's entry is still the one shown: a click elsewhere (on a list) acts after the
+        // focus has moved.
+        ui::RunHandler(FHandler);
+        if (QApplication::focusWidget() == watched) {
+          // The check put the user back: the field has not been left, and keeps its selection.
+          if (reason == Qt::MouseFocusReason)
+            FDropper->Arm();
+          return true;
+        }
+      }
     }
     return QObject::eventFilter(watched, event);
   }
 
 private:
   std::function<void()> FHandler;
+  TClickDropper *FDropper;
 };
 
 } // namespace

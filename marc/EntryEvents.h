@@ -14,8 +14,8 @@ namespace marc {
 bool IsEnter(const QKeyEvent *event);
 
 // Runs the handler when the widget loses the focus to another control of its window (not when a
-// message box or another window takes it), once the focus has moved, so the handler can give it
-// back.
+// message box or another window takes it), while the widget still shows what was typed: the
+// handler can give the focus back, and then the click that took it does not act.
 void OnExit(QWidget *widget, std::function<void()> handler);
 
 // A typed key the filter refuses beeps and is dropped (true); keys that type nothing pass.

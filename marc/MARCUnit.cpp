@@ -352,7 +352,8 @@ TMARCRec::TMARCRec(const QString &fileName, int offset)
                         QString::number(offset));
     const QByteArray lengthText = file.read(5);
     int length = 0;
-    if (lengthText.size() < 5 || !ReadDecimal(lengthText, length))
+    // A length shorter than a leader cannot be a record's (a file of zeros reads as 0).
+    if (lengthText.size() < 5 || !ReadDecimal(lengthText, length) || length < LeaderLength)
       throw ReadError(QStringLiteral("The record length indicated in a MARC record leader (") +
                       Text(lengthText) + QStringLiteral(") is invalid."));
     file.seek(offset);
@@ -373,7 +374,7 @@ void TMARCRec::ReadText(QByteArrayView text)
   if (!ReadDecimal(text.first(std::min<qsizetype>(5, text.size())), announced))
     announced = -1;
   // A byte after the record terminator (a line end added to the file) is not part of the record.
-  if (text.size() == qint64(announced) + 1)
+  if (announced >= LeaderLength && text.size() == qint64(announced) + 1)
     text.chop(1);
   QString warning;
   if (text.size() != announced)

@@ -85,6 +85,13 @@ bool WithoutWidth(const TMARCTag &tag)
   return tag.GetSubfield('i', 0).isEmpty();
 }
 
+// A column's width as its totals count it: a column without one (no $i, or an empty one, as a
+// cleared width edit leaves it) counts 0; any other text is converted strictly.
+int WidthOf(const TMARCTag &tag)
+{
+  return WithoutWidth(tag) ? 0 : StrToInt(QString::fromUtf8(tag.GetSubfield('i', 0)));
+}
+
 bool LinkWithoutType(const TMARCTag &tag)
 {
   return tag.CountSubfield('j') == 1 && tag.CountSubfield('m') == 0;
@@ -101,6 +108,35 @@ int ElementOfList(const QByteArray &list)
   return StrToInt(QString::fromLatin1(GetFirstField(list, Comma)));
 }
 
+// The characters of the bytes 0x80 to 0x9F in Windows-1252; a byte it leaves undefined stands
+// for the control character of its own number.
+constexpr char16_t Windows1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+QByteArray ToUtf8(const QByteArray &bytes)
+{
+  if (QByteArrayView(bytes).isValidUtf8())
+    return bytes;
+  QByteArray text;
+  text.reserve(bytes.size() * 2);
+  for (qsizetype i = 0; i < bytes.size();) {
+    const auto lead = static_cast<unsigned char>(bytes[i]);
+    const qsizetype length = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3
+                                           : (lead & 0xF8) == 0xF0 ? 4 : 0;
+    if (length > 0 && i + length <= bytes.size() && QByteArrayView(bytes).sliced(i, length).isValidUtf8()) {
+      text.append(QByteArrayView(bytes).sliced(i, length));
+      i += length;
+      continue;
+    }
+    const char16_t character = lead >= 0x80 && lead < 0xA0 ? Windows1252High[lead - 0x80] : char16_t(lead);
+    text += QStringView(&character, 1).toUtf8();
+    ++i;
+  }
+  return text;
+}
+
 } // namespace
 
 TMARCView::TMARCView() = default;
@@ -113,6 +149,22 @@ TMARCView::TMARCView(const QByteArray &text) : TMARCRec(text)
 TMARCView::TMARCView(const QString &fileName, int offset) : TMARCRec(fileName, offset)
 {
   CompleteSearchLinkFields();
+}
+
+void TMARCView::ConvertTextsToUtf8()
+{
+  for (int index = 0; index < TagCount(); ++index) {
+    TMARCTag *tag = TagAt(index);
+    QList<QByteArray> items = tag->Items();
+    bool converted = false;
+    for (QByteArray &item : items)
+      if (QByteArray text = ToUtf8(item); text != item) {
+        item = std::move(text);
+        converted = true;
+      }
+    if (converted)
+      tag->SetItems(items);
+  }
 }
 
 std::unique_ptr<TMARCView> TMARCView::CreateFromFile(const QString &fileName)
@@ -388,7 +440,7 @@ bool TMARCView::WidthNot100(int base) const
     const int count = CountTagsByIndicators(base, indicators);
     int total = 0;
     for (int n = 0; n < count; ++n)
-      total += StrToInt(QString::fromUtf8(GetTagByIndicators(base, indicators, n)->GetSubfield('i', 0)));
+      total += WidthOf(*GetTagByIndicators(base, indicators, n));
     if (count > 0 && total != 100)
       return true;
   }
@@ -951,11 +1003,8 @@ int TMARCView::WidthTotal(TRowFamily family) const
   const int base = BaseNumber(family);
   const QByteArray indicators = FormatIndicators(CurrentFormat);
   int total = 0;
-  for (int n = 0, count = CountTagsByIndicators(base, indicators); n < count; ++n) {
-    const TMARCTag *tag = GetTagByIndicators(base, indicators, n);
-    if (tag->CountSubfield('i') > 0)
-      total += StrToInt(QString::fromUtf8(tag->GetSubfield('i', 0)));
-  }
+  for (int n = 0, count = CountTagsByIndicators(base, indicators); n < count; ++n)
+    total += WidthOf(*GetTagByIndicators(base, indicators, n));
   return total;
 }
 

@@ -33,6 +33,11 @@ public:
   // The view of a file. A file that cannot be read gives the blank view after telling the user; a
   // missing file gives it silently. Either way the view keeps the file's name.
   static std::unique_ptr<TMARCView> CreateFromFile(const QString &fileName);
+  // The view's texts become UTF-8, as the database keeps them: in every item, a byte that begins
+  // no UTF-8 character (a one-byte character another system wrote) becomes the character it
+  // stands for in Windows-1252; UTF-8 characters stay byte for byte. The writer makes the leader
+  // and directory of the new lengths.
+  void ConvertTextsToUtf8();
 
   int CurrentFormat = 0;
   int CurrentLanguage = 0;
@@ -369,7 +374,7 @@ public:
     SetRowWidth(TRowFamily::General, column, text);
   }
   // The widths of the current format's columns added up (strict conversion); a column without a
-  // width adds nothing.
+  // width, or with an empty one, adds nothing.
   int GeneralWidthTotal() const { return WidthTotal(TRowFamily::General); }
 
   // Items and patron columns (tags 300 + L): a name, the number of the field shown ($b of the

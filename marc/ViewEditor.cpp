@@ -26,6 +26,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QScreen>
+#include <QScrollArea>
+#include <QStyle>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -35,6 +38,20 @@ const QString EditorCaption = QStringLiteral("MARC View Editor");
 const QString RecFilter = QStringLiteral("REC Files|*.REC");
 const QString RecExtension = QStringLiteral("REC");
 constexpr int ViewTag = 999;
+const QSize MaximumEditorSize(1024, 768);
+
+// A page of the editor: it scrolls when the editor is smaller than the page, and asks for the
+// page's whole size.
+class TPageScroller final : public QScrollArea {
+public:
+  TPageScroller(QWidget *page, QWidget *parent) : QScrollArea(parent)
+  {
+    setFrameShape(QFrame::NoFrame);
+    setWidgetResizable(true);
+    setWidget(page);
+  }
+  QSize sizeHint() const override { return widget()->sizeHint(); }
+};
 
 const std::array<QString, 4> PageCaptions = {
     QStringLiteral("Primary Display"), QStringLiteral("General Tabular Display"),
@@ -194,7 +211,7 @@ TMARCViewEditForm::TMARCViewEditForm(QWidget *owner)
   PageControl->setObjectName(QStringLiteral("PageControl"));
   for (int page = 0; page < int(FPages.size()); ++page) {
     FPages[page] = ui::Named(new QWidget(PageControl), PageNames[page]);
-    PageControl->addTab(FPages[page], PageCaptions[page]);
+    PageControl->addTab(new TPageScroller(FPages[page], PageControl), PageCaptions[page]);
   }
   new TPrimaryDisplayPage(*this);
   new TGeneralDisplayPage(*this);
@@ -213,7 +230,6 @@ TMARCViewEditForm::TMARCViewEditForm(QWidget *owner)
   layout->setMenuBar(MainMenu);
   layout->addWidget(PageControl);
   layout->addLayout(ui::ButtonRow({SaveButton, CancelButton}));
-  layout->setSizeConstraint(QLayout::SetFixedSize);
 
   FViewName = QString::number(FViewId);
   UpdateEditMenu();
@@ -253,8 +269,23 @@ int TMARCViewEditForm::LanguageCount() const
   return int(LanguageMenu->actions().size());
 }
 
+void TMARCViewEditForm::FitToScreen()
+{
+  // As large as the pages shown want, within 1024 x 768 pixels and the screen, title bar
+  // included: a page larger than that scrolls, and the menus, Save and Cancel stay in sight. A
+  // shown editor only grows, as far as that.
+  QSize limit = MaximumEditorSize;
+  if (const QScreen *shown = screen())
+    limit = limit.boundedTo(shown->availableGeometry().size());
+  limit.rheight() -= style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
+  layout()->invalidate(); // the pages shown may have changed
+  resize(sizeHint().boundedTo(limit).expandedTo(isVisible() ? size() : QSize()));
+}
+
 void TMARCViewEditForm::FormShow()
 {
+  FitToScreen();
+
   const int context = IMainWindowServices::ClientViewHelpContext(FViewType);
   SetHelpContext(context);
   ui::SetHelpContext(PageControl, context);
@@ -279,6 +310,8 @@ void TMARCViewEditForm::RefreshEditor()
   SaveButton->setEnabled(connected && FViewType != -1);
   SaveToFileMenuItem->setEnabled(FViewType != -1);
   PageControl->setEnabled(FViewType != -1);
+  if (isVisible())
+    FitToScreen();
 }
 
 void TMARCViewEditForm::BuildSelectionMenu(QMenu *menu, const QList<QByteArray> &names)
@@ -506,6 +539,8 @@ void TMARCViewEditForm::OpenViewFile()
   if (fileName.isEmpty())
     return;
   std::unique_ptr<TMARCView> view = TMARCView::CreateFromFile(fileName);
+  // The database keeps a view as UTF-8 text: a file of one-byte characters is read into it.
+  view->ConvertTextsToUtf8();
   if (const TMARCTag *tag = view->GetTag(ViewTag, 0)) {
     FViewType = StrToInt(QString::fromUtf8(tag->GetSubfield('a', 0)));
     FViewName = QString::number(FViewType);
@@ -617,6 +652,10 @@ void TMARCViewEditForm::StoreView()
         Query->SetComplexVariable(QStringLiteral("MarcRecord"), &record);
         Query->Execute();
         record.SetAsString(QString::fromUtf8(text));
+        // A view is its bytes: a record the column does not give back byte for byte (bytes that
+        // are no UTF-8 text) would no longer match its leader and directory, and is not stored.
+        if (record.AsString().toUtf8() != text)
+          throw Exception(QStringLiteral("The view record does not read back as it was written."));
       },
       {.Other = DialogText::DatabaseNotUpdated});
   if (stored)

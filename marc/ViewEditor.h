@@ -118,6 +118,7 @@ protected:
 
 private:
   static int Index(TViewPage page) { return static_cast<int>(page); }
+  void FitToScreen();
   void RefreshEditor();
   // Rebuilds a Format or Language menu: "Default", checked, then the names.
   void BuildSelectionMenu(QMenu *menu, const QList<QByteArray> &names);

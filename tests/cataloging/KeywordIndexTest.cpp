@@ -450,6 +450,25 @@ TEST_F(KeywordIndexTest, LeavingARulePageWithRulesAsksBeforeTheyGo)
   }
 }
 
+// A rule cell still being typed belongs to its page: emptying the page's rules takes it too, and
+// the save brings no rule back from it.
+TEST_F(KeywordIndexTest, ACellBeingTypedGoesWithTheRulesOfThePageLeft)
+{
+  open([&](TKeywordIndexDlg &dlg) {
+    select(dlg, 4);
+    type(dlg.VariableFieldsGrid, 1, 1, "xy");
+    Scripted().AnswerMessage(mrYes);
+    dlg.PageControl->setCurrentWidget(dlg.LeaderFieldTab);
+    EXPECT_TRUE(index(dlg, 4).VariableFields.empty());
+    Scripted().ClearRequests();
+    Scripted().AnswerMessage(mrOk);
+    dlg.SaveBtn->click();
+    EXPECT_EQ(Scripted().Messages(), QStringList({reindexReminder}));
+  });
+  EXPECT_EQ(Rows("select FIELD_TAG, SUBFIELD_LIST from KW_RULE_VARIABLE_FIELD where USE_ATTRIBUTE = 4"),
+            QStringList());
+}
+
 TEST_F(KeywordIndexTest, WithoutIndexesTheDialogOpensAndSaves)
 {
   exec("delete from KW_RULE_INDEX where USE_ATTRIBUTE <> 8777");

@@ -111,6 +111,18 @@ TEST_F(ColumnDisplayPageTest, TheItemsPageShowsTheColumnsTheirFieldsAndTheWidthT
   });
 }
 
+TEST_F(ColumnDisplayPageTest, AClearedWidthCountsZeroInTheTotal)
+{
+  openColumns(ItemsView, ItemsColumns, [&](TMARCViewEditForm &editor, TColumnDisplayPage &page) {
+    page.ColumnListBox->setCurrentRow(2);
+    page.ColumnWidthEdit->selectAll();
+    QTest::keyClick(page.ColumnWidthEdit, Qt::Key_Backspace);
+    EXPECT_TRUE(Scripted().Messages().isEmpty()) << Scripted().Messages().join('|').toStdString();
+    EXPECT_EQ(page.ColumnWidthTotalEdit->text(), "60");
+    EXPECT_EQ(editor.View()->GetColumnWidth(2), "");
+  });
+}
+
 TEST_F(ColumnDisplayPageTest, ColumnsAreAddedMovedAndDeletedInEveryLanguage)
 {
   openColumns(ItemsView, ItemsColumns, [&](TMARCViewEditForm &editor, TColumnDisplayPage &page) {

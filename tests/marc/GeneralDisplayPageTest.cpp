@@ -145,6 +145,20 @@ TEST_F(GeneralDisplayPageTest, TheTotalAddsTheWidthsAndShowsNothingAtZero)
   }
 }
 
+TEST_F(GeneralDisplayPageTest, AClearedWidthCountsZeroInTheTotal)
+{
+  openColumns(Columns, [&](TMARCViewEditForm &editor, TGeneralDisplayPage &page) {
+    page.GeneralColumnListBox->setCurrentRow(1);
+    page.GeneralColumnWidthEdit->selectAll();
+    QTest::keyClick(page.GeneralColumnWidthEdit, Qt::Key_Backspace);
+    EXPECT_TRUE(Scripted().Messages().isEmpty()) << Scripted().Messages().join('|').toStdString();
+    EXPECT_EQ(page.GeneralColumnWidthTotalEdit->text(), "70");
+    EXPECT_EQ(editor.View()->GetGeneralColumnWidth(1), "");
+    QTest::keyClicks(page.GeneralColumnWidthEdit, "25");
+    EXPECT_EQ(page.GeneralColumnWidthTotalEdit->text(), "95");
+  });
+}
+
 TEST_F(GeneralDisplayPageTest, ANamedFormatWithOneColumnShowsItsWidthAndTheSaveIsRefused)
 {
   openColumns(Columns, [&](TMARCViewEditForm &editor, TGeneralDisplayPage &page) {
@@ -313,6 +327,35 @@ TEST_F(GeneralDisplayPageTest, AnotherTypeAsksBeforeClearingTheColumnsData)
     EXPECT_TRUE(page.GeneralColumnWidthEdit->isEnabled());
     EXPECT_EQ(page.GeneralColumnWidthTotalEdit->text(), "");
   });
+}
+
+// An element left with a click on another element is checked as it was typed, and the click
+// does not choose the other element while it fails.
+TEST_F(GeneralDisplayPageTest, AnElementLeftForAnotherIsCheckedAsTyped)
+{
+  openColumns({{"200", "", "\\a Form \\b 245**00 \\f %a* \\f %b* \\i 100"}},
+              [&](TMARCViewEditForm &editor, TGeneralDisplayPage &page) {
+                if (!testsupport::showActive(&editor))
+                  GTEST_SKIP() << "the window manager did not activate the window";
+                page.GeneralColumnListBox->setCurrentRow(0);
+                page.Source.ElementList->setCurrentRow(0);
+                page.Source.ElementEdit->setFocus();
+                type(page.Source.ElementEdit, "%");
+                Scripted().AnswerMessage(mrOk);
+                clickRow(page.Source.ElementList, 1);
+                EXPECT_EQ(Scripted().Messages(),
+                          QStringList{TMARCViewEditForm::EntryErrorText(TEntryCheck::Subfield, TViewPage::General)});
+                EXPECT_TRUE(editor.EntryInvalid());
+                EXPECT_EQ(page.Source.ElementList->currentRow(), 0);
+                EXPECT_EQ(page.Source.ElementEdit->selectedText(), "%");
+                // The save finds the field still shown.
+                Scripted().ClearRequests();
+                Scripted().AnswerMessage(mrOk);
+                editor.SaveButton->click();
+                EXPECT_EQ(Scripted().Messages(),
+                          QStringList{"Cannot save changes because the Fixed Field/Subfield field contains an "
+                                      "invalid value."});
+              });
 }
 
 TEST_F(GeneralDisplayPageTest, TagsElementsAndValuesOfAColumnAreEditedInPlace)

@@ -243,6 +243,30 @@ TEST_F(FormatListEditor, LeavingAnInvalidSetReturnsToIt)
   EXPECT_EQ(Types->selectedText(), "1");
 }
 
+// Types left with a click on another format are checked as they were typed, and the click does
+// not choose the other format while they fail.
+TEST_F(FormatListEditor, TypesLeftForAnotherFormatAreCheckedAsTyped)
+{
+  if (!testsupport::showActive(Editor))
+    GTEST_SKIP() << "the window manager did not activate the window";
+  List->setCurrentRow(0);
+  Types->setFocus();
+  Retype(Types, "am");
+  Scripted().AnswerMessage(mrOk);
+  QTest::mouseClick(List->viewport(), Qt::LeftButton, {}, List->visualItemRect(List->item(1)).center());
+  EXPECT_EQ(Scripted().Messages(), QStringList{TypesMessage});
+  EXPECT_EQ(List->currentRow(), 0);
+  EXPECT_TRUE(Types->hasFocus());
+  EXPECT_EQ(Types->selectedText(), "am");
+
+  // Mended, the click chooses the other format.
+  Retype(Types, "a,m");
+  QTest::mouseClick(List->viewport(), Qt::LeftButton, {}, List->visualItemRect(List->item(1)).center());
+  EXPECT_EQ(List->currentRow(), 1);
+  EXPECT_EQ(View->GetFormatTypes(0), "a,m");
+  EXPECT_EQ(Scripted().Messages(), QStringList{TypesMessage});
+}
+
 TEST_F(FormatListEditor, DeleteAsksThenRemovesTheFormatAndItsRows)
 {
   List->setCurrentRow(0);

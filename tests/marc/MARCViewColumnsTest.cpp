@@ -47,6 +47,8 @@ TEST_F(MARCViewColumns, WidthTotalsAddTheCurrentFormatsWidths)
   } cases[] = {
       {"three general columns", 200, {"50", "25", "25"}, {}, 100},
       {"a general column without width", 200, {"50", "25", std::nullopt}, {}, 75},
+      {"a general column whose width was cleared", 200, {"50", "", "25"}, {}, 75},
+      {"an items column whose width was cleared", 300, {"", "40"}, {}, 40},
       {"three items columns", 300, {"50", "25", "25"}, {"10"}, 100},
       {"items columns of another format only", 300, {}, {"60", "40"}, 0},
       {"no column at all", 300, {}, {}, 0},

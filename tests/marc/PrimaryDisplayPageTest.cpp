@@ -462,6 +462,56 @@ TEST_F(PrimaryDisplayPageTest, EntryFieldsFilterKeysAndCheckOnEnterAndExit)
   });
 }
 
+// A field left with a click on another entry of a list is checked, or taken, as it was typed;
+// a click that leaves a field failing its check does not choose the entry.
+TEST_F(PrimaryDisplayPageTest, AFieldLeftForAnotherEntryIsCheckedAsTyped)
+{
+  openViewFile({{"100", "", "\\a Title \\b 245**00 \\b 246**00 \\f %a*"}},
+               [&](TMARCViewEditForm &editor, TPrimaryDisplayPage &page) {
+                 if (!testsupport::showActive(&editor))
+                   GTEST_SKIP() << "the window manager did not activate the window";
+                 page.PrimaryTagLabelListBox->setCurrentRow(0);
+                 page.PrimaryTagListBox->setCurrentRow(0);
+                 page.PrimaryTagNumberEdit->setFocus();
+                 type(page.PrimaryTagNumberEdit, "24");
+                 Scripted().AnswerMessage(mrOk);
+                 clickRow(page.PrimaryTagListBox, 1);
+                 EXPECT_EQ(Scripted().Messages(),
+                           QStringList{"The Tag Number must have three digits and be greater than 0."});
+                 EXPECT_TRUE(editor.EntryInvalid());
+                 EXPECT_EQ(page.PrimaryTagListBox->currentRow(), 0);
+                 EXPECT_TRUE(page.PrimaryTagNumberEdit->hasFocus());
+                 EXPECT_EQ(page.PrimaryTagNumberEdit->selectedText(), "24");
+
+                 // Mended, the field lets the click choose the other tag.
+                 Scripted().ClearRequests();
+                 type(page.PrimaryTagNumberEdit, "240");
+                 clickRow(page.PrimaryTagListBox, 1);
+                 EXPECT_TRUE(Scripted().Messages().isEmpty());
+                 EXPECT_FALSE(editor.EntryInvalid());
+                 EXPECT_EQ(page.PrimaryTagListBox->currentRow(), 1);
+                 EXPECT_EQ(page.PrimaryTagNumberEdit->text(), "246");
+                 EXPECT_EQ(editor.View()->GetPrimaryTags(0), (QList<QByteArray>{"240**00", "246**00"}));
+               });
+
+  // A linking entry code typed for one label stays with it when another label is clicked.
+  const QByteArray link = " \\f %t* \\j Exists \\m 20 \\r BR \\p 0 \\s 760";
+  openViewFile({{"100", "", "\\a Series \\b 780****" + link}, {"100", "", "\\a Later \\b 785****" + link}},
+               [&](TMARCViewEditForm &editor, TPrimaryDisplayPage &page) {
+                 if (!testsupport::showActive(&editor))
+                   GTEST_SKIP() << "the window manager did not activate the window";
+                 page.PrimaryTagLabelListBox->setCurrentRow(0);
+                 ASSERT_TRUE(page.LinkingEntryFieldsMARCCodeEdit->isEnabled());
+                 page.LinkingEntryFieldsMARCCodeEdit->setFocus();
+                 type(page.LinkingEntryFieldsMARCCodeEdit, "w");
+                 clickRow(page.PrimaryTagLabelListBox, 1);
+                 EXPECT_EQ(page.PrimaryTagLabelListBox->currentRow(), 1);
+                 EXPECT_EQ(editor.View()->GetLinkingEntryCode(0), "w");
+                 EXPECT_EQ(editor.View()->GetLinkingEntryCode(1), "760");
+                 EXPECT_EQ(page.LinkingEntryFieldsMARCCodeEdit->text(), "760");
+               });
+}
+
 TEST_F(PrimaryDisplayPageTest, ValueTranslationsAreAddedEditedAndDeleted)
 {
   openViewFile(

@@ -2,6 +2,7 @@
 #include "core/NodeKeys.h"
 #include "core/QueryHelpers.h"
 #include "core/SafeOracleQuery.h"
+#include "core/ViewTypes.h"
 #include "platform/oracle/Session.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/db/FaultSweep.h"
@@ -9,10 +10,13 @@
 #include "tests/support/dialogs/ListDriver.h"
 #include "tests/support/ui/ScriptedInteraction.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QMenu>
+#include <QPushButton>
 #include <QTabWidget>
 #include <gtest/gtest.h>
+#include <map>
 
 using testsupport::Scripted;
 
@@ -199,6 +203,99 @@ TEST_F(ViewEditorTest, StoringANewViewReplacesTheViewsOfItsTypeAndInstitution)
   EXPECT_EQ(Rows("select count(*) from selvar_view where view_id in (1, 40)"), QStringList{"0"});
 }
 
+// A view of the List of Titles type whose primary rows have these labels and, where given, begin
+// punctuation of that many bytes of UTF-8 text.
+std::unique_ptr<TMARCView> TitlesView(const QList<QByteArray> &labels, const QList<int> &paddings = {})
+{
+  auto view = std::make_unique<TMARCView>();
+  for (int n = 0; n < labels.size(); ++n) {
+    QByteArray text = "\\a " + labels[n] + " \\b " + QByteArray::number(500 + n) + "**00 \\f %a*";
+    if (const int padding = paddings.value(n); padding > 0)
+      text += " \\d " + QByteArray("\xC3\xA9t\xC3\xA9x").repeated(padding / 6) + QByteArray(padding % 6, 'x');
+    view->AddViewTag("100", "", false, text);
+  }
+  view->AddViewTag("999", "", false, "\\a 20001");
+  return view;
+}
+
+// The largest view: eleven rows, the last lengthened to end the record a few bytes below the
+// 99,999 a record may have.
+std::unique_ptr<TMARCView> LargestView()
+{
+  QList<QByteArray> labels;
+  QList<int> paddings;
+  for (int n = 1; n <= 11; ++n) {
+    labels << "T\xC3\xADtulo " + QByteArray::number(n);
+    paddings << (n < 11 ? 9000 : 0);
+  }
+  // The padding comes with its delimiter and code.
+  paddings.last() = int(99990 - TitlesView(labels, paddings)->GetRecordText().size() - 2);
+  return TitlesView(labels, paddings);
+}
+
+QByteArray Bytes(const QString &fileName)
+{
+  QFile file(fileName);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A view file goes to the database and back to a file byte for byte when its text is UTF-8, and
+// as UTF-8 when its labels are one-byte characters (Windows-1252); the largest view included.
+TEST_F(ViewEditorTest, AViewFileIsStoredAndSavedAgainAsItsBytes)
+{
+  const struct {
+    const char *name;
+    std::unique_ptr<TMARCView> file;
+    QByteArray stored; // the record the database keeps
+  } cases[] = {
+      {"one-byte labels", TitlesView({"Caf\xE9", "Na\xEFve \x80"}),
+       TitlesView({"Caf\xC3\xA9", "Na\xC3\xAFve \xE2\x82\xAC"})->GetRecordText()},
+      {"UTF-8 labels", TitlesView({"Caf\xC3\xA9", "\xE6\x9B\xB8\xE5\x90\x8D"}),
+       TitlesView({"Caf\xC3\xA9", "\xE6\x9B\xB8\xE5\x90\x8D"})->GetRecordText()},
+      {"the largest view", LargestView(), LargestView()->GetRecordText()},
+  };
+  ASSERT_EQ(cases[2].stored.size(), 99990);
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString fileName = FDir.filePath("round.REC");
+    c.file->SaveToFile(fileName);
+    const QString again = FDir.filePath("again.REC");
+    QFile::remove(again);
+    openNew(false, [&](TMARCViewEditForm &editor) {
+      openFile(editor, fileName);
+      editor.SaveButton->click();
+      EXPECT_TRUE(Scripted().Messages().isEmpty()) << Scripted().Messages().join('|').toStdString();
+      ASSERT_NE(editor.ViewId(), -1);
+      EXPECT_EQ(storedRecord(editor.ViewId()).toUtf8(), c.stored);
+
+      // The stored view opens as it was stored, and goes to a file as the same bytes.
+      editor.InitializeEditorForm(editor.ViewId(), -1);
+      EXPECT_TRUE(Scripted().Messages().isEmpty()) << Scripted().Messages().join('|').toStdString();
+      Scripted().AnswerFile(again);
+      editor.SaveToFileMenuItem->trigger();
+    });
+    EXPECT_EQ(Bytes(again), c.stored);
+  }
+}
+
+TEST_F(ViewEditorTest, AViewThatWouldNotReadBackIsNotStored)
+{
+  const std::unique_ptr<TMARCView> view = TitlesView({"Title"});
+  // Indicators of one-byte characters: the record has no UTF-8 text of the same bytes.
+  view->AddViewTag("400", "\xE9\xE8", false, "\\a x");
+  const QString fileName = FDir.filePath("indicators.REC");
+  view->SaveToFile(fileName);
+  const QStringList before = Rows("select view_id, marc_record from selvar_view order by view_id");
+  openNew(false, [&](TMARCViewEditForm &editor) {
+    openFile(editor, fileName);
+    Scripted().AnswerMessage(mrOk);
+    editor.SaveButton->click();
+    EXPECT_EQ(Scripted().Messages(), QStringList{"The database was not updated"});
+    EXPECT_EQ(editor.ViewId(), -1);
+  });
+  EXPECT_EQ(Rows("select view_id, marc_record from selvar_view order by view_id"), before);
+}
+
 TEST_F(ViewEditorTest, StoringAStoredViewWritesItAgainUnderItsId)
 {
   openView(2, [&](TMARCViewEditForm &editor) {
@@ -270,6 +367,54 @@ TEST_F(ViewEditorTest, TheViewTypeChoosesThePages)
     // The activity fields of the type first filled stay.
     ASSERT_NE(editor.PatronFieldHandler(), nullptr);
     EXPECT_EQ(editor.PatronFieldHandler()->ViewType(), 20010);
+  });
+}
+
+// What of the window does not fit a screen of 1024 x 768 pixels, or is cut by its own size.
+QStringList OutOfBounds(const QWidget &window)
+{
+  QStringList faults;
+  const QSize size = window.frameGeometry().size();
+  if (size.width() > 1024 || size.height() > 768)
+    faults << QStringLiteral("%1 is %2 x %3").arg(window.objectName()).arg(size.width()).arg(size.height());
+  const QSize needed = window.minimumSizeHint();
+  if (window.width() < needed.width() || window.height() < needed.height())
+    faults << QStringLiteral("%1 needs %2 x %3").arg(window.objectName()).arg(needed.width()).arg(needed.height());
+  // The window's own buttons (Save, Cancel): the pages' scroll with their pages.
+  for (const auto *button : window.findChildren<QPushButton *>(QString(), Qt::FindDirectChildrenOnly))
+    if (button->isVisible() && !window.rect().contains(button->geometry()))
+      faults << QStringLiteral("%1 lies outside %2").arg(button->objectName(), window.objectName());
+  return faults;
+}
+
+// The editor fits 1024 x 768 with the pages of every view type, and so do its list editors.
+TEST_F(ViewEditorTest, TheEditorAndItsListEditorsFitTheSmallestScreen)
+{
+  // One editor for the view types of each set of pages.
+  std::map<QString, std::vector<int>> kinds;
+  for (const TViewTypeInfo &type : ViewTypeInfos())
+    kinds[type.Kind].push_back(type.ViewId);
+  for (const auto &[kind, types] : kinds)
+    openNew(false, [&](TMARCViewEditForm &editor) {
+      EXPECT_EQ(OutOfBounds(editor), QStringList()) << "no view";
+      for (const int type : types) {
+        openFile(editor, viewFile(QStringLiteral("%1.REC").arg(type), type));
+        QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        EXPECT_EQ(OutOfBounds(editor), QStringList()) << type;
+      }
+    });
+  openView(2, [&](TMARCViewEditForm &editor) {
+    for (QAction *item : {editor.EditFormatListMenuItem, editor.EditLanguageListMenuItem}) {
+      bool shown = false;
+      Scripted().AnswerModal([&](TForm &form) {
+        shown = true;
+        QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        EXPECT_EQ(OutOfBounds(form), QStringList());
+        form.Close();
+      });
+      item->trigger();
+      EXPECT_TRUE(shown) << item->objectName().toStdString();
+    }
   });
 }
 

@@ -10,6 +10,7 @@
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QScrollArea>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -55,6 +56,15 @@ protected:
     QFocusEvent event(QEvent::FocusOut, Qt::TabFocusReason);
     QApplication::sendEvent(edit, &event);
     QApplication::processEvents();
+  }
+  // A click on the list's row as the mouse gives it: the focus goes to the list, then the row is
+  // chosen. The page is scrolled to show the list first.
+  static void clickRow(QListWidget *list, int row)
+  {
+    for (QWidget *parent = list->parentWidget(); parent; parent = parent->parentWidget())
+      if (auto *scroller = qobject_cast<QScrollArea *>(parent))
+        scroller->ensureWidgetVisible(list);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
   }
   static QStringList items(const QListWidget *list)
   {
