@@ -290,16 +290,22 @@ bool TDistributionGroupManager::DeleteGroup(int index)
   const TDistributionGroup *group = GetGroup(index);
   if (!group)
     return false;
-  // The delete is committed at once, alone: nothing else waits on the session meanwhile.
+  // The delete is committed at once, alone: nothing else waits on the session meanwhile. The
+  // group's accounts and member libraries go with it in the same unit; rows of other tables that
+  // refer to the group keep it.
   const int groupId = group->Record.GroupId;
   const bool deleted = SaveInScope(
       FSession,
       [this, groupId](TSaveScope &) {
         TSafeOracleQuery query;
         UseSession(query, FSession);
-        SetStatement(query, QStringLiteral("Delete from DISTRIBUTION_GROUP where GROUP_ID = :GroupID"),
-                     {{"GroupID", groupId}});
-        query.Execute();
+        for (const QString &sql :
+             {QStringLiteral(" delete from DISTRIBUTION_GROUP_ACCOUNT where GROUP_ID =  :GroupID "),
+              QStringLiteral(" delete from DISTRIBUTION_GROUP_LIBRARY where GROUP_ID =  :GroupID "),
+              QStringLiteral("Delete from DISTRIBUTION_GROUP where GROUP_ID = :GroupID")}) {
+          SetStatement(query, sql, {{"GroupID", groupId}});
+          query.Execute();
+        }
       },
       {.InUse = GeneralModuleText("DistributionGroupCannotBeDeleted",
                                   "This distribution group is in use and cannot be deleted. "),

@@ -538,8 +538,63 @@ void TCPGenericParam::ReportInsertFailure(TOracleQuery &query, const EOracleErro
       IsAccountConstraint(constraint.ConstraintName)
           ? QStringLiteral(" Acquisition Accounts need ") + QStringLiteral(" to be configured first! ")
           : constraint.ConstraintName + QStringLiteral(" constraint violated ");
-  Form.LogError(QStringLiteral("Unable to insert row into ") + constraint.TableName + lineBreak + reason +
-                lineBreak + DescribeKey(query));
+  QString line = QStringLiteral("Unable to insert row into ") + constraint.TableName + lineBreak + reason +
+                 lineBreak + DescribeKey(query);
+  if (e.ErrorCode() == 1 && TargetQuery && TargetQuery->Session())
+    line += describeKeptRow(constraint, query, *TargetQuery->Session());
+  Form.LogError(line);
+}
+
+QString TCPGenericParam::describeKeptRow(const TConstraint &constraint, const TOracleQuery &sourceRow,
+                                         TOracleSession &targetSession)
+{
+  // Rows are matched by their primary key only: a source row refused by another unique key of the
+  // table meets the target's own row of the same values, which the line names by its key.
+  if (constraint.TableName.isEmpty() || sourceRow.FieldCount() == 0)
+    return QString();
+  try {
+    TOracleQuery columns;
+    columns.SetSession(&targetSession);
+    columns.SQL().Add(QStringLiteral(
+        "select c.COLUMN_NAME from ALL_CONS_COLUMNS c, ALL_CONSTRAINTS k where k.CONSTRAINT_NAME = "
+        ":ConstraintName and k.CONSTRAINT_TYPE = 'U' and c.CONSTRAINT_NAME = k.CONSTRAINT_NAME order by "
+        "c.POSITION"));
+    columns.DeclareVariable(QStringLiteral("ConstraintName"), otString);
+    columns.SetVariable(QStringLiteral("ConstraintName"), constraint.ConstraintName);
+    QStringList conditions;
+    QStringList names;
+    for (columns.Execute(); !columns.Eof(); columns.Next()) {
+      const QString column = columns.FieldAsString(0);
+      if (sourceRow.FieldIndex(column) < 0)
+        return QString();
+      names << column;
+      conditions << column + QStringLiteral(" = :") + column;
+    }
+    if (names.isEmpty())
+      return QString();
+    TOracleQuery kept;
+    kept.SetSession(&targetSession);
+    const QString keyColumns = ListKeyColumns(constraint.TableName, kept);
+    if (keyColumns.isEmpty())
+      return QString();
+    kept.Clear();
+    kept.SQL().Add(QStringLiteral("select ") + keyColumns + QStringLiteral(", ") +
+                   names.join(QStringLiteral(", ")) + QStringLiteral(" from ") + constraint.TableName +
+                   QStringLiteral(" where ") + conditions.join(QStringLiteral(" and ")));
+    for (const QString &column : names) {
+      const int field = sourceRow.FieldIndex(column);
+      kept.DeclareVariable(column, sourceRow.FieldType(field));
+      kept.SetVariable(column, sourceRow.Field(field));
+    }
+    kept.Execute();
+    if (kept.Eof())
+      return QString();
+    return lineBreak + QStringLiteral("The target holds its own row of the same ") +
+           names.join(QStringLiteral(", ")) + QStringLiteral(":") + lineBreak + DescribeKey(kept);
+  } catch (const EOracleError &) {
+    // The description only adds to a failure line; the line is written without it.
+    return QString();
+  }
 }
 
 void TCPGenericParam::ReportDeleteFailure(TOracleQuery &query, const EOracleError &e)

@@ -82,6 +82,10 @@ protected:
   std::unique_ptr<TOracleQuery> TargetQuery;
 
 private:
+  // The lines naming the target's row that a unique key other than the primary key kept in place
+  // of the refused source row; empty for any other refusal.
+  static QString describeKeptRow(const TConstraint &constraint, const TOracleQuery &sourceRow,
+                                 TOracleSession &targetSession);
   struct TValueRows;
   void copyValueRows(const TValueRows &rows, int parameterId, TOracleQuery &sourceQuery,
                      TOracleQuery &targetQuery);

@@ -116,6 +116,13 @@ TCPUsersGroups::TCPUsersGroups(TCPCopyContext &form)
 
 void TCPUsersGroups::CopySteps()
 {
+  // The templates' groups go with a deleted group, so the script below takes them all: the links
+  // to the groups that the copy writes again are written again after them.
+  std::vector<std::pair<int, int>> templateGroups;
+  setStatement(*TargetQuery, QStringLiteral("select TEMPLATE_ID, GROUP_ID from USER_GROUP_TEMPLATE"));
+  for (TargetQuery->Execute(); !TargetQuery->Eof(); TargetQuery->Next())
+    templateGroups.emplace_back(TargetQuery->FieldAsInteger(QStringLiteral("TEMPLATE_ID")),
+                                TargetQuery->FieldAsInteger(QStringLiteral("GROUP_ID")));
   QStringList script;
   for (const char *statement : permissionDeletes)
     script << QString::fromLatin1(statement);
@@ -125,6 +132,14 @@ void TCPUsersGroups::CopySteps()
   // The users are linked before the groups are written: their user columns are mapped too.
   Form.BuildEquivalentUsersTable(*SourceQuery, *TargetQuery);
   UpsertTable(QStringLiteral("Groups"), *SourceQuery, *TargetQuery);
+  setStatement(*TargetQuery, QStringLiteral("insert into USER_GROUP_TEMPLATE (TEMPLATE_ID, GROUP_ID) select "
+                                            ":TemplateID, GROUP_ID from GROUPS where GROUP_ID = :GroupID"));
+  declare(*TargetQuery, {"TemplateID", "GroupID"}, otInteger);
+  for (const auto &[templateId, groupId] : templateGroups) {
+    TargetQuery->SetVariable(QStringLiteral("TemplateID"), templateId);
+    TargetQuery->SetVariable(QStringLiteral("GroupID"), groupId);
+    TargetQuery->Execute();
+  }
   Form.StepIt();
   UpsertTable(QStringLiteral("Users"), *SourceQuery, *TargetQuery);
   Form.StepIt();

@@ -186,11 +186,14 @@ CREATE TABLE ACQ_LOCATION_ADDRESS_LINK (
     REFERENCES ACQ_ADDRESS (INTERNAL_LIBRARY_ID)
 );
 
--- The member libraries of the distribution groups, as far as the settings read them.
+-- The member libraries of the distribution groups, as far as the settings read them; they go
+-- with their group.
 CREATE TABLE DISTRIBUTION_GROUP_LIBRARY (
   GROUP_ID                     NUMBER(10)     NOT NULL,
   INTERNAL_LIBRARY_ID          NUMBER(10)     NOT NULL,
-  CONSTRAINT XPK_DISTRIBUTION_GROUP_LIBRARY PRIMARY KEY (GROUP_ID, INTERNAL_LIBRARY_ID)
+  CONSTRAINT XPK_DISTRIBUTION_GROUP_LIBRARY PRIMARY KEY (GROUP_ID, INTERNAL_LIBRARY_ID),
+  CONSTRAINT FK1_DISTRIBUTION_GROUP_LIBRARY FOREIGN KEY (GROUP_ID)
+    REFERENCES DISTRIBUTION_GROUP (GROUP_ID)
 );
 
 -- The vendors' customer accounts, as far as the settings read them: the addresses each names.
@@ -415,11 +418,15 @@ CREATE TABLE FUND_ACCOUNT (
     REFERENCES FISCAL_YEAR (FISCAL_YEAR_ID)
 );
 
--- The accounts a distribution group charges, each with its share.
+-- The accounts a distribution group charges, each with its share; an account is charged once per
+-- group, and the rows go with their group.
 CREATE TABLE DISTRIBUTION_GROUP_ACCOUNT (
   GROUP_ID                     NUMBER(10)     NOT NULL,
   INTERNAL_ACCT_ID             NUMBER(10)     NOT NULL,
   PERCENT                      NUMBER(5,2),
+  CONSTRAINT XPK_DISTRIBUTION_GROUP_ACCOUNT PRIMARY KEY (GROUP_ID, INTERNAL_ACCT_ID),
+  CONSTRAINT FK1DISTRIBUTION_GROUP_ACCOUNT FOREIGN KEY (GROUP_ID)
+    REFERENCES DISTRIBUTION_GROUP (GROUP_ID),
   CONSTRAINT FK2DISTRIBUTION_GROUP_ACCOUNT FOREIGN KEY (INTERNAL_ACCT_ID)
     REFERENCES FUND_ACCOUNT (INTERNAL_ACCT_ID)
 );

@@ -72,7 +72,10 @@ CREATE TABLE ASR_ROUTE (
   TIMESTAMP                    DATE,
   MODIFIED_BY                  NUMBER(10),
   CONSTRAINT XPK_ASR_ROUTE PRIMARY KEY (ROUTE_ID),
-  CONSTRAINT XAK1_ASR_ROUTE UNIQUE (STACK_ID, READING_ROOM_ID)
+  CONSTRAINT XAK1_ASR_ROUTE UNIQUE (STACK_ID, READING_ROOM_ID),
+  -- The request slip code a route prints is in use.
+  CONSTRAINT FK1_ASR_ROUTE FOREIGN KEY (REQUEST_SLIP_CODE_ID)
+    REFERENCES REQUEST_SLIP_CODE (CODE_ID)
 );
 
 -- The way stations of a route in travel order (POSITION 1..n); a location may come twice. They

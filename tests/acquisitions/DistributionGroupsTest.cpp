@@ -267,6 +267,10 @@ TEST_F(DistributionGroupsTest, ADeleteIsCommittedAtOnceAndARefusalIsToldAndKeeps
   EXPECT_EQ(groups.GetGroup(0)->Record.GroupName, "Central");
   EXPECT_FALSE(session()->InTransaction());
   EXPECT_EQ(storedGroups(), QStringList({"1|1|Central|1|2|2|1"})) << "seen by another session";
+  // Its accounts and libraries went with it: no address or fiscal year stays in use by it.
+  EXPECT_EQ(storedAccounts().filter(QRegularExpression("^2\\|")), QStringList());
+  EXPECT_EQ(storedLibraries().filter(QRegularExpression("^2\\|")), QStringList());
+  EXPECT_FALSE(storedAccounts().isEmpty());
 }
 
 TEST_F(DistributionGroupsTest, AFailedSaveLeavesTheGroupsAsTheyWereAndIsTold)

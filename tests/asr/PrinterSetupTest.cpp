@@ -26,7 +26,7 @@ const QString duplicates = QStringLiteral("Duplicate entries are not allowed.");
 class PrinterSetupTest : public TDemoMainWindowTest {
 protected:
   PrinterSetupTest()
-      : TDemoMainWindowTest({QStringLiteral("tests/asr/schema/test-pattern-printer-users.sql")})
+      : TDemoMainWindowTest({QStringLiteral("tests/asr/schema/test-pattern-timetable.sql")})
   {}
 
   void open(const std::function<void(TPrinterSetupDlg &)> &drive)
@@ -200,7 +200,7 @@ TEST_F(PrinterSetupTest, ANewPrinterIsScheduledWithItsHostAndDestinationAndUnsch
 TEST_F(PrinterSetupTest, DeletingAPrinterTakesOnlyItsOwnJobAndAPrinterInUseStays)
 {
   const int before = jobCount();
-  exec("insert into TEST_PRINTER_USER (LOCATION_ID, PRINTER_ID) values (10000, 903)");
+  exec("update LOCATION_VALUES set ASR_PRINTER = 903 where LOCATION_ID = 10000");
   open([](TPrinterSetupDlg &dlg) {
     focus(dlg, 1);
     Scripted().AnswerMessage(mrOk);
@@ -209,7 +209,7 @@ TEST_F(PrinterSetupTest, DeletingAPrinterTakesOnlyItsOwnJobAndAPrinterInUseStays
               QStringList({"The selected record cannot be deleted because it is in use by the system."}));
     EXPECT_EQ(TListDriver(dlg.ConfigurationTree).RowCount(), 2);
   });
-  exec("delete from TEST_PRINTER_USER");
+  exec("update LOCATION_VALUES set ASR_PRINTER = NULL");
 
   open([](TPrinterSetupDlg &dlg) {
     focus(dlg, 1);

@@ -30,7 +30,7 @@ const QString cannotGenerate =
 class ProcessPatternConfigTest : public TDemoMainWindowTest {
 protected:
   ProcessPatternConfigTest()
-      : TDemoMainWindowTest({QStringLiteral("tests/asr/schema/test-pattern-printer-users.sql")})
+      : TDemoMainWindowTest({QStringLiteral("tests/asr/schema/test-pattern-timetable.sql")})
   {}
 
   void open(const std::function<void(TASRProcessPatternConfigForm &)> &drive)
@@ -228,7 +228,7 @@ TEST_F(ProcessPatternConfigTest, ADeletedPatternGoesWithApplyAndComesBackWhenThe
   });
   EXPECT_EQ(patterns().size(), 1) << "closing without Apply undoes the delete";
 
-  exec("insert into TEST_PATTERN_USER (LOCATION_ID, PATTERN_ID) values (10000, 1)");
+  exec("update LOCATION_VALUES set ASR_PROCESS_PATTERN = 1 where LOCATION_ID = 10000");
   open([](TASRProcessPatternConfigForm &dlg) {
     Scripted().AnswerMessage(mrOk);
     dlg.DeletePatternButton->click();
@@ -236,7 +236,7 @@ TEST_F(ProcessPatternConfigTest, ADeletedPatternGoesWithApplyAndComesBackWhenThe
     EXPECT_TRUE(Scripted().Messages()[0].contains("ORA-02292")) << Scripted().Messages()[0].toStdString();
     EXPECT_EQ(TListDriver(dlg.PatternTree).Column(), QStringList({"Weekdays"})) << "a pattern in use stays";
   });
-  exec("delete from TEST_PATTERN_USER");
+  exec("update LOCATION_VALUES set ASR_PROCESS_PATTERN = NULL");
 
   open([](TASRProcessPatternConfigForm &dlg) {
     dlg.DeletePatternButton->click();

@@ -285,6 +285,8 @@ TEST_F(CalendarApplyTest, SetCircWritesTheCalendarIntoTheRulesOfEveryPair)
 
 TEST_F(CalendarApplyTest, SetASRAndSetLocationEachWriteTheirOwnCalendarOnly)
 {
+  exec("insert into CALENDAR (CALENDAR_ID, NAME, INSTITUTION_ID) values (7, 'Evenings', 1)");
+  exec("insert into CALENDAR (CALENDAR_ID, NAME, INSTITUTION_ID) values (8, 'Stacks', 1)");
   exec("update LOCATION_VALUES set CALENDAR_ID = 7, ASR_CALENDAR = 8");
   open(101, [&](TCalendarForm &dlg) {
     Scripted().AnswerModal([&](TForm &form) {
@@ -392,7 +394,7 @@ protected:
 
 TEST_F(CalendarTreeCommands, DeletingACalendarNodeKeepsItWhileTheCalendarIsInUse)
 {
-  exec("insert into TEST_CALENDAR_USE (CALENDAR_ID) values (101)");
+  exec("update LOCATION_VALUES set ASR_CALENDAR = 101 where LOCATION_ID = 10000");
   Form->RootUser = true; // only a root or institution-wide user deletes calendars
   ASSERT_TRUE(selectRecord(NodeKey::CircLibraryCalendars, NodeKey::CircCalendarRecord, "101"));
   Scripted().AnswerMessage(mrOk);
@@ -404,7 +406,7 @@ TEST_F(CalendarTreeCommands, DeletingACalendarNodeKeepsItWhileTheCalendarIsInUse
       << "told once";
   EXPECT_TRUE(findNode(NodeKey::CircCalendarRecord, "101"));
 
-  exec("delete from TEST_CALENDAR_USE");
+  exec("update LOCATION_VALUES set ASR_CALENDAR = NULL");
   Scripted().ClearRequests();
   Scripted().AnswerMessage(mrOk);
   Form->CircDeletePopupItem->trigger();

@@ -220,7 +220,7 @@ TEST_F(Calendars, AFailedStepOfASaveIsReportedAndTheOthersAreStillStored)
 
 TEST_F(Calendars, DeletingACalendarInUseIsToldOnceAndReachesTheCaller)
 {
-  exec("insert into TEST_CALENDAR_USE (CALENDAR_ID) values (101)");
+  exec("update LOCATION_VALUES set ASR_CALENDAR = 101 where LOCATION_ID = 10000");
   Scripted().AnswerMessage(mrOk);
   try {
     Manager->DeleteCalendar(101);
@@ -234,7 +234,7 @@ TEST_F(Calendars, DeletingACalendarInUseIsToldOnceAndReachesTheCaller)
   EXPECT_FALSE(MainDM->MainSession->InTransaction());
   EXPECT_EQ(Rows("select count(*) from CALENDAR_LIBRARY_HOURS where CALENDAR_ID = 101"), QStringList({"1"}));
 
-  exec("delete from TEST_CALENDAR_USE");
+  exec("update LOCATION_VALUES set ASR_CALENDAR = NULL");
   Scripted().ClearRequests();
   Manager->DeleteCalendar(101);
   EXPECT_TRUE(Scripted().Messages().isEmpty());

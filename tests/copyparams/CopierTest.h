@@ -1,6 +1,6 @@
-// The fixture of the copiers' tests: a source and a target database made from the schema and the
-// copiers' test tables, a session on each, and a copy context that knows the target's constraints
-// and writes user 77 into user columns.
+// The fixture of the copiers' tests: a source and a target database made from the schema (or with
+// the demo rows) and the copiers' test tables, a session on each, and a copy context that knows
+// the target's constraints and writes user 77 into user columns.
 #pragma once
 
 #include "copyparams/CPCopyContext.h"
@@ -12,9 +12,10 @@
 
 class TCopierTest : public ::testing::Test {
 protected:
-  explicit TCopierTest(testsupport::TTestDatabase::TKind sourceKind = testsupport::TTestDatabase::Schema)
+  explicit TCopierTest(testsupport::TTestDatabase::TKind sourceKind = testsupport::TTestDatabase::Schema,
+                       testsupport::TTestDatabase::TKind targetKind = testsupport::TTestDatabase::Schema)
       : FSource(sourceKind, QStringLiteral("source.db"), testTables()),
-        FTarget(testsupport::TTestDatabase::Schema, QStringLiteral("target.db"), testTables())
+        FTarget(targetKind, QStringLiteral("target.db"), testTables())
   {}
   void SetUp() override
   {

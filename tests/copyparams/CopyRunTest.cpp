@@ -21,6 +21,7 @@
 #include <QMenu>
 #include <QRegularExpression>
 #include <QSysInfo>
+#include <algorithm>
 #include <functional>
 
 using testsupport::Scripted;
@@ -328,6 +329,31 @@ TEST_F(CopyRunTest, ARunWithNothingTickedWritesTheSectionsAndRefreshesTheSequenc
     EXPECT_FALSE(MainDM->TargetSession->InTransaction());
   });
   EXPECT_GT(Target.Rows(QStringLiteral("select POSTAL_CODE_ID_SEQ.NEXTVAL from dual")).value(0).toInt(), 700);
+}
+
+// The printers, request slip codes and cancel reasons take their ids from the generic sequence:
+// after a run that copied them, the sequence draws none of their ids again.
+TEST_F(CopyRunTest, ARunRaisesTheGenericSequencePastTheCopiedIds)
+{
+  openCopyDialog([&](TCPMainFormDlg &dialog) {
+    connectBoth(dialog);
+    untickAll(dialog);
+    tick(dialog, QStringLiteral("A1"),
+         {TableCopy(QStringLiteral("Cancel Reasons"), QStringLiteral("ASR_Cancel_Reason"))});
+    tick(dialog, QStringLiteral("A6"),
+         {TableCopy(QStringLiteral("ASR Printers"), QStringLiteral("ASR_Printer"))});
+    tick(dialog, QStringLiteral("A15"),
+         {TableCopy(QStringLiteral("ASR Request Slip Codes"), QStringLiteral("Request_Slip_Code"))});
+    copy(dialog);
+  });
+  int largest = 0;
+  for (const char *column : {"PRINTER_ID from ASR_PRINTER", "CODE_ID from REQUEST_SLIP_CODE",
+                             "CANCEL_REASON_ID from ASR_CANCEL_REASON"}) {
+    const QString sql = QStringLiteral("select nvl(max(%1), 0)").arg(QLatin1String(column));
+    largest = std::max(largest, Target.Rows(sql).value(0).toInt());
+  }
+  EXPECT_GE(largest, 903);
+  EXPECT_GT(Target.Rows(QStringLiteral("select GENERIC_SEQ.NEXTVAL from dual")).value(0).toInt(), largest);
 }
 
 TEST_F(CopyRunTest, ARunCopiesTheTickedNodesInTheOrderOfItsSections)

@@ -1,6 +1,7 @@
 // The family copiers, each run on its own between two databases made from the schema (the source
 // of the last test holds the demo rows).
 #include "copyparams/CPFamilyCopiers.h"
+#include "copyparams/CPParameterTrees.h"
 #include "core/MainDataModule.h"
 #include "platform/oracle/OracleError.h"
 #include "platform/oracle/Query.h"
@@ -9,6 +10,7 @@
 #include "tests/copyparams/CopierTest.h"
 #include "tests/support/db/TestDatabase.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using testsupport::TTestDatabase;
@@ -17,8 +19,9 @@ namespace {
 
 class FamilyCopiersTest : public TCopierTest {
 protected:
-  explicit FamilyCopiersTest(TTestDatabase::TKind sourceKind = TTestDatabase::Schema)
-      : TCopierTest(sourceKind)
+  explicit FamilyCopiersTest(TTestDatabase::TKind sourceKind = TTestDatabase::Schema,
+                             TTestDatabase::TKind targetKind = TTestDatabase::Schema)
+      : TCopierTest(sourceKind, targetKind)
   {
     MainDM = &FModule;
     FModule.SecondUserId = 77;
@@ -285,15 +288,111 @@ TEST_F(FamilyCopiersTest, FormatFiltersCategoriesAndStringsAreCopiedWhereTheyBel
 
 namespace {
 
+// Every copy of every node, as a run with every node ticked makes them (the nodes of other editions
+// left out), from the demo database into the target.
 class FamilyCopiersFromDemoTest : public FamilyCopiersTest {
 protected:
-  FamilyCopiersFromDemoTest() : FamilyCopiersTest(TTestDatabase::Demo) {}
+  explicit FamilyCopiersFromDemoTest(TTestDatabase::TKind targetKind = TTestDatabase::Schema)
+      : FamilyCopiersTest(TTestDatabase::Demo, targetKind)
+  {}
+
+  // Runs the copies in the run's order, each inside a savepoint of its own as the run does, and
+  // commits; answers the copies that failed, each with its reason.
+  QStringList copyEverything()
+  {
+    FForm.UseDefaultUserId = false;
+    for (const char *constraint :
+         {"FK2User_Deny_Login_Location", "FK1_Item_Status", "FK1_Groups", "FK2_Users", "XFK2_Patron_Type"})
+      exec(QStringLiteral("set constraint dbadmin.%1 deferred").arg(QLatin1String(constraint)));
+    QStringList failed;
+    for (const TCPSection &section : CopySections())
+      for (const TCPSectionNode &entry : section.Nodes) {
+        if (entry.When != TCPEdition::Any)
+          continue;
+        const auto node =
+            std::find_if(ParameterNodeDefs().begin(), ParameterNodeDefs().end(),
+                         [&](const TCPNodeDef &def) { return entry.Key == QLatin1String(def.Key); });
+        EXPECT_NE(node, ParameterNodeDefs().end()) << entry.Key.toStdString();
+        if (node == ParameterNodeDefs().end())
+          continue;
+        for (const TCPCopy &copy : entry.Copies.empty() ? node->Copies : entry.Copies) {
+          std::unique_ptr<TCPGenericParam> copier = copy.MakeCopier(FForm);
+          FTargetSession.Savepoint(QStringLiteral("COPY"));
+          try {
+            copier->Copy(FSourceSession, FTargetSession);
+          } catch (const std::exception &e) {
+            failed << entry.Key + QLatin1Char(' ') + copier->Name + QStringLiteral(": ") +
+                          QString::fromUtf8(e.what());
+            FTargetSession.RollbackToSavepoint(QStringLiteral("COPY"));
+          }
+          ++FCopies;
+        }
+      }
+    exec(QStringLiteral("begin dba_util.Refresh_Sequences; end;"));
+    FTargetSession.Commit();
+    return failed;
+  }
+  void exec(const QString &sql)
+  {
+    TOracleQuery query;
+    query.SetSession(&FTargetSession);
+    query.SQL().Add(sql);
+    query.Execute();
+  }
+  // The rows of every table of the source that the target lacks: a row is held when the target
+  // has its primary key, or a row of the same values but for the key (a copy that numbers the rows
+  // by the target's own sequence), the user and time stamps, long texts aside.
+  QStringList sourceRowsTheTargetLacks()
+  {
+    QStringList lacking;
+    const QStringList tables = FSource.Rows(QStringLiteral(
+        "select distinct TABLE_NAME from ALL_TAB_COLUMNS where TABLE_NAME not like 'QUARNELL%' order by 1"));
+    for (const QString &table : tables) {
+      const QStringList keys = FSource.Rows(
+          QStringLiteral("select c.COLUMN_NAME from ALL_CONS_COLUMNS c, ALL_CONSTRAINTS k where "
+                         "k.TABLE_NAME = '%1' and k.CONSTRAINT_TYPE = 'P' and c.CONSTRAINT_NAME = "
+                         "k.CONSTRAINT_NAME order by c.POSITION")
+              .arg(table));
+      QStringList content;
+      for (const QString &column :
+           FSource.Rows(QStringLiteral("select COLUMN_NAME from ALL_TAB_COLUMNS where TABLE_NAME = '%1' and "
+                                       "COLUMN_NAME not in ('TIMESTAMP', 'MODIFIED_BY', 'USER_ID') and "
+                                       "DATA_TYPE not in ('LONG', 'CLOB') order by COLUMN_ID")
+                            .arg(table)))
+        if (!keys.contains(column))
+          content << column;
+      const auto select = [&](const QStringList &columns) {
+        return QStringLiteral("select %1 from %2 order by %3")
+            .arg(columns.join(QStringLiteral(", ")), table,
+                 (keys.isEmpty() ? content : keys).join(QStringLiteral(", ")));
+      };
+      const QStringList sourceKeys = keys.isEmpty() ? QStringList() : FSource.Rows(select(keys));
+      const QStringList sourceContent = content.isEmpty() ? QStringList() : FSource.Rows(select(content));
+      const QStringList targetKeys = keys.isEmpty() ? QStringList() : target(select(keys));
+      const QStringList targetContent = content.isEmpty() ? QStringList() : target(select(content));
+      const qsizetype count = keys.isEmpty() ? sourceContent.size() : sourceKeys.size();
+      for (qsizetype i = 0; i < count; ++i) {
+        const bool held = (!keys.isEmpty() && targetKeys.contains(sourceKeys[i])) ||
+                          (!content.isEmpty() && targetContent.contains(sourceContent[i]));
+        if (!held)
+          lacking << table + QStringLiteral(": ") + (keys.isEmpty() ? sourceContent[i] : sourceKeys[i]);
+      }
+    }
+    return lacking;
+  }
+  QStringList redLines() const { return reportLines("RED"); }
+
+  int FCopies = 0;
+};
+
+class FamilyCopiersIntoDemoTest : public FamilyCopiersFromDemoTest {
+protected:
+  FamilyCopiersIntoDemoTest() : FamilyCopiersFromDemoTest(TTestDatabase::Demo) {}
 };
 
 } // namespace
 
-// Every family copies the demo database into an empty one; a family fails only on a table the
-// schema does not hold yet or holds without a key.
+// Every family copies the demo database into an empty one, none of them failing.
 TEST_F(FamilyCopiersFromDemoTest, EveryFamilyCopiesTheDemoDatabase)
 {
   // Users and groups first, as a run copies them: the other families map their user ids. Their
@@ -344,29 +443,69 @@ TEST_F(FamilyCopiersFromDemoTest, EveryFamilyCopiesTheDemoDatabase)
                                          FamilyCopy<TCPACQPurchaseRequestCategories>(),
                                          FamilyCopy<TCPopacFormatFilters>()};
   QStringList names;
-  int copied = 0;
+  QStringList failed;
   for (const TCPCopy &family : families) {
     std::unique_ptr<TCPGenericParam> copier = family.MakeCopier(FForm);
     FTargetSession.Savepoint(QStringLiteral("FAMILY"));
     try {
       copier->Copy(FSourceSession, FTargetSession);
-      ++copied;
-    } catch (const EOracleError &e) {
-      EXPECT_EQ(e.ErrorCode(), 942) << copier->Name.toStdString() << ": " << e.Message().toStdString();
-      FTargetSession.RollbackToSavepoint(QStringLiteral("FAMILY"));
-    } catch (const Exception &e) {
-      EXPECT_TRUE(e.Message().endsWith("has no primary key, so its rows cannot be matched"))
-          << copier->Name.toStdString() << ": " << e.Message().toStdString();
+    } catch (const std::exception &e) {
+      failed << copier->Name + QStringLiteral(": ") + QString::fromUtf8(e.what());
       FTargetSession.RollbackToSavepoint(QStringLiteral("FAMILY"));
     }
     names << copier->Name;
   }
   EXPECT_EQ(names.removeDuplicates(), 0);
   EXPECT_EQ(names.size(), 38);
-  EXPECT_GE(copied, 30);
+  EXPECT_EQ(failed, QStringList());
   // The demo's rows arrived.
   EXPECT_EQ(target("select count(*) from SELVAR_VIEW"), FSource.Rows("select count(*) from SELVAR_VIEW"));
   EXPECT_EQ(target("select USER_NAME from USERS order by 1"),
             FSource.Rows("select USER_NAME from USERS order by 1"));
   EXPECT_EQ(target("select count(*) from ISO_2709_LONG_PARAMS"), QStringList{"1"});
+}
+
+// Every copy of every node takes the demo database into an empty one.
+TEST_F(FamilyCopiersFromDemoTest, EveryCopyTakesTheDemoDatabaseIntoAnEmptyOne)
+{
+  EXPECT_EQ(copyEverything(), QStringList());
+  EXPECT_EQ(redLines(), QStringList());
+  EXPECT_GT(FCopies, 100);
+  EXPECT_EQ(target("select count(*) from SELVAR_VIEW"), FSource.Rows("select count(*) from SELVAR_VIEW"));
+  EXPECT_EQ(target("select USER_NAME from USERS order by 1"),
+            FSource.Rows("select USER_NAME from USERS order by 1"));
+  EXPECT_EQ(target("select count(*) from ISO_2709_LONG_PARAMS"), QStringList{"1"});
+}
+
+// A target that holds the source's rows keeps every one of them, the rows no copy writes (a user
+// template's groups) too.
+TEST_F(FamilyCopiersIntoDemoTest, EveryCopyKeepsEveryRowOfATargetThatHoldsTheSources)
+{
+  ASSERT_EQ(target("select TEMPLATE_ID, GROUP_ID from USER_GROUP_TEMPLATE"), QStringList{"1|1"});
+  EXPECT_EQ(copyEverything(), QStringList());
+  EXPECT_EQ(redLines(), QStringList());
+  EXPECT_EQ(sourceRowsTheTargetLacks(), QStringList());
+  EXPECT_EQ(target("select TEMPLATE_ID, GROUP_ID from USER_GROUP_TEMPLATE"), QStringList{"1|1"});
+}
+
+// A target with rows of its own takes the source's rows and keeps its own that are still in use:
+// a printer and a request slip code a location of its own uses, a template's link to a group the
+// copy brings again.
+TEST_F(FamilyCopiersIntoDemoTest, EveryCopyKeepsTheTargetsOwnRowsInUse)
+{
+  FTarget.Execute(
+      {"insert into ASR_PRINTER (PRINTER_ID, NAME, DESTINATION) values (950, 'Annex Printer', 'lp5')",
+       "insert into REQUEST_SLIP_CODE (CODE_ID, CODE_TEXT) values (950, 'ANNEX')",
+       "insert into LOCATION (LOCATION_ID, NAME, INSTITUTION_ID, LOCATION_ORDER) values (95000, 'Annex', 1, "
+       "95000)",
+       "insert into LOCATION_VALUES (LOCATION_ID, ASR_PRINTER, ASR_SLIP_CODE_ID) values (95000, 950, 950)",
+       "insert into USER_TEMPLATE (TEMPLATE_ID, TEMPLATE_NAME) values (2, 'Annex staff')",
+       "insert into USER_GROUP_TEMPLATE (TEMPLATE_ID, GROUP_ID) values (2, 1)"});
+  EXPECT_EQ(copyEverything(), QStringList());
+  EXPECT_EQ(redLines(), QStringList());
+  EXPECT_EQ(sourceRowsTheTargetLacks(), QStringList());
+  EXPECT_EQ(target("select TEMPLATE_ID, GROUP_ID from USER_GROUP_TEMPLATE order by 1"),
+            QStringList({"1|1", "2|1"}));
+  EXPECT_EQ(target("select PRINTER_ID from ASR_PRINTER where PRINTER_ID = 950"), QStringList{"950"});
+  EXPECT_EQ(target("select CODE_ID from REQUEST_SLIP_CODE where CODE_ID = 950"), QStringList{"950"});
 }

@@ -121,6 +121,37 @@ TEST_F(GenericParamTest, RefusedInsertsNameTheConstraintAndEveryColumnWithoutPas
   }
 }
 
+// Rows are matched by their primary key only: a source row that another unique key of the
+// target refuses (a printer or a route of the same name or pair under another id) is told with
+// the target's own row that holds the same values.
+TEST_F(GenericParamTest, ARowRefusedByAnotherUniqueKeyNamesTheTargetsOwnRow)
+{
+  source({"insert into ASR_PRINTER (PRINTER_ID, NAME, DESTINATION) values (903, 'Stacks', 'lp0')",
+          "insert into ASR_ROUTE (ROUTE_ID, STACK_ID, READING_ROOM_ID) values (901, 20000, 10000)"});
+  target({"insert into ASR_PRINTER (PRINTER_ID, NAME, DESTINATION) values (5, 'Stacks', 'lp9')",
+          "insert into ASR_ROUTE (ROUTE_ID, STACK_ID, READING_ROOM_ID) values (7, 20000, 10000)"});
+  const struct {
+    const char *table;
+    const char *kept;
+  } cases[] = {
+      {"ASR_PRINTER",
+       "\r\nThe target holds its own row of the same NAME:\r\n        PRINTER_ID: 5\r\n        NAME: Stacks"},
+      {"ASR_ROUTE",
+       "\r\nThe target holds its own row of the same STACK_ID, READING_ROOM_ID:\r\n        ROUTE_ID: 7\r\n"
+       "        STACK_ID: 20000\r\n        READING_ROOM_ID: 10000"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.table);
+    FForm.Report.Restart();
+    copyTable(QString::fromLatin1(c.table));
+    const QStringList lines = subItems(TCPParameterReport::Blue);
+    ASSERT_EQ(lines.size(), 1) << lines.join("|").toStdString();
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("Unable to insert row into %1\r\n").arg(c.table)))
+        << lines[0].toStdString();
+    EXPECT_TRUE(lines[0].endsWith(QString::fromLatin1(c.kept))) << lines[0].toStdString();
+  }
+}
+
 TEST_F(GenericParamTest, MappedUserIdsAreTheTargetIdsOfTheSameNames)
 {
   source({"insert into USERS (USER_ID, USER_NAME) values (5, 'ann')",

@@ -67,6 +67,7 @@ TEST_F(LocationValuesTest, ASublocationSaveWritesItsOwnTwoRowsOnly)
 
 TEST_F(LocationValuesTest, ALibrarySavePassesItsBlockWideValuesToItsBlock)
 {
+  exec("insert into CALENDAR (CALENDAR_ID, NAME, INSTITUTION_ID) values (7, 'Evenings', 1)");
   exec("update LOCATION_VALUES set PAGING_LOCATION = 0, WORKSTATION_PREFIX = 'REF', CALENDAR_ID = 7, "
        "ABBREVIATED_NAME = 'RR' where LOCATION_ID = 10001");
   exec("update LOCATION set ACCEPT_FLOATING_ITEMS_MAX = 5, ALLOW_FLOATING_ITEMS_MIN = 2 where LOCATION_ID in "
@@ -126,6 +127,8 @@ TEST_F(LocationValuesTest, TheActiveDateIsStampedClearedOrKeptByTheASRStatus)
 
 TEST_F(LocationValuesTest, ValuesAreReadAndWrittenWithTheirNoneValuesAsNull)
 {
+  exec("insert into ASR_PRINTER (PRINTER_ID, NAME, DESTINATION) values (5, 'Desk', 'lp5')");
+  exec("insert into CALENDAR (CALENDAR_ID, NAME, INSTITUTION_ID) values (6, 'Summer', 1)");
   exec("update LOCATION_VALUES set PAC_CODE = 3, CHECKIN_STATUS = 102, ASR_PRINTER = 5, CALENDAR_ID = 6, "
        "UNFILTERED = 1, NEXT_RECEIPT_NUMBER = 'R100' where LOCATION_ID = 10002");
   TLocationValuesRecord record(10002);

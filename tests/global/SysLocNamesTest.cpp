@@ -203,7 +203,7 @@ TEST_F(SysLocNamesTest, ANewSublocationStartsAsItsLibraryAndMayNotTakeTheLibrary
   exec("update LOCATION set ADDRESS = 'Main Street 1', PHONE_NUMBER = '555' where LOCATION_ID = 10000");
   exec(
       "update LOCATION_VALUES set DEFAULT_LOAN_PERIOD = 21, PICKUP_LOCATION = 1, NEXT_RECEIPT_NUMBER = '77', "
-      "WORKSTATION_PREFIX = 'CL', CALENDAR_ID = 1, DEFAULT_REQUEST_GROUP_ID = 1 where LOCATION_ID = 10000");
+      "WORKSTATION_PREFIX = 'CL', CALENDAR_ID = 101, DEFAULT_REQUEST_GROUP_ID = 1 where LOCATION_ID = 10000");
   add(10000, [&](TSysLocNamesDlg &dlg) {
     EXPECT_EQ(dlg.Caption(), "Add New Sublocation for Central Library");
     EXPECT_EQ(dlg.FullLocationCode->text(), "10003");

@@ -11,11 +11,3 @@ CREATE TABLE TEST_CATEGORY_USE (
 );
 
 INSERT INTO TEST_CATEGORY_USE (CLOSED_DATE_CATEGORY_ID, LIBRARY_HOURS_CATEGORY_ID) VALUES (102, 102);
-
--- Refers to calendars as the library system's own tables may, so that a calendar in use cannot be
--- deleted; a test adds the row it needs.
-CREATE TABLE TEST_CALENDAR_USE (
-  CALENDAR_ID                  NUMBER(10),
-  CONSTRAINT FK1_TEST_CALENDAR_USE FOREIGN KEY (CALENDAR_ID)
-    REFERENCES CALENDAR (CALENDAR_ID)
-);

@@ -1,0 +1,160 @@
+// The dialogs tell a row "in use" when the database refuses its delete with ORA-02292. Each delete
+// below is the dialog's own statement, run on the demo database against a row that a real
+// reference of the schema names: the refusal must come, from a foreign key of the schema that
+// refers to the deleted table.
+#include "platform/oracle/OracleError.h"
+#include "platform/oracle/Query.h"
+#include "platform/oracle/Session.h"
+#include "tests/support/db/TestDatabase.h"
+
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+using testsupport::TTestDatabase;
+
+namespace {
+
+struct TInUsePath {
+  const char *name;
+  // Makes a row refer to the parent (empty when the demo rows already do).
+  const char *reference;
+  // The parent's key, in columns named as the delete's variables.
+  const char *parent;
+  // The dialog's delete.
+  const char *remove;
+};
+
+const TInUsePath inUsePaths[] = {
+    {"a printer a location prints on",
+     "update LOCATION_VALUES set ASR_PRINTER = 903 where LOCATION_ID = 10000",
+     "select 903 as PrinterID from dual", "delete from ASR_PRINTER where PRINTER_ID = :PrinterID"},
+    {"a processing pattern a location follows",
+     "update LOCATION_VALUES set ASR_PROCESS_PATTERN = 1 where LOCATION_ID = 10000",
+     "select 1 as PatternID from dual", "Delete from ASR_Processing_Pattern where Pattern_ID =  :PatternID"},
+    {"a request slip code of a location",
+     "update LOCATION_VALUES set ASR_SLIP_CODE_ID = 901 where LOCATION_ID = 10000",
+     "select 901 as CodeID from dual", "Delete from Request_Slip_Code where Code_ID =  :CodeID"},
+    {"a request slip code of a route", "",
+     "select REQUEST_SLIP_CODE_ID as CodeID from ASR_ROUTE where ROUTE_ID = 901",
+     "Delete from Request_Slip_Code where Code_ID =  :CodeID"},
+    {"a location's ASR calendar", "update LOCATION_VALUES set ASR_CALENDAR = 101 where LOCATION_ID = 10000",
+     "select 101 as CalendarId from dual", "DELETE FROM CALENDAR WHERE  calendar_id = :CalendarId"},
+    {"a location's calendar", "update LOCATION_VALUES set CALENDAR_ID = 101 where LOCATION_ID = 10001",
+     "select 101 as CalendarId from dual", "DELETE FROM CALENDAR WHERE  calendar_id = :CalendarId"},
+    {"a library hours category of a calendar", "",
+     "select CATEGORY_ID as CategoryId from CALENDAR_LIBRARY_HOURS where rownum = 1",
+     "DELETE FROM LIBRARY_HOURS_CATEGORY WHERE category_id = :CategoryId"},
+    {"a fiscal year of a fund account", "",
+     "select FISCAL_YEAR_ID as FiscalId, INSTITUTION_ID as InstitutionId from FISCAL_YEAR where "
+     "FISCAL_YEAR_ID "
+     "in (select FISCAL_YEAR_ID from FUND_ACCOUNT) and rownum = 1",
+     "Delete from FISCAL_YEAR where FISCAL_YEAR_ID = :FiscalId and  INSTITUTION_ID = :InstitutionId"},
+    {"a distribution group's accounts, which its delete removes first", "",
+     "select GROUP_ID as GroupID from DISTRIBUTION_GROUP_ACCOUNT where rownum = 1",
+     "Delete from DISTRIBUTION_GROUP where GROUP_ID = :GroupID"},
+    {"a closed date category of a calendar", "",
+     "select CATEGORY_ID as CategoryId from CALENDAR_CLOSED_DATE where rownum = 1",
+     "delete from CLOSED_DATE_CATEGORY  where category_id = :CategoryId "},
+    {"a library date category with dates", "",
+     "select CATEGORY_ID as CategoryId from LIBRARY_DEFINED_DATE where rownum = 1",
+     "DELETE FROM library_date_category WHERE category_id = :CategoryId"},
+    {"an enriched type with values", "",
+     "select PO_ENRICHED_TYPE_ID as ValueId from PO_ENRICHED_VALUE where rownum = 1",
+     "delete from PO_ENRICHED_TYPE where  PO_ENRICHED_TYPE_ID = :ValueId"},
+    {"a country of an ISSN center", "",
+     "select ISO_COUNTRY_ID as CountryID from ISSN_NATIONAL_CENTER_LIST where rownum = 1",
+     "delete from ISO_COUNTRY_CODE where ISO_Country_ID  = :CountryID "},
+    {"a cataloging country linked to a country", "",
+     "select LC_COUNTRY_ID as CountryID from ISO_LC_COUNTRY_LINK where rownum = 1",
+     "delete from LC_COUNTRY_CODE where LC_Country_ID  = :CountryID "},
+    {"an item class of a location's rules", "",
+     "select ITEM_CLASS_ID as ItemClass from LOCATION_ITEM where rownum = 1",
+     "Delete from ITEM_CLASS where ITEM_CLASS_ID = :ItemClass"},
+    {"a collection code of a location's item settings", "",
+     "select COLLECTION_CODE_ID as Id from ALLOW_LOCATION_ITEM_SETTING where COLLECTION_CODE_ID is not "
+     "null and rownum = 1",
+     "delete from COLLECTION_CODE where COLLECTION_CODE_ID = :Id "},
+    {"a district of a reading program", "",
+     "select DISTRICT_ID as Id from PATRON_READING_PROGRAM where DISTRICT_ID is not null and rownum = 1",
+     "delete from PATRON_DISTRICT where DISTRICT_ID = :Id "},
+    {"a nominator of a reading program", "",
+     "select NOMINATOR_ID as Id from PATRON_READING_PROGRAM where NOMINATOR_ID is not null and rownum = 1",
+     "delete from READING_PROGRAM_NOMINATOR where NOMINATOR_ID = :Id "},
+    {"an account note of a fee adjustment", "",
+     "select REASON_ID as ReasonId from PATRON_FEE_ADJUSTMENT where REASON_ID is not null and rownum = 1",
+     "delete from PATRON_FEE_ADJUST_REASON where REASON_ID =  :ReasonId"},
+    {"a purchase request category of a request", "",
+     "select c.CATEGORY_ID as CategoryID, c.INSTITUTION_ID as InstitutionId from PURCHASE_REQUEST_CAT c, "
+     "PURCHASE_REQUEST r where r.CATEGORY_ID = c.CATEGORY_ID and rownum = 1",
+     "delete from PURCHASE_REQUEST_CAT where CATEGORY_ID  = :CategoryID and INSTITUTION_ID = :InstitutionId"},
+    {"a purchase request group of a request", "",
+     "select g.PURCHASE_REQUEST_GROUP_ID as GroupId, g.INSTITUTION_ID as InstitutionId from "
+     "PURCHASE_REQUEST_GROUP g, PURCHASE_REQUEST r where r.PURCHASE_REQUEST_GROUP_ID = "
+     "g.PURCHASE_REQUEST_GROUP_ID and rownum = 1",
+     "Delete from PURCHASE_REQUEST_GROUP where  PURCHASE_REQUEST_GROUP_ID = :GroupId and  INSTITUTION_ID = "
+     ":InstitutionId"},
+    {"an order prefix of an order", "",
+     "select p.PREFIX_ID as PrefixId, p.INSTITUTION_ID as InstitutionId from PO_PREFIX p, PO_HEADER h where "
+     "h.PREFIX_ID = p.PREFIX_ID and rownum = 1",
+     "Delete from PO_PREFIX where PREFIX_ID = :PrefixId and  INSTITUTION_ID = :InstitutionId"},
+    {"an item class group of an item class", "",
+     "select GROUP_ID as GroupId from ITEM_CLASS where GROUP_ID is not null and rownum = 1",
+     "delete from item_class_group where group_id = :GroupId"},
+    {"a template a user deny list names", "",
+     "select TEMPLATE_ID as TemplateID from USER_DENY_LOGIN_TEMPLATE where rownum = 1",
+     "delete from USER_TEMPLATE where TEMPLATE_ID  = :TemplateID "},
+    {"a location a user logs in at", "",
+     "select LOGIN_LOCATION as LocationId from USERS where LOGIN_LOCATION is not null and rownum = 1",
+     "delete from LOCATION where Location_Id = :LocationId "},
+};
+
+} // namespace
+
+TEST(InUseTest, EveryInUseDeleteIsRefusedThroughARealReference)
+{
+  TTestDatabase demo(TTestDatabase::Demo);
+  TOracleSession session;
+  demo.LogOn(session);
+  static const QRegularExpression named(QStringLiteral("\\(DBADMIN\\.([A-Z0-9_$#]+)\\)"));
+  static const QRegularExpression deleted(QStringLiteral("^\\s*delete\\s+from\\s+([A-Za-z0-9_$#]+)"),
+                                          QRegularExpression::CaseInsensitiveOption);
+  for (const TInUsePath &path : inUsePaths) {
+    SCOPED_TRACE(path.name);
+    session.Savepoint(QStringLiteral("PATH"));
+    TOracleQuery query;
+    query.SetSession(&session);
+    if (*path.reference) {
+      query.SQL().Add(QString::fromLatin1(path.reference));
+      query.Execute();
+      ASSERT_EQ(query.RowsProcessed(), 1);
+    }
+    TOracleQuery parent;
+    parent.SetSession(&session);
+    parent.SQL().Add(QString::fromLatin1(path.parent));
+    parent.Execute();
+    ASSERT_FALSE(parent.Eof()) << "no row is referred to";
+    query.Clear();
+    query.SQL().Add(QString::fromLatin1(path.remove));
+    for (int i = 0; i < parent.FieldCount(); ++i) {
+      query.DeclareVariable(parent.FieldName(i), otInteger);
+      query.SetVariable(parent.FieldName(i), parent.Field(i));
+    }
+    try {
+      query.Execute();
+      ADD_FAILURE() << "the delete went through";
+    } catch (const EOracleError &e) {
+      EXPECT_EQ(e.ErrorCode(), 2292) << e.Message().toStdString();
+      const QString constraint = named.match(e.Message()).captured(1);
+      const QString table = deleted.match(QString::fromLatin1(path.remove)).captured(1).toUpper();
+      EXPECT_EQ(
+          testsupport::Rows(session, QStringLiteral("select p.TABLE_NAME from ALL_CONSTRAINTS r, "
+                                                    "ALL_CONSTRAINTS p where r.CONSTRAINT_NAME = '%1' and "
+                                                    "r.CONSTRAINT_TYPE = 'R' and p.CONSTRAINT_NAME = "
+                                                    "r.R_CONSTRAINT_NAME")
+                                         .arg(constraint)),
+          QStringList{table})
+          << e.Message().toStdString();
+    }
+    session.RollbackToSavepoint(QStringLiteral("PATH"));
+  }
+}
