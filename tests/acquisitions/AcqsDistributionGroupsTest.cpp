@@ -127,8 +127,12 @@ TEST_F(AcqsDistributionGroupsTest, AnotherGroupsRadioMovesTheDefaultAndEmptiesTh
     groups.Select({1});
     EXPECT_EQ(tabs(dlg), QStringList({"Shared Accounts", "Shared Libraries"}));
     TListDriver accounts(dlg.CurrentAccountsTree);
-    EXPECT_EQ(accounts.Column(0), QStringList({"2026", "2025"}));
-    EXPECT_EQ(accounts.Column(2), QStringList({"60", "40"}));
+    // The group's accounts come in no stated order: each with its share.
+    QStringList shares;
+    for (int row = 0; row < accounts.RowCount(); ++row)
+      shares << accounts.Column(0).value(row) + "|" + accounts.Column(2).value(row);
+    shares.sort();
+    EXPECT_EQ(shares, QStringList({"2025|40", "2026|60"}));
     EXPECT_EQ(texts(dlg.MemberLocationsListBox), QStringList({"Central Library Receiving"}));
 
     dlg.GroupTree->ToggleCheck(groups.Node(1));

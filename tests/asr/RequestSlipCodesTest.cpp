@@ -119,6 +119,9 @@ TEST_F(RequestSlipCodesTest, DeleteWaitsForSaveAndCancelUndoesIt)
 
 TEST_F(RequestSlipCodesTest, EmptyTableSavesNothingAndCloses)
 {
+  // The routes and locations that use a code let it go first.
+  exec("update ASR_ROUTE set REQUEST_SLIP_CODE_ID = null");
+  exec("update LOCATION_VALUES set ASR_SLIP_CODE_ID = null");
   exec("delete from REQUEST_SLIP_CODE");
   open([](TASRRequestSlipCodeForm &dlg) {
     EXPECT_TRUE(shown(dlg).isEmpty());

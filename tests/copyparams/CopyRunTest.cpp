@@ -347,9 +347,10 @@ TEST_F(CopyRunTest, ARunRaisesTheGenericSequencePastTheCopiedIds)
     copy(dialog);
   });
   int largest = 0;
-  for (const char *column : {"PRINTER_ID from ASR_PRINTER", "CODE_ID from REQUEST_SLIP_CODE",
-                             "CANCEL_REASON_ID from ASR_CANCEL_REASON"}) {
-    const QString sql = QStringLiteral("select nvl(max(%1), 0)").arg(QLatin1String(column));
+  for (const auto &[column, table] : {std::pair{"PRINTER_ID", "ASR_PRINTER"}, std::pair{"CODE_ID", "REQUEST_SLIP_CODE"},
+                                      std::pair{"CANCEL_REASON_ID", "ASR_CANCEL_REASON"}}) {
+    const QString sql =
+        QStringLiteral("select nvl(max(%1), 0) from %2").arg(QLatin1String(column), QLatin1String(table));
     largest = std::max(largest, Target.Rows(sql).value(0).toInt());
   }
   EXPECT_GE(largest, 903);
