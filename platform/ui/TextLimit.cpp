@@ -31,7 +31,8 @@ bool takesLimit(QWidget *edit)
 
 // A limit cuts only what the user types or pastes, never a text the program sets: a stored value
 // longer than the limit is shown and kept whole, and the user may shorten it but not lengthen it.
-// The limit keeps the edit's text as it stood after its last change.
+// The limit keeps the edit's text as it stood after its last change: from textChanged, and from
+// validate, which runs also where a program sets a text with the edit's signals blocked.
 const char *const shownText = "shownText";
 
 // Whether the text now being changed comes from the user: a program's setText or setPlainText
@@ -124,7 +125,9 @@ void TTextLimit::SetWidth(TTextWidth width)
 QValidator::State TTextLimit::validate(QString &input, int &position) const
 {
   const State state = FInner ? FInner->validate(input, position) : Acceptable;
-  if (state != Invalid && FWidth && userEdit(FEdit))
+  if (!userEdit(FEdit))
+    const_cast<TTextLimit *>(this)->setProperty(shownText, input);
+  else if (state != Invalid && FWidth)
     CutToFit(input, position, allowed(*FWidth, property(shownText).toString()));
   return state;
 }

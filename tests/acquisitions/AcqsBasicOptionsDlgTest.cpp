@@ -135,6 +135,7 @@ TEST_F(AcqsBasicOptionsDlgTest, ANumberBeyondItsBoundsIsNeitherPastedNorStoredWr
       EXPECT_EQ(beeps.Count(), 1) << name;
       EXPECT_LT(edit->GetValue(), 1e8) << name;
       edit->SetValue(99999999999.0);
+      Scripted().AnswerMessage(mrOk);
       dlg.SaveBtn->click();
       EXPECT_EQ(Scripted().Messages(), QStringList{"Database was not updated"}) << name;
       Scripted().ClearRequests();

@@ -105,8 +105,8 @@ TEST_F(AcqsTaxesTest, SaveCommitsTheSwitchTheTaxesAndTheDeletesTogether)
     list(dlg).Add("Customs");
     dlg.Taxes->SetCell(2, ediColumn, "CUS");
     dlg.Taxes->SetCell(2, percentColumn, "12.125");
-    dlg.Taxes->SetCell(2, fiscalYearColumn, "2026");
-    dlg.Taxes->SetCell(2, accountColumn, "Serials");
+    EXPECT_TRUE(TListDriver(dlg.TaxTypeTree).Choose(2, fiscalYearColumn, "2026"));
+    EXPECT_TRUE(TListDriver(dlg.TaxTypeTree).Choose(2, accountColumn, "Serials"));
     list(dlg).Add("Gone again");
     list(dlg).Remove(3);
     list(dlg).MakeDefault(2);
@@ -269,14 +269,19 @@ TEST_F(AcqsTaxesTest, TheYearOffersEnabledYearsAndNoneAndAChosenYearClearsTheAcc
     EXPECT_EQ(list(dlg).Choices(2, accountColumn),
               QStringList({"Adult Books", "children's books", "Reserve", "Serials"}));
     EXPECT_EQ(list(dlg).Choices(1, accountColumn), QStringList({"NONE"})) << "a tax without a year";
-    dlg.Taxes->SetCell(2, accountColumn, "NONE");
+    EXPECT_FALSE(TListDriver(dlg.TaxTypeTree).Choose(2, accountColumn, "NONE"));
     EXPECT_EQ(shown(dlg, accountColumn).value(2), "Reserve") << "NONE changes nothing";
-    dlg.Taxes->SetCell(2, fiscalYearColumn, "2026");
+    EXPECT_TRUE(TListDriver(dlg.TaxTypeTree).Choose(2, fiscalYearColumn, "2026"));
+    EXPECT_EQ(shown(dlg, accountColumn).value(2), "Reserve") << "the year shown chosen again changes nothing";
+    EXPECT_TRUE(TListDriver(dlg.TaxTypeTree).Choose(2, fiscalYearColumn, "None"));
+    EXPECT_EQ(shown(dlg, fiscalYearColumn).value(2), "NONE");
+    EXPECT_EQ(shown(dlg, accountColumn).value(2), "NONE");
+    EXPECT_TRUE(TListDriver(dlg.TaxTypeTree).Choose(2, fiscalYearColumn, "2026"));
     EXPECT_EQ(shown(dlg, fiscalYearColumn).value(2), "2026");
     EXPECT_EQ(shown(dlg, accountColumn).value(2), "NONE");
-    dlg.Taxes->SetCell(2, accountColumn, " Adult Books ");
+    EXPECT_TRUE(TListDriver(dlg.TaxTypeTree).Choose(2, accountColumn, "Adult Books"));
     EXPECT_EQ(shown(dlg, accountColumn).value(2), "Adult Books");
-    dlg.Taxes->SetCell(2, fiscalYearColumn, "None");
+    EXPECT_TRUE(TListDriver(dlg.TaxTypeTree).Choose(2, fiscalYearColumn, "None"));
     EXPECT_EQ(shown(dlg, fiscalYearColumn).value(2), "NONE");
     EXPECT_EQ(shown(dlg, accountColumn).value(2), "NONE");
     dlg.SaveButton->click();

@@ -98,6 +98,7 @@ TEST_F(BindingOptionsTest, ALimitBeyondItsBoundsIsNeitherPastedNorStoredWrapped)
     EXPECT_EQ(beeps.Count(), 1);
     EXPECT_LE(dlg.PettyCashBindingLimit->GetValue(), 99999);
     dlg.PettyCashBindingLimit->SetValue(99999999999.0);
+    Scripted().AnswerMessage(mrOk);
     dlg.SaveBtn->click();
     EXPECT_EQ(Scripted().Messages(), QStringList({"Database was not updated"}));
     Scripted().ClearRequests();
