@@ -433,7 +433,8 @@ TEST_F(CatBasicOptionsTest, ASaveDoesNotOverwriteAnotherWorkstationsChange)
     const char *change;
     std::function<void(TCatBasicOptionsDlg &)> shown;
   } cases[] = {
-      {"update SYSTEM_TOGGLE set TOGGLE_VALUE = 1 where PARAMETER_ID = 87 and INSTITUTION_ID is null",
+      // The demo has no row for it: the other workstation's save adds one.
+      {"insert into SYSTEM_TOGGLE (TOGGLE_ID, PARAMETER_ID, INSTITUTION_ID, TOGGLE_VALUE) values (999087, 87, null, 1)",
        [](TCatBasicOptionsDlg &dlg) { EXPECT_TRUE(dlg.IndexDuplicateASNCheckBox->isChecked()); }},
       {"update PARAMETERS set DATAFIELD = 'ELSEWHERE' where SUBSYSTEMCODE = 3 and FIRSTIDNUM = 1",
        [](TCatBasicOptionsDlg &dlg) { EXPECT_EQ(dlg.ValueFor003Edit->text(), "ELSEWHERE"); }},
@@ -444,7 +445,9 @@ TEST_F(CatBasicOptionsTest, ASaveDoesNotOverwriteAnotherWorkstationsChange)
     open([&](TCatBasicOptionsDlg &dlg) {
       dlg.PriceThresholdEdit->SetAsInteger(1234);
       exec(QString::fromLatin1(c.change));
-      const QStringList before = toggle(87) + Rows("select DATAFIELD from PARAMETERS") + numeric(151);
+      const QStringList toggleBefore = toggle(87);
+      const QStringList fieldBefore = Rows("select DATAFIELD from PARAMETERS");
+      const QStringList before = toggleBefore + fieldBefore + numeric(151);
       Scripted().AnswerMessage(mrOk);
       dlg.OKBtn->click();
       expectMessages({DialogText::ChangedElsewhere});
@@ -457,7 +460,9 @@ TEST_F(CatBasicOptionsTest, ASaveDoesNotOverwriteAnotherWorkstationsChange)
       dlg.OKBtn->click();
       EXPECT_FALSE(dlg.isVisible());
       EXPECT_EQ(numeric(151), QStringList({"1234"}));
-      EXPECT_EQ(toggle(87) + Rows("select DATAFIELD from PARAMETERS"), QStringList({before[0], before[1]}));
+      // The other workstation's change stays; a switch without a row gets the one shown.
+      EXPECT_EQ(toggle(87), toggleBefore.isEmpty() ? QStringList({"0"}) : toggleBefore);
+      EXPECT_EQ(Rows("select DATAFIELD from PARAMETERS"), fieldBefore);
     });
   }
 }
