@@ -26,7 +26,7 @@ QChar Separator()
 }
 
 // Holds a pasted text to the bounds of a typed digit: no more than Precision whole digits and
-// DecimalDigits decimals, within MaxValue and MinValue where they are set, and no character but
+// DecimalDigits decimals, within MaxValue and a negative MinValue where they are set, and no character but
 // digits, one separator and the signs; a paste beyond them is refused with a beep. What the edit's
 // own steps and the program set (which start the undo history afresh) passes.
 class TPastedNumber final : public QValidator {
@@ -65,8 +65,10 @@ private:
     TryStrToFloat(number, value);
     if (negative)
       value = -value;
+    // A positive minimum is not held here: an entry on its way (an emptied edit, the first digit
+    // of "25" where 5 is the least) lies below it, and the dialog checks it when the edit is left.
     return (FEdit->MaxValue() == 0 || value <= FEdit->MaxValue()) &&
-           (FEdit->MinValue() == 0 || value >= FEdit->MinValue());
+           (FEdit->MinValue() >= 0 || value >= FEdit->MinValue());
   }
 
   TDruxNumericEdit *const FEdit;

@@ -342,12 +342,13 @@ TEST_F(OPACBasicOptionsTest, ASaveAfterAnotherWorkstationsChangeWasRefusedWrites
 {
   open([&](TOPACBasicOptions &dlg) {
     dlg.LOTElementCountEdit->SetValue(6);
-    exec("update SYSTEM_NUMERIC set VALUE = 9 where PARAMETER_ID = 133 and INSTITUTION_ID is null");
+    // The demo has no row for either option: the other workstation's save adds one.
+    exec("insert into SYSTEM_NUMERIC (NUMERIC_ID, PARAMETER_ID, INSTITUTION_ID, VALUE) values (999133, 133, null, 9)");
     Scripted().AnswerMessage(mrOk);
     dlg.SaveBtn->click();
     EXPECT_EQ(Scripted().Messages(), QStringList{DialogText::ChangedElsewhere});
     EXPECT_TRUE(dlg.isVisible());
-    EXPECT_EQ(numeric(154), "4");
+    EXPECT_EQ(numeric(154), "") << "nothing written";
     EXPECT_EQ(dlg.PatronKeywordSearchMaxHitsEdit->GetAsInteger(), 9);
     EXPECT_EQ(dlg.LOTElementCountEdit->GetAsInteger(), 4);
 
