@@ -198,6 +198,41 @@ void TThesauriForm::DeleteThesaurusRow(int thesaurusId)
   SetStatement(*Query, QStringLiteral("delete from SUBJECT_THESAURUS where THESAURUS_ID =  :ThesaurusID "),
                {{"ThesaurusID", thesaurusId}});
   Query->Execute();
+  ThesaurusDeleted(thesaurusId);
+}
+
+std::map<int, QStringList> TThesauriForm::storedThesauri()
+{
+  SetStatement(*Query, QStringLiteral("select THESAURUS_ID, INDICATOR_VALUE, FIXED_FIELD_VALUE, NAME, "
+                                      "DESCRIPTION, USE_ATTRIBUTE from SUBJECT_THESAURUS"));
+  Query->Execute();
+  std::map<int, QStringList> stored;
+  for (; !Query->Eof(); Query->Next())
+    stored[Query->FieldAsInteger(idField)] = {
+        Query->FieldAsString(indicatorField), Query->FieldAsString(fixedField),
+        Query->FieldAsString(nameField), Query->FieldAsString(descriptionField),
+        Query->FieldAsString(useAttributeField)};
+  return stored;
+}
+
+void TThesauriForm::ReadStoredThesauri()
+{
+  FStoredThesauri = storedThesauri();
+  FDeletedThesauri.clear();
+}
+
+void TThesauriForm::CheckStoredThesauri()
+{
+  std::map<int, QStringList> stored = storedThesauri();
+  for (const auto &[id, read] : FStoredThesauri) {
+    const auto now = stored.find(id);
+    if (now == stored.end() ? !FDeletedThesauri.contains(id) : now->second != read)
+      throw EChangedElsewhere();
+    if (now != stored.end())
+      stored.erase(now);
+  }
+  if (!stored.empty())
+    throw EChangedElsewhere(); // added elsewhere
 }
 
 void TThesauriForm::UpsertThesaurus(const QString &sql, const char *userBind,
@@ -257,6 +292,7 @@ void TSubjectHeadingsDlg::SyncWithDb()
   if (FMultipleHeadings)
     FStandard[anyIndicator7].Enabled = false;
   ShowStandard();
+  ReadStoredThesauri();
 }
 
 bool TSubjectHeadingsDlg::Refused(int entry) const
@@ -287,6 +323,7 @@ void TSubjectHeadingsDlg::SaveBtnClick()
 {
   const bool saved = RunSave(
       [this](TSaveScope &) {
+        CheckStoredThesauri();
         // A stored thesaurus keeps everything but its label.
         for (const TSubjectHeadingRecord &entry : FStandard)
           if (entry.Enabled)
@@ -386,6 +423,7 @@ void TMultipleSubjectHeadingsDlg::SyncWithDb()
   FStandard[0].Enabled = false;
   ShowStandard();
   LoadLibraryThesauri();
+  ReadStoredThesauri();
 }
 
 void TMultipleSubjectHeadingsDlg::LoadLibraryThesauri()
@@ -489,6 +527,7 @@ void TMultipleSubjectHeadingsDlg::DeleteThesaurusBtnClick()
     SetStatement(*Query, QStringLiteral("delete from SUBJECT_THESAURUS where THESAURUS_ID = :ThesauriID"),
                  {{"ThesauriID", records[size_t(index)].ThesaurusId}});
     Query->Execute();
+    ThesaurusDeleted(records[size_t(index)].ThesaurusId);
   } catch (const std::exception &error) {
     // The record stays; a failure other than a thesaurus in use is told as well.
     if (IsConnectionLost(error))
@@ -536,6 +575,7 @@ void TMultipleSubjectHeadingsDlg::SaveBtnClick()
   const TThesauriTable library = LibraryDefined();
   const bool saved = RunSave(
       [&](TSaveScope &) {
+        CheckStoredThesauri();
         // Every thesaurus whose row is still there stays indexed.
         TThesauriTable standard = FStandard;
         MarkIndexedThesauri(*Query,
