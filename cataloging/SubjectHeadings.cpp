@@ -175,6 +175,8 @@ void TThesauriForm::MarkIndexedThesauri(TOracleQuery &query, const QString &sql,
     for (TSubjectHeadingRecord &entry : entries)
       if (entry.IndicatorValue == indicator && entry.FixedFieldValue == fixed) {
         entry.Enabled = true;
+        // The stored label is shown and saved back, not the one the table starts with.
+        entry.Description = query.FieldAsString(descriptionField);
         break;
       }
   }
@@ -324,7 +326,7 @@ void TSubjectHeadingsDlg::SaveBtnClick()
   const bool saved = RunSave(
       [this](TSaveScope &) {
         CheckStoredThesauri();
-        // A stored thesaurus keeps everything but its label.
+        // A stored thesaurus gets back its label as shown; the rest of its row stays.
         for (const TSubjectHeadingRecord &entry : FStandard)
           if (entry.Enabled)
             UpsertThesaurus(

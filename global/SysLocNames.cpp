@@ -621,15 +621,21 @@ void TSysLocNamesDlg::BindValues()
   b.Bind(DefaultReserveStartDate, r.DefaultReserveStartDate);
   b.Bind(DefaultReserveEndDate, r.DefaultReserveEndDate);
   b.Bind(ReservePullPeriodDaysEdit, r.ReservePullPeriodDays);
-  // A threshold of -1 is none: its check box is off and its edit empty.
+  // A threshold of -1 is none: its check box is off and its edit empty. A box and edit left as
+  // shown keep the stored threshold, even one below -1.
   const auto threshold = [&b](QCheckBox *box, QLineEdit *edit, int &field) {
+    const auto shownText = [&field] { return field >= 0 ? QString::number(field) : QString(); };
     b.Add({edit,
-           [box, edit, &field] {
+           [box, edit, &field, shownText] {
              box->setChecked(field >= 0);
-             edit->setText(field >= 0 ? QString::number(field) : QString());
+             edit->setText(shownText());
              edit->setEnabled(box->isChecked());
            },
-           [box, edit, &field] { field = box->isChecked() ? WholeNumber::Take(edit->text()) : -1; }});
+           [box, edit, &field, shownText] {
+             if (box->isChecked() == (field >= 0) && edit->text() == shownText())
+               return;
+             field = box->isChecked() ? WholeNumber::Take(edit->text()) : -1;
+           }});
   };
   threshold(AllowFloatCheckBox, AllowFloatEdit, r.AllowFloatingItemsMin);
   threshold(AcceptFloatCheckBox, AcceptFloatEdit, r.AcceptFloatingItemsMax);

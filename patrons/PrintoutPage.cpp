@@ -16,8 +16,9 @@ TPrintoutPage::TPrintoutPage(QWidget *page, TBinder &binder, F &record, TTextBin
     : Page(page), Binder(binder), Record(record), FBindText(std::move(bindText)), FColumns(new QGridLayout),
       FMemos(new QGridLayout)
 {
+  // Saving writes each page into a new record: every control is taken, changed or not.
   if (!FBindText)
-    FBindText = [](TBinder &to, QLineEdit *edit, QString &field) { to.Bind(edit, field); };
+    FBindText = [](TBinder &to, QLineEdit *edit, QString &field) { to.Bind(edit, field, true); };
   auto *layout = new QVBoxLayout(page);
   layout->addLayout(FColumns);
   layout->addLayout(FMemos, 1);
@@ -46,7 +47,7 @@ QCheckBox *TPrintoutPage::Flag(const QByteArray &name, const QString &caption, b
 {
   auto *box = ui::Named(new QCheckBox(caption, Page), name.constData());
   FColumns->addWidget(box, FRow++, 2 * FColumn + 1);
-  Binder.Bind(box, Record.*field);
+  Binder.Bind(box, Record.*field, true);
   return box;
 }
 
@@ -63,7 +64,7 @@ QPlainTextEdit *TPrintoutPage::Memo(const QByteArray &name, const QString &capti
   auto *memo = ui::Memo(Page, name.constData(), maxLength);
   FMemos->addWidget(new QLabel(caption, Page), 0, FMemoColumn);
   FMemos->addWidget(memo, 1, FMemoColumn++);
-  Binder.Bind(memo, Record.*field);
+  Binder.Bind(memo, Record.*field, true);
   return memo;
 }
 

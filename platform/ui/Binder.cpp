@@ -118,7 +118,9 @@ void TBinder::TakeAll() const
   for (const auto &check : FChecks)
     check();
   for (const TEntry &entry : FEntries)
-    entry.Binding.Take();
+    if (!entry.Binding.KeepUnchanged || !entry.Binding.Control ||
+        ValueOf(entry.Binding.Control) != entry.Shown)
+      entry.Binding.Take();
 }
 
 bool TBinder::Changed() const

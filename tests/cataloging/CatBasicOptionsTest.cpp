@@ -316,7 +316,7 @@ TEST_F(CatBasicOptionsTest, LeavingTheOwnBarcodeTypeWithValidationOnAsksFirst)
   EXPECT_EQ(string(4), QStringList({"KST "}));
 }
 
-TEST_F(CatBasicOptionsTest, AStoredBarcodeTypeTheListLacksShowsNoEntryAndSavesTheOwnType)
+TEST_F(CatBasicOptionsTest, AStoredBarcodeTypeTheListLacksShowsNoEntryAndIsSavedAsStored)
 {
   exec("update SYSTEM_STRING set STRING_VALUE = 'SLV' where PARAMETER_ID = 4");
   open([](TCatBasicOptionsDlg &dlg) {
@@ -324,7 +324,7 @@ TEST_F(CatBasicOptionsTest, AStoredBarcodeTypeTheListLacksShowsNoEntryAndSavesTh
     dlg.OKBtn->click();
   });
   EXPECT_TRUE(Scripted().Messages().isEmpty()) << "not the own type as loaded: no question";
-  EXPECT_EQ(string(4), QStringList({"SLV "}));
+  EXPECT_EQ(string(4), QStringList({"SLV"}));
   EXPECT_EQ(TCatBasicOptionsDlg::BarcodeTypeIndex("SLV "), 0);
   EXPECT_EQ(TCatBasicOptionsDlg::BarcodeTypeIndex("slv "), -1);
 }

@@ -136,16 +136,17 @@ TEST_F(SubjectHeadingsTest, AnEmptyTableTicksNothingAndSaveDisablesEveryStandard
                    "12214|Locally Defined 1|1", "12215|Locally Defined 2|1"}));
 }
 
-TEST_F(SubjectHeadingsTest, SaveKeepsStoredRowsButTheirLabelsAndInsertsTickedOnes)
+TEST_F(SubjectHeadingsTest, SaveKeepsStoredRowsWithTheirLabelsAndInsertsTickedOnes)
 {
-  exec("update SUBJECT_THESAURUS set INDICATOR_VALUE = '0', USE_ATTRIBUTE = 99 where THESAURUS_ID = 2");
+  exec("update SUBJECT_THESAURUS set INDICATOR_VALUE = '0', USE_ATTRIBUTE = 99, DESCRIPTION = 'LC headings' "
+       "where THESAURUS_ID = 2");
   searchRows({27, 1008});
   open([](TSubjectHeadingsDlg &dlg) {
     click(dlg.StandardThesauriGrid, 2);
     EXPECT_EQ(ticks(dlg.StandardThesauriGrid), ".xxx.....x.");
     dlg.SaveBtn->click();
   });
-  EXPECT_EQ(thesauri(), QStringList({"2|0|a|NULL|LCSH|99", "3|1|b|NULL|LCSHAC|1008", "4|2|c|NULL|MeSH|25",
+  EXPECT_EQ(thesauri(), QStringList({"2|0|a|NULL|LC headings|99", "3|1|b|NULL|LCSHAC|1008", "4|2|c|NULL|MeSH|25",
                                      "12|8|8|NULL|Local History|12214", "100|7|z|gnd|GND|12200"}));
   EXPECT_EQ(searches(), QStringList({"27|Library of Congress Subject Headings (LCSH)|0",
                                      "1008|LC subject headings for children''s literature (LCSHAC) |0"}));

@@ -116,6 +116,23 @@ TEST(Binder, ShowsTakesAndTellsAChangeForEveryKindOfControl)
   EXPECT_EQ(record.Stamp, QDateTime(QDate(2027, 2, 1), QTime(10, 15)));
 }
 
+// A control the user left alone keeps the field as loaded, even a value it cannot show as it is
+// (a count behind a check box); once changed, it stores what it shows.
+TEST(Binder, AControlLeftAloneKeepsAValueItCannotShow)
+{
+  QCheckBox box;
+  int count = 5;
+  TBinder binder;
+  binder.Bind(&box, count);
+  binder.ShowAll();
+  EXPECT_TRUE(box.isChecked());
+  binder.TakeAll();
+  EXPECT_EQ(count, 5);
+  box.setChecked(false);
+  binder.TakeAll();
+  EXPECT_EQ(count, 0);
+}
+
 // A combo keeps the id it shows: an id without an item shows no item, and no item leaves the
 // field as it was, whatever the items' order or texts.
 TEST(Binder, AComboShowsTheIdOfItsItemAndNoItemKeepsTheField)

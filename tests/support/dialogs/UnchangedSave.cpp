@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QValidator>
+#include <algorithm>
 #include <cmath>
 
 namespace testsupport {
@@ -115,8 +116,11 @@ QStringList TextsNotStored(const std::vector<TPastedEdit> &edits, const QMap<QSt
     const QString shown = edit.Shown.trimmed();
     if (shown.isEmpty() || texts.contains(shown.toCaseFolded()))
       continue;
+    // A percentage shows its sign; thousands show their separators.
     QString digits = shown;
     digits.remove(QLatin1Char(','));
+    digits.remove(QLatin1Char('%'));
+    digits = digits.trimmed();
     bool isNumber = false;
     const double number = digits.toDouble(&isNumber);
     if (isNumber && (numbers.contains(number) || numbers.contains(std::round(number * 100))))
@@ -126,14 +130,21 @@ QStringList TextsNotStored(const std::vector<TPastedEdit> &edits, const QMap<QSt
   return lost;
 }
 
-QSet<QString> AuditColumns(const QMap<QString, TTableRows> &rows, const QStringList &tables)
+QSet<QString> AuditColumns(const QMap<QString, TTableRows> &rows)
 {
+  static const QStringList times = {QStringLiteral("TIMESTAMP"), QStringLiteral("LAST_MODIFIED_DATE")};
+  static const QStringList writers = {QStringLiteral("MODIFIED_BY"), QStringLiteral("MODIFY_BY")};
   QSet<QString> columns;
-  for (const QString &table : tables)
-    for (const QString &column : rows.value(table).Columns)
-      if (column == QLatin1String("TIMESTAMP") || column == QLatin1String("MODIFIED_BY") ||
-          column == QLatin1String("MODIFY_BY") || column == QLatin1String("LAST_MODIFIED_DATE"))
-        columns.insert(table + QLatin1Char('.') + column);
+  for (auto table = rows.begin(); table != rows.end(); ++table) {
+    const QStringList &names = table->Columns;
+    const bool keepsTime = std::any_of(times.begin(), times.end(), [&](const QString &c) { return names.contains(c); });
+    const bool namesWriter =
+        std::any_of(writers.begin(), writers.end(), [&](const QString &c) { return names.contains(c); });
+    for (const QString &column : names)
+      if (times.contains(column) || writers.contains(column) ||
+          (column == QLatin1String("USER_ID") && keepsTime && !namesWriter))
+        columns.insert(table.key() + QLatin1Char('.') + column);
+  }
   return columns;
 }
 

@@ -33,7 +33,10 @@ std::vector<TPastedEdit> PastePastEveryLimit(TForm &form);
 // amounts in hundredths too; texts trimmed and in any case): stored otherwise than shown.
 QStringList TextsNotStored(const std::vector<TPastedEdit> &edits, const QMap<QString, TTableRows> &rows);
 
-// The audit columns of every table of the read: TABLE.TIMESTAMP, TABLE.MODIFIED_BY and the like.
-QSet<QString> AuditColumns(const QMap<QString, TTableRows> &rows, const QStringList &tables);
+// The audit columns of every table of the read ("TABLE.COLUMN"): when a row was last written and by
+// whom, which the system's statements set on every write. TIMESTAMP, LAST_MODIFIED_DATE, MODIFIED_BY
+// and MODIFY_BY by their names; USER_ID only in a table that keeps a time of writing and no other
+// column for its writer (elsewhere, as in USER_GROUPS or TAG_PERMISSIONS_USER, it is the row's key).
+QSet<QString> AuditColumns(const QMap<QString, TTableRows> &rows);
 
 } // namespace testsupport
