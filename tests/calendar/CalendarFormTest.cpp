@@ -194,7 +194,6 @@ TEST_F(CalendarFormTest, DeletingARowSelectsItsNeighbourAndTheLastLeavesNothingS
 
 TEST_F(CalendarFormTest, WithoutCategoriesAddTellsSoAndAddsNothing)
 {
-  exec("delete from TEST_CATEGORY_USE");
   exec("delete from CALENDAR");
   exec("delete from LIBRARY_HOURS_CATEGORY");
   exec("delete from CLOSED_DATE_CATEGORY");
