@@ -13,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpressionValidator>
 
 TPatronNCOAUpdates::TPatronNCOAUpdates(QWidget *owner)
     : TSwitchDialog(owner),
@@ -29,6 +30,9 @@ TPatronNCOAUpdates::TPatronNCOAUpdates(QWidget *owner)
   SetHelpContext(1828);
   SaveTexts = {.Other = GeneralMessage(&TGeneralDataModule::DbNotUpdatedMessage)};
   BeepOnSaveFailure = true;
+  // A period is a whole number: any other text typed or pasted is refused, never stored as 1.
+  PeriodEdit->setValidator(
+      new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9]*")), PeriodEdit));
   LimitText(PeriodEdit, {4, TLengthUnit::Characters});
   PeriodTypeCombo->addItems(
       {QStringLiteral("Minutes"), QStringLiteral("Hours"), QStringLiteral("Days"), QStringLiteral("Years")});

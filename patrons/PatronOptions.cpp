@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
 namespace {
@@ -101,6 +102,9 @@ TPatronBlockHistory::TPatronBlockHistory(QWidget *owner)
   SetCaption(QStringLiteral("Patron Block History"));
   SaveTexts = dbNotUpdated();
   BeepOnSaveFailure = true;
+  // A period is a whole number: any other text typed or pasted is refused, never stored as 1.
+  HistoryPeriodEdit->setValidator(
+      new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9]*")), HistoryPeriodEdit));
   LimitText(HistoryPeriodEdit, {4, TLengthUnit::Characters});
   SaveAction->SetOnUpdate([this] {
     SaveAction->SetEnabled(

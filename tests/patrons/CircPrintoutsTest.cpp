@@ -465,7 +465,8 @@ TEST_F(CircPrintoutsTest, EveryTypeOfTheReceiptSaveIsCommittedByItselfInPageOrde
     if (!failed.empty() && (failedTypes.empty() || failedTypes.back() != failed.front()))
       failedTypes.push_back(failed.front());
   });
-  const std::vector<int> order{1, 0, 2, 4, 3, 5, 6, 8, 9};
+  // Types 3 and 5 hold nothing in the demo and keep no row.
+  const std::vector<int> order{1, 0, 2, 4, 6, 8, 9};
   std::vector<int> expected;
   for (size_t run = 0; run < testsupport::DefaultFaults.size(); ++run)
     expected.insert(expected.end(), order.begin(), order.end());

@@ -3,8 +3,8 @@
 // it was: every table, row and column, the audit columns aside (when a row was written and by whom,
 // which the system's statements set whenever they store a row, changed or not). A dialog that adds
 // rows or works a column out again on every save by design is listed below with the reason.
-#include "tests/support/dialogs/EveryDialog.h"
 #include "tests/support/dialogs/UnchangedSave.h"
+#include "tests/support/dialogs/EveryDialog.h"
 #include "tests/support/ui/ScriptedInteraction.h"
 
 #include <cstdio>
@@ -49,9 +49,9 @@ const TWritesOnSave parameterDialog{
 
 // The flag and number columns of a printout's row, which its dialogs write into a new record.
 const QSet<QString> printoutFlagsAndNumbers = {
-    "CIRC_PRINTOUT_CONFIG.INCLUDE_CHECKED_OUT_TIME", "CIRC_PRINTOUT_CONFIG.INCLUDE_DUE_TIME",
-    "CIRC_PRINTOUT_CONFIG.INCLUDE_CHECKEDIN_TIME",   "CIRC_PRINTOUT_CONFIG.INCLUDE_PAYMENT_TIME",
-    "CIRC_PRINTOUT_CONFIG.PRINT_DETAILED_ITEM_INFO", "CIRC_PRINTOUT_CONFIG.LOCATION_TO_SHOW_LABEL",
+    "CIRC_PRINTOUT_CONFIG.INCLUDE_CHECKED_OUT_TIME",  "CIRC_PRINTOUT_CONFIG.INCLUDE_DUE_TIME",
+    "CIRC_PRINTOUT_CONFIG.INCLUDE_CHECKEDIN_TIME",    "CIRC_PRINTOUT_CONFIG.INCLUDE_PAYMENT_TIME",
+    "CIRC_PRINTOUT_CONFIG.PRINT_DETAILED_ITEM_INFO",  "CIRC_PRINTOUT_CONFIG.LOCATION_TO_SHOW_LABEL",
     "CIRC_PRINTOUT_CONFIG.SHOW_PATRON_BARCODE_CHARS", "CIRC_PRINTOUT_CONFIG.NO_OF_BARCODE_CHARS_TO_SHOW"};
 
 const std::map<QString, TWritesOnSave> &writesOnSave()
@@ -88,7 +88,8 @@ const std::map<QString, TWritesOnSave> &writesOnSave()
       {"TKeywordIndexDlg",
        {{},
         {"SEARCHES.DISABLED", "KW_RULE_FIXED_FIELD.RECORD_TYPE", "KW_RULE_FIXED_FIELD.RECORD_BIB_LEVEL"},
-        "saving the rules \"also switches the keyword searches on or off according to whether their index has "
+        "saving the rules \"also switches the keyword searches on or off according to whether their index "
+        "has "
         "rules\", and a fixed field rule's record type and bib level are \"stored upper-cased\""}},
       {"TAccountNotesForm",
        {{},
@@ -108,17 +109,20 @@ const std::map<QString, TWritesOnSave> &writesOnSave()
        {{},
         printoutFlagsAndNumbers,
         "\"Saving builds new records\": each page is written into \"a new record (empty texts, false flags, "
-        "numbers 0)\", the location group's index \"-1 when no item is selected\", and \"Columns that the page "
+        "numbers 0)\", the location group's index \"-1 when no item is selected\", and \"Columns that the "
+        "page "
         "does not show stay empty, false or 0\"; its texts are compared"}},
       {"TLoanPageSetupForm",
        {{},
         printoutFlagsAndNumbers,
-        "it edits only the slip's labels and saves them into \"a new record (empty texts, false flags, numbers "
+        "it edits only the slip's labels and saves them into \"a new record (empty texts, false flags, "
+        "numbers "
         "0)\"; its texts are compared"}},
       {"TRequestLocationRoutingForm",
        {{"INSTITUTION_LOCATION"},
         {},
-        "its save writes the global order shown \"one row per entry\" (update, insert when none was updated); "
+        "its save writes the global order shown \"one row per entry\" (update, insert when none was "
+        "updated); "
         "without rows the order shown is every location in the location order"}},
       {"TBlockAlertMatrixDlg",
        {{"ALERT_BLOCK"},
@@ -128,7 +132,8 @@ const std::map<QString, TWritesOnSave> &writesOnSave()
       {"TCalendarForm",
        {{},
         {"CALENDAR_LIBRARY_HOURS.START_DATE", "CALENDAR_LIBRARY_HOURS.END_DATE"},
-        "a calendar's hours entry keeps its \"start date and end date (date-time values holding whole days)\", "
+        "a calendar's hours entry keeps its \"start date and end date (date-time values holding whole "
+        "days)\", "
         "and its save deletes the calendar's hours and inserts each entry again"}},
       {"TCategoryMergeRulesForm",
        {{},
@@ -138,7 +143,8 @@ const std::map<QString, TWritesOnSave> &writesOnSave()
       {"TCircItemLocMtrxDlg",
        {{},
         {"LOCATION_ITEM.CALENDAR_ID"},
-        "no calendar (-1) shows \"the first entry when CalendarId is -1\", and the save stores \"CalendarId := "
+        "no calendar (-1) shows \"the first entry when CalendarId is -1\", and the save stores \"CalendarId "
+        ":= "
         "the id of the chosen calendar\""}},
       {"TISSNArticlesForm",
        {{},
@@ -146,7 +152,11 @@ const std::map<QString, TWritesOnSave> &writesOnSave()
         "on save \"every entry's ArticleNormalized is recomputed\" by the character mapper"}},
       {"TSysLocNamesDlg",
        {{},
-        {},
+        {"LOCATION_VALUES.DEFAULT_ITEM_CLASS", "LOCATION_VALUES.DEFAULT_RESERVE_ITEM_CLASS",
+         "LOCATION_VALUES.DEFAULT_RESERVE_LOCATION"},
+        "\"Where a stored id is not in its list, DefaultItemClassComboBox, DefaultReserveItemClassComboBox, "
+        "DefaultReserveLocationComboBox and PACCodeComboBox fall back to their first entry\", which the save "
+        "stores (the edge database holds ids of no item class or location); "
         "a main location's save passes its values on to its block: \"update LOCATION_VALUES set\" every "
         "inherited column and \"update LOCATION set ACCEPT_FLOATING_ITEMS_MAX = :AcceptFloatMax, "
         "ALLOW_FLOATING_ITEMS_MIN = :AllowFloatMin, DEFAULT_BARCODE_TYPE = :DefaultBarcodeType where "
@@ -193,8 +203,9 @@ TModalResult goOn(const testsupport::Request &request)
   return (request.buttons & mbYes) ? mrYes : mrOk;
 }
 
-class UnchangedSaveTest : public TEveryDialogTest,
-                          public testing::WithParamInterface<std::pair<std::string, std::vector<std::string>>> {
+class UnchangedSaveTest
+    : public TEveryDialogTest,
+      public testing::WithParamInterface<std::pair<std::string, std::vector<std::string>>> {
 protected:
   UnchangedSaveTest() : TEveryDialogTest(TTestDatabase::Edge) {}
 };
@@ -239,7 +250,8 @@ TEST_P(UnchangedSaveTest, SavingEveryDialogOfTheTreeAsShownWritesNothing)
     const auto exemption = writesOnSave().find(className);
     const bool exempt = exemption != writesOnSave().end();
     QStringList differences = testsupport::RowDifferences(
-        before, after, testsupport::AuditColumns(after) + (exempt ? exemption->second.Recomputed : QSet<QString>()));
+        before, after,
+        testsupport::AuditColumns(after) + (exempt ? exemption->second.Recomputed : QSet<QString>()));
     if (exempt)
       differences = unexplained(differences, exemption->second, key);
     if (!differences.isEmpty())
@@ -277,7 +289,8 @@ TEST_P(UnchangedSaveTest, PastingPastEveryLimitStoresNothingUnseen)
     const int beeps = Scripted().Beeps();
     Scripted().EndTest();
     if (const auto entries = entriesForAdd().find(className); entries != entriesForAdd().end())
-      std::erase_if(pasted, [&](const testsupport::TPastedEdit &edit) { return entries->second.contains(edit.Name); });
+      std::erase_if(
+          pasted, [&](const testsupport::TPastedEdit &edit) { return entries->second.contains(edit.Name); });
     if (pressed.isEmpty() || !messages.isEmpty() || beeps > 0 || pasted.empty())
       continue;
     const QStringList lost = testsupport::TextsNotStored(pasted, testsupport::DatabaseRows(FPath));
@@ -287,7 +300,8 @@ TEST_P(UnchangedSaveTest, PastingPastEveryLimitStoresNothingUnseen)
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(BuiltDialogs, UnchangedSaveTest, testing::ValuesIn(testsupport::BuiltDialogKeysByTree()),
+INSTANTIATE_TEST_SUITE_P(BuiltDialogs, UnchangedSaveTest,
+                         testing::ValuesIn(testsupport::BuiltDialogKeysByTree()),
                          [](const auto &info) { return info.param.first; });
 
 } // namespace
