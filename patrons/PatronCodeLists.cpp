@@ -77,14 +77,6 @@ TPatronCodeListForm::TPatronCodeListForm(QWidget *owner, const TTable &table, co
   Pane->OwnLengthChecks = {FTable.CodeField};
   // A failed remove undoes the uncommitted work of the dialog: every pending remove with it.
   Pane->DeleteFailureUndoesAll = true;
-  // One click on a cell opens its editor, on the first selected row.
-  Grid->OnColumnClick = [this](TColumnIndex column, Qt::KeyboardModifiers) {
-    const PVirtualNode node = Grid->GetFirstSelected();
-    if (!node || int(node->Index()) >= RowCount() ||
-        (Grid->IsEditing() && Grid->EditedNode() == node && Grid->EditColumn() == column))
-      return;
-    EditCell(int(node->Index()), column);
-  };
   DeleteButton->setText(QStringLiteral("Remove"));
   SaveButton->SetDefault(true);
   SaveButton->setToolTip(QStringLiteral("Updates The Database"));

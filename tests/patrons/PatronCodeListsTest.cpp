@@ -10,7 +10,6 @@
 #include "tests/support/ui/ScriptedInteraction.h"
 
 #include <QCoreApplication>
-#include <QTest>
 
 namespace {
 
@@ -85,25 +84,6 @@ TEST_F(PatronCodeListsTest, NominatorsOpenFromTheirNodeWithAnEmptyStatusBar)
     EXPECT_EQ(dlg.SaveButton->toolTip(), "Updates The Database");
     EXPECT_EQ(dlg.StatusBar->SimpleText(), "");
   });
-}
-
-// One click on a cell opens its editor, in either list.
-TEST_F(PatronCodeListsTest, OneClickOnACellOpensItsEditor)
-{
-  const auto click = [](TPatronCodeListForm &dlg) {
-    const TListDriver grid(dlg.Grid);
-    for (const auto &[row, column] : {std::pair{1, 1}, std::pair{2, 0}}) {
-      QTest::mouseClick(dlg.Grid->viewport(), Qt::LeftButton, {},
-                        dlg.Grid->CellRect(grid.Node(row), column).center());
-      ASSERT_TRUE(dlg.Grid->IsEditing()) << row << "," << column;
-      EXPECT_EQ(dlg.Grid->EditedNode(), grid.Node(row));
-      EXPECT_EQ(dlg.Grid->EditColumn(), column);
-    }
-    dlg.Grid->CancelEditNode();
-    dlg.CancelButton->click();
-  };
-  nominators([&](TRPNominatorForm &dlg) { click(dlg); });
-  districts([&](TPatronDistrictForm &dlg) { click(dlg); });
 }
 
 TEST_F(PatronCodeListsTest, TypedNominatorCodesAreTrimmedUpperCasedAndCheckedAgainstTheDatabase)
