@@ -193,7 +193,10 @@ TAcqAddress *TAcqAddressList::Add()
 
 bool TAcqAddressList::AnyModified() const
 {
-  return std::ranges::any_of(FItems, [](const auto &address) { return address->Modified; });
+  // A stored address deleted is a change as much as an edited one.
+  return std::ranges::any_of(FItems, [](const auto &address) {
+    return address->Modified || (address->Deleted && address->InternalLibraryId != 0);
+  });
 }
 
 void TAcqAddressList::LoadFromDb(TOracleSession *session)

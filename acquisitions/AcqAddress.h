@@ -105,6 +105,7 @@ public:
   TAcqAddress *Items(int index) const { return FItems.at(size_t(index)).get(); }
   // Appends a new address of the institution.
   TAcqAddress *Add();
+  // Whether an address is modified, or a stored one deleted, since the list was read or saved.
   bool AnyModified() const;
 
   // Reads every address of the institution, in the order the database returns them.

@@ -7,6 +7,7 @@
 #include "foundation/Translator.h"
 #include "platform/ui/Components.h"
 #include "platform/ui/DialogChrome.h"
+#include "platform/ui/TextLimit.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -30,7 +31,7 @@ const QString changedMark = QStringLiteral(" *");
 QLineEdit *newEdit(QWidget *parent, const char *name, int maxLength)
 {
   auto *edit = ui::Named(new QLineEdit(parent), name);
-  edit->setMaxLength(maxLength);
+  LimitText(edit, {maxLength, TLengthUnit::Characters});
   return edit;
 }
 

@@ -13,6 +13,7 @@
 #include "platform/ui/Components.h"
 #include "platform/ui/DialogChrome.h"
 #include "platform/ui/VirtualTree.h"
+#include "platform/ui/WholeNumber.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -317,7 +318,7 @@ void TAcqsBasicOptionsDlg::takeOptions()
 {
   TAcqsBasicOptions &o = *FOptions;
   // The edit holds two decimals: the hundredths are whole.
-  o.PriceVarianceThreshold = int(std::llround(ThresholdPercentEdit->GetValue() * 100.0));
+  o.PriceVarianceThreshold = WholeNumber::Take(ThresholdPercentEdit->GetValue() * 100.0);
   o.PriceVarianceNotify = NotifyCheckBox->isChecked();
   o.PriceVarianceOverride = OverrideCheckBox->isChecked();
   o.FilterByLoginLocation = FilterByLoginLocationCheckBox->isChecked();
@@ -334,13 +335,13 @@ void TAcqsBasicOptionsDlg::takeOptions()
   TotalPOPriceThresholdDruxCurrencyEdit->ParseText();
   o.POPriceThreshold = CurrToStr(TotalPOPriceThresholdDruxCurrencyEdit->Amount());
   o.POPriceThresholdNotify = TotalPOPriceThresholdNotifyCheckbox->isChecked();
-  o.POQuantityThreshold = TotalPOQuantityThresholdDruxNumericEdit->GetAsInteger();
+  o.POQuantityThreshold = WholeNumber::Take(std::trunc(TotalPOQuantityThresholdDruxNumericEdit->GetValue()));
   o.POQuantityThresholdNotify = TotalPOQuantityThresholdNotifyCheckbox->isChecked();
   o.AllowCreditsForPrepaid = AllowCreditsForPrepaidCheckBox->isChecked();
   o.RequirePRStatusReason = RequirePRStatusReasonCheckBox->isChecked();
   o.RequirePREmailNotification = EmailNotificationCheckBox->isChecked();
   o.RetainPRInformation = RetainInformationCheckBox->isChecked();
-  o.PRRetainPeriod = RetainPeriodDruxNumericEdit->GetAsInteger();
+  o.PRRetainPeriod = WholeNumber::Take(std::trunc(RetainPeriodDruxNumericEdit->GetValue()));
   o.PRRetainPeriodUnits = RetainPeriodUnitsCombo->currentIndex() + 1;
   o.DuplicateISBNISSNAlert = NewPODuplicateISBNISSNAlert->isChecked();
   o.CreateItemsAtPOSave = CreateItemsAtPOSave->isChecked();
@@ -430,15 +431,19 @@ void TAcqsBasicOptionsDlg::SaveClick()
 {
   if (EnrichedTypesTree->IsEditing())
     EnrichedTypesTree->EndEditNode();
-  if (RetainInformationCheckBox->isChecked() && RetainPeriodDruxNumericEdit->GetAsInteger() == 0) {
+  if (RetainInformationCheckBox->isChecked() && std::trunc(RetainPeriodDruxNumericEdit->GetValue()) == 0) {
     TStringTranslator::ShowDialogMessage(this, InvalidRetainPeriod, mtError, mbOK, 0);
     SetModalResult(mrNone);
     return;
   }
-  takeOptions();
-  // A failed options save is undone and told; the dialog stays open with the person's choices.
-  if (!RunSave([this](TSaveScope &) { FOptions->SaveToDb(GetSession(), Context().UserId); },
-               {.Other = DbNotUpdatedText()}, true)) {
+  // A failed options save, or a number its parameter cannot hold, is undone and told; the dialog
+  // stays open with the person's choices.
+  if (!RunSave(
+          [this](TSaveScope &) {
+            takeOptions();
+            FOptions->SaveToDb(GetSession(), Context().UserId);
+          },
+          {.Other = DbNotUpdatedText()}, true)) {
     SetModalResult(mrNone);
     return;
   }

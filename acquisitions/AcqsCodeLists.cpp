@@ -300,14 +300,24 @@ TAcqsPaymentTypesDlg::TAcqsPaymentTypesDlg(QWidget *owner)
       .SelectBinds = {institutionBind},
       .StatusShowsTimestampOnly = true,
   });
-  // The dialog closes after the save, also after a failed one (which was told).
+  // The dialog closes after the save, also after a failed one (which was told), unless another
+  // workstation changed the methods since they were read: they are shown again as stored.
   SaveButton->SetOnClick([this] {
     if (Grid->IsEditing())
       Grid->EndEditNode();
     if (!Validate())
       return;
-    RunListSave([this](TSaveScope &scope) { Pane->Save(scope); });
-    SetModalResult(mrOk);
+    bool changedElsewhere = false;
+    RunListSave([&](TSaveScope &scope) {
+      try {
+        Pane->Save(scope);
+      } catch (const EChangedElsewhere &) {
+        changedElsewhere = true;
+        throw;
+      }
+    });
+    if (!changedElsewhere)
+      SetModalResult(mrOk);
   });
   resize(480, 340);
 }

@@ -3,6 +3,7 @@
 #include "acquisitions/FiscalYears.h"
 #include "acquisitions/InvoiceFees.h"
 #include "core/DialogTexts.h"
+#include "core/ListChoices.h"
 #include "core/MainDataModule.h"
 #include "platform/rtl/Beep.h"
 #include "platform/ui/Components.h"
@@ -169,17 +170,25 @@ TAcqsInvoiceHeaderFeesDlg::TAcqsInvoiceHeaderFeesDlg(QWidget *owner)
       return QString();
     }
   };
-  Fees->ChoicesOf = [this](const TListRow &fee, int column) {
-    if (column == accountColumn)
-      return AccountNames(fee);
-    QStringList names;
-    for (const TFiscalYear &year : FYears->GetFiscalYears())
-      names << year.GetName();
-    return names;
+  Fees->StoreText = [](TListRow &fee, int column, const QString &text) {
+    if (column == descriptionColumn)
+      fee.Fields.insert(F::Description, text);
   };
-  Fees->StoreText = [this](TListRow &fee, int column, const QString &text) {
-    StoreChoice(fee, column, text);
-  };
+  // A year and an account are chosen by their ids: two accounts may have one name.
+  ChooseByIds(
+      *Fees, fiscalYearColumn,
+      [this](const TListRow &) {
+        std::vector<TListChoice> years;
+        for (const TFiscalYear &year : FYears->GetFiscalYears())
+          years.push_back({year.GetName(), year.GetId()});
+        return years;
+      },
+      [](TListRow &fee, const QVariant &id) {
+        // Another year's accounts are others: the account is chosen again.
+        fee.Fields.insert(F::FiscalYearId, id);
+        fee.Fields.insert(F::AccountId, -1);
+      });
+  ChooseByIds(*Fees, accountColumn, [this](const TListRow &fee) { return AccountItems(fee); });
   resize(640, 300);
 }
 
@@ -216,29 +225,11 @@ QString TAcqsInvoiceHeaderFeesDlg::AccountText(const TListRow &fee) const
 }
 
 // A year that is not offered (disabled since, or without accounts) offers no account.
-QStringList TAcqsInvoiceHeaderFeesDlg::AccountNames(const TListRow &fee) const
+std::vector<TListChoice> TAcqsInvoiceHeaderFeesDlg::AccountItems(const TListRow &fee) const
 {
-  QStringList names;
+  std::vector<TListChoice> accounts;
   if (const TFiscalYear *year = FYears->FindById(fee.Fields.value(F::FiscalYearId).toInt()))
     for (const TFiscalYearAccount &account : year->Accounts())
-      names << account.AccountName;
-  return names;
-}
-
-void TAcqsInvoiceHeaderFeesDlg::StoreChoice(TListRow &fee, int column, const QString &text) const
-{
-  if (column == descriptionColumn) {
-    fee.Fields.insert(F::Description, text);
-  } else if (column == fiscalYearColumn) {
-    // Another year's accounts are others: the account is chosen again.
-    if (text.isEmpty())
-      fee.Fields.insert(F::FiscalYearId, -1);
-    else if (const TFiscalYearRecord *year = FYearRecords->FindByName(text))
-      fee.Fields.insert(F::FiscalYearId, year->FiscalYearId);
-    fee.Fields.insert(F::AccountId, -1);
-  } else if (column == accountColumn) {
-    const TFiscalYear *year = FYears->FindById(fee.Fields.value(F::FiscalYearId).toInt());
-    const TFiscalYearAccount *account = year && !text.isEmpty() ? year->FindAccountByName(text) : nullptr;
-    fee.Fields.insert(F::AccountId, account ? account->InternalAcctId : -1);
-  }
+      accounts.push_back({account.AccountName, account.InternalAcctId});
+  return accounts;
 }

@@ -3,6 +3,7 @@
 // chosen through its fiscal year. A deleted fee is kept, marked deleted; a fixed fee stays.
 #pragma once
 
+#include "core/ListChoices.h"
 #include "core/ListPane.h"
 #include "core/QuarnellForm.h"
 
@@ -76,8 +77,7 @@ protected:
 private:
   QString FiscalYearText(const TListRow &fee) const;
   QString AccountText(const TListRow &fee) const;
-  QStringList AccountNames(const TListRow &fee) const;
-  void StoreChoice(TListRow &fee, int column, const QString &text) const;
+  std::vector<TListChoice> AccountItems(const TListRow &fee) const;
 
   std::unique_ptr<TFiscalYearRecordManager> FYearRecords;
   std::unique_ptr<TFiscalYearManager> FYears;

@@ -139,7 +139,10 @@ void TAcqsStatusesDlg::SetStatusKind(const QString &nodeKey)
 
 void TAcqsStatusesDlg::SyncWithDb()
 {
-  // The rows are loaded once the kind is known.
+  // The rows are loaded once the kind is known (and again after a save another workstation's
+  // change refused).
+  if (!FIdField.isEmpty())
+    TCodeListDialog::SyncWithDb();
 }
 
 bool TAcqsStatusesDlg::systemStatus(const TRow &row) const

@@ -4,6 +4,7 @@
 #include "acquisitions/ParameterIds.h"
 #include "acquisitions/TaxTypeRecord.h"
 #include "core/DialogTexts.h"
+#include "core/ListChoices.h"
 #include "core/ListPane.h"
 #include "core/MainDataModule.h"
 #include "platform/rtl/Beep.h"
@@ -64,8 +65,16 @@ TAcqsTaxesDlg::TAcqsTaxesDlg(QWidget *owner)
       {.Caption = "Percent", .Field = F::Percent, .Width = 51},
   });
   Taxes->TextOf = [this](const TListRow &tax, int column) { return CellText(tax, column); };
-  Taxes->ChoicesOf = [this](const TListRow &tax, int column) { return Choices(tax, column); };
   Taxes->StoreText = [this](TListRow &tax, int column, const QString &text) { StoreText(tax, column, text); };
+  // A year and an account are chosen by their ids: two accounts may have one name.
+  ChooseByIds(
+      *Taxes, fiscalYearColumn, [this](const TListRow &tax) { return Choices(tax, fiscalYearColumn); },
+      [](TListRow &tax, const QVariant &id) {
+        // Another year's accounts are others: the account is chosen again.
+        tax.Fields.insert(F::FiscalYearId, id);
+        tax.Fields.insert(F::AccountId, -1);
+      });
+  ChooseByIds(*Taxes, accountColumn, [this](const TListRow &tax) { return Choices(tax, accountColumn); });
   Taxes->CanDelete = [this](int row) { return TTaxTypes::MayDelete(Taxes->Row(row)); };
   AddBtn->SetOnClick([this] { AddBtnClick(); });
   DeleteBtn->SetOnClick([this] { DeleteBtnClick(); });
@@ -205,20 +214,20 @@ QString TAcqsTaxesDlg::CellText(const TListRow &tax, int column) const
 
 // A year that is not offered (disabled since the tax got its account) offers no account, as no
 // year does.
-QStringList TAcqsTaxesDlg::Choices(const TListRow &tax, int column) const
+std::vector<TListChoice> TAcqsTaxesDlg::Choices(const TListRow &tax, int column) const
 {
-  QStringList names;
+  std::vector<TListChoice> items;
   if (column == fiscalYearColumn) {
     for (const TFiscalYear &year : FYears->GetFiscalYears())
-      names << year.GetName();
-    names << QStringLiteral("None");
+      items.push_back({year.GetName(), year.GetId()});
+    items.push_back({QStringLiteral("None"), -1});
   } else if (const TFiscalYear *year = FYears->FindById(field(tax, F::FiscalYearId))) {
     for (const TFiscalYearAccount &account : year->Accounts())
-      names << account.AccountName;
+      items.push_back({account.AccountName, account.InternalAcctId});
   } else {
-    names << noneText;
+    items.push_back({noneText, QVariant()});
   }
-  return names;
+  return items;
 }
 
 void TAcqsTaxesDlg::StoreText(TListRow &tax, int column, const QString &text) const
@@ -228,28 +237,6 @@ void TAcqsTaxesDlg::StoreText(TListRow &tax, int column, const QString &text) co
   case ediColumn:
     tax.Fields.insert(Taxes->Columns()[size_t(column)].Field, text);
     break;
-  case fiscalYearColumn:
-    if (text.isEmpty() || text == noneText)
-      break;
-    // Another year's accounts are others ("None" is no year): the account is chosen again.
-    if (const TFiscalYear *year = FYears->FindByName(text))
-      tax.Fields.insert(F::FiscalYearId, year->GetId());
-    else
-      tax.Fields.insert(F::FiscalYearId, -1);
-    tax.Fields.insert(F::AccountId, -1);
-    break;
-  case accountColumn: {
-    if (text.isEmpty() || text == noneText)
-      break;
-    // The name as chosen when no account has the trimmed name (a name with blanks of its own).
-    const TFiscalYear *year = FYears->FindById(field(tax, F::FiscalYearId));
-    const TFiscalYearAccount *account = year ? year->FindAccountByName(text.trimmed()) : nullptr;
-    if (!account && year)
-      account = year->FindAccountByName(text);
-    if (account)
-      tax.Fields.insert(F::AccountId, account->InternalAcctId);
-    break;
-  }
   case percentColumn:
     try {
       tax.Fields.insert(F::Percent, StrToFloat(text));

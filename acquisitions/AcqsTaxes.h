@@ -6,6 +6,7 @@
 #include "core/SwitchDialog.h"
 
 #include <memory>
+#include <vector>
 
 class QCheckBox;
 class QGroupBox;
@@ -14,6 +15,7 @@ class TFiscalYearRecordManager;
 class TListPane;
 class TStatusBar;
 class TTaxTypes;
+struct TListChoice;
 struct TListRow;
 class TVirtualStringTree;
 
@@ -46,7 +48,7 @@ private:
   // A blank description is told, its cell open for editing.
   bool NoBlankDescription();
   QString CellText(const TListRow &tax, int column) const;
-  QStringList Choices(const TListRow &tax, int column) const;
+  std::vector<TListChoice> Choices(const TListRow &tax, int column) const;
   void StoreText(TListRow &tax, int column, const QString &text) const;
 
   std::unique_ptr<TFiscalYearRecordManager> FYearRecords;

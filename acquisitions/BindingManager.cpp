@@ -91,8 +91,13 @@ TBindingManager::TBindingManager(TOracleSession *session, const TBindingList &li
 
 std::vector<TListRow> &TBindingManager::GetList()
 {
-  if (FEntries)
-    return *FEntries;
+  if (!FEntries)
+    FEntries = read();
+  return *FEntries;
+}
+
+std::vector<TListRow> TBindingManager::read()
+{
   const ui::CursorScope wait(crSQLWait);
   auto query = SessionQuery(FSession);
   SetStatement(*query, FList.Select);
@@ -105,8 +110,7 @@ std::vector<TListRow> &TBindingManager::GetList()
       entry.Fields.insert(flag, query->FieldAsInteger(flag) ? 1 : 0);
     entries.push_back(std::move(entry));
   }
-  FEntries = std::move(entries);
-  return *FEntries;
+  return entries;
 }
 
 int TBindingManager::NextId()

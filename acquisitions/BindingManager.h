@@ -50,11 +50,15 @@ public:
   // cached list. A new entry is named "Default" with no flag set; without an id it is refused
   // and told.
   std::vector<TListRow> Load() override { return GetList(); }
+  // Read anew; the cached list stays.
+  std::vector<TListRow> Stored() override { return read(); }
   std::optional<TListRow> NewRow() override;
   bool Delete(const TListRow &entry) override;
   void Save(const std::vector<TListRow> &entries, TSaveScope &scope, int &current) override;
 
 private:
+  std::vector<TListRow> read();
+
   TOracleSession *FSession;
   const TBindingList &FList;
   std::optional<std::vector<TListRow>> FEntries;

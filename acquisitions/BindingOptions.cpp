@@ -6,6 +6,7 @@
 #include "core/SystemParameterCopiers.h"
 #include "platform/ui/DialogChrome.h"
 #include "platform/ui/Forms.h"
+#include "platform/ui/WholeNumber.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -24,8 +25,11 @@ TBindingOptions::TBindingOptions(TOracleSession *session)
 void TBindingOptions::SetPettyCashBindingLimit(double value)
 {
   // The amount in millionths first: the decimal the double stands for, whose hundredths are then
-  // cut toward zero.
-  FLimitHundredths = int(std::llround(value * 1e6) / 10000);
+  // cut toward zero. Hundredths beyond the parameter's 32 bits are refused, never wrapped.
+  const double millionths = std::round(value * 1e6);
+  if (!(std::fabs(millionths) < 4.6e18))
+    throw ENumberTooLarge();
+  FLimitHundredths = WholeNumber::Take(double(qint64(millionths) / 10000));
 }
 
 void TBindingOptions::Save(TOracleSession *session, int currentUser) const
@@ -80,9 +84,13 @@ void TBindingOptionsForm::SyncWithDb()
 
 void TBindingOptionsForm::SaveBtnClick()
 {
-  FOptions->SetPrintBoundReceipts(PrintBoundReceipts->isChecked());
-  FOptions->SetPettyCashBindingLimit(PettyCashBindingLimit->GetValue());
-  if (!RunSave([this](TSaveScope &) { FOptions->Save(GetSession(), Context().UserId); },
-               {.Other = DbNotUpdatedText()}, true))
+  // A limit its parameter cannot hold fails the save with its message; the dialog keeps the entries.
+  if (!RunSave(
+          [this](TSaveScope &) {
+            FOptions->SetPrintBoundReceipts(PrintBoundReceipts->isChecked());
+            FOptions->SetPettyCashBindingLimit(PettyCashBindingLimit->GetValue());
+            FOptions->Save(GetSession(), Context().UserId);
+          },
+          {.Other = DbNotUpdatedText()}, true))
     SetModalResult(mrNone);
 }

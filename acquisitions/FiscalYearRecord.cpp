@@ -45,6 +45,9 @@ bool countAboveZero(TOracleSession *session, const char *sql, int fiscalYearId)
   return query.FieldAsInteger(QStringLiteral("Count")) > 0;
 }
 
+const QString selectYears =
+    QStringLiteral(" select * from FISCAL_YEAR where INSTITUTION_ID =  :InstitutionId");
+
 } // namespace
 
 TFiscalYearRecord TFiscalYearRecord::Create(const TOracleQuery &query)
@@ -150,8 +153,7 @@ std::vector<TListRow> TFiscalYearRecordManager::Load()
 {
   TSafeOracleQuery query;
   UseSession(query, FSession);
-  SetStatement(query, QStringLiteral(" select * from FISCAL_YEAR where INSTITUTION_ID =  :InstitutionId"),
-               {{"InstitutionId", FInstitutionId}});
+  SetStatement(query, selectYears, {{"InstitutionId", FInstitutionId}});
   query.Execute();
   FRecords.clear();
   FModifiedBy = -1;
@@ -165,6 +167,17 @@ std::vector<TListRow> TFiscalYearRecordManager::Load()
     FRecords.push_back(TFiscalYearRecord::Create(query));
     rows.push_back(FRecords.back().ToRow());
   }
+  return rows;
+}
+
+std::vector<TListRow> TFiscalYearRecordManager::Stored()
+{
+  TSafeOracleQuery query;
+  UseSession(query, FSession);
+  SetStatement(query, selectYears, {{"InstitutionId", FInstitutionId}});
+  std::vector<TListRow> rows;
+  for (query.Execute(); !query.Eof(); query.Next())
+    rows.push_back(TFiscalYearRecord::Create(query).ToRow());
   return rows;
 }
 

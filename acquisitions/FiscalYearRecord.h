@@ -76,7 +76,9 @@ public:
   const TFiscalYearRecord *FindById(int id) const override;
   const TFiscalYearRecord *FindByName(const QString &name) const override;
 
+  // Keeps the years read and the first one's audit.
   std::vector<TListRow> Load() override;
+  std::vector<TListRow> Stored() override;
   std::optional<TListRow> NewRow() override;
   bool Delete(const TListRow &row) override;
   void Save(const std::vector<TListRow> &rows, TSaveScope &scope, int &current) override;

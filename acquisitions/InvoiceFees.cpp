@@ -40,13 +40,18 @@ TInvoiceFees::TInvoiceFees(TOracleSession *session, int institutionId, int curre
 
 std::vector<TListRow> TInvoiceFees::Load()
 {
+  FDeleted.clear();
+  return Stored();
+}
+
+std::vector<TListRow> TInvoiceFees::Stored()
+{
   TSafeOracleQuery query;
   UseSession(query, FSession);
   SetStatement(query, SelectText(), {{"ParameterID", FParameterId}, {"InstitutionID", FInstitutionId}});
   std::vector<TListRow> fees;
   for (query.Execute(); !query.Eof(); query.Next())
     fees.push_back(ReadFee(query));
-  FDeleted.clear();
   return fees;
 }
 

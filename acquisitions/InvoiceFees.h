@@ -27,7 +27,9 @@ inline const QString FiscalYearId = QStringLiteral("FISCAL_YEAR_ID");
 // ones included, as the current user.
 class TInvoiceFees : public IListSource {
 public:
+  // Forgets the fees deleted.
   std::vector<TListRow> Load() override;
+  std::vector<TListRow> Stored() override;
   // A new fee: the next id of the sequence, no description, deletion allowed.
   std::optional<TListRow> NewRow() override;
   bool Delete(const TListRow &row) override;

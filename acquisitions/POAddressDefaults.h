@@ -24,6 +24,8 @@ public:
   // The defaults read, then one without a default for each type 0 to 5 the table has no row of,
   // sorted by name (character codes). A row of another type is named by its number.
   std::vector<TListRow> Load() override;
+  // Loading keeps nothing for the save: the stored rows are read the same way.
+  std::vector<TListRow> Stored() override { return Load(); }
   // Defaults are neither added nor deleted.
   std::optional<TListRow> NewRow() override { return std::nullopt; }
   bool Delete(const TListRow &) override { return false; }

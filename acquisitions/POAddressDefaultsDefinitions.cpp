@@ -5,6 +5,7 @@
 #include "acquisitions/POAddressDefaults.h"
 #include "acquisitions/POTypes.h"
 #include "core/DialogTexts.h"
+#include "core/ListChoices.h"
 #include "core/ListPane.h"
 #include "core/MainDataModule.h"
 #include "foundation/Translator.h"
@@ -13,7 +14,6 @@
 #include "platform/ui/Interaction.h"
 #include "platform/ui/VirtualTree.h"
 
-#include <QStringList>
 #include <QVBoxLayout>
 
 using namespace POAddressDefaultField;
@@ -60,13 +60,13 @@ TPOAddressDefaultDefinitions::TPOAddressDefaultDefinitions(QWidget *owner)
        .Kind = TListColumnKind::Choice},
   });
   Defaults->TextOf = [this](const TListRow &row, int column) { return cellText(row, column); };
-  Defaults->ChoicesOf = [this](const TListRow &, int) {
-    QStringList names;
-    for (const auto &address : FAddresses)
-      names << address.second;
-    return names;
-  };
-  Defaults->StoreText = [this](TListRow &row, int, const QString &name) { storeAddress(row, name); };
+  // The address chosen is stored by its id: two addresses may have one name.
+  ChooseByIds(*Defaults, addressColumn, [this](const TListRow &) {
+    std::vector<TListChoice> addresses;
+    for (const auto &[id, name] : FAddresses)
+      addresses.push_back({name, id});
+    return addresses;
+  });
 
   auto *layout = new QVBoxLayout(this);
   layout->addWidget(Defaults, 1);
@@ -101,15 +101,6 @@ QString TPOAddressDefaultDefinitions::cellText(const TListRow &row, int column) 
   // An address no longer valid for use shows nothing.
   return column == addressColumn ? nameOf(FAddresses, row.Fields.value(InternalLibraryId).toInt())
                                  : QString();
-}
-
-void TPOAddressDefaultDefinitions::storeAddress(TListRow &row, const QString &name) const
-{
-  for (const auto &[id, addressName] : FAddresses)
-    if (addressName == name) {
-      row.Fields.insert(InternalLibraryId, id);
-      return;
-    }
 }
 
 void TPOAddressDefaultDefinitions::saveBtnClick()

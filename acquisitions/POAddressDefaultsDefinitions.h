@@ -35,7 +35,6 @@ public:
 
 private:
   QString cellText(const TListRow &row, int column) const;
-  void storeAddress(TListRow &row, const QString &name) const;
   void saveBtnClick();
 
   std::shared_ptr<TPOAddressDefaultsManager> FManager;

@@ -13,6 +13,11 @@ TPRGroupManager::TPRGroupManager(TOracleSession *session) : FSession(session) {}
 std::vector<TListRow> TPRGroupManager::Load()
 {
   FRetired.clear();
+  return Stored();
+}
+
+std::vector<TListRow> TPRGroupManager::Stored()
+{
   std::vector<TListRow> groups;
   auto query = SessionQuery(FSession);
   SetStatement(

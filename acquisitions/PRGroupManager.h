@@ -20,7 +20,9 @@ class TPRGroupManager : public IListSource {
 public:
   explicit TPRGroupManager(TOracleSession *session);
 
+  // Forgets the groups kept deleted.
   std::vector<TListRow> Load() override;
+  std::vector<TListRow> Stored() override;
   // A group with a new id from the sequence: not global, no location, no description.
   std::optional<TListRow> NewRow() override;
   // A new group only leaves the list; a stored one is deleted (uncommitted), or kept to be written

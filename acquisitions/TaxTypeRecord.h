@@ -29,6 +29,8 @@ public:
   TTaxTypes(TOracleSession *session, int institutionId);
 
   std::vector<TListRow> Load() override;
+  // Loading keeps nothing for the save: the stored rows are read the same way.
+  std::vector<TListRow> Stored() override { return Load(); }
   // A new tax: the next id of the sequence, "Default Tax", no account, deletion allowed.
   std::optional<TListRow> NewRow() override;
   bool Delete(const TListRow &row) override;

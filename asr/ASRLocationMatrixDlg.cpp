@@ -17,6 +17,7 @@
 #include "platform/ui/DialogChrome.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Interaction.h"
+#include "platform/ui/TextLimit.h"
 #include "platform/ui/VirtualTree.h"
 
 #include <QCheckBox>
@@ -33,7 +34,7 @@ const TDialogErrorTexts saveTexts = {.Other = DialogText::DatabaseNotUpdated};
 QLineEdit *NumberEdit(QWidget *parent, const char *name, int helpContext)
 {
   auto *edit = ui::Named(new QLineEdit(parent), name, helpContext);
-  edit->setMaxLength(4);
+  LimitText(edit, {4, TLengthUnit::Characters});
   return edit;
 }
 

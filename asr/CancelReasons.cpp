@@ -1,6 +1,7 @@
 #include "asr/CancelReasons.h"
 
 #include "core/DialogTexts.h"
+#include "core/ListChoices.h"
 #include "core/QueryHelpers.h"
 #include "core/SafeOracleQuery.h"
 #include "global/StatusCodesManager.h"
@@ -125,17 +126,19 @@ TASRCancelReasonsDlg::TASRCancelReasonsDlg(QWidget *owner)
     return status ? status->Name : QString();
   };
   Reasons->StoreText = [this](TListRow &row, int column, const QString &text) {
-    if (column != statusColumn) {
-      row.Fields[Reasons->Columns()[size_t(column)].Field] = text;
-      return;
-    }
+    row.Fields[Reasons->Columns()[size_t(column)].Field] = text;
+  };
+  // A status is chosen by its code: two statuses may have one name.
+  ChooseByIds(*Reasons, statusColumn, [this](const TListRow &) {
     QStringList names;
     QVariantList ids;
     FStatuses->FillStrings(names, ids);
-    const qsizetype index = names.indexOf(text);
-    if (const TStatusCodeRecord *status = index < 0 ? nullptr : FStatuses->FindById(ids[index].toInt()))
-      row.Fields[statusField] = status->StatusCode;
-  };
+    std::vector<TListChoice> statuses;
+    for (qsizetype i = 0; i < names.size(); ++i)
+      if (const TStatusCodeRecord *status = FStatuses->FindById(ids[i].toInt()))
+        statuses.push_back({names[i], status->StatusCode});
+    return statuses;
+  });
   ReasonTree->OnChange = [this](PVirtualNode) { UpdateDeleteButton(); };
   AddBtn->SetOnClick([this] { Reasons->AddRow(); });
   DeleteBtn->SetOnClick([this] {
@@ -154,12 +157,6 @@ void TASRCancelReasonsDlg::SyncWithDb()
 {
   FStatuses = std::make_unique<TStatusCodesManager>(Context().InstitutionId);
   FStatuses->LoadCommonStatuses();
-  QStringList names;
-  QVariantList ids;
-  FStatuses->FillStrings(names, ids);
-  std::vector<TListColumn> columns = Reasons->Columns();
-  columns[statusColumn].Choices = names;
-  Reasons->SetColumns(std::move(columns));
   Reasons->SetSource(std::make_shared<TASRCancelReasonManager>(GetSession(), Context().UserId));
   Reasons->Load();
   UpdateDeleteButton();

@@ -20,6 +20,8 @@ public:
 
   // A stored NULL or 0 status code reads as -1.
   std::vector<TListRow> Load() override;
+  // Loading keeps nothing for the save: the stored rows are read the same way.
+  std::vector<TListRow> Stored() override { return Load(); }
   // A reason with an empty code and description, no status and the next id of the sequence.
   std::optional<TListRow> NewRow() override;
   bool Delete(const TListRow &row) override;

@@ -47,6 +47,9 @@ TASRProcessingPaterns::TASRProcessingPaterns(TOracleSession *session) : FSession
     builder.Every = !builder.Continuously;
     builder.StartTime = QDateTimeToTDateTime(query->FieldAsDate(QStringLiteral("Start_Time")));
     builder.EndTime = QDateTimeToTDateTime(query->FieldAsDate(QStringLiteral("End_Time")));
+    pattern->NoStartTime = query->FieldIsNull(QStringLiteral("Start_Time"));
+    pattern->NoEndTime = query->FieldIsNull(QStringLiteral("End_Time"));
+    pattern->EmptyTime = QDateTimeToTDateTime(QDateTime());
     builder.Monday = flag("Active_Monday");
     builder.Tuesday = flag("Active_Tuesday");
     builder.Wednesday = flag("Active_Wednesday");
@@ -139,8 +142,12 @@ void TASRProcessingPaterns::Save(int currentUser)
                   {"Frequency", builder.Interval},
                   {"FrequencyUnits", builder.IntervalUnit},
                   {"FrequencyIsContinuous", int(builder.Continuously)},
-                  {"StartTime", TDateTimeToQDateTime(builder.StartTime)},
-                  {"EndTime", TDateTimeToQDateTime(builder.EndTime)},
+                  pattern->NoStartTime && builder.StartTime == pattern->EmptyTime
+                      ? TBind("StartTime", Null(otDate))
+                      : TBind("StartTime", TDateTimeToQDateTime(builder.StartTime)),
+                  pattern->NoEndTime && builder.EndTime == pattern->EmptyTime
+                      ? TBind("EndTime", Null(otDate))
+                      : TBind("EndTime", TDateTimeToQDateTime(builder.EndTime)),
                   {"Monday", int(builder.Monday)},
                   {"Tuesday", int(builder.Tuesday)},
                   {"Wednesday", int(builder.Wednesday)},

@@ -24,6 +24,10 @@ public:
   QString Timestamp;
   int ModifiedBy = 0;
   TScheduleBuilder Builder;
+  // A start or end another program left empty: stays empty while the time it was read as stays.
+  bool NoStartTime = false;
+  bool NoEndTime = false;
+  TDateTime EmptyTime = 0.0;
 };
 
 // The patterns by name as loaded, with their timetables; added patterns go to the end. Database

@@ -4,7 +4,8 @@
 // staff user's log-on, in a program that has not opened the database yet. Opening the database
 // alone is the baseline. Then the staff user's check refusing a known name's wrong
 // password (the baseline of the refusals), an unknown name and a locked account's right password:
-// their ratios tell how far the time taken gives away which one it was. Prints real and CPU
+// their ratios tell how far the time taken gives away which one it was; KnownBesideUnknown takes
+// the first two in turns in one loop and says their ratio. Prints real and CPU
 // milliseconds and their ratios at the end (CPU time is the steadier figure on a busy machine;
 // real time counts the writes to the disk).
 #include "bench/BenchApplication.h"
@@ -20,7 +21,9 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <map>
 #include <memory>
 #include <string>
@@ -160,6 +163,39 @@ void LockedAccount(benchmark::State &state)
   refuse(state, QStringLiteral("held"), QStringLiteral("secret"));
 }
 
+// A known name's wrong password and an unknown name, taken in turns in one loop so that whatever
+// else the machine does falls on both alike: the ratio of their times is what an attacker could
+// measure. Real and CPU milliseconds of each, and the ratios unknown / known.
+void KnownBesideUnknown(benchmark::State &state)
+{
+  TMainDM &module = staff().Module;
+  const auto cpuNow = [] {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+  };
+  double real[2] = {0, 0};
+  double cpu[2] = {0, 0};
+  const QString names[2] = {QStringLiteral("clerk"), QStringLiteral("nobody")};
+  for (auto _ : state)
+    for (int which = 0; which < 2; ++which) {
+      const auto start = std::chrono::steady_clock::now();
+      const double cpuStart = cpuNow();
+      if (module.CheckUser(names[which], QStringLiteral("wrong"), false))
+        state.SkipWithError("the log-on was accepted");
+      cpu[which] += cpuNow() - cpuStart;
+      real[which] +=
+          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    }
+  const double runs = double(state.iterations());
+  state.counters["known_ms"] = real[0] / runs;
+  state.counters["unknown_ms"] = real[1] / runs;
+  state.counters["known_cpu_ms"] = cpu[0] / runs;
+  state.counters["unknown_cpu_ms"] = cpu[1] / runs;
+  state.counters["real_ratio"] = real[1] / real[0];
+  state.counters["cpu_ratio"] = cpu[1] / cpu[0];
+}
+
 // A log-on as File > Connect makes it in a program that has not opened the database yet: the
 // log-on dialog logs the session on and the staff user on, the data module logs the session off
 // and on again.
@@ -188,14 +224,18 @@ BENCHMARK(LogOn)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(KnownName)->Unit(benchmark::kMillisecond)->Iterations(200);
 BENCHMARK(UnknownName)->Unit(benchmark::kMillisecond)->Iterations(200);
 BENCHMARK(LockedAccount)->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK(KnownBesideUnknown)->Unit(benchmark::kMillisecond)->Iterations(200);
 
 class TLogonReporter : public benchmark::ConsoleReporter {
 public:
   void ReportRuns(const std::vector<Run> &runs) override
   {
     for (const Run &run : runs)
-      if (run.run_type == Run::RT_Iteration ? run.repetitions <= 1 : run.aggregate_name == "median")
+      if (run.run_type == Run::RT_Iteration ? run.repetitions <= 1 : run.aggregate_name == "median") {
         FTimes[run.run_name.function_name] = {run.GetAdjustedRealTime(), run.GetAdjustedCPUTime()};
+        if (run.run_name.function_name == "KnownBesideUnknown")
+          FSideBySide = run.counters;
+      }
     ConsoleReporter::ReportRuns(runs);
   }
 
@@ -205,6 +245,12 @@ public:
                 "group's first line\n");
     printGroup({"OpenDatabase", "Connect", "LogOn"});
     printGroup({"KnownName", "UnknownName", "LockedAccount"});
+    if (FSideBySide.count("real_ratio"))
+      std::printf("\nside by side, a wrong password of a known name and an unknown name:\n"
+                  "  known   %8.3f %8.3f\n  unknown %8.3f %8.3f\n  unknown / known: real %.2f, CPU %.2f\n",
+                  double(FSideBySide["known_ms"]), double(FSideBySide["known_cpu_ms"]),
+                  double(FSideBySide["unknown_ms"]), double(FSideBySide["unknown_cpu_ms"]),
+                  double(FSideBySide["real_ratio"]), double(FSideBySide["cpu_ratio"]));
   }
 
 private:
@@ -220,6 +266,7 @@ private:
   }
 
   std::map<std::string, std::pair<double, double>> FTimes;
+  benchmark::UserCounters FSideBySide;
 };
 
 } // namespace

@@ -62,7 +62,7 @@ public:
 
   std::vector<TListRow> Load() override;
   // Loading keeps nothing for the save: the stored rows are read the same way.
-  std::optional<std::vector<TListRow>> Stored() override { return Load(); }
+  std::vector<TListRow> Stored() override { return Load(); }
   // An active rule for tag 999 with no data.
   std::optional<TListRow> NewRow() override;
   bool DeleteWrites() const override { return false; }

@@ -34,6 +34,8 @@ public:
 
   // The location's entries by upper-cased prefix.
   std::vector<TListRow> Load() override;
+  // Loading keeps nothing for the save: the stored rows are read the same way.
+  std::vector<TListRow> Stored() override { return Load(); }
   // An entry not stored yet: id -1, no prefix, 0, upper limit 9999, not active.
   std::optional<TListRow> NewRow() override;
   bool Delete(const TListRow &row) override;

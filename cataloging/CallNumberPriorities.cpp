@@ -6,6 +6,7 @@
 #include "core/ListPane.h"
 #include "core/MainWindowServices.h"
 #include "core/QueryHelpers.h"
+#include "core/SafeOracleQuery.h"
 #include "core/SystemParameters.h"
 #include "platform/ui/Components.h"
 #include "platform/ui/DialogChrome.h"
@@ -62,9 +63,12 @@ class TCallNumberIndexSource : public IListSource {
 public:
   explicit TCallNumberIndexSource(TQuarnellForm &form) : FForm(form) {}
 
-  std::vector<TListRow> Load() override
+  std::vector<TListRow> Load() override { return read(*FForm.Query); }
+  std::vector<TListRow> Stored() override { return read(*SessionQuery(FForm.GetSession())); }
+
+  // The entries the query reads.
+  static std::vector<TListRow> read(TOracleQuery &query)
   {
-    TOracleQuery &query = *FForm.Query;
     SetStatement(
         query,
         QStringLiteral(

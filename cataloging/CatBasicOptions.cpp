@@ -2,10 +2,12 @@
 
 #include "core/QueryHelpers.h"
 #include "core/SafeOracleQuery.h"
+#include "core/SaveScope.h"
 #include "core/SystemParameters.h"
 #include "platform/oracle/Query.h"
 
 #include <array>
+#include <stdexcept>
 
 namespace {
 
@@ -140,33 +142,44 @@ TCatBasicOptions::TCatBasicOptions(TOracleSession *session)
   SetStatement(query, QString::fromLatin1(selectValueFor003),
                {{"SubsystemID", ValueFor003Subsystem}, {"ToggleID", ValueFor003Id}});
   query.Execute();
-  if (!query.Eof())
+  if (!query.Eof()) {
     ValueFor003 = query.FieldAsString(QStringLiteral("DATAFIELD"));
+    FReadValueFor003 = ValueFor003;
+  }
   SetStatement(query, QString::fromLatin1(selectAnyCatalogRecord));
   query.Execute();
   FHasCatalogRecords = !query.Eof();
 
-  // Every stored row, as copied, with item barcode validation.
-  TParameterSet rows = copiedSet();
-  rows.Add(TParameterKind::Toggle, ItemBarcodeValidationToggle);
-  rows.Load(session);
-  const auto stored = [&rows](int id, TParameterKind kind) -> const TParameter * {
-    for (int i = 0; i < rows.Count(); ++i)
-      if (rows[i].ParameterId == id && rows[i].Kind == kind && rows[i].Value)
-        return &rows[i];
-    return nullptr;
+  // Every row the options save, in the order saved.
+  FRows.Add(TParameterKind::String, BarcodeTypeString);
+  FRows.Add(TParameterKind::Toggle, SystemParameter::MarcFormat);
+  FRows.Add(TParameterKind::Toggle, SystemParameter::Edition);
+  FRows.Add(TParameterKind::String, Bib035String);
+  FRows.Add(TParameterKind::String, Auth035String);
+  FRows.Add(TParameterKind::String, ItemBarcodePrefixString);
+  for (const TToggleField &field : plainToggles)
+    FRows.Add(TParameterKind::Toggle, field.Id);
+  FRows.Add(TParameterKind::Numeric, PriceThresholdNumeric);
+  FRows.Add(TParameterKind::Toggle, IndexPublisherForBrowseToggle);
+  FRows.Add(TParameterKind::Toggle, ItemBarcodeValidationToggle);
+  for (const TToggleField &field : lastToggles)
+    FRows.Add(TParameterKind::Toggle, field.Id);
+  FRows.Load(session);
+
+  const auto stored = [this](TParameterKind kind, int id) -> const std::optional<QVariant> & {
+    return row(kind, id).Value;
   };
   const auto text = [&](int id, QString &field) {
-    if (const TParameter *row = stored(id, TParameterKind::String))
-      field = row->Value->toString();
+    if (const auto &value = stored(TParameterKind::String, id))
+      field = value->toString();
   };
   const auto number = [&](int id, TParameterKind kind, int &field) {
-    if (const TParameter *row = stored(id, kind))
-      field = row->Value->toInt();
+    if (const auto &value = stored(kind, id))
+      field = value->toInt();
   };
   const auto toggle = [&](const TToggleField &toggle) {
-    if (const TParameter *row = stored(toggle.Id, TParameterKind::Toggle))
-      this->*toggle.Field = nonZero(*row->Value);
+    if (const auto &value = stored(TParameterKind::Toggle, toggle.Id))
+      this->*toggle.Field = nonZero(*value);
   };
   text(BarcodeTypeString, BarcodeType);
   number(SystemParameter::MarcFormat, TParameterKind::Toggle, MarcFormat);
@@ -176,9 +189,9 @@ TCatBasicOptions::TCatBasicOptions(TOracleSession *session)
   text(ItemBarcodePrefixString, ItemBarcodePrefix);
   for (const TToggleField &field : plainToggles)
     toggle(field);
-  if (const TParameter *row = stored(IndexSubfieldEToggle, TParameterKind::Toggle)) {
-    FLastModified = row->Timestamp;
-    FLastModifiedBy = row->ModifiedBy;
+  if (const TParameter &audited = row(TParameterKind::Toggle, IndexSubfieldEToggle); audited.Value) {
+    FLastModified = audited.Timestamp;
+    FLastModifiedBy = audited.ModifiedBy;
   }
   toggle({ItemBarcodeValidationToggle, &TCatBasicOptions::ItemBarcodeValidation});
   number(PriceThresholdNumeric, TParameterKind::Numeric, PriceThreshold);
@@ -187,11 +200,28 @@ TCatBasicOptions::TCatBasicOptions(TOracleSession *session)
     toggle(field);
 }
 
+TParameter &TCatBasicOptions::row(TParameterKind kind, int id)
+{
+  for (int i = 0; i < FRows.Count(); ++i)
+    if (FRows[i].ParameterId == id && FRows[i].Kind == kind)
+      return FRows[i];
+  throw std::out_of_range("no such cataloging option");
+}
+
 void TCatBasicOptions::Save(TOracleQuery &query, int currentUser)
 {
-  const int global = SystemParameter::GlobalRow;
-  const auto set = [&](TParameterKind kind, int id, const QVariant &value) {
-    TSystemParameters::Set(query, kind, id, global, currentUser, value);
+  // The value for 003 as stored now: another workstation's change since it was read stops the
+  // save before anything is written, as the parameter set does for its rows.
+  SetStatement(query, QString::fromLatin1(selectValueFor003),
+               {{"SubsystemID", ValueFor003Subsystem}, {"ToggleID", ValueFor003Id}});
+  query.Execute();
+  const std::optional<QString> stored =
+      query.Eof() ? std::nullopt : std::optional(query.FieldAsString(QStringLiteral("DATAFIELD")));
+  if (stored != FReadValueFor003 && !(FWrittenValueFor003 && stored == *FWrittenValueFor003))
+    throw EChangedElsewhere();
+
+  const auto set = [this](TParameterKind kind, int id, const QVariant &value) {
+    row(kind, id).Value = value;
   };
   const auto toggle = [&](const TToggleField &toggle) {
     set(TParameterKind::Toggle, toggle.Id, this->*toggle.Field ? 1 : 0);
@@ -199,16 +229,12 @@ void TCatBasicOptions::Save(TOracleQuery &query, int currentUser)
   // A text that is blank but for blanks has no row; a text is written as typed.
   const auto textOrNoRow = [&](int id, const QString &value) {
     if (value.trimmed().isEmpty())
-      TSystemParameters::Delete(query, TParameterKind::String, id, global);
+      row(TParameterKind::String, id).Value.reset();
     else
       set(TParameterKind::String, id, value);
   };
 
   set(TParameterKind::String, BarcodeTypeString, BarcodeType);
-  // The row is the installation's: it is never inserted here.
-  SetStatement(query, QString::fromLatin1(updateValueFor003),
-               {{"Data", ValueFor003}, {"SubsystemID", ValueFor003Subsystem}, {"ToggleID", ValueFor003Id}});
-  query.Execute();
   set(TParameterKind::Toggle, SystemParameter::MarcFormat, MarcFormat);
   set(TParameterKind::Toggle, SystemParameter::Edition, MarcVersion);
   // The ZembKiv edition always indexes the publisher for browsing.
@@ -223,10 +249,20 @@ void TCatBasicOptions::Save(TOracleQuery &query, int currentUser)
     toggle(field);
   set(TParameterKind::Numeric, PriceThresholdNumeric, PriceThreshold);
   toggle({IndexPublisherForBrowseToggle, &TCatBasicOptions::IndexPublisherForBrowse});
-  if (!ItemBarcodeValidation)
+  // Saving switches validation off, never on: a toggle without a value is left as stored.
+  if (ItemBarcodeValidation)
+    row(TParameterKind::Toggle, ItemBarcodeValidationToggle).Value.reset();
+  else
     set(TParameterKind::Toggle, ItemBarcodeValidationToggle, 0);
   for (const TToggleField &field : lastToggles)
     toggle(field);
+  FRows.Save(query, currentUser);
+
+  // The row is the installation's: it is never inserted here.
+  SetStatement(query, QString::fromLatin1(updateValueFor003),
+               {{"Data", ValueFor003}, {"SubsystemID", ValueFor003Subsystem}, {"ToggleID", ValueFor003Id}});
+  query.Execute();
+  FWrittenValueFor003 = ValueFor003;
   if (PurgeItemBarcodeHistory) {
     SetStatement(query, QString::fromLatin1(purgeItemBarcodeHistory));
     query.Execute();

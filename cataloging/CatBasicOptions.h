@@ -3,8 +3,11 @@
 // catalog records. Loaded whole, changed in memory, written back whole.
 #pragma once
 
+#include "core/SystemParameters.h"
+
 #include <QDateTime>
 #include <QString>
+#include <optional>
 
 class TOracleQuery;
 class TOracleSession;
@@ -20,7 +23,8 @@ public:
 
   // Writes every parameter on the query's session as the user; nothing is committed (the caller's
   // save scope commits or undoes it all). A MarcVersion of 8 makes IndexPublisherForBrowse true
-  // first, here too.
+  // first, here too. A row another workstation changed since loading stops the save before it
+  // writes (EChangedElsewhere).
   void Save(TOracleQuery &query, int currentUser);
   // The parameter copy: the 31 parameters from the source session to the target session, rows as
   // stored (not item barcode validation and not the value for 003). Nothing is committed.
@@ -69,6 +73,13 @@ public:
   bool UseCodabarValidation = false;
 
 private:
+  TParameter &row(TParameterKind kind, int id);
+
+  // The rows as loaded, in the order saved.
+  TParameterSet FRows;
+  // The value for 003 as read (nothing without its row) and as last written.
+  std::optional<QString> FReadValueFor003;
+  std::optional<QString> FWrittenValueFor003;
   bool FHasCatalogRecords = false;
   QDateTime FLastModified;
   int FLastModifiedBy = 0;

@@ -390,9 +390,10 @@ void TCatBasicOptionsDlg::IndexPublisherForBrowseCheckBoxClick()
 bool TCatBasicOptionsDlg::SaveOptions()
 {
   TCatBasicOptions &o = *Options;
-  // Without a selection (a stored type the list lacks) the system's own type is stored.
-  const int barcodeType = std::max(BarcodeTypeBox->currentIndex(), 0);
-  const QString newBarcodeType = QString::fromLatin1(barcodeTypes[size_t(barcodeType)].Code);
+  // Without a selection (a stored type the list lacks) the stored type stays.
+  const int barcodeType = BarcodeTypeBox->currentIndex();
+  const QString newBarcodeType =
+      barcodeType < 0 ? LoadedBarcodeType : QString::fromLatin1(barcodeTypes[size_t(barcodeType)].Code);
   if (LoadedBarcodeType == TCatBasicOptions::OwnBarcodeType && newBarcodeType != LoadedBarcodeType &&
       o.ItemBarcodeValidation) {
     if (TStringTranslator::ShowFormMessage(this, ItemBarcodeValidationWarning, mtInformation, mbYesNo, 0) !=

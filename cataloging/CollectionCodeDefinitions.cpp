@@ -5,6 +5,7 @@
 #include "core/ListPane.h"
 #include "foundation/StdTypedList.h"
 #include "foundation/Translator.h"
+#include "platform/rtl/Beep.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Components.h"
 #include "platform/ui/DialogChrome.h"
@@ -75,23 +76,29 @@ bool IsOtherId(const QString &text)
 // The codes of the manager, written by its save; a delete is written at once.
 class TCollectionCodeSource : public IListSource {
 public:
-  explicit TCollectionCodeSource(ICollectionCodeManagerPtr manager) : FManager(std::move(manager)) {}
+  TCollectionCodeSource(ICollectionCodeManagerPtr manager, TOracleSession *session)
+      : FManager(std::move(manager)), FSession(session)
+  {}
 
-  std::vector<TListRow> Load() override
+  std::vector<TListRow> Load() override { return rowsOf(*FManager); }
+  // A manager of its own reads them: the dialog's keeps the list it read.
+  std::vector<TListRow> Stored() override
   {
-    std::vector<TListRow> rows;
-    for (const ICollectionCode &code : TypedItems<ICollectionCode>(FManager->GetCollectionCodes())) {
-      rows.push_back(RowOf(code.GetId(), code.GetCode(), code.GetDescription(), code.GetPrefix(),
-                           code.GetCallNumberType(), code.GetCannotDeleteItem(), code.GetOtherId()));
-      rows.back().Fields.insert(StoredRowField, true);
-    }
-    return rows;
+    TCollectionCodeManager stored(FSession);
+    return rowsOf(stored);
   }
 
   std::optional<TListRow> NewRow() override
   {
+    const int id = FManager->GetNextId();
+    if (id == -1) {
+      // The sequence could not be read: codes without an id of their own would be saved as one.
+      Beep();
+      MessageDlg(DbNotUpdatedText(), mtError, mbOK, 0);
+      return std::nullopt;
+    }
     const QString name = QStringLiteral("Default");
-    return RowOf(FManager->GetNextId(), name, name, name, 0, false, -1);
+    return RowOf(id, name, name, name, 0, false, -1);
   }
 
   bool Delete(const TListRow &row) override
@@ -113,7 +120,19 @@ public:
   }
 
 private:
+  static std::vector<TListRow> rowsOf(ICollectionCodeManager &manager)
+  {
+    std::vector<TListRow> rows;
+    for (const ICollectionCode &code : TypedItems<ICollectionCode>(manager.GetCollectionCodes())) {
+      rows.push_back(RowOf(code.GetId(), code.GetCode(), code.GetDescription(), code.GetPrefix(),
+                           code.GetCallNumberType(), code.GetCannotDeleteItem(), code.GetOtherId()));
+      rows.back().Fields.insert(StoredRowField, true);
+    }
+    return rows;
+  }
+
   ICollectionCodeManagerPtr FManager;
+  TOracleSession *FSession;
 };
 
 TMessageString *Message(QObject *owner, const char *name, const char *text)
@@ -206,7 +225,7 @@ TCollectionCodeDefinitions::~TCollectionCodeDefinitions() = default;
 void TCollectionCodeDefinitions::SyncWithDb()
 {
   FManager = std::make_shared<TCollectionCodeManager>(GetSession());
-  Codes->SetSource(std::make_shared<TCollectionCodeSource>(FManager));
+  Codes->SetSource(std::make_shared<TCollectionCodeSource>(FManager, GetSession()));
   Codes->Load();
 }
 

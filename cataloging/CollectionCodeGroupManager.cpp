@@ -67,6 +67,18 @@ ICollectionCodeGroupPtr TCollectionCodeGroupManager::LoadByName(const QString &n
   return TCollectionCodeGroupFactory::Create(name, query.FieldAsInteger(QStringLiteral("GROUP_ID")));
 }
 
+ICollectionCodeGroupPtr TCollectionCodeGroupManager::LoadById(int groupId)
+{
+  TSafeOracleQuery query;
+  UseSession(query, FSession);
+  SetStatement(query, QStringLiteral("select * from collection_code_group where group_id = :GroupId"),
+               {{"GroupId", groupId}});
+  query.Execute();
+  if (query.Eof())
+    return nullptr;
+  return TCollectionCodeGroupFactory::Create(query.FieldAsString(QStringLiteral("NAME")), groupId);
+}
+
 int TCollectionCodeGroupManager::GetNextId()
 {
   const ui::CursorScope wait(crSQLWait);

@@ -17,6 +17,8 @@ public:
   virtual void Delete(int groupId) = 0;
   // The group of that name with the name as given; none when no group has it.
   virtual ICollectionCodeGroupPtr LoadByName(const QString &name) = 0;
+  // The group with that id as stored; none when there is no such group.
+  virtual ICollectionCodeGroupPtr LoadById(int groupId) = 0;
   // A new group id from the sequence.
   virtual int GetNextId() = 0;
   // Whether a group has the name, as the database compares texts.
@@ -34,6 +36,7 @@ public:
   void Save(const ICollectionCodeGroup &group, const IListPtr &members) override;
   void Delete(int groupId) override;
   ICollectionCodeGroupPtr LoadByName(const QString &name) override;
+  ICollectionCodeGroupPtr LoadById(int groupId) override;
   int GetNextId() override;
   bool GroupNameExists(const QString &name) override;
   IListPtr GetGroups() override;

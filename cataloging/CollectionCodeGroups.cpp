@@ -112,7 +112,10 @@ void TCollectionCodeGroupsForm::SyncWithDb()
   if (Context().EditMode == EditModeModify) {
     SetCaption(TStringTranslator::TranslateFormMessage(this, ModifyGroup));
     name = Context().NodeText;
-    if (const ICollectionCodeGroupPtr group = groups.LoadByName(name))
+    // The node's own group: another group may have the same name.
+    bool numbered = false;
+    const int nodeId = Context().NodeId.toInt(&numbered);
+    if (const ICollectionCodeGroupPtr group = numbered ? groups.LoadById(nodeId) : nullptr)
       FGroupId = group->GetId();
     else
       FGroupMissing = true;

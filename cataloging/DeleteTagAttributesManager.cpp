@@ -11,12 +11,17 @@ TDeleteTagAttributesManager::TDeleteTagAttributesManager(TOracleSession *session
 
 std::vector<TListRow> TDeleteTagAttributesManager::Load()
 {
+  FModifiedBy = -1;
+  FTimestamp = QDateTime(QDate::currentDate(), QTime());
+  return read(true);
+}
+
+std::vector<TListRow> TDeleteTagAttributesManager::read(bool noteAudit)
+{
   auto query = SessionQuery(FSession);
   SetStatement(*query, QStringLiteral("select * from TAGS_TO_BE_DELETED"));
   query->Execute();
-  FModifiedBy = -1;
-  FTimestamp = QDateTime(QDate::currentDate(), QTime());
-  if (!query->Eof()) {
+  if (noteAudit && !query->Eof()) {
     FModifiedBy = query->FieldAsInteger(QStringLiteral("MODIFIED_BY"));
     FTimestamp = query->FieldAsDate(QStringLiteral("TIMESTAMP"));
   }

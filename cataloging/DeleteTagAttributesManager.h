@@ -27,6 +27,7 @@ public:
 
   // The rules; NULL columns give 0 or the empty text. Notes the first row's audit values.
   std::vector<TListRow> Load() override;
+  std::vector<TListRow> Stored() override { return read(false); }
   // A rule with a new id, tag 999 and nothing else.
   std::optional<TListRow> NewRow() override;
   bool DeleteWrites() const override { return false; }
@@ -42,6 +43,9 @@ public:
   QDateTime GetTimestamp() const { return FTimestamp; }
 
 private:
+  // The rules; the first row's audit values are noted when asked.
+  std::vector<TListRow> read(bool noteAudit);
+
   TOracleSession *FSession;
   int FUserId;
   int FModifiedBy = -1;

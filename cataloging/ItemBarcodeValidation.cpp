@@ -1,9 +1,11 @@
 #include "cataloging/ItemBarcodeValidation.h"
 
 #include "core/DialogTexts.h"
+#include "core/SaveScope.h"
 #include "core/SystemParameters.h"
 #include "platform/ui/DialogChrome.h"
 #include "platform/ui/Interaction.h"
+#include "platform/ui/WholeNumber.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -32,36 +34,31 @@ const QString SLVBarcodesOnlyMessage = QStringLiteral(
 
 TItemBarcodeValidationOptions::TItemBarcodeValidationOptions(TOracleSession *session)
 {
-  TParameterSet rows;
-  rows.Add(TParameterKind::Toggle, ValidateItemBarcodeToggle);
-  rows.Add(TParameterKind::Numeric, CharacterSetNumeric);
-  rows.Add(TParameterKind::Numeric, MinimumLengthNumeric);
-  rows.Add(TParameterKind::Numeric, MaximumLengthNumeric);
-  rows.Add(TParameterKind::String, BarcodeTypeString);
-  rows.Load(session);
-  if (rows[0].Value)
-    ValidateItemBarcode = rows[0].Value->toInt() != 0;
-  if (rows[1].Value)
-    CharacterSet = rows[1].Value->toInt();
-  if (rows[2].Value)
-    MinimumLength = rows[2].Value->toInt();
-  if (rows[3].Value)
-    MaximumLength = rows[3].Value->toInt();
-  if (rows[4].Value)
-    BarcodeType = rows[4].Value->toString();
+  FRows.Add(TParameterKind::Toggle, ValidateItemBarcodeToggle);
+  FRows.Add(TParameterKind::Numeric, CharacterSetNumeric);
+  FRows.Add(TParameterKind::Numeric, MinimumLengthNumeric);
+  FRows.Add(TParameterKind::Numeric, MaximumLengthNumeric);
+  FRows.Load(session);
+  if (FRows[0].Value)
+    ValidateItemBarcode = FRows[0].Value->toInt() != 0;
+  if (FRows[1].Value)
+    CharacterSet = FRows[1].Value->toInt();
+  if (FRows[2].Value)
+    MinimumLength = FRows[2].Value->toInt();
+  if (FRows[3].Value)
+    MaximumLength = FRows[3].Value->toInt();
+  // Only read: the barcode type is the basic options' to write.
+  if (const auto type = TSystemParameters::Value(session, TParameterKind::String, BarcodeTypeString))
+    BarcodeType = type->toString();
 }
 
-void TItemBarcodeValidationOptions::Save(TOracleQuery &query, int currentUser) const
+void TItemBarcodeValidationOptions::Save(TOracleQuery &query, int currentUser)
 {
-  const int global = SystemParameter::GlobalRow;
-  TSystemParameters::Set(query, TParameterKind::Toggle, ValidateItemBarcodeToggle, global, currentUser,
-                         ValidateItemBarcode ? 1 : 0);
-  TSystemParameters::Set(query, TParameterKind::Numeric, CharacterSetNumeric, global, currentUser,
-                         CharacterSet);
-  TSystemParameters::Set(query, TParameterKind::Numeric, MinimumLengthNumeric, global, currentUser,
-                         MinimumLength);
-  TSystemParameters::Set(query, TParameterKind::Numeric, MaximumLengthNumeric, global, currentUser,
-                         MaximumLength);
+  FRows[0].Value = ValidateItemBarcode ? 1 : 0;
+  FRows[1].Value = CharacterSet;
+  FRows[2].Value = MinimumLength;
+  FRows[3].Value = MaximumLength;
+  FRows.Save(query, currentUser);
 }
 
 TItemBarcodeValidationOptionsForm::TItemBarcodeValidationOptionsForm(QWidget *owner)
@@ -133,9 +130,9 @@ void TItemBarcodeValidationOptionsForm::StoreOptions()
                                                                     : 2;
   // An empty edit keeps the value loaded.
   if (!MinBarcodeLengthEdit->text().isEmpty())
-    FOptions->MinimumLength = MinBarcodeLengthEdit->text().toInt();
+    FOptions->MinimumLength = WholeNumber::Take(MinBarcodeLengthEdit->text());
   if (!MaxBarcodeLengthEdit->text().isEmpty())
-    FOptions->MaximumLength = MaxBarcodeLengthEdit->text().toInt();
+    FOptions->MaximumLength = WholeNumber::Take(MaxBarcodeLengthEdit->text());
 }
 
 bool TItemBarcodeValidationOptionsForm::LengthsValid() const
@@ -146,7 +143,13 @@ bool TItemBarcodeValidationOptionsForm::LengthsValid() const
 
 void TItemBarcodeValidationOptionsForm::SaveBtnClick()
 {
-  StoreOptions();
+  // A length its parameter cannot hold is refused as a failed save; the dialog keeps the entries.
+  try {
+    StoreOptions();
+  } catch (const ENumberTooLarge &error) {
+    TellSaveFailure(error, {.Other = DbNotUpdatedText()}, true);
+    return;
+  }
   if (!LengthsValid()) {
     MessageDlg(MaxLessThanMin, mtError, mbOK, 0);
     MaxBarcodeLengthEdit->setFocus();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/QuarnellForm.h"
+#include "core/SystemParameters.h"
 
 #include <QString>
 
@@ -18,14 +19,19 @@ class TItemBarcodeValidationOptions {
 public:
   // Reads the five rows; a field keeps its default when its row is missing.
   explicit TItemBarcodeValidationOptions(TOracleSession *session);
-  // Writes the toggle and the three numerics as the user; the barcode type is never written.
-  void Save(TOracleQuery &query, int currentUser) const;
+  // Writes the toggle and the three numerics as the user; the barcode type is never written. A row
+  // another workstation changed since loading stops the save before it writes (EChangedElsewhere).
+  void Save(TOracleQuery &query, int currentUser);
 
   bool ValidateItemBarcode = false;
   int CharacterSet = 0; // 0 alphanumeric, 1 alphabetic only, 2 numeric only
   int MinimumLength = 0;
   int MaximumLength = 0;
   QString BarcodeType;
+
+private:
+  // The toggle and the three numerics as loaded.
+  TParameterSet FRows;
 };
 
 class TItemBarcodeValidationOptionsForm : public TQuarnellForm {

@@ -237,7 +237,7 @@ TSelvarGrid *newGrid(QWidget *parent, const char *name)
   grid->SetFixedRows(1);
   grid->SetFixedCols(0);
   grid->SetScrollBars(ssVertical);
-  grid->SetOptions(grid->Options() | goEditing);
+  grid->SetOptions(grid->Options() | goEditing | goTabs);
   grid->SetRowLimit(2);
   return grid;
 }
@@ -626,7 +626,7 @@ void TKeywordIndexDlg::LoadIndexes()
   for (; !Query->Eof(); Query->Next()) {
     TIndexRecord index;
     index.UseAttribute = Query->FieldAsInteger(QStringLiteral("USE_ATTRIBUTE"));
-    index.Name = Query->FieldAsString(QStringLiteral("NAME")).left(nameWidth);
+    index.Name = Query->FieldAsString(QStringLiteral("NAME"));
     IMainWindowServices::IndexNumberName(index.UseAttribute, index.IndexName);
     FIndexes.push_back(index);
   }
@@ -749,7 +749,9 @@ void TKeywordIndexDlg::StoreIndexCell(int col, int row, const QVariant &value)
   const int index = row - 1;
   if (col != 2 || index < 0 || index >= int(FIndexes.size()))
     return;
-  FIndexes[size_t(index)].Name = cut(value, nameWidth);
+  // The width holds what is typed: a longer name another program stored stays whole until edited.
+  if (value.toString() != FIndexes[size_t(index)].Name)
+    FIndexes[size_t(index)].Name = cut(value, nameWidth);
   // Both index grids show the same list.
   IndexGrid->InvalidateGrid();
   UnimarcIndexGrid->InvalidateGrid();
@@ -977,7 +979,7 @@ void TKeywordIndexDlg::SaveIndexNames()
     SetStatement(*Query,
                  QStringLiteral("update KW_RULE_INDEX set NAME = :Name, TIMESTAMP = sysdate,  MODIFIED_BY = "
                                 ":CurrentUser where USE_ATTRIBUTE = :UseAttribute "),
-                 {{"Name", index.Name.left(nameWidth)},
+                 {{"Name", index.Name},
                   {"CurrentUser", Context().UserId},
                   {"UseAttribute", index.UseAttribute}});
     ExecuteQuery();
@@ -1101,7 +1103,7 @@ void TKeywordIndexDlg::UpdateSearches()
   SetStatement(*Query, KeywordSearchTexts::IndexesWithRules());
   for (ExecuteQuery(); !Query->Eof(); Query->Next())
     named.push_back({Query->FieldAsInteger(QStringLiteral("USE_ATTRIBUTE")),
-                     Query->FieldAsString(QStringLiteral("NAME")).left(nameWidth)});
+                     Query->FieldAsString(QStringLiteral("NAME"))});
   for (const TNamed &index : named) {
     SetStatement(*Query, KeywordSearchTexts::EnableNamed(),
                  {{"SearchName", index.Name}, {"UseAttribute", index.UseAttribute}});

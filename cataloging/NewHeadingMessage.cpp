@@ -5,6 +5,7 @@
 #include "core/DialogTexts.h"
 #include "core/ListPane.h"
 #include "core/MainWindowServices.h"
+#include "core/SafeOracleQuery.h"
 #include "core/SystemParameters.h"
 #include "platform/rtl/Beep.h"
 #include "platform/ui/Components.h"
@@ -45,6 +46,19 @@ public:
     QString audit;
     IMainWindowServices::LastModifiedText(query, audit);
     FStatusBar->SetSimpleText(audit);
+    return rowsOf(query);
+  }
+
+  std::vector<TListRow> Stored() override
+  {
+    const auto query = SessionQuery(FForm.GetSession());
+    TSystemParameters::Select(*query, TParameterKind::String, NewHeadingTags, SystemParameter::GlobalRow);
+    return rowsOf(*query);
+  }
+
+  // The tags of the parameter's row the query is on.
+  static std::vector<TListRow> rowsOf(TOracleQuery &query)
+  {
     std::vector<TListRow> rows;
     if (query.Eof())
       return rows;

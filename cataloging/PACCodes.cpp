@@ -5,6 +5,7 @@
 #include "core/ListPane.h"
 #include "core/MainWindowServices.h"
 #include "core/QueryHelpers.h"
+#include "core/SafeOracleQuery.h"
 #include "platform/rtl/Beep.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Components.h"
@@ -39,21 +40,18 @@ public:
   std::vector<TListRow> Load() override
   {
     TOracleQuery &query = *FForm.Query;
-    SetStatement(query, QStringLiteral(" select * from PAC_code order by PAC_Code_ID"));
-    std::vector<TListRow> rows;
-    query.Execute();
+    select(query);
     QString audit;
     IMainWindowServices::LastModifiedText(query, audit);
     FForm.StatusBar->SetSimpleText(audit);
-    for (; !query.Eof(); query.Next()) {
-      const int id = query.FieldAsInteger(codeField);
-      TListRow row = code(id, id, query.FieldAsString(descriptionField));
-      row.Changed = false;
-      rows.push_back(std::move(row));
-    }
-    if (rows.empty())
-      rows.push_back(code(QVariant(), 0, defaultDescription));
-    return rows;
+    return rowsOf(query);
+  }
+
+  std::vector<TListRow> Stored() override
+  {
+    const auto query = SessionQuery(FForm.GetSession());
+    select(*query);
+    return rowsOf(*query);
   }
 
   std::optional<TListRow> NewRow() override
@@ -75,30 +73,53 @@ public:
 
   QString Table() const override { return QStringLiteral("PAC_CODE"); }
 
+  // The stored codes first, each found by the number it was loaded with, then the new ones: a new
+  // code matches no row (its old number binds NULL) and is inserted, also under a number a stored code
+  // gives up in this save.
   void Save(const std::vector<TListRow> &rows, TSaveScope &, int &current) override
   {
-    for (size_t r = 0; r < rows.size(); ++r) {
-      current = int(r);
-      SetStatement(*FForm.Query,
-                   QStringLiteral(
-                       "begin update PAC_Code set  PAC_Code_ID = :NewPACCode, Description = :Description, "
-                       "timestamp =  sysdate, Modified_By = :UserID where PAC_Code_ID = :OldPACCode; if "
-                       "SQL%NOTFOUND then insert into PAC_Code (PAC_Code_ID,  Description, timestamp, "
-                       "Modified_By)  values (:NewPACCode, :Description, sysdate, :UserID);  end if; end; "),
-                   {{"NewPACCode", rows[r].Fields.value(codeField).toString()},
-                    // A new code is found by its own number: two new codes given the same number and
-                    // one renumbered must not both update one row.
-                    {"OldPACCode",
-                     rows[r]
-                         .Fields.value(rows[r].Fields.value(storedField).isValid() ? storedField : codeField)
-                         .toString()},
-                    {"Description", description(rows[r])},
-                    {"UserID", FForm.Context().UserId}});
-      FForm.Query->Execute();
-    }
+    for (const bool stored : {true, false})
+      for (size_t r = 0; r < rows.size(); ++r) {
+        const QVariant storedId = rows[r].Fields.value(storedField);
+        if (storedId.isValid() != stored)
+          continue;
+        current = int(r);
+        SetStatement(
+            *FForm.Query,
+            QStringLiteral(
+                "begin update PAC_Code set  PAC_Code_ID = :NewPACCode, Description = :Description, "
+                "timestamp =  sysdate, Modified_By = :UserID where PAC_Code_ID = :OldPACCode; if "
+                "SQL%NOTFOUND then insert into PAC_Code (PAC_Code_ID,  Description, timestamp, "
+                "Modified_By)  values (:NewPACCode, :Description, sysdate, :UserID);  end if; end; "),
+            {{"NewPACCode", rows[r].Fields.value(codeField).toString()},
+             {"OldPACCode", stored ? storedId.toString() : QString()},
+             {"Description", description(rows[r])},
+             {"UserID", FForm.Context().UserId}});
+        FForm.Query->Execute();
+      }
   }
 
 private:
+  static void select(TOracleQuery &query)
+  {
+    SetStatement(query, QStringLiteral(" select * from PAC_code order by PAC_Code_ID"));
+    query.Execute();
+  }
+
+  static std::vector<TListRow> rowsOf(TOracleQuery &query)
+  {
+    std::vector<TListRow> rows;
+    for (; !query.Eof(); query.Next()) {
+      const int id = query.FieldAsInteger(codeField);
+      TListRow row = code(id, id, query.FieldAsString(descriptionField));
+      row.Changed = false;
+      rows.push_back(std::move(row));
+    }
+    if (rows.empty())
+      rows.push_back(code(QVariant(), 0, defaultDescription));
+    return rows;
+  }
+
   TCatPACCodesDlg &FForm;
 };
 

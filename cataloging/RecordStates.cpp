@@ -4,6 +4,7 @@
 #include "core/DialogTexts.h"
 #include "core/ListPane.h"
 #include "core/QueryHelpers.h"
+#include "core/SafeOracleQuery.h"
 #include "platform/rtl/Beep.h"
 #include "platform/ui/Components.h"
 #include "platform/ui/DialogChrome.h"
@@ -34,14 +35,15 @@ public:
     SetStatement(query, QStringLiteral("select * from RECORD_STATE order by STATE_ID"));
     FForm.ExecuteQuery();
     FForm.ShowLastModified(FForm.StatusBar);
-    std::vector<TListRow> rows;
-    for (; !query.Eof(); query.Next())
-      rows.push_back({.Fields = {{idField, query.FieldAsInteger(idField)},
-                                 {nameField, query.FieldAsString(nameField)},
-                                 {systemField, query.FieldAsInteger(systemField) != 0 ? 1 : 0}}});
-    if (rows.empty())
-      rows.push_back(state(0, defaultName, 0));
-    return rows;
+    return rowsOf(query);
+  }
+
+  std::vector<TListRow> Stored() override
+  {
+    const auto query = SessionQuery(FForm.GetSession());
+    SetStatement(*query, QStringLiteral("select * from RECORD_STATE order by STATE_ID"));
+    query->Execute();
+    return rowsOf(*query);
   }
 
   // Its id is the last state's plus one (PrepareNewRow).
@@ -76,6 +78,18 @@ public:
   }
 
 private:
+  static std::vector<TListRow> rowsOf(TOracleQuery &query)
+  {
+    std::vector<TListRow> rows;
+    for (; !query.Eof(); query.Next())
+      rows.push_back({.Fields = {{idField, query.FieldAsInteger(idField)},
+                                 {nameField, query.FieldAsString(nameField)},
+                                 {systemField, query.FieldAsInteger(systemField) != 0 ? 1 : 0}}});
+    if (rows.empty())
+      rows.push_back(state(0, defaultName, 0));
+    return rows;
+  }
+
   TCatRecordStatesDlg &FForm;
 };
 

@@ -4,6 +4,7 @@
 #include "core/ListPane.h"
 #include "core/MainWindowServices.h"
 #include "core/QueryHelpers.h"
+#include "core/SafeOracleQuery.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Components.h"
@@ -27,8 +28,7 @@ public:
   std::vector<TListRow> Load() override
   {
     TOracleQuery &query = *FForm.Query;
-    SetStatement(query, QStringLiteral("select * from record_validation_rule order by rule_id "));
-    query.Execute();
+    select(query);
     if (query.Eof()) {
       FForm.StatusBar->SetSimpleText(DialogText::NotSet);
     } else {
@@ -39,12 +39,14 @@ public:
           DateTimeToStr(QDateTimeToTDateTime(query.FieldAsDate(QStringLiteral("TIMESTAMP")))) +
           QStringLiteral(" by ") + name);
     }
-    std::vector<TListRow> rows;
-    for (; !query.Eof(); query.Next())
-      rows.push_back({.Fields = {{idField, query.FieldAsInteger(idField)},
-                                 {descriptionField, query.FieldAsString(descriptionField)},
-                                 {actionField, query.FieldAsInteger(actionField)}}});
-    return rows;
+    return rowsOf(query);
+  }
+
+  std::vector<TListRow> Stored() override
+  {
+    const auto query = SessionQuery(FForm.GetSession());
+    select(*query);
+    return rowsOf(*query);
   }
 
   std::optional<TListRow> NewRow() override { return std::nullopt; }
@@ -67,6 +69,22 @@ public:
   }
 
 private:
+  static void select(TOracleQuery &query)
+  {
+    SetStatement(query, QStringLiteral("select * from record_validation_rule order by rule_id "));
+    query.Execute();
+  }
+
+  static std::vector<TListRow> rowsOf(TOracleQuery &query)
+  {
+    std::vector<TListRow> rows;
+    for (; !query.Eof(); query.Next())
+      rows.push_back({.Fields = {{idField, query.FieldAsInteger(idField)},
+                                 {descriptionField, query.FieldAsString(descriptionField)},
+                                 {actionField, query.FieldAsInteger(actionField)}}});
+    return rows;
+  }
+
   TRecordValidationRulesDlg &FForm;
 };
 

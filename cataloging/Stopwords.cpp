@@ -117,8 +117,10 @@ TCatStopwordsDlg::~TCatStopwordsDlg() = default;
 
 void TCatStopwordsDlg::SyncWithDb()
 {
-  ShowWords(*BibliographicWords, LoadStopwords(0));
-  ShowWords(*AuthorityWords, LoadStopwords(1));
+  FReadWords[0] = LoadStopwords(0);
+  FReadWords[1] = LoadStopwords(1);
+  ShowWords(*BibliographicWords, FReadWords[0]);
+  ShowWords(*AuthorityWords, FReadWords[1]);
   WriteMapFile();
 }
 
@@ -288,6 +290,12 @@ void TCatStopwordsDlg::SaveBtnClick()
   MapSortForms(authority);
   const bool saved = RunSave(
       [&](TSaveScope &) {
+        // The lists replace the stored ones: only those they were read from.
+        const QString status = StatusBar->SimpleText();
+        const bool changedElsewhere = LoadStopwords(0) != FReadWords[0] || LoadStopwords(1) != FReadWords[1];
+        StatusBar->SetSimpleText(status);
+        if (changedElsewhere)
+          throw EChangedElsewhere();
         ReplaceStopwords(bibliographic, 0);
         ReplaceStopwords(authority, 1);
       },

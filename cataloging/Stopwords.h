@@ -19,6 +19,8 @@ struct TStopword {
   QString Word;
   QString SortForm;
   bool Loaded = false;
+
+  bool operator==(const TStopword &) const = default;
 };
 using TWordTable = std::vector<TStopword>;
 
@@ -67,4 +69,7 @@ private:
   void WriteMapFile();
 
   std::unique_ptr<QTemporaryFile> FMapFile;
+  // The words of both index types as read: a save finding them changed by another workstation
+  // writes nothing (EChangedElsewhere).
+  TWordTable FReadWords[2];
 };

@@ -175,6 +175,8 @@ void TThesauriForm::MarkIndexedThesauri(TOracleQuery &query, const QString &sql,
     for (TSubjectHeadingRecord &entry : entries)
       if (entry.IndicatorValue == indicator && entry.FixedFieldValue == fixed) {
         entry.Enabled = true;
+        // The stored label is shown and saved back, not the one the table starts with.
+        entry.Description = query.FieldAsString(descriptionField);
         break;
       }
   }
@@ -198,6 +200,41 @@ void TThesauriForm::DeleteThesaurusRow(int thesaurusId)
   SetStatement(*Query, QStringLiteral("delete from SUBJECT_THESAURUS where THESAURUS_ID =  :ThesaurusID "),
                {{"ThesaurusID", thesaurusId}});
   Query->Execute();
+  ThesaurusDeleted(thesaurusId);
+}
+
+std::map<int, QStringList> TThesauriForm::storedThesauri()
+{
+  SetStatement(*Query, QStringLiteral("select THESAURUS_ID, INDICATOR_VALUE, FIXED_FIELD_VALUE, NAME, "
+                                      "DESCRIPTION, USE_ATTRIBUTE from SUBJECT_THESAURUS"));
+  Query->Execute();
+  std::map<int, QStringList> stored;
+  for (; !Query->Eof(); Query->Next())
+    stored[Query->FieldAsInteger(idField)] = {
+        Query->FieldAsString(indicatorField), Query->FieldAsString(fixedField),
+        Query->FieldAsString(nameField), Query->FieldAsString(descriptionField),
+        Query->FieldAsString(useAttributeField)};
+  return stored;
+}
+
+void TThesauriForm::ReadStoredThesauri()
+{
+  FStoredThesauri = storedThesauri();
+  FDeletedThesauri.clear();
+}
+
+void TThesauriForm::CheckStoredThesauri()
+{
+  std::map<int, QStringList> stored = storedThesauri();
+  for (const auto &[id, read] : FStoredThesauri) {
+    const auto now = stored.find(id);
+    if (now == stored.end() ? !FDeletedThesauri.contains(id) : now->second != read)
+      throw EChangedElsewhere();
+    if (now != stored.end())
+      stored.erase(now);
+  }
+  if (!stored.empty())
+    throw EChangedElsewhere(); // added elsewhere
 }
 
 void TThesauriForm::UpsertThesaurus(const QString &sql, const char *userBind,
@@ -257,6 +294,7 @@ void TSubjectHeadingsDlg::SyncWithDb()
   if (FMultipleHeadings)
     FStandard[anyIndicator7].Enabled = false;
   ShowStandard();
+  ReadStoredThesauri();
 }
 
 bool TSubjectHeadingsDlg::Refused(int entry) const
@@ -274,9 +312,8 @@ bool TSubjectHeadingsDlg::CanUntick(int entry)
     if (IsConnectionLost(error)) {
       SaveFailed(error, {.Other = DbNotUpdatedText()}, true);
     } else if (OracleErrorCode(error) == 2292) {
-      // The thesaurus stays, and with it every deletion not saved yet.
+      // The thesaurus stays ticked; the deletions the grid shows done stay pending for the save.
       MessageDlg(headingInUse, mtError, mbOK, 0);
-      DiscardPendingWork();
     } else {
       MessageDlg(DialogErrorText(error, {.Other = DbNotUpdatedText()}), mtError, mbOK, 0);
     }
@@ -288,7 +325,8 @@ void TSubjectHeadingsDlg::SaveBtnClick()
 {
   const bool saved = RunSave(
       [this](TSaveScope &) {
-        // A stored thesaurus keeps everything but its label.
+        CheckStoredThesauri();
+        // A stored thesaurus gets back its label as shown; the rest of its row stays.
         for (const TSubjectHeadingRecord &entry : FStandard)
           if (entry.Enabled)
             UpsertThesaurus(
@@ -387,6 +425,7 @@ void TMultipleSubjectHeadingsDlg::SyncWithDb()
   FStandard[0].Enabled = false;
   ShowStandard();
   LoadLibraryThesauri();
+  ReadStoredThesauri();
 }
 
 void TMultipleSubjectHeadingsDlg::LoadLibraryThesauri()
@@ -490,6 +529,7 @@ void TMultipleSubjectHeadingsDlg::DeleteThesaurusBtnClick()
     SetStatement(*Query, QStringLiteral("delete from SUBJECT_THESAURUS where THESAURUS_ID = :ThesauriID"),
                  {{"ThesauriID", records[size_t(index)].ThesaurusId}});
     Query->Execute();
+    ThesaurusDeleted(records[size_t(index)].ThesaurusId);
   } catch (const std::exception &error) {
     // The record stays; a failure other than a thesaurus in use is told as well.
     if (IsConnectionLost(error))
@@ -514,7 +554,7 @@ bool TMultipleSubjectHeadingsDlg::CanUntick(int entry)
       SaveFailed(error, {.Other = DialogText::DatabaseNotUpdated}, true);
       return false;
     }
-    DiscardPendingWork();
+    // The thesaurus stays ticked; the deletions both grids show done stay pending for the save.
     Beep();
     MessageDlg(OracleErrorCode(error) == 2292
                    ? headingInUse
@@ -537,6 +577,7 @@ void TMultipleSubjectHeadingsDlg::SaveBtnClick()
   const TThesauriTable library = LibraryDefined();
   const bool saved = RunSave(
       [&](TSaveScope &) {
+        CheckStoredThesauri();
         // Every thesaurus whose row is still there stays indexed.
         TThesauriTable standard = FStandard;
         MarkIndexedThesauri(*Query,

@@ -5,6 +5,9 @@
 // Each thesaurus has searches of its own, which the save names and offers or hides.
 #pragma once
 
+#include <map>
+#include <set>
+
 #include "core/QuarnellForm.h"
 
 #include <QString>
@@ -70,10 +73,23 @@ protected:
   virtual bool CanUntick(int entry) = 0;
   // A box may not be ticked.
   virtual bool Refused(int) const { return false; }
+  // Reads the thesauri as stored now, for the save to compare; forgets the deletions.
+  void ReadStoredThesauri();
+  // A thesaurus the dialog deleted (its delete pending): the save no longer expects it stored.
+  void ThesaurusDeleted(int thesaurusId) { FDeletedThesauri.insert(thesaurusId); }
+  // Inside the save, before it writes: the thesauri stored now are those read, but for the ones the
+  // dialog deleted; else another workstation changed them and the save writes nothing
+  // (EChangedElsewhere).
+  void CheckStoredThesauri();
 
   TThesauriTable FStandard;
   bool FMultipleHeadings = false;
   const int FFirstShown;
+
+private:
+  std::map<int, QStringList> storedThesauri();
+  std::map<int, QStringList> FStoredThesauri; // by id, as read
+  std::set<int> FDeletedThesauri;
 };
 
 class TSubjectHeadingsDlg : public TThesauriForm {

@@ -6,6 +6,7 @@
 #include "core/DialogTexts.h"
 #include "core/ListPane.h"
 #include "core/QueryHelpers.h"
+#include "core/SafeOracleQuery.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Components.h"
 #include "platform/ui/DialogChrome.h"
@@ -47,13 +48,31 @@ public:
   std::vector<TListRow> Load() override
   {
     TOracleQuery &query = *FForm.Query;
+    select(query);
+    FForm.ShowLastModified(FForm.StatusBar);
+    return rowsOf(query);
+  }
+
+  std::vector<TListRow> Stored() override
+  {
+    const auto query = SessionQuery(FForm.GetSession());
+    select(*query);
+    return rowsOf(*query);
+  }
+
+  void select(TOracleQuery &query) const
+  {
     SetStatement(
         query,
         QStringLiteral("select * from INDEX_RULES where ID_TYPE = :IDType and   RULE_NUMBER = :RuleNumber "
                        "and INDEX_NAME = :IndexName and IO = :IO"),
         {{"IDType", idType}, {"RuleNumber", ruleNumber}, {"IndexName", FIndexName}, {"IO", tagRules}});
     query.Execute();
-    FForm.ShowLastModified(FForm.StatusBar);
+  }
+
+  // The rules from the query's current row on.
+  static std::vector<TListRow> rowsOf(TOracleQuery &query)
+  {
     std::vector<TListRow> rows;
     for (; !query.Eof(); query.Next())
       rows.push_back({.Fields = {{tagField, query.FieldAsString(tagField)},

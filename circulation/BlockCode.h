@@ -86,6 +86,8 @@ public:
                       bool inDatabase, bool display);
   // The stored definitions in code order.
   std::vector<TListRow> Load() override;
+  // Loading keeps nothing for the save: the stored rows are read the same way.
+  std::vector<TListRow> Stored() override { return Load(); }
   // An empty row that is not stored yet.
   std::optional<TListRow> NewRow() override;
   // A stored row is deleted under the code it was loaded with, without a commit.

@@ -90,7 +90,7 @@ TDueDateRenewalDlg::TDueDateRenewalDlg(QWidget *owner)
   SetCaption(QStringLiteral("Use Due Date for Renewals Warning"));
   WarningMemo->setReadOnly(true);
   WarningMemo->setPlainText(QString::fromUtf8(warningText));
-  RenewalDaysEdit->setMaxLength(9);
+  LimitText(RenewalDaysEdit, {9, TLengthUnit::Characters});
   ui::OnKeyPress(RenewalDaysEdit, [](QKeyEvent *event) {
     const QString text = event->text();
     const bool digit = text.size() == 1 && text[0] >= u'0' && text[0] <= u'9';

@@ -13,6 +13,7 @@
 #include "platform/ui/Components.h"
 #include "platform/ui/DialogChrome.h"
 #include "platform/ui/Interaction.h"
+#include "platform/ui/TextLimit.h"
 #include "platform/ui/TreeView.h"
 
 #include <QApplication>
@@ -64,7 +65,7 @@ TCircItemClassGroupsDlg::TCircItemClassGroupsDlg(QWidget *owner)
       FAvailable(TStdTypedListFactory::CreateList<IItemClass>())
 {
   SetName(QStringLiteral("CircItemClassGroupsDlg"));
-  GroupNameEdit->setMaxLength(100);
+  LimitText(GroupNameEdit, {100, TLengthUnit::Characters});
   GroupNameLabel->setBuddy(GroupNameEdit);
   AddItemClassBtn->setIcon(QApplication::style()->standardIcon(QStyle::SP_ArrowLeft));
   RemoveItemClassBtn->setIcon(QApplication::style()->standardIcon(QStyle::SP_ArrowRight));

@@ -18,6 +18,7 @@
 #include "platform/ui/Components.h"
 #include "platform/ui/DialogChrome.h"
 #include "platform/ui/Interaction.h"
+#include "platform/ui/TextLimit.h"
 #include "platform/ui/VirtualTree.h"
 
 #include <QCheckBox>
@@ -253,7 +254,7 @@ void TCircLocItemUsrMatrixDlg::buildLoanRulesPage()
     g.CalculatedLabel = ui::Named(new QLabel(QStringLiteral("Calculated Period"), box),
                                   name(prefix, "CalculatedPeriodLabel"));
     g.PeriodEdit = numberEdit(box, name(prefix, "CalculatedPeriodEdit"), field(period));
-    g.PeriodEdit->setMaxLength(4);
+    LimitText(g.PeriodEdit, {4, TLengthUnit::Characters});
     g.PeriodType = periodTypeCombo(box, name(prefix, "PeriodTypeComboBox"), field(type));
     g.Method = method;
     g.Category = category;
@@ -336,7 +337,7 @@ void TCircLocItemUsrMatrixDlg::buildLoanRulesPage()
       new QCheckBox(QStringLiteral("Requests per Item that trigger a loan rule change"), LoanRulesTab),
       "RequestItemRatioCheckBox");
   RequestItemRatioEdit = ui::Named(new QLineEdit(LoanRulesTab), "RequestItemRatioEdit");
-  RequestItemRatioEdit->setMaxLength(4);
+  LimitText(RequestItemRatioEdit, {4, TLengthUnit::Characters});
   digitsOnly(RequestItemRatioEdit);
   ui::OnEvent(RequestItemRatioCheckBox, &QCheckBox::toggled, this,
               [this](bool on) { RequestItemRatioEdit->setEnabled(on); });

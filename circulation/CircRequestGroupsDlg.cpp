@@ -14,6 +14,7 @@
 #include "platform/ui/Components.h"
 #include "platform/ui/DialogChrome.h"
 #include "platform/ui/Interaction.h"
+#include "platform/ui/TextLimit.h"
 #include "platform/ui/TreeView.h"
 
 #include <QApplication>
@@ -87,11 +88,11 @@ TCircRequestGroupsDlg::TCircRequestGroupsDlg(QWidget *owner)
   SetName(QStringLiteral("CircRequestGroupsDlg"));
   RequestGroupNameLabel->setBuddy(RequestGroupNameEdit);
   RequestGroupCodeLabel->setBuddy(RequestGroupCodeEdit);
-  RequestGroupNameEdit->setMaxLength(100);
+  LimitText(RequestGroupNameEdit, {100, TLengthUnit::Characters});
   // A code of up to five digits.
-  RequestGroupCodeEdit->setMaxLength(5);
-  RequestGroupCodeEdit->setValidator(new QRegularExpressionValidator(
-      QRegularExpression(QStringLiteral("[0-9]{0,5}")), RequestGroupCodeEdit));
+  RequestGroupCodeEdit->setValidator(
+      new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), RequestGroupCodeEdit));
+  LimitText(RequestGroupCodeEdit, {5, TLengthUnit::Characters});
   LocationUpBtn->setToolTip(QStringLiteral("Move Selected Tag Up"));
   LocationDownBtn->setToolTip(QStringLiteral("Move Selected Tag Down"));
   AddLocationsBtn->SetOnClick([this] { AddLocationsBtnClick(); });

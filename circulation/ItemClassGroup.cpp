@@ -96,6 +96,12 @@ void TItemClassGroupManager::Save(const IItemClassGroup &group, const IListPtr &
     update->Execute();
     ids << QString::number(itemClass.GetId());
   }
+  // Members of another institution, which the group's dialog does not list, stay members.
+  auto others = statementQuery(QStringLiteral("select item_class_id from item_class where group_id = :GroupId and "
+                                              "(institution_id <> :InstitutionId or institution_id is null)"),
+                               {{"GroupId", groupId}, {"InstitutionId", group.GetInstitutionId()}});
+  for (others->Execute(); !others->Eof(); others->Next())
+    ids << QString::number(others->FieldAsInteger(0));
   const QString notIn = QStringLiteral("not IN (") + ids.join(QStringLiteral(", ")) + QStringLiteral(")");
   auto count =
       statementQuery(QStringLiteral("select count(*) classCount from item_class where group_id = :GroupId"),

@@ -6,7 +6,8 @@
 # tests and the benchmarks include the layer's internal headers.
 # Fails too when the units of core (a header and its source) include each other in a loop, and
 # when code outside the shell looks up the main window's trees (`findChild<TTreeView`): dialogs
-# reach them through the main window's services.
+# reach them through the main window's services; and when code limits a line edit with
+# `setMaxLength`, which cuts a stored value as it is shown (limits go through TextLimit.h).
 # Run: cmake -DSOURCE_DIR=<checkout> -P cmake/CheckIncludes.cmake
 cmake_policy(SET CMP0057 NEW)
 set(ranks
@@ -45,6 +46,12 @@ foreach(source IN LISTS sources)
     file(STRINGS ${SOURCE_DIR}/${source} lookups REGEX "findChild<TTreeView")
     if(lookups)
       list(APPEND faults "${source}: looks up a tree of the main window (findChild<TTreeView) outside shell/")
+    endif()
+  endif()
+  if(NOT source MATCHES "^tests/")
+    file(STRINGS ${SOURCE_DIR}/${source} cuts REGEX "setMaxLength\\(")
+    if(cuts)
+      list(APPEND faults "${source}: limits an edit with setMaxLength, which cuts what the program shows; use LimitText")
     endif()
   endif()
   file(STRINGS ${SOURCE_DIR}/${source} includes REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]")

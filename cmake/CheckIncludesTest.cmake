@@ -47,5 +47,7 @@ check_case(core_loop "core/A: includes core/B of core in a loop.*core/B: include
   core/D.cpp "#include \"core/A.h\"")
 check_case(tree_lookup "global/D.cpp: looks up a tree of the main window" ""
   global/D.cpp "auto *tree = window->findChild<TTreeView *>(\"GlobalSettingsTree\");")
+check_case(max_length "circulation/D.cpp: limits an edit with setMaxLength" ""
+  circulation/D.cpp "  edit->setMaxLength(4);")
 check_case(higher_floor "core/A.cpp: includes shell/B.h, which comes later in the folder order" ""
   core/A.cpp "#include \"shell/B.h\"")

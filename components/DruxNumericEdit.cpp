@@ -8,6 +8,8 @@
 
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <QValidator>
 #include <climits>
 #include <cmath>
 
@@ -23,13 +25,63 @@ QChar Separator()
   return FormatSettings.DecimalSeparator;
 }
 
+// Holds a pasted text to the bounds of a typed digit: no more than Precision whole digits and
+// DecimalDigits decimals, within MaxValue and a negative MinValue where they are set, and no character but
+// digits, one separator and the signs; a paste beyond them is refused with a beep. What the edit's
+// own steps and the program set (which start the undo history afresh) passes.
+class TPastedNumber final : public QValidator {
+public:
+  explicit TPastedNumber(TDruxNumericEdit *edit) : QValidator(edit), FEdit(edit) {}
+
+  State validate(QString &input, int &) const override
+  {
+    if (!FEdit->isUndoAvailable() || admits(input))
+      return Acceptable;
+    Beep();
+    return Invalid;
+  }
+
+private:
+  bool admits(const QString &text) const
+  {
+    QString number;
+    bool negative = false;
+    for (const QChar ch : text) {
+      if (IsDigit(ch) || ch == Separator())
+        number += ch;
+      else if (ch == QLatin1Char('-') || ch == QLatin1Char('(') || ch == QLatin1Char(')'))
+        negative = true;
+      else if (!ch.isSpace() && ch != QLatin1Char('%'))
+        return false;
+    }
+    const qsizetype separator = number.indexOf(Separator());
+    if (separator != number.lastIndexOf(Separator()))
+      return false;
+    const qsizetype whole = separator < 0 ? number.size() : separator;
+    const qsizetype decimals = separator < 0 ? 0 : number.size() - separator - 1;
+    if (whole > FEdit->Precision() || decimals > FEdit->DecimalDigits())
+      return false;
+    double value = 0;
+    TryStrToFloat(number, value);
+    if (negative)
+      value = -value;
+    // A positive minimum is not held here: an entry on its way (an emptied edit, the first digit
+    // of "25" where 5 is the least) lies below it, and the dialog checks it when the edit is left.
+    return (FEdit->MaxValue() == 0 || value <= FEdit->MaxValue()) &&
+           (FEdit->MinValue() >= 0 || value >= FEdit->MinValue());
+  }
+
+  TDruxNumericEdit *const FEdit;
+};
+
 } // namespace
 
 TDruxNumericEdit::TDruxNumericEdit(QWidget *AParent) : QLineEdit(AParent)
 {
   setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  // Dropped text would bypass the key filter.
+  // Dropped text would bypass the key filter; a paste is held to the same bounds.
   setAcceptDrops(false);
+  setValidator(new TPastedNumber(this));
   SetPrecision(7);
   SetDecimalDigits(2);
   SetValue(0);
@@ -246,12 +298,19 @@ void TDruxNumericEdit::KeyPress(QChar &Key)
   int s = 0;
   int e = 0;
   Selection(s, e);
-  if (IsDigit(Key)) {
+  if (IsDigit(Key) && FRefusingFraction) {
+    Beep();
+  } else if (IsDigit(Key)) {
     // With decimals, the end of the text is the end of the decimals: nothing left to overwrite.
     if (s < text().size() || FDecimalDigits == 0) {
       ReplaceSelection(Key);
       ParseText();
     }
+  } else if (Key == Separator() && FDecimalDigits == 0) {
+    // A whole number has no decimals: the separator and the digits typed behind it are refused,
+    // so that "12.50" does not become 1250.
+    Beep();
+    FRefusingFraction = true;
   } else if (Key == Separator()) {
     setCursorPosition(std::max(0, int(text().size()) - FDecimalDigits));
   }
@@ -260,6 +319,15 @@ void TDruxNumericEdit::KeyPress(QChar &Key)
 
 void TDruxNumericEdit::keyPressEvent(QKeyEvent *e)
 {
+  if (e->matches(QKeySequence::SelectAll)) {
+    selectAll();
+    e->accept();
+    return;
+  }
+  // The digits of a refused fraction end with the first key that is no digit.
+  const QString typed = e->text();
+  if (typed.size() != 1 || !IsDigit(typed.at(0)))
+    FRefusingFraction = false;
   if (isReadOnly()) {
     QLineEdit::keyPressEvent(e);
     return;
@@ -291,9 +359,16 @@ void TDruxNumericEdit::focusInEvent(QFocusEvent *e)
   if (e->reason() == Qt::PopupFocusReason)
     return;
   FFocused = true;
+  FRefusingFraction = false;
   FSavedValue = GetValue();
   UpdateText();
   selectAll();
+}
+
+void TDruxNumericEdit::mousePressEvent(QMouseEvent *e)
+{
+  FRefusingFraction = false;
+  QLineEdit::mousePressEvent(e);
 }
 
 void TDruxNumericEdit::focusOutEvent(QFocusEvent *e)

@@ -1,7 +1,7 @@
 // A single-line edit for a number with a fixed count of decimals. The text keeps its decimal
 // separator and its decimal places while the user types: digits replace or overwrite in place, a
-// digit that would break the length, the maximum or the minimum is refused with a beep, and Value
-// follows the text.
+// digit that would break the length, the maximum or the minimum is refused with a beep, and so is
+// a paste that would, and Value follows the text.
 #pragma once
 
 #include <QLineEdit>
@@ -62,6 +62,7 @@ protected:
   void keyPressEvent(QKeyEvent *e) override;
   void focusInEvent(QFocusEvent *e) override;
   void focusOutEvent(QFocusEvent *e) override;
+  void mousePressEvent(QMouseEvent *e) override;
 
 private:
   static double TextValue(const QString &Text);
@@ -76,4 +77,6 @@ private:
   double FValue = 0;
   double FSavedValue = 0;
   bool FFocused = false;
+  // A separator was typed into a whole number: the digits that follow it are refused too.
+  bool FRefusingFraction = false;
 };

@@ -4,6 +4,7 @@
 #include "components/DruxCurrencyEdit.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/ui/DateEdit.h"
 #include "platform/ui/VirtualTree.h"
 
 #include <QAbstractItemView>
@@ -218,20 +219,30 @@ QStringList TComboEditLink::GetItems() const
 
 // --- Date and time ---
 
-TDateTimeEditLink::TDateTimeEditLink(int kind) : FPicker(new QDateTimeEdit), FKind(kind)
+TDateTimeEditLink::TDateTimeEditLink(int kind) : FKind(kind)
 {
-  FPicker->setDisplayFormat(PickerFormat(kind));
-  FPicker->hide();
+  if (kind == dtkTime) {
+    FPicker = new QDateTimeEdit;
+    FPicker->setDisplayFormat(PickerFormat(kind));
+  } else {
+    FDateEdit = new ui::TDateEdit;
+    // The cell's edit ends through the tree, which keeps it open on a refusal.
+    FDateEdit->SetTakenOnFocusOut(false);
+  }
+  Control()->hide();
 }
 
 TDateTimeEditLink::~TDateTimeEditLink()
 {
   delete FPicker.data();
+  delete FDateEdit.data();
 }
 
 QWidget *TDateTimeEditLink::Control() const
 {
-  return FPicker;
+  if (FPicker)
+    return FPicker;
+  return FDateEdit;
 }
 
 bool TDateTimeEditLink::PrepareEdit(TVirtualStringTree *tree, PVirtualNode node, TColumnIndex column)
@@ -243,21 +254,26 @@ bool TDateTimeEditLink::PrepareEdit(TVirtualStringTree *tree, PVirtualNode node,
   QTime time;
   if (FKind == dtkTime && ReadTime(text, time))
     FPicker->setTime(time);
-  else if (FKind != dtkTime && ReadDate(text, date))
-    FPicker->setDate(date);
-  else
+  else if (FKind == dtkTime)
     FPicker->setDateTime(QDateTime::currentDateTime());
+  else if (ReadDate(text, date))
+    FDateEdit->setDate(date);
+  else
+    FDateEdit->setDate(QDate::currentDate());
   return true;
 }
 
 bool TDateTimeEditLink::BeginEdit()
 {
-  FPicker->show();
-  FPicker->setFocus();
+  Control()->show();
+  Control()->setFocus();
+  if (FDateEdit)
+    FDateEdit->selectAll();
   return true;
 }
 
-// An empty or unreadable cell takes the picked value: the person chose it and accepted it.
+// An empty or unreadable cell takes the shown value: the person chose it and accepted it. A typed
+// text that is no date is refused and stays in the edit.
 bool TDateTimeEditLink::EndEdit()
 {
   const QString text = CellText();
@@ -267,19 +283,21 @@ bool TDateTimeEditLink::EndEdit()
     if (!ReadTime(text, cell) || cell != picked)
       WriteCell(TimeToStr(EncodeTime(picked.hour(), picked.minute(), picked.second(), picked.msec())));
   } else {
+    if (!FDateEdit->TakeTyped())
+      return false;
     QDate cell;
-    const QDate picked = FPicker->date();
+    const QDate picked = FDateEdit->date();
     if (!ReadDate(text, cell) || cell != picked)
       WriteCell(DateToStr(EncodeDate(picked.year(), picked.month(), picked.day())));
   }
-  FPicker->hide();
+  Control()->hide();
   ResetNode();
   return true;
 }
 
 bool TDateTimeEditLink::CancelEdit()
 {
-  FPicker->hide();
+  Control()->hide();
   return true;
 }
 
@@ -292,14 +310,19 @@ bool TDateTimeEditLink::ProcessKey(QKeyEvent *event)
   return true;
 }
 
+ui::TDateEdit *TDateTimeEditLink::DateEdit() const
+{
+  return FDateEdit;
+}
+
 QDate TDateTimeEditLink::GetDate() const
 {
-  return FPicker->date();
+  return FDateEdit ? FDateEdit->date() : FPicker->date();
 }
 
 QTime TDateTimeEditLink::GetTime() const
 {
-  return FPicker->time();
+  return FPicker ? FPicker->time() : QTime();
 }
 
 // --- Currency ---

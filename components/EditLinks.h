@@ -12,6 +12,9 @@ class QComboBox;
 class QDateTimeEdit;
 class QListWidget;
 class TDruxCurrencyEdit;
+namespace ui {
+class TDateEdit;
+}
 
 // What the four links share: the tree, node and column edited, bounds over the column's whole
 // width, and the end of an accepted edit (the node is reset so that its data is read afresh).
@@ -68,6 +71,8 @@ private:
 
 enum TDateTimeKind { dtkDate = 0, dtkTime = 1 };
 
+// A date cell is edited in the tool's date edit (typed in the locale's short form or picked; a
+// text that is no date keeps the edit open with a message), a time cell in a time picker.
 class TDateTimeEditLink : public TTreeEditLink {
 public:
   explicit TDateTimeEditLink(int kind);
@@ -82,10 +87,14 @@ public:
 
   QDate GetDate() const;
   QTime GetTime() const;
+  // The time picker; null for a date.
   QDateTimeEdit *Picker() const { return FPicker; }
+  // The date edit; null for a time.
+  ui::TDateEdit *DateEdit() const;
 
 private:
   QPointer<QDateTimeEdit> FPicker;
+  QPointer<ui::TDateEdit> FDateEdit;
   int FKind;
 };
 

@@ -4,6 +4,8 @@
 #include "platform/oracle/Session.h"
 #include "platform/rtl/Exception.h"
 
+#include <QHash>
+#include <QRegularExpression>
 #include <QSet>
 #include <cmath>
 #include <vector>
@@ -40,10 +42,44 @@ bool isPasswordParameter(int parameterId)
   return parameterId == 22 || parameterId == 28;
 }
 
+// The columns that hold a secret: a password's hash and the hashes of the passwords before it.
+bool isSecretColumn(const QString &upper)
+{
+  static const QSet<QString> secret{QStringLiteral("PASSWORD"), QStringLiteral("OLD_PASSWORD")};
+  return secret.contains(upper);
+}
+
 bool isMasked(const QString &name, bool passwordRow)
 {
   const QString upper = name.toUpper();
-  return upper == QLatin1String("PASSWORD") || (passwordRow && upper == QLatin1String("STRING_VALUE"));
+  return isSecretColumn(upper) || (passwordRow && upper == QLatin1String("STRING_VALUE"));
+}
+
+// A column name as it goes into a statement's text: only a plain identifier is taken.
+QString identifier(const QString &name)
+{
+  static const QRegularExpression plain(QStringLiteral("^[A-Za-z][A-Za-z0-9_$#]{0,127}$"));
+  if (!plain.match(name).hasMatch())
+    throw Exception(QStringLiteral("The column name \"%1\" is no plain identifier").arg(name));
+  return name;
+}
+
+// The columns of the table as the target's dictionary has them, by upper-case name.
+QHash<QString, QString> targetColumns(const QString &tableName, TOracleSession *target)
+{
+  TOracleQuery query;
+  query.SetSession(target);
+  query.SQL().Add(
+      QStringLiteral("select column_name from all_tab_columns where table_name = Upper(:TableName)"));
+  query.DeclareVariable(QStringLiteral("TableName"), otString);
+  query.SetVariable(QStringLiteral("TableName"), bareTableName(tableName));
+  query.Execute();
+  QHash<QString, QString> columns;
+  for (; !query.Eof(); query.Next()) {
+    const QString column = query.FieldAsString(0);
+    columns.insert(column.toUpper(), identifier(column));
+  }
+  return columns;
 }
 
 const char *const toggleGlobalBlock =
@@ -109,7 +145,7 @@ void TCPGenericParam::Copy(TOracleSession &sourceSession, TOracleSession &target
   openQueries(sourceSession, targetSession);
   try {
     Form.StepIt();
-    if (ListKeyColumns(TableName, *SourceQuery).isEmpty()) {
+    if (ListKeyColumns(TableName, *TargetQuery).isEmpty()) {
       ReplaceTable(TableName, *SourceQuery, *TargetQuery);
       Form.StepIt();
     } else {
@@ -137,10 +173,11 @@ TOracleVariableType TCPGenericParam::KeyBindType(const QString &dataType)
   return otString;
 }
 
-QString TCPGenericParam::BuildKeyCondition(const QString &tableName, TOracleQuery &query)
+QString TCPGenericParam::BuildKeyCondition(const QString &tableName, TOracleQuery &query,
+                                           TOracleSession *dictionary)
 {
   TOracleQuery keyQuery;
-  keyQuery.SetSession(query.Session());
+  keyQuery.SetSession(dictionary ? dictionary : query.Session());
   keyQuery.SQL().Add(QStringLiteral(
       "select all_ind_columns.column_name column_name, data_type,  data_scale from all_ind_columns, "
       "all_tab_columns  where all_ind_columns.table_name = Upper(:TableName) and  index_name = (select "
@@ -152,7 +189,7 @@ QString TCPGenericParam::BuildKeyCondition(const QString &tableName, TOracleQuer
   keyQuery.Execute();
   QString condition;
   for (; !keyQuery.Eof(); keyQuery.Next()) {
-    const QString column = keyQuery.FieldAsString(QStringLiteral("COLUMN_NAME"));
+    const QString column = identifier(keyQuery.FieldAsString(QStringLiteral("COLUMN_NAME")));
     condition += (condition.isEmpty() ? QStringLiteral(" where ") : QStringLiteral(" and ")) + column +
                  QStringLiteral("= :") + column;
     query.DeclareVariable(column, KeyBindType(keyQuery.FieldAsString(QStringLiteral("DATA_TYPE"))));
@@ -173,7 +210,7 @@ QString TCPGenericParam::ListKeyColumns(const QString &tableName, TOracleQuery &
   keyQuery.Execute();
   QStringList columns;
   for (; !keyQuery.Eof(); keyQuery.Next())
-    columns << keyQuery.FieldAsString(0);
+    columns << identifier(keyQuery.FieldAsString(0));
   return columns.join(QStringLiteral(", "));
 }
 
@@ -244,13 +281,34 @@ QString keyText(const QVariant &value)
 
 } // namespace
 
+QList<int> TCPGenericParam::copiedFields(const QString &tableName, const TOracleQuery &sourceQuery,
+                                         TOracleQuery &targetQuery, QStringList &columns)
+{
+  const QHash<QString, QString> target = targetColumns(tableName, targetQuery.Session());
+  QList<int> fields;
+  columns.clear();
+  for (int i = 0; i < sourceQuery.FieldCount(); ++i) {
+    const auto found = target.find(sourceQuery.FieldName(i).toUpper());
+    if (found == target.end()) {
+      Form.LogError(QStringLiteral("The column %1 of %2 in the source is not in the target: its values were "
+                                   "not copied.")
+                        .arg(sourceQuery.FieldName(i), tableName));
+      continue;
+    }
+    columns << found.value();
+    fields << i;
+  }
+  return fields;
+}
+
 bool TCPGenericParam::UpsertTable(const QString &tableName, TOracleQuery &sourceQuery,
                                   TOracleQuery &targetQuery)
 {
   sourceQuery.Clear();
   targetQuery.Clear();
+  // Every name in the statements comes from the target's dictionary: the source's only chooses.
   const QStringList keyColumns =
-      ListKeyColumns(tableName, sourceQuery).split(QStringLiteral(", "), Qt::SkipEmptyParts);
+      ListKeyColumns(tableName, targetQuery).split(QStringLiteral(", "), Qt::SkipEmptyParts);
   if (keyColumns.isEmpty())
     raiseNoKey(tableName);
   // The source is read a page at a time in key order, each page after the last key of the one
@@ -270,14 +328,14 @@ bool TCPGenericParam::UpsertTable(const QString &tableName, TOracleQuery &source
   QStringList values;
   TOracleQuery insertQuery;
   insertQuery.SetSession(targetQuery.Session());
-  for (int i = 0; i < sourceQuery.FieldCount(); ++i) {
-    const QString column = sourceQuery.FieldName(i);
-    columns << column;
+  const QList<int> fields = copiedFields(tableName, sourceQuery, targetQuery, columns);
+  for (int c = 0; c < columns.size(); ++c) {
+    const QString &column = columns[c];
     values << QStringLiteral(":") + column;
     if (!keyColumns.contains(column, Qt::CaseInsensitive))
       assignments << column + QStringLiteral(" = :") + column;
-    targetQuery.DeclareVariable(column, sourceQuery.FieldType(i));
-    insertQuery.DeclareVariable(column, sourceQuery.FieldType(i));
+    targetQuery.DeclareVariable(column, sourceQuery.FieldType(fields[c]));
+    insertQuery.DeclareVariable(column, sourceQuery.FieldType(fields[c]));
   }
   const QString keyCondition = BuildKeyCondition(tableName, targetQuery);
   if (keyCondition.isEmpty())
@@ -320,7 +378,7 @@ bool TCPGenericParam::UpsertTable(const QString &tableName, TOracleQuery &source
       if (mapped[size_t(i)])
         query.SetVariable(columns[i], userValue(sourceQuery, columns[i]));
       else
-        query.SetVariableFromField(columns[i], sourceQuery, i);
+        query.SetVariableFromField(columns[i], sourceQuery, fields[i]);
   };
   for (;;) {
     int pageCount = 0;
@@ -345,7 +403,7 @@ bool TCPGenericParam::UpsertTable(const QString &tableName, TOracleQuery &source
     if (pageCount < pageRows)
       break;
     sourceQuery.Clear();
-    BuildKeyCondition(tableName, sourceQuery);
+    BuildKeyCondition(tableName, sourceQuery, targetQuery.Session());
     for (int i = 0; i < keyColumns.size(); ++i)
       sourceQuery.SetVariable(keyColumns[i], lastKey[i]);
     sourceQuery.SQL().Add(nextPage);
@@ -367,21 +425,20 @@ void TCPGenericParam::ReplaceTable(const QString &tableName, TOracleQuery &sourc
   QStringList values;
   std::vector<bool> mapped;
   targetQuery.Clear();
-  for (int i = 0; i < sourceQuery.FieldCount(); ++i) {
-    const QString column = sourceQuery.FieldName(i);
-    columns << column;
-    values << QStringLiteral(":") + column;
-    mapped.push_back(isUserColumn(column));
-    targetQuery.DeclareVariable(column, sourceQuery.FieldType(i));
+  const QList<int> fields = copiedFields(tableName, sourceQuery, targetQuery, columns);
+  for (int c = 0; c < columns.size(); ++c) {
+    values << QStringLiteral(":") + columns[c];
+    mapped.push_back(isUserColumn(columns[c]));
+    targetQuery.DeclareVariable(columns[c], sourceQuery.FieldType(fields[c]));
   }
   targetQuery.SQL().Add(QStringLiteral("insert into ") + tableName + QStringLiteral(" (") +
                         columns.join(QStringLiteral(", ")) + QStringLiteral(") values (") +
                         values.join(QStringLiteral(", ")) + QLatin1Char(')'));
   for (; !sourceQuery.Eof(); sourceQuery.Next()) {
     for (int i = 0; i < columns.size(); ++i) {
-      const QVariant value = mapped[size_t(i)]        ? userValue(sourceQuery, columns[i])
-                             : sourceQuery.FieldIsNull(i) ? QVariant()
-                                                          : sourceQuery.Field(i);
+      const QVariant value = mapped[size_t(i)]                    ? userValue(sourceQuery, columns[i])
+                             : sourceQuery.FieldIsNull(fields[i]) ? QVariant()
+                                                                  : sourceQuery.Field(fields[i]);
       targetQuery.SetVariable(columns[i], value);
     }
     try {

@@ -41,11 +41,13 @@ public:
   // to match them by; user columns are mapped as by UpsertTable.
   void ReplaceTable(const QString &tableName, TOracleQuery &sourceQuery, TOracleQuery &targetQuery);
 
-  // " where K1= :K1 and K2= :K2" for the primary key of the table (looked up on the query's
-  // session, a schema prefix of the name left out), with a variable declared on the query for each
-  // key column; empty when the dictionary gives no primary key.
-  static QString BuildKeyCondition(const QString &tableName, TOracleQuery &query);
-  // The primary key's columns joined by ", ".
+  // " where K1= :K1 and K2= :K2" for the primary key of the table (looked up in the dictionary of
+  // `dictionary`, else of the query's session, a schema prefix of the name left out), with a
+  // variable declared on the query for each key column; empty when the dictionary gives no primary
+  // key. A name that is no plain identifier raises.
+  static QString BuildKeyCondition(const QString &tableName, TOracleQuery &query,
+                                   TOracleSession *dictionary = nullptr);
+  // The primary key's columns joined by ", " (the dictionary of the query's session).
   static QString ListKeyColumns(const QString &tableName, TOracleQuery &query);
   // The bind type of a key column of the dictionary's data type: a type without a bind type of
   // its own is bound as text, which Oracle converts.
@@ -70,6 +72,11 @@ protected:
   // Makes SourceQuery and TargetQuery on the two sessions; they go when the copy ends.
   void openQueries(TOracleSession &sourceSession, TOracleSession &targetSession);
   void closeQueries();
+  // The source's fields that the target's table has (the indexes), with the target's names for
+  // them in `columns`; a column the target lacks is reported and left out, so that the source
+  // never names what the target's statements say.
+  QList<int> copiedFields(const QString &tableName, const TOracleQuery &sourceQuery,
+                          TOracleQuery &targetQuery, QStringList &columns);
   // The user id written for a source row's user column value (NULL where the row names no user).
   QVariant userValue(const TOracleQuery &sourceQuery, const QString &column) const;
   using TRowsCopy = void (TCPGenericParam::*)(int, TOracleQuery &, TOracleQuery &);

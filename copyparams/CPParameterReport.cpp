@@ -3,6 +3,7 @@
 #include "foundation/HtmlDocument.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/Exception.h"
+#include "platform/rtl/PrivateFile.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Interaction.h"
 
@@ -91,8 +92,9 @@ void TCPParameterReport::ShowReport()
     THTMLDocument::ShowUserLacksPermissionToSave();
   }
 
+  // The report names the copied rows: for its owner alone.
   QFile file(path);
-  if (!file.open(QIODevice::WriteOnly))
+  if (!OpenPrivateFile(file))
     throw Exception(QStringLiteral("Cannot create file \"%1\". %2")
                         .arg(QDir::toNativeSeparators(path), file.errorString()));
   QByteArray bytes;

@@ -3,6 +3,7 @@
 #include "components/DruxCurrencyEdit.h"
 #include "components/EditLinks.h"
 #include "core/ColumnWidths.h"
+#include "core/DialogTexts.h"
 #include "core/MainDataModule.h"
 #include "core/QueryHelpers.h"
 #include "platform/ui/Interaction.h"
@@ -438,7 +439,14 @@ void TListPane::AddRow()
 {
   if (Grid->IsEditing())
     Grid->EndEditNode();
-  std::optional<TListRow> row = FSource->NewRow();
+  std::optional<TListRow> row;
+  try {
+    row = FSource->NewRow();
+  } catch (const std::exception &error) {
+    // A row without an id of its own would be saved over another: the Add is refused.
+    TellSaveFailure(error, {.Other = DbNotUpdatedText()}, true);
+    return;
+  }
   if (!row)
     return;
   row->Changed = true;
@@ -507,6 +515,14 @@ void TListPane::DeleteSelectedRows(const TDialogErrorTexts &errors)
     FocusCell(std::min(cursor, RowCount() - 1), 0);
 }
 
+void TListPane::DeletesCommitted(const std::vector<TListRow> &rows, const QString &keyField)
+{
+  for (const TListRow &row : rows)
+    std::erase_if(FStored, [&](const TListRow &stored) {
+      return stored.Fields.value(keyField) == row.Fields.value(keyField);
+    });
+}
+
 void TListPane::Save(TSaveScope &scope)
 {
   if (Grid->IsEditing())
@@ -515,12 +531,9 @@ void TListPane::Save(TSaveScope &scope)
   FSaved = true;
   // In savepoint mode the pane's statements were written as the user went: the rows stored differ
   // from those loaded by the user's own work.
-  const bool compared = FLoaded && !FForm.UsesSavepoints() && [this] {
-    const std::optional<std::vector<TListRow>> stored = FSource->Stored();
-    if (stored && !storedAsLoaded(*stored))
-      throw EChangedElsewhere();
-    return stored.has_value();
-  }();
+  const bool compared = FLoaded && !FForm.UsesSavepoints();
+  if (compared && !storedAsLoaded(FSource->Stored()))
+    throw EChangedElsewhere();
   FSource->Save(FRows, scope, FFailedRow);
   FFailedRow = -1;
   if (compared)

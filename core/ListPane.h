@@ -69,9 +69,11 @@ public:
   virtual ~IListSource() = default;
 
   virtual std::vector<TListRow> Load() = 0;
-  // The rows as stored now, as Load gives them but leaving what the source keeps for its save; the
-  // pane compares them with the rows it loaded before it saves. Nothing: the source cannot tell.
-  virtual std::optional<std::vector<TListRow>> Stored() { return std::nullopt; }
+  // The rows as stored now, read with a select of the source's own on the save's session and given
+  // as Load gives them, but leaving what the source keeps for its save (its pending deletes, the
+  // rows it has read, the audit it shows). The pane compares them with the rows it loaded before it
+  // saves, so that no one's work is overwritten unseen and no row deleted elsewhere comes back.
+  virtual std::vector<TListRow> Stored() = 0;
   // A new row (its id from a sequence, say); none when the statement could not run (it was told).
   virtual std::optional<TListRow> NewRow() = 0;
   // Whether Delete writes; a source that does not is saved by replacing the table.
@@ -128,7 +130,7 @@ public:
   TStatementListSource(TQuarnellForm &form, TListStatements statements, TBindValue bindValue = {});
 
   std::vector<TListRow> Load() override;
-  std::optional<std::vector<TListRow>> Stored() override { return read(); }
+  std::vector<TListRow> Stored() override { return read(); }
   std::optional<TListRow> NewRow() override;
   bool DeleteWrites() const override
   {
@@ -173,6 +175,7 @@ public:
   void SetColumns(std::vector<TListColumn> columns);
   const std::vector<TListColumn> &Columns() const { return FColumns; }
   void SetSource(std::shared_ptr<IListSource> source) { FSource = std::move(source); }
+  IListSource *Source() const { return FSource.get(); }
 
   // The table the text columns' fields are stored in (default: the source's): a column without a
   // maximum length of its own takes its field's width there when the rows are loaded or set.
@@ -234,6 +237,9 @@ public:
   void AddRow();
   // A failed delete is told with `errors`.
   void DeleteSelectedRows(const TDialogErrorTexts &errors);
+  // The dialog deleted the rows (known by their key field) and committed that itself: Save no longer
+  // expects them stored.
+  void DeletesCommitted(const std::vector<TListRow> &rows, const QString &keyField);
   // Whether a required cell is blank.
   bool HasBlankRequiredCell() const;
   // Checks required and unique columns; the first fault is told with its warning and its cell
@@ -269,7 +275,7 @@ private:
   std::vector<TListColumn> FColumns;
   std::vector<TListRow> FRows;
   // The rows as the source stored them at the last load or save, and as the save that ends leaves
-  // them (none when the source cannot tell).
+  // them (none when the save did not compare them).
   std::vector<TListRow> FStored;
   bool FLoaded = false; // rows set by the dialog instead of loaded are not compared
   std::optional<std::vector<TListRow>> FStoredBySave;

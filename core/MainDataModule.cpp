@@ -288,6 +288,7 @@ public:
   QString GetPrimaryGroupName() const override { return {}; }
   int GetPrimaryGroupAccess() const override { return 0; }
   bool GetExpired() const override { return false; }
+  bool IsUnknownName() const override { return true; }
 };
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "core/ColumnWidths.h"
 #include "core/MainDataModule.h"
 #include "foundation/StrWiz.h"
+#include "platform/oracle/DiskErrors.h"
 #include "platform/oracle/OracleError.h"
 #include "platform/oracle/Query.h"
 #include "platform/oracle/Session.h"
@@ -130,8 +131,10 @@ void TQuarnellForm::SaveFailed(const std::exception &error, const TDialogErrorTe
     return;
   }
   TellSaveFailure(error, texts, beep);
-  // The user edited what another workstation has changed since: they see the stored settings.
-  if (dynamic_cast<const EChangedElsewhere *>(&error))
+  // The user edited what another workstation has changed since, or a save whose commit may come
+  // back after a crash: they see the stored settings before they save again.
+  if (dynamic_cast<const EChangedElsewhere *>(&error) ||
+      OracleErrorCode(error) == oracle::CommitMayBeStoredCode)
     SyncWithDb();
 }
 

@@ -1,6 +1,7 @@
 #include "core/SaveScope.h"
 
 #include "core/SafeOracleQuery.h"
+#include "platform/oracle/DiskErrors.h"
 #include "platform/oracle/OracleError.h"
 #include "platform/oracle/Session.h"
 #include "platform/rtl/Beep.h"
@@ -10,6 +11,19 @@
 #include <vector>
 
 namespace {
+
+// What every dialog tells of a failure that is none of its own making, whatever its texts.
+const QString busyText =
+    QStringLiteral("The database was not updated: another workstation is saving. Please try again.");
+const QString diskFullText = QStringLiteral(
+    "The database was not updated: the database could not be written: the disk is full. Please try again.");
+const QString diskFailingText = QStringLiteral("The database was not updated: the database could not be "
+                                               "written: the disk is failing. Please try again.");
+// A commit whose log could not be put on the disk: a crash before the disk answers again may bring
+// it back, so the dialog shows the stored settings again before the user saves again.
+const QString mayBeStoredText =
+    QStringLiteral("The database could not be written: the disk is failing. The save may have been stored; "
+                   "the settings are shown again as they are stored now.");
 
 // Nested scopes (a save that calls another save) each get a savepoint of their own.
 int scopeDepth = 0;
@@ -46,8 +60,18 @@ QString DialogErrorText(const std::exception &error, const TDialogErrorTexts &te
     return texts.ConnectionLost;
   QString text;
   const int code = OracleErrorCode(error);
-  if (code == OracleCode::ResourceBusy)
-    return QStringLiteral("The database was not updated: another workstation is saving. Please try again.");
+  switch (code) {
+  case OracleCode::ResourceBusy:
+    return busyText;
+  case oracle::DiskFullCode:
+    return diskFullText;
+  case oracle::DiskFailingCode:
+    return diskFailingText;
+  case oracle::CommitMayBeStoredCode:
+    return mayBeStoredText;
+  default:
+    break;
+  }
   switch (code) {
   case OracleCode::UniqueViolated:
     text = texts.Duplicate;

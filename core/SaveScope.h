@@ -53,8 +53,8 @@ public:
 bool IsConnectionLost(const std::exception &error);
 // The Oracle error code of the error, 0 for an error that is no Oracle error.
 int OracleErrorCode(const std::exception &error);
-// The text to show for the error; a write lock met, or a change of another workstation, names its
-// cause whatever the dialog's texts.
+// The text to show for the error; a write lock met, a disk that refuses the write, or a change of
+// another workstation, names its cause whatever the dialog's texts.
 QString DialogErrorText(const std::exception &error, const TDialogErrorTexts &texts);
 
 // Work kept pending on a session without an open transaction (a dialog's deletions, checked and

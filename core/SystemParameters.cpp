@@ -4,6 +4,7 @@
 #include "core/SaveScope.h"
 #include "platform/oracle/Query.h"
 #include "platform/ui/TextLimit.h"
+#include "platform/ui/WholeNumber.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>
@@ -244,15 +245,11 @@ void TParameterBindings::ShowAudit(std::function<void(const QDateTime &timestamp
 namespace {
 
 // What a control shows as a whole number: a check box 1 or 0, a combo box its item's id, an edit
-// its text read as a number; `missing` for what is no number.
+// its text read as a number; `missing` for what is no number. A number beyond the parameter's 32
+// bits raises ENumberTooLarge: the save fails with the dialog's message, nothing stored wrapped.
 QVariant wholeNumberOf(const QVariant &shown, const QVariant &missing)
 {
-  if (shown.typeId() == QMetaType::Bool)
-    return shown.toBool() ? 1 : 0;
-  bool ok = false;
-  const int number =
-      shown.typeId() == QMetaType::QString ? shown.toString().trimmed().toInt(&ok) : shown.toInt(&ok);
-  return ok ? QVariant(number) : QVariant(missing.toInt());
+  return WholeNumber::Take(shown).value_or(missing.toInt());
 }
 
 } // namespace

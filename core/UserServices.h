@@ -33,6 +33,8 @@ public:
   virtual QString GetPrimaryGroupName() const = 0;
   virtual int GetPrimaryGroupAccess() const = 0;
   virtual bool GetExpired() const = 0;
+  // True only for the stand-in of a name that has no account: every id, 0 included, is a user's.
+  virtual bool IsUnknownName() const = 0;
 };
 
 class IUserManager {

@@ -5,6 +5,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/DialogChrome.h"
 #include "platform/ui/Interaction.h"
+#include "platform/ui/TextLimit.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -24,7 +25,7 @@ QLineEdit *newOctet(QWidget *parent, const char *prefix, int index)
   auto *edit = new QLineEdit(parent);
   edit->setObjectName(QString::fromLatin1(prefix) + QStringLiteral("IPOctet") +
                       QString::fromLatin1(octetNames[index]) + QStringLiteral("Edit"));
-  edit->setMaxLength(3);
+  LimitText(edit, {3, TLengthUnit::Characters});
   edit->setMaximumWidth(48);
   return edit;
 }

@@ -23,7 +23,7 @@ QLineEdit *newEdit(QWidget *parent, const char *name)
 {
   auto *edit = new QLineEdit(parent);
   edit->setObjectName(QString::fromLatin1(name));
-  edit->setMaxLength(50);
+  LimitText(edit, {50, TLengthUnit::Characters});
   return edit;
 }
 

@@ -81,7 +81,7 @@ TLibraryMembersDlg::TLibraryMembersDlg(QWidget *owner)
   LibraryMembersGrid->Columns()->EndUpdate();
   LibraryMembersGrid->SetFixedCols(0);
   LibraryMembersGrid->SetFixedRows(1);
-  LibraryMembersGrid->SetOptions(LibraryMembersGrid->Options() | goEditing);
+  LibraryMembersGrid->SetOptions(LibraryMembersGrid->Options() | goEditing | goTabs);
   LibraryMembersGrid->SetScrollBars(ssVertical);
   LibraryMembersGrid->SetRowLimit(2);
   LibraryMembersGrid->OnGetEditData = [this](QObject *, int col, int row, QVariant &data) {

@@ -3,19 +3,19 @@
 #include "core/MainDataModule.h"
 #include "core/SystemParameterCopiers.h"
 #include "core/SystemParameters.h"
-#include "foundation/StrWiz.h"
 #include "foundation/Translator.h"
 #include "global/ParameterIds.h"
 #include "platform/oracle/Session.h"
 #include "platform/ui/Components.h"
 #include "platform/ui/DialogChrome.h"
+#include "platform/ui/TextLimit.h"
 
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
 namespace {
@@ -83,13 +83,12 @@ TNotificationOptionsForm::TNotificationOptionsForm(QWidget *owner)
   periodLabel->setObjectName(QStringLiteral("PeriodLabel"));
   ResendNotificationEdit->setObjectName(QStringLiteral("ResendNotificationEdit"));
   PeriodEdit->setObjectName(QStringLiteral("PeriodEdit"));
-  // The edits take digits of the typed characters; Tab, Enter, Backspace and the other keys work as
-  // everywhere.
-  for (QLineEdit *edit : {ResendNotificationEdit, PeriodEdit})
-    ui::OnKeyPress(edit, [](QKeyEvent *key) {
-      const QString text = key->text();
-      return !text.isEmpty() && text.at(0).isPrint() && !TStringWizard::IsNumeric(text);
-    });
+  // The edits take digits, typed or pasted, as many as a whole number holds; Tab, Enter, Backspace
+  // and the other keys work as everywhere.
+  for (QLineEdit *edit : {ResendNotificationEdit, PeriodEdit}) {
+    edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*")), edit));
+    LimitText(edit, {9, TLengthUnit::Characters});
+  }
   PeriodTypeCombo->setObjectName(QStringLiteral("PeriodTypeCombo"));
   PeriodTypeCombo->setEditable(true);
   PeriodTypeCombo->setInsertPolicy(QComboBox::NoInsert);

@@ -5,6 +5,7 @@
 #include "global/ParameterIds.h"
 #include "platform/ui/Actions.h"
 #include "platform/ui/Components.h"
+#include "platform/ui/TextLimit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -12,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpressionValidator>
 
 TPatronNCOAUpdates::TPatronNCOAUpdates(QWidget *owner)
     : TSwitchDialog(owner),
@@ -28,7 +30,10 @@ TPatronNCOAUpdates::TPatronNCOAUpdates(QWidget *owner)
   SetHelpContext(1828);
   SaveTexts = {.Other = GeneralMessage(&TGeneralDataModule::DbNotUpdatedMessage)};
   BeepOnSaveFailure = true;
-  PeriodEdit->setMaxLength(4);
+  // A period is a whole number: any other text typed or pasted is refused, never stored as 1.
+  PeriodEdit->setValidator(
+      new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9]*")), PeriodEdit));
+  LimitText(PeriodEdit, {4, TLengthUnit::Characters});
   PeriodTypeCombo->addItems(
       {QStringLiteral("Minutes"), QStringLiteral("Hours"), QStringLiteral("Days"), QStringLiteral("Years")});
 

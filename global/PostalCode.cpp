@@ -81,6 +81,8 @@ void TPostalCodeManager::Save(const std::vector<TListRow> &postalCodes, TSaveSco
 {
   auto query = SessionQuery(MainDM->MainSession);
   for (size_t i = 0; i < postalCodes.size(); ++i) {
+    if (!postalCodes[i].Changed)
+      continue;
     const QVariantMap &postalCode = postalCodes[i].Fields;
     current = int(i);
     SetStatement(
@@ -99,14 +101,6 @@ void TPostalCodeManager::Save(const std::vector<TListRow> &postalCodes, TSaveSco
          nullWhenEmpty("PostalCountry", postalCode.value(QStringLiteral("COUNTRY")).toString())});
     query->Execute();
   }
-}
-
-bool TPostalCodeManager::SavePostalCodes(const std::vector<TListRow> &postalCodes)
-{
-  return writeAndCommit([&](TSaveScope &scope) {
-    int current = -1;
-    Save(postalCodes, scope, current);
-  });
 }
 
 bool TPostalCodeManager::DeletePostalCodes(const std::vector<TListRow> &postalCodes)

@@ -11,19 +11,20 @@ public:
   void SetOrder(const QString &orderColumn, bool descending);
   // Every postal code in that order; database errors reach the caller.
   std::vector<TListRow> Load() override;
+  // Loading keeps nothing for the save: the stored rows are read the same way.
+  std::vector<TListRow> Stored() override { return Load(); }
   // A postal code with a new id from the sequence; database errors reach the caller.
   std::optional<TListRow> NewRow() override;
   // Postal codes are deleted by DeletePostalCodes, committed at once: the list only loses them.
   bool DeleteWrites() const override { return false; }
   bool Delete(const TListRow &) override { return false; }
-  // Writes the postal codes (update, else insert; an empty state, county or country is NULL).
+  // Writes the postal codes added or edited (update, else insert; an empty state, county or country
+  // is NULL).
   void Save(const std::vector<TListRow> &postalCodes, TSaveScope &scope, int &current) override;
   QString Table() const override { return QStringLiteral("POSTAL_CODE"); }
 
-  // Save in a scope of its own, committed. A failure is rolled back, shown after a beep, and
-  // answers false.
-  bool SavePostalCodes(const std::vector<TListRow> &postalCodes);
-  // Deletes the rows of the postal codes and commits; a failure as with SavePostalCodes.
+  // Deletes the rows of the postal codes and commits. A failure is rolled back, shown after a beep,
+  // and answers false.
   bool DeletePostalCodes(const std::vector<TListRow> &postalCodes);
 
 private:

@@ -1,6 +1,8 @@
 #include "global/PostalCodeForm.h"
 
+#include "core/DialogTexts.h"
 #include "core/ListPane.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/VirtualTree.h"
 
@@ -117,8 +119,10 @@ void TPostalCodeForm::DeleteSelected()
        node = PostalCodeTree->GetNextSelected(node))
     deleted.push_back(PostalCodes->Row(int(node->Index())));
   // A failed delete was told; nothing was deleted and the rows stay.
-  if (!deleted.empty() && Manager->DeletePostalCodes(deleted))
+  if (!deleted.empty() && Manager->DeletePostalCodes(deleted)) {
     PostalCodes->DeleteSelectedRows({});
+    PostalCodes->DeletesCommitted(deleted, idField);
+  }
   DeleteActionUpdate();
 }
 
@@ -126,5 +130,9 @@ void TPostalCodeForm::SaveActionExecute()
 {
   if (PostalCodeTree->IsEditing())
     PostalCodeTree->EndEditNode();
-  SetModalResult(Manager->SavePostalCodes(Changed()) ? mrCancel : mrNone);
+  const ui::CursorScope wait(crSQLWait);
+  const bool saved = RunSave([this](TSaveScope &scope) { PostalCodes->Save(scope); },
+                             {.Other = DialogText::SaveFailed}, true);
+  PostalCodes->SaveEnded(saved);
+  SetModalResult(saved ? mrCancel : mrNone);
 }

@@ -188,7 +188,7 @@ TSysCurrencyDlg::TSysCurrencyDlg(QWidget *owner)
   CurrencyGrid->SetFixedRows(1);
   CurrencyGrid->SetFixedCols(1);
   CurrencyGrid->SetDefaultRowHeight(28);
-  CurrencyGrid->SetOptions(CurrencyGrid->Options() | goRangeSelect | goEditing);
+  CurrencyGrid->SetOptions(CurrencyGrid->Options() | goRangeSelect | goEditing | goTabs);
   CurrencyGrid->SetRowLimit(2);
   CurrencyGrid->OnGetEditData = [this](QObject *, int col, int row, QVariant &data) {
     data = GetEditData(col, row);

@@ -24,6 +24,7 @@
 #include "platform/ui/Interaction.h"
 #include "platform/ui/TextLimit.h"
 #include "platform/ui/TreeView.h"
+#include "platform/ui/WholeNumber.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -73,11 +74,11 @@ QLineEdit *newEdit(QWidget *parent, const char *name, int maxLength = 0, int dig
 {
   auto *edit = ui::Named(new QLineEdit(parent), name);
   if (maxLength)
-    edit->setMaxLength(maxLength);
+    LimitText(edit, {maxLength, TLengthUnit::Characters});
   if (digits) {
     // Digits only: every other key is dropped.
-    edit->setMaxLength(digits);
     edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
+    LimitText(edit, {digits, TLengthUnit::Characters});
   }
   return edit;
 }
@@ -550,8 +551,11 @@ void TSysLocNamesDlg::BindValues()
   const auto bindCombo = [&b](QComboBox *combo, int &field, bool first) {
     b.Add({combo,
            [combo, &field, first] {
+             // A box without a fallback shows no entry for none (-1), so the save keeps the field.
              if (first || field != -1)
                TBinder::SetValue(combo, field);
+             else
+               combo->setCurrentIndex(-1);
              if (first && combo->currentIndex() < 0 && combo->count() > 0)
                combo->setCurrentIndex(0);
            },
@@ -617,15 +621,21 @@ void TSysLocNamesDlg::BindValues()
   b.Bind(DefaultReserveStartDate, r.DefaultReserveStartDate);
   b.Bind(DefaultReserveEndDate, r.DefaultReserveEndDate);
   b.Bind(ReservePullPeriodDaysEdit, r.ReservePullPeriodDays);
-  // A threshold of -1 is none: its check box is off and its edit empty.
+  // A threshold of -1 is none: its check box is off and its edit empty. A box and edit left as
+  // shown keep the stored threshold, even one below -1.
   const auto threshold = [&b](QCheckBox *box, QLineEdit *edit, int &field) {
+    const auto shownText = [&field] { return field >= 0 ? QString::number(field) : QString(); };
     b.Add({edit,
-           [box, edit, &field] {
+           [box, edit, &field, shownText] {
              box->setChecked(field >= 0);
-             edit->setText(field >= 0 ? QString::number(field) : QString());
+             edit->setText(shownText());
              edit->setEnabled(box->isChecked());
            },
-           [box, edit, &field] { field = box->isChecked() ? edit->text().toInt() : -1; }});
+           [box, edit, &field, shownText] {
+             if (box->isChecked() == (field >= 0) && edit->text() == shownText())
+               return;
+             field = box->isChecked() ? WholeNumber::Take(edit->text()) : -1;
+           }});
   };
   threshold(AllowFloatCheckBox, AllowFloatEdit, r.AllowFloatingItemsMin);
   threshold(AcceptFloatCheckBox, AcceptFloatEdit, r.AcceptFloatingItemsMax);
@@ -735,11 +745,11 @@ bool TSysLocNamesDlg::SaveLocation()
     return false;
   }
   // A refused or failed save leaves the record as read from the controls: the next try reads them
-  // again.
-  ReadValues();
+  // again. A number its column cannot hold is refused as a failed save.
   const QString notUpdated = QStringLiteral("Database was not updated");
   const TDialogErrorTexts texts{.Other = notUpdated};
   try {
+    ReadValues();
     if (!IsUniqueLocation()) {
       TStringTranslator::ShowFormMessage(this, LocationExistsMessage, mtError, mbOK, 0);
       return false;

@@ -41,10 +41,10 @@ QLineEdit *newEdit(QWidget *parent, const char *name, int helpContext, int maxLe
                    bool digitsOnly = false)
 {
   auto *edit = ui::Named(new QLineEdit(parent), name, helpContext);
-  if (maxLength)
-    edit->setMaxLength(maxLength);
   if (digitsOnly)
     edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
+  if (maxLength)
+    LimitText(edit, {maxLength, TLengthUnit::Characters});
   return edit;
 }
 

@@ -13,7 +13,7 @@ public:
 
   std::vector<TListRow> Load() override;
   // Loading keeps nothing for the save: the stored rows are read the same way.
-  std::optional<std::vector<TListRow>> Stored() override { return Load(); }
+  std::vector<TListRow> Stored() override { return Load(); }
   // A group with a new id from the sequence and no name; nothing is written.
   std::optional<TListRow> NewRow() override;
   bool InUse(const TListRow &group) const;

@@ -7,6 +7,7 @@
 #include "platform/ui/Actions.h"
 #include "platform/ui/DialogChrome.h"
 #include "platform/ui/Interaction.h"
+#include "platform/ui/TextLimit.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -47,7 +48,7 @@ TViewEntryListEditor::TViewEntryListEditor(QWidget *owner, const TKind &kind)
   ui::SetHelpContext(FListBox, kind.ListHelp);
   auto *nameLabel = ui::Named(new QLabel(entry + QStringLiteral(" Name"), this), kind.NameLabel);
   FNameEdit->setObjectName(entry + QStringLiteral("NameEdit"));
-  FNameEdit->setMaxLength(MaxTextLength);
+  LimitText(FNameEdit, {MaxTextLength, TLengthUnit::Characters});
   ui::SetHelpContext(FNameEdit, kind.NameHelp);
   FNewButton->setObjectName(QStringLiteral("New") + entry + QStringLiteral("Button"));
   FNewButton->setToolTip(QStringLiteral("Create a New ") + entry);
@@ -82,7 +83,7 @@ QLineEdit *TViewEntryListEditor::AddEdit(const char *labelName, const QString &c
 {
   FEdits->addWidget(ui::Named(new QLabel(caption, this), labelName));
   auto *edit = ui::Named(new QLineEdit(this), editName, helpContext);
-  edit->setMaxLength(MaxTextLength);
+  LimitText(edit, {MaxTextLength, TLengthUnit::Characters});
   edit->setEnabled(false);
   FEdits->addWidget(edit);
   return edit;

@@ -1,6 +1,7 @@
 #include "marc/MARCUnit.h"
 
 #include "core/MainWindowServices.h"
+#include "platform/rtl/PrivateFile.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Interaction.h"
 
@@ -687,8 +688,9 @@ void TMARCRec::SaveToFile(const QString &fileName)
   if (fileName.isEmpty())
     throw Exception(QStringLiteral("No file specified to save to."));
   const QByteArray text = GetRecordText();
+  // A record may hold what others must not read: the file is its owner's alone.
   QFile file(QFileInfo(fileName).absoluteFilePath());
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+  if (!OpenPrivateFile(file))
     throw EInOutError(file.errorString() + QStringLiteral(": ") + fileName);
   if (file.write(text) != text.size() || !file.flush())
     throw EInOutError(file.errorString() + QStringLiteral(": ") + fileName);

@@ -3,6 +3,7 @@
 #include "platform/ui/Actions.h"
 #include "platform/ui/Components.h"
 #include "platform/ui/Forms.h"
+#include "platform/ui/TextLimit.h"
 
 #include <QLineEdit>
 
@@ -19,7 +20,7 @@ QLineEdit *PageEdit(QWidget *page, const char *name, int help, TPopupMenu *menu,
 {
   auto *edit = ui::Named(new QLineEdit(page), name, help);
   if (maxLength)
-    edit->setMaxLength(maxLength);
+    LimitText(edit, {maxLength, TLengthUnit::Characters});
   ui::SetPopupMenu(edit, menu);
   return edit;
 }

@@ -343,6 +343,8 @@ void TOPACBasicOptions::SyncWithDb()
   Options = std::make_unique<TOPACOptions>(GetSession());
   LoadedCollectionGroupFilter = Options->AllowCollectionGroupFilter;
   LoadedItemClassFilter = Options->AllowItemClassFilterForBrowse;
+  // A reload (after another workstation's change) binds the controls to the new options.
+  Binder = TBinder();
   bindOptions();
   Binder.ShowAll();
 

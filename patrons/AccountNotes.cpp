@@ -201,6 +201,7 @@ void TAccountNotesForm::deleteNotes()
   const TDialogErrorTexts texts{.InUse = GeneralMessage(&TGeneralDataModule::RecordCannotBeDeletedMessage),
                                 .Other = GeneralMessage(&TGeneralDataModule::DbNotUpdatedMessage)};
   std::vector<TListRow> kept;
+  std::vector<TListRow> deleted;
   std::vector<int> selected = selectedRows();
   for (int i = 0; i < Notes->RowCount(); ++i) {
     const TListRow &note = Notes->Row(i);
@@ -208,8 +209,11 @@ void TAccountNotesForm::deleteNotes()
     if (std::find(selected.begin(), selected.end(), i) == selected.end() ||
         !RunSave([&](TSaveScope &) { FManager->DeleteNote(note); }, texts, true))
       kept.push_back(note);
+    else
+      deleted.push_back(note);
   }
   Notes->SetRows(std::move(kept));
+  Notes->DeletesCommitted(deleted, idField);
 }
 
 void TAccountNotesForm::saveNotes()

@@ -115,7 +115,7 @@ TCircPatronMatrixDlg::TCircPatronMatrixDlg(QWidget *owner)
   SetName(QStringLiteral("CircPatronMatrixDlg"));
   LimitToColumn(PatronNameEdit, "PATRON_TYPE", "NAME");
   OKBtn->setToolTip(QStringLiteral("Updates Database"));
-  PatronTypeEdit->setMaxLength(100);
+  LimitText(PatronTypeEdit, {100, TLengthUnit::Characters});
   ui::OnKeyPress(PatronTypeEdit, [](QKeyEvent *event) { return !codeKey(event->text()); });
 
   // General

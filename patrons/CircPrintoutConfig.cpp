@@ -146,7 +146,7 @@ bool TCircPrintoutConfigFieldManager::SaveFields(TOracleSession *session,
         SetStatement(*query, QStringLiteral("delete from CIRC_PRINTOUT_CONFIG where  TYPE = :ReceiptType"),
                      {{"ReceiptType", receiptType}});
         query->Execute();
-        if (!HasAnyLabel(fields))
+        if (!HasAnyLabel(fields, receiptType))
           return;
         SetStatement(*query, insertStatement(), {{"ReceiptType", receiptType}});
         for (const TColumn &column : Columns) {
@@ -169,10 +169,12 @@ bool TCircPrintoutConfigFieldManager::SaveFields(TOracleSession *session,
       {.Other = DialogText::SaveFailed}, true);
 }
 
-bool TCircPrintoutConfigFieldManager::HasAnyLabel(const TCircPrintoutConfigFields &fields)
+bool TCircPrintoutConfigFieldManager::HasAnyLabel(const TCircPrintoutConfigFields &fields, int receiptType)
 {
   for (const TColumn &column : Columns)
-    if (const auto *text = std::get_if<QString F::*>(&column.Field); text && !(fields.**text).isEmpty())
+    if (const auto *text = std::get_if<QString F::*>(&column.Field);
+        text && !(fields.**text).isEmpty() &&
+        (*text != &F::Footer || receiptType == CircPrintoutType::CheckOutRenew))
       return true;
   return false;
 }

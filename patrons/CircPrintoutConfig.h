@@ -94,10 +94,12 @@ public:
   // The type's row (the first the database returns), or a new record when there is none. A row
   // whose barcode count is NULL gives 4. Errors pass to the caller.
   static TCircPrintoutConfigFields LoadFields(TOracleSession *session, int receiptType);
-  // Replaces every row of the type by the record, a row only when HasAnyLabel, and commits. A
+  // Replaces every row of the type by the record, a row only when HasAnyLabel for the type, and commits. A
   // failure is undone, told ("Error while Saving!  The database was not updated") and answered
   // with false; the type keeps the rows it had.
   static bool SaveFields(TOracleSession *session, const TCircPrintoutConfigFields &fields, int receiptType);
-  // Whether the record has a text to print: any non-empty text column.
-  static bool HasAnyLabel(const TCircPrintoutConfigFields &fields);
+  // Whether the record has a text to print for the type: any non-empty text column of its own. The
+  // footer, which the receipt dialog writes into every type, counts only for the type that keeps it
+  // (CheckOutRenew), so a type nobody filled stays without a row.
+  static bool HasAnyLabel(const TCircPrintoutConfigFields &fields, int receiptType);
 };

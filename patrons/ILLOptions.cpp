@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <set>
 
 TILLOptionsManager::TILLOptionsManager(TOracleSession *session, int institutionId)
@@ -46,6 +47,13 @@ TILLOptionsManager::TILLOptionsManager(TOracleSession *session, int institutionI
     if (seen.insert(patron).second)
       FBarcodes.push_back({query->FieldAsString(QStringLiteral("BARCODE")), patron});
   }
+  SetStatement(*query,
+               QStringLiteral("select PATRON_ID from INTERLIBRARY_LOAN_PATRON where INSTITUTION_ID = "
+                              ":InstitutionID order by PATRON_ID"),
+               {{"InstitutionID", FInstitutionId}});
+  for (query->Execute(); !query->Eof(); query->Next())
+    if (const int patron = query->FieldAsInteger(QStringLiteral("PATRON_ID")); !seen.contains(patron))
+      FUnlisted.push_back(patron);
 }
 
 int TILLOptionsManager::FindPatronId(const QString &barcode) const
@@ -82,12 +90,19 @@ bool TILLOptionsManager::Save()
             QStringLiteral("delete from INTERLIBRARY_LOAN_PATRON where INSTITUTION_ID = :InstitutionID"),
             {{"InstitutionID", FInstitutionId}});
         query->Execute();
-        // The patron found for the barcode in this institution, not a look-up by barcode alone.
-        for (const TPatronBarcode &barcode : FBarcodes) {
+        // The patron found for the barcode in this institution, not a look-up by barcode alone; then
+        // the patrons the list could not show.
+        std::vector<int> patrons;
+        for (const TPatronBarcode &barcode : FBarcodes)
+          patrons.push_back(barcode.PatronId);
+        for (const int patron : FUnlisted)
+          if (std::find(patrons.begin(), patrons.end(), patron) == patrons.end())
+            patrons.push_back(patron);
+        for (const int patron : patrons) {
           SetStatement(
               *query,
               QStringLiteral("insert into INTERLIBRARY_LOAN_PATRON values (:InstitutionID, :PatronID)"),
-              {{"InstitutionID", FInstitutionId}, {"PatronID", barcode.PatronId}});
+              {{"InstitutionID", FInstitutionId}, {"PatronID", patron}});
           query->Execute();
         }
       },

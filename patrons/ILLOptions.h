@@ -34,7 +34,8 @@ public:
   int GetItemClassId() const { return FItemClassId; }
   void SetLocationId(int id) { FLocationId = id; }
   void SetItemClassId(int id) { FItemClassId = id; }
-  // One barcode per patron, the ones that are neither disabled nor of another institution.
+  // One barcode per patron, the ones that are neither disabled nor of another institution. An ILL
+  // patron without such a barcode is not listed, and the save keeps him.
   const std::vector<TPatronBarcode> &GetPatronBarcodes() const { return FBarcodes; }
   void SetPatronBarcodes(std::vector<TPatronBarcode> barcodes) { FBarcodes = std::move(barcodes); }
   // The patron of a primary barcode of the institution that is not disabled; -1 when there is none.
@@ -48,6 +49,8 @@ private:
   int FLocationId = 0;
   int FItemClassId = 0;
   std::vector<TPatronBarcode> FBarcodes;
+  // The institution's ILL patrons that no barcode lists, written back as they were loaded.
+  std::vector<int> FUnlisted;
 };
 
 class TILLOptionsForm : public TQuarnellForm {

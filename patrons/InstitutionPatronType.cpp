@@ -6,6 +6,7 @@
 #include "platform/ui/Components.h"
 #include "platform/ui/DialogChrome.h"
 #include "platform/ui/Interaction.h"
+#include "platform/ui/TextLimit.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -22,7 +23,7 @@ TInstitutionPatronTypeDlg::TInstitutionPatronTypeDlg(QWidget *owner)
 {
   SetName(QStringLiteral("InstitutionPatronTypeDlg"));
   SaveButton->setToolTip(QStringLiteral("Updates Database"));
-  RequestQueueEdit->setMaxLength(4);
+  LimitText(RequestQueueEdit, {4, TLengthUnit::Characters});
   // Leaving the edit takes its number; Return leaves that to the default button.
   connect(RequestQueueEdit, &QLineEdit::editingFinished, this, [this] {
     if (!RequestQueueEdit->hasFocus())

@@ -18,6 +18,8 @@ public:
 
   // Every language, by name ignoring case.
   std::vector<TListRow> Load() override;
+  // Loading keeps nothing for the save: the stored rows are read the same way.
+  std::vector<TListRow> Stored() override { return Load(); }
   // Languages are neither added nor removed here.
   std::optional<TListRow> NewRow() override { return std::nullopt; }
   bool DeleteWrites() const override { return false; }

@@ -8,6 +8,7 @@
 #include "platform/ui/Actions.h"
 #include "platform/ui/Components.h"
 #include "platform/ui/DialogChrome.h"
+#include "platform/ui/TextLimit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -18,6 +19,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
 namespace {
@@ -100,7 +102,10 @@ TPatronBlockHistory::TPatronBlockHistory(QWidget *owner)
   SetCaption(QStringLiteral("Patron Block History"));
   SaveTexts = dbNotUpdated();
   BeepOnSaveFailure = true;
-  HistoryPeriodEdit->setMaxLength(4);
+  // A period is a whole number: any other text typed or pasted is refused, never stored as 1.
+  HistoryPeriodEdit->setValidator(
+      new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9]*")), HistoryPeriodEdit));
+  LimitText(HistoryPeriodEdit, {4, TLengthUnit::Characters});
   SaveAction->SetOnUpdate([this] {
     SaveAction->SetEnabled(
         !KeepHistoryCheckbox->isChecked() ||

@@ -9,14 +9,16 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
 TPrintoutPage::TPrintoutPage(QWidget *page, TBinder &binder, F &record, TTextBinding bindText)
     : Page(page), Binder(binder), Record(record), FBindText(std::move(bindText)), FColumns(new QGridLayout),
       FMemos(new QGridLayout)
 {
+  // Saving writes each page into a new record: every control is taken, changed or not.
   if (!FBindText)
-    FBindText = [](TBinder &to, QLineEdit *edit, QString &field) { to.Bind(edit, field); };
+    FBindText = [](TBinder &to, QLineEdit *edit, QString &field) { to.Bind(edit, field, true); };
   auto *layout = new QVBoxLayout(page);
   layout->addLayout(FColumns);
   layout->addLayout(FMemos, 1);
@@ -27,9 +29,11 @@ QLineEdit *TPrintoutPage::Label(const QByteArray &name, const QString &caption, 
                                 int maxLength)
 {
   auto *edit = ui::Named(new QLineEdit(Page), name.constData());
+  // At most `maxLength` characters typed or pasted, and the column counts bytes besides: a label
+  // within its length in characters may still be too long.
   if (maxLength > 0)
-    edit->setMaxLength(maxLength);
-  // The column counts bytes: a label within its length in characters may still be too long.
+    edit->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("(?s).{0,%1}").arg(maxLength)), edit));
   LimitToColumn(edit, QStringLiteral("CIRC_PRINTOUT_CONFIG"), CircPrintoutColumn(field));
   auto *label = new QLabel(caption, Page);
   label->setBuddy(edit);
@@ -43,7 +47,7 @@ QCheckBox *TPrintoutPage::Flag(const QByteArray &name, const QString &caption, b
 {
   auto *box = ui::Named(new QCheckBox(caption, Page), name.constData());
   FColumns->addWidget(box, FRow++, 2 * FColumn + 1);
-  Binder.Bind(box, Record.*field);
+  Binder.Bind(box, Record.*field, true);
   return box;
 }
 
@@ -60,7 +64,7 @@ QPlainTextEdit *TPrintoutPage::Memo(const QByteArray &name, const QString &capti
   auto *memo = ui::Memo(Page, name.constData(), maxLength);
   FMemos->addWidget(new QLabel(caption, Page), 0, FMemoColumn);
   FMemos->addWidget(memo, 1, FMemoColumn++);
-  Binder.Bind(memo, Record.*field);
+  Binder.Bind(memo, Record.*field, true);
   return memo;
 }
 

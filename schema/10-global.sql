@@ -168,7 +168,11 @@ CREATE TABLE LOCATION_VALUES (
   CONSTRAINT FK5_LOCATION_VALUES FOREIGN KEY (ASR_CALENDAR)
     REFERENCES CALENDAR (CALENDAR_ID),
   CONSTRAINT FK6_LOCATION_VALUES FOREIGN KEY (CALENDAR_ID)
-    REFERENCES CALENDAR (CALENDAR_ID)
+    REFERENCES CALENDAR (CALENDAR_ID),
+  -- The PAC code a location gives its new items is in use (the location dialog writes NULL for
+  -- none). The default request group carries no key: a group's code may change under it.
+  CONSTRAINT FK7_LOCATION_VALUES FOREIGN KEY (PAC_CODE)
+    REFERENCES PAC_CODE (PAC_CODE_ID)
 );
 
 -- Currencies; exactly one row carries HOME_CURRENCY_FLAG = 1.

@@ -72,11 +72,14 @@ CREATE TABLE REQUEST_GROUP_LINK (
 );
 
 -- The requests (holds and recalls) of the circulation clients, as far as
--- this tool reads them: the request group a request works through.
+-- this tool reads them: the request group a request works through, which is
+-- in use while a request names it.
 CREATE TABLE HLRCDETL (
   HLRCDETL_ID                  NUMBER(10)     NOT NULL,
   REQUEST_GROUP                NUMBER(5),
-  CONSTRAINT XPK_HLRCDETL PRIMARY KEY (HLRCDETL_ID)
+  CONSTRAINT XPK_HLRCDETL PRIMARY KEY (HLRCDETL_ID),
+  CONSTRAINT FK1_HLRCDETL FOREIGN KEY (REQUEST_GROUP)
+    REFERENCES REQUEST_GROUP (GROUP_ID)
 );
 
 -- The kinds of charge the circulation clients put on a patron's account.

@@ -34,7 +34,9 @@ CREATE TABLE ASR_PROCESSING_PATTERN (
   CONSTRAINT XPK_ASR_PROCESSING_PATTERN PRIMARY KEY (PATTERN_ID)
 );
 
--- One row per weekday (0 Sunday .. 6 Saturday) and time of a pattern's timetable.
+-- One row per weekday (0 Sunday .. 6 Saturday) and time of a pattern's timetable. The rows carry
+-- no key to their pattern: the patterns dialog deletes a pattern without its timetable, whose rows
+-- stay behind under the pattern's id.
 CREATE TABLE ASR_PROCESSING_SCHEDULE (
   PATTERN_ID                   NUMBER(10)     NOT NULL,
   PROCESSING_DAY               NUMBER(1)      NOT NULL,

@@ -5,6 +5,7 @@
 #include "platform/rtl/DateUtils.h"
 #include "platform/ui/Components.h"
 #include "platform/ui/DialogChrome.h"
+#include "platform/ui/TextLimit.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -16,7 +17,7 @@ namespace {
 QLineEdit *edit(QWidget *parent, const char *name, int helpContext)
 {
   auto *result = ui::Named(new QLineEdit(parent), name, helpContext);
-  result->setMaxLength(1000);
+  LimitText(result, {1000, TLengthUnit::Characters});
   return result;
 }
 

@@ -56,7 +56,7 @@ template <class T> T *named(T *component, const char *name, int helpContext = 0)
 QLineEdit *edit(QWidget *parent, const char *name, int maxLength, int helpContext = 0)
 {
   auto *result = named(new QLineEdit(parent), name, helpContext);
-  result->setMaxLength(maxLength);
+  LimitText(result, {maxLength, TLengthUnit::Characters});
   return result;
 }
 

@@ -23,6 +23,7 @@ public:
   QString GetPrimaryGroupName() const override { return FPrimaryGroupName; }
   int GetPrimaryGroupAccess() const override { return FPrimaryGroupAccess; }
   bool GetExpired() const override { return FExpired; }
+  bool IsUnknownName() const override { return false; }
 
 private:
   int FId = 0;

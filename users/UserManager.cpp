@@ -79,7 +79,7 @@ void TUserManager::RegisterBadLogin(IUser &user)
   // A name without a row counts nothing, yet its commit must write to the file as a known name's
   // does, or the time it takes would tell which names exist: its attempt goes on the first user's
   // row and is taken back before the commit (a row rewritten unchanged is not written at all).
-  const bool known = user.GetId() > 0;
+  const bool known = !user.IsUnknownName();
   const auto count = [&](const QString &change, int step) {
     auto query = SessionQuery(FSession);
     query->SQL().Add(QStringLiteral("UPDATE users SET bad_login_attempts = bad_login_attempts %1 :Step WHERE "

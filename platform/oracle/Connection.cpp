@@ -1,9 +1,12 @@
 #include "platform/oracle/internal/Connection.h"
+#include "platform/oracle/DiskErrors.h"
 
 #include "platform/oracle/dialect/OracleFunctions.h"
 #include "platform/oracle/internal/Accounts.h"
+#include "platform/oracle/internal/DiskFaults.h"
 #include "platform/oracle/internal/JulianDay.h"
 #include "platform/rtl/Exception.h"
+#include "platform/rtl/PrivateFile.h"
 
 #include <QFileInfo>
 #include <QSysInfo>
@@ -227,7 +230,7 @@ std::unique_ptr<TConnection> TConnection::Open(const QString &path)
   if (path.isEmpty() || !QFileInfo(path).isFile() || !QFileInfo(SequenceFilePath(path)).isFile())
     throw MakeError(12560);
   sqlite3 *db = nullptr;
-  const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, ReadWriteFlags, nullptr);
+  const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, ReadWriteFlags, LayerVfsName());
   std::unique_ptr<TConnection> connection(new TConnection(path, db));
   // A file that SQLite cannot open or read where it lies (a folder that refuses the files beside
   // it) says why; any other file is no database of the layer.
@@ -274,7 +277,7 @@ std::unique_ptr<TConnection> TConnection::Create(const QString &path)
   if (!CreatePrivateFile(path))
     throw Exception(QStringLiteral("The database %1 cannot be created.").arg(path));
   sqlite3 *db = nullptr;
-  const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, ReadWriteFlags, nullptr);
+  const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, ReadWriteFlags, LayerVfsName());
   std::unique_ptr<TConnection> connection(new TConnection(path, db));
   if (rc != SQLITE_OK)
     throw Exception(QStringLiteral("The database %1 cannot be created.").arg(path));
@@ -523,11 +526,29 @@ EOracleError TConnection::ErrorFromSqlite(int resultCode) const
     return MakeError(942);
   if (message.startsWith(QLatin1String("no such column")))
     return MakeError(904, detail.toUpper());
+  // The disk refuses the write: the session goes on, and the write may be tried again.
+  if (primary == SQLITE_FULL)
+    return MakeError(DiskFullCode);
+  if (primary == SQLITE_IOERR)
+    return MakeError(DiskFailingCode);
   // The database cannot go on: reported as a lost connection, naming the cause.
-  if (primary == SQLITE_IOERR || primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB ||
-      primary == SQLITE_CANTOPEN || primary == SQLITE_FULL || primary == SQLITE_READONLY)
+  if (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB || primary == SQLITE_CANTOPEN)
     return EOracleError(3113, ErrorText(3113) + QStringLiteral(" (") + message + QLatin1Char(')'));
   return MakeError(900, message);
+}
+
+bool TConnection::SettleLog()
+{
+  sqlite3 *db = FDb.get();
+  const QByteArray rewrite =
+      QStringLiteral("BEGIN IMMEDIATE; UPDATE %1 SET FORMAT = -FORMAT; UPDATE %1 SET FORMAT "
+                     "= -FORMAT; COMMIT")
+          .arg(QLatin1String(MarkerTable))
+          .toUtf8();
+  FLogUnsettled = sqlite3_exec(db, rewrite.constData(), nullptr, nullptr, nullptr) != SQLITE_OK;
+  if (FLogUnsettled && !sqlite3_get_autocommit(db))
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+  return !FLogUnsettled;
 }
 
 void TConnection::ReloadDictionary()

@@ -1,4 +1,5 @@
 #include "platform/oracle/OracleError.h"
+#include "platform/oracle/DiskErrors.h"
 #include "platform/oracle/internal/Connection.h"
 
 #include <QRegularExpression>
@@ -64,6 +65,13 @@ QString templateOf(int code)
     return QStringLiteral("savepoint '%1' never established in this session or is invalid");
   case 2289:
     return QStringLiteral("sequence does not exist");
+  case DiskFullCode:
+    return QStringLiteral("the database could not be written: the disk is full");
+  case DiskFailingCode:
+    return QStringLiteral("the database could not be written: the disk is failing");
+  case CommitMayBeStoredCode:
+    return QStringLiteral("the database could not be written: the disk is failing; the save may have been "
+                          "stored");
   case 3113:
     return QStringLiteral("end-of-file on communication channel");
   case 12545:

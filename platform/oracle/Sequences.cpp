@@ -1,8 +1,10 @@
 #include "platform/oracle/internal/Sequences.h"
+#include "platform/oracle/DiskErrors.h"
 #include "platform/oracle/internal/Connection.h"
 
 #include "platform/oracle/OracleError.h"
 #include "platform/rtl/Exception.h"
+#include "platform/rtl/PrivateFile.h"
 
 #include <QFileInfo>
 #include <algorithm>
@@ -106,10 +108,15 @@ qint64 TSequenceFile::NextValue(const QString &name)
     if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
       const QString message = QString::fromUtf8(sqlite3_errmsg(FDb.get()));
       sqlite3_reset(statement);
-      // Another draw holding the file past the wait is a busy resource; a file that cannot be
-      // written (a full disk, no rights, a failing device) ends the work as a lost connection does.
+      // Another draw holding the file past the wait is a busy resource; a disk that refuses the
+      // write is told as such; a file that cannot be written otherwise (no rights) ends the work as
+      // a lost connection does.
       if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED)
         throw MakeError(54);
+      if ((rc & 0xff) == SQLITE_FULL)
+        throw MakeError(DiskFullCode);
+      if ((rc & 0xff) == SQLITE_IOERR)
+        throw MakeError(DiskFailingCode);
       throw EOracleError(3113, ErrorText(3113) + QStringLiteral(" (") + message + QLatin1Char(')'));
     }
     return rc;
@@ -174,8 +181,7 @@ void TSequenceFile::MakeDurable()
   if (rc == SQLITE_OK && log && log->pMethods)
     rc = log->pMethods->xSync(log, SQLITE_SYNC_NORMAL);
   if (rc != SQLITE_OK)
-    throw EOracleError(3113, ErrorText(3113) + QStringLiteral(" (") + QString::fromUtf8(sqlite3_errstr(rc)) +
-                                 QLatin1Char(')'));
+    throw MakeError(DiskFailingCode);
   FUnsynced = false;
 }
 

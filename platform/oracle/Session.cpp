@@ -1,7 +1,9 @@
 #include "platform/oracle/Session.h"
+#include "platform/oracle/DiskErrors.h"
 
 #include "platform/oracle/internal/Accounts.h"
 #include "platform/oracle/internal/Connection.h"
+#include "platform/oracle/internal/DiskFaults.h"
 #include "platform/oracle/internal/PlSql.h"
 #include "platform/oracle/internal/SqlTokens.h"
 #include "platform/oracle/internal/Statement.h"
@@ -248,15 +250,24 @@ void TOracleSession::InjectFault(int number, int errorCode)
 {
   FFaultAt = number;
   FFaultCode = errorCode;
+  // An injected disk fault lasts until the next call.
+  SetDiskFault({}, TDiskFault::None);
 }
 
 void TOracleSession::CountExecution()
 {
+  // A commit that could not be put on the disk is settled out of the log before anything else.
+  if (FConnection && !FBroken && FConnection->LogUnsettled() && !InTransaction())
+    FConnection->SettleLog();
   if (++FExecutions != FFaultAt || FFaultAt == 0)
     return;
   if (FFaultCode == 3113) {
     BreakConnection(TBreakMode::Reconnectable);
     Connection();
+  }
+  if (FFaultCode == DiskFullCode || FFaultCode == DiskFailingCode) {
+    SetDiskFault(Connection().Path(), FFaultCode == DiskFullCode ? TDiskFault::Full : TDiskFault::Failing);
+    return;
   }
   throw MakeError(FFaultCode, QStringLiteral("DBADMIN.INJECTED_FAULT"));
 }
@@ -276,7 +287,15 @@ void TOracleSession::Commit()
     connection.EndTransaction();
     throw;
   }
-  run("COMMIT");
+  try {
+    run("COMMIT");
+  } catch (const EOracleError &error) {
+    // The log may hold the commit after all: settled out of it now, or, while the disk fails,
+    // before the next execution once it answers. Until then a crash may bring it back.
+    if (error.ErrorCode() == DiskFailingCode && !InTransaction() && !connection.SettleLog())
+      throw MakeError(CommitMayBeStoredCode);
+    throw;
+  }
   connection.EndTransaction();
 }
 

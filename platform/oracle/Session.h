@@ -92,7 +92,9 @@ public:
   void ClearBreak();
   // Fault injection: the execution numbered `number` (counted from 1 since the last reset; every
   // Execute of a query and every Commit is one) fails before it runs. Error 3113 breaks the
-  // connection (a new log-on works); any other code raises that Oracle error. 0 injects nothing.
+  // connection (a new log-on works); the disk's errors (oracle::DiskFullCode, DiskFailingCode) let
+  // it and every execution after it run on a disk that is full or failing, until the next call; any
+  // other code raises that Oracle error. 0 injects nothing.
   void InjectFault(int number, int errorCode);
   int ExecutionCount() const { return FExecutions; }
   void ResetExecutionCount() { FExecutions = 0; }

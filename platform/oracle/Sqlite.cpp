@@ -3,7 +3,7 @@
 
 #include "platform/oracle/OracleError.h"
 
-#include <QFile>
+#include <QString>
 
 namespace oracle {
 
@@ -35,13 +35,6 @@ void ExecRaw(sqlite3 *db, const QString &sql)
 {
   if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
     fail(db);
-}
-
-bool CreatePrivateFile(const QString &path)
-{
-  QFile file(path);
-  return file.open(QIODevice::WriteOnly | QIODevice::NewOnly,
-                   QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 void BindText(sqlite3_stmt *statement, int index, const QString &text)

@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <cmath>
 #include <limits>
+#include <stdexcept>
 
 namespace {
 
@@ -85,6 +86,13 @@ void TBinder::SetValue(QWidget *control, const QVariant &value)
 
 void TBinder::Add(TBinding binding)
 {
+  // A control has one binding: a second one would leave the first writing into a field the dialog
+  // may have freed since. A dialog that binds its controls again (to the record it read anew)
+  // starts from a fresh binder.
+  if (binding.Control)
+    for (const TEntry &entry : FEntries)
+      if (entry.Binding.Control == binding.Control)
+        throw std::logic_error("a control is bound twice");
   FEntries.push_back({std::move(binding), QVariant()});
 }
 
@@ -110,7 +118,9 @@ void TBinder::TakeAll() const
   for (const auto &check : FChecks)
     check();
   for (const TEntry &entry : FEntries)
-    entry.Binding.Take();
+    if (!entry.Binding.KeepUnchanged || !entry.Binding.Control ||
+        ValueOf(entry.Binding.Control) != entry.Shown)
+      entry.Binding.Take();
 }
 
 bool TBinder::Changed() const

@@ -55,19 +55,26 @@ public:
     QWidget *Control;
     std::function<void()> Show;
     std::function<void()> Take;
+    // Take only when the control's value differs from what ShowAll last put into it: a value the
+    // user left alone stays as loaded, even one the control cannot show as it is.
+    bool KeepUnchanged = false;
   };
   void Add(TBinding binding);
 
   // The field shows in the control as the control's value and is read back converted to the
-  // field's type. A combo box with no current item leaves the field as it is.
-  template <class T> void Bind(QWidget *control, T &field)
+  // field's type when the user changed it. A combo box with no current item leaves the field as it
+  // is; so does a control the user left alone (a stored id the combo box has no item for, a
+  // number a check box cannot show, a text longer than the edit takes), unless `takeUnchanged`: a
+  // dialog that writes its controls into a new record takes every one.
+  template <class T> void Bind(QWidget *control, T &field, bool takeUnchanged = false)
   {
     Add({control, [control, &field] { SetValue(control, QVariant::fromValue(field)); },
          [control, &field] {
            const QVariant value = ValueOf(control);
            if (value.isValid())
              field = value.value<T>();
-         }});
+         },
+         !takeUnchanged});
   }
   // A field the control shows and never takes back (what the system keeps, read only).
   template <class T> void ShowOnly(QWidget *control, const T &field)

@@ -71,15 +71,16 @@ QLineEdit *Edit(QWidget *parent, const char *name, int maxLength, const QString 
 {
   auto *edit = Named(new QLineEdit(text, parent), name);
   if (maxLength > 0)
-    edit->setMaxLength(maxLength);
+    LimitText(edit, {maxLength, TLengthUnit::Characters});
   return edit;
 }
 
 QLineEdit *DigitsEdit(QWidget *parent, const char *name, int maxDigits, const QString &text)
 {
-  QLineEdit *edit = Edit(parent, name, maxDigits, text);
-  const QString pattern = maxDigits > 0 ? QStringLiteral("\\d{0,%1}").arg(maxDigits) : QStringLiteral("\\d*");
-  edit->setValidator(new QRegularExpressionValidator(QRegularExpression(pattern), edit));
+  QLineEdit *edit = Edit(parent, name, 0, text);
+  edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*")), edit));
+  if (maxDigits > 0)
+    LimitText(edit, {maxDigits, TLengthUnit::Characters});
   return edit;
 }
 

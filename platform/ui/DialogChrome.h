@@ -35,10 +35,14 @@ TButton *Button(QWidget *parent, const char *name, const QString &caption, TButt
 // The row of buttons below a dialog's controls: the buttons on the right, in the order given.
 QHBoxLayout *ButtonRow(std::initializer_list<QWidget *> buttons);
 
-// A line edit showing `text` that keeps at most `maxLength` characters (0: any number).
+// A line edit showing `text` that takes at most `maxLength` characters (0: any number): typing
+// stops at the limit and a longer paste is cut to it, but a text the program sets is shown whole
+// (`TTextLimit`, TextLimit.h). No edit is limited with QLineEdit::setMaxLength, which cuts a
+// stored value as it is shown.
 QLineEdit *Edit(QWidget *parent, const char *name, int maxLength = 0, const QString &text = {});
 
-// A line edit that takes digits only, at most `maxDigits` of them (0: any number), showing `text`.
+// A line edit that takes digits only, at most `maxDigits` of them (0: any number), showing `text`;
+// a longer value the program sets is shown whole.
 QLineEdit *DigitsEdit(QWidget *parent, const char *name, int maxDigits = 0, const QString &text = {});
 
 // A multi-line edit that keeps at most `maxLength` characters (0: any number): typing stops at the

@@ -4,6 +4,7 @@
 #include <QPlainTextEdit>
 #include <QSignalBlocker>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <algorithm>
 
 namespace {
@@ -26,6 +27,30 @@ std::pair<char32_t, qsizetype> pointBefore(const QString &text, qsizetype end)
 bool takesLimit(QWidget *edit)
 {
   return qobject_cast<QLineEdit *>(edit) || qobject_cast<QPlainTextEdit *>(edit);
+}
+
+// A limit cuts only what the user types or pastes, never a text the program sets: a stored value
+// longer than the limit is shown and kept whole, and the user may shorten it but not lengthen it.
+// The limit keeps the edit's text as it stood after its last change: from textChanged, and from
+// validate, which runs also where a program sets a text with the edit's signals blocked.
+const char *const shownText = "shownText";
+
+// Whether the text now being changed comes from the user: a program's setText or setPlainText
+// starts the edit's undo history afresh (and a read-only edit has none).
+bool userEdit(const QWidget *edit)
+{
+  if (const auto *line = qobject_cast<const QLineEdit *>(edit))
+    return line->isUndoAvailable();
+  const auto *memo = qobject_cast<const QPlainTextEdit *>(edit);
+  return memo && memo->document()->isUndoRedoEnabled();
+}
+
+// The width a user's change is cut to: the limit, or the length of the text before the change when
+// the program showed a longer one.
+TTextWidth allowed(TTextWidth width, const QString &before)
+{
+  width.Length = int(std::max<qsizetype>(width.Length, LengthIn(before, width.Unit)));
+  return width;
 }
 
 } // namespace
@@ -82,8 +107,12 @@ TTextLimit::TTextLimit(QWidget *edit, const QString &column, std::optional<TText
   setObjectName(QStringLiteral("TextLimit"));
   if (auto *line = qobject_cast<QLineEdit *>(edit)) {
     FInner = line->validator();
+    setProperty(shownText, line->text());
     line->setValidator(this);
+    connect(line, &QLineEdit::textChanged, this,
+            [this](const QString &text) { setProperty(shownText, text); });
   } else if (auto *memo = qobject_cast<QPlainTextEdit *>(edit)) {
+    setProperty(shownText, memo->toPlainText());
     connect(memo, &QPlainTextEdit::textChanged, this, &TTextLimit::cutMemo);
   }
 }
@@ -91,36 +120,36 @@ TTextLimit::TTextLimit(QWidget *edit, const QString &column, std::optional<TText
 void TTextLimit::SetWidth(TTextWidth width)
 {
   FWidth = width;
-  if (auto *line = qobject_cast<QLineEdit *>(FEdit)) {
-    QString text = line->text();
-    int position = int(text.size());
-    if (CutToFit(text, position, width))
-      line->setText(text);
-  } else {
-    cutMemo();
-  }
 }
 
 QValidator::State TTextLimit::validate(QString &input, int &position) const
 {
   const State state = FInner ? FInner->validate(input, position) : Acceptable;
-  if (state != Invalid && FWidth)
-    CutToFit(input, position, *FWidth);
+  if (!userEdit(FEdit))
+    const_cast<TTextLimit *>(this)->setProperty(shownText, input);
+  else if (state != Invalid && FWidth)
+    CutToFit(input, position, allowed(*FWidth, property(shownText).toString()));
   return state;
 }
 
 void TTextLimit::cutMemo()
 {
   auto *memo = qobject_cast<QPlainTextEdit *>(FEdit);
-  if (!memo || !FWidth)
+  if (!memo)
     return;
   QString text = memo->toPlainText();
+  const QString previous = property(shownText).toString();
+  setProperty(shownText, text);
+  if (!FWidth || !userEdit(memo))
+    return;
+  const TTextWidth width = allowed(*FWidth, previous);
   QTextCursor cursor = memo->textCursor();
   int position = cursor.position();
   const int before = position;
   const qsizetype size = text.size();
-  if (!CutToFit(text, position, *FWidth))
+  if (!CutToFit(text, position, width))
     return;
+  setProperty(shownText, text);
   // Only the cut parts go, so the rest keeps its formatting and the undo history its steps: the
   // part before the cursor, then the end.
   const int cutBefore = before - position;

@@ -1,7 +1,9 @@
 // What a text control may hold: the width of the column its text is stored in, counted in
 // characters or in UTF-8 bytes as the database counts them. Typing stops at the width and a longer
-// paste (or a text the program sets) is cut to it, so that the database never has to refuse a text
-// for its length. A line edit or a multi-line edit takes a limit; a grid takes one per column.
+// paste is cut to it, so that the database never has to refuse a text for its length. A text the
+// program sets is shown whole: a stored value longer than the limit is never cut unseen, and what
+// the user types or pastes into it may not make it longer. A line edit or a multi-line edit takes a
+// limit; a grid takes one per column.
 #pragma once
 
 #include <QPointer>
@@ -40,7 +42,7 @@ public:
   const QString &Column() const { return FColumn; }
   // Nothing until the column's width is known.
   std::optional<TTextWidth> Width() const { return FWidth; }
-  // Sets the width; a text already there that is longer is cut.
+  // Sets the width; a text already there stays as it is.
   void SetWidth(TTextWidth width);
 
   // The validator the line edit had before.

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTimer>
@@ -1085,7 +1086,10 @@ void TVirtualStringTree::ScrollIntoView(PVirtualNode node, bool center)
   for (PVirtualNode parent = node->Parent(); parent; parent = parent->Parent())
     if (!isExpanded(IndexOf(parent)))
       setExpanded(IndexOf(parent), true);
+  // Only the rows scroll: the columns shown stay where the person scrolled them.
+  const int left = horizontalScrollBar()->value();
   scrollTo(IndexOf(node), center ? QAbstractItemView::PositionAtCenter : QAbstractItemView::EnsureVisible);
+  horizontalScrollBar()->setValue(left);
 }
 
 QRect TVirtualStringTree::CellRect(PVirtualNode node, TColumnIndex column) const
@@ -1209,6 +1213,7 @@ bool TVirtualStringTree::EditNode(PVirtualNode node, TColumnIndex column)
     link = std::make_shared<TStringEditLink>();
   FFocusedColumn = std::max(0, column);
   ScrollIntoView(node, false);
+  scrollTo(IndexOf(node, FFocusedColumn), QAbstractItemView::EnsureVisible);
   SetFocusedNode(node);
   if (!link->PrepareEdit(this, node, column)) {
     FRetiredLinks.push_back(link);
@@ -1311,6 +1316,36 @@ void TVirtualStringTree::CancelEditNode()
     OnEditCancelled(column);
 }
 
+namespace {
+
+// Tab (Shift+Tab) in an open editor ends the edit and opens the next (previous) cell that takes
+// one, along the row and on through the visible rows; past the last the focus moves on.
+void tabToCell(TVirtualStringTree &tree, bool back)
+{
+  TColumnIndex column = tree.EditColumn();
+  if (!tree.EndEditNode())
+    return;
+  // The node edited, unless its owner freed it while taking the text.
+  PVirtualNode node = tree.FocusedNode();
+  const int columns = tree.model()->columnCount();
+  while (node) {
+    column += back ? -1 : 1;
+    if (column < 0 || column >= columns) {
+      node = back ? tree.GetPreviousVisible(node) : tree.GetNextVisible(node);
+      column = back ? columns - 1 : 0;
+      if (!node)
+        break;
+    }
+    if (!tree.isColumnHidden(column) && tree.EditNode(node, column))
+      return;
+  }
+  tree.setFocus(Qt::OtherFocusReason);
+  QKeyEvent tab(QEvent::KeyPress, back ? Qt::Key_Backtab : Qt::Key_Tab, back ? Qt::ShiftModifier : Qt::NoModifier);
+  QCoreApplication::sendEvent(&tree, &tab);
+}
+
+} // namespace
+
 bool TVirtualStringTree::eventFilter(QObject *watched, QEvent *event)
 {
   if (FEditLink && event->type() == QEvent::KeyPress && FWatched.contains(qobject_cast<QWidget *>(watched))) {
@@ -1331,6 +1366,13 @@ bool TVirtualStringTree::eventFilter(QObject *watched, QEvent *event)
       case Qt::Key_Enter:
         consumed = true;
         EndEditNode();
+        break;
+      case Qt::Key_Tab:
+      case Qt::Key_Backtab:
+        if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+          break;
+        consumed = true;
+        tabToCell(*this, key->key() == Qt::Key_Backtab || key->modifiers().testFlag(Qt::ShiftModifier));
         break;
       default:
         break;

@@ -273,7 +273,9 @@ TEST_F(AcqAddressTest, ClosingWithChangesAsksWhetherToSave)
   }
 }
 
-TEST_F(AcqAddressTest, CancelAndDeletionsAloneCloseWithoutAQuestionAndWriteNothing)
+// Cancel closes without a question and writes nothing. A deletion alone is an unsaved change:
+// closing asks, No writes nothing and Yes deletes the address.
+TEST_F(AcqAddressTest, CancelClosesWithoutAQuestionAndADeletionAloneAsksWhetherToSave)
 {
   const QStringList before = addresses();
   open([&](TAcqAddressFrm &form) {
@@ -282,16 +284,24 @@ TEST_F(AcqAddressTest, CancelAndDeletionsAloneCloseWithoutAQuestionAndWriteNothi
     form.CancelBtn->click();
     EXPECT_FALSE(form.isVisible());
   });
-  open([&](TAcqAddressFrm &form) {
-    select(form, "Old Bindery");
-    form.DeleteBtn->click();
-    EXPECT_EQ(captions(form), QStringList({"Central Library Receiving", "North Branch"}));
-    EXPECT_TRUE(item(form, "North Branch")->isSelected()) << "the last item takes the deleted one's place";
-    form.Close();
-    EXPECT_FALSE(form.isVisible());
-  });
   EXPECT_TRUE(Scripted().Messages().isEmpty());
   EXPECT_EQ(addresses(), before);
+  for (const TModalResult answer : {mrNo, mrYes}) {
+    SCOPED_TRACE(answer);
+    open([&](TAcqAddressFrm &form) {
+      select(form, "Old Bindery");
+      form.DeleteBtn->click();
+      EXPECT_EQ(captions(form), QStringList({"Central Library Receiving", "North Branch"}));
+      EXPECT_TRUE(item(form, "North Branch")->isSelected()) << "the last item takes the deleted one's place";
+      Scripted().AnswerMessage(answer);
+      form.Close();
+      EXPECT_EQ(Scripted().Messages(), QStringList({unsavedChanges}));
+      Scripted().ClearRequests();
+      EXPECT_FALSE(form.isVisible());
+    });
+    EXPECT_EQ(Rows("select count(*) from ACQ_ADDRESS where INTERNAL_LIBRARY_ID = 9003"),
+              QStringList({answer == mrYes ? "0" : "1"}));
+  }
 }
 
 TEST_F(AcqAddressTest, DeletingEveryAddressEmptiesTheFormAndAnUnsavedNewOneWritesNothing)

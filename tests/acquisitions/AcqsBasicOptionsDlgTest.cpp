@@ -4,6 +4,7 @@
 #include "components/DruxPercentEdit.h"
 #include "components/EditLinks.h"
 #include "core/NodeKeys.h"
+#include "platform/rtl/Beep.h"
 #include "platform/ui/Components.h"
 #include "platform/ui/VirtualTree.h"
 #include "tests/support/db/FaultSweep.h"
@@ -11,7 +12,9 @@
 #include "tests/support/dialogs/ListDriver.h"
 #include "tests/support/ui/ScriptedInteraction.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QListWidget>
@@ -110,6 +113,37 @@ TEST_F(AcqsBasicOptionsDlgTest, PercentAndUnitsAreWrittenAsTheModelKeepsThem)
     EXPECT_EQ(dlg.ThresholdPercentEdit->GetValue(), 12.5);
     EXPECT_EQ(dlg.RetainPeriodUnitsCombo->currentText(), "Days");
   });
+}
+
+// A number beyond an edit's bounds is refused as pasted, as it is when typed; one its parameter
+// cannot hold fails the save with the dialog's message, the dialog open with its entries, and
+// nothing is stored wrapped.
+TEST_F(AcqsBasicOptionsDlgTest, ANumberBeyondItsBoundsIsNeitherPastedNorStoredWrapped)
+{
+  const char *const edits[] = {"ThresholdPercentEdit", "RetainPeriodDruxNumericEdit",
+                               "TotalPOQuantityThresholdDruxNumericEdit"};
+  for (const char *name : edits)
+    open([&](TAcqsBasicOptionsDlg &dlg) {
+      auto *edit = dlg.findChild<TDruxNumericEdit *>(QString::fromLatin1(name));
+      ASSERT_NE(edit, nullptr) << name;
+      dlg.RetainInformationCheckBox->setChecked(true);
+      dlg.RetainPeriodDruxNumericEdit->SetValue(3);
+      QApplication::clipboard()->setText(QStringLiteral("99999999999"));
+      edit->selectAll();
+      TBeepCounter beeps;
+      edit->paste();
+      EXPECT_EQ(beeps.Count(), 1) << name;
+      EXPECT_LT(edit->GetValue(), 1e8) << name;
+      edit->SetValue(99999999999.0);
+      Scripted().AnswerMessage(mrOk);
+      dlg.SaveBtn->click();
+      EXPECT_EQ(Scripted().Messages(), QStringList{"Database was not updated"}) << name;
+      Scripted().ClearRequests();
+      EXPECT_TRUE(dlg.isVisible()) << name;
+      EXPECT_EQ(edit->GetValue(), 99999999999.0) << name;
+      EXPECT_TRUE(dlg.RetainInformationCheckBox->isChecked()) << name;
+    });
+  EXPECT_TRUE(numerics().isEmpty());
 }
 
 TEST_F(AcqsBasicOptionsDlgTest, ARetainPeriodOfZeroIsRefusedOnlyWhileRetainIsTicked)

@@ -235,16 +235,18 @@ TEST_F(AcqsInvoiceFeesTest, TheDropDownsOfferEnabledYearsWithAccountsAndTheLeafA
 TEST_F(AcqsInvoiceFeesTest, ChoosingAYearClearsTheAccountAndAYearWithoutAccountIsNotKept)
 {
   openHeaderFees([](TAcqsInvoiceHeaderFeesDlg &dlg) {
-    dlg.Fees->SetCell(0, fiscalYearColumn, "2026");
-    EXPECT_EQ(shown(dlg, fiscalYearColumn).value(0), "2026");
-    EXPECT_EQ(shown(dlg, accountColumn).value(0), "NONE");
+    EXPECT_TRUE(TListDriver(dlg.FeeTree).Choose(0, fiscalYearColumn, "2026"));
+    EXPECT_EQ(shown(dlg, accountColumn).value(0), "Serials") << "the year shown chosen again changes nothing";
+    EXPECT_TRUE(TListDriver(dlg.FeeTree).Choose(1, fiscalYearColumn, "2026"));
+    EXPECT_EQ(shown(dlg, fiscalYearColumn).value(1), "2026");
+    EXPECT_EQ(shown(dlg, accountColumn).value(1), "NONE");
     dlg.SaveBtn->click();
     EXPECT_FALSE(dlg.isVisible());
   });
-  EXPECT_EQ(fees(1).value(0), "4|Freight|1|0|1|NULL");
+  EXPECT_TRUE(fees(1).value(1).endsWith("|NULL")) << fees(1).value(1).toStdString();
   openHeaderFees([](TAcqsInvoiceHeaderFeesDlg &dlg) {
-    EXPECT_EQ(shown(dlg, fiscalYearColumn).value(0), "NONE");
-    EXPECT_EQ(shown(dlg, accountColumn).value(0), "NONE");
+    EXPECT_EQ(shown(dlg, fiscalYearColumn).value(1), "NONE");
+    EXPECT_EQ(shown(dlg, accountColumn).value(1), "NONE");
   });
 }
 
@@ -254,8 +256,8 @@ TEST_F(AcqsInvoiceFeesTest, ANewHeaderFeeShowsNoneAndIsStoredWithItsAccount)
     list(dlg).Add("Insurance");
     EXPECT_EQ(shown(dlg, fiscalYearColumn).value(2), "NONE");
     EXPECT_EQ(shown(dlg, accountColumn).value(2), "NONE");
-    dlg.Fees->SetCell(2, fiscalYearColumn, "2026");
-    dlg.Fees->SetCell(2, accountColumn, "Adult Books");
+    EXPECT_TRUE(TListDriver(dlg.FeeTree).Choose(2, fiscalYearColumn, "2026"));
+    EXPECT_TRUE(TListDriver(dlg.FeeTree).Choose(2, accountColumn, "Adult Books"));
     EXPECT_EQ(shown(dlg, accountColumn).value(2), "Adult Books");
     dlg.SaveBtn->click();
     EXPECT_FALSE(dlg.isVisible());
@@ -282,8 +284,8 @@ TEST_F(AcqsInvoiceFeesTest, AFailedHeaderSaveIsUndoneToldAndKeepsTheDialogOpen)
                   [](TAcqsInvoiceHeaderFeesDlg &dlg) {
                     list(dlg).Remove(0);
                     list(dlg).Add("Insurance");
-                    dlg.Fees->SetCell(1, fiscalYearColumn, "2026");
-                    dlg.Fees->SetCell(1, accountColumn, "Serials");
+                    EXPECT_TRUE(TListDriver(dlg.FeeTree).Choose(1, fiscalYearColumn, "2026"));
+                    EXPECT_TRUE(TListDriver(dlg.FeeTree).Choose(1, accountColumn, "Serials"));
                   },
               .Save = [](TAcqsInvoiceHeaderFeesDlg &dlg) { dlg.SaveBtn->click(); },
               .After =

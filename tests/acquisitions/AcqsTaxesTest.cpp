@@ -105,8 +105,8 @@ TEST_F(AcqsTaxesTest, SaveCommitsTheSwitchTheTaxesAndTheDeletesTogether)
     list(dlg).Add("Customs");
     dlg.Taxes->SetCell(2, ediColumn, "CUS");
     dlg.Taxes->SetCell(2, percentColumn, "12.125");
-    dlg.Taxes->SetCell(2, fiscalYearColumn, "2026");
-    dlg.Taxes->SetCell(2, accountColumn, "Serials");
+    EXPECT_TRUE(TListDriver(dlg.TaxTypeTree).Choose(2, fiscalYearColumn, "2026"));
+    EXPECT_TRUE(TListDriver(dlg.TaxTypeTree).Choose(2, accountColumn, "Serials"));
     list(dlg).Add("Gone again");
     list(dlg).Remove(3);
     list(dlg).MakeDefault(2);
@@ -269,20 +269,48 @@ TEST_F(AcqsTaxesTest, TheYearOffersEnabledYearsAndNoneAndAChosenYearClearsTheAcc
     EXPECT_EQ(list(dlg).Choices(2, accountColumn),
               QStringList({"Adult Books", "children's books", "Reserve", "Serials"}));
     EXPECT_EQ(list(dlg).Choices(1, accountColumn), QStringList({"NONE"})) << "a tax without a year";
-    dlg.Taxes->SetCell(2, accountColumn, "NONE");
+    EXPECT_FALSE(TListDriver(dlg.TaxTypeTree).Choose(2, accountColumn, "NONE"));
     EXPECT_EQ(shown(dlg, accountColumn).value(2), "Reserve") << "NONE changes nothing";
-    dlg.Taxes->SetCell(2, fiscalYearColumn, "2026");
+    EXPECT_TRUE(TListDriver(dlg.TaxTypeTree).Choose(2, fiscalYearColumn, "2026"));
+    EXPECT_EQ(shown(dlg, accountColumn).value(2), "Reserve") << "the year shown chosen again changes nothing";
+    EXPECT_TRUE(TListDriver(dlg.TaxTypeTree).Choose(2, fiscalYearColumn, "None"));
+    EXPECT_EQ(shown(dlg, fiscalYearColumn).value(2), "NONE");
+    EXPECT_EQ(shown(dlg, accountColumn).value(2), "NONE");
+    EXPECT_TRUE(TListDriver(dlg.TaxTypeTree).Choose(2, fiscalYearColumn, "2026"));
     EXPECT_EQ(shown(dlg, fiscalYearColumn).value(2), "2026");
     EXPECT_EQ(shown(dlg, accountColumn).value(2), "NONE");
-    dlg.Taxes->SetCell(2, accountColumn, " Adult Books ");
+    EXPECT_TRUE(TListDriver(dlg.TaxTypeTree).Choose(2, accountColumn, "Adult Books"));
     EXPECT_EQ(shown(dlg, accountColumn).value(2), "Adult Books");
-    dlg.Taxes->SetCell(2, fiscalYearColumn, "None");
+    EXPECT_TRUE(TListDriver(dlg.TaxTypeTree).Choose(2, fiscalYearColumn, "None"));
     EXPECT_EQ(shown(dlg, fiscalYearColumn).value(2), "NONE");
     EXPECT_EQ(shown(dlg, accountColumn).value(2), "NONE");
     dlg.SaveButton->click();
     EXPECT_FALSE(dlg.isVisible());
   });
   EXPECT_EQ(Rows("select INTERNAL_ACCT_ID from INVOICE_TAX_TYPE where TAX_ID = 11"), QStringList({"NULL"}));
+}
+
+// Two administrators: the other one changes a rate this dialog never touched. This one's save is
+// refused without reverting it, the dialog shows the taxes as stored, and the next save goes through.
+TEST_F(AcqsTaxesTest, ARateAnotherWorkstationChangedIsNotRevertedBySave)
+{
+  open([&](TAcqsTaxesDlg &dlg) {
+    dlg.Taxes->SetCell(2, ediColumn, "V19");
+    exec("update INVOICE_TAX_TYPE set TAX_PERCENT = 3 where TAX_ID = 13");
+    const QStringList changed = taxes();
+    Scripted().AnswerMessage(mrOk);
+    dlg.SaveButton->click();
+    EXPECT_EQ(Scripted().Messages(), QStringList{DialogText::ChangedElsewhere});
+    EXPECT_TRUE(dlg.isVisible());
+    EXPECT_EQ(taxes(), changed) << "nothing written";
+    EXPECT_EQ(shown(dlg, percentColumn), QStringList({"3", "7.5", "19"}));
+    EXPECT_EQ(shown(dlg, ediColumn), QStringList({"IMP", "VATR", "VAT"}));
+    dlg.Taxes->SetCell(2, ediColumn, "V19");
+    dlg.SaveButton->click();
+    EXPECT_FALSE(dlg.isVisible());
+  });
+  EXPECT_EQ(Rows("select TAX_ID, TAX_PERCENT, EDI_TAX_ID from INVOICE_TAX_TYPE order by 1"),
+            QStringList({"11|19|V19", "12|7.5|VATR", "13|3|IMP"}));
 }
 
 TEST_F(AcqsTaxesTest, AFailedSaveIsUndoneToldAndKeepsTheDialogOpenWithItsEdits)

@@ -9,7 +9,9 @@
 #include "tests/support/dialogs/ListDriver.h"
 #include "tests/support/ui/ScriptedInteraction.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 
 namespace {
 
@@ -81,6 +83,29 @@ TEST_F(BindingOptionsTest, TheLimitKeepsItsWholeHundredthsCutTowardZero)
   model.SetPettyCashBindingLimit(0.29);
   model.SetPettyCashBindingLimit(model.GetPettyCashBindingLimit());
   EXPECT_EQ(model.PettyCashBindingLimitHundredths(), 29) << "an amount read back is kept as it was";
+}
+
+// A limit beyond the maximum is refused as pasted, as it is when typed; one its parameter cannot
+// hold fails the save with the dialog's message and never is stored wrapped.
+TEST_F(BindingOptionsTest, ALimitBeyondItsBoundsIsNeitherPastedNorStoredWrapped)
+{
+  const QStringList stored = Rows(options);
+  open([](TBindingOptionsForm &dlg) {
+    QApplication::clipboard()->setText(QStringLiteral("99999999999"));
+    dlg.PettyCashBindingLimit->selectAll();
+    TBeepCounter beeps;
+    dlg.PettyCashBindingLimit->paste();
+    EXPECT_EQ(beeps.Count(), 1);
+    EXPECT_LE(dlg.PettyCashBindingLimit->GetValue(), 99999);
+    dlg.PettyCashBindingLimit->SetValue(99999999999.0);
+    Scripted().AnswerMessage(mrOk);
+    dlg.SaveBtn->click();
+    EXPECT_EQ(Scripted().Messages(), QStringList({"Database was not updated"}));
+    Scripted().ClearRequests();
+    EXPECT_TRUE(dlg.isVisible());
+    EXPECT_EQ(dlg.PettyCashBindingLimit->GetValue(), 99999999999.0) << "the entry stays";
+  });
+  EXPECT_EQ(Rows(options), stored);
 }
 
 TEST_F(BindingOptionsTest, AFailedSaveIsUndoneToldAndKeepsTheDialogOpen)

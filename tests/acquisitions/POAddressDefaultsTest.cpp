@@ -130,6 +130,33 @@ TEST_F(POAddressDefaultsTest, AChosenAddressIsWrittenNoDefaultDeletesAndAnUnedit
       << "the other institution's row and the invalid address stay";
 }
 
+// Of two addresses with one name, the one chosen is stored, also where the other one's name shows.
+TEST_F(POAddressDefaultsTest, TheChosenAddressIsStoredByItsIdAmongAddressesOfOneName)
+{
+  exec("insert into ACQ_ADDRESS (INTERNAL_LIBRARY_ID, LIBRARY_ID, VALID_FOR_USE, LIBRARY_NAME, "
+       "INSTITUTION_ID) "
+       "values (9005, 'NB-02', 1, 'North Branch', 1)");
+  open([&](TPOAddressDefaultDefinitions &form) {
+    for (const QString type : {"Planned Order", "Serial"}) {
+      SCOPED_TRACE(type.toStdString());
+      ASSERT_TRUE(form.POAddressDefaultTree->EditNode(
+          TListDriver(form.POAddressDefaultTree).Node(rowOf(form, type)), 1));
+      const auto combo = std::dynamic_pointer_cast<TComboEditLink>(form.POAddressDefaultTree->EditLink());
+      ASSERT_TRUE(combo);
+      EXPECT_EQ(combo->GetItems(),
+                QStringList({"Central Library Receiving", "North Branch", "North Branch", "No Default"}));
+      combo->Combo()->setCurrentIndex(2);
+      form.POAddressDefaultTree->EndEditNode();
+    }
+    EXPECT_EQ(TListDriver(form.POAddressDefaultTree).Column(1),
+              QStringList({"Central Library Receiving", "No Default", "No Default", "North Branch",
+                           "North Branch", ""}));
+    form.SaveBtn->click();
+    EXPECT_FALSE(form.isVisible());
+  });
+  EXPECT_EQ(defaults(), QStringList({"0|1|9001", "0|2|9004", "1|1|9005", "2|1|9003", "4|1|9005"}));
+}
+
 TEST_F(POAddressDefaultsTest, WithoutMultipleLocationsEverySaveIsRefusedAndNothingIsWritten)
 {
   exec("update SYSTEM_TOGGLE set TOGGLE_VALUE = 0 where PARAMETER_ID = 161 and INSTITUTION_ID = 1");

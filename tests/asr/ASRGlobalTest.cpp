@@ -1,5 +1,7 @@
 #include "asr/ASRGlobal.h"
 #include "core/NodeKeys.h"
+#include "core/SaveScope.h"
+#include "platform/oracle/DiskErrors.h"
 #include "platform/ui/Components.h"
 #include "tests/support/db/FaultSweep.h"
 #include "tests/support/dialogs/DemoMainWindow.h"
@@ -125,6 +127,44 @@ TEST_F(ASRGlobalTest, AFailedSaveIsUndoneToldAndKeepsTheDialogOpen)
       Scripted().ClearRequests();
     });
   });
+}
+
+// A disk that refuses the save is told in the texts every dialog shares, never as a lost connection,
+// and the dialog stays usable: once the disk answers the save is made again. A commit that may come
+// back from the log shows the stored settings first.
+TEST_F(ASRGlobalTest, AFullOrFailingDiskIsToldInTheSharedTextsAndTheSaveCanBeMadeAgain)
+{
+  testsupport::SweepSaveFaults(
+      [&](testsupport::TFaultPoint &point) {
+        reconnectToFreshDatabase();
+        const bool reread = point.ErrorCode == oracle::DiskFailingCode;
+        const QString told =
+            point.ErrorCode == oracle::DiskFullCode
+                ? "The database was not updated: the database could not be written: the disk is full. Please "
+                  "try again."
+                : "The database could not be written: the disk is failing. The save may have been stored; "
+                  "the settings are shown again as they are stored now.";
+        open([&](TASRGlobalDlg &dlg) {
+          dlg.ExpiryPeriodEdit->setText("12");
+          testsupport::SaveUnderFault(
+              point, FPath, [&] { dlg.SaveButton->click(); },
+              point.Number ? QStringList{told} : QStringList{});
+          if (!point.Number)
+            return;
+          EXPECT_TRUE(dlg.isVisible());
+          EXPECT_TRUE(dlg.SaveButton->isEnabled());
+          EXPECT_EQ(dlg.ExpiryPeriodEdit->text(), reread ? "3" : "12");
+          Scripted().ClearRequests();
+          dlg.SaveButton->click();
+          EXPECT_FALSE(dlg.isVisible());
+          EXPECT_EQ(Scripted().Messages(), QStringList());
+        });
+        if (point.Number) {
+          EXPECT_EQ(Rows(periods),
+                    QStringList({"N10=2:1", reread ? "N9=3:1" : "N9=12:1", "T69=3:1", "T71=4:1"}));
+        }
+      },
+      {oracle::DiskFullCode, oracle::DiskFailingCode});
 }
 
 TEST_F(ASRGlobalTest, CopyParametersCopiesTheFourRowsInSaveOrder)

@@ -119,6 +119,30 @@ TEST_F(ASRLocationMatrixTest, APatronCellWithoutARowShowsTheDefaultsAndSavingWri
   EXPECT_EQ(patronCells(), QStringList({"10000|ADULT|5|1|1", "10000|CHILD|2|0|1"}));
 }
 
+TEST_F(ASRLocationMatrixTest, AnUnchangedSaveKeepsNumbersLongerThanTheirEditsTake)
+{
+  exec("update ASR_LOCATION_PATRON set MAX_STACK_REQUESTS = 12345 where LOCATION_ID = 10000 and "
+       "PATRON_TYPE_ID = 'ADULT'");
+  exec("update ASR_LOCATION_PATRON_ITEM set CONSULTATION_PERIOD = -1000, RENEWAL_PERIOD = 12345, "
+       "MAX_NUMBER_RENEWALS = -1000 where LOCATION_ID = 10000 and PATRON_TYPE_ID = 'ADULT' and "
+       "ITEM_CLASS_ID = 1");
+  const QStringList patrons = patronCells();
+  const QStringList items = itemCells();
+  openPatronCell("ADULT", [](TASRLocationPatronDlg &dlg) {
+    EXPECT_EQ(dlg.MaxStackRequestsEdit->text(), "12345");
+    dlg.SaveButton->click();
+    EXPECT_FALSE(dlg.isVisible());
+  });
+  openItemCell("1", [](TASRLocationPatronItemDlg &dlg) {
+    EXPECT_EQ(dlg.ConsultationPeriodEdit->text(), "-1000");
+    EXPECT_EQ(dlg.RenewalPeriodEdit->text(), "12345");
+    dlg.SaveButton->click();
+    EXPECT_FALSE(dlg.isVisible());
+  });
+  EXPECT_EQ(patronCells(), patrons);
+  EXPECT_EQ(itemCells(), items);
+}
+
 TEST_F(ASRLocationMatrixTest, AnItemCellWithoutARowShowsTheDefaultsAndSavingWritesOneRow)
 {
   const QString demoCell = "10000|ADULT|1|3|2|1|3|2|1|1";

@@ -87,7 +87,7 @@ TEST_F(CancelReasonsTest, AddedReasonsComeLastAndSaveTheirStatusCodeOrNull)
     EXPECT_EQ(grid.EditedColumn(), 0);
     EXPECT_TRUE(grid.Type(2, 0, "DAMAGED"));
     EXPECT_TRUE(grid.Type(2, 1, "Item damaged"));
-    dlg.Reasons->SetCell(2, 2, "Available");
+    EXPECT_TRUE(grid.Choose(2, 2, "Available"));
     dlg.AddBtn->click();
     EXPECT_TRUE(grid.Type(3, 0, "AAA"));
     EXPECT_EQ(column(dlg, 0), QStringList({"BINDERY", "NOTFOUND", "DAMAGED", "AAA"}));

@@ -134,6 +134,19 @@ TEST_F(ProcessPatternConfigTest, ANewPatternCannotGenerateYetApplySavesItWithIts
   EXPECT_TRUE(schedule(id).isEmpty());
 }
 
+// A start or end another program left empty stays empty through Apply until its picker is set.
+TEST_F(ProcessPatternConfigTest, AnEmptyStartOrEndStaysEmptyUntilItsTimeIsSet)
+{
+  exec("update ASR_PROCESSING_PATTERN set START_TIME = null, END_TIME = null where PATTERN_ID = 1");
+  open([](TASRProcessPatternConfigForm &dlg) {
+    dlg.TimeEndPicker->setTime(QTime(17, 0));
+    Scripted().AnswerUnscriptedMessages([](const testsupport::Request &) { return mrOk; });
+    dlg.ApplyButton->click();
+  });
+  EXPECT_EQ(Rows("select START_TIME, END_TIME from ASR_PROCESSING_PATTERN where PATTERN_ID = 1"),
+            QStringList({"NULL|1899-12-30 17:00:00"}));
+}
+
 TEST_F(ProcessPatternConfigTest, ATimeAddedOnATabTakesItsDayAndDeletingATimeTakesEveryCopy)
 {
   open([](TASRProcessPatternConfigForm &dlg) {

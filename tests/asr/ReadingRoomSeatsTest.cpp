@@ -1,4 +1,5 @@
 #include "asr/ReadingRoomSeats.h"
+#include "core/DialogTexts.h"
 #include "core/NodeKeys.h"
 #include "platform/rtl/Beep.h"
 #include "platform/ui/Components.h"
@@ -121,6 +122,29 @@ TEST_F(ReadingRoomSeatsTest, DeleteWaitsForSaveAndCancelUndoesIt)
     EXPECT_FALSE(dlg.isVisible());
   });
   EXPECT_EQ(stored(), QStringList({"901|Table B|10000|1", "903|Table A|10000|1"}));
+}
+
+// Two administrators: a seat the other one deleted does not come back with this one's save, which
+// is refused and shows the seats as stored; the next save goes through.
+TEST_F(ReadingRoomSeatsTest, ASeatAnotherWorkstationDeletedDoesNotComeBack)
+{
+  open([&](TASRReadingRoomDlg &dlg) {
+    add(dlg, "Bay");
+    exec("delete from READING_ROOM_SEAT where SEAT_ID = 902");
+    Scripted().AnswerMessage(mrOk);
+    dlg.SaveButton->click();
+    EXPECT_EQ(Scripted().Messages(), QStringList{DialogText::ChangedElsewhere});
+    EXPECT_TRUE(dlg.isVisible());
+    EXPECT_EQ(shown(dlg), QStringList({"Table A", "Table B"}));
+    EXPECT_EQ(stored(), QStringList({demoSeats[0], demoSeats[2]}));
+    add(dlg, "Bay");
+    dlg.SaveButton->click();
+    EXPECT_FALSE(dlg.isVisible());
+  });
+  const QStringList rows = stored();
+  ASSERT_EQ(rows.size(), 3);
+  EXPECT_EQ(rows.mid(0, 2), QStringList({demoSeats[0], demoSeats[2]}));
+  EXPECT_TRUE(rows[2].endsWith("|Bay|10000|1")) << rows[2].toStdString();
 }
 
 TEST_F(ReadingRoomSeatsTest, AFailedSaveIsUndoneToldAfterABeepAndKeepsTheSeats)

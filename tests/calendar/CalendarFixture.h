@@ -1,5 +1,5 @@
-// The main window on the demo database, connected as the administrator, with a table that keeps
-// the closed-date category 102 and the library-hours category 102 in use.
+// The main window on the demo database, connected as the administrator; the demo's calendar 101
+// keeps the closed-date category 102 and the library-hours category 102 in use.
 #pragma once
 
 #include "core/DataNode.h"
@@ -10,7 +10,7 @@
 
 class CalendarFixture : public TDemoMainWindowTest {
 protected:
-  CalendarFixture() : TDemoMainWindowTest({QStringLiteral("tests/calendar/schema/category-use.sql")}) {}
+  CalendarFixture() = default;
 
   void SetUp() override { connectAdmin(); }
 

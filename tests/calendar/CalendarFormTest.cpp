@@ -12,6 +12,7 @@
 #include "global/InstitutionSelectionFrame.h"
 #include "global/LocationSelectionFrame.h"
 #include "platform/ui/Actions.h"
+#include "platform/ui/DateEdit.h"
 #include "platform/ui/VirtualTree.h"
 #include "shell/MainForm.h"
 #include "tests/calendar/CalendarFixture.h"
@@ -79,7 +80,7 @@ protected:
     ASSERT_TRUE(tree->EditNode(node, column));
     auto link = std::dynamic_pointer_cast<TDateTimeEditLink>(tree->EditLink());
     ASSERT_TRUE(link);
-    link->Picker()->setDate(date);
+    link->DateEdit()->setDate(date);
     tree->EndEditNode();
   }
 
@@ -193,7 +194,6 @@ TEST_F(CalendarFormTest, DeletingARowSelectsItsNeighbourAndTheLastLeavesNothingS
 
 TEST_F(CalendarFormTest, WithoutCategoriesAddTellsSoAndAddsNothing)
 {
-  exec("delete from TEST_CATEGORY_USE");
   exec("delete from CALENDAR");
   exec("delete from LIBRARY_HOURS_CATEGORY");
   exec("delete from CLOSED_DATE_CATEGORY");

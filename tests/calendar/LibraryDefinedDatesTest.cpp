@@ -7,6 +7,7 @@
 #include "foundation/StdTypedList.h"
 #include "platform/oracle/OracleError.h"
 #include "platform/ui/Components.h"
+#include "platform/ui/DateEdit.h"
 #include "platform/ui/VirtualTree.h"
 #include "tests/calendar/CalendarFixture.h"
 #include "tests/support/db/FaultSweep.h"
@@ -68,7 +69,10 @@ protected:
     ASSERT_TRUE(form.DateTree->EditNode(node(form, index), column));
     auto *link = dynamic_cast<TDateTimeEditLink *>(form.DateTree->EditLink().get());
     ASSERT_TRUE(link);
-    link->Picker()->setDateTime(value);
+    if (link->DateEdit())
+      link->DateEdit()->setDate(value.date());
+    else
+      link->Picker()->setDateTime(value);
     form.DateTree->EndEditNode();
   }
 

@@ -2,11 +2,13 @@
 #include "cataloging/CatBasicOptionsDlg.h"
 #include "components/DruxComboBox.h"
 #include "components/DruxNumericEdit.h"
+#include "core/DialogTexts.h"
 #include "core/NodeKeys.h"
 #include "core/ParameterFlags.h"
 #include "platform/oracle/Query.h"
 #include "platform/oracle/Session.h"
 #include "platform/ui/Components.h"
+#include "platform/ui/TextLimit.h"
 #include "tests/cataloging/SaveSweep.h"
 #include "tests/support/Printers.h"
 #include "tests/support/db/TestDatabase.h"
@@ -102,7 +104,7 @@ TEST_F(CatBasicOptionsTest, TheNodeOpensTheStoredOptions)
     EXPECT_TRUE(dlg.ValueFor003Edit->isEnabled());
     EXPECT_EQ(dlg.ItemBarcodeEdit->text(), "DM");
     EXPECT_EQ(dlg.Bib035Edit->text(), "(DEMO)");
-    EXPECT_EQ(dlg.Bib035Edit->maxLength(), 91);
+    EXPECT_EQ(TextLimitOf(dlg.Bib035Edit)->Width()->Length, 91);
     EXPECT_EQ(dlg.Auth035Edit->text(), "");
     EXPECT_EQ(dlg.MARCFormatComboBox->currentText(), "MARC21");
     EXPECT_EQ(dlg.MARCVersionComboBox->currentText(), "ISSN Version");
@@ -162,6 +164,27 @@ TEST_F(CatBasicOptionsTest, ADatabaseWithoutRowsLoadsTheDefaultsAndSavesThem)
   EXPECT_EQ(toggle(196), QStringList({"1"}));
   EXPECT_TRUE(Rows("select * from PARAMETERS").isEmpty()) << "the value for 003 is never inserted";
   EXPECT_EQ(Rows("select count(*) from SYSTEM_TOGGLE where INSTITUTION_ID is null"), QStringList({"27"}));
+}
+
+TEST_F(CatBasicOptionsTest, AnUnchangedSaveKeepsAn035LongerThanItsEditTakes)
+{
+  const QString bib = QString(95, QLatin1Char('B'));
+  const QString auth = QString(200, QLatin1Char('A'));
+  exec("delete from SYSTEM_STRING where PARAMETER_ID in (5, 6) and INSTITUTION_ID is null");
+  exec(QStringLiteral("insert into SYSTEM_STRING (STRING_ID, PARAMETER_ID, STRING_VALUE) values (95005, 5, "
+                      "'%1')")
+           .arg(bib));
+  exec(QStringLiteral("insert into SYSTEM_STRING (STRING_ID, PARAMETER_ID, STRING_VALUE) values (95006, 6, "
+                      "'%1')")
+           .arg(auth));
+  open([&](TCatBasicOptionsDlg &dlg) {
+    EXPECT_EQ(dlg.Bib035Edit->text(), bib);
+    EXPECT_EQ(dlg.Auth035Edit->text(), auth);
+    dlg.OKBtn->click();
+    EXPECT_FALSE(dlg.isVisible());
+  });
+  EXPECT_EQ(string(5), QStringList({bib}));
+  EXPECT_EQ(string(6), QStringList({auth}));
 }
 
 TEST_F(CatBasicOptionsTest, SaveWritesTheEditsByTheSaveRules)
@@ -293,7 +316,7 @@ TEST_F(CatBasicOptionsTest, LeavingTheOwnBarcodeTypeWithValidationOnAsksFirst)
   EXPECT_EQ(string(4), QStringList({"KST "}));
 }
 
-TEST_F(CatBasicOptionsTest, AStoredBarcodeTypeTheListLacksShowsNoEntryAndSavesTheOwnType)
+TEST_F(CatBasicOptionsTest, AStoredBarcodeTypeTheListLacksShowsNoEntryAndIsSavedAsStored)
 {
   exec("update SYSTEM_STRING set STRING_VALUE = 'SLV' where PARAMETER_ID = 4");
   open([](TCatBasicOptionsDlg &dlg) {
@@ -301,7 +324,7 @@ TEST_F(CatBasicOptionsTest, AStoredBarcodeTypeTheListLacksShowsNoEntryAndSavesTh
     dlg.OKBtn->click();
   });
   EXPECT_TRUE(Scripted().Messages().isEmpty()) << "not the own type as loaded: no question";
-  EXPECT_EQ(string(4), QStringList({"SLV "}));
+  EXPECT_EQ(string(4), QStringList({"SLV"}));
   EXPECT_EQ(TCatBasicOptionsDlg::BarcodeTypeIndex("SLV "), 0);
   EXPECT_EQ(TCatBasicOptionsDlg::BarcodeTypeIndex("slv "), -1);
 }
@@ -398,6 +421,49 @@ TEST_F(CatBasicOptionsTest, ACatalogRecordOfAnyKindDisablesTheValueFor003)
       dlg.OKBtn->click();
     });
     EXPECT_EQ(Rows("select DATAFIELD from PARAMETERS"), QStringList({"DEMOLIB"}));
+  }
+}
+
+// Another administrator's change made while the dialog was open, to a switch or to the value for
+// 003, is not overwritten: the save writes nothing, says why and shows what is stored; a save after
+// that goes through.
+TEST_F(CatBasicOptionsTest, ASaveDoesNotOverwriteAnotherWorkstationsChange)
+{
+  const struct {
+    const char *change;
+    std::function<void(TCatBasicOptionsDlg &)> shown;
+  } cases[] = {
+      // The demo has no row for it: the other workstation's save adds one.
+      {"insert into SYSTEM_TOGGLE (TOGGLE_ID, PARAMETER_ID, INSTITUTION_ID, TOGGLE_VALUE) values (999087, 87, null, 1)",
+       [](TCatBasicOptionsDlg &dlg) { EXPECT_TRUE(dlg.IndexDuplicateASNCheckBox->isChecked()); }},
+      {"update PARAMETERS set DATAFIELD = 'ELSEWHERE' where SUBSYSTEMCODE = 3 and FIRSTIDNUM = 1",
+       [](TCatBasicOptionsDlg &dlg) { EXPECT_EQ(dlg.ValueFor003Edit->text(), "ELSEWHERE"); }},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.change);
+    reconnectToFreshDatabase();
+    open([&](TCatBasicOptionsDlg &dlg) {
+      dlg.PriceThresholdEdit->SetAsInteger(1234);
+      exec(QString::fromLatin1(c.change));
+      const QStringList toggleBefore = toggle(87);
+      const QStringList fieldBefore = Rows("select DATAFIELD from PARAMETERS");
+      const QStringList before = toggleBefore + fieldBefore + numeric(151);
+      Scripted().AnswerMessage(mrOk);
+      dlg.OKBtn->click();
+      expectMessages({DialogText::ChangedElsewhere});
+      EXPECT_TRUE(dlg.isVisible());
+      EXPECT_EQ(toggle(87) + Rows("select DATAFIELD from PARAMETERS") + numeric(151), before);
+      EXPECT_EQ(dlg.PriceThresholdEdit->GetAsInteger(), 5000);
+      c.shown(dlg);
+
+      dlg.PriceThresholdEdit->SetAsInteger(1234);
+      dlg.OKBtn->click();
+      EXPECT_FALSE(dlg.isVisible());
+      EXPECT_EQ(numeric(151), QStringList({"1234"}));
+      // The other workstation's change stays; a switch without a row gets the one shown.
+      EXPECT_EQ(toggle(87), toggleBefore.isEmpty() ? QStringList({"0"}) : toggleBefore);
+      EXPECT_EQ(Rows("select DATAFIELD from PARAMETERS"), fieldBefore);
+    });
   }
 }
 

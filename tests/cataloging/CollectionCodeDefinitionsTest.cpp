@@ -2,6 +2,7 @@
 #include "core/ListPane.h"
 #include "core/MainDataModule.h"
 #include "core/NodeKeys.h"
+#include "platform/oracle/Session.h"
 #include "platform/ui/VirtualTree.h"
 #include "tests/cataloging/SaveSweep.h"
 #include "tests/cataloging/Told.h"
@@ -178,6 +179,26 @@ TEST_F(CollectionCodeDefinitionsTest, AddGivesANewIdAndTwoUntouchedAdditionsAreD
   EXPECT_EQ(stored().mid(4),
             QStringList({QStringLiteral("%1|Default|Default|Default|0|0|NULL").arg(firstId),
                          QStringLiteral("%1|ATL|Default|Default|0|0|NULL").arg(firstId + 1)}));
+}
+
+// Without an id from the sequence an Add is refused and told: no two codes share an id.
+TEST_F(CollectionCodeDefinitionsTest, WithoutAnIdFromTheSequenceAnAddIsRefusedAndTold)
+{
+  open([&](TCollectionCodeDefinitions &dlg) {
+    MainDM->MainSession->ResetExecutionCount();
+    MainDM->MainSession->InjectFault(1, 8002);
+    const QStringList told = Told([&] { dlg.AddBtn->click(); });
+    MainDM->MainSession->InjectFault(0, 0);
+    EXPECT_EQ(told, QStringList({"Database was not updated"}));
+    EXPECT_EQ(dlg.Codes->RowCount(), 4) << "no code under id -1";
+    dlg.AddBtn->click();
+    dlg.CollectionCodeTree->CancelEditNode();
+    EXPECT_TRUE(TListDriver(dlg.CollectionCodeTree).Type(4, 0, QStringLiteral("ATL")));
+    dlg.SaveBtn->click();
+    EXPECT_FALSE(dlg.isVisible());
+  });
+  EXPECT_EQ(Rows("select count(*) from COLLECTION_CODE where COLLECTION_CODE_ID < 0"), QStringList({"0"}));
+  EXPECT_EQ(Rows("select count(*) from COLLECTION_CODE where COLLECTION_CODE = 'ATL'"), QStringList({"1"}));
 }
 
 // A refused delete keeps its row and leaves the deletes before it pending; they are stored by

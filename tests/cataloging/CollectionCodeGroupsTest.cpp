@@ -131,6 +131,23 @@ TEST_F(CollectionCodeGroupsTest, ModifyRenamesTheGroupAndReplacesItsMembers)
   EXPECT_EQ(nodeText("2"), "Young Readers");
 }
 
+// Of two groups of one name, the node's own group is shown and renamed, not the first of that name.
+TEST_F(CollectionCodeGroupsTest, ModifyOpensTheGroupOfItsNodeWhateverGroupsShareItsName)
+{
+  exec("insert into COLLECTION_CODE_GROUP (GROUP_ID, NAME) values (3, 'Children''s Collections')");
+  exec("insert into COLLECTION_CODE_GROUP_LINK (GROUP_ID, COLLECTION_CODE_ID) values (3, 1)");
+  modify("3", [&](TCollectionCodeGroupsForm &dlg) {
+    EXPECT_EQ(dlg.GroupNameEdit->text(), "Children's Collections");
+    EXPECT_EQ(lines(dlg.MemberCollectionCodesListBox), QStringList({"Adult Fiction"}));
+    dlg.GroupNameEdit->setText("Family Collections");
+    dlg.SaveBtn->click();
+    EXPECT_FALSE(dlg.isVisible());
+  });
+  EXPECT_EQ(groups(),
+            QStringList({"1|Reference Collections", "2|Children's Collections", "3|Family Collections"}));
+  EXPECT_EQ(links(), QStringList({"1|3", "2|2", "2|4", "3|1"}));
+}
+
 // The name of another group is refused and the dialog stays open; the group's own name is not
 // tested.
 TEST_F(CollectionCodeGroupsTest, ANameInUseIsRefusedAndTheDialogKeepsTheEdits)

@@ -1,4 +1,5 @@
 #include "cataloging/ItemBarcodeValidation.h"
+#include "core/DialogTexts.h"
 #include "core/NodeKeys.h"
 #include "platform/oracle/Session.h"
 #include "tests/cataloging/SaveSweep.h"
@@ -58,6 +59,20 @@ TEST_F(ItemBarcodeValidationTest, OpensWithTheStoredOptionsAndSavesTheEditedOnes
   EXPECT_EQ(stored(), QStringList({"1", "1", "8", "20"}));
 }
 
+TEST_F(ItemBarcodeValidationTest, AnUnchangedSaveKeepsLengthsLongerThanTheirEditsTake)
+{
+  exec("update SYSTEM_NUMERIC set VALUE = 1234567890 where PARAMETER_ID = 149");
+  exec("update SYSTEM_NUMERIC set VALUE = 2147483647 where PARAMETER_ID = 150");
+  const QStringList before = stored();
+  open([](TItemBarcodeValidationOptionsForm &dlg) {
+    EXPECT_EQ(dlg.MinBarcodeLengthEdit->text(), "1234567890");
+    EXPECT_EQ(dlg.MaxBarcodeLengthEdit->text(), "2147483647");
+    dlg.SaveBtn->click();
+    EXPECT_FALSE(dlg.isVisible());
+  });
+  EXPECT_EQ(stored(), before);
+}
+
 TEST_F(ItemBarcodeValidationTest, AnotherBarcodeTypeLeavesOnlyCancel)
 {
   for (const char *type : {"SLV", "ABC ", "slv ", ""}) {
@@ -77,6 +92,28 @@ TEST_F(ItemBarcodeValidationTest, AnotherBarcodeTypeLeavesOnlyCancel)
       Scripted().ClearRequests();
     });
   }
+}
+
+// The switch is shared with the basic options: one switched off there while this dialog was open
+// is not switched on again unseen; the save writes nothing, says why and shows the stored options.
+TEST_F(ItemBarcodeValidationTest, ASaveDoesNotOverwriteAnotherWorkstationsChange)
+{
+  open([&](TItemBarcodeValidationOptionsForm &dlg) {
+    dlg.MaxBarcodeLengthEdit->setText("20");
+    exec("update SYSTEM_TOGGLE set TOGGLE_VALUE = 0 where PARAMETER_ID = 185");
+    Scripted().AnswerMessage(mrOk);
+    dlg.SaveBtn->click();
+    EXPECT_EQ(Scripted().Messages(), QStringList{DialogText::ChangedElsewhere});
+    EXPECT_TRUE(dlg.isVisible());
+    EXPECT_EQ(stored(), QStringList({"0", "2", "8", "14"}));
+    EXPECT_FALSE(dlg.ValidateItemBarcodeCheckBox->isChecked());
+    EXPECT_EQ(dlg.MaxBarcodeLengthEdit->text(), "14");
+
+    dlg.MaxBarcodeLengthEdit->setText("20");
+    dlg.SaveBtn->click();
+    EXPECT_FALSE(dlg.isVisible());
+  });
+  EXPECT_EQ(stored(), QStringList({"0", "2", "8", "20"}));
 }
 
 TEST_F(ItemBarcodeValidationTest, AMaximumBelowTheMinimumIsRefusedOnlyWhileValidating)

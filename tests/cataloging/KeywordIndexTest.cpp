@@ -247,8 +247,9 @@ TEST_F(KeywordIndexTest, UnimarcVariableFieldRulesBelongToTheMarcFormat9Alone)
 
 TEST_F(KeywordIndexTest, SaveWritesTheRulesSwitchesTheSearchesAndClosesWithTheReminder)
 {
-  // A name longer than the dialog's 31 characters, an index whose only rules are UNIMARC variable
-  // field rules, and the fixed searches of 1035 and 8900 without rules.
+  // A stored name longer than the dialog's 31 characters (kept whole while it is not edited; a
+  // typed name is held to 31), an index whose only rules are UNIMARC variable field rules, and the
+  // fixed searches of 1035 and 8900 without rules.
   exec("update KW_RULE_INDEX set NAME = 'Subject headings of every kind and more' where USE_ATTRIBUTE = 21");
   exec("insert into KW_RULE_INDEX (USE_ATTRIBUTE, NAME) values (1018, 'Publisher')");
   exec("insert into KW_RULE_UNIMARC_VARIABLE_FIELD (USE_ATTRIBUTE, FIELD_TAG, SUBFIELD_LIST) values (1018, "
@@ -270,13 +271,13 @@ TEST_F(KeywordIndexTest, SaveWritesTheRulesSwitchesTheSearchesAndClosesWithTheRe
        "SORT_KEY, "
        "DISABLED) values (38, 2, 3, 'Editor', 1020, 3, 90, 0)");
   open([&](TKeywordIndexDlg &dlg) {
-    EXPECT_EQ(index(dlg, 21).Name, "Subject headings of every kind ");
+    EXPECT_EQ(index(dlg, 21).Name, "Subject headings of every kind and more");
     // Title loses its rules, Subject is renamed.
     select(dlg, 4);
     for (int i = 0; i < 3; ++i)
       dlg.RemoveVariableFieldButton->click();
     EXPECT_TRUE(index(dlg, 4).VariableFields.empty());
-    type(dlg.IndexGrid, 2, rowOf(dlg, 59), "Place");
+    type(dlg.IndexGrid, 2, rowOf(dlg, 59), "Place of publication of the work");
     // A lower-case record type is stored upper-cased.
     select(dlg, 59);
     type(dlg.FixedFieldsGrid, 0, 1, "am");
@@ -294,15 +295,16 @@ TEST_F(KeywordIndexTest, SaveWritesTheRulesSwitchesTheSearchesAndClosesWithTheRe
   EXPECT_EQ(
       Rows("select USE_ATTRIBUTE, NAME, MODIFIED_BY from KW_RULE_INDEX where USE_ATTRIBUTE in (21, 59, 8777) "
            "order by USE_ATTRIBUTE"),
-      QStringList({"21|Subject headings of every kind |" + user, "59|Place|" + user, "8777|Internal|1"}));
+      QStringList({"21|Subject headings of every kind and more|" + user, "59|Place of publication of the wor|" + user,
+                   "8777|Internal|1"}));
   EXPECT_EQ(Rows("select RECORD_TYPE, RECORD_BIB_LEVEL from KW_RULE_FIXED_FIELD where USE_ATTRIBUTE = 59"),
             QStringList({"AM|ABCDMS"}));
   EXPECT_EQ(Rows("select count(*) from KW_RULE_VARIABLE_FIELD where USE_ATTRIBUTE = 4"), QStringList({"0"}));
   EXPECT_EQ(searches(), QStringList({
                             "30|Title|1|10",                           // no rules left
                             "31|Author|0|20",                          //
-                            "32|Subject headings of every kind |0|30", // renamed from its index
-                            "33|Place|0|40",                           //
+                            "32|Subject headings of every kind and more|0|30", // renamed from its index
+                            "33|Place of publication of the wor|0|40",         //
                             "34|Location|0|50",                        // 8999 has rules
                             "35|Publisher|0|60",                       // UNIMARC variable fields count
                             "36|Anywhere|0|70",                        // 1035 without rules stays on

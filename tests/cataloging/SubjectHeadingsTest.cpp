@@ -11,6 +11,7 @@
 #include "tests/support/dialogs/ListDriver.h"
 #include "tests/support/ui/ScriptedInteraction.h"
 
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <tuple>
 
@@ -135,16 +136,17 @@ TEST_F(SubjectHeadingsTest, AnEmptyTableTicksNothingAndSaveDisablesEveryStandard
                    "12214|Locally Defined 1|1", "12215|Locally Defined 2|1"}));
 }
 
-TEST_F(SubjectHeadingsTest, SaveKeepsStoredRowsButTheirLabelsAndInsertsTickedOnes)
+TEST_F(SubjectHeadingsTest, SaveKeepsStoredRowsWithTheirLabelsAndInsertsTickedOnes)
 {
-  exec("update SUBJECT_THESAURUS set INDICATOR_VALUE = '0', USE_ATTRIBUTE = 99 where THESAURUS_ID = 2");
+  exec("update SUBJECT_THESAURUS set INDICATOR_VALUE = '0', USE_ATTRIBUTE = 99, DESCRIPTION = 'LC headings' "
+       "where THESAURUS_ID = 2");
   searchRows({27, 1008});
   open([](TSubjectHeadingsDlg &dlg) {
     click(dlg.StandardThesauriGrid, 2);
     EXPECT_EQ(ticks(dlg.StandardThesauriGrid), ".xxx.....x.");
     dlg.SaveBtn->click();
   });
-  EXPECT_EQ(thesauri(), QStringList({"2|0|a|NULL|LCSH|99", "3|1|b|NULL|LCSHAC|1008", "4|2|c|NULL|MeSH|25",
+  EXPECT_EQ(thesauri(), QStringList({"2|0|a|NULL|LC headings|99", "3|1|b|NULL|LCSHAC|1008", "4|2|c|NULL|MeSH|25",
                                      "12|8|8|NULL|Local History|12214", "100|7|z|gnd|GND|12200"}));
   EXPECT_EQ(searches(), QStringList({"27|Library of Congress Subject Headings (LCSH)|0",
                                      "1008|LC subject headings for children''s literature (LCSHAC) |0"}));
@@ -370,6 +372,42 @@ TEST_F(SubjectHeadingsTest, ALibraryThesaurusThatCannotBeDeletedStaysAndIsTold)
       EXPECT_EQ(dlg.LibraryDefined().size(), 1u);
     });
   }
+}
+
+// A refused untick leaves the earlier untick and library deletion of the visit pending: the save
+// stores what both grids show.
+TEST_F(SubjectHeadingsTest, ARefusedUntickKeepsTheEarlierDeletionsForTheSave)
+{
+  exec("insert into SUBJECT_THESAURUS (THESAURUS_ID, INDICATOR_VALUE, FIXED_FIELD_VALUE, NAME, DESCRIPTION, "
+       "USE_ATTRIBUTE) values (13, '9', '9', null, 'Local2', 12215)");
+  exec("insert into SUBJECT_THESAURUS (THESAURUS_ID, INDICATOR_VALUE, FIXED_FIELD_VALUE, NAME, DESCRIPTION, "
+       "USE_ATTRIBUTE) values (101, '7', 'z', 'rvm', 'RVM', 12201)");
+  openMultiple([](TMultipleSubjectHeadingsDlg &dlg) {
+    EXPECT_EQ(ticks(dlg.StandardThesauriGrid), "..xx");
+    // The program waits for the user between the steps, as it does in use.
+    click(dlg.StandardThesauriGrid, 3);
+    QCoreApplication::processEvents();
+    TListDriver(dlg.LibraryDefinedThesauriGrid).Select({0});
+    dlg.DeleteThesaurusBtn->click();
+    QCoreApplication::processEvents();
+    // The two deletions kept so far run again before the third.
+    MainDM->MainSession->ResetExecutionCount();
+    MainDM->MainSession->InjectFault(3, 2292);
+    Scripted().AnswerMessage(mrOk);
+    click(dlg.StandardThesauriGrid, 2);
+    MainDM->MainSession->InjectFault(0, 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Scripted().Messages(), QStringList({headingInUse}));
+    Scripted().ClearRequests();
+    EXPECT_EQ(ticks(dlg.StandardThesauriGrid), "..x.");
+    ASSERT_EQ(dlg.LibraryDefined().size(), 1u);
+    EXPECT_EQ(dlg.LibraryDefined()[0].Name, "rvm");
+    dlg.SaveBtn->click();
+    EXPECT_FALSE(dlg.isVisible());
+  });
+  EXPECT_EQ(ids(), QStringList({"2", "4", "12", "101"}));
+  EXPECT_EQ(Rows("select USE_ATTRIBUTE from SUBJECT_THESAURUS where THESAURUS_ID = 101"),
+            QStringList({"12200"}));
 }
 
 TEST_F(SubjectHeadingsTest, LeavingTheLibraryGridWithTwoThesauriAlikeIsTold)

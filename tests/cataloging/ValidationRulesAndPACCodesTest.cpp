@@ -173,6 +173,26 @@ TEST_F(ValidationRulesAndPACCodesTest, RemovingAnEditedCodeDeletesTheRowItWasLoa
   }
 }
 
+// A new code given the number a stored code gives up in the same save is a row of its own: it
+// neither takes over the stored code's row nor is lost.
+TEST_F(ValidationRulesAndPACCodesTest, ANewCodeTakingTheNumberOfARenumberedCodeIsInsertedBesideIt)
+{
+  openCodes([](TCatPACCodesDlg &dlg) {
+    TListDriver grid(dlg.PACCodeGrid);
+    dlg.AddBtn->click();
+    dlg.PACCodeGrid->CancelEditNode();
+    EXPECT_TRUE(grid.Type(2, 1, "Vault"));
+    grid.Select({0});
+    dlg.RemoveBtn->click();
+    EXPECT_EQ(shown(dlg), QStringList({"3 Vault", "2 Staff Only"}));
+    EXPECT_TRUE(grid.Type(1, 0, "5"));
+    EXPECT_TRUE(grid.Type(0, 0, "2"));
+    dlg.SaveBtn->click();
+    EXPECT_FALSE(dlg.isVisible());
+  });
+  EXPECT_EQ(codes(), QStringList({"2|Vault", "5|Staff Only"}));
+}
+
 TEST_F(ValidationRulesAndPACCodesTest, AFailedCodeSaveIsUndoneToldAndKeepsTheDialogOpen)
 {
   SweepDialogSave<TCatPACCodesDlg>(

@@ -5,6 +5,7 @@
 #include "platform/oracle/Query.h"
 #include "platform/oracle/Session.h"
 #include "platform/ui/Components.h"
+#include "platform/ui/TextLimit.h"
 #include "tests/support/Printers.h"
 #include "tests/support/db/FaultSweep.h"
 #include "tests/support/db/TestDatabase.h"
@@ -272,7 +273,7 @@ TEST_F(CircBasicOptionsTest, SwitchingRenewalsToTheDueDateWarnsAboutRulesWithout
       auto &warning = dynamic_cast<TDueDateRenewalDlg &>(form);
       EXPECT_EQ(warning.Caption(), "Use Due Date for Renewals Warning");
       EXPECT_TRUE(warning.UseValueRadio->isChecked());
-      EXPECT_EQ(warning.RenewalDaysEdit->maxLength(), 9);
+      EXPECT_EQ(TextLimitOf(warning.RenewalDaysEdit)->Width()->Length, 9);
       // Only digits reach the edit; 0 and nothing are refused.
       QTest::keyClicks(warning.RenewalDaysEdit, "1a-2");
       EXPECT_EQ(warning.RenewalDaysEdit->text(), "12");

@@ -66,9 +66,11 @@ TEST_F(ItemClassManagersTest, ReadsAnInstitutionsClassesWholeByGroupAndUngrouped
 TEST_F(ItemClassManagersTest, ASavedGroupTakesItsListedClassesAndReleasesTheOthers)
 {
   saveGroup({1, 2});
+  // A member of another institution, which the group's dialog does not list, stays a member.
+  Execute({"update ITEM_CLASS set GROUP_ID = 40 where ITEM_CLASS_ID = 3"});
   saveGroup({2, 5});
   EXPECT_EQ(Committed("select ITEM_CLASS_ID, GROUP_ID from ITEM_CLASS order by ITEM_CLASS_ID"),
-            QStringList({"1,NULL", "2,40", "3,NULL", "5,40"}));
+            QStringList({"1,NULL", "2,40", "3,40", "5,40"}));
   EXPECT_EQ(Committed("select GROUP_ID, INSTITUTION_ID, NAME, MODIFIED_BY from ITEM_CLASS_GROUP"),
             QStringList({"40,1,Loans,7"}));
 }

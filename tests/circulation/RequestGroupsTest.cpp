@@ -189,6 +189,7 @@ TEST_F(RequestGroupsTest, AddProposesTheNextCodeOfAllInstitutionsAndRefusesTaken
 TEST_F(RequestGroupsTest, AddOnAnEmptyTableProposesOne)
 {
   exec("delete from REQUEST_GROUP_LINK");
+  exec("delete from HLRCDETL");
   exec("delete from REQUEST_GROUP");
   open(true, "1", [&](TCircRequestGroupsDlg &form) { EXPECT_EQ(form.RequestGroupCodeEdit->text(), "1"); });
 }

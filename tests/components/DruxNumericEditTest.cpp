@@ -3,11 +3,12 @@
 #include "foundation/StdContainers.h"
 #include "platform/rtl/Beep.h"
 #include "platform/rtl/SysUtils.h"
-#include "tests/support/Printers.h"
 #include "tests/components/EditTestSupport.h"
+#include "tests/support/Printers.h"
 #include "tests/support/TestSupport.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QKeyEvent>
 #include <QTest>
 #include <QVBoxLayout>
@@ -105,10 +106,34 @@ const TKeyCase keyCases[] = {
     {"NoDecimalsBackspaceDeletes", 123, "12|3", {{"BS", "1|3"}}, 0, 0},
     {"NoDecimalsAtTheEnd", 123, "123|", {{"4", "1234|"}, {"BS", "123|"}, {"Del", "123|"}}, 0, 0},
     {"NoDecimalsLeadingZero", 0, "0|", {{"7", "7|"}}, 0, 0},
+    // A whole number refuses a fraction as typed: the separator and the digits behind it beep.
+    {"NoDecimalsRefusesTheSeparatorAndItsDigits",
+     0,
+     "",
+     {{"1", "1|"}, {"2", "12|"}, {".", "12|"}, {"5", "12|"}, {"0", "12|"}},
+     3,
+     0},
+    {"NoDecimalsTakesDigitsAgainAfterAnotherKey", 12, "12|", {{".", "12|"}, {"BS", "1|"}, {"3", "13|"}}, 1, 0},
 };
 
 INSTANTIATE_TEST_SUITE_P(NumericEdit, NumericEditKeys, testing::ValuesIn(keyCases),
                          [](const testing::TestParamInfo<TKeyCase> &info) { return info.param.Name; });
+
+TEST(NumericEdit, CtrlASelectsTheWholeText)
+{
+  for (const int decimals : {0, 2}) {
+    TEditWindow<TDruxNumericEdit> w;
+    ASSERT_TRUE(w.Show());
+    w.Edit->SetDecimalDigits(decimals);
+    w.Edit->SetValue(50000);
+    w.Enter();
+    Mark(*w.Edit, decimals ? "500|00.00" : "500|00");
+    QTest::keyClick(w.Edit, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(Marked(*w.Edit), decimals ? "[50000.00]" : "[50000]");
+    Type(w.Edit, "125");
+    EXPECT_EQ(w.Edit->Value(), 125) << decimals << " decimals";
+  }
+}
 
 TEST(NumericEdit, CreatedRightAlignedWithZero)
 {
@@ -269,6 +294,48 @@ TEST(NumericEdit, PrecisionCountsTheIntegerDigits)
   Mark(*w.Edit, "123.|00");
   QTest::keyClick(w.Edit, '4');
   EXPECT_EQ(Marked(*w.Edit), "123.4|0") << "decimals overwrite without lengthening the text";
+}
+
+// A pasted number is held to the bounds of a typed one: refused with a beep, the text as it was.
+TEST(NumericEdit, APasteBeyondTheBoundsOfATypedDigitIsRefused)
+{
+  const struct {
+    const char *name;
+    double max;
+    int decimals;
+    const char *pasted;
+    bool taken;
+  } cases[] = {
+      {"above the maximum", 99999, 2, "99999999999", false},
+      {"within the maximum", 99999, 2, "12345.5", true},
+      {"more whole digits than the precision", 0, 0, "99999999999", false},
+      {"within the precision", 0, 0, "9999999", true},
+      {"more decimals", 0, 2, "1.234", false},
+      {"no number", 0, 2, "12a", false},
+  };
+  for (const auto &c : cases) {
+    TEditWindow<TDruxNumericEdit> w;
+    ASSERT_TRUE(w.Show());
+    w.Edit->SetMaxValue(c.max);
+    w.Edit->SetDecimalDigits(c.decimals);
+    w.Enter();
+    const QString before = w.Edit->text();
+    QApplication::clipboard()->setText(QString::fromLatin1(c.pasted));
+    TBeepCounter beeps;
+    w.Edit->selectAll();
+    w.Edit->paste(); // as the context menu pastes
+    EXPECT_EQ(w.Edit->text(), c.taken ? QString::fromLatin1(c.pasted) : before) << c.name;
+    EXPECT_EQ(beeps.Count(), c.taken ? 0 : 1) << c.name;
+  }
+  TEditWindow<TDruxPercentEdit> percent;
+  ASSERT_TRUE(percent.Show());
+  percent.Enter();
+  QApplication::clipboard()->setText(QStringLiteral("99999999999"));
+  percent.Edit->selectAll();
+  percent.Edit->paste();
+  EXPECT_EQ(percent.Edit->GetValue(), 0) << "above 100";
+  percent.Edit->SetValue(250);
+  EXPECT_EQ(percent.Edit->GetValue(), 250) << "a value the program sets is shown as it is";
 }
 
 TEST(PercentEdit, ShowsTheSignOnlyWithoutTheFocus)

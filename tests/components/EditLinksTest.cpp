@@ -3,8 +3,10 @@
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/ui/DateEdit.h"
 #include "platform/ui/VirtualTree.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/ui/ScriptedInteraction.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -14,6 +16,8 @@
 #include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
+
+using testsupport::Scripted;
 
 namespace {
 
@@ -205,7 +209,7 @@ TEST_F(EditLinksTest, DateWritesOnlyAChangedDate)
   EXPECT_GE(Inits, 1);
 
   ASSERT_TRUE(Tree->EditNode(First, 0));
-  link->Picker()->setDate(QDate(2026, 2, 3));
+  link->DateEdit()->setDate(QDate(2026, 2, 3));
   ASSERT_TRUE(Tree->EndEditNode());
   EXPECT_EQ(Texts[0], QStringLiteral("2/3/2026"));
 
@@ -216,6 +220,31 @@ TEST_F(EditLinksTest, DateWritesOnlyAChangedDate)
     ASSERT_TRUE(Tree->EndEditNode());
     EXPECT_EQ(Texts[int(node->Index())], today);
   }
+}
+
+TEST_F(EditLinksTest, ADateTypedIntoTheCellIsTakenAsTypedOrRefusedWithTheForms)
+{
+  auto link = std::make_shared<TDateTimeEditLink>(dtkDate);
+  Start(link, {QStringLiteral("3/14/2026"), QString()});
+  QTest::keyClicks(link->Control(), QStringLiteral("3/15/2028"));
+  ASSERT_TRUE(Tree->EndEditNode());
+  EXPECT_EQ(Texts[0], QStringLiteral("3/15/2028"));
+
+  ASSERT_TRUE(Tree->EditNode(First, 0));
+  QTest::keyClicks(link->Control(), QStringLiteral("12012027"));
+  ASSERT_TRUE(Tree->EndEditNode());
+  EXPECT_EQ(Texts[0], QStringLiteral("12/1/2027"));
+
+  // February has no 31st: the edit stays open with the text as typed.
+  ASSERT_TRUE(Tree->EditNode(First, 0));
+  QTest::keyClicks(link->Control(), QStringLiteral("02312029"));
+  Scripted().AnswerMessage(mrOk);
+  EXPECT_FALSE(Tree->EndEditNode());
+  EXPECT_EQ(Scripted().Messages(),
+            QStringList("\"02312029\" is not a date. Type the date as mm/dd/yyyy or mmddyyyy."));
+  EXPECT_TRUE(Tree->IsEditing());
+  EXPECT_EQ(Texts[0], QStringLiteral("12/1/2027"));
+  Tree->CancelEditNode();
 }
 
 TEST_F(EditLinksTest, TimeReadsAndWritesLongTime)

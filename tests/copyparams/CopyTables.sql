@@ -52,3 +52,10 @@ BEGIN
   SELECT RAISE(ABORT, 'ORA-20001: refused');
 END;
 /
+
+-- A table whose source in one test has a column more (CraftedTables.sql).
+CREATE TABLE CP_SHAPED (
+  SHAPED_ID NUMBER(10)   NOT NULL,
+  NOTE      VARCHAR2(20),
+  CONSTRAINT XPK_CP_SHAPED PRIMARY KEY (SHAPED_ID)
+);

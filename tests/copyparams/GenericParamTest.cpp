@@ -202,8 +202,8 @@ TEST_F(GenericParamTest, SystemParameterRowsAreMatchedByInstitutionTheGlobalOneB
   EXPECT_EQ(
       Rows(FTargetSession, QStringLiteral("select TOGGLE_ID, INSTITUTION_ID, TOGGLE_VALUE, MODIFIED_BY, "
                                           "TIMESTAMP from SYSTEM_TOGGLE order by TOGGLE_ID")),
-      QStringList(
-          {"2|10|0|77|2024-03-05 00:00:00", "3|20|1|77|2024-03-05 00:00:00", "7|NULL|1|77|2024-03-05 00:00:00"}));
+      QStringList({"2|10|0|77|2024-03-05 00:00:00", "3|20|1|77|2024-03-05 00:00:00",
+                   "7|NULL|1|77|2024-03-05 00:00:00"}));
 
   TCPSystemNumericParameter numeric(FForm, QStringLiteral("Numeric"), 400);
   numeric.Copy(FSourceSession, FTargetSession);
@@ -240,6 +240,52 @@ TEST_F(GenericParamTest, SchemaQualifiedTablesAreKeyedAndKeylessTablesAreReplace
   copyTable(QStringLiteral("CP_NOKEY"));
   EXPECT_EQ(Rows(FTargetSession, QStringLiteral("select CODE, NOTE from CP_NOKEY order by CODE")),
             QStringList({"A|new"}));
+}
+
+// A source column that the target's table lacks is no part of the target's statements: it is
+// reported, and the rest of each row is copied. The key and the columns come from the target.
+TEST_F(GenericParamTest, ASourceColumnTheTargetLacksIsReportedAndLeftOut)
+{
+  TTestDatabase crafted(TTestDatabase::Schema, QStringLiteral("crafted.db"),
+                        {QStringLiteral("tests/copyparams/CraftedTables.sql")});
+  TOracleSession craftedSession;
+  crafted.LogOn(craftedSession);
+  crafted.Execute({"insert into CP_SHAPED values (1, 'One', 'planted')",
+                   "insert into CP_SHAPED values (2, 'Two', 'planted')"});
+  target({"insert into CP_SHAPED values (2, 'Old')", "insert into CP_SHAPED values (3, 'Three')"});
+  for (const bool keyed : {true, false}) {
+    SCOPED_TRACE(keyed ? "by key" : "whole");
+    FForm.Report.Restart();
+    TCPGenericParam copier(FForm, QStringLiteral("Shaped"), QStringLiteral("CP_SHAPED"));
+    if (keyed) {
+      copier.Copy(craftedSession, FTargetSession);
+    } else {
+      TOracleQuery sourceQuery;
+      sourceQuery.SetSession(&craftedSession);
+      TOracleQuery targetQuery;
+      targetQuery.SetSession(&FTargetSession);
+      copier.ReplaceTable(QStringLiteral("CP_SHAPED"), sourceQuery, targetQuery);
+    }
+    EXPECT_EQ(Rows(FTargetSession, QStringLiteral("select * from CP_SHAPED order by 1")),
+              QStringList({"1|One", "2|Two"}));
+    EXPECT_EQ(
+        subItems(TCPParameterReport::Blue),
+        QStringList{"The column PLANTED of CP_SHAPED in the source is not in the target: its values were "
+                    "not copied."});
+  }
+}
+
+// The report shows no secret: neither a password's hash nor the hashes of the passwords before it.
+TEST_F(GenericParamTest, TheReportMasksEverySecretColumn)
+{
+  TOracleQuery row;
+  row.SetSession(&FSourceSession);
+  row.SQL().Add(QStringLiteral("select 9 USER_ID, 'a1b2' PASSWORD, 'c3d4' OLD_PASSWORD, 1 PASSWORD_INDEX "
+                               "from dual"));
+  row.Execute();
+  EXPECT_EQ(TCPGenericParam::DescribeKey(row),
+            "        USER_ID: 9\r\n        PASSWORD: ************\r\n        OLD_PASSWORD: ************\r\n"
+            "        PASSWORD_INDEX: 1");
 }
 
 TEST_F(GenericParamTest, SourceAndTargetMayBeOneDatabase)

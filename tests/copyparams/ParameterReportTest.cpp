@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using testsupport::Request;
 using testsupport::Scripted;
@@ -20,6 +21,13 @@ QByteArray golden(const QString &name)
   QFile file(testsupport::sourceFolder() + QStringLiteral("/tests/copyparams/golden/") + name);
   EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
   return file.readAll().replace("\n", "\r\n");
+}
+
+// The rights on the file, as the system's stat gives them.
+unsigned modeOf(const QString &path)
+{
+  struct stat status {};
+  return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_mode & 0777 : 0;
 }
 
 QByteArray readFile(const QString &path)
@@ -59,10 +67,13 @@ protected:
     ASSERT_TRUE(FDir.isValid());
     FOldCurrent = QDir::currentPath();
     QDir::setCurrent(FDir.path());
+    // The usual mask, which leaves a plain file readable by everyone.
+    FOldMask = ::umask(022);
     fillRun(FReport);
   }
   void TearDown() override
   {
+    ::umask(FOldMask);
     QDir::setCurrent(FOldCurrent);
     Scripted().EndTest();
   }
@@ -77,6 +88,7 @@ protected:
 
   QTemporaryDir FDir;
   QString FOldCurrent;
+  mode_t FOldMask = 0;
   TCPParameterReport FReport;
 };
 
@@ -122,6 +134,8 @@ TEST_F(ReportSave, TheChosenFileIsReplacedAndOpened)
   Scripted().AnswerFile(target);
   FReport.ShowReport();
   EXPECT_EQ(readFile(target), golden(QStringLiteral("report.html")));
+  // The report names the copied rows: its owner's alone.
+  EXPECT_EQ(modeOf(target), 0600u);
   const auto opened = Scripted().Requests(Request::Document);
   ASSERT_EQ(opened.size(), 1u);
   EXPECT_EQ(opened[0].text, target);
@@ -134,6 +148,7 @@ TEST_F(ReportSave, CancelWritesTheReportToTheCurrentFolderUnderItsDefaultName)
   const QString written = defaultFile();
   ASSERT_FALSE(written.isEmpty());
   EXPECT_EQ(readFile(written), golden(QStringLiteral("report.html")));
+  EXPECT_EQ(modeOf(written), 0600u);
   const auto opened = Scripted().Requests(Request::Document);
   ASSERT_EQ(opened.size(), 1u);
   EXPECT_EQ(opened[0].text, written);

@@ -257,6 +257,31 @@ TEST_F(LogOnTest, CheckUserMatrix)
   }
 }
 
+// Every staff user is counted and locked alike, the institution-wide user 0 among them: an id is
+// never taken for an unknown name.
+TEST_F(LogOnTest, EveryStaffUserIdIsLockedOutAtTheLimit)
+{
+  SetLockOutLimit(3);
+  for (const int id : {0, 1, 5, 2000000000}) {
+    SCOPED_TRACE(id);
+    Run("delete from USERS");
+    AddUser(id, QStringLiteral("staff"), QStringLiteral("secret"));
+    AddUser(id == 1 ? 2 : 1, QStringLiteral("other"), QStringLiteral("secret"));
+    for (int attempt = 1; attempt <= 3; ++attempt) {
+      Scripted().AnswerMessage(mrOk);
+      EXPECT_FALSE(Module.CheckUser(QStringLiteral("staff"), QStringLiteral("wrong"), false));
+      EXPECT_EQ(Attempts(id), attempt);
+    }
+    EXPECT_EQ(Locked(id), 1);
+    Scripted().AnswerMessage(mrOk);
+    EXPECT_FALSE(Module.CheckUser(QStringLiteral("staff"), QStringLiteral("secret"), false));
+    EXPECT_EQ(Scripted().Messages(), QStringList({badUser, badUser, badUser, locked}));
+    EXPECT_EQ(Attempts(id), 4);
+    EXPECT_EQ(Attempts(id == 1 ? 2 : 1), 0) << "another user's count moved";
+    Scripted().ClearRequests();
+  }
+}
+
 TEST_F(LogOnTest, SuccessTakesTheUsersGroupAndTheSecondUserCheckFillsItsOwnField)
 {
   AddUser(5, QStringLiteral("clerk"), QStringLiteral("secret"));

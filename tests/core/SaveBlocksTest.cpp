@@ -8,12 +8,14 @@
 #include "platform/oracle/Query.h"
 #include "platform/oracle/Session.h"
 #include "platform/ui/TextLimit.h"
+#include "platform/ui/WholeNumber.h"
 #include "tests/core/ShellCoreTestSupport.h"
 #include "tests/support/db/FaultSweep.h"
 #include "tests/support/ui/ScriptedInteraction.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
@@ -379,6 +381,32 @@ TEST_F(SaveBlocksTest, AnyControlBindsToAParameterAndSavesWhatItShows)
   EXPECT_EQ(TSystemParameters::Value(&Session(), TParameterKind::Toggle, 41), QVariant(2));
   EXPECT_EQ(TSystemParameters::Value(&Session(), TParameterKind::Numeric, 143), QVariant(12));
   EXPECT_EQ(TSystemParameters::Value(&Session(), TParameterKind::String, 900), QVariant("One line"));
+}
+
+TEST_F(SaveBlocksTest, ANumberBeyondItsParameterIsRefusedNeverStoredWrappedOrAsTheDefault)
+{
+  QLineEdit typed;
+  QDoubleSpinBox spun;
+  spun.setRange(-1e12, 1e12);
+  TParameterBindings bindings;
+  bindings.Bind(&typed, TParameterKind::Numeric, 143, SystemParameter::GlobalRow, 7);
+  bindings.Bind(&spun, TParameterKind::Numeric, 144, SystemParameter::GlobalRow, 7);
+  bindings.Load(&Session());
+  TOracleQuery query;
+  query.SetSession(&Session());
+  for (const auto &[text, value] :
+       {std::pair{"99999999999", 1.0}, std::pair{"12", 99999999999.0}, std::pair{"-2147483649", 1.0}}) {
+    typed.setText(QString::fromLatin1(text));
+    spun.setValue(value);
+    EXPECT_THROW(bindings.Save(query, 1), ENumberTooLarge) << text << " " << value;
+    EXPECT_FALSE(TSystemParameters::Value(&Session(), TParameterKind::Numeric, 143)) << text;
+    EXPECT_FALSE(TSystemParameters::Value(&Session(), TParameterKind::Numeric, 144)) << text;
+  }
+  typed.setText("-2147483648");
+  spun.setValue(2147483647);
+  bindings.Save(query, 1);
+  EXPECT_EQ(TSystemParameters::Value(&Session(), TParameterKind::Numeric, 143), QVariant(INT_MIN));
+  EXPECT_EQ(TSystemParameters::Value(&Session(), TParameterKind::Numeric, 144), QVariant(INT_MAX));
 }
 
 // A parameter set, as a model holds its options: loaded with the rows' audit pairs, saved (a

@@ -53,12 +53,12 @@ TEST_F(LocationValuesTest, ASublocationSaveWritesItsOwnTwoRowsOnly)
     r.AcceptFloatingItemsMax = 9;
     r.DefaultLoanPeriod = 21;
     r.ASRStatus = 1;
-    r.PACCode = 4;
+    r.PACCode = 2;
   });
   EXPECT_EQ(Rows("select * from LOCATION_VALUES where LOCATION_ID <> 10001"), othersBefore);
   EXPECT_EQ(Rows("select * from LOCATION where LOCATION_ID <> 10001"), locationsBefore);
   EXPECT_EQ(values("DEFAULT_LOAN_PERIOD, ASR_STATUS, PAC_CODE, USER_ID", "LOCATION_ID = 10001"),
-            QStringList({"10001|21|1|4|1"}));
+            QStringList({"10001|21|1|2|1"}));
   EXPECT_EQ(
       Rows("select NAME, PROCESS_DENIED_LOAN, ACCEPT_FLOATING_ITEMS_MAX from LOCATION where LOCATION_ID = "
            "10001"),
@@ -129,6 +129,7 @@ TEST_F(LocationValuesTest, ValuesAreReadAndWrittenWithTheirNoneValuesAsNull)
 {
   exec("insert into ASR_PRINTER (PRINTER_ID, NAME, DESTINATION) values (5, 'Desk', 'lp5')");
   exec("insert into CALENDAR (CALENDAR_ID, NAME, INSTITUTION_ID) values (6, 'Summer', 1)");
+  exec("insert into PAC_CODE (PAC_CODE_ID, DESCRIPTION) values (3, 'Archive')");
   exec("update LOCATION_VALUES set PAC_CODE = 3, CHECKIN_STATUS = 102, ASR_PRINTER = 5, CALENDAR_ID = 6, "
        "UNFILTERED = 1, NEXT_RECEIPT_NUMBER = 'R100' where LOCATION_ID = 10002");
   TLocationValuesRecord record(10002);

@@ -423,6 +423,35 @@ TEST_F(SysLocNamesTest, NoSlipCodeIsShownAndKeptAsNoneAndAReserveClassFallsBackT
       << "without type-1 classes the institution's first item class";
 }
 
+TEST_F(SysLocNamesTest, AnUnchangedSaveKeepsTheAsrPatternPrinterAndCalendarAsStored)
+{
+  const QString asr =
+      QStringLiteral("select LOCATION_ID, ASR_PROCESS_PATTERN, ASR_PRINTER, ASR_CALENDAR, "
+                     "ASR_SLIP_CODE_ID from LOCATION_VALUES where LOCATION_ID in (10000, 10001, "
+                     "20000, 20001) order by LOCATION_ID");
+  // The Central Library's block has none of them; the North Branch's has all three (the values of a
+  // block are its main location's).
+  exec("update LOCATION_VALUES set ASR_PROCESS_PATTERN = 1, ASR_PRINTER = 904, ASR_CALENDAR = 101 where "
+       "LOCATION_ID in (20000, 20001)");
+  const QStringList stored = Rows(asr);
+  ASSERT_EQ(stored, QStringList({"10000|NULL|NULL|NULL|NULL", "10001|NULL|NULL|NULL|NULL",
+                                 "20000|1|904|101|NULL", "20001|1|904|101|NULL"}));
+  for (const int id : {10000, 10001, 20000})
+    modify(id, [&](TSysLocNamesDlg &dlg) {
+      if (id != 20000) {
+        EXPECT_EQ(dlg.PatternComboBox->currentIndex(), -1);
+        EXPECT_EQ(dlg.PrinterComboBox->currentIndex(), -1);
+        EXPECT_EQ(dlg.ASRCalendarComboBox->currentIndex(), -1);
+        EXPECT_EQ(dlg.RequestSlipCodeComboBox->currentIndex(), 0) << "the slip code's first entry, none";
+      } else {
+        EXPECT_EQ(dlg.PrinterComboBox->currentText(), "Reading Room Printer");
+      }
+      dlg.OKBtn->click();
+      EXPECT_FALSE(dlg.IsModal());
+    });
+  EXPECT_EQ(Rows(asr), stored);
+}
+
 TEST_F(SysLocNamesTest, TheItemDataDialogReadingTheListsAgainChangesNoChoiceOfTheLocation)
 {
   exec("update LOCATION_VALUES set DEFAULT_ITEM_CLASS = 3, DEFAULT_RESERVE_LOCATION = 20000 where "

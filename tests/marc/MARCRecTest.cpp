@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -536,6 +537,28 @@ TEST(MARCRec, FilesAtOffsets)
     EXPECT_EQ(error.Message(), "No file specified to save to.");
   }
   EXPECT_THROW(sample.SaveToFile(dir.filePath("missing/folder.rec")), EInOutError);
+}
+
+// A record saved to a file may hold what others must not read, whatever the umask: a new file and
+// one that others could read before are the owner's alone.
+TEST(MARCRec, SavedFilesAreTheOwnersAlone)
+{
+  QTemporaryDir dir;
+  const QString fresh = dir.filePath("fresh.rec");
+  const QString open = dir.filePath("open.rec");
+  WriteFile(open, "");
+  ASSERT_EQ(::chmod(QFile::encodeName(open).constData(), 0644), 0);
+  const mode_t mask = ::umask(022);
+  TMARCRec sample(SampleRecord);
+  for (const QString &path : {fresh, open}) {
+    SCOPED_TRACE(path.toStdString());
+    sample.SaveToFile(path);
+    struct stat status {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0600u);
+    EXPECT_EQ(ReadFile(path), SampleRecord);
+  }
+  ::umask(mask);
 }
 
 TEST(MARCRec, ReadableDelimiters)

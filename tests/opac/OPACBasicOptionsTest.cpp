@@ -1,5 +1,6 @@
 #include "opac/OPACBasicOptions.h"
 #include "components/DruxNumericEdit.h"
+#include "core/DialogTexts.h"
 #include "core/NodeKeys.h"
 #include "platform/ui/Components.h"
 #include "tests/support/db/FaultSweep.h"
@@ -103,6 +104,28 @@ TEST_F(OPACBasicOptionsTest, OpensFromItsNodeWithTheStoredOptions)
     EXPECT_GT(dlg.StatusBar->SimpleText().size(), QStringLiteral("Last Modified ").size());
     EXPECT_TRUE(dlg.SaveBtn->isEnabled());
   });
+}
+
+TEST_F(OPACBasicOptionsTest, AnUnchangedSaveKeepsUrlsLongerThanTheirEditsTake)
+{
+  const char *const ids = "16, 17, 20, 23";
+  exec(QStringLiteral("delete from SYSTEM_STRING where PARAMETER_ID in (%1) and INSTITUTION_ID is null")
+           .arg(QLatin1String(ids)));
+  for (const int id : {16, 17, 20, 23})
+    exec(QStringLiteral("insert into SYSTEM_STRING (STRING_ID, PARAMETER_ID, STRING_VALUE) values (%1, %2, "
+                        "'http://%3')")
+             .arg(96000 + id)
+             .arg(id)
+             .arg(QString(1100 + id, QLatin1Char('u'))));
+  const QStringList before = strings(ids);
+  open([](TOPACBasicOptions &dlg) {
+    for (const QLineEdit *edit :
+         {dlg.SolrURLEdit, dlg.LirraBaseURLEdit, dlg.TorvilBaseURLEdit, dlg.QuenfallURLEdit})
+      EXPECT_GT(edit->text().size(), 1100) << edit->objectName().toStdString();
+    dlg.SaveBtn->click();
+    EXPECT_FALSE(dlg.isVisible());
+  });
+  EXPECT_EQ(strings(ids), before);
 }
 
 TEST_F(OPACBasicOptionsTest, SortTypesOfferedFollowTheEditionAndATypeNotOfferedIsSavedAsNoSort)
@@ -311,6 +334,32 @@ TEST_F(OPACBasicOptionsTest, AFailedSaveUndoesTheItemSortingWithTheOptionsAndKee
       Scripted().ClearRequests();
     });
   });
+}
+
+// A save refused because another workstation changed an option shows the stored options; the next
+// save writes the user's new change into them.
+TEST_F(OPACBasicOptionsTest, ASaveAfterAnotherWorkstationsChangeWasRefusedWritesTheOptionsShown)
+{
+  open([&](TOPACBasicOptions &dlg) {
+    dlg.LOTElementCountEdit->SetValue(6);
+    // The demo has no row for either option: the other workstation's save adds one.
+    exec("insert into SYSTEM_NUMERIC (NUMERIC_ID, PARAMETER_ID, INSTITUTION_ID, VALUE) values (999133, 133, null, 9)");
+    Scripted().AnswerMessage(mrOk);
+    dlg.SaveBtn->click();
+    EXPECT_EQ(Scripted().Messages(), QStringList{DialogText::ChangedElsewhere});
+    EXPECT_TRUE(dlg.isVisible());
+    EXPECT_EQ(numeric(154), "") << "nothing written";
+    EXPECT_EQ(dlg.PatronKeywordSearchMaxHitsEdit->GetAsInteger(), 9);
+    EXPECT_EQ(dlg.LOTElementCountEdit->GetAsInteger(), 4);
+
+    dlg.LOTElementCountEdit->SetValue(7);
+    dlg.SolrURLEdit->setText(" http://solr.example.org ");
+    dlg.SaveBtn->click();
+    EXPECT_FALSE(dlg.isVisible());
+  });
+  EXPECT_EQ(numeric(133), "9");
+  EXPECT_EQ(numeric(154), "7");
+  EXPECT_EQ(strings("17"), QStringList({"17=[http://solr.example.org]"}));
 }
 
 } // namespace

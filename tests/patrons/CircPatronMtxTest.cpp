@@ -3,6 +3,7 @@
 #include "components/DruxCurrencyEdit.h"
 #include "core/NodeKeys.h"
 #include "platform/ui/Components.h"
+#include "platform/ui/TextLimit.h"
 #include "shell/MainForm.h"
 #include "tests/patrons/PatronsDialogTest.h"
 #include "tests/support/Printers.h"
@@ -228,7 +229,7 @@ TEST_F(CircPatronMtxTest, TheCodeTakesLettersDigitsBlanksAndHyphensOnly)
   Add<TCircPatronMatrixDlg>(NodeKey::CircPatronTypeInstitution, "1", [](TCircPatronMatrixDlg &dlg) {
     QTest::keyClicks(dlg.PatronTypeEdit, "Ab 1-%_*");
     EXPECT_EQ(dlg.PatronTypeEdit->text(), "Ab 1-");
-    EXPECT_EQ(dlg.PatronTypeEdit->maxLength(), 100);
+    EXPECT_EQ(TextLimitOf(dlg.PatronTypeEdit)->Width()->Length, 100);
   });
 }
 

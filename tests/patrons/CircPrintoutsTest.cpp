@@ -52,6 +52,13 @@ protected:
     return control;
   }
   static QLineEdit *edit(const QWidget &dialog, const char *name) { return child<QLineEdit>(dialog, name); }
+  // How many of `count` characters typed into the edit it keeps.
+  static qsizetype keeps(QLineEdit *edit, int count, QChar typed = QLatin1Char('x'))
+  {
+    edit->clear();
+    QTest::keyClicks(edit, QString(count, typed));
+    return edit->text().size();
+  }
 
   // Save with the fault armed: a failure is told with the failed save's message and keeps the
   // dialog open.
@@ -117,34 +124,48 @@ TEST_F(CircPrintoutsTest, SavingReplacesEveryRowOfTheTypeAndWritesAFlagAs1)
   EXPECT_EQ(row(1, "TITLE_LABEL"), QStringList({"Title:"})) << "other types stay";
 }
 
-TEST_F(CircPrintoutsTest, ARowIsWrittenOnlyWhenSomeTextIsThere)
+TEST_F(CircPrintoutsTest, ARowIsWrittenOnlyWhenSomeTextOfTheTypeIsThere)
 {
-  // A footer or a transaction reference alone makes a row too: it is not lost at the next opening.
+  // A transaction reference alone makes a row too, and so does the footer alone for the check-out
+  // receipt, which keeps it: neither is lost at the next opening. The footer every type is given
+  // makes no row of another type.
+  const int checkIn = CircPrintoutType::CheckIn;
+  const int checkOut = CircPrintoutType::CheckOutRenew;
   const struct {
     const char *name;
+    int type;
     std::function<void(F &)> fill;
     QStringList rows;
   } cases[] = {
-      {"nothing", [](F &) {}, {}},
+      {"nothing", checkIn, [](F &) {}, {}},
       {"flags and numbers only",
+       checkIn,
        [](F &f) {
          f.IncludeDueTime = true;
          f.ShowPatronBarcodeChars = 1;
          f.NoOfBarcodeCharsToShow = 6;
        },
        {}},
-      {"the footer only", [](F &f) { f.Footer = "Bye"; }, {"NULL|Bye|NULL"}},
+      {"the footer only", checkIn, [](F &f) { f.Footer = "Bye"; }, {}},
+      {"the footer only, check-out", checkOut, [](F &f) { f.Footer = "Bye"; }, {"NULL|Bye|NULL"}},
       {"the transaction reference only",
+       checkIn,
        [](F &f) { f.TransactionReferenceLabel = "Ref:"; },
        {"NULL|NULL|Ref:"}},
-      {"a label", [](F &f) { f.TitleLabel = "Title:"; }, {"Title:|NULL|NULL"}},
+      {"a label and the footer",
+       checkIn,
+       [](F &f) {
+         f.TitleLabel = "Title:";
+         f.Footer = "Bye";
+       },
+       {"Title:|Bye|NULL"}},
   };
   for (const auto &c : cases) {
     F fields;
     c.fill(fields);
-    EXPECT_EQ(TCircPrintoutConfigFieldManager::HasAnyLabel(fields), !c.rows.isEmpty()) << c.name;
-    ASSERT_TRUE(TCircPrintoutConfigFieldManager::SaveFields(session(), fields, CircPrintoutType::CheckIn));
-    EXPECT_EQ(row(0, "TITLE_LABEL, FOOTER, TRANSACTION_REFERENCE_LABEL"), c.rows) << c.name;
+    EXPECT_EQ(TCircPrintoutConfigFieldManager::HasAnyLabel(fields, c.type), !c.rows.isEmpty()) << c.name;
+    ASSERT_TRUE(TCircPrintoutConfigFieldManager::SaveFields(session(), fields, c.type));
+    EXPECT_EQ(row(c.type, "TITLE_LABEL, FOOTER, TRANSACTION_REFERENCE_LABEL"), c.rows) << c.name;
   }
 }
 
@@ -197,10 +218,10 @@ TEST_F(CircPrintoutsTest, TheReceiptNodeShowsEveryPageFilledFromItsRow)
     EXPECT_TRUE(edit(dlg, "CheckinShowCharactersEdit")->isReadOnly());
     EXPECT_EQ(edit(dlg, "ReqSlipShowCharactersEdit")->text(), "6");
     // The limits.
-    EXPECT_EQ(edit(dlg, "TitleEdit")->maxLength(), 100);
-    EXPECT_EQ(edit(dlg, "CheckoutShowCharactersEdit")->maxLength(), 9);
-    EXPECT_GT(edit(dlg, "FineEdit")->maxLength(), 100);
-    EXPECT_GT(edit(dlg, "DepositAccountReasonEdit")->maxLength(), 100);
+    EXPECT_EQ(keeps(edit(dlg, "TitleEdit"), 101), 100);
+    EXPECT_EQ(keeps(edit(dlg, "CheckoutShowCharactersEdit"), 10, QLatin1Char('7')), 9);
+    EXPECT_EQ(keeps(edit(dlg, "FineEdit"), 101), 101);
+    EXPECT_EQ(keeps(edit(dlg, "DepositAccountReasonEdit"), 101), 101);
     dlg.CancelButton->click();
   });
   EXPECT_EQ(types(), QStringList({"0", "1", "2", "4", "6", "7", "9"})) << "Cancel writes nothing";
@@ -235,8 +256,9 @@ TEST_F(CircPrintoutsTest, TheReceiptSaveWritesEachPageAndTheFooterIntoEveryType)
   });
   EXPECT_EQ(Rows("select TYPE, FOOTER from CIRC_PRINTOUT_CONFIG order by TYPE"),
             QStringList({"0|Open daily", "1|Open daily", "2|Open daily", "3|Open daily", "4|Open daily",
-                         "5|Open daily", "6|Open daily", "7|NULL", "8|Open daily", "9|Open daily"}))
-      << "the footer makes a row of every type but the loan slip, which is left alone";
+                         "6|Open daily", "7|NULL", "9|Open daily"}))
+      << "the footer goes into every row saved here; the types nobody filled stay without one and the "
+         "loan slip is left alone";
   EXPECT_EQ(row(4, "AUTHOR_LABEL, TITLE_LABEL, SHELVING_LOCATION_LABEL"), QStringList({"By:|Title:|To:"}));
   EXPECT_EQ(row(3, "DUE_DATE_LABEL"), QStringList({"Billed:"}));
   EXPECT_EQ(row(2, "PRINT_DETAILED_ITEM_INFO, REPRINT_TEXT, INCLUDE_PAYMENT_TIME"),
@@ -270,12 +292,12 @@ TEST_F(CircPrintoutsTest, AnUnchangedSaveKeepsWhatTheRowsSay)
   std::vector<F> before;
   for (int type = 0; type < CircPrintoutType::Count; ++type)
     before.push_back(TCircPrintoutConfigFieldManager::LoadFields(session(), type));
+  const QStringList typesBefore = types();
   openReceipts([&](TReceiptSlipSetupForm &dlg) { dlg.SaveButton->click(); });
   openLoans([&](TLoanPageSetupForm &dlg) { dlg.SaveButton->click(); });
+  EXPECT_EQ(types(), typesBefore) << "a type without a row gets none";
   for (int type = 0; type < CircPrintoutType::Count; ++type) {
     F expected = before[size_t(type)];
-    if (type != CircPrintoutType::LoansPages)
-      expected.Footer = before[CircPrintoutType::CheckOutRenew].Footer; // the types without a row get one
     // A NULL count reads 4; the pages without a barcode group write 0.
     if (type == CircPrintoutType::InTransit || type == CircPrintoutType::LoansPages ||
         type == CircPrintoutType::DepositAccount)
@@ -331,8 +353,9 @@ TEST_F(CircPrintoutsTest, TheEndingTextOfARequestedItemInTransitIsShort)
       EXPECT_EQ(memo->toPlainText().size(), c.kept) << c.memo;
     }
     QPlainTextEdit *footer = dlg.EndingTextMemo;
-    footer->setPlainText(QString(1200, QLatin1Char('f')));
-    EXPECT_EQ(footer->toPlainText().size(), 1000);
+    footer->clear();
+    footer->insertPlainText(QString(1200, QLatin1Char('f')));
+    EXPECT_EQ(footer->toPlainText().size(), 1000) << "a paste";
     dlg.CancelButton->click();
   });
 }
@@ -442,7 +465,8 @@ TEST_F(CircPrintoutsTest, EveryTypeOfTheReceiptSaveIsCommittedByItselfInPageOrde
     if (!failed.empty() && (failedTypes.empty() || failedTypes.back() != failed.front()))
       failedTypes.push_back(failed.front());
   });
-  const std::vector<int> order{1, 0, 2, 4, 3, 5, 6, 8, 9};
+  // Types 3 and 5 hold nothing in the demo and keep no row.
+  const std::vector<int> order{1, 0, 2, 4, 6, 8, 9};
   std::vector<int> expected;
   for (size_t run = 0; run < testsupport::DefaultFaults.size(); ++run)
     expected.insert(expected.end(), order.begin(), order.end());
@@ -489,7 +513,10 @@ TEST_F(CircPrintoutsTest, TheLoansNodeShowsAndSavesTheSlipsLabels)
     EXPECT_EQ(dlg.NoteLabel->text(), "(Only named fields will be printed.)");
     EXPECT_EQ(edit(dlg, "TitleEdit")->text(), "Title: ");
     EXPECT_EQ(edit(dlg, "CopiesEdit")->text(), "Copies:");
-    EXPECT_EQ(edit(dlg, "ItemClassEdit")->maxLength(), 100);
+    QLineEdit *itemClass = edit(dlg, "ItemClassEdit");
+    const QString shown = itemClass->text();
+    EXPECT_EQ(keeps(itemClass, 101), 100);
+    itemClass->setText(shown);
     edit(dlg, "CopiesEdit")->setText("Copies: #");
     edit(dlg, "BibIDEdit")->setText("Bib: ");
     edit(dlg, "EditionEdit")->setText(hundred);

@@ -65,6 +65,31 @@ TEST_F(ILLOptionsTest, OpensFromItsNodeWithTheInstitutionsOptionsAndSavesThemUnc
   EXPECT_FALSE(MainDM->MainSession->InTransaction());
 }
 
+TEST_F(ILLOptionsTest, ASaveKeepsTheIllPatronsItCannotListAndRemovesOnlyWhatTheUserRemoved)
+{
+  // 6003's only primary barcode is disabled; 6004 has none in the institution; 6005 has one in
+  // another institution only. None of them can be listed.
+  exec("update PATRON_BARCODE set DISABLED_REASON = 2 where PATRON_ID = 6003 and TYPE = 1");
+  exec("insert into PATRON_BARCODE (PATRON_ID, BARCODE, TYPE, INSTITUTION_ID) values (6005, "
+       "'29000000600058', 1, 2)");
+  for (const int patron : {6003, 6004, 6005})
+    exec(QStringLiteral("insert into INTERLIBRARY_LOAN_PATRON (INSTITUTION_ID, PATRON_ID) values (1, %1)")
+             .arg(patron));
+  const QStringList stored = patrons();
+  open([](TILLOptionsForm &dlg) {
+    EXPECT_EQ(listed(dlg), QStringList({"29000000600017", "29000000600025"}));
+    dlg.SaveButton->click();
+    EXPECT_FALSE(dlg.isVisible());
+  });
+  EXPECT_EQ(patrons(), stored) << "an unchanged save";
+  open([](TILLOptionsForm &dlg) {
+    dlg.PatronBarcodeListBox->item(1)->setSelected(true);
+    dlg.RemoveButton->click();
+    dlg.SaveButton->click();
+  });
+  EXPECT_EQ(patrons(), QStringList({"1|6001", "1|6003", "1|6004", "1|6005"})) << "only 6002 was removed";
+}
+
 TEST_F(ILLOptionsTest, WithoutARowOpensWithTheFirstItemClassAndLocationAndSavesThatPair)
 {
   exec("delete from INTERLIBRARY_LOAN");

@@ -166,14 +166,14 @@ TEST_F(PatronOptionsTest, ClearingTheBlockHistoryDeletesBothRows)
   });
 }
 
-TEST_F(PatronOptionsTest, APeriodIsSavedAsTypedOrAsOneWhenItIsNoNumber)
+TEST_F(PatronOptionsTest, APeriodTakesOnlyAWholeNumberAndIsSavedAsShown)
 {
   exec("delete from SYSTEM_NUMERIC where PARAMETER_ID in (135, 136)");
   struct Case {
     const char *typed;
     int type;
     const char *period;
-  } cases[] = {{"abc", 2, "1"}, {"0", 0, "0"}, {"-999", 3, "-999"}, {"12345", 1, "1234"}};
+  } cases[] = {{"1a2b", 2, "12"}, {"0", 0, "0"}, {"-999", 3, "-999"}, {"12345", 1, "1234"}};
   for (const Case &c : cases) {
     SCOPED_TRACE(c.typed);
     history([&](TPatronBlockHistory &dlg) {

@@ -4,6 +4,7 @@
 #include "patrons/InstitutionPatronType.h"
 #include "platform/ui/Components.h"
 #include "platform/ui/Interaction.h"
+#include "platform/ui/TextLimit.h"
 #include "shell/MainForm.h"
 #include "tests/patrons/PatronsDialogTest.h"
 #include "tests/support/Printers.h"
@@ -185,7 +186,7 @@ TEST_F(PatronPriorityTest, ATypeWithoutARowShowsZeroAndSavingWritesTheNumber)
 {
   openValue("CHILD", [](TInstitutionPatronTypeDlg &dlg) {
     EXPECT_EQ(dlg.RequestQueueEdit->text(), "0");
-    EXPECT_EQ(dlg.RequestQueueEdit->maxLength(), 4);
+    EXPECT_EQ(TextLimitOf(dlg.RequestQueueEdit)->Width()->Length, 4);
     EXPECT_EQ(dlg.StatusBar->SimpleText(), "NOT SET !");
     EXPECT_EQ(dlg.SaveButton->toolTip(), "Updates Database");
     dlg.RequestQueueEdit->setText("12");

@@ -106,6 +106,41 @@ const TInUsePath inUsePaths[] = {
     {"a location a user logs in at", "",
      "select LOGIN_LOCATION as LocationId from USERS where LOGIN_LOCATION is not null and rownum = 1",
      "delete from LOCATION where Location_Id = :LocationId "},
+    // The PAC codes dialog binds the code as text.
+    {"a PAC code a location gives its items",
+     "update LOCATION_VALUES set PAC_CODE = 2 where LOCATION_ID = 10000", "select '2' as PACCodeID from dual",
+     "delete from PAC_Code where PAC_Code_ID = :PACCodeID"},
+    {"a block code with its texts in other languages", "",
+     "select BLOCK_CODE_ID as BlockCodeID from BLOCK_CODE_TRANSLATION where BLOCK_CODE_ID = 'XB'",
+     "delete from Block_Code where Block_Code_ID = :BlockCodeID"},
+    {"a request group a request works through", "",
+     "select REQUEST_GROUP as GroupID from HLRCDETL where REQUEST_GROUP is not null and rownum = 1",
+     " delete from request_group where Group_Id = :GroupID "},
+    {"a record state of a bibliographic record",
+     "insert into STATE_RECORD_BIBLIOGRAPHIC (RECORD_ID, STATE_ID) values (1, 3)",
+     "select 3 as StateID from dual", "Delete from RECORD_STATE where STATE_ID = :StateID"},
+    {"a record state of an authority record",
+     "insert into STATE_RECORD_AUTHORITY (RECORD_ID, STATE_ID) values (1, 3)",
+     "select 3 as StateID from dual", "Delete from RECORD_STATE where STATE_ID = :StateID"},
+    {"a record state of a patron record",
+     "insert into STATE_RECORD_PATRON (RECORD_ID, STATE_ID) values (1, 3)", "select 3 as StateID from dual",
+     "Delete from RECORD_STATE where STATE_ID = :StateID"},
+    {"a record state of a holdings record",
+     "insert into STATE_RECORD_HOLDINGS (RECORD_ID, STATE_ID) values (1, 3)", "select 3 as StateID from dual",
+     "Delete from RECORD_STATE where STATE_ID = :StateID"},
+    {"an item status an item has", "insert into ITEM_ITEM_STATUS (ITEM_ID, ITEM_STATUS_ID) values (1, 104)",
+     "select 104 as StatusID from dual", "delete from item_status where item_status_id = :StatusID"},
+    {"a patron type with alerts and blocks", "",
+     "select PATRON_TYPE_ID as PatronTypeId from ALERT_BLOCK where rownum = 1",
+     "delete from PATRON_TYPE where patron_type_id = :PatronTypeId "},
+    {"a department a patron belongs to", "",
+     "select DEPARTMENT_ID as ValueID from PATRON_CONTROLLED_VALUE where DEPARTMENT_ID is not null and "
+     "rownum = 1",
+     "Delete from Department where Value_ID =  :ValueID"},
+    {"a tarvelin group a patron belongs to", "",
+     "select TARVELIN_GROUP_ID as ValueID from PATRON_CONTROLLED_VALUE where TARVELIN_GROUP_ID is not null "
+     "and rownum = 1",
+     "Delete from Tarvelin_Group where Value_ID =  :ValueID"},
 };
 
 } // namespace
@@ -136,7 +171,8 @@ TEST(InUseTest, EveryInUseDeleteIsRefusedThroughARealReference)
     query.Clear();
     query.SQL().Add(QString::fromLatin1(path.remove));
     for (int i = 0; i < parent.FieldCount(); ++i) {
-      query.DeclareVariable(parent.FieldName(i), otInteger);
+      // Bound as the dialog binds it: a text key as text, any other as an integer.
+      query.DeclareVariable(parent.FieldName(i), parent.FieldType(i) == otString ? otString : otInteger);
       query.SetVariable(parent.FieldName(i), parent.Field(i));
     }
     try {

@@ -3,6 +3,8 @@
 #include "components/EditLinks.h"
 #include "core/DialogRegistry.h"
 #include "core/DialogTexts.h"
+#include "core/ListChoices.h"
+#include "core/MainDataModule.h"
 #include "core/NodeKeys.h"
 #include "core/QueryHelpers.h"
 #include "core/SafeOracleQuery.h"
@@ -45,6 +47,7 @@ public:
                                  {"IS_DEFAULT", query->Field(3)}}});
     return rows;
   }
+  std::vector<TListRow> Stored() override { return Load(); }
   std::optional<TListRow> NewRow() override
   {
     auto query = newQuery("select TEST_SHELF_ID_SEQ.NEXTVAL from dual");
@@ -275,6 +278,52 @@ TEST_F(ListPaneTest, TheDefaultMovesToTheClickedRowAndAChoiceIsPicked)
     dlg.SaveButton->click();
   });
   EXPECT_EQ(shelves(), QStringList({"1|Stack|Open|0", "2|Vault|Closed|0", "3|Cart|Closed|1"}));
+}
+
+// A choice among items with ids stores the chosen item's id, also where another item shows the
+// same text; an item without an id changes nothing.
+TEST_F(ListPaneTest, AChoiceOfItemsWithIdsStoresTheIdOfTheItemChosen)
+{
+  open([&](TTestShelvesDlg &dlg) {
+    ChooseByIds(*dlg.Shelves, 1, [](const TListRow &) {
+      return std::vector<TListChoice>{
+          {"Open", "Open"}, {"Closed", "Closed"}, {"Closed", "Shut"}, {"None", {}}};
+    });
+    TListDriver shelves(dlg.Shelves->Grid);
+    EXPECT_TRUE(shelves.Type(0, 0, "Stacks")) << "the other columns store their texts as before";
+    for (const int row : {1, 2}) {
+      ASSERT_TRUE(dlg.Shelves->Grid->EditNode(shelves.Node(row), 1));
+      const auto combo = std::dynamic_pointer_cast<TComboEditLink>(dlg.Shelves->Grid->EditLink());
+      ASSERT_NE(combo, nullptr);
+      EXPECT_EQ(combo->GetItems(), QStringList({"Open", "Closed", "Closed", "None"}));
+      EXPECT_EQ(combo->Combo()->currentIndex(), row == 1 ? 1 : 0) << "the item of the cell's id";
+      combo->Combo()->setCurrentIndex(2);
+      ASSERT_TRUE(dlg.Shelves->Grid->EndEditNode());
+    }
+    ASSERT_TRUE(dlg.Shelves->Grid->EditNode(shelves.Node(0), 1));
+    std::dynamic_pointer_cast<TComboEditLink>(dlg.Shelves->Grid->EditLink())->Combo()->setCurrentIndex(3);
+    ASSERT_TRUE(dlg.Shelves->Grid->EndEditNode());
+    dlg.SaveButton->click();
+  });
+  EXPECT_EQ(shelves(), QStringList({"1|Stacks|Open|1", "2|Vault|Shut|0", "3|Cart|Shut|0"}));
+}
+
+// A new row whose id cannot be drawn is refused and told; nothing joins the list.
+TEST_F(ListPaneTest, AnAddWithoutANewIdIsRefusedAndTold)
+{
+  open([&](TTestShelvesDlg &dlg) {
+    for (TListPane *pane : {dlg.Shelves, dlg.Codes}) {
+      const int rows = pane->RowCount();
+      MainDM->MainSession->ResetExecutionCount();
+      MainDM->MainSession->InjectFault(1, 8002);
+      Scripted().AnswerMessage(mrOk);
+      EXPECT_NO_THROW(pane->AddRow());
+      MainDM->MainSession->InjectFault(0, 0);
+      EXPECT_EQ(Scripted().Messages(), QStringList({"Database was not updated"}));
+      Scripted().ClearRequests();
+      EXPECT_EQ(pane->RowCount(), rows);
+    }
+  });
 }
 
 TEST_F(ListPaneTest, BothListsSaveAsOneUnitAndAFailureBringsBothDeletesBack)

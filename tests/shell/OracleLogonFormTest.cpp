@@ -52,6 +52,7 @@ public:
   QString GetPrimaryGroupName() const override { return QStringLiteral("Staff"); }
   int GetPrimaryGroupAccess() const override { return 0; }
   bool GetExpired() const override { return false; }
+  bool IsUnknownName() const override { return false; }
 
   int Id = 0;
   QString Password;

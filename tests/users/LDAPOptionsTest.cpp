@@ -2,6 +2,7 @@
 #include "core/MainDataModule.h"
 #include "core/NodeKeys.h"
 #include "platform/ui/Components.h"
+#include "platform/ui/TextLimit.h"
 #include "tests/support/Printers.h"
 #include "tests/support/db/FaultSweep.h"
 #include "tests/support/dialogs/DemoMainWindow.h"
@@ -55,7 +56,7 @@ TEST_F(LDAPOptionsTest, ShowsTheInstitutionsSettingsAndSavesOnlyWithAllThree)
     EXPECT_EQ(dlg.BaseDnEdit->text(), "ou=staff,dc=example,dc=org");
     EXPECT_EQ(dlg.UserAttributeEdit->text(), "uid");
     EXPECT_EQ(dlg.StatusBar->SimpleText(), "Last modified: 1/15/2026 10:30:00 AM");
-    EXPECT_EQ(dlg.HostUrlEdit->maxLength(), 1000);
+    EXPECT_EQ(TextLimitOf(dlg.HostUrlEdit)->Width()->Length, 1000);
     EXPECT_TRUE(dlg.SaveButton->isEnabled());
     for (QLineEdit *edit : {dlg.HostUrlEdit, dlg.BaseDnEdit, dlg.UserAttributeEdit}) {
       SCOPED_TRACE(edit->objectName().toStdString());

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <map>
 #include <optional>
 #include <sqlite3.h>
 #include <vector>
@@ -359,13 +360,208 @@ void divide(sqlite3_context *ctx, int, sqlite3_value **argv)
   resultReal(ctx, n[0].value() / n[1].value());
 }
 
-// Midnight of a date stored as a Julian day (midnight is at .5).
-void truncDate(sqlite3_context *ctx, int, sqlite3_value **argv)
+// Oracle's m * n: whole numbers multiply exactly; a decimal product is the decimal one, on the 15
+// significant digits NUMBER keeps here (a day's fraction times 1440 is the whole minutes).
+void multiply(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+  TNumber n[2];
+  if (!numbers(ctx, 2, argv, n))
+    return;
+  qint64 product = 0;
+  if (n[0].IsInteger && n[1].IsInteger && !__builtin_mul_overflow(n[0].Integer, n[1].Integer, &product)) {
+    sqlite3_result_int64(ctx, product);
+    return;
+  }
+  resultReal(ctx, significant(double(n[0].value() * n[1].value())));
+}
+
+// ROUND of a number: half away from zero to `digits` places (negative: left of the point).
+void roundNumber(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+  TNumber n[2];
+  if (!numbers(ctx, argc, argv, n))
+    return;
+  const qint64 digits = argc > 1 ? qint64(std::clamp(std::trunc(n[1].value()), -400.0L, 400.0L)) : 0;
+  if (n[0].IsInteger) {
+    if (digits >= 0) {
+      sqlite3_result_int64(ctx, n[0].Integer);
+      return;
+    }
+    if (digits < -18) {
+      sqlite3_result_int64(ctx, 0);
+      return;
+    }
+    qint64 factor = 1;
+    for (qint64 i = 0; i < -digits; ++i)
+      factor *= 10;
+    const qint64 rest = n[0].Integer % factor;
+    qint64 rounded = n[0].Integer - rest;
+    if (rest * 2 >= factor)
+      rounded += factor;
+    else if (rest * 2 <= -factor)
+      rounded -= factor;
+    sqlite3_result_int64(ctx, rounded);
+    return;
+  }
+  resultReal(ctx, roundDecimal(n[0].Real, int(digits)));
+}
+
+// ---- TRUNC and ROUND of dates, with the format models of Oracle's table for them
+
+constexpr qint64 SecondsPerDay = 86400;
+
+void julianParts(double julianDay, qint64 &dayNumber, qint64 &secondOfDay)
+{
+  const qint64 seconds = std::llround((julianDay + 0.5) * double(SecondsPerDay));
+  dayNumber = seconds >= 0 ? seconds / SecondsPerDay : -((-seconds + SecondsPerDay - 1) / SecondsPerDay);
+  secondOfDay = seconds - dayNumber * SecondsPerDay;
+}
+
+double julianDay(qint64 dayNumber, qint64 secondOfDay)
+{
+  return double(dayNumber) - 0.5 + double(secondOfDay) / double(SecondsPerDay);
+}
+
+enum class TDateUnit { Century, Year, Quarter, Month, YearWeek, IsoWeek, MonthWeek, Week, Day, Hour, Minute };
+
+std::optional<TDateUnit> dateUnit(const QString &format)
+{
+  static const std::map<QString, TDateUnit> units = {
+      {"CC", TDateUnit::Century}, {"SCC", TDateUnit::Century}, {"SYYYY", TDateUnit::Year},
+      {"YYYY", TDateUnit::Year},  {"YEAR", TDateUnit::Year},   {"SYEAR", TDateUnit::Year},
+      {"YYY", TDateUnit::Year},   {"YY", TDateUnit::Year},     {"Y", TDateUnit::Year},
+      {"Q", TDateUnit::Quarter},  {"MONTH", TDateUnit::Month}, {"MON", TDateUnit::Month},
+      {"MM", TDateUnit::Month},   {"RM", TDateUnit::Month},    {"WW", TDateUnit::YearWeek},
+      {"IW", TDateUnit::IsoWeek}, {"W", TDateUnit::MonthWeek}, {"DDD", TDateUnit::Day},
+      {"DD", TDateUnit::Day},     {"J", TDateUnit::Day},       {"DAY", TDateUnit::Week},
+      {"DY", TDateUnit::Week},    {"D", TDateUnit::Week},      {"HH", TDateUnit::Hour},
+      {"HH12", TDateUnit::Hour},  {"HH24", TDateUnit::Hour},   {"MI", TDateUnit::Minute},
+  };
+  const auto found = units.find(format.trimmed().toUpper());
+  if (found == units.end())
+    return std::nullopt;
+  return found->second;
+}
+
+// The start of the unit holding (day, second), and of the next one; in seconds from day 0.
+void unitBounds(TDateUnit unit, qint64 day, qint64 second, qint64 &start, qint64 &next)
+{
+  const QDate date = QDate::fromJulianDay(day);
+  const auto at = [](const QDate &d) { return d.toJulianDay() * SecondsPerDay; };
+  const auto weekFrom = [&](qint64 firstDay) {
+    const qint64 from = firstDay + (day - firstDay) / 7 * 7;
+    start = from * SecondsPerDay;
+    next = (from + 7) * SecondsPerDay;
+  };
+  switch (unit) {
+  case TDateUnit::Century: {
+    // Centuries begin in years ending in 01.
+    const int first = (date.year() - 1) / 100 * 100 + 1;
+    start = at(QDate(first, 1, 1));
+    next = at(QDate(first + 100, 1, 1));
+    return;
+  }
+  case TDateUnit::Year:
+    start = at(QDate(date.year(), 1, 1));
+    next = at(QDate(date.year() + 1, 1, 1));
+    return;
+  case TDateUnit::Quarter: {
+    const int first = (date.month() - 1) / 3 * 3 + 1;
+    start = at(QDate(date.year(), first, 1));
+    next = at(QDate(date.year(), first, 1).addMonths(3));
+    return;
+  }
+  case TDateUnit::Month:
+    start = at(QDate(date.year(), date.month(), 1));
+    next = at(QDate(date.year(), date.month(), 1).addMonths(1));
+    return;
+  case TDateUnit::YearWeek:
+    weekFrom(QDate(date.year(), 1, 1).toJulianDay());
+    return;
+  case TDateUnit::IsoWeek:
+    weekFrom(day - (date.dayOfWeek() - 1));
+    return;
+  case TDateUnit::MonthWeek:
+    weekFrom(QDate(date.year(), date.month(), 1).toJulianDay());
+    return;
+  case TDateUnit::Week:
+    // Weeks begin on Sunday (the default territory's first day).
+    weekFrom(day - date.dayOfWeek() % 7);
+    return;
+  case TDateUnit::Day:
+    start = day * SecondsPerDay;
+    next = start + SecondsPerDay;
+    return;
+  case TDateUnit::Hour:
+    start = day * SecondsPerDay + second / 3600 * 3600;
+    next = start + 3600;
+    return;
+  case TDateUnit::Minute:
+    start = day * SecondsPerDay + second / 60 * 60;
+    next = start + 60;
+    return;
+  }
+}
+
+// Where ROUND goes up to the next unit, in seconds from day 0; Oracle's rules: a year from July 1,
+// a quarter from the 16th day of its second month, a month from its 16th day, a century from its
+// year 51; the other units from their middle.
+qint64 roundingPoint(TDateUnit unit, qint64 start, qint64 next)
+{
+  const QDate first = QDate::fromJulianDay(start / SecondsPerDay);
+  switch (unit) {
+  case TDateUnit::Century:
+    return QDate(first.year() + 50, 1, 1).toJulianDay() * SecondsPerDay;
+  case TDateUnit::Year:
+    return QDate(first.year(), 7, 1).toJulianDay() * SecondsPerDay;
+  case TDateUnit::Quarter:
+    return first.addMonths(1).addDays(15).toJulianDay() * SecondsPerDay;
+  case TDateUnit::Month:
+    return first.addDays(15).toJulianDay() * SecondsPerDay;
+  default:
+    return start + (next - start) / 2;
+  }
+}
+
+// oracle_trunc_date(d [, format]) and oracle_round_date(d [, format]): the date cut or rounded to
+// the unit of the format model (a day without one); ORA-01821 for a format that names no unit.
+void dateToUnit(sqlite3_context *ctx, int argc, sqlite3_value **argv, bool round)
 {
   TNumber n;
   if (!numbers(ctx, 1, argv, &n))
     return;
-  sqlite3_result_double(ctx, double(std::floor(n.value() - 0.5L) + 0.5L));
+  TDateUnit unit = TDateUnit::Day;
+  if (argc > 1) {
+    if (isNull(argv[1])) {
+      sqlite3_result_null(ctx);
+      return;
+    }
+    const std::optional<TDateUnit> named = dateUnit(textOf(argv[1]));
+    if (!named) {
+      sqlite3_result_error(ctx, "ORA-01821: date format not recognized", -1);
+      return;
+    }
+    unit = *named;
+  }
+  qint64 day = 0;
+  qint64 second = 0;
+  julianParts(double(n.value()), day, second);
+  qint64 start = 0;
+  qint64 next = 0;
+  unitBounds(unit, day, second, start, next);
+  const qint64 at = day * SecondsPerDay + second;
+  const qint64 result = round && at >= roundingPoint(unit, start, next) ? next : start;
+  sqlite3_result_double(ctx, julianDay(result / SecondsPerDay, result % SecondsPerDay));
+}
+
+void truncDate(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+  dateToUnit(ctx, argc, argv, false);
+}
+
+void roundDate(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+  dateToUnit(ctx, argc, argv, true);
 }
 
 void upperText(sqlite3_context *ctx, int, sqlite3_value **argv)
@@ -502,7 +698,9 @@ void toNumber(sqlite3_context *ctx, int, sqlite3_value **argv)
     resultNumber(ctx, n);
 }
 
-// TO_DATE with the format elements YYYY, MM, DD, HH24, MI, SS and separators between them.
+// TO_DATE with the format elements YYYY, MM, DD, HH24, MI, SS and separators between them. A text
+// that ends before its format leaves the remaining parts at their defaults: the current year and
+// month, day 1, time 0.
 void toDate(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
   if (isNull(argv[0]) || isNull(argv[1])) {
@@ -511,7 +709,7 @@ void toDate(sqlite3_context *ctx, int, sqlite3_value **argv)
   }
   const QString text = textOf(argv[0]).trimmed();
   const QString format = textOf(argv[1]).toUpper();
-  int year = -1, month = 1, day = 1, hour = 0, minute = 0, second = 0;
+  int year = -1, month = -1, day = 1, hour = 0, minute = 0, second = 0;
   int t = 0;
   int f = 0;
   auto digits = [&](int maxDigits, int *out) {
@@ -548,7 +746,7 @@ void toDate(sqlite3_context *ctx, int, sqlite3_value **argv)
     }
     ++i;
   }
-  while (f < format.size()) {
+  while (f < format.size() && t < text.size()) {
     bool matched = false;
     for (const auto &element : elements) {
       const QLatin1String name(element.Element);
@@ -570,33 +768,53 @@ void toDate(sqlite3_context *ctx, int, sqlite3_value **argv)
     }
     if (matched)
       continue;
-    if (t >= text.size() || text[t].isLetterOrNumber()) {
+    if (text[t].isLetterOrNumber()) {
       sqlite3_result_error(ctx, "ORA-01861: literal does not match format string", -1);
       return;
     }
     ++f;
     ++t;
   }
-  if (t != text.size() || year < 0) {
-    sqlite3_result_error(ctx, "ORA-01861: literal does not match format string", -1);
+  if (t != text.size()) {
+    sqlite3_result_error(ctx, "ORA-01830: date format picture ends before converting entire input string",
+                         -1);
+    return;
+  }
+  const QDate today = QDate::currentDate();
+  if (year < 0)
+    year = today.year();
+  if (month < 0)
+    month = today.month();
+  if (year == 0) {
+    sqlite3_result_error(ctx, "ORA-01841: (full) year must be between -4713 and +9999, and not be 0", -1);
     return;
   }
   if (month < 1 || month > 12) {
     sqlite3_result_error(ctx, "ORA-01843: not a valid month", -1);
     return;
   }
-  const QDate date(year, month, 1);
-  if (day < 1 || day > date.daysInMonth()) {
+  if (day < 1 || day > 31) {
     sqlite3_result_error(ctx, "ORA-01847: day of month must be between 1 and last day of month", -1);
     return;
   }
-  if (hour > 23 || minute > 59 || second > 59) {
+  if (day > QDate(year, month, 1).daysInMonth()) {
+    sqlite3_result_error(ctx, "ORA-01839: date not valid for month specified", -1);
+    return;
+  }
+  if (hour > 23) {
     sqlite3_result_error(ctx, "ORA-01850: hour must be between 0 and 23", -1);
     return;
   }
-  const double julianDay = double(QDate(year, month, day).toJulianDay()) - 0.5 +
-                           double(hour * 3600 + minute * 60 + second) / 86400.0;
-  sqlite3_result_double(ctx, julianDay);
+  if (minute > 59) {
+    sqlite3_result_error(ctx, "ORA-01851: minutes must be between 0 and 59", -1);
+    return;
+  }
+  if (second > 59) {
+    sqlite3_result_error(ctx, "ORA-01852: seconds must be between 0 and 59", -1);
+    return;
+  }
+  sqlite3_result_double(ctx,
+                        julianDay(QDate(year, month, day).toJulianDay(), hour * 3600 + minute * 60 + second));
 }
 
 // Oracle's comparison of two values: a text compared with a number is converted to a number;
@@ -781,21 +999,7 @@ void columnValueChanges(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 }
 
 // ---- dates: Julian days, midnight at .5, on whole seconds (the conversion binds use: the day
-// number and the second of the day)
-
-constexpr qint64 SecondsPerDay = 86400;
-
-void julianParts(double julianDay, qint64 &dayNumber, qint64 &secondOfDay)
-{
-  const qint64 seconds = std::llround((julianDay + 0.5) * double(SecondsPerDay));
-  dayNumber = seconds >= 0 ? seconds / SecondsPerDay : -((-seconds + SecondsPerDay - 1) / SecondsPerDay);
-  secondOfDay = seconds - dayNumber * SecondsPerDay;
-}
-
-double julianDay(qint64 dayNumber, qint64 secondOfDay)
-{
-  return double(dayNumber) - 0.5 + double(secondOfDay) / double(SecondsPerDay);
-}
+// number and the second of the day, julianParts and julianDay above)
 
 // DATE + or - a number: a date on a whole second.
 void dateRound(sqlite3_context *ctx, int, sqlite3_value **argv)
@@ -877,6 +1081,13 @@ void textDate(sqlite3_context *ctx, int, sqlite3_value **argv)
     return;
   }
   sqlite3_result_double(ctx, julianDay(QDate(year, month, day).toJulianDay(), 0));
+}
+
+// TO_CHAR of a number or a text, without a format: the number as Oracle writes it (no zero before
+// the decimal point, no trailing zeros), the text as it is.
+void toChar(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+  resultText(ctx, textOf(argv[0]));
 }
 
 void concat(sqlite3_context *ctx, int argc, sqlite3_value **argv)
@@ -1001,6 +1212,13 @@ int RegisterOracleFunctions(sqlite3 *db)
       {"oracle_trunc", 1, trunc},
       {"oracle_trunc", 2, trunc},
       {"oracle_trunc_date", 1, truncDate},
+      {"oracle_trunc_date", 2, truncDate},
+      {"oracle_round_date", 1, roundDate},
+      {"oracle_round_date", 2, roundDate},
+      {"oracle_round", 1, roundNumber},
+      {"oracle_round", 2, roundNumber},
+      {"oracle_multiply", 2, multiply},
+      {"oracle_to_char", 1, toChar},
       {"oracle_upper", 1, upperText},
       {"oracle_like", 2, like},
       {"oracle_like", 3, like},

@@ -4,11 +4,17 @@
 //
 //   oracle_nvl(a, b)            oracle_decode(x, s1, r1, ..., [default])
 //   oracle_sign(n)              oracle_mod(m, n)            oracle_divide(m, n)  -- Oracle's m / n
-//   oracle_trunc(n [, digits])  oracle_trunc_date(d)        -- midnight of a Julian-day date
+//   oracle_multiply(m, n)       -- Oracle's m * n: a decimal product on 15 significant digits
+//   oracle_trunc(n [, digits])  oracle_round(n [, digits])  -- of numbers, half away from zero
+//   oracle_trunc_date(d [, format])  oracle_round_date(d [, format])  -- a Julian-day date cut or
+//                                  rounded to the unit of a format model (CC, YYYY, Q, MM, WW, IW,
+//                                  W, DD, DAY, HH, MI); a day without one; ORA-01821 for another
+//   oracle_to_char(v)           -- TO_CHAR without a format of a number or a text
 //   oracle_upper(s)             oracle_trim(s)              oracle_lpad(s, n [, pad])
 //   oracle_like(s, pattern [, escape])  -- s LIKE pattern [ESCAPE c]: 1 or 0, NULL when s or the
 //                                  pattern is NULL; case-sensitive, as Oracle's
-//   oracle_to_number(s)         oracle_to_date(s, format)   -- a Julian day, midnight at .5
+//   oracle_to_number(s)         oracle_to_date(s, format)   -- a Julian day, midnight at .5; a
+//                                  text may end before its format (the rest defaults)
 //   oracle_concat(a, b, ...)    -- Oracle's ||
 //   oracle_md5(s)               -- dbadmin.selvar_crypto.md5: lowercase hex MD5 of the UTF-8 text
 //   oracle_empty_clob()         -- EMPTY_CLOB(): '' stored as a value, not as NULL

@@ -790,9 +790,10 @@ bool isBareNumber(const Expr &e)
   case EK::Binary:
     return e.Text == "+" || e.Text == "-" || e.Text == "*" || e.Text == "/";
   case EK::Func:
-    if (e.Text == QLatin1String("TRUNC") || e.Text == QLatin1String("MOD") ||
-        e.Text == QLatin1String("SIGN") || e.Text == QLatin1String("TO_NUMBER") ||
-        e.Text == QLatin1String("COUNT") || e.Text == QLatin1String("SUM") || e.Text == QLatin1String("AVG"))
+    if (e.Text == QLatin1String("TRUNC") || e.Text == QLatin1String("ROUND") ||
+        e.Text == QLatin1String("MOD") || e.Text == QLatin1String("SIGN") ||
+        e.Text == QLatin1String("TO_NUMBER") || e.Text == QLatin1String("COUNT") ||
+        e.Text == QLatin1String("SUM") || e.Text == QLatin1String("AVG"))
       return true;
     if (e.Text == QLatin1String("DECODE") && e.Args.size() >= 3)
       return isNumberLiteral(*e.Args[2]);
@@ -1036,12 +1037,20 @@ TColumnHint typeOf(const TColumnTypes &types, const Expr &e, const Select &scope
         f == QLatin1String("SIGN") || f == QLatin1String("MOD") || f == QLatin1String("TO_NUMBER"))
       return ofType(TOracleType::Number);
     if (f == QLatin1String("UPPER") || f == QLatin1String("TRIM") || f == QLatin1String("LPAD") ||
-        f == QLatin1String("SELVAR_CRYPTO.MD5"))
+        f == QLatin1String("SELVAR_CRYPTO.MD5") || f == QLatin1String("TO_CHAR"))
       return ofType(TOracleType::Varchar2);
-    if (f == QLatin1String("TRUNC")) {
-      if (e.Args.size() == 1 && typeOf(types, *e.Args[0], scope, depth).Type == TOracleType::Date)
+    if ((f == QLatin1String("TRUNC") || f == QLatin1String("ROUND")) && !e.Args.empty()) {
+      // Of a date with a format model, a date; else of the argument's type (a bind's variable's).
+      if (e.Args.size() == 2 && e.Args[1]->Kind == EK::String)
         return ofType(TOracleType::Date);
-      return ofType(TOracleType::Number);
+      const TColumnHint arg = typeOf(types, *e.Args[0], scope, depth);
+      if (e.Args.size() == 1 && !arg.Bind.isEmpty())
+        return arg;
+      TOracleType type = arg.Type;
+      if (type == TOracleType::Unknown && types && !arg.SourceTable.isEmpty())
+        type = types(arg.SourceTable, arg.SourceColumn);
+      return ofType(type == TOracleType::Date && e.Args.size() == 1 ? TOracleType::Date
+                                                                    : TOracleType::Number);
     }
     if ((f == QLatin1String("MAX") || f == QLatin1String("MIN")) && e.Args.size() == 1)
       return typeOf(types, *e.Args[0], scope, depth);
@@ -1079,6 +1088,8 @@ const std::map<QString, FunctionRule> &functionRules()
       {"SIGN", {"oracle_sign", 1, 1}},
       {"MOD", {"oracle_mod", 2, 2}},
       {"TRUNC", {"oracle_trunc", 1, 2}},
+      {"ROUND", {"oracle_round", 1, 2}},
+      {"TO_CHAR", {"oracle_to_char", 1, 1}},
       {"UPPER", {"oracle_upper", 1, 1}},
       {"TRIM", {"oracle_trim", 1, 1}},
       {"LPAD", {"oracle_lpad", 2, 3}},
@@ -1207,9 +1218,13 @@ private:
       const TRowSequences row(*this);
       do {
         const ExprP value = p.parseExpr();
-        if (size_t(values.size()) < targetColumns.size())
-          checkWrittenType(upper(target.Name.back()), targetColumns[size_t(values.size())], *value);
-        values << emitExpr(*value, 0);
+        if (size_t(values.size()) < targetColumns.size()) {
+          const TToken &column = targetColumns[size_t(values.size())];
+          checkWrittenType(upper(target.Name.back()), column, *value);
+          values << writtenValue(upper(target.Name.back()), column, *value);
+        } else {
+          values << emitExpr(*value, 0);
+        }
       } while (p.accept(","));
       p.expect(")");
       out += QStringLiteral(" VALUES (") + values.join(QStringLiteral(", ")) + QLatin1Char(')');
@@ -1247,7 +1262,7 @@ private:
           fail(value->Pos, QStringLiteral("a column in a SET of a join view"));
       }
       checkWrittenType(targetName, name.back(), *value);
-      sets << emitName(name.back()) + QStringLiteral(" = ") + emitExpr(*value, 0);
+      sets << emitName(name.back()) + QStringLiteral(" = ") + writtenValue(targetName, name.back(), *value);
     } while (p.accept(","));
     return sets.join(QStringLiteral(", "));
   }
@@ -1265,6 +1280,30 @@ private:
                                                     resolvedType(*inner) == TOracleType::Number);
     if (number)
       throw EDialectError(value.Pos, QStringLiteral("expected DATE got NUMBER"), 932);
+  }
+
+  // A value written to a column. A number or a date the text makes is written to a character
+  // column as Oracle converts it (.5, not 0.5; a date as DD-MON-RR); SQLite's own conversion would
+  // differ. Binds are left alone: their variables' types are not asked for each write.
+  QString writtenValue(const QString &table, const TToken &column, const Expr &value)
+  {
+    const QString text = emitExpr(value, 0);
+    const Expr *inner = &value;
+    while (inner->Kind == EK::Paren)
+      inner = inner->Args[0].get();
+    if (inner->Kind == EK::String || inner->Kind == EK::Null || inner->Kind == EK::Bind ||
+        inner->Kind == EK::Concat ||
+        (inner->Kind == EK::Number && !inner->Text.contains(u'.') &&
+         !inner->Text.contains(u'e', Qt::CaseInsensitive)))
+      return text;
+    if (!Types || Types(table, upper(column)) != TOracleType::Varchar2 || !Scope)
+      return text;
+    const TOracleType type = resolvedType(*inner);
+    if (type == TOracleType::Number)
+      return QStringLiteral("oracle_to_char(") + text + QLatin1Char(')');
+    if (type == TOracleType::Date)
+      return QStringLiteral("oracle_date_text(") + text + QLatin1Char(')');
+    return text;
   }
 
   QString emitWhereOf(const ExprP &where)
@@ -1458,7 +1497,10 @@ private:
     return QStringLiteral(" ORDER BY ") + terms.join(QStringLiteral(", "));
   }
 
-  // A ROWNUM row limit (`rownum < 2`, `rownum <= n`, `rownum = 1`): the LIMIT it stands for.
+  // A ROWNUM row limit (`rownum < 2`, `rownum <= n`, `rownum = 1`, ...): the LIMIT it stands for,
+  // NoRowLimit for a condition every row meets (`rownum > 0`). ROWNUM is given to a row when the
+  // row is kept, so a condition that row 1 fails (`rownum > 1`, `rownum = 2`) keeps no row.
+  static constexpr qint64 NoRowLimit = -1;
   std::optional<qint64> rowLimit(const Expr &e)
   {
     if (e.Kind != EK::Binary || e.Args.size() != 2)
@@ -1489,6 +1531,12 @@ private:
       return std::max<qint64>(n, 0);
     if (op == "=")
       return n == 1 ? 1 : 0; // ROWNUM never reaches 2 when row 1 is refused
+    if (op == ">")
+      return n < 1 ? NoRowLimit : 0;
+    if (op == ">=")
+      return n <= 1 ? NoRowLimit : 0;
+    if (op == "<>" || op == "!=")
+      return n < 1 ? NoRowLimit : n - 1;
     return std::nullopt;
   }
 
@@ -1519,7 +1567,8 @@ private:
       std::vector<ExprP> kept;
       for (const ExprP &c : conjuncts) {
         if (auto n = rowLimit(*c)) {
-          limit = limit ? std::min(*limit, *n) : *n;
+          if (*n != NoRowLimit)
+            limit = limit ? std::min(*limit, *n) : *n;
           continue;
         }
         if (containsKind(*c, EK::Rownum))
@@ -1542,10 +1591,35 @@ private:
     }
     if (limit) {
       if (aggregate || s.Distinct)
-        fail(s.Pos, QStringLiteral("ROWNUM row limit in a grouped or distinct query"));
+        return emitSelect(limitedBeforeGrouping(s), limitOut);
       *limitOut = QStringLiteral(" LIMIT %1").arg(*limit);
     }
     return out + emitSelectBody(rest);
+  }
+
+  // ROWNUM numbers the rows of the FROM list before they are grouped or made distinct: the
+  // select over its rows limited first (`select count(*) from t where rownum <= 5` counts five
+  // rows). The table's name or alias stays the name of those rows.
+  Select limitedBeforeGrouping(const Select &s)
+  {
+    if (s.From.size() != 1 || !s.From.front().Joins.empty() || s.From.front().First.Derived)
+      fail(s.Pos, QStringLiteral("ROWNUM row limit in a grouped or distinct query over a join"));
+    const TableRef &table = s.From.front().First;
+    auto rows = std::make_shared<Query>();
+    Select picked;
+    picked.Pos = s.Pos;
+    auto star = std::make_shared<Expr>();
+    star->Kind = EK::Star;
+    star->Pos = s.Pos;
+    picked.Items.push_back(SelectItem{star, std::nullopt, 0, 0});
+    picked.From = s.From;
+    picked.Where = s.Where;
+    rows->Members.push_back(picked);
+    Select grouped = s;
+    grouped.Where = nullptr;
+    grouped.From.front().First =
+        TableRef{true, {}, rows, table.Alias ? table.Alias : table.Name.back(), table.Pos};
+    return grouped;
   }
 
   QString emitSelectItem(const SelectItem &item)
@@ -1754,11 +1828,12 @@ private:
   }
 
   // A computed number compared with a column: a number of 15 significant digits, as NUMBER holds
-  // it (a column of 0.3 equals 0.1 + 0.2). Oracle converts a character column to a number
-  // ('010' = to_number('10')); NUMERIC affinity on the number makes SQLite do the same.
+  // it (a column of 0.3 equals 0.1 + 0.2); a computed date is on its second already. Oracle
+  // converts a character column to a number ('010' = to_number('10')); NUMERIC affinity on the
+  // number makes SQLite do the same.
   QString comparand(const Expr &e, const Expr &other)
   {
-    if (isColumnRef(other) && isBareNumber(e) && !isNumberLiteral(e))
+    if (isColumnRef(other) && isBareNumber(e) && !isNumberLiteral(e) && resolvedType(e) != TOracleType::Date)
       return QStringLiteral("CAST(oracle_number15(") + emitExpr(e, 0) + QStringLiteral(") AS NUMERIC)");
     return wrap(e, 5);
   }
@@ -1969,8 +2044,15 @@ private:
       }
       if (e.Text == "+" || e.Text == "-") {
         // DATE +/- a number is a date on a whole second; DATE - DATE is days, exact to the second.
-        const QString plain = wrap(*e.Args[0], prec) + QLatin1Char(' ') + e.Text + QLatin1Char(' ') +
-                              wrap(*e.Args[1], prec + 1);
+        // A text operand (a concatenation: || binds as + and -) is converted to a number, as
+        // Oracle does, ORA-01722 when it is none.
+        const auto operand = [this](const Expr &a, int minPrecedence) {
+          if (Scope && typeOf(Types, a, *Scope).Type == TOracleType::Varchar2)
+            return QStringLiteral("oracle_to_number(") + emitExpr(a, 0) + QLatin1Char(')');
+          return wrap(a, minPrecedence);
+        };
+        const QString plain = operand(*e.Args[0], prec) + QLatin1Char(' ') + e.Text + QLatin1Char(' ') +
+                              operand(*e.Args[1], prec + 1);
         const TOracleType left = dateOperandType(*e.Args[0], *e.Args[1]);
         const TOracleType right = dateOperandType(*e.Args[1], *e.Args[0]);
         if (e.Text == "-" && left == TOracleType::Date && right == TOracleType::Date)
@@ -1983,6 +2065,10 @@ private:
       if (e.Text == "/")
         // SQLite divides two integers as integers; Oracle's NUMBER does not.
         return QStringLiteral("oracle_divide(") + emitExpr(*e.Args[0], 0) + QStringLiteral(", ") +
+               emitExpr(*e.Args[1], 0) + QLatin1Char(')');
+      if (e.Text == "*")
+        // A decimal product is NUMBER's: (d2 - d1) * 24 is exactly 1 for dates an hour apart.
+        return QStringLiteral("oracle_multiply(") + emitExpr(*e.Args[0], 0) + QStringLiteral(", ") +
                emitExpr(*e.Args[1], 0) + QLatin1Char(')');
       return wrap(*e.Args[0], prec) + QLatin1Char(' ') + e.Text + QLatin1Char(' ') +
              wrap(*e.Args[1], prec + 1);
@@ -2024,18 +2110,14 @@ private:
       else if (first == TOracleType::Varchar2)
         name = QStringLiteral("oracle_decode_text");
     }
-    if (e.Text == QLatin1String("TRUNC")) {
-      // TRUNC of a date cuts the time of day; of a number, digits. The text must say which.
-      if (e.Args.size() == 2 && e.Args[1]->Kind == EK::String)
-        fail(e.Pos, QStringLiteral("TRUNC with a date format"));
-      if (e.Args.size() == 1) {
-        if (containsKind(*e.Args[0], EK::Sysdate) ||
-            (e.Args[0]->Kind == EK::Func && e.Args[0]->Text == "TO_DATE"))
-          name = QStringLiteral("oracle_trunc_date");
-        else if (!isBareNumber(*e.Args[0]) || mayBeDate(*e.Args[0]))
-          fail(e.Pos, QStringLiteral("TRUNC of a value that may be a date"));
-      }
+    if (e.Text == QLatin1String("TRUNC") || e.Text == QLatin1String("ROUND")) {
+      // Of a date, to the unit of the format model (a day without one); of a number, to digits.
+      if (isDateArgument(e))
+        name = e.Text == QLatin1String("TRUNC") ? QStringLiteral("oracle_trunc_date")
+                                                : QStringLiteral("oracle_round_date");
     }
+    if (e.Text == QLatin1String("TO_CHAR") && resolvedType(*e.Args[0]) == TOracleType::Date)
+      name = QStringLiteral("oracle_date_text");
     if (e.StarArg)
       return name + QStringLiteral("(*)");
     QStringList args;
@@ -2050,6 +2132,25 @@ public:
 
 private:
   bool AllowOuter = false; // while emitting the ON condition of a (+) join
+
+  // Whether TRUNC or ROUND works on a date: with a date format model, or for a date the text, the
+  // dictionary or the bind's variable makes. The text must say which.
+  bool isDateArgument(const Expr &e)
+  {
+    if (e.Args.size() == 2 && e.Args[1]->Kind == EK::String)
+      return true;
+    const Expr &value = *e.Args[0];
+    const TOracleType type = resolvedType(value);
+    if (type == TOracleType::Date)
+      return true;
+    if (type == TOracleType::Number || e.Args.size() == 2)
+      return false;
+    if (containsKind(value, EK::Sysdate) || (value.Kind == EK::Func && value.Text == "TO_DATE"))
+      return true;
+    if (!isBareNumber(value) || mayBeDate(value))
+      fail(e.Pos, QStringLiteral("%1 of a value that may be a date").arg(e.Text));
+    return false;
+  }
 
   // The type of an operand of + or -, asked only where it can make a date (a bind's type is asked
   // only beside a date).

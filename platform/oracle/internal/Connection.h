@@ -101,6 +101,14 @@ public:
   // The error for a failed SQLite call on this connection, in Oracle's words.
   EOracleError ErrorFromSqlite(int resultCode) const;
 
+  // A commit whose log could not be put on the disk (its sync failed) may have left its pages in
+  // the log after the last commit the log's index knows, where a crash would bring them back.
+  // SettleLog commits one page rewritten unchanged on top of them, which breaks their chain so
+  // that they are never read again; false (and the log stays unsettled) while the disk fails.
+  // Only outside a transaction.
+  bool SettleLog();
+  bool LogUnsettled() const { return FLogUnsettled; }
+
   // The dictionary, as read when the connection opened (ReloadDictionary after DDL).
   void ReloadDictionary();
   std::optional<TColumnInfo> Column(const QString &table, const QString &column) const;
@@ -125,6 +133,7 @@ private:
   void checkConstraint(const TConstraintInfo &constraint, bool atCommit, bool parentSide);
 
   QString FPath;
+  bool FLogUnsettled = false;
   TDatabasePtr FDb;
   std::unique_ptr<TSequenceFile> FSequences;
   TClock FClock;

@@ -28,8 +28,8 @@ public:
   static void Create(const QString &path);
 
   // Draws the next value (from the block in hand, else one immediate transaction); 2289 for an unknown
-  // sequence, 54 when another draw holds the file too long, 3113 naming the cause when the file cannot be
-  // written.
+  // sequence, 54 when another draw holds the file too long, the disk's error when the disk refuses the
+  // write, 3113 naming the cause when the file cannot be written otherwise.
   qint64 NextValue(const QString &name);
   // The database's transaction ended: blocks drawn from now on start again at the cache size.
   void EndTransaction();
@@ -40,7 +40,7 @@ public:
     FBlocks.clear();
     FLastBlock = nullptr;
   }
-  // Puts every draw of this file on the disk; 3113 naming the cause when that fails.
+  // Puts every draw of this file on the disk; the failing disk's error when that fails.
   void MakeDurable();
   // Whether every draw of this file is on the disk.
   bool Durable() const { return !FUnsynced; }

@@ -26,10 +26,6 @@ TStatementPtr PrepareRaw(sqlite3 *db, const QString &sql);
 // Runs statements that return no rows the layer needs; a failure is an EOracleError.
 void ExecRaw(sqlite3 *db, const QString &sql);
 
-// Creates an empty file that only its owner may read and write; false when that fails (the file
-// exists, for one). SQLite gives the journal files of a database the rights of its file.
-bool CreatePrivateFile(const QString &path);
-
 void BindText(sqlite3_stmt *statement, int index, const QString &text);
 QString ColumnText(sqlite3_stmt *statement, int index);
 

@@ -1,4 +1,5 @@
 #include "platform/oracle/Database.h"
+#include "platform/oracle/DiskErrors.h"
 #include "platform/oracle/internal/Connection.h"
 #include "tests/platform/oracle/OracleTestSupport.h"
 
@@ -58,7 +59,7 @@ TEST(DatabaseFiles, AStoppedBuildLeavesNothingThatOpensAndARerunWorks)
   EXPECT_NO_THROW(TConnection::Open(path));
 }
 
-TEST(DatabaseFiles, AFullDiskOrAnUnwritableSequenceFileIsALostConnectionNamingTheCause)
+TEST(DatabaseFiles, AnUnwritableSequenceFileIsALostConnectionNamingTheCauseAndAFullDiskIsToldAsSuch)
 {
   TTempFolder folder;
   const QString path =
@@ -87,9 +88,110 @@ TEST(DatabaseFiles, AFullDiskOrAnUnwritableSequenceFileIsALostConnectionNamingTh
                     {{"Id", row}, {"Name", QString(3000, 'x')}});
         },
         &message);
-    EXPECT_EQ(code, 3113);
-    EXPECT_TRUE(message.startsWith(lost + " (database or disk is full)")) << message.toStdString();
+    EXPECT_EQ(code, oracle::DiskFullCode);
+    EXPECT_TRUE(message.startsWith("ORA-01653: the database could not be written: the disk is full"))
+        << message.toStdString();
+    EXPECT_TRUE(session->Connected());
   }
+}
+
+// The rows of T in the files a crash would leave now: the database and its log, copied while the
+// session holds them, opened without the log's index, so that SQLite reads the log anew. A child
+// copies them: closing a file of the database in this process would drop the session's locks.
+int rowsAfterCrash(const TTempFolder &folder, const QString &path)
+{
+  const QString image = folder.FilePath("crash.db");
+  for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
+    QFile::remove(image + suffix);
+  const pid_t child = fork();
+  if (child == 0) {
+    for (const QString &suffix : {QString(), QStringLiteral("-wal")})
+      if (QFile::exists(path + suffix) && !QFile::copy(path + suffix, image + suffix))
+        _exit(1);
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  sqlite3 *db = nullptr;
+  EXPECT_EQ(sqlite3_open_v2(QFile::encodeName(image).constData(), &db, SQLITE_OPEN_READWRITE, nullptr),
+            SQLITE_OK);
+  sqlite3_stmt *count = nullptr;
+  int rows = -1;
+  if (sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM T", -1, &count, nullptr) == SQLITE_OK &&
+      sqlite3_step(count) == SQLITE_ROW)
+    rows = sqlite3_column_int(count, 0);
+  sqlite3_finalize(count);
+  sqlite3_close(db);
+  return rows;
+}
+
+// A disk that refuses a commit is told as the disk's fault, not as a lost connection: the session
+// goes on, nothing is pending, and the same work commits once the disk answers.
+TEST(DiskFaults, ACommitOnAFullOrFailingDiskIsToldAndCanBeMadeAgain)
+{
+  TTempFolder folder;
+  const QString path = MakeDatabase(folder, {"CREATE TABLE T (ID INTEGER);"});
+  const struct {
+    int Fault;
+    int Told;
+    const char *Text;
+  } cases[] = {
+      {oracle::DiskFullCode, oracle::DiskFullCode,
+       "ORA-01653: the database could not be written: the disk is full"},
+      // The log may hold the commit, and the disk fails still when the session would settle it.
+      {oracle::DiskFailingCode, oracle::CommitMayBeStoredCode,
+       "ORA-25408: the database could not be written: the disk is failing; the save may have been stored"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Fault);
+    auto session = LogOnSession(path);
+    ExecSql(*session, "delete from T");
+    session->Commit();
+    session->ResetExecutionCount();
+    session->InjectFault(2, c.Fault);
+    ExecSql(*session, "insert into T (ID) values (1)");
+    QString message;
+    EXPECT_EQ(OracleCode([&] { session->Commit(); }, &message), c.Told);
+    EXPECT_EQ(message.section(QLatin1Char('\n'), 0, 0), QString::fromLatin1(c.Text));
+    EXPECT_TRUE(session->Connected());
+    EXPECT_FALSE(session->InTransaction());
+    EXPECT_EQ(Scalar(session->Connection(), "select count(*) from T"), "0");
+    session->InjectFault(0, 0);
+    ExecSql(*session, "insert into T (ID) values (1)");
+    session->Commit();
+    EXPECT_EQ(Scalar(session->Connection(), "select count(*) from T"), "1");
+  }
+}
+
+// A commit whose log sync failed wrote its pages to the log all the same, after the last commit
+// the log's index knows: a crash would bring the save back that the user was told had failed. The
+// session settles the log at once; while the disk fails that is not sure to last, so the user is
+// told that the save may have been stored, and once the disk answers the session's next execution
+// settles the log before anything else.
+TEST(DiskFaults, ACommitWhoseLogSyncFailedIsSettledOutOfTheLogOnceTheDiskAnswers)
+{
+  TTempFolder folder;
+  const QString path = MakeDatabase(folder, {"CREATE TABLE T (ID INTEGER, NAME VARCHAR2(200));"});
+  auto session = LogOnSession(path);
+  ExecSql(*session, "insert into T (ID) values (0)");
+  session->Commit();
+  const QString before = Scalar(session->Connection(), "select count(*) from QUARNELL_DATABASE");
+  session->ResetExecutionCount();
+  session->InjectFault(4, oracle::DiskFailingCode);
+  for (int id = 1; id <= 3; ++id)
+    ExecSql(*session, "insert into T (ID, NAME) values (:Id, 'lost')", {{"Id", id}});
+  EXPECT_EQ(OracleCode([&] { session->Commit(); }), oracle::CommitMayBeStoredCode);
+  EXPECT_EQ(Scalar(session->Connection(), "select count(*) from T"), "1");
+  ExecSql(*session, "select count(*) from T");
+  session->InjectFault(0, 0);
+  ExecSql(*session, "select count(*) from T");
+  EXPECT_EQ(rowsAfterCrash(folder, path), 1);
+  // Settling changed nothing stored, and the log takes the next commit as ever.
+  EXPECT_EQ(Scalar(session->Connection(), "select count(*) from QUARNELL_DATABASE"), before);
+  ExecSql(*session, "insert into T (ID) values (5)");
+  session->Commit();
+  EXPECT_EQ(rowsAfterCrash(folder, path), 2);
 }
 
 } // namespace

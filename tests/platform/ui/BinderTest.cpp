@@ -116,6 +116,23 @@ TEST(Binder, ShowsTakesAndTellsAChangeForEveryKindOfControl)
   EXPECT_EQ(record.Stamp, QDateTime(QDate(2027, 2, 1), QTime(10, 15)));
 }
 
+// A control the user left alone keeps the field as loaded, even a value it cannot show as it is
+// (a count behind a check box); once changed, it stores what it shows.
+TEST(Binder, AControlLeftAloneKeepsAValueItCannotShow)
+{
+  QCheckBox box;
+  int count = 5;
+  TBinder binder;
+  binder.Bind(&box, count);
+  binder.ShowAll();
+  EXPECT_TRUE(box.isChecked());
+  binder.TakeAll();
+  EXPECT_EQ(count, 5);
+  box.setChecked(false);
+  binder.TakeAll();
+  EXPECT_EQ(count, 0);
+}
+
 // A combo keeps the id it shows: an id without an item shows no item, and no item leaves the
 // field as it was, whatever the items' order or texts.
 TEST(Binder, AComboShowsTheIdOfItsItemAndNoItemKeepsTheField)
@@ -184,6 +201,35 @@ TEST(Binder, AnAmountBeyondItsColumnLeavesEveryFieldAsItWas)
   EXPECT_THROW(binder.TakeAll(), EAmountTooLarge);
   EXPECT_EQ(field, "Fine");
   EXPECT_EQ(hundredths, 9999);
+}
+
+// A control has one binding: a second one is refused, so an old binding cannot go on writing into
+// a field freed since; a fresh binder binds the control to its new field.
+TEST(Binder, AControlIsBoundOnceAndAFreshBinderBindsItAgain)
+{
+  QLineEdit name;
+  QLineEdit amount;
+  QString first = QStringLiteral("Fee");
+  QString second = QStringLiteral("Fine");
+  qint64 hundredths = 250;
+  TBinder binder;
+  binder.Bind(&name, first);
+  binder.BindAmount(&amount, hundredths);
+  EXPECT_THROW(binder.Bind(&name, second), std::logic_error);
+  EXPECT_THROW(binder.BindAmount(&amount, hundredths), std::logic_error);
+  binder.ShowAll();
+  EXPECT_EQ(name.text(), "Fee");
+
+  binder = TBinder();
+  binder.Bind(&name, second);
+  binder.ShowAll();
+  EXPECT_EQ(name.text(), "Fine");
+  name.setText(QStringLiteral("Charge"));
+  amount.setText(QStringLiteral("999999999999999999"));
+  binder.TakeAll();
+  EXPECT_EQ(first, "Fee");
+  EXPECT_EQ(second, "Charge");
+  EXPECT_EQ(hundredths, 250);
 }
 
 } // namespace

@@ -122,6 +122,28 @@ TEST(DialogChrome, EditKeepsItsLengthAndShowsItsText)
   EXPECT_EQ(free->text().size(), 300);
 }
 
+TEST(DialogChrome, AValueTheProgramShowsIsNeverCutByTheEditsLimit)
+{
+  QWidget parent;
+  const struct {
+    QLineEdit *edit;
+    const char *shown;
+  } cases[] = {
+      {ui::Edit(&parent, "CodeEdit", 4), "12345"},
+      {ui::Edit(&parent, "CodeEdit", 4), "-1000"},
+      {ui::DigitsEdit(&parent, "LengthEdit", 9), "2147483647"},
+      {ui::DigitsEdit(&parent, "LengthEdit", 4), "-1000"},
+  };
+  for (const auto &c : cases) {
+    c.edit->setText(QString::fromLatin1(c.shown));
+    EXPECT_EQ(c.edit->text(), QString::fromLatin1(c.shown));
+  }
+  QLineEdit *length = cases[2].edit;
+  length->end(false);
+  QTest::keyClicks(length, QStringLiteral("1"));
+  EXPECT_EQ(length->text(), QStringLiteral("2147483647")) << "nothing typed beyond it";
+}
+
 TEST(DialogChrome, CheckHasItsNameAndCaption)
 {
   QWidget parent;
@@ -163,7 +185,7 @@ TEST(DialogChrome, FormRowsPutEachControlBesideItsCaptionOrAcrossItsRow)
   EXPECT_EQ(layout->itemAt(2, QFormLayout::FieldRole)->widget(), name);
 }
 
-TEST(DialogChrome, MemoKeepsItsLengthWhereverTheTextComesFrom)
+TEST(DialogChrome, MemoKeepsItsLengthForWhatIsTypedOrPasted)
 {
   QWidget parent;
   QPlainTextEdit *memo = ui::Memo(&parent, "NoteMemo", 5);
@@ -178,7 +200,8 @@ TEST(DialogChrome, MemoKeepsItsLengthWhereverTheTextComesFrom)
   memo->insertPlainText(QStringLiteral("cXYZ"));
   EXPECT_EQ(memo->toPlainText(), QStringLiteral("abcXd"));
   memo->setPlainText(QStringLiteral("123456789"));
-  EXPECT_EQ(memo->toPlainText(), QStringLiteral("12345")) << "a longer text set is cut at its end";
+  EXPECT_EQ(memo->toPlainText(), QStringLiteral("123456789"))
+      << "a longer text the program sets is shown whole";
   QPlainTextEdit *unlimited = ui::Memo(&parent, "FreeMemo");
   unlimited->setPlainText(QString(3000, QLatin1Char('x')));
   EXPECT_EQ(unlimited->toPlainText().size(), 3000);

@@ -73,15 +73,13 @@ TEST(TextLimit, ACutTakesWhatStandsBeforeThePositionThenTheEndAndNeverHalfAChara
   }
 }
 
-TEST(TextLimit, ALineEditStopsTypingAndCutsAPasteOrASetTextAtTheWidth)
+TEST(TextLimit, ALineEditStopsTypingAndCutsAPasteAtTheWidth)
 {
   QWidget parent;
   auto *edit = new QLineEdit(&parent);
   LimitText(edit, bytes(6));
   type(edit, QString::fromUtf8("Büchereien"));
   EXPECT_EQ(edit->text(), QString::fromUtf8("Büche")) << "six bytes";
-  edit->setText(QString::fromUtf8("€€€"));
-  EXPECT_EQ(edit->text(), QString::fromUtf8("€€"));
   edit->clear();
   QApplication::clipboard()->setText(QStringLiteral("Regal 1234"));
   edit->paste();
@@ -128,7 +126,46 @@ TEST(TextLimit, AMemoCutsTypingAndPastesInBytes)
   EXPECT_EQ(memo->textCursor().position(), 3);
 }
 
-TEST(TextLimit, AColumnLimitWaitsForItsWidthAndCutsWhatTheEditHoldsThen)
+// A text the program shows (a stored value longer than a stated limit) is shown and kept whole;
+// the user may shorten it but not make it longer, and what he types or pastes is cut to the limit.
+TEST(TextLimit, ATextTheProgramSetsIsNeverCutOnlyWhatIsTypedOrPasted)
+{
+  QWidget parent;
+  auto *edit = new QLineEdit(&parent);
+  LimitText(edit, characters(4));
+  auto *memo = new QPlainTextEdit(&parent);
+  LimitText(memo, bytes(4));
+  for (const QString &stored : {QStringLiteral("12345"), QStringLiteral("-1000")}) {
+    edit->setText(stored);
+    EXPECT_EQ(edit->text(), stored);
+  }
+  memo->setPlainText(QString::fromUtf8("Grüße"));
+  EXPECT_EQ(memo->toPlainText(), QString::fromUtf8("Grüße"));
+
+  edit->setText(QStringLiteral("123456"));
+  edit->setCursorPosition(2);
+  QTest::keyClicks(edit, QStringLiteral("7"));
+  EXPECT_EQ(edit->text(), QStringLiteral("123456")) << "a digit typed into it is refused";
+  QTest::keyClick(edit, Qt::Key_Backspace);
+  EXPECT_EQ(edit->text(), QStringLiteral("13456"));
+  QTest::keyClicks(edit, QStringLiteral("2"));
+  EXPECT_EQ(edit->text(), QStringLiteral("13456")) << "shortened, it may not grow again";
+  edit->selectAll();
+  QApplication::clipboard()->setText(QStringLiteral("987654"));
+  edit->paste();
+  EXPECT_EQ(edit->text(), QStringLiteral("98765")) << "a paste over the whole of it is cut to its length";
+
+  QTextCursor cursor = memo->textCursor();
+  cursor.movePosition(QTextCursor::End);
+  memo->setTextCursor(cursor);
+  type(memo, QStringLiteral("!"));
+  EXPECT_EQ(memo->toPlainText(), QString::fromUtf8("Grüße"));
+  memo->setPlainText(QString());
+  type(memo, QString::fromUtf8("Grüße"));
+  EXPECT_EQ(memo->toPlainText(), QString::fromUtf8("Grü")) << "four bytes";
+}
+
+TEST(TextLimit, AColumnLimitWaitsForItsWidthAndKeepsWhatTheEditHoldsThen)
 {
   QWidget parent;
   auto *edit = new QLineEdit(QStringLiteral("abcdefgh"), &parent);
@@ -138,6 +175,9 @@ TEST(TextLimit, AColumnLimitWaitsForItsWidthAndCutsWhatTheEditHoldsThen)
   QTest::keyClicks(edit, QStringLiteral("ij"));
   EXPECT_EQ(edit->text(), QStringLiteral("abcdefghij")) << "no width yet: no limit";
   limit->SetWidth(characters(4));
+  EXPECT_EQ(edit->text(), QStringLiteral("abcdefghij"));
+  edit->setText(QString());
+  QTest::keyClicks(edit, QStringLiteral("abcdef"));
   EXPECT_EQ(edit->text(), QStringLiteral("abcd"));
   // Controls that hold no free text take no limit.
   EXPECT_EQ(LimitText(&parent, characters(4)), nullptr);

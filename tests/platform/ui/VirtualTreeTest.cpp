@@ -530,6 +530,52 @@ TEST(VirtualTreeEditing, TheTreesOwnEditorOpensWithF2AndOnAClickOnTheFocusedCell
   f.tree->CancelEditNode();
 }
 
+TEST(VirtualTreeEditing, BringingARowIntoViewKeepsTheColumnsScrolledTo)
+{
+  EditFixture f;
+  f.tree->Header().Column(0)->SetWidth(600);
+  f.window.resize(300, 300);
+  ASSERT_TRUE(testsupport::showActive(&f.window));
+  QScrollBar *columns = f.tree->horizontalScrollBar();
+  ASSERT_GT(columns->maximum(), 0);
+  columns->setValue(columns->maximum());
+  f.tree->ScrollIntoView(nodeAt(*f.tree, 2), false);
+  EXPECT_EQ(columns->value(), columns->maximum());
+  ASSERT_TRUE(f.tree->EditNode(nodeAt(*f.tree, 1), 1));
+  EXPECT_EQ(columns->value(), columns->maximum()) << "the number column edited stays in view";
+  f.tree->CancelEditNode();
+}
+
+TEST(VirtualTreeEditing, TabOpensTheNextCellThatEditsAndLeavesTheTreeAfterTheLast)
+{
+  EditFixture f;
+  ASSERT_TRUE(testsupport::showActive(&f.window));
+  // The number of the medium row does not edit.
+  f.tree->OnEditing = [&f](PVirtualNode node, TColumnIndex column, bool &allowed) {
+    allowed = !(node == nodeAt(*f.tree, 1) && column == 1);
+  };
+  const auto edited = [&f] {
+    return f.tree->IsEditing() ? QStringLiteral("%1/%2").arg(f.tree->EditedNode()->Index()).arg(f.tree->EditColumn())
+                               : QStringLiteral("none");
+  };
+  ASSERT_TRUE(f.tree->EditNode(nodeAt(*f.tree, 0), 0));
+  QStringList path{edited()};
+  for (const auto &[key, modifiers] :
+       {std::pair{Qt::Key_Tab, Qt::NoModifier}, std::pair{Qt::Key_Tab, Qt::NoModifier},
+        std::pair{Qt::Key_Tab, Qt::NoModifier}, std::pair{Qt::Key_Backtab, Qt::ShiftModifier}}) {
+    ASSERT_TRUE(f.tree->IsEditing()) << path.join(u' ').toStdString();
+    QTest::keyClick(f.tree->EditLink()->Control(), key, modifiers);
+    path << edited();
+  }
+  EXPECT_EQ(path, QStringList({"0/0", "0/1", "1/0", "2/0", "1/0"}));
+
+  // Past the last cell the focus moves on to the next control.
+  ASSERT_TRUE(f.tree->EditNode(nodeAt(*f.tree, 2), 1));
+  QTest::keyClick(f.tree->EditLink()->Control(), Qt::Key_Tab);
+  EXPECT_FALSE(f.tree->IsEditing());
+  EXPECT_TRUE(f.other->hasFocus());
+}
+
 TEST(VirtualTreeEditing, TypingOrADoubleClickStartsTheEditOfAnEditableCell)
 {
   EditFixture f;

@@ -4,12 +4,16 @@
 #include "tests/support/Printers.h"
 #include "tests/support/db/TestDatabase.h"
 
+#include <QCoreApplication>
 #include <gtest/gtest.h>
 
 namespace testsupport {
 
 void TFaultPoint::Arm(TOracleSession *session, const QString &databasePath)
 {
+  // The program waits for the user between the change and the save: what the change left for the
+  // event loop runs first (a dialog's pending work is rolled back there, for the save to replay).
+  QCoreApplication::processEvents();
   FSession = session;
   FPath = databasePath;
   Before = DatabaseDigests(databasePath);

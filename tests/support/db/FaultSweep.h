@@ -21,8 +21,9 @@ public:
       : Number(number), ErrorCode(errorCode), Clock(clock)
   {}
 
-  // Just before the save: reads the database, stops the session's clock at Clock (so rows written
-  // at different runs compare equal) and arms the fault.
+  // Just before the save: lets the event loop run as it does while the user moves to Save (so the
+  // save replays the dialog's pending work), reads the database, stops the session's clock at Clock
+  // (so rows written at different runs compare equal) and arms the fault.
   void Arm(TOracleSession *session, const QString &databasePath);
   // Just after the save: reads the database again and notes what the session left pending. The
   // fault is disarmed and the clock runs again, so the run may go on (a second save, closing the

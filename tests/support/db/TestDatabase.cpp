@@ -4,6 +4,7 @@
 #include "platform/oracle/Query.h"
 #include "platform/oracle/Session.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/db/EdgeDatabase.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,12 +25,21 @@ QHash<QString, const TTestDatabase *> &openDatabases()
 
 QString kindFileName(TTestDatabase::TKind kind)
 {
-  return kind == TTestDatabase::Demo ? QStringLiteral("demo.db") : QStringLiteral("schema.db");
+  switch (kind) {
+  case TTestDatabase::Schema:
+    break;
+  case TTestDatabase::Demo:
+    return QStringLiteral("demo.db");
+  case TTestDatabase::Edge:
+    return QStringLiteral("edge.db");
+  }
+  return QStringLiteral("schema.db");
 }
 
 // As the demo database is finished: its sequences move above the demo rows, so a new row never
-// draws the id of one.
-void moveSequencesAboveRows(const QString &path)
+// draws the id of one. The edge database is then pushed to the edges: its sequences stay where the
+// demo's are (its copied rows take keys far above them).
+void finishDemo(const QString &path, bool edges)
 {
   TOracleSession session;
   session.SetLogonUsername(QStringLiteral("dbadmin"));
@@ -41,6 +51,8 @@ void moveSequencesAboveRows(const QString &path)
   query.SQL().Add(QStringLiteral("begin dba_util.Refresh_Sequences; end;"));
   query.Execute();
   session.Commit();
+  if (edges)
+    PushToEdges(session);
   session.LogOff();
 }
 
@@ -70,14 +82,14 @@ void MakeTemplateDatabase(TTestDatabase::TKind kind, const QString &path, const 
   const QDir source(sourceFolder());
   const QDir schema(source.filePath(QStringLiteral("schema")));
   QStringList files = oracle::SchemaFiles(schema.path());
-  if (kind == TTestDatabase::Demo)
+  if (kind != TTestDatabase::Schema)
     files += oracle::SchemaFiles(schema.filePath(QStringLiteral("demo")));
   for (const QString &file : testSchemaFiles)
     files << source.filePath(file);
   oracle::CreateDatabase(path, files, QStringLiteral("dbadmin"), TTestDatabase::Password(),
                          testPasswordIterations);
-  if (kind == TTestDatabase::Demo)
-    moveSequencesAboveRows(path);
+  if (kind != TTestDatabase::Schema)
+    finishDemo(path, kind == TTestDatabase::Edge);
 }
 
 QString TTestDatabase::Password()
@@ -221,6 +233,88 @@ QString DatabaseDigests(const QString &path)
     return database->Digests();
   std::unique_ptr<TOracleSession> own;
   return oracle::TableDigests(readingSession(path, own));
+}
+
+QMap<QString, TTableRows> DatabaseRows(const QString &path)
+{
+  std::unique_ptr<TOracleSession> own;
+  TOracleSession *session = &readingSession(path, own);
+  TOracleQuery tables;
+  tables.SetSession(session);
+  tables.SQL().Add(QStringLiteral("select unique TABLE_NAME from ALL_TAB_COLUMNS order by TABLE_NAME"));
+  QStringList names;
+  for (tables.Execute(); !tables.Eof(); tables.Next())
+    names << tables.FieldAsString(0);
+  names << QStringLiteral("QUARNELL_TRIGGER") << QStringLiteral("QUARNELL_ACCOUNT")
+        << QStringLiteral("QUARNELL_SEQUENCE_COLUMN");
+  QMap<QString, TTableRows> result;
+  TOracleQuery rows;
+  rows.SetSession(session);
+  for (const QString &table : names) {
+    rows.Clear();
+    rows.SQL().Add(QStringLiteral("select * from ") + table);
+    rows.Execute();
+    TTableRows &read = result[table];
+    for (int i = 0; i < rows.FieldCount(); ++i)
+      read.Columns << rows.FieldName(i).toUpper();
+    for (; !rows.Eof(); rows.Next()) {
+      QStringList cells;
+      for (int i = 0; i < rows.FieldCount(); ++i)
+        cells << (rows.FieldIsNull(i) ? QStringLiteral("NULL") : rows.Field(i).toString());
+      read.Rows << cells.join(QLatin1Char('|'));
+    }
+    read.Rows.sort();
+  }
+  return result;
+}
+
+namespace {
+
+// The rows with the ignored columns left out, each as COLUMN=value pairs.
+QStringList shownRows(const QString &table, const TTableRows &rows, const QSet<QString> &ignored)
+{
+  QStringList shown;
+  for (const QString &row : rows.Rows) {
+    const QStringList cells = row.split(QLatin1Char('|'));
+    QStringList kept;
+    for (qsizetype i = 0; i < rows.Columns.size() && i < cells.size(); ++i)
+      if (!ignored.contains(table + QLatin1Char('.') + rows.Columns[i]))
+        kept << rows.Columns[i] + QLatin1Char('=') + cells[i];
+    shown << kept.join(QLatin1Char('|'));
+  }
+  shown.sort();
+  return shown;
+}
+
+} // namespace
+
+QStringList RowDifferences(const QMap<QString, TTableRows> &before, const QMap<QString, TTableRows> &after,
+                           const QSet<QString> &ignored)
+{
+  QStringList lines;
+  QStringList tables = before.keys() + after.keys();
+  tables.removeDuplicates();
+  tables.sort();
+  for (const QString &table : tables) {
+    const TTableRows was = before.value(table);
+    const TTableRows is = after.value(table);
+    if (was.Rows == is.Rows && was.Columns == is.Columns)
+      continue;
+    QStringList gone = shownRows(table, was, ignored);
+    QStringList come = shownRows(table, is, ignored);
+    // Both sorted: walk them side by side.
+    qsizetype i = 0;
+    qsizetype j = 0;
+    while (i < gone.size() || j < come.size()) {
+      if (j == come.size() || (i < gone.size() && gone[i] < come[j]))
+        lines << table + QStringLiteral(" - ") + gone[i++];
+      else if (i == gone.size() || come[j] < gone[i])
+        lines << table + QStringLiteral(" + ") + come[j++];
+      else
+        ++i, ++j;
+    }
+  }
+  return lines;
 }
 
 QString DatabaseContents(const QString &path)

@@ -7,6 +7,8 @@
 #include "tests/support/db/WrittenTables.h"
 
 #include <QHash>
+#include <QMap>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -18,7 +20,8 @@ class TTestDatabase {
 public:
   enum TKind {
     Schema, // the tables of schema/
-    Demo    // schema/ with the demo rows of schema/demo/
+    Demo,   // schema/ with the demo rows of schema/demo/
+    Edge    // the demo pushed to the edges of its columns (EdgeDatabase.h)
   };
 
   // The password of the dbadmin account of every test database.
@@ -86,6 +89,19 @@ void MakeTemplateDatabase(TTestDatabase::TKind kind, const QString &path,
 // (committed work only); read through the tests' session of the test database at the path when
 // there is one.
 QString DatabaseContents(const QString &path);
+// The rows of one table: its column names and each row's fields joined by "|", sorted.
+struct TTableRows {
+  QStringList Columns;
+  QStringList Rows;
+};
+// Every table of the database as DatabaseContents reads it, by name.
+QMap<QString, TTableRows> DatabaseRows(const QString &path);
+// What differs between two reads of a database: a line per row gone ("TABLE - row") or come
+// ("TABLE + row"), the row shown with its column names. The columns `ignored` ("TABLE.COLUMN") are
+// left out of both reads.
+QStringList RowDifferences(const QMap<QString, TTableRows> &before, const QMap<QString, TTableRows> &after,
+                           const QSet<QString> &ignored = {});
+
 // A line for every table of the database file (the layer's own tables too) with its row count and
 // a digest of its rows, read as DatabaseContents is: equal when the tables hold the same rows, and
 // far cheaper than the text of every row.

@@ -22,7 +22,12 @@ const QString TDemoMainWindowTest::DbPassword = testsupport::TTestDatabase::Pass
 const QString TDemoMainWindowTest::StaffPassword = QStringLiteral("staff-pass-5");
 
 TDemoMainWindowTest::TDemoMainWindowTest(const QStringList &testSchemaFiles)
-    : Database(testsupport::TTestDatabase::Demo, QStringLiteral("demo.db"), testSchemaFiles)
+    : TDemoMainWindowTest(testsupport::TTestDatabase::Demo, testSchemaFiles)
+{
+}
+
+TDemoMainWindowTest::TDemoMainWindowTest(testsupport::TTestDatabase::TKind kind, const QStringList &testSchemaFiles)
+    : Database(kind, QStringLiteral("demo.db"), testSchemaFiles)
 {
   Scripted();
   testsupport::removeOracleClient();
@@ -108,12 +113,17 @@ void TDemoMainWindowTest::addInstitutionWideUser()
 
 void TDemoMainWindowTest::reconnectToFreshDatabase()
 {
+  freshDatabase();
+  connectAdmin();
+}
+
+void TDemoMainWindowTest::freshDatabase()
+{
   MainDM->MainSession->ClearBreak();
   if (MainDM->MainSession->Connected())
     MainDM->MainSession->LogOff();
   Database.Reset();
   prepareAdmin();
-  connectAdmin();
 }
 
 TTreeNode *TDemoMainWindowTest::findNode(const QString &key, const QString &id) const

@@ -24,6 +24,8 @@ protected:
   // test's own folder, which is made current.
   // `testSchemaFiles` add tables that only tests use (paths below the source folder).
   explicit TDemoMainWindowTest(const QStringList &testSchemaFiles = {});
+  // The same on a database of another kind made from the demo (the edge database).
+  explicit TDemoMainWindowTest(testsupport::TTestDatabase::TKind kind, const QStringList &testSchemaFiles = {});
   ~TDemoMainWindowTest() override;
 
   // Runs a statement on a session of its own and commits it; :Password, when the text has it,
@@ -45,6 +47,8 @@ protected:
   // Logs the main session off, makes the database a fresh copy and connects as "admin" again:
   // every run of a fault sweep starts from the same rows and sequences.
   void reconnectToFreshDatabase();
+  // The same without connecting again.
+  void freshDatabase();
 
   // The node of the six trees whose kind is `key` and whose record id is `id` (for a static node
   // the key itself); null when no tree shows it.

@@ -23,9 +23,22 @@ const char *const demoVariants[] = {
     nullptr,
 };
 
-const TTable dispatchTables[] = {TTable::GlobalDispatch,      TTable::OpacDispatch,
-                                 TTable::CatalogingDispatch,  TTable::CirculationDispatch,
-                                 TTable::AcquisitionsDispatch, TTable::AsrDispatch};
+const std::pair<TTable, const char *> dispatchTables[] = {
+    {TTable::GlobalDispatch, "Global"},         {TTable::OpacDispatch, "Opac"},
+    {TTable::CatalogingDispatch, "Cataloging"}, {TTable::CirculationDispatch, "Circulation"},
+    {TTable::AcquisitionsDispatch, "Acquisitions"}, {TTable::AsrDispatch, "Asr"}};
+
+// The keys of the table that open a built dialog.
+std::set<std::string> builtKeysOf(TTable table)
+{
+  std::set<std::string> keys;
+  for (const TDispatchRow &row : Rows(table))
+    for (const QString &key : row.Keys)
+      if (row.Opening == TOpening::Dialog && (TDialogRegistry::Instance().Contains(key) ||
+                                              TDialogRegistry::Instance().FindClass(row.ClassName)))
+        keys.insert(key.toStdString());
+  return keys;
+}
 
 } // namespace
 
@@ -33,13 +46,24 @@ std::vector<std::string> testsupport::BuiltDialogKeys()
 {
   RegisterSubsystems();
   std::set<std::string> keys;
-  for (TTable table : dispatchTables)
-    for (const TDispatchRow &row : Rows(table))
-      for (const QString &key : row.Keys)
-        if (row.Opening == TOpening::Dialog && (TDialogRegistry::Instance().Contains(key) ||
-                                                TDialogRegistry::Instance().FindClass(row.ClassName)))
-          keys.insert(key.toStdString());
+  for (const auto &[table, name] : dispatchTables)
+    keys.merge(builtKeysOf(table));
   return {keys.begin(), keys.end()};
+}
+
+std::vector<std::pair<std::string, std::vector<std::string>>> testsupport::BuiltDialogKeysByTree()
+{
+  RegisterSubsystems();
+  std::set<std::string> taken;
+  std::vector<std::pair<std::string, std::vector<std::string>>> trees;
+  for (const auto &[table, name] : dispatchTables) {
+    std::vector<std::string> keys;
+    for (const std::string &key : builtKeysOf(table))
+      if (taken.insert(key).second)
+        keys.push_back(key);
+    trees.emplace_back(name, std::move(keys));
+  }
+  return trees;
 }
 
 QString TEveryDialogTest::nodeIdOnSomeVariant(const QString &key)
@@ -60,6 +84,12 @@ QString TEveryDialogTest::nodeIdOnSomeVariant(const QString &key)
     id = nodeIdOf(key);
   }
   return id;
+}
+
+QString TEveryDialogTest::freshNodeIdOnSomeVariant(const QString &key)
+{
+  freshDatabase();
+  return nodeIdOnSomeVariant(key);
 }
 
 QString TEveryDialogTest::nodeIdOf(const QString &key)

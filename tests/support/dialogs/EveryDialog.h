@@ -7,12 +7,16 @@
 #include "tests/support/dialogs/DemoMainWindow.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace testsupport {
 
 // The keys the six dispatch tables open a built dialog on (the Add variants open the same classes).
 std::vector<std::string> BuiltDialogKeys();
+// The same keys by the tree whose dispatch table opens them ("Global", "Opac", "Cataloging",
+// "Circulation", "Acquisitions", "Asr"); a key of several tables belongs to the first.
+std::vector<std::pair<std::string, std::vector<std::string>>> BuiltDialogKeysByTree();
 
 } // namespace testsupport
 
@@ -24,6 +28,9 @@ protected:
   // nodeIdOf), else on a fresh copy under the first variant that shows it, which is left
   // connected; "" when none does.
   QString nodeIdOnSomeVariant(const QString &key);
+  // The same on a fresh copy of the database: for a check of several dialogs in one test, each on
+  // the rows it would meet alone.
+  QString freshNodeIdOnSomeVariant(const QString &key);
   // A node of the trees whose kind is the key, a record before the static node (the rows of a
   // record open the dialog with the record): its id. The trees' nodes are clicked, as a person
   // unfolds them, until one shows; "" when none does.

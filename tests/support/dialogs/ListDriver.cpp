@@ -74,7 +74,24 @@ bool TListDriver::Type(int row, int column, const QString &text) const
   const auto link = std::dynamic_pointer_cast<TStringEditLink>(FGrid->EditLink());
   if (!link)
     return false;
-  link->Edit()->setText(text);
+  // Typed over the whole text, as a person does: the edit's limits apply.
+  link->Edit()->selectAll();
+  link->Edit()->insert(text);
+  return FGrid->EndEditNode();
+}
+
+bool TListDriver::Choose(int row, int column, const QString &text) const
+{
+  if (EditedRow() != row || EditedColumn() != column)
+    if (!FGrid->EditNode(Node(row), column))
+      return false;
+  const auto link = std::dynamic_pointer_cast<TComboEditLink>(FGrid->EditLink());
+  const int index = link ? link->Combo()->findText(text, Qt::MatchExactly) : -1;
+  if (index < 0) {
+    FGrid->CancelEditNode();
+    return false;
+  }
+  link->Combo()->setCurrentIndex(index);
   return FGrid->EndEditNode();
 }
 

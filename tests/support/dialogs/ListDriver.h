@@ -43,6 +43,9 @@ public:
   QStringList Column(int column = 0) const;
   // Each row's texts of the first `columns` columns joined by "|", as Rows(sql) gives a query's.
   QStringList Rows(int columns) const;
+  // Opens the cell's drop-down, chooses the first item of the text and ends the edit as Enter
+  // does; false when the cell opens no drop-down or offers no such item.
+  bool Choose(int row, int column, const QString &text) const;
   // The texts the cell's drop-down offers, its editor closed again; "no drop-down" when the cell
   // opens none.
   QStringList Choices(int row, int column) const;

@@ -181,6 +181,16 @@ void ScriptedInteraction::AnswerFont(std::optional<QFont> chosen, std::optional<
   FAnswers.push_back(FontAnswer{std::move(chosen), std::move(applied)});
 }
 
+void ScriptedInteraction::AnswerUnscriptedMessages(std::function<TModalResult(const Request &)> answer)
+{
+  FUnscriptedMessage = std::move(answer);
+}
+
+void ScriptedInteraction::AnswerUnscriptedModals(std::function<void(TForm &)> drive)
+{
+  FUnscriptedModal = std::move(drive);
+}
+
 void ScriptedInteraction::SetPrinters(const QStringList &names, const QString &defaultName)
 {
   FPrinters = names;
@@ -216,6 +226,8 @@ void ScriptedInteraction::EndTest()
     ADD_FAILURE() << FAnswers.size() << " scripted answer(s) were not used by the test";
   FAnswers.clear();
   FRequests.clear();
+  FUnscriptedMessage = nullptr;
+  FUnscriptedModal = nullptr;
   FPrinters.clear();
   FDefaultPrinter.clear();
   FPdfOutput.clear();
@@ -244,6 +256,10 @@ TModalResult ScriptedInteraction::MessageBox(const ui::MessageRequest &request)
   r.type = request.type;
   r.buttons = request.buttons;
   r.helpContext = request.helpContext;
+  if (FUnscriptedMessage && (FAnswers.empty() || !std::holds_alternative<MessageAnswer>(FAnswers.front()))) {
+    FRequests.push_back(r);
+    return FUnscriptedMessage(r);
+  }
   if (auto answer = take<MessageAnswer>(r))
     return answer->result;
   // What Esc would have given.
@@ -256,7 +272,13 @@ TModalResult ScriptedInteraction::ShowModal(TForm &form)
   r.kind = Request::Modal;
   r.text = form.Name();
   r.detail = form.Caption();
-  std::optional<ModalAnswer> answer = take<ModalAnswer>(r);
+  std::optional<ModalAnswer> answer;
+  if (FUnscriptedModal && (FAnswers.empty() || !std::holds_alternative<ModalAnswer>(FAnswers.front()))) {
+    FRequests.push_back(r);
+    answer = ModalAnswer{mrNone, FUnscriptedModal};
+  } else {
+    answer = take<ModalAnswer>(r);
+  }
   QPointer<TForm> guard(&form);
   ui::ModalLoopScope scope;
   form.StartModal();

@@ -47,6 +47,12 @@ public:
   // without it, cancelled.
   void AnswerFont(std::optional<QFont> chosen, std::optional<QFont> applied = std::nullopt);
 
+  // While set, a message box that meets no scripted answer is answered by `answer` (and recorded)
+  // instead of failing the test, and so is a modal form by `drive`, which must close it: for the
+  // checks over every dialog, which cannot know what each dialog asks. EndTest clears both.
+  void AnswerUnscriptedMessages(std::function<TModalResult(const Request &)> answer);
+  void AnswerUnscriptedModals(std::function<void(TForm &)> drive);
+
   // Settings of requests that need no answer.
   void SetPrinters(const QStringList &names, const QString &defaultName);
   // Print jobs go to this PDF file.
@@ -99,6 +105,8 @@ private:
 
   std::vector<Request> FRequests;
   std::deque<Answer> FAnswers;
+  std::function<TModalResult(const Request &)> FUnscriptedMessage;
+  std::function<void(TForm &)> FUnscriptedModal;
   QStringList FPrinters;
   QString FDefaultPrinter;
   QString FPdfOutput;

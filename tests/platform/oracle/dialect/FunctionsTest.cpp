@@ -148,10 +148,13 @@ TEST(OracleFunctions, ToDateGivesTheJulianDayOfMidnight)
                        "to_date('20240229', 'YYYYMMDD') from dual")
                   .toDouble(),
               (13 * 3600 + 45 * 60 + 10) / 86400.0, 1e-9);
-  expectError("to_date('20230229', 'YYYYMMDD')",
+  expectError("to_date('20230229', 'YYYYMMDD')", "ORA-01839: date not valid for month specified");
+  expectError("to_date('20230132', 'YYYYMMDD')",
               "ORA-01847: day of month must be between 1 and last day of month");
   expectError("to_date('20231301', 'YYYYMMDD')", "ORA-01843: not a valid month");
-  expectError("to_date('2023', 'YYYYMMDD')", "ORA-01861: literal does not match format string");
+  expectError("to_date('2023x0101', 'YYYYMMDD')", "ORA-01861: literal does not match format string");
+  expectError("to_date('202301011', 'YYYYMMDD')",
+              "ORA-01830: date format picture ends before converting entire input string");
   expectError("to_date('20230101', 'DD-MON-RR')", "ORA-01821: date format not recognized");
 }
 

@@ -213,6 +213,16 @@ TEST_F(Rewrites, Rownum)
       {"select count(*) from (select 1 from a where rownum < 2 union all select 1 from c where rownum < 2)",
        "2"},
       {"select (select b.v from b where b.a_id = a.id and rownum = 1) from a where a.id = 2", "NULL"},
+      // Rows are numbered before they are counted or made distinct.
+      {"select count(*) from a where rownum < 2", "1"},
+      {"select count(*), max(x.id) from a x where x.id > 1 and rownum <= 5", "2|3"},
+      {"select count(distinct name) from a where rownum < 3", "2"},
+      // A condition that row 1 fails keeps no row; one that every row meets keeps them all.
+      {"select count(*) from (select id from a where rownum > 1)", "0"},
+      {"select count(*) from (select id from a where rownum >= 2)", "0"},
+      {"select count(*) from (select id from a where rownum <> 1)", "0"},
+      {"select count(*) from (select id from a where rownum <> 3)", "2"},
+      {"select count(*) from (select id from a where rownum > 0 and rownum >= 1)", "3"},
   });
   Db.exec("CREATE TABLE T (ID INTEGER, NAME TEXT); INSERT INTO T VALUES (5, 'old')");
   EXPECT_EQ(
@@ -220,10 +230,8 @@ TEST_F(Rewrites, Rownum)
                  "where id > 1)"),
       2);
   EXPECT_EQ(Db.query("select id from t order by id"), "5;6;7");
-  for (const char *text :
-       {"select count(*) from a where rownum < 2", "select id from a where rownum > 1",
-        "select id from a where rownum < 2 or id = 1", "select distinct name from a where rownum < 3",
-        "select id from a order by rownum"}) {
+  for (const char *text : {"select id from a where rownum < 2 or id = 1", "select id from a order by rownum",
+                           "select count(*) from a, b where rownum < 2"}) {
     SCOPED_TRACE(text);
     EXPECT_THROW(TranslateOracleSql(text), EDialectError);
   }

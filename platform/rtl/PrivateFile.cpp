@@ -1,0 +1,21 @@
+#include "platform/rtl/PrivateFile.h"
+
+#include <QFile>
+
+bool CreatePrivateFile(const QString &path)
+{
+  QFile file(path);
+  return file.open(QIODevice::WriteOnly | QIODevice::NewOnly,
+                   QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+bool OpenPrivateFile(QFile &file)
+{
+  if (file.exists()) {
+    if (!file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+      return false;
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+  }
+  return file.open(QIODevice::WriteOnly | QIODevice::NewOnly,
+                   QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}

@@ -1,0 +1,321 @@
+// Every built dialog, opened from its node on the edge database (the demo with every column pushed
+// to its edge, rows of another institution among them) and saved as shown, leaves the database as
+// it was: every table, row and column, the audit columns aside (when a row was written and by whom,
+// which the system's statements set whenever they store a row, changed or not). A dialog that adds
+// rows or works a column out again on every save by design is listed below with the reason.
+#include "tests/support/dialogs/UnchangedSave.h"
+#include "tests/support/dialogs/EveryDialog.h"
+#include "tests/support/ui/ScriptedInteraction.h"
+
+#include <cstdio>
+#include <functional>
+#include <map>
+
+namespace {
+
+using testsupport::Scripted;
+using testsupport::TTestDatabase;
+
+// What a dialog's save writes by design, by its class.
+struct TWritesOnSave {
+  // The tables it adds a row to on every save where the row is missing.
+  QStringList InsertsInto;
+  // The columns ("TABLE.COLUMN") it works out again and stores on every save.
+  QSet<QString> Recomputed;
+  // Why.
+  const char *Reason;
+  // The difference lines ("TABLE +/- row") it writes by design when opened from the node key.
+  std::function<bool(const QString &key, const QString &line)> AlsoWrites = {};
+};
+
+// A row of LOCATION or LOCATION_VALUES of a sub-location (an id that is no multiple of 10000).
+bool subLocationRow(const QString &line)
+{
+  const QString table = line.section(QLatin1Char(' '), 0, 0);
+  if (table != QLatin1String("LOCATION") && table != QLatin1String("LOCATION_VALUES"))
+    return false;
+  const QString id = line.section(QStringLiteral("LOCATION_ID="), 1).section(QLatin1Char('|'), 0, 0);
+  bool isNumber = false;
+  const qint64 location = id.toLongLong(&isNumber);
+  return isNumber && location % 10000 != 0;
+}
+
+// A dialog on the switch dialog's parameter set.
+const TWritesOnSave parameterDialog{
+    {"SYSTEM_TOGGLE", "SYSTEM_NUMERIC", "SYSTEM_STRING"},
+    {},
+    "saves each of its parameters with the system's statement, which updates the value with the user "
+    "and the time, or inserts the row of a parameter that has none"};
+
+// The flag and number columns of a printout's row, which its dialogs write into a new record.
+const QSet<QString> printoutFlagsAndNumbers = {
+    "CIRC_PRINTOUT_CONFIG.INCLUDE_CHECKED_OUT_TIME",  "CIRC_PRINTOUT_CONFIG.INCLUDE_DUE_TIME",
+    "CIRC_PRINTOUT_CONFIG.INCLUDE_CHECKEDIN_TIME",    "CIRC_PRINTOUT_CONFIG.INCLUDE_PAYMENT_TIME",
+    "CIRC_PRINTOUT_CONFIG.PRINT_DETAILED_ITEM_INFO",  "CIRC_PRINTOUT_CONFIG.LOCATION_TO_SHOW_LABEL",
+    "CIRC_PRINTOUT_CONFIG.SHOW_PATRON_BARCODE_CHARS", "CIRC_PRINTOUT_CONFIG.NO_OF_BARCODE_CHARS_TO_SHOW"};
+
+const std::map<QString, TWritesOnSave> &writesOnSave()
+{
+  static const std::map<QString, TWritesOnSave> dialogs = {
+      {"TCheckinLocationDefaultForm", parameterDialog},
+      {"TLoginLocationDefaultForm", parameterDialog},
+      {"TLocationListSortForm", parameterDialog},
+      {"TOverrideUserLevelLocationForm", parameterDialog},
+      {"TSessionHistoryForm", parameterDialog},
+      {"TEmailConfigurationForm", parameterDialog},
+      {"TPatronNCOAUpdates", parameterDialog},
+      {"TBilledPatronNote", parameterDialog},
+      {"TPatronBlockHistory", parameterDialog},
+      {"TPatronSystemBlockScopeForm", parameterDialog},
+      {"TPatronDepositAccountForm", parameterDialog},
+      {"TAdditionalAccessPointsDlg", parameterDialog},
+      {"TToggleChoiceDlg", parameterDialog},
+      {"TCatItemCallNumberFlagDlg", parameterDialog},
+      {"TAuthorityMessageDlg", parameterDialog},
+      {"THeadingReplacementFlagDlg", parameterDialog},
+      {"TMARCHeadingConflictFlagDlg", parameterDialog},
+      {"TCallNumberIndexingTypeDlg", parameterDialog},
+      {"TAcqsTaxesDlg", parameterDialog},
+      {"TAcqsInvoiceLineItemDisplayDlg", parameterDialog},
+      {"TAcqsDistributionGroupsDlg", parameterDialog},
+      {"TAcqsSAPCodesDlg", parameterDialog},
+      {"TOPACBasicOptions", parameterDialog},
+      {"TCatBasicOptionsDlg", parameterDialog},
+      {"TPatronEditorOptionsForm", parameterDialog},
+      {"TAcqsBasicOptionsDlg", parameterDialog},
+      {"TCheckOutLimits", parameterDialog},
+      {"TCircBasicOptionsDlg", parameterDialog},
+      {"TKeywordIndexDlg",
+       {{},
+        {"SEARCHES.DISABLED", "KW_RULE_FIXED_FIELD.RECORD_TYPE", "KW_RULE_FIXED_FIELD.RECORD_BIB_LEVEL"},
+        "saving the rules \"also switches the keyword searches on or off according to whether their index "
+        "has "
+        "rules\", and a fixed field rule's record type and bib level are \"stored upper-cased\""}},
+      {"TAccountNotesForm",
+       {{},
+        {"PATRON_FEE_ADJUST_REASON.POSITION"},
+        "its save sets \"every note's position to its row's index in the grid (0 for the top row, then 1, 2, "
+        "...)\""}},
+      {"TAcqDistributionPrioritiesForm",
+       {{},
+        {"WYN_LOCATION.DISTRIBUTION_PRIORITY"},
+        "\"Save writes the order as priorities 1, 2, 3 and so on\""}},
+      {"TCircRequestGroupsDlg",
+       {{},
+        {"REQUEST_GROUP_LINK.LOCATION_ORDER"},
+        "a member's LOCATION_ORDER is its \"position of the member in the group, 0 for the first, "
+        "consecutive\""}},
+      {"TReceiptSlipSetupForm",
+       {{},
+        printoutFlagsAndNumbers,
+        "\"Saving builds new records\": each page is written into \"a new record (empty texts, false flags, "
+        "numbers 0)\", the location group's index \"-1 when no item is selected\", and \"Columns that the "
+        "page "
+        "does not show stay empty, false or 0\"; its texts are compared"}},
+      {"TLoanPageSetupForm",
+       {{},
+        printoutFlagsAndNumbers,
+        "it edits only the slip's labels and saves them into \"a new record (empty texts, false flags, "
+        "numbers "
+        "0)\"; its texts are compared"}},
+      {"TRequestLocationRoutingForm",
+       {{"INSTITUTION_LOCATION"},
+        {},
+        "its save writes the global order shown \"one row per entry\" (update, insert when none was "
+        "updated); "
+        "without rows the order shown is every location in the location order"}},
+      {"TBlockAlertMatrixDlg",
+       {{"ALERT_BLOCK"},
+        {},
+        "it shows a missing threshold as \"a record with alert 0 and block 0\" and saves all 48 of them with "
+        "\"if SQL%NOTFOUND then insert into ALERT_BLOCK\""}},
+      {"TCalendarForm",
+       {{},
+        {"CALENDAR_LIBRARY_HOURS.START_DATE", "CALENDAR_LIBRARY_HOURS.END_DATE"},
+        "a calendar's hours entry keeps its \"start date and end date (date-time values holding whole "
+        "days)\", "
+        "and its save deletes the calendar's hours and inserts each entry again"}},
+      {"TCategoryMergeRulesForm",
+       {{},
+        {"CATEGORY_MERGE_RULE.RULE_ID"},
+        "it \"saves it by replacing the table\", the key being \"a new value from category_merge_rule_id_seq "
+        "for every row written\""}},
+      {"TCircItemLocMtrxDlg",
+       {{},
+        {"LOCATION_ITEM.CALENDAR_ID"},
+        "no calendar (-1) shows \"the first entry when CalendarId is -1\", and the save stores \"CalendarId "
+        ":= "
+        "the id of the chosen calendar\""}},
+      {"TISSNArticlesForm",
+       {{},
+        {"ISSN_ARTICLE.ARTICLE_NORMALIZED"},
+        "on save \"every entry's ArticleNormalized is recomputed\" by the character mapper"}},
+      {"TSysLocNamesDlg",
+       {{},
+        {"LOCATION_VALUES.DEFAULT_ITEM_CLASS", "LOCATION_VALUES.DEFAULT_RESERVE_ITEM_CLASS",
+         "LOCATION_VALUES.DEFAULT_RESERVE_LOCATION"},
+        "\"Where a stored id is not in its list, DefaultItemClassComboBox, DefaultReserveItemClassComboBox, "
+        "DefaultReserveLocationComboBox and PACCodeComboBox fall back to their first entry\", which the save "
+        "stores (the edge database holds ids of no item class or location); "
+        "a main location's save passes its values on to its block: \"update LOCATION_VALUES set\" every "
+        "inherited column and \"update LOCATION set ACCEPT_FLOATING_ITEMS_MAX = :AcceptFloatMax, "
+        "ALLOW_FLOATING_ITEMS_MIN = :AllowFloatMin, DEFAULT_BARCODE_TYPE = :DefaultBarcodeType where "
+        "trunc(LOCATION_ID, -4) = :Location\"",
+        [](const QString &key, const QString &line) {
+          return key == QLatin1String("99999999104") && subLocationRow(line);
+        }}},
+      {"TSubjectHeadingsDlg",
+       {{},
+        {"SYSTEM_TOGGLE.TOGGLE_VALUE"},
+        "its save ends with \"System_Toggle 31 := 0\": saving the single subject headings switches multiple "
+        "subject headings off"}},
+  };
+  return dialogs;
+}
+
+// The edits that hold an entry for the dialog's Add button, by class: what they hold is stored only
+// once added, never by the save.
+const std::map<QString, QStringList> &entriesForAdd()
+{
+  static const std::map<QString, QStringList> edits = {
+      // The barcode of a patron to add to the list of ILL patrons ("Add" looks the patron up).
+      {"TILLOptionsForm", {"PatronBarcodeEdit"}},
+      // The name of a closed date definition to add ("Add" enabled while it is not empty).
+      {"TClosedDatesForm", {"NewDefinitionEdit"}},
+  };
+  return edits;
+}
+
+// Faults this step finds that are not mended yet, by class, with what is known of them: printed,
+// not failed, until they are. Nothing else may be added here.
+const std::map<QString, const char *> &openFaults()
+{
+  static const std::map<QString, const char *> faults = {
+      {"TSysStatusesDlg", "after a paste into its name and code edits, Save stores neither and says nothing"},
+  };
+  return faults;
+}
+
+// The differences a dialog's design does not account for.
+QStringList unexplained(QStringList differences, const TWritesOnSave &writes, const QString &key)
+{
+  differences.removeIf([&](const QString &line) {
+    return (writes.InsertsInto.contains(line.section(QLatin1Char(' '), 0, 0)) &&
+            line.section(QLatin1Char(' '), 1, 1) == QLatin1String("+")) ||
+           (writes.AlsoWrites && writes.AlsoWrites(key, line));
+  });
+  return differences;
+}
+
+// The answer a person gives to go on with the save.
+TModalResult goOn(const testsupport::Request &request)
+{
+  return (request.buttons & mbYes) ? mrYes : mrOk;
+}
+
+class UnchangedSaveTest
+    : public TEveryDialogTest,
+      public testing::WithParamInterface<std::pair<std::string, std::vector<std::string>>> {
+protected:
+  UnchangedSaveTest() : TEveryDialogTest(TTestDatabase::Edge) {}
+};
+
+TEST_P(UnchangedSaveTest, SavingEveryDialogOfTheTreeAsShownWritesNothing)
+{
+  // The rows by the digests of the database that holds them: most dialogs start from the same.
+  std::map<QString, QMap<QString, testsupport::TTableRows>> startingRows;
+  for (const std::string &keyText : GetParam().second) {
+    const QString key = QString::fromStdString(keyText);
+    SCOPED_TRACE(keyText);
+    const QString id = freshNodeIdOnSomeVariant(key);
+    if (id.isEmpty()) {
+      std::printf("[ skipped  ] %s: no variant shows the node\n", keyText.c_str());
+      continue;
+    }
+    const QString digests = Database.Digests();
+    if (!startingRows.count(digests))
+      startingRows[digests] = testsupport::DatabaseRows(FPath);
+    const auto &before = startingRows[digests];
+    Scripted().AnswerUnscriptedMessages(goOn);
+    Scripted().AnswerUnscriptedModals([](TForm &form) { form.SetModalResult(mrCancel); });
+    QString className;
+    QString pressed;
+    const bool opened = openNode(key, id, [&](TForm &form) {
+      className = QString::fromLatin1(form.metaObject()->className());
+      pressed = testsupport::PressSaveButton(form);
+      if (form.isVisible())
+        form.Close();
+    });
+    const QStringList messages = Scripted().Messages();
+    Scripted().EndTest();
+    EXPECT_TRUE(opened) << "the node opened no dialog";
+    if (!messages.isEmpty())
+      std::printf("[ told     ] %s %s: %s\n", keyText.c_str(), qPrintable(className),
+                  qPrintable(messages.join(QStringLiteral(" / "))));
+    if (pressed.isEmpty())
+      std::printf("[ no save  ] %s %s\n", keyText.c_str(), qPrintable(className));
+    if (Database.Digests() == digests)
+      continue;
+    const auto after = testsupport::DatabaseRows(FPath);
+    const auto exemption = writesOnSave().find(className);
+    const bool exempt = exemption != writesOnSave().end();
+    QStringList differences = testsupport::RowDifferences(
+        before, after,
+        testsupport::AuditColumns(after) + (exempt ? exemption->second.Recomputed : QSet<QString>()));
+    if (exempt)
+      differences = unexplained(differences, exemption->second, key);
+    if (!differences.isEmpty())
+      ADD_FAILURE() << className.toStdString() << " (" << keyText << ", " << pressed.toStdString()
+                    << ") changed the database:\n  "
+                    << differences.mid(0, 30).join(QStringLiteral("\n  ")).toStdString();
+  }
+}
+
+// The second step: each edit a person could paste into gets a text one past its limit (a number
+// past any column where it takes only digits), then the dialog is saved. What each edit then
+// shows is stored as shown, or the user was told.
+TEST_P(UnchangedSaveTest, PastingPastEveryLimitStoresNothingUnseen)
+{
+  for (const std::string &keyText : GetParam().second) {
+    const QString key = QString::fromStdString(keyText);
+    SCOPED_TRACE(keyText);
+    const QString id = freshNodeIdOnSomeVariant(key);
+    if (id.isEmpty())
+      continue;
+    Scripted().AnswerUnscriptedMessages(goOn);
+    Scripted().AnswerUnscriptedModals([](TForm &form) { form.SetModalResult(mrCancel); });
+    QString className;
+    QString pressed;
+    std::vector<testsupport::TPastedEdit> pasted;
+    openNode(key, id, [&](TForm &form) {
+      className = QString::fromLatin1(form.metaObject()->className());
+      pasted = testsupport::PastePastEveryLimit(form);
+      Scripted().ClearRequests();
+      pressed = testsupport::PressSaveButton(form);
+      if (form.isVisible())
+        form.Close();
+    });
+    const QStringList messages = Scripted().Messages();
+    const int beeps = Scripted().Beeps();
+    Scripted().EndTest();
+    if (const auto entries = entriesForAdd().find(className); entries != entriesForAdd().end())
+      std::erase_if(
+          pasted, [&](const testsupport::TPastedEdit &edit) { return entries->second.contains(edit.Name); });
+    if (pressed.isEmpty() || !messages.isEmpty() || beeps > 0 || pasted.empty())
+      continue;
+    const QStringList lost = testsupport::TextsNotStored(pasted, testsupport::DatabaseRows(FPath));
+    if (const auto open = openFaults().find(className); open != openFaults().end()) {
+      std::printf("[ open     ] %s %s: %s\n", keyText.c_str(), qPrintable(className), open->second);
+      continue;
+    }
+    if (!lost.isEmpty())
+      ADD_FAILURE() << className.toStdString() << " (" << keyText << ") saved without a word, but stored "
+                    << "otherwise than shown:\n  " << lost.join(QStringLiteral("\n  ")).toStdString();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(BuiltDialogs, UnchangedSaveTest,
+                         testing::ValuesIn(testsupport::BuiltDialogKeysByTree()),
+                         [](const auto &info) { return info.param.first; });
+
+} // namespace

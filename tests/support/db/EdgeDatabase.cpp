@@ -1,0 +1,257 @@
+#include "tests/support/db/EdgeDatabase.h"
+
+#include "platform/oracle/OracleError.h"
+#include "platform/oracle/Query.h"
+#include "platform/oracle/Session.h"
+
+#include <QDateTime>
+#include <QSet>
+#include <QVariant>
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace testsupport {
+
+namespace {
+
+struct TColumn {
+  QString Name;
+  QString Type;
+  int Length = 0;     // bytes
+  int Precision = -1; // -1: none given
+  int Scale = 0;
+  int CharLength = 0;
+  bool Characters = false; // the width counts characters
+};
+
+struct TTable {
+  QString Name;
+  std::vector<TColumn> Columns;
+};
+
+std::vector<TTable> tablesOf(TOracleSession &session)
+{
+  TOracleQuery query;
+  query.SetSession(&session);
+  query.SQL().Add(QStringLiteral("select TABLE_NAME, COLUMN_NAME, DATA_TYPE, DATA_LENGTH, DATA_PRECISION, "
+                                 "DATA_SCALE, CHAR_LENGTH, CHAR_USED from ALL_TAB_COLUMNS order by "
+                                 "TABLE_NAME, COLUMN_ID"));
+  std::vector<TTable> tables;
+  for (query.Execute(); !query.Eof(); query.Next()) {
+    if (tables.empty() || tables.back().Name != query.FieldAsString(0))
+      tables.push_back({query.FieldAsString(0), {}});
+    TColumn column;
+    column.Name = query.FieldAsString(1);
+    column.Type = query.FieldAsString(2).toUpper();
+    column.Length = query.Field(3).toInt();
+    column.Precision = query.FieldIsNull(4) ? -1 : query.Field(4).toInt();
+    column.Scale = query.FieldIsNull(5) ? 0 : query.Field(5).toInt();
+    column.CharLength = query.Field(6).toInt();
+    column.Characters = query.FieldAsString(7) == QLatin1String("C");
+    tables.back().Columns.push_back(column);
+  }
+  return tables;
+}
+
+// TABLE.COLUMN of every column of a primary, unique or foreign key, and of every index: the
+// values the system looks rows up by (a log-on name, a form's name).
+QSet<QString> keyColumns(TOracleSession &session)
+{
+  TOracleQuery query;
+  query.SetSession(&session);
+  query.SQL().Add(QStringLiteral("select c.TABLE_NAME, c.COLUMN_NAME from ALL_CONS_COLUMNS c, ALL_CONSTRAINTS k "
+                                 "where k.CONSTRAINT_NAME = c.CONSTRAINT_NAME and k.CONSTRAINT_TYPE in "
+                                 "('P', 'U', 'R') union select TABLE_NAME, COLUMN_NAME from ALL_IND_COLUMNS"));
+  QSet<QString> columns;
+  for (query.Execute(); !query.Eof(); query.Next())
+    columns.insert(query.FieldAsString(0) + QLatin1Char('.') + query.FieldAsString(1));
+  return columns;
+}
+
+// The columns of the table's primary key.
+QStringList primaryKey(TOracleSession &session, const QString &table)
+{
+  TOracleQuery query;
+  query.SetSession(&session);
+  query.SQL().Add(QStringLiteral("select c.COLUMN_NAME from ALL_CONS_COLUMNS c, ALL_CONSTRAINTS k where "
+                                 "k.CONSTRAINT_NAME = c.CONSTRAINT_NAME and k.CONSTRAINT_TYPE = 'P' and "
+                                 "k.TABLE_NAME = :T order by c.POSITION"));
+  query.DeclareVariable(QStringLiteral("T"), otString);
+  query.SetVariable(QStringLiteral("T"), table);
+  QStringList columns;
+  for (query.Execute(); !query.Eof(); query.Next())
+    columns << query.FieldAsString(0);
+  return columns;
+}
+
+// The largest whole number of the precision that the program holds: within 32 bits below twelve
+// digits (its ids, periods and counts), else the precision's own (an amount, in 64 bits).
+qint64 largestWhole(int precision)
+{
+  const qint64 largest = std::llround(std::pow(10.0, precision)) - 1;
+  return precision >= 12 ? largest : std::min<qint64>(largest, std::numeric_limits<qint32>::max());
+}
+
+bool isText(const TColumn &column)
+{
+  return column.Type.startsWith(QLatin1String("VARCHAR")) || column.Type.startsWith(QLatin1String("NVARCHAR"));
+}
+
+bool isNumber(const TColumn &column)
+{
+  return column.Type == QLatin1String("NUMBER") && column.Precision > 0;
+}
+
+bool isDate(const TColumn &column)
+{
+  return column.Type == QLatin1String("DATE") || column.Type.startsWith(QLatin1String("TIMESTAMP"));
+}
+
+// A number that names a record of another table without a declared reference, or a code: its
+// value means something only as it is.
+bool namesRecord(const TColumn &column)
+{
+  static const char *const endings[] = {"ID",  "_BY",  "LOCATION", "GROUP",     "PARENT",       "CATEGORY",
+                                        "CODE", "TYPE", "TAG",      "LEVEL",     "ATTRIBUTE",    "SUBSYSTEM"};
+  return std::any_of(std::begin(endings), std::end(endings),
+                     [&](const char *ending) { return column.Name.endsWith(QLatin1String(ending)); });
+}
+
+// The text filled to the column's width, or the text itself when it is full already.
+QString filled(const QString &text, const TColumn &column)
+{
+  if (column.Characters) {
+    QString result = text;
+    while (result.size() < column.CharLength)
+      result += QChar(0xE9); // é
+    return result;
+  }
+  qsizetype free = column.Length - text.toUtf8().size();
+  if (free <= 0)
+    return text;
+  return text + QString(free / 2, QChar(0xE9)) + (free % 2 ? QStringLiteral("x") : QString());
+}
+
+bool isNumberText(const QString &text)
+{
+  bool number = false;
+  text.trimmed().toDouble(&number);
+  return number;
+}
+
+// Runs the update of one value; false when the schema refuses it (the statement is undone).
+bool update(TOracleSession &session, const QString &table, const QString &column, const QString &rowId,
+            const QVariant &value, TOracleVariableType type)
+{
+  TOracleQuery query;
+  query.SetSession(&session);
+  query.SQL().Add(QStringLiteral("update %1 set %2 = :V where rowid = :R").arg(table, column));
+  query.DeclareVariable(QStringLiteral("V"), type);
+  query.DeclareVariable(QStringLiteral("R"), otString);
+  query.SetVariable(QStringLiteral("V"), value);
+  query.SetVariable(QStringLiteral("R"), rowId);
+  try {
+    query.Execute();
+    return true;
+  } catch (const EOracleError &) {
+    return false;
+  }
+}
+
+void pushColumn(TOracleSession &session, const TTable &table, const TColumn &column)
+{
+  TOracleQuery rows;
+  rows.SetSession(&session);
+  rows.SQL().Add(QStringLiteral("select rowid, %1 from %2 where %1 is not null order by rowid")
+                     .arg(column.Name, table.Name));
+  std::vector<std::pair<QString, QVariant>> values;
+  for (rows.Execute(); !rows.Eof(); rows.Next())
+    values.emplace_back(rows.FieldAsString(0), rows.Field(1));
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    const auto &[rowId, value] = values[i];
+    if (isText(column)) {
+      const QString text = value.toString();
+      if (text.size() >= 2 && !isNumberText(text) && filled(text, column) != text)
+        update(session, table.Name, column.Name, rowId, filled(text, column), otString);
+    } else if (isNumber(column)) {
+      const int whole = column.Precision - column.Scale;
+      const double largest = std::pow(10.0, whole) - std::pow(10.0, -column.Scale);
+      if (column.Scale == 0) {
+        const qint64 top = largestWhole(column.Precision);
+        if (i % 2 == 0 || !update(session, table.Name, column.Name, rowId, -top, otInteger))
+          update(session, table.Name, column.Name, rowId, top, otInteger);
+      } else if (i % 2 == 0 || !update(session, table.Name, column.Name, rowId, -largest, otFloat)) {
+        update(session, table.Name, column.Name, rowId, largest, otFloat);
+      }
+    } else if (isDate(column)) {
+      const QDateTime past(QDate(1800, 1, 2), QTime(0, 0));
+      const QDateTime future(QDate(2999, 12, 31), QTime(23, 59, 59));
+      update(session, table.Name, column.Name, rowId, i % 2 ? past : future, otDate);
+    }
+  }
+}
+
+// The rows of the first institution copied to the institution `other`, table by table.
+void copyToInstitution(TOracleSession &session, const std::vector<TTable> &tables, qint64 other)
+{
+  TOracleQuery query;
+  query.SetSession(&session);
+  for (const TTable &table : tables) {
+    const bool institutions = table.Name == QLatin1String("INSTITUTION");
+    const auto hasInstitution = std::any_of(table.Columns.begin(), table.Columns.end(), [](const TColumn &c) {
+      return c.Name == QLatin1String("INSTITUTION_ID");
+    });
+    if (!hasInstitution)
+      continue;
+    const QStringList key = primaryKey(session, table.Name);
+    QStringList names;
+    QStringList values;
+    for (const TColumn &column : table.Columns) {
+      names << column.Name;
+      if (column.Name == QLatin1String("INSTITUTION_ID"))
+        values << QString::number(other);
+      else if (key.size() == 1 && key.front() == column.Name && isNumber(column) && column.Scale == 0)
+        values << QStringLiteral("%1 + %2").arg(column.Name).arg(largestWhole(column.Precision) / 2 + 1);
+      else if (institutions && column.Name == QLatin1String("HIDDEN"))
+        values << QStringLiteral("1");
+      else if (institutions && isText(column) && !key.contains(column.Name))
+        values << QStringLiteral("'Z' || %1").arg(column.Name);
+      else
+        values << column.Name;
+    }
+    query.Clear();
+    query.SQL().Add(QStringLiteral("insert into %1 (%2) select %3 from %1 where INSTITUTION_ID = 1")
+                        .arg(table.Name, names.join(QStringLiteral(", ")), values.join(QStringLiteral(", "))));
+    try {
+      query.Execute();
+    } catch (const EOracleError &) {
+      // A key the copy would repeat: the table keeps the first institution's rows alone.
+    }
+  }
+}
+
+} // namespace
+
+void PushToEdges(TOracleSession &session)
+{
+  std::vector<TTable> tables = tablesOf(session);
+  // The institution first, so the other tables' copies may refer to it.
+  std::stable_partition(tables.begin(), tables.end(),
+                        [](const TTable &table) { return table.Name == QLatin1String("INSTITUTION"); });
+  const QSet<QString> keys = keyColumns(session);
+  for (const TTable &table : tables)
+    if (table.Name == QLatin1String("INSTITUTION"))
+      for (const TColumn &column : table.Columns)
+        if (column.Name == QLatin1String("INSTITUTION_ID"))
+          copyToInstitution(session, tables, largestWhole(column.Precision));
+  for (const TTable &table : tables)
+    for (const TColumn &column : table.Columns)
+      if (!keys.contains(table.Name + QLatin1Char('.') + column.Name) &&
+          (isText(column) || isDate(column) || (isNumber(column) && column.Precision >= 3 && !namesRecord(column))))
+        pushColumn(session, table, column);
+  session.Commit();
+}
+
+} // namespace testsupport

@@ -1,0 +1,28 @@
+// The demo pushed to the edges of its columns, for the checks that a dialog keeps what it did not
+// change: derived from the dictionary, table by table, so a new table or column is pushed too.
+#pragma once
+
+class TOracleSession;
+
+namespace testsupport {
+
+// Rewrites the rows of the database on the session and commits:
+// - rows of another institution: every row of a table with an INSTITUTION_ID column that belongs to
+//   the first institution is copied to a hidden institution at the column's largest id, its
+//   single-column numeric key moved past the half of that key's largest (a table whose copy breaks
+//   a key or a check keeps its rows); the largest whole number is the precision's within the 32
+//   bits the program holds it in, twelve digits and more are an amount's (hundredths in 64 bits);
+// - texts: every stored text of two characters or more that is no number, outside keys, references
+//   and indexes (the values the system looks rows up by), is filled to its column's width: a
+//   column counting bytes with two-byte characters (an odd byte left as "x"), a column counting
+//   characters with as many characters;
+// - numbers: every stored number of a column of three digits or more, outside keys, references,
+//   indexes and the columns that name a record or a code by their name (*ID, *_BY, *LOCATION,
+//   *GROUP, *PARENT, *CATEGORY, *CODE, *TYPE, *TAG, *LEVEL, *ATTRIBUTE, *SUBSYSTEM), alternately at
+//   the column's largest and smallest value (the largest where a check refuses a negative one);
+// - dates: every stored date outside keys alternately far in the past and far in the future.
+// NULL stays NULL: it means "not set" to the system. A value the schema refuses (a check, a unique
+// index) stays as it was.
+void PushToEdges(TOracleSession &session);
+
+} // namespace testsupport

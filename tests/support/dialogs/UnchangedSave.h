@@ -1,0 +1,42 @@
+// Saving a dialog as it was shown: the button a person presses to store it, pressed without a
+// change, and what the database then holds that it did not hold before.
+#pragma once
+
+#include "platform/ui/Forms.h"
+#include "tests/support/db/TestDatabase.h"
+
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace testsupport {
+
+// Presses the dialog's button that stores it (Save, else OK, else Apply; visible and enabled) and
+// answers its caption with the mnemonic marks removed; "" when it has none.
+QString PressSaveButton(TForm &form);
+
+// An edit a person could paste into, with what it showed after the paste.
+struct TPastedEdit {
+  QString Name;
+  QString Shown;
+  bool Number = false;
+};
+
+// Pastes past the limit of every edit and memo of the form a person could paste into (shown, or on
+// a page of a page control; enabled; writable; no password): a number beyond any column (eleven
+// nines) into an edit that takes only digits, else the edit's text followed by two-byte characters
+// one past its limit (or past the widest column, 4,000, when it has none). Answers each edit with
+// the text it then shows.
+std::vector<TPastedEdit> PastePastEveryLimit(TForm &form);
+// The pasted edits whose shown text no cell of the database holds (numbers compared as numbers,
+// amounts in hundredths too; texts trimmed and in any case): stored otherwise than shown.
+QStringList TextsNotStored(const std::vector<TPastedEdit> &edits, const QMap<QString, TTableRows> &rows);
+
+// The audit columns of every table of the read ("TABLE.COLUMN"): when a row was last written and by
+// whom, which the system's statements set on every write. TIMESTAMP, LAST_MODIFIED_DATE, MODIFIED_BY
+// and MODIFY_BY by their names; USER_ID only in a table that keeps a time of writing and no other
+// column for its writer (elsewhere, as in USER_GROUPS or TAG_PERMISSIONS_USER, it is the row's key).
+QSet<QString> AuditColumns(const QMap<QString, TTableRows> &rows);
+
+} // namespace testsupport
