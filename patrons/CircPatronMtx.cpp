@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -148,7 +149,9 @@ TCircPatronMatrixDlg::TCircPatronMatrixDlg(QWidget *owner)
   orderRows->addRow(QStringLiteral("Recall"), RecallRequestComboBox);
   orderRows->addRow(QStringLiteral("Loan"), LoanRequestComboBox);
   orderRows->addRow(QStringLiteral("Page"), PageRequestComboBox);
-  general->addWidget(order);
+  // The placement order stands beside the other settings, so that the page fits a small screen.
+  auto *lower = new QHBoxLayout;
+  lower->addWidget(order, 0, Qt::AlignTop);
   auto *other = new QFormLayout;
   other->addRow(UpdatePatronTypeCheckBox);
   other->addRow(UpdatePatronTypeAgeLabel, UpdatePatronTypeAgeEdit);
@@ -161,7 +164,8 @@ TCircPatronMatrixDlg::TCircPatronMatrixDlg(QWidget *owner)
   other->addRow(DisputeThresholdCheckBox, DisputeThresholdEdit);
   other->addRow(LostThresholdCheckBox, LostThresholdEdit);
   other->addRow(UsePatronExpirationAlert, PatronExpirationAlertEdit);
-  general->addLayout(other);
+  lower->addLayout(other, 1);
+  general->addLayout(lower);
   PageControl->addTab(GeneralPage, QStringLiteral("General"));
 
   // ASR
