@@ -319,7 +319,9 @@ TEST_F(PermissionImportTest, AReportThatCannotBeShownKeepsTheImportAndSaysWhereI
   EXPECT_EQ(Scripted().Messages().value(1),
             QStringLiteral("The permissions were imported. Their report could not be opened; it is saved as %1.")
                 .arg(QDir::toNativeSeparators(report)));
-  EXPECT_EQ(Scripted().Requests(testsupport::Request::Message).value(1).type, mtWarning);
+  const auto requests = Scripted().Requests(testsupport::Request::Message);
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_EQ(requests[1].type, mtWarning);
   EXPECT_NE(value("select count(*) from VISUAL_PERMISSION"), before);
   EXPECT_TRUE(QFileInfo::exists(report));
   EXPECT_FALSE(pending());
