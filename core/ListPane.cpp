@@ -6,6 +6,7 @@
 #include "core/DialogTexts.h"
 #include "core/MainDataModule.h"
 #include "core/QueryHelpers.h"
+#include "core/SaveFieldError.h"
 #include "platform/ui/Interaction.h"
 #include "platform/ui/VirtualTree.h"
 
@@ -21,6 +22,37 @@
 #include <utility>
 
 namespace {
+
+// The rows as a failed save shows them again, the deleted rows back: each row's index now, -1 - k
+// for the k-th deleted row.
+std::vector<int> restoredOrder(size_t rows, const std::vector<std::pair<int, TListRow>> &deleted,
+                               bool deleteMovesLastRow)
+{
+  std::vector<int> order(rows);
+  for (size_t i = 0; i < order.size(); ++i)
+    order[i] = int(i);
+  // A row that had taken a deleted row's place goes back to the end.
+  for (size_t k = deleted.size(); k-- > 0;) {
+    const size_t index = std::min<size_t>(size_t(deleted[k].first), order.size());
+    if (deleteMovesLastRow && index < order.size()) {
+      order.push_back(order[index]);
+      order[index] = -1 - int(k);
+    } else {
+      order.insert(order.begin() + qsizetype(index), -1 - int(k));
+    }
+  }
+  return order;
+}
+
+// The caption of the column whose field or table column has the name; the name when none has.
+QString captionOf(const std::vector<TListColumn> &columns, const QString &name)
+{
+  for (const TListColumn &column : columns)
+    if (column.Field.compare(name, Qt::CaseInsensitive) == 0 ||
+        column.Column.compare(name, Qt::CaseInsensitive) == 0)
+      return column.Caption;
+  return name;
+}
 
 std::vector<TListRow> readRows(TOracleQuery &query)
 {
@@ -534,7 +566,18 @@ void TListPane::Save(TSaveScope &scope)
   const bool compared = FLoaded && !FForm.UsesSavepoints();
   if (compared && !storedAsLoaded(FSource->Stored()))
     throw EChangedElsewhere();
-  FSource->Save(FRows, scope, FFailedRow);
+  try {
+    FSource->Save(FRows, scope, FFailedRow);
+  } catch (const EOracleError &error) {
+    // An empty or too long value is named by the row it will be shown on and its column's caption.
+    const QString field = FieldOfError(error);
+    if (field.isEmpty() || FFailedRow < 0 || FFailedRow >= RowCount())
+      throw;
+    const std::vector<int> order = restoredOrder(FRows.size(), FDeleted, DeleteMovesLastRow);
+    const int shownAt = int(std::find(order.begin(), order.end(), FFailedRow) - order.begin());
+    throw ESaveFieldError(error,
+                          QStringLiteral("Row %1, %2").arg(shownAt + 1).arg(captionOf(FColumns, field)));
+  }
   FFailedRow = -1;
   if (compared)
     FStoredBySave = FSource->Stored();
@@ -559,16 +602,11 @@ bool TListPane::storedAsLoaded(const std::vector<TListRow> &stored) const
 
 void TListPane::restoreDeleted()
 {
-  // A row that had taken a deleted row's place goes back to the end.
-  for (auto deleted = FDeleted.rbegin(); deleted != FDeleted.rend(); ++deleted) {
-    const size_t index = std::min<size_t>(size_t(deleted->first), FRows.size());
-    if (DeleteMovesLastRow && index < FRows.size()) {
-      FRows.push_back(std::move(FRows[index]));
-      FRows[index] = deleted->second;
-    } else {
-      FRows.insert(FRows.begin() + qsizetype(index), deleted->second);
-    }
-  }
+  std::vector<TListRow> rows;
+  for (const int index : restoredOrder(FRows.size(), FDeleted, DeleteMovesLastRow))
+    rows.push_back(index >= 0 ? std::move(FRows[size_t(index)])
+                              : std::move(FDeleted[size_t(-1 - index)].second));
+  FRows = std::move(rows);
   FDeleted.clear();
 }
 

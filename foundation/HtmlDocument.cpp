@@ -220,7 +220,7 @@ void THTMLDocument::ShowUserLacksPermissionToSave()
 
 QString THTMLDocument::Save()
 {
-  const QString folder = QDir::currentPath();
+  const QString folder = DocumentsFolder();
   for (;;) {
     TSaveDialog dialog(qApp);
     dialog.InitialDir = QDir::toNativeSeparators(folder);

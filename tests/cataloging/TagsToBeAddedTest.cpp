@@ -61,7 +61,7 @@ TEST_F(TagsToBeAddedTest, OpensFromItsNodeAndAnUnchangedSaveKeepsEveryDataText)
       headings << dlg.TagTree->Header().Column(c)->Text();
     EXPECT_EQ(headings, QStringList({"Active", "Tag", "Ind. One", "Ind. Two", "Subfield Data"}));
     EXPECT_EQ(checks(dlg), QStringList({"x", "x", "-"}));
-    EXPECT_EQ(column(dlg, 1), QStringList({"245", "5", "590"}));
+    EXPECT_EQ(column(dlg, 1), QStringList({"245", "005", "590"})) << "a tag with its leading zeros";
     EXPECT_EQ(column(dlg, 2), QStringList({"1", "", "1"}));
     EXPECT_EQ(column(dlg, 3), QStringList({"0", "", ""}));
     EXPECT_EQ(column(dlg, 4),
