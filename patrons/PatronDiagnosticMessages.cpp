@@ -184,6 +184,9 @@ TPatronDiagnosticMessagesForm::TPatronDiagnosticMessagesForm(QWidget *owner)
   ui::OnKeyPress(ErrorMessageMemo,
                  [](QKeyEvent *key) { return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter; });
 
+  // The texts' lengths are told with the dialog's own messages.
+  MessagesPane->OwnLengthChecks = {messageField};
+  BlockCodesPane->OwnLengthChecks = {translationField};
   MessagesPane->StoreText = [this](TListRow &row, int column, const QString &text) {
     StoreMessage(row, column, text);
   };
