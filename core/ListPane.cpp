@@ -473,7 +473,8 @@ void TListPane::AddRow()
     Grid->EndEditNode();
   std::optional<TListRow> row;
   try {
-    row = FSource->NewRow();
+    // A pane without a source shows rows its dialog sets and saves itself: a blank row is added.
+    row = FSource ? FSource->NewRow() : TListRow();
   } catch (const std::exception &error) {
     // A row without an id of its own would be saved over another: the Add is refused.
     TellSaveFailure(error, {.Other = DbNotUpdatedText()}, true);
@@ -517,7 +518,7 @@ void TListPane::DeleteSelectedRows(const TDialogErrorTexts &errors)
   // From the last, so the positions of the rows still to go stay valid.
   std::sort(selected.rbegin(), selected.rend());
   const int cursor = selected.empty() || !(DeleteMovesLastRow || DeleteKeepsCursor) ? -1 : selected.back();
-  const bool writes = FSource->DeleteWrites();
+  const bool writes = FSource && FSource->DeleteWrites();
   for (const int index : selected) {
     try {
       if (CanDelete && !CanDelete(index))

@@ -340,6 +340,10 @@ const std::map<QString, QString> unlimitedEdits{
      "its own message: the template's maximum length is 250 characters"},
     {"TReaderSuggestionStatusForm STATUS",
      "its own message: the description's maximum length is 80 characters"},
+    {"TPatronDiagnosticMessagesForm MESSAGE",
+     "its own message: the message's maximum length is 200 characters, a longer text is cut"},
+    {"TPatronDiagnosticMessagesForm TRANSLATION",
+     "its own message: the translation's maximum length is 80 characters"},
     {"TLCCountryCodesForm LC_COUNTRY_CODE", "its own message: Country code must be 4 characters or less."},
     {"TLCCountryCodesForm LC_COUNTRY_NAME", "its own message: Country Name must be 50 characters or less ."},
     {"TCategoryMergeRulesForm INCOMING_CATEGORY", "shown by its category's name, stored as its character"},
@@ -389,6 +393,7 @@ const std::set<QString> numberEdits{
     "TSysStatusesDlg FullStatusCodeEdit",
     "TAcqsTaxesDlg TAX_PERCENT",
     "TPurchaseRequestGroupsForm LOCATION_ID",
+    "TPatronDiagnosticMessagesForm CODE",
 };
 
 // Whether the line edit holds free text: not a number's edit, nor the editor inside a spin box or
