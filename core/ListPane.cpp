@@ -249,6 +249,13 @@ TListPane::TListPane(TQuarnellForm &form, QWidget *parent)
     else
       link = std::make_shared<TLimitedEditLink>(*this);
   };
+  Grid->OnColumnClick = [this](TColumnIndex column, Qt::KeyboardModifiers modifiers) {
+    if (!EditOnClick || (modifiers & (Qt::ShiftModifier | Qt::ControlModifier)))
+      return;
+    const PVirtualNode node = Grid->GetFirstSelected();
+    if (node && !(Grid->IsEditing() && Grid->EditedNode() == node && Grid->EditColumn() == column))
+      Grid->EditNode(node, column);
+  };
   Grid->OnNewText = [this](PVirtualNode node, TColumnIndex column, const QString &text) {
     SetCell(int(node->Index()), column, text);
   };
