@@ -319,30 +319,6 @@ void mod(sqlite3_context *ctx, int, sqlite3_value **argv)
   resultReal(ctx, std::fmod(n[0].value(), n[1].value()));
 }
 
-void trunc(sqlite3_context *ctx, int argc, sqlite3_value **argv)
-{
-  TNumber n[2];
-  if (!numbers(ctx, argc, argv, n))
-    return;
-  const qint64 digits = argc > 1 ? qint64(std::clamp(std::trunc(n[1].value()), -400.0L, 400.0L)) : 0;
-  if (n[0].IsInteger) {
-    if (digits >= 0) {
-      sqlite3_result_int64(ctx, n[0].Integer);
-      return;
-    }
-    if (digits < -18) {
-      sqlite3_result_int64(ctx, 0);
-      return;
-    }
-    qint64 factor = 1;
-    for (qint64 i = 0; i < -digits; ++i)
-      factor *= 10;
-    sqlite3_result_int64(ctx, n[0].Integer - n[0].Integer % factor);
-    return;
-  }
-  resultReal(ctx, roundDecimal(n[0].Real, int(digits), true));
-}
-
 // Oracle's division: exact (7 / 2 is 3.5), and an error for a zero divisor.
 void divide(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
@@ -375,35 +351,48 @@ void multiply(sqlite3_context *ctx, int, sqlite3_value **argv)
   resultReal(ctx, significant(double(n[0].value() * n[1].value())));
 }
 
-// ROUND of a number: half away from zero to `digits` places (negative: left of the point).
-void roundNumber(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+// A whole number cut or rounded half away from zero to `digits` places: left of the point when
+// negative, itself otherwise.
+qint64 wholeAt(qint64 value, qint64 digits, bool truncate)
+{
+  if (digits >= 0)
+    return value;
+  if (digits < -18)
+    return 0;
+  qint64 factor = 1;
+  for (qint64 i = 0; i < -digits; ++i)
+    factor *= 10;
+  const qint64 rest = value % factor;
+  qint64 result = value - rest;
+  if (!truncate && rest * 2 >= factor)
+    result += factor;
+  else if (!truncate && rest * 2 <= -factor)
+    result -= factor;
+  return result;
+}
+
+// TRUNC and ROUND of a number: cut, or rounded half away from zero, to `digits` places (negative:
+// left of the point).
+void cutNumber(sqlite3_context *ctx, int argc, sqlite3_value **argv, bool truncate)
 {
   TNumber n[2];
   if (!numbers(ctx, argc, argv, n))
     return;
   const qint64 digits = argc > 1 ? qint64(std::clamp(std::trunc(n[1].value()), -400.0L, 400.0L)) : 0;
-  if (n[0].IsInteger) {
-    if (digits >= 0) {
-      sqlite3_result_int64(ctx, n[0].Integer);
-      return;
-    }
-    if (digits < -18) {
-      sqlite3_result_int64(ctx, 0);
-      return;
-    }
-    qint64 factor = 1;
-    for (qint64 i = 0; i < -digits; ++i)
-      factor *= 10;
-    const qint64 rest = n[0].Integer % factor;
-    qint64 rounded = n[0].Integer - rest;
-    if (rest * 2 >= factor)
-      rounded += factor;
-    else if (rest * 2 <= -factor)
-      rounded -= factor;
-    sqlite3_result_int64(ctx, rounded);
-    return;
-  }
-  resultReal(ctx, roundDecimal(n[0].Real, int(digits)));
+  if (n[0].IsInteger)
+    sqlite3_result_int64(ctx, wholeAt(n[0].Integer, digits, truncate));
+  else
+    resultReal(ctx, roundDecimal(n[0].Real, int(digits), truncate));
+}
+
+void trunc(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+  cutNumber(ctx, argc, argv, true);
+}
+
+void roundNumber(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+  cutNumber(ctx, argc, argv, false);
 }
 
 // ---- TRUNC and ROUND of dates, with the format models of Oracle's table for them
