@@ -148,6 +148,11 @@ std::unique_ptr<TPreparedStatement> PrepareStatement(TConnection &connection, co
           default:
             return dialect::TOracleType::Varchar2;
           }
+        },
+        [&connection](const QString &table, const QString &column) {
+          const std::optional<TColumnInfo> info = connection.Column(table, column);
+          return info && info->dataType == QLatin1String("NUMBER") &&
+                 (info->precision < 0 || info->precision > 15);
         });
   } catch (const dialect::EDialectError &error) {
     if (error.ErrorCode() != 900)
