@@ -1234,6 +1234,7 @@ private:
     } else if (p.peek().Is("SELECT") || p.peek().Is("(")) {
       // SQLite takes no parentheses around the source query.
       QueryP q = p.parseQuery();
+      convertInserted(*q, upper(target.Name.back()), targetColumns);
       out += QLatin1Char(' ') + emitQuery(*q);
     } else {
       fail(p.peek().Position, QStringLiteral("VALUES or a query expected"));
@@ -1241,6 +1242,39 @@ private:
     if (p.peek().Is("RETURNING"))
       fail(p.peek().Position, QStringLiteral("RETURNING is not translated here"));
     return out;
+  }
+
+  // The rows of INSERT ... SELECT converted to the types of the columns they are written to, as
+  // Oracle converts them: a number or a date written to a character column is TO_CHAR's text (.5,
+  // not SQLite's 0.5 or 1.0), a text written to a NUMBER column TO_NUMBER's number (every digit,
+  // ORA-01722 for a text that is no number).
+  void convertInserted(Query &q, const QString &table, const std::vector<TToken> &columns)
+  {
+    if (!Types)
+      return;
+    for (Select &member : q.Members) {
+      const TScope scope(*this, member);
+      for (size_t i = 0; i < member.Items.size() && i < columns.size(); ++i) {
+        ExprP &value = member.Items[i].Value;
+        if (value->Kind == EK::Star)
+          break;
+        const TOracleType target = Types(table, upper(columns[i]));
+        const TOracleType source = resolvedType(*value);
+        QString conversion;
+        if (target == TOracleType::Varchar2 && (source == TOracleType::Number || source == TOracleType::Date))
+          conversion = QStringLiteral("TO_CHAR");
+        else if (target == TOracleType::Number && source == TOracleType::Varchar2)
+          conversion = QStringLiteral("TO_NUMBER");
+        if (conversion.isEmpty())
+          continue;
+        auto call = std::make_shared<Expr>();
+        call->Kind = EK::Func;
+        call->Pos = value->Pos;
+        call->Text = conversion;
+        call->Args.push_back(value);
+        value = call;
+      }
+    }
   }
 
   QString emitSetList(Parser &p, const QString &targetKey, const QString &targetName, const Select *view)
@@ -1298,6 +1332,10 @@ private:
     if (inner->Kind == EK::Bind && Wide && Wide(table, upper(column)) &&
         bindType(inner->Text) == TOracleType::Varchar2)
       return QStringLiteral("oracle_to_number(") + text + QLatin1Char(')');
+    // A number bind written to a character column: SQLite would write a float as 0.5 or 1.0.
+    if (inner->Kind == EK::Bind && Types && Types(table, upper(column)) == TOracleType::Varchar2 &&
+        bindType(inner->Text) == TOracleType::Number)
+      return QStringLiteral("oracle_to_char(") + text + QLatin1Char(')');
     if (inner->Kind == EK::String || inner->Kind == EK::Null || inner->Kind == EK::Bind ||
         inner->Kind == EK::Concat ||
         (inner->Kind == EK::Number && !inner->Text.contains(u'.') &&
