@@ -1329,7 +1329,7 @@ private:
     while (inner->Kind == EK::Paren)
       inner = inner->Args[0].get();
     // A text bind written to a wide NUMBER column: SQLite's affinity would keep 15 of its digits.
-    if (inner->Kind == EK::Bind && Wide && Wide(table, upper(column)) &&
+    if (inner->Kind == EK::Bind && Wide && Wide(table, upper(column)) != TWideNumber::None &&
         bindType(inner->Text) == TOracleType::Varchar2)
       return QStringLiteral("oracle_to_number(") + text + QLatin1Char(')');
     // A number bind written to a character column: SQLite would write a float as 0.5 or 1.0.
@@ -1535,7 +1535,7 @@ private:
       const QString direction = item.Descending ? QStringLiteral(" DESC") : QString();
       // A wide NUMBER column sorts its values beyond a double (texts) among the others: by their
       // nearest double, then, among the values of that double, by the exact value.
-      const bool wide = q.Members.size() == 1 && isWideColumn(*value);
+      const bool wide = q.Members.size() == 1 && isOrderedWideColumn(*value);
       const QString column = emitExpr(*value, 0);
       QString term =
           wide ? QStringLiteral("CASE WHEN %1 >= '' THEN oracle_number_near(%1) ELSE %1 END").arg(column)
@@ -1901,13 +1901,19 @@ private:
   // ---- NUMBER columns that may hold values beyond a double (see Decimal.h): SQLite stores such a
   // value as a text, which its own comparisons put above every number and its arithmetic reads as 0
 
-  bool isWideColumn(const Expr &e)
+  TWideNumber wideness(const Expr &e)
   {
     if (!Wide || !Scope || !isColumnRef(e))
-      return false;
+      return TWideNumber::None;
     const TColumnHint h = typeOf(Types, e, *Scope);
-    return h.Type == TOracleType::Unknown && !h.SourceTable.isEmpty() && Wide(h.SourceTable, h.SourceColumn);
+    if (h.Type != TOracleType::Unknown || h.SourceTable.isEmpty())
+      return TWideNumber::None;
+    return Wide(h.SourceTable, h.SourceColumn);
   }
+
+  bool isWideColumn(const Expr &e) { return wideness(e) != TWideNumber::None; }
+  // A wide column whose order, sorts, MAX and MIN are the layer's.
+  bool isOrderedWideColumn(const Expr &e) { return wideness(e) == TWideNumber::Any; }
 
   static bool isBigLiteral(const Expr &e)
   {
@@ -1953,8 +1959,9 @@ private:
       return std::nullopt;
     const Expr &column = leftWide ? left : right;
     const Expr &value = leftWide ? right : left;
-    const bool order = op == QLatin1String("<") || op == QLatin1String("<=") || op == QLatin1String(">") ||
-                       op == QLatin1String(">=");
+    const bool order = (op == QLatin1String("<") || op == QLatin1String("<=") || op == QLatin1String(">") ||
+                        op == QLatin1String(">=")) &&
+                       (isOrderedWideColumn(left) || isOrderedWideColumn(right));
     if (isColumnRef(value)) {
       if (!order)
         return std::nullopt;
@@ -2152,7 +2159,7 @@ private:
     case EK::IsNull:
       return wrap(*e.Args[0], 5) + (e.Negated ? QStringLiteral(" IS NOT NULL") : QStringLiteral(" IS NULL"));
     case EK::Between:
-      if (isWideColumn(*e.Args[0]))
+      if (isOrderedWideColumn(*e.Args[0]))
         return (e.Negated ? QStringLiteral("NOT (") : QStringLiteral("(")) +
                *wideComparison(*e.Args[0], QStringLiteral(">="), *e.Args[1]) + QStringLiteral(" AND ") +
                *wideComparison(*e.Args[0], QStringLiteral("<="), *e.Args[2]) + QLatin1Char(')');
@@ -2288,7 +2295,7 @@ private:
       name = QStringLiteral("oracle_date_text");
     // SQLite's own would take a value beyond a double as above every number.
     if ((e.Text == QLatin1String("MAX") || e.Text == QLatin1String("MIN")) && e.Args.size() == 1 &&
-        isWideColumn(*e.Args[0]))
+        isOrderedWideColumn(*e.Args[0]))
       name = e.Text == QLatin1String("MAX") ? QStringLiteral("oracle_number_max")
                                             : QStringLiteral("oracle_number_min");
     if (e.StarArg)
