@@ -5,7 +5,10 @@
 #include "components/DruxPercentEdit.h"
 #include "components/EditLinks.h"
 #include "core/DialogTexts.h"
+#include "core/ListChoices.h"
+#include "core/ListPane.h"
 #include "core/MainDataModule.h"
+#include "core/SaveScope.h"
 #include "foundation/StdTypedList.h"
 #include "foundation/Translator.h"
 #include "platform/rtl/SysUtils.h"
@@ -17,21 +20,78 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateTimeEdit>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QListWidget>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
+#include <tuple>
+#include <utility>
 
 namespace {
 
 constexpr int helpContext = 872;
-constexpr TColumnIndex requiredColumn = 0;
-constexpr TColumnIndex typeColumn = 1;
+constexpr int typeColumn = 1;
+const QString typeField = QStringLiteral("PO_ENRICHED_TYPE_ID");
+const QString mandatoryField = QStringLiteral("MANDATORY");
+
+IPOEnrichedTypePtr typeAt(const IListPtr &types, int index)
+{
+  return InterfaceAs<IPOEnrichedType>(types->IteratorAt(index)->GetItem());
+}
+
+// The institution's links as rows of the pane: the type's id (none while no type is chosen) and
+// the Required box. They are written by the link manager, replacing the institution's links.
+class TEnrichedTypeLinkSource : public IListSource {
+public:
+  TEnrichedTypeLinkSource(IPOEnrichedTypeLinkManagerPtr links, IListPtr types)
+      : FLinks(std::move(links)), FTypes(std::move(types))
+  {}
+
+  std::vector<TListRow> Load() override { return Stored(); }
+  std::vector<TListRow> Stored() override
+  {
+    std::vector<TListRow> rows;
+    const IListPtr links = FLinks->GetLinks();
+    for (int i = 0; i < links->Count(); ++i) {
+      const auto link = InterfaceAs<IPOEnrichedTypeLink>(links->IteratorAt(i)->GetItem());
+      TListRow row;
+      if (const IPOEnrichedTypePtr type = link->GetType())
+        row.Fields.insert(typeField, type->GetId());
+      row.Fields.insert(mandatoryField, link->GetMandatory() ? 1 : 0);
+      rows.push_back(std::move(row));
+    }
+    return rows;
+  }
+  std::optional<TListRow> NewRow() override { return TListRow{{{mandatoryField, 0}}}; }
+  // Nothing reaches the database before Save.
+  bool DeleteWrites() const override { return false; }
+  bool Delete(const TListRow &) override { return false; }
+  void Save(const std::vector<TListRow> &rows, TSaveScope &, int &) override
+  {
+    const IListPtr links = TStdTypedListFactory::CreateList<IPOEnrichedTypeLink>();
+    for (const TListRow &row : rows)
+      links->Add(TPOEnrichedTypeLinkFactory::CreateLink(typeOf(row.Fields.value(typeField)),
+                                                        row.Fields.value(mandatoryField).toInt() != 0));
+    FLinks->WriteLinks(links);
+  }
+
+private:
+  // The type of the id; none for a row without a type.
+  IPOEnrichedTypePtr typeOf(const QVariant &id) const
+  {
+    for (int i = 0; id.isValid() && i < FTypes->Count(); ++i)
+      if (typeAt(FTypes, i)->GetId() == id.toInt())
+        return typeAt(FTypes, i);
+    return nullptr;
+  }
+
+  IPOEnrichedTypeLinkManagerPtr FLinks;
+  IListPtr FTypes;
+};
 
 QRadioButton *radio(QWidget *parent, const char *name, const char *caption, int help)
 {
@@ -125,9 +185,7 @@ TAcqsBasicOptionsDlg::TAcqsBasicOptionsDlg(QWidget *owner)
       RetainInformationCheckBox(
           ui::Check(PurchaseRequestGroup, "RetainInformationCheckBox", "Retain Information For", 926)),
       RetainPeriodDruxNumericEdit(wholeNumberEdit(PurchaseRequestGroup, "RetainPeriodDruxNumericEdit", 927)),
-      RetainPeriodUnitsCombo(ui::Combo(PurchaseRequestGroup, "RetainPeriodUnitsCombo",
-                                       {QStringLiteral("Minutes"), QStringLiteral("Hours"),
-                                        QStringLiteral("Days"), QStringLiteral("Years")})),
+      RetainPeriodUnitsCombo(ui::Named(new QComboBox(PurchaseRequestGroup), "RetainPeriodUnitsCombo", 928)),
       NewPODuplicateISBNISSNAlert(ui::Check(this, "NewPODuplicateISBNISSNAlert",
                                             "Alert If ISBNs/ISSNs Are Duplicated On Other Purchase Orders",
                                             935)),
@@ -137,7 +195,8 @@ TAcqsBasicOptionsDlg::TAcqsBasicOptionsDlg(QWidget *owner)
       CreateItemsAtPOSave(
           radio(AutoItemCreationGroup, "CreateItemsAtPOSave", "Create Item at Purchase Order Save", 934)),
       EnrichedDataFieldsGroup(group(this, "EnrichedDataFieldsGroup", "Enriched Data Fields", 890)),
-      EnrichedTypesTree(ui::Named(new TVirtualStringTree(EnrichedDataFieldsGroup), "EnrichedTypesTree", 890)),
+      EnrichedTypesPane(ui::Named(new TListPane(*this, EnrichedDataFieldsGroup), "EnrichedTypesPane")),
+      EnrichedTypesTree(ui::Named(EnrichedTypesPane->Grid, "EnrichedTypesTree", 890)),
       EnrichedTypeAddButton(ui::Named(new TButton(QStringLiteral("Add"), EnrichedDataFieldsGroup),
                                       "EnrichedTypeAddButton", 891)),
       EnrichedTypeDeleteButton(ui::Named(new TButton(QStringLiteral("Delete"), EnrichedDataFieldsGroup),
@@ -153,7 +212,10 @@ TAcqsBasicOptionsDlg::TAcqsBasicOptionsDlg(QWidget *owner)
   SetName(QStringLiteral("AcqsBasicOptionsDlg"));
   SetCaption(QStringLiteral("Acquisitions Basic Options"));
   SetHelpContext(helpContext);
-  ui::SetHelpContext(RetainPeriodUnitsCombo, 928);
+  // The units are stored as 1 to 4; 0 chooses none.
+  int unit = 0;
+  for (const char *units : {"Minutes", "Hours", "Days", "Years"})
+    RetainPeriodUnitsCombo->addItem(QString::fromLatin1(units), ++unit);
   ui::SetHint(SaveBtn, QStringLiteral("Updates Database"));
   ThresholdPercentEdit->SetMaxValue(100);
   ThresholdPercentEdit->SetDecimalDigits(2);
@@ -166,46 +228,57 @@ TAcqsBasicOptionsDlg::TAcqsBasicOptionsDlg(QWidget *owner)
             [this] { OverrideCheckBox->setEnabled(NotifyCheckBox->isChecked()); });
   HelpBtn->SetOnClick([] { ui::ShowHelpContextPopup(helpContext); });
 
-  TVTHeader &header = EnrichedTypesTree->Header();
-  header.AddColumn(QStringLiteral("Required"), 60);
-  header.AddColumn(QStringLiteral("Type"), 149);
-  header.SetMainColumn(requiredColumn);
-  EnrichedTypesTree->SetEditable(true);
-  EnrichedTypesTree->SetFullRowSelect(true);
-  EnrichedTypesTree->OnInitNode = [this](PVirtualNode parent, PVirtualNode node) {
-    const IPOEnrichedTypeLinkPtr link = parent ? nullptr : linkAt(int(node->Index()));
-    if (!link)
-      return;
-    EnrichedTypesTree->SetCheckType(node, ctCheckBox);
-    EnrichedTypesTree->SetCheckState(node, link->GetMandatory() ? csCheckedNormal : csUncheckedNormal);
+  EnrichedTypesPane->SetColumns({{.Caption = QStringLiteral("Required"),
+                                  .Field = mandatoryField,
+                                  .Width = 60,
+                                  .Kind = TListColumnKind::Check},
+                                 {.Caption = QStringLiteral("Type"),
+                                  .Field = typeField,
+                                  .Width = 149,
+                                  .Kind = TListColumnKind::Choice}});
+  EnrichedTypesTree->SetMultiSelect(false);
+  EnrichedTypesPane->TextOf = [this](const TListRow &row, int column) {
+    for (int i = 0; column == typeColumn && FTypes && i < FTypes->Count(); ++i)
+      if (row.Fields.value(typeField) == typeAt(FTypes, i)->GetId())
+        return typeAt(FTypes, i)->GetDescription();
+    return QString();
   };
-  EnrichedTypesTree->OnGetText = [this](PVirtualNode node, TColumnIndex column, QString &text) {
-    const IPOEnrichedTypeLinkPtr link = linkAt(int(node->Index()));
-    text = link && column == typeColumn && link->GetType() ? link->GetType()->GetDescription() : QString();
-  };
-  EnrichedTypesTree->OnEditing = [](PVirtualNode, TColumnIndex column, bool &allowed) {
-    allowed = column == typeColumn;
-  };
-  EnrichedTypesTree->OnCreateEditor = [this](PVirtualNode node, TColumnIndex, IVTEditLinkPtr &editor) {
-    const IPOEnrichedTypeLinkPtr link = linkAt(int(node->Index()));
-    const IPOEnrichedTypePtr own = link ? link->GetType() : nullptr;
-    offerTypes(own);
-    FTypeEditor = std::make_shared<TComboEditLink>(FOfferedDescriptions, true, false);
-    for (size_t i = 0; own && i < FOffered.size(); ++i)
-      if (FOffered[i] == own)
-        FTypeEditor->SetItemIndex(int(i));
-    editor = FTypeEditor;
-  };
-  // The chosen item is taken when the edit ends, by its place in the offer.
-  EnrichedTypesTree->OnNewText = [](PVirtualNode, TColumnIndex, const QString &) {};
-  EnrichedTypesTree->OnEdited = [this](PVirtualNode node, TColumnIndex) { typeEdited(node); };
-  EnrichedTypesTree->OnChecked = [this](PVirtualNode node) {
-    if (const IPOEnrichedTypeLinkPtr link = linkAt(int(node->Index())))
-      link->SetMandatory(EnrichedTypesTree->CheckState(node) == csCheckedNormal);
+  // The Type editor offers every type no other row uses, the row's own in its place.
+  ChooseByIds(*EnrichedTypesPane, typeColumn, [this](const TListRow &own) {
+    std::vector<TListChoice> offered;
+    const std::vector<TListRow> &rows = EnrichedTypesPane->Rows();
+    for (int i = 0; i < FTypes->Count(); ++i) {
+      const IPOEnrichedTypePtr type = typeAt(FTypes, i);
+      const QVariant id = type->GetId();
+      const bool isOwn = own.Fields.value(typeField) == id;
+      if (isOwn || std::none_of(rows.begin(), rows.end(),
+                                [&](const TListRow &row) { return row.Fields.value(typeField) == id; }))
+        offered.push_back({type->GetDescription(), id});
+    }
+    return offered;
+  }, {}, true);
+  // A row whose Type edit ended with no type chosen goes; a row with a type keeps it.
+  EnrichedTypesTree->OnEdited = [this](PVirtualNode node, TColumnIndex) {
+    const int row = int(node->Index());
+    if (row < EnrichedTypesPane->RowCount() && !EnrichedTypesPane->Row(row).Fields.contains(typeField)) {
+      EnrichedTypesPane->FocusCell(row, typeColumn);
+      EnrichedTypesPane->DeleteSelectedRows({});
+    }
+    updateActions();
   };
   EnrichedTypesTree->OnChange = [this](PVirtualNode) { updateActions(); };
-  EnrichedTypeAddButton->SetOnClick([this] { AddClick(); });
-  EnrichedTypeDeleteButton->SetOnClick([this] { DeleteClick(); });
+  EnrichedTypeAddButton->SetOnClick([this] {
+    if (EnrichedTypesTree->IsEditing())
+      EnrichedTypesTree->EndEditNode();
+    if (!EnrichedTypeAddButton->isEnabled())
+      return;
+    EnrichedTypesPane->AddRow();
+    updateActions();
+  });
+  EnrichedTypeDeleteButton->SetOnClick([this] {
+    EnrichedTypesPane->DeleteSelectedRows({});
+    updateActions();
+  });
 
   layOutThreshold(PriceVarianceGroup, ThresholdPercentEdit, NotifyCheckBox, OverrideCheckBox);
   layOutThreshold(TotalPOPriceGroup, TotalPOPriceThresholdDruxCurrencyEdit,
@@ -223,7 +296,7 @@ TAcqsBasicOptionsDlg::TAcqsBasicOptionsDlg(QWidget *owner)
   requests->addWidget(EmailNotificationCheckBox);
   requests->addLayout(retain);
   auto *enriched = new QVBoxLayout(EnrichedDataFieldsGroup);
-  enriched->addWidget(EnrichedTypesTree, 1);
+  enriched->addWidget(EnrichedTypesPane, 1);
   enriched->addLayout(ui::ButtonRow({EnrichedTypeAddButton, EnrichedTypeDeleteButton}));
 
   auto *left = new QVBoxLayout;
@@ -252,179 +325,98 @@ TAcqsBasicOptionsDlg::TAcqsBasicOptionsDlg(QWidget *owner)
 
 TAcqsBasicOptionsDlg::~TAcqsBasicOptionsDlg()
 {
-  // The tree asks for links while it is taken down.
+  // The grid asks for the rows' types while it is taken down, and the types go first.
   EnrichedTypesTree->Clear();
 }
 
 void TAcqsBasicOptionsDlg::SyncWithDb()
 {
   FOptions = std::make_unique<TAcqsBasicOptions>(GetSession());
-  showOptions();
+  // A reload binds the controls to the options read anew.
+  FBinder = TBinder();
+  bindOptions();
+  FBinder.ShowAll();
+  OverrideCheckBox->setEnabled(NotifyCheckBox->isChecked());
   StatusBar->SetSimpleText(LastModifiedAtText(FOptions->LastModified(), FOptions->ModifiedBy()));
   FTypeManager = std::make_shared<TPOEnrichedTypeManager>(GetSession(), Context().UserId);
   FTypes = FTypeManager->GetTypes();
-  FLinkManager =
-      TPOEnrichedTypeLinkManagerFactory::CreateManager(MainDM->InstitutionId, GetSession(), Context().UserId);
-  FLinks = FLinkManager->GetLinks();
-  fillLinks();
+  EnrichedTypesPane->SetSource(std::make_shared<TEnrichedTypeLinkSource>(
+      TPOEnrichedTypeLinkManagerFactory::CreateManager(MainDM->InstitutionId, GetSession(), Context().UserId),
+      FTypes));
+  EnrichedTypesPane->Load();
+  updateActions();
   // Outside a Wyn database the option is kept as it is, unseen.
   AllowCreditsForPrepaidCheckBox->setVisible(MainDM->WynDatabase);
 }
 
-void TAcqsBasicOptionsDlg::showOptions()
-{
-  const TAcqsBasicOptions &o = *FOptions;
-  ThresholdPercentEdit->SetValue(o.PriceVarianceThreshold / 100.0);
-  NotifyCheckBox->setChecked(o.PriceVarianceNotify);
-  OverrideCheckBox->setChecked(o.PriceVarianceOverride);
-  OverrideCheckBox->setEnabled(o.PriceVarianceNotify);
-  FilterByLoginLocationCheckBox->setChecked(o.FilterByLoginLocation);
-  AutoCancelPurchaseOrdersCheckBox->setChecked(o.AutoCancelPurchaseOrders);
-  UnmaskBibRecordOnReceiptCheckBox->setChecked(o.UnmaskBibRecordOnReceipt);
-  ListSwitchCheckBox->setChecked(o.AddToNewBooksList);
-  EncumberReceiveatProcessingRadioButton->setChecked(o.EncumberAfterApproval);
-  EncumberReceiveatDownloadRadioButton->setChecked(!o.EncumberAfterApproval);
-  AlphabetizeAccountsCheckBox->setChecked(o.AlphabetizeAccounts);
-  GlobalGroupsVisibleCheckBox->setChecked(o.GlobalGroupsVisible);
-  POFundAccountAlertCheckBox->setChecked(o.POFundAccountAlert);
-  OrderLineReceiptCopiesCheckbox->setChecked(o.ReceiptCopiesAlert);
-  NewSerialsOrderAlertCheckbox->setChecked(o.SerialsDuplicateAlert);
-  AllowMultipleLocationsCheckBox->setChecked(o.AllowMultipleLocations);
-  // A stored threshold that is no amount (an empty text) shows as 0.
-  qint64 price = 0;
-  if (TCurrencyController *controller = TotalPOPriceThresholdDruxCurrencyEdit->Controller()) {
-    try {
-      price = controller->ParseCurrency(o.POPriceThreshold, controller->DefaultCurrency());
-    } catch (const std::exception &) {
-      price = 0;
-    }
-  }
-  TotalPOPriceThresholdDruxCurrencyEdit->SetAmount(price);
-  TotalPOPriceThresholdNotifyCheckbox->setChecked(o.POPriceThresholdNotify);
-  TotalPOQuantityThresholdDruxNumericEdit->SetValue(o.POQuantityThreshold);
-  TotalPOQuantityThresholdNotifyCheckbox->setChecked(o.POQuantityThresholdNotify);
-  AllowCreditsForPrepaidCheckBox->setChecked(o.AllowCreditsForPrepaid);
-  RequirePRStatusReasonCheckBox->setChecked(o.RequirePRStatusReason);
-  EmailNotificationCheckBox->setChecked(o.RequirePREmailNotification);
-  RetainInformationCheckBox->setChecked(o.RetainPRInformation);
-  RetainPeriodDruxNumericEdit->SetValue(o.PRRetainPeriod);
-  RetainPeriodUnitsCombo->setCurrentIndex(o.PRRetainPeriodUnits - 1);
-  NewPODuplicateISBNISSNAlert->setChecked(o.DuplicateISBNISSNAlert);
-  CreateItemsAtPOSave->setChecked(o.CreateItemsAtPOSave);
-  CreateItemsAtReceipt->setChecked(!o.CreateItemsAtPOSave);
-}
-
-void TAcqsBasicOptionsDlg::takeOptions()
+void TAcqsBasicOptionsDlg::bindOptions()
 {
   TAcqsBasicOptions &o = *FOptions;
-  // The edit holds two decimals: the hundredths are whole.
-  o.PriceVarianceThreshold = WholeNumber::Take(ThresholdPercentEdit->GetValue() * 100.0);
-  o.PriceVarianceNotify = NotifyCheckBox->isChecked();
-  o.PriceVarianceOverride = OverrideCheckBox->isChecked();
-  o.FilterByLoginLocation = FilterByLoginLocationCheckBox->isChecked();
-  o.AutoCancelPurchaseOrders = AutoCancelPurchaseOrdersCheckBox->isChecked();
-  o.UnmaskBibRecordOnReceipt = UnmaskBibRecordOnReceiptCheckBox->isChecked();
-  o.AddToNewBooksList = ListSwitchCheckBox->isChecked();
-  o.EncumberAfterApproval = EncumberReceiveatProcessingRadioButton->isChecked();
-  o.AlphabetizeAccounts = AlphabetizeAccountsCheckBox->isChecked();
-  o.GlobalGroupsVisible = GlobalGroupsVisibleCheckBox->isChecked();
-  o.POFundAccountAlert = POFundAccountAlertCheckBox->isChecked();
-  o.ReceiptCopiesAlert = OrderLineReceiptCopiesCheckbox->isChecked();
-  o.SerialsDuplicateAlert = NewSerialsOrderAlertCheckbox->isChecked();
-  o.AllowMultipleLocations = AllowMultipleLocationsCheckBox->isChecked();
-  TotalPOPriceThresholdDruxCurrencyEdit->ParseText();
-  o.POPriceThreshold = CurrToStr(TotalPOPriceThresholdDruxCurrencyEdit->Amount());
-  o.POPriceThresholdNotify = TotalPOPriceThresholdNotifyCheckbox->isChecked();
-  o.POQuantityThreshold = WholeNumber::Take(std::trunc(TotalPOQuantityThresholdDruxNumericEdit->GetValue()));
-  o.POQuantityThresholdNotify = TotalPOQuantityThresholdNotifyCheckbox->isChecked();
-  o.AllowCreditsForPrepaid = AllowCreditsForPrepaidCheckBox->isChecked();
-  o.RequirePRStatusReason = RequirePRStatusReasonCheckBox->isChecked();
-  o.RequirePREmailNotification = EmailNotificationCheckBox->isChecked();
-  o.RetainPRInformation = RetainInformationCheckBox->isChecked();
-  o.PRRetainPeriod = WholeNumber::Take(std::trunc(RetainPeriodDruxNumericEdit->GetValue()));
-  o.PRRetainPeriodUnits = RetainPeriodUnitsCombo->currentIndex() + 1;
-  o.DuplicateISBNISSNAlert = NewPODuplicateISBNISSNAlert->isChecked();
-  o.CreateItemsAtPOSave = CreateItemsAtPOSave->isChecked();
-}
-
-IPOEnrichedTypeLinkPtr TAcqsBasicOptionsDlg::linkAt(int index) const
-{
-  if (!FLinks || index < 0 || index >= FLinks->Count())
-    return nullptr;
-  return InterfaceAs<IPOEnrichedTypeLink>(FLinks->IteratorAt(index)->GetItem());
-}
-
-void TAcqsBasicOptionsDlg::fillLinks()
-{
-  EnrichedTypesTree->Clear();
-  EnrichedTypesTree->SetRootNodeCount(unsigned(FLinks->Count()));
-  updateActions();
-}
-
-void TAcqsBasicOptionsDlg::offerTypes(const IPOEnrichedTypePtr &own)
-{
-  FOffered.clear();
-  FOfferedDescriptions.clear();
-  for (int i = 0; i < FTypes->Count(); ++i) {
-    IPOEnrichedTypePtr type = InterfaceAs<IPOEnrichedType>(FTypes->IteratorAt(i)->GetItem());
-    const bool isOwn = own && own->GetId() == type->GetId();
-    const auto match = std::make_shared<TPOEnrichedTypeLinkMatchTypeId>(type->GetId());
-    if (!isOwn && !StdAlgorithms::FindIf(FLinks->BeginIterator(), FLinks->EndIterator(), match)
-                       ->Equals(FLinks->EndIterator()))
-      continue;
-    // The row's own type stays the object the link holds.
-    FOffered.push_back(isOwn ? own : type);
-    FOfferedDescriptions << type->GetDescription();
+  // The edit holds the percent with two decimals; the option keeps whole hundredths.
+  FBinder.Add({ThresholdPercentEdit, [this, &o] { ThresholdPercentEdit->SetValue(o.PriceVarianceThreshold / 100.0); },
+               [this, &o] { o.PriceVarianceThreshold = WholeNumber::Take(ThresholdPercentEdit->GetValue() * 100.0); }});
+  const std::pair<QCheckBox *, bool *> toggles[] = {
+      {NotifyCheckBox, &o.PriceVarianceNotify},
+      {OverrideCheckBox, &o.PriceVarianceOverride},
+      {FilterByLoginLocationCheckBox, &o.FilterByLoginLocation},
+      {AutoCancelPurchaseOrdersCheckBox, &o.AutoCancelPurchaseOrders},
+      {UnmaskBibRecordOnReceiptCheckBox, &o.UnmaskBibRecordOnReceipt},
+      {ListSwitchCheckBox, &o.AddToNewBooksList},
+      {AlphabetizeAccountsCheckBox, &o.AlphabetizeAccounts},
+      {GlobalGroupsVisibleCheckBox, &o.GlobalGroupsVisible},
+      {POFundAccountAlertCheckBox, &o.POFundAccountAlert},
+      {OrderLineReceiptCopiesCheckbox, &o.ReceiptCopiesAlert},
+      {NewSerialsOrderAlertCheckbox, &o.SerialsDuplicateAlert},
+      {AllowMultipleLocationsCheckBox, &o.AllowMultipleLocations},
+      {TotalPOPriceThresholdNotifyCheckbox, &o.POPriceThresholdNotify},
+      {TotalPOQuantityThresholdNotifyCheckbox, &o.POQuantityThresholdNotify},
+      {AllowCreditsForPrepaidCheckBox, &o.AllowCreditsForPrepaid},
+      {RequirePRStatusReasonCheckBox, &o.RequirePRStatusReason},
+      {EmailNotificationCheckBox, &o.RequirePREmailNotification},
+      {RetainInformationCheckBox, &o.RetainPRInformation},
+      {NewPODuplicateISBNISSNAlert, &o.DuplicateISBNISSNAlert},
+  };
+  for (const auto &[box, field] : toggles)
+    FBinder.Bind(box, *field);
+  // Each radio pair: the button standing for true takes the option, the other shows its negation.
+  const std::tuple<QRadioButton *, QRadioButton *, bool *> pairs[] = {
+      {EncumberReceiveatProcessingRadioButton, EncumberReceiveatDownloadRadioButton, &o.EncumberAfterApproval},
+      {CreateItemsAtPOSave, CreateItemsAtReceipt, &o.CreateItemsAtPOSave}};
+  for (const auto &[whenTrue, whenFalse, field] : pairs) {
+    FBinder.Bind(whenTrue, *field);
+    FBinder.Add({whenFalse, [whenFalse, field] { whenFalse->setChecked(!*field); }, [] {}});
   }
-}
-
-void TAcqsBasicOptionsDlg::typeEdited(PVirtualNode node)
-{
-  const IPOEnrichedTypeLinkPtr link = linkAt(int(node->Index()));
-  if (!link || !FTypeEditor)
-    return;
-  const int chosen = FTypeEditor->GetText();
-  if (chosen >= 0 && chosen < int(FOffered.size())) {
-    link->SetType(FOffered[size_t(chosen)]);
-    EnrichedTypesTree->InvalidateNode(node);
-  } else if (!link->GetType()) {
-    FLinks->Remove(link);
-    fillLinks();
-  }
+  // A number beyond the option is refused, not stored wrapped.
+  for (const auto &[edit, field] : {std::pair{TotalPOQuantityThresholdDruxNumericEdit, &o.POQuantityThreshold},
+                                    std::pair{RetainPeriodDruxNumericEdit, &o.PRRetainPeriod}})
+    FBinder.Add({edit, [edit, field] { edit->SetValue(*field); },
+                 [edit, field] { *field = WholeNumber::Take(std::trunc(edit->GetValue())); }, true});
+  FBinder.Bind(RetainPeriodUnitsCombo, o.PRRetainPeriodUnits);
+  // The threshold is kept as the decimal text of an amount of the home currency; a stored text
+  // that is no amount (an empty one) shows as 0.
+  TDruxCurrencyEdit *price = TotalPOPriceThresholdDruxCurrencyEdit;
+  FBinder.Add({price,
+               [price, &o] {
+                 qint64 amount = 0;
+                 if (TCurrencyController *controller = price->Controller()) {
+                   try {
+                     amount = controller->ParseCurrency(o.POPriceThreshold, controller->DefaultCurrency());
+                   } catch (const std::exception &) {
+                     amount = 0;
+                   }
+                 }
+                 price->SetAmount(amount);
+               },
+               [price, &o] {
+                 price->ParseText();
+                 o.POPriceThreshold = CurrToStr(price->Amount());
+               }});
 }
 
 void TAcqsBasicOptionsDlg::updateActions()
 {
-  EnrichedTypeAddButton->setEnabled(FLinks && FTypes && FLinks->Count() < FTypes->Count());
+  EnrichedTypeAddButton->setEnabled(FTypes && EnrichedTypesPane->RowCount() < FTypes->Count());
   EnrichedTypeDeleteButton->setEnabled(EnrichedTypesTree->GetFirstSelected() != nullptr);
-}
-
-void TAcqsBasicOptionsDlg::AddClick()
-{
-  if (EnrichedTypesTree->IsEditing())
-    EnrichedTypesTree->EndEditNode();
-  if (!EnrichedTypeAddButton->isEnabled())
-    return;
-  FLinks->Add(TPOEnrichedTypeLinkFactory::CreateLink(nullptr, false));
-  fillLinks();
-  PVirtualNode last = EnrichedTypesTree->GetFirst();
-  while (last && EnrichedTypesTree->GetNextSibling(last))
-    last = EnrichedTypesTree->GetNextSibling(last);
-  EnrichedTypesTree->ClearSelection();
-  EnrichedTypesTree->SetSelected(last, true);
-  EnrichedTypesTree->ScrollIntoView(last, false);
-  EnrichedTypesTree->EditNode(last, typeColumn);
-}
-
-void TAcqsBasicOptionsDlg::DeleteClick()
-{
-  if (EnrichedTypesTree->IsEditing())
-    EnrichedTypesTree->EndEditNode();
-  const PVirtualNode node = EnrichedTypesTree->GetFirstSelected();
-  if (const IPOEnrichedTypeLinkPtr link = node ? linkAt(int(node->Index())) : nullptr) {
-    FLinks->Remove(link);
-    fillLinks();
-  }
 }
 
 void TAcqsBasicOptionsDlg::SaveClick()
@@ -440,13 +432,16 @@ void TAcqsBasicOptionsDlg::SaveClick()
   // stays open with the person's choices.
   if (!RunSave(
           [this](TSaveScope &) {
-            takeOptions();
+            FBinder.TakeAll();
             FOptions->SaveToDb(GetSession(), Context().UserId);
           },
           {.Other = DbNotUpdatedText()}, true)) {
     SetModalResult(mrNone);
     return;
   }
-  // A failure of the links is undone and told by the manager; the options stay saved.
-  FLinkManager->SaveLinks(FLinks);
+  // The links in a unit of their own: a failure is undone and told; the options stay saved.
+  const bool saved = SaveInScope(
+      GetSession(), [this](TSaveScope &scope) { EnrichedTypesPane->Save(scope); },
+      {.Other = EnrichedTypeLinksNotSavedText()}, true);
+  EnrichedTypesPane->SaveEnded(saved);
 }

@@ -7,23 +7,21 @@
 #include "acquisitions/AcqsBasicOptionsUnit.h"
 #include "acquisitions/POEnrichedTypeLink.h"
 #include "core/QuarnellForm.h"
+#include "platform/ui/Binder.h"
 
-#include <QStringList>
 #include <memory>
 
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QRadioButton;
-class TComboEditLink;
 class TDruxCurrencyEdit;
 class TDruxNumericEdit;
 class TDruxPercentEdit;
 class TMessageString;
+class TListPane;
 class TStatusBar;
-class TVirtualNode;
 class TVirtualStringTree;
-using PVirtualNode = TVirtualNode *;
 
 class TAcqsBasicOptionsDlg : public TQuarnellForm {
   Q_OBJECT
@@ -69,6 +67,8 @@ public:
   QRadioButton *const CreateItemsAtReceipt;
   QRadioButton *const CreateItemsAtPOSave;
   QGroupBox *const EnrichedDataFieldsGroup;
+  // The institution's links: a row's Required box and its type's id.
+  TListPane *const EnrichedTypesPane;
   TVirtualStringTree *const EnrichedTypesTree;
   TButton *const EnrichedTypeAddButton;
   TButton *const EnrichedTypeDeleteButton;
@@ -78,29 +78,13 @@ public:
   TStatusBar *const StatusBar;
   TMessageString *const InvalidRetainPeriod;
 
-  // The institution's links as the dialog holds them (a list of IPOEnrichedTypeLink).
-  const IListPtr &Links() const { return FLinks; }
-
 private:
-  void showOptions();
-  void takeOptions();
-  void fillLinks();
-  IPOEnrichedTypeLinkPtr linkAt(int index) const;
-  // The types the row's Type editor offers: those no other row uses, the row's own in its place.
-  void offerTypes(const IPOEnrichedTypePtr &own);
-  void typeEdited(PVirtualNode node);
+  void bindOptions();
   void updateActions();
-  void AddClick();
-  void DeleteClick();
   void SaveClick();
 
   std::unique_ptr<TAcqsBasicOptions> FOptions;
+  TBinder FBinder;
   IPOEnrichedTypeManagerPtr FTypeManager;
   IListPtr FTypes;
-  IPOEnrichedTypeLinkManagerPtr FLinkManager;
-  IListPtr FLinks;
-  // The Type editor's offer, and its descriptions.
-  std::vector<IPOEnrichedTypePtr> FOffered;
-  QStringList FOfferedDescriptions;
-  std::shared_ptr<TComboEditLink> FTypeEditor;
 };

@@ -128,6 +128,13 @@ void TOrderPrefixesForm::usePrefixesClicked()
     control->setEnabled(used);
 }
 
+// The length message with the limit it stands for.
+QString TOrderPrefixesForm::LengthText() const
+{
+  return TStringTranslator::TranslateFormMessage(this, PrefixLength) +
+         QStringLiteral(" A prefix holds at most %1 characters.").arg(maxCharacters);
+}
+
 bool TOrderPrefixesForm::TooLong(const QString &prefix)
 {
   return prefix.toUcs4().size() > maxCharacters || prefix.toUtf8().size() > maxBytes;
@@ -138,7 +145,7 @@ void TOrderPrefixesForm::CellChanged(int row, int)
   // The text stays as entered; the save refuses it.
   if (!TooLong(Row(row).Fields.value(fieldPrefix).toString()))
     return;
-  MessageDlg(TStringTranslator::TranslateFormMessage(this, PrefixLength), mtWarning, mbOK, 0);
+  MessageDlg(LengthText(), mtWarning, mbOK, 0);
   Pane->FocusCell(row, 0);
 }
 
@@ -158,7 +165,8 @@ bool TOrderPrefixesForm::Validate()
                                                             : nullptr;
     if (refusal) {
       Beep();
-      MessageDlg(TStringTranslator::TranslateFormMessage(this, refusal), mtWarning, mbOK, 0);
+      MessageDlg(refusal == PrefixLength ? LengthText() : TStringTranslator::TranslateFormMessage(this, refusal),
+                 mtWarning, mbOK, 0);
       Pane->FocusCell(r, 0);
       return false;
     }

@@ -32,4 +32,5 @@ protected:
 
 private:
   void usePrefixesClicked();
+  QString LengthText() const;
 };

@@ -73,18 +73,24 @@ IListPtr TPOEnrichedTypeInstitutionManager::GetLinks()
 bool TPOEnrichedTypeInstitutionManager::SaveLinks(const IListPtr &links)
 {
   return SaveInScope(
-      FSession,
-      [&](TSaveScope &) {
-        TSafeOracleQuery query;
-        UseSession(query, FSession);
-        SetStatement(
-            query, QStringLiteral("DELETE FROM po_enriched_type_inst WHERE institution_id = :InstitutionId"),
-            {{"InstitutionId", FInstitutionId}});
-        query.Execute();
-        StdAlgorithms::ForEach(links->BeginIterator(), links->EndIterator(),
-                               std::make_shared<TInsertEnrichedTypeInstitution>(FSession, FInstitutionId));
-      },
-      {.Other = QStringLiteral("Error saving enriched type links!  The database was not updated")}, true);
+      FSession, [&](TSaveScope &) { WriteLinks(links); },
+      {.Other = EnrichedTypeLinksNotSavedText()}, true);
+}
+
+void TPOEnrichedTypeInstitutionManager::WriteLinks(const IListPtr &links)
+{
+  TSafeOracleQuery query;
+  UseSession(query, FSession);
+  SetStatement(query, QStringLiteral("DELETE FROM po_enriched_type_inst WHERE institution_id = :InstitutionId"),
+               {{"InstitutionId", FInstitutionId}});
+  query.Execute();
+  StdAlgorithms::ForEach(links->BeginIterator(), links->EndIterator(),
+                         std::make_shared<TInsertEnrichedTypeInstitution>(FSession, FInstitutionId));
+}
+
+QString EnrichedTypeLinksNotSavedText()
+{
+  return QStringLiteral("Error saving enriched type links!  The database was not updated");
 }
 
 IPOEnrichedTypeLinkManagerPtr

@@ -58,6 +58,8 @@ public:
   // type is left out. A failure is undone and told here, after a beep; the answer says whether
   // the links were stored.
   virtual bool SaveLinks(const IListPtr &links) = 0;
+  // The same replacement inside the caller's save scope, which commits it.
+  virtual void WriteLinks(const IListPtr &links) = 0;
 };
 
 using IPOEnrichedTypeLinkManagerPtr = std::shared_ptr<IPOEnrichedTypeLinkManager>;
@@ -69,12 +71,16 @@ public:
 
   IListPtr GetLinks() override;
   bool SaveLinks(const IListPtr &links) override;
+  void WriteLinks(const IListPtr &links) override;
 
 private:
   int FInstitutionId;
   TOracleSession *FSession;
   IPOEnrichedTypeManagerPtr FTypes;
 };
+
+// What a failed save of an institution's links tells.
+QString EnrichedTypeLinksNotSavedText();
 
 class TPOEnrichedTypeLinkManagerFactory {
 public:

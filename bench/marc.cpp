@@ -1,12 +1,13 @@
 // Reading and writing a display view's MARC record against a plain read and write of the same
 // bytes: from a file to a file (opening and saving a view file) and from text to text (a view
 // loaded from and stored to the database); and a file of 100,000 bibliographic records parsed
-// and written back to a file against reading and writing its bytes. Prints the ratio of each
-// record figure to its baseline at the end; run with --benchmark_repetitions=5 for ratios of the
-// medians.
+// and written back to a file against reading and writing its bytes, with a goal of 3x. Prints
+// each record figure against its baseline (and its goal) at the end; run with
+// --benchmark_repetitions=5 for ratios of the medians.
 #include "marc/MARCUnit.h"
 
 #include <QFile>
+#include <QLocale>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -229,15 +230,35 @@ public:
 
   void PrintRatios()
   {
-    std::printf("\nview record of %d bytes\n", int(Files().Text.size()));
-    std::printf("ratio record / plain bytes (median with --benchmark_repetitions)\n");
-    const std::pair<const char *, const char *> pairs[] = {
-        {"FileRecord", "FileBaseline"}, {"TextRecord", "TextBaseline"}, {"Records", "RecordsBaseline"}};
-    for (const auto &[record, baseline] : pairs)
-      if (FTimes.count(record) && FTimes.count(baseline))
-        std::printf("  %-10s %8.2f\n", record, FTimes[record] / FTimes[baseline]);
-    std::printf("(Records: %d records of %lld bytes in all)\n", FileRecordCount,
-                static_cast<long long>(RecordFile().Size));
+    struct TFigure {
+      const char *Record;
+      const char *Baseline;
+      QByteArray Name;
+      const char *Against;
+      double Goal; // 0: none set
+    };
+    const TFigure figures[] = {
+        {"FileRecord", "FileBaseline", "view file of " + QByteArray::number(Files().Text.size()) + " bytes",
+         "read and write", 0},
+        {"TextRecord", "TextBaseline", "view text of " + QByteArray::number(Files().Text.size()) + " bytes",
+         "copy", 0},
+        {"Records", "RecordsBaseline",
+         QLocale(QLocale::English).toString(FileRecordCount).toLatin1() + " records (" +
+             QByteArray::number(RecordFile().Size) + " bytes)",
+         "read and write", 3},
+    };
+    std::printf(
+        "\nrecord against plain bytes, side by side in this run (medians with --benchmark_repetitions)\n");
+    for (const TFigure &figure : figures) {
+      if (!FTimes.count(figure.Record) || !FTimes.count(figure.Baseline))
+        continue;
+      const double ratio = FTimes[figure.Record] / FTimes[figure.Baseline];
+      std::printf("  %s: %.2fx the plain %s", figure.Name.constData(), ratio, figure.Against);
+      if (figure.Goal > 0)
+        std::printf(" (goal %gx%s)\n", figure.Goal, ratio <= figure.Goal ? "" : ", not met");
+      else
+        std::printf(" (no goal set)\n");
+    }
   }
 
 private:

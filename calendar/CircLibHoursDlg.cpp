@@ -10,6 +10,7 @@
 #include "foundation/Translator.h"
 #include "platform/ui/Actions.h"
 #include "platform/ui/Components.h"
+#include "platform/ui/DateEdit.h"
 #include "platform/ui/DialogChrome.h"
 #include "platform/ui/TextLimit.h"
 #include "platform/ui/TreeView.h"
@@ -21,7 +22,6 @@
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QVBoxLayout>
-#include <optional>
 
 namespace {
 
@@ -67,13 +67,6 @@ QDate sundayOf(const QDate &date)
   return date.addDays(-(date.dayOfWeek() % 7));
 }
 
-// The short date format of the run-time settings in Qt's letters.
-QString shortDatePattern()
-{
-  QString pattern = FormatSettings.ShortDateFormat.toLower();
-  return pattern.replace(QLatin1Char('m'), QLatin1Char('M'));
-}
-
 } // namespace
 
 TCircLibHoursDlg::TCircLibHoursDlg(QWidget *owner)
@@ -81,7 +74,7 @@ TCircLibHoursDlg::TCircLibHoursDlg(QWidget *owner)
       FirstWeekPanel(ui::Named(new QWidget(this), "FirstWeekPanel")),
       FirstWeekLabel(ui::Named(new QLabel(QStringLiteral("First Week"), FirstWeekPanel), "FirstWeekLabel")),
       StartWeekLabel(ui::Named(new QLabel(QStringLiteral("Start Week"), FirstWeekPanel), "StartWeekLabel")),
-      StartWeekDate(ui::Named(new QDateEdit(FirstWeekPanel), "StartWeekDate")),
+      StartWeekDate(ui::Named(new ui::TDateEdit(FirstWeekPanel), "StartWeekDate")),
       HoursTree(ui::Named(new TVirtualStringTree(FirstWeekPanel), "HoursTree")),
       AddBtn(ui::Named(new TButton(QString(), FirstWeekPanel), "AddBtn")),
       DeleteBtn(ui::Named(new TButton(QString(), FirstWeekPanel), "DeleteBtn")),
@@ -117,24 +110,13 @@ TCircLibHoursDlg::TCircLibHoursDlg(QWidget *owner)
     new TMessageString(QString::fromLatin1(day), QString::fromLatin1(day), this);
 
   StartWeekDate->setCalendarPopup(true);
-  StartWeekDate->setDisplayFormat(shortDatePattern());
   // A date is taken when it is chosen in the calendar or its typing ends, not at each typed digit
   // (a date half typed would move to its Sunday under the person's fingers).
   ui::OnEvent(StartWeekDate->calendarWidget(), &QCalendarWidget::clicked, this,
               [this] { StartWeekDateCloseUp(); });
   ui::OnEvent(StartWeekDate->calendarWidget(), &QCalendarWidget::activated, this,
               [this] { StartWeekDateCloseUp(); });
-  ui::OnEvent(StartWeekDate, &QDateEdit::editingFinished, this, [this] { StartWeekDateCloseUp(); });
-  // The edit moves on by itself after a digit that completes a part ("3" of March); the separator
-  // typed next is then no second move, so "3/15/2027" is taken as typed.
-  ui::OnKeyPress(StartWeekDate, [edit = StartWeekDate,
-                                 digitIn = std::optional<QDateTimeEdit::Section>()](QKeyEvent *key) mutable {
-    const QString text = key->text();
-    const bool separator = text.size() == 1 && text.at(0).isPunct();
-    const bool moved = separator && digitIn && *digitIn != edit->currentSection();
-    digitIn = text.size() == 1 && text.at(0).isDigit() ? std::optional(edit->currentSection()) : std::nullopt;
-    return moved;
-  });
+  ui::OnEvent(StartWeekDate, &ui::TDateEdit::editingFinished, this, [this] { StartWeekDateCloseUp(); });
 
   setUpTree(HoursTree, firstWeek());
   setUpTree(SecondWeekHoursTree, secondWeek());

@@ -6,7 +6,6 @@
 #include "platform/ui/EditLink.h"
 #include "core/QuarnellForm.h"
 
-#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStringList>
@@ -15,6 +14,9 @@ class QBoxLayout;
 class TAction;
 class TComboEditLink;
 class TDateTimeEditLink;
+namespace ui {
+class TDateEdit;
+}
 class TMessageString;
 class TVirtualStringTree;
 
@@ -28,7 +30,7 @@ public:
   QWidget *FirstWeekPanel;
   QLabel *FirstWeekLabel;
   QLabel *StartWeekLabel;
-  QDateEdit *StartWeekDate;
+  ui::TDateEdit *StartWeekDate;
   TVirtualStringTree *HoursTree;
   TButton *AddBtn;
   TButton *DeleteBtn;

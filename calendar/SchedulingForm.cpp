@@ -7,6 +7,7 @@
 #include "platform/oracle/Session.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Components.h"
+#include "platform/ui/DateEdit.h"
 #include "platform/ui/DialogChrome.h"
 #include "platform/ui/TextLimit.h"
 
@@ -24,13 +25,6 @@ template <class T> T *helped(T *object, int context)
 }
 
 const QString currencyCommand = QStringLiteral("Pellmor.exe");
-
-// The short date format of the run-time settings in Qt's letters.
-QString shortDatePattern()
-{
-  QString pattern = FormatSettings.ShortDateFormat.toLower();
-  return pattern.replace(QLatin1Char('m'), QLatin1Char('M'));
-}
 
 QTime timeOf(TDateTime value)
 {
@@ -54,7 +48,7 @@ TSchedulingForm::TSchedulingForm(QWidget *owner)
       ProcessLabel(ui::Named(new QLabel(QStringLiteral("Scheduling:"), this), "ProcessLabel")),
       ProcessNameLabel(ui::Named(new QLabel(this), "ProcessNameLabel")),
       StartTimeEdit(helped(ui::Named(new QTimeEdit(this), "StartTimeEdit"), 1745)),
-      StartDatePicker(helped(ui::Named(new QDateEdit(this), "StartDatePicker"), 1746)),
+      StartDatePicker(helped(ui::Named(new ui::TDateEdit(this), "StartDatePicker"), 1746)),
       IntervalEdit(helped(ui::Named(new QLineEdit(this), "IntervalEdit"), 1747)),
       IntervalCombo(helped(ui::Named(new QComboBox(this), "IntervalCombo"), 1747)),
       IntervalGroupBox(helped(
@@ -114,7 +108,6 @@ TSchedulingForm::TSchedulingForm(QWidget *owner)
   setSizeGripEnabled(false);
 
   StartDatePicker->setCalendarPopup(true);
-  StartDatePicker->setDisplayFormat(shortDatePattern());
   IntervalCombo->addItems(
       {QStringLiteral("Minutes"), QStringLiteral("Hours"), QStringLiteral("Days"), QStringLiteral("Weeks")});
   ui::OnEvent(IntervalCombo, &QComboBox::currentIndexChanged, this, [this] { UpdateControlsForUnits(); });

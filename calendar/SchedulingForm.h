@@ -8,7 +8,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,6 +16,9 @@
 #include <memory>
 
 class TMessageString;
+namespace ui {
+class TDateEdit;
+}
 
 class TSchedulingForm : public TQuarnellForm {
   Q_OBJECT
@@ -46,7 +48,7 @@ public:
   QLabel *ProcessLabel;
   QLabel *ProcessNameLabel;
   QTimeEdit *StartTimeEdit;
-  QDateEdit *StartDatePicker;
+  ui::TDateEdit *StartDatePicker;
   QLineEdit *IntervalEdit;
   QComboBox *IntervalCombo;
   QGroupBox *IntervalGroupBox;

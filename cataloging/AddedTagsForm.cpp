@@ -46,7 +46,7 @@ TAddedTagsForm::TAddedTagsForm(QWidget *owner)
     const TAddedTag tag = AddedTagOf(row);
     switch (column) {
     case tagColumn:
-      return QString::number(tag.GetTagNumber());
+      return TagText(tag.GetTagNumber());
     case indicatorOneColumn:
       return tag.GetIndicatorOne();
     case indicatorTwoColumn:

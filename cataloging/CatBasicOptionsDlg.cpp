@@ -74,12 +74,14 @@ template <size_t N> int indexOf(const std::array<TCodeEntry, N> &table, int code
   return 0;
 }
 
-QStringList barcodeTypeItems()
+// The list of barcode types, each keeping its code.
+QComboBox *barcodeTypeBox(QWidget *parent)
 {
-  QStringList items;
+  QComboBox *box = ui::Combo(parent, "BarcodeTypeBox", {});
   for (const TBarcodeType &type : barcodeTypes)
-    items << QString::fromLatin1(type.Code) + QStringLiteral(" - ") + QString::fromUtf8(type.Description);
-  return items;
+    box->addItem(QString::fromLatin1(type.Code) + QStringLiteral(" - ") + QString::fromUtf8(type.Description),
+                 QString::fromLatin1(type.Code));
+  return box;
 }
 
 QComboBox *editableCombo(QWidget *parent, const char *name, const QStringList &items)
@@ -144,7 +146,7 @@ int TCatBasicOptionsDlg::MarcVersionIndex(int code)
 }
 
 TCatBasicOptionsDlg::TCatBasicOptionsDlg(QWidget *owner)
-    : TQuarnellForm(owner), BarcodeTypeBox(ui::Combo(this, "BarcodeTypeBox", barcodeTypeItems())),
+    : TQuarnellForm(owner), BarcodeTypeBox(barcodeTypeBox(this)),
       ValueFor003Edit(ui::Edit(this, "ValueFor003Edit")), ItemBarcodeEdit(ui::Edit(this, "ItemBarcodeEdit")),
       MARCFormatComboBox(ui::Combo(this, "MARCFormatComboBox", captions(marcFormats))),
       MARCAltFormatComboBox(editableCombo(this, "MARCAltFormatComboBox", captions(authFormats))),
@@ -306,50 +308,59 @@ void TCatBasicOptionsDlg::SyncWithDb()
 void TCatBasicOptionsDlg::LoadOptions()
 {
   Options = std::make_unique<TCatBasicOptions>(GetSession());
-  const TCatBasicOptions &o = *Options;
-  BarcodeTypeBox->setCurrentIndex(BarcodeTypeIndex(o.BarcodeType));
+  TCatBasicOptions &o = *Options;
   LoadedBarcodeType = o.BarcodeType;
-  // Once the database holds records the value can no longer be changed.
-  ValueFor003Edit->setText(o.ValueFor003);
-  ValueFor003Edit->setEnabled(!o.HasCatalogRecords());
-  ItemBarcodeEdit->setText(o.ItemBarcodePrefix);
-  MARCFormatComboBox->setCurrentIndex(MarcFormatIndex(o.MarcFormat));
   LoadedAuthFormatIndex = AuthFormatIndex(o.MarcVersion);
+  LoadedIndexPublisherForBrowse = o.IndexPublisherForBrowse;
+  // A reload binds the controls to the options read anew.
+  Binder = TBinder();
+  // A stored type the list lacks shows no selection and stays.
+  Binder.Bind(BarcodeTypeBox, o.BarcodeType);
+  const std::pair<QLineEdit *, QString *> texts[] = {{ValueFor003Edit, &o.ValueFor003},
+                                                     {ItemBarcodeEdit, &o.ItemBarcodePrefix},
+                                                     {Bib035Edit, &o.Bib035Value},
+                                                     {Auth035Edit, &o.Auth035Value}};
+  for (const auto &[edit, field] : texts)
+    Binder.Bind(edit, *field);
+  const std::pair<QCheckBox *, bool *> toggles[] = {
+      {DuplicateLCCNCheckBox, &o.IndexDuplicateLccn},
+      {IndexControlNumbersCheckBox, &o.IndexControlNumbers},
+      {IndexDuplicateASNCheckBox, &o.IndexDuplicateAsn},
+      {CheckForNewDuplicatePatronsCheckBox, &o.CheckNewDuplicatePatrons},
+      {PromptUserForPastedTagPlacementCheckBox, &o.PromptForPastedTagPlacement},
+      {IndexNationalBibNumberCheckBox, &o.IndexNationalBibNumber},
+      {IndexSubfieldECheckBox, &o.IndexSubfieldE},
+      {IndexOtherStandardIdentifierCheckBox, &o.IndexOtherStandardIdentifier},
+      {IndexPublisherNumberCheckBox, &o.IndexPublisherNumber},
+      {IndexSubfieldECorporateNamesCheckbox, &o.IndexSubfieldECorporateNames},
+      {IndexPublisherForBrowseCheckBox, &o.IndexPublisherForBrowse},
+      {UndeleteMARCRecordsCheckBox, &o.AllowUndeleteMarcRecords},
+      {AuthorityRecordUpdateCheckBox, &o.UpdateBibTagsFromAuthority},
+      {Allow005UpdateCheckBox, &o.AlwaysUseIncoming005},
+      {KeepItemCallNumberCheckBox, &o.KeepItemCallNumber},
+      {DoNotSupportSingleAuthorityRecordCheckBox, &o.NoSingleAuthorityRecord},
+      {RequireUnitsForItems, &o.RequireUnitsForSerialItems},
+      {UseCodabarValidation, &o.UseCodabarValidation},
+      {AllowEditGlobalPatronDataCheckBox, &o.AllowGlobalPatronEditing},
+      {AddPriceToNewItems, &o.AddPriceFromIsbn},
+      {ArchiveBibligraphicRecordsCheckBox, &o.ArchiveBibRecords},
+      {CatalogingStatisticsCheckBox, &o.GatherCatalogingStatistics},
+      {ItemBarcodeHistoryCheckBox, &o.MaintainItemBarcodeHistory},
+  };
+  for (const auto &[box, field] : toggles)
+    Binder.Bind(box, *field);
+  // "After Cursor" is false, "Sorted Order" true.
+  Binder.Bind(PastedTagPlacementComboBox, o.PasteTagsInSortedOrder);
+  Binder.Add({PriceThresholdEdit, [this, &o] { PriceThresholdEdit->SetAsInteger(o.PriceThreshold); },
+              [this, &o] { o.PriceThreshold = PriceThresholdEdit->GetAsInteger(); }, true});
+  Binder.ShowAll();
+
+  // Once the database holds records the value can no longer be changed.
+  ValueFor003Edit->setEnabled(!o.HasCatalogRecords());
+  MARCFormatComboBox->setCurrentIndex(MarcFormatIndex(o.MarcFormat));
   MARCAltFormatComboBox->setCurrentIndex(LoadedAuthFormatIndex);
   MARCVersionComboBox->setCurrentIndex(MarcVersionIndex(o.MarcVersion));
-  Bib035Edit->setText(o.Bib035Value);
-  Auth035Edit->setText(o.Auth035Value);
-
-  DuplicateLCCNCheckBox->setChecked(o.IndexDuplicateLccn);
-  IndexControlNumbersCheckBox->setChecked(o.IndexControlNumbers);
-  IndexDuplicateASNCheckBox->setChecked(o.IndexDuplicateAsn);
-  CheckForNewDuplicatePatronsCheckBox->setChecked(o.CheckNewDuplicatePatrons);
-  PastedTagPlacementComboBox->SetItemIndex(o.PasteTagsInSortedOrder ? 1 : 0);
-  PromptUserForPastedTagPlacementCheckBox->setChecked(o.PromptForPastedTagPlacement);
-  IndexNationalBibNumberCheckBox->setChecked(o.IndexNationalBibNumber);
-  IndexSubfieldECheckBox->setChecked(o.IndexSubfieldE);
-  IndexOtherStandardIdentifierCheckBox->setChecked(o.IndexOtherStandardIdentifier);
-  IndexPublisherNumberCheckBox->setChecked(o.IndexPublisherNumber);
-  IndexSubfieldECorporateNamesCheckbox->setChecked(o.IndexSubfieldECorporateNames);
-  IndexPublisherForBrowseCheckBox->setChecked(o.IndexPublisherForBrowse);
-  LoadedIndexPublisherForBrowse = o.IndexPublisherForBrowse;
-  UndeleteMARCRecordsCheckBox->setChecked(o.AllowUndeleteMarcRecords);
-  AuthorityRecordUpdateCheckBox->setChecked(o.UpdateBibTagsFromAuthority);
-  Allow005UpdateCheckBox->setChecked(o.AlwaysUseIncoming005);
-  KeepItemCallNumberCheckBox->setChecked(o.KeepItemCallNumber);
-  DoNotSupportSingleAuthorityRecordCheckBox->setChecked(o.NoSingleAuthorityRecord);
-  RequireUnitsForItems->setChecked(o.RequireUnitsForSerialItems);
-  UseCodabarValidation->setChecked(o.UseCodabarValidation);
-  AllowEditGlobalPatronDataCheckBox->setChecked(o.AllowGlobalPatronEditing);
-  AddPriceToNewItems->setChecked(o.AddPriceFromIsbn);
-  ArchiveBibligraphicRecordsCheckBox->setChecked(o.ArchiveBibRecords);
-  CatalogingStatisticsCheckBox->setChecked(o.GatherCatalogingStatistics);
-  ItemBarcodeHistoryCheckBox->setChecked(o.MaintainItemBarcodeHistory);
-  PriceThresholdEdit->SetAsInteger(o.PriceThreshold);
-
-  StatusBar->SetSimpleText(o.LastModified().isValid()
-                               ? LastModifiedAtText(o.LastModified(), o.LastModifiedBy())
-                               : LastModifiedAtText(QString(), o.LastModifiedBy()));
+  StatusBar->SetSimpleText(LastModifiedAtText(o.LastModified(), o.LastModifiedBy()));
 }
 
 void TCatBasicOptionsDlg::UpdateFormatControls()
@@ -391,9 +402,8 @@ bool TCatBasicOptionsDlg::SaveOptions()
 {
   TCatBasicOptions &o = *Options;
   // Without a selection (a stored type the list lacks) the stored type stays.
-  const int barcodeType = BarcodeTypeBox->currentIndex();
-  const QString newBarcodeType =
-      barcodeType < 0 ? LoadedBarcodeType : QString::fromLatin1(barcodeTypes[size_t(barcodeType)].Code);
+  const QVariant barcodeType = TBinder::ValueOf(BarcodeTypeBox);
+  const QString newBarcodeType = barcodeType.isValid() ? barcodeType.toString() : LoadedBarcodeType;
   if (LoadedBarcodeType == TCatBasicOptions::OwnBarcodeType && newBarcodeType != LoadedBarcodeType &&
       o.ItemBarcodeValidation) {
     if (TStringTranslator::ShowFormMessage(this, ItemBarcodeValidationWarning, mtInformation, mbYesNo, 0) !=
@@ -401,11 +411,6 @@ bool TCatBasicOptionsDlg::SaveOptions()
       return false;
     o.ItemBarcodeValidation = false;
   }
-  o.BarcodeType = newBarcodeType;
-  o.ValueFor003 = ValueFor003Edit->text();
-  o.ItemBarcodePrefix = ItemBarcodeEdit->text();
-  o.Bib035Value = Bib035Edit->text();
-  o.Auth035Value = Auth035Edit->text();
   o.MarcFormat = marcFormats[size_t(std::max(MARCFormatComboBox->currentIndex(), 0))].Code;
   if (o.MarcFormat == Unimarc) {
     // A typed text that names no entry keeps the entry loaded.
@@ -417,33 +422,12 @@ bool TCatBasicOptionsDlg::SaveOptions()
   } else {
     o.MarcVersion = marcVersions[size_t(std::max(MARCVersionComboBox->currentIndex(), 0))].Code;
   }
-  o.IndexDuplicateLccn = DuplicateLCCNCheckBox->isChecked();
-  o.IndexControlNumbers = IndexControlNumbersCheckBox->isChecked();
-  o.IndexDuplicateAsn = IndexDuplicateASNCheckBox->isChecked();
-  o.CheckNewDuplicatePatrons = CheckForNewDuplicatePatronsCheckBox->isChecked();
-  o.PasteTagsInSortedOrder = PastedTagPlacementComboBox->currentIndex() == 1;
-  o.PromptForPastedTagPlacement = PromptUserForPastedTagPlacementCheckBox->isChecked();
-  o.IndexNationalBibNumber = IndexNationalBibNumberCheckBox->isChecked();
-  o.IndexSubfieldE = IndexSubfieldECheckBox->isChecked();
-  o.IndexOtherStandardIdentifier = IndexOtherStandardIdentifierCheckBox->isChecked();
-  o.IndexPublisherNumber = IndexPublisherNumberCheckBox->isChecked();
-  o.IndexSubfieldECorporateNames = IndexSubfieldECorporateNamesCheckbox->isChecked();
-  o.IndexPublisherForBrowse = IndexPublisherForBrowseCheckBox->isChecked();
-  o.AllowUndeleteMarcRecords = UndeleteMARCRecordsCheckBox->isChecked();
-  o.UpdateBibTagsFromAuthority = AuthorityRecordUpdateCheckBox->isChecked();
-  o.AlwaysUseIncoming005 = Allow005UpdateCheckBox->isChecked();
-  o.KeepItemCallNumber = KeepItemCallNumberCheckBox->isChecked();
-  o.NoSingleAuthorityRecord = DoNotSupportSingleAuthorityRecordCheckBox->isChecked();
-  o.RequireUnitsForSerialItems = RequireUnitsForItems->isChecked();
-  o.UseCodabarValidation = UseCodabarValidation->isChecked();
-  o.AllowGlobalPatronEditing = AllowEditGlobalPatronDataCheckBox->isChecked();
-  o.AddPriceFromIsbn = AddPriceToNewItems->isChecked();
-  o.ArchiveBibRecords = ArchiveBibligraphicRecordsCheckBox->isChecked();
-  o.GatherCatalogingStatistics = CatalogingStatisticsCheckBox->isChecked();
-  o.MaintainItemBarcodeHistory = ItemBarcodeHistoryCheckBox->isChecked();
-  o.PriceThreshold = PriceThresholdEdit->GetAsInteger();
-  return RunSave([this](TSaveScope &) { Options->Save(*Query, Context().UserId); },
-                 {.Other = DbNotUpdatedText()}, true);
+  return RunSave(
+      [this](TSaveScope &) {
+        Binder.TakeAll();
+        Options->Save(*Query, Context().UserId);
+      },
+      {.Other = DbNotUpdatedText()}, true);
 }
 
 void TCatBasicOptionsDlg::OKBtnClick()

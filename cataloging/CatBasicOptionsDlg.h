@@ -4,6 +4,7 @@
 
 #include "cataloging/CatBasicOptions.h"
 #include "core/QuarnellForm.h"
+#include "platform/ui/Binder.h"
 
 #include <memory>
 
@@ -80,6 +81,7 @@ private:
   void IndexPublisherForBrowseCheckBoxClick();
 
   std::unique_ptr<TCatBasicOptions> Options;
+  TBinder Binder;
   QString LoadedBarcodeType;
   // The authority format entry selected when loading; kept when the text typed names no entry.
   int LoadedAuthFormatIndex = 0;

@@ -26,6 +26,10 @@ TCatTagsToBeDeletedDlg::TCatTagsToBeDeletedDlg(QWidget *owner)
                           {.Caption = QStringLiteral("Subfields"), .Field = Subfields, .Width = 200},
                       })
 {
+  Tags->TextOf = [this](const TListRow &row, int column) {
+    const QVariant value = row.Fields.value(Tags->Columns()[size_t(column)].Field);
+    return column == tagColumn && !value.isNull() ? TagText(value.toInt()) : value.toString();
+  };
   // The typed text is kept as typed; a tag that is no number, or -1, leaves the tag as it was.
   Tags->StoreText = [this](TListRow &row, int column, const QString &text) {
     if (column != tagColumn) {

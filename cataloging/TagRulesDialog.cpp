@@ -27,6 +27,7 @@ TTagRulesDialog::TTagRulesDialog(QWidget *owner, const char *name, const QString
   RemoveTagButton->SetOnClick([this] { Tags->DeleteSelectedRows({}); });
   SaveBtn->setToolTip(QStringLiteral("Updates The Database"));
   Tags->SetColumns(std::move(columns));
+  Tags->EditOnClick = true;
   LayOutListDialog(this, Tags, {AddTagButton, RemoveTagButton}, {SaveBtn, CancelBtn}, StatusBar);
   resize(504, 173);
 }

@@ -536,7 +536,8 @@ void TCircLocItemUsrMatrixDlg::buildRequestsPage()
 {
   auto *page = new QVBoxLayout(RequestsTab);
   page->addWidget(new QLabel(QStringLiteral("Assess fee when request is..."), RequestsTab));
-  auto *groups = new QHBoxLayout;
+  // Two kinds of request a row, so that the page fits a small screen.
+  auto *groups = new QGridLayout;
   page->addLayout(groups);
   struct TFees {
     TDruxCurrencyEdit **Place, **Trap, **Pickup, **Cancel, **NoPickup;
@@ -548,7 +549,7 @@ void TCircLocItemUsrMatrixDlg::buildRequestsPage()
                         int V::*period, int V::*type, const TFees &fees) {
     const auto name = [prefix](const char *rest) { return QByteArray(prefix) + rest; };
     auto *box = new QGroupBox(QString::fromLatin1(caption), RequestsTab);
-    groups->addWidget(box);
+    groups->addWidget(box, groups->count() / 2, groups->count() % 2);
     auto *grid = new QGridLayout(box);
     allowed = yesNoCombo(box, name("AllowedComboBox"), field(allowedField));
     expiry = numberEdit(box, name("ExpirationPeriodEdit"), field(period));

@@ -13,11 +13,11 @@
 #include "platform/rtl/Exception.h"
 #include "platform/ui/Binder.h"
 #include "platform/ui/Components.h"
+#include "platform/ui/DateEdit.h"
 #include "platform/ui/DialogChrome.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -181,7 +181,7 @@ TCircLocUserMatrixDlg::TCircLocUserMatrixDlg(QWidget *owner) : TQuarnellForm(own
   SetCaption(QStringLiteral("Location + Patron Matrix"));
   QWidget *p = this;
   DefaultDateLabel = ui::Named(new QLabel(QStringLiteral("Default Date"), p), "DefaultDateLabel");
-  DefaultDateEdit = ui::Named(new QDateEdit(QDate::currentDate(), p), "DefaultDateEdit");
+  DefaultDateEdit = ui::Named(new ui::TDateEdit(QDate::currentDate(), p), "DefaultDateEdit");
   DefaultTimeLabel = ui::Named(new QLabel(QStringLiteral("Default Time"), p), "DefaultTimeLabel");
   DefaultTimeEdit = ui::Named(new QTimeEdit(QTime::currentTime(), p), "DefaultTimeEdit");
 
@@ -212,13 +212,13 @@ TCircLocUserMatrixDlg::TCircLocUserMatrixDlg(QWidget *owner) : TQuarnellForm(own
                              const char *editName, const QString &start, const char *typeName,
                              const char *fixedName, const char *dateName, const char *boxName,
                              const char *timeName, QRadioButton *&period, QLineEdit *&edit, QComboBox *&type,
-                             QRadioButton *&fixed, QDateEdit *&date, QCheckBox *&box, QTimeEdit *&time) {
+                             QRadioButton *&fixed, ui::TDateEdit *&date, QCheckBox *&box, QTimeEdit *&time) {
     auto *group = ui::Named(new QGroupBox(caption, p), groupName);
     period = ui::Named(new QRadioButton(QStringLiteral("Period"), group), periodName);
     edit = ui::DigitsEdit(group, editName, 4, start);
     type = periodTypes(group, typeName);
     fixed = ui::Named(new QRadioButton(QStringLiteral("Fixed Date"), group), fixedName);
-    date = ui::Named(new QDateEdit(QDate::currentDate(), group), dateName);
+    date = ui::Named(new ui::TDateEdit(QDate::currentDate(), group), dateName);
     box = ui::Named(new QCheckBox(QStringLiteral("Time of Day"), group), boxName);
     time = ui::Named(new QTimeEdit(QTime::currentTime(), group), timeName);
     auto *layout = new QVBoxLayout(group);
@@ -367,7 +367,7 @@ void TCircLocUserMatrixDlg::showValues(const TLocationPatronValues &v)
   setIndex(AccountStatementPeriodTypeComboBox, v.AccountStatementPeriodType - 1);
 
   const auto showDate = [](const QDateTime &date, double periodTime, QRadioButton *period,
-                           QRadioButton *fixed, QDateEdit *picker, QCheckBox *box, QTimeEdit *time) {
+                           QRadioButton *fixed, ui::TDateEdit *picker, QCheckBox *box, QTimeEdit *time) {
     if (date != TLocationPatronValues::ZeroDate()) {
       fixed->setChecked(true);
       picker->setDate(date.date());
@@ -418,7 +418,7 @@ TLocationPatronValues TCircLocUserMatrixDlg::ReadControls() const
   v.AccountStatementPeriod = periodOf(AccountStatementPeriodEdit);
   v.AccountStatementPeriodType = AccountStatementPeriodTypeComboBox->currentIndex() + 1;
 
-  const auto readDate = [](QRadioButton *fixed, QDateEdit *picker, QCheckBox *box, QTimeEdit *time,
+  const auto readDate = [](QRadioButton *fixed, ui::TDateEdit *picker, QCheckBox *box, QTimeEdit *time,
                            QDateTime &date, double &periodTime) {
     periodTime = -1;
     if (fixed->isChecked()) {

@@ -11,7 +11,6 @@
 
 class QCheckBox;
 class QComboBox;
-class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -20,6 +19,9 @@ class QTimeEdit;
 class TDruxCurrencyEdit;
 class TOracleQuery;
 class TStatusBar;
+namespace ui {
+class TDateEdit;
+}
 
 // One LOCATION_PATRON row. Amounts in hundredths of the home currency, flags 0 No / 1 Yes,
 // period types 1 Minutes, 2 Hours, 3 Days, 4 Years. A time of day is a fraction of a day, -1 none.
@@ -58,7 +60,7 @@ public:
   explicit TCircLocUserMatrixDlg(QWidget *owner = nullptr);
 
   QLabel *DefaultDateLabel;
-  QDateEdit *DefaultDateEdit;
+  ui::TDateEdit *DefaultDateEdit;
   QLabel *DefaultTimeLabel;
   QTimeEdit *DefaultTimeEdit;
   TDruxCurrencyEdit *ProcessingFeeEdit;
@@ -73,14 +75,14 @@ public:
   QLineEdit *ExpirationPeriodEdit;
   QComboBox *ExpirationPeriodTypeComboBox;
   QRadioButton *FixedDateRadioButton;
-  QDateEdit *ExpirationDateTimePicker;
+  ui::TDateEdit *ExpirationDateTimePicker;
   QCheckBox *ExpirationTimeCheckBox;
   QTimeEdit *ExpirationTimePicker;
   QRadioButton *PeriodDeleteRadioButton;
   QLineEdit *DeleteRecordPeriodEdit;
   QComboBox *DeleteRecordPeriodTypeComboBox;
   QRadioButton *FixedDateDeleteRadioButton;
-  QDateEdit *DeleteDateTimePicker;
+  ui::TDateEdit *DeleteDateTimePicker;
   QCheckBox *DeleteTimeCheckBox;
   QTimeEdit *DeleteTimePicker;
   QLabel *AccountStatementPeriodLabel;

@@ -456,6 +456,12 @@ void TDruxCurrencyEdit::keyPressEvent(QKeyEvent *e)
 
 void TDruxCurrencyEdit::TypedKey(QKeyEvent *e)
 {
+  // Ctrl+A selects the whole amount, before its letter could be taken as a typed character.
+  if (e->matches(QKeySequence::SelectAll)) {
+    selectAll();
+    e->accept();
+    return;
+  }
   if (!FFormat || isReadOnly()) {
     QLineEdit::keyPressEvent(e);
     return;

@@ -5,12 +5,12 @@
 
 #include "platform/ui/EditLink.h"
 
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QListWidget>
 #include <QPointer>
 #include <QStringList>
 
-class QComboBox;
-class QDateTimeEdit;
-class QListWidget;
 class TDruxCurrencyEdit;
 namespace ui {
 class TDateEdit;

@@ -15,6 +15,8 @@
 #include "platform/ui/Components.h"
 #include "platform/ui/TreeView.h"
 
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -24,6 +26,7 @@
 #include <QProgressBar>
 #include <QStyle>
 #include <QStyleOptionViewItem>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -200,6 +203,9 @@ TCPMainFormDlg::TCPMainFormDlg(QWidget *owner) : TForm(owner)
   AcquisitionsTab = addTreeTab(TabSheet, "AcquisitionsTab", QStringLiteral("Acquisitions"), AcquisitionsTree,
                                "AcquisitionsTree", 1666);
   ASRTab = addTreeTab(TabSheet, "ASRTab", QStringLiteral("ASR"), ASRTree, "ASRTree", 1666);
+  // The six tabs show whole, side by side: the window is never narrower than they are.
+  TabSheet->tabBar()->setElideMode(Qt::ElideNone);
+  TabSheet->tabBar()->setUsesScrollButtons(false);
 
   ParameterGrp = ui::Named(new QGroupBox(QStringLiteral("Parameter being copied"), this), "ParameterGrp");
   ParameterLbl = ui::Named(new QLabel(ParameterGrp), "ParameterLbl");
@@ -812,4 +818,7 @@ void TCPMainFormDlg::copyOne(const TCPCopy &copy)
   CopyProgress->setValue(CopyProgress->maximum());
   if (copy.Counts)
     showCount(ParameterCountLbl->text().toInt() - 1);
+  // The window is painted again between the families (moved, uncovered); what the person types
+  // or clicks meanwhile waits for the run to end.
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }

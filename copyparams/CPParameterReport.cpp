@@ -78,7 +78,7 @@ void TCPParameterReport::ShowReport()
 {
   QString path;
   for (;;) {
-    const QString folder = QDir::currentPath();
+    const QString folder = DocumentsFolder();
     const QString name = DefaultFileName(QDateTime::currentDateTime());
     path = folder + QLatin1Char('/') + name;
     TSaveDialog dialog(qApp);

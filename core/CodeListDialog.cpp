@@ -99,8 +99,13 @@ void TCodeListDialog::showStatus()
     return;
   }
   const TRow &first = Row(0);
-  const QString when =
-      DateTimeToStr(QDateTimeToTDateTime(first.Fields.value(QStringLiteral("TIMESTAMP")).toDateTime()));
+  const QDateTime stamp = first.Fields.value(QStringLiteral("TIMESTAMP")).toDateTime();
+  // A row without a time stored tells nothing (no 12/30/1899).
+  if (!stamp.isValid()) {
+    StatusBar->SetSimpleText(QString());
+    return;
+  }
+  const QString when = DateTimeToStr(QDateTimeToTDateTime(stamp));
   if (FDefinition.StatusShowsTimestampOnly) {
     StatusBar->SetSimpleText(when);
     return;

@@ -28,6 +28,9 @@ QString GeneralModuleText(const char *component, const char *english)
 
 QString LastModifiedAtText(const QString &when, int modifiedBy)
 {
+  // No time stored, nothing to tell.
+  if (when.trimmed().isEmpty())
+    return QString();
   QString name;
   IMainWindowServices::UserFullName(modifiedBy, name);
   return QStringLiteral("Last modified at ") + when + QStringLiteral(" by ") + name;
@@ -35,7 +38,8 @@ QString LastModifiedAtText(const QString &when, int modifiedBy)
 
 QString LastModifiedAtText(const QDateTime &timestamp, int modifiedBy)
 {
-  return LastModifiedAtText(DateTimeToStr(QDateTimeToTDateTime(timestamp)), modifiedBy);
+  return LastModifiedAtText(timestamp.isValid() ? DateTimeToStr(QDateTimeToTDateTime(timestamp)) : QString(),
+                            modifiedBy);
 }
 
 QString LastModifiedAtJoinedText(const QDateTime &timestamp, int modifiedBy)

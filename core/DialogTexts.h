@@ -34,7 +34,7 @@ QString DbNotUpdatedText();
 // the module does not exist.
 QString GeneralModuleText(const char *component, const char *english);
 
-// "Last modified at <when> by <the user's full name>".
+// "Last modified at <when> by <the user's full name>"; "" when no time is stored.
 QString LastModifiedAtText(const QString &when, int modifiedBy);
 // The same with the timestamp in the short date and long time format.
 QString LastModifiedAtText(const QDateTime &timestamp, int modifiedBy);

@@ -29,8 +29,8 @@ QStringList textsOf(const std::vector<TListChoice> &items)
 // item chosen, whatever other items share its text.
 class TChoiceEditLink : public TComboEditLink {
 public:
-  TChoiceEditLink(std::vector<TListChoice> items, const QVariant &current, TPendingId pending)
-      : TComboEditLink(textsOf(items), false, false), FItems(std::move(items)), FPending(std::move(pending))
+  TChoiceEditLink(std::vector<TListChoice> items, const QVariant &current, TPendingId pending, bool typeAhead)
+      : TComboEditLink(textsOf(items), typeAhead, false), FItems(std::move(items)), FPending(std::move(pending))
   {
     const auto shown = std::find_if(FItems.begin(), FItems.end(), [&](const TListChoice &item) {
       return current.isValid() && item.Id.isValid() && item.Id == current;
@@ -69,10 +69,10 @@ private:
 
 } // namespace
 
-void ChooseByIds(TListPane &pane, int column, TListChoiceItems items, TListChoiceStore store)
+void ChooseByIds(TListPane &pane, int column, TListChoiceItems items, TListChoiceStore store, bool typeAhead)
 {
   const TPendingId pending = std::make_shared<std::optional<QVariant>>();
-  pane.Grid->OnCreateEditor = [&pane, column, items = std::move(items), pending,
+  pane.Grid->OnCreateEditor = [&pane, column, items = std::move(items), pending, typeAhead,
                                editor = pane.Grid->OnCreateEditor](PVirtualNode node, TColumnIndex at,
                                                                    IVTEditLinkPtr &link) {
     if (at != column) {
@@ -83,7 +83,7 @@ void ChooseByIds(TListPane &pane, int column, TListChoiceItems items, TListChoic
     const int row = int(node->Index());
     const TListRow edited = row < pane.RowCount() ? pane.Row(row) : TListRow();
     link = std::make_shared<TChoiceEditLink>(
-        items(edited), edited.Fields.value(pane.Columns()[size_t(column)].Field), pending);
+        items(edited), edited.Fields.value(pane.Columns()[size_t(column)].Field), pending, typeAhead);
   };
   pane.StoreText = [&pane, column, store = std::move(store), pending,
                     storeText = pane.StoreText](TListRow &row, int at, const QString &text) {

@@ -24,5 +24,6 @@ using TListChoiceStore = std::function<void(TListRow &row, const QVariant &id)>;
 // id the row's field holds, and the item chosen hands its id to `store` (default: the column's
 // field takes it); an item without an id changes nothing. A text the grid writes into the column
 // otherwise is no choice and is not stored. The pane's StoreText and its grid's OnCreateEditor are
-// wrapped: set them first.
-void ChooseByIds(TListPane &pane, int column, TListChoiceItems items, TListChoiceStore store = {});
+// wrapped: set them first. With `typeAhead` the drop-down finds its item as the person types.
+void ChooseByIds(TListPane &pane, int column, TListChoiceItems items, TListChoiceStore store = {},
+                 bool typeAhead = false);

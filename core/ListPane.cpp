@@ -6,6 +6,7 @@
 #include "core/DialogTexts.h"
 #include "core/MainDataModule.h"
 #include "core/QueryHelpers.h"
+#include "core/SaveFieldError.h"
 #include "platform/ui/Interaction.h"
 #include "platform/ui/VirtualTree.h"
 
@@ -21,6 +22,37 @@
 #include <utility>
 
 namespace {
+
+// The rows as a failed save shows them again, the deleted rows back: each row's index now, -1 - k
+// for the k-th deleted row.
+std::vector<int> restoredOrder(size_t rows, const std::vector<std::pair<int, TListRow>> &deleted,
+                               bool deleteMovesLastRow)
+{
+  std::vector<int> order(rows);
+  for (size_t i = 0; i < order.size(); ++i)
+    order[i] = int(i);
+  // A row that had taken a deleted row's place goes back to the end.
+  for (size_t k = deleted.size(); k-- > 0;) {
+    const size_t index = std::min<size_t>(size_t(deleted[k].first), order.size());
+    if (deleteMovesLastRow && index < order.size()) {
+      order.push_back(order[index]);
+      order[index] = -1 - int(k);
+    } else {
+      order.insert(order.begin() + qsizetype(index), -1 - int(k));
+    }
+  }
+  return order;
+}
+
+// The caption of the column whose field or table column has the name; the name when none has.
+QString captionOf(const std::vector<TListColumn> &columns, const QString &name)
+{
+  for (const TListColumn &column : columns)
+    if (column.Field.compare(name, Qt::CaseInsensitive) == 0 ||
+        column.Column.compare(name, Qt::CaseInsensitive) == 0)
+      return column.Caption;
+  return name;
+}
 
 std::vector<TListRow> readRows(TOracleQuery &query)
 {
@@ -216,6 +248,13 @@ TListPane::TListPane(TQuarnellForm &form, QWidget *parent)
       link = std::make_shared<TDateTimeEditLink>(dtkDate);
     else
       link = std::make_shared<TLimitedEditLink>(*this);
+  };
+  Grid->OnColumnClick = [this](TColumnIndex column, Qt::KeyboardModifiers modifiers) {
+    if (!EditOnClick || (modifiers & (Qt::ShiftModifier | Qt::ControlModifier)))
+      return;
+    const PVirtualNode node = Grid->GetFirstSelected();
+    if (node && !(Grid->IsEditing() && Grid->EditedNode() == node && Grid->EditColumn() == column))
+      Grid->EditNode(node, column);
   };
   Grid->OnNewText = [this](PVirtualNode node, TColumnIndex column, const QString &text) {
     SetCell(int(node->Index()), column, text);
@@ -441,7 +480,8 @@ void TListPane::AddRow()
     Grid->EndEditNode();
   std::optional<TListRow> row;
   try {
-    row = FSource->NewRow();
+    // A pane without a source shows rows its dialog sets and saves itself: a blank row is added.
+    row = FSource ? FSource->NewRow() : TListRow();
   } catch (const std::exception &error) {
     // A row without an id of its own would be saved over another: the Add is refused.
     TellSaveFailure(error, {.Other = DbNotUpdatedText()}, true);
@@ -485,7 +525,7 @@ void TListPane::DeleteSelectedRows(const TDialogErrorTexts &errors)
   // From the last, so the positions of the rows still to go stay valid.
   std::sort(selected.rbegin(), selected.rend());
   const int cursor = selected.empty() || !(DeleteMovesLastRow || DeleteKeepsCursor) ? -1 : selected.back();
-  const bool writes = FSource->DeleteWrites();
+  const bool writes = FSource && FSource->DeleteWrites();
   for (const int index : selected) {
     try {
       if (CanDelete && !CanDelete(index))
@@ -534,7 +574,18 @@ void TListPane::Save(TSaveScope &scope)
   const bool compared = FLoaded && !FForm.UsesSavepoints();
   if (compared && !storedAsLoaded(FSource->Stored()))
     throw EChangedElsewhere();
-  FSource->Save(FRows, scope, FFailedRow);
+  try {
+    FSource->Save(FRows, scope, FFailedRow);
+  } catch (const EOracleError &error) {
+    // An empty or too long value is named by the row it will be shown on and its column's caption.
+    const QString field = FieldOfError(error);
+    if (field.isEmpty() || FFailedRow < 0 || FFailedRow >= RowCount())
+      throw;
+    const std::vector<int> order = restoredOrder(FRows.size(), FDeleted, DeleteMovesLastRow);
+    const int shownAt = int(std::find(order.begin(), order.end(), FFailedRow) - order.begin());
+    throw ESaveFieldError(error,
+                          QStringLiteral("Row %1, %2").arg(shownAt + 1).arg(captionOf(FColumns, field)));
+  }
   FFailedRow = -1;
   if (compared)
     FStoredBySave = FSource->Stored();
@@ -559,16 +610,11 @@ bool TListPane::storedAsLoaded(const std::vector<TListRow> &stored) const
 
 void TListPane::restoreDeleted()
 {
-  // A row that had taken a deleted row's place goes back to the end.
-  for (auto deleted = FDeleted.rbegin(); deleted != FDeleted.rend(); ++deleted) {
-    const size_t index = std::min<size_t>(size_t(deleted->first), FRows.size());
-    if (DeleteMovesLastRow && index < FRows.size()) {
-      FRows.push_back(std::move(FRows[index]));
-      FRows[index] = deleted->second;
-    } else {
-      FRows.insert(FRows.begin() + qsizetype(index), deleted->second);
-    }
-  }
+  std::vector<TListRow> rows;
+  for (const int index : restoredOrder(FRows.size(), FDeleted, DeleteMovesLastRow))
+    rows.push_back(index >= 0 ? std::move(FRows[size_t(index)])
+                              : std::move(FDeleted[size_t(-1 - index)].second));
+  FRows = std::move(rows);
   FDeleted.clear();
 }
 

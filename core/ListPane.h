@@ -191,6 +191,9 @@ public:
   // A failed delete is told as a failed save (after a beep) and undoes every pending delete, as a
   // lost connection does; else the failed row stays and the others stay pending.
   bool DeleteFailureUndoesAll = false;
+  // One click on a cell opens its editor, on the first selected row (else a click on the focused
+  // cell does); a click that extends the selection opens none.
+  bool EditOnClick = false;
   // The grid shows at least this many rows: those past the list are blank spares. A text typed
   // into a spare first runs AddForSpareRow, which appends the row the text then goes to.
   int MinimumRows = 0;

@@ -8,12 +8,20 @@
 #include <QVBoxLayout>
 #include <vector>
 
+std::vector<int> SelectedLines(const QListWidget *box)
+{
+  std::vector<int> lines;
+  for (int line = 0; line < box->count(); ++line)
+    if (box->item(line)->isSelected())
+      lines.push_back(line);
+  return lines;
+}
+
 void MoveSelectedEntries(QListWidget *fromBox, const IListPtr &from, const IListPtr &to)
 {
   std::vector<IInterfacePtr> moving;
-  for (int line = 0; line < fromBox->count(); ++line)
-    if (fromBox->item(line)->isSelected())
-      moving.push_back(from->IteratorAt(line)->GetItem());
+  for (const int line : SelectedLines(fromBox))
+    moving.push_back(from->IteratorAt(line)->GetItem());
   for (const IInterfacePtr &entry : moving) {
     from->Remove(entry);
     to->Add(entry);
@@ -21,12 +29,15 @@ void MoveSelectedEntries(QListWidget *fromBox, const IListPtr &from, const IList
 }
 
 QGridLayout *MemberListsLayout(QWidget *membersLabel, QListWidget *members, QWidget *availableLabel,
-                               QListWidget *available, QWidget *addButton, QWidget *removeButton)
+                               QListWidget *available, QWidget *addButton, QWidget *removeButton,
+                               std::initializer_list<QWidget *> moreButtons)
 {
   auto *moves = new QVBoxLayout;
   moves->addStretch(1);
   moves->addWidget(addButton);
   moves->addWidget(removeButton);
+  for (QWidget *button : moreButtons)
+    moves->addWidget(button);
   moves->addStretch(1);
   auto *lists = new QGridLayout;
   lists->addWidget(membersLabel, 0, 0);
@@ -38,7 +49,7 @@ QGridLayout *MemberListsLayout(QWidget *membersLabel, QListWidget *members, QWid
 }
 
 void OnMemberKeys(QListWidget *available, QListWidget *members, std::function<void()> add,
-                  std::function<void()> remove)
+                  std::function<void()> remove, std::function<void(int step)> move)
 {
   ui::OnKeyPress(available, [add = std::move(add)](QKeyEvent *key) {
     if (!(key->modifiers() & Qt::ControlModifier) || key->key() != Qt::Key_Left)
@@ -46,13 +57,17 @@ void OnMemberKeys(QListWidget *available, QListWidget *members, std::function<vo
     add();
     return true;
   });
-  ui::OnKeyPress(members, [remove = std::move(remove)](QKeyEvent *key) {
+  ui::OnKeyPress(members, [remove = std::move(remove), move = std::move(move)](QKeyEvent *key) {
     if (!(key->modifiers() & Qt::ControlModifier))
       return false;
     if (key->key() == Qt::Key_Right) {
       remove();
       return true;
     }
-    return key->key() == Qt::Key_Up || key->key() == Qt::Key_Down;
+    if (key->key() != Qt::Key_Up && key->key() != Qt::Key_Down)
+      return false;
+    if (move)
+      move(key->key() == Qt::Key_Up ? -1 : 1);
+    return true;
   });
 }

@@ -17,10 +17,11 @@ public:
   // Reads what the migration after the import needs; called before Import writes anything.
   virtual void PrepareMigration(TOracleSession *session) = 0;
   // Merges the permissions file into the database of the session without committing, then lets
-  // the person save the report of the changes and opens it. Database errors raise the Oracle
-  // exception, a file that cannot be read or is malformed raises before anything is written; the
-  // caller rolls back on any error.
-  virtual void Import(TOracleSession *session, const QString &fileName) = 0;
+  // the person save the report of the changes; answers the report's file ("" when none was saved),
+  // which the caller opens after its commit. Database errors raise the Oracle exception, a file
+  // that cannot be read or is malformed raises before anything is written; the caller rolls back
+  // on any error.
+  virtual QString Import(TOracleSession *session, const QString &fileName) = 0;
   // Moves the old permissions to the new ones after the commit; commits or rolls back its own work
   // and raises, after its other steps, when one of them failed.
   virtual void Migrate() = 0;

@@ -1,11 +1,13 @@
 #include "core/SaveScope.h"
 
 #include "core/SafeOracleQuery.h"
+#include "core/SaveFieldError.h"
 #include "platform/oracle/DiskErrors.h"
 #include "platform/oracle/OracleError.h"
 #include "platform/oracle/Session.h"
 #include "platform/rtl/Beep.h"
 
+#include <QRegularExpression>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -52,6 +54,36 @@ int OracleErrorCode(const std::exception &error)
 
 EChangedElsewhere::EChangedElsewhere() : Exception(Text) {}
 
+ESaveFieldError::ESaveFieldError(const EOracleError &error, const QString &where)
+    : EOracleError(error.ErrorCode(), error.Message(), error.ErrorPosition()), FWhere(where)
+{}
+
+QString FieldOfError(const std::exception &error)
+{
+  constexpr int cannotUpdateToNull = 1407;
+  const int code = OracleErrorCode(error);
+  if (code != OracleCode::CannotInsertNull && code != cannotUpdateToNull && code != OracleCode::ValueTooLarge)
+    return {};
+  // The column is the last name of the quoted "OWNER"."TABLE"."COLUMN".
+  static const QRegularExpression quoted(QStringLiteral("\"([^\"]+)\""));
+  QString column;
+  for (const QRegularExpressionMatch &match :
+       quoted.globalMatch(static_cast<const EOracleError &>(error).Message()))
+    column = match.captured(1);
+  return column;
+}
+
+QString FieldFault(const std::exception &error)
+{
+  const auto *located = dynamic_cast<const ESaveFieldError *>(&error);
+  const QString where = located ? located->Where() : FieldOfError(error);
+  if (where.isEmpty())
+    return {};
+  return where + (OracleErrorCode(error) == OracleCode::ValueTooLarge
+                      ? QStringLiteral(": the value is too long.")
+                      : QStringLiteral(": a value is required."));
+}
+
 QString DialogErrorText(const std::exception &error, const TDialogErrorTexts &texts)
 {
   if (const auto *changed = dynamic_cast<const EChangedElsewhere *>(&error))
@@ -94,8 +126,11 @@ QString DialogErrorText(const std::exception &error, const TDialogErrorTexts &te
   if (text.isEmpty() && !texts.OracleOther.isEmpty())
     if (const auto *oracleError = dynamic_cast<const EOracleError *>(&error))
       text = texts.OracleOther + oracleError->Message();
-  if (text.isEmpty())
+  if (text.isEmpty() && !texts.Other.isEmpty()) {
     text = texts.Other;
+    if (const QString fault = FieldFault(error); !fault.isEmpty())
+      text += QStringLiteral("\n\n") + fault;
+  }
   if (text.isEmpty()) {
     if (const auto *exception = dynamic_cast<const Exception *>(&error))
       text = exception->Message();

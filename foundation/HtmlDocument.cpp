@@ -218,23 +218,26 @@ void THTMLDocument::ShowUserLacksPermissionToSave()
   MessageDlg(UserLacksPermissionToSaveMessage, mtError, mbOK, 0);
 }
 
-void THTMLDocument::SaveAndOpen()
+QString THTMLDocument::Save()
 {
-  const QString folder = QDir::currentPath();
-  QString fileName;
+  const QString folder = DocumentsFolder();
   for (;;) {
     TSaveDialog dialog(qApp);
     dialog.InitialDir = QDir::toNativeSeparators(folder);
     dialog.FileName = QDir::toNativeSeparators(folder + QLatin1Char('/') + DefaultFileName);
     // Cancel ends the save: writing to the default place instead could repeat a failure forever.
     if (!dialog.Execute())
-      return;
-    fileName = dialog.FileName;
-    if (write(fileName))
-      break;
+      return QString();
+    if (write(dialog.FileName))
+      return dialog.FileName;
     ShowUserLacksPermissionToSave();
   }
-  if (!ui::Interact().OpenDocument(fileName))
+}
+
+void THTMLDocument::SaveAndOpen()
+{
+  const QString fileName = Save();
+  if (!fileName.isEmpty() && !ui::Interact().OpenDocument(fileName))
     throw Exception(
         QStringLiteral("The report %1 could not be opened.").arg(QDir::toNativeSeparators(fileName)));
 }

@@ -115,10 +115,12 @@ public:
 
   // The file's text, lines ended by carriage return and line feed.
   QString GetText() const;
-  // Asks for the file in a save dialog (current directory, DefaultFileName), writes the report,
-  // replacing an existing file, and opens it with its program. When the file cannot be written
-  // there, says so and asks again; Cancel writes nothing and ends the save. A report that cannot
-  // be opened raises an error (the file stays written).
+  // Asks for the file in a save dialog (current directory, DefaultFileName) and writes the report,
+  // replacing an existing file. When the file cannot be written there, says so and asks again;
+  // Cancel writes nothing and ends the save. Answers the file written, "" after Cancel.
+  QString Save();
+  // Save, then opens the file with its program. A report that cannot be opened raises an error
+  // (the file stays written).
   void SaveAndOpen();
   // Tells the person that the chosen place cannot be written: the main data module's translated
   // message when that module exists, else the text as it stands.

@@ -100,6 +100,13 @@ TInstitutionsDlg::TInstitutionsDlg(QWidget *owner)
   InstitutionTree->OnFocusChanged = [this](PVirtualNode node, TColumnIndex) {
     InstitutionTreeFocusChanged(node);
   };
+  // A click on the row that has the focus (the first row once the tree is entered) selects it
+  // without moving the focus: its ranges are shown then.
+  InstitutionTree->OnChange = [this](PVirtualNode) {
+    PVirtualNode focused = InstitutionTree->FocusedNode();
+    if (focused && InstitutionTree->Selected(focused) && FRangesShownFor != focused)
+      InstitutionTreeFocusChanged(focused);
+  };
 
   AllowIPTree->Header().AddColumn(QStringLiteral("IP Addresses"), 240);
   DenyIPTree->Header().AddColumn(QStringLiteral("Host IP Addresses"), 240);
@@ -181,6 +188,7 @@ void TInstitutionsDlg::ShowStatus()
 
 void TInstitutionsDlg::RefreshTrees()
 {
+  FRangesShownFor = nullptr;
   InstitutionTree->Clear();
   InstitutionTree->SetRootNodeCount(unsigned(RecordList->Count()));
   AllowIPTree->Clear();
@@ -200,9 +208,12 @@ void TInstitutionsDlg::InstitutionTreeFocusChanged(PVirtualNode node)
 {
   AllowIPTree->Clear();
   DenyIPTree->Clear();
+  FRangesShownFor = nullptr;
   if (node && InstitutionTree->Selected(node))
-    if (TInstitutionRecord *record = RecordOf(node))
+    if (TInstitutionRecord *record = RecordOf(node)) {
       ShowRanges(record);
+      FRangesShownFor = node;
+    }
 }
 
 void TInstitutionsDlg::ShowRanges(TInstitutionRecord *record)
@@ -293,6 +304,7 @@ void TInstitutionsDlg::AddRange(bool denied)
     return;
   // The range goes to the focused institution's own list, shown from now on.
   ShowRanges(record);
+  FRangesShownFor = InstitutionTree->FocusedNode();
   const IInstitutionIPRangeManagerPtr &manager = denied ? record->DeniedRanges : record->AllowedRanges;
   const int id = denied ? manager->NewDeniedRangeId() : manager->NewAllowedRangeId();
   const IListPtr &list = denied ? DeniedList : AllowedList;

@@ -44,6 +44,8 @@ public:
   TMessageString *const NewInstitutionScriptMessage;
 
 private:
+  // The institution whose ranges the lists show; null while they show none.
+  PVirtualNode FRangesShownFor = nullptr;
   void ShowStatus();
   void RefreshTrees();
   TInstitutionRecord *RecordOf(PVirtualNode node) const;

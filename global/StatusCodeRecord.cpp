@@ -1,10 +1,10 @@
 #include "global/StatusCodeRecord.h"
 
+#include "core/DialogTexts.h"
 #include "core/MainDataModule.h"
 #include "core/QueryHelpers.h"
 #include "core/SafeOracleQuery.h"
-#include "foundation/GeneralModule.h"
-#include "foundation/Translator.h"
+#include "core/SaveScope.h"
 #include "platform/oracle/Session.h"
 
 #include <exception>
@@ -97,15 +97,14 @@ bool TStatusCodeRecord::SaveToDb(int userId) const
     query.Execute();
     MainDM->MainSession->Commit();
     return true;
-  } catch (const std::exception &) {
+  } catch (const std::exception &error) {
     try {
       MainDM->MainSession->Rollback();
     } catch (const std::exception &) {
       // A lost session has nothing left to undo.
     }
-    if (GeneralDataModule)
-      TStringTranslator::ShowModuleMessage(
-          GeneralDataModule, GeneralDataModule->DbNotUpdatedMessage->objectName(), mtError, mbOK, 0);
+    // Told whatever failed, a value too large for its column among them.
+    TellSaveFailure(error, {.Other = DbNotUpdatedText()});
     return false;
   }
 }

@@ -22,6 +22,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QPalette>
 #include <QScrollBar>
@@ -188,6 +189,26 @@ TSysCurrencyDlg::TSysCurrencyDlg(QWidget *owner)
   CurrencyGrid->SetFixedRows(1);
   CurrencyGrid->SetFixedCols(1);
   CurrencyGrid->SetDefaultRowHeight(28);
+  // A title of more than one word wraps, its column as wide as its longest word, and the title row
+  // is as tall as the tallest title: every column shows on a small screen.
+  int titleHeight = CurrencyGrid->DefaultRowHeight();
+  for (int col = 0; col < CurrencyGrid->Columns()->Count(); ++col) {
+    TSelvarColumn *column = CurrencyGrid->Columns()->Items(col);
+    const QString caption = column->Caption();
+    if (!caption.contains(u' '))
+      continue;
+    const QFontMetrics metrics(column->Font());
+    int widest = 0;
+    for (const QString &word : caption.split(u' '))
+      widest = std::max(widest, metrics.horizontalAdvance(word));
+    column->SetWidth(std::max(column->Width(), widest + 4));
+    column->SetWrapTitle(true);
+    titleHeight =
+        std::max(titleHeight, metrics.boundingRect(QRect(0, 0, column->Width(), 1000), Qt::TextWordWrap, caption)
+                                      .height() +
+                                  4);
+  }
+  CurrencyGrid->SetRowHeights(0, titleHeight);
   CurrencyGrid->SetOptions(CurrencyGrid->Options() | goRangeSelect | goEditing | goTabs);
   CurrencyGrid->SetRowLimit(2);
   CurrencyGrid->OnGetEditData = [this](QObject *, int col, int row, QVariant &data) {

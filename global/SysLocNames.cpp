@@ -20,6 +20,7 @@
 #include "platform/ui/Binder.h"
 #include "platform/ui/BulkFill.h"
 #include "platform/ui/Components.h"
+#include "platform/ui/DateEdit.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Interaction.h"
 #include "platform/ui/TextLimit.h"
@@ -28,7 +29,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -123,9 +123,9 @@ QGroupBox *newGroup(QWidget *parent, const char *name, const char *caption)
   return ui::Named(new QGroupBox(QString::fromLatin1(caption), parent), name);
 }
 
-QDateEdit *newDate(QWidget *parent, const char *name)
+ui::TDateEdit *newDate(QWidget *parent, const char *name)
 {
-  auto *date = ui::Named(new QDateEdit(parent), name);
+  auto *date = ui::Named(new ui::TDateEdit(parent), name);
   date->setCalendarPopup(true);
   return date;
 }
@@ -258,9 +258,6 @@ TSysLocNamesDlg::TSysLocNamesDlg(QWidget *owner)
   OKBtn->SetDefault(true);
   CancelBtn->SetModalResult(mrCancel);
   CancelBtn->SetCancel(true);
-  CheckinDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-  DefaultReserveStartDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-  DefaultReserveEndDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
 
   connect(MainLocationCode, &QLineEdit::textChanged, this, [this] { MainLocationCodeChange(); });
   connect(SubLocationCode, &QLineEdit::textChanged, this, [this] { MainLocationCodeChange(); });
@@ -355,6 +352,13 @@ TSysLocNamesDlg::TSysLocNamesDlg(QWidget *owner)
   addRow(asr, 5, "Request Slip Code", RequestSlipCodeComboBox);
   addRow(asr, 6, "Limit", ASRLimitEdit);
   asr->setRowStretch(7, 1);
+
+  // A long name in a list (a location, an item class) widens its drop-down, not the dialog: the
+  // dialog fits a small screen.
+  for (QComboBox *combo : findChildren<QComboBox *>()) {
+    combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    combo->setMinimumContentsLength(20);
+  }
 
   auto *buttons = new QHBoxLayout;
   buttons->addStretch();

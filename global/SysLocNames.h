@@ -12,7 +12,6 @@
 
 class QCheckBox;
 class QComboBox;
-class QDateEdit;
 class QGroupBox;
 class QLineEdit;
 class QListWidget;
@@ -23,6 +22,9 @@ class QWidget;
 class TLocationValuesRecord;
 class TMessageString;
 class TStatusCodesManager;
+namespace ui {
+class TDateEdit;
+}
 
 struct TPACCodeRecord {
   int PacCodeId = -1;
@@ -104,8 +106,8 @@ public:
   QComboBox *const ItemBarcodeTypeCombo;
   QComboBox *const DefaultReserveItemClassComboBox;
   QComboBox *const DefaultReserveLocationComboBox;
-  QDateEdit *const DefaultReserveStartDate;
-  QDateEdit *const DefaultReserveEndDate;
+  ui::TDateEdit *const DefaultReserveStartDate;
+  ui::TDateEdit *const DefaultReserveEndDate;
   QLineEdit *const ReservePullPeriodDaysEdit;
   QCheckBox *const AllowFloatCheckBox;
   QLineEdit *const AllowFloatEdit;
@@ -116,7 +118,7 @@ public:
   QComboBox *const CheckinStatusComboBox;
   QCheckBox *const UseCheckinDateCheckBox;
   QGroupBox *const CheckinDateGroupBox;
-  QDateEdit *const CheckinDate;
+  ui::TDateEdit *const CheckinDate;
   QTimeEdit *const CheckinTime;
   QListWidget *const CheckinListBox;
   QComboBox *const AmnestyFlagComboBox;

@@ -7,7 +7,9 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QVarLengthArray>
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <limits>
 
@@ -66,6 +68,20 @@ bool ReadDecimal(QByteArrayView text, int &value)
   return true;
 }
 
+// The number in `width` decimal digits at `digits`; false when any byte is not a digit.
+bool ReadDigits(const char *digits, int width, int &value)
+{
+  int number = 0;
+  for (int i = 0; i < width; ++i) {
+    const unsigned digit = static_cast<unsigned char>(digits[i]) - unsigned('0');
+    if (digit > 9)
+      return false;
+    number = number * 10 + int(digit);
+  }
+  value = number;
+  return true;
+}
+
 QByteArray Number(qint64 value)
 {
   return QByteArray::number(value);
@@ -99,6 +115,53 @@ char *PutBytes(char *out, QByteArrayView bytes)
   if (!bytes.isEmpty())
     std::memcpy(out, bytes.data(), size_t(bytes.size()));
   return out + bytes.size();
+}
+
+// The indicators as a tag keeps them: without trailing blanks and control characters. The usual
+// ones, digits and blanks, are shared rather than made anew for every field.
+QByteArray IndicatorsOf(QByteArrayView text)
+{
+  qsizetype size = text.size();
+  while (size > 0 && IsBlankOrControl(text[size - 1]))
+    --size;
+  if (size == 0)
+    return QByteArray(text.data(), 0);
+  // Slot 10 is a blank first indicator, or no second one.
+  constexpr int Slots = 11;
+  const auto slot = [](char c) { return c == ' ' ? 10 : c >= '0' && c <= '9' ? c - '0' : -1; };
+  static const std::array<QByteArray, Slots *Slots> common = [] {
+    std::array<QByteArray, Slots * Slots> table;
+    const char digits[] = "0123456789 ";
+    for (int first = 0; first < Slots; ++first)
+      for (int second = 0; second < Slots; ++second)
+        table[first * Slots + second] =
+            QByteArray(digits + first, 1) + QByteArray(digits + second, second < 10);
+    return table;
+  }();
+  const int first = slot(text[0]);
+  const int second = size == 2 ? slot(text[1]) : 10;
+  if (first < 0 || second < 0)
+    return QByteArray(text.data(), size);
+  return common[first * Slots + second];
+}
+
+// Whether the writer gives a data field's items back as the text after the indicators they were
+// read from: the text is empty or begins with a delimiter (no leading data read as a subfield a),
+// and no delimiter ends it on its own (one that adds no item).
+bool WrittenAsRead(QByteArrayView text)
+{
+  if (text.isEmpty())
+    return true;
+  if (text[0] != SubfieldDelimiter)
+    return false;
+  for (qsizetype p = 0;;) {
+    // At an item's delimiter; the byte after it is the item's code, whatever it is.
+    if (p + 1 == text.size())
+      return false;
+    p = text.indexOf(SubfieldDelimiter, p + 2);
+    if (p < 0)
+      return true;
+  }
 }
 
 bool ShowDelimiters()
@@ -142,49 +205,75 @@ TMARCTag::TMARCTag(TMARCRec *owner) : FOwner(owner) {}
 std::unique_ptr<TMARCTag> TMARCTag::CreateFromFieldData(TMARCRec *owner, int tagNumber,
                                                         const QByteArray &fieldText)
 {
-  return FromFieldData(owner, tagNumber, owner ? owner->CountOfNumber(tagNumber) : 0, fieldText);
+  return FromFieldData(owner, tagNumber, owner ? owner->CountOfNumber(tagNumber) : 0, fieldText, false);
 }
 
 std::unique_ptr<TMARCTag> TMARCTag::FromFieldData(TMARCRec *owner, int tagNumber, int occurrence,
-                                                  QByteArrayView fieldText)
+                                                  QByteArrayView fieldText, bool keepText)
 {
   auto tag = std::make_unique<TMARCTag>(owner);
   tag->FTagNumber = tagNumber;
   tag->FOccurrence = occurrence;
   if (tagNumber < 10) {
-    tag->FItems.append(
-        (fieldText.startsWith(SubfieldDelimiter) ? fieldText.sliced(1) : fieldText).toByteArray());
-    return tag;
+    // A control field's data is its one item, written back as it is.
+    tag->FItemsText = fieldText.startsWith(SubfieldDelimiter) ? fieldText.sliced(1) : fieldText;
+  } else {
+    const qsizetype indicators = std::min<qsizetype>(2, fieldText.size());
+    tag->FIndicators = IndicatorsOf(fieldText.first(indicators));
+    tag->FItemsText = fieldText.sliced(indicators);
+    keepText = keepText && WrittenAsRead(tag->FItemsText);
   }
-  tag->SetIndicators(fieldText.first(std::min<qsizetype>(2, fieldText.size())).toByteArray());
+  tag->FUnsplit = true;
+  if (!keepText)
+    tag->Split();
+  return tag;
+}
+
+void TMARCTag::Split() const
+{
+  const QByteArrayView text = FItemsText;
+  FUnsplit = false;
+  FItemsText = {};
+  FItems.clear();
+  if (FTagNumber < 10) {
+    FItems.append(text.toByteArray());
+    return;
+  }
   // Data before the first delimiter is a subfield a; a delimiter that ends the text adds nothing.
-  const qsizetype length = fieldText.size();
-  qsizetype p = 2;
-  tag->FItems.reserve(
-      1 + std::count(fieldText.begin() + std::min<qsizetype>(p, length), fieldText.end(), SubfieldDelimiter));
+  const qsizetype length = text.size();
+  FItems.reserve(1 + std::count(text.begin(), text.end(), SubfieldDelimiter));
+  qsizetype p = 0;
   while (p < length) {
     char code = 'a';
-    if (fieldText[p] == SubfieldDelimiter) {
+    if (text[p] == SubfieldDelimiter) {
       if (++p == length)
         break;
-      code = fieldText[p++];
+      code = text[p++];
     }
-    qsizetype next = fieldText.indexOf(SubfieldDelimiter, p);
+    qsizetype next = text.indexOf(SubfieldDelimiter, p);
     if (next < 0)
       next = length;
-    QByteArray item;
-    item.reserve(1 + next - p);
-    item.append(code).append(fieldText.sliced(p, next - p));
-    tag->FItems.append(std::move(item));
+    QByteArray item(1 + next - p, Qt::Uninitialized);
+    item[0] = code;
+    PutBytes(item.data() + 1, text.sliced(p, next - p));
+    FItems.append(std::move(item));
     p = next;
   }
-  return tag;
+}
+
+QList<QByteArray> &TMARCTag::EditItems()
+{
+  if (FUnsplit)
+    Split();
+  return FItems;
 }
 
 void TMARCTag::SetTagNumber(int number)
 {
   if (number == FTagNumber)
     return;
+  // The kept text reads by the number's kind (control field or not).
+  EditItems();
   if (!FOwner) {
     FTagNumber = number;
     FOccurrence = 0;
@@ -215,15 +304,17 @@ int TMARCTag::IndexOfSubfield(char code, int n) const
 {
   if (n < 0)
     return -1;
-  for (int i = 0; i < FItems.size(); ++i)
-    if (FItems[i].startsWith(code) && n-- == 0)
+  const QList<QByteArray> &items = Items();
+  for (int i = 0; i < items.size(); ++i)
+    if (items[i].startsWith(code) && n-- == 0)
       return i;
   return -1;
 }
 
 int TMARCTag::CountSubfield(char code) const
 {
-  return static_cast<int>(std::count_if(FItems.begin(), FItems.end(),
+  const QList<QByteArray> &items = Items();
+  return static_cast<int>(std::count_if(items.begin(), items.end(),
                                         [code](const QByteArray &item) { return item.startsWith(code); }));
 }
 
@@ -237,9 +328,9 @@ void TMARCTag::SetSubfield(char code, int n, const QByteArray &data)
 {
   const int index = IndexOfSubfield(code, n);
   if (index < 0)
-    FItems.append(code + data);
+    EditItems().append(code + data);
   else
-    FItems[index] = code + data;
+    EditItems()[index] = code + data;
 }
 
 void TMARCTag::DeleteSubfield(char code, int n)
@@ -249,8 +340,8 @@ void TMARCTag::DeleteSubfield(char code, int n)
 
 void TMARCTag::DeleteSubfieldAt(int index)
 {
-  if (index >= 0 && index < FItems.size())
-    FItems.removeAt(index);
+  if (index >= 0 && index < SubfieldCount())
+    EditItems().removeAt(index);
 }
 
 void TMARCTag::MoveSubfield(char code, int fromN, int toN)
@@ -261,7 +352,7 @@ void TMARCTag::MoveSubfield(char code, int fromN, int toN)
   const int to = IndexOfSubfield(code, toN);
   if (from < 0 || to < 0)
     return;
-  FItems.move(from, to);
+  EditItems().move(from, to);
 }
 
 char TMARCTag::DisplayDelimiter() const
@@ -271,11 +362,12 @@ char TMARCTag::DisplayDelimiter() const
 
 QByteArray TMARCTag::GetDisplayText() const
 {
+  const QList<QByteArray> &items = Items();
   if (FTagNumber < 10)
-    return FItems.isEmpty() ? QByteArray() : FItems.first();
+    return items.isEmpty() ? QByteArray() : items.first();
   const char delimiter = DisplayDelimiter();
   QByteArray text;
-  for (const QByteArray &item : FItems) {
+  for (const QByteArray &item : items) {
     const QByteArray trimmed = Trimmed(item);
     text += delimiter + trimmed.left(1) + ' ' + trimmed.mid(1) + ' ';
   }
@@ -285,6 +377,8 @@ QByteArray TMARCTag::GetDisplayText() const
 
 void TMARCTag::SetDisplayText(const QByteArray &text)
 {
+  FUnsplit = false;
+  FItemsText = {};
   FItems.clear();
   if (FTagNumber < 10) {
     FItems.append(text);
@@ -320,7 +414,7 @@ QByteArray TMARCTag::GetIndicatorData(bool withSeparator) const
 QByteArray TMARCTag::GetSubfieldData() const
 {
   QByteArray data;
-  for (const QByteArray &item : FItems)
+  for (const QByteArray &item : Items())
     data += SubfieldDelimiter + item;
   return data;
 }
@@ -369,8 +463,14 @@ TMARCRec::TMARCRec(const QString &fileName, int offset)
 
 TMARCRec::~TMARCRec() = default;
 
-void TMARCRec::ReadText(QByteArrayView text)
+void TMARCRec::ReadText(const QByteArray &source)
 {
+  // The tags keep their items in the text until they are asked for, so the record holds it: a
+  // text it cannot share (raw data of the caller's) is copied.
+  FText = source;
+  if (!FText.data_ptr().isMutable())
+    FText.detach();
+  QByteArrayView text = FText;
   int announced = -1;
   if (!ReadDecimal(text.first(std::min<qsizetype>(5, text.size())), announced))
     announced = -1;
@@ -410,22 +510,31 @@ void TMARCRec::ReadLeader(QByteArrayView text)
 void TMARCRec::ReadDirectory(QByteArrayView text)
 {
   FTags.clear();
-  const int base = StrToInt(QString::fromLatin1(Piece(text, 12, 5)));
+  const QByteArrayView baseText = Piece(text, 12, 5);
+  int base;
+  if (!ReadDecimal(baseText, base))
+    base = StrToInt(QString::fromLatin1(baseText));
   const int entries = (base - 25) / DirectoryEntryLength;
   if (text.size() < qint64(base) - 1)
     throw ReadError(QStringLiteral("MARC record is too small to contain its directory."));
   // Tags of each number so far: the directory's three digits make at most 1000 numbers.
-  std::vector<int> counts(1000, 0);
+  std::array<int, 1000> counts{};
   FTags.reserve(size_t(std::max(0, entries)));
   for (int k = 0; k < entries; ++k) {
     const qsizetype position = LeaderLength + qsizetype(k) * DirectoryEntryLength;
     int tagNumber, length, start;
-    if (!ReadDecimal(Piece(text, position, 3), tagNumber))
-      throw ReadError(QStringLiteral("MARC record directory contains an invalid tag number."));
-    if (!ReadDecimal(Piece(text, position + 3, 4), length))
-      throw ReadError(QStringLiteral("MARC record directory contains an invalid tag length."));
-    if (!ReadDecimal(Piece(text, position + 7, 5), start))
-      throw ReadError(QStringLiteral("MARC record directory contains an invalid tag starting address."));
+    // An entry of twelve digits, as written, is read at once; any other as each number allows.
+    const bool digits =
+        position + DirectoryEntryLength <= text.size() && ReadDigits(text.data() + position, 3, tagNumber) &&
+        ReadDigits(text.data() + position + 3, 4, length) && ReadDigits(text.data() + position + 7, 5, start);
+    if (!digits) {
+      if (!ReadDecimal(Piece(text, position, 3), tagNumber))
+        throw ReadError(QStringLiteral("MARC record directory contains an invalid tag number."));
+      if (!ReadDecimal(Piece(text, position + 3, 4), length))
+        throw ReadError(QStringLiteral("MARC record directory contains an invalid tag length."));
+      if (!ReadDecimal(Piece(text, position + 7, 5), start))
+        throw ReadError(QStringLiteral("MARC record directory contains an invalid tag starting address."));
+    }
     const qint64 fieldStart = qint64(base) + start;
     if (fieldStart + length > text.size())
       throw ReadError(QStringLiteral(
@@ -434,7 +543,7 @@ void TMARCRec::ReadDirectory(QByteArrayView text)
       throw ReadError(
           QStringLiteral("There is no field separator where the directory indicates a field should begin."));
     FTags.push_back(TMARCTag::FromFieldData(this, tagNumber, counts[tagNumber]++,
-                                            text.sliced(fieldStart, std::max(0, length - 1))));
+                                            text.sliced(fieldStart, std::max(0, length - 1)), true));
   }
 }
 
@@ -595,9 +704,12 @@ void TMARCRec::MoveTagByIndicators(int tagNumber, const QByteArray &indicators, 
 
 void TMARCRec::SortTags()
 {
-  std::stable_sort(FTags.begin(), FTags.end(), [](const auto &a, const auto &b) {
+  const auto before = [](const auto &a, const auto &b) {
     return a->FTagNumber != b->FTagNumber ? a->FTagNumber < b->FTagNumber : a->FOccurrence < b->FOccurrence;
-  });
+  };
+  // A record read from text is mostly in order already.
+  if (!std::is_sorted(FTags.begin(), FTags.end(), before))
+    std::stable_sort(FTags.begin(), FTags.end(), before);
 }
 
 QByteArray TMARCRec::GetRecordText()
@@ -605,8 +717,8 @@ QByteArray TMARCRec::GetRecordText()
   SortTags();
   // The size of every field first, so the text is made in one buffer of its final size. Each
   // field begins with the terminator of what precedes it.
-  std::vector<int> lengths;
-  lengths.reserve(FTags.size());
+  QVarLengthArray<int, 64> lengths;
+  lengths.reserve(qsizetype(FTags.size()));
   qint64 fieldsSize = 0;
   for (const auto &tag : FTags) {
     if (tag->FTagNumber < 0 || tag->FTagNumber > 999)
@@ -619,8 +731,13 @@ QByteArray TMARCRec::GetRecordText()
             QStringLiteral("Tag %1 cannot be written: its indicators are longer than two characters.")
                 .arg(QString::fromLatin1(tag->GetTagString())));
       length += 2;
-      for (const QByteArray &item : tag->FItems)
-        length += 1 + item.size();
+      if (tag->FUnsplit)
+        length += tag->FItemsText.size();
+      else
+        for (const QByteArray &item : tag->FItems)
+          length += 1 + item.size();
+    } else if (tag->FUnsplit) {
+      length += tag->FItemsText.size();
     } else if (!tag->FItems.isEmpty()) {
       length += tag->FItems.first().size();
     }
@@ -663,10 +780,15 @@ QByteArray TMARCRec::GetRecordText()
       out = PutBytes(out, tag->FIndicators);
       for (qsizetype pad = tag->FIndicators.size(); pad < 2; ++pad)
         *out++ = ' ';
-      for (const QByteArray &item : tag->FItems) {
-        *out++ = SubfieldDelimiter;
-        out = PutBytes(out, item);
-      }
+      if (tag->FUnsplit)
+        out = PutBytes(out, tag->FItemsText);
+      else
+        for (const QByteArray &item : tag->FItems) {
+          *out++ = SubfieldDelimiter;
+          out = PutBytes(out, item);
+        }
+    } else if (tag->FUnsplit) {
+      out = PutBytes(out, tag->FItemsText);
     } else if (!tag->FItems.isEmpty()) {
       out = PutBytes(out, tag->FItems.first());
     }

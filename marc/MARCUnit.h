@@ -39,7 +39,8 @@ bool TagMatchesPattern(int tagNumber, int pattern);
 
 // One tag: its number, indicators and items. Each item is a subfield: its code (one byte) and its
 // data; a control field (number below 10) has one item, its data, without a code. Codes compare
-// case-sensitively; N counts from 0.
+// case-sensitively; N counts from 0. A tag read with its record keeps its items in the record's
+// text until they are first asked for, so even reading a record is for one thread at a time.
 class TMARCTag {
 public:
   // An empty tag of the record (or of none); it is not put in the record's tag list.
@@ -64,10 +65,15 @@ public:
   int GetOccurrence() const { return FOccurrence; }
   TMARCRec *GetOwner() const { return FOwner; }
 
-  const QList<QByteArray> &Items() const { return FItems; }
+  const QList<QByteArray> &Items() const
+  {
+    if (FUnsplit)
+      Split();
+    return FItems;
+  }
   // The tag's items become these, exactly as given (a copy of another tag's items).
-  void SetItems(const QList<QByteArray> &items) { FItems = items; }
-  int SubfieldCount() const { return static_cast<int>(FItems.size()); }
+  void SetItems(const QList<QByteArray> &items) { EditItems() = items; }
+  int SubfieldCount() const { return static_cast<int>(Items().size()); }
   int CountSubfield(char code) const;
   // The data of the N-th item with the code; empty when there is none.
   QByteArray GetSubfield(char code, int n) const;
@@ -93,13 +99,23 @@ public:
 private:
   friend class TMARCRec;
 
+  // The tag of the field; with KeepText its items stay in the field text (which must outlive the
+  // tag) until they are first asked for, where the writer would give that text back as it is.
   static std::unique_ptr<TMARCTag> FromFieldData(TMARCRec *owner, int tagNumber, int occurrence,
-                                                 QByteArrayView fieldText);
+                                                 QByteArrayView fieldText, bool keepText);
+  // Splits the kept field text into FItems.
+  void Split() const;
+  // The items, split, to be changed.
+  QList<QByteArray> &EditItems();
   char DisplayDelimiter() const;
   // The list index of the N-th item with the code, or -1.
   int IndexOfSubfield(char code, int n) const;
 
-  QList<QByteArray> FItems;
+  mutable QList<QByteArray> FItems;
+  // The items not split yet: the field's bytes after the indicators (a control field's data),
+  // in the owner's text. Split on first use, so a tag only read and written copies them once.
+  mutable QByteArrayView FItemsText;
+  mutable bool FUnsplit = false;
   int FTagNumber = 0;
   QByteArray FIndicators;
   TMARCRec *FOwner = nullptr;
@@ -181,7 +197,7 @@ protected:
 private:
   friend class TMARCTag;
 
-  void ReadText(QByteArrayView text);
+  void ReadText(const QByteArray &text);
   void ParseRecord(QByteArrayView text);
   void ReadLeader(QByteArrayView text);
   void ReadDirectory(QByteArrayView text);
@@ -193,6 +209,8 @@ private:
   int IndexOf(const TMARCTag *tag) const;
 
   char FDisplayDelimiter = '\\';
+  // The text the record was read from: the tags' unsplit items lie in it.
+  QByteArray FText;
   std::vector<std::unique_ptr<TMARCTag>> FTags;
   QByteArray FLeader;
   QString FFileName;

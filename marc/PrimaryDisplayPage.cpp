@@ -3,6 +3,7 @@
 #include "marc/EntryEvents.h"
 #include "marc/PageControls.h"
 #include "marc/RowListGroup.h"
+#include "marc/StringWizardUnit.h"
 #include "marc/TagSourceGroup.h"
 #include "platform/ui/Actions.h"
 #include "platform/ui/Components.h"
@@ -27,11 +28,6 @@ namespace {
 const QString &NormalTag = TTagSourceGroup::NormalTag;
 const QString &LeaderType = TTagSourceGroup::LeaderType;
 const QString NewLabelName = QStringLiteral("NewTagLabel");
-
-bool IsDigit(QChar c)
-{
-  return c >= u'0' && c <= u'9';
-}
 
 QString Text(const QByteArray &bytes)
 {
@@ -578,7 +574,7 @@ void TPrimaryDisplayPage::ShowOnly(bool first)
 void TPrimaryDisplayPage::CountChange(bool first)
 {
   QLineEdit *count = first ? PrimaryShowOnlytheFirstNEdit : PrimaryShowOnlytheLastNEdit;
-  marc::DropRefused(count, IsDigit);
+  marc::DropRefused(count, StringWizardUnit::IsDigit);
   count->setFocusPolicy(count->text().isEmpty() ? Qt::ClickFocus : Qt::StrongFocus);
   if (Label() < 0 || count->text().isEmpty())
     return;

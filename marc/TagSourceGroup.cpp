@@ -2,6 +2,7 @@
 
 #include "marc/EntryEvents.h"
 #include "marc/PageControls.h"
+#include "marc/StringWizardUnit.h"
 #include "platform/ui/Actions.h"
 #include "platform/ui/Components.h"
 #include "platform/ui/DialogChrome.h"
@@ -23,14 +24,9 @@ const QString NotApplicable = QStringLiteral("NA");
 const QString NewTagItem = QStringLiteral("100****");
 const QString NewTranslation = QStringLiteral("NewTranslation");
 
-bool IsDigit(QChar c)
-{
-  return c >= u'0' && c <= u'9';
-}
-
 bool IsDigits(const QString &text)
 {
-  return std::all_of(text.begin(), text.end(), IsDigit);
+  return std::all_of(text.begin(), text.end(), StringWizardUnit::IsDigit);
 }
 
 QString Text(const QByteArray &bytes)
@@ -57,7 +53,7 @@ QString ShiftSubfieldOccurrence(const QString &entry, int step)
     return entry;
   const qsizetype start = percent + 2;
   qsizetype end = start;
-  while (end < entry.size() && IsDigit(entry[end]))
+  while (end < entry.size() && StringWizardUnit::IsDigit(entry[end]))
     ++end;
   if (end == start || entry.mid(start, end - start).toInt() + step < 0)
     return entry;

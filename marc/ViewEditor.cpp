@@ -17,6 +17,7 @@
 #include "platform/ui/Actions.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/DialogChrome.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/Interaction.h"
 
 #include <QApplication>
@@ -532,6 +533,7 @@ void TMARCViewEditForm::OpenViewFile()
 {
   ui::FileDialogRequest request;
   request.title = QStringLiteral("Open Existing .REC File");
+  request.initialDir = DocumentsFolder();
   request.filter = RecFilter;
   request.defaultExt = RecExtension;
   request.mustExist = true;
@@ -565,6 +567,7 @@ void TMARCViewEditForm::SaveToFile()
   QString fileName = FView->FileName();
   if (fileName.isEmpty()) {
     ui::FileDialogRequest request;
+    request.initialDir = DocumentsFolder();
     request.filter = RecFilter;
     request.defaultExt = RecExtension;
     request.overwritePrompt = true;

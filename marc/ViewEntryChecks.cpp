@@ -10,14 +10,9 @@
 namespace {
 
 // Only the ASCII digits: a pasted text must not reach a number conversion with anything else.
-bool IsDigit(QChar c)
-{
-  return c >= u'0' && c <= u'9';
-}
-
 bool IsDigits(const QString &text)
 {
-  return std::all_of(text.begin(), text.end(), IsDigit);
+  return std::all_of(text.begin(), text.end(), StringWizardUnit::IsDigit);
 }
 
 constexpr int MaxPositionDigits = 4;
@@ -71,7 +66,7 @@ bool TMARCViewEditForm::IsValidFixedField(const QString &text)
   int start = 0;
   int digits = 0;
   for (; i < text.size() && text[i] != u'.'; ++i) {
-    if (!IsDigit(text[i]) || ++digits > MaxPositionDigits)
+    if (!StringWizardUnit::IsDigit(text[i]) || ++digits > MaxPositionDigits)
       return false;
     start = start * 10 + text[i].digitValue();
   }
@@ -79,7 +74,7 @@ bool TMARCViewEditForm::IsValidFixedField(const QString &text)
     return false;
   int end = 0;
   digits = 0;
-  for (++i; i < text.size() && IsDigit(text[i]); ++i) {
+  for (++i; i < text.size() && StringWizardUnit::IsDigit(text[i]); ++i) {
     if (++digits > MaxPositionDigits)
       return false;
     end = end * 10 + text[i].digitValue();
@@ -97,14 +92,14 @@ bool TMARCViewEditForm::IsValidSubfield(const QString &text)
   qsizetype i = text.indexOf(u'%') + 1;
   if (i == text.size())
     return true;
-  if (!StringWizardUnit::IsLetter(text[i]) && !IsDigit(text[i]))
+  if (!StringWizardUnit::IsLetter(text[i]) && !StringWizardUnit::IsDigit(text[i]))
     return false;
   int digits = 0;
   for (++i; i < text.size(); ++i) {
     const QChar c = text[i];
     if (c == u'*')
       break;
-    if (IsDigit(c)) {
+    if (StringWizardUnit::IsDigit(c)) {
       if ((digits == 0 && c == u'0') || ++digits > MaxPositionDigits)
         return false;
     } else if (StringWizardUnit::IsLetter(c)) {

@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -32,17 +33,6 @@ const QStringList periodTypes = {QStringLiteral("Overall"), QStringLiteral("Minu
 const QStringList positions = {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
                                QStringLiteral("4")};
 const QString duplicateOrder = QStringLiteral("Duplicate Request Placement Order!");
-
-// 0 when empty or no number.
-int number(const QLineEdit *edit)
-{
-  return edit->text().toInt();
-}
-
-QString shown(int value)
-{
-  return QString::number(value);
-}
 
 // A code takes letters, digits, blanks and hyphens.
 bool codeKey(const QString &text)
@@ -117,6 +107,9 @@ TCircPatronMatrixDlg::TCircPatronMatrixDlg(QWidget *owner)
   OKBtn->setToolTip(QStringLiteral("Updates Database"));
   LimitText(PatronTypeEdit, {100, TLengthUnit::Characters});
   ui::OnKeyPress(PatronTypeEdit, [](QKeyEvent *event) { return !codeKey(event->text()); });
+  for (QComboBox *order : {HoldRequestComboBox, RecallRequestComboBox, LoanRequestComboBox, PageRequestComboBox})
+    for (int position = 0; position < order->count(); ++position)
+      order->setItemData(position, position + 1);
 
   // General
   auto *general = new QVBoxLayout(GeneralPage);
@@ -148,7 +141,9 @@ TCircPatronMatrixDlg::TCircPatronMatrixDlg(QWidget *owner)
   orderRows->addRow(QStringLiteral("Recall"), RecallRequestComboBox);
   orderRows->addRow(QStringLiteral("Loan"), LoanRequestComboBox);
   orderRows->addRow(QStringLiteral("Page"), PageRequestComboBox);
-  general->addWidget(order);
+  // The placement order stands beside the other settings, so that the page fits a small screen.
+  auto *lower = new QHBoxLayout;
+  lower->addWidget(order, 0, Qt::AlignTop);
   auto *other = new QFormLayout;
   other->addRow(UpdatePatronTypeCheckBox);
   other->addRow(UpdatePatronTypeAgeLabel, UpdatePatronTypeAgeEdit);
@@ -161,7 +156,8 @@ TCircPatronMatrixDlg::TCircPatronMatrixDlg(QWidget *owner)
   other->addRow(DisputeThresholdCheckBox, DisputeThresholdEdit);
   other->addRow(LostThresholdCheckBox, LostThresholdEdit);
   other->addRow(UsePatronExpirationAlert, PatronExpirationAlertEdit);
-  general->addLayout(other);
+  lower->addLayout(other, 1);
+  general->addLayout(lower);
   PageControl->addTab(GeneralPage, QStringLiteral("General"));
 
   // ASR
@@ -242,56 +238,12 @@ void TCircPatronMatrixDlg::ShowRecord()
   PageControl->setTabVisible(PageControl->indexOf(ZembPage),
                              TPatronEditorOptions(GetSession()).PatronEditorInterface() == 1);
 
-  PatronNameEdit->setText(r.Name);
-  PatronTypeEdit->setText(r.PatronTypeId);
-  HoldLimitEdit->setText(shown(r.HoldLimit));
-  HoldPeriodEdit->setText(shown(r.HoldLimitPeriod));
-  HoldPeriodTypeComboBox->setCurrentIndex(r.HoldLimitPeriodType);
-  RecallLimitEdit->setText(shown(r.RecallLimit));
-  RecallPeriodEdit->setText(shown(r.RecallLimitPeriod));
-  RecallPeriodTypeComboBox->setCurrentIndex(r.RecallLimitPeriodType);
-  LoanLimitEdit->setText(shown(r.LoanLimit));
-  LoanPeriodEdit->setText(shown(r.LoanLimitPeriod));
-  LoanPeriodTypeComboBox->setCurrentIndex(r.LoanLimitPeriodType);
-  PageLimitEdit->setText(shown(r.PageLimit));
-  PagePeriodEdit->setText(shown(r.PageLimitPeriod));
-  PagePeriodTypeComboBox->setCurrentIndex(r.PageLimitPeriodType);
-  // An order of -1 (a new patron type) selects nothing.
-  HoldRequestComboBox->setCurrentIndex(r.HoldOrder - 1);
-  RecallRequestComboBox->setCurrentIndex(r.RecallOrder - 1);
-  LoanRequestComboBox->setCurrentIndex(r.LoanOrder - 1);
-  PageRequestComboBox->setCurrentIndex(r.PageOrder - 1);
-  SameBibIDRequestsEdit->setText(shown(r.SameBibLimit));
-  ItemLevelLimitCheckBox->setChecked(r.IncludeItemRequest);
-  ItemBookingLimitEdit->setText(shown(r.ItemBookingLimit));
-  MaxHRLPLimitEdit->setText(shown(r.CircRequestLimit));
   TCurrencyController *controller = MainDM->CurrencyController;
   MaxOverdueFineEdit->SetController(controller);
   if (controller)
     MaxOverdueFineEdit->SetCurrencyCode(controller->DefaultCurrency());
-  MaxOverdueFineEdit->SetAmount(Amount::Units(r.MaximumOverdueFine));
-  DisputeThresholdCheckBox->setChecked(r.DisputeLimit >= 0);
-  DisputeThresholdEdit->setText(r.DisputeLimit >= 0 ? shown(r.DisputeLimit) : QString());
-  DisputeThresholdEdit->setEnabled(r.DisputeLimit >= 0);
-  LostThresholdCheckBox->setChecked(r.LostLimit >= 0);
-  LostThresholdEdit->setText(r.LostLimit >= 0 ? shown(r.LostLimit) : QString());
-  LostThresholdEdit->setEnabled(r.LostLimit >= 0);
-  UsePatronExpirationAlert->setChecked(r.ExpirationAlertThreshold > 0);
-  PatronExpirationAlertEdit->setText(r.ExpirationAlertThreshold > 0 ? shown(r.ExpirationAlertThreshold)
-                                                                    : QString());
-  PatronExpirationAlertEdit->setEnabled(r.ExpirationAlertThreshold > 0);
-  UpdatePatronTypeCheckBox->setChecked(r.UpdateAge > 0);
-  UpdatePatronTypeAgeEdit->setText(r.UpdateAge > 0 ? shown(r.UpdateAge) : QString());
-  NextPatronTypeComboBox->SetItemIndex(
-      r.NextPatronType.isEmpty() ? -1 : NextPatronTypeComboBox->findData(r.NextPatronType));
-  MaxStackRequestsEdit->setText(shown(r.MaxStackRequests));
-  CountReservationsInRequestsCheckBox->setChecked(r.CountReservesInRequests);
-  MaxReservationsEdit->setText(shown(r.MaxReservations));
-  RequireGuarantorCheckBox->setChecked(r.GuarantorRequired);
-  DocTypeBirthCertificate->setChecked(r.BirthCertificateRequired);
-  DocTypeTOLVID->setChecked(r.TolvidRequired);
-  DocTypePassportNumber->setChecked(r.PassportRequired);
-  DocTypeOtherIDNumber->setChecked(r.OtherDocumentRequired);
+  BindRecord();
+  FBinder.ShowAll();
 
   StatusBar->SetSimpleText(r.UserId == -1 ? QStringLiteral("NOT SET !")
                                           : LastModifiedAtText(r.Timestamp, r.UserId));
@@ -326,53 +278,73 @@ void TCircPatronMatrixDlg::UpdatePatronTypeCheckBoxClick()
   EnableUpdateControls(update);
 }
 
-void TCircPatronMatrixDlg::TakeRecord()
+void TCircPatronMatrixDlg::BindRecord()
 {
   TPatronRecord &r = *Record;
-  r.Name = PatronNameEdit->text();
-  r.PatronTypeId = PatronTypeEdit->text();
-  r.HoldLimit = number(HoldLimitEdit);
-  r.HoldLimitPeriod = number(HoldPeriodEdit);
-  r.HoldLimitPeriodType = HoldPeriodTypeComboBox->currentIndex();
-  r.RecallLimit = number(RecallLimitEdit);
-  r.RecallLimitPeriod = number(RecallPeriodEdit);
-  r.RecallLimitPeriodType = RecallPeriodTypeComboBox->currentIndex();
-  r.LoanLimit = number(LoanLimitEdit);
-  r.LoanLimitPeriod = number(LoanPeriodEdit);
-  r.LoanLimitPeriodType = LoanPeriodTypeComboBox->currentIndex();
-  r.PageLimit = number(PageLimitEdit);
-  r.PageLimitPeriod = number(PagePeriodEdit);
-  r.PageLimitPeriodType = PagePeriodTypeComboBox->currentIndex();
-  r.HoldOrder = HoldRequestComboBox->currentIndex() + 1;
-  r.RecallOrder = RecallRequestComboBox->currentIndex() + 1;
-  r.LoanOrder = LoanRequestComboBox->currentIndex() + 1;
-  r.PageOrder = PageRequestComboBox->currentIndex() + 1;
-  r.IllAllowed = 0;
-  r.UpdateAge = number(UpdatePatronTypeAgeEdit);
-  // The chosen entry's own code: names repeat across institutions.
-  const int next = NextPatronTypeComboBox->currentIndex();
-  r.NextPatronType = next >= 0 ? NextPatronTypeComboBox->itemData(next).toString() : QString();
-  r.SameBibLimit = number(SameBibIDRequestsEdit);
-  r.IncludeItemRequest = ItemLevelLimitCheckBox->isChecked();
-  r.ItemBookingLimit = number(ItemBookingLimitEdit);
-  r.CircRequestLimit = number(MaxHRLPLimitEdit);
-  r.MaximumOverdueFine = Amount::TakeHundredths(MaxOverdueFineEdit->Amount());
-  const auto threshold = [](const QCheckBox *box, const QLineEdit *edit) {
-    bool ok = false;
-    const int value = edit->text().toInt(&ok);
-    return box->isChecked() && ok ? value : -1;
+  // Every field is taken on each save, changed or not: a refused save takes them again.
+  FBinder = TBinder();
+  const auto bind = [this](QWidget *control, auto &field) { FBinder.Bind(control, field, true); };
+  bind(PatronNameEdit, r.Name);
+  bind(PatronTypeEdit, r.PatronTypeId);
+  const std::array<std::tuple<QLineEdit *, int &, QLineEdit *, int &, QComboBox *, int &>, 4> limits = {{
+      {HoldLimitEdit, r.HoldLimit, HoldPeriodEdit, r.HoldLimitPeriod, HoldPeriodTypeComboBox,
+       r.HoldLimitPeriodType},
+      {RecallLimitEdit, r.RecallLimit, RecallPeriodEdit, r.RecallLimitPeriod, RecallPeriodTypeComboBox,
+       r.RecallLimitPeriodType},
+      {LoanLimitEdit, r.LoanLimit, LoanPeriodEdit, r.LoanLimitPeriod, LoanPeriodTypeComboBox,
+       r.LoanLimitPeriodType},
+      {PageLimitEdit, r.PageLimit, PagePeriodEdit, r.PageLimitPeriod, PagePeriodTypeComboBox,
+       r.PageLimitPeriodType},
+  }};
+  for (const auto &[limit, limitField, period, periodField, type, typeField] : limits) {
+    bind(limit, limitField);
+    bind(period, periodField);
+    FBinder.BindChoice(type, typeField, -1);
+  }
+  // The positions 1-4; a new patron type's -1 selects nothing, and nothing selected is 0.
+  for (const auto &[combo, field] : {std::pair<QComboBox *, int &>{HoldRequestComboBox, r.HoldOrder},
+                                     {RecallRequestComboBox, r.RecallOrder},
+                                     {LoanRequestComboBox, r.LoanOrder},
+                                     {PageRequestComboBox, r.PageOrder}})
+    FBinder.BindChoice(combo, field, 0);
+  bind(SameBibIDRequestsEdit, r.SameBibLimit);
+  bind(ItemLevelLimitCheckBox, r.IncludeItemRequest);
+  bind(ItemBookingLimitEdit, r.ItemBookingLimit);
+  bind(MaxHRLPLimitEdit, r.CircRequestLimit);
+  FBinder.BindAmount(MaxOverdueFineEdit, r.MaximumOverdueFine);
+  // A threshold is on while its box is checked; off it is stored as `off`.
+  const auto threshold = [this](QCheckBox *box, QLineEdit *edit, int &field, int off) {
+    FBinder.Add({edit,
+                 [box, edit, &field, off] {
+                   box->setChecked(field > off);
+                   edit->setText(field > off ? QString::number(field) : QString());
+                   edit->setEnabled(field > off);
+                 },
+                 [box, edit, &field, off] {
+                   bool ok = false;
+                   const int value = edit->text().toInt(&ok);
+                   field = box->isChecked() && ok ? value : off;
+                 }});
   };
-  r.DisputeLimit = threshold(DisputeThresholdCheckBox, DisputeThresholdEdit);
-  r.LostLimit = threshold(LostThresholdCheckBox, LostThresholdEdit);
-  r.ExpirationAlertThreshold = UsePatronExpirationAlert->isChecked() ? number(PatronExpirationAlertEdit) : 0;
-  r.MaxStackRequests = number(MaxStackRequestsEdit);
-  r.CountReservesInRequests = CountReservationsInRequestsCheckBox->isChecked();
-  r.MaxReservations = number(MaxReservationsEdit);
-  r.GuarantorRequired = RequireGuarantorCheckBox->isChecked();
-  r.BirthCertificateRequired = DocTypeBirthCertificate->isChecked();
-  r.TolvidRequired = DocTypeTOLVID->isChecked();
-  r.PassportRequired = DocTypePassportNumber->isChecked();
-  r.OtherDocumentRequired = DocTypeOtherIDNumber->isChecked();
+  threshold(DisputeThresholdCheckBox, DisputeThresholdEdit, r.DisputeLimit, -1);
+  threshold(LostThresholdCheckBox, LostThresholdEdit, r.LostLimit, -1);
+  threshold(UsePatronExpirationAlert, PatronExpirationAlertEdit, r.ExpirationAlertThreshold, 0);
+  FBinder.Add({UpdatePatronTypeAgeEdit,
+               [this, &r] {
+                 UpdatePatronTypeCheckBox->setChecked(r.UpdateAge > 0);
+                 UpdatePatronTypeAgeEdit->setText(r.UpdateAge > 0 ? QString::number(r.UpdateAge) : QString());
+               },
+               [this, &r] { r.UpdateAge = UpdatePatronTypeAgeEdit->text().toInt(); }});
+  // The chosen entry's own code: names repeat across institutions.
+  FBinder.BindChoice(NextPatronTypeComboBox, r.NextPatronType, QString());
+  bind(MaxStackRequestsEdit, r.MaxStackRequests);
+  bind(CountReservationsInRequestsCheckBox, r.CountReservesInRequests);
+  bind(MaxReservationsEdit, r.MaxReservations);
+  bind(RequireGuarantorCheckBox, r.GuarantorRequired);
+  bind(DocTypeBirthCertificate, r.BirthCertificateRequired);
+  bind(DocTypeTOLVID, r.TolvidRequired);
+  bind(DocTypePassportNumber, r.PassportRequired);
+  bind(DocTypeOtherIDNumber, r.OtherDocumentRequired);
 }
 
 void TCircPatronMatrixDlg::OKBtnClick()
@@ -389,8 +361,9 @@ void TCircPatronMatrixDlg::OKBtnClick()
       }
   bool checked = false;
   try {
-    TakeRecord();
+    FBinder.TakeAll();
     TPatronRecord &r = *Record;
+    r.IllAllowed = 0;
     checked = FMode == ModeAdd ? r.IsCodeUnique() && r.IsNameUnique(true) : r.IsNameUnique();
   } catch (const std::exception &error) {
     SaveFailed(error, {.Other = DialogText::DatabaseNotUpdated}, true);

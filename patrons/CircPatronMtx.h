@@ -5,6 +5,7 @@
 
 #include "core/QuarnellForm.h"
 #include "patrons/PatronTypeRecord.h"
+#include "platform/ui/Binder.h"
 
 #include <memory>
 
@@ -84,7 +85,8 @@ public:
 
 private:
   void ShowRecord();
-  void TakeRecord();
+  // Binds the controls to the fields of the record loaded.
+  void BindRecord();
   void UpdateSaveButton();
   void EnableUpdateControls(bool enabled);
   void UpdatePatronTypeCheckBoxClick();
@@ -92,4 +94,5 @@ private:
 
   int FMode = ModeModify;
   std::unique_ptr<TPatronRecord> Record;
+  TBinder FBinder;
 };

@@ -2,13 +2,12 @@
 
 #include "core/MainDataModule.h"
 #include "core/MainWindowServices.h"
+#include "core/MemberLists.h"
 #include "core/QueryHelpers.h"
 #include "platform/ui/Components.h"
 #include "platform/ui/DialogChrome.h"
 
 #include <QComboBox>
-#include <QGridLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QVBoxLayout>
@@ -45,11 +44,6 @@ TButton *moveButton(QWidget *parent, const char *name, const QString &caption, s
   return button;
 }
 
-bool ctrlKey(QKeyEvent *event, int key)
-{
-  return event->key() == key && (event->modifiers() & Qt::ControlModifier);
-}
-
 } // namespace
 
 TCircPatronTypePriorityForm::TCircPatronTypePriorityForm(QWidget *owner)
@@ -73,40 +67,19 @@ TCircPatronTypePriorityForm::TCircPatronTypePriorityForm(QWidget *owner)
   PatronTypeDownBtn->setToolTip(QStringLiteral("Move Selected Tag Down"));
   connect(AvailableTypesListBox, &QListWidget::itemDoubleClicked, this,
           [this] { MoveSelected(AvailableTypesListBox, FAvailable, FPriorities); });
-  ui::OnKeyPress(AvailableTypesListBox, [this](QKeyEvent *event) {
-    if (!ctrlKey(event, Qt::Key_Left))
-      return false;
-    MoveSelected(AvailableTypesListBox, FAvailable, FPriorities);
-    return true;
-  });
-  ui::OnKeyPress(PatronTypeListBox, [this](QKeyEvent *event) {
-    if (ctrlKey(event, Qt::Key_Right))
-      MoveSelected(PatronTypeListBox, FPriorities, FAvailable);
-    else if (ctrlKey(event, Qt::Key_Up))
-      MoveFocused(-1);
-    else if (ctrlKey(event, Qt::Key_Down))
-      MoveFocused(1);
-    else
-      return false;
-    return true;
-  });
+  OnMemberKeys(
+      AvailableTypesListBox, PatronTypeListBox,
+      [this] { MoveSelected(AvailableTypesListBox, FAvailable, FPriorities); },
+      [this] { MoveSelected(PatronTypeListBox, FPriorities, FAvailable); }, [this](int step) { MoveFocused(step); });
 
-  auto *lists = new QGridLayout;
-  lists->addWidget(ui::Named(new QLabel(QStringLiteral("Priority PatronTypes:"), this), "PriorityLabel"), 0,
-                   0);
-  lists->addWidget(ui::Named(new QLabel(QStringLiteral("Available Parton Types:"), this), "AvailableLabel"),
-                   0, 2);
-  lists->addWidget(PatronTypeListBox, 1, 0);
-  auto *moves = new QVBoxLayout;
-  for (TButton *button : {AddTypesBtn, RemoveTypesBtn, PatronTypeUpBtn, PatronTypeDownBtn})
-    moves->addWidget(button);
-  lists->addLayout(moves, 1, 1);
-  lists->addWidget(AvailableTypesListBox, 1, 2);
   auto *layout = new QVBoxLayout(this);
   layout->addWidget(
       ui::Named(new QLabel(QStringLiteral("Default Patron Priority Type:"), this), "DefaultTypeLabel"));
   layout->addWidget(DefaultTypeCombo);
-  layout->addLayout(lists);
+  layout->addLayout(MemberListsLayout(
+      ui::Named(new QLabel(QStringLiteral("Priority PatronTypes:"), this), "PriorityLabel"), PatronTypeListBox,
+      ui::Named(new QLabel(QStringLiteral("Available Parton Types:"), this), "AvailableLabel"),
+      AvailableTypesListBox, AddTypesBtn, RemoveTypesBtn, {PatronTypeUpBtn, PatronTypeDownBtn}));
   layout->addLayout(ui::ButtonRow({SaveButton, CancelButton}));
   layout->addWidget(StatusBar);
 }
@@ -181,10 +154,7 @@ void TCircPatronTypePriorityForm::FillLists()
 
 void TCircPatronTypePriorityForm::MoveSelected(QListWidget *box, TPriorities &from, TPriorities &to)
 {
-  TPriorities kept;
-  for (int row = 0; row < int(from.size()); ++row)
-    (box->item(row) && box->item(row)->isSelected() ? to : kept).push_back(from[std::size_t(row)]);
-  from = std::move(kept);
+  MoveSelectedEntries(box, from, to);
   FillLists();
 }
 

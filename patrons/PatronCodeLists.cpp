@@ -77,6 +77,7 @@ TPatronCodeListForm::TPatronCodeListForm(QWidget *owner, const TTable &table, co
   Pane->OwnLengthChecks = {FTable.CodeField};
   // A failed remove undoes the uncommitted work of the dialog: every pending remove with it.
   Pane->DeleteFailureUndoesAll = true;
+  Pane->EditOnClick = true;
   DeleteButton->setText(QStringLiteral("Remove"));
   SaveButton->SetDefault(true);
   SaveButton->setToolTip(QStringLiteral("Updates The Database"));

@@ -24,6 +24,7 @@
 #include <QSignalBlocker>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -67,38 +68,43 @@ constexpr int lowestTypedCode = 1000;
 constexpr int messageLimit = 200;
 constexpr int translationLimit = 80;
 
-TVirtualStringTree *grid(QWidget *parent, const char *name)
+const QString codeField = QStringLiteral("CODE");
+const QString messageField = QStringLiteral("MESSAGE");
+const QString blockCodeField = QStringLiteral("BLOCK_CODE_ID");
+const QString translationField = QStringLiteral("TRANSLATION");
+const QString translatedField = QStringLiteral("TRANSLATED");
+
+TListPane *grid(TQuarnellForm &form, const char *name, std::vector<TListColumn> columns)
 {
-  auto *tree = ui::Named(new TVirtualStringTree(parent), name);
-  tree->Header().AddColumn(QStringLiteral("Code"), 100);
-  tree->Header().AddColumn(QStringLiteral("Translation"), 453);
-  tree->SetEditable(true);
-  tree->SetFullRowSelect(true);
-  tree->SetMultiSelect(false);
-  return tree;
+  auto *pane = new TListPane(form);
+  ui::Named(pane->Grid, name);
+  pane->SetColumns(std::move(columns));
+  pane->Grid->SetMultiSelect(false);
+  return pane;
 }
 
-void readMessages(TOracleQuery &query, std::vector<TDiagMessage> &items)
+std::vector<TListRow> readMessages(TOracleQuery &query)
 {
-  items.clear();
+  std::vector<TListRow> rows;
   for (query.Execute(); !query.Eof(); query.Next())
-    items.push_back(
-        {query.FieldAsInteger(QStringLiteral("Code")), query.FieldAsString(QStringLiteral("Message"))});
+    rows.push_back({{{codeField, query.FieldAsInteger(QStringLiteral("Code"))},
+                     {messageField, query.FieldAsString(QStringLiteral("Message"))}}});
+  return rows;
 }
 
 } // namespace
 
-TDiagMessages::TDiagMessages(TOracleSession *session) : FSession(session)
+std::vector<TListRow> TDiagMessages::English() const
 {
   TSafeOracleQuery query;
   UseSession(query, FSession);
   SetStatement(
       query,
       QStringLiteral("select * from PATRON_DIAGNOSTIC_MESSAGE where LANGUAGE_CODE = 'en' order by code"));
-  readMessages(query, FItems);
+  return readMessages(query);
 }
 
-void TDiagMessages::Load(const QString &languageCode)
+std::vector<TListRow> TDiagMessages::Load(const QString &languageCode) const
 {
   TSafeOracleQuery query;
   UseSession(query, FSession);
@@ -107,10 +113,10 @@ void TDiagMessages::Load(const QString &languageCode)
       QStringLiteral("select code, message from PATRON_DIAGNOSTIC_MESSAGE where LANGUAGE_CODE = :LangCode "
                      "order by code"),
       {{"LangCode", languageCode}});
-  readMessages(query, FItems);
+  return readMessages(query);
 }
 
-void TDiagMessages::Save(const QString &languageCode) const
+void TDiagMessages::Save(const QString &languageCode, const std::vector<TListRow> &rows) const
 {
   TSafeOracleQuery query;
   UseSession(query, FSession);
@@ -119,41 +125,12 @@ void TDiagMessages::Save(const QString &languageCode) const
   query.Execute();
   SetStatement(query, QStringLiteral("insert into PATRON_DIAGNOSTIC_MESSAGE (Code,  Message, Language_Code)  "
                                      "values (:Code, :Message, :LangCode)"));
-  for (const TDiagMessage &entry : FItems) {
-    Bind(query,
-         {{"Code", QString::number(entry.Code)}, {"Message", entry.Message}, {"LangCode", languageCode}});
+  for (const TListRow &row : rows) {
+    Bind(query, {{"Code", QString::number(row.Fields.value(codeField).toInt())},
+                 {"Message", row.Fields.value(messageField).toString()},
+                 {"LangCode", languageCode}});
     query.Execute();
   }
-}
-
-int TDiagMessages::Add(const TDiagMessage &entry)
-{
-  FItems.push_back(entry);
-  return Count() - 1;
-}
-
-int TDiagMessages::IndexOfCode(int code) const
-{
-  for (int i = 0; i < Count(); ++i)
-    if (FItems[std::size_t(i)].Code == code)
-      return i;
-  return -1;
-}
-
-TDiagMessage *TDiagMessages::FindCode(int code)
-{
-  return Items(IndexOfCode(code));
-}
-
-TDiagMessage *TDiagMessages::Items(int index)
-{
-  return index >= 0 && index < Count() ? &FItems[std::size_t(index)] : nullptr;
-}
-
-void TDiagMessages::Delete(int index)
-{
-  if (index >= 0 && index < Count())
-    FItems.erase(FItems.begin() + index);
 }
 
 TPatronDiagnosticMessagesForm::TPatronDiagnosticMessagesForm(QWidget *owner)
@@ -161,11 +138,24 @@ TPatronDiagnosticMessagesForm::TPatronDiagnosticMessagesForm(QWidget *owner)
       CurrentLanguageLabel(ui::Named(new QLabel(this), "CurrentLanguageLabel")),
       RefreshButton(ui::Named(new TButton(QStringLiteral("Refresh"), this), "RefreshButton")),
       DiagnosticsPageControl(ui::Named(new QTabWidget(this), "DiagnosticsPageControl")),
-      PatronDiagTree(grid(this, "PatronDiagTree")), ErrorMessageMemo(ui::Memo(this, "ErrorMessageMemo")),
+      MessagesPane(grid(*this, "PatronDiagTree",
+                        {{.Caption = QStringLiteral("Code"), .Field = codeField, .Width = 100},
+                         {.Caption = QStringLiteral("Translation"),
+                          .Field = messageField,
+                          .Width = 453,
+                          .Required = true}})),
+      PatronDiagTree(MessagesPane->Grid), ErrorMessageMemo(ui::Memo(this, "ErrorMessageMemo")),
       Recallable3MEdit(ui::Named(new QLineEdit(this), "Recallable3MEdit")),
       AddButton(ui::Named(new TButton(QStringLiteral("Add"), this), "AddButton")),
       DeleteButton(ui::Named(new TButton(QStringLiteral("Delete"), this), "DeleteButton")),
-      BlockCodesTree(grid(this, "BlockCodesTree")),
+      // Only the translation is stored.
+      BlockCodesPane(grid(*this, "BlockCodesTree",
+                          {{.Caption = QStringLiteral("Code"),
+                            .Field = blockCodeField,
+                            .Width = 100,
+                            .Kind = TListColumnKind::ReadOnly},
+                           {.Caption = QStringLiteral("Translation"), .Field = translationField, .Width = 453}})),
+      BlockCodesTree(BlockCodesPane->Grid),
       SaveButton(ui::Named(new TButton(QStringLiteral("Save"), this), "SaveButton")),
       CloseButton(ui::Named(new TButton(QStringLiteral("Close"), this), "CloseButton")),
       DiagCodeRequirementsMessageString(
@@ -194,25 +184,22 @@ TPatronDiagnosticMessagesForm::TPatronDiagnosticMessagesForm(QWidget *owner)
   ui::OnKeyPress(ErrorMessageMemo,
                  [](QKeyEvent *key) { return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter; });
 
-  PatronDiagTree->OnGetText = [this](PVirtualNode node, TColumnIndex column, QString &text) {
-    if (const TDiagMessage *entry = FMessages ? FMessages->Items(int(node->Index())) : nullptr)
-      text = column == 0 ? QString::number(entry->Code) : entry->Message;
+  // The texts' lengths are told with the dialog's own messages.
+  MessagesPane->OwnLengthChecks = {messageField};
+  BlockCodesPane->OwnLengthChecks = {translationField};
+  MessagesPane->StoreText = [this](TListRow &row, int column, const QString &text) {
+    StoreMessage(row, column, text);
   };
-  PatronDiagTree->OnNewText = [this](PVirtualNode node, TColumnIndex column, const QString &text) {
-    DiagnosticsNewText(int(node->Index()), column, text);
+  MessagesPane->PrepareNewRow = [](TListRow &row) {
+    row.Fields = {{codeField, 0}, {messageField, QString()}};
   };
-  BlockCodesTree->OnGetText = [this](PVirtualNode node, TColumnIndex column, QString &text) {
-    const IListPtr entries = FManager ? FManager->GetTranslations() : nullptr;
-    if (!entries || node->Index() >= unsigned(entries->Count()))
-      return;
-    const auto entry = ItemAs<IBlockCodeTranslation>(entries->IteratorAt(int(node->Index())));
-    text = column == 0 ? entry->GetBlockCodeId() + (entry->GetTranslated() ? QString() : QStringLiteral("*"))
-                       : entry->GetTranslation();
+  BlockCodesPane->TextOf = [](const TListRow &row, int column) {
+    return column == 0 ? row.Fields.value(blockCodeField).toString() +
+                             (row.Fields.value(translatedField).toBool() ? QString() : QStringLiteral("*"))
+                       : row.Fields.value(translationField).toString();
   };
-  // Only the translation is stored.
-  BlockCodesTree->OnEditing = [](PVirtualNode, TColumnIndex column, bool &allowed) { allowed = column == 1; };
-  BlockCodesTree->OnNewText = [this](PVirtualNode node, TColumnIndex column, const QString &text) {
-    BlockCodeNewText(int(node->Index()), column, text);
+  BlockCodesPane->StoreText = [this](TListRow &row, int column, const QString &text) {
+    StoreTranslation(row, column, text);
   };
 
   RefreshButton->SetOnClick([this] { RefreshButtonClick(); });
@@ -230,7 +217,7 @@ TPatronDiagnosticMessagesForm::TPatronDiagnosticMessagesForm(QWidget *owner)
 
   auto *diagnostics = new QWidget(DiagnosticsPageControl);
   auto *diagnosticsLayout = new QVBoxLayout(diagnostics);
-  diagnosticsLayout->addWidget(PatronDiagTree);
+  diagnosticsLayout->addWidget(MessagesPane);
   diagnosticsLayout->addWidget(
       ui::Named(new QLabel(QStringLiteral("3M Error Message"), diagnostics), "ErrorLabel"));
   diagnosticsLayout->addWidget(ErrorMessageMemo);
@@ -241,7 +228,7 @@ TPatronDiagnosticMessagesForm::TPatronDiagnosticMessagesForm(QWidget *owner)
   DiagnosticsPageControl->addTab(diagnostics, QStringLiteral("Diagnostics Messages"));
   auto *blockCodes = new QWidget(DiagnosticsPageControl);
   auto *blockCodesLayout = new QVBoxLayout(blockCodes);
-  blockCodesLayout->addWidget(BlockCodesTree);
+  blockCodesLayout->addWidget(BlockCodesPane);
   DiagnosticsPageControl->addTab(blockCodes, QStringLiteral("Block Codes"));
 
   auto *layout = new QVBoxLayout(this);
@@ -254,12 +241,6 @@ TPatronDiagnosticMessagesForm::TPatronDiagnosticMessagesForm(QWidget *owner)
           [this] { DiagnosticsPageControlChange(); });
 }
 
-TPatronDiagnosticMessagesForm::~TPatronDiagnosticMessagesForm()
-{
-  PatronDiagTree->Clear();
-  BlockCodesTree->Clear();
-}
-
 QString TPatronDiagnosticMessagesForm::LanguageCode(int index)
 {
   return index >= 0 && index < int(languages.size())
@@ -270,6 +251,7 @@ QString TPatronDiagnosticMessagesForm::LanguageCode(int index)
 void TPatronDiagnosticMessagesForm::SyncWithDb()
 {
   FMessages = std::make_unique<TDiagMessages>(GetSession());
+  std::vector<TListRow> messages = FMessages->English();
   FManager = TBlockCodeTranslationManagerFactory::CreateManager();
   FManager->LoadLanguage(LanguageCode(english));
   {
@@ -277,7 +259,7 @@ void TPatronDiagnosticMessagesForm::SyncWithDb()
     LanguageFilterComboBox->setCurrentIndex(english);
   }
   CurrentLanguageLabel->setText(LanguageFilterComboBox->itemText(english));
-  FillDiagnostics();
+  FillDiagnostics(std::move(messages));
   FillBlockCodes();
   FDiagnosticsIndex = english;
   FBlockCodesIndex = english;
@@ -288,134 +270,112 @@ void TPatronDiagnosticMessagesForm::ShowMessage(const TMessageString *message)
   TStringTranslator::ShowDialogMessage(this, message, mtError, mbOK, 0);
 }
 
-void TPatronDiagnosticMessagesForm::TakeOutReservedCodes(bool intoControls)
-{
-  const auto takeOut = [&](int code, bool &taken, const std::function<void(const QString &)> &show) {
-    const int index = FMessages->IndexOfCode(code);
-    taken = index >= 0;
-    if (!taken)
-      return;
-    if (intoControls)
-      show(FMessages->Items(index)->Message);
-    FMessages->Delete(index);
-  };
-  takeOut(errorMessageCode, FTookCode1,
-          [this](const QString &text) { ErrorMessageMemo->setPlainText(text); });
-  takeOut(recallableDateCode, FTookCode2, [this](const QString &text) { Recallable3MEdit->setText(text); });
-  FShownRows = FMessages->Count();
-}
-
-void TPatronDiagnosticMessagesForm::PutBackReservedCodes()
-{
-  if (FTookCode1)
-    FMessages->Add({errorMessageCode, ErrorMessageMemo->toPlainText()});
-  if (FTookCode2)
-    FMessages->Add({recallableDateCode, Recallable3MEdit->text()});
-}
-
-void TPatronDiagnosticMessagesForm::FillDiagnostics()
+void TPatronDiagnosticMessagesForm::FillDiagnostics(std::vector<TListRow> rows)
 {
   ErrorMessageMemo->clear();
   Recallable3MEdit->clear();
-  TakeOutReservedCodes(true);
-  PatronDiagTree->Clear();
-  PatronDiagTree->SetRootNodeCount(unsigned(FShownRows));
-  PutBackReservedCodes();
+  FReserved.clear();
+  for (const int code : {errorMessageCode, recallableDateCode}) {
+    const auto reserved = std::find_if(rows.begin(), rows.end(), [code](const TListRow &row) {
+      return row.Fields.value(codeField).toInt() == code;
+    });
+    if (reserved == rows.end())
+      continue;
+    const QString text = reserved->Fields.value(messageField).toString();
+    if (code == errorMessageCode)
+      ErrorMessageMemo->setPlainText(text);
+    else
+      Recallable3MEdit->setText(text);
+    FReserved.push_back(*reserved);
+    rows.erase(reserved);
+  }
+  MessagesPane->SetRows(std::move(rows));
 }
 
 void TPatronDiagnosticMessagesForm::FillBlockCodes()
 {
-  BlockCodesTree->Clear();
-  BlockCodesTree->SetRootNodeCount(unsigned(FManager->GetTranslations()->Count()));
+  std::vector<TListRow> rows;
+  for (const IBlockCodeTranslation &entry : TypedItems<IBlockCodeTranslation>(FManager->GetTranslations()))
+    rows.push_back({{{blockCodeField, entry.GetBlockCodeId()},
+                     {translationField, entry.GetTranslation()},
+                     {translatedField, entry.GetTranslated()}}});
+  BlockCodesPane->SetRows(std::move(rows));
 }
 
 bool TPatronDiagnosticMessagesForm::CheckRows()
 {
-  for (int row = 0; row < FShownRows; ++row)
-    if (FMessages->Items(row)->Message.trimmed().isEmpty()) {
-      Beep();
-      MessageDlg(GeneralModuleText("InvalidEntryMessage",
-                                   "There is at least one invalid entry -  blank fields are not allowed."),
-                 mtError, mbOK, 0);
-      return false;
-    }
-  return true;
+  if (!MessagesPane->HasBlankRequiredCell())
+    return true;
+  Beep();
+  MessageDlg(GeneralModuleText("InvalidEntryMessage",
+                               "There is at least one invalid entry -  blank fields are not allowed."),
+             mtError, mbOK, 0);
+  return false;
 }
 
-void TPatronDiagnosticMessagesForm::DiagnosticsNewText(int row, int column, const QString &text)
+void TPatronDiagnosticMessagesForm::StoreMessage(TListRow &row, int column, const QString &text)
 {
-  TDiagMessage *entry = row < FShownRows ? FMessages->Items(row) : nullptr;
-  if (!entry)
-    return;
   if (column == 0) {
     bool number = false;
     const int code = text.trimmed().toInt(&number);
     if (number && code >= lowestTypedCode)
-      entry->Code = code;
+      row.Fields.insert(codeField, code);
     else
       ShowMessage(DiagCodeRequirementsMessageString);
   } else if (text.trimmed().isEmpty()) {
     ShowMessage(NoBlanksMessageString);
   } else if (text.size() > messageLimit) {
     ShowMessage(DiagMessageLimitMessageString);
-    entry->Message = text.left(messageLimit);
+    row.Fields.insert(messageField, text.left(messageLimit));
   } else {
-    entry->Message = text;
+    row.Fields.insert(messageField, text);
   }
 }
 
-void TPatronDiagnosticMessagesForm::BlockCodeNewText(int row, int column, const QString &text)
+void TPatronDiagnosticMessagesForm::StoreTranslation(TListRow &row, int column, const QString &text)
 {
-  const IListPtr entries = FManager->GetTranslations();
-  if (column != 1 || row >= entries->Count())
+  if (column != 1)
     return;
   if (text.trimmed().isEmpty()) {
     ShowMessage(NoBlanksMessageString);
   } else if (text.size() > translationLimit) {
     ShowMessage(BlockCodeTranslationLimitMessageString);
   } else {
-    const auto entry = ItemAs<IBlockCodeTranslation>(entries->IteratorAt(row));
-    entry->SetTranslation(text);
-    entry->SetTranslated(true);
+    row.Fields.insert(translationField, text);
+    row.Fields.insert(translatedField, true);
   }
 }
 
-// Add and Delete take the reserved codes out of the list and put them back with what their
-// controls hold now, so an edit of the controls survives.
 void TPatronDiagnosticMessagesForm::AddButtonClick()
 {
-  if (!CheckRows())
-    return;
-  TakeOutReservedCodes(false);
-  FMessages->Add({});
-  ++FShownRows;
-  PatronDiagTree->SetRootNodeCount(unsigned(FShownRows));
-  PutBackReservedCodes();
-  PVirtualNode added = PatronDiagTree->GetFirst();
-  while (PatronDiagTree->GetNextSibling(added))
-    added = PatronDiagTree->GetNextSibling(added);
-  PatronDiagTree->SetFocusedNode(added);
-  PatronDiagTree->EditNode(added, 0);
+  if (CheckRows())
+    MessagesPane->AddRow();
 }
 
 void TPatronDiagnosticMessagesForm::DeleteButtonClick()
 {
   const PVirtualNode focused = PatronDiagTree->FocusedNode();
-  if (!focused || int(focused->Index()) >= FShownRows)
+  if (!focused || int(focused->Index()) >= MessagesPane->RowCount())
     return;
-  const int code = FMessages->Items(int(focused->Index()))->Code;
-  TakeOutReservedCodes(false);
-  FMessages->Delete(FMessages->IndexOfCode(code));
-  PatronDiagTree->Clear();
-  PatronDiagTree->SetRootNodeCount(unsigned(FMessages->Count()));
-  FShownRows = FMessages->Count();
-  PutBackReservedCodes();
+  // The first row of the focused row's code goes.
+  const QVariant code = MessagesPane->Row(int(focused->Index())).Fields.value(codeField);
+  int first = 0;
+  while (MessagesPane->Row(first).Fields.value(codeField) != code)
+    ++first;
+  MessagesPane->FocusCell(first, 0);
+  MessagesPane->DeleteSelectedRows({});
 }
 
 void TPatronDiagnosticMessagesForm::SaveButtonClick()
 {
   const int language = LanguageFilterComboBox->currentIndex();
   if (DiagnosticsPageControl->currentIndex() == 1) {
+    const IListPtr entries = FManager->GetTranslations();
+    for (int row = 0; row < BlockCodesPane->RowCount() && row < entries->Count(); ++row) {
+      const auto entry = ItemAs<IBlockCodeTranslation>(entries->IteratorAt(row));
+      entry->SetTranslation(BlockCodesPane->Row(row).Fields.value(translationField).toString());
+      entry->SetTranslated(BlockCodesPane->Row(row).Fields.value(translatedField).toBool());
+    }
     FManager->SaveLanguage(LanguageCode(language));
     FillBlockCodes();
     return;
@@ -427,20 +387,25 @@ void TPatronDiagnosticMessagesForm::SaveButtonClick()
       MessageDlg(TranslationCopyToWarning->Caption() + u' ' + chosen + u'?', mtConfirmation, mbOKCancel, 0) !=
           mrOk)
     return;
+  // An emptied control deletes its code's row; a new text adds it after the others.
   const auto keep = [this](int code, const QString &text) {
-    TDiagMessage *entry = FMessages->FindCode(code);
-    if (text.isEmpty())
-      FMessages->Delete(FMessages->IndexOfCode(code));
-    else if (entry)
-      entry->Message = text;
-    else
-      FMessages->Add({code, text});
+    const auto entry = std::find_if(FReserved.begin(), FReserved.end(), [code](const TListRow &row) {
+      return row.Fields.value(codeField).toInt() == code;
+    });
+    if (text.isEmpty()) {
+      if (entry != FReserved.end())
+        FReserved.erase(entry);
+    } else if (entry != FReserved.end()) {
+      entry->Fields.insert(messageField, text);
+    } else {
+      FReserved.push_back({{{codeField, code}, {messageField, text}}});
+    }
   };
   keep(errorMessageCode, ErrorMessageMemo->toPlainText());
   keep(recallableDateCode, Recallable3MEdit->text());
-  FTookCode1 = FMessages->IndexOfCode(errorMessageCode) >= 0;
-  FTookCode2 = FMessages->IndexOfCode(recallableDateCode) >= 0;
-  RunSave([&](TSaveScope &) { FMessages->Save(LanguageCode(language)); },
+  std::vector<TListRow> rows = MessagesPane->Rows();
+  rows.insert(rows.end(), FReserved.begin(), FReserved.end());
+  RunSave([&](TSaveScope &) { FMessages->Save(LanguageCode(language), rows); },
           {.Other = GeneralMessage(&TGeneralDataModule::DbNotUpdatedMessage)}, true);
 }
 
@@ -448,8 +413,7 @@ void TPatronDiagnosticMessagesForm::RefreshButtonClick()
 {
   const int language = LanguageFilterComboBox->currentIndex();
   if (DiagnosticsPageControl->currentIndex() == 0) {
-    FMessages->Load(LanguageCode(language));
-    FillDiagnostics();
+    FillDiagnostics(FMessages->Load(LanguageCode(language)));
   } else {
     FManager->LoadLanguage(LanguageCode(language));
     FillBlockCodes();

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "circulation/BlockCodeTranslation.h"
-#include "core/QuarnellForm.h"
+#include "core/ListPane.h"
 
 #include <QString>
 #include <memory>
@@ -18,35 +18,20 @@ class QPlainTextEdit;
 class QTabWidget;
 class TMessageString;
 class TOracleSession;
-class TVirtualStringTree;
 
-struct TDiagMessage {
-  int Code = 0;
-  QString Message;
-};
-
-// The messages of one language, in the order they were loaded or added.
+// The messages of a language as rows of their CODE and MESSAGE, in code order.
 class TDiagMessages {
 public:
-  // Loads the English messages.
-  explicit TDiagMessages(TOracleSession *session);
+  explicit TDiagMessages(TOracleSession *session) : FSession(session) {}
 
-  int Count() const { return int(FItems.size()); }
-  // Replaces the entries by the language's messages in code order.
-  void Load(const QString &languageCode);
-  // Replaces the language's rows by the entries in list order; runs in the caller's save scope.
-  void Save(const QString &languageCode) const;
-  int Add(const TDiagMessage &entry);
-  // The first entry with the code: its index (-1 without one), or the entry (null without one).
-  int IndexOfCode(int code) const;
-  TDiagMessage *FindCode(int code);
-  // Null outside 0 .. Count-1.
-  TDiagMessage *Items(int index);
-  void Delete(int index);
+  // The English messages, as the dialog opens.
+  std::vector<TListRow> English() const;
+  std::vector<TListRow> Load(const QString &languageCode) const;
+  // Replaces the language's rows by these, in their order; runs in the caller's save scope.
+  void Save(const QString &languageCode, const std::vector<TListRow> &rows) const;
 
 private:
   TOracleSession *FSession;
-  std::vector<TDiagMessage> FItems;
 };
 
 class TPatronDiagnosticMessagesForm : public TQuarnellForm {
@@ -54,7 +39,6 @@ class TPatronDiagnosticMessagesForm : public TQuarnellForm {
 
 public:
   explicit TPatronDiagnosticMessagesForm(QWidget *owner = nullptr);
-  ~TPatronDiagnosticMessagesForm() override;
 
   void SyncWithDb() override;
 
@@ -65,11 +49,13 @@ public:
   QLabel *const CurrentLanguageLabel;
   TButton *const RefreshButton;
   QTabWidget *const DiagnosticsPageControl;
+  TListPane *const MessagesPane;
   TVirtualStringTree *const PatronDiagTree;
   QPlainTextEdit *const ErrorMessageMemo;
   QLineEdit *const Recallable3MEdit;
   TButton *const AddButton;
   TButton *const DeleteButton;
+  TListPane *const BlockCodesPane;
   TVirtualStringTree *const BlockCodesTree;
   TButton *const SaveButton;
   TButton *const CloseButton;
@@ -81,16 +67,13 @@ public:
   TMessageString *const TranslationCopyToWarning;
 
 private:
-  // Codes 1 and 2 out of the list (their texts into their controls when asked), and back at the
-  // end of the list with the controls' texts.
-  void TakeOutReservedCodes(bool intoControls);
-  void PutBackReservedCodes();
-  void FillDiagnostics();
+  // The rows of codes 1 and 2 out of the grid, their texts into their controls.
+  void FillDiagnostics(std::vector<TListRow> rows);
   void FillBlockCodes();
   // False (told, after a beep) when a grid row's text is blank.
   bool CheckRows();
-  void DiagnosticsNewText(int row, int column, const QString &text);
-  void BlockCodeNewText(int row, int column, const QString &text);
+  void StoreMessage(TListRow &row, int column, const QString &text);
+  void StoreTranslation(TListRow &row, int column, const QString &text);
   void AddButtonClick();
   void DeleteButtonClick();
   void SaveButtonClick();
@@ -100,10 +83,8 @@ private:
 
   std::unique_ptr<TDiagMessages> FMessages;
   IBlockCodeTranslationManagerPtr FManager;
-  // The rows the grid shows: the first entries of the list.
-  int FShownRows = 0;
-  bool FTookCode1 = false;
-  bool FTookCode2 = false;
+  // The rows of codes 1 and 2, written after the grid's.
+  std::vector<TListRow> FReserved;
   int FDiagnosticsIndex = 8;
   int FBlockCodesIndex = 8;
 };

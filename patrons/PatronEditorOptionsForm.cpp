@@ -69,12 +69,6 @@ TMessageString *message(QObject *owner, const char *name, const char *text)
   return new TMessageString(QString::fromLatin1(name), QString::fromUtf8(text), owner);
 }
 
-// An empty edit is 0.
-int number(const QLineEdit *edit)
-{
-  return edit->text().toInt();
-}
-
 } // namespace
 
 void TPatronEditorLoader::LoadStandardTabs(QStringList &tabs)
@@ -231,46 +225,63 @@ bool TPatronEditorOptionsForm::Extended() const
 void TPatronEditorOptionsForm::SyncWithDb()
 {
   Options = std::make_unique<TPatronEditorOptions>(GetSession());
-  const TPatronEditorOptions &o = *Options;
+  TPatronEditorOptions &o = *Options;
+  // Each entry of the tab list keeps its tab number: a position in the standard list.
   QStringList tabs;
-  if (Extended()) {
+  if (Extended())
     TPatronEditorLoader::LoadExtendedTabs(tabs, TabNumbers);
-    DefaultTabCombo->addItems(tabs);
-    DefaultTabCombo->SetItemIndex(int(TabNumbers.indexOf(o.DefaultEditorTab)));
+  else
+    TPatronEditorLoader::LoadStandardTabs(tabs);
+  for (int i = 0; i < tabs.size(); ++i)
+    DefaultTabCombo->addItem(tabs[i], Extended() ? TabNumbers[i] : i);
+
+  // Every option is taken on each save, changed or not: a refused save takes them again.
+  FBinder = TBinder();
+  const auto bind = [this](QWidget *control, auto &field) { FBinder.Bind(control, field, true); };
+  if (Extended()) {
+    // Without a selection the stored tab stays; the three boxes are not the extended editor's.
+    bind(DefaultTabCombo, o.DefaultEditorTab);
     for (QCheckBox *box : {IDVerificationCheckBox, RequireZipCodeCheckBox, RequireStateCheckbox})
       box->hide();
   } else {
-    TPatronEditorLoader::LoadStandardTabs(tabs);
-    DefaultTabCombo->addItems(tabs);
-    DefaultTabCombo->SetItemIndex(
-        o.DefaultEditorTab >= 0 && o.DefaultEditorTab < tabs.size() ? o.DefaultEditorTab : -1);
-    IDVerificationCheckBox->setChecked(o.VerifyId);
-    RequireZipCodeCheckBox->setChecked(o.RequireZipCode);
-    RequireStateCheckbox->setChecked(o.RequireState);
+    FBinder.BindChoice(DefaultTabCombo, o.DefaultEditorTab, -1);
+    bind(IDVerificationCheckBox, o.VerifyId);
+    bind(RequireZipCodeCheckBox, o.RequireZipCode);
+    bind(RequireStateCheckbox, o.RequireState);
   }
-  DefaultCommunicationPrefComboBox->setCurrentIndex(o.DefaultCommunicationPreference);
-  ValidatePatronPasswordCheckBox->setChecked(o.ValidatePatronPassword);
-  AlphanumericRadioButton->setChecked(o.PasswordCharacters == 0);
-  AlphabeticOnlyRadioButton->setChecked(o.PasswordCharacters == 1);
-  NumericOnlyRadioButton->setChecked(o.PasswordCharacters == 2);
-  PatronPasswordLengthEdit->setText(QString::number(o.MinimumPasswordLength));
-  MaximumPassWordLengthEdit->setText(QString::number(o.MaximumPasswordLength));
-  ValidatePatronPINCheckBox->setChecked(o.ValidatePatronPin);
-  MinimumPINLengthEdit->setText(QString::number(o.MinimumPinLength));
-  MaximumPINLengthEdit->setText(QString::number(o.MaximumPinLength));
-  PrimaryPhoneCheckBox->setChecked(o.RequirePrimaryPhone);
-  PasswordCheckBox->setChecked(o.RequirePassword);
-  RequirePatronBirthDateCheckBox->setChecked(o.RequireValidBirthDate);
-  KeepPatronPasswordsCheckBox->setChecked(o.KeepUnencryptedPasswords);
-  KeepPatronPINsCheckBox->setChecked(o.KeepUnencryptedPins);
-  SupportAdditionalPatronFieldsCheckBox->setChecked(o.SupportControlledValues);
-  SupportAlternatePatronFieldsCheckbox->setChecked(o.SupportAlternateControlledValues);
+  FBinder.BindChoice(DefaultCommunicationPrefComboBox, o.DefaultCommunicationPreference, -1);
+  bind(ValidatePatronPasswordCheckBox, o.ValidatePatronPassword);
+  FBinder.Add({AlphanumericRadioButton,
+               [this] {
+                 AlphanumericRadioButton->setChecked(Options->PasswordCharacters == 0);
+                 AlphabeticOnlyRadioButton->setChecked(Options->PasswordCharacters == 1);
+                 NumericOnlyRadioButton->setChecked(Options->PasswordCharacters == 2);
+               },
+               [this] {
+                 Options->PasswordCharacters = AlphanumericRadioButton->isChecked()     ? 0
+                                               : AlphabeticOnlyRadioButton->isChecked() ? 1
+                                                                                        : 2;
+               }});
+  bind(PatronPasswordLengthEdit, o.MinimumPasswordLength);
+  bind(MaximumPassWordLengthEdit, o.MaximumPasswordLength);
+  bind(ValidatePatronPINCheckBox, o.ValidatePatronPin);
+  bind(MinimumPINLengthEdit, o.MinimumPinLength);
+  bind(MaximumPINLengthEdit, o.MaximumPinLength);
+  bind(PrimaryPhoneCheckBox, o.RequirePrimaryPhone);
+  bind(PasswordCheckBox, o.RequirePassword);
+  bind(RequirePatronBirthDateCheckBox, o.RequireValidBirthDate);
+  bind(KeepPatronPasswordsCheckBox, o.KeepUnencryptedPasswords);
+  bind(KeepPatronPINsCheckBox, o.KeepUnencryptedPins);
+  bind(SupportAdditionalPatronFieldsCheckBox, o.SupportControlledValues);
+  bind(SupportAlternatePatronFieldsCheckbox, o.SupportAlternateControlledValues);
+  bind(SyncPasswordsCheckBox, o.SyncPasswordsByFirstPrimaryBarcode);
+  bind(EditRegisteringLibraryCheckBox, o.EditRegisteringLibrary);
+  bind(FormatPhoneNumbersCheckBox, o.FormatPhoneNumbers);
+  bind(PhoneNumberFormatEdit, o.PhoneNumberFormat);
+  FBinder.ShowAll();
+
   SupportAlternatePatronFieldsCheckbox->setEnabled(o.SupportControlledValues);
-  SyncPasswordsCheckBox->setChecked(o.SyncPasswordsByFirstPrimaryBarcode);
-  EditRegisteringLibraryCheckBox->setChecked(o.EditRegisteringLibrary);
-  FormatPhoneNumbersCheckBox->setChecked(o.FormatPhoneNumbers);
   LoadedFormatPhoneNumbers = o.FormatPhoneNumbers;
-  PhoneNumberFormatEdit->setText(o.PhoneNumberFormat);
   UpdateEnabledStates();
 }
 
@@ -340,37 +351,7 @@ bool TPatronEditorOptionsForm::LengthsValid(bool validate, int minimum, int maxi
 void TPatronEditorOptionsForm::SaveButtonClick()
 {
   TPatronEditorOptions &o = *Options;
-  const int tab = DefaultTabCombo->currentIndex();
-  if (!Extended())
-    o.DefaultEditorTab = tab;
-  else if (tab >= 0)
-    o.DefaultEditorTab = TabNumbers[tab]; // without a selection the stored tab stays
-  o.ValidatePatronPassword = ValidatePatronPasswordCheckBox->isChecked();
-  o.ValidatePatronPin = ValidatePatronPINCheckBox->isChecked();
-  o.RequirePrimaryPhone = PrimaryPhoneCheckBox->isChecked();
-  o.RequirePassword = PasswordCheckBox->isChecked();
-  o.RequireValidBirthDate = RequirePatronBirthDateCheckBox->isChecked();
-  if (!Extended()) {
-    o.VerifyId = IDVerificationCheckBox->isChecked();
-    o.RequireZipCode = RequireZipCodeCheckBox->isChecked();
-    o.RequireState = RequireStateCheckbox->isChecked();
-  }
-  o.KeepUnencryptedPasswords = KeepPatronPasswordsCheckBox->isChecked();
-  o.KeepUnencryptedPins = KeepPatronPINsCheckBox->isChecked();
-  o.SupportControlledValues = SupportAdditionalPatronFieldsCheckBox->isChecked();
-  o.SupportAlternateControlledValues = SupportAlternatePatronFieldsCheckbox->isChecked();
-  o.SyncPasswordsByFirstPrimaryBarcode = SyncPasswordsCheckBox->isChecked();
-  o.EditRegisteringLibrary = EditRegisteringLibraryCheckBox->isChecked();
-  o.FormatPhoneNumbers = FormatPhoneNumbersCheckBox->isChecked();
-  o.MinimumPasswordLength = number(PatronPasswordLengthEdit);
-  o.MaximumPasswordLength = number(MaximumPassWordLengthEdit);
-  o.MinimumPinLength = number(MinimumPINLengthEdit);
-  o.MaximumPinLength = number(MaximumPINLengthEdit);
-  o.PasswordCharacters = AlphanumericRadioButton->isChecked()     ? 0
-                         : AlphabeticOnlyRadioButton->isChecked() ? 1
-                                                                  : 2;
-  o.DefaultCommunicationPreference = DefaultCommunicationPrefComboBox->currentIndex();
-  o.PhoneNumberFormat = PhoneNumberFormatEdit->text();
+  FBinder.TakeAll();
   if (!LoadedFormatPhoneNumbers && o.FormatPhoneNumbers)
     TStringTranslator::ShowFormMessage(this, NormalizePhoneNumberDataWarning, mtWarning, mbOK, 0);
   if (!LengthsValid(o.ValidatePatronPassword, o.MinimumPasswordLength, o.MaximumPasswordLength,

@@ -5,6 +5,7 @@
 
 #include "core/QuarnellForm.h"
 #include "patrons/PatronEditorOptions.h"
+#include "platform/ui/Binder.h"
 
 #include <QList>
 #include <QStringList>
@@ -83,6 +84,7 @@ private:
   bool LengthsValid(bool validate, int minimum, int maximum, TMessageString *message, QLineEdit *maximumEdit);
 
   std::unique_ptr<TPatronEditorOptions> Options;
+  TBinder FBinder; // the controls on the options
   QList<int> TabNumbers; // the extended list's tab numbers
   bool LoadedFormatPhoneNumbers = false;
 };

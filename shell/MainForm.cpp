@@ -292,28 +292,28 @@ void TMainForm::CreateMainMenu()
   PWBMainMenu = new QMenuBar(this);
   PWBMainMenu->setObjectName(QStringLiteral("PWBMainMenu"));
 
-  File1 = addMenu(PWBMainMenu, QStringLiteral("File1"), QStringLiteral("File"));
-  ConnectMainMenuItem = addItem(File1, QStringLiteral("ConnectMainMenuItem"), QStringLiteral("Connect"));
+  File1 = addMenu(PWBMainMenu, QStringLiteral("File1"), QStringLiteral("&File"));
+  ConnectMainMenuItem = addItem(File1, QStringLiteral("ConnectMainMenuItem"), QStringLiteral("&Connect"));
   UpdatePermissionsMainMenuItem = addItem(File1, QStringLiteral("UpdatePermissionsMainMenuItem"),
-                                          QStringLiteral("Import New Permissions"));
+                                          QStringLiteral("&Import New Permissions"));
   CopyParametersMainMenuItem =
-      addItem(File1, QStringLiteral("CopyParametersMainMenuItem"), QStringLiteral("Copy Parameters"));
+      addItem(File1, QStringLiteral("CopyParametersMainMenuItem"), QStringLiteral("Copy &Parameters"));
   MARCViewEditorMenuItem =
-      addItem(File1, QStringLiteral("MARCViewEditorMenuItem"), QStringLiteral("MARC View Editor"));
-  ExitMainMenuItem = addItem(File1, QStringLiteral("ExitMainMenuItem"), QStringLiteral("Exit"));
+      addItem(File1, QStringLiteral("MARCViewEditorMenuItem"), QStringLiteral("&MARC View Editor"));
+  ExitMainMenuItem = addItem(File1, QStringLiteral("ExitMainMenuItem"), QStringLiteral("E&xit"));
 
-  Edit1 = addMenu(PWBMainMenu, QStringLiteral("Edit1"), QStringLiteral("Edit"));
-  AddMainMenuItem = addItem(Edit1, QStringLiteral("AddMainMenuItem"), QStringLiteral("Add"), CtrlA);
-  DeleteMainMenuItem = addItem(Edit1, QStringLiteral("DeleteMainMenuItem"), QStringLiteral("Delete"), CtrlD);
-  ModifyMainMenuItem = addItem(Edit1, QStringLiteral("ModifyMainMenuItem"), QStringLiteral("Modify"), CtrlM);
+  Edit1 = addMenu(PWBMainMenu, QStringLiteral("Edit1"), QStringLiteral("&Edit"));
+  AddMainMenuItem = addItem(Edit1, QStringLiteral("AddMainMenuItem"), QStringLiteral("&Add"), CtrlA);
+  DeleteMainMenuItem = addItem(Edit1, QStringLiteral("DeleteMainMenuItem"), QStringLiteral("&Delete"), CtrlD);
+  ModifyMainMenuItem = addItem(Edit1, QStringLiteral("ModifyMainMenuItem"), QStringLiteral("&Modify"), CtrlM);
 
-  System1 = addMenu(PWBMainMenu, QStringLiteral("System1"), QStringLiteral("System"));
-  GeneralSettings1 = addItem(System1, QStringLiteral("GeneralSettings1"), QStringLiteral("Global Settings"));
-  OPAC1 = addItem(System1, QStringLiteral("OPAC1"), QStringLiteral("OPAC"));
-  Circulation1 = addItem(System1, QStringLiteral("Circulation1"), QStringLiteral("Circulation"));
-  Cataloging1 = addItem(System1, QStringLiteral("Cataloging1"), QStringLiteral("Cataloging"));
-  Acquisitions1 = addItem(System1, QStringLiteral("Acquisitions1"), QStringLiteral("Acquisitions"));
-  ASRMenuItem = addItem(System1, QStringLiteral("ASRMenuItem"), QStringLiteral("ASR"));
+  System1 = addMenu(PWBMainMenu, QStringLiteral("System1"), QStringLiteral("&System"));
+  GeneralSettings1 = addItem(System1, QStringLiteral("GeneralSettings1"), QStringLiteral("&Global Settings"));
+  OPAC1 = addItem(System1, QStringLiteral("OPAC1"), QStringLiteral("&OPAC"));
+  Circulation1 = addItem(System1, QStringLiteral("Circulation1"), QStringLiteral("C&irculation"));
+  Cataloging1 = addItem(System1, QStringLiteral("Cataloging1"), QStringLiteral("&Cataloging"));
+  Acquisitions1 = addItem(System1, QStringLiteral("Acquisitions1"), QStringLiteral("&Acquisitions"));
+  ASRMenuItem = addItem(System1, QStringLiteral("ASRMenuItem"), QStringLiteral("A&SR"));
   // Each System entry makes its module page the active one, when the user may use it.
   for (const auto &[item, tab] :
        {std::pair{GeneralSettings1, &GlobalSettingsTab}, std::pair{OPAC1, &OPACTab},
@@ -324,15 +324,15 @@ void TMainForm::CreateMainMenu()
         PageControl->setCurrentWidget(*tab);
     });
 
-  Options1 = addMenu(PWBMainMenu, QStringLiteral("Options1"), QStringLiteral("Options"));
-  FontMenuItem = addItem(Options1, QStringLiteral("FontMenuItem"), QStringLiteral("Font"));
-  LocationSort = addMenu(Options1, QStringLiteral("LocationSort"), QStringLiteral("Sort Locations By"));
+  Options1 = addMenu(PWBMainMenu, QStringLiteral("Options1"), QStringLiteral("&Options"));
+  FontMenuItem = addItem(Options1, QStringLiteral("FontMenuItem"), QStringLiteral("&Font"));
+  LocationSort = addMenu(Options1, QStringLiteral("LocationSort"), QStringLiteral("&Sort Locations By"));
   LocationsSortedByName =
-      addItem(LocationSort, QStringLiteral("LocationsSortedByName"), QStringLiteral("Name"));
+      addItem(LocationSort, QStringLiteral("LocationsSortedByName"), QStringLiteral("&Name"));
   LocationsSortedByName->setCheckable(true);
   LocationsSortedByName->setChecked(true);
   LocationsSortedByNumber =
-      addItem(LocationSort, QStringLiteral("LocationsSortedByNumber"), QStringLiteral("Number"));
+      addItem(LocationSort, QStringLiteral("LocationsSortedByNumber"), QStringLiteral("N&umber"));
   LocationsSortedByNumber->setCheckable(true);
   // One of the two orders is chosen at a time.
   auto *locationOrders = new QActionGroup(LocationSort);
@@ -343,8 +343,8 @@ void TMainForm::CreateMainMenu()
     addItem(LanguageMenuItem, QString::fromLatin1(language) + QStringLiteral("MenuItem"),
             QString::fromLatin1(language));
 
-  Help1 = addMenu(PWBMainMenu, QStringLiteral("Help1"), QStringLiteral("Help"));
-  About1 = addItem(Help1, QStringLiteral("About1"), QStringLiteral("About"));
+  Help1 = addMenu(PWBMainMenu, QStringLiteral("Help1"), QStringLiteral("&Help"));
+  About1 = addItem(Help1, QStringLiteral("About1"), QStringLiteral("&About"));
 }
 
 void TMainForm::CreatePopupMenus()

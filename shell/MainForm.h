@@ -436,8 +436,13 @@ private:
   void removeUnavailableNodes();
   void connectDispatchEntries();
   // Runs the first row of the table that takes the selected node; a key that no table names opens
-  // the class registered for it in Modify mode. Answers whether a dialog was shown.
+  // the class registered for it in Modify mode. Answers whether a dialog was shown. Once the dialog
+  // closed, the node it was opened from is selected again when the tree read its branch again.
   bool dispatchByTable(NodeDispatch::TTable table, TTreeView *tree);
+  bool dispatchSelected(NodeDispatch::TTable table, TTreeView *tree);
+  // Selects the node of the identity (kind, id, parent's kind and id) again when the tree shows it
+  // and the selection went to a node above it or to none.
+  void keepSelection(TTreeView *tree, const QStringList &opened);
   // Makes the row's dialog for the node (none: a menu opened it), makes its mode calls, shows it
   // modally and releases it. `byNodeKey`: the class registered for the node's key, when there is
   // one, stands for the row's class. A class that is not registered, or does not take a mode call,

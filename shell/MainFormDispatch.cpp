@@ -29,6 +29,17 @@ QString idOf(const TTreeNode *node)
   return data ? data->GetId() : QString();
 }
 
+// The node's kind and id with those of its parent; empty for no node.
+QStringList identityOf(const TTreeNode *node)
+{
+  const IDataNode *data = QuarnellTreeUtil::DataNodeOf(node);
+  if (!data)
+    return {};
+  const IDataNode *parent = QuarnellTreeUtil::DataNodeOf(node->Parent());
+  return {data->GetTypeKey(), data->GetId(), parent ? parent->GetTypeKey() : QString(),
+          parent ? parent->GetId() : QString()};
+}
+
 // The id of the node's parent in the tree; the node's own ParentId when the tree has none.
 QString parentIdOf(const TTreeNode *node, const IDataNode *data)
 {
@@ -290,6 +301,40 @@ void TMainForm::RebuildControlledPatronValues()
 }
 
 bool TMainForm::dispatchByTable(NodeDispatch::TTable table, TTreeView *tree)
+{
+  const QStringList opened = identityOf(tree->Selected());
+  const bool shown = dispatchSelected(table, tree);
+  keepSelection(tree, opened);
+  return shown;
+}
+
+void TMainForm::keepSelection(TTreeView *tree, const QStringList &opened)
+{
+  if (opened.isEmpty() || identityOf(tree->Selected()) == opened)
+    return;
+  // The node the dialog was opened from, as the tree reads it again after the dialog.
+  TTreeNode *found = nullptr;
+  for (TTreeNode *node = tree->GetFirstNode(); node && !found; node = node->GetNext())
+    if (identityOf(node) == opened)
+      found = node;
+  if (!found)
+    return;
+  // Reading the branch again selected a node above it (or none); a node the dialog chose itself
+  // (a record it added) stays selected.
+  TTreeNode *selected = tree->Selected();
+  bool above = !selected;
+  for (TTreeNode *parent = found->Parent(); parent && !above; parent = parent->Parent())
+    above = parent == selected;
+  if (!above)
+    return;
+  // The branch read again is sorted as a click sorts what it loads; the node is then clicked.
+  if (selected)
+    QuarnellTreeUtil::SortChildren(tree, selected, TreeSortSettings());
+  tree->SetSelected(found);
+  TreeViewClick(tree);
+}
+
+bool TMainForm::dispatchSelected(NodeDispatch::TTable table, TTreeView *tree)
 {
   // What an earlier node left there (a dialog not in this version) is not this node's.
   StatusBar->SetSimpleText(FConnectionText);

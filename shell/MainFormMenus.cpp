@@ -21,9 +21,11 @@
 #include "platform/oracle/Session.h"
 #include "platform/rtl/Beep.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Interaction.h"
 #include "shell/About.h"
 #include "shell/MainForm.h"
 
+#include <QDir>
 #include <utility>
 
 namespace {
@@ -852,25 +854,31 @@ void TMainForm::ImportNewPermissions()
   } restore{savedCursor};
   ShowMessage(UpdatePermissionsMessage, mtInformation, mbOK);
   std::unique_ptr<IPermissionImport> import;
+  QString report;
   try {
     import = Service<IPermissionImportMaker>().Create();
     // The migration compares against the catalogue as it was before the import.
     import->PrepareMigration(MainDM->MainSession);
-    import->Import(MainDM->MainSession, OpenFileDialog->FileName);
+    report = import->Import(MainDM->MainSession, OpenFileDialog->FileName);
     MainDM->MainSession->Commit();
   } catch (const EOracleError &) {
     rollbackMainSession();
     showNotUpdated(true);
     return;
   } catch (const std::exception &error) {
-    // A file that cannot be read or is malformed, or a report that cannot be opened: the import is
-    // not left pending for the next commit of any dialog, and the person learns why.
+    // A file that cannot be read or is malformed: the import is not left pending for the next
+    // commit of any dialog, and the person learns why.
     rollbackMainSession();
     Beep();
     MessageDlg(QString::fromUtf8(error.what()), mtError, mbOK, 0);
     showNotUpdated(false);
     return;
   }
+  // Showing the report is no part of the import, which is stored by now.
+  if (!report.isEmpty() && !ui::Interact().OpenDocument(report))
+    MessageDlg(QStringLiteral("The permissions were imported. Their report could not be opened; it is saved as %1.")
+                   .arg(QDir::toNativeSeparators(report)),
+               mtWarning, mbOK, 0);
   try {
     import->Migrate();
   } catch (const std::exception &error) {

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -65,6 +66,8 @@ TOracleLogonForm::TOracleLogonForm(QWidget *owner) : TForm(owner)
   oracleLayout->addWidget(DatabaseCombo, 2, 1);
   oracleLayout->addWidget(RememberLogin, 3, 1);
 
+  SecondUserLabel = ui::Named(new QLabel(this), "SecondUserLabel");
+  SecondUserLabel->setWordWrap(true);
   SelvarLoginGroupBox =
       ui::Named(new QGroupBox(QStringLiteral("Selvar Log-in"), this), "SelvarLoginGroupBox", 1661);
   SelvarUserNameLabel = label(SelvarLoginGroupBox, "SelvarUserNameLabel", "Username");
@@ -90,6 +93,7 @@ TOracleLogonForm::TOracleLogonForm(QWidget *owner) : TForm(owner)
 
   auto *layout = new QVBoxLayout(this);
   layout->addWidget(OracleLoginGroupBox);
+  layout->addWidget(SecondUserLabel);
   layout->addWidget(SelvarLoginGroupBox);
   layout->addLayout(buttons);
   layout->setSizeConstraint(QLayout::SetFixedSize);
@@ -129,6 +133,16 @@ void TOracleLogonForm::FormShow()
   OracleLoginGroupBox->setVisible(Purpose != 2);
   SelvarLoginGroupBox->setVisible(Purpose != 1);
   RememberLogin->setVisible(Purpose == 0);
+  SecondUserLabel->setVisible(Purpose == 2);
+  if (Purpose == 2) {
+    SecondUserLabel->setText(
+        QStringLiteral("Copy Parameters: the copied parameters are stored in the target database as changed "
+                       "by this staff user. The user is checked on the database this program is logged on "
+                       "to (%1).")
+            .arg(Session ? Session->LogonDatabase() : QString()));
+    // The label wraps within the width of the log-on boxes.
+    SecondUserLabel->setFixedWidth(std::max(SelvarLoginGroupBox->sizeHint().width(), 320));
+  }
 
   if (!Session || Purpose == 2)
     return;

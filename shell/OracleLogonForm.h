@@ -39,6 +39,8 @@ public:
   QLineEdit *OraclePasswordEdit;
   QComboBox *DatabaseCombo;
   QCheckBox *RememberLogin;
+  // Purpose 2 alone: why the staff user is asked and on which database he is checked.
+  QLabel *SecondUserLabel;
   QGroupBox *SelvarLoginGroupBox;
   QLabel *SelvarUserNameLabel;
   QLabel *SelvarPasswordLabel;

@@ -12,12 +12,12 @@ void TPermissionImport::PrepareMigration(TOracleSession *session)
   FMigration = std::make_unique<TVisualPermissionMigrationManager>(session);
 }
 
-void TPermissionImport::Import(TOracleSession *session, const QString &fileName)
+QString TPermissionImport::Import(TOracleSession *session, const QString &fileName)
 {
   const std::unique_ptr<TVisualPermission> stored = TVisualPermission::CreateFromDatabase(session);
   const std::unique_ptr<TVisualPermission> file = TVisualPermission::CreateFromFile(fileName);
   const std::unique_ptr<THTMLDocument> report = stored->ImportPermissions(session, *file);
-  report->SaveAndOpen();
+  return report->Save();
 }
 
 void TPermissionImport::Migrate()

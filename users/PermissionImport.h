@@ -14,7 +14,7 @@ public:
   ~TPermissionImport() override;
 
   void PrepareMigration(TOracleSession *session) override;
-  void Import(TOracleSession *session, const QString &fileName) override;
+  QString Import(TOracleSession *session, const QString &fileName) override;
   void Migrate() override;
 
 private:

@@ -19,6 +19,7 @@
 #include "platform/rtl/Beep.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/ui/Components.h"
+#include "platform/ui/DateEdit.h"
 #include "platform/ui/Interaction.h"
 #include "platform/ui/TextLimit.h"
 #include "platform/ui/TreeView.h"
@@ -30,7 +31,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -164,8 +164,8 @@ TSysUserGeneralDlg::TSysUserGeneralDlg(QWidget *owner)
       PAMRadioButton(named(new QRadioButton(QStringLiteral("PAM"), AuthenticationTab), "PAMRadioButton")),
       PAMServiceLabel(named(new QLabel(QStringLiteral("Service"), AuthenticationTab), "PAMServiceLabel")),
       PAMServiceComboBox(named(new QComboBox(AuthenticationTab), "PAMServiceComboBox")),
-      ValidFromEdit(named(new QDateEdit(AuthenticationTab), "ValidFromEdit", 1679)),
-      ValidToEdit(named(new QDateEdit(AuthenticationTab), "ValidToEdit", 1680)),
+      ValidFromEdit(named(new ui::TDateEdit(AuthenticationTab), "ValidFromEdit", 1679)),
+      ValidToEdit(named(new ui::TDateEdit(AuthenticationTab), "ValidToEdit", 1680)),
       AccountLockedCheckBox(named(new QCheckBox(QStringLiteral("Account Locked"), AuthenticationTab),
                                   "AccountLockedCheckBox", 1791)),
       UserTypeLabel(named(new QLabel(QStringLiteral("User Type"), AuthenticationTab), "UserTypeLabel")),

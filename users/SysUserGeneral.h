@@ -16,7 +16,6 @@
 
 class QCheckBox;
 class QComboBox;
-class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -32,6 +31,9 @@ class TPermissionPagesFrame;
 class TStatusBar;
 class TSysUserTemplates;
 class TUserTemplate;
+namespace ui {
+class TDateEdit;
+}
 
 // "Valid to" of a new user: the same day twelve months on, clamped to the month's length.
 QDate DefaultValidTo(const QDate &today);
@@ -105,8 +107,8 @@ public:
   QRadioButton *PAMRadioButton;
   QLabel *PAMServiceLabel;
   QComboBox *PAMServiceComboBox;
-  QDateEdit *ValidFromEdit;
-  QDateEdit *ValidToEdit;
+  ui::TDateEdit *ValidFromEdit;
+  ui::TDateEdit *ValidToEdit;
   QCheckBox *AccountLockedCheckBox;
   QLabel *UserTypeLabel;
   QComboBox *UserTypeComboBox;

@@ -4,6 +4,7 @@
 #include "platform/rtl/DateUtils.h"
 #include "platform/ui/Components.h"
 #include "core/MainDataModule.h"
+#include "platform/ui/DateEdit.h"
 #include "users/LoginLocationFrame.h"
 #include "users/PermissionModel.h"
 #include "users/PermissionPages.h"
@@ -11,7 +12,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
@@ -27,7 +27,7 @@ QString yesNo(const QCheckBox *box)
   return box->isChecked() ? QStringLiteral("Yes") : QStringLiteral("No");
 }
 
-QString shortDate(const QDateEdit *edit)
+QString shortDate(const ui::TDateEdit *edit)
 {
   return DateToStr(QDateTimeToTDateTime(edit->date().startOfDay()));
 }

@@ -6,6 +6,7 @@
 #include "global/InstitutionIPRange.h"
 #include "platform/oracle/Query.h"
 #include "platform/ui/Components.h"
+#include "platform/ui/DateEdit.h"
 #include "platform/ui/DialogChrome.h"
 #include "platform/ui/TextLimit.h"
 #include "users/StaffUserRecord.h"
@@ -13,7 +14,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -43,9 +43,9 @@ QString UserSearchPattern(const QString &text)
 TUserSearch::TUserSearch(QWidget *owner)
     : TQuarnellForm(owner), UserNameEdit(ui::Named(new QLineEdit(this), "UserNameEdit")),
       ValidFromCheckBox(ui::Named(new QCheckBox(QStringLiteral("Valid From"), this), "ValidFromCheckBox")),
-      ValidFromEdit(ui::Named(new QDateEdit(this), "ValidFromEdit")),
+      ValidFromEdit(ui::Named(new ui::TDateEdit(this), "ValidFromEdit")),
       ValidToCheckBox(ui::Named(new QCheckBox(QStringLiteral("Valid to"), this), "ValidToCheckBox")),
-      ValidToEdit(ui::Named(new QDateEdit(this), "ValidToEdit")),
+      ValidToEdit(ui::Named(new ui::TDateEdit(this), "ValidToEdit")),
       FirstNameEdit(ui::Named(new QLineEdit(this), "FirstNameEdit")),
       LastNameEdit(ui::Named(new QLineEdit(this), "LastNameEdit")),
       EmailEdit(ui::Named(new QLineEdit(this), "EmailEdit")),
@@ -75,7 +75,7 @@ TUserSearch::TUserSearch(QWidget *owner)
   const QDate today = QDate::currentDate();
   ValidFromEdit->setDate(today);
   ValidToEdit->setDate(DefaultValidTo(today));
-  for (QDateEdit *edit : {ValidFromEdit, ValidToEdit})
+  for (ui::TDateEdit *edit : {ValidFromEdit, ValidToEdit})
     edit->setCalendarPopup(true);
   UserTypeComboBox->addItems({QStringLiteral("Customer"), QStringLiteral("Partner"),
                               QStringLiteral("Test User"), QStringLiteral("ISSN Network")});

@@ -15,12 +15,14 @@
 
 class QCheckBox;
 class QComboBox;
-class QDateEdit;
 class QLineEdit;
 class QTreeWidget;
 class TButton;
 class TISSNCountryCodeList;
 class TOracleQuery;
+namespace ui {
+class TDateEdit;
+}
 
 // A typed text as a LIKE pattern of the search: "%", "_" and the escape character "\" stand for
 // themselves, "*" for any run of characters.
@@ -42,9 +44,9 @@ public:
 
   QLineEdit *UserNameEdit;
   QCheckBox *ValidFromCheckBox;
-  QDateEdit *ValidFromEdit;
+  ui::TDateEdit *ValidFromEdit;
   QCheckBox *ValidToCheckBox;
-  QDateEdit *ValidToEdit;
+  ui::TDateEdit *ValidToEdit;
   QLineEdit *FirstNameEdit;
   QLineEdit *LastNameEdit;
   QLineEdit *EmailEdit;

@@ -5,6 +5,7 @@
 
 #include "platform/oracle/LOBLocator.h"
 #include "platform/oracle/Session.h"
+#include "platform/oracle/dialect/Decimal.h"
 #include "platform/oracle/internal/JulianDay.h"
 
 #include <cmath>
@@ -796,6 +797,17 @@ void TOracleQuery::executeStatement(TOracleSession &session)
         stored.kind = text ? TCell::Text : TCell::Bytes;
         stored.index = FData.size();
         stored.size = quint32(sqlite3_value_bytes(value));
+        // A NUMBER beyond a double reads as its digits, written as a number field's value is.
+        const std::optional<dialect::TDecimalNumber> big =
+            text && dialect::TDecimalNumber::IsEncoded(static_cast<const char *>(data), int(stored.size))
+                ? dialect::TDecimalNumber::Decode(static_cast<const char *>(data), int(stored.size))
+                : std::nullopt;
+        if (big) {
+          const QByteArray digits = big->ToText(true).toLatin1();
+          stored.size = quint32(digits.size());
+          FData.append(digits.constData(), stored.size);
+          break;
+        }
         if (data)
           FData.append(static_cast<const char *>(data), stored.size);
         break;

@@ -148,6 +148,13 @@ std::unique_ptr<TPreparedStatement> PrepareStatement(TConnection &connection, co
           default:
             return dialect::TOracleType::Varchar2;
           }
+        },
+        [&connection](const QString &table, const QString &column) {
+          const std::optional<TColumnInfo> info = connection.Column(table, column);
+          if (!info || info->dataType != QLatin1String("NUMBER") ||
+              (info->precision >= 0 && info->precision <= 15))
+            return dialect::TWideNumber::None;
+          return info->scale == 0 ? dialect::TWideNumber::Whole : dialect::TWideNumber::Any;
         });
   } catch (const dialect::EDialectError &error) {
     if (error.ErrorCode() != 900)

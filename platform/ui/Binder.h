@@ -76,6 +76,17 @@ public:
          },
          !takeUnchanged});
   }
+  // A combo box's choice where choosing nothing is a value of its own: shows the item whose id (or
+  // position) is the field, no item for a value no item has, and takes `none` when no item is
+  // current. Every take stores the choice, changed or not.
+  template <class T> void BindChoice(QWidget *combo, T &field, T none)
+  {
+    Add({combo, [combo, &field] { SetValue(combo, QVariant::fromValue(field)); },
+         [combo, &field, none] {
+           const QVariant value = ValueOf(combo);
+           field = value.isValid() ? value.value<T>() : none;
+         }});
+  }
   // A field the control shows and never takes back (what the system keeps, read only).
   template <class T> void ShowOnly(QWidget *control, const T &field)
   {

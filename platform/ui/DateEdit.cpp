@@ -4,6 +4,7 @@
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Interaction.h"
+#include "platform/ui/TextLimit.h"
 
 #include <QAction>
 #include <QCalendarWidget>
@@ -95,6 +96,7 @@ TDateEdit::TDateEdit(QWidget *parent) : QLineEdit(parent)
 {
   // Digits and the separators of a date; ten characters hold the longest short date.
   setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9 ./-]{0,10}")), this));
+  LimitText(this, {10, TLengthUnit::Characters});
   setDate(QDate::currentDate());
 }
 

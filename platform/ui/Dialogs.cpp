@@ -2,6 +2,17 @@
 
 #include "platform/ui/Forms.h"
 
+#include <QDir>
+#include <QStandardPaths>
+
+QString DocumentsFolder()
+{
+  QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  if (folder.isEmpty() || !QDir().mkpath(folder))
+    folder = QDir::homePath();
+  return folder;
+}
+
 TOpenDialog::TOpenDialog(QObject *owner) : QObject(owner) {}
 
 ui::FileDialogRequest TOpenDialog::request() const

@@ -7,6 +7,10 @@
 #include <QObject>
 #include <functional>
 
+// The person's documents folder (made when it is missing), where files the program writes for the
+// person are offered; the home folder when the system names none.
+QString DocumentsFolder();
+
 // Open and save dialogs. Filter is written as "Description|pattern|Description|pattern".
 class TOpenDialog : public QObject {
   Q_OBJECT

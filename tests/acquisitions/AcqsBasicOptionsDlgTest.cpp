@@ -82,13 +82,17 @@ TEST_F(AcqsBasicOptionsDlgTest, TheOptionsShowAsStoredAndAnUnchangedSaveWritesTh
        "'99.5')");
   exec("delete from SYSTEM_TOGGLE where PARAMETER_ID = 190");
   exec("insert into SYSTEM_TOGGLE (TOGGLE_ID, PARAMETER_ID, TOGGLE_VALUE) values (99190, 190, 1)");
+  // The override's row tells who set the options when.
+  exec("delete from SYSTEM_TOGGLE where PARAMETER_ID = 2");
+  exec("insert into SYSTEM_TOGGLE (TOGGLE_ID, PARAMETER_ID, INSTITUTION_ID, TOGGLE_VALUE, MODIFIED_BY, TIMESTAMP) "
+       "values (99002, 2, 1, 1, 1, to_date('2026-02-10 09:15:00', 'YYYY-MM-DD HH24:MI:SS'))");
   open([](TAcqsBasicOptionsDlg &dlg) {
     EXPECT_EQ(dlg.Caption(), "Acquisitions Basic Options");
     EXPECT_DOUBLE_EQ(dlg.ThresholdPercentEdit->GetValue(), 12.5);
     EXPECT_EQ(dlg.TotalPOPriceThresholdDruxCurrencyEdit->Amount(), 995000);
     EXPECT_EQ(dlg.RetainPeriodUnitsCombo->currentIndex(), -1) << "units 0 choose nothing";
     EXPECT_FALSE(dlg.AllowCreditsForPrepaidCheckBox->isVisibleTo(&dlg)) << "not a Wyn database";
-    EXPECT_TRUE(dlg.StatusBar->SimpleText().startsWith("Last modified at "));
+    EXPECT_EQ(dlg.StatusBar->SimpleText(), "Last modified at 2/10/2026 9:15:00 AM by Demo Administrator");
     dlg.SaveBtn->click();
     EXPECT_FALSE(dlg.isVisible());
   });
@@ -100,7 +104,9 @@ TEST_F(AcqsBasicOptionsDlgTest, TheOptionsShowAsStoredAndAnUnchangedSaveWritesTh
 
 TEST_F(AcqsBasicOptionsDlgTest, PercentAndUnitsAreWrittenAsTheModelKeepsThem)
 {
+  exec("delete from SYSTEM_TOGGLE where PARAMETER_ID = 2");
   open([](TAcqsBasicOptionsDlg &dlg) {
+    EXPECT_EQ(dlg.StatusBar->SimpleText(), "") << "no time stored";
     dlg.ThresholdPercentEdit->SetValue(12.5);
     dlg.RetainPeriodDruxNumericEdit->SetValue(3);
     dlg.RetainPeriodUnitsCombo->setCurrentIndex(2);

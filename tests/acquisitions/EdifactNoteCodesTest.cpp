@@ -146,7 +146,8 @@ TEST_F(EdifactNoteCodesTest, ACodeLeftEmptyFailsTheWholeSaveAndTheDialogKeepsThe
     form.Grid->CancelEditNode();
     Scripted().AnswerMessage(mrOk);
     form.SaveButton->click();
-    EXPECT_EQ(Scripted().Messages(), QStringList({saveFailedText}));
+    EXPECT_EQ(Scripted().Messages(), QStringList({saveFailedText + "\n\nRow 3, Code: a value is required."}))
+        << "the row and the field that are wrong";
     EXPECT_EQ(Scripted().Beeps(), 1);
     EXPECT_TRUE(form.isVisible());
     EXPECT_EQ(TListDriver(form.Grid).Column(0), QStringList({"LIN", "PUR", ""})) << "the edits stay";

@@ -18,7 +18,8 @@ namespace {
 using testsupport::Scripted;
 using testsupport::TListDriver;
 
-const QString tooLongText = QStringLiteral("Prefix exceeds maximum length.");
+const QString tooLongText =
+    QStringLiteral("Prefix exceeds maximum length. A prefix holds at most 15 characters.");
 
 // The demo institution uses its prefixes BK and MON (an order carries MON); OLD is deleted, and
 // SER is another institution's.

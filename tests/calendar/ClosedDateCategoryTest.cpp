@@ -123,7 +123,8 @@ TEST_F(ClosedDateCategories, AFailedSaveLeavesTheRowAndItsDaysAsTheyWere)
   const QString before = testsupport::DatabaseContents(FPath);
   Scripted().AnswerMessage(mrOk);
   EXPECT_FALSE(Manager->SaveCategory(*holidays));
-  EXPECT_EQ(Scripted().Messages(), QStringList({"Error while Saving!  The database was not updated"}));
+  EXPECT_EQ(Scripted().Messages(),
+            QStringList({"Error while Saving!  The database was not updated\n\nNAME: the value is too long."}));
   EXPECT_EQ(Scripted().Requests(testsupport::Request::Message)[0].type, mtError);
   EXPECT_EQ(Scripted().Beeps(), 1);
   EXPECT_EQ(testsupport::DatabaseContents(FPath), before);

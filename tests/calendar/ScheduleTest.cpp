@@ -4,6 +4,7 @@
 #include "core/MainDataModule.h"
 #include "core/NodeKeys.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/ui/DateEdit.h"
 #include "tests/calendar/CalendarFixture.h"
 #include "tests/support/db/FaultSweep.h"
 #include "tests/support/dialogs/ListDriver.h"

@@ -149,7 +149,7 @@ TEST_F(CatBasicOptionsTest, ADatabaseWithoutRowsLoadsTheDefaultsAndSavesThem)
   EXPECT_FALSE(options.LastModified().isValid());
 
   open([](TCatBasicOptionsDlg &dlg) {
-    EXPECT_EQ(dlg.StatusBar->SimpleText(), "Last modified at  by  User Unknown ");
+    EXPECT_EQ(dlg.StatusBar->SimpleText(), "") << "no time stored";
     EXPECT_EQ(dlg.PriceThresholdEdit->GetAsInteger(), 999999999);
     dlg.ValueFor003Edit->setText("NEWLIB");
     dlg.OKBtn->click();

@@ -9,6 +9,8 @@
 #include "tests/support/dialogs/ListDriver.h"
 #include "tests/support/ui/ScriptedInteraction.h"
 
+#include <QTest>
+
 namespace {
 
 using testsupport::Scripted;
@@ -61,7 +63,7 @@ TEST_F(TagsToBeAddedTest, OpensFromItsNodeAndAnUnchangedSaveKeepsEveryDataText)
       headings << dlg.TagTree->Header().Column(c)->Text();
     EXPECT_EQ(headings, QStringList({"Active", "Tag", "Ind. One", "Ind. Two", "Subfield Data"}));
     EXPECT_EQ(checks(dlg), QStringList({"x", "x", "-"}));
-    EXPECT_EQ(column(dlg, 1), QStringList({"245", "5", "590"}));
+    EXPECT_EQ(column(dlg, 1), QStringList({"245", "005", "590"})) << "a tag with its leading zeros";
     EXPECT_EQ(column(dlg, 2), QStringList({"1", "", "1"}));
     EXPECT_EQ(column(dlg, 3), QStringList({"0", "", ""}));
     EXPECT_EQ(column(dlg, 4),
@@ -78,6 +80,29 @@ TEST_F(TagsToBeAddedTest, OpensFromItsNodeAndAnUnchangedSaveKeepsEveryDataText)
   EXPECT_EQ(stored(), before);
   open([](TAddedTagsForm &dlg) { dlg.SaveBtn->click(); });
   EXPECT_EQ(stored(), before);
+}
+
+// One click with the mouse on a cell opens its editor where the cell may be edited: not on the
+// indicators of a control field.
+TEST_F(TagsToBeAddedTest, OneClickOnACellOpensItsEditorWhereItMayBeEdited)
+{
+  open([](TAddedTagsForm &dlg) {
+    const TListDriver grid(dlg.TagTree);
+    const struct {
+      int Row;
+      int Column;
+      bool Edited;
+    } cases[] = {{0, 4, true}, {2, 1, true}, {0, 2, true}, {1, 2, false}, {1, 3, false}};
+    for (const auto &c : cases) {
+      dlg.TagTree->CancelEditNode();
+      QTest::mouseClick(
+          dlg.TagTree->viewport(), Qt::LeftButton, {},
+          dlg.TagTree->CellRect(grid.Node(c.Row), c.Column).intersected(dlg.TagTree->viewport()->rect()).center());
+      EXPECT_EQ(grid.EditedRow(), c.Edited ? c.Row : -1) << c.Row << "," << c.Column;
+      EXPECT_EQ(grid.EditedColumn(), c.Edited ? c.Column : -1) << c.Row << "," << c.Column;
+    }
+    dlg.TagTree->CancelEditNode();
+  });
 }
 
 TEST_F(TagsToBeAddedTest, ANewRuleIsAnActive999WhoseTagIsEdited)

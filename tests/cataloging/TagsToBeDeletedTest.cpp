@@ -46,7 +46,7 @@ TEST_F(TagsToBeDeletedTest, OpensFromItsNodeWithTheRulesAndWhoSavedThem)
       headings << dlg.TagTree->Header().Column(c)->Text();
     EXPECT_EQ(headings, QStringList({"Source (003)", "Tag", "Indicator One", "Indicator Two", "Subfields"}));
     EXPECT_EQ(column(dlg, 0), QStringList({"OCoLC", "DLC"}));
-    EXPECT_EQ(column(dlg, 1), QStringList({"35", "938"}));
+    EXPECT_EQ(column(dlg, 1), QStringList({"035", "938"})) << "a tag with its leading zeros";
     EXPECT_EQ(column(dlg, 4), QStringList({"a", "abn"}));
     EXPECT_EQ(dlg.StatusBar->SimpleText(), "Last modified at 1/15/2026 10:30:00 AM by Demo Administrator");
   });
@@ -74,7 +74,8 @@ TEST_F(TagsToBeDeletedTest, ATagThatIsNoNumberOrMinusOneLeavesTheTag)
   struct Case {
     const char *typed;
     const char *shown;
-  } cases[] = {{"-1", "938"}, {"abc", "938"}, {"", "938"}, {"-5", "-5"}, {"245", "245"}, {"0", "0"}};
+  } cases[] = {{"-1", "938"},  {"abc", "938"}, {"", "938"},  {"-5", "-5"},
+               {"245", "245"}, {"0", "000"},   {"35", "035"}};
   open([&](TCatTagsToBeDeletedDlg &dlg) {
     for (const Case &c : cases) {
       SCOPED_TRACE(c.typed);

@@ -160,7 +160,7 @@ TEST_F(CircBasicOptionsTest, AnInstitutionWithoutRowsShowsTheDefaultsAndSavesThe
           dlg.DamagedAndPaidStatusCheckBox, dlg.RecheckPatronEligibilityCheckBox,
           dlg.CheckedOutWithdrawalCheckBox})
       EXPECT_FALSE(box->isChecked()) << box->objectName().toStdString();
-    EXPECT_EQ(dlg.StatusBar->SimpleText(), "Last modified at  by  User Unknown ");
+    EXPECT_EQ(dlg.StatusBar->SimpleText(), "") << "no time stored";
     // Enter in the 3M message starts no new line: it saves.
     QTest::keyClick(dlg.ErrorMessagaMemo, Qt::Key_Return);
     EXPECT_FALSE(dlg.ErrorMessagaMemo->toPlainText().contains(u'\n'));

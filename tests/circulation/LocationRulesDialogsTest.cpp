@@ -8,6 +8,7 @@
 #include "platform/ui/Actions.h"
 #include "platform/ui/Binder.h"
 #include "platform/ui/Components.h"
+#include "platform/ui/DateEdit.h"
 #include "platform/ui/TreeView.h"
 #include "tests/support/Printers.h"
 #include "tests/support/db/FaultSweep.h"

@@ -46,7 +46,7 @@ TEST_F(OverrideFramesTest, FramesShowTheCellsListsAndAKindWithoutATableShowsNone
   notices.Initialize(OverrideKind::NonRecalled, 10000, "ADULT", 1);
   fines.Initialize(OverrideKind::NonRecalled, 10000, "ADULT", 1);
   EXPECT_EQ(TListDriver(notices.NoticeTree).Rows(4), QStringList{"1|3|Days|E-mail"});
-  EXPECT_EQ(TListDriver(fines.FineTree).Rows(3), QStringList({"1|7|$.25", "8|30|$.50"}));
+  EXPECT_EQ(TListDriver(fines.FineTree).Rows(3), QStringList({"1|7|$0.25", "8|30|$0.50"}));
   EXPECT_EQ(notices.Cell().PatronTypeId, "ADULT");
   for (const int kind : {int(OverrideKind::Recalled), 2}) {
     SCOPED_TRACE(kind);
@@ -120,7 +120,7 @@ TEST_F(OverrideFramesTest, FineBandsTakeDigitsOnlyAndFinesInWholeHundredths)
   EXPECT_EQ(tree->EditedNode(), last(tree));
   EXPECT_EQ(tree->EditColumn(), 0);
   tree->CancelEditNode();
-  EXPECT_EQ(TListDriver(tree).Rows(3), QStringList{"0|0|$.00"});
+  EXPECT_EQ(TListDriver(tree).Rows(3), QStringList{"0|0|$0.00"});
 
   struct TCase {
     int Column;
@@ -168,7 +168,7 @@ TEST_F(OverrideFramesTest, FineBandsTakeDigitsOnlyAndFinesInWholeHundredths)
     EXPECT_EQ(ItemAs<ICircFine>(frame.GetFines()->BeginIterator())->GetFine(), c.Fine);
     EXPECT_EQ(Scripted().Messages(), c.Refused ? QStringList{enterIntegerText} : QStringList());
   }
-  EXPECT_EQ(TListDriver(tree).Rows(3), QStringList{"12|30|$.53"});
+  EXPECT_EQ(TListDriver(tree).Rows(3), QStringList{"12|30|$0.53"});
   tree->SetFocusedNode(tree->GetFirst());
   frame.DeleteButton->click();
   EXPECT_EQ(frame.GetFines()->Count(), 0);

@@ -39,7 +39,9 @@ void Type(QWidget *w, const std::string &key)
   static const std::map<std::string, Qt::Key> named{
       {"Del", Qt::Key_Delete}, {"BS", Qt::Key_Backspace}, {"Esc", Qt::Key_Escape}};
   auto it = named.find(key);
-  if (it != named.end())
+  if (key == "Ctrl+A")
+    QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
+  else if (it != named.end())
     QTest::keyClick(w, it->second);
   else
     QTest::keyClicks(w, QString::fromStdString(key));

@@ -10,5 +10,5 @@
 QString Marked(const QLineEdit &edit);
 // Puts the caret or selection where the marked text says; the text itself must already match.
 void Mark(QLineEdit &edit, const QString &marked);
-// "Del", "BS", "Esc", or the characters typed one by one.
+// "Del", "BS", "Esc", "Ctrl+A", or the characters typed one by one.
 void Type(QWidget *w, const std::string &key);

@@ -15,12 +15,16 @@
 #include "tests/support/ui/ScriptedInteraction.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFile>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QRegularExpression>
 #include <QSysInfo>
+#include <QTabBar>
+#include <QTimer>
 #include <algorithm>
 #include <functional>
 
@@ -120,6 +124,10 @@ protected:
     Scripted().AnswerModal([](TForm &shown) {
       auto &logon = dynamic_cast<TOracleLogonForm &>(shown);
       EXPECT_EQ(logon.Purpose, 2);
+      // It says why it asks, and where the user is checked.
+      EXPECT_TRUE(logon.SecondUserLabel->isVisibleTo(&logon));
+      EXPECT_TRUE(logon.SecondUserLabel->text().contains(QStringLiteral("target database")));
+      EXPECT_TRUE(logon.SecondUserLabel->text().contains(MainDM->MainSession->LogonDatabase()));
       logon.SelvarUserNameEdit->setText(QStringLiteral("admin"));
       logon.SelvarPasswordEdit->setText(StaffPassword);
       logon.OkBtn->click();
@@ -386,6 +394,43 @@ TEST_F(CopyRunTest, ARunCopiesTheTickedNodesInTheOrderOfItsSections)
   });
   EXPECT_EQ(Target.Rows(QStringLiteral("select CURRENCY_CODE from CURRENCY_TYPE order by 1")),
             Rows(QStringLiteral("select CURRENCY_CODE from CURRENCY_TYPE order by 1")));
+}
+
+// However narrow the window is made, the six tabs show their captions whole; during a run the
+// window handles its events (it is painted again) between the families.
+TEST_F(CopyRunTest, TheSixTabsShowWholeAndTheWindowIsPaintedDuringARun)
+{
+  openCopyDialog([&](TCPMainFormDlg &dialog) {
+    dialog.resize(50, dialog.height());
+    dialog.layout()->activate();
+    QCoreApplication::sendPostedEvents();
+    QTabBar *tabs = dialog.TabSheet->tabBar();
+    ASSERT_EQ(tabs->count(), 6);
+    for (int i = 0; i < tabs->count(); ++i) {
+      SCOPED_TRACE(tabs->tabText(i).toStdString());
+      EXPECT_TRUE(tabs->rect().contains(tabs->tabRect(i)));
+      EXPECT_GE(tabs->tabRect(i).width(), tabs->fontMetrics().horizontalAdvance(tabs->tabText(i)));
+    }
+
+    connectBoth(dialog);
+    untickAll(dialog);
+    for (const char *key : {"G3", "C20"})
+      dialog.ApplyTick(dialog.ParameterNode(QLatin1String(key)), true);
+    // An event posted as the run starts is handled while a parameter is being copied.
+    QString shownDuringRun;
+    Scripted().AnswerMessage(mrOk);
+    Scripted().AnswerModal([&](TForm &shown) {
+      auto &logon = dynamic_cast<TOracleLogonForm &>(shown);
+      logon.SelvarUserNameEdit->setText(QStringLiteral("admin"));
+      logon.SelvarPasswordEdit->setText(StaffPassword);
+      QTimer::singleShot(0, &dialog, [&] { shownDuringRun = dialog.ParameterLbl->text(); });
+      logon.OkBtn->click();
+    });
+    Scripted().AnswerFile(FDir.filePath(QStringLiteral("report.html")));
+    dialog.CopyBtn->click();
+    EXPECT_FALSE(shownDuringRun.isEmpty());
+    EXPECT_TRUE(dialog.ParameterLbl->text().isEmpty()) << "cleared after the run";
+  });
 }
 
 TEST_F(CopyRunTest, AReportThatCannotBeSavedIsToldAndCopyWorksAgain)

@@ -65,8 +65,10 @@ protected:
   void SetUp() override
   {
     ASSERT_TRUE(FDir.isValid());
+    // The program's folder is not where a file for the person is offered: the documents folder is.
     FOldCurrent = QDir::currentPath();
-    QDir::setCurrent(FDir.path());
+    QDir::setCurrent(FProgramDir.path());
+    testsupport::setDocumentsFolder(FDir.path());
     // The usual mask, which leaves a plain file readable by everyone.
     FOldMask = ::umask(022);
     fillRun(FReport);
@@ -75,6 +77,7 @@ protected:
   {
     ::umask(FOldMask);
     QDir::setCurrent(FOldCurrent);
+    testsupport::setDocumentsFolder(testsupport::configFolder() + QStringLiteral("/Documents"));
     Scripted().EndTest();
   }
   QString path(const QString &name) const { return FDir.filePath(name); }
@@ -87,6 +90,7 @@ protected:
   }
 
   QTemporaryDir FDir;
+  QTemporaryDir FProgramDir;
   QString FOldCurrent;
   mode_t FOldMask = 0;
   TCPParameterReport FReport;

@@ -79,6 +79,8 @@ TEST(DemoDatabaseTest, AdministratorLogsOnWithEveryTabAndTheListsLoad)
 
   module.LoadHomeCurrency();
   EXPECT_EQ(module.CurrencyController->DefaultCurrency(), QStringLiteral("USD"));
+  EXPECT_EQ(module.CurrencyController->FormatCurrency(QString(), 0), QStringLiteral("$0.00"))
+      << "dollars are written with their leading zero";
   module.LoadInstitutions();
   ASSERT_EQ(module.Institutions.size(), 1u);
   module.LoadLibraries(module.Institutions[0].InstitutionId);

@@ -98,19 +98,23 @@ protected:
   void SetUp() override
   {
     ASSERT_TRUE(FDir.isValid());
+    // The program's folder is not where a file for the person is offered: the documents folder is.
     FOldCurrent = QDir::currentPath();
-    QDir::setCurrent(FDir.path());
+    QDir::setCurrent(FProgramDir.path());
+    testsupport::setDocumentsFolder(FDir.path());
     FRecorder.emplace();
   }
   void TearDown() override
   {
     FRecorder.reset();
     QDir::setCurrent(FOldCurrent);
+    testsupport::setDocumentsFolder(testsupport::configFolder() + QStringLiteral("/Documents"));
     Scripted().EndTest();
   }
   QString path(const QString &name) const { return FDir.filePath(name); }
 
   QTemporaryDir FDir;
+  QTemporaryDir FProgramDir;
   QString FOldCurrent;
   std::optional<InteractionScope<SaveDialogRecorder>> FRecorder;
 };

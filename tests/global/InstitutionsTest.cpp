@@ -283,16 +283,22 @@ TEST_F(InstitutionsTest, OnlyTheInstitutionWideUserReachesTheDialogWhichShowsThe
   EXPECT_FALSE(MainDM->MainSession->InTransaction());
 }
 
-// The person clicks the demo institution: its two allowed ranges and its denied one are shown.
+// The person clicks the demo institution: its two allowed ranges and its denied one are shown,
+// also when the row had the focus already (as the first row has once the tree is entered).
 TEST_F(InstitutionsTest, AClickedInstitutionShowsItsRanges)
 {
   connectInstitutionWide();
-  open([&](TInstitutionsDlg &dlg) {
-    TVirtualStringTree *tree = dlg.InstitutionTree;
-    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->CellRect(node(tree, 0), 1).center());
-    EXPECT_EQ(shown(dlg.AllowIPTree), QStringList({"10.1.0.0 - 10.1.255.255", "192.168.1.15"}));
-    EXPECT_EQ(shown(dlg.DenyIPTree), QStringList({"10.1.99.0 - 10.1.99.255"}));
-  });
+  for (const bool focusedBefore : {false, true}) {
+    SCOPED_TRACE(focusedBefore);
+    open([&](TInstitutionsDlg &dlg) {
+      TVirtualStringTree *tree = dlg.InstitutionTree;
+      if (focusedBefore)
+        tree->SetFocusedNode(node(tree, 0));
+      QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->CellRect(node(tree, 0), 1).center());
+      EXPECT_EQ(shown(dlg.AllowIPTree), QStringList({"10.1.0.0 - 10.1.255.255", "192.168.1.15"}));
+      EXPECT_EQ(shown(dlg.DenyIPTree), QStringList({"10.1.99.0 - 10.1.99.255"}));
+    });
+  }
 }
 
 // The code and the name stop at their columns' widths (50 and 100 bytes) as they are typed.

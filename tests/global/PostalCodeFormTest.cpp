@@ -151,6 +151,30 @@ TEST_F(PostalCodeFormTest, UnsavedEditsStayOnScreenThroughASortAndAreSaved)
             QStringList({"Zurich", "Aarau"}));
 }
 
+// A refused save names the row and the field that is wrong after the dialog's own words.
+TEST_F(PostalCodeFormTest, ASaveRefusedForAnEmptyFieldNamesItsRowAndField)
+{
+  const struct {
+    int column;
+    QString told;
+  } cases[] = {{0, saveError + "\n\nRow 8, Code: a value is required."},
+               {1, saveError + "\n\nRow 8, City: a value is required."}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.column);
+    open([&](TPostalCodeForm &dlg) {
+      dlg.AddButton->click();
+      edit(dlg, 7, 1 - c.column, "Filled");
+      edit(dlg, 7, 2, "QC");
+      Scripted().AnswerMessage(mrOk);
+      dlg.SaveButton->click();
+      EXPECT_EQ(Scripted().Messages(), QStringList({c.told}));
+      EXPECT_TRUE(dlg.IsModal());
+    });
+    Scripted().ClearRequests();
+  }
+  EXPECT_EQ(Rows(allRows).size(), 7);
+}
+
 TEST_F(PostalCodeFormTest, EveryFailedSaveLeavesTheDatabaseAsItWasAndTheEditsOnScreen)
 {
   testsupport::SweepListSave<TPostalCodeForm>(

@@ -26,6 +26,23 @@ const QByteArray SampleRecord = Iso("00157nam  2200073   4500"
                                     "^ 0$aDogs$xFiction"
                                     "^~");
 
+// The ISO 2709 text of the fields (tag number and field text without terminator), as the writer
+// lays it out.
+QByteArray RecordOf(const std::vector<std::pair<int, QByteArray>> &fields)
+{
+  QByteArray directory;
+  QByteArray data;
+  for (const auto &[tag, field] : fields) {
+    directory += QByteArray::number(tag).rightJustified(3, '0') +
+                 QByteArray::number(field.size() + 1).rightJustified(4, '0') +
+                 QByteArray::number(data.size()).rightJustified(5, '0');
+    data += field + '\x1E';
+  }
+  const qsizetype base = 24 + directory.size() + 1;
+  return QByteArray::number(base + data.size() + 1).rightJustified(5, '0') + "nam  22" +
+         QByteArray::number(base).rightJustified(5, '0') + "   4500" + directory + '\x1E' + data + '\x1D';
+}
+
 std::vector<int> Occurrences(const TMARCRec &record, int tagNumber)
 {
   std::vector<int> occurrences;
@@ -228,6 +245,60 @@ TEST(MARCRec, DirectoryWithoutEntriesGivesNoTags)
   // Base address 25: no directory entries, whatever follows.
   TMARCRec record(Iso("00029nam  2200025   4500^abc~"));
   EXPECT_EQ(record.TagCount(), 0);
+}
+
+// Fields read from a record and written back come out as the writer makes them from their items,
+// whether or not they were written that way, and changes made after reading are written.
+TEST(MARCRec, ReadFieldsAreWrittenFromTheirItems)
+{
+  struct Case {
+    int Tag;
+    QByteArray Field;
+    QList<QByteArray> Items;
+    QByteArray Written;
+  };
+  const Case cases[] = {
+      {1, " 12 ", {" 12 "}, " 12 "},
+      {8, Iso("$abc"), {"abc"}, "abc"},
+      {245, Iso("10$aTitle$bSub"), {"aTitle", "bSub"}, Iso("10$aTitle$bSub")},
+      {246, Iso("1"), {}, Iso("1 ")},
+      {250, Iso(" 1"), {}, Iso(" 1")},
+      {260, Iso("a\x01$bx"), {"bx"}, Iso("a $bx")},
+      {270, Iso("\x01\x01$a"), {"a"}, Iso("  $a")},
+      {500, Iso("  x$bnext"), {"ax", "bnext"}, Iso("  $ax$bnext")},
+      {501, Iso("  $aNote$"), {"aNote"}, Iso("  $aNote")},
+      {502, Iso("  $$$"), {"$"}, Iso("  $$")},
+      {503, Iso("  $$$$"), {"$", "$"}, Iso("  $$$$")},
+      {504, Iso("  $a$$b$"), {"a", "$b"}, Iso("  $a$$b")},
+      {505, Iso("  $a"), {"a"}, Iso("  $a")},
+  };
+  std::vector<std::pair<int, QByteArray>> read;
+  std::vector<std::pair<int, QByteArray>> written;
+  for (const Case &c : cases) {
+    read.emplace_back(c.Tag, c.Field);
+    written.emplace_back(c.Tag, c.Written);
+  }
+  {
+    // Written before anything asks for the items.
+    TMARCRec record(RecordOf(read));
+    EXPECT_EQ(record.GetRecordText(), RecordOf(written));
+    ASSERT_EQ(record.TagCount(), int(std::size(cases)));
+    for (int i = 0; i < record.TagCount(); ++i) {
+      SCOPED_TRACE(cases[i].Tag);
+      QList<QByteArray> items;
+      for (const QByteArray &item : cases[i].Items)
+        items.append(Iso(item));
+      EXPECT_EQ(record.TagAt(i)->Items(), items);
+    }
+    EXPECT_EQ(record.GetRecordText(), RecordOf(written));
+  }
+  // A field that becomes a control field keeps its first item; new indicators go with the items read.
+  TMARCRec record(RecordOf({{245, Iso("10$aTitle$bSub")}, {500, Iso("  $aNote")}, {650, Iso(" 0$aCats")}}));
+  record.GetTag(245, 0)->SetTagNumber(5);
+  record.GetTag(500, 0)->SetIndicators("2");
+  record.GetTag(650, 0)->SetTagNumber(651);
+  EXPECT_EQ(record.GetRecordText(),
+            RecordOf({{5, "aTitle"}, {500, Iso("2 $aNote")}, {651, Iso(" 0$aCats")}}));
 }
 
 TEST(MARCRec, ParsesFieldText)

@@ -4,6 +4,7 @@
 #include "core/SafeOracleQuery.h"
 #include "core/ViewTypes.h"
 #include "platform/oracle/Session.h"
+#include "platform/ui/Dialogs.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/db/FaultSweep.h"
 #include "tests/support/dialogs/DemoMainWindow.h"
@@ -133,6 +134,8 @@ TEST_F(ViewEditorTest, AViewFileCarriesOneViewTagAndOpeningItRestoresTheType)
     editor.SetModified();
     Scripted().AnswerFile(fileName);
     editor.SaveToFileMenuItem->trigger();
+    EXPECT_EQ(Scripted().Requests(testsupport::Request::SaveFile).back().folder, DocumentsFolder())
+        << "a view file is offered in the documents folder";
     EXPECT_FALSE(editor.Modified());
     // Saved again to its file without a question.
     editor.SaveToFileMenuItem->trigger();

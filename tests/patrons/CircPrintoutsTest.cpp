@@ -176,7 +176,8 @@ TEST_F(CircPrintoutsTest, AFailedSaveIsToldAndKeepsTheTypesRow)
   Scripted().AnswerMessage(mrOk);
   EXPECT_FALSE(
       TCircPrintoutConfigFieldManager::SaveFields(session(), fields, CircPrintoutType::CheckOutRenew));
-  EXPECT_EQ(Scripted().Messages(), QStringList({DialogText::SaveFailed}));
+  EXPECT_EQ(Scripted().Messages(),
+            QStringList({DialogText::SaveFailed + "\n\nPATRON_NAME_LABEL: the value is too long."}));
   EXPECT_EQ(Scripted().Beeps(), 1);
   EXPECT_EQ(row(1, "PATRON_NAME_LABEL"), QStringList({"Patron:"}));
   EXPECT_FALSE(session()->InTransaction());

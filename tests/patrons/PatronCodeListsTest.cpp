@@ -10,6 +10,7 @@
 #include "tests/support/ui/ScriptedInteraction.h"
 
 #include <QCoreApplication>
+#include <QTest>
 
 namespace {
 
@@ -84,6 +85,35 @@ TEST_F(PatronCodeListsTest, NominatorsOpenFromTheirNodeWithAnEmptyStatusBar)
     EXPECT_EQ(dlg.SaveButton->toolTip(), "Updates The Database");
     EXPECT_EQ(dlg.StatusBar->SimpleText(), "");
   });
+}
+
+// One click with the mouse on a cell opens its editor, in either list; one that extends the
+// selection opens none.
+TEST_F(PatronCodeListsTest, OneClickOnACellOpensItsEditor)
+{
+  const auto click = [](TPatronCodeListForm &dlg) {
+    const TListDriver grid(dlg.Grid);
+    // A cell wider than the grid shows is clicked in the part it shows.
+    const auto clickCell = [&](int row, int column, Qt::KeyboardModifiers modifiers = {}) {
+      QTest::mouseClick(
+          dlg.Grid->viewport(), Qt::LeftButton, modifiers,
+          dlg.Grid->CellRect(grid.Node(row), column).intersected(dlg.Grid->viewport()->rect()).center());
+    };
+    for (const auto &[row, column] : {std::pair{2, 0}, std::pair{1, 1}, std::pair{0, 1}}) {
+      dlg.Grid->CancelEditNode();
+      clickCell(row, column);
+      EXPECT_EQ(grid.EditedRow(), row) << row << "," << column;
+      EXPECT_EQ(grid.EditedColumn(), column) << row << "," << column;
+    }
+    dlg.Grid->CancelEditNode();
+    clickCell(2, 1, Qt::ControlModifier);
+    EXPECT_FALSE(grid.Editing());
+    EXPECT_TRUE(dlg.Grid->Selected(grid.Node(0)));
+    EXPECT_TRUE(dlg.Grid->Selected(grid.Node(2)));
+    dlg.CancelButton->click();
+  };
+  nominators([&](TRPNominatorForm &dlg) { click(dlg); });
+  districts([&](TPatronDistrictForm &dlg) { click(dlg); });
 }
 
 TEST_F(PatronCodeListsTest, TypedNominatorCodesAreTrimmedUpperCasedAndCheckedAgainstTheDatabase)

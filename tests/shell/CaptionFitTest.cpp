@@ -1,7 +1,13 @@
 // Every built dialog, opened from its node on the demo database (or a variant of it), shows its captions
 // whole: no label, check box, radio button, button or group box title is narrower than its text, no grid
-// column narrower than its header, and no dialog narrower than what its content needs.
+// column narrower than its header, and no dialog narrower than what its content needs. It fits a
+// screen of 1024 x 768, and it takes its keys: Ctrl+A selects the whole of a number, Tab in a grid's
+// cell goes on to the next cell, and a date typed into a date cell is taken as typed.
 #include "components/ColumnGrid.h"
+#include "components/DruxCurrencyEdit.h"
+#include "components/DruxNumericEdit.h"
+#include "components/EditLinks.h"
+#include "platform/ui/VirtualTree.h"
 #include "tests/support/dialogs/EveryDialog.h"
 
 #include <QAbstractButton>
@@ -13,8 +19,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
+#include <QDateTimeEdit>
 #include <QStyle>
 #include <QTabWidget>
+#include <QTest>
 #include <set>
 
 namespace {
@@ -105,9 +113,129 @@ void collectCutsOnEveryPage(TForm &form, std::set<QString> &cuts)
   }
 }
 
+// The screen every dialog must fit.
+constexpr QSize smallScreen(1024, 768);
+
+// Dialogs whose size is being mended on their own: each leaves the list with its mend.
+const std::set<QString> sizeMendedApart{QStringLiteral("TMARCViewEditForm")};
+
+void collectOversize(const TForm &form, std::set<QString> &faults)
+{
+  if (sizeMendedApart.contains(QString::fromLatin1(form.metaObject()->className())))
+    return;
+  const QSize size = form.size().expandedTo(form.minimumSize());
+  if (size.width() > smallScreen.width() || size.height() > smallScreen.height())
+    faults.insert(QStringLiteral("%1 x %2 does not fit %3 x %4")
+                      .arg(size.width())
+                      .arg(size.height())
+                      .arg(smallScreen.width())
+                      .arg(smallScreen.height()));
+}
+
+// Ctrl+A in each number edit shown selects its whole text, wherever the caret stands.
+void collectSelectAll(const TForm &form, std::set<QString> &faults)
+{
+  for (QLineEdit *edit : form.findChildren<QLineEdit *>()) {
+    if (!edit->isVisible() || !edit->isEnabled() || edit->text().size() < 2 ||
+        !(qobject_cast<TDruxNumericEdit *>(edit) || qobject_cast<TDruxCurrencyEdit *>(edit)))
+      continue;
+    edit->setCursorPosition(1);
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    if (edit->selectedText() != edit->text())
+      faults.insert(QStringLiteral("Ctrl+A in %1 selects \"%2\" of \"%3\"")
+                        .arg(nameOf(*edit), edit->selectedText(), edit->text()));
+    edit->deselect();
+  }
+}
+
+// The cells of a tree's first rows that open an editor, up to `count` of them, in Tab's order.
+std::vector<std::pair<PVirtualNode, int>> editableCells(TVirtualStringTree &tree, size_t count)
+{
+  std::vector<std::pair<PVirtualNode, int>> cells;
+  int rows = 0;
+  for (PVirtualNode node = tree.GetFirst(); node && rows < 2 && cells.size() < count;
+       node = tree.GetNextVisible(node), ++rows)
+    for (int column = 0; column < std::max(1, tree.Header().ColumnCount()) && cells.size() < count; ++column)
+      if (!tree.isColumnHidden(column) && tree.EditNode(node, column)) {
+        cells.emplace_back(node, column);
+        tree.CancelEditNode();
+      }
+  return cells;
+}
+
+// Tab in a grid's cell opens the next cell that edits, in trees and in cell grids.
+void collectTabs(TForm &form, std::set<QString> &faults)
+{
+  for (TVirtualStringTree *tree : form.findChildren<TVirtualStringTree *>()) {
+    if (!tree->isVisible() || !tree->isEnabled() || !tree->Editable())
+      continue;
+    const auto cells = editableCells(*tree, 2);
+    if (cells.size() < 2 || !tree->EditNode(cells[0].first, cells[0].second))
+      continue;
+    QTest::keyClick(tree->EditLink()->Control(), Qt::Key_Tab);
+    if (tree->EditedNode() != cells[1].first || tree->EditColumn() != cells[1].second)
+      faults.insert(QStringLiteral("Tab in %1 column %2 does not open column %3 of the row")
+                        .arg(nameOf(*tree))
+                        .arg(cells[0].second)
+                        .arg(cells[1].second));
+    if (tree->IsEditing())
+      tree->CancelEditNode();
+  }
+  for (TAbstractSelvarGrid *grid : form.findChildren<TAbstractSelvarGrid *>()) {
+    if (!grid->isVisible() || !grid->isEnabled() || !grid->Options().testFlag(goEditing) ||
+        grid->Options().testFlag(goRowSelect) || grid->ColCount() < grid->FixedCols() + 2 ||
+        grid->RowCount() <= grid->FixedRows())
+      continue;
+    grid->setFocus(Qt::OtherFocusReason);
+    grid->SetRow(grid->FixedRows());
+    grid->SetCol(grid->FixedCols());
+    QTest::keyClick(grid, Qt::Key_Tab);
+    if (grid->Col() == grid->FixedCols() && grid->Row() == grid->FixedRows())
+      faults.insert(QStringLiteral("Tab in %1 does not move to the next cell").arg(nameOf(*grid)));
+  }
+}
+
+// A date typed into a date cell of the first row, in the locale's short form and as digits only, is
+// the date of the cell.
+void collectTypedDates(TForm &form, std::set<QString> &faults)
+{
+  for (TVirtualStringTree *tree : form.findChildren<TVirtualStringTree *>()) {
+    if (!tree->isVisible() || !tree->isEnabled() || !tree->Editable() || !tree->GetFirst())
+      continue;
+    const PVirtualNode node = tree->GetFirst();
+    for (int column = 0; column < std::max(1, tree->Header().ColumnCount()); ++column) {
+      if (tree->isColumnHidden(column) || !tree->EditNode(node, column))
+        continue;
+      QWidget *editor = tree->EditLink()->Control();
+      auto *picker = qobject_cast<QDateTimeEdit *>(editor);
+      const bool dated = std::dynamic_pointer_cast<TDateTimeEditLink>(tree->EditLink()) &&
+                         (!picker || (picker->displayedSections() & QDateTimeEdit::DateSections_Mask));
+      if (!dated) {
+        tree->CancelEditNode();
+        continue;
+      }
+      for (const auto &[typed, shown] : {std::pair{"3/15/2028", "3/15/2028"}, std::pair{"04162029", "4/16/2029"}}) {
+        if (!tree->IsEditing() && !tree->EditNode(node, column))
+          break;
+        if (auto *line = qobject_cast<QLineEdit *>(tree->EditLink()->Control()))
+          line->selectAll();
+        QTest::keyClicks(tree->EditLink()->Control(), QString::fromLatin1(typed));
+        tree->EndEditNode();
+        if (tree->IsEditing())
+          tree->CancelEditNode();
+        if (!tree->GetText(node, column).contains(QString::fromLatin1(shown)))
+          faults.insert(QStringLiteral("\"%1\" typed into %2 column %3 shows \"%4\"")
+                            .arg(QString::fromLatin1(typed), nameOf(*tree))
+                            .arg(column)
+                            .arg(tree->GetText(node, column)));
+      }
+    }
+  }
+}
+
 class CaptionFitTest : public TEveryDialogTest, public testing::WithParamInterface<std::string> {};
 
-TEST_P(CaptionFitTest, EveryCaptionOfTheDialogFits)
+TEST_P(CaptionFitTest, EveryCaptionAndTheDialogFitAndItTakesItsKeys)
 {
   const QString key = QString::fromStdString(GetParam());
   const QString id = nodeIdOnSomeVariant(key);
@@ -118,6 +246,10 @@ TEST_P(CaptionFitTest, EveryCaptionOfTheDialogFits)
   const bool opened = openNode(key, id, [&](TForm &form) {
     className = QString::fromLatin1(form.metaObject()->className());
     collectCutsOnEveryPage(form, cuts);
+    collectOversize(form, cuts);
+    collectSelectAll(form, cuts);
+    collectTabs(form, cuts);
+    collectTypedDates(form, cuts);
     form.Close();
   });
   EXPECT_TRUE(opened) << "the node opened no dialog";

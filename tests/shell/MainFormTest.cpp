@@ -20,9 +20,13 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFile>
+#include <QKeySequence>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPointer>
+#include <QSet>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -107,9 +111,9 @@ TEST_F(MainFormTest, OpensNotConnectedWithItsTabsMenusAndTexts)
     const char *caption;
     QKeySequence keys;
   };
-  for (const Item &item : {Item{form->AddMainMenuItem, "Add", QKeySequence("Ctrl+A")},
-                           Item{form->DeleteMainMenuItem, "Delete", QKeySequence("Ctrl+D")},
-                           Item{form->ModifyMainMenuItem, "Modify", QKeySequence("Ctrl+M")}}) {
+  for (const Item &item : {Item{form->AddMainMenuItem, "&Add", QKeySequence("Ctrl+A")},
+                           Item{form->DeleteMainMenuItem, "&Delete", QKeySequence("Ctrl+D")},
+                           Item{form->ModifyMainMenuItem, "&Modify", QKeySequence("Ctrl+M")}}) {
     EXPECT_EQ(item.item->text(), item.caption);
     EXPECT_EQ(item.item->shortcut(), item.keys);
   }
@@ -117,7 +121,19 @@ TEST_F(MainFormTest, OpensNotConnectedWithItsTabsMenusAndTexts)
   QStringList titles;
   for (QAction *menu : menus)
     titles << menu->text();
-  EXPECT_EQ(titles, QStringList({"File", "Edit", "System", "Options", "Help"}));
+  EXPECT_EQ(titles, QStringList({"&File", "&Edit", "&System", "&Options", "&Help"}));
+  // Each menu's entries have access keys of their own, as the menus have on the bar.
+  for (QMenu *menu : form->PWBMainMenu->findChildren<QMenu *>()) {
+    QSet<QKeySequence> keys;
+    for (QAction *item : menu->actions()) {
+      if (item->isSeparator() || menu == form->LanguageMenuItem || item == form->PermissionsMainMenuItem)
+        continue;
+      const QKeySequence key = QKeySequence::mnemonic(item->text());
+      EXPECT_FALSE(key.isEmpty()) << item->objectName().toStdString();
+      EXPECT_FALSE(keys.contains(key)) << item->objectName().toStdString();
+      keys.insert(key);
+    }
+  }
   EXPECT_EQ(form->LanguageMenuItem->actions().size(), 41);
   EXPECT_EQ(form->LanguageMenuItem->actions().first()->objectName(), "ArabicMenuItem");
   EXPECT_TRUE(form->LocationsSortedByName->isChecked());

@@ -340,6 +340,10 @@ const std::map<QString, QString> unlimitedEdits{
      "its own message: the template's maximum length is 250 characters"},
     {"TReaderSuggestionStatusForm STATUS",
      "its own message: the description's maximum length is 80 characters"},
+    {"TPatronDiagnosticMessagesForm MESSAGE",
+     "its own message: the message's maximum length is 200 characters, a longer text is cut"},
+    {"TPatronDiagnosticMessagesForm TRANSLATION",
+     "its own message: the translation's maximum length is 80 characters"},
     {"TLCCountryCodesForm LC_COUNTRY_CODE", "its own message: Country code must be 4 characters or less."},
     {"TLCCountryCodesForm LC_COUNTRY_NAME", "its own message: Country Name must be 50 characters or less ."},
     {"TCategoryMergeRulesForm INCOMING_CATEGORY", "shown by its category's name, stored as its character"},
@@ -389,6 +393,7 @@ const std::set<QString> numberEdits{
     "TSysStatusesDlg FullStatusCodeEdit",
     "TAcqsTaxesDlg TAX_PERCENT",
     "TPurchaseRequestGroupsForm LOCATION_ID",
+    "TPatronDiagnosticMessagesForm CODE",
 };
 
 // Whether the line edit holds free text: not a number's edit, nor the editor inside a spin box or
@@ -737,6 +742,63 @@ TEST_F(NodeDispatchTest, AddingACirculationCategorySortsTheTreeAndPatronTypesSel
   EXPECT_EQ(dispatchAndRecord(TTable::CirculationDispatch), "TCircPatronMatrixDlg 1 Mode(1)");
   EXPECT_EQ(tree->Selected(), institution);
   EXPECT_EQ(institution->Count(), 0) << "its patron types are read again by the tree";
+}
+
+// However the tree reads the branch again once the dialog has closed, the node it was opened
+// from stays selected (its branch clicked open as the person does; not the first of its branch).
+TEST_F(NodeDispatchTest, TheNodeADialogWasOpenedFromStaysSelectedWhenItsBranchIsReadAgain)
+{
+  connectAdmin();
+  const struct {
+    std::vector<std::pair<QString, QString>> branch; // the nodes above, clicked in turn
+    QString className;
+    std::map<QString, int> calls;
+    TTable table;
+  } cases[] = {
+      {{{NodeKey::GlobalISSNCenters, {}}}, "TISSNCenterCode", {{"Mode", 1}}, TTable::GlobalDispatch},
+      {{{NodeKey::OPACClientViews, {}}},
+       "TMARCViewEditForm",
+       {{"InitializeEditorForm", 2}},
+       TTable::OpacDispatch},
+      {{{NodeKey::CircLibraryDefinedDates, {}}, {NodeKey::CircLibraryDateLibrary, "10000"}},
+       "TLibraryDefinedDatesForm",
+       {{"SetCategory", 2}},
+       TTable::CirculationDispatch},
+      {{{NodeKey::CircPatronTypes, {}}, {NodeKey::CircPatronTypeInstitution, "1"}},
+       "TCircPatronMatrixDlg",
+       {{"Mode", 1}},
+       TTable::CirculationDispatch},
+      {{{NodeKey::AcqEnrichedDataFields, {}}},
+       "TEnrichedTypeForm",
+       {{"LoadType", 1}},
+       TTable::AcquisitionsDispatch},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.className.toStdString());
+    TTreeNode *parent = nullptr;
+    for (const auto &[key, id] : c.branch) {
+      parent = findNode(key, id);
+      ASSERT_TRUE(parent) << key.toStdString();
+      parent->TreeView()->SetSelected(parent);
+      Form->TreeViewClick(parent->TreeView());
+    }
+    ASSERT_GT(parent->Count(), 1);
+    TTreeView *tree = parent->TreeView();
+    const IDataNode *opened = QuarnellTreeUtil::DataNodeOf(parent->Item(1));
+    const QString key = opened->GetTypeKey();
+    const QString id = opened->GetId();
+    // What the shell does around the dialog is what counts here: a recording dialog stands in.
+    if (c.className == "TMARCViewEditForm")
+      TDialogRegistry::Instance().RegisterClass(recordingClass(c.className, c.calls));
+    else
+      TDialogRegistry::Instance().Register(key, recordingClass(c.className, c.calls));
+    tree->SetSelected(parent->Item(1));
+    EXPECT_TRUE(dispatchAndRecord(c.table).startsWith(c.className));
+    const IDataNode *selected = QuarnellTreeUtil::DataNodeOf(tree->Selected());
+    ASSERT_TRUE(selected);
+    EXPECT_EQ(selected->GetTypeKey(), key);
+    EXPECT_EQ(selected->GetId(), id);
+  }
 }
 
 TEST_F(NodeDispatchTest, PatronCatalogingOptionsRebuildTheControlledValuesAndKeywordIndexWaits)

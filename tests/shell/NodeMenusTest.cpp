@@ -606,7 +606,7 @@ public:
     TCursor CursorDuringImport = crDefault;
   };
   explicit TScriptedImport(TLog &log) : FLog(log) {}
-  void Import(TOracleSession *session, const QString &fileName) override
+  QString Import(TOracleSession *session, const QString &fileName) override
   {
     FLog.Calls << QStringLiteral("Import ") + fileName;
     FLog.CursorDuringImport = Screen().Cursor();
@@ -616,6 +616,7 @@ public:
     query.Execute();
     if (FLog.FailWith)
       throw EOracleError(FLog.FailWith, QStringLiteral("ORA-%1: scripted").arg(FLog.FailWith));
+    return QString();
   }
   void PrepareMigration(TOracleSession *) override { FLog.Calls << QStringLiteral("PrepareMigration"); }
   void Migrate() override

@@ -186,16 +186,6 @@ const std::map<QString, QStringList> &entriesForAdd()
   return edits;
 }
 
-// Faults this step finds that are not mended yet, by class, with what is known of them: printed,
-// not failed, until they are. Nothing else may be added here.
-const std::map<QString, const char *> &openFaults()
-{
-  static const std::map<QString, const char *> faults = {
-      {"TSysStatusesDlg", "after a paste into its name and code edits, Save stores neither and says nothing"},
-  };
-  return faults;
-}
-
 // The differences a dialog's design does not account for.
 QStringList unexplained(QStringList differences, const TWritesOnSave &writes, const QString &key)
 {
@@ -304,10 +294,6 @@ TEST_P(UnchangedSaveTest, PastingPastEveryLimitStoresNothingUnseen)
     if (pressed.isEmpty() || !messages.isEmpty() || beeps > 0 || pasted.empty())
       continue;
     const QStringList lost = testsupport::TextsNotStored(pasted, testsupport::DatabaseRows(FPath));
-    if (const auto open = openFaults().find(className); open != openFaults().end()) {
-      std::printf("[ open     ] %s %s: %s\n", keyText.c_str(), qPrintable(className), open->second);
-      continue;
-    }
     if (!lost.isEmpty())
       ADD_FAILURE() << className.toStdString() << " (" << keyText << ") saved without a word, but stored "
                     << "otherwise than shown:\n  " << lost.join(QStringLiteral("\n  ")).toStdString();

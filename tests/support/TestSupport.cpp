@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDir>
 #include <QEvent>
+#include <QFile>
 #include <QTest>
 #include <QWidget>
 
@@ -17,6 +19,15 @@ ModalGuard &modalGuard()
 }  // namespace
 
 QString configFolder() { return qEnvironmentVariable("QUARNELL_CONFIG_DIR"); }
+
+void setDocumentsFolder(const QString &folder)
+{
+  const QString configHome = QString::fromLocal8Bit(qgetenv("XDG_CONFIG_HOME"));
+  QDir().mkpath(configHome);
+  QFile dirs(QDir(configHome).filePath(QStringLiteral("user-dirs.dirs")));
+  if (dirs.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    dirs.write("XDG_DOCUMENTS_DIR=\"" + folder.toLocal8Bit() + "\"\n");
+}
 
 QString sourceFolder()
 {

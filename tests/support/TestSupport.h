@@ -12,6 +12,10 @@ namespace testsupport {
 // QUARNELL_CONFIG_DIR).
 QString configFolder();
 
+// Makes `folder` the documents folder the system names (through the desktop's user folders in the
+// test program's private XDG_CONFIG_HOME).
+void setDocumentsFolder(const QString &folder);
+
 // The repository's source folder (for schema files and fixtures).
 QString sourceFolder();
 

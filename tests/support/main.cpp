@@ -23,6 +23,9 @@ int main(int argc, char **argv)
   if (!configDir.isValid())
     return 2;
   qputenv("QUARNELL_CONFIG_DIR", configDir.path().toUtf8());
+  // The desktop's folders too (the documents folder among them) are the test program's own.
+  qputenv("XDG_CONFIG_HOME", (configDir.path() + QStringLiteral("/xdg")).toUtf8());
+  testsupport::setDocumentsFolder(configDir.path() + QStringLiteral("/Documents"));
 
   QApplication app(argc, argv);
   testing::InitGoogleTest(&argc, argv);

@@ -15,7 +15,9 @@
 #include "tests/support/dialogs/ListDriver.h"
 #include "tests/support/ui/ScriptedInteraction.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
@@ -294,7 +296,7 @@ TEST_F(PermissionImportTest, WithoutThePermissionsDefaultOptionGroupsAreGrantedN
             "116");
 }
 
-TEST_F(PermissionImportTest, AMalformedFileOrAnUnopenedReportWritesNothingAndSaysWhy)
+TEST_F(PermissionImportTest, AMalformedFileWritesNothingAndSaysWhy)
 {
   connectAdmin();
   const QString before = value("select count(*) from VISUAL_PERMISSION");
@@ -305,14 +307,23 @@ TEST_F(PermissionImportTest, AMalformedFileOrAnUnopenedReportWritesNothingAndSay
   EXPECT_EQ(value("select count(*) from VISUAL_PERMISSION"), before);
   EXPECT_EQ(value("select count(*) from TEMP_PERMISSIONS"), "0");
   EXPECT_FALSE(pending());
+}
 
-  // The report is written but cannot be opened: the import is not left pending.
-  Scripted().ClearRequests();
+TEST_F(PermissionImportTest, AReportThatCannotBeShownKeepsTheImportAndSaysWhereItIs)
+{
+  connectAdmin();
+  const QString before = value("select count(*) from VISUAL_PERMISSION");
+  const QString report = FDir.filePath(QStringLiteral("report.html"));
   Scripted().SetDocumentsOpen(false);
-  import(fixture(), FDir.filePath(QStringLiteral("report.html")), 2);
-  EXPECT_TRUE(Scripted().Messages().value(1).startsWith("The report "))
-      << Scripted().Messages().join('/').toStdString();
-  EXPECT_EQ(value("select count(*) from VISUAL_PERMISSION"), before);
+  import(fixture(), report, 1);
+  EXPECT_EQ(Scripted().Messages().value(1),
+            QStringLiteral("The permissions were imported. Their report could not be opened; it is saved as %1.")
+                .arg(QDir::toNativeSeparators(report)));
+  const auto requests = Scripted().Requests(testsupport::Request::Message);
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_EQ(requests[1].type, mtWarning);
+  EXPECT_NE(value("select count(*) from VISUAL_PERMISSION"), before);
+  EXPECT_TRUE(QFileInfo::exists(report));
   EXPECT_FALSE(pending());
 }
 
@@ -321,10 +332,11 @@ TEST_F(PermissionImportTest, AMalformedFileOrAnUnopenedReportWritesNothingAndSay
 class TCountingImport : public TPermissionImport {
 public:
   explicit TCountingImport(int &executions) : FExecutions(executions) {}
-  void Import(TOracleSession *session, const QString &fileName) override
+  QString Import(TOracleSession *session, const QString &fileName) override
   {
-    TPermissionImport::Import(session, fileName);
+    const QString report = TPermissionImport::Import(session, fileName);
     FExecutions = session->ExecutionCount();
+    return report;
   }
 
 private:

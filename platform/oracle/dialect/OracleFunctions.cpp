@@ -1,4 +1,5 @@
 #include "platform/oracle/dialect/OracleFunctions.h"
+#include "platform/oracle/dialect/Decimal.h"
 
 #include <QCryptographicHash>
 #include <QDate>
@@ -11,6 +12,7 @@
 #include <cstring>
 #include <limits>
 #include <map>
+#include <memory>
 #include <optional>
 #include <sqlite3.h>
 #include <vector>
@@ -19,15 +21,27 @@ namespace oracle::dialect {
 
 namespace {
 
+// A number as a value holds it: a 64-bit integer, a double, or (IsBig) a decimal that neither
+// holds exactly. value() is the nearest long double: functions that take a big value work on Big.
 struct TNumber {
   bool IsInteger = true;
+  bool IsBig = false;
   qint64 Integer = 0;
   double Real = 0;
+  TDecimalNumber Big;
 
-  long double value() const { return IsInteger ? (long double)Integer : (long double)Real; }
+  long double value() const
+  {
+    return IsBig ? (long double)Big.ToReal() : (IsInteger ? (long double)Integer : (long double)Real);
+  }
+  TDecimalNumber exact() const
+  {
+    return IsBig ? Big : (IsInteger ? TDecimalNumber::FromInteger(Integer) : TDecimalNumber::FromReal(Real));
+  }
 };
 
 const char *const InvalidNumber = "ORA-01722: invalid number";
+const char *const NumericOverflow = "ORA-01426: numeric overflow";
 
 bool isNull(sqlite3_value *v)
 {
@@ -39,20 +53,11 @@ QString numberText(double d)
 {
   if (std::isfinite(d) && d == std::trunc(d) && std::fabs(d) < 1e15)
     return QString::number(qint64(d));
-  QString s = QString::number(d, 'g', 15);
-  if (s.contains(u'e')) {
-    s = QString::number(d, 'f', 30);
-    while (s.endsWith(u'0'))
-      s.chop(1);
-    if (s.endsWith(u'.'))
-      s.chop(1);
-  }
-  // Oracle writes no zero before the decimal point.
-  if (s.startsWith(QLatin1String("0.")))
-    s.remove(0, 1);
-  else if (s.startsWith(QLatin1String("-0.")))
-    s.remove(1, 1);
-  return s;
+  if (!std::isfinite(d))
+    return QString::number(d);
+  // The 15 significant digits NUMBER reads from a double, without an exponent (the double's own
+  // binary digits beyond them are no digits of the number) and without a zero before the point.
+  return TDecimalNumber::FromReal(d).ToText();
 }
 
 QString textOf(sqlite3_value *v)
@@ -65,15 +70,15 @@ QString textOf(sqlite3_value *v)
   case SQLITE_NULL:
     return QString();
   default:
-    return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(v)), sqlite3_value_bytes(v));
+    return StoredText(reinterpret_cast<const char *>(sqlite3_value_text(v)), sqlite3_value_bytes(v));
   }
 }
 
 std::optional<TNumber> parseNumber(const QString &text)
 {
   const QString t = text.trimmed();
-  static const QRegularExpression numeric(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?$"));
-  if (!numeric.match(t).hasMatch())
+  std::optional<TDecimalNumber> exact = TDecimalNumber::Parse(t);
+  if (!exact)
     return std::nullopt;
   TNumber n;
   bool ok = false;
@@ -81,6 +86,11 @@ std::optional<TNumber> parseNumber(const QString &text)
   if (ok)
     return n;
   n.IsInteger = false;
+  if (!exact->IsNative()) {
+    n.IsBig = true;
+    n.Big = std::move(*exact);
+    return n;
+  }
   n.Real = t.toDouble(&ok);
   if (!ok)
     return std::nullopt;
@@ -99,8 +109,19 @@ std::optional<TNumber> numberOf(sqlite3_value *v)
     n.IsInteger = false;
     n.Real = sqlite3_value_double(v);
     return n;
-  default:
+  default: {
+    const char *data = reinterpret_cast<const char *>(sqlite3_value_text(v));
+    const int size = sqlite3_value_bytes(v);
+    if (TDecimalNumber::IsEncoded(data, size)) {
+      if (std::optional<TDecimalNumber> exact = TDecimalNumber::Decode(data, size)) {
+        n.IsInteger = false;
+        n.IsBig = true;
+        n.Big = std::move(*exact);
+        return n;
+      }
+    }
     return parseNumber(textOf(v));
+  }
   }
 }
 
@@ -108,6 +129,14 @@ bool isNumeric(sqlite3_value *v)
 {
   const int type = sqlite3_value_type(v);
   return type == SQLITE_INTEGER || type == SQLITE_FLOAT;
+}
+
+// A NUMBER in the stored form of a value beyond a double.
+bool isBig(sqlite3_value *v)
+{
+  return sqlite3_value_type(v) == SQLITE_TEXT &&
+         TDecimalNumber::IsEncoded(reinterpret_cast<const char *>(sqlite3_value_text(v)),
+                                   sqlite3_value_bytes(v));
 }
 
 // Decimal arithmetic on the 15 significant digits a double holds exactly, as Oracle's NUMBER
@@ -159,9 +188,29 @@ double significant(double value)
   return roundDecimal(value, 400);
 }
 
+// A decimal result: natively when SQLite holds it exactly, else in the stored form of Decimal.h;
+// ORA-01426 beyond NUMBER's range.
+void resultDecimal(sqlite3_context *ctx, const TDecimalNumber &d)
+{
+  if (d.Overflows()) {
+    sqlite3_result_error(ctx, NumericOverflow, -1);
+    return;
+  }
+  if (const std::optional<qint64> whole = d.ToInteger()) {
+    sqlite3_result_int64(ctx, *whole);
+  } else if (d.IsNative()) {
+    sqlite3_result_double(ctx, d.ToReal());
+  } else {
+    const std::string encoded = d.Encoded();
+    sqlite3_result_text(ctx, encoded.data(), int(encoded.size()), SQLITE_TRANSIENT);
+  }
+}
+
 void resultNumber(sqlite3_context *ctx, const TNumber &n)
 {
-  if (n.IsInteger)
+  if (n.IsBig)
+    resultDecimal(ctx, n.Big);
+  else if (n.IsInteger)
     sqlite3_result_int64(ctx, n.Integer);
   else
     sqlite3_result_double(ctx, n.Real);
@@ -196,6 +245,8 @@ void resultValue(sqlite3_context *ctx, sqlite3_value *v)
 
 bool sameNumber(const TNumber &a, const TNumber &b)
 {
+  if (a.IsBig || b.IsBig)
+    return Compare(a.exact(), b.exact()) == 0;
   if (a.IsInteger && b.IsInteger)
     return a.Integer == b.Integer;
   return a.value() == b.value();
@@ -217,7 +268,8 @@ void decodeAs(sqlite3_context *ctx, int argc, sqlite3_value **argv, TDecodeType 
     return;
   }
   sqlite3_value *x = argv[0];
-  const bool numeric = isNumeric(argv[1]) || (isNull(argv[1]) && isNumeric(x));
+  const bool numeric =
+      isNumeric(argv[1]) || isBig(argv[1]) || (isNull(argv[1]) && (isNumeric(x) || isBig(x)));
   sqlite3_value *result = nullptr;
   for (int i = 1; i + 1 < argc; i += 2) {
     sqlite3_value *search = argv[i];
@@ -247,7 +299,7 @@ void decodeAs(sqlite3_context *ctx, int argc, sqlite3_value **argv, TDecodeType 
     return;
   }
   if (type == TDecodeType::OfFirstResult)
-    type = isNumeric(argv[2]) ? TDecodeType::Number : TDecodeType::Text;
+    type = isNumeric(argv[2]) || isBig(argv[2]) ? TDecodeType::Number : TDecodeType::Text;
   if (type == TDecodeType::Number) {
     const auto n = numberOf(result);
     if (!n) {
@@ -298,7 +350,7 @@ void sign(sqlite3_context *ctx, int, sqlite3_value **argv)
   TNumber n;
   if (!numbers(ctx, 1, argv, &n))
     return;
-  const long double v = n.value();
+  const long double v = n.IsBig ? (n.Big.Negative ? -1 : 1) : n.value();
   sqlite3_result_int(ctx, v > 0 ? 1 : (v < 0 ? -1 : 0));
 }
 
@@ -312,35 +364,18 @@ void mod(sqlite3_context *ctx, int, sqlite3_value **argv)
     resultNumber(ctx, n[0]);
     return;
   }
+  if (n[0].IsBig || n[1].IsBig) {
+    const TDecimalNumber m = n[0].exact();
+    const TDecimalNumber d = n[1].exact();
+    const TDecimalNumber quotient = Divide(m, d)->RoundedToScale(0, true);
+    resultDecimal(ctx, Subtract(m, Multiply(d, quotient)));
+    return;
+  }
   if (n[0].IsInteger && n[1].IsInteger) {
     sqlite3_result_int64(ctx, n[1].Integer == -1 ? 0 : n[0].Integer % n[1].Integer);
     return;
   }
   resultReal(ctx, std::fmod(n[0].value(), n[1].value()));
-}
-
-void trunc(sqlite3_context *ctx, int argc, sqlite3_value **argv)
-{
-  TNumber n[2];
-  if (!numbers(ctx, argc, argv, n))
-    return;
-  const qint64 digits = argc > 1 ? qint64(std::clamp(std::trunc(n[1].value()), -400.0L, 400.0L)) : 0;
-  if (n[0].IsInteger) {
-    if (digits >= 0) {
-      sqlite3_result_int64(ctx, n[0].Integer);
-      return;
-    }
-    if (digits < -18) {
-      sqlite3_result_int64(ctx, 0);
-      return;
-    }
-    qint64 factor = 1;
-    for (qint64 i = 0; i < -digits; ++i)
-      factor *= 10;
-    sqlite3_result_int64(ctx, n[0].Integer - n[0].Integer % factor);
-    return;
-  }
-  resultReal(ctx, roundDecimal(n[0].Real, int(digits), true));
 }
 
 // Oracle's division: exact (7 / 2 is 3.5), and an error for a zero divisor.
@@ -353,6 +388,10 @@ void divide(sqlite3_context *ctx, int, sqlite3_value **argv)
     sqlite3_result_error(ctx, "ORA-01476: divisor is equal to zero", -1);
     return;
   }
+  if (n[0].IsBig || n[1].IsBig) {
+    resultDecimal(ctx, *Divide(n[0].exact(), n[1].exact()));
+    return;
+  }
   if (n[0].IsInteger && n[1].IsInteger && n[1].Integer != -1 && n[0].Integer % n[1].Integer == 0) {
     sqlite3_result_int64(ctx, n[0].Integer / n[1].Integer);
     return;
@@ -360,8 +399,9 @@ void divide(sqlite3_context *ctx, int, sqlite3_value **argv)
   resultReal(ctx, n[0].value() / n[1].value());
 }
 
-// Oracle's m * n: whole numbers multiply exactly; a decimal product is the decimal one, on the 15
-// significant digits NUMBER keeps here (a day's fraction times 1440 is the whole minutes).
+// Oracle's m * n: whole numbers multiply exactly (beyond 64 bits too), a decimal product is the
+// decimal one, on the 15 significant digits a double holds (a day's fraction times 1440 is the whole
+// minutes), or on NUMBER's 38 when a factor has more.
 void multiply(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
   TNumber n[2];
@@ -372,38 +412,91 @@ void multiply(sqlite3_context *ctx, int, sqlite3_value **argv)
     sqlite3_result_int64(ctx, product);
     return;
   }
+  if (n[0].IsBig || n[1].IsBig || (n[0].IsInteger && n[1].IsInteger)) {
+    resultDecimal(ctx, Multiply(n[0].exact(), n[1].exact()));
+    return;
+  }
   resultReal(ctx, significant(double(n[0].value() * n[1].value())));
 }
 
-// ROUND of a number: half away from zero to `digits` places (negative: left of the point).
-void roundNumber(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+// Oracle's m + n and m - n: as SQLite adds 64-bit integers and doubles; exact in decimal where an
+// operand or the sum is beyond them.
+void addOrSubtract(sqlite3_context *ctx, sqlite3_value **argv, bool subtract)
+{
+  TNumber n[2];
+  if (!numbers(ctx, 2, argv, n))
+    return;
+  if (!n[0].IsBig && !n[1].IsBig) {
+    if (!n[0].IsInteger || !n[1].IsInteger) {
+      const double a = n[0].IsInteger ? double(n[0].Integer) : n[0].Real;
+      const double b = n[1].IsInteger ? double(n[1].Integer) : n[1].Real;
+      sqlite3_result_double(ctx, subtract ? a - b : a + b);
+      return;
+    }
+    qint64 result = 0;
+    if (!(subtract ? __builtin_sub_overflow(n[0].Integer, n[1].Integer, &result)
+                   : __builtin_add_overflow(n[0].Integer, n[1].Integer, &result))) {
+      sqlite3_result_int64(ctx, result);
+      return;
+    }
+  }
+  resultDecimal(ctx, subtract ? Subtract(n[0].exact(), n[1].exact()) : Add(n[0].exact(), n[1].exact()));
+}
+
+void add(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+  addOrSubtract(ctx, argv, false);
+}
+
+void subtract(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+  addOrSubtract(ctx, argv, true);
+}
+
+// A whole number cut or rounded half away from zero to `digits` places: left of the point when
+// negative, itself otherwise.
+qint64 wholeAt(qint64 value, qint64 digits, bool truncate)
+{
+  if (digits >= 0)
+    return value;
+  if (digits < -18)
+    return 0;
+  qint64 factor = 1;
+  for (qint64 i = 0; i < -digits; ++i)
+    factor *= 10;
+  const qint64 rest = value % factor;
+  qint64 result = value - rest;
+  if (!truncate && rest * 2 >= factor)
+    result += factor;
+  else if (!truncate && rest * 2 <= -factor)
+    result -= factor;
+  return result;
+}
+
+// TRUNC and ROUND of a number: cut, or rounded half away from zero, to `digits` places (negative:
+// left of the point).
+void cutNumber(sqlite3_context *ctx, int argc, sqlite3_value **argv, bool truncate)
 {
   TNumber n[2];
   if (!numbers(ctx, argc, argv, n))
     return;
   const qint64 digits = argc > 1 ? qint64(std::clamp(std::trunc(n[1].value()), -400.0L, 400.0L)) : 0;
-  if (n[0].IsInteger) {
-    if (digits >= 0) {
-      sqlite3_result_int64(ctx, n[0].Integer);
-      return;
-    }
-    if (digits < -18) {
-      sqlite3_result_int64(ctx, 0);
-      return;
-    }
-    qint64 factor = 1;
-    for (qint64 i = 0; i < -digits; ++i)
-      factor *= 10;
-    const qint64 rest = n[0].Integer % factor;
-    qint64 rounded = n[0].Integer - rest;
-    if (rest * 2 >= factor)
-      rounded += factor;
-    else if (rest * 2 <= -factor)
-      rounded -= factor;
-    sqlite3_result_int64(ctx, rounded);
-    return;
-  }
-  resultReal(ctx, roundDecimal(n[0].Real, int(digits)));
+  if (n[0].IsBig)
+    resultDecimal(ctx, n[0].Big.RoundedToScale(int(digits), truncate));
+  else if (n[0].IsInteger)
+    sqlite3_result_int64(ctx, wholeAt(n[0].Integer, digits, truncate));
+  else
+    resultReal(ctx, roundDecimal(n[0].Real, int(digits), truncate));
+}
+
+void trunc(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+  cutNumber(ctx, argc, argv, true);
+}
+
+void roundNumber(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+  cutNumber(ctx, argc, argv, false);
 }
 
 // ---- TRUNC and ROUND of dates, with the format models of Oracle's table for them
@@ -825,10 +918,14 @@ void compare(sqlite3_context *ctx, int, sqlite3_value **argv)
     sqlite3_result_null(ctx);
     return;
   }
-  if (isNumeric(argv[0]) || isNumeric(argv[1])) {
+  if (isNumeric(argv[0]) || isNumeric(argv[1]) || isBig(argv[0]) || isBig(argv[1])) {
     TNumber n[2];
     if (!numbers(ctx, 2, argv, n))
       return;
+    if (n[0].IsBig || n[1].IsBig) {
+      sqlite3_result_int(ctx, Compare(n[0].exact(), n[1].exact()));
+      return;
+    }
     if (n[0].IsInteger && n[1].IsInteger) {
       sqlite3_result_int(ctx, n[0].Integer == n[1].Integer ? 0 : (n[0].Integer < n[1].Integer ? -1 : 1));
       return;
@@ -854,7 +951,9 @@ void number15(sqlite3_context *ctx, int, sqlite3_value **argv)
   TNumber n;
   if (!numbers(ctx, 1, argv, &n))
     return;
-  if (n.IsInteger)
+  if (n.IsBig)
+    resultDecimal(ctx, n.Big);
+  else if (n.IsInteger)
     sqlite3_result_int64(ctx, n.Integer);
   else
     resultReal(ctx, significant(n.Real));
@@ -871,12 +970,47 @@ const char *const PrecisionExceeded =
     "ORA-01438: value larger than specified precision allowed for this column";
 
 struct TColumnValue {
-  enum TKind { Same, Whole, Real, Text } Kind = Same;
+  enum TKind { Same, Whole, Real, Text, Big } Kind = Same;
   qint64 IntegerValue = 0;
   double RealValue = 0;
   QString TextValue;
+  std::string BigValue;
   const char *Error = nullptr;
 };
+
+// What a NUMBER column of the spec stores for a value beyond a double: rounded to the column's
+// scale, ORA-01438 when it has more whole digits than the precision leaves.
+TColumnValue bigColumnValue(sqlite3_value *v, TDecimalNumber n, int spec)
+{
+  TColumnValue out;
+  if (spec != FloatNumberSpec) {
+    const int precision = (spec - NumberSpec) / 1000;
+    const int scale = (spec - NumberSpec) % 1000 - 500;
+    n = n.RoundedToScale(scale);
+    if (!n.IsZero() && n.Exponent > precision - scale) {
+      out.Error = PrecisionExceeded;
+      return out;
+    }
+  }
+  if (n.Overflows()) {
+    out.Error = NumericOverflow;
+    return out;
+  }
+  if (const std::optional<qint64> whole = n.ToInteger()) {
+    out.Kind = TColumnValue::Whole;
+    out.IntegerValue = *whole;
+  } else if (n.IsNative()) {
+    out.Kind = TColumnValue::Real;
+    out.RealValue = n.ToReal();
+  } else {
+    out.BigValue = n.Encoded();
+    const bool same = sqlite3_value_type(v) == SQLITE_TEXT &&
+                      sqlite3_value_bytes(v) == int(out.BigValue.size()) &&
+                      std::memcmp(sqlite3_value_text(v), out.BigValue.data(), out.BigValue.size()) == 0;
+    out.Kind = same ? TColumnValue::Same : TColumnValue::Big;
+  }
+  return out;
+}
 
 // What a column of the spec stores for a value: Same when it stores the value as it is.
 TColumnValue columnValue(sqlite3_value *v, int spec)
@@ -900,6 +1034,8 @@ TColumnValue columnValue(sqlite3_value *v, int spec)
     out.Error = InvalidNumber;
     return out;
   }
+  if (n->IsBig)
+    return bigColumnValue(v, n->Big, spec);
   const bool wasText = type == SQLITE_TEXT || type == SQLITE_BLOB;
   if (spec == FloatNumberSpec) {
     if (wasText) {
@@ -978,6 +1114,9 @@ void columnValueFunction(sqlite3_context *ctx, int, sqlite3_value **argv)
     break;
   case TColumnValue::Text:
     resultText(ctx, value.TextValue);
+    break;
+  case TColumnValue::Big:
+    sqlite3_result_text(ctx, value.BigValue.data(), int(value.BigValue.size()), SQLITE_TRANSIENT);
     break;
   }
 }
@@ -1117,12 +1256,14 @@ namespace {
 // ORA-01722.
 // SQLite aligns an aggregate's state for 8 bytes: the decimals are summed in doubles with their
 // lost low part kept apart (Neumaier).
+// A sum beyond 64-bit integers or with a value beyond a double goes on in decimal (Big).
 struct TSumState {
   qint64 Count = 0;
   qint64 Integer = 0;
   double Real = 0;
   double Lost = 0;
   bool IsReal = false;
+  TDecimalNumber *Big = nullptr;
 };
 
 void sumStep(sqlite3_context *ctx, int, sqlite3_value **argv)
@@ -1141,8 +1282,18 @@ void sumStep(sqlite3_context *ctx, int, sqlite3_value **argv)
   }
   ++state->Count;
   qint64 added = 0;
-  if (n->IsInteger && !__builtin_add_overflow(state->Integer, n->Integer, &added)) {
+  if (!state->Big && n->IsInteger && !__builtin_add_overflow(state->Integer, n->Integer, &added)) {
     state->Integer = added;
+    return;
+  }
+  if (state->Big || n->IsBig || (n->IsInteger && !state->IsReal)) {
+    if (!state->Big) {
+      TDecimalNumber sum = TDecimalNumber::FromInteger(state->Integer);
+      if (state->IsReal)
+        sum = Add(sum, TDecimalNumber::FromReal(significant(state->Real + state->Lost)));
+      state->Big = new TDecimalNumber(std::move(sum));
+    }
+    *state->Big = Add(*state->Big, n->exact());
     return;
   }
   state->IsReal = true;
@@ -1158,6 +1309,12 @@ void sumOrAverage(sqlite3_context *ctx, bool average)
   auto *state = static_cast<TSumState *>(sqlite3_aggregate_context(ctx, 0));
   if (!state || state->Count == 0) {
     sqlite3_result_null(ctx);
+    return;
+  }
+  if (state->Big) {
+    const std::unique_ptr<TDecimalNumber> sum(state->Big);
+    state->Big = nullptr;
+    resultDecimal(ctx, average ? *Divide(*sum, TDecimalNumber::FromInteger(state->Count)) : *sum);
     return;
   }
   if (!state->IsReal && !average) {
@@ -1178,6 +1335,174 @@ void sumFinal(sqlite3_context *ctx)
 void averageFinal(sqlite3_context *ctx)
 {
   sumOrAverage(ctx, true);
+}
+
+// MAX and MIN of NUMBER values that may be beyond a double: compared as numbers, where SQLite's
+// own would put every such value above all others.
+int compareNumbers(const TNumber &a, const TNumber &b)
+{
+  if (a.IsBig || b.IsBig)
+    return Compare(a.exact(), b.exact());
+  if (a.IsInteger && b.IsInteger)
+    return a.Integer == b.Integer ? 0 : (a.Integer < b.Integer ? -1 : 1);
+  return a.value() == b.value() ? 0 : (a.value() < b.value() ? -1 : 1);
+}
+
+struct TExtremeState {
+  sqlite3_value *Best;
+};
+
+void extremeStep(sqlite3_context *ctx, sqlite3_value *v, bool greatest)
+{
+  if (isNull(v))
+    return;
+  auto *state = static_cast<TExtremeState *>(sqlite3_aggregate_context(ctx, sizeof(TExtremeState)));
+  if (!state) {
+    sqlite3_result_error_nomem(ctx);
+    return;
+  }
+  const std::optional<TNumber> n = numberOf(v);
+  if (!n) {
+    sqlite3_result_error(ctx, InvalidNumber, -1);
+    return;
+  }
+  if (state->Best) {
+    const int order = compareNumbers(*n, *numberOf(state->Best));
+    if (greatest ? order <= 0 : order >= 0)
+      return;
+    sqlite3_value_free(state->Best);
+  }
+  state->Best = sqlite3_value_dup(v);
+  if (!state->Best)
+    sqlite3_result_error_nomem(ctx);
+}
+
+void maxStep(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+  extremeStep(ctx, argv[0], true);
+}
+
+void minStep(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+  extremeStep(ctx, argv[0], false);
+}
+
+void extremeFinal(sqlite3_context *ctx)
+{
+  auto *state = static_cast<TExtremeState *>(sqlite3_aggregate_context(ctx, 0));
+  if (!state || !state->Best) {
+    sqlite3_result_null(ctx);
+    return;
+  }
+  sqlite3_result_value(ctx, state->Best);
+  sqlite3_value_free(state->Best);
+  state->Best = nullptr;
+}
+
+// ---- comparing and sorting a NUMBER column that may hold values beyond a double: the column's
+// native values compare with native bounds, its big values (texts, above every number for SQLite)
+// with their stored form.
+
+TDecimalNumber negated(TDecimalNumber n)
+{
+  n.Negative = !n.Negative && !n.IsZero();
+  return n;
+}
+
+// The greatest native value at most n (n itself when it is native).
+TDecimalNumber nativeAtMost(const TDecimalNumber &n)
+{
+  if (n.IsNative())
+    return n;
+  // The greatest 15-digit number at most n.
+  TDecimalNumber real = n.RoundedToScale(15 - n.Exponent, true);
+  if (n.Negative) {
+    TDecimalNumber unit;
+    unit.Digits = "1";
+    unit.Exponent = n.Exponent - 14;
+    real = Subtract(real, unit);
+  }
+  // The greatest 64-bit integer at most n.
+  TDecimalNumber whole = n.RoundedToScale(0, true);
+  if (n.Negative && Compare(whole, n) != 0)
+    whole = Subtract(whole, TDecimalNumber::FromInteger(1));
+  if (!whole.ToInteger()) {
+    if (whole.Negative)
+      return real;
+    whole = TDecimalNumber::FromInteger(std::numeric_limits<qint64>::max());
+  }
+  return Compare(whole, real) > 0 ? whole : real;
+}
+
+bool numberArgument(sqlite3_context *ctx, sqlite3_value *v, TNumber *n)
+{
+  sqlite3_value *argv[] = {v};
+  return numbers(ctx, 1, argv, n);
+}
+
+// oracle_number_at_most(x), oracle_number_at_least(x): the greatest native value at most x, the
+// least at least x.
+void numberAtMost(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+  TNumber n;
+  if (!numberArgument(ctx, argv[0], &n))
+    return;
+  if (n.IsBig)
+    resultDecimal(ctx, nativeAtMost(n.Big));
+  else
+    resultNumber(ctx, n);
+}
+
+void numberAtLeast(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+  TNumber n;
+  if (!numberArgument(ctx, argv[0], &n))
+    return;
+  if (n.IsBig)
+    resultDecimal(ctx, negated(nativeAtMost(negated(n.Big))));
+  else
+    resultNumber(ctx, n);
+}
+
+// oracle_number_key(x): x in the stored form of big values, which orders big values as numbers.
+void numberKey(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+  TNumber n;
+  if (!numberArgument(ctx, argv[0], &n))
+    return;
+  const TDecimalNumber exact = n.exact();
+  // Zero sorts between the negative ('N') and the positive ('P') values.
+  const std::string key = exact.IsZero() ? std::string("\x1fO") : exact.Encoded();
+  sqlite3_result_text(ctx, key.data(), int(key.size()), SQLITE_TRANSIENT);
+}
+
+// oracle_number_near(x): a big value's nearest double, the first sort key.
+void numberNear(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+  TNumber n;
+  if (!numberArgument(ctx, argv[0], &n))
+    return;
+  if (n.IsBig)
+    sqlite3_result_double(ctx, n.Big.ToReal());
+  else
+    resultNumber(ctx, n);
+}
+
+// oracle_number_tie(x): the second sort key of a big value, among the values of the same first
+// key: 'A' below the native value of that double, 'Z' above it ('M'), each ordered by the
+// stored form.
+void numberTie(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+  TNumber n;
+  if (!numberArgument(ctx, argv[0], &n))
+    return;
+  if (!n.IsBig) {
+    sqlite3_result_text(ctx, "M", 1, SQLITE_STATIC);
+    return;
+  }
+  const int side = Compare(n.Big, TDecimalNumber::FromReal(n.Big.ToReal()));
+  const std::string key = (side < 0 ? "A" : "Z") + n.Big.Encoded();
+  sqlite3_result_text(ctx, key.data(), int(key.size()), SQLITE_TRANSIENT);
 }
 
 // EMPTY_CLOB(): a large object with no text, which is not NULL.
@@ -1231,6 +1556,13 @@ int RegisterOracleFunctions(sqlite3 *db)
       {"oracle_md5", 1, md5},
       {"oracle_compare", 2, compare},
       {"oracle_divide", 2, divide},
+      {"oracle_add", 2, add},
+      {"oracle_subtract", 2, subtract},
+      {"oracle_number_at_most", 1, numberAtMost},
+      {"oracle_number_at_least", 1, numberAtLeast},
+      {"oracle_number_key", 1, numberKey},
+      {"oracle_number_near", 1, numberNear},
+      {"oracle_number_tie", 1, numberTie},
       {"oracle_empty_clob", 0, emptyClob},
   };
   for (const auto &f : functions) {
@@ -1243,11 +1575,15 @@ int RegisterOracleFunctions(sqlite3 *db)
   static const struct {
     const char *Name;
     void (*Final)(sqlite3_context *);
-  } aggregates[] = {{"oracle_sum", sumFinal}, {"oracle_avg", averageFinal}};
+    TFunction Step;
+  } aggregates[] = {{"oracle_sum", sumFinal, sumStep},
+                    {"oracle_avg", averageFinal, sumStep},
+                    {"oracle_number_max", extremeFinal, maxStep},
+                    {"oracle_number_min", extremeFinal, minStep}};
   for (const auto &a : aggregates) {
     const int rc =
         sqlite3_create_function_v2(db, a.Name, 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
-                                   nullptr, nullptr, sumStep, a.Final, nullptr);
+                                   nullptr, nullptr, a.Step, a.Final, nullptr);
     if (rc != SQLITE_OK)
       return rc;
   }

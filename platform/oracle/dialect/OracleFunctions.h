@@ -4,7 +4,8 @@
 //
 //   oracle_nvl(a, b)            oracle_decode(x, s1, r1, ..., [default])
 //   oracle_sign(n)              oracle_mod(m, n)            oracle_divide(m, n)  -- Oracle's m / n
-//   oracle_multiply(m, n)       -- Oracle's m * n: a decimal product on 15 significant digits
+//   oracle_multiply(m, n)       -- Oracle's m * n: a decimal product on 15 significant digits (38
+//                                  for whole numbers beyond 64 bits and values beyond a double)
 //   oracle_trunc(n [, digits])  oracle_round(n [, digits])  -- of numbers, half away from zero
 //   oracle_trunc_date(d [, format])  oracle_round_date(d [, format])  -- a Julian-day date cut or
 //                                  rounded to the unit of a format model (CC, YYYY, Q, MM, WW, IW,
@@ -22,6 +23,14 @@
 //                                  as numbers, decimals on 15 significant digits), NULL when either is NULL
 //   oracle_decode_number(...), oracle_decode_text(...)  -- DECODE answering in the type of its first result
 //   oracle_number15(n)          -- a computed number compared with a column: 15 significant digits
+//   oracle_add(m, n), oracle_subtract(m, n)  -- m + n, m - n where a value may be beyond a double
+//                                  (Decimal.h): SQLite's own for its integers and doubles, else exact
+//   oracle_number_at_most(x), oracle_number_at_least(x)  -- the greatest native number at most x, the
+//                                  least at least x (x itself when native): the bounds a wide
+//                                  NUMBER column's native values compare with
+//   oracle_number_key(x)        -- x in the stored form of values beyond a double, which orders them
+//   oracle_number_near(x), oracle_number_tie(x)  -- the two sort keys of a value beyond a double
+//   oracle_number_max(x), oracle_number_min(x)  -- MAX and MIN (aggregates) of such a column
 //   oracle_value(v, spec)       -- what a NUMBER(p,s) or CHAR(n) column stores: rounded half away from
 //                                  zero to the scale (ORA-01438 beyond the precision), blank-padded
 //   oracle_value_changes(v, spec, ...)  -- 1 when oracle_value would change one of the values

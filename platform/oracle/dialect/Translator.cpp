@@ -1,5 +1,6 @@
 #include "platform/oracle/dialect/Translator.h"
 
+#include "platform/oracle/dialect/Decimal.h"
 #include "platform/oracle/dialect/DialectError.h"
 #include "platform/oracle/dialect/Tokenizer.h"
 
@@ -1133,10 +1134,12 @@ int precedenceOf(const Expr &e)
 
 class Emitter {
 public:
-  TTranslation translate(const QString &text, const TColumnTypes &types, const TBindTypes &bindTypes)
+  TTranslation translate(const QString &text, const TColumnTypes &types, const TBindTypes &bindTypes,
+                         const TWideColumns &wide)
   {
     Types = types;
     BindTypes = bindTypes;
+    Wide = wide;
     Parser p(Tokenize(text));
     TTranslation result;
     const TToken &first = p.peek();
@@ -1231,6 +1234,7 @@ private:
     } else if (p.peek().Is("SELECT") || p.peek().Is("(")) {
       // SQLite takes no parentheses around the source query.
       QueryP q = p.parseQuery();
+      convertInserted(*q, upper(target.Name.back()), targetColumns);
       out += QLatin1Char(' ') + emitQuery(*q);
     } else {
       fail(p.peek().Position, QStringLiteral("VALUES or a query expected"));
@@ -1238,6 +1242,39 @@ private:
     if (p.peek().Is("RETURNING"))
       fail(p.peek().Position, QStringLiteral("RETURNING is not translated here"));
     return out;
+  }
+
+  // The rows of INSERT ... SELECT converted to the types of the columns they are written to, as
+  // Oracle converts them: a number or a date written to a character column is TO_CHAR's text (.5,
+  // not SQLite's 0.5 or 1.0), a text written to a NUMBER column TO_NUMBER's number (every digit,
+  // ORA-01722 for a text that is no number).
+  void convertInserted(Query &q, const QString &table, const std::vector<TToken> &columns)
+  {
+    if (!Types)
+      return;
+    for (Select &member : q.Members) {
+      const TScope scope(*this, member);
+      for (size_t i = 0; i < member.Items.size() && i < columns.size(); ++i) {
+        ExprP &value = member.Items[i].Value;
+        if (value->Kind == EK::Star)
+          break;
+        const TOracleType target = Types(table, upper(columns[i]));
+        const TOracleType source = resolvedType(*value);
+        QString conversion;
+        if (target == TOracleType::Varchar2 && (source == TOracleType::Number || source == TOracleType::Date))
+          conversion = QStringLiteral("TO_CHAR");
+        else if (target == TOracleType::Number && source == TOracleType::Varchar2)
+          conversion = QStringLiteral("TO_NUMBER");
+        if (conversion.isEmpty())
+          continue;
+        auto call = std::make_shared<Expr>();
+        call->Kind = EK::Func;
+        call->Pos = value->Pos;
+        call->Text = conversion;
+        call->Args.push_back(value);
+        value = call;
+      }
+    }
   }
 
   QString emitSetList(Parser &p, const QString &targetKey, const QString &targetName, const Select *view)
@@ -1291,6 +1328,14 @@ private:
     const Expr *inner = &value;
     while (inner->Kind == EK::Paren)
       inner = inner->Args[0].get();
+    // A text bind written to a wide NUMBER column: SQLite's affinity would keep 15 of its digits.
+    if (inner->Kind == EK::Bind && Wide && Wide(table, upper(column)) != TWideNumber::None &&
+        bindType(inner->Text) == TOracleType::Varchar2)
+      return QStringLiteral("oracle_to_number(") + text + QLatin1Char(')');
+    // A number bind written to a character column: SQLite would write a float as 0.5 or 1.0.
+    if (inner->Kind == EK::Bind && Types && Types(table, upper(column)) == TOracleType::Varchar2 &&
+        bindType(inner->Text) == TOracleType::Number)
+      return QStringLiteral("oracle_to_char(") + text + QLatin1Char(')');
     if (inner->Kind == EK::String || inner->Kind == EK::Null || inner->Kind == EK::Bind ||
         inner->Kind == EK::Concat ||
         (inner->Kind == EK::Number && !inner->Text.contains(u'.') &&
@@ -1486,12 +1531,22 @@ private:
     for (const OrderItem &item : q.OrderBy) {
       if (containsKind(*item.Value, EK::Rownum))
         fail(item.Value->Pos, QStringLiteral("ROWNUM in ORDER BY"));
-      QString term = emitExpr(*orderTerm(q, *item.Value), 0);
-      if (item.Descending)
-        term += QStringLiteral(" DESC");
+      const Expr *value = orderTerm(q, *item.Value);
+      const QString direction = item.Descending ? QStringLiteral(" DESC") : QString();
+      // A wide NUMBER column sorts its values beyond a double (texts) among the others: by their
+      // nearest double, then, among the values of that double, by the exact value.
+      const bool wide = q.Members.size() == 1 && isOrderedWideColumn(*value);
+      const QString column = emitExpr(*value, 0);
+      QString term =
+          wide ? QStringLiteral("CASE WHEN %1 >= '' THEN oracle_number_near(%1) ELSE %1 END").arg(column)
+               : column;
+      term += direction;
       // Oracle sorts NULL above every value.
       const bool nullsFirst = item.Nulls == 0 ? item.Descending : item.Nulls == 1;
       term += nullsFirst ? QStringLiteral(" NULLS FIRST") : QStringLiteral(" NULLS LAST");
+      if (wide)
+        term += QStringLiteral(", CASE WHEN %1 >= '' THEN oracle_number_tie(%1) ELSE 'M' END").arg(column) +
+                direction;
       terms << term;
     }
     return QStringLiteral(" ORDER BY ") + terms.join(QStringLiteral(", "));
@@ -1833,9 +1888,114 @@ private:
   // number makes SQLite do the same.
   QString comparand(const Expr &e, const Expr &other)
   {
-    if (isColumnRef(other) && isBareNumber(e) && !isNumberLiteral(e) && resolvedType(e) != TOracleType::Date)
+    if (isColumnRef(other) && isBareNumber(e) && !isNumberLiteral(e) &&
+        resolvedType(e) != TOracleType::Date) {
+      // The column's NUMERIC affinity converts as the cast would, and keeps a value beyond a double.
+      if (isWideColumn(other))
+        return QStringLiteral("oracle_number15(") + emitExpr(e, 0) + QLatin1Char(')');
       return QStringLiteral("CAST(oracle_number15(") + emitExpr(e, 0) + QStringLiteral(") AS NUMERIC)");
+    }
     return wrap(e, 5);
+  }
+
+  // ---- NUMBER columns that may hold values beyond a double (see Decimal.h): SQLite stores such a
+  // value as a text, which its own comparisons put above every number and its arithmetic reads as 0
+
+  TWideNumber wideness(const Expr &e)
+  {
+    if (!Wide || !Scope || !isColumnRef(e))
+      return TWideNumber::None;
+    const TColumnHint h = typeOf(Types, e, *Scope);
+    if (h.Type != TOracleType::Unknown || h.SourceTable.isEmpty())
+      return TWideNumber::None;
+    return Wide(h.SourceTable, h.SourceColumn);
+  }
+
+  bool isWideColumn(const Expr &e) { return wideness(e) != TWideNumber::None; }
+  // A wide column whose order, sorts, MAX and MIN are the layer's.
+  bool isOrderedWideColumn(const Expr &e) { return wideness(e) == TWideNumber::Any; }
+
+  static bool isBigLiteral(const Expr &e)
+  {
+    if (e.Kind != EK::Number)
+      return false;
+    const std::optional<TDecimalNumber> n = TDecimalNumber::Parse(e.Text);
+    return n && !n->IsNative();
+  }
+
+  // Whether a value may be one beyond a double: from such a column, a text bind, a literal, or
+  // computed from one.
+  bool mayBeBig(const Expr &e)
+  {
+    switch (e.Kind) {
+    case EK::Number:
+      return isBigLiteral(e);
+    case EK::Bind:
+      return bindType(e.Text) == TOracleType::Varchar2;
+    case EK::Column:
+      return isWideColumn(e);
+    case EK::Subquery:
+      return true;
+    case EK::Paren:
+    case EK::Unary:
+    case EK::Binary:
+      return std::any_of(e.Args.begin(), e.Args.end(), [this](const ExprP &a) { return a && mayBeBig(*a); });
+    case EK::Func:
+      return e.Text == QLatin1String("TO_NUMBER") ||
+             std::any_of(e.Args.begin(), e.Args.end(), [this](const ExprP &a) { return a && mayBeBig(*a); });
+    default:
+      return false;
+    }
+  }
+
+  // A wide column compared with a value. Equal values have one stored form, so = and <> are SQLite's
+  // (a text bind converted as Oracle converts it). An order compares the column's native values
+  // with the nearest native bound and its big values (texts) by their stored form, each part a
+  // range an index on the column serves.
+  std::optional<QString> wideComparison(const Expr &left, const QString &op, const Expr &right)
+  {
+    const bool leftWide = isWideColumn(left);
+    if (!leftWide && !isWideColumn(right))
+      return std::nullopt;
+    const Expr &column = leftWide ? left : right;
+    const Expr &value = leftWide ? right : left;
+    const bool order = (op == QLatin1String("<") || op == QLatin1String("<=") || op == QLatin1String(">") ||
+                        op == QLatin1String(">=")) &&
+                       (isOrderedWideColumn(left) || isOrderedWideColumn(right));
+    if (isColumnRef(value)) {
+      if (!order)
+        return std::nullopt;
+      return QStringLiteral("oracle_compare(") + emitExpr(left, 0) + QStringLiteral(", ") +
+             emitExpr(right, 0) + QStringLiteral(") ") + op + QStringLiteral(" 0");
+    }
+    if (!order) {
+      const Expr *inner = &value;
+      while (inner->Kind == EK::Paren)
+        inner = inner->Args[0].get();
+      if (inner->Kind != EK::Bind || bindType(inner->Text) != TOracleType::Varchar2)
+        return std::nullopt;
+      const QString number = QStringLiteral("oracle_to_number(") + emitExpr(value, 0) + QLatin1Char(')');
+      return leftWide ? wrap(left, 5) + QLatin1Char(' ') + op + QLatin1Char(' ') + number
+                      : number + QLatin1Char(' ') + op + QLatin1Char(' ') + wrap(right, 5);
+    }
+    // The column on the left: x < c is c > x.
+    QString columnOp = op;
+    if (!leftWide)
+      columnOp = op == QLatin1String("<")    ? QStringLiteral(">")
+                 : op == QLatin1String("<=") ? QStringLiteral(">=")
+                 : op == QLatin1String(">")  ? QStringLiteral("<")
+                                             : QStringLiteral("<=");
+    const QString c = wrap(column, 5);
+    const QString x = emitExpr(value, 0);
+    const QString key = QStringLiteral("oracle_number_key(") + x + QLatin1Char(')');
+    const bool strict = columnOp.size() == 1;
+    // c < x: the natives below the least native at least x; c <= x: those up to the greatest at most x.
+    const QString bound = (columnOp.startsWith(u'<') == strict ? QStringLiteral("oracle_number_at_least(")
+                                                               : QStringLiteral("oracle_number_at_most(")) +
+                          x + QLatin1Char(')');
+    if (columnOp.startsWith(u'<'))
+      return QStringLiteral("(%1 %2 %3 OR (%1 >= '' AND %1 %2 %4))").arg(c, columnOp, bound, key);
+    return QStringLiteral("((%1 %2 %3 AND %1 < '') OR %1 %2 %4)").arg(c, columnOp, bound, key);
   }
 
   // ---- types, where the dictionary and the binds tell them
@@ -1938,6 +2098,9 @@ private:
       return QLatin1Char('(') + emitExpr(e, 0) + QLatin1Char(')');
     switch (e.Kind) {
     case EK::Number:
+      // SQLite would read a literal beyond a double as the nearest double.
+      if (isBigLiteral(e))
+        return QStringLiteral("oracle_to_number('") + e.Text + QStringLiteral("')");
       return e.Text;
     case EK::String: {
       QString s = e.Text;
@@ -1981,6 +2144,8 @@ private:
     case EK::Unary:
       if (e.Text == QLatin1String("NOT"))
         return QStringLiteral("NOT ") + wrap(*e.Args[0], 3);
+      if (e.Text == QLatin1String("-") && mayBeBig(*e.Args[0]))
+        return QStringLiteral("oracle_subtract(0, ") + emitExpr(*e.Args[0], 0) + QLatin1Char(')');
       return e.Text + wrap(*e.Args[0], 8);
     case EK::Concat: {
       // A date joined to a text is written in the default date format.
@@ -1994,6 +2159,10 @@ private:
     case EK::IsNull:
       return wrap(*e.Args[0], 5) + (e.Negated ? QStringLiteral(" IS NOT NULL") : QStringLiteral(" IS NULL"));
     case EK::Between:
+      if (isOrderedWideColumn(*e.Args[0]))
+        return (e.Negated ? QStringLiteral("NOT (") : QStringLiteral("(")) +
+               *wideComparison(*e.Args[0], QStringLiteral(">="), *e.Args[1]) + QStringLiteral(" AND ") +
+               *wideComparison(*e.Args[0], QStringLiteral("<="), *e.Args[2]) + QLatin1Char(')');
       if (!isColumnRef(*e.Args[0]) || comparesAsNumbers(*e.Args[0], e.Args, 1)) {
         // A computed value: Oracle's conversions, as for the comparisons.
         const QString value = emitExpr(*e.Args[0], 0);
@@ -2032,6 +2201,8 @@ private:
       if (prec == 4) {
         if (const std::optional<QString> typed = typedComparison(*e.Args[0], e.Text, *e.Args[1]))
           return *typed;
+        if (const std::optional<QString> wide = wideComparison(*e.Args[0], e.Text, *e.Args[1]))
+          return *wide;
         // Between two columns, or a column and a value, SQLite's column affinity converts as
         // Oracle does (a text bind against a NUMBER column). Between two computed values it
         // would compare a number with a text as unequal: Oracle's conversion is done by a
@@ -2060,6 +2231,10 @@ private:
         if ((left == TOracleType::Date && right != TOracleType::Date) ||
             (e.Text == "+" && right == TOracleType::Date && left != TOracleType::Date))
           return QStringLiteral("oracle_date_round(") + plain + QLatin1Char(')');
+        // SQLite's own arithmetic would take a value beyond a double as 0.
+        if (mayBeBig(*e.Args[0]) || mayBeBig(*e.Args[1]))
+          return (e.Text == "+" ? QStringLiteral("oracle_add(") : QStringLiteral("oracle_subtract(")) +
+                 operand(*e.Args[0], 0) + QStringLiteral(", ") + operand(*e.Args[1], 0) + QLatin1Char(')');
         return plain;
       }
       if (e.Text == "/")
@@ -2118,6 +2293,11 @@ private:
     }
     if (e.Text == QLatin1String("TO_CHAR") && resolvedType(*e.Args[0]) == TOracleType::Date)
       name = QStringLiteral("oracle_date_text");
+    // SQLite's own would take a value beyond a double as above every number.
+    if ((e.Text == QLatin1String("MAX") || e.Text == QLatin1String("MIN")) && e.Args.size() == 1 &&
+        isOrderedWideColumn(*e.Args[0]))
+      name = e.Text == QLatin1String("MAX") ? QStringLiteral("oracle_number_max")
+                                            : QStringLiteral("oracle_number_min");
     if (e.StarArg)
       return name + QStringLiteral("(*)");
     QStringList args;
@@ -2203,6 +2383,7 @@ private:
 
   TColumnTypes Types;
   TBindTypes BindTypes;
+  TWideColumns Wide;
   const Select *Scope = nullptr;
   QSet<QString> *RowSequences = nullptr;
   QStringList TypedBinds;
@@ -2232,11 +2413,11 @@ TColumnHint TTranslation::HintForColumn(int index, int columnCount) const
 }
 
 TTranslation TranslateOracleSql(const QString &oracleSql, const TColumnTypes &types,
-                                const TBindTypes &bindTypes)
+                                const TBindTypes &bindTypes, const TWideColumns &wide)
 {
   Emitter emitter;
   emitter.Source = oracleSql;
-  return emitter.translate(oracleSql, types, bindTypes);
+  return emitter.translate(oracleSql, types, bindTypes, wide);
 }
 
 } // namespace oracle::dialect

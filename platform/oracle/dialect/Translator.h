@@ -59,11 +59,20 @@ using TColumnTypes = std::function<TOracleType(const QString &table, const QStri
 // The type of a bind's variable (Unknown when it is not known): Oracle converts a character
 // column compared with a number bind to a number, and a text bind compared with a DATE to a date.
 using TBindTypes = std::function<TOracleType(const QString &bind)>;
+// Whether a NUMBER column may hold a value beyond a double, one of more than 15 significant digits
+// (NUMBER, INTEGER, NUMBER(p[,s]) with p above 15). Such values are stored as texts (Decimal.h):
+// writes, arithmetic, MAX, MIN, order comparisons and sort keys of a column of decimals (Any) go
+// through the layer's functions (oracle_number_*, oracle_add, oracle_subtract); equality stays
+// SQLite's. A column of whole numbers (Whole: INTEGER, NUMBER(p) with p above 15) keeps SQLite's
+// order comparisons, sorts, MAX and MIN, which use its index: its values beyond 64 bits order after
+// all others there.
+enum class TWideNumber { None, Whole, Any };
+using TWideColumns = std::function<TWideNumber(const QString &table, const QString &column)>;
 
 // Translates one statement as the program wrote it (a trailing ';' is accepted). Raises
 // EDialectError (900, with the position) for anything it cannot translate faithfully: PL/SQL
 // blocks, DDL, and forms the system does not use.
 TTranslation TranslateOracleSql(const QString &oracleSql, const TColumnTypes &types = {},
-                                const TBindTypes &bindTypes = {});
+                                const TBindTypes &bindTypes = {}, const TWideColumns &wide = {});
 
 } // namespace oracle::dialect

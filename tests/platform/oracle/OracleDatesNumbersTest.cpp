@@ -222,6 +222,49 @@ TEST_F(OracleDatesNumbersTest, NumbersConvertToTextAsOracleDoes)
   EXPECT_EQ(answer("select LABEL from EVENT order by EVENT_ID"), ".5,1.5,100,-.125,0.50");
 }
 
+// A number variable written to a VARCHAR2 column, and the rows of INSERT ... SELECT, are converted
+// to the written column's type as Oracle converts them: a number to text without a zero before the
+// point or trailing zeros, a text to a number by Oracle's rules (every digit; ORA-01722 for a text
+// that is no number).
+TEST_F(OracleDatesNumbersTest, WrittenVariablesAndQueriedRowsConvertAsOracleDoes)
+{
+  const struct {
+    TOracleVariableType type;
+    QVariant value;
+    const char *label;
+  } variables[] = {
+      {otFloat, 0.5, ".5"},    {otFloat, 1.0, "1"},   {otFloat, -0.25, "-.25"},
+      {otFloat, 100.0, "100"}, {otInteger, 42, "42"}, {otFloat, 1234.5678, "1234.5678"},
+  };
+  int id = 10;
+  for (const auto &v : variables) {
+    TOracleQuery query;
+    query.SetSession(session.get());
+    query.SQL().Add(QStringLiteral("insert into EVENT (EVENT_ID, LABEL) values (%1, :V)").arg(++id));
+    query.DeclareVariable("V", v.type);
+    query.SetVariable("V", v.value);
+    query.Execute();
+    EXPECT_EQ(answer(QStringLiteral("select LABEL from EVENT where EVENT_ID = %1").arg(id)), v.label)
+        << v.label;
+  }
+  ExecSql(*session, "update EVENT set AMOUNT = 0.5, LABEL = ' 2.50' where EVENT_ID = 1");
+  ExecSql(*session, "update EVENT set AMOUNT = 100, LABEL = '12345678901234567890123' where EVENT_ID = 2");
+  ExecSql(*session, "update EVENT set AMOUNT = -1.250, LABEL = '-1e3' where EVENT_ID = 3");
+  const TCase cases[] = {
+      {"insert into EVENT (EVENT_ID, LABEL, AMOUNT) select EVENT_ID + 100, AMOUNT, LABEL from EVENT "
+       "where EVENT_ID <= 3",
+       ""},
+      {"select EVENT_ID, LABEL, AMOUNT from EVENT where EVENT_ID > 100 order by EVENT_ID",
+       "101|.5|2.5,102|100|12345678901234567890123,103|-1.25|-1000"},
+      {"insert into EVENT (EVENT_ID, LABEL) select 200, STARTS from EVENT where EVENT_ID = 1", ""},
+      {"select LABEL from EVENT where EVENT_ID = 200", "15-JAN-24"},
+      {"insert into EVENT (EVENT_ID, AMOUNT) select 201, 'x' || LABEL from EVENT where EVENT_ID = 1",
+       "ORA-1722"},
+      {"insert into EVENT (EVENT_ID, AMOUNT) select 202, '1,5' from DUAL", "ORA-1722"},
+  };
+  check(std::begin(cases), std::end(cases));
+}
+
 // ROWNUM is given to each row as it is picked, before grouping: a count under `rownum <= n` counts
 // the first n rows; a condition that row 1 fails is never true.
 TEST_F(OracleDatesNumbersTest, RownumComesBeforeAggregationAndFailsFromRowOne)

@@ -177,6 +177,43 @@ TEST(Binder, AComboShowsTheIdOfItsItemAndNoItemKeepsTheField)
   EXPECT_EQ(flag, 4);
 }
 
+// A choice whose lack is a value of its own: no item shows for a value no item has, and no item
+// taken stores that value, whether the items keep ids or stand for their positions.
+TEST(Binder, AChoiceOfNothingTakesItsOwnValue)
+{
+  QComboBox positions;
+  positions.addItems({QStringLiteral("Overall"), QStringLiteral("Minutes")});
+  QComboBox codes;
+  codes.addItem(QStringLiteral("Adult"), QStringLiteral("ADULT"));
+  codes.addItem(QStringLiteral("Child"), QStringLiteral("CHILD"));
+  int period = 1;
+  QString next = QStringLiteral("CHILD");
+  TBinder binder;
+  binder.BindChoice(&positions, period, -1);
+  binder.BindChoice(&codes, next, QString());
+  binder.ShowAll();
+  EXPECT_EQ(positions.currentText(), "Minutes");
+  EXPECT_EQ(codes.currentText(), "Child");
+  binder.TakeAll();
+  EXPECT_EQ(period, 1);
+  EXPECT_EQ(next, "CHILD");
+
+  positions.setCurrentIndex(-1);
+  codes.setCurrentIndex(-1);
+  binder.TakeAll();
+  EXPECT_EQ(period, -1);
+  EXPECT_EQ(next, QString());
+
+  period = 7;
+  next = QStringLiteral("SENIOR");
+  binder.ShowAll();
+  EXPECT_EQ(positions.currentIndex(), -1);
+  EXPECT_EQ(codes.currentIndex(), -1);
+  binder.TakeAll();
+  EXPECT_EQ(period, -1) << "shown as nothing, taken as nothing";
+  EXPECT_EQ(next, QString());
+}
+
 // An amount beyond its column is refused before any field is taken.
 TEST(Binder, AnAmountBeyondItsColumnLeavesEveryFieldAsItWas)
 {

@@ -31,12 +31,24 @@ void TFaultPoint::Saved()
   After = DatabaseDigests(FPath);
 }
 
+namespace {
+
+// Deletes what the run released (its dialog, closed with deleteLater) before the next run starts,
+// so that runs do not pile up live dialogs for the fixture to tear down at its end.
+void freeReleased()
+{
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+} // namespace
+
 void SweepSaveFaults(const std::function<void(TFaultPoint &point)> &run, const std::vector<int> &errorCodes)
 {
   // One time for every run of the sweep, to the second.
   const QDateTime clock = QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch());
   TFaultPoint clean(0, 0, clock);
   run(clean);
+  freeReleased();
   ASSERT_GT(clean.Executions, 0) << "the save ran no statement: Arm or Saved was not called around it";
   EXPECT_FALSE(clean.Pending) << "the clean save left work pending";
   EXPECT_FALSE(clean.Told) << "the clean save showed a message";
@@ -49,6 +61,7 @@ void SweepSaveFaults(const std::function<void(TFaultPoint &point)> &run, const s
                        .toStdString());
       TFaultPoint point(k, code, clock);
       run(point);
+      freeReleased();
       EXPECT_GE(point.Executions, k) << "the fault was never met";
       EXPECT_EQ(point.Before.toStdString(), clean.Before.toStdString());
       EXPECT_TRUE(point.GoesOn || point.After == clean.Before || point.After == clean.After)

@@ -302,6 +302,7 @@ QString ScriptedInteraction::fileDialog(Request::Kind kind, const ui::FileDialog
   r.kind = kind;
   r.text = request.title;
   r.detail = request.filter;
+  r.folder = request.initialDir;
   if (auto answer = take<FileAnswer>(r))
     return answer->fileName;
   return {};

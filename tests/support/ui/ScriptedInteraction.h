@@ -29,6 +29,8 @@ struct Request {
   int helpContext = 0;
   // Modal: the form's caption; file dialogs: the filter; Help: the help file.
   QString detail;
+  // File dialogs: the folder they open in.
+  QString folder = {};
 };
 
 QString describe(const Request &request);

@@ -1,0 +1,255 @@
+// NUMBER keeps 38 significant digits: values no double holds are stored, compared, sorted and read
+// back exactly, rounded to a column's scale and refused beyond its precision (ORA-01438), as
+// Oracle's documentation of NUMBER gives them.
+#include "platform/oracle/Query.h"
+#include "platform/oracle/Session.h"
+#include "tests/platform/oracle/OracleTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace oracletest;
+
+namespace {
+
+const char *const wideSchema = R"(
+CREATE TABLE DUAL (DUMMY VARCHAR2(1));
+INSERT INTO DUAL (DUMMY) VALUES ('X');
+CREATE TABLE MEASURE (
+  MEASURE_ID INTEGER NOT NULL,
+  AMOUNT     NUMBER,
+  SCALED     NUMBER(30,5),
+  WHOLE      NUMBER(25),
+  SHORT      NUMBER(10),
+  CONSTRAINT XPK_MEASURE PRIMARY KEY (MEASURE_ID)
+);
+CREATE TABLE LEDGER (
+  LEDGER_ID NUMBER(38) NOT NULL,
+  AMOUNT    NUMBER,
+  CONSTRAINT XPK_LEDGER PRIMARY KEY (LEDGER_ID),
+  CONSTRAINT XAK1_LEDGER UNIQUE (AMOUNT)
+);
+)";
+
+struct TCase {
+  const char *sql;
+  const char *rows; // rows joined by ',', cells by '|'; or "ORA-n" for the error Oracle gives
+};
+
+// Amounts of the sorted rows, in ascending order with their MEASURE_ID.
+const struct {
+  int id;
+  const char *amount;
+} amounts[] = {
+    {2, "-12345678901234567890123"},
+    {8, "-1"},
+    {7, "0.123456789012345"},
+    {5, "0.1234567890123456789012"},
+    {3, "0.12345678901234567890123"},
+    {6, "0.123456789012346"},
+    {4, "5"},
+    {10, "10000000000000000000000"},
+    {1, "12345678901234567890123"},
+    {9, "12345678901234567890124"},
+};
+
+class OracleWideNumbersTest : public testing::Test {
+protected:
+  void SetUp() override
+  {
+    path = MakeDatabase(folder, {QString::fromUtf8(wideSchema)});
+    session = LogOnSession(path);
+  }
+
+  void insertAmounts()
+  {
+    for (const auto &row : amounts)
+      ExecSql(*session, QStringLiteral("insert into MEASURE (MEASURE_ID, AMOUNT) values (%1, %2)")
+                            .arg(row.id)
+                            .arg(QLatin1String(row.amount)));
+    ExecSql(*session, "insert into MEASURE (MEASURE_ID) values (11)");
+  }
+
+  // The rows of a query (cells joined by '|', rows by ',', NULL as "null"), or "ORA-n"; the
+  // variables are strings.
+  QString answer(const QString &sql, const std::map<QString, QString> &binds = {})
+  {
+    QStringList result;
+    const int code = OracleCode([&] {
+      TOracleQuery query;
+      query.SetSession(session.get());
+      query.SQL().Add(sql);
+      for (const auto &[name, value] : binds) {
+        query.DeclareVariable(name, otString);
+        query.SetVariable(name, value);
+      }
+      query.Execute();
+      for (; !query.Eof(); query.Next()) {
+        QStringList cells;
+        for (int i = 0; i < query.FieldCount(); ++i)
+          cells << (query.FieldIsNull(i) ? QStringLiteral("null") : query.FieldAsString(i));
+        result << cells.join(u'|');
+      }
+    });
+    return code ? QStringLiteral("ORA-%1").arg(code) : result.join(u',');
+  }
+
+  void check(const TCase *begin, const TCase *end)
+  {
+    for (const TCase *c = begin; c != end; ++c)
+      EXPECT_EQ(answer(QString::fromUtf8(c->sql)), QString::fromUtf8(c->rows)) << c->sql;
+  }
+
+  TTempFolder folder;
+  QString path;
+  std::unique_ptr<TOracleSession> session;
+};
+
+} // namespace
+
+// A value written by a literal or by a text variable is what the column reads back: every digit
+// up to 38, rounded half away from zero to the column's scale, ORA-01438 for more whole digits
+// than the precision leaves.
+TEST_F(OracleWideNumbersTest, ValuesAreStoredToTheirLastDigit)
+{
+  const struct {
+    const char *column;
+    const char *value;
+    const char *stored; // or "ORA-n"
+  } cases[] = {
+      {"AMOUNT", "12345678901234567890123", "12345678901234567890123"},
+      {"AMOUNT", "-12345678901234567890123", "-12345678901234567890123"},
+      {"AMOUNT", "0.12345678901234567890123", "0.12345678901234567890123"},
+      {"AMOUNT", "-.12345678901234567890123", "-0.12345678901234567890123"},
+      {"AMOUNT", "12345678901234567890123456789012345678", "12345678901234567890123456789012345678"},
+      {"AMOUNT", "1234567890.1234567890123", "1234567890.1234567890123"},
+      {"AMOUNT", "9223372036854775808", "9223372036854775808"},
+      {"SCALED", "1234567890123456789.123456789", "1234567890123456789.12346"},
+      {"SCALED", "-1234567890123456789.123455", "-1234567890123456789.12346"},
+      {"SCALED", "1234567890123456789012345.4", "1234567890123456789012345.4"},
+      {"SCALED", "12345678901234567890123456", "ORA-1438"},
+      {"WHOLE", "1234567890123456789012345", "1234567890123456789012345"},
+      {"WHOLE", "123456789012345678901.5", "123456789012345678902"},
+      {"WHOLE", "-123456789012345678901.5", "-123456789012345678902"},
+      {"WHOLE", "12345678901234567890123456", "ORA-1438"},
+  };
+  int id = 1000;
+  for (const auto &c : cases) {
+    for (const bool bound : {false, true}) {
+      const QString column = QString::fromLatin1(c.column);
+      const QString value = QString::fromLatin1(c.value);
+      const QString sql = QStringLiteral("insert into MEASURE (MEASURE_ID, %1) values (%2, %3)")
+                              .arg(column)
+                              .arg(++id)
+                              .arg(bound ? QStringLiteral(":V") : value);
+      std::map<QString, QVariant> binds;
+      if (bound)
+        binds[QStringLiteral("V")] = value;
+      const int code = OracleCode([&] { ExecSql(*session, sql, binds); });
+      const QString expected = QString::fromLatin1(c.stored);
+      const QString stored =
+          code ? QStringLiteral("ORA-%1").arg(code)
+               : answer(QStringLiteral("select %1 from MEASURE where MEASURE_ID = %2").arg(column).arg(id));
+      EXPECT_EQ(stored, expected) << c.column << ' ' << c.value << (bound ? " bound" : "");
+    }
+  }
+}
+
+// Values beyond a double compare and sort among the others as numbers: =, <, <=, >, >=, BETWEEN,
+// ORDER BY both ways (NULL last ascending), MAX and MIN, against literals and text variables.
+TEST_F(OracleWideNumbersTest, ValuesCompareAndSortExactly)
+{
+  insertAmounts();
+  const TCase cases[] = {
+      {"select MEASURE_ID from MEASURE order by AMOUNT", "2,8,7,5,3,6,4,10,1,9,11"},
+      {"select MEASURE_ID from MEASURE order by AMOUNT desc", "11,9,1,10,4,6,3,5,7,8,2"},
+      {"select MEASURE_ID from MEASURE where AMOUNT = 12345678901234567890123", "1"},
+      {"select MEASURE_ID from MEASURE where AMOUNT <> 12345678901234567890123 and AMOUNT > 5 order by 1",
+       "9,10"},
+      {"select MEASURE_ID from MEASURE where AMOUNT < .12345678901234567890123 order by 1", "2,5,7,8"},
+      {"select MEASURE_ID from MEASURE where AMOUNT <= .12345678901234567890123 order by 1", "2,3,5,7,8"},
+      {"select MEASURE_ID from MEASURE where .12345678901234567890123 < AMOUNT order by 1", "1,4,6,9,10"},
+      {"select MEASURE_ID from MEASURE where AMOUNT >= .12345678901234567890123 order by 1", "1,3,4,6,9,10"},
+      {"select MEASURE_ID from MEASURE where AMOUNT > 5 order by 1", "1,9,10"},
+      {"select MEASURE_ID from MEASURE where AMOUNT < 0 order by 1", "2,8"},
+      {"select MEASURE_ID from MEASURE where AMOUNT >= -12345678901234567890123 and AMOUNT < "
+       "0.123456789012345 "
+       "order by 1",
+       "2,8"},
+      {"select MEASURE_ID from MEASURE where AMOUNT between .1234567890123456789012 and .123456789012346 "
+       "order by 1",
+       "3,5,6"},
+      {"select MEASURE_ID from MEASURE where AMOUNT not between -1 and 1e22 order by 1", "1,2,9"},
+      {"select max(AMOUNT), min(AMOUNT) from MEASURE", "12345678901234567890124|-12345678901234567890123"},
+      {"select max(AMOUNT) from MEASURE where AMOUNT < .123456789012346", "0.12345678901234567890123"},
+      {"select count(*) from MEASURE a, MEASURE b where a.AMOUNT < b.AMOUNT", "45"},
+  };
+  check(std::begin(cases), std::end(cases));
+  EXPECT_EQ(answer("select MEASURE_ID from MEASURE where AMOUNT = :V", {{"V", "12345678901234567890124"}}),
+            "9");
+  EXPECT_EQ(answer("select MEASURE_ID from MEASURE where AMOUNT > :V order by 1",
+                   {{"V", "1.2345678901234567890123e22"}}),
+            "9");
+  EXPECT_EQ(answer("select MEASURE_ID from MEASURE where AMOUNT < :V order by 1", {{"V", "-1e22"}}), "2");
+}
+
+// Arithmetic on values beyond a double is exact to NUMBER's 38 digits, and Oracle's functions and
+// conversions to text keep every digit.
+TEST_F(OracleWideNumbersTest, ArithmeticAndFunctionsKeepEveryDigit)
+{
+  insertAmounts();
+  const TCase cases[] = {
+      {"select AMOUNT + 1, AMOUNT - 1, 1 - AMOUNT, -AMOUNT from MEASURE where MEASURE_ID = 1",
+       "12345678901234567890124|12345678901234567890122|-12345678901234567890122|-12345678901234567890123"},
+      {"select AMOUNT * 2, AMOUNT / 3, AMOUNT / 7 from MEASURE where MEASURE_ID = 1",
+       "24691357802469135780246|4115226300411522630041|1763668414462081127160.4285714285714286"},
+      {"select AMOUNT + .5 from MEASURE where MEASURE_ID = 3", "0.62345678901234567890123"},
+      {"select to_char(3037000500 * 3037000500), to_char(-3037000500 * 3037000500), "
+       "to_char(3037000501 * 3037000501), to_char(123456789012345 * 1000000) from DUAL",
+       "9223372037000250000|-9223372037000250000|9223372043074251001|123456789012345000000"},
+      {"select sum(AMOUNT) from MEASURE where MEASURE_ID in (1, 9)", "24691357802469135780247"},
+      {"select sum(AMOUNT) from MEASURE where MEASURE_ID in (1, 2, 4)", "5"},
+      {"select avg(AMOUNT) from MEASURE where MEASURE_ID in (1, 9)", "12345678901234567890123.5"},
+      {"select round(AMOUNT, -3), trunc(AMOUNT, -3), mod(AMOUNT, 1000), sign(AMOUNT) from MEASURE "
+       "where MEASURE_ID = 2",
+       "-12345678901234567890000|-12345678901234567890000|-123|-1"},
+      {"select round(AMOUNT, 20), trunc(AMOUNT, 20) from MEASURE where MEASURE_ID = 3",
+       "0.1234567890123456789|0.1234567890123456789"},
+      {"select to_char(AMOUNT), 'x' || AMOUNT from MEASURE where MEASURE_ID = 5",
+       ".1234567890123456789012|x.1234567890123456789012"},
+      {"select nvl(AMOUNT, 0), decode(AMOUNT, 12345678901234567890123, 'one', 'other') from MEASURE "
+       "where MEASURE_ID = 1",
+       "12345678901234567890123|one"},
+      {"select to_number('-12345678901234567890123.25') from DUAL", "-12345678901234567890123.25"},
+      {"select AMOUNT * 1e120 from MEASURE where MEASURE_ID = 1", "ORA-1426"},
+  };
+  check(std::begin(cases), std::end(cases));
+}
+
+// A key or a unique constraint tells values apart by their last digit, and UPDATE and
+// INSERT ... SELECT write what the arithmetic gives, rounded to the target column's scale.
+TEST_F(OracleWideNumbersTest, KeysAndWritesUseTheExactValue)
+{
+  insertAmounts();
+  const TCase cases[] = {
+      {"insert into LEDGER (LEDGER_ID, AMOUNT) values (12345678901234567890123, 12345678901234567890123)",
+       ""},
+      {"insert into LEDGER (LEDGER_ID, AMOUNT) values (12345678901234567890124, 12345678901234567890124)",
+       ""},
+      {"insert into LEDGER (LEDGER_ID, AMOUNT) values (12345678901234567890123, 1)", "ORA-1"},
+      {"insert into LEDGER (LEDGER_ID, AMOUNT) values (1, 12345678901234567890124)", "ORA-1"},
+      {"update LEDGER set AMOUNT = AMOUNT + 2 where LEDGER_ID = 12345678901234567890124", ""},
+      {"select LEDGER_ID, AMOUNT from LEDGER order by LEDGER_ID",
+       "12345678901234567890123|12345678901234567890123,12345678901234567890124|12345678901234567890126"},
+      {"update LEDGER set AMOUNT = AMOUNT - 3 where LEDGER_ID = 12345678901234567890124", "ORA-1"},
+      {"insert into MEASURE (MEASURE_ID, AMOUNT, SCALED, WHOLE) select MEASURE_ID + 100, AMOUNT * 10, "
+       "AMOUNT, AMOUNT from MEASURE where MEASURE_ID in (1, 3)",
+       ""},
+      {"select MEASURE_ID, AMOUNT, SCALED, WHOLE from MEASURE where MEASURE_ID > 100 order by 1",
+       "101|123456789012345678901230|12345678901234567890123|12345678901234567890123,"
+       "103|1.2345678901234567890123|0.12346|0"},
+      {"update MEASURE set WHOLE = AMOUNT * 100 where MEASURE_ID = 1", ""},
+      {"update MEASURE set WHOLE = AMOUNT * 1000 where MEASURE_ID = 1", "ORA-1438"},
+      {"select WHOLE from MEASURE where MEASURE_ID = 1", "1234567890123456789012300"},
+  };
+  check(std::begin(cases), std::end(cases));
+}
