@@ -60,16 +60,6 @@ struct TChange {
   TListRow OwnRow; // as loaded
 };
 
-// The messages told, questions left out.
-QStringList told()
-{
-  QStringList texts;
-  for (const testsupport::Request &request : Scripted().Requests(testsupport::Request::Message))
-    if (!(request.buttons & mbYes))
-      texts << request.text;
-  return texts;
-}
-
 // The save button: "Save", else "OK".
 QPushButton *saveButton(TForm &form)
 {
@@ -240,7 +230,7 @@ TEST_P(ChangedElsewhereTest, SaveIsRefusedWritesNothingShowsTheStoredRowAndTheNe
     makeOwnChange(*change);
     const QString before = testsupport::DatabaseDigests(FPath);
     save->click();
-    EXPECT_EQ(told(), QStringList{DialogText::ChangedElsewhere});
+    EXPECT_EQ(testsupport::ToldMessages(), QStringList{DialogText::ChangedElsewhere});
     EXPECT_EQ(testsupport::DatabaseDigests(FPath).toStdString(), before.toStdString()) << "nothing written";
     ASSERT_TRUE(form.isVisible());
     const std::vector<TListRow> &rows = change->Pane->Rows();
@@ -252,7 +242,7 @@ TEST_P(ChangedElsewhereTest, SaveIsRefusedWritesNothingShowsTheStoredRowAndTheNe
     makeOwnChange(*change);
     if (form.isVisible() && save->isVisible() && save->isEnabled())
       save->click();
-    EXPECT_EQ(told(), QStringList()) << "the next save goes through";
+    EXPECT_EQ(testsupport::ToldMessages(), QStringList()) << "the next save goes through";
     EXPECT_EQ(Rows(change->Elsewhere.Select()), QStringList{change->Elsewhere.Text})
         << "the other workstation's change stays";
     if (change->Own) {

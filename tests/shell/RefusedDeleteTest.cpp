@@ -67,16 +67,6 @@ QStringList rowTexts(const std::vector<TListRow> &rows)
   return texts;
 }
 
-// The messages told, questions left out.
-QStringList told()
-{
-  QStringList texts;
-  for (const testsupport::Request &request : Scripted().Requests(testsupport::Request::Message))
-    if (!(request.buttons & mbYes))
-      texts << request.text;
-  return texts;
-}
-
 class RefusedDeleteTest
     : public TEveryDialogTest,
       public testing::WithParamInterface<std::pair<std::string, std::vector<std::string>>> {
@@ -140,7 +130,7 @@ protected:
     session->InjectFault(0, 0);
     if (gone && ran < replayed + executions)
       return QStringLiteral("the next row's delete ran fewer statements than the first: no refusal came");
-    EXPECT_FALSE(told().isEmpty()) << "the refusal was told";
+    EXPECT_FALSE(testsupport::ToldMessages().isEmpty()) << "the refusal was told";
     const std::vector<TListRow> shown = pane->Rows();
     EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [&](const TListRow &row) {
       return row.Fields == kept.Fields;
@@ -150,8 +140,8 @@ protected:
     save->click();
     QCoreApplication::processEvents();
     // A check of the save may refuse the rows left (a list that must keep a default row, say).
-    if (!told().isEmpty())
-      return QStringLiteral("its save refuses the rows left: ") + told().join(QStringLiteral(" / "));
+    if (!testsupport::ToldMessages().isEmpty())
+      return QStringLiteral("its save refuses the rows left: ") + testsupport::ToldMessages().join(QStringLiteral(" / "));
     EXPECT_EQ(rowTexts(pane->Source()->Stored()), rowTexts(shown)) << "the rows stored are those shown";
     std::printf("[ driven     ] %s\n", form.metaObject()->className());
     return {};

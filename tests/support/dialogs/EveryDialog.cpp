@@ -4,6 +4,7 @@
 #include "core/DialogRegistry.h"
 #include "shell/NodeDispatch.h"
 #include "shell/Subsystems.h"
+#include "tests/support/ui/ScriptedInteraction.h"
 
 #include <set>
 
@@ -127,4 +128,13 @@ QString TEveryDialogTest::nodeIdOf(const QString &key)
         }
   }
   return {};
+}
+
+QStringList testsupport::ToldMessages()
+{
+  QStringList texts;
+  for (const Request &request : Scripted().Requests(Request::Message))
+    if (!(request.buttons & mbYes))
+      texts << request.text;
+  return texts;
 }

@@ -6,6 +6,7 @@
 
 #include "tests/support/dialogs/DemoMainWindow.h"
 
+#include <QStringList>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,6 +18,8 @@ std::vector<std::string> BuiltDialogKeys();
 // The same keys by the tree whose dispatch table opens them ("Global", "Opac", "Cataloging",
 // "Circulation", "Acquisitions", "Asr"); a key of several tables belongs to the first.
 std::vector<std::pair<std::string, std::vector<std::string>>> BuiltDialogKeysByTree();
+// The messages the scripted user was told since the test's last start, questions left out.
+QStringList ToldMessages();
 
 } // namespace testsupport
 
