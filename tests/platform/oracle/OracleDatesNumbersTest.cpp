@@ -45,24 +45,7 @@ protected:
     session->Commit();
   }
 
-  // The rows of a query (cells joined by '|', rows by ',', NULL as "null"), or "ORA-n".
-  QString answer(const QString &sql)
-  {
-    QStringList result;
-    const int code = OracleCode([&] {
-      TOracleQuery query;
-      query.SetSession(session.get());
-      query.SQL().Add(sql);
-      query.Execute();
-      for (; !query.Eof(); query.Next()) {
-        QStringList cells;
-        for (int i = 0; i < query.FieldCount(); ++i)
-          cells << (query.FieldIsNull(i) ? QStringLiteral("null") : query.FieldAsString(i));
-        result << cells.join(u'|');
-      }
-    });
-    return code ? QStringLiteral("ORA-%1").arg(code) : result.join(u',');
-  }
+  QString answer(const QString &sql) { return Answer(*session, sql); }
 
   void check(const TCase *begin, const TCase *end)
   {

@@ -120,4 +120,26 @@ void ExecSql(TOracleSession &session, const QString &sql, const std::map<QString
   query.Execute();
 }
 
+QString Answer(TOracleSession &session, const QString &sql, const std::map<QString, QString> &binds)
+{
+  QStringList result;
+  const int code = OracleCode([&] {
+    TOracleQuery query;
+    query.SetSession(&session);
+    query.SQL().Add(sql);
+    for (const auto &[name, value] : binds) {
+      query.DeclareVariable(name, otString);
+      query.SetVariable(name, value);
+    }
+    query.Execute();
+    for (; !query.Eof(); query.Next()) {
+      QStringList cells;
+      for (int i = 0; i < query.FieldCount(); ++i)
+        cells << (query.FieldIsNull(i) ? QStringLiteral("null") : query.FieldAsString(i));
+      result << cells.join(u'|');
+    }
+  });
+  return code ? QStringLiteral("ORA-%1").arg(code) : result.join(u',');
+}
+
 } // namespace oracletest

@@ -65,5 +65,8 @@ template <typename Action> int OracleCode(Action action, QString *message = null
 std::unique_ptr<TOracleSession> LogOnSession(const QString &database);
 // Runs `sql` on the session with the given variables: strings when given as text, else integers.
 void ExecSql(TOracleSession &session, const QString &sql, const std::map<QString, QVariant> &values = {});
+// The rows of a query on the session (cells joined by '|', rows by ',', NULL as "null"), or "ORA-n"
+// for the error it raises; the variables are strings.
+QString Answer(TOracleSession &session, const QString &sql, const std::map<QString, QString> &binds = {});
 
 } // namespace oracletest

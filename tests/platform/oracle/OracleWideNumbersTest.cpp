@@ -69,28 +69,9 @@ protected:
     ExecSql(*session, "insert into MEASURE (MEASURE_ID) values (11)");
   }
 
-  // The rows of a query (cells joined by '|', rows by ',', NULL as "null"), or "ORA-n"; the
-  // variables are strings.
   QString answer(const QString &sql, const std::map<QString, QString> &binds = {})
   {
-    QStringList result;
-    const int code = OracleCode([&] {
-      TOracleQuery query;
-      query.SetSession(session.get());
-      query.SQL().Add(sql);
-      for (const auto &[name, value] : binds) {
-        query.DeclareVariable(name, otString);
-        query.SetVariable(name, value);
-      }
-      query.Execute();
-      for (; !query.Eof(); query.Next()) {
-        QStringList cells;
-        for (int i = 0; i < query.FieldCount(); ++i)
-          cells << (query.FieldIsNull(i) ? QStringLiteral("null") : query.FieldAsString(i));
-        result << cells.join(u'|');
-      }
-    });
-    return code ? QStringLiteral("ORA-%1").arg(code) : result.join(u',');
+    return Answer(*session, sql, binds);
   }
 
   void check(const TCase *begin, const TCase *end)
