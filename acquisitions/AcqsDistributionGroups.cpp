@@ -6,6 +6,8 @@
 #include "core/DialogTexts.h"
 #include "core/ListPane.h"
 #include "core/MainDataModule.h"
+#include "core/QueryHelpers.h"
+#include "core/SafeOracleQuery.h"
 #include "foundation/Translator.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/SysUtils.h"
@@ -34,6 +36,59 @@ const QString orderedField = QStringLiteral("DEFAULT_QTY_ORDERED");
 const QString distributedField = QStringLiteral("DEFAULT_QTY_DISTRIBUTED");
 enum { yearColumn, accountColumn, percentColumn };
 enum { accountsTab, librariesTab };
+
+const QString idField = QStringLiteral("GROUP_ID");
+
+TListRow rowOf(const TDistributionGroupRecord &record)
+{
+  return {{{idField, record.GroupId},
+           {defaultField, record.IsDefault == 1 ? 1 : 0},
+           {nameField, record.GroupName},
+           {orderedField, record.DefaultQtyOrdered},
+           {distributedField, record.DefaultQtyDistributed}}};
+}
+
+// The institution's groups as the pane's rows. The manager keeps them: the dialog adds and deletes
+// groups through it, and the save writes them with their accounts and libraries.
+class TGroupSource : public IListSource {
+public:
+  TGroupSource(TOracleSession *session, int institutionId, TDistributionGroupManager &groups)
+      : FSession(session), FInstitutionId(institutionId), FGroups(groups)
+  {}
+
+  std::vector<TListRow> Load() override
+  {
+    std::vector<TListRow> rows;
+    for (int g = 0; g < FGroups.GetCount(); ++g)
+      rows.push_back(rowOf(FGroups.GetGroup(g)->Record));
+    return rows;
+  }
+  std::vector<TListRow> Stored() override
+  {
+    TSafeOracleQuery query;
+    UseSession(query, FSession);
+    SetStatement(query,
+                 QStringLiteral("select * from DISTRIBUTION_GROUP where GROUP_ID > 0 and  INSTITUTION_ID = "
+                                ":InstitutionId order by UPPER(Group_Name)"),
+                 {{"InstitutionId", FInstitutionId}});
+    std::vector<TListRow> rows;
+    for (query.Execute(); !query.Eof(); query.Next())
+      rows.push_back(rowOf(TDistributionGroupRecord::Create(query)));
+    return rows;
+  }
+  // The dialog's Add draws a group through the manager.
+  std::optional<TListRow> NewRow() override { return std::nullopt; }
+  // The dialog's Delete deletes a group through the manager and commits it.
+  bool DeleteWrites() const override { return false; }
+  bool Delete(const TListRow &) override { return false; }
+  void Save(const std::vector<TListRow> &, TSaveScope &scope, int &) override { FGroups.Save(scope); }
+  QString Table() const override { return QStringLiteral("DISTRIBUTION_GROUP"); }
+
+private:
+  TOracleSession *FSession;
+  int FInstitutionId;
+  TDistributionGroupManager &FGroups;
+};
 
 TButton *newButton(QWidget *parent, const char *name, const char *caption, int helpContext,
                    const char *hint = nullptr)
@@ -124,7 +179,6 @@ void TAcqsDistributionGroupsDlg::setUpGroupTree()
       {.Caption = QStringLiteral("Quantity Ordered"), .Field = orderedField, .Width = 98},
       {.Caption = QStringLiteral("Quantity Distributed"), .Field = distributedField, .Width = 118},
   });
-  GroupPane->Table = QStringLiteral("DISTRIBUTION_GROUP");
   GroupTree->SetMultiSelect(false);
   // A quantity takes the whole number typed, 0 for any other text.
   GroupPane->StoreText = [this](TListRow &row, int column, const QString &text) {
@@ -266,6 +320,8 @@ void TAcqsDistributionGroupsDlg::SyncWithDb()
 {
   FGroups =
       std::make_unique<TDistributionGroupManager>(GetSession(), Context().InstitutionId, Context().UserId);
+  GroupPane->SetSource(std::make_shared<TGroupSource>(GetSession(), Context().InstitutionId, *FGroups));
+  GroupPane->Load();
   rebuildGroups();
   FYears = std::make_unique<TFiscalYearManager>(GetSession(), Context().InstitutionId);
   AvailableAccountsTree->Clear();
@@ -311,15 +367,7 @@ TDistributionGroup *TAcqsDistributionGroupsDlg::selectedGroup() const
 
 void TAcqsDistributionGroupsDlg::rebuildGroups()
 {
-  std::vector<TListRow> rows;
-  for (int g = 0; g < FGroups->GetCount(); ++g) {
-    const TDistributionGroupRecord &record = FGroups->GetGroup(g)->Record;
-    rows.push_back({{{defaultField, record.IsDefault == 1 ? 1 : 0},
-                     {nameField, record.GroupName},
-                     {orderedField, record.DefaultQtyOrdered},
-                     {distributedField, record.DefaultQtyDistributed}}});
-  }
-  GroupPane->SetRows(std::move(rows));
+  GroupPane->SetRows(GroupPane->Source()->Load());
   CurrentAccountsTree->Clear();
   MemberLocationsListBox->clear();
   setTabCaptions();
@@ -381,7 +429,9 @@ void TAcqsDistributionGroupsDlg::DeleteBtnClick()
     return;
   if (TStringTranslator::ShowDialogMessage(this, DeleteGroupMessage, mtConfirmation, mbOKCancel, 0) != mrOk)
     return;
-  FGroups->DeleteGroup(index);
+  const TListRow row = GroupPane->Row(index);
+  if (FGroups->DeleteGroup(index))
+    GroupPane->DeletesCommitted({row}, idField);
   rebuildGroups();
 }
 
@@ -457,5 +507,5 @@ bool TAcqsDistributionGroupsDlg::CanSave()
 
 void TAcqsDistributionGroupsDlg::SaveMore(TSaveScope &scope)
 {
-  FGroups->Save(scope);
+  GroupPane->Save(scope);
 }
