@@ -1527,13 +1527,20 @@ void TVirtualStringTree::keyPressEvent(QKeyEvent *event)
     fire([&] { EditNode(node, FFocusedColumn); });
     return;
   }
-  // Typing into an editable cell starts its edit, as in a grid: the editor takes the key.
+  // Typing into a row starts the edit of its focused cell, as in a grid: the editor takes the key.
+  // Where that cell does not edit (the focus rests on a read-only column), the row's first cell
+  // that does is edited.
   const Qt::KeyboardModifiers typed = event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
   if (node && FEditable && !FEditLink && typed == Qt::NoModifier && !event->text().isEmpty() &&
       event->text().front().isPrint()) {
     event->accept();
     fire([&] {
-      if (EditNode(node, FFocusedColumn) && FEditLink && FEditLink->Control())
+      bool editing = EditNode(node, FFocusedColumn);
+      for (int visual = 0; !editing && visual < header()->count(); ++visual) {
+        const int column = header()->logicalIndex(visual);
+        editing = column != FFocusedColumn && !isColumnHidden(column) && EditNode(node, column);
+      }
+      if (editing && FEditLink && FEditLink->Control())
         QCoreApplication::sendEvent(FEditLink->Control(), event);
     });
     return;

@@ -2,7 +2,8 @@
 // whole: no label, check box, radio button, button or group box title is narrower than its text, no grid
 // column narrower than its header, and no dialog narrower than what its content needs. It fits a
 // screen of 1024 x 768, and it takes its keys: Ctrl+A selects the whole of a number, Tab in a grid's
-// cell goes on to the next cell, and a date typed into a date cell is taken as typed.
+// cell goes on to the next cell, a date typed into a date cell is taken as typed, and a key typed
+// into a row of a tree opens an editor on it.
 #include "components/ColumnGrid.h"
 #include "components/DruxCurrencyEdit.h"
 #include "components/DruxNumericEdit.h"
@@ -233,6 +234,28 @@ void collectTypedDates(TForm &form, std::set<QString> &faults)
   }
 }
 
+// A key typed into the first row of an editable tree, its focus on the first column as when the
+// tree gets the focus, opens an editor on the row when any of its cells edits.
+void collectTyping(TForm &form, std::set<QString> &faults)
+{
+  for (TVirtualStringTree *tree : form.findChildren<TVirtualStringTree *>()) {
+    if (!tree->isVisible() || !tree->isEnabled() || !tree->Editable() || !tree->GetFirst())
+      continue;
+    const PVirtualNode node = tree->GetFirst();
+    const auto cells = editableCells(*tree, 1);
+    if (cells.empty() || cells.front().first != node)
+      continue;
+    tree->setFocus(Qt::OtherFocusReason);
+    tree->SetFocusedColumn(0);
+    tree->SetFocusedNode(node);
+    QTest::keyClick(tree, Qt::Key_1);
+    if (!tree->IsEditing() || tree->EditedNode() != node)
+      faults.insert(QStringLiteral("a key typed into the first row of %1 opens no editor").arg(nameOf(*tree)));
+    if (tree->IsEditing())
+      tree->CancelEditNode();
+  }
+}
+
 class CaptionFitTest : public TEveryDialogTest, public testing::WithParamInterface<std::string> {};
 
 TEST_P(CaptionFitTest, EveryCaptionAndTheDialogFitAndItTakesItsKeys)
@@ -250,6 +273,7 @@ TEST_P(CaptionFitTest, EveryCaptionAndTheDialogFitAndItTakesItsKeys)
     collectSelectAll(form, cuts);
     collectTabs(form, cuts);
     collectTypedDates(form, cuts);
+    collectTyping(form, cuts);
     form.Close();
   });
   EXPECT_TRUE(opened) << "the node opened no dialog";
