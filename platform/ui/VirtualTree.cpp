@@ -277,6 +277,7 @@ void TVirtualTreeColumn::SetWidth(int width)
 {
   FWidth = width;
   FTree->header()->resizeSection(FIndex, WidthShowingText(FTree->header(), *this));
+  FTree->updateGeometry();
 }
 
 void TVirtualTreeColumn::SetAlignment(Qt::Alignment alignment)
@@ -290,6 +291,7 @@ void TVirtualTreeColumn::SetVisible(bool visible)
 {
   FVisible = visible;
   FTree->setColumnHidden(FIndex, !visible);
+  FTree->updateGeometry();
 }
 
 TVirtualTreeColumn *TVTHeader::AddColumn(const QString &text, int width, Qt::Alignment alignment)
@@ -452,6 +454,20 @@ void TVirtualStringTree::applyColumns()
     setColumnHidden(i, !column->Visible());
   }
   setTreePosition(FHeader.MainColumn());
+  updateGeometry();
+}
+
+QSize TVirtualStringTree::minimumSizeHint() const
+{
+  QSize hint = QTreeView::minimumSizeHint();
+  int columns = 0;
+  for (int i = 0; i < FHeader.ColumnCount(); ++i)
+    if (FHeader.Column(i)->Visible())
+      columns += WidthShowingText(header(), *FHeader.Column(i));
+  if (columns > 0)
+    hint.setWidth(std::max(hint.width(), columns + 2 * frameWidth() +
+                                             style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this)));
+  return hint;
 }
 
 PVirtualNode TVirtualStringTree::NodeOf(const QModelIndex &index) const
