@@ -50,11 +50,6 @@ QString nameOf(const QWidget &widget)
   return QString::fromLatin1(widget.metaObject()->className()) + "/" + widget.objectName();
 }
 
-// Dialogs whose grids are being moved onto the list pane, which shows its columns whole: each leaves
-// the list with its move.
-const std::set<QString> cutColumnsMendedApart{QStringLiteral("TAcqsDistributionGroupsDlg"),
-                                              QStringLiteral("TAcqAddressFrm"), QStringLiteral("TEnrichedTypeForm")};
-
 // What of the dialog's visible widgets does not fit, one line each.
 void collectCuts(const TForm &form, std::set<QString> &cuts)
 {
@@ -96,7 +91,7 @@ void collectCuts(const TForm &form, std::set<QString> &cuts)
           continue;
         if (!text.isEmpty())
           cut(*header, text, header->sectionSize(section), metrics.horizontalAdvance(text) + margin);
-        if (view && !cutColumnsMendedApart.contains(QString::fromLatin1(form.metaObject()->className())))
+        if (view)
           cut(*header, text + QStringLiteral("\" shown to"), view->viewport()->width(),
               header->sectionViewportPosition(section) + header->sectionSize(section));
       }
