@@ -73,8 +73,9 @@ TEST(DateEdit, TakesTheShortFormWithOrWithoutSeparatorsAndRefusesWhatIsNoDate)
     QDate date;
     const bool read = ui::ReadTypedDate(QString::fromLatin1(c.typed), date);
     EXPECT_EQ(read, c.date.has_value()) << c.typed;
-    if (c.date && read)
+    if (c.date && read) {
       EXPECT_EQ(date, *c.date) << c.typed;
+    }
   }
 }
 
