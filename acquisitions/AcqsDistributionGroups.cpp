@@ -67,10 +67,7 @@ public:
   {
     TSafeOracleQuery query;
     UseSession(query, FSession);
-    SetStatement(query,
-                 QStringLiteral("select * from DISTRIBUTION_GROUP where GROUP_ID > 0 and  INSTITUTION_ID = "
-                                ":InstitutionId order by UPPER(Group_Name)"),
-                 {{"InstitutionId", FInstitutionId}});
+    SetStatement(query, TDistributionGroupManager::GroupsSql, {{"InstitutionId", FInstitutionId}});
     std::vector<TListRow> rows;
     for (query.Execute(); !query.Eof(); query.Next())
       rows.push_back(rowOf(TDistributionGroupRecord::Create(query)));

@@ -196,16 +196,17 @@ bool TDistributionGroup::Validate() const
   return Record.HasName() && Accounts.Validate() && Libraries.Validate();
 }
 
+const QString TDistributionGroupManager::GroupsSql = QStringLiteral(
+    "select * from DISTRIBUTION_GROUP where GROUP_ID > 0 and  INSTITUTION_ID = :InstitutionId order by "
+    "UPPER(Group_Name)");
+
 TDistributionGroupManager::TDistributionGroupManager(TOracleSession *session, int institutionId,
                                                      int currentUser)
     : FSession(session), FInstitutionId(institutionId), FCurrentUser(currentUser)
 {
   TSafeOracleQuery query;
   UseSession(query, session);
-  SetStatement(query,
-               QStringLiteral("select * from DISTRIBUTION_GROUP where GROUP_ID > 0 and  INSTITUTION_ID = "
-                              ":InstitutionId order by UPPER(Group_Name)"),
-               {{"InstitutionId", institutionId}});
+  SetStatement(query, GroupsSql, {{"InstitutionId", institutionId}});
   std::vector<TDistributionGroupRecord> records;
   for (query.Execute(); !query.Eof(); query.Next()) {
     if (records.empty()) {

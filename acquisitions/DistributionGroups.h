@@ -137,6 +137,8 @@ public:
   // Reads the institution's groups (GROUP_ID above 0) by upper-cased name, with their accounts
   // and libraries: every group's in one statement each, however many groups there are.
   TDistributionGroupManager(TOracleSession *session, int institutionId, int currentUser);
+  // The institution's groups as the manager reads them (bound by :InstitutionId).
+  static const QString GroupsSql;
 
   int GetCount() const { return int(FGroups.size()); }
   TDistributionGroup *GetGroup(int index);
