@@ -3,31 +3,34 @@
 #include "core/QueryHelpers.h"
 #include "core/SafeOracleQuery.h"
 
+#include <QHash>
 #include <algorithm>
 
 namespace {
 
-// The address with the number of rows of each table that names it.
-const QString selectAddress = QStringLiteral(
+// The institution's addresses, each with the number of rows of each table that names it.
+const QString selectAddresses = QStringLiteral(
     "select A.ADDRESS_1, A.ADDRESS_2, A.ADDRESS_3, A.ALTERNATE_LIB_NAME, A.CITY, A.COUNTRY_CODE, "
     "A.COUNTY_PARISH, A.DATE_MODIFIED, A.ID_ASSIGNING_AGENCY, A.INTERNAL_LIBRARY_ID, A.LIBRARY_ID, "
     "A.LIBRARY_NAME, A.MISCELLANEOUS_INFO, A.OPERATOR_ID, A.POSTAL_CODE, A.STATE_PROVINCE, A.VALID_FOR_USE, "
-    "A.INSTITUTION_ID, D.In_Use_Dist, H.In_Use_Header, V.In_Use_Vendor, L.In_Use_Detail_Loc, "
-    "W.In_Use_Detail_Vol from Acq_Address A, "
-    "(select count(*) In_Use_Dist from Distribution_Group_Library where INTERNAL_LIBRARY_ID = "
-    ":InternalLibraryId) D, "
-    "(select count(*) In_Use_Header from PO_Header where ship_to_id = :InternalLibraryId or bill_to_id = "
-    ":InternalLibraryId) H, "
-    "(select count(*) In_Use_Vendor from Vendor_Customer_Account where ship_to_id = :InternalLibraryId or "
-    "bill_to_id = :InternalLibraryId) V, "
-    "(select count(*) In_Use_Detail_Loc from po_detail_location where internal_library_id = "
-    ":InternalLibraryId) L, "
-    "(select count(*) In_Use_Detail_Vol from po_detail_volume where internal_library_id = "
-    ":InternalLibraryId) W "
-    "where A.INTERNAL_LIBRARY_ID = :InternalLibraryId and A.INSTITUTION_ID = :InstitutionID");
+    "A.INSTITUTION_ID, "
+    "(select count(*) from Distribution_Group_Library where INTERNAL_LIBRARY_ID = A.INTERNAL_LIBRARY_ID) "
+    "In_Use_Dist, "
+    "(select count(*) from PO_Header where ship_to_id = A.INTERNAL_LIBRARY_ID or bill_to_id = "
+    "A.INTERNAL_LIBRARY_ID) In_Use_Header, "
+    "(select count(*) from Vendor_Customer_Account where ship_to_id = A.INTERNAL_LIBRARY_ID or bill_to_id = "
+    "A.INTERNAL_LIBRARY_ID) In_Use_Vendor, "
+    "(select count(*) from po_detail_location where internal_library_id = A.INTERNAL_LIBRARY_ID) "
+    "In_Use_Detail_Loc, "
+    "(select count(*) from po_detail_volume where internal_library_id = A.INTERNAL_LIBRARY_ID) "
+    "In_Use_Detail_Vol "
+    "from Acq_Address A where A.INSTITUTION_ID = :InstitutionID");
 
+// The locations of the institution's addresses.
 const QString selectLocations = QStringLiteral(
-    "select Location_Id from Acq_Location_Address_Link where INTERNAL_LIBRARY_ID = :InternalLibraryId");
+    "select Internal_Library_Id, Location_Id from Acq_Location_Address_Link where INTERNAL_LIBRARY_ID in "
+    "(select Internal_Library_Id from Acq_Address where INSTITUTION_ID = :InstitutionID) order by "
+    "Internal_Library_Id, Location_Id");
 const QString deleteLocations =
     QStringLiteral("delete from Acq_Location_Address_Link where INTERNAL_LIBRARY_ID = :InternalLibraryId");
 const QString insertLocation = QStringLiteral(
@@ -92,15 +95,9 @@ void TAcqAddress::RemoveLocation(int locationId)
   Modified = true;
 }
 
-bool TAcqAddress::LoadFromDb(int internalLibraryId, int institutionId, TOracleSession *session)
+void TAcqAddress::Read(const TOracleQuery &query)
 {
-  const auto query = SessionQuery(session);
-  SetStatement(*query, selectAddress,
-               {{"InternalLibraryId", internalLibraryId}, {"InstitutionID", institutionId}});
-  query->Execute();
-  if (query->Eof())
-    return false;
-  const auto text = [&](const char *field) { return query->FieldAsString(QString::fromLatin1(field)); };
+  const auto text = [&](const char *field) { return query.FieldAsString(QString::fromLatin1(field)); };
   FAddress1 = text("ADDRESS_1");
   FAddress2 = text("ADDRESS_2");
   FAddress3 = text("ADDRESS_3");
@@ -108,31 +105,26 @@ bool TAcqAddress::LoadFromDb(int internalLibraryId, int institutionId, TOracleSe
   FCity = text("CITY");
   FCountryCode = text("COUNTRY_CODE");
   FCountyParish = text("COUNTY_PARISH");
-  DateModified = query->FieldAsDate(QStringLiteral("DATE_MODIFIED"));
+  DateModified = query.FieldAsDate(QStringLiteral("DATE_MODIFIED"));
   FIdAssigningAgency = text("ID_ASSIGNING_AGENCY");
   FLibraryId = text("LIBRARY_ID");
   FLibraryName = text("LIBRARY_NAME");
   FMiscNotes = text("MISCELLANEOUS_INFO");
-  OperatorId = query->FieldAsInteger(QStringLiteral("OPERATOR_ID"));
+  OperatorId = query.FieldAsInteger(QStringLiteral("OPERATOR_ID"));
   FPostalCode = text("POSTAL_CODE");
   FStateProvince = text("STATE_PROVINCE");
-  FValidForUse = query->FieldAsInteger(QStringLiteral("VALID_FOR_USE")) != 0;
-  InstitutionId = query->FieldAsInteger(QStringLiteral("INSTITUTION_ID"));
-  InUseDist = query->FieldAsInteger(QStringLiteral("In_Use_Dist")) > 0;
-  InUseHeader = query->FieldAsInteger(QStringLiteral("In_Use_Header")) > 0;
-  InUseVendor = query->FieldAsInteger(QStringLiteral("In_Use_Vendor")) > 0;
-  InUseDetail = query->FieldAsInteger(QStringLiteral("In_Use_Detail_Loc")) > 0 ||
-                query->FieldAsInteger(QStringLiteral("In_Use_Detail_Vol")) > 0;
+  FValidForUse = query.FieldAsInteger(QStringLiteral("VALID_FOR_USE")) != 0;
+  InstitutionId = query.FieldAsInteger(QStringLiteral("INSTITUTION_ID"));
+  InUseDist = query.FieldAsInteger(QStringLiteral("In_Use_Dist")) > 0;
+  InUseHeader = query.FieldAsInteger(QStringLiteral("In_Use_Header")) > 0;
+  InUseVendor = query.FieldAsInteger(QStringLiteral("In_Use_Vendor")) > 0;
+  InUseDetail = query.FieldAsInteger(QStringLiteral("In_Use_Detail_Loc")) > 0 ||
+                query.FieldAsInteger(QStringLiteral("In_Use_Detail_Vol")) > 0;
   if (InUse())
     FValidForUse = true;
-  InternalLibraryId = internalLibraryId;
-
+  InternalLibraryId = query.FieldAsInteger(QStringLiteral("INTERNAL_LIBRARY_ID"));
   FLocations.clear();
-  SetStatement(*query, selectLocations, {{"InternalLibraryId", internalLibraryId}});
-  for (query->Execute(); !query->Eof(); query->Next())
-    FLocations.append(query->FieldAsInteger(0));
   Modified = false;
-  return true;
 }
 
 void TAcqAddress::SaveToDb(TOracleSession *session, int institutionId)
@@ -203,15 +195,18 @@ void TAcqAddressList::LoadFromDb(TOracleSession *session)
 {
   FItems.clear();
   const auto query = SessionQuery(session);
-  SetStatement(
-      *query,
-      QStringLiteral("select Internal_Library_Id from Acq_Address where INSTITUTION_ID = :InstitutionID "),
-      {{"InstitutionID", FInstitutionId}});
+  SetStatement(*query, selectAddresses, {{"InstitutionID", FInstitutionId}});
+  QHash<int, TAcqAddress *> byId;
   for (query->Execute(); !query->Eof(); query->Next()) {
     auto address = std::make_unique<TAcqAddress>();
-    if (address->LoadFromDb(query->FieldAsInteger(0), FInstitutionId, session))
-      FItems.push_back(std::move(address));
+    address->Read(*query);
+    byId.insert(address->InternalLibraryId, address.get());
+    FItems.push_back(std::move(address));
   }
+  SetStatement(*query, selectLocations, {{"InstitutionID", FInstitutionId}});
+  for (query->Execute(); !query->Eof(); query->Next())
+    if (TAcqAddress *address = byId.value(query->FieldAsInteger(0)))
+      address->FLocations.append(query->FieldAsInteger(1));
 }
 
 void TAcqAddressList::SaveToDb(TOracleSession *session) const

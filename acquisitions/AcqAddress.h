@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+class TOracleQuery;
 class TOracleSession;
 
 class TAcqAddress {
@@ -68,9 +69,9 @@ public:
   // Whether anything that names addresses uses this one.
   bool InUse() const { return InUseHeader || InUseDetail || InUseDist || InUseVendor; }
 
-  // Reads the institution's address with its uses and locations; answers false when there is no
-  // such row. An address in use reads as valid for use, whatever its row holds.
-  bool LoadFromDb(int internalLibraryId, int institutionId, TOracleSession *session);
+  // Takes the address and its uses from the query's row (the list reads its locations). An address
+  // in use reads as valid for use, whatever its row holds.
+  void Read(const TOracleQuery &query);
   // Deletes the address (marked deleted) or writes it with its location links (marked modified)
   // for the institution; a new address first draws its id. The flags stay: the caller clears
   // them once the work is committed. Nothing is committed here.
@@ -94,6 +95,8 @@ private:
   QString FMiscNotes;
   bool FValidForUse = false;
   QList<int> FLocations;
+
+  friend class TAcqAddressList;
 };
 
 // The addresses of one institution.
@@ -108,7 +111,8 @@ public:
   // Whether an address is modified, or a stored one deleted, since the list was read or saved.
   bool AnyModified() const;
 
-  // Reads every address of the institution, in the order the database returns them.
+  // Reads every address of the institution, in the order the database returns them, with its uses
+  // and locations: two statements however many addresses there are.
   void LoadFromDb(TOracleSession *session);
   // Deletes the addresses marked deleted, last first, then writes those marked modified in list
   // order. Nothing is committed and no flag changes: a failed save can be tried again as it was.

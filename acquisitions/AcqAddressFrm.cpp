@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -27,13 +28,6 @@ namespace {
 constexpr int AddressRole = Qt::UserRole;
 constexpr int LocationRole = Qt::UserRole;
 const QString changedMark = QStringLiteral(" *");
-
-QLineEdit *newEdit(QWidget *parent, const char *name, int maxLength)
-{
-  auto *edit = ui::Named(new QLineEdit(parent), name);
-  LimitText(edit, {maxLength, TLengthUnit::Characters});
-  return edit;
-}
 
 QWidget *newTab(QTabWidget *pages, const char *name, const QString &caption)
 {
@@ -53,18 +47,18 @@ TAcqAddressFrm::TAcqAddressFrm(QWidget *owner)
       AddressTab(newTab(PageControl, "AddressTab", QStringLiteral("Address"))),
       LocationsTab(newTab(PageControl, "LocationsTab", QStringLiteral("Locations"))),
       NotesTab(newTab(PageControl, "NotesTab", QStringLiteral("Notes"))),
-      LibraryNameEdit(newEdit(NameTab, "LibraryNameEdit", 175)),
-      AlternateNameEdit(newEdit(NameTab, "AlternateNameEdit", 175)),
-      LibraryIdEdit(newEdit(NameTab, "LibraryIdEdit", 17)),
+      LibraryNameEdit(ui::Edit(NameTab, "LibraryNameEdit")),
+      AlternateNameEdit(ui::Edit(NameTab, "AlternateNameEdit")),
+      LibraryIdEdit(ui::Edit(NameTab, "LibraryIdEdit")),
       AgencyComboBox(ui::Named(new QComboBox(NameTab), "AgencyComboBox")),
       ValidCheckBox(ui::Named(new QCheckBox(QStringLiteral("Valid for use"), NameTab), "ValidCheckBox")),
-      Address1Edit(newEdit(AddressTab, "Address1Edit", 200)),
-      Address2Edit(newEdit(AddressTab, "Address2Edit", 200)),
-      Address3Edit(newEdit(AddressTab, "Address3Edit", 1000)), CityEdit(newEdit(AddressTab, "CityEdit", 200)),
-      CountyEdit(newEdit(AddressTab, "CountyEdit", 200)), StateEdit(newEdit(AddressTab, "StateEdit", 200)),
-      PostalCodeEdit(newEdit(AddressTab, "PostalCodeEdit", 200)),
+      Address1Edit(ui::Edit(AddressTab, "Address1Edit")),
+      Address2Edit(ui::Edit(AddressTab, "Address2Edit")),
+      Address3Edit(ui::Edit(AddressTab, "Address3Edit")), CityEdit(ui::Edit(AddressTab, "CityEdit")),
+      CountyEdit(ui::Edit(AddressTab, "CountyEdit")), StateEdit(ui::Edit(AddressTab, "StateEdit")),
+      PostalCodeEdit(ui::Edit(AddressTab, "PostalCodeEdit")),
       CountryComboBox(ui::Named(new QComboBox(AddressTab), "CountryComboBox")),
-      NotesMemo(ui::Memo(NotesTab, "NotesMemo", 1000)),
+      NotesMemo(ui::Memo(NotesTab, "NotesMemo")),
       LocationTree(ui::Named(new QTreeWidget(LocationsTab), "LocationTree")),
       OkBtn(ui::Button(this, "OkBtn", QStringLiteral("OK"), ui::TButtonKind::Ok,
                        [this] {
@@ -103,8 +97,21 @@ TAcqAddressFrm::TAcqAddressFrm(QWidget *owner)
           QStringLiteral("DuplicateLibraryIdMessage"),
           QStringLiteral("Duplicate library id's exist.  The database was not updated."), this))
 {
+  FImages[0] = QApplication::style()->standardIcon(QStyle::SP_DialogCancelButton);
+  FImages[1] = QApplication::style()->standardIcon(QStyle::SP_DialogApplyButton);
   SetName(QStringLiteral("AcqAddressFrm"));
   SetCaption(QStringLiteral("Acquisitions Addresses"));
+  LimitToColumns(QStringLiteral("ACQ_ADDRESS"), {{LibraryNameEdit, "LIBRARY_NAME"},
+                                                 {AlternateNameEdit, "ALTERNATE_LIB_NAME"},
+                                                 {LibraryIdEdit, "LIBRARY_ID"},
+                                                 {Address1Edit, "ADDRESS_1"},
+                                                 {Address2Edit, "ADDRESS_2"},
+                                                 {Address3Edit, "ADDRESS_3"},
+                                                 {CityEdit, "CITY"},
+                                                 {CountyEdit, "COUNTY_PARISH"},
+                                                 {StateEdit, "STATE_PROVINCE"},
+                                                 {PostalCodeEdit, "POSTAL_CODE"},
+                                                 {NotesMemo, "MISCELLANEOUS_INFO"}});
   AddressListView->setSortingEnabled(true);
   AddressListView->setSelectionMode(QAbstractItemView::SingleSelection);
   LocationTree->setHeaderHidden(true);
@@ -238,14 +245,17 @@ void TAcqAddressFrm::buildLocationTree()
     node->setCheckState(0, Qt::Unchecked);
     return node;
   };
+  // A library's locations share its id divided by 10000.
+  QHash<int, QTreeWidgetItem *> libraries;
   for (const TLocationRecord &library : MainDM->Libraries) {
     QTreeWidgetItem *root = newNode(library);
     LocationTree->addTopLevelItem(root);
-    for (const TLocationRecord &location : MainDM->Locations) {
-      if (location.LocationId % 10000 != 0 && location.LocationId / 10000 == library.LocationId / 10000)
-        root->addChild(newNode(location));
-    }
+    libraries.insert(library.LocationId / 10000, root);
   }
+  for (const TLocationRecord &location : MainDM->Locations)
+    if (location.LocationId % 10000 != 0)
+      if (QTreeWidgetItem *root = libraries.value(location.LocationId / 10000))
+        root->addChild(newNode(location));
   LocationTree->expandAll();
   FFillingTree = false;
 }
@@ -273,8 +283,7 @@ void TAcqAddressFrm::showImage(QListWidgetItem *item, const TAcqAddress &address
 {
   const int image = address.ValidForUse() ? 1 : 0;
   item->setData(ImageIndexRole, image);
-  item->setIcon(QApplication::style()->standardIcon(image ? QStyle::SP_DialogApplyButton
-                                                          : QStyle::SP_DialogCancelButton));
+  item->setIcon(FImages[image]);
   QFont font = item->font();
   font.setBold(address.Modified);
   font.setItalic(address.Modified);

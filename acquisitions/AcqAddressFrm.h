@@ -6,6 +6,7 @@
 
 #include "core/QuarnellForm.h"
 
+#include <QIcon>
 #include <QString>
 #include <memory>
 
@@ -98,6 +99,8 @@ private:
   bool save(bool apply);
 
   std::unique_ptr<TAcqAddressList> FList;
+  // The items' images, by image index.
+  QIcon FImages[2];
   bool FCancelled = false;
   bool FFillingTree = false;
 };

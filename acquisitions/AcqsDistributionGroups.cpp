@@ -3,9 +3,11 @@
 #include "acquisitions/DistributionGroups.h"
 #include "acquisitions/FiscalYears.h"
 #include "acquisitions/ParameterIds.h"
-#include "core/ColumnWidths.h"
 #include "core/DialogTexts.h"
+#include "core/ListPane.h"
 #include "core/MainDataModule.h"
+#include "core/QueryHelpers.h"
+#include "core/SafeOracleQuery.h"
 #include "foundation/Translator.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/SysUtils.h"
@@ -18,16 +20,72 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
+#include <QStyle>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
 namespace {
 
-enum { defaultColumn, nameColumn, orderedColumn, distributedColumn };
+enum { defaultColumn, nameColumn };
+const QString defaultField = QStringLiteral("IS_DEFAULT");
+const QString nameField = QStringLiteral("GROUP_NAME");
+const QString orderedField = QStringLiteral("DEFAULT_QTY_ORDERED");
+const QString distributedField = QStringLiteral("DEFAULT_QTY_DISTRIBUTED");
 enum { yearColumn, accountColumn, percentColumn };
 enum { accountsTab, librariesTab };
+
+const QString idField = QStringLiteral("GROUP_ID");
+
+TListRow rowOf(const TDistributionGroupRecord &record)
+{
+  return {{{idField, record.GroupId},
+           {defaultField, record.IsDefault == 1 ? 1 : 0},
+           {nameField, record.GroupName},
+           {orderedField, record.DefaultQtyOrdered},
+           {distributedField, record.DefaultQtyDistributed}}};
+}
+
+// The institution's groups as the pane's rows. The manager keeps them: the dialog adds and deletes
+// groups through it, and the save writes them with their accounts and libraries.
+class TGroupSource : public IListSource {
+public:
+  TGroupSource(TOracleSession *session, int institutionId, TDistributionGroupManager &groups)
+      : FSession(session), FInstitutionId(institutionId), FGroups(groups)
+  {}
+
+  std::vector<TListRow> Load() override
+  {
+    std::vector<TListRow> rows;
+    for (int g = 0; g < FGroups.GetCount(); ++g)
+      rows.push_back(rowOf(FGroups.GetGroup(g)->Record));
+    return rows;
+  }
+  std::vector<TListRow> Stored() override
+  {
+    TSafeOracleQuery query;
+    UseSession(query, FSession);
+    SetStatement(query, TDistributionGroupManager::GroupsSql, {{"InstitutionId", FInstitutionId}});
+    std::vector<TListRow> rows;
+    for (query.Execute(); !query.Eof(); query.Next())
+      rows.push_back(rowOf(TDistributionGroupRecord::Create(query)));
+    return rows;
+  }
+  // The dialog's Add draws a group through the manager.
+  std::optional<TListRow> NewRow() override { return std::nullopt; }
+  // The dialog's Delete deletes a group through the manager and commits it.
+  bool DeleteWrites() const override { return false; }
+  bool Delete(const TListRow &) override { return false; }
+  void Save(const std::vector<TListRow> &, TSaveScope &scope, int &) override { FGroups.Save(scope); }
+  QString Table() const override { return QStringLiteral("DISTRIBUTION_GROUP"); }
+
+private:
+  TOracleSession *FSession;
+  int FInstitutionId;
+  TDistributionGroupManager &FGroups;
+};
 
 TButton *newButton(QWidget *parent, const char *name, const char *caption, int helpContext,
                    const char *hint = nullptr)
@@ -57,7 +115,8 @@ TAcqsDistributionGroupsDlg::TAcqsDistributionGroupsDlg(QWidget *owner)
       UseGroupsCheckBox(ui::Named(new QCheckBox(QStringLiteral("Use Distribution Groups"), this),
                                   "UseGroupsCheckBox", 804)),
       DistributionGroupBox(ui::Named(new QGroupBox(this), "DistributionGroupBox", 803)),
-      GroupTree(ui::Named(new TVirtualStringTree(DistributionGroupBox), "GroupTree", 805)),
+      GroupPane(ui::Named(new TListPane(*this, DistributionGroupBox), "GroupPane")),
+      GroupTree(ui::Named(GroupPane->Grid, "GroupTree", 805)),
       AddBtn(newButton(DistributionGroupBox, "AddBtn", "Add", 833, "Adds A Record")),
       DeleteBtn(newButton(DistributionGroupBox, "DeleteBtn", "Delete", 834, "Updates The Database")),
       PageControl(ui::Named(new QTabWidget(DistributionGroupBox), "PageControl")),
@@ -105,62 +164,39 @@ TAcqsDistributionGroupsDlg::TAcqsDistributionGroupsDlg(QWidget *owner)
 TAcqsDistributionGroupsDlg::~TAcqsDistributionGroupsDlg()
 {
   // The trees ask for texts while they are taken down.
-  GroupTree->Clear();
   CurrentAccountsTree->Clear();
   AvailableAccountsTree->Clear();
 }
 
 void TAcqsDistributionGroupsDlg::setUpGroupTree()
 {
-  GroupTree->Header().AddColumn(QStringLiteral("Default"), 60);
-  GroupTree->Header().AddColumn(QStringLiteral("Distribution Group"), 221);
-  GroupTree->Header().AddColumn(QStringLiteral("Quantity Ordered"), 98);
-  GroupTree->Header().AddColumn(QStringLiteral("Quantity Distributed"), 118);
-  GroupTree->Header().SetMainColumn(defaultColumn);
-  GroupTree->SetEditable(true);
-  GroupTree->SetFullRowSelect(true);
+  GroupPane->SetColumns({
+      {.Caption = QStringLiteral("Default"), .Field = defaultField, .Width = 60, .Kind = TListColumnKind::RadioDefault},
+      {.Caption = QStringLiteral("Distribution Group"), .Field = nameField, .Width = 221},
+      {.Caption = QStringLiteral("Quantity Ordered"), .Field = orderedField, .Width = 98},
+      {.Caption = QStringLiteral("Quantity Distributed"), .Field = distributedField, .Width = 118},
+  });
   GroupTree->SetMultiSelect(false);
-  GroupTree->OnInitNode = [this](PVirtualNode, PVirtualNode node) {
-    const TDistributionGroup *group = FGroups ? FGroups->GetGroup(int(node->Index())) : nullptr;
-    GroupTree->SetCheckType(node, ctRadioButton);
-    GroupTree->SetCheckState(node,
-                             group && group->Record.IsDefault == 1 ? csCheckedNormal : csUncheckedNormal);
+  // A quantity takes the whole number typed, 0 for any other text.
+  GroupPane->StoreText = [this](TListRow &row, int column, const QString &text) {
+    row.Fields.insert(GroupPane->Columns()[size_t(column)].Field,
+                      column == nameColumn ? QVariant(text) : QVariant(StrToIntDef(text, 0)));
   };
-  GroupTree->OnGetText = [this](PVirtualNode node, TColumnIndex column, QString &text) {
-    const TDistributionGroup *group = FGroups ? FGroups->GetGroup(int(node->Index())) : nullptr;
-    if (!group)
+  GroupPane->CellChanged = [this](int row, int column) {
+    TDistributionGroupRecord &record = FGroups->GetGroup(row)->Record;
+    const QVariantMap &fields = GroupPane->Row(row).Fields;
+    if (column != defaultColumn) {
+      record.GroupName = fields.value(nameField).toString();
+      record.DefaultQtyOrdered = fields.value(orderedField).toInt();
+      record.DefaultQtyDistributed = fields.value(distributedField).toInt();
       return;
-    const TDistributionGroupRecord &record = group->Record;
-    text = column == nameColumn          ? record.GroupName
-           : column == orderedColumn     ? QString::number(record.DefaultQtyOrdered)
-           : column == distributedColumn ? QString::number(record.DefaultQtyDistributed)
-                                         : QString();
-  };
-  GroupTree->OnEditing = [](PVirtualNode, TColumnIndex column, bool &allowed) {
-    allowed = column != defaultColumn;
-  };
-  LimitTreeColumns(GroupTree, [this] { return GetSession(); }, QStringLiteral("DISTRIBUTION_GROUP"),
-                   {{nameColumn, "GROUP_NAME"}});
-  GroupTree->OnNewText = [this](PVirtualNode node, TColumnIndex column, const QString &text) {
-    TDistributionGroup *group = FGroups->GetGroup(int(node->Index()));
-    if (!group)
-      return;
-    if (column == nameColumn)
-      group->Record.GroupName = text;
-    else if (column == orderedColumn)
-      group->Record.DefaultQtyOrdered = StrToIntDef(text, 0);
-    else if (column == distributedColumn)
-      group->Record.DefaultQtyDistributed = StrToIntDef(text, 0);
-  };
-  GroupTree->OnChecked = [this](PVirtualNode node) {
-    const int index = int(node->Index());
-    if (GroupTree->CheckState(node) != csCheckedNormal) {
-      if (TDistributionGroup *group = FGroups->GetGroup(index))
-        group->Record.IsDefault = 0;
+    }
+    if (!fields.value(defaultField).toInt()) {
+      record.IsDefault = 0;
       return;
     }
     for (int g = 0; g < FGroups->GetCount(); ++g)
-      FGroups->GetGroup(g)->Record.IsDefault = g == index ? 1 : 0;
+      FGroups->GetGroup(g)->Record.IsDefault = g == row ? 1 : 0;
     rebuildGroups();
   };
   GroupTree->OnFocusChanged = [this](PVirtualNode, TColumnIndex) { groupFocused(); };
@@ -262,7 +298,7 @@ void TAcqsDistributionGroupsDlg::layOutControls()
   groupButtons->addWidget(DeleteBtn);
   groupButtons->addStretch();
   auto *groupRow = new QHBoxLayout;
-  groupRow->addWidget(GroupTree, 1);
+  groupRow->addWidget(GroupPane, 1);
   groupRow->addLayout(groupButtons);
   auto *groupLayout = new QVBoxLayout(DistributionGroupBox);
   groupLayout->addLayout(groupRow, 1);
@@ -281,6 +317,8 @@ void TAcqsDistributionGroupsDlg::SyncWithDb()
 {
   FGroups =
       std::make_unique<TDistributionGroupManager>(GetSession(), Context().InstitutionId, Context().UserId);
+  GroupPane->SetSource(std::make_shared<TGroupSource>(GetSession(), Context().InstitutionId, *FGroups));
+  GroupPane->Load();
   rebuildGroups();
   FYears = std::make_unique<TFiscalYearManager>(GetSession(), Context().InstitutionId);
   AvailableAccountsTree->Clear();
@@ -300,6 +338,18 @@ void TAcqsDistributionGroupsDlg::SyncWithDb()
                                : LastModifiedAtText(FGroups->Timestamp(), FGroups->ModifiedBy()));
 }
 
+void TAcqsDistributionGroupsDlg::FormShow()
+{
+  // Each list is at least as wide as its columns and a scroll bar in the font the dialog shows.
+  for (TVirtualStringTree *tree : {GroupTree, CurrentAccountsTree}) {
+    const QHeaderView &header = *tree->header();
+    int columns = 0;
+    for (int section = 0; section < header.count(); ++section)
+      columns += header.sectionSize(section);
+    tree->setMinimumWidth(columns + 2 * tree->frameWidth() + style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+  }
+}
+
 int TAcqsDistributionGroupsDlg::selectedGroupIndex() const
 {
   const PVirtualNode node = GroupTree->GetFirstSelected();
@@ -314,8 +364,7 @@ TDistributionGroup *TAcqsDistributionGroupsDlg::selectedGroup() const
 
 void TAcqsDistributionGroupsDlg::rebuildGroups()
 {
-  GroupTree->Clear();
-  GroupTree->SetRootNodeCount(unsigned(FGroups->GetCount()));
+  GroupPane->SetRows(GroupPane->Source()->Load());
   CurrentAccountsTree->Clear();
   MemberLocationsListBox->clear();
   setTabCaptions();
@@ -367,11 +416,7 @@ void TAcqsDistributionGroupsDlg::AddBtnClick()
   FGroups->AddGroup();
   rebuildGroups();
   GroupTree->setFocus();
-  PVirtualNode last = nullptr;
-  for (PVirtualNode node = GroupTree->GetFirst(); node; node = GroupTree->GetNextSibling(node))
-    last = node;
-  GroupTree->SetSelected(last, true);
-  GroupTree->SetFocusedNode(last);
+  GroupPane->FocusCell(GroupPane->RowCount() - 1, defaultColumn);
 }
 
 void TAcqsDistributionGroupsDlg::DeleteBtnClick()
@@ -381,7 +426,9 @@ void TAcqsDistributionGroupsDlg::DeleteBtnClick()
     return;
   if (TStringTranslator::ShowDialogMessage(this, DeleteGroupMessage, mtConfirmation, mbOKCancel, 0) != mrOk)
     return;
-  FGroups->DeleteGroup(index);
+  const TListRow row = GroupPane->Row(index);
+  if (FGroups->DeleteGroup(index))
+    GroupPane->DeletesCommitted({row}, idField);
   rebuildGroups();
 }
 
@@ -457,5 +504,5 @@ bool TAcqsDistributionGroupsDlg::CanSave()
 
 void TAcqsDistributionGroupsDlg::SaveMore(TSaveScope &scope)
 {
-  FGroups->Save(scope);
+  GroupPane->Save(scope);
 }

@@ -16,6 +16,7 @@ struct TDistributionGroup;
 class TDistributionGroupManager;
 class TFiscalYearManager;
 class TLibraryList;
+class TListPane;
 class TMessageString;
 class TStatusBar;
 class TVirtualStringTree;
@@ -31,6 +32,7 @@ public:
 
   QCheckBox *const UseGroupsCheckBox;
   QGroupBox *const DistributionGroupBox;
+  TListPane *const GroupPane;
   TVirtualStringTree *const GroupTree;
   TButton *const AddBtn;
   TButton *const DeleteBtn;
@@ -50,6 +52,7 @@ public:
   TMessageString *const SelectAccountMessage;
 
 protected:
+  void FormShow() override;
   bool CanSave() override;
   void SaveMore(TSaveScope &scope) override;
 

@@ -11,6 +11,8 @@
 #include <QSet>
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <map>
 
 namespace {
 
@@ -55,38 +57,6 @@ int TDistributionGroupRecord::GetNextGroupId(TOracleSession *session)
   SetStatement(query, QStringLiteral("select DISTRIBUTION_GROUP_SEQ.NEXTVAL as  NEXT_GROUP_ID from dual "));
   query.Execute();
   return query.FieldAsInteger(QStringLiteral("NEXT_GROUP_ID"));
-}
-
-TDistributionAccountList::TDistributionAccountList(TOracleSession *session, int groupId) : FGroupId(groupId)
-{
-  TSafeOracleQuery query;
-  UseSession(query, session);
-  SetStatement(
-      query,
-      QStringLiteral("select DISTRIBUTION_GROUP_ACCOUNT.INTERNAL_ACCT_ID,  PERCENT, "
-                     "FUND_ACCOUNT.FISCAL_YEAR_ID, FUND_ACCOUNT.ACCOUNT_NAME,  FISCAL_YEAR.FISCAL_YEAR "
-                     "from DISTRIBUTION_GROUP_ACCOUNT,  FUND_ACCOUNT, FISCAL_YEAR where GROUP_ID = "
-                     ":GroupID and  FUND_ACCOUNT.INTERNAL_ACCT_ID =  "
-                     "DISTRIBUTION_GROUP_ACCOUNT.INTERNAL_ACCT_ID and  FUND_ACCOUNT.FISCAL_YEAR_ID =  "
-                     "FISCAL_YEAR.FISCAL_YEAR_ID "),
-      {{"GroupID", groupId}});
-  for (query.Execute(); !query.Eof(); query.Next())
-    FAccounts.push_back({query.FieldAsInteger(QStringLiteral("INTERNAL_ACCT_ID")),
-                         query.FieldAsString(QStringLiteral("ACCOUNT_NAME")),
-                         query.FieldAsInteger(QStringLiteral("FISCAL_YEAR_ID")),
-                         query.FieldAsString(QStringLiteral("FISCAL_YEAR")),
-                         query.FieldAsFloat(QStringLiteral("PERCENT"))});
-  // The rows the join above leaves out, kept for the save.
-  SetStatement(
-      query,
-      QStringLiteral("select INTERNAL_ACCT_ID, PERCENT from DISTRIBUTION_GROUP_ACCOUNT where GROUP_ID "
-                     "= :GroupID and INTERNAL_ACCT_ID not in (select FUND_ACCOUNT.INTERNAL_ACCT_ID "
-                     "from FUND_ACCOUNT, FISCAL_YEAR where FUND_ACCOUNT.FISCAL_YEAR_ID = "
-                     "FISCAL_YEAR.FISCAL_YEAR_ID)"),
-      {{"GroupID", groupId}});
-  for (query.Execute(); !query.Eof(); query.Next())
-    FKept.emplace_back(query.FieldAsInteger(QStringLiteral("INTERNAL_ACCT_ID")),
-                       query.FieldAsFloat(QStringLiteral("PERCENT")));
 }
 
 TDistributionAccount *TDistributionAccountList::GetAccount(int index)
@@ -173,29 +143,6 @@ const TLibraryRecord *TLibraryList::FindById(int libraryId) const
   return found == FLibraries.end() ? nullptr : &*found;
 }
 
-TDistributionLibraryList::TDistributionLibraryList(TOracleSession *session, int groupId) : FGroupId(groupId)
-{
-  TSafeOracleQuery query;
-  UseSession(query, session);
-  SetStatement(query,
-               QStringLiteral("select INTERNAL_LIBRARY_ID, LIBRARY_NAME from  ACQ_ADDRESS  where "
-                              "INTERNAL_LIBRARY_ID in (select INTERNAL_LIBRARY_ID from  "
-                              "DISTRIBUTION_GROUP_LIBRARY where Group_id = :GroupID)  and VALID_FOR_USE <> 0 "
-                              "order by LIBRARY_NAME "),
-               {{"GroupID", groupId}});
-  for (query.Execute(); !query.Eof(); query.Next())
-    FLibraries.push_back({query.FieldAsInteger(QStringLiteral("INTERNAL_LIBRARY_ID")),
-                          query.FieldAsString(QStringLiteral("LIBRARY_NAME"))});
-  // The members the list above leaves out, kept for the save.
-  SetStatement(query,
-               QStringLiteral("select INTERNAL_LIBRARY_ID from DISTRIBUTION_GROUP_LIBRARY where GROUP_ID = "
-                              ":GroupID and INTERNAL_LIBRARY_ID not in (select INTERNAL_LIBRARY_ID from "
-                              "ACQ_ADDRESS where VALID_FOR_USE <> 0)"),
-               {{"GroupID", groupId}});
-  for (query.Execute(); !query.Eof(); query.Next())
-    FKept.push_back(query.FieldAsInteger(QStringLiteral("INTERNAL_LIBRARY_ID")));
-}
-
 bool TDistributionLibraryList::Contains(int libraryId) const
 {
   return std::any_of(FLibraries.begin(), FLibraries.end(), [libraryId](const TLibraryRecord &library) {
@@ -244,14 +191,14 @@ void TDistributionLibraryList::Save(TOracleQuery &query) const
   }
 }
 
-TDistributionGroup::TDistributionGroup(TOracleSession *session, const TDistributionGroupRecord &record)
-    : Record(record), Accounts(session, record.GroupId), Libraries(session, record.GroupId)
-{}
-
 bool TDistributionGroup::Validate() const
 {
   return Record.HasName() && Accounts.Validate() && Libraries.Validate();
 }
+
+const QString TDistributionGroupManager::GroupsSql = QStringLiteral(
+    "select * from DISTRIBUTION_GROUP where GROUP_ID > 0 and  INSTITUTION_ID = :InstitutionId order by "
+    "UPPER(Group_Name)");
 
 TDistributionGroupManager::TDistributionGroupManager(TOracleSession *session, int institutionId,
                                                      int currentUser)
@@ -259,10 +206,7 @@ TDistributionGroupManager::TDistributionGroupManager(TOracleSession *session, in
 {
   TSafeOracleQuery query;
   UseSession(query, session);
-  SetStatement(query,
-               QStringLiteral("select * from DISTRIBUTION_GROUP where GROUP_ID > 0 and  INSTITUTION_ID = "
-                              ":InstitutionId order by UPPER(Group_Name)"),
-               {{"InstitutionId", institutionId}});
+  SetStatement(query, GroupsSql, {{"InstitutionId", institutionId}});
   std::vector<TDistributionGroupRecord> records;
   for (query.Execute(); !query.Eof(); query.Next()) {
     if (records.empty()) {
@@ -271,8 +215,63 @@ TDistributionGroupManager::TDistributionGroupManager(TOracleSession *session, in
     }
     records.push_back(TDistributionGroupRecord::Create(query));
   }
-  for (const TDistributionGroupRecord &record : records)
-    FGroups.emplace_back(session, record);
+  if (records.empty())
+    return;
+  // Each group's accounts and members, read for all the institution's groups at once.
+  const QString groups = QStringLiteral("(select GROUP_ID from DISTRIBUTION_GROUP where GROUP_ID > 0 and "
+                                        "INSTITUTION_ID = :InstitutionId)");
+  const auto read = [&](const QString &sql, const std::function<void(int groupId)> &take) {
+    SetStatement(query, sql.arg(groups), {{"InstitutionId", institutionId}});
+    for (query.Execute(); !query.Eof(); query.Next())
+      take(query.FieldAsInteger(QStringLiteral("GROUP_ID")));
+  };
+  std::map<int, std::vector<TDistributionAccount>> accounts;
+  read(QStringLiteral("select DISTRIBUTION_GROUP_ACCOUNT.GROUP_ID, DISTRIBUTION_GROUP_ACCOUNT.INTERNAL_ACCT_ID, "
+                      "PERCENT, FUND_ACCOUNT.FISCAL_YEAR_ID, FUND_ACCOUNT.ACCOUNT_NAME, FISCAL_YEAR.FISCAL_YEAR "
+                      "from DISTRIBUTION_GROUP_ACCOUNT, FUND_ACCOUNT, FISCAL_YEAR where "
+                      "DISTRIBUTION_GROUP_ACCOUNT.GROUP_ID in %1 and FUND_ACCOUNT.INTERNAL_ACCT_ID = "
+                      "DISTRIBUTION_GROUP_ACCOUNT.INTERNAL_ACCT_ID and FUND_ACCOUNT.FISCAL_YEAR_ID = "
+                      "FISCAL_YEAR.FISCAL_YEAR_ID order by DISTRIBUTION_GROUP_ACCOUNT.GROUP_ID, "
+                      "DISTRIBUTION_GROUP_ACCOUNT.INTERNAL_ACCT_ID"),
+       [&](int groupId) {
+         accounts[groupId].push_back({query.FieldAsInteger(QStringLiteral("INTERNAL_ACCT_ID")),
+                                      query.FieldAsString(QStringLiteral("ACCOUNT_NAME")),
+                                      query.FieldAsInteger(QStringLiteral("FISCAL_YEAR_ID")),
+                                      query.FieldAsString(QStringLiteral("FISCAL_YEAR")),
+                                      query.FieldAsFloat(QStringLiteral("PERCENT"))});
+       });
+  // The rows the join above leaves out, kept for the save.
+  std::map<int, TKeptAccounts> keptAccounts;
+  read(QStringLiteral("select GROUP_ID, INTERNAL_ACCT_ID, PERCENT from DISTRIBUTION_GROUP_ACCOUNT where GROUP_ID "
+                      "in %1 and INTERNAL_ACCT_ID not in (select FUND_ACCOUNT.INTERNAL_ACCT_ID from "
+                      "FUND_ACCOUNT, FISCAL_YEAR where FUND_ACCOUNT.FISCAL_YEAR_ID = FISCAL_YEAR.FISCAL_YEAR_ID) "
+                      "order by GROUP_ID, INTERNAL_ACCT_ID"),
+       [&](int groupId) {
+         keptAccounts[groupId].emplace_back(query.FieldAsInteger(QStringLiteral("INTERNAL_ACCT_ID")),
+                                            query.FieldAsFloat(QStringLiteral("PERCENT")));
+       });
+  std::map<int, std::vector<TLibraryRecord>> libraries;
+  read(QStringLiteral("select DISTRIBUTION_GROUP_LIBRARY.GROUP_ID, ACQ_ADDRESS.INTERNAL_LIBRARY_ID, LIBRARY_NAME "
+                      "from ACQ_ADDRESS, DISTRIBUTION_GROUP_LIBRARY where DISTRIBUTION_GROUP_LIBRARY.GROUP_ID in "
+                      "%1 and ACQ_ADDRESS.INTERNAL_LIBRARY_ID = DISTRIBUTION_GROUP_LIBRARY.INTERNAL_LIBRARY_ID "
+                      "and VALID_FOR_USE <> 0 order by LIBRARY_NAME "),
+       [&](int groupId) {
+         libraries[groupId].push_back({query.FieldAsInteger(QStringLiteral("INTERNAL_LIBRARY_ID")),
+                                       query.FieldAsString(QStringLiteral("LIBRARY_NAME"))});
+       });
+  // The members the list above leaves out, kept for the save.
+  std::map<int, TKeptLibraries> keptLibraries;
+  read(QStringLiteral("select GROUP_ID, INTERNAL_LIBRARY_ID from DISTRIBUTION_GROUP_LIBRARY where GROUP_ID in %1 "
+                      "and INTERNAL_LIBRARY_ID not in (select INTERNAL_LIBRARY_ID from ACQ_ADDRESS where "
+                      "VALID_FOR_USE <> 0) order by GROUP_ID, INTERNAL_LIBRARY_ID"),
+       [&](int groupId) {
+         keptLibraries[groupId].push_back(query.FieldAsInteger(QStringLiteral("INTERNAL_LIBRARY_ID")));
+       });
+  for (const TDistributionGroupRecord &record : records) {
+    const int id = record.GroupId;
+    FGroups.emplace_back(record, TDistributionAccountList(id, std::move(accounts[id]), std::move(keptAccounts[id])),
+                         TDistributionLibraryList(id, std::move(libraries[id]), std::move(keptLibraries[id])));
+  }
 }
 
 TDistributionGroup *TDistributionGroupManager::GetGroup(int index)
@@ -282,7 +281,9 @@ TDistributionGroup *TDistributionGroupManager::GetGroup(int index)
 
 TDistributionGroup &TDistributionGroupManager::AddGroup()
 {
-  return FGroups.emplace_back(FSession, TDistributionGroupRecord::CreateNew(FSession, FInstitutionId));
+  const TDistributionGroupRecord record = TDistributionGroupRecord::CreateNew(FSession, FInstitutionId);
+  return FGroups.emplace_back(record, TDistributionAccountList(record.GroupId),
+                              TDistributionLibraryList(record.GroupId));
 }
 
 bool TDistributionGroupManager::DeleteGroup(int index)

@@ -10,6 +10,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <utility>
 #include <vector>
 
 class TFiscalYear;
@@ -42,10 +43,17 @@ struct TDistributionAccount {
   double Percent = 0;
 };
 
-// A group's accounts in the order the database gives them.
+// Rows of the lists the manager cannot show: an account's id and share, a library's id.
+using TKeptAccounts = std::vector<std::pair<int, double>>;
+using TKeptLibraries = std::vector<int>;
+
+// A group's accounts in the order of their ids.
 class TDistributionAccountList {
 public:
-  TDistributionAccountList(TOracleSession *session, int groupId);
+  explicit TDistributionAccountList(int groupId, std::vector<TDistributionAccount> accounts = {},
+                                    TKeptAccounts kept = {})
+      : FGroupId(groupId), FAccounts(std::move(accounts)), FKept(std::move(kept))
+  {}
 
   int GroupId() const { return FGroupId; }
   const std::vector<TDistributionAccount> &Accounts() const { return FAccounts; }
@@ -63,8 +71,8 @@ public:
 private:
   int FGroupId;
   std::vector<TDistributionAccount> FAccounts;
-  // Rows whose fund account or fiscal year is missing: account and share.
-  std::vector<std::pair<int, double>> FKept;
+  // Rows whose fund account or fiscal year is missing.
+  TKeptAccounts FKept;
 };
 
 struct TLibraryRecord {
@@ -88,7 +96,10 @@ private:
 // A group's member libraries valid for use, by name.
 class TDistributionLibraryList {
 public:
-  TDistributionLibraryList(TOracleSession *session, int groupId);
+  explicit TDistributionLibraryList(int groupId, std::vector<TLibraryRecord> libraries = {},
+                                    TKeptLibraries kept = {})
+      : FGroupId(groupId), FLibraries(std::move(libraries)), FKept(std::move(kept))
+  {}
 
   const std::vector<TLibraryRecord> &Libraries() const { return FLibraries; }
   bool Contains(int libraryId) const;
@@ -104,11 +115,14 @@ private:
   int FGroupId;
   std::vector<TLibraryRecord> FLibraries;
   // Members no longer valid for use.
-  std::vector<int> FKept;
+  TKeptLibraries FKept;
 };
 
 struct TDistributionGroup {
-  TDistributionGroup(TOracleSession *session, const TDistributionGroupRecord &record);
+  TDistributionGroup(const TDistributionGroupRecord &record, TDistributionAccountList accounts,
+                     TDistributionLibraryList libraries)
+      : Record(record), Accounts(std::move(accounts)), Libraries(std::move(libraries))
+  {}
 
   TDistributionGroupRecord Record;
   TDistributionAccountList Accounts;
@@ -121,8 +135,10 @@ struct TDistributionGroup {
 class TDistributionGroupManager {
 public:
   // Reads the institution's groups (GROUP_ID above 0) by upper-cased name, with their accounts
-  // and libraries.
+  // and libraries: every group's in one statement each, however many groups there are.
   TDistributionGroupManager(TOracleSession *session, int institutionId, int currentUser);
+  // The institution's groups as the manager reads them (bound by :InstitutionId).
+  static const QString GroupsSql;
 
   int GetCount() const { return int(FGroups.size()); }
   TDistributionGroup *GetGroup(int index);

@@ -1,10 +1,11 @@
 #include "acquisitions/POEnrichedTypeForm.h"
 
 #include "components/DruxComboBox.h"
-#include "core/ColumnWidths.h"
 #include "core/DialogTexts.h"
+#include "core/ListPane.h"
 #include "foundation/StdTypedList.h"
 #include "foundation/Translator.h"
+#include "platform/rtl/Exception.h"
 #include "platform/ui/Components.h"
 #include "platform/ui/DialogChrome.h"
 #include "platform/ui/TextLimit.h"
@@ -18,9 +19,77 @@
 
 namespace {
 
-constexpr TColumnIndex disabledColumn = 0;
-constexpr TColumnIndex codeColumn = 1;
-constexpr TColumnIndex descriptionColumn = 2;
+const QString idField = QStringLiteral("PO_ENRICHED_VALUE_ID");
+const QString disabledField = QStringLiteral("IS_DISABLED");
+
+// The edited type's values as the pane's rows, in the order of the type's list. A new value joins
+// the list at once; a delete runs the manager's (which tells a refusal itself) and the value
+// leaves the list. The rows go back into the values for the manager's save of the type.
+class TEnrichedValueSource : public IListSource {
+public:
+  TEnrichedValueSource(IPOEnrichedTypeManagerPtr manager, IPOEnrichedTypePtr type)
+      : FManager(std::move(manager)), FType(std::move(type))
+  {}
+
+  std::vector<TListRow> Load() override
+  {
+    std::vector<TListRow> rows;
+    for (int i = 0; i < FType->GetValues()->Count(); ++i)
+      rows.push_back(rowOf(*valueAt(i)));
+    return rows;
+  }
+  std::vector<TListRow> Stored() override { return Load(); }
+  std::optional<TListRow> NewRow() override
+  {
+    const IPOEnrichedValuePtr value = FManager->NewValue();
+    FType->GetValues()->Add(value);
+    return rowOf(*value);
+  }
+  bool Delete(const TListRow &row) override
+  {
+    const IPOEnrichedValuePtr value = valueOf(row);
+    if (!FManager->DeleteValue(*value))
+      throw EDeleteRefused();
+    FType->GetValues()->Remove(value);
+    return true;
+  }
+  void Save(const std::vector<TListRow> &rows, TSaveScope &, int &) override { Take(rows); }
+  QString Table() const override { return QStringLiteral("PO_ENRICHED_VALUE"); }
+
+  // The rows' code, description and disabled flag into their values.
+  void Take(const std::vector<TListRow> &rows) const
+  {
+    for (const TListRow &row : rows) {
+      const IPOEnrichedValuePtr value = valueOf(row);
+      value->SetCode(row.Fields.value(QStringLiteral("CODE")).toString());
+      value->SetDescription(row.Fields.value(QStringLiteral("DESCRIPTION")).toString());
+      value->SetDisabled(row.Fields.value(disabledField).toInt() != 0);
+    }
+  }
+
+private:
+  IPOEnrichedValuePtr valueAt(int index) const
+  {
+    return InterfaceAs<IPOEnrichedValue>(FType->GetValues()->IteratorAt(index)->GetItem());
+  }
+  IPOEnrichedValuePtr valueOf(const TListRow &row) const
+  {
+    for (int i = 0; i < FType->GetValues()->Count(); ++i)
+      if (valueAt(i)->GetId() == row.Fields.value(idField).toInt())
+        return valueAt(i);
+    throw Exception(QStringLiteral("The value is not in the type's list."));
+  }
+  static TListRow rowOf(const IPOEnrichedValue &value)
+  {
+    return {{{idField, value.GetId()},
+             {QStringLiteral("CODE"), value.GetCode()},
+             {QStringLiteral("DESCRIPTION"), value.GetDescription()},
+             {disabledField, value.GetDisabled() ? 1 : 0}}};
+  }
+
+  IPOEnrichedTypeManagerPtr FManager;
+  IPOEnrichedTypePtr FType;
+};
 
 struct TEdiCode {
   const char *Code;
@@ -97,7 +166,8 @@ TEnrichedTypeForm::TEnrichedTypeForm(QWidget *owner)
       TableDescriptionEdit(ui::Named(new QLineEdit(this), "TableDescriptionEdit", 900)),
       EDICodeLabel(label(this, "EDICodeLabel", QStringLiteral("EDI Code:"))),
       EDICodeComboBox(ui::Named(new TDruxComboBox(this), "EDICodeComboBox", 897)),
-      ValueTree(ui::Named(new TVirtualStringTree(this), "ValueTree", 899)),
+      ValuePane(ui::Named(new TListPane(*this), "ValuePane")),
+      ValueTree(ui::Named(ValuePane->Grid, "ValueTree", 899)),
       AddButton(ui::Named(new TButton(QStringLiteral("Add"), this), "AddButton", 901)),
       DeleteButton(ui::Named(new TButton(QStringLiteral("Delete"), this), "DeleteButton", 902)),
       SaveButton(ui::Button(
@@ -127,52 +197,25 @@ TEnrichedTypeForm::TEnrichedTypeForm(QWidget *owner)
   }
   EDICodeComboBox->SetItemIndex(-1);
 
-  TVTHeader &header = ValueTree->Header();
-  header.AddColumn(QStringLiteral("Disabled"), 60);
-  header.AddColumn(QStringLiteral("Code"), 98);
-  header.AddColumn(QStringLiteral("Description"), 358);
-  header.SetMainColumn(disabledColumn);
-  ValueTree->SetEditable(true);
-  ValueTree->SetFullRowSelect(true);
-  ValueTree->OnInitNode = [this](PVirtualNode parent, PVirtualNode node) {
-    const IPOEnrichedValuePtr value = parent ? nullptr : valueAt(int(node->Index()));
-    if (!value)
-      return;
-    ValueTree->SetCheckType(node, ctCheckBox);
-    ValueTree->SetCheckState(node, value->GetDisabled() ? csCheckedNormal : csUncheckedNormal);
-  };
-  ValueTree->OnGetText = [this](PVirtualNode node, TColumnIndex column, QString &text) {
-    const IPOEnrichedValuePtr value = valueAt(int(node->Index()));
-    if (!value || column == disabledColumn)
-      text.clear();
-    else
-      text = column == codeColumn ? value->GetCode() : value->GetDescription();
-  };
-  ValueTree->OnEditing = [](PVirtualNode, TColumnIndex column, bool &allowed) {
-    allowed = column != disabledColumn;
-  };
-  LimitTreeColumns(ValueTree, [this] { return GetSession(); }, QStringLiteral("PO_ENRICHED_VALUE"),
-                   {{codeColumn, "CODE"}, {descriptionColumn, "DESCRIPTION"}});
-  ValueTree->OnNewText = [this](PVirtualNode node, TColumnIndex column, const QString &text) {
-    const IPOEnrichedValuePtr value = valueAt(int(node->Index()));
-    if (!value)
-      return;
-    if (column == codeColumn)
-      value->SetCode(text);
-    else if (column == descriptionColumn)
-      value->SetDescription(text);
-  };
-  ValueTree->OnChecked = [this](PVirtualNode node) {
-    if (const IPOEnrichedValuePtr value = valueAt(int(node->Index())))
-      value->SetDisabled(ValueTree->CheckState(node) == csCheckedNormal);
-  };
+  ValuePane->SetColumns({{.Caption = QStringLiteral("Disabled"),
+                          .Field = disabledField,
+                          .Width = 60,
+                          .Kind = TListColumnKind::Check},
+                         {.Caption = QStringLiteral("Code"), .Field = QStringLiteral("CODE"), .Width = 98},
+                         {.Caption = QStringLiteral("Description"),
+                          .Field = QStringLiteral("DESCRIPTION"),
+                          .Width = 358}});
+  ValueTree->SetMultiSelect(false);
   ValueTree->OnChange = [this](PVirtualNode) { updateButtons(); };
   ValueTree->OnExit = [this] {
     if (ValueTree->IsEditing())
       ValueTree->EndEditNode();
   };
-  AddButton->SetOnClick([this] { AddClick(); });
-  DeleteButton->SetOnClick([this] { DeleteClick(); });
+  AddButton->SetOnClick([this] { ValuePane->AddRow(); });
+  DeleteButton->SetOnClick([this] {
+    ValuePane->DeleteSelectedRows({.Other = DialogText::DatabaseNotUpdated});
+    updateButtons();
+  });
   connect(TableDescriptionEdit, &QLineEdit::textChanged, this, [this] { updateButtons(); });
 
   auto *fields = new QGridLayout;
@@ -188,17 +231,11 @@ TEnrichedTypeForm::TEnrichedTypeForm(QWidget *owner)
   buttons->addWidget(CancelButton);
   auto *layout = new QVBoxLayout(this);
   layout->addLayout(fields);
-  layout->addWidget(ValueTree, 1);
+  layout->addWidget(ValuePane, 1);
   layout->addLayout(buttons);
   layout->addWidget(StatusBar);
   resize(560, 380);
   updateButtons();
-}
-
-TEnrichedTypeForm::~TEnrichedTypeForm()
-{
-  // The tree asks for values while it is taken down.
-  ValueTree->Clear();
 }
 
 void TEnrichedTypeForm::SyncWithDb()
@@ -213,7 +250,7 @@ void TEnrichedTypeForm::LoadType(int typeId)
   StatusBar->SetSimpleText(LastModifiedAtText(FType->GetTimestamp(), FType->GetModifiedBy()));
   // An empty or unknown code selects the empty item.
   EDICodeComboBox->SetItemIndex(int(EdiCodes().indexOf(FType->GetEdiCode())) + 1);
-  fillValues();
+  showValues();
 }
 
 void TEnrichedTypeForm::FormShow()
@@ -221,21 +258,14 @@ void TEnrichedTypeForm::FormShow()
   // Opened for Add: a new type, nothing written until Save.
   if (!FType) {
     FType = FManager->NewType();
-    fillValues();
+    showValues();
   }
 }
 
-IPOEnrichedValuePtr TEnrichedTypeForm::valueAt(int index) const
+void TEnrichedTypeForm::showValues()
 {
-  if (!FType || index < 0 || index >= FType->GetValues()->Count())
-    return nullptr;
-  return InterfaceAs<IPOEnrichedValue>(FType->GetValues()->IteratorAt(index)->GetItem());
-}
-
-void TEnrichedTypeForm::fillValues()
-{
-  ValueTree->Clear();
-  ValueTree->SetRootNodeCount(unsigned(FType->GetValues()->Count()));
+  ValuePane->SetSource(std::make_shared<TEnrichedValueSource>(FManager, FType));
+  ValuePane->Load();
   updateButtons();
 }
 
@@ -245,43 +275,11 @@ void TEnrichedTypeForm::updateButtons()
   DeleteButton->setEnabled(ValueTree->GetFirstSelected() != nullptr);
 }
 
-void TEnrichedTypeForm::AddClick()
-{
-  if (ValueTree->IsEditing())
-    ValueTree->EndEditNode();
-  FType->GetValues()->Add(FManager->NewValue());
-  fillValues();
-  PVirtualNode last = ValueTree->GetFirst();
-  while (last && ValueTree->GetNextSibling(last))
-    last = ValueTree->GetNextSibling(last);
-  ValueTree->EditNode(last, codeColumn);
-}
-
-void TEnrichedTypeForm::DeleteClick()
-{
-  if (ValueTree->IsEditing())
-    ValueTree->EndEditNode();
-  const PVirtualNode node = ValueTree->GetFirstSelected();
-  const IPOEnrichedValuePtr value = node ? valueAt(int(node->Index())) : nullptr;
-  if (!value)
-    return;
-  try {
-    // The delete is committed with Save; closing without one undoes it.
-    PendingWork();
-  } catch (const std::exception &error) {
-    TellSaveFailure(error, {.Other = DialogText::DatabaseNotUpdated}, true);
-    return;
-  }
-  if (!FManager->DeleteValue(*value))
-    return;
-  FType->GetValues()->Remove(value);
-  fillValues();
-}
-
 void TEnrichedTypeForm::SaveClick()
 {
   if (ValueTree->IsEditing())
     ValueTree->EndEditNode();
+  static_cast<TEnrichedValueSource *>(ValuePane->Source())->Take(ValuePane->Rows());
   FType->SetDescription(TableDescriptionEdit->text());
   const int item = EDICodeComboBox->ItemIndex();
   FType->SetEdiCode(item > 0 ? EdiCodes().at(item - 1) : QString());

@@ -13,6 +13,7 @@
 class QLabel;
 class QLineEdit;
 class TDruxComboBox;
+class TListPane;
 class TMessageString;
 class TStatusBar;
 class TVirtualStringTree;
@@ -22,7 +23,6 @@ class TEnrichedTypeForm : public TQuarnellForm {
 
 public:
   explicit TEnrichedTypeForm(QWidget *owner = nullptr);
-  ~TEnrichedTypeForm() override;
 
   void SyncWithDb() override;
   // Edits the stored type (a new one when there is none with the id).
@@ -35,6 +35,7 @@ public:
   QLineEdit *const TableDescriptionEdit;
   QLabel *const EDICodeLabel;
   TDruxComboBox *const EDICodeComboBox;
+  TListPane *const ValuePane;
   TVirtualStringTree *const ValueTree;
   TButton *const AddButton;
   TButton *const DeleteButton;
@@ -51,10 +52,7 @@ protected:
   void FormShow() override;
 
 private:
-  IPOEnrichedValuePtr valueAt(int index) const;
-  void fillValues();
-  void AddClick();
-  void DeleteClick();
+  void showValues();
   void SaveClick();
   void updateButtons();
 

@@ -116,7 +116,9 @@ TPrinterSetupDlg::TPrinterSetupDlg(QWidget *owner)
   layout->addWidget(ScheduleMemo);
   layout->addLayout(ui::ButtonRow({SaveBtn, CancelBtn}));
   layout->addWidget(StatusBar);
-  setFixedSize(563, 309 + StatusBar->sizeHint().height());
+  // As wide as the printers' columns need: the grid shows them whole.
+  setMinimumWidth(563);
+  setFixedHeight(309 + StatusBar->sizeHint().height());
 }
 
 TPrinterSetupDlg::~TPrinterSetupDlg()

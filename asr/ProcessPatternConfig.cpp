@@ -6,6 +6,7 @@
 #include "platform/rtl/Beep.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/ui/DateEdit.h"
 #include "platform/ui/Components.h"
 #include "platform/ui/DialogChrome.h"
 #include "platform/ui/Interaction.h"
@@ -36,7 +37,7 @@ QCheckBox *dayBox(QWidget *parent, const char *name, const char *caption)
 
 QTimeEdit *timePicker(QWidget *parent, const char *name)
 {
-  auto *picker = ui::Named(new QTimeEdit(parent), name, 2855);
+  auto *picker = ui::Named(new ui::TTimeEdit(parent), name, 2855);
   picker->setDisplayFormat(QStringLiteral("HH:mm"));
   return picker;
 }

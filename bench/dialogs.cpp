@@ -1,18 +1,19 @@
-// Opening the dialogs of the global, staff user, calendar and circulation subsystems as a person
-// does, on a large library: the demo database with 10,000 locations under its one institution
-// (1,000 libraries of 10 locations) and 100 times its patron types, item classes and calendars.
-// The main window is connected through its log-on form; each dialog is opened from its tree node
-// through the main window's dispatcher, offscreen, and timed until it is shown and painted. The
-// first click on Location Names is timed in a fresh main window on a fresh log-on. The summary at
-// the end gives each figure against its goal (a dialog <100 ms, the click <50 ms).
-#include "calendar/Registration.h"
-#include "circulation/Registration.h"
+// Opening every dialog the six trees and the File menu open, as a person does, on a large
+// library: the demo database enlarged by its dictionary (LargeLibrary.h) to 10,005 locations, every
+// other table (but the one institution) at 100 times its rows. The main window is connected
+// through its log-on form; each dialog is opened from its tree node through the main window's
+// dispatcher (or its Add, or the File menu), offscreen, and timed from the node's Enter until the
+// dialog is shown and painted. Every kind of tree node is then clicked and expanded first thing in
+// a fresh process (the bench runs itself), timed until the tree is painted with the node expanded.
+// The summary at the end gives each figure against its goal (a dialog <100 ms, a click <50 ms):
+// the processor time of the process, by which the goal is judged on a shared machine, with the
+// wall time beside it.
+#include "LargeLibrary.h"
 #include "core/DataNode.h"
 #include "core/DialogRegistry.h"
 #include "core/MainDataModule.h"
 #include "core/NodeKeys.h"
 #include "core/TreeStrings.h"
-#include "global/Registration.h"
 #include "platform/oracle/Database.h"
 #include "platform/oracle/Query.h"
 #include "platform/oracle/Session.h"
@@ -22,7 +23,6 @@
 #include "shell/NodeDispatch.h"
 #include "shell/OracleLogonForm.h"
 #include "shell/Subsystems.h"
-#include "users/Registration.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -31,11 +31,13 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPrinter>
+#include <QProcess>
 #include <QSet>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -46,13 +48,13 @@
 
 namespace {
 
-constexpr int Libraries = 1000;         // besides the demo's two
-constexpr int LocationsPerLibrary = 10; // the library itself and 9 sub-locations
-constexpr int PatronTypes = 200;
-constexpr int ItemClasses = 300;
-constexpr int Calendars = 100;
+// Copies of the demo's five locations beside them: 10,005 locations.
+constexpr int LocationCopies = 2000;
+constexpr int TableCopies = 99;
 constexpr double DialogGoalMs = 100;
 constexpr double ClickGoalMs = 50;
+// The fresh processes of a click that missed its goal, the median taken.
+constexpr int ClickRunsOfAMiss = 3;
 const QString dbPassword = QStringLiteral("bench-password");
 const QString staffPassword = QStringLiteral("bench-staff-5");
 
@@ -61,6 +63,15 @@ using Clock = std::chrono::steady_clock;
 double msSince(Clock::time_point start)
 {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// The processor time of the process so far, in ms: what a figure costs whatever else the shared
+// machine runs.
+double cpuMs()
+{
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return double(now.tv_sec) * 1000 + double(now.tv_nsec) / 1e6;
 }
 
 // Answers the log-on form with the bench's account, shows every other modal form until it is
@@ -73,10 +84,12 @@ public:
   void Arm()
   {
     FStart = Clock::now();
+    FCpuStart = cpuMs();
     FShownMs = -1;
     FShownClass.clear();
   }
   double ShownMs() const { return FShownMs; }
+  double ShownCpuMs() const { return FShownCpuMs; }
   const QString &ShownClass() const { return FShownClass; }
 
   TModalResult MessageBox(const ui::MessageRequest &request) override
@@ -100,6 +113,7 @@ public:
       QCoreApplication::processEvents();
       if (FShownMs < 0) {
         FShownMs = msSince(FStart);
+        FShownCpuMs = cpuMs() - FCpuStart;
         FShownClass = QString::fromLatin1(form.metaObject()->className());
       }
     }
@@ -122,30 +136,14 @@ public:
 
 private:
   Clock::time_point FStart;
+  double FCpuStart = 0;
   double FShownMs = -1;
+  double FShownCpuMs = -1;
   QString FShownClass;
   QStringList FMessages;
 };
 
 TBenchInteraction *interaction = nullptr;
-
-// Runs the statement once per number 1..count, binding the number as :N (integer) and, when
-// `text` is given, :T as its text.
-void execEach(TOracleQuery &query, const QString &sql, int count,
-              const std::function<QString(int)> &text = {})
-{
-  query.Clear();
-  query.SQL().Add(sql);
-  query.DeclareVariable(QStringLiteral("N"), otInteger);
-  if (text)
-    query.DeclareVariable(QStringLiteral("T"), otString);
-  for (int n = 1; n <= count; ++n) {
-    query.SetVariable(QStringLiteral("N"), n);
-    if (text)
-      query.SetVariable(QStringLiteral("T"), text(n));
-    query.Execute();
-  }
-}
 
 // The demo database enlarged; the administrator gets the bench's staff password.
 QString makeDatabase(const QTemporaryDir &dir)
@@ -160,53 +158,22 @@ QString makeDatabase(const QTemporaryDir &dir)
   session.SetLogonPassword(dbPassword);
   session.SetLogonDatabase(path);
   session.LogOn();
+  // The one institution stays: it is the administrator's, whose dialogs show what hangs below it.
+  TEnlargement enlargement;
+  enlargement.Copies = TableCopies;
+  enlargement.CopiesOf.insert(QStringLiteral("DBADMIN.LOCATION"), LocationCopies);
+  enlargement.Kept << QStringLiteral("DBADMIN.INSTITUTION");
+  const auto start = Clock::now();
+  const TEnlargementReport report = EnlargeDatabase(session, enlargement);
   TOracleQuery query;
   query.SetSession(&session);
-  // Libraries from 30000 on, each with its sub-locations in its block; names that do not sort by
-  // number, so the name order and the id order differ.
-  const auto locationId = [](int n) {
-    return ((n - 1) / LocationsPerLibrary + 3) * 10000 + (n - 1) % LocationsPerLibrary;
-  };
-  query.SQL().Add(QStringLiteral("insert into LOCATION (LOCATION_ID, NAME, INSTITUTION_ID, LOCATION_ORDER) "
-                                 "values (:Id, :Name, 1, :Id)"));
-  query.DeclareVariable(QStringLiteral("Id"), otInteger);
-  query.DeclareVariable(QStringLiteral("Name"), otString);
-  for (int n = 1; n <= Libraries * LocationsPerLibrary; ++n) {
-    query.SetVariable(QStringLiteral("Id"), locationId(n));
-    query.SetVariable(QStringLiteral("Name"),
-                      QStringLiteral("Location %1").arg((qint64(n) * 7919) % 1000003));
-    query.Execute();
-  }
-  query.Clear();
-  query.SQL().Add(
-      QStringLiteral("insert into LOCATION_VALUES (LOCATION_ID) select LOCATION_ID from LOCATION where "
-                     "LOCATION_ID >= 30000"));
+  query.SQL().Add(QStringLiteral("select count(*) from LOCATION"));
   query.Execute();
-  execEach(query,
-           QStringLiteral("insert into PATRON_TYPE (PATRON_TYPE_ID, INSTITUTION_ID, NAME) values (:T, 1, "
-                          "'Patron type ' || :N)"),
-           PatronTypes - 2, [](int n) { return QStringLiteral("PT%1").arg(n); });
-  execEach(
-      query,
-      QStringLiteral("insert into ITEM_CLASS (ITEM_CLASS_ID, NAME, CLASS_TYPE, MEDIA_TYPE, INSTITUTION_ID) "
-                     "values (1000 + :N, 'Item class ' || :N, mod(:N, 2), 1, 1)"),
-      ItemClasses - 3);
-  // Each calendar as the demo's: its hours and its closed dates.
-  execEach(
-      query,
-      QStringLiteral("insert into CALENDAR (CALENDAR_ID, NAME, INSTITUTION_ID, TIMESTAMP, USER_ID) values "
-                     "(1000 + :N, 'Calendar ' || :N, 1, sysdate, 1)"),
-      Calendars - 1);
-  execEach(
-      query,
-      QStringLiteral("insert into CALENDAR_LIBRARY_HOURS (CALENDAR_ID, CATEGORY_ID, START_DATE, END_DATE) "
-                     "values (1000 + :N, 102, to_date('2026-01-04', 'YYYY-MM-DD'), "
-                     "to_date('2026-12-31', 'YYYY-MM-DD'))"),
-      Calendars - 1);
-  execEach(
-      query,
-      QStringLiteral("insert into CALENDAR_CLOSED_DATE (CALENDAR_ID, CATEGORY_ID) values (1000 + :N, 102)"),
-      Calendars - 1);
+  std::printf("%d tables with rows, %d copied: %lld rows added in %.0f s, %d locations; %lld copies "
+              "refused%s%s\n",
+              report.Tables, report.Multiplied, report.RowsAdded, msSince(start) / 1000, query.FieldAsInteger(0),
+              report.Refused, report.RefusedIn.isEmpty() ? "" : ": ",
+              qPrintable(report.RefusedIn.join(QStringLiteral(", "))));
   query.Clear();
   query.SQL().Add(
       QStringLiteral("update USERS set PASSWORD = dbadmin.selvar_crypto.md5(:Password), VALID_FROM = "
@@ -323,52 +290,46 @@ struct TWindow {
   }
 };
 
-// The Add variant of a tree's dispatcher, for the trees of the four subsystems that have one.
-std::optional<NodeDispatch::TTable> addTableOf(NodeDispatch::TTable table)
+// How a dialog is opened: from its node by the tree's dispatcher or its Add, or by the File menu.
+enum class TWay { Dispatch, GlobalAdd, CirculationAdd, AcquisitionsAdd, CatalogingAdd, FileMenu };
+
+const char *wayName(TWay way)
 {
-  using NodeDispatch::TTable;
-  if (table == TTable::GlobalDispatch)
-    return TTable::GlobalAdd;
-  if (table == TTable::CirculationDispatch)
-    return TTable::CirculationAdd;
-  return std::nullopt;
+  switch (way) {
+  case TWay::Dispatch:
+    return "";
+  case TWay::FileMenu:
+    return ", File menu";
+  default:
+    return ", Add";
+  }
 }
 
-// What the node opens when it opens a class of the four subsystems: the class's name, and whether
-// only the tree's Add opens it (a node its dispatcher leaves alone); an empty name otherwise.
-std::pair<QString, bool> classOfOurs(const TDialogRegistry &ours, NodeDispatch::TTable table,
-                                     const TTreeNode *node)
+// The class the table opens for the node; empty when it opens none.
+QString classOf(NodeDispatch::TTable table, const TTreeNode *node, bool adding)
 {
   using namespace NodeDispatch;
   const QString key = keyOf(node);
   const TDispatchRow *row = Match(table, key, isRecord(node));
   const TDialogRegistry &all = TDialogRegistry::Instance();
-  bool adding = false;
-  if (!row) {
-    const std::optional<TTable> add = addTableOf(table);
-    row = add ? Match(*add, key, isRecord(node)) : nullptr;
-    adding = row != nullptr;
-  }
   if (!row) {
     // A key no table names opens the class registered for it; one a table names opens nothing.
-    if (NamedByTables(key) || !ours.Find(key))
+    if (adding || NamedByTables(key) || !all.Find(key))
       return {};
-    return {ours.Find(key).ClassName, false};
+    return all.Find(key).ClassName;
   }
   switch (row->Opening) {
   case TOpening::GroupDialog:
-    return {QStringLiteral("TSysGroupsDlg"), adding};
+    return QStringLiteral("TSysGroupsDlg");
   case TOpening::UserDialog:
-    return {QStringLiteral("TSysUserGeneralDlg"), adding};
+    return QStringLiteral("TSysUserGeneralDlg");
   case TOpening::MarcViewEditor:
-    return {};
+    return QStringLiteral("TMARCViewEditForm");
   case TOpening::Dialog:
     break;
   }
   const TFormClass formClass = all.Find(key) ? all.Find(key) : all.FindClass(row->ClassName);
-  if (!formClass || !ours.FindClass(formClass.ClassName))
-    return {};
-  return {formClass.ClassName, adding};
+  return formClass ? formClass.ClassName : QString();
 }
 
 struct TTarget {
@@ -376,85 +337,244 @@ struct TTarget {
   bool Record = false;
   QString ClassName;
   QString Caption;
-  // Opened through the tree's Add.
-  bool Adding = false;
+  TWay Way = TWay::Dispatch;
+  // The File menu's item.
+  QAction *Item = nullptr;
 };
 
 struct TFigure {
   std::string Name;
+  // Processor time (the goal is judged by it) and wall time, medians.
   double Ms = 0;
+  double WallMs = 0;
   double Goal = 0;
+  // Why there is no figure.
+  std::string Failure;
 };
 
 std::unique_ptr<QTemporaryDir> folder;
+// The folder of the database and the mapping file: the bench's, or in a child its parent's.
+QString folderPath;
 std::unique_ptr<TWindow> window;
 std::vector<TFigure> figures;
 
-void recordFigure(benchmark::State &state, const std::string &name, const std::vector<double> &times,
-                  double goal)
+double median(std::vector<double> times)
 {
-  if (times.empty())
+  std::sort(times.begin(), times.end());
+  return times[times.size() / 2];
+}
+
+void recordFigure(benchmark::State &state, const std::string &name, const std::vector<double> &cpuTimes,
+                  const std::vector<double> &wallTimes, double goal, const std::string &failure)
+{
+  if (cpuTimes.empty()) {
+    figures.push_back({name, -1, -1, goal, failure.empty() ? "no figure" : failure});
     return;
-  std::vector<double> sorted = times;
-  std::sort(sorted.begin(), sorted.end());
-  const double median = sorted[sorted.size() / 2];
-  state.counters["median_ms"] = median;
-  figures.push_back({name, median, goal});
+  }
+  state.counters["cpu_ms"] = median(cpuTimes);
+  state.counters["wall_ms"] = median(wallTimes);
+  figures.push_back({name, median(cpuTimes), median(wallTimes), goal, {}});
+}
+
+void open(const TTarget &target, TTreeView *tree)
+{
+  TMainForm *form = window->Form;
+  switch (target.Way) {
+  case TWay::Dispatch:
+    form->DispatchSelectedNode(tree);
+    break;
+  case TWay::GlobalAdd:
+    form->GlobalAddPopupItemClick();
+    break;
+  case TWay::CirculationAdd:
+    form->CirculationAddDispatch();
+    break;
+  case TWay::AcquisitionsAdd:
+    form->AddActionExecute();
+    break;
+  case TWay::CatalogingAdd:
+    form->CatAddActionExecute();
+    break;
+  case TWay::FileMenu:
+    target.Item->trigger();
+    break;
+  }
 }
 
 void OpenDialog(benchmark::State &state, const TTarget &target)
 {
-  std::vector<double> times;
+  std::vector<double> times, cpuTimes;
+  std::string failure;
   for (auto _ : state) {
-    TTreeNode *node = window->Find(target.Key, target.Record);
+    TTreeNode *node = target.Way == TWay::FileMenu ? window->Form->OPACTree->GetFirstNode()
+                                                   : window->Find(target.Key, target.Record);
     if (!node) {
-      state.SkipWithError("the node is gone");
+      failure = "the node is gone";
+      state.SkipWithError(failure.c_str());
       break;
     }
     TTreeView *tree = node->TreeView();
     tree->SetSelected(node);
     interaction->Arm();
-    if (!target.Adding)
-      window->Form->DispatchSelectedNode(tree);
-    else if (tree == window->Form->GlobalSettingsTree)
-      window->Form->GlobalAddPopupItemClick();
-    else
-      window->Form->CirculationAddDispatch();
+    open(target, tree);
     const double ms = interaction->ShownMs();
     if (ms < 0 || interaction->ShownClass() != target.ClassName) {
-      const std::string told = interaction->TakeMessages().join(QStringLiteral(" | ")).toStdString();
-      state.SkipWithError(("no " + target.ClassName.toStdString() + " was shown " + told).c_str());
+      failure = "no " + target.ClassName.toStdString() + " was shown" +
+                (ms < 0 ? std::string() : ", but " + interaction->ShownClass().toStdString()) + " " +
+                interaction->TakeMessages().join(QStringLiteral(" | ")).toStdString();
+      state.SkipWithError(failure.c_str());
       break;
     }
     state.SetIterationTime(ms / 1000.0);
     times.push_back(ms);
+    cpuTimes.push_back(interaction->ShownCpuMs());
     interaction->TakeMessages();
   }
   recordFigure(state,
                target.ClassName.toStdString() + " (" + target.Caption.toStdString() +
-                   (target.Adding ? ", Add" : "") + ")",
-               times, DialogGoalMs);
+                   (target.Record ? ", a record" : "") + wayName(target.Way) + ")",
+               cpuTimes, times, DialogGoalMs, failure);
 }
 
-// The first click on Location Names in a fresh main window on a fresh log-on.
-void FirstLocationNamesClick(benchmark::State &state)
-{
-  std::vector<double> times;
-  for (auto _ : state) {
-    window.reset();
-    window = std::make_unique<TWindow>(folder->path());
-    TTreeNode *node = window->Find(NodeKey::GlobalLocationNames, false);
-    TTreeView *tree = node->TreeView();
-    tree->SetSelected(node);
-    const auto start = Clock::now();
-    window->Form->TreeViewClick(tree);
-    const double ms = msSince(start);
-    state.SetIterationTime(ms / 1000.0);
-    times.push_back(ms);
-    if (node->Count() != Libraries + 2)
-      state.SkipWithError("the libraries did not appear");
+// A node by the positions of it and of the nodes above it among their siblings, the tree first.
+struct TNodePath {
+  int Tree = 0;
+  std::vector<int> Positions;
+  QString Kind; // the node's key, "/record" after a record's
+
+  QString Text() const
+  {
+    QStringList parts{QString::number(Tree)};
+    for (int position : Positions)
+      parts << QString::number(position);
+    return parts.join(QLatin1Char('.')) + QLatin1Char(':') + Kind;
   }
-  recordFigure(state, "first click on Location Names", times, ClickGoalMs);
+  static TNodePath FromText(const QString &text)
+  {
+    TNodePath path;
+    const qsizetype colon = text.indexOf(QLatin1Char(':'));
+    QStringList parts = text.left(colon).split(QLatin1Char('.'));
+    path.Tree = parts.takeFirst().toInt();
+    for (const QString &part : parts)
+      path.Positions.push_back(part.toInt());
+    path.Kind = text.mid(colon + 1);
+    return path;
+  }
+};
+
+QString kindOf(const TTreeNode *node)
+{
+  return keyOf(node) + (isRecord(node) ? QStringLiteral("/record") : QString());
+}
+
+TNodePath pathOf(const std::vector<TTreeView *> &trees, TTreeNode *node)
+{
+  TNodePath path;
+  path.Kind = kindOf(node);
+  for (TTreeNode *at = node; at; at = at->Parent()) {
+    int position = 0;
+    for (TTreeNode *before = at->getPrevSibling(); before; before = before->getPrevSibling())
+      ++position;
+    path.Positions.insert(path.Positions.begin(), position);
+  }
+  path.Tree = int(std::find(trees.begin(), trees.end(), node->TreeView()) - trees.begin());
+  return path;
+}
+
+// In a process of its own: the main window shown on a fresh log-on, the nodes above the node
+// clicked and expanded as a person reaches it, then the node clicked and expanded, timed until
+// the tree is painted. Prints the time, or why there is none.
+int clickInFreshProcess(const TNodePath &path)
+{
+  window = std::make_unique<TWindow>(folderPath);
+  TMainForm *form = window->Form;
+  TTreeView *tree = window->Trees().at(size_t(path.Tree));
+  form->show();
+  form->PageControl->setCurrentWidget(tree->parentWidget());
+  QCoreApplication::processEvents();
+  TTreeNode *node = nullptr;
+  for (size_t i = 0; i < path.Positions.size(); ++i) {
+    node = node ? node->getFirstChild() : tree->GetFirstNode();
+    for (int p = 0; p < path.Positions[i] && node; ++p)
+      node = node->getNextSibling();
+    if (!node)
+      break;
+    if (i + 1 == path.Positions.size())
+      break;
+    tree->SetSelected(node);
+    form->TreeViewClick(tree);
+    node->Expand(false);
+    QCoreApplication::processEvents();
+  }
+  if (!node || kindOf(node) != path.Kind) {
+    std::printf("error the node is not where it was\n");
+    return 1;
+  }
+  QCoreApplication::processEvents();
+  interaction->TakeMessages();
+  const auto start = Clock::now();
+  const double cpuStart = cpuMs();
+  tree->SetSelected(node);
+  form->TreeViewClick(tree);
+  node->Expand(false);
+  tree->viewport()->repaint();
+  const double ms = msSince(start);
+  std::printf("ms %.3f %.3f\n", cpuMs() - cpuStart, ms);
+  window.reset();
+  return 0;
+}
+
+// The processor time of the node's first click and expansion in a fresh process, and its wall
+// time; a negative one when the process failed, with what it said.
+double clickOnce(const TNodePath &path, double &wallMs, std::string &failure)
+{
+  QProcess process;
+  process.setProgram(QCoreApplication::applicationFilePath());
+  process.setArguments({QStringLiteral("--click=") + path.Text(), QStringLiteral("--folder=") + folderPath});
+  process.setProcessChannelMode(QProcess::MergedChannels);
+  process.start();
+  process.waitForFinished(-1);
+  const QString output = QString::fromLocal8Bit(process.readAll());
+  for (const QString &line : output.split(QLatin1Char('\n')))
+    if (line.startsWith(QLatin1String("ms "))) {
+      wallMs = line.section(QLatin1Char(' '), 2, 2).toDouble();
+      return line.section(QLatin1Char(' '), 1, 1).toDouble();
+    }
+  failure = output.simplified().right(300).toStdString();
+  return -1;
+}
+
+void FirstClick(benchmark::State &state, const TNodePath &path, const std::string &name)
+{
+  std::vector<double> times, wallTimes;
+  std::string failure;
+  for (auto _ : state) {
+    // A miss is run twice more, the median kept: one fresh process swings on a shared machine.
+    while (failure.empty() && (times.empty() || (times.size() < size_t(ClickRunsOfAMiss) &&
+                                                 *std::min_element(times.begin(), times.end()) >= ClickGoalMs))) {
+      double wallMs = 0;
+      const double ms = clickOnce(path, wallMs, failure);
+      if (ms >= 0) {
+        times.push_back(ms);
+        wallTimes.push_back(wallMs);
+      }
+    }
+    if (times.empty()) {
+      state.SkipWithError(failure.c_str());
+      break;
+    }
+    state.SetIterationTime(median(times) / 1000.0);
+  }
+  recordFigure(state, name, times, wallTimes, ClickGoalMs, failure);
+}
+
+QString argument(int argc, char **argv, const char *name)
+{
+  const QByteArray prefix = QByteArray("--") + name + '=';
+  for (int i = 1; i < argc; ++i)
+    if (QByteArray(argv[i]).startsWith(prefix))
+      return QString::fromLocal8Bit(argv[i] + prefix.size());
+  return {};
 }
 
 } // namespace
@@ -470,65 +590,120 @@ int main(int argc, char **argv)
   auto owned = std::make_unique<TBenchInteraction>();
   interaction = owned.get();
   ui::SetInteraction(std::move(owned));
-  benchmark::Initialize(&argc, argv);
+  TDialogRegistry::Instance().Clear();
+  RegisterSubsystems();
 
+  if (const QString click = argument(argc, argv, "click"); !click.isEmpty()) {
+    // A child: the parent's folder, with the database it made.
+    folderPath = argument(argc, argv, "folder");
+    interaction->DatabasePath = QDir(folderPath).filePath(QStringLiteral("bench.db"));
+    installOracleClient();
+    return clickInFreshProcess(TNodePath::FromText(click));
+  }
+
+  benchmark::Initialize(&argc, argv);
   folder = std::make_unique<QTemporaryDir>();
+  folderPath = folder->path();
   QFile::copy(
       QDir(QStringLiteral(QUARNELL_BENCH_SOURCE_DIR)).filePath(QStringLiteral("foundation/mapfile.map")),
       folder->filePath(QStringLiteral("mapfile.map")));
   interaction->DatabasePath = makeDatabase(*folder);
   installOracleClient();
 
-  // The classes of the four subsystems, then every subsystem as the program registers them.
-  TDialogRegistry &registry = TDialogRegistry::Instance();
-  registry.Clear();
-  RegisterGlobalSubsystem();
-  RegisterUsersSubsystem();
-  RegisterCalendarSubsystem();
-  RegisterCirculationSubsystem();
-  const TDialogRegistry ours = registry;
-  registry.Clear();
-  RegisterSubsystems();
-
-  window = std::make_unique<TWindow>(folder->path());
+  window = std::make_unique<TWindow>(folderPath);
   window->LoadLevels();
-  std::vector<TTarget> targets;
-  QSet<QString> kinds;
-  const std::vector<NodeDispatch::TTable> &tables = NodeDispatch::DispatchTables();
+  using NodeDispatch::TTable;
+  const std::vector<TTable> &tables = NodeDispatch::DispatchTables();
   const std::vector<TTreeView *> trees = window->Trees();
+  // The Add of each tree that has one, as its menu opens it.
+  const std::vector<std::pair<TTable, TWay>> adds[] = {
+      {{TTable::GlobalAdd, TWay::GlobalAdd}},
+      {},
+      {{TTable::CatalogingDispatch, TWay::CatalogingAdd}},
+      {{TTable::CirculationAdd, TWay::CirculationAdd}},
+      {{TTable::AcquisitionsAdd, TWay::AcquisitionsAdd}},
+      {}};
+  std::vector<TTarget> targets;
+  // Each kind of node with its caption, a record's marked.
+  std::vector<std::pair<TNodePath, QString>> clicks;
+  QSet<QString> kinds;
   for (size_t t = 0; t < trees.size(); ++t)
     for (TTreeNode *node = trees[t]->GetFirstNode(); node; node = node->GetNext()) {
-      const QString kind = keyOf(node) + (isRecord(node) ? QStringLiteral("/record") : QString());
+      const QString kind = kindOf(node);
       if (keyOf(node).isEmpty() || kinds.contains(kind))
         continue;
       kinds.insert(kind);
-      const auto [className, adding] = classOfOurs(ours, tables[t], node);
-      if (!className.isEmpty())
-        targets.push_back({keyOf(node), isRecord(node), className, node->Text(), adding});
+      clicks.push_back({pathOf(trees, node), node->Text() + (isRecord(node) ? QStringLiteral(", a record") : QString())});
+      if (const QString className = classOf(tables[t], node, false); !className.isEmpty())
+        targets.push_back({keyOf(node), isRecord(node), className, node->Text(), TWay::Dispatch});
+      for (const auto &[table, way] : adds[t]) {
+        // The Cataloging tree's Add is offered on the collection code groups only.
+        if (way == TWay::CatalogingAdd && keyOf(node) != NodeKey::CatCollectionCodeGroups)
+          continue;
+        if (const QString className = classOf(table, node, true); !className.isEmpty())
+          targets.push_back({keyOf(node), isRecord(node), className, node->Text(), way});
+      }
     }
+  const auto fileItem = [&](QAction *item, const char *className) {
+    targets.push_back({{}, false, QString::fromLatin1(className), item->text().remove(QLatin1Char('&')),
+                       TWay::FileMenu, item});
+  };
+  fileItem(window->Form->CopyParametersMainMenuItem, "TCPMainFormDlg");
+  fileItem(window->Form->MARCViewEditorMenuItem, "TMARCViewEditForm");
+
   for (const TTarget &target : targets)
-    benchmark::RegisterBenchmark(("open " + target.ClassName + " " + target.Key +
-                                  (target.Record ? " record" : "") + (target.Adding ? " add" : ""))
+    benchmark::RegisterBenchmark(("open " + target.ClassName + " (" + target.Caption +
+                                  (target.Record ? QStringLiteral(", a record") : QString()) + wayName(target.Way) + ")")
                                      .toStdString()
                                      .c_str(),
                                  [target](benchmark::State &state) { OpenDialog(state, target); })
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond)
         ->Iterations(5);
-  benchmark::RegisterBenchmark("first click on Location Names", FirstLocationNamesClick)
-      ->UseManualTime()
-      ->Unit(benchmark::kMillisecond)
-      ->Iterations(5);
+  for (const auto &[path, text] : clicks) {
+    const std::string name = ("first click and expand on " + text).toStdString();
+    benchmark::RegisterBenchmark(name.c_str(),
+                                 [path, name](benchmark::State &state) { FirstClick(state, path, name); })
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1);
+  }
 
   benchmark::RunSpecifiedBenchmarks();
-  std::printf("\nmedian ms, goal, of %d locations\n", Libraries * LocationsPerLibrary + 5);
-  int over = 0;
+  // What the tables name that no node of the trees opened (a node the trees did not show).
+  QSet<QString> opened, unopened;
+  for (const TTarget &target : targets)
+    opened.insert(target.ClassName);
+  for (const TTable table : {TTable::GlobalDispatch, TTable::GlobalAdd, TTable::OpacDispatch,
+                             TTable::CatalogingDispatch, TTable::CirculationDispatch, TTable::CirculationAdd,
+                             TTable::AcquisitionsDispatch, TTable::AcquisitionsAdd, TTable::AsrDispatch})
+    for (const NodeDispatch::TDispatchRow &row : NodeDispatch::Rows(table))
+      if (row.Opening == NodeDispatch::TOpening::Dialog && !opened.contains(row.ClassName))
+        unopened.insert(row.ClassName);
+  QStringList unopenedNames(unopened.begin(), unopened.end());
+  unopenedNames.sort();
+  std::printf("\n%lld dialog classes opened; named by the dispatch tables but opened by no node shown: %s\n",
+              qsizetype(opened.size()), unopenedNames.isEmpty() ? "none" : qPrintable(unopenedNames.join(", ")));
+  std::printf("\nmedian processor ms, goal, median wall ms (%zu dialogs opened, %zu kinds of node clicked in "
+              "a fresh process)\n",
+              targets.size(), clicks.size());
+  std::vector<const TFigure *> misses;
   for (const TFigure &figure : figures) {
-    const bool met = figure.Ms < figure.Goal;
-    over += met ? 0 : 1;
-    std::printf("  %8.2f  <%-4.0f %s %s\n", figure.Ms, figure.Goal, met ? "  " : "!!", figure.Name.c_str());
+    const bool met = figure.Ms >= 0 && figure.Ms < figure.Goal;
+    if (!met)
+      misses.push_back(&figure);
+    if (figure.Ms >= 0)
+      std::printf("  %8.2f  <%-4.0f %8.2f %s %s\n", figure.Ms, figure.Goal, figure.WallMs, met ? "  " : "!!",
+                  figure.Name.c_str());
+    else
+      std::printf("  %8s  <%-4.0f %8s !! %s: %s\n", "-", figure.Goal, "-", figure.Name.c_str(),
+                  figure.Failure.c_str());
   }
-  std::printf("%zu figures, %d over their goal\n", figures.size(), over);
+  std::sort(misses.begin(), misses.end(), [](const TFigure *a, const TFigure *b) { return a->Ms > b->Ms; });
+  std::printf("\n%zu figures, %zu over their goal or missing, the slowest first:\n", figures.size(), misses.size());
+  for (const TFigure *figure : misses)
+    std::printf("  %8.2f  <%-4.0f %8.2f %s%s%s\n", figure->Ms, figure->Goal, figure->WallMs, figure->Name.c_str(),
+                figure->Failure.empty() ? "" : ": ", figure->Failure.c_str());
   benchmark::Shutdown();
   window.reset();
   folder.reset();

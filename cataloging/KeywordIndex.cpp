@@ -16,6 +16,7 @@
 #include "platform/ui/Interaction.h"
 
 #include <QGroupBox>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QStyle>
 #include <QTabWidget>
@@ -633,51 +634,54 @@ void TKeywordIndexDlg::LoadIndexes()
   SizeIndexGrids();
   for (TIndexPane *pane : {FMarc21.get(), FUnimarc.get()})
     pane->IndexGrid->SetRow(1);
-  for (TIndexRecord &index : FIndexes)
-    LoadRules(index);
+  LoadRules();
 }
 
-void TKeywordIndexDlg::LoadRules(TIndexRecord &index)
+void TKeywordIndexDlg::LoadRules()
 {
   // Every kind is read, whatever the others hold: Save writes every kind back, so a kind left out
-  // here would be deleted by the next Save.
-  const int format = MarcFormat();
-  auto select = [&](const char *sql) {
-    SetStatement(*Query, QString::fromLatin1(sql), {{"UseAttribute", index.UseAttribute}});
-    Query->Execute();
+  // here would be deleted by the next Save. Each table is read whole, once, and each row goes to
+  // its index in the order the table gives them; rows of no index listed are passed over.
+  QHash<int, TIndexRecord *> indexes;
+  for (TIndexRecord &index : FIndexes)
+    indexes.insert(index.UseAttribute, &index);
+  auto read = [&](const char *sql, const std::function<void(TIndexRecord &)> &take) {
+    SetStatement(*Query, QString::fromLatin1(sql));
+    for (Query->Execute(); !Query->Eof(); Query->Next())
+      if (TIndexRecord *index = indexes.value(Query->FieldAsInteger(QStringLiteral("USE_ATTRIBUTE"))))
+        take(*index);
   };
-  const int attribute = index.UseAttribute;
-  select("select * from KW_RULE_VARIABLE_FIELD where USE_ATTRIBUTE = : UseAttribute");
-  for (; !Query->Eof(); Query->Next())
-    index.VariableFields.push_back(
-        {attribute, tagOf(*Query), Query->FieldAsString(QStringLiteral("SUBFIELD_LIST"))});
-  if (format == 9) {
-    select("select * from KW_RULE_UNIMARC_VARIABLE_FIELD where USE_ATTRIBUTE = : UseAttribute");
-    for (; !Query->Eof(); Query->Next())
-      index.UnimarcVariableFields.push_back(
-          {attribute, tagOf(*Query), Query->FieldAsString(QStringLiteral("SUBFIELD_LIST"))});
-  }
   const QString offset = QStringLiteral("FIELD_OFFSET");
   const QString size = QStringLiteral("FIELD_SIZE");
-  select("select * from KW_RULE_FIXED_FIELD where USE_ATTRIBUTE = : UseAttribute");
-  for (; !Query->Eof(); Query->Next())
-    index.FixedFields.push_back({attribute,
+  read("select * from KW_RULE_VARIABLE_FIELD", [&](TIndexRecord &index) {
+    index.VariableFields.push_back(
+        {index.UseAttribute, tagOf(*Query), Query->FieldAsString(QStringLiteral("SUBFIELD_LIST"))});
+  });
+  if (MarcFormat() == 9)
+    read("select * from KW_RULE_UNIMARC_VARIABLE_FIELD", [&](TIndexRecord &index) {
+      index.UnimarcVariableFields.push_back(
+          {index.UseAttribute, tagOf(*Query), Query->FieldAsString(QStringLiteral("SUBFIELD_LIST"))});
+    });
+  read("select * from KW_RULE_FIXED_FIELD", [&](TIndexRecord &index) {
+    index.FixedFields.push_back({index.UseAttribute,
                                  Query->FieldAsString(QStringLiteral("RECORD_TYPE")).left(nameWidth),
                                  Query->FieldAsString(QStringLiteral("RECORD_BIB_LEVEL")).left(nameWidth),
                                  Query->FieldAsInteger(offset), Query->FieldAsInteger(size)});
-  select("select * from KW_RULE_OTHER_FIXED_FIELD where  USE_ATTRIBUTE = :UseAttribute");
-  for (; !Query->Eof(); Query->Next())
-    index.OtherFixedFields.push_back({attribute, tagOf(*Query),
+  });
+  read("select * from KW_RULE_OTHER_FIXED_FIELD", [&](TIndexRecord &index) {
+    index.OtherFixedFields.push_back({index.UseAttribute, tagOf(*Query),
                                       Query->FieldAsString(QStringLiteral("FIELD_FORMAT")).left(1),
                                       Query->FieldAsInteger(offset), Query->FieldAsInteger(size)});
-  select("select * from KW_RULE_UNIMARC_FIXED where  USE_ATTRIBUTE = :UseAttribute");
-  for (; !Query->Eof(); Query->Next())
-    index.UnimarcFixedFields.push_back({attribute, tagOf(*Query),
+  });
+  read("select * from KW_RULE_UNIMARC_FIXED", [&](TIndexRecord &index) {
+    index.UnimarcFixedFields.push_back({index.UseAttribute, tagOf(*Query),
                                         Query->FieldAsString(QStringLiteral("FIELD_SUBFIELD")).left(1),
                                         Query->FieldAsInteger(offset), Query->FieldAsInteger(size)});
-  select("select * from KW_RULE_LEADER where USE_ATTRIBUTE = : UseAttribute");
-  if (!Query->Eof())
-    index.Leader.push_back({attribute, Query->FieldAsInteger(offset), Query->FieldAsInteger(size)});
+  });
+  read("select * from KW_RULE_LEADER", [&](TIndexRecord &index) {
+    if (index.Leader.empty())
+      index.Leader.push_back({index.UseAttribute, Query->FieldAsInteger(offset), Query->FieldAsInteger(size)});
+  });
 }
 
 void TKeywordIndexDlg::LoadSearches()

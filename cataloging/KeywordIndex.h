@@ -100,9 +100,10 @@ public:
   // The global MARC format toggle (1 UNIMARC, 9 MARC 21 and UNIMARC side by side); 0 without a row.
   int MarcFormat();
   void LoadIndexes();
-  // Every kind of rule the index has; UNIMARC variable-field rules only with the MARC format 9, and
-  // of the leader the first row.
-  void LoadRules(TIndexRecord &index);
+  // Every kind of rule of every index listed, with one statement per table whatever the number of
+  // indexes; UNIMARC variable-field rules only with the MARC format 9, and of the leader an index's
+  // first row.
+  void LoadRules();
   void LoadSearches();
   // Swap the search at the row (0 the first) with the one above (below); nothing at the ends.
   void MoveSearchUp(int row);

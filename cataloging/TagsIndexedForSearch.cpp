@@ -1,15 +1,12 @@
 #include "cataloging/TagsIndexedForSearch.h"
 
 #include "cataloging/ColumnKeys.h"
-#include "cataloging/ListLayout.h"
 #include "cataloging/TagTexts.h"
 #include "core/DialogTexts.h"
 #include "core/ListPane.h"
 #include "core/QueryHelpers.h"
 #include "core/SafeOracleQuery.h"
-#include "platform/ui/Application.h"
 #include "platform/ui/Components.h"
-#include "platform/ui/DialogChrome.h"
 #include "platform/ui/Interaction.h"
 #include "platform/ui/VirtualTree.h"
 
@@ -132,35 +129,25 @@ private:
 } // namespace
 
 TTagsIndexedForSearchDlg::TTagsIndexedForSearchDlg(QWidget *owner, const TIndex &index)
-    : TQuarnellForm(owner), Tags(new TListPane(*this)), TagsGrid(Tags->Grid),
-      AddTagButton(ui::Button(this, "AddTagButton", QStringLiteral("Add"), ui::TButtonKind::Default,
-                              [this] { Tags->AddRow(); })),
-      RemoveTagButton(ui::Button(this, "RemoveTagButton", QStringLiteral("Remove"), ui::TButtonKind::Default,
-                                 [this] { RemoveTagButtonClick(); })),
-      SaveBtn(ui::Button(this, "SaveBtn", QStringLiteral("Save"), ui::TButtonKind::Default,
-                         [this] { SaveTags(); })),
-      CancelBtn(ui::Button(this, "CancelBtn", QStringLiteral("Cancel"), ui::TButtonKind::Cancel)),
-      HelpBtn(ui::Button(
-          this, "HelpBtn", QStringLiteral("Help"), ui::TButtonKind::Default,
-          [context = index.HelpContext] { ui::ShowHelpContextPopup(context); }, index.HelpContext)),
-      StatusBar(ui::Named(new TStatusBar(this), "StatusBar")), FIndex(index)
+    : TTagRulesDialog(owner, index.Name, index.Caption,
+                      {.Form = index.HelpContext, .Save = 0, .Cancel = 0, .Help = index.HelpContext},
+                      {
+                          {.Caption = QStringLiteral("Tag"), .Field = tagField, .Width = 60},
+                          {.Caption = QStringLiteral("Indicator 1"), .Field = ind1Field, .Width = 80},
+                          {.Caption = QStringLiteral("Indicator 2"), .Field = ind2Field, .Width = 80},
+                          {.Caption = QStringLiteral("Subfields"), .Field = subfieldsField, .Width = 160},
+                      },
+                      {.GridName = "TagsGrid",
+                       .SaveHint = {},
+                       .SaveErrors = index.SaveErrors,
+                       .Beep = index.Beep,
+                       .EditOnClick = false}),
+      FIndexName(index.IndexName)
 {
-  SetName(QString::fromLatin1(index.Name));
-  SetCaption(index.Caption);
-  SetHelpContext(index.HelpContext);
-  TagsGrid->setObjectName(QStringLiteral("TagsGrid"));
-  TagsGrid->SetMultiSelect(false);
-  Tags->SetColumns({
-      {.Caption = QStringLiteral("Tag"), .Field = tagField, .Width = 60},
-      {.Caption = QStringLiteral("Indicator 1"), .Field = ind1Field, .Width = 80},
-      {.Caption = QStringLiteral("Indicator 2"), .Field = ind2Field, .Width = 80},
-      {.Caption = QStringLiteral("Subfields"), .Field = subfieldsField, .Width = 160},
-  });
+  TagTree->SetMultiSelect(false);
   AcceptOnlyKeys(*Tags, 0, DigitKeys);
   // The last row takes the removed row's place.
   Tags->DeleteMovesLastRow = true;
-
-  LayOutListDialog(this, Tags, {AddTagButton, RemoveTagButton}, {SaveBtn, CancelBtn, HelpBtn}, StatusBar);
   resize(460, 320);
 }
 
@@ -169,7 +156,7 @@ TTagsIndexedForSearchDlg::~TTagsIndexedForSearchDlg() = default;
 void TTagsIndexedForSearchDlg::SyncWithDb()
 {
   Query->SetConnectOnExecute(true);
-  Tags->SetSource(std::make_shared<TTagRuleSource>(*this, FIndex.IndexName));
+  Tags->SetSource(std::make_shared<TTagRuleSource>(*this, FIndexName));
   Tags->Load();
 }
 
@@ -177,34 +164,21 @@ void TTagsIndexedForSearchDlg::RemoveTagButtonClick()
 {
   if (Tags->RowCount() == 0)
     return;
-  if (!TagsGrid->FocusedNode())
+  if (!TagTree->FocusedNode())
     Tags->FocusCell(0, 0);
   Tags->DeleteSelectedRows({});
 }
 
-bool TTagsIndexedForSearchDlg::IsValid() const
+bool TTagsIndexedForSearchDlg::CanSave()
 {
   for (const TListRow &row : Tags->Rows())
     if (!field(row, tagField).isEmpty() &&
         (field(row, ind1Field).isEmpty() || field(row, ind2Field).isEmpty() ||
-         field(row, subfieldsField).isEmpty()))
+         field(row, subfieldsField).isEmpty())) {
+      MessageDlg(NoIndicatorOrSubfieldText, mtError, mbOK, 0);
       return false;
+    }
   return true;
-}
-
-void TTagsIndexedForSearchDlg::SaveTags()
-{
-  if (TagsGrid->IsEditing())
-    TagsGrid->EndEditNode();
-  if (!IsValid()) {
-    MessageDlg(NoIndicatorOrSubfieldText, mtError, mbOK, 0);
-    return;
-  }
-  const bool saved =
-      RunSave([this](TSaveScope &scope) { Tags->Save(scope); }, FIndex.SaveErrors, FIndex.Beep);
-  Tags->SaveEnded(saved);
-  if (saved)
-    SetModalResult(mrOk);
 }
 
 TTagsIndexedForZSearchDlg::TTagsIndexedForZSearchDlg(QWidget *owner)

@@ -3,15 +3,11 @@
 // rows among the index rules of ID_TYPE 101 under their own index name.
 #pragma once
 
-#include "core/QuarnellForm.h"
-
-class TListPane;
-class TStatusBar;
-class TVirtualStringTree;
+#include "cataloging/TagRulesDialog.h"
 
 // What the two dialogs share; each names its index, caption and help, and how a failed save is
 // told.
-class TTagsIndexedForSearchDlg : public TQuarnellForm {
+class TTagsIndexedForSearchDlg : public TTagRulesDialog {
   Q_OBJECT
 
 public:
@@ -19,15 +15,6 @@ public:
 
   // Loads the index's tags (one empty row when there is none) and the first row's audit line.
   void SyncWithDb() override;
-
-  TListPane *const Tags;
-  TVirtualStringTree *const TagsGrid;
-  TButton *const AddTagButton;
-  TButton *const RemoveTagButton;
-  TButton *const SaveBtn;
-  TButton *const CancelBtn;
-  TButton *const HelpBtn;
-  TStatusBar *const StatusBar;
 
 protected:
   struct TIndex {
@@ -40,15 +27,12 @@ protected:
   };
   TTagsIndexedForSearchDlg(QWidget *owner, const TIndex &index);
 
-private:
-  void RemoveTagButtonClick();
   // Every tag needs both indicators and subfields.
-  bool IsValid() const;
-  // Replaces the index's rows with the tags that are not blank, numbered by their place in the
-  // list; the dialog closes when they are stored and stays open with them when not.
-  void SaveTags();
+  bool CanSave() override;
+  void RemoveTagButtonClick() override;
 
-  const TIndex FIndex;
+private:
+  const QString FIndexName;
 };
 
 class TTagsIndexedForZSearchDlg : public TTagsIndexedForSearchDlg {

@@ -202,10 +202,7 @@ void TCircItemClassDefDlg::DeleteBtnClick()
         HandleConnectionLost(Exception(DialogErrorText(error, {})));
         return;
       }
-      // The rollback brings back the rows deleted before as well: so do their entries.
-      DiscardPendingWork();
-      restoreDeleted();
-      fillGrid();
+      // Only the refused delete is undone: the deletes before it stay pending until Save.
       Beep();
       MessageDlg(OracleErrorCode(error) == OracleCode::ChildRecordFound
                      ? GeneralModuleText("ItemClassChildRecordFound",

@@ -183,7 +183,7 @@ TCircLocUserMatrixDlg::TCircLocUserMatrixDlg(QWidget *owner) : TQuarnellForm(own
   DefaultDateLabel = ui::Named(new QLabel(QStringLiteral("Default Date"), p), "DefaultDateLabel");
   DefaultDateEdit = ui::Named(new ui::TDateEdit(QDate::currentDate(), p), "DefaultDateEdit");
   DefaultTimeLabel = ui::Named(new QLabel(QStringLiteral("Default Time"), p), "DefaultTimeLabel");
-  DefaultTimeEdit = ui::Named(new QTimeEdit(QTime::currentTime(), p), "DefaultTimeEdit");
+  DefaultTimeEdit = ui::Named(new ui::TTimeEdit(QTime::currentTime(), p), "DefaultTimeEdit");
 
   auto *processing = ui::Named(new QGroupBox(QStringLiteral("Processing Fee"), p), "ProcessingFeeGroupBox");
   ProcessingFeeEdit = feeEdit(processing, "ProcessingFeeEdit");
@@ -220,7 +220,7 @@ TCircLocUserMatrixDlg::TCircLocUserMatrixDlg(QWidget *owner) : TQuarnellForm(own
     fixed = ui::Named(new QRadioButton(QStringLiteral("Fixed Date"), group), fixedName);
     date = ui::Named(new ui::TDateEdit(QDate::currentDate(), group), dateName);
     box = ui::Named(new QCheckBox(QStringLiteral("Time of Day"), group), boxName);
-    time = ui::Named(new QTimeEdit(QTime::currentTime(), group), timeName);
+    time = ui::Named(new ui::TTimeEdit(QTime::currentTime(), group), timeName);
     auto *layout = new QVBoxLayout(group);
     auto *first = new QHBoxLayout;
     first->addWidget(period);

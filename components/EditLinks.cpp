@@ -222,7 +222,7 @@ QStringList TComboEditLink::GetItems() const
 TDateTimeEditLink::TDateTimeEditLink(int kind) : FKind(kind)
 {
   if (kind == dtkTime) {
-    FPicker = new QDateTimeEdit;
+    FPicker = new ui::TTimeEdit;
     FPicker->setDisplayFormat(PickerFormat(kind));
   } else {
     FDateEdit = new ui::TDateEdit;
@@ -255,7 +255,7 @@ bool TDateTimeEditLink::PrepareEdit(TVirtualStringTree *tree, PVirtualNode node,
   if (FKind == dtkTime && ReadTime(text, time))
     FPicker->setTime(time);
   else if (FKind == dtkTime)
-    FPicker->setDateTime(QDateTime::currentDateTime());
+    FPicker->setTime(QTime::currentTime());
   else if (ReadDate(text, date))
     FDateEdit->setDate(date);
   else

@@ -535,6 +535,8 @@ void TListPane::DeleteSelectedRows(const TDialogErrorTexts &errors)
         if (FSource->Delete(FRows[size_t(index)]))
           FDeleted.emplace_back(index, FRows[size_t(index)]);
       }
+    } catch (const EDeleteRefused &) {
+      continue;
     } catch (const std::exception &error) {
       if (IsConnectionLost(error) || DeleteFailureUndoesAll) {
         // Every pending delete went with the failure: their rows come back.

@@ -29,6 +29,7 @@
 #include <QVariant>
 #include <QWidget>
 #include <algorithm>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -63,6 +64,10 @@ struct TListRow {
   bool Changed = false;
 };
 
+// Raised by a source's Delete that refused the row and told the person why itself: the row stays
+// and nothing more is told.
+class EDeleteRefused : public std::exception {};
+
 // Where a pane's rows come from and go to.
 class IListSource {
 public:
@@ -79,7 +84,8 @@ public:
   // Whether Delete writes; a source that does not is saved by replacing the table.
   virtual bool DeleteWrites() const { return true; }
   // Runs in the form's pending work; answers whether a stored row was deleted (a row not stored
-  // yet only leaves the list, and does not come back after a failed save).
+  // yet only leaves the list, and does not come back after a failed save). A refusal the source
+  // told itself raises EDeleteRefused.
   virtual bool Delete(const TListRow &row) = 0;
   // Writes the rows in the save's scope; `current` is set to the index of the row being written.
   virtual void Save(const std::vector<TListRow> &rows, TSaveScope &scope, int &current) = 0;

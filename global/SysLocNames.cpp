@@ -202,7 +202,7 @@ TSysLocNamesDlg::TSysLocNamesDlg(QWidget *owner)
           newCheck(ValuesOnlyForMainLocationsGroupBox, "UseCheckinDateCheckBox", "Use Check-in Date")),
       CheckinDateGroupBox(newGroup(ValuesOnlyForMainLocationsGroupBox, "CheckinDateGroupBox", "")),
       CheckinDate(newDate(CheckinDateGroupBox, "CheckinDate")),
-      CheckinTime(ui::Named(new QTimeEdit(CheckinDateGroupBox), "CheckinTime")),
+      CheckinTime(ui::Named(new ui::TTimeEdit(CheckinDateGroupBox), "CheckinTime")),
       CheckinListBox(ui::Named(new QListWidget(ValuesOnlyForMainLocationsGroupBox), "CheckinListBox")),
       AmnestyFlagComboBox(
           newCombo(ValuesOnlyForMainLocationsGroupBox, "AmnestyFlagComboBox",

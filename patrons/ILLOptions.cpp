@@ -10,6 +10,7 @@
 #include "foundation/GeneralModule.h"
 #include "foundation/Translator.h"
 #include "global/LocationManager.h"
+#include "platform/ui/BulkFill.h"
 #include "platform/ui/Components.h"
 #include "platform/ui/DialogChrome.h"
 #include "platform/ui/Forms.h"
@@ -169,16 +170,25 @@ void TILLOptionsForm::SyncWithDb()
 {
   const int institution = MainDM->InstitutionId;
   FManager = std::make_unique<TILLOptionsManager>(GetSession(), institution);
-  ItemClassComboBox->clear();
-  for (const TItemClassEntry &itemClass : Service<IItemClassNames>().GetItemClasses(institution))
-    ItemClassComboBox->addItem(itemClass.Name, itemClass.Id);
+  // The item classes and every location of the institution, hundreds and thousands at a large
+  // library: each list filled in one step.
+  QStringList names;
+  QVariantList ids;
+  for (const TItemClassEntry &itemClass : Service<IItemClassNames>().GetItemClasses(institution)) {
+    names << itemClass.Name;
+    ids << itemClass.Id;
+  }
+  ui::FillItems(ItemClassComboBox, names, ids);
   selectId(ItemClassComboBox, FManager->GetItemClassId());
-  LocationComboBox->clear();
   const IListPtr locations = TLocationManager(GetSession()).GetInstitutionLocations(institution);
+  names.clear();
+  ids.clear();
   for (int i = 0; i < locations->Count(); ++i) {
     const ILocationPtr location = ItemAs<ILocation>(locations->IteratorAt(i));
-    LocationComboBox->addItem(location->GetName(), location->GetId());
+    names << location->GetName();
+    ids << location->GetId();
   }
+  ui::FillItems(LocationComboBox, names, ids);
   selectId(LocationComboBox, FManager->GetLocationId());
   FListed = FManager->GetPatronBarcodes();
   PatronBarcodeListBox->clear();

@@ -384,7 +384,8 @@ CREATE TABLE LOCATION_PATRON_ITEM (
   INHOUSE_IGNORE_REQUESTS        NUMBER(1),
   RENEWAL_RECALL_PROTECT         NUMBER(1),
   RENEWAL_IGNORE_REQUESTS        NUMBER(1),
-  -- the block code an unpaid fine becomes, NULL = none
+  -- the block code an unpaid fine becomes, NULL = none; in use while a cell names it (the key
+  -- follows BLOCK_CODE below)
   CONVERT_FINE_TO_BLOCK_CODE     VARCHAR2(10),
   HOLD_PLACEMENT_FEE             NUMBER(12),
   HOLD_TRAPPING_FEE              NUMBER(12),
@@ -479,6 +480,9 @@ CREATE TABLE BLOCK_CODE (
   MODIFIED_BY                  NUMBER(10),
   CONSTRAINT XPK_BLOCK_CODE PRIMARY KEY (BLOCK_CODE_ID)
 );
+
+ALTER TABLE LOCATION_PATRON_ITEM ADD CONSTRAINT FK4_LOCATION_PATRON_ITEM FOREIGN KEY (CONVERT_FINE_TO_BLOCK_CODE)
+  REFERENCES BLOCK_CODE (BLOCK_CODE_ID);
 
 -- The texts of the block codes in the other interface languages, one row per code and language.
 -- DESCRIPTION is an older text column that nothing writes any more; TRANSLATION holds the text.

@@ -10,6 +10,7 @@
 #include <QCalendarWidget>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
 #include <QStyle>
@@ -200,6 +201,44 @@ void TDateEdit::focusOutEvent(QFocusEvent *event)
       setFocus(Qt::OtherFocusReason);
       selectAll();
     });
+}
+
+TTimeEdit::TTimeEdit(QWidget *parent) : QTimeEdit(parent)
+{
+  lineEdit()->installEventFilter(this);
+}
+
+TTimeEdit::TTimeEdit(const QTime &time, QWidget *parent) : QTimeEdit(time, parent)
+{
+  lineEdit()->installEventFilter(this);
+}
+
+bool TTimeEdit::eventFilter(QObject *watched, QEvent *event)
+{
+  if (watched != lineEdit())
+    return QTimeEdit::eventFilter(watched, event);
+  // The press has put the caret into the part clicked; a drag that selected text keeps it.
+  if (event->type() == QEvent::MouseButtonRelease &&
+      static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton && !lineEdit()->hasSelectedText() &&
+      currentSection() != NoSection)
+    setSelectedSection(currentSection());
+  // A digit typed at the end of a part that takes no more goes on into the next part.
+  if (event->type() == QEvent::KeyPress && !lineEdit()->hasSelectedText() &&
+      currentSectionIndex() + 1 < sectionCount()) {
+    const QString digit = static_cast<QKeyEvent *>(event)->text();
+    QString text = lineEdit()->text();
+    int at = lineEdit()->cursorPosition();
+    if (digit.size() == 1 && digit.front().isDigit() && at > 0 && at < text.size() && text[at - 1].isDigit() &&
+        !text[at].isDigit()) {
+      text.insert(at, digit);
+      ++at;
+      if (validate(text, at) == QValidator::Invalid) {
+        setCurrentSectionIndex(currentSectionIndex() + 1);
+        setSelectedSection(currentSection());
+      }
+    }
+  }
+  return QTimeEdit::eventFilter(watched, event);
 }
 
 } // namespace ui

@@ -7,6 +7,7 @@
 
 #include <QDate>
 #include <QLineEdit>
+#include <QTimeEdit>
 
 class QCalendarWidget;
 
@@ -61,6 +62,20 @@ private:
   QAction *FCalendarAction = nullptr;
   QWidget *FPopup = nullptr;
   QCalendarWidget *FCalendar = nullptr;
+};
+
+// The one editor of a time of day, in dialogs and in grid cells. A click into it selects the part
+// clicked (the hours, the minutes), as Tab does, so the digits then typed replace that part and go
+// on into the next; Qt's own time edit refuses a digit typed into a part it has not selected.
+class TTimeEdit : public QTimeEdit {
+  Q_OBJECT
+
+public:
+  explicit TTimeEdit(QWidget *parent = nullptr);
+  TTimeEdit(const QTime &time, QWidget *parent);
+
+protected:
+  bool eventFilter(QObject *watched, QEvent *event) override;
 };
 
 } // namespace ui

@@ -215,6 +215,33 @@ static void GrowToContent(TForm &form)
   form.resize(form.size().expandedTo(form.minimumSizeHint()).boundedTo(form.maximumSize()));
 }
 
+// Shows the form with the focus where a person starts: on the control the form chose, else on its
+// first field in the tab order. Qt would give it to a button when the tab order starts with one
+// (to the default button), where Space would save or close the form unasked.
+static void ShowFocused(TForm &form)
+{
+  const bool chosen = form.focusWidget();
+  form.show();
+  if (chosen)
+    return;
+  auto takesTab = [&form](QWidget *widget) {
+    return widget != &form && widget->isVisibleTo(&form) && widget->isEnabled() &&
+           (widget->focusPolicy() & Qt::TabFocus) && widget->window() == &form;
+  };
+  QWidget *focused = form.focusWidget();
+  if (!focused)
+    for (QWidget *widget = form.nextInFocusChain(); widget != &form && !focused; widget = widget->nextInFocusChain())
+      if (takesTab(widget))
+        focused = widget;
+  if (!qobject_cast<QPushButton *>(focused))
+    return;
+  for (QWidget *widget = form.nextInFocusChain(); widget != &form; widget = widget->nextInFocusChain())
+    if (takesTab(widget) && !qobject_cast<QPushButton *>(widget)) {
+      widget->setFocus(Qt::TabFocusReason);
+      return;
+    }
+}
+
 void TForm::StartModal()
 {
   FModalResult = mrNone;
@@ -223,7 +250,7 @@ void TForm::StartModal()
   ui::RunHandler([this] { FormShow(); });
   if (FModal) {
     GrowToContent(*this);
-    show();
+    ShowFocused(*this);
   }
 }
 
@@ -231,7 +258,7 @@ void TForm::Show()
 {
   ui::RunHandler([this] { FormShow(); });
   GrowToContent(*this);
-  show();
+  ShowFocused(*this);
 }
 
 void TForm::Close()

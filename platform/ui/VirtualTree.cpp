@@ -277,6 +277,7 @@ void TVirtualTreeColumn::SetWidth(int width)
 {
   FWidth = width;
   FTree->header()->resizeSection(FIndex, WidthShowingText(FTree->header(), *this));
+  FTree->updateGeometry();
 }
 
 void TVirtualTreeColumn::SetAlignment(Qt::Alignment alignment)
@@ -290,6 +291,7 @@ void TVirtualTreeColumn::SetVisible(bool visible)
 {
   FVisible = visible;
   FTree->setColumnHidden(FIndex, !visible);
+  FTree->updateGeometry();
 }
 
 TVirtualTreeColumn *TVTHeader::AddColumn(const QString &text, int width, Qt::Alignment alignment)
@@ -452,6 +454,20 @@ void TVirtualStringTree::applyColumns()
     setColumnHidden(i, !column->Visible());
   }
   setTreePosition(FHeader.MainColumn());
+  updateGeometry();
+}
+
+QSize TVirtualStringTree::minimumSizeHint() const
+{
+  QSize hint = QTreeView::minimumSizeHint();
+  int columns = 0;
+  for (int i = 0; i < FHeader.ColumnCount(); ++i)
+    if (FHeader.Column(i)->Visible())
+      columns += WidthShowingText(header(), *FHeader.Column(i));
+  if (columns > 0)
+    hint.setWidth(std::max(hint.width(), columns + 2 * frameWidth() +
+                                             style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this)));
+  return hint;
 }
 
 PVirtualNode TVirtualStringTree::NodeOf(const QModelIndex &index) const
@@ -1527,13 +1543,20 @@ void TVirtualStringTree::keyPressEvent(QKeyEvent *event)
     fire([&] { EditNode(node, FFocusedColumn); });
     return;
   }
-  // Typing into an editable cell starts its edit, as in a grid: the editor takes the key.
+  // Typing into a row starts the edit of its focused cell, as in a grid: the editor takes the key.
+  // Where that cell does not edit (the focus rests on a read-only column), the row's first cell
+  // that does is edited.
   const Qt::KeyboardModifiers typed = event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
   if (node && FEditable && !FEditLink && typed == Qt::NoModifier && !event->text().isEmpty() &&
       event->text().front().isPrint()) {
     event->accept();
     fire([&] {
-      if (EditNode(node, FFocusedColumn) && FEditLink && FEditLink->Control())
+      bool editing = EditNode(node, FFocusedColumn);
+      for (int visual = 0; !editing && visual < header()->count(); ++visual) {
+        const int column = header()->logicalIndex(visual);
+        editing = column != FFocusedColumn && !isColumnHidden(column) && EditNode(node, column);
+      }
+      if (editing && FEditLink && FEditLink->Control())
         QCoreApplication::sendEvent(FEditLink->Control(), event);
     });
     return;

@@ -326,6 +326,10 @@ public:
   // The focus left the tree (and its editor) for another control.
   std::function<void()> OnExit;
 
+  // At least as wide as its columns (each as set, or as its caption needs), with the frame and a
+  // vertical scroll bar: a dialog opens with every column shown whole.
+  QSize minimumSizeHint() const override;
+
   // For the model and the delegate.
   PVirtualNode NodeOf(const QModelIndex &index) const;
   QModelIndex IndexOf(PVirtualNode node, TColumnIndex column = 0) const;

@@ -140,6 +140,41 @@ TEST_F(AcqAddressTest, TheNodeOpensTheInstitutionsAddressesSortedWithTheFirstSho
   });
 }
 
+// The dialog reads the addresses with their uses and locations in as many statements for twenty more
+// addresses as for the demo's three; each still shows its locations.
+TEST_F(AcqAddressTest, ReadingRunsTheSameStatementsHoweverManyAddressesThereAre)
+{
+  // The statements of reading the dialog's rows again, once what is read once was read.
+  const auto statementsToRead = [&](const std::function<void(TAcqAddressFrm &)> &check) {
+    int executions = 0;
+    open([&](TAcqAddressFrm &form) {
+      form.SyncWithDb();
+      MainDM->MainSession->ResetExecutionCount();
+      form.SyncWithDb();
+      executions = MainDM->MainSession->ExecutionCount();
+      check(form);
+    });
+    return executions;
+  };
+  const int few = statementsToRead([](TAcqAddressFrm &form) { EXPECT_EQ(form.AddressListView->count(), 3); });
+  for (int id = 9100; id < 9120; ++id) {
+    exec(QStringLiteral("insert into ACQ_ADDRESS (INTERNAL_LIBRARY_ID, LIBRARY_ID, VALID_FOR_USE, LIBRARY_NAME, "
+                        "INSTITUTION_ID) values (%1, 'L%1', 0, 'West %1', 1)")
+             .arg(id));
+    exec(QStringLiteral("insert into ACQ_LOCATION_ADDRESS_LINK values (%1, 20001)").arg(id));
+  }
+  exec("insert into DISTRIBUTION_GROUP_LIBRARY values (1, 9105)");
+  const int many = statementsToRead([](TAcqAddressFrm &form) {
+    EXPECT_EQ(form.AddressListView->count(), 23);
+    select(form, "West 9105");
+    EXPECT_EQ(checkedLocations(form), QList<int>({20001}));
+    EXPECT_TRUE(form.ValidCheckBox->isChecked()) << "a distribution group uses it";
+    select(form, "Central Library Receiving");
+    EXPECT_EQ(checkedLocations(form), QList<int>({10000, 10001}));
+  });
+  EXPECT_EQ(many, few);
+}
+
 TEST_F(AcqAddressTest, AnAddressInUseReadsValidAndIsNeitherInvalidatedNorDeleted)
 {
   // Old Bindery's row says not valid; each case makes it used, the first message by precedence.

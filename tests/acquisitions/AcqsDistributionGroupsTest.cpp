@@ -1,5 +1,7 @@
 #include "acquisitions/AcqsDistributionGroups.h"
+#include "core/MainDataModule.h"
 #include "core/NodeKeys.h"
+#include "shell/MainForm.h"
 #include "platform/ui/Components.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/VirtualTree.h"
@@ -7,9 +9,12 @@
 #include "tests/support/dialogs/ListDriver.h"
 #include "tests/support/ui/ScriptedInteraction.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QListWidget>
+#include <QStyle>
 #include <QTabWidget>
 #include <gtest/gtest.h>
 
@@ -102,6 +107,71 @@ TEST_F(AcqsDistributionGroupsTest, AGroupsNameStopsAtTheWidthOfItsColumn)
       EXPECT_EQ(TListDriver(dlg.GroupTree).Column(1).value(0), c.Kept);
     }
   });
+}
+
+// At its size, which fits a screen of 1024 x 768, the dialog shows every column of its lists whole,
+// in the program's font and in a larger one the user chose.
+TEST_F(AcqsDistributionGroupsTest, EveryColumnShowsWholeAtTheDialogsSize)
+{
+  for (const int pixels : {11, 15}) {
+    SCOPED_TRACE(pixels);
+    QFont chosen(QStringLiteral("Arial"));
+    chosen.setPixelSize(pixels);
+    Form->FontDialogApply(chosen);
+    open([&](TAcqsDistributionGroupsDlg &dlg) {
+      EXPECT_LE(dlg.width(), 1024);
+      EXPECT_LE(dlg.height(), 768);
+      QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+      for (TVirtualStringTree *tree : {dlg.GroupTree, dlg.CurrentAccountsTree}) {
+        const QHeaderView &header = *tree->header();
+        int columns = 0;
+        for (int section = 0; section < header.count(); ++section)
+          columns += header.sectionSize(section);
+        // A list longer than it shows has a scroll bar beside its columns.
+        EXPECT_LE(columns + tree->style()->pixelMetric(QStyle::PM_ScrollBarExtent), tree->viewport()->width())
+            << tree->objectName().toStdString();
+      }
+    });
+  }
+}
+
+// The dialog reads the groups' accounts and libraries in as many statements for twenty more groups as
+// for the demo's two; each group still shows its own.
+TEST_F(AcqsDistributionGroupsTest, ReadingRunsTheSameStatementsHoweverManyGroupsThereAre)
+{
+  // The statements of reading the dialog's rows again, once what is read once was read.
+  const auto statementsToRead = [&](const std::function<void(TAcqsDistributionGroupsDlg &)> &check) {
+    int executions = 0;
+    open([&](TAcqsDistributionGroupsDlg &dlg) {
+      dlg.SyncWithDb();
+      MainDM->MainSession->ResetExecutionCount();
+      dlg.SyncWithDb();
+      executions = MainDM->MainSession->ExecutionCount();
+      check(dlg);
+    });
+    return executions;
+  };
+  const int few = statementsToRead([](TAcqsDistributionGroupsDlg &dlg) {
+    EXPECT_EQ(TListDriver(dlg.GroupTree).RowCount(), 2);
+  });
+  for (int id = 100; id < 120; ++id) {
+    exec(QStringLiteral("insert into DISTRIBUTION_GROUP (GROUP_ID, INSTITUTION_ID, GROUP_NAME, IS_DEFAULT, "
+                        "DEFAULT_QTY_ORDERED, DEFAULT_QTY_DISTRIBUTED) values (%1, 1, 'Group %1', 0, 0, 0)")
+             .arg(id));
+    exec(QStringLiteral("insert into DISTRIBUTION_GROUP_ACCOUNT values (%1, 24, %1)").arg(id));
+    exec(QStringLiteral("insert into DISTRIBUTION_GROUP_LIBRARY values (%1, 9002)").arg(id));
+  }
+  const int many = statementsToRead([](TAcqsDistributionGroupsDlg &dlg) {
+    TListDriver groups(dlg.GroupTree);
+    EXPECT_EQ(groups.RowCount(), 22);
+    groups.Select({6});
+    EXPECT_EQ(groups.Column(1).value(6), "Group 105");
+    EXPECT_EQ(TListDriver(dlg.CurrentAccountsTree).Column(2), QStringList({"105"}));
+    EXPECT_EQ(texts(dlg.MemberLocationsListBox), QStringList({"North Branch"}));
+    groups.Select({21});
+    EXPECT_EQ(TListDriver(dlg.CurrentAccountsTree).RowCount(), 2) << "Shared";
+  });
+  EXPECT_EQ(many, few);
 }
 
 TEST_F(AcqsDistributionGroupsTest, AnotherGroupsRadioMovesTheDefaultAndEmptiesThePanes)

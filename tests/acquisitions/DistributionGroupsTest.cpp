@@ -128,7 +128,7 @@ TEST_F(DistributionGroupsTest, SharesRoundHalvesToEvenMustTotalAHundredAndNameNo
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.shares));
-    TDistributionAccountList list(session(), -5);
+    TDistributionAccountList list(-5);
     for (size_t i = 0; i < c.accounts.size(); ++i) {
       list.AddAccount(year, c.accounts[i]);
       EXPECT_EQ(list.GetAccount(int(i))->Percent, 25);

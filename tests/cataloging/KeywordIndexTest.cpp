@@ -471,6 +471,52 @@ TEST_F(KeywordIndexTest, ACellBeingTypedGoesWithTheRulesOfThePageLeft)
             QStringList());
 }
 
+// Opening reads each table of rules once, however many indexes and rules the database holds; every
+// rule still goes to its own index, in the order its table gives them.
+TEST_F(KeywordIndexTest, TheRulesAreReadWithAsManyStatementsWhateverTheirNumber)
+{
+  setFormat(9);
+  auto statementsToLoad = [&] {
+    int count = -1;
+    open([&](TKeywordIndexDlg &dlg) {
+      MainDM->MainSession->ResetExecutionCount();
+      dlg.SyncWithDb();
+      count = MainDM->MainSession->ExecutionCount();
+    });
+    return count;
+  };
+  const int demo = statementsToLoad();
+  for (int attribute = 7001; attribute <= 7020; ++attribute) {
+    exec(QStringLiteral("insert into KW_RULE_INDEX (USE_ATTRIBUTE, NAME) values (%1, 'Index %1')").arg(attribute));
+    for (const QString &values : {QStringLiteral("KW_RULE_VARIABLE_FIELD values (%1, 500, 'a')"),
+                                  QStringLiteral("KW_RULE_VARIABLE_FIELD values (%1, 20, 'b')"),
+                                  QStringLiteral("KW_RULE_UNIMARC_VARIABLE_FIELD values (%1, 200, 'c')"),
+                                  QStringLiteral("KW_RULE_FIXED_FIELD values (%1, 'A', 'M', 7, 2)"),
+                                  QStringLiteral("KW_RULE_OTHER_FIXED_FIELD values (%1, 7, 'C', 1, 1)"),
+                                  QStringLiteral("KW_RULE_UNIMARC_FIXED values (%1, 100, 'a', 9, 4)"),
+                                  QStringLiteral("KW_RULE_LEADER values (%1, 6, 1)"),
+                                  QStringLiteral("KW_RULE_LEADER values (%1, 7, 1)")})
+      exec(QStringLiteral("insert into ") + values.arg(attribute));
+  }
+  EXPECT_EQ(statementsToLoad(), demo) << "20 more indexes with rules of every kind";
+
+  open([&](TKeywordIndexDlg &dlg) {
+    ASSERT_EQ(dlg.Indexes().size(), 26u);
+    const TIndexRecord &added = index(dlg, 7013);
+    EXPECT_EQ(tags(added.VariableFields), QStringList({"500", "020"}));
+    EXPECT_EQ(tags(added.UnimarcVariableFields), QStringList({"200"}));
+    ASSERT_EQ(added.FixedFields.size(), 1u);
+    EXPECT_EQ(added.FixedFields[0].FieldOffset, 7);
+    ASSERT_EQ(added.OtherFixedFields.size(), 1u);
+    EXPECT_EQ(added.OtherFixedFields[0].FieldTag, "007");
+    ASSERT_EQ(added.UnimarcFixedFields.size(), 1u);
+    EXPECT_EQ(added.UnimarcFixedFields[0].FieldSize, 4);
+    ASSERT_EQ(added.Leader.size(), 1u) << "of the leader the first row";
+    EXPECT_EQ(added.Leader[0].FieldOffset, 6);
+    EXPECT_EQ(tags(index(dlg, 4).VariableFields), QStringList({"245", "246", "740"}));
+  });
+}
+
 TEST_F(KeywordIndexTest, WithoutIndexesTheDialogOpensAndSaves)
 {
   exec("delete from KW_RULE_INDEX where USE_ATTRIBUTE <> 8777");

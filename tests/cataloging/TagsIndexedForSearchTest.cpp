@@ -34,13 +34,13 @@ protected:
     return Rows(
         "select RULE_NUMBER, LINE_NUMBER, IO, TAG from INDEX_RULES where IO in ('I', 'O') order by 1, 2");
   }
-  static QStringList tags(TTagsIndexedForSearchDlg &dlg) { return TListDriver(dlg.TagsGrid).Column(0); }
+  static QStringList tags(TTagsIndexedForSearchDlg &dlg) { return TListDriver(dlg.TagTree).Column(0); }
 
   // Types the four cells of a row.
   static void type(TTagsIndexedForSearchDlg &dlg, int row, const QStringList &cells)
   {
     for (int c = 0; c < cells.size(); ++c)
-      EXPECT_TRUE(TListDriver(dlg.TagsGrid).Type(row, c, cells[c]));
+      EXPECT_TRUE(TListDriver(dlg.TagTree).Type(row, c, cells[c]));
   }
 };
 
@@ -51,7 +51,7 @@ TEST_F(TagsIndexedForSearchTest, BothDialogsOpenFromTheirNodesWithTheirOwnTags)
         EXPECT_EQ(dlg.Caption(), "Tags Indexed for User Defined Search");
         EXPECT_EQ(dlg.HelpContext(), 2046);
         EXPECT_EQ(tags(dlg), QStringList({"245", "650"}));
-        EXPECT_EQ(TListDriver(dlg.TagsGrid).Column(3), QStringList({"ab", "axyz"}));
+        EXPECT_EQ(TListDriver(dlg.TagTree).Column(3), QStringList({"ab", "axyz"}));
         EXPECT_TRUE(dlg.StatusBar->SimpleText().startsWith("Last Modified "))
             << dlg.StatusBar->SimpleText().toStdString();
       });
@@ -77,7 +77,7 @@ TEST_F(TagsIndexedForSearchTest, BlankTagsAreLeftOutAndTheirLinesStayUnused)
                                   [](TTagsIndexedForZSearchDlg &dlg) {
                                     for (int i = 0; i < 3; ++i) {
                                       dlg.AddTagButton->click();
-                                      dlg.TagsGrid->CancelEditNode();
+                                      dlg.TagTree->CancelEditNode();
                                     }
                                     type(dlg, 2, {"   ", "*", "*", "a"});
                                     type(dlg, 3, {"100", "1", "*", "a"});
@@ -96,9 +96,9 @@ TEST_F(TagsIndexedForSearchTest, RemoveMovesTheLastTagIntoThePlaceOfTheRemovedOn
   Open<TTagsIndexedForZSearchDlg>(NodeKey::CatTagsIndexedForUserDefinedSearch,
                                   [](TTagsIndexedForZSearchDlg &dlg) {
                                     dlg.AddTagButton->click();
-                                    dlg.TagsGrid->CancelEditNode();
+                                    dlg.TagTree->CancelEditNode();
                                     type(dlg, 2, {"500", "*", "*", "a"});
-                                    TListDriver(dlg.TagsGrid).Select({0});
+                                    TListDriver(dlg.TagTree).Select({0});
                                     dlg.RemoveTagButton->click();
                                     EXPECT_EQ(tags(dlg), QStringList({"500", "650"}));
                                     dlg.RemoveTagButton->click();
@@ -115,7 +115,7 @@ TEST_F(TagsIndexedForSearchTest, ATagWithoutSubfieldsBlocksSaveButAnEmptyRowDoes
   Open<TTagsIndexedForUDCSearchDlg>(
       NodeKey::CatTagsIndexedForUDCSearch, [](TTagsIndexedForUDCSearchDlg &dlg) {
         dlg.AddTagButton->click();
-        dlg.TagsGrid->CancelEditNode();
+        dlg.TagTree->CancelEditNode();
         type(dlg, 1, {"084", "*", "*", ""});
         Scripted().AnswerMessage(mrOk);
         dlg.SaveBtn->click();
@@ -147,7 +147,7 @@ TEST_F(TagsIndexedForSearchTest, AFailedSaveIsUndoneToldAndKeepsTheDialogOpen)
                 .Edit =
                     [](TTagsIndexedForSearchDlg &dlg) {
                       dlg.AddTagButton->click();
-                      dlg.TagsGrid->CancelEditNode();
+                      dlg.TagTree->CancelEditNode();
                       type(dlg, int(dlg.Tags->RowCount()) - 1, {"651", "*", "0", "a"});
                     },
                 .Save = [](TTagsIndexedForSearchDlg &dlg) { dlg.SaveBtn->click(); },

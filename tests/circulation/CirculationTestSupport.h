@@ -1,6 +1,6 @@
 // The fixture of the circulation record tests: a data module installed as the program's one, its
-// main session on a database with an institution, two libraries, two item classes and two patron
-// types, and reads of what the database holds for everybody else.
+// main session on a database with an institution, two libraries, two item classes, two patron
+// types and two block codes, and reads of what the database holds for everybody else.
 #pragma once
 
 #include "platform/oracle/Query.h"
@@ -57,6 +57,8 @@ protected:
         "insert into ITEM_CLASS (ITEM_CLASS_ID, NAME, INSTITUTION_ID) values (2, 'Video', 1)",
         "insert into PATRON_TYPE (PATRON_TYPE_ID, NAME, INSTITUTION_ID) values ('AD', 'Adult', 1)",
         "insert into PATRON_TYPE (PATRON_TYPE_ID, NAME, INSTITUTION_ID) values ('CH', 'Child', 1)",
+        "insert into BLOCK_CODE (BLOCK_CODE_ID, DESCRIPTION) values ('B7', 'Unpaid fine')",
+        "insert into BLOCK_CODE (BLOCK_CODE_ID, DESCRIPTION) values ('XB', 'Address unknown')",
     });
     Database->LogOn(*Module.MainSession);
   }

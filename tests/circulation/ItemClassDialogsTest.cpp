@@ -12,6 +12,7 @@
 #include "tests/support/dialogs/ListDriver.h"
 #include "tests/support/ui/ScriptedInteraction.h"
 
+#include <QCoreApplication>
 #include <gtest/gtest.h>
 
 namespace {
@@ -216,31 +217,46 @@ TEST_F(ItemClassDialogsTest, AddAndSaveWithoutEditsStoresTheDefaultRecord)
       QStringList({"1|Default Record|0|0|0|NULL"}));
 }
 
-TEST_F(ItemClassDialogsTest, AClassInUseIsNotDeletedAndTheDeletesBeforeItComeBack)
+TEST_F(ItemClassDialogsTest, AClassInUseIsNotDeletedAndTheDeletesBeforeItStayPending)
 {
-  openDefinitions(1, [&](TCircItemClassDefDlg &form) {
+  const auto deleteReferenceThenBook = [&](TCircItemClassDefDlg &form) {
     selectRow(form, 1);
     form.DeleteBtn->click(); // Reference: no rules refer to it
+    QCoreApplication::processEvents();
     EXPECT_EQ(grid(form).size(), 2);
     selectRow(form, 0);
     Scripted().AnswerMessage(mrOk);
     form.DeleteBtn->click(); // Book: location + item rules refer to it
+    QCoreApplication::processEvents();
     EXPECT_EQ(Scripted().Messages(), QStringList({inUseText}));
     EXPECT_GE(Scripted().Beeps(), 1);
-    EXPECT_EQ(grid(form).size(), 3) << "the rollback brought Reference back";
-    EXPECT_FALSE(MainDM->MainSession->InTransaction());
+    Scripted().ClearRequests();
+    EXPECT_EQ(grid(form).size(), 2) << "Reference stays deleted";
+    EXPECT_FALSE(MainDM->MainSession->InTransaction()) << "no lock is held while the dialog waits";
+  };
+  openDefinitions(1, [&](TCircItemClassDefDlg &form) {
+    deleteReferenceThenBook(form);
     // A class added in the dialog goes without touching the database.
     form.AddBtn->click();
     form.ItemClassTree->CancelEditNode();
-    selectRow(form, 3);
+    selectRow(form, 2);
     form.DeleteBtn->click();
-    EXPECT_EQ(grid(form).size(), 3);
-    // Cancel drops a pending delete.
-    selectRow(form, 1);
-    form.DeleteBtn->click();
+    EXPECT_EQ(grid(form).size(), 2);
+    // Cancel drops the pending delete.
     form.CancelBtn->click();
   });
-  EXPECT_EQ(Rows("select count(*) from ITEM_CLASS"), QStringList({"4"}));
+  const QStringList stored = Rows("select ITEM_CLASS_ID, NAME from ITEM_CLASS order by 1");
+  EXPECT_EQ(stored.size(), 4);
+  // Save deletes Reference, which the refusal left pending, and keeps Book.
+  openDefinitions(1, [&](TCircItemClassDefDlg &form) {
+    deleteReferenceThenBook(form);
+    form.SaveBtn->click();
+    EXPECT_FALSE(form.isVisible());
+  });
+  const QStringList saved = Rows("select ITEM_CLASS_ID, NAME from ITEM_CLASS order by 1");
+  EXPECT_EQ(saved.size(), 3);
+  EXPECT_TRUE(saved.filter(QStringLiteral("|Reference")).isEmpty()) << saved.join(' ').toStdString();
+  EXPECT_FALSE(saved.filter(QStringLiteral("|Book")).isEmpty()) << saved.join(' ').toStdString();
 }
 
 TEST_F(ItemClassDialogsTest, AnotherInstitutionsClassesAreReadOnlyForAUserOfOneInstitution)

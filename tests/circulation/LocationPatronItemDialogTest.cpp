@@ -9,6 +9,7 @@
 #include "core/MainDataModule.h"
 #include "core/NodeKeys.h"
 #include "foundation/StdTypedList.h"
+#include "platform/oracle/OracleError.h"
 #include "platform/oracle/Query.h"
 #include "platform/oracle/Session.h"
 #include "platform/ui/Binder.h"
@@ -263,27 +264,37 @@ TEST_F(LocationPatronItemDialogTest, DueDateMethodsShowAndSaveTheirCategories)
   EXPECT_EQ(cell(20000, "ADULT", 1, "REGULAR_DUE_DATE_METHOD, REGULAR_FIXED_CATEGORY"), "0|NULL");
 }
 
-TEST_F(LocationPatronItemDialogTest, TheBlockCodeIsChosenByItsExactCodeAndAGoneCodeIsCleared)
+// A cell names only a block code that exists: the database refuses any other, one that differs
+// in case included, and a code a cell names cannot be deleted; so the stored code always has its
+// entry, found by its exact code.
+TEST_F(LocationPatronItemDialogTest, TheBlockCodeIsChosenByItsExactCodeWhichTheDatabaseKeeps)
 {
-  const struct {
-    const char *stored;
-    int shown;
-    const char *saved;
-  } cases[] = {{"XB", 5, "XB"}, {"xb", 0, "NULL"}, {"77", 0, "NULL"}};
-  for (const auto &c : cases) {
-    SCOPED_TRACE(c.stored);
-    exec(QStringLiteral("update LOCATION_PATRON_ITEM set CONVERT_FINE_TO_BLOCK_CODE = '%1'").arg(c.stored));
-    openCell(10000, "ADULT", 1, [&](TCircLocItemUsrMatrixDlg &form) {
-      EXPECT_EQ(form.BlockCodeComboBox->ItemIndex(), c.shown);
-      form.OKBtn->click();
-    });
-    EXPECT_EQ(cell(10000, "ADULT", 1, "CONVERT_FINE_TO_BLOCK_CODE"), c.saved);
+  for (const char *unknown : {"xb", "77"}) {
+    SCOPED_TRACE(unknown);
+    try {
+      exec(QStringLiteral("update LOCATION_PATRON_ITEM set CONVERT_FINE_TO_BLOCK_CODE = '%1'").arg(unknown));
+      ADD_FAILURE() << "a code no block code has was stored";
+    } catch (const EOracleError &e) {
+      EXPECT_EQ(e.ErrorCode(), 2291);
+    }
   }
+  exec(QStringLiteral("update LOCATION_PATRON_ITEM set CONVERT_FINE_TO_BLOCK_CODE = 'XB'"));
+  openCell(10000, "ADULT", 1, [&](TCircLocItemUsrMatrixDlg &form) {
+    EXPECT_EQ(form.BlockCodeComboBox->ItemIndex(), 5);
+    form.OKBtn->click();
+  });
+  EXPECT_EQ(cell(10000, "ADULT", 1, "CONVERT_FINE_TO_BLOCK_CODE"), "XB");
   openCell(10000, "ADULT", 1, [&](TCircLocItemUsrMatrixDlg &form) {
     form.BlockCodeComboBox->SetItemIndex(4);
     form.OKBtn->click();
   });
   EXPECT_EQ(cell(10000, "ADULT", 1, "CONVERT_FINE_TO_BLOCK_CODE"), "60");
+  openCell(10000, "ADULT", 1, [&](TCircLocItemUsrMatrixDlg &form) {
+    EXPECT_EQ(form.BlockCodeComboBox->ItemIndex(), 4);
+    form.BlockCodeComboBox->SetItemIndex(0);
+    form.OKBtn->click();
+  });
+  EXPECT_EQ(cell(10000, "ADULT", 1, "CONVERT_FINE_TO_BLOCK_CODE"), "NULL");
 }
 
 TEST_F(LocationPatronItemDialogTest, EntriesTakeDigitsReviewDaysRestartAtZeroAndFeesRefuseAMinus)

@@ -465,9 +465,13 @@ TEST_F(FamilyCopiersFromDemoTest, EveryFamilyCopiesTheDemoDatabase)
   EXPECT_EQ(target("select count(*) from ISO_2709_LONG_PARAMS"), QStringList{"1"});
 }
 
-// Every copy of every node takes the demo database into an empty one.
+// Every copy of every node takes the demo database into an empty one. A location-patron-item cell
+// that names a block code arrives too: the block codes are copied before the cells. (Its item
+// class is of no group here: an item class is copied before the groups.)
 TEST_F(FamilyCopiersFromDemoTest, EveryCopyTakesTheDemoDatabaseIntoAnEmptyOne)
 {
+  FSource.Execute({"update ITEM_CLASS set GROUP_ID = NULL where ITEM_CLASS_ID = 1",
+                   "update LOCATION_PATRON_ITEM set CONVERT_FINE_TO_BLOCK_CODE = '60'"});
   EXPECT_EQ(copyEverything(), QStringList());
   EXPECT_EQ(redLines(), QStringList());
   EXPECT_GT(FCopies, 100);
@@ -475,6 +479,7 @@ TEST_F(FamilyCopiersFromDemoTest, EveryCopyTakesTheDemoDatabaseIntoAnEmptyOne)
   EXPECT_EQ(target("select USER_NAME from USERS order by 1"),
             FSource.Rows("select USER_NAME from USERS order by 1"));
   EXPECT_EQ(target("select count(*) from ISO_2709_LONG_PARAMS"), QStringList{"1"});
+  EXPECT_EQ(target("select CONVERT_FINE_TO_BLOCK_CODE from LOCATION_PATRON_ITEM"), QStringList{"60"});
 }
 
 // A target that holds the source's rows keeps every one of them, the rows no copy writes (a user

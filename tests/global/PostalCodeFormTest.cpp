@@ -192,8 +192,9 @@ TEST_F(PostalCodeFormTest, EveryFailedSaveLeavesTheDatabaseAsItWasAndTheEditsOnS
                     if (!point.Number)
                       return;
                     // A lost connection is told in the shared words.
-                    if (point.ErrorCode != 3113)
+                    if (point.ErrorCode != 3113) {
                       EXPECT_EQ(Scripted().Messages(), QStringList({saveError}));
+                    }
                     EXPECT_TRUE(dlg.IsModal());
                     EXPECT_EQ(dlg.Changed().size(), 2u);
                     EXPECT_EQ(column(dlg.PostalCodeTree, 1).mid(0, 1), QStringList({"Boston Center"}));

@@ -6,11 +6,13 @@
 #include "platform/ui/VirtualTree.h"
 #include "tests/patrons/PatronsDialogTest.h"
 #include "tests/support/Printers.h"
+#include "tests/support/TestSupport.h"
 #include "tests/support/dialogs/ListDriver.h"
 #include "tests/support/ui/ScriptedInteraction.h"
 
 #include <QCoreApplication>
 #include <QTest>
+#include <map>
 
 namespace {
 
@@ -372,6 +374,47 @@ TEST_F(PatronCodeListsTest, EveryDistrictSaveFailureIsUndoneToldAndKeepsTheDialo
                       EXPECT_TRUE(dlg.isVisible());
                     }
                   }});
+}
+
+} // namespace
+namespace {
+
+// While a cell's editor is open, and after its edit was given up with Escape, one click on another
+// cell, where the dialog showed it when it opened, opens that cell's editor: no editor moves the
+// cells sideways.
+TEST_F(PatronCodeListsTest, OneClickWhileEditingOrAfterEscapeOpensTheCellClicked)
+{
+  const auto clicks = [](TPatronCodeListForm &dlg) {
+    ASSERT_TRUE(testsupport::showActive(&dlg));
+    TVirtualStringTree *tree = dlg.Grid;
+    const TListDriver grid(tree);
+    std::map<std::pair<int, int>, QPoint> shown;
+    for (int row = 0; row < 3; ++row)
+      for (int column = 0; column < 2; ++column) {
+        const QRect cell = tree->CellRect(grid.Node(row), column).intersected(tree->viewport()->rect());
+        ASSERT_FALSE(cell.isEmpty()) << row << "," << column;
+        shown[{row, column}] = cell.center();
+      }
+    const struct {
+      int Row;
+      int Column;
+      bool EscapeFirst;
+    } cases[] = {{0, 1, false}, {1, 0, false}, {2, 1, false}, {0, 0, true}, {1, 1, false}, {2, 0, true}};
+    for (const auto &c : cases) {
+      SCOPED_TRACE(testing::Message() << c.Row << "," << c.Column << (c.EscapeFirst ? " after Escape" : ""));
+      if (c.EscapeFirst && tree->IsEditing()) {
+        QTest::keyClick(tree->EditLink()->Control(), Qt::Key_Escape);
+        ASSERT_FALSE(grid.Editing());
+      }
+      QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, shown[{c.Row, c.Column}]);
+      EXPECT_EQ(grid.EditedRow(), c.Row);
+      EXPECT_EQ(grid.EditedColumn(), c.Column);
+    }
+    tree->CancelEditNode();
+    dlg.CancelButton->click();
+  };
+  nominators([&](TRPNominatorForm &dlg) { clicks(dlg); });
+  districts([&](TPatronDistrictForm &dlg) { clicks(dlg); });
 }
 
 } // namespace

@@ -113,6 +113,10 @@ const TInUsePath inUsePaths[] = {
     {"a block code with its texts in other languages", "",
      "select BLOCK_CODE_ID as BlockCodeID from BLOCK_CODE_TRANSLATION where BLOCK_CODE_ID = 'XB'",
      "delete from Block_Code where Block_Code_ID = :BlockCodeID"},
+    {"a block code a cell turns unpaid fines into",
+     "update LOCATION_PATRON_ITEM set CONVERT_FINE_TO_BLOCK_CODE = '60' where LOCATION_ID = 10000 and "
+     "PATRON_TYPE_ID = 'ADULT' and ITEM_CLASS_ID = 1",
+     "select '60' as BlockCodeID from dual", "delete from Block_Code where Block_Code_ID = :BlockCodeID"},
     {"a request group a request works through", "",
      "select REQUEST_GROUP as GroupID from HLRCDETL where REQUEST_GROUP is not null and rownum = 1",
      " delete from request_group where Group_Id = :GroupID "},

@@ -1,8 +1,11 @@
 // Every built dialog, opened from its node on the demo database (or a variant of it), shows its captions
 // whole: no label, check box, radio button, button or group box title is narrower than its text, no grid
-// column narrower than its header, and no dialog narrower than what its content needs. It fits a
-// screen of 1024 x 768, and it takes its keys: Ctrl+A selects the whole of a number, Tab in a grid's
-// cell goes on to the next cell, and a date typed into a date cell is taken as typed.
+// column narrower than its header or reaching past what its grid shows, and no dialog narrower than
+// what its content needs. It fits a screen of 1024 x 768, and it takes its keys: a dialog with a field
+// to edit does not open with the focus on a button that saves or closes, Ctrl+A selects the whole of
+// a number, Tab in a grid's cell goes on to the next cell, a date typed into a date cell is taken as
+// typed, and so is a time typed into a time edit (or a time cell) after a click into its hours; a
+// key typed into a row of a tree opens an editor on it.
 #include "components/ColumnGrid.h"
 #include "components/DruxCurrencyEdit.h"
 #include "components/DruxNumericEdit.h"
@@ -13,16 +16,22 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDateTimeEdit>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QStackedWidget>
-#include <QDateTimeEdit>
 #include <QStyle>
 #include <QTabWidget>
 #include <QTest>
+#include <QTextEdit>
+#include <algorithm>
 #include <set>
 
 namespace {
@@ -75,10 +84,16 @@ void collectCuts(const TForm &form, std::set<QString> &cuts)
       if (header->orientation() != Qt::Horizontal)
         continue;
       const int margin = 2 * style->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+      auto *view = qobject_cast<QAbstractItemView *>(header->parentWidget());
       for (int section = 0; section < header->count(); ++section) {
         const QString text = header->model()->headerData(section, Qt::Horizontal).toString();
-        if (!header->isSectionHidden(section) && !text.isEmpty())
+        if (header->isSectionHidden(section) || header->sectionSize(section) == 0)
+          continue;
+        if (!text.isEmpty())
           cut(*header, text, header->sectionSize(section), metrics.horizontalAdvance(text) + margin);
+        if (view)
+          cut(*header, text + QStringLiteral("\" shown to"), view->viewport()->width(),
+              header->sectionViewportPosition(section) + header->sectionSize(section));
       }
     } else if (auto *grid = qobject_cast<TCustomSelvarGrid *>(widget)) {
       const TSelvarColumns &columns = *grid->Columns();
@@ -88,6 +103,11 @@ void collectCuts(const TForm &form, std::set<QString> &cuts)
           cut(*grid, column.Caption(), grid->ColWidths(i),
               QFontMetrics(column.Font()).horizontalAdvance(column.Caption()) + 4);
       }
+      int last = grid->ColCount() - 1;
+      while (last >= grid->FixedCols() && grid->ColWidths(last) <= 0)
+        --last;
+      if (last >= grid->FixedCols() && last >= grid->LeftCol() + grid->VisibleColCount())
+        cuts.insert(QStringLiteral("%1: column %2 is not shown whole").arg(nameOf(*grid)).arg(last));
     }
   }
 }
@@ -130,6 +150,38 @@ void collectOversize(const TForm &form, std::set<QString> &faults)
                       .arg(size.height())
                       .arg(smallScreen.width())
                       .arg(smallScreen.height()));
+}
+
+// A dialog with a field to edit opens with the focus on one: on a button that saves or closes,
+// Space would end the dialog unasked.
+void collectOpeningFocus(TForm &form, std::set<QString> &faults)
+{
+  auto editable = [](QWidget *widget) {
+    if (!widget->isVisible() || !widget->isEnabled() || widget->focusPolicy() == Qt::NoFocus)
+      return false;
+    if (auto *line = qobject_cast<QLineEdit *>(widget))
+      return !line->isReadOnly();
+    if (auto *text = qobject_cast<QTextEdit *>(widget))
+      return !text->isReadOnly();
+    if (auto *text = qobject_cast<QPlainTextEdit *>(widget))
+      return !text->isReadOnly();
+    if (auto *tree = qobject_cast<TVirtualStringTree *>(widget))
+      return tree->Editable();
+    return qobject_cast<QAbstractSpinBox *>(widget) || qobject_cast<QComboBox *>(widget) ||
+           qobject_cast<QCheckBox *>(widget) || qobject_cast<QRadioButton *>(widget);
+  };
+  const QList<QWidget *> widgets = form.findChildren<QWidget *>();
+  if (std::none_of(widgets.begin(), widgets.end(), editable))
+    return;
+  QApplication::setActiveWindow(&form);
+  auto *button = qobject_cast<QPushButton *>(QApplication::focusWidget());
+  if (!button || ui::FindForm(button) != &form)
+    return;
+  static const QStringList ending{"OK", "Save", "Cancel", "Close", "Exit", "Done", "Apply"};
+  auto *own = qobject_cast<TButton *>(button);
+  if ((own && (own->ModalResult() != mrNone || own->Default() || own->Cancel())) ||
+      ending.contains(shownText(button->text()), Qt::CaseInsensitive))
+    faults.insert(QStringLiteral("opens with the focus on %1 \"%2\"").arg(nameOf(*button), button->text()));
 }
 
 // Ctrl+A in each number edit shown selects its whole text, wherever the caret stands.
@@ -195,6 +247,30 @@ void collectTabs(TForm &form, std::set<QString> &faults)
   }
 }
 
+// Two digits of the hour and two of the minute typed after a click into the hours of a time edit
+// are the edit's time; "" when they are, else the fault.
+QString typedTimeFault(QDateTimeEdit &edit)
+{
+  auto *line = edit.findChild<QLineEdit *>();
+  if (!line || !(edit.displayedSections() & QDateTimeEdit::HourSection) ||
+      !(edit.displayedSections() & QDateTimeEdit::MinuteSection))
+    return {};
+  const QTime wanted = edit.time().hour() == 11 ? QTime(10, 35) : QTime(11, 45);
+  const QString text = line->text();
+  const int hourAt = std::max(0, int(text.indexOf(QRegularExpression(QStringLiteral("\\d")))));
+  // Between the hour's two digits.
+  const int x = line->contentsRect().left() + line->textMargins().left() + 2 +
+                line->fontMetrics().horizontalAdvance(text.left(hourAt + 1));
+  QTest::mouseClick(line, Qt::LeftButton, {}, QPoint(x, line->height() / 2));
+  QTest::keyClicks(line, wanted.toString(QStringLiteral("hhmm")));
+  // An hour of a 12-hour clock keeps the half of the day shown.
+  const int hours = edit.displayedSections() & QDateTimeEdit::AmPmSection ? 12 : 24;
+  if (edit.time().hour() % hours == wanted.hour() % hours && edit.time().minute() == wanted.minute())
+    return {};
+  return QStringLiteral("\"%1\" typed after a click into the hours of %2 shows \"%3\"")
+      .arg(wanted.toString(QStringLiteral("hhmm")), nameOf(edit), line->text());
+}
+
 // A date typed into a date cell of the first row, in the locale's short form and as digits only, is
 // the date of the cell.
 void collectTypedDates(TForm &form, std::set<QString> &faults)
@@ -211,6 +287,9 @@ void collectTypedDates(TForm &form, std::set<QString> &faults)
       const bool dated = std::dynamic_pointer_cast<TDateTimeEditLink>(tree->EditLink()) &&
                          (!picker || (picker->displayedSections() & QDateTimeEdit::DateSections_Mask));
       if (!dated) {
+        if (picker)
+          if (const QString fault = typedTimeFault(*picker); !fault.isEmpty())
+            faults.insert(QStringLiteral("column %1: ").arg(column) + fault);
         tree->CancelEditNode();
         continue;
       }
@@ -233,6 +312,37 @@ void collectTypedDates(TForm &form, std::set<QString> &faults)
   }
 }
 
+// A key typed into the first row of an editable tree, its focus on the first column as when the
+// tree gets the focus, opens an editor on the row when any of its cells edits.
+void collectTyping(TForm &form, std::set<QString> &faults)
+{
+  for (TVirtualStringTree *tree : form.findChildren<TVirtualStringTree *>()) {
+    if (!tree->isVisible() || !tree->isEnabled() || !tree->Editable() || !tree->GetFirst())
+      continue;
+    const PVirtualNode node = tree->GetFirst();
+    const auto cells = editableCells(*tree, 1);
+    if (cells.empty() || cells.front().first != node)
+      continue;
+    tree->setFocus(Qt::OtherFocusReason);
+    tree->SetFocusedColumn(0);
+    tree->SetFocusedNode(node);
+    QTest::keyClick(tree, Qt::Key_1);
+    if (!tree->IsEditing() || tree->EditedNode() != node)
+      faults.insert(QStringLiteral("a key typed into the first row of %1 opens no editor").arg(nameOf(*tree)));
+    if (tree->IsEditing())
+      tree->CancelEditNode();
+  }
+}
+
+// Every time edit shown takes a time typed after a click into it.
+void collectTypedTimes(TForm &form, std::set<QString> &faults)
+{
+  for (QDateTimeEdit *edit : form.findChildren<QDateTimeEdit *>())
+    if (edit->isVisible() && edit->isEnabled() && !edit->isReadOnly())
+      if (const QString fault = typedTimeFault(*edit); !fault.isEmpty())
+        faults.insert(fault);
+}
+
 class CaptionFitTest : public TEveryDialogTest, public testing::WithParamInterface<std::string> {};
 
 TEST_P(CaptionFitTest, EveryCaptionAndTheDialogFitAndItTakesItsKeys)
@@ -245,11 +355,14 @@ TEST_P(CaptionFitTest, EveryCaptionAndTheDialogFitAndItTakesItsKeys)
   QString className;
   const bool opened = openNode(key, id, [&](TForm &form) {
     className = QString::fromLatin1(form.metaObject()->className());
+    collectOpeningFocus(form, cuts);
     collectCutsOnEveryPage(form, cuts);
     collectOversize(form, cuts);
     collectSelectAll(form, cuts);
     collectTabs(form, cuts);
     collectTypedDates(form, cuts);
+    collectTyping(form, cuts);
+    collectTypedTimes(form, cuts);
     form.Close();
   });
   EXPECT_TRUE(opened) << "the node opened no dialog";

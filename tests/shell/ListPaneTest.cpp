@@ -30,6 +30,7 @@ using testsupport::Scripted;
 using testsupport::TListDriver;
 
 const QString tooLong = QStringLiteral("A label has at most 8 bytes.");
+const QString closedStays = QStringLiteral("A closed shelf stays.");
 
 // A manager keeping the statements of the shelves.
 class TTestShelfManager : public IListSource {
@@ -55,8 +56,13 @@ public:
     return TListRow{
         .Fields = {{"SHELF_ID", query->Field(0)}, {"LABEL", ""}, {"KIND", "Open"}, {"IS_DEFAULT", 0}}};
   }
+  // A closed shelf is refused, told here.
   bool Delete(const TListRow &row) override
   {
+    if (row.Fields.value("KIND").toString() == "Closed") {
+      MessageDlg(closedStays, mtError, mbOK, 0);
+      throw EDeleteRefused();
+    }
     auto query = newQuery("delete from TEST_SHELF where SHELF_ID = :Id");
     Bind(*query, {{"Id", row.Fields.value("SHELF_ID").toInt()}});
     query->Execute();
@@ -324,6 +330,20 @@ TEST_F(ListPaneTest, AnAddWithoutANewIdIsRefusedAndTold)
       EXPECT_EQ(pane->RowCount(), rows);
     }
   });
+}
+
+// A delete the source refuses and tells itself keeps its row, told once; the other rows go.
+TEST_F(ListPaneTest, ARowTheSourceRefusesToDeleteStaysToldByTheSourceAlone)
+{
+  open([&](TTestShelvesDlg &dlg) {
+    TListDriver(dlg.Shelves->Grid).Select({1, 2});
+    Scripted().AnswerMessage(mrOk);
+    dlg.Shelves->DeleteSelectedRows({.Other = "Not deleted"});
+    EXPECT_EQ(Scripted().Messages(), QStringList({closedStays}));
+    EXPECT_EQ(TListDriver(dlg.Shelves->Grid).Column(), QStringList({"Stack", "Vault"}));
+    dlg.SaveButton->click();
+  });
+  EXPECT_EQ(shelves(), QStringList({"1|Stack|Open|1", "2|Vault|Closed|0"}));
 }
 
 TEST_F(ListPaneTest, BothListsSaveAsOneUnitAndAFailureBringsBothDeletesBack)

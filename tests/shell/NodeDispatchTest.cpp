@@ -392,6 +392,8 @@ const std::set<QString> numberEdits{
     "TCatPACCodesDlg PAC_CODE_ID",
     "TSysStatusesDlg FullStatusCodeEdit",
     "TAcqsTaxesDlg TAX_PERCENT",
+    "TAcqsDistributionGroupsDlg DEFAULT_QTY_ORDERED",
+    "TAcqsDistributionGroupsDlg DEFAULT_QTY_DISTRIBUTED",
     "TPurchaseRequestGroupsForm LOCATION_ID",
     "TPatronDiagnosticMessagesForm CODE",
 };

@@ -1,7 +1,11 @@
-// Every built list dialog whose deletes are written at once (kept pending until Save): the user
-// deletes a row, then deletes another that the database refuses to delete (a row still referred
-// to). The first delete is still pending after the refusal, and Save stores exactly the rows the
-// grid shows. The event loop runs between the user's steps, as it does while a person works.
+// Every built list dialog with deletions: the user deletes a row, then deletes another that the
+// database refuses to delete (a row still referred to). Where the deletes are written at once and
+// kept pending until Save, the first delete is still pending after the refusal, and Save stores
+// exactly the rows the grid shows; where a delete is committed at once, the refusal is told and
+// changes nothing; where the deletes are written by Save, a refused save is told, keeps the rows
+// shown, and the next Save stores them. The event loop runs between the user's steps, as it does
+// while a person works.
+#include "components/ColumnGrid.h"
 #include "core/ListPane.h"
 #include "core/SaveScope.h"
 #include "platform/oracle/Session.h"
@@ -11,10 +15,13 @@
 #include "tests/support/ui/ScriptedInteraction.h"
 
 #include <QCoreApplication>
+#include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <algorithm>
 #include <cstdio>
 #include <initializer_list>
+#include <memory>
 
 namespace {
 
@@ -34,6 +41,139 @@ QPushButton *buttonOf(TForm &form, std::initializer_list<const char *> captions)
   }
   return nullptr;
 }
+
+// The visible, enabled buttons whose caption begins with Delete or Remove.
+std::vector<QPushButton *> deleteButtonsOf(TForm &form)
+{
+  std::vector<QPushButton *> buttons;
+  for (QPushButton *button : form.findChildren<QPushButton *>()) {
+    const QString text = QString(button->text()).remove(u'&').trimmed();
+    if (button->isVisible() && button->isEnabled() &&
+        (text.startsWith(QLatin1String("Delete"), Qt::CaseInsensitive) ||
+         text.startsWith(QLatin1String("Remove"), Qt::CaseInsensitive)))
+      buttons.push_back(button);
+  }
+  return buttons;
+}
+
+// A grid of a dialog's own (no list pane's), read and driven as a person does: each row's texts,
+// one row selected.
+class TOwnGrid {
+public:
+  virtual ~TOwnGrid() = default;
+  // The grid of a kind known here; null for any other widget.
+  static std::unique_ptr<TOwnGrid> Of(QWidget *widget);
+  virtual int RowCount() const = 0;
+  // Each row's texts joined by "|", in row order.
+  virtual QStringList Rows() const = 0;
+  virtual void Select(int row) = 0;
+};
+
+class TTreeGrid : public TOwnGrid {
+public:
+  explicit TTreeGrid(TVirtualStringTree *tree) : FTree(tree) {}
+  int RowCount() const override { return testsupport::TListDriver(FTree).RowCount(); }
+  QStringList Rows() const override
+  {
+    return testsupport::TListDriver(FTree).Rows(std::max(1, FTree->Header().ColumnCount()));
+  }
+  void Select(int row) override { testsupport::TListDriver(FTree).Select({row}); }
+
+private:
+  TVirtualStringTree *FTree;
+};
+
+class TCellGrid : public TOwnGrid {
+public:
+  explicit TCellGrid(TCustomSelvarGrid *grid) : FGrid(grid) {}
+  int RowCount() const override { return FGrid->RowCount() - FGrid->FixedRows(); }
+  QStringList Rows() const override
+  {
+    QStringList rows;
+    for (int row = FGrid->FixedRows(); row < FGrid->RowCount(); ++row) {
+      QStringList cells;
+      for (int col = 0; col < FGrid->ColCount(); ++col) {
+        QVariant value;
+        if (FGrid->OnGetEditData)
+          FGrid->OnGetEditData(FGrid, col, row, value);
+        cells << CellValueText(value);
+      }
+      rows << cells.join(u'|');
+    }
+    return rows;
+  }
+  void Select(int row) override { FGrid->SetRow(FGrid->FixedRows() + row); }
+
+private:
+  TCustomSelvarGrid *FGrid;
+};
+
+class TLineGrid : public TOwnGrid {
+public:
+  explicit TLineGrid(QListWidget *list) : FList(list) {}
+  int RowCount() const override { return FList->count(); }
+  QStringList Rows() const override
+  {
+    QStringList rows;
+    for (int row = 0; row < FList->count(); ++row)
+      rows << FList->item(row)->text();
+    return rows;
+  }
+  void Select(int row) override
+  {
+    FList->clearSelection();
+    FList->setCurrentRow(row);
+    FList->item(row)->setSelected(true);
+  }
+
+private:
+  QListWidget *FList;
+};
+
+std::unique_ptr<TOwnGrid> TOwnGrid::Of(QWidget *widget)
+{
+  if (auto *tree = dynamic_cast<TVirtualStringTree *>(widget))
+    return std::make_unique<TTreeGrid>(tree);
+  if (auto *grid = dynamic_cast<TCustomSelvarGrid *>(widget))
+    return std::make_unique<TCellGrid>(grid);
+  if (auto *list = dynamic_cast<QListWidget *>(widget))
+    return std::make_unique<TLineGrid>(list);
+  return nullptr;
+}
+
+// The visible grids of the dialog's own with at least two rows, by name.
+std::vector<QWidget *> ownGridsOf(TForm &form)
+{
+  std::vector<QWidget *> grids;
+  // A pane whose deletes write is driven as a list pane.
+  const auto inWritingPane = [](QWidget *widget) {
+    for (QWidget *above = widget->parentWidget(); above; above = above->parentWidget())
+      if (auto *pane = dynamic_cast<TListPane *>(above))
+        return pane->Source() && pane->Source()->DeleteWrites();
+    return false;
+  };
+  for (QWidget *widget : form.findChildren<QWidget *>()) {
+    if (!widget->isVisible() || widget->objectName().isEmpty() || inWritingPane(widget))
+      continue;
+    if (const std::unique_ptr<TOwnGrid> grid = TOwnGrid::Of(widget); grid && grid->RowCount() >= 2)
+      grids.push_back(widget);
+  }
+  return grids;
+}
+
+QStringList sorted(QStringList rows)
+{
+  rows.sort();
+  return rows;
+}
+
+// Dialogs being moved onto the list pane, listed until they stand on it.
+const char *const movingToThePane[] = {"TAcqsDistributionGroupsDlg", "TEnrichedTypeForm", "TAcqAddressFrm"};
+
+// Dialogs whose rows, opened again, are not those their save wrote, with the reason: the refusal
+// is checked, the rows stored are not.
+const std::pair<const char *, const char *> notReadBack[] = {
+    {"TCatStopwordsDlg", "it also shows the server's stoplist, which a script rebuilds from the saved words"}};
 
 // The list pane shown with at least two rows, whose deletes write.
 TListPane *paneOf(TForm &form)
@@ -71,6 +211,15 @@ class RefusedDeleteTest
     : public TEveryDialogTest,
       public testing::WithParamInterface<std::pair<std::string, std::vector<std::string>>> {
 protected:
+  // What a drive found: why the dialog could not be driven ("" when it was), and for a grid of the
+  // dialog's own the grid and the rows it must show when the dialog is opened again.
+  struct TDrive {
+    QString NotDriven;
+    QString GridName;
+    QStringList Expected;
+  };
+  static TDrive notDriven(const QString &why) { return {why, QString(), QStringList()}; }
+
   // Selects the row and clicks Delete; the event loop runs after it. Answers whether the row left
   // the grid.
   static bool deleteRow(TListPane &pane, QPushButton &button, int row)
@@ -83,22 +232,26 @@ protected:
   }
 
   // Drives the dialog; answers why it could not be driven, or "" when it was.
-  static QString drive(TForm &form)
+  static TDrive drive(TForm &form)
   {
     auto *dialog = dynamic_cast<TQuarnellForm *>(&form);
     QPushButton *remove = buttonOf(form, {"Delete", "Remove"});
     QPushButton *save = buttonOf(form, {"Save", "OK"});
+    TListPane *pane = paneOf(form);
+    if (!pane) {
+      for (const char *moving : movingToThePane)
+        if (qstrcmp(form.metaObject()->className(), moving) == 0)
+          return notDriven(QStringLiteral("its list is a grid of its own, being moved onto the list pane"));
+      return driveOwnGrid(form);
+    }
     if (!remove)
       return {}; // no list with deletions
-    if (form.findChildren<TListPane *>().isEmpty())
-      return QStringLiteral("its list is a grid of its own");
-    TListPane *pane = paneOf(form);
-    if (!dialog || !pane)
-      return QStringLiteral("no list of two rows or more whose delete writes before Save");
+    if (!dialog)
+      return notDriven(QStringLiteral("no list of two rows or more whose delete writes before Save"));
     if (!save)
-      return QStringLiteral("no Save button");
+      return notDriven(QStringLiteral("no Save button"));
     if (dialog->UsesSavepoints())
-      return QStringLiteral("its statements are written as the user goes");
+      return notDriven(QStringLiteral("its statements are written as the user goes"));
     TOracleSession *session = dialog->GetSession();
     // The first row the dialog lets go, and the executions its delete takes.
     int first = 0;
@@ -109,7 +262,7 @@ protected:
     }
     const int executions = session->ExecutionCount();
     if (!deleted || !dialog->HasPendingWork())
-      return QStringLiteral("no row's delete is kept pending");
+      return notDriven(QStringLiteral("no row's delete is kept pending"));
     // The statements replayed before the next delete: the pending one.
     int replayed = 0;
     {
@@ -129,7 +282,7 @@ protected:
     const int ran = session->ExecutionCount();
     session->InjectFault(0, 0);
     if (gone && ran < replayed + executions)
-      return QStringLiteral("the next row's delete ran fewer statements than the first: no refusal came");
+      return notDriven(QStringLiteral("the next row's delete ran fewer statements than the first: no refusal came"));
     EXPECT_FALSE(testsupport::ToldMessages().isEmpty()) << "the refusal was told";
     const std::vector<TListRow> shown = pane->Rows();
     EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [&](const TListRow &row) {
@@ -141,10 +294,126 @@ protected:
     QCoreApplication::processEvents();
     // A check of the save may refuse the rows left (a list that must keep a default row, say).
     if (!testsupport::ToldMessages().isEmpty())
-      return QStringLiteral("its save refuses the rows left: ") + testsupport::ToldMessages().join(QStringLiteral(" / "));
+      return notDriven(QStringLiteral("its save refuses the rows left: ") +
+              testsupport::ToldMessages().join(QStringLiteral(" / ")));
     EXPECT_EQ(rowTexts(pane->Source()->Stored()), rowTexts(shown)) << "the rows stored are those shown";
     std::printf("[ driven     ] %s\n", form.metaObject()->className());
     return {};
+  }
+
+  // A grid of the dialog's own: the first of its rows that a Delete or Remove button takes from it
+  // is deleted, then the next one, refused by the database; the dialog is opened again to see
+  // what was stored.
+  static TDrive driveOwnGrid(TForm &form)
+  {
+    auto *dialog = dynamic_cast<TQuarnellForm *>(&form);
+    QPushButton *save = buttonOf(form, {"Save", "OK", "Apply"});
+    const std::vector<QPushButton *> removes = deleteButtonsOf(form);
+    if (removes.empty())
+      return {}; // no list with deletions
+    if (ownGridsOf(form).empty())
+      return notDriven(QStringLiteral("no grid of two rows or more"));
+    TOracleSession *session = dialog ? dialog->GetSession() : MainDM->MainSession;
+    const auto hasPendingWork = [&] { return dialog && dialog->HasPendingWork(); };
+    // The first button and grid of which a row's delete takes the row from the grid.
+    QWidget *gridWidget = nullptr;
+    QPushButton *remove = nullptr;
+    std::unique_ptr<TOwnGrid> grid;
+    int first = -1;
+    int executions = 0;
+    for (QPushButton *button : removes)
+      for (const QPointer<QWidget> candidate : ownGridsOf(form)) {
+        std::unique_ptr<TOwnGrid> each = candidate ? TOwnGrid::Of(candidate) : nullptr;
+        for (int row = 0; each && first < 0 && row < std::min(each->RowCount(), 3); ++row) {
+          const int rows = each->RowCount();
+          each->Select(row);
+          session->ResetExecutionCount();
+          button->click();
+          QCoreApplication::processEvents();
+          if (each->RowCount() < rows) {
+            first = row;
+            executions = session->ExecutionCount();
+            gridWidget = candidate;
+            remove = button;
+            grid = std::move(each);
+          }
+        }
+        if (first >= 0)
+          break;
+      }
+    if (first < 0)
+      return notDriven(QStringLiteral("no Delete takes a row of a grid of its own of two rows or more"));
+    if (grid->RowCount() < 1)
+      return notDriven(QStringLiteral("no row is left to delete"));
+    const QString name = gridWidget->objectName();
+    const bool pending = hasPendingWork() || session->InTransaction();
+    const char *kind = pending ? "pending" : executions > 0 ? "at once" : "at Save";
+    Scripted().ClearRequests();
+    const int next = std::min(first, grid->RowCount() - 1);
+    const QString kept = grid->Rows().value(next);
+    if (!pending && executions == 0) {
+      // Written by Save: the save is refused at its first statement.
+      if (!save)
+        return notDriven(QStringLiteral("no Save button"));
+      session->ResetExecutionCount();
+      session->InjectFault(1, childRecordFound);
+      const QStringList shown = grid->Rows();
+      save->click();
+      QCoreApplication::processEvents();
+      session->InjectFault(0, 0);
+      if (session->ExecutionCount() == 0)
+        return notDriven(QStringLiteral("its save wrote nothing"));
+      EXPECT_FALSE(testsupport::ToldMessages().isEmpty()) << "the refused save was told";
+      EXPECT_TRUE(form.isVisible()) << "the dialog stays open after a refused save";
+      if (!form.isVisible())
+        return {};
+      EXPECT_EQ(grid->Rows(), shown) << "the refused save keeps the rows shown";
+      Scripted().ClearRequests();
+      save->click();
+      QCoreApplication::processEvents();
+      if (!testsupport::ToldMessages().isEmpty())
+        return notDriven(QStringLiteral("its save refuses the rows left: ") +
+                testsupport::ToldMessages().join(QStringLiteral(" / ")));
+      std::printf("[ driven     ] %s (own grid %s, deletes %s)\n", form.metaObject()->className(), qPrintable(name),
+                  kind);
+      return {QString(), name, grid->Rows()};
+    }
+    // The statements replayed before the next delete: the pending ones.
+    int replayed = 0;
+    if (hasPendingWork()) {
+      session->ResetExecutionCount();
+      TSaveScope check(session);
+      replayed = session->ExecutionCount();
+      check.Undo();
+    }
+    const QStringList beforeRefusal = grid->Rows();
+    const int before = grid->RowCount();
+    grid->Select(next);
+    session->ResetExecutionCount();
+    session->InjectFault(replayed + executions, childRecordFound);
+    remove->click();
+    QCoreApplication::processEvents();
+    const int ran = session->ExecutionCount();
+    session->InjectFault(0, 0);
+    if (grid->RowCount() < before && ran < replayed + executions)
+      return notDriven(QStringLiteral("the next row's delete ran fewer statements than the first: no refusal came"));
+    EXPECT_FALSE(testsupport::ToldMessages().isEmpty()) << "the refusal was told";
+    const QStringList shown = grid->Rows();
+    EXPECT_TRUE(shown.contains(kept)) << "the row whose delete was refused is shown";
+    EXPECT_EQ(shown, beforeRefusal) << "the refusal changes nothing shown: the first row stays deleted";
+    if (pending) {
+      if (!save)
+        return notDriven(QStringLiteral("no Save button"));
+      Scripted().ClearRequests();
+      save->click();
+      QCoreApplication::processEvents();
+      if (!testsupport::ToldMessages().isEmpty())
+        return notDriven(QStringLiteral("its save refuses the rows left: ") +
+                testsupport::ToldMessages().join(QStringLiteral(" / ")));
+    }
+    std::printf("[ driven     ] %s (own grid %s, deletes %s)\n", form.metaObject()->className(), qPrintable(name),
+                kind);
+    return {QString(), name, shown};
   }
 };
 
@@ -162,18 +431,35 @@ TEST_P(RefusedDeleteTest, ARefusedDeleteLeavesTheEarlierOnePendingAndSaveStoresT
         [](const testsupport::Request &request) { return (request.buttons & mbYes) ? mrYes : mrOk; });
     Scripted().AnswerUnscriptedModals([](TForm &form) { form.SetModalResult(mrCancel); });
     QString className;
-    QString notDriven;
+    TDrive driven;
     const bool opened = openNode(key, id, [&](TForm &form) {
       className = QString::fromLatin1(form.metaObject()->className());
       SCOPED_TRACE(className.toStdString());
-      notDriven = drive(form);
+      driven = drive(form);
       if (form.isVisible())
         form.Close();
     });
-    Scripted().EndTest();
     EXPECT_TRUE(opened) << "the node opened no dialog";
-    if (!notDriven.isEmpty())
-      std::printf("[ not driven ] %s %s: %s\n", keyText.c_str(), qPrintable(className), qPrintable(notDriven));
+    if (!driven.NotDriven.isEmpty())
+      std::printf("[ not driven ] %s %s: %s\n", keyText.c_str(), qPrintable(className),
+                  qPrintable(driven.NotDriven));
+    for (const auto &[name, reason] : notReadBack)
+      if (!driven.GridName.isEmpty() && className == QLatin1String(name)) {
+        std::printf("[ not read   ] %s: %s\n", name, reason);
+        driven.GridName.clear();
+      }
+    if (!driven.GridName.isEmpty())
+      // Opened again, the dialog shows what is stored: the rows it showed.
+      openNode(key, id, [&](TForm &form) {
+        SCOPED_TRACE(className.toStdString());
+        auto *widget = form.findChild<QWidget *>(driven.GridName);
+        const std::unique_ptr<TOwnGrid> grid = widget ? TOwnGrid::Of(widget) : nullptr;
+        ASSERT_TRUE(grid) << qPrintable(driven.GridName);
+        EXPECT_EQ(sorted(grid->Rows()), sorted(driven.Expected)) << "the rows stored are those shown";
+        if (form.isVisible())
+          form.Close();
+      });
+    Scripted().EndTest();
   }
 }
 

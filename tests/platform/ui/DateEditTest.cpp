@@ -14,6 +14,40 @@ using testsupport::Scripted;
 
 namespace {
 
+// A click into a time edit's hours selects them: the hour and minute then typed are the time, in
+// each form the tool shows a time in; a click into the minutes replaces the minutes alone.
+TEST(TimeEdit, DigitsTypedAfterAClickReplaceThePartClickedAndGoOnIntoTheNext)
+{
+  struct Case {
+    const char *format;
+    QTime shown;
+    int clickAfter; // characters before the point clicked
+    const char *typed;
+    QTime time;
+  } cases[] = {
+      {"HH:mm", QTime(0, 0), 1, "1145", QTime(11, 45)},
+      {"hh:mm:ss", QTime(9, 0), 1, "1145", QTime(11, 45)},
+      {"h:mm:ss AP", QTime(21, 0), 1, "1145", QTime(23, 45)},
+      {"h:mm:ss AP", QTime(9, 0), 1, "8", QTime(8, 0)},
+      {"HH:mm", QTime(7, 20), 4, "35", QTime(7, 35)},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message() << c.format << " " << c.typed);
+    QWidget window;
+    auto *edit = new ui::TTimeEdit(c.shown, &window);
+    edit->setDisplayFormat(QString::fromLatin1(c.format));
+    new QVBoxLayout(&window);
+    window.layout()->addWidget(edit);
+    ASSERT_TRUE(testsupport::showActive(&window));
+    auto *line = edit->findChild<QLineEdit *>();
+    const int x = line->contentsRect().left() + line->textMargins().left() + 2 +
+                  line->fontMetrics().horizontalAdvance(line->text().left(c.clickAfter));
+    QTest::mouseClick(line, Qt::LeftButton, {}, QPoint(x, line->height() / 2));
+    QTest::keyClicks(line, QString::fromLatin1(c.typed));
+    EXPECT_EQ(edit->time(), c.time) << line->text().toStdString();
+  }
+}
+
 TEST(DateEdit, TakesTheShortFormWithOrWithoutSeparatorsAndRefusesWhatIsNoDate)
 {
   struct Case {
@@ -39,8 +73,9 @@ TEST(DateEdit, TakesTheShortFormWithOrWithoutSeparatorsAndRefusesWhatIsNoDate)
     QDate date;
     const bool read = ui::ReadTypedDate(QString::fromLatin1(c.typed), date);
     EXPECT_EQ(read, c.date.has_value()) << c.typed;
-    if (c.date && read)
+    if (c.date && read) {
       EXPECT_EQ(date, *c.date) << c.typed;
+    }
   }
 }
 

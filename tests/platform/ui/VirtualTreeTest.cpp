@@ -534,6 +534,7 @@ TEST(VirtualTreeEditing, BringingARowIntoViewKeepsTheColumnsScrolledTo)
 {
   EditFixture f;
   f.tree->Header().Column(0)->SetWidth(600);
+  f.tree->setMinimumWidth(100); // narrower than its columns, which it would otherwise show whole
   f.window.resize(300, 300);
   ASSERT_TRUE(testsupport::showActive(&f.window));
   QScrollBar *columns = f.tree->horizontalScrollBar();
