@@ -164,9 +164,11 @@ const std::vector<TCPSection> &CopySections()
       {QStringLiteral("Cataloging"),
        nodes({"K1",  "K2",  "K4",  "K5",  "K6",  "K7",  "K10", "K11", "K12", "K13", "K16", "K17", "K14",
               "K18", "K28", "K19", "K20", "K21", "K25", "K26", "K27", "K29", "K30", "K31", "K32", "K24"})},
+      // Enriched data field types come before the basic options, whose institution settings name
+      // them.
       {QStringLiteral("Acquisitions"),
-       nodes({"Q2"}) + nodes({"Q3"}, TCPEdition::Wyn) +
-           nodes({"Q4", "Q5", "Q6", "Q7", "Q9", "Q10", "Q11", "Q14", "Q13", "Q15", "Q16", "Q17"}) +
+       nodes({"Q7", "Q2"}) + nodes({"Q3"}, TCPEdition::Wyn) +
+           nodes({"Q4", "Q5", "Q6", "Q9", "Q10", "Q11", "Q14", "Q13", "Q15", "Q16", "Q17"}) +
            nodes({"Q18"}, TCPEdition::NotWyn) + nodes({"Q19", "Q20", "Q21", "Q22"})},
       {QStringLiteral("ASR"), nodes({"A1", "A2", "A3", "A4", "A5", "A9", "A10", "A16", "A12", "A13", "A14"})},
   };
