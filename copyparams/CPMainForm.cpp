@@ -143,9 +143,11 @@ TCPCopy SystemNumericCopy(const QString &name, int parameterId, bool counts)
 const std::vector<TCPSection> &CopySections()
 {
   static const std::vector<TCPSection> sections = {
+      // Item class groups come before the item classes, which name their group; collection codes
+      // before the locations, whose allowed item settings name them.
       {QStringLiteral("Parameters that are relied upon by other parameters"),
-       nodes({"G22", "C5", "G5", "C17", "G21", "K22"}) + nodes({"K23"}, TCPEdition::ZembKiv) +
-           nodes({"C13", "C20", "C19", "A6", "A8", "A15", "G11", "Q8", "Q1", "K9", "C29"})},
+       nodes({"G22", "C5", "G5", "C18", "C17", "G21", "K22"}) + nodes({"K23"}, TCPEdition::ZembKiv) +
+           nodes({"C13", "C20", "C19", "A6", "A8", "A15", "K15", "G11", "Q8", "Q1", "K9", "C29"})},
       {QStringLiteral("Global Settings"),
        nodes({"G1", "G3", "G6", "G7", "G8", "G9", "G10", "G12", "G13", "G15", "G16", "G17", "G18", "G20",
               "G2", "G4"}) +
@@ -157,14 +159,16 @@ const std::vector<TCPSection> &CopySections()
       {QStringLiteral("OPAC"), nodes({"O2", "O3", "O4", "O5"})},
       // Block codes come before the location-patron-item rows, which name them.
       {QStringLiteral("Circulation"),
-       nodes({"C1",  "C2",  "C10", "C3",  "C4",  "C8", "C11", "C12", "C14", "C15", "C16", "C18",
-              "C24", "C27", "C28", "C30", "C7", "C9",  "C25", "C22", "C26", "C21", "C23"})},
-      {QStringLiteral("Cataloging"), nodes({"K1",  "K2",  "K4",  "K5",  "K6",  "K7",  "K10", "K11", "K12",
-                                            "K13", "K15", "K16", "K17", "K14", "K18", "K28", "K19", "K20",
-                                            "K21", "K25", "K26", "K27", "K29", "K30", "K31", "K32", "K24"})},
+       nodes({"C1",  "C2",  "C10", "C3",  "C4", "C8", "C11", "C12", "C14", "C15", "C16",
+              "C24", "C27", "C28", "C30", "C7", "C9", "C25", "C22", "C26", "C21", "C23"})},
+      {QStringLiteral("Cataloging"),
+       nodes({"K1",  "K2",  "K4",  "K5",  "K6",  "K7",  "K10", "K11", "K12", "K13", "K16", "K17", "K14",
+              "K18", "K28", "K19", "K20", "K21", "K25", "K26", "K27", "K29", "K30", "K31", "K32", "K24"})},
+      // Enriched data field types come before the basic options, whose institution settings name
+      // them.
       {QStringLiteral("Acquisitions"),
-       nodes({"Q2"}) + nodes({"Q3"}, TCPEdition::Wyn) +
-           nodes({"Q4", "Q5", "Q6", "Q7", "Q9", "Q10", "Q11", "Q14", "Q13", "Q15", "Q16", "Q17"}) +
+       nodes({"Q7", "Q2"}) + nodes({"Q3"}, TCPEdition::Wyn) +
+           nodes({"Q4", "Q5", "Q6", "Q9", "Q10", "Q11", "Q14", "Q13", "Q15", "Q16", "Q17"}) +
            nodes({"Q18"}, TCPEdition::NotWyn) + nodes({"Q19", "Q20", "Q21", "Q22"})},
       {QStringLiteral("ASR"), nodes({"A1", "A2", "A3", "A4", "A5", "A9", "A10", "A16", "A12", "A13", "A14"})},
   };

@@ -381,6 +381,18 @@ protected:
     return lacking;
   }
   QStringList redLines() const { return reportLines("RED"); }
+  // The report's lines of the source rows the target refused, each naming its row, of the given
+  // tables.
+  QStringList refusedRows(const QStringList &tables) const
+  {
+    QStringList refused;
+    for (const QString &line : reportLines("BLUE"))
+      for (const QString &table : tables)
+        if (line.contains(QStringLiteral("Unable to insert row into ") + table + QStringLiteral("\r\n"),
+                          Qt::CaseInsensitive))
+          refused << line;
+    return refused;
+  }
 
   int FCopies = 0;
 };
@@ -466,14 +478,24 @@ TEST_F(FamilyCopiersFromDemoTest, EveryFamilyCopiesTheDemoDatabase)
 }
 
 // Every copy of every node takes the demo database into an empty one. A location-patron-item cell
-// that names a block code arrives too: the block codes are copied before the cells. (Its item
-// class is of no group here: an item class is copied before the groups.)
+// that names a block code arrives too: the block codes are copied before the cells. An item class
+// of a group arrives, and the rows that name the item class with it: the groups are copied before
+// the item classes. The institutions' enriched data field types arrive: the types are copied
+// before the acquisitions basic options.
 TEST_F(FamilyCopiersFromDemoTest, EveryCopyTakesTheDemoDatabaseIntoAnEmptyOne)
 {
-  FSource.Execute({"update ITEM_CLASS set GROUP_ID = NULL where ITEM_CLASS_ID = 1",
-                   "update LOCATION_PATRON_ITEM set CONVERT_FINE_TO_BLOCK_CODE = '60'"});
+  ASSERT_EQ(FSource.Rows("select count(*) from ITEM_CLASS where GROUP_ID is not null"), QStringList{"2"});
+  FSource.Execute({"update LOCATION_PATRON_ITEM set CONVERT_FINE_TO_BLOCK_CODE = '60'"});
   EXPECT_EQ(copyEverything(), QStringList());
   EXPECT_EQ(redLines(), QStringList());
+  // The item classes, their groups and the rows that name an item class or a group; the enriched
+  // data field types of the institutions.
+  const QStringList refused = refusedRows(
+      {"ITEM_CLASS_GROUP", "ITEM_CLASS", "LOCATION_ITEM", "ALLOW_LOCATION_ITEM_SETTING",
+       "LOCATION_PATRON_ITEM", "LPI_NONRECALLED_NOTICE", "LPI_RECALLED_NOTICE", "LPI_NONRECALLED_FINE",
+       "LPI_RECALLED_FINE", "PATRON_ITEM_LIMIT", "LOCATION_PATRON_ITEM_LIMIT",
+       "PATRON_ITEM_CLASS_GROUP_LIMIT", "ASR_LOCATION_PATRON_ITEM", "PO_ENRICHED_TYPE_INST"});
+  EXPECT_TRUE(refused.isEmpty()) << refused.join(QLatin1Char('\n')).toStdString();
   EXPECT_GT(FCopies, 100);
   EXPECT_EQ(target("select count(*) from SELVAR_VIEW"), FSource.Rows("select count(*) from SELVAR_VIEW"));
   EXPECT_EQ(target("select USER_NAME from USERS order by 1"),
