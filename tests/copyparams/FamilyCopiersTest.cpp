@@ -539,7 +539,8 @@ TEST_F(FamilyCopiersFromDemoTest, EveryCopyTakesTheDemoDatabaseIntoAnEmptyOne)
   EXPECT_EQ(redLines(), QStringList());
   const QStringList refused = unexpectedRefusals(true);
   EXPECT_TRUE(refused.isEmpty()) << refused.join(QLatin1Char('\n')).toStdString();
-  EXPECT_EQ(sourceRowsTheTargetLacks(filled), QStringList());
+  // The groups arrived: their accounts were refused for the accounts alone.
+  EXPECT_EQ(sourceRowsTheTargetLacks(filled + QStringList{"DISTRIBUTION_GROUP"}), QStringList());
   // Of the accounts' tables the target holds the rows that name no account.
   for (const char *table : accountTables) {
     const QString sql =
