@@ -288,13 +288,47 @@ TEST_F(FamilyCopiersTest, FormatFiltersCategoriesAndStringsAreCopiedWhereTheyBel
 
 namespace {
 
-// Every copy of every node, as a run with every node ticked makes them (the nodes of other editions
-// left out), from the demo database into the target.
+// Every copy of every node, as a run with every node ticked makes them, from the demo database into
+// the target; the nodes of every edition are copied, so that each family is.
 class FamilyCopiersFromDemoTest : public FamilyCopiersTest {
 protected:
   explicit FamilyCopiersFromDemoTest(TTestDatabase::TKind targetKind = TTestDatabase::Schema)
       : FamilyCopiersTest(TTestDatabase::Demo, targetKind)
   {}
+
+  // Gives the database a row in each table a copy writes that the demo leaves empty, each naming
+  // the demo's rows, so that every family has rows to copy; answers the tables.
+  static QStringList fillTheDemosEmptyTables(const TTestDatabase &database)
+  {
+    const QStringList rows = {
+        "insert into ASR_PROCESSING_SCHEDULE (PATTERN_ID, PROCESSING_DAY, PROCESSING_TIME) values (1, 2, "
+        "sysdate)",
+        "insert into ASR_ROUTE_WAYSTATION (ROUTE_ID, WAYSTATION_ID, POSITION) values (901, 10001, 1)",
+        "insert into INSTITUTION_LOCATION (INSTITUTION_ID, LOCATION_ID, LOCATION_ORDER) values (1, 10001, 1)",
+        "insert into LOCATION_PATRON_LIMIT (LOCATION_ID, PATRON_TYPE_ID, REGULAR_LIMIT, USER_ID) values "
+        "(10000, 'ADULT', 5, 1)",
+        "insert into LPI_RECALLED_FINE (LOCATION_ID, PATRON_TYPE_ID, ITEM_CLASS_ID, START_PERIOD, FINE) "
+        "values (10000, 'ADULT', 1, 1, 50)",
+        "insert into LPI_RECALLED_NOTICE (LOCATION_ID, PATRON_TYPE_ID, ITEM_CLASS_ID, NOTICE_NUMBER, "
+        "COMMUNICATION_PREFERENCE) values (10000, 'ADULT', 1, 1, 1)",
+        "insert into PATRON_TYPE_PRIORITY (INSTITUTION_ID, PATRON_TYPE_ID, PATRON_TYPE_ORDER) values (1, "
+        "'CHILD', 1)",
+        "insert into USER_PERMISSION (USER_ID, PERMISSION_ID, VALUE) values (1, 'cataloging', 1)",
+        "insert into USER_ALLOWED_SEARCHES (USER_ID, SEARCH_ID, VALUE) values (1, 2, 1)",
+        "insert into USER_VISUAL_PERMISSION (USER_ID, PERMISSION_ID, VALUE) values (1, 2, 1)",
+        "insert into STATE_USER_PERMISSION (USER_ID, STATE_ID, VALUE) values (1, 3, 1)",
+        "insert into COURSE (VALUE_ID, CODE, DESCRIPTION) values (20, 'HIST', 'History')",
+        "insert into TUTOR (VALUE_ID, CODE, DESCRIPTION) values (30, 'TUT', 'Tutor')",
+        "insert into KW_RULE_UNIMARC_FIXED (USE_ATTRIBUTE, FIELD_TAG, FIELD_SUBFIELD, FIELD_OFFSET, "
+        "FIELD_SIZE) values (59, 100, 'a', 9, 4)",
+        "insert into KW_RULE_UNIMARC_VARIABLE_FIELD (USE_ATTRIBUTE, FIELD_TAG, SUBFIELD_LIST) values (59, "
+        "200, 'a')"};
+    database.Execute(rows);
+    QStringList tables;
+    for (const QString &row : rows)
+      tables << row.section(QLatin1Char(' '), 2, 2);
+    return tables;
+  }
 
   // Runs the copies in the run's order, each inside a savepoint of its own as the run does, and
   // commits; answers the copies that failed, each with its reason.
@@ -307,8 +341,6 @@ protected:
     QStringList failed;
     for (const TCPSection &section : CopySections())
       for (const TCPSectionNode &entry : section.Nodes) {
-        if (entry.When != TCPEdition::Any)
-          continue;
         const auto node =
             std::find_if(ParameterNodeDefs().begin(), ParameterNodeDefs().end(),
                          [&](const TCPNodeDef &def) { return entry.Key == QLatin1String(def.Key); });
@@ -341,12 +373,15 @@ protected:
   }
   // The rows of every table of the source that the target lacks: a row is held when the target
   // has its primary key, or a row of the same values but for the key (a copy that numbers the rows
-  // by the target's own sequence), the user and time stamps, long texts aside.
-  QStringList sourceRowsTheTargetLacks()
+  // by the target's own sequence), the user and time stamps, long texts aside. Only the given
+  // tables when there are any.
+  QStringList sourceRowsTheTargetLacks(const QStringList &only = {})
   {
     QStringList lacking;
-    const QStringList tables = FSource.Rows(QStringLiteral(
-        "select distinct TABLE_NAME from ALL_TAB_COLUMNS where TABLE_NAME not like 'QUARNELL%' order by 1"));
+    const QStringList tables =
+        !only.isEmpty() ? only
+                        : FSource.Rows(QStringLiteral("select distinct TABLE_NAME from ALL_TAB_COLUMNS where "
+                                                      "TABLE_NAME not like 'QUARNELL%' order by 1"));
     for (const QString &table : tables) {
       const QStringList keys = FSource.Rows(
           QStringLiteral("select c.COLUMN_NAME from ALL_CONS_COLUMNS c, ALL_CONSTRAINTS k where "
@@ -381,18 +416,30 @@ protected:
     return lacking;
   }
   QStringList redLines() const { return reportLines("RED"); }
-  // The report's lines of the source rows the target refused, each naming its row, of the given
-  // tables.
-  QStringList refusedRows(const QStringList &tables) const
+  // The report's lines of the source rows the target refused, each naming its table and row, but
+  // for the refusals the copy prescribes into a target without acquisition accounts (no copy
+  // writes FUND_ACCOUNT): a distribution group's accounts, the fee types and the tax types.
+  QStringList unexpectedRefusals(bool targetWithoutAccounts) const
   {
+    const QString refusal = QStringLiteral("Unable to insert row into ");
     QStringList refused;
-    for (const QString &line : reportLines("BLUE"))
-      for (const QString &table : tables)
-        if (line.contains(QStringLiteral("Unable to insert row into ") + table + QStringLiteral("\r\n"),
-                          Qt::CaseInsensitive))
-          refused << line;
+    for (const QString &line : reportLines("BLUE")) {
+      if (!line.contains(refusal))
+        continue;
+      const bool prescribed =
+          targetWithoutAccounts &&
+          std::any_of(std::begin(accountTables), std::end(accountTables), [&](const char *table) {
+            return line.contains(
+                refusal + QLatin1String(table) +
+                QStringLiteral("\r\n Acquisition Accounts need  to be configured first! \r\n"));
+          });
+      if (!prescribed)
+        refused << line;
+    }
     return refused;
   }
+  static constexpr const char *accountTables[] = {"DISTRIBUTION_GROUP_ACCOUNT", "INVOICE_FEE_TYPE",
+                                                  "INVOICE_TAX_TYPE"};
 
   int FCopies = 0;
 };
@@ -481,21 +528,26 @@ TEST_F(FamilyCopiersFromDemoTest, EveryFamilyCopiesTheDemoDatabase)
 // that names a block code arrives too: the block codes are copied before the cells. An item class
 // of a group arrives, and the rows that name the item class with it: the groups are copied before
 // the item classes. The institutions' enriched data field types arrive: the types are copied
-// before the acquisitions basic options.
+// before the acquisitions basic options. No row is refused but the accounts' rows, which an empty
+// target cannot take.
 TEST_F(FamilyCopiersFromDemoTest, EveryCopyTakesTheDemoDatabaseIntoAnEmptyOne)
 {
   ASSERT_EQ(FSource.Rows("select count(*) from ITEM_CLASS where GROUP_ID is not null"), QStringList{"2"});
   FSource.Execute({"update LOCATION_PATRON_ITEM set CONVERT_FINE_TO_BLOCK_CODE = '60'"});
+  const QStringList filled = fillTheDemosEmptyTables(FSource);
   EXPECT_EQ(copyEverything(), QStringList());
   EXPECT_EQ(redLines(), QStringList());
-  // The item classes, their groups and the rows that name an item class or a group; the enriched
-  // data field types of the institutions.
-  const QStringList refused = refusedRows(
-      {"ITEM_CLASS_GROUP", "ITEM_CLASS", "LOCATION_ITEM", "ALLOW_LOCATION_ITEM_SETTING",
-       "LOCATION_PATRON_ITEM", "LPI_NONRECALLED_NOTICE", "LPI_RECALLED_NOTICE", "LPI_NONRECALLED_FINE",
-       "LPI_RECALLED_FINE", "PATRON_ITEM_LIMIT", "LOCATION_PATRON_ITEM_LIMIT",
-       "PATRON_ITEM_CLASS_GROUP_LIMIT", "ASR_LOCATION_PATRON_ITEM", "PO_ENRICHED_TYPE_INST"});
+  const QStringList refused = unexpectedRefusals(true);
   EXPECT_TRUE(refused.isEmpty()) << refused.join(QLatin1Char('\n')).toStdString();
+  // The groups arrived: their accounts were refused for the accounts alone.
+  EXPECT_EQ(sourceRowsTheTargetLacks(filled + QStringList{"DISTRIBUTION_GROUP"}), QStringList());
+  // Of the accounts' tables the target holds the rows that name no account.
+  for (const char *table : accountTables) {
+    const QString sql =
+        QStringLiteral("select count(*) from %1 where INTERNAL_ACCT_ID is null").arg(QLatin1String(table));
+    EXPECT_EQ(target(QStringLiteral("select count(*) from %1").arg(QLatin1String(table))), FSource.Rows(sql))
+        << table;
+  }
   EXPECT_GT(FCopies, 100);
   EXPECT_EQ(target("select count(*) from SELVAR_VIEW"), FSource.Rows("select count(*) from SELVAR_VIEW"));
   EXPECT_EQ(target("select USER_NAME from USERS order by 1"),
@@ -509,13 +561,18 @@ TEST_F(FamilyCopiersFromDemoTest, EveryCopyTakesTheDemoDatabaseIntoAnEmptyOne)
 TEST_F(FamilyCopiersIntoDemoTest, EveryCopyKeepsEveryRowOfATargetThatHoldsTheSources)
 {
   ASSERT_EQ(target("select TEMPLATE_ID, GROUP_ID from USER_GROUP_TEMPLATE"), QStringList{"1|1"});
+  fillTheDemosEmptyTables(FSource);
+  fillTheDemosEmptyTables(FTarget);
   EXPECT_EQ(copyEverything(), QStringList());
   EXPECT_EQ(redLines(), QStringList());
+  const QStringList refused = unexpectedRefusals(false);
+  EXPECT_TRUE(refused.isEmpty()) << refused.join(QLatin1Char('\n')).toStdString();
   EXPECT_EQ(sourceRowsTheTargetLacks(), QStringList());
   EXPECT_EQ(target("select TEMPLATE_ID, GROUP_ID from USER_GROUP_TEMPLATE"), QStringList{"1|1"});
 }
 
-// A target with rows of its own takes the source's rows and keeps its own that are still in use:
+// A target with rows of its own takes the source's rows, those of the tables the demo leaves empty
+// too, and keeps its own that are still in use:
 // a printer and a request slip code a location of its own uses, a template's link to a group the
 // copy brings again.
 TEST_F(FamilyCopiersIntoDemoTest, EveryCopyKeepsTheTargetsOwnRowsInUse)
@@ -528,8 +585,11 @@ TEST_F(FamilyCopiersIntoDemoTest, EveryCopyKeepsTheTargetsOwnRowsInUse)
        "insert into LOCATION_VALUES (LOCATION_ID, ASR_PRINTER, ASR_SLIP_CODE_ID) values (95000, 950, 950)",
        "insert into USER_TEMPLATE (TEMPLATE_ID, TEMPLATE_NAME) values (2, 'Annex staff')",
        "insert into USER_GROUP_TEMPLATE (TEMPLATE_ID, GROUP_ID) values (2, 1)"});
+  fillTheDemosEmptyTables(FSource);
   EXPECT_EQ(copyEverything(), QStringList());
   EXPECT_EQ(redLines(), QStringList());
+  const QStringList refused = unexpectedRefusals(false);
+  EXPECT_TRUE(refused.isEmpty()) << refused.join(QLatin1Char('\n')).toStdString();
   EXPECT_EQ(sourceRowsTheTargetLacks(), QStringList());
   EXPECT_EQ(target("select TEMPLATE_ID, GROUP_ID from USER_GROUP_TEMPLATE order by 1"),
             QStringList({"1|1", "2|1"}));
