@@ -85,6 +85,17 @@ IListPtr TLibraryDateCategoryManager::GetCategories(int locationId)
   return list;
 }
 
+QSet<int> TLibraryDateCategoryManager::LocationsWithCategories()
+{
+  TSafeOracleQuery query;
+  UseSession(query, MainDM->MainSession);
+  SetStatement(query, QStringLiteral("SELECT DISTINCT location_id FROM library_date_category"));
+  QSet<int> locations;
+  for (query.Execute(); !query.Eof(); query.Next())
+    locations.insert(query.FieldAsInteger(0));
+  return locations;
+}
+
 ILibraryDateCategoryPtr TLibraryDateCategoryManager::NewCategory(int locationId, const QString &name)
 {
   TSafeOracleQuery query;

@@ -6,6 +6,7 @@
 #include "foundation/StdContainers.h"
 #include "platform/rtl/DateUtils.h"
 
+#include <QSet>
 #include <QString>
 #include <memory>
 #include <utility>
@@ -114,6 +115,8 @@ public:
   virtual ILibraryDateCategoryPtr GetCategory(int categoryId) = 0;
   // The location's categories by name (a typed list of ILibraryDateCategory).
   virtual IListPtr GetCategories(int locationId) = 0;
+  // The locations that have at least one category, read in one statement.
+  virtual QSet<int> LocationsWithCategories() = 0;
   // A category with a new id from the sequence; nothing is written.
   virtual ILibraryDateCategoryPtr NewCategory(int locationId, const QString &name) = 0;
   // Writes the category (updated, else inserted) and commits; a failure is undone and passes on.
@@ -144,6 +147,7 @@ class TLibraryDateCategoryManager : public ILibraryDateCategoryManager {
 public:
   ILibraryDateCategoryPtr GetCategory(int categoryId) override;
   IListPtr GetCategories(int locationId) override;
+  QSet<int> LocationsWithCategories() override;
   ILibraryDateCategoryPtr NewCategory(int locationId, const QString &name) override;
   void SaveCategory(const ILibraryDateCategoryPtr &category) override;
   void WriteCategory(const ILibraryDateCategoryPtr &category) override;

@@ -305,20 +305,33 @@ void TMainForm::LoadLocationChildren(TTreeNode *node, const QString &key, bool u
     locations = manager->GetMainLocations(institutionId);
     break;
   }
-  for (const ILocation &location : TypedItems<ILocation>(locations)) {
-    IDataNodePtr data = TDataNodeFactory::CreateEmptyDataNode();
-    data->SetId(QString::number(location.GetId()));
-    data->SetTypeKey(key);
-    data->SetParentId(key);
-    TTreeNode *child = tree->AddChild(node, location.GetName(), QuarnellTreeUtil::NewQuarnellDataNode(data));
-    child->SetImageIndex(noImage);
-    child->SetSelectedIndex(noImage);
-    if (key == NodeKey::CircLibraryDateLibrary)
-      child->SetHasChildren(
-          TLibraryDateCategoryManagerFactory::CreateManager()->GetCategories(location.GetId())->Count() > 0);
-    else if (markChildren || closedStackKey)
-      child->SetHasChildren(true);
+  // Which libraries have date categories is read once for all of them.
+  QSet<int> withDateCategories;
+  if (key == NodeKey::CircLibraryDateLibrary)
+    withDateCategories = TLibraryDateCategoryManagerFactory::CreateManager()->LocationsWithCategories();
+  // The children are made apart and go into the tree at once: thousands of libraries added one by
+  // one take long.
+  QList<TTreeNode *> children;
+  children.reserve(locations->Count());
+  try {
+    for (const ILocation &location : TypedItems<ILocation>(locations)) {
+      IDataNodePtr data = TDataNodeFactory::CreateEmptyDataNode();
+      data->SetId(QString::number(location.GetId()));
+      data->SetTypeKey(key);
+      data->SetParentId(key);
+      TTreeNode *child =
+          TTreeNode::NewNode(nullptr, location.GetName(), QuarnellTreeUtil::NewQuarnellDataNode(data));
+      children.append(child);
+      if (key == NodeKey::CircLibraryDateLibrary)
+        child->SetHasChildren(withDateCategories.contains(location.GetId()));
+      else if (markChildren || closedStackKey)
+        child->SetHasChildren(true);
+    }
+  } catch (...) {
+    qDeleteAll(children);
+    throw;
   }
+  tree->AddChildren(node, children);
   markLoaded(node);
 }
 

@@ -481,16 +481,24 @@ QByteArray captionKey(const TTreeNode *node, const TTreeSortSettings &settings)
   return ordinalKey(node->Text());
 }
 
-template <class TCaptionKey>
+// The node's own sort key as bytes for an ordinal comparison; empty when it has none.
+QByteArray sortKeyOf(const TTreeNode *node)
+{
+  const IDataNode *data = QuarnellTreeUtil::DataNodeOf(node);
+  const QString key = data ? data->GetSortKey() : QString();
+  return key.isEmpty() ? QByteArray() : ordinalKey(key);
+}
+
+template <class TCaptionKey, class TSortKey>
 int compareNodes(const TTreeNode *node1, const TTreeNode *node2, const TTreeSortSettings &settings,
-                 const TCaptionKey &captionKeyOf)
+                 const TCaptionKey &captionKeyOf, const TSortKey &sortKeyOf)
 {
   const IDataNode *data1 = QuarnellTreeUtil::DataNodeOf(node1);
   const IDataNode *data2 = QuarnellTreeUtil::DataNodeOf(node2);
-  const QString sortKey1 = data1 ? data1->GetSortKey() : QString();
-  const QString sortKey2 = data2 ? data2->GetSortKey() : QString();
-  if (!sortKey1.isEmpty() && !sortKey2.isEmpty())
-    return sign(ordinalKey(sortKey1).compare(ordinalKey(sortKey2)));
+  const bool sortKey1 = data1 && !data1->GetSortKey().isEmpty();
+  const bool sortKey2 = data2 && !data2->GetSortKey().isEmpty();
+  if (sortKey1 && sortKey2)
+    return sign(sortKeyOf(node1).compare(sortKeyOf(node2)));
   if (settings.LocationOrderBy != QStringLiteral("UPPER(NAME)") && data1 && data2 &&
       numberedParents().contains(data1->GetParentId()))
     // Record ids there are decimal; anything else counts as 0.
@@ -621,13 +629,15 @@ int CompareIntegers(int a, int b)
 
 int CompareTreeNodes(TTreeNode *node1, TTreeNode *node2, const TTreeSortSettings &settings)
 {
-  return compareNodes(node1, node2, settings,
-                      [&settings](const TTreeNode *node) { return captionKey(node, settings); });
+  return compareNodes(
+      node1, node2, settings, [&settings](const TTreeNode *node) { return captionKey(node, settings); },
+      sortKeyOf);
 }
 
 void SortChildren(TTreeView *treeView, TTreeNode *parent, const TTreeSortSettings &settings)
 {
-  // The mapper is slow next to a comparison: every caption is mapped once per sort.
+  // The mapper is slow next to a comparison: every caption is mapped, and every sort key made
+  // bytes, once per sort.
   std::unordered_map<const TTreeNode *, QByteArray> keys;
   const auto key = [&](const TTreeNode *node) -> const QByteArray & {
     auto found = keys.find(node);
@@ -635,8 +645,16 @@ void SortChildren(TTreeView *treeView, TTreeNode *parent, const TTreeSortSetting
       found = keys.emplace(node, captionKey(node, settings)).first;
     return found->second;
   };
-  treeView->CustomSort(
-      parent, [&](TTreeNode *node1, TTreeNode *node2) { return compareNodes(node1, node2, settings, key); });
+  std::unordered_map<const TTreeNode *, QByteArray> sortKeys;
+  const auto sortKey = [&](const TTreeNode *node) -> const QByteArray & {
+    auto found = sortKeys.find(node);
+    if (found == sortKeys.end())
+      found = sortKeys.emplace(node, sortKeyOf(node)).first;
+    return found->second;
+  };
+  treeView->CustomSort(parent, [&](TTreeNode *node1, TTreeNode *node2) {
+    return compareNodes(node1, node2, settings, key, sortKey);
+  });
 }
 
 void SortTree(TTreeView *treeView, const TTreeSortSettings &settings)

@@ -15,7 +15,6 @@
 #include <QTimer>
 #include <algorithm>
 #include <exception>
-#include <set>
 
 // --- The model: a view of the tree's nodes ---
 
@@ -1086,11 +1085,21 @@ void TVirtualStringTree::selectionChanged(const QItemSelection &selected, const 
   QTreeView::selectionChanged(selected, deselected);
   if (!OnChange)
     return;
-  std::set<PVirtualNode> changed;
-  for (const QItemSelection *selection : {&selected, &deselected})
-    for (const QModelIndex &index : selection->indexes())
-      changed.insert(NodeOf(index));
-  PVirtualNode node = changed.size() == 1 ? *changed.begin() : nullptr;
+  // The one row that changed, or none when several did: the walk stops at the second row, as
+  // thousands of rows selected at once would take long to list.
+  const auto onlyChanged = [&]() -> PVirtualNode {
+    PVirtualNode node = nullptr;
+    for (const QItemSelection *selection : {&selected, &deselected})
+      for (const QItemSelectionRange &range : *selection)
+        for (int row = range.top(); row <= range.bottom(); ++row) {
+          const PVirtualNode changed = NodeOf(FModel->index(row, range.left(), range.parent()));
+          if (node && changed != node)
+            return nullptr;
+          node = changed;
+        }
+    return node;
+  };
+  PVirtualNode node = onlyChanged();
   fire([&] { OnChange(node); });
 }
 

@@ -1,6 +1,7 @@
 #include "platform/ui/Actions.h"
 #include "shell/MainForm.h"
 #include "core/DataNode.h"
+#include "core/MainDataModule.h"
 #include "core/NodeKeys.h"
 #include "tests/support/Printers.h"
 #include "tests/support/dialogs/DemoMainWindow.h"
@@ -204,6 +205,32 @@ TEST_F(CirculationAsrTreesTest, OnlyLibrariesWithDateCategoriesAreMarkedUnderLib
   EXPECT_EQ(children(click(NodeKey::CircLibraryDateLibrary, QStringLiteral("10000"))),
             QStringList({line("Semester Loans", "101", NodeKey::CircLibraryDateCategory, false),
                          line("Summer Loans", "102", NodeKey::CircLibraryDateCategory, false)}));
+}
+
+// Which libraries have date categories is read in as many statements for twenty more libraries as
+// for the demo's two; each is still marked by its own categories.
+TEST_F(CirculationAsrTreesTest, LibraryDefinedDatesReadTheSameStatementsHoweverManyLibrariesThereAre)
+{
+  connectAdmin();
+  const auto statementsToLoad = [&] {
+    TTreeNode *node = findNode(NodeKey::CircLibraryDefinedDates, QString());
+    Form->CirculationTree->DeleteChildren(node);
+    MainDM->MainSession->ResetExecutionCount();
+    click(NodeKey::CircLibraryDefinedDates);
+    return MainDM->MainSession->ExecutionCount();
+  };
+  const int few = statementsToLoad();
+  for (int id = 50000; id < 250000; id += 10000)
+    addLocation(id, QStringLiteral("Branch %1").arg(id), 1, 0);
+  exec(QStringLiteral("insert into LIBRARY_DATE_CATEGORY (CATEGORY_ID, LOCATION_ID, NAME) values (900, "
+                      "170000, 'Winter Loans')"));
+  const int many = statementsToLoad();
+  EXPECT_EQ(many, few);
+  const QStringList shown = children(findNode(NodeKey::CircLibraryDefinedDates, QString()));
+  EXPECT_EQ(shown.size(), 22);
+  EXPECT_TRUE(shown.contains(line("Branch 170000", "170000", NodeKey::CircLibraryDateLibrary, true)));
+  EXPECT_TRUE(shown.contains(line("Branch 160000", "160000", NodeKey::CircLibraryDateLibrary, false)));
+  EXPECT_TRUE(shown.contains(line("Central Library", "10000", NodeKey::CircLibraryDateLibrary, true)));
 }
 
 // Each click on Institution Specific Parameters asks again whether the institution has calendars.
