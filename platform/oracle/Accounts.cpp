@@ -6,8 +6,14 @@
 
 #include <QCryptographicHash>
 #include <QRandomGenerator>
+#include <algorithm>
 #include <atomic>
-#include <openssl/evp.h>
+#include <cstring>
+// The hash runs SHA-256 on its own states: the one-call digests of OpenSSL 3 copy and free a
+// context at every step, which doubles the time of a log-on's tens of thousands of them.
+#define OPENSSL_SUPPRESS_DEPRECATED
+#include <openssl/crypto.h>
+#include <openssl/sha.h>
 
 namespace oracle {
 
@@ -33,14 +39,68 @@ QByteArray passwordDigest(const QByteArray &salt, const QString &password)
 
 } // namespace
 
+// PBKDF2 with HMAC-SHA-256 (RFC 8018): the key's inner and outer states are made once, and each
+// iteration takes one block on each.
 QByteArray Pbkdf2Sha256(const QByteArray &password, const QByteArray &salt, int iterations, int length)
 {
-  QByteArray derived(length, '\0');
-  if (PKCS5_PBKDF2_HMAC(password.constData(), int(password.size()),
-                        reinterpret_cast<const unsigned char *>(salt.constData()), int(salt.size()),
-                        iterations, EVP_sha256(), length,
-                        reinterpret_cast<unsigned char *>(derived.data())) != 1)
+  if (iterations < 1 || length < 1)
     throw Exception(QStringLiteral("The password hash cannot be computed."));
+  unsigned char key[SHA256_CBLOCK] = {};
+  if (password.size() > SHA256_CBLOCK)
+    SHA256(reinterpret_cast<const unsigned char *>(password.constData()), size_t(password.size()), key);
+  else
+    std::memcpy(key, password.constData(), size_t(password.size()));
+  SHA256_CTX inner;
+  SHA256_CTX outer;
+  unsigned char pad[SHA256_CBLOCK];
+  SHA256_Init(&inner);
+  for (int i = 0; i < SHA256_CBLOCK; ++i)
+    pad[i] = key[i] ^ 0x36;
+  SHA256_Update(&inner, pad, sizeof pad);
+  SHA256_Init(&outer);
+  for (int i = 0; i < SHA256_CBLOCK; ++i)
+    pad[i] = key[i] ^ 0x5c;
+  SHA256_Update(&outer, pad, sizeof pad);
+  const auto mac = [&](const SHA256_CTX &withMessage, unsigned char *out) {
+    SHA256_CTX context = withMessage;
+    unsigned char digest[SHA256_DIGEST_LENGTH];
+    SHA256_Final(digest, &context);
+    context = outer;
+    SHA256_Update(&context, digest, sizeof digest);
+    SHA256_Final(out, &context);
+    OPENSSL_cleanse(digest, sizeof digest);
+    OPENSSL_cleanse(&context, sizeof context);
+  };
+  QByteArray derived(length, '\0');
+  for (int block = 1, done = 0; done < length; ++block) {
+    unsigned char u[SHA256_DIGEST_LENGTH];
+    unsigned char t[SHA256_DIGEST_LENGTH];
+    SHA256_CTX first = inner;
+    SHA256_Update(&first, salt.constData(), size_t(salt.size()));
+    const unsigned char index[4] = {
+        static_cast<unsigned char>(block >> 24), static_cast<unsigned char>(block >> 16),
+        static_cast<unsigned char>(block >> 8), static_cast<unsigned char>(block)};
+    SHA256_Update(&first, index, sizeof index);
+    mac(first, u);
+    std::memcpy(t, u, sizeof t);
+    for (int i = 1; i < iterations; ++i) {
+      SHA256_CTX next = inner;
+      SHA256_Update(&next, u, sizeof u);
+      mac(next, u);
+      for (size_t j = 0; j < sizeof t; ++j)
+        t[j] ^= u[j];
+    }
+    const int take = std::min(length - done, int(sizeof t));
+    std::memcpy(derived.data() + done, t, size_t(take));
+    done += take;
+    OPENSSL_cleanse(u, sizeof u);
+    OPENSSL_cleanse(t, sizeof t);
+    OPENSSL_cleanse(&first, sizeof first);
+  }
+  OPENSSL_cleanse(key, sizeof key);
+  OPENSSL_cleanse(pad, sizeof pad);
+  OPENSSL_cleanse(&inner, sizeof inner);
+  OPENSSL_cleanse(&outer, sizeof outer);
   return derived;
 }
 

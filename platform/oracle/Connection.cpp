@@ -10,6 +10,7 @@
 
 #include <QFileInfo>
 #include <QSysInfo>
+#include <algorithm>
 
 namespace oracle {
 
@@ -103,6 +104,45 @@ void touchParentFunction(sqlite3_context *context, int, sqlite3_value **args)
   sqlite3_result_int(context, 1);
 }
 
+// oracle_key_row, oracle_parent_row, oracle_child_rows(constraint, values...): the row checks of
+// the key triggers.
+void rowCheck(sqlite3_context *context, char kind, int count, sqlite3_value **args)
+{
+  try {
+    connectionOf(context)->CheckRow(kind, utf8Arg(args[0]), args + 1, count - 1);
+    sqlite3_result_int(context, 1);
+  } catch (const Exception &error) {
+    resultError(context, error.Message());
+  }
+}
+
+void keyRowFunction(sqlite3_context *context, int count, sqlite3_value **args)
+{
+  rowCheck(context, 'K', count, args);
+}
+
+void parentRowFunction(sqlite3_context *context, int count, sqlite3_value **args)
+{
+  rowCheck(context, 'C', count, args);
+}
+
+void childRowsFunction(sqlite3_context *context, int count, sqlite3_value **args)
+{
+  rowCheck(context, 'P', count, args);
+}
+
+// oracle_row_values(table, inserted, rowid, first, values...): the value trigger's call.
+void rowValuesFunction(sqlite3_context *context, int count, sqlite3_value **args)
+{
+  try {
+    connectionOf(context)->StoreRowValues(utf8Arg(args[0]), sqlite3_value_int(args[1]) != 0, args[2],
+                                          sqlite3_value_int(args[3]), args + 4, count - 4);
+    sqlite3_result_int(context, 1);
+  } catch (const Exception &error) {
+    resultError(context, error.Message());
+  }
+}
+
 // oracle_check_length(value, maximum, in characters, column): VARCHAR2 and CHAR limits.
 void checkLengthFunction(sqlite3_context *context, int, sqlite3_value **args)
 {
@@ -174,6 +214,21 @@ QString joinQuoted(const QStringList &names, const QString &prefix = {})
 
 } // namespace
 
+int ValueSpec(const TColumnInfo &column)
+{
+  if (column.dataType == QLatin1String("NUMBER")) {
+    if (column.scale < 0 && column.precision < 0)
+      return 2000000; // NUMBER: any number, never a text
+    // NUMBER(p[,s]) gives its scale, INTEGER has none.
+    const int precision = column.precision < 0 ? 38 : column.precision;
+    const int scale = column.precision < 0 ? 0 : column.scale;
+    return 1000000 + precision * 1000 + scale + 500;
+  }
+  if (column.dataType == QLatin1String("CHAR"))
+    return (column.charSemantics ? 4000000 : 3000000) + column.charLength;
+  return 0;
+}
+
 TOracleType TColumnInfo::fieldType() const
 {
   if (dataType == QLatin1String("NUMBER"))
@@ -212,6 +267,10 @@ void TConnection::configure()
       {"oracle_deferred", 1, 0, deferredFunction},
       {"oracle_touch", 1, 0, touchFunction},
       {"oracle_touch_parent", 1, 0, touchParentFunction},
+      {"oracle_key_row", -1, 0, keyRowFunction},
+      {"oracle_parent_row", -1, 0, parentRowFunction},
+      {"oracle_child_rows", -1, 0, childRowsFunction},
+      {"oracle_row_values", -1, 0, rowValuesFunction},
       {"oracle_check_length", 4, SQLITE_DETERMINISTIC, checkLengthFunction},
       {"oracle_check_date", 1, SQLITE_DETERMINISTIC, checkDateFunction},
       {"oracle_machine", 0, 0, machineFunction},
@@ -346,6 +405,250 @@ void TConnection::SetConstraintsDeferred(const QStringList &names, bool deferred
     FTouched.remove(key);
     FTouchedParents.remove(key);
   }
+}
+
+// A constraint as the dictionary tables hold it, for a check called while a schema is loaded (the
+// dictionary is read again when the load ends).
+TConstraintInfo TConnection::readConstraint(const QString &name)
+{
+  sqlite3 *db = FDb.get();
+  TStatementPtr read = PrepareRaw(
+      db, QStringLiteral("SELECT c.OWNER, c.CONSTRAINT_TYPE, c.TABLE_NAME, c.\"DEFERRABLE\", p.TABLE_NAME, "
+                         "p.CONSTRAINT_NAME FROM ALL_CONSTRAINTS c LEFT JOIN ALL_CONSTRAINTS p ON "
+                         "p.CONSTRAINT_NAME = c.R_CONSTRAINT_NAME WHERE c.CONSTRAINT_NAME = ?1"));
+  BindText(read.get(), 1, name);
+  if (sqlite3_step(read.get()) != SQLITE_ROW)
+    throw MakeError(2448);
+  TConstraintInfo info;
+  info.owner = ColumnText(read.get(), 0);
+  info.name = name;
+  info.type = ColumnText(read.get(), 1).toLatin1().append(char(0)).at(0);
+  info.table = ColumnText(read.get(), 2);
+  info.deferrable = ColumnText(read.get(), 3) == QLatin1String("DEFERRABLE");
+  info.parentTable = ColumnText(read.get(), 4);
+  const QString parentKey = ColumnText(read.get(), 5);
+  TStatementPtr columns = PrepareRaw(
+      db, QStringLiteral(
+              "SELECT COLUMN_NAME FROM ALL_CONS_COLUMNS WHERE CONSTRAINT_NAME = ?1 ORDER BY POSITION"));
+  const auto readColumns = [&](const QString &constraint) {
+    QStringList names;
+    sqlite3_reset(columns.get());
+    BindText(columns.get(), 1, constraint);
+    while (sqlite3_step(columns.get()) == SQLITE_ROW)
+      names << ColumnText(columns.get(), 0);
+    return names;
+  };
+  info.columns = readColumns(name);
+  if (!parentKey.isEmpty())
+    info.parentColumns = readColumns(parentKey);
+  return info;
+}
+
+TConnection::TRowCheck &TConnection::rowCheck(char kind, QByteArrayView constraint)
+{
+  std::string key(1, kind);
+  key.append(constraint.begin(), constraint.end());
+  TRowCheck &check = FRowChecks[key];
+  if (check.statement)
+    return check;
+  const QString name = QString::fromUtf8(constraint);
+  if (const TConstraintInfo *known = Constraint(name))
+    check.constraint = *known;
+  else
+    check.constraint = readConstraint(name);
+  const TConstraintInfo &c = check.constraint;
+  const QString and_ = QStringLiteral(" AND ");
+  QString sql;
+  if (kind == 'K') {
+    QStringList same;
+    for (int i = 0; i < c.columns.size(); ++i)
+      same << QStringLiteral("%1 IS ?%2").arg(quoted(c.columns[i])).arg(i + 2);
+    sql = QStringLiteral("SELECT 1 FROM %1 WHERE %2 AND rowid <> ?1").arg(quoted(c.table), same.join(and_));
+  } else {
+    QStringList parentMatch, childMatch;
+    for (int i = 0; i < c.columns.size(); ++i) {
+      parentMatch << QStringLiteral("%1 = ?%2").arg(quoted(c.parentColumns.value(i))).arg(i + 1);
+      childMatch << QStringLiteral("%1 = ?%2").arg(quoted(c.columns[i])).arg(i + 1);
+    }
+    // Oracle checks the parent side at the end of the statement: a parent row that is still there
+    // (a key changed and changed back) keeps its children.
+    if (kind == 'C')
+      sql = QStringLiteral("SELECT 1 FROM %1 WHERE %2").arg(quoted(c.parentTable), parentMatch.join(and_));
+    else
+      sql = QStringLiteral("SELECT 1 WHERE EXISTS (SELECT 1 FROM %1 WHERE %2) AND NOT EXISTS (SELECT 1 FROM "
+                           "%3 WHERE %4)")
+                .arg(quoted(c.table), childMatch.join(and_), quoted(c.parentTable), parentMatch.join(and_));
+  }
+  check.statement = PrepareRaw(FDb.get(), sql);
+  return check;
+}
+
+void TConnection::CheckRow(char kind, QByteArrayView constraint, sqlite3_value **values, int count)
+{
+  // A key's row whose key columns are all NULL conflicts with none; a child row with a NULL in
+  // its foreign key needs no parent.
+  bool anyNull = false;
+  bool allNull = true;
+  for (int i = kind == 'K' ? 1 : 0; i < count; ++i) {
+    if (sqlite3_value_type(values[i]) == SQLITE_NULL)
+      anyNull = true;
+    else
+      allNull = false;
+  }
+  if ((kind == 'K' && allNull) || (kind == 'C' && anyNull))
+    return;
+  TRowCheck &check = rowCheck(kind, constraint);
+  const TConstraintInfo &c = check.constraint;
+  const bool selfReferring = kind != 'K' && c.table == c.parentTable;
+  if (!selfReferring && c.deferrable && IsDeferred(c.name)) {
+    Touch(c.name);
+    return;
+  }
+  sqlite3_stmt *statement = check.statement.get();
+  for (int i = 0; i < count; ++i)
+    sqlite3_bind_value(statement, i + 1, values[i]);
+  const int rc = sqlite3_step(statement);
+  if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+    const EOracleError error = ErrorFromSqlite(rc);
+    sqlite3_reset(statement);
+    throw error;
+  }
+  sqlite3_reset(statement);
+  // 'K' and 'P' find the fault, 'C' the parent row.
+  if ((rc == SQLITE_ROW) == (kind == 'C'))
+    return;
+  if (selfReferring) {
+    if (kind == 'C')
+      Touch(c.name);
+    else
+      TouchParent(c.name);
+    return;
+  }
+  throw MakeError(kind == 'K' ? 1 : kind == 'C' ? 2291 : 2292, c.owner + QLatin1Char('.') + c.name);
+}
+
+TConnection::TValueRow &TConnection::valueRow(QByteArrayView tableName)
+{
+  const std::string key(tableName.data(), size_t(tableName.size()));
+  const auto found = FValueRows.find(key);
+  if (found != FValueRows.end())
+    return found->second;
+  // Read from the dictionary's tables, which a schema being loaded has written already.
+  sqlite3 *db = FDb.get();
+  const QString table = QString::fromUtf8(tableName);
+  TValueRow row;
+  TStatementPtr columns = PrepareRaw(
+      db, QStringLiteral("SELECT COLUMN_NAME, DATA_TYPE, DATA_SCALE, DATA_PRECISION, CHAR_LENGTH, CHAR_USED "
+                         "FROM ALL_TAB_COLUMNS WHERE TABLE_NAME = ?1 ORDER BY COLUMN_ID"));
+  BindText(columns.get(), 1, table);
+  QStringList names, sets;
+  while (sqlite3_step(columns.get()) == SQLITE_ROW) {
+    TColumnInfo info;
+    info.dataType = ColumnText(columns.get(), 1);
+    info.scale =
+        sqlite3_column_type(columns.get(), 2) == SQLITE_NULL ? -1 : sqlite3_column_int(columns.get(), 2);
+    info.precision =
+        sqlite3_column_type(columns.get(), 3) == SQLITE_NULL ? -1 : sqlite3_column_int(columns.get(), 3);
+    info.charLength = sqlite3_column_int(columns.get(), 4);
+    info.charSemantics = ColumnText(columns.get(), 5) == QLatin1String("C");
+    if (const int spec = ValueSpec(info)) {
+      const QString name = ColumnText(columns.get(), 0);
+      names << name;
+      row.specs.push_back(spec);
+      sets << QStringLiteral("%1 = oracle_value(%1, %2)").arg(quoted(name)).arg(spec);
+    }
+  }
+  row.updateSql =
+      QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?1").arg(quoted(table), sets.join(QLatin1String(", ")));
+  row.update = PrepareRaw(db, row.updateSql);
+  // The keys over one of the columns, in the order they were made.
+  TStatementPtr keys = PrepareRaw(
+      db, QStringLiteral(
+              "SELECT c.OWNER, c.CONSTRAINT_NAME, c.\"DEFERRABLE\", (SELECT group_concat(COLUMN_NAME, ',') "
+              "FROM (SELECT COLUMN_NAME FROM ALL_CONS_COLUMNS WHERE CONSTRAINT_NAME = c.CONSTRAINT_NAME "
+              "ORDER BY POSITION)) FROM ALL_CONSTRAINTS c WHERE c.TABLE_NAME = ?1 AND "
+              "c.CONSTRAINT_TYPE IN ('P', 'U') ORDER BY c.rowid"));
+  BindText(keys.get(), 1, table);
+  while (sqlite3_step(keys.get()) == SQLITE_ROW) {
+    const QStringList keyColumns = ColumnText(keys.get(), 3).split(QLatin1Char(','));
+    if (std::none_of(keyColumns.begin(), keyColumns.end(),
+                     [&](const QString &column) { return names.contains(column); }))
+      continue;
+    QStringList same, allNull;
+    for (const QString &column : keyColumns) {
+      same << QStringLiteral("b.%1 IS a.%1").arg(quoted(column));
+      allNull << QStringLiteral("a.%1 IS NULL").arg(quoted(column));
+    }
+    TValueRow::TKey check;
+    check.owner = ColumnText(keys.get(), 0);
+    check.name = ColumnText(keys.get(), 1);
+    check.deferrable = ColumnText(keys.get(), 2) == QLatin1String("DEFERRABLE");
+    check.check = PrepareRaw(
+        db, QStringLiteral("SELECT 1 FROM %1 a, %1 b WHERE a.rowid = ?1 AND b.rowid <> "
+                           "a.rowid AND %2 AND NOT (%3)")
+                .arg(quoted(table), same.join(QLatin1String(" AND ")), allNull.join(QLatin1String(" AND "))));
+    row.keys.push_back(std::move(check));
+  }
+  return FValueRows.emplace(key, std::move(row)).first->second;
+}
+
+void TConnection::StoreRowValues(QByteArrayView table, bool inserted, sqlite3_value *rowid, int first,
+                                 sqlite3_value **values, int count)
+{
+  TValueRow &row = valueRow(table);
+  if (first < 0 || count < 0 || size_t(first) + size_t(count) > row.specs.size())
+    throw Exception(
+        QStringLiteral("The values of %1 do not match its columns.").arg(QString::fromUtf8(table)));
+  bool changes = false;
+  for (int i = 0; i < count; ++i) {
+    bool changed = false;
+    if (const char *error = dialect::ColumnValueChanges(values[i], row.specs[size_t(first + i)], &changed))
+      throw Exception(QString::fromUtf8(error));
+    changes = changes || changed;
+  }
+  if (!changes)
+    return;
+  TStatementPtr again;
+  sqlite3_stmt *update = row.update.get();
+  if (row.updating) { // the table's own triggers write the row again while it is updated
+    again = PrepareRaw(FDb.get(), row.updateSql);
+    update = again.get();
+  }
+  const auto run = [this](sqlite3_stmt *statement) {
+    const int rc = sqlite3_step(statement);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+      const EOracleError error = ErrorFromSqlite(rc);
+      sqlite3_reset(statement);
+      throw error;
+    }
+    sqlite3_reset(statement);
+    return rc == SQLITE_ROW;
+  };
+  const bool nested = row.updating;
+  row.updating = true;
+  sqlite3_bind_value(update, 1, rowid);
+  try {
+    run(update);
+  } catch (...) {
+    row.updating = nested;
+    throw;
+  }
+  row.updating = nested;
+  if (!inserted)
+    return;
+  for (TValueRow::TKey &key : row.keys) {
+    if (key.deferrable && IsDeferred(key.name))
+      continue;
+    sqlite3_bind_value(key.check.get(), 1, rowid);
+    if (run(key.check.get()))
+      throw MakeError(1, key.owner + QLatin1Char('.') + key.name);
+  }
+}
+
+void TConnection::ForgetRowChecks()
+{
+  FRowChecks.clear();
+  FValueRows.clear();
 }
 
 void TConnection::CheckAfterStatement()
@@ -556,6 +859,7 @@ void TConnection::ReloadDictionary()
   sqlite3 *db = FDb.get();
   FColumns.clear();
   FOwners.clear();
+  ForgetRowChecks();
   FConstraints.clear();
   FStatementCheckedColumns.clear();
   FSelfReferencingTables.clear();

@@ -242,6 +242,9 @@ const char *LayerVfsName()
   static sqlite3_vfs vfs;
   static std::once_flag registered;
   std::call_once(registered, [] {
+    // SQLite counts every allocation under a global lock unless told not to; reading the schema at
+    // each open makes tens of thousands of them, and the layer never asks for the counts.
+    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
     sqlite3_vfs *real = realVfs();
     vfs.iVersion = 2;
     vfs.szOsFile = int(sizeof(TLayerFile)) + real->szOsFile;

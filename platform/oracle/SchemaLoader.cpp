@@ -396,17 +396,13 @@ QString sqliteType(const QString &dataType)
 // The spec under which oracle_value stores a column's values; 0 for a column it leaves alone.
 int valueSpec(const TColumnDef &column)
 {
-  if (column.dataType == QLatin1String("NUMBER")) {
-    if (column.scale < 0 && column.precision < 0)
-      return 2000000; // NUMBER: any number, never a text
-    // NUMBER(p[,s]) gives its scale, INTEGER has none.
-    const int precision = column.precision < 0 ? 38 : column.precision;
-    const int scale = column.precision < 0 ? 0 : column.scale;
-    return 1000000 + precision * 1000 + scale + 500;
-  }
-  if (column.dataType == QLatin1String("CHAR"))
-    return (column.charSemantics ? 4000000 : 3000000) + column.charLength;
-  return 0;
+  TColumnInfo info;
+  info.dataType = column.dataType;
+  info.scale = column.scale;
+  info.precision = column.precision;
+  info.charLength = column.charLength;
+  info.charSemantics = column.charSemantics;
+  return ValueSpec(info);
 }
 
 // The dictionary rows of a constraint (and of its index, for keys).
@@ -440,33 +436,27 @@ QString constraintSql(const QString &owner, const QString &table, const QString 
 // A primary or unique key: its dictionary rows and what enforces it. Oracle checks a key at the
 // end of the statement, and rows whose key columns are all NULL never conflict, where others
 // conflict when each column is equal or NULL in both. A row inserted stays to the end of its
-// statement, so an insert is checked row by row; an update that changes the key leaves its check
-// to the layer, after the statement (or at commit while the key is deferred).
+// statement, so an insert is checked row by row (by the layer's row check, which also leaves a
+// deferred key for later); an update that changes the key leaves its check to the layer, after
+// the statement (or at commit while the key is deferred).
 QString keySql(const QString &owner, const QString &table, const TKeyDef &key)
 {
   QString sql = constraintSql(owner, table, key.name, key.type, QString(), key.deferrable,
                               key.initiallyDeferred, key.columns);
-  QStringList same, allNull, changed;
+  QStringList values, allNull, changed;
   for (const QString &column : key.columns) {
-    same << QStringLiteral("%1 IS NEW.%1").arg(quoted(column));
+    values << QStringLiteral("NEW.%1").arg(quoted(column));
     allNull << QStringLiteral("NEW.%1 IS NULL").arg(quoted(column));
     changed << QStringLiteral("OLD.%1 IS NOT NEW.%1").arg(quoted(column));
   }
   const QString name = sqlString(key.name);
-  const QString whenDeferred =
-      key.deferrable ? QStringLiteral("SELECT oracle_touch(%1) WHERE oracle_deferred(%1);").arg(name)
-                     : QString();
-  const QString unlessDeferred =
-      key.deferrable ? QStringLiteral("NOT oracle_deferred(%1) AND").arg(name) : QString();
   return sql +
-         QStringLiteral("CREATE INDEX %1 ON %2 (%3);"
-                        "CREATE TRIGGER \"%4$I\" AFTER INSERT ON %2 FOR EACH ROW WHEN NOT (%5) BEGIN %6 "
-                        "SELECT RAISE(ABORT, %7) WHERE %8 EXISTS (SELECT 1 FROM %2 WHERE %9 AND rowid <> "
-                        "NEW.rowid); END;")
-             .arg(quoted(key.name), quoted(table), joinQuoted(key.columns), key.name,
-                  allNull.join(QLatin1String(" AND ")), whenDeferred,
-                  sqlString(ErrorText(1, owner + QLatin1Char('.') + key.name)), unlessDeferred,
-                  same.join(QLatin1String(" AND "))) +
+         QStringLiteral(
+             "CREATE INDEX %1 ON %2 (%3);"
+             "CREATE TRIGGER \"%4$I\" AFTER INSERT ON %2 FOR EACH ROW BEGIN SELECT oracle_key_row(%5, "
+             "NEW.rowid, %6); END;")
+             .arg(quoted(key.name), quoted(table), joinQuoted(key.columns), key.name, name,
+                  values.join(QLatin1String(", "))) +
          QStringLiteral(
              "CREATE TRIGGER \"%1$U\" AFTER UPDATE OF %2 ON %3 FOR EACH ROW WHEN (%4) AND NOT (%5) "
              "BEGIN SELECT oracle_touch(%6); END;")
@@ -687,69 +677,42 @@ void TSchemaLoader::createTable(TStatement &s)
   for (TForeignKey &key : foreignKeys)
     FForeignKeys.push_back(key);
 
-  TValueTable values;
-  values.owner = owner;
+  QStringList valueColumns;
   for (const TColumnDef &column : columns)
-    if (const int spec = valueSpec(column)) {
-      values.columns << column.name;
-      values.specs << spec;
-    }
-  for (const TKeyDef &key : keys)
-    values.keys.push_back({key.name, key.columns, key.deferrable});
-  FValueTables.insert(table, values);
-  createValueTriggers(table, place);
+    if (valueSpec(column))
+      valueColumns << column.name;
+  createValueTriggers(table, valueColumns, place);
 }
 
 // Oracle stores a NUMBER(p,s) value rounded to its scale and a CHAR(n) value blank-padded to n;
-// SQLite cannot change a value before it is stored, so a trigger changes the row just written
-// when one of its values needs it (and raises ORA-01722 or ORA-01438 for a value that does not
-// fit). An insert checks the keys over such columns again, on the values stored.
-void TSchemaLoader::createValueTriggers(const QString &table, const QString &place)
+// SQLite cannot change a value before it is stored, so a trigger has the layer change the row just
+// written when one of its values needs it (and raise ORA-01722 or ORA-01438 for a value that does
+// not fit), and check an inserted row's keys over such columns again, on the values stored.
+void TSchemaLoader::createValueTriggers(const QString &table, const QStringList &valueColumns,
+                                        const QString &place)
 {
-  const TValueTable &values = FValueTables[table];
-  QString sql =
-      QStringLiteral("DROP TRIGGER IF EXISTS \"%1$NI\"; DROP TRIGGER IF EXISTS \"%1$NU\";").arg(table);
-  if (values.columns.isEmpty()) {
-    exec(sql, place);
+  if (valueColumns.isEmpty())
     return;
-  }
-  QStringList tests, sets;
-  for (int i = 0; i < values.columns.size(); ++i) {
-    tests << QStringLiteral("NEW.%1, %2").arg(quoted(values.columns[i])).arg(values.specs[i]);
-    sets << QStringLiteral("%1 = oracle_value(%1, %2)").arg(quoted(values.columns[i])).arg(values.specs[i]);
-  }
-  // SQLite takes at most 127 arguments per function call: a wide table tests its columns in
-  // several calls, summed so that every call runs and raises for a value that does not fit.
+  // SQLite takes at most 127 arguments per function call: a wide table passes its columns in
+  // several calls.
   constexpr int columnsPerCall = 60;
-  QStringList calls;
-  for (int first = 0; first < tests.size(); first += columnsPerCall)
-    calls << QStringLiteral("oracle_value_changes(%1)")
-                 .arg(tests.mid(first, columnsPerCall).join(QLatin1String(", ")));
-  const QString when = QStringLiteral("(%1) > 0").arg(calls.join(QLatin1String(" + ")));
-  const QString update = QStringLiteral("UPDATE %1 SET %2 WHERE rowid = NEW.rowid;")
-                             .arg(quoted(table), sets.join(QLatin1String(", ")));
-  QString keyChecks;
-  for (const TValueKey &key : values.keys) {
-    if (std::none_of(key.columns.begin(), key.columns.end(),
-                     [&](const QString &column) { return values.columns.contains(column); }))
-      continue;
-    QStringList same, allNull;
-    for (const QString &column : key.columns) {
-      same << QStringLiteral("b.%1 IS a.%1").arg(quoted(column));
-      allNull << QStringLiteral("a.%1 IS NULL").arg(quoted(column));
-    }
-    keyChecks +=
-        QStringLiteral(" SELECT RAISE(ABORT, %1) WHERE %2 EXISTS (SELECT 1 FROM %3 a, %3 b WHERE a.rowid = "
-                       "NEW.rowid AND b.rowid <> a.rowid AND %4 AND NOT (%5));")
-            .arg(sqlString(ErrorText(1, values.owner + QLatin1Char('.') + key.name)),
-                 key.deferrable ? QStringLiteral("NOT oracle_deferred(%1) AND").arg(sqlString(key.name))
-                                : QString(),
-                 quoted(table), same.join(QLatin1String(" AND ")), allNull.join(QLatin1String(" AND ")));
+  QStringList inserted, updated;
+  for (int first = 0; first < valueColumns.size(); first += columnsPerCall) {
+    const QString columns = joinQuoted(valueColumns.mid(first, columnsPerCall), QStringLiteral("NEW."));
+    inserted << QStringLiteral("SELECT oracle_row_values(%1, 1, NEW.rowid, %2, %3);")
+                    .arg(sqlString(table))
+                    .arg(first)
+                    .arg(columns);
+    updated << QStringLiteral("SELECT oracle_row_values(%1, 0, NEW.rowid, %2, %3);")
+                   .arg(sqlString(table))
+                   .arg(first)
+                   .arg(columns);
   }
-  sql +=
-      QStringLiteral("CREATE TRIGGER \"%1$NI\" AFTER INSERT ON %2 FOR EACH ROW WHEN %3 BEGIN %4%5 END;"
-                     "CREATE TRIGGER \"%1$NU\" AFTER UPDATE OF %6 ON %2 FOR EACH ROW WHEN %3 BEGIN %4 END;")
-          .arg(table, quoted(table), when, update, keyChecks, joinQuoted(values.columns));
+  const QString sql =
+      QStringLiteral("CREATE TRIGGER \"%1$NI\" AFTER INSERT ON %2 FOR EACH ROW BEGIN %3 END;"
+                     "CREATE TRIGGER \"%1$NU\" AFTER UPDATE OF %4 ON %2 FOR EACH ROW BEGIN %5 END;")
+          .arg(table, quoted(table), inserted.join(QLatin1Char(' ')), joinQuoted(valueColumns),
+               updated.join(QLatin1Char(' ')));
   exec(sql, place);
 }
 
@@ -817,11 +780,8 @@ void TSchemaLoader::alterTable(TStatement &s)
       s.fail(QStringLiteral("primary key column %1 must be declared NOT NULL").arg(column));
   }
   exec(keySql(owner, table, key), place);
-  const auto values = FValueTables.find(table);
-  if (values != FValueTables.end()) {
-    values->keys.push_back({key.name, key.columns, key.deferrable});
-    createValueTriggers(table, place);
-  }
+  // The layer's row checks of the table read its keys again.
+  FConnection.ForgetRowChecks();
 }
 
 void TSchemaLoader::createForeignKey(const TForeignKey &key)
@@ -852,59 +812,36 @@ void TSchemaLoader::createForeignKey(const TForeignKey &key)
     throw ESchemaError(key.place +
                        QStringLiteral(": %1 does not match the key of %2").arg(key.name, key.parentTable));
 
-  const QString qualified = key.owner + QLatin1Char('.') + key.name;
-  QStringList childPresent, childMatch, parentMatchNew, parentMatchOld, childMatchOld, parentChanged;
+  QStringList childValues, parentValues, childMatchOld, parentChanged;
   for (int i = 0; i < key.columns.size(); ++i) {
     const QString child = quoted(key.columns[i]);
     const QString parent = quoted(parentColumns[i]);
-    childPresent << QStringLiteral("NEW.%1 IS NOT NULL").arg(child);
-    parentMatchNew << QStringLiteral("%1 = NEW.%2").arg(parent, child);
+    childValues << QStringLiteral("NEW.%1").arg(child);
+    parentValues << QStringLiteral("OLD.%1").arg(parent);
     childMatchOld << QStringLiteral("%1 = OLD.%2").arg(child, parent);
-    parentMatchOld << QStringLiteral("%1 = OLD.%1").arg(parent);
     parentChanged << QStringLiteral("OLD.%1 IS NOT NEW.%1").arg(parent);
   }
   const QString name = sqlString(key.name);
-  const QString and_ = QStringLiteral(" AND ");
-  // Only a deferrable key can be deferred: the others' triggers leave the test out, which keeps
-  // the schema every connection reads at its open short.
-  const QString noteDeferred =
-      key.deferrable ? QStringLiteral("SELECT oracle_touch(%1) WHERE oracle_deferred(%1);").arg(name)
-                     : QString();
-  const QString unlessDeferred =
-      key.deferrable ? QStringLiteral("NOT oracle_deferred(%1) AND ").arg(name) : QString();
-  QString childCheck =
-      QStringLiteral("%1 SELECT RAISE(ABORT, %2) WHERE %3NOT EXISTS (SELECT 1 FROM %4 WHERE %5);")
-          .arg(noteDeferred, sqlString(ErrorText(2291, qualified)), unlessDeferred, quoted(key.parentTable),
-               parentMatchNew.join(and_));
-  // Oracle checks the parent side at the end of the statement: a parent row that is still
-  // there (a key changed and changed back) keeps its children.
-  QString parentCheck =
-      QStringLiteral(
-          "%1 SELECT RAISE(ABORT, %2) WHERE %3EXISTS (SELECT 1 FROM %4 WHERE %5) AND NOT EXISTS (SELECT 1 "
-          "FROM %6 WHERE %7);")
-          .arg(noteDeferred, sqlString(ErrorText(2292, qualified)), unlessDeferred, quoted(key.table),
-               childMatchOld.join(and_), quoted(key.parentTable), parentMatchOld.join(and_));
-  if (key.table == key.parentTable) {
-    // Rows of a table that refers to itself are written as a group by one statement (a chain of
-    // rows deleted together, a row inserted before the row it names): the statement's end decides.
-    childCheck = QStringLiteral("SELECT oracle_touch(%1) WHERE NOT EXISTS (SELECT 1 FROM %2 WHERE %3);")
-                     .arg(name, quoted(key.parentTable), parentMatchNew.join(and_));
-    parentCheck =
-        QStringLiteral("SELECT oracle_touch_parent(%1) WHERE EXISTS (SELECT 1 FROM %2 WHERE %3) AND "
-                       "NOT EXISTS (SELECT 1 FROM %2 WHERE %4);")
-            .arg(name, quoted(key.table), childMatchOld.join(and_), parentMatchOld.join(and_));
-  }
+  // The checks themselves are the layer's (oracle_parent_row from the child's side,
+  // oracle_child_rows from the parent's), which keeps the schema every connection reads at its
+  // open short: they leave a deferred key for the commit, and a key of a table to itself for the
+  // end of the statement (its rows are written as a group by one statement: a chain of rows
+  // deleted together, a row inserted before the row it names).
+  const QString childCheck =
+      QStringLiteral("SELECT oracle_parent_row(%1, %2);").arg(name, childValues.join(QLatin1String(", ")));
+  const QString parentCheck =
+      QStringLiteral("SELECT oracle_child_rows(%1, %2);").arg(name, parentValues.join(QLatin1String(", ")));
   QString sql =
-      QStringLiteral("CREATE TRIGGER \"%1$I\" AFTER INSERT ON %2 FOR EACH ROW WHEN %3 BEGIN %4 END;"
-                     "CREATE TRIGGER \"%1$U\" AFTER UPDATE OF %5 ON %2 FOR EACH ROW WHEN %3 BEGIN %4 END;"
-                     "CREATE TRIGGER \"%1$K\" AFTER UPDATE OF %6 ON %7 FOR EACH ROW WHEN %8 BEGIN %9 END;")
-          .arg(key.name, quoted(key.table), childPresent.join(and_), childCheck, joinQuoted(key.columns),
-               joinQuoted(parentColumns), quoted(key.parentTable), parentChanged.join(QLatin1String(" OR ")),
-               parentCheck);
+      QStringLiteral("CREATE TRIGGER \"%1$I\" AFTER INSERT ON %2 FOR EACH ROW BEGIN %3 END;"
+                     "CREATE TRIGGER \"%1$U\" AFTER UPDATE OF %4 ON %2 FOR EACH ROW BEGIN %3 END;"
+                     "CREATE TRIGGER \"%1$K\" AFTER UPDATE OF %5 ON %6 FOR EACH ROW WHEN %7 BEGIN %8 END;")
+          .arg(key.name, quoted(key.table), childCheck, joinQuoted(key.columns), joinQuoted(parentColumns),
+               quoted(key.parentTable), parentChanged.join(QLatin1String(" OR ")), parentCheck);
   if (key.cascade)
     sql += QStringLiteral(
                "CREATE TRIGGER \"%1$D\" AFTER DELETE ON %2 FOR EACH ROW BEGIN DELETE FROM %3 WHERE %4; END;")
-               .arg(key.name, quoted(key.parentTable), quoted(key.table), childMatchOld.join(and_));
+               .arg(key.name, quoted(key.parentTable), quoted(key.table),
+                    childMatchOld.join(QLatin1String(" AND ")));
   else
     sql += QStringLiteral("CREATE TRIGGER \"%1$D\" AFTER DELETE ON %2 FOR EACH ROW BEGIN %3 END;")
                .arg(key.name, quoted(key.parentTable), parentCheck);
@@ -1113,6 +1050,12 @@ void TSchemaLoader::Finish()
   const std::vector<TForeignKey> keys = std::exchange(FForeignKeys, {});
   for (const TForeignKey &key : keys)
     createForeignKey(key);
+  // The triggers made call this format's row checks: a database of an earlier format that takes
+  // them is of this format from now on, so that an earlier program refuses it.
+  exec(QStringLiteral("UPDATE %1 SET FORMAT = %2 WHERE FORMAT < %2")
+           .arg(QLatin1String(MarkerTable))
+           .arg(DatabaseFormat),
+       QStringLiteral("schema"));
   // The sequence file is written last, when the main file's part of the load has succeeded.
   try {
     FConnection.Sequences().CreateSequences(std::exchange(FSequences, {}));

@@ -1513,6 +1513,13 @@ void emptyClob(sqlite3_context *context, int, sqlite3_value **)
 
 } // namespace
 
+const char *ColumnValueChanges(sqlite3_value *value, int spec, bool *changes)
+{
+  const TColumnValue stored = columnValue(value, spec);
+  *changes = stored.Kind != TColumnValue::Same;
+  return stored.Error;
+}
+
 int RegisterOracleFunctions(sqlite3 *db)
 {
   using TFunction = void (*)(sqlite3_context *, int, sqlite3_value **);

@@ -46,10 +46,15 @@
 #pragma once
 
 struct sqlite3;
+struct sqlite3_value;
 
 namespace oracle::dialect {
 
 // Registers the functions on a connection; returns SQLite's result code.
 int RegisterOracleFunctions(sqlite3 *db);
+
+// oracle_value_changes of one value: whether a column of the spec stores the value otherwise;
+// the error's text for a value that no column of the spec holds, else null.
+const char *ColumnValueChanges(sqlite3_value *value, int spec, bool *changes);
 
 } // namespace oracle::dialect

@@ -14,6 +14,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
+#include <unordered_map>
 
 namespace oracle {
 
@@ -85,6 +87,21 @@ public:
   // deferred): from the child's side (2291) or from the parent's (2292).
   void Touch(const QString &name) { FTouched.insert(name); }
   void TouchParent(const QString &name) { FTouchedParents.insert(name); }
+  // The row checks the key triggers call (format 2 on), each with the constraint's name and the
+  // row's values: 'K' a key's row inserted (its rowid, then its key values: error 1 when another
+  // row has them), 'C' a child row written (its foreign key values: 2291 when no parent row has
+  // them), 'P' a parent row changed or deleted (its old key values: 2292 when children are left
+  // without it). A deferred constraint is left for later; a foreign key of a table to itself for
+  // the end of the statement.
+  void CheckRow(char kind, QByteArrayView constraint, sqlite3_value **values, int count);
+  // The values of a row just written as its NUMBER and CHAR columns store them (format 2 on,
+  // oracle_row_values): the row's values of those columns from the first'th on, in the table's
+  // column order; the row is changed when one of them needs it (ORA-01722 or ORA-01438 for a
+  // value that does not fit), and a row inserted has its keys over them checked again.
+  void StoreRowValues(QByteArrayView table, bool inserted, sqlite3_value *rowid, int first,
+                      sqlite3_value **values, int count);
+  // The statements of the row checks are made again on their next use (after DDL).
+  void ForgetRowChecks();
   // After each statement: the keys the statement touched that are not deferred (error 1).
   void CheckAfterStatement();
   // Before a commit: everything left (error 2091 naming the violated constraint).
@@ -143,7 +160,7 @@ private:
   QSet<QString> FTouched;        // constraints with checks pending
   QSet<QString> FTouchedParents; // foreign keys whose parent rows went with checks pending
   QHash<QString, TConstraintInfo> FConstraints;
-  QHash<QString, TColumnInfo> FColumns;   // "TABLE.COLUMN"
+  QHash<QString, TColumnInfo> FColumns; // "TABLE.COLUMN"
   // The sequences named on this connection, by the name as written: the draws of a statement
   // find theirs without converting or hashing its name.
   struct TNamedSequence {
@@ -153,15 +170,45 @@ private:
   };
   std::vector<TNamedSequence> FNamedSequences;
   TNamedSequence &namedSequence(QByteArrayView name);
-  QHash<QString, QString> FOwners;        // table -> owner
+  QHash<QString, QString> FOwners; // table -> owner
+  // The statements of CheckRow, prepared on first use, by kind and constraint name.
+  struct TRowCheck {
+    TConstraintInfo constraint;
+    TStatementPtr statement;
+  };
+  std::unordered_map<std::string, TRowCheck> FRowChecks;
+  TRowCheck &rowCheck(char kind, QByteArrayView constraint);
+  TConstraintInfo readConstraint(const QString &name);
+  // The statements of StoreRowValues, by table.
+  struct TValueRow {
+    std::vector<int> specs;
+    QString updateSql;
+    TStatementPtr update;
+    bool updating = false;
+    struct TKey {
+      QString owner;
+      QString name;
+      bool deferrable = false;
+      TStatementPtr check;
+    };
+    std::vector<TKey> keys; // the keys over one of the columns
+  };
+  std::unordered_map<std::string, TValueRow> FValueRows;
+  TValueRow &valueRow(QByteArrayView table);
   QSet<QString> FStatementCheckedColumns; // "TABLE.COLUMN"
   QSet<QString> FSelfReferencingTables;
 };
+
+// The spec under which oracle_value stores a column's values (OracleFunctions.h); 0 for a column
+// it leaves alone.
+int ValueSpec(const TColumnInfo &column);
 
 // The name of the layer's marker table; a main file without it is not a database of the layer.
 extern const char *const MarkerTable;
 // The format of the databases this layer makes, kept in the marker table; a database of a later
 // format is refused (201).
-constexpr int DatabaseFormat = 1;
+// Format 2: the key triggers call the layer's row checks (CheckRow) in place of their own
+// queries; format 1 databases keep theirs and are read as they are.
+constexpr int DatabaseFormat = 2;
 
 } // namespace oracle

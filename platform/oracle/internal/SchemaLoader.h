@@ -49,27 +49,13 @@ private:
   void alterTable(TStatement &statement);
   void passThrough(TStatement &statement);
   void createForeignKey(const TForeignKey &key);
-  // The columns of a table whose values the layer rounds (NUMBER) or pads (CHAR), with their specs
-  // for oracle_value, and the table's keys, checked again when such a change touches them.
-  struct TValueKey {
-    QString name;
-    QStringList columns;
-    bool deferrable = false;
-  };
-  struct TValueTable {
-    QString owner;
-    QStringList columns;
-    QList<int> specs;
-    std::vector<TValueKey> keys;
-  };
-  void createValueTriggers(const QString &table, const QString &place);
+  void createValueTriggers(const QString &table, const QStringList &columns, const QString &place);
   QString newConstraintName();
   void exec(const QString &sql, const QString &place);
 
   TConnection &FConnection;
   std::vector<TForeignKey> FForeignKeys;
   std::vector<TSequenceFile::TNewSequence> FSequences;
-  QHash<QString, TValueTable> FValueTables;
   int FGeneratedNames = 0;
 };
 

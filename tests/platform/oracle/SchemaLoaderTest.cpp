@@ -1,6 +1,6 @@
 #include "platform/oracle/internal/SchemaLoader.h"
-#include "platform/oracle/internal/Connection.h"
 #include "platform/oracle/Database.h"
+#include "platform/oracle/internal/Connection.h"
 #include "tests/platform/oracle/OracleTestSupport.h"
 
 #include <QFile>
@@ -395,4 +395,55 @@ TEST(DatabaseFiles, RepositorySchemaLoads)
   EXPECT_EQ(db->Sequences().NextValue("generic_seq"), 1);
   EXPECT_EQ(Scalar(*db, "SELECT count(*) FROM ALL_CONSTRAINTS WHERE CONSTRAINT_NAME LIKE 'XPK_SYSTEM_%'"),
             "3");
+}
+
+// A database of the first format keeps the triggers it was made with (each with its own queries)
+// and is read and written as before; a schema loaded into it makes triggers of the second format,
+// which an earlier program cannot run, so the database says it is of the second format.
+TEST(DatabaseFiles, FirstFormatTriggersStillHoldAndLoadingASchemaRaisesTheFormat)
+{
+  TTempFolder folder;
+  const QString path = MakeDatabase(
+      folder, {"CREATE TABLE P (ID NUMBER(5) NOT NULL, CONSTRAINT XPK_P PRIMARY KEY (ID));"
+               "CREATE TABLE C (ID NUMBER(5) NOT NULL, P_ID NUMBER(5), CONSTRAINT XPK_C PRIMARY KEY (ID), "
+               "CONSTRAINT FK_C FOREIGN KEY (P_ID) REFERENCES P);"});
+  {
+    auto db = TConnection::Open(path);
+    // The triggers of C as the first format wrote them.
+    RunSql(*db,
+           QStringLiteral(
+               "DROP TRIGGER \"XPK_C$I\"; DROP TRIGGER \"C$NI\"; DROP TRIGGER \"FK_C$I\";"
+               "CREATE TRIGGER \"XPK_C$I\" AFTER INSERT ON \"C\" FOR EACH ROW WHEN NOT (NEW.\"ID\" IS NULL) "
+               "BEGIN SELECT RAISE(ABORT, '%1') WHERE EXISTS (SELECT 1 FROM \"C\" WHERE \"ID\" IS "
+               "NEW.\"ID\" AND rowid <> NEW.rowid); END;"
+               "CREATE TRIGGER \"C$NI\" AFTER INSERT ON \"C\" FOR EACH ROW WHEN "
+               "(oracle_value_changes(NEW.\"ID\", 1005500, NEW.\"P_ID\", 1005500)) > 0 BEGIN UPDATE \"C\" "
+               "SET \"ID\" = oracle_value(\"ID\", 1005500), \"P_ID\" = oracle_value(\"P_ID\", 1005500) "
+               "WHERE rowid = NEW.rowid; SELECT RAISE(ABORT, '%1') WHERE EXISTS (SELECT 1 FROM \"C\" a, "
+               "\"C\" b WHERE a.rowid = NEW.rowid AND b.rowid <> a.rowid AND b.\"ID\" IS a.\"ID\" AND NOT "
+               "(a.\"ID\" IS NULL)); END;"
+               "CREATE TRIGGER \"FK_C$I\" AFTER INSERT ON \"C\" FOR EACH ROW WHEN NEW.\"P_ID\" IS NOT NULL "
+               "BEGIN SELECT RAISE(ABORT, '%2') WHERE NOT EXISTS (SELECT 1 FROM \"P\" WHERE \"ID\" = "
+               "NEW.\"P_ID\"); END;"
+               "UPDATE QUARNELL_DATABASE SET FORMAT = 1;")
+               .arg(oracle::ErrorText(1, "DBADMIN.XPK_C"), oracle::ErrorText(2291, "DBADMIN.FK_C")));
+  }
+  {
+    auto session = LogOnSession(path);
+    ExecSql(*session, "insert into P (ID) values (1)");
+    ExecSql(*session, "insert into C (ID, P_ID) values (2.6, 1)");
+    EXPECT_EQ(Answer(*session, "select ID from C"), "3");
+    EXPECT_EQ(Answer(*session, "insert into C (ID) values (3)"), "ORA-1");
+    EXPECT_EQ(Answer(*session, "insert into C (ID) values (2.5)"), "ORA-1");
+    EXPECT_EQ(Answer(*session, "insert into C (ID, P_ID) values (4, 9)"), "ORA-2291");
+    EXPECT_EQ(Answer(*session, "insert into C (ID, P_ID) values (4, 1)"), "");
+    EXPECT_EQ(Answer(*session, "select ID || '/' || P_ID from C order by ID"), "3/1,4/1");
+    session->Commit();
+  }
+  auto db = TConnection::Open(path);
+  EXPECT_EQ(Scalar(*db, "SELECT FORMAT FROM QUARNELL_DATABASE"), "1");
+  oracle::LoadSchema(*db, {folder.WriteFile("more.sql", "CREATE TABLE D (ID NUMBER(5));")});
+  EXPECT_EQ(Scalar(*db, "SELECT FORMAT FROM QUARNELL_DATABASE"), "2");
+  RunSql(*db, "INSERT INTO D VALUES (7.5)");
+  EXPECT_EQ(Scalar(*db, "SELECT ID FROM D"), "8");
 }

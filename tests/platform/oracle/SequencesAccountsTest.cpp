@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <gtest/gtest.h>
+#include <openssl/evp.h>
 #include <set>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -271,8 +272,8 @@ TEST(Accounts, DatabaseOfALaterFormatOrWithAStrangeIterationCountIsRefused)
   const QString outOfRange = "ORA-28040: No matching authentication protocol (a stored password hash has an "
                              "iteration count outside 1 to 1000000)";
   const DamagedCase cases[] = {
-      {"later format", "UPDATE QUARNELL_DATABASE SET FORMAT = 2", 201,
-       "ORA-00201: the database is of format 2, newer than format 1 that this program can use"},
+      {"later format", "UPDATE QUARNELL_DATABASE SET FORMAT = 3", 201,
+       "ORA-00201: the database is of format 3, newer than format 2 that this program can use"},
       {"no format", "UPDATE QUARNELL_DATABASE SET FORMAT = 0", 12560,
        "ORA-12560: TNS:protocol adapter error"},
       {"endless hash", "UPDATE QUARNELL_ACCOUNT SET ITERATIONS = 2147483647", 28040, ""},
@@ -318,4 +319,33 @@ TEST(Accounts, Pbkdf2MatchesTheStandardVector)
   EXPECT_EQ(oracle::Pbkdf2Sha256("passwd", "salt", 1, 64).toHex(),
             "55ac046e56e3089fec1691c22544b605f94185216dde0465e68b9d57c20dacbc49ca9cccf179b645991664b39d77ef31"
             "7c71b845b1e30bd509112041d3a19783");
+}
+
+// The hash gives what OpenSSL's own PBKDF2 gives, for keys shorter and longer than a SHA-256
+// block, empty salts and lengths that end inside a block.
+TEST(Accounts, Pbkdf2MatchesOpenSsl)
+{
+  struct TCase {
+    QByteArray password;
+    QByteArray salt;
+    int iterations;
+    int length;
+  };
+  const TCase cases[] = {
+      {"secret", "salt", 2, 32},
+      {"", "", 3, 20},
+      {QByteArray(64, 'k'), "s", 1000, 33},
+      {QByteArray(65, 'k'), QByteArray(100, 's'), 7, 64},
+      {"Password", "NaCl", 4096, 96},
+  };
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(c.password.size());
+    QByteArray expected(c.length, '\0');
+    ASSERT_EQ(PKCS5_PBKDF2_HMAC(c.password.constData(), int(c.password.size()),
+                                reinterpret_cast<const unsigned char *>(c.salt.constData()),
+                                int(c.salt.size()), c.iterations, EVP_sha256(), c.length,
+                                reinterpret_cast<unsigned char *>(expected.data())),
+              1);
+    EXPECT_EQ(oracle::Pbkdf2Sha256(c.password, c.salt, c.iterations, c.length).toHex(), expected.toHex());
+  }
 }
