@@ -494,12 +494,7 @@ protected:
 
 TEST_P(RefusedDeleteTest, ARefusedDeleteLeavesTheEarlierOnePendingAndSaveStoresTheRowsShown)
 {
-  for (const std::string &keyText : GetParam().second) {
-    const QString key = QString::fromStdString(keyText);
-    SCOPED_TRACE(keyText);
-    const QString id = freshNodeIdOnSomeVariant(key);
-    if (id.isEmpty())
-      continue;
+  forEachFreshNode(GetParam().second, [&](const QString &key, const QString &id) {
     for (const auto &[node, statements] : rowsAdded)
       if (key == QLatin1String(node))
         for (const char *statement : statements)
@@ -520,7 +515,7 @@ TEST_P(RefusedDeleteTest, ARefusedDeleteLeavesTheEarlierOnePendingAndSaveStoresT
     });
     EXPECT_TRUE(opened) << "the node opened no dialog";
     if (!driven.NotDriven.isEmpty())
-      std::printf("[ not driven ] %s %s: %s\n", keyText.c_str(), qPrintable(className),
+      std::printf("[ not driven ] %s %s: %s\n", qPrintable(key), qPrintable(className),
                   qPrintable(driven.NotDriven));
     for (const auto &[name, reason] : notReadBack)
       if (!driven.GridName.isEmpty() && className == QLatin1String(name)) {
@@ -540,7 +535,7 @@ TEST_P(RefusedDeleteTest, ARefusedDeleteLeavesTheEarlierOnePendingAndSaveStoresT
           form.Close();
       });
     Scripted().EndTest();
-  }
+  });
 }
 
 INSTANTIATE_TEST_SUITE_P(BuiltDialogs, RefusedDeleteTest,
