@@ -3,8 +3,8 @@
 // kept pending until Save, the first delete is still pending after the refusal, and Save stores
 // exactly the rows the grid shows; where a delete is committed at once, the refusal is told and
 // changes nothing; where the deletes are written by Save, a refused save is told, keeps the rows
-// shown, and the next Save stores them. The event loop runs between the user's steps, as it does
-// while a person works.
+// shown (a list pane brings back the rows it was to delete), and the next Save stores them. The
+// event loop runs between the user's steps, as it does while a person works.
 #include "components/ColumnGrid.h"
 #include "core/ListPane.h"
 #include "core/SaveScope.h"
@@ -142,8 +142,9 @@ std::unique_ptr<TOwnGrid> TOwnGrid::Of(QWidget *widget)
   return nullptr;
 }
 
-// The visible grids of the dialog's own with at least `rows` rows, by name.
-std::vector<QWidget *> ownGridsOf(TForm &form, int rows = 2)
+// The visible grids of the dialog's own with at least `rows` rows, by name; `paneGrid` counts as
+// one too (a list pane's whose deletes are written by Save).
+std::vector<QWidget *> ownGridsOf(TForm &form, int rows = 2, const QWidget *paneGrid = nullptr)
 {
   std::vector<QWidget *> grids;
   // A pane whose deletes write is driven as a list pane.
@@ -154,7 +155,8 @@ std::vector<QWidget *> ownGridsOf(TForm &form, int rows = 2)
     return false;
   };
   for (QWidget *widget : form.findChildren<QWidget *>()) {
-    if (!widget->isVisible() || widget->objectName().isEmpty() || inWritingPane(widget))
+    if (!widget->isVisible() || widget->objectName().isEmpty() ||
+        (widget != paneGrid && inWritingPane(widget)))
       continue;
     if (const std::unique_ptr<TOwnGrid> grid = TOwnGrid::Of(widget); grid && grid->RowCount() >= rows)
       grids.push_back(widget);
@@ -340,8 +342,13 @@ protected:
       deleted = deleteRow(*pane, *remove, first);
     }
     const int executions = session->ExecutionCount();
-    if (!deleted || !dialog->HasPendingWork())
-      return notDriven(QStringLiteral("no row's delete is kept pending"));
+    if (!deleted)
+      return notDriven(QStringLiteral("no row's delete takes the row"));
+    // A delete Save writes (the row kept, marked deleted): the pane is driven as such a grid.
+    if (!dialog->HasPendingWork())
+      return pane->RowCount() >= 2 ? driveOwnGrid(form, pane->Grid)
+                                   : notDriven(QStringLiteral(
+                                         "its deletes are written by Save, and one row is left to delete"));
     // The statements replayed before the next delete: the pending one.
     int replayed = 0;
     {
@@ -379,7 +386,7 @@ protected:
   // A grid of the dialog's own: the first of its rows that a Delete or Remove button takes from it
   // is deleted, then the next one, refused by the database; the dialog is opened again to see
   // what was stored.
-  TDrive driveOwnGrid(TForm &form)
+  TDrive driveOwnGrid(TForm &form, const QWidget *paneGrid = nullptr)
   {
     auto *dialog = dynamic_cast<TQuarnellForm *>(&form);
     QPushButton *save = buttonOf(form, {"Save", "OK", "Apply"});
@@ -387,7 +394,7 @@ protected:
     if (removes.empty())
       return {}; // no list with deletions
     chooseFirstRows(form);
-    if (ownGridsOf(form).empty())
+    if (ownGridsOf(form, 2, paneGrid).empty())
       return notDriven(QStringLiteral("no grid of two rows or more"));
     TOracleSession *session = dialog ? dialog->GetSession() : MainDM->MainSession;
     const auto hasPendingWork = [&] { return dialog && dialog->HasPendingWork(); };
@@ -401,7 +408,7 @@ protected:
     // reads.
     const QString stored = Database.Digests();
     for (QPushButton *button : removes)
-      for (const QPointer<QWidget> candidate : ownGridsOf(form)) {
+      for (const QPointer<QWidget> candidate : ownGridsOf(form, 2, paneGrid)) {
         std::unique_ptr<TOwnGrid> each = candidate ? TOwnGrid::Of(candidate) : nullptr;
         for (int row = 0; each && first < 0 && row < std::min(each->RowCount(), 3); ++row) {
           const int rows = each->RowCount();
@@ -449,7 +456,10 @@ protected:
       EXPECT_TRUE(form.isVisible()) << "the dialog stays open after a refused save";
       if (!form.isVisible())
         return {};
-      EXPECT_EQ(grid->Rows(), shown) << "the refused save keeps the rows shown";
+      // A list pane's failed save brings back the rows it was to delete, and shows the rows the
+      // next save writes.
+      if (!paneGrid)
+        EXPECT_EQ(grid->Rows(), shown) << "the refused save keeps the rows shown";
       if (const QString refusal = refusalOfSave(*save); !refusal.isEmpty())
         return notDriven(refusal);
       std::printf("[ driven     ] %s (own grid %s, deletes %s)\n", form.metaObject()->className(),
