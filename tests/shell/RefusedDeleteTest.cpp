@@ -3,8 +3,8 @@
 // kept pending until Save, the first delete is still pending after the refusal, and Save stores
 // exactly the rows the grid shows; where a delete is committed at once, the refusal is told and
 // changes nothing; where the deletes are written by Save, a refused save is told, keeps the rows
-// shown, and the next Save stores them. The event loop runs between the user's steps, as it does
-// while a person works.
+// shown (a list pane brings back the rows it was to delete), and the next Save stores them. The
+// event loop runs between the user's steps, as it does while a person works.
 #include "components/ColumnGrid.h"
 #include "core/ListPane.h"
 #include "core/SaveScope.h"
@@ -29,12 +29,13 @@ using testsupport::Scripted;
 
 constexpr int childRecordFound = 2292;
 
-// The visible, enabled button of one of the captions.
-QPushButton *buttonOf(TForm &form, std::initializer_list<const char *> captions)
+// The visible button of one of the captions, enabled unless `enabled` is false (a Delete that waits
+// for a row to be selected).
+QPushButton *buttonOf(TForm &form, std::initializer_list<const char *> captions, bool enabled = true)
 {
   for (QPushButton *button : form.findChildren<QPushButton *>()) {
     const QString text = QString(button->text()).remove(u'&').trimmed();
-    if (button->isVisible() && button->isEnabled())
+    if (button->isVisible() && (button->isEnabled() || !enabled))
       for (const char *caption : captions)
         if (text.compare(QLatin1String(caption), Qt::CaseInsensitive) == 0)
           return button;
@@ -42,15 +43,15 @@ QPushButton *buttonOf(TForm &form, std::initializer_list<const char *> captions)
   return nullptr;
 }
 
-// The visible, enabled buttons whose caption begins with Delete or Remove.
+// The visible buttons whose caption begins with Delete or Remove (some are enabled only while a row
+// is selected).
 std::vector<QPushButton *> deleteButtonsOf(TForm &form)
 {
   std::vector<QPushButton *> buttons;
   for (QPushButton *button : form.findChildren<QPushButton *>()) {
     const QString text = QString(button->text()).remove(u'&').trimmed();
-    if (button->isVisible() && button->isEnabled() &&
-        (text.startsWith(QLatin1String("Delete"), Qt::CaseInsensitive) ||
-         text.startsWith(QLatin1String("Remove"), Qt::CaseInsensitive)))
+    if (button->isVisible() && (text.startsWith(QLatin1String("Delete"), Qt::CaseInsensitive) ||
+                                text.startsWith(QLatin1String("Remove"), Qt::CaseInsensitive)))
       buttons.push_back(button);
   }
   return buttons;
@@ -141,8 +142,9 @@ std::unique_ptr<TOwnGrid> TOwnGrid::Of(QWidget *widget)
   return nullptr;
 }
 
-// The visible grids of the dialog's own with at least two rows, by name.
-std::vector<QWidget *> ownGridsOf(TForm &form)
+// The visible grids of the dialog's own with at least `rows` rows, by name; `paneGrid` counts as
+// one too (a list pane's whose deletes are written by Save).
+std::vector<QWidget *> ownGridsOf(TForm &form, int rows = 2, const QWidget *paneGrid = nullptr)
 {
   std::vector<QWidget *> grids;
   // A pane whose deletes write is driven as a list pane.
@@ -153,12 +155,22 @@ std::vector<QWidget *> ownGridsOf(TForm &form)
     return false;
   };
   for (QWidget *widget : form.findChildren<QWidget *>()) {
-    if (!widget->isVisible() || widget->objectName().isEmpty() || inWritingPane(widget))
+    if (!widget->isVisible() || widget->objectName().isEmpty() ||
+        (widget != paneGrid && inWritingPane(widget)))
       continue;
-    if (const std::unique_ptr<TOwnGrid> grid = TOwnGrid::Of(widget); grid && grid->RowCount() >= 2)
+    if (const std::unique_ptr<TOwnGrid> grid = TOwnGrid::Of(widget); grid && grid->RowCount() >= rows)
       grids.push_back(widget);
   }
   return grids;
+}
+
+// A grid may show the rows of what another grid has chosen (an institution's address ranges): with
+// no grid of two rows or more, the first row of each other grid is chosen, as a person does.
+void chooseFirstRows(TForm &form)
+{
+  for (const QPointer<QWidget> chooser : ownGridsOf(form, 1))
+    if (chooser && ownGridsOf(form).empty())
+      TOwnGrid::Of(chooser)->Select(0);
 }
 
 QStringList sorted(QStringList rows)
@@ -167,13 +179,71 @@ QStringList sorted(QStringList rows)
   return rows;
 }
 
-// Dialogs being moved onto the list pane, listed until they stand on it.
-const char *const movingToThePane[] = {"TAcqsDistributionGroupsDlg", "TEnrichedTypeForm", "TAcqAddressFrm"};
+// The rows a dialog's node needs in the test's copy of the database, beyond the demo's, for the
+// dialog to show a list of two rows or more whose first row may be deleted, by node key.
+const std::pair<const char *, std::vector<const char *>> rowsAdded[] = {
+    // UDC is indexed from one tag.
+    {"99999993070",
+     {"insert into INDEX_RULES (ID_TYPE, RULE_NUMBER, LINE_NUMBER, INDEX_NAME, IO, TAG, IND1, IND2, "
+      "SUBFIELDS, MODIFIED_BY) values (101, 1, 2, 'UDC       ', 'T', '084', '*', '*', 'a', 1)"}},
+    // Every demo industry code is a range's: an unused one is deleted first.
+    {"99999993200",
+     {"insert into KIV.ISBN_BOOK_INDUSTRY (ISBN_BOOK_INDUSTRY_ID, CODE, DESCRIPTION) "
+      "values (3, 100, 'Unused prefix')"}},
+    // The first type shown has no values.
+    {"99999995007",
+     {"insert into PO_ENRICHED_VALUE (PO_ENRICHED_VALUE_ID, PO_ENRICHED_TYPE_ID, CODE, DESCRIPTION, "
+      "IS_DISABLED) values (4, 2, 'HB', 'Hardback', 0)",
+      "insert into PO_ENRICHED_VALUE (PO_ENRICHED_VALUE_ID, PO_ENRICHED_TYPE_ID, CODE, DESCRIPTION, "
+      "IS_DISABLED) values (5, 2, 'PB', 'Paperback', 0)"}},
+    // One payment and one credit status, both the system's.
+    {"99999995411",
+     {"insert into PAYMENT_STATUS (PAYMENT_STATUS_ID, STATUS, CATEGORY, IS_DEFAULT, IS_DELETED, "
+      "PAYMENT_STATUS_CODE, INSTITUTION_ID) values (2, 'Queried', 2, 0, 0, 0, 1)",
+      "insert into PAYMENT_STATUS (PAYMENT_STATUS_ID, STATUS, CATEGORY, IS_DEFAULT, IS_DELETED, "
+      "PAYMENT_STATUS_CODE, INSTITUTION_ID) values (3, 'Returned', 2, 0, 0, 0, 1)"}},
+    {"99999995511",
+     {"insert into CREDIT_STATUS (CREDIT_STATUS_ID, STATUS, CATEGORY, IS_DEFAULT, IS_DELETED, "
+      "CREDIT_STATUS_CODE, INSTITUTION_ID) values (2, 'Queried', 2, 0, 0, 0, 1)",
+      "insert into CREDIT_STATUS (CREDIT_STATUS_ID, STATUS, CATEGORY, IS_DEFAULT, IS_DELETED, "
+      "CREDIT_STATUS_CODE, INSTITUTION_ID) values (3, 'Refunded', 1, 0, 0, 0, 1)"}},
+    // One processing pattern, without the window its timetable is made in.
+    {"99999996019",
+     {"update ASR_PROCESSING_PATTERN set START_TIME = to_date('2026-01-05 08:00:00', 'YYYY-MM-DD "
+      "HH24:MI:SS'), "
+      "END_TIME = to_date('2026-01-05 18:00:00', 'YYYY-MM-DD HH24:MI:SS') where PATTERN_ID = 1",
+      "insert into ASR_PROCESSING_PATTERN (PATTERN_ID, PATTERN_NAME, PROCESS_TIME, PROCESS_TIME_UNITS, "
+      "FREQUENCY, "
+      "FREQUENCY_UNITS, FREQUENCY_IS_CONTINUOUS, START_TIME, END_TIME, ACTIVE_MONDAY, ACTIVE_TUESDAY, "
+      "ACTIVE_WEDNESDAY, ACTIVE_THURSDAY, ACTIVE_FRIDAY, ACTIVE_SATURDAY, ACTIVE_SUNDAY, MODIFIED_BY) values "
+      "(2, "
+      "'Weekends', 60, 1, 60, 1, 0, to_date('2026-01-05 10:00:00', 'YYYY-MM-DD HH24:MI:SS'), "
+      "to_date('2026-01-05 16:00:00', 'YYYY-MM-DD HH24:MI:SS'), 0, 0, 0, "
+      "0, 0, 1, 1, 1)",
+      "insert into ASR_PROCESSING_PATTERN (PATTERN_ID, PATTERN_NAME, PROCESS_TIME, PROCESS_TIME_UNITS, "
+      "FREQUENCY, "
+      "FREQUENCY_UNITS, FREQUENCY_IS_CONTINUOUS, START_TIME, END_TIME, ACTIVE_MONDAY, ACTIVE_TUESDAY, "
+      "ACTIVE_WEDNESDAY, ACTIVE_THURSDAY, ACTIVE_FRIDAY, ACTIVE_SATURDAY, ACTIVE_SUNDAY, MODIFIED_BY) values "
+      "(3, "
+      "'Evenings', 15, 1, 15, 1, 0, to_date('2026-01-05 17:00:00', 'YYYY-MM-DD HH24:MI:SS'), "
+      "to_date('2026-01-05 21:00:00', 'YYYY-MM-DD HH24:MI:SS'), 1, 1, 1, "
+      "1, 1, 0, 0, 1)"}},
+    // The route has one patron type and no way stations.
+    {"99999996027",
+     {"insert into ASR_ROUTE_PATRON_TYPE (ROUTE_ID, PATRON_TYPE_ID) values (901, 'CHILD')",
+      "insert into ASR_ROUTE_WAYSTATION (ROUTE_ID, WAYSTATION_ID, POSITION) values (901, 10001, 1)",
+      "insert into ASR_ROUTE_WAYSTATION (ROUTE_ID, WAYSTATION_ID, POSITION) values (901, 10002, 2)"}},
+    // The groups are edited only while the institution uses them.
+    {"99999995002",
+     {"insert into SYSTEM_TOGGLE (TOGGLE_ID, PARAMETER_ID, INSTITUTION_ID, TOGGLE_VALUE) "
+      "values (9901, 10054, 1, 1)"}},
+};
 
 // Dialogs whose rows, opened again, are not those their save wrote, with the reason: the refusal
 // is checked, the rows stored are not.
 const std::pair<const char *, const char *> notReadBack[] = {
-    {"TCatStopwordsDlg", "it also shows the server's stoplist, which a script rebuilds from the saved words"}};
+    {"TCatStopwordsDlg",
+     "it also shows the server's stoplist, which a script rebuilds from the saved words"}};
 
 // The list pane shown with at least two rows, whose deletes write.
 TListPane *paneOf(TForm &form)
@@ -220,30 +290,41 @@ protected:
   };
   static TDrive notDriven(const QString &why) { return {why, QString(), QStringList()}; }
 
+  // Clicks Save with nothing told yet; the event loop runs after it. Answers why the dialog could
+  // not be driven when the save told something (a check refusing the rows left, say), else "".
+  static QString refusalOfSave(QPushButton &save)
+  {
+    Scripted().ClearRequests();
+    save.click();
+    QCoreApplication::processEvents();
+    const QStringList told = testsupport::ToldMessages();
+    return told.isEmpty()
+               ? QString()
+               : QStringLiteral("its save refuses the rows left: ") + told.join(QStringLiteral(" / "));
+  }
+
   // Selects the row and clicks Delete; the event loop runs after it. Answers whether the row left
   // the grid.
   static bool deleteRow(TListPane &pane, QPushButton &button, int row)
   {
     const int rows = pane.RowCount();
     testsupport::TListDriver(pane.Grid).Select({row});
+    if (!button.isEnabled())
+      return false;
     button.click();
     QCoreApplication::processEvents();
     return pane.RowCount() < rows;
   }
 
   // Drives the dialog; answers why it could not be driven, or "" when it was.
-  static TDrive drive(TForm &form)
+  TDrive drive(TForm &form)
   {
     auto *dialog = dynamic_cast<TQuarnellForm *>(&form);
-    QPushButton *remove = buttonOf(form, {"Delete", "Remove"});
+    QPushButton *remove = buttonOf(form, {"Delete", "Remove"}, false);
     QPushButton *save = buttonOf(form, {"Save", "OK"});
     TListPane *pane = paneOf(form);
-    if (!pane) {
-      for (const char *moving : movingToThePane)
-        if (qstrcmp(form.metaObject()->className(), moving) == 0)
-          return notDriven(QStringLiteral("its list is a grid of its own, being moved onto the list pane"));
+    if (!pane)
       return driveOwnGrid(form);
-    }
     if (!remove)
       return {}; // no list with deletions
     if (!dialog)
@@ -261,8 +342,13 @@ protected:
       deleted = deleteRow(*pane, *remove, first);
     }
     const int executions = session->ExecutionCount();
-    if (!deleted || !dialog->HasPendingWork())
-      return notDriven(QStringLiteral("no row's delete is kept pending"));
+    if (!deleted)
+      return notDriven(QStringLiteral("no row's delete takes the row"));
+    // A delete Save writes (the row kept, marked deleted): the pane is driven as such a grid.
+    if (!dialog->HasPendingWork())
+      return pane->RowCount() >= 2 ? driveOwnGrid(form, pane->Grid)
+                                   : notDriven(QStringLiteral(
+                                         "its deletes are written by Save, and one row is left to delete"));
     // The statements replayed before the next delete: the pending one.
     int replayed = 0;
     {
@@ -282,20 +368,16 @@ protected:
     const int ran = session->ExecutionCount();
     session->InjectFault(0, 0);
     if (gone && ran < replayed + executions)
-      return notDriven(QStringLiteral("the next row's delete ran fewer statements than the first: no refusal came"));
+      return notDriven(
+          QStringLiteral("the next row's delete ran fewer statements than the first: no refusal came"));
     EXPECT_FALSE(testsupport::ToldMessages().isEmpty()) << "the refusal was told";
     const std::vector<TListRow> shown = pane->Rows();
     EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [&](const TListRow &row) {
       return row.Fields == kept.Fields;
     })) << "the row whose delete was refused is shown";
     // Save stores the rows shown.
-    Scripted().ClearRequests();
-    save->click();
-    QCoreApplication::processEvents();
-    // A check of the save may refuse the rows left (a list that must keep a default row, say).
-    if (!testsupport::ToldMessages().isEmpty())
-      return notDriven(QStringLiteral("its save refuses the rows left: ") +
-              testsupport::ToldMessages().join(QStringLiteral(" / ")));
+    if (const QString refusal = refusalOfSave(*save); !refusal.isEmpty())
+      return notDriven(refusal);
     EXPECT_EQ(rowTexts(pane->Source()->Stored()), rowTexts(shown)) << "the rows stored are those shown";
     std::printf("[ driven     ] %s\n", form.metaObject()->className());
     return {};
@@ -304,14 +386,15 @@ protected:
   // A grid of the dialog's own: the first of its rows that a Delete or Remove button takes from it
   // is deleted, then the next one, refused by the database; the dialog is opened again to see
   // what was stored.
-  static TDrive driveOwnGrid(TForm &form)
+  TDrive driveOwnGrid(TForm &form, const QWidget *paneGrid = nullptr)
   {
     auto *dialog = dynamic_cast<TQuarnellForm *>(&form);
     QPushButton *save = buttonOf(form, {"Save", "OK", "Apply"});
     const std::vector<QPushButton *> removes = deleteButtonsOf(form);
     if (removes.empty())
       return {}; // no list with deletions
-    if (ownGridsOf(form).empty())
+    chooseFirstRows(form);
+    if (ownGridsOf(form, 2, paneGrid).empty())
       return notDriven(QStringLiteral("no grid of two rows or more"));
     TOracleSession *session = dialog ? dialog->GetSession() : MainDM->MainSession;
     const auto hasPendingWork = [&] { return dialog && dialog->HasPendingWork(); };
@@ -321,12 +404,17 @@ protected:
     std::unique_ptr<TOwnGrid> grid;
     int first = -1;
     int executions = 0;
+    // A delete committed at once changes what is stored; one kept for Save does not, whatever it
+    // reads.
+    const QString stored = Database.Digests();
     for (QPushButton *button : removes)
-      for (const QPointer<QWidget> candidate : ownGridsOf(form)) {
+      for (const QPointer<QWidget> candidate : ownGridsOf(form, 2, paneGrid)) {
         std::unique_ptr<TOwnGrid> each = candidate ? TOwnGrid::Of(candidate) : nullptr;
         for (int row = 0; each && first < 0 && row < std::min(each->RowCount(), 3); ++row) {
           const int rows = each->RowCount();
           each->Select(row);
+          if (!button->isEnabled())
+            continue;
           session->ResetExecutionCount();
           button->click();
           QCoreApplication::processEvents();
@@ -347,11 +435,12 @@ protected:
       return notDriven(QStringLiteral("no row is left to delete"));
     const QString name = gridWidget->objectName();
     const bool pending = hasPendingWork() || session->InTransaction();
-    const char *kind = pending ? "pending" : executions > 0 ? "at once" : "at Save";
+    const bool committed = Database.Digests() != stored;
+    const char *kind = pending ? "pending" : committed ? "at once" : "at Save";
     Scripted().ClearRequests();
     const int next = std::min(first, grid->RowCount() - 1);
     const QString kept = grid->Rows().value(next);
-    if (!pending && executions == 0) {
+    if (!pending && !committed) {
       // Written by Save: the save is refused at its first statement.
       if (!save)
         return notDriven(QStringLiteral("no Save button"));
@@ -367,15 +456,14 @@ protected:
       EXPECT_TRUE(form.isVisible()) << "the dialog stays open after a refused save";
       if (!form.isVisible())
         return {};
-      EXPECT_EQ(grid->Rows(), shown) << "the refused save keeps the rows shown";
-      Scripted().ClearRequests();
-      save->click();
-      QCoreApplication::processEvents();
-      if (!testsupport::ToldMessages().isEmpty())
-        return notDriven(QStringLiteral("its save refuses the rows left: ") +
-                testsupport::ToldMessages().join(QStringLiteral(" / ")));
-      std::printf("[ driven     ] %s (own grid %s, deletes %s)\n", form.metaObject()->className(), qPrintable(name),
-                  kind);
+      // A list pane's failed save brings back the rows it was to delete, and shows the rows the
+      // next save writes.
+      if (!paneGrid)
+        EXPECT_EQ(grid->Rows(), shown) << "the refused save keeps the rows shown";
+      if (const QString refusal = refusalOfSave(*save); !refusal.isEmpty())
+        return notDriven(refusal);
+      std::printf("[ driven     ] %s (own grid %s, deletes %s)\n", form.metaObject()->className(),
+                  qPrintable(name), kind);
       return {QString(), name, grid->Rows()};
     }
     // The statements replayed before the next delete: the pending ones.
@@ -396,7 +484,8 @@ protected:
     const int ran = session->ExecutionCount();
     session->InjectFault(0, 0);
     if (grid->RowCount() < before && ran < replayed + executions)
-      return notDriven(QStringLiteral("the next row's delete ran fewer statements than the first: no refusal came"));
+      return notDriven(
+          QStringLiteral("the next row's delete ran fewer statements than the first: no refusal came"));
     EXPECT_FALSE(testsupport::ToldMessages().isEmpty()) << "the refusal was told";
     const QStringList shown = grid->Rows();
     EXPECT_TRUE(shown.contains(kept)) << "the row whose delete was refused is shown";
@@ -404,27 +493,22 @@ protected:
     if (pending) {
       if (!save)
         return notDriven(QStringLiteral("no Save button"));
-      Scripted().ClearRequests();
-      save->click();
-      QCoreApplication::processEvents();
-      if (!testsupport::ToldMessages().isEmpty())
-        return notDriven(QStringLiteral("its save refuses the rows left: ") +
-                testsupport::ToldMessages().join(QStringLiteral(" / ")));
+      if (const QString refusal = refusalOfSave(*save); !refusal.isEmpty())
+        return notDriven(refusal);
     }
-    std::printf("[ driven     ] %s (own grid %s, deletes %s)\n", form.metaObject()->className(), qPrintable(name),
-                kind);
+    std::printf("[ driven     ] %s (own grid %s, deletes %s)\n", form.metaObject()->className(),
+                qPrintable(name), kind);
     return {QString(), name, shown};
   }
 };
 
 TEST_P(RefusedDeleteTest, ARefusedDeleteLeavesTheEarlierOnePendingAndSaveStoresTheRowsShown)
 {
-  for (const std::string &keyText : GetParam().second) {
-    const QString key = QString::fromStdString(keyText);
-    SCOPED_TRACE(keyText);
-    const QString id = freshNodeIdOnSomeVariant(key);
-    if (id.isEmpty())
-      continue;
+  forEachFreshNode(GetParam().second, [&](const QString &key, const QString &id) {
+    for (const auto &[node, statements] : rowsAdded)
+      if (key == QLatin1String(node))
+        for (const char *statement : statements)
+          exec(QString::fromLatin1(statement));
     // A question (Delete? Save?) is answered to go on; a dialog the delete or the save opens is
     // cancelled.
     Scripted().AnswerUnscriptedMessages(
@@ -441,7 +525,7 @@ TEST_P(RefusedDeleteTest, ARefusedDeleteLeavesTheEarlierOnePendingAndSaveStoresT
     });
     EXPECT_TRUE(opened) << "the node opened no dialog";
     if (!driven.NotDriven.isEmpty())
-      std::printf("[ not driven ] %s %s: %s\n", keyText.c_str(), qPrintable(className),
+      std::printf("[ not driven ] %s %s: %s\n", qPrintable(key), qPrintable(className),
                   qPrintable(driven.NotDriven));
     for (const auto &[name, reason] : notReadBack)
       if (!driven.GridName.isEmpty() && className == QLatin1String(name)) {
@@ -452,6 +536,7 @@ TEST_P(RefusedDeleteTest, ARefusedDeleteLeavesTheEarlierOnePendingAndSaveStoresT
       // Opened again, the dialog shows what is stored: the rows it showed.
       openNode(key, id, [&](TForm &form) {
         SCOPED_TRACE(className.toStdString());
+        chooseFirstRows(form);
         auto *widget = form.findChild<QWidget *>(driven.GridName);
         const std::unique_ptr<TOwnGrid> grid = widget ? TOwnGrid::Of(widget) : nullptr;
         ASSERT_TRUE(grid) << qPrintable(driven.GridName);
@@ -460,10 +545,11 @@ TEST_P(RefusedDeleteTest, ARefusedDeleteLeavesTheEarlierOnePendingAndSaveStoresT
           form.Close();
       });
     Scripted().EndTest();
-  }
+  });
 }
 
-INSTANTIATE_TEST_SUITE_P(BuiltDialogs, RefusedDeleteTest, testing::ValuesIn(testsupport::BuiltDialogKeysByTree()),
+INSTANTIATE_TEST_SUITE_P(BuiltDialogs, RefusedDeleteTest,
+                         testing::ValuesIn(testsupport::BuiltDialogKeysByTree()),
                          [](const auto &info) { return info.param.first; });
 
 } // namespace

@@ -266,12 +266,7 @@ TEST_P(UnchangedSaveTest, SavingEveryDialogOfTheTreeAsShownWritesNothing)
 // shows is stored as shown, or the user was told.
 TEST_P(UnchangedSaveTest, PastingPastEveryLimitStoresNothingUnseen)
 {
-  for (const std::string &keyText : GetParam().second) {
-    const QString key = QString::fromStdString(keyText);
-    SCOPED_TRACE(keyText);
-    const QString id = freshNodeIdOnSomeVariant(key);
-    if (id.isEmpty())
-      continue;
+  forEachFreshNode(GetParam().second, [&](const QString &key, const QString &id) {
     Scripted().AnswerUnscriptedMessages(goOn);
     Scripted().AnswerUnscriptedModals([](TForm &form) { form.SetModalResult(mrCancel); });
     QString className;
@@ -292,12 +287,13 @@ TEST_P(UnchangedSaveTest, PastingPastEveryLimitStoresNothingUnseen)
       std::erase_if(
           pasted, [&](const testsupport::TPastedEdit &edit) { return entries->second.contains(edit.Name); });
     if (pressed.isEmpty() || !messages.isEmpty() || beeps > 0 || pasted.empty())
-      continue;
+      return;
     const QStringList lost = testsupport::TextsNotStored(pasted, testsupport::DatabaseRows(FPath));
     if (!lost.isEmpty())
-      ADD_FAILURE() << className.toStdString() << " (" << keyText << ") saved without a word, but stored "
+      ADD_FAILURE() << className.toStdString() << " (" << key.toStdString()
+                    << ") saved without a word, but stored "
                     << "otherwise than shown:\n  " << lost.join(QStringLiteral("\n  ")).toStdString();
-  }
+  });
 }
 
 INSTANTIATE_TEST_SUITE_P(BuiltDialogs, UnchangedSaveTest,

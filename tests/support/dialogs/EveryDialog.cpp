@@ -93,6 +93,17 @@ QString TEveryDialogTest::freshNodeIdOnSomeVariant(const QString &key)
   return nodeIdOnSomeVariant(key);
 }
 
+void TEveryDialogTest::forEachFreshNode(
+    const std::vector<std::string> &keys, const std::function<void(const QString &key, const QString &id)> &check)
+{
+  for (const std::string &keyText : keys) {
+    const QString key = QString::fromStdString(keyText);
+    SCOPED_TRACE(keyText);
+    if (const QString id = freshNodeIdOnSomeVariant(key); !id.isEmpty())
+      check(key, id);
+  }
+}
+
 QString TEveryDialogTest::nodeIdOf(const QString &key)
 {
   const auto trees = {Form->GlobalSettingsTree, Form->OPACTree, Form->CatalogingTree,

@@ -7,6 +7,7 @@
 #include "tests/support/dialogs/DemoMainWindow.h"
 
 #include <QStringList>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -34,6 +35,10 @@ protected:
   // The same on a fresh copy of the database: for a check of several dialogs in one test, each on
   // the rows it would meet alone.
   QString freshNodeIdOnSomeVariant(const QString &key);
+  // Runs `check` on the node of each key on a fresh copy (freshNodeIdOnSomeVariant), under a trace
+  // of the key; a key no variant shows is passed over.
+  void forEachFreshNode(const std::vector<std::string> &keys,
+                        const std::function<void(const QString &key, const QString &id)> &check);
   // A node of the trees whose kind is the key, a record before the static node (the rows of a
   // record open the dialog with the record): its id. The trees' nodes are clicked, as a person
   // unfolds them, until one shows; "" when none does.
