@@ -1171,6 +1171,7 @@ public:
       fail(first.Position, QStringLiteral("only SELECT, INSERT, UPDATE and DELETE are translated"));
     }
     result.TypedBinds = TypedBinds;
+    result.OrderedWhole = OrderedWhole;
     return result;
   }
 
@@ -1912,8 +1913,19 @@ private:
   }
 
   bool isWideColumn(const Expr &e) { return wideness(e) != TWideNumber::None; }
-  // A wide column whose order, sorts, MAX and MIN are the layer's.
-  bool isOrderedWideColumn(const Expr &e) { return wideness(e) == TWideNumber::Any; }
+  // A wide column whose order, sorts, MAX and MIN are the layer's. A column of whole numbers whose
+  // order SQLite's gives is noted for the caller.
+  bool isOrderedWideColumn(const Expr &e)
+  {
+    const TWideNumber w = wideness(e);
+    if (w == TWideNumber::Whole) {
+      const TColumnHint h = typeOf(Types, e, *Scope);
+      const std::pair<QString, QString> column{h.SourceTable, h.SourceColumn};
+      if (std::find(OrderedWhole.begin(), OrderedWhole.end(), column) == OrderedWhole.end())
+        OrderedWhole.push_back(column);
+    }
+    return w == TWideNumber::Any;
+  }
 
   static bool isBigLiteral(const Expr &e)
   {
@@ -2387,6 +2399,7 @@ private:
   const Select *Scope = nullptr;
   QSet<QString> *RowSequences = nullptr;
   QStringList TypedBinds;
+  std::vector<std::pair<QString, QString>> OrderedWhole;
 };
 
 } // namespace

@@ -234,3 +234,58 @@ TEST_F(OracleWideNumbersTest, KeysAndWritesUseTheExactValue)
   };
   check(std::begin(cases), std::end(cases));
 }
+
+// In a column of whole numbers (INTEGER, NUMBER(p) with p above 18) a value beyond 64 bits orders
+// among the others as a number: a negative one below every other, by <, <=, >, >=, BETWEEN,
+// ORDER BY, MAX and MIN, against literals, number variables and columns, also when another
+// session writes it after the statement has run.
+TEST_F(OracleWideNumbersTest, WholeNumbersBeyond64BitsOrderAsNumbers)
+{
+  const struct {
+    int id;
+    const char *whole;
+  } wholes[] = {{1, "-12345678901234567890123"}, {2, "-9223372036854775809"}, {3, "-5"}, {4, "0"},
+                {5, "7"}, {6, "9223372036854775808"}, {7, "12345678901234567890123"}};
+  const QString sorted = QStringLiteral("select MEASURE_ID from MEASURE order by WHOLE");
+  // The statement is run once before any value beyond 64 bits is stored.
+  ExecSql(*session, "insert into MEASURE (MEASURE_ID, WHOLE) values (4, 0)");
+  session->Commit();
+  EXPECT_EQ(answer(sorted), "4");
+  auto other = LogOnSession(path);
+  for (const auto &row : wholes)
+    if (row.id != 4)
+      ExecSql(*other, QStringLiteral("insert into MEASURE (MEASURE_ID, WHOLE) values (%1, %2)")
+                          .arg(row.id)
+                          .arg(QLatin1String(row.whole)));
+  ExecSql(*other, "insert into MEASURE (MEASURE_ID) values (8)");
+  other->Commit();
+  EXPECT_EQ(answer(sorted), "1,2,3,4,5,6,7,8");
+  for (const auto &row : wholes)
+    ExecSql(*session, QStringLiteral("insert into LEDGER (LEDGER_ID) values (%1)").arg(QLatin1String(row.whole)));
+  const TCase cases[] = {
+      {"select MEASURE_ID from MEASURE order by WHOLE desc", "8,7,6,5,4,3,2,1"},
+      {"select MEASURE_ID from MEASURE where WHOLE < 0 order by 1", "1,2,3"},
+      {"select MEASURE_ID from MEASURE where WHOLE <= -9223372036854775809 order by 1", "1,2"},
+      {"select MEASURE_ID from MEASURE where WHOLE > -9223372036854775809 order by 1", "3,4,5,6,7"},
+      {"select MEASURE_ID from MEASURE where 0 <= WHOLE order by 1", "4,5,6,7"},
+      {"select MEASURE_ID from MEASURE where WHOLE between -1e22 and 9223372036854775808 order by 1",
+       "2,3,4,5,6"},
+      {"select MEASURE_ID from MEASURE where WHOLE not between -5 and 7 order by 1", "1,2,6,7"},
+      {"select max(WHOLE), min(WHOLE) from MEASURE", "12345678901234567890123|-12345678901234567890123"},
+      {"select min(WHOLE) from MEASURE where WHOLE > -12345678901234567890123", "-9223372036854775809"},
+      {"select count(*) from MEASURE a, MEASURE b where a.WHOLE < b.WHOLE", "21"},
+      {"select LEDGER_ID from LEDGER where LEDGER_ID < 1 order by LEDGER_ID desc",
+       "0,-5,-9223372036854775809,-12345678901234567890123"},
+      {"select min(LEDGER_ID), max(LEDGER_ID) from LEDGER", "-12345678901234567890123|12345678901234567890123"},
+  };
+  check(std::begin(cases), std::end(cases));
+  TOracleQuery query;
+  query.SetSession(session.get());
+  query.SQL().Add(QStringLiteral("select count(*) from MEASURE where WHOLE < :V"));
+  query.DeclareVariable(QStringLiteral("V"), otInteger);
+  for (const auto &[bound, count] : {std::pair{0, 3}, {-5, 2}, {8, 5}}) {
+    query.SetVariable(QStringLiteral("V"), bound);
+    query.Execute();
+    EXPECT_EQ(query.FieldAsInteger(0), count) << bound;
+  }
+}
