@@ -71,7 +71,10 @@ using TBindTypes = std::function<TOracleType(const QString &bind)>;
 // with p above 18) keeps SQLite's order comparisons, sorts, MAX and MIN, which use its index, and
 // the translation lists it (TTranslation::OrderedWhole): SQLite's order is Oracle's while the column
 // holds no value beyond 64 bits, and the caller translates the text again with the column as Any
-// when it holds one.
+// when it holds one. + and - are SQLite's own only where both operands are known to be native
+// numbers whose whole sum stays within 64 bits (columns that are not wide, literals, and what is
+// computed from them); elsewhere (a number variable, a wide column, a column the text does not tie
+// to a table) they are oracle_add and oracle_subtract.
 enum class TWideNumber { None, Whole, Any };
 using TWideColumns = std::function<TWideNumber(const QString &table, const QString &column)>;
 

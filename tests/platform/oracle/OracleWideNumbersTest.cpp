@@ -289,3 +289,38 @@ TEST_F(OracleWideNumbersTest, WholeNumbersBeyond64BitsOrderAsNumbers)
     EXPECT_EQ(query.FieldAsInteger(0), count) << bound;
   }
 }
+
+// + and - are exact whatever the size of their operands: a product or a function of narrow columns
+// beyond 64 bits, a column of an inline view, a number variable, a literal at the end of 64 bits.
+TEST_F(OracleWideNumbersTest, SumsOfValuesOfAnySizeAreExact)
+{
+  ExecSql(*session, "insert into MEASURE (MEASURE_ID, SHORT) values (20, 9999999999)");
+  const TCase cases[] = {
+      {"select SHORT * SHORT + 1, to_char(SHORT * SHORT - 1) from MEASURE where MEASURE_ID = 20",
+       "99999999980000000002|99999999980000000000"},
+      {"select -(SHORT * SHORT), to_char(1 - SHORT * SHORT) from MEASURE where MEASURE_ID = 20",
+       "-99999999980000000001|-99999999980000000000"},
+      {"select to_char(nvl(SHORT * SHORT, 0) + SHORT), round(SHORT * SHORT, -2) + 1 from MEASURE "
+       "where MEASURE_ID = 20",
+       "99999999990000000000|99999999980000000001"},
+      {"select X + X from (select SHORT * SHORT X from MEASURE where MEASURE_ID = 20)",
+       "199999999960000000002"},
+      {"select X + X from (select SHORT + 9000000000000000000 X from MEASURE where MEASURE_ID = 20)",
+       "18000000019999999998"},
+      {"select 9223372036854775807 + 1, -9223372036854775807 - 2 from DUAL",
+       "9223372036854775808|-9223372036854775809"},
+      {"select SHORT + 1, SHORT * 3 - SHORT from MEASURE where MEASURE_ID = 20", "10000000000|19999999998"},
+  };
+  check(std::begin(cases), std::end(cases));
+  TOracleQuery query;
+  query.SetSession(session.get());
+  query.SQL().Add(QStringLiteral("select :A + :B, :A - :C from DUAL"));
+  for (const char *name : {"A", "B", "C"})
+    query.DeclareVariable(QString::fromLatin1(name), otInteger);
+  query.SetVariable(QStringLiteral("A"), Q_INT64_C(9000000000000000001));
+  query.SetVariable(QStringLiteral("B"), Q_INT64_C(9000000000000000002));
+  query.SetVariable(QStringLiteral("C"), Q_INT64_C(-9000000000000000003));
+  query.Execute();
+  EXPECT_EQ(query.FieldAsString(0), QStringLiteral("18000000000000000003"));
+  EXPECT_EQ(query.FieldAsString(1), QStringLiteral("18000000000000000004"));
+}
