@@ -708,6 +708,12 @@ void TOracleQuery::describeFields(const TPreparedStatement &prepared, int column
 
 void TOracleQuery::executeStatement(TOracleSession &session)
 {
+  while (!executeOnce(session)) {
+  }
+}
+
+bool TOracleQuery::executeOnce(TOracleSession &session)
+{
   TConnection &connection = session.Connection();
   const TBindTypes bindTypes = [this](const QString &bind) -> std::optional<TOracleType> {
     if (const TVariable *bound = variable(bind))
@@ -861,6 +867,15 @@ void TOracleQuery::executeStatement(TOracleSession &session)
     throw;
   }
   endUnused();
+  // A query that read another connection's change to a column of whole numbers beyond 64 bits
+  // runs again in the order those values need.
+  if (!write && !OrderStillOracles(connection, prepared)) {
+    FCells.clear();
+    FData.clear();
+    FRowCount = 0;
+    return false;
+  }
+  return true;
 }
 
 void TOracleQuery::returnInto(const TPreparedStatement &prepared, qint64 rowId)

@@ -198,6 +198,7 @@ private:
   void closeResult();
   void describeFields(const oracle::TPreparedStatement &prepared, int columns);
   void executeStatement(TOracleSession &session);
+  bool executeOnce(TOracleSession &session);
   void executeProgram(TOracleSession &session, const oracle::TPlProgram &program);
   void returnInto(const oracle::TPreparedStatement &prepared, qint64 rowId);
 

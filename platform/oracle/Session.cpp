@@ -385,10 +385,12 @@ TPreparedStatement &TOracleSession::Statement(const QString &sql, const TBindTyp
     cached->second->cached = true;
   }
   if (!cached->second->busy) {
+    ChooseOrder(connection, *cached->second, bindTypes);
     cached->second->busy = true;
     return *cached->second;
   }
   FExtraStatements.push_back(PrepareStatement(connection, sql, bindTypes));
+  ChooseOrder(connection, *FExtraStatements.back(), bindTypes);
   FExtraStatements.back()->busy = true;
   return *FExtraStatements.back();
 }
@@ -401,6 +403,7 @@ TPreparedStatement *TOracleSession::Retake(TPreparedStatement *statement, quint6
     return nullptr;
   if (!statement->typedBinds.isEmpty() && BindKinds(statement->typedBinds, bindTypes) != statement->bindKinds)
     return nullptr;
+  ChooseOrder(Connection(), *statement, bindTypes);
   statement->busy = true;
   return statement;
 }

@@ -92,35 +92,14 @@ QString cutReturning(const QString &sql, TPreparedStatement &prepared)
   return sql.left(tokens[n - 4].Position);
 }
 
-} // namespace
-
-QString BindKinds(const QStringList &binds, const TBindTypes &types)
+// The translation of `text`; with `exactOrder`, every column of whole numbers that may hold a value
+// beyond 64 bits is ordered by the layer (see dialect::TWideNumber).
+dialect::TTranslation translate(TConnection &connection, const QString &text, const TBindTypes &bindTypes,
+                                bool exactOrder)
 {
-  QString kinds;
-  for (const QString &bind : binds) {
-    const std::optional<TOracleType> type = types ? types(bind) : std::nullopt;
-    if (!type)
-      kinds += QLatin1Char('U');
-    else if (*type == TOracleType::Integer || *type == TOracleType::Float)
-      kinds += QLatin1Char('N');
-    else if (*type == TOracleType::Date)
-      kinds += QLatin1Char('D');
-    else
-      kinds += QLatin1Char('T');
-  }
-  return kinds;
-}
-
-std::unique_ptr<TPreparedStatement> PrepareStatement(TConnection &connection, const QString &sql,
-                                                     const TBindTypes &bindTypes)
-{
-  static std::atomic<quint64> lastId{0};
-  auto prepared = std::make_unique<TPreparedStatement>();
-  prepared->id = ++lastId;
-  dialect::TTranslation translation;
   try {
-    translation = dialect::TranslateOracleSql(
-        cutReturning(sql, *prepared),
+    return dialect::TranslateOracleSql(
+        text,
         [&connection](const QString &table, const QString &column) {
           const std::optional<TColumnInfo> info = connection.Column(table, column);
           if (!info)
@@ -149,12 +128,12 @@ std::unique_ptr<TPreparedStatement> PrepareStatement(TConnection &connection, co
             return dialect::TOracleType::Varchar2;
           }
         },
-        [&connection](const QString &table, const QString &column) {
+        [&connection, exactOrder](const QString &table, const QString &column) {
           const std::optional<TColumnInfo> info = connection.Column(table, column);
           if (!info || info->dataType != QLatin1String("NUMBER") ||
-              (info->precision >= 0 && info->precision <= 15))
+              (info->precision >= 0 && info->precision <= (info->scale == 0 ? 18 : 15)))
             return dialect::TWideNumber::None;
-          return info->scale == 0 ? dialect::TWideNumber::Whole : dialect::TWideNumber::Any;
+          return info->scale == 0 && !exactOrder ? dialect::TWideNumber::Whole : dialect::TWideNumber::Any;
         });
   } catch (const dialect::EDialectError &error) {
     if (error.ErrorCode() != 900)
@@ -162,6 +141,128 @@ std::unique_ptr<TPreparedStatement> PrepareStatement(TConnection &connection, co
     throw EOracleError(
         900, ErrorText(900, QStringLiteral("%1 at offset %2").arg(error.Detail()).arg(error.Position())),
         error.Position());
+  }
+}
+
+// The translator writes every bind as ":NAME" upper-cased, so SQLite gives each name one
+// parameter, however often and in whatever case the text uses it.
+QStringList parameterNames(sqlite3_stmt *statement)
+{
+  QStringList names;
+  const int parameters = sqlite3_bind_parameter_count(statement);
+  for (int i = 1; i <= parameters; ++i)
+    names << QString::fromUtf8(sqlite3_bind_parameter_name(statement, i)).mid(1);
+  return names;
+}
+
+std::atomic<quint64> lastStatementId{0};
+
+// The database's version as this connection last read it, with the rows it has changed itself: the
+// same pair means the same data.
+std::pair<unsigned, sqlite3_int64> dataVersion(sqlite3 *db)
+{
+  unsigned version = 0;
+  sqlite3_file_control(db, "main", SQLITE_FCNTL_DATA_VERSION, &version);
+  return {version, sqlite3_total_changes64(db)};
+}
+
+// Whether one of the statement's columns of whole numbers holds a value beyond 64 bits (stored as a
+// text) now, asked again only once the database has changed.
+bool holdsBigWhole(TConnection &connection, TPreparedStatement &prepared)
+{
+  sqlite3 *db = connection.Handle();
+  if (dataVersion(db) == prepared.probedVersion)
+    return prepared.probedBig;
+  if (prepared.orderProbes.empty())
+    for (const auto &[table, column] : prepared.orderedWhole) {
+      const QString sql = QStringLiteral("SELECT 1 FROM \"%1\" WHERE \"%2\" >= '' LIMIT 1").arg(table, column);
+      const QByteArray utf8 = sql.toUtf8();
+      sqlite3_stmt *probe = nullptr;
+      const int rc = sqlite3_prepare_v3(db, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT,
+                                        &probe, nullptr);
+      if (rc != SQLITE_OK) {
+        sqlite3_finalize(probe);
+        throw connection.ErrorFromSqlite(rc);
+      }
+      prepared.orderProbes.emplace_back(probe);
+    }
+  bool big = false;
+  for (const TStatementPtr &probe : prepared.orderProbes) {
+    const int rc = sqlite3_step(probe.get());
+    sqlite3_reset(probe.get());
+    if (rc == SQLITE_ROW)
+      big = true;
+    else if (rc != SQLITE_DONE)
+      throw connection.ErrorFromSqlite(rc);
+  }
+  // The probes read the database as it is now.
+  prepared.probedVersion = dataVersion(db);
+  prepared.probedBig = big;
+  return big;
+}
+
+} // namespace
+
+void ChooseOrder(TConnection &connection, TPreparedStatement &prepared, const TBindTypes &bindTypes)
+{
+  if (prepared.orderedWhole.empty() || holdsBigWhole(connection, prepared) == prepared.exactOrder)
+    return;
+  if (!prepared.otherOrder) {
+    auto other = std::make_unique<TPreparedStatement::TOrderVariant>();
+    other->sqliteSql = translate(connection, prepared.translatedText, bindTypes, true).Sql;
+    const QByteArray utf8 = other->sqliteSql.toUtf8();
+    sqlite3_stmt *statement = nullptr;
+    const int rc = sqlite3_prepare_v3(connection.Handle(), utf8.constData(), int(utf8.size()),
+                                      SQLITE_PREPARE_PERSISTENT, &statement, nullptr);
+    other->statement.reset(statement);
+    if (rc != SQLITE_OK)
+      throw connection.ErrorFromSqlite(rc);
+    other->bindNames = parameterNames(statement);
+    other->id = ++lastStatementId;
+    prepared.otherOrder = std::move(other);
+  }
+  TPreparedStatement::TOrderVariant &other = *prepared.otherOrder;
+  std::swap(prepared.sqliteSql, other.sqliteSql);
+  std::swap(prepared.bindNames, other.bindNames);
+  std::swap(prepared.statement, other.statement);
+  std::swap(prepared.id, other.id);
+  prepared.exactOrder = !prepared.exactOrder;
+}
+
+bool OrderStillOracles(TConnection &connection, TPreparedStatement &prepared)
+{
+  if (prepared.orderedWhole.empty() || dataVersion(connection.Handle()) == prepared.probedVersion)
+    return true;
+  return holdsBigWhole(connection, prepared) == prepared.exactOrder;
+}
+
+QString BindKinds(const QStringList &binds, const TBindTypes &types)
+{
+  QString kinds;
+  for (const QString &bind : binds) {
+    const std::optional<TOracleType> type = types ? types(bind) : std::nullopt;
+    if (!type)
+      kinds += QLatin1Char('U');
+    else if (*type == TOracleType::Integer || *type == TOracleType::Float)
+      kinds += QLatin1Char('N');
+    else if (*type == TOracleType::Date)
+      kinds += QLatin1Char('D');
+    else
+      kinds += QLatin1Char('T');
+  }
+  return kinds;
+}
+
+std::unique_ptr<TPreparedStatement> PrepareStatement(TConnection &connection, const QString &sql,
+                                                     const TBindTypes &bindTypes)
+{
+  auto prepared = std::make_unique<TPreparedStatement>();
+  prepared->id = ++lastStatementId;
+  const QString text = cutReturning(sql, *prepared);
+  const dialect::TTranslation translation = translate(connection, text, bindTypes, false);
+  if (!translation.OrderedWhole.empty()) {
+    prepared->translatedText = text;
+    prepared->orderedWhole = translation.OrderedWhole;
   }
   prepared->sqliteSql = translation.Sql;
   prepared->typedBinds = translation.TypedBinds;
@@ -185,11 +286,7 @@ std::unique_ptr<TPreparedStatement> PrepareStatement(TConnection &connection, co
   prepared->needsStatementSavepoint = writes.checkedAfterStatement;
   prepared->updatedTable = writes.updatedTable;
 
-  // The translator writes every bind as ":NAME" upper-cased, so SQLite gives each name one
-  // parameter, however often and in whatever case the text uses it.
-  const int parameters = sqlite3_bind_parameter_count(statement);
-  for (int i = 1; i <= parameters; ++i)
-    prepared->bindNames << QString::fromUtf8(sqlite3_bind_parameter_name(statement, i)).mid(1);
+  prepared->bindNames = parameterNames(statement);
 
   const int columns = sqlite3_column_count(statement);
   for (int i = 0; i < columns; ++i) {

@@ -420,24 +420,30 @@ void multiply(sqlite3_context *ctx, int, sqlite3_value **argv)
 }
 
 // Oracle's m + n and m - n: as SQLite adds 64-bit integers and doubles; exact in decimal where an
-// operand or the sum is beyond them.
+// operand or the sum is beyond them, or a double is beyond the whole numbers it holds exactly (a
+// double sum would drop the last digits of 99999999980000000000 + 1).
 void addOrSubtract(sqlite3_context *ctx, sqlite3_value **argv, bool subtract)
 {
   TNumber n[2];
   if (!numbers(ctx, 2, argv, n))
     return;
   if (!n[0].IsBig && !n[1].IsBig) {
-    if (!n[0].IsInteger || !n[1].IsInteger) {
+    if (n[0].IsInteger && n[1].IsInteger) {
+      qint64 result = 0;
+      if (!(subtract ? __builtin_sub_overflow(n[0].Integer, n[1].Integer, &result)
+                     : __builtin_add_overflow(n[0].Integer, n[1].Integer, &result))) {
+        sqlite3_result_int64(ctx, result);
+        return;
+      }
+    } else {
+      constexpr double exactWhole = 9007199254740992.0; // 2^53
       const double a = n[0].IsInteger ? double(n[0].Integer) : n[0].Real;
       const double b = n[1].IsInteger ? double(n[1].Integer) : n[1].Real;
-      sqlite3_result_double(ctx, subtract ? a - b : a + b);
-      return;
-    }
-    qint64 result = 0;
-    if (!(subtract ? __builtin_sub_overflow(n[0].Integer, n[1].Integer, &result)
-                   : __builtin_add_overflow(n[0].Integer, n[1].Integer, &result))) {
-      sqlite3_result_int64(ctx, result);
-      return;
+      if ((std::fabs(a) < exactWhole && std::fabs(b) < exactWhole) || !std::isfinite(a) ||
+          !std::isfinite(b)) {
+        sqlite3_result_double(ctx, subtract ? a - b : a + b);
+        return;
+      }
     }
   }
   resultDecimal(ctx, subtract ? Subtract(n[0].exact(), n[1].exact()) : Add(n[0].exact(), n[1].exact()));

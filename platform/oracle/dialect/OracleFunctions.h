@@ -24,7 +24,8 @@
 //   oracle_decode_number(...), oracle_decode_text(...)  -- DECODE answering in the type of its first result
 //   oracle_number15(n)          -- a computed number compared with a column: 15 significant digits
 //   oracle_add(m, n), oracle_subtract(m, n)  -- m + n, m - n where a value may be beyond a double
-//                                  (Decimal.h): SQLite's own for its integers and doubles, else exact
+//                                  (Decimal.h) or the sum beyond 64 bits: SQLite's own for its
+//                                  integers and doubles below 2^53, else exact
 //   oracle_number_at_most(x), oracle_number_at_least(x)  -- the greatest native number at most x, the
 //                                  least at least x (x itself when native): the bounds a wide
 //                                  NUMBER column's native values compare with

@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QSet>
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <memory>
 #include <optional>
@@ -1171,6 +1172,7 @@ public:
       fail(first.Position, QStringLiteral("only SELECT, INSERT, UPDATE and DELETE are translated"));
     }
     result.TypedBinds = TypedBinds;
+    result.OrderedWhole = OrderedWhole;
     return result;
   }
 
@@ -1912,8 +1914,19 @@ private:
   }
 
   bool isWideColumn(const Expr &e) { return wideness(e) != TWideNumber::None; }
-  // A wide column whose order, sorts, MAX and MIN are the layer's.
-  bool isOrderedWideColumn(const Expr &e) { return wideness(e) == TWideNumber::Any; }
+  // A wide column whose order, sorts, MAX and MIN are the layer's. A column of whole numbers whose
+  // order SQLite's gives is noted for the caller.
+  bool isOrderedWideColumn(const Expr &e)
+  {
+    const TWideNumber w = wideness(e);
+    if (w == TWideNumber::Whole) {
+      const TColumnHint h = typeOf(Types, e, *Scope);
+      const std::pair<QString, QString> column{h.SourceTable, h.SourceColumn};
+      if (std::find(OrderedWhole.begin(), OrderedWhole.end(), column) == OrderedWhole.end())
+        OrderedWhole.push_back(column);
+    }
+    return w == TWideNumber::Any;
+  }
 
   static bool isBigLiteral(const Expr &e)
   {
@@ -1923,29 +1936,139 @@ private:
     return n && !n->IsNative();
   }
 
-  // Whether a value may be one beyond a double: from such a column, a text bind, a literal, or
-  // computed from one.
-  bool mayBeBig(const Expr &e)
+  // A bound on the magnitude of what `e` gives where that is a number SQLite holds natively (never
+  // a value beyond a double, which SQLite holds as a text); none where the text does not fix one: a
+  // number variable, a text, a subquery, a sequence, a column of NUMBER with more than 18 digits or
+  // one the dictionary does not name.
+  std::optional<double> nativeBound(const Expr &e)
   {
+    constexpr double dateBound = 1e7; // a Julian day, or the days between two
+    const auto largest = [this](const Expr &f, size_t first, size_t step) -> std::optional<double> {
+      double bound = 0;
+      for (size_t i = first; i < f.Args.size(); i += step) {
+        const std::optional<double> b = nativeBound(*f.Args[i]);
+        if (!b)
+          return std::nullopt;
+        bound = std::max(bound, *b);
+      }
+      return bound;
+    };
     switch (e.Kind) {
-    case EK::Number:
-      return isBigLiteral(e);
-    case EK::Bind:
-      return bindType(e.Text) == TOracleType::Varchar2;
-    case EK::Column:
-      return isWideColumn(e);
-    case EK::Subquery:
-      return true;
-    case EK::Paren:
-    case EK::Unary:
-    case EK::Binary:
-      return std::any_of(e.Args.begin(), e.Args.end(), [this](const ExprP &a) { return a && mayBeBig(*a); });
-    case EK::Func:
-      return e.Text == QLatin1String("TO_NUMBER") ||
-             std::any_of(e.Args.begin(), e.Args.end(), [this](const ExprP &a) { return a && mayBeBig(*a); });
-    default:
-      return false;
+    case EK::Null:
+      return 0.0;
+    case EK::Number: {
+      const std::optional<TDecimalNumber> n = TDecimalNumber::Parse(e.Text);
+      if (!n || !n->IsNative())
+        return std::nullopt;
+      return std::fabs(n->ToReal());
     }
+    case EK::Rownum:
+      return 1e15;
+    case EK::Sysdate:
+      return dateBound;
+    case EK::Bind:
+      return bindType(e.Text) == TOracleType::Date ? std::optional<double>(dateBound) : std::nullopt;
+    case EK::Column: {
+      if (!Scope || !Types || !Wide)
+        return std::nullopt;
+      // A column of an inline view is bound as its item is.
+      if (const std::optional<std::pair<const Expr *, const Select *>> item = derivedItem(e)) {
+        if (!item->first)
+          return std::nullopt;
+        TScope inner(*this, *item->second);
+        return nativeBound(*item->first);
+      }
+      const TColumnHint h = typeOf(Types, e, *Scope);
+      if (h.Type == TOracleType::Date)
+        return dateBound;
+      if (h.Type != TOracleType::Unknown || h.SourceTable.isEmpty())
+        return std::nullopt;
+      const TOracleType type = Types(h.SourceTable, h.SourceColumn);
+      if (type == TOracleType::Date)
+        return dateBound;
+      if (type == TOracleType::Number && Wide(h.SourceTable, h.SourceColumn) == TWideNumber::None)
+        return 1e18;
+      return std::nullopt;
+    }
+    case EK::Paren:
+      return nativeBound(*e.Args[0]);
+    case EK::Unary:
+      return e.Text == QLatin1String("NOT") ? std::nullopt : nativeBound(*e.Args[0]);
+    case EK::Binary: {
+      if (e.Text != "+" && e.Text != "-" && e.Text != "*")
+        return std::nullopt;
+      const std::optional<double> left = nativeBound(*e.Args[0]);
+      const std::optional<double> right = nativeBound(*e.Args[1]);
+      if (!left || !right)
+        return std::nullopt;
+      return e.Text == "*" ? *left * *right : *left + *right;
+    }
+    case EK::Func:
+      if (e.Text == QLatin1String("COUNT"))
+        return 1e15;
+      if (e.Text == QLatin1String("SIGN"))
+        return 1.0;
+      if (e.Text == QLatin1String("TO_DATE"))
+        return dateBound;
+      if (e.Text == QLatin1String("NVL") || e.Text == QLatin1String("MAX") || e.Text == QLatin1String("MIN"))
+        return largest(e, 0, 1);
+      if (e.Text == QLatin1String("MOD"))
+        return largest(e, 0, 2);
+      if (e.Text == QLatin1String("DECODE")) {
+        // The results, and the default when there is one.
+        const std::optional<double> results = largest(e, 2, 2);
+        const std::optional<double> fallback = e.Args.size() % 2 == 0 ? nativeBound(*e.Args.back()) : 0.0;
+        if (!results || !fallback)
+          return std::nullopt;
+        return std::max(*results, *fallback);
+      }
+      if (e.Text == QLatin1String("TRUNC") || e.Text == QLatin1String("ROUND")) {
+        // Rounding to tens or more at most doubles a value it does not make 0.
+        const std::optional<double> value = nativeBound(*e.Args[0]);
+        return value ? std::optional<double>(*value * 2 + 1) : std::nullopt;
+      }
+      return std::nullopt;
+    default:
+      return std::nullopt;
+    }
+  }
+
+  // For a column of an inline view of the current FROM list: the view's item of that name and the
+  // select it belongs to (no item where the view is a union or passes a table's columns through
+  // `*`, which the column's hint follows).
+  std::optional<std::pair<const Expr *, const Select *>> derivedItem(const Expr &column)
+  {
+    const QString qualifier = qualifierOf(column);
+    const std::vector<const TableRef *> items = fromItems(*Scope);
+    const TableRef *owner = nullptr;
+    if (!qualifier.isEmpty()) {
+      for (const TableRef *ref : items)
+        if (keyOf(*ref) == qualifier)
+          owner = ref;
+    } else if (items.size() == 1) {
+      owner = items.front();
+    }
+    if (!owner || !owner->Derived)
+      return std::nullopt;
+    if (owner->Sub->Members.size() != 1)
+      return std::pair<const Expr *, const Select *>{nullptr, nullptr};
+    const Select &inner = owner->Sub->Members.front();
+    const QString name = upper(column.Parts.back());
+    for (const SelectItem &item : inner.Items)
+      if (outputName(item) == name)
+        return std::pair<const Expr *, const Select *>{item.Value.get(), &inner};
+    return std::nullopt;
+  }
+
+  // Whether SQLite's own + and - give Oracle's m + n and m - n: on two native numbers whose whole
+  // sum stays within 64 bits (beyond, SQLite's answer is a double; a value beyond a double it reads
+  // as 0).
+  bool nativeSum(const Expr &m, const Expr *n)
+  {
+    constexpr double wholeLimit = 9e18;
+    const std::optional<double> a = nativeBound(m);
+    const std::optional<double> b = n ? nativeBound(*n) : 0.0;
+    return a && b && *a + *b < wholeLimit;
   }
 
   // A wide column compared with a value. Equal values have one stored form, so = and <> are SQLite's
@@ -2144,7 +2267,7 @@ private:
     case EK::Unary:
       if (e.Text == QLatin1String("NOT"))
         return QStringLiteral("NOT ") + wrap(*e.Args[0], 3);
-      if (e.Text == QLatin1String("-") && mayBeBig(*e.Args[0]))
+      if (e.Text == QLatin1String("-") && !nativeSum(*e.Args[0], nullptr))
         return QStringLiteral("oracle_subtract(0, ") + emitExpr(*e.Args[0], 0) + QLatin1Char(')');
       return e.Text + wrap(*e.Args[0], 8);
     case EK::Concat: {
@@ -2222,19 +2345,23 @@ private:
             return QStringLiteral("oracle_to_number(") + emitExpr(a, 0) + QLatin1Char(')');
           return wrap(a, minPrecedence);
         };
-        const QString plain = operand(*e.Args[0], prec) + QLatin1Char(' ') + e.Text + QLatin1Char(' ') +
-                              operand(*e.Args[1], prec + 1);
+        // Each operand is emitted once: a second NEXTVAL of the row would read the first.
         const TOracleType left = dateOperandType(*e.Args[0], *e.Args[1]);
         const TOracleType right = dateOperandType(*e.Args[1], *e.Args[0]);
+        const bool dated = left == TOracleType::Date || right == TOracleType::Date;
+        if (!dated && !nativeSum(*e.Args[0], e.Args[1].get())) {
+          const QString first = operand(*e.Args[0], 0);
+          return (e.Text == "+" ? QStringLiteral("oracle_add(") : QStringLiteral("oracle_subtract(")) +
+                 first + QStringLiteral(", ") + operand(*e.Args[1], 0) + QLatin1Char(')');
+        }
+        const QString first = operand(*e.Args[0], prec);
+        const QString plain =
+            first + QLatin1Char(' ') + e.Text + QLatin1Char(' ') + operand(*e.Args[1], prec + 1);
         if (e.Text == "-" && left == TOracleType::Date && right == TOracleType::Date)
           return QStringLiteral("oracle_days(") + plain + QLatin1Char(')');
         if ((left == TOracleType::Date && right != TOracleType::Date) ||
             (e.Text == "+" && right == TOracleType::Date && left != TOracleType::Date))
           return QStringLiteral("oracle_date_round(") + plain + QLatin1Char(')');
-        // SQLite's own arithmetic would take a value beyond a double as 0.
-        if (mayBeBig(*e.Args[0]) || mayBeBig(*e.Args[1]))
-          return (e.Text == "+" ? QStringLiteral("oracle_add(") : QStringLiteral("oracle_subtract(")) +
-                 operand(*e.Args[0], 0) + QStringLiteral(", ") + operand(*e.Args[1], 0) + QLatin1Char(')');
         return plain;
       }
       if (e.Text == "/")
@@ -2387,6 +2514,7 @@ private:
   const Select *Scope = nullptr;
   QSet<QString> *RowSequences = nullptr;
   QStringList TypedBinds;
+  std::vector<std::pair<QString, QString>> OrderedWhole;
 };
 
 } // namespace

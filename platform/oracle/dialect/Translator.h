@@ -18,6 +18,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace oracle::dialect {
@@ -47,6 +48,9 @@ struct TTranslation {
   // The binds whose type the translation depends on (upper-case): compared with a character or
   // date column, or in date arithmetic and concatenation.
   QStringList TypedBinds;
+  // The columns of whole numbers (TWideNumber::Whole) whose order the text leaves to SQLite (order
+  // comparisons, sort keys, MAX, MIN), as (table, column), upper-case.
+  std::vector<std::pair<QString, QString>> OrderedWhole;
 
   // The hint of result column `index` when the statement yields `columnCount` columns; a null
   // hint (Unknown, no source) for a column that a `*` produced or when two `*` make it ambiguous.
@@ -60,12 +64,17 @@ using TColumnTypes = std::function<TOracleType(const QString &table, const QStri
 // column compared with a number bind to a number, and a text bind compared with a DATE to a date.
 using TBindTypes = std::function<TOracleType(const QString &bind)>;
 // Whether a NUMBER column may hold a value beyond a double, one of more than 15 significant digits
-// (NUMBER, INTEGER, NUMBER(p[,s]) with p above 15). Such values are stored as texts (Decimal.h):
-// writes, arithmetic, MAX, MIN, order comparisons and sort keys of a column of decimals (Any) go
-// through the layer's functions (oracle_number_*, oracle_add, oracle_subtract); equality stays
-// SQLite's. A column of whole numbers (Whole: INTEGER, NUMBER(p) with p above 15) keeps SQLite's
-// order comparisons, sorts, MAX and MIN, which use its index: its values beyond 64 bits order after
-// all others there.
+// (NUMBER, INTEGER, NUMBER(p[,s]) with p above 15 that may hold more than a 64-bit integer). Such
+// values are stored as texts (Decimal.h): writes, arithmetic, MAX, MIN, order comparisons and sort
+// keys of a column of decimals (Any) go through the layer's functions (oracle_number_*, oracle_add,
+// oracle_subtract); equality stays SQLite's. A column of whole numbers (Whole: INTEGER, NUMBER(p)
+// with p above 18) keeps SQLite's order comparisons, sorts, MAX and MIN, which use its index, and
+// the translation lists it (TTranslation::OrderedWhole): SQLite's order is Oracle's while the column
+// holds no value beyond 64 bits, and the caller translates the text again with the column as Any
+// when it holds one. + and - are SQLite's own only where both operands are known to be native
+// numbers whose whole sum stays within 64 bits (columns that are not wide, literals, and what is
+// computed from them); elsewhere (a number variable, a wide column, a column the text does not tie
+// to a table) they are oracle_add and oracle_subtract.
 enum class TWideNumber { None, Whole, Any };
 using TWideColumns = std::function<TWideNumber(const QString &table, const QString &column)>;
 

@@ -8,7 +8,9 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace oracle {
@@ -40,6 +42,24 @@ struct TPreparedStatement {
   QString returningTable;
   QString returningColumn;
   QString returningBind;
+  // The columns of whole numbers whose order the translation leaves to SQLite, which gives Oracle's
+  // while none of them holds a value beyond 64 bits (see dialect::TWideNumber), and the text
+  // translated. Once one does, ChooseOrder() runs the statement as translated with the layer's
+  // order (`exactOrder`), kept with the other in `otherOrder`.
+  std::vector<std::pair<QString, QString>> orderedWhole;
+  QString translatedText;
+  struct TOrderVariant {
+    QString sqliteSql;
+    QStringList bindNames;
+    TStatementPtr statement;
+    quint64 id = 0;
+  };
+  std::unique_ptr<TOrderVariant> otherOrder;
+  bool exactOrder = false;
+  // What the columns held when last asked, and the database's version then (see ChooseOrder()).
+  std::vector<TStatementPtr> orderProbes;
+  std::pair<unsigned, sqlite3_int64> probedVersion{0, -1};
+  bool probedBig = false;
 };
 
 // Translates `sql`, prepares it on the connection and describes its binds and columns. A text the
@@ -52,5 +72,13 @@ QString BindKinds(const QStringList &binds, const TBindTypes &types);
 
 std::unique_ptr<TPreparedStatement> PrepareStatement(TConnection &connection, const QString &sql,
                                                      const TBindTypes &bindTypes = {});
+
+// Before a run of a statement that is not running: the translation whose order of whole numbers
+// is Oracle's for the values its columns held when last asked, asked again when the database has
+// changed since as this connection has seen it. Outside a transaction another connection's change
+// is seen only once the statement runs: a query then checks OrderStillOracles() after its run and
+// runs again when it is false.
+void ChooseOrder(TConnection &connection, TPreparedStatement &prepared, const TBindTypes &bindTypes);
+bool OrderStillOracles(TConnection &connection, TPreparedStatement &prepared);
 
 } // namespace oracle

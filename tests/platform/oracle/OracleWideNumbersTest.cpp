@@ -234,3 +234,93 @@ TEST_F(OracleWideNumbersTest, KeysAndWritesUseTheExactValue)
   };
   check(std::begin(cases), std::end(cases));
 }
+
+// In a column of whole numbers (INTEGER, NUMBER(p) with p above 18) a value beyond 64 bits orders
+// among the others as a number: a negative one below every other, by <, <=, >, >=, BETWEEN,
+// ORDER BY, MAX and MIN, against literals, number variables and columns, also when another
+// session writes it after the statement has run.
+TEST_F(OracleWideNumbersTest, WholeNumbersBeyond64BitsOrderAsNumbers)
+{
+  const struct {
+    int id;
+    const char *whole;
+  } wholes[] = {{1, "-12345678901234567890123"}, {2, "-9223372036854775809"}, {3, "-5"}, {4, "0"},
+                {5, "7"}, {6, "9223372036854775808"}, {7, "12345678901234567890123"}};
+  const QString sorted = QStringLiteral("select MEASURE_ID from MEASURE order by WHOLE");
+  // The statement is run once before any value beyond 64 bits is stored.
+  ExecSql(*session, "insert into MEASURE (MEASURE_ID, WHOLE) values (4, 0)");
+  session->Commit();
+  EXPECT_EQ(answer(sorted), "4");
+  auto other = LogOnSession(path);
+  for (const auto &row : wholes)
+    if (row.id != 4)
+      ExecSql(*other, QStringLiteral("insert into MEASURE (MEASURE_ID, WHOLE) values (%1, %2)")
+                          .arg(row.id)
+                          .arg(QLatin1String(row.whole)));
+  ExecSql(*other, "insert into MEASURE (MEASURE_ID) values (8)");
+  other->Commit();
+  EXPECT_EQ(answer(sorted), "1,2,3,4,5,6,7,8");
+  for (const auto &row : wholes)
+    ExecSql(*session, QStringLiteral("insert into LEDGER (LEDGER_ID) values (%1)").arg(QLatin1String(row.whole)));
+  const TCase cases[] = {
+      {"select MEASURE_ID from MEASURE order by WHOLE desc", "8,7,6,5,4,3,2,1"},
+      {"select MEASURE_ID from MEASURE where WHOLE < 0 order by 1", "1,2,3"},
+      {"select MEASURE_ID from MEASURE where WHOLE <= -9223372036854775809 order by 1", "1,2"},
+      {"select MEASURE_ID from MEASURE where WHOLE > -9223372036854775809 order by 1", "3,4,5,6,7"},
+      {"select MEASURE_ID from MEASURE where 0 <= WHOLE order by 1", "4,5,6,7"},
+      {"select MEASURE_ID from MEASURE where WHOLE between -1e22 and 9223372036854775808 order by 1",
+       "2,3,4,5,6"},
+      {"select MEASURE_ID from MEASURE where WHOLE not between -5 and 7 order by 1", "1,2,6,7"},
+      {"select max(WHOLE), min(WHOLE) from MEASURE", "12345678901234567890123|-12345678901234567890123"},
+      {"select min(WHOLE) from MEASURE where WHOLE > -12345678901234567890123", "-9223372036854775809"},
+      {"select count(*) from MEASURE a, MEASURE b where a.WHOLE < b.WHOLE", "21"},
+      {"select LEDGER_ID from LEDGER where LEDGER_ID < 1 order by LEDGER_ID desc",
+       "0,-5,-9223372036854775809,-12345678901234567890123"},
+      {"select min(LEDGER_ID), max(LEDGER_ID) from LEDGER", "-12345678901234567890123|12345678901234567890123"},
+  };
+  check(std::begin(cases), std::end(cases));
+  TOracleQuery query;
+  query.SetSession(session.get());
+  query.SQL().Add(QStringLiteral("select count(*) from MEASURE where WHOLE < :V"));
+  query.DeclareVariable(QStringLiteral("V"), otInteger);
+  for (const auto &[bound, count] : {std::pair{0, 3}, {-5, 2}, {8, 5}}) {
+    query.SetVariable(QStringLiteral("V"), bound);
+    query.Execute();
+    EXPECT_EQ(query.FieldAsInteger(0), count) << bound;
+  }
+}
+
+// + and - are exact whatever the size of their operands: a product or a function of narrow columns
+// beyond 64 bits, a column of an inline view, a number variable, a literal at the end of 64 bits.
+TEST_F(OracleWideNumbersTest, SumsOfValuesOfAnySizeAreExact)
+{
+  ExecSql(*session, "insert into MEASURE (MEASURE_ID, SHORT) values (20, 9999999999)");
+  const TCase cases[] = {
+      {"select SHORT * SHORT + 1, to_char(SHORT * SHORT - 1) from MEASURE where MEASURE_ID = 20",
+       "99999999980000000002|99999999980000000000"},
+      {"select -(SHORT * SHORT), to_char(1 - SHORT * SHORT) from MEASURE where MEASURE_ID = 20",
+       "-99999999980000000001|-99999999980000000000"},
+      {"select to_char(nvl(SHORT * SHORT, 0) + SHORT), round(SHORT * SHORT, -2) + 1 from MEASURE "
+       "where MEASURE_ID = 20",
+       "99999999990000000000|99999999980000000001"},
+      {"select X + X from (select SHORT * SHORT X from MEASURE where MEASURE_ID = 20)",
+       "199999999960000000002"},
+      {"select X + X from (select SHORT + 9000000000000000000 X from MEASURE where MEASURE_ID = 20)",
+       "18000000019999999998"},
+      {"select 9223372036854775807 + 1, -9223372036854775807 - 2 from DUAL",
+       "9223372036854775808|-9223372036854775809"},
+      {"select SHORT + 1, SHORT * 3 - SHORT from MEASURE where MEASURE_ID = 20", "10000000000|19999999998"},
+  };
+  check(std::begin(cases), std::end(cases));
+  TOracleQuery query;
+  query.SetSession(session.get());
+  query.SQL().Add(QStringLiteral("select :A + :B, :A - :C from DUAL"));
+  for (const char *name : {"A", "B", "C"})
+    query.DeclareVariable(QString::fromLatin1(name), otInteger);
+  query.SetVariable(QStringLiteral("A"), Q_INT64_C(9000000000000000001));
+  query.SetVariable(QStringLiteral("B"), Q_INT64_C(9000000000000000002));
+  query.SetVariable(QStringLiteral("C"), Q_INT64_C(-9000000000000000003));
+  query.Execute();
+  EXPECT_EQ(query.FieldAsString(0), QStringLiteral("18000000000000000003"));
+  EXPECT_EQ(query.FieldAsString(1), QStringLiteral("18000000000000000004"));
+}

@@ -21,8 +21,8 @@ TEST(Translator, TextForTheSession)
       {"delete t x where x.id = 1", "DELETE FROM t AS x WHERE x.id = 1"},
       {"update WYN.T w set w.A = 1 where w.B = 2", "UPDATE T AS w SET A = 1 WHERE w.B = 2"},
       {"select a from t where -a * (b + c) - d = :x and not (e = 1 or f = 2)",
-       "SELECT a FROM t WHERE oracle_compare(oracle_multiply(-a, (b + c)) - d, :X) = 0 AND NOT (e = 1 OR f = "
-       "2)"},
+       "SELECT a FROM t WHERE oracle_compare(oracle_subtract(oracle_multiply(oracle_subtract(0, a), "
+       "(oracle_add(b, c))), d), :X) = 0 AND NOT (e = 1 OR f = 2)"},
       {"select 1 from t where a between 1 and 2 and b not in (1, 2) and c is not null",
        "SELECT 1 AS \"1\" FROM t WHERE a BETWEEN 1 AND 2 AND b NOT IN (1, 2) AND c IS NOT NULL"},
       {"select \"Mixed Name\" \"Alias\" from t", "SELECT \"Mixed Name\" AS \"Alias\" FROM t"},
