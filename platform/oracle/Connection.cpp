@@ -212,6 +212,19 @@ QString joinQuoted(const QStringList &names, const QString &prefix = {})
   return parts.join(QLatin1String(", "));
 }
 
+// Runs a check or change statement to its first row and resets it: whether a row came.
+bool stepOnce(const TConnection &connection, sqlite3_stmt *statement)
+{
+  const int rc = sqlite3_step(statement);
+  if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+    const EOracleError error = connection.ErrorFromSqlite(rc);
+    sqlite3_reset(statement);
+    throw error;
+  }
+  sqlite3_reset(statement);
+  return rc == SQLITE_ROW;
+}
+
 } // namespace
 
 int ValueSpec(const TColumnInfo &column)
@@ -507,15 +520,8 @@ void TConnection::CheckRow(char kind, QByteArrayView constraint, sqlite3_value *
   sqlite3_stmt *statement = check.statement.get();
   for (int i = 0; i < count; ++i)
     sqlite3_bind_value(statement, i + 1, values[i]);
-  const int rc = sqlite3_step(statement);
-  if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
-    const EOracleError error = ErrorFromSqlite(rc);
-    sqlite3_reset(statement);
-    throw error;
-  }
-  sqlite3_reset(statement);
   // 'K' and 'P' find the fault, 'C' the parent row.
-  if ((rc == SQLITE_ROW) == (kind == 'C'))
+  if (stepOnce(*this, statement) == (kind == 'C'))
     return;
   if (selfReferring) {
     if (kind == 'C')
@@ -614,21 +620,11 @@ void TConnection::StoreRowValues(QByteArrayView table, bool inserted, sqlite3_va
     again = PrepareRaw(FDb.get(), row.updateSql);
     update = again.get();
   }
-  const auto run = [this](sqlite3_stmt *statement) {
-    const int rc = sqlite3_step(statement);
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
-      const EOracleError error = ErrorFromSqlite(rc);
-      sqlite3_reset(statement);
-      throw error;
-    }
-    sqlite3_reset(statement);
-    return rc == SQLITE_ROW;
-  };
   const bool nested = row.updating;
   row.updating = true;
   sqlite3_bind_value(update, 1, rowid);
   try {
-    run(update);
+    stepOnce(*this, update);
   } catch (...) {
     row.updating = nested;
     throw;
@@ -640,7 +636,7 @@ void TConnection::StoreRowValues(QByteArrayView table, bool inserted, sqlite3_va
     if (key.deferrable && IsDeferred(key.name))
       continue;
     sqlite3_bind_value(key.check.get(), 1, rowid);
-    if (run(key.check.get()))
+    if (stepOnce(*this, key.check.get()))
       throw MakeError(1, key.owner + QLatin1Char('.') + key.name);
   }
 }

@@ -921,10 +921,9 @@ QString outputName(const SelectItem &item)
   return QString();
 }
 
-TColumnHint columnHint(const TColumnTypes &types, const Expr &column, const Select &scope, int depth)
+// The FROM item a column belongs to: the one its qualifier names, or the only one.
+const TableRef *ownerOf(const Expr &column, const Select &scope)
 {
-  TColumnHint hint;
-  const QString name = upper(column.Parts.back());
   const QString qualifier = qualifierOf(column);
   const std::vector<const TableRef *> items = fromItems(scope);
   const TableRef *owner = nullptr;
@@ -935,6 +934,14 @@ TColumnHint columnHint(const TColumnTypes &types, const Expr &column, const Sele
   } else if (items.size() == 1) {
     owner = items.front();
   }
+  return owner;
+}
+
+TColumnHint columnHint(const TColumnTypes &types, const Expr &column, const Select &scope, int depth)
+{
+  TColumnHint hint;
+  const QString name = upper(column.Parts.back());
+  const TableRef *owner = ownerOf(column, scope);
   if (owner && owner->Derived) {
     if (depth > 8 || owner->Sub->Members.empty())
       return hint;
@@ -2038,16 +2045,7 @@ private:
   // `*`, which the column's hint follows).
   std::optional<std::pair<const Expr *, const Select *>> derivedItem(const Expr &column)
   {
-    const QString qualifier = qualifierOf(column);
-    const std::vector<const TableRef *> items = fromItems(*Scope);
-    const TableRef *owner = nullptr;
-    if (!qualifier.isEmpty()) {
-      for (const TableRef *ref : items)
-        if (keyOf(*ref) == qualifier)
-          owner = ref;
-    } else if (items.size() == 1) {
-      owner = items.front();
-    }
+    const TableRef *owner = ownerOf(column, *Scope);
     if (!owner || !owner->Derived)
       return std::nullopt;
     if (owner->Sub->Members.size() != 1)
