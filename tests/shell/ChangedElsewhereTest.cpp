@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -115,7 +116,7 @@ QMap<QString, std::optional<QString>> changedParameters(const TParameterRows &be
 }
 
 // A control a person changes to change an option: a check box, a radio button not chosen, a combo
-// box of several items, an edit, a spin box; shown and enabled, and not part of a list's grid.
+// box of several items, an edit or a memo, a spin box; shown and enabled, and not part of a list's grid.
 QList<QPointer<QWidget>> optionControls(TForm &form)
 {
   QList<QPointer<QWidget>> controls;
@@ -133,7 +134,8 @@ QList<QPointer<QWidget>> optionControls(TForm &form)
     if (qobject_cast<QCheckBox *>(widget) || (radio && !radio->isChecked()) ||
         qobject_cast<QAbstractSpinBox *>(widget) ||
         (qobject_cast<QComboBox *>(widget) && static_cast<QComboBox *>(widget)->count() > 1) ||
-        (edit && !edit->isReadOnly() && edit->echoMode() == QLineEdit::Normal))
+        (edit && !edit->isReadOnly() && edit->echoMode() == QLineEdit::Normal) ||
+        (qobject_cast<QPlainTextEdit *>(widget) && !static_cast<QPlainTextEdit *>(widget)->isReadOnly()))
       controls << widget;
   }
   return controls;
@@ -190,6 +192,12 @@ bool changeControl(QWidget *control)
     edit->selectAll();
     edit->insert(typedText(before, digits));
     changed = edit->text() != before;
+  } else if (auto *memo = qobject_cast<QPlainTextEdit *>(control)) {
+    const QString before = memo->toPlainText();
+    memo->setFocus();
+    memo->selectAll();
+    memo->insertPlainText(typedText(before, false));
+    changed = memo->toPlainText() != before;
   }
   QCoreApplication::processEvents();
   return changed;
