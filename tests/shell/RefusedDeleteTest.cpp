@@ -458,8 +458,9 @@ protected:
         return {};
       // A list pane's failed save brings back the rows it was to delete, and shows the rows the
       // next save writes.
-      if (!paneGrid)
+      if (!paneGrid) {
         EXPECT_EQ(grid->Rows(), shown) << "the refused save keeps the rows shown";
+      }
       if (const QString refusal = refusalOfSave(*save); !refusal.isEmpty())
         return notDriven(refusal);
       std::printf("[ driven     ] %s (own grid %s, deletes %s)\n", form.metaObject()->className(),
