@@ -56,17 +56,22 @@ QByteArray TCharMappingRule::WildcardByte(const QByteArray &window) const
   return {};
 }
 
-QByteArray TCharMappingRule::Apply(const QByteArray &window) const
+void TCharMappingRule::AppendOutput(std::string &key, const QByteArray &window) const
 {
-  if (Action != QLatin1String("PUT"))
-    return {};
-  QByteArray output = OutputBytes;
-  if (OutputWildcard > 0) {
-    if (SourceWildcard == 0)
-      throw Exception(QStringLiteral("Character mapping rule specified without matching wildcards (.)"));
-    output.insert(std::min<qsizetype>(OutputWildcard - 1, output.size()), WildcardByte(window));
+  if (QStringView(Action) != QStringView(u"PUT"))
+    return;
+  if (OutputWildcard == 0) {
+    key.append(OutputBytes.constData(), size_t(OutputBytes.size()));
+    return;
   }
-  return output;
+  if (SourceWildcard == 0)
+    throw Exception(QStringLiteral("Character mapping rule specified without matching wildcards (.)"));
+  // The output bytes with the wildcard's byte at its place.
+  const qsizetype at = std::min<qsizetype>(OutputWildcard - 1, OutputBytes.size());
+  key.append(OutputBytes.constData(), size_t(at));
+  if (window.size() >= SourceWildcard)
+    key.push_back(window.at(SourceWildcard - 1));
+  key.append(OutputBytes.constData() + at, size_t(OutputBytes.size() - at));
 }
 
 TCharMappingRule TCharMappingRule::Parse(const QString &line)
@@ -264,30 +269,39 @@ QByteArray TCharMapper::MapBytes(const QByteArray &text)
   qsizetype position = 0;
   const TCharMappingRule *chain = nullptr;
   QByteArray chainWindow;
+  const bool reversesDigits = FName == QLatin1String(TenTwoSix);
+  // The key is built a byte at a time in a plain string, where an append costs a few
+  // instructions, and made a byte array once.
+  std::string bytes;
+  bytes.reserve(size_t(text.size()));
   while (position < text.size()) {
     const QByteArray window = QByteArray::fromRawData(
         text.constData() + position, std::min<qsizetype>(FMaxMatchLength, text.size() - position));
     const TCharMappingRule *rule = ChooseRule(window);
-    if (rule && rule->Action == QLatin1String("ALT")) {
+    if (rule && QStringView(rule->Action) == QStringView(u"ALT")) {
       chain = rule;
       chainWindow = window;
       break;
     }
-    const QByteArray output = rule ? rule->Apply(window) : QByteArray();
+    const size_t keyed = bytes.size();
+    if (rule)
+      rule->AppendOutput(bytes, window);
     const int consumed = rule ? rule->MatchLength() : 1;
-    if (FName == QLatin1String(TenTwoSix) && isDigit(text.at(position)) && position != text.size() - 1) {
+    if (reversesDigits && isDigit(text.at(position)) && position != text.size() - 1) {
+      // A run of digits goes in reversed in place of the rule's output.
+      bytes.resize(keyed);
       qsizetype end = position;
       while (end < text.size() && isDigit(text.at(end)))
         ++end;
-      QByteArray run = text.mid(position, end - position);
-      std::reverse(run.begin(), run.end());
-      key += run;
+      for (qsizetype at = end; at > position; --at)
+        bytes.push_back(text.at(at - 1));
       position = end;
     } else {
-      key += output;
       position += consumed;
     }
   }
+  if (!bytes.empty())
+    key = QByteArray(bytes.data(), qsizetype(bytes.size()));
 
   if (chain) {
     QString name = chain->ChainName;

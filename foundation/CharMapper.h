@@ -7,6 +7,7 @@
 #include <QString>
 #include <array>
 #include <memory>
+#include <string>
 #include <vector>
 
 class Exception;
@@ -28,8 +29,8 @@ public:
   bool Matches(const char *window, qsizetype size) const;
   // The byte of the window that the source wildcard stands for (empty when there is none).
   QByteArray WildcardByte(const QByteArray &window) const;
-  // The rule's output for the window it matched.
-  QByteArray Apply(const QByteArray &window) const;
+  // Appends the rule's output for the window it matched to the key.
+  void AppendOutput(std::string &key, const QByteArray &window) const;
 
   // Reads one trimmed, non-comment line of a mapping file; raises on an unreadable rule.
   static TCharMappingRule Parse(const QString &line);

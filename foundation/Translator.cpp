@@ -203,12 +203,15 @@ void TFormTranslator::TranslateComponent(QObject *component, const QString &owne
       ui::SetHint(component, lookup(QStringLiteral("Hint"), *hint));
   };
   // Items translated as one text; the pieces replace the items from the first, and the count
-  // stays.
+  // stays. Without a translation the items stay as they are: a list of thousands of names read
+  // from the database is not read and set again, and an item holding a line break keeps its place.
   auto translateListItems = [&] {
+    const QStringList translated = pieces(lookup(QStringLiteral("Items.Strings"), QString()));
+    if (translated.isEmpty())
+      return;
     auto items = ui::GetItems(component);
     if (!items)
       return;
-    const QStringList translated = pieces(lookup(QStringLiteral("Items.Strings"), items->join(lineBreak)));
     for (int i = 0; i < items->size() && i < translated.size(); ++i)
       (*items)[i] = translated[i];
     ui::SetItems(component, *items);

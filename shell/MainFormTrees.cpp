@@ -531,10 +531,15 @@ void TMainForm::LoadGroupBranch(TTreeNode *node)
 
 void TMainForm::LoadLibraryNodes()
 {
-  MainDM->LoadLibraries(MainDM->InstitutionId);
   // The tree shows the locations as the database holds them now, another session's too.
   MainDM->LocationsChanged();
   MainDM->LoadLocations(MainDM->InstitutionId);
+  // The libraries are the locations heading a block, in the same order: taken from the one read
+  // of thousands of locations rather than read again.
+  MainDM->Libraries.clear();
+  for (const TLocationRecord &location : MainDM->Locations)
+    if (location.LocationId % locationBlock == 0)
+      MainDM->Libraries.push_back(location);
   TTreeNode *root = GlobalSettingsTree->GetFirstNode();
   if (!root)
     return;

@@ -26,7 +26,7 @@ TLoginLocationsFrame::TLoginLocationsFrame(QWidget *parent)
           ui::Named(new TButton(QStringLiteral("Set Default"), this), "SetDefaultLocationBtn", 1651)),
       SelectAllBtn(ui::Named(new TButton(QStringLiteral("Select All"), this), "SelectAllBtn", 1673)),
       ClearAllBtn(ui::Named(new TButton(QStringLiteral("Clear All"), this), "ClearAllBtn", 1674)),
-      FTree(InstitutionLocationFrame->LocationTree), FAllowed(TStdTypedListFactory::CreateList<ILocation>())
+      FTree(InstitutionLocationFrame->LocationTree)
 {
   SetName(QStringLiteral("LoginLocationsFrame"));
   SetHelpContext(179);
@@ -104,9 +104,9 @@ void TLoginLocationsFrame::loadAllowed()
                      "from USER_DENY_LOGIN_LOCATION where  USER_ID = :AccessedUser) order by ") +
                      MainDM->LocationOrderBy,
                  {{"AccessedUser", AccessedUserId}});
-  FAllowed->Clear();
+  FAllowed.clear();
   for (query.Execute(); !query.Eof(); query.Next())
-    FAllowed->Add(TLocationFactory::CreateLocation(query.FieldAsInteger(0), query.FieldAsString(1), -1));
+    FAllowed.insert(query.FieldAsInteger(0));
 }
 
 void TLoginLocationsFrame::buildTree()
@@ -117,7 +117,6 @@ void TLoginLocationsFrame::buildTree()
   try {
     InstitutionLocationFrame->LoadTree(FInstitutionManager, FLocationManager, lskAllLocations);
     DefaultLocation = nullptr;
-    const QSet<int> allowed = allowedIds();
     // Ticked at once: a tree of thousands of locations would take long row by row.
     std::vector<PVirtualNode> ticked;
     std::vector<PVirtualNode> expanded;
@@ -139,7 +138,7 @@ void TLoginLocationsFrame::buildTree()
           holdsDefault = true;
         }
         // The default's row is always ticked.
-        if (allowed.contains(location->GetId()) || location->GetId() == DefaultLocationId) {
+        if (FAllowed.contains(location->GetId()) || location->GetId() == DefaultLocationId) {
           ticked.push_back(child);
           some = true;
           if (!firstTicked)
@@ -179,36 +178,14 @@ bool TLoginLocationsFrame::isDefault(PVirtualNode node) const
   return location && DefaultLocation && location->GetId() == DefaultLocationId;
 }
 
-QSet<int> TLoginLocationsFrame::allowedIds() const
-{
-  QSet<int> ids;
-  ids.reserve(FAllowed->Count());
-  for (const ILocation &location : TypedItems<ILocation>(FAllowed))
-    ids.insert(location.GetId());
-  return ids;
-}
-
-bool TLoginLocationsFrame::isAllowed(int locationId) const
-{
-  for (const ILocation &location : TypedItems<ILocation>(FAllowed))
-    if (location.GetId() == locationId)
-      return true;
-  return false;
-}
-
 void TLoginLocationsFrame::allow(const ILocationPtr &location)
 {
-  if (!isAllowed(location->GetId()))
-    FAllowed->Add(location);
+  FAllowed.insert(location->GetId());
 }
 
 void TLoginLocationsFrame::disallow(int locationId)
 {
-  for (int i = 0; i < FAllowed->Count(); ++i)
-    if (ItemAs<ILocation>(FAllowed->IteratorAt(i))->GetId() == locationId) {
-      FAllowed->Erase(FAllowed->IteratorAt(i));
-      return;
-    }
+  FAllowed.remove(locationId);
 }
 
 void TLoginLocationsFrame::setSelected(PVirtualNode node, bool selected)
@@ -234,7 +211,9 @@ void TLoginLocationsFrame::treeChange(PVirtualNode node)
     return;
   if (!node) {
     // Several rows changed at once.
-    FAllowed = InstitutionLocationFrame->GetCheckedLocations();
+    FAllowed.clear();
+    for (const ILocation &location : TypedItems<ILocation>(InstitutionLocationFrame->GetCheckedLocations()))
+      FAllowed.insert(location.GetId());
     for (PVirtualNode child : allNodes())
       if (isDefault(child)) {
         FChangeHandlingOff = true;
@@ -337,10 +316,9 @@ void TLoginLocationsFrame::ClearAllBtnClick()
 void TLoginLocationsFrame::GetDeniedLocations(IListPtr &list)
 {
   list = InstitutionLocationFrame->GetAllLocations();
-  const QSet<int> allowed = allowedIds();
   for (int i = list->Count() - 1; i >= 0; --i) {
     const int id = ItemAs<ILocation>(list->IteratorAt(i))->GetId();
-    if (allowed.contains(id) || (DefaultLocation && id == DefaultLocationId))
+    if (FAllowed.contains(id) || (DefaultLocation && id == DefaultLocationId))
       list->Erase(list->IteratorAt(i));
   }
 }

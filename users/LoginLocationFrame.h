@@ -49,9 +49,6 @@ public:
   // Unticks everything but the default location.
   void ClearAllBtnClick();
 
-  // The ticked locations, in the order they were allowed.
-  const IListPtr &AllowedLocations() const { return FAllowed; }
-
 private:
   void loadAllowed();
   void buildTree();
@@ -59,15 +56,14 @@ private:
   void locationChange(PVirtualNode node);
   void setSelected(PVirtualNode node, bool selected);
   bool isDefault(PVirtualNode node) const;
-  QSet<int> allowedIds() const;
-  bool isAllowed(int locationId) const;
   void allow(const ILocationPtr &location);
   void disallow(int locationId);
   // The roots and every location row, in tree order.
   std::vector<PVirtualNode> allNodes();
 
   TVirtualStringTree *FTree;
-  IListPtr FAllowed;
+  // The ids of the ticked locations: of thousands of locations only the ids are kept.
+  QSet<int> FAllowed;
   IInstitutionManagerPtr FInstitutionManager;
   ILocationManagerPtr FLocationManager;
   // Set while an institution row passes its state to its locations, and while the change

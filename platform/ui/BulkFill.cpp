@@ -1,9 +1,11 @@
 #include "platform/ui/BulkFill.h"
 
+#include <QAbstractListModel>
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QItemSelection>
 #include <QListWidget>
+#include <QSignalBlocker>
 #include <QStandardItemModel>
 #include <algorithm>
 #include <numeric>
@@ -36,25 +38,116 @@ void sizeToLongest(QComboBox *combo, const QStringList &texts)
   combo->setMinimumContentsLength((widest + letter - 1) / letter);
 }
 
+// A combo's items as two lists, a text and an id a row: a standard item a row, with its map of
+// roles, takes longer to make for thousands of rows than the rest of a dialog. The combo's own
+// calls (clear, addItem, setItemText, setItemData, findData) work on it as on its standard model,
+// for the text and the id of a row.
+class TTextIdModel final : public QAbstractListModel {
+public:
+  using QAbstractListModel::QAbstractListModel;
+
+  void Append(const QStringList &texts, const QVariantList &ids)
+  {
+    if (texts.isEmpty())
+      return;
+    const int first = int(FTexts.size());
+    beginInsertRows(QModelIndex(), first, first + int(texts.size()) - 1);
+    FTexts.append(texts);
+    FIds.reserve(FTexts.size());
+    for (qsizetype i = 0; i < texts.size(); ++i)
+      FIds.append(ids.value(i));
+    endInsertRows();
+  }
+
+  int rowCount(const QModelIndex &parent = QModelIndex()) const override
+  {
+    return parent.isValid() ? 0 : int(FTexts.size());
+  }
+
+  QVariant data(const QModelIndex &index, int role) const override
+  {
+    if (!holds(index))
+      return {};
+    if (role == Qt::DisplayRole || role == Qt::EditRole)
+      return FTexts[index.row()];
+    if (role == Qt::UserRole)
+      return FIds[index.row()];
+    return {};
+  }
+
+  bool setData(const QModelIndex &index, const QVariant &value, int role) override
+  {
+    if (!holds(index))
+      return false;
+    if (role == Qt::DisplayRole || role == Qt::EditRole)
+      FTexts[index.row()] = value.toString();
+    else if (role == Qt::UserRole)
+      FIds[index.row()] = value;
+    else
+      return false;
+    emit dataChanged(index, index, {role});
+    return true;
+  }
+
+  Qt::ItemFlags flags(const QModelIndex &index) const override
+  {
+    return holds(index) ? Qt::ItemIsSelectable | Qt::ItemIsEnabled : Qt::NoItemFlags;
+  }
+
+  bool insertRows(int row, int count, const QModelIndex &parent = QModelIndex()) override
+  {
+    if (parent.isValid() || row < 0 || row > rowCount() || count <= 0)
+      return false;
+    beginInsertRows(QModelIndex(), row, row + count - 1);
+    FTexts.insert(row, count, QString());
+    FIds.insert(row, count, QVariant());
+    endInsertRows();
+    return true;
+  }
+
+  bool removeRows(int row, int count, const QModelIndex &parent = QModelIndex()) override
+  {
+    if (parent.isValid() || row < 0 || count <= 0 || row + count > rowCount())
+      return false;
+    beginRemoveRows(QModelIndex(), row, row + count - 1);
+    FTexts.remove(row, count);
+    FIds.remove(row, count);
+    endRemoveRows();
+    return true;
+  }
+
+private:
+  bool holds(const QModelIndex &index) const
+  {
+    return index.isValid() && index.model() == this && index.row() < FTexts.size() && index.column() == 0;
+  }
+
+  QStringList FTexts;
+  QVariantList FIds;
+};
+
 } // namespace
 
 void FillItems(QComboBox *combo, const QStringList &texts, const QVariantList &ids)
 {
   combo->clear();
-  auto *model = qobject_cast<QStandardItemModel *>(combo->model());
+  auto *model = dynamic_cast<TTextIdModel *>(combo->model());
   if (!model) {
-    for (qsizetype i = 0; i < texts.size(); ++i)
-      combo->addItem(texts[i], ids.value(i));
-    return;
+    // A model of the caller's stays: the items go in one by one.
+    auto *own = qobject_cast<QStandardItemModel *>(combo->model());
+    if (!own || own->parent() != combo) {
+      for (qsizetype i = 0; i < texts.size(); ++i)
+        combo->addItem(texts[i], ids.value(i));
+      return;
+    }
+    // The combo's own standard model gives way (the combo deletes it). The combo, empty, stays
+    // without a current item: it tells of no change.
+    model = new TTextIdModel(combo);
+    const QSignalBlocker quiet(combo);
+    combo->setModel(model);
   }
-  QList<QStandardItem *> items;
-  items.reserve(texts.size());
-  for (qsizetype i = 0; i < texts.size(); ++i) {
-    auto *item = new QStandardItem(texts[i]);
-    item->setData(ids.value(i), Qt::UserRole);
-    items.append(item);
-  }
-  model->invisibleRootItem()->appendRows(items);
+  // Rows added to an empty combo: the first becomes current, as when added one by one.
+  model->Append(texts, ids);
   if (texts.size() > measuredTexts)
     sizeToLongest(combo, texts);
 }

@@ -13,8 +13,10 @@ class QListWidget;
 namespace ui {
 
 // Replaces the combo box's items with the texts, each with the id of the same index as its data.
-// The first item becomes the current one, as when the items are added one by one. A combo of more
-// than a few dozen items is sized to its longest texts rather than to every item measured.
+// The first item becomes the current one, as when the items are added one by one. The items are
+// kept as a text and an id a row, not as standard items (a combo on a model of the caller's gets
+// them one by one). A combo of more than a few dozen items is sized to its longest texts rather
+// than to every item measured.
 void FillItems(QComboBox *combo, const QStringList &texts, const QVariantList &ids);
 // Replaces the list's items with the texts and selects the rows whose flag is set. A list of more
 // than a few dozen items is laid out in batches.

@@ -10,6 +10,7 @@
 #include <QCalendarWidget>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QIcon>
 #include <QMouseEvent>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
@@ -29,6 +30,19 @@ QString partOrder()
     if ((ch == u'd' || ch == u'm' || ch == u'y') && !order.contains(ch))
       order += ch;
   return order.size() == 3 ? order : QStringLiteral("mdy");
+}
+
+// The style's down arrow, read from its image files once a style rather than at every date edit
+// of every dialog: kept with the style, it goes when the style goes.
+QIcon calendarArrow(QStyle *style)
+{
+  static const char *const kept = "calendarArrow";
+  const QVariant arrow = style->property(kept);
+  if (arrow.metaType() == QMetaType::fromType<QIcon>())
+    return arrow.value<QIcon>();
+  const QIcon icon = style->standardIcon(QStyle::SP_ArrowDown);
+  style->setProperty(kept, QVariant::fromValue(icon));
+  return icon;
 }
 
 } // namespace
@@ -125,7 +139,7 @@ void TDateEdit::setCalendarPopup(bool popup)
     FCalendarAction = nullptr;
     return;
   }
-  FCalendarAction = addAction(style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
+  FCalendarAction = addAction(calendarArrow(style()), QLineEdit::TrailingPosition);
   FCalendarAction->setObjectName(QStringLiteral("CalendarAction"));
   connect(FCalendarAction, &QAction::triggered, this, [this] { showCalendar(); });
 }

@@ -307,10 +307,15 @@ TEST_F(TranslationTest, UntranslatedFormsKeepTheirEnglish)
 {
   table().SetLanguage("German");
   TestDialog named("TestDlg2"); // ends in digits without an underscore: its own key, which has no rows
+  // Items holding the line break that joins them for the table keep their places.
+  named.colours->item(0)->setText("Red\r\nDark");
+  named.sizes->setItemText(1, "Medium\r\nWide");
   TFormTranslator(&named).TranslateForm();
   EXPECT_EQ(named.windowTitle(), "Test");
   EXPECT_EQ(named.ok->text(), "OK");
-  EXPECT_EQ(itemsOf(named.colours), QStringList({"Red", "Green", "Blue"}));
+  EXPECT_EQ(itemsOf(named.colours), QStringList({"Red\r\nDark", "Green", "Blue"}));
+  EXPECT_EQ(itemsOf(named.sizes), QStringList({"Small", "Medium\r\nWide", "Large"}));
+  EXPECT_EQ(named.sizes->currentIndex(), 2);
 
   table().SetInContext(true);
   TestDialog numbered("TestDlg");

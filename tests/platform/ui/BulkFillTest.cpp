@@ -1,8 +1,11 @@
 #include "platform/ui/BulkFill.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QListWidget>
 #include <QSignalSpy>
+#include <QStandardItemModel>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -58,6 +61,63 @@ TEST(BulkFill, AComboHoldsTheTextsWithTheirIdsAndStartsOnTheFirst)
   ui::FillItems(&combo, {}, {});
   EXPECT_EQ(combo.count(), 0);
   EXPECT_EQ(combo.currentIndex(), -1);
+}
+
+QStringList textsOf(const QComboBox &combo)
+{
+  QStringList texts;
+  for (int i = 0; i < combo.count(); ++i)
+    texts << combo.itemText(i) + "=" + combo.itemData(i).toString();
+  return texts;
+}
+
+// The combo's own item calls after a fill change what it holds as they do on Qt's own model.
+TEST(BulkFill, AFilledComboTakesTheComboItemCallsAsAnyOther)
+{
+  QComboBox filled;
+  QComboBox plain;
+  ui::FillItems(&filled, {"North", "South"}, {7, 3});
+  plain.addItem("North", 7);
+  plain.addItem("South", 3);
+  const std::vector<std::function<void(QComboBox &)>> steps = {
+      [](QComboBox &c) { c.addItem("None", 0); },
+      [](QComboBox &c) { c.insertItem(1, "Middle", 5); },
+      [](QComboBox &c) { c.insertItem(0, "Untagged"); },
+      [](QComboBox &c) { c.setItemText(2, "Centre"); },
+      [](QComboBox &c) { c.setItemData(2, 6); },
+      [](QComboBox &c) { c.removeItem(3); },
+      [](QComboBox &c) { c.setCurrentIndex(c.findData(0)); },
+      [](QComboBox &c) { c.setCurrentIndex(c.findText("North")); },
+  };
+  for (size_t i = 0; i < steps.size(); ++i) {
+    steps[i](filled);
+    steps[i](plain);
+    EXPECT_EQ(textsOf(filled), textsOf(plain)) << "step " << i;
+    EXPECT_EQ(filled.currentIndex(), plain.currentIndex()) << "step " << i;
+    EXPECT_EQ(filled.currentText(), plain.currentText()) << "step " << i;
+  }
+  // The drop-down shows the rows the combo holds.
+  EXPECT_EQ(filled.view()->model()->rowCount(), filled.count());
+  EXPECT_EQ(filled.view()->model()->index(1, 0).data().toString(), "North");
+  EXPECT_TRUE(filled.view()->model()->index(1, 0).flags() & Qt::ItemIsEnabled);
+
+  ui::FillItems(&filled, {"East", "West"}, {11, 12});
+  EXPECT_EQ(textsOf(filled), QStringList({"East=11", "West=12"}));
+  EXPECT_EQ(filled.currentIndex(), 0);
+  filled.clear();
+  EXPECT_EQ(filled.count(), 0);
+  EXPECT_EQ(filled.currentIndex(), -1);
+}
+
+TEST(BulkFill, AComboOnAModelOfTheCallersKeepsIt)
+{
+  QStandardItemModel model;
+  QComboBox combo;
+  combo.setModel(&model);
+  ui::FillItems(&combo, {"North", "South"}, {7, 3});
+  EXPECT_EQ(combo.model(), &model);
+  EXPECT_EQ(model.rowCount(), 2);
+  EXPECT_EQ(textsOf(combo), QStringList({"North=7", "South=3"}));
 }
 
 // A combo filled as a dialog fills it against one given the same texts one by one, which Qt sizes
