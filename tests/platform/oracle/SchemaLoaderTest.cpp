@@ -398,8 +398,8 @@ TEST(DatabaseFiles, RepositorySchemaLoads)
 }
 
 // A database of the first format keeps the triggers it was made with (each with its own queries)
-// and is read and written as before; a schema loaded into it makes triggers of the second format,
-// which an earlier program cannot run, so the database says it is of the second format.
+// and is read and written as before; a schema loaded into it makes keys and triggers of the
+// current format, which an earlier program cannot run, so the database says it is of that format.
 TEST(DatabaseFiles, FirstFormatTriggersStillHoldAndLoadingASchemaRaisesTheFormat)
 {
   TTempFolder folder;
@@ -412,7 +412,8 @@ TEST(DatabaseFiles, FirstFormatTriggersStillHoldAndLoadingASchemaRaisesTheFormat
     // The triggers of C as the first format wrote them.
     RunSql(*db,
            QStringLiteral(
-               "DROP TRIGGER \"XPK_C$I\"; DROP TRIGGER \"C$NI\"; DROP TRIGGER \"FK_C$I\";"
+               "DROP INDEX \"XPK_C\"; CREATE INDEX \"XPK_C\" ON \"C\" (\"ID\");"
+               "DROP TRIGGER \"C$NI\"; DROP TRIGGER \"FK_C$I\";"
                "CREATE TRIGGER \"XPK_C$I\" AFTER INSERT ON \"C\" FOR EACH ROW WHEN NOT (NEW.\"ID\" IS NULL) "
                "BEGIN SELECT RAISE(ABORT, '%1') WHERE EXISTS (SELECT 1 FROM \"C\" WHERE \"ID\" IS "
                "NEW.\"ID\" AND rowid <> NEW.rowid); END;"
@@ -443,7 +444,7 @@ TEST(DatabaseFiles, FirstFormatTriggersStillHoldAndLoadingASchemaRaisesTheFormat
   auto db = TConnection::Open(path);
   EXPECT_EQ(Scalar(*db, "SELECT FORMAT FROM QUARNELL_DATABASE"), "1");
   oracle::LoadSchema(*db, {folder.WriteFile("more.sql", "CREATE TABLE D (ID NUMBER(5));")});
-  EXPECT_EQ(Scalar(*db, "SELECT FORMAT FROM QUARNELL_DATABASE"), "2");
+  EXPECT_EQ(Scalar(*db, "SELECT FORMAT FROM QUARNELL_DATABASE"), "3");
   RunSql(*db, "INSERT INTO D VALUES (7.5)");
   EXPECT_EQ(Scalar(*db, "SELECT ID FROM D"), "8");
 }
