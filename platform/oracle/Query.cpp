@@ -756,7 +756,9 @@ bool TOracleQuery::executeOnce(TOracleSession &session)
     return std::nullopt;
   };
   // The statement of the last run of this text, unless the session has dropped it since.
-  TPreparedStatement *retaken = FPrepared ? session.Retake(FPrepared, FPreparedEpoch, bindTypes) : nullptr;
+  TPreparedStatement *retaken =
+      FPrepared ? session.Retake(FPrepared, FPreparedEpoch, bindTypes, FPreparedVersion == FVariablesVersion)
+                : nullptr;
   TPreparedStatement &prepared = retaken ? *retaken : session.Statement(FSQL.Text(), bindTypes);
   struct TRelease {
     TOracleSession &session;
@@ -766,6 +768,7 @@ bool TOracleQuery::executeOnce(TOracleSession &session)
   if (prepared.cached) {
     FPrepared = &prepared;
     FPreparedEpoch = session.StatementEpoch();
+    FPreparedVersion = FVariablesVersion;
   }
   sqlite3_stmt *statement = prepared.statement.get();
 
