@@ -397,6 +397,35 @@ TEST(DatabaseFiles, RepositorySchemaLoads)
             "3");
 }
 
+// A key of the second format, a plain index with triggers that call the layer's row checks, is
+// still checked as it was: row by row on insert, at the end of an update that changes it.
+TEST(DatabaseFiles, SecondFormatKeysStillHold)
+{
+  TTempFolder folder;
+  const QString path = MakeDatabase(
+      folder, {"CREATE TABLE P (ID NUMBER(5) NOT NULL, NAME VARCHAR2(10), CONSTRAINT XPK_P PRIMARY KEY (ID));"});
+  {
+    auto db = TConnection::Open(path);
+    RunSql(*db, "DROP INDEX \"XPK_P\"; CREATE INDEX \"XPK_P\" ON \"P\" (\"ID\");"
+                "CREATE TRIGGER \"XPK_P$I\" AFTER INSERT ON \"P\" FOR EACH ROW BEGIN SELECT "
+                "oracle_key_row('XPK_P', NEW.rowid, NEW.\"ID\"); END;"
+                "CREATE TRIGGER \"XPK_P$U\" AFTER UPDATE OF \"ID\" ON \"P\" FOR EACH ROW WHEN (OLD.\"ID\" IS "
+                "NOT NEW.\"ID\") AND NOT (NEW.\"ID\" IS NULL) BEGIN SELECT oracle_touch('XPK_P'); END;"
+                "UPDATE QUARNELL_DATABASE SET FORMAT = 2;");
+  }
+  auto session = LogOnSession(path);
+  ExecSql(*session, "insert into P (ID, NAME) values (1, 'a')");
+  ExecSql(*session, "insert into P (ID, NAME) values (2, 'b')");
+  QString message;
+  EXPECT_EQ(OracleCode([&] { ExecSql(*session, "insert into P (ID) values (2)"); }, &message), 1);
+  EXPECT_EQ(message, "ORA-00001: unique constraint (DBADMIN.XPK_P) violated");
+  EXPECT_EQ(Answer(*session, "update P set ID = ID + 1"), "");
+  EXPECT_EQ(Answer(*session, "update P set ID = 3 where ID = 2"), "ORA-1");
+  EXPECT_EQ(Answer(*session, "select ID || NAME from P order by ID"), "2a,3b");
+  session->Commit();
+  EXPECT_EQ(Scalar(*TConnection::Open(path), "SELECT FORMAT FROM QUARNELL_DATABASE"), "2");
+}
+
 // A database of the first format keeps the triggers it was made with (each with its own queries)
 // and is read and written as before; a schema loaded into it makes keys and triggers of the
 // current format, which an earlier program cannot run, so the database says it is of that format.
