@@ -68,8 +68,8 @@ void fillItems(sqlite3 *db)
 {
   oracle::ExecRaw(db, QStringLiteral("BEGIN"));
   oracle::TStatementPtr insert = oracle::PrepareRaw(
-      db, QStringLiteral(
-              "INSERT INTO ITEM VALUES (?1, 'Item ' || ?1, ?1 / 4.0, 2460000.5 + ?1 / 7.0, 'Note')"));
+      db,
+      QStringLiteral("INSERT INTO ITEM VALUES (?1, 'Item ' || ?1, ?1 / 4.0, 2460000.5 + ?1 / 7.0, 'Note')"));
   oracle::TStatementPtr copy = oracle::PrepareRaw(
       db, QStringLiteral("INSERT INTO ITEM_COPY VALUES (?1, ?1, 'C' || ?1, 10.5, 'Copy')"));
   for (int id = 1; id <= Rows; ++id)
@@ -587,9 +587,9 @@ public:
     const struct {
       const char *layer, *raw;
       double goal;
-    } pairs[] = {{"SelectLayer", "SelectRaw", 1.1}, {"InsertLayer", "InsertPlain", 1.5},
+    } pairs[] = {{"SelectLayer", "SelectRaw", 1.1},   {"InsertLayer", "InsertPlain", 1.5},
                  {"UpdateLayer", "UpdatePlain", 1.5}, {"ScanLayer/0", "ScanRaw", 1.1},
-                 {"ScanLayer/1", "ScanRaw", 1.1},   {"JoinLayer", "JoinRaw", 1.1},
+                 {"ScanLayer/1", "ScanRaw", 1.1},     {"JoinLayer", "JoinRaw", 1.1},
                  {"NextvalLayer", "NextvalRaw", 1.1}};
     for (const auto &[layer, raw, goal] : pairs)
       if (FTimes.count(layer) && FTimes.count(raw))
@@ -621,8 +621,7 @@ constexpr int WarmWrites = 200;
 constexpr int CountedWrites = 2000;
 const char *const countedCases[] = {"InsertLayer", "InsertPlain", "UpdateLayer", "UpdatePlain"};
 
-template <typename Write>
-void countWrites(const char *name, TWriteValues (*values)(int), Write write)
+template <typename Write> void countWrites(const char *name, TWriteValues (*values)(int), Write write)
 {
   std::vector<TWriteValues> all;
   for (int n = 0; n < WarmWrites + CountedWrites; ++n)
@@ -668,10 +667,10 @@ int countInstructions(const char *program)
   }
   QTemporaryDir dir;
   const QString out = dir.filePath(QStringLiteral("counts.out"));
-  const int rc = QProcess::execute(QStringLiteral("valgrind"),
-                                   {QStringLiteral("--tool=callgrind"), QStringLiteral("--collect-atstart=no"),
-                                    QStringLiteral("--callgrind-out-file=") + out, QString::fromLocal8Bit(program),
-                                    QStringLiteral("--instructions")});
+  const int rc = QProcess::execute(
+      QStringLiteral("valgrind"), {QStringLiteral("--tool=callgrind"), QStringLiteral("--collect-atstart=no"),
+                                   QStringLiteral("--callgrind-out-file=") + out,
+                                   QString::fromLocal8Bit(program), QStringLiteral("--instructions")});
   if (rc != 0) {
     std::fprintf(stderr, "valgrind --tool=callgrind failed (%d)\n", rc);
     return 1;

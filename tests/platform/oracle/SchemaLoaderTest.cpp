@@ -403,7 +403,8 @@ TEST(DatabaseFiles, SecondFormatKeysStillHold)
 {
   TTempFolder folder;
   const QString path = MakeDatabase(
-      folder, {"CREATE TABLE P (ID NUMBER(5) NOT NULL, NAME VARCHAR2(10), CONSTRAINT XPK_P PRIMARY KEY (ID));"});
+      folder,
+      {"CREATE TABLE P (ID NUMBER(5) NOT NULL, NAME VARCHAR2(10), CONSTRAINT XPK_P PRIMARY KEY (ID));"});
   {
     auto db = TConnection::Open(path);
     RunSql(*db, "DROP INDEX \"XPK_P\"; CREATE INDEX \"XPK_P\" ON \"P\" (\"ID\");"
