@@ -1,25 +1,36 @@
 // Statements through the Oracle client layer against the same work on raw prepared SQLite
-// statements of the same connection settings: a single-row select by key, a single-row insert in
-// an open transaction, a 1,000-row scan of five columns with a DATE (by name and by index), an
-// outer join of 100 rows and an insert drawing its key from a sequence; and a log-on. Prints the ratio of
-// each layer figure to its raw baseline at the end, and what a statement text costs on its first use
-// (translation, preparation) against later uses (the session's cache). On a shared machine run with
+// statements of the same connection settings: a single-row select by key, a 1,000-row scan of five
+// columns with a DATE (by name and by index), an outer join of 100 rows and an insert drawing its
+// key from a sequence; a single-row insert and a single-row update (of a key, a unique key and a
+// foreign key) against the same statement texts on the same table in a plain SQLite database whose
+// keys are SQLite's own; and a log-on. Prints the ratio of each layer figure to its baseline at the
+// end with the goal beside it, and what a statement text costs on its first use (translation,
+// preparation) against later uses (the session's cache). On a shared machine run with
 // --benchmark_repetitions=9 --benchmark_enable_random_interleaving=true: the ratios are then of
-// medians whose runs alternate, so a change of load falls on both sides alike.
+// medians whose runs alternate, so a change of load falls on both sides alike. With --instructions
+// (valgrind installed) it counts the instructions of the writes instead, under callgrind.
 #include "platform/oracle/Database.h"
+#include "platform/oracle/OracleError.h"
 #include "platform/oracle/Query.h"
 #include "platform/oracle/Session.h"
 #include "platform/oracle/dialect/Translator.h"
 #include "platform/oracle/internal/Connection.h"
 #include "platform/oracle/internal/Statement.h"
 
+#include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <string>
+#ifdef QUARNELL_CALLGRIND
+#include <valgrind/callgrind.h>
+#endif
 
 namespace {
 
@@ -33,12 +44,46 @@ const char *const schema =
     "CONSTRAINT XPK_ITEM_TAG PRIMARY KEY (ITEM_ID));\n"
     "CREATE TABLE ITEM_LOG (LOG_ID INTEGER NOT NULL, NOTE VARCHAR2(40), "
     "CONSTRAINT XPK_ITEM_LOG PRIMARY KEY (LOG_ID));\n"
-    "CREATE SEQUENCE ITEM_LOG_SEQ START WITH 1 INCREMENT BY 1;\n";
+    "CREATE SEQUENCE ITEM_LOG_SEQ START WITH 1 INCREMENT BY 1;\n"
+    "CREATE TABLE ITEM_COPY (COPY_ID INTEGER NOT NULL, ITEM_ID INTEGER NOT NULL, BARCODE VARCHAR2(20), "
+    "PRICE NUMBER(10,2), NOTE VARCHAR2(40), CONSTRAINT XPK_ITEM_COPY PRIMARY KEY (COPY_ID), "
+    "CONSTRAINT XAK1_ITEM_COPY UNIQUE (BARCODE), "
+    "CONSTRAINT FK1_ITEM_COPY FOREIGN KEY (ITEM_ID) REFERENCES ITEM);\n";
+
+// The tables of the write figures in a plain SQLite database: the types the layer stores, keys of
+// SQLite's own.
+const char *const plainSchema =
+    "PRAGMA journal_mode=WAL;"
+    "CREATE TABLE ITEM (ITEM_ID NUMERIC NOT NULL PRIMARY KEY, NAME TEXT, PRICE NUMERIC, ADDED REAL, "
+    "NOTE TEXT);"
+    "CREATE TABLE ITEM_COPY (COPY_ID NUMERIC NOT NULL PRIMARY KEY, ITEM_ID NUMERIC NOT NULL REFERENCES "
+    "ITEM (ITEM_ID), BARCODE TEXT UNIQUE, PRICE NUMERIC, NOTE TEXT);";
 
 constexpr int ScanRows = 1000;
 constexpr int JoinRows = 100;
 
-// A database with Rows items, made once for the program.
+// Fills a database's ITEM and ITEM_COPY tables with Rows rows each (one copy per item), in one
+// transaction; the layer's triggers, where there are, check them as they go.
+void fillItems(sqlite3 *db)
+{
+  oracle::ExecRaw(db, QStringLiteral("BEGIN"));
+  oracle::TStatementPtr insert = oracle::PrepareRaw(
+      db,
+      QStringLiteral("INSERT INTO ITEM VALUES (?1, 'Item ' || ?1, ?1 / 4.0, 2460000.5 + ?1 / 7.0, 'Note')"));
+  oracle::TStatementPtr copy = oracle::PrepareRaw(
+      db, QStringLiteral("INSERT INTO ITEM_COPY VALUES (?1, ?1, 'C' || ?1, 10.5, 'Copy')"));
+  for (int id = 1; id <= Rows; ++id)
+    for (sqlite3_stmt *statement : {insert.get(), copy.get()}) {
+      sqlite3_reset(statement);
+      sqlite3_bind_int(statement, 1, id);
+      if (sqlite3_step(statement) != SQLITE_DONE)
+        throw oracle::MakeError(900, QString::fromUtf8(sqlite3_errmsg(db)));
+    }
+  oracle::ExecRaw(db, QStringLiteral("COMMIT"));
+}
+
+// A database with Rows items, made once for the program, and the plain SQLite database of the
+// write figures beside it.
 class TBenchDatabase {
 public:
   TBenchDatabase()
@@ -51,17 +96,9 @@ public:
     // The account hashed as often as a real one, so the log-on figure is a real log-on.
     oracle::CreateDatabase(FPath, {file.fileName()}, QStringLiteral("dbadmin"), password);
     auto connection = oracle::TConnection::Open(FPath);
-    oracle::ExecRaw(connection->Handle(), QStringLiteral("BEGIN"));
-    oracle::TStatementPtr insert = oracle::PrepareRaw(
-        connection->Handle(),
-        QStringLiteral(
-            "INSERT INTO ITEM VALUES (?1, 'Item ' || ?1, ?1 / 4.0, 2460000.5 + ?1 / 7.0, 'Note')"));
-    for (int id = 1; id <= Rows; ++id) {
-      sqlite3_reset(insert.get());
-      sqlite3_bind_int(insert.get(), 1, id);
-      sqlite3_step(insert.get());
-    }
+    fillItems(connection->Handle());
     // Every other item of the join's range has a tag.
+    oracle::ExecRaw(connection->Handle(), QStringLiteral("BEGIN"));
     oracle::TStatementPtr tag = oracle::PrepareRaw(
         connection->Handle(), QStringLiteral("INSERT INTO ITEM_TAG VALUES (?1, 'Tag ' || ?1)"));
     for (int id = 2; id <= JoinRows; id += 2) {
@@ -70,12 +107,22 @@ public:
       sqlite3_step(tag.get());
     }
     oracle::ExecRaw(connection->Handle(), QStringLiteral("COMMIT"));
+
+    FPlainPath = FDir.filePath(QStringLiteral("plain.db"));
+    sqlite3 *plain = nullptr;
+    sqlite3_open_v2(FPlainPath.toUtf8().constData(), &plain, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                    nullptr);
+    const oracle::TDatabasePtr owner(plain);
+    oracle::ExecRaw(plain, QString::fromLatin1(plainSchema));
+    fillItems(plain);
   }
   const QString &Path() const { return FPath; }
+  const QString &PlainPath() const { return FPlainPath; }
 
 private:
   QTemporaryDir FDir;
   QString FPath;
+  QString FPlainPath;
 };
 
 TBenchDatabase &database()
@@ -134,46 +181,158 @@ void SelectRaw(benchmark::State &state)
   }
 }
 
-// Inserts in one open transaction, rolled back at the end so every run starts from the same rows.
-void InsertLayer(benchmark::State &state)
+// The write figures: a single-row insert and a single-row update of a table with a primary key, a
+// unique key and a foreign key, through the layer and as the same statement texts (SQLite takes the
+// named binds too) on the same table in a plain SQLite database whose keys are SQLite's own
+// (PRIMARY KEY, UNIQUE, REFERENCES with foreign keys on) and which has no triggers. Each writer
+// works in one open transaction, rolled back when it goes, so every run starts from the same rows.
+const QString insertText =
+    QStringLiteral("insert into ITEM_COPY (COPY_ID, ITEM_ID, BARCODE, PRICE, NOTE) values (:CopyId, :ItemId, "
+                   ":Barcode, :Price, :Note)");
+const QString updateText = QStringLiteral(
+    "update ITEM_COPY set ITEM_ID = :ItemId, BARCODE = :Barcode, PRICE = :Price where COPY_ID = :CopyId");
+
+// The values of the n'th write of a kind (from 0): an insert adds a copy after the Rows there are,
+// an update moves the next of them to another item under a new barcode.
+struct TWriteValues {
+  qint64 copyId;
+  qint64 itemId;
+  QString barcode;
+  double price;
+};
+
+TWriteValues insertValues(int n)
 {
-  auto session = logOn();
-  TOracleQuery query;
-  query.SetSession(session.get());
-  query.SQL().Add(QStringLiteral("insert into ITEM (ITEM_ID, NAME, PRICE) values (:ItemId, :Name, :Price)"));
-  query.DeclareVariable(QStringLiteral("ItemId"), otInteger);
-  query.DeclareVariable(QStringLiteral("Name"), otString);
-  query.DeclareVariable(QStringLiteral("Price"), otFloat);
-  const QString name = QStringLiteral("New item");
-  int id = Rows;
-  for (auto _ : state) {
-    query.SetVariable(QStringLiteral("ItemId"), ++id);
-    query.SetVariable(QStringLiteral("Name"), name);
-    query.SetVariable(QStringLiteral("Price"), 2.5);
-    query.Execute();
-  }
-  session->Rollback();
+  const qint64 copyId = Rows + 1 + n;
+  return {copyId, copyId % Rows + 1, QStringLiteral("N%1").arg(copyId), 2.5};
 }
 
-void InsertRaw(benchmark::State &state)
+TWriteValues updateValues(int n)
 {
-  auto connection = oracle::TConnection::Open(database().Path());
-  sqlite3 *db = connection->Handle();
-  oracle::TStatementPtr insert =
-      oracle::PrepareRaw(db, QStringLiteral("insert into ITEM (ITEM_ID, NAME, PRICE) values (?1, ?2, ?3)"));
-  oracle::ExecRaw(db, QStringLiteral("BEGIN IMMEDIATE"));
-  const QString name = QStringLiteral("New item");
-  int id = Rows;
-  for (auto _ : state) {
-    sqlite3_bind_int64(insert.get(), 1, ++id);
-    oracle::BindText(insert.get(), 2, name);
-    sqlite3_bind_double(insert.get(), 3, 2.5);
-    connection->StartStatement();
-    if (sqlite3_step(insert.get()) != SQLITE_DONE)
-      state.SkipWithError("insert failed");
-    sqlite3_reset(insert.get());
+  const int copy = n % Rows + 1;
+  const int pass = n / Rows + 1;
+  return {copy, (copy + pass) % Rows + 1, QStringLiteral("U%1-%2").arg(copy).arg(pass), pass + 0.25};
+}
+
+const QString copyNote = QStringLiteral("New copy");
+
+class TLayerWriter {
+public:
+  TLayerWriter() : FSession(logOn())
+  {
+    for (TOracleQuery *query : {&FInsert, &FUpdate}) {
+      query->SetSession(FSession.get());
+      query->DeclareVariable(QStringLiteral("CopyId"), otInteger);
+      query->DeclareVariable(QStringLiteral("ItemId"), otInteger);
+      query->DeclareVariable(QStringLiteral("Barcode"), otString);
+      query->DeclareVariable(QStringLiteral("Price"), otFloat);
+    }
+    FInsert.SQL().Add(insertText);
+    FInsert.DeclareVariable(QStringLiteral("Note"), otString);
+    FUpdate.SQL().Add(updateText);
   }
-  oracle::ExecRaw(db, QStringLiteral("ROLLBACK"));
+  ~TLayerWriter() { FSession->Rollback(); }
+
+  void Insert(const TWriteValues &values) { run(FInsert, values, true); }
+  void Update(const TWriteValues &values) { run(FUpdate, values, false); }
+
+private:
+  void run(TOracleQuery &query, const TWriteValues &values, bool note)
+  {
+    query.SetVariable(QStringLiteral("CopyId"), values.copyId);
+    query.SetVariable(QStringLiteral("ItemId"), values.itemId);
+    query.SetVariable(QStringLiteral("Barcode"), values.barcode);
+    query.SetVariable(QStringLiteral("Price"), values.price);
+    if (note)
+      query.SetVariable(QStringLiteral("Note"), copyNote);
+    query.Execute();
+  }
+
+  std::unique_ptr<TOracleSession> FSession;
+  TOracleQuery FInsert;
+  TOracleQuery FUpdate;
+};
+
+class TPlainWriter {
+public:
+  explicit TPlainWriter(const QString &path)
+  {
+    sqlite3 *db = nullptr;
+    sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    FDb.reset(db);
+    oracle::ExecRaw(db, QStringLiteral("PRAGMA foreign_keys=ON"));
+    FInsert = oracle::PrepareRaw(db, insertText);
+    FUpdate = oracle::PrepareRaw(db, updateText);
+    oracle::ExecRaw(db, QStringLiteral("BEGIN IMMEDIATE"));
+  }
+  ~TPlainWriter() { sqlite3_exec(FDb.get(), "ROLLBACK", nullptr, nullptr, nullptr); }
+
+  // Whether the statement succeeded.
+  bool Insert(const TWriteValues &values)
+  {
+    sqlite3_stmt *insert = FInsert.get();
+    sqlite3_bind_int64(insert, 1, values.copyId);
+    sqlite3_bind_int64(insert, 2, values.itemId);
+    oracle::BindText(insert, 3, values.barcode);
+    sqlite3_bind_double(insert, 4, values.price);
+    oracle::BindText(insert, 5, copyNote);
+    return step(insert);
+  }
+  bool Update(const TWriteValues &values)
+  {
+    sqlite3_stmt *update = FUpdate.get();
+    sqlite3_bind_int64(update, 1, values.itemId);
+    oracle::BindText(update, 2, values.barcode);
+    sqlite3_bind_double(update, 3, values.price);
+    sqlite3_bind_int64(update, 4, values.copyId);
+    return step(update);
+  }
+
+private:
+  static bool step(sqlite3_stmt *statement)
+  {
+    const bool done = sqlite3_step(statement) == SQLITE_DONE;
+    sqlite3_reset(statement);
+    return done;
+  }
+
+  oracle::TDatabasePtr FDb;
+  oracle::TStatementPtr FInsert;
+  oracle::TStatementPtr FUpdate;
+};
+
+void InsertLayer(benchmark::State &state)
+{
+  TLayerWriter writer;
+  int n = 0;
+  for (auto _ : state)
+    writer.Insert(insertValues(n++));
+}
+
+void InsertPlain(benchmark::State &state)
+{
+  TPlainWriter writer(database().PlainPath());
+  int n = 0;
+  for (auto _ : state)
+    if (!writer.Insert(insertValues(n++)))
+      state.SkipWithError("insert failed");
+}
+
+void UpdateLayer(benchmark::State &state)
+{
+  TLayerWriter writer;
+  int n = 0;
+  for (auto _ : state)
+    writer.Update(updateValues(n++));
+}
+
+void UpdatePlain(benchmark::State &state)
+{
+  TPlainWriter writer(database().PlainPath());
+  int n = 0;
+  for (auto _ : state)
+    if (!writer.Update(updateValues(n++)))
+      state.SkipWithError("update failed");
 }
 
 // A 1,000-row scan of five columns, one a DATE, read by name or by index.
@@ -394,7 +553,9 @@ BENCHMARK(SelectLayer);
 BENCHMARK(SelectRaw);
 // The same number of rows for both, so both transactions grow alike.
 BENCHMARK(InsertLayer)->Iterations(100000);
-BENCHMARK(InsertRaw)->Iterations(100000);
+BENCHMARK(InsertPlain)->Iterations(100000);
+BENCHMARK(UpdateLayer)->Iterations(100000);
+BENCHMARK(UpdatePlain)->Iterations(100000);
 BENCHMARK(ScanLayer)->Arg(0)->Arg(1);
 BENCHMARK(ScanRaw);
 BENCHMARK(JoinLayer);
@@ -422,13 +583,17 @@ public:
 
   void PrintRatios()
   {
-    std::printf("\nratio layer / raw SQLite (goal <= 1.1)\n");
-    const std::pair<const char *, const char *> pairs[] = {
-        {"SelectLayer", "SelectRaw"}, {"InsertLayer", "InsertRaw"}, {"ScanLayer/0", "ScanRaw"},
-        {"ScanLayer/1", "ScanRaw"},   {"JoinLayer", "JoinRaw"},     {"NextvalLayer", "NextvalRaw"}};
-    for (const auto &[layer, raw] : pairs)
+    std::printf("\nratio layer / raw SQLite (writes: / plain SQLite with native keys)\n");
+    const struct {
+      const char *layer, *raw;
+      double goal;
+    } pairs[] = {{"SelectLayer", "SelectRaw", 1.1},   {"InsertLayer", "InsertPlain", 1.5},
+                 {"UpdateLayer", "UpdatePlain", 1.5}, {"ScanLayer/0", "ScanRaw", 1.1},
+                 {"ScanLayer/1", "ScanRaw", 1.1},     {"JoinLayer", "JoinRaw", 1.1},
+                 {"NextvalLayer", "NextvalRaw", 1.1}};
+    for (const auto &[layer, raw, goal] : pairs)
       if (FTimes.count(layer) && FTimes.count(raw))
-        std::printf("  %-13s %6.2f\n", layer, FTimes[layer] / FTimes[raw]);
+        std::printf("  %-13s %6.2f  (goal <= %.1f)\n", layer, FTimes[layer] / FTimes[raw], goal);
     if (FTimes.count("Connect"))
       std::printf("\nlog-on %.1f ms\n", FTimes["Connect"]);
     std::printf("\nstatement text  translation  first use  cached use  (ns; first / cached)\n");
@@ -447,10 +612,111 @@ private:
   std::map<std::string, double> FTimes;
 };
 
+// Instruction counts of the write figures, which wall time on a shared machine cannot compare
+// closely: with --instructions the program runs itself under callgrind, which counts only the
+// statements of each case (after a warm-up) and writes them to a file per case; the program then
+// prints the counts per statement side by side.
+#ifdef QUARNELL_CALLGRIND
+constexpr int WarmWrites = 200;
+constexpr int CountedWrites = 2000;
+const char *const countedCases[] = {"InsertLayer", "InsertPlain", "UpdateLayer", "UpdatePlain"};
+
+template <typename Write> void countWrites(const char *name, TWriteValues (*values)(int), Write write)
+{
+  std::vector<TWriteValues> all;
+  for (int n = 0; n < WarmWrites + CountedWrites; ++n)
+    all.push_back(values(n));
+  for (int n = 0; n < WarmWrites; ++n)
+    write(all[size_t(n)]);
+  CALLGRIND_ZERO_STATS;
+  CALLGRIND_TOGGLE_COLLECT;
+  for (int n = WarmWrites; n < WarmWrites + CountedWrites; ++n)
+    write(all[size_t(n)]);
+  CALLGRIND_TOGGLE_COLLECT;
+  CALLGRIND_DUMP_STATS_AT(name);
+}
+
+void runCountedCases()
+{
+  database();
+  {
+    TLayerWriter writer;
+    countWrites(countedCases[0], insertValues, [&](const TWriteValues &v) { writer.Insert(v); });
+  }
+  {
+    TPlainWriter writer(database().PlainPath());
+    countWrites(countedCases[1], insertValues, [&](const TWriteValues &v) { writer.Insert(v); });
+  }
+  {
+    TLayerWriter writer;
+    countWrites(countedCases[2], updateValues, [&](const TWriteValues &v) { writer.Update(v); });
+  }
+  {
+    TPlainWriter writer(database().PlainPath());
+    countWrites(countedCases[3], updateValues, [&](const TWriteValues &v) { writer.Update(v); });
+  }
+}
+#endif
+
+int countInstructions(const char *program)
+{
+#ifdef QUARNELL_CALLGRIND
+  if (RUNNING_ON_VALGRIND) {
+    runCountedCases();
+    return 0;
+  }
+  QTemporaryDir dir;
+  const QString out = dir.filePath(QStringLiteral("counts.out"));
+  const int rc = QProcess::execute(
+      QStringLiteral("valgrind"), {QStringLiteral("--tool=callgrind"), QStringLiteral("--collect-atstart=no"),
+                                   QStringLiteral("--callgrind-out-file=") + out,
+                                   QString::fromLocal8Bit(program), QStringLiteral("--instructions")});
+  if (rc != 0) {
+    std::fprintf(stderr, "valgrind --tool=callgrind failed (%d)\n", rc);
+    return 1;
+  }
+  // Each case's file names it in its trigger line and gives its total.
+  std::map<std::string, double> counts;
+  static const QRegularExpression trigger(QStringLiteral("^desc: Trigger: Client Request: (\\w+)$"),
+                                          QRegularExpression::MultilineOption);
+  static const QRegularExpression total(QStringLiteral("^(?:totals|summary): (\\d+)$"),
+                                        QRegularExpression::MultilineOption);
+  for (const QString &name : QDir(dir.path()).entryList({QStringLiteral("counts.out*")}, QDir::Files)) {
+    QFile file(dir.filePath(name));
+    if (!file.open(QIODevice::ReadOnly))
+      continue;
+    const QString text = QString::fromUtf8(file.readAll());
+    const QRegularExpressionMatch named = trigger.match(text);
+    const QRegularExpressionMatch counted = total.match(text);
+    if (named.hasMatch() && counted.hasMatch())
+      counts[named.captured(1).toStdString()] = counted.captured(1).toDouble() / CountedWrites;
+  }
+  std::printf("\ninstructions per statement (callgrind, %d statements after %d)\n", CountedWrites,
+              WarmWrites);
+  std::printf("  %-8s %10s %10s %7s\n", "", "layer", "plain", "ratio");
+  for (const char *kind : {"Insert", "Update"}) {
+    const double layer = counts[std::string(kind) + "Layer"];
+    const double plain = counts[std::string(kind) + "Plain"];
+    if (layer > 0 && plain > 0)
+      std::printf("  %-8s %10.0f %10.0f %7.2f  (goal <= 1.5)\n", kind, layer, plain, layer / plain);
+    else
+      std::printf("  %-8s no count\n", kind);
+  }
+  return 0;
+#else
+  (void)program;
+  std::fprintf(stderr, "built without valgrind's callgrind.h: no instruction counts\n");
+  return 1;
+#endif
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
+  for (int i = 1; i < argc; ++i)
+    if (std::strcmp(argv[i], "--instructions") == 0)
+      return countInstructions(argv[0]);
   benchmark::Initialize(&argc, argv);
   TLayerRatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);

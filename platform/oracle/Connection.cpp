@@ -573,7 +573,8 @@ TConnection::TValueRow &TConnection::valueRow(QByteArrayView tableName)
               "SELECT c.OWNER, c.CONSTRAINT_NAME, c.\"DEFERRABLE\", (SELECT group_concat(COLUMN_NAME, ',') "
               "FROM (SELECT COLUMN_NAME FROM ALL_CONS_COLUMNS WHERE CONSTRAINT_NAME = c.CONSTRAINT_NAME "
               "ORDER BY POSITION)) FROM ALL_CONSTRAINTS c WHERE c.TABLE_NAME = ?1 AND "
-              "c.CONSTRAINT_TYPE IN ('P', 'U') ORDER BY c.rowid"));
+              "c.CONSTRAINT_TYPE IN ('P', 'U') AND NOT EXISTS (SELECT 1 FROM sqlite_schema WHERE type = "
+              "'index' AND name = c.CONSTRAINT_NAME AND sql LIKE 'CREATE UNIQUE INDEX %') ORDER BY c.rowid"));
   BindText(keys.get(), 1, table);
   while (sqlite3_step(keys.get()) == SQLITE_ROW) {
     const QStringList keyColumns = ColumnText(keys.get(), 3).split(QLatin1Char(','));
@@ -638,6 +639,49 @@ void TConnection::StoreRowValues(QByteArrayView table, bool inserted, sqlite3_va
     sqlite3_bind_value(key.check.get(), 1, rowid);
     if (stepOnce(*this, key.check.get()))
       throw MakeError(1, key.owner + QLatin1Char('.') + key.name);
+  }
+}
+
+void TConnection::RunWithKeysAtEnd(const QStringList &keys, const std::function<void()> &again)
+{
+  sqlite3 *db = FDb.get();
+  struct TIndex {
+    const TConstraintInfo *key;
+    QString createSql;
+  };
+  std::vector<TIndex> indexes;
+  TStatementPtr read =
+      PrepareRaw(db, QStringLiteral("SELECT sql FROM sqlite_schema WHERE type = 'index' AND name = ?1"));
+  for (const QString &name : keys) {
+    const TConstraintInfo *key = Constraint(name);
+    if (!key || !key->native)
+      continue;
+    sqlite3_reset(read.get());
+    BindText(read.get(), 1, key->name);
+    if (sqlite3_step(read.get()) == SQLITE_ROW)
+      indexes.push_back({key, ColumnText(read.get(), 0)});
+  }
+  read.reset();
+  ExecRaw(db, QStringLiteral("SAVEPOINT \"quarnell$keys\""));
+  try {
+    for (const TIndex &index : indexes)
+      ExecRaw(db, QStringLiteral("DROP INDEX %1").arg(quoted(index.key->name)));
+    again();
+    for (const TIndex &index : indexes) {
+      const int rc = sqlite3_exec(db, index.createSql.toUtf8().constData(), nullptr, nullptr, nullptr);
+      if ((rc & 0xff) == SQLITE_CONSTRAINT)
+        throw MakeError(1, index.key->owner + QLatin1Char('.') + index.key->name);
+      if (rc != SQLITE_OK)
+        throw ErrorFromSqlite(rc);
+    }
+    ExecRaw(db, QStringLiteral("RELEASE \"quarnell$keys\""));
+  } catch (...) {
+    // A failure that ended the whole transaction took the savepoint along.
+    if (!sqlite3_get_autocommit(db)) {
+      sqlite3_exec(db, "ROLLBACK TO \"quarnell$keys\"", nullptr, nullptr, nullptr);
+      sqlite3_exec(db, "RELEASE \"quarnell$keys\"", nullptr, nullptr, nullptr);
+    }
+    throw;
   }
 }
 
@@ -859,6 +903,7 @@ void TConnection::ReloadDictionary()
   FConstraints.clear();
   FStatementCheckedColumns.clear();
   FSelfReferencingTables.clear();
+  FNativeKeys.clear();
   TStatementPtr columns = PrepareRaw(
       db, QStringLiteral("SELECT OWNER, TABLE_NAME, COLUMN_NAME, DATA_TYPE, DATA_SCALE, DATA_PRECISION, "
                          "DATA_LENGTH, CHAR_LENGTH, CHAR_USED FROM ALL_TAB_COLUMNS"));
@@ -886,6 +931,12 @@ void TConnection::ReloadDictionary()
                      "POSITION"));
   while (sqlite3_step(consColumns.get()) == SQLITE_ROW)
     constraintColumns[ColumnText(consColumns.get(), 0)] << ColumnText(consColumns.get(), 1);
+  // The keys whose index is unique.
+  QSet<QString> uniqueIndexes;
+  TStatementPtr indexes = PrepareRaw(db, QStringLiteral("SELECT name FROM sqlite_schema WHERE type = 'index' "
+                                                        "AND sql LIKE 'CREATE UNIQUE INDEX %'"));
+  while (sqlite3_step(indexes.get()) == SQLITE_ROW)
+    uniqueIndexes.insert(ColumnText(indexes.get(), 0));
   TStatementPtr constraints = PrepareRaw(
       db,
       QStringLiteral("SELECT c.OWNER, c.CONSTRAINT_NAME, c.CONSTRAINT_TYPE, c.TABLE_NAME, c.\"DEFERRABLE\", "
@@ -903,11 +954,17 @@ void TConnection::ReloadDictionary()
     info.columns = constraintColumns.value(info.name);
     if (sqlite3_column_type(constraints.get(), 7) != SQLITE_NULL)
       info.parentColumns = constraintColumns.value(ColumnText(constraints.get(), 7));
-    // Keys are checked at the end of a statement that changes them; a foreign key of a table to
-    // itself at the end of any statement that writes the table.
-    if (info.type == 'P' || info.type == 'U')
+    // Keys of triggers are checked at the end of a statement that changes them; a foreign key of a
+    // table to itself at the end of any statement that writes the table.
+    info.native = (info.type == 'P' || info.type == 'U') && uniqueIndexes.contains(info.name);
+    if (info.native) {
+      FNativeKeys[info.table] << info.name;
+      for (const QString &column : info.columns)
+        FNativeKeys[info.table + QLatin1Char('.') + column] << info.name;
+    } else if (info.type == 'P' || info.type == 'U') {
       for (const QString &column : info.columns)
         FStatementCheckedColumns.insert(info.table + QLatin1Char('.') + column);
+    }
     if (info.type == 'R' && info.table == info.parentTable)
       FSelfReferencingTables.insert(info.table);
     FConstraints.insert(info.name, info);

@@ -255,6 +255,35 @@ EOracleError UpdateFailure(const EOracleError &error, const TPreparedStatement &
   return MakeError(1407, column);
 }
 
+// Whether a write that failed may hold Oracle's rule with its keys checked at its end: it was
+// refused by a unique index it may conflict with on the way only (TPreparedStatement::keysAtEnd).
+bool conflictsOnTheWayOnly(const EOracleError &failure, const TPreparedStatement &prepared, sqlite3 *db)
+{
+  return failure.ErrorCode() == 1 && !prepared.keysAtEnd.isEmpty() && !sqlite3_get_autocommit(db);
+}
+
+// Runs a write that was refused on the way (conflictsOnTheWayOnly) again with its keys checked at
+// its end: the rows it changed.
+qint64 runWithKeysAtEnd(TOracleSession &session, TPreparedStatement &prepared)
+{
+  TConnection &connection = session.Connection();
+  sqlite3_stmt *statement = prepared.statement.get();
+  sqlite3_reset(statement);
+  qint64 changes = 0;
+  connection.RunWithKeysAtEnd(prepared.keysAtEnd, [&] {
+    int rc = SQLITE_ROW;
+    while (rc == SQLITE_ROW)
+      rc = sqlite3_step(statement);
+    if (rc != SQLITE_DONE) {
+      const EOracleError failure = UpdateFailure(session.Failure(rc, true), prepared);
+      sqlite3_reset(statement);
+      throw failure;
+    }
+    changes = sqlite3_changes64(connection.Handle());
+  });
+  return changes;
+}
+
 // The current row of a statement as stored values.
 std::vector<QVariant> readRow(sqlite3_stmt *statement, int columns)
 {
@@ -623,18 +652,24 @@ void TOracleQuery::executeProgram(TOracleSession &session, const TPlProgram &pro
         for (int c = 0; c < columns; ++c)
           *names << QString::fromUtf8(sqlite3_column_name(statement, c)).toUpper();
       connection.StartStatement();
+      std::optional<qint64> changesAgain;
       for (;;) {
         const int rc = sqlite3_step(statement);
         if (rc == SQLITE_DONE)
           break;
-        if (rc != SQLITE_ROW)
-          throw UpdateFailure(FSession.Failure(rc, true), prepared);
+        if (rc != SQLITE_ROW) {
+          const EOracleError failure = UpdateFailure(FSession.Failure(rc, true), prepared);
+          if (prepared.readOnly || !conflictsOnTheWayOnly(failure, prepared, connection.Handle()))
+            throw failure;
+          changesAgain = runWithKeysAtEnd(FSession, prepared);
+          break;
+        }
         if (rows)
           rows->push_back(readRow(statement, columns));
       }
       if (prepared.readOnly)
         return 0;
-      const qint64 changes = sqlite3_changes64(connection.Handle());
+      const qint64 changes = changesAgain ? *changesAgain : sqlite3_changes64(connection.Handle());
       connection.CheckAfterStatement();
       return changes;
     }
@@ -721,7 +756,9 @@ bool TOracleQuery::executeOnce(TOracleSession &session)
     return std::nullopt;
   };
   // The statement of the last run of this text, unless the session has dropped it since.
-  TPreparedStatement *retaken = FPrepared ? session.Retake(FPrepared, FPreparedEpoch, bindTypes) : nullptr;
+  TPreparedStatement *retaken =
+      FPrepared ? session.Retake(FPrepared, FPreparedEpoch, bindTypes, FPreparedVersion == FVariablesVersion)
+                : nullptr;
   TPreparedStatement &prepared = retaken ? *retaken : session.Statement(FSQL.Text(), bindTypes);
   struct TRelease {
     TOracleSession &session;
@@ -731,6 +768,7 @@ bool TOracleQuery::executeOnce(TOracleSession &session)
   if (prepared.cached) {
     FPrepared = &prepared;
     FPreparedEpoch = session.StatementEpoch();
+    FPreparedVersion = FVariablesVersion;
   }
   sqlite3_stmt *statement = prepared.statement.get();
 
@@ -836,17 +874,23 @@ bool TOracleQuery::executeOnce(TOracleSession &session)
         bindValue(prepared, int(i) + 1, bound.isArray ? bound.array[size_t(run)] : bound.value);
       }
       connection.StartStatement();
+      std::optional<qint64> changesAgain;
       for (;;) {
         const int rc = sqlite3_step(statement);
         if (rc == SQLITE_DONE)
           break;
-        if (rc != SQLITE_ROW)
-          throw UpdateFailure(session.Failure(rc, hadTransaction || write), prepared);
+        if (rc != SQLITE_ROW) {
+          const EOracleError failure = UpdateFailure(session.Failure(rc, hadTransaction || write), prepared);
+          if (!write || !conflictsOnTheWayOnly(failure, prepared, db))
+            throw failure;
+          changesAgain = runWithKeysAtEnd(session, prepared);
+          break;
+        }
         appendRow();
         ++FRowCount;
       }
       if (write) {
-        FRowsProcessed += sqlite3_changes64(db);
+        FRowsProcessed += changesAgain ? *changesAgain : sqlite3_changes64(db);
         connection.CheckAfterStatement();
       }
     }

@@ -209,6 +209,7 @@ private:
   QString FPlainText;
   oracle::TPreparedStatement *FPrepared = nullptr;
   quint64 FPreparedEpoch = 0;
+  quint64 FPreparedVersion = 0; // FVariablesVersion when FPrepared was taken
   std::vector<TVariable> FVariables;
   mutable TNameMemo FVariableMemo;
   // Counts the changes of the variables' names and types; what depends on them is kept with it.

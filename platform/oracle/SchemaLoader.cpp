@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <algorithm>
 
 namespace oracle {
 
@@ -435,14 +436,23 @@ QString constraintSql(const QString &owner, const QString &table, const QString 
 
 // A primary or unique key: its dictionary rows and what enforces it. Oracle checks a key at the
 // end of the statement, and rows whose key columns are all NULL never conflict, where others
-// conflict when each column is equal or NULL in both. A row inserted stays to the end of its
-// statement, so an insert is checked row by row (by the layer's row check, which also leaves a
-// deferred key for later); an update that changes the key leaves its check to the layer, after
-// the statement (or at commit while the key is deferred).
-QString keySql(const QString &owner, const QString &table, const TKeyDef &key)
+// conflict when each column is equal or NULL in both.
+// A key that is not deferrable and whose NULLs SQLite treats alike (one column, or columns that
+// are all NOT NULL) is a unique index of SQLite's, which checks each row as it is written: that
+// differs from Oracle's rule only for a statement that conflicts on the way to an end without
+// conflicts (an update that shifts keys), which the layer runs again with the key checked at its
+// end when it fails on it.
+// Any other key has a plain index and triggers: a row inserted stays to the end of its statement,
+// so an insert is checked row by row (by the layer's row check, which also leaves a deferred key
+// for later); an update that changes the key leaves its check to the layer, after the statement
+// (or at commit while the key is deferred).
+QString keySql(const QString &owner, const QString &table, const TKeyDef &key, bool columnsNotNull)
 {
   QString sql = constraintSql(owner, table, key.name, key.type, QString(), key.deferrable,
                               key.initiallyDeferred, key.columns);
+  if (!key.deferrable && (key.columns.size() == 1 || columnsNotNull))
+    return sql + QStringLiteral("CREATE UNIQUE INDEX %1 ON %2 (%3);")
+                     .arg(quoted(key.name), quoted(table), joinQuoted(key.columns));
   QStringList values, allNull, changed;
   for (const QString &column : key.columns) {
     values << QStringLiteral("NEW.%1").arg(quoted(column));
@@ -671,8 +681,12 @@ void TSchemaLoader::createTable(TStatement &s)
   QString sql;
   for (const TCheckDef &check : checks)
     sql += constraintSql(owner, table, check.name, 'C', check.condition, false, false, {});
+  const auto notNull = [&](const QString &name) {
+    return std::any_of(columns.begin(), columns.end(),
+                       [&](const TColumnDef &column) { return column.name == name && !column.nullable; });
+  };
   for (const TKeyDef &key : keys)
-    sql += keySql(owner, table, key);
+    sql += keySql(owner, table, key, std::all_of(key.columns.begin(), key.columns.end(), notNull));
   exec(sql, place);
   for (TForeignKey &key : foreignKeys)
     FForeignKeys.push_back(key);
@@ -768,6 +782,7 @@ void TSchemaLoader::alterTable(TStatement &s)
     s.expect(")");
   if (!s.atEnd())
     s.fail(QStringLiteral("unexpected %1").arg(s.peek().text));
+  bool columnsNotNull = true;
   for (const QString &column : key.columns) {
     TStatementPtr nullable =
         PrepareRaw(FConnection.Handle(), QStringLiteral("SELECT NULLABLE FROM ALL_TAB_COLUMNS "
@@ -776,10 +791,12 @@ void TSchemaLoader::alterTable(TStatement &s)
     BindText(nullable.get(), 2, column);
     if (sqlite3_step(nullable.get()) != SQLITE_ROW)
       s.fail(QStringLiteral("no column %1 in %2").arg(column, table));
-    if (key.type == 'P' && ColumnText(nullable.get(), 0) != QLatin1String("N"))
+    const bool notNull = ColumnText(nullable.get(), 0) == QLatin1String("N");
+    if (key.type == 'P' && !notNull)
       s.fail(QStringLiteral("primary key column %1 must be declared NOT NULL").arg(column));
+    columnsNotNull = columnsNotNull && notNull;
   }
-  exec(keySql(owner, table, key), place);
+  exec(keySql(owner, table, key, columnsNotNull), place);
   // The layer's row checks of the table read its keys again.
   FConnection.ForgetRowChecks();
 }

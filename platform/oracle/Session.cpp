@@ -396,12 +396,13 @@ TPreparedStatement &TOracleSession::Statement(const QString &sql, const TBindTyp
 }
 
 TPreparedStatement *TOracleSession::Retake(TPreparedStatement *statement, quint64 epoch,
-                                           const TBindTypes &bindTypes)
+                                           const TBindTypes &bindTypes, bool sameTypes)
 {
   // The cache's statements live until it is dropped, which changes the epoch.
   if (epoch != FStatementEpoch || !statement || !statement->cached || statement->busy)
     return nullptr;
-  if (!statement->typedBinds.isEmpty() && BindKinds(statement->typedBinds, bindTypes) != statement->bindKinds)
+  if (!sameTypes && !statement->typedBinds.isEmpty() &&
+      BindKinds(statement->typedBinds, bindTypes) != statement->bindKinds)
     return nullptr;
   ChooseOrder(Connection(), *statement, bindTypes);
   statement->busy = true;

@@ -122,9 +122,10 @@ public:
   oracle::TPreparedStatement &Statement(const QString &sql, const oracle::TBindTypes &bindTypes = {});
   // A statement that Statement() gave while StatementEpoch() was `epoch`, taken again without
   // looking its text up; null when the session has dropped its statements since, the statement is
-  // running or not the cache's own, or the kinds of its binds' variables are not those it was made for.
+  // running or not the cache's own, or the kinds of its binds' variables are not those it was made for
+  // (which `sameTypes` says the caller knows: its variables' types are those of the last time).
   oracle::TPreparedStatement *Retake(oracle::TPreparedStatement *statement, quint64 epoch,
-                                     const oracle::TBindTypes &bindTypes);
+                                     const oracle::TBindTypes &bindTypes, bool sameTypes = false);
   // Changes whenever the session drops its statements; no two sessions share a value.
   quint64 StatementEpoch() const { return FStatementEpoch; }
   void Release(oracle::TPreparedStatement &statement);

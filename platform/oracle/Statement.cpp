@@ -18,6 +18,8 @@ struct TWrites {
   TConnection *connection = nullptr;
   bool checkedAfterStatement = false;
   QString updatedTable; // the table the statement itself updates
+  QStringList keysAtEnd;
+  QSet<QString> inserted, deleted; // tables with unique indexes of keys
 };
 
 bool isValueTrigger(const char *trigger)
@@ -40,11 +42,22 @@ int authorizer(void *data, int action, const char *first, const char *second, co
     const QString table = QString::fromUtf8(first);
     if (!trigger && writes->updatedTable.isEmpty())
       writes->updatedTable = table.toUpper();
-    if (second && writes->connection->ChecksUpdateAfterStatement(table, QString::fromUtf8(second)))
-      writes->checkedAfterStatement = true;
+    if (second) {
+      const QString column = QString::fromUtf8(second);
+      if (writes->connection->ChecksUpdateAfterStatement(table, column))
+        writes->checkedAfterStatement = true;
+      writes->keysAtEnd << writes->connection->NativeKeys(table, column);
+    }
   } else if (action == SQLITE_INSERT || action == SQLITE_DELETE) {
-    if (writes->connection->ChecksWriteAfterStatement(QString::fromUtf8(first)))
+    const QString table = QString::fromUtf8(first);
+    if (writes->connection->ChecksWriteAfterStatement(table))
       writes->checkedAfterStatement = true;
+    // A row inserted stays to the end of the statement, unless the statement deletes too.
+    if (!writes->connection->NativeKeys(table).isEmpty()) {
+      (action == SQLITE_INSERT ? writes->inserted : writes->deleted).insert(table.toUpper());
+      if (writes->inserted.contains(table.toUpper()) && writes->deleted.contains(table.toUpper()))
+        writes->keysAtEnd << writes->connection->NativeKeys(table);
+    }
   }
   return SQLITE_OK;
 }
@@ -285,6 +298,8 @@ std::unique_ptr<TPreparedStatement> PrepareStatement(TConnection &connection, co
   prepared->readOnly = sqlite3_stmt_readonly(statement) != 0;
   prepared->needsStatementSavepoint = writes.checkedAfterStatement;
   prepared->updatedTable = writes.updatedTable;
+  writes.keysAtEnd.removeDuplicates();
+  prepared->keysAtEnd = writes.keysAtEnd;
 
   prepared->bindNames = parameterNames(statement);
 

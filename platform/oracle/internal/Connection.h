@@ -34,6 +34,8 @@ struct TConstraintInfo {
   // Foreign keys: the parent key.
   QString parentTable;
   QStringList parentColumns;
+  // Keys: a unique index of SQLite's checks the rows as they are written (format 3 on).
+  bool native = false;
 };
 
 // A column as the dictionary describes it.
@@ -143,6 +145,17 @@ public:
   {
     return FSelfReferencingTables.contains(table.toUpper());
   }
+  // The keys of a table that are unique indexes of SQLite's (over the column when one is given).
+  QStringList NativeKeys(const QString &table, const QString &column = {}) const
+  {
+    return column.isEmpty() ? FNativeKeys.value(table.toUpper())
+                            : FNativeKeys.value(table.toUpper() + QLatin1Char('.') + column.toUpper());
+  }
+  // Runs a write again (`again`, which steps the statement reset after its failure) with the given
+  // keys, unique indexes of SQLite's that refused a row on the way, checked at its end as Oracle
+  // checks them: the indexes are dropped for the run and made again after it, which fails exactly
+  // when rows conflict at the end (error 1 naming the key). A failure leaves nothing of the run.
+  void RunWithKeysAtEnd(const QStringList &keys, const std::function<void()> &again);
 
 private:
   TConnection(const QString &path, sqlite3 *db);
@@ -197,6 +210,7 @@ private:
   TValueRow &valueRow(QByteArrayView table);
   QSet<QString> FStatementCheckedColumns; // "TABLE.COLUMN"
   QSet<QString> FSelfReferencingTables;
+  QHash<QString, QStringList> FNativeKeys; // "TABLE" and "TABLE.COLUMN" -> key names
 };
 
 // The spec under which oracle_value stores a column's values (OracleFunctions.h); 0 for a column
@@ -209,6 +223,9 @@ extern const char *const MarkerTable;
 // format is refused (201).
 // Format 2: the key triggers call the layer's row checks (CheckRow) in place of their own
 // queries; format 1 databases keep theirs and are read as they are.
-constexpr int DatabaseFormat = 2;
+// Format 3: a key that is not deferrable and whose NULLs SQLite treats as Oracle does is a unique
+// index with no triggers (an earlier program would refuse an update that shifts its values);
+// the keys of earlier formats keep their triggers.
+constexpr int DatabaseFormat = 3;
 
 } // namespace oracle

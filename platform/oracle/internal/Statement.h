@@ -32,6 +32,10 @@ struct TPreparedStatement {
   bool busy = false;
   bool lentText = false; // a text is bound without a copy: unbound when released
   bool cached = false;   // held by the session's cache until it drops its statements
+  // The keys of unique indexes that the statement may conflict with on the way only (it updates
+  // their columns, or inserts into and deletes from their table): a failure on one of them runs it
+  // again with them checked at its end.
+  QStringList keysAtEnd;
   // Unique to this statement for the life of the program: what a query computed for it is kept by it.
   quint64 id = 0;
   // The binds whose variable's type the translation depends on, and the kinds it was made for

@@ -225,6 +225,61 @@ TEST_F(OracleRulesTest, KeysAreCheckedAtTheEndOfTheStatement)
   EXPECT_EQ(message, "ORA-02292: integrity constraint (DBADMIN.FK1_STATUS) violated - child record found");
 }
 
+// A key that SQLite checks with a unique index as each row is written still holds Oracle's rule in
+// every way a statement runs: a statement refused on the way runs again with the key checked at
+// its end, and when the end conflicts too, nothing of that statement is left while the
+// transaction's earlier work and the key's own check stay.
+TEST_F(OracleRulesTest, KeysOfUniqueIndexesAreCheckedAtTheEndInEveryRun)
+{
+  for (const char *sql : {"insert into CODE_SET (CODE_ID, NAME) values (1, 'a')",
+                          "insert into CODE_SET (CODE_ID, NAME) values (2, 'b')",
+                          "insert into CODE_SET (CODE_ID, NAME) values (3, 'c')"})
+    ASSERT_EQ(run(sql), 0) << sql;
+
+  // A plain statement: the rows it changed are counted once.
+  TOracleQuery shift;
+  shift.SetSession(session.get());
+  shift.SQL().Add("update CODE_SET set CODE_ID = CODE_ID + 1");
+  shift.Execute();
+  EXPECT_EQ(shift.RowsProcessed(), 3);
+  EXPECT_EQ(rows("select CODE_ID, NAME from CODE_SET order by 1"), QStringList({"2|a", "3|b", "4|c"}));
+  // A block, and a statement run once for each element of an array variable.
+  EXPECT_EQ(run("begin update CODE_SET set CODE_ID = CODE_ID - 1; end;"), 0);
+  EXPECT_EQ(rows("select CODE_ID from CODE_SET order by 1"), QStringList({"1", "2", "3"}));
+  TOracleQuery steps;
+  steps.SetSession(session.get());
+  steps.SQL().Add("update CODE_SET set CODE_ID = CODE_ID + :STEP");
+  steps.DeclareVariable("STEP", otInteger);
+  steps.SetVariable("STEP", QVariantList{1, 1, -2});
+  steps.Execute();
+  EXPECT_EQ(rows("select CODE_ID, NAME from CODE_SET order by 1"), QStringList({"1|a", "2|b", "3|c"}));
+
+  // Conflicts at the end: refused with the key's name, nothing of the statement kept.
+  ASSERT_EQ(run("insert into NOTE (NOTE_ID) values (1)"), 0);
+  const TStatementCase conflicts[] = {
+      {"update CODE_SET set CODE_ID = CODE_ID + 1 where CODE_ID < 3", 1},
+      {"begin update CODE_SET set CODE_ID = CODE_ID + 1 where CODE_ID <> 2; end;", 1},
+      {"update CODE_SET set CODE_ID = 2 where CODE_ID = 1", 1},
+      {"insert into CODE_SET (CODE_ID, NAME) values (3, 'd')", 1},
+      // Stored rounded to a whole number, the value meets the row of 2.
+      {"insert into CODE_SET (CODE_ID, NAME) values (2.4, 'e')", 1},
+  };
+  for (const TStatementCase &c : conflicts) {
+    SCOPED_TRACE(c.sql);
+    QString message;
+    EXPECT_EQ(run(c.sql, {}, &message), c.code) << message.toStdString();
+    EXPECT_EQ(message, "ORA-00001: unique constraint (DBADMIN.XPK_CODE_SET) violated");
+    EXPECT_EQ(rows("select CODE_ID, NAME from CODE_SET order by 1"), QStringList({"1|a", "2|b", "3|c"}));
+  }
+  EXPECT_TRUE(session->InTransaction());
+  EXPECT_EQ(rows("select NOTE_ID, CODE_ID from NOTE"), QStringList({"1|null"}));
+  // The key is checked row by row again, and its index still serves look-ups.
+  EXPECT_EQ(run("insert into CODE_SET (CODE_ID, NAME) values (1, 'f')"), 1);
+  EXPECT_EQ(rows("select NAME from CODE_SET where CODE_ID = 2"), QStringList({"b"}));
+  session->Commit();
+  EXPECT_EQ(rows("select CODE_ID, NAME from CODE_SET order by 1"), QStringList({"1|a", "2|b", "3|c"}));
+}
+
 // A failed `set constraint ... immediate` leaves the constraint deferred: the commit fails and
 // keeps nothing of the transaction.
 TEST_F(OracleRulesTest, FailedSetImmediateLeavesTheConstraintDeferred)

@@ -397,9 +397,39 @@ TEST(DatabaseFiles, RepositorySchemaLoads)
             "3");
 }
 
+// A key of the second format, a plain index with triggers that call the layer's row checks, is
+// still checked as it was: row by row on insert, at the end of an update that changes it.
+TEST(DatabaseFiles, SecondFormatKeysStillHold)
+{
+  TTempFolder folder;
+  const QString path = MakeDatabase(
+      folder,
+      {"CREATE TABLE P (ID NUMBER(5) NOT NULL, NAME VARCHAR2(10), CONSTRAINT XPK_P PRIMARY KEY (ID));"});
+  {
+    auto db = TConnection::Open(path);
+    RunSql(*db, "DROP INDEX \"XPK_P\"; CREATE INDEX \"XPK_P\" ON \"P\" (\"ID\");"
+                "CREATE TRIGGER \"XPK_P$I\" AFTER INSERT ON \"P\" FOR EACH ROW BEGIN SELECT "
+                "oracle_key_row('XPK_P', NEW.rowid, NEW.\"ID\"); END;"
+                "CREATE TRIGGER \"XPK_P$U\" AFTER UPDATE OF \"ID\" ON \"P\" FOR EACH ROW WHEN (OLD.\"ID\" IS "
+                "NOT NEW.\"ID\") AND NOT (NEW.\"ID\" IS NULL) BEGIN SELECT oracle_touch('XPK_P'); END;"
+                "UPDATE QUARNELL_DATABASE SET FORMAT = 2;");
+  }
+  auto session = LogOnSession(path);
+  ExecSql(*session, "insert into P (ID, NAME) values (1, 'a')");
+  ExecSql(*session, "insert into P (ID, NAME) values (2, 'b')");
+  QString message;
+  EXPECT_EQ(OracleCode([&] { ExecSql(*session, "insert into P (ID) values (2)"); }, &message), 1);
+  EXPECT_EQ(message, "ORA-00001: unique constraint (DBADMIN.XPK_P) violated");
+  EXPECT_EQ(Answer(*session, "update P set ID = ID + 1"), "");
+  EXPECT_EQ(Answer(*session, "update P set ID = 3 where ID = 2"), "ORA-1");
+  EXPECT_EQ(Answer(*session, "select ID || NAME from P order by ID"), "2a,3b");
+  session->Commit();
+  EXPECT_EQ(Scalar(*TConnection::Open(path), "SELECT FORMAT FROM QUARNELL_DATABASE"), "2");
+}
+
 // A database of the first format keeps the triggers it was made with (each with its own queries)
-// and is read and written as before; a schema loaded into it makes triggers of the second format,
-// which an earlier program cannot run, so the database says it is of the second format.
+// and is read and written as before; a schema loaded into it makes keys and triggers of the
+// current format, which an earlier program cannot run, so the database says it is of that format.
 TEST(DatabaseFiles, FirstFormatTriggersStillHoldAndLoadingASchemaRaisesTheFormat)
 {
   TTempFolder folder;
@@ -412,7 +442,8 @@ TEST(DatabaseFiles, FirstFormatTriggersStillHoldAndLoadingASchemaRaisesTheFormat
     // The triggers of C as the first format wrote them.
     RunSql(*db,
            QStringLiteral(
-               "DROP TRIGGER \"XPK_C$I\"; DROP TRIGGER \"C$NI\"; DROP TRIGGER \"FK_C$I\";"
+               "DROP INDEX \"XPK_C\"; CREATE INDEX \"XPK_C\" ON \"C\" (\"ID\");"
+               "DROP TRIGGER \"C$NI\"; DROP TRIGGER \"FK_C$I\";"
                "CREATE TRIGGER \"XPK_C$I\" AFTER INSERT ON \"C\" FOR EACH ROW WHEN NOT (NEW.\"ID\" IS NULL) "
                "BEGIN SELECT RAISE(ABORT, '%1') WHERE EXISTS (SELECT 1 FROM \"C\" WHERE \"ID\" IS "
                "NEW.\"ID\" AND rowid <> NEW.rowid); END;"
@@ -443,7 +474,7 @@ TEST(DatabaseFiles, FirstFormatTriggersStillHoldAndLoadingASchemaRaisesTheFormat
   auto db = TConnection::Open(path);
   EXPECT_EQ(Scalar(*db, "SELECT FORMAT FROM QUARNELL_DATABASE"), "1");
   oracle::LoadSchema(*db, {folder.WriteFile("more.sql", "CREATE TABLE D (ID NUMBER(5));")});
-  EXPECT_EQ(Scalar(*db, "SELECT FORMAT FROM QUARNELL_DATABASE"), "2");
+  EXPECT_EQ(Scalar(*db, "SELECT FORMAT FROM QUARNELL_DATABASE"), "3");
   RunSql(*db, "INSERT INTO D VALUES (7.5)");
   EXPECT_EQ(Scalar(*db, "SELECT ID FROM D"), "8");
 }
