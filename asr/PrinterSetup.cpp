@@ -42,7 +42,7 @@ TPrinterSetupDlg::TPrinterSetupDlg(QWidget *owner)
   SetName(QStringLiteral("PrinterSetupDlg"));
   SetCaption(QStringLiteral("ASR Printer Configuration"));
   SetHelpContext(2844);
-  FRowsRead->Add({QStringLiteral("ASR_PRINTER"), QStringLiteral("select * from ASR_PRINTER")});
+  FRowsRead->SetSelects({{QStringLiteral("ASR_PRINTER"), QStringLiteral("select * from ASR_PRINTER")}});
   AddBtn->setToolTip(QStringLiteral("Adds A Record"));
   SaveBtn->setToolTip(QStringLiteral("Updates The Database"));
   for (TButton *button : {DeleteBtn, ScheduleButton, UnscheduleButton})

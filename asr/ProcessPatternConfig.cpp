@@ -152,10 +152,9 @@ TASRProcessPatternConfigForm::TASRProcessPatternConfigForm(QWidget *owner)
   SetName(QStringLiteral("ASRProcessPatternConfigForm"));
   SetCaption(QStringLiteral("Processing Pattern Configuration"));
   SetHelpContext(2850);
-  FRowsRead->Add(
-      {QStringLiteral("ASR_PROCESSING_PATTERN"), QStringLiteral("select * from ASR_Processing_Pattern")});
-  FRowsRead->Add(
-      {QStringLiteral("ASR_PROCESSING_SCHEDULE"), QStringLiteral("select * from ASR_Processing_Schedule")});
+  FRowsRead->SetSelects(
+      {{QStringLiteral("ASR_PROCESSING_PATTERN"), QStringLiteral("select * from ASR_Processing_Pattern")},
+       {QStringLiteral("ASR_PROCESSING_SCHEDULE"), QStringLiteral("select * from ASR_Processing_Schedule")}});
   setMinimumSize(635, 390);
   PatternTree->Header().SetVisible(false);
   for (const char *day : {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"})

@@ -370,14 +370,14 @@ TKeywordIndexDlg::TKeywordIndexDlg(QWidget *owner)
   SetName(QStringLiteral("KeywordIndexDlg"));
   SetCaption(QStringLiteral("Keyword Index Configuration"));
   SetHelpContext(helpContext);
-  FRowsRead->Add({QStringLiteral("KW_RULE_INDEX"),
-                  QStringLiteral("select * from KW_RULE_INDEX where USE_ATTRIBUTE <> 8777")});
+  std::vector<TRowsRead::TSelect> rowsRead = {
+      {QStringLiteral("KW_RULE_INDEX"), QStringLiteral("select * from KW_RULE_INDEX where USE_ATTRIBUTE <> 8777")}};
   for (const char *table : {"KW_RULE_VARIABLE_FIELD", "KW_RULE_UNIMARC_VARIABLE_FIELD", "KW_RULE_FIXED_FIELD",
                             "KW_RULE_OTHER_FIXED_FIELD", "KW_RULE_UNIMARC_FIXED", "KW_RULE_LEADER"})
-    FRowsRead->Add(
-        {QString::fromLatin1(table), QStringLiteral("select * from ") + QString::fromLatin1(table)});
+    rowsRead.push_back({QString::fromLatin1(table), QStringLiteral("select * from ") + QString::fromLatin1(table)});
   // The searches Save switches and orders.
-  FRowsRead->Add({QStringLiteral("SEARCHES"), QStringLiteral("select * from SEARCHES where PARENT = 3")});
+  rowsRead.push_back({QStringLiteral("SEARCHES"), QStringLiteral("select * from SEARCHES where PARENT = 3")});
+  FRowsRead->SetSelects(std::move(rowsRead));
 
   KeywordPageControl = ui::Named(new QTabWidget(this), "KeywordPageControl");
   KeywordIndexTab = newPage("KeywordIndexTab");

@@ -7,9 +7,10 @@
 
 TRowsRead::TRowsRead(QObject *owner) : QObject(owner) {}
 
-void TRowsRead::Add(TSelect select)
+void TRowsRead::SetSelects(std::vector<TSelect> selects)
 {
-  FSelects.push_back(std::move(select));
+  FSelects = std::move(selects);
+  FRead.clear();
 }
 
 std::vector<TRowsRead::TRows> TRowsRead::stored(TOracleSession *session) const

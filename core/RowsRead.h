@@ -37,8 +37,8 @@ public:
   // Owned by the dialog, which finds it among its children.
   explicit TRowsRead(QObject *owner);
 
-  // The selects, in the order added; a dialog that writes back rows of several tables adds one each.
-  void Add(TSelect select);
+  // The selects, one per table whose rows the save writes back; set before the rows are read.
+  void SetSelects(std::vector<TSelect> selects);
   // Reads the rows of every select on the session, when the dialog shows what is stored; rows
   // forgotten before count again.
   void Read(TOracleSession *session);
@@ -53,7 +53,7 @@ public:
   void Write(TSaveScope &scope, const std::function<void()> &write);
 
   const std::vector<TSelect> &Selects() const { return FSelects; }
-  // The rows read by each select, in the order added.
+  // The rows read by each select, in the order of the selects.
   const std::vector<TRows> &Rows() const { return FRead; }
 
 private:
