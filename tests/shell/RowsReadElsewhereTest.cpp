@@ -60,16 +60,21 @@ struct TChange {
 
 class RowsReadElsewhereTest : public TEveryDialogTest, public testing::WithParamInterface<std::string> {
 protected:
-  // Changes, on a session of its own, the first text of a read row that the table holds once (found
-  // by the row's other numbers and texts) and that the table takes changed.
+  // Changes, on a session of its own, the first text of a read row that is no part of its table's
+  // primary key, that the table holds once (found by the row's other numbers and texts) and that the
+  // table takes changed.
   std::optional<TChange> changeARowRead(const TRowsRead &read)
   {
     for (size_t s = 0; s < read.Selects().size(); ++s) {
       const TRowsRead::TRows &rows = read.Rows()[s];
       const QString table = read.Selects()[s].Table;
+      const QStringList key = Rows(QStringLiteral("select c.COLUMN_NAME from ALL_CONS_COLUMNS c, ALL_CONSTRAINTS k "
+                                                  "where k.TABLE_NAME = '%1' and k.CONSTRAINT_TYPE = 'P' and "
+                                                  "c.CONSTRAINT_NAME = k.CONSTRAINT_NAME")
+                                       .arg(table));
       for (const QVariantList &row : rows.Rows)
         for (qsizetype c = 0; c < rows.Columns.size(); ++c) {
-          if (!isText(row[c]))
+          if (!isText(row[c]) || key.contains(rows.Columns[c]))
             continue;
           QStringList keys;
           for (qsizetype k = 0; k < rows.Columns.size(); ++k)
