@@ -7,6 +7,7 @@
 #include "core/ListPane.h"
 #include "core/MainDataModule.h"
 #include "core/QueryHelpers.h"
+#include "core/RowsRead.h"
 #include "core/SafeOracleQuery.h"
 #include "foundation/Translator.h"
 #include "platform/rtl/Exception.h"
@@ -134,7 +135,8 @@ TAcqsDistributionGroupsDlg::TAcqsDistributionGroupsDlg(QWidget *owner)
           newMessage(this, "DeleteGroupMessage", "Do you really want to delete this distribution group?")),
       DeleteAccountMessage(
           newMessage(this, "DeleteAccountMessage", "Do you really want to delete this account?")),
-      SelectAccountMessage(newMessage(this, "SelectAccountMessage", "Please select an account"))
+      SelectAccountMessage(newMessage(this, "SelectAccountMessage", "Please select an account")),
+      FRowsRead(new TRowsRead(this))
 {
   SetName(QStringLiteral("AcqsDistributionGroupsDlg"));
   SetCaption(QStringLiteral("Distribution Groups"));
@@ -319,6 +321,15 @@ void TAcqsDistributionGroupsDlg::SyncWithDb()
       std::make_unique<TDistributionGroupManager>(GetSession(), Context().InstitutionId, Context().UserId);
   GroupPane->SetSource(std::make_shared<TGroupSource>(GetSession(), Context().InstitutionId, *FGroups));
   GroupPane->Load();
+  const QString groups = QStringLiteral(" where GROUP_ID in (select GROUP_ID from DISTRIBUTION_GROUP where "
+                                        "GROUP_ID > 0 and INSTITUTION_ID = :InstitutionId)");
+  FRowsRead->SetSelects({{QStringLiteral("DISTRIBUTION_GROUP_ACCOUNT"),
+                          QStringLiteral("select * from DISTRIBUTION_GROUP_ACCOUNT") + groups,
+                          {TBind("InstitutionId", Context().InstitutionId)}},
+                         {QStringLiteral("DISTRIBUTION_GROUP_LIBRARY"),
+                          QStringLiteral("select * from DISTRIBUTION_GROUP_LIBRARY") + groups,
+                          {TBind("InstitutionId", Context().InstitutionId)}}});
+  FRowsRead->Read(GetSession());
   rebuildGroups();
   FYears = std::make_unique<TFiscalYearManager>(GetSession(), Context().InstitutionId);
   AvailableAccountsTree->Clear();
@@ -427,8 +438,10 @@ void TAcqsDistributionGroupsDlg::DeleteBtnClick()
   if (TStringTranslator::ShowDialogMessage(this, DeleteGroupMessage, mtConfirmation, mbOKCancel, 0) != mrOk)
     return;
   const TListRow row = GroupPane->Row(index);
-  if (FGroups->DeleteGroup(index))
+  if (FGroups->DeleteGroup(index)) {
     GroupPane->DeletesCommitted({row}, idField);
+    FRowsRead->Forget(idField, row.Fields.value(idField));
+  }
   rebuildGroups();
 }
 
@@ -504,5 +517,5 @@ bool TAcqsDistributionGroupsDlg::CanSave()
 
 void TAcqsDistributionGroupsDlg::SaveMore(TSaveScope &scope)
 {
-  GroupPane->Save(scope);
+  FRowsRead->Write(scope, [&] { GroupPane->Save(scope); });
 }

@@ -18,6 +18,7 @@ class TFiscalYearManager;
 class TLibraryList;
 class TListPane;
 class TMessageString;
+class TRowsRead;
 class TStatusBar;
 class TVirtualStringTree;
 
@@ -80,4 +81,7 @@ private:
   std::unique_ptr<TDistributionGroupManager> FGroups;
   std::unique_ptr<TFiscalYearManager> FYears;
   std::unique_ptr<TLibraryList> FLibraries;
+  // The groups' accounts and member libraries as read: the save writes them back, beside the groups
+  // the pane checks.
+  TRowsRead *const FRowsRead;
 };

@@ -58,6 +58,14 @@ void TASRLocationPatronMatrix::Save(int userId)
   query.Execute();
 }
 
+TRowsRead::TSelect TASRLocationPatronMatrix::Row() const
+{
+  return {QStringLiteral("ASR_LOCATION_PATRON"),
+          QStringLiteral("select * from ASR_LOCATION_PATRON where LOCATION_ID = :Location and PATRON_TYPE_ID = "
+                         ":PatronType"),
+          {TBind("Location", LocationId), TBind("PatronType", PatronTypeId)}};
+}
+
 void TASRLocationPatronMatrix::CopyValues(const TASRLocationPatronMatrix &source)
 {
   MaxStackRequests = source.MaxStackRequests;
@@ -112,6 +120,14 @@ void TASRLocationPatronItemMatrix::Save(int userId)
        {"AllowASR", AllowASR ? 1 : 0},
        {"ModifiedBy", userId}});
   query.Execute();
+}
+
+TRowsRead::TSelect TASRLocationPatronItemMatrix::Row() const
+{
+  return {QStringLiteral("ASR_LOCATION_PATRON_ITEM"),
+          QStringLiteral("select * from ASR_LOCATION_PATRON_ITEM where LOCATION_ID = :Location and "
+                         "PATRON_TYPE_ID = :PatronType and ITEM_CLASS_ID = :ItemClass"),
+          {TBind("Location", LocationId), TBind("PatronType", PatronTypeId), TBind("ItemClass", ItemClassId)}};
 }
 
 void TASRLocationPatronItemMatrix::CopyValues(const TASRLocationPatronItemMatrix &source)

@@ -2,6 +2,8 @@
 // reading room + patron type + item class. A cell without a row has the defaults of its table.
 #pragma once
 
+#include "core/RowsRead.h"
+
 #include <QString>
 
 class TOracleSession;
@@ -18,6 +20,8 @@ public:
 
   // Replaces the cell's row (delete, then insert) as the user, inside the caller's save scope.
   virtual void Save(int userId) = 0;
+  // The select of the row Save replaces.
+  virtual TRowsRead::TSelect Row() const = 0;
 };
 
 // A cell of ASR_LOCATION_PATRON.
@@ -27,6 +31,7 @@ public:
   TASRLocationPatronMatrix(TOracleSession *session, int locationId, const QString &patronTypeId);
 
   void Save(int userId) override;
+  TRowsRead::TSelect Row() const override;
   // Takes the values (not the key) of the source.
   void CopyValues(const TASRLocationPatronMatrix &source);
 
@@ -46,6 +51,7 @@ public:
                                int itemClassId);
 
   void Save(int userId) override;
+  TRowsRead::TSelect Row() const override;
   void CopyValues(const TASRLocationPatronItemMatrix &source);
 
   const int LocationId;

@@ -64,10 +64,16 @@ TASRMatrixCellDlg::TASRMatrixCellDlg(QWidget *owner)
           this, "SaveButton", QStringLiteral("Save"), ui::TButtonKind::Ok, [this] { SaveButtonClick(); }, 2)),
       CancelBtn(ui::Button(this, "CancelBtn", QStringLiteral("Cancel"), ui::TButtonKind::Cancel, {}, 3)),
       ApplyToBtn(ui::Named(new TButton(QStringLiteral("Apply To"), this), "ApplyToBtn")),
-      StatusBar(ui::Named(new TStatusBar(this), "StatusBar"))
+      StatusBar(ui::Named(new TStatusBar(this), "StatusBar")), FRowsRead(new TRowsRead(this))
 {
   SaveButton->setToolTip(QStringLiteral("Updates Database"));
   ApplyToBtn->SetOnClick([this] { ApplyToBtnClick(); });
+}
+
+void TASRMatrixCellDlg::ReadCellRow()
+{
+  FRowsRead->SetSelects({Cell().Row()});
+  FRowsRead->Read(GetSession());
 }
 
 void TASRMatrixCellDlg::LayOut(QLayout *controls)
@@ -110,7 +116,8 @@ bool TASRMatrixCellDlg::TakeControlsTold()
 void TASRMatrixCellDlg::SaveButtonClick()
 {
   if (!TakeControlsTold() ||
-      !RunSave([this](TSaveScope &) { Cell().Save(Context().UserId); }, saveTexts, true))
+      !RunSave([this](TSaveScope &scope) { FRowsRead->Write(scope, [this] { Cell().Save(Context().UserId); }); },
+               saveTexts, true))
     SetModalResult(mrNone);
 }
 
@@ -148,6 +155,7 @@ void TASRLocationPatronDlg::SyncWithDb()
   MaxStackRequestsEdit->setText(QString::number(FCell->MaxStackRequests));
   SeatSelectionCheckBox->setChecked(FCell->SeatSelectionRequired);
   ShowAudit(*FCell);
+  ReadCellRow();
 }
 
 void TASRLocationPatronDlg::TakeControls()
@@ -208,6 +216,7 @@ void TASRLocationPatronItemDlg::SyncWithDb()
   MaxNumberOfRenewalsEdit->setText(QString::number(FCell->MaxNumberRenewals));
   AllowASRCheckBox->setChecked(FCell->AllowASR);
   ShowAudit(*FCell);
+  ReadCellRow();
 }
 
 void TASRLocationPatronItemDlg::TakeControls()

@@ -39,6 +39,8 @@ protected:
   // The controls into the cell; an edit that holds no whole number raises EConvertError.
   virtual void TakeControls() = 0;
   virtual TASRMatrixCell &Cell() = 0;
+  // Reads the cell's row as the save will find it unchanged; after the cell is loaded.
+  void ReadCellRow();
   // Shows the apply dialog of the family with the cell as its source.
   virtual void ApplyTo() = 0;
   // Lays the controls out above the buttons and the status bar.
@@ -50,6 +52,9 @@ private:
   void SaveButtonClick();
   void ApplyToBtnClick();
   bool TakeControlsTold();
+
+  // The cell's row as read: Save replaces it.
+  TRowsRead *const FRowsRead;
 };
 
 class TASRLocationPatronDlg : public TASRMatrixCellDlg {

@@ -4,6 +4,7 @@
 #include "core/DialogTexts.h"
 #include "core/ImageModule.h"
 #include "core/JobScheduleServices.h"
+#include "core/RowsRead.h"
 #include "core/SaveScope.h"
 #include "platform/rtl/Beep.h"
 #include "platform/ui/Components.h"
@@ -36,11 +37,12 @@ TPrinterSetupDlg::TPrinterSetupDlg(QWidget *owner)
           this, "SaveBtn", QStringLiteral("Save"), ui::TButtonKind::Default, [this] { SaveBtnClick(); }, 2)),
       CancelBtn(ui::Button(this, "CancelBtn", QStringLiteral("Cancel"), ui::TButtonKind::Cancel, {}, 3)),
       ScheduleMemo(ui::Named(new QPlainTextEdit(this), "ScheduleMemo")),
-      StatusBar(ui::Named(new TStatusBar(this), "StatusBar"))
+      StatusBar(ui::Named(new TStatusBar(this), "StatusBar")), FRowsRead(new TRowsRead(this))
 {
   SetName(QStringLiteral("PrinterSetupDlg"));
   SetCaption(QStringLiteral("ASR Printer Configuration"));
   SetHelpContext(2844);
+  FRowsRead->SetSelects({{QStringLiteral("ASR_PRINTER"), QStringLiteral("select * from ASR_PRINTER")}});
   AddBtn->setToolTip(QStringLiteral("Adds A Record"));
   SaveBtn->setToolTip(QStringLiteral("Updates The Database"));
   for (TButton *button : {DeleteBtn, ScheduleButton, UnscheduleButton})
@@ -130,6 +132,7 @@ TPrinterSetupDlg::~TPrinterSetupDlg()
 void TPrinterSetupDlg::SyncWithDb()
 {
   FPrinters = std::make_unique<TPrinterQueueConfigurations>(GetSession());
+  FRowsRead->Read(GetSession());
   ConfigurationTree->Clear();
   ConfigurationTree->SetRootNodeCount(unsigned(FPrinters->Count()));
   const TPrinterQueueConfiguration *first = FPrinters->GetItem(0);
@@ -219,6 +222,7 @@ void TPrinterSetupDlg::DeleteBtnClick()
                 .OracleOther = DialogText::DatabaseNotUpdatedStop + QStringLiteral(" "),
                 .Other = DialogText::DatabaseNotUpdated}))
     return;
+  FRowsRead->Forget(QStringLiteral("PRINTER_ID"), FPrinters->GetItem(index)->PrinterId);
   FPrinters->Remove(index);
   ConfigurationTree->Clear();
   ConfigurationTree->SetRootNodeCount(unsigned(FPrinters->Count()));
@@ -285,7 +289,10 @@ void TPrinterSetupDlg::SaveBtnClick()
     }
     names.insert(name);
   }
-  if (RunSave([this](TSaveScope &) { FPrinters->Save(Context().UserId); },
-              {.Other = DialogText::DatabaseNotUpdated}, true))
+  if (RunSave(
+          [this](TSaveScope &scope) {
+            FRowsRead->Write(scope, [this] { FPrinters->Save(Context().UserId); });
+          },
+          {.Other = DialogText::DatabaseNotUpdated}, true))
     SetModalResult(mrOk);
 }

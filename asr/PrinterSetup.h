@@ -10,6 +10,7 @@
 
 class QPlainTextEdit;
 class TButton;
+class TRowsRead;
 class TStatusBar;
 class TVirtualStringTree;
 
@@ -50,4 +51,6 @@ private:
   void EditCell(int row, int column);
 
   std::unique_ptr<TPrinterQueueConfigurations> FPrinters;
+  // The printers' rows as read: Save writes every printer back.
+  TRowsRead *const FRowsRead;
 };

@@ -2,6 +2,7 @@
 
 #include "core/ColumnWidths.h"
 #include "core/DialogTexts.h"
+#include "core/RowsRead.h"
 #include "core/SaveScope.h"
 #include "platform/rtl/Beep.h"
 #include "platform/rtl/DateUtils.h"
@@ -144,11 +145,16 @@ TASRProcessPatternConfigForm::TASRProcessPatternConfigForm(QWidget *owner)
       ApplyButton(ui::Button(
           this, "ApplyButton", QStringLiteral("Apply"), ui::TButtonKind::Default,
           [this] { ApplyButtonClick(); }, 2861)),
-      CloseButton(ui::Button(this, "CloseButton", QStringLiteral("Close"), ui::TButtonKind::Cancel, {}, 2862))
+      CloseButton(
+          ui::Button(this, "CloseButton", QStringLiteral("Close"), ui::TButtonKind::Cancel, {}, 2862)),
+      FRowsRead(new TRowsRead(this))
 {
   SetName(QStringLiteral("ASRProcessPatternConfigForm"));
   SetCaption(QStringLiteral("Processing Pattern Configuration"));
   SetHelpContext(2850);
+  FRowsRead->SetSelects(
+      {{QStringLiteral("ASR_PROCESSING_PATTERN"), QStringLiteral("select * from ASR_Processing_Pattern")},
+       {QStringLiteral("ASR_PROCESSING_SCHEDULE"), QStringLiteral("select * from ASR_Processing_Schedule")}});
   setMinimumSize(635, 390);
   PatternTree->Header().SetVisible(false);
   for (const char *day : {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"})
@@ -257,6 +263,9 @@ TASRProcessPatternConfigForm::~TASRProcessPatternConfigForm()
 void TASRProcessPatternConfigForm::SyncWithDb()
 {
   FPatterns = std::make_unique<TASRProcessingPaterns>(GetSession());
+  FRowsRead->Read(GetSession());
+  // What is stored is shown: a delete not saved is gone with the rows read before.
+  FDeletedIds.clear();
   ShowPatternsFromTheFirst();
 }
 
@@ -367,6 +376,7 @@ void TASRProcessPatternConfigForm::DeletePatternButtonClick()
     return;
   }
   FDeletedIds.push_back(id);
+  FRowsRead->Forget(QStringLiteral("PATTERN_ID"), id);
   ShowPatternsFromTheFirst();
 }
 
@@ -489,10 +499,12 @@ void TASRProcessPatternConfigForm::ApplyButtonClick()
   if (CheckSettings() && !TakeSettings())
     return;
   const bool saved = RunSave(
-      [this](TSaveScope &) {
-        for (const int id : FDeletedIds)
-          FPatterns->Delete(id);
-        FPatterns->Save(Context().UserId);
+      [this](TSaveScope &scope) {
+        FRowsRead->Write(scope, [this] {
+          for (const int id : FDeletedIds)
+            FPatterns->Delete(id);
+          FPatterns->Save(Context().UserId);
+        });
       },
       {.Other = DialogText::DatabaseNotUpdated}, true);
   if (saved)

@@ -19,6 +19,7 @@ class QRadioButton;
 class QTabBar;
 class QTimeEdit;
 class TButton;
+class TRowsRead;
 class TVirtualStringTree;
 
 class TASRProcessPatternConfigForm : public TQuarnellForm {
@@ -100,4 +101,6 @@ private:
   // Patterns deleted since the last successful Apply: the save deletes them again, as a failed
   // save undoes the deletes made before it.
   std::vector<int> FDeletedIds;
+  // The patterns' and timetables' rows as read: Apply writes every pattern back.
+  TRowsRead *const FRowsRead;
 };

@@ -5,6 +5,8 @@
 #include "core/DialogTexts.h"
 #include "core/MainWindowServices.h"
 #include "core/QueryHelpers.h"
+#include "core/RowsRead.h"
+#include "core/SaveScope.h"
 #include "core/SystemParameters.h"
 #include "foundation/Translator.h"
 #include "platform/oracle/Query.h"
@@ -362,11 +364,20 @@ struct TKeywordIndexDlg::TIndexPane {
 };
 
 TKeywordIndexDlg::TKeywordIndexDlg(QWidget *owner)
-    : TQuarnellForm(owner), FMarc21(std::make_unique<TIndexPane>()), FUnimarc(std::make_unique<TIndexPane>())
+    : TQuarnellForm(owner), FMarc21(std::make_unique<TIndexPane>()), FUnimarc(std::make_unique<TIndexPane>()),
+      FRowsRead(new TRowsRead(this))
 {
   SetName(QStringLiteral("KeywordIndexDlg"));
   SetCaption(QStringLiteral("Keyword Index Configuration"));
   SetHelpContext(helpContext);
+  std::vector<TRowsRead::TSelect> rowsRead = {
+      {QStringLiteral("KW_RULE_INDEX"), QStringLiteral("select * from KW_RULE_INDEX where USE_ATTRIBUTE <> 8777")}};
+  for (const char *table : {"KW_RULE_VARIABLE_FIELD", "KW_RULE_UNIMARC_VARIABLE_FIELD", "KW_RULE_FIXED_FIELD",
+                            "KW_RULE_OTHER_FIXED_FIELD", "KW_RULE_UNIMARC_FIXED", "KW_RULE_LEADER"})
+    rowsRead.push_back({QString::fromLatin1(table), QStringLiteral("select * from ") + QString::fromLatin1(table)});
+  // The searches Save switches and orders.
+  rowsRead.push_back({QStringLiteral("SEARCHES"), QStringLiteral("select * from SEARCHES where PARENT = 3")});
+  FRowsRead->SetSelects(std::move(rowsRead));
 
   KeywordPageControl = ui::Named(new QTabWidget(this), "KeywordPageControl");
   KeywordIndexTab = newPage("KeywordIndexTab");
@@ -607,6 +618,7 @@ void TKeywordIndexDlg::SyncWithDb()
 {
   LoadIndexes();
   LoadSearches();
+  FRowsRead->Read(GetSession());
 }
 
 int TKeywordIndexDlg::MarcFormat()
@@ -959,15 +971,17 @@ void TKeywordIndexDlg::SaveBtnClick()
   IndexGrid->HideEditor();
   UnimarcIndexGrid->HideEditor();
   const bool saved = RunSave(
-      [this](TSaveScope &) {
-        SaveIndexNames();
-        SaveVariableFields();
-        SaveFixedFields();
-        SaveOtherFixedFields();
-        SaveUnimarcFixedFields();
-        SaveLeader();
-        UpdateSearches();
-        SaveSearchOrder();
+      [this](TSaveScope &scope) {
+        FRowsRead->Write(scope, [this] {
+          SaveIndexNames();
+          SaveVariableFields();
+          SaveFixedFields();
+          SaveOtherFixedFields();
+          SaveUnimarcFixedFields();
+          SaveLeader();
+          UpdateSearches();
+          SaveSearchOrder();
+        });
       },
       {.Other = DbNotUpdatedText()}, true);
   // A failed save keeps the dialog open with the user's edits.
@@ -980,12 +994,11 @@ void TKeywordIndexDlg::SaveBtnClick()
 void TKeywordIndexDlg::SaveIndexNames()
 {
   for (const TIndexRecord &index : FIndexes) {
-    SetStatement(*Query,
-                 QStringLiteral("update KW_RULE_INDEX set NAME = :Name, TIMESTAMP = sysdate,  MODIFIED_BY = "
-                                ":CurrentUser where USE_ATTRIBUTE = :UseAttribute "),
-                 {{"Name", index.Name},
-                  {"CurrentUser", Context().UserId},
-                  {"UseAttribute", index.UseAttribute}});
+    SetStatement(
+        *Query,
+        QStringLiteral("update KW_RULE_INDEX set NAME = :Name, TIMESTAMP = sysdate,  MODIFIED_BY = "
+                       ":CurrentUser where USE_ATTRIBUTE = :UseAttribute "),
+        {{"Name", index.Name}, {"CurrentUser", Context().UserId}, {"UseAttribute", index.UseAttribute}});
     ExecuteQuery();
   }
 }

@@ -16,6 +16,7 @@ class QGroupBox;
 class QTabWidget;
 class TButton;
 class TMessageString;
+class TRowsRead;
 class TSelvarGrid;
 class TStatusBar;
 
@@ -221,4 +222,6 @@ private:
   std::vector<std::unique_ptr<TRuleGrid>> FRuleGrids;
   std::unique_ptr<TIndexPane> FMarc21;
   std::unique_ptr<TIndexPane> FUnimarc;
+  // The rows Save writes back, as read: the indexes' names, their rules and the keyword searches.
+  TRowsRead *const FRowsRead;
 };

@@ -195,6 +195,14 @@ void TSaveScope::Commit()
   FDone = true;
   for (IPendingReplay *replay : std::exchange(FReplayed, {}))
     replay->Committed();
+  for (const std::function<void()> &committed : std::exchange(FAfterCommit, {}))
+    committed();
+}
+
+void TSaveScope::AfterCommit(std::function<void()> committed)
+{
+  if (!FDone)
+    FAfterCommit.push_back(std::move(committed));
 }
 
 void TSaveScope::Undo()
@@ -202,6 +210,7 @@ void TSaveScope::Undo()
   if (FDone)
     return;
   FDone = true;
+  FAfterCommit.clear();
   if (!FSession->Connected())
     return;
   try {

@@ -91,11 +91,15 @@ public:
   // lost connection are swallowed: the work is gone with the connection.
   void Undo();
   bool Open() const { return !FDone; }
+  TOracleSession *Session() const { return FSession; }
+  // Runs `committed` once the scope's work is committed; nothing when it is undone.
+  void AfterCommit(std::function<void()> committed);
 
 private:
   TOracleSession *FSession;
   bool FOwnsTransaction;
   std::vector<IPendingReplay *> FReplayed; // the pending work this scope replayed
+  std::vector<std::function<void()>> FAfterCommit;
   bool FDone = false;
   QString FSavepoint;
 };

@@ -380,6 +380,9 @@ void TSysLocNamesDlg::SyncWithDb()
   WynParticipantCheckBox->setVisible(wyn);
   if (!wyn)
     static_cast<QGridLayout *>(GeneralTab->layout())->addWidget(ItemDataButton, 12, 0);
+  // Read again (another workstation changed the location since): the location as stored.
+  if (FValues && (FMode == ModeModifyMain || FMode == ModeModifySub))
+    LoadLocation(FLocationId);
 }
 
 void TSysLocNamesDlg::FillLists()
@@ -521,6 +524,18 @@ void TSysLocNamesDlg::LoadLocation(int locationId)
     FValues = std::make_unique<TLocationValuesRecord>(locationId);
   }
   FLoadedName = FValues->Name;
+  const TBind location("Location", locationId);
+  std::vector<TRowsRead::TSelect> rows = {
+      {QStringLiteral("LOCATION"), QStringLiteral("select * from LOCATION where LOCATION_ID = :Location"), {location}},
+      {QStringLiteral("LOCATION_VALUES"), QStringLiteral("select * from LOCATION_VALUES where LOCATION_ID = :Location"),
+       {location}}};
+  if (FMode == ModeAddMain || FMode == ModeModifyMain)
+    rows.push_back({QStringLiteral("LOCATION_DENY_TRANSACTION"),
+                    QStringLiteral("select * from LOCATION_DENY_TRANSACTION where trunc(TRANSACTION_LOCATION_ID, "
+                                   "-4) = trunc(:Location, -4)"),
+                    {location}});
+  FRowsRead->SetSelects(std::move(rows));
+  FRowsRead->Read(GetSession());
   BindValues();
   ShowValues();
 }
@@ -763,12 +778,14 @@ bool TSysLocNamesDlg::SaveLocation()
     return false;
   }
   const bool saved = RunSave(
-      [this](TSaveScope &) {
-        FValues->SaveToDb(Context().UserId);
-        if (FMode == ModeAddMain || FMode == ModeModifyMain)
-          SaveCheckinLocations();
-        if (FMode == ModeAddMain || FMode == ModeAddSub)
-          ApplyCheckinDefault();
+      [this](TSaveScope &scope) {
+        FRowsRead->Write(scope, [this] {
+          FValues->SaveToDb(Context().UserId);
+          if (FMode == ModeAddMain || FMode == ModeModifyMain)
+            SaveCheckinLocations();
+          if (FMode == ModeAddMain || FMode == ModeAddSub)
+            ApplyCheckinDefault();
+        });
       },
       texts, true);
   if (!saved)

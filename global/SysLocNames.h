@@ -5,6 +5,7 @@
 #pragma once
 
 #include "core/QuarnellForm.h"
+#include "core/RowsRead.h"
 #include "platform/ui/Binder.h"
 
 #include <memory>
@@ -182,4 +183,6 @@ private:
   std::vector<TPACCodeRecord> FPACCodes;
   std::vector<TCheckinLocationRecord> FCheckinLocations;
   std::unique_ptr<TStatusCodesManager> FStatuses;
+  // The location's rows as read, with its library's check-in denials: the save writes them back.
+  TRowsRead *const FRowsRead = new TRowsRead(this);
 };

@@ -208,6 +208,12 @@ void TCircPatronMatrixDlg::SetMode(int mode)
   ShowRecord();
 }
 
+void TCircPatronMatrixDlg::SyncWithDb()
+{
+  if (Record && FMode == ModeModify)
+    ShowRecord();
+}
+
 void TCircPatronMatrixDlg::ShowRecord()
 {
   const TDialogContext &context = Context();
@@ -234,6 +240,20 @@ void TCircPatronMatrixDlg::ShowRecord()
     institution = context.ParentId.toInt();
   }
   Record = std::make_unique<TPatronRecord>(GetSession(), institution, code);
+  // A new patron type has no rows yet; its code is checked on its own.
+  const TBind patronType("PatronType", code);
+  FRowsRead->SetSelects(
+      FMode == ModeModify
+          ? std::vector<TRowsRead::TSelect>{{QStringLiteral("PATRON_TYPE"),
+                                             QStringLiteral("select * from PATRON_TYPE where PATRON_TYPE_ID = "
+                                                            ":PatronType"),
+                                             {patronType}},
+                                            {QStringLiteral("PATRON_TYPE_UPDATE_AGE"),
+                                             QStringLiteral("select * from PATRON_TYPE_UPDATE_AGE where "
+                                                            "PATRON_TYPE_ID = :PatronType"),
+                                             {patronType}}}
+          : std::vector<TRowsRead::TSelect>{});
+  FRowsRead->Read(GetSession());
   const TPatronRecord &r = *Record;
   PageControl->setTabVisible(PageControl->indexOf(ZembPage),
                              TPatronEditorOptions(GetSession()).PatronEditorInterface() == 1);
@@ -369,7 +389,10 @@ void TCircPatronMatrixDlg::OKBtnClick()
     SaveFailed(error, {.Other = DialogText::DatabaseNotUpdated}, true);
     return;
   }
-  if (checked && RunSave([this](TSaveScope &) { Record->WriteToDb(*Query, Context().UserId); },
+  if (checked && RunSave(
+                     [this](TSaveScope &scope) {
+                       FRowsRead->Write(scope, [this] { Record->WriteToDb(*Query, Context().UserId); });
+                     },
                          {.Other = DialogText::DatabaseNotUpdated}, true))
     SetModalResult(mrOk);
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/QuarnellForm.h"
+#include "core/RowsRead.h"
 #include "patrons/PatronTypeRecord.h"
 #include "platform/ui/Binder.h"
 
@@ -32,6 +33,8 @@ public:
   // The mode the dispatcher sets before the dialog shows: loads the patron type of the node.
   void SetMode(int mode);
   int Mode() const { return FMode; }
+  // Reads the patron type loaded again, as stored.
+  void SyncWithDb() override;
 
   QLineEdit *const PatronNameEdit;
   QLineEdit *const PatronTypeEdit;
@@ -95,4 +98,6 @@ private:
   int FMode = ModeModify;
   std::unique_ptr<TPatronRecord> Record;
   TBinder FBinder;
+  // The rows of the patron type modified, as read: the save writes them back.
+  TRowsRead *const FRowsRead = new TRowsRead(this);
 };

@@ -1,4 +1,5 @@
 #include "acquisitions/AcqsDistributionGroups.h"
+#include "core/DialogTexts.h"
 #include "core/MainDataModule.h"
 #include "core/NodeKeys.h"
 #include "shell/MainForm.h"
@@ -286,6 +287,65 @@ TEST_F(AcqsDistributionGroupsTest, AccountsAreChosenUnderTheirYearAndStartAtAQua
             QStringList({"50|Adult Books", "25|Serials", "25|children's books"}));
   EXPECT_EQ(Rows("select INTERNAL_LIBRARY_ID from DISTRIBUTION_GROUP_LIBRARY where GROUP_ID = 100"),
             QStringList({"9002"}));
+}
+
+// Another workstation changes a group's accounts or libraries while the dialog is open: Save writes
+// nothing and tells it, the dialog shows the groups as stored, and the next Save of the user's change
+// keeps the other workstation's.
+TEST_F(AcqsDistributionGroupsTest, AccountsOrLibrariesChangedElsewhereStopTheSaveAndAreShownAsStored)
+{
+  const struct {
+    const char *elsewhere;
+    int group; // its row, and its shares and members shown after the refusal
+    QStringList shares;
+    QStringList members;
+  } cases[] = {
+      {"update DISTRIBUTION_GROUP_ACCOUNT set PERCENT = 100 - PERCENT where GROUP_ID = 2",
+       1,
+       {"60", "40"},
+       {"Central Library Receiving"}},
+      {"insert into DISTRIBUTION_GROUP_LIBRARY (GROUP_ID, INTERNAL_LIBRARY_ID) values (1, 9002)",
+       0,
+       {"100"},
+       {"Central Library Receiving", "North Branch"}},
+      {"update DISTRIBUTION_GROUP_LIBRARY set INTERNAL_LIBRARY_ID = 9002 where GROUP_ID = 2",
+       1,
+       {"40", "60"},
+       {"North Branch"}},
+  };
+  const QString membersSql = "select GROUP_ID, INTERNAL_ACCT_ID, PERCENT from DISTRIBUTION_GROUP_ACCOUNT union all "
+                             "select GROUP_ID, INTERNAL_LIBRARY_ID, 0 from DISTRIBUTION_GROUP_LIBRARY order by 1, 2";
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.elsewhere);
+    reconnectToFreshDatabase();
+    QStringList members;
+    open([&](TAcqsDistributionGroupsDlg &dlg) {
+      TListDriver groups(dlg.GroupTree);
+      dlg.UseGroupsCheckBox->setChecked(true);
+      EXPECT_TRUE(groups.Type(1, 1, "Shared Books"));
+      exec(c.elsewhere);
+      members = Rows(membersSql);
+      const QString before = testsupport::DatabaseDigests(FPath);
+      Scripted().AnswerMessage(mrOk);
+      dlg.SaveButton->click();
+      EXPECT_EQ(Scripted().Messages(), QStringList{DialogText::ChangedElsewhere});
+      EXPECT_EQ(testsupport::DatabaseDigests(FPath), before) << "nothing is written";
+      ASSERT_TRUE(dlg.isVisible());
+      EXPECT_EQ(groups.Column(1), QStringList({"Central", "Shared"}));
+      groups.Select({c.group});
+      EXPECT_EQ(TListDriver(dlg.CurrentAccountsTree).Column(2), c.shares);
+      EXPECT_EQ(texts(dlg.MemberLocationsListBox), c.members);
+      Scripted().ClearRequests();
+      dlg.UseGroupsCheckBox->setChecked(true);
+      EXPECT_TRUE(groups.Type(1, 1, "Shared Books"));
+      dlg.SaveButton->click();
+      EXPECT_EQ(Scripted().Messages(), QStringList()) << "the next Save goes through";
+      EXPECT_FALSE(dlg.isVisible());
+    });
+    EXPECT_EQ(Rows("select GROUP_NAME from DISTRIBUTION_GROUP where GROUP_ID = 2"), QStringList({"Shared Books"}));
+    EXPECT_EQ(Rows(membersSql), members) << "the other workstation's change stays";
+    Scripted().ClearRequests();
+  }
 }
 
 TEST_F(AcqsDistributionGroupsTest, ShowUnassignedChoosesTheLibrariesOfNoGroup)

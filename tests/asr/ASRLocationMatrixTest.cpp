@@ -1,5 +1,6 @@
 #include "asr/ASRLocationMatrixDlg.h"
 #include "circulation/ItemClassSelection.h"
+#include "core/DialogTexts.h"
 #include "core/NodeKeys.h"
 #include "global/InstitutionLocationSelectionFrame.h"
 #include "patrons/InstitutionPatronTypeSelectionFrame.h"
@@ -117,6 +118,58 @@ TEST_F(ASRLocationMatrixTest, APatronCellWithoutARowShowsTheDefaultsAndSavingWri
     dlg.SaveButton->click();
   });
   EXPECT_EQ(patronCells(), QStringList({"10000|ADULT|5|1|1", "10000|CHILD|2|0|1"}));
+}
+
+// Another workstation changes or adds the cell's row while its dialog is open: Save writes nothing
+// and tells it, the dialog shows the row as stored, and the next Save of the user's change is stored.
+TEST_F(ASRLocationMatrixTest, ACellChangedElsewhereStopsTheSaveAndTheDialogShowsItAsStored)
+{
+  const struct {
+    QString patronType;
+    const char *elsewhere;
+    QString shown; // the maximum of stack requests after the refusal
+    QStringList stored;
+  } cases[] = {
+      {"ADULT", "update ASR_LOCATION_PATRON set MAX_STACK_REQUESTS = 7 where PATRON_TYPE_ID = 'ADULT'", "7",
+       {"10000|ADULT|7|0|1"}},
+      {"CHILD",
+       "insert into ASR_LOCATION_PATRON (LOCATION_ID, PATRON_TYPE_ID, MAX_STACK_REQUESTS, "
+       "SEAT_SELECTION_REQUIRED, MODIFIED_BY, TIMESTAMP) values (10000, 'CHILD', 3, 1, 2, sysdate)",
+       "3",
+       {"10000|ADULT|5|1|1", "10000|CHILD|3|0|1"}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.elsewhere);
+    reconnectToFreshDatabase();
+    openPatronCell(c.patronType, [&](TASRLocationPatronDlg &dlg) {
+      dlg.SeatSelectionCheckBox->setChecked(false);
+      exec(c.elsewhere);
+      const QString before = testsupport::DatabaseDigests(FPath);
+      Scripted().AnswerMessage(mrOk);
+      dlg.SaveButton->click();
+      EXPECT_EQ(Scripted().Messages(), QStringList{DialogText::ChangedElsewhere});
+      EXPECT_EQ(testsupport::DatabaseDigests(FPath), before) << "nothing is written";
+      ASSERT_TRUE(dlg.isVisible());
+      EXPECT_EQ(dlg.MaxStackRequestsEdit->text(), c.shown);
+      EXPECT_TRUE(dlg.SeatSelectionCheckBox->isChecked());
+      Scripted().ClearRequests();
+      dlg.SeatSelectionCheckBox->setChecked(false);
+      dlg.SaveButton->click();
+      EXPECT_EQ(Scripted().Messages(), QStringList()) << "the next save goes through";
+      EXPECT_FALSE(dlg.isVisible());
+    });
+    EXPECT_EQ(patronCells(), c.stored);
+    Scripted().ClearRequests();
+  }
+  reconnectToFreshDatabase();
+  openItemCell("1", [&](TASRLocationPatronItemDlg &dlg) {
+    dlg.AllowASRCheckBox->setChecked(!dlg.AllowASRCheckBox->isChecked());
+    exec("update ASR_LOCATION_PATRON_ITEM set CONSULTATION_PERIOD = 9 where ITEM_CLASS_ID = 1");
+    Scripted().AnswerMessage(mrOk);
+    dlg.SaveButton->click();
+    EXPECT_EQ(Scripted().Messages(), QStringList{DialogText::ChangedElsewhere});
+    EXPECT_EQ(dlg.ConsultationPeriodEdit->text(), "9");
+  });
 }
 
 TEST_F(ASRLocationMatrixTest, AnUnchangedSaveKeepsNumbersLongerThanTheirEditsTake)

@@ -1,5 +1,6 @@
 #include "asr/PrinterSetup.h"
 #include "calendar/SchedulingForm.h"
+#include "core/DialogTexts.h"
 #include "core/NodeKeys.h"
 #include "platform/rtl/Beep.h"
 #include "platform/ui/Components.h"
@@ -242,6 +243,65 @@ TEST_F(PrinterSetupTest, ANewHostOrDestinationTakesThePrintJobAlong)
     EXPECT_TRUE(dlg.ScheduleMemo->toPlainText().contains("Every 15 Minutes"))
         << dlg.ScheduleMemo->toPlainText().toStdString();
   });
+}
+
+// Another workstation changes, adds or deletes a printer while the dialog is open: Save writes
+// nothing and tells it, the dialog shows the printers as stored, and the next Save of the user's
+// change keeps the other workstation's.
+TEST_F(PrinterSetupTest, APrinterChangedElsewhereStopsTheSaveAndTheDialogShowsThePrintersAsStored)
+{
+  const struct {
+    const char *elsewhere;
+    QStringList hosts;  // shown after the refusal
+    QStringList stored; // after the next Save
+  } cases[] = {
+      {"update ASR_PRINTER set HOSTNAME = 'stacks2' where PRINTER_ID = 903",
+       {"rr-print", "stacks2"},
+       {"903|Stacks Printer|stacks2|lp0", "904|Reading Room Printer|rr-print|lp2"}},
+      {"insert into ASR_PRINTER (PRINTER_ID, NAME, HOSTNAME, DESTINATION, CONTINUOUS, MODIFIED_BY, TIMESTAMP) "
+       "values (905, 'Annex Printer', 'annex', 'lp5', 1, 1, sysdate)",
+       {"annex", "rr-print", "stacks"},
+       {"903|Stacks Printer|stacks|lp0", "904|Reading Room Printer|rr-print|lp2", "905|Annex Printer|annex|lp5"}},
+      {"delete from ASR_PRINTER where PRINTER_ID = 903", {"rr-print"}, {"904|Reading Room Printer|rr-print|lp2"}},
+  };
+  const auto readingRoom = [](TPrinterSetupDlg &dlg) {
+    return int(TListDriver(dlg.ConfigurationTree).Column(0).indexOf("Reading Room Printer"));
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.elsewhere);
+    reconnectToFreshDatabase();
+    open([&](TPrinterSetupDlg &dlg) {
+      EXPECT_TRUE(TListDriver(dlg.ConfigurationTree).Type(readingRoom(dlg), 2, "lp2"));
+      exec(c.elsewhere);
+      const QString before = testsupport::DatabaseDigests(FPath);
+      Scripted().AnswerMessage(mrOk);
+      dlg.SaveBtn->click();
+      EXPECT_EQ(Scripted().Messages(), QStringList{DialogText::ChangedElsewhere});
+      EXPECT_EQ(testsupport::DatabaseDigests(FPath), before) << "nothing is written";
+      ASSERT_TRUE(dlg.isVisible());
+      EXPECT_EQ(TListDriver(dlg.ConfigurationTree).Column(1), c.hosts);
+      EXPECT_FALSE(TListDriver(dlg.ConfigurationTree).Column(2).contains("lp2"));
+      EXPECT_TRUE(TListDriver(dlg.ConfigurationTree).Type(readingRoom(dlg), 2, "lp2"));
+      dlg.SaveBtn->click();
+      EXPECT_FALSE(dlg.isVisible()) << "the next Save goes through";
+    });
+    EXPECT_EQ(Rows("select PRINTER_ID, NAME, HOSTNAME, DESTINATION from ASR_PRINTER order by PRINTER_ID"),
+              c.stored);
+    Scripted().ClearRequests();
+  }
+}
+
+// A printer the dialog deleted itself (stored at once) is no change of another workstation.
+TEST_F(PrinterSetupTest, APrinterDeletedInTheDialogDoesNotStopTheSave)
+{
+  open([](TPrinterSetupDlg &dlg) {
+    focus(dlg, 1);
+    dlg.DeleteBtn->click();
+    EXPECT_TRUE(TListDriver(dlg.ConfigurationTree).Type(0, 2, "lp2"));
+    dlg.SaveBtn->click();
+    EXPECT_FALSE(dlg.isVisible());
+  });
+  EXPECT_EQ(Rows("select PRINTER_ID, DESTINATION from ASR_PRINTER"), QStringList({"904|lp2"}));
 }
 
 TEST_F(PrinterSetupTest, AFailedSaveIsUndoneToldAndKeepsTheDialogOpenWithTheEdits)

@@ -1,4 +1,5 @@
 #include "asr/ProcessPatternConfig.h"
+#include "core/DialogTexts.h"
 #include "core/NodeKeys.h"
 #include "platform/rtl/Beep.h"
 #include "platform/rtl/DateUtils.h"
@@ -11,6 +12,7 @@
 #include "tests/support/ui/ScriptedInteraction.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -65,6 +67,13 @@ protected:
     return Rows(QStringLiteral("select PROCESSING_DAY, PROCESSING_TIME from ASR_PROCESSING_SCHEDULE where "
                                "PATTERN_ID = %1 order by PROCESSING_DAY, PROCESSING_TIME")
                     .arg(patternId));
+  }
+  static void selectPattern(TASRProcessPatternConfigForm &dlg, const QString &name)
+  {
+    const int row = int(TListDriver(dlg.PatternTree).Column().indexOf(name));
+    ASSERT_GE(row, 0) << name.toStdString();
+    TListDriver(dlg.PatternTree).Select({row});
+    dlg.PatternTree->OnClick();
   }
   QStringList patterns() const
   {
@@ -258,6 +267,102 @@ TEST_F(ProcessPatternConfigTest, ADeletedPatternGoesWithApplyAndComesBackWhenThe
   });
   EXPECT_TRUE(patterns().isEmpty());
   EXPECT_EQ(schedule(1).size(), 4) << "the timetable of a deleted pattern is left as it is";
+}
+
+// Another workstation changes a pattern or a timetable, or adds a pattern, while the dialog is open:
+// Apply writes nothing and tells it, the dialog shows the patterns as stored, and the next Apply of
+// the user's change keeps the other workstation's; an Apply after that is no change elsewhere.
+TEST_F(ProcessPatternConfigTest, APatternChangedElsewhereStopsApplyAndTheDialogShowsThePatternsAsStored)
+{
+  const struct {
+    const char *elsewhere;
+    QStringList names;       // shown after the refusal
+    QStringList wednesday;   // Weekdays' times shown on Wednesday after the refusal
+    const char *storedCheck; // a select whose one row shows the other workstation's change stays
+    QString stored;
+  } cases[] = {
+      {"update ASR_PROCESSING_PATTERN set PATTERN_NAME = 'Workdays' where PATTERN_ID = 1",
+       {"Workdays"},
+       {at(9, 0)},
+       "select PATTERN_NAME from ASR_PROCESSING_PATTERN where PATTERN_ID = 1",
+       "Workdays"},
+      {"delete from ASR_PROCESSING_SCHEDULE where PATTERN_ID = 1 and PROCESSING_DAY = 3",
+       {"Weekdays"},
+       {},
+       "select count(*) from ASR_PROCESSING_SCHEDULE where PATTERN_ID = 1 and PROCESSING_DAY = 3",
+       "0"},
+      {"insert into ASR_PROCESSING_PATTERN (PATTERN_ID, PATTERN_NAME, PROCESS_TIME, PROCESS_TIME_UNITS, "
+       "FREQUENCY, FREQUENCY_UNITS, FREQUENCY_IS_CONTINUOUS, ACTIVE_MONDAY, ACTIVE_TUESDAY, ACTIVE_WEDNESDAY, "
+       "ACTIVE_THURSDAY, ACTIVE_FRIDAY, ACTIVE_SATURDAY, ACTIVE_SUNDAY, TIMESTAMP, MODIFIED_BY) values (7, "
+       "'Nights', 60, 1, 60, 1, 0, 0, 0, 0, 0, 0, 0, 0, sysdate, 1)",
+       {"Nights", "Weekdays"},
+       {at(9, 0)},
+       "select PATTERN_NAME from ASR_PROCESSING_PATTERN where PATTERN_ID = 7",
+       "Nights"},
+  };
+  // The user's change of the pattern 1 (shown by the name): its process time, and a window the
+  // check takes.
+  const auto change = [](TASRProcessPatternConfigForm &dlg, const QString &name, const QString &minutes) {
+    selectPattern(dlg, name);
+    dlg.ProcessTimeEdit->setText(minutes);
+    setEvery(dlg, "30", {0, 1, 2, 3, 4});
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.elsewhere);
+    reconnectToFreshDatabase();
+    open([&](TASRProcessPatternConfigForm &dlg) {
+      change(dlg, "Weekdays", "45");
+      exec(c.elsewhere);
+      const QString before = testsupport::DatabaseDigests(FPath);
+      Scripted().AnswerMessage(mrOk);
+      dlg.ApplyButton->click();
+      EXPECT_EQ(Scripted().Messages(), QStringList{DialogText::ChangedElsewhere});
+      EXPECT_EQ(testsupport::DatabaseDigests(FPath), before) << "nothing is written";
+      ASSERT_TRUE(dlg.isVisible());
+      EXPECT_EQ(TListDriver(dlg.PatternTree).Column(), c.names);
+      const QString name = c.names.contains("Workdays") ? "Workdays" : "Weekdays";
+      selectPattern(dlg, name);
+      EXPECT_EQ(dlg.ProcessTimeEdit->text(), "30");
+      EXPECT_EQ(times(dlg, 3), c.wednesday);
+      Scripted().ClearRequests();
+      change(dlg, name, "45");
+      dlg.ApplyButton->click();
+      EXPECT_EQ(Scripted().Messages(), QStringList()) << "the next Apply goes through";
+      change(dlg, name, "50");
+      dlg.ApplyButton->click();
+      EXPECT_EQ(Scripted().Messages(), QStringList()) << "the dialog's own Apply is no change elsewhere";
+    });
+    EXPECT_EQ(Rows("select PROCESS_TIME, START_TIME, END_TIME from ASR_PROCESSING_PATTERN where PATTERN_ID = 1"),
+              QStringList({"50|1899-12-30 08:00:00|1899-12-30 17:00:00"}));
+    EXPECT_EQ(Rows(c.storedCheck), QStringList{c.stored}) << "the other workstation's change stays";
+    Scripted().ClearRequests();
+  }
+}
+
+// A pattern deleted before an Apply refused for another workstation's change is shown again, as
+// stored, and the next Apply keeps it.
+TEST_F(ProcessPatternConfigTest, APatternDeletedBeforeARefusedApplyIsShownAgainAndKept)
+{
+  exec("insert into ASR_PROCESSING_PATTERN (PATTERN_ID, PATTERN_NAME, PROCESS_TIME, PROCESS_TIME_UNITS, "
+       "FREQUENCY, FREQUENCY_UNITS, FREQUENCY_IS_CONTINUOUS, ACTIVE_MONDAY, ACTIVE_TUESDAY, ACTIVE_WEDNESDAY, "
+       "ACTIVE_THURSDAY, ACTIVE_FRIDAY, ACTIVE_SATURDAY, ACTIVE_SUNDAY, TIMESTAMP, MODIFIED_BY) values (7, "
+       "'Nights', 60, 1, 60, 1, 0, 0, 0, 0, 0, 0, 0, 0, sysdate, 1)");
+  Scripted().AnswerUnscriptedMessages([](const testsupport::Request &) { return mrOk; });
+  open([&](TASRProcessPatternConfigForm &dlg) {
+    selectPattern(dlg, "Weekdays");
+    dlg.DeletePatternButton->click();
+    EXPECT_EQ(TListDriver(dlg.PatternTree).Column(), QStringList({"Nights"}));
+    QCoreApplication::processEvents(); // the dialog waits for the user: the delete holds no lock
+    exec("update ASR_PROCESSING_PATTERN set PATTERN_NAME = 'Late Nights' where PATTERN_ID = 7");
+    dlg.ApplyButton->click();
+    EXPECT_TRUE(Scripted().Messages().contains(DialogText::ChangedElsewhere));
+    EXPECT_EQ(TListDriver(dlg.PatternTree).Column(), QStringList({"Late Nights", "Weekdays"}));
+    Scripted().ClearRequests();
+    dlg.ApplyButton->click();
+    EXPECT_FALSE(Scripted().Messages().contains(DialogText::ChangedElsewhere));
+  });
+  EXPECT_EQ(Rows("select PATTERN_ID, PATTERN_NAME from ASR_PROCESSING_PATTERN order by PATTERN_ID"),
+            QStringList({"1|Weekdays", "7|Late Nights"}));
 }
 
 TEST_F(ProcessPatternConfigTest, AFailedApplyIsUndoneToldAndKeepsTheEditsForTheNextApply)

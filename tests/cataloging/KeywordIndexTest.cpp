@@ -1,5 +1,6 @@
 #include "cataloging/KeywordIndex.h"
 #include "components/ColumnGrid.h"
+#include "core/DialogTexts.h"
 #include "core/MainDataModule.h"
 #include "core/NodeKeys.h"
 #include "foundation/GeneralModule.h"
@@ -534,6 +535,61 @@ TEST_F(KeywordIndexTest, WithoutIndexesTheDialogOpensAndSaves)
 }
 
 // A failed save is undone and told, and the dialog stays open with what the user did.
+// Another workstation adds, changes or deletes a rule, or renames an index, while the dialog is open:
+// Save writes nothing and tells it, the dialog shows the indexes as stored, and the next Save of the
+// user's change keeps the other workstation's.
+TEST_F(KeywordIndexTest, ARuleOrIndexChangedElsewhereStopsTheSaveAndTheDialogShowsTheIndexesAsStored)
+{
+  const struct {
+    const char *elsewhere;
+    int useAttribute; // the index the other workstation changed
+    QString name;     // its name and variable-field tags shown after the refusal
+    QStringList tags;
+  } cases[] = {
+      {"insert into KW_RULE_VARIABLE_FIELD (USE_ATTRIBUTE, FIELD_TAG, SUBFIELD_LIST) values (21, 651, 'a')",
+       21,
+       "Subject",
+       {"650", "651"}},
+      {"update KW_RULE_VARIABLE_FIELD set SUBFIELD_LIST = 'ab' where USE_ATTRIBUTE = 1035", 1035, "Anywhere",
+       {"245"}},
+      {"delete from KW_RULE_VARIABLE_FIELD where USE_ATTRIBUTE = 1003 and FIELD_TAG = 700", 1003, "Author",
+       {"100"}},
+      {"update KW_RULE_INDEX set NAME = 'Subjects' where USE_ATTRIBUTE = 21", 21, "Subjects", {"650"}},
+  };
+  const QString rulesSql = "select USE_ATTRIBUTE, FIELD_TAG, SUBFIELD_LIST from KW_RULE_VARIABLE_FIELD "
+                           "order by USE_ATTRIBUTE, FIELD_TAG";
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.elsewhere);
+    reconnectToFreshDatabase();
+    QStringList rules;
+    open([&](TKeywordIndexDlg &dlg) {
+      type(dlg.IndexGrid, 2, rowOf(dlg, 4), "Titles");
+      exec(c.elsewhere);
+      rules = Rows(rulesSql);
+      const QString before = testsupport::DatabaseDigests(FPath);
+      Scripted().AnswerMessage(mrOk);
+      dlg.SaveBtn->click();
+      EXPECT_EQ(Scripted().Messages(), QStringList{DialogText::ChangedElsewhere});
+      EXPECT_EQ(testsupport::DatabaseDigests(FPath), before) << "nothing is written";
+      ASSERT_TRUE(dlg.isVisible());
+      EXPECT_EQ(index(dlg, 4).Name, "Title");
+      EXPECT_EQ(index(dlg, c.useAttribute).Name, c.name);
+      EXPECT_EQ(tags(index(dlg, c.useAttribute).VariableFields), c.tags);
+      Scripted().ClearRequests();
+      type(dlg.IndexGrid, 2, rowOf(dlg, 4), "Titles");
+      Scripted().AnswerMessage(mrOk);
+      dlg.SaveBtn->click();
+      EXPECT_EQ(Scripted().Messages(), QStringList({reindexReminder})) << "the next Save goes through";
+      EXPECT_FALSE(dlg.isVisible());
+    });
+    EXPECT_EQ(Rows("select NAME from KW_RULE_INDEX where USE_ATTRIBUTE = 4"), QStringList({"Titles"}));
+    EXPECT_EQ(Rows(QStringLiteral("select NAME from KW_RULE_INDEX where USE_ATTRIBUTE = %1").arg(c.useAttribute)),
+              QStringList({c.name}));
+    EXPECT_EQ(Rows(rulesSql), rules) << "the other workstation's rules stay";
+    Scripted().ClearRequests();
+  }
+}
+
 TEST_F(KeywordIndexTest, EverySaveFailureLeavesTheDatabaseBeforeOrAfterAndTheDialogOpen)
 {
   testsupport::SweepSaveFaults([&](testsupport::TFaultPoint &point) {

@@ -1,5 +1,6 @@
 #include "core/ColumnWidths.h"
 #include "core/QueryHelpers.h"
+#include "core/RowsRead.h"
 #include "core/SafeOracleQuery.h"
 #include "core/SaveScope.h"
 #include "core/SystemParameterCopiers.h"
@@ -510,6 +511,68 @@ TEST_F(SaveBlocksTest, EveryFailureOfTheCopiersInAScopeLeavesTheTargetBeforeOrAf
     if (Module.TargetSession->Connected())
       Module.TargetSession->LogOff();
   });
+}
+
+// The rows a dialog read stop a save over another workstation's change, added row or deleted row,
+// and nothing of the save is written; its own committed save is no change elsewhere, but what an
+// undone save wrote is never taken as read; rows it deleted itself are left out.
+TEST_F(SaveBlocksTest, TheRowsReadStopASaveOverAnotherWorkstationsChangeButNotOverItsOwn)
+{
+  Run(insertInstitution, {{"Id", 1}, {"Name", "North"}});
+  Run(insertInstitution, {{"Id", 2}, {"Name", "South"}});
+  Session().Commit();
+  TOracleSession other;
+  Database.LogOn(other);
+  const auto elsewhere = [&other](const QString &sql) {
+    TOracleQuery query;
+    query.SetSession(&other);
+    SetStatement(query, sql);
+    query.Execute();
+    other.Commit();
+  };
+  TRowsRead read(nullptr);
+  read.SetSelects({{"INSTITUTION", "select INSTITUTION_ID, INSTITUTION_NAME from INSTITUTION"}});
+  read.Read(&Session());
+  // Writes the name of institution 1 through the rows read; answers whether the save was let through.
+  const auto save = [&](const char *name, bool commit) {
+    bool written = false;
+    TSaveScope scope(&Session());
+    try {
+      read.Write(scope, [&] {
+        written = true;
+        Run("update INSTITUTION set INSTITUTION_NAME = :Name where INSTITUTION_ID = 1", {{"Name", name}});
+      });
+    } catch (const EChangedElsewhere &) {
+      EXPECT_FALSE(written) << "nothing is written";
+      return false;
+    }
+    if (commit)
+      scope.Commit();
+    return true;
+  };
+
+  EXPECT_TRUE(save("Northern", true));
+  EXPECT_TRUE(save("Northmost", true)) << "the dialog's own save is no change elsewhere";
+  EXPECT_TRUE(save("Undone", false));
+  elsewhere("update INSTITUTION set INSTITUTION_NAME = 'Undone' where INSTITUTION_ID = 1");
+  EXPECT_FALSE(save("Again", true)) << "an undone save's rows are not taken as read";
+  EXPECT_EQ(Committed("select INSTITUTION_NAME from INSTITUTION where INSTITUTION_ID = 1"), "Undone");
+
+  for (const char *change : {"update INSTITUTION set INSTITUTION_NAME = 'Southern' where INSTITUTION_ID = 2",
+                             "insert into INSTITUTION (INSTITUTION_ID, INSTITUTION_NAME) values (3, 'East')",
+                             "delete from INSTITUTION where INSTITUTION_ID = 2"}) {
+    SCOPED_TRACE(change);
+    read.Read(&Session());
+    elsewhere(change);
+    EXPECT_FALSE(save("Again", true));
+  }
+
+  read.Read(&Session());
+  Run("delete from INSTITUTION where INSTITUTION_ID = 3");
+  Session().Commit();
+  read.Forget("INSTITUTION_ID", 3);
+  EXPECT_TRUE(save("Again", true)) << "a row the dialog deleted itself is no change elsewhere";
+  EXPECT_EQ(Committed("select INSTITUTION_NAME from INSTITUTION order by INSTITUTION_ID"), "Again");
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "global/SysLocNames.h"
 #include "core/DataNode.h"
+#include "core/DialogTexts.h"
 #include "core/MainDataModule.h"
 #include "core/NodeKeys.h"
 #include "global/LocationValues.h"
@@ -393,6 +394,56 @@ TEST_F(SysLocNamesTest, EveryFailedSaveLeavesTheDatabaseAsItWasAndTheDialogOpenW
           !point.Told)
           << "the tree changes only with a save";
     });
+  }
+}
+
+// Another workstation changes the location, its values or its library's check-in denials while the
+// dialog is open: OK writes nothing and tells it, the dialog shows the location as stored, and the
+// next OK of the user's change keeps the other workstation's.
+TEST_F(SysLocNamesTest, ALocationChangedElsewhereStopsTheSaveAndTheDialogShowsItAsStored)
+{
+  const struct {
+    const char *elsewhere;
+    const char *stored; // a select of the other workstation's change
+    QString value;
+  } cases[] = {
+      {"update LOCATION set PHONE_NUMBER = '555-0100' where LOCATION_ID = 20000",
+       "select PHONE_NUMBER from LOCATION where LOCATION_ID = 20000", "555-0100"},
+      {"update LOCATION_VALUES set WORKSTATION_PREFIX = 'NB' where LOCATION_ID = 20000",
+       "select WORKSTATION_PREFIX from LOCATION_VALUES where LOCATION_ID = 20000", "NB"},
+      {"delete from LOCATION_DENY_TRANSACTION where TRANSACTION_LOCATION_ID = 20000",
+       "select count(*) from LOCATION_DENY_TRANSACTION", "0"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.elsewhere);
+    reconnectToFreshDatabase();
+    modify(20000, [&](TSysLocNamesDlg &dlg) {
+      dlg.LocationName->setText("North Branch Library");
+      exec(c.elsewhere);
+      const QString before = testsupport::DatabaseDigests(FPath);
+      Scripted().AnswerMessage(mrOk);
+      dlg.OKBtn->click();
+      EXPECT_EQ(Scripted().Messages(), QStringList{DialogText::ChangedElsewhere});
+      EXPECT_EQ(testsupport::DatabaseDigests(FPath), before) << "nothing is written";
+      ASSERT_TRUE(dlg.IsModal());
+      EXPECT_EQ(dlg.LocationName->text(), "North Branch");
+      // The controls show the rows as stored now.
+      const QString values = Rows("select L.PHONE_NUMBER, V.WORKSTATION_PREFIX from LOCATION L, LOCATION_VALUES V "
+                                  "where L.LOCATION_ID = 20000 and V.LOCATION_ID = 20000")
+                                 .value(0)
+                                 .replace("NULL", "");
+      const int denials = Rows("select count(*) from LOCATION_DENY_TRANSACTION").value(0).toInt();
+      EXPECT_EQ(dlg.PhoneEdit->text() + "|" + dlg.WorkstationPrefix->text(), values);
+      EXPECT_EQ(selectedRows(dlg.CheckinListBox).size(), 2 - denials);
+      Scripted().ClearRequests();
+      dlg.LocationName->setText("North Branch Library");
+      dlg.OKBtn->click();
+      EXPECT_EQ(Scripted().Messages(), QStringList()) << "the next save goes through";
+      EXPECT_FALSE(dlg.IsModal());
+    });
+    EXPECT_EQ(Rows("select NAME from LOCATION where LOCATION_ID = 20000"), QStringList({"North Branch Library"}));
+    EXPECT_EQ(Rows(c.stored), QStringList{c.value}) << "the other workstation's change stays";
+    Scripted().ClearRequests();
   }
 }
 

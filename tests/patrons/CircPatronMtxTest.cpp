@@ -1,6 +1,7 @@
 #include "patrons/CircPatronMtx.h"
 #include "components/DruxComboBox.h"
 #include "components/DruxCurrencyEdit.h"
+#include "core/DialogTexts.h"
 #include "core/NodeKeys.h"
 #include "platform/ui/Components.h"
 #include "platform/ui/TextLimit.h"
@@ -105,6 +106,49 @@ TEST_F(CircPatronMtxTest, APatronTypeNodeOpensItForModifying)
     EXPECT_TRUE(dlg.LostThresholdCheckBox->isChecked()) << "0 is a threshold";
     EXPECT_EQ(dlg.LostThresholdEdit->text(), "0");
   });
+}
+
+// Another workstation changes the patron type or adds its age update while the dialog is open: OK
+// writes nothing and tells it, the dialog shows the patron type as stored, and the next OK of the
+// user's change keeps the other workstation's.
+TEST_F(CircPatronMtxTest, APatronTypeChangedElsewhereStopsTheSaveAndTheDialogShowsItAsStored)
+{
+  const struct {
+    const char *elsewhere;
+    const char *stored; // a select of the other workstation's change
+    QString value;
+  } cases[] = {
+      {"update PATRON_TYPE set DISPUTE_LIMIT = 5 where PATRON_TYPE_ID = 'ADULT'",
+       "select DISPUTE_LIMIT from PATRON_TYPE where PATRON_TYPE_ID = 'ADULT'", "5"},
+      {"insert into PATRON_TYPE_UPDATE_AGE (PATRON_TYPE_ID, NEXT_PATRON_TYPE, UPDATE_AGE) values ('ADULT', "
+       "'CHILD', 65)",
+       "select NEXT_PATRON_TYPE, UPDATE_AGE from PATRON_TYPE_UPDATE_AGE where PATRON_TYPE_ID = 'ADULT'", "CHILD|65"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.elsewhere);
+    reconnectToFreshDatabase();
+    modify("ADULT", [&](TCircPatronMatrixDlg &dlg) {
+      dlg.PatronNameEdit->setText("Adults");
+      exec(c.elsewhere);
+      const QString before = testsupport::DatabaseDigests(FPath);
+      Scripted().AnswerMessage(mrOk);
+      dlg.OKBtn->click();
+      EXPECT_EQ(Scripted().Messages(), QStringList{DialogText::ChangedElsewhere});
+      EXPECT_EQ(testsupport::DatabaseDigests(FPath), before) << "nothing is written";
+      ASSERT_TRUE(dlg.isVisible());
+      EXPECT_EQ(dlg.PatronNameEdit->text(), "Adult");
+      EXPECT_EQ(dlg.DisputeThresholdEdit->text(), updateAge("ADULT").isEmpty() ? "5" : "3");
+      EXPECT_EQ(dlg.UpdatePatronTypeCheckBox->isChecked(), !updateAge("ADULT").isEmpty());
+      Scripted().ClearRequests();
+      dlg.PatronNameEdit->setText("Adults");
+      dlg.OKBtn->click();
+      EXPECT_EQ(Scripted().Messages(), QStringList()) << "the next save goes through";
+      EXPECT_FALSE(dlg.isVisible());
+    });
+    EXPECT_EQ(patronType("ADULT").value(0).section('|', 0, 0), "Adults");
+    EXPECT_EQ(Rows(c.stored), QStringList{c.value}) << "the other workstation's change stays";
+    Scripted().ClearRequests();
+  }
 }
 
 TEST_F(CircPatronMtxTest, AddOnTheInstitutionStartsFromTheDefaultsAndNeedsFourPositions)

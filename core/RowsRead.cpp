@@ -1,0 +1,90 @@
+#include "core/RowsRead.h"
+
+#include "core/SafeOracleQuery.h"
+#include "core/SaveScope.h"
+
+#include <algorithm>
+
+TRowsRead::TRowsRead(QObject *owner) : QObject(owner) {}
+
+void TRowsRead::SetSelects(std::vector<TSelect> selects)
+{
+  FSelects = std::move(selects);
+  FRead.clear();
+}
+
+std::vector<TRowsRead::TRows> TRowsRead::stored(TOracleSession *session) const
+{
+  std::vector<TRows> all;
+  auto query = SessionQuery(session);
+  for (const TSelect &select : FSelects) {
+    SetStatement(*query, select.Sql);
+    for (const TBind &bind : select.Binds)
+      bind.Apply(*query);
+    query->Execute();
+    TRows rows;
+    for (int field = 0; field < query->FieldCount(); ++field)
+      rows.Columns << query->FieldName(field).toUpper();
+    for (; !query->Eof(); query->Next()) {
+      QVariantList row;
+      for (int field = 0; field < query->FieldCount(); ++field)
+        row << query->Field(field);
+      rows.Rows.push_back(std::move(row));
+    }
+    all.push_back(std::move(rows));
+  }
+  return all;
+}
+
+void TRowsRead::Read(TOracleSession *session)
+{
+  FRead = stored(session);
+  FForgotten.clear();
+}
+
+void TRowsRead::Forget(const QString &column, const QVariant &value)
+{
+  FForgotten.emplace_back(column.toUpper(), value);
+}
+
+bool TRowsRead::forgotten(const TRows &rows, const QVariantList &row) const
+{
+  return std::any_of(FForgotten.begin(), FForgotten.end(), [&](const auto &key) {
+    const qsizetype column = rows.Columns.indexOf(key.first);
+    return column >= 0 && row.value(column) == key.second;
+  });
+}
+
+bool TRowsRead::sameRows(const TRows &read, const TRows &stored) const
+{
+  if (read.Columns != stored.Columns)
+    return false;
+  // Order aside: a row may sort elsewhere by a value the dialog wrote.
+  std::vector<const QVariantList *> unmatched;
+  for (const QVariantList &row : read.Rows)
+    if (!forgotten(read, row))
+      unmatched.push_back(&row);
+  for (const QVariantList &row : stored.Rows) {
+    if (forgotten(stored, row))
+      continue;
+    const auto found = std::find_if(unmatched.begin(), unmatched.end(),
+                                    [&](const QVariantList *other) { return *other == row; });
+    if (found == unmatched.end())
+      return false; // changed or added elsewhere
+    unmatched.erase(found);
+  }
+  return unmatched.empty(); // else deleted elsewhere
+}
+
+void TRowsRead::Write(TSaveScope &scope, const std::function<void()> &write)
+{
+  const std::vector<TRows> now = stored(scope.Session());
+  for (size_t select = 0; select < FSelects.size(); ++select)
+    if (select >= FRead.size() || !sameRows(FRead[select], now[select]))
+      throw EChangedElsewhere();
+  write();
+  scope.AfterCommit([this, written = stored(scope.Session())]() mutable {
+    FRead = std::move(written);
+    FForgotten.clear();
+  });
+}

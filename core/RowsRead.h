@@ -1,0 +1,67 @@
+// What a dialog read of the rows its save writes back, so that the save does not overwrite unseen
+// what another workstation stored after the dialog read it. The dialog names the selects of the
+// rows it writes back, reads them when it loads, and saves through Write: the rows stored now are
+// compared with those read (in any order, every column), and any row changed, added or gone stops
+// the save before it writes (EChangedElsewhere). What the save wrote counts as read once the save
+// is committed, so the dialog's own save is no change elsewhere.
+#pragma once
+
+#include "core/QueryHelpers.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+#include <vector>
+
+class TOracleSession;
+class TSaveScope;
+
+class TRowsRead : public QObject {
+  Q_OBJECT
+
+public:
+  // The rows of one select: their columns as the select names them, each row's values in that order.
+  struct TRows {
+    QStringList Columns;
+    std::vector<QVariantList> Rows;
+  };
+  // A select whose rows the save writes back; `table` is the table its rows are of.
+  struct TSelect {
+    QString Table;
+    QString Sql;
+    std::vector<TBind> Binds = {};
+  };
+
+  // Owned by the dialog, which finds it among its children.
+  explicit TRowsRead(QObject *owner);
+
+  // The selects, one per table whose rows the save writes back; set before the rows are read.
+  void SetSelects(std::vector<TSelect> selects);
+  // Reads the rows of every select on the session, when the dialog shows what is stored; rows
+  // forgotten before count again.
+  void Read(TOracleSession *session);
+  // Rows this dialog deletes itself (a delete committed at once, or pending until the save): the
+  // rows of every select whose column holds the value count neither as read nor as stored, until
+  // the rows are read again or a save is committed.
+  void Forget(const QString &column, const QVariant &value);
+  // The save of what was read: inside the scope and before `write` runs, the rows stored now on the
+  // scope's session are compared with those read; a difference raises EChangedElsewhere and
+  // nothing is written. After `write` the rows are read again, and count as read once the scope
+  // commits.
+  void Write(TSaveScope &scope, const std::function<void()> &write);
+
+  const std::vector<TSelect> &Selects() const { return FSelects; }
+  // The rows read by each select, in the order of the selects.
+  const std::vector<TRows> &Rows() const { return FRead; }
+
+private:
+  std::vector<TRows> stored(TOracleSession *session) const;
+  bool forgotten(const TRows &rows, const QVariantList &row) const;
+  bool sameRows(const TRows &read, const TRows &stored) const;
+
+  std::vector<TSelect> FSelects;
+  std::vector<TRows> FRead;
+  std::vector<std::pair<QString, QVariant>> FForgotten;
+};
