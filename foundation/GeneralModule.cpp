@@ -3,6 +3,7 @@
 #include "foundation/LanguageRegistry.h"
 #include "foundation/LanguageTable.h"
 #include "foundation/Translator.h"
+#include "platform/ui/Actions.h"
 
 #include <QMenu>
 
@@ -277,13 +278,28 @@ QList<TLanguageAction *> TGeneralDataModule::LanguageActionList() const
 
 bool TGeneralDataModule::IsLanguageEnabled(const QString &languageName) const
 {
+  return IsLanguageEnabled(TLanguageRegistryInterface(), languageName);
+}
+
+bool TGeneralDataModule::IsLanguageEnabled(const TLanguageRegistryInterface &settings, const QString &languageName)
+{
   for (const TLanguageEntry &entry : languages) {
-    if (entry.flag && languageName == QString::fromUtf8(entry.languageName)) {
-      const TLanguageRegistryInterface registry;
-      return (registry.*entry.flag)();
-    }
+    if (entry.flag && languageName == QString::fromUtf8(entry.languageName))
+      return (settings.*entry.flag)();
   }
   return true;
+}
+
+const TLanguageRegistryInterface &TGeneralDataModule::LanguageSettings()
+{
+  const int pass = ui::UpdatePass();
+  if (!FLanguageSettings || pass == 0 || pass != FLanguagePass) {
+    FLanguageSettings = std::make_unique<TLanguageRegistryInterface>();
+    if (pass != 0)
+      FLanguageSettings->HoldValues();
+    FLanguagePass = pass;
+  }
+  return *FLanguageSettings;
 }
 
 void TGeneralDataModule::LanguageActionUpdateExecute(QAction *action, bool &handled)
@@ -291,9 +307,9 @@ void TGeneralDataModule::LanguageActionUpdateExecute(QAction *action, bool &hand
   auto *language = qobject_cast<TLanguageAction *>(action);
   if (!language)
     return;
-  const QString current = TLanguageRegistryInterface().GetLanguageName();
-  language->SetChecked(language->LanguageName() == current);
-  language->SetVisible(IsLanguageEnabled(language->LanguageName()));
+  const TLanguageRegistryInterface &settings = LanguageSettings();
+  language->SetChecked(language->LanguageName() == settings.GetLanguageName());
+  language->SetVisible(IsLanguageEnabled(settings, language->LanguageName()));
   handled = true;
 }
 

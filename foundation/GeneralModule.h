@@ -6,8 +6,11 @@
 #include "foundation/LanguageAction.h"
 #include "platform/ui/Components.h"
 
+class TLanguageRegistryInterface;
+
 #include <QActionGroup>
 #include <functional>
+#include <memory>
 
 class TGeneralDataModule : public TDataModule {
   Q_OBJECT
@@ -105,7 +108,14 @@ public:
   TMessageString *CommunicationTypeTextAndEmail;
 
 private:
+  // The language settings as they are now; within a run of the action updates, read from the
+  // file once for all the language actions.
+  const TLanguageRegistryInterface &LanguageSettings();
+  static bool IsLanguageEnabled(const TLanguageRegistryInterface &settings, const QString &languageName);
+
   std::function<void()> FRebuildModuleTrees;
+  std::unique_ptr<TLanguageRegistryInterface> FLanguageSettings;
+  int FLanguagePass = 0;
 };
 
 // The program's general data module while it exists.
