@@ -290,16 +290,20 @@ bool TGeneralDataModule::IsLanguageEnabled(const TLanguageRegistryInterface &set
   return true;
 }
 
-const TLanguageRegistryInterface &TGeneralDataModule::LanguageSettings()
+const TGeneralDataModule::TLanguageState &TGeneralDataModule::LanguageState()
 {
   const int pass = ui::UpdatePass();
-  if (!FLanguageSettings || pass == 0 || pass != FLanguagePass) {
-    FLanguageSettings = std::make_unique<TLanguageRegistryInterface>();
-    if (pass != 0)
-      FLanguageSettings->HoldValues();
+  if (pass == 0 || pass != FLanguagePass) {
+    TLanguageRegistryInterface settings;
+    settings.HoldValues();
+    FLanguageState.Current = settings.GetLanguageName();
+    FLanguageState.Disabled.clear();
+    for (const TLanguageEntry &entry : languages)
+      if (entry.flag && !(settings.*entry.flag)())
+        FLanguageState.Disabled.insert(QString::fromUtf8(entry.languageName));
     FLanguagePass = pass;
   }
-  return *FLanguageSettings;
+  return FLanguageState;
 }
 
 void TGeneralDataModule::LanguageActionUpdateExecute(QAction *action, bool &handled)
@@ -307,9 +311,9 @@ void TGeneralDataModule::LanguageActionUpdateExecute(QAction *action, bool &hand
   auto *language = qobject_cast<TLanguageAction *>(action);
   if (!language)
     return;
-  const TLanguageRegistryInterface &settings = LanguageSettings();
-  language->SetChecked(language->LanguageName() == settings.GetLanguageName());
-  language->SetVisible(IsLanguageEnabled(settings, language->LanguageName()));
+  const TLanguageState &state = LanguageState();
+  language->SetChecked(language->LanguageName() == state.Current);
+  language->SetVisible(!state.Disabled.contains(language->LanguageName()));
   handled = true;
 }
 

@@ -9,8 +9,8 @@
 class TLanguageRegistryInterface;
 
 #include <QActionGroup>
+#include <QSet>
 #include <functional>
-#include <memory>
 
 class TGeneralDataModule : public TDataModule {
   Q_OBJECT
@@ -108,13 +108,18 @@ public:
   TMessageString *CommunicationTypeTextAndEmail;
 
 private:
-  // The language settings as they are now; within a run of the action updates, read from the
-  // file once for all the language actions.
-  const TLanguageRegistryInterface &LanguageSettings();
+  // The current language and the languages whose flags are off.
+  struct TLanguageState {
+    QString Current;
+    QSet<QString> Disabled;
+  };
+  // The language settings as they are now; within a run of the action updates, read once for all
+  // the language actions.
+  const TLanguageState &LanguageState();
   static bool IsLanguageEnabled(const TLanguageRegistryInterface &settings, const QString &languageName);
 
   std::function<void()> FRebuildModuleTrees;
-  std::unique_ptr<TLanguageRegistryInterface> FLanguageSettings;
+  TLanguageState FLanguageState;
   int FLanguagePass = 0;
 };
 
