@@ -529,8 +529,7 @@ void TMARCRec::ReadLeader(QByteArrayView text)
     throw ReadError(QStringLiteral("MARC record is too short to have a complete leader.  The record consists "
                                    "of the following: ") +
                     Text(text));
-  // The text is the record's own and stays as it is while the record lives.
-  FLeader = QByteArray::fromRawData(text.data(), LeaderLength);
+  FLeader = text.first(LeaderLength).toByteArray();
 }
 
 void TMARCRec::ReadDirectory(QByteArrayView text)

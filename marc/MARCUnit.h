@@ -219,13 +219,12 @@ private:
   int IndexOf(const TMARCTag *tag) const;
 
   char FDisplayDelimiter = '\\';
-  // The text the record was read from: the tags' unsplit items and the leader lie in it.
+  // The text the record was read from: the tags' unsplit items lie in it.
   QByteArray FText;
   // The tags read with the record, made in one block; the list below holds them until they are
   // deleted, and the block goes with the record (or the next read).
   std::unique_ptr<TMARCTag[]> FTagBlock;
   std::vector<std::unique_ptr<TMARCTag, TMARCTag::TRelease>> FTags;
-  // The first bytes of the text, not a copy.
   QByteArray FLeader;
   QString FFileName;
   int FByteOffset = 0;
