@@ -6,11 +6,11 @@
 #include "foundation/LanguageAction.h"
 #include "platform/ui/Components.h"
 
-class TLanguageRegistryInterface;
-
 #include <QActionGroup>
 #include <QSet>
 #include <functional>
+
+class TLanguageRegistryInterface;
 
 class TGeneralDataModule : public TDataModule {
   Q_OBJECT
