@@ -9,6 +9,7 @@
 // the processor time of the process, by which the goal is judged on a shared machine, with the
 // wall time beside it.
 #include "LargeLibrary.h"
+#include "OracleClient.h"
 #include "core/DataNode.h"
 #include "core/DialogRegistry.h"
 #include "core/MainDataModule.h"
@@ -17,7 +18,6 @@
 #include "platform/oracle/Database.h"
 #include "platform/oracle/Query.h"
 #include "platform/oracle/Session.h"
-#include "platform/registry/Registry.h"
 #include "platform/ui/Interaction.h"
 #include "shell/MainForm.h"
 #include "shell/NodeDispatch.h"
@@ -188,28 +188,6 @@ QString makeDatabase(const QTemporaryDir &dir)
   session.Commit();
   session.LogOff();
   return path;
-}
-
-// The Oracle client installation the main window checks: the client's keys, its home the folder
-// above the program's, and the program's folder on the PATH.
-void installOracleClient()
-{
-  TRegistry::SetLocalMachineWritable(true);
-  TRegistry registry;
-  registry.SetRootKey(HKEY_LOCAL_MACHINE);
-  const QString home = QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/.."));
-  for (const char *key : {"\\Software\\Oracle\\KEY_OraClient11g_home1", "\\Software\\Oracle\\HOME0"}) {
-    registry.OpenKey(QString::fromLatin1(key), true);
-    registry.WriteString(QStringLiteral("NLS_LANG"), QStringLiteral("AMERICAN_AMERICA.AL32UTF8"));
-    registry.WriteString(QStringLiteral("ORACLE_HOME"), home);
-    registry.CloseKey();
-  }
-  registry.OpenKey(QStringLiteral("\\Software\\Oracle\\ALL_HOMES"), true);
-  registry.WriteString(QStringLiteral("LAST_HOME"), QStringLiteral("0"));
-  registry.CloseKey();
-  TRegistry::SetLocalMachineWritable(false);
-  qputenv("PATH", (QCoreApplication::applicationDirPath() + QLatin1Char(':') + qEnvironmentVariable("PATH"))
-                      .toLocal8Bit());
 }
 
 QString keyOf(const TTreeNode *node)

@@ -8,18 +8,42 @@
 // the first two in turns in one loop and says their ratio. Prints real and CPU
 // milliseconds and their ratios at the end (CPU time is the steadier figure on a busy machine;
 // real time counts the writes to the disk).
+//
+// Then the log-on as the user waits for it: File > Connect in a fresh process (the bench runs
+// itself) whose main window is shown, from OK in the log-on form until the six module trees are
+// built and the window painted, on the demo database and on a large library (the demo enlarged by
+// its dictionary, LargeLibrary.h, to 10,005 locations and every other table at 100 times its rows),
+// both with the database password hashed at full strength. Printed with the goal (50 ms) beside
+// each figure: the process's CPU time, by which the goal is judged on a shared machine, and the
+// wall time. With --folder=DIR the log-on databases are made in DIR, once, and kept, so that one
+// child can be run alone (--logon=DIR/demo.db --folder=DIR), under a profiler for one.
 #include "bench/BenchApplication.h"
+#include "bench/LargeLibrary.h"
+#include "bench/OracleClient.h"
+#include "core/ImageModule.h"
 #include "core/MainDataModule.h"
+#include "core/TreeStrings.h"
+#include "foundation/GeneralModule.h"
 #include "platform/oracle/Database.h"
 #include "platform/oracle/Query.h"
 #include "platform/oracle/Session.h"
 #include "platform/oracle/internal/Connection.h"
 #include "platform/oracle/internal/Sqlite.h"
+#include "platform/ui/Forms.h"
+#include "shell/MainForm.h"
+#include "shell/OracleLogonForm.h"
+#include "shell/Subsystems.h"
 #include "users/UserManager.h"
 
 #include <QCryptographicHash>
+#include <QComboBox>
 #include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPointer>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
@@ -28,6 +52,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -226,6 +251,236 @@ BENCHMARK(UnknownName)->Unit(benchmark::kMillisecond)->Iterations(200);
 BENCHMARK(LockedAccount)->Unit(benchmark::kMillisecond)->Iterations(200);
 BENCHMARK(KnownBesideUnknown)->Unit(benchmark::kMillisecond)->Iterations(200);
 
+// --- The log-on as the user waits for it ---------------------------------------------------------
+
+constexpr double TreesGoalMs = 50;
+// Fresh processes per database; the median is the figure.
+constexpr int TreesRuns = 5;
+const QString staffPassword = QStringLiteral("bench-staff-5");
+
+double cpuMs()
+{
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+// Answers the log-on form with the bench's accounts and clicks its OK, noting when; confirms
+// every box and cancels every other form.
+class TLogonAnswer : public TSilentInteraction {
+public:
+  QString DatabasePath;
+  std::chrono::steady_clock::time_point OkClicked;
+  double OkClickedCpuMs = -1;
+  QStringList Messages;
+
+  TModalResult MessageBox(const ui::MessageRequest &request) override
+  {
+    Messages << request.text;
+    return mrOk;
+  }
+  TModalResult ShowModal(TForm &form) override
+  {
+    QPointer<TForm> guard(&form);
+    ui::ModalLoopScope scope;
+    form.StartModal();
+    if (auto *logon = dynamic_cast<TOracleLogonForm *>(&form); logon && guard && form.IsModal()) {
+      logon->OracleUsernameEdit->setText(QStringLiteral("dbadmin"));
+      logon->OraclePasswordEdit->setText(password);
+      logon->DatabaseCombo->setEditText(DatabasePath);
+      logon->SelvarUserNameEdit->setText(QStringLiteral("admin"));
+      logon->SelvarPasswordEdit->setText(staffPassword);
+      OkClicked = std::chrono::steady_clock::now();
+      OkClickedCpuMs = cpuMs();
+      logon->OkBtn->click();
+    }
+    if (guard && form.IsModal())
+      form.SetModalResult(mrCancel);
+    return guard ? form.ModalResult() : mrCancel;
+  }
+};
+
+// The demo database, enlarged to a large library when asked; the staff user "admin" gets the
+// bench's staff password. The database password is hashed at full strength.
+QString makeLogonDatabase(const QString &folder, bool large)
+{
+  const QDir source(QStringLiteral(QUARNELL_BENCH_SOURCE_DIR));
+  const QString path = QDir(folder).filePath(large ? QStringLiteral("large.db") : QStringLiteral("demo.db"));
+  oracle::CreateDatabase(path,
+                         oracle::SchemaFiles(source.filePath(QStringLiteral("schema"))) +
+                             oracle::SchemaFiles(source.filePath(QStringLiteral("schema/demo"))),
+                         QStringLiteral("dbadmin"), password);
+  TOracleSession session;
+  session.SetLogonUsername(QStringLiteral("dbadmin"));
+  session.SetLogonPassword(password);
+  session.SetLogonDatabase(path);
+  session.LogOn();
+  if (large) {
+    // The demo's five locations and 2,000 copies of each; every other table but the one
+    // institution at 100 times its rows.
+    TEnlargement enlargement;
+    enlargement.CopiesOf.insert(QStringLiteral("DBADMIN.LOCATION"), 2000);
+    enlargement.Kept << QStringLiteral("DBADMIN.INSTITUTION");
+    const TEnlargementReport report = EnlargeDatabase(session, enlargement);
+    std::printf("large library: %lld rows added to %d tables\n", report.RowsAdded, report.Multiplied);
+  }
+  TOracleQuery query;
+  query.SetSession(&session);
+  query.SQL().Add(
+      QStringLiteral("update USERS set PASSWORD = dbadmin.selvar_crypto.md5(:Password), VALID_FROM = "
+                     "to_date('2000-01-01', 'YYYY-MM-DD'), VALID_TO = to_date('2099-12-31', "
+                     "'YYYY-MM-DD'), ACTIVE = 1 where USER_NAME = 'admin'"));
+  query.DeclareVariable(QStringLiteral("Password"), otString);
+  query.SetVariable(QStringLiteral("Password"), staffPassword);
+  query.Execute();
+  session.Commit();
+  session.LogOff();
+  return path;
+}
+
+// In a process of its own, as the program starts on a machine where it was used before: the main
+// window shown, then File > Connect answered, timed from OK until the trees are built and the window painted. Prints "ms <CPU>
+// <wall>", or why there is no figure.
+int logOnInFreshProcess(const QString &folder, const QString &database)
+{
+  // The configuration of a machine the tool was used on before: kept in the bench's folder from
+  // one run to the next, so the log-on form's remembered values are there already.
+  qputenv("QUARNELL_CONFIG_DIR", QDir(folder).filePath(QStringLiteral("config")).toUtf8());
+  installOracleClient();
+  auto owned = std::make_unique<TLogonAnswer>();
+  TLogonAnswer &answer = *owned;
+  answer.DatabasePath = database;
+  ui::SetInteraction(std::move(owned));
+  RegisterSubsystems();
+  // As the program makes them.
+  QPointer<TMainForm> form = CreateForm<TMainForm>(QStringList());
+  TMainDM module;
+  MainDM = &module;
+  TQuarnellImageModule images;
+  form->UseImageModule(images);
+  TGeneralDataModule general;
+  TTreeStringsDataModule strings;
+  TreeStringsDataModule = &strings;
+  form->BindLanguageActions(general.LanguageActionList());
+  // The form makes the program's folder current; the mapping file is in the bench's own.
+  QDir::setCurrent(folder);
+  form->Show();
+  QCoreApplication::processEvents();
+  form->ConnectMainMenuItem->trigger();
+  form->repaint();
+  const double cpu = cpuMs() - answer.OkClickedCpuMs;
+  const double wall =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - answer.OkClicked).count();
+  int result = 0;
+  if (answer.OkClickedCpuMs < 0 || !module.AppLoggedOn || form->GlobalSettingsTree->GetFirstNode()->Count() == 0) {
+    std::printf("error no log-on: %s\n", qPrintable(answer.Messages.join(QStringLiteral(" | "))));
+    result = 1;
+  } else {
+    std::printf("ms %.3f %.3f\n", cpu, wall);
+  }
+  delete form.data();
+  TreeStringsDataModule = nullptr;
+  MainDM = nullptr;
+  return result;
+}
+
+struct TTreesFigure {
+  std::string Name;
+  double CpuMs = -1;
+  double WallMs = -1;
+  std::string Failure;
+};
+
+std::unique_ptr<QTemporaryDir> treesTemporaryFolder;
+// The folder of the log-on databases and the mapping file: a temporary one, or the one given.
+QString treesFolder;
+std::vector<TTreesFigure> treesFigures;
+
+double median(std::vector<double> values)
+{
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+void LogOnToTrees(benchmark::State &state, bool large)
+{
+  if (treesFolder.isEmpty()) {
+    treesTemporaryFolder = std::make_unique<QTemporaryDir>();
+    treesFolder = treesTemporaryFolder->path();
+  }
+  const QDir folder(treesFolder);
+  if (!folder.exists(QStringLiteral("mapfile.map")))
+    QFile::copy(
+        QDir(QStringLiteral(QUARNELL_BENCH_SOURCE_DIR)).filePath(QStringLiteral("foundation/mapfile.map")),
+        folder.filePath(QStringLiteral("mapfile.map")));
+  const QString database = folder.filePath(large ? QStringLiteral("large.db") : QStringLiteral("demo.db"));
+  if (!QFile::exists(database))
+    makeLogonDatabase(folder.path(), large);
+  TTreesFigure figure;
+  figure.Name = large ? "large library" : "demo database";
+  std::vector<double> cpuTimes, wallTimes;
+  for (auto _ : state) {
+    for (int run = 0; run < TreesRuns && figure.Failure.empty(); ++run) {
+      QProcess process;
+      process.setProgram(QCoreApplication::applicationFilePath());
+      process.setArguments({QStringLiteral("--logon=") + database, QStringLiteral("--folder=") + treesFolder});
+      process.setProcessChannelMode(QProcess::MergedChannels);
+      process.start();
+      process.waitForFinished(-1);
+      const QString output = QString::fromLocal8Bit(process.readAll());
+      bool found = false;
+      for (const QString &line : output.split(QLatin1Char('\n')))
+        if (line.startsWith(QLatin1String("ms "))) {
+          cpuTimes.push_back(line.section(QLatin1Char(' '), 1, 1).toDouble());
+          wallTimes.push_back(line.section(QLatin1Char(' '), 2, 2).toDouble());
+          found = true;
+        }
+      if (!found)
+        figure.Failure = output.simplified().right(300).toStdString();
+    }
+    if (cpuTimes.empty()) {
+      state.SkipWithError(figure.Failure.c_str());
+      break;
+    }
+    state.SetIterationTime(median(wallTimes) / 1000);
+  }
+  if (!cpuTimes.empty()) {
+    figure.CpuMs = median(cpuTimes);
+    figure.WallMs = median(wallTimes);
+    state.counters["cpu_ms"] = figure.CpuMs;
+    state.counters["wall_ms"] = figure.WallMs;
+  }
+  treesFigures.push_back(figure);
+}
+
+void printTreesFigures()
+{
+  if (treesFigures.empty())
+    return;
+  std::printf("\nfrom OK in the log-on form to the six trees built and painted, median of %d fresh "
+              "processes: CPU ms, goal, wall ms\n",
+              TreesRuns);
+  for (const TTreesFigure &figure : treesFigures)
+    if (figure.CpuMs >= 0)
+      std::printf("  %8.2f  <%-4.0f %8.2f %s %s\n", figure.CpuMs, TreesGoalMs, figure.WallMs,
+                  figure.CpuMs < TreesGoalMs ? "  " : "!!", figure.Name.c_str());
+    else
+      std::printf("  %8s  <%-4.0f %8s !! %s: %s\n", "-", TreesGoalMs, "-", figure.Name.c_str(),
+                  figure.Failure.c_str());
+}
+
+QString argument(int argc, char **argv, const char *name)
+{
+  const QByteArray prefix = QByteArray("--") + name + '=';
+  for (int i = 1; i < argc; ++i)
+    if (QByteArray(argv[i]).startsWith(prefix))
+      return QString::fromLocal8Bit(argv[i] + prefix.size());
+  return {};
+}
+
+BENCHMARK_CAPTURE(LogOnToTrees, demo, false)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(LogOnToTrees, large, true)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
 class TLogonReporter : public benchmark::ConsoleReporter {
 public:
   void ReportRuns(const std::vector<Run> &runs) override
@@ -274,12 +529,17 @@ private:
 int main(int argc, char **argv)
 {
   TBenchApplication application(argc, argv);
+  if (const QString database = argument(argc, argv, "logon"); !database.isEmpty())
+    return logOnInFreshProcess(argument(argc, argv, "folder"), database);
+  treesFolder = argument(argc, argv, "folder");
   benchmark::Initialize(&argc, argv);
   database();
   TLogonReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.PrintSummary();
+  printTreesFigures();
   benchmark::Shutdown();
   staffLogOn.reset();
+  treesTemporaryFolder.reset();
   return 0;
 }

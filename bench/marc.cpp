@@ -2,8 +2,9 @@
 // bytes: from a file to a file (opening and saving a view file) and from text to text (a view
 // loaded from and stored to the database); and a file of 100,000 bibliographic records parsed
 // and written back to a file against reading and writing its bytes, with a goal of 3x. Prints
-// each record figure against its baseline (and its goal) at the end; run with
-// --benchmark_repetitions=5 for ratios of the medians.
+// each record figure against its baseline (and its goal) at the end, by real time and by CPU time
+// (the steadier one on a busy machine); run with --benchmark_repetitions=5 for ratios of the
+// medians.
 #include "marc/MARCUnit.h"
 
 #include <QFile>
@@ -14,6 +15,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -224,7 +226,7 @@ public:
   {
     for (const Run &run : runs)
       if (run.run_type == Run::RT_Iteration ? run.repetitions <= 1 : run.aggregate_name == "median")
-        FTimes[run.run_name.function_name] = run.GetAdjustedRealTime();
+        FTimes[run.run_name.function_name] = {run.GetAdjustedRealTime(), run.GetAdjustedCPUTime()};
     ConsoleReporter::ReportRuns(runs);
   }
 
@@ -252,8 +254,10 @@ public:
     for (const TFigure &figure : figures) {
       if (!FTimes.count(figure.Record) || !FTimes.count(figure.Baseline))
         continue;
-      const double ratio = FTimes[figure.Record] / FTimes[figure.Baseline];
-      std::printf("  %s: %.2fx the plain %s", figure.Name.constData(), ratio, figure.Against);
+      const double ratio = FTimes[figure.Record].first / FTimes[figure.Baseline].first;
+      const double cpuRatio = FTimes[figure.Record].second / FTimes[figure.Baseline].second;
+      std::printf("  %s: %.2fx the plain %s (CPU time %.2fx)", figure.Name.constData(), ratio, figure.Against,
+                  cpuRatio);
       if (figure.Goal > 0)
         std::printf(" (goal %gx%s)\n", figure.Goal, ratio <= figure.Goal ? "" : ", not met");
       else
@@ -262,7 +266,8 @@ public:
   }
 
 private:
-  std::map<std::string, double> FTimes;
+  // Real and CPU time per iteration.
+  std::map<std::string, std::pair<double, double>> FTimes;
 };
 
 } // namespace

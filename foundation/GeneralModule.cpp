@@ -3,6 +3,7 @@
 #include "foundation/LanguageRegistry.h"
 #include "foundation/LanguageTable.h"
 #include "foundation/Translator.h"
+#include "platform/ui/Actions.h"
 
 #include <QMenu>
 
@@ -277,13 +278,32 @@ QList<TLanguageAction *> TGeneralDataModule::LanguageActionList() const
 
 bool TGeneralDataModule::IsLanguageEnabled(const QString &languageName) const
 {
+  return IsLanguageEnabled(TLanguageRegistryInterface(), languageName);
+}
+
+bool TGeneralDataModule::IsLanguageEnabled(const TLanguageRegistryInterface &settings, const QString &languageName)
+{
   for (const TLanguageEntry &entry : languages) {
-    if (entry.flag && languageName == QString::fromUtf8(entry.languageName)) {
-      const TLanguageRegistryInterface registry;
-      return (registry.*entry.flag)();
-    }
+    if (entry.flag && languageName == QString::fromUtf8(entry.languageName))
+      return (settings.*entry.flag)();
   }
   return true;
+}
+
+const TGeneralDataModule::TLanguageState &TGeneralDataModule::LanguageState()
+{
+  const int pass = ui::UpdatePass();
+  if (pass == 0 || pass != FLanguagePass) {
+    TLanguageRegistryInterface settings;
+    settings.HoldValues();
+    FLanguageState.Current = settings.GetLanguageName();
+    FLanguageState.Disabled.clear();
+    for (const TLanguageEntry &entry : languages)
+      if (entry.flag && !(settings.*entry.flag)())
+        FLanguageState.Disabled.insert(QString::fromUtf8(entry.languageName));
+    FLanguagePass = pass;
+  }
+  return FLanguageState;
 }
 
 void TGeneralDataModule::LanguageActionUpdateExecute(QAction *action, bool &handled)
@@ -291,9 +311,9 @@ void TGeneralDataModule::LanguageActionUpdateExecute(QAction *action, bool &hand
   auto *language = qobject_cast<TLanguageAction *>(action);
   if (!language)
     return;
-  const QString current = TLanguageRegistryInterface().GetLanguageName();
-  language->SetChecked(language->LanguageName() == current);
-  language->SetVisible(IsLanguageEnabled(language->LanguageName()));
+  const TLanguageState &state = LanguageState();
+  language->SetChecked(language->LanguageName() == state.Current);
+  language->SetVisible(!state.Disabled.contains(language->LanguageName()));
   handled = true;
 }
 

@@ -7,7 +7,10 @@
 #include "platform/ui/Components.h"
 
 #include <QActionGroup>
+#include <QSet>
 #include <functional>
+
+class TLanguageRegistryInterface;
 
 class TGeneralDataModule : public TDataModule {
   Q_OBJECT
@@ -105,7 +108,19 @@ public:
   TMessageString *CommunicationTypeTextAndEmail;
 
 private:
+  // The current language and the languages whose flags are off.
+  struct TLanguageState {
+    QString Current;
+    QSet<QString> Disabled;
+  };
+  // The language settings as they are now; within a run of the action updates, read once for all
+  // the language actions.
+  const TLanguageState &LanguageState();
+  static bool IsLanguageEnabled(const TLanguageRegistryInterface &settings, const QString &languageName);
+
   std::function<void()> FRebuildModuleTrees;
+  TLanguageState FLanguageState;
+  int FLanguagePass = 0;
 };
 
 // The program's general data module while it exists.

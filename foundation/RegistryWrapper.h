@@ -17,6 +17,8 @@ public:
   bool ReadBool(const QString &name, bool defaultValue) const;
   QString ReadString(const QString &name, const QString &defaultValue) const;
   void WriteString(const QString &name, const QString &value);
+  // The reads that follow take the key's values as they are now, read from the file once.
+  void HoldValues() { FRegistry.HoldValues(); }
 
   // The key path below HKEY_CURRENT_USER.
   static QString KeyPath(const QString &subKey);

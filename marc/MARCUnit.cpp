@@ -103,9 +103,10 @@ QByteArrayView Piece(QByteArrayView text, qsizetype position, qsizetype length)
 // The number in `width` digits, padded with zeros, at `out`; the number fits (checked before).
 char *PutDigits(char *out, qint64 value, int width)
 {
+  auto rest = static_cast<quint32>(value);
   for (int i = width - 1; i >= 0; --i) {
-    out[i] = char('0' + value % 10);
-    value /= 10;
+    out[i] = char('0' + rest % 10);
+    rest /= 10;
   }
   return out + width;
 }
@@ -158,9 +159,10 @@ bool WrittenAsRead(QByteArrayView text)
     // At an item's delimiter; the byte after it is the item's code, whatever it is.
     if (p + 1 == text.size())
       return false;
-    p = text.indexOf(SubfieldDelimiter, p + 2);
-    if (p < 0)
+    const void *next = std::memchr(text.data() + p + 2, SubfieldDelimiter, size_t(text.size() - p - 2));
+    if (!next)
       return true;
+    p = static_cast<const char *>(next) - text.data();
   }
 }
 
@@ -205,28 +207,39 @@ TMARCTag::TMARCTag(TMARCRec *owner) : FOwner(owner) {}
 std::unique_ptr<TMARCTag> TMARCTag::CreateFromFieldData(TMARCRec *owner, int tagNumber,
                                                         const QByteArray &fieldText)
 {
-  return FromFieldData(owner, tagNumber, owner ? owner->CountOfNumber(tagNumber) : 0, fieldText, false);
+  auto tag = std::make_unique<TMARCTag>(owner);
+  tag->ReadFieldData(tagNumber, owner ? owner->CountOfNumber(tagNumber) : 0, fieldText, false);
+  return tag;
 }
 
-std::unique_ptr<TMARCTag> TMARCTag::FromFieldData(TMARCRec *owner, int tagNumber, int occurrence,
-                                                  QByteArrayView fieldText, bool keepText)
+void TMARCTag::TRelease::operator()(TMARCTag *tag) const
 {
-  auto tag = std::make_unique<TMARCTag>(owner);
-  tag->FTagNumber = tagNumber;
-  tag->FOccurrence = occurrence;
+  if (!tag->FInBlock) {
+    delete tag;
+    return;
+  }
+  tag->FItems.clear();
+  tag->FItemsText = {};
+  tag->FUnsplit = false;
+  tag->FIndicators.clear();
+}
+
+void TMARCTag::ReadFieldData(int tagNumber, int occurrence, QByteArrayView fieldText, bool keepText)
+{
+  FTagNumber = tagNumber;
+  FOccurrence = occurrence;
   if (tagNumber < 10) {
     // A control field's data is its one item, written back as it is.
-    tag->FItemsText = fieldText.startsWith(SubfieldDelimiter) ? fieldText.sliced(1) : fieldText;
+    FItemsText = fieldText.startsWith(SubfieldDelimiter) ? fieldText.sliced(1) : fieldText;
   } else {
     const qsizetype indicators = std::min<qsizetype>(2, fieldText.size());
-    tag->FIndicators = IndicatorsOf(fieldText.first(indicators));
-    tag->FItemsText = fieldText.sliced(indicators);
-    keepText = keepText && WrittenAsRead(tag->FItemsText);
+    FIndicators = IndicatorsOf(fieldText.first(indicators));
+    FItemsText = fieldText.sliced(indicators);
+    keepText = keepText && WrittenAsRead(FItemsText);
   }
-  tag->FUnsplit = true;
+  FUnsplit = true;
   if (!keepText)
-    tag->Split();
-  return tag;
+    Split();
 }
 
 void TMARCTag::Split() const
@@ -250,9 +263,8 @@ void TMARCTag::Split() const
         break;
       code = text[p++];
     }
-    qsizetype next = text.indexOf(SubfieldDelimiter, p);
-    if (next < 0)
-      next = length;
+    const void *found = std::memchr(text.data() + p, SubfieldDelimiter, size_t(length - p));
+    const qsizetype next = found ? static_cast<const char *>(found) - text.data() : length;
     QByteArray item(1 + next - p, Qt::Uninitialized);
     item[0] = code;
     PutBytes(item.data() + 1, text.sliced(p, next - p));
@@ -461,7 +473,20 @@ TMARCRec::TMARCRec(const QString &fileName, int offset)
   FByteOffset = offset;
 }
 
-TMARCRec::~TMARCRec() = default;
+TMARCRec::~TMARCRec()
+{
+  ClearTags();
+}
+
+void TMARCRec::ClearTags()
+{
+  // The tags of the block go with it: only those made on their own are freed one by one.
+  for (auto &tag : FTags)
+    if (tag->FInBlock)
+      tag.release();
+  FTags.clear();
+  FTagBlock.reset();
+}
 
 void TMARCRec::ReadText(const QByteArray &source)
 {
@@ -509,7 +534,7 @@ void TMARCRec::ReadLeader(QByteArrayView text)
 
 void TMARCRec::ReadDirectory(QByteArrayView text)
 {
-  FTags.clear();
+  ClearTags();
   const QByteArrayView baseText = Piece(text, 12, 5);
   int base;
   if (!ReadDecimal(baseText, base))
@@ -520,6 +545,7 @@ void TMARCRec::ReadDirectory(QByteArrayView text)
   // Tags of each number so far: the directory's three digits make at most 1000 numbers.
   std::array<int, 1000> counts{};
   FTags.reserve(size_t(std::max(0, entries)));
+  FTagBlock = std::make_unique<TMARCTag[]>(size_t(std::max(0, entries)));
   for (int k = 0; k < entries; ++k) {
     const qsizetype position = LeaderLength + qsizetype(k) * DirectoryEntryLength;
     int tagNumber, length, start;
@@ -542,8 +568,11 @@ void TMARCRec::ReadDirectory(QByteArrayView text)
     if (text[fieldStart - 1] != FieldTerminator)
       throw ReadError(
           QStringLiteral("There is no field separator where the directory indicates a field should begin."));
-    FTags.push_back(TMARCTag::FromFieldData(this, tagNumber, counts[tagNumber]++,
-                                            text.sliced(fieldStart, std::max(0, length - 1)), true));
+    TMARCTag &tag = FTagBlock[k];
+    tag.FOwner = this;
+    tag.FInBlock = true;
+    tag.ReadFieldData(tagNumber, counts[tagNumber]++, text.sliced(fieldStart, std::max(0, length - 1)), true);
+    FTags.emplace_back(&tag);
   }
 }
 
@@ -650,7 +679,7 @@ TMARCTag *TMARCRec::AddTag(const QString &tagNumberText, const QByteArray &indic
   tag->FOccurrence = CountOfNumber(tag->FTagNumber);
   tag->SetIndicators(indicators);
   tag->SetDisplayText(displayText);
-  FTags.push_back(std::move(tag));
+  FTags.emplace_back(tag.release());
   return FTags.back().get();
 }
 

@@ -99,10 +99,16 @@ public:
 private:
   friend class TMARCRec;
 
-  // The tag of the field; with KeepText its items stay in the field text (which must outlive the
-  // tag) until they are first asked for, where the writer would give that text back as it is.
-  static std::unique_ptr<TMARCTag> FromFieldData(TMARCRec *owner, int tagNumber, int occurrence,
-                                                 QByteArrayView fieldText, bool keepText);
+  // Frees a tag of the record's list: one made on its own is deleted; one of the block a read
+  // record makes for its tags gives up its data and goes with the block.
+  struct TRelease {
+    void operator()(TMARCTag *tag) const;
+  };
+
+  // Makes this (a blank tag) the tag of the field; with KeepText its items stay in the field text
+  // (which must outlive the tag) until they are first asked for, where the writer would give that
+  // text back as it is.
+  void ReadFieldData(int tagNumber, int occurrence, QByteArrayView fieldText, bool keepText);
   // Splits the kept field text into FItems.
   void Split() const;
   // The items, split, to be changed.
@@ -120,6 +126,8 @@ private:
   QByteArray FIndicators;
   TMARCRec *FOwner = nullptr;
   int FOccurrence = 0;
+  // One of the block of a read record's tags, not allocated on its own.
+  bool FInBlock = false;
 };
 
 // A MARC record. A selector names tags: below 1000 a tag number, from 1000 on a pattern as for
@@ -202,6 +210,8 @@ private:
   void ReadLeader(QByteArrayView text);
   void ReadDirectory(QByteArrayView text);
   void SortTags();
+  // Empties the tag list and frees the tags.
+  void ClearTags();
   // The selector's tags: occurrence order for a number, list order for a pattern.
   std::vector<TMARCTag *> SelectTags(int selector) const;
   std::vector<TMARCTag *> SelectTags(int selector, const QByteArray &indicators, int variant) const;
@@ -211,7 +221,10 @@ private:
   char FDisplayDelimiter = '\\';
   // The text the record was read from: the tags' unsplit items lie in it.
   QByteArray FText;
-  std::vector<std::unique_ptr<TMARCTag>> FTags;
+  // The tags read with the record, made in one block; the list below holds them until they are
+  // deleted, and the block goes with the record (or the next read).
+  std::unique_ptr<TMARCTag[]> FTagBlock;
+  std::vector<std::unique_ptr<TMARCTag, TMARCTag::TRelease>> FTags;
   QByteArray FLeader;
   QString FFileName;
   int FByteOffset = 0;

@@ -25,6 +25,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QHash>
+#include <QMultiHash>
 #include <QScreen>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -662,12 +664,23 @@ void TMainForm::ApplyRegistryLanguage()
 
 void TMainForm::BindLanguageActions(const QList<TLanguageAction *> &actions)
 {
+  QHash<QString, QAction *> items;
+  // The first of a name, as a search by name finds it.
+  for (QAction *item : LanguageMenuItem->findChildren<QAction *>())
+    if (!items.contains(item->objectName()))
+      items.insert(item->objectName(), item);
+  QMultiHash<QString, TLanguageAction *> actionsByName;
+  for (TLanguageAction *action : actions)
+    actionsByName.insert(action->objectName(), action);
   for (const char *language : MenuLanguages) {
     const QString name = QString::fromLatin1(language);
-    auto *item = LanguageMenuItem->findChild<QAction *>(name + QStringLiteral("MenuItem"));
-    for (TLanguageAction *action : actions)
-      if (item && action->objectName() == name + QStringLiteral("LanguageAction"))
-        bindToAction(item, action);
+    QAction *item = items.value(name + QStringLiteral("MenuItem"));
+    if (!item)
+      continue;
+    const QList<TLanguageAction *> bound = actionsByName.values(name + QStringLiteral("LanguageAction"));
+    // In the order of the list, as each binding makes the item follow its action.
+    for (auto at = bound.crbegin(); at != bound.crend(); ++at)
+      bindToAction(item, *at);
   }
 }
 

@@ -119,6 +119,7 @@ bool TRegistry::OpenKey(const QString &key, bool canCreate)
   }
   FCurrentKey = path;
   FCurrentKeyWritable = writeAccess;
+  FHeldValues.reset();
   return true;
 }
 
@@ -130,6 +131,7 @@ bool TRegistry::OpenKeyReadOnly(const QString &key)
   FAccess = KEY_READ;
   FCurrentKey = path;
   FCurrentKeyWritable = false;
+  FHeldValues.reset();
   return true;
 }
 
@@ -137,6 +139,20 @@ void TRegistry::CloseKey()
 {
   FCurrentKey.reset();
   FCurrentKeyWritable = false;
+  FHeldValues.reset();
+}
+
+void TRegistry::HoldValues()
+{
+  if (!FCurrentKey)
+    return;
+  const QSettings settings(rootFile(FRootKey), QSettings::IniFormat);
+  const QString prefix = entryPrefix(*FCurrentKey);
+  QHash<QString, QString> values;
+  for (const QString &entry : settings.allKeys())
+    if (entry.startsWith(prefix) && entry.indexOf(QLatin1Char('/'), prefix.size()) < 0)
+      values.insert(entry, settings.value(entry).toString());
+  FHeldValues = std::move(values);
 }
 
 bool TRegistry::KeyExists(const QString &key) const
@@ -153,6 +169,12 @@ std::optional<QString> TRegistry::ReadData(const QString &name) const
 {
   if (!FCurrentKey)
     return std::nullopt;
+  if (FHeldValues) {
+    const auto held = FHeldValues->constFind(valueEntry(*FCurrentKey, name));
+    if (held == FHeldValues->constEnd())
+      return std::nullopt;
+    return *held;
+  }
   const QSettings settings(rootFile(FRootKey), QSettings::IniFormat);
   const QVariant data = settings.value(valueEntry(*FCurrentKey, name));
   if (!data.isValid())
@@ -192,6 +214,7 @@ void TRegistry::WriteData(const QString &name, const QString &data)
 {
   if (!FCurrentKey || !FCurrentKeyWritable)
     throw setDataFailed(name);
+  FHeldValues.reset();
   QSettings settings(rootFile(FRootKey), QSettings::IniFormat);
   const QString entry = valueEntry(*FCurrentKey, name);
   // The value it already holds is not written again: each write rewrites the whole file.
@@ -222,6 +245,7 @@ bool TRegistry::DeleteValue(const QString &name)
 {
   if (!FCurrentKey || !FCurrentKeyWritable)
     return false;
+  FHeldValues.reset();
   QSettings settings(rootFile(FRootKey), QSettings::IniFormat);
   const QString entry = valueEntry(*FCurrentKey, name);
   if (!settings.contains(entry))

@@ -15,6 +15,7 @@
 
 #include "platform/rtl/Exception.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -75,6 +76,11 @@ public:
   // False when the value is missing or the key was not opened with write rights.
   bool DeleteValue(const QString &name);
 
+  // Reads the open key's values once and keeps them: the reads that follow take them from there
+  // rather than from the file, until a key is opened or closed or a value is written or deleted
+  // through this object. For many reads in a row; nothing when no key is open.
+  void HoldValues();
+
   // Whether HKEY_LOCAL_MACHINE may be written (false at start; the installation set-up and the
   // tests switch it).
   static void SetLocalMachineWritable(bool writable);
@@ -90,4 +96,6 @@ private:
   TRegAccess FAccess = KEY_ALL_ACCESS;
   std::optional<QStringList> FCurrentKey; // the open key's path below the root, lower-cased
   bool FCurrentKeyWritable = false;
+  // The open key's values by their entries, while HoldValues keeps them.
+  std::optional<QHash<QString, QString>> FHeldValues;
 };

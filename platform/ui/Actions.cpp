@@ -15,6 +15,8 @@ std::vector<TAction *> &actions()
 }
 
 int idleUpdates = 0;
+int updatePasses = 0;
+int currentPass = 0;
 
 // Runs the update handlers when the event loop is about to wait. The dispatcher tells us; nothing
 // polls, so an idle program stays idle.
@@ -86,10 +88,19 @@ namespace ui {
 void UpdateActions()
 {
   std::vector<QPointer<TAction>> snapshot(actions().begin(), actions().end());
+  // A run started by a handler of this one is a run of its own.
+  const int outer = currentPass;
+  currentPass = ++updatePasses;
   for (const QPointer<TAction> &action : snapshot) {
     if (action)
       action->Update();
   }
+  currentPass = outer;
+}
+
+int UpdatePass()
+{
+  return currentPass;
 }
 
 int IdleUpdateCount()

@@ -47,6 +47,9 @@ namespace ui {
 
 // Runs the update handler of every action (what the event loop does when it is about to wait).
 void UpdateActions();
+// The number of the UpdateActions run in progress (counting from 1), or 0 outside one: handlers
+// that read the same settings may read them once per run.
+int UpdatePass();
 // Number of idle updates the event loop has run, for tests.
 int IdleUpdateCount();
 

@@ -81,6 +81,30 @@ TEST_F(GeneralModuleTest, FlagsHideTheirLanguages)
     EXPECT_TRUE(offered.contains(always)) << always;
 }
 
+// The settings are read once per run of the updates, never kept from one run to the next, nor for
+// an update outside a run.
+TEST_F(GeneralModuleTest, EachUpdateRunReadsTheSettingsAsTheyAreThen)
+{
+  ASSERT_EQ(offeredAndChecked().first.size(), 41);
+  TRegistry registry;
+  ASSERT_TRUE(registry.OpenKey(languageKey, true));
+  registry.WriteBool("GermanEnabled", false);
+  registry.WriteString("LanguageName", "Thai");
+
+  const auto [offered, checked] = offeredAndChecked();
+  EXPECT_EQ(offered.size(), 40);
+  EXPECT_FALSE(offered.contains("German"));
+  EXPECT_EQ(checked, QStringList({"Thai"}));
+
+  registry.WriteBool("GermanEnabled", true);
+  registry.WriteString("LanguageName", "German");
+  auto *german = qobject_cast<TLanguageAction *>(module.FindComponent("GermanLanguageAction"));
+  ASSERT_NE(german, nullptr);
+  german->Update();
+  EXPECT_TRUE(german->Visible());
+  EXPECT_TRUE(german->Checked());
+}
+
 TEST_F(GeneralModuleTest, ChoosingALanguageStoresItAndTranslates)
 {
   writeTranslationFile(

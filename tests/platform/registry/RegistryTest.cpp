@@ -335,3 +335,54 @@ TEST_F(RegistryTest, AFileThatCannotBeWrittenFailsOpenAndWriteVisibly)
   TRegistry other;
   EXPECT_FALSE(other.OpenKey(QStringLiteral("\\Software\\Other"), true));
 }
+
+namespace {
+
+// Held values read as the file held them when they were taken, whatever other objects write since,
+// every type and name read as it reads from the file; a write or another open through the object
+// reads the file again.
+TEST_F(RegistryTest, HeldValuesReadAsTheFileHeldThemUntilTheObjectWritesOrOpens)
+{
+  TRegistry writer;
+  ASSERT_TRUE(writer.OpenKey(QStringLiteral("\\Software\\Held"), true));
+  writer.WriteString(QStringLiteral("Name"), QStringLiteral("first"));
+  writer.WriteBool(QStringLiteral("Flag"), true);
+  writer.WriteInteger(QStringLiteral("Count"), 7);
+  writer.WriteString(QStringLiteral("a/b%c"), QStringLiteral("escaped"));
+  ASSERT_TRUE(writer.OpenKey(QStringLiteral("\\Software\\Held\\Below"), true));
+  writer.WriteString(QStringLiteral("Name"), QStringLiteral("below"));
+
+  TRegistry reader;
+  ASSERT_TRUE(reader.OpenKey(QStringLiteral("\\Software\\Held"), false));
+  reader.HoldValues();
+  ASSERT_TRUE(writer.OpenKey(QStringLiteral("\\Software\\Held"), false));
+  writer.WriteString(QStringLiteral("Name"), QStringLiteral("second"));
+  writer.WriteString(QStringLiteral("Added"), QStringLiteral("later"));
+
+  EXPECT_EQ(reader.ReadString(QStringLiteral("NAME")), "first");
+  EXPECT_TRUE(reader.ReadBool(QStringLiteral("Flag")));
+  EXPECT_EQ(reader.ReadInteger(QStringLiteral("Count")), 7);
+  EXPECT_EQ(reader.ReadString(QStringLiteral("a/b%c")), "escaped");
+  EXPECT_FALSE(reader.ValueExists(QStringLiteral("Added")));
+  EXPECT_FALSE(reader.ValueExists(QStringLiteral("Below")));
+  EXPECT_THROW(reader.ReadInteger(QStringLiteral("Name")), ERegistryException);
+
+  // Writing through the object reads the file again.
+  reader.WriteString(QStringLiteral("Own"), QStringLiteral("mine"));
+  EXPECT_EQ(reader.ReadString(QStringLiteral("Name")), "second");
+  EXPECT_EQ(reader.ReadString(QStringLiteral("Added")), "later");
+
+  // So does opening a key, also the same one again.
+  reader.HoldValues();
+  writer.WriteString(QStringLiteral("Name"), QStringLiteral("third"));
+  EXPECT_EQ(reader.ReadString(QStringLiteral("Name")), "second");
+  ASSERT_TRUE(reader.OpenKey(QStringLiteral("\\Software\\Held"), false));
+  EXPECT_EQ(reader.ReadString(QStringLiteral("Name")), "third");
+
+  // With no key open there is nothing to hold.
+  reader.CloseKey();
+  reader.HoldValues();
+  EXPECT_FALSE(reader.ValueExists(QStringLiteral("Name")));
+}
+
+} // namespace

@@ -80,6 +80,52 @@ TEST(Actions, UpdateHandlerThatOpensADialogIsNotReentered)
   EXPECT_GE(ui::IdleUpdateCount(), before + 1);
 }
 
+// Every handler of one run sees the same run number, each run a new one; an update outside a run
+// (and a run started inside a handler, which is a run of its own) says so.
+TEST(Actions, EachRunOfTheUpdatesHasANumberOfItsOwn)
+{
+  EXPECT_EQ(ui::UpdatePass(), 0);
+  TAction first, second;
+  std::vector<int> seen;
+  bool nested = false;
+  int nestedPass = -1;
+  first.SetOnUpdate([&] { seen.push_back(ui::UpdatePass()); });
+  second.SetOnUpdate([&] {
+    seen.push_back(ui::UpdatePass());
+    if (nested) {
+      nested = false;
+      ui::UpdateActions();
+      nestedPass = seen.back();
+      seen.push_back(ui::UpdatePass());
+    }
+  });
+  ui::UpdateActions();
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_NE(seen[0], 0);
+  EXPECT_EQ(seen[0], seen[1]);
+  const int firstRun = seen[0];
+  seen.clear();
+  ui::UpdateActions();
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_NE(seen[0], firstRun);
+  EXPECT_EQ(seen[0], seen[1]);
+
+  seen.clear();
+  first.Update();
+  EXPECT_EQ(seen, std::vector<int>({0}));
+
+  seen.clear();
+  nested = true;
+  ui::UpdateActions();
+  // The outer run's two, the nested run's two, and the outer run's again after it.
+  ASSERT_EQ(seen.size(), 5u);
+  EXPECT_EQ(seen[0], seen[1]);
+  EXPECT_NE(nestedPass, seen[0]);
+  EXPECT_EQ(seen[2], nestedPass);
+  EXPECT_EQ(seen[4], seen[0]);
+  EXPECT_EQ(ui::UpdatePass(), 0);
+}
+
 TEST(Actions, ExecuteRunsThroughTheHandlerHelper)
 {
   TAction action(QStringLiteral("Save"));
