@@ -102,8 +102,8 @@ TOrderPrefixesForm::TOrderPrefixesForm(QWidget *owner)
       return;
     const int used = UsePrefixesCheckBox->isChecked() ? 1 : 0;
     if (RunListSave([this, used](TSaveScope &scope) {
-          TSystemParameters::Set(*Query, TParameterKind::Toggle, SystemParameter::UseOrderPrefixes,
-                                 MainDM->InstitutionId, Context().UserId, used);
+          FUsePrefixes[0].Value = used;
+          FUsePrefixes.Save(*Query, Context().UserId);
           Pane->Save(scope);
         }))
       SetModalResult(mrOk);
@@ -115,9 +115,11 @@ void TOrderPrefixesForm::SyncWithDb()
 {
   TCodeListDialog::SyncWithDb();
   // Ticked only by the value 1.
-  const std::optional<QVariant> value = TSystemParameters::Value(
-      GetSession(), TParameterKind::Toggle, SystemParameter::UseOrderPrefixes, MainDM->InstitutionId);
-  UsePrefixesCheckBox->setChecked(value && value->toInt() == 1);
+  FUsePrefixes = TParameterSet();
+  const TParameter &toggle =
+      FUsePrefixes.Add(TParameterKind::Toggle, SystemParameter::UseOrderPrefixes, MainDM->InstitutionId);
+  FUsePrefixes.Load(GetSession());
+  UsePrefixesCheckBox->setChecked(toggle.Value && toggle.Value->toInt() == 1);
   usePrefixesClicked();
 }
 

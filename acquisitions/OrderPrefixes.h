@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/CodeListDialog.h"
+#include "core/SystemParameters.h"
 
 class QCheckBox;
 class QGroupBox;
@@ -33,4 +34,7 @@ protected:
 private:
   void usePrefixesClicked();
   QString LengthText() const;
+
+  // The toggle as loaded.
+  TParameterSet FUsePrefixes;
 };

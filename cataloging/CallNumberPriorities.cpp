@@ -220,13 +220,14 @@ void TCallNumberPrioritiesDlg::SyncWithDb()
   Query->SetConnectOnExecute(true);
   Entries->SetSource(std::make_shared<TCallNumberIndexSource>(*this));
   Entries->Load();
-  TSystemParameters::Select(*Query, TParameterKind::Toggle, MultipleCallNumberIndexes,
-                            SystemParameter::GlobalRow);
+  FToggle = TParameterSet();
+  const TParameter &toggle = FToggle.Add(TParameterKind::Toggle, MultipleCallNumberIndexes);
+  FToggle.Load(GetSession());
   QString text;
-  IMainWindowServices::LastModifiedText(*Query, text);
+  IMainWindowServices::LastModifiedText(toggle, text);
   StatusBar->SetSimpleText(text);
-  MultipleCallNumbersCheckBox->setChecked(Query->Eof() ||
-                                          Query->FieldAsInteger(QStringLiteral("VALUE")) != 0);
+  MultipleCallNumbersCheckBox->setChecked(!toggle.Value ||
+                                          (!toggle.Value->isNull() && toggle.Value->toInt() != 0));
 }
 
 int TCallNumberPrioritiesDlg::cursorRow() const
@@ -288,9 +289,8 @@ void TCallNumberPrioritiesDlg::SaveBtnClick()
     return;
   const bool saved = RunSave(
       [this](TSaveScope &scope) {
-        TSystemParameters::Set(*Query, TParameterKind::Toggle, MultipleCallNumberIndexes,
-                               SystemParameter::GlobalRow, Context().UserId,
-                               MultipleCallNumbersCheckBox->isChecked() ? 1 : 0);
+        FToggle[0].Value = MultipleCallNumbersCheckBox->isChecked() ? 1 : 0;
+        FToggle.Save(*Query, Context().UserId);
         Entries->Save(scope);
       },
       {.Other = DbNotUpdatedText()}, true);

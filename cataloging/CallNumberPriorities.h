@@ -5,6 +5,7 @@
 #pragma once
 
 #include "core/QuarnellForm.h"
+#include "core/SystemParameters.h"
 
 class QCheckBox;
 class TListPane;
@@ -42,6 +43,10 @@ private:
   // is told and gets the cursor.
   bool ValidateEntries();
   // Writes the toggle, the priorities and the rules in one unit; the dialog closes when they are
-  // stored and stays open with its entries when not.
+  // stored and stays open with its entries when not. A toggle or an entry another workstation
+  // changed after the dialog loaded it stops the save before it writes.
   void SaveBtnClick();
+
+  // The toggle as loaded.
+  TParameterSet FToggle;
 };

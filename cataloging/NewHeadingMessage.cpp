@@ -5,7 +5,6 @@
 #include "core/DialogTexts.h"
 #include "core/ListPane.h"
 #include "core/MainWindowServices.h"
-#include "core/SafeOracleQuery.h"
 #include "core/SystemParameters.h"
 #include "platform/rtl/Beep.h"
 #include "platform/ui/Components.h"
@@ -41,28 +40,27 @@ public:
 
   std::vector<TListRow> Load() override
   {
-    TOracleQuery &query = *FForm.Query;
-    TSystemParameters::Select(query, TParameterKind::String, NewHeadingTags, SystemParameter::GlobalRow);
+    FString = TParameterSet();
+    FString.Add(TParameterKind::String, NewHeadingTags);
+    FString.Load(FForm.GetSession());
     QString audit;
-    IMainWindowServices::LastModifiedText(query, audit);
+    IMainWindowServices::LastModifiedText(FString[0], audit);
     FStatusBar->SetSimpleText(audit);
-    return rowsOf(query);
+    return rowsOf(FString[0].Value);
   }
 
   std::vector<TListRow> Stored() override
   {
-    const auto query = SessionQuery(FForm.GetSession());
-    TSystemParameters::Select(*query, TParameterKind::String, NewHeadingTags, SystemParameter::GlobalRow);
-    return rowsOf(*query);
+    return rowsOf(TSystemParameters::Value(FForm.GetSession(), TParameterKind::String, NewHeadingTags));
   }
 
-  // The tags of the parameter's row the query is on.
-  static std::vector<TListRow> rowsOf(TOracleQuery &query)
+  // The tags of the parameter's row; none without a row.
+  static std::vector<TListRow> rowsOf(const std::optional<QVariant> &value)
   {
     std::vector<TListRow> rows;
-    if (query.Eof())
+    if (!value)
       return rows;
-    QString text = query.FieldAsString(QStringLiteral("VALUE"));
+    QString text = value->toString();
     if (text.trimmed().isEmpty())
       text = noTags;
     for (int k = 0; k < text.size() / 3 && int(rows.size()) < MaxTags; ++k)
@@ -80,13 +78,16 @@ public:
     for (const TListRow &row : rows)
       if (!tagOf(row).trimmed().isEmpty())
         text += tagOf(row);
-    TSystemParameters::Set(*FForm.Query, TParameterKind::String, NewHeadingTags, SystemParameter::GlobalRow,
-                           FForm.Context().UserId, text.isEmpty() ? noTags : text);
+    // The set also finds a change elsewhere that the tags do not show (what follows the eighth).
+    FString[0].Value = text.isEmpty() ? noTags : text;
+    FString.Save(*FForm.Query, FForm.Context().UserId);
   }
 
 private:
   TQuarnellForm &FForm;
   TStatusBar *FStatusBar;
+  // The string as loaded.
+  TParameterSet FString;
 };
 
 } // namespace

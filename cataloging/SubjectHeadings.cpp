@@ -184,15 +184,16 @@ void TThesauriForm::MarkIndexedThesauri(TOracleQuery &query, const QString &sql,
 
 void TThesauriForm::LoadMultipleHeadingsFlag()
 {
-  TSystemParameters::Select(*Query, TParameterKind::Toggle, multipleHeadingsToggle,
-                            SystemParameter::GlobalRow);
-  FMultipleHeadings = !Query->Eof() && Query->FieldAsInteger(QStringLiteral("Value")) == 1;
+  FMultipleHeadingsRow = TParameterSet();
+  const TParameter &toggle = FMultipleHeadingsRow.Add(TParameterKind::Toggle, multipleHeadingsToggle);
+  FMultipleHeadingsRow.Load(GetSession());
+  FMultipleHeadings = toggle.Value && !toggle.Value->isNull() && toggle.Value->toInt() == 1;
 }
 
 void TThesauriForm::SetMultipleHeadingsFlag(int value)
 {
-  TSystemParameters::Set(*Query, TParameterKind::Toggle, multipleHeadingsToggle, SystemParameter::GlobalRow,
-                         Context().UserId, value);
+  FMultipleHeadingsRow[0].Value = value;
+  FMultipleHeadingsRow.Save(*Query, Context().UserId);
 }
 
 void TThesauriForm::DeleteThesaurusRow(int thesaurusId)
@@ -290,7 +291,7 @@ void TSubjectHeadingsDlg::SyncWithDb()
                                      "SUBJECT_THESAURUS where THESAURUS_ID < 100 order by THESAURUS_ID "),
                       FStandard);
   LoadMultipleHeadingsFlag();
-  ShowLastModified(StatusBar);
+  ShowLastModified(StatusBar, FMultipleHeadingsRow[0]);
   if (FMultipleHeadings)
     FStandard[anyIndicator7].Enabled = false;
   ShowStandard();
@@ -408,7 +409,7 @@ void TMultipleSubjectHeadingsDlg::SyncWithDb()
 {
   LoadMultipleHeadingsFlag();
   QString text;
-  IMainWindowServices::LastModifiedText(*Query, text);
+  IMainWindowServices::LastModifiedText(FMultipleHeadingsRow[0], text);
   StatusBar->SetSimpleText(text);
   if (!FMultipleHeadings && MessageDlg(enableQuestion, mtWarning, mbYes | mbNo, 0) != mrYes) {
     MultipleHeadingsGroupBox->setEnabled(false);

@@ -9,6 +9,7 @@
 #include <set>
 
 #include "core/QuarnellForm.h"
+#include "core/SystemParameters.h"
 
 #include <QString>
 #include <vector>
@@ -58,8 +59,10 @@ protected:
   void InitStandardThesauri(const QString &descriptionSql);
   // Ticks the entries whose rows the statement reads; never clears one.
   static void MarkIndexedThesauri(TOracleQuery &query, const QString &sql, TThesauriTable &entries);
-  // Reads System_Toggle 31 with Query left on its row.
+  // Reads System_Toggle 31 into FMultipleHeadingsRow.
   void LoadMultipleHeadingsFlag();
+  // Writes the toggle; one another workstation changed after it was read stops the save before it
+  // writes (EChangedElsewhere).
   void SetMultipleHeadingsFlag(int value);
   void DeleteThesaurusRow(int thesaurusId);
   // The update of a stored thesaurus, else its insert; `userBind` names the bind of the user.
@@ -84,6 +87,8 @@ protected:
 
   TThesauriTable FStandard;
   bool FMultipleHeadings = false;
+  // System_Toggle 31 as read.
+  TParameterSet FMultipleHeadingsRow;
   const int FFirstShown;
 
 private:

@@ -261,9 +261,13 @@ void TCheckOutLimits::SyncWithDb()
 
   // A switch is on only when its row holds 1.
   const std::array<QCheckBox *, ViewCount> boxes = switches();
+  FSwitches = TParameterSet();
+  for (const int id : switchIds)
+    FSwitches.Add(TParameterKind::Toggle, id, institutionId);
+  FSwitches.Load(GetSession());
   for (int view = 0; view < ViewCount; ++view) {
-    MainDM->SelectSystemToggle(*Query, switchIds[view], institutionId);
-    boxes[size_t(view)]->setChecked(!Query->Eof() && Query->FieldAsInteger(0) == 1);
+    const std::optional<QVariant> &value = FSwitches[view].Value;
+    boxes[size_t(view)]->setChecked(value && !value->isNull() && value->toInt() == 1);
   }
 
   FPeriodTypes = {{TStringTranslator::TranslateFormMessage(this, Overall), 0},
@@ -413,8 +417,8 @@ void TCheckOutLimits::SaveBtnClick()
             if (const ILimitManagerPtr manager = managerFor(TView(view)))
               manager->Write(list);
         for (int view = 0; view < ViewCount; ++view)
-          MainDM->SetSystemToggle(*Query, switchIds[view], MainDM->InstitutionId,
-                                  boxes[size_t(view)]->isChecked() ? 1 : 0);
+          FSwitches[view].Value = boxes[size_t(view)]->isChecked() ? 1 : 0;
+        FSwitches.Save(*Query, MainDM->UserId);
       },
       {.Other = QStringLiteral("Error while Saving!  The database was not updated")}, true);
   if (saved)

@@ -4,8 +4,9 @@
 #pragma once
 
 #include "circulation/PatronLimit.h"
-#include "platform/ui/EditLink.h"
 #include "core/QuarnellForm.h"
+#include "core/SystemParameters.h"
+#include "platform/ui/EditLink.h"
 
 #include <QString>
 #include <array>
@@ -59,7 +60,8 @@ public:
   // A choice list changed: its view's list is dropped and loaded for the new choice.
   void ChoiceChange(TView view);
   // Writes the loaded views and the five switches as one unit and closes; a failed save keeps
-  // the dialog open with the edits.
+  // the dialog open with the edits. A switch another workstation changed after the dialog loaded
+  // it stops the save, and the dialog shows the switches as stored.
   void SaveBtnClick();
 
   // The list a view holds (null until it is loaded).
@@ -80,4 +82,6 @@ private:
   IListPtr FDisplayed;
   std::vector<IPatronLimitPtr> FShown; // the elements of the displayed list, one per grid node
   std::vector<std::pair<QString, int>> FPeriodTypes;
+  // The switches as loaded, in view order.
+  TParameterSet FSwitches;
 };

@@ -15,6 +15,7 @@ class QObject;
 class QWidget;
 class TCharMapper;
 class TOracleQuery;
+struct TParameter;
 class TTreeNode;
 
 // The mode the next dialog opens in; it keeps its last value until a tree command sets it.
@@ -97,6 +98,8 @@ public:
   static void UserFullName(int userId, QString &name);
   // "Last Modified " and the current row's timestamp, or "NOT SET !" when the query has no row.
   static void LastModifiedText(const TOracleQuery &query, QString &text);
+  // The same of a parameter's row as its set loaded it.
+  static void LastModifiedText(const TParameter &row, QString &text);
   // Key filter of numeric edits: digits and backspace pass, any other key becomes the null
   // character, which the edit ignores.
   static void DigitsOnlyKeyPress(QObject *sender, QChar &key);

@@ -2,6 +2,7 @@
 
 #include "core/ColumnWidths.h"
 #include "core/MainDataModule.h"
+#include "core/SystemParameters.h"
 #include "foundation/StrWiz.h"
 #include "platform/oracle/DiskErrors.h"
 #include "platform/oracle/OracleError.h"
@@ -294,13 +295,38 @@ void TQuarnellForm::DisableControls()
   }
 }
 
-QString TQuarnellForm::LastModifiedText() const
+namespace {
+
+// "NOT SET!" without a row, else "Last Modified " and the row's timestamp.
+QString lastModifiedText(bool stored, const QDateTime &timestamp)
 {
-  if (Query->Eof())
+  if (!stored)
     return notSetText;
   return QStringLiteral("Last Modified ") +
-         TStringWizard::FormatDateTimeText(QStringLiteral("ddddd tt"),
-                                           Query->FieldAsDate(QStringLiteral("timestamp")));
+         TStringWizard::FormatDateTimeText(QStringLiteral("ddddd tt"), timestamp);
+}
+
+// The full name of the staff user; left as passed when there is no such user.
+void userName(const QVariant &userId, QString &name)
+{
+  TOracleQuery users;
+  users.SetSession(MainDM ? MainDM->MainSession : nullptr);
+  users.SQL().Add(
+      QStringLiteral("select trim(prefix || ' ' || first_name  || ' ' || last_name) as full_name from "
+                     "USERS where USER_ID =:UserID"));
+  users.DeclareVariable(QStringLiteral("UserID"), otInteger);
+  users.SetVariable(QStringLiteral("UserID"), userId);
+  users.Execute();
+  if (!users.Eof())
+    name = users.FieldAsString(QStringLiteral("FULL_NAME"));
+}
+
+} // namespace
+
+QString TQuarnellForm::LastModifiedText() const
+{
+  return lastModifiedText(!Query->Eof(),
+                          Query->Eof() ? QDateTime() : Query->FieldAsDate(QStringLiteral("timestamp")));
 }
 
 void TQuarnellForm::ModifiedByName(QString &name) const
@@ -309,16 +335,7 @@ void TQuarnellForm::ModifiedByName(QString &name) const
     name = QStringLiteral("User Unknown");
     return;
   }
-  TOracleQuery users;
-  users.SetSession(MainDM ? MainDM->MainSession : nullptr);
-  users.SQL().Add(
-      QStringLiteral("select trim(prefix || ' ' || first_name  || ' ' || last_name) as full_name from "
-                     "USERS where USER_ID =:UserID"));
-  users.DeclareVariable(QStringLiteral("UserID"), otInteger);
-  users.SetVariable(QStringLiteral("UserID"), Query->Field(QStringLiteral("MODIFIED_BY")));
-  users.Execute();
-  if (!users.Eof())
-    name = users.FieldAsString(QStringLiteral("FULL_NAME"));
+  userName(Query->Field(QStringLiteral("MODIFIED_BY")), name);
 }
 
 void TQuarnellForm::ShowLastModified(TStatusBar *statusBar) const
@@ -330,5 +347,17 @@ void TQuarnellForm::ShowLastModified(TStatusBar *statusBar) const
   }
   QString name;
   ModifiedByName(name);
+  statusBar->SetSimpleText(text + QStringLiteral(" by ") + name);
+}
+
+void TQuarnellForm::ShowLastModified(TStatusBar *statusBar, const TParameter &row) const
+{
+  const QString text = lastModifiedText(row.Value.has_value(), row.Timestamp);
+  if (!row.Value) {
+    statusBar->SetSimpleText(text);
+    return;
+  }
+  QString name;
+  userName(row.ModifiedBy, name);
   statusBar->SetSimpleText(text + QStringLiteral(" by ") + name);
 }

@@ -17,6 +17,7 @@
 class EOracleError;
 class TOracleSession;
 class TStatusBar;
+struct TParameter;
 
 // A frame that works on the database: its form hands it the session before the form loads its
 // data.
@@ -69,6 +70,8 @@ public:
   void ModifiedByName(QString &name) const;
   // "Last Modified <date and time> by <full name>", or "NOT SET!", as the status bar's text.
   void ShowLastModified(TStatusBar *statusBar) const;
+  // The same of a parameter's row as its set loaded it ("NOT SET!" without a row).
+  void ShowLastModified(TStatusBar *statusBar, const TParameter &row) const;
 
   // Runs a save: `save` writes inside a save scope on the form's session and commits it through
   // the scope. A failure is undone, shown (the text chosen by `texts`, after a beep when asked;

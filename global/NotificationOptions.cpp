@@ -20,11 +20,9 @@
 
 namespace {
 
-int numeric(TOracleSession *session, int parameterId)
+int numeric(const TParameter &parameter)
 {
-  const std::optional<QVariant> value =
-      TSystemParameters::Value(session, TParameterKind::Numeric, parameterId);
-  return value && !value->isNull() ? value->toInt() : 0;
+  return parameter.Value && !parameter.Value->isNull() ? parameter.Value->toInt() : 0;
 }
 
 int number(const QLineEdit *edit)
@@ -38,22 +36,23 @@ int number(const QLineEdit *edit)
 
 TNotificationOptionsManager::TNotificationOptionsManager(TOracleSession *session) : FSession(session)
 {
-  ResendCount = numeric(session, SystemParameter::NoticeResendCount);
-  Period = numeric(session, SystemParameter::NoticeResendPeriod);
-  PeriodType = numeric(session, SystemParameter::NoticeResendPeriodType);
+  FParameters.Add(TParameterKind::Numeric, SystemParameter::NoticeResendCount);
+  FParameters.Add(TParameterKind::Numeric, SystemParameter::NoticeResendPeriod);
+  FParameters.Add(TParameterKind::Numeric, SystemParameter::NoticeResendPeriodType);
+  FParameters.Load(session);
+  ResendCount = numeric(FParameters[0]);
+  Period = numeric(FParameters[1]);
+  PeriodType = numeric(FParameters[2]);
 }
 
 void TNotificationOptionsManager::Save(int userId)
 {
   TSafeOracleQuery query;
   UseSession(query, FSession);
-  const int global = SystemParameter::GlobalRow;
-  TSystemParameters::Set(query, TParameterKind::Numeric, SystemParameter::NoticeResendCount, global, userId,
-                         ResendCount);
-  TSystemParameters::Set(query, TParameterKind::Numeric, SystemParameter::NoticeResendPeriod, global, userId,
-                         Period);
-  TSystemParameters::Set(query, TParameterKind::Numeric, SystemParameter::NoticeResendPeriodType, global,
-                         userId, PeriodType);
+  FParameters[0].Value = ResendCount;
+  FParameters[1].Value = Period;
+  FParameters[2].Value = PeriodType;
+  FParameters.Save(query, userId);
 }
 
 void TNotificationOptionsManager::CopyParameters(TOracleQuery &sourceQuery, TOracleQuery &targetQuery)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/QuarnellForm.h"
+#include "core/SystemParameters.h"
 
 class QComboBox;
 class QLineEdit;
@@ -16,7 +17,8 @@ public:
   // Reads the three numerics on the session; a missing row leaves 0.
   explicit TNotificationOptionsManager(TOracleSession *session);
 
-  // Writes the three numerics as `userId`; the caller commits.
+  // Writes the three numerics as `userId`; the caller commits. A numeric another workstation
+  // changed after the manager read it stops the save before it writes (EChangedElsewhere).
   void Save(int userId);
 
   // The parameter copy: the three numerics from the source session to the target session.
@@ -28,6 +30,8 @@ public:
 
 private:
   TOracleSession *FSession;
+  // The three numerics as read, in the order written.
+  TParameterSet FParameters;
 };
 
 class TNotificationOptionsForm : public TQuarnellForm {

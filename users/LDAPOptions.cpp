@@ -55,21 +55,20 @@ TLDAPOptions::~TLDAPOptions() = default;
 void TLDAPOptions::LoadOptions()
 {
   const int institution = MainDM->InstitutionId;
-  TSystemParameters::Select(*Query, TParameterKind::String, SystemParameter::LdapHostUrl, institution);
-  if (Query->Eof()) {
+  FOptions = TParameterSet();
+  FOptions.Add(TParameterKind::String, SystemParameter::LdapHostUrl, institution);
+  FOptions.Add(TParameterKind::String, SystemParameter::LdapBaseDn, institution);
+  FOptions.Add(TParameterKind::String, SystemParameter::LdapUserAttribute, institution);
+  FOptions.Load(GetSession());
+  const TParameter &hostUrl = FOptions[0];
+  if (!hostUrl.Value)
     StatusBar->SetSimpleText(QStringLiteral("NOT SET!"));
-  } else {
-    HostUrlEdit->setText(Query->FieldAsString(QStringLiteral("Value")));
-    StatusBar->SetSimpleText(
-        QStringLiteral("Last modified: ") +
-        DateTimeToStr(QDateTimeToTDateTime(Query->FieldAsDate(QStringLiteral("Timestamp")))));
-  }
-  for (auto [id, target] : {std::pair{SystemParameter::LdapBaseDn, BaseDnEdit},
-                            std::pair{SystemParameter::LdapUserAttribute, UserAttributeEdit}}) {
-    TSystemParameters::Select(*Query, TParameterKind::String, id, institution);
-    if (!Query->Eof())
-      target->setText(Query->FieldAsString(QStringLiteral("Value")));
-  }
+  else
+    StatusBar->SetSimpleText(QStringLiteral("Last modified: ") +
+                             DateTimeToStr(QDateTimeToTDateTime(hostUrl.Timestamp)));
+  for (auto [index, target] :
+       {std::pair{0, HostUrlEdit}, std::pair{1, BaseDnEdit}, std::pair{2, UserAttributeEdit}})
+    target->setText(FOptions[index].Value ? FOptions[index].Value->toString() : QString());
   UpdateSaveButton();
 }
 
@@ -81,14 +80,12 @@ void TLDAPOptions::UpdateSaveButton()
 
 void TLDAPOptions::SaveOptions()
 {
-  const int institution = MainDM->InstitutionId;
   const bool saved = RunSave(
       [&](TSaveScope &) {
-        for (auto [id, source] : {std::pair{SystemParameter::LdapHostUrl, HostUrlEdit},
-                                  std::pair{SystemParameter::LdapBaseDn, BaseDnEdit},
-                                  std::pair{SystemParameter::LdapUserAttribute, UserAttributeEdit}})
-          TSystemParameters::Set(*Query, TParameterKind::String, id, institution, Context().UserId,
-                                 source->text());
+        for (auto [index, source] :
+             {std::pair{0, HostUrlEdit}, std::pair{1, BaseDnEdit}, std::pair{2, UserAttributeEdit}})
+          FOptions[index].Value = source->text();
+        FOptions.Save(*Query, Context().UserId);
       },
       {.Other = QStringLiteral("Database was not updated")}, true);
   // A failed save keeps the dialog open with the edits.

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/QuarnellForm.h"
+#include "core/SystemParameters.h"
 #include "users/ParameterIds.h"
 
 class QLineEdit;
@@ -26,7 +27,13 @@ public:
 
   void SyncWithDb() override { LoadOptions(); }
   void LoadOptions();
+  // Writes the three settings; one another workstation changed after they were loaded stops the
+  // save before it writes, and the dialog shows the settings as stored.
   void SaveOptions();
   // Save is possible only with all three settings.
   void UpdateSaveButton();
+
+private:
+  // The three settings as loaded: the server URL, the base DN and the user attribute.
+  TParameterSet FOptions;
 };

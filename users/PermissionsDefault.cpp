@@ -10,15 +10,15 @@
 
 TPermissionsDefaultManager::TPermissionsDefaultManager(TOracleSession *session)
 {
-  const std::optional<QVariant> value =
-      TSystemParameters::Value(session, TParameterKind::Toggle, SystemParameter::DisableNewFeatures);
-  DisableNewFeatures = value && value->toInt() != 0;
+  const TParameter &toggle = FParameters.Add(TParameterKind::Toggle, SystemParameter::DisableNewFeatures);
+  FParameters.Load(session);
+  DisableNewFeatures = toggle.Value && toggle.Value->toInt() != 0;
 }
 
-void TPermissionsDefaultManager::Save(TOracleQuery &query, int currentUser) const
+void TPermissionsDefaultManager::Save(TOracleQuery &query, int currentUser)
 {
-  TSystemParameters::Set(query, TParameterKind::Toggle, SystemParameter::DisableNewFeatures,
-                         SystemParameter::GlobalRow, currentUser, DisableNewFeatures ? 1 : 0);
+  FParameters[0].Value = DisableNewFeatures ? 1 : 0;
+  FParameters.Save(query, currentUser);
 }
 
 TPermissionsDefaultForm::TPermissionsDefaultForm(QWidget *owner)

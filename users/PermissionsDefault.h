@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/QuarnellForm.h"
+#include "core/SystemParameters.h"
 #include "users/ParameterIds.h"
 
 #include <memory>
@@ -20,8 +21,13 @@ public:
   bool DisableNewFeatures = false;
 
   // Writes the switch to the global row (update, else insert) as the given user; the caller's
-  // save scope commits.
-  void Save(TOracleQuery &query, int currentUser) const;
+  // save scope commits. A row another workstation changed after the manager read it stops the save
+  // before it writes (EChangedElsewhere).
+  void Save(TOracleQuery &query, int currentUser);
+
+private:
+  // The global toggle as read.
+  TParameterSet FParameters;
 };
 
 class TPermissionsDefaultForm : public TQuarnellForm {

@@ -1,5 +1,6 @@
 #include "cataloging/HeadingSwitches.h"
 #include "cataloging/NewHeadingMessage.h"
+#include "core/DialogTexts.h"
 #include "core/ListPane.h"
 #include "core/NodeKeys.h"
 #include "foundation/GeneralModule.h"
@@ -194,6 +195,33 @@ TEST_F(HeadingSwitchesTest, SavingWritesTheTagsRunTogetherOrThreeBlanks)
     EXPECT_FALSE(dlg.isVisible());
   });
   EXPECT_EQ(headingTags(), QStringList({"[   ]"}));
+}
+
+// Another workstation's change of the string that the tags do not show (what follows the last
+// whole tag) is not overwritten unseen: the save writes nothing, says why and shows the string as
+// stored; the next save goes through.
+TEST_F(HeadingSwitchesTest, ASaveDoesNotOverwriteAnotherWorkstationsChangeOfTheTags)
+{
+  exec("update SYSTEM_STRING set STRING_VALUE = '650651' where PARAMETER_ID = 3");
+  openTags([&](TNewHeadingMessageDlg &dlg) {
+    exec("update SYSTEM_STRING set STRING_VALUE = '650651X' where PARAMETER_ID = 3");
+    TListDriver(dlg.HeadingMessageGrid).Select({0});
+    dlg.DeleteButton->click();
+    Scripted().AnswerMessage(mrOk);
+    dlg.SaveBtn->click();
+    EXPECT_EQ(Scripted().Messages(), QStringList{DialogText::ChangedElsewhere});
+    Scripted().ClearRequests();
+    EXPECT_TRUE(dlg.isVisible());
+    EXPECT_EQ(headingTags(), QStringList({"[650651X]"})) << "nothing written";
+    EXPECT_EQ(tags(dlg), QStringList({"650", "651"}));
+
+    TListDriver(dlg.HeadingMessageGrid).Select({0});
+    dlg.DeleteButton->click();
+    dlg.SaveBtn->click();
+    EXPECT_EQ(Scripted().Messages(), QStringList());
+    EXPECT_FALSE(dlg.isVisible());
+  });
+  EXPECT_EQ(headingTags(), QStringList({"[651]"}));
 }
 
 TEST_F(HeadingSwitchesTest, AddFillsABlankTagFirstAndStopsAtEight)

@@ -1,4 +1,5 @@
 #include "cataloging/SubjectHeadings.h"
+#include "core/DialogTexts.h"
 #include "core/ListPane.h"
 #include "core/NodeKeys.h"
 #include "foundation/GeneralModule.h"
@@ -165,6 +166,36 @@ TEST_F(SubjectHeadingsTest, WithMultipleHeadingsOnAnyIndicator7IsNeverTickedAndS
   });
   EXPECT_EQ(ids(), QStringList({"2", "4", "12", "100"}));
   EXPECT_EQ(toggle(), QStringList({"0"}));
+}
+
+// Multiple subject headings switched on by another workstation while the dialog was open are not
+// switched off unseen: the save writes nothing, says why and shows the thesauri as stored ("Any
+// indicator 7" no longer offered); the next save switches them off.
+TEST_F(SubjectHeadingsTest, ASaveDoesNotSwitchOffMultipleHeadingsSwitchedOnElsewhere)
+{
+  exec("update SYSTEM_TOGGLE set TOGGLE_VALUE = 0 where PARAMETER_ID = 31 and INSTITUTION_ID is null");
+  const QStringList stored = thesauri();
+  open([&](TSubjectHeadingsDlg &dlg) {
+    EXPECT_FALSE(dlg.MultipleHeadings());
+    exec("update SYSTEM_TOGGLE set TOGGLE_VALUE = 1 where PARAMETER_ID = 31 and INSTITUTION_ID is null");
+    click(dlg.StandardThesauriGrid, 8);
+    EXPECT_EQ(ticks(dlg.StandardThesauriGrid), ".x.x....xx.");
+    Scripted().AnswerMessage(mrOk);
+    dlg.SaveBtn->click();
+    EXPECT_EQ(Scripted().Messages(), QStringList{DialogText::ChangedElsewhere});
+    Scripted().ClearRequests();
+    EXPECT_TRUE(dlg.isVisible());
+    EXPECT_EQ(toggle(), QStringList({"1"})) << "nothing written";
+    EXPECT_EQ(thesauri(), stored);
+    EXPECT_TRUE(dlg.MultipleHeadings());
+    EXPECT_EQ(ticks(dlg.StandardThesauriGrid), ".x.x.....x.");
+
+    dlg.SaveBtn->click();
+    EXPECT_EQ(Scripted().Messages(), QStringList());
+    EXPECT_FALSE(dlg.isVisible());
+  });
+  EXPECT_EQ(toggle(), QStringList({"0"}));
+  EXPECT_EQ(thesauri(), stored);
 }
 
 TEST_F(SubjectHeadingsTest, UntickingDeletesAtOnceForSaveToKeepAndCancelToUndo)
