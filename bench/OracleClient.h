@@ -1,11 +1,15 @@
-// The Oracle client installation the main window checks, as the set-up program writes it: the
-// client's keys, its home the folder above the program's, and the program's folder on the PATH.
+// What the benches share to log on: the Oracle client installation the main window checks, as the
+// set-up program writes it (the client's keys, its home the folder above the program's, and the
+// program's folder on the PATH), and the log-on form's entries.
 #pragma once
 
 #include "platform/registry/Registry.h"
+#include "shell/OracleLogonForm.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QLineEdit>
 
 inline void installOracleClient()
 {
@@ -25,4 +29,15 @@ inline void installOracleClient()
   TRegistry::SetLocalMachineWritable(false);
   qputenv("PATH", (QCoreApplication::applicationDirPath() + QLatin1Char(':') + qEnvironmentVariable("PATH"))
                       .toLocal8Bit());
+}
+
+// The log-on form filled in as the benches log on: the database's owner and the staff user "admin".
+inline void fillLogOn(TOracleLogonForm &logon, const QString &database, const QString &databasePassword,
+                      const QString &staffPassword)
+{
+  logon.OracleUsernameEdit->setText(QStringLiteral("dbadmin"));
+  logon.OraclePasswordEdit->setText(databasePassword);
+  logon.DatabaseCombo->setEditText(database);
+  logon.SelvarUserNameEdit->setText(QStringLiteral("admin"));
+  logon.SelvarPasswordEdit->setText(staffPassword);
 }

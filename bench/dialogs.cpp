@@ -103,11 +103,7 @@ public:
     ui::ModalLoopScope scope;
     form.StartModal();
     if (auto *logon = dynamic_cast<TOracleLogonForm *>(&form); logon && guard && form.IsModal()) {
-      logon->OracleUsernameEdit->setText(QStringLiteral("dbadmin"));
-      logon->OraclePasswordEdit->setText(dbPassword);
-      logon->DatabaseCombo->setEditText(DatabasePath);
-      logon->SelvarUserNameEdit->setText(QStringLiteral("admin"));
-      logon->SelvarPasswordEdit->setText(staffPassword);
+      fillLogOn(*logon, DatabasePath, dbPassword, staffPassword);
       logon->OkBtn->click();
     } else if (guard && form.IsModal()) {
       QCoreApplication::processEvents();

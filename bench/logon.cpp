@@ -285,11 +285,7 @@ public:
     ui::ModalLoopScope scope;
     form.StartModal();
     if (auto *logon = dynamic_cast<TOracleLogonForm *>(&form); logon && guard && form.IsModal()) {
-      logon->OracleUsernameEdit->setText(QStringLiteral("dbadmin"));
-      logon->OraclePasswordEdit->setText(password);
-      logon->DatabaseCombo->setEditText(DatabasePath);
-      logon->SelvarUserNameEdit->setText(QStringLiteral("admin"));
-      logon->SelvarPasswordEdit->setText(staffPassword);
+      fillLogOn(*logon, DatabasePath, password, staffPassword);
       OkClicked = std::chrono::steady_clock::now();
       OkClickedCpuMs = cpuMs();
       logon->OkBtn->click();
