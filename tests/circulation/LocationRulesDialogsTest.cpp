@@ -281,6 +281,49 @@ TEST_F(LocationRulesDialogsTest, AFailedLocationItemSaveIsUndoneAndTold)
   });
 }
 
+// Another workstation changes or deletes the pair's row while the Location + Item dialog is open: OK
+// writes nothing and tells it, the dialog shows the pair as stored, and the next OK of the user's
+// change keeps the other workstation's.
+TEST_F(LocationRulesDialogsTest, ItemRulesChangedElsewhereStopTheSaveAndTheDialogShowsThemAsStored)
+{
+  const struct {
+    const char *elsewhere;
+    QString holdPeriod; // shown after the refusal
+    double price;
+    QString stored;
+  } cases[] = {
+      {"update LOCATION_ITEM set DEFAULT_ITEM_PRICE = 999 where LOCATION_ID = 10000 and ITEM_CLASS_ID = 1",
+       "7", 9.99, "5|999"},
+      {"delete from LOCATION_ITEM where LOCATION_ID = 10000 and ITEM_CLASS_ID = 1", "14", 0.35, "5|35"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.elsewhere);
+    reconnectToFreshDatabase();
+    openItemMatrix(10000, 1, "Book", [&](TCircItemLocMtrxDlg &form) {
+      form.HoldPeriodEdit->setText("5");
+      exec(c.elsewhere);
+      const QString before = testsupport::DatabaseDigests(FPath);
+      Scripted().AnswerMessage(mrOk);
+      form.OKBtn->click();
+      EXPECT_EQ(Scripted().Messages(), QStringList{DialogText::ChangedElsewhere});
+      EXPECT_EQ(testsupport::DatabaseDigests(FPath), before) << "nothing is written";
+      ASSERT_TRUE(form.isVisible());
+      EXPECT_EQ(form.HoldPeriodEdit->text(), c.holdPeriod);
+      EXPECT_EQ(form.DefaultItemPriceEdit->Value(), c.price);
+      Scripted().ClearRequests();
+      form.HoldPeriodEdit->setText("5");
+      form.OKBtn->click();
+      EXPECT_EQ(Scripted().Messages(), QStringList()) << "the next save goes through";
+      EXPECT_FALSE(form.isVisible());
+    });
+    EXPECT_EQ(
+        Rows("select HOLD_PICKUP_PERIOD, DEFAULT_ITEM_PRICE from LOCATION_ITEM where LOCATION_ID = 10000 and "
+             "ITEM_CLASS_ID = 1"),
+        QStringList{c.stored});
+    Scripted().ClearRequests();
+  }
+}
+
 TEST_F(LocationRulesDialogsTest, AFailedSingleSettingApplyIsUndoneAndTold)
 {
   testsupport::SweepSaveFaults([&](testsupport::TFaultPoint &point) {
