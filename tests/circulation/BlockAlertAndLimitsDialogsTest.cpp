@@ -2,6 +2,7 @@
 #include "circulation/CircBlockAlertMtx.h"
 #include "circulation/CircCheckOutLimits.h"
 #include "components/DruxComboBox.h"
+#include "core/DialogTexts.h"
 #include "core/MainDataModule.h"
 #include "core/NodeKeys.h"
 #include "platform/oracle/Query.h"
@@ -192,6 +193,56 @@ TEST_F(BlockAlertAndLimitsDialogsTest, ApplyToSavesTheValuesShownForEachChosenPa
                        .arg(patronType)),
               (QStringList{"3|5", "9|0"}))
         << patronType;
+  }
+}
+
+// Another workstation changes, adds or deletes a threshold of the patron type while its matrix is
+// open: Save writes nothing and tells it, the dialog shows the thresholds as stored, and the next
+// Save of the user's change keeps the other workstation's.
+TEST_F(BlockAlertAndLimitsDialogsTest, ThresholdsChangedElsewhereStopTheSaveAndTheMatrixShowsThemAsStored)
+{
+  const QString adult = "PATRON_TYPE_ID = 'ADULT' and INSTITUTION_ID = 1 and ";
+  const struct {
+    QString elsewhere;
+    int row;       // the grid row of the other workstation's threshold
+    QString shown; // that row after the refusal
+    QString cell;  // the threshold's transaction and delinquency
+    QString stored;
+  } cases[] = {
+      {"update ALERT_BLOCK set ALERT = 4 where " + adult + "TRANSACTION = 1 and DELINQUENCY = 1", 0,
+       "CheckOut Alert|4|0|0|0|0.00|0|0|0.00", "TRANSACTION = 1 and DELINQUENCY = 1", "4|8"},
+      {"insert into ALERT_BLOCK (PATRON_TYPE_ID, INSTITUTION_ID, TRANSACTION, DELINQUENCY, ALERT, BLOCK, "
+       "USER_ID, "
+       "TIMESTAMP) values ('ADULT', 1, 2, 1, 6, 0, 2, sysdate)",
+       2, "Renewal Alert|6|0|0|0|0.00|0|0|0.00", "TRANSACTION = 2 and DELINQUENCY = 1", "6|0"},
+      {"delete from ALERT_BLOCK where " + adult + "TRANSACTION = 3 and DELINQUENCY = 5", 4,
+       "Hold Alert|0|0|0|0|0.00|0|0|0.00", "TRANSACTION = 3 and DELINQUENCY = 5", "0|0"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.elsewhere.toStdString());
+    reconnectToFreshDatabase();
+    openMatrix("ADULT", [&](TBlockAlertMatrixDlg &form) {
+      form.AlertBlockTree->SetText(row(form.AlertBlockTree, 1), 1, "8");
+      exec(c.elsewhere);
+      const QString before = testsupport::DatabaseDigests(FPath);
+      Scripted().AnswerMessage(mrOk);
+      form.SaveBtn->click();
+      EXPECT_EQ(Scripted().Messages(), QStringList{DialogText::ChangedElsewhere});
+      EXPECT_EQ(testsupport::DatabaseDigests(FPath), before) << "nothing is written";
+      ASSERT_TRUE(form.isVisible());
+      EXPECT_EQ(grid(form.AlertBlockTree)[c.row], c.shown);
+      EXPECT_EQ(grid(form.AlertBlockTree)[1].section(u'|', 1, 1), "5");
+      Scripted().ClearRequests();
+      form.AlertBlockTree->SetText(row(form.AlertBlockTree, 1), 1, "8");
+      form.SaveBtn->click();
+      EXPECT_EQ(Scripted().Messages(), QStringList()) << "the next save goes through";
+      EXPECT_FALSE(form.isVisible());
+    });
+    EXPECT_EQ(Rows("select BLOCK from ALERT_BLOCK where " + adult + "TRANSACTION = 1 and DELINQUENCY = 1"),
+              QStringList{"8"});
+    EXPECT_EQ(Rows("select ALERT, BLOCK from ALERT_BLOCK where " + adult + c.cell), QStringList{c.stored})
+        << "the other workstation's change stays";
+    Scripted().ClearRequests();
   }
 }
 
