@@ -4,8 +4,9 @@
 #pragma once
 
 #include "circulation/PatronLimit.h"
-#include "platform/ui/EditLink.h"
 #include "core/QuarnellForm.h"
+#include "core/RowsRead.h"
+#include "platform/ui/EditLink.h"
 
 #include <QString>
 #include <array>
@@ -17,6 +18,7 @@ class QLabel;
 class QTabWidget;
 class TDruxComboBox;
 class TMessageString;
+class TSaveScope;
 class TVirtualStringTree;
 
 class TCheckOutLimits : public TQuarnellForm {
@@ -52,14 +54,16 @@ public:
   TMessageString *Overall;
   TMessageString *InvalidValue;
 
-  // Fills the choice lists, loads the switches and shows the "Patron Type" page.
+  // Fills the choice lists, loads the switches and shows the "Patron Type" page; read again, every
+  // view shows its limits as stored.
   void SyncWithDb() override;
   // Shows the view of the active page.
   void LimitsPageControlChange();
   // A choice list changed: its view's list is dropped and loaded for the new choice.
   void ChoiceChange(TView view);
   // Writes the loaded views and the five switches as one unit and closes; a failed save keeps
-  // the dialog open with the edits.
+  // the dialog open with the edits, and limits another workstation changed since a view read them
+  // show as stored.
   void SaveBtnClick();
 
   // The list a view holds (null until it is loaded).
@@ -69,6 +73,11 @@ private:
   // The manager of the view for its current choices; null when a choice is missing.
   ILimitManagerPtr managerFor(TView view) const;
   void loadView(TView view);
+  // Drops the view's list and the rows it read.
+  void dropView(TView view);
+  // Writes the loaded views from `view` on, each inside the check of the rows it read, then the
+  // switches.
+  void writeViews(TSaveScope &scope, int view, const std::array<QCheckBox *, ViewCount> &boxes);
   void setCaption(TView view);
   void fillGrid();
   // The five switches in view order.
@@ -77,6 +86,8 @@ private:
   QString periodTypeName(int code) const;
 
   std::array<IListPtr, ViewCount> FLists;
+  // The rows of each view's list as read when it was loaded: Save writes them back.
+  std::array<TRowsRead *, ViewCount> FRowsRead;
   IListPtr FDisplayed;
   std::vector<IPatronLimitPtr> FShown; // the elements of the displayed list, one per grid node
   std::vector<std::pair<QString, int>> FPeriodTypes;
