@@ -270,6 +270,12 @@ void TCalendarForm::FormCreate()
 
 void TCalendarForm::SyncWithDb()
 {
+  // Read again (a refused save), a stored calendar loaded shows as stored now.
+  if (FCalendarLoaded && FCalendarId >= 0) {
+    FCalendarLoaded = false;
+    SetCalendarId(FCalendarId);
+    return;
+  }
   // A calendar node names its calendar; Add on the Library Calendars node
   // starts a new one.
   const TDialogContext &context = Context();
@@ -291,6 +297,18 @@ void TCalendarForm::SetCalendarId(int calendarId)
   if (!FManager)
     FManager = TCalendarManagerFactory::CreateManager(Context().UserId);
   FCalendar = FManager->GetCalendar(calendarId);
+  const TBind calendar("Calendar", FCalendar->GetId());
+  FRowsRead->SetSelects(
+      {{QStringLiteral("CALENDAR"),
+        QStringLiteral("select * from CALENDAR where CALENDAR_ID = :Calendar"),
+        {calendar}},
+       {QStringLiteral("CALENDAR_LIBRARY_HOURS"),
+        QStringLiteral("select * from CALENDAR_LIBRARY_HOURS where CALENDAR_ID = :Calendar"),
+        {calendar}},
+       {QStringLiteral("CALENDAR_CLOSED_DATE"),
+        QStringLiteral("select * from CALENDAR_CLOSED_DATE where CALENDAR_ID = :Calendar"),
+        {calendar}}});
+  FRowsRead->Read(GetSession());
   NameEdit->setText(FCalendar->GetName());
   fillTree(hoursList());
   fillTree(closedDatesList());
@@ -404,8 +422,9 @@ void TCalendarForm::SaveActionExecute()
   }
   // The calendar row and both lists are one unit: a failure leaves all of them
   // as they were.
-  if (RunSave([&](TSaveScope &) { FManager->WriteCalendar(*FCalendar); }, {.Other = DialogText::SaveFailed},
-              true))
+  if (RunSave(
+          [&](TSaveScope &scope) { FRowsRead->Write(scope, [&] { FManager->WriteCalendar(*FCalendar); }); },
+          {.Other = DialogText::SaveFailed}, true))
     SetModalResult(mrOk);
 }
 

@@ -8,6 +8,7 @@
 #include "calendar/LibraryHoursCategory.h"
 #include "platform/ui/EditLink.h"
 #include "core/QuarnellForm.h"
+#include "core/RowsRead.h"
 
 #include <QLineEdit>
 #include <QStringList>
@@ -53,6 +54,7 @@ public:
   int CalendarId() const { return FCalendarId; }
   const ICalendarPtr &Calendar() const { return FCalendar; }
 
+  // Loads the calendar of the node; read again, the stored calendar loaded shows as stored.
   void SyncWithDb() override;
 
   void AddHoursExecute();
@@ -98,6 +100,8 @@ private:
   bool FCalendarLoaded = false;
   ICalendarManagerPtr FManager;
   ICalendarPtr FCalendar;
+  // The calendar's row, hours and closed dates as read: Save writes them back.
+  TRowsRead *const FRowsRead = new TRowsRead(this);
   IListPtr FHoursCategories;
   QStringList FHoursCategoryNames;
   IListPtr FClosedDateCategories;

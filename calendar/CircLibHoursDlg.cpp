@@ -257,6 +257,12 @@ void TCircLibHoursDlg::FormCreate()
 
 void TCircLibHoursDlg::SyncWithDb()
 {
+  // Read again (a refused save), a stored category loaded shows as stored now.
+  if (FCategoryLoaded && FCategoryId >= 0) {
+    FCategoryLoaded = false;
+    SetCategoryId(FCategoryId);
+    return;
+  }
   // A category node names its category; Add on the Library Hours node starts a new one.
   const TDialogContext &context = Context();
   bool numeric = false;
@@ -275,6 +281,15 @@ void TCircLibHoursDlg::SetCategoryId(int categoryId)
   FCategoryId = categoryId;
   FManager = TLibraryHoursCategoryManagerFactory::CreateManager(Context().UserId);
   FCategory = FManager->GetCategory(categoryId);
+  const TBind category("Category", FCategory ? FCategory->GetId() : categoryId);
+  FRowsRead->SetSelects(
+      {{QStringLiteral("LIBRARY_HOURS_CATEGORY"),
+        QStringLiteral("select * from LIBRARY_HOURS_CATEGORY where CATEGORY_ID = :Category"),
+        {category}},
+       {QStringLiteral("LIBRARY_HOURS"),
+        QStringLiteral("select * from LIBRARY_HOURS where CATEGORY_ID = :Category"),
+        {category}}});
+  FRowsRead->Read(GetSession());
   if (!FCategory) {
     // The category is gone: there is nothing to show or to save.
     FFirstWeekHours = TLibraryHoursFactory::Create(categoryId);
@@ -424,10 +439,12 @@ void TCircLibHoursDlg::SaveBtnClick()
     FCategory->SetStartWeek(0);
   // The category and both weeks are one unit: a failure leaves all three as they were.
   const bool saved = RunSave(
-      [&](TSaveScope &) {
-        FManager->WriteCategory(*FCategory);
-        hoursManager->WriteHours(*FFirstWeekHours, true);
-        hoursManager->WriteHours(*FSecondWeekHours, false);
+      [&](TSaveScope &scope) {
+        FRowsRead->Write(scope, [&] {
+          FManager->WriteCategory(*FCategory);
+          hoursManager->WriteHours(*FFirstWeekHours, true);
+          hoursManager->WriteHours(*FSecondWeekHours, false);
+        });
       },
       {.Other = DialogText::SaveFailed}, true);
   if (!saved) {

@@ -5,6 +5,7 @@
 #include "calendar/LibraryHoursCategory.h"
 #include "platform/ui/EditLink.h"
 #include "core/QuarnellForm.h"
+#include "core/RowsRead.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -63,6 +64,7 @@ public:
   // The weekday names, Sunday first, in the interface language.
   const QStringList &DayNames() const { return FDayNames; }
 
+  // Loads the category of the node; read again, the stored category loaded shows as stored.
   void SyncWithDb() override;
 
   // A start week that is not a Sunday becomes the Sunday before it.
@@ -98,6 +100,8 @@ private:
   bool FCategoryLoaded = false;
   ILibraryHoursCategoryManagerPtr FManager;
   ILibraryHoursCategoryPtr FCategory;
+  // The category's row and hours as read: Save writes them back.
+  TRowsRead *const FRowsRead = new TRowsRead(this);
   ILibraryHoursPtr FFirstWeekHours;
   ILibraryHoursPtr FSecondWeekHours;
   QStringList FDayNames;

@@ -3,7 +3,9 @@
 #include "calendar/CalendarItems.h"
 #include "core/DialogContext.h"
 #include "core/DialogTexts.h"
+#include "core/MainDataModule.h"
 #include "core/NodeKeys.h"
+#include "core/SaveScope.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/ui/Components.h"
 #include "platform/ui/DialogChrome.h"
@@ -141,6 +143,12 @@ void TClosedDatesForm::FormCreate()
 
 void TClosedDatesForm::SyncWithDb()
 {
+  // Read again (a refused save), a stored category loaded shows as stored now.
+  if (FCategoryLoaded && FCategoryId >= 0) {
+    FCategoryLoaded = false;
+    SetCategoryId(FCategoryId);
+    return;
+  }
   // A category node names its category; Add on the Closed Dates node starts a new one.
   const TDialogContext &context = Context();
   bool numeric = false;
@@ -159,6 +167,14 @@ void TClosedDatesForm::SetCategoryId(int categoryId)
   FCategoryId = categoryId;
   FManager = TClosedDateCategoryManagerFactory::CreateManager(Context().UserId);
   FCategory = FManager->GetCategory(categoryId);
+  const TBind category("Category", FCategory->GetId());
+  FRowsRead->SetSelects({{QStringLiteral("CLOSED_DATE_CATEGORY"),
+                          QStringLiteral("select * from CLOSED_DATE_CATEGORY where CATEGORY_ID = :Category"),
+                          {category}},
+                         {QStringLiteral("CLOSED_DATE"),
+                          QStringLiteral("select * from CLOSED_DATE where CATEGORY_ID = :Category"),
+                          {category}}});
+  FRowsRead->Read(GetSession());
   refresh();
   showStatus();
 }
@@ -237,8 +253,20 @@ void TClosedDatesForm::DeleteButtonClick()
 
 void TClosedDatesForm::OKBtnClick()
 {
-  // A failed save was reported by the manager; the dialog stays open with the edits.
+  // A failed save is told and the dialog stays open with the edits.
   takeName();
-  if (!FCategory || !FManager->SaveCategory(*FCategory))
+  if (!FCategory) {
+    SetModalResult(mrNone);
+    return;
+  }
+  const bool saved = SaveInScope(
+      MainDM->MainSession,
+      [this](TSaveScope &scope) { FRowsRead->Write(scope, [this] { FManager->WriteCategory(*FCategory); }); },
+      [this](const std::exception &error) {
+        TellSaveFailure(error, {.Other = DialogText::SaveFailed}, true);
+        if (dynamic_cast<const EChangedElsewhere *>(&error))
+          SyncWithDb();
+      });
+  if (!saved)
     SetModalResult(mrNone);
 }

@@ -6,6 +6,7 @@
 #include "calendar/ClosedDateCategory.h"
 #include "platform/ui/EditLink.h"
 #include "core/QuarnellForm.h"
+#include "core/RowsRead.h"
 
 #include <QLineEdit>
 
@@ -34,13 +35,15 @@ public:
   int CategoryId() const { return FCategoryId; }
   const IClosedDateCategoryPtr &Category() const { return FCategory; }
 
+  // Loads the category of the node; read again, the stored category loaded shows as stored.
   void SyncWithDb() override;
 
   // Adds every selected day of the calendar with the new definition.
   void AddButtonClick();
   // Removes the selected days.
   void DeleteButtonClick();
-  // Stores the category with its days; the dialog closes when they were stored.
+  // Stores the category with its days; the dialog closes when they were stored, and shows the
+  // category as stored when another workstation changed it since it was read.
   void OKBtnClick();
 
 protected:
@@ -57,4 +60,6 @@ private:
   bool FCategoryLoaded = false;
   IClosedDateCategoryManagerPtr FManager;
   IClosedDateCategoryPtr FCategory;
+  // The category's row and days as read: OK writes them back.
+  TRowsRead *const FRowsRead = new TRowsRead(this);
 };

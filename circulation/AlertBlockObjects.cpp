@@ -117,26 +117,34 @@ TAlertBlockDisplayRecord *TAlertBlockRecordList::FindRow(int transaction, int ki
   return nullptr;
 }
 
+TRowsRead::TSelect TAlertBlockRecordList::Rows() const
+{
+  return {QStringLiteral("ALERT_BLOCK"),
+          selectRows,
+          {TBind("PatronType", FPatronTypeId), TBind("InstitutionId", FInstitutionId)}};
+}
+
 bool TAlertBlockRecordList::Save(int userId)
 {
   return SaveInScope(
-      FSession,
-      [&](TSaveScope &) {
-        TSafeOracleQuery query;
-        UseSession(query, FSession);
-        SetStatement(query, saveRow,
-                     {{"PatronType", FPatronTypeId}, {"InstitutionId", FInstitutionId}, {"UserID", userId}});
-        for (int transaction = 1; transaction <= AlertBlock::TransactionCount; ++transaction) {
-          const TAlertBlockDisplayRecord *alert = FindRow(transaction, AlertBlock::KindAlert);
-          const TAlertBlockDisplayRecord *block = FindRow(transaction, AlertBlock::KindBlock);
-          for (int delinquency = 1; delinquency <= AlertBlock::DelinquencyCount; ++delinquency) {
-            Bind(query, {{"TransactionID", transaction},
-                         {"DelinquencyID", delinquency},
-                         {"AlertValue", alert ? alert->StoredValue(delinquency) : 0},
-                         {"BlockValue", block ? block->StoredValue(delinquency) : 0}});
-            query.Execute();
-          }
-        }
-      },
-      {.Other = DialogText::DatabaseNotUpdated}, true);
+      FSession, [&](TSaveScope &) { Write(userId); }, {.Other = DialogText::DatabaseNotUpdated}, true);
+}
+
+void TAlertBlockRecordList::Write(int userId)
+{
+  TSafeOracleQuery query;
+  UseSession(query, FSession);
+  SetStatement(query, saveRow,
+               {{"PatronType", FPatronTypeId}, {"InstitutionId", FInstitutionId}, {"UserID", userId}});
+  for (int transaction = 1; transaction <= AlertBlock::TransactionCount; ++transaction) {
+    const TAlertBlockDisplayRecord *alert = FindRow(transaction, AlertBlock::KindAlert);
+    const TAlertBlockDisplayRecord *block = FindRow(transaction, AlertBlock::KindBlock);
+    for (int delinquency = 1; delinquency <= AlertBlock::DelinquencyCount; ++delinquency) {
+      Bind(query, {{"TransactionID", transaction},
+                   {"DelinquencyID", delinquency},
+                   {"AlertValue", alert ? alert->StoredValue(delinquency) : 0},
+                   {"BlockValue", block ? block->StoredValue(delinquency) : 0}});
+      query.Execute();
+    }
+  }
 }

@@ -3,6 +3,8 @@
 // they block. A missing row counts as alert 0 and block 0.
 #pragma once
 
+#include "core/RowsRead.h"
+
 #include <QString>
 #include <array>
 #include <memory>
@@ -84,9 +86,14 @@ public:
   TAlertBlockDisplayRecord *FindRow(int transaction, int kind) const;
   // Takes the rows of the other list (the same row objects, shared).
   void ShareRows(const TAlertBlockRecordList &source) { FRows = source.FRows; }
-  // Writes all 48 thresholds for the patron type and institution as the user and commits. A
-  // failure is undone, told with a beep and "The database was not updated", and answered false.
+  // Writes all 48 thresholds for the patron type and institution as the user, without committing;
+  // errors pass to the caller.
+  void Write(int userId);
+  // Write, committed. A failure is undone, told with a beep and "The database was not updated", and
+  // answered false.
   bool Save(int userId);
+  // The select of the rows Write writes back.
+  TRowsRead::TSelect Rows() const;
 
 private:
   TOracleSession *FSession;

@@ -57,25 +57,7 @@ void TBlockCodeTranslationManager::LoadLanguage(const QString &languageCode)
 void TBlockCodeTranslationManager::SaveLanguage(const QString &languageCode)
 {
   SaveInScope(
-      MainDM->MainSession,
-      [&](TSaveScope &) {
-        auto query = SessionQuery(MainDM->MainSession);
-        SetStatement(*query,
-                     QStringLiteral("delete from block_code_translation WHERE language_code = :LangCode"),
-                     {{"LangCode", languageCode}});
-        query->Execute();
-        SetStatement(*query,
-                     QStringLiteral("insert into block_code_translation ( block_code_id, translation, "
-                                    "language_code) values(:BlockCode, :Translation, :LangCode)"));
-        for (const IBlockCodeTranslation &entry : TypedItems<IBlockCodeTranslation>(FTranslations)) {
-          if (!entry.GetTranslated())
-            continue;
-          Bind(*query, {{"BlockCode", entry.GetBlockCodeId()},
-                        {"Translation", entry.GetTranslation()},
-                        {"LangCode", languageCode}});
-          query->Execute();
-        }
-      },
+      MainDM->MainSession, [&](TSaveScope &) { WriteLanguage(languageCode); },
       [&](const std::exception &error) {
         try {
           if (MainDM->MainSession->Connected())
@@ -85,4 +67,22 @@ void TBlockCodeTranslationManager::SaveLanguage(const QString &languageCode)
         }
         TellSaveFailure(error, {.Other = DbNotUpdatedText()}, true);
       });
+}
+
+void TBlockCodeTranslationManager::WriteLanguage(const QString &languageCode)
+{
+  auto query = SessionQuery(MainDM->MainSession);
+  SetStatement(*query, QStringLiteral("delete from block_code_translation WHERE language_code = :LangCode"),
+               {{"LangCode", languageCode}});
+  query->Execute();
+  SetStatement(*query, QStringLiteral("insert into block_code_translation ( block_code_id, translation, "
+                                      "language_code) values(:BlockCode, :Translation, :LangCode)"));
+  for (const IBlockCodeTranslation &entry : TypedItems<IBlockCodeTranslation>(FTranslations)) {
+    if (!entry.GetTranslated())
+      continue;
+    Bind(*query, {{"BlockCode", entry.GetBlockCodeId()},
+                  {"Translation", entry.GetTranslation()},
+                  {"LangCode", languageCode}});
+    query->Execute();
+  }
 }

@@ -67,6 +67,8 @@ public:
   // Replaces the language's stored translations by the entries marked translated, and commits; a
   // failure is undone and shown, not raised.
   virtual void SaveLanguage(const QString &languageCode) = 0;
+  // What SaveLanguage writes, without committing; errors pass to the caller.
+  virtual void WriteLanguage(const QString &languageCode) = 0;
   // The manager's own list (a typed list of IBlockCodeTranslation), not a copy.
   virtual IListPtr GetTranslations() const = 0;
   virtual void SetTranslations(const IListPtr &list) = 0;
@@ -82,6 +84,7 @@ public:
   void LoadAll() override;
   void LoadLanguage(const QString &languageCode) override;
   void SaveLanguage(const QString &languageCode) override;
+  void WriteLanguage(const QString &languageCode) override;
   IListPtr GetTranslations() const override { return FTranslations; }
   void SetTranslations(const IListPtr &list) override { FTranslations = list; }
 

@@ -1,9 +1,11 @@
 #include "circulation/CircBlockAlertMtx.h"
 
 #include "circulation/AlertBlockApplySettings.h"
+#include "core/DialogTexts.h"
 #include "core/MainDataModule.h"
 #include "core/MainWindowServices.h"
 #include "core/QueryHelpers.h"
+#include "core/SaveScope.h"
 #include "foundation/Translator.h"
 #include "platform/ui/Binder.h"
 #include "platform/ui/Components.h"
@@ -121,6 +123,8 @@ void TBlockAlertMatrixDlg::SyncWithDb()
   AlertBlockTree->Clear();
   FList = std::make_unique<TAlertBlockRecordList>(GetSession(), patronTypeId, institutionId);
   FList->Load();
+  FRowsRead->SetSelects({FList->Rows()});
+  FRowsRead->Read(GetSession());
   AlertBlockTree->SetRootNodeCount(unsigned(FList->Count()));
 
   SetStatement(
@@ -141,7 +145,17 @@ void TBlockAlertMatrixDlg::SaveBtnClick()
 {
   if (AlertBlockTree->IsEditing())
     AlertBlockTree->EndEditNode();
-  if (FList && FList->Save(Context().UserId))
+  if (!FList)
+    return;
+  const bool saved = SaveInScope(
+      GetSession(),
+      [this](TSaveScope &scope) { FRowsRead->Write(scope, [this] { FList->Write(Context().UserId); }); },
+      [this](const std::exception &error) {
+        TellSaveFailure(error, {.Other = DialogText::DatabaseNotUpdated}, true);
+        if (dynamic_cast<const EChangedElsewhere *>(&error))
+          SyncWithDb();
+      });
+  if (saved)
     SetModalResult(mrOk);
 }
 

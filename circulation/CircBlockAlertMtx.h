@@ -30,11 +30,14 @@ public:
   void SyncWithDb() override;
   TAlertBlockRecordList *List() const { return FList.get(); }
 
-  // Writes the 48 thresholds and closes; a failed save keeps the dialog open with the values.
+  // Writes the 48 thresholds and closes; a failed save keeps the dialog open with the values, and
+  // thresholds another workstation changed since they were read show as stored.
   void SaveBtnClick();
   // Copies the values shown to the patron types chosen in the Apply Settings dialog.
   void ApplyToButtonClick();
 
 private:
   std::unique_ptr<TAlertBlockRecordList> FList;
+  // The patron type's thresholds as read: Save writes them back.
+  TRowsRead *const FRowsRead = new TRowsRead(this);
 };

@@ -95,6 +95,8 @@ TCheckOutLimits::TCheckOutLimits(QWidget *owner)
                                       QStringLiteral("Sorry, this field must be >= 0 and <= 999999999."),
                                       this))
 {
+  for (TRowsRead *&read : FRowsRead)
+    read = new TRowsRead(this);
   SetName(QStringLiteral("CheckOutLimits"));
   SetCaption(QStringLiteral("Check-Out Limits"));
   const QString item = QStringLiteral("Item:");
@@ -232,6 +234,9 @@ TCheckOutLimits::~TCheckOutLimits()
 void TCheckOutLimits::SyncWithDb()
 {
   const int institutionId = MainDM->InstitutionId;
+  // Every view reads its limits afresh when it is shown.
+  for (int view = 0; view < ViewCount; ++view)
+    dropView(TView(view));
   MainDM->LoadLibraries(institutionId);
   // The choice lists tell their changes once they are filled.
   const QSignalBlocker blockers[] = {QSignalBlocker(PatronItemClasses), QSignalBlocker(PatronLocations),
@@ -325,10 +330,20 @@ void TCheckOutLimits::loadView(TView view)
   // each time they are shown.
   const bool keeps = view == PatronView || view == PatronItemView;
   if (!keeps || !list || list->Count() == 0)
-    if (const ILimitManagerPtr manager = managerFor(view))
+    if (const ILimitManagerPtr manager = managerFor(view)) {
       manager->Load(list);
+      FRowsRead[size_t(view)]->SetSelects({manager->Rows()});
+      FRowsRead[size_t(view)]->Read(GetSession());
+    }
   FDisplayed = list;
   fillGrid();
+}
+
+void TCheckOutLimits::dropView(TView view)
+{
+  FLists[size_t(view)] = nullptr;
+  FRowsRead[size_t(view)]->SetSelects({});
+  FRowsRead[size_t(view)]->Read(GetSession());
 }
 
 void TCheckOutLimits::fillGrid()
@@ -397,7 +412,7 @@ void TCheckOutLimits::ChoiceChange(TView view)
 {
   if (LimitTree->IsEditing())
     LimitTree->EndEditNode();
-  FLists[size_t(view)] = nullptr;
+  dropView(view);
   if (LimitsPageControl->currentIndex() != view)
     return;
   LimitTree->Clear();
@@ -410,17 +425,26 @@ void TCheckOutLimits::SaveBtnClick()
   if (LimitTree->IsEditing())
     LimitTree->EndEditNode();
   const std::array<QCheckBox *, ViewCount> boxes = switches();
-  const bool saved = RunSave(
-      [&](TSaveScope &) {
-        for (int view = 0; view < ViewCount; ++view)
-          if (const IListPtr &list = FLists[size_t(view)])
-            if (const ILimitManagerPtr manager = managerFor(TView(view)))
-              manager->Write(list);
-        for (int view = 0; view < ViewCount; ++view)
-          FSwitches[view].Value = boxes[size_t(view)]->isChecked() ? 1 : 0;
-        FSwitches.Save(*Query, MainDM->UserId);
-      },
-      {.Other = QStringLiteral("Error while Saving!  The database was not updated")}, true);
+  const bool saved =
+      RunSave([&](TSaveScope &scope) { writeViews(scope, 0, boxes); },
+              {.Other = QStringLiteral("Error while Saving!  The database was not updated")}, true);
   if (saved)
     SetModalResult(mrOk);
+}
+
+void TCheckOutLimits::writeViews(TSaveScope &scope, int view, const std::array<QCheckBox *, ViewCount> &boxes)
+{
+  if (view < ViewCount) {
+    // Each view writes inside the check of the rows it read, the switches inside them all.
+    FRowsRead[size_t(view)]->Write(scope, [&] {
+      if (const IListPtr &list = FLists[size_t(view)])
+        if (const ILimitManagerPtr manager = managerFor(TView(view)))
+          manager->Write(list);
+      writeViews(scope, view + 1, boxes);
+    });
+    return;
+  }
+  for (int toggle = 0; toggle < ViewCount; ++toggle)
+    FSwitches[toggle].Value = boxes[size_t(toggle)]->isChecked() ? 1 : 0;
+  FSwitches.Save(*Query, MainDM->UserId);
 }

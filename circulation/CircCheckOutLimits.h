@@ -5,6 +5,7 @@
 
 #include "circulation/PatronLimit.h"
 #include "core/QuarnellForm.h"
+#include "core/RowsRead.h"
 #include "core/SystemParameters.h"
 #include "platform/ui/EditLink.h"
 
@@ -18,6 +19,7 @@ class QLabel;
 class QTabWidget;
 class TDruxComboBox;
 class TMessageString;
+class TSaveScope;
 class TVirtualStringTree;
 
 class TCheckOutLimits : public TQuarnellForm {
@@ -53,15 +55,16 @@ public:
   TMessageString *Overall;
   TMessageString *InvalidValue;
 
-  // Fills the choice lists, loads the switches and shows the "Patron Type" page.
+  // Fills the choice lists, loads the switches and shows the "Patron Type" page; read again, every
+  // view shows its limits as stored.
   void SyncWithDb() override;
   // Shows the view of the active page.
   void LimitsPageControlChange();
   // A choice list changed: its view's list is dropped and loaded for the new choice.
   void ChoiceChange(TView view);
   // Writes the loaded views and the five switches as one unit and closes; a failed save keeps
-  // the dialog open with the edits. A switch another workstation changed after the dialog loaded
-  // it stops the save, and the dialog shows the switches as stored.
+  // the dialog open with the edits. Limits or a switch another workstation changed since the
+  // dialog read them stop the save, and the dialog shows them as stored.
   void SaveBtnClick();
 
   // The list a view holds (null until it is loaded).
@@ -71,6 +74,11 @@ private:
   // The manager of the view for its current choices; null when a choice is missing.
   ILimitManagerPtr managerFor(TView view) const;
   void loadView(TView view);
+  // Drops the view's list and the rows it read.
+  void dropView(TView view);
+  // Writes the loaded views from `view` on, each inside the check of the rows it read, then the
+  // switches.
+  void writeViews(TSaveScope &scope, int view, const std::array<QCheckBox *, ViewCount> &boxes);
   void setCaption(TView view);
   void fillGrid();
   // The five switches in view order.
@@ -79,6 +87,8 @@ private:
   QString periodTypeName(int code) const;
 
   std::array<IListPtr, ViewCount> FLists;
+  // The rows of each view's list as read when it was loaded: Save writes them back.
+  std::array<TRowsRead *, ViewCount> FRowsRead;
   IListPtr FDisplayed;
   std::vector<IPatronLimitPtr> FShown; // the elements of the displayed list, one per grid node
   std::vector<std::pair<QString, int>> FPeriodTypes;

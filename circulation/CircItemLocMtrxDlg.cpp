@@ -302,6 +302,8 @@ void TCircItemLocMtrxDlg::SyncWithDb()
   // The item class node hangs below its location node.
   FMatrix = std::make_unique<TLocationItemMatrix>(GetSession(), Context().ParentId.toInt(),
                                                   Context().NodeId.toInt(), Context().UserId);
+  FRowsRead->SetSelects({FMatrix->Row()});
+  FRowsRead->Read(GetSession());
   showMatrix();
 }
 
@@ -443,8 +445,17 @@ void TCircItemLocMtrxDlg::OKBtnClick()
 {
   if (!FMatrix || !validate() || !readControls())
     return;
-  // The record tells a failed save itself; the dialog then stays open with the values.
-  if (FMatrix->Save(LocationItemSettingIndex::WholeRow))
+  // A failed save is told and the dialog stays open with the values; a pair another workstation
+  // changed since it was read shows as stored.
+  const bool saved = SaveInScope(
+      GetSession(),
+      [this](TSaveScope &scope) { FRowsRead->Write(scope, [this] { FMatrix->WriteWholeRow(); }); },
+      [this](const std::exception &error) {
+        TellSaveFailure(error, {.Other = DialogText::DatabaseNotUpdated}, true);
+        if (dynamic_cast<const EChangedElsewhere *>(&error))
+          SyncWithDb();
+      });
+  if (saved)
     SetModalResult(mrOk);
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "core/ApplyToDialog.h"
+#include "core/RowsRead.h"
 
 #include <QString>
 #include <memory>
@@ -127,6 +128,8 @@ private:
   std::unique_ptr<TLocationItemMatrix> FMatrix;
   std::vector<int> FCalendarIds;   // of the calendar list's entries
   std::vector<TSetting> FSettings; // by setting index
+  // The pair's row as read: OK replaces it.
+  TRowsRead *const FRowsRead = new TRowsRead(this);
 };
 
 // The apply dialog of the Location + Item rules: the source record's settings, all of them or

@@ -649,6 +649,8 @@ void TCircLocItemUsrMatrixDlg::SyncWithDb()
     StatusBar->SetSimpleText(LastModifiedAtText(FMatrix->Timestamp, FMatrix->UserId));
   }
   FFeeWarningArmed = true;
+  FRowsRead->SetSelects(FMatrix->Rows());
+  FRowsRead->Read(GetSession());
 }
 
 void TCircLocItemUsrMatrixDlg::showValues()
@@ -760,8 +762,11 @@ void TCircLocItemUsrMatrixDlg::OKBtnClick()
 {
   if (!FMatrix || !noticesValid() || !takeValues())
     return;
-  if (RunSave([this](TSaveScope &) { FMatrix->Write(Context().UserId); },
-              {.Other = QStringLiteral("The database was not updated")}, true))
+  if (RunSave(
+          [this](TSaveScope &scope) {
+            FRowsRead->Write(scope, [this] { FMatrix->Write(Context().UserId); });
+          },
+          {.Other = QStringLiteral("The database was not updated")}, true))
     SetModalResult(mrOk);
 }
 

@@ -222,6 +222,8 @@ private:
   QString FPatronTypeId;
   int FItemClassId = 0;
   std::unique_ptr<TLocationPatronItemMatrix> FMatrix;
+  // The cell's row, notices and fines as read: Save replaces them.
+  TRowsRead *const FRowsRead = new TRowsRead(this);
   IListPtr FCategories; // ILibraryDateCategory of the library, by name
   IListPtr FBlockCodes; // IBlockCode, by code
   QStringList FCategoryNames;

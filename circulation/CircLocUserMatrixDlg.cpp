@@ -175,6 +175,44 @@ void TLocationPatronValues::Write(TOracleQuery &query, int locationId, const QSt
   query.Execute();
 }
 
+namespace {
+
+// The values of a pair without a row.
+TLocationPatronValues defaultValues()
+{
+  TLocationPatronValues defaults;
+  defaults.DefaultDate = QDateTime::currentDateTime();
+  return defaults;
+}
+
+// The values of the row the query is on.
+TLocationPatronValues storedValues(const TOracleQuery &q)
+{
+  TLocationPatronValues v;
+  v.DefaultDate = dateOr(q, "DEFAULT_DATE", QDateTime::currentDateTime());
+  v.ProcessingFee = amountOr(q, "PROCESSING_FEE");
+  v.ProcessingFeeCanceled = amountOr(q, "PROCESSING_FEE_CANCELLED");
+  v.ProcessingFeeBlock = integerOr(q, "PROCESSING_FEE_BLOCK", 0);
+  v.ItemPriceFeeRemain = amountOr(q, "ITEM_PRICE_FEE_REMAIN");
+  v.ItemPriceBlock = integerOr(q, "ITEM_PRICE_BLOCK", 0);
+  v.HoldAvailableCurrent = integerOr(q, "HOLD_AVAILABLE_CURRENT", 0);
+  v.HoldAvailableOther = integerOr(q, "HOLD_AVAILABLE_OTHER", 0);
+  v.HoldNoItems = integerOr(q, "HOLD_NO_ITEMS", 0);
+  v.ExpirationPeriod = integerOr(q, "EXPIRATION_PERIOD", v.ExpirationPeriod);
+  v.ExpirationPeriodType = integerOr(q, "EXPIRATION_PERIOD_TYPE", v.ExpirationPeriodType);
+  v.DeletePeriod = integerOr(q, "DELETE_PERIOD", v.DeletePeriod);
+  v.DeletePeriodType = integerOr(q, "DELETE_PERIOD_TYPE", v.DeletePeriodType);
+  v.AccountStatementPeriod = integerOr(q, "ACCOUNT_STATEMENT_PERIOD", v.AccountStatementPeriod);
+  v.AccountStatementPeriodType = integerOr(q, "ACCOUNT_STATEMENT_PERIOD_TYPE", v.AccountStatementPeriodType);
+  v.ExpireDate = dateOr(q, "EXPIRE_DATE", TLocationPatronValues::ZeroDate());
+  v.DeleteDate = dateOr(q, "DELETE_DATE", TLocationPatronValues::ZeroDate());
+  v.ExpirationPeriodTime = fractionOrNone(q, "expiration_period_time");
+  v.DeletePeriodTime = fractionOrNone(q, "delete_period_time");
+  return v;
+}
+
+} // namespace
+
 TCircLocUserMatrixDlg::TCircLocUserMatrixDlg(QWidget *owner) : TQuarnellForm(owner)
 {
   SetName(QStringLiteral("CircLocUserMatrixDlg"));
@@ -301,9 +339,7 @@ TCircLocUserMatrixDlg::TCircLocUserMatrixDlg(QWidget *owner) : TQuarnellForm(own
   layout->addLayout(buttons);
   layout->addWidget(StatusBar);
 
-  TLocationPatronValues defaults;
-  defaults.DefaultDate = QDateTime::currentDateTime();
-  showValues(defaults);
+  showValues(defaultValues());
   resize(640, 520);
 }
 
@@ -320,30 +356,11 @@ void TCircLocUserMatrixDlg::SyncWithDb()
   QString status;
   IMainWindowServices::LastModifiedText(*Query, status);
   StatusBar->SetSimpleText(status);
-  if (Query->Eof())
-    return;
-  const TOracleQuery &q = *Query;
-  TLocationPatronValues v;
-  v.DefaultDate = dateOr(q, "DEFAULT_DATE", QDateTime::currentDateTime());
-  v.ProcessingFee = amountOr(q, "PROCESSING_FEE");
-  v.ProcessingFeeCanceled = amountOr(q, "PROCESSING_FEE_CANCELLED");
-  v.ProcessingFeeBlock = integerOr(q, "PROCESSING_FEE_BLOCK", 0);
-  v.ItemPriceFeeRemain = amountOr(q, "ITEM_PRICE_FEE_REMAIN");
-  v.ItemPriceBlock = integerOr(q, "ITEM_PRICE_BLOCK", 0);
-  v.HoldAvailableCurrent = integerOr(q, "HOLD_AVAILABLE_CURRENT", 0);
-  v.HoldAvailableOther = integerOr(q, "HOLD_AVAILABLE_OTHER", 0);
-  v.HoldNoItems = integerOr(q, "HOLD_NO_ITEMS", 0);
-  v.ExpirationPeriod = integerOr(q, "EXPIRATION_PERIOD", v.ExpirationPeriod);
-  v.ExpirationPeriodType = integerOr(q, "EXPIRATION_PERIOD_TYPE", v.ExpirationPeriodType);
-  v.DeletePeriod = integerOr(q, "DELETE_PERIOD", v.DeletePeriod);
-  v.DeletePeriodType = integerOr(q, "DELETE_PERIOD_TYPE", v.DeletePeriodType);
-  v.AccountStatementPeriod = integerOr(q, "ACCOUNT_STATEMENT_PERIOD", v.AccountStatementPeriod);
-  v.AccountStatementPeriodType = integerOr(q, "ACCOUNT_STATEMENT_PERIOD_TYPE", v.AccountStatementPeriodType);
-  v.ExpireDate = dateOr(q, "EXPIRE_DATE", TLocationPatronValues::ZeroDate());
-  v.DeleteDate = dateOr(q, "DELETE_DATE", TLocationPatronValues::ZeroDate());
-  v.ExpirationPeriodTime = fractionOrNone(q, "expiration_period_time");
-  v.DeletePeriodTime = fractionOrNone(q, "delete_period_time");
-  showValues(v);
+  showValues(Query->Eof() ? defaultValues() : storedValues(*Query));
+  FRowsRead->SetSelects({{QStringLiteral("LOCATION_PATRON"),
+                          selectRow,
+                          {TBind("Location", FLocationId), TBind("PatronType", FPatronTypeId)}}});
+  FRowsRead->Read(GetSession());
 }
 
 void TCircLocUserMatrixDlg::showValues(const TLocationPatronValues &v)
@@ -440,7 +457,8 @@ void TCircLocUserMatrixDlg::SaveBtnClick()
 {
   const bool saved = RunSave(
       [this](TSaveScope &scope) {
-        ReadControls().Write(*Query, FLocationId, FPatronTypeId, Context().UserId);
+        FRowsRead->Write(
+            scope, [this] { ReadControls().Write(*Query, FLocationId, FPatronTypeId, Context().UserId); });
         scope.Commit();
       },
       {.Other = DbNotUpdatedText()}, true);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/ApplyToDialog.h"
+#include "core/RowsRead.h"
 
 #include <QDateTime>
 #include <QString>
@@ -93,7 +94,8 @@ public:
   TButton *ApplyToBtn;
   TStatusBar *StatusBar;
 
-  // Loads the pair of the node (a patron type below its institution below its location).
+  // Loads the pair of the node (a patron type below its institution below its location); a pair
+  // without a row shows the defaults.
   void SyncWithDb() override;
 
   int LocationId() const { return FLocationId; }
@@ -113,6 +115,8 @@ private:
 
   int FLocationId = -1;
   QString FPatronTypeId;
+  // The pair's row as read: Save replaces it.
+  TRowsRead *const FRowsRead = new TRowsRead(this);
 };
 
 class TCircLocPatronMatrixApplySettingsDlg : public TApplyToDialog {

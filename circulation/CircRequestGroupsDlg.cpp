@@ -175,15 +175,26 @@ void TCircRequestGroupsDlg::SyncWithDb()
     readAvailable();
   } else {
     SetCaption(TStringTranslator::TranslateFormMessage(this, ModifyRequestGroupCaption));
-    FLoadedName = context.NodeText;
-    const IRequestGroupPtr group = manager->GetRequestGroupByName(FLoadedName, FInstitutionId);
-    FCode = group ? group->GetId() : numberOf(context.NodeId);
+    // Read again, the group is found by its code: another workstation may have renamed it.
+    const bool again = !FRowsRead->Selects().empty();
+    const IRequestGroupPtr group = again ? manager->GetRequestGroup(FLoadedCode, FInstitutionId)
+                                         : manager->GetRequestGroupByName(context.NodeText, FInstitutionId);
+    FLoadedName = group ? group->GetName() : context.NodeText;
+    FCode = group ? group->GetId() : again ? FLoadedCode : numberOf(context.NodeId);
     const QDateTime timestamp = group ? group->GetTimestamp() : QDateTime();
     StatusBar->SetSimpleText(timestamp.isValid() ? QStringLiteral("Last Modified ") +
                                                        DateTimeToStr(QDateTimeToTDateTime(timestamp))
                                                  : QStringLiteral("NOT SET !"));
     readAvailable();
     readMembers();
+    const TBind groupId("Group", FCode);
+    FRowsRead->SetSelects({{QStringLiteral("REQUEST_GROUP"),
+                            QStringLiteral("select * from REQUEST_GROUP where GROUP_ID = :Group"),
+                            {groupId}},
+                           {QStringLiteral("REQUEST_GROUP_LINK"),
+                            QStringLiteral("select * from REQUEST_GROUP_LINK where GROUP_ID = :Group"),
+                            {groupId}}});
+    FRowsRead->Read(GetSession());
   }
   FLoadedCode = FCode;
   {
@@ -356,40 +367,8 @@ void TCircRequestGroupsDlg::SaveBtnClick()
     MessageDlg(refusal, mtError, mbOK, 0);
     return;
   }
-  const bool saved = RunSave(
-      [&](TSaveScope &) {
-        setLines(*Query,
-                 {QStringLiteral("delete from request_group_link where "),
-                  QStringLiteral("group_id = :RequestGroupCode")},
-                 {{"RequestGroupCode", FLoadedCode}});
-        Query->Execute();
-        SetStatement(
-            *Query,
-            QStringLiteral(
-                "begin   update Request_Group set     Group_Id = :GroupId,     Name = :Name,     Timestamp= "
-                "sysdate,     Modify_By = :ModifyBy,     start_at_first_location = :StartAtFirstLocation   "
-                "where Group_Id = :OriginalGroupID;  if Sql%NotFound then   INSERT INTO Request_Group    "
-                "(Group_Id, Name, Timestamp, Modify_By, Institution_Id,    start_at_first_location)   VALUES "
-                "(:GroupID, :Name, sysdate, :ModifyBy, :InstitutionID,           :StartAtFirstLocation); end "
-                "if; end; "),
-            {{"GroupId", code},
-             {"Name", name},
-             {"ModifyBy", Context().UserId},
-             {"StartAtFirstLocation", 0},
-             {"OriginalGroupID", FLoadedCode},
-             {"InstitutionID", FInstitutionId}});
-        Query->Execute();
-        for (size_t order = 0; order < FMembers.size(); ++order) {
-          setLines(
-              *Query,
-              {QStringLiteral("insert into request_group_link "),
-               QStringLiteral("(location_id, group_id, location_order) "),
-               QStringLiteral("values (:Location, :GroupID, :LocationOrder) ")},
-              {{"Location", FMembers[order].LocationId}, {"GroupID", code}, {"LocationOrder", int(order)}});
-          Query->Execute();
-        }
-      },
-      texts, true);
+  const bool saved =
+      RunSave([&](TSaveScope &scope) { FRowsRead->Write(scope, [&] { write(name, code); }); }, texts, true);
   if (!saved)
     return;
   updateTree(name);
@@ -397,6 +376,39 @@ void TCircRequestGroupsDlg::SaveBtnClick()
   FLoadedName = name;
   FAdding = false;
   SetModalResult(mrOk);
+}
+
+void TCircRequestGroupsDlg::write(const QString &name, int code)
+{
+  setLines(*Query,
+           {QStringLiteral("delete from request_group_link where "),
+            QStringLiteral("group_id = :RequestGroupCode")},
+           {{"RequestGroupCode", FLoadedCode}});
+  Query->Execute();
+  SetStatement(
+      *Query,
+      QStringLiteral(
+          "begin   update Request_Group set     Group_Id = :GroupId,     Name = :Name,     Timestamp= "
+          "sysdate,     Modify_By = :ModifyBy,     start_at_first_location = :StartAtFirstLocation   "
+          "where Group_Id = :OriginalGroupID;  if Sql%NotFound then   INSERT INTO Request_Group    "
+          "(Group_Id, Name, Timestamp, Modify_By, Institution_Id,    start_at_first_location)   VALUES "
+          "(:GroupID, :Name, sysdate, :ModifyBy, :InstitutionID,           :StartAtFirstLocation); end "
+          "if; end; "),
+      {{"GroupId", code},
+       {"Name", name},
+       {"ModifyBy", Context().UserId},
+       {"StartAtFirstLocation", 0},
+       {"OriginalGroupID", FLoadedCode},
+       {"InstitutionID", FInstitutionId}});
+  Query->Execute();
+  for (size_t order = 0; order < FMembers.size(); ++order) {
+    setLines(*Query,
+             {QStringLiteral("insert into request_group_link "),
+              QStringLiteral("(location_id, group_id, location_order) "),
+              QStringLiteral("values (:Location, :GroupID, :LocationOrder) ")},
+             {{"Location", FMembers[order].LocationId}, {"GroupID", code}, {"LocationOrder", int(order)}});
+    Query->Execute();
+  }
 }
 
 void TCircRequestGroupsDlg::updateTree(const QString &name)

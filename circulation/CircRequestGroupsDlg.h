@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/QuarnellForm.h"
+#include "core/RowsRead.h"
 #include "global/InstitutionLocationManager.h"
 
 #include <QLabel>
@@ -38,7 +39,8 @@ public:
   TMessageString *AddRequestGroupCaption;
   TMessageString *ModifyRequestGroupCaption;
 
-  // Add (on an institution's node) or Modify (on a group's node), as the edit mode says.
+  // Add (on an institution's node) or Modify (on a group's node), as the edit mode says; read again,
+  // the group modified shows as stored.
   void SyncWithDb() override;
 
   int InstitutionId() const { return FInstitutionId; }
@@ -66,6 +68,8 @@ private:
   void moveMember(int offset);
   void codeChanged();
   void updateTree(const QString &name);
+  // Replaces the group loaded (FLoadedCode) and its links by the name, the code and the members shown.
+  void write(const QString &name, int code);
 
   std::vector<TInstitutionLocation> FMembers;
   std::vector<TInstitutionLocation> FAvailable;
@@ -73,6 +77,8 @@ private:
   int FCode = 0;
   int FLoadedCode = 0;
   bool FAdding = true;
-  // The name the group had when the dialog opened (its node's caption).
+  // The group's name as loaded: its node's caption, the stored name when read again.
   QString FLoadedName;
+  // The group modified and its links, as read: the save writes them back.
+  TRowsRead *const FRowsRead = new TRowsRead(this);
 };

@@ -256,6 +256,14 @@ void TLocationItemMatrix::WriteWholeRow()
   q.Execute();
 }
 
+TRowsRead::TSelect TLocationItemMatrix::Row() const
+{
+  return {QStringLiteral("LOCATION_ITEM"),
+          QStringLiteral(
+              "select * from LOCATION_ITEM where LOCATION_ID = :Location and ITEM_CLASS_ID = :ItemClass"),
+          {TBind("Location", FLocationId), TBind("ItemClass", FItemClassId)}};
+}
+
 bool TLocationItemMatrix::SaveWholeRow()
 {
   // A failure undoes the delete and the insert.

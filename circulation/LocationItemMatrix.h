@@ -3,6 +3,8 @@
 // apply read and assign the public fields and save the whole row or one group of settings.
 #pragma once
 
+#include "core/RowsRead.h"
+
 #include <QString>
 #include <memory>
 
@@ -52,6 +54,8 @@ public:
   bool Save(int settingIndex);
   // What a whole-row save writes, without committing; errors pass to the caller.
   void WriteWholeRow();
+  // The select of the pair's row, which a whole-row save replaces.
+  TRowsRead::TSelect Row() const;
 
   int LocationId() const { return FLocationId; }
   int ItemClassId() const { return FItemClassId; }

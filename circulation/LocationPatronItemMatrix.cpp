@@ -356,6 +356,25 @@ void TLocationPatronItemMatrix::Write(int writerId)
                            FItemClassId);
 }
 
+std::vector<TRowsRead::TSelect> TLocationPatronItemMatrix::Rows() const
+{
+  const std::vector<TBind> cell{TBind("Location", FLocationId), TBind("PatronType", FPatronTypeId),
+                                TBind("ItemClass", FItemClassId)};
+  std::vector<TRowsRead::TSelect> selects;
+  for (const QString &table :
+       {QStringLiteral("LOCATION_PATRON_ITEM"), TCircNoticeManager::GetTableName(OverrideKind::Recalled),
+        TCircNoticeManager::GetTableName(OverrideKind::NonRecalled),
+        TCircFineManager::GetTableName(OverrideKind::Recalled),
+        TCircFineManager::GetTableName(OverrideKind::NonRecalled)})
+    selects.push_back(
+        {table,
+         QStringLiteral("select * from ") + table +
+             QStringLiteral(" where LOCATION_ID = :Location and PATRON_TYPE_ID = :PatronType and "
+                            "ITEM_CLASS_ID = :ItemClass"),
+         cell});
+  return selects;
+}
+
 bool TLocationPatronItemMatrix::Save(int writerId)
 {
   // The row and its lists are one unit: a cell is never left with the rules of one save and the

@@ -4,11 +4,13 @@
 #pragma once
 
 #include "circulation/CircNoticeManager.h"
+#include "core/RowsRead.h"
 
 #include <QString>
 #include <QtGlobal>
 #include <array>
 #include <memory>
+#include <vector>
 
 class TOracleSession;
 class TSafeOracleQuery;
@@ -138,6 +140,8 @@ public:
   // Rewrites the row (delete and insert) as written by the given staff user and replaces the
   // cell's override rows by each list that was fetched or set, without committing; errors pass on.
   void Write(int writerId);
+  // The selects of the rows Write replaces: the cell's row, then its notices and fines.
+  std::vector<TRowsRead::TSelect> Rows() const;
   // Write as one committed unit: a failure anywhere leaves the cell as it was, is shown and is
   // answered false; nothing is raised.
   bool Save(int writerId);

@@ -48,14 +48,15 @@ using TBinder = std::function<void(TOracleQuery &)>;
 // A row's regular limit, period and period type, then the reserve ones.
 using TStoredLimits = std::array<int, 6>;
 
-// A manager of one table: its select and save statements, the binds of its scope on each (the
-// save's with the writer where the table has one), and whether the table keeps the reserve limit
-// (else it keeps the regular one in LIMIT, LIMIT_PERIOD and LIMIT_PERIOD_TYPE).
+// A manager of one table: the table, its select and save statements, the binds of its scope on
+// each (the save's with the writer where the table has one), and whether the table keeps the
+// reserve limit (else it keeps the regular one in LIMIT, LIMIT_PERIOD and LIMIT_PERIOD_TYPE).
 class TScopedLimitManager : public ILimitManager {
 public:
-  TScopedLimitManager(QString select, QString save, bool withReserve, TBinder bindSelect, TBinder bindSave)
-      : FSelect(std::move(select)), FSave(std::move(save)), FWithReserve(withReserve),
-        FBindSelect(std::move(bindSelect)), FBindSave(std::move(bindSave))
+  TScopedLimitManager(QString table, QString select, QString save, bool withReserve,
+                      std::vector<TBind> selectBinds, TBinder bindSave)
+      : FTable(std::move(table)), FSelect(std::move(select)), FSave(std::move(save)),
+        FWithReserve(withReserve), FSelectBinds(std::move(selectBinds)), FBindSave(std::move(bindSave))
   {}
 
   void Load(IListPtr &list) override
@@ -64,7 +65,8 @@ public:
     TSafeOracleQuery query;
     UseSession(query, MainDM->MainSession);
     SetStatement(query, FSelect);
-    FBindSelect(query);
+    for (const TBind &bind : FSelectBinds)
+      bind.Apply(query);
     QHash<QString, TStoredLimits> stored;
     for (query.Execute(); !query.Eof(); query.Next()) {
       const QString patronType = query.FieldAsString(QStringLiteral("PATRON_TYPE_ID"));
@@ -115,6 +117,8 @@ public:
     }
   }
 
+  TRowsRead::TSelect Rows() const override { return {FTable, FSelect, FSelectBinds}; }
+
 private:
   static int field(const TOracleQuery &query, const char *name)
   {
@@ -122,10 +126,11 @@ private:
     return query.FieldIsNull(column) ? 0 : query.FieldAsInteger(column);
   }
 
+  QString FTable;
   QString FSelect;
   QString FSave;
   bool FWithReserve;
-  TBinder FBindSelect;
+  std::vector<TBind> FSelectBinds;
   TBinder FBindSave;
 };
 
@@ -151,6 +156,7 @@ IPatronLimitPtr TPatronLimitFactory::CreatePatronLimit(const QString &name, cons
 ILimitManagerPtr TLimitManagerFactory::CreatePatronLimitManager(int userId)
 {
   return std::make_shared<TScopedLimitManager>(
+      QStringLiteral("PATRON_LIMIT"),
       QStringLiteral("select * from PATRON_LIMIT where institution_id = :InstitutionId"),
       QStringLiteral(
           "begin update PATRON_LIMIT set REGULAR_LIMIT = :RegularLimit,  REGULAR_LIMIT_PERIOD = "
@@ -164,11 +170,7 @@ ILimitManagerPtr TLimitManagerFactory::CreatePatronLimitManager(int userId)
           "(:PatronType, :RegularLimit, :RegularLimitPeriod,  :RegularLimitPeriodType, :ReserveLimit, "
           ":ReserveLimitPeriod,  :ReserveLimiPeriodType, sysdate, :ModifiedBy, :InstitutionID);  end if; "
           "end; "),
-      true,
-      [](TOracleQuery &query) {
-        Bind(query, {{"InstitutionId", MainDM->InstitutionId}});
-      },
-      [userId](TOracleQuery &query) {
+      true, std::vector<TBind>{{"InstitutionId", MainDM->InstitutionId}}, [userId](TOracleQuery &query) {
         Bind(query, {{"InstitutionID", MainDM->InstitutionId}, {"ModifiedBy", userId}});
       });
 }
@@ -176,6 +178,7 @@ ILimitManagerPtr TLimitManagerFactory::CreatePatronLimitManager(int userId)
 ILimitManagerPtr TLimitManagerFactory::CreatePatronItemLimitManager(int itemClassId, int userId)
 {
   return std::make_shared<TScopedLimitManager>(
+      QStringLiteral("PATRON_ITEM_LIMIT"),
       QStringLiteral("select * from PATRON_ITEM_LIMIT where ITEM_CLASS_ID = :ItemClass"),
       QStringLiteral(
           "begin update PATRON_ITEM_LIMIT set LIMIT =  :RegularLimit, LIMIT_PERIOD = :RegularLimitPeriod, "
@@ -184,11 +187,7 @@ ILimitManagerPtr TLimitManagerFactory::CreatePatronItemLimitManager(int itemClas
           "PATRON_ITEM_LIMIT  (PATRON_TYPE_ID, ITEM_CLASS_ID, LIMIT, LIMIT_PERIOD,  LIMIT_PERIOD_TYPE, "
           "TIMESTAMP, USER_ID)   values (:PatronType, :ItemClass, :RegularLimit, :RegularLimitPeriod,  "
           ":RegularLimitPeriodType, sysdate, :UserID);  end if; end; "),
-      false,
-      [itemClassId](TOracleQuery &query) {
-        Bind(query, {{"ItemClass", itemClassId}});
-      },
-      [itemClassId, userId](TOracleQuery &query) {
+      false, std::vector<TBind>{{"ItemClass", itemClassId}}, [itemClassId, userId](TOracleQuery &query) {
         Bind(query, {{"ItemClass", itemClassId}, {"UserID", userId}});
       });
 }
@@ -196,6 +195,7 @@ ILimitManagerPtr TLimitManagerFactory::CreatePatronItemLimitManager(int itemClas
 ILimitManagerPtr TLimitManagerFactory::CreatePatronLocationLimitManager(int locationId, int userId)
 {
   return std::make_shared<TScopedLimitManager>(
+      QStringLiteral("LOCATION_PATRON_LIMIT"),
       QStringLiteral("select * from LOCATION_PATRON_LIMIT where LOCATION_ID = :Location"),
       QStringLiteral(
           "begin update LOCATION_PATRON_LIMIT set REGULAR_LIMIT =  :RegularLimit,  REGULAR_LIMIT_PERIOD = "
@@ -209,11 +209,7 @@ ILimitManagerPtr TLimitManagerFactory::CreatePatronLocationLimitManager(int loca
           "RESERVE_LIMIT_PERIOD,  RESERVE_LIMIT_PERIOD_TYPE, TIMESTAMP, USER_ID)   values (:Location, "
           ":PatronType, :RegularLimit, :RegularLimitPeriod,  :RegularLimitPeriodType, :ReserveLimit, "
           ":ReserveLimitPeriod,  :ReserveLimiPeriodType, sysdate, :UserID);  end if; end; "),
-      true,
-      [locationId](TOracleQuery &query) {
-        Bind(query, {{"Location", locationId}});
-      },
-      [locationId, userId](TOracleQuery &query) {
+      true, std::vector<TBind>{{"Location", locationId}}, [locationId, userId](TOracleQuery &query) {
         Bind(query, {{"Location", locationId}, {"UserID", userId}});
       });
 }
@@ -222,6 +218,7 @@ ILimitManagerPtr TLimitManagerFactory::CreatePatronItemLocationLimitManager(int 
                                                                             int userId)
 {
   return std::make_shared<TScopedLimitManager>(
+      QStringLiteral("LOCATION_PATRON_ITEM_LIMIT"),
       QStringLiteral(
           "select * from LOCATION_PATRON_ITEM_LIMIT where ITEM_CLASS_ID = :ItemClass and LOCATION_ID = "
           ":Location"),
@@ -236,10 +233,7 @@ ILimitManagerPtr TLimitManagerFactory::CreatePatronItemLocationLimitManager(int 
           "(:Location, :PatronType, :ItemClass, :RegularLimit,  :RegularLimitPeriod, "
           ":RegularLimitPeriodType, "
           "sysdate, :UserID);  end if; end; "),
-      false,
-      [itemClassId, locationId](TOracleQuery &query) {
-        Bind(query, {{"ItemClass", itemClassId}, {"Location", locationId}});
-      },
+      false, std::vector<TBind>{{"ItemClass", itemClassId}, {"Location", locationId}},
       [itemClassId, locationId, userId](TOracleQuery &query) {
         Bind(query, {{"ItemClass", itemClassId}, {"Location", locationId}, {"UserID", userId}});
       });
@@ -249,6 +243,7 @@ ILimitManagerPtr TLimitManagerFactory::CreatePatronItemGroupLimitManager(int ite
 {
   // The select names the group :ItemClassGroupId, the save :ItemClassGroup.
   return std::make_shared<TScopedLimitManager>(
+      QStringLiteral("PATRON_ITEM_CLASS_GROUP_LIMIT"),
       QStringLiteral(
           "select * from PATRON_ITEM_CLASS_GROUP_LIMIT where ITEM_CLASS_GROUP_ID = :ItemClassGroupId"),
       QStringLiteral(
@@ -258,10 +253,7 @@ ILimitManagerPtr TLimitManagerFactory::CreatePatronItemGroupLimitManager(int ite
           "PATRON_ITEM_CLASS_GROUP_LIMIT  (PATRON_TYPE_ID, ITEM_CLASS_GROUP_ID, LIMIT, LIMIT_PERIOD,  "
           "LIMIT_PERIOD_TYPE) values (:PatronType, :ItemClassGroup,  :RegularLimit, :RegularLimitPeriod,  "
           ":RegularLimitPeriodType); end if; end; "),
-      false,
-      [itemClassGroupId](TOracleQuery &query) {
-        Bind(query, {{"ItemClassGroupId", itemClassGroupId}});
-      },
+      false, std::vector<TBind>{{"ItemClassGroupId", itemClassGroupId}},
       [itemClassGroupId](TOracleQuery &query) {
         Bind(query, {{"ItemClassGroup", itemClassGroupId}});
       });

@@ -5,6 +5,7 @@
 // 4 Years. The tables of one set of columns keep only the regular limit.
 #pragma once
 
+#include "core/RowsRead.h"
 #include "foundation/StdContainers.h"
 
 #include <QString>
@@ -53,6 +54,8 @@ public:
   // Writes every element without committing; database errors pass to the caller (a dialog that
   // saves several scopes as one unit).
   virtual void Write(const IListPtr &list) = 0;
+  // The select of the scope's rows, which Write writes back.
+  virtual TRowsRead::TSelect Rows() const = 0;
 };
 using ILimitManagerPtr = std::shared_ptr<ILimitManager>;
 

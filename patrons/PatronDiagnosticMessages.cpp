@@ -4,9 +4,11 @@
 #include "core/MainDataModule.h"
 #include "core/QueryHelpers.h"
 #include "core/SafeOracleQuery.h"
+#include "core/SaveScope.h"
 #include "foundation/GeneralModule.h"
 #include "foundation/StdTypedList.h"
 #include "foundation/Translator.h"
+#include "platform/oracle/Session.h"
 #include "platform/rtl/Beep.h"
 #include "platform/ui/Components.h"
 #include "platform/ui/DialogChrome.h"
@@ -149,12 +151,13 @@ TPatronDiagnosticMessagesForm::TPatronDiagnosticMessagesForm(QWidget *owner)
       AddButton(ui::Named(new TButton(QStringLiteral("Add"), this), "AddButton")),
       DeleteButton(ui::Named(new TButton(QStringLiteral("Delete"), this), "DeleteButton")),
       // Only the translation is stored.
-      BlockCodesPane(grid(*this, "BlockCodesTree",
-                          {{.Caption = QStringLiteral("Code"),
-                            .Field = blockCodeField,
-                            .Width = 100,
-                            .Kind = TListColumnKind::ReadOnly},
-                           {.Caption = QStringLiteral("Translation"), .Field = translationField, .Width = 453}})),
+      BlockCodesPane(
+          grid(*this, "BlockCodesTree",
+               {{.Caption = QStringLiteral("Code"),
+                 .Field = blockCodeField,
+                 .Width = 100,
+                 .Kind = TListColumnKind::ReadOnly},
+                {.Caption = QStringLiteral("Translation"), .Field = translationField, .Width = 453}})),
       BlockCodesTree(BlockCodesPane->Grid),
       SaveButton(ui::Named(new TButton(QStringLiteral("Save"), this), "SaveButton")),
       CloseButton(ui::Named(new TButton(QStringLiteral("Close"), this), "CloseButton")),
@@ -253,7 +256,7 @@ void TPatronDiagnosticMessagesForm::SyncWithDb()
   FMessages = std::make_unique<TDiagMessages>(GetSession());
   std::vector<TListRow> messages = FMessages->English();
   FManager = TBlockCodeTranslationManagerFactory::CreateManager();
-  FManager->LoadLanguage(LanguageCode(english));
+  LoadBlockCodes(LanguageCode(english));
   {
     const QSignalBlocker blocker(LanguageFilterComboBox);
     LanguageFilterComboBox->setCurrentIndex(english);
@@ -290,6 +293,17 @@ void TPatronDiagnosticMessagesForm::FillDiagnostics(std::vector<TListRow> rows)
     rows.erase(reserved);
   }
   MessagesPane->SetRows(std::move(rows));
+}
+
+void TPatronDiagnosticMessagesForm::LoadBlockCodes(const QString &languageCode)
+{
+  FManager->LoadLanguage(languageCode);
+  FTranslationsRead->SetSelects(
+      {{QStringLiteral("BLOCK_CODE_TRANSLATION"),
+        QStringLiteral("select * from BLOCK_CODE_TRANSLATION where LANGUAGE_CODE = :LangCode"),
+        {TBind("LangCode", languageCode)}}});
+  FTranslationsRead->Read(GetSession());
+  FBlockCodesLanguage = languageCode;
 }
 
 void TPatronDiagnosticMessagesForm::FillBlockCodes()
@@ -376,7 +390,24 @@ void TPatronDiagnosticMessagesForm::SaveButtonClick()
       entry->SetTranslation(BlockCodesPane->Row(row).Fields.value(translationField).toString());
       entry->SetTranslated(BlockCodesPane->Row(row).Fields.value(translatedField).toBool());
     }
-    FManager->SaveLanguage(LanguageCode(language));
+    // A failure is undone and told; translations another workstation changed since they were read
+    // show as stored.
+    SaveInScope(
+        MainDM->MainSession,
+        [&](TSaveScope &scope) {
+          FTranslationsRead->Write(scope, [&] { FManager->WriteLanguage(LanguageCode(language)); });
+        },
+        [&](const std::exception &error) {
+          try {
+            if (MainDM->MainSession->Connected())
+              MainDM->MainSession->Rollback();
+          } catch (const std::exception &) {
+            // Only a lost connection fails here, and the work is gone with it.
+          }
+          TellSaveFailure(error, {.Other = DbNotUpdatedText()}, true);
+          if (dynamic_cast<const EChangedElsewhere *>(&error))
+            LoadBlockCodes(FBlockCodesLanguage);
+        });
     FillBlockCodes();
     return;
   }
@@ -415,7 +446,7 @@ void TPatronDiagnosticMessagesForm::RefreshButtonClick()
   if (DiagnosticsPageControl->currentIndex() == 0) {
     FillDiagnostics(FMessages->Load(LanguageCode(language)));
   } else {
-    FManager->LoadLanguage(LanguageCode(language));
+    LoadBlockCodes(LanguageCode(language));
     FillBlockCodes();
   }
   CurrentLanguageLabel->setText(LanguageFilterComboBox->currentText());

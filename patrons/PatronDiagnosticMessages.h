@@ -6,6 +6,7 @@
 
 #include "circulation/BlockCodeTranslation.h"
 #include "core/ListPane.h"
+#include "core/RowsRead.h"
 
 #include <QString>
 #include <memory>
@@ -70,6 +71,8 @@ private:
   // The rows of codes 1 and 2 out of the grid, their texts into their controls.
   void FillDiagnostics(std::vector<TListRow> rows);
   void FillBlockCodes();
+  // The block codes of the language, its stored translations first, read for the save.
+  void LoadBlockCodes(const QString &languageCode);
   // False (told, after a beep) when a grid row's text is blank.
   bool CheckRows();
   void StoreMessage(TListRow &row, int column, const QString &text);
@@ -83,6 +86,10 @@ private:
 
   std::unique_ptr<TDiagMessages> FMessages;
   IBlockCodeTranslationManagerPtr FManager;
+  // The stored translations of the language the block codes were loaded in, as read: the codes'
+  // save writes them back.
+  TRowsRead *const FTranslationsRead = new TRowsRead(this);
+  QString FBlockCodesLanguage;
   // The rows of codes 1 and 2, written after the grid's.
   std::vector<TListRow> FReserved;
   int FDiagnosticsIndex = 8;

@@ -6,6 +6,7 @@
 #include "components/DruxCurrencyEdit.h"
 #include "components/EditLinks.h"
 #include "core/DialogFactory.h"
+#include "core/DialogTexts.h"
 #include "core/MainDataModule.h"
 #include "core/NodeKeys.h"
 #include "foundation/StrWiz.h"
@@ -223,6 +224,47 @@ TEST_F(CalendarFormTest, AFailedSaveKeepsTheDialogOpenAndStoresNothingOfIt)
       }
     });
   });
+}
+
+// Another workstation renames the calendar or takes a closed date out of it while the dialog is
+// open: Save writes nothing and tells it, the dialog shows the calendar as stored, and the next Save
+// of the user's change keeps the other workstation's.
+TEST_F(CalendarFormTest, ACalendarChangedElsewhereStopsTheSaveAndTheDialogShowsItAsStored)
+{
+  const struct {
+    const char *elsewhere;
+    QString name;         // shown after the refusal
+    QStringList closings; // shown after the refusal
+  } cases[] = {
+      {"update CALENDAR set NAME = 'School Year' where CALENDAR_ID = 101", "School Year", {"Summer Closing"}},
+      {"delete from CALENDAR_CLOSED_DATE where CALENDAR_ID = 101", "Academic Year", {}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.elsewhere);
+    reconnectToFreshDatabase();
+    open(101, [&](TCalendarForm &dlg) {
+      add(dlg.AddClosedDatesButton, dlg.ClosedDatesTree);
+      exec(c.elsewhere);
+      const QString before = testsupport::DatabaseDigests(FPath);
+      Scripted().AnswerMessage(mrOk);
+      dlg.SaveButton->click();
+      EXPECT_EQ(Scripted().Messages(), QStringList{DialogText::ChangedElsewhere});
+      EXPECT_EQ(testsupport::DatabaseDigests(FPath), before) << "nothing is written";
+      ASSERT_TRUE(dlg.isVisible());
+      EXPECT_EQ(dlg.NameEdit->text(), c.name);
+      EXPECT_EQ(shown(dlg.ClosedDatesTree), c.closings);
+      EXPECT_EQ(dlg.HoursTree->RootNodeCount(), 1u);
+      Scripted().ClearRequests();
+      add(dlg.AddClosedDatesButton, dlg.ClosedDatesTree);
+      dlg.SaveButton->click();
+      EXPECT_EQ(Scripted().Messages(), QStringList()) << "the next save goes through";
+      EXPECT_FALSE(dlg.isVisible());
+    });
+    EXPECT_EQ(Rows("select NAME from CALENDAR where CALENDAR_ID = 101"), QStringList{c.name});
+    EXPECT_EQ(Rows("select count(*) from CALENDAR_CLOSED_DATE where CALENDAR_ID = 101"),
+              QStringList{QString::number(c.closings.size() + 1)});
+    Scripted().ClearRequests();
+  }
 }
 
 class CalendarApplyTest : public CalendarFormTest {

@@ -3,6 +3,7 @@
 #include "components/DruxCurrencyEdit.h"
 #include "components/EditLinks.h"
 #include "core/DialogRegistry.h"
+#include "core/DialogTexts.h"
 #include "core/MainDataModule.h"
 #include "core/NodeKeys.h"
 #include "platform/ui/Actions.h"
@@ -245,6 +246,51 @@ TEST_F(CircLibHoursDlgTest, AFailedSaveKeepsTheDialogOpenAndStoresNothingOfIt)
       }
     });
   });
+}
+
+// Another workstation renames the category or deletes one of its periods while the dialog is open:
+// Save writes nothing and tells it, the dialog shows the category as stored, and the next Save of
+// the user's change keeps the other workstation's.
+TEST_F(CircLibHoursDlgTest, ACategoryChangedElsewhereStopsTheSaveAndTheDialogShowsItAsStored)
+{
+  const struct {
+    const char *elsewhere;
+    QString name;           // shown after the refusal
+    QStringList secondWeek; // shown after the refusal
+  } cases[] = {
+      {"update LIBRARY_HOURS_CATEGORY set NAME = 'Term Hours' where CATEGORY_ID = 102",
+       "Term Hours",
+       {"Monday 8:00:00 AM - Monday 6:00:00 PM", "Saturday 10:00:00 PM - Sunday 2:00:00 AM"}},
+      {"delete from LIBRARY_HOURS where CATEGORY_ID = 102 and OPEN_TIME = (select max(OPEN_TIME) from "
+       "LIBRARY_HOURS where CATEGORY_ID = 102)",
+       "Semester Hours",
+       {"Monday 8:00:00 AM - Monday 6:00:00 PM"}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.elsewhere);
+    reconnectToFreshDatabase();
+    open(102, [&](TCircLibHoursDlg &dlg) {
+      addPeriod(dlg.AddBtn, dlg.HoursTree, 3, QTime(9, 0), 3, QTime(17, 0));
+      exec(c.elsewhere);
+      const QString before = testsupport::DatabaseDigests(FPath);
+      Scripted().AnswerMessage(mrOk);
+      dlg.SaveBtn->click();
+      EXPECT_EQ(Scripted().Messages(), QStringList{DialogText::ChangedElsewhere});
+      EXPECT_EQ(testsupport::DatabaseDigests(FPath), before) << "nothing is written";
+      ASSERT_TRUE(dlg.isVisible());
+      EXPECT_EQ(dlg.NameEdit->text(), c.name);
+      EXPECT_EQ(shown(dlg.HoursTree).size(), 2);
+      EXPECT_EQ(shown(dlg.SecondWeekHoursTree), c.secondWeek);
+      Scripted().ClearRequests();
+      addPeriod(dlg.AddBtn, dlg.HoursTree, 3, QTime(9, 0), 3, QTime(17, 0));
+      dlg.SaveBtn->click();
+      EXPECT_EQ(Scripted().Messages(), QStringList()) << "the next save goes through";
+      EXPECT_FALSE(dlg.isVisible());
+    });
+    EXPECT_EQ(category(102).value(0).section(u'|', 0, 0), c.name);
+    EXPECT_EQ(hours(102).size(), 3 + c.secondWeek.size()) << "the other workstation's change stays";
+    Scripted().ClearRequests();
+  }
 }
 
 // The category dialogs write as the user their context names, not as the one logged on.

@@ -1,4 +1,5 @@
 #include "calendar/ClosedDatesForm.h"
+#include "core/DialogTexts.h"
 #include "core/MainDataModule.h"
 #include "core/NodeKeys.h"
 #include "platform/ui/Components.h"
@@ -144,6 +145,65 @@ TEST_F(ClosedDatesFormTest, CancelStoresNothing)
   });
   EXPECT_EQ(testsupport::DatabaseContents(FPath), before);
   EXPECT_FALSE(MainDM->MainSession->InTransaction());
+}
+
+// Another workstation renames the category, renames one of its days or deletes one while the dialog
+// is open: OK writes nothing and tells it, the dialog shows the category as stored, and the next OK
+// of the user's change keeps the other workstation's.
+TEST_F(ClosedDatesFormTest, ACategoryChangedElsewhereStopsTheSaveAndTheDialogShowsItAsStored)
+{
+  const struct {
+    const char *elsewhere;
+    QString name;      // shown after the refusal
+    QStringList shown; // the days shown after the refusal
+  } cases[] = {
+      {"update CLOSED_DATE_CATEGORY set NAME = 'Bank Holidays' where CATEGORY_ID = 101",
+       "Bank Holidays",
+       {"1/1/2026 New Year's Day", "12/25/2026 Christmas Day", "12/26/2026 boxing day"}},
+      {"update CLOSED_DATE set NAME = 'Boxing Day' where CATEGORY_ID = 101 and NAME = 'boxing day'",
+       "Public Holidays",
+       {"1/1/2026 New Year's Day", "12/25/2026 Christmas Day", "12/26/2026 Boxing Day"}},
+      {"delete from CLOSED_DATE where CATEGORY_ID = 101 and NAME = 'Christmas Day'",
+       "Public Holidays",
+       {"1/1/2026 New Year's Day", "12/26/2026 boxing day"}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.elsewhere);
+    reconnectToFreshDatabase();
+    open(101, [&](TClosedDatesForm &form) {
+      const auto addEaster = [&] {
+        form.MonthCalendar->SetSelection(QDate(2026, 4, 3), QDate(2026, 4, 6));
+        form.NewDefinitionEdit->setText("Easter");
+        form.AddButton->click();
+      };
+      addEaster();
+      exec(c.elsewhere);
+      const QString before = testsupport::DatabaseDigests(FPath);
+      Scripted().AnswerMessage(mrOk);
+      form.OKBtn->click();
+      EXPECT_EQ(Scripted().Messages(), QStringList{DialogText::ChangedElsewhere});
+      EXPECT_EQ(testsupport::DatabaseDigests(FPath), before) << "nothing is written";
+      ASSERT_TRUE(form.isVisible());
+      EXPECT_EQ(form.NameEdit->text(), c.name);
+      EXPECT_EQ(shown(form), c.shown);
+      Scripted().ClearRequests();
+      addEaster();
+      form.OKBtn->click();
+      EXPECT_EQ(Scripted().Messages(), QStringList()) << "the next save goes through";
+      EXPECT_FALSE(form.isVisible());
+    });
+    EXPECT_EQ(Rows("select NAME from CLOSED_DATE_CATEGORY where CATEGORY_ID = 101"), QStringList{c.name});
+    QStringList stored;
+    for (const QString &day : c.shown)
+      stored << day.section(u' ', 1);
+    EXPECT_EQ(
+        Rows(
+            "select NAME from CLOSED_DATE where CATEGORY_ID = 101 and NAME <> 'Easter' order by DATE_CLOSED"),
+        stored);
+    EXPECT_EQ(Rows("select count(*) from CLOSED_DATE where CATEGORY_ID = 101 and NAME = 'Easter'"),
+              QStringList{"4"});
+    Scripted().ClearRequests();
+  }
 }
 
 TEST_F(ClosedDatesFormTest, AFailedOkKeepsTheDialogOpenAndTheDatabaseWhole)

@@ -2,6 +2,7 @@
 #include "circulation/CircBlockAlertMtx.h"
 #include "circulation/CircCheckOutLimits.h"
 #include "components/DruxComboBox.h"
+#include "core/DialogTexts.h"
 #include "core/MainDataModule.h"
 #include "core/NodeKeys.h"
 #include "platform/oracle/Query.h"
@@ -195,6 +196,56 @@ TEST_F(BlockAlertAndLimitsDialogsTest, ApplyToSavesTheValuesShownForEachChosenPa
   }
 }
 
+// Another workstation changes, adds or deletes a threshold of the patron type while its matrix is
+// open: Save writes nothing and tells it, the dialog shows the thresholds as stored, and the next
+// Save of the user's change keeps the other workstation's.
+TEST_F(BlockAlertAndLimitsDialogsTest, ThresholdsChangedElsewhereStopTheSaveAndTheMatrixShowsThemAsStored)
+{
+  const QString adult = "PATRON_TYPE_ID = 'ADULT' and INSTITUTION_ID = 1 and ";
+  const struct {
+    QString elsewhere;
+    int row;       // the grid row of the other workstation's threshold
+    QString shown; // that row after the refusal
+    QString cell;  // the threshold's transaction and delinquency
+    QString stored;
+  } cases[] = {
+      {"update ALERT_BLOCK set ALERT = 4 where " + adult + "TRANSACTION = 1 and DELINQUENCY = 1", 0,
+       "CheckOut Alert|4|0|0|0|0.00|0|0|0.00", "TRANSACTION = 1 and DELINQUENCY = 1", "4|8"},
+      {"insert into ALERT_BLOCK (PATRON_TYPE_ID, INSTITUTION_ID, TRANSACTION, DELINQUENCY, ALERT, BLOCK, "
+       "USER_ID, "
+       "TIMESTAMP) values ('ADULT', 1, 2, 1, 6, 0, 2, sysdate)",
+       2, "Renewal Alert|6|0|0|0|0.00|0|0|0.00", "TRANSACTION = 2 and DELINQUENCY = 1", "6|0"},
+      {"delete from ALERT_BLOCK where " + adult + "TRANSACTION = 3 and DELINQUENCY = 5", 4,
+       "Hold Alert|0|0|0|0|0.00|0|0|0.00", "TRANSACTION = 3 and DELINQUENCY = 5", "0|0"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.elsewhere.toStdString());
+    reconnectToFreshDatabase();
+    openMatrix("ADULT", [&](TBlockAlertMatrixDlg &form) {
+      form.AlertBlockTree->SetText(row(form.AlertBlockTree, 1), 1, "8");
+      exec(c.elsewhere);
+      const QString before = testsupport::DatabaseDigests(FPath);
+      Scripted().AnswerMessage(mrOk);
+      form.SaveBtn->click();
+      EXPECT_EQ(Scripted().Messages(), QStringList{DialogText::ChangedElsewhere});
+      EXPECT_EQ(testsupport::DatabaseDigests(FPath), before) << "nothing is written";
+      ASSERT_TRUE(form.isVisible());
+      EXPECT_EQ(grid(form.AlertBlockTree)[c.row], c.shown);
+      EXPECT_EQ(grid(form.AlertBlockTree)[1].section(u'|', 1, 1), "5");
+      Scripted().ClearRequests();
+      form.AlertBlockTree->SetText(row(form.AlertBlockTree, 1), 1, "8");
+      form.SaveBtn->click();
+      EXPECT_EQ(Scripted().Messages(), QStringList()) << "the next save goes through";
+      EXPECT_FALSE(form.isVisible());
+    });
+    EXPECT_EQ(Rows("select BLOCK from ALERT_BLOCK where " + adult + "TRANSACTION = 1 and DELINQUENCY = 1"),
+              QStringList{"8"});
+    EXPECT_EQ(Rows("select ALERT, BLOCK from ALERT_BLOCK where " + adult + c.cell), QStringList{c.stored})
+        << "the other workstation's change stays";
+    Scripted().ClearRequests();
+  }
+}
+
 TEST_F(BlockAlertAndLimitsDialogsTest, AFailedMatrixSaveIsUndoneToldAndKeepsTheDialogOpen)
 {
   testsupport::SweepSaveFaults([&](testsupport::TFaultPoint &point) {
@@ -294,6 +345,60 @@ TEST_F(BlockAlertAndLimitsDialogsTest, ItemAndPatronViewsKeepTheirEditsTheOthers
   EXPECT_EQ(Rows("select PARAMETER_ID, TOGGLE_VALUE from SYSTEM_TOGGLE where PARAMETER_ID in (114, 115, 116, "
                  "117, 118) and INSTITUTION_ID = 1 order by 1"),
             (QStringList{"114|0", "115|0", "116|0", "117|1", "118|1"}));
+}
+
+// Another workstation changes or deletes a limit of a view the dialog loaded while it is open: Save
+// writes nothing and tells it, every view shows its limits as stored, and the next Save of the
+// user's change keeps the other workstation's.
+TEST_F(BlockAlertAndLimitsDialogsTest, LimitsChangedElsewhereStopTheSaveAndTheViewsShowThemAsStored)
+{
+  const struct {
+    const char *elsewhere;
+    QString child;      // the patron type view's Child row after the refusal
+    QString groupAdult; // the item class group view's Adult row after the refusal
+    QStringList stored;
+  } cases[] = {
+      {"update PATRON_LIMIT set REGULAR_LIMIT = 12 where PATRON_TYPE_ID = 'CHILD'",
+       "Child|12|0|Overall|1|1|Days", "Adult|15|0|Overall", QStringList{"ADULT|25", "CHILD|12", "ADULT|15"}},
+      {"update PATRON_ITEM_CLASS_GROUP_LIMIT set LIMIT = 16 where PATRON_TYPE_ID = 'ADULT'",
+       "Child|10|0|Overall|1|1|Days", "Adult|16|0|Overall", QStringList{"ADULT|25", "CHILD|10", "ADULT|16"}},
+      {"delete from PATRON_LIMIT where PATRON_TYPE_ID = 'CHILD'", "Child|0|0|Overall|0|0|Overall",
+       "Adult|15|0|Overall", QStringList{"ADULT|25", "CHILD|0", "ADULT|15"}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.elsewhere);
+    reconnectToFreshDatabase();
+    openLimits([&](TCheckOutLimits &form) {
+      TVirtualStringTree *tree = form.LimitTree;
+      tree->SetText(row(tree, 0), 1, "25");
+      form.LimitsPageControl->setCurrentIndex(TCheckOutLimits::PatronItemGroupView);
+      tree->SetText(row(tree, 0), 1, "6");
+      exec(c.elsewhere);
+      const QString before = testsupport::DatabaseDigests(FPath);
+      Scripted().AnswerMessage(mrOk);
+      form.SaveBtn->click();
+      EXPECT_EQ(Scripted().Messages(), QStringList{DialogText::ChangedElsewhere});
+      EXPECT_EQ(testsupport::DatabaseDigests(FPath), before) << "nothing is written";
+      ASSERT_TRUE(form.isVisible());
+      EXPECT_EQ(form.LimitsPageControl->currentIndex(), TCheckOutLimits::PatronView);
+      EXPECT_EQ(grid(tree), (QStringList{"Adult|20|0|Overall|2|1|Days", c.child}));
+      form.LimitsPageControl->setCurrentIndex(TCheckOutLimits::PatronItemGroupView);
+      EXPECT_EQ(grid(tree)[0], c.groupAdult);
+      Scripted().ClearRequests();
+      form.LimitsPageControl->setCurrentIndex(TCheckOutLimits::PatronView);
+      tree->SetText(row(tree, 0), 1, "25");
+      form.SaveBtn->click();
+      EXPECT_EQ(Scripted().Messages(), QStringList()) << "the next save goes through";
+      EXPECT_FALSE(form.isVisible());
+    });
+    EXPECT_EQ(
+        Rows("select PATRON_TYPE_ID, REGULAR_LIMIT from PATRON_LIMIT order by 1") +
+            Rows(
+                "select PATRON_TYPE_ID, LIMIT from PATRON_ITEM_CLASS_GROUP_LIMIT where ITEM_CLASS_GROUP_ID = "
+                "101 and PATRON_TYPE_ID = 'ADULT'"),
+        c.stored);
+    Scripted().ClearRequests();
+  }
 }
 
 TEST_F(BlockAlertAndLimitsDialogsTest, AFailedLimitsSaveIsUndoneToldAndKeepsTheDialogOpen)

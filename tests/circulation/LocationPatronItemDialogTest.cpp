@@ -6,6 +6,7 @@
 #include "components/DruxComboBox.h"
 #include "components/DruxCurrencyEdit.h"
 #include "core/DataNode.h"
+#include "core/DialogTexts.h"
 #include "core/MainDataModule.h"
 #include "core/NodeKeys.h"
 #include "foundation/StdTypedList.h"
@@ -29,6 +30,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
+#include <array>
 #include <gtest/gtest.h>
 
 namespace {
@@ -444,6 +446,65 @@ TEST_F(LocationPatronItemDialogTest, TwoOverrideNoticesOfOneNumberAndTypeStopSav
         << "LPI_RECALLED_NOTICE 1|1|1|1";
   after.sort();
   EXPECT_EQ(overrides(10000, "ADULT", 1), after);
+}
+
+// Another workstation changes the cell's row, changes or adds a notice or deletes a fine of it while
+// the dialog is open: Save writes nothing and tells it, the dialog shows the cell as stored, and the
+// next Save of the user's change keeps the other workstation's.
+TEST_F(LocationPatronItemDialogTest, ACellChangedElsewhereStopsTheSaveAndTheDialogShowsItAsStored)
+{
+  const QString cell = " where LOCATION_ID = 10000 and PATRON_TYPE_ID = 'ADULT' and ITEM_CLASS_ID = 1";
+  const struct {
+    QString elsewhere;
+    QString stored; // a select of the other workstation's change
+    QString value;
+    std::array<unsigned, 3> shown; // non-recalled notices and fines, recalled notices after the refusal
+  } cases[] = {
+      {"update LOCATION_PATRON_ITEM set MAXIMUM_FINE = 1200" + cell,
+       "select MAXIMUM_FINE from LOCATION_PATRON_ITEM" + cell,
+       "1200",
+       {1, 2, 0}},
+      {"update LPI_NONRECALLED_NOTICE set NOTICE_PERIOD = 5" + cell,
+       "select NOTICE_PERIOD from LPI_NONRECALLED_NOTICE" + cell,
+       "5",
+       {1, 2, 0}},
+      {"insert into LPI_RECALLED_NOTICE (LOCATION_ID, PATRON_TYPE_ID, ITEM_CLASS_ID, NOTICE_NUMBER, "
+       "NOTICE_PERIOD, "
+       "NOTICE_PERIOD_TYPE, COMMUNICATION_PREFERENCE) values (10000, 'ADULT', 1, 1, 2, 3, 1)",
+       "select NOTICE_PERIOD from LPI_RECALLED_NOTICE" + cell,
+       "2",
+       {1, 2, 1}},
+      {"delete from LPI_NONRECALLED_FINE" + cell + " and START_PERIOD = 8",
+       "select START_PERIOD from LPI_NONRECALLED_FINE" + cell,
+       "1",
+       {1, 1, 0}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.elsewhere.toStdString());
+    reconnectToFreshDatabase();
+    openCell(10000, "ADULT", 1, [&](TCircLocItemUsrMatrixDlg &form) {
+      form.RenewalLimitEdit->setText("5");
+      exec(c.elsewhere);
+      const QString before = testsupport::DatabaseDigests(FPath);
+      Scripted().AnswerMessage(mrOk);
+      form.OKBtn->click();
+      EXPECT_EQ(Scripted().Messages(), QStringList{DialogText::ChangedElsewhere});
+      EXPECT_EQ(testsupport::DatabaseDigests(FPath), before) << "nothing is written";
+      ASSERT_TRUE(form.isVisible());
+      EXPECT_EQ(form.RenewalLimitEdit->text(), "2");
+      EXPECT_EQ(form.NonRecalledNoticeFrame->NoticeTree->RootNodeCount(), c.shown[0]);
+      EXPECT_EQ(form.NonRecalledFineFrame->FineTree->RootNodeCount(), c.shown[1]);
+      EXPECT_EQ(form.RecalledNoticeFrame->NoticeTree->RootNodeCount(), c.shown[2]);
+      Scripted().ClearRequests();
+      form.RenewalLimitEdit->setText("5");
+      form.OKBtn->click();
+      EXPECT_EQ(Scripted().Messages(), QStringList()) << "the next save goes through";
+      EXPECT_FALSE(form.isVisible());
+    });
+    EXPECT_EQ(Rows("select RENEWAL_LIMIT from LOCATION_PATRON_ITEM" + cell), QStringList{"5"});
+    EXPECT_EQ(Rows(c.stored), QStringList{c.value}) << "the other workstation's change stays";
+    Scripted().ClearRequests();
+  }
 }
 
 TEST_F(LocationPatronItemDialogTest, AFailedSaveIsUndoneToldAndKeepsTheDialogOpenWithTheEdits)

@@ -4,6 +4,7 @@
 #include "components/DruxCurrencyEdit.h"
 #include "components/DruxPercentEdit.h"
 #include "core/DataNode.h"
+#include "core/DialogTexts.h"
 #include "core/NodeKeys.h"
 #include "platform/ui/Actions.h"
 #include "platform/ui/Binder.h"
@@ -280,6 +281,49 @@ TEST_F(LocationRulesDialogsTest, AFailedLocationItemSaveIsUndoneAndTold)
   });
 }
 
+// Another workstation changes or deletes the pair's row while the Location + Item dialog is open: OK
+// writes nothing and tells it, the dialog shows the pair as stored, and the next OK of the user's
+// change keeps the other workstation's.
+TEST_F(LocationRulesDialogsTest, ItemRulesChangedElsewhereStopTheSaveAndTheDialogShowsThemAsStored)
+{
+  const struct {
+    const char *elsewhere;
+    QString holdPeriod; // shown after the refusal
+    double price;
+    QString stored;
+  } cases[] = {
+      {"update LOCATION_ITEM set DEFAULT_ITEM_PRICE = 999 where LOCATION_ID = 10000 and ITEM_CLASS_ID = 1",
+       "7", 9.99, "5|999"},
+      {"delete from LOCATION_ITEM where LOCATION_ID = 10000 and ITEM_CLASS_ID = 1", "14", 0.35, "5|35"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.elsewhere);
+    reconnectToFreshDatabase();
+    openItemMatrix(10000, 1, "Book", [&](TCircItemLocMtrxDlg &form) {
+      form.HoldPeriodEdit->setText("5");
+      exec(c.elsewhere);
+      const QString before = testsupport::DatabaseDigests(FPath);
+      Scripted().AnswerMessage(mrOk);
+      form.OKBtn->click();
+      EXPECT_EQ(Scripted().Messages(), QStringList{DialogText::ChangedElsewhere});
+      EXPECT_EQ(testsupport::DatabaseDigests(FPath), before) << "nothing is written";
+      ASSERT_TRUE(form.isVisible());
+      EXPECT_EQ(form.HoldPeriodEdit->text(), c.holdPeriod);
+      EXPECT_EQ(form.DefaultItemPriceEdit->Value(), c.price);
+      Scripted().ClearRequests();
+      form.HoldPeriodEdit->setText("5");
+      form.OKBtn->click();
+      EXPECT_EQ(Scripted().Messages(), QStringList()) << "the next save goes through";
+      EXPECT_FALSE(form.isVisible());
+    });
+    EXPECT_EQ(
+        Rows("select HOLD_PICKUP_PERIOD, DEFAULT_ITEM_PRICE from LOCATION_ITEM where LOCATION_ID = 10000 and "
+             "ITEM_CLASS_ID = 1"),
+        QStringList{c.stored});
+    Scripted().ClearRequests();
+  }
+}
+
 TEST_F(LocationRulesDialogsTest, AFailedSingleSettingApplyIsUndoneAndTold)
 {
   testsupport::SweepSaveFaults([&](testsupport::TFaultPoint &point) {
@@ -332,6 +376,59 @@ TEST_F(LocationRulesDialogsTest, ThePatronTypeNodeOfALocationOpensItsRulesAndSav
       Rows("select PROCESSING_FEE, ACCOUNT_STATEMENT_PERIOD, ACCOUNT_STATEMENT_PERIOD_TYPE, USER_ID from "
            "LOCATION_PATRON where PATRON_TYPE_ID = 'ADULT'"),
       QStringList{"250|30|3|" + QString::number(Module.UserId)});
+}
+
+// Another workstation changes, adds or deletes the pair's row while the dialog is open: Save writes
+// nothing and tells it, the dialog shows the pair as stored, and the next Save of the user's change
+// keeps the other workstation's.
+TEST_F(LocationRulesDialogsTest, PatronRulesChangedElsewhereStopTheSaveAndTheDialogShowsThemAsStored)
+{
+  const struct {
+    QString patronType;
+    QString name;
+    const char *elsewhere;
+    double fee; // the processing fee shown after the refusal
+    QString stored;
+  } cases[] = {
+      {"ADULT", "Adult",
+       "update LOCATION_PATRON set PROCESSING_FEE = 300 where LOCATION_ID = 10000 and PATRON_TYPE_ID = "
+       "'ADULT'",
+       3.0, "300|1"},
+      {"CHILD", "Child",
+       "insert into LOCATION_PATRON (LOCATION_ID, PATRON_TYPE_ID, PROCESSING_FEE, HOLD_AVAILABLE_CURRENT) "
+       "values "
+       "(10000, 'CHILD', 400, 0)",
+       4.0, "400|1"},
+      {"ADULT", "Adult", "delete from LOCATION_PATRON where LOCATION_ID = 10000 and PATRON_TYPE_ID = 'ADULT'",
+       0.0, "0|1"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.elsewhere);
+    reconnectToFreshDatabase();
+    openPatronMatrix(c.patronType, c.name, [&](TCircLocUserMatrixDlg &form) {
+      form.HoldWhenItemAtLogonLocationComboBox->setCurrentIndex(1);
+      exec(c.elsewhere);
+      const QString before = testsupport::DatabaseDigests(FPath);
+      Scripted().AnswerMessage(mrOk);
+      form.SaveBtn->click();
+      EXPECT_EQ(Scripted().Messages(), QStringList{DialogText::ChangedElsewhere});
+      EXPECT_EQ(testsupport::DatabaseDigests(FPath), before) << "nothing is written";
+      ASSERT_TRUE(form.isVisible());
+      EXPECT_EQ(form.ProcessingFeeEdit->Value(), c.fee);
+      EXPECT_EQ(form.HoldWhenItemAtLogonLocationComboBox->currentIndex(), 0);
+      Scripted().ClearRequests();
+      form.HoldWhenItemAtLogonLocationComboBox->setCurrentIndex(1);
+      form.SaveBtn->click();
+      EXPECT_EQ(Scripted().Messages(), QStringList()) << "the next save goes through";
+      EXPECT_FALSE(form.isVisible());
+    });
+    EXPECT_EQ(
+        Rows("select PROCESSING_FEE, HOLD_AVAILABLE_CURRENT from LOCATION_PATRON where LOCATION_ID = 10000 "
+             "and PATRON_TYPE_ID = '" +
+             c.patronType + "'"),
+        QStringList{c.stored});
+    Scripted().ClearRequests();
+  }
 }
 
 TEST_F(LocationRulesDialogsTest, ExpiryAndDeletionByFixedDateOrByPeriodWithATimeOfDay)

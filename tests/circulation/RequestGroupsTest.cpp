@@ -1,5 +1,6 @@
 #include "circulation/CircRequestGroupsDlg.h"
 #include "circulation/RequestGroup.h"
+#include "core/DialogTexts.h"
 #include "core/MainDataModule.h"
 #include "core/NodeKeys.h"
 #include "foundation/StdTypedList.h"
@@ -145,6 +146,54 @@ TEST_F(RequestGroupsTest, ANewCodeMovesTheLinksInTheOrderShown)
       QStringList({"7|Main Route|1|1|0", "50|Harbour|2|NULL|0"}));
   EXPECT_EQ(links(), QStringList({"7|20000|0", "7|20001|1", "7|10001|2", "50|30000|0"}));
   EXPECT_TRUE(findNode(NodeKey::CircRequestGroupRecord, "7"));
+}
+
+// Another workstation renames the group or takes a location out of it while the dialog is open: Save
+// writes nothing and tells it, the dialog shows the group as stored, and the next Save of the user's
+// change keeps the other workstation's.
+TEST_F(RequestGroupsTest, AGroupChangedElsewhereStopsTheSaveAndTheDialogShowsItAsStored)
+{
+  const struct {
+    const char *elsewhere;
+    QString name;
+    QStringList members; // shown after the refusal
+    QStringList stored;  // the group's name, then its links after the next save
+  } cases[] = {
+      {"update REQUEST_GROUP set NAME = 'Main Line' where GROUP_ID = 1",
+       "Main Line",
+       {"Central Library", "North Branch"},
+       {"Main Line", "1|10000|0", "1|20000|1", "1|10001|2", "50|30000|0"}},
+      {"delete from REQUEST_GROUP_LINK where GROUP_ID = 1 and LOCATION_ID = 20000",
+       "Main Route",
+       {"Central Library"},
+       {"Main Route", "1|10000|0", "1|10001|1", "50|30000|0"}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.elsewhere);
+    reconnectToFreshDatabase();
+    addSecondInstitution();
+    open(false, "1", [&](TCircRequestGroupsDlg &form) {
+      selectItems(form.AvailableLocationsListBox, {"Reference Room"});
+      form.AddLocationsBtn->click();
+      exec(c.elsewhere);
+      const QString before = testsupport::DatabaseDigests(FPath);
+      Scripted().AnswerMessage(mrOk);
+      form.SaveBtn->click();
+      EXPECT_EQ(Scripted().Messages(), QStringList{DialogText::ChangedElsewhere});
+      EXPECT_EQ(testsupport::DatabaseDigests(FPath), before) << "nothing is written";
+      ASSERT_TRUE(form.isVisible());
+      EXPECT_EQ(form.RequestGroupNameEdit->text(), c.name);
+      EXPECT_EQ(items(form.MemberLocationsListBox), c.members);
+      Scripted().ClearRequests();
+      selectItems(form.AvailableLocationsListBox, {"Reference Room"});
+      form.AddLocationsBtn->click();
+      form.SaveBtn->click();
+      EXPECT_EQ(Scripted().Messages(), QStringList()) << "the next save goes through";
+      EXPECT_FALSE(form.isVisible());
+    });
+    EXPECT_EQ(Rows("select NAME from REQUEST_GROUP where GROUP_ID = 1") + links(), c.stored);
+    Scripted().ClearRequests();
+  }
 }
 
 TEST_F(RequestGroupsTest, AddProposesTheNextCodeOfAllInstitutionsAndRefusesTakenNamesAndCodes)

@@ -1,10 +1,12 @@
 #include "patrons/PatronDiagnosticMessages.h"
+#include "core/DialogTexts.h"
 #include "core/NodeKeys.h"
 #include "platform/ui/Components.h"
 #include "platform/ui/Interaction.h"
 #include "platform/ui/VirtualTree.h"
 #include "tests/patrons/PatronsDialogTest.h"
 #include "tests/support/Printers.h"
+#include "tests/support/db/TestDatabase.h"
 #include "tests/support/dialogs/ListDriver.h"
 #include "tests/support/ui/ScriptedInteraction.h"
 
@@ -221,6 +223,50 @@ TEST_F(PatronDiagnosticMessagesTest, BlockCodesShowUntranslatedWithAStarAndWrite
   EXPECT_EQ(Rows("select BLOCK_CODE_ID, TRANSLATION from BLOCK_CODE_TRANSLATION where LANGUAGE_CODE = 'de' "
                  "order by 1"),
             QStringList({"1|Überfällige Medien", "2|" + QString(80, u'z'), "XB|Adresse unbekannt"}));
+}
+
+// Another workstation changes or deletes a translation of the language shown while the dialog is
+// open: the codes' Save writes nothing and tells it, the codes show as stored, and the next Save of
+// the user's translation keeps the other workstation's change.
+TEST_F(PatronDiagnosticMessagesTest, TranslationsChangedElsewhereStopTheSaveAndShowAsStored)
+{
+  const struct {
+    const char *elsewhere;
+    QStringList shown; // after the refusal
+    QStringList stored;
+  } cases[] = {
+      {"update BLOCK_CODE_TRANSLATION set TRANSLATION = 'Adresse fehlt' where BLOCK_CODE_ID = 'XB' and "
+       "LANGUAGE_CODE = 'de'",
+       {"1|Überfällige Medien", "XB|Adresse fehlt", "2*|Unpaid fines", "3*|Lost items", "60*|Damaged items"},
+       {"1|Überfällige Medien", "3|Verlorene Medien", "XB|Adresse fehlt"}},
+      {"delete from BLOCK_CODE_TRANSLATION where BLOCK_CODE_ID = '1' and LANGUAGE_CODE = 'de'",
+       {"XB|Adresse unbekannt", "1*|Overdue items", "2*|Unpaid fines", "3*|Lost items", "60*|Damaged items"},
+       {"3|Verlorene Medien", "XB|Adresse unbekannt"}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.elsewhere);
+    openFresh([&](TPatronDiagnosticMessagesForm &dlg) {
+      dlg.DiagnosticsPageControl->setCurrentIndex(1);
+      language(dlg, german);
+      TVirtualStringTree *tree = dlg.BlockCodesTree;
+      type(tree, 3, 1, "Verlorene Medien");
+      exec(c.elsewhere);
+      const QString before = testsupport::DatabaseDigests(FPath);
+      Scripted().AnswerMessage(mrOk);
+      dlg.SaveButton->click();
+      EXPECT_EQ(Scripted().Messages(), QStringList{DialogText::ChangedElsewhere});
+      EXPECT_EQ(testsupport::DatabaseDigests(FPath), before) << "nothing is written";
+      EXPECT_EQ(grid(tree), c.shown);
+      Scripted().ClearRequests();
+      type(tree, 3, 1, "Verlorene Medien");
+      dlg.SaveButton->click();
+      EXPECT_EQ(Scripted().Messages(), QStringList()) << "the next save goes through";
+    });
+    EXPECT_EQ(Rows("select BLOCK_CODE_ID, TRANSLATION from BLOCK_CODE_TRANSLATION where LANGUAGE_CODE = 'de' "
+                   "order by 1"),
+              c.stored);
+    Scripted().ClearRequests();
+  }
 }
 
 TEST_F(PatronDiagnosticMessagesTest, EveryFailureOfTheMessagesSaveIsToldAndKeepsTheRows)
