@@ -243,6 +243,18 @@ void TASRRouteConfigForm::SyncWithDb()
   fillCodes(SuspendedMessageComboBox, TASRSuspendedMessageList(GetSession()).Codes());
   fillCodes(RequestSlipCodeComboBox, TASRRequestSlipCodeList(GetSession(), 0).Codes());
 
+  // The pair's route, found by the pair: one another workstation added since is a change too.
+  const std::vector<TBind> pair{TBind("Stack", FStackId), TBind("Room", FReadingRoomId)};
+  const QString route =
+      QStringLiteral("select ROUTE_ID from ASR_ROUTE where STACK_ID = :Stack and READING_ROOM_ID = :Room");
+  FRowsRead->SetSelects(
+      {{QStringLiteral("ASR_ROUTE"),
+        QStringLiteral("select * from ASR_ROUTE where STACK_ID = :Stack and READING_ROOM_ID = :Room"), pair},
+       {QStringLiteral("ASR_ROUTE_WAYSTATION"),
+        QStringLiteral("select * from ASR_ROUTE_WAYSTATION where ROUTE_ID in (%1)").arg(route), pair},
+       {QStringLiteral("ASR_ROUTE_PATRON_TYPE"),
+        QStringLiteral("select * from ASR_ROUTE_PATRON_TYPE where ROUTE_ID in (%1)").arg(route), pair}});
+  FRowsRead->Read(GetSession());
   FRouteManager = TASRRouteManagerFactory::CreateManager(GetSession());
   FRoute = FRouteManager->GetRoute(FStackId, FReadingRoomId);
   if (FRoute) {
@@ -405,9 +417,11 @@ void TASRRouteConfigForm::SaveButtonClick()
   FRoute->SetMaxRequests(maxRequests);
   // The route and its patron types are one unit: a failure leaves neither written.
   if (RunSave(
-          [this](TSaveScope &) {
-            FRouteManager->SaveRoute(FRoute, Context().UserId);
-            FAllowed->Save();
+          [this](TSaveScope &scope) {
+            FRowsRead->Write(scope, [this] {
+              FRouteManager->SaveRoute(FRoute, Context().UserId);
+              FAllowed->Save();
+            });
           },
           {.Other = DialogText::SaveFailed}, true))
     SetModalResult(mrOk);

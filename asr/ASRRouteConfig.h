@@ -7,6 +7,7 @@
 #include "asr/ASRRoutePatronTypes.h"
 #include "core/ApplyToDialog.h"
 #include "core/QuarnellForm.h"
+#include "core/RowsRead.h"
 
 class QComboBox;
 class QGroupBox;
@@ -94,6 +95,8 @@ private:
   IASRRoutePtr FRoute;
   std::unique_ptr<TASRRoutePatronTypeManager> FAvailable;
   std::unique_ptr<TASRRoutePatronTypeManager> FAllowed;
+  // The route of the pair, its way stations and its patron types, as read: the save writes them back.
+  TRowsRead *const FRowsRead = new TRowsRead(this);
 };
 
 // Way stations to add to a route: the institutions with their way stations, from which the user

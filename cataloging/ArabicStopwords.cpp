@@ -75,10 +75,13 @@ TCatArabicStopwordsForm::TCatArabicStopwordsForm(QWidget *owner)
   };
   LayOutListDialog(this, StopwordTree, {AddBtn, DeleteBtn}, {SaveBtn, CancelBtn}, StatusBar);
   resize(320, 360);
+  FRowsRead->SetSelects({{QStringLiteral("ARABIC_ARTICLE_SKIP_WORD"),
+                          QStringLiteral("select * from ARABIC_ARTICLE_SKIP_WORD")}});
 }
 
 void TCatArabicStopwordsForm::SyncWithDb()
 {
+  FRowsRead->Read(GetSession());
   StopwordTree->Clear();
   FStopWords = TArabicStopWordsManager::LoadStopWords(GetSession());
   StopwordTree->SetRootNodeCount(unsigned(FStopWords->Count()));
@@ -121,8 +124,11 @@ void TCatArabicStopwordsForm::SaveBtnClick()
   if (StopwordTree->IsEditing() && !StopwordTree->EndEditNode())
     return;
   // A failed save leaves the words as they are shown.
-  RunSave([this](TSaveScope &) { TArabicStopWordsManager::SaveStopWords(GetSession(), FStopWords); },
-          {.Duplicate = GeneralMessage(&TGeneralDataModule::UniquenessConstraintMessage),
-           .OracleOther = GeneralMessage(&TGeneralDataModule::OracleErrorMessage),
-           .Other = DbNotUpdatedText()});
+  RunSave(
+      [this](TSaveScope &scope) {
+        FRowsRead->Write(scope, [this] { TArabicStopWordsManager::SaveStopWords(GetSession(), FStopWords); });
+      },
+      {.Duplicate = GeneralMessage(&TGeneralDataModule::UniquenessConstraintMessage),
+       .OracleOther = GeneralMessage(&TGeneralDataModule::OracleErrorMessage),
+       .Other = DbNotUpdatedText()});
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/QuarnellForm.h"
+#include "core/RowsRead.h"
 #include "foundation/StdContainers.h"
 
 #include <QString>
@@ -70,4 +71,6 @@ private:
 
   // The typed list of IArabicStopWord; node i of the tree holds item i.
   IListPtr FStopWords;
+  // The stop words as read: the save writes them all back.
+  TRowsRead *const FRowsRead = new TRowsRead(this);
 };

@@ -75,10 +75,22 @@ TRequestLocationRoutingForm::TRequestLocationRoutingForm(QWidget *owner)
   layout->addWidget(GlobalGroupBox, 1);
   layout->addLayout(buttons);
   resize(420, 420);
+  FRowsRead->SetSelects(
+      {{QStringLiteral("INSTITUTION_LOCATION"), QStringLiteral("select * from INSTITUTION_LOCATION")},
+       {QStringLiteral("LOCATION"),
+        QStringLiteral("select LOCATION_ID, INSTITUTION_ID, NAME, LOCATION_ORDER from LOCATION")}});
 }
 
 void TRequestLocationRoutingForm::SyncWithDb()
 {
+  FRowsRead->Read(GetSession());
+  // Read again (another workstation changed an order since): the lists shown so far, as stored.
+  LocationTree->Clear();
+  FRows.clear();
+  if (FGlobal.Count() > 0)
+    FGlobal.LoadAll();
+  if (FInstitution.Count() > 0)
+    FInstitution.LoadInstitutionLocations();
   FShown = TShown(TrappingOptionComboBox->currentIndex());
   showList(FShown);
 }
@@ -187,9 +199,11 @@ void TRequestLocationRoutingForm::SaveBtnClick()
   // Both orders are one unit: a failure leaves neither written. A list never shown has no entries
   // and writes nothing.
   const bool saved = RunSave(
-      [this](TSaveScope &) {
-        FGlobal.WriteInstitutionOrder(*Query);
-        FInstitution.WriteLocationOrder(*Query);
+      [this](TSaveScope &scope) {
+        FRowsRead->Write(scope, [this] {
+          FGlobal.WriteInstitutionOrder(*Query);
+          FInstitution.WriteLocationOrder(*Query);
+        });
       },
       {.Other = QStringLiteral("The database was not updated")});
   setEnabled(true);

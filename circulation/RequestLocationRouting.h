@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/QuarnellForm.h"
+#include "core/RowsRead.h"
 #include "global/InstitutionLocationManager.h"
 
 #include <QComboBox>
@@ -58,5 +59,7 @@ private:
   TInstitutionLocation FPlaceholder;
   // The entries of the rows shown, top to bottom (the placeholder alone for an empty list).
   std::vector<TInstitutionLocation *> FRows;
+  // The orders as read, with the locations they name: the save writes both orders back.
+  TRowsRead *const FRowsRead = new TRowsRead(this);
   TShown FShown = shGlobal;
 };

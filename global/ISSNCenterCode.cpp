@@ -136,10 +136,12 @@ void TISSNCenterCode::loadCenter()
                  QStringLiteral("select ISSN_CENTER_ID_SEQ.NEXTVAL as  ISSN_CENTER_ID_SEQ from dual "));
     ExecuteQuery();
     FId = Query->FieldAsInteger(QStringLiteral("ISSN_CENTER_ID_SEQ"));
+    readRows();
     StatusBar->SetSimpleText(QString());
   } else {
     SetCaption(QStringLiteral("Modify ISSN Center - ") + Context().NodeText);
     FId = Context().NodeId.toInt();
+    readRows();
     SetStatement(*Query,
                  QStringLiteral(" select * from ISSN_CENTER_CODES where ISSN_CENTER_ID =  :ISSNCenterID"),
                  {{"ISSNCenterID", FId}});
@@ -157,6 +159,19 @@ void TISSNCenterCode::loadCenter()
   ISSNCenterNameEdit->setText(name);
   FLoadedName = name;
   ISSNCenterCodeEditChange();
+}
+
+void TISSNCenterCode::readRows()
+{
+  const TBind center("CenterId", FId);
+  FRowsRead->SetSelects(
+      {{QStringLiteral("ISSN_CENTER_CODES"),
+        QStringLiteral("select * from ISSN_CENTER_CODES where ISSN_CENTER_ID = :CenterId"),
+        {center}},
+       {QStringLiteral("ISSN_NATIONAL_CENTER_LIST"),
+        QStringLiteral("select * from ISSN_NATIONAL_CENTER_LIST where ISSN_CENTER_ID = :CenterId"),
+        {center}}});
+  FRowsRead->Read(GetSession());
 }
 
 void TISSNCenterCode::loadMembers()
@@ -251,33 +266,35 @@ void TISSNCenterCode::SaveBtnClick()
   }
   const int userId = Context().UserId;
   const bool saved = RunSave(
-      [&](TSaveScope &) {
-        SetStatement(
-            *Query,
-            QStringLiteral(
-                " begin update ISSN_CENTER_CODES set ISSN_CENTER_NAME =  :CenterName, Modified_By = "
-                ":ModifiedBy, timestamp  = sysdate where ISSN_CENTER_ID = :CenterId;  if SQL%NOTFOUND "
-                "then insert into ISSN_CENTER_CODES  (ISSN_CENTER_ID, ISSN_CENTER_CODE, "
-                "ISSN_CENTER_NAME, Modified_By,  timestamp) values (:CenterId, :CenterCode, "
-                ":CenterName,   :ModifiedBy, sysdate); end if; end; "),
-            {{"CenterId", FId},
-             {"CenterCode", ISSNCenterCodeEdit->text()},
-             {"CenterName", ISSNCenterNameEdit->text()},
-             {"ModifiedBy", userId}});
-        Query->Execute();
-        SetStatement(
-            *Query,
-            QStringLiteral("delete from ISSN_NATIONAL_CENTER_LIST where ISSN_CENTER_ID =  :CenterID "),
-            {{"CenterID", FId}});
-        Query->Execute();
-        for (int i = 0; i < FMembers->Count(); ++i) {
+      [&](TSaveScope &scope) {
+        FRowsRead->Write(scope, [&] {
           SetStatement(
               *Query,
-              QStringLiteral(" insert into ISSN_NATIONAL_CENTER_LIST (ISSN_CENTER_ID,  ISO_COUNTRY_ID) "
-                             "values (:CenterID, :CountryId) "),
-              {{"CenterID", FId}, {"CountryId", FMembers->GetItem(i)->Id}});
+              QStringLiteral(
+                  " begin update ISSN_CENTER_CODES set ISSN_CENTER_NAME =  :CenterName, Modified_By = "
+                  ":ModifiedBy, timestamp  = sysdate where ISSN_CENTER_ID = :CenterId;  if SQL%NOTFOUND "
+                  "then insert into ISSN_CENTER_CODES  (ISSN_CENTER_ID, ISSN_CENTER_CODE, "
+                  "ISSN_CENTER_NAME, Modified_By,  timestamp) values (:CenterId, :CenterCode, "
+                  ":CenterName,   :ModifiedBy, sysdate); end if; end; "),
+              {{"CenterId", FId},
+               {"CenterCode", ISSNCenterCodeEdit->text()},
+               {"CenterName", ISSNCenterNameEdit->text()},
+               {"ModifiedBy", userId}});
           Query->Execute();
-        }
+          SetStatement(
+              *Query,
+              QStringLiteral("delete from ISSN_NATIONAL_CENTER_LIST where ISSN_CENTER_ID =  :CenterID "),
+              {{"CenterID", FId}});
+          Query->Execute();
+          for (int i = 0; i < FMembers->Count(); ++i) {
+            SetStatement(
+                *Query,
+                QStringLiteral(" insert into ISSN_NATIONAL_CENTER_LIST (ISSN_CENTER_ID,  ISO_COUNTRY_ID) "
+                               "values (:CenterID, :CountryId) "),
+                {{"CenterID", FId}, {"CountryId", FMembers->GetItem(i)->Id}});
+            Query->Execute();
+          }
+        });
       },
       texts, true);
   SetModalResult(saved ? mrOk : mrNone);

@@ -2,8 +2,9 @@
 // a centre when opened in add mode, else it modifies the centre of the record node that opened it.
 #pragma once
 
-#include "global/ISSNCountryCode.h"
 #include "core/QuarnellForm.h"
+#include "core/RowsRead.h"
+#include "global/ISSNCountryCode.h"
 
 #include <memory>
 
@@ -55,6 +56,8 @@ public:
   TStatusBar *const StatusBar;
 
 private:
+  // Names the centre's rows (FId) that the save writes back and reads them.
+  void readRows();
   void ISSNCenterCodeEditChange();
   void loadCenter();
   void loadMembers();
@@ -68,4 +71,6 @@ private:
   QString FLoadedName;
   std::unique_ptr<TISSNCountryCodeList> FAvailable;
   std::unique_ptr<TISSNCountryCodeList> FMembers;
+  // The centre's row and its countries, as read: the save writes them back.
+  TRowsRead *const FRowsRead = new TRowsRead(this);
 };

@@ -113,12 +113,15 @@ TLibraryMembersDlg::TLibraryMembersDlg(QWidget *owner)
   LibraryMembersGrid->resize(columnsWidth + frame, 200);
   FOtherWidth = LibraryMembersGrid->width() - LibraryMembersGrid->ColWidths(colName);
   LibraryMembersGrid->installEventFilter(this);
+  FRowsRead->SetSelects(
+      {{QStringLiteral("LIBRARY_MEMBERS"), QStringLiteral("select * from LIBRARY_MEMBERS")}});
 }
 
 void TLibraryMembersDlg::SyncWithDb()
 {
   LimitGridColumns(LibraryMembersGrid, GetSession(), QStringLiteral("LIBRARY_MEMBERS"),
                    {{colSymbol, "LIBRARY_SYMBOL"}, {colName, "LIBRARY_NAME"}});
+  FRowsRead->Read(GetSession());
   FMembers.clear();
   SetStatement(*Query, QStringLiteral("select * from LIBRARY_MEMBERS order by LIBRARY_NAME"));
   Query->Execute();
@@ -290,24 +293,26 @@ bool TLibraryMembersDlg::Write()
   }
   LibraryMembersGrid->HideEditor();
   return RunSave(
-      [this](TSaveScope &) {
-        SetStatement(*Query, QStringLiteral(" delete from LIBRARY_MEMBERS "));
-        ExecuteQuery();
-        const QString insert = QStringLiteral(
-            " insert into LIBRARY_MEMBERS (LIBRARY_SYMBOL, SYMBOL_TAG,  SCHEMA_NAME, IP_ADDRESS, "
-            "LIBRARY_NAME, "
-            "TIMESTAMP, MODIFIED_BY)  values (:LibrarySymbol, :SymbolTag, :SchemaName, :IPAddress,  "
-            ":LibraryName, sysdate, :CurrentUser) ");
-        SetStatement(*Query, insert);
-        for (const TLibraryMemberRecord &member : FMembers) {
-          Bind(*Query, {{"LibrarySymbol", member.LibrarySymbol},
-                        {"SymbolTag", member.SymbolTag},
-                        {"SchemaName", member.SchemaName},
-                        {"IPAddress", member.IPAddress},
-                        {"LibraryName", member.LibraryName},
-                        {"CurrentUser", Context().UserId}});
+      [this](TSaveScope &scope) {
+        FRowsRead->Write(scope, [this] {
+          SetStatement(*Query, QStringLiteral(" delete from LIBRARY_MEMBERS "));
           ExecuteQuery();
-        }
+          const QString insert = QStringLiteral(
+              " insert into LIBRARY_MEMBERS (LIBRARY_SYMBOL, SYMBOL_TAG,  SCHEMA_NAME, IP_ADDRESS, "
+              "LIBRARY_NAME, "
+              "TIMESTAMP, MODIFIED_BY)  values (:LibrarySymbol, :SymbolTag, :SchemaName, :IPAddress,  "
+              ":LibraryName, sysdate, :CurrentUser) ");
+          SetStatement(*Query, insert);
+          for (const TLibraryMemberRecord &member : FMembers) {
+            Bind(*Query, {{"LibrarySymbol", member.LibrarySymbol},
+                          {"SymbolTag", member.SymbolTag},
+                          {"SchemaName", member.SchemaName},
+                          {"IPAddress", member.IPAddress},
+                          {"LibraryName", member.LibraryName},
+                          {"CurrentUser", Context().UserId}});
+            ExecuteQuery();
+          }
+        });
       },
       texts, true);
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "core/QuarnellForm.h"
+#include "core/RowsRead.h"
 
 #include <QString>
 #include <vector>
@@ -72,6 +73,8 @@ private:
   void Warn(TMessageString *message);
 
   std::vector<TLibraryMemberRecord> FMembers;
+  // The members as read: the save writes them all back.
+  TRowsRead *const FRowsRead = new TRowsRead(this);
   TMaskCell *FTextCell;
   TNumericCell *FTagCell;
   // The grid's width that the "Library Name" column does not take.

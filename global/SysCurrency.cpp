@@ -203,10 +203,9 @@ TSysCurrencyDlg::TSysCurrencyDlg(QWidget *owner)
       widest = std::max(widest, metrics.horizontalAdvance(word));
     column->SetWidth(std::max(column->Width(), widest + 4));
     column->SetWrapTitle(true);
-    titleHeight =
-        std::max(titleHeight, metrics.boundingRect(QRect(0, 0, column->Width(), 1000), Qt::TextWordWrap, caption)
-                                      .height() +
-                                  4);
+    titleHeight = std::max(
+        titleHeight,
+        metrics.boundingRect(QRect(0, 0, column->Width(), 1000), Qt::TextWordWrap, caption).height() + 4);
   }
   CurrencyGrid->SetRowHeights(0, titleHeight);
   CurrencyGrid->SetOptions(CurrencyGrid->Options() | goRangeSelect | goEditing | goTabs);
@@ -251,6 +250,7 @@ TSysCurrencyDlg::TSysCurrencyDlg(QWidget *owner)
   CurrencyGrid->setMinimumWidth(columnsWidth + frame); // every title whole
   FOtherWidth = CurrencyGrid->width() - CurrencyGrid->ColWidths(colDescription);
   CurrencyGrid->installEventFilter(this);
+  FRowsRead->SetSelects({{QStringLiteral("CURRENCY_TYPE"), QStringLiteral("select * from CURRENCY_TYPE")}});
 }
 
 void TSysCurrencyDlg::SyncWithDb()
@@ -261,6 +261,7 @@ void TSysCurrencyDlg::SyncWithDb()
                     {colDecimalSeparator, "DECIMAL_SEPARATOR"},
                     {colGroupSeparator, "THOUSAND_SEPARATOR"}});
   FCloseAsked = false;
+  FRowsRead->Read(GetSession());
   LoadCurrencies();
   FactorsEncumbered();
   CheckHomeCurrency();
@@ -273,6 +274,7 @@ void TSysCurrencyDlg::SyncWithDb()
 
 void TSysCurrencyDlg::LoadCurrencies()
 {
+  ++FLoads;
   FCurrencies.clear();
   SetStatement(*Query, QStringLiteral("select * from CURRENCY_TYPE order by CURRENCY_CODE"));
   Query->Execute();
@@ -567,11 +569,13 @@ bool TSysCurrencyDlg::SaveCurrencies()
       FFactorsChanged && ScheduleUnScheduleRadioGroup->ItemIndex() == riConversionFactor &&
       TStringTranslator::ShowDialogMessage(this, EncumberWarning, mtWarning, mbYesNo, 0) == mrYes;
   const bool saved = RunSave(
-      [&](TSaveScope &) {
-        WriteCurrencies();
-        if (reencumber)
-          Reencumber();
-        ReloadHomeCurrency();
+      [&](TSaveScope &scope) {
+        FRowsRead->Write(scope, [&] {
+          WriteCurrencies();
+          if (reencumber)
+            Reencumber();
+          ReloadHomeCurrency();
+        });
       },
       ErrorTexts(), true);
   if (!saved) {
@@ -604,12 +608,16 @@ void TSysCurrencyDlg::HomeCurrencyBtnClick()
   if (MessageDlg(question, mtWarning, mbYesNo, 0) != mrYes)
     return;
   const TCurrencyRecord before = c;
+  const int loads = FLoads;
   c.HomeCurrencyFlag = 1;
   c.ConversionFactor = 1;
   if (SaveCurrencies()) {
     SetModalResult(mrOk);
     return;
   }
+  // Loaded anew (another workstation changed the currencies): they are shown as stored.
+  if (FLoads != loads)
+    return;
   // Nothing was stored: the currency is no home currency yet and can be chosen again.
   FCurrencies[size_t(index)].HomeCurrencyFlag = before.HomeCurrencyFlag;
   FCurrencies[size_t(index)].ConversionFactor = before.ConversionFactor;
@@ -624,10 +632,12 @@ void TSysCurrencyDlg::ReencumberButtonClick()
   if (!ValidateCurrencies())
     return;
   const bool saved = RunSave(
-      [&](TSaveScope &) {
-        WriteCurrencies();
-        Reencumber();
-        ReloadHomeCurrency();
+      [&](TSaveScope &scope) {
+        FRowsRead->Write(scope, [&] {
+          WriteCurrencies();
+          Reencumber();
+          ReloadHomeCurrency();
+        });
       },
       ErrorTexts(), true);
   if (!saved) {

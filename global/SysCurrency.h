@@ -6,6 +6,7 @@
 #pragma once
 
 #include "core/QuarnellForm.h"
+#include "core/RowsRead.h"
 
 #include <QString>
 #include <vector>
@@ -120,11 +121,15 @@ private:
   void FactorsEncumbered();
 
   std::vector<TCurrencyRecord> FCurrencies;
+  // How often the currencies were loaded: a save refused for another workstation's change loads them anew.
+  int FLoads = 0;
   // The factors, in the order of FCurrencies, that the accounts were last encumbered with: the grid
   // hands each keystroke to the dialog, so a factor typed back to its value is no change.
   std::vector<double> FEncumberedFactors;
   bool FFactorsChanged = false;
   bool FCloseAsked = false;
+  // The currencies as read: the save writes every one of them back.
+  TRowsRead *const FRowsRead = new TRowsRead(this);
   TMaskCell *FCodeCell;
   TMaskCell *FTextCell;
   TNumericCell *FFactorCell;

@@ -1,6 +1,7 @@
 #include "opac/FormatFilterDialogs.h"
 
 #include "core/MainDataModule.h"
+#include "core/RowsRead.h"
 #include "foundation/Translator.h"
 #include "platform/ui/Components.h"
 #include "platform/ui/DialogChrome.h"
@@ -118,7 +119,8 @@ TFormatFilters::TFormatFilters(QWidget *owner)
                          [this] { SaveActionExecute(); })),
       CancelBtn(ui::Button(this, "CancelBtn", QStringLiteral("Cancel"), ui::TButtonKind::Cancel)),
       InvalidFormatName(message(this, "InvalidFormatName", "The format name cannot be blank")),
-      FManager(std::make_unique<TFormatFiltersManager>(MainDM ? MainDM->MainSession : nullptr))
+      FRowsRead(new TRowsRead(this)),
+      FManager(std::make_unique<TFormatFiltersManager>(MainDM ? MainDM->MainSession : nullptr, FRowsRead))
 {
   SetName(QStringLiteral("FormatFilters"));
   SetCaption(QStringLiteral("Format Filters"));
@@ -166,15 +168,21 @@ TFormatFilters::TFormatFilters(QWidget *owner)
   layout->addWidget(FormatTree);
   layout->addLayout(ui::ButtonRow({AddBtn, DeleteButton, SaveBtn, CancelBtn}));
 
+  showStoredFilters();
+}
+
+TFormatFilters::~TFormatFilters() = default;
+
+void TFormatFilters::showStoredFilters()
+{
   FFilters = FManager->Load();
+  FormatTree->Clear();
   FormatTree->SetRootNodeCount(unsigned(FFilters.size()));
   // Each row holds the filter at its place in the list.
   size_t index = 0;
   for (PVirtualNode node = FormatTree->GetFirst(); node; node = FormatTree->GetNextSibling(node))
     FormatTree->SetNodeData(node, FFilters[index++]);
 }
-
-TFormatFilters::~TFormatFilters() = default;
 
 void TFormatFilters::FormatTreeColumnClick(int column)
 {
@@ -233,7 +241,15 @@ void TFormatFilters::DeleteActionExecute()
 void TFormatFilters::SaveActionExecute()
 {
   // A refused name keeps its editor open and nothing is saved; a failed save was told. Either way
-  // the dialog stays open with the edited filters.
-  if (!FormatTree->EndEditNode() || !FManager->Save(FFilters))
+  // the dialog stays open with the edited filters, but after a save stopped by another
+  // workstation's change, which shows the filters as stored.
+  if (!FormatTree->EndEditNode()) {
     SetModalResult(mrNone);
+    return;
+  }
+  if (!FManager->Save(FFilters)) {
+    SetModalResult(mrNone);
+    if (FManager->ChangedElsewhere())
+      showStoredFilters();
+  }
 }

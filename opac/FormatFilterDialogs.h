@@ -11,6 +11,7 @@
 class QListWidget;
 class TButton;
 class TFormatFiltersManager;
+class TRowsRead;
 class TMessageString;
 class TVirtualStringTree;
 
@@ -65,7 +66,11 @@ private:
   void AddActionExecute();
   void DeleteActionExecute();
   void SaveActionExecute();
+  // Loads the stored filters into the list.
+  void showStoredFilters();
 
+  // The stored row of the filters, as read: the save writes it back.
+  TRowsRead *const FRowsRead;
   std::unique_ptr<TFormatFiltersManager> FManager;
   TFormatFilterList FFilters;
 };

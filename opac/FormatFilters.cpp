@@ -3,6 +3,7 @@
 #include "core/DialogTexts.h"
 #include "core/MainDataModule.h"
 #include "core/QueryHelpers.h"
+#include "core/RowsRead.h"
 #include "core/SafeOracleQuery.h"
 #include "core/SaveScope.h"
 #include "marc/MARCUnit.h"
@@ -57,15 +58,23 @@ void TFormatFilterRecord::WriteTo(TMARCTag &tag) const
   tag.SetSubfield('e', 0, FName.toUtf8());
 }
 
-TFormatFiltersManager::TFormatFiltersManager(TOracleSession *session)
-    : FSession(session), FRecord(std::make_unique<TMARCRec>())
-{}
+TFormatFiltersManager::TFormatFiltersManager(TOracleSession *session, TRowsRead *read)
+    : FSession(session), FRead(read), FRecord(std::make_unique<TMARCRec>())
+{
+  if (FRead)
+    FRead->SetSelects(
+        {{QStringLiteral("ISO_2709_LONG_PARAMS"),
+          QStringLiteral("select * from ISO_2709_LONG_PARAMS where ID = :Id and IDTYPE = :IdType"),
+          {TBind("Id", recordId), TBind("IdType", recordIdType)}}});
+}
 
 TFormatFiltersManager::~TFormatFiltersManager() = default;
 
 TFormatFilterList TFormatFiltersManager::Load()
 {
   TFormatFilterList filters;
+  if (FRead)
+    FRead->Read(FSession);
   const auto query = SessionQuery(FSession);
   SetStatement(*query,
                QStringLiteral("select * from ISO_2709_LONG_PARAMS  where ID = :Id and IDTYPE = :IdType "),
@@ -84,36 +93,48 @@ TFormatFilterList TFormatFiltersManager::Load()
 
 bool TFormatFiltersManager::Save(const TFormatFilterList &filters)
 {
+  FChangedElsewhere = false;
+  const TDialogErrorTexts texts{.Other = DbNotUpdatedText()};
   return SaveInScope(
       FSession,
-      [&](TSaveScope &) {
-        const auto query = SessionQuery(FSession);
-        SetStatement(*query,
-                     QStringLiteral("delete from ISO_2709_LONG_PARAMS  where ID = :Id and IDTYPE = :IdType "),
-                     {{"Id", recordId}, {"IdType", recordIdType}});
-        query->Execute();
-        SetStatement(
-            *query,
-            QStringLiteral("insert into ISO_2709_LONG_PARAMS (ID, IDTYPE,  FIELD_SEQUENCE, "
-                           "SUBFIELD_SEQUENCE, FIELD_TAG, SUBFIELD_CODE, SUBFIELD_DATA) values (:Id, "
-                           ":IdType, :FieldSequence, :SubfieldSequence,  :FieldTag, :SubfieldCode, "
-                           ":SubfieldData)"),
-            {{"Id", recordId},
-             {"IdType", recordIdType},
-             {"FieldSequence", FFieldSequence},
-             {"SubfieldSequence", FSubfieldSequence},
-             {"FieldTag", FFieldTag},
-             {"SubfieldCode", " "}});
-        for (int n = FRecord->GetTagCount(filterTag) - 1; n >= 0; --n)
-          FRecord->DeleteTag(filterTag, n);
-        for (const auto &filter : filters)
-          if (!filter->GetName().isEmpty())
-            filter->WriteTo(*FRecord->AddTag(QString::number(filterTag), {}, {}));
-        query->DeclareVariable(QStringLiteral("SubfieldData"), otLong);
-        query->SetVariable(QStringLiteral("SubfieldData"), QString::fromUtf8(FRecord->GetRecordText()));
-        query->Execute();
+      [&](TSaveScope &scope) {
+        if (FRead)
+          FRead->Write(scope, [&] { write(filters); });
+        else
+          write(filters);
       },
-      {.Other = DbNotUpdatedText()}, true);
+      [&](const std::exception &error) {
+        FChangedElsewhere = dynamic_cast<const EChangedElsewhere *>(&error) != nullptr;
+        TellSaveFailure(error, texts, true);
+      });
+}
+
+void TFormatFiltersManager::write(const TFormatFilterList &filters)
+{
+  const auto query = SessionQuery(FSession);
+  SetStatement(*query,
+               QStringLiteral("delete from ISO_2709_LONG_PARAMS  where ID = :Id and IDTYPE = :IdType "),
+               {{"Id", recordId}, {"IdType", recordIdType}});
+  query->Execute();
+  SetStatement(*query,
+               QStringLiteral("insert into ISO_2709_LONG_PARAMS (ID, IDTYPE,  FIELD_SEQUENCE, "
+                              "SUBFIELD_SEQUENCE, FIELD_TAG, SUBFIELD_CODE, SUBFIELD_DATA) values (:Id, "
+                              ":IdType, :FieldSequence, :SubfieldSequence,  :FieldTag, :SubfieldCode, "
+                              ":SubfieldData)"),
+               {{"Id", recordId},
+                {"IdType", recordIdType},
+                {"FieldSequence", FFieldSequence},
+                {"SubfieldSequence", FSubfieldSequence},
+                {"FieldTag", FFieldTag},
+                {"SubfieldCode", " "}});
+  for (int n = FRecord->GetTagCount(filterTag) - 1; n >= 0; --n)
+    FRecord->DeleteTag(filterTag, n);
+  for (const auto &filter : filters)
+    if (!filter->GetName().isEmpty())
+      filter->WriteTo(*FRecord->AddTag(QString::number(filterTag), {}, {}));
+  query->DeclareVariable(QStringLiteral("SubfieldData"), otLong);
+  query->SetVariable(QStringLiteral("SubfieldData"), QString::fromUtf8(FRecord->GetRecordText()));
+  query->Execute();
 }
 
 namespace TFormatFilterValueFactory {

@@ -12,6 +12,7 @@
 class TMARCRec;
 class TMARCTag;
 class TOracleSession;
+class TRowsRead;
 
 class TFormatFilterRecord {
 public:
@@ -50,7 +51,9 @@ public:
   static constexpr int NewSubfieldSequence = 1;
   static inline const QString NewFieldTag = QStringLiteral("100");
 
-  explicit TFormatFiltersManager(TOracleSession *session);
+  // With `read` the manager reads the stored row into it at each load, and a save compares the row
+  // stored then with it first: another workstation's change stops the save before it writes.
+  explicit TFormatFiltersManager(TOracleSession *session, TRowsRead *read = nullptr);
   TFormatFiltersManager(const TFormatFiltersManager &) = delete;
   TFormatFiltersManager &operator=(const TFormatFiltersManager &) = delete;
   ~TFormatFiltersManager();
@@ -62,9 +65,16 @@ public:
   // and writes it as the only row of its ID and IDTYPE. A failure is undone and told ("Database
   // was not updated"); answers whether the filters were stored.
   bool Save(const TFormatFilterList &filters);
+  // Whether the last save was stopped by another workstation's change (told as such).
+  bool ChangedElsewhere() const { return FChangedElsewhere; }
 
 private:
+  // The statements of the save.
+  void write(const TFormatFilterList &filters);
+
   TOracleSession *FSession;
+  TRowsRead *FRead;
+  bool FChangedElsewhere = false;
   std::unique_ptr<TMARCRec> FRecord;
   int FFieldSequence = NewFieldSequence;
   int FSubfieldSequence = NewSubfieldSequence;

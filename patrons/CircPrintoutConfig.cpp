@@ -1,4 +1,5 @@
 #include "patrons/CircPrintoutConfig.h"
+#include "core/RowsRead.h"
 
 #include "core/DialogTexts.h"
 #include "core/QueryHelpers.h"
@@ -136,37 +137,61 @@ TCircPrintoutConfigFields TCircPrintoutConfigFieldManager::LoadFields(TOracleSes
   return fields;
 }
 
-bool TCircPrintoutConfigFieldManager::SaveFields(TOracleSession *session,
-                                                 const TCircPrintoutConfigFields &fields, int receiptType)
+void TCircPrintoutConfigFieldManager::ReadRows(TOracleSession *session, TRowsRead &read,
+                                               const std::vector<int> &receiptTypes)
 {
+  QStringList types;
+  for (const int type : receiptTypes)
+    types << QString::number(type);
+  read.SetSelects(
+      {{QStringLiteral("CIRC_PRINTOUT_CONFIG"),
+        QStringLiteral("select * from CIRC_PRINTOUT_CONFIG where TYPE in (%1)").arg(types.join(u','))}});
+  read.Read(session);
+}
+
+bool TCircPrintoutConfigFieldManager::SaveFields(TOracleSession *session,
+                                                 const TCircPrintoutConfigFields &fields, int receiptType,
+                                                 TRowsRead *read, bool *changedElsewhere)
+{
+  const auto write = [&] {
+    auto query = SessionQuery(session);
+    SetStatement(*query, QStringLiteral("delete from CIRC_PRINTOUT_CONFIG where  TYPE = :ReceiptType"),
+                 {{"ReceiptType", receiptType}});
+    query->Execute();
+    if (!HasAnyLabel(fields, receiptType))
+      return;
+    SetStatement(*query, insertStatement(), {{"ReceiptType", receiptType}});
+    for (const TColumn &column : Columns) {
+      const QString name = QString::fromLatin1(column.Bind);
+      std::visit(
+          [&](auto member) {
+            using T = std::remove_cvref_t<decltype(fields.*member)>;
+            if constexpr (std::is_same_v<T, QString>) {
+              query->DeclareVariable(name, otString);
+              query->SetVariable(name, fields.*member);
+            } else {
+              query->DeclareVariable(name, otInteger);
+              query->SetVariable(name, int(fields.*member));
+            }
+          },
+          column.Field);
+    }
+    query->Execute();
+  };
+  const TDialogErrorTexts texts{.Other = DialogText::SaveFailed};
   return SaveInScope(
       session,
-      [&](TSaveScope &) {
-        auto query = SessionQuery(session);
-        SetStatement(*query, QStringLiteral("delete from CIRC_PRINTOUT_CONFIG where  TYPE = :ReceiptType"),
-                     {{"ReceiptType", receiptType}});
-        query->Execute();
-        if (!HasAnyLabel(fields, receiptType))
-          return;
-        SetStatement(*query, insertStatement(), {{"ReceiptType", receiptType}});
-        for (const TColumn &column : Columns) {
-          const QString name = QString::fromLatin1(column.Bind);
-          std::visit(
-              [&](auto member) {
-                using T = std::remove_cvref_t<decltype(fields.*member)>;
-                if constexpr (std::is_same_v<T, QString>) {
-                  query->DeclareVariable(name, otString);
-                  query->SetVariable(name, fields.*member);
-                } else {
-                  query->DeclareVariable(name, otInteger);
-                  query->SetVariable(name, int(fields.*member));
-                }
-              },
-              column.Field);
-        }
-        query->Execute();
+      [&](TSaveScope &scope) {
+        if (read)
+          read->Write(scope, write);
+        else
+          write();
       },
-      {.Other = DialogText::SaveFailed}, true);
+      [&](const std::exception &error) {
+        if (changedElsewhere)
+          *changedElsewhere = dynamic_cast<const EChangedElsewhere *>(&error) != nullptr;
+        TellSaveFailure(error, texts, true);
+      });
 }
 
 bool TCircPrintoutConfigFieldManager::HasAnyLabel(const TCircPrintoutConfigFields &fields, int receiptType)

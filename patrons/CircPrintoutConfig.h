@@ -3,8 +3,10 @@
 #pragma once
 
 #include <QString>
+#include <vector>
 
 class TOracleSession;
+class TRowsRead;
 
 // The printout types, the row's TYPE.
 namespace CircPrintoutType {
@@ -96,8 +98,13 @@ public:
   static TCircPrintoutConfigFields LoadFields(TOracleSession *session, int receiptType);
   // Replaces every row of the type by the record, a row only when HasAnyLabel for the type, and commits. A
   // failure is undone, told ("Error while Saving!  The database was not updated") and answered
-  // with false; the type keeps the rows it had.
-  static bool SaveFields(TOracleSession *session, const TCircPrintoutConfigFields &fields, int receiptType);
+  // with false; the type keeps the rows it had. With `read` (the type's rows as a dialog read
+  // them, named by ReadRows) the rows stored then are compared with those read first: another
+  // workstation's change writes nothing, is told, and sets `changedElsewhere`.
+  static bool SaveFields(TOracleSession *session, const TCircPrintoutConfigFields &fields, int receiptType,
+                         TRowsRead *read = nullptr, bool *changedElsewhere = nullptr);
+  // Names the types' rows in `read` and reads them, before the types are loaded.
+  static void ReadRows(TOracleSession *session, TRowsRead &read, const std::vector<int> &receiptTypes);
   // Whether the record has a text to print for the type: any non-empty text column of its own. The
   // footer, which the receipt dialog writes into every type, counts only for the type that keeps it
   // (CheckOutRenew), so a type nobody filled stays without a row.

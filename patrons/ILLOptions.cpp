@@ -70,44 +70,65 @@ int TILLOptionsManager::FindPatronId(const QString &barcode) const
   return query->Eof() ? -1 : query->FieldAsInteger(QStringLiteral("PATRON_ID"));
 }
 
-bool TILLOptionsManager::Save()
+void TILLOptionsManager::ReadRows(TOracleSession *session, TRowsRead &read, int institutionId)
 {
+  const TBind institution("InstitutionID", institutionId);
+  read.SetSelects(
+      {{QStringLiteral("INTERLIBRARY_LOAN"),
+        QStringLiteral("select * from INTERLIBRARY_LOAN where INSTITUTION_ID = :InstitutionID"),
+        {institution}},
+       {QStringLiteral("INTERLIBRARY_LOAN_PATRON"),
+        QStringLiteral("select * from INTERLIBRARY_LOAN_PATRON where INSTITUTION_ID = :InstitutionID"),
+        {institution}}});
+  read.Read(session);
+}
+
+bool TILLOptionsManager::Save(TRowsRead *read, bool *changedElsewhere)
+{
+  const auto write = [this] {
+    auto query = SessionQuery(FSession);
+    SetStatement(*query,
+                 QStringLiteral("delete from INTERLIBRARY_LOAN where INSTITUTION_ID = :InstitutionID"),
+                 {{"InstitutionID", FInstitutionId}});
+    query->Execute();
+    SetStatement(
+        *query,
+        QStringLiteral("insert into INTERLIBRARY_LOAN values (:InstitutionID, :LocationID, :ItemClassID)"),
+        {{"InstitutionID", FInstitutionId}, {"LocationID", FLocationId}, {"ItemClassID", FItemClassId}});
+    query->Execute();
+    SetStatement(*query,
+                 QStringLiteral("delete from INTERLIBRARY_LOAN_PATRON where INSTITUTION_ID = :InstitutionID"),
+                 {{"InstitutionID", FInstitutionId}});
+    query->Execute();
+    // The patron found for the barcode in this institution, not a look-up by barcode alone; then
+    // the patrons the list could not show.
+    std::vector<int> patrons;
+    for (const TPatronBarcode &barcode : FBarcodes)
+      patrons.push_back(barcode.PatronId);
+    for (const int patron : FUnlisted)
+      if (std::find(patrons.begin(), patrons.end(), patron) == patrons.end())
+        patrons.push_back(patron);
+    for (const int patron : patrons) {
+      SetStatement(*query,
+                   QStringLiteral("insert into INTERLIBRARY_LOAN_PATRON values (:InstitutionID, :PatronID)"),
+                   {{"InstitutionID", FInstitutionId}, {"PatronID", patron}});
+      query->Execute();
+    }
+  };
+  const TDialogErrorTexts texts{.Other = GeneralMessage(&TGeneralDataModule::DbNotUpdatedMessage)};
   return SaveInScope(
       FSession,
-      [this](TSaveScope &) {
-        auto query = SessionQuery(FSession);
-        SetStatement(*query,
-                     QStringLiteral("delete from INTERLIBRARY_LOAN where INSTITUTION_ID = :InstitutionID"),
-                     {{"InstitutionID", FInstitutionId}});
-        query->Execute();
-        SetStatement(
-            *query,
-            QStringLiteral(
-                "insert into INTERLIBRARY_LOAN values (:InstitutionID, :LocationID, :ItemClassID)"),
-            {{"InstitutionID", FInstitutionId}, {"LocationID", FLocationId}, {"ItemClassID", FItemClassId}});
-        query->Execute();
-        SetStatement(
-            *query,
-            QStringLiteral("delete from INTERLIBRARY_LOAN_PATRON where INSTITUTION_ID = :InstitutionID"),
-            {{"InstitutionID", FInstitutionId}});
-        query->Execute();
-        // The patron found for the barcode in this institution, not a look-up by barcode alone; then
-        // the patrons the list could not show.
-        std::vector<int> patrons;
-        for (const TPatronBarcode &barcode : FBarcodes)
-          patrons.push_back(barcode.PatronId);
-        for (const int patron : FUnlisted)
-          if (std::find(patrons.begin(), patrons.end(), patron) == patrons.end())
-            patrons.push_back(patron);
-        for (const int patron : patrons) {
-          SetStatement(
-              *query,
-              QStringLiteral("insert into INTERLIBRARY_LOAN_PATRON values (:InstitutionID, :PatronID)"),
-              {{"InstitutionID", FInstitutionId}, {"PatronID", patron}});
-          query->Execute();
-        }
+      [&](TSaveScope &scope) {
+        if (read)
+          read->Write(scope, write);
+        else
+          write();
       },
-      {.Other = GeneralMessage(&TGeneralDataModule::DbNotUpdatedMessage)}, true);
+      [&](const std::exception &error) {
+        if (changedElsewhere)
+          *changedElsewhere = dynamic_cast<const EChangedElsewhere *>(&error) != nullptr;
+        TellSaveFailure(error, texts, true);
+      });
 }
 
 namespace {
@@ -169,6 +190,7 @@ TILLOptionsForm::TILLOptionsForm(QWidget *owner)
 void TILLOptionsForm::SyncWithDb()
 {
   const int institution = MainDM->InstitutionId;
+  TILLOptionsManager::ReadRows(GetSession(), *FRowsRead, institution);
   FManager = std::make_unique<TILLOptionsManager>(GetSession(), institution);
   // The item classes and every location of the institution, hundreds and thousands at a large
   // library: each list filled in one step.
@@ -234,6 +256,9 @@ void TILLOptionsForm::SaveButtonClick()
   FManager->SetLocationId(LocationComboBox->currentData().toInt());
   FManager->SetItemClassId(ItemClassComboBox->currentData().toInt());
   FManager->SetPatronBarcodes(FListed);
-  if (FManager->Save())
+  bool changedElsewhere = false;
+  if (FManager->Save(FRowsRead, &changedElsewhere))
     SetModalResult(mrOk);
+  else if (changedElsewhere)
+    SyncWithDb(); // the options as stored
 }

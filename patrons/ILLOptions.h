@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/QuarnellForm.h"
+#include "core/RowsRead.h"
 
 #include <QString>
 #include <memory>
@@ -41,7 +42,13 @@ public:
   // The patron of a primary barcode of the institution that is not disabled; -1 when there is none.
   int FindPatronId(const QString &barcode) const;
   // Replaces the institution's rows and commits; a failure is undone and told, and answers false.
-  bool Save();
+  // With `read` (the rows as a dialog read them, named by ReadRows) the rows stored then are
+  // compared with those read first: another workstation's change writes nothing, is told, and
+  // sets `changedElsewhere`.
+  bool Save(TRowsRead *read = nullptr, bool *changedElsewhere = nullptr);
+  // Names the institution's rows the save writes back in `read` and reads them, before a manager
+  // loads them.
+  static void ReadRows(TOracleSession *session, TRowsRead &read, int institutionId);
 
 private:
   TOracleSession *FSession;
@@ -80,5 +87,6 @@ private:
 
   std::unique_ptr<TILLOptionsManager> FManager;
   // The patron of each line of the list box, in line order.
-  std::vector<TPatronBarcode> FListed;
+  std::vector<TPatronBarcode> FListed; // The institution's rows as read: the save writes them back.
+  TRowsRead *const FRowsRead = new TRowsRead(this);
 };

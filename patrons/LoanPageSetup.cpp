@@ -68,6 +68,7 @@ TLoanPageSetupForm::TLoanPageSetupForm(QWidget *owner)
 
 void TLoanPageSetupForm::SyncWithDb()
 {
+  TCircPrintoutConfigFieldManager::ReadRows(GetSession(), *FRowsRead, {CircPrintoutType::LoansPages});
   FRecord = TCircPrintoutConfigFieldManager::LoadFields(GetSession(), CircPrintoutType::LoansPages);
   FBinder.ShowAll();
 }
@@ -77,6 +78,12 @@ void TLoanPageSetupForm::SaveButtonClick()
   // Only the labels: every other column of the slip's row is written empty.
   FRecord = TCircPrintoutConfigFields();
   FBinder.TakeAll();
-  if (!TCircPrintoutConfigFieldManager::SaveFields(GetSession(), FRecord, CircPrintoutType::LoansPages))
-    SetModalResult(mrNone);
+  bool changedElsewhere = false;
+  if (TCircPrintoutConfigFieldManager::SaveFields(GetSession(), FRecord, CircPrintoutType::LoansPages,
+                                                  FRowsRead, &changedElsewhere))
+    return;
+  SetModalResult(mrNone);
+  // Another workstation changed the slip since it was read: it is shown as stored.
+  if (changedElsewhere)
+    SyncWithDb();
 }

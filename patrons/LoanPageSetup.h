@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/QuarnellForm.h"
+#include "core/RowsRead.h"
 #include "patrons/CircPrintoutConfig.h"
 #include "platform/ui/Binder.h"
 
@@ -34,4 +35,6 @@ private:
 
   TCircPrintoutConfigFields FRecord;
   TBinder FBinder;
+  // The slip's row as read: the save writes it back.
+  TRowsRead *const FRowsRead = new TRowsRead(this);
 };

@@ -354,6 +354,8 @@ void TReceiptSlipSetupForm::BuildDepositAccountPage()
 
 void TReceiptSlipSetupForm::SyncWithDb()
 {
+  TCircPrintoutConfigFieldManager::ReadRows(GetSession(), *FRowsRead,
+                                            std::vector<int>(PageTypes.begin(), PageTypes.end()));
   for (int type = 0; type < Count; ++type)
     FLoaded[size_t(type)] = TCircPrintoutConfigFieldManager::LoadFields(GetSession(), type);
   for (const int type : PageTypes) {
@@ -366,15 +368,24 @@ void TReceiptSlipSetupForm::SyncWithDb()
 void TReceiptSlipSetupForm::SaveButtonClick()
 {
   // Each type's row is replaced and committed by itself: one that fails leaves the others saved,
-  // and the dialog stays open with what the user typed.
+  // and the dialog stays open with what the user typed. Another workstation's change of any page
+  // stops the save before the first type is written; the pages are then shown as stored.
   bool saved = true;
+  bool changedElsewhere = false;
   for (const int type : PageTypes) {
     F &record = FEdited[size_t(type)];
     record = F();
     FBinders[size_t(type)].TakeAll();
     record.Footer = EndingTextMemo->toPlainText();
-    saved = TCircPrintoutConfigFieldManager::SaveFields(GetSession(), record, type) && saved;
+    saved = TCircPrintoutConfigFieldManager::SaveFields(GetSession(), record, type, FRowsRead,
+                                                        &changedElsewhere) &&
+            saved;
+    if (changedElsewhere)
+      break;
   }
-  if (!saved)
-    SetModalResult(mrNone);
+  if (saved)
+    return;
+  SetModalResult(mrNone);
+  if (changedElsewhere)
+    SyncWithDb();
 }

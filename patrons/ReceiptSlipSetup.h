@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/QuarnellForm.h"
+#include "core/RowsRead.h"
 #include "patrons/CircPrintoutConfig.h"
 #include "platform/ui/Binder.h"
 
@@ -63,4 +64,6 @@ private:
   // What each type's page edits; a save starts it from a new record.
   std::array<F, CircPrintoutType::Count> FEdited;
   std::array<TBinder, CircPrintoutType::Count> FBinders;
+  // The pages' rows as read: the save writes them back, type by type.
+  TRowsRead *const FRowsRead = new TRowsRead(this);
 };

@@ -2,6 +2,7 @@
 
 #include "core/MainDataModule.h"
 #include "core/QueryHelpers.h"
+#include "core/RowsRead.h"
 #include "core/SafeOracleQuery.h"
 #include "core/SaveScope.h"
 #include "global/InstitutionIPRange.h"
@@ -485,7 +486,7 @@ void TStaffUserRecord::SaveIssnCenters()
   }
 }
 
-bool TStaffUserRecord::Save(bool isNew, const std::function<void()> &savePermissions)
+bool TStaffUserRecord::Save(bool isNew, const std::function<void()> &savePermissions, TRowsRead *read)
 {
   ui::CursorScope cursor(crSQLWait);
   bool saved = false;
@@ -493,25 +494,33 @@ bool TStaffUserRecord::Save(bool isNew, const std::function<void()> &savePermiss
     // The trigger is switched inside the save's scope: a failure or a lost connection takes the
     // switch back with the rows, so it is never left off.
     TSaveScope scope(FSession);
-    SetStatement(*FQuery, DisableTrigger);
-    FQuery->Execute();
-    if (isNew)
-      InsertUser();
+    const auto write = [&] {
+      SetStatement(*FQuery, DisableTrigger);
+      FQuery->Execute();
+      if (isNew)
+        InsertUser();
+      else
+        UpdateUser();
+      SaveMemberGroups();
+      SaveDeniedLocations();
+      SaveHostnames();
+      SaveIpRanges();
+      SaveIssnCenters();
+      if (savePermissions)
+        savePermissions();
+      // After the user's own tag list, which replaces all his rows, so the groups' rows stay his.
+      SyncGroupTagPermissions();
+      SetStatement(*FQuery, EnableTrigger);
+      FQuery->Execute();
+    };
+    if (read)
+      read->Write(scope, write);
     else
-      UpdateUser();
-    SaveMemberGroups();
-    SaveDeniedLocations();
-    SaveHostnames();
-    SaveIpRanges();
-    SaveIssnCenters();
-    if (savePermissions)
-      savePermissions();
-    // After the user's own tag list, which replaces all his rows, so the groups' rows stay his.
-    SyncGroupTagPermissions();
-    SetStatement(*FQuery, EnableTrigger);
-    FQuery->Execute();
+      write();
     scope.Commit();
     saved = true;
+  } catch (const EChangedElsewhere &) {
+    throw;
   } catch (const std::exception &) {
     tell(QStringLiteral("The database was not updated"), true);
   }

@@ -12,6 +12,7 @@
 
 class TOracleQuery;
 class TOracleSession;
+class TRowsRead;
 
 // One address range of a user, both ends included, as unsigned numbers in host order.
 struct TUserIpRange {
@@ -113,8 +114,10 @@ public:
   // when given, writes his permissions inside it. The user trigger is switched off before and on
   // again after, also after a failure. A failure undoes everything, beeps and tells "The database
   // was not updated"; the answer is whether the user was saved. Runs after ValidatePassword
-  // passed, whose history count the history writing uses.
-  bool Save(bool isNew, const std::function<void()> &savePermissions = {});
+  // passed, whose history count the history writing uses. With `read` (the user's rows as the
+  // dialog read them) the rows stored now are compared with those first: another workstation's
+  // change writes nothing and is passed on untold (EChangedElsewhere).
+  bool Save(bool isNew, const std::function<void()> &savePermissions = {}, TRowsRead *read = nullptr);
 
   // The single steps of Save; none commits.
   void InsertUser();

@@ -80,9 +80,26 @@ TSysGroupsDlg::TSysGroupsDlg(QWidget *owner)
 
 TSysGroupsDlg::~TSysGroupsDlg() = default;
 
+namespace {
+
+// The rows of a group that its save writes: the group and the values of each permission family.
+std::vector<TRowsRead::TSelect> groupRows(int groupId)
+{
+  std::vector<TRowsRead::TSelect> rows;
+  for (const char *table : {"GROUPS", "GROUP_VISUAL_PERMISSION", "GROUP_PERMISSION", "STATE_GROUP_PERMISSION",
+                            "GROUP_ALLOWED_SEARCHES", "TAG_PERMISSIONS_GROUP"})
+    rows.push_back({QString::fromLatin1(table),
+                    QStringLiteral("select * from %1 where GROUP_ID = :GroupId").arg(QLatin1String(table)),
+                    {TBind("GroupId", groupId)}});
+  return rows;
+}
+
+} // namespace
+
 void TSysGroupsDlg::SyncWithDb()
 {
-  FAdd = Context().EditMode == EditModeAdd;
+  // A group this dialog added is modified from then on.
+  FAdd = Context().EditMode == EditModeAdd && FGroupId == -1;
   const bool issnVersion = MainDM && MainDM->IsIssnVersion;
   if (FAdd) {
     SetCaption(TStringTranslator::TranslateFormMessage(this, AddNewGroupCaption));
@@ -97,12 +114,19 @@ void TSysGroupsDlg::SyncWithDb()
     Pages->SetTagPermissions(TStdTypedListFactory::CreateList<ITagPermission>(), -1);
   } else {
     SetCaption(TStringTranslator::TranslateFormMessage(this, ModifyGroupCaption));
-    FLoadedName = Context().NodeText;
-    FGroupId = Context().NodeId.toInt();
-    GroupNameEdit->setText(FLoadedName);
+    if (FGroupId == -1) {
+      FLoadedName = Context().NodeText;
+      FGroupId = Context().NodeId.toInt();
+    }
+    FRowsRead->SetSelects(groupRows(FGroupId));
+    FRowsRead->Read(GetSession());
     SetStatement(*Query, QStringLiteral("select * from GROUPS where GROUP_ID =:GroupID"),
                  {{"GroupID", FGroupId}});
     Query->Execute();
+    // Read again (another workstation changed the group since): its name as stored.
+    if (!Query->Eof())
+      FLoadedName = Query->FieldAsString(QStringLiteral("GROUP_NAME"));
+    GroupNameEdit->setText(FLoadedName);
     if (!Query->Eof()) {
       FParentId = Query->FieldAsInteger(QStringLiteral("PRIMARY_GROUP"));
       FGroupLevel = Query->FieldAsInteger(QStringLiteral("GROUP_LEVEL"));
@@ -159,7 +183,7 @@ void TSysGroupsDlg::SaveBtnClick()
   const bool tagsValid = Pages->TagPermissionsValid();
   int groupId = FGroupId;
   const bool saved = RunSave(
-      [&](TSaveScope &) {
+      [&](TSaveScope &scope) {
         TOracleSession *session = GetSession();
         if (FAdd) {
           // The id is taken under the write lock, so no other program takes it meanwhile.
@@ -167,37 +191,44 @@ void TSysGroupsDlg::SaveBtnClick()
           SetStatement(*Query, QStringLiteral("select max(GROUP_ID) from GROUPS"));
           Query->Execute();
           groupId = (Query->Eof() || Query->FieldIsNull(0) ? 0 : Query->FieldAsInteger(0)) + 1;
-          SetStatement(
-              *Query,
-              QStringLiteral("insert into GROUPS (GROUP_ID, GROUP_NAME, PRIMARY_GROUP,  GROUP_LEVEL, "
-                             "DESCRIPTION, MODIFIED_BY, TIMESTAMP, Institution_ID)  values (:GroupID, "
-                             ":GroupName, :PrimaryGroup, :GroupLevel, :Description,  :ModifiedBy, sysdate, "
-                             ":Institution)"),
-              {{"GroupID", groupId},
-               {"GroupName", name},
-               {"PrimaryGroup", FParentId},
-               {"GroupLevel", FGroupLevel},
-               {"Description", DescriptionEdit->text()},
-               {"ModifiedBy", userId},
-               {"Institution", MainDM->InstitutionId}});
-        } else {
-          SetStatement(
-              *Query,
-              QStringLiteral("update GROUPS set GROUP_NAME = :GroupName,  \n  PRIMARY_GROUP = :PrimaryGroup, "
+          // The new group has no rows yet; those the save writes count as read once it is stored.
+          FRowsRead->SetSelects(groupRows(groupId));
+          FRowsRead->Read(session);
+        }
+        FRowsRead->Write(scope, [&] {
+          if (FAdd) {
+            SetStatement(
+                *Query,
+                QStringLiteral("insert into GROUPS (GROUP_ID, GROUP_NAME, PRIMARY_GROUP,  GROUP_LEVEL, "
+                               "DESCRIPTION, MODIFIED_BY, TIMESTAMP, Institution_ID)  values (:GroupID, "
+                               ":GroupName, :PrimaryGroup, :GroupLevel, :Description,  :ModifiedBy, sysdate, "
+                               ":Institution)"),
+                {{"GroupID", groupId},
+                 {"GroupName", name},
+                 {"PrimaryGroup", FParentId},
+                 {"GroupLevel", FGroupLevel},
+                 {"Description", DescriptionEdit->text()},
+                 {"ModifiedBy", userId},
+                 {"Institution", MainDM->InstitutionId}});
+          } else {
+            SetStatement(*Query,
+                         QStringLiteral(
+                             "update GROUPS set GROUP_NAME = :GroupName,  \n  PRIMARY_GROUP = :PrimaryGroup, "
                              "GROUP_LEVEL = :GroupLevel, \n DESCRIPTION = :Description, MODIFIED_BY = "
                              ":ModifiedBy, \n TIMESTAMP =  sysdate\nwhere GROUP_ID = :GroupID"),
-              {{"GroupName", name},
-               {"PrimaryGroup", FParentId},
-               {"GroupLevel", FGroupLevel},
-               {"Description", DescriptionEdit->text()},
-               {"ModifiedBy", userId},
-               {"GroupID", groupId}});
-        }
-        Query->Execute();
-        Pages->WriteValues(session, groupId);
-        if (tagsValid)
-          Pages->SaveTagPermissions(
-              TTagPermissionsManagerFactory::CreateGroupManager(session, groupId, userId), groupId);
+                         {{"GroupName", name},
+                          {"PrimaryGroup", FParentId},
+                          {"GroupLevel", FGroupLevel},
+                          {"Description", DescriptionEdit->text()},
+                          {"ModifiedBy", userId},
+                          {"GroupID", groupId}});
+          }
+          Query->Execute();
+          Pages->WriteValues(session, groupId);
+          if (tagsValid)
+            Pages->SaveTagPermissions(
+                TTagPermissionsManagerFactory::CreateGroupManager(session, groupId, userId), groupId);
+        });
       },
       texts, true);
   if (!saved) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/QuarnellForm.h"
+#include "core/RowsRead.h"
 
 class QLabel;
 class QLineEdit;
@@ -50,4 +51,6 @@ private:
   int FParentId = 0;
   int FGroupLevel = 0;
   QString FLoadedName;
+  // The group's row and its permissions, as read: the save writes them back.
+  TRowsRead *const FRowsRead = new TRowsRead(this);
 };

@@ -416,10 +416,31 @@ void TSysUserGeneralDlg::InitializeDialog()
   FAdminAccess = MainDM ? MainDM->PrimaryGroupAccess : 0;
   FillPrimaryGroupAccessList();
   LoadIsoCountries();
+  ShowStoredUser();
+}
+
+void TSysUserGeneralDlg::SyncWithDb()
+{
+  if (FShown && !FAdd)
+    ShowStoredUser();
+}
+
+void TSysUserGeneralDlg::ShowStoredUser()
+{
   LoadIssnCenters();
   if (FAdd) {
     PrepareNewUser();
   } else {
+    const TBind user("UserId", FUserId);
+    const auto rows = [&](const char *table) {
+      return TRowsRead::TSelect{
+          QString::fromLatin1(table),
+          QStringLiteral("select * from %1 where USER_ID = :UserId").arg(QLatin1String(table)),
+          {user}};
+    };
+    FRowsRead->SetSelects({rows("USERS"), rows("USER_GROUPS"), rows("USER_DENY_LOGIN_LOCATION"),
+                           rows("USER_HOSTNAME"), rows("USER_IP"), rows("USER_ISSN_CENTER")});
+    FRowsRead->Read(GetSession());
     FRecord->UserId = FUserId;
     FRecord->LoadUser();
     ShowUser();
@@ -1030,7 +1051,15 @@ void TSysUserGeneralDlg::SaveBtnClick()
       Pages->SaveTagPermissions(
           TTagPermissionsManagerFactory::CreateUserManager(session, userId, Context().UserId), userId);
   };
-  if (!FRecord->Save(FAdd, permissions ? std::function<void()>(savePermissions) : std::function<void()>()))
+  bool saved = false;
+  try {
+    saved = FRecord->Save(
+        FAdd, permissions ? std::function<void()>(savePermissions) : std::function<void()>(), FRowsRead);
+  } catch (const EChangedElsewhere &error) {
+    SaveFailed(error, {}, true);
+    return;
+  }
+  if (!saved)
     return;
   if (permissions && !tagsValid)
     Pages->ShowTagPermissionsNotSaved();

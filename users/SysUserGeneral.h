@@ -5,6 +5,7 @@
 #pragma once
 
 #include "core/QuarnellForm.h"
+#include "core/RowsRead.h"
 #include "platform/ui/Binder.h"
 #include "users/StaffUserRecord.h"
 
@@ -48,6 +49,8 @@ public:
   // The user; in Add mode first the group under which he is added.
   void SetUserId(int id) { FUserId = id; }
   int UserId() const { return FRecord->UserId; }
+  // Shows the user modified again, as stored (another workstation changed him since).
+  void SyncWithDb() override;
 
   QTabWidget *PageControl;
   QWidget *UserInfoTab;
@@ -190,6 +193,8 @@ private:
   };
 
   void InitializeDialog();
+  // Reads and shows the user (a new one's defaults) and the rows around him.
+  void ShowStoredUser();
   void FillPrimaryGroupAccessList();
   void LoadIsoCountries();
   // The id of the country whose name the combo box shows exactly; -1 for none.
@@ -230,4 +235,6 @@ private:
   QString FLastValidDays;
   bool FShown = false;
   QPointer<TSysUserTemplates> FTemplates;
+  // The rows of the user modified, as read: the save writes them back.
+  TRowsRead *const FRowsRead = new TRowsRead(this);
 };

@@ -63,6 +63,10 @@ TSysUserTemplates::TSysUserTemplates(QWidget *owner)
   auto *layout = new QHBoxLayout(this);
   layout->addWidget(TemplateListView, 1);
   layout->addLayout(buttons);
+  FRowsRead->SetSelects(
+      {{QStringLiteral("USER_TEMPLATE"), QStringLiteral("select * from USER_TEMPLATE")},
+       {QStringLiteral("USER_DENY_LOGIN_TEMPLATE"), QStringLiteral("select * from USER_DENY_LOGIN_TEMPLATE")},
+       {QStringLiteral("USER_GROUP_TEMPLATE"), QStringLiteral("select * from USER_GROUP_TEMPLATE")}});
   resize(330, 240);
 }
 
@@ -75,12 +79,14 @@ void TSysUserTemplates::FormClose(TCloseAction &action)
 
 void TSysUserTemplates::SyncWithDb()
 {
+  FRowsRead->Read(GetSession());
   FTemplates = std::make_unique<TUserTemplateList>(GetSession());
   fillList();
 }
 
 void TSysUserTemplates::fillList()
 {
+  ++FFills;
   FFilling = true;
   TemplateListView->clear();
   for (int i = 0; i < FTemplates->Count(); ++i) {
@@ -150,61 +156,68 @@ void TSysUserTemplates::AddButtonClick()
     return;
   }
   const TUserTemplate values = FUserDialog->GetTemplateValues();
+  const int fills = FFills;
   // The template, its locations and its groups are one unit: a template missing either list would
   // apply other settings than were saved.
   const bool saved = RunSave(
-      [&](TSaveScope &) {
-        SetStatement(
-            *Query,
-            QStringLiteral(
-                "begin insert into USER_TEMPLATE  (TEMPLATE_ID, TEMPLATE_NAME, ISO_COUNTRY_ID, "
-                "LOGIN_LOCATION,  "
-                "PRIMARY_GROUP, PRIMARY_GROUP_ACCESS, INTERACTION_LIMIT,  PORTAL_DOWNLOAD_LIMIT, "
-                "Z3950_DOWNLOAD_LIMIT, USER_TYPE,  AUTHORIZED_MODULES, MAX_SESSIONS) values  (:TemplateId, "
-                ":TemplateName, :ISOCountryId, :LoginLocation,  :PrimaryGroup, :PrimaryGroupAccess, "
-                ":InteractionLimit,  :PortalDownloadLimit, :Z3950DownloadLimit, :UserType,  "
-                ":AuthorizedModules, "
-                ":MaxSessions); end; "),
-            {{"TemplateId", templateId},
-             {"TemplateName", item->text(0)},
-             intOrNull("ISOCountryId", values.IsoCountryId),
-             intOrNull("LoginLocation", values.LoginLocation),
-             {"PrimaryGroup", values.PrimaryGroup},
-             {"PrimaryGroupAccess", values.PrimaryGroupAccess},
-             intOrNull("InteractionLimit", values.InteractionLimit),
-             {"PortalDownloadLimit", Null(otInteger)},
-             intOrNull("Z3950DownloadLimit", values.Z3950DownloadLimit),
-             {"UserType", values.UserType},
-             {"AuthorizedModules", values.AuthorizedModules},
-             intOrNull("MaxSessions", values.MaxSessions)});
-        Query->Execute();
-        SetStatement(*Query,
-                     QStringLiteral("delete from USER_DENY_LOGIN_TEMPLATE where TEMPLATE_ID  = :TemplateID "),
-                     {{"TemplateID", templateId}});
-        Query->Execute();
-        for (const int locationId : values.Locations) {
+      [&](TSaveScope &scope) {
+        FRowsRead->Write(scope, [&] {
           SetStatement(
               *Query,
-              QStringLiteral("begin insert into USER_DENY_LOGIN_TEMPLATE  (TEMPLATE_ID, LOCATION_ID) "
-                             "values (:TemplateId, :LocationId); end; "),
-              {{"TemplateId", templateId}, {"LocationId", locationId}});
+              QStringLiteral(
+                  "begin insert into USER_TEMPLATE  (TEMPLATE_ID, TEMPLATE_NAME, ISO_COUNTRY_ID, "
+                  "LOGIN_LOCATION,  "
+                  "PRIMARY_GROUP, PRIMARY_GROUP_ACCESS, INTERACTION_LIMIT,  PORTAL_DOWNLOAD_LIMIT, "
+                  "Z3950_DOWNLOAD_LIMIT, USER_TYPE,  AUTHORIZED_MODULES, MAX_SESSIONS) values  (:TemplateId, "
+                  ":TemplateName, :ISOCountryId, :LoginLocation,  :PrimaryGroup, :PrimaryGroupAccess, "
+                  ":InteractionLimit,  :PortalDownloadLimit, :Z3950DownloadLimit, :UserType,  "
+                  ":AuthorizedModules, "
+                  ":MaxSessions); end; "),
+              {{"TemplateId", templateId},
+               {"TemplateName", item->text(0)},
+               intOrNull("ISOCountryId", values.IsoCountryId),
+               intOrNull("LoginLocation", values.LoginLocation),
+               {"PrimaryGroup", values.PrimaryGroup},
+               {"PrimaryGroupAccess", values.PrimaryGroupAccess},
+               intOrNull("InteractionLimit", values.InteractionLimit),
+               {"PortalDownloadLimit", Null(otInteger)},
+               intOrNull("Z3950DownloadLimit", values.Z3950DownloadLimit),
+               {"UserType", values.UserType},
+               {"AuthorizedModules", values.AuthorizedModules},
+               intOrNull("MaxSessions", values.MaxSessions)});
           Query->Execute();
-        }
-        SetStatement(*Query,
-                     QStringLiteral("delete from USER_GROUP_TEMPLATE where TEMPLATE_ID  = :TemplateID "),
-                     {{"TemplateID", templateId}});
-        Query->Execute();
-        for (const int groupId : values.Groups) {
+          SetStatement(
+              *Query,
+              QStringLiteral("delete from USER_DENY_LOGIN_TEMPLATE where TEMPLATE_ID  = :TemplateID "),
+              {{"TemplateID", templateId}});
+          Query->Execute();
+          for (const int locationId : values.Locations) {
+            SetStatement(
+                *Query,
+                QStringLiteral("begin insert into USER_DENY_LOGIN_TEMPLATE  (TEMPLATE_ID, LOCATION_ID) "
+                               "values (:TemplateId, :LocationId); end; "),
+                {{"TemplateId", templateId}, {"LocationId", locationId}});
+            Query->Execute();
+          }
           SetStatement(*Query,
-                       QStringLiteral("begin insert into USER_GROUP_TEMPLATE  (TEMPLATE_ID, GROUP_ID) values "
-                                      "(:TemplateId, :GroupId); end; "),
-                       {{"TemplateId", templateId}, {"GroupId", groupId}});
+                       QStringLiteral("delete from USER_GROUP_TEMPLATE where TEMPLATE_ID  = :TemplateID "),
+                       {{"TemplateID", templateId}});
           Query->Execute();
-        }
+          for (const int groupId : values.Groups) {
+            SetStatement(
+                *Query,
+                QStringLiteral("begin insert into USER_GROUP_TEMPLATE  (TEMPLATE_ID, GROUP_ID) values "
+                               "(:TemplateId, :GroupId); end; "),
+                {{"TemplateId", templateId}, {"GroupId", groupId}});
+            Query->Execute();
+          }
+        });
       },
       NotUpdatedTexts);
   if (!saved) {
-    delete item;
+    // A refusal for another workstation's change filled the list anew, without the item.
+    if (FFills == fills)
+      delete item;
     return;
   }
   // The new template can be applied at once.
@@ -230,18 +243,24 @@ void TSysUserTemplates::TemplateListViewEdited(QTreeWidgetItem *item, const QStr
     MessageDlg(UniqueNameText, mtError, mbOK, 0);
     return;
   }
+  const int fills = FFills;
   // An empty name is not saved, so the item keeps the name the database holds.
   if (text.isEmpty() ||
       !RunSave(
-          [&](TSaveScope &) {
-            SetStatement(*Query,
-                         QStringLiteral("begin update USER_TEMPLATE set  TEMPLATE_NAME = :TemplateName where "
-                                        "TEMPLATE_ID = :TemplateId; end; "),
-                         {{"TemplateName", text}, {"TemplateId", idOf(item)}});
-            Query->Execute();
+          [&](TSaveScope &scope) {
+            FRowsRead->Write(scope, [&] {
+              SetStatement(
+                  *Query,
+                  QStringLiteral("begin update USER_TEMPLATE set  TEMPLATE_NAME = :TemplateName where "
+                                 "TEMPLATE_ID = :TemplateId; end; "),
+                  {{"TemplateName", text}, {"TemplateId", idOf(item)}});
+              Query->Execute();
+            });
           },
           NotUpdatedTexts)) {
-    restore();
+    // A refusal for another workstation's change filled the list anew, as stored.
+    if (FFills == fills)
+      restore();
     return;
   }
   FFilling = true;
@@ -260,13 +279,16 @@ void TSysUserTemplates::DeleteButtonClick()
   const int templateId = idOf(item);
   // The template goes with its locations and groups, so that no rows of it are left behind.
   if (!RunSave(
-          [&](TSaveScope &) {
-            for (const char *sql : {"delete from USER_DENY_LOGIN_TEMPLATE where TEMPLATE_ID  = :TemplateID ",
-                                    "delete from USER_GROUP_TEMPLATE where TEMPLATE_ID  = :TemplateID ",
-                                    "delete from USER_TEMPLATE where TEMPLATE_ID  = :TemplateID "}) {
-              SetStatement(*Query, QString::fromLatin1(sql), {{"TemplateID", templateId}});
-              Query->Execute();
-            }
+          [&](TSaveScope &scope) {
+            FRowsRead->Write(scope, [&] {
+              for (const char *sql :
+                   {"delete from USER_DENY_LOGIN_TEMPLATE where TEMPLATE_ID  = :TemplateID ",
+                    "delete from USER_GROUP_TEMPLATE where TEMPLATE_ID  = :TemplateID ",
+                    "delete from USER_TEMPLATE where TEMPLATE_ID  = :TemplateID "}) {
+                SetStatement(*Query, QString::fromLatin1(sql), {{"TemplateID", templateId}});
+                Query->Execute();
+              }
+            });
           },
           NotUpdatedTexts))
     return;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/QuarnellForm.h"
+#include "core/RowsRead.h"
 
 #include <QPointer>
 #include <memory>
@@ -52,4 +53,9 @@ private:
   QPointer<TSysUserGeneralDlg> FUserDialog;
   // Set while the dialog itself changes captions, so that only the person's edits are renames.
   bool FFilling = false;
+  // How often the list was filled: a save refused for another workstation's change fills it anew.
+  int FFills = 0;
+  // The templates with their locations and groups, as read: an add, a rename and a delete write
+  // them back.
+  TRowsRead *const FRowsRead = new TRowsRead(this);
 };

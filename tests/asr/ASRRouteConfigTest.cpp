@@ -1,5 +1,6 @@
 #include "asr/ASRRouteConfig.h"
 #include "components/DruxComboBox.h"
+#include "core/DialogTexts.h"
 #include "core/NodeKeys.h"
 #include "foundation/StdTypedList.h"
 #include "global/InstitutionLocationSelectionFrame.h"
@@ -153,6 +154,64 @@ TEST_F(ASRRouteConfigTest, AStoredRouteShowsItsOptionsAndPatronTypes)
     EXPECT_EQ(shown(dlg.AvailablePatronTypesList), QStringList({"Child"}));
     EXPECT_EQ(dlg.ReadingRoomActiveEdit->text(), "No");
   });
+}
+
+// Another workstation changes the route, takes its patron type away or adds a way station while the
+// dialog is open: Save writes nothing and tells it, the dialog shows the route as stored, and the
+// next Save of the user's change keeps the other workstation's.
+TEST_F(ASRRouteConfigTest, ARouteChangedElsewhereStopsTheSaveAndTheDialogShowsItAsStored)
+{
+  const QString route =
+      Rows(QStringLiteral("select ROUTE_ID from ASR_ROUTE where READING_ROOM_ID = %1").arg(centralLibrary))
+          .value(0);
+  ASSERT_FALSE(route.isEmpty());
+  const struct {
+    QString elsewhere;
+    QString stored; // a select of the other workstation's change
+    QStringList value;
+  } cases[] = {
+      {"update ASR_ROUTE set IS_FAST_TRACK_SHIP = 1 where ROUTE_ID = " + route,
+       "select IS_FAST_TRACK_SHIP from ASR_ROUTE where ROUTE_ID = " + route,
+       {"1"}},
+      {"delete from ASR_ROUTE_PATRON_TYPE where ROUTE_ID = " + route,
+       "select count(*) from ASR_ROUTE_PATRON_TYPE where ROUTE_ID = " + route,
+       {"0"}},
+      {"insert into ASR_ROUTE_WAYSTATION (ROUTE_ID, WAYSTATION_ID, POSITION) values (" + route +
+           ", 40000, 1)",
+       "select count(*) from ASR_ROUTE_WAYSTATION where WAYSTATION_ID = 40000 and ROUTE_ID = " + route,
+       {"1"}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.elsewhere.toStdString());
+    reconnectToFreshDatabase();
+    open(centralLibrary, [&](TASRRouteConfigForm &dlg) {
+      dlg.MaxNumRequestsEdit->setText("30");
+      exec(c.elsewhere);
+      const QString before = testsupport::DatabaseDigests(FPath);
+      Scripted().ClearRequests();
+      Scripted().AnswerMessage(mrOk);
+      dlg.SaveButton->click();
+      EXPECT_EQ(Scripted().Messages(), QStringList{DialogText::ChangedElsewhere});
+      EXPECT_EQ(testsupport::DatabaseDigests(FPath), before) << "nothing is written";
+      ASSERT_TRUE(dlg.isVisible());
+      // The route as stored now.
+      EXPECT_EQ(dlg.MaxNumRequestsEdit->text(), "25");
+      EXPECT_EQ(dlg.FastTrackShippingComboBox->currentText(),
+                c.elsewhere.contains("FAST_TRACK") ? "Yes" : "No");
+      EXPECT_EQ(
+          shown(dlg.AllowedPatronTypesList).size(),
+          Rows("select count(*) from ASR_ROUTE_PATRON_TYPE where ROUTE_ID = " + route).value(0).toInt());
+      EXPECT_EQ(shown(dlg.WayStationTree).contains("Way A"), c.elsewhere.contains("40000"));
+      Scripted().ClearRequests();
+      dlg.MaxNumRequestsEdit->setText("30");
+      dlg.SaveButton->click();
+      EXPECT_EQ(Scripted().Messages(), QStringList()) << "the next save goes through";
+      EXPECT_FALSE(dlg.isVisible());
+    });
+    EXPECT_EQ(Rows("select MAX_REQUESTS from ASR_ROUTE where ROUTE_ID = " + route), QStringList({"30"}));
+    EXPECT_EQ(Rows(c.stored), c.value) << "the other workstation's change stays";
+    Scripted().ClearRequests();
+  }
 }
 
 TEST_F(ASRRouteConfigTest, SaveWritesTheOptionsTheWayStationsInListOrderAndThePatronTypes)

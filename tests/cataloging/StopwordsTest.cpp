@@ -1,5 +1,6 @@
 #include "cataloging/Stopwords.h"
 #include "cataloging/ArabicStopwords.h"
+#include "core/DialogTexts.h"
 #include "core/ListPane.h"
 #include "core/MainWindowServices.h"
 #include "core/NodeKeys.h"
@@ -314,6 +315,56 @@ TEST_F(ArabicStopwordsTest, AddDeleteAndSaveReplaceTheWordsAndTheDialogStaysOpen
     EXPECT_TRUE(dlg.isVisible());
   });
   EXPECT_EQ(stored(), QStringList({"بال", "فال", "وال"}));
+}
+
+// Another workstation changes, adds or deletes a word while the dialog is open: Save writes nothing
+// and tells it, the dialog shows the words as stored, and the next Save of the user's change keeps
+// the other workstation's.
+TEST_F(ArabicStopwordsTest, AWordChangedElsewhereStopsTheSaveAndTheDialogShowsTheWordsAsStored)
+{
+  const struct {
+    QString elsewhere;
+    QStringList shown;  // after the refusal
+    QStringList stored; // after the next Save
+  } cases[] = {
+      {QString::fromUtf8("update ARABIC_ARTICLE_SKIP_WORD set WORD = 'فال' where WORD = 'ال'"),
+       {QString::fromUtf8("فال"), QString::fromUtf8("وال")},
+       {QString::fromUtf8("بال"), QString::fromUtf8("فال")}},
+      {QString::fromUtf8("insert into ARABIC_ARTICLE_SKIP_WORD (WORD) values ('كال')"),
+       {QString::fromUtf8("ال"), QString::fromUtf8("وال"), QString::fromUtf8("كال")},
+       {QString::fromUtf8("ال"), QString::fromUtf8("بال"), QString::fromUtf8("كال")}},
+      {QString::fromUtf8("delete from ARABIC_ARTICLE_SKIP_WORD where WORD = 'ال'"),
+       {QString::fromUtf8("وال")},
+       {QString::fromUtf8("بال")}},
+  };
+  // The user's change: "وال" becomes "بال".
+  const auto change = [](TCatArabicStopwordsForm &dlg) {
+    const int row = int(dlg.Words().indexOf(QString::fromUtf8("وال")));
+    ASSERT_GE(row, 0);
+    EXPECT_TRUE(TListDriver(dlg.StopwordTree).Type(row, 0, QString::fromUtf8("بال")));
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.elsewhere.toStdString());
+    reconnectToFreshDatabase();
+    open([&](TCatArabicStopwordsForm &dlg) {
+      change(dlg);
+      exec(c.elsewhere);
+      const QString before = testsupport::DatabaseDigests(FPath);
+      Scripted().ClearRequests();
+      Scripted().AnswerMessage(mrOk);
+      dlg.SaveBtn->click();
+      EXPECT_EQ(Scripted().Messages(), QStringList{DialogText::ChangedElsewhere});
+      EXPECT_EQ(testsupport::DatabaseDigests(FPath), before) << "nothing is written";
+      ASSERT_TRUE(dlg.isVisible());
+      EXPECT_EQ(dlg.Words(), c.shown);
+      Scripted().ClearRequests();
+      change(dlg);
+      dlg.SaveBtn->click();
+      EXPECT_EQ(Scripted().Messages(), QStringList()) << "the next save goes through";
+    });
+    EXPECT_EQ(stored(), c.stored) << "the other workstation's change stays";
+    Scripted().ClearRequests();
+  }
 }
 
 // A word stops at WORD's 40 bytes, two to an Arabic letter.

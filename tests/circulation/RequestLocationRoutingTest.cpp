@@ -1,4 +1,5 @@
 #include "circulation/RequestLocationRouting.h"
+#include "core/DialogTexts.h"
 #include "core/MainDataModule.h"
 #include "core/NodeKeys.h"
 #include "global/InstitutionLocationManager.h"
@@ -90,6 +91,50 @@ TEST_F(RequestLocationRoutingTest, BothOrdersAreMovedKeptAcrossSwitchesAndSaved)
   EXPECT_EQ(globalOrder(), QStringList({"10002|0", "20001|1", "10000|2", "10001|3", "20000|4"}));
   EXPECT_EQ(institutionOrder(), QStringList({"10001|0", "10000|1", "10002|2", "20000|3", "20001|4"}));
   EXPECT_FALSE(MainDM->MainSession->InTransaction());
+}
+
+// Another workstation renames a location or stores a global order while the dialog is open: Save
+// writes nothing and tells it, the dialog shows the order as stored, and the next Save keeps the
+// other workstation's change.
+TEST_F(RequestLocationRoutingTest, AnOrderChangedElsewhereStopsTheSaveAndTheDialogShowsItAsStored)
+{
+  const struct {
+    const char *elsewhere;
+    QStringList shown;  // after the refusal
+    const char *stored; // a select of the other workstation's change
+    QStringList value;
+  } cases[] = {
+      {"update LOCATION set NAME = 'Stacks' where LOCATION_ID = 20001",
+       {"Central Library", "Children's Corner", "North Branch", "Reference Room", "Stacks"},
+       "select NAME from LOCATION where LOCATION_ID = 20001",
+       {"Stacks"}},
+      {"insert into INSTITUTION_LOCATION (INSTITUTION_ID, LOCATION_ID, LOCATION_ORDER) values (1, 20001, 0)",
+       {"Closed Stacks"},
+       "select LOCATION_ID, LOCATION_ORDER from INSTITUTION_LOCATION",
+       {"20001|0"}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.elsewhere);
+    reconnectToFreshDatabase();
+    open([&](TRequestLocationRoutingForm &form) {
+      form.LocationDownBtn->click();
+      exec(c.elsewhere);
+      const QString before = testsupport::DatabaseDigests(FPath);
+      Scripted().ClearRequests();
+      Scripted().AnswerMessage(mrOk);
+      form.SaveBtn->click();
+      EXPECT_EQ(Scripted().Messages(), QStringList{DialogText::ChangedElsewhere});
+      EXPECT_EQ(testsupport::DatabaseDigests(FPath), before) << "nothing is written";
+      ASSERT_TRUE(form.isVisible());
+      EXPECT_EQ(shown(form), c.shown);
+      Scripted().ClearRequests();
+      form.SaveBtn->click();
+      EXPECT_EQ(Scripted().Messages(), QStringList()) << "the next save goes through";
+      EXPECT_FALSE(form.isVisible());
+    });
+    EXPECT_EQ(Rows(c.stored), c.value) << "the other workstation's change stays";
+    Scripted().ClearRequests();
+  }
 }
 
 TEST_F(RequestLocationRoutingTest, SavingAfterOnlyTheGlobalOrderWritesOnlyThatOrder)

@@ -2,6 +2,7 @@
 #include "components/ColumnGrid.h"
 #include "components/CurrencyController.h"
 #include "components/GridCells.h"
+#include "core/DialogTexts.h"
 #include "core/MainDataModule.h"
 #include "core/NodeKeys.h"
 #include "global/CurrencyUpdateErrors.h"
@@ -281,9 +282,11 @@ TEST_F(CurrenciesTest, SaveWithReencumberingRunsTheRoutineCommitsAndReloadsTheHo
 {
   struct Case {
     TModalResult answer;
-    int executions; // four currencies written, the routine when wanted, the reload, the commit
+    // The currencies compared with those read, four written, the routine when wanted, the reload,
+    // the currencies read again, the commit.
+    int executions;
     bool closes;
-  } cases[] = {{mrYes, 7, true}, {mrNo, 6, false}};
+  } cases[] = {{mrYes, 9, true}, {mrNo, 8, false}};
   for (const Case &c : cases) {
     SCOPED_TRACE(c.answer);
     reconnectToFreshDatabase();
@@ -340,7 +343,8 @@ TEST_F(CurrenciesTest, TheReencumberButtonWritesNothingWhileAChecksFails)
     Scripted().AnswerMessage(mrYes);
     MainDM->MainSession->ResetExecutionCount();
     dlg.ReencumberButton->click();
-    EXPECT_EQ(MainDM->MainSession->ExecutionCount(), 7);
+    // The check's select before and the read after the seven statements of the save.
+    EXPECT_EQ(MainDM->MainSession->ExecutionCount(), 9);
     EXPECT_FALSE(dlg.isVisible());
     EXPECT_EQ(Scripted().Messages().size(), 1) << "re-encumbered: closing does not ask again";
     Scripted().ClearRequests();
@@ -552,6 +556,56 @@ TEST_F(CurrenciesTest, TypingStopsAtTheWidthOfTheCellsColumn)
 
 // The factors are typed as a person types them, decimal separator and all; a digit beyond the
 // factor's range is refused.
+// Another workstation changes a currency, or deletes a hidden one, while the dialog is open: Save
+// writes nothing and tells it, the dialog shows the currencies as stored, and the next Save of the
+// user's change keeps the other workstation's.
+TEST_F(CurrenciesTest, ACurrencyChangedElsewhereStopsTheSaveAndTheDialogShowsTheCurrenciesAsStored)
+{
+  const struct {
+    const char *elsewhere;
+    const char *stored; // a select of the other workstation's change
+    QString value;
+  } cases[] = {
+      {"update CURRENCY_TYPE set SYMBOL = 'L' where CURRENCY_CODE = 'GBP'",
+       "select SYMBOL from CURRENCY_TYPE where CURRENCY_CODE = 'GBP'", "L"},
+      {"update CURRENCY_TYPE set ALTERNATE_CONVERSION_FACTOR = 2.5 where CURRENCY_CODE = 'EUR'",
+       "select ALTERNATE_CONVERSION_FACTOR from CURRENCY_TYPE where CURRENCY_CODE = 'EUR'", "2.5"},
+      {"delete from CURRENCY_TYPE where CURRENCY_CODE = 'CAD'",
+       "select count(*) from CURRENCY_TYPE where CURRENCY_CODE = 'CAD'", "0"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.elsewhere);
+    reconnectToFreshDatabase();
+    open([&](TSysCurrencyDlg &dlg) {
+      const QString description = currency(dlg, "EUR").Description;
+      type(dlg, 2, "EUR", "Euro zone");
+      exec(c.elsewhere);
+      const QString before = testsupport::DatabaseDigests(FPath);
+      Scripted().ClearRequests();
+      Scripted().AnswerMessage(mrOk);
+      dlg.OKBtn->click();
+      EXPECT_EQ(Scripted().Messages(), QStringList{DialogText::ChangedElsewhere});
+      EXPECT_EQ(testsupport::DatabaseDigests(FPath), before) << "nothing is written";
+      ASSERT_TRUE(dlg.isVisible());
+      // The currencies as stored now.
+      QStringList shown;
+      for (const TCurrencyRecord &r : dlg.Currencies())
+        shown << r.Code + "|" + r.Symbol + "|" + QString::number(r.AlternateConversionFactor);
+      EXPECT_EQ(shown, Rows("select CURRENCY_CODE, SYMBOL, nvl(ALTERNATE_CONVERSION_FACTOR, 0) from "
+                            "CURRENCY_TYPE order by CURRENCY_CODE"));
+      EXPECT_EQ(currency(dlg, "EUR").Description, description);
+      Scripted().ClearRequests();
+      type(dlg, 2, "EUR", "Euro zone");
+      dlg.OKBtn->click();
+      EXPECT_EQ(Scripted().Messages(), QStringList()) << "the next save goes through";
+    });
+    EXPECT_EQ(Rows("select DESCRIPTION from CURRENCY_TYPE where CURRENCY_CODE = 'EUR'"),
+              QStringList({"Euro zone"}));
+    EXPECT_EQ(Rows(c.stored), QStringList{c.value}) << "the other workstation's change stays";
+    Scripted().ClearRequests();
+  }
+}
+
 TEST_F(CurrenciesTest, AFactorIsSavedAsItIsTyped)
 {
   open([&](TSysCurrencyDlg &dlg) {

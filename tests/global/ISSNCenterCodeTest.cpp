@@ -1,4 +1,5 @@
 #include "global/ISSNCenterCode.h"
+#include "core/DialogTexts.h"
 #include "core/MainWindowServices.h"
 #include "core/NodeKeys.h"
 #include "platform/ui/Components.h"
@@ -106,6 +107,57 @@ TEST_F(ISSNCenterCodeTest, ModifiesACentreAndItsCountriesFromItsNode)
     dlg.SaveBtn->click();
   });
   EXPECT_TRUE(members(2).isEmpty());
+}
+
+// Another workstation renames the centre, or gives it a country or takes one away, while the
+// dialog is open: Save writes nothing and tells it, the dialog shows the centre as stored, and the
+// next Save of the user's change keeps the other workstation's.
+TEST_F(ISSNCenterCodeTest, ACentreChangedElsewhereStopsTheSaveAndTheDialogShowsItAsStored)
+{
+  const struct {
+    const char *elsewhere;
+    const char *stored; // a select of the other workstation's change
+    QString value;
+  } cases[] = {
+      {"update ISSN_CENTER_CODES set ISSN_CENTER_NAME = 'ISSN de France' where ISSN_CENTER_ID = 2",
+       "select ISSN_CENTER_NAME from ISSN_CENTER_CODES where ISSN_CENTER_ID = 2", "ISSN de France"},
+      {"insert into ISSN_NATIONAL_CENTER_LIST (ISSN_CENTER_ID, ISO_COUNTRY_ID) values (2, 1)",
+       "select count(*) from ISSN_NATIONAL_CENTER_LIST where ISSN_CENTER_ID = 2 and ISO_COUNTRY_ID = 1", "1"},
+      {"delete from ISSN_NATIONAL_CENTER_LIST where ISSN_CENTER_ID = 2 and ISO_COUNTRY_ID = 5",
+       "select count(*) from ISSN_NATIONAL_CENTER_LIST where ISSN_CENTER_ID = 2 and ISO_COUNTRY_ID = 5", "0"},
+  };
+  // The user's change: the United States join the centre.
+  const auto addUS = [](TISSNCenterCode &dlg) {
+    focus(dlg.AvailableISSNCountriesListView, 4);
+    dlg.AddToCurrentUserCategoriesButton->click();
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.elsewhere);
+    reconnectToFreshDatabase();
+    modify(2, [&](TISSNCenterCode &dlg) {
+      addUS(dlg);
+      exec(c.elsewhere);
+      const QString before = testsupport::DatabaseDigests(FPath);
+      Scripted().ClearRequests();
+      Scripted().AnswerMessage(mrOk);
+      dlg.SaveBtn->click();
+      EXPECT_EQ(Scripted().Messages(), QStringList{DialogText::ChangedElsewhere});
+      EXPECT_EQ(testsupport::DatabaseDigests(FPath), before) << "nothing is written";
+      ASSERT_TRUE(dlg.IsModal());
+      // The controls show the rows as stored now.
+      EXPECT_EQ(dlg.ISSNCenterNameEdit->text(),
+                Rows("select ISSN_CENTER_NAME from ISSN_CENTER_CODES where ISSN_CENTER_ID = 2").value(0));
+      EXPECT_EQ(column(dlg.MemberISSNCountriesListView).size(), members(2).size());
+      Scripted().ClearRequests();
+      addUS(dlg);
+      dlg.SaveBtn->click();
+      EXPECT_EQ(Scripted().Messages(), QStringList()) << "the next save goes through";
+      EXPECT_FALSE(dlg.IsModal());
+    });
+    EXPECT_TRUE(members(2).contains("4"));
+    EXPECT_EQ(Rows(c.stored), QStringList{c.value}) << "the other workstation's change stays";
+    Scripted().ClearRequests();
+  }
 }
 
 TEST_F(ISSNCenterCodeTest, TheNameIsCheckedOnlyWhenItChangedAtAll)

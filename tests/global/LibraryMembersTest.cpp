@@ -1,5 +1,6 @@
 #include "global/LibraryMembers.h"
 #include "components/ColumnGrid.h"
+#include "core/DialogTexts.h"
 #include "core/MainDataModule.h"
 #include "core/NodeKeys.h"
 #include "platform/oracle/Session.h"
@@ -14,6 +15,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>
+#include <algorithm>
 
 namespace {
 
@@ -124,6 +126,64 @@ TEST_F(LibraryMembersTest, EditsAddsAndDeletesAndSaveReplacesTheTable)
   EXPECT_EQ(stored(), QStringList({"QDL|456|QDL|10.1.0.5|Quarnell Central|" + user,
                                    "SOU|950|DR|0|South Branch|" + user}));
   EXPECT_FALSE(MainDM->MainSession->InTransaction());
+}
+
+// Another workstation changes, adds or deletes a member while the dialog is open: Save writes
+// nothing and tells it, the dialog shows the members as stored, and the next Save of the user's
+// change keeps the other workstation's.
+TEST_F(LibraryMembersTest, AMemberChangedElsewhereStopsTheSaveAndTheDialogShowsTheMembersAsStored)
+{
+  const struct {
+    const char *elsewhere;
+    const char *stored; // a select of the other workstation's change
+    QString value;
+  } cases[] = {
+      {"update LIBRARY_MEMBERS set IP_ADDRESS = '10.1.0.9' where LIBRARY_SYMBOL = 'NBR'",
+       "select IP_ADDRESS from LIBRARY_MEMBERS where LIBRARY_SYMBOL = 'NBR'", "10.1.0.9"},
+      {"insert into LIBRARY_MEMBERS (LIBRARY_SYMBOL, SYMBOL_TAG, SCHEMA_NAME, IP_ADDRESS, LIBRARY_NAME, "
+       "MODIFIED_BY) values ('SOU', '952', 'SOUTH', '10.1.0.7', 'South Branch', 1)",
+       "select LIBRARY_NAME from LIBRARY_MEMBERS where LIBRARY_SYMBOL = 'SOU'", "South Branch"},
+      {"delete from LIBRARY_MEMBERS where LIBRARY_SYMBOL = 'NBR'",
+       "select count(*) from LIBRARY_MEMBERS where LIBRARY_SYMBOL = 'NBR'", "0"},
+  };
+  // The user's change: the demo library's new name, in its row.
+  const auto rename = [&](TLibraryMembersDlg &dlg) {
+    const QStringList shown = members(dlg);
+    const auto row =
+        std::find_if(shown.begin(), shown.end(), [](const QString &m) { return m.startsWith("QDL:"); });
+    ASSERT_NE(row, shown.end());
+    type(dlg, 2, int(row - shown.begin()) + 1, "Quarnell Central");
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.elsewhere);
+    reconnectToFreshDatabase();
+    open([&](TLibraryMembersDlg &dlg) {
+      rename(dlg);
+      exec(c.elsewhere);
+      const QString before = testsupport::DatabaseDigests(FPath);
+      Scripted().ClearRequests();
+      Scripted().AnswerMessage(mrOk);
+      dlg.SaveBtn->click();
+      EXPECT_EQ(Scripted().Messages(), QStringList{DialogText::ChangedElsewhere});
+      EXPECT_EQ(testsupport::DatabaseDigests(FPath), before) << "nothing is written";
+      ASSERT_TRUE(dlg.isVisible());
+      EXPECT_EQ(members(dlg).join(u':'),
+                Rows("select LIBRARY_SYMBOL, SYMBOL_TAG, SCHEMA_NAME, IP_ADDRESS, LIBRARY_NAME from "
+                     "LIBRARY_MEMBERS order by LIBRARY_NAME")
+                    .join(u':')
+                    .replace(u'|', u':'))
+          << "the members as stored";
+      Scripted().ClearRequests();
+      rename(dlg);
+      dlg.SaveBtn->click();
+      EXPECT_EQ(Scripted().Messages(), QStringList()) << "the next save goes through";
+      EXPECT_FALSE(dlg.isVisible());
+    });
+    EXPECT_EQ(Rows("select LIBRARY_NAME from LIBRARY_MEMBERS where LIBRARY_SYMBOL = 'QDL'"),
+              QStringList({"Quarnell Central"}));
+    EXPECT_EQ(Rows(c.stored), QStringList{c.value}) << "the other workstation's change stays";
+    Scripted().ClearRequests();
+  }
 }
 
 // The symbol and the name share one editor, which stops at the width (in bytes) of the column it

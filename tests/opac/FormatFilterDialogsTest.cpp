@@ -1,4 +1,5 @@
 #include "opac/FormatFilterDialogs.h"
+#include "core/DialogTexts.h"
 #include "core/NodeKeys.h"
 #include "marc/MARCUnit.h"
 #include "platform/ui/VirtualTree.h"
@@ -104,6 +105,61 @@ TEST_F(FormatFilterDialogsTest, AddRenameAndDeleteAreWrittenOnlyBySaveAndANamele
     EXPECT_FALSE(dlg.isVisible());
   });
   EXPECT_EQ(stored(), QStringList({"Monographs:a|am|*|*", "Music:|||"}));
+}
+
+// Another workstation saves the filters, changes their row or deletes it while the dialog is open:
+// Save writes nothing and tells it, the dialog shows the filters as stored, and the next Save of the
+// user's change keeps the other workstation's.
+TEST_F(FormatFilterDialogsTest, FiltersChangedElsewhereStopTheSaveAndTheDialogShowsThemAsStored)
+{
+  // The other workstation's save: the videos renamed (a name of the same length).
+  const QString renamed = Rows("select SUBFIELD_DATA from ISO_2709_LONG_PARAMS where ID = 8000").value(0);
+  ASSERT_TRUE(renamed.contains("Videos"));
+  const struct {
+    QString elsewhere;
+    QStringList shown;  // the names after the refusal
+    QStringList stored; // after the next Save
+  } cases[] = {
+      {"update ISO_2709_LONG_PARAMS set SUBFIELD_DATA = '" +
+           QString(renamed).replace("Videos", "Movies").replace("'", "''") + "' where ID = 8000",
+       {"Books", "Serials", "Movies"},
+       {"Monographs:a|am|*|*", "Serials:a|s|*|*", "Movies:g|*|*|v"}},
+      {"update ISO_2709_LONG_PARAMS set FIELD_SEQUENCE = 2 where ID = 8000",
+       {"Books", "Serials", "Videos"},
+       {"Monographs:a|am|*|*", "Serials:a|s|*|*", "Videos:g|*|*|v"}},
+      {"delete from ISO_2709_LONG_PARAMS where ID = 8000", {}, {}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.elsewhere.toStdString());
+    reconnectToFreshDatabase();
+    exec("delete from SYSTEM_TOGGLE where PARAMETER_ID = 8");
+    open([&](TFormatFilters &dlg) {
+      const TListDriver list(dlg.FormatTree);
+      EXPECT_TRUE(list.Type(0, 0, "Monographs"));
+      exec(c.elsewhere);
+      const QString before = testsupport::DatabaseDigests(FPath);
+      Scripted().ClearRequests();
+      Scripted().AnswerMessage(mrOk);
+      dlg.SaveBtn->click();
+      EXPECT_EQ(Scripted().Messages(), QStringList{DialogText::ChangedElsewhere});
+      EXPECT_EQ(testsupport::DatabaseDigests(FPath), before) << "nothing is written";
+      ASSERT_TRUE(dlg.isVisible());
+      EXPECT_EQ(list.Column(0), c.shown);
+      Scripted().ClearRequests();
+      if (!c.shown.isEmpty()) {
+        EXPECT_TRUE(list.Type(0, 0, "Monographs"));
+      }
+      dlg.SaveBtn->click();
+      EXPECT_EQ(Scripted().Messages(), QStringList()) << "the next save goes through";
+      EXPECT_FALSE(dlg.isVisible());
+    });
+    EXPECT_EQ(stored(), c.stored);
+    if (c.elsewhere.contains("FIELD_SEQUENCE")) {
+      EXPECT_EQ(Rows("select FIELD_SEQUENCE from ISO_2709_LONG_PARAMS where ID = 8000"), QStringList({"2"}))
+          << "the other workstation's change stays";
+    }
+    Scripted().ClearRequests();
+  }
 }
 
 TEST_F(FormatFilterDialogsTest, CancelWritesNothing)

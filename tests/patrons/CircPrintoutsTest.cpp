@@ -538,6 +538,91 @@ TEST_F(CircPrintoutsTest, TheLoansNodeShowsAndSavesTheSlipsLabels)
   EXPECT_EQ(row(1, "TITLE_LABEL"), QStringList({"Title:"}));
 }
 
+// Another workstation changes or deletes the loan slip's row while the dialog is open: Save writes
+// nothing and tells it, the dialog shows the slip as stored, and the next Save of the user's change
+// keeps the other workstation's.
+TEST_F(CircPrintoutsTest, ALoanSlipChangedElsewhereStopsTheSaveAndTheDialogShowsItAsStored)
+{
+  const struct {
+    const char *elsewhere;
+    QString copies; // shown after the refusal
+    QStringList stored;
+  } cases[] = {
+      {"update CIRC_PRINTOUT_CONFIG set COPIES_LABEL = 'Count:' where TYPE = 7",
+       "Count:",
+       {"Name: #|Count:"}},
+      {"delete from CIRC_PRINTOUT_CONFIG where TYPE = 7", "", {"Name: #|NULL"}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.elsewhere);
+    reconnectToFreshDatabase();
+    openLoans([&](TLoanPageSetupForm &dlg) {
+      edit(dlg, "TitleEdit")->setText("Name: ");
+      exec(c.elsewhere);
+      const QString before = testsupport::DatabaseDigests(FPath);
+      Scripted().ClearRequests();
+      Scripted().AnswerMessage(mrOk);
+      dlg.SaveButton->click();
+      EXPECT_EQ(Scripted().Messages(), QStringList{DialogText::ChangedElsewhere});
+      EXPECT_EQ(testsupport::DatabaseDigests(FPath), before) << "nothing is written";
+      ASSERT_TRUE(dlg.isVisible());
+      EXPECT_EQ(edit(dlg, "CopiesEdit")->text(), c.copies);
+      EXPECT_NE(edit(dlg, "TitleEdit")->text(), "Name: ");
+      Scripted().ClearRequests();
+      edit(dlg, "TitleEdit")->setText("Name: ");
+      dlg.SaveButton->click();
+      EXPECT_EQ(Scripted().Messages(), QStringList()) << "the next save goes through";
+      EXPECT_FALSE(dlg.isVisible());
+    });
+    EXPECT_EQ(row(7, "TITLE_LABEL, COPIES_LABEL"), c.stored) << "the other workstation's change stays";
+    Scripted().ClearRequests();
+  }
+}
+
+// Another workstation changes or deletes a receipt's row while the dialog is open: Save writes no
+// type and tells it once, the pages show the rows as stored, and the next Save keeps the other
+// workstation's change.
+TEST_F(CircPrintoutsTest, AReceiptChangedElsewhereStopsTheSaveOfEveryTypeAndThePagesShowTheRowsAsStored)
+{
+  const struct {
+    const char *elsewhere;
+    const char *stored; // a select of the other workstation's change
+    QStringList value;
+  } cases[] = {
+      {"update CIRC_PRINTOUT_CONFIG set FOOTER = 'Closed Sundays' where TYPE = 1",
+       "select FOOTER from CIRC_PRINTOUT_CONFIG where TYPE = 1",
+       {"Closed Sundays"}},
+      {"delete from CIRC_PRINTOUT_CONFIG where TYPE = 6",
+       "select count(*) from CIRC_PRINTOUT_CONFIG where TYPE = 6",
+       {"0"}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.elsewhere);
+    reconnectToFreshDatabase();
+    openReceipts([&](TReceiptSlipSetupForm &dlg) {
+      edit(dlg, "BilledMatBillDateEdit")->setText("Billed:");
+      exec(c.elsewhere);
+      const QString before = testsupport::DatabaseDigests(FPath);
+      Scripted().ClearRequests();
+      Scripted().AnswerMessage(mrOk);
+      dlg.SaveButton->click();
+      EXPECT_EQ(Scripted().Messages(), QStringList{DialogText::ChangedElsewhere});
+      EXPECT_EQ(testsupport::DatabaseDigests(FPath), before) << "nothing is written";
+      ASSERT_TRUE(dlg.isVisible());
+      EXPECT_EQ(dlg.EndingTextMemo->toPlainText(), row(1, "FOOTER").value(0));
+      EXPECT_NE(edit(dlg, "BilledMatBillDateEdit")->text(), "Billed:");
+      Scripted().ClearRequests();
+      edit(dlg, "BilledMatBillDateEdit")->setText("Billed:");
+      dlg.SaveButton->click();
+      EXPECT_EQ(Scripted().Messages(), QStringList()) << "the next save goes through";
+      EXPECT_FALSE(dlg.isVisible());
+    });
+    EXPECT_EQ(row(3, "DUE_DATE_LABEL"), QStringList({"Billed:"}));
+    EXPECT_EQ(Rows(c.stored), c.value) << "the other workstation's change stays";
+    Scripted().ClearRequests();
+  }
+}
+
 TEST_F(CircPrintoutsTest, TheLoansSavePassesTheFaultSweep)
 {
   testsupport::SweepSaveFaults([&](testsupport::TFaultPoint &point) {

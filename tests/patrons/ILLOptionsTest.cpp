@@ -1,5 +1,6 @@
 #include "patrons/ILLOptions.h"
 #include "components/DruxComboBox.h"
+#include "core/DialogTexts.h"
 #include "core/NodeKeys.h"
 #include "platform/oracle/Session.h"
 #include "platform/ui/Components.h"
@@ -63,6 +64,67 @@ TEST_F(ILLOptionsTest, OpensFromItsNodeWithTheInstitutionsOptionsAndSavesThemUnc
   EXPECT_EQ(options(), QStringList({"1|20000|2"}));
   EXPECT_EQ(patrons(), QStringList({"1|6001", "1|6002"}));
   EXPECT_FALSE(MainDM->MainSession->InTransaction());
+}
+
+// Another workstation changes the options, takes a patron away or adds one while the dialog is
+// open: Save writes nothing and tells it, the dialog shows the options as stored, and the next Save
+// of the user's change keeps the other workstation's.
+TEST_F(ILLOptionsTest, OptionsChangedElsewhereStopTheSaveAndTheDialogShowsThemAsStored)
+{
+  const struct {
+    const char *elsewhere;
+    QString location;   // shown after the refusal
+    QStringList listed; // shown after the refusal
+    QStringList options;
+    QStringList patrons; // after the next Save
+  } cases[] = {
+      {"update INTERLIBRARY_LOAN set LOCATION_ID = 10000 where INSTITUTION_ID = 1",
+       "Central Library",
+       {"29000000600017", "29000000600025"},
+       {"1|10000|2"},
+       {"1|6002"}},
+      {"delete from INTERLIBRARY_LOAN_PATRON where INSTITUTION_ID = 1 and PATRON_ID = 6002",
+       "North Branch",
+       {"29000000600017"},
+       {"1|20000|2"},
+       {}},
+      {"insert into INTERLIBRARY_LOAN_PATRON (INSTITUTION_ID, PATRON_ID) values (1, 6004)",
+       "North Branch",
+       {"29000000600017", "29000000600025"},
+       {"1|20000|2"},
+       {"1|6002", "1|6004"}},
+  };
+  // The user's change: the first patron leaves the list.
+  const auto removeFirst = [](TILLOptionsForm &dlg) {
+    dlg.PatronBarcodeListBox->clearSelection();
+    dlg.PatronBarcodeListBox->item(0)->setSelected(true);
+    dlg.RemoveButton->click();
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.elsewhere);
+    reconnectToFreshDatabase();
+    open([&](TILLOptionsForm &dlg) {
+      removeFirst(dlg);
+      exec(c.elsewhere);
+      const QString before = testsupport::DatabaseDigests(FPath);
+      Scripted().ClearRequests();
+      Scripted().AnswerMessage(mrOk);
+      dlg.SaveButton->click();
+      EXPECT_EQ(Scripted().Messages(), QStringList{DialogText::ChangedElsewhere});
+      EXPECT_EQ(testsupport::DatabaseDigests(FPath), before) << "nothing is written";
+      ASSERT_TRUE(dlg.isVisible());
+      EXPECT_EQ(dlg.LocationComboBox->currentText(), c.location);
+      EXPECT_EQ(listed(dlg), c.listed);
+      Scripted().ClearRequests();
+      removeFirst(dlg);
+      dlg.SaveButton->click();
+      EXPECT_EQ(Scripted().Messages(), QStringList()) << "the next save goes through";
+      EXPECT_FALSE(dlg.isVisible());
+    });
+    EXPECT_EQ(options(), c.options);
+    EXPECT_EQ(patrons(), c.patrons) << "the other workstation's change stays";
+    Scripted().ClearRequests();
+  }
 }
 
 TEST_F(ILLOptionsTest, ASaveKeepsTheIllPatronsItCannotListAndRemovesOnlyWhatTheUserRemoved)

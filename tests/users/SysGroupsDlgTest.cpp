@@ -1,6 +1,7 @@
 #include "users/SysGroupsDlg.h"
 #include "components/ColumnGrid.h"
 #include "core/DataNode.h"
+#include "core/DialogTexts.h"
 #include "core/ImageModule.h"
 #include "core/MainDataModule.h"
 #include "core/NodeKeys.h"
@@ -168,6 +169,63 @@ TEST_F(SysGroupsDlgTest, ModifyShowsTheGroupAndSaveWritesEveryValueAndRenamesThe
                    "portalLSTWASearch|1"}));
   EXPECT_EQ(findNode(NodeKey::GroupRecord, "2")->Text(), "Circulation Desk");
   EXPECT_FALSE(MainDM->MainSession->InTransaction());
+}
+
+// Another workstation changes the group or a permission of it, or deletes one, while the dialog is
+// open: Save writes nothing and tells it, the dialog shows the group as stored, and the next Save of
+// the user's change keeps the other workstation's.
+TEST_F(SysGroupsDlgTest, AGroupChangedElsewhereStopsTheSaveAndTheDialogShowsItAsStored)
+{
+  const struct {
+    const char *elsewhere;
+    const char *stored; // a select of the other workstation's change
+    QString value;
+  } cases[] = {
+      {"update GROUPS set DESCRIPTION = 'Loans desk' where GROUP_ID = 2",
+       "select DESCRIPTION from GROUPS where GROUP_ID = 2", "Loans desk"},
+      {"update STATE_GROUP_PERMISSION set VALUE = 2 where GROUP_ID = 2 and STATE_ID = 1",
+       "select VALUE from STATE_GROUP_PERMISSION where GROUP_ID = 2 and STATE_ID = 1", "2"},
+      {"delete from GROUP_VISUAL_PERMISSION where GROUP_ID = 2 and PERMISSION_ID = 130",
+       "select VALUE from GROUP_VISUAL_PERMISSION where GROUP_ID = 2 and PERMISSION_ID = 130", "0"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.elsewhere);
+    reconnectToFreshDatabase();
+    addRows();
+    modify("2", [&](TSysGroupsDlg &dlg) {
+      dlg.GroupNameEdit->setText("Circulation Desk");
+      exec(c.elsewhere);
+      const QString before = testsupport::DatabaseDigests(FPath);
+      Scripted().ClearRequests();
+      Scripted().AnswerMessage(mrOk);
+      dlg.SaveBtn->click();
+      EXPECT_EQ(Scripted().Messages(), QStringList{DialogText::ChangedElsewhere});
+      EXPECT_EQ(testsupport::DatabaseDigests(FPath), before) << "nothing is written";
+      ASSERT_TRUE(dlg.isVisible());
+      // The controls show the rows as stored now.
+      EXPECT_EQ(dlg.GroupNameEdit->text(), "Circulation Staff");
+      EXPECT_EQ(dlg.DescriptionEdit->text(),
+                Rows("select DESCRIPTION from GROUPS where GROUP_ID = 2").value(0));
+      EXPECT_EQ(dlg.Pages->States()[0].Value,
+                Rows("select VALUE from STATE_GROUP_PERMISSION where GROUP_ID = 2 and STATE_ID = 1")
+                    .value(0)
+                    .toInt());
+      EXPECT_EQ(
+          images(dlg.Pages->CirculationTree).value(0),
+          Rows("select count(*) from GROUP_VISUAL_PERMISSION where GROUP_ID = 2 and PERMISSION_ID = 130")
+                      .value(0) == "1"
+              ? "Check Out:1"
+              : "Check Out:0");
+      Scripted().ClearRequests();
+      dlg.GroupNameEdit->setText("Circulation Desk");
+      dlg.SaveBtn->click();
+      EXPECT_EQ(Scripted().Messages(), QStringList()) << "the next save goes through";
+      EXPECT_FALSE(dlg.isVisible());
+    });
+    EXPECT_EQ(Rows("select GROUP_NAME from GROUPS where GROUP_ID = 2"), QStringList({"Circulation Desk"}));
+    EXPECT_EQ(Rows(c.stored), QStringList{c.value}) << "the other workstation's change stays";
+    Scripted().ClearRequests();
+  }
 }
 
 TEST_F(SysGroupsDlgTest, AddCopiesTheParentsValuesWithoutTagsAndTakesTheNextId)

@@ -1,5 +1,6 @@
 #include "users/SysUserGeneral.h"
 #include "core/DataNode.h"
+#include "core/DialogTexts.h"
 #include "core/ImageModule.h"
 #include "core/MainDataModule.h"
 #include "core/NodeKeys.h"
@@ -200,6 +201,56 @@ TEST_F(SysUserGeneralTest, ModifyShowsTheUserAndSaveWritesTheEditsAndRenewsAnExp
             QStringList({"167772160|1677721600"}));
   EXPECT_EQ(findNode(NodeKey::UserRecord, "9")->Text(), "Johnny Smith");
   EXPECT_FALSE(MainDM->MainSession->InTransaction());
+}
+
+// Another workstation changes the user, adds a host name or deletes an address range of his while
+// the dialog is open: Save writes nothing and tells it, the dialog shows the user as stored, and the
+// next Save of the user's change keeps the other workstation's.
+TEST_F(SysUserGeneralTest, AUserChangedElsewhereStopsTheSaveAndTheDialogShowsHimAsStored)
+{
+  const struct {
+    const char *elsewhere;
+    const char *stored; // a select of the other workstation's change
+    QString value;
+  } cases[] = {
+      {"update USERS set DESCRIPTION = 'Front desk' where USER_ID = 9",
+       "select DESCRIPTION from USERS where USER_ID = 9", "Front desk"},
+      {"insert into USER_HOSTNAME (USER_ID, HOSTNAME) values (9, 'desk1')",
+       "select HOSTNAME from USER_HOSTNAME where USER_ID = 9", "desk1"},
+      {"delete from USER_IP where USER_ID = 9", "select count(*) from USER_IP where USER_ID = 9", "0"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.elsewhere);
+    reconnectToFreshDatabase();
+    addRows();
+    modify("9", [&](TSysUserGeneralDlg &dlg) {
+      dlg.FirstNameEdit->setText("Johnny");
+      exec(c.elsewhere);
+      const QString before = testsupport::DatabaseDigests(FPath);
+      Scripted().ClearRequests();
+      Scripted().AnswerMessage(mrOk);
+      dlg.SaveBtn->click();
+      EXPECT_EQ(Scripted().Messages(), QStringList{DialogText::ChangedElsewhere});
+      EXPECT_EQ(testsupport::DatabaseDigests(FPath), before) << "nothing is written";
+      ASSERT_TRUE(dlg.isVisible());
+      // The controls show the rows as stored now.
+      EXPECT_EQ(dlg.FirstNameEdit->text(), "John");
+      EXPECT_EQ(dlg.DescriptionEdit->text(),
+                Rows("select DESCRIPTION from USERS where USER_ID = 9").value(0));
+      EXPECT_EQ(dlg.HostnamesListView->topLevelItemCount(),
+                Rows("select count(*) from USER_HOSTNAME where USER_ID = 9").value(0).toInt());
+      EXPECT_EQ(dlg.HostsListView->topLevelItemCount(),
+                Rows("select count(*) from USER_IP where USER_ID = 9").value(0).toInt());
+      Scripted().ClearRequests();
+      dlg.FirstNameEdit->setText("Johnny");
+      dlg.SaveBtn->click();
+      EXPECT_EQ(Scripted().Messages(), QStringList()) << "the next save goes through";
+      EXPECT_FALSE(dlg.isVisible());
+    });
+    EXPECT_EQ(Rows("select FIRST_NAME from USERS where USER_ID = 9"), QStringList({"Johnny"}));
+    EXPECT_EQ(Rows(c.stored), QStringList{c.value}) << "the other workstation's change stays";
+    Scripted().ClearRequests();
+  }
 }
 
 TEST_F(SysUserGeneralTest, ACountryNameOfNoCountryIsSavedAsNone)

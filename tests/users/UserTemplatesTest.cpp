@@ -1,4 +1,5 @@
 #include "users/UserTemplates.h"
+#include "core/DialogTexts.h"
 #include "core/MainDataModule.h"
 #include "core/NodeKeys.h"
 #include "global/InstitutionLocationSelectionFrame.h"
@@ -35,6 +36,11 @@ protected:
   {
     TDemoMainWindowTest::SetUp();
     connectAdmin();
+    addRows();
+  }
+
+  void addRows()
+  {
     exec("insert into INSTITUTION (INSTITUTION_ID, INSTITUTION_SYMBOL, INSTITUTION_NAME, HIDDEN) values "
          "(2, 'ZZ', 'Zeta College', 0)");
     exec("insert into LOCATION (LOCATION_ID, NAME, INSTITUTION_ID) values (70000, 'Annex', 2)");
@@ -287,6 +293,62 @@ TEST_F(UserTemplatesTest, RenamingSavesANewUniqueNameAndKeepsTheOldOtherwise)
   });
 }
 
+// Another workstation renames a template, gives it a group or deletes it while the list is open: a
+// rename writes nothing and tells it, the list shows the templates as stored, and the next rename
+// keeps the other workstation's change.
+TEST_F(UserTemplatesTest, ATemplateChangedElsewhereStopsARenameAndTheListShowsTheTemplatesAsStored)
+{
+  const struct {
+    QStringList elsewhere;
+    QStringList captions; // shown after the refusal
+    const char *stored;   // a select of the other workstation's change
+    QStringList value;
+  } cases[] = {
+      {{"update USER_TEMPLATE set TEMPLATE_NAME = 'desk staff' where TEMPLATE_ID = 40"},
+       {"Circulation Desk", "desk staff"},
+       "select TEMPLATE_NAME from USER_TEMPLATE where TEMPLATE_ID = 40",
+       {"desk staff"}},
+      {{"insert into USER_GROUP_TEMPLATE (TEMPLATE_ID, GROUP_ID) values (40, 1)"},
+       {"branch staff", "Circulation Desk"},
+       "select GROUP_ID from USER_GROUP_TEMPLATE where TEMPLATE_ID = 40 order by GROUP_ID",
+       {"1", "2"}},
+      {{"delete from USER_DENY_LOGIN_TEMPLATE where TEMPLATE_ID = 40",
+        "delete from USER_GROUP_TEMPLATE where TEMPLATE_ID = 40",
+        "delete from USER_TEMPLATE where TEMPLATE_ID = 40"},
+       {"Circulation Desk"},
+       "select count(*) from USER_TEMPLATE where TEMPLATE_ID = 40",
+       {"0"}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.elsewhere.join("; ").toStdString());
+    reconnectToFreshDatabase();
+    addRows();
+    addTemplate();
+    withTemplates("9", [&](TSysUserGeneralDlg &, TSysUserTemplates &templates) {
+      for (const QString &sql : c.elsewhere)
+        exec(sql);
+      const QString before = testsupport::DatabaseDigests(FPath);
+      Scripted().ClearRequests();
+      Scripted().AnswerMessage(mrOk);
+      QTreeWidgetItem *item = select(templates, "Circulation Desk");
+      ASSERT_TRUE(item);
+      item->setText(0, "Circulation");
+      EXPECT_EQ(Scripted().Messages(), QStringList{DialogText::ChangedElsewhere});
+      EXPECT_EQ(testsupport::DatabaseDigests(FPath), before) << "nothing is written";
+      EXPECT_EQ(captions(templates), c.captions);
+      Scripted().ClearRequests();
+      item = select(templates, "Circulation Desk");
+      ASSERT_TRUE(item);
+      item->setText(0, "Circulation");
+      EXPECT_EQ(Scripted().Messages(), QStringList()) << "the next rename goes through";
+    });
+    EXPECT_EQ(Rows("select TEMPLATE_NAME from USER_TEMPLATE where TEMPLATE_ID = 1"),
+              QStringList({"Circulation"}));
+    EXPECT_EQ(Rows(c.stored), c.value) << "the other workstation's change stays";
+    Scripted().ClearRequests();
+  }
+}
+
 TEST_F(UserTemplatesTest, DeleteAsksAndRemovesTheTemplateWithItsRows)
 {
   addTemplate();
@@ -311,7 +373,8 @@ TEST_F(UserTemplatesTest, AnAppliedTemplateIsWrittenByTheUsersSave)
 {
   addTemplate();
   withTemplates("9", [&](TSysUserGeneralDlg &dlg, TSysUserTemplates &templates) {
-    EXPECT_EQ(memberGroups(dlg), QStringList({"Administrators (ROOT)", "Circulation Staff      -   PRIMARY"}));
+    EXPECT_EQ(memberGroups(dlg),
+              QStringList({"Administrators (ROOT)", "Circulation Staff      -   PRIMARY"}));
     select(templates, "branch staff");
     Scripted().AnswerMessage(mrYes);
     templates.UseButton->click();
