@@ -3,8 +3,10 @@
 #include "components/DruxComboBox.h"
 #include "core/DialogTexts.h"
 #include "core/ListPane.h"
+#include "core/RowsRead.h"
 #include "foundation/StdTypedList.h"
 #include "foundation/Translator.h"
+#include "platform/oracle/Session.h"
 #include "platform/rtl/Exception.h"
 #include "platform/ui/Components.h"
 #include "platform/ui/DialogChrome.h"
@@ -27,8 +29,8 @@ const QString disabledField = QStringLiteral("IS_DISABLED");
 // leaves the list. The rows go back into the values for the manager's save of the type.
 class TEnrichedValueSource : public IListSource {
 public:
-  TEnrichedValueSource(IPOEnrichedTypeManagerPtr manager, IPOEnrichedTypePtr type)
-      : FManager(std::move(manager)), FType(std::move(type))
+  TEnrichedValueSource(IPOEnrichedTypeManagerPtr manager, IPOEnrichedTypePtr type, TRowsRead *rowsRead)
+      : FManager(std::move(manager)), FType(std::move(type)), FRowsRead(rowsRead)
   {}
 
   std::vector<TListRow> Load() override
@@ -50,6 +52,7 @@ public:
     const IPOEnrichedValuePtr value = valueOf(row);
     if (!FManager->DeleteValue(*value))
       throw EDeleteRefused();
+    FRowsRead->Forget(idField, value->GetId());
     FType->GetValues()->Remove(value);
     return true;
   }
@@ -89,6 +92,7 @@ private:
 
   IPOEnrichedTypeManagerPtr FManager;
   IPOEnrichedTypePtr FType;
+  TRowsRead *FRowsRead;
 };
 
 struct TEdiCode {
@@ -174,7 +178,7 @@ TEnrichedTypeForm::TEnrichedTypeForm(QWidget *owner)
           this, "SaveButton", QStringLiteral("Save"), ui::TButtonKind::Ok, [this] { SaveClick(); }, 2)),
       CancelButton(
           ui::Button(this, "CancelButton", QStringLiteral("Cancel"), ui::TButtonKind::Cancel, {}, 3)),
-      StatusBar(ui::Named(new TStatusBar(this), "StatusBar"))
+      StatusBar(ui::Named(new TStatusBar(this), "StatusBar")), FRowsRead(new TRowsRead(this))
 {
   SetName(QStringLiteral("EnrichedTypeForm"));
   SetCaption(QStringLiteral("Enriched Data Fields"));
@@ -246,6 +250,13 @@ void TEnrichedTypeForm::SyncWithDb()
 void TEnrichedTypeForm::LoadType(int typeId)
 {
   FType = FManager->GetType(typeId);
+  const TBind type("TypeId", typeId);
+  FRowsRead->SetSelects(
+      {{QStringLiteral("PO_ENRICHED_TYPE"),
+        QStringLiteral("select * from PO_ENRICHED_TYPE where PO_ENRICHED_TYPE_ID = :TypeId"), {type}},
+       {QStringLiteral("PO_ENRICHED_VALUE"),
+        QStringLiteral("select * from PO_ENRICHED_VALUE where PO_ENRICHED_TYPE_ID = :TypeId"), {type}}});
+  FRowsRead->Read(GetSession());
   TableDescriptionEdit->setText(FType->GetDescription());
   StatusBar->SetSimpleText(LastModifiedAtText(FType->GetTimestamp(), FType->GetModifiedBy()));
   // An empty or unknown code selects the empty item.
@@ -264,7 +275,7 @@ void TEnrichedTypeForm::FormShow()
 
 void TEnrichedTypeForm::showValues()
 {
-  ValuePane->SetSource(std::make_shared<TEnrichedValueSource>(FManager, FType));
+  ValuePane->SetSource(std::make_shared<TEnrichedValueSource>(FManager, FType, FRowsRead));
   ValuePane->Load();
   updateButtons();
 }
@@ -283,6 +294,19 @@ void TEnrichedTypeForm::SaveClick()
   FType->SetDescription(TableDescriptionEdit->text());
   const int item = EDICodeComboBox->ItemIndex();
   FType->SetEdiCode(item > 0 ? EdiCodes().at(item - 1) : QString());
-  // The dialog closes whether the save succeeded or was told as failed.
-  FManager->SaveType(*FType, Context().UserId);
+  // The dialog closes whether the save succeeded or was told as failed, unless another workstation
+  // changed the type or its values since they were read: then it shows them as stored.
+  if (FManager->SaveType(*FType, Context().UserId, FRowsRead) || !GetSession()->Connected())
+    return;
+  bool changedElsewhere = false;
+  try {
+    changedElsewhere = FRowsRead->ChangedSinceRead(GetSession());
+  } catch (const std::exception &) {
+    // The failure told already; the dialog closes as after any other.
+  }
+  if (changedElsewhere) {
+    SetModalResult(mrNone);
+    DiscardPendingWork(); // a value deleted in this visit shows again, as stored
+    LoadType(FType->GetId());
+  }
 }

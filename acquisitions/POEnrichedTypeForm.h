@@ -18,6 +18,8 @@ class TMessageString;
 class TStatusBar;
 class TVirtualStringTree;
 
+class TRowsRead;
+
 class TEnrichedTypeForm : public TQuarnellForm {
   Q_OBJECT
 
@@ -58,4 +60,6 @@ private:
 
   IPOEnrichedTypeManagerPtr FManager;
   IPOEnrichedTypePtr FType;
+  // The stored type and values the save writes back.
+  TRowsRead *const FRowsRead;
 };

@@ -3,6 +3,7 @@
 #include "core/DialogTexts.h"
 #include "core/MainDataModule.h"
 #include "core/QueryHelpers.h"
+#include "core/RowsRead.h"
 #include "core/SafeOracleQuery.h"
 #include "core/SaveScope.h"
 #include "foundation/StdTypedList.h"
@@ -87,26 +88,32 @@ IPOEnrichedTypePtr TPOEnrichedTypeManager::NewType()
                                             QString(), FUserId, QDateTime::currentDateTime());
 }
 
-bool TPOEnrichedTypeManager::SaveType(const IPOEnrichedType &type, int userId)
+bool TPOEnrichedTypeManager::SaveType(const IPOEnrichedType &type, int userId, TRowsRead *rowsRead)
 {
   return SaveInScope(
       FSession,
-      [&](TSaveScope &) {
-        TSafeOracleQuery query;
-        UseSession(query, FSession);
-        SetStatement(query,
-                     QStringLiteral("begin update PO_ENRICHED_TYPE set DESCRIPTION = :Name,  TIMESTAMP = "
-                                    "sysdate, MODIFIED_BY = :UserID, EDI_CODE = :EDICode  where "
-                                    "PO_ENRICHED_TYPE_ID = :TypeId;  if SQL%NOTFOUND then insert into "
-                                    "PO_ENRICHED_TYPE  (PO_ENRICHED_TYPE_ID, DESCRIPTION, TIMESTAMP, "
-                                    "MODIFIED_BY, EDI_CODE)  values (:TypeId, :Name, sysdate, :UserID, "
-                                    ":EDICode); end if; end; "),
-                     {{"Name", type.GetDescription()},
-                      {"UserID", userId},
-                      {"EDICode", type.GetEdiCode()},
-                      {"TypeId", type.GetId()}});
-        query.Execute();
-        FValues->SaveValues(type.GetId(), type.GetValues());
+      [&](TSaveScope &scope) {
+        const auto write = [&] {
+          TSafeOracleQuery query;
+          UseSession(query, FSession);
+          SetStatement(query,
+                       QStringLiteral("begin update PO_ENRICHED_TYPE set DESCRIPTION = :Name,  TIMESTAMP = "
+                                      "sysdate, MODIFIED_BY = :UserID, EDI_CODE = :EDICode  where "
+                                      "PO_ENRICHED_TYPE_ID = :TypeId;  if SQL%NOTFOUND then insert into "
+                                      "PO_ENRICHED_TYPE  (PO_ENRICHED_TYPE_ID, DESCRIPTION, TIMESTAMP, "
+                                      "MODIFIED_BY, EDI_CODE)  values (:TypeId, :Name, sysdate, :UserID, "
+                                      ":EDICode); end if; end; "),
+                       {{"Name", type.GetDescription()},
+                        {"UserID", userId},
+                        {"EDICode", type.GetEdiCode()},
+                        {"TypeId", type.GetId()}});
+          query.Execute();
+          FValues->SaveValues(type.GetId(), type.GetValues());
+        };
+        if (rowsRead)
+          rowsRead->Write(scope, write);
+        else
+          write();
       },
       {.Other = DialogText::SaveFailed}, true);
 }

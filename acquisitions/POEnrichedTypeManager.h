@@ -6,6 +6,7 @@
 #include "foundation/StdContainers.h"
 
 class TOracleSession;
+class TRowsRead;
 
 class IPOEnrichedTypeManager : public IInterface {
 public:
@@ -19,8 +20,9 @@ public:
   virtual IPOEnrichedTypePtr NewType() = 0;
   // Writes the type row and every value row as the user and commits, in one unit. A failure is
   // undone and told here, after a beep; the answer says whether the type was stored. The type's
-  // own timestamp and user stay as they were.
-  virtual bool SaveType(const IPOEnrichedType &type, int userId) = 0;
+  // own timestamp and user stay as they were. With `rowsRead`, rows another workstation changed
+  // since they were read stop the save before it writes.
+  virtual bool SaveType(const IPOEnrichedType &type, int userId, TRowsRead *rowsRead = nullptr) = 0;
   virtual IPOEnrichedValuePtr NewValue() = 0;
   // Delete the row without committing. A failure is undone (a rollback of the session) and told
   // here, after a beep: a row still in use with its own text, any other failure as the database
@@ -39,7 +41,7 @@ public:
   IPOEnrichedTypePtr GetType(int typeId) override;
   IListPtr GetTypes() override;
   IPOEnrichedTypePtr NewType() override;
-  bool SaveType(const IPOEnrichedType &type, int userId) override;
+  bool SaveType(const IPOEnrichedType &type, int userId, TRowsRead *rowsRead = nullptr) override;
   IPOEnrichedValuePtr NewValue() override;
   bool DeleteValue(const IPOEnrichedValue &value) override;
   bool DeleteType(int typeId) override;

@@ -76,12 +76,19 @@ bool TRowsRead::sameRows(const TRows &read, const TRows &stored) const
   return unmatched.empty(); // else deleted elsewhere
 }
 
-void TRowsRead::Write(TSaveScope &scope, const std::function<void()> &write)
+bool TRowsRead::ChangedSinceRead(TOracleSession *session) const
 {
-  const std::vector<TRows> now = stored(scope.Session());
+  const std::vector<TRows> now = stored(session);
   for (size_t select = 0; select < FSelects.size(); ++select)
     if (select >= FRead.size() || !sameRows(FRead[select], now[select]))
-      throw EChangedElsewhere();
+      return true;
+  return false;
+}
+
+void TRowsRead::Write(TSaveScope &scope, const std::function<void()> &write)
+{
+  if (ChangedSinceRead(scope.Session()))
+    throw EChangedElsewhere();
   write();
   scope.AfterCommit([this, written = stored(scope.Session())]() mutable {
     FRead = std::move(written);

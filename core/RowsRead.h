@@ -51,6 +51,9 @@ public:
   // nothing is written. After `write` the rows are read again, and count as read once the scope
   // commits.
   void Write(TSaveScope &scope, const std::function<void()> &write);
+  // Whether the rows stored now on the session differ from those read: for a dialog whose failed
+  // save closes it, to stay open and show what is stored when another workstation was the cause.
+  bool ChangedSinceRead(TOracleSession *session) const;
 
   const std::vector<TSelect> &Selects() const { return FSelects; }
   // The rows read by each select, in the order of the selects.

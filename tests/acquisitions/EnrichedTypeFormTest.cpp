@@ -1,5 +1,6 @@
 #include "acquisitions/POEnrichedTypeForm.h"
 #include "components/DruxComboBox.h"
+#include "core/DialogTexts.h"
 #include "core/NodeKeys.h"
 #include "platform/ui/Components.h"
 #include "platform/ui/VirtualTree.h"
@@ -177,6 +178,56 @@ TEST_F(EnrichedTypeFormTest, AFailedSaveIsUndoneWithItsDeletionAndTold)
                                   {"Error while Saving!  The database was not updated"});
     });
   });
+}
+
+// Another workstation changes the type, changes, adds or deletes one of its values while the dialog
+// is open: Save writes nothing and tells it, the dialog stays open with the type as stored, and the
+// next Save keeps the other's change.
+TEST_F(EnrichedTypeFormTest, ATypeOrValueChangedElsewhereStopsTheSave)
+{
+  const struct {
+    const char *elsewhere;
+    const char *stored; // the other workstation's change as it stays
+    QString value;
+  } cases[] = {
+      {"update PO_ENRICHED_TYPE set EDI_CODE = 'LFN' where PO_ENRICHED_TYPE_ID = 1",
+       "select EDI_CODE from PO_ENRICHED_TYPE where PO_ENRICHED_TYPE_ID = 1", "LFN"},
+      {"update PO_ENRICHED_VALUE set DESCRIPTION = 'Teens' where PO_ENRICHED_VALUE_ID = 2",
+       "select DESCRIPTION from PO_ENRICHED_VALUE where PO_ENRICHED_VALUE_ID = 2", "Teens"},
+      {"insert into PO_ENRICHED_VALUE (PO_ENRICHED_VALUE_ID, PO_ENRICHED_TYPE_ID, CODE, DESCRIPTION, "
+       "IS_DISABLED) values (90, 1, 'OLD', 'Seniors', 0)",
+       "select CODE from PO_ENRICHED_VALUE where PO_ENRICHED_VALUE_ID = 90", "OLD"},
+      {"delete from PO_ENRICHED_VALUE where PO_ENRICHED_VALUE_ID = 3",
+       "select count(*) from PO_ENRICHED_VALUE where PO_ENRICHED_VALUE_ID = 3", "0"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.elsewhere);
+    reconnectToFreshDatabase();
+    open(1, [&](TEnrichedTypeForm &dlg) {
+      const TListDriver values(dlg.ValueTree);
+      values.Select({0});
+      dlg.DeleteButton->click(); // a deletion of the user's own is no change elsewhere
+      QCoreApplication::processEvents();
+      dlg.TableDescriptionEdit->setText("Level");
+      exec(c.elsewhere);
+      const QString before = testsupport::DatabaseDigests(FPath);
+      Scripted().ClearRequests();
+      Scripted().AnswerMessage(mrOk);
+      dlg.SaveButton->click();
+      EXPECT_EQ(Scripted().Messages(), QStringList{DialogText::ChangedElsewhere});
+      EXPECT_EQ(testsupport::DatabaseDigests(FPath), before) << "nothing is written";
+      ASSERT_TRUE(dlg.isVisible());
+      EXPECT_EQ(values.Column(1),
+                Rows("select CODE from PO_ENRICHED_VALUE where PO_ENRICHED_TYPE_ID = 1 order by PO_ENRICHED_VALUE_ID"))
+          << "the values as stored";
+      dlg.TableDescriptionEdit->setText("Level");
+      Scripted().ClearRequests();
+      dlg.SaveButton->click();
+      EXPECT_EQ(Scripted().Messages(), QStringList()) << "the next save goes through";
+    });
+    EXPECT_EQ(Rows("select DESCRIPTION from PO_ENRICHED_TYPE where PO_ENRICHED_TYPE_ID = 1"), QStringList{"Level"});
+    EXPECT_EQ(Rows(c.stored), QStringList{c.value}) << "the other workstation's change stays";
+  }
 }
 
 } // namespace
