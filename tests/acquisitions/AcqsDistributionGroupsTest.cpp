@@ -325,11 +325,7 @@ TEST_F(AcqsDistributionGroupsTest, AccountsOrLibrariesChangedElsewhereStopTheSav
       EXPECT_TRUE(groups.Type(1, 1, "Shared Books"));
       exec(c.elsewhere);
       members = Rows(membersSql);
-      const QString before = testsupport::DatabaseDigests(FPath);
-      Scripted().AnswerMessage(mrOk);
-      dlg.SaveButton->click();
-      EXPECT_EQ(Scripted().Messages(), QStringList{DialogText::ChangedElsewhere});
-      EXPECT_EQ(testsupport::DatabaseDigests(FPath), before) << "nothing is written";
+      testsupport::ExpectChangedElsewhereRefusal(FPath, dlg.SaveButton);
       ASSERT_TRUE(dlg.isVisible());
       EXPECT_EQ(groups.Column(1), QStringList({"Central", "Shared"}));
       groups.Select({c.group});

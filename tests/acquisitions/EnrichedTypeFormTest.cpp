@@ -210,12 +210,7 @@ TEST_F(EnrichedTypeFormTest, ATypeOrValueChangedElsewhereStopsTheSave)
       QCoreApplication::processEvents();
       dlg.TableDescriptionEdit->setText("Level");
       exec(c.elsewhere);
-      const QString before = testsupport::DatabaseDigests(FPath);
-      Scripted().ClearRequests();
-      Scripted().AnswerMessage(mrOk);
-      dlg.SaveButton->click();
-      EXPECT_EQ(Scripted().Messages(), QStringList{DialogText::ChangedElsewhere});
-      EXPECT_EQ(testsupport::DatabaseDigests(FPath), before) << "nothing is written";
+      testsupport::ExpectChangedElsewhereRefusal(FPath, dlg.SaveButton);
       ASSERT_TRUE(dlg.isVisible());
       EXPECT_EQ(values.Column(1),
                 Rows("select CODE from PO_ENRICHED_VALUE where PO_ENRICHED_TYPE_ID = 1 order by PO_ENRICHED_VALUE_ID"))

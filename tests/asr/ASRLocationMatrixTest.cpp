@@ -144,11 +144,7 @@ TEST_F(ASRLocationMatrixTest, ACellChangedElsewhereStopsTheSaveAndTheDialogShows
     openPatronCell(c.patronType, [&](TASRLocationPatronDlg &dlg) {
       dlg.SeatSelectionCheckBox->setChecked(false);
       exec(c.elsewhere);
-      const QString before = testsupport::DatabaseDigests(FPath);
-      Scripted().AnswerMessage(mrOk);
-      dlg.SaveButton->click();
-      EXPECT_EQ(Scripted().Messages(), QStringList{DialogText::ChangedElsewhere});
-      EXPECT_EQ(testsupport::DatabaseDigests(FPath), before) << "nothing is written";
+      testsupport::ExpectChangedElsewhereRefusal(FPath, dlg.SaveButton);
       ASSERT_TRUE(dlg.isVisible());
       EXPECT_EQ(dlg.MaxStackRequestsEdit->text(), c.shown);
       EXPECT_TRUE(dlg.SeatSelectionCheckBox->isChecked());

@@ -187,12 +187,7 @@ TEST_F(ASRRouteConfigTest, ARouteChangedElsewhereStopsTheSaveAndTheDialogShowsIt
     open(centralLibrary, [&](TASRRouteConfigForm &dlg) {
       dlg.MaxNumRequestsEdit->setText("30");
       exec(c.elsewhere);
-      const QString before = testsupport::DatabaseDigests(FPath);
-      Scripted().ClearRequests();
-      Scripted().AnswerMessage(mrOk);
-      dlg.SaveButton->click();
-      EXPECT_EQ(Scripted().Messages(), QStringList{DialogText::ChangedElsewhere});
-      EXPECT_EQ(testsupport::DatabaseDigests(FPath), before) << "nothing is written";
+      testsupport::ExpectChangedElsewhereRefusal(FPath, dlg.SaveButton);
       ASSERT_TRUE(dlg.isVisible());
       // The route as stored now.
       EXPECT_EQ(dlg.MaxNumRequestsEdit->text(), "25");

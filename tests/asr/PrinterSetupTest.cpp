@@ -273,11 +273,7 @@ TEST_F(PrinterSetupTest, APrinterChangedElsewhereStopsTheSaveAndTheDialogShowsTh
     open([&](TPrinterSetupDlg &dlg) {
       EXPECT_TRUE(TListDriver(dlg.ConfigurationTree).Type(readingRoom(dlg), 2, "lp2"));
       exec(c.elsewhere);
-      const QString before = testsupport::DatabaseDigests(FPath);
-      Scripted().AnswerMessage(mrOk);
-      dlg.SaveBtn->click();
-      EXPECT_EQ(Scripted().Messages(), QStringList{DialogText::ChangedElsewhere});
-      EXPECT_EQ(testsupport::DatabaseDigests(FPath), before) << "nothing is written";
+      testsupport::ExpectChangedElsewhereRefusal(FPath, dlg.SaveBtn);
       ASSERT_TRUE(dlg.isVisible());
       EXPECT_EQ(TListDriver(dlg.ConfigurationTree).Column(1), c.hosts);
       EXPECT_FALSE(TListDriver(dlg.ConfigurationTree).Column(2).contains("lp2"));

@@ -313,11 +313,7 @@ TEST_F(ProcessPatternConfigTest, APatternChangedElsewhereStopsApplyAndTheDialogS
     open([&](TASRProcessPatternConfigForm &dlg) {
       change(dlg, "Weekdays", "45");
       exec(c.elsewhere);
-      const QString before = testsupport::DatabaseDigests(FPath);
-      Scripted().AnswerMessage(mrOk);
-      dlg.ApplyButton->click();
-      EXPECT_EQ(Scripted().Messages(), QStringList{DialogText::ChangedElsewhere});
-      EXPECT_EQ(testsupport::DatabaseDigests(FPath), before) << "nothing is written";
+      testsupport::ExpectChangedElsewhereRefusal(FPath, dlg.ApplyButton);
       ASSERT_TRUE(dlg.isVisible());
       EXPECT_EQ(TListDriver(dlg.PatternTree).Column(), c.names);
       const QString name = c.names.contains("Workdays") ? "Workdays" : "Weekdays";

@@ -245,11 +245,7 @@ TEST_F(CalendarFormTest, ACalendarChangedElsewhereStopsTheSaveAndTheDialogShowsI
     open(101, [&](TCalendarForm &dlg) {
       add(dlg.AddClosedDatesButton, dlg.ClosedDatesTree);
       exec(c.elsewhere);
-      const QString before = testsupport::DatabaseDigests(FPath);
-      Scripted().AnswerMessage(mrOk);
-      dlg.SaveButton->click();
-      EXPECT_EQ(Scripted().Messages(), QStringList{DialogText::ChangedElsewhere});
-      EXPECT_EQ(testsupport::DatabaseDigests(FPath), before) << "nothing is written";
+      testsupport::ExpectChangedElsewhereRefusal(FPath, dlg.SaveButton);
       ASSERT_TRUE(dlg.isVisible());
       EXPECT_EQ(dlg.NameEdit->text(), c.name);
       EXPECT_EQ(shown(dlg.ClosedDatesTree), c.closings);

@@ -272,11 +272,7 @@ TEST_F(CircLibHoursDlgTest, ACategoryChangedElsewhereStopsTheSaveAndTheDialogSho
     open(102, [&](TCircLibHoursDlg &dlg) {
       addPeriod(dlg.AddBtn, dlg.HoursTree, 3, QTime(9, 0), 3, QTime(17, 0));
       exec(c.elsewhere);
-      const QString before = testsupport::DatabaseDigests(FPath);
-      Scripted().AnswerMessage(mrOk);
-      dlg.SaveBtn->click();
-      EXPECT_EQ(Scripted().Messages(), QStringList{DialogText::ChangedElsewhere});
-      EXPECT_EQ(testsupport::DatabaseDigests(FPath), before) << "nothing is written";
+      testsupport::ExpectChangedElsewhereRefusal(FPath, dlg.SaveBtn);
       ASSERT_TRUE(dlg.isVisible());
       EXPECT_EQ(dlg.NameEdit->text(), c.name);
       EXPECT_EQ(shown(dlg.HoursTree).size(), 2);

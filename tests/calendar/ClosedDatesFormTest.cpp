@@ -178,11 +178,7 @@ TEST_F(ClosedDatesFormTest, ACategoryChangedElsewhereStopsTheSaveAndTheDialogSho
       };
       addEaster();
       exec(c.elsewhere);
-      const QString before = testsupport::DatabaseDigests(FPath);
-      Scripted().AnswerMessage(mrOk);
-      form.OKBtn->click();
-      EXPECT_EQ(Scripted().Messages(), QStringList{DialogText::ChangedElsewhere});
-      EXPECT_EQ(testsupport::DatabaseDigests(FPath), before) << "nothing is written";
+      testsupport::ExpectChangedElsewhereRefusal(FPath, form.OKBtn);
       ASSERT_TRUE(form.isVisible());
       EXPECT_EQ(form.NameEdit->text(), c.name);
       EXPECT_EQ(shown(form), c.shown);

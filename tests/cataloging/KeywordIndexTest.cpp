@@ -566,11 +566,7 @@ TEST_F(KeywordIndexTest, ARuleOrIndexChangedElsewhereStopsTheSaveAndTheDialogSho
       type(dlg.IndexGrid, 2, rowOf(dlg, 4), "Titles");
       exec(c.elsewhere);
       rules = Rows(rulesSql);
-      const QString before = testsupport::DatabaseDigests(FPath);
-      Scripted().AnswerMessage(mrOk);
-      dlg.SaveBtn->click();
-      EXPECT_EQ(Scripted().Messages(), QStringList{DialogText::ChangedElsewhere});
-      EXPECT_EQ(testsupport::DatabaseDigests(FPath), before) << "nothing is written";
+      testsupport::ExpectChangedElsewhereRefusal(FPath, dlg.SaveBtn);
       ASSERT_TRUE(dlg.isVisible());
       EXPECT_EQ(index(dlg, 4).Name, "Title");
       EXPECT_EQ(index(dlg, c.useAttribute).Name, c.name);

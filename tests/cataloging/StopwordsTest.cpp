@@ -349,12 +349,7 @@ TEST_F(ArabicStopwordsTest, AWordChangedElsewhereStopsTheSaveAndTheDialogShowsTh
     open([&](TCatArabicStopwordsForm &dlg) {
       change(dlg);
       exec(c.elsewhere);
-      const QString before = testsupport::DatabaseDigests(FPath);
-      Scripted().ClearRequests();
-      Scripted().AnswerMessage(mrOk);
-      dlg.SaveBtn->click();
-      EXPECT_EQ(Scripted().Messages(), QStringList{DialogText::ChangedElsewhere});
-      EXPECT_EQ(testsupport::DatabaseDigests(FPath), before) << "nothing is written";
+      testsupport::ExpectChangedElsewhereRefusal(FPath, dlg.SaveBtn);
       ASSERT_TRUE(dlg.isVisible());
       EXPECT_EQ(dlg.Words(), c.shown);
       Scripted().ClearRequests();

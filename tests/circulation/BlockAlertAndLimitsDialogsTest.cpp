@@ -224,11 +224,7 @@ TEST_F(BlockAlertAndLimitsDialogsTest, ThresholdsChangedElsewhereStopTheSaveAndT
     openMatrix("ADULT", [&](TBlockAlertMatrixDlg &form) {
       form.AlertBlockTree->SetText(row(form.AlertBlockTree, 1), 1, "8");
       exec(c.elsewhere);
-      const QString before = testsupport::DatabaseDigests(FPath);
-      Scripted().AnswerMessage(mrOk);
-      form.SaveBtn->click();
-      EXPECT_EQ(Scripted().Messages(), QStringList{DialogText::ChangedElsewhere});
-      EXPECT_EQ(testsupport::DatabaseDigests(FPath), before) << "nothing is written";
+      testsupport::ExpectChangedElsewhereRefusal(FPath, form.SaveBtn);
       ASSERT_TRUE(form.isVisible());
       EXPECT_EQ(grid(form.AlertBlockTree)[c.row], c.shown);
       EXPECT_EQ(grid(form.AlertBlockTree)[1].section(u'|', 1, 1), "5");
@@ -374,11 +370,7 @@ TEST_F(BlockAlertAndLimitsDialogsTest, LimitsChangedElsewhereStopTheSaveAndTheVi
       form.LimitsPageControl->setCurrentIndex(TCheckOutLimits::PatronItemGroupView);
       tree->SetText(row(tree, 0), 1, "6");
       exec(c.elsewhere);
-      const QString before = testsupport::DatabaseDigests(FPath);
-      Scripted().AnswerMessage(mrOk);
-      form.SaveBtn->click();
-      EXPECT_EQ(Scripted().Messages(), QStringList{DialogText::ChangedElsewhere});
-      EXPECT_EQ(testsupport::DatabaseDigests(FPath), before) << "nothing is written";
+      testsupport::ExpectChangedElsewhereRefusal(FPath, form.SaveBtn);
       ASSERT_TRUE(form.isVisible());
       EXPECT_EQ(form.LimitsPageControl->currentIndex(), TCheckOutLimits::PatronView);
       EXPECT_EQ(grid(tree), (QStringList{"Adult|20|0|Overall|2|1|Days", c.child}));

@@ -485,11 +485,7 @@ TEST_F(LocationPatronItemDialogTest, ACellChangedElsewhereStopsTheSaveAndTheDial
     openCell(10000, "ADULT", 1, [&](TCircLocItemUsrMatrixDlg &form) {
       form.RenewalLimitEdit->setText("5");
       exec(c.elsewhere);
-      const QString before = testsupport::DatabaseDigests(FPath);
-      Scripted().AnswerMessage(mrOk);
-      form.OKBtn->click();
-      EXPECT_EQ(Scripted().Messages(), QStringList{DialogText::ChangedElsewhere});
-      EXPECT_EQ(testsupport::DatabaseDigests(FPath), before) << "nothing is written";
+      testsupport::ExpectChangedElsewhereRefusal(FPath, form.OKBtn);
       ASSERT_TRUE(form.isVisible());
       EXPECT_EQ(form.RenewalLimitEdit->text(), "2");
       EXPECT_EQ(form.NonRecalledNoticeFrame->NoticeTree->RootNodeCount(), c.shown[0]);

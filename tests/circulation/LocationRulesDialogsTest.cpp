@@ -302,11 +302,7 @@ TEST_F(LocationRulesDialogsTest, ItemRulesChangedElsewhereStopTheSaveAndTheDialo
     openItemMatrix(10000, 1, "Book", [&](TCircItemLocMtrxDlg &form) {
       form.HoldPeriodEdit->setText("5");
       exec(c.elsewhere);
-      const QString before = testsupport::DatabaseDigests(FPath);
-      Scripted().AnswerMessage(mrOk);
-      form.OKBtn->click();
-      EXPECT_EQ(Scripted().Messages(), QStringList{DialogText::ChangedElsewhere});
-      EXPECT_EQ(testsupport::DatabaseDigests(FPath), before) << "nothing is written";
+      testsupport::ExpectChangedElsewhereRefusal(FPath, form.OKBtn);
       ASSERT_TRUE(form.isVisible());
       EXPECT_EQ(form.HoldPeriodEdit->text(), c.holdPeriod);
       EXPECT_EQ(form.DefaultItemPriceEdit->Value(), c.price);
@@ -408,11 +404,7 @@ TEST_F(LocationRulesDialogsTest, PatronRulesChangedElsewhereStopTheSaveAndTheDia
     openPatronMatrix(c.patronType, c.name, [&](TCircLocUserMatrixDlg &form) {
       form.HoldWhenItemAtLogonLocationComboBox->setCurrentIndex(1);
       exec(c.elsewhere);
-      const QString before = testsupport::DatabaseDigests(FPath);
-      Scripted().AnswerMessage(mrOk);
-      form.SaveBtn->click();
-      EXPECT_EQ(Scripted().Messages(), QStringList{DialogText::ChangedElsewhere});
-      EXPECT_EQ(testsupport::DatabaseDigests(FPath), before) << "nothing is written";
+      testsupport::ExpectChangedElsewhereRefusal(FPath, form.SaveBtn);
       ASSERT_TRUE(form.isVisible());
       EXPECT_EQ(form.ProcessingFeeEdit->Value(), c.fee);
       EXPECT_EQ(form.HoldWhenItemAtLogonLocationComboBox->currentIndex(), 0);

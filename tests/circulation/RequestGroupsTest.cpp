@@ -176,11 +176,7 @@ TEST_F(RequestGroupsTest, AGroupChangedElsewhereStopsTheSaveAndTheDialogShowsItA
       selectItems(form.AvailableLocationsListBox, {"Reference Room"});
       form.AddLocationsBtn->click();
       exec(c.elsewhere);
-      const QString before = testsupport::DatabaseDigests(FPath);
-      Scripted().AnswerMessage(mrOk);
-      form.SaveBtn->click();
-      EXPECT_EQ(Scripted().Messages(), QStringList{DialogText::ChangedElsewhere});
-      EXPECT_EQ(testsupport::DatabaseDigests(FPath), before) << "nothing is written";
+      testsupport::ExpectChangedElsewhereRefusal(FPath, form.SaveBtn);
       ASSERT_TRUE(form.isVisible());
       EXPECT_EQ(form.RequestGroupNameEdit->text(), c.name);
       EXPECT_EQ(items(form.MemberLocationsListBox), c.members);

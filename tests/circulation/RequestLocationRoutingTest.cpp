@@ -119,12 +119,7 @@ TEST_F(RequestLocationRoutingTest, AnOrderChangedElsewhereStopsTheSaveAndTheDial
     open([&](TRequestLocationRoutingForm &form) {
       form.LocationDownBtn->click();
       exec(c.elsewhere);
-      const QString before = testsupport::DatabaseDigests(FPath);
-      Scripted().ClearRequests();
-      Scripted().AnswerMessage(mrOk);
-      form.SaveBtn->click();
-      EXPECT_EQ(Scripted().Messages(), QStringList{DialogText::ChangedElsewhere});
-      EXPECT_EQ(testsupport::DatabaseDigests(FPath), before) << "nothing is written";
+      testsupport::ExpectChangedElsewhereRefusal(FPath, form.SaveBtn);
       ASSERT_TRUE(form.isVisible());
       EXPECT_EQ(shown(form), c.shown);
       Scripted().ClearRequests();

@@ -580,12 +580,7 @@ TEST_F(CurrenciesTest, ACurrencyChangedElsewhereStopsTheSaveAndTheDialogShowsThe
       const QString description = currency(dlg, "EUR").Description;
       type(dlg, 2, "EUR", "Euro zone");
       exec(c.elsewhere);
-      const QString before = testsupport::DatabaseDigests(FPath);
-      Scripted().ClearRequests();
-      Scripted().AnswerMessage(mrOk);
-      dlg.OKBtn->click();
-      EXPECT_EQ(Scripted().Messages(), QStringList{DialogText::ChangedElsewhere});
-      EXPECT_EQ(testsupport::DatabaseDigests(FPath), before) << "nothing is written";
+      testsupport::ExpectChangedElsewhereRefusal(FPath, dlg.OKBtn);
       ASSERT_TRUE(dlg.isVisible());
       // The currencies as stored now.
       QStringList shown;

@@ -137,12 +137,7 @@ TEST_F(ISSNCenterCodeTest, ACentreChangedElsewhereStopsTheSaveAndTheDialogShowsI
     modify(2, [&](TISSNCenterCode &dlg) {
       addUS(dlg);
       exec(c.elsewhere);
-      const QString before = testsupport::DatabaseDigests(FPath);
-      Scripted().ClearRequests();
-      Scripted().AnswerMessage(mrOk);
-      dlg.SaveBtn->click();
-      EXPECT_EQ(Scripted().Messages(), QStringList{DialogText::ChangedElsewhere});
-      EXPECT_EQ(testsupport::DatabaseDigests(FPath), before) << "nothing is written";
+      testsupport::ExpectChangedElsewhereRefusal(FPath, dlg.SaveBtn);
       ASSERT_TRUE(dlg.IsModal());
       // The controls show the rows as stored now.
       EXPECT_EQ(dlg.ISSNCenterNameEdit->text(),

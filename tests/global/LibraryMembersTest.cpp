@@ -160,12 +160,7 @@ TEST_F(LibraryMembersTest, AMemberChangedElsewhereStopsTheSaveAndTheDialogShowsT
     open([&](TLibraryMembersDlg &dlg) {
       rename(dlg);
       exec(c.elsewhere);
-      const QString before = testsupport::DatabaseDigests(FPath);
-      Scripted().ClearRequests();
-      Scripted().AnswerMessage(mrOk);
-      dlg.SaveBtn->click();
-      EXPECT_EQ(Scripted().Messages(), QStringList{DialogText::ChangedElsewhere});
-      EXPECT_EQ(testsupport::DatabaseDigests(FPath), before) << "nothing is written";
+      testsupport::ExpectChangedElsewhereRefusal(FPath, dlg.SaveBtn);
       ASSERT_TRUE(dlg.isVisible());
       EXPECT_EQ(members(dlg).join(u':'),
                 Rows("select LIBRARY_SYMBOL, SYMBOL_TAG, SCHEMA_NAME, IP_ADDRESS, LIBRARY_NAME from "

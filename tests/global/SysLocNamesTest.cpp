@@ -420,11 +420,7 @@ TEST_F(SysLocNamesTest, ALocationChangedElsewhereStopsTheSaveAndTheDialogShowsIt
     modify(20000, [&](TSysLocNamesDlg &dlg) {
       dlg.LocationName->setText("North Branch Library");
       exec(c.elsewhere);
-      const QString before = testsupport::DatabaseDigests(FPath);
-      Scripted().AnswerMessage(mrOk);
-      dlg.OKBtn->click();
-      EXPECT_EQ(Scripted().Messages(), QStringList{DialogText::ChangedElsewhere});
-      EXPECT_EQ(testsupport::DatabaseDigests(FPath), before) << "nothing is written";
+      testsupport::ExpectChangedElsewhereRefusal(FPath, dlg.OKBtn);
       ASSERT_TRUE(dlg.IsModal());
       EXPECT_EQ(dlg.LocationName->text(), "North Branch");
       // The controls show the rows as stored now.

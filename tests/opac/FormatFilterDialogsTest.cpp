@@ -137,12 +137,7 @@ TEST_F(FormatFilterDialogsTest, FiltersChangedElsewhereStopTheSaveAndTheDialogSh
       const TListDriver list(dlg.FormatTree);
       EXPECT_TRUE(list.Type(0, 0, "Monographs"));
       exec(c.elsewhere);
-      const QString before = testsupport::DatabaseDigests(FPath);
-      Scripted().ClearRequests();
-      Scripted().AnswerMessage(mrOk);
-      dlg.SaveBtn->click();
-      EXPECT_EQ(Scripted().Messages(), QStringList{DialogText::ChangedElsewhere});
-      EXPECT_EQ(testsupport::DatabaseDigests(FPath), before) << "nothing is written";
+      testsupport::ExpectChangedElsewhereRefusal(FPath, dlg.SaveBtn);
       ASSERT_TRUE(dlg.isVisible());
       EXPECT_EQ(list.Column(0), c.shown);
       Scripted().ClearRequests();

@@ -130,11 +130,7 @@ TEST_F(CircPatronMtxTest, APatronTypeChangedElsewhereStopsTheSaveAndTheDialogSho
     modify("ADULT", [&](TCircPatronMatrixDlg &dlg) {
       dlg.PatronNameEdit->setText("Adults");
       exec(c.elsewhere);
-      const QString before = testsupport::DatabaseDigests(FPath);
-      Scripted().AnswerMessage(mrOk);
-      dlg.OKBtn->click();
-      EXPECT_EQ(Scripted().Messages(), QStringList{DialogText::ChangedElsewhere});
-      EXPECT_EQ(testsupport::DatabaseDigests(FPath), before) << "nothing is written";
+      testsupport::ExpectChangedElsewhereRefusal(FPath, dlg.OKBtn);
       ASSERT_TRUE(dlg.isVisible());
       EXPECT_EQ(dlg.PatronNameEdit->text(), "Adult");
       EXPECT_EQ(dlg.DisputeThresholdEdit->text(), updateAge("ADULT").isEmpty() ? "5" : "3");

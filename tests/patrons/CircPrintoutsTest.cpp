@@ -559,12 +559,7 @@ TEST_F(CircPrintoutsTest, ALoanSlipChangedElsewhereStopsTheSaveAndTheDialogShows
     openLoans([&](TLoanPageSetupForm &dlg) {
       edit(dlg, "TitleEdit")->setText("Name: ");
       exec(c.elsewhere);
-      const QString before = testsupport::DatabaseDigests(FPath);
-      Scripted().ClearRequests();
-      Scripted().AnswerMessage(mrOk);
-      dlg.SaveButton->click();
-      EXPECT_EQ(Scripted().Messages(), QStringList{DialogText::ChangedElsewhere});
-      EXPECT_EQ(testsupport::DatabaseDigests(FPath), before) << "nothing is written";
+      testsupport::ExpectChangedElsewhereRefusal(FPath, dlg.SaveButton);
       ASSERT_TRUE(dlg.isVisible());
       EXPECT_EQ(edit(dlg, "CopiesEdit")->text(), c.copies);
       EXPECT_NE(edit(dlg, "TitleEdit")->text(), "Name: ");
@@ -602,12 +597,7 @@ TEST_F(CircPrintoutsTest, AReceiptChangedElsewhereStopsTheSaveOfEveryTypeAndTheP
     openReceipts([&](TReceiptSlipSetupForm &dlg) {
       edit(dlg, "BilledMatBillDateEdit")->setText("Billed:");
       exec(c.elsewhere);
-      const QString before = testsupport::DatabaseDigests(FPath);
-      Scripted().ClearRequests();
-      Scripted().AnswerMessage(mrOk);
-      dlg.SaveButton->click();
-      EXPECT_EQ(Scripted().Messages(), QStringList{DialogText::ChangedElsewhere});
-      EXPECT_EQ(testsupport::DatabaseDigests(FPath), before) << "nothing is written";
+      testsupport::ExpectChangedElsewhereRefusal(FPath, dlg.SaveButton);
       ASSERT_TRUE(dlg.isVisible());
       EXPECT_EQ(dlg.EndingTextMemo->toPlainText(), row(1, "FOOTER").value(0));
       EXPECT_NE(edit(dlg, "BilledMatBillDateEdit")->text(), "Billed:");

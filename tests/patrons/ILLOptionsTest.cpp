@@ -106,12 +106,7 @@ TEST_F(ILLOptionsTest, OptionsChangedElsewhereStopTheSaveAndTheDialogShowsThemAs
     open([&](TILLOptionsForm &dlg) {
       removeFirst(dlg);
       exec(c.elsewhere);
-      const QString before = testsupport::DatabaseDigests(FPath);
-      Scripted().ClearRequests();
-      Scripted().AnswerMessage(mrOk);
-      dlg.SaveButton->click();
-      EXPECT_EQ(Scripted().Messages(), QStringList{DialogText::ChangedElsewhere});
-      EXPECT_EQ(testsupport::DatabaseDigests(FPath), before) << "nothing is written";
+      testsupport::ExpectChangedElsewhereRefusal(FPath, dlg.SaveButton);
       ASSERT_TRUE(dlg.isVisible());
       EXPECT_EQ(dlg.LocationComboBox->currentText(), c.location);
       EXPECT_EQ(listed(dlg), c.listed);

@@ -251,11 +251,7 @@ TEST_F(PatronDiagnosticMessagesTest, TranslationsChangedElsewhereStopTheSaveAndS
       TVirtualStringTree *tree = dlg.BlockCodesTree;
       type(tree, 3, 1, "Verlorene Medien");
       exec(c.elsewhere);
-      const QString before = testsupport::DatabaseDigests(FPath);
-      Scripted().AnswerMessage(mrOk);
-      dlg.SaveButton->click();
-      EXPECT_EQ(Scripted().Messages(), QStringList{DialogText::ChangedElsewhere});
-      EXPECT_EQ(testsupport::DatabaseDigests(FPath), before) << "nothing is written";
+      testsupport::ExpectChangedElsewhereRefusal(FPath, dlg.SaveButton);
       EXPECT_EQ(grid(tree), c.shown);
       Scripted().ClearRequests();
       type(tree, 3, 1, "Verlorene Medien");

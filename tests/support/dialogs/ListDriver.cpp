@@ -3,12 +3,16 @@
 #include "components/DruxCurrencyEdit.h"
 #include "components/EditLinks.h"
 #include "components/SelvarGrids.h"
+#include "core/DialogTexts.h"
 #include "platform/ui/VirtualTree.h"
+#include "tests/support/db/TestDatabase.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QLineEdit>
 #include <QListWidget>
+#include <gtest/gtest.h>
 
 namespace testsupport {
 
@@ -140,6 +144,16 @@ QString TListDriver::EditorText() const
 {
   const auto link = std::dynamic_pointer_cast<TStringEditLink>(FGrid->EditLink());
   return link ? link->Edit()->text() : QString();
+}
+
+void ExpectChangedElsewhereRefusal(const QString &path, QAbstractButton *save)
+{
+  const QString before = DatabaseDigests(path);
+  Scripted().ClearRequests();
+  Scripted().AnswerMessage(mrOk);
+  save->click();
+  EXPECT_EQ(Scripted().Messages(), QStringList{DialogText::ChangedElsewhere});
+  EXPECT_EQ(DatabaseDigests(path), before) << "nothing is written";
 }
 
 void SaveUnderFault(TFaultPoint &point, const QString &path, const std::function<void()> &save,

@@ -11,6 +11,7 @@
 #include <functional>
 #include <initializer_list>
 
+class QAbstractButton;
 class QWidget;
 class TAbstractSelvarGrid;
 class TVirtualStringTree;
@@ -73,6 +74,11 @@ template <class T> struct TListSaveSweep {
   // Checks after each run, the messages still there.
   std::function<void(T &, const TFaultPoint &)> After = {};
 };
+
+// Another workstation changed what the dialog read: pressing `save` must be refused with the
+// changed-elsewhere text, told once and answered OK, and must write nothing. `path` is the fixture's
+// database path.
+void ExpectChangedElsewhereRefusal(const QString &path, QAbstractButton *save);
 
 // One save of a sweep run through the main session: the fault armed, a failure's message box
 // answered OK, the save run, the user told when the messages shown are `told` (empty: any message),
