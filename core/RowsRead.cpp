@@ -13,26 +13,30 @@ void TRowsRead::SetSelects(std::vector<TSelect> selects)
   FRead.clear();
 }
 
+TRowsRead::TRows TRowsRead::storedBy(TOracleSession *session, const TSelect &select)
+{
+  auto query = SessionQuery(session);
+  SetStatement(*query, select.Sql);
+  for (const TBind &bind : select.Binds)
+    bind.Apply(*query);
+  query->Execute();
+  TRows rows;
+  for (int field = 0; field < query->FieldCount(); ++field)
+    rows.Columns << query->FieldName(field).toUpper();
+  for (; !query->Eof(); query->Next()) {
+    QVariantList row;
+    for (int field = 0; field < query->FieldCount(); ++field)
+      row << query->Field(field);
+    rows.Rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
 std::vector<TRowsRead::TRows> TRowsRead::stored(TOracleSession *session) const
 {
   std::vector<TRows> all;
-  auto query = SessionQuery(session);
-  for (const TSelect &select : FSelects) {
-    SetStatement(*query, select.Sql);
-    for (const TBind &bind : select.Binds)
-      bind.Apply(*query);
-    query->Execute();
-    TRows rows;
-    for (int field = 0; field < query->FieldCount(); ++field)
-      rows.Columns << query->FieldName(field).toUpper();
-    for (; !query->Eof(); query->Next()) {
-      QVariantList row;
-      for (int field = 0; field < query->FieldCount(); ++field)
-        row << query->Field(field);
-      rows.Rows.push_back(std::move(row));
-    }
-    all.push_back(std::move(rows));
-  }
+  for (const TSelect &select : FSelects)
+    all.push_back(storedBy(session, select));
   return all;
 }
 
@@ -40,6 +44,26 @@ void TRowsRead::Read(TOracleSession *session)
 {
   FRead = stored(session);
   FForgotten.clear();
+}
+
+void TRowsRead::ReadSelects(TOracleSession *session, std::vector<TSelect> selects)
+{
+  const bool read = FRead.size() == FSelects.size();
+  std::vector<size_t> places;
+  for (TSelect &select : selects) {
+    const auto same = std::find_if(FSelects.begin(), FSelects.end(),
+                                   [&](const TSelect &other) { return other.Table == select.Table; });
+    places.push_back(size_t(same - FSelects.begin()));
+    if (same == FSelects.end())
+      FSelects.push_back(std::move(select));
+    else
+      *same = std::move(select);
+  }
+  if (!read)
+    return;
+  FRead.resize(FSelects.size());
+  for (size_t place : places)
+    FRead[place] = storedBy(session, FSelects[place]);
 }
 
 void TRowsRead::Forget(const QString &column, const QVariant &value)

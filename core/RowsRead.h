@@ -42,6 +42,11 @@ public:
   // Reads the rows of every select on the session, when the dialog shows what is stored; rows
   // forgotten before count again.
   void Read(TOracleSession *session);
+  // Selects of rows the dialog reads after the others (a page loaded when it is first shown, or
+  // loaded again): each takes the place of the select of its table, else is added. Once the other
+  // selects were read, the rows of these are read now on the session and those of the others stay
+  // as read; before, Read reads them with the others.
+  void ReadSelects(TOracleSession *session, std::vector<TSelect> selects);
   // Rows this dialog deletes itself (a delete committed at once, or pending until the save): the
   // rows of every select whose column holds the value count neither as read nor as stored, until
   // the rows are read again or a save is committed.
@@ -60,6 +65,7 @@ public:
   const std::vector<TRows> &Rows() const { return FRead; }
 
 private:
+  static TRows storedBy(TOracleSession *session, const TSelect &select);
   std::vector<TRows> stored(TOracleSession *session) const;
   bool forgotten(const TRows &rows, const QVariantList &row) const;
   bool sameRows(const TRows &read, const TRows &stored) const;

@@ -546,18 +546,19 @@ void TPermissionPagesFrame::LoadUser(TOracleSession *session, int userId, const 
   fillStateGrid();
 }
 
-void TPermissionPagesFrame::PreparePermissionPages(TOracleSession *session, int userId,
+bool TPermissionPagesFrame::PreparePermissionPages(TOracleSession *session, int userId,
                                                    const QList<int> &memberGroups, bool issnVersion)
 {
   if (Loaded()) {
     if (memberGroups == FLoadedGroups)
-      return;
+      return false;
     MessageDlg(
         QStringLiteral("The list of member groups has changed and the permisisons  will be reconfigured!"),
         mtWarning, mbOK, 0);
   }
   ui::CursorScope wait(crHourGlass);
   LoadUser(session, userId, memberGroups, issnVersion);
+  return true;
 }
 
 void TPermissionPagesFrame::buildTrees(bool issnVersion)

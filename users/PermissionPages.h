@@ -106,8 +106,8 @@ public:
   void LoadUser(TOracleSession *session, int userId, const QList<int> &memberGroups, bool issnVersion);
   // User flavour, each time the page is shown: loads the pages the first time; when the member
   // groups differ from those of the last load, warns that the pages are set up again and reloads
-  // them (changes made on them are lost).
-  void PreparePermissionPages(TOracleSession *session, int userId, const QList<int> &memberGroups,
+  // them (changes made on them are lost). Answers whether the pages were loaded.
+  bool PreparePermissionPages(TOracleSession *session, int userId, const QList<int> &memberGroups,
                               bool issnVersion);
   // Whether the pages hold what was loaded (the Acquisitions tree has a node).
   bool Loaded() const;

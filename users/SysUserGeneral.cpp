@@ -87,6 +87,30 @@ void tellError(const QString &text, bool beep)
   MessageDlg(text, mtError, mbOK, 0);
 }
 
+TRowsRead::TSelect userRows(const char *table, int userId)
+{
+  return {QString::fromLatin1(table),
+          QStringLiteral("select * from %1 where USER_ID = :UserId").arg(QLatin1String(table)),
+          {TBind("UserId", userId)}};
+}
+
+// The rows of the user that the save of the permission pages writes back; the tag permissions with
+// the values only: the members' rows of a group's tags are written anew, stamped with the time, at
+// every save of the group or of one of its members.
+std::vector<TRowsRead::TSelect> permissionRows(int userId, bool tags)
+{
+  std::vector<TRowsRead::TSelect> rows;
+  for (const char *table :
+       {"USER_VISUAL_PERMISSION", "USER_PERMISSION", "STATE_USER_PERMISSION", "USER_ALLOWED_SEARCHES"})
+    rows.push_back(userRows(table, userId));
+  if (tags)
+    rows.push_back({QStringLiteral("TAG_PERMISSIONS_USER"),
+                    QStringLiteral("select USER_ID, TAG, RECORD_TYPE, PERMISSION_VALUE from "
+                                   "TAG_PERMISSIONS_USER where USER_ID = :UserId"),
+                    {TBind("UserId", userId)}});
+  return rows;
+}
+
 } // namespace
 
 QDate DefaultValidTo(const QDate &today)
@@ -431,15 +455,12 @@ void TSysUserGeneralDlg::ShowStoredUser()
   if (FAdd) {
     PrepareNewUser();
   } else {
-    const TBind user("UserId", FUserId);
-    const auto rows = [&](const char *table) {
-      return TRowsRead::TSelect{
-          QString::fromLatin1(table),
-          QStringLiteral("select * from %1 where USER_ID = :UserId").arg(QLatin1String(table)),
-          {user}};
-    };
-    FRowsRead->SetSelects({rows("USERS"), rows("USER_GROUPS"), rows("USER_DENY_LOGIN_LOCATION"),
-                           rows("USER_HOSTNAME"), rows("USER_IP"), rows("USER_ISSN_CENTER")});
+    // The password history: a changed password is checked against it and shifts it.
+    std::vector<TRowsRead::TSelect> rows;
+    for (const char *table : {"USERS", "USER_GROUPS", "USER_DENY_LOGIN_LOCATION", "USER_HOSTNAME", "USER_IP",
+                              "USER_ISSN_CENTER", "USER_PASSWORD_HISTORY"})
+      rows.push_back(userRows(table, FUserId));
+    FRowsRead->SetSelects(std::move(rows));
     FRowsRead->Read(GetSession());
     FRecord->UserId = FUserId;
     FRecord->LoadUser();
@@ -464,6 +485,14 @@ void TSysUserGeneralDlg::ShowStoredUser()
       TTagPermissionsManagerFactory::CreateUserManager(GetSession(), FRecord->UserId, Context().UserId)
           ->Load(),
       FRecord->UserId);
+  // Permission pages shown before show the permissions as stored, for the groups as stored.
+  if (!FAdd && Pages->Loaded()) {
+    QList<int> groups;
+    for (const int id : GetMemberGroups())
+      groups << id;
+    Pages->LoadUser(GetSession(), FRecord->UserId, groups, MainDM && MainDM->IsIssnVersion);
+    FRowsRead->ReadSelects(GetSession(), permissionRows(FRecord->UserId, true));
+  }
 }
 
 void TSysUserGeneralDlg::FillPrimaryGroupAccessList()
@@ -823,10 +852,27 @@ void TSysUserGeneralDlg::PageChanged(int index)
 {
   if (PageControl->widget(index) != PermissionsTab || !FShown)
     return;
+  LoadPermissionPages();
+}
+
+void TSysUserGeneralDlg::LoadPermissionPages()
+{
   QList<int> groups;
   for (const int id : GetMemberGroups())
     groups << id;
-  Pages->PreparePermissionPages(GetSession(), FRecord->UserId, groups, MainDM && MainDM->IsIssnVersion);
+  const bool first = !Pages->Loaded();
+  if (!Pages->PreparePermissionPages(GetSession(), FRecord->UserId, groups,
+                                     MainDM && MainDM->IsIssnVersion) ||
+      FAdd)
+    return;
+  // The tag permissions are read again with the pages they are edited on; loaded again for other
+  // groups, the pages keep the list as edited.
+  if (first)
+    Pages->SetTagPermissions(
+        TTagPermissionsManagerFactory::CreateUserManager(GetSession(), FRecord->UserId, Context().UserId)
+            ->Load(),
+        FRecord->UserId);
+  FRowsRead->ReadSelects(GetSession(), permissionRows(FRecord->UserId, first));
 }
 
 void TSysUserGeneralDlg::AddHostname()

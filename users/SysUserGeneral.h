@@ -214,6 +214,10 @@ private:
   void HandleDaysBetweenExpirationEditChange();
   void UpdateSaveButton();
   void PageChanged(int index);
+  // Loads the permission pages for the member groups shown, the first time or again when the
+  // groups changed (PreparePermissionPages); the rows their save writes back count as read from
+  // then on.
+  void LoadPermissionPages();
   bool CheckFieldLengths();
   bool UserNameExists();
   bool ValidatePatronBarcode();
@@ -235,6 +239,7 @@ private:
   QString FLastValidDays;
   bool FShown = false;
   QPointer<TSysUserTemplates> FTemplates;
-  // The rows of the user modified, as read: the save writes them back.
+  // The rows of the user modified, as read: the save writes them back. Those of his permissions
+  // join them when the permission pages are loaded.
   TRowsRead *const FRowsRead = new TRowsRead(this);
 };

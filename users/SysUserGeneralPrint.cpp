@@ -175,10 +175,7 @@ QStringList TSysUserGeneralDlg::UserPrintLines()
 QStringList TSysUserGeneralDlg::PermissionPrintLines()
 {
   QStringList lines{QStringLiteral("Username: ") + UserNameEdit->text()};
-  QList<int> groups;
-  for (const int id : GetMemberGroups())
-    groups << id;
-  Pages->PreparePermissionPages(GetSession(), FRecord->UserId, groups, MainDM && MainDM->IsIssnVersion);
+  LoadPermissionPages();
 
   const auto treeLines = [&lines](const QString &heading, const TTreeView *tree) {
     lines << heading;

@@ -575,4 +575,69 @@ TEST_F(SaveBlocksTest, TheRowsReadStopASaveOverAnotherWorkstationsChangeButNotOv
   EXPECT_EQ(Committed("select INSTITUTION_NAME from INSTITUTION order by INSTITUTION_ID"), "Again");
 }
 
+// Selects a dialog reads after the others (a page loaded when it is first shown) count from their
+// own read: a change stored before it is what the dialog shows, one stored after stops the save.
+// Read again, a select takes the place of its table's and the rows of the others stay as read.
+TEST_F(SaveBlocksTest, SelectsReadAfterTheOthersCountFromTheirOwnRead)
+{
+  Run(insertInstitution, {{"Id", 1}, {"Name", "North"}});
+  Run("insert into LOCATION (LOCATION_ID, NAME, INSTITUTION_ID) values (10, 'Desk', 1)");
+  Session().Commit();
+  TOracleSession other;
+  Database.LogOn(other);
+  const auto elsewhere = [&other](const QString &sql) {
+    TOracleQuery query;
+    query.SetSession(&other);
+    SetStatement(query, sql);
+    query.Execute();
+    other.Commit();
+  };
+  const TRowsRead::TSelect institutions{"INSTITUTION",
+                                        "select INSTITUTION_ID, INSTITUTION_NAME from INSTITUTION"};
+  const TRowsRead::TSelect locations{"LOCATION", "select LOCATION_ID, NAME from LOCATION"};
+  TRowsRead read(nullptr);
+  // Writes the location's name through the rows read; answers whether the save was let through.
+  const auto save = [&](const char *name) {
+    TSaveScope scope(&Session());
+    try {
+      read.Write(scope, [&] {
+        Run("update LOCATION set NAME = :Name where LOCATION_ID = 10", {{"Name", name}});
+      });
+    } catch (const EChangedElsewhere &) {
+      return false;
+    }
+    scope.Commit();
+    return true;
+  };
+
+  // Named before the others were read, they are read with them.
+  read.SetSelects({institutions});
+  read.ReadSelects(&Session(), {locations});
+  elsewhere("update LOCATION set NAME = 'Counter' where LOCATION_ID = 10");
+  EXPECT_FALSE(save("Mine")) << "rows never read are no rows read";
+  read.Read(&Session());
+  EXPECT_TRUE(save("Mine"));
+
+  read.SetSelects({institutions});
+  read.Read(&Session());
+  elsewhere("update LOCATION set NAME = 'Front' where LOCATION_ID = 10");
+  read.ReadSelects(&Session(), {locations});
+  ASSERT_EQ(read.Selects().size(), 2u);
+  ASSERT_EQ(read.Rows().size(), 2u);
+  ASSERT_EQ(read.Rows()[1].Rows.size(), 1u);
+  EXPECT_EQ(read.Rows()[1].Rows[0].value(1).toString(), "Front");
+  EXPECT_TRUE(save("Mine")) << "a change stored before the rows were read is what the dialog shows";
+  elsewhere("update LOCATION set NAME = 'Back' where LOCATION_ID = 10");
+  EXPECT_FALSE(save("Again")) << "a change stored after they were read stops the save";
+
+  elsewhere("update INSTITUTION set INSTITUTION_NAME = 'Northern' where INSTITUTION_ID = 1");
+  read.ReadSelects(&Session(), {locations});
+  EXPECT_EQ(read.Selects().size(), 2u) << "the select takes its table's place";
+  EXPECT_FALSE(save("Again")) << "the other rows stay as read, before the institution's change";
+  EXPECT_EQ(Committed("select NAME from LOCATION"), "Back");
+  read.Read(&Session());
+  EXPECT_TRUE(save("Again"));
+  EXPECT_EQ(Committed("select NAME from LOCATION"), "Again");
+}
+
 } // namespace

@@ -27,6 +27,8 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTreeWidget>
+#include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -67,6 +69,17 @@ protected:
     exec("INSERT INTO USER_GROUPS (USER_ID, GROUP_ID) VALUES (9, 2)");
     exec("INSERT INTO USER_IP (USER_ID, START_IP, END_IP) VALUES (9, 167772160, 1677721600)");
     MainDM->IsIssnVersion = false;
+  }
+
+  // Permissions of jsmith's own (denied "Override Blocks", granted deleting records) and his
+  // password history.
+  void addPermissionRows()
+  {
+    exec("INSERT INTO USER_VISUAL_PERMISSION (USER_ID, PERMISSION_ID, VALUE) VALUES (9, 131, 0)");
+    exec("INSERT INTO USER_PERMISSION (USER_ID, PERMISSION_ID, VALUE) VALUES (9, 'cataloging.deleteRecords', "
+         "1)");
+    exec(
+        "INSERT INTO USER_PASSWORD_HISTORY (USER_ID, OLD_PASSWORD, PASSWORD_INDEX) VALUES (9, 'oldhash', 0)");
   }
 
   void showProfiles()
@@ -251,6 +264,132 @@ TEST_F(SysUserGeneralTest, AUserChangedElsewhereStopsTheSaveAndTheDialogShowsHim
     EXPECT_EQ(Rows(c.stored), QStringList{c.value}) << "the other workstation's change stays";
     Scripted().ClearRequests();
   }
+}
+
+// Another workstation changes a permission of the user, or his password history, while the dialog
+// shows his permission pages: Save (of the pages and of a new password) writes nothing and tells
+// it, the pages show the permissions as stored, and the next Save keeps the other workstation's
+// change.
+TEST_F(SysUserGeneralTest, APermissionOrPasswordHistoryChangedElsewhereStopsTheSaveAndThePagesShowItAsStored)
+{
+  const auto visual = [](TSysUserGeneralDlg &dlg, int id) {
+    for (const TPermissionEntry &entry : dlg.Pages->Permissions())
+      if (entry.Subsystem != 9 && entry.PermissionId == id)
+        return entry.UserValue;
+    return -1;
+  };
+  const auto operational = [](TSysUserGeneralDlg &dlg, const QString &name) {
+    for (const TPermissionEntry &entry : dlg.Pages->Permissions())
+      if (entry.Subsystem == 9 && entry.Name == name)
+        return entry.UserValue;
+    return -1;
+  };
+  const struct {
+    const char *elsewhere;
+    const char *stored; // a select of the other workstation's change
+    QString value;
+    // Whether the dialog shows it after the refusal.
+    std::function<bool(TSysUserGeneralDlg &)> shows;
+    bool password = false; // the dialog's change is a new password
+  } cases[] = {
+      {"update USER_VISUAL_PERMISSION set VALUE = 1 where USER_ID = 9 and PERMISSION_ID = 131",
+       "select VALUE from USER_VISUAL_PERMISSION where USER_ID = 9 and PERMISSION_ID = 131", "1",
+       [&](TSysUserGeneralDlg &dlg) { return visual(dlg, 131) == 1; }},
+      {"insert into USER_VISUAL_PERMISSION (USER_ID, PERMISSION_ID, VALUE) values (9, 140, 0)",
+       "select VALUE from USER_VISUAL_PERMISSION where USER_ID = 9 and PERMISSION_ID = 140", "0",
+       [&](TSysUserGeneralDlg &dlg) { return visual(dlg, 140) == 0; }},
+      {"update USER_PERMISSION set VALUE = 0 where USER_ID = 9 and PERMISSION_ID = "
+       "'cataloging.deleteRecords'",
+       "select VALUE from USER_PERMISSION where USER_ID = 9 and PERMISSION_ID = 'cataloging.deleteRecords'",
+       "0", [&](TSysUserGeneralDlg &dlg) { return operational(dlg, "cataloging.deleteRecords") == 0; }},
+      {"insert into STATE_USER_PERMISSION (USER_ID, STATE_ID, VALUE) values (9, 3, 2)",
+       "select VALUE from STATE_USER_PERMISSION where USER_ID = 9 and STATE_ID = 3", "2",
+       [](TSysUserGeneralDlg &dlg) {
+         const auto &states = dlg.Pages->States();
+         return std::any_of(states.begin(), states.end(), [](const TStateEntry &state) {
+           return state.StateId == 3 && !state.Inherit && state.Value == 2;
+         });
+       }},
+      {"insert into USER_ALLOWED_SEARCHES (USER_ID, SEARCH_ID, VALUE) values (9, 3, 0)",
+       "select VALUE from USER_ALLOWED_SEARCHES where USER_ID = 9 and SEARCH_ID = 3", "0",
+       [](TSysUserGeneralDlg &dlg) {
+         const auto &searches = dlg.Pages->Searches();
+         return std::any_of(searches.begin(), searches.end(), [](const TSearchEntry &search) {
+           return search.SearchId == 3 && search.UserValue == 0;
+         });
+       }},
+      {"insert into TAG_PERMISSIONS_USER (USER_ID, TAG, RECORD_TYPE, PERMISSION_VALUE, TIMESTAMP, "
+       "MODIFIED_BY) "
+       "values (9, '650', 1, 6, sysdate, 1)",
+       "select PERMISSION_VALUE from TAG_PERMISSIONS_USER where USER_ID = 9 and TAG = '650'", "6",
+       [](TSysUserGeneralDlg &dlg) {
+         const auto tags = dlg.Pages->TagPermissionRows();
+         return std::any_of(tags.begin(), tags.end(),
+                            [](const ITagPermissionPtr &tag) { return tag->GetTag() == "650"; });
+       }},
+      {"update USER_PASSWORD_HISTORY set OLD_PASSWORD = 'otherhash' where USER_ID = 9",
+       "select OLD_PASSWORD from USER_PASSWORD_HISTORY where USER_ID = 9 and PASSWORD_INDEX = 1", "otherhash",
+       [](TSysUserGeneralDlg &dlg) { return dlg.PasswordEdit->text() == "storedhash"; }, true},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.elsewhere);
+    reconnectToFreshDatabase();
+    addRows();
+    addPermissionRows();
+    modify("9", [&](TSysUserGeneralDlg &dlg) {
+      const auto change = [&] {
+        dlg.FirstNameEdit->setText("Johnny");
+        if (c.password) {
+          dlg.PasswordEdit->setText("Secret9");
+          dlg.ConfirmPassEdit->setText("Secret9");
+        }
+      };
+      dlg.PageControl->setCurrentWidget(dlg.PermissionsTab);
+      ASSERT_TRUE(dlg.Pages->Loaded());
+      dlg.PageControl->setCurrentWidget(dlg.UserInfoTab);
+      change();
+      exec(c.elsewhere);
+      const QString before = testsupport::DatabaseDigests(FPath);
+      Scripted().ClearRequests();
+      Scripted().AnswerMessage(mrOk);
+      dlg.SaveBtn->click();
+      EXPECT_EQ(Scripted().Messages(), QStringList{DialogText::ChangedElsewhere});
+      EXPECT_EQ(testsupport::DatabaseDigests(FPath), before) << "nothing is written";
+      ASSERT_TRUE(dlg.isVisible());
+      EXPECT_EQ(dlg.FirstNameEdit->text(), "John");
+      EXPECT_TRUE(dlg.Pages->Loaded());
+      EXPECT_TRUE(c.shows(dlg)) << "the dialog shows it as stored";
+      Scripted().ClearRequests();
+      change();
+      dlg.SaveBtn->click();
+      EXPECT_EQ(Scripted().Messages(), QStringList()) << "the next save goes through";
+      EXPECT_FALSE(dlg.isVisible());
+    });
+    EXPECT_EQ(Rows("select FIRST_NAME from USERS where USER_ID = 9"), QStringList({"Johnny"}));
+    EXPECT_EQ(Rows(c.stored), QStringList{c.value}) << "the other workstation's change stays";
+    Scripted().ClearRequests();
+  }
+}
+
+// The permission pages never shown write nothing: a permission changed elsewhere meanwhile stops no
+// save and stays.
+TEST_F(SysUserGeneralTest, APermissionChangedElsewhereStopsNoSaveOfPagesNeverShown)
+{
+  addPermissionRows();
+  modify("9", [&](TSysUserGeneralDlg &dlg) {
+    dlg.FirstNameEdit->setText("Johnny");
+    exec("update USER_VISUAL_PERMISSION set VALUE = 1 where USER_ID = 9 and PERMISSION_ID = 131");
+    exec("insert into TAG_PERMISSIONS_USER (USER_ID, TAG, RECORD_TYPE, PERMISSION_VALUE, TIMESTAMP, "
+         "MODIFIED_BY) values (9, '650', 1, 6, sysdate, 1)");
+    dlg.SaveBtn->click();
+    EXPECT_FALSE(dlg.isVisible());
+  });
+  EXPECT_TRUE(Scripted().Messages().isEmpty()) << Scripted().Messages().join('|').toStdString();
+  EXPECT_EQ(Rows("select FIRST_NAME from USERS where USER_ID = 9"), QStringList({"Johnny"}));
+  EXPECT_EQ(Rows("select VALUE from USER_VISUAL_PERMISSION where USER_ID = 9 and PERMISSION_ID = 131"),
+            QStringList({"1"}));
+  EXPECT_EQ(Rows("select PERMISSION_VALUE from TAG_PERMISSIONS_USER where USER_ID = 9 and TAG = '650'"),
+            QStringList({"6"}));
 }
 
 TEST_F(SysUserGeneralTest, ACountryNameOfNoCountryIsSavedAsNone)
