@@ -624,7 +624,8 @@ void TMARCViewEditForm::ReadStoredRows()
   const QString table = QStringLiteral("SELVAR_VIEW");
   std::vector<TRowsRead::TSelect> selects;
   if (FViewId != -1)
-    selects.push_back({table, QStringLiteral("select * from selvar_view where View_ID = :ViewID"), {{"ViewID", FViewId}}});
+    selects.push_back(
+        {table, QStringLiteral("select * from selvar_view where View_ID = :ViewID"), {{"ViewID", FViewId}}});
   else if (FViewType != -1)
     selects.push_back({table,
                        QStringLiteral("select * from selvar_view where type = :currentviewtype and "
@@ -706,7 +707,10 @@ void TMARCViewEditForm::StoreView()
                 QStringLiteral("insert into selvar_view (view_id, type, name, marc_record, modified_by, "
                                "timestamp) values (:viewid, :Type, :Name,  empty_clob(), :ModifiedBy, "
                                "sysdate) returning marc_record into :MarcRecord"),
-                {{"Type", FViewType}, {"ViewID", viewId}, {"Name", FViewName}, {"ModifiedBy", Context().UserId}});
+                {{"Type", FViewType},
+                 {"ViewID", viewId},
+                 {"Name", FViewName},
+                 {"ModifiedBy", Context().UserId}});
           else
             SetStatement(
                 *Query,

@@ -375,8 +375,8 @@ TEST_F(ViewEditorTest, AFailedStoreIsUndoneAndToldAndANewViewStaysNew)
 // none), and the next Save of a change keeps the other workstation's.
 TEST_F(ViewEditorTest, AViewChangedElsewhereStopsTheStoreAndTheEditorShowsTheViewAsStored)
 {
-  const QString items = viewFile("items.REC", 20009,
-                                 {{"100", "\\a Mine \\b 245**00 \\f %a*"}, {"300", "\\a Mine \\b 25 \\i 100"}});
+  const QString items = viewFile(
+      "items.REC", 20009, {{"100", "\\a Mine \\b 245**00 \\f %a*"}, {"300", "\\a Mine \\b 25 \\i 100"}});
   const QString titles = viewFile("titles.REC", 20001, {{"100", "\\a Mine \\b 245**00 \\f %a*"}});
   TMARCView holdings(Rows("select marc_record from selvar_view where view_id = 2").value(0).toUtf8());
   holdings.SetGeneralColumnName(1, "Statut");
