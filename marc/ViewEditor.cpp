@@ -4,6 +4,8 @@
 #include "core/DialogTexts.h"
 #include "core/MainWindowServices.h"
 #include "core/QueryHelpers.h"
+#include "core/RowsRead.h"
+#include "core/SaveScope.h"
 #include "core/SystemParameters.h"
 #include "core/ViewTypes.h"
 #include "marc/ColumnDisplayPage.h"
@@ -143,7 +145,7 @@ const TViewCheck ViewChecks[] = {
 
 TMARCViewEditForm::TMARCViewEditForm(QWidget *owner)
     : TQuarnellForm(owner), MainMenu(new QMenuBar(this)), EditPopupMenu(new TPopupMenu(this)),
-      FormPopupMenu(new TPopupMenu(this)), PageControl(new QTabWidget(this))
+      FormPopupMenu(new TPopupMenu(this)), PageControl(new QTabWidget(this)), FRowsRead(new TRowsRead(this))
 {
   SetName(QStringLiteral("MARCViewEditForm"));
   setWindowFlag(Qt::WindowContextHelpButtonHint);
@@ -241,8 +243,14 @@ TMARCViewEditForm::~TMARCViewEditForm() = default;
 
 void TMARCViewEditForm::SyncWithDb()
 {
-  FInstitutionId = Context().InstitutionId;
-  RefreshEditor();
+  // Just made, the editor holds no view yet: the institution is the one it was opened for. With a
+  // view, it shows the view as stored now (a store another workstation's change stopped).
+  if (FViewType == -1) {
+    FInstitutionId = Context().InstitutionId;
+    RefreshEditor();
+  } else {
+    ShowStoredView();
+  }
 }
 
 void TMARCViewEditForm::InitializeEditorForm(int viewId, int institutionId)
@@ -250,6 +258,8 @@ void TMARCViewEditForm::InitializeEditorForm(int viewId, int institutionId)
   FViewId = viewId;
   FViewName = QString::number(viewId);
   FInstitutionId = institutionId;
+  // Read before the view: a change in between stops the store rather than going unseen.
+  ReadStoredRows();
   if (viewId != -1)
     FView = LoadView(viewId);
   RefreshEditor();
@@ -552,6 +562,9 @@ void TMARCViewEditForm::OpenViewFile()
     FViewId = -1;
   }
   FView = std::move(view);
+  // A new view replaces the stored views of its type and institution as they are now.
+  if (FViewId == -1)
+    ReadStoredRows();
   RefreshEditor();
   UpdateListEditorItems();
 }
@@ -606,65 +619,126 @@ std::unique_ptr<TMARCView> TMARCViewEditForm::LoadView(int viewId)
   return std::make_unique<TMARCView>(text);
 }
 
+void TMARCViewEditForm::ReadStoredRows()
+{
+  const QString table = QStringLiteral("SELVAR_VIEW");
+  std::vector<TRowsRead::TSelect> selects;
+  if (FViewId != -1)
+    selects.push_back(
+        {table, QStringLiteral("select * from selvar_view where View_ID = :ViewID"), {{"ViewID", FViewId}}});
+  else if (FViewType != -1)
+    selects.push_back({table,
+                       QStringLiteral("select * from selvar_view where type = :currentviewtype and "
+                                      "((:institutionid = -1 and institution_id is null) or institution_id "
+                                      "=:institutionid)"),
+                       {{"institutionid", FInstitutionId}, {"currentviewtype", FViewType}}});
+  FRowsRead->SetSelects(std::move(selects));
+  // Without a connection there is nothing to read, and nothing is stored: Save is disabled.
+  if (GetSession() && GetSession()->Connected())
+    FRowsRead->Read(GetSession());
+}
+
+int TMARCViewEditForm::StoredViewId()
+{
+  if (FViewId != -1) {
+    SetStatement(*Query, QStringLiteral("select View_ID from selvar_view where View_ID = :ViewID"),
+                 {{"ViewID", FViewId}});
+    Query->Execute();
+    if (!Query->Eof())
+      return FViewId;
+  }
+  // A type and institution have one view at most: a new view replaces the others.
+  SetStatement(*Query,
+               QStringLiteral("select View_ID from selvar_view where type = :currentviewtype and "
+                              "((:institutionid = -1 and institution_id is null) or institution_id "
+                              "=:institutionid)"),
+               {{"institutionid", FInstitutionId}, {"currentviewtype", FViewType}});
+  Query->Execute();
+  return Query->Eof() ? -1 : Query->FieldAsInteger(QStringLiteral("View_ID"));
+}
+
+void TMARCViewEditForm::ShowStoredView()
+{
+  const int viewId = StoredViewId();
+  if (viewId != -1) {
+    InitializeEditorForm(viewId, FInstitutionId);
+  } else {
+    // Deleted, and no other view took its place: the editor holds no view, as before a view file
+    // is opened.
+    FView.reset();
+    FViewId = FViewType = -1;
+    FViewName = QString::number(FViewId);
+    ReadStoredRows();
+    RefreshEditor();
+  }
+  FModified = false;
+  UpdateListEditorItems();
+}
+
 void TMARCViewEditForm::StoreView()
 {
   if (!CanSave())
     return;
   FView->PrepareForSave();
   const bool newView = FViewId == -1;
+  int viewId = FViewId;
   const bool stored = RunSave(
-      [this, newView](TSaveScope &) {
-        if (newView) {
-          SetStatement(*Query, QStringLiteral("Select view_id_seq.nextval View_ID from dual"), {});
+      [&](TSaveScope &scope) {
+        FRowsRead->Write(scope, [&] {
+          if (newView) {
+            SetStatement(*Query, QStringLiteral("Select view_id_seq.nextval View_ID from dual"), {});
+            Query->Execute();
+            viewId = Query->FieldAsInteger(QStringLiteral("View_ID"));
+            SetStatement(
+                *Query,
+                QStringLiteral("delete from selvar_view where type = :currentviewtype and ((:institutionid "
+                               "= -1 and institution_id is null) or institution_id =:institutionid)"),
+                {{"institutionid", FInstitutionId}, {"currentviewtype", FViewType}});
+          } else {
+            SetStatement(*Query, QStringLiteral("delete from selvar_view where View_ID = :ViewID "),
+                         {{"ViewID", viewId}});
+          }
           Query->Execute();
-          FViewId = Query->FieldAsInteger(QStringLiteral("View_ID"));
-          SetStatement(
-              *Query,
-              QStringLiteral("delete from selvar_view where type = :currentviewtype and ((:institutionid "
-                             "= -1 and institution_id is null) or institution_id =:institutionid)"),
-              {{"institutionid", FInstitutionId}, {"currentviewtype", FViewType}});
-        } else {
-          SetStatement(*Query, QStringLiteral("delete from selvar_view where View_ID = :ViewID "),
-                       {{"ViewID", FViewId}});
-        }
-        Query->Execute();
-        const QByteArray text = FView->GetRecordText();
-        TLOBLocator record(GetSession(), otCLOB);
-        if (FInstitutionId == -1)
-          SetStatement(
-              *Query,
-              QStringLiteral("insert into selvar_view (view_id, type, name, marc_record, modified_by, "
-                             "timestamp) values (:viewid, :Type, :Name,  empty_clob(), :ModifiedBy, "
-                             "sysdate) returning marc_record into :MarcRecord"),
-              {{"Type", FViewType},
-               {"ViewID", FViewId},
-               {"Name", FViewName},
-               {"ModifiedBy", Context().UserId}});
-        else
-          SetStatement(
-              *Query,
-              QStringLiteral("insert into selvar_view (view_id, type, institution_id, name, marc_record, "
-                             "modified_by, timestamp) values (:viewid, :Type, :InstitutionID, :Name,  "
-                             "empty_clob(), :ModifiedBy, sysdate) returning marc_record into :MarcRecord"),
-              {{"Type", FViewType},
-               {"ViewID", FViewId},
-               {"Name", FViewName},
-               {"ModifiedBy", Context().UserId},
-               {"InstitutionID", FInstitutionId}});
-        Query->DeclareVariable(QStringLiteral("MarcRecord"), otCLOB);
-        Query->SetComplexVariable(QStringLiteral("MarcRecord"), &record);
-        Query->Execute();
-        record.SetAsString(QString::fromUtf8(text));
-        // A view is its bytes: a record the column does not give back byte for byte (bytes that
-        // are no UTF-8 text) would no longer match its leader and directory, and is not stored.
-        if (record.AsString().toUtf8() != text)
-          throw Exception(QStringLiteral("The view record does not read back as it was written."));
+          const QByteArray text = FView->GetRecordText();
+          TLOBLocator record(GetSession(), otCLOB);
+          if (FInstitutionId == -1)
+            SetStatement(
+                *Query,
+                QStringLiteral("insert into selvar_view (view_id, type, name, marc_record, modified_by, "
+                               "timestamp) values (:viewid, :Type, :Name,  empty_clob(), :ModifiedBy, "
+                               "sysdate) returning marc_record into :MarcRecord"),
+                {{"Type", FViewType},
+                 {"ViewID", viewId},
+                 {"Name", FViewName},
+                 {"ModifiedBy", Context().UserId}});
+          else
+            SetStatement(
+                *Query,
+                QStringLiteral("insert into selvar_view (view_id, type, institution_id, name, marc_record, "
+                               "modified_by, timestamp) values (:viewid, :Type, :InstitutionID, :Name,  "
+                               "empty_clob(), :ModifiedBy, sysdate) returning marc_record into :MarcRecord"),
+                {{"Type", FViewType},
+                 {"ViewID", viewId},
+                 {"Name", FViewName},
+                 {"ModifiedBy", Context().UserId},
+                 {"InstitutionID", FInstitutionId}});
+          Query->DeclareVariable(QStringLiteral("MarcRecord"), otCLOB);
+          Query->SetComplexVariable(QStringLiteral("MarcRecord"), &record);
+          Query->Execute();
+          record.SetAsString(QString::fromUtf8(text));
+          // A view is its bytes: a record the column does not give back byte for byte (bytes that
+          // are no UTF-8 text) would no longer match its leader and directory, and is not stored.
+          if (record.AsString().toUtf8() != text)
+            throw Exception(QStringLiteral("The view record does not read back as it was written."));
+        });
       },
       {.Other = DialogText::DatabaseNotUpdated});
-  if (stored)
+  // A failed store leaves a new view new; one refused for another workstation's change shows the
+  // stored view already.
+  if (stored) {
+    FViewId = viewId;
     FModified = false;
-  else if (newView)
-    FViewId = -1;
+  }
 }
 
 // Checks before saving

@@ -1,7 +1,9 @@
 // The editor of one client display view: it loads the view from SELVAR_VIEW (or a ".REC" view
 // file), shows it on the pages its view type has, checks it and stores it back. The pages' contents
 // are their own units; the editor fills the shown ones, asks them for an entry that fails its
-// check, and keeps the entry lock that a failed check sets.
+// check, and keeps the entry lock that a failed check sets. A store that would overwrite what
+// another workstation stored after the editor read it is refused, and the editor shows the view as
+// stored.
 #pragma once
 
 #include "core/QuarnellForm.h"
@@ -18,6 +20,7 @@ class QMenu;
 class QMenuBar;
 class QTabWidget;
 class TPopupMenu;
+class TRowsRead;
 class TViewEntryListEditor;
 
 // The pages of the editor, in the order they stand.
@@ -140,6 +143,14 @@ private:
   void OpenViewFile();
   void SaveToFile();
   std::unique_ptr<TMARCView> LoadView(int viewId);
+  // Reads the stored rows the next store writes back or deletes: the view's own row, or for a new
+  // view the views of its type and institution that it replaces.
+  void ReadStoredRows();
+  // The stored view the editor shows after another workstation's change stopped its store: its
+  // own while the row is there, else the one of its type and institution; -1 none.
+  int StoredViewId();
+  // Shows that view on all the pages, or no view when there is none.
+  void ShowStoredView();
   void StoreView();
   bool CanSave();
   bool Refuse(const QString &message);
@@ -159,6 +170,7 @@ private:
   int FViewType = -1;
   int FInstitutionId = -1;
   std::unique_ptr<TPatronActivityFieldHandler> FPatronFieldHandler;
+  TRowsRead *FRowsRead;
 
   std::array<QWidget *, 4> FPages;
   std::array<IViewEditorPage *, 4> FContents = {};

@@ -1,12 +1,17 @@
 #include "marc/ViewEditor.h"
+#include "core/DialogTexts.h"
 #include "core/NodeKeys.h"
 #include "core/QueryHelpers.h"
 #include "core/SafeOracleQuery.h"
 #include "core/ViewTypes.h"
+#include "marc/ColumnDisplayPage.h"
+#include "marc/GeneralDisplayPage.h"
+#include "marc/PrimaryDisplayPage.h"
 #include "platform/oracle/Session.h"
 #include "platform/ui/Dialogs.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/db/FaultSweep.h"
+#include "tests/support/db/TestDatabase.h"
 #include "tests/support/dialogs/DemoMainWindow.h"
 #include "tests/support/dialogs/ListDriver.h"
 #include "tests/support/ui/ScriptedInteraction.h"
@@ -84,6 +89,25 @@ protected:
       if (editor.PageControl->isTabVisible(page))
         pages.append(editor.PageControl->tabText(page));
     return pages;
+  }
+  // The main list of each shown page, as "<page>: <entries joined by |>".
+  static QStringList shownLists(const TMARCViewEditForm &editor)
+  {
+    QStringList lists;
+    const auto add = [&](TViewPage page, const QListWidget *list) {
+      if (!editor.PageShown(page) || !editor.Page(page)->isAncestorOf(list))
+        return;
+      QStringList entries;
+      for (int n = 0; n < list->count(); ++n)
+        entries << list->item(n)->text();
+      lists << editor.PageControl->tabText(int(page)) + ": " + entries.join('|');
+    };
+    add(TViewPage::Primary, editor.findChild<TPrimaryDisplayPage *>()->PrimaryTagLabelListBox);
+    add(TViewPage::General, editor.findChild<TGeneralDisplayPage *>()->GeneralColumnListBox);
+    for (const TColumnDisplayPage *page : editor.findChildren<TColumnDisplayPage *>())
+      for (const TViewPage kind : {TViewPage::Items, TViewPage::Patron})
+        add(kind, page->ColumnListBox);
+    return lists;
   }
   QString storedRecord(int viewId) const
   {
@@ -342,6 +366,110 @@ TEST_F(ViewEditorTest, AFailedStoreIsUndoneAndToldAndANewViewStaysNew)
         });
       }
     });
+  }
+}
+
+// Another workstation changes the view, stores a view of its type and institution, or deletes it,
+// after the editor read it: Save writes nothing and tells it, the editor shows on all its pages the
+// view stored now (the one of its type and institution where its own is gone, none when there is
+// none), and the next Save of a change keeps the other workstation's.
+TEST_F(ViewEditorTest, AViewChangedElsewhereStopsTheStoreAndTheEditorShowsTheViewAsStored)
+{
+  const QString items = viewFile(
+      "items.REC", 20009, {{"100", "\\a Mine \\b 245**00 \\f %a*"}, {"300", "\\a Mine \\b 25 \\i 100"}});
+  const QString titles = viewFile("titles.REC", 20001, {{"100", "\\a Mine \\b 245**00 \\f %a*"}});
+  TMARCView holdings(Rows("select marc_record from selvar_view where view_id = 2").value(0).toUtf8());
+  holdings.SetGeneralColumnName(1, "Statut");
+  const QString statut = QString::fromUtf8(holdings.GetRecordText()).replace("'", "''");
+  const struct {
+    const char *name;
+    int viewId; // the stored view opened; -1 a new view of the items file, of no institution
+    QStringList elsewhere;
+    int shown; // the view shown after the refusal; -1 none
+    QString caption;
+    QStringList lists;  // the pages' lists then
+    QStringList stored; // the views of the type after the next Save: id|institution|name
+    QStringList after;  // the pages' lists of the view then stored
+  } cases[] = {
+      {"the view changed elsewhere", 2,
+       {"update selvar_view set name = 'Holdings', marc_record = '" + statut + "' where view_id = 2"},
+       2, "MARC View Editor - Holdings",
+       {"Primary Display: Call Number", "General Tabular Display: Location|Statut"},
+       {"2|1|Holdings"},
+       {"Primary Display: Call Number|Again", "General Tabular Display: Location|Statut"}},
+      {"another view of the type and institution added elsewhere", -1,
+       {"insert into selvar_view (view_id, type, institution_id, name, marc_record, modified_by, timestamp) "
+        "select 50, 20009, null, 'Shared Items', marc_record, 1, sysdate from selvar_view where view_id = 3"},
+       50, "MARC View Editor - Shared Items",
+       {"Primary Display: Title", "Items Tabular Display: Barcode|Collection|Status"},
+       {"3|1|View Record/View Holdings Record: Items Header/Items Display", "50|NULL|Shared Items"},
+       {"Primary Display: Title|Again", "Items Tabular Display: Barcode|Collection|Status"}},
+      {"the view replaced elsewhere by a new view of its type", 1,
+       {"insert into selvar_view (view_id, type, institution_id, name, marc_record, modified_by, timestamp) "
+        "select 50, type, null, 'Titles', marc_record, 1, sysdate from selvar_view where view_id = 1",
+        "delete from selvar_view where view_id = 1",
+        "update selvar_view set institution_id = 1 where view_id = 50"},
+       50, "MARC View Editor - Titles",
+       {"Primary Display: Title|Author|Publication"},
+       {"50|1|Titles"},
+       {"Primary Display: Title|Author|Publication|Again"}},
+      {"the view deleted elsewhere", 1,
+       {"delete from selvar_view where view_id = 1"},
+       -1, "MARC View Editor",
+       {"Primary Display: ", "Items Tabular Display: "},
+       {"NEW|1|List of Titles"},
+       {"Primary Display: Mine|Again"}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    reconnectToFreshDatabase();
+    const auto drive = [&](TMARCViewEditForm &editor) {
+      if (c.viewId == -1)
+        openFile(editor, items);
+      editor.View()->AddViewTag("100", "", false, "\\a Lost \\b 500**00 \\f %a*");
+      editor.SetModified();
+      for (const QString &statement : c.elsewhere)
+        exec(statement);
+      const QString before = testsupport::DatabaseDigests(FPath);
+      Scripted().AnswerMessage(mrOk);
+      editor.SaveButton->click();
+      EXPECT_EQ(Scripted().Messages(), QStringList{DialogText::ChangedElsewhere});
+      EXPECT_EQ(testsupport::DatabaseDigests(FPath), before) << "nothing is written";
+      ASSERT_TRUE(editor.isVisible());
+      EXPECT_EQ(editor.ViewId(), c.shown);
+      EXPECT_EQ(editor.Caption(), c.caption);
+      EXPECT_EQ(shownLists(editor), c.lists);
+      EXPECT_FALSE(editor.Modified());
+      EXPECT_EQ(editor.SaveButton->isEnabled(), c.shown != -1);
+
+      // The next Save of a change goes through; without a view, a view file is a new view.
+      Scripted().ClearRequests();
+      if (c.shown == -1)
+        openFile(editor, titles);
+      editor.View()->AddViewTag("100", "", false, "\\a Again \\b 500**00 \\f %a*");
+      editor.SetModified();
+      editor.SaveButton->click();
+      EXPECT_EQ(Scripted().Messages(), QStringList()) << "the next save goes through";
+      EXPECT_FALSE(editor.Modified());
+      if (c.shown != -1) {
+        EXPECT_EQ(editor.ViewId(), c.shown);
+      } else {
+        EXPECT_NE(editor.ViewId(), 1) << "a view deleted elsewhere stays deleted";
+      }
+      QStringList stored = c.stored;
+      stored.replaceInStrings("NEW", QString::number(editor.ViewId()));
+      EXPECT_EQ(Rows(QStringLiteral("select view_id, institution_id, name from selvar_view where type = %1 "
+                                    "order by view_id")
+                         .arg(editor.ViewType())),
+                stored);
+      editor.InitializeEditorForm(editor.ViewId(), -1);
+      EXPECT_EQ(shownLists(editor), c.after) << "the other workstation's view with the change";
+    };
+    if (c.viewId == -1)
+      openNew(false, drive);
+    else
+      openView(c.viewId, drive);
+    Scripted().ClearRequests();
   }
 }
 

@@ -243,7 +243,9 @@ const std::pair<const char *, std::vector<const char *>> rowsAdded[] = {
 // is checked, the rows stored are not.
 const std::pair<const char *, const char *> notReadBack[] = {
     {"TCatStopwordsDlg",
-     "it also shows the server's stoplist, which a script rebuilds from the saved words"}};
+     "it also shows the server's stoplist, which a script rebuilds from the saved words"},
+    {"TMARCViewEditForm",
+     "the lists beside its labels show the parts of the label chosen, and it opens with none chosen"}};
 
 // The list pane shown with at least two rows, whose deletes write.
 TListPane *paneOf(TForm &form)

@@ -29,14 +29,14 @@ const std::pair<TTable, const char *> dispatchTables[] = {
     {TTable::CatalogingDispatch, "Cataloging"}, {TTable::CirculationDispatch, "Circulation"},
     {TTable::AcquisitionsDispatch, "Acquisitions"}, {TTable::AsrDispatch, "Asr"}};
 
-// The keys of the table that open a built dialog.
+// The keys of the table that open a built dialog (the view editor on a view's node among them).
 std::set<std::string> builtKeysOf(TTable table)
 {
   std::set<std::string> keys;
   for (const TDispatchRow &row : Rows(table))
     for (const QString &key : row.Keys)
-      if (row.Opening == TOpening::Dialog && (TDialogRegistry::Instance().Contains(key) ||
-                                              TDialogRegistry::Instance().FindClass(row.ClassName)))
+      if ((row.Opening == TOpening::Dialog || row.Opening == TOpening::MarcViewEditor) &&
+          (TDialogRegistry::Instance().Contains(key) || TDialogRegistry::Instance().FindClass(row.ClassName)))
         keys.insert(key.toStdString());
   return keys;
 }
