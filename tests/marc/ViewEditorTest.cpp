@@ -430,11 +430,7 @@ TEST_F(ViewEditorTest, AViewChangedElsewhereStopsTheStoreAndTheEditorShowsTheVie
       editor.SetModified();
       for (const QString &statement : c.elsewhere)
         exec(statement);
-      const QString before = testsupport::DatabaseDigests(FPath);
-      Scripted().AnswerMessage(mrOk);
-      editor.SaveButton->click();
-      EXPECT_EQ(Scripted().Messages(), QStringList{DialogText::ChangedElsewhere});
-      EXPECT_EQ(testsupport::DatabaseDigests(FPath), before) << "nothing is written";
+      testsupport::ExpectChangedElsewhereRefusal(FPath, editor.SaveButton);
       ASSERT_TRUE(editor.isVisible());
       EXPECT_EQ(editor.ViewId(), c.shown);
       EXPECT_EQ(editor.Caption(), c.caption);

@@ -195,12 +195,7 @@ TEST_F(SysGroupsDlgTest, AGroupChangedElsewhereStopsTheSaveAndTheDialogShowsItAs
     modify("2", [&](TSysGroupsDlg &dlg) {
       dlg.GroupNameEdit->setText("Circulation Desk");
       exec(c.elsewhere);
-      const QString before = testsupport::DatabaseDigests(FPath);
-      Scripted().ClearRequests();
-      Scripted().AnswerMessage(mrOk);
-      dlg.SaveBtn->click();
-      EXPECT_EQ(Scripted().Messages(), QStringList{DialogText::ChangedElsewhere});
-      EXPECT_EQ(testsupport::DatabaseDigests(FPath), before) << "nothing is written";
+      testsupport::ExpectChangedElsewhereRefusal(FPath, dlg.SaveBtn);
       ASSERT_TRUE(dlg.isVisible());
       // The controls show the rows as stored now.
       EXPECT_EQ(dlg.GroupNameEdit->text(), "Circulation Staff");

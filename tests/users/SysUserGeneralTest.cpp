@@ -239,12 +239,7 @@ TEST_F(SysUserGeneralTest, AUserChangedElsewhereStopsTheSaveAndTheDialogShowsHim
     modify("9", [&](TSysUserGeneralDlg &dlg) {
       dlg.FirstNameEdit->setText("Johnny");
       exec(c.elsewhere);
-      const QString before = testsupport::DatabaseDigests(FPath);
-      Scripted().ClearRequests();
-      Scripted().AnswerMessage(mrOk);
-      dlg.SaveBtn->click();
-      EXPECT_EQ(Scripted().Messages(), QStringList{DialogText::ChangedElsewhere});
-      EXPECT_EQ(testsupport::DatabaseDigests(FPath), before) << "nothing is written";
+      testsupport::ExpectChangedElsewhereRefusal(FPath, dlg.SaveBtn);
       ASSERT_TRUE(dlg.isVisible());
       // The controls show the rows as stored now.
       EXPECT_EQ(dlg.FirstNameEdit->text(), "John");
@@ -349,12 +344,7 @@ TEST_F(SysUserGeneralTest, APermissionOrPasswordHistoryChangedElsewhereStopsTheS
       dlg.PageControl->setCurrentWidget(dlg.UserInfoTab);
       change();
       exec(c.elsewhere);
-      const QString before = testsupport::DatabaseDigests(FPath);
-      Scripted().ClearRequests();
-      Scripted().AnswerMessage(mrOk);
-      dlg.SaveBtn->click();
-      EXPECT_EQ(Scripted().Messages(), QStringList{DialogText::ChangedElsewhere});
-      EXPECT_EQ(testsupport::DatabaseDigests(FPath), before) << "nothing is written";
+      testsupport::ExpectChangedElsewhereRefusal(FPath, dlg.SaveBtn);
       ASSERT_TRUE(dlg.isVisible());
       EXPECT_EQ(dlg.FirstNameEdit->text(), "John");
       EXPECT_TRUE(dlg.Pages->Loaded());
