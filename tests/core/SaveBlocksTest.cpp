@@ -19,6 +19,7 @@
 #include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <memory>
 
 using namespace shellcoretest;
 using testsupport::Scripted;
@@ -53,7 +54,24 @@ protected:
     return values.join(',');
   }
 
+  // Runs and commits a statement on a session of its own: another workstation's change.
+  void Elsewhere(const QString &sql)
+  {
+    if (!FOther) {
+      FOther = std::make_unique<TOracleSession>();
+      Database.LogOn(*FOther);
+    }
+    TOracleQuery query;
+    query.SetSession(FOther.get());
+    SetStatement(query, sql);
+    query.Execute();
+    FOther->Commit();
+  }
+
   TTestDatabase Database;
+
+private:
+  std::unique_ptr<TOracleSession> FOther;
 };
 
 const char *insertInstitution =
@@ -521,15 +539,6 @@ TEST_F(SaveBlocksTest, TheRowsReadStopASaveOverAnotherWorkstationsChangeButNotOv
   Run(insertInstitution, {{"Id", 1}, {"Name", "North"}});
   Run(insertInstitution, {{"Id", 2}, {"Name", "South"}});
   Session().Commit();
-  TOracleSession other;
-  Database.LogOn(other);
-  const auto elsewhere = [&other](const QString &sql) {
-    TOracleQuery query;
-    query.SetSession(&other);
-    SetStatement(query, sql);
-    query.Execute();
-    other.Commit();
-  };
   TRowsRead read(nullptr);
   read.SetSelects({{"INSTITUTION", "select INSTITUTION_ID, INSTITUTION_NAME from INSTITUTION"}});
   read.Read(&Session());
@@ -554,7 +563,7 @@ TEST_F(SaveBlocksTest, TheRowsReadStopASaveOverAnotherWorkstationsChangeButNotOv
   EXPECT_TRUE(save("Northern", true));
   EXPECT_TRUE(save("Northmost", true)) << "the dialog's own save is no change elsewhere";
   EXPECT_TRUE(save("Undone", false));
-  elsewhere("update INSTITUTION set INSTITUTION_NAME = 'Undone' where INSTITUTION_ID = 1");
+  Elsewhere("update INSTITUTION set INSTITUTION_NAME = 'Undone' where INSTITUTION_ID = 1");
   EXPECT_FALSE(save("Again", true)) << "an undone save's rows are not taken as read";
   EXPECT_EQ(Committed("select INSTITUTION_NAME from INSTITUTION where INSTITUTION_ID = 1"), "Undone");
 
@@ -563,7 +572,7 @@ TEST_F(SaveBlocksTest, TheRowsReadStopASaveOverAnotherWorkstationsChangeButNotOv
                              "delete from INSTITUTION where INSTITUTION_ID = 2"}) {
     SCOPED_TRACE(change);
     read.Read(&Session());
-    elsewhere(change);
+    Elsewhere(change);
     EXPECT_FALSE(save("Again", true));
   }
 
@@ -583,15 +592,6 @@ TEST_F(SaveBlocksTest, SelectsReadAfterTheOthersCountFromTheirOwnRead)
   Run(insertInstitution, {{"Id", 1}, {"Name", "North"}});
   Run("insert into LOCATION (LOCATION_ID, NAME, INSTITUTION_ID) values (10, 'Desk', 1)");
   Session().Commit();
-  TOracleSession other;
-  Database.LogOn(other);
-  const auto elsewhere = [&other](const QString &sql) {
-    TOracleQuery query;
-    query.SetSession(&other);
-    SetStatement(query, sql);
-    query.Execute();
-    other.Commit();
-  };
   const TRowsRead::TSelect institutions{"INSTITUTION",
                                         "select INSTITUTION_ID, INSTITUTION_NAME from INSTITUTION"};
   const TRowsRead::TSelect locations{"LOCATION", "select LOCATION_ID, NAME from LOCATION"};
@@ -613,24 +613,24 @@ TEST_F(SaveBlocksTest, SelectsReadAfterTheOthersCountFromTheirOwnRead)
   // Named before the others were read, they are read with them.
   read.SetSelects({institutions});
   read.ReadSelects(&Session(), {locations});
-  elsewhere("update LOCATION set NAME = 'Counter' where LOCATION_ID = 10");
+  Elsewhere("update LOCATION set NAME = 'Counter' where LOCATION_ID = 10");
   EXPECT_FALSE(save("Mine")) << "rows never read are no rows read";
   read.Read(&Session());
   EXPECT_TRUE(save("Mine"));
 
   read.SetSelects({institutions});
   read.Read(&Session());
-  elsewhere("update LOCATION set NAME = 'Front' where LOCATION_ID = 10");
+  Elsewhere("update LOCATION set NAME = 'Front' where LOCATION_ID = 10");
   read.ReadSelects(&Session(), {locations});
   ASSERT_EQ(read.Selects().size(), 2u);
   ASSERT_EQ(read.Rows().size(), 2u);
   ASSERT_EQ(read.Rows()[1].Rows.size(), 1u);
   EXPECT_EQ(read.Rows()[1].Rows[0].value(1).toString(), "Front");
   EXPECT_TRUE(save("Mine")) << "a change stored before the rows were read is what the dialog shows";
-  elsewhere("update LOCATION set NAME = 'Back' where LOCATION_ID = 10");
+  Elsewhere("update LOCATION set NAME = 'Back' where LOCATION_ID = 10");
   EXPECT_FALSE(save("Again")) << "a change stored after they were read stops the save";
 
-  elsewhere("update INSTITUTION set INSTITUTION_NAME = 'Northern' where INSTITUTION_ID = 1");
+  Elsewhere("update INSTITUTION set INSTITUTION_NAME = 'Northern' where INSTITUTION_ID = 1");
   read.ReadSelects(&Session(), {locations});
   EXPECT_EQ(read.Selects().size(), 2u) << "the select takes its table's place";
   EXPECT_FALSE(save("Again")) << "the other rows stay as read, before the institution's change";
