@@ -131,6 +131,25 @@ void childRowsFunction(sqlite3_context *context, int count, sqlite3_value **args
   rowCheck(context, 'P', count, args);
 }
 
+// oracle_parent_key(constraint, count, values..., rowid, name, value, ...): the CHECK constraint of a
+// foreign key declared with its table: the key's values, then the row's rowid and its values of
+// the columns of the table's keys.
+void parentKeyFunction(sqlite3_context *context, int count, sqlite3_value **args)
+{
+  const int values = count >= 2 ? sqlite3_value_int(args[1]) : -1;
+  if (values < 1 || 3 + values > count) {
+    sqlite3_result_error(context, "oracle_parent_key: wrong arguments", -1);
+    return;
+  }
+  try {
+    connectionOf(context)->CheckParentKey(utf8Arg(args[0]), args + 2, values, args[2 + values],
+                                          args + 3 + values, count - 3 - values);
+    sqlite3_result_int(context, 1);
+  } catch (const Exception &error) {
+    resultError(context, error.Message());
+  }
+}
+
 // oracle_row_values(table, inserted, rowid, first, values...): the value trigger's call.
 void rowValuesFunction(sqlite3_context *context, int count, sqlite3_value **args)
 {
@@ -283,6 +302,7 @@ void TConnection::configure()
       {"oracle_key_row", -1, 0, keyRowFunction},
       {"oracle_parent_row", -1, 0, parentRowFunction},
       {"oracle_child_rows", -1, 0, childRowsFunction},
+      {"oracle_parent_key", -1, 0, parentKeyFunction},
       {"oracle_row_values", -1, 0, rowValuesFunction},
       {"oracle_check_length", 4, SQLITE_DETERMINISTIC, checkLengthFunction},
       {"oracle_check_date", 1, SQLITE_DETERMINISTIC, checkDateFunction},
@@ -508,8 +528,22 @@ void TConnection::CheckRow(char kind, QByteArrayView constraint, sqlite3_value *
     else
       allNull = false;
   }
-  if ((kind == 'K' && allNull) || (kind == 'C' && anyNull))
+  if ((kind == 'K' && allNull) || (kind != 'K' && kind != 'P' && anyNull))
     return;
+  if (kind == 'F') {
+    kind = 'C';
+    if (!FRowChecks.contains(std::string(1, kind) +
+                             std::string(constraint.data(), size_t(constraint.size())))) {
+      const QString name = QString::fromUtf8(constraint);
+      if (!Constraint(name)) {
+        TStatementPtr known =
+            PrepareRaw(FDb.get(), QStringLiteral("SELECT 1 FROM ALL_CONSTRAINTS WHERE CONSTRAINT_NAME = ?1"));
+        BindText(known.get(), 1, name);
+        if (!stepOnce(*this, known.get()))
+          return;
+      }
+    }
+  }
   TRowCheck &check = rowCheck(kind, constraint);
   const TConstraintInfo &c = check.constraint;
   const bool selfReferring = kind != 'K' && c.table == c.parentTable;
@@ -531,6 +565,36 @@ void TConnection::CheckRow(char kind, QByteArrayView constraint, sqlite3_value *
     return;
   }
   throw MakeError(kind == 'K' ? 1 : kind == 'C' ? 2291 : 2292, c.owner + QLatin1Char('.') + c.name);
+}
+
+void TConnection::CheckParentKey(QByteArrayView constraint, sqlite3_value **values, int count,
+                                 sqlite3_value *rowid, sqlite3_value **columns, int columnCount)
+{
+  try {
+    CheckRow('F', constraint, values, count);
+  } catch (const EOracleError &error) {
+    // A write run again with its keys checked at its end meets them there.
+    if (error.ErrorCode() != 2291 || FKeysAtEnd)
+      throw;
+    const TConstraintInfo &foreignKey = rowCheck('C', constraint).constraint;
+    std::vector<const TConstraintInfo *> keys;
+    for (const TConstraintInfo &key : std::as_const(FConstraints))
+      if ((key.type == 'P' || key.type == 'U') && key.table == foreignKey.table)
+        keys.push_back(&key);
+    std::sort(keys.begin(), keys.end(), [](const TConstraintInfo *a, const TConstraintInfo *b) {
+      return a->type != b->type ? a->type == 'P' : a->name < b->name;
+    });
+    for (const TConstraintInfo *key : keys) {
+      std::vector<sqlite3_value *> row{rowid};
+      for (const QString &column : key->columns)
+        for (int i = 0; i + 1 < columnCount; i += 2)
+          if (textArg(columns[i]) == column)
+            row.push_back(columns[i + 1]);
+      if (row.size() == size_t(key->columns.size()) + 1)
+        CheckRow('K', key->name.toUtf8(), row.data(), int(row.size()));
+    }
+    throw;
+  }
 }
 
 TConnection::TValueRow &TConnection::valueRow(QByteArrayView tableName)
@@ -663,6 +727,11 @@ void TConnection::RunWithKeysAtEnd(const QStringList &keys, const std::function<
   }
   read.reset();
   ExecRaw(db, QStringLiteral("SAVEPOINT \"quarnell$keys\""));
+  struct TAtEnd {
+    bool &flag;
+    ~TAtEnd() { flag = false; }
+  } atEnd{FKeysAtEnd};
+  FKeysAtEnd = true;
   try {
     for (const TIndex &index : indexes)
       ExecRaw(db, QStringLiteral("DROP INDEX %1").arg(quoted(index.key->name)));
@@ -904,9 +973,19 @@ void TConnection::ReloadDictionary()
   FStatementCheckedColumns.clear();
   FSelfReferencingTables.clear();
   FNativeKeys.clear();
+  FStoredColumns.clear();
+  // The tables whose insert trigger stores their values (earlier formats).
+  QSet<QString> storedByTrigger;
+  TStatementPtr valueTriggers = PrepareRaw(
+      db, QStringLiteral(
+              "SELECT tbl_name FROM sqlite_schema WHERE type = 'trigger' AND name = tbl_name || '$NI'"));
+  while (sqlite3_step(valueTriggers.get()) == SQLITE_ROW)
+    storedByTrigger.insert(ColumnText(valueTriggers.get(), 0));
+  QSet<QString> storedByStatement;
   TStatementPtr columns = PrepareRaw(
       db, QStringLiteral("SELECT OWNER, TABLE_NAME, COLUMN_NAME, DATA_TYPE, DATA_SCALE, DATA_PRECISION, "
-                         "DATA_LENGTH, CHAR_LENGTH, CHAR_USED FROM ALL_TAB_COLUMNS"));
+                         "DATA_LENGTH, CHAR_LENGTH, CHAR_USED FROM ALL_TAB_COLUMNS ORDER BY TABLE_NAME, "
+                         "COLUMN_ID"));
   while (sqlite3_step(columns.get()) == SQLITE_ROW) {
     TColumnInfo info;
     info.owner = ColumnText(columns.get(), 0);
@@ -919,9 +998,16 @@ void TConnection::ReloadDictionary()
     info.charLength = sqlite3_column_int(columns.get(), 7);
     info.charSemantics = ColumnText(columns.get(), 8) == QLatin1String("C");
     const QString table = ColumnText(columns.get(), 1);
+    const QString column = ColumnText(columns.get(), 2);
     FOwners.insert(table, info.owner);
-    FColumns.insert(table + QLatin1Char('.') + ColumnText(columns.get(), 2), info);
+    FColumns.insert(table + QLatin1Char('.') + column, info);
+    const int spec = ValueSpec(info);
+    FStoredColumns[table].push_back({column, spec});
+    if (spec != 0 && !storedByTrigger.contains(table))
+      storedByStatement.insert(table);
   }
+  for (auto it = FStoredColumns.begin(); it != FStoredColumns.end();)
+    it = storedByStatement.contains(it.key()) ? std::next(it) : FStoredColumns.erase(it);
   // The columns of every constraint in one pass: a look-up per constraint would scan them all
   // for each.
   QHash<QString, QStringList> constraintColumns;
