@@ -477,18 +477,28 @@ TConstraintInfo TConnection::readConstraint(const QString &name)
   return info;
 }
 
-TConnection::TRowCheck &TConnection::rowCheck(char kind, QByteArrayView constraint)
+TConnection::TRowCheck *TConnection::rowCheck(char kind, QByteArrayView constraint, bool unknownPasses)
 {
   std::string key(1, kind);
   key.append(constraint.begin(), constraint.end());
-  TRowCheck &check = FRowChecks[key];
-  if (check.statement)
-    return check;
+  const auto found = FRowChecks.find(key);
+  if (found != FRowChecks.end())
+    return &found->second;
   const QString name = QString::fromUtf8(constraint);
-  if (const TConstraintInfo *known = Constraint(name))
-    check.constraint = *known;
-  else
-    check.constraint = readConstraint(name);
+  TConstraintInfo info;
+  if (const TConstraintInfo *known = Constraint(name)) {
+    info = *known;
+  } else {
+    try {
+      info = readConstraint(name);
+    } catch (const EOracleError &error) {
+      if (unknownPasses && error.ErrorCode() == 2448)
+        return nullptr;
+      throw;
+    }
+  }
+  TRowCheck check;
+  check.constraint = std::move(info);
   const TConstraintInfo &c = check.constraint;
   const QString and_ = QStringLiteral(" AND ");
   QString sql;
@@ -513,7 +523,7 @@ TConnection::TRowCheck &TConnection::rowCheck(char kind, QByteArrayView constrai
                 .arg(quoted(c.table), childMatch.join(and_), quoted(c.parentTable), parentMatch.join(and_));
   }
   check.statement = PrepareRaw(FDb.get(), sql);
-  return check;
+  return &FRowChecks.emplace(std::move(key), std::move(check)).first->second;
 }
 
 void TConnection::CheckRow(char kind, QByteArrayView constraint, sqlite3_value **values, int count)
@@ -530,28 +540,19 @@ void TConnection::CheckRow(char kind, QByteArrayView constraint, sqlite3_value *
   }
   if ((kind == 'K' && allNull) || (kind != 'K' && kind != 'P' && anyNull))
     return;
-  if (kind == 'F') {
+  const bool unknownPasses = kind == 'F';
+  if (unknownPasses)
     kind = 'C';
-    if (!FRowChecks.contains(std::string(1, kind) +
-                             std::string(constraint.data(), size_t(constraint.size())))) {
-      const QString name = QString::fromUtf8(constraint);
-      if (!Constraint(name)) {
-        TStatementPtr known =
-            PrepareRaw(FDb.get(), QStringLiteral("SELECT 1 FROM ALL_CONSTRAINTS WHERE CONSTRAINT_NAME = ?1"));
-        BindText(known.get(), 1, name);
-        if (!stepOnce(*this, known.get()))
-          return;
-      }
-    }
-  }
-  TRowCheck &check = rowCheck(kind, constraint);
-  const TConstraintInfo &c = check.constraint;
+  TRowCheck *check = rowCheck(kind, constraint, unknownPasses);
+  if (!check)
+    return;
+  const TConstraintInfo &c = check->constraint;
   const bool selfReferring = kind != 'K' && c.table == c.parentTable;
   if (!selfReferring && c.deferrable && IsDeferred(c.name)) {
     Touch(c.name);
     return;
   }
-  sqlite3_stmt *statement = check.statement.get();
+  sqlite3_stmt *statement = check->statement.get();
   for (int i = 0; i < count; ++i)
     sqlite3_bind_value(statement, i + 1, values[i]);
   // 'K' and 'P' find the fault, 'C' the parent row.
@@ -576,7 +577,7 @@ void TConnection::CheckParentKey(QByteArrayView constraint, sqlite3_value **valu
     // A write run again with its keys checked at its end meets them there.
     if (error.ErrorCode() != 2291 || FKeysAtEnd)
       throw;
-    const TConstraintInfo &foreignKey = rowCheck('C', constraint).constraint;
+    const TConstraintInfo &foreignKey = rowCheck('C', constraint)->constraint;
     std::vector<const TConstraintInfo *> keys;
     for (const TConstraintInfo &key : std::as_const(FConstraints))
       if ((key.type == 'P' || key.type == 'U') && key.table == foreignKey.table)
@@ -981,11 +982,11 @@ void TConnection::ReloadDictionary()
               "SELECT tbl_name FROM sqlite_schema WHERE type = 'trigger' AND name = tbl_name || '$NI'"));
   while (sqlite3_step(valueTriggers.get()) == SQLITE_ROW)
     storedByTrigger.insert(ColumnText(valueTriggers.get(), 0));
-  QSet<QString> storedByStatement;
+  QHash<QString, std::vector<std::pair<int, dialect::TStoredColumn>>> storedByStatement;
   TStatementPtr columns = PrepareRaw(
       db, QStringLiteral("SELECT OWNER, TABLE_NAME, COLUMN_NAME, DATA_TYPE, DATA_SCALE, DATA_PRECISION, "
-                         "DATA_LENGTH, CHAR_LENGTH, CHAR_USED FROM ALL_TAB_COLUMNS ORDER BY TABLE_NAME, "
-                         "COLUMN_ID"));
+                         "DATA_LENGTH, CHAR_LENGTH, CHAR_USED, COLUMN_ID FROM ALL_TAB_COLUMNS"));
+  QSet<QString> withValues;
   while (sqlite3_step(columns.get()) == SQLITE_ROW) {
     TColumnInfo info;
     info.owner = ColumnText(columns.get(), 0);
@@ -1002,12 +1003,20 @@ void TConnection::ReloadDictionary()
     FOwners.insert(table, info.owner);
     FColumns.insert(table + QLatin1Char('.') + column, info);
     const int spec = ValueSpec(info);
-    FStoredColumns[table].push_back({column, spec});
-    if (spec != 0 && !storedByTrigger.contains(table))
-      storedByStatement.insert(table);
+    if (storedByTrigger.contains(table))
+      continue;
+    storedByStatement[table].emplace_back(sqlite3_column_int(columns.get(), 9),
+                                          dialect::TStoredColumn{column, spec});
+    if (spec != 0)
+      withValues.insert(table);
   }
-  for (auto it = FStoredColumns.begin(); it != FStoredColumns.end();)
-    it = storedByStatement.contains(it.key()) ? std::next(it) : FStoredColumns.erase(it);
+  for (const QString &table : std::as_const(withValues)) {
+    auto &ordered = storedByStatement[table];
+    std::sort(ordered.begin(), ordered.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    std::vector<dialect::TStoredColumn> &stored = FStoredColumns[table];
+    for (auto &column : ordered)
+      stored.push_back(std::move(column.second));
+  }
   // The columns of every constraint in one pass: a look-up per constraint would scan them all
   // for each.
   QHash<QString, QStringList> constraintColumns;

@@ -208,7 +208,8 @@ private:
     TStatementPtr statement;
   };
   std::unordered_map<std::string, TRowCheck> FRowChecks;
-  TRowCheck &rowCheck(char kind, QByteArrayView constraint);
+  // nullptr for a constraint the dictionary does not have (yet) when `unknownPasses`.
+  TRowCheck *rowCheck(char kind, QByteArrayView constraint, bool unknownPasses = false);
   TConstraintInfo readConstraint(const QString &name);
   // The statements of StoreRowValues, by table.
   struct TValueRow {

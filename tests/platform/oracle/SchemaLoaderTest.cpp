@@ -536,13 +536,17 @@ TEST(DatabaseFiles, FourthFormatInsertsStoreValuesAndCheckForeignKeysWithoutTrig
       {"insert into C (ID, PRICE) select ID + 40, decode(ID, 3, 99999.999, ID) from C", "ORA-1438"},
       {"insert into C (ID, P_ID) select ID + 40, ID from C", "ORA-2291"},
       {"update C set P_ID = 5 where ID = 2", "ORA-2291"},
+      // Keys shifted through their own values are checked at the end of the statement, the
+      // foreign key too.
+      {"update C set ID = ID + 1, P_ID = 9 where ID in (11, 12)", "ORA-2291"},
+      {"update C set ID = ID + 1 where ID in (11, 12)", ""},
   };
   for (const TCase &c : cases) {
     SCOPED_TRACE(c.sql);
     EXPECT_EQ(Answer(*session, c.sql), c.answer);
   }
   EXPECT_EQ(Answer(*session, "select ID, P_ID, PRICE, FLAG || '|' from C order by ID"),
-            "1|1|2.68|B  |,2|1|1.01|A  |,3|null|0.13|x  |,11|1|2.68|y  |,12|1|1.01|y  |,21|null|1.01|z  |,"
+            "1|1|2.68|B  |,2|1|1.01|A  |,3|null|0.13|x  |,12|1|2.68|y  |,13|1|1.01|y  |,21|null|1.01|z  |,"
             "22|null|1.01|zz |,31|1|1|S  |");
 }
 
