@@ -63,7 +63,7 @@ constexpr int ScanRows = 1000;
 constexpr int JoinRows = 100;
 
 // Fills a database's ITEM and ITEM_COPY tables with Rows rows each (one copy per item), in one
-// transaction; the layer's triggers, where there are, check them as they go.
+// transaction; the layer's checks and triggers, where there are, check them as they go.
 void fillItems(sqlite3 *db)
 {
   oracle::ExecRaw(db, QStringLiteral("BEGIN"));

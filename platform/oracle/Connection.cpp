@@ -131,6 +131,25 @@ void childRowsFunction(sqlite3_context *context, int count, sqlite3_value **args
   rowCheck(context, 'P', count, args);
 }
 
+// oracle_parent_key(constraint, count, values..., rowid, name, value, ...): the CHECK constraint of a
+// foreign key declared with its table: the key's values, then the row's rowid and its values of
+// the columns of the table's keys.
+void parentKeyFunction(sqlite3_context *context, int count, sqlite3_value **args)
+{
+  const int values = count >= 2 ? sqlite3_value_int(args[1]) : -1;
+  if (values < 1 || 3 + values > count) {
+    sqlite3_result_error(context, "oracle_parent_key: wrong arguments", -1);
+    return;
+  }
+  try {
+    connectionOf(context)->CheckParentKey(utf8Arg(args[0]), args + 2, values, args[2 + values],
+                                          args + 3 + values, count - 3 - values);
+    sqlite3_result_int(context, 1);
+  } catch (const Exception &error) {
+    resultError(context, error.Message());
+  }
+}
+
 // oracle_row_values(table, inserted, rowid, first, values...): the value trigger's call.
 void rowValuesFunction(sqlite3_context *context, int count, sqlite3_value **args)
 {
@@ -283,6 +302,7 @@ void TConnection::configure()
       {"oracle_key_row", -1, 0, keyRowFunction},
       {"oracle_parent_row", -1, 0, parentRowFunction},
       {"oracle_child_rows", -1, 0, childRowsFunction},
+      {"oracle_parent_key", -1, 0, parentKeyFunction},
       {"oracle_row_values", -1, 0, rowValuesFunction},
       {"oracle_check_length", 4, SQLITE_DETERMINISTIC, checkLengthFunction},
       {"oracle_check_date", 1, SQLITE_DETERMINISTIC, checkDateFunction},
@@ -457,18 +477,28 @@ TConstraintInfo TConnection::readConstraint(const QString &name)
   return info;
 }
 
-TConnection::TRowCheck &TConnection::rowCheck(char kind, QByteArrayView constraint)
+TConnection::TRowCheck *TConnection::rowCheck(char kind, QByteArrayView constraint, bool unknownPasses)
 {
   std::string key(1, kind);
   key.append(constraint.begin(), constraint.end());
-  TRowCheck &check = FRowChecks[key];
-  if (check.statement)
-    return check;
+  const auto found = FRowChecks.find(key);
+  if (found != FRowChecks.end())
+    return &found->second;
   const QString name = QString::fromUtf8(constraint);
-  if (const TConstraintInfo *known = Constraint(name))
-    check.constraint = *known;
-  else
-    check.constraint = readConstraint(name);
+  TConstraintInfo info;
+  if (const TConstraintInfo *known = Constraint(name)) {
+    info = *known;
+  } else {
+    try {
+      info = readConstraint(name);
+    } catch (const EOracleError &error) {
+      if (unknownPasses && error.ErrorCode() == 2448)
+        return nullptr;
+      throw;
+    }
+  }
+  TRowCheck check;
+  check.constraint = std::move(info);
   const TConstraintInfo &c = check.constraint;
   const QString and_ = QStringLiteral(" AND ");
   QString sql;
@@ -493,7 +523,7 @@ TConnection::TRowCheck &TConnection::rowCheck(char kind, QByteArrayView constrai
                 .arg(quoted(c.table), childMatch.join(and_), quoted(c.parentTable), parentMatch.join(and_));
   }
   check.statement = PrepareRaw(FDb.get(), sql);
-  return check;
+  return &FRowChecks.emplace(std::move(key), std::move(check)).first->second;
 }
 
 void TConnection::CheckRow(char kind, QByteArrayView constraint, sqlite3_value **values, int count)
@@ -508,16 +538,21 @@ void TConnection::CheckRow(char kind, QByteArrayView constraint, sqlite3_value *
     else
       allNull = false;
   }
-  if ((kind == 'K' && allNull) || (kind == 'C' && anyNull))
+  if ((kind == 'K' && allNull) || (kind != 'K' && kind != 'P' && anyNull))
     return;
-  TRowCheck &check = rowCheck(kind, constraint);
-  const TConstraintInfo &c = check.constraint;
+  const bool unknownPasses = kind == 'F';
+  if (unknownPasses)
+    kind = 'C';
+  TRowCheck *check = rowCheck(kind, constraint, unknownPasses);
+  if (!check)
+    return;
+  const TConstraintInfo &c = check->constraint;
   const bool selfReferring = kind != 'K' && c.table == c.parentTable;
   if (!selfReferring && c.deferrable && IsDeferred(c.name)) {
     Touch(c.name);
     return;
   }
-  sqlite3_stmt *statement = check.statement.get();
+  sqlite3_stmt *statement = check->statement.get();
   for (int i = 0; i < count; ++i)
     sqlite3_bind_value(statement, i + 1, values[i]);
   // 'K' and 'P' find the fault, 'C' the parent row.
@@ -531,6 +566,36 @@ void TConnection::CheckRow(char kind, QByteArrayView constraint, sqlite3_value *
     return;
   }
   throw MakeError(kind == 'K' ? 1 : kind == 'C' ? 2291 : 2292, c.owner + QLatin1Char('.') + c.name);
+}
+
+void TConnection::CheckParentKey(QByteArrayView constraint, sqlite3_value **values, int count,
+                                 sqlite3_value *rowid, sqlite3_value **columns, int columnCount)
+{
+  try {
+    CheckRow('F', constraint, values, count);
+  } catch (const EOracleError &error) {
+    // A write run again with its keys checked at its end meets them there.
+    if (error.ErrorCode() != 2291 || FKeysAtEnd)
+      throw;
+    const TConstraintInfo &foreignKey = rowCheck('C', constraint)->constraint;
+    std::vector<const TConstraintInfo *> keys;
+    for (const TConstraintInfo &key : std::as_const(FConstraints))
+      if ((key.type == 'P' || key.type == 'U') && key.table == foreignKey.table)
+        keys.push_back(&key);
+    std::sort(keys.begin(), keys.end(), [](const TConstraintInfo *a, const TConstraintInfo *b) {
+      return a->type != b->type ? a->type == 'P' : a->name < b->name;
+    });
+    for (const TConstraintInfo *key : keys) {
+      std::vector<sqlite3_value *> row{rowid};
+      for (const QString &column : key->columns)
+        for (int i = 0; i + 1 < columnCount; i += 2)
+          if (textArg(columns[i]) == column)
+            row.push_back(columns[i + 1]);
+      if (row.size() == size_t(key->columns.size()) + 1)
+        CheckRow('K', key->name.toUtf8(), row.data(), int(row.size()));
+    }
+    throw;
+  }
 }
 
 TConnection::TValueRow &TConnection::valueRow(QByteArrayView tableName)
@@ -663,6 +728,11 @@ void TConnection::RunWithKeysAtEnd(const QStringList &keys, const std::function<
   }
   read.reset();
   ExecRaw(db, QStringLiteral("SAVEPOINT \"quarnell$keys\""));
+  struct TAtEnd {
+    bool &flag;
+    ~TAtEnd() { flag = false; }
+  } atEnd{FKeysAtEnd};
+  FKeysAtEnd = true;
   try {
     for (const TIndex &index : indexes)
       ExecRaw(db, QStringLiteral("DROP INDEX %1").arg(quoted(index.key->name)));
@@ -904,9 +974,19 @@ void TConnection::ReloadDictionary()
   FStatementCheckedColumns.clear();
   FSelfReferencingTables.clear();
   FNativeKeys.clear();
+  FStoredColumns.clear();
+  // The tables whose insert trigger stores their values (earlier formats).
+  QSet<QString> storedByTrigger;
+  TStatementPtr valueTriggers = PrepareRaw(
+      db, QStringLiteral(
+              "SELECT tbl_name FROM sqlite_schema WHERE type = 'trigger' AND name = tbl_name || '$NI'"));
+  while (sqlite3_step(valueTriggers.get()) == SQLITE_ROW)
+    storedByTrigger.insert(ColumnText(valueTriggers.get(), 0));
+  QHash<QString, std::vector<std::pair<int, dialect::TStoredColumn>>> storedByStatement;
   TStatementPtr columns = PrepareRaw(
       db, QStringLiteral("SELECT OWNER, TABLE_NAME, COLUMN_NAME, DATA_TYPE, DATA_SCALE, DATA_PRECISION, "
-                         "DATA_LENGTH, CHAR_LENGTH, CHAR_USED FROM ALL_TAB_COLUMNS"));
+                         "DATA_LENGTH, CHAR_LENGTH, CHAR_USED, COLUMN_ID FROM ALL_TAB_COLUMNS"));
+  QSet<QString> withValues;
   while (sqlite3_step(columns.get()) == SQLITE_ROW) {
     TColumnInfo info;
     info.owner = ColumnText(columns.get(), 0);
@@ -919,8 +999,23 @@ void TConnection::ReloadDictionary()
     info.charLength = sqlite3_column_int(columns.get(), 7);
     info.charSemantics = ColumnText(columns.get(), 8) == QLatin1String("C");
     const QString table = ColumnText(columns.get(), 1);
+    const QString column = ColumnText(columns.get(), 2);
     FOwners.insert(table, info.owner);
-    FColumns.insert(table + QLatin1Char('.') + ColumnText(columns.get(), 2), info);
+    FColumns.insert(table + QLatin1Char('.') + column, info);
+    const int spec = ValueSpec(info);
+    if (storedByTrigger.contains(table))
+      continue;
+    storedByStatement[table].emplace_back(sqlite3_column_int(columns.get(), 9),
+                                          dialect::TStoredColumn{column, spec});
+    if (spec != 0)
+      withValues.insert(table);
+  }
+  for (const QString &table : std::as_const(withValues)) {
+    auto &ordered = storedByStatement[table];
+    std::sort(ordered.begin(), ordered.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    std::vector<dialect::TStoredColumn> &stored = FStoredColumns[table];
+    for (auto &column : ordered)
+      stored.push_back(std::move(column.second));
   }
   // The columns of every constraint in one pass: a look-up per constraint would scan them all
   // for each.

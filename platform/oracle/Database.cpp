@@ -275,8 +275,14 @@ void restoreFile(sqlite3 *db, const QStringList &tables)
   }
   if (statements.isEmpty())
     return;
+  // Nor the CHECK constraints of foreign keys, which would find a child put back before its parent.
+  ExecRaw(db, QStringLiteral("PRAGMA ignore_check_constraints=ON"));
   int triggers = 1;
   sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, &triggers);
+  const auto checkAgain = [db] {
+    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_TRIGGER, 1, nullptr);
+    sqlite3_exec(db, "PRAGMA ignore_check_constraints=OFF", nullptr, nullptr, nullptr);
+  };
   try {
     ExecRaw(db, QStringLiteral("BEGIN IMMEDIATE"));
     for (const QString &sql : statements)
@@ -284,10 +290,10 @@ void restoreFile(sqlite3 *db, const QStringList &tables)
     ExecRaw(db, QStringLiteral("COMMIT"));
   } catch (...) {
     sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_TRIGGER, 1, nullptr);
+    checkAgain();
     throw;
   }
-  sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_TRIGGER, 1, nullptr);
+  checkAgain();
 }
 
 } // namespace

@@ -625,8 +625,12 @@ void TSchemaLoader::createTable(TStatement &s)
   for (const TColumnDef &column : columns) {
     const QString qualified = QStringLiteral("\"%1\".\"%2\".\"%3\"").arg(owner, table, column.name);
     QString definition = quoted(column.name) + QLatin1Char(' ') + sqliteType(column.dataType);
+    // A default is stored as a value the statement writes.
     if (!column.defaultSql.isEmpty())
-      definition += QStringLiteral(" DEFAULT (%1)").arg(column.defaultSql);
+      definition += valueSpec(column) ? QStringLiteral(" DEFAULT (oracle_value(%1, %2))")
+                                            .arg(column.defaultSql)
+                                            .arg(valueSpec(column))
+                                      : QStringLiteral(" DEFAULT (%1)").arg(column.defaultSql);
     if (!column.nullable)
       definition += QStringLiteral(" NOT NULL");
     if (column.dataType == QLatin1String("VARCHAR2") || column.dataType == QLatin1String("CHAR"))
@@ -641,6 +645,25 @@ void TSchemaLoader::createTable(TStatement &s)
   }
   for (const TCheckDef &check : checks)
     definitions << QStringLiteral("CONSTRAINT %1 CHECK (%2)").arg(quoted(check.name), check.condition);
+  // A foreign key declared with the table is checked from the child's side by a CHECK constraint
+  // (after the table's other checks) instead of insert and update triggers: a table without
+  // triggers is written without a statement journal.
+  // It is given the row's values of the columns of the table's keys too, which Oracle checks first.
+  QStringList keyColumns;
+  for (const TKeyDef &key : keys)
+    for (const QString &column : key.columns)
+      if (!keyColumns.contains(column))
+        keyColumns << column;
+  QString keyValues = QStringLiteral("rowid");
+  for (const QString &column : keyColumns)
+    keyValues += QStringLiteral(", %1, %2").arg(sqlString(column), quoted(column));
+  for (TForeignKey &key : foreignKeys) {
+    key.checked = true;
+    definitions << QStringLiteral("CHECK (oracle_parent_key(%1, %2, %3, %4))")
+                       .arg(sqlString(key.name))
+                       .arg(key.columns.size())
+                       .arg(joinQuoted(key.columns), keyValues);
+  }
   exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(quoted(table), definitions.join(QLatin1String(", "))),
        place);
 
@@ -695,39 +718,71 @@ void TSchemaLoader::createTable(TStatement &s)
   for (const TColumnDef &column : columns)
     if (valueSpec(column))
       valueColumns << column.name;
-  createValueTriggers(table, valueColumns, place);
+  createValueTrigger(table, valueColumns, place);
 }
 
-// Oracle stores a NUMBER(p,s) value rounded to its scale and a CHAR(n) value blank-padded to n;
-// SQLite cannot change a value before it is stored, so a trigger has the layer change the row just
-// written when one of its values needs it (and raise ORA-01722 or ORA-01438 for a value that does
-// not fit), and check an inserted row's keys over such columns again, on the values stored.
-void TSchemaLoader::createValueTriggers(const QString &table, const QStringList &valueColumns,
-                                        const QString &place)
+// Oracle stores a NUMBER(p,s) value rounded to its scale and a CHAR(n) value blank-padded to n.
+// An insert of the layer's statements writes its values through oracle_value (dialect::
+// TStoredColumns); SQLite cannot change a value an update writes before it is stored, so a trigger
+// has the layer change the row just updated when one of its values needs it (and raise ORA-01722
+// or ORA-01438 for a value that does not fit).
+void TSchemaLoader::createValueTrigger(const QString &table, const QStringList &valueColumns,
+                                       const QString &place)
 {
   if (valueColumns.isEmpty())
     return;
   // SQLite takes at most 127 arguments per function call: a wide table passes its columns in
   // several calls.
   constexpr int columnsPerCall = 60;
-  QStringList inserted, updated;
-  for (int first = 0; first < valueColumns.size(); first += columnsPerCall) {
-    const QString columns = joinQuoted(valueColumns.mid(first, columnsPerCall), QStringLiteral("NEW."));
-    inserted << QStringLiteral("SELECT oracle_row_values(%1, 1, NEW.rowid, %2, %3);")
-                    .arg(sqlString(table))
-                    .arg(first)
-                    .arg(columns);
+  QStringList updated;
+  for (int first = 0; first < valueColumns.size(); first += columnsPerCall)
     updated << QStringLiteral("SELECT oracle_row_values(%1, 0, NEW.rowid, %2, %3);")
                    .arg(sqlString(table))
                    .arg(first)
-                   .arg(columns);
+                   .arg(joinQuoted(valueColumns.mid(first, columnsPerCall), QStringLiteral("NEW.")));
+  exec(QStringLiteral("CREATE TRIGGER \"%1$NU\" AFTER UPDATE OF %2 ON %3 FOR EACH ROW BEGIN %4 END;")
+           .arg(table, joinQuoted(valueColumns), quoted(table), updated.join(QLatin1Char(' '))),
+       place);
+}
+
+// The rows an insert of the schema's own writes to a table whose inserts store their values through
+// oracle_value are stored as the layer's statements store them.
+void TSchemaLoader::storeInsertedValues(const QString &table, const std::function<void()> &insert,
+                                        const QString &place)
+{
+  sqlite3 *db = FConnection.Handle();
+  TStatementPtr columns = PrepareRaw(
+      db, QStringLiteral("SELECT COLUMN_NAME, DATA_TYPE, DATA_SCALE, DATA_PRECISION, CHAR_LENGTH, CHAR_USED "
+                         "FROM ALL_TAB_COLUMNS WHERE TABLE_NAME = ?1 AND NOT EXISTS (SELECT 1 FROM "
+                         "sqlite_schema WHERE type = 'trigger' AND name = ?1 || '$NI') ORDER BY COLUMN_ID"));
+  BindText(columns.get(), 1, table);
+  QStringList sets;
+  while (sqlite3_step(columns.get()) == SQLITE_ROW) {
+    TColumnInfo info;
+    info.dataType = ColumnText(columns.get(), 1);
+    info.scale =
+        sqlite3_column_type(columns.get(), 2) == SQLITE_NULL ? -1 : sqlite3_column_int(columns.get(), 2);
+    info.precision =
+        sqlite3_column_type(columns.get(), 3) == SQLITE_NULL ? -1 : sqlite3_column_int(columns.get(), 3);
+    info.charLength = sqlite3_column_int(columns.get(), 4);
+    info.charSemantics = ColumnText(columns.get(), 5) == QLatin1String("C");
+    if (const int spec = ValueSpec(info))
+      sets << QStringLiteral("%1 = oracle_value(%1, %2)").arg(quoted(ColumnText(columns.get(), 0))).arg(spec);
   }
-  const QString sql =
-      QStringLiteral("CREATE TRIGGER \"%1$NI\" AFTER INSERT ON %2 FOR EACH ROW BEGIN %3 END;"
-                     "CREATE TRIGGER \"%1$NU\" AFTER UPDATE OF %4 ON %2 FOR EACH ROW BEGIN %5 END;")
-          .arg(table, quoted(table), inserted.join(QLatin1Char(' ')), joinQuoted(valueColumns),
-               updated.join(QLatin1Char(' ')));
-  exec(sql, place);
+  columns.reset();
+  if (sets.isEmpty())
+    return insert();
+  TStatementPtr last =
+      PrepareRaw(db, QStringLiteral("SELECT coalesce(max(rowid), 0) FROM %1").arg(quoted(table)));
+  if (sqlite3_step(last.get()) != SQLITE_ROW)
+    throw ESchemaError(place + QStringLiteral(": ") + QString::fromUtf8(sqlite3_errmsg(db)));
+  const qint64 before = sqlite3_column_int64(last.get(), 0);
+  last.reset();
+  insert();
+  exec(QStringLiteral("UPDATE %1 SET %2 WHERE rowid > %3")
+           .arg(quoted(table), sets.join(QLatin1String(", ")))
+           .arg(before),
+       place);
 }
 
 void TSchemaLoader::alterTable(TStatement &s)
@@ -848,12 +903,16 @@ void TSchemaLoader::createForeignKey(const TForeignKey &key)
       QStringLiteral("SELECT oracle_parent_row(%1, %2);").arg(name, childValues.join(QLatin1String(", ")));
   const QString parentCheck =
       QStringLiteral("SELECT oracle_child_rows(%1, %2);").arg(name, parentValues.join(QLatin1String(", ")));
+  // A key declared with its table has the child's side checked by the table's CHECK constraint.
   QString sql =
-      QStringLiteral("CREATE TRIGGER \"%1$I\" AFTER INSERT ON %2 FOR EACH ROW BEGIN %3 END;"
-                     "CREATE TRIGGER \"%1$U\" AFTER UPDATE OF %4 ON %2 FOR EACH ROW BEGIN %3 END;"
-                     "CREATE TRIGGER \"%1$K\" AFTER UPDATE OF %5 ON %6 FOR EACH ROW WHEN %7 BEGIN %8 END;")
-          .arg(key.name, quoted(key.table), childCheck, joinQuoted(key.columns), joinQuoted(parentColumns),
-               quoted(key.parentTable), parentChanged.join(QLatin1String(" OR ")), parentCheck);
+      key.checked
+          ? QString()
+          : QStringLiteral("CREATE TRIGGER \"%1$I\" AFTER INSERT ON %2 FOR EACH ROW BEGIN %3 END;"
+                           "CREATE TRIGGER \"%1$U\" AFTER UPDATE OF %4 ON %2 FOR EACH ROW BEGIN %3 END;")
+                .arg(key.name, quoted(key.table), childCheck, joinQuoted(key.columns));
+  sql += QStringLiteral("CREATE TRIGGER \"%1$K\" AFTER UPDATE OF %2 ON %3 FOR EACH ROW WHEN %4 BEGIN %5 END;")
+             .arg(key.name, joinQuoted(parentColumns), quoted(key.parentTable),
+                  parentChanged.join(QLatin1String(" OR ")), parentCheck);
   if (key.cascade)
     sql += QStringLiteral(
                "CREATE TRIGGER \"%1$D\" AFTER DELETE ON %2 FOR EACH ROW BEGIN DELETE FROM %3 WHERE %4; END;")
@@ -1059,7 +1118,12 @@ void TSchemaLoader::createTrigger(TStatement &s)
 
 void TSchemaLoader::passThrough(TStatement &s)
 {
-  exec(s.text(0, s.tokens.size()), s.place());
+  const QString sql = s.text(0, s.tokens.size());
+  const QString place = s.place();
+  if (!s.accept("INSERT") || !s.accept("INTO"))
+    return exec(sql, place);
+  storeInsertedValues(
+      s.qualifiedName().second, [&] { exec(sql, place); }, place);
 }
 
 void TSchemaLoader::Finish()

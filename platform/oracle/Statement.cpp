@@ -147,7 +147,8 @@ dialect::TTranslation translate(TConnection &connection, const QString &text, co
               (info->precision >= 0 && info->precision <= (info->scale == 0 ? 18 : 15)))
             return dialect::TWideNumber::None;
           return info->scale == 0 && !exactOrder ? dialect::TWideNumber::Whole : dialect::TWideNumber::Any;
-        });
+        },
+        [&connection](const QString &table) { return connection.StoredColumns(table); });
   } catch (const dialect::EDialectError &error) {
     if (error.ErrorCode() != 900)
       throw EOracleError(error.ErrorCode(), ErrorText(error.ErrorCode(), error.Detail()), error.Position());

@@ -1143,8 +1143,9 @@ int precedenceOf(const Expr &e)
 class Emitter {
 public:
   TTranslation translate(const QString &text, const TColumnTypes &types, const TBindTypes &bindTypes,
-                         const TWideColumns &wide)
+                         const TWideColumns &wide, const TStoredColumns &stored)
   {
+    Stored = stored;
     Types = types;
     BindTypes = bindTypes;
     Wide = wide;
@@ -1224,19 +1225,39 @@ private:
       p.expect(")");
       out += QStringLiteral(" (") + columns.join(QStringLiteral(", ")) + QLatin1Char(')');
     }
+    // The spec of each value written, by its place: of the column listed there, else of the
+    // table's column there.
+    const std::vector<TStoredColumn> stored =
+        Stored ? Stored(upper(target.Name.back())) : std::vector<TStoredColumn>();
+    std::vector<int> specs;
+    if (!stored.empty()) {
+      if (targetColumns.empty())
+        for (const TStoredColumn &column : stored)
+          specs.push_back(column.Spec);
+      for (const TToken &column : targetColumns) {
+        const QString name = upper(column);
+        const auto found = std::find_if(stored.begin(), stored.end(),
+                                        [&](const TStoredColumn &c) { return c.Name == name; });
+        specs.push_back(found == stored.end() ? 0 : found->Spec);
+      }
+    }
+    const auto specAt = [&](size_t i) { return i < specs.size() ? specs[i] : 0; };
     if (p.accept("VALUES")) {
       p.expect("(");
       QStringList values;
       const TRowSequences row(*this);
       do {
         const ExprP value = p.parseExpr();
-        if (size_t(values.size()) < targetColumns.size()) {
-          const TToken &column = targetColumns[size_t(values.size())];
+        const size_t at = size_t(values.size());
+        QString text;
+        if (at < targetColumns.size()) {
+          const TToken &column = targetColumns[at];
           checkWrittenType(upper(target.Name.back()), column, *value);
-          values << writtenValue(upper(target.Name.back()), column, *value);
+          text = writtenValue(upper(target.Name.back()), column, *value);
         } else {
-          values << emitExpr(*value, 0);
+          text = emitExpr(*value, 0);
         }
+        values << storedValue(text, specAt(at));
       } while (p.accept(","));
       p.expect(")");
       out += QStringLiteral(" VALUES (") + values.join(QStringLiteral(", ")) + QLatin1Char(')');
@@ -1244,13 +1265,33 @@ private:
       // SQLite takes no parentheses around the source query.
       QueryP q = p.parseQuery();
       convertInserted(*q, upper(target.Name.back()), targetColumns);
-      out += QLatin1Char(' ') + emitQuery(*q);
+      const QString query = emitQuery(*q);
+      if (std::all_of(specs.begin(), specs.end(), [](int spec) { return spec == 0; })) {
+        out += QLatin1Char(' ') + query;
+      } else {
+        // The query's rows, whatever its form (a compound, a `*`), named by place, so that each
+        // value is stored through its column's spec.
+        QStringList names, values;
+        for (size_t i = 0; i < specs.size(); ++i) {
+          const QString name = QStringLiteral("\"quarnell$%1\"").arg(i + 1);
+          names << name;
+          values << storedValue(name, specs[i]);
+        }
+        out += QStringLiteral(" WITH \"quarnell$row\"(%1) AS (%2) SELECT %3 FROM \"quarnell$row\"")
+                   .arg(names.join(QStringLiteral(", ")), query, values.join(QStringLiteral(", ")));
+      }
     } else {
       fail(p.peek().Position, QStringLiteral("VALUES or a query expected"));
     }
     if (p.peek().Is("RETURNING"))
       fail(p.peek().Position, QStringLiteral("RETURNING is not translated here"));
     return out;
+  }
+
+  // A value as its column stores it (TStoredColumns).
+  static QString storedValue(const QString &value, int spec)
+  {
+    return spec == 0 ? value : QStringLiteral("oracle_value(%1, %2)").arg(value).arg(spec);
   }
 
   // The rows of INSERT ... SELECT converted to the types of the columns they are written to, as
@@ -2509,6 +2550,7 @@ private:
   TColumnTypes Types;
   TBindTypes BindTypes;
   TWideColumns Wide;
+  TStoredColumns Stored;
   const Select *Scope = nullptr;
   QSet<QString> *RowSequences = nullptr;
   QStringList TypedBinds;
@@ -2539,11 +2581,12 @@ TColumnHint TTranslation::HintForColumn(int index, int columnCount) const
 }
 
 TTranslation TranslateOracleSql(const QString &oracleSql, const TColumnTypes &types,
-                                const TBindTypes &bindTypes, const TWideColumns &wide)
+                                const TBindTypes &bindTypes, const TWideColumns &wide,
+                                const TStoredColumns &stored)
 {
   Emitter emitter;
   emitter.Source = oracleSql;
-  return emitter.translate(oracleSql, types, bindTypes, wide);
+  return emitter.translate(oracleSql, types, bindTypes, wide, stored);
 }
 
 } // namespace oracle::dialect

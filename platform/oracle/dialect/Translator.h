@@ -77,11 +77,22 @@ using TBindTypes = std::function<TOracleType(const QString &bind)>;
 // to a table) they are oracle_add and oracle_subtract.
 enum class TWideNumber { None, Whole, Any };
 using TWideColumns = std::function<TWideNumber(const QString &table, const QString &column)>;
+// The columns of a table in their order, each with the spec under which oracle_value stores the
+// values inserted into it (OracleFunctions.h; 0 for a value stored as it is). An INSERT into a table
+// that has them writes its values through oracle_value, so that a NUMBER(p,s) value is rounded, a
+// CHAR value padded and a value that does not fit refused before the row is written. Empty for a
+// table that stores its values otherwise (a database of an earlier format, whose triggers do it).
+struct TStoredColumn {
+  QString Name; // upper case
+  int Spec = 0;
+};
+using TStoredColumns = std::function<std::vector<TStoredColumn>(const QString &table)>;
 
 // Translates one statement as the program wrote it (a trailing ';' is accepted). Raises
 // EDialectError (900, with the position) for anything it cannot translate faithfully: PL/SQL
 // blocks, DDL, and forms the system does not use.
 TTranslation TranslateOracleSql(const QString &oracleSql, const TColumnTypes &types = {},
-                                const TBindTypes &bindTypes = {}, const TWideColumns &wide = {});
+                                const TBindTypes &bindTypes = {}, const TWideColumns &wide = {},
+                                const TStoredColumns &stored = {});
 
 } // namespace oracle::dialect

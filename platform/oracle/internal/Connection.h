@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/oracle/OracleError.h"
+#include "platform/oracle/dialect/Translator.h"
 #include "platform/oracle/internal/Sequences.h"
 #include "platform/oracle/internal/Sqlite.h"
 
@@ -94,8 +95,17 @@ public:
   // row has them), 'C' a child row written (its foreign key values: 2291 when no parent row has
   // them), 'P' a parent row changed or deleted (its old key values: 2292 when children are left
   // without it). A deferred constraint is left for later; a foreign key of a table to itself for
-  // the end of the statement.
+  // the end of the statement. 'F' is 'C' called by the CHECK constraint of a foreign key declared
+  // with its table (format 4 on): until the load that made the table has put the key in the
+  // dictionary, the rows it writes are not checked (as they are not by triggers made at its end).
   void CheckRow(char kind, QByteArrayView constraint, sqlite3_value **values, int count);
+  // The CHECK constraint of a foreign key declared with its table (format 4 on): CheckRow 'F' of
+  // the key's values. Oracle checks a row's keys before its foreign keys, and SQLite checks a CHECK
+  // constraint first: a row without its parent is refused for a key of its table it conflicts with
+  // (error 1) when the row's values of that key's columns are among `columns` (name and value
+  // pairs; `rowid` is the row's).
+  void CheckParentKey(QByteArrayView constraint, sqlite3_value **values, int count, sqlite3_value *rowid,
+                      sqlite3_value **columns, int columnCount);
   // The values of a row just written as its NUMBER and CHAR columns store them (format 2 on,
   // oracle_row_values): the row's values of those columns from the first'th on, in the table's
   // column order; the row is changed when one of them needs it (ORA-01722 or ORA-01438 for a
@@ -133,6 +143,13 @@ public:
   std::optional<TColumnInfo> Column(const QString &table, const QString &column) const;
   const TConstraintInfo *Constraint(const QString &name) const;
   QString OwnerOf(const QString &table) const;
+  // The columns of a table whose inserts store their values through oracle_value (format 4 on; see
+  // dialect::TStoredColumns): empty for a table with no NUMBER or CHAR column, or whose insert
+  // trigger stores them (earlier formats).
+  std::vector<dialect::TStoredColumn> StoredColumns(const QString &table) const
+  {
+    return FStoredColumns.value(table.toUpper());
+  }
   // Whether a write can leave a check for the end of the statement, so that the statement must
   // be undone as a whole when that check fails: an update of a key column, and any write of a
   // table that refers to itself.
@@ -164,6 +181,7 @@ private:
 
   QString FPath;
   bool FLogUnsettled = false;
+  bool FKeysAtEnd = false; // RunWithKeysAtEnd runs a write again
   TDatabasePtr FDb;
   std::unique_ptr<TSequenceFile> FSequences;
   TClock FClock;
@@ -190,7 +208,8 @@ private:
     TStatementPtr statement;
   };
   std::unordered_map<std::string, TRowCheck> FRowChecks;
-  TRowCheck &rowCheck(char kind, QByteArrayView constraint);
+  // nullptr for a constraint the dictionary does not have (yet) when `unknownPasses`.
+  TRowCheck *rowCheck(char kind, QByteArrayView constraint, bool unknownPasses = false);
   TConstraintInfo readConstraint(const QString &name);
   // The statements of StoreRowValues, by table.
   struct TValueRow {
@@ -211,6 +230,7 @@ private:
   QSet<QString> FStatementCheckedColumns; // "TABLE.COLUMN"
   QSet<QString> FSelfReferencingTables;
   QHash<QString, QStringList> FNativeKeys; // "TABLE" and "TABLE.COLUMN" -> key names
+  QHash<QString, std::vector<dialect::TStoredColumn>> FStoredColumns;
 };
 
 // The spec under which oracle_value stores a column's values (OracleFunctions.h); 0 for a column
@@ -226,6 +246,13 @@ extern const char *const MarkerTable;
 // Format 3: a key that is not deferrable and whose NULLs SQLite treats as Oracle does is a unique
 // index with no triggers (an earlier program would refuse an update that shifts its values);
 // the keys of earlier formats keep their triggers.
-constexpr int DatabaseFormat = 3;
+// Format 4: a table has no insert trigger of the layer's unless a key needs one: the statements the
+// layer translates write the NUMBER and CHAR values of an insert through oracle_value (a column's
+// default too), and a foreign key declared with its table is a CHECK constraint of the table that
+// calls the layer's row check (oracle_parent_key) on insert and update. SQLite then keeps no
+// statement journal for an insert. Tables of earlier formats keep their triggers, which store and
+// check the values as before; rows written by SQL of SQLite's own into a table of this format
+// (outside the layer's statements and the schema's own inserts) are stored as given.
+constexpr int DatabaseFormat = 4;
 
 } // namespace oracle

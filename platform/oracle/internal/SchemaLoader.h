@@ -1,5 +1,5 @@
 // Loads the library system's schema, written as Oracle DDL, into a database of the layer:
-// tables with explicit type mapping, keys, foreign keys as triggers, checks, indexes, sequences,
+// tables with explicit type mapping, keys, foreign keys as checks and triggers, checks, indexes, sequences,
 // views, trigger stand-ins, and the dictionary rows that describe them.
 #pragma once
 
@@ -10,6 +10,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 namespace oracle {
@@ -36,6 +37,8 @@ private:
     QString owner, name, table, parentOwner, parentTable;
     QStringList columns, parentColumns;
     bool cascade = false, deferrable = false, initiallyDeferred = false;
+    // Declared with its table: a CHECK constraint of the table checks the rows written to it.
+    bool checked = false;
     QString place; // "file:line" for errors
   };
   struct TStatement;
@@ -49,7 +52,8 @@ private:
   void alterTable(TStatement &statement);
   void passThrough(TStatement &statement);
   void createForeignKey(const TForeignKey &key);
-  void createValueTriggers(const QString &table, const QStringList &columns, const QString &place);
+  void createValueTrigger(const QString &table, const QStringList &columns, const QString &place);
+  void storeInsertedValues(const QString &table, const std::function<void()> &insert, const QString &place);
   QString newConstraintName();
   void exec(const QString &sql, const QString &place);
 

@@ -439,11 +439,11 @@ TEST(DatabaseFiles, FirstFormatTriggersStillHoldAndLoadingASchemaRaisesTheFormat
                "CONSTRAINT FK_C FOREIGN KEY (P_ID) REFERENCES P);"});
   {
     auto db = TConnection::Open(path);
-    // The triggers of C as the first format wrote them.
+    // C as the first format made it, with its triggers.
     RunSql(*db,
            QStringLiteral(
-               "DROP INDEX \"XPK_C\"; CREATE INDEX \"XPK_C\" ON \"C\" (\"ID\");"
-               "DROP TRIGGER \"C$NI\"; DROP TRIGGER \"FK_C$I\";"
+               "DROP TABLE \"C\"; CREATE TABLE \"C\" (\"ID\" NUMERIC NOT NULL, \"P_ID\" NUMERIC);"
+               "CREATE INDEX \"XPK_C\" ON \"C\" (\"ID\");"
                "CREATE TRIGGER \"XPK_C$I\" AFTER INSERT ON \"C\" FOR EACH ROW WHEN NOT (NEW.\"ID\" IS NULL) "
                "BEGIN SELECT RAISE(ABORT, '%1') WHERE EXISTS (SELECT 1 FROM \"C\" WHERE \"ID\" IS "
                "NEW.\"ID\" AND rowid <> NEW.rowid); END;"
@@ -474,7 +474,113 @@ TEST(DatabaseFiles, FirstFormatTriggersStillHoldAndLoadingASchemaRaisesTheFormat
   auto db = TConnection::Open(path);
   EXPECT_EQ(Scalar(*db, "SELECT FORMAT FROM QUARNELL_DATABASE"), "1");
   oracle::LoadSchema(*db, {folder.WriteFile("more.sql", "CREATE TABLE D (ID NUMBER(5));")});
+  EXPECT_EQ(Scalar(*db, "SELECT FORMAT FROM QUARNELL_DATABASE"), "4");
+  db.reset();
+  auto session = LogOnSession(path);
+  ExecSql(*session, "insert into D values (7.5)");
+  EXPECT_EQ(Answer(*session, "select ID from D"), "8");
+  // The first format's table is still written through its triggers.
+  EXPECT_EQ(Answer(*session, "insert into C (ID, P_ID) values (5.5, 9)"), "ORA-2291");
+  EXPECT_EQ(Answer(*session, "insert into C (ID, P_ID) values (5.5, 1)"), "");
+  EXPECT_EQ(Answer(*session, "select ID from C where P_ID = 1 order by ID"), "3,4,6");
+}
+
+// A table of the fourth format has no insert trigger: the layer's inserts store each NUMBER and CHAR
+// value as its column holds it (a default too, rows of any query too) or refuse it, and a foreign
+// key declared with its table is a CHECK constraint, which refuses a missing parent on insert and
+// update, SQLite's own statements included. The schema's own inserts store their values alike.
+TEST(DatabaseFiles, FourthFormatInsertsStoreValuesAndCheckForeignKeysWithoutTriggers)
+{
+  TTempFolder folder;
+  const QString path =
+      MakeDatabase(folder, {"CREATE TABLE P (ID NUMBER(5) NOT NULL, CONSTRAINT XPK_P PRIMARY KEY (ID));"
+                            "CREATE TABLE C (ID NUMBER(5) NOT NULL, P_ID NUMBER(5) CONSTRAINT FK_C "
+                            "REFERENCES P, PRICE NUMBER(7,2) "
+                            "DEFAULT 1.005, FLAG CHAR(3) DEFAULT 'A', CONSTRAINT XPK_C PRIMARY KEY (ID));"
+                            "CREATE TABLE S (ID NUMBER, P_ID NUMBER, PRICE NUMBER, FLAG VARCHAR2(3));"
+                            "INSERT INTO P (ID) VALUES (1.4);"
+                            "INSERT INTO C (ID, P_ID, PRICE, FLAG) VALUES (1, 1, 2.675, 'B');"
+                            "INSERT INTO S VALUES (30.5, 1, 0.999, 'S');"});
+  {
+    auto db = TConnection::Open(path);
+    EXPECT_EQ(Scalar(*db, "SELECT FORMAT FROM QUARNELL_DATABASE"), "4");
+    EXPECT_EQ(
+        Scalar(*db,
+               "SELECT count(*) FROM sqlite_schema WHERE type = 'trigger' AND sql LIKE '%AFTER INSERT%'"),
+        "0");
+    EXPECT_EQ(Scalar(*db, "SELECT ID || '/' || P_ID || '/' || PRICE || '/' || FLAG || '|' FROM C"),
+              "1/1/2.68/B  |");
+    EXPECT_EQ(Scalar(*db, "SELECT ID FROM P"), "1");
+    QString message;
+    EXPECT_EQ(ErrorOf(*db, "INSERT INTO C (ID, P_ID) VALUES (2, 9)", &message), 2291);
+    EXPECT_EQ(message, "ORA-02291: integrity constraint (DBADMIN.FK_C) violated - parent key not found");
+    EXPECT_EQ(ErrorOf(*db, "UPDATE C SET P_ID = 9", &message), 2291);
+    EXPECT_EQ(ErrorOf(*db, "DELETE FROM P", &message), 2292);
+  }
+  auto session = LogOnSession(path);
+  struct TCase {
+    const char *sql;
+    const char *answer;
+  };
+  const TCase cases[] = {
+      {"insert into C (ID, P_ID) values (2, 1)", ""},
+      {"insert into C values (3, null, 0.125, 'x')", ""},
+      {"insert into C (ID, PRICE) values (4, 99999.995)", "ORA-1438"},
+      {"insert into C (ID, FLAG) values (4, 'ABCD')", "ORA-12899"},
+      {"insert into C (ID, P_ID) values (4, 2)", "ORA-2291"},
+      {"insert into C (ID, P_ID) values (1, 2)", "ORA-1"},
+      {"insert into C select ID + 10, P_ID, PRICE + 0.004, 'y' from C where ID < 3", ""},
+      {"insert into C (FLAG, ID) select 'z', ID + 20 from P union all select 'zz', 22 from P", ""},
+      {"insert into C select * from S", ""},
+      // A row refused part way leaves none of the statement's rows.
+      {"insert into C (ID, PRICE) select ID + 40, decode(ID, 3, 99999.999, ID) from C", "ORA-1438"},
+      {"insert into C (ID, P_ID) select ID + 40, ID from C", "ORA-2291"},
+      {"update C set P_ID = 5 where ID = 2", "ORA-2291"},
+      // Keys shifted through their own values are checked at the end of the statement, the
+      // foreign key too.
+      {"update C set ID = ID + 1, P_ID = 9 where ID in (11, 12)", "ORA-2291"},
+      {"update C set ID = ID + 1 where ID in (11, 12)", ""},
+  };
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(c.sql);
+    EXPECT_EQ(Answer(*session, c.sql), c.answer);
+  }
+  EXPECT_EQ(Answer(*session, "select ID, P_ID, PRICE, FLAG || '|' from C order by ID"),
+            "1|1|2.68|B  |,2|1|1.01|A  |,3|null|0.13|x  |,12|1|2.68|y  |,13|1|1.01|y  |,21|null|1.01|z  |,"
+            "22|null|1.01|zz |,31|1|1|S  |");
+}
+
+// A database of the third format keeps the insert triggers it was made with, which store the values
+// and check the foreign keys as before, and stays of its format while it is only written.
+TEST(DatabaseFiles, ThirdFormatInsertTriggersStillHold)
+{
+  TTempFolder folder;
+  const QString path = MakeDatabase(
+      folder,
+      {"CREATE TABLE P (ID NUMBER(5) NOT NULL, CONSTRAINT XPK_P PRIMARY KEY (ID));"
+       "CREATE TABLE C (ID NUMBER(5) NOT NULL, P_ID NUMBER(5), FLAG CHAR(2), CONSTRAINT XPK_C PRIMARY "
+       "KEY (ID));"
+       "ALTER TABLE C ADD CONSTRAINT FK_C FOREIGN KEY (P_ID) REFERENCES P;"});
+  {
+    auto db = TConnection::Open(path);
+    // The insert trigger of C's values as the third format made it.
+    RunSql(*db,
+           "CREATE TRIGGER \"C$NI\" AFTER INSERT ON \"C\" FOR EACH ROW BEGIN SELECT oracle_row_values('C', "
+           "1, NEW.rowid, 0, NEW.\"ID\", NEW.\"P_ID\", NEW.\"FLAG\"); END;"
+           "UPDATE QUARNELL_DATABASE SET FORMAT = 3;");
+    EXPECT_EQ(Scalar(*db, "SELECT count(*) FROM sqlite_schema WHERE name = 'FK_C$I'"), "1");
+  }
+  auto session = LogOnSession(path);
+  ExecSql(*session, "insert into P (ID) values (1)");
+  EXPECT_EQ(Answer(*session, "insert into C (ID, P_ID, FLAG) values (2.6, 1, 'a')"), "");
+  EXPECT_EQ(Answer(*session, "insert into C (ID, P_ID) values (5, 9)"), "ORA-2291");
+  EXPECT_EQ(Answer(*session, "insert into C (ID) values (2.5)"), "ORA-1");
+  EXPECT_EQ(Answer(*session, "insert into C (ID, FLAG) values (4, 'abc')"), "ORA-12899");
+  EXPECT_EQ(Answer(*session, "select ID, P_ID, FLAG || '|' from C"), "3|1|a |");
+  session->Commit();
+  session->LogOff();
+  auto db = TConnection::Open(path);
+  RunSql(*db, "INSERT INTO C (ID, FLAG) VALUES (7.7, 'b')");
+  EXPECT_EQ(Scalar(*db, "SELECT ID || FLAG || '|' FROM C WHERE ID > 3"), "8b |");
   EXPECT_EQ(Scalar(*db, "SELECT FORMAT FROM QUARNELL_DATABASE"), "3");
-  RunSql(*db, "INSERT INTO D VALUES (7.5)");
-  EXPECT_EQ(Scalar(*db, "SELECT ID FROM D"), "8");
 }
