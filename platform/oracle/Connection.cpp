@@ -246,6 +246,20 @@ bool stepOnce(const TConnection &connection, sqlite3_stmt *statement)
 
 } // namespace
 
+TColumnInfo ColumnTypeAt(sqlite3_stmt *row, int dataType)
+{
+  const auto number = [row](int column) {
+    return sqlite3_column_type(row, column) == SQLITE_NULL ? -1 : sqlite3_column_int(row, column);
+  };
+  TColumnInfo info;
+  info.dataType = ColumnText(row, dataType);
+  info.scale = number(dataType + 1);
+  info.precision = number(dataType + 2);
+  info.charLength = sqlite3_column_int(row, dataType + 3);
+  info.charSemantics = ColumnText(row, dataType + 4) == QLatin1String("C");
+  return info;
+}
+
 int ValueSpec(const TColumnInfo &column)
 {
   if (column.dataType == QLatin1String("NUMBER")) {
@@ -614,15 +628,7 @@ TConnection::TValueRow &TConnection::valueRow(QByteArrayView tableName)
   BindText(columns.get(), 1, table);
   QStringList names, sets;
   while (sqlite3_step(columns.get()) == SQLITE_ROW) {
-    TColumnInfo info;
-    info.dataType = ColumnText(columns.get(), 1);
-    info.scale =
-        sqlite3_column_type(columns.get(), 2) == SQLITE_NULL ? -1 : sqlite3_column_int(columns.get(), 2);
-    info.precision =
-        sqlite3_column_type(columns.get(), 3) == SQLITE_NULL ? -1 : sqlite3_column_int(columns.get(), 3);
-    info.charLength = sqlite3_column_int(columns.get(), 4);
-    info.charSemantics = ColumnText(columns.get(), 5) == QLatin1String("C");
-    if (const int spec = ValueSpec(info)) {
+    if (const int spec = ValueSpec(ColumnTypeAt(columns.get(), 1))) {
       const QString name = ColumnText(columns.get(), 0);
       names << name;
       row.specs.push_back(spec);
@@ -985,19 +991,12 @@ void TConnection::ReloadDictionary()
   QHash<QString, std::vector<std::pair<int, dialect::TStoredColumn>>> storedByStatement;
   TStatementPtr columns = PrepareRaw(
       db, QStringLiteral("SELECT OWNER, TABLE_NAME, COLUMN_NAME, DATA_TYPE, DATA_SCALE, DATA_PRECISION, "
-                         "DATA_LENGTH, CHAR_LENGTH, CHAR_USED, COLUMN_ID FROM ALL_TAB_COLUMNS"));
+                         "CHAR_LENGTH, CHAR_USED, DATA_LENGTH, COLUMN_ID FROM ALL_TAB_COLUMNS"));
   QSet<QString> withValues;
   while (sqlite3_step(columns.get()) == SQLITE_ROW) {
-    TColumnInfo info;
+    TColumnInfo info = ColumnTypeAt(columns.get(), 3);
     info.owner = ColumnText(columns.get(), 0);
-    info.dataType = ColumnText(columns.get(), 3);
-    info.scale =
-        sqlite3_column_type(columns.get(), 4) == SQLITE_NULL ? -1 : sqlite3_column_int(columns.get(), 4);
-    info.precision =
-        sqlite3_column_type(columns.get(), 5) == SQLITE_NULL ? -1 : sqlite3_column_int(columns.get(), 5);
-    info.length = sqlite3_column_int(columns.get(), 6);
-    info.charLength = sqlite3_column_int(columns.get(), 7);
-    info.charSemantics = ColumnText(columns.get(), 8) == QLatin1String("C");
+    info.length = sqlite3_column_int(columns.get(), 8);
     const QString table = ColumnText(columns.get(), 1);
     const QString column = ColumnText(columns.get(), 2);
     FOwners.insert(table, info.owner);

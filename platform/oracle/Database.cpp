@@ -252,7 +252,8 @@ void snapshotFile(sqlite3 *db)
 }
 
 // Puts back those of the tables whose rows (rowids included) differ from the snapshot's. The
-// layer's triggers check what a statement of the system does; rows put back as they were need none.
+// layer's triggers and checks check what a statement of the system does; rows put back as they were
+// need neither.
 void restoreFile(sqlite3 *db, const QStringList &tables)
 {
   if (!hasSnapshot(db))

@@ -657,12 +657,23 @@ void TSchemaLoader::createTable(TStatement &s)
   QString keyValues = QStringLiteral("rowid");
   for (const QString &column : keyColumns)
     keyValues += QStringLiteral(", %1, %2").arg(sqlString(column), quoted(column));
+  // The foreign key's values as the row stores them: an update's values are rounded and padded
+  // only after the constraint is checked.
+  const auto storedValue = [&columns](const QString &name) {
+    const auto column =
+        std::find_if(columns.begin(), columns.end(), [&](const TColumnDef &c) { return c.name == name; });
+    const int spec = column == columns.end() ? 0 : valueSpec(*column);
+    return spec ? QStringLiteral("oracle_value(%1, %2)").arg(quoted(name)).arg(spec) : quoted(name);
+  };
   for (TForeignKey &key : foreignKeys) {
     key.checked = true;
+    QStringList values;
+    for (const QString &column : key.columns)
+      values << storedValue(column);
     definitions << QStringLiteral("CHECK (oracle_parent_key(%1, %2, %3, %4))")
                        .arg(sqlString(key.name))
                        .arg(key.columns.size())
-                       .arg(joinQuoted(key.columns), keyValues);
+                       .arg(values.join(QLatin1String(", ")), keyValues);
   }
   exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(quoted(table), definitions.join(QLatin1String(", "))),
        place);
@@ -758,15 +769,7 @@ void TSchemaLoader::storeInsertedValues(const QString &table, const std::functio
   BindText(columns.get(), 1, table);
   QStringList sets;
   while (sqlite3_step(columns.get()) == SQLITE_ROW) {
-    TColumnInfo info;
-    info.dataType = ColumnText(columns.get(), 1);
-    info.scale =
-        sqlite3_column_type(columns.get(), 2) == SQLITE_NULL ? -1 : sqlite3_column_int(columns.get(), 2);
-    info.precision =
-        sqlite3_column_type(columns.get(), 3) == SQLITE_NULL ? -1 : sqlite3_column_int(columns.get(), 3);
-    info.charLength = sqlite3_column_int(columns.get(), 4);
-    info.charSemantics = ColumnText(columns.get(), 5) == QLatin1String("C");
-    if (const int spec = ValueSpec(info))
+    if (const int spec = ValueSpec(ColumnTypeAt(columns.get(), 1)))
       sets << QStringLiteral("%1 = oracle_value(%1, %2)").arg(quoted(ColumnText(columns.get(), 0))).arg(spec);
   }
   columns.reset();

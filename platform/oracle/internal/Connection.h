@@ -236,6 +236,9 @@ private:
 // The spec under which oracle_value stores a column's values (OracleFunctions.h); 0 for a column
 // it leaves alone.
 int ValueSpec(const TColumnInfo &column);
+// The type of a column read from ALL_TAB_COLUMNS, whose DATA_TYPE, DATA_SCALE, DATA_PRECISION,
+// CHAR_LENGTH and CHAR_USED the row gives in that order from its column `dataType` on.
+TColumnInfo ColumnTypeAt(sqlite3_stmt *row, int dataType);
 
 // The name of the layer's marker table; a main file without it is not a database of the layer.
 extern const char *const MarkerTable;

@@ -540,6 +540,8 @@ TEST(DatabaseFiles, FourthFormatInsertsStoreValuesAndCheckForeignKeysWithoutTrig
       // foreign key too.
       {"update C set ID = ID + 1, P_ID = 9 where ID in (11, 12)", "ORA-2291"},
       {"update C set ID = ID + 1 where ID in (11, 12)", ""},
+      // A foreign key is checked on the value the row stores.
+      {"update C set P_ID = 1.4 where ID = 2", ""},
   };
   for (const TCase &c : cases) {
     SCOPED_TRACE(c.sql);
