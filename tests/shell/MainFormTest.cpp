@@ -152,7 +152,8 @@ TEST_F(MainFormTest, OpensNotConnectedWithItsTabsMenusAndTexts)
   EXPECT_TRUE(form->OracleClientUsable());
 
   EXPECT_TRUE(form->InstitutionLabel->isHidden());
-  EXPECT_TRUE(form->InstitutionCombo->isHidden());
+  // The institution combo is built at the first log-on; none shows before.
+  EXPECT_TRUE(!form->InstitutionCombo || form->InstitutionCombo->isHidden());
   EXPECT_FALSE(form->CheckDBConnectionTimer->isActive());
   EXPECT_EQ(form->CheckDBConnectionTimer->interval(), 5000);
   EXPECT_TRUE(form->OpacViewsStale);
