@@ -69,9 +69,9 @@ private:
 // alone. Qt's own icon stands in when the theme has none of the files, or none of them reads.
 class TThemeIconEngine : public QIconEngine {
 public:
-  // The files by their edge length, smallest first.
-  TThemeIconEngine(QList<std::pair<int, QString>> files, QStyle::StandardPixmap fallback)
-      : FFiles(std::move(files)), FFallback(fallback)
+  // The theme's files are looked for when the icon is first drawn or measured.
+  TThemeIconEngine(const QString &context, const QString &name, QStyle::StandardPixmap fallback)
+      : FContext(context), FName(name), FFallback(fallback)
   {
   }
 
@@ -96,11 +96,12 @@ public:
   {
     return whole().availableSizes(mode, state);
   }
-  bool isNull() override { return FFiles.isEmpty() && whole().isNull(); }
+  bool isNull() override { return files().isEmpty() && whole().isNull(); }
   QString key() const override { return QStringLiteral("TThemeIconEngine"); }
   QIconEngine *clone() const override
   {
-    auto *copy = new TThemeIconEngine(FFiles, FFallback);
+    auto *copy = new TThemeIconEngine(FContext, FName, FFallback);
+    copy->FFiles = FFiles;
     copy->FRead = FRead;
     copy->FWhole = FWhole;
     return copy;
@@ -111,13 +112,14 @@ private:
   // does not read.
   const QIcon &iconFor(const QSize &size)
   {
-    if (FFiles.isEmpty())
+    const QList<std::pair<int, QString>> &files = this->files();
+    if (files.isEmpty())
       return whole();
     const qsizetype area = qsizetype(size.width()) * size.height();
-    const auto fits = std::find_if(FFiles.cbegin(), FFiles.cend(), [area](const std::pair<int, QString> &file) {
+    const auto fits = std::find_if(files.cbegin(), files.cend(), [area](const std::pair<int, QString> &file) {
       return qsizetype(file.first) * file.first >= area;
     });
-    const QString &file = (fits != FFiles.cend() ? *fits : FFiles.constLast()).second;
+    const QString &file = (fits != files.cend() ? *fits : files.constLast()).second;
     auto read = FRead.find(file);
     if (read == FRead.end()) {
       QIcon icon;
@@ -127,19 +129,37 @@ private:
     return read->second.isNull() ? whole() : read->second;
   }
 
+  // The theme's files of the icon at the sizes it has, by their edge length, smallest first.
+  const QList<std::pair<int, QString>> &files()
+  {
+    if (!FFiles) {
+      FFiles.emplace();
+      for (const int size : {16, 24, 32, 48}) {
+        const QString file = QStandardPaths::locate(
+            QStandardPaths::GenericDataLocation,
+            QStringLiteral("icons/Adwaita/%1x%1/%2/%3.png").arg(QString::number(size), FContext, FName));
+        if (!file.isEmpty())
+          FFiles->append({size, file});
+      }
+    }
+    return *FFiles;
+  }
+
   const QIcon &whole()
   {
     if (!FWhole) {
       QIcon icon;
-      for (const auto &file : FFiles)
+      for (const auto &file : files())
         icon.addFile(file.second);
       FWhole = icon.isNull() ? QApplication::style()->standardIcon(FFallback) : icon;
     }
     return *FWhole;
   }
 
-  QList<std::pair<int, QString>> FFiles;
+  QString FContext;
+  QString FName;
   QStyle::StandardPixmap FFallback;
+  std::optional<QList<std::pair<int, QString>>> FFiles;
   std::map<QString, QIcon> FRead;
   std::optional<QIcon> FWhole;
 };
@@ -148,15 +168,7 @@ private:
 // theme has none of them.
 QIcon themeIcon(const QString &context, const QString &name, QStyle::StandardPixmap fallback)
 {
-  QList<std::pair<int, QString>> files;
-  for (const int size : {16, 24, 32, 48}) {
-    const QString file = QStandardPaths::locate(
-        QStandardPaths::GenericDataLocation,
-        QStringLiteral("icons/Adwaita/%1x%1/%2/%3.png").arg(QString::number(size), context, name));
-    if (!file.isEmpty())
-      files.append({size, file});
-  }
-  return QIcon(new TThemeIconEngine(std::move(files), fallback));
+  return QIcon(new TThemeIconEngine(context, name, fallback));
 }
 
 // A check box or radio button as the style draws it: ticked or not, greyed when it only shows an
