@@ -73,7 +73,8 @@ void TPrintFormatter::BeginDocument()
     throw Exception(alreadyPrinting);
   ui::Interaction &interaction = ui::Interact();
   const QStringList names = interaction.PrinterNames();
-  std::unique_ptr<QPrinter> printer;
+  // The printer is used through its paint device: the print support's own calls are its module's.
+  std::unique_ptr<QPagedPaintDevice> printer;
   if (FPrinterIndex >= 0 && FPrinterIndex < names.size()) {
     printer = interaction.CreatePrinter(names[FPrinterIndex]);
   } else {

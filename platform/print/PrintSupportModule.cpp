@@ -25,13 +25,14 @@ public:
     return printer;
   }
 
-  void SetUpJob(QPrinter &printer, int copies, const QString &documentName) override
+  void SetUpJob(QPagedPaintDevice &printer, int copies, const QString &documentName) override
   {
-    printer.setCopyCount(copies);
-    printer.setDocName(documentName);
+    QPrinter &job = static_cast<QPrinter &>(printer);
+    job.setCopyCount(copies);
+    job.setDocName(documentName);
   }
 
-  void Abort(QPrinter &printer) override { printer.abort(); }
+  void Abort(QPagedPaintDevice &printer) override { static_cast<QPrinter &>(printer).abort(); }
 };
 
 } // namespace
