@@ -84,9 +84,10 @@ public:
   {
     return iconFor(size).pixmap(size, mode, state);
   }
-  QPixmap scaledPixmap(const QSize &size, QIcon::Mode mode, QIcon::State state, qreal scale) override
+  // The size is in device pixels already, as for the icon of all the files.
+  QPixmap scaledPixmap(const QSize &size, QIcon::Mode mode, QIcon::State state, qreal) override
   {
-    return iconFor(size * scale).pixmap(size, scale, mode, state);
+    return iconFor(size).pixmap(size, mode, state);
   }
   QSize actualSize(const QSize &size, QIcon::Mode mode, QIcon::State state) override
   {
