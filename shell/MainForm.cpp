@@ -559,8 +559,9 @@ void TMainForm::RestoreWindowPlace()
       // A value of another type (put there by hand) reads as absent.
     }
   }
-  // At first: tall enough for the first level of a module tree, within the screen.
-  QSize size = QSize(480, 680).expandedTo(minimumSizeHint());
+  // At first: tall enough for the first level of a module tree, within the screen; the layout
+  // widens it to the window's minimum as it is shown.
+  QSize size(480, 680);
   if (const QScreen *screen = this->screen())
     size = size.boundedTo(screen->availableGeometry().size());
   resize(size);
