@@ -17,7 +17,7 @@ function(quarnell_library name)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
-  target_link_libraries(${name} PUBLIC Qt6::Widgets Qt6::PrintSupport ${ARG_DEPS})
+  target_link_libraries(${name} PUBLIC Qt6::Widgets ${ARG_DEPS})
   target_precompile_headers(${name} REUSE_FROM quarnell_pch)
 endfunction()
 

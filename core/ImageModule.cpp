@@ -7,7 +7,9 @@
 #include <QStandardPaths>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <algorithm>
 #include <functional>
+#include <map>
 #include <optional>
 
 TQuarnellImageModule *QuarnellImageModule = nullptr;
@@ -61,24 +63,113 @@ private:
   std::optional<QIcon> FIcon;
 };
 
+// A theme icon of files at several sizes, each file read when the icon is first drawn or
+// measured at a size it serves. The icon of all the files takes for a size the smallest file at
+// least that large (else the largest) and scales it down; so does this one, reading that file
+// alone. Qt's own icon stands in when the theme has none of the files, or none of them reads.
+class TThemeIconEngine : public QIconEngine {
+public:
+  // The theme's files are looked for when the icon is first drawn or measured.
+  TThemeIconEngine(const QString &context, const QString &name, QStyle::StandardPixmap fallback)
+      : FContext(context), FName(name), FFallback(fallback)
+  {
+  }
+
+  void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
+  {
+    const qreal scale = painter->device() ? painter->device()->devicePixelRatio() : 1.0;
+    iconFor(rect.size() * scale).paint(painter, rect, Qt::AlignCenter, mode, state);
+  }
+  QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+  {
+    return iconFor(size).pixmap(size, mode, state);
+  }
+  // The size is in device pixels already, as for the icon of all the files.
+  QPixmap scaledPixmap(const QSize &size, QIcon::Mode mode, QIcon::State state, qreal) override
+  {
+    return iconFor(size).pixmap(size, mode, state);
+  }
+  QSize actualSize(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+  {
+    return iconFor(size).actualSize(size, mode, state);
+  }
+  QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override
+  {
+    return whole().availableSizes(mode, state);
+  }
+  bool isNull() override { return files().isEmpty() && whole().isNull(); }
+  QString key() const override { return QStringLiteral("TThemeIconEngine"); }
+  QIconEngine *clone() const override
+  {
+    auto *copy = new TThemeIconEngine(FContext, FName, FFallback);
+    copy->FFiles = FFiles;
+    copy->FRead = FRead;
+    copy->FWhole = FWhole;
+    return copy;
+  }
+
+private:
+  // The icon of the one file the whole icon takes for that size; the whole icon when that file
+  // does not read.
+  const QIcon &iconFor(const QSize &size)
+  {
+    const QList<std::pair<int, QString>> &files = this->files();
+    if (files.isEmpty())
+      return whole();
+    const qsizetype area = qsizetype(size.width()) * size.height();
+    const auto fits = std::find_if(files.cbegin(), files.cend(), [area](const std::pair<int, QString> &file) {
+      return qsizetype(file.first) * file.first >= area;
+    });
+    const QString &file = (fits != files.cend() ? *fits : files.constLast()).second;
+    auto read = FRead.find(file);
+    if (read == FRead.end()) {
+      QIcon icon;
+      icon.addFile(file);
+      read = FRead.emplace(file, std::move(icon)).first;
+    }
+    return read->second.isNull() ? whole() : read->second;
+  }
+
+  // The theme's files of the icon at the sizes it has, by their edge length, smallest first.
+  const QList<std::pair<int, QString>> &files()
+  {
+    if (!FFiles) {
+      FFiles.emplace();
+      for (const int size : {16, 24, 32, 48}) {
+        const QString file = QStandardPaths::locate(
+            QStandardPaths::GenericDataLocation,
+            QStringLiteral("icons/Adwaita/%1x%1/%2/%3.png").arg(QString::number(size), FContext, FName));
+        if (!file.isEmpty())
+          FFiles->append({size, file});
+      }
+    }
+    return *FFiles;
+  }
+
+  const QIcon &whole()
+  {
+    if (!FWhole) {
+      QIcon icon;
+      for (const auto &file : files())
+        icon.addFile(file.second);
+      FWhole = icon.isNull() ? QApplication::style()->standardIcon(FFallback) : icon;
+    }
+    return *FWhole;
+  }
+
+  QString FContext;
+  QString FName;
+  QStyle::StandardPixmap FFallback;
+  std::optional<QList<std::pair<int, QString>>> FFiles;
+  std::map<QString, QIcon> FRead;
+  std::optional<QIcon> FWhole;
+};
+
 // The theme's icon of that name and context at the sizes the theme has; Qt's own icon when the
-// theme has none of them. Its images are read when it is first drawn.
+// theme has none of them.
 QIcon themeIcon(const QString &context, const QString &name, QStyle::StandardPixmap fallback)
 {
-  QList<QString> files;
-  for (const char *size : {"16x16", "24x24", "32x32", "48x48"}) {
-    const QString file = QStandardPaths::locate(
-        QStandardPaths::GenericDataLocation,
-        QStringLiteral("icons/Adwaita/%1/%2/%3.png").arg(QString::fromLatin1(size), context, name));
-    if (!file.isEmpty())
-      files << file;
-  }
-  return QIcon(new TDeferredIconEngine([files, fallback] {
-    QIcon icon;
-    for (const QString &file : files)
-      icon.addFile(file);
-    return icon.isNull() ? QApplication::style()->standardIcon(fallback) : icon;
-  }));
+  return QIcon(new TThemeIconEngine(context, name, fallback));
 }
 
 // A check box or radio button as the style draws it: ticked or not, greyed when it only shows an

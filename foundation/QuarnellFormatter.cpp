@@ -6,6 +6,7 @@
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Interaction.h"
+#include "platform/ui/PrintSupport.h"
 
 #include <QFontMetrics>
 #include <QFontMetricsF>
@@ -72,7 +73,8 @@ void TPrintFormatter::BeginDocument()
     throw Exception(alreadyPrinting);
   ui::Interaction &interaction = ui::Interact();
   const QStringList names = interaction.PrinterNames();
-  std::unique_ptr<QPrinter> printer;
+  // The printer is used through its paint device: the print support's own calls are its module's.
+  std::unique_ptr<QPagedPaintDevice> printer;
   if (FPrinterIndex >= 0 && FPrinterIndex < names.size()) {
     printer = interaction.CreatePrinter(names[FPrinterIndex]);
   } else {
@@ -87,8 +89,7 @@ void TPrintFormatter::BeginDocument()
   }
   if (!printer)
     throw Exception(QStringLiteral("There is no printer to print on."));
-  printer->setCopyCount(FCopies);
-  printer->setDocName(QStringLiteral("Selvar Client Print Job"));
+  ui::PrintSupport().SetUpJob(*printer, FCopies, QStringLiteral("Selvar Client Print Job"));
   auto canvas = std::make_unique<QPainter>();
   if (!canvas->begin(printer.get()))
     throw Exception(QStringLiteral("The print job could not be started."));
@@ -155,7 +156,7 @@ void TPrintFormatter::Abort()
 {
   if (!FPrinter)
     return;
-  FPrinter->abort();
+  ui::PrintSupport().Abort(*FPrinter);
   if (FCanvas && FCanvas->isActive())
     FCanvas->end();
   FCanvas.reset();

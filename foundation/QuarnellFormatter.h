@@ -18,7 +18,7 @@
 #include <optional>
 
 class QPainter;
-class QPrinter;
+class QPagedPaintDevice;
 
 // Alignment of printed text between its boundaries.
 enum : int { paLeft = 0, paRight = 1, paCenter = 2 };
@@ -152,7 +152,8 @@ private:
   float FRightMargin = -1;
   float FTopMargin = -1;
 
-  std::unique_ptr<QPrinter> FPrinter;
+  // The job's printer (a QPrinter of the print support), reached as the paint device it is.
+  std::unique_ptr<QPagedPaintDevice> FPrinter;
   std::unique_ptr<QPainter> FCanvas;
   int FPageNumber = 0;
   int FLeftEdge = 0;

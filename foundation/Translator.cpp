@@ -172,7 +172,8 @@ QList<QWidget *> TFormTranslator::OpenForms()
 
 void TFormTranslator::TranslateForm()
 {
-  if (!FForm)
+  // Without a translation table every text stays as it is.
+  if (!FForm || !FTable.HasTable(false))
     return;
   const QString key = TStringTranslator::OwnerKey(FForm);
   FTable.SetRange(key);

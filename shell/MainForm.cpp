@@ -176,18 +176,14 @@ void TMainForm::CreateComponents()
   InstitutionLabel->setObjectName(QStringLiteral("InstitutionLabel"));
   InstitutionDataLabel = new QLabel(this);
   InstitutionDataLabel->setObjectName(QStringLiteral("InstitutionDataLabel"));
-  InstitutionCombo = new TDruxComboBox(this);
-  InstitutionCombo->setObjectName(QStringLiteral("InstitutionCombo"));
-  InstitutionCombo->SetAutoSizeDropDown(true);
   institutionRow->addWidget(InstitutionLabel);
   institutionRow->addWidget(InstitutionDataLabel);
-  institutionRow->addWidget(InstitutionCombo);
-  // The institution stands next to its label, whichever of the two shows it.
+  // The institution stands next to its label, whichever of the label and the combo shows it.
   institutionRow->addStretch(1);
   InstitutionLabel->hide();
   InstitutionDataLabel->hide();
-  InstitutionCombo->hide();
   layout->addLayout(institutionRow);
+  FInstitutionRow = institutionRow;
 
   Panel1 = new QFrame(this);
   Panel1->setObjectName(QStringLiteral("Panel1"));
@@ -269,7 +265,6 @@ void TMainForm::CreateComponents()
   ui::OnEvent(MARCViewEditorMenuItem, &QAction::triggered, this, [this] { LaunchMARCViewEditor(); });
   ui::OnEvent(About1, &QAction::triggered, this, [this] { About1Click(); });
   ui::OnEvent(FontMenuItem, &QAction::triggered, this, [this] { FontMenuItemClick(); });
-  ui::OnEvent(InstitutionCombo, &TDruxComboBox::Change, this, [this] { InstitutionComboChange(); });
   ui::OnEvent(LocationsSortedByName, &QAction::triggered, this, [this] { LocationsSortedByNameClick(); });
   ui::OnEvent(LocationsSortedByNumber, &QAction::triggered, this, [this] { LocationsSortedByNumberClick(); });
   HelpPermissionsAction->SetOnExecute([this] { HelpPermissionsActionExecute(); });
@@ -564,8 +559,9 @@ void TMainForm::RestoreWindowPlace()
       // A value of another type (put there by hand) reads as absent.
     }
   }
-  // At first: tall enough for the first level of a module tree, within the screen.
-  QSize size = QSize(480, 680).expandedTo(minimumSizeHint());
+  // At first: tall enough for the first level of a module tree, within the screen; the layout
+  // widens it to the window's minimum as it is shown.
+  QSize size(480, 680);
   if (const QScreen *screen = this->screen())
     size = size.boundedTo(screen->availableGeometry().size());
   resize(size);
@@ -884,8 +880,21 @@ void TMainForm::ApplyModulePermissions()
   }
 }
 
+void TMainForm::CreateInstitutionCombo()
+{
+  InstitutionCombo = new TDruxComboBox(this);
+  InstitutionCombo->setObjectName(QStringLiteral("InstitutionCombo"));
+  InstitutionCombo->SetAutoSizeDropDown(true);
+  InstitutionCombo->hide();
+  // After the data label, before the stretch that keeps both next to the label.
+  FInstitutionRow->insertWidget(FInstitutionRow->indexOf(InstitutionDataLabel) + 1, InstitutionCombo);
+  ui::OnEvent(InstitutionCombo, &TDruxComboBox::Change, this, [this] { InstitutionComboChange(); });
+}
+
 void TMainForm::ShowInstitution()
 {
+  if (!InstitutionCombo)
+    CreateInstitutionCombo();
   InstitutionLabel->show();
   TOracleQuery query;
   query.SetSession(MainDM->MainSession);

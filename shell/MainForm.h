@@ -26,6 +26,7 @@
 #include <memory>
 
 class ICopyCommand;
+class QHBoxLayout;
 class TCharMapper;
 class TDruxComboBox;
 class TLanguageAction;
@@ -39,10 +40,11 @@ public:
   explicit TMainForm(const QStringList &parameters, QWidget *owner = nullptr);
   ~TMainForm() override;
 
-  // The institution row, hidden until a log-on.
+  // The institution row, hidden until a log-on. The combo, which only an institution-wide user
+  // sees, is built at the first log-on: until then it is null.
   QLabel *InstitutionLabel;
   QLabel *InstitutionDataLabel;
-  TDruxComboBox *InstitutionCombo;
+  TDruxComboBox *InstitutionCombo = nullptr;
 
   QFrame *Panel1;
   QTabWidget *PageControl;
@@ -419,6 +421,8 @@ private:
   void CreateMainMenu();
   void CreatePopupMenus();
   void CreateMessages();
+  // Puts InstitutionCombo, hidden, in the institution row after the data label.
+  void CreateInstitutionCombo();
   TTreeView *AddTreeTab(QWidget *&tab, const QString &tabName, const QString &caption,
                         const QString &treeName, int helpContext, TPopupMenu *popup);
   // Runs the command line's options: option L with the value INCONTEXT switches the translation to
@@ -467,6 +471,7 @@ private:
   void deleteCategory(const std::function<void(int)> &deletion);
 
   QStringList FParameters;
+  QHBoxLayout *FInstitutionRow = nullptr;
   // The MARC record writer shows the subfield delimiters.
   bool FShowMarcDelimiters = false;
   // What the status bar says of the connection, shown again once a node is dispatched.

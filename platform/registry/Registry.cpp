@@ -48,9 +48,15 @@ QString keyEntry(const QStringList &path)
   return entryPrefix(path) + QStringLiteral("%key");
 }
 
+// A value's entry within its key's section.
+QString valueName(const QString &name)
+{
+  return name.isEmpty() ? QStringLiteral("%default") : escapedName(name.toLower());
+}
+
 QString valueEntry(const QStringList &path, const QString &name)
 {
-  return entryPrefix(path) + (name.isEmpty() ? QStringLiteral("%default") : escapedName(name.toLower()));
+  return entryPrefix(path) + valueName(name);
 }
 
 bool keyExistsIn(const QSettings &settings, const QStringList &path)
@@ -151,7 +157,7 @@ void TRegistry::HoldValues()
   QHash<QString, QString> values;
   for (const QString &entry : settings.allKeys())
     if (entry.startsWith(prefix) && entry.indexOf(QLatin1Char('/'), prefix.size()) < 0)
-      values.insert(entry, settings.value(entry).toString());
+      values.insert(entry.mid(prefix.size()), settings.value(entry).toString());
   FHeldValues = std::move(values);
 }
 
@@ -170,7 +176,7 @@ std::optional<QString> TRegistry::ReadData(const QString &name) const
   if (!FCurrentKey)
     return std::nullopt;
   if (FHeldValues) {
-    const auto held = FHeldValues->constFind(valueEntry(*FCurrentKey, name));
+    const auto held = FHeldValues->constFind(valueName(name));
     if (held == FHeldValues->constEnd())
       return std::nullopt;
     return *held;

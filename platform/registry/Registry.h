@@ -96,6 +96,6 @@ private:
   TRegAccess FAccess = KEY_ALL_ACCESS;
   std::optional<QStringList> FCurrentKey; // the open key's path below the root, lower-cased
   bool FCurrentKeyWritable = false;
-  // The open key's values by their entries, while HoldValues keeps them.
+  // The open key's values by their entries within its section, while HoldValues keeps them.
   std::optional<QHash<QString, QString>> FHeldValues;
 };

@@ -2,6 +2,7 @@
 
 #include "platform/ui/Application.h"
 #include "platform/ui/Forms.h"
+#include "platform/ui/PrintSupport.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -13,7 +14,6 @@
 #include <QFontDialog>
 #include <QPointer>
 #include <QPrinter>
-#include <QPrinterInfo>
 #include <QPushButton>
 #include <QTextBrowser>
 #include <QUrl>
@@ -211,24 +211,17 @@ bool QtInteraction::ChooseFont(FontRequest &request)
 
 QStringList QtInteraction::PrinterNames()
 {
-  return QPrinterInfo::availablePrinterNames();
+  return PrintSupport().PrinterNames();
 }
 
 QString QtInteraction::DefaultPrinterName()
 {
-  return QPrinterInfo::defaultPrinterName();
+  return PrintSupport().DefaultPrinterName();
 }
 
 std::unique_ptr<QPrinter> QtInteraction::CreatePrinter(const QString &printerName)
 {
-  auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-  if (!FPdfOutput.isEmpty()) {
-    printer->setOutputFormat(QPrinter::PdfFormat);
-    printer->setOutputFileName(FPdfOutput);
-  } else if (!printerName.isEmpty() && PrinterNames().contains(printerName)) {
-    printer->setPrinterName(printerName);
-  }
-  return printer;
+  return PrintSupport().CreatePrinter(printerName, FPdfOutput);
 }
 
 bool QtInteraction::OpenDocument(const QString &path)

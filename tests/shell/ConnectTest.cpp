@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -124,7 +125,15 @@ TEST_F(ConnectTest, InstitutionWideUserChoosesAmongTheInstitutionsAndASecondConn
   EXPECT_TRUE(Form->InstitutionWideUser);
   EXPECT_FALSE(Form->RootUser);
   EXPECT_TRUE(Form->InstitutionDataLabel->isHidden());
+  ASSERT_NE(Form->InstitutionCombo, nullptr);
   EXPECT_FALSE(Form->InstitutionCombo->isHidden());
+  // The combo stands in the institution row where the data label stands for other users.
+  QLayout *row = nullptr;
+  for (int i = 0; i < Form->layout()->count() && !row; ++i)
+    if (QLayout *inner = Form->layout()->itemAt(i)->layout(); inner && inner->indexOf(Form->InstitutionLabel) >= 0)
+      row = inner;
+  ASSERT_NE(row, nullptr);
+  EXPECT_EQ(row->indexOf(Form->InstitutionCombo), row->indexOf(Form->InstitutionDataLabel) + 1);
   QStringList items;
   for (int i = 0; i < Form->InstitutionCombo->count(); ++i)
     items << Form->InstitutionCombo->itemText(i);

@@ -25,8 +25,10 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPointer>
 #include <QSet>
+#include <QStandardPaths>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -152,7 +154,8 @@ TEST_F(MainFormTest, OpensNotConnectedWithItsTabsMenusAndTexts)
   EXPECT_TRUE(form->OracleClientUsable());
 
   EXPECT_TRUE(form->InstitutionLabel->isHidden());
-  EXPECT_TRUE(form->InstitutionCombo->isHidden());
+  // The institution combo is built at the first log-on; none shows before.
+  EXPECT_TRUE(!form->InstitutionCombo || form->InstitutionCombo->isHidden());
   EXPECT_FALSE(form->CheckDBConnectionTimer->isActive());
   EXPECT_EQ(form->CheckDBConnectionTimer->interval(), 5000);
   EXPECT_TRUE(form->OpacViewsStale);
@@ -524,6 +527,45 @@ TEST_F(MainFormTest, TheImageModuleGivesTheGlobalTreeAndTheAsrTabTheirImages)
   EXPECT_FALSE(form->GlobalSettingsTree->Image(3).isNull());
   for (int i = 0; i < form->PageControl->count(); ++i)
     EXPECT_EQ(form->PageControl->tabIcon(i).isNull(), form->PageControl->widget(i) != form->ASRTab) << i;
+}
+
+// A theme image reads one file for a size; it draws what the icon of all its files draws, at every
+// size and scale.
+TEST_F(MainFormTest, AThemeImageDrawsAsTheIconOfAllItsSizes)
+{
+  TQuarnellImageModule images;
+  QIcon whole;
+  for (const char *size : {"16x16", "24x24", "32x32", "48x48"})
+    whole.addFile(QStandardPaths::locate(
+        QStandardPaths::GenericDataLocation,
+        QStringLiteral("icons/Adwaita/%1/devices/drive-harddisk.png").arg(QLatin1String(size))));
+  ASSERT_EQ(whole.availableSizes().size(), 4) << "the icon theme is installed with the tools";
+  const QIcon &drive = images.MainFormImageList[5];
+  EXPECT_EQ(drive.availableSizes(), whole.availableSizes());
+  for (const qreal scale : {1.0, 2.0})
+    for (const int edge : {8, 16, 20, 24, 30, 40, 48, 64}) {
+      const QSize size(edge, edge);
+      SCOPED_TRACE(testing::Message() << edge << " at " << scale);
+      EXPECT_EQ(drive.actualSize(size * scale), whole.actualSize(size * scale));
+      EXPECT_EQ(drive.pixmap(size, scale).toImage(), whole.pixmap(size, scale).toImage());
+      EXPECT_EQ(drive.pixmap(size, scale, QIcon::Disabled).toImage(),
+                whole.pixmap(size, scale, QIcon::Disabled).toImage());
+      QImage painted(size * scale, QImage::Format_ARGB32_Premultiplied);
+      QImage expected = painted;
+      painted.setDevicePixelRatio(scale);
+      expected.setDevicePixelRatio(scale);
+      painted.fill(Qt::transparent);
+      expected.fill(Qt::transparent);
+      {
+        QPainter painter(&painted);
+        drive.paint(&painter, QRect(QPoint(), size));
+      }
+      {
+        QPainter painter(&expected);
+        whole.paint(&painter, QRect(QPoint(), size));
+      }
+      EXPECT_EQ(painted, expected);
+    }
 }
 
 } // namespace

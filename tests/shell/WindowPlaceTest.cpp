@@ -2,6 +2,7 @@
 #include "tests/support/dialogs/DemoMainWindow.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <algorithm>
 #include <gtest/gtest.h>
 
@@ -26,6 +27,18 @@ TEST_F(WindowPlaceTest, FirstSizeShowsTheFirstLevelOfTheGlobalSettingsTree)
   // window must have room for rows of 20 pixels.
   const int rowHeight = std::max(tree->visualItemRect(root).height(), 20);
   EXPECT_GE(tree->viewport()->height(), (root->Count() + 1) * rowHeight);
+}
+
+// The first size is 480 x 680, widened or heightened to the window's minimum, within the screen.
+TEST_F(WindowPlaceTest, FirstSizeIsTheDesignedOneAtLeastTheWindowsMinimum)
+{
+  Form->show();
+  QApplication::processEvents();
+  const QSize minimum = Form->minimumSizeHint();
+  const QSize screen = Form->screen()->availableGeometry().size();
+  const QSize designed(480, 680);
+  EXPECT_EQ(Form->width(), std::max(std::min(designed.width(), screen.width()), minimum.width()));
+  EXPECT_EQ(Form->height(), std::max(std::min(designed.height(), screen.height()), minimum.height()));
 }
 
 // Closed, the window keeps its size for the user's next run.

@@ -1,6 +1,7 @@
 #include "platform/rtl/Beep.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Forms.h"
+#include "platform/ui/PrintSupport.h"
 #include "platform/ui/QtInteraction.h"
 #include "tests/support/ui/ScriptedInteraction.h"
 
@@ -8,9 +9,14 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDialogButtonBox>
+#include <QFileInfo>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPointer>
+#include <QPrinter>
+#include <QPrinterInfo>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <gtest/gtest-spi.h>
@@ -224,6 +230,30 @@ TEST(QtInteraction, FontDialogHasAnApplyButton)
   });
   EXPECT_FALSE(dialog.Execute());
   EXPECT_EQ(applied.pointSize(), 15);
+}
+
+// The program's printers come from the print support module, which a program outside the
+// module's folder (this test) finds too.
+TEST(QtInteraction, PrintersComeFromThePrintSupportModule)
+{
+  ui::QtInteraction interaction;
+  EXPECT_EQ(interaction.PrinterNames(), QPrinterInfo::availablePrinterNames());
+  EXPECT_EQ(interaction.DefaultPrinterName(), QPrinterInfo::defaultPrinterName());
+  QTemporaryDir dir;
+  const QString pdf = dir.filePath(QStringLiteral("job.pdf"));
+  interaction.SetPdfOutput(pdf);
+  std::unique_ptr<QPrinter> printer = interaction.CreatePrinter(QStringLiteral("No such printer"));
+  ASSERT_NE(printer, nullptr);
+  EXPECT_EQ(printer->resolution(), QPrinter(QPrinter::HighResolution).resolution());
+  ui::PrintSupport().SetUpJob(*printer, 3, QStringLiteral("Job"));
+  EXPECT_EQ(printer->copyCount(), 3);
+  EXPECT_EQ(printer->docName(), QStringLiteral("Job"));
+  {
+    QPainter painter(printer.get());
+    ASSERT_TRUE(painter.isActive());
+    painter.drawText(100, 100, QStringLiteral("Printed"));
+  }
+  EXPECT_GT(QFileInfo(pdf).size(), 0);
 }
 
 TEST(StandardDialogs, FileDialogsPassTheirSettingsAndKeepTheChoice)
