@@ -75,7 +75,8 @@ TModalResult goOn(const testsupport::Request &request)
 class SaveFaultsTest : public TEveryDialogTest, public testing::WithParamInterface<std::string> {
 protected:
   // The changes worth trying on the dialog as opened: the first text cell of each list pane that
-  // its table holds once, then the option controls.
+  // its table holds once (a pane without a table: that no other row shows), then the option
+  // controls.
   std::vector<TDrive> drives(TForm &form) const
   {
     std::vector<TDrive> found;
