@@ -6,6 +6,7 @@
 #include "core/DialogTexts.h"
 #include "core/RowsRead.h"
 #include "tests/support/db/TestDatabase.h"
+#include "tests/support/dialogs/DialogChanges.h"
 #include "tests/support/dialogs/EveryDialog.h"
 #include "tests/support/dialogs/UnchangedSave.h"
 #include "tests/support/ui/ScriptedInteraction.h"
@@ -16,7 +17,9 @@
 
 namespace {
 
+using testsupport::ChangedText;
 using testsupport::Scripted;
+using testsupport::SqlLiteral;
 
 bool isNumber(const QVariant &value)
 {
@@ -26,22 +29,6 @@ bool isNumber(const QVariant &value)
 bool isText(const QVariant &value)
 {
   return value.typeId() == QMetaType::QString && !value.toString().trimmed().isEmpty();
-}
-
-QString literal(const QVariant &value)
-{
-  return isNumber(value) ? value.toString() : "'" + value.toString().replace("'", "''") + "'";
-}
-
-// A changed text of the same length and kind: its last character replaced, a digit by a digit and
-// a letter by a letter of its case.
-QString changedText(const QString &text)
-{
-  const QChar last = text.back();
-  const QChar mark = last.isDigit()   ? (last == u'9' ? u'8' : u'9')
-                     : last.isLower() ? (last == u'z' ? u'y' : u'z')
-                                      : (last == u'Z' ? u'Y' : u'Z');
-  return text.chopped(1) + mark;
 }
 
 // Another workstation's change of a text of a row the dialog read.
@@ -54,7 +41,7 @@ struct TChange {
 
   QString Found() const
   {
-    return "select count(*) from " + Table + Where + " and " + Column + " = " + literal(Text);
+    return "select count(*) from " + Table + Where + " and " + Column + " = " + SqlLiteral(Text);
   }
 };
 
@@ -79,15 +66,15 @@ protected:
           QStringList keys;
           for (qsizetype k = 0; k < rows.Columns.size(); ++k)
             if (k != c && (isNumber(row[k]) || isText(row[k])) && rows.Columns[k] != QLatin1String("MODIFIED_BY"))
-              keys << rows.Columns[k] + " = " + literal(row[k]);
+              keys << rows.Columns[k] + " = " + SqlLiteral(row[k]);
           const QString where = " where " + (keys.isEmpty() ? QStringLiteral("1 = 1") : keys.join(" and "));
-          const TChange change{table, rows.Columns[c], int(s), changedText(row[c].toString()), where};
+          const TChange change{table, rows.Columns[c], int(s), ChangedText(row[c].toString()), where};
           if (Rows("select count(*) from " + table + where + " and " + change.Column + " = " +
-                   literal(row[c])) != QStringList{"1"})
+                   SqlLiteral(row[c])) != QStringList{"1"})
             continue;
           try {
-            exec("update " + table + " set " + change.Column + " = " + literal(change.Text) + where + " and " +
-                 change.Column + " = " + literal(row[c]));
+            exec("update " + table + " set " + change.Column + " = " + SqlLiteral(change.Text) + where + " and " +
+                 change.Column + " = " + SqlLiteral(row[c]));
           } catch (const std::exception &) {
             continue; // a text the table refuses changed (a key, a check)
           }

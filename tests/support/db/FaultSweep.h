@@ -56,5 +56,11 @@ inline const std::vector<int> DefaultFaults{3113, 2292, 1};
 // everything up to the save, calls Arm and Saved around the save, and sets Told.
 void SweepSaveFaults(const std::function<void(TFaultPoint &point)> &run,
                      const std::vector<int> &errorCodes = DefaultFaults);
+// The same failing every execution once, with the errors in turn (the first error at the first
+// execution, the second at the second, and so on): each statement and the commit meet a fault, and
+// a save of several executions meets every error. For the sweep over every dialog, whose own tests
+// sweep each error at every execution.
+void SweepSaveFaultsInTurn(const std::function<void(TFaultPoint &point)> &run,
+                           const std::vector<int> &errorCodes = DefaultFaults);
 
 } // namespace testsupport

@@ -6,6 +6,7 @@
 #include "shell/Subsystems.h"
 #include "tests/support/ui/ScriptedInteraction.h"
 
+#include <iterator>
 #include <set>
 
 namespace {
@@ -70,21 +71,35 @@ std::vector<std::pair<std::string, std::vector<std::string>>> testsupport::Built
 QString TEveryDialogTest::nodeIdOnSomeVariant(const QString &key)
 {
   connectAdmin();
+  FVariant = -1;
   QString id = nodeIdOf(key);
-  for (const char *variant : demoVariants) {
-    if (!id.isEmpty())
-      break;
-    reconnectToFreshDatabase();
-    if (variant) {
-      exec(QString::fromLatin1(variant));
-      connectAdmin();
-    } else {
-      addInstitutionWideUser();
-      connect(QStringLiteral("wide"), StaffPassword);
-    }
+  for (int variant = 0; id.isEmpty() && variant < int(std::size(demoVariants)); ++variant) {
+    freshVariant(variant);
+    FVariant = variant;
     id = nodeIdOf(key);
   }
   return id;
+}
+
+QString TEveryDialogTest::freshNodeIdOnVariant(const QString &key, int variant)
+{
+  freshVariant(variant);
+  FVariant = variant;
+  return nodeIdOf(key);
+}
+
+void TEveryDialogTest::freshVariant(int variant)
+{
+  freshDatabase();
+  if (variant < 0) {
+    connectAdmin();
+  } else if (const char *statement = demoVariants[variant]) {
+    exec(QString::fromLatin1(statement));
+    connectAdmin();
+  } else {
+    addInstitutionWideUser();
+    connect(QStringLiteral("wide"), StaffPassword);
+  }
 }
 
 QString TEveryDialogTest::freshNodeIdOnSomeVariant(const QString &key)

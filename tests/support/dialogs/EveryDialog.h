@@ -35,6 +35,12 @@ protected:
   // The same on a fresh copy of the database: for a check of several dialogs in one test, each on
   // the rows it would meet alone.
   QString freshNodeIdOnSomeVariant(const QString &key);
+  // The variant the last of these found its node on: -1 for the demo itself.
+  int nodeVariant() const { return FVariant; }
+  // A fresh copy under that variant, connected as nodeIdOnSomeVariant leaves it, and the id of the
+  // key's node there (the trees clicked as nodeIdOf does): each run of a fault sweep on the node
+  // starts from the same rows without looking for the variant again.
+  QString freshNodeIdOnVariant(const QString &key, int variant);
   // Runs `check` on the node of each key on a fresh copy (freshNodeIdOnSomeVariant), under a trace
   // of the key; a key no variant shows is passed over.
   void forEachFreshNode(const std::vector<std::string> &keys,
@@ -43,4 +49,10 @@ protected:
   // record open the dialog with the record): its id. The trees' nodes are clicked, as a person
   // unfolds them, until one shows; "" when none does.
   QString nodeIdOf(const QString &key);
+
+private:
+  // Makes the database a fresh copy under the variant and connects.
+  void freshVariant(int variant);
+
+  int FVariant = -1;
 };
