@@ -63,17 +63,6 @@ QMap<QString, std::optional<QString>> changedParameters(const TParameterRows &be
   return changed;
 }
 
-// The tables whose digest lines (DatabaseDigests) differ between two reads.
-std::string tablesWritten(const QString &before, const QString &after)
-{
-  const QStringList old = before.split(u'\n');
-  QStringList tables;
-  for (const QString &line : after.split(u'\n'))
-    if (!old.contains(line))
-      tables << line.section(u' ', 0, 0);
-  return tables.join(u' ').toStdString();
-}
-
 class ChangedElsewhereTest : public TEveryDialogTest, public testing::WithParamInterface<std::string> {
 protected:
   // Changes, on a session of its own, a text cell of a row the dialog's list panes loaded, and
@@ -289,7 +278,7 @@ TEST_P(ChangedElsewhereTest, OptionSaveIsRefusedWritesNothingShowsTheStoredSetti
     testsupport::PressSaveButton(form);
     QCoreApplication::processEvents();
     EXPECT_EQ(testsupport::ToldMessages().join(" / ").toStdString(), DialogText::ChangedElsewhere.toStdString());
-    EXPECT_EQ(tablesWritten(before, testsupport::DatabaseDigests(FPath)), "") << "nothing written";
+    EXPECT_EQ(testsupport::TablesWritten(before, testsupport::DatabaseDigests(FPath)), "") << "nothing written";
     ASSERT_TRUE(form.isVisible());
     // The user changes the option again as the dialog now shows it, and saves.
     Scripted().ClearRequests();

@@ -42,17 +42,6 @@ struct TDrive {
   }
 };
 
-// The digest lines (DatabaseDigests) of one read that the other lacks: the tables that differ.
-std::string differingTables(const QString &digests, const QString &others)
-{
-  const QStringList lines = others.split(u'\n');
-  QStringList tables;
-  for (const QString &line : digests.split(u'\n'))
-    if (!lines.contains(line))
-      tables << line.section(u' ', 0, 0);
-  return tables.join(u' ').toStdString();
-}
-
 // How many option controls are tried before a dialog is passed over: the first ones a person meets
 // are those its save stores.
 constexpr int MaxControls = 4;
@@ -284,7 +273,7 @@ TEST_P(SaveFaultsTest, EveryFailureOfTheSaveOfAChangeLeavesTheDatabaseBeforeOrAf
             testsupport::RowDifferences(cleanRows, testsupport::DatabaseRows(FPath), ignored);
         EXPECT_EQ(differences.mid(0, 10).join("\n").toStdString(), "")
             << "the save after the failure stores what the clean save stores (tables "
-            << differingTables(again, cleanAfter) << ")";
+            << testsupport::TablesWritten(cleanAfter, again) << ")";
       }
     });
     Scripted().ClearRequests();

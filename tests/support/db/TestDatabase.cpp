@@ -359,4 +359,14 @@ TParameterCopyEnds::TParameterCopyEnds(const TTestDatabase &source)
   TargetQuery.SetSession(&TargetSession);
 }
 
+std::string TablesWritten(const QString &before, const QString &after)
+{
+  const QStringList old = before.split(u'\n');
+  QStringList tables;
+  for (const QString &line : after.split(u'\n'))
+    if (!old.contains(line))
+      tables << line.section(u' ', 0, 0);
+  return tables.join(u' ').toStdString();
+}
+
 } // namespace testsupport

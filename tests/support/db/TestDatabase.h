@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <memory>
+#include <string>
 
 namespace testsupport {
 
@@ -106,5 +107,8 @@ QStringList RowDifferences(const QMap<QString, TTableRows> &before, const QMap<Q
 // a digest of its rows, read as DatabaseContents is: equal when the tables hold the same rows, and
 // far cheaper than the text of every row.
 QString DatabaseDigests(const QString &path);
+// The tables whose digest lines in `after` (DatabaseDigests) differ from those in `before`,
+// separated by blanks.
+std::string TablesWritten(const QString &before, const QString &after);
 
 } // namespace testsupport
