@@ -24,24 +24,25 @@ TDialogRegistry &TDialogRegistry::Instance()
 
 void TDialogRegistry::Register(const QString &nodeKey, TFormClass formClass)
 {
-  FByName[formClass.ClassName] = formClass;
-  FClasses[nodeKey] = std::move(formClass);
+  auto registered = std::make_shared<const TFormClass>(std::move(formClass));
+  FByName.insert(registered->ClassName, registered);
+  FClasses.insert(nodeKey, std::move(registered));
 }
 
 void TDialogRegistry::RegisterClass(TFormClass formClass)
 {
   const QString name = formClass.ClassName;
-  FByName[name] = std::move(formClass);
+  FByName.insert(name, std::make_shared<const TFormClass>(std::move(formClass)));
 }
 
 TFormClass TDialogRegistry::Find(const QString &nodeKey) const
 {
-  const auto found = FClasses.find(nodeKey);
-  return found == FClasses.end() ? TFormClass{} : found->second;
+  const TClassPtr found = FClasses.value(nodeKey);
+  return found ? *found : TFormClass{};
 }
 
 TFormClass TDialogRegistry::FindClass(const QString &className) const
 {
-  const auto found = FByName.find(className);
-  return found == FByName.end() ? TFormClass{} : found->second;
+  const TClassPtr found = FByName.value(className);
+  return found ? *found : TFormClass{};
 }

@@ -4,6 +4,7 @@
 
 #include "platform/ui/Forms.h"
 
+#include <QHash>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
@@ -11,6 +12,7 @@
 #include <functional>
 #include <initializer_list>
 #include <map>
+#include <memory>
 #include <type_traits>
 #include <utility>
 
@@ -101,7 +103,7 @@ public:
   TFormClass Find(const QString &nodeKey) const;
   // The class of that name, registered for any key or by itself; an empty one when there is none.
   TFormClass FindClass(const QString &className) const;
-  bool Contains(const QString &nodeKey) const { return FClasses.count(nodeKey) > 0; }
+  bool Contains(const QString &nodeKey) const { return FClasses.contains(nodeKey); }
   void Clear()
   {
     FClasses.clear();
@@ -109,6 +111,8 @@ public:
   }
 
 private:
-  std::map<QString, TFormClass> FClasses;
-  std::map<QString, TFormClass> FByName;
+  // A class registered for a key is held once, by its key and by its name.
+  using TClassPtr = std::shared_ptr<const TFormClass>;
+  QHash<QString, TClassPtr> FClasses;
+  QHash<QString, TClassPtr> FByName;
 };

@@ -3,6 +3,8 @@
 #include "platform/rtl/Exception.h"
 
 #include <QChildEvent>
+#include <QCoreApplication>
+#include <QHash>
 #include <QCloseEvent>
 #include <QKeyEvent>
 
@@ -119,9 +121,61 @@ void SetHelpContext(QObject *object, int context)
   object->setProperty(helpContextProperty, context);
 }
 
+namespace {
+
+// The owners whose components are listed, each with its list.
+QHash<const QObject *, ComponentList *> &componentOwners()
+{
+  static QHash<const QObject *, ComponentList *> owners;
+  return owners;
+}
+
+// The application's filter that hands every child joining a parent to the component lists.
+class ChildWatcher : public QObject {
+public:
+  using QObject::QObject;
+
+  bool eventFilter(QObject *watched, QEvent *event) override
+  {
+    if (event->type() == QEvent::ChildAdded)
+      ComponentList::ChildAdded(watched, static_cast<QChildEvent *>(event)->child());
+    return false;
+  }
+};
+
+void watchChildren()
+{
+  static QPointer<ChildWatcher> watcher;
+  QCoreApplication *application = QCoreApplication::instance();
+  if (watcher || !application)
+    return;
+  watcher = new ChildWatcher(application);
+  application->installEventFilter(watcher);
+}
+
+} // namespace
+
 ComponentList::ComponentList(QObject *owner) : QObject(owner), FOwner(owner)
 {
-  owner->installEventFilter(this);
+  watchChildren();
+  componentOwners().insert(owner, this);
+}
+
+ComponentList::~ComponentList()
+{
+  const auto found = componentOwners().constFind(FOwner);
+  if (found != componentOwners().cend() && found.value() == this)
+    componentOwners().erase(found);
+}
+
+void ComponentList::ChildAdded(QObject *parent, QObject *child)
+{
+  const QHash<const QObject *, ComponentList *> &owners = componentOwners();
+  if (owners.isEmpty())
+    return;
+  for (const QObject *up = parent; up; up = up->parent())
+    if (ComponentList *list = owners.value(up))
+      list->watch(child);
 }
 
 void ComponentList::watch(QObject *object)
@@ -129,7 +183,6 @@ void ComponentList::watch(QObject *object)
   if (object == this)
     return;
   FSeen.emplace_back(object);
-  object->installEventFilter(this);
   // A widget built before it joined the form brings its own children (a tab widget its pages).
   for (QObject *child : object->children())
     watch(child);
@@ -137,13 +190,6 @@ void ComponentList::watch(QObject *object)
     std::erase_if(FSeen, [](const QPointer<QObject> &p) { return p.isNull(); });
     FPruneAt = std::max<size_t>(256, FSeen.size() * 2);
   }
-}
-
-bool ComponentList::eventFilter(QObject *, QEvent *event)
-{
-  if (event->type() == QEvent::ChildAdded)
-    watch(static_cast<QChildEvent *>(event)->child());
-  return false;
 }
 
 QList<QObject *> ComponentList::Components() const

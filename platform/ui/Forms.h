@@ -79,17 +79,21 @@ template <class T> T *Named(T *component, const char *name, int helpContext = 0)
 // The components an owner (form or frame) holds, in the order they were created or placed on it:
 // every named object below the owner, except those below a frame or form of their own (they belong
 // to it). Qt's internal objects are left out.
+// Children joining are seen by one filter on the application rather than one on every object
+// below the owner: a form holds hundreds of objects, and each filter costs at every event.
 class ComponentList : public QObject {
   Q_OBJECT
 
 public:
   explicit ComponentList(QObject *owner);
+  ~ComponentList() override;
 
   QList<QObject *> Components() const;
   // Case-insensitive, as the original's FindComponent.
   QObject *FindComponent(const QString &name) const;
 
-  bool eventFilter(QObject *watched, QEvent *event) override;
+  // A child joined a parent: it joins the list of every owner the parent is or lies below.
+  static void ChildAdded(QObject *parent, QObject *child);
 
 private:
   void watch(QObject *object);
