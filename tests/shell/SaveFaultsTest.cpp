@@ -13,6 +13,7 @@
 #include "platform/oracle/Session.h"
 
 #include <QCoreApplication>
+#include <QPushButton>
 #include <QSet>
 #include <map>
 #include <optional>
@@ -22,13 +23,15 @@ namespace {
 using testsupport::Scripted;
 
 // A change a person makes: a list pane's text cell typed (Pane: its number among the dialog's
-// panes), else the option control numbered Control changed.
+// panes), else the option control numbered Control changed, and with Add its text added to a list
+// by the Add button beside it.
 struct TDrive {
   int Pane = -1;
   int Row = -1;
   int Column = -1;
   QString Text = {};
   int Control = -1;
+  bool Add = false;
 
   std::string Describe() const
   {
@@ -38,7 +41,10 @@ struct TDrive {
                            .arg(Column)
                            .arg(Text)
                            .toStdString()
-                     : QStringLiteral("option control %1 changed").arg(Control).toStdString();
+                     : QStringLiteral("option control %1 changed%2")
+                           .arg(Control)
+                           .arg(Add ? QStringLiteral(" and added") : QString())
+                           .toStdString();
   }
 };
 
@@ -65,7 +71,7 @@ class SaveFaultsTest : public TEveryDialogTest, public testing::WithParamInterfa
 protected:
   // The changes worth trying on the dialog as opened: the first text cell of each list pane that
   // its table holds once (a pane without a table: that no other row shows), then the option
-  // controls.
+  // controls, then those of them whose text an Add button beside them adds to a list.
   std::vector<TDrive> drives(TForm &form) const
   {
     std::vector<TDrive> found;
@@ -90,9 +96,13 @@ protected:
       if (change)
         found.push_back(*change);
     }
-    const int controls = int(testsupport::OptionControls(form).size());
-    for (int c = 0; c < std::min(controls, MaxControls); ++c)
+    const QList<QPointer<QWidget>> controls = testsupport::OptionControls(form);
+    const int tried = std::min(int(controls.size()), MaxControls);
+    for (int c = 0; c < tried; ++c)
       found.push_back({.Control = c});
+    for (int c = 0; c < tried; ++c)
+      if (testsupport::AddButtonBeside(controls[c]))
+        found.push_back({.Control = c, .Add = true});
     return found;
   }
 
@@ -125,7 +135,16 @@ protected:
       return true;
     }
     const QPointer<QWidget> control = testsupport::OptionControls(form).value(drive.Control);
-    return control && testsupport::ChangeControl(control);
+    if (!control || !testsupport::ChangeControl(control))
+      return false;
+    if (!drive.Add)
+      return true;
+    QPushButton *add = testsupport::AddButtonBeside(control);
+    if (!add)
+      return false;
+    add->click();
+    QCoreApplication::processEvents();
+    return true;
   }
 
   // Presses Save (OK, Apply) with the event loop run after it, as the session meets it; answers

@@ -205,6 +205,17 @@ bool ChangeControl(QWidget *control)
   return changed;
 }
 
+QPushButton *AddButtonBeside(QWidget *control)
+{
+  if (!control || !control->parentWidget())
+    return nullptr;
+  for (QPushButton *button : control->parentWidget()->findChildren<QPushButton *>(Qt::FindDirectChildrenOnly))
+    if (QString(button->text()).remove(u'&') == QLatin1String("Add") && button->isVisible() &&
+        button->isEnabled())
+      return button;
+  return nullptr;
+}
+
 QPushButton *SaveButton(TForm &form)
 {
   QPushButton *ok = nullptr;

@@ -61,6 +61,10 @@ QList<QPointer<QWidget>> OptionControls(TForm &form);
 // event loop runs after it.
 bool ChangeControl(QWidget *control);
 
+// The button captioned "Add" beside the control (a child of the same widget) that takes the
+// control's text into a list, as a name list's edit has; shown and enabled; null when there is none.
+QPushButton *AddButtonBeside(QWidget *control);
+
 // The button that stores the dialog: "Save", else "OK"; shown and enabled; null when it has none.
 QPushButton *SaveButton(TForm &form);
 
