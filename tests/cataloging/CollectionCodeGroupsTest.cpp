@@ -228,6 +228,34 @@ TEST_F(CollectionCodeGroupsTest, AFailedSaveIsToldAndLeavesTheGroupAndItsNodeAsT
            }});
 }
 
+// A new group's save under faults: nothing of the group and no node until a save is stored, and
+// the dialog keeps the name and the members for the next save.
+TEST_F(CollectionCodeGroupsTest, AFailedAddIsToldAndLeavesNoGroupAndNoNode)
+{
+  SweepDialogSave<TCollectionCodeGroupsForm>(
+      FPath,
+      {.OpenFresh =
+           [&](const std::function<void(TCollectionCodeGroupsForm &)> &drive) {
+             reconnectToFreshDatabase();
+             openGroups();
+             add(drive);
+           },
+       .Edit =
+           [](TCollectionCodeGroupsForm &dlg) {
+             select(dlg.AvailableCollectionCodesListBox, {0});
+             dlg.AddCollectionCodeBtn->click();
+             dlg.GroupNameEdit->setText("Lending");
+           },
+       .Save = [](TCollectionCodeGroupsForm &dlg) { dlg.SaveBtn->click(); },
+       .Told = QStringLiteral("Database was not updated"),
+       .Kept =
+           [&](TCollectionCodeGroupsForm &dlg) {
+             EXPECT_EQ(dlg.GroupNameEdit->text(), "Lending");
+             EXPECT_EQ(lines(dlg.MemberCollectionCodesListBox), QStringList({"Adult Fiction"}));
+             EXPECT_FALSE(findNode(NodeKey::CatCollectionCodeGroupRecord, QString::number(dlg.GroupId())));
+           }});
+}
+
 // The tree's Delete takes the node's group by its id, with its links.
 TEST_F(CollectionCodeGroupsTest, DeletingAGroupNodeDeletesThatGroupOnly)
 {
