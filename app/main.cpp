@@ -1,7 +1,9 @@
 // The program block of the tool.
+#include "core/SubsystemLoader.h"
 #include "platform/ui/QtInteraction.h"
 #include "shell/CommandLine.h"
 #include "shell/Program.h"
+#include "shell/SubsystemModule.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -20,6 +22,8 @@ int main(int argc, char **argv)
 
   QApplication application(argc, argv);
   ui::SetInteraction(std::make_unique<ui::QtInteraction>());
+  // The subsystems are loaded from their module when the program first needs one, after the window is up.
+  SetSubsystemLoader(LoadSubsystemModule);
   const int exitCode = RunProgram(TCommandLine::ProcessParameters());
   if (reportRun)
     std::fprintf(stderr, "Run time: %.3f s\n", static_cast<double>(runTime.elapsed()) / 1000.0);

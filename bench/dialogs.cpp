@@ -22,7 +22,7 @@
 #include "shell/MainForm.h"
 #include "shell/NodeDispatch.h"
 #include "shell/OracleLogonForm.h"
-#include "shell/Subsystems.h"
+#include "subsystems/Subsystems.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -566,6 +566,7 @@ int main(int argc, char **argv)
   ui::SetInteraction(std::move(owned));
   TDialogRegistry::Instance().Clear();
   RegisterSubsystems();
+  TOracleLogonForm::Register();
 
   if (const QString click = argument(argc, argv, "click"); !click.isEmpty()) {
     // A child: the parent's folder, with the database it made.

@@ -32,7 +32,7 @@
 #include "platform/ui/Forms.h"
 #include "shell/MainForm.h"
 #include "shell/OracleLogonForm.h"
-#include "shell/Subsystems.h"
+#include "subsystems/Subsystems.h"
 #include "users/UserManager.h"
 
 #include <QCryptographicHash>
@@ -348,6 +348,7 @@ int logOnInFreshProcess(const QString &folder, const QString &database)
   answer.DatabasePath = database;
   ui::SetInteraction(std::move(owned));
   RegisterSubsystems();
+  TOracleLogonForm::Register();
   // As the program makes them.
   QPointer<TMainForm> form = CreateForm<TMainForm>(QStringList());
   TMainDM module;

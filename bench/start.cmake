@@ -4,6 +4,7 @@ target_link_libraries(bench_start PRIVATE platform_registry)
 target_precompile_headers(bench_start REUSE_FROM quarnell_pch)
 add_executable(bench_start_window start_window.cpp)
 target_link_libraries(bench_start_window PRIVATE shell)
+quarnell_subsystems_host(bench_start_window)
 target_precompile_headers(bench_start_window REUSE_FROM quarnell_pch)
 # Qt Widgets alone, as a bare program links.
 add_executable(bench_start_bare start_bare.cpp)

@@ -1,5 +1,5 @@
 # Fails when a source includes against the folder order: platform < foundation < components <
-# core < the subsystems in their order < shell < app (a folder may include its own and lower
+# core < the subsystems in their order < their registrations < shell < app (a folder may include its own and lower
 # ones), or when SQLite's header is included outside platform/. Tests and benchmarks may include
 # what they test; only the platform's own tests, the test fixtures that write raw files or read a
 # database's log and the benchmarks' baselines include SQLite, and only the Oracle layer, its
@@ -12,7 +12,8 @@
 cmake_policy(SET CMP0057 NEW)
 set(ranks
   platform 0 foundation 1 components 2 core 3 global 4 users 5 calendar 6 circulation 7
-  patrons 8 marc 9 cataloging 10 acquisitions 11 opac 12 asr 13 copyparams 14 shell 15 app 16)
+  patrons 8 marc 9 cataloging 10 acquisitions 11 opac 12 asr 13 copyparams 14 subsystems 15 shell 16
+  app 17)
 
 # The rank of a path below the checkout; empty for other folders.
 function(rank_of path out)
@@ -34,7 +35,7 @@ set(sqlite_allowed "^(platform|tests/platform|tests/support/translation|tests/su
 set(internal_allowed "^(platform/oracle|tests/platform/oracle|bench)/")
 set(sources "")
 foreach(folder platform foundation components core shell global users calendar circulation patrons marc
-               cataloging acquisitions opac asr copyparams app tests bench)
+               cataloging acquisitions opac asr copyparams subsystems app tests bench)
   file(GLOB_RECURSE found RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/${folder}/*.h ${SOURCE_DIR}/${folder}/*.cpp)
   list(APPEND sources ${found})
 endforeach()

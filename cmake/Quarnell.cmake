@@ -63,3 +63,15 @@ function(quarnell_tests name)
       FIXTURES_REQUIRED quarnell_test_templates)
   endforeach()
 endfunction()
+
+# quarnell_subsystems_host(<target>)
+# Makes the executable a program that loads the subsystems' module (shell/SubsystemModule.h): it
+# exports its symbols to the module and takes in every symbol the module leaves to it
+# (cmake/SubsystemSymbols.cmake), and it is built after the module.
+function(quarnell_subsystems_host target)
+  set(script ${CMAKE_BINARY_DIR}/app/subsystem-imports.ld)
+  set_target_properties(${target} PROPERTIES ENABLE_EXPORTS ON)
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${script})
+  target_link_options(${target} PRIVATE -Wl,${script})
+  add_dependencies(${target} quarnell_subsystem_imports)
+endfunction()

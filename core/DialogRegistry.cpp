@@ -1,5 +1,6 @@
 #include "core/DialogRegistry.h"
 
+#include "core/SubsystemLoader.h"
 #include "platform/rtl/Exception.h"
 
 bool TFormClass::Takes(const TModeCall &call) const
@@ -35,14 +36,22 @@ void TDialogRegistry::RegisterClass(TFormClass formClass)
   FByName.insert(name, std::make_shared<const TFormClass>(std::move(formClass)));
 }
 
+bool TDialogRegistry::Contains(const QString &nodeKey) const
+{
+  LoadSubsystems();
+  return FClasses.contains(nodeKey);
+}
+
 TFormClass TDialogRegistry::Find(const QString &nodeKey) const
 {
+  LoadSubsystems();
   const TClassPtr found = FClasses.value(nodeKey);
   return found ? *found : TFormClass{};
 }
 
 TFormClass TDialogRegistry::FindClass(const QString &className) const
 {
+  LoadSubsystems();
   const TClassPtr found = FByName.value(className);
   return found ? *found : TFormClass{};
 }

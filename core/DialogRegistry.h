@@ -99,11 +99,12 @@ public:
   void Register(const QString &nodeKey, TFormClass formClass);
   // Registers a class that no node key opens by itself (a menu entry or an Add variant opens it).
   void RegisterClass(TFormClass formClass);
+  // The look-ups load the subsystems first when they are not loaded yet (core/SubsystemLoader.h).
   // The class registered for the node key; an empty one when there is none.
   TFormClass Find(const QString &nodeKey) const;
   // The class of that name, registered for any key or by itself; an empty one when there is none.
   TFormClass FindClass(const QString &className) const;
-  bool Contains(const QString &nodeKey) const { return FClasses.contains(nodeKey); }
+  bool Contains(const QString &nodeKey) const;
   void Clear()
   {
     FClasses.clear();

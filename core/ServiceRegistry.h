@@ -4,6 +4,8 @@
 //   static constexpr const char *ServiceName = "job schedule";
 #pragma once
 
+#include "core/SubsystemLoader.h"
+
 #include <QString>
 #include <memory>
 #include <typeindex>
@@ -29,14 +31,20 @@ template <NamedService I> void InstallService(std::shared_ptr<I> implementation)
   ServiceRegistry::Slot(typeid(I)) = std::move(implementation);
 }
 
+// Whether the service is installed, once the subsystems are loaded if it is not yet.
 template <NamedService I> bool ServiceInstalled()
 {
+  if (!ServiceRegistry::Slot(typeid(I)))
+    LoadSubsystems();
   return ServiceRegistry::Slot(typeid(I)) != nullptr;
 }
 
-// The installed implementation; raises when none is installed.
+// The installed implementation (the subsystems loaded first if it is not installed yet); raises
+// when none is installed.
 template <NamedService I> I &Service()
 {
+  if (!ServiceRegistry::Slot(typeid(I)))
+    LoadSubsystems();
   const std::shared_ptr<void> &installed = ServiceRegistry::Slot(typeid(I));
   if (!installed)
     ServiceRegistry::RaiseMissing(I::ServiceName);

@@ -4,7 +4,7 @@
 #include "platform/oracle/Session.h"
 #include "platform/ui/Application.h"
 #include "shell/MainForm.h"
-#include "shell/Subsystems.h"
+#include "shell/OracleLogonForm.h"
 #include "core/ImageModule.h"
 #include "core/MainDataModule.h"
 #include "core/TreeStrings.h"
@@ -22,7 +22,7 @@ int RunProgram(const QStringList &parameters)
   Application().SetTitle(QStringLiteral("Quarnell 15.1"));
   // The product version the About dialog shows.
   QCoreApplication::setApplicationVersion(QStringLiteral("15.1"));
-  RegisterSubsystems();
+  TOracleLogonForm::Register();
 
   QPointer<TMainForm> mainForm = CreateForm<TMainForm>(parameters);
   TMainDM mainDM;

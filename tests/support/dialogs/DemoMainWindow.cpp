@@ -4,7 +4,7 @@
 #include "platform/oracle/Query.h"
 #include "platform/oracle/Session.h"
 #include "shell/OracleLogonForm.h"
-#include "shell/Subsystems.h"
+#include "subsystems/Subsystems.h"
 #include "tests/support/OracleClientInstallation.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/ui/ScriptedInteraction.h"
@@ -33,6 +33,7 @@ TDemoMainWindowTest::TDemoMainWindowTest(testsupport::TTestDatabase::TKind kind,
   testsupport::removeOracleClient();
   testsupport::installOracleClient();
   RegisterSubsystems();
+  TOracleLogonForm::Register();
   MainDM = &Module;
   TreeStringsDataModule = &Strings;
   Form = CreateForm<TMainForm>(QStringList());

@@ -3,7 +3,7 @@
 #include "core/DataNode.h"
 #include "core/DialogRegistry.h"
 #include "shell/NodeDispatch.h"
-#include "shell/Subsystems.h"
+#include "subsystems/Subsystems.h"
 #include "tests/support/ui/ScriptedInteraction.h"
 
 #include <iterator>

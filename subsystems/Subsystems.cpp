@@ -1,4 +1,4 @@
-#include "shell/Subsystems.h"
+#include "subsystems/Subsystems.h"
 
 #include "acquisitions/Registration.h"
 #include "asr/Registration.h"
@@ -10,12 +10,10 @@
 #include "marc/Registration.h"
 #include "opac/Registration.h"
 #include "patrons/Registration.h"
-#include "shell/OracleLogonForm.h"
 #include "users/Registration.h"
 
 void RegisterSubsystems()
 {
-  TOracleLogonForm::Register();
   RegisterGlobalSubsystem();
   RegisterUsersSubsystem();
   RegisterCalendarSubsystem();

@@ -1,0 +1,67 @@
+# What the subsystems' module (app/SubsystemModule.cpp) and the programs that load it share.
+#
+# IMPORTS: writes a linker script that makes a program that loads the module take in every symbol
+# the module leaves to it (the module's undefined symbols without a version: those of the lower
+# folders and the shell, not those of Qt or the system libraries).
+#   cmake -DNM=<nm> -DMODULE=<module> -DOUTPUT=<script> -DMODE=IMPORTS -P SubsystemSymbols.cmake
+# CHECK: fails when the module and the program both define a variable other than a template's or
+# an inline one: the module's own copy would be constructed again over the program's when the
+# module is loaded, since the program's definition wins.
+#   cmake -DNM=<nm> -DMODULE=<module> -DPROGRAM=<program> -DMODE=CHECK -P SubsystemSymbols.cmake
+
+cmake_policy(SET CMP0057 NEW)
+
+# The dynamic symbols of a file as "<name> <type>" lines.
+function(dynamic_symbols file options out)
+  execute_process(COMMAND ${NM} -D ${options} --format=posix ${file}
+                  OUTPUT_VARIABLE listing RESULT_VARIABLE result ERROR_VARIABLE errors)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "${NM} failed on ${file}: ${errors}")
+  endif()
+  string(REPLACE "\n" ";" lines "${listing}")
+  set(${out} "${lines}" PARENT_SCOPE)
+endfunction()
+
+if(MODE STREQUAL "IMPORTS")
+  dynamic_symbols(${MODULE} --undefined-only lines)
+  set(names "")
+  foreach(line IN LISTS lines)
+    if(line MATCHES "^([^ @]+) U")
+      string(APPEND names "  \"${CMAKE_MATCH_1}\"\n")
+    endif()
+  endforeach()
+  set(script "/* The symbols the subsystems' module takes from the program (generated). */\nEXTERN(\n${names})\n")
+  # Written only when it changes, so that the programs are linked again only then.
+  if(EXISTS ${OUTPUT})
+    file(READ ${OUTPUT} previous)
+  endif()
+  if(NOT previous STREQUAL script)
+    file(WRITE ${OUTPUT} "${script}")
+  endif()
+elseif(MODE STREQUAL "CHECK")
+  dynamic_symbols(${MODULE} --defined-only module_lines)
+  dynamic_symbols(${PROGRAM} --defined-only program_lines)
+  # Variables of one definition: initialised (D), zeroed (B), read-only (R).
+  set(program_variables "")
+  foreach(line IN LISTS program_lines)
+    if(line MATCHES "^([^ ]+) [BDR] ")
+      list(APPEND program_variables ${CMAKE_MATCH_1})
+    endif()
+  endforeach()
+  set(shared "")
+  foreach(line IN LISTS module_lines)
+    if(line MATCHES "^([^ ]+) [BDR] ")
+      set(name ${CMAKE_MATCH_1})
+      if(name IN_LIST program_variables AND NOT name MATCHES "^(__bss_start|_edata|_end)$")
+        list(APPEND shared ${name})
+      endif()
+    endif()
+  endforeach()
+  if(shared)
+    list(JOIN shared "\n  " listed)
+    message(FATAL_ERROR "The subsystems' module and ${PROGRAM} both define:\n  ${listed}\n"
+                        "Keep the unit that defines them out of one of the two.")
+  endif()
+else()
+  message(FATAL_ERROR "MODE is IMPORTS or CHECK")
+endif()
