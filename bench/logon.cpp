@@ -9,38 +9,30 @@
 // milliseconds and their ratios at the end (CPU time is the steadier figure on a busy machine;
 // real time counts the writes to the disk).
 //
-// Then the log-on as the user waits for it: File > Connect in a fresh process (the bench runs
-// itself) whose main window is shown, from OK in the log-on form until the six module trees are
-// built and the window painted, on the demo database and on a large library (the demo enlarged by
-// its dictionary, LargeLibrary.h, to 10,005 locations and every other table at 100 times its rows),
-// both with the database password hashed at full strength. Printed with the goal (50 ms) beside
-// each figure: the process's CPU time, by which the goal is judged on a shared machine, and the
-// wall time. With --folder=DIR the log-on databases are made in DIR, once, and kept, so that one
-// child can be run alone (--logon=DIR/demo.db --folder=DIR), under a profiler for one.
+// Then the log-on as the user waits for it: File > Connect in a fresh process of the program
+// bench_logon_window (logon_window.cpp, built as the tool is) whose main window is shown, from OK in the
+// log-on form until the six module trees are built and the window painted, on the demo database and on a
+// large library (the demo enlarged by its dictionary, LargeLibrary.h, to 10,005 locations and every other
+// table at 100 times its rows), both with the database password hashed at full strength. Printed with the
+// goal (50 ms) beside each figure: the process's CPU time, by which the goal is judged on a shared machine,
+// and the wall time. With --folder=DIR the log-on databases are made in DIR, once, and kept, so that one
+// child can be run alone (bench_logon_window --logon=DIR/demo.db --folder=DIR), under a profiler
+// for one.
 #include "bench/BenchApplication.h"
 #include "bench/LargeLibrary.h"
+#include "bench/LogonPasswords.h"
 #include "bench/OracleClient.h"
-#include "core/ImageModule.h"
 #include "core/MainDataModule.h"
-#include "core/TreeStrings.h"
-#include "foundation/GeneralModule.h"
 #include "platform/oracle/Database.h"
 #include "platform/oracle/Query.h"
 #include "platform/oracle/Session.h"
 #include "platform/oracle/internal/Connection.h"
 #include "platform/oracle/internal/Sqlite.h"
-#include "platform/ui/Forms.h"
-#include "shell/MainForm.h"
-#include "shell/OracleLogonForm.h"
-#include "subsystems/Subsystems.h"
 #include "users/UserManager.h"
 
 #include <QCryptographicHash>
-#include <QComboBox>
 #include <QDir>
 #include <QFile>
-#include <QLineEdit>
-#include <QPointer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -56,7 +48,7 @@
 
 namespace {
 
-const QString password = QStringLiteral("bench-password");
+const QString password = LogonDatabasePassword;
 
 // The demo database enlarged to 10,000 locations under its first institution.
 struct TSchemaDatabase {
@@ -256,45 +248,7 @@ BENCHMARK(KnownBesideUnknown)->Unit(benchmark::kMillisecond)->Iterations(200);
 constexpr double TreesGoalMs = 50;
 // Fresh processes per database; the median is the figure.
 constexpr int TreesRuns = 5;
-const QString staffPassword = QStringLiteral("bench-staff-5");
-
-double cpuMs()
-{
-  timespec now{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-  return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
-
-// Answers the log-on form with the bench's accounts and clicks its OK, noting when; confirms
-// every box and cancels every other form.
-class TLogonAnswer : public TSilentInteraction {
-public:
-  QString DatabasePath;
-  std::chrono::steady_clock::time_point OkClicked;
-  double OkClickedCpuMs = -1;
-  QStringList Messages;
-
-  TModalResult MessageBox(const ui::MessageRequest &request) override
-  {
-    Messages << request.text;
-    return mrOk;
-  }
-  TModalResult ShowModal(TForm &form) override
-  {
-    QPointer<TForm> guard(&form);
-    ui::ModalLoopScope scope;
-    form.StartModal();
-    if (auto *logon = dynamic_cast<TOracleLogonForm *>(&form); logon && guard && form.IsModal()) {
-      fillLogOn(*logon, DatabasePath, password, staffPassword);
-      OkClicked = std::chrono::steady_clock::now();
-      OkClickedCpuMs = cpuMs();
-      logon->OkBtn->click();
-    }
-    if (guard && form.IsModal())
-      form.SetModalResult(mrCancel);
-    return guard ? form.ModalResult() : mrCancel;
-  }
-};
+const QString staffPassword = LogonStaffPassword;
 
 // The demo database, enlarged to a large library when asked; the staff user "admin" gets the
 // bench's staff password. The database password is hashed at full strength.
@@ -332,53 +286,6 @@ QString makeLogonDatabase(const QString &folder, bool large)
   session.Commit();
   session.LogOff();
   return path;
-}
-
-// In a process of its own, as the program starts on a machine where it was used before: the main
-// window shown, then File > Connect answered, timed from OK until the trees are built and the window painted. Prints "ms <CPU>
-// <wall>", or why there is no figure.
-int logOnInFreshProcess(const QString &folder, const QString &database)
-{
-  // The configuration of a machine the tool was used on before: kept in the bench's folder from
-  // one run to the next, so the log-on form's remembered values are there already.
-  qputenv("QUARNELL_CONFIG_DIR", QDir(folder).filePath(QStringLiteral("config")).toUtf8());
-  installOracleClient();
-  auto owned = std::make_unique<TLogonAnswer>();
-  TLogonAnswer &answer = *owned;
-  answer.DatabasePath = database;
-  ui::SetInteraction(std::move(owned));
-  RegisterSubsystems();
-  TOracleLogonForm::Register();
-  // As the program makes them.
-  QPointer<TMainForm> form = CreateForm<TMainForm>(QStringList());
-  TMainDM module;
-  MainDM = &module;
-  TQuarnellImageModule images;
-  form->UseImageModule(images);
-  TGeneralDataModule general;
-  TTreeStringsDataModule strings;
-  TreeStringsDataModule = &strings;
-  form->BindLanguageActions(general.LanguageActionList());
-  // The form makes the program's folder current; the mapping file is in the bench's own.
-  QDir::setCurrent(folder);
-  form->Show();
-  QCoreApplication::processEvents();
-  form->ConnectMainMenuItem->trigger();
-  form->repaint();
-  const double cpu = cpuMs() - answer.OkClickedCpuMs;
-  const double wall =
-      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - answer.OkClicked).count();
-  int result = 0;
-  if (answer.OkClickedCpuMs < 0 || !module.AppLoggedOn || form->GlobalSettingsTree->GetFirstNode()->Count() == 0) {
-    std::printf("error no log-on: %s\n", qPrintable(answer.Messages.join(QStringLiteral(" | "))));
-    result = 1;
-  } else {
-    std::printf("ms %.3f %.3f\n", cpu, wall);
-  }
-  delete form.data();
-  TreeStringsDataModule = nullptr;
-  MainDM = nullptr;
-  return result;
 }
 
 struct TTreesFigure {
@@ -419,8 +326,10 @@ void LogOnToTrees(benchmark::State &state, bool large)
   for (auto _ : state) {
     for (int run = 0; run < TreesRuns && figure.Failure.empty(); ++run) {
       QProcess process;
-      process.setProgram(QCoreApplication::applicationFilePath());
-      process.setArguments({QStringLiteral("--logon=") + database, QStringLiteral("--folder=") + treesFolder});
+      process.setProgram(
+          QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("bench_logon_window")));
+      process.setArguments(
+          {QStringLiteral("--logon=") + database, QStringLiteral("--folder=") + treesFolder});
       process.setProcessChannelMode(QProcess::MergedChannels);
       process.start();
       process.waitForFinished(-1);
@@ -526,8 +435,6 @@ private:
 int main(int argc, char **argv)
 {
   TBenchApplication application(argc, argv);
-  if (const QString database = argument(argc, argv, "logon"); !database.isEmpty())
-    return logOnInFreshProcess(argument(argc, argv, "folder"), database);
   treesFolder = argument(argc, argv, "folder");
   benchmark::Initialize(&argc, argv);
   database();
