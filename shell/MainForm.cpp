@@ -25,7 +25,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
-#include <QHash>
 #include <QMultiHash>
 #include <QScreen>
 #include <QTableView>
@@ -44,6 +43,7 @@ const QString Oracle11gKey = QStringLiteral("\\Software\\Oracle\\KEY_OraClient11
 
 // The languages of the Language menu, in menu order; item <name>MenuItem is bound to the action
 // <name>LanguageAction.
+const QString LanguageItemSuffix = QStringLiteral("MenuItem");
 const char *const MenuLanguages[] = {
     "Arabic",   "Azeri",    "Catalan",       "Chinese",      "ChineseTrad", "Danish",  "Dutch",
     "English",  "Finnish",  "FrenchBelgium", "FrenchFrance", "French",      "German",  "Greek",
@@ -336,9 +336,8 @@ void TMainForm::CreateMainMenu()
   locationOrders->addAction(LocationsSortedByName);
   locationOrders->addAction(LocationsSortedByNumber);
   LanguageMenuItem = addMenu(Options1, QStringLiteral("LanguageMenuItem"), QStringLiteral("&Language"));
-  for (const char *language : MenuLanguages)
-    addItem(LanguageMenuItem, QString::fromLatin1(language) + QStringLiteral("MenuItem"),
-            QString::fromLatin1(language));
+  // Its items are made when it first opens: few runs ever open it.
+  ui::OnEvent(LanguageMenuItem, &QMenu::aboutToShow, this, [this] { MakeLanguageItems(); });
 
   Help1 = addMenu(PWBMainMenu, QStringLiteral("Help1"), QStringLiteral("&Help"));
   About1 = addItem(Help1, QStringLiteral("About1"), QStringLiteral("&About"));
@@ -660,20 +659,28 @@ void TMainForm::ApplyRegistryLanguage()
 
 void TMainForm::BindLanguageActions(const QList<TLanguageAction *> &actions)
 {
-  QHash<QString, QAction *> items;
-  // The first of a name, as a search by name finds it.
-  for (QAction *item : LanguageMenuItem->findChildren<QAction *>())
-    if (!items.contains(item->objectName()))
-      items.insert(item->objectName(), item);
+  FLanguageActions.assign(actions.cbegin(), actions.cend());
+  bindLanguageItems();
+}
+
+void TMainForm::MakeLanguageItems()
+{
+  if (!LanguageMenuItem->isEmpty())
+    return;
+  for (const char *language : MenuLanguages)
+    addItem(LanguageMenuItem, QString::fromLatin1(language) + LanguageItemSuffix, QString::fromLatin1(language));
+  bindLanguageItems();
+}
+
+void TMainForm::bindLanguageItems()
+{
   QMultiHash<QString, TLanguageAction *> actionsByName;
-  for (TLanguageAction *action : actions)
-    actionsByName.insert(action->objectName(), action);
-  for (const char *language : MenuLanguages) {
-    const QString name = QString::fromLatin1(language);
-    QAction *item = items.value(name + QStringLiteral("MenuItem"));
-    if (!item)
-      continue;
-    const QList<TLanguageAction *> bound = actionsByName.values(name + QStringLiteral("LanguageAction"));
+  for (TLanguageAction *action : FLanguageActions)
+    if (action)
+      actionsByName.insert(action->objectName(), action);
+  for (QAction *item : LanguageMenuItem->actions()) {
+    const QString language = item->objectName().chopped(LanguageItemSuffix.size());
+    const QList<TLanguageAction *> bound = actionsByName.values(language + QStringLiteral("LanguageAction"));
     // In the order of the list, as each binding makes the item follow its action.
     for (auto at = bound.crbegin(); at != bound.crend(); ++at)
       bindToAction(item, *at);

@@ -24,6 +24,7 @@
 #include <QTimer>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class ICopyCommand;
 class QHBoxLayout;
@@ -167,8 +168,9 @@ public:
   // Makes the interface language last chosen current.
   void ApplyRegistryLanguage();
   // Binds the items of the Language menu to the language actions of the general data module
-  // (created after the main window).
+  // (created after the main window). The items are made when the menu is first about to show.
   void BindLanguageActions(const QList<TLanguageAction *> &actions);
+  void MakeLanguageItems();
 
   // File > Connect: the log-on, then the classification of the user, the watchdog, the home
   // currency, the trees and the institution row. A failed log-on leaves the window not connected.
@@ -439,6 +441,8 @@ private:
   // Takes out of the built trees the nodes this database or user does not have.
   void removeUnavailableNodes();
   void connectDispatchEntries();
+  // Makes each item of the Language menu follow the language actions of its name.
+  void bindLanguageItems();
   // Runs the first row of the table that takes the selected node; a key that no table names opens
   // the class registered for it in Modify mode. Answers whether a dialog was shown. Once the dialog
   // closed, the node it was opened from is selected again when the tree read its branch again.
@@ -482,6 +486,8 @@ private:
   QSet<TTreeView *> FTreesInClick;
   // The application's font before this window made its own the application's.
   QFont FSavedApplicationFont;
+  // The general data module's language actions, which the Language menu's items show.
+  std::vector<QPointer<TLanguageAction>> FLanguageActions;
 };
 
 // The main window of the program, set when the program creates it.

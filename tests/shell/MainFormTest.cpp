@@ -136,6 +136,9 @@ TEST_F(MainFormTest, OpensNotConnectedWithItsTabsMenusAndTexts)
       keys.insert(key);
     }
   }
+  // The Language menu's items are made as it opens.
+  form->LanguageMenuItem->popup(QPoint());
+  form->LanguageMenuItem->hide();
   EXPECT_EQ(form->LanguageMenuItem->actions().size(), 41);
   EXPECT_EQ(form->LanguageMenuItem->actions().first()->objectName(), "ArabicMenuItem");
   EXPECT_TRUE(form->LocationsSortedByName->isChecked());
@@ -419,6 +422,7 @@ TEST_F(MainFormTest, ProgramBlockSetsTheTitleAndEndsWithTheMainWindow)
     EXPECT_TRUE(MainForm->isVisible());
     EXPECT_NE(MainDM, nullptr);
     // The Language menu shows the general data module's language actions.
+    emit MainForm->LanguageMenuItem->aboutToShow();
     auto *item = MainForm->LanguageMenuItem->findChild<QAction *>("GermanMenuItem");
     QAction *action = nullptr;
     for (TDataModule *module : TDataModule::DataModules())
