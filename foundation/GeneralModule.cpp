@@ -75,15 +75,13 @@ const TLanguageEntry languages[] = {
 TGeneralDataModule::TGeneralDataModule(QObject *owner) : TDataModule(owner)
 {
   SetName(QStringLiteral("GeneralDataModule"));
-  LanguageActions = new QActionGroup(this);
+  LanguageActions = new QObject(this);
   LanguageActions->setObjectName(QStringLiteral("LanguageActions"));
-  LanguageActions->setExclusionPolicy(QActionGroup::ExclusionPolicy::None);
   for (const TLanguageEntry &entry : languages) {
-    auto *action = new TLanguageAction(QString::fromUtf8(entry.caption), this);
+    auto *action = new TLanguageAction(QString::fromUtf8(entry.caption), LanguageActions);
     action->setObjectName(QString::fromLatin1(entry.action));
     action->SetLanguageName(QString::fromUtf8(entry.languageName));
     action->setCheckable(true);
-    LanguageActions->addAction(action);
     action->SetOnExecute([this, action] {
       bool handled = false;
       LanguageActionsExecute(action, handled);
@@ -270,7 +268,7 @@ TGeneralDataModule::~TGeneralDataModule()
 QList<TLanguageAction *> TGeneralDataModule::LanguageActionList() const
 {
   QList<TLanguageAction *> list;
-  for (QAction *action : LanguageActions->actions())
+  for (QObject *action : LanguageActions->children())
     if (auto *language = qobject_cast<TLanguageAction *>(action))
       list.append(language);
   return list;
