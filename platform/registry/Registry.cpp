@@ -30,7 +30,12 @@ QString rootFile(HKEY root)
 
 QString escapedName(QString name)
 {
-  return name.replace(QLatin1Char('%'), QLatin1String("%25")).replace(QLatin1Char('/'), QLatin1String("%2F"));
+  // Names seldom hold either character: most are taken as they are, without a copy.
+  if (name.contains(QLatin1Char('%')))
+    name.replace(QLatin1Char('%'), QLatin1String("%25"));
+  if (name.contains(QLatin1Char('/')))
+    name.replace(QLatin1Char('/'), QLatin1String("%2F"));
+  return name;
 }
 
 QString entryPrefix(const QStringList &path)
