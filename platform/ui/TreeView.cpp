@@ -170,7 +170,7 @@ TTreeView::TTreeView(QWidget *parent) : QTreeWidget(parent)
 {
   setHeaderHidden(true);
   setColumnCount(1);
-  setSortingEnabled(false);
+  // A tree widget starts with sorting off: the nodes stay in the order they are added.
   setEditTriggers(QAbstractItemView::NoEditTriggers);
   setSelectionMode(QAbstractItemView::SingleSelection);
   setUniformRowHeights(true);
