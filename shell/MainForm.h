@@ -171,6 +171,9 @@ public:
   // (created after the main window). The items are made when the menu is first about to show.
   void BindLanguageActions(const QList<TLanguageAction *> &actions);
   void MakeLanguageItems();
+  // The items and submenus made on the menu that have not joined it yet join it, in the order they
+  // were made. Most menus take their items so when they are first about to show.
+  static void JoinItems(QMenu *menu);
 
   // File > Connect: the log-on, then the classification of the user, the watchdog, the home
   // currency, the trees and the institution row. A failed log-on leaves the window not connected.
