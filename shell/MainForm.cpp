@@ -215,6 +215,9 @@ void TMainForm::CreateComponents()
   PageControl->setObjectName(QStringLiteral("PageControl"));
   // Every tab shows: the window is never narrower than the tabs.
   PageControl->setUsesScrollButtons(false);
+  // It opens disabled, as the window opens not connected. Disabled before its pages are made, the
+  // pages and trees are made disabled, rather than told one by one that they were disabled.
+  PageControl->setEnabled(false);
   panelLayout->addWidget(PageControl, 1);
   GlobalSettingsTree =
       AddTreeTab(GlobalSettingsTab, QStringLiteral("GlobalSettingsTab"), QStringLiteral("Global Settings"),
@@ -310,7 +313,6 @@ void TMainForm::CreateComponents()
   CopyParametersMainMenuItem->setEnabled(false);
   Edit1->setEnabled(false);
   System1->setEnabled(false);
-  PageControl->setEnabled(false);
 }
 
 void TMainForm::CreateMainMenu()
