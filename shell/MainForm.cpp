@@ -849,6 +849,8 @@ void TMainForm::ConnectMainMenuItemClick()
 
 void TMainForm::BuildAllTrees()
 {
+  if (FBeforeBuildingTrees)
+    FBeforeBuildingTrees();
   // The mapping file is read once, when the trees are first built; a missing one is reported once.
   if (!FCharMapperLoaded) {
     FCharMapperLoaded = true;

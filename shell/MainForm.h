@@ -181,6 +181,9 @@ public:
   // The six module trees for the current user and database, with the institution row. A module the
   // log-on hid keeps a bare root.
   void BuildAllTrees();
+  // Run first whenever the trees are built for a log-on: the program block makes the tree captions
+  // module then, the first time.
+  void SetBeforeBuildingTrees(std::function<void()> prepare) { FBeforeBuildingTrees = std::move(prepare); }
   // Whether the log-on showed the module's tab (the user may use the module).
   bool ModulePermitted(QWidget *tab) const;
   // Makes the tabs the log-on hid unreachable and shows only the System entries of the others.
@@ -491,6 +494,7 @@ private:
   QFont FSavedApplicationFont;
   // The general data module's language actions, which the Language menu's items show.
   std::vector<QPointer<TLanguageAction>> FLanguageActions;
+  std::function<void()> FBeforeBuildingTrees;
 };
 
 // The main window of the program, set when the program creates it.
