@@ -113,8 +113,7 @@ QStringList TRegistry::ResolveKey(const QString &key) const
   QStringList path;
   if (!key.startsWith(QLatin1Char('\\')) && FCurrentKey)
     path = *FCurrentKey;
-  for (const QString &part : key.split(QLatin1Char('\\'), Qt::SkipEmptyParts))
-    path << lowered(part);
+  path << lowered(key).split(QLatin1Char('\\'), Qt::SkipEmptyParts);
   return path;
 }
 
