@@ -14,60 +14,63 @@ namespace {
 using TFlagGetter = bool (TLanguageRegistryInterface::*)() const;
 
 struct TLanguageEntry {
-  const char *action;
-  const char *caption;
-  const char *languageName;
+  QStringView action;
+  QStringView caption;
+  QStringView languageName;
   TFlagGetter flag; // null: always offered
 };
 
 // The Language menu's actions, in the order of the action list.
 const TLanguageEntry languages[] = {
-    {"ArabicLanguageAction", "Arabic", "Arabic", &TLanguageRegistryInterface::GetArabicEnabled},
-    {"CatalanLanguageAction", "Catalan", "Catalan", &TLanguageRegistryInterface::GetCatalanEnabled},
-    {"ChineseLanguageAction", "Chinese", "Chinese", &TLanguageRegistryInterface::GetChineseEnabled},
-    {"ChineseTradLanguageAction", "Chinese Trad", "ChineseTrad",
+    {u"ArabicLanguageAction", u"Arabic", u"Arabic", &TLanguageRegistryInterface::GetArabicEnabled},
+    {u"CatalanLanguageAction", u"Catalan", u"Catalan", &TLanguageRegistryInterface::GetCatalanEnabled},
+    {u"ChineseLanguageAction", u"Chinese", u"Chinese", &TLanguageRegistryInterface::GetChineseEnabled},
+    {u"ChineseTradLanguageAction", u"Chinese Trad", u"ChineseTrad",
      &TLanguageRegistryInterface::GetChineseTradEnabled},
-    {"DanishLanguageAction", "Danish", "Danish", &TLanguageRegistryInterface::GetDanishEnabled},
-    {"DutchLanguageAction", "Dutch", "Dutch", &TLanguageRegistryInterface::GetDutchEnabled},
-    {"EnglishLanguageAction", "English", "English", &TLanguageRegistryInterface::GetEnglishEnabled},
-    {"FinnishLanguageAction", "Finnish", "Finnish", &TLanguageRegistryInterface::GetFinnishEnabled},
-    {"FrenchLanguageAction", "French (Switzerland)", "French (Switzerland)",
+    {u"DanishLanguageAction", u"Danish", u"Danish", &TLanguageRegistryInterface::GetDanishEnabled},
+    {u"DutchLanguageAction", u"Dutch", u"Dutch", &TLanguageRegistryInterface::GetDutchEnabled},
+    {u"EnglishLanguageAction", u"English", u"English", &TLanguageRegistryInterface::GetEnglishEnabled},
+    {u"FinnishLanguageAction", u"Finnish", u"Finnish", &TLanguageRegistryInterface::GetFinnishEnabled},
+    {u"FrenchLanguageAction", u"French (Switzerland)", u"French (Switzerland)",
      &TLanguageRegistryInterface::GetFrenchEnabled},
-    {"GermanLanguageAction", "German", "German", &TLanguageRegistryInterface::GetGermanEnabled},
-    {"GreekLanguageAction", "Greek", "Greek", &TLanguageRegistryInterface::GetGreekEnabled},
-    {"HebrewLanguageAction", "Hebrew", "Hebrew", &TLanguageRegistryInterface::GetHebrewEnabled},
-    {"HindiLanguageAction", "Hindi", "Hindi", &TLanguageRegistryInterface::GetHindiEnabled},
-    {"IcelandicLanguageAction", "Icelandic", "Icelandic", &TLanguageRegistryInterface::GetIcelandicEnabled},
-    {"IndonesianLanguageAction", "Indonesian", "Indonesian",
+    {u"GermanLanguageAction", u"German", u"German", &TLanguageRegistryInterface::GetGermanEnabled},
+    {u"GreekLanguageAction", u"Greek", u"Greek", &TLanguageRegistryInterface::GetGreekEnabled},
+    {u"HebrewLanguageAction", u"Hebrew", u"Hebrew", &TLanguageRegistryInterface::GetHebrewEnabled},
+    {u"HindiLanguageAction", u"Hindi", u"Hindi", &TLanguageRegistryInterface::GetHindiEnabled},
+    {u"IcelandicLanguageAction", u"Icelandic", u"Icelandic",
+     &TLanguageRegistryInterface::GetIcelandicEnabled},
+    {u"IndonesianLanguageAction", u"Indonesian", u"Indonesian",
      &TLanguageRegistryInterface::GetIndonesianEnabled},
-    {"InuktitutLanguageAction", "Inuktitut", "Inuktitut", &TLanguageRegistryInterface::GetInuktitutEnabled},
-    {"ItalianLanguageAction", "Italian", "Italian", &TLanguageRegistryInterface::GetItalianEnabled},
-    {"JapaneseLanguageAction", "Japanese", "Japanese", &TLanguageRegistryInterface::GetJapaneseEnabled},
-    {"KoreanLanguageAction", "Korean", "Korean", &TLanguageRegistryInterface::GetKoreanEnabled},
-    {"LatvianLanguageAction", "Latvian", "Latvian", &TLanguageRegistryInterface::GetLatvianEnabled},
-    {"MalayLanguageAction", "Malay", "Malay", &TLanguageRegistryInterface::GetMalayEnabled},
-    {"NorwegianLanguageAction", "Norwegian", "Norwegian", &TLanguageRegistryInterface::GetNorwegianEnabled},
-    {"PolishLanguageAction", "Polish", "Polish", &TLanguageRegistryInterface::GetPolishEnabled},
-    {"PunjabiLanguageAction", "Punjabi", "Punjabi", &TLanguageRegistryInterface::GetPunjabiEnabled},
-    {"RomanianLanguageAction", "Romanian", "Romanian", &TLanguageRegistryInterface::GetRomanianEnabled},
-    {"PortugueseLanguageAction", "Portuguese", "Portuguese",
+    {u"InuktitutLanguageAction", u"Inuktitut", u"Inuktitut",
+     &TLanguageRegistryInterface::GetInuktitutEnabled},
+    {u"ItalianLanguageAction", u"Italian", u"Italian", &TLanguageRegistryInterface::GetItalianEnabled},
+    {u"JapaneseLanguageAction", u"Japanese", u"Japanese", &TLanguageRegistryInterface::GetJapaneseEnabled},
+    {u"KoreanLanguageAction", u"Korean", u"Korean", &TLanguageRegistryInterface::GetKoreanEnabled},
+    {u"LatvianLanguageAction", u"Latvian", u"Latvian", &TLanguageRegistryInterface::GetLatvianEnabled},
+    {u"MalayLanguageAction", u"Malay", u"Malay", &TLanguageRegistryInterface::GetMalayEnabled},
+    {u"NorwegianLanguageAction", u"Norwegian", u"Norwegian",
+     &TLanguageRegistryInterface::GetNorwegianEnabled},
+    {u"PolishLanguageAction", u"Polish", u"Polish", &TLanguageRegistryInterface::GetPolishEnabled},
+    {u"PunjabiLanguageAction", u"Punjabi", u"Punjabi", &TLanguageRegistryInterface::GetPunjabiEnabled},
+    {u"RomanianLanguageAction", u"Romanian", u"Romanian", &TLanguageRegistryInterface::GetRomanianEnabled},
+    {u"PortugueseLanguageAction", u"Portuguese", u"Portuguese",
      &TLanguageRegistryInterface::GetPortugueseEnabled},
-    {"RussianLanguageAction", "Russian", "Russian", &TLanguageRegistryInterface::GetRussianEnabled},
-    {"SlovakLanguageAction", "Slovak", "Slovak", &TLanguageRegistryInterface::GetSlovakEnabled},
-    {"SpanishLanguageAction", "Spanish", "Spanish", &TLanguageRegistryInterface::GetSpanishEnabled},
-    {"SwedishLanguageAction", "Swedish", "Swedish", &TLanguageRegistryInterface::GetSwedishEnabled},
-    {"ThaiLanguageAction", "Thai", "Thai", &TLanguageRegistryInterface::GetThaiEnabled},
-    {"TurkishLanguageAction", "Turkish", "Turkish", &TLanguageRegistryInterface::GetTurkishEnabled},
-    {"UkranianLanguageAction", "Ukranian", "Ukranian", &TLanguageRegistryInterface::GetUkranianEnabled},
-    {"VietnameseLanguageAction", "Vietnamese", "Vietnamese",
+    {u"RussianLanguageAction", u"Russian", u"Russian", &TLanguageRegistryInterface::GetRussianEnabled},
+    {u"SlovakLanguageAction", u"Slovak", u"Slovak", &TLanguageRegistryInterface::GetSlovakEnabled},
+    {u"SpanishLanguageAction", u"Spanish", u"Spanish", &TLanguageRegistryInterface::GetSpanishEnabled},
+    {u"SwedishLanguageAction", u"Swedish", u"Swedish", &TLanguageRegistryInterface::GetSwedishEnabled},
+    {u"ThaiLanguageAction", u"Thai", u"Thai", &TLanguageRegistryInterface::GetThaiEnabled},
+    {u"TurkishLanguageAction", u"Turkish", u"Turkish", &TLanguageRegistryInterface::GetTurkishEnabled},
+    {u"UkranianLanguageAction", u"Ukranian", u"Ukranian", &TLanguageRegistryInterface::GetUkranianEnabled},
+    {u"VietnameseLanguageAction", u"Vietnamese", u"Vietnamese",
      &TLanguageRegistryInterface::GetVietnameseEnabled},
-    {"WelshLanguageAction", "Welsh", "Welsh", &TLanguageRegistryInterface::GetWelshEnabled},
-    {"UrduLanguageAction", "Urdu", "Urdu", &TLanguageRegistryInterface::GetUrduEnabled},
-    {"FrenchBelgiumLanguageAction", "French (Belgium)", "French (Belgium)", nullptr},
-    {"FrenchFranceLanguageAction", "French (France)", "French (France)", nullptr},
-    {"TamilLanguageAction", "Tamil", "Tamil", &TLanguageRegistryInterface::GetTamilEnabled},
-    {"IrishLanguageAction", "Irish", "Irish", nullptr},
-    {"AzeriLanguageAction", "Azeri", "Azeri", nullptr},
+    {u"WelshLanguageAction", u"Welsh", u"Welsh", &TLanguageRegistryInterface::GetWelshEnabled},
+    {u"UrduLanguageAction", u"Urdu", u"Urdu", &TLanguageRegistryInterface::GetUrduEnabled},
+    {u"FrenchBelgiumLanguageAction", u"French (Belgium)", u"French (Belgium)", nullptr},
+    {u"FrenchFranceLanguageAction", u"French (France)", u"French (France)", nullptr},
+    {u"TamilLanguageAction", u"Tamil", u"Tamil", &TLanguageRegistryInterface::GetTamilEnabled},
+    {u"IrishLanguageAction", u"Irish", u"Irish", nullptr},
+    {u"AzeriLanguageAction", u"Azeri", u"Azeri", nullptr},
 };
 
 } // namespace
@@ -75,15 +78,13 @@ const TLanguageEntry languages[] = {
 TGeneralDataModule::TGeneralDataModule(QObject *owner) : TDataModule(owner)
 {
   SetName(QStringLiteral("GeneralDataModule"));
-  LanguageActions = new QActionGroup(this);
+  LanguageActions = new QObject(this);
   LanguageActions->setObjectName(QStringLiteral("LanguageActions"));
-  LanguageActions->setExclusionPolicy(QActionGroup::ExclusionPolicy::None);
   for (const TLanguageEntry &entry : languages) {
-    auto *action = new TLanguageAction(QString::fromUtf8(entry.caption), this);
-    action->setObjectName(QString::fromLatin1(entry.action));
-    action->SetLanguageName(QString::fromUtf8(entry.languageName));
+    auto *action = new TLanguageAction(entry.caption.toString(), LanguageActions);
+    action->setObjectName(entry.action.toString());
+    action->SetLanguageName(entry.languageName.toString());
     action->setCheckable(true);
-    LanguageActions->addAction(action);
     action->SetOnExecute([this, action] {
       bool handled = false;
       LanguageActionsExecute(action, handled);
@@ -270,7 +271,7 @@ TGeneralDataModule::~TGeneralDataModule()
 QList<TLanguageAction *> TGeneralDataModule::LanguageActionList() const
 {
   QList<TLanguageAction *> list;
-  for (QAction *action : LanguageActions->actions())
+  for (QObject *action : LanguageActions->children())
     if (auto *language = qobject_cast<TLanguageAction *>(action))
       list.append(language);
   return list;
@@ -284,7 +285,7 @@ bool TGeneralDataModule::IsLanguageEnabled(const QString &languageName) const
 bool TGeneralDataModule::IsLanguageEnabled(const TLanguageRegistryInterface &settings, const QString &languageName)
 {
   for (const TLanguageEntry &entry : languages) {
-    if (entry.flag && languageName == QString::fromUtf8(entry.languageName))
+    if (entry.flag && languageName == entry.languageName)
       return (settings.*entry.flag)();
   }
   return true;
@@ -300,7 +301,7 @@ const TGeneralDataModule::TLanguageState &TGeneralDataModule::LanguageState()
     FLanguageState.Disabled.clear();
     for (const TLanguageEntry &entry : languages)
       if (entry.flag && !(settings.*entry.flag)())
-        FLanguageState.Disabled.insert(QString::fromUtf8(entry.languageName));
+        FLanguageState.Disabled.insert(entry.languageName.toString());
     FLanguagePass = pass;
   }
   return FLanguageState;

@@ -6,7 +6,6 @@
 #include "foundation/LanguageAction.h"
 #include "platform/ui/Components.h"
 
-#include <QActionGroup>
 #include <QSet>
 #include <functional>
 
@@ -35,8 +34,9 @@ public:
   // sets it once the tree-captions module exists. Run last by ChangeLanguage.
   void SetRebuildModuleTrees(std::function<void()> rebuild) { FRebuildModuleTrees = std::move(rebuild); }
 
+  // The action list: its children are the language actions, in list order.
+  QObject *LanguageActions;
   // The language actions, in the order of the action list.
-  QActionGroup *LanguageActions;
   QList<TLanguageAction *> LanguageActionList() const;
 
   TMessageString *DbNotUpdatedMessage;

@@ -25,7 +25,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
-#include <QHash>
 #include <QMultiHash>
 #include <QScreen>
 #include <QTableView>
@@ -44,6 +43,7 @@ const QString Oracle11gKey = QStringLiteral("\\Software\\Oracle\\KEY_OraClient11
 
 // The languages of the Language menu, in menu order; item <name>MenuItem is bound to the action
 // <name>LanguageAction.
+const QString LanguageItemSuffix = QStringLiteral("MenuItem");
 const char *const MenuLanguages[] = {
     "Arabic",   "Azeri",    "Catalan",       "Chinese",      "ChineseTrad", "Danish",  "Dutch",
     "English",  "Finnish",  "FrenchBelgium", "FrenchFrance", "French",      "German",  "Greek",
@@ -67,24 +67,49 @@ QString clientPath(const QString &clientSidePath)
   return path;
 }
 
-QAction *addItem(QWidget *menu, const QString &name, const QString &caption, const QKeySequence &keys = {})
+// An item of the menu; it joins the menu with the menu's other items (TMainForm::JoinItems).
+QAction *addItem(QMenu *menu, const QString &name, const QString &caption, const QKeySequence &keys = {})
 {
   auto *item = new QAction(caption, menu);
   item->setObjectName(name);
-  item->setShortcut(keys);
-  menu->addAction(item);
+  if (!keys.isEmpty())
+    item->setShortcut(keys);
   return item;
 }
 
+// The menus are windows of their own: they follow the window's font as its controls do.
+void followWindowFont(QMenu *menu)
+{
+  menu->setAttribute(Qt::WA_WindowPropagation);
+}
+
+// A menu of the menu bar, which joins the bar at once, or a submenu, which joins its menu with that
+// menu's items.
 QMenu *addMenu(QWidget *parent, const QString &name, const QString &title)
 {
   auto *menu = new QMenu(title, parent);
   menu->setObjectName(name);
+  followWindowFont(menu);
   if (auto *bar = qobject_cast<QMenuBar *>(parent))
     bar->addMenu(menu);
-  else if (auto *parentMenu = qobject_cast<QMenu *>(parent))
-    parentMenu->addMenu(menu);
   return menu;
+}
+
+// A separator of the menu; it joins the menu with the menu's other items.
+QAction *addSeparator(QMenu *menu, const QString &name = {})
+{
+  auto *separator = new QAction(menu);
+  separator->setObjectName(name);
+  separator->setSeparator(true);
+  return separator;
+}
+
+// The menu's items join it when it is first about to show. They exist from the start, for the code
+// that uses them; joining a menu is most of what an item costs, and most menus stay closed in a run.
+void joinItemsOnFirstShow(QMenu *menu)
+{
+  QObject::connect(menu, &QMenu::aboutToShow, menu, [menu] { TMainForm::JoinItems(menu); },
+                   Qt::SingleShotConnection);
 }
 
 // A menu item that shows an action: its caption, hint, state and shortcut follow the action, and
@@ -105,7 +130,7 @@ void bindToAction(QAction *item, TAction *action)
   QObject::connect(item, &QAction::triggered, action, [action] { action->Execute(); });
 }
 
-QAction *addBoundItem(QWidget *menu, const QString &name, TAction *action)
+QAction *addBoundItem(QMenu *menu, const QString &name, TAction *action)
 {
   QAction *item = addItem(menu, name, action->text());
   bindToAction(item, action);
@@ -139,9 +164,6 @@ TMainForm::TMainForm(const QStringList &parameters, QWidget *owner) : TForm(owne
   setFont(windowFont);
   setWindowFlags(Qt::Window);
   CreateComponents();
-  // The menus are windows of their own: they follow the window's font as its controls do.
-  for (QMenu *menu : findChildren<QMenu *>())
-    menu->setAttribute(Qt::WA_WindowPropagation);
   RestoreWindowPlace();
   MainForm = this;
   MainWindowServices = this;
@@ -193,6 +215,9 @@ void TMainForm::CreateComponents()
   PageControl->setObjectName(QStringLiteral("PageControl"));
   // Every tab shows: the window is never narrower than the tabs.
   PageControl->setUsesScrollButtons(false);
+  // It opens disabled, as the window opens not connected. Disabled before its pages are made, the
+  // pages and trees are made disabled, rather than told one by one that they were disabled.
+  PageControl->setEnabled(false);
   panelLayout->addWidget(PageControl, 1);
   GlobalSettingsTree =
       AddTreeTab(GlobalSettingsTab, QStringLiteral("GlobalSettingsTab"), QStringLiteral("Global Settings"),
@@ -249,6 +274,13 @@ void TMainForm::CreateComponents()
   CatModifyMenuItem = addBoundItem(CatalogingPopupMenu, QStringLiteral("CatModifyMenuItem"), CatModifyAction);
   CatDeleteMenuItem = addBoundItem(CatalogingPopupMenu, QStringLiteral("CatDeleteMenuItem"), CatDeleteAction);
 
+  // Edit's items join it now, for their shortcuts; the other menus' items join them when first opened.
+  JoinItems(Edit1);
+  for (QMenu *menu : std::initializer_list<QMenu *>{
+           File1, System1, Options1, LocationSort, Help1, GlobalSettingsPopupMenu, OPACPopupMenu,
+           UserGroupsPopupMenu, CirculationPopupMenu, AcquisitionsPopupMenu, CatalogingPopupMenu})
+    joinItemsOnFirstShow(menu);
+
   CheckDBConnectionTimer = new QTimer(this);
   CheckDBConnectionTimer->setObjectName(QStringLiteral("CheckDBConnectionTimer"));
   CheckDBConnectionTimer->setInterval(5000);
@@ -281,7 +313,6 @@ void TMainForm::CreateComponents()
   CopyParametersMainMenuItem->setEnabled(false);
   Edit1->setEnabled(false);
   System1->setEnabled(false);
-  PageControl->setEnabled(false);
 }
 
 void TMainForm::CreateMainMenu()
@@ -336,9 +367,8 @@ void TMainForm::CreateMainMenu()
   locationOrders->addAction(LocationsSortedByName);
   locationOrders->addAction(LocationsSortedByNumber);
   LanguageMenuItem = addMenu(Options1, QStringLiteral("LanguageMenuItem"), QStringLiteral("&Language"));
-  for (const char *language : MenuLanguages)
-    addItem(LanguageMenuItem, QString::fromLatin1(language) + QStringLiteral("MenuItem"),
-            QString::fromLatin1(language));
+  // Its items are made when it first opens: few runs ever open it.
+  ui::OnEvent(LanguageMenuItem, &QMenu::aboutToShow, this, [this] { MakeLanguageItems(); });
 
   Help1 = addMenu(PWBMainMenu, QStringLiteral("Help1"), QStringLiteral("&Help"));
   About1 = addItem(Help1, QStringLiteral("About1"), QStringLiteral("&About"));
@@ -349,8 +379,10 @@ void TMainForm::CreatePopupMenus()
   const auto newPopup = [this](const QString &name, bool autoPopup, int helpContext) {
     auto *popup = new TPopupMenu(this);
     popup->setObjectName(name);
+    followWindowFont(popup);
     popup->SetAutoPopup(autoPopup);
-    ui::SetHelpContext(popup, helpContext);
+    if (helpContext)
+      ui::SetHelpContext(popup, helpContext);
     return popup;
   };
   // "What's This?", with its shortcut where the menu has one, then a separator.
@@ -358,7 +390,7 @@ void TMainForm::CreatePopupMenus()
     QAction *item = popup->AddWhatsThisItem(name);
     if (shortcut)
       item->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F1));
-    popup->addSeparator();
+    addSeparator(popup);
   };
 
   GlobalSettingsPopupMenu = newPopup(QStringLiteral("GlobalSettingsPopupMenu"), false, 224);
@@ -369,7 +401,7 @@ void TMainForm::CreatePopupMenus()
                                   QStringLiteral("&Delete"), CtrlD);
   GlobalModifyPopupItem = addItem(GlobalSettingsPopupMenu, QStringLiteral("GlobalModifyPopupItem"),
                                   QStringLiteral("&Modify"), CtrlM);
-  GlobalSettingsPopupMenu->addSeparator()->setObjectName(QStringLiteral("N2"));
+  addSeparator(GlobalSettingsPopupMenu, QStringLiteral("N2"));
   GlobalScheduleStatusesPopUp = addItem(
       GlobalSettingsPopupMenu, QStringLiteral("GlobalScheduleStatusesPopUp"), QStringLiteral("Schedule"));
   GlobalScheduleStatusesPopUp->setEnabled(false);
@@ -384,7 +416,7 @@ void TMainForm::CreatePopupMenus()
 
   UserGroupsPopupMenu = newPopup(QStringLiteral("UserGroupsPopupMenu"), false, 224);
   UserGroupsPopupMenu->AddWhatsThisItem(QStringLiteral("UserGroupsWhatsThisMenuItem"));
-  UserGroupsPopupMenu->addSeparator();
+  addSeparator(UserGroupsPopupMenu);
   AddGroupPopupItem =
       addItem(UserGroupsPopupMenu, QStringLiteral("AddGroupPopupItem"), QStringLiteral("Add Group"));
   DeleteGroupPopupItem =
@@ -660,20 +692,41 @@ void TMainForm::ApplyRegistryLanguage()
 
 void TMainForm::BindLanguageActions(const QList<TLanguageAction *> &actions)
 {
-  QHash<QString, QAction *> items;
-  // The first of a name, as a search by name finds it.
-  for (QAction *item : LanguageMenuItem->findChildren<QAction *>())
-    if (!items.contains(item->objectName()))
-      items.insert(item->objectName(), item);
+  FLanguageActions.assign(actions.cbegin(), actions.cend());
+  bindLanguageItems();
+}
+
+void TMainForm::MakeLanguageItems()
+{
+  if (!LanguageMenuItem->isEmpty())
+    return;
+  for (const char *language : MenuLanguages)
+    addItem(LanguageMenuItem, QString::fromLatin1(language) + LanguageItemSuffix,
+            QString::fromLatin1(language));
+  JoinItems(LanguageMenuItem);
+  bindLanguageItems();
+}
+
+void TMainForm::JoinItems(QMenu *menu)
+{
+  const QList<QAction *> joined = menu->actions();
+  for (QObject *child : menu->children()) {
+    auto *submenu = qobject_cast<QMenu *>(child);
+    QAction *item = submenu ? submenu->menuAction() : qobject_cast<QAction *>(child);
+    if (item && item != menu->menuAction() && !joined.contains(item))
+      menu->addAction(item);
+  }
+}
+
+void TMainForm::bindLanguageItems()
+{
   QMultiHash<QString, TLanguageAction *> actionsByName;
-  for (TLanguageAction *action : actions)
-    actionsByName.insert(action->objectName(), action);
-  for (const char *language : MenuLanguages) {
-    const QString name = QString::fromLatin1(language);
-    QAction *item = items.value(name + QStringLiteral("MenuItem"));
-    if (!item)
-      continue;
-    const QList<TLanguageAction *> bound = actionsByName.values(name + QStringLiteral("LanguageAction"));
+  for (TLanguageAction *action : FLanguageActions)
+    if (action)
+      actionsByName.insert(action->objectName(), action);
+  for (QAction *item : LanguageMenuItem->actions()) {
+    const QString language = item->objectName().chopped(LanguageItemSuffix.size());
+    const QList<TLanguageAction *> bound = actionsByName.values(language + QStringLiteral("LanguageAction"));
     // In the order of the list, as each binding makes the item follow its action.
     for (auto at = bound.crbegin(); at != bound.crend(); ++at)
       bindToAction(item, *at);
@@ -796,6 +849,8 @@ void TMainForm::ConnectMainMenuItemClick()
 
 void TMainForm::BuildAllTrees()
 {
+  if (FBeforeBuildingTrees)
+    FBeforeBuildingTrees();
   // The mapping file is read once, when the trees are first built; a missing one is reported once.
   if (!FCharMapperLoaded) {
     FCharMapperLoaded = true;

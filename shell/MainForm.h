@@ -24,6 +24,7 @@
 #include <QTimer>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class ICopyCommand;
 class QHBoxLayout;
@@ -167,8 +168,12 @@ public:
   // Makes the interface language last chosen current.
   void ApplyRegistryLanguage();
   // Binds the items of the Language menu to the language actions of the general data module
-  // (created after the main window).
+  // (created after the main window). The items are made when the menu is first about to show.
   void BindLanguageActions(const QList<TLanguageAction *> &actions);
+  void MakeLanguageItems();
+  // The items and submenus made on the menu that have not joined it yet join it, in the order they
+  // were made. Most menus take their items so when they are first about to show.
+  static void JoinItems(QMenu *menu);
 
   // File > Connect: the log-on, then the classification of the user, the watchdog, the home
   // currency, the trees and the institution row. A failed log-on leaves the window not connected.
@@ -176,6 +181,9 @@ public:
   // The six module trees for the current user and database, with the institution row. A module the
   // log-on hid keeps a bare root.
   void BuildAllTrees();
+  // Run first whenever the trees are built for a log-on: the program block makes the tree captions
+  // module then, the first time.
+  void SetBeforeBuildingTrees(std::function<void()> prepare) { FBeforeBuildingTrees = std::move(prepare); }
   // Whether the log-on showed the module's tab (the user may use the module).
   bool ModulePermitted(QWidget *tab) const;
   // Makes the tabs the log-on hid unreachable and shows only the System entries of the others.
@@ -439,6 +447,8 @@ private:
   // Takes out of the built trees the nodes this database or user does not have.
   void removeUnavailableNodes();
   void connectDispatchEntries();
+  // Makes each item of the Language menu follow the language actions of its name.
+  void bindLanguageItems();
   // Runs the first row of the table that takes the selected node; a key that no table names opens
   // the class registered for it in Modify mode. Answers whether a dialog was shown. Once the dialog
   // closed, the node it was opened from is selected again when the tree read its branch again.
@@ -482,6 +492,9 @@ private:
   QSet<TTreeView *> FTreesInClick;
   // The application's font before this window made its own the application's.
   QFont FSavedApplicationFont;
+  // The general data module's language actions, which the Language menu's items show.
+  std::vector<QPointer<TLanguageAction>> FLanguageActions;
+  std::function<void()> FBeforeBuildingTrees;
 };
 
 // The main window of the program, set when the program creates it.

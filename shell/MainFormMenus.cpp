@@ -388,7 +388,9 @@ void TMainForm::Edit1Click()
     setEditEntries(false, false, false);
     return;
   }
-  // The popup's third to fifth entries are its Add, Delete and Modify.
+  // The popup's third to fifth entries are its Add, Delete and Modify (they join it when it first
+  // opens: it may not have been opened yet).
+  JoinItems(popup);
   const QList<QAction *> entries = popup->actions();
   const auto enabledAt = [&entries](int index) {
     return index < entries.size() && entries[index]->isEnabled();

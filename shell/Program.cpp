@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <optional>
 
 bool LeakCheckRequested(const QStringList &parameters)
 {
@@ -30,8 +31,13 @@ int RunProgram(const QStringList &parameters)
   TQuarnellImageModule imageModule;
   mainForm->UseImageModule(imageModule);
   TGeneralDataModule generalDataModule;
-  TTreeStringsDataModule treeStrings;
-  TreeStringsDataModule = &treeStrings;
+  // The tree captions are first read when the trees are built at a log-on: their module is made
+  // then, and lives to the end.
+  std::optional<TTreeStringsDataModule> treeStrings;
+  mainForm->SetBeforeBuildingTrees([&treeStrings] {
+    if (!treeStrings)
+      TreeStringsDataModule = &treeStrings.emplace();
+  });
   // A language change reads the tree captions again; trees exist only while logged on.
   generalDataModule.SetRebuildModuleTrees([&] {
     if (mainForm && mainDM.AppLoggedOn && mainDM.MainSession->Connected())

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QSettings>
+#include <algorithm>
 #include <atomic>
 
 // Layout of a root's INI file: one section per key, named by the key's lower-cased path below the
@@ -28,9 +29,26 @@ QString rootFile(HKEY root)
                                            : QStringLiteral("HKEY_CURRENT_USER.ini"));
 }
 
+// Key and value names are compared without case, lowered. Most are ASCII, lowered here directly;
+// the others go through Qt's Unicode tables.
+QString lowered(const QString &name)
+{
+  if (!std::all_of(name.cbegin(), name.cend(), [](QChar c) { return c.unicode() < 0x80; }))
+    return name.toLower();
+  QString result(name.size(), Qt::Uninitialized);
+  std::transform(name.cbegin(), name.cend(), result.begin(),
+                 [](QChar c) { return c >= u'A' && c <= u'Z' ? QChar(c.unicode() + (u'a' - u'A')) : c; });
+  return result;
+}
+
 QString escapedName(QString name)
 {
-  return name.replace(QLatin1Char('%'), QLatin1String("%25")).replace(QLatin1Char('/'), QLatin1String("%2F"));
+  // Names seldom hold either character: most are taken as they are, without a copy.
+  if (name.contains(QLatin1Char('%')))
+    name.replace(QLatin1Char('%'), QLatin1String("%25"));
+  if (name.contains(QLatin1Char('/')))
+    name.replace(QLatin1Char('/'), QLatin1String("%2F"));
+  return name;
 }
 
 QString entryPrefix(const QStringList &path)
@@ -51,7 +69,7 @@ QString keyEntry(const QStringList &path)
 // A value's entry within its key's section.
 QString valueName(const QString &name)
 {
-  return name.isEmpty() ? QStringLiteral("%default") : escapedName(name.toLower());
+  return name.isEmpty() ? QStringLiteral("%default") : escapedName(lowered(name));
 }
 
 QString valueEntry(const QStringList &path, const QString &name)
@@ -95,8 +113,7 @@ QStringList TRegistry::ResolveKey(const QString &key) const
   QStringList path;
   if (!key.startsWith(QLatin1Char('\\')) && FCurrentKey)
     path = *FCurrentKey;
-  for (const QString &part : key.split(QLatin1Char('\\'), Qt::SkipEmptyParts))
-    path << part.toLower();
+  path << lowered(key).split(QLatin1Char('\\'), Qt::SkipEmptyParts);
   return path;
 }
 

@@ -39,7 +39,10 @@ void TTreeNode::updateIcon()
   if (!tree)
     return;
   const bool current = tree->currentItem() == this;
-  setIcon(0, tree->Image(current ? FSelectedIndex : FImageIndex));
+  const QIcon image = tree->Image(current ? FSelectedIndex : FImageIndex);
+  // The image it shows already is not set again: that would only tell the view the node changed.
+  if (image.cacheKey() != icon(0).cacheKey())
+    setIcon(0, image);
 }
 
 int TTreeNode::Level() const
@@ -170,7 +173,7 @@ TTreeView::TTreeView(QWidget *parent) : QTreeWidget(parent)
 {
   setHeaderHidden(true);
   setColumnCount(1);
-  setSortingEnabled(false);
+  // A tree widget starts with sorting off: the nodes stay in the order they are added.
   setEditTriggers(QAbstractItemView::NoEditTriggers);
   setSelectionMode(QAbstractItemView::SingleSelection);
   setUniformRowHeights(true);

@@ -305,6 +305,23 @@ TEST_F(ConnectTest, MissingMappingFileIsReportedOnceAndTheTreesSortWithoutIt)
   EXPECT_EQ(Scripted().Messages().size(), 1);
 }
 
+// The program block makes the tree captions module just before the trees are first built; each
+// build of the trees runs the hook first.
+TEST_F(ConnectTest, TheTreeCaptionsMayBeMadeJustBeforeTheTreesAreBuilt)
+{
+  TreeStringsDataModule = nullptr;
+  int builds = 0;
+  Form->SetBeforeBuildingTrees([&] {
+    ++builds;
+    TreeStringsDataModule = &Strings;
+  });
+  connect(QStringLiteral("admin"), StaffPassword);
+  EXPECT_TRUE(Scripted().Messages().isEmpty()) << Scripted().Messages().join("\n").toStdString();
+  EXPECT_EQ(builds, 1);
+  EXPECT_EQ(Form->GlobalSettingsTree->GetFirstNode()->Text(), QStringLiteral("SYSTEM"));
+  EXPECT_EQ(Form->ASRTree->GetFirstNode()->Text(), QStringLiteral("ASR"));
+}
+
 TEST_F(ConnectTest, FailureWhileBuildingTheTreesClosesTheWindow)
 {
   TreeStringsDataModule = nullptr;

@@ -124,8 +124,18 @@ TEST_F(MainFormTest, OpensNotConnectedWithItsTabsMenusAndTexts)
   for (QAction *menu : menus)
     titles << menu->text();
   EXPECT_EQ(titles, QStringList({"&File", "&Edit", "&System", "&Options", "&Help"}));
+  // A menu's entries join it as it first opens, in their order; the Language menu's are made then.
+  form->Options1->popup(QPoint());
+  form->Options1->hide();
+  EXPECT_EQ(form->Options1->actions(), (QList<QAction *>{form->FontMenuItem, form->LocationSort->menuAction(),
+                                                         form->LanguageMenuItem->menuAction()}));
+  form->LanguageMenuItem->popup(QPoint());
+  form->LanguageMenuItem->hide();
+  EXPECT_EQ(form->LanguageMenuItem->actions().size(), 41);
+  EXPECT_EQ(form->LanguageMenuItem->actions().first()->objectName(), "ArabicMenuItem");
   // Each menu's entries have access keys of their own, as the menus have on the bar.
   for (QMenu *menu : form->PWBMainMenu->findChildren<QMenu *>()) {
+    emit menu->aboutToShow();
     QSet<QKeySequence> keys;
     for (QAction *item : menu->actions()) {
       if (item->isSeparator() || menu == form->LanguageMenuItem || item == form->PermissionsMainMenuItem)
@@ -136,8 +146,6 @@ TEST_F(MainFormTest, OpensNotConnectedWithItsTabsMenusAndTexts)
       keys.insert(key);
     }
   }
-  EXPECT_EQ(form->LanguageMenuItem->actions().size(), 41);
-  EXPECT_EQ(form->LanguageMenuItem->actions().first()->objectName(), "ArabicMenuItem");
   EXPECT_TRUE(form->LocationsSortedByName->isChecked());
   EXPECT_EQ(form->PermissionsMainMenuItem->text(), "Permissions Help");
 
@@ -419,6 +427,7 @@ TEST_F(MainFormTest, ProgramBlockSetsTheTitleAndEndsWithTheMainWindow)
     EXPECT_TRUE(MainForm->isVisible());
     EXPECT_NE(MainDM, nullptr);
     // The Language menu shows the general data module's language actions.
+    emit MainForm->LanguageMenuItem->aboutToShow();
     auto *item = MainForm->LanguageMenuItem->findChild<QAction *>("GermanMenuItem");
     QAction *action = nullptr;
     for (TDataModule *module : TDataModule::DataModules())
