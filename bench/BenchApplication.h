@@ -10,6 +10,16 @@
 #include <QTemporaryDir>
 #include <memory>
 
+// The value of the program's argument --<name>=<value>; empty when it is not given.
+inline QString BenchArgument(int argc, char **argv, const char *name)
+{
+  const QByteArray prefix = QByteArray("--") + name + '=';
+  for (int i = 1; i < argc; ++i)
+    if (QByteArray(argv[i]).startsWith(prefix))
+      return QString::fromLocal8Bit(argv[i] + prefix.size());
+  return {};
+}
+
 class TSilentInteraction : public ui::Interaction {
 public:
   TModalResult MessageBox(const ui::MessageRequest &) override { return mrOk; }

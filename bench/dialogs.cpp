@@ -8,6 +8,7 @@
 // The summary at the end gives each figure against its goal (a dialog <100 ms, a click <50 ms):
 // the processor time of the process, by which the goal is judged on a shared machine, with the
 // wall time beside it.
+#include "BenchApplication.h"
 #include "LargeLibrary.h"
 #include "OracleClient.h"
 #include "core/DataNode.h"
@@ -542,15 +543,6 @@ void FirstClick(benchmark::State &state, const TNodePath &path, const std::strin
   recordFigure(state, name, times, wallTimes, ClickGoalMs, failure);
 }
 
-QString argument(int argc, char **argv, const char *name)
-{
-  const QByteArray prefix = QByteArray("--") + name + '=';
-  for (int i = 1; i < argc; ++i)
-    if (QByteArray(argv[i]).startsWith(prefix))
-      return QString::fromLocal8Bit(argv[i] + prefix.size());
-  return {};
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -568,9 +560,9 @@ int main(int argc, char **argv)
   RegisterSubsystems();
   TOracleLogonForm::Register();
 
-  if (const QString click = argument(argc, argv, "click"); !click.isEmpty()) {
+  if (const QString click = BenchArgument(argc, argv, "click"); !click.isEmpty()) {
     // A child: the parent's folder, with the database it made.
-    folderPath = argument(argc, argv, "folder");
+    folderPath = BenchArgument(argc, argv, "folder");
     interaction->DatabasePath = QDir(folderPath).filePath(QStringLiteral("bench.db"));
     installOracleClient();
     return clickInFreshProcess(TNodePath::FromText(click));

@@ -375,14 +375,6 @@ void printTreesFigures()
                   figure.Failure.c_str());
 }
 
-QString argument(int argc, char **argv, const char *name)
-{
-  const QByteArray prefix = QByteArray("--") + name + '=';
-  for (int i = 1; i < argc; ++i)
-    if (QByteArray(argv[i]).startsWith(prefix))
-      return QString::fromLocal8Bit(argv[i] + prefix.size());
-  return {};
-}
 
 BENCHMARK_CAPTURE(LogOnToTrees, demo, false)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(LogOnToTrees, large, true)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
@@ -435,7 +427,7 @@ private:
 int main(int argc, char **argv)
 {
   TBenchApplication application(argc, argv);
-  treesFolder = argument(argc, argv, "folder");
+  treesFolder = BenchArgument(argc, argv, "folder");
   benchmark::Initialize(&argc, argv);
   database();
   TLogonReporter reporter;

@@ -109,26 +109,17 @@ int logOnInFreshProcess(const QString &folder, const QString &database)
   return result;
 }
 
-QString argument(int argc, char **argv, const char *name)
-{
-  const QByteArray prefix = QByteArray("--") + name + '=';
-  for (int i = 1; i < argc; ++i)
-    if (QByteArray(argv[i]).startsWith(prefix))
-      return QString::fromLocal8Bit(argv[i] + prefix.size());
-  return {};
-}
-
 } // namespace
 
 int main(int argc, char **argv)
 {
   TBenchApplication application(argc, argv);
-  const QString database = argument(argc, argv, "logon");
+  const QString database = BenchArgument(argc, argv, "logon");
   if (database.isEmpty()) {
     std::fprintf(stderr, "usage: bench_logon_window --logon=<database> --folder=<bench folder>\n");
     return 2;
   }
   // As the tool does (app/main.cpp).
   SetSubsystemLoader(LoadSubsystemModule);
-  return logOnInFreshProcess(argument(argc, argv, "folder"), database);
+  return logOnInFreshProcess(BenchArgument(argc, argv, "folder"), database);
 }
