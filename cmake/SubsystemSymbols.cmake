@@ -6,7 +6,9 @@
 #   cmake -DNM=<nm> -DMODULE=<module> -DOUTPUT=<script> -DMODE=IMPORTS -P SubsystemSymbols.cmake
 # CHECK: fails when the module and the program both define a variable other than a template's or
 # an inline one: the module's own copy would be constructed again over the program's when the
-# module is loaded, since the program's definition wins.
+# module is loaded, since the program's definition wins. Fails too when a function that both
+# define has a static variable of its own: the module's calls go to its own copy of the function
+# (it is linked with -Bsymbolic-functions), so there would be two of that variable.
 #   cmake -DNM=<nm> -DMODULE=<module> -DPROGRAM=<program> -DMODE=CHECK -P SubsystemSymbols.cmake
 
 cmake_policy(SET CMP0057 NEW)
@@ -56,6 +58,43 @@ elseif(MODE STREQUAL "CHECK")
         list(APPEND shared ${name})
       endif()
     endif()
+  endforeach()
+  # The functions the program defines, one string to search: a list of thousands is too slow to
+  # search element by element.
+  set(program_functions "\n")
+  foreach(line IN LISTS program_lines)
+    if(line MATCHES "^([^ ]+) [TW] ")
+      string(APPEND program_functions "${CMAKE_MATCH_1}\n")
+    endif()
+  endforeach()
+  # A function's static is _ZZ<the function's name without _Z>E<the static's name>; those of inline
+  # functions and templates are bound across the two as the variables above (u, V), the others are
+  # each copy's own (b, d).
+  execute_process(COMMAND ${NM} --defined-only --format=posix ${MODULE} OUTPUT_VARIABLE listing
+                  RESULT_VARIABLE result ERROR_VARIABLE errors)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "${NM} failed on ${MODULE}: ${errors}")
+  endif()
+  string(REGEX MATCHALL "(^|\n)_ZZ[^ ]+ [bd] " statics "${listing}")
+  foreach(entry IN LISTS statics)
+    string(REGEX REPLACE "^\n?_ZZ([^ ]+) .*" "\\1" rest "${entry}")
+    string(LENGTH "${rest}" length)
+    set(at 0)
+    while(at LESS length)
+      string(SUBSTRING "${rest}" ${at} -1 tail)
+      string(FIND "${tail}" "E" next)
+      if(next EQUAL -1)
+        break()
+      endif()
+      math(EXPR at "${at} + ${next}")
+      string(SUBSTRING "${rest}" 0 ${at} function)
+      string(FIND "${program_functions}" "\n_Z${function}\n" found)
+      if(NOT found EQUAL -1)
+        list(APPEND shared "_ZZ${rest} (a static of _Z${function})")
+        break()
+      endif()
+      math(EXPR at "${at} + 1")
+    endwhile()
   endforeach()
   if(shared)
     list(JOIN shared "\n  " listed)
