@@ -294,7 +294,12 @@ bool TGeneralDataModule::IsLanguageEnabled(const TLanguageRegistryInterface &set
 const TGeneralDataModule::TLanguageState &TGeneralDataModule::LanguageState()
 {
   const int pass = ui::UpdatePass();
-  if (pass == 0 || pass != FLanguagePass) {
+  if (pass != 0 && pass == FLanguagePass)
+    return FLanguageState;
+  FLanguagePass = pass;
+  // Taken before the read: a change made while it reads is read at the next look.
+  const TRegistry::TStamp stamp = TRegistry::Stamp(HKEY_CURRENT_USER);
+  if (!FLanguageStamp || stamp != *FLanguageStamp) {
     TLanguageRegistryInterface settings;
     settings.HoldValues();
     FLanguageState.Current = settings.GetLanguageName();
@@ -302,7 +307,7 @@ const TGeneralDataModule::TLanguageState &TGeneralDataModule::LanguageState()
     for (const TLanguageEntry &entry : languages)
       if (entry.flag && !(settings.*entry.flag)())
         FLanguageState.Disabled.insert(entry.languageName.toString());
-    FLanguagePass = pass;
+    FLanguageStamp = stamp;
   }
   return FLanguageState;
 }

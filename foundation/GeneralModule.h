@@ -4,10 +4,12 @@
 
 #include "foundation/DataModule.h"
 #include "foundation/LanguageAction.h"
+#include "platform/registry/Registry.h"
 #include "platform/ui/Components.h"
 
 #include <QSet>
 #include <functional>
+#include <optional>
 
 class TLanguageRegistryInterface;
 
@@ -113,14 +115,15 @@ private:
     QString Current;
     QSet<QString> Disabled;
   };
-  // The language settings as they are now; within a run of the action updates, read once for all
-  // the language actions.
+  // The language settings as they are now; within a run of the action updates, looked at once for
+  // all the language actions, and read again only when the user's settings have changed.
   const TLanguageState &LanguageState();
   static bool IsLanguageEnabled(const TLanguageRegistryInterface &settings, const QString &languageName);
 
   std::function<void()> FRebuildModuleTrees;
   TLanguageState FLanguageState;
   int FLanguagePass = 0;
+  std::optional<TRegistry::TStamp> FLanguageStamp;
 };
 
 // The program's general data module while it exists.

@@ -3,9 +3,11 @@
 #include "platform/rtl/Paths.h"
 
 #include <QDir>
+#include <QFile>
 #include <QSettings>
 #include <algorithm>
 #include <atomic>
+#include <sys/stat.h>
 
 // Layout of a root's INI file: one section per key, named by the key's lower-cased path below the
 // root (parts joined by "\"); the values of the root itself stand outside any section. Every key
@@ -18,6 +20,8 @@
 namespace {
 
 std::atomic<bool> localMachineWritable{false};
+// Writes by this process, which a file's times may be too coarse to tell apart.
+std::atomic<quint64> localWrites{0};
 
 const QString stringPrefix = QStringLiteral("sz:");
 const QString integerPrefix = QStringLiteral("dword:");
@@ -137,6 +141,7 @@ bool TRegistry::OpenKey(const QString &key, bool canCreate)
     for (qsizetype length = 1; length <= path.size(); ++length)
       settings.setValue(keyEntry(path.first(length)), 1);
     settings.sync();
+    ++localWrites;
     if (settings.status() != QSettings::NoError)
       return false;
   }
@@ -245,6 +250,7 @@ void TRegistry::WriteData(const QString &name, const QString &data)
     return;
   settings.setValue(entry, data);
   settings.sync();
+  ++localWrites;
   if (settings.status() != QSettings::NoError)
     throw setDataFailed(name);
 }
@@ -275,7 +281,21 @@ bool TRegistry::DeleteValue(const QString &name)
     return false;
   settings.remove(entry);
   settings.sync();
+  ++localWrites;
   return settings.status() == QSettings::NoError;
+}
+
+TRegistry::TStamp TRegistry::Stamp(HKEY rootKey)
+{
+  TStamp stamp;
+  stamp.LocalWrites = localWrites;
+  struct stat status {};
+  if (::stat(QFile::encodeName(rootFile(rootKey)).constData(), &status) == 0) {
+    stamp.Inode = status.st_ino;
+    stamp.Size = status.st_size;
+    stamp.ModifiedNs = qint64(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec;
+  }
+  return stamp;
 }
 
 void TRegistry::SetLocalMachineWritable(bool writable)

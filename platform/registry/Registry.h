@@ -81,6 +81,18 @@ public:
   // through this object. For many reads in a row; nothing when no key is open.
   void HoldValues();
 
+  // Where a root's settings stand: a different stamp after every write to the root, by this process
+  // or another (a write replaces the root's file). For readers that keep what they read until it
+  // changes.
+  struct TStamp {
+    quint64 Inode = 0;
+    qint64 Size = -1;
+    qint64 ModifiedNs = 0;
+    quint64 LocalWrites = 0;
+    bool operator==(const TStamp &) const = default;
+  };
+  static TStamp Stamp(HKEY rootKey);
+
   // Whether HKEY_LOCAL_MACHINE may be written (false at start; the installation set-up and the
   // tests switch it).
   static void SetLocalMachineWritable(bool writable);

@@ -81,8 +81,8 @@ TEST_F(GeneralModuleTest, FlagsHideTheirLanguages)
     EXPECT_TRUE(offered.contains(always)) << always;
 }
 
-// The settings are read once per run of the updates, never kept from one run to the next, nor for
-// an update outside a run.
+// The settings are looked at once per run of the updates, and for an update outside a run: what
+// was written since is read then.
 TEST_F(GeneralModuleTest, EachUpdateRunReadsTheSettingsAsTheyAreThen)
 {
   ASSERT_EQ(offeredAndChecked().first.size(), 41);

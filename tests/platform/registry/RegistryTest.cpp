@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -383,6 +384,46 @@ TEST_F(RegistryTest, HeldValuesReadAsTheFileHeldThemUntilTheObjectWritesOrOpens)
   reader.CloseKey();
   reader.HoldValues();
   EXPECT_FALSE(reader.ValueExists(QStringLiteral("Name")));
+}
+
+TEST_F(RegistryTest, TheStampChangesWithEveryWriteByThisProcessOrAnother)
+{
+  const QString userFile = QDir(ConfigurationFolder()).filePath(QStringLiteral("HKEY_CURRENT_USER.ini"));
+  const TRegistry::TStamp absent = TRegistry::Stamp(HKEY_CURRENT_USER);
+  TRegistry registry;
+  ASSERT_TRUE(registry.OpenKey(kestrinKey, true));
+  const TRegistry::TStamp created = TRegistry::Stamp(HKEY_CURRENT_USER);
+  EXPECT_NE(created, absent);
+  EXPECT_EQ(TRegistry::Stamp(HKEY_CURRENT_USER), created);
+  // Reading and the other root leave it as it was.
+  EXPECT_EQ(registry.ReadString(QStringLiteral("Name")), "");
+  TRegistry::SetLocalMachineWritable(true);
+  TRegistry machine;
+  machine.SetRootKey(HKEY_LOCAL_MACHINE);
+  ASSERT_TRUE(machine.OpenKey(kestrinKey, true));
+  machine.WriteString(QStringLiteral("Name"), QStringLiteral("machine"));
+  EXPECT_EQ(registry.ReadString(QStringLiteral("Name")), "");
+
+  // Written by this process, even within the file times' resolution.
+  registry.WriteBool(QStringLiteral("Flag"), true);
+  const TRegistry::TStamp written = TRegistry::Stamp(HKEY_CURRENT_USER);
+  EXPECT_NE(written, created);
+  registry.WriteBool(QStringLiteral("Flag"), false);
+  const TRegistry::TStamp rewritten = TRegistry::Stamp(HKEY_CURRENT_USER);
+  EXPECT_NE(rewritten, written);
+  ASSERT_TRUE(registry.DeleteValue(QStringLiteral("Flag")));
+  const TRegistry::TStamp deleted = TRegistry::Stamp(HKEY_CURRENT_USER);
+  EXPECT_NE(deleted, rewritten);
+
+  // Written by another program, which replaces the file as this one does.
+  {
+    QSettings other(userFile, QSettings::IniFormat);
+    other.setValue(QStringLiteral("elsewhere/%key"), 1);
+  }
+  const TRegistry::TStamp replaced = TRegistry::Stamp(HKEY_CURRENT_USER);
+  EXPECT_NE(replaced, deleted);
+  ASSERT_TRUE(QFile::remove(userFile));
+  EXPECT_NE(TRegistry::Stamp(HKEY_CURRENT_USER), replaced);
 }
 
 } // namespace
