@@ -1,6 +1,7 @@
 #include "core/ImageModule.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QIconEngine>
 #include <QPainter>
 #include <QPixmap>
@@ -62,6 +63,19 @@ private:
   std::function<QIcon()> FMake;
   std::optional<QIcon> FIcon;
 };
+
+// The file of that path in the first of the shared data folders that holds it, as
+// QStandardPaths::locate finds it; the folders are asked for once, as every icon looks in them.
+QString locateData(const QString &path)
+{
+  static const QStringList folders = QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation);
+  for (const QString &folder : folders) {
+    const QString file = folder + QLatin1Char('/') + path;
+    if (QFileInfo(file).isFile())
+      return file;
+  }
+  return {};
+}
 
 // A theme icon of files at several sizes, each file read when the icon is first drawn or
 // measured at a size it serves. The icon of all the files takes for a size the smallest file at
@@ -136,8 +150,7 @@ private:
     if (!FFiles) {
       FFiles.emplace();
       for (const int size : {16, 24, 32, 48}) {
-        const QString file = QStandardPaths::locate(
-            QStandardPaths::GenericDataLocation,
+        const QString file = locateData(
             QStringLiteral("icons/Adwaita/%1x%1/%2/%3.png").arg(QString::number(size), FContext, FName));
         if (!file.isEmpty())
           FFiles->append({size, file});
