@@ -66,12 +66,13 @@ endfunction()
 
 # quarnell_subsystems_host(<target>)
 # Makes the executable a program that loads the subsystems' module (shell/SubsystemModule.h): it
-# exports its symbols to the module and takes in every symbol the module leaves to it
-# (cmake/SubsystemSymbols.cmake), and it is built after the module.
+# takes in every symbol the module leaves to it and exports those, with the variables the module
+# shares with it (cmake/SubsystemSymbols.cmake), and nothing else. So the loader has few symbols
+# to search and sections nothing refers to are left out. It is built after the module.
 function(quarnell_subsystems_host target)
   set(script ${CMAKE_BINARY_DIR}/app/subsystem-imports.ld)
-  set_target_properties(${target} PROPERTIES ENABLE_EXPORTS ON)
-  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${script})
-  target_link_options(${target} PRIVATE -Wl,${script})
+  set(exports ${CMAKE_BINARY_DIR}/app/subsystem-exports.list)
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${script} ${exports})
+  target_link_options(${target} PRIVATE -Wl,${script} -Wl,--dynamic-list=${exports} -Wl,--gc-sections)
   add_dependencies(${target} quarnell_subsystem_imports)
 endfunction()

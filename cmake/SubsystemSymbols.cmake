@@ -2,8 +2,10 @@
 #
 # IMPORTS: writes a linker script that makes a program that loads the module take in every symbol
 # the module leaves to it (the module's undefined symbols without a version: those of the lower
-# folders and the shell, not those of Qt or the system libraries).
-#   cmake -DNM=<nm> -DMODULE=<module> -DOUTPUT=<script> -DMODE=IMPORTS -P SubsystemSymbols.cmake
+# folders and the shell, not those of Qt or the system libraries), and the list of the symbols such
+# a program exports: those, and every variable the module defines that the program may define too
+# (a template's or an inline one, a class's type information), so that the two share one of each.
+#   cmake -DNM=<nm> -DMODULE=<module> -DOUTPUT=<script> -DEXPORTS=<list> -DMODE=IMPORTS -P SubsystemSymbols.cmake
 # CHECK: fails when the module and the program both define a variable other than a template's or
 # an inline one: the module's own copy would be constructed again over the program's when the
 # module is loaded, since the program's definition wins. Fails too when a function that both
@@ -24,25 +26,46 @@ function(dynamic_symbols file options out)
   set(${out} "${lines}" PARENT_SCOPE)
 endfunction()
 
+# Writes the file only when it changes, so that the programs are linked again only then.
+function(write_changed file text)
+  if(EXISTS ${file})
+    file(READ ${file} previous)
+  endif()
+  if(NOT previous STREQUAL text)
+    file(WRITE ${file} "${text}")
+  endif()
+endfunction()
+
 if(MODE STREQUAL "IMPORTS")
   dynamic_symbols(${MODULE} --undefined-only lines)
   set(names "")
+  set(exported "")
   foreach(line IN LISTS lines)
     if(line MATCHES "^([^ @]+) U")
       string(APPEND names "  \"${CMAKE_MATCH_1}\"\n")
+      string(APPEND exported "  \"${CMAKE_MATCH_1}\";\n")
     endif()
   endforeach()
-  set(script "/* The symbols the subsystems' module takes from the program (generated). */\nEXTERN(\n${names})\n")
-  # Written only when it changes, so that the programs are linked again only then.
-  if(EXISTS ${OUTPUT})
-    file(READ ${OUTPUT} previous)
-  endif()
-  if(NOT previous STREQUAL script)
-    file(WRITE ${OUTPUT} "${script}")
-  endif()
+  # Variables of more than one definition: a template's or an inline one (u, V, v), type
+  # information and virtual tables (V). The loader binds the module's to the program's.
+  dynamic_symbols(${MODULE} --defined-only lines)
+  foreach(line IN LISTS lines)
+    if(line MATCHES "^([^ @]+) [uVv] ")
+      string(APPEND exported "  \"${CMAKE_MATCH_1}\";\n")
+    endif()
+  endforeach()
+  write_changed(${OUTPUT}
+    "/* The symbols the subsystems' module takes from the program (generated). */\nEXTERN(\n${names})\n")
+  write_changed(${EXPORTS} "{\n${exported}};\n")
 elseif(MODE STREQUAL "CHECK")
   dynamic_symbols(${MODULE} --defined-only module_lines)
-  dynamic_symbols(${PROGRAM} --defined-only program_lines)
+  # The program's whole symbol table: it exports only what the module asks of it.
+  execute_process(COMMAND ${NM} --defined-only --extern-only --format=posix ${PROGRAM}
+                  OUTPUT_VARIABLE listing RESULT_VARIABLE result ERROR_VARIABLE errors)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "${NM} failed on ${PROGRAM}: ${errors}")
+  endif()
+  string(REPLACE "\n" ";" program_lines "${listing}")
   # Variables of one definition: initialised (D), zeroed (B), read-only (R).
   set(program_variables "")
   foreach(line IN LISTS program_lines)
