@@ -2,8 +2,9 @@
 // Connect (opening the files, reading the schema and the dictionary, checking the account with a
 // real hash count, then the data module's log-off and log-on again); LogOn: the same with the
 // staff user's log-on, in a program that has not opened the database yet. Opening the database
-// alone is the baseline. Then the staff user's check refusing a known name's wrong
-// password (the baseline of the refusals), an unknown name and a locked account's right password:
+// alone is the baseline; the password hash is timed alone beside them. Then the staff user's check
+// refusing a known name's wrong password (the baseline of the refusals), an unknown name and a
+// locked account's right password:
 // their ratios tell how far the time taken gives away which one it was; KnownBesideUnknown takes
 // the first two in turns in one loop and says their ratio. Prints real and CPU
 // milliseconds and their ratios at the end (CPU time is the steadier figure on a busy machine;
@@ -26,6 +27,7 @@
 #include "platform/oracle/Database.h"
 #include "platform/oracle/Query.h"
 #include "platform/oracle/Session.h"
+#include "platform/oracle/internal/Accounts.h"
 #include "platform/oracle/internal/Connection.h"
 #include "platform/oracle/internal/Sqlite.h"
 #include "users/UserManager.h"
@@ -235,7 +237,18 @@ void LogOn(benchmark::State &state)
   MainDM = &main;
 }
 
+// One hash of the database password at full strength, through the crypto library's PBKDF2, as the
+// account check of Connect and LogOn computes it (a log-on again with the same password skips it).
+void PasswordHash(benchmark::State &state)
+{
+  const QByteArray salt(16, 's');
+  for (auto _ : state)
+    benchmark::DoNotOptimize(
+        oracle::Pbkdf2Sha256(password.toUtf8(), salt, oracle::DefaultPasswordIterations, 32));
+}
+
 BENCHMARK(OpenDatabase)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(PasswordHash)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(Connect)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(LogOn)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(KnownName)->Unit(benchmark::kMillisecond)->Iterations(200);
@@ -397,6 +410,9 @@ public:
     std::printf("\nms real, ms CPU (medians with --benchmark_repetitions), real and CPU ratios to the "
                 "group's first line\n");
     printGroup({"OpenDatabase", "Connect", "LogOn"});
+    if (FTimes.count("PasswordHash"))
+      std::printf("  of which the password hash (%d iterations): %.3f real, %.3f CPU\n",
+                  oracle::DefaultPasswordIterations, FTimes["PasswordHash"].first, FTimes["PasswordHash"].second);
     printGroup({"KnownName", "UnknownName", "LockedAccount"});
     if (FSideBySide.count("real_ratio"))
       std::printf("\nside by side, a wrong password of a known name and an unknown name:\n"

@@ -6,16 +6,10 @@
 
 #include <QCryptographicHash>
 #include <QRandomGenerator>
-#include <algorithm>
 #include <atomic>
-#include <cstring>
-// The hash runs SHA-256 on its own states: the one-call digests of OpenSSL 3 copy and free a
-// context at every step, which doubles the time of a log-on's tens of thousands of them. The
-// library is loaded at the first hash, not with the program: a start that logs on to nothing
-// does not wait for it.
-#include <QLibrary>
-#include <openssl/opensslv.h>
-#include <openssl/sha.h>
+#include <openssl/core_names.h>
+#include <openssl/kdf.h>
+#include <openssl/params.h>
 
 namespace oracle {
 
@@ -39,97 +33,43 @@ QByteArray passwordDigest(const QByteArray &salt, const QString &password)
   return digest.result();
 }
 
-// The SHA-256 calls of the crypto library, loaded on first use.
-struct TSha256 {
-  unsigned char *(*Digest)(const unsigned char *, size_t, unsigned char *) = nullptr;
-  int (*Init)(SHA256_CTX *) = nullptr;
-  int (*Update)(SHA256_CTX *, const void *, size_t) = nullptr;
-  int (*Final)(unsigned char *, SHA256_CTX *) = nullptr;
-  void (*Cleanse)(void *, size_t) = nullptr;
-};
-
-const TSha256 &sha256()
+// The crypto library's PBKDF2, fetched from its provider once for the process.
+EVP_KDF *pbkdf2()
 {
-  static const TSha256 functions = [] {
-    QLibrary library(QStringLiteral("crypto"), OPENSSL_VERSION_MAJOR);
-    TSha256 loaded;
-    if (library.load()) {
-      loaded.Digest = reinterpret_cast<decltype(loaded.Digest)>(library.resolve("SHA256"));
-      loaded.Init = reinterpret_cast<decltype(loaded.Init)>(library.resolve("SHA256_Init"));
-      loaded.Update = reinterpret_cast<decltype(loaded.Update)>(library.resolve("SHA256_Update"));
-      loaded.Final = reinterpret_cast<decltype(loaded.Final)>(library.resolve("SHA256_Final"));
-      loaded.Cleanse = reinterpret_cast<decltype(loaded.Cleanse)>(library.resolve("OPENSSL_cleanse"));
-    }
-    return loaded;
-  }();
-  return functions;
+  static EVP_KDF *const kdf = EVP_KDF_fetch(nullptr, OSSL_KDF_NAME_PBKDF2, nullptr);
+  return kdf;
 }
 
 } // namespace
 
-// PBKDF2 with HMAC-SHA-256 (RFC 8018): the key's inner and outer states are made once, and each
-// iteration takes one block on each.
 QByteArray Pbkdf2Sha256(const QByteArray &password, const QByteArray &salt, int iterations, int length)
 {
-  const TSha256 &sha = sha256();
-  if (iterations < 1 || length < 1 || !sha.Digest || !sha.Init || !sha.Update || !sha.Final || !sha.Cleanse)
-    throw Exception(QStringLiteral("The password hash cannot be computed."));
-  unsigned char key[SHA256_CBLOCK] = {};
-  if (password.size() > SHA256_CBLOCK)
-    sha.Digest(reinterpret_cast<const unsigned char *>(password.constData()), size_t(password.size()), key);
-  else
-    std::memcpy(key, password.constData(), size_t(password.size()));
-  SHA256_CTX inner;
-  SHA256_CTX outer;
-  unsigned char pad[SHA256_CBLOCK];
-  sha.Init(&inner);
-  for (int i = 0; i < SHA256_CBLOCK; ++i)
-    pad[i] = key[i] ^ 0x36;
-  sha.Update(&inner, pad, sizeof pad);
-  sha.Init(&outer);
-  for (int i = 0; i < SHA256_CBLOCK; ++i)
-    pad[i] = key[i] ^ 0x5c;
-  sha.Update(&outer, pad, sizeof pad);
-  const auto mac = [&](const SHA256_CTX &withMessage, unsigned char *out) {
-    SHA256_CTX context = withMessage;
-    unsigned char digest[SHA256_DIGEST_LENGTH];
-    sha.Final(digest, &context);
-    context = outer;
-    sha.Update(&context, digest, sizeof digest);
-    sha.Final(out, &context);
-    sha.Cleanse(digest, sizeof digest);
-    sha.Cleanse(&context, sizeof context);
-  };
+  const auto cannot = [] { return Exception(QStringLiteral("The password hash cannot be computed.")); };
+  if (iterations < 1 || length < 1 || !pbkdf2())
+    throw cannot();
+  EVP_KDF_CTX *const context = EVP_KDF_CTX_new(pbkdf2());
+  if (!context)
+    throw cannot();
+  char digest[] = "SHA256";
+  unsigned int rounds = static_cast<unsigned int>(iterations);
+  // PKCS #5 mode: without the SP 800-132 lower bounds, which a stored hash of a short salt or
+  // few iterations would fail (the default provider's mode, stated here for any other).
+  int pkcs5 = 1;
+  const OSSL_PARAM parameters[] = {
+      OSSL_PARAM_construct_octet_string(OSSL_KDF_PARAM_PASSWORD, const_cast<char *>(password.constData()),
+                                        size_t(password.size())),
+      OSSL_PARAM_construct_octet_string(OSSL_KDF_PARAM_SALT, const_cast<char *>(salt.constData()),
+                                        size_t(salt.size())),
+      OSSL_PARAM_construct_uint(OSSL_KDF_PARAM_ITER, &rounds),
+      OSSL_PARAM_construct_utf8_string(OSSL_KDF_PARAM_DIGEST, digest, 0),
+      OSSL_PARAM_construct_int(OSSL_KDF_PARAM_PKCS5, &pkcs5),
+      OSSL_PARAM_construct_end()};
   QByteArray derived(length, '\0');
-  for (int block = 1, done = 0; done < length; ++block) {
-    unsigned char u[SHA256_DIGEST_LENGTH];
-    unsigned char t[SHA256_DIGEST_LENGTH];
-    SHA256_CTX first = inner;
-    sha.Update(&first, salt.constData(), size_t(salt.size()));
-    const unsigned char index[4] = {
-        static_cast<unsigned char>(block >> 24), static_cast<unsigned char>(block >> 16),
-        static_cast<unsigned char>(block >> 8), static_cast<unsigned char>(block)};
-    sha.Update(&first, index, sizeof index);
-    mac(first, u);
-    std::memcpy(t, u, sizeof t);
-    for (int i = 1; i < iterations; ++i) {
-      SHA256_CTX next = inner;
-      sha.Update(&next, u, sizeof u);
-      mac(next, u);
-      for (size_t j = 0; j < sizeof t; ++j)
-        t[j] ^= u[j];
-    }
-    const int take = std::min(length - done, int(sizeof t));
-    std::memcpy(derived.data() + done, t, size_t(take));
-    done += take;
-    sha.Cleanse(u, sizeof u);
-    sha.Cleanse(t, sizeof t);
-    sha.Cleanse(&first, sizeof first);
-  }
-  sha.Cleanse(key, sizeof key);
-  sha.Cleanse(pad, sizeof pad);
-  sha.Cleanse(&inner, sizeof inner);
-  sha.Cleanse(&outer, sizeof outer);
+  const int done = EVP_KDF_derive(context, reinterpret_cast<unsigned char *>(derived.data()), size_t(length),
+                                  parameters);
+  EVP_KDF_CTX_free(context);
+  if (done != 1)
+    throw cannot();
   return derived;
 }
 

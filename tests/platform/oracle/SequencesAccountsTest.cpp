@@ -4,7 +4,6 @@
 
 #include <QFile>
 #include <gtest/gtest.h>
-#include <openssl/evp.h>
 #include <set>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -321,31 +320,31 @@ TEST(Accounts, Pbkdf2MatchesTheStandardVector)
             "7c71b845b1e30bd509112041d3a19783");
 }
 
-// The hash gives what OpenSSL's own PBKDF2 gives, for keys shorter and longer than a SHA-256
-// block, empty salts and lengths that end inside a block.
-TEST(Accounts, Pbkdf2MatchesOpenSsl)
+// Hashes stored by earlier builds stay valid: the derivation gives the same keys for keys shorter
+// and longer than a SHA-256 block, empty passwords and salts, few iterations and lengths that end
+// inside a block.
+TEST(Accounts, Pbkdf2KeepsTheStoredKeys)
 {
   struct TCase {
     QByteArray password;
     QByteArray salt;
     int iterations;
     int length;
+    QByteArray expected;
   };
   const TCase cases[] = {
-      {"secret", "salt", 2, 32},
-      {"", "", 3, 20},
-      {QByteArray(64, 'k'), "s", 1000, 33},
-      {QByteArray(65, 'k'), QByteArray(100, 's'), 7, 64},
-      {"Password", "NaCl", 4096, 96},
+      {"secret", "salt", 2, 32, "f92f45f9df4c2aeabae1ed3c16f7b64660c1f8e377fa9b4699b23c2c3a29f569"},
+      {"", "", 3, 20, "b372796454d37ac042a195b62eeb7cfed38ddd92"},
+      {QByteArray(64, 'k'), "s", 1000, 33, "866940aa35a622777760e0f9a45d32cfa110a50aebf4517c0be22ccd1e8e28aaf4"},
+      {QByteArray(65, 'k'), QByteArray(100, 's'), 7, 64,
+       "1570a03e6eb5f4e30e5a871db26b284e2c35ff5a8c2d16eba1c5a4d3b30df3cdf0876245ab1f26004b0fabba18db3dfe1ba116102dc1"
+       "6de60c901712a6320b90"},
+      {"Password", "NaCl", 4096, 96,
+       "438b6f1df76520b1c9989ddf976545b40f1ab4d9da723a81aa5083108b0da61fe1a2be306bc4e96259eaefdeb066a3bf6ecfa07de9"
+       "66472029831582717d7e6a23aec7792c0299b229a36474b72c3689e3ef43c3675b0c777a60199b8144041a"},
   };
   for (const TCase &c : cases) {
     SCOPED_TRACE(c.password.size());
-    QByteArray expected(c.length, '\0');
-    ASSERT_EQ(PKCS5_PBKDF2_HMAC(c.password.constData(), int(c.password.size()),
-                                reinterpret_cast<const unsigned char *>(c.salt.constData()),
-                                int(c.salt.size()), c.iterations, EVP_sha256(), c.length,
-                                reinterpret_cast<unsigned char *>(expected.data())),
-              1);
-    EXPECT_EQ(oracle::Pbkdf2Sha256(c.password, c.salt, c.iterations, c.length).toHex(), expected.toHex());
+    EXPECT_EQ(oracle::Pbkdf2Sha256(c.password, c.salt, c.iterations, c.length).toHex(), c.expected);
   }
 }
