@@ -191,6 +191,8 @@ void TAcqsDistributionGroupsDlg::setUpGroupTree()
       record.GroupName = fields.value(nameField).toString();
       record.DefaultQtyOrdered = fields.value(orderedField).toInt();
       record.DefaultQtyDistributed = fields.value(distributedField).toInt();
+      // The pages below carry the group's name.
+      setTabCaptions();
       return;
     }
     if (!fields.value(defaultField).toInt()) {
@@ -225,9 +227,14 @@ void TAcqsDistributionGroupsDlg::setUpAccountTrees()
       font.setBold(true);
   };
 
-  CurrentAccountsTree->Header().AddColumn(QStringLiteral("Year"), 45);
-  CurrentAccountsTree->Header().AddColumn(QStringLiteral("Account"), 130);
-  CurrentAccountsTree->Header().AddColumn(QStringLiteral("Percent"), 54);
+  // Wide enough for a fiscal year's name and an account's whole name; the trees are as wide as
+  // their columns.
+  const int character = CurrentAccountsTree->fontMetrics().averageCharWidth();
+  CurrentAccountsTree->Header().AddColumn(QStringLiteral("Year"), 11 * character);
+  CurrentAccountsTree->Header().AddColumn(QStringLiteral("Account"), 26 * character);
+  CurrentAccountsTree->Header().AddColumn(QStringLiteral("Percent"), 9 * character);
+  CurrentAccountsTree->setMinimumWidth(48 * character);
+  AvailableAccountsTree->setMinimumWidth(30 * character);
   CurrentAccountsTree->SetEditable(true);
   CurrentAccountsTree->SetFullRowSelect(true);
   CurrentAccountsTree->SetMultiSelect(false);

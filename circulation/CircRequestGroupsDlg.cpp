@@ -16,6 +16,7 @@
 #include "platform/ui/Interaction.h"
 #include "platform/ui/TextLimit.h"
 #include "platform/ui/TreeView.h"
+#include "platform/ui/WholeNumberKeys.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -93,6 +94,7 @@ TCircRequestGroupsDlg::TCircRequestGroupsDlg(QWidget *owner)
   RequestGroupCodeEdit->setValidator(
       new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), RequestGroupCodeEdit));
   LimitText(RequestGroupCodeEdit, {5, TLengthUnit::Characters});
+  ui::RefuseFractions(RequestGroupCodeEdit);
   LocationUpBtn->setToolTip(QStringLiteral("Move Selected Tag Up"));
   LocationDownBtn->setToolTip(QStringLiteral("Move Selected Tag Down"));
   AddLocationsBtn->SetOnClick([this] { AddLocationsBtnClick(); });

@@ -182,13 +182,13 @@ TCPMainFormDlg::TCPMainFormDlg(QWidget *owner) : TForm(owner)
   SetHelpContext(1607);
 
   MainMenu = ui::Named(new QMenuBar(this), "MainMenu");
-  ConnectMenu = ui::Named(MainMenu->addMenu(QStringLiteral("Connect")), "Connect1");
-  SourceConnect = ui::Named(ConnectMenu->addAction(QStringLiteral("Source")), "SourceConnect");
-  TargetConnect = ui::Named(ConnectMenu->addAction(QStringLiteral("Target")), "TargetConnect");
+  ConnectMenu = ui::Named(MainMenu->addMenu(QStringLiteral("&Connect")), "Connect1");
+  SourceConnect = ui::Named(ConnectMenu->addAction(QStringLiteral("&Source")), "SourceConnect");
+  TargetConnect = ui::Named(ConnectMenu->addAction(QStringLiteral("&Target")), "TargetConnect");
   ui::OnEvent(SourceConnect, &QAction::triggered, this, [this] { SourceConnectClick(); });
   ui::OnEvent(TargetConnect, &QAction::triggered, this, [this] { TargetConnectClick(); });
-  DataLoadMenu = ui::Named(MainMenu->addMenu(QStringLiteral("Data Load?")), "DataLoad1");
-  DataLoad = ui::Named(DataLoadMenu->addAction(QStringLiteral("Migrate data load parameters")), "DataLoad");
+  DataLoadMenu = ui::Named(MainMenu->addMenu(QStringLiteral("&Data Load?")), "DataLoad1");
+  DataLoad = ui::Named(DataLoadMenu->addAction(QStringLiteral("&Migrate data load parameters")), "DataLoad");
   DataLoad->setCheckable(true);
   ui::OnEvent(DataLoad, &QAction::triggered, this, [this] { DataLoadClick(); });
 
@@ -687,7 +687,8 @@ void TCPMainFormDlg::RunCopy()
     MessageDlg(QStringLiteral("Parameters not copied."), mtInformation, mbOK, 0);
     return;
   }
-  showCount(TickedCount());
+  // Counted down by the copies that count, so that it ends at 0 whatever the nodes ticked.
+  showCount(countedCopies());
   CopyProgress->setMinimum(0);
   CopyProgress->setValue(0);
   const TDateTime started = Now();
@@ -790,17 +791,34 @@ bool TCPMainFormDlg::applies(TCPEdition when) const
   return false;
 }
 
-void TCPMainFormDlg::copySection(const TCPSection &section)
+std::vector<const TCPCopy *> TCPMainFormDlg::copiesOf(const TCPSection &section) const
 {
-  Report.AddHeading(section.Heading);
+  std::vector<const TCPCopy *> copies;
   for (const TCPSectionNode &entry : section.Nodes) {
     const TTreeNode *node = ParameterNode(entry.Key);
     if (!IsTicked(node) || !applies(entry.When))
       continue;
     const auto *ownCopies = std::any_cast<std::vector<TCPCopy>>(&node->Data());
     for (const TCPCopy &copy : entry.Copies.empty() && ownCopies ? *ownCopies : entry.Copies)
-      copyOne(copy);
+      copies.push_back(&copy);
   }
+  return copies;
+}
+
+int TCPMainFormDlg::countedCopies() const
+{
+  int count = 0;
+  for (const TCPSection &section : CopySections())
+    for (const TCPCopy *copy : copiesOf(section))
+      count += copy->Counts ? 1 : 0;
+  return count;
+}
+
+void TCPMainFormDlg::copySection(const TCPSection &section)
+{
+  Report.AddHeading(section.Heading);
+  for (const TCPCopy *copy : copiesOf(section))
+    copyOne(*copy);
 }
 
 void TCPMainFormDlg::copyOne(const TCPCopy &copy)

@@ -177,6 +177,13 @@ void TInstitutionsDlg::SyncWithDb()
   DeniedList.reset();
   ShowStatus();
   RefreshTrees();
+  // The first institution opens chosen, its ranges shown.
+  if (PVirtualNode first = InstitutionTree->GetFirst()) {
+    InstitutionTree->SetSelected(first, true);
+    InstitutionTree->SetFocusedNode(first);
+    if (FRangesShownFor != first)
+      InstitutionTreeFocusChanged(first);
+  }
 }
 
 void TInstitutionsDlg::ShowStatus()

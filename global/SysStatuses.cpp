@@ -14,6 +14,7 @@
 #include "platform/ui/Interaction.h"
 #include "platform/ui/TextLimit.h"
 #include "platform/ui/TreeView.h"
+#include "platform/ui/WholeNumberKeys.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -41,8 +42,10 @@ QLineEdit *newEdit(QWidget *parent, const char *name, int helpContext, int maxLe
                    bool digitsOnly = false)
 {
   auto *edit = ui::Named(new QLineEdit(parent), name, helpContext);
-  if (digitsOnly)
+  if (digitsOnly) {
     edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
+    ui::RefuseFractions(edit);
+  }
   if (maxLength)
     LimitText(edit, {maxLength, TLengthUnit::Characters});
   return edit;

@@ -239,6 +239,9 @@ TOPACBasicOptions::TOPACBasicOptions(QWidget *owner)
   limits->addRow(label(this, "Lirra Base URL:"), LirraBaseURLEdit);
   limits->addRow(label(this, "TORVIL Base URL:"), TorvilBaseURLEdit);
   limits->addRow(label(this, "Quenfall URL:"), QuenfallURLEdit);
+  // An address is read whole only in an edit some thirty characters wide.
+  for (QLineEdit *url : {SolrURLEdit, LirraBaseURLEdit, TorvilBaseURLEdit, QuenfallURLEdit, RESTURLEdit})
+    url->setMinimumWidth(url->fontMetrics().averageCharWidth() * 30);
   left->addLayout(limits);
   left->addWidget(TorvilGroupBox);
   left->addStretch();

@@ -551,7 +551,7 @@ void TSysUserGeneralDlg::FillIssnList(QTreeWidget *list, const std::vector<TIssn
 
 void TSysUserGeneralDlg::PrepareNewUser()
 {
-  SetCaption(QStringLiteral("Add New User "));
+  SetCaption(QStringLiteral("Add New User"));
   FRecord->PrimaryGroup = FUserId;
   FRecord->GetNewUserId();
   const QDate today = QDate::currentDate();
@@ -1077,7 +1077,12 @@ void TSysUserGeneralDlg::SaveBtnClick()
     }
   }
   try {
-    if (!FRecord->ValidatePassword() || !ValidatePatronBarcode())
+    if (!FRecord->ValidatePassword()) {
+      // The password is set on a tab of its own: the person is taken there.
+      PageControl->setCurrentWidget(AuthenticationTab);
+      return;
+    }
+    if (!ValidatePatronBarcode())
       return;
   } catch (const std::exception &error) {
     tellError(DialogErrorText(error, {}), false);
@@ -1085,7 +1090,11 @@ void TSysUserGeneralDlg::SaveBtnClick()
   }
   const bool permissions = Pages->Loaded();
   if (FAdd && !permissions) {
-    tellError(QStringLiteral("The permissions for this user have not been configured!"), true);
+    // A new user's permissions are set on their tab, shown first: it is named and opened for him.
+    tellError(QStringLiteral("The permissions for this user have not been configured! They are set on the "
+                             "\"Permissions\" tab."),
+              true);
+    PageControl->setCurrentWidget(PermissionsTab);
     return;
   }
   const bool tagsValid = Pages->TagPermissionsValid();

@@ -205,6 +205,9 @@ TEST_F(AcqsDistributionGroupsTest, AnotherGroupsRadioMovesTheDefaultAndEmptiesTh
     shares.sort();
     EXPECT_EQ(shares, QStringList({"2025|40", "2026|60"}));
     EXPECT_EQ(texts(dlg.MemberLocationsListBox), QStringList({"Central Library Receiving"}));
+    // The pages follow a new name of the group as it is typed.
+    EXPECT_TRUE(groups.Type(1, 1, "Branches"));
+    EXPECT_EQ(tabs(dlg), QStringList({"Branches Accounts", "Branches Libraries"}));
 
     dlg.GroupTree->ToggleCheck(groups.Node(1));
     EXPECT_EQ(dlg.GroupTree->CheckState(TListDriver(dlg.GroupTree).Node(0)), csUncheckedNormal);
@@ -220,7 +223,7 @@ TEST_F(AcqsDistributionGroupsTest, AnotherGroupsRadioMovesTheDefaultAndEmptiesTh
     dlg.SaveButton->click();
     EXPECT_FALSE(dlg.isVisible());
   });
-  EXPECT_EQ(storedGroups(), QStringList({"1| Main |0|7|0", "2|Shared|1|1|1"}));
+  EXPECT_EQ(storedGroups(), QStringList({"1| Main |0|7|0", "2|Branches|1|1|1"}));
   EXPECT_EQ(storedToggle(), QStringList({"1"}));
 }
 

@@ -389,8 +389,8 @@ TEST_F(CopyRunTest, ARunCopiesTheTickedNodesInTheOrderOfItsSections)
     EXPECT_EQ(
         runLines(dialog.Report).filter(QStringLiteral("Color='RED'")).join(QLatin1Char('\n')).toStdString(),
         "");
-    // Eight nodes, ten copies, one of which does not count.
-    EXPECT_EQ(dialog.ParameterCountLbl->text(), QStringLiteral("-1"));
+    // Eight nodes, ten copies, one of which does not count: the count starts at nine and ends at 0.
+    EXPECT_EQ(dialog.ParameterCountLbl->text(), QStringLiteral("0"));
   });
   EXPECT_EQ(Target.Rows(QStringLiteral("select CURRENCY_CODE from CURRENCY_TYPE order by 1")),
             Rows(QStringLiteral("select CURRENCY_CODE from CURRENCY_TYPE order by 1")));
@@ -478,7 +478,8 @@ TEST_F(CopyRunTest, AFailedCopyIsRolledBackToItsSavepointAndTheRunGoesOn)
                    [&](TOracleSession &) { savepointOfThird = dialog.SavepointCount; })});
     tick(dialog, QStringLiteral("G2"), {SystemToggleCopy(QStringLiteral("Wyn Database"), 176, false)});
     copy(dialog);
-    EXPECT_EQ(dialog.ParameterCountLbl->text(), QStringLiteral("-1"));
+    // Three copies that count, a failed one among them.
+    EXPECT_EQ(dialog.ParameterCountLbl->text(), QStringLiteral("0"));
     const QStringList lines = runLines(dialog.Report);
     EXPECT_TRUE(lines.contains(
         QStringLiteral("<ul><li><Font Color='RED'>Error occurred while migrating Broken. Reason: "

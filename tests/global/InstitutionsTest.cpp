@@ -272,8 +272,8 @@ TEST_F(InstitutionsTest, OnlyTheInstitutionWideUserReachesTheDialogWhichShowsThe
         << "the audit data of the first institution by name";
     EXPECT_EQ(shown(dlg.InstitutionTree),
               QStringList({"[ ]|QDL|Quarnell Demo Library", "[x]|ARC|Zeta Archive"}));
-    EXPECT_EQ(dlg.AllowIPTree->RootNodeCount(), 0u);
-    focus(dlg, 0);
+    // The first institution opens chosen, both its lists of ranges shown.
+    EXPECT_EQ(dlg.InstitutionTree->FocusedNode(), node(dlg.InstitutionTree, 0));
     EXPECT_EQ(shown(dlg.AllowIPTree), QStringList({"10.1.0.0 - 10.1.255.255", "192.168.1.15"}));
     EXPECT_EQ(shown(dlg.DenyIPTree), QStringList({"10.1.99.0 - 10.1.99.255"}));
     focus(dlg, 1);

@@ -575,7 +575,7 @@ TEST_F(SysUserGeneralTest, ANewUserIsSavedOnlyOnceThePermissionsWereShown)
   exec("INSERT INTO ISSN_CENTER_CODES (ISSN_CENTER_ID, ISSN_CENTER_CODE, ISSN_CENTER_NAME) VALUES (7, 'FR', "
        "'Centre France')");
   add("2", [&](TSysUserGeneralDlg &dlg) {
-    EXPECT_EQ(dlg.Caption(), "Add New User ");
+    EXPECT_EQ(dlg.Caption(), "Add New User");
     EXPECT_EQ(dlg.StatusBar->SimpleText(), "USER NOT SET!");
     EXPECT_FALSE(dlg.SaveBtn->isEnabled());
     EXPECT_EQ(dlg.PageControl->count(), 5);
@@ -590,6 +590,12 @@ TEST_F(SysUserGeneralTest, ANewUserIsSavedOnlyOnceThePermissionsWereShown)
     dlg.UserNameEdit->setText("mjones");
     dlg.FirstNameEdit->setText("Mary");
     dlg.LastNameEdit->setText("Jones");
+    // The first time through, the person is taken to the tab of what is missing.
+    Scripted().AnswerMessage(mrOk);
+    dlg.SaveBtn->click();
+    EXPECT_EQ(Scripted().Messages(), QStringList({"A password is required."}));
+    EXPECT_EQ(dlg.PageControl->currentWidget(), dlg.AuthenticationTab);
+    Scripted().ClearRequests();
     dlg.PasswordEdit->setText("Secret1");
     dlg.ConfirmPassEdit->setText("Secret1");
     dlg.AvailableISSNCentersListView->setCurrentItem(dlg.AvailableISSNCentersListView->topLevelItem(0));
@@ -599,11 +605,12 @@ TEST_F(SysUserGeneralTest, ANewUserIsSavedOnlyOnceThePermissionsWereShown)
     Scripted().AnswerMessage(mrOk);
     dlg.SaveBtn->click();
     EXPECT_EQ(Scripted().Messages(),
-              QStringList({"The permissions for this user have not been configured!"}));
+              QStringList({"The permissions for this user have not been configured! They are set on the "
+                           "\"Permissions\" tab."}));
     EXPECT_TRUE(dlg.isVisible());
     Scripted().ClearRequests();
-    dlg.PageControl->setCurrentWidget(dlg.PermissionsTab);
-    EXPECT_TRUE(dlg.Pages->Loaded());
+    EXPECT_EQ(dlg.PageControl->currentWidget(), dlg.PermissionsTab);
+    EXPECT_TRUE(dlg.Pages->Loaded()) << "the tab opened for him shows the permissions";
     dlg.SaveBtn->click();
     EXPECT_FALSE(dlg.isVisible());
   });
