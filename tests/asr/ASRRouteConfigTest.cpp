@@ -342,6 +342,7 @@ TEST_F(ASRRouteConfigTest, SaveRefusesAMissingOptionOrAMaxRequestsThatIsNoWholeN
 
 TEST_F(ASRRouteConfigTest, WithoutSuspendedMessageCodesEverySaveIsRefused)
 {
+  exec("update ASR_ROUTE set SUSPENDED_MESSAGE_CODE_ID = NULL");
   exec("delete from SUSPENDED_MESSAGE_CODE");
   open(centralLibrary, [](TASRRouteConfigForm &dlg) {
     EXPECT_EQ(static_cast<QComboBox *>(dlg.SuspendedMessageComboBox)->count(), 0);
