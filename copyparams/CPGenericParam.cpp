@@ -82,34 +82,36 @@ QHash<QString, QString> targetColumns(const QString &tableName, TOracleSession *
   return columns;
 }
 
+// A parameter's row is matched by its parameter and institution and keeps the target's row id; a
+// row the target lacks takes a new id of the target's sequence. The source's ids mean nothing in the
+// target: written there, one could meet another row's id, or a value the sequence draws later in
+// the same run, before the run's refresh raises it past them.
 const char *const toggleGlobalBlock =
     "begin update system_toggle set toggle_value =  :ToggleValue, timestamp = :Timestamp, modified_by = "
     ":UserID  where parameter_id = :ParameterId and INSTITUTION_ID is NULL;  if SQL%NOTFOUND then insert "
     "into system_toggle  (parameter_id, toggle_id, toggle_value, timestamp, modified_by)  values "
-    "(:ParameterId, :ToggleId, :ToggleValue, :Timestamp,  :UserID); end if; end;";
+    "(:ParameterId, Generic_Seq.NEXTVAL, :ToggleValue, :Timestamp,  :UserID); end if; end;";
 
 const char *const toggleInstitutionBlock =
     "begin update system_toggle set toggle_value =  :ToggleValue, timestamp = :Timestamp, modified_by = "
     ":UserID  where parameter_id = :ParameterId and INSTITUTION_ID =  :InstitutionId;  if SQL%NOTFOUND "
     "then insert into system_toggle  (parameter_id, toggle_id, toggle_value, INSTITUTION_ID,  timestamp, "
-    "modified_by)  values (:ParameterId, :ToggleId, :ToggleValue, :InstitutionId,  :Timestamp, :UserID); "
-    "end if; end;";
+    "modified_by)  values (:ParameterId, Generic_Seq.NEXTVAL, :ToggleValue, :InstitutionId,  :Timestamp, "
+    ":UserID); end if; end;";
 
 const char *const stringBlock =
     "begin update SYSTEM_STRING set String_Value = :StringValue, Modified_By = :ModifiedBy, timestamp = "
-    "sysdate, String_Id = :StringId, Institution_Id = :InstitutionId where Parameter_Id = :Parameter and "
-    "(Institution_Id = :InstitutionId or (Institution_Id is null and :InstitutionId is null)); if "
-    "SQL%NOTFOUND then insert into SYSTEM_STRING (Parameter_Id, String_Value, Modified_By, timestamp, "
-    "String_Id, Institution_Id) values (:Parameter, :StringValue, :ModifiedBy, sysdate, :StringId, "
-    ":InstitutionId); end if; end;";
+    "sysdate where Parameter_Id = :Parameter and (Institution_Id = :InstitutionId or (Institution_Id is "
+    "null and :InstitutionId is null)); if SQL%NOTFOUND then insert into SYSTEM_STRING (Parameter_Id, "
+    "String_Value, Modified_By, timestamp, String_Id, Institution_Id) values (:Parameter, :StringValue, "
+    ":ModifiedBy, sysdate, Generic_Seq.NEXTVAL, :InstitutionId); end if; end;";
 
 const char *const numericBlock =
-    "begin update SYSTEM_NUMERIC set Value = :Value, Modified_By = :ModifiedBy, timestamp = sysdate, "
-    "Numeric_Id = :NumericId, Institution_Id = :InstitutionId where Parameter_Id = :Parameter and "
-    "(Institution_Id = :InstitutionId or (Institution_Id is null and :InstitutionId is null)); if "
-    "SQL%NOTFOUND then insert into SYSTEM_NUMERIC (Parameter_Id, Value, Modified_By, timestamp, "
-    "Numeric_Id, Institution_Id) values (:Parameter, :Value, :ModifiedBy, sysdate, :NumericId, "
-    ":InstitutionId); end if; end;";
+    "begin update SYSTEM_NUMERIC set Value = :Value, Modified_By = :ModifiedBy, timestamp = sysdate where "
+    "Parameter_Id = :Parameter and (Institution_Id = :InstitutionId or (Institution_Id is null and "
+    ":InstitutionId is null)); if SQL%NOTFOUND then insert into SYSTEM_NUMERIC (Parameter_Id, Value, "
+    "Modified_By, timestamp, Numeric_Id, Institution_Id) values (:Parameter, :Value, :ModifiedBy, sysdate, "
+    "Generic_Seq.NEXTVAL, :InstitutionId); end if; end;";
 
 QVariant nullable(const TOracleQuery &query, const QString &column)
 {
@@ -731,12 +733,11 @@ void TCPGenericParam::CopyToggleRows(int parameterId, TOracleQuery &sourceQuery,
   sourceQuery.Execute();
 
   targetQuery.Clear();
-  for (const char *name : {"ParameterId", "ToggleId", "ToggleValue", "UserID", "InstitutionId"})
+  for (const char *name : {"ParameterId", "ToggleValue", "UserID", "InstitutionId"})
     targetQuery.DeclareVariable(QString::fromLatin1(name), otInteger);
   targetQuery.DeclareVariable(QStringLiteral("Timestamp"), otDate);
   for (; !sourceQuery.Eof(); sourceQuery.Next()) {
     targetQuery.SetVariable(QStringLiteral("ParameterId"), parameterId);
-    targetQuery.SetVariable(QStringLiteral("ToggleId"), nullable(sourceQuery, QStringLiteral("TOGGLE_ID")));
     targetQuery.SetVariable(QStringLiteral("ToggleValue"),
                             nullable(sourceQuery, QStringLiteral("TOGGLE_VALUE")));
     targetQuery.SetVariable(QStringLiteral("UserID"), userValue(sourceQuery, QStringLiteral("MODIFIED_BY")));
@@ -757,8 +758,6 @@ void TCPGenericParam::CopyToggleRows(int parameterId, TOracleQuery &sourceQuery,
 struct TCPGenericParam::TValueRows {
   const char *sourceSql;
   const char *block;
-  const char *idVariable;
-  const char *idColumn;
   const char *valueVariable;
   const char *valueColumn;
 };
@@ -775,18 +774,16 @@ void TCPGenericParam::copyValueRows(const TValueRows &rows, int parameterId, TOr
   sourceQuery.SetVariable(parameter, parameterId);
   sourceQuery.Execute();
 
-  const QString idVariable = QString::fromLatin1(rows.idVariable);
   const QString valueVariable = QString::fromLatin1(rows.valueVariable);
   targetQuery.Clear();
   targetQuery.SQL().Add(QString::fromLatin1(rows.block));
-  for (const QString &name : {idVariable, parameter, modifiedBy, institutionId})
+  for (const QString &name : {parameter, modifiedBy, institutionId})
     targetQuery.DeclareVariable(name, otInteger);
   targetQuery.DeclareVariable(valueVariable, otString);
   targetQuery.SetVariable(parameter, parameterId);
   for (; !sourceQuery.Eof(); sourceQuery.Next()) {
     targetQuery.SetVariable(valueVariable, sourceQuery.FieldAsString(QString::fromLatin1(rows.valueColumn)));
     targetQuery.SetVariable(modifiedBy, userValue(sourceQuery, QStringLiteral("MODIFIED_BY")));
-    targetQuery.SetVariable(idVariable, nullable(sourceQuery, QString::fromLatin1(rows.idColumn)));
     targetQuery.SetVariable(institutionId, nullable(sourceQuery, QStringLiteral("INSTITUTION_ID")));
     try {
       targetQuery.Execute();
@@ -798,16 +795,16 @@ void TCPGenericParam::copyValueRows(const TValueRows &rows, int parameterId, TOr
 
 void TCPGenericParam::CopyStringRows(int parameterId, TOracleQuery &sourceQuery, TOracleQuery &targetQuery)
 {
-  copyValueRows({"select * from SYSTEM_STRING where parameter_id = :Parameter", stringBlock, "StringId",
-                 "STRING_ID", "StringValue", "STRING_VALUE"},
+  copyValueRows({"select * from SYSTEM_STRING where parameter_id = :Parameter", stringBlock, "StringValue",
+                 "STRING_VALUE"},
                 parameterId, sourceQuery, targetQuery);
 }
 
 void TCPGenericParam::CopyNumericRows(int parameterId, TOracleQuery &sourceQuery, TOracleQuery &targetQuery)
 {
-  copyValueRows({"select * from SYSTEM_NUMERIC where parameter_id = :Parameter", numericBlock, "NumericId",
-                 "NUMERIC_ID", "Value", "VALUE"},
-                parameterId, sourceQuery, targetQuery);
+  copyValueRows(
+      {"select * from SYSTEM_NUMERIC where parameter_id = :Parameter", numericBlock, "Value", "VALUE"},
+      parameterId, sourceQuery, targetQuery);
 }
 
 void TCPGenericParam::copyParameter(TOracleSession &sourceSession, TOracleSession &targetSession,

@@ -60,7 +60,9 @@ public:
   // The NAME and DESCRIPTION columns of the parent table's row that the query's key names.
   static QString DescribeRow(const QString &parentTableName, const TOracleQuery &query);
 
-  // The rows of one system parameter id, each written by a statement of its own.
+  // The rows of one system parameter id, each written by a statement of its own: the target's row
+  // of the same parameter and institution takes the values and keeps its id, and a row the target
+  // lacks is inserted with an id of the target's own sequence.
   void CopyToggleRows(int parameterId, TOracleQuery &sourceQuery, TOracleQuery &targetQuery);
   void CopyStringRows(int parameterId, TOracleQuery &sourceQuery, TOracleQuery &targetQuery);
   void CopyNumericRows(int parameterId, TOracleQuery &sourceQuery, TOracleQuery &targetQuery);

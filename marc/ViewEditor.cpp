@@ -554,7 +554,13 @@ void TMARCViewEditForm::OpenViewFile()
   // The database keeps a view as UTF-8 text: a file of one-byte characters is read into it.
   view->ConvertTextsToUtf8();
   if (const TMARCTag *tag = view->GetTag(ViewTag, 0)) {
-    FViewType = StrToInt(QString::fromUtf8(tag->GetSubfield('a', 0)));
+    const int viewType = StrToInt(QString::fromUtf8(tag->GetSubfield('a', 0)));
+    // A type and institution have one view at most: a file of another type than the view open is
+    // a new view, which takes the place of the stored view of its own type; the view open stays
+    // as stored.
+    if (viewType != FViewType)
+      FViewId = -1;
+    FViewType = viewType;
     FViewName = QString::number(FViewType);
     if (const TViewTypeInfo *type = FindViewType(FViewType))
       FViewName = type->Description;

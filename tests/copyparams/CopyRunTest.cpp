@@ -365,6 +365,45 @@ TEST_F(CopyRunTest, ARunRaisesTheGenericSequencePastTheCopiedIds)
   EXPECT_GT(Target.Rows(QStringLiteral("select GENERIC_SEQ.NEXTVAL from dual")).value(0).toInt(), largest);
 }
 
+// A source whose parameter rows have ids the target's sequence has not drawn yet: the copied rows
+// take ids of the target's own, so that a family later in the run, which draws its new rows' ids
+// from that sequence, meets none of them and is copied whole.
+TEST_F(CopyRunTest, CopiedParametersTakeIdsTheSequenceOfTheTargetDrawsNoMore)
+{
+  const int next = Target.Rows(QStringLiteral("select GENERIC_SEQ.NEXTVAL from dual")).value(0).toInt() + 1;
+  Database.Execute(
+      {QStringLiteral(
+           "update SYSTEM_TOGGLE set TOGGLE_ID = TOGGLE_ID + 1000000 where TOGGLE_ID between %1 and %2")
+           .arg(next)
+           .arg(next + 2),
+       QStringLiteral("delete from SYSTEM_TOGGLE where PARAMETER_ID in (140, 900)"),
+       QStringLiteral("insert into SYSTEM_TOGGLE (TOGGLE_ID, PARAMETER_ID, TOGGLE_VALUE) values (%1, 900, 1)")
+           .arg(next),
+       QStringLiteral(
+           "insert into SYSTEM_TOGGLE (TOGGLE_ID, PARAMETER_ID, INSTITUTION_ID, TOGGLE_VALUE) values "
+           "(%1, 900, 1, 0)")
+           .arg(next + 2),
+       QStringLiteral(
+           "insert into SYSTEM_TOGGLE (TOGGLE_ID, PARAMETER_ID, TOGGLE_VALUE) values (2000140, 140, 1)")});
+  openCopyDialog([&](TCPMainFormDlg &dialog) {
+    connectBoth(dialog);
+    untickAll(dialog);
+    tick(dialog, QStringLiteral("G1"),
+         {SystemToggleCopy(QStringLiteral("Parameter 900"), 900), FamilyCopy<TCPCircAcctNotes>()});
+    copy(dialog);
+    EXPECT_EQ(
+        runLines(dialog.Report).filter(QStringLiteral("Color='RED'")).join(QLatin1Char('\n')).toStdString(),
+        "");
+    EXPECT_TRUE(runLines(dialog.Report)
+                    .contains(QStringLiteral("<li><Font Color='BLACK'>Account Adjustment Notes</Font>")));
+  });
+  EXPECT_EQ(Target.Rows(QStringLiteral("select PARAMETER_ID, INSTITUTION_ID, TOGGLE_VALUE from SYSTEM_TOGGLE "
+                                       "where PARAMETER_ID in (140, 900) order by 1, 2")),
+            QStringList({"140|NULL|1", "900|1|0", "900|NULL|1"}));
+  EXPECT_EQ(Target.Rows(QStringLiteral("select count(*) from PATRON_FEE_ADJUST_REASON")),
+            Rows(QStringLiteral("select count(*) from PATRON_FEE_ADJUST_REASON")));
+}
+
 TEST_F(CopyRunTest, ARunCopiesTheTickedNodesInTheOrderOfItsSections)
 {
   openCopyDialog([&](TCPMainFormDlg &dialog) {

@@ -279,10 +279,15 @@ TEST_F(FamilyCopiersTest, FormatFiltersCategoriesAndStringsAreCopiedWhereTheyBel
       target("select CATEGORY_ID, CATEGORY_NAME, INSTITUTION_ID, MODIFIED_BY from PURCHASE_REQUEST_CAT order "
              "by 1"),
       QStringList({"1|Books|1|4", "3|Deleted in the source|1|NULL"}));
+  // The message's row keeps its id in the target; the LDAP row, new there, takes one of the target's.
   EXPECT_EQ(
       target("select STRING_ID, PARAMETER_ID, INSTITUTION_ID, STRING_VALUE, MODIFIED_BY from SYSTEM_STRING "
-             "order by 1"),
-      QStringList({"3|41|NULL|other|NULL", "900|3|NULL|650651|77", "901|12|1|ldap://a|77"}));
+             "where PARAMETER_ID <> 12 order by 1"),
+      QStringList({"3|41|NULL|other|NULL", "500|3|NULL|650651|77"}));
+  EXPECT_EQ(
+      target("select INSTITUTION_ID, STRING_VALUE, MODIFIED_BY from SYSTEM_STRING where PARAMETER_ID = 12 "
+             "and STRING_ID not in (901, 3, 500)"),
+      QStringList{"1|ldap://a|77"});
   EXPECT_EQ(FForm.Report.PageLines().filter("<li><Font Color='BLACK'>").size(), 4);
 }
 

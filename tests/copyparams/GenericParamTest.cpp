@@ -182,7 +182,11 @@ TEST_F(GenericParamTest, MappedUserIdsAreTheTargetIdsOfTheSameNames)
             QStringList({"A|50", "B|NULL", "C|-999999"}));
 }
 
-TEST_F(GenericParamTest, SystemParameterRowsAreMatchedByInstitutionTheGlobalOneByNull)
+// A parameter's rows are matched by parameter and institution (the global one by a NULL
+// institution): a row the target holds takes the source's value under its own id, and a row it
+// lacks is inserted under an id of the target's sequence. The source's row ids are no part of it:
+// here each is the id of another parameter's row in the target.
+TEST_F(GenericParamTest, SystemParameterRowsAreMatchedByParameterAndInstitutionAndKeepTheTargetsIds)
 {
   source({"insert into SYSTEM_TOGGLE values (1, 300, null, 1, 5, to_date('2024-03-05', 'YYYY-MM-DD'))",
           "insert into SYSTEM_TOGGLE values (2, 300, 10, 0, 5, to_date('2024-03-05', 'YYYY-MM-DD'))",
@@ -192,36 +196,40 @@ TEST_F(GenericParamTest, SystemParameterRowsAreMatchedByInstitutionTheGlobalOneB
           "insert into SYSTEM_STRING values (1, 22, null, 'hunter2', 5, null)",
           "insert into SYSTEM_STRING values (2, 23, null, 'shown', 5, null)"});
   target({"insert into SYSTEM_TOGGLE values (7, 300, null, 0, 1, null)",
+          "insert into SYSTEM_TOGGLE values (2, 999, null, 1, 1, null)",
           "insert into SYSTEM_NUMERIC values (8, 400, 10, 1, 1, null)",
-          // Both source string ids are taken by another parameter's rows.
+          "insert into SYSTEM_NUMERIC values (1, 401, null, 5, 1, null)",
           "insert into SYSTEM_STRING values (1, 99, null, 'x', 1, null)",
-          "insert into SYSTEM_STRING values (2, 98, null, 'y', 1, null)"});
+          "insert into SYSTEM_STRING values (2, 98, null, 'y', 1, null)",
+          "insert into SYSTEM_STRING values (5, 23, null, 'old', 1, null)",
+          "begin dba_util.Refresh_Sequences; end;"});
+  // The ids the target's sequence gives next.
+  const int next =
+      Rows(FTargetSession, QStringLiteral("select GENERIC_SEQ.NEXTVAL from dual")).value(0).toInt() + 1;
+  const auto id = [next](int draw) { return QString::number(next + draw); };
 
   TCPSystemToggleParameter toggle(FForm, QStringLiteral("Toggle"), 300);
   toggle.Copy(FSourceSession, FTargetSession);
   EXPECT_EQ(
-      Rows(FTargetSession, QStringLiteral("select TOGGLE_ID, INSTITUTION_ID, TOGGLE_VALUE, MODIFIED_BY, "
-                                          "TIMESTAMP from SYSTEM_TOGGLE order by TOGGLE_ID")),
-      QStringList({"2|10|0|77|2024-03-05 00:00:00", "3|20|1|77|2024-03-05 00:00:00",
-                   "7|NULL|1|77|2024-03-05 00:00:00"}));
+      Rows(FTargetSession, QStringLiteral("select TOGGLE_ID, PARAMETER_ID, INSTITUTION_ID, TOGGLE_VALUE, "
+                                          "MODIFIED_BY, TIMESTAMP from SYSTEM_TOGGLE order by 2, 3")),
+      QStringList({id(0) + "|300|10|0|77|2024-03-05 00:00:00", id(1) + "|300|20|1|77|2024-03-05 00:00:00",
+                   "7|300|NULL|1|77|2024-03-05 00:00:00", "2|999|NULL|1|1|NULL"}));
 
   TCPSystemNumericParameter numeric(FForm, QStringLiteral("Numeric"), 400);
   numeric.Copy(FSourceSession, FTargetSession);
-  EXPECT_EQ(Rows(FTargetSession, QStringLiteral("select NUMERIC_ID, INSTITUTION_ID, VALUE, MODIFIED_BY from "
-                                                "SYSTEM_NUMERIC")),
-            QStringList({"1|10|1234|77"}));
+  EXPECT_EQ(Rows(FTargetSession, QStringLiteral("select NUMERIC_ID, PARAMETER_ID, INSTITUTION_ID, VALUE, "
+                                                "MODIFIED_BY from SYSTEM_NUMERIC order by 1")),
+            QStringList({"1|401|NULL|5|1", "8|400|10|1234|77"}));
 
   for (int parameter : {22, 23}) {
     TCPSystemStringParameter string(FForm, QStringLiteral("String"), parameter);
     string.Copy(FSourceSession, FTargetSession);
   }
-  const QStringList refused = subItems(TCPParameterReport::Blue);
-  ASSERT_EQ(refused.size(), 2);
-  EXPECT_TRUE(refused[0].startsWith("Unable to insert row into SYSTEM_STRING\r\nXPK_SYSTEM_STRING constraint "
-                                    "violated \r\n        STRING_ID: 1\r\n        PARAMETER_ID: 22\r\n"));
-  EXPECT_TRUE(refused[0].contains("        STRING_VALUE: ************\r\n"));
-  EXPECT_FALSE(refused[0].contains("hunter2"));
-  EXPECT_TRUE(refused[1].contains("        STRING_VALUE: shown\r\n"));
+  EXPECT_EQ(Rows(FTargetSession, QStringLiteral("select STRING_ID, PARAMETER_ID, STRING_VALUE, MODIFIED_BY "
+                                                "from SYSTEM_STRING order by 2")),
+            QStringList({id(2) + "|22|hunter2|77", "5|23|shown|77", "2|98|y|1", "1|99|x|1"}));
+  EXPECT_EQ(subItems(TCPParameterReport::Blue), QStringList());
   EXPECT_EQ(FForm.Report.PageLines().filter("<li><Font Color='BLACK'>").size(), 4);
 }
 
@@ -286,6 +294,22 @@ TEST_F(GenericParamTest, TheReportMasksEverySecretColumn)
   EXPECT_EQ(TCPGenericParam::DescribeKey(row),
             "        USER_ID: 9\r\n        PASSWORD: ************\r\n        OLD_PASSWORD: ************\r\n"
             "        PASSWORD_INDEX: 1");
+
+  // Nor the value of a system string that holds a password (22 and 28); another string's shows.
+  const struct {
+    int parameter;
+    const char *shown;
+  } strings[] = {{22, "************"}, {28, "************"}, {23, "hunter2"}};
+  for (const auto &c : strings) {
+    row.Clear();
+    row.SQL().Add(QStringLiteral("select 1 STRING_ID, %1 PARAMETER_ID, 'hunter2' STRING_VALUE from dual")
+                      .arg(c.parameter));
+    row.Execute();
+    EXPECT_EQ(TCPGenericParam::DescribeKey(row),
+              QStringLiteral("        STRING_ID: 1\r\n        PARAMETER_ID: %1\r\n        STRING_VALUE: %2")
+                  .arg(c.parameter)
+                  .arg(QLatin1String(c.shown)));
+  }
 }
 
 TEST_F(GenericParamTest, SourceAndTargetMayBeOneDatabase)

@@ -340,6 +340,48 @@ TEST_F(ViewEditorTest, StoringAStoredViewWritesItAgainUnderItsId)
   EXPECT_EQ(stored.GetGeneralColumnWidth(0), "70");
 }
 
+// A view file opened over a stored view: of the stored view's type it is stored under the stored
+// view's id; of another type it takes the place of the stored view of its own type and institution
+// (the List of Titles view 1), and the view that was open stays as stored. Every Save stores it.
+TEST_F(ViewEditorTest, AViewFileOpenedOverAStoredViewReplacesTheViewOfItsType)
+{
+  const QString titles = viewFile("titles.REC", 20001, {{"100", "\\a Title \\b 245**00 \\f %a*"}});
+  const struct {
+    const char *name;
+    int opened;   // the stored view open when the file is opened
+    bool keepsId; // the file's view is stored under the id of the view open
+  } cases[] = {{"the same type", 1, true}, {"another type", 2, false}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    reconnectToFreshDatabase();
+    const QStringList others =
+        Rows("select view_id, type, name, marc_record from selvar_view where type <> 20001 "
+             "order by view_id");
+    int stored = -1;
+    openView(c.opened, [&](TMARCViewEditForm &editor) {
+      openFile(editor, titles);
+      EXPECT_EQ(editor.ViewType(), 20001);
+      for (int save = 0; save < 2; ++save) {
+        editor.SetModified();
+        editor.SaveButton->click();
+        EXPECT_TRUE(Scripted().Messages().isEmpty()) << Scripted().Messages().join('|').toStdString();
+        EXPECT_FALSE(editor.Modified());
+      }
+      stored = editor.ViewId();
+      EXPECT_EQ(storedRecord(stored), QString::fromUtf8(editor.View()->GetRecordText()));
+    });
+    if (c.keepsId)
+      EXPECT_EQ(stored, c.opened);
+    else
+      EXPECT_FALSE(QList<int>({-1, 1, 2}).contains(stored)) << stored;
+    EXPECT_EQ(Rows("select view_id, institution_id, name from selvar_view where type = 20001"),
+              QStringList{QString::number(stored) + "|1|List of Titles"});
+    EXPECT_EQ(
+        Rows("select view_id, type, name, marc_record from selvar_view where type <> 20001 order by view_id"),
+        others);
+  }
+}
+
 TEST_F(ViewEditorTest, AFailedStoreIsUndoneAndToldAndANewViewStaysNew)
 {
   const QString titles = viewFile("titles.REC", 20001, {{"100", "\\a Title \\b 245**00 \\f %a*"}});
