@@ -350,6 +350,11 @@ void TCircItemLocMtrxDlg::showMatrix()
   LaminationCostCheckbox->setChecked(m.LaminationCost != -1);
   showAmount(LaminationCostEdit, m.LaminationCost != -1 ? m.LaminationCost : 0);
   SurchargeEdit->SetValue(m.Surcharge);
+  FShownNumbers = {{m.DepreciationRate, DepreciationRateEdit->Value()},
+                   {m.MaximumDepreciation, MaximumDepreciationEdit->Value()},
+                   {m.BindingCost, BindingCostEdit->Value()},
+                   {m.LaminationCost, LaminationCostEdit->Value()},
+                   {m.Surcharge, SurchargeEdit->Value()}};
   updateEnabled();
 
   if (m.ModifiedBy == -1) {
@@ -413,11 +418,19 @@ bool TCircItemLocMtrxDlg::readControls()
   m.RenewalWithinDays = AllowRenewalWithinCheckBox->isChecked() ? numberOf(RenewalWithinDaysEdit) : -1;
   m.AllowFloatingMin = numberOf(AllowFloatEdit);
   m.AcceptFloatingMax = numberOf(AcceptFloatEdit);
-  m.BindingCost = BindingCostCheckbox->isChecked() ? BindingCostEdit->Value() : -1;
-  m.LaminationCost = LaminationCostCheckbox->isChecked() ? LaminationCostEdit->Value() : -1;
-  m.DepreciationRate = UseDepreciationRateCheckBox->isChecked() ? DepreciationRateEdit->Value() : -1;
-  m.MaximumDepreciation = MaximumDepreciationEdit->Value();
-  m.Surcharge = SurchargeEdit->Value();
+  // An edit the user left keeps the value it was shown from.
+  const auto taken = [](auto *edit, const TShownNumber &shown) {
+    const double value = edit->Value();
+    return value == shown.Shown && shown.Read != -1 ? shown.Read : value;
+  };
+  const TShownNumbers &shown = FShownNumbers;
+  m.BindingCost = BindingCostCheckbox->isChecked() ? taken(BindingCostEdit, shown.BindingCost) : -1;
+  m.LaminationCost =
+      LaminationCostCheckbox->isChecked() ? taken(LaminationCostEdit, shown.LaminationCost) : -1;
+  m.DepreciationRate =
+      UseDepreciationRateCheckBox->isChecked() ? taken(DepreciationRateEdit, shown.DepreciationRate) : -1;
+  m.MaximumDepreciation = taken(MaximumDepreciationEdit, shown.MaximumDepreciation);
+  m.Surcharge = taken(SurchargeEdit, shown.Surcharge);
   return true;
 }
 
@@ -586,6 +599,7 @@ void TCircLocItemMatrixApplySettingsDlg::OKBtnClick()
       target.Surcharge = s.Surcharge;
       target.AllowFloatingMin = s.AllowFloatingMin;
       target.AcceptFloatingMax = s.AcceptFloatingMax;
+      target.TakeStoredNumbers(s);
       ++pairs;
       // A whole row is written also for a pair without one; a failure of the database was told
       // by the record, and only a pair without a row must be set first.

@@ -126,6 +126,16 @@ private:
   void updateEnabled();
 
   std::unique_ptr<TLocationItemMatrix> FMatrix;
+  // The five edits of numbers that a double need not hold: the value each was shown from and what it
+  // showed. An edit the user left keeps the value read, which the edit may show rounded or held to
+  // its bounds.
+  struct TShownNumber {
+    double Read = -1; // -1: none was set
+    double Shown = 0;
+  };
+  struct TShownNumbers {
+    TShownNumber DepreciationRate, MaximumDepreciation, BindingCost, LaminationCost, Surcharge;
+  } FShownNumbers;
   std::vector<int> FCalendarIds;   // of the calendar list's entries
   std::vector<TSetting> FSettings; // by setting index
   // The pair's row as read: OK replaces it.

@@ -18,11 +18,6 @@ TBind integerOrNull(const char *name, int value)
   return value == -1 ? TBind(name, Null(otInteger)) : TBind(name, value);
 }
 
-TBind floatOrNull(const char *name, double value)
-{
-  return value == -1 ? TBind(name, Null(otFloat)) : TBind(name, value);
-}
-
 // The SET clause of each setting group and the values it binds.
 struct TGroup {
   const char *Clause;
@@ -92,19 +87,25 @@ const TGroup groups[] = {
     {", DAYS_BEFORE_DUE_RENEW_ALLOWED = :RenewalWithinDays ",
      [](M m) { return std::vector<TBind>{integerOrNull("RenewalWithinDays", m.RenewalWithinDays)}; }},
     {", DEPRECIATION_RATE = :DepreciationRate ",
-     [](M m) { return std::vector<TBind>{floatOrNull("DepreciationRate", m.DepreciationRate)}; }},
+     [](M m) {
+       return std::vector<TBind>{
+           m.NumberBind("DepreciationRate", "DEPRECIATION_RATE", m.DepreciationRate, true)};
+     }},
     {", MAXIMUM_DEPRECIATION = :MaximumDepreciation ",
      [](M m) {
-       return std::vector<TBind>{{"MaximumDepreciation", m.MaximumDepreciation}};
+       return std::vector<TBind>{
+           m.NumberBind("MaximumDepreciation", "MAXIMUM_DEPRECIATION", m.MaximumDepreciation, false)};
      }},
     {", BINDING_COST = :BindingCost ",
-     [](M m) { return std::vector<TBind>{floatOrNull("BindingCost", m.BindingCost)}; }},
-    {", LAMINATION_COST = :LaminationCost ",
-     [](M m) { return std::vector<TBind>{floatOrNull("LaminationCost", m.LaminationCost)}; }},
-    {", SURCHARGE = :ASurcharge ",
      [](M m) {
-       return std::vector<TBind>{{"ASurcharge", m.Surcharge}};
+       return std::vector<TBind>{m.NumberBind("BindingCost", "BINDING_COST", m.BindingCost, true)};
      }},
+    {", LAMINATION_COST = :LaminationCost ",
+     [](M m) {
+       return std::vector<TBind>{m.NumberBind("LaminationCost", "LAMINATION_COST", m.LaminationCost, true)};
+     }},
+    {", SURCHARGE = :ASurcharge ",
+     [](M m) { return std::vector<TBind>{m.NumberBind("ASurcharge", "SURCHARGE", m.Surcharge, false)}; }},
     {", ALLOW_FLOATING_ITEMS_MIN = :AllowFloatingMin ",
      [](M m) {
        return std::vector<TBind>{{"AllowFloatingMin", m.AllowFloatingMin}};
@@ -140,10 +141,14 @@ int integerField(const TOracleQuery &query, const char *column, int fallback)
   return query.FieldIsNull(name) ? fallback : query.FieldAsInteger(name);
 }
 
-double floatField(const TOracleQuery &query, const char *column, double fallback)
+// A NUMBER column: its value as a double, noted with the value as stored.
+double numberField(const TOracleQuery &query, const char *column, double fallback,
+                   std::map<QString, std::pair<double, QVariant>> &stored)
 {
   const QString name = QString::fromLatin1(column);
-  return query.FieldIsNull(name) ? fallback : query.FieldAsFloat(name);
+  const double value = query.FieldIsNull(name) ? fallback : query.FieldAsFloat(name);
+  stored[name] = {value, query.Field(name)};
+  return value;
 }
 
 } // namespace
@@ -187,11 +192,11 @@ void TLocationItemMatrix::Load()
     MaterialsMinPeriodType = integerField(q, "MATERIALS_MINIMUM_PERIOD_TYPE", MaterialsMinPeriodType);
     CalendarId = integerField(q, "CALENDAR_ID", CalendarId);
     RenewalWithinDays = integerField(q, "DAYS_BEFORE_DUE_RENEW_ALLOWED", -1);
-    DepreciationRate = floatField(q, "DEPRECIATION_RATE", -1);
-    MaximumDepreciation = floatField(q, "MAXIMUM_DEPRECIATION", MaximumDepreciation);
-    BindingCost = floatField(q, "BINDING_COST", -1);
-    LaminationCost = floatField(q, "LAMINATION_COST", -1);
-    Surcharge = floatField(q, "SURCHARGE", Surcharge);
+    DepreciationRate = numberField(q, "DEPRECIATION_RATE", -1, FStoredNumbers);
+    MaximumDepreciation = numberField(q, "MAXIMUM_DEPRECIATION", MaximumDepreciation, FStoredNumbers);
+    BindingCost = numberField(q, "BINDING_COST", -1, FStoredNumbers);
+    LaminationCost = numberField(q, "LAMINATION_COST", -1, FStoredNumbers);
+    Surcharge = numberField(q, "SURCHARGE", Surcharge, FStoredNumbers);
     AllowFloatingMin = integerField(q, "ALLOW_FLOATING_ITEMS_MIN", AllowFloatingMin);
     AcceptFloatingMax = integerField(q, "ACCEPT_FLOATING_ITEMS_MAX", AcceptFloatingMax);
     ModifiedBy = integerField(q, "USER_ID", ModifiedBy);
@@ -246,14 +251,27 @@ void TLocationItemMatrix::WriteWholeRow()
                 integerOrNull("RenewalWithinDays", RenewalWithinDays),
                 {"MaterialsMinPeriod", MaterialsMinPeriod},
                 {"MaterialsMinPeriodType", MaterialsMinPeriodType},
-                floatOrNull("DepreciationRate", DepreciationRate),
-                {"MaximumDepreciation", MaximumDepreciation},
-                floatOrNull("BindingCost", BindingCost),
-                floatOrNull("LaminationCost", LaminationCost),
-                {"ASurcharge", Surcharge},
+                NumberBind("DepreciationRate", "DEPRECIATION_RATE", DepreciationRate, true),
+                NumberBind("MaximumDepreciation", "MAXIMUM_DEPRECIATION", MaximumDepreciation, false),
+                NumberBind("BindingCost", "BINDING_COST", BindingCost, true),
+                NumberBind("LaminationCost", "LAMINATION_COST", LaminationCost, true),
+                NumberBind("ASurcharge", "SURCHARGE", Surcharge, false),
                 {"AcceptFloatingMax", AcceptFloatingMax},
                 {"AllowFloatingMin", AllowFloatingMin}});
   q.Execute();
+}
+
+TBind TLocationItemMatrix::NumberBind(const char *name, const char *column, double value, bool nullable) const
+{
+  const auto stored = FStoredNumbers.find(QString::fromLatin1(column));
+  if (stored != FStoredNumbers.end() && stored->second.first == value && stored->second.second.isValid()) {
+    const QVariant &exact = stored->second.second;
+    if (exact.typeId() == QMetaType::QString) // beyond a double: its digits
+      return TBind(name, exact.toString());
+    if (exact.typeId() == QMetaType::LongLong)
+      return TBind(name, exact.toLongLong());
+  }
+  return nullable && value == -1 ? TBind(name, Null(otFloat)) : TBind(name, value);
 }
 
 TRowsRead::TSelect TLocationItemMatrix::Row() const

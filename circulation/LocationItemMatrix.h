@@ -6,7 +6,10 @@
 #include "core/RowsRead.h"
 
 #include <QString>
+#include <QVariant>
+#include <map>
 #include <memory>
+#include <utility>
 
 class TOracleSession;
 class TSafeOracleQuery;
@@ -56,6 +59,12 @@ public:
   void WriteWholeRow();
   // The select of the pair's row, which a whole-row save replaces.
   TRowsRead::TSelect Row() const;
+  // The bind of a NUMBER column's value (-1 binds NULL where `nullable`): while it is the value
+  // read, it binds the value as stored, to its last digit (another program may store more than a
+  // double holds).
+  TBind NumberBind(const char *name, const char *column, double value, bool nullable) const;
+  // Takes the values `source` read, so that the values copied from it are written as it read them.
+  void TakeStoredNumbers(const TLocationItemMatrix &source) { FStoredNumbers = source.FStoredNumbers; }
 
   int LocationId() const { return FLocationId; }
   int ItemClassId() const { return FItemClassId; }
@@ -105,6 +114,8 @@ private:
   bool SaveWholeRow();
   bool SaveGroup(int settingIndex);
 
+  // The NUMBER columns' values as read: as the fields hold them, and as stored.
+  std::map<QString, std::pair<double, QVariant>> FStoredNumbers;
   TOracleSession *FSession;
   const int FLocationId;
   const int FItemClassId;

@@ -4,7 +4,6 @@
 #include "core/MainDataModule.h"
 #include "core/SystemParameters.h"
 #include "foundation/StrWiz.h"
-#include "platform/oracle/DiskErrors.h"
 #include "platform/oracle/OracleError.h"
 #include "platform/oracle/Query.h"
 #include "platform/oracle/Session.h"
@@ -132,10 +131,10 @@ void TQuarnellForm::SaveFailed(const std::exception &error, const TDialogErrorTe
     return;
   }
   TellSaveFailure(error, texts, beep);
-  // The user edited what another workstation has changed since, or a save whose commit may come
-  // back after a crash: they see the stored settings before they save again.
-  if (dynamic_cast<const EChangedElsewhere *>(&error) ||
-      OracleErrorCode(error) == oracle::CommitMayBeStoredCode)
+  // The user edited what another workstation has changed since: they see the stored settings
+  // before they save again. A save whose commit may come back after a crash keeps the edits, which
+  // the user saves again.
+  if (dynamic_cast<const EChangedElsewhere *>(&error))
     SyncWithDb();
 }
 

@@ -22,10 +22,10 @@ const QString diskFullText = QStringLiteral(
 const QString diskFailingText = QStringLiteral("The database was not updated: the database could not be "
                                                "written: the disk is failing. Please try again.");
 // A commit whose log could not be put on the disk: a crash before the disk answers again may bring
-// it back, so the dialog shows the stored settings again before the user saves again.
+// it back, or not. The dialog keeps the user's edits, so that they can be saved again.
 const QString mayBeStoredText =
     QStringLiteral("The database could not be written: the disk is failing. The save may have been stored; "
-                   "the settings are shown again as they are stored now.");
+                   "your changes are kept here, so that you can save them again.");
 
 // Nested scopes (a save that calls another save) each get a savepoint of their own.
 int scopeDepth = 0;

@@ -95,6 +95,26 @@ TComboCell *comboCell(QObject *owner, const QStringList &items)
   return cell;
 }
 
+// Whether the user changed a stored column of the currency.
+bool sameCurrency(const TCurrencyRecord &a, const TCurrencyRecord &b)
+{
+  return a.Code == b.Code && a.ConversionFactor == b.ConversionFactor && a.Description == b.Description &&
+         a.Symbol == b.Symbol && a.DecimalDigits == b.DecimalDigits &&
+         a.DecimalSeparator == b.DecimalSeparator && a.GroupingSize == b.GroupingSize &&
+         a.LeadingZero == b.LeadingZero && a.PositiveFormat == b.PositiveFormat &&
+         a.NegativeFormat == b.NegativeFormat && a.ThousandSeparator == b.ThousandSeparator &&
+         a.HomeCurrencyFlag == b.HomeCurrencyFlag && a.Visible == b.Visible &&
+         a.AlternateConversionFactor == b.AlternateConversionFactor;
+}
+
+// A factor as the user left it: as read, to its last digit, unless the user changed it.
+void bindFactor(TOracleQuery &query, const QString &name, double factor, double read, const QVariant &stored)
+{
+  if (query.VariableIndex(name) < 0)
+    query.DeclareVariable(name, otFloat);
+  query.SetVariable(name, factor == read && stored.isValid() ? stored : QVariant(factor));
+}
+
 int toInt(const QVariant &value)
 {
   return qRound(value.toDouble());
@@ -283,6 +303,7 @@ void TSysCurrencyDlg::LoadCurrencies()
     TCurrencyRecord c;
     c.Code = Query->FieldAsString(QStringLiteral("CURRENCY_CODE")).left(3);
     c.ConversionFactor = Query->FieldAsFloat(QStringLiteral("CONVERSION_FACTOR"));
+    c.StoredConversionFactor = Query->Field(QStringLiteral("CONVERSION_FACTOR"));
     c.Description = Query->FieldAsString(QStringLiteral("DESCRIPTION"));
     c.Symbol = Query->FieldAsString(QStringLiteral("SYMBOL")).left(5);
     c.DecimalDigits = Query->FieldAsInteger(QStringLiteral("DECIMAL_DIGITS"));
@@ -295,8 +316,10 @@ void TSysCurrencyDlg::LoadCurrencies()
     c.HomeCurrencyFlag = Query->FieldAsInteger(QStringLiteral("HOME_CURRENCY_FLAG"));
     c.Visible = Query->FieldAsInteger(QStringLiteral("VISIBLE"));
     c.AlternateConversionFactor = Query->FieldAsFloat(QStringLiteral("ALTERNATE_CONVERSION_FACTOR"));
+    c.StoredAlternateConversionFactor = Query->Field(QStringLiteral("ALTERNATE_CONVERSION_FACTOR"));
     FCurrencies.push_back(c);
   }
+  FCurrenciesRead = FCurrencies;
 }
 
 void TSysCurrencyDlg::CheckHomeCurrency()
@@ -516,9 +539,12 @@ void TSysCurrencyDlg::WriteCurrencies()
           ":ThousandSeparator, :HomeCurrency,  :Visible, sysdate, :ModifiedBy, :AltConversionFactor ); end "
           "if; "
           "end; "));
-  for (const TCurrencyRecord &c : FCurrencies) {
+  for (size_t i = 0; i < FCurrencies.size(); ++i) {
+    const TCurrencyRecord &c = FCurrencies[i];
+    const TCurrencyRecord &read = FCurrenciesRead[i];
+    if (sameCurrency(c, read))
+      continue;
     Bind(*Query, {{"CurrencyCode", c.Code},
-                  {"ConversionFactor", c.ConversionFactor},
                   {"Description", c.Description},
                   {"Symbol", c.Symbol},
                   {"DecimalDigits", c.DecimalDigits},
@@ -530,10 +556,27 @@ void TSysCurrencyDlg::WriteCurrencies()
                   {"ThousandSeparator", c.ThousandSeparator},
                   {"HomeCurrency", c.HomeCurrencyFlag},
                   {"Visible", c.Visible},
-                  {"ModifiedBy", Context().UserId},
-                  {"AltConversionFactor", c.AlternateConversionFactor}});
+                  {"ModifiedBy", Context().UserId}});
+    bindFactor(*Query, QStringLiteral("ConversionFactor"), c.ConversionFactor, read.ConversionFactor,
+               read.StoredConversionFactor);
+    bindFactor(*Query, QStringLiteral("AltConversionFactor"), c.AlternateConversionFactor,
+               read.AlternateConversionFactor, read.StoredAlternateConversionFactor);
     ExecuteQuery();
   }
+}
+
+void TSysCurrencyDlg::CurrenciesSaved()
+{
+  for (size_t i = 0; i < FCurrencies.size(); ++i) {
+    TCurrencyRecord &c = FCurrencies[i];
+    const TCurrencyRecord &read = FCurrenciesRead[i];
+    c.StoredConversionFactor = c.ConversionFactor == read.ConversionFactor ? read.StoredConversionFactor
+                                                                           : QVariant(c.ConversionFactor);
+    c.StoredAlternateConversionFactor = c.AlternateConversionFactor == read.AlternateConversionFactor
+                                            ? read.StoredAlternateConversionFactor
+                                            : QVariant(c.AlternateConversionFactor);
+  }
+  FCurrenciesRead = FCurrencies;
 }
 
 void TSysCurrencyDlg::Reencumber()
@@ -582,6 +625,7 @@ bool TSysCurrencyDlg::SaveCurrencies()
     RestoreHomeCurrency();
     return false;
   }
+  CurrenciesSaved();
   if (reencumber) {
     FactorsEncumbered();
     SetModalResult(mrOk);
@@ -644,6 +688,7 @@ void TSysCurrencyDlg::ReencumberButtonClick()
     RestoreHomeCurrency();
     return;
   }
+  CurrenciesSaved();
   FactorsEncumbered();
   SetModalResult(mrOk);
 }

@@ -9,6 +9,7 @@
 #include "core/RowsRead.h"
 
 #include <QString>
+#include <QVariant>
 #include <vector>
 
 class TButton;
@@ -37,6 +38,10 @@ struct TCurrencyRecord {
   // The grid row showing the currency; 0 for a hidden one. Not stored.
   int RowKey = 0;
   double AlternateConversionFactor = 0;
+  // The factors as read, to their last digit (another program may store more than a double holds):
+  // a factor the user left is written back as it was read.
+  QVariant StoredConversionFactor;
+  QVariant StoredAlternateConversionFactor;
 };
 
 class TSysCurrencyDlg : public TQuarnellForm {
@@ -107,7 +112,10 @@ private:
   // Checks, writes every currency, re-encumbers when the user wants it, commits and reloads the
   // home currency; answers whether it saved.
   bool SaveCurrencies();
+  // Writes the currencies changed since they were read.
   void WriteCurrencies();
+  // After a save: what the currencies hold now is what is stored.
+  void CurrenciesSaved();
   void Reencumber();
   // Reloads the home currency into the currency controller, from what the session holds.
   void ReloadHomeCurrency();
@@ -121,6 +129,8 @@ private:
   void FactorsEncumbered();
 
   std::vector<TCurrencyRecord> FCurrencies;
+  // The currencies as read (or last saved), in the order of FCurrencies.
+  std::vector<TCurrencyRecord> FCurrenciesRead;
   // How often the currencies were loaded: a save refused for another workstation's change loads them anew.
   int FLoads = 0;
   // The factors, in the order of FCurrencies, that the accounts were last encumbered with: the grid
@@ -128,7 +138,7 @@ private:
   std::vector<double> FEncumberedFactors;
   bool FFactorsChanged = false;
   bool FCloseAsked = false;
-  // The currencies as read: the save writes every one of them back.
+  // The currencies as read: the save writes those the user changed back.
   TRowsRead *const FRowsRead = new TRowsRead(this);
   TMaskCell *FCodeCell;
   TMaskCell *FTextCell;

@@ -364,6 +364,7 @@ std::unique_ptr<TConnection> TConnection::Open(const QString &path)
                                           "program can use")
                                .arg(format)
                                .arg(DatabaseFormat));
+    connection->FFormat = format;
     CheckAccountTable(db);
     connection->FSequences = std::make_unique<TSequenceFile>(SequenceFilePath(path));
     connection->ReloadDictionary();
@@ -393,6 +394,7 @@ std::unique_ptr<TConnection> TConnection::Create(const QString &path)
   ExecRaw(db, QStringLiteral("INSERT INTO %1 (FORMAT) VALUES (%2)")
                   .arg(QLatin1String(MarkerTable))
                   .arg(DatabaseFormat));
+  connection->FFormat = DatabaseFormat;
   TSequenceFile::Create(SequenceFilePath(path));
   connection->FSequences = std::make_unique<TSequenceFile>(SequenceFilePath(path));
   return connection;
@@ -769,6 +771,13 @@ void TConnection::ForgetRowChecks()
 
 void TConnection::CheckAfterStatement()
 {
+  if (FFormat < WideNumberFormat && dialect::WideValuesStored() != FWideValuesAtStart) {
+    FWideValuesAtStart = dialect::WideValuesStored();
+    TStatementPtr raise = PrepareRaw(FDb.get(), QStringLiteral("UPDATE %1 SET FORMAT = %2 WHERE FORMAT < %2")
+                                                    .arg(QLatin1String(MarkerTable))
+                                                    .arg(WideNumberFormat));
+    stepOnce(*this, raise.get());
+  }
   if (FTouched.isEmpty() && FTouchedParents.isEmpty())
     return;
   std::vector<std::pair<const TConstraintInfo *, bool>> due;

@@ -10,5 +10,8 @@ constexpr int DiskFailingCode = 1114;
 // A commit whose log sync failed, while its pages could not yet be settled out of the log: a crash
 // before the disk answers again may bring the commit back.
 constexpr int CommitMayBeStoredCode = 25408;
+// For TOracleSession::InjectFault: a disk failing for good, whose writes fail too once a sync has
+// failed; told as DiskFailingCode.
+constexpr int DiskFailingForGoodFault = -DiskFailingCode;
 
 } // namespace oracle

@@ -11,7 +11,8 @@ namespace oracle {
 namespace {
 
 TDiskFault faultKind = TDiskFault::None;
-QString faultDatabase; // canonical path
+QString faultDatabase;   // canonical path
+bool syncFailed = false; // since the fault was set
 
 sqlite3_vfs *realVfs()
 {
@@ -55,8 +56,11 @@ int layerRead(sqlite3_file *file, void *buffer, int amount, sqlite3_int64 offset
 
 int layerWrite(sqlite3_file *file, const void *buffer, int amount, sqlite3_int64 offset)
 {
-  if (faultOf(file) == TDiskFault::Full)
+  const TDiskFault fault = faultOf(file);
+  if (fault == TDiskFault::Full)
     return SQLITE_FULL;
+  if (fault == TDiskFault::FailingForGood && syncFailed)
+    return SQLITE_IOERR_WRITE;
   return layerFile(file)->Real()->pMethods->xWrite(layerFile(file)->Real(), buffer, amount, offset);
 }
 
@@ -67,8 +71,11 @@ int layerTruncate(sqlite3_file *file, sqlite3_int64 size)
 
 int layerSync(sqlite3_file *file, int flags)
 {
-  if (faultOf(file) == TDiskFault::Failing)
+  const TDiskFault fault = faultOf(file);
+  if (fault == TDiskFault::Failing || fault == TDiskFault::FailingForGood) {
+    syncFailed = true;
     return SQLITE_IOERR_FSYNC;
+  }
   return layerFile(file)->Real()->pMethods->xSync(layerFile(file)->Real(), flags);
 }
 
@@ -271,6 +278,7 @@ const char *LayerVfsName()
 void SetDiskFault(const QString &databasePath, TDiskFault fault)
 {
   faultKind = fault;
+  syncFailed = false;
   faultDatabase = fault == TDiskFault::None ? QString() : QFileInfo(databasePath).canonicalFilePath();
 }
 

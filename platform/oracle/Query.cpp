@@ -74,6 +74,21 @@ TBindValue floatValue(double value)
   return result;
 }
 
+// A number no double holds, bound as a text in the form its column stores it (utf8), which
+// compares equal to the stored value; the variable gives back its digits (text), and its double and
+// whole part (within 64 bits) stay readable for the typed reads.
+TBindValue decimalValue(const dialect::TDecimalNumber &number)
+{
+  TBindValue result;
+  result.kind = TBindValue::Text;
+  result.real = number.ToReal();
+  result.integer = number.ToInteger().value_or(0);
+  result.text = number.ToText(true);
+  const std::string stored = number.Encoded();
+  result.utf8 = QByteArray(stored.data(), qsizetype(stored.size()));
+  return result;
+}
+
 // A value as a variable of the type binds it; '' and an invalid QVariant are NULL.
 TBindValue convertValue(const QString &variable, const QVariant &value, TOracleVariableType type)
 {
@@ -116,6 +131,11 @@ TBindValue convertValue(const QString &variable, const QVariant &value, TOracleV
     const qint64 whole = trimmed.toLongLong(&ok);
     if (ok)
       return integer ? integerValue(whole) : floatValue(double(whole));
+    // A NUMBER of more than 15 significant digits (a field's text) is carried to its last digit;
+    // an integer variable takes a whole one so.
+    if (const std::optional<dialect::TDecimalNumber> exact = dialect::TDecimalNumber::Parse(trimmed))
+      if (!exact->IsNative() && !exact->Overflows() && (!integer || exact->IsInteger()))
+        return decimalValue(*exact);
     const double real = trimmed.toDouble(&ok);
     if (!ok || !std::isfinite(real))
       cannotConvert(trimmed, integer ? "integer" : "floating point");

@@ -265,8 +265,10 @@ void TOracleSession::CountExecution()
     BreakConnection(TBreakMode::Reconnectable);
     Connection();
   }
-  if (FFaultCode == DiskFullCode || FFaultCode == DiskFailingCode) {
-    SetDiskFault(Connection().Path(), FFaultCode == DiskFullCode ? TDiskFault::Full : TDiskFault::Failing);
+  if (FFaultCode == DiskFullCode || FFaultCode == DiskFailingCode || FFaultCode == DiskFailingForGoodFault) {
+    SetDiskFault(Connection().Path(), FFaultCode == DiskFullCode      ? TDiskFault::Full
+                                      : FFaultCode == DiskFailingCode ? TDiskFault::Failing
+                                                                      : TDiskFault::FailingForGood);
     return;
   }
   throw MakeError(FFaultCode, QStringLiteral("DBADMIN.INJECTED_FAULT"));
@@ -290,9 +292,12 @@ void TOracleSession::Commit()
   try {
     run("COMMIT");
   } catch (const EOracleError &error) {
-    // The log may hold the commit after all: settled out of it now, or, while the disk fails,
-    // before the next execution once it answers. Until then a crash may bring it back.
-    if (error.ErrorCode() == DiskFailingCode && !InTransaction() && !connection.SettleLog())
+    // A failed sync may leave the commit whole in the log: it is settled out of it now, or, while
+    // the disk fails, before the next execution once it answers. Until then a crash may bring it
+    // back. A failed write left the commit's last frame out of the log, so nothing of it can come
+    // back.
+    const bool writeFailed = sqlite3_extended_errcode(connection.Handle()) == SQLITE_IOERR_WRITE;
+    if (error.ErrorCode() == DiskFailingCode && !writeFailed && !InTransaction() && !connection.SettleLog())
       throw MakeError(CommitMayBeStoredCode);
     throw;
   }

@@ -130,20 +130,19 @@ TEST_F(ASRGlobalTest, AFailedSaveIsUndoneToldAndKeepsTheDialogOpen)
 }
 
 // A disk that refuses the save is told in the texts every dialog shares, never as a lost connection,
-// and the dialog stays usable: once the disk answers the save is made again. A commit that may come
-// back from the log shows the stored settings first.
+// and the dialog stays usable with the user's edits, a commit that may come back from the log
+// included: once the disk answers the save is made again.
 TEST_F(ASRGlobalTest, AFullOrFailingDiskIsToldInTheSharedTextsAndTheSaveCanBeMadeAgain)
 {
   testsupport::SweepSaveFaults(
       [&](testsupport::TFaultPoint &point) {
         reconnectToFreshDatabase();
-        const bool reread = point.ErrorCode == oracle::DiskFailingCode;
         const QString told =
             point.ErrorCode == oracle::DiskFullCode
                 ? "The database was not updated: the database could not be written: the disk is full. Please "
                   "try again."
                 : "The database could not be written: the disk is failing. The save may have been stored; "
-                  "the settings are shown again as they are stored now.";
+                  "your changes are kept here, so that you can save them again.";
         open([&](TASRGlobalDlg &dlg) {
           dlg.ExpiryPeriodEdit->setText("12");
           testsupport::SaveUnderFault(
@@ -153,15 +152,14 @@ TEST_F(ASRGlobalTest, AFullOrFailingDiskIsToldInTheSharedTextsAndTheSaveCanBeMad
             return;
           EXPECT_TRUE(dlg.isVisible());
           EXPECT_TRUE(dlg.SaveButton->isEnabled());
-          EXPECT_EQ(dlg.ExpiryPeriodEdit->text(), reread ? "3" : "12");
+          EXPECT_EQ(dlg.ExpiryPeriodEdit->text(), "12");
           Scripted().ClearRequests();
           dlg.SaveButton->click();
           EXPECT_FALSE(dlg.isVisible());
           EXPECT_EQ(Scripted().Messages(), QStringList());
         });
         if (point.Number) {
-          EXPECT_EQ(Rows(periods),
-                    QStringList({"N10=2:1", reread ? "N9=3:1" : "N9=12:1", "T69=3:1", "T71=4:1"}));
+          EXPECT_EQ(Rows(periods), QStringList({"N10=2:1", "N9=12:1", "T69=3:1", "T71=4:1"}));
         }
       },
       {oracle::DiskFullCode, oracle::DiskFailingCode});

@@ -588,3 +588,37 @@ TEST_F(LocationRulesDialogsTest, AnAmountBeyondItsColumnIsRefusedWithTheDialogsM
 }
 
 } // namespace
+
+// Numbers another program stored to more digits than a double holds, and beyond what the edits
+// show, stay as stored when the user leaves their edits: saved as shown, and applied to another
+// pair, the row keeps every digit; an edit the user changed stores what it shows.
+TEST_F(LocationRulesDialogsTest, WideNumbersTheUserLeavesAreSavedAndAppliedToTheirLastDigit)
+{
+  const QString wide = "12345678901234567890.123456789012345678";
+  const QString fine = "1.0000000000000000000000000000000000001";
+  exec("update LOCATION_ITEM set DEPRECIATION_RATE = " + wide + ", MAXIMUM_DEPRECIATION = " + fine +
+       ", BINDING_COST = " + wide + ", LAMINATION_COST = " + fine + ", SURCHARGE = " + wide +
+       " where LOCATION_ID = 10000 and ITEM_CLASS_ID = 3");
+  const QString numbers = "select DEPRECIATION_RATE, MAXIMUM_DEPRECIATION, BINDING_COST, LAMINATION_COST, "
+                          "SURCHARGE from LOCATION_ITEM where LOCATION_ID = 10000 and ITEM_CLASS_ID = %1";
+  const QString stored = wide + "|" + fine + "|" + wide + "|" + fine + "|" + wide;
+  openItemMatrix(10000, 3, "DVD", [&](TCircItemLocMtrxDlg &form) {
+    form.OKBtn->click();
+    EXPECT_FALSE(form.isVisible());
+  });
+  EXPECT_EQ(Rows(numbers.arg(3)), QStringList{stored});
+  openItemMatrix(10000, 3, "DVD", [&](TCircItemLocMtrxDlg &form) {
+    Scripted().AnswerModal([&](TForm &dialog) {
+      auto &apply = dynamic_cast<TCircLocItemMatrixApplySettingsDlg &>(dialog);
+      select(apply.LocationsListBox, {"Central Library"});
+      select(apply.ItemClassesListBox, {"Book"});
+      apply.OKBtn->click();
+    });
+    form.ApplyToBtn->click();
+    form.SurchargeEdit->SetValue(12.5);
+    form.OKBtn->click();
+    EXPECT_FALSE(form.isVisible());
+  });
+  EXPECT_EQ(Rows(numbers.arg(1)), QStringList{stored});
+  EXPECT_EQ(Rows(numbers.arg(3)), QStringList{wide + "|" + fine + "|" + wide + "|" + fine + "|12.5"});
+}

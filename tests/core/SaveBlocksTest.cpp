@@ -5,6 +5,7 @@
 #include "core/SaveScope.h"
 #include "core/SystemParameterCopiers.h"
 #include "core/SystemParameters.h"
+#include "platform/oracle/DiskErrors.h"
 #include "platform/oracle/OracleError.h"
 #include "platform/oracle/Query.h"
 #include "platform/oracle/Session.h"
@@ -201,6 +202,39 @@ TEST_F(SaveBlocksTest, TheSaveOutsideAFormStoresOrUndoesAndTellsWithTheTexts)
     }
     EXPECT_EQ(Scripted().Beeps() - beeps, c.beep ? 1 : 0) << c.fault;
   }
+  Scripted().EndTest();
+}
+
+// On a disk that keeps failing, a save whose commit's sync failed may come back from the log and is
+// told so; a save whose commit could not be written stored nothing and is told as not stored. Once
+// the disk answers the save is made again.
+TEST_F(SaveBlocksTest, AFailedWriteOfTheCommitIsToldApartFromAFailedSync)
+{
+  Scripted();
+  Run("delete from INSTITUTION");
+  Session().Commit();
+  Session().ResetExecutionCount();
+  Session().InjectFault(2, oracle::DiskFailingForGoodFault);
+  QStringList told;
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    if (attempt == 2)
+      Session().InjectFault(0, 0);
+    else
+      Scripted().AnswerMessage(mrOk);
+    Scripted().ClearRequests();
+    const bool saved = SaveInScope(
+        &Session(), [&](TSaveScope &) { Run(insertInstitution, {{"Id", 1}, {"Name", "North"}}); },
+        {.Other = "other"});
+    EXPECT_EQ(saved, attempt == 2) << attempt;
+    EXPECT_FALSE(Session().InTransaction()) << attempt;
+    for (const auto &box : Scripted().Requests(testsupport::Request::Message))
+      told << box.text;
+  }
+  EXPECT_EQ(told, QStringList({"The database could not be written: the disk is failing. The save may have been "
+                               "stored; your changes are kept here, so that you can save them again.",
+                               "The database was not updated: the database could not be written: the disk is "
+                               "failing. Please try again."}));
+  EXPECT_EQ(Committed("select INSTITUTION_ID from INSTITUTION"), "1");
   Scripted().EndTest();
 }
 

@@ -282,11 +282,11 @@ TEST_F(CurrenciesTest, SaveWithReencumberingRunsTheRoutineCommitsAndReloadsTheHo
 {
   struct Case {
     TModalResult answer;
-    // The currencies compared with those read, four written, the routine when wanted, the reload,
-    // the currencies read again, the commit.
+    // The currencies compared with those read, the two of four changed written, the routine when
+    // wanted, the reload, the currencies read again, the commit.
     int executions;
     bool closes;
-  } cases[] = {{mrYes, 9, true}, {mrNo, 8, false}};
+  } cases[] = {{mrYes, 7, true}, {mrNo, 6, false}};
   for (const Case &c : cases) {
     SCOPED_TRACE(c.answer);
     reconnectToFreshDatabase();
@@ -343,8 +343,10 @@ TEST_F(CurrenciesTest, TheReencumberButtonWritesNothingWhileAChecksFails)
     Scripted().AnswerMessage(mrYes);
     MainDM->MainSession->ResetExecutionCount();
     dlg.ReencumberButton->click();
-    // The check's select before and the read after the seven statements of the save.
-    EXPECT_EQ(MainDM->MainSession->ExecutionCount(), 9);
+    // The check's select before and the read after the four statements of the save (the one
+    // currency changed: EUR's description was typed as stored; the routine, the reload and the
+    // commit).
+    EXPECT_EQ(MainDM->MainSession->ExecutionCount(), 6);
     EXPECT_FALSE(dlg.isVisible());
     EXPECT_EQ(Scripted().Messages().size(), 1) << "re-encumbered: closing does not ask again";
     Scripted().ClearRequests();
@@ -617,4 +619,42 @@ TEST_F(CurrenciesTest, AFactorIsSavedAsItIsTyped)
       Rows("select CONVERSION_FACTOR, ALTERNATE_CONVERSION_FACTOR from CURRENCY_TYPE where CURRENCY_CODE in "
            "('EUR', 'GBP') order by CURRENCY_CODE"),
       QStringList({"1.3|0.123456789", "123456789|1.25"}));
+}
+
+// Factors another program stored to more digits than a double holds stay as stored: a save writes
+// only the currencies the user changed (a hidden one, which no one can change here, not at all),
+// and the factor of a changed currency that the user left is written back as it was read.
+TEST_F(CurrenciesTest, ASaveWritesOnlyTheChangedCurrenciesAndEveryDigitOfAFactorLeft)
+{
+  exec("update CURRENCY_TYPE set CONVERSION_FACTOR = 12345678901234567890.123456789012345678, "
+       "ALTERNATE_CONVERSION_FACTOR = 1.0000000000000000000000000000000000001, MODIFIED_BY = 77 "
+       "where HOME_CURRENCY_FLAG = 0");
+  const QString rows = QStringLiteral("select CURRENCY_CODE, CONVERSION_FACTOR, ALTERNATE_CONVERSION_FACTOR, "
+                                      "DESCRIPTION, MODIFIED_BY, TIMESTAMP from CURRENCY_TYPE order by 1");
+  const QStringList before = Rows(rows);
+  open([&](TSysCurrencyDlg &dlg) {
+    dlg.OKBtn->click();
+    EXPECT_EQ(Scripted().Messages(), QStringList());
+  });
+  EXPECT_EQ(Rows(rows), before);
+  open([&](TSysCurrencyDlg &dlg) {
+    type(dlg, 2, "EUR", "Euro zone");
+    type(dlg, 1, "GBP", "2");
+    Scripted().AnswerMessage(mrYes);
+    dlg.OKBtn->click();
+  });
+  const QStringList after = Rows(rows);
+  ASSERT_EQ(after.size(), before.size());
+  for (int i = 0; i < after.size(); ++i) {
+    const QString code = after[i].section(QLatin1Char('|'), 0, 0);
+    if (code != QLatin1String("EUR") && code != QLatin1String("GBP")) {
+      EXPECT_EQ(after[i], before[i]) << "an unchanged currency is not written";
+    }
+  }
+  EXPECT_EQ(
+      Rows("select CURRENCY_CODE, CONVERSION_FACTOR, ALTERNATE_CONVERSION_FACTOR, DESCRIPTION from "
+           "CURRENCY_TYPE where CURRENCY_CODE in ('EUR', 'GBP') and MODIFIED_BY <> 77 order by 1"),
+      QStringList({"EUR|12345678901234567890.123456789012345678|1.0000000000000000000000000000000000001|Euro "
+                   "zone",
+                   "GBP|2|1.0000000000000000000000000000000000001|Pounds Sterling"}));
 }

@@ -188,6 +188,10 @@ double significant(double value)
   return roundDecimal(value, 400);
 }
 
+// Counts the values handed over in the stored form of Decimal.h: results of arithmetic and values
+// a column stores.
+thread_local unsigned long long wideValuesStored = 0;
+
 // A decimal result: natively when SQLite holds it exactly, else in the stored form of Decimal.h;
 // ORA-01426 beyond NUMBER's range.
 void resultDecimal(sqlite3_context *ctx, const TDecimalNumber &d)
@@ -202,6 +206,7 @@ void resultDecimal(sqlite3_context *ctx, const TDecimalNumber &d)
     sqlite3_result_double(ctx, d.ToReal());
   } else {
     const std::string encoded = d.Encoded();
+    ++wideValuesStored;
     sqlite3_result_text(ctx, encoded.data(), int(encoded.size()), SQLITE_TRANSIENT);
   }
 }
@@ -1014,6 +1019,7 @@ TColumnValue bigColumnValue(sqlite3_value *v, TDecimalNumber n, int spec)
                       sqlite3_value_bytes(v) == int(out.BigValue.size()) &&
                       std::memcmp(sqlite3_value_text(v), out.BigValue.data(), out.BigValue.size()) == 0;
     out.Kind = same ? TColumnValue::Same : TColumnValue::Big;
+    ++wideValuesStored;
   }
   return out;
 }
@@ -1518,6 +1524,11 @@ void emptyClob(sqlite3_context *context, int, sqlite3_value **)
 }
 
 } // namespace
+
+unsigned long long WideValuesStored()
+{
+  return wideValuesStored;
+}
 
 const char *ColumnValueChanges(sqlite3_value *value, int spec, bool *changes)
 {

@@ -54,6 +54,11 @@ namespace oracle::dialect {
 // Registers the functions on a connection; returns SQLite's result code.
 int RegisterOracleFunctions(sqlite3 *db);
 
+// How many NUMBER values beyond a double (in the stored form of Decimal.h) the layer's functions
+// have handed to a column on this thread: a write that stored one needs a database of the format
+// that knows the form.
+unsigned long long WideValuesStored();
+
 // oracle_value_changes of one value: whether a column of the spec stores the value otherwise;
 // the error's text for a value that no column of the spec holds, else null.
 const char *ColumnValueChanges(sqlite3_value *value, int spec, bool *changes);

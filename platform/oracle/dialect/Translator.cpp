@@ -2385,8 +2385,8 @@ private:
           return wrap(a, minPrecedence);
         };
         // Each operand is emitted once: a second NEXTVAL of the row would read the first.
-        const TOracleType left = dateOperandType(*e.Args[0], *e.Args[1]);
-        const TOracleType right = dateOperandType(*e.Args[1], *e.Args[0]);
+        const TOracleType left = dateOperandType(*e.Args[0]);
+        const TOracleType right = dateOperandType(*e.Args[1]);
         const bool dated = left == TOracleType::Date || right == TOracleType::Date;
         if (!dated && !nativeSum(*e.Args[0], e.Args[1].get())) {
           const QString first = operand(*e.Args[0], 0);
@@ -2498,19 +2498,21 @@ private:
     return false;
   }
 
-  // The type of an operand of + or -, asked only where it can make a date (a bind's type is asked
-  // only beside a date).
-  TOracleType dateOperandType(const Expr &e, const Expr &other)
+  // The type of an operand of + or -: a bind's is its variable's, and a sum or difference has the
+  // type its operands give it, so that :A - :B and (:A + 1) - :B of DATE variables are days, as
+  // they are of DATE columns.
+  TOracleType dateOperandType(const Expr &e)
   {
     const Expr *inner = &e;
     while (inner->Kind == EK::Paren)
       inner = inner->Args[0].get();
-    if (inner->Kind == EK::Bind) {
-      const Expr *otherInner = &other;
-      while (otherInner->Kind == EK::Paren)
-        otherInner = otherInner->Args[0].get();
-      if (otherInner->Kind == EK::Bind || resolvedType(other) != TOracleType::Date)
-        return TOracleType::Unknown;
+    if (inner->Kind == EK::Binary && (inner->Text == "+" || inner->Text == "-")) {
+      const TOracleType left = dateOperandType(*inner->Args[0]);
+      const TOracleType right = dateOperandType(*inner->Args[1]);
+      if (left == TOracleType::Date && right == TOracleType::Date)
+        return inner->Text == "-" ? TOracleType::Number : TOracleType::Unknown;
+      if (left == TOracleType::Date || (right == TOracleType::Date && inner->Text == "+"))
+        return TOracleType::Date;
     }
     return resolvedType(e);
   }

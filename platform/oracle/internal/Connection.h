@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/oracle/OracleError.h"
+#include "platform/oracle/dialect/OracleFunctions.h"
 #include "platform/oracle/dialect/Translator.h"
 #include "platform/oracle/internal/Sequences.h"
 #include "platform/oracle/internal/Sqlite.h"
@@ -77,7 +78,11 @@ public:
 
   // SYSDATE: the clock's local wall-clock time, taken once per statement.
   void SetClock(TClock clock);
-  void StartStatement() { FStatementTime.reset(); }
+  void StartStatement()
+  {
+    FStatementTime.reset();
+    FWideValuesAtStart = dialect::WideValuesStored();
+  }
   double Sysdate();
 
   // Deferral of constraints for the rest of the transaction. Setting constraints back to
@@ -114,7 +119,9 @@ public:
                       sqlite3_value **values, int count);
   // The statements of the row checks are made again on their next use (after DDL).
   void ForgetRowChecks();
-  // After each statement: the keys the statement touched that are not deferred (error 1).
+  // After each statement: the keys the statement touched that are not deferred (error 1). A
+  // database of a format before WideNumberFormat that the statement stored a NUMBER beyond a
+  // double in is of that format from then on (with the statement's transaction).
   void CheckAfterStatement();
   // Before a commit: everything left (error 2091 naming the violated constraint).
   void CheckBeforeCommit();
@@ -180,6 +187,8 @@ private:
   void checkConstraint(const TConstraintInfo &constraint, bool atCommit, bool parentSide);
 
   QString FPath;
+  int FFormat = 0; // the database's format when it was opened
+  unsigned long long FWideValuesAtStart = 0;
   bool FLogUnsettled = false;
   bool FKeysAtEnd = false; // RunWithKeysAtEnd runs a write again
   TDatabasePtr FDb;
@@ -256,6 +265,10 @@ extern const char *const MarkerTable;
 // statement journal for an insert. Tables of earlier formats keep their triggers, which store and
 // check the values as before; rows written by SQL of SQLite's own into a table of this format
 // (outside the layer's statements and the schema's own inserts) are stored as given.
-constexpr int DatabaseFormat = 4;
+// Format 5: a NUMBER value beyond a double is stored in the form of dialect/Decimal.h, which an
+// earlier program would read as a text. A database of an earlier format is raised to this format
+// by the statement that first stores such a value into it.
+constexpr int DatabaseFormat = 5;
+constexpr int WideNumberFormat = 5;
 
 } // namespace oracle

@@ -194,4 +194,37 @@ TEST(DiskFaults, ACommitWhoseLogSyncFailedIsSettledOutOfTheLogOnceTheDiskAnswers
   EXPECT_EQ(rowsAfterCrash(folder, path), 2);
 }
 
+// On a disk failing for good, a commit whose log sync failed lies whole in the log, and the session
+// cannot settle it while every write fails: the user is told that the save may have been stored,
+// and a crash would bring it back. A later commit whose write failed stored nothing, and is told
+// as a failing disk only. Once the disk answers, the session's next statement settles the log, so
+// that a crash brings back neither.
+TEST(DiskFaults, AFailedWriteIsToldFromAFailedSyncAndTheLogIsSettledOnceTheDiskAnswers)
+{
+  TTempFolder folder;
+  const QString path = MakeDatabase(folder, {"CREATE TABLE T (ID INTEGER, NAME VARCHAR2(200));"});
+  auto session = LogOnSession(path);
+  ExecSql(*session, "insert into T (ID) values (0)");
+  session->Commit();
+  session->ResetExecutionCount();
+  session->InjectFault(2, oracle::DiskFailingForGoodFault);
+  ExecSql(*session, "insert into T (ID, NAME) values (1, 'synced in vain')");
+  EXPECT_EQ(OracleCode([&] { session->Commit(); }), oracle::CommitMayBeStoredCode);
+  EXPECT_EQ(Scalar(session->Connection(), "select count(*) from T"), "1");
+  EXPECT_EQ(rowsAfterCrash(folder, path), 2);
+  ExecSql(*session, "insert into T (ID, NAME) values (2, 'never written')");
+  QString message;
+  EXPECT_EQ(OracleCode([&] { session->Commit(); }, &message), oracle::DiskFailingCode);
+  EXPECT_EQ(message.section(QLatin1Char('\n'), 0, 0),
+            "ORA-01114: the database could not be written: the disk is failing");
+  EXPECT_FALSE(session->InTransaction());
+  EXPECT_EQ(rowsAfterCrash(folder, path), 2);
+  session->InjectFault(0, 0);
+  ExecSql(*session, "select count(*) from T");
+  EXPECT_EQ(rowsAfterCrash(folder, path), 1);
+  ExecSql(*session, "insert into T (ID) values (3)");
+  session->Commit();
+  EXPECT_EQ(rowsAfterCrash(folder, path), 2);
+}
+
 } // namespace

@@ -106,6 +106,43 @@ TEST_F(OracleDatesNumbersTest, DateArithmeticIsExactToTheSecond)
   EXPECT_EQ(number("select (ENDS - STARTS) * 24 from EVENT where EVENT_ID = 1"), 1.0);
 }
 
+// The difference of two DATE variables, and of expressions over them, is as exact as that of two
+// DATE columns: every whole number of seconds, minutes and hours apart comes back exactly, and
+// compares exactly.
+TEST_F(OracleDatesNumbersTest, DateArithmeticOnVariablesIsExactToTheSecond)
+{
+  const QDateTime start(QDate(2024, 1, 15), QTime(10, 0));
+  const auto answerOf = [&](const QString &sql, const QDateTime &a, const QDateTime &b) {
+    TOracleQuery query;
+    query.SetSession(session.get());
+    query.SQL().Add(sql);
+    query.DeclareVariable("A", otDate);
+    query.DeclareVariable("B", otDate);
+    query.SetVariable("A", a);
+    query.SetVariable("B", b);
+    query.Execute();
+    return query.FieldAsString(0);
+  };
+  const struct {
+    const char *sql;
+    int unit; // seconds of the unit the expression counts in
+  } expressions[] = {
+      {"select (:A - :B) * 24 from dual", 3600},
+      {"select (:A - :B) * 1440 from dual", 60},
+      {"select (:A - :B) * 86400 from dual", 1},
+      {"select ((:A + 1) - (:B + 1)) * 24 from dual", 3600},
+      {"select (trunc(:A, 'MI') - nvl(:B, sysdate)) * 1440 from dual", 60},
+      {"select (:A - STARTS) * 86400 from EVENT where EVENT_ID = 1", 1},
+  };
+  for (const auto &e : expressions)
+    for (int n = 1; n <= 200; n += 3) {
+      const QDateTime later = start.addSecs(qint64(n) * e.unit);
+      EXPECT_EQ(answerOf(QString::fromLatin1(e.sql), later, start), QString::number(n)) << e.sql << ' ' << n;
+    }
+  EXPECT_EQ(answerOf("select count(*) from EVENT where ENDS - :A = 1 / 24 and :A - :B = 0", start, start),
+            "1");
+}
+
 // TRUNC and ROUND of a date, with and without a format model (the SQL Language Reference's table
 // of format models for ROUND and TRUNC), of a column, an expression and a bind.
 TEST_F(OracleDatesNumbersTest, TruncAndRoundOfDates)

@@ -3,6 +3,7 @@
 // Oracle's documentation of NUMBER gives them.
 #include "platform/oracle/Query.h"
 #include "platform/oracle/Session.h"
+#include "platform/oracle/internal/Connection.h"
 #include "tests/platform/oracle/OracleTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -323,4 +324,93 @@ TEST_F(OracleWideNumbersTest, SumsOfValuesOfAnySizeAreExact)
   query.Execute();
   EXPECT_EQ(query.FieldAsString(0), QStringLiteral("18000000000000000003"));
   EXPECT_EQ(query.FieldAsString(1), QStringLiteral("18000000000000000004"));
+}
+
+// A NUMBER beyond a double read from a field is carried to a number variable to its last digit,
+// by SetVariableFromField and by SetVariable of the field's value alike: written back it is the
+// value read, it finds its own row, and the variable gives its digits back. A value a double holds
+// is carried as before.
+TEST_F(OracleWideNumbersTest, AFieldBeyondADoubleIsCarriedToAVariableExactly)
+{
+  insertAmounts();
+  ExecSql(*session, "insert into MEASURE (MEASURE_ID, AMOUNT, WHOLE) values (20, "
+                    "12345678901234567890.123456789012345678, 1234567890123456789012345)");
+  ExecSql(*session, "insert into MEASURE (MEASURE_ID, AMOUNT, WHOLE) values (21, "
+                    "1.0000000000000000000000000000000000001, 7)");
+  ExecSql(*session, "insert into MEASURE (MEASURE_ID, AMOUNT, WHOLE) values (22, 2.5, -3)");
+  TOracleQuery source;
+  source.SetSession(session.get());
+  source.SQL().Add("select MEASURE_ID, AMOUNT, WHOLE from MEASURE where MEASURE_ID >= 20 order by 1");
+  source.Execute();
+  int copied = 100;
+  for (; !source.Eof(); source.Next()) {
+    for (const bool byField : {true, false}) {
+      TOracleQuery target;
+      target.SetSession(session.get());
+      target.SQL().Add("insert into MEASURE (MEASURE_ID, AMOUNT, WHOLE) values (:Id, :Amount, :Whole)");
+      target.DeclareVariable("Id", otInteger);
+      target.DeclareVariable("Amount", otFloat);
+      target.DeclareVariable("Whole", otInteger);
+      target.SetVariable("Id", ++copied);
+      if (byField) {
+        target.SetVariableFromField("Amount", source, 1);
+        target.SetVariableFromField("Whole", source, 2);
+      } else {
+        target.SetVariable("Amount", source.Field(1));
+        target.SetVariable("Whole", source.Field(2));
+      }
+      EXPECT_EQ(target.GetVariable("Amount").toString(), source.FieldAsString(1));
+      target.Execute();
+      const QString id = source.FieldAsString(0);
+      SCOPED_TRACE(id.toStdString() + (byField ? " by field" : " by value"));
+      EXPECT_EQ(answer(QStringLiteral("select AMOUNT, WHOLE from MEASURE where MEASURE_ID = %1").arg(copied)),
+                answer(QStringLiteral("select AMOUNT, WHOLE from MEASURE where MEASURE_ID = %1").arg(id)));
+      TOracleQuery find;
+      find.SetSession(session.get());
+      find.SQL().Add("select count(*) from MEASURE where AMOUNT = :Amount and WHOLE = :Whole");
+      find.DeclareVariable("Amount", otFloat);
+      find.DeclareVariable("Whole", otInteger);
+      find.SetVariableFromField("Amount", source, 1);
+      find.SetVariableFromField("Whole", source, 2);
+      find.Execute();
+      EXPECT_EQ(find.FieldAsInteger(0), byField ? 2 : 3);
+    }
+  }
+  EXPECT_EQ(answer("select AMOUNT from MEASURE where MEASURE_ID in (101, 102) order by MEASURE_ID"),
+            "12345678901234567890.123456789012345678,12345678901234567890.123456789012345678");
+  EXPECT_EQ(answer("select AMOUNT from MEASURE where MEASURE_ID = 104"),
+            "1.0000000000000000000000000000000000001");
+}
+
+// An earlier program reads a NUMBER beyond a double as a text. A database of an earlier format
+// stays of it while it holds no such value; the statement that first stores one, by an insert or
+// an update of a variable, raises its format with the statement's transaction, so that
+// an earlier program refuses it from then on. A database the layer makes is of that format at once.
+TEST_F(OracleWideNumbersTest, StoringTheFirstValueBeyondADoubleRaisesAnEarlierFormat)
+{
+  const QString format = QStringLiteral("SELECT FORMAT FROM QUARNELL_DATABASE");
+  EXPECT_EQ(Scalar(*oracle::TConnection::Open(path), format), "5");
+  const struct {
+    const char *write;
+    const char *value;
+  } writes[] = {
+      {"insert into MEASURE (MEASURE_ID, AMOUNT) values (2, :V)", "12345678901234567890123"},
+      {"update MEASURE set AMOUNT = :V where MEASURE_ID = 1", "0.12345678901234567890123"},
+  };
+  for (const auto &w : writes) {
+    SCOPED_TRACE(w.write);
+    session.reset();
+    RunSql(*oracle::TConnection::Open(path), "DELETE FROM MEASURE; UPDATE QUARNELL_DATABASE SET FORMAT = 4");
+    session = LogOnSession(path);
+    ExecSql(*session, "insert into MEASURE (MEASURE_ID, AMOUNT) values (1, 1234567.25)");
+    ExecSql(*session, "update MEASURE set SCALED = AMOUNT * 2");
+    session->Commit();
+    EXPECT_EQ(Scalar(session->Connection(), format), "4");
+    ExecSql(*session, w.write, {{"V", QString::fromLatin1(w.value)}});
+    session->Rollback();
+    EXPECT_EQ(Scalar(session->Connection(), format), "4");
+    ExecSql(*session, w.write, {{"V", QString::fromLatin1(w.value)}});
+    session->Commit();
+    EXPECT_EQ(Scalar(*oracle::TConnection::Open(path), format), "5");
+  }
 }

@@ -474,7 +474,7 @@ TEST(DatabaseFiles, FirstFormatTriggersStillHoldAndLoadingASchemaRaisesTheFormat
   auto db = TConnection::Open(path);
   EXPECT_EQ(Scalar(*db, "SELECT FORMAT FROM QUARNELL_DATABASE"), "1");
   oracle::LoadSchema(*db, {folder.WriteFile("more.sql", "CREATE TABLE D (ID NUMBER(5));")});
-  EXPECT_EQ(Scalar(*db, "SELECT FORMAT FROM QUARNELL_DATABASE"), "4");
+  EXPECT_EQ(Scalar(*db, "SELECT FORMAT FROM QUARNELL_DATABASE"), "5");
   db.reset();
   auto session = LogOnSession(path);
   ExecSql(*session, "insert into D values (7.5)");
@@ -503,7 +503,7 @@ TEST(DatabaseFiles, FourthFormatInsertsStoreValuesAndCheckForeignKeysWithoutTrig
                             "INSERT INTO S VALUES (30.5, 1, 0.999, 'S');"});
   {
     auto db = TConnection::Open(path);
-    EXPECT_EQ(Scalar(*db, "SELECT FORMAT FROM QUARNELL_DATABASE"), "4");
+    EXPECT_EQ(Scalar(*db, "SELECT FORMAT FROM QUARNELL_DATABASE"), "5");
     EXPECT_EQ(
         Scalar(*db,
                "SELECT count(*) FROM sqlite_schema WHERE type = 'trigger' AND sql LIKE '%AFTER INSERT%'"),

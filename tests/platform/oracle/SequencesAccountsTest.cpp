@@ -271,8 +271,8 @@ TEST(Accounts, DatabaseOfALaterFormatOrWithAStrangeIterationCountIsRefused)
   const QString outOfRange = "ORA-28040: No matching authentication protocol (a stored password hash has an "
                              "iteration count outside 1 to 1000000)";
   const DamagedCase cases[] = {
-      {"later format", "UPDATE QUARNELL_DATABASE SET FORMAT = 5", 201,
-       "ORA-00201: the database is of format 5, newer than format 4 that this program can use"},
+      {"later format", "UPDATE QUARNELL_DATABASE SET FORMAT = 6", 201,
+       "ORA-00201: the database is of format 6, newer than format 5 that this program can use"},
       {"no format", "UPDATE QUARNELL_DATABASE SET FORMAT = 0", 12560,
        "ORA-12560: TNS:protocol adapter error"},
       {"endless hash", "UPDATE QUARNELL_ACCOUNT SET ITERATIONS = 2147483647", 28040, ""},

@@ -22,6 +22,7 @@ struct TColumn {
   int Length = 0;     // bytes
   int Precision = -1; // -1: none given
   int Scale = 0;
+  bool ScaleGiven = false; // INTEGER has scale 0, NUMBER without a precision none
   int CharLength = 0;
   bool Characters = false; // the width counts characters
 };
@@ -48,6 +49,7 @@ std::vector<TTable> tablesOf(TOracleSession &session)
     column.Length = query.Field(3).toInt();
     column.Precision = query.FieldIsNull(4) ? -1 : query.Field(4).toInt();
     column.Scale = query.FieldIsNull(5) ? 0 : query.Field(5).toInt();
+    column.ScaleGiven = !query.FieldIsNull(5);
     column.CharLength = query.Field(6).toInt();
     column.Characters = query.FieldAsString(7) == QLatin1String("C");
     tables.back().Columns.push_back(column);
@@ -102,6 +104,12 @@ bool isText(const TColumn &column)
 bool isNumber(const TColumn &column)
 {
   return column.Type == QLatin1String("NUMBER") && column.Precision > 0;
+}
+
+// A NUMBER without a precision (not INTEGER): it holds 38 significant digits, more than a double does.
+bool isWideNumber(const TColumn &column)
+{
+  return column.Type == QLatin1String("NUMBER") && column.Precision <= 0 && !column.ScaleGiven;
 }
 
 bool isDate(const TColumn &column)
@@ -185,6 +193,13 @@ void pushColumn(TOracleSession &session, const TTable &table, const TColumn &col
       } else if (i % 2 == 0 || !update(session, table.Name, column.Name, rowId, -largest, otFloat)) {
         update(session, table.Name, column.Name, rowId, largest, otFloat);
       }
+    } else if (isWideNumber(column)) {
+      // Values another program stores that no double holds: whole digits beyond a double's and
+      // the last of 38 significant digits.
+      update(session, table.Name, column.Name, rowId,
+             i % 2 ? QStringLiteral("1.0000000000000000000000000000000000001")
+                   : QStringLiteral("12345678901234567890.123456789012345678"),
+             otString);
     } else if (isDate(column)) {
       const QDateTime past(QDate(1800, 1, 2), QTime(0, 0));
       const QDateTime future(QDate(2999, 12, 31), QTime(23, 59, 59));
@@ -249,7 +264,9 @@ void PushToEdges(TOracleSession &session)
   for (const TTable &table : tables)
     for (const TColumn &column : table.Columns)
       if (!keys.contains(table.Name + QLatin1Char('.') + column.Name) &&
-          (isText(column) || isDate(column) || (isNumber(column) && column.Precision >= 3 && !namesRecord(column))))
+          (isText(column) || isDate(column) ||
+           (isNumber(column) && column.Precision >= 3 && !namesRecord(column)) ||
+           (isWideNumber(column) && !namesRecord(column))))
         pushColumn(session, table, column);
   session.Commit();
 }

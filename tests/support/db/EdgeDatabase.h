@@ -19,7 +19,9 @@ namespace testsupport {
 // - numbers: every stored number of a column of three digits or more, outside keys, references,
 //   indexes and the columns that name a record or a code by their name (*ID, *_BY, *LOCATION,
 //   *GROUP, *PARENT, *CATEGORY, *CODE, *TYPE, *TAG, *LEVEL, *ATTRIBUTE, *SUBSYSTEM), alternately at
-//   the column's largest and smallest value (the largest where a check refuses a negative one);
+//   the column's largest and smallest value (the largest where a check refuses a negative one); a
+//   NUMBER without a precision alternately holds 12345678901234567890.123456789012345678 and
+//   1.0000000000000000000000000000000000001, values no double holds;
 // - dates: every stored date outside keys alternately far in the past and far in the future.
 // NULL stays NULL: it means "not set" to the system. A value the schema refuses (a check, a unique
 // index) stays as it was.
