@@ -386,6 +386,28 @@ TEST_F(ASRRouteConfigTest, ApplyToGivesEachChosenRouteExactlyTheAllowedListAsSho
   EXPECT_TRUE(Scripted().Messages().isEmpty());
 }
 
+// Apply To with the dialog's own route among the targets commits the route's patron types: the
+// dialog counts them as read, so its next Save goes through with the user's edits.
+TEST_F(ASRRouteConfigTest, ApplyToTheOwnRouteLeavesTheNextSaveToGoThrough)
+{
+  open(centralLibrary, [&](TASRRouteConfigForm &dlg) {
+    select(dlg.AvailablePatronTypesList, {0});
+    dlg.AddPatronTypeButton->click();
+    Scripted().AnswerModal([&](TForm &form) {
+      auto &apply = dynamic_cast<TApplyASRRoutePatronTypesForm &>(form);
+      select(apply.RouteTree, {0});
+      apply.OKBtn->click();
+    });
+    dlg.PatronTypesApplyToButton->click();
+    setOptions(dlg, "7");
+    dlg.SaveButton->click();
+    EXPECT_EQ(Scripted().Messages(), QStringList()) << "no change of another workstation";
+    EXPECT_FALSE(dlg.IsModal());
+  });
+  EXPECT_EQ(patronTypes(901), QStringList({"ADULT", "CHILD"}));
+  EXPECT_EQ(Rows("select MAX_REQUESTS from ASR_ROUTE where ROUTE_ID = 901"), QStringList({"7"}));
+}
+
 TEST_F(ASRRouteConfigTest, DeleteAsksFirstAndARouteStillReferredToStays)
 {
   exec("insert into ASR_ROUTE_WAYSTATION (ROUTE_ID, WAYSTATION_ID, POSITION) values (901, 40000, 1)");

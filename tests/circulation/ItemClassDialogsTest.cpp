@@ -319,6 +319,27 @@ TEST_F(ItemClassDialogsTest, AGroupNodeOpensItsGroupAndSavesTheNewMembership)
   EXPECT_EQ(findNode(NodeKey::CircItemClassGroupRecord, "101")->Text(), "Lending Stock ");
 }
 
+// Another workstation moves a member into another group while the dialog is open: Save writes
+// nothing and tells it, the dialog shows the members as stored, and the next Save leaves the class
+// in the other group.
+TEST_F(ItemClassDialogsTest, AMemberMovedElsewhereStopsTheSaveAndStaysInItsNewGroup)
+{
+  openGroup(false, "101", [&](TCircItemClassGroupsDlg &form) {
+    form.GroupNameEdit->setText("Lending Stock 2");
+    exec("insert into ITEM_CLASS_GROUP (GROUP_ID, INSTITUTION_ID, NAME) values (102, 1, 'Media')");
+    exec("update ITEM_CLASS set GROUP_ID = 102 where ITEM_CLASS_ID = 3");
+    testsupport::ExpectChangedElsewhereRefusal(FPath, form.SaveBtn);
+    ASSERT_TRUE(form.isVisible());
+    EXPECT_EQ(items(form.MemberItemClassesListBox), QStringList({"Book"})) << "shown as stored";
+    Scripted().ClearRequests();
+    form.GroupNameEdit->setText("Lending Stock 2");
+    form.SaveBtn->click();
+    EXPECT_EQ(Scripted().Messages(), QStringList()) << "the next save goes through";
+  });
+  EXPECT_EQ(Rows("select ITEM_CLASS_ID, GROUP_ID from ITEM_CLASS where INSTITUTION_ID = 1 order by 1"),
+            QStringList({"1|101", "2|NULL", "3|102"}));
+}
+
 TEST_F(ItemClassDialogsTest, AddOnAnInstitutionMakesAGroupAndItsNode)
 {
   int groupId = 0;

@@ -604,4 +604,41 @@ TEST_F(AddIPHostsTest, ARangeIsCheckedOnlyWhenTheCheckIsOnAndARefusedRangeKeepsT
   EXPECT_EQ(Dlg.EndIP, "10.0.0.9");
 }
 
+// Another workstation renames an institution or adds a range while the dialog is open: Save writes
+// nothing and tells it, the dialog shows the institutions as stored, and the next Save keeps the
+// other workstation's change.
+TEST_F(InstitutionsTest, AnInstitutionChangedElsewhereStopsTheSaveAndIsShownAsStored)
+{
+  const struct {
+    const char *elsewhere;
+    const char *stored;
+    QString value;
+  } cases[] = {
+      {"update INSTITUTION set INSTITUTION_NAME = 'Renamed Elsewhere' where INSTITUTION_ID = 1",
+       "select INSTITUTION_NAME from INSTITUTION where INSTITUTION_ID = 1", "Renamed Elsewhere"},
+      {"insert into INSTITUTION_IPS (INSTITUTION_IPS_ID, INSTITUTION_ID, START_IP, END_IP) values (900, 1, "
+       "1, 2)",
+       "select count(*) from INSTITUTION_IPS where INSTITUTION_IPS_ID = 900", "1"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.elsewhere);
+    reconnectToFreshDatabase();
+    open([&](TInstitutionsDlg &dlg) {
+      focus(dlg, 0);
+      dlg.InstitutionTree->ToggleCheck(node(dlg.InstitutionTree, 0));
+      exec(c.elsewhere);
+      testsupport::ExpectChangedElsewhereRefusal(FPath, dlg.SaveBtn);
+      ASSERT_TRUE(dlg.IsModal());
+      Scripted().ClearRequests();
+      focus(dlg, 0);
+      dlg.InstitutionTree->ToggleCheck(node(dlg.InstitutionTree, 0));
+      dlg.SaveBtn->click();
+      EXPECT_EQ(Scripted().Messages(), QStringList()) << "the next save goes through";
+    });
+    EXPECT_EQ(Rows(c.stored), QStringList{c.value}) << "the other workstation's change stays";
+    EXPECT_EQ(Rows("select HIDDEN from INSTITUTION where INSTITUTION_ID = 1"), QStringList{"1"})
+        << "the user's change is stored";
+  }
+}
+
 } // namespace
