@@ -158,10 +158,7 @@ public:
 
 class TCalendarClosedDatesManager final : public ICalendarClosedDatesManager {
 public:
-  TCalendarClosedDatesManager() : FDateManager(TDateRecordManagerFactory::CreateManager())
-  {
-    UseSession(FQuery, MainDM->MainSession);
-  }
+  TCalendarClosedDatesManager() { UseSession(FQuery, MainDM->MainSession); }
 
   IListPtr GetClosedDateCategories(int calendarId) override
   {
@@ -183,7 +180,12 @@ public:
       const auto known = ItemAs<IClosedDateCategory>(found);
       IClosedDateCategoryPtr category = TClosedDateCategoriesFactory::Create(
           known->GetId(), known->GetName(), known->GetTimestamp(), known->GetUserId());
-      category->GetClosedDates()->SetDates(FDateManager->LoadDates(known->GetId()));
+      // The days as the institution's categories were read with them, copied: the calendar's
+      // category is its own.
+      IListPtr days = TStdTypedListFactory::CreateList<IDateRecord>();
+      for (const IDateRecordPtr &day : ItemsOf<IDateRecord>(known->GetClosedDates()->GetDates()))
+        days->Add(TDateRecordFactory::Create(day->GetName(), day->GetDate()));
+      category->GetClosedDates()->SetDates(days);
       result->Add(category);
     }
     return result;
@@ -227,7 +229,6 @@ public:
 
 private:
   IListPtr FCategories;
-  IDateRecordManagerPtr FDateManager;
   TSafeOracleQuery FQuery;
 };
 

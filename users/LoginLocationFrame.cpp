@@ -90,20 +90,17 @@ void TLoginLocationsFrame::loadAllowed()
   ui::CursorScope cursor(crSQLWait);
   TSafeOracleQuery query;
   query.SetSession(MainDM->MainSession);
+  // Only the ids, in no order: they make a set, and there may be thousands.
   if (AccessedUserId == -1)
+    SetStatement(query,
+                 QStringLiteral("select LOCATION_ID from LOCATION where  INSTITUTION_ID = :InstitutionId"),
+                 {{"InstitutionId", MainDM->InstitutionId}});
+  else
     SetStatement(
         query,
-        QStringLiteral(
-            "select LOCATION_ID, NAME from LOCATION where  INSTITUTION_ID = :InstitutionId order by ") +
-            MainDM->LocationOrderBy,
-        {{"InstitutionId", MainDM->InstitutionId}});
-  else
-    SetStatement(query,
-                 QStringLiteral(
-                     "select LOCATION_ID, NAME from LOCATION where  LOCATION_ID  NOT in (select LOCATION_ID "
-                     "from USER_DENY_LOGIN_LOCATION where  USER_ID = :AccessedUser) order by ") +
-                     MainDM->LocationOrderBy,
-                 {{"AccessedUser", AccessedUserId}});
+        QStringLiteral("select LOCATION_ID from LOCATION where  LOCATION_ID  NOT in (select LOCATION_ID "
+                       "from USER_DENY_LOGIN_LOCATION where  USER_ID = :AccessedUser)"),
+        {{"AccessedUser", AccessedUserId}});
   FAllowed.clear();
   for (query.Execute(); !query.Eof(); query.Next())
     FAllowed.insert(query.FieldAsInteger(0));
