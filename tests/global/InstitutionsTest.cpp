@@ -401,6 +401,7 @@ TEST_F(InstitutionsTest, ANewInstitutionIsSavedWithItsRangesAndTheScriptMessageI
 TEST_F(InstitutionsTest, RangesAreEditedInTheListsUntilSaveAndRemovedOnesStillConflict)
 {
   open([&](TInstitutionsDlg &dlg) {
+    dlg.InstitutionTree->SetFocusedNode(nullptr);
     dlg.AllowIPAddBtn->click(); // no institution focused: nothing happens
     focus(dlg, 0);
     addRange(dlg, false, "10.2.0.1");

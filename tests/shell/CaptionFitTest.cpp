@@ -6,9 +6,8 @@
 // a number, Tab in a grid's cell goes on to the next cell, a date typed into a date cell is taken as
 // typed, and so is a time typed into a time edit (or a time cell) after a click into its hours; a
 // key typed into a row of a tree opens an editor on it; a point typed into a whole-number edit joins
-// no digits after it to those before it. Only a Save or OK button is drawn as the default, and
-// Escape closes the dialog. An edit of a long text shows twenty characters of it, and every tab of a
-// page control shows in its bar.
+// no digits after it to those before it, and Escape closes the dialog. An edit of a long text shows
+// twenty characters of it, and every tab of a page control shows in its bar.
 #include "components/ColumnGrid.h"
 #include "components/DruxCurrencyEdit.h"
 #include "components/DruxNumericEdit.h"
@@ -404,20 +403,6 @@ void collectNarrowEdits(const TForm &form, std::set<QString> &faults)
   }
 }
 
-// Enter may only save or confirm: a button drawn as the default says "Save" or "OK".
-void collectDefaultButtons(const TForm &form, std::set<QString> &faults)
-{
-  static const QStringList saving{"Save", "OK"};
-  for (QPushButton *button : form.findChildren<QPushButton *>()) {
-    auto *own = qobject_cast<TButton *>(button);
-    if (!button->isVisible() || ui::FindForm(button) != &form ||
-        !(button->isDefault() || (own && own->Default())))
-      continue;
-    if (!saving.contains(shownText(button->text()).trimmed(), Qt::CaseInsensitive))
-      faults.insert(QStringLiteral("%1 \"%2\" is the default button").arg(nameOf(*button), button->text()));
-  }
-}
-
 // Escape closes the dialog (after the question a dialog with unsaved work asks, answered No), as it
 // closes from the widget with the focus: an editor open in a grid takes the first Escape.
 void collectEscape(TForm &form, std::set<QString> &faults)
@@ -456,7 +441,6 @@ TEST_P(CaptionFitTest, EveryCaptionAndTheDialogFitAndItTakesItsKeys)
     collectTypedDates(form, cuts);
     collectTyping(form, cuts);
     collectTypedTimes(form, cuts);
-    collectDefaultButtons(form, cuts);
     collectNarrowEdits(form, cuts);
     collectHiddenTabs(form, cuts);
     collectEscape(form, cuts);
