@@ -353,9 +353,13 @@ void TCircRequestGroupsDlg::SaveBtnClick()
                                            QStringLiteral("group_id = :GroupId")},
                                           {{"GroupId", code}}))
       refusal = QStringLiteral("A request group with this code already exists: ") + foundGroup();
-    else if (code != FLoadedCode && found({QStringLiteral("select request_group from hlrcdetl where "),
-                                           QStringLiteral("request_group = :GroupId")},
-                                          {{"GroupId", FLoadedCode}}))
+    else if (code != FLoadedCode && (found({QStringLiteral("select request_group from hlrcdetl where "),
+                                            QStringLiteral("request_group = :GroupId")},
+                                           {{"GroupId", FLoadedCode}}) ||
+                                     // A location's default request group keeps its code too.
+                                     found({QStringLiteral("select location_id from location_values where "),
+                                            QStringLiteral("default_request_group_id = :GroupId")},
+                                           {{"GroupId", FLoadedCode}})))
       refusal = QStringLiteral("Request group code ") + QString::number(FLoadedCode) +
                 QStringLiteral(" is in use and cannot be ") + QStringLiteral("modified.");
   } catch (const std::exception &error) {
