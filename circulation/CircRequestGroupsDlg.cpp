@@ -383,9 +383,13 @@ QString TCircRequestGroupsDlg::refusalOf(const QString &name, int code)
              QStringLiteral("group_id = :GroupId")},
             {{"GroupId", code}}))
     return QStringLiteral("A request group with this code already exists: ") + foundGroup();
-  if (code != FLoadedCode && found({QStringLiteral("select request_group from hlrcdetl where "),
-                                    QStringLiteral("request_group = :GroupId")},
-                                   {{"GroupId", FLoadedCode}}))
+  if (code != FLoadedCode && (found({QStringLiteral("select request_group from hlrcdetl where "),
+                                     QStringLiteral("request_group = :GroupId")},
+                                    {{"GroupId", FLoadedCode}}) ||
+                              // A location's default request group keeps its code too.
+                              found({QStringLiteral("select location_id from location_values where "),
+                                     QStringLiteral("default_request_group_id = :GroupId")},
+                                    {{"GroupId", FLoadedCode}})))
     return QStringLiteral("Request group code ") + QString::number(FLoadedCode) +
            QStringLiteral(" is in use and cannot be ") + QStringLiteral("modified.");
   return {};

@@ -119,6 +119,25 @@ TEST_F(RequestGroupsTest, AGroupInUseKeepsItsCodeAndTheDialogItsEdits)
   EXPECT_EQ(Rows("select GROUP_ID from REQUEST_GROUP order by 1"), QStringList({"1", "50"}));
 }
 
+// A location's default request group keeps the group's code, as a request does: the code stays,
+// the user is told, and the location still names a group that exists.
+TEST_F(RequestGroupsTest, AGroupALocationDefaultsToKeepsItsCode)
+{
+  exec("delete from HLRCDETL");
+  exec("update LOCATION_VALUES set DEFAULT_REQUEST_GROUP_ID = 1 where LOCATION_ID = 10001");
+  open(false, "1", [&](TCircRequestGroupsDlg &form) {
+    typeCode(form, "7");
+    Scripted().AnswerMessage(mrOk);
+    form.SaveBtn->click();
+    EXPECT_EQ(Scripted().Messages(), QStringList({"Request group code 1 is in use and cannot be modified."}));
+    EXPECT_TRUE(form.isVisible());
+  });
+  EXPECT_EQ(Rows("select GROUP_ID from REQUEST_GROUP order by 1"), QStringList({"1", "50"}));
+  EXPECT_EQ(Rows("select DEFAULT_REQUEST_GROUP_ID from LOCATION_VALUES where LOCATION_ID = 10001"),
+            QStringList({"1"}));
+  EXPECT_EQ(links(), QStringList({"1|10000|0", "1|20000|1", "50|30000|0"}));
+}
+
 TEST_F(RequestGroupsTest, ANewCodeMovesTheLinksInTheOrderShown)
 {
   exec("delete from HLRCDETL");
