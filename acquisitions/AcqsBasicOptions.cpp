@@ -428,20 +428,19 @@ void TAcqsBasicOptionsDlg::SaveClick()
     SetModalResult(mrNone);
     return;
   }
-  // A failed options save, or a number its parameter cannot hold, is undone and told; the dialog
-  // stays open with the person's choices.
-  if (!RunSave(
-          [this](TSaveScope &) {
-            FBinder.TakeAll();
-            FOptions->SaveToDb(GetSession(), Context().UserId);
-          },
-          {.Other = DbNotUpdatedText()}, true)) {
+  // The options and the links in one unit: a failed save, or a number its parameter cannot hold,
+  // stores neither and is told; the dialog stays open with the person's choices.
+  TDialogErrorTexts texts{.Other = DbNotUpdatedText()};
+  const bool saved = RunSave(
+      [&](TSaveScope &scope) {
+        FBinder.TakeAll();
+        FOptions->SaveToDb(GetSession(), Context().UserId);
+        // A failure from here on is the links': the told text names them.
+        texts.Other = EnrichedTypeLinksNotSavedText();
+        EnrichedTypesPane->Save(scope);
+      },
+      texts, true);
+  if (!saved)
     SetModalResult(mrNone);
-    return;
-  }
-  // The links in a unit of their own: a failure is undone and told; the options stay saved.
-  const bool saved = SaveInScope(
-      GetSession(), [this](TSaveScope &scope) { EnrichedTypesPane->Save(scope); },
-      {.Other = EnrichedTypeLinksNotSavedText()}, true);
   EnrichedTypesPane->SaveEnded(saved);
 }

@@ -438,7 +438,7 @@ void TASRRouteConfigForm::DeleteButtonClick()
   bool deleted = false;
   if (RunSave([this, &deleted](TSaveScope &) { deleted = FRouteManager->DeleteRoute(FRoute->GetRouteId()); },
               {.InUse = QStringLiteral("The selected route is in use by the system and cannot be deleted"),
-               .OracleOther = DialogText::DatabaseNotUpdatedStop + QStringLiteral(" ")}) &&
+               .Other = DialogText::DatabaseNotUpdatedStop}) &&
       deleted)
     SetModalResult(mrOk);
 }

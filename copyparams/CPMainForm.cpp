@@ -7,6 +7,7 @@
 #include "core/ParameterFlags.h"
 #include "foundation/StrWiz.h"
 #include "foundation/Translator.h"
+#include "platform/oracle/DiskErrors.h"
 #include "platform/oracle/OracleError.h"
 #include "platform/oracle/Query.h"
 #include "platform/oracle/Session.h"
@@ -700,8 +701,11 @@ void TCPMainFormDlg::RunCopy()
       copyAll();
     } catch (const std::exception &error) {
       Report.Restart();
+      // A commit that may come back from the log after a crash may have copied everything.
+      const auto *oracleError = dynamic_cast<const EOracleError *>(&error);
+      const bool mayBeStored = oracleError && oracleError->ErrorCode() == oracle::CommitMayBeStoredCode;
       LogCriticalError(QStringLiteral("Fatal error occurred. Reason: ") + reasonOf(error) +
-                       QStringLiteral(". No parameters were copied."));
+                       (mayBeStored ? QStringLiteral(".") : QStringLiteral(". No parameters were copied.")));
       undoRun();
     }
   }
@@ -770,10 +774,19 @@ void TCPMainFormDlg::undoRun()
   // A lost connection took the run's work with it; a new log-on follows.
   if (targetSession().CheckConnection(false) != ccOK)
     return;
-  // Rolled back before the triggers go on again: where switching one commits, nothing of the run
-  // may be pending then.
-  targetSession().Rollback();
-  switchTriggers(true, FTriggersOff);
+  try {
+    // Rolled back before the triggers go on again: where switching one commits, nothing of the run
+    // may be pending then.
+    targetSession().Rollback();
+    switchTriggers(true, FTriggersOff);
+  } catch (const std::exception &error) {
+    // Nothing of the run may stay pending on the target, holding its write lock against every
+    // other workstation: the session ends, and its uncommitted work with it.
+    targetSession().LogOff();
+    LogCriticalError(QStringLiteral("The copy could not be undone. Reason: ") + reasonOf(error) +
+                     QStringLiteral(". The session on the target database was ended, which undid the work "
+                                    "of the copy."));
+  }
 }
 
 bool TCPMainFormDlg::applies(TCPEdition when) const

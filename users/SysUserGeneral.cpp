@@ -1056,11 +1056,13 @@ void TSysUserGeneralDlg::TakeDialogValues()
 
 void TSysUserGeneralDlg::SaveBtnClick()
 {
+  // A failure on the way to the save is told as the save's own.
+  const TDialogErrorTexts texts{.Other = DialogText::DatabaseNotUpdated};
   try {
     if (!CheckFieldLengths() || UserNameExists())
       return;
   } catch (const std::exception &error) {
-    tellError(DialogErrorText(error, {}), false);
+    SaveFailed(error, texts, false);
     return;
   }
   TakeDialogValues();
@@ -1085,7 +1087,7 @@ void TSysUserGeneralDlg::SaveBtnClick()
     if (!ValidatePatronBarcode())
       return;
   } catch (const std::exception &error) {
-    tellError(DialogErrorText(error, {}), false);
+    SaveFailed(error, texts, false);
     return;
   }
   const bool permissions = Pages->Loaded();
@@ -1106,15 +1108,8 @@ void TSysUserGeneralDlg::SaveBtnClick()
       Pages->SaveTagPermissions(
           TTagPermissionsManagerFactory::CreateUserManager(session, userId, Context().UserId), userId);
   };
-  bool saved = false;
-  try {
-    saved = FRecord->Save(
-        FAdd, permissions ? std::function<void()>(savePermissions) : std::function<void()>(), FRowsRead);
-  } catch (const EChangedElsewhere &error) {
-    SaveFailed(error, {}, true);
-    return;
-  }
-  if (!saved)
+  if (!FRecord->Save(FAdd, permissions ? std::function<void()>(savePermissions) : std::function<void()>(),
+                     FRowsRead, [&](const std::exception &error) { SaveFailed(error, texts, true); }))
     return;
   if (permissions && !tagsValid)
     Pages->ShowTagPermissionsNotSaved();

@@ -243,8 +243,12 @@ TEST_F(AcqsBasicOptionsDlgTest, WithoutTypesAddIsDisabledAndInAWynDatabaseThePre
   });
 }
 
-TEST_F(AcqsBasicOptionsDlgTest, AFailedOptionsSaveKeepsTheDialogOpenAndAFailedLinkSaveKeepsTheOptions)
+// The options and the links are saved in one unit: a failure of either stores neither, is told
+// (the links' failure naming them) and keeps the dialog open with the choices, which the next Save
+// stores.
+TEST_F(AcqsBasicOptionsDlgTest, AFailedSaveOfTheOptionsOrTheLinksStoresNeitherAndKeepsTheDialogOpen)
 {
+  const QStringList linksBefore = linkRows();
   testsupport::SweepSaveFaults([&](testsupport::TFaultPoint &point) {
     reconnectToFreshDatabase();
     exec("delete from SYSTEM_NUMERIC where PARAMETER_ID = 1");
@@ -254,16 +258,19 @@ TEST_F(AcqsBasicOptionsDlgTest, AFailedOptionsSaveKeepsTheDialogOpenAndAFailedLi
       chooseType(dlg, 1, 0);
       testsupport::SaveUnderFault(point, FPath, [&] { dlg.SaveBtn->click(); });
       const QStringList told = Scripted().Messages();
-      if (told == QStringList{"Error saving enriched type links!  The database was not updated"}) {
-        // The options were saved in their own unit before the links.
-        point.GoesOn = true;
-        EXPECT_EQ(numerics().value(0), "1=700");
-        EXPECT_EQ(linkRows(), QStringList{"1:1"});
-        EXPECT_FALSE(dlg.isVisible());
-      } else if (point.Number && point.ErrorCode != 3113) {
-        EXPECT_EQ(told, QStringList{"Database was not updated"});
-        EXPECT_TRUE(dlg.isVisible()) << "the options' failure keeps the dialog open";
-      }
+      Scripted().ClearRequests();
+      if (!point.Number || point.ErrorCode == 3113)
+        return;
+      EXPECT_TRUE(told == QStringList{"Database was not updated"} ||
+                  told == QStringList{"Error saving enriched type links!  The database was not updated"})
+          << told.join(" / ").toStdString();
+      EXPECT_NE(numerics().value(0), "1=700") << "the options are not stored without the links";
+      EXPECT_EQ(linkRows(), linksBefore) << "the links are not stored without the options";
+      ASSERT_TRUE(dlg.isVisible()) << "a failure keeps the dialog open";
+      dlg.SaveBtn->click();
+      EXPECT_EQ(Scripted().Messages(), QStringList{}) << "the next save stores the choices";
+      EXPECT_EQ(numerics().value(0), "1=700");
+      EXPECT_EQ(linkRows(), QStringList{"1:1"});
       Scripted().ClearRequests();
     });
   });

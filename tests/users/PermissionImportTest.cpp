@@ -366,6 +366,10 @@ TEST_F(PermissionImportTest, AReportThatCannotBeShownKeepsTheImportAndSaysWhereI
   EXPECT_EQ(requests[1].type, mtWarning);
   EXPECT_NE(value("select PERMISSION_ID from VISUAL_PERMISSION order by 1"), before);
   EXPECT_TRUE(QFileInfo::exists(report));
+  EXPECT_EQ(QFileInfo(report).permissions() & (QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                               QFileDevice::ReadOther | QFileDevice::WriteOther),
+            QFileDevice::Permissions{})
+      << "only its owner reads the report";
   EXPECT_FALSE(pending());
 }
 

@@ -6,6 +6,7 @@
 #include "core/NodeKeys.h"
 #include "global/AddIPHosts.h"
 #include "global/InstitutionIPRange.h"
+#include "platform/oracle/DiskErrors.h"
 #include "platform/oracle/Query.h"
 #include "platform/oracle/Session.h"
 #include "platform/ui/Components.h"
@@ -214,6 +215,30 @@ TEST_F(SysUserGeneralTest, ModifyShowsTheUserAndSaveWritesTheEditsAndRenewsAnExp
             QStringList({"167772160|1677721600"}));
   EXPECT_EQ(findNode(NodeKey::UserRecord, "9")->Text(), "Johnny Smith");
   EXPECT_FALSE(MainDM->MainSession->InTransaction());
+}
+
+// A disk that refuses the save is told as every dialog tells it, not as any failure; the dialog
+// stays open with the edits, and the next Save stores them.
+TEST_F(SysUserGeneralTest, AFullDiskIsToldAsSuchAndTheNextSaveStoresTheEdits)
+{
+  modify("9", [&](TSysUserGeneralDlg &dlg) {
+    dlg.FirstNameEdit->setText("Johnny");
+    Scripted().AnswerMessage(mrOk);
+    MainDM->MainSession->ResetExecutionCount();
+    MainDM->MainSession->InjectFault(1, oracle::DiskFullCode);
+    dlg.SaveBtn->click();
+    MainDM->MainSession->InjectFault(0, 0);
+    EXPECT_EQ(Scripted().Messages(), QStringList{"The database was not updated: the database could not be "
+                                                 "written: the disk is full. Please try again."});
+    EXPECT_FALSE(MainDM->MainSession->InTransaction());
+    ASSERT_TRUE(dlg.isVisible());
+    EXPECT_EQ(dlg.FirstNameEdit->text(), "Johnny");
+    Scripted().ClearRequests();
+    dlg.SaveBtn->click();
+    EXPECT_EQ(Scripted().Messages(), QStringList{});
+    EXPECT_FALSE(dlg.isVisible());
+  });
+  EXPECT_EQ(Rows("select FIRST_NAME from USERS where USER_ID = 9"), QStringList{"Johnny"});
 }
 
 // Another workstation changes the user, adds a host name or deletes an address range of his while
