@@ -393,7 +393,8 @@ void TAcqsBasicOptionsDlg::bindOptions()
                  [edit, field] { *field = WholeNumber::Take(std::trunc(edit->GetValue())); }, true});
   FBinder.Bind(RetainPeriodUnitsCombo, o.PRRetainPeriodUnits);
   // The threshold is kept as the decimal text of an amount of the home currency; a stored text
-  // that is no amount (an empty one) shows as 0.
+  // that is no amount (an empty one) shows as 0. The edit shows the currency's decimals: a stored
+  // amount of more is kept as stored unless the person changes it.
   TDruxCurrencyEdit *price = TotalPOPriceThresholdDruxCurrencyEdit;
   FBinder.Add({price,
                [price, &o] {
@@ -410,7 +411,8 @@ void TAcqsBasicOptionsDlg::bindOptions()
                [price, &o] {
                  price->ParseText();
                  o.POPriceThreshold = CurrToStr(price->Amount());
-               }});
+               },
+               true});
 }
 
 void TAcqsBasicOptionsDlg::updateActions()

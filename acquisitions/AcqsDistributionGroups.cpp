@@ -6,6 +6,7 @@
 #include "core/DialogTexts.h"
 #include "core/ListPane.h"
 #include "core/MainDataModule.h"
+#include "core/NumberScale.h"
 #include "core/QueryHelpers.h"
 #include "core/RowsRead.h"
 #include "core/SafeOracleQuery.h"
@@ -255,6 +256,16 @@ void TAcqsDistributionGroupsDlg::setUpAccountTrees()
     TDistributionAccount *account = group ? group->Accounts.GetAccount(int(node->Index())) : nullptr;
     if (!account)
       return;
+    // A share with more decimals than its column keeps would be stored rounded, past the check
+    // of the total: it is refused and the share stays as it was.
+    const int scale =
+        ColumnScale(GetSession(), QStringLiteral("DISTRIBUTION_GROUP_ACCOUNT"), QStringLiteral("PERCENT"))
+            .value_or(-1);
+    if (HasMoreDecimals(text, scale)) {
+      MessageDlg(TooManyDecimalsText(CurrentAccountsTree->Header().Column(percentColumn)->Text(), scale),
+                 mtWarning, mbOK, 0);
+      return;
+    }
     try {
       account->Percent = StrToFloat(text);
     } catch (const EConvertError &error) {

@@ -319,7 +319,8 @@ void TInstitutionsDlg::AddRange(bool denied)
     return;
   const quint32 startIP = IPAddressNumber(hosts->StartIP);
   const quint32 endIP = IPAddressNumber(hosts->EndIP);
-  if (!TIPRangeValidator::CanAddRange(GetSession(), startIP, endIP, denied))
+  if (!TAddIPHostsDlg::RangeInOrder(startIP, endIP) ||
+      !TIPRangeValidator::CanAddRange(GetSession(), startIP, endIP, denied))
     return;
   // The range goes to the focused institution's own list, shown from now on.
   ShowRanges(record);

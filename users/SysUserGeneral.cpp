@@ -896,6 +896,8 @@ void TSysUserGeneralDlg::AddIpRange()
     return;
   const quint32 start = IPAddressNumber(hosts->StartIP);
   const quint32 end = IPAddressNumber(hosts->EndIP);
+  if (!TAddIPHostsDlg::RangeInOrder(start, end))
+    return;
   for (const TUserIpRange &range : FRecord->IpRanges) {
     const auto within = [](quint32 value, quint32 low, quint32 high) {
       return low <= value && value <= high;

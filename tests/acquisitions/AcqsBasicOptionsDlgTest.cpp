@@ -102,6 +102,28 @@ TEST_F(AcqsBasicOptionsDlgTest, TheOptionsShowAsStoredAndAnUnchangedSaveWritesTh
       << "the hidden prepaid option keeps its value";
 }
 
+// The edit shows the home currency's two decimals; a threshold stored with more is kept by a save
+// that did not change it, and one the person changes is stored as shown.
+TEST_F(AcqsBasicOptionsDlgTest, AThresholdOfMoreDecimalsThanShownIsKeptUnlessChanged)
+{
+  exec("insert into SYSTEM_STRING (STRING_ID, PARAMETER_ID, INSTITUTION_ID, STRING_VALUE) values (99018, 18, "
+       "1, '1234.5678')");
+  const auto threshold = [this] {
+    return Rows("select STRING_VALUE from SYSTEM_STRING where PARAMETER_ID = 18");
+  };
+  open([](TAcqsBasicOptionsDlg &dlg) {
+    EXPECT_EQ(dlg.TotalPOPriceThresholdDruxCurrencyEdit->Amount(), 12345700) << "shown rounded";
+    dlg.SaveBtn->click();
+    EXPECT_FALSE(dlg.isVisible());
+  });
+  EXPECT_EQ(threshold(), QStringList{"1234.5678"});
+  open([](TAcqsBasicOptionsDlg &dlg) {
+    dlg.TotalPOPriceThresholdDruxCurrencyEdit->SetAmount(12345600);
+    dlg.SaveBtn->click();
+  });
+  EXPECT_EQ(threshold(), QStringList{"1234.56"});
+}
+
 TEST_F(AcqsBasicOptionsDlgTest, PercentAndUnitsAreWrittenAsTheModelKeepsThem)
 {
   exec("delete from SYSTEM_TOGGLE where PARAMETER_ID = 2");

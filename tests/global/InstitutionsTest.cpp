@@ -434,6 +434,38 @@ TEST_F(InstitutionsTest, RangesAreEditedInTheListsUntilSaveAndRemovedOnesStillCo
   EXPECT_EQ(ranges("INSTITUTION_DENY_IPS"), demoDenied) << "the denied list was shown, not changed";
 }
 
+// A range whose first address comes after its last would match no address and escape the overlap
+// checks: it is refused, in either list, and nothing is added.
+TEST_F(InstitutionsTest, AReversedRangeIsRefusedAndNotAdded)
+{
+  open([&](TInstitutionsDlg &dlg) {
+    focus(dlg, 0);
+    const QStringList allowed = shown(dlg.AllowIPTree);
+    const QStringList denied = shown(dlg.DenyIPTree);
+    for (const bool deny : {false, true}) {
+      Scripted().AnswerModal([](TForm &form) {
+        auto &hosts = dynamic_cast<TAddIPHostsDlg &>(form);
+        const QStringList first = {"10", "9", "0", "20"};
+        const QStringList last = {"10", "9", "0", "1"};
+        for (size_t i = 0; i < 4; ++i) {
+          hosts.FirstOctets[i]->setText(first[int(i)]);
+          hosts.LastOctets[i]->setText(last[int(i)]);
+        }
+        hosts.SaveButton->click();
+      });
+      Scripted().AnswerMessage(mrOk);
+      (deny ? dlg.DenyIPAddBtn : dlg.AllowIPAddBtn)->click();
+      EXPECT_EQ(Scripted().Messages(),
+                QStringList{"The range was not added: its first address comes after its last address."});
+      Scripted().ClearRequests();
+    }
+    EXPECT_EQ(shown(dlg.AllowIPTree), allowed);
+    EXPECT_EQ(shown(dlg.DenyIPTree), denied);
+    addRange(dlg, false, "10.9.0.20");
+    EXPECT_EQ(shown(dlg.AllowIPTree).size(), allowed.size() + 1) << "a single address is in order";
+  });
+}
+
 TEST_F(InstitutionsTest, AnInstitutionWhoseRangesWereNeverShownKeepsThem)
 {
   open([&](TInstitutionsDlg &dlg) {
@@ -577,6 +609,52 @@ TEST_F(AddIPHostsTest, OctetsOutOfRangeAreRefusedWhenLeft)
     leave(edit);
     EXPECT_EQ(Scripted().Messages(), c.message ? QStringList{c.message} : QStringList());
     Scripted().ClearRequests();
+  }
+}
+
+// Enter presses Save without the focus leaving the octet just typed: Save checks every octet of the
+// entry, keeps the dialog open and puts the focus on the octet refused.
+TEST_F(AddIPHostsTest, SaveChecksEveryOctetThoughNoneWasLeft)
+{
+  struct Case {
+    bool pattern;
+    int octet;
+    const char *value;
+    const char *message;
+  };
+  const Case cases[] = {
+      {false, 7, "999", "IP octet is not valid. Valid values are 1 to 254."},
+      {false, 1, "256", "IP octet is not valid. Valid values are 0 to 255."},
+      {true, 3, "255", "IP octet is not valid. Valid values are 1 to 254."},
+  };
+  Dlg.CheckConflicts = false;
+  Dlg.show();
+  QApplication::setActiveWindow(&Dlg);
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.value);
+    (c.pattern ? Dlg.PatternRadioButton : Dlg.GroupRadioButton)->setChecked(true);
+    const QStringList address = {"200", "9", "0", "1"};
+    std::vector<QLineEdit *> octets;
+    if (c.pattern)
+      octets.assign(Dlg.PatternOctets.begin(), Dlg.PatternOctets.end());
+    else {
+      octets.assign(Dlg.FirstOctets.begin(), Dlg.FirstOctets.end());
+      octets.insert(octets.end(), Dlg.LastOctets.begin(), Dlg.LastOctets.end());
+    }
+    for (size_t i = 0; i < octets.size(); ++i)
+      octets[i]->setText(address[int(i % 4)]);
+    QLineEdit *typed = octets[size_t(c.octet)];
+    typed->setFocus();
+    typed->clear();
+    Dlg.SetModalResult(mrNone);
+    QTest::keyClicks(typed, c.value);
+    Scripted().AnswerMessage(mrOk);
+    QTest::keyClick(typed, Qt::Key_Return);
+    EXPECT_EQ(Scripted().Messages(), QStringList{c.message});
+    EXPECT_EQ(Dlg.ModalResult(), mrNone);
+    EXPECT_TRUE(typed->hasFocus());
+    Scripted().ClearRequests();
+    typed->setText("1");
   }
 }
 

@@ -571,6 +571,11 @@ TEST_F(SysUserGeneralTest, AddressRangesAreCheckedAgainstTheUsersOwnRangesAsUnsi
     EXPECT_EQ(
         Scripted().Messages(),
         QStringList({"The entered IP/Range was not added to the list because it conflicts with 150.0.0.5"}));
+    Scripted().ClearRequests();
+    // A reversed range would match no address and pass every overlap check: refused.
+    addRange(dlg, "150.0.0.9", "150.0.0.6", 1);
+    EXPECT_EQ(Scripted().Messages(),
+              QStringList({"The range was not added: its first address comes after its last address."}));
     addRange(dlg, "150.0.0.6", "150.0.0.9");
     QStringList shown;
     for (int i = 0; i < dlg.HostsListView->topLevelItemCount(); ++i)
