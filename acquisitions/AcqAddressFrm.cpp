@@ -437,7 +437,6 @@ bool TAcqAddressFrm::save(bool apply)
         }
       },
       {.Duplicate = TStringTranslator::TranslateFormMessage(this, DuplicateLibraryIdMessage),
-       .OracleOther = DialogText::DatabaseNotUpdatedStop + QStringLiteral(" \r\nReason: "),
        .Other = DialogText::DatabaseNotUpdatedStop});
   if (!saved)
     return false;

@@ -393,7 +393,8 @@ void TAcqsBasicOptionsDlg::bindOptions()
                  [edit, field] { *field = WholeNumber::Take(std::trunc(edit->GetValue())); }, true});
   FBinder.Bind(RetainPeriodUnitsCombo, o.PRRetainPeriodUnits);
   // The threshold is kept as the decimal text of an amount of the home currency; a stored text
-  // that is no amount (an empty one) shows as 0.
+  // that is no amount (an empty one) shows as 0. The edit shows the currency's decimals: a stored
+  // amount of more is kept as stored unless the person changes it.
   TDruxCurrencyEdit *price = TotalPOPriceThresholdDruxCurrencyEdit;
   FBinder.Add({price,
                [price, &o] {
@@ -410,7 +411,8 @@ void TAcqsBasicOptionsDlg::bindOptions()
                [price, &o] {
                  price->ParseText();
                  o.POPriceThreshold = CurrToStr(price->Amount());
-               }});
+               },
+               true});
 }
 
 void TAcqsBasicOptionsDlg::updateActions()
@@ -428,20 +430,19 @@ void TAcqsBasicOptionsDlg::SaveClick()
     SetModalResult(mrNone);
     return;
   }
-  // A failed options save, or a number its parameter cannot hold, is undone and told; the dialog
-  // stays open with the person's choices.
-  if (!RunSave(
-          [this](TSaveScope &) {
-            FBinder.TakeAll();
-            FOptions->SaveToDb(GetSession(), Context().UserId);
-          },
-          {.Other = DbNotUpdatedText()}, true)) {
+  // The options and the links in one unit: a failed save, or a number its parameter cannot hold,
+  // stores neither and is told; the dialog stays open with the person's choices.
+  TDialogErrorTexts texts{.Other = DbNotUpdatedText()};
+  const bool saved = RunSave(
+      [&](TSaveScope &scope) {
+        FBinder.TakeAll();
+        FOptions->SaveToDb(GetSession(), Context().UserId);
+        // A failure from here on is the links': the told text names them.
+        texts.Other = EnrichedTypeLinksNotSavedText();
+        EnrichedTypesPane->Save(scope);
+      },
+      texts, true);
+  if (!saved)
     SetModalResult(mrNone);
-    return;
-  }
-  // The links in a unit of their own: a failure is undone and told; the options stay saved.
-  const bool saved = SaveInScope(
-      GetSession(), [this](TSaveScope &scope) { EnrichedTypesPane->Save(scope); },
-      {.Other = EnrichedTypeLinksNotSavedText()}, true);
   EnrichedTypesPane->SaveEnded(saved);
 }

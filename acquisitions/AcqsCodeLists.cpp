@@ -18,9 +18,6 @@ const QString fieldDefault = QStringLiteral("IS_DEFAULT");
 const TFieldBind userBind{QStringLiteral("ModifiedBy"), QString(), otInteger};
 const TFieldBind institutionBind{QStringLiteral("InstitutionID"), CurrentInstitutionField, otInteger};
 
-// An Oracle error other than a row still in use, on a delete: told with its reason.
-const QString deleteFailedText = DialogText::DatabaseNotUpdatedStop + QStringLiteral(" ");
-
 QString duplicateText()
 {
   return GeneralModuleText("DuplicateEntriesMessage", "Duplicate entries are not allowed.");
@@ -142,7 +139,7 @@ TAcqsReasonCodesDlg::TAcqsReasonCodesDlg(QWidget *owner)
   DeleteButton->setText(QStringLiteral("Remove"));
   // A failed save is told with the error's own text.
   Texts.SaveErrors = {};
-  Texts.DeleteErrors = {.InUse = recordInUseText(), .OracleOther = deleteFailedText};
+  Texts.DeleteErrors = {.InUse = recordInUseText(), .Other = DialogText::DatabaseNotUpdatedStop};
   SetDefinition({
       .Select = QStringLiteral(" select * from Condition_Code where institution_id = :InstitutionID "),
       .NewRow = QStringLiteral("select Condition_Code_ID_SEQ.NEXTVAL as  Next_Condition_Code_ID from dual "),
@@ -272,7 +269,7 @@ TAcqsPaymentTypesDlg::TAcqsPaymentTypesDlg(QWidget *owner)
   Grid->setObjectName(QStringLiteral("PaymentMethodTree"));
   Grid->SetMultiSelect(false);
   Texts.SaveErrors = {.Other = DialogText::DatabaseNotUpdated};
-  Texts.DeleteErrors = {.InUse = recordInUseText(), .OracleOther = deleteFailedText};
+  Texts.DeleteErrors = {.InUse = recordInUseText(), .Other = DialogText::DatabaseNotUpdatedStop};
   SetDefinition({
       .Select = QStringLiteral(
           "select * from PAYMENT_METHOD where Institution_ID = :InstitutionID order by PAYMENT_METHOD_NAME"),
@@ -421,7 +418,7 @@ TPurchaseRequestsCategories::TPurchaseRequestsCategories(QWidget *owner)
   Grid->setObjectName(QStringLiteral("CategoryTree"));
   Grid->SetMultiSelect(false);
   Texts.SaveErrors = {.Other = DialogText::SaveFailed};
-  Texts.DeleteErrors = {.InUse = categoryInUseText, .OracleOther = deleteFailedText};
+  Texts.DeleteErrors = {.InUse = categoryInUseText, .Other = DialogText::DatabaseNotUpdatedStop};
   const TFieldBind categoryBind{QStringLiteral("CategoryID"), fieldCategoryId, otInteger};
   const TFieldBind currentInstitution{QStringLiteral("InstitutionId"), CurrentInstitutionField, otInteger};
   SetDefinition({

@@ -6,6 +6,7 @@
 #include "core/DialogTexts.h"
 #include "core/ListPane.h"
 #include "core/MainDataModule.h"
+#include "core/NumberScale.h"
 #include "core/QueryHelpers.h"
 #include "core/RowsRead.h"
 #include "core/SafeOracleQuery.h"
@@ -191,6 +192,8 @@ void TAcqsDistributionGroupsDlg::setUpGroupTree()
       record.GroupName = fields.value(nameField).toString();
       record.DefaultQtyOrdered = fields.value(orderedField).toInt();
       record.DefaultQtyDistributed = fields.value(distributedField).toInt();
+      // The pages below carry the group's name.
+      setTabCaptions();
       return;
     }
     if (!fields.value(defaultField).toInt()) {
@@ -225,9 +228,14 @@ void TAcqsDistributionGroupsDlg::setUpAccountTrees()
       font.setBold(true);
   };
 
-  CurrentAccountsTree->Header().AddColumn(QStringLiteral("Year"), 45);
-  CurrentAccountsTree->Header().AddColumn(QStringLiteral("Account"), 130);
-  CurrentAccountsTree->Header().AddColumn(QStringLiteral("Percent"), 54);
+  // Wide enough for a fiscal year's name and an account's whole name; the trees are as wide as
+  // their columns.
+  const int character = CurrentAccountsTree->fontMetrics().averageCharWidth();
+  CurrentAccountsTree->Header().AddColumn(QStringLiteral("Year"), 11 * character);
+  CurrentAccountsTree->Header().AddColumn(QStringLiteral("Account"), 26 * character);
+  CurrentAccountsTree->Header().AddColumn(QStringLiteral("Percent"), 9 * character);
+  CurrentAccountsTree->setMinimumWidth(48 * character);
+  AvailableAccountsTree->setMinimumWidth(30 * character);
   CurrentAccountsTree->SetEditable(true);
   CurrentAccountsTree->SetFullRowSelect(true);
   CurrentAccountsTree->SetMultiSelect(false);
@@ -248,6 +256,16 @@ void TAcqsDistributionGroupsDlg::setUpAccountTrees()
     TDistributionAccount *account = group ? group->Accounts.GetAccount(int(node->Index())) : nullptr;
     if (!account)
       return;
+    // A share with more decimals than its column keeps would be stored rounded, past the check
+    // of the total: it is refused and the share stays as it was.
+    const int scale =
+        ColumnScale(GetSession(), QStringLiteral("DISTRIBUTION_GROUP_ACCOUNT"), QStringLiteral("PERCENT"))
+            .value_or(-1);
+    if (HasMoreDecimals(text, scale)) {
+      MessageDlg(TooManyDecimalsText(CurrentAccountsTree->Header().Column(percentColumn)->Text(), scale),
+                 mtWarning, mbOK, 0);
+      return;
+    }
     try {
       account->Percent = StrToFloat(text);
     } catch (const EConvertError &error) {

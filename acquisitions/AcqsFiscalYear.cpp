@@ -147,7 +147,6 @@ void TAcqsFiscalYearDlg::DeleteButtonClick()
       {.InUse =
            QStringLiteral("The selected fiscal year is in use by the system. Before you can delete it, there "
                           "must be no other parameter values that refer to it."),
-       .OracleOther = DialogText::DatabaseNotUpdatedStop + QStringLiteral(" "),
        .Other = DialogText::DatabaseNotUpdated});
 }
 

@@ -4,6 +4,7 @@
 #include "components/DruxCurrencyEdit.h"
 #include "components/EditLinks.h"
 #include "core/DialogTexts.h"
+#include "core/ListChoices.h"
 #include "core/ListPane.h"
 #include "global/InstitutionLocationManager.h"
 #include "platform/ui/Components.h"
@@ -16,6 +17,7 @@
 #include <QHBoxLayout>
 #include <QListWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 using namespace PRGroupField;
 
@@ -58,19 +60,17 @@ TPurchaseRequestGroupsForm::TPurchaseRequestGroupsForm(QWidget *owner)
   Groups->SetColumns({
       {.Caption = QStringLiteral("Global"), .Field = IsGlobal, .Width = 66, .Kind = TListColumnKind::Check},
       {.Caption = QStringLiteral("Group Description"), .Field = Description, .Width = 220},
-      {.Caption = QStringLiteral("Location"), .Field = LocationId, .Width = 223},
+      {.Caption = QStringLiteral("Location"),
+       .Field = LocationId,
+       .Width = 223,
+       .Kind = TListColumnKind::Choice},
   });
   Groups->TextOf = [this](const TListRow &group, int column) {
     if (column == descriptionColumn)
       return group.Fields.value(Description).toString();
     return column == locationColumn ? LocationName(group.Fields.value(LocationId).toInt()) : QString();
   };
-  Groups->StoreText = [this](TListRow &group, int column, const QString &text) {
-    if (column == locationColumn)
-      StoreLocation(group, text);
-    else
-      group.Fields.insert(Description, text);
-  };
+
   Groups->Editable = [](const TListRow &group, int column) {
     return column == descriptionColumn || !isDefault(group);
   };
@@ -81,23 +81,9 @@ TPurchaseRequestGroupsForm::TPurchaseRequestGroupsForm(QWidget *owner)
   PRGroupsTree->OnChecking = [this](PVirtualNode node, TCheckState &, bool &allowed) {
     allowed = node->Index() < unsigned(Groups->RowCount()) && !isDefault(Groups->Row(int(node->Index())));
   };
-  // The location is chosen among the libraries; a global group offers none.
-  PRGroupsTree->OnCreateEditor = [this, plain = PRGroupsTree->OnCreateEditor](
-                                     PVirtualNode node, TColumnIndex column, IVTEditLinkPtr &link) {
-    if (column != locationColumn || node->Index() >= unsigned(Groups->RowCount())) {
-      plain(node, column, link);
-      return;
-    }
-    const TListRow &group = Groups->Row(int(node->Index()));
-    QStringList names;
-    if (!group.Fields.value(IsGlobal).toInt()) {
-      names = MainLocationNames;
-      const QString name = LocationName(group.Fields.value(LocationId).toInt());
-      if (!name.isEmpty() && !names.contains(name))
-        names.prepend(name);
-    }
-    link = std::make_shared<TComboEditLink>(names, false, false);
-  };
+  // The location is chosen among the libraries by its id (two libraries may share a name); a global
+  // group offers none.
+  ChooseByIds(*Groups, locationColumn, [this](const TListRow &group) { return LocationChoices(group); });
   AddButton->SetOnClick([this] { Groups->AddRow(); });
   DeleteButton->SetOnClick([this] {
     if (PRGroupsTree->GetFirstSelected())
@@ -123,8 +109,9 @@ void TPurchaseRequestGroupsForm::SyncWithDb()
   MainLocations->LoadMainLocations();
   AllLocations = std::make_unique<TInstitutionLocationManager>();
   AllLocations->LoadAll();
-  QList<TInstitutionLocation *> entries;
-  MainLocations->FillStrings(MainLocationNames, entries);
+  QStringList names;
+  MainLocationEntries.clear();
+  MainLocations->FillStrings(names, MainLocationEntries);
   Manager = std::make_shared<TPRGroupManager>(GetSession());
   Groups->SetSource(Manager);
   Groups->Load();
@@ -138,17 +125,21 @@ QString TPurchaseRequestGroupsForm::LocationName(int locationId) const
   return location ? location->Name : QString();
 }
 
-void TPurchaseRequestGroupsForm::StoreLocation(TListRow &group, const QString &name)
+std::vector<TListChoice> TPurchaseRequestGroupsForm::LocationChoices(const TListRow &group) const
 {
-  if (name.isEmpty()) {
-    group.Fields.insert(LocationId, -1);
-    return;
-  }
-  for (int i = 0; i < MainLocations->Count(); ++i)
-    if (MainLocations->GetItem(i)->Name == name) {
-      group.Fields.insert(LocationId, MainLocations->GetItem(i)->LocationId);
-      return;
-    }
+  std::vector<TListChoice> items;
+  if (group.Fields.value(IsGlobal).toInt())
+    return items;
+  // A location that is no library is offered first, before the libraries.
+  const int current = group.Fields.value(LocationId).toInt();
+  const QString name = LocationName(current);
+  if (!name.isEmpty() &&
+      std::none_of(MainLocationEntries.begin(), MainLocationEntries.end(),
+                   [current](const TInstitutionLocation *entry) { return entry->LocationId == current; }))
+    items.push_back({name, current});
+  for (const TInstitutionLocation *entry : MainLocationEntries)
+    items.push_back({entry->Name, entry->LocationId});
+  return items;
 }
 
 bool TPurchaseRequestGroupsForm::CanDelete(int row)

@@ -6,11 +6,14 @@
 
 #include "core/QuarnellForm.h"
 
-#include <QStringList>
+#include <QList>
 #include <memory>
+#include <vector>
 
 class TButton;
+class TInstitutionLocation;
 class TInstitutionLocationManager;
+struct TListChoice;
 struct TListRow;
 class TListPane;
 class TPRGroupManager;
@@ -34,7 +37,8 @@ public:
 
 private:
   QString LocationName(int locationId) const;
-  void StoreLocation(TListRow &group, const QString &name);
+  // The locations the group's drop-down offers, each with its id.
+  std::vector<TListChoice> LocationChoices(const TListRow &group) const;
   bool CanDelete(int row);
   void SaveButtonClick();
 
@@ -42,5 +46,5 @@ private:
   // The institution's libraries, offered as locations, and every location, for the names.
   std::unique_ptr<TInstitutionLocationManager> MainLocations;
   std::unique_ptr<TInstitutionLocationManager> AllLocations;
-  QStringList MainLocationNames;
+  QList<TInstitutionLocation *> MainLocationEntries;
 };

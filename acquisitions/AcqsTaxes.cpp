@@ -143,7 +143,7 @@ void TAcqsTaxesDlg::DeleteBtnClick()
   Taxes->DeleteSelectedRows({.InUse = GeneralModuleText(
                                  "RecordCannotBeDeletedMessage",
                                  "The selected record cannot be deleted because it is in use by the system."),
-                             .OracleOther = DialogText::DatabaseNotUpdatedStop + QStringLiteral(" ")});
+                             .Other = DialogText::DatabaseNotUpdatedStop});
 }
 
 bool TAcqsTaxesDlg::CanSave()

@@ -310,7 +310,7 @@ bool TDistributionGroupManager::DeleteGroup(int index)
       },
       {.InUse = GeneralModuleText("DistributionGroupCannotBeDeleted",
                                   "This distribution group is in use and cannot be deleted. "),
-       .OracleOther = DialogText::DatabaseNotUpdatedStop + QStringLiteral(" ")},
+       .Other = DialogText::DatabaseNotUpdatedStop},
       true);
   if (deleted)
     FGroups.erase(FGroups.begin() + index);

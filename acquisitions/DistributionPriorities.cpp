@@ -77,6 +77,11 @@ TAcqDistributionPrioritiesForm::~TAcqDistributionPrioritiesForm()
 
 void TAcqDistributionPrioritiesForm::SyncWithDb()
 {
+  // What the save writes: every location's priority, as read.
+  FRowsRead->SetSelects(
+      {{QStringLiteral("WYN_LOCATION"),
+        QStringLiteral("select LOCATION_ID, DISTRIBUTION_PRIORITY from WYN.WYN_LOCATION")}});
+  FRowsRead->Read(GetSession());
   Manager = std::make_unique<TDistPrioritiesManager>(GetSession());
   Manager->Load();
   TVirtualStringTree *tree = DistributionPrioritiesTree;
@@ -109,9 +114,11 @@ void TAcqDistributionPrioritiesForm::SaveButtonClick()
     if (const auto *record = tree->GetNodeData<const TDistPrioritiesRecord *>(node))
       Manager->SetPriority((*record)->LocationId, ++position);
   const bool saved = RunSave(
-      [this](TSaveScope &) {
-        Manager->ClearPriorities();
-        Manager->Save();
+      [this](TSaveScope &scope) {
+        FRowsRead->Write(scope, [this] {
+          Manager->ClearPriorities();
+          Manager->Save();
+        });
       },
       {.Other = DbNotUpdatedText()}, true);
   if (saved)

@@ -5,6 +5,7 @@
 
 #include "acquisitions/DistPrioritiesManager.h"
 #include "core/QuarnellForm.h"
+#include "core/RowsRead.h"
 
 #include <memory>
 
@@ -36,4 +37,5 @@ private:
   void SaveButtonClick();
 
   std::unique_ptr<TDistPrioritiesManager> Manager;
+  TRowsRead *const FRowsRead = new TRowsRead(this);
 };

@@ -4,6 +4,7 @@
 #include "core/SafeOracleQuery.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace {
 
@@ -15,6 +16,18 @@ const char *const leafAccounts =
     "fund_account.internal_acct_id = children.parent_inter_acct_id (+)  and fund_account.fiscal_year_id = "
     ":FiscalYearID  group by fund_account.internal_acct_id, fund_account.account_name)  leaf_acct where "
     "leaf_acct.num_child = 0  order by Upper(leaf_acct.acct_name) asc ";
+
+// The leaf accounts of every year the manager reads, in one statement: the text above for all of
+// them at once, each row naming its year.
+const char *const leafAccountsOfYears =
+    " select leaf_acct.fiscal_year_id, leaf_acct.internal_id as internal_acct_id,  leaf_acct.acct_name as "
+    "account_name from  (select fund_account.fiscal_year_id, fund_account.internal_acct_id internal_id,  "
+    "fund_account.account_name acct_name,  nvl(count(children.internal_acct_id),0) num_child  from "
+    "fund_account, fund_account children where  fund_account.internal_acct_id = "
+    "children.parent_inter_acct_id (+)  and fund_account.fiscal_year_id in (select F_Y.FISCAL_YEAR_ID from "
+    "FISCAL_YEAR F_Y where F_Y.IS_DISABLED = 0 and F_Y.INSTITUTION_ID = :InstitutionId)  group by "
+    "fund_account.fiscal_year_id, fund_account.internal_acct_id, fund_account.account_name)  leaf_acct "
+    "where leaf_acct.num_child = 0  order by Upper(leaf_acct.acct_name) asc ";
 
 const char *const yearsWithAccounts =
     "select * from FISCAL_YEAR F_Y where F_Y.IS_DISABLED = 0  and F_Y.FISCAL_YEAR_ID in (select unique "
@@ -33,6 +46,10 @@ TFiscalYear::TFiscalYear(TOracleSession *session, std::optional<TFiscalYearRecor
 {
   LoadAccounts(session);
 }
+
+TFiscalYear::TFiscalYear(TFiscalYearRecord record, std::vector<TFiscalYearAccount> accounts)
+    : FRecord(std::move(record)), FAccounts(std::move(accounts))
+{}
 
 void TFiscalYear::LoadAccounts(TOracleSession *session)
 {
@@ -63,8 +80,19 @@ TFiscalYearManager::TFiscalYearManager(TOracleSession *session, int institutionI
   std::vector<TFiscalYearRecord> records;
   for (query.Execute(); !query.Eof(); query.Next())
     records.push_back(TFiscalYearRecord::Create(query));
-  for (TFiscalYearRecord &record : records)
-    FYears.emplace_back(session, std::move(record));
+  if (records.empty())
+    return;
+  // Every year's accounts in one statement, each year's in the order its own would give.
+  SetStatement(query, QString::fromLatin1(leafAccountsOfYears), {{"InstitutionId", institutionId}});
+  std::unordered_map<int, std::vector<TFiscalYearAccount>> accounts;
+  for (query.Execute(); !query.Eof(); query.Next())
+    accounts[query.FieldAsInteger(QStringLiteral("FISCAL_YEAR_ID"))].push_back(
+        {query.FieldAsInteger(QStringLiteral("INTERNAL_ACCT_ID")),
+         query.FieldAsString(QStringLiteral("ACCOUNT_NAME"))});
+  for (TFiscalYearRecord &record : records) {
+    const int id = record.FiscalYearId;
+    FYears.emplace_back(std::move(record), std::move(accounts[id]));
+  }
 }
 
 const TFiscalYear *TFiscalYearManager::FindById(int id) const

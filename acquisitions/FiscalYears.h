@@ -19,6 +19,8 @@ class TFiscalYear {
 public:
   // Reads the year's leaf accounts at once (disabled ones too), by upper-cased name.
   TFiscalYear(TOracleSession *session, std::optional<TFiscalYearRecord> record);
+  // The year with its leaf accounts as read already.
+  TFiscalYear(TFiscalYearRecord record, std::vector<TFiscalYearAccount> accounts);
 
   // -1 and empty without a record.
   int GetId() const { return FRecord ? FRecord->FiscalYearId : -1; }
@@ -37,7 +39,8 @@ private:
 
 class TFiscalYearManager {
 public:
-  // Reads the institution's enabled years with at least one fund account, by upper-cased name.
+  // Reads the institution's enabled years with at least one fund account, by upper-cased name,
+  // and their leaf accounts: two statements however many years there are.
   TFiscalYearManager(TOracleSession *session, int institutionId);
 
   const std::vector<TFiscalYear> &GetFiscalYears() const { return FYears; }

@@ -63,10 +63,15 @@ IListPtr TPOEnrichedTypeInstitutionManager::GetLinks()
                               "i.po_enriched_type_id = t.po_enriched_type_id AND institution_id = "
                               ":InstitutionId ORDER BY description"),
                {{"InstitutionId", FInstitutionId}});
-  for (query.Execute(); !query.Eof(); query.Next())
-    links->Add(TPOEnrichedTypeLinkFactory::CreateLink(
-        FTypes->GetType(query.FieldAsInteger(QStringLiteral("PO_ENRICHED_TYPE_ID"))),
-        query.FieldAsInteger(QStringLiteral("MANDATORY")) != 0));
+  query.Execute();
+  // Every linked type with its values at once, not a statement or two per link.
+  const std::unordered_map<int, IPOEnrichedTypePtr> types = FTypes->GetLinkedTypes(FInstitutionId);
+  for (; !query.Eof(); query.Next()) {
+    const auto found = types.find(query.FieldAsInteger(QStringLiteral("PO_ENRICHED_TYPE_ID")));
+    links->Add(
+        TPOEnrichedTypeLinkFactory::CreateLink(found != types.end() ? found->second : FTypes->NewType(),
+                                               query.FieldAsInteger(QStringLiteral("MANDATORY")) != 0));
+  }
   return links;
 }
 

@@ -76,7 +76,7 @@ public:
 private:
   int FInstitutionId;
   TOracleSession *FSession;
-  IPOEnrichedTypeManagerPtr FTypes;
+  std::shared_ptr<TPOEnrichedTypeManager> FTypes;
 };
 
 // What a failed save of an institution's links tells.

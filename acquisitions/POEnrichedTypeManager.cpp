@@ -67,6 +67,43 @@ IPOEnrichedTypePtr TPOEnrichedTypeManager::GetType(int typeId)
   return type;
 }
 
+std::unordered_map<int, IPOEnrichedTypePtr> TPOEnrichedTypeManager::GetLinkedTypes(int institutionId)
+{
+  const QString linked = QStringLiteral(" where PO_ENRICHED_TYPE_ID in (select PO_ENRICHED_TYPE_ID from "
+                                        "po_enriched_type_inst where institution_id "
+                                        "= :InstitutionId)");
+  std::unordered_map<int, IPOEnrichedTypePtr> types;
+  TSafeOracleQuery query;
+  UseSession(query, FSession);
+  SetStatement(query, QStringLiteral("select * from PO_ENRICHED_TYPE") + linked,
+               {{"InstitutionId", institutionId}});
+  for (query.Execute(); !query.Eof(); query.Next()) {
+    const int id = query.FieldAsInteger(QStringLiteral("PO_ENRICHED_TYPE_ID"));
+    types.emplace(id, typeOf(query, id));
+  }
+  if (types.empty())
+    return types;
+  // Each type's values in the order its own statement gives them.
+  std::unordered_map<int, IListPtr> values;
+  SetStatement(query, QStringLiteral("select * from PO_ENRICHED_VALUE") + linked,
+               {{"InstitutionId", institutionId}});
+  for (query.Execute(); !query.Eof(); query.Next()) {
+    IListPtr &list = values[query.FieldAsInteger(QStringLiteral("PO_ENRICHED_TYPE_ID"))];
+    if (!list)
+      list = TStdTypedListFactory::CreateList<IPOEnrichedValue>();
+    list->Add(TPOEnrichedValueFactory::CreateValue(
+        query.FieldAsInteger(QStringLiteral("PO_ENRICHED_VALUE_ID")),
+        query.FieldAsString(QStringLiteral("CODE")), query.FieldAsInteger(QStringLiteral("IS_DISABLED")) == 1,
+        query.FieldAsString(QStringLiteral("DESCRIPTION"))));
+  }
+  for (auto &[id, type] : types) {
+    const auto found = values.find(id);
+    type->SetValues(found != values.end() ? found->second
+                                          : TStdTypedListFactory::CreateList<IPOEnrichedValue>());
+  }
+  return types;
+}
+
 IListPtr TPOEnrichedTypeManager::GetTypes()
 {
   IListPtr list = TStdTypedListFactory::CreateList<IPOEnrichedType>();

@@ -5,6 +5,8 @@
 #include "acquisitions/POEnrichedType.h"
 #include "foundation/StdContainers.h"
 
+#include <unordered_map>
+
 class TOracleSession;
 class TRowsRead;
 
@@ -39,6 +41,9 @@ public:
   TPOEnrichedTypeManager(TOracleSession *session, int userId);
 
   IPOEnrichedTypePtr GetType(int typeId) override;
+  // The types the institution's links name, each as GetType gives it, by id: two statements
+  // however many links there are.
+  std::unordered_map<int, IPOEnrichedTypePtr> GetLinkedTypes(int institutionId);
   IListPtr GetTypes() override;
   IPOEnrichedTypePtr NewType() override;
   bool SaveType(const IPOEnrichedType &type, int userId, TRowsRead *rowsRead = nullptr) override;

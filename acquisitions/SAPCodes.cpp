@@ -105,7 +105,7 @@ TSAPFrame::TSAPFrame(TQuarnellForm &form, QWidget *parent, const TSAPCodeTable &
         {.InUse =
              GeneralModuleText("RecordCannotBeDeletedMessage",
                                "The selected record cannot be deleted because it is in use by the system."),
-         .OracleOther = DialogText::DatabaseNotUpdatedStop + QStringLiteral(" ")});
+         .Other = DialogText::DatabaseNotUpdatedStop});
   });
 
   auto *buttons = new QVBoxLayout;

@@ -132,6 +132,15 @@ void TASRJourneyLegConfigForm::ApplyButtonClick()
   try {
     auto check = std::make_shared<TASRJourneyLegManager>(
         TASRJourneyLegManager::CreateForCheck(GetSession(), starts, ends));
+    // The pairs stored as the check found them (none is written without a start and an end): a
+    // pair another workstation stores or changes before the save is a change elsewhere.
+    const bool pairs = starts->Count() > 0 && ends->Count() > 0;
+    FRowsRead->SetSelects(
+        pairs ? std::vector<TRowsRead::TSelect>{{QStringLiteral("ASR_JOURNEY_LEG"), check->Select()}}
+              : std::vector<TRowsRead::TSelect>{});
+    FRowsRead->Read(GetSession());
+    if (pairs && FRowsRead->Rows().front().Rows.size() != size_t(check->Count()))
+      throw EChangedElsewhere(); // stored between the check and the read
     if (check->Count() > 0) {
       std::unique_ptr<TForm> form(
           CreateDialog(this, GetSession(), FormClassOf<TASRViewDuplicateJourneyLegsForm>()));
@@ -146,7 +155,9 @@ void TASRJourneyLegConfigForm::ApplyButtonClick()
     SaveFailed(error, texts, true);
     return;
   }
-  if (RunSave([this](TSaveScope &) { FLegs->Save(Context().UserId); }, texts, true))
+  if (RunSave(
+          [this](TSaveScope &scope) { FRowsRead->Write(scope, [this] { FLegs->Save(Context().UserId); }); },
+          texts, true))
     SetModalResult(mrOk);
 }
 

@@ -5,6 +5,7 @@
 
 #include "asr/ASRJourneyLegs.h"
 #include "core/QuarnellForm.h"
+#include "core/RowsRead.h"
 #include "platform/ui/VirtualTree.h"
 
 #include <QHash>
@@ -50,6 +51,7 @@ private:
 
   // The last list viewed or applied; a view window shares the list it shows.
   std::shared_ptr<TASRJourneyLegManager> FLegs;
+  TRowsRead *const FRowsRead = new TRowsRead(this);
 };
 
 // The columns and order of a list of legs, shared by both windows.

@@ -79,7 +79,7 @@ TASRJourneyLegManager TASRJourneyLegManager::CreateForCheck(TOracleSession *sess
   return manager;
 }
 
-void TASRJourneyLegManager::Load()
+QString TASRJourneyLegManager::Select() const
 {
   QString sql = QStringLiteral(" select * from ASR_JOURNEY_LEG ");
   if (!FStartIds.empty())
@@ -88,8 +88,13 @@ void TASRJourneyLegManager::Load()
     sql += (FStartIds.empty() ? QStringLiteral(" where END_LOCATION_ID in (")
                               : QStringLiteral(" and END_LOCATION_ID in (")) +
            idList(FEndIds) + QStringLiteral(") ");
+  return sql;
+}
+
+void TASRJourneyLegManager::Load()
+{
   auto query = SessionQuery(FSession);
-  SetStatement(*query, sql);
+  SetStatement(*query, Select());
   FLegs.clear();
   for (query->Execute(); !query->Eof(); query->Next())
     FLegs.push_back({query->FieldAsInteger(QStringLiteral("JOURNEY_LEG_ID")),

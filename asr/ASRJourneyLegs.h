@@ -40,6 +40,8 @@ public:
 
   // Reads the legs of the locations, replacing the list.
   void Load();
+  // The select of the legs of the locations, as Load reads them.
+  QString Select() const;
   int Count() const { return int(FLegs.size()); }
   // Null outside 0 .. Count-1.
   const TASRJourneyLeg *Items(int index) const;

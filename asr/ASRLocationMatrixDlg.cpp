@@ -47,11 +47,13 @@ QComboBox *UnitCombo(QWidget *parent, const char *name, int helpContext)
 }
 
 // Shows each apply dialog modally with the cell as its source, and releases it.
-template <class TApplyDlg, class TCell> void ShowApplyDialog(TQuarnellForm &owner, const TCell &source)
+template <class TApplyDlg, class TCell>
+void ShowApplyDialog(TQuarnellForm &owner, const TCell &source, TRowsRead *sourceRead)
 {
   std::unique_ptr<TForm> form(CreateDialog(&owner, owner.GetSession(), FormClassOf<TApplyDlg>()));
   if (auto *apply = dynamic_cast<TApplyDlg *>(form.get())) {
     apply->Source = &source;
+    apply->SetOpenerRowsRead(sourceRead);
     apply->ShowModal();
   }
 }
@@ -116,8 +118,9 @@ bool TASRMatrixCellDlg::TakeControlsTold()
 void TASRMatrixCellDlg::SaveButtonClick()
 {
   if (!TakeControlsTold() ||
-      !RunSave([this](TSaveScope &scope) { FRowsRead->Write(scope, [this] { Cell().Save(Context().UserId); }); },
-               saveTexts, true))
+      !RunSave(
+          [this](TSaveScope &scope) { FRowsRead->Write(scope, [this] { Cell().Save(Context().UserId); }); },
+          saveTexts, true))
     SetModalResult(mrNone);
 }
 
@@ -167,7 +170,7 @@ void TASRLocationPatronDlg::TakeControls()
 
 void TASRLocationPatronDlg::ApplyTo()
 {
-  ShowApplyDialog<TASRLocationPatronApplySettingsDlg>(*this, *FCell);
+  ShowApplyDialog<TASRLocationPatronApplySettingsDlg>(*this, *FCell, CellRowRead());
 }
 
 TASRLocationPatronItemDlg::TASRLocationPatronItemDlg(QWidget *owner)
@@ -234,7 +237,7 @@ void TASRLocationPatronItemDlg::TakeControls()
 
 void TASRLocationPatronItemDlg::ApplyTo()
 {
-  ShowApplyDialog<TASRLocPatronItemMatrixApplySettingsDlg>(*this, *FCell);
+  ShowApplyDialog<TASRLocPatronItemMatrixApplySettingsDlg>(*this, *FCell, CellRowRead());
 }
 
 TASRMatrixApplyDlg::TASRMatrixApplyDlg(QWidget *owner, bool withItemClasses)
@@ -297,10 +300,12 @@ void TASRMatrixApplyDlg::ApplyToChosen()
                     itemClass);
 }
 
-void TASRMatrixApplyDlg::SaveCell(TASRMatrixCell &cell)
+void TASRMatrixApplyDlg::SaveCell(TASRMatrixCell &cell, bool own)
 {
   SaveInScope(
-      GetSession(), [&](TSaveScope &) { cell.Save(Context().UserId); }, saveTexts, true);
+      GetSession(),
+      [&](TSaveScope &scope) { WriteTargets(scope, own, [&] { cell.Save(Context().UserId); }); }, saveTexts,
+      true);
 }
 
 TASRLocationPatronApplySettingsDlg::TASRLocationPatronApplySettingsDlg(QWidget *owner)
@@ -316,7 +321,7 @@ void TASRLocationPatronApplySettingsDlg::ApplyToCell(int locationId, const QStri
 {
   TASRLocationPatronMatrix cell(GetSession(), locationId, patronTypeId);
   cell.CopyValues(*Source);
-  SaveCell(cell);
+  SaveCell(cell, locationId == Source->LocationId && patronTypeId == Source->PatronTypeId);
 }
 
 TASRLocPatronItemMatrixApplySettingsDlg::TASRLocPatronItemMatrixApplySettingsDlg(QWidget *owner)
@@ -333,5 +338,6 @@ void TASRLocPatronItemMatrixApplySettingsDlg::ApplyToCell(int locationId, const 
 {
   TASRLocationPatronItemMatrix cell(GetSession(), locationId, patronTypeId, itemClassId);
   cell.CopyValues(*Source);
-  SaveCell(cell);
+  SaveCell(cell, locationId == Source->LocationId && patronTypeId == Source->PatronTypeId &&
+                     itemClassId == Source->ItemClassId);
 }

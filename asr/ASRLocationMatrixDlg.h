@@ -43,6 +43,8 @@ protected:
   void ReadCellRow();
   // Shows the apply dialog of the family with the cell as its source.
   virtual void ApplyTo() = 0;
+  // The cell's row as read, which an apply to the cell itself refreshes.
+  TRowsRead *CellRowRead() const { return FRowsRead; }
   // Lays the controls out above the buttons and the status bar.
   void LayOut(QLayout *controls);
 
@@ -125,8 +127,8 @@ protected:
 
   // Saves the cell of the key (item class -1 without item classes) with the source's values.
   virtual void ApplyToCell(int locationId, const QString &patronTypeId, int itemClassId) = 0;
-  // Commits one cell's save, or undoes and tells its failure.
-  void SaveCell(TASRMatrixCell &cell);
+  // Commits one cell's save, or undoes and tells its failure; `own`: the cell is the source's.
+  void SaveCell(TASRMatrixCell &cell, bool own);
 
 private:
   // Applies to every chosen cell, reading room by reading room, then patron type, then item class;

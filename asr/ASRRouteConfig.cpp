@@ -387,8 +387,11 @@ void TASRRouteConfigForm::PatronTypesApplyToButtonClick()
 {
   const TApplyASRRoutePatronTypesManager manager(GetSession(), FAllowed->GetPatronTypes());
   std::unique_ptr<TForm> form(CreateDialog(this, GetSession(), FormClassOf<TApplyASRRoutePatronTypesForm>()));
-  if (auto *apply = dynamic_cast<TApplyASRRoutePatronTypesForm *>(form.get()))
+  if (auto *apply = dynamic_cast<TApplyASRRoutePatronTypesForm *>(form.get())) {
     apply->SetManager(&manager);
+    apply->SetOpenerRowsRead(FRowsRead);
+    apply->OpenerRouteId = FRoute ? FRoute->GetRouteId() : -1;
+  }
   form->ShowModal();
 }
 
@@ -435,7 +438,7 @@ void TASRRouteConfigForm::DeleteButtonClick()
   bool deleted = false;
   if (RunSave([this, &deleted](TSaveScope &) { deleted = FRouteManager->DeleteRoute(FRoute->GetRouteId()); },
               {.InUse = QStringLiteral("The selected route is in use by the system and cannot be deleted"),
-               .OracleOther = DialogText::DatabaseNotUpdatedStop + QStringLiteral(" ")}) &&
+               .Other = DialogText::DatabaseNotUpdatedStop}) &&
       deleted)
     SetModalResult(mrOk);
 }
@@ -501,8 +504,12 @@ void TApplyASRRoutePatronTypesForm::SyncWithDb()
 void TApplyASRRoutePatronTypesForm::OKBtnClick()
 {
   IListPtr chosen = TStdTypedListFactory::CreateList<IASRRoute>();
+  bool own = false;
   for (PVirtualNode node = RouteTree->GetFirst(); node; node = RouteTree->GetNextSibling(node))
-    if (RouteTree->Selected(node))
-      chosen->Add(FRoutes->IteratorAt(int(node->Index()))->GetItem());
-  ApplyInOneUnit([&] { FManager->ApplyToRoutes(chosen); }, {.Other = DialogText::SaveFailed});
+    if (RouteTree->Selected(node)) {
+      const IIteratorPtr route = FRoutes->IteratorAt(int(node->Index()));
+      own = own || ItemAs<IASRRoute>(route)->GetRouteId() == OpenerRouteId;
+      chosen->Add(route->GetItem());
+    }
+  ApplyInOneUnit([&] { FManager->ApplyToRoutes(chosen); }, {.Other = DialogText::SaveFailed}, true, own);
 }

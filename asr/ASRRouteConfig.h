@@ -129,6 +129,8 @@ public:
   void SyncWithDb() override;
   // The manager OK applies with; kept by the caller while the form is shown.
   void SetManager(const TApplyASRRoutePatronTypesManager *manager) { FManager = manager; }
+  // The route of the opener, whose rows read an apply to it refreshes (SetOpenerRowsRead); -1 none.
+  int OpenerRouteId = -1;
 
   QLabel *const RouteListLabel;
   TVirtualStringTree *const RouteTree;

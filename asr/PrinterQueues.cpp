@@ -26,15 +26,15 @@ std::unique_ptr<TPrinterQueueConfiguration> TPrinterQueueConfiguration::CreateNe
   return printer;
 }
 
-TPrinterQueueConfiguration::TPrinterQueueConfiguration(TOracleSession *session, int printerId,
-                                                       const QString &name, const QString &hostname,
-                                                       const QString &destination, int continuous,
-                                                       int modifiedBy, const QString &timestamp)
+TPrinterQueueConfiguration::TPrinterQueueConfiguration(const std::vector<TScheduleInformation> &printJobs,
+                                                       int printerId, const QString &name,
+                                                       const QString &hostname, const QString &destination,
+                                                       int continuous, int modifiedBy,
+                                                       const QString &timestamp)
     : PrinterId(printerId), Name(name), Hostname(hostname), Destination(destination), Continuous(continuous),
-      ModifiedBy(modifiedBy), Timestamp(timestamp)
-{
-  ReadPrintJob(session);
-}
+      ModifiedBy(modifiedBy), Timestamp(timestamp),
+      PrintJob(std::make_unique<TScheduleInformation>(printJobs, PrintJobCommand, JobArguments()))
+{}
 
 QString TPrinterQueueConfiguration::JobArguments() const
 {
@@ -61,9 +61,11 @@ TPrinterQueueConfigurations::TPrinterQueueConfigurations(TOracleSession *session
 {
   auto query = SessionQuery(session);
   SetStatement(*query, QStringLiteral("select * from ASR_PRINTER order by NAME"));
-  for (query->Execute(); !query->Eof(); query->Next())
+  query->Execute();
+  const std::vector<TScheduleInformation> printJobs = TScheduleInformation::JobsOf(session, PrintJobCommand);
+  for (; !query->Eof(); query->Next())
     FPrinters.push_back(std::make_unique<TPrinterQueueConfiguration>(
-        session, query->FieldAsInteger(QStringLiteral("Printer_ID")),
+        printJobs, query->FieldAsInteger(QStringLiteral("Printer_ID")),
         query->FieldAsString(QStringLiteral("Name")), query->FieldAsString(QStringLiteral("Hostname")),
         query->FieldAsString(QStringLiteral("Destination")),
         query->FieldAsInteger(QStringLiteral("Continuous")),

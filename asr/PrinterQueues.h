@@ -19,10 +19,10 @@ public:
   // A new printer: its id from the sequence, no name, host or destination, not continuous, and a
   // print job record that describes no job.
   static std::unique_ptr<TPrinterQueueConfiguration> CreateNew(TOracleSession *session);
-  // A printer read from a row, with its print job looked up on the session.
-  TPrinterQueueConfiguration(TOracleSession *session, int printerId, const QString &name,
-                             const QString &hostname, const QString &destination, int continuous,
-                             int modifiedBy, const QString &timestamp);
+  // A printer read from a row, with its print job looked up among the print program's jobs.
+  TPrinterQueueConfiguration(const std::vector<TScheduleInformation> &printJobs, int printerId,
+                             const QString &name, const QString &hostname, const QString &destination,
+                             int continuous, int modifiedBy, const QString &timestamp);
 
   // The print job's arguments for the host and destination as they are now (edited or not).
   QString JobArguments() const;
@@ -49,6 +49,7 @@ private:
 // nothing is committed here.
 class TPrinterQueueConfigurations {
 public:
+  // Reads the printers and the print program's jobs: two statements however many printers there are.
   explicit TPrinterQueueConfigurations(TOracleSession *session);
 
   int Count() const { return int(FPrinters.size()); }

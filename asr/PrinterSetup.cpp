@@ -219,7 +219,6 @@ void TPrinterSetupDlg::DeleteBtnClick()
                {.InUse = GeneralModuleText(
                     "RecordCannotBeDeletedMessage",
                     "The selected record cannot be deleted because it is in use by the system."),
-                .OracleOther = DialogText::DatabaseNotUpdatedStop + QStringLiteral(" "),
                 .Other = DialogText::DatabaseNotUpdated}))
     return;
   FRowsRead->Forget(QStringLiteral("PRINTER_ID"), FPrinters->GetItem(index)->PrinterId);

@@ -371,8 +371,11 @@ void TASRProcessPatternConfigForm::DeletePatternButtonClick()
       SaveFailed(error, {});
       return;
     }
-    // A pattern that a location still uses stays.
-    MessageDlg(DialogErrorText(error, {}), mtError, mbOK, 0);
+    // A pattern that a location still uses stays, and is told so.
+    MessageDlg(DialogErrorText(error, {.InUse = GeneralModuleText("RecordCannotBeDeletedMessage",
+                                                                  "The selected record cannot be deleted because it "
+                                                                  "is in use by the system.")}),
+               mtError, mbOK, 0);
     return;
   }
   FDeletedIds.push_back(id);

@@ -4,6 +4,7 @@
 #include "core/SafeOracleQuery.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace {
 
@@ -66,17 +67,22 @@ TASRProcessingPaterns::TASRProcessingPaterns(TOracleSession *session) : FSession
 
 void TASRProcessingPaterns::LoadSchedules()
 {
+  // Every pattern's timetable in one statement, each pattern's rows in the order its own gives.
+  std::unordered_map<int, TASRProcessingPatern *> patterns;
+  for (const auto &pattern : FPatterns)
+    patterns.emplace(pattern->PatternId, pattern.get());
+  if (patterns.empty())
+    return;
   auto query = SessionQuery(FSession);
-  SetStatement(*query, QStringLiteral("select * from ASR_Processing_Schedule where  Pattern_id = :PatternID"),
-               {{"PatternID", 0}});
-  for (const auto &pattern : FPatterns) {
-    Bind(*query, {{"PatternID", pattern->PatternId}});
-    // As stored: a timetable may hold a day and time twice.
-    for (query->Execute(); !query->Eof(); query->Next())
-      pattern->Builder.Slots.push_back(
+  SetStatement(*query, QStringLiteral("select * from ASR_Processing_Schedule where Pattern_id in (select "
+                                      "Pattern_ID from ASR_Processing_Pattern)"));
+  // As stored: a timetable may hold a day and time twice.
+  for (query->Execute(); !query->Eof(); query->Next())
+    if (const auto found = patterns.find(query->FieldAsInteger(QStringLiteral("Pattern_ID")));
+        found != patterns.end())
+      found->second->Builder.Slots.push_back(
           {QDateTimeToTDateTime(query->FieldAsDate(QStringLiteral("Processing_Time"))),
            query->FieldAsInteger(QStringLiteral("Processing_Day"))});
-  }
 }
 
 TASRProcessingPatern *TASRProcessingPaterns::GetItem(int index) const

@@ -12,6 +12,7 @@
 #include "platform/ui/Interaction.h"
 
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -158,10 +159,7 @@ public:
 
 class TCalendarClosedDatesManager final : public ICalendarClosedDatesManager {
 public:
-  TCalendarClosedDatesManager() : FDateManager(TDateRecordManagerFactory::CreateManager())
-  {
-    UseSession(FQuery, MainDM->MainSession);
-  }
+  TCalendarClosedDatesManager() { UseSession(FQuery, MainDM->MainSession); }
 
   IListPtr GetClosedDateCategories(int calendarId) override
   {
@@ -183,7 +181,12 @@ public:
       const auto known = ItemAs<IClosedDateCategory>(found);
       IClosedDateCategoryPtr category = TClosedDateCategoriesFactory::Create(
           known->GetId(), known->GetName(), known->GetTimestamp(), known->GetUserId());
-      category->GetClosedDates()->SetDates(FDateManager->LoadDates(known->GetId()));
+      // The days as the institution's categories were read with them, copied: the calendar's
+      // category is its own.
+      IListPtr days = TStdTypedListFactory::CreateList<IDateRecord>();
+      for (const IDateRecordPtr &day : ItemsOf<IDateRecord>(known->GetClosedDates()->GetDates()))
+        days->Add(TDateRecordFactory::Create(day->GetName(), day->GetDate()));
+      category->GetClosedDates()->SetDates(days);
       result->Add(category);
     }
     return result;
@@ -227,7 +230,6 @@ public:
 
 private:
   IListPtr FCategories;
-  IDateRecordManagerPtr FDateManager;
   TSafeOracleQuery FQuery;
 };
 
@@ -316,23 +318,35 @@ public:
 
   void DeleteCalendar(int calendarId) override
   {
+    std::optional<int> refusal;
     try {
-      CommitInScope(MainDM->MainSession, [&](TSaveScope &) {
-        TSafeOracleQuery query;
-        UseSession(query, MainDM->MainSession);
-        SetStatement(query, QStringLiteral("DELETE FROM CALENDAR WHERE  calendar_id = :CalendarId"),
-                     {{"CalendarId", calendarId}});
-        query.Execute();
-      });
+      // A location + item rule keeps -1 for no calendar, so its calendar carries no key: a rule
+      // that names the calendar keeps it as a key would.
+      SetStatement(FQuery,
+                   QStringLiteral("select count(*) from LOCATION_ITEM where CALENDAR_ID = :CalendarId"),
+                   {{"CalendarId", calendarId}});
+      FQuery.Execute();
+      if (FQuery.FieldAsInteger(0) > 0)
+        refusal = OracleCode::ChildRecordFound;
+      else
+        CommitInScope(MainDM->MainSession, [&](TSaveScope &) {
+          TSafeOracleQuery query;
+          UseSession(query, MainDM->MainSession);
+          SetStatement(query, QStringLiteral("DELETE FROM CALENDAR WHERE  calendar_id = :CalendarId"),
+                       {{"CalendarId", calendarId}});
+          query.Execute();
+        });
     } catch (const EOracleError &error) {
-      // Undone by the scope; whatever the cause, the calendar is still there and the caller must
-      // know it.
-      Beep();
-      const QString text =
-          error.ErrorCode() == OracleCode::ChildRecordFound ? CalendarInUseText : DialogText::SaveFailed;
-      MessageDlg(text, mtError, mbOK, 0);
-      throw ECalendarNotDeleted(text, error.ErrorCode());
+      // Undone by the scope.
+      refusal = error.ErrorCode();
     }
+    if (!refusal)
+      return;
+    // Whatever the cause, the calendar is still there and the caller must know it.
+    Beep();
+    const QString text = *refusal == OracleCode::ChildRecordFound ? CalendarInUseText : DialogText::SaveFailed;
+    MessageDlg(text, mtError, mbOK, 0);
+    throw ECalendarNotDeleted(text, *refusal);
   }
 
   bool IsValid(const ICalendar &calendar) override

@@ -17,6 +17,12 @@ void tellTargetGone()
              mbOK, 0);
 }
 
+// Nor does pasting a copied category that was deleted since it was copied.
+void tellSourceGone()
+{
+  MessageDlg(QStringLiteral("The copied category no longer exists. Nothing was pasted."), mtError, mbOK, 0);
+}
+
 class TClosedDatesCopyCommand final : public ICopyCommand {
 public:
   explicit TClosedDatesCopyCommand(int categoryId)
@@ -24,7 +30,12 @@ public:
   {}
 
   QString GetNodeKey() const override { return NodeKey::ClosedDateCategoryRecord; }
-  IListPtr GetData() override { return FManager->LoadDates(FCategoryId); }
+  IListPtr GetData() override
+  {
+    if (!TClosedDateCategoryManagerFactory::CreateManager(MainDM->UserId)->GetCategory(FCategoryId))
+      return nullptr;
+    return FManager->LoadDates(FCategoryId);
+  }
 
 private:
   int FCategoryId;
@@ -39,7 +50,12 @@ public:
 
   QString GetNodeKey() const override { return NodeKey::LibraryHoursCategoryRecord; }
   // The first week only: the second week and the start week stay with the source.
-  IListPtr GetData() override { return FManager->GetHours(FCategoryId, true)->GetPeriods(); }
+  IListPtr GetData() override
+  {
+    if (!TLibraryHoursCategoryManagerFactory::CreateManager(MainDM->UserId)->GetCategory(FCategoryId))
+      return nullptr;
+    return FManager->GetHours(FCategoryId, true)->GetPeriods();
+  }
 
 private:
   int FCategoryId;
@@ -57,6 +73,10 @@ public:
   {
     // The category keeps its name and gets all the copied days in place of its own; reading the
     // target and writing it are one unit.
+    if (!FData) {
+      tellSourceGone();
+      return;
+    }
     bool gone = false;
     SaveInScope(
         MainDM->MainSession,
@@ -91,6 +111,10 @@ public:
     // The pasted periods become the first week; the target keeps its second week and start week.
     // Writing the first week clears both weeks, so the second is written again after it. Reading
     // the target and the three writes are one unit.
+    if (!FData) {
+      tellSourceGone();
+      return;
+    }
     const ILibraryHoursManagerPtr hours = TLibraryHoursManagerFactory::CreateManager();
     bool gone = false;
     SaveInScope(

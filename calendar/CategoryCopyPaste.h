@@ -13,7 +13,8 @@ class ICopyCommand : public IInterface {
 public:
   // The node key of the copied kind.
   virtual QString GetNodeKey() const = 0;
-  // The copied items, read from the database now. Database errors pass to the caller.
+  // The copied items, read from the database now; null when the copied category no longer exists.
+  // Database errors pass to the caller.
   virtual IListPtr GetData() = 0;
 };
 using ICopyCommandPtr = std::shared_ptr<ICopyCommand>;

@@ -8,6 +8,9 @@
 #include "core/SaveScope.h"
 #include "foundation/StdTypedList.h"
 
+#include <unordered_map>
+#include <vector>
+
 namespace {
 
 class TDateRecord final : public IDateRecord {
@@ -122,8 +125,30 @@ public:
     SetStatement(query,
                  QStringLiteral("SELECT * FROM closed_date_category  where institution_id = :InstitutionId"),
                  {{"InstitutionId", MainDM->InstitutionId}});
+    std::vector<IClosedDateCategoryPtr> read;
     for (query.Execute(); !query.Eof(); query.Next())
-      categories->Add(fromRow(query, query.FieldAsInteger(QStringLiteral("CATEGORY_ID"))));
+      read.push_back(categoryOf(query, query.FieldAsInteger(QStringLiteral("CATEGORY_ID"))));
+    if (read.empty())
+      return categories;
+    // Every category's days in one statement, each category's in the order its own would give.
+    SetStatement(query,
+                 QStringLiteral("select CATEGORY_ID, DATE_CLOSED, NAME from CLOSED_DATE where category_id in "
+                                "(select CATEGORY_ID from CLOSED_DATE_CATEGORY where institution_id = "
+                                ":InstitutionId)"),
+                 {{"InstitutionId", MainDM->InstitutionId}});
+    std::unordered_map<int, IListPtr> dates;
+    for (query.Execute(); !query.Eof(); query.Next()) {
+      IListPtr &days = dates[query.FieldAsInteger(QStringLiteral("CATEGORY_ID"))];
+      if (!days)
+        days = TStdTypedListFactory::CreateList<IDateRecord>();
+      days->Add(TDateRecordFactory::Create(query.FieldAsString(QStringLiteral("NAME")),
+                                           query.FieldAsDate(QStringLiteral("DATE_CLOSED"))));
+    }
+    for (const IClosedDateCategoryPtr &category : read) {
+      if (const auto found = dates.find(category->GetId()); found != dates.end())
+        category->GetClosedDates()->SetDates(found->second);
+      categories->Add(category);
+    }
     return categories;
   }
 
@@ -145,7 +170,11 @@ public:
                        "category_id = :CategoryId"),
         {{"InstitutionId", MainDM->InstitutionId}, {"CategoryId", categoryId}});
     query.Execute();
-    return query.Eof() ? nullptr : fromRow(query, categoryId);
+    if (query.Eof())
+      return nullptr;
+    IClosedDateCategoryPtr category = categoryOf(query, categoryId);
+    category->GetClosedDates()->SetDates(FDateManager->LoadDates(categoryId));
+    return category;
   }
 
   bool SaveCategory(const IClosedDateCategory &category) override
@@ -188,14 +217,12 @@ public:
   }
 
 private:
-  // The category of the current row, with its days.
-  IClosedDateCategoryPtr fromRow(const TOracleQuery &query, int categoryId)
+  // The category of the current row, without its days.
+  static IClosedDateCategoryPtr categoryOf(const TOracleQuery &query, int categoryId)
   {
-    IClosedDateCategoryPtr category = TClosedDateCategoriesFactory::Create(
-        categoryId, query.FieldAsString(QStringLiteral("NAME")),
-        query.FieldAsDate(QStringLiteral("TIMESTAMP")), query.FieldAsInteger(QStringLiteral("USER_ID")));
-    category->GetClosedDates()->SetDates(FDateManager->LoadDates(categoryId));
-    return category;
+    return TClosedDateCategoriesFactory::Create(categoryId, query.FieldAsString(QStringLiteral("NAME")),
+                                                query.FieldAsDate(QStringLiteral("TIMESTAMP")),
+                                                query.FieldAsInteger(QStringLiteral("USER_ID")));
   }
 
   IDateRecordManagerPtr FDateManager;

@@ -4,6 +4,7 @@
 #include "components/EditLinks.h"
 #include "core/DialogTexts.h"
 #include "core/MainDataModule.h"
+#include "core/SaveScope.h"
 #include "foundation/StdTypedList.h"
 #include "platform/ui/Components.h"
 #include "platform/ui/DialogChrome.h"
@@ -142,8 +143,33 @@ void TLibraryDefinedDatesForm::SetCategory(const QString &locationId, int catego
   } else {
     FCategory = FCategoryManager->GetCategory(categoryId);
   }
-  NameEdit->setText(FCategory ? FCategory->GetName() : QString());
   FDateManager = TLibraryDateManagerFactory::CreateManager(Context().UserId);
+  // What the save replaces: the category's row and its ranges, those another workstation adds too.
+  const TBind category("Category", FCategoryId);
+  FRowsRead->SetSelects({{QStringLiteral("LIBRARY_DATE_CATEGORY"),
+                          QStringLiteral("select * from LIBRARY_DATE_CATEGORY where CATEGORY_ID = :Category"),
+                          {category}},
+                         {QStringLiteral("LIBRARY_DEFINED_DATE"),
+                          QStringLiteral("select * from LIBRARY_DEFINED_DATE where CATEGORY_ID = :Category"),
+                          {category}}});
+  showCategory();
+}
+
+void TLibraryDefinedDatesForm::SyncWithDb()
+{
+  // Read again (a save refused over another workstation's change): the category as stored; a new
+  // one keeps its name.
+  if (!FDateManager)
+    return;
+  if (const ILibraryDateCategoryPtr stored = FCategoryManager->GetCategory(FCategoryId))
+    FCategory = stored;
+  showCategory();
+}
+
+void TLibraryDefinedDatesForm::showCategory()
+{
+  FRowsRead->Read(GetSession());
+  NameEdit->setText(FCategory ? FCategory->GetName() : QString());
   FDates = FDateManager->LoadDates(FCategoryId);
   fillTree();
   StatusBar->SetSimpleText(QString());
@@ -231,9 +257,11 @@ void TLibraryDefinedDatesForm::SaveButtonClick()
   FCategory->SetName(NameEdit->text());
   // The category and its ranges are one unit: a failure keeps neither.
   if (!RunSave(
-          [this](TSaveScope &) {
-            FCategoryManager->WriteCategory(FCategory);
-            FDateManager->WriteDates(FCategoryId, FDates);
+          [this](TSaveScope &scope) {
+            FRowsRead->Write(scope, [this] {
+              FCategoryManager->WriteCategory(FCategory);
+              FDateManager->WriteDates(FCategoryId, FDates);
+            });
           },
           {}))
     return;

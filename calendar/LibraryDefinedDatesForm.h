@@ -5,6 +5,7 @@
 
 #include "calendar/LibraryDefinedDate.h"
 #include "core/QuarnellForm.h"
+#include "core/RowsRead.h"
 
 #include <QLineEdit>
 #include <memory>
@@ -31,6 +32,7 @@ public:
   // Loads the category of the location (-1: a new category, which takes its id now and is
   // written only by Save).
   void SetCategory(const QString &locationId, int categoryId);
+  void SyncWithDb() override;
   int CategoryId() const { return FCategoryId; }
   const ILibraryDateCategoryPtr &Category() const { return FCategory; }
   const IListPtr &Dates() const { return FDates; }
@@ -47,6 +49,8 @@ public:
   bool ValidateDates();
 
 private:
+  // Shows the category's name and its ranges as stored, and reads the rows its save replaces.
+  void showCategory();
   void fillTree();
   void updateButtons();
   void selectRow(int index);
@@ -57,6 +61,7 @@ private:
   ILibraryDateManagerPtr FDateManager;
   ILibraryDateCategoryPtr FCategory;
   IListPtr FDates;
+  TRowsRead *const FRowsRead = new TRowsRead(this);
   // The picker open on a cell.
   std::shared_ptr<TDateTimeEditLink> FDateLink;
 };

@@ -78,6 +78,35 @@ TScheduleInformation::TScheduleInformation(TOracleSession *session, const QStrin
   Load(query, command, arguments);
 }
 
+TScheduleInformation::TScheduleInformation(const std::vector<TScheduleInformation> &jobs,
+                                           const QString &command, const QString &arguments)
+{
+  // As the statement compares: a stored NULL equals no arguments given.
+  for (const TScheduleInformation &job : jobs)
+    if (arguments.isEmpty() || job.FCommandArguments == arguments) {
+      *this = job;
+      LookupArguments = arguments;
+      return;
+    }
+  LookupArguments = arguments;
+  setNew(command);
+}
+
+std::vector<TScheduleInformation> TScheduleInformation::JobsOf(TOracleSession *session,
+                                                               const QString &command)
+{
+  TSafeOracleQuery query;
+  UseSession(query, session);
+  SetStatement(query, lookupSql, {{"Command", command}});
+  std::vector<TScheduleInformation> jobs;
+  for (query.Execute(); !query.Eof(); query.Next()) {
+    TScheduleInformation job;
+    job.takeRow(query);
+    jobs.push_back(std::move(job));
+  }
+  return jobs;
+}
+
 void TScheduleInformation::Load(TSafeOracleQuery &query, const QString &command, const QString &arguments,
                                 const std::function<bool(const QString &)> &accepts)
 {
@@ -86,21 +115,30 @@ void TScheduleInformation::Load(TSafeOracleQuery &query, const QString &command,
   if (accepts)
     while (!query.Eof() && !accepts(query.FieldAsString("COMMAND_ARGUMENTS")))
       query.Next();
-  if (query.Eof()) {
-    FJobId = 0;
-    FCommand = command;
-    FNextRun = Date();
-    FInterval = 0;
-    FIntervalUnits = suHours;
-    FInclusionStartTime = 0;
-    FInclusionStopTime = 0;
-    FMonday = FTuesday = FWednesday = FThursday = FFriday = FSaturday = FSunday = false;
-    FTriesBeforeNotify = 5;
-    FEmailAddress.clear();
-    FCommandArguments.clear();
-    FDescription = QStringLiteral("Not Scheduled");
-    return;
-  }
+  if (query.Eof())
+    setNew(command);
+  else
+    takeRow(query);
+}
+
+void TScheduleInformation::setNew(const QString &command)
+{
+  FJobId = 0;
+  FCommand = command;
+  FNextRun = Date();
+  FInterval = 0;
+  FIntervalUnits = suHours;
+  FInclusionStartTime = 0;
+  FInclusionStopTime = 0;
+  FMonday = FTuesday = FWednesday = FThursday = FFriday = FSaturday = FSunday = false;
+  FTriesBeforeNotify = 5;
+  FEmailAddress.clear();
+  FCommandArguments.clear();
+  FDescription = QStringLiteral("Not Scheduled");
+}
+
+void TScheduleInformation::takeRow(const TOracleQuery &query)
+{
   FJobId = query.FieldAsInteger("JOB_ID");
   FCommand = query.FieldAsString("COMMAND");
   FNextRun = fromDate(query.FieldAsDate("NEXT_RUN"));

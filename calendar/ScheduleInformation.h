@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <functional>
+#include <vector>
 
 class TMessageString;
 class TOracleSession;
@@ -20,7 +21,16 @@ public:
   // Looks the job up on the session: its row when one has the command (and, when given, exactly
   // these arguments), else a new job with the defaults. Database errors pass to the caller.
   TScheduleInformation(TOracleSession *session, const QString &command, const QString &arguments);
+  // The same lookup among the jobs read already (JobsOf the command): many jobs of one command are
+  // looked up with one statement.
+  TScheduleInformation(const std::vector<TScheduleInformation> &jobs, const QString &command,
+                       const QString &arguments);
   virtual ~TScheduleInformation() = default;
+  TScheduleInformation(const TScheduleInformation &) = default;
+  TScheduleInformation &operator=(const TScheduleInformation &) = default;
+
+  // Every row of the command, in the order its lookup reads them.
+  static std::vector<TScheduleInformation> JobsOf(TOracleSession *session, const QString &command);
 
   // Deletes the job's rows (those with the lookup arguments, or every row of the command when there
   // are none) and commits.
@@ -78,6 +88,9 @@ protected:
             const std::function<bool(const QString &)> &accepts = {});
 
 private:
+  // The fields from the query's current row; a new job's defaults.
+  void takeRow(const class TOracleQuery &query);
+  void setNew(const QString &command);
   void buildDescription();
 
   int FJobId = 0;

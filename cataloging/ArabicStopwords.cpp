@@ -129,6 +129,5 @@ void TCatArabicStopwordsForm::SaveBtnClick()
         FRowsRead->Write(scope, [this] { TArabicStopWordsManager::SaveStopWords(GetSession(), FStopWords); });
       },
       {.Duplicate = GeneralMessage(&TGeneralDataModule::UniquenessConstraintMessage),
-       .OracleOther = GeneralMessage(&TGeneralDataModule::OracleErrorMessage),
        .Other = DbNotUpdatedText()});
 }

@@ -128,6 +128,15 @@ void TCollectionCodeGroupsForm::SyncWithDb()
     FAvailable = codes.GetNonMembers(FGroupId);
     FMembers->Clear();
   }
+  // What the save replaces: the group's row and its members, those another workstation adds too.
+  const TBind group("Group", FGroupId);
+  FRowsRead->SetSelects({{QStringLiteral("COLLECTION_CODE_GROUP"),
+                          QStringLiteral("select * from COLLECTION_CODE_GROUP where GROUP_ID = :Group"),
+                          {group}},
+                         {QStringLiteral("COLLECTION_CODE_GROUP_LINK"),
+                          QStringLiteral("select * from COLLECTION_CODE_GROUP_LINK where GROUP_ID = :Group"),
+                          {group}}});
+  FRowsRead->Read(GetSession());
   {
     const QSignalBlocker quiet(GroupNameEdit);
     GroupNameEdit->setText(name);
@@ -190,7 +199,10 @@ void TCollectionCodeGroupsForm::SaveBtnClick()
     }
   }
   const bool saved = RunSave(
-      [&](TSaveScope &) { groups.Save(*TCollectionCodeGroupFactory::Create(name, FGroupId), FMembers); },
+      [&](TSaveScope &scope) {
+        FRowsRead->Write(
+            scope, [&] { groups.Save(*TCollectionCodeGroupFactory::Create(name, FGroupId), FMembers); });
+      },
       texts, true);
   if (!saved)
     return;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/QuarnellForm.h"
+#include "core/RowsRead.h"
 #include "foundation/StdContainers.h"
 
 class QLabel;
@@ -53,4 +54,5 @@ private:
   int FGroupId = 0;
   // The group of a group node is gone: nothing can be stored.
   bool FGroupMissing = false;
+  TRowsRead *const FRowsRead = new TRowsRead(this);
 };

@@ -95,11 +95,12 @@ TRecordValidationRulesDlg::TRecordValidationRulesDlg(QWidget *owner)
       SaveBtn(ui::Button(this, "SaveBtn", QStringLiteral("Save"), ui::TButtonKind::Default,
                          [this] { SaveBtnClick(); })),
       CancelBtn(ui::Button(this, "CancelBtn", QStringLiteral("Cancel"), ui::TButtonKind::Cancel)),
-      HelpBtn(ui::Button(this, "HelpBtn", QStringLiteral("Help"), ui::TButtonKind::Default,
-                         [this] { ui::ShowHelpContextPopup(ui::HelpContext(HelpBtn)); })),
+      HelpBtn(ui::Named(new TButton(QStringLiteral("Help"), this), "HelpBtn")),
       StatusBar(ui::Named(new TStatusBar(this), "StatusBar"))
 {
   SetName(QStringLiteral("RecordValidationRulesDlg"));
+  // Help only shows the topic: Enter saves.
+  HelpBtn->SetOnClick([this] { ui::ShowHelpContextPopup(ui::HelpContext(HelpBtn)); });
   SetCaption(QStringLiteral("Record Validation Rules"));
   ValidationRulesGrid->setObjectName(QStringLiteral("ValidationRulesGrid"));
   ValidationRulesGrid->SetMultiSelect(false);

@@ -300,7 +300,6 @@ void TCatStopwordsDlg::SaveBtnClick()
         ReplaceStopwords(authority, 1);
       },
       {.Duplicate = GeneralMessage(&TGeneralDataModule::UniquenessConstraintMessage),
-       .OracleOther = GeneralMessage(&TGeneralDataModule::OracleErrorMessage),
        .Other = DbNotUpdatedText()});
   if (saved)
     SetModalResult(mrOk);

@@ -77,8 +77,9 @@ TCircBlockCodesDlg::TCircBlockCodesDlg(QWidget *owner)
     else
       row.Fields.insert(descriptionField, text);
   };
+  // A refused delete is undone alone, as every statement in savepoint mode: the rows removed
+  // before it stay removed until Save or Cancel.
   BlockCodes->CanDelete = [this](int row) { return isUserDefined(BlockCodes->Row(row)); };
-  BlockCodes->DeleteFailureUndoesAll = true;
   BlockCodeTree->OnExit = [this] {
     if (BlockCodeTree->IsEditing())
       BlockCodeTree->EndEditNode();

@@ -7,6 +7,7 @@
 #include "core/MainWindowServices.h"
 #include "core/MemberLists.h"
 #include "core/NodeKeys.h"
+#include "core/SaveScope.h"
 #include "foundation/StdTypedList.h"
 #include "foundation/Translator.h"
 #include "platform/rtl/Beep.h"
@@ -121,6 +122,19 @@ void TCircItemClassGroupsDlg::SyncWithDb()
     }
   }
   FAvailable = itemClasses->GetUngroupedItemClasses(FInstitutionId);
+  // What the save writes: the group's row and the group of its members and of the institution's
+  // ungrouped classes; a class another workstation moved since is a change.
+  const TBind group("Group", FGroupId);
+  FRowsRead->SetSelects(
+      {{QStringLiteral("ITEM_CLASS_GROUP"),
+        QStringLiteral("select * from ITEM_CLASS_GROUP where GROUP_ID = :Group"),
+        {group}},
+       {QStringLiteral("ITEM_CLASS"),
+        QStringLiteral(
+            "select ITEM_CLASS_ID, GROUP_ID from ITEM_CLASS where GROUP_ID = :Group or (GROUP_ID is "
+            "null and INSTITUTION_ID = :Institution)"),
+        {group, TBind("Institution", FInstitutionId)}}});
+  FRowsRead->Read(GetSession());
   {
     const QSignalBlocker quiet(GroupNameEdit);
     GroupNameEdit->setText(FOldName);
@@ -187,10 +201,10 @@ void TCircItemClassGroupsDlg::SaveGroup()
     }
   }
   const bool saved = RunSave(
-      [&](TSaveScope &) {
+      [&](TSaveScope &scope) {
         const IItemClassGroupPtr group = TItemClassGroupFactory::Create(
             name, FGroupId, FInstitutionId, QDateTime::currentDateTime(), Context().UserId);
-        FManager.Save(*group, FMembers);
+        FRowsRead->Write(scope, [&] { FManager.Save(*group, FMembers); });
       },
       texts, true);
   if (!saved)

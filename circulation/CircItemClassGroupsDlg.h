@@ -4,6 +4,7 @@
 
 #include "circulation/ItemClassGroup.h"
 #include "core/QuarnellForm.h"
+#include "core/RowsRead.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -59,6 +60,7 @@ private:
   void updateTree();
 
   TItemClassGroupManager FManager;
+  TRowsRead *const FRowsRead = new TRowsRead(this);
   IListPtr FMembers;
   IListPtr FAvailable;
   int FInstitutionId = 0;

@@ -281,13 +281,13 @@ TCircLocUserMatrixDlg::TCircLocUserMatrixDlg(QWidget *owner) : TQuarnellForm(own
   };
   QGroupBox *expiration =
       dateGroup(QStringLiteral("Patron Expiration"), "PatronExpirationGroupBox", "PeriodRadioButton",
-                "ExpirationPeriodEdit", QStringLiteral("0001"), "ExpirationPeriodTypeComboBox",
+                "ExpirationPeriodEdit", QStringLiteral("1"), "ExpirationPeriodTypeComboBox",
                 "FixedDateRadioButton", "ExpirationDateTimePicker", "ExpirationTimeCheckBox",
                 "ExpirationTimePicker", PeriodRadioButton, ExpirationPeriodEdit, ExpirationPeriodTypeComboBox,
                 FixedDateRadioButton, ExpirationDateTimePicker, ExpirationTimeCheckBox, ExpirationTimePicker);
   QGroupBox *deletion = dateGroup(
       QStringLiteral("Patron Delete"), "PatronDeleteGroupBox", "PeriodDeleteRadioButton",
-      "DeleteRecordPeriodEdit", QStringLiteral("0005"), "DeleteRecordPeriodTypeComboBox",
+      "DeleteRecordPeriodEdit", QStringLiteral("5"), "DeleteRecordPeriodTypeComboBox",
       "FixedDateDeleteRadioButton", "DeleteDateTimePicker", "DeleteTimeCheckBox", "DeleteTimePicker",
       PeriodDeleteRadioButton, DeleteRecordPeriodEdit, DeleteRecordPeriodTypeComboBox,
       FixedDateDeleteRadioButton, DeleteDateTimePicker, DeleteTimeCheckBox, DeleteTimePicker);
@@ -295,7 +295,7 @@ TCircLocUserMatrixDlg::TCircLocUserMatrixDlg(QWidget *owner) : TQuarnellForm(own
   // Kept with the row, not shown.
   AccountStatementPeriodLabel =
       ui::Named(new QLabel(QStringLiteral("Account Statement Period"), p), "AccountStatementPeriodLabel");
-  AccountStatementPeriodEdit = ui::DigitsEdit(p, "AccountStatementPeriodEdit", 4, QStringLiteral("0000"));
+  AccountStatementPeriodEdit = ui::DigitsEdit(p, "AccountStatementPeriodEdit", 4, QStringLiteral("0"));
   AccountStatementPeriodTypeComboBox = periodTypes(p, "AccountStatementPeriodTypeComboBox");
   for (QWidget *hidden : {static_cast<QWidget *>(AccountStatementPeriodLabel),
                           static_cast<QWidget *>(AccountStatementPeriodEdit),
@@ -375,12 +375,11 @@ void TCircLocUserMatrixDlg::showValues(const TLocationPatronValues &v)
   setIndex(HoldWhenItemAtLogonLocationComboBox, v.HoldAvailableCurrent);
   setIndex(HoldWhenItemAtAnotherLogonLocationComboBox, v.HoldAvailableOther);
   setIndex(RequestBibsWithNoItemsDruxComboBox, v.HoldNoItems);
-  ExpirationPeriodEdit->setText(QStringLiteral("%1").arg(v.ExpirationPeriod, 4, 10, QLatin1Char('0')));
+  ExpirationPeriodEdit->setText(QString::number(v.ExpirationPeriod));
   setIndex(ExpirationPeriodTypeComboBox, v.ExpirationPeriodType - 1);
-  DeleteRecordPeriodEdit->setText(QStringLiteral("%1").arg(v.DeletePeriod, 4, 10, QLatin1Char('0')));
+  DeleteRecordPeriodEdit->setText(QString::number(v.DeletePeriod));
   setIndex(DeleteRecordPeriodTypeComboBox, v.DeletePeriodType - 1);
-  AccountStatementPeriodEdit->setText(
-      QStringLiteral("%1").arg(v.AccountStatementPeriod, 4, 10, QLatin1Char('0')));
+  AccountStatementPeriodEdit->setText(QString::number(v.AccountStatementPeriod));
   setIndex(AccountStatementPeriodTypeComboBox, v.AccountStatementPeriodType - 1);
 
   const auto showDate = [](const QDateTime &date, double periodTime, QRadioButton *period,

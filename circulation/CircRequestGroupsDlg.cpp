@@ -16,6 +16,7 @@
 #include "platform/ui/Interaction.h"
 #include "platform/ui/TextLimit.h"
 #include "platform/ui/TreeView.h"
+#include "platform/ui/WholeNumberKeys.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -93,6 +94,7 @@ TCircRequestGroupsDlg::TCircRequestGroupsDlg(QWidget *owner)
   RequestGroupCodeEdit->setValidator(
       new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), RequestGroupCodeEdit));
   LimitText(RequestGroupCodeEdit, {5, TLengthUnit::Characters});
+  ui::RefuseFractions(RequestGroupCodeEdit);
   LocationUpBtn->setToolTip(QStringLiteral("Move Selected Tag Up"));
   LocationDownBtn->setToolTip(QStringLiteral("Move Selected Tag Down"));
   AddLocationsBtn->SetOnClick([this] { AddLocationsBtnClick(); });
@@ -333,42 +335,23 @@ void TCircRequestGroupsDlg::SaveBtnClick()
   const QString name = RequestGroupNameEdit->text();
   const int code = FCode;
   const TDialogErrorTexts texts{.Other = DbNotUpdatedText(), .Kind = mtWarning};
+  // The checks run in the save's unit: a group another workstation stored since under the code or
+  // the name is found, and nothing is written.
   QString refusal;
-  try {
-    const auto found = [this](const QStringList &lines, std::initializer_list<TBind> binds) {
-      setLines(*Query, lines, binds);
-      Query->Execute();
-      return !Query->Eof();
-    };
-    const auto foundGroup = [this] {
-      return Query->FieldAsString(QStringLiteral("NAME")) + QStringLiteral(" - ") +
-             Query->FieldAsString(QStringLiteral("GROUP_ID")) + QStringLiteral(".");
-    };
-    if ((FAdding || name != FLoadedName) &&
-        found({QStringLiteral("select group_id, name from request_group where "),
-               QStringLiteral("name = :GroupName")},
-              {{"GroupName", name}}))
-      refusal = QStringLiteral("A request group with this name already exists: ") + foundGroup();
-    else if (code != FLoadedCode && found({QStringLiteral("select group_id, name from request_group where "),
-                                           QStringLiteral("group_id = :GroupId")},
-                                          {{"GroupId", code}}))
-      refusal = QStringLiteral("A request group with this code already exists: ") + foundGroup();
-    else if (code != FLoadedCode && found({QStringLiteral("select request_group from hlrcdetl where "),
-                                           QStringLiteral("request_group = :GroupId")},
-                                          {{"GroupId", FLoadedCode}}))
-      refusal = QStringLiteral("Request group code ") + QString::number(FLoadedCode) +
-                QStringLiteral(" is in use and cannot be ") + QStringLiteral("modified.");
-  } catch (const std::exception &error) {
-    SaveFailed(error, texts, true);
-    return;
-  }
+  const bool saved = RunSave(
+      [&](TSaveScope &scope) {
+        FRowsRead->Write(scope, [&] {
+          refusal = refusalOf(name, code);
+          if (refusal.isEmpty())
+            write(name, code);
+        });
+      },
+      texts, true);
   if (!refusal.isEmpty()) {
     Beep();
     MessageDlg(refusal, mtError, mbOK, 0);
     return;
   }
-  const bool saved =
-      RunSave([&](TSaveScope &scope) { FRowsRead->Write(scope, [&] { write(name, code); }); }, texts, true);
   if (!saved)
     return;
   updateTree(name);
@@ -376,6 +359,40 @@ void TCircRequestGroupsDlg::SaveBtnClick()
   FLoadedName = name;
   FAdding = false;
   SetModalResult(mrOk);
+}
+
+QString TCircRequestGroupsDlg::refusalOf(const QString &name, int code)
+{
+  const auto found = [this](const QStringList &lines, std::initializer_list<TBind> binds) {
+    setLines(*Query, lines, binds);
+    Query->Execute();
+    return !Query->Eof();
+  };
+  const auto foundGroup = [this] {
+    return Query->FieldAsString(QStringLiteral("NAME")) + QStringLiteral(" - ") +
+           Query->FieldAsString(QStringLiteral("GROUP_ID")) + QStringLiteral(".");
+  };
+  if ((FAdding || name != FLoadedName) &&
+      found({QStringLiteral("select group_id, name from request_group where "),
+             QStringLiteral("name = :GroupName")},
+            {{"GroupName", name}}))
+    return QStringLiteral("A request group with this name already exists: ") + foundGroup();
+  // A new group's code counts as changed: another workstation may have added a group under it.
+  if ((FAdding || code != FLoadedCode) &&
+      found({QStringLiteral("select group_id, name from request_group where "),
+             QStringLiteral("group_id = :GroupId")},
+            {{"GroupId", code}}))
+    return QStringLiteral("A request group with this code already exists: ") + foundGroup();
+  if (code != FLoadedCode && (found({QStringLiteral("select request_group from hlrcdetl where "),
+                                     QStringLiteral("request_group = :GroupId")},
+                                    {{"GroupId", FLoadedCode}}) ||
+                              // A location's default request group keeps its code too.
+                              found({QStringLiteral("select location_id from location_values where "),
+                                     QStringLiteral("default_request_group_id = :GroupId")},
+                                    {{"GroupId", FLoadedCode}})))
+    return QStringLiteral("Request group code ") + QString::number(FLoadedCode) +
+           QStringLiteral(" is in use and cannot be ") + QStringLiteral("modified.");
+  return {};
 }
 
 void TCircRequestGroupsDlg::write(const QString &name, int code)

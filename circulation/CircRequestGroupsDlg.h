@@ -69,6 +69,9 @@ private:
   void codeChanged();
   void updateTree(const QString &name);
   // Replaces the group loaded (FLoadedCode) and its links by the name, the code and the members shown.
+  // Why the save of the group under the name and code is refused (another group has them, or the
+  // old code is in use); empty when it is not.
+  QString refusalOf(const QString &name, int code);
   void write(const QString &name, int code);
 
   std::vector<TInstitutionLocation> FMembers;

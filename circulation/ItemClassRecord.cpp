@@ -2,6 +2,8 @@
 
 #include "core/DialogTexts.h"
 #include "core/QueryHelpers.h"
+#include "core/SaveScope.h"
+#include "platform/oracle/OracleError.h"
 #include "platform/rtl/Beep.h"
 #include "platform/ui/Interaction.h"
 
@@ -77,8 +79,24 @@ void TItemClassRecordManager::Insert(int index, const TItemClassDbRecord &record
   FRecords.insert(FRecords.begin() + std::clamp(index, 0, Count()), record);
 }
 
+void TItemClassRecordManager::refuseWhileLocationsName(int itemClassId)
+{
+  // A location's default item classes keep 0 for none, so they carry no key: a location that names
+  // the class refuses its delete or a new code as a key does.
+  SetStatement(FQuery,
+               QStringLiteral("select count(*) from LOCATION_VALUES where DEFAULT_ITEM_CLASS = :ItemClass or "
+                              "DEFAULT_RESERVE_ITEM_CLASS = :ItemClass"),
+               {{"ItemClass", itemClassId}});
+  FQuery.Execute();
+  if (FQuery.FieldAsInteger(0) > 0)
+    throw EOracleError(OracleCode::ChildRecordFound,
+                       QStringLiteral("ORA-02292: integrity constraint (DBADMIN.LOCATION_VALUES) violated - "
+                                      "child record found"));
+}
+
 void TItemClassRecordManager::DeleteStored(const TItemClassDbRecord &record)
 {
+  refuseWhileLocationsName(record.OldItemClassId);
   SetStatement(FQuery, QStringLiteral("Delete from ITEM_CLASS where ITEM_CLASS_ID = :ItemClass"),
                {{"ItemClass", record.OldItemClassId}});
   FQuery.Execute();
@@ -110,6 +128,9 @@ bool TItemClassRecordManager::CheckDuplicates()
 
 void TItemClassRecordManager::Write(int userId)
 {
+  for (const TItemClassDbRecord &entry : FRecords)
+    if (!entry.IsNew && entry.ItemClassId != entry.OldItemClassId)
+      refuseWhileLocationsName(entry.OldItemClassId);
   FQuery.Clear();
   FQuery.SQL().Add(QStringLiteral(
       "begin update ITEM_CLASS set NAME = :ItemClassName,  Item_Class_Id = :ItemClassId,  CLASS_TYPE = "

@@ -62,6 +62,9 @@ public:
   void Write(int userId);
 
 private:
+  // Raises ORA-02292 while a location names the class as a default.
+  void refuseWhileLocationsName(int itemClassId);
+
   TSafeOracleQuery FQuery;
   int FInstitutionId;
   int FModifiedBy = -1;

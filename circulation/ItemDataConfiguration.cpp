@@ -152,6 +152,12 @@ void TItemDataConfigurationForm::SetLocationId(int locationId)
   FLocationId = locationId;
   FManager = TItemDataManagerFactory::CreateManager(locationId);
   FRules = FManager->GetRules();
+  // What the save replaces: the location's pairs, those another workstation adds too.
+  FRowsRead->SetSelects(
+      {{QStringLiteral("ALLOW_LOCATION_ITEM_SETTING"),
+        QStringLiteral("select * from ALLOW_LOCATION_ITEM_SETTING where LOCATION_ID = :Location"),
+        {TBind("Location", locationId)}}});
+  FRowsRead->Read(GetSession());
   fillTree();
 }
 
@@ -217,7 +223,7 @@ void TItemDataConfigurationForm::SaveBtnClick()
         TStringTranslator::ShowDialogMessage(this, DuplicateItemRule, mtWarning, mbOK, 0);
         return;
       }
-  if (RunSave([this](TSaveScope &) { FManager->SaveRules(FRules); },
+  if (RunSave([this](TSaveScope &scope) { FRowsRead->Write(scope, [this] { FManager->SaveRules(FRules); }); },
               {.Other = DbNotUpdatedText(), .Kind = mtWarning}, true))
     SetModalResult(mrOk);
 }

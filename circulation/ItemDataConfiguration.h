@@ -5,6 +5,7 @@
 
 #include "circulation/ItemDataRule.h"
 #include "core/ApplyToDialog.h"
+#include "core/RowsRead.h"
 #include "platform/ui/EditLink.h"
 
 #include <QString>
@@ -59,6 +60,7 @@ private:
   int FLocationId = -1;
   IItemDataManagerPtr FManager;
   IListPtr FRules;
+  TRowsRead *const FRowsRead = new TRowsRead(this);
   // The rules in tree order: row i shows rule i.
   std::vector<IItemDataRulePtr> FRows;
   std::vector<std::pair<int, QString>> FItemClasses;     // id, name

@@ -7,6 +7,7 @@
 #include "core/ParameterFlags.h"
 #include "foundation/StrWiz.h"
 #include "foundation/Translator.h"
+#include "platform/oracle/DiskErrors.h"
 #include "platform/oracle/OracleError.h"
 #include "platform/oracle/Query.h"
 #include "platform/oracle/Session.h"
@@ -182,13 +183,13 @@ TCPMainFormDlg::TCPMainFormDlg(QWidget *owner) : TForm(owner)
   SetHelpContext(1607);
 
   MainMenu = ui::Named(new QMenuBar(this), "MainMenu");
-  ConnectMenu = ui::Named(MainMenu->addMenu(QStringLiteral("Connect")), "Connect1");
-  SourceConnect = ui::Named(ConnectMenu->addAction(QStringLiteral("Source")), "SourceConnect");
-  TargetConnect = ui::Named(ConnectMenu->addAction(QStringLiteral("Target")), "TargetConnect");
+  ConnectMenu = ui::Named(MainMenu->addMenu(QStringLiteral("&Connect")), "Connect1");
+  SourceConnect = ui::Named(ConnectMenu->addAction(QStringLiteral("&Source")), "SourceConnect");
+  TargetConnect = ui::Named(ConnectMenu->addAction(QStringLiteral("&Target")), "TargetConnect");
   ui::OnEvent(SourceConnect, &QAction::triggered, this, [this] { SourceConnectClick(); });
   ui::OnEvent(TargetConnect, &QAction::triggered, this, [this] { TargetConnectClick(); });
-  DataLoadMenu = ui::Named(MainMenu->addMenu(QStringLiteral("Data Load?")), "DataLoad1");
-  DataLoad = ui::Named(DataLoadMenu->addAction(QStringLiteral("Migrate data load parameters")), "DataLoad");
+  DataLoadMenu = ui::Named(MainMenu->addMenu(QStringLiteral("&Data Load?")), "DataLoad1");
+  DataLoad = ui::Named(DataLoadMenu->addAction(QStringLiteral("&Migrate data load parameters")), "DataLoad");
   DataLoad->setCheckable(true);
   ui::OnEvent(DataLoad, &QAction::triggered, this, [this] { DataLoadClick(); });
 
@@ -687,7 +688,8 @@ void TCPMainFormDlg::RunCopy()
     MessageDlg(QStringLiteral("Parameters not copied."), mtInformation, mbOK, 0);
     return;
   }
-  showCount(TickedCount());
+  // Counted down by the copies that count, so that it ends at 0 whatever the nodes ticked.
+  showCount(countedCopies());
   CopyProgress->setMinimum(0);
   CopyProgress->setValue(0);
   const TDateTime started = Now();
@@ -699,8 +701,11 @@ void TCPMainFormDlg::RunCopy()
       copyAll();
     } catch (const std::exception &error) {
       Report.Restart();
+      // A commit that may come back from the log after a crash may have copied everything.
+      const auto *oracleError = dynamic_cast<const EOracleError *>(&error);
+      const bool mayBeStored = oracleError && oracleError->ErrorCode() == oracle::CommitMayBeStoredCode;
       LogCriticalError(QStringLiteral("Fatal error occurred. Reason: ") + reasonOf(error) +
-                       QStringLiteral(". No parameters were copied."));
+                       (mayBeStored ? QStringLiteral(".") : QStringLiteral(". No parameters were copied.")));
       undoRun();
     }
   }
@@ -769,10 +774,19 @@ void TCPMainFormDlg::undoRun()
   // A lost connection took the run's work with it; a new log-on follows.
   if (targetSession().CheckConnection(false) != ccOK)
     return;
-  // Rolled back before the triggers go on again: where switching one commits, nothing of the run
-  // may be pending then.
-  targetSession().Rollback();
-  switchTriggers(true, FTriggersOff);
+  try {
+    // Rolled back before the triggers go on again: where switching one commits, nothing of the run
+    // may be pending then.
+    targetSession().Rollback();
+    switchTriggers(true, FTriggersOff);
+  } catch (const std::exception &error) {
+    // Nothing of the run may stay pending on the target, holding its write lock against every
+    // other workstation: the session ends, and its uncommitted work with it.
+    targetSession().LogOff();
+    LogCriticalError(QStringLiteral("The copy could not be undone. Reason: ") + reasonOf(error) +
+                     QStringLiteral(". The session on the target database was ended, which undid the work "
+                                    "of the copy."));
+  }
 }
 
 bool TCPMainFormDlg::applies(TCPEdition when) const
@@ -790,17 +804,34 @@ bool TCPMainFormDlg::applies(TCPEdition when) const
   return false;
 }
 
-void TCPMainFormDlg::copySection(const TCPSection &section)
+std::vector<const TCPCopy *> TCPMainFormDlg::copiesOf(const TCPSection &section) const
 {
-  Report.AddHeading(section.Heading);
+  std::vector<const TCPCopy *> copies;
   for (const TCPSectionNode &entry : section.Nodes) {
     const TTreeNode *node = ParameterNode(entry.Key);
     if (!IsTicked(node) || !applies(entry.When))
       continue;
     const auto *ownCopies = std::any_cast<std::vector<TCPCopy>>(&node->Data());
     for (const TCPCopy &copy : entry.Copies.empty() && ownCopies ? *ownCopies : entry.Copies)
-      copyOne(copy);
+      copies.push_back(&copy);
   }
+  return copies;
+}
+
+int TCPMainFormDlg::countedCopies() const
+{
+  int count = 0;
+  for (const TCPSection &section : CopySections())
+    for (const TCPCopy *copy : copiesOf(section))
+      count += copy->Counts ? 1 : 0;
+  return count;
+}
+
+void TCPMainFormDlg::copySection(const TCPSection &section)
+{
+  Report.AddHeading(section.Heading);
+  for (const TCPCopy *copy : copiesOf(section))
+    copyOne(*copy);
 }
 
 void TCPMainFormDlg::copyOne(const TCPCopy &copy)

@@ -188,6 +188,10 @@ private:
   bool readRelease(TOracleSession &session, QString &release, QString &failure);
   void connectSession(bool source);
   void copyAll();
+  // The copies a run makes of the section's ticked nodes, in their order.
+  std::vector<const TCPCopy *> copiesOf(const TCPSection &section) const;
+  // The copies of a run that count down the parameters left.
+  int countedCopies() const;
   void copySection(const TCPSection &section);
   void copyOne(const TCPCopy &copy);
   bool applies(TCPEdition when) const;

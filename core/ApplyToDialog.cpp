@@ -1,5 +1,7 @@
 #include "core/ApplyToDialog.h"
 
+#include "core/RowsRead.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -61,10 +63,18 @@ void TApplyToDialog::UpdateOK()
     OKBtn->setEnabled(FReady());
 }
 
-bool TApplyToDialog::ApplyInOneUnit(const std::function<void()> &apply, const TDialogErrorTexts &texts,
-                                    bool beep)
+void TApplyToDialog::WriteTargets(TSaveScope &scope, bool own, const std::function<void()> &write)
 {
-  const bool applied = RunSave([&](TSaveScope &) { apply(); }, texts, beep);
+  if (own && FOpenerRead)
+    FOpenerRead->Write(scope, write);
+  else
+    write();
+}
+
+bool TApplyToDialog::ApplyInOneUnit(const std::function<void()> &apply, const TDialogErrorTexts &texts,
+                                    bool beep, bool own)
+{
+  const bool applied = RunSave([&](TSaveScope &scope) { WriteTargets(scope, own, apply); }, texts, beep);
   SetModalResult(applied ? mrOk : mrNone);
   return applied;
 }

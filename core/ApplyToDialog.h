@@ -13,6 +13,8 @@
 #include <vector>
 
 class QLabel;
+class TRowsRead;
+class TSaveScope;
 
 class TApplyToDialog : public TQuarnellForm {
   Q_OBJECT
@@ -20,6 +22,10 @@ class TApplyToDialog : public TQuarnellForm {
 public:
   TButton *const OKBtn;
   TButton *const CancelBtn;
+
+  // The rows its opener read of the record it applies from (a route, a cell), when that record may
+  // be among the targets: the opener's save writes them back later.
+  void SetOpenerRowsRead(TRowsRead *read) { FOpenerRead = read; }
 
 protected:
   // OK is of the kind given: Ok closes the dialog unless the apply keeps it open, Default leaves
@@ -56,9 +62,16 @@ protected:
 
   // Applies in one unit: every target is written, or none. A failure is undone and told, and
   // keeps the dialog open; a success closes it with mrOk.
-  bool ApplyInOneUnit(const std::function<void()> &apply, const TDialogErrorTexts &texts, bool beep = true);
+  // `own`: the opener's own record is among the targets.
+  bool ApplyInOneUnit(const std::function<void()> &apply, const TDialogErrorTexts &texts, bool beep = true,
+                      bool own = false);
+  // Runs `write` in the scope; when it writes the opener's own record (`own`) the opener's rows
+  // read are compared first, as its save compares them, and what was written counts as read by
+  // the opener once the scope commits: its next save is no change of another workstation.
+  void WriteTargets(TSaveScope &scope, bool own, const std::function<void()> &write);
 
 private:
   std::vector<std::pair<QLabel *, QWidget *>> FTargets;
   std::function<bool()> FReady;
+  TRowsRead *FOpenerRead = nullptr;
 };

@@ -4,6 +4,7 @@
 #include "foundation/Translator.h"
 #include "core/QuarnellForm.h"
 
+#include <QTabWidget>
 #include <QTableView>
 
 TForm *CreateDialog(QWidget *owner, TOracleSession *session, const TFormClass &formClass,
@@ -33,6 +34,12 @@ TForm *CreateDialog(QWidget *owner, TOracleSession *session, const TFormClass &f
     } else if (auto *cell = qobject_cast<TSelvarCell *>(component)) {
       cell->SetFont(font);
     }
+  }
+  // Every page of a page control is reachable at a glance: its tab shows whole where the dialog
+  // has room, shortened where it has not, never behind scroll arrows.
+  for (QTabWidget *tabs : form->findChildren<QTabWidget *>()) {
+    tabs->setUsesScrollButtons(false);
+    tabs->setElideMode(Qt::ElideRight);
   }
   TFormTranslator translator(form);
   translator.TranslateForm();

@@ -5,6 +5,7 @@
 #include "core/ColumnWidths.h"
 #include "core/DialogTexts.h"
 #include "core/MainDataModule.h"
+#include "core/NumberScale.h"
 #include "core/QueryHelpers.h"
 #include "core/SaveFieldError.h"
 #include "platform/ui/Interaction.h"
@@ -90,6 +91,10 @@ public:
     const QString text = Edit()->text();
     if (!FPane.Fits(FColumn, text)) {
       MessageDlg(FPane.Columns()[size_t(FColumn)].TooLong, mtWarning, mbOK, 0);
+      return false;
+    }
+    if (const QString refusal = FPane.DecimalsRefusal(FColumn, text); !refusal.isEmpty()) {
+      MessageDlg(refusal, mtWarning, mbOK, 0);
       return false;
     }
     if (FPane.AcceptsText && !FPane.AcceptsText(FRow, FColumn, text))
@@ -331,14 +336,18 @@ void TListPane::takeColumnWidths()
   const QString table = Table.isEmpty() && FSource ? FSource->Table() : Table;
   if (table.isEmpty())
     return;
-  for (TListColumn &column : FColumns)
-    if (column.Kind == TListColumnKind::Text && column.MaxLength == 0 &&
-        !OwnLengthChecks.contains(column.Field))
-      if (const std::optional<TTextWidth> width = ColumnTextWidth(
-              FForm.GetSession(), table, column.Column.isEmpty() ? column.Field : column.Column)) {
+  for (TListColumn &column : FColumns) {
+    if (column.Kind != TListColumnKind::Text)
+      continue;
+    const QString stored = column.Column.isEmpty() ? column.Field : column.Column;
+    if (column.MaxLength == 0 && !OwnLengthChecks.contains(column.Field))
+      if (const std::optional<TTextWidth> width = ColumnTextWidth(FForm.GetSession(), table, stored)) {
         column.MaxLength = width->Length;
         column.LengthUnit = width->Unit;
       }
+    if (column.Scale < 0)
+      column.Scale = ColumnScale(FForm.GetSession(), table, stored).value_or(-1);
+  }
 }
 
 void TListPane::Load()
@@ -380,10 +389,26 @@ bool TListPane::Fits(int column, const QString &text) const
   return LengthIn(text, limit.LengthUnit) <= limit.MaxLength;
 }
 
+QString TListPane::DecimalsRefusal(int column, const QString &text) const
+{
+  if (column < 0 || size_t(column) >= FColumns.size() ||
+      !HasMoreDecimals(text, FColumns[size_t(column)].Scale))
+    return {};
+  return TooManyDecimalsText(FColumns[size_t(column)].Caption, FColumns[size_t(column)].Scale);
+}
+
 void TListPane::SetCell(int row, int column, const QString &text)
 {
   if (row < 0 || (row >= RowCount() && !isSpare(row)) || column < 0 || size_t(column) >= FColumns.size())
     return;
+  if (const QString refusal = DecimalsRefusal(column, text); !refusal.isEmpty()) {
+    // Refused as typed: the database would store the number rounded.
+    MessageDlg(refusal, mtWarning, mbOK, 0);
+    EditCell(row, column);
+    if (const auto link = std::dynamic_pointer_cast<TStringEditLink>(Grid->EditLink()))
+      link->Edit()->setText(text);
+    return;
+  }
   if (!Fits(column, text) && FColumns[size_t(column)].TooLong.isEmpty()) {
     // Cut at the width, as the editor stops there.
     QString fitting = text;

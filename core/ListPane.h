@@ -15,7 +15,8 @@
 //   choice of fixed texts, or a date edited with a date picker. A text column's maximum length (in
 //   characters or in UTF-8 bytes) is its own, or the width of its field's column in the pane's table:
 //   the editor stops at it. A column with a warning of its own refuses a longer text as typed instead:
-//   its warning is shown and the editor opens again with the text.
+//   its warning is shown and the editor opens again with the text. A number with more decimals than
+//   its field's column keeps is refused as typed in the same way, as the database would round it.
 // - Required columns may not be blank and unique ones hold no two rows alike (trimmed, in any
 //   case); cells a predicate names are painted red.
 #pragma once
@@ -55,6 +56,10 @@ struct TListColumn {
   QString Column = {};
   // The texts a Choice column offers.
   QStringList Choices = {};
+  // The decimals a number typed into the column may carry; -1: those its field's column in the
+  // pane's Table keeps, when that is a number column, else any. A number with more is refused as
+  // typed with a message naming the column, and the editor opens again with it.
+  int Scale = -1;
 };
 
 // One row of a list: its fields by upper-case name, and whether it was added or edited since the
@@ -242,6 +247,9 @@ public:
   void SetCell(int row, int column, const QString &text);
   // Whether the text fits the column's maximum length.
   bool Fits(int column, const QString &text) const;
+  // The message refusing the text typed into the column: a number with more decimals than the
+  // column keeps; empty for a text the column takes.
+  QString DecimalsRefusal(int column, const QString &text) const;
 
   void AddRow();
   // A failed delete is told with `errors`.

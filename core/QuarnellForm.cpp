@@ -269,7 +269,8 @@ void TQuarnellForm::HandleConstraintError(const EOracleError &error)
 
 void TQuarnellForm::HandleOracleError(const Exception &error)
 {
-  MessageDlg(error.Message(), mtError, mbOK, 0);
+  // A database error in the shared form, as a failed save tells it; another error by its message.
+  MessageDlg(DialogErrorText(error, StatementTexts), mtError, mbOK, 0);
   RollbackToStatementSavepoint();
 }
 

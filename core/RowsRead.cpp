@@ -2,6 +2,7 @@
 
 #include "core/SafeOracleQuery.h"
 #include "core/SaveScope.h"
+#include "platform/oracle/Session.h"
 
 #include <algorithm>
 
@@ -111,6 +112,9 @@ bool TRowsRead::ChangedSinceRead(TOracleSession *session) const
 
 void TRowsRead::Write(TSaveScope &scope, const std::function<void()> &write)
 {
+  // The write lock first: no other workstation stores between the comparison and the write.
+  if (!scope.Session()->InTransaction())
+    scope.Session()->Savepoint(QStringLiteral("ROWS_READ"));
   if (ChangedSinceRead(scope.Session()))
     throw EChangedElsewhere();
   write();

@@ -1,9 +1,12 @@
 #include "core/SaveScope.h"
 
+#include "core/DialogTexts.h"
+#include "core/QueryHelpers.h"
 #include "core/SafeOracleQuery.h"
 #include "core/SaveFieldError.h"
 #include "platform/oracle/DiskErrors.h"
 #include "platform/oracle/OracleError.h"
+#include "platform/oracle/Query.h"
 #include "platform/oracle/Session.h"
 #include "platform/rtl/Beep.h"
 
@@ -54,9 +57,71 @@ int OracleErrorCode(const std::exception &error)
 
 EChangedElsewhere::EChangedElsewhere() : Exception(Text) {}
 
-ESaveFieldError::ESaveFieldError(const EOracleError &error, const QString &where)
-    : EOracleError(error.ErrorCode(), error.Message(), error.ErrorPosition()), FWhere(where)
+ESaveFieldError::ESaveFieldError(const EOracleError &error, const QString &where, const QString &fault)
+    : EOracleError(error.ErrorCode(), error.Message(), error.ErrorPosition()), FWhere(where), FFault(fault)
 {}
+
+std::optional<ESaveFieldError> LocateMissingParent(TOracleSession *session, const std::exception &error)
+{
+  const auto *oracleError = dynamic_cast<const EOracleError *>(&error);
+  if (!oracleError || oracleError->ErrorCode() != OracleCode::ParentKeyNotFound ||
+      dynamic_cast<const ESaveFieldError *>(&error) || !session->Connected())
+    return std::nullopt;
+  // "integrity constraint (DBADMIN.FK2_LOCATION_VALUES) violated - parent key not found"
+  static const QRegularExpression named(QStringLiteral("\\(([A-Z0-9_$#]+)\\.([A-Z0-9_$#]+)\\)"));
+  const QRegularExpressionMatch match = named.match(oracleError->Message());
+  if (!match.hasMatch())
+    return std::nullopt;
+  try {
+    TOracleQuery query;
+    query.SetSession(session);
+    const auto columnsOf = [&](const QString &owner, const QString &constraint, QString &table) {
+      SetStatement(query,
+                   QStringLiteral("select TABLE_NAME, COLUMN_NAME from ALL_CONS_COLUMNS where OWNER = :Owner "
+                                  "and CONSTRAINT_NAME = :Name order by POSITION"),
+                   {{"Owner", owner}, {"Name", constraint}});
+      QStringList columns;
+      for (query.Execute(); !query.Eof(); query.Next()) {
+        table = query.FieldAsString(QStringLiteral("TABLE_NAME"));
+        columns << query.FieldAsString(QStringLiteral("COLUMN_NAME"));
+      }
+      return columns;
+    };
+    SetStatement(query,
+                 QStringLiteral("select R_OWNER, R_CONSTRAINT_NAME from ALL_CONSTRAINTS where OWNER = :Owner and "
+                                "CONSTRAINT_NAME = :Name and CONSTRAINT_TYPE = 'R'"),
+                 {{"Owner", match.captured(1)}, {"Name", match.captured(2)}});
+    query.Execute();
+    if (query.Eof())
+      return std::nullopt;
+    const QString parentOwner = query.FieldAsString(QStringLiteral("R_OWNER"));
+    const QString parentKey = query.FieldAsString(QStringLiteral("R_CONSTRAINT_NAME"));
+    QString childTable;
+    QString parentTable;
+    const QStringList childColumns = columnsOf(match.captured(1), match.captured(2), childTable);
+    const QStringList parentColumns = columnsOf(parentOwner, parentKey, parentTable);
+    if (childColumns.size() != 1 || parentColumns.size() != 1)
+      return std::nullopt;
+    // The names come from the dictionary, not from anything typed.
+    const QString child = match.captured(1) + QLatin1Char('.') + childTable;
+    const QString parent = parentOwner + QLatin1Char('.') + parentTable;
+    SetStatement(query, QStringLiteral("select distinct c.%1 as ID from %2 c where c.%1 is not null and not "
+                                       "exists (select 1 from %3 p where p.%4 = c.%1) order by 1")
+                            .arg(childColumns[0], child, parent, parentColumns[0]));
+    QStringList ids;
+    for (query.Execute(); !query.Eof(); query.Next())
+      ids << query.FieldAsString(QStringLiteral("ID"));
+    if (ids.isEmpty())
+      return std::nullopt;
+    return ESaveFieldError(*oracleError, childColumns[0],
+                           (ids.size() == 1 ? QStringLiteral("no row of %1 has the id %2.")
+                                            : QStringLiteral("no row of %1 has the ids %2."))
+                               .arg(parentTable, ids.join(QStringLiteral(", "))));
+  } catch (const std::exception &) {
+    // What cannot be read is not named; the failure is told without it.
+    return std::nullopt;
+  }
+}
 
 QString FieldOfError(const std::exception &error)
 {
@@ -79,6 +144,8 @@ QString FieldFault(const std::exception &error)
   const QString where = located ? located->Where() : FieldOfError(error);
   if (where.isEmpty())
     return {};
+  if (located && !located->Fault().isEmpty())
+    return where + QStringLiteral(": ") + located->Fault();
   return where + (OracleErrorCode(error) == OracleCode::ValueTooLarge
                       ? QStringLiteral(": the value is too long.")
                       : QStringLiteral(": a value is required."));
@@ -123,11 +190,16 @@ QString DialogErrorText(const std::exception &error, const TDialogErrorTexts &te
   default:
     break;
   }
-  if (text.isEmpty() && !texts.OracleOther.isEmpty())
-    if (const auto *oracleError = dynamic_cast<const EOracleError *>(&error))
-      text = texts.OracleOther + oracleError->Message();
-  if (text.isEmpty() && !texts.Other.isEmpty()) {
-    text = texts.Other;
+  // A parent row found missing is named after the dialog's own text for it too.
+  if (const auto *located = dynamic_cast<const ESaveFieldError *>(&error);
+      !text.isEmpty() && located && !located->Fault().isEmpty())
+    return text + QStringLiteral("\n\n") + FieldFault(error);
+  // Any other error of the database is told in the one form every dialog shares: the dialog's text
+  // of a failed save (the shared one where it has none), then what is wrong where the error names
+  // it; the database's own message is no text for the user.
+  const bool oracleError = dynamic_cast<const EOracleError *>(&error) != nullptr;
+  if (text.isEmpty() && (oracleError || !texts.Other.isEmpty())) {
+    text = texts.Other.isEmpty() ? DialogText::DatabaseNotUpdated : texts.Other;
     if (const QString fault = FieldFault(error); !fault.isEmpty())
       text += QStringLiteral("\n\n") + fault;
   }
@@ -243,8 +315,12 @@ bool SaveInScope(TOracleSession *session, const std::function<void(TSaveScope &s
     CommitInScope(session, save);
     return true;
   } catch (const std::exception &error) {
-    // The save's own work was undone with its scope when it was left.
-    failed(error);
+    // The save's own work was undone with its scope when it was left. A parent row that is not
+    // there is named where the rows stored show it.
+    if (const std::optional<ESaveFieldError> located = LocateMissingParent(session, error))
+      failed(*located);
+    else
+      failed(error);
   }
   return false;
 }

@@ -23,15 +23,15 @@ constexpr int ConnectionLost = 3113;
 constexpr int ResourceBusy = 54; // another session holds the write lock
 } // namespace OracleCode
 
-// The texts a dialog shows for a failed save; an empty text falls back to OracleOther for an Oracle
-// error, then to Other, and an empty Other to the error's own message.
+// The texts a dialog shows for a failed save; an empty text falls back to Other, followed by what
+// is wrong where the error names it. An Oracle error is never told by its own message: an empty
+// Other is the shared "The database was not updated" for it, and the message of any other error.
 struct TDialogErrorTexts {
   QString Duplicate = {};      // a unique key (1)
   QString Required = {};       // a NOT NULL column left empty (1400)
   QString ParentMissing = {};  // a parent row that is not there (2291)
   QString InUse = {};          // a row that others still refer to (2292)
   QString TooLong = {};        // a value too long for its column (12899)
-  QString OracleOther = {};    // every other Oracle error: this text followed by the error's message
   QString Other = {};          // every other failure
   QString ConnectionLost = {}; // a lost connection; empty: as every other failure
   TMsgDlgType Kind = mtError;  // the icon of the message box

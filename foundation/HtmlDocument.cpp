@@ -3,6 +3,7 @@
 #include "foundation/DataModule.h"
 #include "foundation/Translator.h"
 #include "platform/rtl/Exception.h"
+#include "platform/rtl/PrivateFile.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Interaction.h"
@@ -195,8 +196,9 @@ bool THTMLDocument::write(const QString &fileName) const
 {
   if (QFileInfo::exists(fileName) && !QFile::remove(fileName))
     return false;
+  // A report may name what others must not read: only its owner reads it.
   QFile file(fileName);
-  if (!file.open(QIODevice::WriteOnly))
+  if (!OpenPrivateFile(file))
     return false;
   const QByteArray bytes = GetText().toUtf8();
   if (file.write(bytes) != bytes.size())

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <vector>
 
 namespace {
 
@@ -202,21 +203,28 @@ void TAddIPHostsDlg::FocusNextOctet(QLineEdit *edit)
   }
 }
 
-void TAddIPHostsDlg::OctetExit(QLineEdit *edit)
+bool TAddIPHostsDlg::OctetValid(QLineEdit *edit)
 {
   const QString value = edit->text();
+  if (value.isEmpty() || value == QStringLiteral("*"))
+    return true;
+  const int number = value.toInt();
+  const bool fourth = FourthOctetOf(edit) == 3;
+  if (fourth ? number >= 1 && number <= 254 : number <= 255)
+    return true;
+  MessageDlg(fourth ? QStringLiteral("IP octet is not valid. Valid values are 1 to 254.")
+                    : QStringLiteral("IP octet is not valid. Valid values are 0 to 255."),
+             mtError, mbOK, 0);
+  edit->setFocus();
+  return false;
+}
+
+void TAddIPHostsDlg::OctetExit(QLineEdit *edit)
+{
+  if (!OctetValid(edit))
+    return;
+  const QString value = edit->text();
   const int index = FourthOctetOf(edit);
-  if (!value.isEmpty() && value != QStringLiteral("*")) {
-    const int number = value.toInt();
-    const bool fourth = index == 3;
-    if (fourth ? number < 1 || number > 254 : number > 255) {
-      MessageDlg(fourth ? QStringLiteral("IP octet is not valid. Valid values are 1 to 254.")
-                        : QStringLiteral("IP octet is not valid. Valid values are 0 to 255."),
-                 mtError, mbOK, 0);
-      edit->setFocus();
-      return;
-    }
-  }
   if (!IsPattern(edit) || index == 3)
     return;
   const bool wildcard = value == QStringLiteral("*");
@@ -229,6 +237,18 @@ void TAddIPHostsDlg::OctetExit(QLineEdit *edit)
 
 void TAddIPHostsDlg::SaveButtonClick()
 {
+  // Save (Enter among them) may come without the focus leaving the octet last typed: every octet of
+  // the entry is checked again.
+  using TOctets = std::array<QLineEdit *, 4>;
+  const std::vector<TOctets *> checked = GroupRadioButton->isChecked()
+                                             ? std::vector<TOctets *>{&FirstOctets, &LastOctets}
+                                             : std::vector<TOctets *>{&PatternOctets};
+  for (const TOctets *octets : checked)
+    for (QLineEdit *edit : *octets)
+      if (!OctetValid(edit)) {
+        SetModalResult(mrNone);
+        return;
+      }
   if (GroupRadioButton->isChecked()) {
     StartIP = joined(FirstOctets);
     EndIP = joined(LastOctets);
@@ -239,6 +259,15 @@ void TAddIPHostsDlg::SaveButtonClick()
   }
   if (CheckConflicts && ConflictCheck && !ConflictCheck(IPAddressNumber(StartIP), IPAddressNumber(EndIP)))
     SetModalResult(mrNone);
+}
+
+bool TAddIPHostsDlg::RangeInOrder(quint32 startIP, quint32 endIP)
+{
+  if (startIP <= endIP)
+    return true;
+  MessageDlg(QStringLiteral("The range was not added: its first address comes after its last address."),
+             mtWarning, mbOK, 0);
+  return false;
 }
 
 bool TAddIPHostsDlg::CheckStaffUserRanges(quint32 startIP, quint32 endIP)

@@ -37,6 +37,9 @@ public:
   // Refuses a range that touches a range of any staff user (both ends included), with a warning
   // naming the first such user.
   bool CheckStaffUserRanges(quint32 startIP, quint32 endIP);
+  // The check of the callers that store the range: a range whose first address comes after its
+  // last matches no address and escapes the overlap checks, so it is refused with a warning.
+  static bool RangeInOrder(quint32 startIP, quint32 endIP);
 
   QRadioButton *const GroupRadioButton;
   QGroupBox *const GroupGropBox;
@@ -58,6 +61,8 @@ private:
   void UpdateSaveButton();
   // A key typed in an octet edit: answers whether it is dropped.
   bool OctetKeyPress(QLineEdit *edit, const QString &text);
+  // Whether the octet's value is in its range; else it is told and the focus returns to it.
+  bool OctetValid(QLineEdit *edit);
   // Leaving an octet edit: a value out of range is refused and the focus returns.
   void OctetExit(QLineEdit *edit);
   void FocusNextOctet(QLineEdit *edit);

@@ -25,21 +25,13 @@ const TPrinterQueueConfiguration *TPrinterQueueConfigurations::GetItem(int index
 
 TASRProcessingPaterns::TASRProcessingPaterns()
 {
+  // A location chooses a pattern by its name: the patterns' timetables are the ASR dialog's to read.
   TSafeOracleQuery query;
   UseSession(query, MainDM->MainSession);
   SetStatement(query, QStringLiteral("select * from ASR_Processing_Pattern order by Pattern_Name"));
   for (query.Execute(); !query.Eof(); query.Next())
     FPatterns.push_back({query.FieldAsInteger(QStringLiteral("Pattern_ID")),
-                         query.FieldAsString(QStringLiteral("Pattern_Name")),
-                         {}});
-  SetStatement(query, QStringLiteral("select * from ASR_Processing_Schedule where  Pattern_id = :PatternID"),
-               {{"PatternID", 0}});
-  for (TPattern &pattern : FPatterns) {
-    query.SetVariable(QStringLiteral("PatternID"), pattern.PatternId);
-    for (query.Execute(); !query.Eof(); query.Next())
-      pattern.Slots.emplace_back(query.FieldAsInteger(QStringLiteral("Processing_Day")),
-                                 query.FieldAsDate(QStringLiteral("Processing_time")));
-  }
+                         query.FieldAsString(QStringLiteral("Pattern_Name"))});
 }
 
 void TASRProcessingPaterns::FillStrings(QComboBox *strings) const

@@ -2,7 +2,6 @@
 // processing patterns, read for the location's pick lists.
 #pragma once
 
-#include <QDateTime>
 #include <QString>
 #include <vector>
 
@@ -30,7 +29,7 @@ private:
   std::vector<TPrinterQueueConfiguration> FPrinters;
 };
 
-// Every processing pattern in name order, read on the main session with its timetable.
+// Every processing pattern in name order, read on the main session: its id and name.
 class TASRProcessingPaterns {
 public:
   TASRProcessingPaterns();
@@ -41,7 +40,6 @@ private:
   struct TPattern {
     int PatternId = 0;
     QString Name;
-    std::vector<std::pair<int, QDateTime>> Slots; // (day, time)
   };
   std::vector<TPattern> FPatterns;
 };

@@ -32,7 +32,11 @@ void TInstitutionLocationManager::LoadAll()
                             "LOCATION_ORDER"));
   FQuery->Execute();
   if (FQuery->Eof()) {
-    SetStatement(*FQuery, QStringLiteral("select * from LOCATION order by ") + MainDM->LocationOrderBy);
+    // Only the columns an entry keeps: thousands of locations are read here.
+    SetStatement(*FQuery,
+                 QStringLiteral("select LOCATION_ID, NAME, LOCATION_ORDER, INSTITUTION_ID from LOCATION "
+                                "order by ") +
+                     MainDM->LocationOrderBy);
     FQuery->Execute();
   }
   for (; !FQuery->Eof(); FQuery->Next())

@@ -3,6 +3,8 @@
 #include "core/ColumnWidths.h"
 #include "core/DialogTexts.h"
 #include "core/MainDataModule.h"
+#include "core/RowsRead.h"
+#include "core/SaveScope.h"
 #include "foundation/GeneralModule.h"
 #include "foundation/StdTypedList.h"
 #include "foundation/Translator.h"
@@ -47,9 +49,18 @@ TInstitutionsDlg::TInstitutionsDlg(QWidget *owner)
       StatusBar(ui::Named(new TStatusBar(this), "StatusBar")),
       NewInstitutionScriptMessage(new TMessageString(
           QStringLiteral("NewInstitutionScriptMessage"),
-          QStringLiteral("After adding an institution, you must run this script - Brannock.sh."), this))
+          QStringLiteral("After adding an institution, you must run this script - Brannock.sh."), this)),
+      FRowsRead(new TRowsRead(this))
 {
   SetName(QStringLiteral("InstitutionsDlg"));
+  // What the save writes back: the institutions' own columns, and the ranges (of every institution
+  // whose ranges were shown).
+  FRowsRead->SetSelects(
+      {{QStringLiteral("INSTITUTION"),
+        QStringLiteral(
+            "select INSTITUTION_ID, INSTITUTION_SYMBOL, INSTITUTION_NAME, HIDDEN from INSTITUTION")},
+       {QStringLiteral("INSTITUTION_IPS"), QStringLiteral("select * from INSTITUTION_IPS")},
+       {QStringLiteral("INSTITUTION_DENY_IPS"), QStringLiteral("select * from INSTITUTION_DENY_IPS")}});
   SetCaption(QStringLiteral("Institutions"));
   SetHelpContext(1604);
 
@@ -172,11 +183,19 @@ void TInstitutionsDlg::SetupRangeTree(TVirtualStringTree *tree, bool denied)
 
 void TInstitutionsDlg::SyncWithDb()
 {
+  FRowsRead->Read(GetSession());
   RecordList = std::make_unique<TInstitutionRecordList>(GetSession());
   AllowedList.reset();
   DeniedList.reset();
   ShowStatus();
   RefreshTrees();
+  // The first institution opens chosen, its ranges shown.
+  if (PVirtualNode first = InstitutionTree->GetFirst()) {
+    InstitutionTree->SetSelected(first, true);
+    InstitutionTree->SetFocusedNode(first);
+    if (FRangesShownFor != first)
+      InstitutionTreeFocusChanged(first);
+  }
 }
 
 void TInstitutionsDlg::ShowStatus()
@@ -275,11 +294,11 @@ void TInstitutionsDlg::SaveInstitutions()
   EndEditing();
   if (!ValidateEntries())
     return;
-  const bool saved =
-      RunSave([this](TSaveScope &) { RecordList->Save(Context().UserId); },
-              {.InUse = QStringLiteral("Record(s) could not be deleted because child records exist"),
-               .Other = QStringLiteral("Error while Saving!  The database was not updated")},
-              true);
+  const bool saved = RunSave(
+      [this](TSaveScope &scope) { FRowsRead->Write(scope, [this] { RecordList->Save(Context().UserId); }); },
+      {.InUse = QStringLiteral("Record(s) could not be deleted because child records exist"),
+       .Other = QStringLiteral("Error while Saving!  The database was not updated")},
+      true);
   // A failed save keeps the dialog open with the edits, so they can be saved again.
   if (!saved)
     return;
@@ -300,7 +319,8 @@ void TInstitutionsDlg::AddRange(bool denied)
     return;
   const quint32 startIP = IPAddressNumber(hosts->StartIP);
   const quint32 endIP = IPAddressNumber(hosts->EndIP);
-  if (!TIPRangeValidator::CanAddRange(GetSession(), startIP, endIP, denied))
+  if (!TAddIPHostsDlg::RangeInOrder(startIP, endIP) ||
+      !TIPRangeValidator::CanAddRange(GetSession(), startIP, endIP, denied))
     return;
   // The range goes to the focused institution's own list, shown from now on.
   ShowRanges(record);

@@ -3,9 +3,9 @@
 // the institutions and the range lists that were shown as one transaction.
 #pragma once
 
+#include "core/QuarnellForm.h"
 #include "foundation/StdContainers.h"
 #include "platform/ui/VirtualTree.h"
-#include "core/QuarnellForm.h"
 
 #include <memory>
 
@@ -13,6 +13,7 @@ class QLabel;
 class TButton;
 class TInstitutionRecord;
 class TInstitutionRecordList;
+class TRowsRead;
 class TMessageString;
 class TStatusBar;
 
@@ -44,6 +45,7 @@ public:
   TMessageString *const NewInstitutionScriptMessage;
 
 private:
+  TRowsRead *const FRowsRead;
   // The institution whose ranges the lists show; null while they show none.
   PVirtualNode FRangesShownFor = nullptr;
   void ShowStatus();

@@ -37,7 +37,6 @@ TLCCountryCodesForm::TLCCountryCodesForm(QWidget *owner)
   SetCaption(QStringLiteral("LC Country Codes"));
   SetHelpContext(1757);
   Texts.SaveErrors = {.Duplicate = GeneralMessage(&TGeneralDataModule::UniquenessConstraintMessage),
-                      .OracleOther = GeneralMessage(&TGeneralDataModule::OracleErrorMessage),
                       .Other = GeneralMessage(&TGeneralDataModule::DbNotUpdatedMessage)};
   SetDefinition({
       .Select = QStringLiteral("select * from LC_COUNTRY_CODE order by Upper(LC_SORT_ORDER)"),

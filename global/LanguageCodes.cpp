@@ -25,7 +25,6 @@ TLanguageCodes::TLanguageCodes(QWidget *owner) : TCodeListDialog(owner)
   SetInUseMessage(
       QStringLiteral("The selected language may not be deleted because it is in use by the system."));
   Texts.SaveErrors = {.Duplicate = GeneralMessage(&TGeneralDataModule::UniquenessConstraintMessage),
-                      .OracleOther = GeneralMessage(&TGeneralDataModule::OracleErrorMessage),
                       .Other = GeneralMessage(&TGeneralDataModule::DbNotUpdatedMessage)};
   SetDefinition({
       .Select = QStringLiteral("select * from language_code order by Upper(language_sort_order)"),

@@ -9,6 +9,7 @@
 #include "platform/ui/Components.h"
 #include "platform/ui/DialogChrome.h"
 #include "platform/ui/TextLimit.h"
+#include "platform/ui/WholeNumberKeys.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -87,6 +88,7 @@ TNotificationOptionsForm::TNotificationOptionsForm(QWidget *owner)
   for (QLineEdit *edit : {ResendNotificationEdit, PeriodEdit}) {
     edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*")), edit));
     LimitText(edit, {9, TLengthUnit::Characters});
+    ui::RefuseFractions(edit);
   }
   PeriodTypeCombo->setObjectName(QStringLiteral("PeriodTypeCombo"));
   PeriodTypeCombo->setEditable(true);

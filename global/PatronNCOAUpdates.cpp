@@ -6,6 +6,7 @@
 #include "platform/ui/Actions.h"
 #include "platform/ui/Components.h"
 #include "platform/ui/TextLimit.h"
+#include "platform/ui/WholeNumberKeys.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -34,6 +35,7 @@ TPatronNCOAUpdates::TPatronNCOAUpdates(QWidget *owner)
   PeriodEdit->setValidator(
       new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9]*")), PeriodEdit));
   LimitText(PeriodEdit, {4, TLengthUnit::Characters});
+  ui::RefuseFractions(PeriodEdit);
   PeriodTypeCombo->addItems(
       {QStringLiteral("Minutes"), QStringLiteral("Hours"), QStringLiteral("Days"), QStringLiteral("Years")});
 

@@ -68,33 +68,38 @@ TStatusCodeRecord *TStatusCodeRecord::CreateNew()
   return record;
 }
 
+void TStatusCodeRecord::Write(int userId) const
+{
+  TSafeOracleQuery query;
+  UseSession(query, MainDM->MainSession);
+  SetStatement(
+      query, saveStatement,
+      {{"Name", Name},
+       {"HoldAllowed", HoldAllowed},
+       {"RecallAllowed", RecallAllowed},
+       {"LoanAllowed", LoanAllowed},
+       {"PageAllowed", PageAllowed},
+       {"RenewalAllowed", RenewalAllowed},
+       {"StackRequestAllowed", ASRAllowed},
+       {"AgeThreshold", AgeThreshold},
+       {"AgeThresholdPeriod", AgeThresholdPeriod},
+       NextStatusId == -1 ? TBind("NextStatusID", Null(otInteger)) : TBind("NextStatusID", NextStatusId),
+       {"UserID", QString::number(userId)},
+       {"StatusCode", StatusCode},
+       {"SuppressWarning", SuppressWarning ? 1 : 0},
+       {"MaskStatus", Masked ? 1 : 0},
+       {"Unserviceable", Unserviceable ? 1 : 0},
+       {"CheckinAllowed", CheckinAllowed},
+       {"CheckoutAllowed", CheckoutAllowed},
+       {"ItemStatusID", ItemStatusId},
+       {"InstitutionId", MainDM->InstitutionId}});
+  query.Execute();
+}
+
 bool TStatusCodeRecord::SaveToDb(int userId) const
 {
   try {
-    TSafeOracleQuery query;
-    UseSession(query, MainDM->MainSession);
-    SetStatement(
-        query, saveStatement,
-        {{"Name", Name},
-         {"HoldAllowed", HoldAllowed},
-         {"RecallAllowed", RecallAllowed},
-         {"LoanAllowed", LoanAllowed},
-         {"PageAllowed", PageAllowed},
-         {"RenewalAllowed", RenewalAllowed},
-         {"StackRequestAllowed", ASRAllowed},
-         {"AgeThreshold", AgeThreshold},
-         {"AgeThresholdPeriod", AgeThresholdPeriod},
-         NextStatusId == -1 ? TBind("NextStatusID", Null(otInteger)) : TBind("NextStatusID", NextStatusId),
-         {"UserID", QString::number(userId)},
-         {"StatusCode", StatusCode},
-         {"SuppressWarning", SuppressWarning ? 1 : 0},
-         {"MaskStatus", Masked ? 1 : 0},
-         {"Unserviceable", Unserviceable ? 1 : 0},
-         {"CheckinAllowed", CheckinAllowed},
-         {"CheckoutAllowed", CheckoutAllowed},
-         {"ItemStatusID", ItemStatusId},
-         {"InstitutionId", MainDM->InstitutionId}});
-    query.Execute();
+    Write(userId);
     MainDM->MainSession->Commit();
     return true;
   } catch (const std::exception &error) {

@@ -13,8 +13,10 @@ public:
   // A new status with an id from the sequence, everything allowed and no code (-1).
   static TStatusCodeRecord *CreateNew();
 
-  // Writes the status as `userId` for the main window's current institution (update, else insert)
-  // and commits the main session. A failure is rolled back, shown as "Database was not updated" and
+  // Writes the status as `userId` for the main window's current institution (update, else insert),
+  // inside the caller's save scope.
+  void Write(int userId) const;
+  // The same, and commits the main session. A failure is rolled back, shown as "Database was not updated" and
   // answers false.
   bool SaveToDb(int userId) const;
 

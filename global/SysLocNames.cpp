@@ -26,6 +26,7 @@
 #include "platform/ui/TextLimit.h"
 #include "platform/ui/TreeView.h"
 #include "platform/ui/WholeNumber.h"
+#include "platform/ui/WholeNumberKeys.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -79,6 +80,7 @@ QLineEdit *newEdit(QWidget *parent, const char *name, int maxLength = 0, int dig
     // Digits only: every other key is dropped.
     edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
     LimitText(edit, {digits, TLengthUnit::Characters});
+    ui::RefuseFractions(edit);
   }
   return edit;
 }

@@ -5,6 +5,8 @@
 #include "core/MainDataModule.h"
 #include "core/MainWindowServices.h"
 #include "core/NodeKeys.h"
+#include "core/RowsRead.h"
+#include "core/SaveScope.h"
 #include "foundation/Translator.h"
 #include "global/StatusCodeRecord.h"
 #include "global/StatusCodesManager.h"
@@ -14,6 +16,7 @@
 #include "platform/ui/Interaction.h"
 #include "platform/ui/TextLimit.h"
 #include "platform/ui/TreeView.h"
+#include "platform/ui/WholeNumberKeys.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -41,8 +44,10 @@ QLineEdit *newEdit(QWidget *parent, const char *name, int helpContext, int maxLe
                    bool digitsOnly = false)
 {
   auto *edit = ui::Named(new QLineEdit(parent), name, helpContext);
-  if (digitsOnly)
+  if (digitsOnly) {
     edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
+    ui::RefuseFractions(edit);
+  }
   if (maxLength)
     LimitText(edit, {maxLength, TLengthUnit::Characters});
   return edit;
@@ -106,7 +111,8 @@ TSysStatusesDlg::TSysStatusesDlg(QWidget *owner)
       StatusBar(ui::Named(new TStatusBar(this), "StatusBar")),
       StatusExistsMessage(
           new TMessageString(QStringLiteral("StatusExistsMessage"),
-                             QStringLiteral("A status with this name or code already exists."), this))
+                             QStringLiteral("A status with this name or code already exists."), this)),
+      FRowsRead(new TRowsRead(this))
 {
   SetName(QStringLiteral("SysStatusesDlg"));
   SetCaption(QStringLiteral("Statuses"));
@@ -171,11 +177,17 @@ TSysStatusesDlg::~TSysStatusesDlg() = default;
 
 void TSysStatusesDlg::SyncWithDb()
 {
+  ++FReads;
   InitStatus();
   SetDefaults();
   SetCaptionText();
   FillNextStatuses();
   FStatus = FManager->FindById(FStatusId);
+  // The status's row as read: another workstation's rename or delete since stops the save.
+  FRowsRead->SetSelects({{QStringLiteral("ITEM_STATUS"),
+                          QStringLiteral("select * from ITEM_STATUS where ITEM_STATUS_ID = :Status"),
+                          {TBind("Status", FStatusId)}}});
+  FRowsRead->Read(GetSession());
   LoadControls();
   ShowStatusBar();
   LockCode();
@@ -388,9 +400,16 @@ bool TSysStatusesDlg::SaveStatus()
     PageControl->setCurrentWidget(GeneralTab);
     return false;
   }
-  if (!FStatus->SaveToDb(Context().UserId)) {
-    // The write was undone and shown; the dialog keeps the entries for another try.
-    *FStatus = before;
+  const int reads = FReads;
+  if (!RunSave(
+          [this](TSaveScope &scope) {
+            FRowsRead->Write(scope, [this] { FStatus->Write(Context().UserId); });
+          },
+          {.Other = DbNotUpdatedText()})) {
+    // The write was undone and shown; the dialog keeps the entries for another try, unless it
+    // shows the status as stored again (another workstation changed it).
+    if (FReads == reads)
+      *FStatus = before;
     return false;
   }
   if (FMode == ModeAdd) {

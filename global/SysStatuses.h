@@ -14,6 +14,7 @@ class QLineEdit;
 class QTabWidget;
 class QWidget;
 class TMessageString;
+class TRowsRead;
 class TStatusBar;
 class TStatusCodeRecord;
 class TStatusCodesManager;
@@ -70,6 +71,8 @@ public:
   TMessageString *const StatusExistsMessage;
 
 private:
+  TRowsRead *const FRowsRead;
+
   void InitStatus();
   void SetDefaults();
   void SetCaptionText();
@@ -100,4 +103,6 @@ private:
   bool FShowingCode = false;
   // The proposed code lies outside the chosen range: every code of it is used.
   bool FRangeFull = false;
+  // How often the status was read: a save refused over another workstation's change reads it again.
+  int FReads = 0;
 };

@@ -9,7 +9,10 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPointer>
+#include <QValidator>
 #include <QWidget>
+#include <algorithm>
 
 namespace {
 
@@ -114,6 +117,36 @@ void DropRefused(QLineEdit *edit, const std::function<bool(QChar)> &accepts)
 bool DigitOrBackspace(QChar c)
 {
   return (c >= u'0' && c <= u'9') || c == u'\b';
+}
+
+namespace {
+
+class TRecordDelimiters : public QValidator {
+public:
+  explicit TRecordDelimiters(QLineEdit *edit) : QValidator(edit), FInner(edit->validator()) {}
+
+  State validate(QString &input, int &position) const override
+  {
+    if (std::any_of(input.begin(), input.end(),
+                    [](QChar c) { return c.unicode() >= 0x1D && c.unicode() <= 0x1F; }))
+      return Invalid;
+    return FInner ? FInner->validate(input, position) : Acceptable;
+  }
+  void fixup(QString &input) const override
+  {
+    if (FInner)
+      FInner->fixup(input);
+  }
+
+private:
+  QPointer<const QValidator> FInner;
+};
+
+} // namespace
+
+void RefuseRecordDelimiters(QLineEdit *edit)
+{
+  edit->setValidator(new TRecordDelimiters(edit));
 }
 
 void OnWidthEdited(QLineEdit *edit, std::function<void()> changed)

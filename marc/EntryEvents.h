@@ -24,6 +24,11 @@ bool Refused(const QKeyEvent *event, const std::function<bool(QChar)> &accepts);
 void DropRefused(QLineEdit *edit, const std::function<bool(QChar)> &accepts);
 bool DigitOrBackspace(QChar c);
 
+// A view keeps its entries in a MARC record, whose record, field and subfield delimiters (0x1D,
+// 0x1E, 0x1F) no entry may hold: one would read back as another entry. The edit refuses a text
+// holding one, typed or pasted, and keeps what it showed (a validator the edit had is asked too).
+void RefuseRecordDelimiters(QLineEdit *edit);
+
 // A column width edit takes digits only, typed or pasted; changed runs after each edit.
 void OnWidthEdited(QLineEdit *edit, std::function<void()> changed);
 // The total of a page's column widths, empty when it is not above 0.

@@ -48,6 +48,7 @@ TViewEntryListEditor::TViewEntryListEditor(QWidget *owner, const TKind &kind)
   ui::SetHelpContext(FListBox, kind.ListHelp);
   auto *nameLabel = ui::Named(new QLabel(entry + QStringLiteral(" Name"), this), kind.NameLabel);
   FNameEdit->setObjectName(entry + QStringLiteral("NameEdit"));
+  marc::RefuseRecordDelimiters(FNameEdit);
   LimitText(FNameEdit, {MaxTextLength, TLengthUnit::Characters});
   ui::SetHelpContext(FNameEdit, kind.NameHelp);
   FNewButton->setObjectName(QStringLiteral("New") + entry + QStringLiteral("Button"));
@@ -83,6 +84,7 @@ QLineEdit *TViewEntryListEditor::AddEdit(const char *labelName, const QString &c
 {
   FEdits->addWidget(ui::Named(new QLabel(caption, this), labelName));
   auto *edit = ui::Named(new QLineEdit(this), editName, helpContext);
+  marc::RefuseRecordDelimiters(edit);
   LimitText(edit, {MaxTextLength, TLengthUnit::Characters});
   edit->setEnabled(false);
   FEdits->addWidget(edit);

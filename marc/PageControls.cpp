@@ -1,5 +1,6 @@
 #include "marc/PageControls.h"
 
+#include "marc/EntryEvents.h"
 #include "platform/ui/Actions.h"
 #include "platform/ui/Components.h"
 #include "platform/ui/Forms.h"
@@ -19,6 +20,7 @@ TButton *PageButton(QWidget *page, const char *name, const QString &caption, con
 QLineEdit *PageEdit(QWidget *page, const char *name, int help, TPopupMenu *menu, int maxLength)
 {
   auto *edit = ui::Named(new QLineEdit(page), name, help);
+  RefuseRecordDelimiters(edit);
   if (maxLength)
     LimitText(edit, {maxLength, TLengthUnit::Characters});
   ui::SetPopupMenu(edit, menu);

@@ -239,6 +239,9 @@ TOPACBasicOptions::TOPACBasicOptions(QWidget *owner)
   limits->addRow(label(this, "Lirra Base URL:"), LirraBaseURLEdit);
   limits->addRow(label(this, "TORVIL Base URL:"), TorvilBaseURLEdit);
   limits->addRow(label(this, "Quenfall URL:"), QuenfallURLEdit);
+  // An address is read whole only in an edit some thirty characters wide.
+  for (QLineEdit *url : {SolrURLEdit, LirraBaseURLEdit, TorvilBaseURLEdit, QuenfallURLEdit, RESTURLEdit})
+    url->setMinimumWidth(url->fontMetrics().averageCharWidth() * 30);
   left->addLayout(limits);
   left->addWidget(TorvilGroupBox);
   left->addStretch();
@@ -348,6 +351,10 @@ void TOPACBasicOptions::SyncWithDb()
   bindOptions();
   Binder.ShowAll();
 
+  // The item sorting is written back key by key: another workstation's reorder since is a change.
+  FRowsRead->SetSelects({{QStringLiteral("ITEM_SORT_ORDER"),
+                          QStringLiteral("select SORT_ID, SORT_ORDER, ASCENDING from ITEM_SORT_ORDER")}});
+  FRowsRead->Read(GetSession());
   SortKeys = std::make_unique<TDefaultItemSortKeyList>(GetSession());
   showSortKeys();
   const QDateTime stamp = SortKeys->Count() > 0 ? SortKeys->Key(0).Timestamp : QDateTime();
@@ -443,9 +450,11 @@ void TOPACBasicOptions::SaveBtnClick()
   }
   // The item sorting and the options are one unit: a failure leaves both as they were.
   if (!RunSave(
-          [this](TSaveScope &) {
-            SortKeys->Save(GetSession());
-            Options->Save(GetSession(), Context().UserId);
+          [this](TSaveScope &scope) {
+            FRowsRead->Write(scope, [this] {
+              SortKeys->Save(GetSession());
+              Options->Save(GetSession(), Context().UserId);
+            });
           },
           {.Other = DbNotUpdatedText()}, true))
     SetModalResult(mrNone);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/QuarnellForm.h"
+#include "core/RowsRead.h"
 #include "platform/ui/Binder.h"
 
 #include <array>
@@ -115,6 +116,7 @@ private:
 
   std::unique_ptr<TOPACOptions> Options;
   std::unique_ptr<TDefaultItemSortKeyList> SortKeys;
+  TRowsRead *const FRowsRead = new TRowsRead(this);
   TBinder Binder;
   // The filter options as loaded: ticking one that was off tells which script to run.
   bool LoadedCollectionGroupFilter = false;

@@ -240,6 +240,15 @@ void TCircPatronMatrixDlg::ShowRecord()
     institution = context.ParentId.toInt();
   }
   Record = std::make_unique<TPatronRecord>(GetSession(), institution, code);
+  // A new patron type places its requests in the order the group lists them, which any other order
+  // of four distinct positions may replace; four blank lists could only be saved once each is set.
+  if (TPatronRecord &r = *Record;
+      r.HoldOrder == -1 && r.RecallOrder == -1 && r.LoanOrder == -1 && r.PageOrder == -1) {
+    r.HoldOrder = 1;
+    r.RecallOrder = 2;
+    r.LoanOrder = 3;
+    r.PageOrder = 4;
+  }
   // A new patron type has no rows yet; its code is checked on its own.
   const TBind patronType("PatronType", code);
   FRowsRead->SetSelects(

@@ -4,6 +4,7 @@
 #include "core/MainWindowServices.h"
 #include "core/MemberLists.h"
 #include "core/QueryHelpers.h"
+#include "core/SaveScope.h"
 #include "platform/ui/Components.h"
 #include "platform/ui/DialogChrome.h"
 
@@ -70,14 +71,16 @@ TCircPatronTypePriorityForm::TCircPatronTypePriorityForm(QWidget *owner)
   OnMemberKeys(
       AvailableTypesListBox, PatronTypeListBox,
       [this] { MoveSelected(AvailableTypesListBox, FAvailable, FPriorities); },
-      [this] { MoveSelected(PatronTypeListBox, FPriorities, FAvailable); }, [this](int step) { MoveFocused(step); });
+      [this] { MoveSelected(PatronTypeListBox, FPriorities, FAvailable); },
+      [this](int step) { MoveFocused(step); });
 
   auto *layout = new QVBoxLayout(this);
   layout->addWidget(
       ui::Named(new QLabel(QStringLiteral("Default Patron Priority Type:"), this), "DefaultTypeLabel"));
   layout->addWidget(DefaultTypeCombo);
   layout->addLayout(MemberListsLayout(
-      ui::Named(new QLabel(QStringLiteral("Priority PatronTypes:"), this), "PriorityLabel"), PatronTypeListBox,
+      ui::Named(new QLabel(QStringLiteral("Priority PatronTypes:"), this), "PriorityLabel"),
+      PatronTypeListBox,
       ui::Named(new QLabel(QStringLiteral("Available Parton Types:"), this), "AvailableLabel"),
       AvailableTypesListBox, AddTypesBtn, RemoveTypesBtn, {PatronTypeUpBtn, PatronTypeDownBtn}));
   layout->addLayout(ui::ButtonRow({SaveButton, CancelButton}));
@@ -137,6 +140,17 @@ void TCircPatronTypePriorityForm::SyncWithDb()
                      "PATRON_TYPE_PRIORITY.INSTITUTION_ID = :InstitutionID)"),
       {{"InstitutionID", institution}});
   FAvailable = priorities(*Query, institution);
+  // What the save replaces: the institution's priority list, entries another workstation adds too,
+  // and its default patron type.
+  const TBind institutionId("Institution", institution);
+  FRowsRead->SetSelects(
+      {{QStringLiteral("PATRON_TYPE_PRIORITY"),
+        QStringLiteral("select * from PATRON_TYPE_PRIORITY where INSTITUTION_ID = :Institution"),
+        {institutionId}},
+       {QStringLiteral("INSTITUTION"),
+        QStringLiteral("select DEFAULT_PATRON_TYPE from INSTITUTION where INSTITUTION_ID = :Institution"),
+        {institutionId}}});
+  FRowsRead->Read(GetSession());
   FillLists();
 }
 
@@ -177,9 +191,11 @@ void TCircPatronTypePriorityForm::SaveButtonClick()
       chosen >= 0 && chosen < int(FDefaults.size()) ? FDefaults[std::size_t(chosen)].PatronTypeId : QString();
   // The list and the default are one unit: a failure of either leaves both as they were.
   if (RunSave(
-          [&](TSaveScope &) {
-            TPatronRequestPriority::SavePriorityList(GetSession(), Context().InstitutionId, FPriorities);
-            TPatronDefaultTypes::SaveDefault(GetSession(), Context().InstitutionId, defaultType);
+          [&](TSaveScope &scope) {
+            FRowsRead->Write(scope, [&] {
+              TPatronRequestPriority::SavePriorityList(GetSession(), Context().InstitutionId, FPriorities);
+              TPatronDefaultTypes::SaveDefault(GetSession(), Context().InstitutionId, defaultType);
+            });
           },
           {}, false))
     SetModalResult(mrOk);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/QuarnellForm.h"
+#include "core/RowsRead.h"
 #include "patrons/PatronRequestPriority.h"
 
 #include <vector>
@@ -43,5 +44,6 @@ private:
 
   TPriorities FPriorities;
   TPriorities FAvailable;
+  TRowsRead *const FRowsRead = new TRowsRead(this);
   std::vector<TPatronDefaultTypes> FDefaults;
 };

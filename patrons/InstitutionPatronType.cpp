@@ -1,5 +1,6 @@
 #include "patrons/InstitutionPatronType.h"
 
+#include "core/SaveScope.h"
 #include "platform/rtl/Beep.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/SysUtils.h"
@@ -44,6 +45,12 @@ void TInstitutionPatronTypeDlg::SyncWithDb()
 {
   SetCaption(Context().NodeText);
   FPriority = TPatronRequestPriority(GetSession(), Context().InstitutionId, Context().NodeId);
+  FRowsRead->SetSelects(
+      {{QStringLiteral("INSTITUTION_PATRON_TYPE"),
+        QStringLiteral("select * from INSTITUTION_PATRON_TYPE where INSTITUTION_ID = :Institution "
+                       "and PATRON_TYPE_ID = :PatronType"),
+        {TBind("Institution", Context().InstitutionId), TBind("PatronType", Context().NodeId)}}});
+  FRowsRead->Read(GetSession());
   RequestQueueEdit->setText(QString::number(FPriority.RequestQueuePriority));
   StatusBar->SetSimpleText(FPriority.Timestamp.isEmpty() ? QStringLiteral("NOT SET !") : FPriority.Timestamp);
 }
@@ -72,6 +79,10 @@ void TInstitutionPatronTypeDlg::SaveButtonClick()
   const bool emptied = RequestQueueEdit->text().isEmpty();
   if (!TakeValue() && !emptied)
     return;
-  if (RunSave([this](TSaveScope &) { FPriority.Save(GetSession(), Context().UserId); }, {}, false))
+  if (RunSave(
+          [this](TSaveScope &scope) {
+            FRowsRead->Write(scope, [this] { FPriority.Save(GetSession(), Context().UserId); });
+          },
+          {}, false))
     SetModalResult(mrOk);
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/QuarnellForm.h"
+#include "core/RowsRead.h"
 #include "patrons/PatronRequestPriority.h"
 
 class QLineEdit;
@@ -29,4 +30,5 @@ private:
   void SaveButtonClick();
 
   TPatronRequestPriority FPriority;
+  TRowsRead *const FRowsRead = new TRowsRead(this);
 };

@@ -9,6 +9,7 @@
 #include "platform/ui/Components.h"
 #include "platform/ui/DialogChrome.h"
 #include "platform/ui/TextLimit.h"
+#include "platform/ui/WholeNumberKeys.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -106,6 +107,7 @@ TPatronBlockHistory::TPatronBlockHistory(QWidget *owner)
   HistoryPeriodEdit->setValidator(
       new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9]*")), HistoryPeriodEdit));
   LimitText(HistoryPeriodEdit, {4, TLengthUnit::Characters});
+  ui::RefuseFractions(HistoryPeriodEdit);
   SaveAction->SetOnUpdate([this] {
     SaveAction->SetEnabled(
         !KeepHistoryCheckbox->isChecked() ||

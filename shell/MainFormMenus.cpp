@@ -64,6 +64,16 @@ void runStatement(const QString &sql, std::initializer_list<TBind> binds)
   query.Execute();
 }
 
+// The count a `select count(*)` gives.
+int countOf(const QString &sql, std::initializer_list<TBind> binds)
+{
+  TOracleQuery query;
+  query.SetSession(MainDM->MainSession);
+  SetStatement(query, sql, binds);
+  query.Execute();
+  return query.FieldAsInteger(0);
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -484,6 +494,13 @@ void TMainForm::DeleteLocation()
 {
   const QString id = idOf(GlobalSettingsTree->Selected());
   try {
+    // Another location's default reserve location keeps 0 for none, so it carries no key.
+    if (countOf(QStringLiteral("select count(*) from LOCATION_VALUES where DEFAULT_RESERVE_LOCATION = "
+                               ":LocationId and LOCATION_ID <> :LocationId"),
+                {{"LocationId", id.toInt()}}) > 0) {
+      ShowMessage(RecordInUseMessage, mtError, mbOK);
+      return;
+    }
     runStatement(QStringLiteral("delete from LOCATION where Location_Id = :LocationId "),
                  {{"LocationId", id.toInt()}});
     MainDM->LocationsChanged();
@@ -518,10 +535,19 @@ void TMainForm::DeleteStatus()
     ShowMessage(RecordInUseMessage, mtError, mbOK);
     return;
   }
-  runStatement(QStringLiteral("delete from item_status where item_status_id = :StatusID"),
-               {{"StatusID", statusId}});
-  // Committed before the node goes: a failed commit leaves the status in its tree.
-  MainDM->MainSession->Commit();
+  try {
+    runStatement(QStringLiteral("delete from item_status where item_status_id = :StatusID"),
+                 {{"StatusID", statusId}});
+    // Committed before the node goes: a failed commit leaves the status in its tree.
+    MainDM->MainSession->Commit();
+  } catch (const EOracleError &error) {
+    // A location's or the institution's status is in use as well as an item's.
+    if (error.ErrorCode() != 2292)
+      throw;
+    rollbackMainSession();
+    ShowMessage(RecordInUseMessage, mtError, mbOK);
+    return;
+  }
   deleteSelectedNode(GlobalSettingsTree);
 }
 
@@ -586,7 +612,14 @@ void TMainForm::DeleteGroup()
   TTreeNode *node = GlobalSettingsTree->Selected();
   if (!QuarnellTreeUtil::DataNodeOf(node))
     return;
-  if (node->Count() > 0) {
+  // The tree shows a group's members of the institution only: every user, template and group
+  // whose primary group it is counts, wherever he logs in. A primary group keeps 0 for none, so it
+  // carries no key.
+  if (node->Count() > 0 ||
+      countOf(QStringLiteral("select (select count(*) from USERS where PRIMARY_GROUP = :GroupID) + (select "
+                             "count(*) from USER_TEMPLATE where PRIMARY_GROUP = :GroupID) + (select count(*) "
+                             "from GROUPS where PRIMARY_GROUP = :GroupID) from dual"),
+              {{"GroupID", idOf(node).toInt()}}) > 0) {
     ShowMessage(RecordInUseMessage, mtError, mbOK);
     return;
   }

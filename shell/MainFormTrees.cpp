@@ -576,6 +576,8 @@ void TMainForm::LoadLibraryNodes()
       TTreeNode::NewNode(libraryNode, location->Name,
                          recordData(QString::number(location->LocationId), NodeKey::SubLocationRecord));
   }
+  // In the tree's order before they join it: the view's own sort of thousands takes long.
+  QuarnellTreeUtil::SortNodes(libraryNodes, TreeSortSettings());
   GlobalSettingsTree->AddChildren(target, libraryNodes);
   markLoaded(target);
 }

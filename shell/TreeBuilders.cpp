@@ -9,6 +9,7 @@
 #include "core/TreeStrings.h"
 
 #include <QSet>
+#include <algorithm>
 #include <optional>
 #include <unordered_map>
 
@@ -506,6 +507,41 @@ int compareNodes(const TTreeNode *node1, const TTreeNode *node2, const TTreeSort
   return sign(captionKeyOf(node1).compare(captionKeyOf(node2)));
 }
 
+// The sibling order with every caption mapped, and every sort key made bytes, once: the mapper is
+// slow next to a comparison.
+class TKeyedComparison {
+public:
+  explicit TKeyedComparison(const TTreeSortSettings &settings) : FSettings(settings) {}
+
+  int operator()(const TTreeNode *node1, const TTreeNode *node2)
+  {
+    return compareNodes(
+        node1, node2, FSettings,
+        [this](const TTreeNode *node) -> const QByteArray & { return caption(node); },
+        [this](const TTreeNode *node) -> const QByteArray & { return ownKey(node); });
+  }
+
+private:
+  const QByteArray &caption(const TTreeNode *node)
+  {
+    auto found = FCaptions.find(node);
+    if (found == FCaptions.end())
+      found = FCaptions.emplace(node, captionKey(node, FSettings)).first;
+    return found->second;
+  }
+  const QByteArray &ownKey(const TTreeNode *node)
+  {
+    auto found = FSortKeys.find(node);
+    if (found == FSortKeys.end())
+      found = FSortKeys.emplace(node, sortKeyOf(node)).first;
+    return found->second;
+  }
+
+  const TTreeSortSettings &FSettings;
+  std::unordered_map<const TTreeNode *, QByteArray> FCaptions;
+  std::unordered_map<const TTreeNode *, QByteArray> FSortKeys;
+};
+
 // The tree's root caption and key.
 void rootOf(TModuleTree tree, QString &caption, QString &key)
 {
@@ -636,25 +672,27 @@ int CompareTreeNodes(TTreeNode *node1, TTreeNode *node2, const TTreeSortSettings
 
 void SortChildren(TTreeView *treeView, TTreeNode *parent, const TTreeSortSettings &settings)
 {
-  // The mapper is slow next to a comparison: every caption is mapped, and every sort key made
-  // bytes, once per sort.
-  std::unordered_map<const TTreeNode *, QByteArray> keys;
-  const auto key = [&](const TTreeNode *node) -> const QByteArray & {
-    auto found = keys.find(node);
-    if (found == keys.end())
-      found = keys.emplace(node, captionKey(node, settings)).first;
-    return found->second;
+  TKeyedComparison compare(settings);
+  // Children already in order (a loader made them so) stay: sorting thousands in the view takes
+  // long.
+  const int count = parent ? parent->Count() : treeView->topLevelItemCount();
+  const auto child = [&](int index) {
+    return parent ? parent->Item(index) : static_cast<TTreeNode *>(treeView->topLevelItem(index));
   };
-  std::unordered_map<const TTreeNode *, QByteArray> sortKeys;
-  const auto sortKey = [&](const TTreeNode *node) -> const QByteArray & {
-    auto found = sortKeys.find(node);
-    if (found == sortKeys.end())
-      found = sortKeys.emplace(node, sortKeyOf(node)).first;
-    return found->second;
-  };
-  treeView->CustomSort(parent, [&](TTreeNode *node1, TTreeNode *node2) {
-    return compareNodes(node1, node2, settings, key, sortKey);
-  });
+  bool ordered = true;
+  for (int i = 1; ordered && i < count; ++i)
+    ordered = compare(child(i - 1), child(i)) <= 0;
+  if (ordered)
+    return;
+  treeView->CustomSort(parent, [&](TTreeNode *node1, TTreeNode *node2) { return compare(node1, node2); });
+}
+
+void SortNodes(QList<TTreeNode *> &nodes, const TTreeSortSettings &settings)
+{
+  TKeyedComparison compare(settings);
+  // Stable, as the view's own sort.
+  std::stable_sort(nodes.begin(), nodes.end(),
+                   [&](TTreeNode *node1, TTreeNode *node2) { return compare(node1, node2) < 0; });
 }
 
 void SortTree(TTreeView *treeView, const TTreeSortSettings &settings)

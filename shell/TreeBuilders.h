@@ -6,6 +6,7 @@
 #include "foundation/StdContainers.h"
 #include "core/DataNode.h"
 
+#include <QList>
 #include <QString>
 
 class TCharMapper;
@@ -56,6 +57,8 @@ int CompareTreeNodes(TTreeNode *node1, TTreeNode *node2, const TTreeSortSettings
 // Sort the children of one node (null: the top level), or every level, in that order. Each sort
 // maps every caption once.
 void SortChildren(TTreeView *treeView, TTreeNode *parent, const TTreeSortSettings &settings);
+// Puts nodes that are not in a tree yet (a branch before it joins one) in the same order.
+void SortNodes(QList<TTreeNode *> &nodes, const TTreeSortSettings &settings);
 void SortTree(TTreeView *treeView, const TTreeSortSettings &settings);
 
 // Rebuilds the tree from its static nodes under its root (the first node, made when it is

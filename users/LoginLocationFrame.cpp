@@ -90,20 +90,17 @@ void TLoginLocationsFrame::loadAllowed()
   ui::CursorScope cursor(crSQLWait);
   TSafeOracleQuery query;
   query.SetSession(MainDM->MainSession);
+  // Only the ids, in no order: they make a set, and there may be thousands.
   if (AccessedUserId == -1)
+    SetStatement(query,
+                 QStringLiteral("select LOCATION_ID from LOCATION where  INSTITUTION_ID = :InstitutionId"),
+                 {{"InstitutionId", MainDM->InstitutionId}});
+  else
     SetStatement(
         query,
-        QStringLiteral(
-            "select LOCATION_ID, NAME from LOCATION where  INSTITUTION_ID = :InstitutionId order by ") +
-            MainDM->LocationOrderBy,
-        {{"InstitutionId", MainDM->InstitutionId}});
-  else
-    SetStatement(query,
-                 QStringLiteral(
-                     "select LOCATION_ID, NAME from LOCATION where  LOCATION_ID  NOT in (select LOCATION_ID "
-                     "from USER_DENY_LOGIN_LOCATION where  USER_ID = :AccessedUser) order by ") +
-                     MainDM->LocationOrderBy,
-                 {{"AccessedUser", AccessedUserId}});
+        QStringLiteral("select LOCATION_ID from LOCATION where  LOCATION_ID  NOT in (select LOCATION_ID "
+                       "from USER_DENY_LOGIN_LOCATION where  USER_ID = :AccessedUser)"),
+        {{"AccessedUser", AccessedUserId}});
   FAllowed.clear();
   for (query.Execute(); !query.Eof(); query.Next())
     FAllowed.insert(query.FieldAsInteger(0));
@@ -325,20 +322,40 @@ void TLoginLocationsFrame::GetDeniedLocations(IListPtr &list)
 
 void TLoginLocationsFrame::ApplyTemplate(int loginLocationId, const std::vector<int> &locationIds)
 {
-  DefaultLocation = nullptr;
-  DefaultLocationId = -1;
+  // The template's default login location, when it is still a location of the current institution
+  // (the rule Set Default follows); else the user keeps his own, and is told why when the template
+  // named one.
+  ILocationPtr templateDefault;
+  bool elsewhere = false;
+  for (PVirtualNode node : allNodes()) {
+    const ILocationPtr location = InstitutionLocationFrame->LocationOf(node);
+    if (!location || location->GetId() != loginLocationId)
+      continue;
+    const IInstitutionPtr institution = InstitutionLocationFrame->InstitutionOf(node->Parent());
+    if (institution && institution->GetId() == MainDM->InstitutionId)
+      templateDefault = location;
+    else
+      elsewhere = true;
+  }
+  if (templateDefault) {
+    DefaultLocation = templateDefault;
+    DefaultLocationId = loginLocationId;
+  } else if (loginLocationId != -1) {
+    MessageDlg(elsewhere ? QStringLiteral("Sorry, the default login location must be within the current "
+                                          "Institution")
+                         : QStringLiteral("The template's default login location no longer exists. The "
+                                          "user keeps his default login location."),
+               mtInformation, mbOK, 0);
+  }
   for (PVirtualNode node : allNodes())
     setSelected(node, false);
   for (PVirtualNode node : allNodes()) {
     const ILocationPtr location = InstitutionLocationFrame->LocationOf(node);
     if (!location)
       continue;
-    if (location->GetId() == loginLocationId) {
-      DefaultLocation = location;
-      DefaultLocationId = loginLocationId;
-    }
-    setSelected(node,
-                std::find(locationIds.begin(), locationIds.end(), location->GetId()) != locationIds.end());
+    setSelected(node, (DefaultLocation && location->GetId() == DefaultLocationId) ||
+                          std::find(locationIds.begin(), locationIds.end(), location->GetId()) !=
+                              locationIds.end());
   }
   FTree->viewport()->update();
 }

@@ -1,5 +1,6 @@
 #include "users/StaffUserRecord.h"
 
+#include "core/DialogTexts.h"
 #include "core/MainDataModule.h"
 #include "core/QueryHelpers.h"
 #include "core/RowsRead.h"
@@ -486,14 +487,13 @@ void TStaffUserRecord::SaveIssnCenters()
   }
 }
 
-bool TStaffUserRecord::Save(bool isNew, const std::function<void()> &savePermissions, TRowsRead *read)
+bool TStaffUserRecord::Save(bool isNew, const std::function<void()> &savePermissions, TRowsRead *read,
+                            const std::function<void(const std::exception &error)> &failed)
 {
   ui::CursorScope cursor(crSQLWait);
-  bool saved = false;
-  try {
-    // The trigger is switched inside the save's scope: a failure or a lost connection takes the
-    // switch back with the rows, so it is never left off.
-    TSaveScope scope(FSession);
+  // The trigger is switched inside the save's scope: a failure or a lost connection takes the
+  // switch back with the rows, so it is never left off.
+  const auto save = [&](TSaveScope &scope) {
     const auto write = [&] {
       SetStatement(*FQuery, DisableTrigger);
       FQuery->Execute();
@@ -517,12 +517,8 @@ bool TStaffUserRecord::Save(bool isNew, const std::function<void()> &savePermiss
       read->Write(scope, write);
     else
       write();
-    scope.Commit();
-    saved = true;
-  } catch (const EChangedElsewhere &) {
-    throw;
-  } catch (const std::exception &) {
-    tell(QStringLiteral("The database was not updated"), true);
-  }
-  return saved;
+  };
+  if (failed)
+    return SaveInScope(FSession, save, failed);
+  return SaveInScope(FSession, save, {.Other = DialogText::DatabaseNotUpdated}, true);
 }

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
+#include <exception>
 #include <functional>
 #include <vector>
 
@@ -112,12 +113,14 @@ public:
 
   // Writes the user and his child rows as one transaction and commits it; `savePermissions`,
   // when given, writes his permissions inside it. The user trigger is switched off before and on
-  // again after, also after a failure. A failure undoes everything, beeps and tells "The database
-  // was not updated"; the answer is whether the user was saved. Runs after ValidatePassword
-  // passed, whose history count the history writing uses. With `read` (the user's rows as the
-  // dialog read them) the rows stored now are compared with those first: another workstation's
-  // change writes nothing and is passed on untold (EChangedElsewhere).
-  bool Save(bool isNew, const std::function<void()> &savePermissions = {}, TRowsRead *read = nullptr);
+  // again after, also after a failure. A failure undoes everything and goes to `failed`; without
+  // it the failure is told as every dialog tells it, after a beep, "The database was not updated"
+  // where no shared text names the cause. The answer is whether the user was saved. Runs after
+  // ValidatePassword passed, whose history count the history writing uses. With `read` (the
+  // user's rows as the dialog read them) the rows stored now are compared with those first:
+  // another workstation's change writes nothing and fails the save (EChangedElsewhere).
+  bool Save(bool isNew, const std::function<void()> &savePermissions = {}, TRowsRead *read = nullptr,
+            const std::function<void(const std::exception &error)> &failed = {});
 
   // The single steps of Save; none commits.
   void InsertUser();

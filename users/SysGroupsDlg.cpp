@@ -53,7 +53,7 @@ TSysGroupsDlg::TSysGroupsDlg(QWidget *owner)
       Cancel(ui::Button(this, "Cancel", QStringLiteral("Cancel"), ui::TButtonKind::Cancel, {}, 1661)),
       StatusBar(ui::Named(new TStatusBar(this), "StatusBar")),
       AddNewGroupCaption(
-          new TMessageString(QStringLiteral("AddNewGroupCaption"), QStringLiteral("Add New Group "), this)),
+          new TMessageString(QStringLiteral("AddNewGroupCaption"), QStringLiteral("Add New Group"), this)),
       ModifyGroupCaption(
           new TMessageString(QStringLiteral("ModifyGroupCaption"), QStringLiteral("Modify Group "), this))
 {

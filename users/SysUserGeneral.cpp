@@ -551,7 +551,7 @@ void TSysUserGeneralDlg::FillIssnList(QTreeWidget *list, const std::vector<TIssn
 
 void TSysUserGeneralDlg::PrepareNewUser()
 {
-  SetCaption(QStringLiteral("Add New User "));
+  SetCaption(QStringLiteral("Add New User"));
   FRecord->PrimaryGroup = FUserId;
   FRecord->GetNewUserId();
   const QDate today = QDate::currentDate();
@@ -896,6 +896,8 @@ void TSysUserGeneralDlg::AddIpRange()
     return;
   const quint32 start = IPAddressNumber(hosts->StartIP);
   const quint32 end = IPAddressNumber(hosts->EndIP);
+  if (!TAddIPHostsDlg::RangeInOrder(start, end))
+    return;
   for (const TUserIpRange &range : FRecord->IpRanges) {
     const auto within = [](quint32 value, quint32 low, quint32 high) {
       return low <= value && value <= high;
@@ -1056,11 +1058,13 @@ void TSysUserGeneralDlg::TakeDialogValues()
 
 void TSysUserGeneralDlg::SaveBtnClick()
 {
+  // A failure on the way to the save is told as the save's own.
+  const TDialogErrorTexts texts{.Other = DialogText::DatabaseNotUpdated};
   try {
     if (!CheckFieldLengths() || UserNameExists())
       return;
   } catch (const std::exception &error) {
-    tellError(DialogErrorText(error, {}), false);
+    SaveFailed(error, texts, false);
     return;
   }
   TakeDialogValues();
@@ -1077,15 +1081,24 @@ void TSysUserGeneralDlg::SaveBtnClick()
     }
   }
   try {
-    if (!FRecord->ValidatePassword() || !ValidatePatronBarcode())
+    if (!FRecord->ValidatePassword()) {
+      // The password is set on a tab of its own: the person is taken there.
+      PageControl->setCurrentWidget(AuthenticationTab);
+      return;
+    }
+    if (!ValidatePatronBarcode())
       return;
   } catch (const std::exception &error) {
-    tellError(DialogErrorText(error, {}), false);
+    SaveFailed(error, texts, false);
     return;
   }
   const bool permissions = Pages->Loaded();
   if (FAdd && !permissions) {
-    tellError(QStringLiteral("The permissions for this user have not been configured!"), true);
+    // A new user's permissions are set on their tab, shown first: it is named and opened for him.
+    tellError(QStringLiteral("The permissions for this user have not been configured! They are set on the "
+                             "\"Permissions\" tab."),
+              true);
+    PageControl->setCurrentWidget(PermissionsTab);
     return;
   }
   const bool tagsValid = Pages->TagPermissionsValid();
@@ -1097,15 +1110,8 @@ void TSysUserGeneralDlg::SaveBtnClick()
       Pages->SaveTagPermissions(
           TTagPermissionsManagerFactory::CreateUserManager(session, userId, Context().UserId), userId);
   };
-  bool saved = false;
-  try {
-    saved = FRecord->Save(
-        FAdd, permissions ? std::function<void()>(savePermissions) : std::function<void()>(), FRowsRead);
-  } catch (const EChangedElsewhere &error) {
-    SaveFailed(error, {}, true);
-    return;
-  }
-  if (!saved)
+  if (!FRecord->Save(FAdd, permissions ? std::function<void()>(savePermissions) : std::function<void()>(),
+                     FRowsRead, [&](const std::exception &error) { SaveFailed(error, texts, true); }))
     return;
   if (permissions && !tagsValid)
     Pages->ShowTagPermissionsNotSaved();

@@ -3,20 +3,37 @@
 #include "platform/oracle/Session.h"
 #include "platform/oracle/internal/Connection.h"
 
-std::optional<TTextColumnWidth> TextColumnWidth(TOracleSession *session, const QString &table,
-                                                const QString &column)
+namespace {
+
+std::optional<oracle::TColumnInfo> columnInfo(TOracleSession *session, const QString &table,
+                                              const QString &column)
 {
   if (!session || !session->Connected())
     return std::nullopt;
-  std::optional<oracle::TColumnInfo> info;
   try {
-    info = session->Connection().Column(table, column);
+    return session->Connection().Column(table, column);
   } catch (const Exception &) {
     return std::nullopt;
   }
+}
+
+} // namespace
+
+std::optional<TTextColumnWidth> TextColumnWidth(TOracleSession *session, const QString &table,
+                                                const QString &column)
+{
+  const std::optional<oracle::TColumnInfo> info = columnInfo(session, table, column);
   if (!info || (info->dataType != QLatin1String("VARCHAR2") && info->dataType != QLatin1String("CHAR")))
     return std::nullopt;
   if (info->charSemantics)
     return TTextColumnWidth{info->charLength, true};
   return TTextColumnWidth{info->length, false};
+}
+
+std::optional<int> NumberColumnScale(TOracleSession *session, const QString &table, const QString &column)
+{
+  const std::optional<oracle::TColumnInfo> info = columnInfo(session, table, column);
+  if (!info || info->dataType != QLatin1String("NUMBER") || info->scale < 0)
+    return std::nullopt;
+  return info->scale;
 }

@@ -5,6 +5,7 @@
 
 #include "platform/oracle/LOBLocator.h"
 #include "platform/oracle/Session.h"
+#include "platform/oracle/StatementTrace.h"
 #include "platform/oracle/dialect/Decimal.h"
 #include "platform/oracle/internal/JulianDay.h"
 
@@ -602,6 +603,8 @@ void TOracleQuery::run()
   TOracleSession &session = *FSession;
   session.Connection();
   session.CountExecution();
+  if (detail::statementTrace)
+    detail::statementTrace(session, FSQL.Text());
   // What kind of text it is depends on the text alone: known from the last run of the same text.
   const QString &text = FSQL.Text();
   if (text.isSharedWith(FPlainText) || text == FPlainText) {
@@ -1200,4 +1203,11 @@ QDateTime TOracleQuery::FieldAsDate(int index) const
 QDateTime TOracleQuery::FieldAsDate(const QString &name) const
 {
   return FieldAsDate(requireField(name));
+}
+
+oracle::TStatementTrace oracle::detail::statementTrace;
+
+void oracle::SetStatementTrace(TStatementTrace trace)
+{
+  detail::statementTrace = std::move(trace);
 }

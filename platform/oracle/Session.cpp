@@ -8,6 +8,7 @@
 #include "platform/oracle/internal/SqlTokens.h"
 #include "platform/oracle/internal/Statement.h"
 #include "platform/rtl/Paths.h"
+#include "platform/rtl/PrivateFile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -99,6 +100,9 @@ void TOracleSession::RegisterDatabaseAlias(const QString &alias, const QString &
 {
   const QString file = aliasFile();
   QDir().mkpath(QFileInfo(file).absolutePath());
+  // Where the databases are is for their owner only, as the databases are.
+  if (!MakePrivateFile(file))
+    throw Exception(QStringLiteral("Cannot write the database alias to ") + file);
   QSettings settings(file, QSettings::IniFormat);
   settings.setValue(QStringLiteral("databases/") + alias, QFileInfo(databasePath).absoluteFilePath());
   settings.sync();

@@ -1,6 +1,7 @@
 #include "platform/registry/Registry.h"
 
 #include "platform/rtl/Paths.h"
+#include "platform/rtl/PrivateFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -135,7 +136,7 @@ bool TRegistry::OpenKey(const QString &key, bool canCreate)
 
   QSettings settings(rootFile(FRootKey), QSettings::IniFormat);
   if (!keyExistsIn(settings, path)) {
-    if (!canCreate || !RootWritable())
+    if (!canCreate || !RootWritable() || !MakePrivateFile(rootFile(FRootKey)))
       return false;
     // As in the registry, creating a key creates the keys above it.
     for (qsizetype length = 1; length <= path.size(); ++length)
@@ -248,6 +249,8 @@ void TRegistry::WriteData(const QString &name, const QString &data)
   // The value it already holds is not written again: each write rewrites the whole file.
   if (settings.contains(entry) && settings.value(entry).toString() == data)
     return;
+  if (!MakePrivateFile(rootFile(FRootKey)))
+    throw setDataFailed(name);
   settings.setValue(entry, data);
   settings.sync();
   ++localWrites;
@@ -277,7 +280,7 @@ bool TRegistry::DeleteValue(const QString &name)
   FHeldValues.reset();
   QSettings settings(rootFile(FRootKey), QSettings::IniFormat);
   const QString entry = valueEntry(*FCurrentKey, name);
-  if (!settings.contains(entry))
+  if (!settings.contains(entry) || !MakePrivateFile(rootFile(FRootKey)))
     return false;
   settings.remove(entry);
   settings.sync();

@@ -1,6 +1,8 @@
 #include "platform/rtl/PrivateFile.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 bool CreatePrivateFile(const QString &path)
 {
@@ -18,4 +20,11 @@ bool OpenPrivateFile(QFile &file)
   }
   return file.open(QIODevice::WriteOnly | QIODevice::NewOnly,
                    QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+bool MakePrivateFile(const QString &path)
+{
+  if (!QFile::exists(path))
+    return QDir().mkpath(QFileInfo(path).absolutePath()) && CreatePrivateFile(path);
+  return QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }

@@ -1,5 +1,6 @@
-// Files that only their owner may read and write: the database files, and what the tool writes
-// from them that others must not read (the parameter copy's report, records saved to a file).
+// Files that only their owner may read and write: every file the tool writes (the database files,
+// the parameter copy's and the permission import's reports, records saved to a file, the registry
+// and the database aliases).
 #pragma once
 
 class QFile;
@@ -13,3 +14,9 @@ bool CreatePrivateFile(const QString &path);
 // one loses the rights of everyone else before a byte is written. False when that fails (the
 // file's error string says why).
 bool OpenPrivateFile(QFile &file);
+
+// Makes the file owner-only before something else writes it whole (settings that are saved by
+// writing a new file in its place, which keeps the rights of the file it replaces): a missing file
+// is created empty so (its folder too when missing), an existing one loses the rights of everyone
+// else. False when that fails.
+bool MakePrivateFile(const QString &path);

@@ -1,6 +1,7 @@
 #include "platform/ui/DialogChrome.h"
 
 #include "platform/ui/TextLimit.h"
+#include "platform/ui/WholeNumberKeys.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -81,6 +82,7 @@ QLineEdit *DigitsEdit(QWidget *parent, const char *name, int maxDigits, const QS
   edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*")), edit));
   if (maxDigits > 0)
     LimitText(edit, {maxDigits, TLengthUnit::Characters});
+  RefuseFractions(edit);
   return edit;
 }
 

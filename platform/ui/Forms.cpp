@@ -3,10 +3,11 @@
 #include "platform/rtl/Exception.h"
 
 #include <QChildEvent>
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QHash>
-#include <QCloseEvent>
 #include <QKeyEvent>
+#include <algorithm>
 
 namespace {
 
@@ -392,12 +393,20 @@ void TForm::keyPressEvent(QKeyEvent *event)
       button->click();
     event->accept();
     return;
-  case Qt::Key_Escape:
-    // Without a Cancel button Esc does nothing.
+  case Qt::Key_Escape: {
+    // Esc clicks the Cancel button; a dialog without one closes as by its close box, so that its
+    // close hook asks about unsaved work where it does. A Cancel button shown disabled keeps the
+    // dialog open.
+    const bool hasCancel = std::ranges::any_of(findChildren<TButton *>(), [this](TButton *button) {
+      return button->window() == this && button->Cancel() && button->isVisible();
+    });
     if (TButton *button = findButton(this, &TButton::Cancel))
       button->click();
+    else if (!hasCancel)
+      Close();
     event->accept();
     return;
+  }
   default:
     QDialog::keyPressEvent(event);
   }

@@ -443,6 +443,14 @@ void TTreeView::keyPressEvent(QKeyEvent *event)
     event->accept();
     return;
   }
+  // "*" opens the whole branch of the current node and leaves the selection where it is (Qt would
+  // also look for a node whose caption starts with it).
+  if (key == Qt::Key_Asterisk && !(event->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier))) {
+    if (QTreeWidgetItem *current = currentItem())
+      expandRecursively(indexFromItem(current));
+    event->accept();
+    return;
+  }
   QTreeWidget::keyPressEvent(event);
 }
 

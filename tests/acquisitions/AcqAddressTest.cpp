@@ -433,7 +433,7 @@ TEST_F(AcqAddressTest, AFailedSaveIsUndoneToldAndKeepsEveryEdit)
         const QString reason = Scripted().Messages().value(0);
         EXPECT_TRUE(point.ErrorCode == 1
                         ? reason == duplicateId
-                        : reason.startsWith("The database was not updated. \r\nReason: ORA-02292"))
+                        : reason == "The database was not updated.")
             << reason.toStdString();
       }
       EXPECT_EQ(captions(form),

@@ -102,6 +102,28 @@ TEST_F(AcqsBasicOptionsDlgTest, TheOptionsShowAsStoredAndAnUnchangedSaveWritesTh
       << "the hidden prepaid option keeps its value";
 }
 
+// The edit shows the home currency's two decimals; a threshold stored with more is kept by a save
+// that did not change it, and one the person changes is stored as shown.
+TEST_F(AcqsBasicOptionsDlgTest, AThresholdOfMoreDecimalsThanShownIsKeptUnlessChanged)
+{
+  exec("insert into SYSTEM_STRING (STRING_ID, PARAMETER_ID, INSTITUTION_ID, STRING_VALUE) values (99018, 18, "
+       "1, '1234.5678')");
+  const auto threshold = [this] {
+    return Rows("select STRING_VALUE from SYSTEM_STRING where PARAMETER_ID = 18");
+  };
+  open([](TAcqsBasicOptionsDlg &dlg) {
+    EXPECT_EQ(dlg.TotalPOPriceThresholdDruxCurrencyEdit->Amount(), 12345700) << "shown rounded";
+    dlg.SaveBtn->click();
+    EXPECT_FALSE(dlg.isVisible());
+  });
+  EXPECT_EQ(threshold(), QStringList{"1234.5678"});
+  open([](TAcqsBasicOptionsDlg &dlg) {
+    dlg.TotalPOPriceThresholdDruxCurrencyEdit->SetAmount(12345600);
+    dlg.SaveBtn->click();
+  });
+  EXPECT_EQ(threshold(), QStringList{"1234.56"});
+}
+
 TEST_F(AcqsBasicOptionsDlgTest, PercentAndUnitsAreWrittenAsTheModelKeepsThem)
 {
   exec("delete from SYSTEM_TOGGLE where PARAMETER_ID = 2");
@@ -243,8 +265,12 @@ TEST_F(AcqsBasicOptionsDlgTest, WithoutTypesAddIsDisabledAndInAWynDatabaseThePre
   });
 }
 
-TEST_F(AcqsBasicOptionsDlgTest, AFailedOptionsSaveKeepsTheDialogOpenAndAFailedLinkSaveKeepsTheOptions)
+// The options and the links are saved in one unit: a failure of either stores neither, is told
+// (the links' failure naming them) and keeps the dialog open with the choices, which the next Save
+// stores.
+TEST_F(AcqsBasicOptionsDlgTest, AFailedSaveOfTheOptionsOrTheLinksStoresNeitherAndKeepsTheDialogOpen)
 {
+  const QStringList linksBefore = linkRows();
   testsupport::SweepSaveFaults([&](testsupport::TFaultPoint &point) {
     reconnectToFreshDatabase();
     exec("delete from SYSTEM_NUMERIC where PARAMETER_ID = 1");
@@ -254,16 +280,19 @@ TEST_F(AcqsBasicOptionsDlgTest, AFailedOptionsSaveKeepsTheDialogOpenAndAFailedLi
       chooseType(dlg, 1, 0);
       testsupport::SaveUnderFault(point, FPath, [&] { dlg.SaveBtn->click(); });
       const QStringList told = Scripted().Messages();
-      if (told == QStringList{"Error saving enriched type links!  The database was not updated"}) {
-        // The options were saved in their own unit before the links.
-        point.GoesOn = true;
-        EXPECT_EQ(numerics().value(0), "1=700");
-        EXPECT_EQ(linkRows(), QStringList{"1:1"});
-        EXPECT_FALSE(dlg.isVisible());
-      } else if (point.Number && point.ErrorCode != 3113) {
-        EXPECT_EQ(told, QStringList{"Database was not updated"});
-        EXPECT_TRUE(dlg.isVisible()) << "the options' failure keeps the dialog open";
-      }
+      Scripted().ClearRequests();
+      if (!point.Number || point.ErrorCode == 3113)
+        return;
+      EXPECT_TRUE(told == QStringList{"Database was not updated"} ||
+                  told == QStringList{"Error saving enriched type links!  The database was not updated"})
+          << told.join(" / ").toStdString();
+      EXPECT_NE(numerics().value(0), "1=700") << "the options are not stored without the links";
+      EXPECT_EQ(linkRows(), linksBefore) << "the links are not stored without the options";
+      ASSERT_TRUE(dlg.isVisible()) << "a failure keeps the dialog open";
+      dlg.SaveBtn->click();
+      EXPECT_EQ(Scripted().Messages(), QStringList{}) << "the next save stores the choices";
+      EXPECT_EQ(numerics().value(0), "1=700");
+      EXPECT_EQ(linkRows(), QStringList{"1:1"});
       Scripted().ClearRequests();
     });
   });

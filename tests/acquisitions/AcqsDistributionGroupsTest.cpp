@@ -205,6 +205,9 @@ TEST_F(AcqsDistributionGroupsTest, AnotherGroupsRadioMovesTheDefaultAndEmptiesTh
     shares.sort();
     EXPECT_EQ(shares, QStringList({"2025|40", "2026|60"}));
     EXPECT_EQ(texts(dlg.MemberLocationsListBox), QStringList({"Central Library Receiving"}));
+    // The pages follow a new name of the group as it is typed.
+    EXPECT_TRUE(groups.Type(1, 1, "Branches"));
+    EXPECT_EQ(tabs(dlg), QStringList({"Branches Accounts", "Branches Libraries"}));
 
     dlg.GroupTree->ToggleCheck(groups.Node(1));
     EXPECT_EQ(dlg.GroupTree->CheckState(TListDriver(dlg.GroupTree).Node(0)), csUncheckedNormal);
@@ -220,7 +223,7 @@ TEST_F(AcqsDistributionGroupsTest, AnotherGroupsRadioMovesTheDefaultAndEmptiesTh
     dlg.SaveButton->click();
     EXPECT_FALSE(dlg.isVisible());
   });
-  EXPECT_EQ(storedGroups(), QStringList({"1| Main |0|7|0", "2|Shared|1|1|1"}));
+  EXPECT_EQ(storedGroups(), QStringList({"1| Main |0|7|0", "2|Branches|1|1|1"}));
   EXPECT_EQ(storedToggle(), QStringList({"1"}));
 }
 
@@ -287,6 +290,38 @@ TEST_F(AcqsDistributionGroupsTest, AccountsAreChosenUnderTheirYearAndStartAtAQua
             QStringList({"50|Adult Books", "25|Serials", "25|children's books"}));
   EXPECT_EQ(Rows("select INTERNAL_LIBRARY_ID from DISTRIBUTION_GROUP_LIBRARY where GROUP_ID = 100"),
             QStringList({"9002"}));
+}
+
+// A share keeps two decimals: shares of 60.125 and 39.875 total 100 as typed but would be stored as
+// 60.13 and 39.88. Each is refused as typed, naming the column, and the share stays as it was.
+TEST_F(AcqsDistributionGroupsTest, ASharePastTheDecimalsItsColumnKeepsIsRefusedAsTyped)
+{
+  open([&](TAcqsDistributionGroupsDlg &dlg) {
+    TListDriver accounts(dlg.CurrentAccountsTree);
+    dlg.UseGroupsCheckBox->setChecked(true);
+    dlg.AddBtn->click();
+    for (const int account : {0, 1}) {
+      selectAccount(dlg, 0, account);
+      dlg.AddToCurrAccountsBtn->click();
+    }
+    for (const auto &[row, share] : {std::pair{0, "60.125"}, std::pair{1, "39.875"}}) {
+      Scripted().ClearRequests();
+      Scripted().AnswerMessage(mrOk);
+      accounts.Type(row, 2, share);
+      EXPECT_EQ(Scripted().Messages(), QStringList({"Percent takes at most 2 decimals."})) << share;
+    }
+    EXPECT_EQ(accounts.Column(2), QStringList({"25", "25"}));
+    Scripted().ClearRequests();
+    EXPECT_TRUE(accounts.Type(0, 2, "60.12"));
+    EXPECT_TRUE(accounts.Type(1, 2, "39.880"));
+    EXPECT_TRUE(Scripted().Messages().isEmpty());
+    selectItems(dlg.AvailableLocationsListBox, {1});
+    dlg.AddLibraryButton->click();
+    dlg.SaveButton->click();
+    EXPECT_FALSE(dlg.isVisible());
+  });
+  EXPECT_EQ(Rows("select A.PERCENT from DISTRIBUTION_GROUP_ACCOUNT A where A.GROUP_ID = 100 order by 1"),
+            QStringList({"39.88", "60.12"}));
 }
 
 // Another workstation changes a group's accounts or libraries while the dialog is open: Save writes

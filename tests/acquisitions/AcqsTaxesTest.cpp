@@ -181,6 +181,31 @@ TEST_F(AcqsTaxesTest, ThePercentIsReadInTheLocalesFormatAndANonNumberIsToldAndLe
   EXPECT_EQ(Rows("select TAX_PERCENT from INVOICE_TAX_TYPE where TAX_ID = 12"), QStringList({"7.25"}));
 }
 
+// The column keeps four decimals: a percent typed with more is refused as typed, the editor open
+// with it, rather than stored rounded without a word.
+TEST_F(AcqsTaxesTest, APercentOfMoreDecimalsThanItsColumnKeepsIsRefusedAsTyped)
+{
+  open([](TAcqsTaxesDlg &dlg) {
+    Scripted().AnswerMessage(mrOk);
+    EXPECT_FALSE(TListDriver(dlg.TaxTypeTree).Type(1, percentColumn, "7.12346"));
+    EXPECT_EQ(Scripted().Messages(), QStringList({"Percent takes at most 4 decimals."}));
+    EXPECT_EQ(TListDriver(dlg.TaxTypeTree).EditorText(), "7.12346");
+    dlg.TaxTypeTree->CancelEditNode();
+    EXPECT_EQ(shown(dlg, percentColumn).value(1), "7.5");
+    Scripted().ClearRequests();
+    Scripted().AnswerMessage(mrOk);
+    dlg.Taxes->SetCell(1, percentColumn, "1e-5");
+    EXPECT_EQ(Scripted().Messages(), QStringList({"Percent takes at most 4 decimals."}));
+    dlg.TaxTypeTree->CancelEditNode();
+    Scripted().ClearRequests();
+    EXPECT_TRUE(TListDriver(dlg.TaxTypeTree).Type(1, percentColumn, "7.12340"));
+    dlg.SaveButton->click();
+    EXPECT_FALSE(dlg.isVisible());
+    EXPECT_TRUE(Scripted().Messages().isEmpty());
+  });
+  EXPECT_EQ(Rows("select TAX_PERCENT from INVOICE_TAX_TYPE where TAX_ID = 12"), QStringList({"7.1234"}));
+}
+
 TEST_F(AcqsTaxesTest, AddIsRefusedWhileADescriptionIsBlankAndANewTaxIsTheDefaultTax)
 {
   open([](TAcqsTaxesDlg &dlg) {

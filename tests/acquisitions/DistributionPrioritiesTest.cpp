@@ -99,6 +99,26 @@ TEST_F(DistributionPrioritiesTest, MovesShiftTheSelectedLocationAndDownOnTheLast
   EXPECT_EQ(priorities(), QStringList({"10000|3", "10001|4", "10002|2", "20000|5", "20001|1"}));
 }
 
+// A priority another workstation changes while the dialog is open: Save writes nothing and tells
+// it, the dialog shows the order as stored, and the next Save writes that order.
+TEST_F(DistributionPrioritiesTest, APriorityChangedElsewhereStopsTheSaveAndIsShownAsStored)
+{
+  open([&](TAcqDistributionPrioritiesForm &dlg) {
+    select(dlg, 2);
+    dlg.MoveUpBtn->click();
+    exec("update WYN.WYN_LOCATION set DISTRIBUTION_PRIORITY = 5 where LOCATION_ID = 20001");
+    testsupport::ExpectChangedElsewhereRefusal(FPath, dlg.SaveButton);
+    ASSERT_TRUE(dlg.isVisible());
+    EXPECT_EQ(shown(dlg), QStringList({"Closed Stacks", "Central Library", "Reference Room",
+                                       "Children's Corner", "North Branch"}))
+        << "shown as stored";
+    Scripted().ClearRequests();
+    dlg.SaveButton->click();
+    EXPECT_EQ(Scripted().Messages(), QStringList()) << "the next save goes through";
+  });
+  EXPECT_EQ(priorities(), QStringList({"10000|2", "10001|3", "10002|4", "20000|5", "20001|1"}));
+}
+
 TEST_F(DistributionPrioritiesTest, AMoveWithoutASelectionAsksForOne)
 {
   open([&](TAcqDistributionPrioritiesForm &dlg) {

@@ -107,14 +107,10 @@ TEST_F(PRGroupsTest, AGroupWithoutLocationMustBeGlobalAndAGlobalGroupIsSavedWith
     EXPECT_EQ(Scripted().Messages(), QStringList({noLocation}));
     EXPECT_TRUE(dlg.isVisible());
     Scripted().ClearRequests();
-    dlg.Groups->SetCell(4, 2, "North Branch");
+    EXPECT_TRUE(TListDriver(dlg.PRGroupsTree).Choose(4, 2, "North Branch"));
     dlg.PRGroupsTree->ToggleCheck(node(dlg, 1)); // Central requests: global, its location still shown
     EXPECT_EQ(shown(dlg, 2)[1], "Central Library");
-    dlg.Groups->SetCell(2, 2, ""); // Reference desk: the location cleared
-    Scripted().AnswerMessage(mrOk);
-    dlg.SaveButton->click();
-    EXPECT_EQ(Scripted().Messages(), QStringList({noLocation}));
-    Scripted().ClearRequests();
+    EXPECT_EQ(TListDriver(dlg.PRGroupsTree).Choices(1, 2), QStringList()) << "a global group offers none";
     dlg.PRGroupsTree->ToggleCheck(node(dlg, 2));
     dlg.SaveButton->click();
     EXPECT_FALSE(dlg.isVisible());
@@ -122,6 +118,33 @@ TEST_F(PRGroupsTest, AGroupWithoutLocationMustBeGlobalAndAGlobalGroupIsSavedWith
   EXPECT_EQ(groups(), QStringList({"1|General|1|0|NULL|1", "2|Central requests|0|0|NULL|1",
                                    "3|Reference desk|0|0|NULL|1", "4|Staff wishes|0|0|NULL|1",
                                    "6|  Children |0|0|20000|1"}));
+}
+
+// Two libraries of one name stay apart: the group stores the id of the entry chosen.
+TEST_F(PRGroupsTest, OfTwoLibrariesOfOneNameTheOneChosenIsStored)
+{
+  exec("update LOCATION set NAME = 'Central Library' where LOCATION_ID = 20000");
+  open([&](TPurchaseRequestGroupsForm &dlg) {
+    dlg.AddButton->click();
+    dlg.PRGroupsTree->CancelEditNode();
+    dlg.Groups->SetCell(4, 1, "Children");
+    EXPECT_EQ(TListDriver(dlg.PRGroupsTree).Choices(4, 2),
+              QStringList({"Central Library", "Central Library"}));
+    ASSERT_TRUE(dlg.PRGroupsTree->EditNode(node(dlg, 4), 2));
+    auto *combo = qobject_cast<QComboBox *>(dlg.PRGroupsTree->EditLink()->Control());
+    ASSERT_TRUE(combo);
+    combo->setCurrentIndex(1);
+    dlg.PRGroupsTree->EndEditNode();
+    // The stored location, chosen again, opens the drop-down on its own entry.
+    ASSERT_TRUE(dlg.PRGroupsTree->EditNode(node(dlg, 1), 2));
+    combo = qobject_cast<QComboBox *>(dlg.PRGroupsTree->EditLink()->Control());
+    ASSERT_TRUE(combo);
+    EXPECT_EQ(combo->currentIndex(), 0);
+    dlg.PRGroupsTree->CancelEditNode();
+    dlg.SaveButton->click();
+    EXPECT_FALSE(dlg.isVisible());
+  });
+  EXPECT_EQ(groups().value(4), "6|Children|0|0|20000|1");
 }
 
 TEST_F(PRGroupsTest, AUsedGroupIsDeletedOnlyWhenConfirmedAndThenKeptDeleted)

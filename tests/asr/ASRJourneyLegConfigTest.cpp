@@ -1,4 +1,5 @@
 #include "asr/ASRJourneyLegConfig.h"
+#include "core/DialogTexts.h"
 #include "core/NodeKeys.h"
 #include "global/InstitutionLocationSelectionFrame.h"
 #include "platform/rtl/Beep.h"
@@ -6,6 +7,7 @@
 #include "platform/ui/VirtualTree.h"
 #include "tests/support/Printers.h"
 #include "tests/support/db/FaultSweep.h"
+#include "tests/support/db/TestDatabase.h"
 #include "tests/support/dialogs/DemoMainWindow.h"
 #include "tests/support/dialogs/ListDriver.h"
 #include "tests/support/ui/ScriptedInteraction.h"
@@ -91,6 +93,31 @@ TEST_F(ASRJourneyLegConfigTest, ApplyWritesEveryPairAndAsksBeforeExistingLegsAre
   for (const QString &leg : written.mid(1))
     EXPECT_TRUE(leg.endsWith("|10|2|1")) << leg.toStdString();
   EXPECT_EQ(written[6].section('|', 1, 2), "50000|80000");
+}
+
+// Another workstation stores a pair while the user is asked about the stored ones: Apply writes
+// nothing and tells it, and the other workstation's leg stays as it stored it.
+TEST_F(ASRJourneyLegConfigTest, APairStoredElsewhereAfterTheCheckStopsTheApply)
+{
+  exec("insert into ASR_JOURNEY_LEG (JOURNEY_LEG_ID, START_LOCATION_ID, END_LOCATION_ID, TIMING, "
+       "TIMING_UNITS) "
+       "values (5, 40000, 60000, 1, 1)");
+  open([&](TASRJourneyLegConfigForm &dlg) {
+    chooseTwoByThree(dlg);
+    Scripted().AnswerModal([&](TForm &form) {
+      exec("insert into ASR_JOURNEY_LEG (JOURNEY_LEG_ID, START_LOCATION_ID, END_LOCATION_ID, TIMING, "
+           "TIMING_UNITS) values (6, 40000, 70000, 3, 1)");
+      dynamic_cast<TASRViewDuplicateJourneyLegsForm &>(form).YesBtn->click();
+    });
+    const QString before = testsupport::DatabaseDigests(FPath);
+    Scripted().AnswerMessage(mrOk);
+    dlg.ApplyButton->click();
+    EXPECT_EQ(Scripted().Messages(), QStringList({DialogText::ChangedElsewhere}));
+    EXPECT_EQ(testsupport::DatabaseDigests(FPath), before) << "nothing is written";
+    EXPECT_TRUE(dlg.isVisible());
+  });
+  EXPECT_EQ(Rows("select TIMING, TIMING_UNITS from ASR_JOURNEY_LEG where JOURNEY_LEG_ID = 6"),
+            QStringList({"3|1"}));
 }
 
 TEST_F(ASRJourneyLegConfigTest, AJourneyTimeNeedsANumberOtherThanMinusOneAndAUnit)

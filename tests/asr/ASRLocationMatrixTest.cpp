@@ -130,7 +130,9 @@ TEST_F(ASRLocationMatrixTest, ACellChangedElsewhereStopsTheSaveAndTheDialogShows
     QString shown; // the maximum of stack requests after the refusal
     QStringList stored;
   } cases[] = {
-      {"ADULT", "update ASR_LOCATION_PATRON set MAX_STACK_REQUESTS = 7 where PATRON_TYPE_ID = 'ADULT'", "7",
+      {"ADULT",
+       "update ASR_LOCATION_PATRON set MAX_STACK_REQUESTS = 7 where PATRON_TYPE_ID = 'ADULT'",
+       "7",
        {"10000|ADULT|7|0|1"}},
       {"CHILD",
        "insert into ASR_LOCATION_PATRON (LOCATION_ID, PATRON_TYPE_ID, MAX_STACK_REQUESTS, "
@@ -262,6 +264,48 @@ TEST_F(ASRLocationMatrixTest, ApplyingToThreeRoomsAndTwoPatronTypesWritesSixCell
   });
   EXPECT_EQ(patronCells(), QStringList({"10000|ADULT|3|1|1", "10000|CHILD|3|1|1", "30000|ADULT|3|1|1",
                                         "30000|CHILD|3|1|1", "40000|ADULT|3|1|1", "40000|CHILD|3|1|1"}));
+}
+
+// Apply To with the dialog's own cell among the targets commits the cell: the dialog counts it as
+// read, so its next Save goes through with the user's edit.
+TEST_F(ASRLocationMatrixTest, ApplyingToTheOwnCellLeavesTheNextSaveToGoThrough)
+{
+  openPatronCell("ADULT", [](TASRLocationPatronDlg &dlg) {
+    dlg.MaxStackRequestsEdit->setText("3");
+    Scripted().AnswerModal([](TForm &form) {
+      auto &apply = dynamic_cast<TASRLocationPatronApplySettingsDlg &>(form);
+      chooseFirstInstitutions(
+          {apply.LocationSelectionFrame->LocationTree, apply.PatronTypeSelectionFrame->PatronTypeTree});
+      apply.OKBtn->click();
+    });
+    dlg.ApplyToBtn->click();
+    dlg.MaxStackRequestsEdit->setText("5");
+    dlg.SaveButton->click();
+    EXPECT_EQ(Scripted().Messages(), QStringList()) << "no change of another workstation";
+    EXPECT_FALSE(dlg.isVisible());
+  });
+  EXPECT_EQ(Rows("select PATRON_TYPE_ID, MAX_STACK_REQUESTS from ASR_LOCATION_PATRON order by 1"),
+            QStringList({"ADULT|5", "CHILD|3"}));
+
+  openItemCell("1", [](TASRLocationPatronItemDlg &dlg) {
+    dlg.MaxNumberOfRenewalsEdit->setText("2");
+    Scripted().AnswerModal([](TForm &form) {
+      auto &apply = dynamic_cast<TASRLocPatronItemMatrixApplySettingsDlg &>(form);
+      chooseFirstInstitutions({apply.LocationSelectionFrame->LocationTree,
+                               apply.PatronTypeSelectionFrame->PatronTypeTree,
+                               apply.ItemClassSelectionFrame->ItemClassTree});
+      apply.OKBtn->click();
+    });
+    dlg.ApplyToBtn->click();
+    dlg.MaxNumberOfRenewalsEdit->setText("4");
+    dlg.SaveButton->click();
+    EXPECT_EQ(Scripted().Messages(), QStringList()) << "no change of another workstation";
+    EXPECT_FALSE(dlg.isVisible());
+  });
+  EXPECT_EQ(
+      Rows("select MAX_NUMBER_RENEWALS from ASR_LOCATION_PATRON_ITEM where PATRON_TYPE_ID = 'ADULT' order by "
+           "ITEM_CLASS_ID"),
+      QStringList({"4", "2", "2"}));
 }
 
 TEST_F(ASRLocationMatrixTest, ApplyingWithFourItemClassesWritesTwentyFourCells)

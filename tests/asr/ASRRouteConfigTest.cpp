@@ -342,6 +342,7 @@ TEST_F(ASRRouteConfigTest, SaveRefusesAMissingOptionOrAMaxRequestsThatIsNoWholeN
 
 TEST_F(ASRRouteConfigTest, WithoutSuspendedMessageCodesEverySaveIsRefused)
 {
+  exec("update ASR_ROUTE set SUSPENDED_MESSAGE_CODE_ID = NULL");
   exec("delete from SUSPENDED_MESSAGE_CODE");
   open(centralLibrary, [](TASRRouteConfigForm &dlg) {
     EXPECT_EQ(static_cast<QComboBox *>(dlg.SuspendedMessageComboBox)->count(), 0);
@@ -383,6 +384,28 @@ TEST_F(ASRRouteConfigTest, ApplyToGivesEachChosenRouteExactlyTheAllowedListAsSho
   EXPECT_EQ(patronTypes(5), QStringList({"ADULT", "CHILD"}));
   EXPECT_TRUE(patronTypes(6).isEmpty());
   EXPECT_TRUE(Scripted().Messages().isEmpty());
+}
+
+// Apply To with the dialog's own route among the targets commits the route's patron types: the
+// dialog counts them as read, so its next Save goes through with the user's edits.
+TEST_F(ASRRouteConfigTest, ApplyToTheOwnRouteLeavesTheNextSaveToGoThrough)
+{
+  open(centralLibrary, [&](TASRRouteConfigForm &dlg) {
+    select(dlg.AvailablePatronTypesList, {0});
+    dlg.AddPatronTypeButton->click();
+    Scripted().AnswerModal([&](TForm &form) {
+      auto &apply = dynamic_cast<TApplyASRRoutePatronTypesForm &>(form);
+      select(apply.RouteTree, {0});
+      apply.OKBtn->click();
+    });
+    dlg.PatronTypesApplyToButton->click();
+    setOptions(dlg, "7");
+    dlg.SaveButton->click();
+    EXPECT_EQ(Scripted().Messages(), QStringList()) << "no change of another workstation";
+    EXPECT_FALSE(dlg.IsModal());
+  });
+  EXPECT_EQ(patronTypes(901), QStringList({"ADULT", "CHILD"}));
+  EXPECT_EQ(Rows("select MAX_REQUESTS from ASR_ROUTE where ROUTE_ID = 901"), QStringList({"7"}));
 }
 
 TEST_F(ASRRouteConfigTest, DeleteAsksFirstAndARouteStillReferredToStays)
@@ -469,8 +492,7 @@ TEST_F(ASRRouteConfigTest, AFailedDeleteIsUndoneAndToldWithItsReason)
           point, FPath, [&] { dlg.DeleteButton->click(); }, [] { return Scripted().Messages().size() > 1; });
       EXPECT_EQ(dlg.isVisible(), point.Number != 0);
       if (point.ErrorCode == 1) {
-        EXPECT_TRUE(Scripted().Messages().value(1).startsWith("The database was not updated. ORA-00001"))
-            << Scripted().Messages().value(1).toStdString();
+        EXPECT_EQ(Scripted().Messages().value(1), "The database was not updated.");
       }
       Scripted().ClearRequests();
     });

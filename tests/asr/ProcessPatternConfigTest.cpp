@@ -254,8 +254,8 @@ TEST_F(ProcessPatternConfigTest, ADeletedPatternGoesWithApplyAndComesBackWhenThe
   open([](TASRProcessPatternConfigForm &dlg) {
     Scripted().AnswerMessage(mrOk);
     dlg.DeletePatternButton->click();
-    ASSERT_EQ(Scripted().Messages().size(), 1);
-    EXPECT_TRUE(Scripted().Messages()[0].contains("ORA-02292")) << Scripted().Messages()[0].toStdString();
+    EXPECT_EQ(Scripted().Messages(),
+              QStringList{"The selected record cannot be deleted because it is in use by the system."});
     EXPECT_EQ(TListDriver(dlg.PatternTree).Column(), QStringList({"Weekdays"})) << "a pattern in use stays";
   });
   exec("update LOCATION_VALUES set ASR_PROCESS_PATTERN = NULL");

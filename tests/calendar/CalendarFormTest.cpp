@@ -19,6 +19,7 @@
 #include "tests/calendar/CalendarFixture.h"
 #include "tests/support/db/FaultSweep.h"
 #include "tests/support/db/TestDatabase.h"
+#include "tests/support/db/UncheckedWrite.h"
 #include "tests/support/dialogs/ListDriver.h"
 
 #include <QComboBox>
@@ -348,6 +349,30 @@ TEST_F(CalendarApplyTest, SetASRAndSetLocationEachWriteTheirOwnCalendarOnly)
       Rows("select LOCATION_ID, CALENDAR_ID, ASR_CALENDAR from LOCATION_VALUES where CALENDAR_ID = 101 or "
            "ASR_CALENDAR = 101 order by 1"),
       QStringList({"10001|7|101", "20001|101|8"}));
+}
+
+// A location another program left naming a processing pattern that is not there cannot take the
+// calendar: the box names the field and the id, and no location takes it.
+TEST_F(CalendarApplyTest, APatternIdOfNoPatternIsNamedWhenTheApplyIsRefused)
+{
+  testsupport::WriteUnchecked(FPath, "update LOCATION_VALUES set ASR_PROCESS_PATTERN = 99 where LOCATION_ID = 20001");
+  const QStringList before = Rows("select LOCATION_ID, ASR_CALENDAR from LOCATION_VALUES order by 1");
+  open(101, [&](TCalendarForm &dlg) {
+    Scripted().AnswerModal([&](TForm &form) {
+      auto &apply = dynamic_cast<TCalendarApplySettingsDlg &>(form);
+      selectNamed(apply.LocationSelectionFrame->LocationTree, "Reference Room");
+      selectNamed(apply.LocationSelectionFrame->LocationTree, "Closed Stacks");
+      Scripted().AnswerMessage(mrOk);
+      apply.OKBtn->click();
+      EXPECT_EQ(Scripted().Messages(),
+                QStringList{"Error while Saving!  The database was not updated\n\nASR_PROCESS_PATTERN: no row of "
+                            "ASR_PROCESSING_PATTERN has the id 99."});
+      EXPECT_EQ(apply.ModalResult(), mrNone) << "the dialog stays open";
+      form.Close();
+    });
+    dlg.ApplyToASRButton->click();
+  });
+  EXPECT_EQ(Rows("select LOCATION_ID, ASR_CALENDAR from LOCATION_VALUES order by 1"), before);
 }
 
 TEST_F(CalendarApplyTest, AFailedApplyIsUndoneWholeAndKeepsTheDialogOpen)

@@ -246,6 +246,23 @@ TEST_F(Calendars, DeletingACalendarInUseIsToldOnceAndReachesTheCaller)
       << "the assignments go with their calendar";
 }
 
+// A location + item rule keeps -1 for no calendar, so no key names its calendar: the manager looks.
+TEST_F(Calendars, ACalendarALocationItemRuleChoosesIsInUse)
+{
+  exec("update LOCATION_ITEM set CALENDAR_ID = 101 where LOCATION_ID = 10000 and ITEM_CLASS_ID = 1");
+  Scripted().AnswerMessage(mrOk);
+  try {
+    Manager->DeleteCalendar(101);
+    ADD_FAILURE() << "the delete passed";
+  } catch (const ECalendarNotDeleted &error) {
+    EXPECT_EQ(error.OracleErrorCode(), 2292);
+  }
+  EXPECT_EQ(Scripted().Messages(),
+            QStringList({"Delete not allowed - This calendar category is currently in use."}));
+  EXPECT_FALSE(MainDM->MainSession->InTransaction());
+  EXPECT_EQ(Rows("select count(*) from CALENDAR where CALENDAR_ID = 101"), QStringList({"1"}));
+}
+
 TEST_F(Calendars, EveryOtherFailedDeleteIsToldAsNotUpdatedAndReachesTheCallerToo)
 {
   testsupport::SweepSaveFaults([&](testsupport::TFaultPoint &point) {
@@ -312,6 +329,35 @@ TEST_F(CategoryCopyPaste, ClosedDatesArePastedAsTheSourceIsAtPasteTime)
         TCopyCommandFactory::CreateCopyCommand(NodeKey::ClosedDateCategoryRecord, 103), 101);
   EXPECT_TRUE(days(101).isEmpty()) << "an empty source empties the target";
   EXPECT_TRUE(Scripted().Messages().isEmpty());
+}
+
+// A category deleted between its copy and the paste gives nothing to paste: the target keeps its
+// days or hours and the user is told.
+TEST_F(CategoryCopyPaste, ACopiedCategoryDeletedBeforeThePasteWritesNothingAndSaysSo)
+{
+  const struct {
+    QString key;
+    int source;
+    int target;
+    const char *deletion;
+  } cases[] = {
+      {NodeKey::ClosedDateCategoryRecord, 101, 102, "delete from CLOSED_DATE_CATEGORY where CATEGORY_ID = 101"},
+      {NodeKey::LibraryHoursCategoryRecord, 101, 102, "delete from LIBRARY_HOURS_CATEGORY where CATEGORY_ID = 101"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.key.toStdString());
+    const ICopyCommandPtr copy = TCopyCommandFactory::CreateCopyCommand(c.key, c.source);
+    const QString before = Database.Digests();
+    exec(c.deletion);
+    const QString deleted = Database.Digests();
+    ASSERT_NE(deleted, before);
+    Scripted().AnswerMessage(mrOk);
+    paste(c.key, copy, c.target);
+    EXPECT_EQ(Scripted().Messages(), QStringList({"The copied category no longer exists. Nothing was pasted."}));
+    EXPECT_EQ(Database.Digests(), deleted) << "nothing was written";
+    EXPECT_FALSE(MainDM->MainSession->InTransaction());
+    Scripted().ClearRequests();
+  }
 }
 
 TEST_F(CategoryCopyPaste, LibraryHoursPasteStoresTheSourcesFirstWeekAndKeepsTheTargetsSecondWeek)

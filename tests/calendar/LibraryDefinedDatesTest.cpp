@@ -176,6 +176,28 @@ TEST_F(LibraryDefinedDatesTest, SavingWritesTheDueDayAndTimeAsOneValueAndRestamp
   EXPECT_EQ(TDateTimeToQDateTime(second->GetDueTime()).time(), QTime(9, 30));
 }
 
+// A range another workstation adds while the dialog is open: Save writes nothing and tells it, the
+// dialog shows the ranges as stored, and the next Save keeps the added range.
+TEST_F(LibraryDefinedDatesTest, ARangeAddedElsewhereStopsTheSaveAndIsShownAsStored)
+{
+  open(101, [&](TLibraryDefinedDatesForm &form) {
+    form.NameEdit->setText("Semester Loans 2026");
+    exec("insert into LIBRARY_DEFINED_DATE (CATEGORY_ID, BEGIN_DATE, END_DATE, DUE_DATE, TIMESTAMP, USER_ID) "
+         "values (101, TO_DATE('2026-07-01', 'YYYY-MM-DD'), TO_DATE('2026-07-31', 'YYYY-MM-DD'), "
+         "TO_DATE('2026-08-10', 'YYYY-MM-DD'), sysdate, 2)");
+    testsupport::ExpectChangedElsewhereRefusal(FPath, form.SaveButton);
+    ASSERT_TRUE(form.isVisible());
+    EXPECT_EQ(form.Dates()->Count(), 3) << "shown as stored";
+    Scripted().ClearRequests();
+    form.NameEdit->setText("Semester Loans 2026");
+    form.SaveButton->click();
+    EXPECT_EQ(Scripted().Messages(), QStringList()) << "the next save goes through";
+  });
+  EXPECT_EQ(dates(101).size(), 3) << "the added range stays";
+  EXPECT_EQ(Rows("select NAME from LIBRARY_DATE_CATEGORY where CATEGORY_ID = 101"),
+            QStringList{"Semester Loans 2026"});
+}
+
 TEST_F(LibraryDefinedDatesTest, ANewCategoryNeedsANameAndTakesItsRangesWithIt)
 {
   int id = 0;

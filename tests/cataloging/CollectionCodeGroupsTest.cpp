@@ -7,6 +7,7 @@
 #include "platform/ui/TreeView.h"
 #include "tests/cataloging/SaveSweep.h"
 #include "tests/support/dialogs/DemoMainWindow.h"
+#include "tests/support/dialogs/ListDriver.h"
 #include "tests/support/ui/ScriptedInteraction.h"
 
 #include <QCoreApplication>
@@ -132,6 +133,34 @@ TEST_F(CollectionCodeGroupsTest, ModifyRenamesTheGroupAndReplacesItsMembers)
 }
 
 // Of two groups of one name, the node's own group is shown and renamed, not the first of that name.
+// Another workstation adds a member to the group, or deletes the group, while the dialog is open:
+// Save writes nothing and tells it, the dialog shows the group as stored, the added member stays
+// and the deleted group is not inserted again.
+TEST_F(CollectionCodeGroupsTest, AGroupChangedElsewhereStopsTheSaveAndIsShownAsStored)
+{
+  modify("2", [&](TCollectionCodeGroupsForm &dlg) {
+    dlg.GroupNameEdit->setText("Young Readers");
+    exec("insert into COLLECTION_CODE_GROUP_LINK (GROUP_ID, COLLECTION_CODE_ID) values (2, 1)");
+    testsupport::ExpectChangedElsewhereRefusal(FPath, dlg.SaveBtn);
+    ASSERT_TRUE(dlg.isVisible());
+    EXPECT_EQ(lines(dlg.MemberCollectionCodesListBox).size(), 3) << "shown as stored";
+    Scripted().ClearRequests();
+    dlg.GroupNameEdit->setText("Young Readers");
+    dlg.SaveBtn->click();
+    EXPECT_EQ(Scripted().Messages(), QStringList()) << "the next save goes through";
+  });
+  EXPECT_EQ(links(), QStringList({"1|3", "2|1", "2|2", "2|4"}));
+
+  modify("1", [&](TCollectionCodeGroupsForm &dlg) {
+    dlg.GroupNameEdit->setText("Reference");
+    exec("delete from COLLECTION_CODE_GROUP_LINK where GROUP_ID = 1");
+    exec("delete from COLLECTION_CODE_GROUP where GROUP_ID = 1");
+    testsupport::ExpectChangedElsewhereRefusal(FPath, dlg.SaveBtn);
+    EXPECT_FALSE(dlg.SaveBtn->isEnabled()) << "the group is gone";
+  });
+  EXPECT_EQ(groups(), QStringList({"2|Young Readers"})) << "not inserted again";
+}
+
 TEST_F(CollectionCodeGroupsTest, ModifyOpensTheGroupOfItsNodeWhateverGroupsShareItsName)
 {
   exec("insert into COLLECTION_CODE_GROUP (GROUP_ID, NAME) values (3, 'Children''s Collections')");

@@ -217,23 +217,23 @@ TEST_F(BlockCodesTest, DuplicatesAndIncompleteRowsStopTheSave)
   EXPECT_EQ(codes().size(), 5);
 }
 
-TEST_F(BlockCodesTest, ACodeInUseStaysAndTheRemovalsItUndidComeBack)
+TEST_F(BlockCodesTest, ACodeInUseStaysAndOnlyItsRemovalIsUndone)
 {
   open([&](TCircBlockCodesDlg &form) {
     select(form, {3});
     form.RemoveBtn->click();
     EXPECT_EQ(grid(form).size(), 4);
-    // XB has a German text: its delete fails, and the rollback brings 60 back too.
+    // XB has a German text: its delete fails alone, and the removal of 60 stays pending.
     select(form, {3});
     Scripted().AnswerMessage(mrOk);
     form.RemoveBtn->click();
+    QCoreApplication::processEvents();
     EXPECT_EQ(Scripted().Messages(), QStringList{inUseText});
-    EXPECT_EQ(grid(form), QStringList({"1|Overdue items|x", "2|Unpaid fines|x", "3|Lost items|x",
-                                       "60|Damaged items|x", "XB|Address unknown|-"}));
-    EXPECT_FALSE(MainDM->MainSession->InTransaction());
-    // Removing 60 again and saving deletes it for good.
-    select(form, {3});
-    form.RemoveBtn->click();
+    EXPECT_EQ(grid(form),
+              QStringList({"1|Overdue items|x", "2|Unpaid fines|x", "3|Lost items|x", "XB|Address unknown|-"}));
+    EXPECT_FALSE(MainDM->MainSession->InTransaction()) << "no lock is held while the dialog waits";
+    EXPECT_TRUE(form.HasPendingWork());
+    // Saving deletes 60 for good.
     form.SaveBtn->click();
     EXPECT_FALSE(form.isVisible());
   });

@@ -223,7 +223,9 @@ TEST_F(CircBasicOptionsTest, StoredValuesAreReadAsTheirSwitchesReadThem)
 
 TEST_F(CircBasicOptionsTest, SaveWritesTheTextsAndTheStatusesOfTheTickedBoxes)
 {
-  // A status that is no longer among the institution's statuses.
+  // A status that is no longer among the institution's statuses: another institution's.
+  exec("insert into ITEM_STATUS (ITEM_STATUS_ID, STATUS_CODE, NAME, INSTITUTION_ID) values (999, 2999, 'Elsewhere', "
+       "2)");
   exec(
       "update INSTITUTION set LOST_AND_PAID_STATUS = 999, STREET_DATE_STATUS = 103 where INSTITUTION_ID = 1");
   open([&](TCircBasicOptionsDlg &dlg) {

@@ -29,18 +29,19 @@ const QString duplicateText =
                    "an institution; duplicate codes are not allowed within the database.");
 
 // The demo library (institution 1: Book 1, Reference 2, DVD 3; group 101 "Lending Stock" of Book
-// and DVD; Book and DVD have location + item rules) and institution 2 with its class Map 20 and
-// group 201 "Maps".
+// and DVD; Book and DVD have location + item rules; Book is the interlibrary loan class, so that no
+// row refers to Reference) and institution 2 with its class Map 20 and group 201 "Maps".
 class ItemClassDialogsTest : public TDemoMainWindowTest {
 protected:
   void SetUp() override
   {
-    addSecondInstitution();
+    addRows();
     connectAdmin();
   }
 
-  void addSecondInstitution()
+  void addRows()
   {
+    exec("update INTERLIBRARY_LOAN set ITEM_CLASS_ID = 1 where INSTITUTION_ID = 1");
     exec("insert into INSTITUTION (INSTITUTION_ID, INSTITUTION_NAME) values (2, 'Second Library')");
     exec("insert into ITEM_CLASS_GROUP (GROUP_ID, INSTITUTION_ID, NAME) values (201, 2, 'Maps')");
     exec("insert into ITEM_CLASS (ITEM_CLASS_ID, NAME, INSTITUTION_ID, GROUP_ID) values (20, 'Map', 2, 201)");
@@ -202,8 +203,8 @@ TEST_F(ItemClassDialogsTest, DuplicateNamesAndCodesAreRefusedBeforeAnythingIsWri
 TEST_F(ItemClassDialogsTest, AddAndSaveWithoutEditsStoresTheDefaultRecord)
 {
   // Code 1 is free once the demo's Book and its rules are gone.
-  for (const char *table :
-       {"LPI_NONRECALLED_NOTICE", "LPI_NONRECALLED_FINE", "LOCATION_PATRON_ITEM", "LOCATION_ITEM"})
+  for (const char *table : {"LPI_NONRECALLED_NOTICE", "LPI_NONRECALLED_FINE", "LOCATION_PATRON_ITEM",
+                            "LOCATION_ITEM", "ALLOW_LOCATION_ITEM_SETTING", "ASR_LOCATION_PATRON_ITEM"})
     exec(QStringLiteral("delete from %1 where ITEM_CLASS_ID = 1").arg(table));
   exec("delete from ITEM_CLASS where ITEM_CLASS_ID = 1");
   openDefinitions(1, [&](TCircItemClassDefDlg &form) {
@@ -259,6 +260,49 @@ TEST_F(ItemClassDialogsTest, AClassInUseIsNotDeletedAndTheDeletesBeforeItStayPen
   EXPECT_FALSE(saved.filter(QStringLiteral("|Book")).isEmpty()) << saved.join(' ').toStdString();
 }
 
+// Reference is in use once the interlibrary loans, an item data rule or a location's defaults name
+// it (the defaults keep 0 for none and carry no key: the dialog looks at them).
+TEST_F(ItemClassDialogsTest, AClassNamedByTheInterlibraryLoansAnItemDataRuleOrALocationIsInUse)
+{
+  for (const char *reference :
+       {"update INTERLIBRARY_LOAN set ITEM_CLASS_ID = 2 where INSTITUTION_ID = 1",
+        "insert into ALLOW_LOCATION_ITEM_SETTING (LOCATION_ID, COLLECTION_CODE_ID, ITEM_CLASS_ID) values "
+        "(10001, 1, 2)",
+        "update LOCATION_VALUES set DEFAULT_ITEM_CLASS = 2 where LOCATION_ID = 10001",
+        "update LOCATION_VALUES set DEFAULT_RESERVE_ITEM_CLASS = 2 where LOCATION_ID = 10001"}) {
+    SCOPED_TRACE(reference);
+    reconnectToFreshDatabase();
+    addRows();
+    exec(reference);
+    openDefinitions(1, [&](TCircItemClassDefDlg &form) {
+      selectRow(form, 1);
+      Scripted().AnswerMessage(mrOk);
+      form.DeleteBtn->click();
+      QCoreApplication::processEvents();
+      EXPECT_EQ(Scripted().Messages(), QStringList({inUseText}));
+      EXPECT_EQ(grid(form).size(), 3) << "Reference stays";
+      form.SaveBtn->click();
+    });
+    EXPECT_EQ(Rows("select NAME from ITEM_CLASS where ITEM_CLASS_ID = 2"), QStringList({"Reference"}));
+    Scripted().ClearRequests();
+  }
+}
+
+// A new code for a class a location names as its default is refused, as a key refuses it: the
+// location would name a class that is gone.
+TEST_F(ItemClassDialogsTest, AClassALocationDefaultsToKeepsItsCode)
+{
+  exec("update LOCATION_VALUES set DEFAULT_RESERVE_ITEM_CLASS = 2 where LOCATION_ID = 10001");
+  openDefinitions(1, [&](TCircItemClassDefDlg &form) {
+    form.ItemClassTree->SetText(row(form.ItemClassTree, 1), 0, "9");
+    Scripted().AnswerMessage(mrOk);
+    form.SaveBtn->click();
+    EXPECT_EQ(Scripted().Messages().size(), 1) << "the refusal is told";
+    EXPECT_TRUE(form.isVisible());
+  });
+  EXPECT_EQ(Rows("select NAME from ITEM_CLASS where ITEM_CLASS_ID = 2"), QStringList({"Reference"}));
+}
+
 TEST_F(ItemClassDialogsTest, AnotherInstitutionsClassesAreReadOnlyForAUserOfOneInstitution)
 {
   openDefinitions(2, [&](TCircItemClassDefDlg &form) {
@@ -274,7 +318,7 @@ TEST_F(ItemClassDialogsTest, AFailedSaveKeepsTheDialogOpenWithItsEntries)
 {
   testsupport::SweepSaveFaults([&](testsupport::TFaultPoint &point) {
     reconnectToFreshDatabase();
-    addSecondInstitution();
+    addRows();
     openDefinitions(1, [&](TCircItemClassDefDlg &form) {
       selectRow(form, 1);
       form.DeleteBtn->click();
@@ -317,6 +361,27 @@ TEST_F(ItemClassDialogsTest, AGroupNodeOpensItsGroupAndSavesTheNewMembership)
   EXPECT_EQ(Rows("select NAME, MODIFIED_BY from ITEM_CLASS_GROUP where GROUP_ID = 101"),
             QStringList({"Lending Stock |1"}));
   EXPECT_EQ(findNode(NodeKey::CircItemClassGroupRecord, "101")->Text(), "Lending Stock ");
+}
+
+// Another workstation moves a member into another group while the dialog is open: Save writes
+// nothing and tells it, the dialog shows the members as stored, and the next Save leaves the class
+// in the other group.
+TEST_F(ItemClassDialogsTest, AMemberMovedElsewhereStopsTheSaveAndStaysInItsNewGroup)
+{
+  openGroup(false, "101", [&](TCircItemClassGroupsDlg &form) {
+    form.GroupNameEdit->setText("Lending Stock 2");
+    exec("insert into ITEM_CLASS_GROUP (GROUP_ID, INSTITUTION_ID, NAME) values (102, 1, 'Media')");
+    exec("update ITEM_CLASS set GROUP_ID = 102 where ITEM_CLASS_ID = 3");
+    testsupport::ExpectChangedElsewhereRefusal(FPath, form.SaveBtn);
+    ASSERT_TRUE(form.isVisible());
+    EXPECT_EQ(items(form.MemberItemClassesListBox), QStringList({"Book"})) << "shown as stored";
+    Scripted().ClearRequests();
+    form.GroupNameEdit->setText("Lending Stock 2");
+    form.SaveBtn->click();
+    EXPECT_EQ(Scripted().Messages(), QStringList()) << "the next save goes through";
+  });
+  EXPECT_EQ(Rows("select ITEM_CLASS_ID, GROUP_ID from ITEM_CLASS where INSTITUTION_ID = 1 order by 1"),
+            QStringList({"1|101", "2|NULL", "3|102"}));
 }
 
 TEST_F(ItemClassDialogsTest, AddOnAnInstitutionMakesAGroupAndItsNode)
@@ -372,7 +437,7 @@ TEST_F(ItemClassDialogsTest, AFailedGroupSaveKeepsTheDialogOpen)
 {
   testsupport::SweepSaveFaults([&](testsupport::TFaultPoint &point) {
     reconnectToFreshDatabase();
-    addSecondInstitution();
+    addRows();
     openGroup(false, "101", [&](TCircItemClassGroupsDlg &form) {
       selectItems(form.MemberItemClassesListBox, {"Book"});
       form.RemoveItemClassBtn->click();

@@ -165,6 +165,25 @@ TEST_F(ItemDataTest, APairListedTwiceIsRefusedAndCancelWritesNothing)
   EXPECT_EQ(stored(20000), QStringList({"1|1"}));
 }
 
+// A pair another workstation adds while the dialog is open: Save writes nothing and tells it, the
+// dialog shows the pairs as stored, and the next Save keeps the added pair.
+TEST_F(ItemDataTest, APairAddedElsewhereStopsTheSaveAndStays)
+{
+  open(20000, [&](TItemDataConfigurationForm &form) {
+    form.AddBtn->click();
+    form.ItemDataTree->EndEditNode();
+    exec("insert into ALLOW_LOCATION_ITEM_SETTING (LOCATION_ID, COLLECTION_CODE_ID, ITEM_CLASS_ID) values "
+         "(20000, 2, 3)");
+    testsupport::ExpectChangedElsewhereRefusal(FPath, form.SaveBtn);
+    ASSERT_TRUE(form.IsModal());
+    EXPECT_EQ(shown(form).size(), 2) << "shown as stored";
+    Scripted().ClearRequests();
+    form.SaveBtn->click();
+    EXPECT_EQ(Scripted().Messages(), QStringList()) << "the next save goes through";
+  });
+  EXPECT_TRUE(stored(20000).contains("3|2")) << stored(20000).join(", ").toStdString();
+}
+
 TEST_F(ItemDataTest, WithoutRowsTheTreeIsEmptyAndWithoutCollectionCodesAddIsRefused)
 {
   open(10001, [&](TItemDataConfigurationForm &form) {

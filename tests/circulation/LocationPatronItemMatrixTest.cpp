@@ -127,6 +127,7 @@ TEST_F(LocationPatronItemMatrixTest, ACellWithoutRowHasTheDefaultsAndSavingInser
   EXPECT_TRUE(reloaded.ConvertFineToBlockCode.isEmpty());
   EXPECT_EQ(reloaded.UserId, 7);
   EXPECT_FALSE(reloaded.Timestamp.isEmpty());
+  Execute({"insert into LIBRARY_DATE_CATEGORY (CATEGORY_ID, LOCATION_ID, NAME) values (12, 10000, 'Term End')"});
   reloaded.InhouseFixedCategory = 12;
   reloaded.ConvertFineToBlockCode = "XB";
   // A row deleted by someone else meanwhile is created again.

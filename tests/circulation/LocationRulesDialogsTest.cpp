@@ -358,7 +358,7 @@ TEST_F(LocationRulesDialogsTest, ThePatronTypeNodeOfALocationOpensItsRulesAndSav
     EXPECT_EQ(form.HoldWhenItemAtAnotherLogonLocationComboBox->currentText(), "Yes");
     EXPECT_EQ(form.RequestBibsWithNoItemsDruxComboBox->currentText(), "Yes, for all bibs without items");
     EXPECT_TRUE(form.PeriodRadioButton->isChecked());
-    EXPECT_EQ(form.ExpirationPeriodEdit->text(), "0002");
+    EXPECT_EQ(form.ExpirationPeriodEdit->text(), "2") << "a period shows as a plain number";
     EXPECT_EQ(form.ExpirationPeriodTypeComboBox->currentText(), "Years");
     EXPECT_FALSE(form.ExpirationDateTimePicker->isEnabled());
     EXPECT_FALSE(form.ExpirationTimeCheckBox->isChecked());
@@ -427,8 +427,8 @@ TEST_F(LocationRulesDialogsTest, ExpiryAndDeletionByFixedDateOrByPeriodWithATime
 {
   openPatronMatrix("CHILD", "Child", [&](TCircLocUserMatrixDlg &form) {
     EXPECT_EQ(form.StatusBar->SimpleText(), "NOT SET !");
-    EXPECT_EQ(form.ExpirationPeriodEdit->text(), "0001");
-    EXPECT_EQ(form.DeleteRecordPeriodEdit->text(), "0005");
+    EXPECT_EQ(form.ExpirationPeriodEdit->text(), "1");
+    EXPECT_EQ(form.DeleteRecordPeriodEdit->text(), "5");
     EXPECT_EQ(form.DeleteRecordPeriodTypeComboBox->currentText(), "Years");
     EXPECT_EQ(form.ProcessingFeeEdit->Value(), 0.0);
     // Expiry on 30 June at 17:00; deletion two days after, at 06:30.

@@ -8,6 +8,7 @@
 #include "platform/oracle/Session.h"
 #include "platform/ui/Components.h"
 #include "tests/support/db/FaultSweep.h"
+#include "tests/support/db/TestDatabase.h"
 #include "tests/support/dialogs/DemoMainWindow.h"
 #include "tests/support/dialogs/ListDriver.h"
 #include "tests/support/ui/ScriptedInteraction.h"
@@ -116,6 +117,25 @@ TEST_F(RequestGroupsTest, AGroupInUseKeepsItsCodeAndTheDialogItsEdits)
     EXPECT_EQ(form.RequestGroupCodeEdit->text(), "7");
   });
   EXPECT_EQ(Rows("select GROUP_ID from REQUEST_GROUP order by 1"), QStringList({"1", "50"}));
+}
+
+// A location's default request group keeps the group's code, as a request does: the code stays,
+// the user is told, and the location still names a group that exists.
+TEST_F(RequestGroupsTest, AGroupALocationDefaultsToKeepsItsCode)
+{
+  exec("delete from HLRCDETL");
+  exec("update LOCATION_VALUES set DEFAULT_REQUEST_GROUP_ID = 1 where LOCATION_ID = 10001");
+  open(false, "1", [&](TCircRequestGroupsDlg &form) {
+    typeCode(form, "7");
+    Scripted().AnswerMessage(mrOk);
+    form.SaveBtn->click();
+    EXPECT_EQ(Scripted().Messages(), QStringList({"Request group code 1 is in use and cannot be modified."}));
+    EXPECT_TRUE(form.isVisible());
+  });
+  EXPECT_EQ(Rows("select GROUP_ID from REQUEST_GROUP order by 1"), QStringList({"1", "50"}));
+  EXPECT_EQ(Rows("select DEFAULT_REQUEST_GROUP_ID from LOCATION_VALUES where LOCATION_ID = 10001"),
+            QStringList({"1"}));
+  EXPECT_EQ(links(), QStringList({"1|10000|0", "1|20000|1", "50|30000|0"}));
 }
 
 TEST_F(RequestGroupsTest, ANewCodeMovesTheLinksInTheOrderShown)
@@ -229,6 +249,29 @@ TEST_F(RequestGroupsTest, AddProposesTheNextCodeOfAllInstitutionsAndRefusesTaken
             QStringList({"10001|0"}));
   ASSERT_TRUE(findNode(NodeKey::CircRequestGroupRecord, "60"));
   EXPECT_EQ(findNode(NodeKey::CircRequestGroupRecord, "60")->Text(), "Reading");
+}
+
+// Two workstations press Add at once and are both offered the next code: the second Save finds
+// the first one's group under it and is refused, leaving that group and its members as they are.
+TEST_F(RequestGroupsTest, AddRefusesACodeAnotherWorkstationTookMeanwhile)
+{
+  open(true, "1", [&](TCircRequestGroupsDlg &form) {
+    EXPECT_EQ(form.RequestGroupCodeEdit->text(), "51");
+    form.RequestGroupNameEdit->setText("Reading");
+    selectItems(form.AvailableLocationsListBox, {"Reference Room"});
+    form.AddLocationsBtn->click();
+    exec("insert into REQUEST_GROUP (GROUP_ID, NAME, INSTITUTION_ID) values (51, 'Elsewhere', 1)");
+    exec("insert into REQUEST_GROUP_LINK (GROUP_ID, LOCATION_ID, LOCATION_ORDER) values (51, 10000, 0)");
+    const QString before = testsupport::DatabaseDigests(FPath);
+    Scripted().AnswerMessage(mrOk);
+    form.SaveBtn->click();
+    EXPECT_EQ(Scripted().Messages(),
+              QStringList({"A request group with this code already exists: Elsewhere - 51."}));
+    EXPECT_EQ(testsupport::DatabaseDigests(FPath), before) << "nothing is written";
+    EXPECT_TRUE(form.isVisible());
+  });
+  EXPECT_EQ(Rows("select NAME from REQUEST_GROUP where GROUP_ID = 51"), QStringList({"Elsewhere"}));
+  EXPECT_EQ(Rows("select LOCATION_ID from REQUEST_GROUP_LINK where GROUP_ID = 51"), QStringList({"10000"}));
 }
 
 TEST_F(RequestGroupsTest, AddOnAnEmptyTableProposesOne)

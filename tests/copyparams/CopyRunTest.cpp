@@ -3,6 +3,8 @@
 #include "copyparams/CPFamilyCopiers.h"
 #include "copyparams/CPGenericParam.h"
 #include "copyparams/CPMainForm.h"
+#include "platform/oracle/DiskErrors.h"
+#include "platform/oracle/OracleError.h"
 #include "platform/oracle/Query.h"
 #include "platform/oracle/Session.h"
 #include "platform/rtl/Exception.h"
@@ -428,8 +430,8 @@ TEST_F(CopyRunTest, ARunCopiesTheTickedNodesInTheOrderOfItsSections)
     EXPECT_EQ(
         runLines(dialog.Report).filter(QStringLiteral("Color='RED'")).join(QLatin1Char('\n')).toStdString(),
         "");
-    // Eight nodes, ten copies, one of which does not count.
-    EXPECT_EQ(dialog.ParameterCountLbl->text(), QStringLiteral("-1"));
+    // Eight nodes, ten copies, one of which does not count: the count starts at nine and ends at 0.
+    EXPECT_EQ(dialog.ParameterCountLbl->text(), QStringLiteral("0"));
   });
   EXPECT_EQ(Target.Rows(QStringLiteral("select CURRENCY_CODE from CURRENCY_TYPE order by 1")),
             Rows(QStringLiteral("select CURRENCY_CODE from CURRENCY_TYPE order by 1")));
@@ -517,7 +519,8 @@ TEST_F(CopyRunTest, AFailedCopyIsRolledBackToItsSavepointAndTheRunGoesOn)
                    [&](TOracleSession &) { savepointOfThird = dialog.SavepointCount; })});
     tick(dialog, QStringLiteral("G2"), {SystemToggleCopy(QStringLiteral("Wyn Database"), 176, false)});
     copy(dialog);
-    EXPECT_EQ(dialog.ParameterCountLbl->text(), QStringLiteral("-1"));
+    // Three copies that count, a failed one among them.
+    EXPECT_EQ(dialog.ParameterCountLbl->text(), QStringLiteral("0"));
     const QStringList lines = runLines(dialog.Report);
     EXPECT_TRUE(lines.contains(
         QStringLiteral("<ul><li><Font Color='RED'>Error occurred while migrating Broken. Reason: "
@@ -588,6 +591,69 @@ TEST_F(CopyRunTest, AFatalErrorLeavesTheTargetAsItWasWithOnlyTheFatalLine)
     EXPECT_TRUE(dialog.CopyBtn->isEnabled());
   });
   EXPECT_EQ(testsupport::DatabaseContents(Target.Path()), before);
+}
+
+// A family's statement ends the target's transaction (as an interrupted one does), so the run is
+// undone whole; then a statement of the undo fails too. The target's session ends, which takes its
+// work and write lock with it, and the report says so; no box shows the database's message.
+TEST_F(CopyRunTest, AFailedUndoEndsTheTargetsSessionAndTheReportSaysSo)
+{
+  const QString before = testsupport::DatabaseContents(Target.Path());
+  openCopyDialog([&](TCPMainFormDlg &dialog) {
+    connectBoth(dialog);
+    untickAll(dialog);
+    tick(dialog, QStringLiteral("G1"),
+         {TableCopy(QStringLiteral("Postal Codes"), QStringLiteral("POSTAL_CODE")),
+          scripted(QStringLiteral("Ends the transaction"), [](TOracleSession &target) {
+            target.Rollback();
+            // The undo's second trigger switch, after the first opened its transaction.
+            target.InjectFault(target.ExecutionCount() + 2, 900);
+            throw Exception(QStringLiteral("interrupted"));
+          })});
+    copy(dialog);
+    MainDM->TargetSession->InjectFault(0, 0);
+    for (const QString &told : Scripted().Messages())
+      EXPECT_FALSE(told.contains(QStringLiteral("ORA-"))) << told.toStdString();
+    const QStringList lines = runLines(dialog.Report);
+    ASSERT_EQ(lines.size(), 2) << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("<ul><li><Font Color='RED'>Fatal error occurred. Reason: ")));
+    EXPECT_EQ(lines[1], QStringLiteral("<ul><li><Font Color='RED'>The copy could not be undone. Reason: ORA-00900: "
+                                       "invalid SQL statement (DBADMIN.INJECTED_FAULT). The session on the target "
+                                       "database was ended, which undid the work of the copy.</Font></ul>"));
+    EXPECT_FALSE(MainDM->TargetSession->InTransaction());
+    // Another workstation writes to the target at once.
+    TOracleSession other;
+    Target.LogOn(other);
+    other.SetBusyTimeout(50);
+    EXPECT_NO_THROW({
+      execOn(other, QStringLiteral("update SELVAR_RELEASE set RELEASE = RELEASE"));
+      other.Commit();
+    });
+    EXPECT_TRUE(dialog.CopyBtn->isEnabled());
+  });
+  EXPECT_EQ(testsupport::DatabaseContents(Target.Path()), before);
+}
+
+// A commit that may come back from the log after a crash may have copied every parameter: the
+// report does not say that none was copied.
+TEST_F(CopyRunTest, ACommitThatMayHaveBeenStoredIsNotReportedAsNothingCopied)
+{
+  openCopyDialog([&](TCPMainFormDlg &dialog) {
+    connectBoth(dialog);
+    untickAll(dialog);
+    // After the copy: the refresh of the sequences, the five trigger switches, the commit.
+    tick(dialog, QStringLiteral("G1"),
+         {TableCopy(QStringLiteral("Postal Codes"), QStringLiteral("POSTAL_CODE")),
+          scripted(QStringLiteral("Arms the fault"), [](TOracleSession &target) {
+            target.InjectFault(target.ExecutionCount() + 7, oracle::CommitMayBeStoredCode);
+          })});
+    copy(dialog);
+    const QStringList lines = runLines(dialog.Report);
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_EQ(lines[0], QStringLiteral("<ul><li><Font Color='RED'>Fatal error occurred. Reason: ") +
+                            oracle::MakeError(oracle::CommitMayBeStoredCode).Message() +
+                            QStringLiteral(".</Font></ul>"));
+  });
 }
 
 TEST_F(CopyRunTest, TheTargetsConstraintsAreReadWholeOnce)

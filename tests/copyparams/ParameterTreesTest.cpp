@@ -123,8 +123,12 @@ TEST_F(ParameterTreesTest, TheTreesShowEveryNodeWithItsStartTick)
     EXPECT_TRUE(ticked(dialog, "K32"));
     EXPECT_EQ(dialog.CheckAllBtn->text(), QStringLiteral("Uncheck All"));
     EXPECT_FALSE(dialog.DataLoad->isChecked());
-    EXPECT_EQ(dialog.DataLoadMenu->title(), QStringLiteral("Data Load?"));
-    EXPECT_EQ(dialog.DataLoad->text(), QStringLiteral("Migrate data load parameters"));
+    // Every entry of the menu has its access key.
+    EXPECT_EQ(dialog.ConnectMenu->title(), QStringLiteral("&Connect"));
+    EXPECT_EQ(dialog.SourceConnect->text(), QStringLiteral("&Source"));
+    EXPECT_EQ(dialog.TargetConnect->text(), QStringLiteral("&Target"));
+    EXPECT_EQ(dialog.DataLoadMenu->title(), QStringLiteral("&Data Load?"));
+    EXPECT_EQ(dialog.DataLoad->text(), QStringLiteral("&Migrate data load parameters"));
     // The captions the tree shows as they are, blanks and ampersands included.
     EXPECT_EQ(node(dialog, "C1")->Text(), QStringLiteral("Location + Item "));
     EXPECT_EQ(node(dialog, "A4")->Text(), QStringLiteral("Location + Patron "));

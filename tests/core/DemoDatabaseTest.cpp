@@ -9,6 +9,8 @@
 #include "users/UserManager.h"
 
 #include <QDir>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -91,6 +93,55 @@ TEST(DemoDatabaseTest, AdministratorLogsOnWithEveryTabAndTheListsLoad)
   EXPECT_EQ(module.GetLocationName(10002), QStringLiteral("Children's Corner"));
   EXPECT_EQ(module.CountReadingRoomLibraries(1), 1);
   EXPECT_EQ(module.CountItemClasses(1), 3);
+
+  MainWindowConnection = nullptr;
+  MainDM = nullptr;
+  testsupport::Scripted().EndTest();
+}
+
+// A database the maker makes without --demo: it names its release, so it can be a target of the
+// parameter copy, and its staff user sysadmin logs on with the password of dbadmin.
+TEST(DemoDatabaseTest, ANewDatabaseNamesItsReleaseAndItsStaffUserLogsOn)
+{
+  QTemporaryDir folder;
+  const QString path = folder.filePath(QStringLiteral("new.db"));
+  QProcess maker;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("QUARNELL_DB_PASSWORD"), password);
+  maker.setProcessEnvironment(environment);
+  maker.start(QStringLiteral(QUARNELL_MAKE_DATABASE),
+              {path, QDir(testsupport::sourceFolder()).filePath(QStringLiteral("schema"))});
+  ASSERT_TRUE(maker.waitForFinished(120000));
+  ASSERT_EQ(maker.exitCode(), 0) << maker.readAllStandardError().toStdString();
+  EXPECT_TRUE(maker.readAllStandardOutput().contains("Staff user sysadmin"));
+
+  TMainDM module;
+  MainDM = &module;
+  TabsOnly window;
+  MainWindowConnection = &window;
+  TUserManagerFactory::Register();
+  TOracleSession &session = *module.MainSession;
+  session.SetLogonUsername(QStringLiteral("dbadmin"));
+  session.SetLogonPassword(password);
+  session.SetLogonDatabase(path);
+  session.LogOn();
+  auto value = [&](const QString &sql) {
+    TOracleQuery query;
+    query.SetSession(&session);
+    query.SQL().Add(sql);
+    query.Execute();
+    return query.Eof() ? QString() : query.Field(0).toString();
+  };
+  EXPECT_EQ(value(QStringLiteral("select RELEASE from SELVAR_RELEASE")), QStringLiteral("15.1.0"));
+  EXPECT_EQ(value(QStringLiteral("select count(*) from INSTITUTION")), QStringLiteral("0"));
+
+  module.AppUserName = QStringLiteral("sysadmin");
+  module.AppPassword = password;
+  module.ApplicationLogOn();
+  EXPECT_TRUE(module.AppLoggedOn);
+  EXPECT_EQ(module.UserId, 0);
+  for (int tab = 0; tab < 6; ++tab)
+    EXPECT_TRUE(window.PageControl.isTabVisible(tab)) << tab;
 
   MainWindowConnection = nullptr;
   MainDM = nullptr;

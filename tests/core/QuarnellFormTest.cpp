@@ -256,7 +256,7 @@ struct FailureCase {
   const char *name;
   const char *sql;
   QString replacement; // set through the dialog's setter when not empty
-  QString shown;       // empty: the error's own message
+  QString shown;
   int errorCode;
 };
 
@@ -274,12 +274,13 @@ TEST_F(QuarnellFormTest, SavepointModeShowsEachFailureAndRollsItBack)
       {"child record found", "delete from INSTITUTION where INSTITUTION_ID = 1", {}, inUseText, 2292},
       {"child record found, dialog's text", "delete from INSTITUTION where INSTITUTION_ID = 1",
        "In Benutzung", "In Benutzung", 2292},
+      // Any other Oracle error in the shared form of a failed save, never by its message.
       {"any other Oracle error",
        "insert into INSTITUTION (INSTITUTION_ID, INSTITUTION_NAME) values (1, 'Again')",
        {},
-       {},
+       "The database was not updated",
        1},
-      {"missing table", "delete from NO_SUCH_TABLE", {}, {}, 942},
+      {"missing table", "delete from NO_SUCH_TABLE", {}, "The database was not updated", 942},
   };
   for (const FailureCase &c : cases) {
     SCOPED_TRACE(c.name);
@@ -315,7 +316,7 @@ TEST_F(QuarnellFormTest, SavepointModeShowsEachFailureAndRollsItBack)
     EXPECT_FALSE(Run(c.sql));
     const auto boxes = Scripted().Requests(testsupport::Request::Message);
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, c.shown.isEmpty() ? message : c.shown);
+    EXPECT_EQ(boxes[0].text, c.shown);
     EXPECT_EQ(boxes[0].type, mtError);
     EXPECT_EQ(boxes[0].buttons, mbOK);
     EXPECT_EQ(Form->SavepointCount, 2);

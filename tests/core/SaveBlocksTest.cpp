@@ -143,13 +143,13 @@ TEST_F(SaveBlocksTest, ErrorsMapToTheDialogsTexts)
   EXPECT_EQ(DialogErrorText(Exception("plain"), texts), "other");
   EXPECT_EQ(DialogErrorText(Exception("plain"), {}), "plain") << "without texts the error's own message";
   EXPECT_EQ(DialogErrorText(oracle::MakeError(2292, "DBADMIN.X"), {.Other = "other"}), "other");
-  // An Oracle error without a text of its own can be told with its message after a text.
-  const TDialogErrorTexts withOracle{.Duplicate = "dup", .OracleOther = "Oracle Error: ", .Other = "other"};
-  EXPECT_EQ(DialogErrorText(oracle::MakeError(1, "DBADMIN.X"), withOracle), "dup");
-  EXPECT_EQ(DialogErrorText(oracle::MakeError(2292, "DBADMIN.X"), withOracle),
-            "Oracle Error: " + oracle::MakeError(2292, "DBADMIN.X").Message());
-  EXPECT_TRUE(DialogErrorText(oracle::MakeError(2292, "DBADMIN.X"), withOracle).contains("ORA-02292"));
-  EXPECT_EQ(DialogErrorText(Exception("plain"), withOracle), "other");
+  // An Oracle error without a text of its own is told in the shared form, never by its message;
+  // a dialog's text of its own for the error still holds, and so does the message of another error.
+  for (const int code : {2290, 900, 2091, 2292})
+    EXPECT_EQ(DialogErrorText(oracle::MakeError(code, "DBADMIN.X"), {}), "The database was not updated") << code;
+  EXPECT_EQ(DialogErrorText(oracle::MakeError(2292, "DBADMIN.X"), {.InUse = "in use"}), "in use");
+  EXPECT_EQ(DialogErrorText(oracle::MakeError(1400, "\"DBADMIN\".\"T\".\"NAME\""), {}),
+            "The database was not updated\n\nNAME: a value is required.");
   EXPECT_TRUE(IsConnectionLost(oracle::MakeError(3113)));
   EXPECT_TRUE(IsConnectionLost(ESessionNotConnected()));
   EXPECT_FALSE(IsConnectionLost(oracle::MakeError(2292, "DBADMIN.X")));

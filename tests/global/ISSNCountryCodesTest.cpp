@@ -61,6 +61,7 @@ TEST_F(ISSNCountryCodesTest, OpensFromItsNodeWithBothListsAndTheLCCountriesDisab
 TEST_F(ISSNCountryCodesTest, AnEmptyListIsNotSetAndABlankRowBlocksTheNextAdd)
 {
   exec("delete from ISSN_NATIONAL_CENTER_LIST");
+  exec("update USERS set ISO_COUNTRY_ID = NULL");
   exec("delete from ISO_COUNTRY_CODE");
   open([&](TISSNCountryCodes &dlg) {
     EXPECT_EQ(dlg.StatusBar->SimpleText(), "NOT SET!");

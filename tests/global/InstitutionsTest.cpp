@@ -272,8 +272,8 @@ TEST_F(InstitutionsTest, OnlyTheInstitutionWideUserReachesTheDialogWhichShowsThe
         << "the audit data of the first institution by name";
     EXPECT_EQ(shown(dlg.InstitutionTree),
               QStringList({"[ ]|QDL|Quarnell Demo Library", "[x]|ARC|Zeta Archive"}));
-    EXPECT_EQ(dlg.AllowIPTree->RootNodeCount(), 0u);
-    focus(dlg, 0);
+    // The first institution opens chosen, both its lists of ranges shown.
+    EXPECT_EQ(dlg.InstitutionTree->FocusedNode(), node(dlg.InstitutionTree, 0));
     EXPECT_EQ(shown(dlg.AllowIPTree), QStringList({"10.1.0.0 - 10.1.255.255", "192.168.1.15"}));
     EXPECT_EQ(shown(dlg.DenyIPTree), QStringList({"10.1.99.0 - 10.1.99.255"}));
     focus(dlg, 1);
@@ -401,6 +401,7 @@ TEST_F(InstitutionsTest, ANewInstitutionIsSavedWithItsRangesAndTheScriptMessageI
 TEST_F(InstitutionsTest, RangesAreEditedInTheListsUntilSaveAndRemovedOnesStillConflict)
 {
   open([&](TInstitutionsDlg &dlg) {
+    dlg.InstitutionTree->SetFocusedNode(nullptr);
     dlg.AllowIPAddBtn->click(); // no institution focused: nothing happens
     focus(dlg, 0);
     addRange(dlg, false, "10.2.0.1");
@@ -431,6 +432,38 @@ TEST_F(InstitutionsTest, RangesAreEditedInTheListsUntilSaveAndRemovedOnesStillCo
   });
   EXPECT_TRUE(ranges("INSTITUTION_IPS").isEmpty()) << "removing every allowed range deletes them all";
   EXPECT_EQ(ranges("INSTITUTION_DENY_IPS"), demoDenied) << "the denied list was shown, not changed";
+}
+
+// A range whose first address comes after its last would match no address and escape the overlap
+// checks: it is refused, in either list, and nothing is added.
+TEST_F(InstitutionsTest, AReversedRangeIsRefusedAndNotAdded)
+{
+  open([&](TInstitutionsDlg &dlg) {
+    focus(dlg, 0);
+    const QStringList allowed = shown(dlg.AllowIPTree);
+    const QStringList denied = shown(dlg.DenyIPTree);
+    for (const bool deny : {false, true}) {
+      Scripted().AnswerModal([](TForm &form) {
+        auto &hosts = dynamic_cast<TAddIPHostsDlg &>(form);
+        const QStringList first = {"10", "9", "0", "20"};
+        const QStringList last = {"10", "9", "0", "1"};
+        for (size_t i = 0; i < 4; ++i) {
+          hosts.FirstOctets[i]->setText(first[int(i)]);
+          hosts.LastOctets[i]->setText(last[int(i)]);
+        }
+        hosts.SaveButton->click();
+      });
+      Scripted().AnswerMessage(mrOk);
+      (deny ? dlg.DenyIPAddBtn : dlg.AllowIPAddBtn)->click();
+      EXPECT_EQ(Scripted().Messages(),
+                QStringList{"The range was not added: its first address comes after its last address."});
+      Scripted().ClearRequests();
+    }
+    EXPECT_EQ(shown(dlg.AllowIPTree), allowed);
+    EXPECT_EQ(shown(dlg.DenyIPTree), denied);
+    addRange(dlg, false, "10.9.0.20");
+    EXPECT_EQ(shown(dlg.AllowIPTree).size(), allowed.size() + 1) << "a single address is in order";
+  });
 }
 
 TEST_F(InstitutionsTest, AnInstitutionWhoseRangesWereNeverShownKeepsThem)
@@ -579,6 +612,52 @@ TEST_F(AddIPHostsTest, OctetsOutOfRangeAreRefusedWhenLeft)
   }
 }
 
+// Enter presses Save without the focus leaving the octet just typed: Save checks every octet of the
+// entry, keeps the dialog open and puts the focus on the octet refused.
+TEST_F(AddIPHostsTest, SaveChecksEveryOctetThoughNoneWasLeft)
+{
+  struct Case {
+    bool pattern;
+    int octet;
+    const char *value;
+    const char *message;
+  };
+  const Case cases[] = {
+      {false, 7, "999", "IP octet is not valid. Valid values are 1 to 254."},
+      {false, 1, "256", "IP octet is not valid. Valid values are 0 to 255."},
+      {true, 3, "255", "IP octet is not valid. Valid values are 1 to 254."},
+  };
+  Dlg.CheckConflicts = false;
+  Dlg.show();
+  QApplication::setActiveWindow(&Dlg);
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.value);
+    (c.pattern ? Dlg.PatternRadioButton : Dlg.GroupRadioButton)->setChecked(true);
+    const QStringList address = {"200", "9", "0", "1"};
+    std::vector<QLineEdit *> octets;
+    if (c.pattern)
+      octets.assign(Dlg.PatternOctets.begin(), Dlg.PatternOctets.end());
+    else {
+      octets.assign(Dlg.FirstOctets.begin(), Dlg.FirstOctets.end());
+      octets.insert(octets.end(), Dlg.LastOctets.begin(), Dlg.LastOctets.end());
+    }
+    for (size_t i = 0; i < octets.size(); ++i)
+      octets[i]->setText(address[int(i % 4)]);
+    QLineEdit *typed = octets[size_t(c.octet)];
+    typed->setFocus();
+    typed->clear();
+    Dlg.SetModalResult(mrNone);
+    QTest::keyClicks(typed, c.value);
+    Scripted().AnswerMessage(mrOk);
+    QTest::keyClick(typed, Qt::Key_Return);
+    EXPECT_EQ(Scripted().Messages(), QStringList{c.message});
+    EXPECT_EQ(Dlg.ModalResult(), mrNone);
+    EXPECT_TRUE(typed->hasFocus());
+    Scripted().ClearRequests();
+    typed->setText("1");
+  }
+}
+
 TEST_F(AddIPHostsTest, ARangeIsCheckedOnlyWhenTheCheckIsOnAndARefusedRangeKeepsTheDialogOpen)
 {
   const char *first[] = {"10", "0", "0", "1"};
@@ -602,6 +681,43 @@ TEST_F(AddIPHostsTest, ARangeIsCheckedOnlyWhenTheCheckIsOnAndARefusedRangeKeepsT
   EXPECT_EQ(asked.size(), 1u);
   EXPECT_EQ(Dlg.StartIP, "10.0.0.1");
   EXPECT_EQ(Dlg.EndIP, "10.0.0.9");
+}
+
+// Another workstation renames an institution or adds a range while the dialog is open: Save writes
+// nothing and tells it, the dialog shows the institutions as stored, and the next Save keeps the
+// other workstation's change.
+TEST_F(InstitutionsTest, AnInstitutionChangedElsewhereStopsTheSaveAndIsShownAsStored)
+{
+  const struct {
+    const char *elsewhere;
+    const char *stored;
+    QString value;
+  } cases[] = {
+      {"update INSTITUTION set INSTITUTION_NAME = 'Renamed Elsewhere' where INSTITUTION_ID = 1",
+       "select INSTITUTION_NAME from INSTITUTION where INSTITUTION_ID = 1", "Renamed Elsewhere"},
+      {"insert into INSTITUTION_IPS (INSTITUTION_IPS_ID, INSTITUTION_ID, START_IP, END_IP) values (900, 1, "
+       "1, 2)",
+       "select count(*) from INSTITUTION_IPS where INSTITUTION_IPS_ID = 900", "1"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.elsewhere);
+    reconnectToFreshDatabase();
+    open([&](TInstitutionsDlg &dlg) {
+      focus(dlg, 0);
+      dlg.InstitutionTree->ToggleCheck(node(dlg.InstitutionTree, 0));
+      exec(c.elsewhere);
+      testsupport::ExpectChangedElsewhereRefusal(FPath, dlg.SaveBtn);
+      ASSERT_TRUE(dlg.IsModal());
+      Scripted().ClearRequests();
+      focus(dlg, 0);
+      dlg.InstitutionTree->ToggleCheck(node(dlg.InstitutionTree, 0));
+      dlg.SaveBtn->click();
+      EXPECT_EQ(Scripted().Messages(), QStringList()) << "the next save goes through";
+    });
+    EXPECT_EQ(Rows(c.stored), QStringList{c.value}) << "the other workstation's change stays";
+    EXPECT_EQ(Rows("select HIDDEN from INSTITUTION where INSTITUTION_ID = 1"), QStringList{"1"})
+        << "the user's change is stored";
+  }
 }
 
 } // namespace

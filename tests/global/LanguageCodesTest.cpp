@@ -154,9 +154,8 @@ TEST_F(LanguageCodesTest, AFailedSaveTellsADuplicateOrTheOracleErrorAndStaysOpen
     Scripted().AnswerMessage(mrOk);
     dlg.SaveButton->click();
     MainDM->MainSession->InjectFault(0, 0);
-    ASSERT_EQ(Scripted().Messages().size(), 1);
-    EXPECT_TRUE(Scripted().Messages()[0].startsWith("Oracle Error: ORA-02291"))
-        << Scripted().Messages()[0].toStdString();
+    // The shared text of a failed save, not the database's message.
+    EXPECT_EQ(Scripted().Messages(), QStringList{"Database was not updated"});
     EXPECT_TRUE(dlg.IsModal());
     EXPECT_EQ(dlg.Row(3).Fields.value("LANGUAGE_CODE").toString(), "spa");
   });

@@ -10,6 +10,7 @@
 #include "platform/ui/TreeView.h"
 #include "tests/global/GlobalDialogTest.h"
 #include "tests/support/db/FaultSweep.h"
+#include "tests/support/db/UncheckedWrite.h"
 #include "tests/support/dialogs/ListDriver.h"
 #include "tests/support/ui/ScriptedInteraction.h"
 
@@ -497,6 +498,27 @@ TEST_F(SysLocNamesTest, AnUnchangedSaveKeepsTheAsrPatternPrinterAndCalendarAsSto
       EXPECT_FALSE(dlg.IsModal());
     });
   EXPECT_EQ(Rows(asr), stored);
+}
+
+// Another program left the location naming a processing pattern that is not there: the save is
+// refused and the box names the field and the id; with a pattern chosen the location saves.
+TEST_F(SysLocNamesTest, APatternIdOfNoPatternIsNamedWhenTheSaveIsRefused)
+{
+  testsupport::WriteUnchecked(FPath, "update LOCATION_VALUES set ASR_PROCESS_PATTERN = 99 where LOCATION_ID = 20000");
+  modify(20000, [&](TSysLocNamesDlg &dlg) {
+    EXPECT_EQ(dlg.PatternComboBox->currentIndex(), -1);
+    Scripted().AnswerMessage(mrOk);
+    dlg.OKBtn->click();
+    EXPECT_EQ(Scripted().Messages(),
+              QStringList{"Database was not updated\n\nASR_PROCESS_PATTERN: no row of ASR_PROCESSING_PATTERN "
+                          "has the id 99."});
+    ASSERT_TRUE(dlg.IsModal()) << "the dialog stays open";
+    Scripted().ClearRequests();
+    dlg.PatternComboBox->setCurrentIndex(0);
+    dlg.OKBtn->click();
+    EXPECT_EQ(Scripted().Messages(), QStringList{});
+  });
+  EXPECT_EQ(Rows("select ASR_PROCESS_PATTERN from LOCATION_VALUES where LOCATION_ID = 20000"), QStringList{"1"});
 }
 
 TEST_F(SysLocNamesTest, TheItemDataDialogReadingTheListsAgainChangesNoChoiceOfTheLocation)

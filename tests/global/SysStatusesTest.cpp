@@ -300,4 +300,33 @@ TEST_F(SysStatusesTest, EveryFailedSaveLeavesTheDatabaseAsItWasAndTheDialogOpen)
   }
 }
 
+// Another workstation renames or deletes the status while the dialog is open: Save writes nothing
+// and tells it, the dialog shows the status as stored, and a deleted status is not brought back.
+TEST_F(SysStatusesTest, AStatusChangedElsewhereStopsTheSaveAndIsShownAsStored)
+{
+  insertStatus(201, 2100, QStringLiteral("Lost"));
+  modify(201, [&](TSysStatusesDlg &dlg) {
+    dlg.MaskStatusCheckBox->setChecked(true);
+    exec("update ITEM_STATUS set NAME = 'Missing' where ITEM_STATUS_ID = 201");
+    testsupport::ExpectChangedElsewhereRefusal(FPath, dlg.SaveBtn);
+    EXPECT_EQ(dlg.StatusNameEdit->text(), "Missing") << "shown as stored";
+    EXPECT_FALSE(dlg.MaskStatusCheckBox->isChecked());
+    Scripted().ClearRequests();
+    dlg.MaskStatusCheckBox->setChecked(true);
+    dlg.SaveBtn->click();
+    EXPECT_EQ(Scripted().Messages(), QStringList()) << "the next save goes through";
+  });
+  EXPECT_EQ(Rows("select NAME, MASKED from ITEM_STATUS where ITEM_STATUS_ID = 201"),
+            QStringList({"Missing|1"}));
+
+  insertStatus(202, 2101, QStringLiteral("Damaged"));
+  modify(202, [&](TSysStatusesDlg &dlg) {
+    dlg.MaskStatusCheckBox->setChecked(true);
+    exec("delete from ITEM_STATUS where ITEM_STATUS_ID = 202");
+    testsupport::ExpectChangedElsewhereRefusal(FPath, dlg.SaveBtn);
+    EXPECT_FALSE(dlg.SaveBtn->isEnabled()) << "nothing left to save";
+  });
+  EXPECT_EQ(status(202), QStringList()) << "not inserted again";
+}
+
 } // namespace

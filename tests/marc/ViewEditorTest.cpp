@@ -17,7 +17,9 @@
 #include "tests/support/ui/ScriptedInteraction.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFile>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
@@ -715,6 +717,43 @@ TEST_F(ViewEditorTest, ClosingAfterAChangeAsksAndRollsTheSessionBack)
     query->SQL().Add("select name from selvar_view where view_id = 1");
     query->Execute();
     EXPECT_EQ(query->FieldAsString(0), "List of Titles");
+  });
+}
+
+// The record's delimiters in an entry would store another entry and a bogus tag: no free-text
+// entry of the editor or of its list editors takes one, pasted or typed; other text passes.
+TEST_F(ViewEditorTest, NoEntryTakesTheRecordsDelimiters)
+{
+  const auto refusesDelimiters = [](QWidget &form) {
+    int edits = 0;
+    for (QLineEdit *edit : form.findChildren<QLineEdit *>()) {
+      if (qobject_cast<QComboBox *>(edit->parentWidget()))
+        continue;
+      ++edits;
+      const QString shown = edit->text();
+      for (const char16_t delimiter : {u'\x1D', u'\x1E', u'\x1F'}) {
+        edit->selectAll();
+        edit->insert(QStringLiteral("Title") + QChar(delimiter) + QStringLiteral("a245"));
+        EXPECT_EQ(edit->text(), shown) << edit->objectName().toStdString();
+      }
+    }
+    return edits;
+  };
+  openView(1, [&](TMARCViewEditForm &editor) {
+    EXPECT_GT(refusesDelimiters(editor), 10);
+    auto *label = editor.findChild<QLineEdit *>("TagLabelEdit");
+    ASSERT_NE(label, nullptr);
+    label->selectAll();
+    label->insert("Title");
+    EXPECT_EQ(label->text(), "Title") << "other text passes";
+    int listEdits = 0;
+    Scripted().AnswerModal([&](TForm &form) {
+      listEdits = refusesDelimiters(form);
+      form.Close();
+    });
+    editor.EditLanguageListMenuItem->trigger();
+    EXPECT_GT(listEdits, 0);
+    Scripted().AnswerUnscriptedMessages([](const testsupport::Request &) { return mrYes; });
   });
 }
 

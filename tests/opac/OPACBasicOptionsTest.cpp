@@ -315,6 +315,26 @@ TEST_F(OPACBasicOptionsTest, ItemSortKeysMoveWithTheirDirectionsAndSaveInTheNewO
   EXPECT_EQ(sortKeys(), QStringList({"1:1:0:1", "2:3:1:1", "3:2:0:1"}));
 }
 
+// Another workstation reorders the item sorting while the dialog is open and the user changes an
+// unrelated option: Save writes nothing and tells it, the dialog shows the order as stored, and the
+// next Save keeps that order.
+TEST_F(OPACBasicOptionsTest, ASortOrderChangedElsewhereStopsTheSaveAndStays)
+{
+  open([&](TOPACBasicOptions &dlg) {
+    dlg.OPACStatisticsCheckBox->click();
+    exec("update ITEM_SORT_ORDER set SORT_ORDER = 4 - SORT_ORDER");
+    testsupport::ExpectChangedElsewhereRefusal(FPath, dlg.SaveBtn);
+    ASSERT_TRUE(dlg.isVisible());
+    EXPECT_EQ(listLines(dlg.SortKeysListBox), QStringList({"Volume", "Call Number", "Location"}))
+        << "shown as stored";
+    Scripted().ClearRequests();
+    dlg.OPACStatisticsCheckBox->click();
+    dlg.SaveBtn->click();
+    EXPECT_EQ(Scripted().Messages(), QStringList()) << "the next save goes through";
+  });
+  EXPECT_EQ(sortKeys(), QStringList({"1:3:1:1", "2:2:1:1", "3:1:0:1"}));
+}
+
 TEST_F(OPACBasicOptionsTest, AFailedSaveUndoesTheItemSortingWithTheOptionsAndKeepsTheDialogOpen)
 {
   testsupport::SweepSaveFaults([&](testsupport::TFaultPoint &point) {
@@ -343,7 +363,8 @@ TEST_F(OPACBasicOptionsTest, ASaveAfterAnotherWorkstationsChangeWasRefusedWrites
   open([&](TOPACBasicOptions &dlg) {
     dlg.LOTElementCountEdit->SetValue(6);
     // The demo has no row for either option: the other workstation's save adds one.
-    exec("insert into SYSTEM_NUMERIC (NUMERIC_ID, PARAMETER_ID, INSTITUTION_ID, VALUE) values (999133, 133, null, 9)");
+    exec("insert into SYSTEM_NUMERIC (NUMERIC_ID, PARAMETER_ID, INSTITUTION_ID, VALUE) values (999133, 133, "
+         "null, 9)");
     Scripted().AnswerMessage(mrOk);
     dlg.SaveBtn->click();
     EXPECT_EQ(Scripted().Messages(), QStringList{DialogText::ChangedElsewhere});

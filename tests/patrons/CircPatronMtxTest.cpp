@@ -153,7 +153,11 @@ TEST_F(CircPatronMtxTest, AddOnTheInstitutionStartsFromTheDefaultsAndNeedsFourPo
   Add<TCircPatronMatrixDlg>(NodeKey::CircPatronTypeInstitution, "1", [](TCircPatronMatrixDlg &dlg) {
     EXPECT_EQ(dlg.Caption(), "Add Patron Type");
     EXPECT_EQ(dlg.StatusBar->SimpleText(), "NOT SET !");
-    EXPECT_EQ(dlg.HoldRequestComboBox->currentIndex(), -1);
+    // The four kinds of request start in the group's order, each at a position of its own.
+    EXPECT_EQ(dlg.HoldRequestComboBox->currentText(), "1");
+    EXPECT_EQ(dlg.RecallRequestComboBox->currentText(), "2");
+    EXPECT_EQ(dlg.LoanRequestComboBox->currentText(), "3");
+    EXPECT_EQ(dlg.PageRequestComboBox->currentText(), "4");
     EXPECT_EQ(dlg.HoldLimitEdit->text(), "100");
     EXPECT_EQ(dlg.LoanLimitEdit->text(), "25");
     EXPECT_FALSE(dlg.OKBtn->isEnabled());
@@ -164,6 +168,8 @@ TEST_F(CircPatronMtxTest, AddOnTheInstitutionStartsFromTheDefaultsAndNeedsFourPo
     EXPECT_TRUE(dlg.OKBtn->isEnabled());
 
     // Two lists without a position are a duplicate too.
+    dlg.HoldRequestComboBox->setCurrentIndex(-1);
+    dlg.RecallRequestComboBox->setCurrentIndex(-1);
     Scripted().AnswerMessage(mrOk);
     dlg.OKBtn->click();
     dlg.HoldRequestComboBox->setCurrentIndex(0);

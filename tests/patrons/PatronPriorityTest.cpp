@@ -157,6 +157,39 @@ TEST_F(PatronPriorityTest, ADoubleClickAddsAndTheChosenDefaultIsSaved)
             QStringList({"ADULT"}));
 }
 
+// An entry another workstation adds to the priority list, or a number it stores, while the dialog is
+// open: Save writes nothing and tells it, the dialog shows what is stored, and the next Save keeps
+// the other workstation's change.
+TEST_F(PatronPriorityTest, AnEntryOrNumberStoredElsewhereStopsTheSaveAndStays)
+{
+  openPriority([&](TCircPatronTypePriorityForm &dlg) {
+    dlg.DefaultTypeCombo->setCurrentIndex(dlg.DefaultTypeCombo->findText("Adult (ADULT)"));
+    exec("insert into PATRON_TYPE_PRIORITY (INSTITUTION_ID, PATRON_TYPE_ID, PATRON_TYPE_ORDER) values (1, "
+         "'VISIT', 2)");
+    testsupport::ExpectChangedElsewhereRefusal(FPath, dlg.SaveButton);
+    ASSERT_TRUE(dlg.isVisible());
+    EXPECT_EQ(lines(dlg.PatronTypeListBox).size(), 2) << "shown as stored: Guest and Visitor";
+    Scripted().ClearRequests();
+    dlg.DefaultTypeCombo->setCurrentIndex(dlg.DefaultTypeCombo->findText("Adult (ADULT)"));
+    dlg.SaveButton->click();
+    EXPECT_EQ(Scripted().Messages(), QStringList()) << "the next save goes through";
+  });
+  EXPECT_TRUE(stored().contains("VISIT|1")) << stored().join(", ").toStdString();
+  EXPECT_EQ(Rows("select DEFAULT_PATRON_TYPE from INSTITUTION where INSTITUTION_ID = 1"),
+            QStringList({"ADULT"}));
+
+  openValue("CHILD", [&](TInstitutionPatronTypeDlg &dlg) {
+    dlg.RequestQueueEdit->setText("12");
+    exec(
+        "insert into INSTITUTION_PATRON_TYPE (INSTITUTION_ID, PATRON_TYPE_ID, REQUEST_QUEUE_PRIORITY) values "
+        "(1, 'CHILD', 7)");
+    testsupport::ExpectChangedElsewhereRefusal(FPath, dlg.SaveButton);
+    EXPECT_EQ(dlg.RequestQueueEdit->text(), "7") << "shown as stored";
+  });
+  EXPECT_EQ(Rows("select REQUEST_QUEUE_PRIORITY from INSTITUTION_PATRON_TYPE where PATRON_TYPE_ID = 'CHILD'"),
+            QStringList({"7"}));
+}
+
 TEST_F(PatronPriorityTest, EveryFailureOfThePrioritySaveLeavesListAndDefaultAsTheyWere)
 {
   testsupport::SweepListSave<TCircPatronTypePriorityForm>(

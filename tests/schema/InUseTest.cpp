@@ -49,9 +49,6 @@ const TInUsePath inUsePaths[] = {
      "FISCAL_YEAR_ID "
      "in (select FISCAL_YEAR_ID from FUND_ACCOUNT) and rownum = 1",
      "Delete from FISCAL_YEAR where FISCAL_YEAR_ID = :FiscalId and  INSTITUTION_ID = :InstitutionId"},
-    {"a distribution group's accounts, which its delete removes first", "",
-     "select GROUP_ID as GroupID from DISTRIBUTION_GROUP_ACCOUNT where rownum = 1",
-     "Delete from DISTRIBUTION_GROUP where GROUP_ID = :GroupID"},
     {"a closed date category of a calendar", "",
      "select CATEGORY_ID as CategoryId from CALENDAR_CLOSED_DATE where rownum = 1",
      "delete from CLOSED_DATE_CATEGORY  where category_id = :CategoryId "},
@@ -141,6 +138,39 @@ const TInUsePath inUsePaths[] = {
      "select DEPARTMENT_ID as ValueID from PATRON_CONTROLLED_VALUE where DEPARTMENT_ID is not null and "
      "rownum = 1",
      "Delete from Department where Value_ID =  :ValueID"},
+    {"a request group a location defaults to",
+     "update LOCATION_VALUES set DEFAULT_REQUEST_GROUP_ID = 1 where LOCATION_ID = 10001",
+     "select 1 as GroupID from dual", " delete from request_group where Group_Id = :GroupID "},
+    {"a library date category a loan rule falls due on",
+     "update LOCATION_PATRON_ITEM set RENEWAL_FIXED_CATEGORY = 102 where LOCATION_ID = 10000 and "
+     "PATRON_TYPE_ID = 'ADULT' and ITEM_CLASS_ID = 1",
+     "select 102 as CategoryId from dual", "DELETE FROM library_date_category WHERE category_id = :CategoryId"},
+    {"the interlibrary loan item class", "",
+     "select ITEM_CLASS_ID as ItemClass from INTERLIBRARY_LOAN where ITEM_CLASS_ID is not null and rownum = 1",
+     "Delete from ITEM_CLASS where ITEM_CLASS_ID = :ItemClass"},
+    {"an item class an item data rule allows", "",
+     "select 3 as ItemClass from ALLOW_LOCATION_ITEM_SETTING where ITEM_CLASS_ID = 3",
+     "Delete from ITEM_CLASS where ITEM_CLASS_ID = :ItemClass"},
+    {"the patron type another type's age rule moves to",
+     "insert into PATRON_TYPE_UPDATE_AGE (PATRON_TYPE_ID, NEXT_PATRON_TYPE, UPDATE_AGE) values ('ADULT', "
+     "'CHILD', 99)",
+     "select 'CHILD' as PatronTypeId from dual", "delete from PATRON_TYPE where patron_type_id = :PatronTypeId "},
+    {"the institution's default patron type",
+     "update INSTITUTION set DEFAULT_PATRON_TYPE = 'CHILD' where INSTITUTION_ID = 1",
+     "select 'CHILD' as PatronTypeId from dual", "delete from PATRON_TYPE where patron_type_id = :PatronTypeId "},
+    {"a location's default item status", "update LOCATION_VALUES set DEFAULT_STATUS = 102 where LOCATION_ID = 10000",
+     "select 102 as StatusID from dual", "delete from item_status where item_status_id = :StatusID"},
+    {"a location's check-in item status", "update LOCATION_VALUES set CHECKIN_STATUS = 102 where LOCATION_ID = 10000",
+     "select 102 as StatusID from dual", "delete from item_status where item_status_id = :StatusID"},
+    {"an institution's item status", "update INSTITUTION set STREET_DATE_STATUS = 102 where INSTITUTION_ID = 1",
+     "select 102 as StatusID from dual", "delete from item_status where item_status_id = :StatusID"},
+    {"a location a user template logs in at", "",
+     "select LOGIN_LOCATION as LocationId from USER_TEMPLATE where LOGIN_LOCATION is not null and rownum = 1",
+     "delete from LOCATION where Location_Id = :LocationId "},
+    {"an acquisitions address an order kind ships to by default", "",
+     "select INTERNAL_LIBRARY_ID as InternalLibraryId, INSTITUTION_ID as InstitutionID from ACQ_ADDRESS where "
+     "INTERNAL_LIBRARY_ID in (select INTERNAL_LIBRARY_ID from ACQ_ADDRESS_DEFAULT) and rownum = 1",
+     "delete from Acq_Address where Internal_Library_Id = :InternalLibraryId and INSTITUTION_ID = :InstitutionID"},
     {"a tarvelin group a patron belongs to", "",
      "select TARVELIN_GROUP_ID as ValueID from PATRON_CONTROLLED_VALUE where TARVELIN_GROUP_ID is not null "
      "and rownum = 1",
@@ -195,6 +225,70 @@ TEST(InUseTest, EveryInUseDeleteIsRefusedThroughARealReference)
           QStringList{table})
           << e.Message().toStdString();
     }
+    session.RollbackToSavepoint(QStringLiteral("PATH"));
+  }
+}
+
+namespace {
+
+// Rows that belong to the row a delete removes go with it, whoever deletes it.
+struct TTakenAlong {
+  const char *name;
+  // Makes the rows (empty when the demo has them).
+  const char *reference;
+  // The delete, as the dialog or another program sends it.
+  const char *remove;
+  // Counts the rows that must be gone.
+  const char *left;
+};
+
+const TTakenAlong takenAlong[] = {
+    {"the group link of a collection code that is its group's only member", "",
+     "delete from COLLECTION_CODE where COLLECTION_CODE_ID = 3 ",
+     "select count(*) from COLLECTION_CODE_GROUP_LINK where COLLECTION_CODE_ID = 3"},
+    {"a collection code group's links", "", "delete from collection_code_group where group_id = 2",
+     "select count(*) from COLLECTION_CODE_GROUP_LINK where GROUP_ID = 2"},
+    {"a distribution group's accounts and libraries, deleted alone", "",
+     "Delete from DISTRIBUTION_GROUP where GROUP_ID = 1",
+     "select (select count(*) from DISTRIBUTION_GROUP_ACCOUNT where GROUP_ID = 1) + (select count(*) from "
+     "DISTRIBUTION_GROUP_LIBRARY where GROUP_ID = 1) from dual"},
+    {"a patron type's own age rule",
+     "begin insert into PATRON_TYPE (PATRON_TYPE_ID, INSTITUTION_ID, NAME) values ('YOUTH', 1, 'Youth'); "
+     "insert into PATRON_TYPE_UPDATE_AGE (PATRON_TYPE_ID, NEXT_PATRON_TYPE, UPDATE_AGE) values ('YOUTH', "
+     "'ADULT', 18); end;",
+     "delete from PATRON_TYPE where patron_type_id = 'YOUTH' ",
+     "select count(*) from PATRON_TYPE_UPDATE_AGE where PATRON_TYPE_ID = 'YOUTH'"},
+    {"an item class group's check-out limits", "update ITEM_CLASS set GROUP_ID = NULL where GROUP_ID = 101",
+     "delete from item_class_group where group_id = 101",
+     "select count(*) from PATRON_ITEM_CLASS_GROUP_LIMIT where ITEM_CLASS_GROUP_ID = 101"},
+    {"a request group's locations", "update HLRCDETL set REQUEST_GROUP = NULL",
+     " delete from request_group where Group_Id = 1 ",
+     "select count(*) from REQUEST_GROUP_LINK where GROUP_ID = 1"},
+};
+
+} // namespace
+
+TEST(InUseTest, RowsThatBelongToTheDeletedRowGoWithIt)
+{
+  TTestDatabase demo(TTestDatabase::Demo);
+  TOracleSession session;
+  demo.LogOn(session);
+  for (const TTakenAlong &path : takenAlong) {
+    SCOPED_TRACE(path.name);
+    session.Savepoint(QStringLiteral("PATH"));
+    TOracleQuery query;
+    query.SetSession(&session);
+    if (*path.reference) {
+      query.SQL().Add(QString::fromLatin1(path.reference));
+      query.Execute();
+    }
+    EXPECT_NE(testsupport::Rows(session, QString::fromLatin1(path.left)), QStringList({"0"}))
+        << "the rows exist before the delete";
+    query.Clear();
+    query.SQL().Add(QString::fromLatin1(path.remove));
+    query.Execute();
+    EXPECT_EQ(query.RowsProcessed(), 1);
+    EXPECT_EQ(testsupport::Rows(session, QString::fromLatin1(path.left)), QStringList({"0"}));
     session.RollbackToSavepoint(QStringLiteral("PATH"));
   }
 }

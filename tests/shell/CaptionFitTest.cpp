@@ -5,13 +5,17 @@
 // to edit does not open with the focus on a button that saves or closes, Ctrl+A selects the whole of
 // a number, Tab in a grid's cell goes on to the next cell, a date typed into a date cell is taken as
 // typed, and so is a time typed into a time edit (or a time cell) after a click into its hours; a
-// key typed into a row of a tree opens an editor on it.
+// key typed into a row of a tree opens an editor on it; a point typed into a whole-number edit joins
+// no digits after it to those before it, and Escape closes the dialog. An edit of a long text shows
+// twenty characters of it, and every tab of a page control shows in its bar.
 #include "components/ColumnGrid.h"
 #include "components/DruxCurrencyEdit.h"
 #include "components/DruxNumericEdit.h"
 #include "components/EditLinks.h"
+#include "platform/ui/TextLimit.h"
 #include "platform/ui/VirtualTree.h"
 #include "tests/support/dialogs/EveryDialog.h"
+#include "tests/support/ui/ScriptedInteraction.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -28,9 +32,11 @@
 #include <QRegularExpression>
 #include <QStackedWidget>
 #include <QStyle>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTextEdit>
+#include <QValidator>
 #include <algorithm>
 #include <set>
 
@@ -200,6 +206,29 @@ void collectSelectAll(const TForm &form, std::set<QString> &faults)
   }
 }
 
+// "7.5" typed into a whole-number edit (one whose validator refuses a point) keeps 7: the point is
+// refused and the digit after it does not join the 7.
+void collectFractions(const TForm &form, std::set<QString> &faults)
+{
+  for (QLineEdit *edit : form.findChildren<QLineEdit *>()) {
+    const QValidator *validator = edit->validator();
+    if (!edit->isVisible() || !edit->isEnabled() || edit->isReadOnly() || !validator ||
+        qobject_cast<TDruxNumericEdit *>(edit) || qobject_cast<TDruxCurrencyEdit *>(edit))
+      continue;
+    QString whole = QStringLiteral("15"), fraction = QStringLiteral("1.5");
+    int at = 0;
+    if (validator->validate(whole, at) == QValidator::Invalid ||
+        validator->validate(fraction, at) != QValidator::Invalid)
+      continue;
+    const QString saved = edit->text();
+    edit->clear();
+    QTest::keyClicks(edit, QStringLiteral("7.5"));
+    if (edit->text() != QStringLiteral("7"))
+      faults.insert(QStringLiteral("\"7.5\" typed into %1 shows \"%2\"").arg(nameOf(*edit), edit->text()));
+    edit->setText(saved);
+  }
+}
+
 // The cells of a tree's first rows that open an editor, up to `count` of them, in Tab's order.
 std::vector<std::pair<PVirtualNode, int>> editableCells(TVirtualStringTree &tree, size_t count)
 {
@@ -343,6 +372,54 @@ void collectTypedTimes(TForm &form, std::set<QString> &faults)
         faults.insert(fault);
 }
 
+// Every tab of a page control shows within its bar, none behind scroll arrows.
+void collectHiddenTabs(const TForm &form, std::set<QString> &faults)
+{
+  for (QTabWidget *tabs : form.findChildren<QTabWidget *>()) {
+    QTabBar *bar = tabs->tabBar();
+    if (!tabs->isVisible() || !bar->isVisible())
+      continue;
+    for (int tab = 0; tab < bar->count(); ++tab)
+      if (bar->isTabVisible(tab) && !bar->rect().contains(bar->tabRect(tab)))
+        faults.insert(
+            QStringLiteral("%1: the tab \"%2\" is not shown").arg(nameOf(*tabs), bar->tabText(tab)));
+  }
+}
+
+// An edit that holds a long text (an address, a path, a description: a hundred characters or
+// more) shows at least twenty of them.
+void collectNarrowEdits(const TForm &form, std::set<QString> &faults)
+{
+  for (QLineEdit *edit : form.findChildren<QLineEdit *>()) {
+    const auto *limit = qobject_cast<const TTextLimit *>(edit->validator());
+    if (!edit->isVisible() || !limit || !limit->Width() || limit->Width()->Length < 100)
+      continue;
+    const int shown = edit->contentsRect().width() / std::max(1, edit->fontMetrics().averageCharWidth());
+    if (shown < 20)
+      faults.insert(QStringLiteral("%1 holds %2 characters and shows %3")
+                        .arg(nameOf(*edit))
+                        .arg(limit->Width()->Length)
+                        .arg(shown));
+  }
+}
+
+// Escape closes the dialog (after the question a dialog with unsaved work asks, answered No), as it
+// closes from the widget with the focus: an editor open in a grid takes the first Escape.
+void collectEscape(TForm &form, std::set<QString> &faults)
+{
+  testsupport::Scripted().AnswerUnscriptedMessages(
+      [](const testsupport::Request &request) { return request.buttons & mbNo ? mrNo : mrOk; });
+  for (int press = 0; press < 2 && form.isVisible(); ++press) {
+    QWidget *focus = QApplication::focusWidget();
+    QTest::keyClick(focus && focus->window() == &form ? focus : static_cast<QWidget *>(&form),
+                    Qt::Key_Escape);
+  }
+  if (form.isVisible()) {
+    faults.insert(QStringLiteral("Escape does not close it"));
+    form.Close();
+  }
+}
+
 class CaptionFitTest : public TEveryDialogTest, public testing::WithParamInterface<std::string> {};
 
 TEST_P(CaptionFitTest, EveryCaptionAndTheDialogFitAndItTakesItsKeys)
@@ -359,11 +436,14 @@ TEST_P(CaptionFitTest, EveryCaptionAndTheDialogFitAndItTakesItsKeys)
     collectCutsOnEveryPage(form, cuts);
     collectOversize(form, cuts);
     collectSelectAll(form, cuts);
+    collectFractions(form, cuts);
     collectTabs(form, cuts);
     collectTypedDates(form, cuts);
     collectTyping(form, cuts);
     collectTypedTimes(form, cuts);
-    form.Close();
+    collectNarrowEdits(form, cuts);
+    collectHiddenTabs(form, cuts);
+    collectEscape(form, cuts);
   });
   EXPECT_TRUE(opened) << "the node opened no dialog";
   for (const QString &cut : cuts)

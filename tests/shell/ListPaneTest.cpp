@@ -6,6 +6,7 @@
 #include "core/ListChoices.h"
 #include "core/MainDataModule.h"
 #include "core/NodeKeys.h"
+#include "core/NumberScale.h"
 #include "core/QueryHelpers.h"
 #include "core/SafeOracleQuery.h"
 #include "platform/oracle/Session.h"
@@ -266,6 +267,85 @@ TEST_F(ListPaneTest, ALabelOverEightBytesIsRefusedAsTypedAndItsEditorStaysOpen)
       Scripted().ClearRequests();
     }
   });
+}
+
+TEST(ListPaneDecimals, ATypedNumberCarriesTheDecimalsItShowsTrailingZerosAside)
+{
+  const std::pair<const char *, std::optional<int>> cases[] = {
+      {"12", 0},  {"-7.5", 1}, {"7.1230", 3}, {" 60.125 ", 3}, {"1e-3", 3},       {"1.5e1", 0},
+      {".25", 2}, {"3.", 0},   {"+2.50", 1},  {"abc", {}},     {"7,5", {}},       {"1.2.3", {}},
+      {"", {}},   {"-", {}},   {"1e", {}},    {"12 3", {}},    {"1.00000000", 0},
+  };
+  for (const auto &[text, decimals] : cases)
+    EXPECT_EQ(DecimalsOf(QString::fromLatin1(text)), decimals) << text;
+  EXPECT_FALSE(HasMoreDecimals("7.12346", -1)) << "a column of any scale";
+  EXPECT_TRUE(HasMoreDecimals("7.12346", 4));
+  EXPECT_FALSE(HasMoreDecimals("7.1234", 4));
+  EXPECT_FALSE(HasMoreDecimals("half", 0));
+}
+
+// A number column's decimals come from the dictionary: a number with more is refused as typed (or set)
+// with a message naming the column, the editor open with it, rather than rounded by the database.
+TEST_F(ListPaneTest, ANumberWithMoreDecimalsThanItsColumnKeepsIsRefusedAsTyped)
+{
+  connectAdmin();
+  TQuarnellForm form;
+  form.SetSession(MainDM->MainSession);
+  TListPane pane(form);
+  pane.SetColumns({{.Caption = "Rate", .Field = "TAX_PERCENT"},
+                   {.Caption = "Default", .Field = "IS_DEFAULT"},
+                   {.Caption = "Name", .Field = "TAX_NAME"},
+                   {.Caption = "Stated", .Field = "EDI_TAX_ID", .Scale = 1}});
+  pane.SetSource(std::make_shared<TStatementListSource>(
+      form, TListStatements{.Select = "select TAX_ID, TAX_PERCENT, IS_DEFAULT, TAX_NAME, EDI_TAX_ID from "
+                                      "INVOICE_TAX_TYPE where INSTITUTION_ID = 1 order by TAX_ID",
+                            .NewRow = {},
+                            .Save = "update INVOICE_TAX_TYPE set TAX_PERCENT = :Rate where TAX_ID = :Id",
+                            .Delete = {}}));
+  pane.Load();
+  EXPECT_EQ(pane.Columns()[0].Scale, 4);
+  EXPECT_EQ(pane.Columns()[1].Scale, 0);
+  EXPECT_EQ(pane.Columns()[2].Scale, -1) << "a text column";
+  EXPECT_EQ(pane.Columns()[3].Scale, 1) << "a scale of its own";
+  struct Case {
+    int column;
+    const char *typed;
+    const char *refusal; // null: taken
+  } cases[] = {
+      {0, "7.12346", "Rate takes at most 4 decimals."},
+      {0, "0.00001", "Rate takes at most 4 decimals."},
+      {0, "7.1234", nullptr},
+      {0, "7.123400", nullptr},
+      {1, "1.5", "Default takes whole numbers only."},
+      {1, "1", nullptr},
+      {2, "1.23456", nullptr},
+      {3, "2.25", "Stated takes at most 1 decimal."},
+      {0, "much", nullptr},
+  };
+  const TListDriver grid(pane.Grid);
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.typed);
+    const QString before = grid.Column(c.column).value(0);
+    if (c.refusal)
+      Scripted().AnswerMessage(mrOk);
+    EXPECT_EQ(grid.Type(0, c.column, c.typed), !c.refusal);
+    EXPECT_EQ(Scripted().Messages(), c.refusal ? QStringList{c.refusal} : QStringList());
+    Scripted().ClearRequests();
+    if (!c.refusal) {
+      EXPECT_EQ(grid.Column(c.column).value(0), c.typed);
+      continue;
+    }
+    EXPECT_EQ(grid.EditorText(), c.typed) << "the editor stays open with the number";
+    pane.Grid->CancelEditNode();
+    EXPECT_EQ(grid.Column(c.column).value(0), before);
+    // Set without the editor, it is refused the same way.
+    Scripted().AnswerMessage(mrOk);
+    pane.SetCell(0, c.column, c.typed);
+    EXPECT_EQ(Scripted().Messages(), QStringList{c.refusal});
+    Scripted().ClearRequests();
+    pane.Grid->CancelEditNode();
+    EXPECT_EQ(grid.Column(c.column).value(0), before);
+  }
 }
 
 TEST_F(ListPaneTest, TheDefaultMovesToTheClickedRowAndAChoiceIsPicked)

@@ -610,6 +610,10 @@ TEST_F(NodeDispatchTest, AddOnLocationsNeedsItemClassesAndOpensSubLocationsUnder
   exec("delete from LOCATION_ITEM");
   exec("delete from PATRON_ITEM_LIMIT");
   exec("delete from LOCATION_PATRON_ITEM_LIMIT");
+  for (const char *table : {"LPI_NONRECALLED_NOTICE", "LPI_NONRECALLED_FINE", "ALLOW_LOCATION_ITEM_SETTING",
+                            "ASR_LOCATION_PATRON_ITEM"})
+    exec(QStringLiteral("delete from %1").arg(table));
+  exec("update INTERLIBRARY_LOAN set ITEM_CLASS_ID = NULL");
   exec("delete from ITEM_CLASS");
   TTreeNode *locations = findNode(NodeKey::GlobalLocationNames);
   Form->GlobalSettingsTree->SetSelected(locations);

@@ -454,6 +454,31 @@ TEST_F(NodeMenusTest, DeletingAUserKeepsHisRowInactiveAndAGroupWithMembersStays)
   EXPECT_EQ(value("select count(*) from GROUPS where GROUP_ID = 5"), "1");
 }
 
+// The tree shows a group's members who log in at the institution only: a member who logs in
+// elsewhere or nowhere, a template and a subgroup keep the group as well.
+TEST_F(NodeMenusTest, AGroupNamedByAMemberTheTreeDoesNotShowStays)
+{
+  for (const char *member :
+       {"insert into USERS (USER_ID, USER_NAME, PRIMARY_GROUP, PRIM_GRP_ACCESS, LOGIN_LOCATION, FIRST_NAME, "
+        "LAST_NAME, ACTIVE) values (8, 'roamer', 6, 1, NULL, 'Roaming', 'Staff', 1)",
+        "insert into USER_TEMPLATE (TEMPLATE_ID, TEMPLATE_NAME, PRIMARY_GROUP) values (8, 'Helpers', 6)",
+        "update GROUPS set PRIMARY_GROUP = 6 where GROUP_ID = 4"}) {
+    SCOPED_TRACE(member);
+    freshDatabase();
+    addGroupsAndUsers();
+    exec(member);
+    connectAdmin();
+    click(NodeKey::GlobalUserProfiles);
+    ASSERT_TRUE(click(NodeKey::GroupRecord, "6"));
+    Scripted().AnswerMessage(mrOk);
+    Form->DeleteGroupPopupItemClick();
+    EXPECT_EQ(Scripted().Messages(), QStringList(InUseText));
+    EXPECT_EQ(value("select count(*) from GROUPS where GROUP_ID = 6"), "1");
+    EXPECT_TRUE(findNode(NodeKey::GroupRecord, "6"));
+    Scripted().ClearRequests();
+  }
+}
+
 TEST_F(NodeMenusTest, CirculationEntriesFollowTheOwningInstitutionAndTheUsersClass)
 {
   exec("insert into INSTITUTION (INSTITUTION_ID, INSTITUTION_SYMBOL, INSTITUTION_NAME, HIDDEN) "

@@ -1,6 +1,7 @@
 // Every built list dialog with deletions: the user deletes a row, then deletes another that the
 // database refuses to delete (a row still referred to). Where the deletes are written at once and
-// kept pending until Save, the first delete is still pending after the refusal, and Save stores
+// kept pending until Save (also in savepoint mode, where each statement runs as the user goes),
+// the first delete is still pending after the refusal, the refused one is not, and Save stores
 // exactly the rows the grid shows; where a delete is committed at once, the refusal is told and
 // changes nothing; where the deletes are written by Save, a refused save is told, keeps the rows
 // shown (a list pane brings back the rows it was to delete), and the next Save stores them. The
@@ -318,6 +319,16 @@ protected:
     return pane.RowCount() < rows;
   }
 
+  // The number of statements pending on the session: those the next save scope replays.
+  static int pendingStatements(TOracleSession &session)
+  {
+    session.ResetExecutionCount();
+    TSaveScope check(&session);
+    const int replayed = session.ExecutionCount();
+    check.Undo();
+    return replayed;
+  }
+
   // Drives the dialog; answers why it could not be driven, or "" when it was.
   TDrive drive(TForm &form)
   {
@@ -333,8 +344,6 @@ protected:
       return notDriven(QStringLiteral("no list of two rows or more whose delete writes before Save"));
     if (!save)
       return notDriven(QStringLiteral("no Save button"));
-    if (dialog->UsesSavepoints())
-      return notDriven(QStringLiteral("its statements are written as the user goes"));
     TOracleSession *session = dialog->GetSession();
     // The first row the dialog lets go, and the executions its delete takes.
     int first = 0;
@@ -352,13 +361,7 @@ protected:
                                    : notDriven(QStringLiteral(
                                          "its deletes are written by Save, and one row is left to delete"));
     // The statements replayed before the next delete: the pending one.
-    int replayed = 0;
-    {
-      session->ResetExecutionCount();
-      TSaveScope check(session);
-      replayed = session->ExecutionCount();
-      check.Undo();
-    }
+    const int replayed = pendingStatements(*session);
     // The next row's delete, refused by the database at its last statement (unless a check of the
     // dialog refuses it first).
     Scripted().ClearRequests();
@@ -377,6 +380,14 @@ protected:
     EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [&](const TListRow &row) {
       return row.Fields == kept.Fields;
     })) << "the row whose delete was refused is shown";
+    // The refused statement alone is undone, as in savepoint mode every statement is: the earlier
+    // delete stays pending and the refused one is not kept for the replay. A pane whose failed
+    // delete undoes every pending one (and shows their rows again) keeps none.
+    if (dialog->UsesSavepoints() || !pane->DeleteFailureUndoesAll)
+      EXPECT_EQ(pendingStatements(*session), replayed)
+          << "the statements pending after the refusal are those before it";
+    else
+      EXPECT_EQ(pendingStatements(*session), 0) << "the failed delete undid the pending ones";
     // Save stores the rows shown.
     if (const QString refusal = refusalOfSave(*save); !refusal.isEmpty())
       return notDriven(refusal);
@@ -470,13 +481,7 @@ protected:
       return {QString(), name, grid->Rows()};
     }
     // The statements replayed before the next delete: the pending ones.
-    int replayed = 0;
-    if (hasPendingWork()) {
-      session->ResetExecutionCount();
-      TSaveScope check(session);
-      replayed = session->ExecutionCount();
-      check.Undo();
-    }
+    const int replayed = hasPendingWork() ? pendingStatements(*session) : 0;
     const QStringList beforeRefusal = grid->Rows();
     const int before = grid->RowCount();
     grid->Select(next);

@@ -2,7 +2,8 @@
 // changed as a person changes it (a text cell of a list pane, else an option control), and saved
 // once cleanly, then again failing at every statement and at the commit. Each time the database
 // holds exactly what it held before the save or after the clean one, nothing is pending, the user
-// was told, and a dialog left open saves the change again cleanly.
+// was told (an error no dialog has a text of its own for in the form every dialog shares, never
+// by the database's own message), and a dialog left open saves the change again cleanly.
 #include "tests/support/db/FaultSweep.h"
 #include "tests/support/db/TestDatabase.h"
 #include "tests/support/dialogs/DialogChanges.h"
@@ -14,6 +15,7 @@
 
 #include <QCoreApplication>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSet>
 #include <map>
 #include <optional>
@@ -59,6 +61,24 @@ const std::map<QString, const char *> savedInParts = {
     {"TReceiptSlipSetupForm", "each printout type's row is replaced and committed by itself, so that a type "
                               "that fails does not stop the types after it"},
 };
+
+// An error no dialog has a text of its own for: a check constraint violated.
+constexpr int unexpectedFault = 2290;
+
+// Whether the texts tell a failed save in the form every dialog shares: a text that says the
+// database was not updated (the dialog's own spelling, what is wrong after it where the error
+// names it), and no text that shows the database's own message ("ORA-...").
+bool toldInSharedForm(const QStringList &told)
+{
+  static const QRegularExpression databaseMessage(QStringLiteral("ORA-\\d{5}"));
+  bool notUpdated = false;
+  for (const QString &text : told) {
+    if (text.contains(databaseMessage))
+      return false;
+    notUpdated = notUpdated || text.contains(QLatin1String("not updated"), Qt::CaseInsensitive);
+  }
+  return notUpdated;
+}
 
 // The answer a person gives to go on: Yes to a question (a reminder before the save), OK to a
 // message.
@@ -259,15 +279,21 @@ TEST_P(SaveFaultsTest, EveryFailureOfTheSaveOfAChangeLeavesTheDatabaseBeforeOrAf
   for (const QString &column : Rows("select TABLE_NAME || '.' || COLUMN_NAME from QUARNELL_SEQUENCE_COLUMN"))
     sequenced << column;
   // Every statement and the commit fail once, the errors in turn: the dialog's own tests sweep each
-  // error at every one.
+  // error at every one. A save of two executions or more also meets an error no dialog has a text
+  // of its own for, which every dialog tells in the shared form.
+  const std::vector<int> faults{3113, unexpectedFault, 2292, 1};
   testsupport::SweepSaveFaultsInTurn([&](testsupport::TFaultPoint &point) {
     openFresh(key, variant, [&](TForm &form) {
       ASSERT_TRUE(change(form, *drive));
       Scripted().ClearRequests();
       point.Arm(MainDM->MainSession, FPath);
       save(form);
-      point.Told = !testsupport::ToldMessages().isEmpty();
+      const QStringList told = testsupport::ToldMessages();
+      point.Told = !told.isEmpty();
       point.Saved();
+      if (point.ErrorCode == unexpectedFault && point.Told) {
+        EXPECT_TRUE(toldInSharedForm(told)) << "told: " << told.join(" / ").toStdString();
+      }
       point.GoesOn = savedInParts.count(className) != 0;
       if (!point.Number) {
         cleanAfter = point.After;
@@ -296,7 +322,7 @@ TEST_P(SaveFaultsTest, EveryFailureOfTheSaveOfAChangeLeavesTheDatabaseBeforeOrAf
       }
     });
     Scripted().ClearRequests();
-  });
+  }, faults);
 }
 
 INSTANTIATE_TEST_SUITE_P(BuiltDialogs, SaveFaultsTest, testing::ValuesIn(testsupport::BuiltDialogKeys()));

@@ -284,6 +284,16 @@ TEST_F(TreeBuildersTest, LocationRecordsSortByNumberOnlyWhenLocationsDo)
       parent->insertChild(0, parent->takeChild(i));
     QuarnellTreeUtil::SortChildren(&tree, parent, settings);
     EXPECT_EQ(childTexts(parent), compared);
+    // Nodes sorted before they join the tree (a loader's) come in the same order, and the sort
+    // of the tree then leaves them.
+    QList<TTreeNode *> detached;
+    for (QTreeWidgetItem *item : parent->takeChildren())
+      detached.prepend(static_cast<TTreeNode *>(item));
+    QuarnellTreeUtil::SortNodes(detached, settings);
+    parent->addChildren({detached.cbegin(), detached.cend()});
+    EXPECT_EQ(childTexts(parent), compared);
+    QuarnellTreeUtil::SortChildren(&tree, parent, settings);
+    EXPECT_EQ(childTexts(parent), compared);
     return compared;
   };
   EXPECT_EQ(sort(locations, "LOCATION_ID"), (QStringList{"Mid", "Alpha", "Zulu"}));

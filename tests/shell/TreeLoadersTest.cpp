@@ -207,6 +207,8 @@ TEST_F(TreeLoadersTest, UserZeroHasItsOwnImage)
 
 TEST_F(TreeLoadersTest, StatusDisplaysListTheInstitutionsStatusesOnceAndExpand)
 {
+  // The institution's own statuses name the demo's.
+  exec(QStringLiteral("update INSTITUTION set DAMAGED_AND_PAID_STATUS = NULL"));
   exec(QStringLiteral("delete from ITEM_STATUS"));
   const QString status = QStringLiteral("insert into ITEM_STATUS (ITEM_STATUS_ID, STATUS_CODE, NAME, "
                                         "INSTITUTION_ID) values (%1, %2, '%3', %4)");
@@ -260,6 +262,8 @@ TEST_F(TreeLoadersTest, IssnCentersReloadAtEveryClickWhileCollapsed)
 
 TEST_F(TreeLoadersTest, StatusDisplaysWithoutStatusesLoadNothingAndLoseTheirExpandButton)
 {
+  // The institution's own statuses name the demo's.
+  exec(QStringLiteral("update INSTITUTION set DAMAGED_AND_PAID_STATUS = NULL"));
   exec(QStringLiteral("delete from ITEM_STATUS"));
   connect();
   TTreeNode *statuses = globalNode(QStringLiteral("99999999106"));
@@ -281,6 +285,8 @@ TEST_F(TreeLoadersTest, StatusDisplaysWithoutStatusesLoadNothingAndLoseTheirExpa
 
 TEST_F(TreeLoadersTest, ArrowKeysAndExpansionLoadAsAClickDoes)
 {
+  // The institution's own statuses name the demo's.
+  exec(QStringLiteral("update INSTITUTION set DAMAGED_AND_PAID_STATUS = NULL"));
   exec(QStringLiteral("delete from ITEM_STATUS"));
   connect();
   TTreeNode *locations = globalNode(QStringLiteral("99999999104"));

@@ -262,8 +262,10 @@ TEST_P(UnchangedSaveTest, SavingEveryDialogOfTheTreeAsShownWritesNothing)
 }
 
 // The second step: each edit a person could paste into gets a text one past its limit (a number
-// past any column where it takes only digits), then the dialog is saved. What each edit then
-// shows is stored as shown, or the user was told.
+// past any column where it takes only digits, one decimal more than it shows where it shows
+// decimals), the first row of each list's number column a number of one decimal more than its
+// column keeps, then the dialog is saved. What each edit and cell then shows is stored as shown,
+// or the user was told (a cell that refuses the number as typed tells it and keeps its value).
 TEST_P(UnchangedSaveTest, PastingPastEveryLimitStoresNothingUnseen)
 {
   forEachFreshNode(GetParam().second, [&](const QString &key, const QString &id) {
@@ -275,6 +277,8 @@ TEST_P(UnchangedSaveTest, PastingPastEveryLimitStoresNothingUnseen)
     openNode(key, id, [&](TForm &form) {
       className = QString::fromLatin1(form.metaObject()->className());
       pasted = testsupport::PastePastEveryLimit(form);
+      for (testsupport::TPastedEdit &cell : testsupport::TypeOneDecimalPastEveryScale(form))
+        pasted.push_back(std::move(cell));
       Scripted().ClearRequests();
       pressed = testsupport::PressSaveButton(form);
       if (form.isVisible())

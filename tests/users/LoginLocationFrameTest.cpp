@@ -175,4 +175,31 @@ TEST_F(LoginLocationFrameTest, ATemplatePutsItsDefaultAndItsLocations)
                                    "Bindery"}));
 }
 
+// A template whose default login location is gone, or is another institution's (which Set Default
+// refuses), leaves the user his own default, ticked, and says why.
+TEST_F(LoginLocationFrameTest, ATemplateWhoseDefaultCannotBeTheUsersKeepsHisAndSaysWhy)
+{
+  const struct {
+    int loginLocation;
+    QString told;
+  } cases[] = {
+      {10009, "The template's default login location no longer exists. The user keeps his default login "
+              "location."},
+      {70000, "Sorry, the default login location must be within the current Institution"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.loginLocation);
+    Frame.Initialize(1, 10000);
+    Scripted().AnswerMessage(mrOk);
+    Frame.ApplyTemplate(c.loginLocation, {10001, 70001});
+    EXPECT_EQ(Scripted().Messages(), QStringList({c.told}));
+    EXPECT_EQ(Frame.DefaultLocationId, 10000);
+    EXPECT_EQ(rows(),
+              QStringList({"[ ] Quarnell Demo Library", "  [x] Central Library DEFAULT", "  [ ] Children's Corner",
+                           "  [ ] Closed Stacks", "  [ ] North Branch", "  [x] Reference Room",
+                           "[ ] Zeta College", "  [ ] Annex", "  [x] Bindery"}));
+    Scripted().ClearRequests();
+  }
+}
+
 } // namespace

@@ -238,15 +238,6 @@ TEST_F(PermissionImportTest, ImportingReportsOldAndNewAndTheSecondRunOnlyAddsMis
                                      "Reports",
                                      "#Parent|#Description",
                                      "Circulation Statistics|Circulation Statistics",
-                                     "System Client",
-                                     "#Parent|#Description",
-                                     "System Client|ASR Settings",
-                                     "System Client|Acquisitions",
-                                     "System Client|Cataloging",
-                                     "System Client|Circulation",
-                                     "System Client|Global Settings",
-                                     "System Client|OPAC",
-                                     "System Client|System Client",
                                      "New Selvar Permissions",
                                      "Circulation",
                                      "#Parent|#Description",
@@ -262,7 +253,9 @@ TEST_F(PermissionImportTest, ImportingReportsOldAndNewAndTheSecondRunOnlyAddsMis
   // Kept rows keep their ids; new ones follow the highest id, under their parents.
   EXPECT_EQ(value("select PERMISSION_ID || ':' || PARENT || ':' || COMPONENT_NAME from VISUAL_PERMISSION "
                   "order by PERMISSION_ID"),
-            "100:100:MainForm,101:100:ChangePasswordItem,120:120:EditorForm,121:121:PatronEditor,"
+            "1:1:PWBMainForm,2:1:AcquisitionsTab,3:1:CatalogingTab,4:1:CirculationTab,5:1:GlobalSettingsTab,"
+            "6:1:OPACTab,7:1:ASRTab,100:100:MainForm,101:100:ChangePasswordItem,120:120:EditorForm,121:121:"
+            "PatronEditor,"
             "122:121:SecondaryCountyLabel,123:121:SecondaryCountyCombo,124:121:CountyLabel,"
             "125:121:PrimaryCountyCombo,126:101:PasswordExpiryItem");
   // The demo disables new features: the groups are denied the new permissions, users inherit.
@@ -280,7 +273,7 @@ TEST_F(PermissionImportTest, ImportingReportsOldAndNewAndTheSecondRunOnlyAddsMis
   const QString second = FDir.filePath(QStringLiteral("second.html"));
   import(fixture(), second);
   EXPECT_EQ(rows(read(second)), QStringList({"Old Selvar Permissions", "New Selvar Permissions"}));
-  EXPECT_EQ(value("select count(*) || ':' || max(PERMISSION_ID) from VISUAL_PERMISSION"), "9:126");
+  EXPECT_EQ(value("select count(*) || ':' || max(PERMISSION_ID) from VISUAL_PERMISSION"), "16:126");
   EXPECT_EQ(value("select VALUE from GROUP_VISUAL_PERMISSION where GROUP_ID = 1 and PERMISSION_ID = 101"),
             "0");
   EXPECT_FALSE(pending());
@@ -309,10 +302,59 @@ TEST_F(PermissionImportTest, AMalformedFileWritesNothingAndSaysWhy)
   EXPECT_FALSE(pending());
 }
 
+// An import that would leave no staff user able to log on is refused before it writes or asks for
+// its report: a file without the tool's own permission, or a database where no active user would
+// hold it.
+TEST_F(PermissionImportTest, AnImportThatWouldLockEveryoneOutWritesNothingAndSaysWhy)
+{
+  struct TCase {
+    const char *name;
+    QString sql;   // run before the import, on the database
+    bool withTool; // the file holds the tool's own permission and its tabs
+    QString told;
+  };
+  const QString dropped = QStringLiteral(
+      "The file does not hold the permission to use this program (\"System Client\"): after importing it "
+      "no staff user could log on. The permissions were not imported.");
+  const QString unheld = QStringLiteral(
+      "After importing the file no active staff user would hold the permission to use this program "
+      "(\"System Client\"): no one could log on. The permissions were not imported.");
+  const QString tool = entry("0", "PWBMainForm", "PWBMainForm", "System Client", "PWBMainForm");
+  const QString other = entry("0", "OrderForm", "OrderForm", "Orders", "OrderForm");
+  const std::vector<TCase> cases{
+      {"a file without it", {}, false, dropped},
+      {"no group grants it", "update GROUP_VISUAL_PERMISSION set VALUE = 0 where PERMISSION_ID = 1", true,
+       unheld},
+      {"its one holder is inactive", "update USERS set ACTIVE = 0", true, unheld},
+      {"its holders deny it themselves",
+       "insert into USER_VISUAL_PERMISSION (USER_ID, PERMISSION_ID, VALUE) select USER_ID, 1, 0 from USERS",
+       true, unheld},
+  };
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(c.name);
+    reconnectToFreshDatabase();
+    Scripted().ClearRequests();
+    const QString file = writeFile(c.withTool ? tool + other : other);
+    if (!c.sql.isEmpty())
+      exec(c.sql);
+    const auto before = testsupport::DatabaseDigests(FPath);
+    import(file, QString(), 2);
+    EXPECT_EQ(Scripted().Messages().mid(1), QStringList({c.told, "The database was not updated."}));
+    EXPECT_TRUE(Scripted().Requests(testsupport::Request::SaveFile).empty()) << "the report was asked for";
+    EXPECT_EQ(testsupport::DatabaseDigests(FPath), before);
+    EXPECT_FALSE(pending());
+  }
+  // Where someone keeps it, the same file is imported.
+  reconnectToFreshDatabase();
+  Scripted().ClearRequests();
+  import(writeFile(tool + other), FDir.filePath(QStringLiteral("report.html")));
+  EXPECT_EQ(value("select count(*) from VISUAL_PERMISSION where PERMISSION_ID in (1, 110)"), "2");
+}
+
 TEST_F(PermissionImportTest, AReportThatCannotBeShownKeepsTheImportAndSaysWhereItIs)
 {
   connectAdmin();
-  const QString before = value("select count(*) from VISUAL_PERMISSION");
+  const QString before = value("select PERMISSION_ID from VISUAL_PERMISSION order by 1");
   const QString report = FDir.filePath(QStringLiteral("report.html"));
   Scripted().SetDocumentsOpen(false);
   import(fixture(), report, 1);
@@ -322,8 +364,12 @@ TEST_F(PermissionImportTest, AReportThatCannotBeShownKeepsTheImportAndSaysWhereI
   const auto requests = Scripted().Requests(testsupport::Request::Message);
   ASSERT_EQ(requests.size(), 2u);
   EXPECT_EQ(requests[1].type, mtWarning);
-  EXPECT_NE(value("select count(*) from VISUAL_PERMISSION"), before);
+  EXPECT_NE(value("select PERMISSION_ID from VISUAL_PERMISSION order by 1"), before);
   EXPECT_TRUE(QFileInfo::exists(report));
+  EXPECT_EQ(QFileInfo(report).permissions() & (QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                               QFileDevice::ReadOther | QFileDevice::WriteOther),
+            QFileDevice::Permissions{})
+      << "only its owner reads the report";
   EXPECT_FALSE(pending());
 }
 

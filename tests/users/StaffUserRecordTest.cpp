@@ -2,6 +2,7 @@
 #include "core/MainDataModule.h"
 #include "global/AddIPHosts.h"
 #include "global/InstitutionIPRange.h"
+#include "platform/oracle/DiskErrors.h"
 #include "platform/oracle/Query.h"
 #include "platform/oracle/Session.h"
 #include "tests/support/Printers.h"
@@ -300,6 +301,37 @@ TEST_F(StaffUserRecordTest, AFailedSaveWritesNothingAndSwitchesTheTriggerOnAgain
   EXPECT_EQ(testsupport::DatabaseContents(FPath), before);
   EXPECT_EQ(Rows("select STATUS from ALL_TRIGGERS where TRIGGER_NAME = 'TBIUR_USERS'"),
             QStringList({"ENABLED"}));
+}
+
+// A failure none of the record's making is told by its cause, as every dialog tells it; any other
+// failure as the database not updated.
+TEST_F(StaffUserRecordTest, AFailedSaveTellsTheCauseAsEveryDialogDoes)
+{
+  const struct {
+    int code;
+    const char *told;
+  } cases[] = {
+      {54, "The database was not updated: another workstation is saving. Please try again."},
+      {oracle::DiskFullCode,
+       "The database was not updated: the database could not be written: the disk is full. Please try again."},
+      {2290, "The database was not updated"},
+  };
+  const QStringList stored = Rows("select DESCRIPTION from USERS where USER_ID = 1");
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.code);
+    auto user = loaded(1);
+    user->Description = QStringLiteral("Changed");
+    Scripted().ClearRequests();
+    Scripted().AnswerMessage(mrOk);
+    // The first statement after the session's check: the trigger switched off.
+    MainDM->MainSession->ResetExecutionCount();
+    MainDM->MainSession->InjectFault(2, c.code);
+    EXPECT_FALSE(user->Save(false));
+    MainDM->MainSession->InjectFault(0, 0);
+    EXPECT_EQ(Scripted().Messages(), QStringList{c.told});
+    EXPECT_FALSE(MainDM->MainSession->InTransaction());
+    EXPECT_EQ(Rows("select DESCRIPTION from USERS where USER_ID = 1"), stored);
+  }
 }
 
 TEST_F(StaffUserRecordTest, EveryFailureOfASaveLeavesTheDatabaseAsBeforeOrAsAfter)

@@ -226,7 +226,7 @@ TEST_F(SysGroupsDlgTest, AGroupChangedElsewhereStopsTheSaveAndTheDialogShowsItAs
 TEST_F(SysGroupsDlgTest, AddCopiesTheParentsValuesWithoutTagsAndTakesTheNextId)
 {
   add("1", [&](TSysGroupsDlg &dlg) {
-    EXPECT_EQ(dlg.Caption(), "Add New Group ");
+    EXPECT_EQ(dlg.Caption(), "Add New Group");
     EXPECT_EQ(dlg.StatusBar->SimpleText(), "GROUP NOT SET !");
     EXPECT_FALSE(dlg.SaveBtn->isEnabled());
     EXPECT_EQ(images(dlg.Pages->CirculationTree), QStringList({"Check Out:1", "Override Blocks:1"}));

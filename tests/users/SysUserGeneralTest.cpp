@@ -6,6 +6,7 @@
 #include "core/NodeKeys.h"
 #include "global/AddIPHosts.h"
 #include "global/InstitutionIPRange.h"
+#include "platform/oracle/DiskErrors.h"
 #include "platform/oracle/Query.h"
 #include "platform/oracle/Session.h"
 #include "platform/ui/Components.h"
@@ -214,6 +215,30 @@ TEST_F(SysUserGeneralTest, ModifyShowsTheUserAndSaveWritesTheEditsAndRenewsAnExp
             QStringList({"167772160|1677721600"}));
   EXPECT_EQ(findNode(NodeKey::UserRecord, "9")->Text(), "Johnny Smith");
   EXPECT_FALSE(MainDM->MainSession->InTransaction());
+}
+
+// A disk that refuses the save is told as every dialog tells it, not as any failure; the dialog
+// stays open with the edits, and the next Save stores them.
+TEST_F(SysUserGeneralTest, AFullDiskIsToldAsSuchAndTheNextSaveStoresTheEdits)
+{
+  modify("9", [&](TSysUserGeneralDlg &dlg) {
+    dlg.FirstNameEdit->setText("Johnny");
+    Scripted().AnswerMessage(mrOk);
+    MainDM->MainSession->ResetExecutionCount();
+    MainDM->MainSession->InjectFault(1, oracle::DiskFullCode);
+    dlg.SaveBtn->click();
+    MainDM->MainSession->InjectFault(0, 0);
+    EXPECT_EQ(Scripted().Messages(), QStringList{"The database was not updated: the database could not be "
+                                                 "written: the disk is full. Please try again."});
+    EXPECT_FALSE(MainDM->MainSession->InTransaction());
+    ASSERT_TRUE(dlg.isVisible());
+    EXPECT_EQ(dlg.FirstNameEdit->text(), "Johnny");
+    Scripted().ClearRequests();
+    dlg.SaveBtn->click();
+    EXPECT_EQ(Scripted().Messages(), QStringList{});
+    EXPECT_FALSE(dlg.isVisible());
+  });
+  EXPECT_EQ(Rows("select FIRST_NAME from USERS where USER_ID = 9"), QStringList{"Johnny"});
 }
 
 // Another workstation changes the user, adds a host name or deletes an address range of his while
@@ -546,6 +571,11 @@ TEST_F(SysUserGeneralTest, AddressRangesAreCheckedAgainstTheUsersOwnRangesAsUnsi
     EXPECT_EQ(
         Scripted().Messages(),
         QStringList({"The entered IP/Range was not added to the list because it conflicts with 150.0.0.5"}));
+    Scripted().ClearRequests();
+    // A reversed range would match no address and pass every overlap check: refused.
+    addRange(dlg, "150.0.0.9", "150.0.0.6", 1);
+    EXPECT_EQ(Scripted().Messages(),
+              QStringList({"The range was not added: its first address comes after its last address."}));
     addRange(dlg, "150.0.0.6", "150.0.0.9");
     QStringList shown;
     for (int i = 0; i < dlg.HostsListView->topLevelItemCount(); ++i)
@@ -575,7 +605,7 @@ TEST_F(SysUserGeneralTest, ANewUserIsSavedOnlyOnceThePermissionsWereShown)
   exec("INSERT INTO ISSN_CENTER_CODES (ISSN_CENTER_ID, ISSN_CENTER_CODE, ISSN_CENTER_NAME) VALUES (7, 'FR', "
        "'Centre France')");
   add("2", [&](TSysUserGeneralDlg &dlg) {
-    EXPECT_EQ(dlg.Caption(), "Add New User ");
+    EXPECT_EQ(dlg.Caption(), "Add New User");
     EXPECT_EQ(dlg.StatusBar->SimpleText(), "USER NOT SET!");
     EXPECT_FALSE(dlg.SaveBtn->isEnabled());
     EXPECT_EQ(dlg.PageControl->count(), 5);
@@ -590,6 +620,12 @@ TEST_F(SysUserGeneralTest, ANewUserIsSavedOnlyOnceThePermissionsWereShown)
     dlg.UserNameEdit->setText("mjones");
     dlg.FirstNameEdit->setText("Mary");
     dlg.LastNameEdit->setText("Jones");
+    // The first time through, the person is taken to the tab of what is missing.
+    Scripted().AnswerMessage(mrOk);
+    dlg.SaveBtn->click();
+    EXPECT_EQ(Scripted().Messages(), QStringList({"A password is required."}));
+    EXPECT_EQ(dlg.PageControl->currentWidget(), dlg.AuthenticationTab);
+    Scripted().ClearRequests();
     dlg.PasswordEdit->setText("Secret1");
     dlg.ConfirmPassEdit->setText("Secret1");
     dlg.AvailableISSNCentersListView->setCurrentItem(dlg.AvailableISSNCentersListView->topLevelItem(0));
@@ -599,11 +635,12 @@ TEST_F(SysUserGeneralTest, ANewUserIsSavedOnlyOnceThePermissionsWereShown)
     Scripted().AnswerMessage(mrOk);
     dlg.SaveBtn->click();
     EXPECT_EQ(Scripted().Messages(),
-              QStringList({"The permissions for this user have not been configured!"}));
+              QStringList({"The permissions for this user have not been configured! They are set on the "
+                           "\"Permissions\" tab."}));
     EXPECT_TRUE(dlg.isVisible());
     Scripted().ClearRequests();
-    dlg.PageControl->setCurrentWidget(dlg.PermissionsTab);
-    EXPECT_TRUE(dlg.Pages->Loaded());
+    EXPECT_EQ(dlg.PageControl->currentWidget(), dlg.PermissionsTab);
+    EXPECT_TRUE(dlg.Pages->Loaded()) << "the tab opened for him shows the permissions";
     dlg.SaveBtn->click();
     EXPECT_FALSE(dlg.isVisible());
   });

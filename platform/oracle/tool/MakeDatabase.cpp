@@ -2,10 +2,11 @@
 // with the account dbadmin. The password comes from QUARNELL_DB_PASSWORD or standard input, never
 // from the command line.
 //
-// With --demo the rows of the folder's demo/*.sql come too (a small library system with the staff
-// administrator "admin" and "sysadmin", who works for every institution), and one password serves
-// dbadmin, admin and sysadmin: QUARNELL_DEMO_PASSWORD, or one generated and printed once. Only hashes of it
-// are stored.
+// Without --demo the rows of the folder's new/*.sql come too (the release, the permissions the tool
+// reads and the staff user "sysadmin", who works for every institution), and the password of dbadmin
+// is also his. With --demo the rows of the folder's demo/*.sql come instead (a small library system
+// with the staff administrator "admin" and "sysadmin"), and one password serves dbadmin, admin and
+// sysadmin: QUARNELL_DEMO_PASSWORD, or one generated and printed once. Only hashes of it are stored.
 #include "platform/oracle/Database.h"
 #include "platform/oracle/Query.h"
 #include "platform/oracle/Session.h"
@@ -68,20 +69,46 @@ void run(TOracleSession &session, const QString &sql, const QString &password = 
   query.Execute();
 }
 
+// Gives a staff user of the seed rows his password and a validity of ten years.
+void activateStaffUser(TOracleSession &session, const QString &userName, const QString &password)
+{
+  TOracleQuery query;
+  query.SetSession(&session);
+  query.SQL().Add(QStringLiteral(
+      "update USERS set PASSWORD = dbadmin.selvar_crypto.md5(:Password), VALID_FROM = sysdate - 1, "
+      "VALID_TO = sysdate + 3650, ACTIVE = 1 where USER_NAME = :UserName"));
+  query.DeclareVariable(QStringLiteral("Password"), otString);
+  query.SetVariable(QStringLiteral("Password"), password);
+  query.DeclareVariable(QStringLiteral("UserName"), otString);
+  query.SetVariable(QStringLiteral("UserName"), userName);
+  query.Execute();
+}
+
+void logOn(TOracleSession &session, const QString &path, const QString &password)
+{
+  session.SetLogonUsername(QStringLiteral("dbadmin"));
+  session.SetLogonPassword(password);
+  session.SetLogonDatabase(path);
+  session.LogOn();
+}
+
+// Gives the staff user of a new database the password of dbadmin, so that he can log on.
+void finishNew(const QString &path, const QString &password)
+{
+  TOracleSession session;
+  logOn(session, path, password);
+  activateStaffUser(session, QStringLiteral("sysadmin"), password);
+  session.Commit();
+  session.LogOff();
+}
+
 // Gives the staff administrator his password and a validity, adds the administrator of every
 // institution with the same password, and moves the sequences above the demo rows.
 void finishDemo(const QString &path, const QString &password)
 {
   TOracleSession session;
-  session.SetLogonUsername(QStringLiteral("dbadmin"));
-  session.SetLogonPassword(password);
-  session.SetLogonDatabase(path);
-  session.LogOn();
-  run(session,
-      QStringLiteral(
-          "update USERS set PASSWORD = dbadmin.selvar_crypto.md5(:Password), VALID_FROM = sysdate - 1, "
-          "VALID_TO = sysdate + 3650, ACTIVE = 1 where USER_NAME = 'admin'"),
-      password);
+  logOn(session, path, password);
+  activateStaffUser(session, QStringLiteral("admin"), password);
   // The staff user with id 0 works for every institution: he chooses the institution after the
   // log-on and is the one who maintains the institutions themselves.
   run(session,
@@ -125,6 +152,7 @@ int main(int argc, char **argv)
     if (generated)
       password = generatePassword();
   } else {
+    files += oracle::SchemaFiles(QDir(schemaFolder).filePath(QStringLiteral("new")));
     password = readPassword();
   }
   if (password.isEmpty()) {
@@ -139,6 +167,8 @@ int main(int argc, char **argv)
                            oracle::DefaultPasswordIterations, [&](const QString &partial) {
                              if (demo)
                                finishDemo(partial, password);
+                             else
+                               finishNew(partial, password);
                            });
     if (demo) {
       std::cout << "Demo library system: database account dbadmin, staff users admin and sysadmin (every "
@@ -146,6 +176,8 @@ int main(int argc, char **argv)
       if (generated)
         std::cout << "Password of both (generated; it is not shown again): " << password.toStdString()
                   << '\n';
+    } else {
+      std::cout << "Staff user sysadmin (every institution) logs on with the password of dbadmin.\n";
     }
     std::cout << "Made " << path.toStdString() << " from " << files.size() << " schema files in "
               << timer.elapsed() << " ms.\n";

@@ -88,6 +88,10 @@ TEST_F(SessionQueryTest, LogOnByAliasOrPathWithOracleErrors)
   EXPECT_EQ(TOracleSession::DatabaseAliases(), QStringList({"LIBRARY", "OTHER"}));
   TOracleSession::RegisterDatabaseAlias("SECOND", path);
   EXPECT_EQ(TOracleSession::DatabaseAliases(), QStringList({"LIBRARY", "OTHER", "SECOND"}));
+  EXPECT_EQ(QFileInfo(aliases).permissions() & (QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                                QFileDevice::ReadOther | QFileDevice::WriteOther),
+            QFileDevice::Permissions{})
+      << "only their owner reads where the databases are";
   EXPECT_EQ(TOracleSession::ResolveDatabase("second"), QFileInfo(path).absoluteFilePath());
   EXPECT_TRUE(logOn("second")->Connected());
   EXPECT_TRUE(logOn("Library")->Connected());

@@ -134,6 +134,35 @@ TEST_F(RegistryTest, ValuesAndTheirTypesSurviveANewObjectAndAFreshReadOfTheFile)
   ExpectSample(registry);
 }
 
+// The registry's files hold the user's log-on and client settings: only their owner reads them,
+// also a file that others could read before the tool wrote it.
+TEST_F(RegistryTest, OnlyTheOwnerReadsTheFilesTheRegistryWrites)
+{
+  const auto othersRights = [](const QString &file) {
+    return QFileInfo(file).permissions() & (QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                            QFileDevice::ReadOther | QFileDevice::WriteOther);
+  };
+  const QString user = QDir(ConfigurationFolder()).filePath(QStringLiteral("HKEY_CURRENT_USER.ini"));
+  const QString machine = QDir(ConfigurationFolder()).filePath(QStringLiteral("HKEY_LOCAL_MACHINE.ini"));
+  TRegistry::SetLocalMachineWritable(true);
+  for (const HKEY root : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE}) {
+    TRegistry registry;
+    registry.SetRootKey(root);
+    ASSERT_TRUE(registry.OpenKey(QStringLiteral("\\Software\\Quarnell"), true));
+    registry.WriteString(QStringLiteral("Username"), QStringLiteral("admin"));
+  }
+  EXPECT_EQ(othersRights(user), QFileDevice::Permissions{});
+  EXPECT_EQ(othersRights(machine), QFileDevice::Permissions{});
+  QFile::setPermissions(user, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther);
+  TRegistry registry;
+  ASSERT_TRUE(registry.OpenKey(QStringLiteral("\\Software\\Quarnell"), false));
+  registry.WriteString(QStringLiteral("Username"), QStringLiteral("other"));
+  EXPECT_EQ(othersRights(user), QFileDevice::Permissions{});
+  QFile::setPermissions(user, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther);
+  EXPECT_TRUE(registry.DeleteValue(QStringLiteral("Username")));
+  EXPECT_EQ(othersRights(user), QFileDevice::Permissions{});
+}
+
 TEST_F(RegistryTest, KeyAndValueNamesAreCaseInsensitiveAndTheLeadingBackslashIsOptional)
 {
   {

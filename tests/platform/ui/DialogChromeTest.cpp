@@ -1,4 +1,5 @@
 #include "platform/ui/DialogChrome.h"
+#include "platform/ui/WholeNumberKeys.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/ui/ScriptedInteraction.h"
 
@@ -105,6 +106,38 @@ TEST(DialogChrome, DigitsEditTakesDigitsUpToItsLength)
     QTest::keyClicks(edit, QString::fromLatin1(c.typed));
     EXPECT_EQ(edit->text(), QString::fromLatin1(c.kept)) << c.typed;
   }
+}
+
+// A point or comma typed into a whole-number edit is refused with a beep, and so are the digits
+// typed straight after it: they never join the digits before it. Another key or a click ends the
+// refused fraction.
+TEST(DialogChrome, AFractionTypedIntoADigitsEditIsRefusedWithABeep)
+{
+  struct Case {
+    const char *typed;
+    const char *kept;
+    int beeps;
+  };
+  const Case cases[] = {
+      {"7.5", "7", 2}, {"12,50", "12", 3}, {"12.", "12", 1}, {"3.x4", "34", 1}, {"5", "5", 0}};
+  QWidget parent;
+  for (const Case &c : cases) {
+    QLineEdit *edit = ui::DigitsEdit(&parent, "PeriodEdit", 9);
+    const int before = Scripted().Beeps();
+    QTest::keyClicks(edit, QString::fromLatin1(c.typed));
+    EXPECT_EQ(edit->text(), QString::fromLatin1(c.kept)) << c.typed;
+    EXPECT_EQ(Scripted().Beeps() - before, c.beeps) << c.typed;
+  }
+  QLineEdit *edit = ui::DigitsEdit(&parent, "PeriodEdit", 9);
+  QTest::keyClicks(edit, QStringLiteral("4."));
+  QTest::mouseClick(edit, Qt::LeftButton);
+  QTest::keyClicks(edit, QStringLiteral("2"));
+  EXPECT_EQ(edit->text().size(), 2) << "a click ends the fraction";
+  // An edit whose digits the dialog checks itself refuses the fraction the same way.
+  QLineEdit own(&parent);
+  ui::RefuseFractions(&own);
+  QTest::keyClicks(&own, QStringLiteral("7.5"));
+  EXPECT_EQ(own.text(), QStringLiteral("7"));
 }
 
 TEST(DialogChrome, EditKeepsItsLengthAndShowsItsText)

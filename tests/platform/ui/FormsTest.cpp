@@ -171,15 +171,23 @@ TEST(Forms, EnterClicksTheDefaultButtonAndEscTheCancelButton)
   }
 }
 
-TEST(Forms, EscWithoutAUsableCancelButtonDoesNothing)
+// Esc on a dialog without a Cancel button closes it as its close box does (its close hook runs and
+// may keep it open); a Cancel button shown disabled keeps the dialog open.
+TEST(Forms, EscWithoutACancelButtonClosesAsTheCloseBoxAndADisabledOneKeepsTheDialog)
 {
-  for (bool removeFlag : {true, false}) {
+  {
     auto *dlg = CreateForm<TTestDlg>();
-    if (removeFlag)
-      dlg->CancelBtn->SetCancel(false);
+    dlg->CancelBtn->SetCancel(false);
+    Scripted().AnswerModal([&](TForm &) { QTest::keyClick(dlg->Edit, Qt::Key_Escape); });
+    EXPECT_EQ(dlg->ShowModal(), mrCancel);
+    EXPECT_EQ(dlg->Log.back(), QStringLiteral("close 2"));
+    EXPECT_FALSE(dlg->isVisible());
+    dlg->Free();
+  }
+  {
+    auto *dlg = CreateForm<TTestDlg>();
     Scripted().AnswerModal([&](TForm &) {
-      if (!removeFlag)
-        dlg->CancelBtn->setEnabled(false);
+      dlg->CancelBtn->setEnabled(false);
       QTest::keyClick(dlg->Edit, Qt::Key_Escape);
       EXPECT_TRUE(dlg->IsModal());
       EXPECT_TRUE(dlg->isVisible());

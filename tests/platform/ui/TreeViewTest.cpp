@@ -203,6 +203,20 @@ TEST(TreeView, ExpandingByMouseAndKeysRunsTheEventThatLoadsChildren)
   EXPECT_TRUE(f.b->Expanded());
 }
 
+// "*" opens the current node's whole branch; the selection stays on it, whatever the captions.
+TEST(TreeView, AsteriskOpensTheBranchAndKeepsTheSelection)
+{
+  Fixture f;
+  f.tree.AddChild(f.root, "*starred");
+  f.tree.show();
+  f.tree.setFocus();
+  f.tree.SetSelected(f.root);
+  QTest::keyClick(&f.tree, Qt::Key_Asterisk);
+  EXPECT_EQ(f.tree.Selected(), f.root);
+  EXPECT_TRUE(f.root->Expanded());
+  EXPECT_TRUE(f.b->Expanded());
+}
+
 TEST(TreeView, AnExpansionThatFindsNoChildrenRemovesTheExpandButton)
 {
   for (const bool byMouse : {false, true}) {

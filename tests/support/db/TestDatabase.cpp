@@ -1,5 +1,6 @@
 #include "tests/support/db/TestDatabase.h"
 
+#include "bench/LargeLibrary.h"
 #include "platform/oracle/Database.h"
 #include "platform/oracle/Query.h"
 #include "platform/oracle/Session.h"
@@ -32,26 +33,36 @@ QString kindFileName(TTestDatabase::TKind kind)
     return QStringLiteral("demo.db");
   case TTestDatabase::Edge:
     return QStringLiteral("edge.db");
+  case TTestDatabase::Large:
+    return QStringLiteral("large.db");
   }
   return QStringLiteral("schema.db");
 }
 
 // As the demo database is finished: its sequences move above the demo rows, so a new row never
 // draws the id of one. The edge database is then pushed to the edges: its sequences stay where the
-// demo's are (its copied rows take keys far above them).
-void finishDemo(const QString &path, bool edges)
+// demo's are (its copied rows take keys far above them). The large one is enlarged first, so its
+// sequences move above the copies.
+void finishDemo(const QString &path, TTestDatabase::TKind kind)
 {
   TOracleSession session;
   session.SetLogonUsername(QStringLiteral("dbadmin"));
   session.SetLogonPassword(TTestDatabase::Password());
   session.SetLogonDatabase(path);
   session.LogOn();
+  if (kind == TTestDatabase::Large) {
+    TEnlargement enlargement;
+    enlargement.Copies = TTestDatabase::LargeDatabaseCopies;
+    // The administrator's institution stays the only one, so what hangs below it grows.
+    enlargement.Kept << QStringLiteral("DBADMIN.INSTITUTION");
+    EnlargeDatabase(session, enlargement);
+  }
   TOracleQuery query;
   query.SetSession(&session);
   query.SQL().Add(QStringLiteral("begin dba_util.Refresh_Sequences; end;"));
   query.Execute();
   session.Commit();
-  if (edges)
+  if (kind == TTestDatabase::Edge)
     PushToEdges(session);
   session.LogOff();
 }
@@ -89,7 +100,7 @@ void MakeTemplateDatabase(TTestDatabase::TKind kind, const QString &path, const 
   oracle::CreateDatabase(path, files, QStringLiteral("dbadmin"), TTestDatabase::Password(),
                          testPasswordIterations);
   if (kind != TTestDatabase::Schema)
-    finishDemo(path, kind == TTestDatabase::Edge);
+    finishDemo(path, kind);
 }
 
 QString TTestDatabase::Password()

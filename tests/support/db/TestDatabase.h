@@ -22,8 +22,12 @@ public:
   enum TKind {
     Schema, // the tables of schema/
     Demo,   // schema/ with the demo rows of schema/demo/
-    Edge    // the demo pushed to the edges of its columns (EdgeDatabase.h)
+    Edge,   // the demo pushed to the edges of its columns (EdgeDatabase.h)
+    Large   // the demo with its rows three times over (LargeDatabaseCopies), the one institution kept
   };
+  // The copies of every demo row (but the institution's) beside it in the Large database: enough
+  // for anything read once per row to show, few enough to be made in a moment.
+  static constexpr int LargeDatabaseCopies = 2;
 
   // The password of the dbadmin account of every test database.
   static QString Password();

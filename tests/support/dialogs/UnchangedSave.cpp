@@ -1,6 +1,11 @@
 #include "tests/support/dialogs/UnchangedSave.h"
 
+#include "core/ListPane.h"
+#include "platform/rtl/SysUtils.h"
 #include "platform/ui/TextLimit.h"
+#include "platform/ui/VirtualTree.h"
+#include "tests/support/dialogs/ListDriver.h"
+#include "tests/support/ui/ScriptedInteraction.h"
 
 #include <QAbstractSpinBox>
 #include <QComboBox>
@@ -63,6 +68,23 @@ int pastLimit(const QWidget &edit, int maxLength)
   return std::min(maxLength, 4000) + 1;
 }
 
+// The decimals a number edit shows: the digits after its decimal separator; 0 when it shows none.
+int decimalsShown(const QLineEdit &edit)
+{
+  const QString text = edit.text();
+  const qsizetype separator = text.lastIndexOf(FormatSettings.DecimalSeparator);
+  int digits = 0;
+  for (qsizetype i = separator + 1; separator >= 0 && i < text.size() && text[i].isDigit(); ++i)
+    ++digits;
+  return digits;
+}
+
+// A number of one decimal more than `decimals`: "1.111" for two.
+QString oneDecimalMore(int decimals)
+{
+  return QStringLiteral("1") + FormatSettings.DecimalSeparator + QString(decimals + 1, QLatin1Char('1'));
+}
+
 QString filledTo(QString text, int length)
 {
   while (text.size() < length)
@@ -81,9 +103,12 @@ std::vector<TPastedEdit> PastePastEveryLimit(TForm &form)
         qobject_cast<QAbstractSpinBox *>(edit->parentWidget()))
       continue;
     const bool number = takesOnlyDigits(*edit);
+    const int decimals = number ? decimalsShown(*edit) : 0;
     edit->setFocus();
     edit->selectAll();
-    edit->insert(number ? QStringLiteral("99999999999") : filledTo(edit->text(), pastLimit(*edit, edit->maxLength())));
+    edit->insert(decimals > 0 ? oneDecimalMore(decimals)
+                 : number     ? QStringLiteral("99999999999")
+                              : filledTo(edit->text(), pastLimit(*edit, edit->maxLength())));
     pasted.push_back({edit->objectName(), edit->text(), number});
   }
   for (QPlainTextEdit *memo : form.findChildren<QPlainTextEdit *>()) {
@@ -96,6 +121,39 @@ std::vector<TPastedEdit> PastePastEveryLimit(TForm &form)
     pasted.push_back({memo->objectName(), memo->toPlainText(), false});
   }
   return pasted;
+}
+
+std::vector<TPastedEdit> TypeOneDecimalPastEveryScale(TForm &form)
+{
+  std::vector<TPastedEdit> typed;
+  for (TListPane *pane : form.findChildren<TListPane *>()) {
+    if (!reachable(pane, form) || !pane->isEnabled() || pane->RowCount() == 0)
+      continue;
+    const TListDriver grid(pane->Grid);
+    for (size_t c = 0; c < pane->Columns().size(); ++c) {
+      const TListColumn &column = pane->Columns()[c];
+      if (column.Kind != TListColumnKind::Text || column.Scale < 0)
+        continue;
+      // A cell that opens no text editor takes no typed number.
+      if (!pane->Grid->EditNode(grid.Node(0), TColumnIndex(c)))
+        continue;
+      if (!std::dynamic_pointer_cast<TStringEditLink>(pane->Grid->EditLink())) {
+        pane->Grid->CancelEditNode();
+        continue;
+      }
+      const qsizetype told = Scripted().Messages().size();
+      const bool ended = grid.Type(0, int(c), oneDecimalMore(column.Scale));
+      QString shown = ended ? pane->Grid->GetText(grid.Node(0), TColumnIndex(c)) : grid.EditorText();
+      if (!ended) {
+        pane->Grid->CancelEditNode();
+        // Refused and told: the cell keeps what it had.
+        if (Scripted().Messages().size() > told)
+          continue;
+      }
+      typed.push_back({pane->objectName() + QLatin1Char('.') + column.Caption, shown, true});
+    }
+  }
+  return typed;
 }
 
 QStringList TextsNotStored(const std::vector<TPastedEdit> &edits, const QMap<QString, TTableRows> &rows)

@@ -25,10 +25,15 @@ struct TPastedEdit {
 
 // Pastes past the limit of every edit and memo of the form a person could paste into (shown, or on
 // a page of a page control; enabled; writable; no password): a number beyond any column (eleven
-// nines) into an edit that takes only digits, else the edit's text followed by two-byte characters
-// one past its limit (or past the widest column, 4,000, when it has none). Answers each edit with
-// the text it then shows.
+// nines) into an edit that takes only digits, a number of one decimal more than it shows into one
+// that shows decimals, else the edit's text followed by two-byte characters one past its limit (or
+// past the widest column, 4,000, when it has none). Answers each edit with the text it then shows.
 std::vector<TPastedEdit> PastePastEveryLimit(TForm &form);
+// Types, into the first row of every text column of every list pane of the form whose field is
+// stored in a number column (TListColumn::Scale), a number of one decimal more than the column
+// keeps ("1.111" for two), as a person types it and ends the edit. Answers each cell with the text
+// it then shows; a cell that refused the number and told why keeps what it had and is left out.
+std::vector<TPastedEdit> TypeOneDecimalPastEveryScale(TForm &form);
 // The pasted edits whose shown text no cell of the database holds (numbers compared as numbers,
 // amounts in hundredths too; texts trimmed and in any case): stored otherwise than shown.
 QStringList TextsNotStored(const std::vector<TPastedEdit> &edits, const QMap<QString, TTableRows> &rows);

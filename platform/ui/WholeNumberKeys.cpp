@@ -1,0 +1,55 @@
+#include "platform/ui/WholeNumberKeys.h"
+
+#include "platform/rtl/Beep.h"
+
+#include <QEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+
+namespace ui {
+
+namespace {
+
+// The fraction of a number typed into a whole-number edit: the point and the digits after it.
+class TFractionFilter final : public QObject {
+public:
+  explicit TFractionFilter(QLineEdit *edit) : QObject(edit) {}
+
+protected:
+  bool eventFilter(QObject *watched, QEvent *event) override
+  {
+    switch (event->type()) {
+    case QEvent::KeyPress: {
+      const QString text = static_cast<QKeyEvent *>(event)->text();
+      const bool point = text == QLatin1String(".") || text == QLatin1String(",");
+      const bool digit = text.size() == 1 && text.front().isDigit();
+      if (point || (digit && FInFraction)) {
+        FInFraction = true;
+        Beep();
+        return true;
+      }
+      FInFraction = false;
+      break;
+    }
+    case QEvent::MouseButtonPress:
+    case QEvent::FocusOut:
+      FInFraction = false;
+      break;
+    default:
+      break;
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+private:
+  bool FInFraction = false;
+};
+
+} // namespace
+
+void RefuseFractions(QLineEdit *edit)
+{
+  edit->installEventFilter(new TFractionFilter(edit));
+}
+
+} // namespace ui

@@ -1,0 +1,11 @@
+// The keys a whole-number edit takes: a decimal point or comma typed into it is refused with a
+// beep, and so are the digits typed straight after it (until another key, a click or the focus
+// leaving), so that "7.5" never becomes 75. ui::DigitsEdit refuses fractions so; an edit whose
+// digits the dialog checks itself calls RefuseFractions.
+#pragma once
+
+class QLineEdit;
+
+namespace ui {
+void RefuseFractions(QLineEdit *edit);
+} // namespace ui

@@ -1,0 +1,22 @@
+#include "tests/support/db/UncheckedWrite.h"
+
+#include <sqlite3.h>
+#include <stdexcept>
+
+namespace testsupport {
+
+void WriteUnchecked(const QString &path, const QString &sql)
+{
+  sqlite3 *db = nullptr;
+  const bool opened = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
+  char *message = nullptr;
+  const QString statements = QStringLiteral("PRAGMA busy_timeout = 5000; PRAGMA ignore_check_constraints = ON; ") + sql;
+  const bool ran = opened && sqlite3_exec(db, statements.toUtf8().constData(), nullptr, nullptr, &message) == SQLITE_OK;
+  const QString failure = message ? QString::fromUtf8(message) : QString::fromUtf8(sqlite3_errmsg(db));
+  sqlite3_free(message);
+  sqlite3_close_v2(db);
+  if (!ran)
+    throw std::runtime_error(("WriteUnchecked: " + failure + " in " + sql).toStdString());
+}
+
+} // namespace testsupport
