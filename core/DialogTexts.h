@@ -13,7 +13,7 @@ class TMessageString;
 
 namespace DialogText {
 // The failed save's messages, as each dialog spells it.
-inline const QString DatabaseNotUpdated = QStringLiteral("The database was not updated");
+inline const QString DatabaseNotUpdated = TDialogErrorTexts::Shared;
 inline const QString DatabaseNotUpdatedStop = QStringLiteral("The database was not updated.");
 inline const QString DbNotUpdated = QStringLiteral("Database was not updated");
 // Two blanks after the exclamation mark.

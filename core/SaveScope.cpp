@@ -1,6 +1,5 @@
 #include "core/SaveScope.h"
 
-#include "core/DialogTexts.h"
 #include "core/QueryHelpers.h"
 #include "core/SafeOracleQuery.h"
 #include "core/SaveFieldError.h"
@@ -199,7 +198,7 @@ QString DialogErrorText(const std::exception &error, const TDialogErrorTexts &te
   // it; the database's own message is no text for the user.
   const bool oracleError = dynamic_cast<const EOracleError *>(&error) != nullptr;
   if (text.isEmpty() && (oracleError || !texts.Other.isEmpty())) {
-    text = texts.Other.isEmpty() ? DialogText::DatabaseNotUpdated : texts.Other;
+    text = texts.Other.isEmpty() ? TDialogErrorTexts::Shared : texts.Other;
     if (const QString fault = FieldFault(error); !fault.isEmpty())
       text += QStringLiteral("\n\n") + fault;
   }

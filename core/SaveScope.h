@@ -27,6 +27,9 @@ constexpr int ResourceBusy = 54; // another session holds the write lock
 // is wrong where the error names it. An Oracle error is never told by its own message: an empty
 // Other is the shared "The database was not updated" for it, and the message of any other error.
 struct TDialogErrorTexts {
+  // The shared text of a failed save; the dialogs name it DialogText::DatabaseNotUpdated.
+  static inline const QString Shared = QStringLiteral("The database was not updated");
+
   QString Duplicate = {};      // a unique key (1)
   QString Required = {};       // a NOT NULL column left empty (1400)
   QString ParentMissing = {};  // a parent row that is not there (2291)
