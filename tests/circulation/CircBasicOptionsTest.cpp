@@ -224,6 +224,7 @@ TEST_F(CircBasicOptionsTest, StoredValuesAreReadAsTheirSwitchesReadThem)
 TEST_F(CircBasicOptionsTest, SaveWritesTheTextsAndTheStatusesOfTheTickedBoxes)
 {
   // A status that is no longer among the institution's statuses: another institution's.
+  exec("insert into INSTITUTION (INSTITUTION_ID, INSTITUTION_NAME, HIDDEN) values (2, 'Other', 1)");
   exec("insert into ITEM_STATUS (ITEM_STATUS_ID, STATUS_CODE, NAME, INSTITUTION_ID) values (999, 2999, 'Elsewhere', "
        "2)");
   exec(
