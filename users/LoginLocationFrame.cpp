@@ -13,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QSet>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace {
 
@@ -347,8 +348,14 @@ void TLoginLocationsFrame::ApplyTemplate(int loginLocationId, const std::vector<
                                           "user keeps his default login location."),
                mtInformation, mbOK, 0);
   }
+  // Every row is unticked with no default in place (unticking the default is refused with a
+  // message), then the default and the template's locations are ticked.
+  const ILocationPtr defaultLocation = std::exchange(DefaultLocation, nullptr);
+  const int defaultLocationId = std::exchange(DefaultLocationId, -1);
   for (PVirtualNode node : allNodes())
     setSelected(node, false);
+  DefaultLocation = defaultLocation;
+  DefaultLocationId = defaultLocationId;
   for (PVirtualNode node : allNodes()) {
     const ILocationPtr location = InstitutionLocationFrame->LocationOf(node);
     if (!location)
