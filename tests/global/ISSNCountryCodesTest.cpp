@@ -27,6 +27,14 @@ protected:
     Open<TISSNCountryCodes>(NodeKey::GlobalISSNCountries, drive);
   }
 
+  // A fresh demo database in which US, a country with links of its own, is used by no staff user
+  // (the demo's administrator lives there), so that it can be deleted.
+  void freshDatabaseWithUSUnused()
+  {
+    reconnectToFreshDatabase();
+    exec("update USERS set ISO_COUNTRY_ID = NULL where ISO_COUNTRY_ID = 4");
+  }
+
   static void select(TISSNCountryCodes &dlg, int row)
   {
     dlg.Grid->ClearSelection();
@@ -113,7 +121,7 @@ TEST_F(ISSNCountryCodesTest, ADeleteWaitsForEitherSaveAndAFailedOneLeavesTheRowA
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
-    reconnectToFreshDatabase();
+    freshDatabaseWithUSUnused();
     open([&](TISSNCountryCodes &dlg) {
       click(dlg.Grid, 4); // US, with links of its own
       dlg.DeleteButton->click();
@@ -177,7 +185,7 @@ TEST_F(ISSNCountryCodesTest, ClickingACountrySelectsExactlyItsLinksAndLCSaveWrit
 TEST_F(ISSNCountryCodesTest, EveryFailedSaveOfTheCountriesLeavesTheDatabaseAndTheDialogAsTheyWere)
 {
   testsupport::SweepSaveFaults([&](testsupport::TFaultPoint &point) {
-    reconnectToFreshDatabase();
+    freshDatabaseWithUSUnused();
     open([&](TISSNCountryCodes &dlg) {
       dlg.SetCell(1, 1, "Kanada");
       dlg.AddButton->click();
@@ -200,7 +208,7 @@ TEST_F(ISSNCountryCodesTest, EveryFailedSaveOfTheCountriesLeavesTheDatabaseAndTh
 TEST_F(ISSNCountryCodesTest, EveryFailedLCSaveKeepsTheDialogOpenWithTheDeletedRowBack)
 {
   testsupport::SweepSaveFaults([&](testsupport::TFaultPoint &point) {
-    reconnectToFreshDatabase();
+    freshDatabaseWithUSUnused();
     open([&](TISSNCountryCodes &dlg) {
       select(dlg, 4);
       dlg.DeleteButton->click();

@@ -702,6 +702,7 @@ TEST_F(InstitutionsTest, AnInstitutionChangedElsewhereStopsTheSaveAndIsShownAsSt
   for (const auto &c : cases) {
     SCOPED_TRACE(c.elsewhere);
     reconnectToFreshDatabase();
+    connectInstitutionWide();
     open([&](TInstitutionsDlg &dlg) {
       focus(dlg, 0);
       dlg.InstitutionTree->ToggleCheck(node(dlg.InstitutionTree, 0));

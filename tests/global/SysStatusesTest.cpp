@@ -319,6 +319,7 @@ TEST_F(SysStatusesTest, AStatusChangedElsewhereStopsTheSaveAndIsShownAsStored)
   EXPECT_EQ(Rows("select NAME, MASKED from ITEM_STATUS where ITEM_STATUS_ID = 201"),
             QStringList({"Missing|1"}));
 
+  reconnectToFreshDatabase(); // the tree reads the statuses anew
   insertStatus(202, 2101, QStringLiteral("Damaged"));
   modify(202, [&](TSysStatusesDlg &dlg) {
     dlg.MaskStatusCheckBox->setChecked(true);

@@ -394,7 +394,6 @@ const std::set<QString> numberEdits{
     "TAcqsTaxesDlg TAX_PERCENT",
     "TAcqsDistributionGroupsDlg DEFAULT_QTY_ORDERED",
     "TAcqsDistributionGroupsDlg DEFAULT_QTY_DISTRIBUTED",
-    "TPurchaseRequestGroupsForm LOCATION_ID",
     "TPatronDiagnosticMessagesForm CODE",
 };
 
