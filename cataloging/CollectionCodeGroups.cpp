@@ -115,10 +115,12 @@ void TCollectionCodeGroupsForm::SyncWithDb()
     // The node's own group: another group may have the same name.
     bool numbered = false;
     const int nodeId = Context().NodeId.toInt(&numbered);
-    if (const ICollectionCodeGroupPtr group = numbered ? groups.LoadById(nodeId) : nullptr)
+    if (const ICollectionCodeGroupPtr group = numbered ? groups.LoadById(nodeId) : nullptr) {
       FGroupId = group->GetId();
-    else
+      name = group->GetName(); // as stored: another workstation may have renamed it
+    } else {
       FGroupMissing = true;
+    }
     FAvailable = codes.GetNonMembers(FGroupId);
     FMembers = codes.GetGroupMembers(FGroupId);
   } else {
@@ -137,6 +139,7 @@ void TCollectionCodeGroupsForm::SyncWithDb()
                           QStringLiteral("select * from COLLECTION_CODE_GROUP_LINK where GROUP_ID = :Group"),
                           {group}}});
   FRowsRead->Read(GetSession());
+  FStoredName = name;
   {
     const QSignalBlocker quiet(GroupNameEdit);
     GroupNameEdit->setText(name);
@@ -182,7 +185,7 @@ void TCollectionCodeGroupsForm::SaveBtnClick()
   const QString name = GroupNameEdit->text();
   const TDialogErrorTexts texts{.Other = DbNotUpdatedText()};
   TCollectionCodeGroupManager groups(GetSession());
-  if (name != Context().NodeText) {
+  if (name != FStoredName) {
     bool exists = false;
     try {
       exists = groups.GroupNameExists(name);

@@ -54,5 +54,6 @@ private:
   int FGroupId = 0;
   // The group of a group node is gone: nothing can be stored.
   bool FGroupMissing = false;
+  QString FStoredName; // the group's name as read
   TRowsRead *const FRowsRead = new TRowsRead(this);
 };
