@@ -87,12 +87,22 @@ IListPtr TInstitutionIPRangeManager::Load(bool denied)
   // Only a complete read fixes the kind: a failed one can be asked again.
   FDenied = denied;
   FLoaded = true;
+  FStored = ranges();
   return FRanges;
+}
+
+std::vector<std::tuple<int, quint32, quint32>> TInstitutionIPRangeManager::ranges() const
+{
+  std::vector<std::tuple<int, quint32, quint32>> list;
+  for (const IInstitutionIPRange &range : TypedItems<IInstitutionIPRange>(FRanges))
+    list.emplace_back(range.GetId(), range.GetStartIP(), range.GetEndIP());
+  return list;
 }
 
 void TInstitutionIPRangeManager::SaveToDb()
 {
-  if (!FLoaded)
+  // Ranges left as read are left as stored, in whatever form another program stored them.
+  if (!FLoaded || ranges() == FStored)
     return;
   const QString table = FDenied ? QStringLiteral("INSTITUTION_DENY_IPS") : QStringLiteral("INSTITUTION_IPS");
   auto query = SessionQuery(FSession);

@@ -13,6 +13,8 @@
 #include <QString>
 #include <QtGlobal>
 #include <memory>
+#include <tuple>
+#include <vector>
 
 class TOracleSession;
 
@@ -54,7 +56,8 @@ quint32 IPAddressNumber(const QString &text);
 
 // The ranges of one institution of one kind. The kind is fixed by the first request for a list,
 // which loads it; from then on the list object is the one the caller edits, and SaveToDb writes
-// it (an emptied list is saved as empty). A manager whose list was never asked for writes nothing.
+// it (an emptied list is saved as empty). A manager whose list was never asked for, or whose list
+// holds the ranges as they were read, writes nothing.
 class IInstitutionIPRangeManager : public IInterface {
 public:
   virtual IListPtr GetAllowedRanges() = 0;
@@ -83,12 +86,15 @@ public:
 private:
   IListPtr Load(bool denied);
   int NewRangeId();
+  // The list's ranges: id, first and last address, in the list's order.
+  std::vector<std::tuple<int, quint32, quint32>> ranges() const;
 
   TOracleSession *FSession;
   int FInstitutionId;
   bool FDenied = false;
   bool FLoaded = false;
   IListPtr FRanges;
+  std::vector<std::tuple<int, quint32, quint32>> FStored; // as read
 };
 
 // Whether a new range may be added, judged against the stored rows of every institution (ranges
