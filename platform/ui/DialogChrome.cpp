@@ -11,7 +11,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QRegularExpressionValidator>
+#include <QValidator>
+
+#include <algorithm>
+#include <limits>
 
 namespace ui {
 
@@ -33,6 +36,23 @@ protected:
 
 private:
   std::function<bool(QKeyEvent *)> FHandler;
+};
+
+// Digits only, of a value the program's whole numbers hold: a keystroke or paste past it is refused,
+// never stored as another number.
+class TDigitsValidator final : public QValidator {
+public:
+  using QValidator::QValidator;
+
+  State validate(QString &input, int &) const override
+  {
+    if (input.isEmpty())
+      return Acceptable;
+    bool number = false;
+    const qint64 value = input.size() <= 10 ? input.toLongLong(&number) : -1;
+    const bool digits = std::all_of(input.begin(), input.end(), [](QChar c) { return c.isDigit(); });
+    return digits && number && value <= std::numeric_limits<int>::max() ? Acceptable : Invalid;
+  }
 };
 
 } // namespace
@@ -79,7 +99,7 @@ QLineEdit *Edit(QWidget *parent, const char *name, int maxLength, const QString 
 QLineEdit *DigitsEdit(QWidget *parent, const char *name, int maxDigits, const QString &text)
 {
   QLineEdit *edit = Edit(parent, name, 0, text);
-  edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*")), edit));
+  edit->setValidator(new TDigitsValidator(edit));
   if (maxDigits > 0)
     LimitText(edit, {maxDigits, TLengthUnit::Characters});
   RefuseFractions(edit);
