@@ -71,6 +71,8 @@ protected:
         exec("insert into REQUEST_GROUP (GROUP_ID, NAME, INSTITUTION_ID, START_AT_FIRST_LOCATION) "
              "values (2, 'Spare Route', 1, 0)");
         exec("insert into COLLECTION_CODE_GROUP (GROUP_ID, NAME) values (3, 'Spare Collections')");
+        exec("insert into ITEM_STATUS (ITEM_STATUS_ID, STATUS_CODE, NAME, INSTITUTION_ID) values (105, 900, "
+             "'Spare', 1)");
         exec("insert into LIBRARY_DATE_CATEGORY (CATEGORY_ID, LOCATION_ID, NAME) values (103, 10000, 'Spare "
              "Dates')");
         for (const TNodeRef &parent : c.parents)
@@ -245,9 +247,11 @@ TEST_F(NodeMenusTest, DeletingALibraryTellsItsIdAndOneStillReferredToStays)
 TEST_F(NodeMenusTest, StatusesOfTheSystemOrInUseStayAndOthersGoWithoutAQuestion)
 {
   exec("insert into ITEM_ITEM_STATUS (ITEM_ID, ITEM_STATUS_ID) values (1, 101)");
+  exec("insert into ITEM_STATUS (ITEM_STATUS_ID, STATUS_CODE, NAME, INSTITUTION_ID) values (105, 900, 'Spare', 1)");
   connectAdmin();
   click(NodeKey::GlobalStatusDisplays);
-  for (const char *id : {"102", "101"}) { // a system status code, a status items carry
+  // A system status code, a status items carry, the institution's damaged-and-paid status.
+  for (const char *id : {"102", "101", "104"}) {
     click(NodeKey::GlobalStatusDisplays, id);
     EXPECT_TRUE(Form->GlobalDeletePopupItem->isEnabled());
     EXPECT_TRUE(Form->GlobalScheduleStatusesPopUp->isEnabled());
@@ -257,19 +261,19 @@ TEST_F(NodeMenusTest, StatusesOfTheSystemOrInUseStayAndOthersGoWithoutAQuestion)
     EXPECT_TRUE(findNode(NodeKey::GlobalStatusDisplays, id));
     Scripted().ClearRequests();
   }
-  EXPECT_EQ(value("select count(*) from ITEM_STATUS where ITEM_STATUS_ID in (101, 102)"), "2");
+  EXPECT_EQ(value("select count(*) from ITEM_STATUS where ITEM_STATUS_ID in (101, 102, 104)"), "3");
 
   // Neither a status nor an ISSN center asks before it goes.
-  click(NodeKey::GlobalStatusDisplays, "104");
+  click(NodeKey::GlobalStatusDisplays, "105");
   Form->GlobalDeletePopupItem->trigger();
   click(NodeKey::GlobalISSNCenters);
   click(NodeKey::GlobalISSNCenters, "2");
   Form->GlobalDeletePopupItem->trigger();
   EXPECT_TRUE(Scripted().Messages().isEmpty());
   EXPECT_EQ(Scripted().Beeps(), 2);
-  EXPECT_FALSE(findNode(NodeKey::GlobalStatusDisplays, "104"));
+  EXPECT_FALSE(findNode(NodeKey::GlobalStatusDisplays, "105"));
   EXPECT_FALSE(findNode(NodeKey::GlobalISSNCenters, "2"));
-  EXPECT_EQ(value("select count(*) from ITEM_STATUS where ITEM_STATUS_ID = 104"), "0");
+  EXPECT_EQ(value("select count(*) from ITEM_STATUS where ITEM_STATUS_ID = 105"), "0");
   EXPECT_EQ(value("select count(*) from ISSN_CENTER_CODES where ISSN_CENTER_ID = 2"), "0");
 }
 
@@ -286,7 +290,7 @@ TEST_F(NodeMenusTest, EveryFailedGlobalSettingsDeletionIsToldLeavesNothingPendin
       {"status",
        {NodeKey::GlobalStatusDisplays},
        NodeKey::GlobalStatusDisplays,
-       "104",
+       "105",
        false,
        false,
        [](TMainForm &f) { f.GlobalDeletePopupItem->trigger(); }},

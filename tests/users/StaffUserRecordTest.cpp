@@ -371,7 +371,7 @@ TEST_F(StaffUserRecordTest, TheAddressDialogRefusesARangeThatTouchesAnotherUsers
   // The administrator holds 192.168.1.0 - 192.168.1.255.
   TAddIPHostsDlg dlg;
   dlg.SetSession(MainDM->MainSession);
-  const char *first[] = {"192", "168", "1", "255"};
+  const char *first[] = {"192", "168", "1", "254"};
   const char *last[] = {"192", "168", "2", "10"};
   for (int i = 0; i < 4; ++i) {
     dlg.FirstOctets[size_t(i)]->setText(first[i]);

@@ -9,6 +9,7 @@
 
 #include <QAbstractSpinBox>
 #include <QComboBox>
+#include <QDate>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -174,6 +175,12 @@ QStringList TextsNotStored(const std::vector<TPastedEdit> &edits, const QMap<QSt
     const QString shown = edit.Shown.trimmed();
     if (shown.isEmpty() || texts.contains(shown.toCaseFolded()))
       continue;
+    // A date shows in the short date form and is stored from midnight or with its time.
+    if (const QDate date = QDate::fromString(shown, FormatSettings.ShortDateFormat); date.isValid()) {
+      const QString day = date.toString(Qt::ISODate);
+      if (std::any_of(texts.begin(), texts.end(), [&](const QString &cell) { return cell.startsWith(day); }))
+        continue;
+    }
     // A percentage shows its sign; thousands show their separators.
     QString digits = shown;
     digits.remove(QLatin1Char(','));
