@@ -223,8 +223,11 @@ TEST_F(CircBasicOptionsTest, StoredValuesAreReadAsTheirSwitchesReadThem)
 
 TEST_F(CircBasicOptionsTest, SaveWritesTheTextsAndTheStatusesOfTheTickedBoxes)
 {
-  // A status that is no longer among the institution's statuses: another institution's.
+  // A status that is no longer among the institution's statuses: another institution's. The lists
+  // offer the codes every institution has, so the other one has the demo's codes too.
   exec("insert into INSTITUTION (INSTITUTION_ID, INSTITUTION_NAME, HIDDEN) values (2, 'Other', 1)");
+  exec("insert into ITEM_STATUS (ITEM_STATUS_ID, STATUS_CODE, NAME, INSTITUTION_ID) select ITEM_STATUS_ID + "
+       "1000, STATUS_CODE, NAME, 2 from ITEM_STATUS where INSTITUTION_ID = 1");
   exec("insert into ITEM_STATUS (ITEM_STATUS_ID, STATUS_CODE, NAME, INSTITUTION_ID) values (999, 2999, 'Elsewhere', "
        "2)");
   exec(

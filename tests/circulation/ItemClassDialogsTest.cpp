@@ -202,10 +202,11 @@ TEST_F(ItemClassDialogsTest, DuplicateNamesAndCodesAreRefusedBeforeAnythingIsWri
 
 TEST_F(ItemClassDialogsTest, AddAndSaveWithoutEditsStoresTheDefaultRecord)
 {
-  // Code 1 is free once the demo's Book and its rules are gone.
+  // Code 1 is free once the demo's Book, its rules and the interlibrary loans' use of it are gone.
   for (const char *table : {"LPI_NONRECALLED_NOTICE", "LPI_NONRECALLED_FINE", "LOCATION_PATRON_ITEM",
                             "LOCATION_ITEM", "ALLOW_LOCATION_ITEM_SETTING", "ASR_LOCATION_PATRON_ITEM"})
     exec(QStringLiteral("delete from %1 where ITEM_CLASS_ID = 1").arg(table));
+  exec("update INTERLIBRARY_LOAN set ITEM_CLASS_ID = 2 where ITEM_CLASS_ID = 1");
   exec("delete from ITEM_CLASS where ITEM_CLASS_ID = 1");
   openDefinitions(1, [&](TCircItemClassDefDlg &form) {
     form.AddBtn->click();

@@ -212,8 +212,11 @@ TEST_F(ItemDataTest, WithoutRowsTheTreeIsEmptyAndWithoutCollectionCodesAddIsRefu
   });
 }
 
-TEST_F(ItemDataTest, ARuleOfADeletedItemClassShowsNoClassAndIsSavedAgain)
+// The dialog lists the institution's item classes only.
+TEST_F(ItemDataTest, ARuleOfAnUnlistedItemClassShowsNoClassAndIsSavedAgain)
 {
+  exec("insert into INSTITUTION (INSTITUTION_ID, INSTITUTION_NAME) values (2, 'Other')");
+  exec("insert into ITEM_CLASS (ITEM_CLASS_ID, NAME, INSTITUTION_ID) values (9, 'Elsewhere', 2)");
   exec("insert into ALLOW_LOCATION_ITEM_SETTING (LOCATION_ID, COLLECTION_CODE_ID, ITEM_CLASS_ID) values "
        "(20000, 3, "
        "9)");

@@ -532,7 +532,8 @@ TEST_F(LocationPatronItemDialogTest, AFailedSaveIsUndoneToldAndKeepsTheDialogOpe
 
 TEST_F(LocationPatronItemDialogTest, ApplyCopiesTheCellToEveryCellChosenKeepingAnotherLibrarysDueDates)
 {
-  // The North Branch cell has rules and a recalled fine band of its own.
+  // The North Branch cell has rules, a date category and a recalled fine band of its own.
+  exec("insert into LIBRARY_DATE_CATEGORY (CATEGORY_ID, LOCATION_ID, NAME) values (777, 20000, 'Term End')");
   {
     TLocationPatronItemMatrix north(MainDM->MainSession, 20000, "CHILD", 1);
     north.RenewalDueDateMethod = 0;

@@ -34,10 +34,11 @@ protected:
   }
 
   // A row of cell (10000, 'AD', 1) with a value of its own in every column (0 or 1 in the
-  // one-digit columns); answers the values by column.
+  // one-digit columns), and the Central's date categories its fixed-date columns name; answers
+  // the values by column.
   QMap<QString, int> InsertDistinctRow()
   {
-    QStringList names, values;
+    QStringList names, values, categories;
     QMap<QString, int> numbers;
     const QList<TRow> columns = CommittedRows(
         "select COLUMN_NAME, DATA_TYPE, DATA_PRECISION, COLUMN_ID from ALL_TAB_COLUMNS where TABLE_NAME = "
@@ -58,8 +59,14 @@ protected:
         const int value = column.value("DATA_PRECISION") == "1" ? id % 2 : 100 + id;
         numbers.insert(name, value);
         values << QString::number(value);
+        if (name.endsWith("_FIXED_CATEGORY"))
+          categories << QStringLiteral("insert into LIBRARY_DATE_CATEGORY (CATEGORY_ID, LOCATION_ID, NAME) "
+                                       "values (%1, 10000, '%2')")
+                            .arg(value)
+                            .arg(name);
       }
     }
+    Execute(categories);
     Execute({QStringLiteral("insert into LOCATION_PATRON_ITEM (%1) values (%2)")
                  .arg(names.join(", "), values.join(", "))});
     return numbers;
