@@ -245,8 +245,10 @@ TEST_F(ControlledPatronValuesTest, AFailedDeleteIsAlwaysTold)
 {
   struct Case {
     int error;
-    const char *told; // the start of the message
-  } cases[] = {{2292, "Child Record Exist"}, {1, "ORA-00001"}, {1400, "ORA-01400"}};
+    const char *told; // the message, never the database's own text
+  } cases[] = {{2292, "Child Record Exist"},
+               {1, "The database was not updated"},
+               {1400, "The database was not updated"}};
   for (const Case &c : cases) {
     SCOPED_TRACE(c.error);
     open(NodeKey::CircDepartment, [&](TPatronControlledValuesDlg &dlg) {
@@ -258,7 +260,7 @@ TEST_F(ControlledPatronValuesTest, AFailedDeleteIsAlwaysTold)
       dlg.DeleteButton->click();
       fault.Saved();
       ASSERT_EQ(Scripted().Messages().size(), 1);
-      EXPECT_TRUE(Scripted().Messages()[0].startsWith(c.told)) << Scripted().Messages()[0].toStdString();
+      EXPECT_EQ(Scripted().Messages()[0], c.told);
       EXPECT_EQ(codes(dlg), QStringList({"CHEM", "HIST", "MUS"}));
     });
   }
