@@ -727,7 +727,8 @@ TEST_F(ViewEditorTest, NoEntryTakesTheRecordsDelimiters)
   const auto refusesDelimiters = [](QWidget &form) {
     int edits = 0;
     for (QLineEdit *edit : form.findChildren<QLineEdit *>()) {
-      if (qobject_cast<QComboBox *>(edit->parentWidget()))
+      // A read-only edit (a width total) shows a value and takes no text from the user.
+      if (qobject_cast<QComboBox *>(edit->parentWidget()) || edit->isReadOnly())
         continue;
       ++edits;
       const QString shown = edit->text();
