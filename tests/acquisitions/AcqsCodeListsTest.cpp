@@ -351,8 +351,7 @@ TEST_F(AcqsCodeListsTest, AFailedDeleteIsToldWithItsReason)
                     if (point.ErrorCode == 2292)
                       EXPECT_EQ(told, recordInUseText);
                     else
-                      EXPECT_TRUE(told.startsWith("The database was not updated. ORA-"))
-                          << told.toStdString();
+                      EXPECT_EQ(told, "The database was not updated.");
                   }});
 }
 

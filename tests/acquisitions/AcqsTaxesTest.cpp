@@ -142,7 +142,7 @@ TEST_F(AcqsTaxesTest, AFixedTaxStaysSilentlyAndARefusedDeleteIsToldWithItsReason
     const struct {
       int code;
       QString told;
-    } cases[] = {{2292, inUseText}, {4091, "The database was not updated. ORA-04091"}};
+    } cases[] = {{2292, inUseText}, {4091, "The database was not updated."}};
     for (const auto &c : cases) {
       SCOPED_TRACE(c.code);
       TListDriver(dlg.TaxTypeTree).Select({1});
@@ -152,7 +152,7 @@ TEST_F(AcqsTaxesTest, AFixedTaxStaysSilentlyAndARefusedDeleteIsToldWithItsReason
       dlg.DeleteBtn->click();
       MainDM->MainSession->InjectFault(0, 0);
       ASSERT_EQ(Scripted().Messages().size(), 1);
-      EXPECT_TRUE(Scripted().Messages()[0].startsWith(c.told)) << Scripted().Messages()[0].toStdString();
+      EXPECT_EQ(Scripted().Messages()[0], c.told);
       EXPECT_EQ(Scripted().Requests(testsupport::Request::Message)[0].type, mtError);
       Scripted().ClearRequests();
       EXPECT_EQ(shown(dlg), QStringList({"Import duty", "Reduced VAT", "VAT"}));

@@ -245,7 +245,7 @@ TEST_F(DistributionGroupsTest, ADeleteIsCommittedAtOnceAndARefusalIsToldAndKeeps
   const struct {
     int code;
     QString told;
-  } cases[] = {{2292, inUseText}, {4091, "The database was not updated. ORA-04091"}};
+  } cases[] = {{2292, inUseText}, {4091, "The database was not updated."}};
   for (const auto &c : cases) {
     SCOPED_TRACE(c.code);
     session()->ResetExecutionCount();
@@ -255,7 +255,7 @@ TEST_F(DistributionGroupsTest, ADeleteIsCommittedAtOnceAndARefusalIsToldAndKeeps
     EXPECT_FALSE(groups.DeleteGroup(1));
     session()->InjectFault(0, 0);
     ASSERT_EQ(Scripted().Messages().size(), 1);
-    EXPECT_TRUE(Scripted().Messages()[0].startsWith(c.told)) << Scripted().Messages()[0].toStdString();
+    EXPECT_EQ(Scripted().Messages()[0], c.told);
     EXPECT_EQ(Scripted().Requests(testsupport::Request::Message)[0].type, mtError);
     EXPECT_EQ(beeps.Count(), 1);
     Scripted().ClearRequests();

@@ -155,7 +155,7 @@ TEST_F(SAPCodesTest, ADeleteTheDatabaseRefusesIsToldAndTheCodeStays)
       int code;
       QString told;
     } cases[] = {{2292, "The selected record cannot be deleted because it is in use by the system."},
-                 {4091, "The database was not updated. ORA-04091"}};
+                 {4091, "The database was not updated."}};
     for (const auto &c : cases) {
       TListDriver(frame->Codes->Grid).Select({1});
       MainDM->MainSession->ResetExecutionCount();
@@ -164,7 +164,7 @@ TEST_F(SAPCodesTest, ADeleteTheDatabaseRefusesIsToldAndTheCodeStays)
       frame->DeleteButton->click();
       MainDM->MainSession->InjectFault(0, 0);
       ASSERT_EQ(Scripted().Messages().size(), 1);
-      EXPECT_TRUE(Scripted().Messages()[0].startsWith(c.told)) << Scripted().Messages()[0].toStdString();
+      EXPECT_EQ(Scripted().Messages()[0], c.told);
       Scripted().ClearRequests();
       EXPECT_EQ(shown(frame, 1), QStringList({"INV-BOOK", "INV-SER"}));
     }
