@@ -102,6 +102,10 @@ protected:
   int nextGenericId() { return Rows("select GENERIC_SEQ.NEXTVAL from DUAL").value(0).toInt(); }
 
   static bool boldItalic(const QListWidgetItem *item) { return item->font().bold() && item->font().italic(); }
+
+  // Old Bindery is the ship-to default of one kind of order, and a default names an address that
+  // is there: a test that deletes it takes the default away first.
+  void dropOldBinderyDefault() { exec("delete from ACQ_ADDRESS_DEFAULT where INTERNAL_LIBRARY_ID = 9003"); }
 };
 
 TEST_F(AcqAddressTest, TheNodeOpensTheInstitutionsAddressesSortedWithTheFirstShown)
@@ -321,6 +325,7 @@ TEST_F(AcqAddressTest, CancelClosesWithoutAQuestionAndADeletionAloneAsksWhetherT
   });
   EXPECT_TRUE(Scripted().Messages().isEmpty());
   EXPECT_EQ(addresses(), before);
+  dropOldBinderyDefault();
   for (const TModalResult answer : {mrNo, mrYes}) {
     SCOPED_TRACE(answer);
     open([&](TAcqAddressFrm &form) {
@@ -343,6 +348,7 @@ TEST_F(AcqAddressTest, DeletingEveryAddressEmptiesTheFormAndAnUnsavedNewOneWrite
 {
   exec("update PO_HEADER set SHIP_TO_ID = null, BILL_TO_ID = null");
   exec("delete from DISTRIBUTION_GROUP_LIBRARY");
+  exec("delete from ACQ_ADDRESS_DEFAULT where INSTITUTION_ID = 1");
   const int drawn = nextGenericId();
   open([&](TAcqAddressFrm &form) {
     form.AddBtn->click();
@@ -387,6 +393,7 @@ TEST_F(AcqAddressTest, WithNoItemSelectedEditsTogglesAndDeleteChangeNothing)
 
 TEST_F(AcqAddressTest, ADuplicateLibraryIdIsToldAndTheSaveCanBeMadeGoodInTheDialog)
 {
+  dropOldBinderyDefault();
   open([&](TAcqAddressFrm &form) {
     select(form, "Old Bindery");
     form.DeleteBtn->click();
@@ -417,6 +424,7 @@ TEST_F(AcqAddressTest, AFailedSaveIsUndoneToldAndKeepsEveryEdit)
   int executions = 0;
   testsupport::SweepSaveFaults([&](testsupport::TFaultPoint &point) {
     reconnectToFreshDatabase();
+    dropOldBinderyDefault();
     open([&](TAcqAddressFrm &form) {
       select(form, "Old Bindery");
       form.DeleteBtn->click();
