@@ -292,7 +292,7 @@ TEST_F(AcqsBasicOptionsDlgTest, AFailedSaveOfTheOptionsOrTheLinksStoresNeitherAn
       dlg.SaveBtn->click();
       EXPECT_EQ(Scripted().Messages(), QStringList{}) << "the next save stores the choices";
       EXPECT_EQ(numerics().value(0), "1=700");
-      EXPECT_EQ(linkRows(), QStringList{"1:1"});
+      EXPECT_EQ(linkRows(), (QStringList{"1:1", "2:0"})) << "the added link is stored with the kept one";
       Scripted().ClearRequests();
     });
   });
