@@ -126,6 +126,11 @@ TEST_F(GenericParamTest, RefusedInsertsNameTheConstraintAndEveryColumnWithoutPas
 // the target's own row that holds the same values.
 TEST_F(GenericParamTest, ARowRefusedByAnotherUniqueKeyNamesTheTargetsOwnRow)
 {
+  // Both databases have the locations a route runs between.
+  const QStringList locations = {"insert into LOCATION (LOCATION_ID, NAME) values (10000, 'Reading Room')",
+                                 "insert into LOCATION (LOCATION_ID, NAME) values (20000, 'Stacks')"};
+  source(locations);
+  target(locations);
   source({"insert into ASR_PRINTER (PRINTER_ID, NAME, DESTINATION) values (903, 'Stacks', 'lp0')",
           "insert into ASR_ROUTE (ROUTE_ID, STACK_ID, READING_ROOM_ID) values (901, 20000, 10000)"});
   target({"insert into ASR_PRINTER (PRINTER_ID, NAME, DESTINATION) values (5, 'Stacks', 'lp9')",
