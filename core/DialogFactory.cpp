@@ -36,8 +36,12 @@ TForm *CreateDialog(QWidget *owner, TOracleSession *session, const TFormClass &f
     }
   }
   // Every page of a page control is reachable at a glance: its tab shows whole where the dialog
-  // has room, shortened where it has not, never behind scroll arrows.
+  // has room, shortened where it has not, never behind scroll arrows. A page control the dialog
+  // made show its tabs whole without arrows keeps them whole: the dialog is never narrower than
+  // they are.
   for (QTabWidget *tabs : form->findChildren<QTabWidget *>()) {
+    if (tabs->elideMode() == Qt::ElideNone && !tabs->usesScrollButtons())
+      continue;
     tabs->setUsesScrollButtons(false);
     tabs->setElideMode(Qt::ElideRight);
   }
