@@ -10,6 +10,7 @@
 #include "shell/MainForm.h"
 #include "tests/support/Printers.h"
 #include "tests/support/db/FaultSweep.h"
+#include "tests/support/db/UncheckedWrite.h"
 #include "tests/support/dialogs/DemoMainWindow.h"
 #include "tests/support/dialogs/ListDriver.h"
 #include "tests/support/ui/ScriptedInteraction.h"
@@ -441,8 +442,9 @@ TEST_F(ASRRouteConfigTest, DeleteAsksFirstAndARouteStillReferredToStays)
 TEST_F(ASRRouteConfigTest, RoutesListByStackNameAndAWayStationWithoutLocationIsKept)
 {
   exec("insert into ASR_ROUTE (ROUTE_ID, STACK_ID, READING_ROOM_ID) values (5, 10000, 30000)");
-  exec("insert into ASR_ROUTE (ROUTE_ID, STACK_ID, READING_ROOM_ID) values (6, 12345, 30000)");
-  exec("insert into ASR_ROUTE_WAYSTATION (ROUTE_ID, WAYSTATION_ID, POSITION) values (901, 77777, 1)");
+  // Rows another program wrote past the keys: a stack and a way station of no location.
+  testsupport::WriteUnchecked(FPath, "insert into ASR_ROUTE (ROUTE_ID, STACK_ID, READING_ROOM_ID) values (6, 12345, 30000)");
+  testsupport::WriteUnchecked(FPath, "insert into ASR_ROUTE_WAYSTATION (ROUTE_ID, WAYSTATION_ID, POSITION) values (901, 77777, 1)");
   exec("insert into ASR_ROUTE_WAYSTATION (ROUTE_ID, WAYSTATION_ID, POSITION) values (901, 40000, 2)");
   connectAdmin();
   const IASRRouteManagerPtr manager = TASRRouteManagerFactory::CreateManager(MainDM->MainSession);
@@ -455,7 +457,13 @@ TEST_F(ASRRouteConfigTest, RoutesListByStackNameAndAWayStationWithoutLocationIsK
 
   open(centralLibrary, [](TASRRouteConfigForm &dlg) {
     EXPECT_EQ(shown(dlg.WayStationTree), QStringList({"77777", "Way A"}));
+    // The keys refuse to write the way station of no location again; the save says which.
+    Scripted().AnswerMessage(mrOk);
     dlg.SaveButton->click();
+    EXPECT_EQ(Scripted().Messages(), QStringList({"Error while Saving!  The database was not updated\n\n"
+                                                  "WAYSTATION_ID: no row of LOCATION has the id 77777."}));
+    Scripted().ClearRequests();
+    dlg.CancelButton->click();
   });
   EXPECT_EQ(wayStations(901), QStringList({"1|77777", "2|40000"}));
 }
