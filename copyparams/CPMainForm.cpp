@@ -37,9 +37,20 @@
 
 namespace {
 
-// Deferred for the run, in this order: rows arrive before the rows they name.
-const char *const deferredConstraints[] = {"FK2User_Deny_Login_Location", "FK1_Item_Status", "FK1_Groups",
-                                           "FK2_Users", "XFK2_Patron_Type"};
+// Deferred for the run, in this order: rows arrive before the rows they name (an institution
+// before the patron types and statuses it chooses).
+const char *const deferredConstraints[] = {"FK2User_Deny_Login_Location",
+                                           "FK1_Item_Status",
+                                           "FK1_Groups",
+                                           "FK2_Users",
+                                           "XFK2_Patron_Type",
+                                           "FK1_INSTITUTION",
+                                           "FK2_INSTITUTION",
+                                           "FK3_INSTITUTION",
+                                           "FK4_INSTITUTION",
+                                           "FK5_INSTITUTION",
+                                           "FK6_INSTITUTION",
+                                           "FK7_INSTITUTION"};
 // Switched off for the run, in this order.
 const char *const runTriggers[] = {"TBUDR_ITEM_STATUS", "TAIUDR_PO_STATUS", "TAIUDR_INVOICE_STATUS",
                                    "TAIUDR_CREDIT_STATUS", "TAIUDR_PAYMENT_STATUS"};

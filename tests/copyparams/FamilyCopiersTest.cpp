@@ -341,7 +341,9 @@ protected:
   {
     FForm.UseDefaultUserId = false;
     for (const char *constraint :
-         {"FK2User_Deny_Login_Location", "FK1_Item_Status", "FK1_Groups", "FK2_Users", "XFK2_Patron_Type"})
+         {"FK2User_Deny_Login_Location", "FK1_Item_Status", "FK1_Groups", "FK2_Users", "XFK2_Patron_Type",
+          "FK1_INSTITUTION", "FK2_INSTITUTION", "FK3_INSTITUTION", "FK4_INSTITUTION", "FK5_INSTITUTION",
+          "FK6_INSTITUTION", "FK7_INSTITUTION"})
       exec(QStringLiteral("set constraint dbadmin.%1 deferred").arg(QLatin1String(constraint)));
     QStringList failed;
     for (const TCPSection &section : CopySections())
