@@ -345,6 +345,33 @@ TEST_F(GenericParamTest, LongTextIsCopiedWhole)
   EXPECT_EQ(Rows(FTargetSession, QStringLiteral("select BODY from CP_TEXT")), QStringList{body});
 }
 
+// Conversion factors of more than 15 significant digits, as another program stores them, reach
+// the target to their last digit, whether the copy inserts the row or updates the target's own;
+// another session of the target reads them so once the run commits.
+TEST_F(GenericParamTest, NumbersBeyondADoubleAreCopiedToTheirLastDigit)
+{
+  source({"insert into CURRENCY_TYPE (CURRENCY_CODE, CONVERSION_FACTOR, ALTERNATE_CONVERSION_FACTOR) values "
+          "('EUR', 12345678901234567890.123456789012345678, 1.0000000000000000000000000000000000001)",
+          "insert into CURRENCY_TYPE (CURRENCY_CODE, CONVERSION_FACTOR, ALTERNATE_CONVERSION_FACTOR) values "
+          "('XAU', 0.1234567890123456789012, 98765432109876543210987654321.5)"});
+  target({"insert into CURRENCY_TYPE (CURRENCY_CODE, CONVERSION_FACTOR, ALTERNATE_CONVERSION_FACTOR) values "
+          "('EUR', 1.25, 1)"});
+  const QString factors = QStringLiteral(
+      "select CURRENCY_CODE, CONVERSION_FACTOR, ALTERNATE_CONVERSION_FACTOR from CURRENCY_TYPE order by 1");
+  const QStringList expected = {
+      "EUR|12345678901234567890.123456789012345678|1.0000000000000000000000000000000000001",
+      "XAU|0.1234567890123456789012|98765432109876543210987654321.5"};
+  ASSERT_EQ(Rows(FSourceSession, factors), expected) << "the source holds them exactly";
+  copyTable(QStringLiteral("Currency_Type"));
+  EXPECT_EQ(Rows(FTargetSession, factors), expected);
+  FTargetSession.Commit();
+  EXPECT_EQ(committedTarget(factors), expected);
+  // Compared in the database as numbers, not as their nearest doubles.
+  EXPECT_EQ(committedTarget(QStringLiteral("select count(*) from CURRENCY_TYPE where CONVERSION_FACTOR = "
+                                           "12345678901234567890.123456789012345678")),
+            QStringList{"1"});
+}
+
 TEST_F(GenericParamTest, TablesOfSeveralPagesAreMatchedByTheirWholeKeys)
 {
   // 1,200 source rows keyed by a code and a day; the target holds every third of them, rows of
