@@ -404,9 +404,21 @@ void divide(sqlite3_context *ctx, int, sqlite3_value **argv)
   resultReal(ctx, n[0].value() / n[1].value());
 }
 
+// Whether a whole number has more significant digits than a double holds.
+bool wideInteger(const TNumber &n)
+{
+  if (!n.IsInteger || n.Integer == 0)
+    return false;
+  qint64 digits = n.Integer;
+  while (digits % 10 == 0)
+    digits /= 10;
+  return digits > 999999999999999 || digits < -999999999999999;
+}
+
 // Oracle's m * n: whole numbers multiply exactly (beyond 64 bits too), a decimal product is the
 // decimal one, on the 15 significant digits a double holds (a day's fraction times 1440 is the whole
-// minutes), or on NUMBER's 38 when a factor has more.
+// minutes), or on NUMBER's 38 when a factor has more (a whole number of 64 bits times a literal
+// SQLite reads as a double, 10000000000000000000).
 void multiply(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
   TNumber n[2];
@@ -417,7 +429,8 @@ void multiply(sqlite3_context *ctx, int, sqlite3_value **argv)
     sqlite3_result_int64(ctx, product);
     return;
   }
-  if (n[0].IsBig || n[1].IsBig || (n[0].IsInteger && n[1].IsInteger)) {
+  if (n[0].IsBig || n[1].IsBig || (n[0].IsInteger && n[1].IsInteger) || wideInteger(n[0]) ||
+      wideInteger(n[1])) {
     resultDecimal(ctx, Multiply(n[0].exact(), n[1].exact()));
     return;
   }

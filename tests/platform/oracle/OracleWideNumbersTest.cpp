@@ -245,8 +245,8 @@ TEST_F(OracleWideNumbersTest, WholeNumbersBeyond64BitsOrderAsNumbers)
   const struct {
     int id;
     const char *whole;
-  } wholes[] = {{1, "-12345678901234567890123"}, {2, "-9223372036854775809"}, {3, "-5"}, {4, "0"},
-                {5, "7"}, {6, "9223372036854775808"}, {7, "12345678901234567890123"}};
+  } wholes[] = {{1, "-12345678901234567890123"}, {2, "-9223372036854775809"},   {3, "-5"}, {4, "0"}, {5, "7"},
+                {6, "9223372036854775808"},      {7, "12345678901234567890123"}};
   const QString sorted = QStringLiteral("select MEASURE_ID from MEASURE order by WHOLE");
   // The statement is run once before any value beyond 64 bits is stored.
   ExecSql(*session, "insert into MEASURE (MEASURE_ID, WHOLE) values (4, 0)");
@@ -262,7 +262,8 @@ TEST_F(OracleWideNumbersTest, WholeNumbersBeyond64BitsOrderAsNumbers)
   other->Commit();
   EXPECT_EQ(answer(sorted), "1,2,3,4,5,6,7,8");
   for (const auto &row : wholes)
-    ExecSql(*session, QStringLiteral("insert into LEDGER (LEDGER_ID) values (%1)").arg(QLatin1String(row.whole)));
+    ExecSql(*session,
+            QStringLiteral("insert into LEDGER (LEDGER_ID) values (%1)").arg(QLatin1String(row.whole)));
   const TCase cases[] = {
       {"select MEASURE_ID from MEASURE order by WHOLE desc", "8,7,6,5,4,3,2,1"},
       {"select MEASURE_ID from MEASURE where WHOLE < 0 order by 1", "1,2,3"},
@@ -277,7 +278,8 @@ TEST_F(OracleWideNumbersTest, WholeNumbersBeyond64BitsOrderAsNumbers)
       {"select count(*) from MEASURE a, MEASURE b where a.WHOLE < b.WHOLE", "21"},
       {"select LEDGER_ID from LEDGER where LEDGER_ID < 1 order by LEDGER_ID desc",
        "0,-5,-9223372036854775809,-12345678901234567890123"},
-      {"select min(LEDGER_ID), max(LEDGER_ID) from LEDGER", "-12345678901234567890123|12345678901234567890123"},
+      {"select min(LEDGER_ID), max(LEDGER_ID) from LEDGER",
+       "-12345678901234567890123|12345678901234567890123"},
   };
   check(std::begin(cases), std::end(cases));
   TOracleQuery query;
@@ -384,18 +386,27 @@ TEST_F(OracleWideNumbersTest, AFieldBeyondADoubleIsCarriedToAVariableExactly)
 
 // An earlier program reads a NUMBER beyond a double as a text. A database of an earlier format
 // stays of it while it holds no such value; the statement that first stores one, by an insert or
-// an update of a variable, raises its format with the statement's transaction, so that
-// an earlier program refuses it from then on. A database the layer makes is of that format at once.
+// an update of a variable or a literal, or by arithmetic in the statement, raises its format with
+// the statement's transaction, so that an earlier program refuses it from then on. A database the
+// layer makes is of that format at once.
 TEST_F(OracleWideNumbersTest, StoringTheFirstValueBeyondADoubleRaisesAnEarlierFormat)
 {
   const QString format = QStringLiteral("SELECT FORMAT FROM QUARNELL_DATABASE");
   EXPECT_EQ(Scalar(*oracle::TConnection::Open(path), format), "5");
   const struct {
     const char *write;
-    const char *value;
+    const char *value;  // the variable V, or none
+    const char *stored; // the value of row 3 then, where the write makes it
   } writes[] = {
-      {"insert into MEASURE (MEASURE_ID, AMOUNT) values (2, :V)", "12345678901234567890123"},
-      {"update MEASURE set AMOUNT = :V where MEASURE_ID = 1", "0.12345678901234567890123"},
+      {"insert into MEASURE (MEASURE_ID, AMOUNT) values (2, :V)", "12345678901234567890123", nullptr},
+      {"update MEASURE set AMOUNT = :V where MEASURE_ID = 1", "0.12345678901234567890123", nullptr},
+      {"insert into MEASURE (MEASURE_ID, AMOUNT) values (2, 12345678901234567890.123456789012345678)",
+       nullptr, nullptr},
+      // A whole number of 64 bits, which every format holds, made one of more digits than a double has.
+      {"update MEASURE set AMOUNT = AMOUNT * 10000000000000000000 where MEASURE_ID = 3", nullptr,
+       "12345678901234567890000000000000000000"},
+      {"update MEASURE set AMOUNT = AMOUNT + 9000000000000000000 where MEASURE_ID = 3", nullptr,
+       "10234567890123456789"},
   };
   for (const auto &w : writes) {
     SCOPED_TRACE(w.write);
@@ -403,14 +414,22 @@ TEST_F(OracleWideNumbersTest, StoringTheFirstValueBeyondADoubleRaisesAnEarlierFo
     RunSql(*oracle::TConnection::Open(path), "DELETE FROM MEASURE; UPDATE QUARNELL_DATABASE SET FORMAT = 4");
     session = LogOnSession(path);
     ExecSql(*session, "insert into MEASURE (MEASURE_ID, AMOUNT) values (1, 1234567.25)");
-    ExecSql(*session, "update MEASURE set SCALED = AMOUNT * 2");
+    ExecSql(*session, "insert into MEASURE (MEASURE_ID, AMOUNT) values (3, 1234567890123456789)");
+    ExecSql(*session, "update MEASURE set SCALED = AMOUNT * 2 where MEASURE_ID = 1");
+    ExecSql(*session, "update MEASURE set AMOUNT = AMOUNT * 10000000000 where MEASURE_ID = 1");
     session->Commit();
     EXPECT_EQ(Scalar(session->Connection(), format), "4");
-    ExecSql(*session, w.write, {{"V", QString::fromLatin1(w.value)}});
+    std::map<QString, QVariant> binds;
+    if (w.value)
+      binds["V"] = QString::fromLatin1(w.value);
+    ExecSql(*session, w.write, binds);
     session->Rollback();
     EXPECT_EQ(Scalar(session->Connection(), format), "4");
-    ExecSql(*session, w.write, {{"V", QString::fromLatin1(w.value)}});
+    ExecSql(*session, w.write, binds);
     session->Commit();
     EXPECT_EQ(Scalar(*oracle::TConnection::Open(path), format), "5");
+    if (w.stored) {
+      EXPECT_EQ(answer("select AMOUNT from MEASURE where MEASURE_ID = 3"), w.stored);
+    }
   }
 }
