@@ -357,8 +357,9 @@ TEST_F(CopyRunTest, ARunRaisesTheGenericSequencePastTheCopiedIds)
     copy(dialog);
   });
   int largest = 0;
-  for (const auto &[column, table] : {std::pair{"PRINTER_ID", "ASR_PRINTER"}, std::pair{"CODE_ID", "REQUEST_SLIP_CODE"},
-                                      std::pair{"CANCEL_REASON_ID", "ASR_CANCEL_REASON"}}) {
+  for (const auto &[column, table] :
+       {std::pair{"PRINTER_ID", "ASR_PRINTER"}, std::pair{"CODE_ID", "REQUEST_SLIP_CODE"},
+        std::pair{"CANCEL_REASON_ID", "ASR_CANCEL_REASON"}}) {
     const QString sql =
         QStringLiteral("select nvl(max(%1), 0) from %2").arg(QLatin1String(column), QLatin1String(table));
     largest = std::max(largest, Target.Rows(sql).value(0).toInt());
@@ -411,7 +412,8 @@ TEST_F(CopyRunTest, ARunCopiesTheTickedNodesInTheOrderOfItsSections)
   openCopyDialog([&](TCPMainFormDlg &dialog) {
     connectBoth(dialog);
     untickAll(dialog);
-    for (const char *key : {"A1", "K2", "C24", "O3", "G3", "C20", "C17", "G5"})
+    // An institution names statuses of its own: they come with it.
+    for (const char *key : {"A1", "K2", "C24", "O3", "G3", "C20", "C17", "G5", "G21"})
       dialog.ApplyTick(dialog.ParameterNode(QLatin1String(key)), true);
     copy(dialog);
     // The section headings and the copies' own lines.
@@ -423,10 +425,11 @@ TEST_F(CopyRunTest, ARunCopiesTheTickedNodesInTheOrderOfItsSections)
         order << match.captured(1);
     EXPECT_EQ(order,
               (QStringList{"Parameters that are relied upon by other parameters", "Institutions",
-                           "Item Class Definitions", "Library Hours Categories", "Library Hours",
+                           "Item Class Definitions", "Statuses", "Library Hours Categories", "Library Hours",
                            "Global Settings", "Currencies", "OPAC", "Nature of Contents", "Circulation",
                            "Patron Diagnostic Messages", "Block Code Translations", "Cataloging",
-                           "Arabic Stopwords", "Acquisitions", "ASR", "Cancel Reasons"}));
+                           "Arabic Stopwords", "Acquisitions", "ASR", "Cancel Reasons"}))
+        << order.join(QStringLiteral(" / ")).toStdString();
     EXPECT_EQ(
         runLines(dialog.Report).filter(QStringLiteral("Color='RED'")).join(QLatin1Char('\n')).toStdString(),
         "");
@@ -616,10 +619,12 @@ TEST_F(CopyRunTest, AFailedUndoEndsTheTargetsSessionAndTheReportSaysSo)
       EXPECT_FALSE(told.contains(QStringLiteral("ORA-"))) << told.toStdString();
     const QStringList lines = runLines(dialog.Report);
     ASSERT_EQ(lines.size(), 2) << lines.join('\n').toStdString();
-    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("<ul><li><Font Color='RED'>Fatal error occurred. Reason: ")));
-    EXPECT_EQ(lines[1], QStringLiteral("<ul><li><Font Color='RED'>The copy could not be undone. Reason: ORA-00900: "
-                                       "invalid SQL statement (DBADMIN.INJECTED_FAULT). The session on the target "
-                                       "database was ended, which undid the work of the copy.</Font></ul>"));
+    EXPECT_TRUE(
+        lines[0].startsWith(QStringLiteral("<ul><li><Font Color='RED'>Fatal error occurred. Reason: ")));
+    EXPECT_EQ(lines[1],
+              QStringLiteral("<ul><li><Font Color='RED'>The copy could not be undone. Reason: ORA-00900: "
+                             "invalid SQL statement (DBADMIN.INJECTED_FAULT). The session on the target "
+                             "database was ended, which undid the work of the copy.</Font></ul>"));
     EXPECT_FALSE(MainDM->TargetSession->InTransaction());
     // Another workstation writes to the target at once.
     TOracleSession other;

@@ -299,7 +299,21 @@ class FamilyCopiersFromDemoTest : public FamilyCopiersTest {
 protected:
   explicit FamilyCopiersFromDemoTest(TTestDatabase::TKind targetKind = TTestDatabase::Schema)
       : FamilyCopiersTest(TTestDatabase::Demo, targetKind)
-  {}
+  {
+    // The country list is no parameter the copy carries: an empty target holds the source's, as a
+    // database of the same library system does (a staff user of a country the target lacks is
+    // refused by its key).
+    if (targetKind != TTestDatabase::Schema)
+      return;
+    QStringList countries;
+    for (const QString &values : FSource.Rows(
+             "select ISO_COUNTRY_ID || ', ''' || ISO_COUNTRY_CODE || ''', ''' || ISO_COUNTRY_NAME || "
+             "'''' from ISO_COUNTRY_CODE"))
+      countries
+          << "insert into ISO_COUNTRY_CODE (ISO_COUNTRY_ID, ISO_COUNTRY_CODE, ISO_COUNTRY_NAME) values (" +
+                 values + ")";
+    FTarget.Execute(countries);
+  }
 
   // Gives the database a row in each table a copy writes that the demo leaves empty, each naming
   // the demo's rows, so that every family has rows to copy; answers the tables.
