@@ -254,6 +254,7 @@ QString TPatronDiagnosticMessagesForm::LanguageCode(int index)
 void TPatronDiagnosticMessagesForm::SyncWithDb()
 {
   FMessages = std::make_unique<TDiagMessages>(GetSession());
+  ReadMessages(LanguageCode(english));
   std::vector<TListRow> messages = FMessages->English();
   FManager = TBlockCodeTranslationManagerFactory::CreateManager();
   LoadBlockCodes(LanguageCode(english));
@@ -304,6 +305,15 @@ void TPatronDiagnosticMessagesForm::LoadBlockCodes(const QString &languageCode)
         {TBind("LangCode", languageCode)}}});
   FTranslationsRead->Read(GetSession());
   FBlockCodesLanguage = languageCode;
+}
+
+void TPatronDiagnosticMessagesForm::ReadMessages(const QString &languageCode)
+{
+  FMessagesRead->SetSelects(
+      {{QStringLiteral("PATRON_DIAGNOSTIC_MESSAGE"),
+        QStringLiteral("select * from PATRON_DIAGNOSTIC_MESSAGE where LANGUAGE_CODE = :LangCode"),
+        {TBind("LangCode", languageCode)}}});
+  FMessagesRead->Read(GetSession());
 }
 
 void TPatronDiagnosticMessagesForm::FillBlockCodes()
@@ -436,14 +446,20 @@ void TPatronDiagnosticMessagesForm::SaveButtonClick()
   keep(recallableDateCode, Recallable3MEdit->text());
   std::vector<TListRow> rows = MessagesPane->Rows();
   rows.insert(rows.end(), FReserved.begin(), FReserved.end());
-  RunSave([&](TSaveScope &) { FMessages->Save(LanguageCode(language), rows); },
-          {.Other = GeneralMessage(&TGeneralDataModule::DbNotUpdatedMessage)}, true);
+  // Saved over the language shown, the messages another workstation changed since they were read
+  // stop the save; copied to another language, that language's are replaced as the user confirmed.
+  RunSave(
+      [&](TSaveScope &scope) {
+        FMessagesRead->Write(scope, [&] { FMessages->Save(LanguageCode(language), rows); });
+      },
+      {.Other = GeneralMessage(&TGeneralDataModule::DbNotUpdatedMessage)}, true);
 }
 
 void TPatronDiagnosticMessagesForm::RefreshButtonClick()
 {
   const int language = LanguageFilterComboBox->currentIndex();
   if (DiagnosticsPageControl->currentIndex() == 0) {
+    ReadMessages(LanguageCode(language));
     FillDiagnostics(FMessages->Load(LanguageCode(language)));
   } else {
     LoadBlockCodes(LanguageCode(language));

@@ -73,6 +73,8 @@ private:
   void FillBlockCodes();
   // The block codes of the language, its stored translations first, read for the save.
   void LoadBlockCodes(const QString &languageCode);
+  // Reads the stored messages of the language as the save compares them, before they are shown.
+  void ReadMessages(const QString &languageCode);
   // False (told, after a beep) when a grid row's text is blank.
   bool CheckRows();
   void StoreMessage(TListRow &row, int column, const QString &text);
@@ -89,6 +91,8 @@ private:
   // The stored translations of the language the block codes were loaded in, as read: the codes'
   // save writes them back.
   TRowsRead *const FTranslationsRead = new TRowsRead(this);
+  // The stored messages of the language shown, as read: the messages' save replaces a language's.
+  TRowsRead *const FMessagesRead = new TRowsRead(this);
   QString FBlockCodesLanguage;
   // The rows of codes 1 and 2, written after the grid's.
   std::vector<TListRow> FReserved;

@@ -225,6 +225,49 @@ TEST_F(PatronDiagnosticMessagesTest, BlockCodesShowUntranslatedWithAStarAndWrite
             QStringList({"1|Überfällige Medien", "2|" + QString(80, u'z'), "XB|Adresse unbekannt"}));
 }
 
+// Another workstation adds, changes or deletes an English message while the dialog shows them: the
+// messages' Save writes nothing and tells it, the dialog shows the messages as stored, and the
+// next Save of the user's change keeps the other workstation's.
+TEST_F(PatronDiagnosticMessagesTest, MessagesChangedElsewhereStopTheSaveAndShowAsStored)
+{
+  const struct {
+    const char *elsewhere;
+    QStringList shown; // the grid after the refusal
+  } cases[] = {
+      {"insert into PATRON_DIAGNOSTIC_MESSAGE (CODE, MESSAGE, LANGUAGE_CODE) values (1003, 'Address "
+       "unknown', "
+       "'en')",
+       {"500|Card expired", "1001|Too many items on loan", "1002|Fines exceed the limit",
+        "1003|Address unknown"}},
+      {"update PATRON_DIAGNOSTIC_MESSAGE set MESSAGE = 'Card has expired' where CODE = 500 and LANGUAGE_CODE "
+       "= "
+       "'en'",
+       {"500|Card has expired", "1001|Too many items on loan", "1002|Fines exceed the limit"}},
+      {"delete from PATRON_DIAGNOSTIC_MESSAGE where CODE = 1001 and LANGUAGE_CODE = 'en'",
+       {"500|Card expired", "1002|Fines exceed the limit"}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.elsewhere);
+    reconnectToFreshDatabase();
+    open([&](TPatronDiagnosticMessagesForm &dlg) {
+      dlg.ErrorMessageMemo->setPlainText("Please ask at the desk.");
+      exec(c.elsewhere);
+      testsupport::ExpectChangedElsewhereRefusal(FPath, dlg.SaveButton);
+      EXPECT_EQ(grid(dlg.PatronDiagTree), c.shown);
+      EXPECT_EQ(dlg.ErrorMessageMemo->toPlainText(), "Please see a staff member.");
+      Scripted().ClearRequests();
+      dlg.ErrorMessageMemo->setPlainText("Please ask at the desk.");
+      dlg.SaveButton->click();
+      EXPECT_EQ(Scripted().Messages(), QStringList()) << "the next save goes through";
+    });
+    QStringList expected{"1|Please ask at the desk.", "2|May be recalled after"};
+    for (const QString &row : c.shown)
+      expected << row;
+    EXPECT_EQ(stored("en"), expected);
+    Scripted().ClearRequests();
+  }
+}
+
 // Another workstation changes or deletes a translation of the language shown while the dialog is
 // open: the codes' Save writes nothing and tells it, the codes show as stored, and the next Save of
 // the user's translation keeps the other workstation's change.
