@@ -432,6 +432,7 @@ void TCircLibHoursDlg::SaveBtnClick()
     TStringTranslator::ShowFormMessage(this, OverlapHours, mtError, mbOK, 0);
     return;
   }
+  const ILibraryHoursCategoryPtr saving = FCategory;
   const TDateTime keptStartWeek = FCategory->GetStartWeek();
   if (!StartWeekDate->isHidden() && StartWeekDate->date().isValid())
     FCategory->SetStartWeek(QDateTimeToTDateTime(QDateTime(sundayOf(StartWeekDate->date()), QTime(0, 0))));
@@ -448,7 +449,9 @@ void TCircLibHoursDlg::SaveBtnClick()
       },
       {.Other = DialogText::SaveFailed}, true);
   if (!saved) {
-    FCategory->SetStartWeek(keptStartWeek);
+    // A refusal read the category again (or found it gone): what it shows is stored, not the edit.
+    if (FCategory == saving)
+      FCategory->SetStartWeek(keptStartWeek);
     return;
   }
   SetModalResult(mrOk);

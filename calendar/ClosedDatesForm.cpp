@@ -167,7 +167,8 @@ void TClosedDatesForm::SetCategoryId(int categoryId)
   FCategoryId = categoryId;
   FManager = TClosedDateCategoryManagerFactory::CreateManager(Context().UserId);
   FCategory = FManager->GetCategory(categoryId);
-  const TBind category("Category", FCategory->GetId());
+  // A category another workstation deleted is gone: nothing is shown, and its rows read are none.
+  const TBind category("Category", FCategory ? FCategory->GetId() : categoryId);
   FRowsRead->SetSelects({{QStringLiteral("CLOSED_DATE_CATEGORY"),
                           QStringLiteral("select * from CLOSED_DATE_CATEGORY where CATEGORY_ID = :Category"),
                           {category}},
@@ -181,8 +182,7 @@ void TClosedDatesForm::SetCategoryId(int categoryId)
 
 void TClosedDatesForm::refresh()
 {
-  if (FCategory)
-    NameEdit->setText(FCategory->GetName());
+  NameEdit->setText(FCategory ? FCategory->GetName() : QString());
   DateTree->Clear();
   if (!FCategory)
     return;

@@ -289,6 +289,25 @@ TEST_F(CircLibHoursDlgTest, ACategoryChangedElsewhereStopsTheSaveAndTheDialogSho
   }
 }
 
+// Another workstation deletes the category while the dialog is open: Save writes nothing and tells
+// it, and the dialog shows that nothing is left to save.
+TEST_F(CircLibHoursDlgTest, ACategoryDeletedElsewhereStopsTheSaveAndLeavesNothingToSave)
+{
+  open(102, [&](TCircLibHoursDlg &dlg) {
+    addPeriod(dlg.AddBtn, dlg.HoursTree, 3, QTime(9, 0), 3, QTime(17, 0));
+    exec("delete from CALENDAR_LIBRARY_HOURS where CATEGORY_ID = 102");
+    exec("delete from LIBRARY_HOURS where CATEGORY_ID = 102");
+    exec("delete from LIBRARY_HOURS_CATEGORY where CATEGORY_ID = 102");
+    testsupport::ExpectChangedElsewhereRefusal(FPath, dlg.SaveBtn);
+    ASSERT_TRUE(dlg.isVisible());
+    EXPECT_EQ(dlg.NameEdit->text(), "");
+    EXPECT_EQ(shown(dlg.HoursTree), QStringList());
+    EXPECT_FALSE(dlg.SaveBtn->isEnabled());
+  });
+  EXPECT_EQ(category(102), QStringList());
+  EXPECT_EQ(hours(102), QStringList());
+}
+
 // The category dialogs write as the user their context names, not as the one logged on.
 TEST_F(CircLibHoursDlgTest, TheCategoryDialogsWriteAsTheUserOfTheirContext)
 {

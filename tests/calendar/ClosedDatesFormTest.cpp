@@ -202,6 +202,26 @@ TEST_F(ClosedDatesFormTest, ACategoryChangedElsewhereStopsTheSaveAndTheDialogSho
   }
 }
 
+// Another workstation deletes the category while the dialog is open: OK writes nothing and tells
+// it, and the dialog shows that nothing is left to save.
+TEST_F(ClosedDatesFormTest, ACategoryDeletedElsewhereStopsTheSaveAndLeavesNothingToSave)
+{
+  open(101, [&](TClosedDatesForm &form) {
+    form.MonthCalendar->SetSelection(QDate(2026, 4, 3), QDate(2026, 4, 6));
+    form.NewDefinitionEdit->setText("Easter");
+    form.AddButton->click();
+    exec("delete from CLOSED_DATE where CATEGORY_ID = 101");
+    exec("delete from CLOSED_DATE_CATEGORY where CATEGORY_ID = 101");
+    testsupport::ExpectChangedElsewhereRefusal(FPath, form.OKBtn);
+    ASSERT_TRUE(form.isVisible());
+    EXPECT_EQ(form.NameEdit->text(), "");
+    EXPECT_EQ(shown(form), QStringList());
+    EXPECT_FALSE(form.OKBtn->isEnabled());
+  });
+  EXPECT_EQ(Rows("select count(*) from CLOSED_DATE_CATEGORY where CATEGORY_ID = 101"), QStringList{"0"});
+  EXPECT_EQ(Rows("select count(*) from CLOSED_DATE where CATEGORY_ID = 101"), QStringList{"0"});
+}
+
 TEST_F(ClosedDatesFormTest, AFailedOkKeepsTheDialogOpenAndTheDatabaseWhole)
 {
   testsupport::SweepSaveFaults([&](testsupport::TFaultPoint &point) {
