@@ -1,0 +1,322 @@
+// Changing and saving every built dialog as a person does, for the sweeps over every dialog's save:
+// the changes worth trying on a dialog (the first target of each list of an apply-to dialog, a
+// text cell of each list pane, then the option controls), one of them made, Save pressed, and
+// whether the clean save of a change wrote it. A dialog opened from another one is reached through
+// its opener's buttons.
+#pragma once
+
+#include "core/ApplyToDialog.h"
+#include "core/MainDataModule.h"
+#include "platform/oracle/Session.h"
+#include "platform/ui/VirtualTree.h"
+#include "tests/support/db/TestDatabase.h"
+#include "tests/support/dialogs/DialogChanges.h"
+#include "tests/support/dialogs/EveryDialog.h"
+#include "tests/support/dialogs/UnchangedSave.h"
+#include "tests/support/ui/ScriptedInteraction.h"
+
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QListWidget>
+#include <QPushButton>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace dialogdrives {
+
+using testsupport::Scripted;
+
+// A change a person makes: the first entry of every target list of an apply-to dialog chosen
+// (Targets), a list pane's text cell typed (Pane: its number among the dialog's panes), else the
+// option control numbered Control changed, and with Add its text added to a list by the Add button
+// beside it.
+struct TDrive {
+  bool Targets = false;
+  int Pane = -1;
+  int Row = -1;
+  int Column = -1;
+  QString Text = {};
+  int Control = -1;
+  bool Add = false;
+
+  std::string Describe() const
+  {
+    if (Targets)
+      return "the first target of each list chosen";
+    return Pane >= 0 ? QStringLiteral("list pane %1, row %2, column %3 typed \"%4\"")
+                           .arg(Pane)
+                           .arg(Row)
+                           .arg(Column)
+                           .arg(Text)
+                           .toStdString()
+                     : QStringLiteral("option control %1 changed%2")
+                           .arg(Control)
+                           .arg(Add ? QStringLiteral(" and added") : QString())
+                           .toStdString();
+  }
+};
+
+// How many option controls are tried before a dialog is passed over: the first ones a person meets
+// are those its save stores.
+constexpr int MaxControls = 4;
+
+// The answer a person gives to go on: Yes to a question (a reminder before the save), OK to a
+// message.
+inline TModalResult goOn(const testsupport::Request &request)
+{
+  return (request.buttons & mbYes) ? mrYes : mrOk;
+}
+
+// The target lists and trees of an apply-to dialog that offer an entry.
+inline QList<QWidget *> targetLists(TForm &form)
+{
+  QList<QWidget *> lists;
+  if (!qobject_cast<TApplyToDialog *>(&form))
+    return lists;
+  for (QListWidget *list : form.findChildren<QListWidget *>())
+    if (list->isVisibleTo(&form) && list->count() > 0)
+      lists << list;
+  for (TVirtualStringTree *tree : form.findChildren<TVirtualStringTree *>())
+    if (tree->isVisibleTo(&form) && tree->RootNodeCount() > 0)
+      lists << tree;
+  return lists;
+}
+
+// Chooses the first entry of a target list, or of a tree the first record under its first node.
+inline void chooseFirstTarget(QWidget *target)
+{
+  if (auto *list = qobject_cast<QListWidget *>(target)) {
+    list->clearSelection();
+    list->item(0)->setSelected(true);
+    return;
+  }
+  auto *tree = qobject_cast<TVirtualStringTree *>(target);
+  tree->ClearSelection();
+  const PVirtualNode first = tree->GetFirst();
+  const PVirtualNode record = tree->GetFirstChild(first);
+  tree->SetSelected(record ? record : first, true);
+}
+
+// A dialog to sweep: the node it opens from, and the buttons that open it from the node's dialog
+// when it is opened from another one, as the test's parameter "key" or "key>button>button".
+inline std::pair<QString, QStringList> dialogPath(const std::string &parameter)
+{
+  QStringList parts = QString::fromStdString(parameter).split(QLatin1Char('>'));
+  const QString key = parts.takeFirst();
+  return {key, parts};
+}
+
+class TDrivenDialogTest : public TEveryDialogTest, public testing::WithParamInterface<std::string> {
+protected:
+  // The changes worth trying on the dialog as opened: the first text cell of each list pane that
+  // its table holds once (a pane without a table: that no other row shows), then the option
+  // controls, then those of them whose text an Add button beside them adds to a list.
+  std::vector<TDrive> drives(TForm &form) const
+  {
+    std::vector<TDrive> found;
+    if (!targetLists(form).isEmpty())
+      found.push_back({.Targets = true});
+    const QList<TListPane *> panes = form.findChildren<TListPane *>();
+    for (int p = 0; p < panes.size(); ++p) {
+      TListPane &pane = *panes[p];
+      const QString table = testsupport::PaneTable(pane);
+      if (!pane.isVisibleTo(&form))
+        continue;
+      std::optional<TDrive> change;
+      for (int r = 0; r < pane.RowCount() && !change; ++r)
+        for (int c = 0; c < int(pane.Columns().size()) && !change; ++c) {
+          if (pane.Editable && !pane.Editable(pane.Row(r), c))
+            continue;
+          if (!table.isEmpty()) {
+            if (const auto cell = testsupport::CellChange(Database, form, pane, table, r, c))
+              change = TDrive{.Pane = p, .Row = r, .Column = c, .Text = cell->Text};
+          } else if (const QString text = shownChange(pane, r, c); !text.isEmpty()) {
+            change = TDrive{.Pane = p, .Row = r, .Column = c, .Text = text};
+          }
+        }
+      if (change)
+        found.push_back(*change);
+    }
+    const QList<QPointer<QWidget>> controls = testsupport::OptionControls(form);
+    const int tried = std::min(int(controls.size()), MaxControls);
+    for (int c = 0; c < tried; ++c)
+      found.push_back({.Control = c});
+    for (int c = 0; c < tried; ++c)
+      if (testsupport::AddButtonBeside(controls[c]))
+        found.push_back({.Control = c, .Add = true});
+    return found;
+  }
+
+  // A pane that writes through a model of its own (no table of its own): its text cell changed to
+  // a text no row of the column shows; "" for a cell of another kind, an empty one or one showing
+  // its field otherwise.
+  static QString shownChange(const TListPane &pane, int r, int c)
+  {
+    const TListColumn &column = pane.Columns()[size_t(c)];
+    const QString old = pane.Row(r).Fields.value(column.Field).toString();
+    if (column.Kind != TListColumnKind::Text || old.trimmed().isEmpty() ||
+        (pane.TextOf && pane.TextOf(pane.Row(r), c) != old))
+      return {};
+    const QString text = testsupport::ChangedText(old);
+    for (const TListRow &row : pane.Rows())
+      if (row.Fields.value(column.Field).toString().compare(text, Qt::CaseInsensitive) == 0)
+        return {};
+    return text;
+  }
+
+  // Makes the change on the dialog as opened; false when it cannot be made.
+  static bool change(TForm &form, const TDrive &drive)
+  {
+    if (drive.Targets) {
+      const QList<QWidget *> lists = targetLists(form);
+      for (QWidget *list : lists)
+        chooseFirstTarget(list);
+      QCoreApplication::processEvents();
+      return !lists.isEmpty();
+    }
+    if (drive.Pane >= 0) {
+      const QList<TListPane *> panes = form.findChildren<TListPane *>();
+      if (drive.Pane >= panes.size() || drive.Row >= panes[drive.Pane]->RowCount())
+        return false;
+      panes[drive.Pane]->SetCell(drive.Row, drive.Column, drive.Text);
+      QCoreApplication::processEvents();
+      return true;
+    }
+    const QPointer<QWidget> control = testsupport::OptionControls(form).value(drive.Control);
+    if (!control || !testsupport::ChangeControl(control))
+      return false;
+    if (!drive.Add)
+      return true;
+    QPushButton *add = testsupport::AddButtonBeside(control);
+    if (!add)
+      return false;
+    add->click();
+    QCoreApplication::processEvents();
+    return true;
+  }
+
+  // Presses Save (OK, Apply) with the event loop run after it, as the session meets it; answers
+  // whether the dialog had such a button.
+  static bool save(TForm &form)
+  {
+    Scripted().ClearRequests();
+    const bool pressed = !testsupport::PressSaveButton(form).isEmpty();
+    QCoreApplication::processEvents();
+    return pressed;
+  }
+
+  // Opens the dialog on a fresh copy under the node's variant (through the buttons of Openers, each
+  // opening a modal dialog from the one before) and hands it to `drive`, which may leave it open.
+  bool openFresh(const QString &key, int variant, const std::function<void(TForm &)> &drive)
+  {
+    const QString id = freshNodeIdOnVariant(key, variant);
+    if (id.isEmpty()) {
+      ADD_FAILURE() << "the node is gone from a fresh copy";
+      return false;
+    }
+    return openNode(key, id, [&](TForm &form) {
+      throughOpeners(form, 0, drive);
+      if (form.isVisible())
+        form.Close();
+    });
+  }
+
+  // Clicks the opener's button numbered `level` among Openers on the form and drives the modal
+  // dialog it opens the same way; past the last, drives the form.
+  void throughOpeners(TForm &form, int level, const std::function<void(TForm &)> &drive)
+  {
+    if (level == Openers.size()) {
+      drive(form);
+      return;
+    }
+    auto *button = form.findChild<QAbstractButton *>(Openers[level]);
+    if (!button || !button->isVisibleTo(&form) || !button->isEnabled()) {
+      ADD_FAILURE() << form.Name().toStdString() << " has no usable button " << Openers[level].toStdString();
+      return;
+    }
+    bool shown = false;
+    Scripted().AnswerModal([&](TForm &nested) {
+      shown = true;
+      throughOpeners(nested, level + 1, drive);
+      if (nested.IsModal() && nested.ModalResult() == mrNone)
+        nested.SetModalResult(mrCancel);
+    });
+    button->click();
+    QCoreApplication::processEvents();
+    if (!shown)
+      ADD_FAILURE() << Openers[level].toStdString() << " opened no dialog";
+  }
+
+  // The buttons that open the dialog to drive from the node's dialog, in turn.
+  QStringList Openers;
+
+  // Whether the save of the change, run cleanly, writes more than the audit columns, tells nothing
+  // and leaves nothing pending: a change its save has to write. Every change is tried on a fresh
+  // copy: the rows before the save are read once.
+  bool written(TForm &form, QString &why)
+  {
+    QCoreApplication::processEvents();
+    if (FBeforeDigests.isEmpty()) {
+      FBeforeDigests = testsupport::DatabaseDigests(FPath);
+      FBefore = testsupport::DatabaseRows(FPath);
+    }
+    if (!save(form)) {
+      why = "the dialog has no button that stores it";
+      return false;
+    }
+    if (!testsupport::ToldMessages().isEmpty()) {
+      why = "the save told " + testsupport::ToldMessages().join(" / ");
+      return false;
+    }
+    if (MainDM->MainSession->InTransaction()) {
+      why = "the save left work pending";
+      return false;
+    }
+    if (testsupport::DatabaseDigests(FPath) == FBeforeDigests) {
+      why = "the save wrote nothing";
+      return false;
+    }
+    const auto after = testsupport::DatabaseRows(FPath);
+    FAfter = after;
+    if (testsupport::RowDifferences(FBefore, after, testsupport::AuditColumns(after)).isEmpty()) {
+      why = "the save wrote no change";
+      return false;
+    }
+    return true;
+  }
+
+  // The first of the dialog's changes that its save writes, each tried on a fresh copy under the
+  // variant; `passedOver` gets why the others were not taken. Its clean save's rows are then in
+  // FBefore and FAfter.
+  std::optional<TDrive> firstWrittenDrive(const QString &key, int variant, QString &className,
+                                          QStringList &passedOver)
+  {
+    std::vector<TDrive> tried;
+    std::optional<TDrive> drive;
+    // The dialog's changes are found on its first opening, which tries the first of them.
+    for (size_t d = 0; !drive && (d == 0 || d < tried.size()); ++d) {
+      openFresh(key, variant, [&](TForm &form) {
+        if (d == 0) {
+          className = form.metaObject()->className();
+          tried = drives(form);
+        }
+        if (d >= tried.size())
+          return;
+        QString why = "the change cannot be made";
+        if (change(form, tried[d]) && written(form, why))
+          drive = tried[d];
+        else
+          passedOver << QString::fromStdString(tried[d].Describe()) + ": " + why;
+      });
+      Scripted().ClearRequests();
+    }
+    return drive;
+  }
+
+  QString FBeforeDigests;
+  QMap<QString, testsupport::TTableRows> FBefore;
+  QMap<QString, testsupport::TTableRows> FAfter;
+};
+
+} // namespace dialogdrives
