@@ -1,0 +1,353 @@
+// Two administrators on every built dialog, driven by the database rather than by the blocks a
+// dialog saves through: the dialog's change is saved once cleanly to learn the tables and rows its
+// save writes back. Then, for each such table, on a fresh copy with the dialog open, another
+// workstation (a) inserts a row like one the save wrote back, (b) changes a column of that row or
+// (c) deletes it; the user makes the same change and saves. Either the save is refused with the
+// changed-elsewhere text and writes nothing, and saved again the dialog is not refused (it shows
+// what is stored) and keeps a row added or changed elsewhere; or the other workstation's change is
+// still there after the save.
+//
+// The dialogs opened from another dialog that write are opened from their opener's buttons
+// (nestedDialogs): item data and its Apply To, and the Apply To dialogs of the circulation and ASR
+// matrices. The change made on an Apply To chooses the first target of each list, which is the
+// opener's own record there, so their runs still pass over them as writing no change; item data
+// finds no change it writes either. A change of their own is the next step.
+// Not driven here, and why:
+// - The Apply To of the Location + Item matrix and of the alerts and blocks: with the opener's own
+//   cell (patron type) among the targets, the apply writes over another workstation's change of it
+//   without a word, as the ASR dialogs did before they compared their opener's rows read
+//   (SetOpenerRowsRead); to be mended, then listed in nestedDialogs.
+// - The ASR route's patron types Apply To: its button sits on a page the sweep does not bring
+//   forward yet.
+// - Add IP Hosts, the way station picker, the journey legs' duplicates window, the format filter's
+//   value lists and the user search write nothing themselves: they hand their choice to the opener,
+//   whose save is driven.
+// - Manage User Templates opens modeless beside the staff user dialog, and the MARC view editor (with
+//   its format and language lists) opens from a menu rather than a node; their saves compare their
+//   rows read (TRowsRead) and are swept by RowsReadElsewhereTest and their own tests.
+// - Not yet driven, to be added to nestedDialogs: the calendars' Apply To and copy-to-institutions
+//   dialogs, the circulation calendar's Apply To, the due date renewal window and the scheduling
+//   window: their openers' buttons are still to be listed here.
+// - The system parameter tables take no second row of a parameter (oneRowPerParameter).
+// - The dialogs of notYetMended, found saving over another workstation's change: passed over with
+//   the reason until they are mended.
+#include "core/DialogTexts.h"
+#include "core/NodeKeys.h"
+#include "tests/shell/DialogDrives.h"
+
+#include <QSet>
+#include <map>
+#include <set>
+
+namespace {
+
+using dialogdrives::goOn;
+using dialogdrives::TDrive;
+using testsupport::Scripted;
+using testsupport::SqlLiteral;
+
+// Dialogs this sweep found saving over another workstation's change, not mended yet, by class, and
+// why: they are passed over with the reason until they are.
+const std::map<QString, const char *> notYetMended = {
+    {"TCallNumberPrioritiesDlg", "Save writes back a priority another workstation changed or deleted "
+                                 "since the dialog read it, without a word"},
+    {"TCollectionCodeGroupsForm", "saved again after the refusal of a group renamed elsewhere, the rename is "
+                                  "not kept: what the dialog shows after the refusal is to be looked at"},
+    {"TAcqAddressFrm", "Save writes back an address another workstation changed since the dialog read it, "
+                       "without a word"},
+    {"TCategoryMergeRulesForm", "saved again after the refusal of a rule added elsewhere, the rule is not "
+                                "kept: what the dialog shows after the refusal is to be looked at"},
+    {"TOPACBasicOptions", "saved again after the refusal of an item sort order changed elsewhere, the "
+                          "change is not kept: what the dialog shows after the refusal is to be looked at"},
+    {"TCatStopwordsDlg", "saved again after the refusal of a stopword changed elsewhere, the change is "
+                         "not kept: what the dialog shows after the refusal is to be looked at"},
+};
+
+// The system parameter tables hold one row per parameter and institution, which another
+// workstation sets, changes or deletes; a second row of a parameter is no state the system makes,
+// so no row like one read is inserted into them.
+const std::set<QString> oneRowPerParameter = {"SYSTEM_TOGGLE", "SYSTEM_NUMERIC", "SYSTEM_STRING"};
+
+// Another workstation's change of a row.
+enum class TKind { Insert, Change, Delete };
+
+const char *kindName(TKind kind)
+{
+  return kind == TKind::Insert   ? "inserts a row like it"
+         : kind == TKind::Change ? "changes it"
+                                 : "deletes it";
+}
+
+// A row the clean save wrote back, as it was stored before: its cells by column.
+struct TRowRead {
+  QString Table;
+  QStringList Columns;
+  QStringList Cells;
+};
+
+// The other workstation's change as made: the statement, and the select that must still answer
+// Expected after the user's save when the save was not refused.
+struct TElsewhere {
+  QString Statement;
+  QString Check;
+  QStringList Expected;
+};
+
+class SavedRowsElsewhereTest : public dialogdrives::TDrivenDialogTest {
+protected:
+  // The rows of each table the clean save wrote back or deleted (stored before it, gone after
+  // it), the first of each table; the layer's own tables left out.
+  std::vector<TRowRead> rowsWrittenBack() const
+  {
+    std::vector<TRowRead> read;
+    for (auto table = FBefore.begin(); table != FBefore.end(); ++table) {
+      if (table.key().startsWith(QLatin1String("QUARNELL_")))
+        continue;
+      const testsupport::TTableRows after = FAfter.value(table.key());
+      if (after.Rows == table->Rows || after.Columns != table->Columns)
+        continue;
+      QStringList remaining = after.Rows;
+      for (const QString &row : table->Rows) {
+        if (remaining.removeOne(row))
+          continue;
+        const QStringList cells = row.split(QLatin1Char('|'));
+        if (cells.size() == table->Columns.size()) {
+          read.push_back({table.key(), table->Columns, cells});
+          break;
+        }
+      }
+    }
+    return read;
+  }
+
+  // The column's type as the dictionary names it.
+  QString typeOf(const QString &table, const QString &column) const
+  {
+    return Rows(QStringLiteral(
+                    "select DATA_TYPE from ALL_TAB_COLUMNS where TABLE_NAME = '%1' and COLUMN_NAME = '%2'")
+                    .arg(table, column))
+        .value(0);
+  }
+
+  // The primary key's columns of the table; all its columns when it has none.
+  QStringList keyOf(const TRowRead &row) const
+  {
+    const QStringList key =
+        Rows(QStringLiteral("select c.COLUMN_NAME from ALL_CONS_COLUMNS c, ALL_CONSTRAINTS k "
+                            "where k.TABLE_NAME = '%1' and k.CONSTRAINT_TYPE = 'P' and "
+                            "c.CONSTRAINT_NAME = k.CONSTRAINT_NAME")
+                 .arg(row.Table));
+    return key.isEmpty() ? row.Columns : key;
+  }
+
+  // The condition that finds the row by the columns; empty when a column cannot be compared as
+  // text or number (a date).
+  QString where(const TRowRead &row, const QStringList &columns) const
+  {
+    QStringList terms;
+    for (const QString &column : columns) {
+      const QString cell = row.Cells.value(row.Columns.indexOf(column));
+      const QString type = typeOf(row.Table, column);
+      if (cell == QLatin1String("NULL"))
+        terms << column + " is null";
+      else if (type == QLatin1String("NUMBER") || type == QLatin1String("INTEGER"))
+        terms << column + " = " + cell;
+      else if (type.contains(QLatin1String("CHAR")))
+        terms << column + " = " + SqlLiteral(cell);
+      else
+        return {};
+    }
+    return " where " + terms.join(" and ");
+  }
+
+  // A value of the column that no row of the table has, as an SQL literal: a number past the
+  // largest, a text changed; "" for a column of another type, or a number when `textOnly`.
+  QString newValue(const TRowRead &row, const QString &column, bool textOnly) const
+  {
+    const QString type = typeOf(row.Table, column);
+    const QString cell = row.Cells.value(row.Columns.indexOf(column));
+    if (!textOnly && (type == QLatin1String("NUMBER") || type == QLatin1String("INTEGER")))
+      return Rows("select nvl(max(" + column + "), 0) + 1000 from " + row.Table).value(0);
+    if (type.contains(QLatin1String("CHAR")) && cell != QLatin1String("NULL") && !cell.trimmed().isEmpty())
+      return SqlLiteral(testsupport::ChangedText(cell));
+    return {};
+  }
+
+  // Runs the statement on another session; false when the database refuses it (a key, a check, a
+  // child row).
+  bool tryExec(const QString &sql)
+  {
+    try {
+      exec(sql);
+      return true;
+    } catch (const std::exception &) {
+      return false;
+    }
+  }
+
+  // Makes the other workstation's change of the row; none when the database refuses every form of
+  // it.
+  std::optional<TElsewhere> changeElsewhere(const TRowRead &row, TKind kind)
+  {
+    const QStringList key = keyOf(row);
+    const QString found = where(row, key);
+    if (found.isEmpty())
+      return std::nullopt;
+    const QSet<QString> audit = testsupport::AuditColumns(FBefore);
+    if (kind == TKind::Delete) {
+      const QString sql = "delete from " + row.Table + found;
+      if (!tryExec(sql))
+        return std::nullopt;
+      return TElsewhere{sql, "select count(*) from " + row.Table + found, {"0"}};
+    }
+    if (kind == TKind::Change) {
+      // A text or number of the row that is no part of its key, changed as the table takes it.
+      for (qsizetype c = 0; c < row.Columns.size(); ++c) {
+        const QString &column = row.Columns[c];
+        const QString cell = row.Cells[c];
+        if (key.contains(column) || audit.contains(row.Table + "." + column) || cell == QLatin1String("NULL"))
+          continue;
+        const QString type = typeOf(row.Table, column);
+        QString value;
+        if (type.contains(QLatin1String("CHAR")) && !cell.trimmed().isEmpty())
+          value = SqlLiteral(testsupport::ChangedText(cell));
+        else if (type == QLatin1String("NUMBER") || type == QLatin1String("INTEGER"))
+          value = QString::number(cell.toLongLong() == 0 ? 1 : 0);
+        else
+          continue;
+        const QString sql = "update " + row.Table + " set " + column + " = " + value + found;
+        if (!tryExec(sql))
+          continue;
+        const QString check = "select " + column + " from " + row.Table + found;
+        return TElsewhere{sql, check, Rows(check)};
+      }
+      return std::nullopt;
+    }
+    if (oneRowPerParameter.count(row.Table))
+      return std::nullopt;
+    // A row like it: a copy whose key takes values no row has, with the texts of the table's unique
+    // keys changed too; else a copy whose key columns take such a value each in turn.
+    const QStringList unique =
+        Rows(QStringLiteral("select unique c.COLUMN_NAME from ALL_CONS_COLUMNS c, ALL_CONSTRAINTS k "
+                            "where k.TABLE_NAME = '%1' and k.CONSTRAINT_TYPE = 'U' and "
+                            "c.CONSTRAINT_NAME = k.CONSTRAINT_NAME")
+                 .arg(row.Table));
+    std::vector<QStringList> copies;
+    QStringList whole = row.Columns;
+    QStringList wholeCheck;
+    for (qsizetype c = 0; c < row.Columns.size(); ++c)
+      if (const QString value = newValue(row, row.Columns[c], !key.contains(row.Columns[c]));
+          !value.isEmpty() && (key.contains(row.Columns[c]) || unique.contains(row.Columns[c]))) {
+        whole[c] = value;
+        wholeCheck << row.Columns[c] + " = " + value;
+      }
+    for (const QString &column : key)
+      if (const QString value = newValue(row, column, false); !value.isEmpty()) {
+        QStringList one = row.Columns;
+        one[row.Columns.indexOf(column)] = value;
+        copies.push_back(one);
+      }
+    if (!wholeCheck.isEmpty())
+      copies.insert(copies.begin(), whole);
+    for (const QStringList &selected : copies) {
+      QStringList terms;
+      for (qsizetype c = 0; c < row.Columns.size(); ++c)
+        if (selected[c] != row.Columns[c])
+          terms << row.Columns[c] + " = " + selected[c];
+      const QString check = "select count(*) from " + row.Table + " where " + terms.join(" and ");
+      const QString sql = "insert into " + row.Table + " (" + row.Columns.join(", ") + ") select " +
+                          selected.join(", ") + " from " + row.Table + found;
+      if (tryExec(sql) && Rows(check) == QStringList{"1"})
+        return TElsewhere{sql, check, {"1"}};
+    }
+    return std::nullopt;
+  }
+};
+
+TEST_P(SavedRowsElsewhereTest, ASaveOverARowChangedElsewhereIsRefusedOrKeepsTheChange)
+{
+  const QString key = dialogdrives::dialogPath(GetParam()).first;
+  Openers = dialogdrives::dialogPath(GetParam()).second;
+  if (freshNodeIdOnSomeVariant(key).isEmpty())
+    GTEST_SKIP() << "neither the demo database nor a variant of it shows the node " << GetParam();
+  const int variant = nodeVariant();
+  Scripted().AnswerUnscriptedMessages(goOn);
+  Scripted().AnswerUnscriptedModals([](TForm &form) { form.SetModalResult(mrCancel); });
+
+  QString className;
+  QStringList passedOver;
+  const std::optional<TDrive> drive = firstWrittenDrive(key, variant, className, passedOver);
+  if (!drive)
+    GTEST_SKIP() << className.toStdString() << ": no change the save writes";
+  if (const auto pending = notYetMended.find(className); pending != notYetMended.end())
+    GTEST_SKIP() << className.toStdString() << ": not mended yet: " << pending->second;
+  SCOPED_TRACE(className.toStdString() + ": " + drive->Describe());
+  const std::vector<TRowRead> rows = rowsWrittenBack();
+  if (rows.empty())
+    GTEST_SKIP() << className.toStdString() << ": the save only adds rows";
+
+  int driven = 0;
+  for (const TRowRead &row : rows)
+    for (const TKind kind : {TKind::Insert, TKind::Change, TKind::Delete}) {
+      SCOPED_TRACE(QStringLiteral("%1: another workstation %2").arg(row.Table, kindName(kind)).toStdString());
+      openFresh(key, variant, [&](TForm &form) {
+        const std::optional<TElsewhere> elsewhere = changeElsewhere(row, kind);
+        if (!elsewhere)
+          return;
+        ++driven;
+        SCOPED_TRACE(elsewhere->Statement.toStdString());
+        ASSERT_TRUE(change(form, *drive)) << "the user's change";
+        const QString before = testsupport::DatabaseDigests(FPath);
+        save(form);
+        const QStringList told = testsupport::ToldMessages();
+        if (told.contains(DialogText::ChangedElsewhere)) {
+          EXPECT_EQ(testsupport::DatabaseDigests(FPath).toStdString(), before.toStdString())
+              << "refused: nothing written";
+          // Refused, the dialog shows what is stored: saved again, it is not refused, and a row
+          // added or changed elsewhere stays as stored. (A row deleted elsewhere may come back
+          // from a record's dialog that now shows what a missing row means, as the user saved it.)
+          if (!form.isVisible() || !save(form))
+            return;
+          EXPECT_FALSE(testsupport::ToldMessages().contains(DialogText::ChangedElsewhere))
+              << "the save after the refusal is refused again: the dialog still shows what it read first";
+          if (kind != TKind::Delete) {
+            EXPECT_EQ(Rows(elsewhere->Check).join(" / ").toStdString(),
+                      elsewhere->Expected.join(" / ").toStdString())
+                << "the save after the refusal undid the other workstation's change";
+          }
+          return;
+        }
+        EXPECT_EQ(Rows(elsewhere->Check).join(" / ").toStdString(),
+                  elsewhere->Expected.join(" / ").toStdString())
+            << "saved over the other workstation's change without a word (told: "
+            << told.join(" / ").toStdString() << ")";
+      });
+      Scripted().ClearRequests();
+    }
+  if (!driven)
+    GTEST_SKIP() << className.toStdString()
+                 << ": the database refuses every change of the rows its save writes";
+}
+
+// The dialogs opened from another dialog that write: the node of their opener and the buttons that
+// open them (see dialogPath).
+std::vector<std::string> nestedDialogs()
+{
+  std::vector<std::string> paths;
+  for (const auto &[key, buttons] : std::vector<std::pair<QString, const char *>>{
+           {NodeKey::GlobalLocationNames, "ItemDataButton"},
+           {NodeKey::GlobalLocationNames, "ItemDataButton>ApplyToBtn"},
+           {NodeKey::CircLocationPatronItemRecord, "ApplyToBtn"},
+           {NodeKey::CircLocationPatronRecord, "ApplyToBtn"},
+           {NodeKey::AsrPatronTypeRecord, "ApplyToBtn"},
+           {NodeKey::AsrItemClassRecord, "ApplyToBtn"},
+       })
+    paths.push_back((key + ">" + buttons).toStdString());
+  return paths;
+}
+
+INSTANTIATE_TEST_SUITE_P(BuiltDialogs, SavedRowsElsewhereTest,
+                         testing::ValuesIn(testsupport::BuiltDialogKeys()));
+INSTANTIATE_TEST_SUITE_P(NestedDialogs, SavedRowsElsewhereTest, testing::ValuesIn(nestedDialogs()));
+
+} // namespace
