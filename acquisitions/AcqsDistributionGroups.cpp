@@ -256,22 +256,16 @@ void TAcqsDistributionGroupsDlg::setUpAccountTrees()
     TDistributionAccount *account = group ? group->Accounts.GetAccount(int(node->Index())) : nullptr;
     if (!account)
       return;
-    // A share with more decimals than its column keeps would be stored rounded, past the check
-    // of the total: it is refused and the share stays as it was.
-    const int scale =
-        ColumnScale(GetSession(), QStringLiteral("DISTRIBUTION_GROUP_ACCOUNT"), QStringLiteral("PERCENT"))
-            .value_or(-1);
-    if (HasMoreDecimals(text, scale)) {
-      MessageDlg(TooManyDecimalsText(CurrentAccountsTree->Header().Column(percentColumn)->Text(), scale),
-                 mtWarning, mbOK, 0);
-      return;
-    }
     try {
       account->Percent = StrToFloat(text);
     } catch (const EConvertError &error) {
       MessageDlg(error.Message(), mtError, mbOK, 0);
     }
   };
+  // A share with more decimals than its column keeps would be stored rounded, past the check of the
+  // total, and one of more digits would fail the save: either is refused and the share stays.
+  CheckTreeNumbers(CurrentAccountsTree, [this] { return GetSession(); },
+                   QStringLiteral("DISTRIBUTION_GROUP_ACCOUNT"), {{percentColumn, "PERCENT"}});
 }
 
 void TAcqsDistributionGroupsDlg::layOutControls()

@@ -93,7 +93,7 @@ public:
       MessageDlg(FPane.Columns()[size_t(FColumn)].TooLong, mtWarning, mbOK, 0);
       return false;
     }
-    if (const QString refusal = FPane.DecimalsRefusal(FColumn, text); !refusal.isEmpty()) {
+    if (const QString refusal = FPane.NumberRefusal(FColumn, text); !refusal.isEmpty()) {
       MessageDlg(refusal, mtWarning, mbOK, 0);
       return false;
     }
@@ -345,8 +345,13 @@ void TListPane::takeColumnWidths()
         column.MaxLength = width->Length;
         column.LengthUnit = width->Unit;
       }
-    if (column.Scale < 0)
-      column.Scale = ColumnScale(FForm.GetSession(), table, stored).value_or(-1);
+    if (column.Scale < 0 || column.Precision < 0)
+      if (const std::optional<TNumberColumnDigits> digits = ColumnDigits(FForm.GetSession(), table, stored)) {
+        if (column.Scale < 0)
+          column.Scale = digits->Scale;
+        if (column.Precision < 0)
+          column.Precision = digits->Precision;
+      }
   }
 }
 
@@ -389,20 +394,20 @@ bool TListPane::Fits(int column, const QString &text) const
   return LengthIn(text, limit.LengthUnit) <= limit.MaxLength;
 }
 
-QString TListPane::DecimalsRefusal(int column, const QString &text) const
+QString TListPane::NumberRefusal(int column, const QString &text) const
 {
-  if (column < 0 || size_t(column) >= FColumns.size() ||
-      !HasMoreDecimals(text, FColumns[size_t(column)].Scale))
+  if (column < 0 || size_t(column) >= FColumns.size())
     return {};
-  return TooManyDecimalsText(FColumns[size_t(column)].Caption, FColumns[size_t(column)].Scale);
+  const TListColumn &shown = FColumns[size_t(column)];
+  return ::NumberRefusal(shown.Caption, text, {shown.Precision, shown.Scale});
 }
 
 void TListPane::SetCell(int row, int column, const QString &text)
 {
   if (row < 0 || (row >= RowCount() && !isSpare(row)) || column < 0 || size_t(column) >= FColumns.size())
     return;
-  if (const QString refusal = DecimalsRefusal(column, text); !refusal.isEmpty()) {
-    // Refused as typed: the database would store the number rounded.
+  if (const QString refusal = NumberRefusal(column, text); !refusal.isEmpty()) {
+    // Refused as typed: the database would store the number rounded, or refuse it at the save.
     MessageDlg(refusal, mtWarning, mbOK, 0);
     EditCell(row, column);
     if (const auto link = std::dynamic_pointer_cast<TStringEditLink>(Grid->EditLink()))

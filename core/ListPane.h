@@ -16,7 +16,8 @@
 //   characters or in UTF-8 bytes) is its own, or the width of its field's column in the pane's table:
 //   the editor stops at it. A column with a warning of its own refuses a longer text as typed instead:
 //   its warning is shown and the editor opens again with the text. A number with more decimals than
-//   its field's column keeps is refused as typed in the same way, as the database would round it.
+//   its field's column keeps (the database would round it) or more digits before the point (the
+//   database would refuse the save) is refused as typed in the same way.
 // - Required columns may not be blank and unique ones hold no two rows alike (trimmed, in any
 //   case); cells a predicate names are painted red.
 #pragma once
@@ -60,6 +61,10 @@ struct TListColumn {
   // pane's Table keeps, when that is a number column, else any. A number with more is refused as
   // typed with a message naming the column, and the editor opens again with it.
   int Scale = -1;
+  // The digits in all of such a number (Precision less Scale before the point); -1: those of its
+  // field's column, else 38 when the column has a scale, else any. A number with more digits
+  // before the point is refused in the same way, as the database would refuse it at the save.
+  int Precision = -1;
 };
 
 // One row of a list: its fields by upper-case name, and whether it was added or edited since the
@@ -248,8 +253,8 @@ public:
   // Whether the text fits the column's maximum length.
   bool Fits(int column, const QString &text) const;
   // The message refusing the text typed into the column: a number with more decimals than the
-  // column keeps; empty for a text the column takes.
-  QString DecimalsRefusal(int column, const QString &text) const;
+  // column keeps, or more digits before the point; empty for a text the column takes.
+  QString NumberRefusal(int column, const QString &text) const;
 
   void AddRow();
   // A failed delete is told with `errors`.

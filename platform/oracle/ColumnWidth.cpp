@@ -32,8 +32,17 @@ std::optional<TTextColumnWidth> TextColumnWidth(TOracleSession *session, const Q
 
 std::optional<int> NumberColumnScale(TOracleSession *session, const QString &table, const QString &column)
 {
-  const std::optional<oracle::TColumnInfo> info = columnInfo(session, table, column);
-  if (!info || info->dataType != QLatin1String("NUMBER") || info->scale < 0)
+  const std::optional<TNumberColumnDigits> digits = NumberColumnDigits(session, table, column);
+  if (!digits || digits->Scale < 0)
     return std::nullopt;
-  return info->scale;
+  return digits->Scale;
+}
+
+std::optional<TNumberColumnDigits> NumberColumnDigits(TOracleSession *session, const QString &table,
+                                                      const QString &column)
+{
+  const std::optional<oracle::TColumnInfo> info = columnInfo(session, table, column);
+  if (!info || info->dataType != QLatin1String("NUMBER"))
+    return std::nullopt;
+  return TNumberColumnDigits{info->precision, info->scale};
 }

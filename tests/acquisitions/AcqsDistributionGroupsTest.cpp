@@ -293,7 +293,8 @@ TEST_F(AcqsDistributionGroupsTest, AccountsAreChosenUnderTheirYearAndStartAtAQua
 }
 
 // A share keeps two decimals: shares of 60.125 and 39.875 total 100 as typed but would be stored as
-// 60.13 and 39.88. Each is refused as typed, naming the column, and the share stays as it was.
+// 60.13 and 39.88, and one of 1000 would fail the save. Each is refused as typed, naming the
+// column, and the share stays as it was.
 TEST_F(AcqsDistributionGroupsTest, ASharePastTheDecimalsItsColumnKeepsIsRefusedAsTyped)
 {
   open([&](TAcqsDistributionGroupsDlg &dlg) {
@@ -304,11 +305,16 @@ TEST_F(AcqsDistributionGroupsTest, ASharePastTheDecimalsItsColumnKeepsIsRefusedA
       selectAccount(dlg, 0, account);
       dlg.AddToCurrAccountsBtn->click();
     }
-    for (const auto &[row, share] : {std::pair{0, "60.125"}, std::pair{1, "39.875"}}) {
+    const std::tuple<int, const char *, const char *> refused[] = {
+        {0, "60.125", "Percent takes at most 2 decimals."},
+        {1, "39.875", "Percent takes at most 2 decimals."},
+        {0, "1000", "Percent takes at most 3 digits before the decimal point."},
+    };
+    for (const auto &[row, share, told] : refused) {
       Scripted().ClearRequests();
       Scripted().AnswerMessage(mrOk);
       accounts.Type(row, 2, share);
-      EXPECT_EQ(Scripted().Messages(), QStringList({"Percent takes at most 2 decimals."})) << share;
+      EXPECT_EQ(Scripted().Messages(), QStringList({told})) << share;
     }
     EXPECT_EQ(accounts.Column(2), QStringList({"25", "25"}));
     Scripted().ClearRequests();

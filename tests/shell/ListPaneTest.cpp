@@ -284,8 +284,9 @@ TEST(ListPaneDecimals, ATypedNumberCarriesTheDecimalsItShowsTrailingZerosAside)
   EXPECT_FALSE(HasMoreDecimals("half", 0));
 }
 
-// A number column's decimals come from the dictionary: a number with more is refused as typed (or set)
-// with a message naming the column, the editor open with it, rather than rounded by the database.
+// A number column's digits come from the dictionary: a number with more decimals, or more digits
+// before the point, is refused as typed (or set) with a message naming the column, the editor open
+// with it, rather than rounded by the database or refused by it at the save.
 TEST_F(ListPaneTest, ANumberWithMoreDecimalsThanItsColumnKeepsIsRefusedAsTyped)
 {
   connectAdmin();
@@ -307,6 +308,8 @@ TEST_F(ListPaneTest, ANumberWithMoreDecimalsThanItsColumnKeepsIsRefusedAsTyped)
   EXPECT_EQ(pane.Columns()[1].Scale, 0);
   EXPECT_EQ(pane.Columns()[2].Scale, -1) << "a text column";
   EXPECT_EQ(pane.Columns()[3].Scale, 1) << "a scale of its own";
+  EXPECT_EQ(pane.Columns()[0].Precision, 7);
+  EXPECT_EQ(pane.Columns()[1].Precision, 1);
   struct Case {
     int column;
     const char *typed;
@@ -321,6 +324,10 @@ TEST_F(ListPaneTest, ANumberWithMoreDecimalsThanItsColumnKeepsIsRefusedAsTyped)
       {2, "1.23456", nullptr},
       {3, "2.25", "Stated takes at most 1 decimal."},
       {0, "much", nullptr},
+      {0, "1234", "Rate takes at most 3 digits before the decimal point."},
+      {0, "1234.5", "Rate takes at most 3 digits before the decimal point."},
+      {0, "999.9999", nullptr},
+      {1, "10", "Default takes at most 1 digit before the decimal point."},
   };
   const TListDriver grid(pane.Grid);
   for (const Case &c : cases) {
