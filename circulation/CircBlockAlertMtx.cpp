@@ -4,6 +4,7 @@
 #include "core/DialogTexts.h"
 #include "core/MainDataModule.h"
 #include "core/MainWindowServices.h"
+#include "core/NumberScale.h"
 #include "core/QueryHelpers.h"
 #include "core/SaveScope.h"
 #include "foundation/Translator.h"
@@ -84,6 +85,11 @@ TBlockAlertMatrixDlg::TBlockAlertMatrixDlg(QWidget *owner)
     }
     row->SetValue(column, value);
   };
+  // The amounts (Owed Amount, Delinquent Owed Amount) are kept in whole hundredths: one of more
+  // decimals would be shown otherwise than it is stored (2.675 shows as 2.67 and is stored as 2.68).
+  CheckTreeNumbers(
+      AlertBlockTree, [this] { return GetSession(); }, QStringLiteral("ALERT_BLOCK"),
+      {{.Index = 5, .Column = "ALERT", .Shift = 2}, {.Index = 8, .Column = "ALERT", .Shift = 2}});
   AlertBlockTree->OnExit = [this] {
     if (AlertBlockTree->IsEditing())
       AlertBlockTree->EndEditNode();

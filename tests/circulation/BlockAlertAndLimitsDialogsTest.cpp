@@ -21,6 +21,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <tuple>
 
 namespace {
 
@@ -145,16 +146,26 @@ TEST_F(BlockAlertAndLimitsDialogsTest, APatronTypeWithoutRowsShowsZerosAndSavesA
 }
 
 // Owed amounts are kept in hundredths in a twelve-digit column: up to 9,999,999,999.99 is taken
-// and stored whole, beyond it refused.
+// and stored whole; more digits, or a third decimal (2.675 would show as 2.67 and be stored as
+// 2.68), are refused naming the column, and the cell keeps its value.
 TEST_F(BlockAlertAndLimitsDialogsTest, OwedAmountsUpToTheColumnsPrecisionAreKeptWhole)
 {
   openMatrix("CHILD", [&](TBlockAlertMatrixDlg &form) {
     TVirtualStringTree *tree = form.AlertBlockTree;
     tree->SetText(row(tree, 0), 5, "99999999");
     tree->SetText(row(tree, 1), 5, "9999999999.99");
-    Scripted().AnswerMessage(mrOk);
-    tree->SetText(row(tree, 1), 8, "10000000000");
-    EXPECT_EQ(Scripted().Messages(), QStringList{"Please enter a positive numeric value."});
+    const std::tuple<int, const char *, const char *> refused[] = {
+        {8, "10000000000", "Delinquent Owed Amount takes at most 10 digits before the decimal point."},
+        {8, "2.675", "Delinquent Owed Amount takes at most 2 decimals."},
+        {5, "0.125", "Owed Amount takes at most 2 decimals."},
+    };
+    for (const auto &[column, typed, told] : refused) {
+      Scripted().AnswerMessage(mrOk);
+      tree->SetText(row(tree, 2), column, typed);
+      EXPECT_EQ(Scripted().Messages(), QStringList{told}) << typed;
+      Scripted().ClearRequests();
+    }
+    EXPECT_EQ(grid(tree)[2], "Renewal Alert|0|0|0|0|0.00|0|0|0.00");
     form.SaveBtn->click();
     EXPECT_FALSE(form.isVisible());
   });
