@@ -263,9 +263,17 @@ TEST_P(UnchangedSaveTest, SavingEveryDialogOfTheTreeAsShownWritesNothing)
 
 // The second step: each edit a person could paste into gets a text one past its limit (a number
 // past any column where it takes only digits, one decimal more than it shows where it shows
-// decimals), the first row of each list's number column a number of one decimal more than its
-// column keeps, then the dialog is saved. What each edit and cell then shows is stored as shown,
-// or the user was told (a cell that refuses the number as typed tells it and keeps its value).
+// decimals), the first row of each number column of a list or of a tree the dialog fills itself
+// a number of one digit more before the point than its column keeps, which must be refused as
+// typed with a word, then one of one decimal more than it keeps, then the dialog is saved. What
+// each edit and cell then shows is stored as shown, or the user was told (a cell that refuses the
+// number as typed tells it and keeps its value).
+// Grids left out: the cell grids (components/SelvarGrids.h: library members, keyword index rules,
+// currencies), whose number cells bound the digits typed themselves (TNumericCell's length,
+// decimals and maximum, within their columns); the tree columns of whole numbers that their
+// dialogs convert to 32 bits and bound within their columns themselves (check-out limits, notices,
+// fine periods, item class codes, the block and alert counts); the fines' amounts, typed in a
+// currency edit that keeps hundredths; a grid with no first row.
 TEST_P(UnchangedSaveTest, PastingPastEveryLimitStoresNothingUnseen)
 {
   forEachFreshNode(GetParam().second, [&](const QString &key, const QString &id) {
@@ -277,6 +285,9 @@ TEST_P(UnchangedSaveTest, PastingPastEveryLimitStoresNothingUnseen)
     openNode(key, id, [&](TForm &form) {
       className = QString::fromLatin1(form.metaObject()->className());
       pasted = testsupport::PastePastEveryLimit(form);
+      for (const QString &cell : testsupport::NumbersPastPrecisionTaken(form))
+        ADD_FAILURE() << form.metaObject()->className() << " (" << key.toStdString()
+                      << "): " << cell.toStdString();
       for (testsupport::TPastedEdit &cell : testsupport::TypeOneDecimalPastEveryScale(form))
         pasted.push_back(std::move(cell));
       Scripted().ClearRequests();

@@ -1,6 +1,7 @@
 #include "tests/support/dialogs/UnchangedSave.h"
 
 #include "core/ListPane.h"
+#include "core/NumberScale.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/TextLimit.h"
 #include "platform/ui/VirtualTree.h"
@@ -17,6 +18,7 @@
 #include <QValidator>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace testsupport {
 
@@ -124,37 +126,106 @@ std::vector<TPastedEdit> PastePastEveryLimit(TForm &form)
   return pasted;
 }
 
-std::vector<TPastedEdit> TypeOneDecimalPastEveryScale(TForm &form)
+namespace {
+
+// A number cell of a grid the form edits: a list pane's number column, or a number column of a tree
+// the dialog fills itself (CheckTreeNumbers), with the digits its table's column keeps.
+struct TNumberCell {
+  TVirtualStringTree *Grid;
+  TColumnIndex Column;
+  QString Name;
+  TNumberColumnDigits Digits;
+};
+
+std::vector<TNumberCell> numberCells(TForm &form)
 {
-  std::vector<TPastedEdit> typed;
+  std::vector<TNumberCell> cells;
   for (TListPane *pane : form.findChildren<TListPane *>()) {
     if (!reachable(pane, form) || !pane->isEnabled() || pane->RowCount() == 0)
       continue;
-    const TListDriver grid(pane->Grid);
     for (size_t c = 0; c < pane->Columns().size(); ++c) {
       const TListColumn &column = pane->Columns()[c];
-      if (column.Kind != TListColumnKind::Text || column.Scale < 0)
-        continue;
-      // A cell that opens no text editor takes no typed number.
-      if (!pane->Grid->EditNode(grid.Node(0), TColumnIndex(c)))
-        continue;
-      if (!std::dynamic_pointer_cast<TStringEditLink>(pane->Grid->EditLink())) {
-        pane->Grid->CancelEditNode();
-        continue;
-      }
-      const qsizetype told = Scripted().Messages().size();
-      const bool ended = grid.Type(0, int(c), oneDecimalMore(column.Scale));
-      QString shown = ended ? pane->Grid->GetText(grid.Node(0), TColumnIndex(c)) : grid.EditorText();
-      if (!ended) {
-        pane->Grid->CancelEditNode();
-        // Refused and told: the cell keeps what it had.
-        if (Scripted().Messages().size() > told)
-          continue;
-      }
-      typed.push_back({pane->objectName() + QLatin1Char('.') + column.Caption, shown, true});
+      if (column.Kind == TListColumnKind::Text && (column.Scale >= 0 || column.Precision >= 0))
+        cells.push_back({pane->Grid,
+                         TColumnIndex(c),
+                         pane->objectName() + QLatin1Char('.') + column.Caption,
+                         {column.Precision, column.Scale}});
     }
   }
+  for (TVirtualStringTree *tree : form.findChildren<TVirtualStringTree *>()) {
+    const TTreeNumberColumns *numbers = TreeNumberColumnsOf(tree);
+    if (!numbers || !reachable(tree, form) || !tree->isEnabled() || !tree->GetFirst())
+      continue;
+    for (const auto &[column, digits] : numbers->Digits()) {
+      const TVirtualTreeColumn *header = tree->Header().Column(column);
+      cells.push_back({tree, column,
+                       tree->objectName() + QLatin1Char('.') + (header ? header->Text() : QString()),
+                       digits});
+    }
+  }
+  return cells;
+}
+
+// What a cell shows after a number was typed into it: the cell's text when the edit ended, else the
+// editor's, whose edit is then cancelled.
+struct TTypedNumber {
+  QString Shown;
+  bool Ended = false;
+};
+
+// Types the number into the cell's first row as a person does and ends the edit. Nothing when the
+// cell opens no text editor, or refused the number and told why (the cell keeps what it had).
+std::optional<TTypedNumber> typeNumber(const TNumberCell &cell, const QString &number)
+{
+  const TListDriver grid(cell.Grid);
+  // A cell that opens no text editor takes no typed number.
+  if (!cell.Grid->EditNode(grid.Node(0), cell.Column))
+    return std::nullopt;
+  if (!std::dynamic_pointer_cast<TStringEditLink>(cell.Grid->EditLink())) {
+    cell.Grid->CancelEditNode();
+    return std::nullopt;
+  }
+  const qsizetype told = Scripted().Messages().size();
+  const bool ended = grid.Type(0, int(cell.Column), number);
+  const QString shown = ended ? cell.Grid->GetText(grid.Node(0), cell.Column) : grid.EditorText();
+  if (!ended)
+    cell.Grid->CancelEditNode();
+  if (Scripted().Messages().size() > told)
+    return std::nullopt;
+  return TTypedNumber{shown, ended};
+}
+
+} // namespace
+
+std::vector<TPastedEdit> TypeOneDecimalPastEveryScale(TForm &form)
+{
+  std::vector<TPastedEdit> typed;
+  for (const TNumberCell &cell : numberCells(form))
+    if (cell.Digits.Scale >= 0)
+      if (const std::optional<TTypedNumber> shown = typeNumber(cell, oneDecimalMore(cell.Digits.Scale)))
+        typed.push_back({cell.Name, shown->Shown, true});
   return typed;
+}
+
+QStringList NumbersPastPrecisionTaken(TForm &form)
+{
+  QStringList taken;
+  for (const TNumberCell &cell : numberCells(form)) {
+    const int whole = WholeDigitsKept(cell.Digits);
+    if (whole < 0)
+      continue;
+    const QString number = QStringLiteral("1") + QString(whole, QLatin1Char('0'));
+    const std::optional<TTypedNumber> shown = typeNumber(cell, number);
+    if (!shown || !shown->Ended)
+      continue;
+    // An editor that stops at a width of its own keeps fewer digits: that is no number taken.
+    QString digits = shown->Shown;
+    digits.remove(QLatin1Char(','));
+    bool isNumber = false;
+    if (digits.trimmed().toDouble(&isNumber) == number.toDouble() && isNumber)
+      taken << QStringLiteral("%1 took %2 without a word").arg(cell.Name, number);
+  }
+  return taken;
 }
 
 QStringList TextsNotStored(const std::vector<TPastedEdit> &edits, const QMap<QString, TTableRows> &rows)

@@ -29,11 +29,16 @@ struct TPastedEdit {
 // that shows decimals, else the edit's text followed by two-byte characters one past its limit (or
 // past the widest column, 4,000, when it has none). Answers each edit with the text it then shows.
 std::vector<TPastedEdit> PastePastEveryLimit(TForm &form);
-// Types, into the first row of every text column of every list pane of the form whose field is
-// stored in a number column (TListColumn::Scale), a number of one decimal more than the column
-// keeps ("1.111" for two), as a person types it and ends the edit. Answers each cell with the text
-// it then shows; a cell that refused the number and told why keeps what it had and is left out.
+// Types, into the first row of every number column of the form's grids (a list pane's text column
+// whose field is stored in a number column, TListColumn::Scale; a tree's column under
+// CheckTreeNumbers), a number of one decimal more than the column keeps ("1.111" for two), as a
+// person types it and ends the edit. Answers each cell with the text it then shows; a cell that
+// refused the number and told why keeps what it had and is left out.
 std::vector<TPastedEdit> TypeOneDecimalPastEveryScale(TForm &form);
+// Types into the same cells a whole number of one digit more than the column keeps before the
+// point ("1000" for NUMBER(5,2)), which the database would refuse at the save. Answers the cells
+// that took it without telling the user why not (each as "<grid>.<column> took <number> ...").
+QStringList NumbersPastPrecisionTaken(TForm &form);
 // The pasted edits whose shown text no cell of the database holds (numbers compared as numbers,
 // amounts in hundredths too; texts trimmed and in any case): stored otherwise than shown.
 QStringList TextsNotStored(const std::vector<TPastedEdit> &edits, const QMap<QString, TTableRows> &rows);
