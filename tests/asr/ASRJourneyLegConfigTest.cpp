@@ -104,12 +104,13 @@ TEST_F(ASRJourneyLegConfigTest, APairStoredElsewhereAfterTheCheckStopsTheApply)
        "values (5, 40000, 60000, 1, 1)");
   open([&](TASRJourneyLegConfigForm &dlg) {
     chooseTwoByThree(dlg);
+    QString before; // as the other workstation left it
     Scripted().AnswerModal([&](TForm &form) {
       exec("insert into ASR_JOURNEY_LEG (JOURNEY_LEG_ID, START_LOCATION_ID, END_LOCATION_ID, TIMING, "
            "TIMING_UNITS) values (6, 40000, 70000, 3, 1)");
+      before = testsupport::DatabaseDigests(FPath);
       dynamic_cast<TASRViewDuplicateJourneyLegsForm &>(form).YesBtn->click();
     });
-    const QString before = testsupport::DatabaseDigests(FPath);
     Scripted().AnswerMessage(mrOk);
     dlg.ApplyButton->click();
     EXPECT_EQ(Scripted().Messages(), QStringList({DialogText::ChangedElsewhere}));
