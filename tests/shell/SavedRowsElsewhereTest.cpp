@@ -51,8 +51,6 @@ using testsupport::SqlLiteral;
 const std::map<QString, const char *> notYetMended = {
     {"TCallNumberPrioritiesDlg", "Save writes back a priority another workstation changed or deleted "
                                  "since the dialog read it, without a word"},
-    {"TCollectionCodeGroupsForm", "saved again after the refusal of a group renamed elsewhere, the rename is "
-                                  "not kept: what the dialog shows after the refusal is to be looked at"},
     {"TAcqAddressFrm", "Save writes back an address another workstation changed since the dialog read it, "
                        "without a word"},
     {"TCategoryMergeRulesForm", "saved again after the refusal of a rule added elsewhere, the rule is not "
