@@ -204,8 +204,6 @@ TAcqsSubjectCodesDlg::TAcqsSubjectCodesDlg(QWidget *owner)
   Grid->setObjectName(QStringLiteral("SubjectCodeTree"));
   Grid->SetMultiSelect(false);
   DeleteButton->setText(QStringLiteral("Remove"));
-  // A failed removal undoes the removals before it: they all come back.
-  Pane->DeleteFailureUndoesAll = true;
   Texts.SaveErrors = {};
   Texts.DeleteErrors = {.InUse = said(this, SubjectCodeChildRecord),
                         .Other = said(this, DatabaseNotUpdatedMessage)};

@@ -8,6 +8,7 @@
 #include "core/NumberScale.h"
 #include "core/QueryHelpers.h"
 #include "core/SaveFieldError.h"
+#include "platform/rtl/Beep.h"
 #include "platform/ui/Interaction.h"
 #include "platform/ui/VirtualTree.h"
 
@@ -568,8 +569,8 @@ void TListPane::DeleteSelectedRows(const TDialogErrorTexts &errors)
     } catch (const EDeleteRefused &) {
       continue;
     } catch (const std::exception &error) {
-      if (IsConnectionLost(error) || DeleteFailureUndoesAll) {
-        // Every pending delete went with the failure: their rows come back.
+      if (IsConnectionLost(error)) {
+        // Every pending delete went with the connection: their rows come back.
         FForm.SaveFailed(error, errors, true);
         restoreDeleted();
         fillGrid();
@@ -577,6 +578,8 @@ void TListPane::DeleteSelectedRows(const TDialogErrorTexts &errors)
         return;
       }
       // The row stays, as the database still has it.
+      if (DeleteFailureBeeps)
+        Beep();
       MessageDlg(DialogErrorText(error, errors), mtError, mbOK, 0);
       continue;
     }

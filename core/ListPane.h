@@ -204,9 +204,9 @@ public:
   bool DeleteMovesLastRow = false;
   // The cursor stays on the deleted row's number (the last row when that number is gone).
   bool DeleteKeepsCursor = false;
-  // A failed delete is told as a failed save (after a beep) and undoes every pending delete, as a
-  // lost connection does; else the failed row stays and the others stay pending.
-  bool DeleteFailureUndoesAll = false;
+  // A failed delete is told after a beep. Its row stays and the deletes before it stay pending (a
+  // lost connection alone takes them all, and their rows come back).
+  bool DeleteFailureBeeps = false;
   // One click on a cell opens its editor, on the first selected row (else a click on the focused
   // cell does); a click that extends the selection opens none.
   bool EditOnClick = false;

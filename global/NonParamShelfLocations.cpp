@@ -49,7 +49,6 @@ TNonParamShelfLocationsForm::TNonParamShelfLocationsForm(QWidget *owner)
   Locations->SetColumns({{.Caption = QStringLiteral("Shelf Location Description"),
                           .Field = QStringLiteral("NAME"),
                           .Width = 364}});
-  Locations->DeleteFailureUndoesAll = true;
   Locations->DeleteKeepsCursor = true;
   LocationTree->SetGridLines(true);
   LocationTree->SetMultiSelect(false);

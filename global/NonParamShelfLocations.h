@@ -21,7 +21,7 @@ public:
   // Loads the shelf locations and writes who changed them last in the status bar.
   void SyncWithDb() override;
 
-  // A failed delete undoes every pending deletion, so their rows come back with the failed one.
+  // A failed delete is undone alone: its row stays and the deletions before it stay pending.
   TListPane *const Locations;
   TVirtualStringTree *const LocationTree;
   TAction *const AddAction;

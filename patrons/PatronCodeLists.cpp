@@ -75,8 +75,8 @@ TPatronCodeListForm::TPatronCodeListForm(QWidget *owner, const TTable &table, co
   });
   // A code's form is checked by the list's own validator, with its own message.
   Pane->OwnLengthChecks = {FTable.CodeField};
-  // A failed remove undoes the uncommitted work of the dialog: every pending remove with it.
-  Pane->DeleteFailureUndoesAll = true;
+  // A failed remove is told after a beep; the removes before it stay pending.
+  Pane->DeleteFailureBeeps = true;
   Pane->EditOnClick = true;
   DeleteButton->setText(QStringLiteral("Remove"));
   SaveButton->SetDefault(true);

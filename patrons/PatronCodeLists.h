@@ -2,8 +2,9 @@
 // description. A typed code is trimmed and upper-cased, checked against its format and refused
 // when the database already holds it; a blank description is refused. A refusal is told and the
 // same cell is edited again with the old value kept. Remove deletes at once but uncommitted; a
-// failed remove undoes every pending one. Save writes every row (update, else insert), commits
-// and closes; a failed save is told and the dialog stays open. Closing undoes what was not saved.
+// failed remove is told after a beep and undone alone, the removes before it kept. Save writes
+// every row (update, else insert), commits and closes; a failed save is told and the dialog stays
+// open. Closing undoes what was not saved.
 #pragma once
 
 #include "core/CodeListDialog.h"

@@ -306,24 +306,28 @@ TEST_F(AcqsCodeListsTest, ARemovalIsUndoneByCancelAndACodeInUseStaysWithTheInUse
   EXPECT_FALSE(MainDM->MainSession->InTransaction());
 }
 
-// A failed removal of a subject code undoes the removals before it: their rows come back, so a
-// later save does not report them gone.
-TEST_F(AcqsCodeListsTest, AFailedSubjectRemovalBringsBackTheRemovalsItUndid)
+// A subject code an order uses stays when removed; the removal before it stays pending and is
+// stored by the save.
+TEST_F(AcqsCodeListsTest, ARefusedSubjectRemovalIsUndoneAloneAndTheEarlierOneIsSaved)
 {
   open<TAcqsSubjectCodesDlg>(NodeKey::AcqSubjectCodes, [&](TAcqsSubjectCodesDlg &dialog) {
     TListDriver(dialog.Grid).Select({0});
     dialog.DeleteButton->click();
+    QCoreApplication::processEvents();
     EXPECT_EQ(TListDriver(dialog.Grid).Column(), QStringList({"history", "Music"}));
     TListDriver(dialog.Grid).Select({1});
     Scripted().AnswerMessage(mrOk);
     dialog.DeleteButton->click();
+    QCoreApplication::processEvents();
     EXPECT_EQ(Scripted().Messages(),
               QStringList({"Error! Subject Code is used in an order and cannot be removed."}));
-    EXPECT_EQ(TListDriver(dialog.Grid).Column(), QStringList({"Art", "history", "Music"}));
+    EXPECT_EQ(TListDriver(dialog.Grid).Column(), QStringList({"history", "Music"}));
+    EXPECT_FALSE(MainDM->MainSession->InTransaction()) << "no lock is held while the dialog waits";
     dialog.SaveButton->click();
     EXPECT_FALSE(dialog.isVisible());
   });
-  EXPECT_EQ(Rows("select count(*) from PO_Subject_Code"), QStringList({"4"}));
+  EXPECT_EQ(Rows("select SUBJECT from PO_Subject_Code where INSTITUTION_ID = 1 order by SUBJECT"),
+            QStringList({"Music", "history"}));
 }
 
 TEST_F(AcqsCodeListsTest, AFailedDeleteIsToldWithItsReason)

@@ -11,6 +11,8 @@
 #include "tests/support/dialogs/ListDriver.h"
 #include "tests/support/ui/ScriptedInteraction.h"
 
+#include <QCoreApplication>
+
 namespace {
 
 using testsupport::Scripted;
@@ -144,31 +146,33 @@ TEST_F(NonParamShelfLocationsTest, NewAndRenamedRowsAreSavedWithTheTimeAndTheUse
       << "every row saved is stamped";
 }
 
-// A delete that fails undoes the dialog's earlier deletes with it: their rows come back in the
-// list, so the next save neither loses them nor leaves the list short of what the table holds.
-TEST_F(NonParamShelfLocationsTest, AFailedDeleteBringsBackTheRowsTheDatabaseKept)
+// A delete that fails is undone alone: its row stays, the earlier delete stays pending and is
+// stored by the save with the edits.
+TEST_F(NonParamShelfLocationsTest, AFailedDeleteKeepsItsRowAndTheEarlierDeletesPending)
 {
   open([&](TNonParamShelfLocationsForm &dlg) {
     dlg.LocationTree->SetText(node(dlg.LocationTree, 2), 0, "Oversize Rack");
     select(dlg, 0);
     dlg.DeleteBtn->click();
+    QCoreApplication::processEvents();
     ASSERT_EQ(shown(dlg), QStringList({"New Arrivals Cart", "Oversize Rack"}));
     select(dlg, 0);
     MainDM->MainSession->ResetExecutionCount();
-    MainDM->MainSession->InjectFault(1, 2292);
+    // The replay of the pending delete, then the refused one.
+    MainDM->MainSession->InjectFault(2, 2292);
     Scripted().AnswerMessage(mrOk);
-    const int beeps = Scripted().Beeps();
     dlg.DeleteBtn->click();
     MainDM->MainSession->InjectFault(0, 0);
+    QCoreApplication::processEvents();
     EXPECT_EQ(Scripted().Messages(), QStringList({saveError}));
-    EXPECT_EQ(Scripted().Beeps(), beeps + 1);
-    EXPECT_EQ(shown(dlg), QStringList({"Display Case", "New Arrivals Cart", "Oversize Rack"}))
-        << "both rows are back, the edit stays";
-    EXPECT_FALSE(MainDM->MainSession->InTransaction());
+    EXPECT_EQ(shown(dlg), QStringList({"New Arrivals Cart", "Oversize Rack"}))
+        << "the refused row stays, the deleted one stays out, the edit stays";
+    EXPECT_FALSE(MainDM->MainSession->InTransaction()) << "no lock is held while the dialog waits";
+    EXPECT_TRUE(dlg.HasPendingWork());
     dlg.SaveBtn->click();
     EXPECT_FALSE(dlg.isVisible());
   });
-  EXPECT_EQ(stored(), QStringList({"101|Oversize Rack|1", "102|Display Case|1", "103|New Arrivals Cart|1"}));
+  EXPECT_EQ(stored(), QStringList({"101|Oversize Rack|1", "103|New Arrivals Cart|1"}));
 }
 
 TEST_F(NonParamShelfLocationsTest, AFailedSaveLeavesTheDatabaseAsItWasAndTheDialogOpenWithTheEdits)

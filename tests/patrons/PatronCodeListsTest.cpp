@@ -211,25 +211,32 @@ TEST_F(PatronCodeListsTest, RemoveThenCancelDeletesNothing)
   EXPECT_FALSE(MainDM->MainSession->InTransaction());
 }
 
-TEST_F(PatronCodeListsTest, AFailedRemoveUndoesTheEarlierRemovals)
+// A refused remove is told after a beep and undone alone: the remove before it stays pending and
+// the save stores it.
+TEST_F(PatronCodeListsTest, ARefusedRemoveIsUndoneAloneAndTheEarlierRemoveIsSaved)
 {
   nominators([&](TRPNominatorForm &dlg) {
     TListDriver(dlg.Grid).Select({2});
     dlg.DeleteButton->click();
+    QCoreApplication::processEvents();
     // TCH is a patron's nominator.
     TListDriver(dlg.Grid).Select({0});
     Scripted().AnswerMessage(mrOk);
     TBeepCounter beeps;
     dlg.DeleteButton->click();
+    QCoreApplication::processEvents();
     EXPECT_EQ(Scripted().Messages(),
               QStringList({"This nominator is in use by the system and cannot be deleted."}));
     EXPECT_EQ(beeps.Count(), 1);
-    EXPECT_EQ(TListDriver(dlg.Grid).Column(0), QStringList({"TCH", "LIB01", "PAR"}));
+    EXPECT_EQ(TListDriver(dlg.Grid).Column(0), QStringList({"TCH", "LIB01"}));
+    EXPECT_FALSE(MainDM->MainSession->InTransaction()) << "no lock is held while the dialog waits";
     Scripted().ClearRequests();
     dlg.SaveButton->click();
     EXPECT_FALSE(dlg.isVisible());
   });
-  EXPECT_EQ(storedNominators().size(), 3);
+  EXPECT_EQ(storedNominators().size(), 2);
+  EXPECT_EQ(Rows("select count(*) from READING_PROGRAM_NOMINATOR where NOMINATOR_CODE = 'TCH'"),
+            QStringList({"1"}));
 }
 
 TEST_F(PatronCodeListsTest, RemoveAndSaveDeletesAndAnEmptyListSavesNothingElse)

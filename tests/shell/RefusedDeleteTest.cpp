@@ -243,8 +243,7 @@ const std::pair<const char *, std::vector<const char *>> rowsAdded[] = {
 // Dialogs whose rows, opened again, are not those their save wrote, with the reason: the refusal
 // is checked, the rows stored are not.
 const std::pair<const char *, const char *> notReadBack[] = {
-    {"TCatStopwordsDlg",
-     "it also shows the server's stoplist, which a script rebuilds from the saved words"},
+    {"TCatStopwordsDlg", "it also shows the server's stoplist, which a script rebuilds from the saved words"},
     {"TMARCViewEditForm",
      "the lists beside its labels show the parts of the label chosen, and it opens with none chosen"}};
 
@@ -367,6 +366,7 @@ protected:
     Scripted().ClearRequests();
     const int refused = std::min(first - 1, pane->RowCount() - 1);
     const TListRow kept = pane->Row(refused);
+    const int rowsBeforeRefusal = pane->RowCount();
     session->ResetExecutionCount();
     session->InjectFault(replayed + executions, childRecordFound);
     const bool gone = deleteRow(*pane, *remove, refused);
@@ -381,13 +381,11 @@ protected:
       return row.Fields == kept.Fields;
     })) << "the row whose delete was refused is shown";
     // The refused statement alone is undone, as in savepoint mode every statement is: the earlier
-    // delete stays pending and the refused one is not kept for the replay. A pane whose failed
-    // delete undoes every pending one (and shows their rows again) keeps none.
-    if (dialog->UsesSavepoints() || !pane->DeleteFailureUndoesAll)
-      EXPECT_EQ(pendingStatements(*session), replayed)
-          << "the statements pending after the refusal are those before it";
-    else
-      EXPECT_EQ(pendingStatements(*session), 0) << "the failed delete undid the pending ones";
+    // delete stays pending and the refused one is not kept for the replay.
+    EXPECT_EQ(pendingStatements(*session), replayed)
+        << "the statements pending after the refusal are those before it";
+    EXPECT_EQ(pane->RowCount(), rowsBeforeRefusal)
+        << "the rows deleted before the refusal stay out of the list";
     // Save stores the rows shown.
     if (const QString refusal = refusalOfSave(*save); !refusal.isEmpty())
       return notDriven(refusal);
