@@ -2,15 +2,18 @@
 // library: the demo database enlarged by its dictionary (LargeLibrary.h) to 10,005 locations, every
 // other table (but the one institution) at 100 times its rows. The main window is connected
 // through its log-on form; each dialog is opened from its tree node through the main window's
-// dispatcher (or its Add, or the File menu), offscreen, and timed from the node's Enter until the
-// dialog is shown and painted. Every kind of tree node is then clicked and expanded first thing in
-// a fresh process (the bench runs itself), timed until the tree is painted with the node expanded.
+// dispatcher (or its Add, or the File menu), and timed from the node's Enter until the dialog is
+// shown and painted. Every kind of tree node is then clicked and expanded first thing in a fresh
+// process (the bench runs itself), timed until the tree is painted with the node expanded. The bench
+// and its children run on an X server the bench starts (XServer.h): the first X11 paint of a large
+// dialog costs several times the offscreen one.
 // The summary at the end gives each figure against its goal (a dialog <100 ms, a click <50 ms):
 // the processor time of the process, by which the goal is judged on a shared machine, with the
 // wall time beside it.
 #include "BenchApplication.h"
 #include "LargeLibrary.h"
 #include "OracleClient.h"
+#include "XServer.h"
 #include "core/DataNode.h"
 #include "core/DialogRegistry.h"
 #include "core/MainDataModule.h"
@@ -547,8 +550,13 @@ void FirstClick(benchmark::State &state, const TNodePath &path, const std::strin
 
 int main(int argc, char **argv)
 {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+  // The children run on the parent's server.
+  std::unique_ptr<TXServer> xServer;
+  if (BenchArgument(argc, argv, "click").isEmpty()) {
+    xServer = std::make_unique<TXServer>();
+    if (!xServer->Use())
+      return 1;
+  }
   // A configuration folder of the bench's own: the user's configuration is never touched.
   QTemporaryDir configDir;
   qputenv("QUARNELL_CONFIG_DIR", configDir.path().toUtf8());

@@ -10,19 +10,22 @@
 // milliseconds and their ratios at the end (CPU time is the steadier figure on a busy machine;
 // real time counts the writes to the disk).
 //
-// Then the log-on as the user waits for it: File > Connect in a fresh process of the program
-// bench_logon_window (logon_window.cpp, built as the tool is) whose main window is shown, from OK in the
-// log-on form until the six module trees are built and the window painted, on the demo database and on a
-// large library (the demo enlarged by its dictionary, LargeLibrary.h, to 10,005 locations and every other
-// table at 100 times its rows), both with the database password hashed at full strength. Printed with the
-// goal (50 ms) beside each figure: the process's CPU time, by which the goal is judged on a shared machine,
-// and the wall time. With --folder=DIR the log-on databases are made in DIR, once, and kept, so that one
-// child can be run alone (bench_logon_window --logon=DIR/demo.db --folder=DIR), under a profiler
-// for one.
+// Then the log-on as the user waits for it: the shipped program (app/quarnell, with its subsystems'
+// module, as the build makes it for users) started in a fresh process on an X server the bench
+// starts (XServer.h), set up as an installation is (app/quarnell_setup, the database under an alias),
+// and driven from outside with the keyboard as a user does (xdotool): File > Connect, the log-on form
+// filled in, Enter. Timed from outside, from Enter until the program is idle again with the six
+// module trees built and the window painted, on the demo database and on a large library (the demo
+// enlarged by its dictionary, LargeLibrary.h, to 10,005 locations and every other table at 100 times
+// its rows), both with the database password hashed at full strength. Printed with the goal (50 ms)
+// beside each figure: the processor time the kernel counts for the process, by which the goal is
+// judged on a shared machine, and the wall time. With --folder=DIR the log-on databases and the
+// program's configuration are made in DIR, once, and kept, so that the program can be run on them
+// alone (QUARNELL_CONFIG_DIR=DIR/config app/quarnell, the aliases bench-demo and bench-large), under
+// a profiler for one.
 #include "bench/BenchApplication.h"
 #include "bench/LargeLibrary.h"
-#include "bench/LogonPasswords.h"
-#include "bench/OracleClient.h"
+#include "bench/XServer.h"
 #include "core/MainDataModule.h"
 #include "platform/oracle/Database.h"
 #include "platform/oracle/Query.h"
@@ -36,6 +39,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -44,13 +48,15 @@
 #include <ctime>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
+#include <unistd.h>
 
 namespace {
 
-const QString password = LogonDatabasePassword;
+const QString password = QStringLiteral("bench-password");
 
 // The demo database enlarged to 10,000 locations under its first institution.
 struct TSchemaDatabase {
@@ -261,7 +267,10 @@ BENCHMARK(KnownBesideUnknown)->Unit(benchmark::kMillisecond)->Iterations(200);
 constexpr double TreesGoalMs = 50;
 // Fresh processes per database; the median is the figure.
 constexpr int TreesRuns = 5;
-const QString staffPassword = LogonStaffPassword;
+const QString staffPassword = QStringLiteral("bench-staff-5");
+// The program's main window and its log-on form, by their captions.
+const QString mainCaption = QStringLiteral("Selvar Quarnell");
+const QString logonCaption = QStringLiteral("Log-in");
 
 // The demo database, enlarged to a large library when asked; the staff user "admin" gets the
 // bench's staff password. The database password is hashed at full strength.
@@ -309,7 +318,7 @@ struct TTreesFigure {
 };
 
 std::unique_ptr<QTemporaryDir> treesTemporaryFolder;
-// The folder of the log-on databases and the mapping file: a temporary one, or the one given.
+// The folder of the log-on databases and the program's configuration: a temporary one, or the one given.
 QString treesFolder;
 std::vector<TTreesFigure> treesFigures;
 
@@ -319,6 +328,148 @@ double median(std::vector<double> values)
   return values[values.size() / 2];
 }
 
+// The shipped program and its set-up, as the build makes them for users.
+QString appProgram(const char *name)
+{
+  return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../app/") + QLatin1String(name));
+}
+
+// The processor time a process has had (ns), all its threads, read from outside: what the kernel
+// counts for each thread (/proc/<pid>/task/<tid>/schedstat), a thread that has ended keeping what
+// it had when last read.
+class TProcessCpu {
+public:
+  explicit TProcessCpu(qint64 pid) : FTasks(QStringLiteral("/proc/%1/task").arg(pid)) {}
+
+  qint64 Read()
+  {
+    for (const QString &task : QDir(FTasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+      QFile file(FTasks + QLatin1Char('/') + task + QStringLiteral("/schedstat"));
+      if (file.open(QIODevice::ReadOnly))
+        FThreads[task] = file.readLine().split(' ').value(0).toLongLong();
+    }
+    qint64 total = 0;
+    for (const auto &[task, ns] : FThreads)
+      total += ns;
+    return total;
+  }
+
+private:
+  QString FTasks;
+  std::map<QString, qint64> FThreads;
+};
+
+// Runs xdotool (Debian's package xdotool) with the arguments: its output, or nothing when it failed.
+std::optional<QString> xdotool(const QStringList &arguments)
+{
+  QProcess process;
+  process.start(QStringLiteral("xdotool"), arguments);
+  if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+    return std::nullopt;
+  return QString::fromLocal8Bit(process.readAllStandardOutput()).trimmed();
+}
+
+// Waits until the process has used less than a fifth of a millisecond of processor time for
+// QuietMs (less than a text cursor's blink); the time of the last use before that and the
+// processor time then.
+struct TQuiet {
+  std::chrono::steady_clock::time_point At;
+  qint64 CpuNs = 0;
+};
+constexpr int QuietMs = 400;
+
+std::optional<TQuiet> waitQuiet(TProcessCpu &cpu, QProcess &tool)
+{
+  TQuiet last{std::chrono::steady_clock::now(), cpu.Read()};
+  const auto deadline = last.At + std::chrono::seconds(120);
+  for (;;) {
+    usleep(1000);
+    const auto now = std::chrono::steady_clock::now();
+    if (tool.state() != QProcess::Running || now > deadline)
+      return std::nullopt;
+    const qint64 ns = cpu.Read();
+    if (ns - last.CpuNs > 200000)
+      last = {now, ns};
+    else if (now - last.At >= std::chrono::milliseconds(QuietMs))
+      return last;
+  }
+}
+
+// One log-on in a fresh process of the shipped program, as a user makes it on the server's
+// display: the program started, File > Connect chosen, the log-on form filled in with the keyboard
+// and OK pressed with Enter, timed from outside until the program is idle again (the trees built
+// and the window painted). The figures, or why there are none.
+std::optional<std::pair<double, double>> logOnOnce(const QString &alias, std::string &failure)
+{
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("QUARNELL_CONFIG_DIR"), QDir(treesFolder).filePath(QStringLiteral("config")));
+  QProcess tool;
+  tool.setProgram(appProgram("quarnell"));
+  tool.setProcessEnvironment(environment);
+  tool.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  tool.setStandardOutputFile(QProcess::nullDevice());
+  tool.start();
+  if (!tool.waitForStarted()) {
+    failure = "the program did not start";
+    return std::nullopt;
+  }
+  const auto stop = qScopeGuard([&tool] {
+    tool.kill();
+    tool.waitForFinished();
+  });
+  const QString pid = QString::number(tool.processId());
+  TProcessCpu cpu(tool.processId());
+  const auto fail = [&failure](const char *why) {
+    failure = why;
+    return std::nullopt;
+  };
+  const std::optional<QString> window = xdotool({QStringLiteral("search"), QStringLiteral("--sync"),
+                                                 QStringLiteral("--all"), QStringLiteral("--onlyvisible"),
+                                                 QStringLiteral("--pid"), pid,
+                                                 QStringLiteral("--name"), QLatin1Char('^') + mainCaption + QLatin1Char('$')});
+  if (!window || !waitQuiet(cpu, tool))
+    return fail("the main window did not show");
+  // File > Connect from the keyboard; the menu is open before its item is chosen.
+  if (!xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window->section(QLatin1Char('\n'), 0, 0),
+                QStringLiteral("key"), QStringLiteral("alt+f")}) ||
+      !waitQuiet(cpu, tool) || !xdotool({QStringLiteral("key"), QStringLiteral("c")}))
+    return fail("File > Connect could not be chosen");
+  // The form opens on its empty database user name; the staff user's boxes follow the remembering
+  // box. A tab in the text typed is the Tab key.
+  if (!xdotool({QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--all"),
+                QStringLiteral("--onlyvisible"), QStringLiteral("--pid"), pid, QStringLiteral("--name"),
+                QLatin1Char('^') + logonCaption + QLatin1Char('$'), QStringLiteral("windowfocus"),
+                QStringLiteral("--sync"), QStringLiteral("%1"), QStringLiteral("type"), QStringLiteral("--delay"),
+                QStringLiteral("0"),
+                QStringList{QStringLiteral("dbadmin"), password, alias, QString(), QStringLiteral("admin"),
+                            staffPassword}
+                    .join(QLatin1Char('\t'))}))
+    return fail("the log-on form did not show");
+  const std::optional<TQuiet> filled = waitQuiet(cpu, tool);
+  if (!filled)
+    return fail("the program did not settle on the log-on form");
+  const qint64 before = cpu.Read();
+  if (!xdotool({QStringLiteral("key"), QStringLiteral("Return")}))
+    return fail("OK could not be pressed");
+  const auto pressed = std::chrono::steady_clock::now();
+  const std::optional<TQuiet> done = waitQuiet(cpu, tool);
+  if (!done)
+    return fail("the program did not settle after OK");
+  // Logged on: the main window alone is shown, no form or message is left.
+  const std::optional<QString> shown =
+      xdotool({QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--onlyvisible"),
+               QStringLiteral("--pid"), pid, QStringLiteral("--name"), QStringLiteral(".")});
+  QStringList captions;
+  for (const QString &id : shown.value_or(QString()).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+    captions << xdotool({QStringLiteral("getwindowname"), id}).value_or(QString());
+  if (captions != QStringList{mainCaption}) {
+    failure = "not logged on; shown: " + captions.join(QStringLiteral(" | ")).toStdString();
+    return std::nullopt;
+  }
+  return std::make_pair(double(done->CpuNs - before) / 1e6,
+                        std::chrono::duration<double, std::milli>(done->At - pressed).count());
+}
+
 void LogOnToTrees(benchmark::State &state, bool large)
 {
   if (treesFolder.isEmpty()) {
@@ -326,37 +477,27 @@ void LogOnToTrees(benchmark::State &state, bool large)
     treesFolder = treesTemporaryFolder->path();
   }
   const QDir folder(treesFolder);
-  if (!folder.exists(QStringLiteral("mapfile.map")))
-    QFile::copy(
-        QDir(QStringLiteral(QUARNELL_BENCH_SOURCE_DIR)).filePath(QStringLiteral("foundation/mapfile.map")),
-        folder.filePath(QStringLiteral("mapfile.map")));
   const QString database = folder.filePath(large ? QStringLiteral("large.db") : QStringLiteral("demo.db"));
   if (!QFile::exists(database))
     makeLogonDatabase(folder.path(), large);
+  // The machine set up as an installation does, the database under an alias of its own.
+  const QString alias = large ? QStringLiteral("bench-large") : QStringLiteral("bench-demo");
+  QProcess setup;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("QUARNELL_CONFIG_DIR"), folder.filePath(QStringLiteral("config")));
+  setup.setProcessEnvironment(environment);
+  setup.start(appProgram("quarnell_setup"), {alias, database});
   TTreesFigure figure;
   figure.Name = large ? "large library" : "demo database";
+  if (!setup.waitForFinished(-1) || setup.exitCode() != 0)
+    figure.Failure = "the set-up failed: " + QString::fromLocal8Bit(setup.readAllStandardError()).toStdString();
   std::vector<double> cpuTimes, wallTimes;
   for (auto _ : state) {
-    for (int run = 0; run < TreesRuns && figure.Failure.empty(); ++run) {
-      QProcess process;
-      process.setProgram(
-          QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("bench_logon_window")));
-      process.setArguments(
-          {QStringLiteral("--logon=") + database, QStringLiteral("--folder=") + treesFolder});
-      process.setProcessChannelMode(QProcess::MergedChannels);
-      process.start();
-      process.waitForFinished(-1);
-      const QString output = QString::fromLocal8Bit(process.readAll());
-      bool found = false;
-      for (const QString &line : output.split(QLatin1Char('\n')))
-        if (line.startsWith(QLatin1String("ms "))) {
-          cpuTimes.push_back(line.section(QLatin1Char(' '), 1, 1).toDouble());
-          wallTimes.push_back(line.section(QLatin1Char(' '), 2, 2).toDouble());
-          found = true;
-        }
-      if (!found)
-        figure.Failure = output.simplified().right(300).toStdString();
-    }
+    for (int run = 0; run < TreesRuns && figure.Failure.empty(); ++run)
+      if (const auto times = logOnOnce(alias, figure.Failure)) {
+        cpuTimes.push_back(times->first);
+        wallTimes.push_back(times->second);
+      }
     if (cpuTimes.empty()) {
       state.SkipWithError(figure.Failure.c_str());
       break;
@@ -376,8 +517,9 @@ void printTreesFigures()
 {
   if (treesFigures.empty())
     return;
-  std::printf("\nfrom OK in the log-on form to the six trees built and painted, median of %d fresh "
-              "processes: CPU ms, goal, wall ms\n",
+  std::printf("\nthe shipped program under X, from Enter on the log-on form to the six trees built and painted "
+              "(timed from outside until the program is idle), median of %d fresh processes: CPU ms, goal, "
+              "wall ms\n",
               TreesRuns);
   for (const TTreesFigure &figure : treesFigures)
     if (figure.CpuMs >= 0)
@@ -442,6 +584,10 @@ private:
 
 int main(int argc, char **argv)
 {
+  // The bench and the programs it starts on an X server of its own.
+  const TXServer xServer;
+  if (!xServer.Use())
+    return 1;
   TBenchApplication application(argc, argv);
   treesFolder = BenchArgument(argc, argv, "folder");
   benchmark::Initialize(&argc, argv);

@@ -1,15 +1,17 @@
 // Start-up: the program's main window against a bare Qt window with a menu, six tabbed trees and a
 // status bar (start_bare.cpp, linked with Qt Widgets alone), each in fresh processes taken in
-// turns so that whatever else the machine does falls on both alike. Each is timed from just
+// turns so that whatever else the machine does falls on both alike, on an X server the bench starts
+// (XServer.h) as a user's program starts on a desktop. Each is timed from just
 // before its process starts until its window is shown and painted (FirstPaint.h): the wall time
 // and the process's processor time, the libraries' loading included. The program starts as on a
 // machine it was installed on (the client check passes, nothing asks). Prints the medians and the
-// ratios main / bare beside the goal (1.05x). With --callgrind=N the two also run N times each
-// under callgrind, whose instruction counts (from the process's start to the painted window) are
-// the steady figure on a busy machine.
+// ratios main / bare beside the goal (1.05x). The two also run --callgrind=N times each (3 unless
+// told) under callgrind, whose instruction counts (from the process's start to the painted window)
+// are the steady figure on a busy machine, by which the goal is judged.
 //
 //   bench_start [--runs=N] [--callgrind=N]
 #include "bench/OracleClient.h"
+#include "bench/XServer.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -98,15 +100,16 @@ const char *verdict(double ratio)
 
 int main(int argc, char **argv)
 {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+  const TXServer xServer;
+  if (!xServer.Use())
+    return 1;
   // A configuration folder of the bench's own, shared by the runs: the user's is never touched.
   QTemporaryDir configDir;
   qputenv("QUARNELL_CONFIG_DIR", configDir.path().toUtf8());
   QCoreApplication application(argc, argv);
   installOracleClient();
   const int runs = std::max(1, argument(argc, argv, "runs", 15));
-  const int callgrindRuns = std::max(0, argument(argc, argv, "callgrind", 0));
+  const int callgrindRuns = std::max(0, argument(argc, argv, "callgrind", 3));
   const QString bare = program("bench_start_bare");
   const QString window = program("bench_start_window");
 
