@@ -3,7 +3,8 @@
 // columns with a DATE (by name and by index), an outer join of 100 rows and an insert drawing its
 // key from a sequence; a single-row insert and a single-row update (of a key, a unique key and a
 // foreign key) against the same statement texts on the same table in a plain SQLite database whose
-// keys are SQLite's own; and a log-on. Prints the ratio of each layer figure to its baseline at the
+// keys are SQLite's own, with the keyless yardstick beside it (the table keyed by its rowid alone, no
+// unique or foreign key); and a log-on. Prints the ratio of each layer figure to its baseline at the
 // end with the goal beside it, and what a statement text costs on its first use (translation,
 // preparation) against later uses (the session's cache). On a shared machine run with
 // --benchmark_repetitions=9 --benchmark_enable_random_interleaving=true: the ratios are then of
@@ -58,6 +59,12 @@ const char *const plainSchema =
     "NOTE TEXT);"
     "CREATE TABLE ITEM_COPY (COPY_ID NUMERIC NOT NULL PRIMARY KEY, ITEM_ID NUMERIC NOT NULL REFERENCES "
     "ITEM (ITEM_ID), BARCODE TEXT UNIQUE, PRICE NUMERIC, NOTE TEXT);";
+// The keyless yardstick: the same tables keyed by their rowids, with no other key.
+const char *const bareSchema =
+    "PRAGMA journal_mode=WAL;"
+    "CREATE TABLE ITEM (ITEM_ID INTEGER PRIMARY KEY, NAME TEXT, PRICE NUMERIC, ADDED REAL, NOTE TEXT);"
+    "CREATE TABLE ITEM_COPY (COPY_ID INTEGER PRIMARY KEY, ITEM_ID INTEGER NOT NULL, BARCODE TEXT, "
+    "PRICE NUMERIC, NOTE TEXT);";
 
 constexpr int ScanRows = 1000;
 constexpr int JoinRows = 100;
@@ -108,21 +115,29 @@ public:
     }
     oracle::ExecRaw(connection->Handle(), QStringLiteral("COMMIT"));
 
-    FPlainPath = FDir.filePath(QStringLiteral("plain.db"));
-    sqlite3 *plain = nullptr;
-    sqlite3_open_v2(FPlainPath.toUtf8().constData(), &plain, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                    nullptr);
-    const oracle::TDatabasePtr owner(plain);
-    oracle::ExecRaw(plain, QString::fromLatin1(plainSchema));
-    fillItems(plain);
+    FPlainPath = makePlain(QStringLiteral("plain.db"), plainSchema);
+    FBarePath = makePlain(QStringLiteral("bare.db"), bareSchema);
   }
   const QString &Path() const { return FPath; }
   const QString &PlainPath() const { return FPlainPath; }
+  const QString &BarePath() const { return FBarePath; }
 
 private:
+  QString makePlain(const QString &name, const char *schema)
+  {
+    const QString path = FDir.filePath(name);
+    sqlite3 *plain = nullptr;
+    sqlite3_open_v2(path.toUtf8().constData(), &plain, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const oracle::TDatabasePtr owner(plain);
+    oracle::ExecRaw(plain, QString::fromLatin1(schema));
+    fillItems(plain);
+    return path;
+  }
+
   QTemporaryDir FDir;
   QString FPath;
   QString FPlainPath;
+  QString FBarePath;
 };
 
 TBenchDatabase &database()
@@ -184,7 +199,8 @@ void SelectRaw(benchmark::State &state)
 // The write figures: a single-row insert and a single-row update of a table with a primary key, a
 // unique key and a foreign key, through the layer and as the same statement texts (SQLite takes the
 // named binds too) on the same table in a plain SQLite database whose keys are SQLite's own
-// (PRIMARY KEY, UNIQUE, REFERENCES with foreign keys on) and which has no triggers. Each writer
+// (PRIMARY KEY, UNIQUE, REFERENCES with foreign keys on) and which has no triggers, and in one whose
+// table has no key but its rowid (INTEGER PRIMARY KEY), the yardstick printed beside. Each writer
 // works in one open transaction, rolled back when it goes, so every run starts from the same rows.
 const QString insertText =
     QStringLiteral("insert into ITEM_COPY (COPY_ID, ITEM_ID, BARCODE, PRICE, NOTE) values (:CopyId, :ItemId, "
@@ -309,9 +325,9 @@ void InsertLayer(benchmark::State &state)
     writer.Insert(insertValues(n++));
 }
 
-void InsertPlain(benchmark::State &state)
+void insertPlain(benchmark::State &state, const QString &path)
 {
-  TPlainWriter writer(database().PlainPath());
+  TPlainWriter writer(path);
   int n = 0;
   for (auto _ : state)
     if (!writer.Insert(insertValues(n++)))
@@ -326,13 +342,33 @@ void UpdateLayer(benchmark::State &state)
     writer.Update(updateValues(n++));
 }
 
-void UpdatePlain(benchmark::State &state)
+void updatePlain(benchmark::State &state, const QString &path)
 {
-  TPlainWriter writer(database().PlainPath());
+  TPlainWriter writer(path);
   int n = 0;
   for (auto _ : state)
     if (!writer.Update(updateValues(n++)))
       state.SkipWithError("update failed");
+}
+
+void InsertPlain(benchmark::State &state)
+{
+  insertPlain(state, database().PlainPath());
+}
+
+void InsertBare(benchmark::State &state)
+{
+  insertPlain(state, database().BarePath());
+}
+
+void UpdatePlain(benchmark::State &state)
+{
+  updatePlain(state, database().PlainPath());
+}
+
+void UpdateBare(benchmark::State &state)
+{
+  updatePlain(state, database().BarePath());
 }
 
 // A 1,000-row scan of five columns, one a DATE, read by name or by index.
@@ -554,8 +590,10 @@ BENCHMARK(SelectRaw);
 // The same number of rows for both, so both transactions grow alike.
 BENCHMARK(InsertLayer)->Iterations(100000);
 BENCHMARK(InsertPlain)->Iterations(100000);
+BENCHMARK(InsertBare)->Iterations(100000);
 BENCHMARK(UpdateLayer)->Iterations(100000);
 BENCHMARK(UpdatePlain)->Iterations(100000);
+BENCHMARK(UpdateBare)->Iterations(100000);
 BENCHMARK(ScanLayer)->Arg(0)->Arg(1);
 BENCHMARK(ScanRaw);
 BENCHMARK(JoinLayer);
@@ -583,7 +621,8 @@ public:
 
   void PrintRatios()
   {
-    std::printf("\nratio layer / raw SQLite (writes: / plain SQLite with native keys)\n");
+    std::printf("\nratio layer / raw SQLite (writes: / plain SQLite with the same keys, SQLite's own; beside "
+                "it / the keyless yardstick)\n");
     const struct {
       const char *layer, *raw;
       double goal;
@@ -591,9 +630,15 @@ public:
                  {"UpdateLayer", "UpdatePlain", 1.5}, {"ScanLayer/0", "ScanRaw", 1.1},
                  {"ScanLayer/1", "ScanRaw", 1.1},     {"JoinLayer", "JoinRaw", 1.1},
                  {"NextvalLayer", "NextvalRaw", 1.1}};
+    const std::map<std::string, std::string> bare = {{"InsertLayer", "InsertBare"},
+                                                     {"UpdateLayer", "UpdateBare"}};
     for (const auto &[layer, raw, goal] : pairs)
-      if (FTimes.count(layer) && FTimes.count(raw))
-        std::printf("  %-13s %6.2f  (goal <= %.1f)\n", layer, FTimes[layer] / FTimes[raw], goal);
+      if (FTimes.count(layer) && FTimes.count(raw)) {
+        std::printf("  %-13s %6.2f  (goal <= %.1f)", layer, FTimes[layer] / FTimes[raw], goal);
+        if (bare.count(layer) && FTimes.count(bare.at(layer)))
+          std::printf("  keyless %.2f", FTimes[layer] / FTimes[bare.at(layer)]);
+        std::printf("\n");
+      }
     if (FTimes.count("Connect"))
       std::printf("\nlog-on %.1f ms\n", FTimes["Connect"]);
     std::printf("\nstatement text  translation  first use  cached use  (ns; first / cached)\n");
@@ -619,7 +664,8 @@ private:
 #ifdef QUARNELL_CALLGRIND
 constexpr int WarmWrites = 200;
 constexpr int CountedWrites = 2000;
-const char *const countedCases[] = {"InsertLayer", "InsertPlain", "UpdateLayer", "UpdatePlain"};
+const char *const countedCases[] = {"InsertLayer", "InsertPlain", "InsertBare",
+                                    "UpdateLayer", "UpdatePlain", "UpdateBare"};
 
 template <typename Write> void countWrites(const char *name, TWriteValues (*values)(int), Write write)
 {
@@ -648,12 +694,20 @@ void runCountedCases()
     countWrites(countedCases[1], insertValues, [&](const TWriteValues &v) { writer.Insert(v); });
   }
   {
+    TPlainWriter writer(database().BarePath());
+    countWrites(countedCases[2], insertValues, [&](const TWriteValues &v) { writer.Insert(v); });
+  }
+  {
     TLayerWriter writer;
-    countWrites(countedCases[2], updateValues, [&](const TWriteValues &v) { writer.Update(v); });
+    countWrites(countedCases[3], updateValues, [&](const TWriteValues &v) { writer.Update(v); });
   }
   {
     TPlainWriter writer(database().PlainPath());
-    countWrites(countedCases[3], updateValues, [&](const TWriteValues &v) { writer.Update(v); });
+    countWrites(countedCases[4], updateValues, [&](const TWriteValues &v) { writer.Update(v); });
+  }
+  {
+    TPlainWriter writer(database().BarePath());
+    countWrites(countedCases[5], updateValues, [&](const TWriteValues &v) { writer.Update(v); });
   }
 }
 #endif
@@ -693,12 +747,15 @@ int countInstructions(const char *program)
   }
   std::printf("\ninstructions per statement (callgrind, %d statements after %d)\n", CountedWrites,
               WarmWrites);
-  std::printf("  %-8s %10s %10s %7s\n", "", "layer", "plain", "ratio");
+  std::printf("  %-8s %10s %10s %7s %14s %10s %7s\n", "", "layer", "same keys", "ratio", "", "keyless",
+              "ratio");
   for (const char *kind : {"Insert", "Update"}) {
     const double layer = counts[std::string(kind) + "Layer"];
     const double plain = counts[std::string(kind) + "Plain"];
-    if (layer > 0 && plain > 0)
-      std::printf("  %-8s %10.0f %10.0f %7.2f  (goal <= 1.5)\n", kind, layer, plain, layer / plain);
+    const double keyless = counts[std::string(kind) + "Bare"];
+    if (layer > 0 && plain > 0 && keyless > 0)
+      std::printf("  %-8s %10.0f %10.0f %7.2f  (goal <= 1.5) %10.0f %7.2f\n", kind, layer, plain, layer / plain,
+                  keyless, layer / keyless);
     else
       std::printf("  %-8s no count\n", kind);
   }
