@@ -1,7 +1,7 @@
 // The parameter copy of one table through the generic table copier against the same rows moved by
 // SQLite alone between two attached database files: into an empty target (every row inserted)
-// and into a target that already holds them (every row updated). Prints the ratio of each
-// copier figure to its raw baseline at the end, then how much the peak memory of the process
+// and into a target that already holds them (every row updated), at 2,000, 20,000 and 200,000 rows.
+// Prints the ratio of each copier figure to its raw baseline at the end beside the goal, then how much the peak memory of the process
 // rises while the copier copies 2,000, 20,000 and 200,000 rows, and how much of that is SQLite's
 // page cache. Every iteration is rolled back.
 #include "copyparams/CPCopyContext.h"
@@ -85,11 +85,16 @@ std::unique_ptr<TOracleSession> logOn(const QString &path)
   return session;
 }
 
-// state.range(0): 1 when the target already holds the rows.
+// The sizes timed: state.range(1).
+constexpr int Sizes[] = {Rows, 10 * Rows, 100 * Rows};
+constexpr double Goal = 3;
+
+// state.range(0): 1 when the target already holds the rows; state.range(1): the rows.
 void CopyLayer(benchmark::State &state)
 {
-  auto source = logOn(databases().Source());
-  auto target = logOn(databases().Target());
+  const int rows = int(state.range(1));
+  auto source = logOn(databases(rows).Source());
+  auto target = logOn(databases(rows).Target());
   TCPCopyContext form;
   form.DefaultUserId = 7;
   form.UseDefaultUserId = true;
@@ -108,14 +113,15 @@ void CopyLayer(benchmark::State &state)
     form.Report.Restart();
     state.ResumeTiming();
   }
-  state.SetItemsProcessed(state.iterations() * Rows);
+  state.SetItemsProcessed(state.iterations() * rows);
 }
 
 void CopyRaw(benchmark::State &state)
 {
-  auto connection = oracle::TConnection::Open(databases().Target());
+  const int rows = int(state.range(1));
+  auto connection = oracle::TConnection::Open(databases(rows).Target());
   sqlite3 *db = connection->Handle();
-  QString source = databases().Source();
+  QString source = databases(rows).Source();
   oracle::ExecRaw(db, QStringLiteral("ATTACH DATABASE '%1' AS SRC").arg(source.replace('\'', "''")));
   const QString copy =
       QStringLiteral("INSERT INTO ITEM (ITEM_ID, NAME, DESCRIPTION, PRICE, MODIFIED_BY, "
@@ -138,7 +144,7 @@ void CopyRaw(benchmark::State &state)
     oracle::ExecRaw(db, QStringLiteral("ROLLBACK"));
     state.ResumeTiming();
   }
-  state.SetItemsProcessed(state.iterations() * Rows);
+  state.SetItemsProcessed(state.iterations() * rows);
 }
 
 // A field of /proc/self/status in kB ("VmHWM", "VmRSS"); -1 where it cannot be read.
@@ -198,8 +204,15 @@ TMemoryRise copyMemoryRise(int rows)
   return rise;
 }
 
-BENCHMARK(CopyLayer)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(CopyRaw)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+void sizes(benchmark::internal::Benchmark *benchmark)
+{
+  for (const int rows : Sizes)
+    for (const int filled : {0, 1})
+      benchmark->Args({filled, rows});
+}
+
+BENCHMARK(CopyLayer)->Apply(sizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(CopyRaw)->Apply(sizes)->Unit(benchmark::kMillisecond);
 
 // Remembers the time per iteration of each benchmark and prints copier / raw after the run.
 class TCopyRatioReporter : public benchmark::ConsoleReporter {
@@ -214,14 +227,22 @@ public:
 
   void PrintRatios()
   {
-    std::printf("\nratio copier / raw INSERT ... SELECT or UPDATE ... FROM (%d rows; goals <= 3 and <= 4)\n",
-                Rows);
-    for (const char *arg : {"0", "1"}) {
-      const std::string layer = std::string("CopyLayer/") + arg;
-      const std::string raw = std::string("CopyRaw/") + arg;
-      if (FTimes.count(layer) && FTimes.count(raw))
-        std::printf("  %-14s %6.1f\n", *arg == '0' ? "empty target" : "filled target",
-                    FTimes[layer] / FTimes[raw]);
+    std::printf("\nratio copier / raw INSERT ... SELECT or UPDATE ... FROM, goal <= %.0f\n", Goal);
+    std::printf("  %8s %14s %14s\n", "rows", "empty target", "filled target");
+    for (const int rows : Sizes) {
+      std::printf("  %8d", rows);
+      for (const int filled : {0, 1}) {
+        const std::string args = std::to_string(filled) + '/' + std::to_string(rows);
+        const std::string layer = "CopyLayer/" + args;
+        const std::string raw = "CopyRaw/" + args;
+        if (FTimes.count(layer) && FTimes.count(raw)) {
+          const double ratio = FTimes[layer] / FTimes[raw];
+          std::printf(" %11.2f %s", ratio, ratio <= Goal ? "  " : "!!");
+        } else {
+          std::printf(" %14s", "-");
+        }
+      }
+      std::printf("\n");
     }
   }
 
@@ -243,7 +264,7 @@ int main(int argc, char **argv)
     // stays there; the rest is what the copier and the layer hold.
     std::printf("\npeak memory rise of the copier, empty then filled target\n"
                 "      rows    peak rise   SQLite page cache   rest\n");
-    for (const int rows : {Rows, 10 * Rows, 100 * Rows}) {
+    for (const int rows : Sizes) {
       const TMemoryRise rise = copyMemoryRise(rows);
       std::printf("  %8d %9ld kB %14ld kB %6ld kB\n", rows, rise.Peak, rise.PageCache,
                   rise.Peak < 0 ? -1 : rise.Peak - rise.PageCache);
