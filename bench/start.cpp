@@ -70,9 +70,13 @@ qint64 instructions(const QString &path)
   process.setArguments({QStringLiteral("--tool=callgrind"), QStringLiteral("--callgrind-out-file=/dev/null"), path,
                         QString::number(steadyNs())});
   process.start();
+  const qint64 pid = process.processId();
   process.waitForFinished(-1);
+  // The program's own count: a process it forks (under X, a helper of the desktop bus) reports its
+  // own before.
   const QString log = QString::fromLocal8Bit(process.readAllStandardError());
-  const QRegularExpressionMatch match = QRegularExpression(QStringLiteral("Collected : (\\d+)")).match(log);
+  const QRegularExpressionMatch match =
+      QRegularExpression(QStringLiteral("==%1== Collected : (\\d+)").arg(pid)).match(log);
   return match.hasMatch() ? match.captured(1).toLongLong() : 0;
 }
 
