@@ -9,37 +9,42 @@
 // - The trees have no Cut command; their Paste writes a copied category's days or hours onto
 //   another category and deletes no record: it is swept as a command that keeps its target, whose
 //   own rows (a key that cascades) it rewrites.
-// - The dialogs' own deletes: swept by DialogDeleteReferencesTest below.
-// - A request group's new code in its dialog: not yet driven here; RequestGroupsTest has a new code
-//   while a location names the group.
+// - The dialogs' own deletes: swept by DialogDeleteReferencesTest below, and a request group's new
+//   code typed in its dialog by RenumberReferencesTest.
 // - A key of several columns (none refers to a table a command here deletes from), and a referring
 //   table with no row in the demo to make refer (printed).
 // - Rows of a group's own table made to name it as their parent: the group would then be its own
 //   parent or its parents' child, and drop out of the tree it is deleted from; a spare subgroup
 //   is made to name it instead.
 #include "calendar/CategoryCopyPaste.h"
+#include "circulation/CircRequestGroupsDlg.h"
 #include "core/DataNode.h"
-#include "core/ListPane.h"
 #include "core/MainDataModule.h"
 #include "core/NodeKeys.h"
 #include "platform/oracle/Query.h"
 #include "platform/oracle/Session.h"
 #include "platform/ui/Components.h"
 #include "platform/ui/Forms.h"
+#include "tests/shell/OwnGrids.h"
 #include "tests/support/dialogs/EveryDialog.h"
-#include "tests/support/dialogs/ListDriver.h"
 #include "tests/support/ui/ScriptedInteraction.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSet>
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <gtest/gtest.h>
 #include <initializer_list>
+#include <map>
+#include <memory>
 
 namespace {
 
+using shelltests::TOwnGrid;
 using testsupport::Scripted;
 
 // A node of a tree: a static one by its key, a record by key and id.
@@ -414,6 +419,81 @@ INSTANTIATE_TEST_SUITE_P(TreeCommands, DeleteReferencesTest, testing::Range(size
                            return name.toStdString();
                          });
 
+// A request group's new code typed in its dialog, against every key that refers to request
+// groups (and each referring column without one): a row is made to name the group, the user types
+// a new code and saves. Either the group keeps its code and its referrer and the user is told, or
+// the group has the new code and the rows that named it name the new one.
+class RenumberReferencesTest : public TReferencesSweep {
+protected:
+  void prepare()
+  {
+    reconnectToFreshDatabase();
+    exec(QStringLiteral("insert into REQUEST_GROUP (GROUP_ID, NAME, INSTITUTION_ID, START_AT_FIRST_LOCATION) "
+                        "values (2, 'Spare Route', 1, 0)"));
+    // A group is saved with a member.
+    exec(QStringLiteral("insert into REQUEST_GROUP_LINK (GROUP_ID, LOCATION_ID, LOCATION_ORDER) values (2, 10000, 5)"));
+  }
+
+  void renumber()
+  {
+    Scripted().ClearRequests();
+    Scripted().AnswerUnscriptedMessages(
+        [](const testsupport::Request &request) { return (request.buttons & mbYes) ? mrYes : mrOk; });
+    // The groups are read as the node above them is unfolded.
+    TTreeNode *above = findNode(NodeKey::CircRequestGroups);
+    ASSERT_TRUE(above);
+    above->TreeView()->SetSelected(above);
+    Form->TreeViewClick(above->TreeView());
+    Open<TCircRequestGroupsDlg>(NodeKey::CircRequestGroupRecord, QStringLiteral("2"),
+                                [](TCircRequestGroupsDlg &form) {
+                                  form.RequestGroupCodeEdit->setText(QStringLiteral("7"));
+                                  emit form.RequestGroupCodeEdit->textEdited(QStringLiteral("7"));
+                                  form.SaveBtn->click();
+                                  QCoreApplication::processEvents();
+                                  if (form.isVisible())
+                                    form.Close();
+                                });
+  }
+
+  QStringList groups() const { return Rows(QStringLiteral("select GROUP_ID from REQUEST_GROUP order by 1")); }
+};
+
+TEST_F(RenumberReferencesTest, ARequestGroupsNewCodeLeavesNoRowNamingTheOldOne)
+{
+  // Nothing refers to the group: the new code is stored.
+  prepare();
+  renumber();
+  EXPECT_EQ(groups(), QStringList({"1", "7"})) << "the group takes a new code nothing refers to";
+  Scripted().EndTest();
+  const std::vector<TReferrer> all = referrers(QStringLiteral("REQUEST_GROUP"));
+  EXPECT_FALSE(all.empty());
+  for (const TReferrer &referrer : all) {
+    SCOPED_TRACE(referrer.describe().toStdString());
+    prepare();
+    // The group's own member names it already.
+    if (referring(referrer, QStringLiteral("2")) == 0 && !makeRefer(referrer, QStringLiteral("2"))) {
+      std::printf("[ left out  ] request group's new code, %s: no row of the table can be made to refer\n",
+                  qPrintable(referrer.describe()));
+      continue;
+    }
+    const int rows = rowCount(referrer.table);
+    const int before = referring(referrer, QStringLiteral("2"));
+    renumber();
+    if (groups().contains(QStringLiteral("2"))) {
+      EXPECT_EQ(groups(), QStringList({"1", "2"})) << "the group keeps its code alone";
+      EXPECT_EQ(referring(referrer, QStringLiteral("2")), before) << "the referrer stays with the group";
+      EXPECT_TRUE(told()) << "the refusal is told";
+    } else {
+      EXPECT_EQ(groups(), QStringList({"1", "7"}));
+      EXPECT_EQ(referring(referrer, QStringLiteral("2")), 0) << "a row names the code that is gone";
+      EXPECT_EQ(referring(referrer, QStringLiteral("7")), before) << "the referrers are carried to the new code";
+      EXPECT_EQ(rowCount(referrer.table), rows);
+    }
+    EXPECT_FALSE(MainDM->MainSession->InTransaction()) << "nothing is left pending";
+    Scripted().EndTest();
+  }
+}
+
 // The visible button of one of the captions.
 QPushButton *buttonOf(TForm &form, std::initializer_list<const char *> captions)
 {
@@ -427,44 +507,80 @@ QPushButton *buttonOf(TForm &form, std::initializer_list<const char *> captions)
   return nullptr;
 }
 
-// The dialogs the trees open whose list deletes rows of a table that a column refers to: for each
-// key that refers to the table (and each referring column without a key), on a fresh copy, a row
-// the list shows is made to be referred to, the user deletes it in the dialog and saves. Either the
-// row and its referrer stay and the user is told, or the row goes and no row names it any more (its
-// referrers gone with it where the key cascades). The row deleted is one nothing refers to on the
-// demo, and a first run without a referrer shows that the dialog's delete and save take it. A list
-// that keeps a row in use marked deleted (IS_DELETED) without a word refuses it as well.
+// The visible buttons whose caption begins with Delete or Remove, in the dialog's order.
+std::vector<QPushButton *> deleteButtonsOf(TForm &form)
+{
+  std::vector<QPushButton *> buttons;
+  for (QPushButton *button : form.findChildren<QPushButton *>()) {
+    const QString text = QString(button->text()).remove(u'&').trimmed();
+    if (button->isVisible() && (text.startsWith(QLatin1String("Delete"), Qt::CaseInsensitive) ||
+                                text.startsWith(QLatin1String("Remove"), Qt::CaseInsensitive)))
+      buttons.push_back(button);
+  }
+  return buttons;
+}
+
+// The visible grids of the dialog, list panes' and the dialog's own, in the dialog's order.
+std::vector<QWidget *> gridsOf(TForm &form)
+{
+  std::vector<QWidget *> grids;
+  for (QWidget *widget : form.findChildren<QWidget *>())
+    if (widget->isVisible() && TOwnGrid::Of(widget))
+      grids.push_back(widget);
+  return grids;
+}
+
+// The dialogs the trees open that delete rows of a table another table's column refers to,
+// whatever shows the rows: a list pane, a grid of the dialog's own, several lists at once (each
+// is driven), or the record the dialog shows (its own Delete button). What a delete takes is
+// learnt from the database: on a fresh copy the user deletes a row and saves, and the rows gone
+// from the tables other rows name tell the record (a row kept marked deleted, IS_DELETED, counts
+// as gone). Then for each key that refers to the record's table (and each referring column
+// without a key), on a fresh copy, a row is made to name the record and the same delete and save
+// run: either the record and its referrer stay and the user is told, or the record goes and no
+// row names it any more (its referrers gone with it where the key cascades). A list that keeps a
+// row in use marked deleted without a word refuses it as well.
 //
-// Left out, with the reason (printed per dialog):
-// - Deletes outside a list pane (a grid of the dialog's own, a record's Delete button): their rows
-//   are not read as the table's, so the row to make referred to is not known here. Their statements
-//   are checked against the schema's keys in tests/schema/InUseTest.cpp, and their refusals by
-//   tests/shell/RefusedDeleteTest.cpp.
-// - A dialog showing several lists at once: which Delete button serves which list is the dialog's.
-// - A list whose source names no table, or whose rows do not hold the key the referrers name.
-// - A list whose delete and save keep the row (a row kept marked deleted, or one the dialog
-//   refuses to let go even when nothing refers to it).
+// Left out, with the reason (printed per dialog); no fresh record is made for them yet:
+// - The first rows of its grids are in use on the demo, so their delete is refused and the record
+//   it would take is not learnt: ISSN country codes, collection code definitions, item class
+//   definitions, payment and credit statuses.
+// - Its Delete is not offered for the first rows of its grids (system rows, or a Delete that waits
+//   for a choice first): deletion reasons, the patron controlled values, distribution groups,
+//   enriched data types, printer setup, reading rooms.
+// - Its Delete takes no row from a grid nor closes its record: keyword indexes, multiple subject
+//   headings, block codes.
+// - Its delete and save keep each of the rows tried: publisher prefixes, the calendar's periods,
+//   acquisitions addresses.
 class DialogDeleteReferencesTest
     : public TReferencesSweep,
       public testing::WithParamInterface<std::pair<std::string, std::vector<std::string>>> {
 protected:
-  // The list and the row of it to delete, and the columns that refer to the row.
-  struct TTarget {
-    int pane = -1;
-    QString table;
-    QString keyColumn;
-    QString id;
-    std::vector<TReferrer> referrers;
+  // A delete a person makes: the button (its number among the visible Delete and Remove
+  // buttons), the grid (its number among the visible grids, -1 for the record's own Delete) and
+  // the row selected, with its text, by which it is found again.
+  struct TWay {
+    int button = -1;
+    int grid = -1;
+    int row = -1;
+    QString text;
+    QString describe() const
+    {
+      return grid < 0 ? QStringLiteral("Delete %1 of the record").arg(button)
+                      : QStringLiteral("grid %1 row %2 \"%3\" by Delete %4")
+                            .arg(grid)
+                            .arg(row)
+                            .arg(text.left(40))
+                            .arg(button);
+    }
   };
 
-  static std::vector<TListPane *> panesOf(TForm &form)
-  {
-    std::vector<TListPane *> panes;
-    for (TListPane *pane : form.findChildren<TListPane *>())
-      if (pane->isVisible() && pane->Source())
-        panes.push_back(pane);
-    return panes;
-  }
+  // A row a delete took: its table, the column other rows name it by and its value.
+  struct TRecord {
+    QString table;
+    QString column;
+    QString id;
+  };
 
   static void answerEverything()
   {
@@ -474,146 +590,194 @@ protected:
     Scripted().AnswerUnscriptedModals([](TForm &form) { form.SetModalResult(mrCancel); });
   }
 
-  // Finds the list and row to drive in the dialog; answers why there is none ("" with no target
-  // when nothing refers to the list's table).
-  QString findTarget(TForm &form, TTarget &target) const
+  // The ways the dialog deletes: for each grid, the first button whose click on one of its first
+  // three rows takes the row from the grid; with no such way, a button that closes the dialog on
+  // its record. The dialog is driven: it is closed after. With no way, `why` says what the clicks
+  // met.
+  static std::vector<TWay> waysOf(TForm &form, QString &why)
   {
-    const std::vector<TListPane *> panes = panesOf(form);
-    if (panes.empty())
-      return buttonOf(form, {"Delete", "Remove"}) ? QStringLiteral("its deletes are not a list pane's")
-                                                  : QString();
-    if (panes.size() > 1)
-      return QStringLiteral("it shows several lists");
-    TListPane *pane = panes.front();
-    if (!buttonOf(form, {"Delete", "Remove"}))
-      return {};
-    const QString table = pane->Source()->Table().toUpper();
-    if (table.isEmpty())
-      return QStringLiteral("its list's source names no table");
-    const std::vector<TReferrer> all = referrers(table);
-    if (all.empty())
-      return {};
-    QStringList keys;
-    for (const TReferrer &referrer : all) {
-      keys << referrer.parentColumn;
-      for (int row = 0; row < pane->RowCount() && target.pane < 0; ++row) {
-        const QVariant key = pane->Row(row).Fields.value(referrer.parentColumn);
-        if (!key.isValid() || key.isNull() || key.toString().isEmpty())
-          continue;
-        target = {0, table, referrer.parentColumn, key.toString(), {}};
-        for (const TReferrer &other : all)
-          if (other.parentColumn == referrer.parentColumn) {
-            target.referrers.push_back(other);
-            // A row the demo already refers to is no row to start from.
-            if (referring(other, target.id) > 0)
-              target.pane = -1;
+    std::vector<TWay> ways;
+    bool clicked = false;
+    const std::vector<QPushButton *> buttons = deleteButtonsOf(form);
+    std::vector<QPointer<QWidget>> grids;
+    for (QWidget *widget : gridsOf(form))
+      grids.emplace_back(widget);
+    for (size_t g = 0; g < grids.size(); ++g) {
+      const QPointer<QWidget> widget = grids[g];
+      bool found = false;
+      for (size_t b = 0; b < buttons.size() && !found && form.isVisible(); ++b) {
+        std::unique_ptr<TOwnGrid> grid = widget ? TOwnGrid::Of(widget) : nullptr;
+        for (int row = 0; grid && !found && row < std::min(grid->RowCount(), 3); ++row) {
+          const int rows = grid->RowCount();
+          const QString text = grid->Rows().value(row);
+          grid->Select(row);
+          QCoreApplication::processEvents();
+          if (!buttons[b]->isVisible() || !buttons[b]->isEnabled())
+            continue;
+          clicked = true;
+          buttons[b]->click();
+          QCoreApplication::processEvents();
+          if (!form.isVisible() || !widget)
+            return ways;
+          if (grid->RowCount() < rows) {
+            ways.push_back({int(b), int(g), row, text});
+            found = true;
           }
+        }
       }
-      if (target.pane >= 0)
-        return {};
+      if (!form.isVisible())
+        return ways;
     }
-    keys.removeDuplicates();
-    return QStringLiteral("no row of its list holds %1 without a referrer on the demo").arg(keys.join(u'/'));
+    if (ways.empty())
+      for (size_t b = 0; b < buttons.size() && form.isVisible(); ++b)
+        if (buttons[b]->isEnabled()) {
+          clicked = true;
+          buttons[b]->click();
+          QCoreApplication::processEvents();
+          if (!form.isVisible())
+            ways.push_back({int(b), -1, -1, QString()});
+        }
+    why = !clicked ? QStringLiteral("its Delete is not offered for the first rows of its grids")
+          : told() ? QStringLiteral("the first rows of its grids are in use on the demo, and their delete is refused")
+                   : QStringLiteral("its Delete takes no row of a grid nor closes its record");
+    return ways;
   }
 
-  // Deletes the target's row in the dialog and saves; closes the dialog when it stays open. Answers
-  // why the row could not be deleted, or "".
-  static QString deleteAndSave(TForm &form, const TTarget &target)
+  // Deletes as the way says, at the row of the way's text (else of its number) or the next
+  // `further` one, and saves; closes the dialog when it stays open. Answers why the delete could
+  // not be made, or "".
+  static QString deleteAndSave(TForm &form, const TWay &way, int further = 0)
   {
-    const std::vector<TListPane *> panes = panesOf(form);
-    if (int(panes.size()) <= target.pane) {
-      form.Close();
-      return QStringLiteral("the list is not shown");
+    QString missing;
+    if (way.grid >= 0) {
+      const std::vector<QWidget *> grids = gridsOf(form);
+      std::unique_ptr<TOwnGrid> grid = int(grids.size()) > way.grid ? TOwnGrid::Of(grids[size_t(way.grid)]) : nullptr;
+      if (!grid) {
+        missing = QStringLiteral("the grid is not shown");
+      } else {
+        int row = further == 0 ? int(grid->Rows().indexOf(way.text)) : -1;
+        if (row < 0)
+          row = way.row + further;
+        if (row >= grid->RowCount())
+          missing = QStringLiteral("the row is not shown");
+        else
+          grid->Select(row);
+        QCoreApplication::processEvents();
+      }
     }
-    TListPane *pane = panes[size_t(target.pane)];
-    int row = 0;
-    while (row < pane->RowCount() && pane->Row(row).Fields.value(target.keyColumn).toString() != target.id)
-      ++row;
-    if (row == pane->RowCount()) {
-      form.Close();
-      return QStringLiteral("the row is not shown");
-    }
-    testsupport::TListDriver(pane->Grid).Select({row});
-    QPushButton *remove = buttonOf(form, {"Delete", "Remove"});
-    if (!remove || !remove->isEnabled()) {
-      form.Close();
-      return QStringLiteral("its Delete is not offered for the row");
-    }
-    remove->click();
-    QCoreApplication::processEvents();
-    if (QPushButton *save = form.isVisible() ? buttonOf(form, {"Save", "OK"}) : nullptr) {
-      save->click();
+    const std::vector<QPushButton *> buttons = deleteButtonsOf(form);
+    if (missing.isEmpty() && (int(buttons.size()) <= way.button || !buttons[size_t(way.button)]->isEnabled()))
+      missing = QStringLiteral("its Delete is not offered for the row");
+    if (missing.isEmpty()) {
+      buttons[size_t(way.button)]->click();
       QCoreApplication::processEvents();
+      if (QPushButton *save = form.isVisible() ? buttonOf(form, {"Save", "OK", "Apply"}) : nullptr) {
+        save->click();
+        QCoreApplication::processEvents();
+      }
     }
     if (form.isVisible())
       form.Close();
-    return {};
+    return missing;
+  }
+
+  // The tables other rows name and the columns they name them by: the parents of the one-column
+  // keys, and those of the referring columns without a key.
+  std::vector<std::pair<QString, QString>> namedColumns() const
+  {
+    static std::vector<std::pair<QString, QString>> named;
+    if (named.empty()) {
+      for (const QString &row :
+           Rows(QStringLiteral("select distinct p.TABLE_NAME, k.COLUMN_NAME from ALL_CONSTRAINTS r, "
+                               "ALL_CONSTRAINTS p, ALL_CONS_COLUMNS k where r.CONSTRAINT_TYPE = 'R' and "
+                               "p.CONSTRAINT_NAME = r.R_CONSTRAINT_NAME and k.CONSTRAINT_NAME = "
+                               "p.CONSTRAINT_NAME and (select count(*) from ALL_CONS_COLUMNS n where "
+                               "n.CONSTRAINT_NAME = r.CONSTRAINT_NAME) = 1 order by 1, 2")))
+        named.emplace_back(row.section(u'|', 0, 0), row.section(u'|', 1, 1));
+      for (const auto &[column, parent] : withoutKey) {
+        const std::pair<QString, QString> each{QString::fromLatin1(parent), primaryKeyOf(QString::fromLatin1(parent))};
+        if (std::find(named.begin(), named.end(), each) == named.end())
+          named.push_back(each);
+      }
+    }
+    return named;
+  }
+
+  // The values of the columns other rows name, by "TABLE|COLUMN": a row kept marked deleted is left out.
+  std::map<QString, QSet<QString>> namedKeys() const
+  {
+    std::map<QString, QSet<QString>> keys;
+    for (const auto &[table, column] : namedColumns()) {
+      const bool retires =
+          value(QStringLiteral("select count(*) from ALL_TAB_COLUMNS where TABLE_NAME = '%1' and COLUMN_NAME = "
+                               "'IS_DELETED'")
+                    .arg(table)) != QLatin1String("0");
+      const QStringList values =
+          Rows(QStringLiteral("select to_char(%1) from %2%3")
+                   .arg(column, table, retires ? QStringLiteral(" where IS_DELETED = 0 or IS_DELETED is null")
+                                               : QString()));
+      keys[table + u'|' + column] = QSet<QString>(values.begin(), values.end());
+    }
+    return keys;
+  }
+
+  // The records gone between the two readings, less those of a table that refers to another
+  // table with a record gone (rows that went with their parent).
+  std::vector<TRecord> gone(const std::map<QString, QSet<QString>> &before,
+                            const std::map<QString, QSet<QString>> &after) const
+  {
+    std::vector<TRecord> records;
+    for (const auto &[named, values] : before)
+      for (const QString &id : values)
+        if (!after.at(named).contains(id) && !id.isEmpty())
+          records.push_back({named.section(u'|', 0, 0), named.section(u'|', 1, 1), id});
+    std::vector<TRecord> roots;
+    for (const TRecord &record : records) {
+      bool child = false;
+      for (const TRecord &other : records)
+        if (other.table != record.table)
+          for (const TReferrer &referrer : referrers(other.table))
+            child = child || referrer.table == record.table;
+      if (!child)
+        roots.push_back(record);
+    }
+    return roots;
   }
 
   // Whether the row stays marked deleted.
-  bool retired(const TTarget &target) const
+  bool retired(const TRecord &target) const
   {
     return value(QStringLiteral(
                      "select count(*) from ALL_TAB_COLUMNS where TABLE_NAME = '%1' and COLUMN_NAME = "
                      "'IS_DELETED'")
                      .arg(target.table)) != QLatin1String("0") &&
            value(QStringLiteral("select IS_DELETED from %1 where to_char(%2) = '%3'")
-                     .arg(target.table, target.keyColumn, target.id)) == QLatin1String("1");
+                     .arg(target.table, target.column, target.id)) == QLatin1String("1");
   }
 
-  bool recordStays(const TTarget &target) const
+  bool recordStays(const TRecord &target) const
   {
     return value(QStringLiteral("select count(*) from %1 where to_char(%2) = '%3'")
-                     .arg(target.table, target.keyColumn, target.id)) != QLatin1String("0");
+                     .arg(target.table, target.column, target.id)) != QLatin1String("0");
   }
-};
 
-TEST_P(DialogDeleteReferencesTest, NoDialogDeleteLeavesARowNamingARecordThatIsGone)
-{
-  forEachFreshNode(GetParam().second, [&](const QString &key, const QString &id) {
-    const int variant = nodeVariant();
-    TTarget target;
-    QString className;
-    QString leftOut;
-    answerEverything();
-    openNode(key, id, [&](TForm &form) {
-      className = QString::fromLatin1(form.metaObject()->className());
-      leftOut = findTarget(form, target);
-      if (form.isVisible())
-        form.Close();
-    });
-    Scripted().EndTest();
-    if (!leftOut.isEmpty()) {
-      std::printf("[ left out   ] %s %s: %s\n", qPrintable(key), qPrintable(className), qPrintable(leftOut));
-      return;
-    }
-    if (target.pane < 0)
-      return;
-    SCOPED_TRACE(QStringLiteral("%1 %2.%3 = %4")
-                     .arg(className, target.table, target.keyColumn, target.id)
+  // For each referrer of the record: a fresh copy, a row made to name it, the delete and the save.
+  void checkReferrers(const QString &key, int variant, const QString &className, const TWay &way,
+                      int further, const TRecord &target)
+  {
+    SCOPED_TRACE(QStringLiteral("%1 %2, %3.%4 = %5")
+                     .arg(className, way.describe(), target.table, target.column, target.id)
                      .toStdString());
-    // Nothing refers to the row: the delete and save take it.
-    answerEverything();
-    openNode(key, freshNodeIdOnVariant(key, variant),
-             [&](TForm &form) { leftOut = deleteAndSave(form, target); });
-    Scripted().EndTest();
-    if (!leftOut.isEmpty()) {
-      std::printf("[ left out   ] %s %s: %s\n", qPrintable(key), qPrintable(className), qPrintable(leftOut));
-      return;
-    }
-    if (recordStays(target)) {
-      std::printf("[ left out   ] %s %s: its delete and save keep the row %s.%s = %s\n", qPrintable(key),
-                  qPrintable(className), qPrintable(target.table), qPrintable(target.keyColumn),
-                  qPrintable(target.id));
-      return;
-    }
-    for (const TReferrer &referrer : target.referrers) {
+    int driven = 0;
+    for (const TReferrer &referrer : referrers(target.table)) {
+      if (referrer.parentColumn != target.column)
+        continue;
       SCOPED_TRACE(referrer.describe().toStdString());
       const QString nodeId = freshNodeIdOnVariant(key, variant);
-      // A row of the list's own table refers to another row than itself: one other row.
+      // A row of the record's own table refers to another row than itself: one other row.
       const QString rows = referrer.table == target.table
                                ? QStringLiteral("%1 = (select min(%1) from %2 where to_char(%1) <> '%3')")
-                                     .arg(target.keyColumn, target.table, target.id)
+                                     .arg(target.column, target.table, target.id)
                                : QString();
       if (!makeRefer(referrer, target.id, rows)) {
         std::printf("[ left out   ] %s %s, %s: no row of the table can be made to refer\n", qPrintable(key),
@@ -623,7 +787,8 @@ TEST_P(DialogDeleteReferencesTest, NoDialogDeleteLeavesARowNamingARecordThatIsGo
       const int rowsBefore = rowCount(referrer.table);
       const int before = referring(referrer, target.id);
       answerEverything();
-      openNode(key, nodeId, [&](TForm &form) { EXPECT_EQ(deleteAndSave(form, target).toStdString(), ""); });
+      openNode(key, nodeId,
+               [&](TForm &form) { EXPECT_EQ(deleteAndSave(form, way, further).toStdString(), ""); });
       if (recordStays(target)) {
         EXPECT_EQ(referring(referrer, target.id), before) << "the referrer stays with the record";
         // A list that keeps a row in use marked deleted says nothing.
@@ -637,9 +802,65 @@ TEST_P(DialogDeleteReferencesTest, NoDialogDeleteLeavesARowNamingARecordThatIsGo
       }
       EXPECT_FALSE(MainDM->MainSession->InTransaction()) << "nothing is left pending";
       Scripted().EndTest();
+      ++driven;
     }
-    std::printf("[ driven     ] %s %s: %s.%s, %zu referrers\n", qPrintable(key), qPrintable(className),
-                qPrintable(target.table), qPrintable(target.keyColumn), target.referrers.size());
+    std::printf("[ driven     ] %s %s: %s, %s.%s, %d referrers\n", qPrintable(key), qPrintable(className),
+                qPrintable(way.describe()), qPrintable(target.table), qPrintable(target.column), driven);
+  }
+};
+
+TEST_P(DialogDeleteReferencesTest, NoDialogDeleteLeavesARowNamingARecordThatIsGone)
+{
+  forEachFreshNode(GetParam().second, [&](const QString &key, const QString &id) {
+    const int variant = nodeVariant();
+    QString className;
+    bool deletes = false;
+    std::vector<TWay> ways;
+    QString why;
+    answerEverything();
+    openNode(key, id, [&](TForm &form) {
+      className = QString::fromLatin1(form.metaObject()->className());
+      deletes = !deleteButtonsOf(form).empty();
+      ways = waysOf(form, why);
+      if (form.isVisible())
+        form.Close();
+    });
+    Scripted().EndTest();
+    if (!deletes)
+      return;
+    if (ways.empty()) {
+      std::printf("[ left out   ] %s %s: %s\n", qPrintable(key), qPrintable(className), qPrintable(why));
+      return;
+    }
+    for (const TWay &way : ways) {
+      SCOPED_TRACE(way.describe().toStdString());
+      // The first of the way's rows that the delete and save take when nothing new refers to it.
+      std::vector<TRecord> records;
+      QString missing;
+      bool written = false;
+      int further = 0;
+      for (; further < 3 && records.empty() && !written && missing.isEmpty(); ++further) {
+        const QString nodeId = freshNodeIdOnVariant(key, variant);
+        const std::map<QString, QSet<QString>> before = namedKeys();
+        const QString stored = Database.Digests();
+        answerEverything();
+        openNode(key, nodeId, [&](TForm &form) { missing = deleteAndSave(form, way, further); });
+        Scripted().EndTest();
+        records = gone(before, namedKeys());
+        written = Database.Digests() != stored;
+      }
+      // The delete took rows of tables no column refers to.
+      if (records.empty() && written)
+        continue;
+      if (records.empty()) {
+        std::printf("[ left out   ] %s %s: %s: its delete and save keep the rows tried%s\n", qPrintable(key),
+                    qPrintable(className), qPrintable(way.describe()),
+                    missing.isEmpty() ? "" : qPrintable(QStringLiteral(" (%1)").arg(missing)));
+        continue;
+      }
+      for (const TRecord &record : records)
+        checkReferrers(key, variant, className, way, further - 1, record);
+    }
   });
 }
 
