@@ -9,13 +9,11 @@
 //
 // The dialogs opened from another dialog that write are opened from their opener's buttons
 // (nestedDialogs): item data and its Apply To, and the Apply To dialogs of the circulation matrices
-// (Location + Patron + Item, Location + Patron, Location + Item, alerts and blocks) and of the ASR
-// matrices. The change made on an Apply To chooses the first target of each list, which is the
+// (Location + Patron + Item, Location + Patron, Location + Item, alerts and blocks), of the ASR
+// matrices and of the ASR route's patron types (its button on the page brought forward). The change made on an Apply To chooses the first target of each list, which is the
 // opener's own record there, so their runs still pass over them as writing no change; item data
 // finds no change it writes either. A change of their own is the next step.
 // Not driven here, and why:
-// - The ASR route's patron types Apply To: its button sits on a page the sweep does not bring
-//   forward yet.
 // - Add IP Hosts, the way station picker, the journey legs' duplicates window, the format filter's
 //   value lists and the user search write nothing themselves: they hand their choice to the opener,
 //   whose save is driven.
@@ -342,6 +340,7 @@ std::vector<std::string> nestedDialogs()
            {NodeKey::CircAlertsBlocksRecord, "ApplyToButton"},
            {NodeKey::AsrPatronTypeRecord, "ApplyToBtn"},
            {NodeKey::AsrItemClassRecord, "ApplyToBtn"},
+           {NodeKey::AsrRouteReadingRoomRecord, "PatronTypesApplyToButton"},
        })
     paths.push_back((key + ">" + buttons).toStdString());
   return paths;
