@@ -3,8 +3,8 @@
 // the dialog read. Save is refused with the changed-elsewhere text and writes nothing, the dialog
 // reads the rows as stored, and the next Save goes through without reverting the other
 // workstation's change.
-// Not checked: whether the change stays after the next Save, for the tables of rewrittenBySave,
-// whose save writes the rows anew by design.
+// Not checked: whether the change stays after the next Save, for the dialogs' tables of
+// rewrittenBySave, whose save writes the rows anew by design.
 #include "core/DialogTexts.h"
 #include "core/RowsRead.h"
 #include "tests/support/db/TestDatabase.h"
@@ -24,13 +24,15 @@ using testsupport::ChangedText;
 using testsupport::Scripted;
 using testsupport::SqlLiteral;
 
-// Tables whose rows the save writes anew from what the dialog shows, by design, and why a text
-// changed elsewhere may not stay after the next Save.
+// The tables a dialog's save writes anew from what it shows, by design, by class and table, and why
+// a text changed elsewhere may not stay after the next Save.
 const std::map<QString, const char *> rewrittenBySave = {
-    {"CALL_NUMBER_PRIORITY", "the priorities are numbered by the entries shown, each entry an existence "
-                             "and an index rule of one tag; a priority of another tag is none"},
-    {"INDEX_RULES", "the rules are numbered by the entries shown; a rule whose tag no longer pairs an "
-                    "existence rule with an index rule is no entry"},
+    {"TCallNumberPrioritiesDlg.CALL_NUMBER_PRIORITY",
+     "the priorities are numbered by the entries shown, each entry an existence and an index rule of one "
+     "tag; a priority of another tag is none"},
+    {"TCallNumberPrioritiesDlg.INDEX_RULES",
+     "the rules are numbered by the entries shown; a rule whose tag no longer pairs an existence rule "
+     "with an index rule is no entry"},
 };
 
 bool isNumber(const QVariant &value)
@@ -151,7 +153,8 @@ TEST_P(RowsReadElsewhereTest, SaveIsRefusedWritesNothingReadsTheStoredRowsAndThe
     testsupport::PressSaveButton(form);
     EXPECT_FALSE(toldAFailure(testsupport::ToldMessages()))
         << "the next save goes through: " << testsupport::ToldMessages().join("\n").toStdString();
-    if (!rewrittenBySave.count(change->Table)) {
+    const QString table = QString::fromLatin1(form.metaObject()->className()) + "." + change->Table;
+    if (!rewrittenBySave.count(table)) {
       EXPECT_EQ(Rows(change->Found()), QStringList{"1"}) << "the other workstation's change stays";
     }
     if (form.isVisible())

@@ -26,8 +26,8 @@
 // - The system parameter tables take no second row of a parameter (oneRowPerParameter).
 // - The dialogs of notYetMended, found saving over another workstation's change: passed over with
 //   the reason until they are mended.
-// - Whether the change is kept after the refusal, for the tables of rewrittenBySave: their save
-//   writes the rows anew by design.
+// - Whether the change is kept after the refusal, for the dialogs' tables of rewrittenBySave: their
+//   save writes the rows anew by design.
 #include "core/DialogTexts.h"
 #include "core/NodeKeys.h"
 #include "tests/shell/DialogDrives.h"
@@ -47,17 +47,20 @@ using testsupport::SqlLiteral;
 // why: they are passed over with the reason until they are.
 const std::map<QString, const char *> notYetMended = {};
 
-// Tables whose rows a save writes anew by design, so that a row another workstation added or
-// changed, once shown after the refusal and saved again, is not found as it was stored: the
-// refusal, nothing written and the save after it not refused are still checked.
+// The tables a dialog's save writes anew by design, by class and table, so that a row another
+// workstation added or changed, once shown after the refusal and saved again, is not found as it
+// was stored: the refusal, nothing written and the save after it not refused are still checked.
 const std::map<QString, const char *> rewrittenBySave = {
-    {"CATEGORY_MERGE_RULE", "every rule written takes a new RULE_ID from the sequence"},
-    {"ITEM_SORT_ORDER", "SORT_ORDER is the key's rank, numbered 1, 2, ... in the order shown"},
-    {"INTERMEDIA_STOPWORD", "SORT_FORM is the word's sort key, mapped again from the word"},
-    {"CALL_NUMBER_PRIORITY", "the priorities are numbered by the entries shown, each entry an "
-                             "existence and an index rule of one tag; a priority of another tag is none"},
-    {"INDEX_RULES", "the rules are numbered by the entries shown; an existence rule whose tag no index "
-                    "rule has is no entry"},
+    {"TCategoryMergeRulesForm.CATEGORY_MERGE_RULE",
+     "every rule written takes a new RULE_ID from the sequence"},
+    {"TOPACBasicOptions.ITEM_SORT_ORDER",
+     "SORT_ORDER is the key's rank, numbered 1, 2, ... in the order shown"},
+    {"TCatStopwordsDlg.INTERMEDIA_STOPWORD", "SORT_FORM is the word's sort key, mapped again from the word"},
+    {"TCallNumberPrioritiesDlg.CALL_NUMBER_PRIORITY",
+     "the priorities are numbered by the entries shown, each entry an existence and an index rule of one "
+     "tag; a priority of another tag is none"},
+    {"TCallNumberPrioritiesDlg.INDEX_RULES", "the rules are numbered by the entries shown; an existence rule "
+                                            "whose tag no index rule has is no entry"},
 };
 
 // The system parameter tables hold one row per parameter and institution, which another
@@ -307,7 +310,7 @@ TEST_P(SavedRowsElsewhereTest, ASaveOverARowChangedElsewhereIsRefusedOrKeepsTheC
             return;
           EXPECT_FALSE(testsupport::ToldMessages().contains(DialogText::ChangedElsewhere))
               << "the save after the refusal is refused again: the dialog still shows what it read first";
-          if (kind != TKind::Delete && !rewrittenBySave.count(row.Table)) {
+          if (kind != TKind::Delete && !rewrittenBySave.count(className + "." + row.Table)) {
             EXPECT_EQ(Rows(elsewhere->Check).join(" / ").toStdString(),
                       elsewhere->Expected.join(" / ").toStdString())
                 << "the save after the refusal undid the other workstation's change";
