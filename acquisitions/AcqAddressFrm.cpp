@@ -201,7 +201,17 @@ TAcqAddressFrm::~TAcqAddressFrm() = default;
 void TAcqAddressFrm::SyncWithDb()
 {
   fillLookups();
-  auto list = std::make_unique<TAcqAddressList>(Context().InstitutionId);
+  const int institution = Context().InstitutionId;
+  FRowsRead->SetSelects(
+      {{QStringLiteral("ACQ_ADDRESS"),
+        QStringLiteral("select * from ACQ_ADDRESS where INSTITUTION_ID = :Institution"),
+        {TBind("Institution", institution)}},
+       {QStringLiteral("ACQ_LOCATION_ADDRESS_LINK"),
+        QStringLiteral("select * from ACQ_LOCATION_ADDRESS_LINK where INTERNAL_LIBRARY_ID in (select "
+                       "INTERNAL_LIBRARY_ID from ACQ_ADDRESS where INSTITUTION_ID = :Institution)"),
+        {TBind("Institution", institution)}}});
+  FRowsRead->Read(GetSession());
+  auto list = std::make_unique<TAcqAddressList>(institution);
   list->LoadFromDb(GetSession());
   showList(std::move(list), QString());
   buildLocationTree();
@@ -211,6 +221,7 @@ void TAcqAddressFrm::SyncWithDb()
 
 void TAcqAddressFrm::fillLookups()
 {
+  CountryComboBox->clear();
   SetStatement(*Query,
                QStringLiteral("select iso_country_code, iso_country_name from iso_country_code order by "
                               "iso_country_name"));
@@ -429,8 +440,8 @@ bool TAcqAddressFrm::save(bool apply)
   // Apply reads the list again before the commit: a failed read undoes the save like any failure.
   std::unique_ptr<TAcqAddressList> reread;
   const bool saved = RunSave(
-      [&](TSaveScope &) {
-        FList->SaveToDb(GetSession());
+      [&](TSaveScope &scope) {
+        FRowsRead->Write(scope, [&] { FList->SaveToDb(GetSession()); });
         if (apply) {
           reread = std::make_unique<TAcqAddressList>(Context().InstitutionId);
           reread->LoadFromDb(GetSession());

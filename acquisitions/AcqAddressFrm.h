@@ -5,6 +5,7 @@
 #pragma once
 
 #include "core/QuarnellForm.h"
+#include "core/RowsRead.h"
 
 #include <QIcon>
 #include <QString>
@@ -96,6 +97,8 @@ private:
   // Shows why the address may be neither invalidated nor deleted; false when it is not in use.
   bool tellInUse(const TAcqAddress &address);
   // Writes the changed and deleted addresses and commits them; after Apply reads the list again.
+  // An address or a location link another workstation changed since the dialog read them stops
+  // the save before it writes, and the dialog shows the addresses as stored.
   bool save(bool apply);
 
   std::unique_ptr<TAcqAddressList> FList;
@@ -103,4 +106,6 @@ private:
   QIcon FImages[2];
   bool FCancelled = false;
   bool FFillingTree = false;
+  // The institution's addresses and their location links as read: the save writes them back.
+  TRowsRead *const FRowsRead = new TRowsRead(this);
 };

@@ -193,6 +193,10 @@ TCallNumberPrioritiesDlg::TCallNumberPrioritiesDlg(QWidget *owner)
        .Column = subfieldsColumn},
   });
   AcceptOnlyKeys(*Entries, 0, DigitKeys);
+  FRowsRead->SetSelects(
+      {{QStringLiteral("CALL_NUMBER_PRIORITY"), QStringLiteral("select * from CALL_NUMBER_PRIORITY")},
+       {QStringLiteral("INDEX_RULES"),
+        QStringLiteral("select * from INDEX_RULES where ID_TYPE = 101 and IO in ('I', 'O')")}});
   // The list is never empty.
   Entries->CanDelete = [this](int) { return Entries->RowCount() > 1; };
   ui::SetHint(MoveUpButton, QStringLiteral("Move Selected Tag Up"));
@@ -220,6 +224,7 @@ void TCallNumberPrioritiesDlg::SyncWithDb()
   Query->SetConnectOnExecute(true);
   Entries->SetSource(std::make_shared<TCallNumberIndexSource>(*this));
   Entries->Load();
+  FRowsRead->Read(GetSession());
   FToggle = TParameterSet();
   const TParameter &toggle = FToggle.Add(TParameterKind::Toggle, MultipleCallNumberIndexes);
   FToggle.Load(GetSession());
@@ -289,9 +294,11 @@ void TCallNumberPrioritiesDlg::SaveBtnClick()
     return;
   const bool saved = RunSave(
       [this](TSaveScope &scope) {
-        FToggle[0].Value = MultipleCallNumbersCheckBox->isChecked() ? 1 : 0;
-        FToggle.Save(*Query, Context().UserId);
-        Entries->Save(scope);
+        FRowsRead->Write(scope, [&] {
+          FToggle[0].Value = MultipleCallNumbersCheckBox->isChecked() ? 1 : 0;
+          FToggle.Save(*Query, Context().UserId);
+          Entries->Save(scope);
+        });
       },
       {.Other = DbNotUpdatedText()}, true);
   Entries->SaveEnded(saved);

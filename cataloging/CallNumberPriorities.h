@@ -5,6 +5,7 @@
 #pragma once
 
 #include "core/QuarnellForm.h"
+#include "core/RowsRead.h"
 #include "core/SystemParameters.h"
 
 class QCheckBox;
@@ -43,10 +44,13 @@ private:
   // is told and gets the cursor.
   bool ValidateEntries();
   // Writes the toggle, the priorities and the rules in one unit; the dialog closes when they are
-  // stored and stays open with its entries when not. A toggle or an entry another workstation
-  // changed after the dialog loaded it stops the save before it writes.
+  // stored and stays open with its entries when not. A toggle, a priority or a rule another
+  // workstation changed after the dialog loaded it stops the save before it writes, and the
+  // dialog shows them as stored.
   void SaveBtnClick();
 
   // The toggle as loaded.
   TParameterSet FToggle;
+  // The priorities and the rules as read: the save replaces both tables' rows.
+  TRowsRead *const FRowsRead = new TRowsRead(this);
 };

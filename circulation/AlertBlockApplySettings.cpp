@@ -30,5 +30,10 @@ bool TAlertBlockApplySettingsDlg::ApplyToPatronType(const QString &patronTypeId)
 {
   TAlertBlockRecordList target(MainDM->MainSession, patronTypeId, SourceList->InstitutionId());
   target.ShareRows(*SourceList);
-  return target.Save(Context().UserId);
+  // The source's own patron type is compared with what the opener read, as the opener's save
+  // compares it.
+  const bool own = patronTypeId == SourceList->PatronTypeId();
+  return target.Save(Context().UserId, [&](TSaveScope &scope, const std::function<void()> &write) {
+    WriteTargets(scope, own, write);
+  });
 }

@@ -1,5 +1,6 @@
 // The "Apply Settings" dialog of the block/alert matrix: the thresholds of a source list are
-// saved for each patron type chosen, every one committed on its own.
+// saved for each patron type chosen, every one committed on its own. The opener's own patron type
+// among them is compared with what the opener read (SetOpenerRowsRead).
 #pragma once
 
 #include "core/ApplyToDialog.h"

@@ -124,10 +124,17 @@ TRowsRead::TSelect TAlertBlockRecordList::Rows() const
           {TBind("PatronType", FPatronTypeId), TBind("InstitutionId", FInstitutionId)}};
 }
 
-bool TAlertBlockRecordList::Save(int userId)
+bool TAlertBlockRecordList::Save(int userId, const TWriteThrough &through)
 {
   return SaveInScope(
-      FSession, [&](TSaveScope &) { Write(userId); }, {.Other = DialogText::DatabaseNotUpdated}, true);
+      FSession,
+      [&](TSaveScope &scope) {
+        if (through)
+          through(scope, [&] { Write(userId); });
+        else
+          Write(userId);
+      },
+      {.Other = DialogText::DatabaseNotUpdated}, true);
 }
 
 void TAlertBlockRecordList::Write(int userId)

@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -90,8 +91,10 @@ public:
   // errors pass to the caller.
   void Write(int userId);
   // Write, committed. A failure is undone, told with a beep and "The database was not updated", and
-  // answered false.
-  bool Save(int userId);
+  // answered false. `through`, when given, runs Write in the unit (an apply that may write its
+  // opener's own patron type compares the opener's rows read there first).
+  using TWriteThrough = std::function<void(TSaveScope &scope, const std::function<void()> &write)>;
+  bool Save(int userId, const TWriteThrough &through = {});
   // The select of the rows Write writes back.
   TRowsRead::TSelect Rows() const;
 

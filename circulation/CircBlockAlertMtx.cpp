@@ -178,5 +178,6 @@ void TBlockAlertMatrixDlg::ApplyToButtonClick()
   if (!apply)
     return;
   apply->SourceList = FList.get();
+  apply->SetOpenerRowsRead(FRowsRead);
   apply->ShowModal();
 }

@@ -508,6 +508,7 @@ void TCircItemLocMtrxDlg::openApply(int settingIndex, const QString &caption)
   if (!apply)
     return;
   apply->SourceMatrix = FMatrix.get();
+  apply->SetOpenerRowsRead(FRowsRead);
   apply->SettingIndex = settingIndex;
   apply->SettingCaption = caption;
   apply->ShowModal();
@@ -603,7 +604,13 @@ void TCircLocItemMatrixApplySettingsDlg::OKBtnClick()
       ++pairs;
       // A whole row is written also for a pair without one; a failure of the database was told
       // by the record, and only a pair without a row must be set first.
-      if (!target.Save(SettingIndex) && SettingIndex != LocationItemSettingIndex::WholeRow && !target.HasRow)
+      // The source's own pair is compared with what the opener read, as the opener's save compares it.
+      const bool own = target.LocationId() == s.LocationId() && target.ItemClassId() == s.ItemClassId();
+      const auto through = [&](TSaveScope &scope, const std::function<void()> &write) {
+        WriteTargets(scope, own, write);
+      };
+      if (!target.Save(SettingIndex, through) && SettingIndex != LocationItemSettingIndex::WholeRow &&
+          !target.HasRow)
         failures += QStringLiteral("\t") + location->text() + QStringLiteral(" + ") + itemClass->text() +
                     QStringLiteral("\r\n");
     }

@@ -216,12 +216,25 @@ void TLocationItemMatrix::Load()
   }
 }
 
-bool TLocationItemMatrix::Save(int settingIndex)
+bool TLocationItemMatrix::Save(int settingIndex, const TWriteThrough &through)
 {
   if (settingIndex == LocationItemSettingIndex::WholeRow)
-    return SaveWholeRow();
-  return SaveGroup(settingIndex);
+    return SaveWholeRow(through);
+  return SaveGroup(settingIndex, through);
 }
+
+namespace {
+
+void writeThrough(const TLocationItemMatrix::TWriteThrough &through, TSaveScope &scope,
+                  const std::function<void()> &write)
+{
+  if (through)
+    through(scope, write);
+  else
+    write();
+}
+
+} // namespace
 
 void TLocationItemMatrix::WriteWholeRow()
 {
@@ -282,14 +295,15 @@ TRowsRead::TSelect TLocationItemMatrix::Row() const
           {TBind("Location", FLocationId), TBind("ItemClass", FItemClassId)}};
 }
 
-bool TLocationItemMatrix::SaveWholeRow()
+bool TLocationItemMatrix::SaveWholeRow(const TWriteThrough &through)
 {
   // A failure undoes the delete and the insert.
   return SaveInScope(
-      FSession, [&](TSaveScope &) { WriteWholeRow(); }, {.Other = DialogText::DatabaseNotUpdated}, true);
+      FSession, [&](TSaveScope &scope) { writeThrough(through, scope, [this] { WriteWholeRow(); }); },
+      {.Other = DialogText::DatabaseNotUpdated}, true);
 }
 
-bool TLocationItemMatrix::SaveGroup(int settingIndex)
+bool TLocationItemMatrix::SaveGroup(int settingIndex, const TWriteThrough &through)
 {
   if (settingIndex < 0 || settingIndex >= groupCount)
     return false;
@@ -297,27 +311,30 @@ bool TLocationItemMatrix::SaveGroup(int settingIndex)
   const bool saved = SaveInScope(
       FSession,
       [&](TSaveScope &scope) {
-        TSafeOracleQuery &q = *FQuery;
-        SetStatement(
-            q,
-            "select count(1) Count from LOCATION_ITEM where  LOCATION_ID = :Location and ITEM_CLASS_ID "
-            "= :ItemClass",
-            {{"Location", FLocationId}, {"ItemClass", FItemClassId}});
-        q.Execute();
-        if (q.FieldAsInteger(0) <= 0) {
-          scope.Undo();
-          return;
-        }
-        found = true;
-        const TGroup &group = groups[settingIndex];
-        q.Clear();
-        q.SQL().Add(QStringLiteral("begin update LOCATION_ITEM set USER_ID = :UserID, TIMESTAMP = sysdate"));
-        q.SQL().Add(QString::fromLatin1(group.Clause) + "where LOCATION_ID = :Location and " +
-                    "ITEM_CLASS_ID = :ItemClass; end; ");
-        Bind(q, {{"UserID", FUserId}, {"Location", FLocationId}, {"ItemClass", FItemClassId}});
-        for (const TBind &bind : group.Binds(*this))
-          bind.Apply(q);
-        q.Execute();
+        writeThrough(through, scope, [&] {
+          TSafeOracleQuery &q = *FQuery;
+          SetStatement(
+              q,
+              "select count(1) Count from LOCATION_ITEM where  LOCATION_ID = :Location and ITEM_CLASS_ID "
+              "= :ItemClass",
+              {{"Location", FLocationId}, {"ItemClass", FItemClassId}});
+          q.Execute();
+          if (q.FieldAsInteger(0) <= 0) {
+            scope.Undo();
+            return;
+          }
+          found = true;
+          const TGroup &group = groups[settingIndex];
+          q.Clear();
+          q.SQL().Add(
+              QStringLiteral("begin update LOCATION_ITEM set USER_ID = :UserID, TIMESTAMP = sysdate"));
+          q.SQL().Add(QString::fromLatin1(group.Clause) + "where LOCATION_ID = :Location and " +
+                      "ITEM_CLASS_ID = :ItemClass; end; ");
+          Bind(q, {{"UserID", FUserId}, {"Location", FLocationId}, {"ItemClass", FItemClassId}});
+          for (const TBind &bind : group.Binds(*this))
+            bind.Apply(q);
+          q.Execute();
+        });
       },
       {.Other = DbNotUpdatedText()}, true);
   return saved && found;

@@ -7,12 +7,14 @@
 
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <map>
 #include <memory>
 #include <utility>
 
 class TOracleSession;
 class TSafeOracleQuery;
+class TSaveScope;
 
 // The groups of settings a save can write alone; WholeRow writes every column.
 namespace LocationItemSettingIndex {
@@ -53,8 +55,11 @@ public:
   // WholeRow replaces the pair's row by the fields (creating it when missing); a group index
   // updates only that group's columns of an existing row and writes nothing when the pair has no
   // row. Each save commits by itself; a failure is undone and shown to the user, never raised.
-  // True only when the row was written and committed.
-  bool Save(int settingIndex);
+  // True only when the row was written and committed. `through`, when given, runs the save's
+  // statements in its unit (an apply that may write its opener's own pair compares the opener's
+  // rows read there first).
+  using TWriteThrough = std::function<void(TSaveScope &scope, const std::function<void()> &write)>;
+  bool Save(int settingIndex, const TWriteThrough &through = {});
   // What a whole-row save writes, without committing; errors pass to the caller.
   void WriteWholeRow();
   // The select of the pair's row, which a whole-row save replaces.
@@ -111,8 +116,8 @@ public:
 
 private:
   void Load();
-  bool SaveWholeRow();
-  bool SaveGroup(int settingIndex);
+  bool SaveWholeRow(const TWriteThrough &through);
+  bool SaveGroup(int settingIndex, const TWriteThrough &through);
 
   // The NUMBER columns' values as read: as the fields hold them, and as stored.
   std::map<QString, std::pair<double, QVariant>> FStoredNumbers;

@@ -453,6 +453,60 @@ TEST_F(AcqAddressTest, AFailedSaveIsUndoneToldAndKeepsEveryEdit)
   });
 }
 
+// Another workstation changes, deletes or links an address while the dialog is open: Apply writes
+// nothing and tells it, the dialog shows the addresses as stored, and the next Apply of the user's
+// edit keeps the other workstation's change.
+TEST_F(AcqAddressTest, AnAddressChangedElsewhereStopsTheSaveAndShowsAsStored)
+{
+  const struct {
+    const char *elsewhere;
+    QString edited; // the address the user edits
+    QStringList shown;
+    QStringList stored; // North Branch and its links after the next Apply
+  } cases[] = {
+      {"update ACQ_ADDRESS set CITY = 'Shelbyville' where INTERNAL_LIBRARY_ID = 9002",
+       "North Branch",
+       {"Central Library Receiving", "North Branch", "Old Bindery"},
+       {"9002|Shelbyville|Quebec", "9002|20001"}},
+      {"insert into ACQ_LOCATION_ADDRESS_LINK values (9002, 10000)",
+       "North Branch",
+       {"Central Library Receiving", "North Branch", "Old Bindery"},
+       {"9002|Springfield|Quebec", "9002|10000", "9002|20001"}},
+      {"delete from ACQ_ADDRESS where INTERNAL_LIBRARY_ID = 9003",
+       "Old Bindery",
+       {"Central Library Receiving", "North Branch"},
+       {"9002|Springfield|Quebec", "9002|20001"}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.elsewhere);
+    reconnectToFreshDatabase();
+    dropOldBinderyDefault();
+    open([&](TAcqAddressFrm &form) {
+      const int countries = form.CountryComboBox->count();
+      select(form, c.edited);
+      form.StateEdit->setText("Quebec");
+      exec(c.elsewhere);
+      testsupport::ExpectChangedElsewhereRefusal(FPath, form.ApplyBtn);
+      EXPECT_EQ(captions(form), c.shown) << "as stored, unmarked";
+      EXPECT_EQ(form.CountryComboBox->count(), countries) << "each country once";
+      Scripted().ClearRequests();
+      select(form, "North Branch");
+      form.StateEdit->setText("Quebec");
+      form.ApplyBtn->click();
+      EXPECT_EQ(Scripted().Messages(), QStringList()) << "the next save goes through";
+      form.CancelBtn->click();
+    });
+    QStringList stored = Rows(
+        "select INTERNAL_LIBRARY_ID, CITY, STATE_PROVINCE from ACQ_ADDRESS where INTERNAL_LIBRARY_ID = 9002");
+    stored << Rows("select INTERNAL_LIBRARY_ID, LOCATION_ID from ACQ_LOCATION_ADDRESS_LINK where "
+                   "INTERNAL_LIBRARY_ID = 9002 order by 2");
+    EXPECT_EQ(stored, c.stored);
+    EXPECT_EQ(Rows("select count(*) from ACQ_ADDRESS where INTERNAL_LIBRARY_ID = 9003"),
+              QStringList({QString::number(c.shown.size() - 2)}));
+    Scripted().ClearRequests();
+  }
+}
+
 TEST_F(AcqAddressTest, TheValidNamesAreTheInstitutionsAddressesStoredAsValid)
 {
   connectAdmin();

@@ -202,6 +202,46 @@ TEST_F(CallNumberPrioritiesTest, SaveRefusesBlankIndicatorsBlankTagsAndTagsEqual
   }
 }
 
+// Another workstation reorders, drops or changes a priority or a rule while the dialog is open:
+// Save writes nothing and tells it, the dialog shows what is stored, and the next Save goes
+// through (keeping a reorder made elsewhere).
+TEST_F(CallNumberPrioritiesTest, APriorityOrRuleChangedElsewhereStopsTheSaveAndShowsAsStored)
+{
+  const struct {
+    const char *elsewhere;
+    QStringList shown;      // after the refusal; empty: not compared (entries of equal priority)
+    QStringList priorities; // after the next Save; empty: not compared
+  } cases[] = {
+      {"update CALL_NUMBER_PRIORITY set PRIORITY_NUMBER = 4 where TAG = '050'",
+       {"090 * * a ab", "092 0 * a a", "050 * 4 a ab"},
+       {"1|090|1", "2|092|1", "3|050|1"}},
+      {"delete from CALL_NUMBER_PRIORITY where TAG = '092'", {}, {}},
+      {"update INDEX_RULES set IND2 = '1' where ID_TYPE = 101 and IO = 'O' and TAG = '092'", {}, {}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.elsewhere);
+    reconnectToFreshDatabase();
+    open([&](TCallNumberPrioritiesDlg &dlg) {
+      dlg.MultipleCallNumbersCheckBox->setChecked(false);
+      exec(c.elsewhere);
+      testsupport::ExpectChangedElsewhereRefusal(FPath, dlg.SaveBtn);
+      EXPECT_TRUE(dlg.isVisible());
+      if (!c.shown.isEmpty())
+        EXPECT_EQ(shown(dlg), c.shown);
+      EXPECT_TRUE(dlg.MultipleCallNumbersCheckBox->isChecked()) << "the toggle as stored";
+      Scripted().ClearRequests();
+      dlg.MultipleCallNumbersCheckBox->setChecked(false);
+      dlg.SaveBtn->click();
+      EXPECT_EQ(Scripted().Messages(), QStringList()) << "the next save goes through";
+      EXPECT_FALSE(dlg.isVisible());
+    });
+    EXPECT_EQ(toggle(), QStringList({"0"}));
+    if (!c.priorities.isEmpty())
+      EXPECT_EQ(priorities(), c.priorities);
+    Scripted().ClearRequests();
+  }
+}
+
 TEST_F(CallNumberPrioritiesTest, AFailedSaveUndoesEverythingAndKeepsTheDialogOpen)
 {
   SweepDialogSave<TCallNumberPrioritiesDlg>(

@@ -207,6 +207,49 @@ TEST_F(BlockAlertAndLimitsDialogsTest, ApplyToSavesTheValuesShownForEachChosenPa
   }
 }
 
+// Apply To with the matrix's own patron type among the targets: a threshold of it another
+// workstation changed since the matrix read it stops that target's apply, told, and stays as
+// stored; applied cleanly, the apply counts as what the matrix read, so its next Save goes through.
+TEST_F(BlockAlertAndLimitsDialogsTest, ApplyToTheOwnPatronTypeComparesWhatTheMatrixRead)
+{
+  const QString adultFirst =
+      "PATRON_TYPE_ID = 'ADULT' and INSTITUTION_ID = 1 and TRANSACTION = 1 and DELINQUENCY = 1";
+  // `told`: the apply tells a failure, answered OK.
+  const auto applyToAdult = [](TBlockAlertMatrixDlg &form, bool told) {
+    Scripted().AnswerModal([told](TForm &dialog) {
+      auto &apply = dynamic_cast<TAlertBlockApplySettingsDlg &>(dialog);
+      apply.PatronTypesListBox->item(0)->setSelected(true);
+      if (told)
+        Scripted().AnswerMessage(mrOk);
+      apply.OKBtn->click();
+    });
+    form.ApplyToButton->click();
+  };
+  openMatrix("ADULT", [&](TBlockAlertMatrixDlg &form) {
+    form.AlertBlockTree->SetText(row(form.AlertBlockTree, 1), 1, "8");
+    exec("update ALERT_BLOCK set ALERT = 4 where " + adultFirst);
+    const QString before = testsupport::DatabaseDigests(FPath);
+    applyToAdult(form, true);
+    EXPECT_EQ(Scripted().Messages(), QStringList{DialogText::ChangedElsewhere});
+    EXPECT_EQ(testsupport::DatabaseDigests(FPath), before) << "nothing is written";
+    Scripted().ClearRequests();
+    form.CancelBtn->click();
+  });
+  EXPECT_EQ(Rows("select ALERT, BLOCK from ALERT_BLOCK where " + adultFirst), QStringList{"4|5"});
+
+  reconnectToFreshDatabase();
+  openMatrix("ADULT", [&](TBlockAlertMatrixDlg &form) {
+    form.AlertBlockTree->SetText(row(form.AlertBlockTree, 1), 1, "8");
+    applyToAdult(form, false);
+    EXPECT_EQ(Scripted().Messages(), QStringList());
+    form.AlertBlockTree->SetText(row(form.AlertBlockTree, 0), 1, "2");
+    form.SaveBtn->click();
+    EXPECT_EQ(Scripted().Messages(), QStringList()) << "no change of another workstation";
+    EXPECT_FALSE(form.isVisible());
+  });
+  EXPECT_EQ(Rows("select ALERT, BLOCK from ALERT_BLOCK where " + adultFirst), QStringList{"2|8"});
+}
+
 // Another workstation changes, adds or deletes a threshold of the patron type while its matrix is
 // open: Save writes nothing and tells it, the dialog shows the thresholds as stored, and the next
 // Save of the user's change keeps the other workstation's.

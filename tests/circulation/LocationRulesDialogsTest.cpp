@@ -320,6 +320,48 @@ TEST_F(LocationRulesDialogsTest, ItemRulesChangedElsewhereStopTheSaveAndTheDialo
   }
 }
 
+// Apply To with the dialog's own pair among the targets: the pair's row another workstation changed
+// since the dialog read it stops that pair's apply, told, and stays as stored; applied cleanly (a
+// single setting here), the apply counts as what the dialog read, so its next OK goes through.
+TEST_F(LocationRulesDialogsTest, ApplyingToTheOwnPairComparesWhatTheDialogRead)
+{
+  const QString pair = "LOCATION_ID = 10000 and ITEM_CLASS_ID = 1";
+  const auto chooseOwnPair = [](TForm &dialog) {
+    auto &apply = dynamic_cast<TCircLocItemMatrixApplySettingsDlg &>(dialog);
+    select(apply.LocationsListBox, {"Central Library"});
+    select(apply.ItemClassesListBox, {"Book"});
+    apply.OKBtn->click();
+  };
+  openItemMatrix(10000, 1, "Book", [&](TCircItemLocMtrxDlg &form) {
+    form.HoldPeriodEdit->setText("5");
+    exec("update LOCATION_ITEM set DEFAULT_ITEM_PRICE = 999 where " + pair);
+    const QString before = testsupport::DatabaseDigests(FPath);
+    Scripted().AnswerModal(chooseOwnPair);
+    Scripted().AnswerMessage(mrOk);
+    form.ApplyToBtn->click();
+    EXPECT_EQ(Scripted().Messages(), QStringList{DialogText::ChangedElsewhere});
+    EXPECT_EQ(testsupport::DatabaseDigests(FPath), before) << "nothing is written";
+    Scripted().ClearRequests();
+    form.CancelBtn->click();
+  });
+  EXPECT_EQ(Rows("select HOLD_PICKUP_PERIOD, DEFAULT_ITEM_PRICE from LOCATION_ITEM where " + pair),
+            QStringList{"7|999"});
+
+  reconnectToFreshDatabase();
+  openItemMatrix(10000, 1, "Book", [&](TCircItemLocMtrxDlg &form) {
+    form.HoldPeriodEdit->setText("5");
+    Scripted().AnswerModal(chooseOwnPair);
+    applySettingOf(form, form.HoldPeriodEdit);
+    EXPECT_EQ(Scripted().Messages(), QStringList());
+    form.DefaultItemPriceEdit->SetValue(12);
+    form.OKBtn->click();
+    EXPECT_EQ(Scripted().Messages(), QStringList()) << "no change of another workstation";
+    EXPECT_FALSE(form.isVisible());
+  });
+  EXPECT_EQ(Rows("select HOLD_PICKUP_PERIOD, DEFAULT_ITEM_PRICE from LOCATION_ITEM where " + pair),
+            QStringList{"5|1200"});
+}
+
 TEST_F(LocationRulesDialogsTest, AFailedSingleSettingApplyIsUndoneAndTold)
 {
   testsupport::SweepSaveFaults([&](testsupport::TFaultPoint &point) {

@@ -19,6 +19,8 @@
 #include <QCoreApplication>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStackedWidget>
+#include <QTabWidget>
 #include <optional>
 #include <string>
 #include <vector>
@@ -96,6 +98,20 @@ inline void chooseFirstTarget(QWidget *target)
   const PVirtualNode first = tree->GetFirst();
   const PVirtualNode record = tree->GetFirstChild(first);
   tree->SetSelected(record ? record : first, true);
+}
+
+// Brings forward every page the widget sits on in the form, as the user picks its tab.
+inline void showPagesOf(QWidget &widget, const QWidget &form)
+{
+  for (QWidget *page = &widget; page && page != &form; page = page->parentWidget()) {
+    auto *pages = qobject_cast<QStackedWidget *>(page->parentWidget());
+    if (!pages)
+      continue;
+    if (auto *tabs = qobject_cast<QTabWidget *>(pages->parentWidget()))
+      tabs->setCurrentWidget(page);
+    else
+      pages->setCurrentWidget(page);
+  }
 }
 
 // A dialog to sweep: the node it opens from, and the buttons that open it from the node's dialog
@@ -231,6 +247,8 @@ protected:
       return;
     }
     auto *button = form.findChild<QAbstractButton *>(Openers[level]);
+    if (button)
+      showPagesOf(*button, form);
     if (!button || !button->isVisibleTo(&form) || !button->isEnabled()) {
       ADD_FAILURE() << form.Name().toStdString() << " has no usable button " << Openers[level].toStdString();
       return;
