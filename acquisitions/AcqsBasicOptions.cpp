@@ -355,6 +355,7 @@ void TAcqsBasicOptionsDlg::bindOptions()
   // The edit holds the percent with two decimals; the option keeps whole hundredths.
   FBinder.Add({ThresholdPercentEdit, [this, &o] { ThresholdPercentEdit->SetValue(o.PriceVarianceThreshold / 100.0); },
                [this, &o] { o.PriceVarianceThreshold = WholeNumber::Take(ThresholdPercentEdit->GetValue() * 100.0); }});
+  StoredIn(ThresholdPercentEdit, QStringLiteral("SYSTEM_NUMERIC.VALUE"), 2);
   const std::pair<QCheckBox *, bool *> toggles[] = {
       {NotifyCheckBox, &o.PriceVarianceNotify},
       {OverrideCheckBox, &o.PriceVarianceOverride},
@@ -388,9 +389,11 @@ void TAcqsBasicOptionsDlg::bindOptions()
   }
   // A number beyond the option is refused, not stored wrapped.
   for (const auto &[edit, field] : {std::pair{TotalPOQuantityThresholdDruxNumericEdit, &o.POQuantityThreshold},
-                                    std::pair{RetainPeriodDruxNumericEdit, &o.PRRetainPeriod}})
+                                    std::pair{RetainPeriodDruxNumericEdit, &o.PRRetainPeriod}}) {
     FBinder.Add({edit, [edit, field] { edit->SetValue(*field); },
                  [edit, field] { *field = WholeNumber::Take(std::trunc(edit->GetValue())); }, true});
+    StoredIn(edit, QStringLiteral("SYSTEM_NUMERIC.VALUE"));
+  }
   FBinder.Bind(RetainPeriodUnitsCombo, o.PRRetainPeriodUnits);
   // The threshold is kept as the decimal text of an amount of the home currency; a stored text
   // that is no amount (an empty one) shows as 0. The edit shows the currency's decimals: a stored

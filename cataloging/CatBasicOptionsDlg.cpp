@@ -353,6 +353,7 @@ void TCatBasicOptionsDlg::LoadOptions()
   Binder.Bind(PastedTagPlacementComboBox, o.PasteTagsInSortedOrder);
   Binder.Add({PriceThresholdEdit, [this, &o] { PriceThresholdEdit->SetAsInteger(o.PriceThreshold); },
               [this, &o] { o.PriceThreshold = PriceThresholdEdit->GetAsInteger(); }, true});
+  StoredIn(PriceThresholdEdit, QStringLiteral("SYSTEM_NUMERIC.VALUE"));
   Binder.ShowAll();
 
   // Once the database holds records the value can no longer be changed.

@@ -385,12 +385,17 @@ void TCircItemLocMtrxDlg::FormShow()
 
 bool TCircItemLocMtrxDlg::readControls()
 {
-  // A price beyond its column is refused as the save refuses what it cannot write, before any
-  // value is taken.
-  const std::optional<qint64> price = Amount::Hundredths(DefaultItemPriceEdit->Amount());
-  if (!price) {
+  // A price beyond its column is refused as the save refuses what it cannot write, and one of more
+  // decimals than the column's whole hundredths naming the field, before any value is taken.
+  qint64 price = 0;
+  try {
+    price = Amount::TakeExactHundredths(DefaultItemPriceEdit->Amount(), DefaultItemPriceLabel->text());
+  } catch (const EAmountTooLarge &) {
     Beep();
     MessageDlg(DialogText::DatabaseNotUpdated, mtError, mbOK, 0);
+    return false;
+  } catch (const EAmountDecimals &error) {
+    TellSaveFailure(error, {.Other = DialogText::DatabaseNotUpdated}, true);
     return false;
   }
   TLocationItemMatrix &m = *FMatrix;
@@ -409,8 +414,7 @@ bool TCircItemLocMtrxDlg::readControls()
   m.DueAtClosingMore = DueAtClosingForMoreThan1DayCircComboBox->currentIndex();
   m.UseItemRecordPrice = BillingReplacementPriceCombo->currentIndex();
   m.FinesAccrueWhenClosed = FinesDuringClosedHoursComboBox->currentIndex();
-  // Hundredths; an amount finer than that is rounded to the nearest hundredth.
-  m.DefaultItemPrice = *price;
+  m.DefaultItemPrice = price;
   // No calendar chosen (the stored one is not among the institution's) keeps the stored id.
   const int calendar = CalendarComboBox->currentIndex();
   if (calendar >= 0 && size_t(calendar) < FCalendarIds.size())

@@ -10,6 +10,7 @@
 #include "core/DialogTexts.h"
 #include "core/MainDataModule.h"
 #include "core/MainWindowServices.h"
+#include "core/SaveScope.h"
 #include "foundation/StdTypedList.h"
 #include "foundation/Translator.h"
 #include "platform/rtl/Exception.h"
@@ -200,7 +201,7 @@ QComboBox *TCircLocItemUsrMatrixDlg::periodTypeCombo(QWidget *parent, const QByt
 }
 
 TDruxCurrencyEdit *TCircLocItemUsrMatrixDlg::amountEdit(QWidget *parent, const QByteArray &name,
-                                                        qint64 V::*value)
+                                                        const QString &field, qint64 V::*value)
 {
   auto *edit = ui::Named(new TDruxCurrencyEdit(parent), name);
   edit->SetTypedLength(9);
@@ -210,7 +211,9 @@ TDruxCurrencyEdit *TCircLocItemUsrMatrixDlg::amountEdit(QWidget *parent, const Q
                          edit->SetCurrencyCode(controller->DefaultCurrency());
                          edit->SetAmount(Amount::Units(v.*value));
                        },
-                       [edit, value](V &v) { v.*value = Amount::TakeHundredths(edit->Amount()); }});
+                       [edit, field, value](V &v) {
+                         v.*value = Amount::TakeExactHundredths(edit->Amount(), field);
+                       }});
   return edit;
 }
 
@@ -369,7 +372,8 @@ void TCircLocItemUsrMatrixDlg::buildFinesGracePage()
   page->addWidget(recalled, 0, 1);
   {
     auto *grid = new QGridLayout(nonRecalled);
-    NonRecalledOverdueFineEdit = amountEdit(nonRecalled, "NonRecalledOverdueFineEdit", &V::NonRecalledFine);
+    NonRecalledOverdueFineEdit = amountEdit(nonRecalled, "NonRecalledOverdueFineEdit",
+                                            QStringLiteral("Non-Recalled Items Overdue Fine"), &V::NonRecalledFine);
     NonRecalledFinePeriodEdit =
         numberEdit(nonRecalled, "NonRecalledFinePeriodEdit", field(&V::NonRecalledFinePeriod));
     NonRecalledFinePeriodTypeComboBox = periodTypeCombo(nonRecalled, "NonRecalledFinePeriodTypeComboBox",
@@ -388,7 +392,8 @@ void TCircLocItemUsrMatrixDlg::buildFinesGracePage()
   }
   {
     auto *grid = new QGridLayout(recalled);
-    RecalledOverdueFineEdit = amountEdit(recalled, "RecalledOverdueFineEdit", &V::RecalledFine);
+    RecalledOverdueFineEdit = amountEdit(recalled, "RecalledOverdueFineEdit", QStringLiteral("Recalled Items Overdue Fine"),
+                                         &V::RecalledFine);
     RecalledFinePeriodEdit = numberEdit(recalled, "RecalledFinePeriodEdit", field(&V::RecalledFinePeriod));
     RecalledFinePeriodTypeComboBox =
         periodTypeCombo(recalled, "RecalledFinePeriodTypeComboBox", field(&V::RecalledFinePeriodType));
@@ -403,7 +408,7 @@ void TCircLocItemUsrMatrixDlg::buildFinesGracePage()
   }
   auto *other = new QGridLayout;
   page->addLayout(other, 1, 0, 1, 2);
-  MaximumFineEdit = amountEdit(FinesGraceTab, "MaximumFineEdit", &V::MaximumFine);
+  MaximumFineEdit = amountEdit(FinesGraceTab, "MaximumFineEdit", QStringLiteral("Maximum Fine"), &V::MaximumFine);
   FineAccruesFromGraceComboBox =
       yesNoCombo(FinesGraceTab, "FineAccruesFromGraceComboBox", field(&V::FinesFromGrace));
   MailGracePeriodEdit = numberEdit(FinesGraceTab, "MailGracePeriodEdit", field(&V::MailAllowancePeriod));
@@ -569,7 +574,10 @@ void TCircLocItemUsrMatrixDlg::buildRequestsPage()
                  {fees.NoPickup, fees.NoPickupName, "Not picked up", fees.NoPickupFee, true}};
     int at = 2;
     for (const auto &e : edits) {
-      TDruxCurrencyEdit *edit = *e.Edit = amountEdit(box, e.Name, e.Fee);
+      TDruxCurrencyEdit *edit = *e.Edit =
+          amountEdit(box, e.Name, QString::fromLatin1(caption) + QStringLiteral(" fee when ") +
+                                      QString::fromLatin1(e.Caption).toLower(),
+                     e.Fee);
       ui::OnKeyPress(edit, [](QKeyEvent *event) { return event->text() == QStringLiteral("-"); });
       row(grid, at++, QString::fromLatin1(e.Caption), edit);
       if (e.Warns) {
@@ -744,6 +752,9 @@ bool TCircLocItemUsrMatrixDlg::takeValues()
     return false;
   } catch (const EAmountTooLarge &) {
     MessageDlg(QStringLiteral("The database was not updated"), mtError, mbOK, 0);
+    return false;
+  } catch (const EAmountDecimals &error) {
+    TellSaveFailure(error, {.Other = QStringLiteral("The database was not updated")});
     return false;
   }
   const int blockCode = BlockCodeComboBox->ItemIndex();

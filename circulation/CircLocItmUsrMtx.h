@@ -199,7 +199,8 @@ private:
   // A control bound to a value of the cell.
   QLineEdit *numberEdit(QWidget *parent, const QByteArray &name, const TField &value);
   QComboBox *periodTypeCombo(QWidget *parent, const QByteArray &name, const TField &value);
-  TDruxCurrencyEdit *amountEdit(QWidget *parent, const QByteArray &name,
+  // An amount kept in whole hundredths: one typed with more decimals is refused naming `field`.
+  TDruxCurrencyEdit *amountEdit(QWidget *parent, const QByteArray &name, const QString &field,
                                 qint64 TLocationPatronItemValues::*value);
   QComboBox *yesNoCombo(QWidget *parent, const QByteArray &name, const TField &value);
   QCheckBox *flagBox(QWidget *parent, const QByteArray &name, const QString &caption,

@@ -61,9 +61,11 @@ void showFee(TDruxCurrencyEdit *edit, qint64 hundredths)
   edit->SetAmount(Amount::Units(hundredths));
 }
 
-qint64 feeOf(const TDruxCurrencyEdit *edit)
+// The fee in whole hundredths as shown: one of more decimals (a currency of three or four) is
+// refused naming the field, never stored rounded.
+qint64 feeOf(const TDruxCurrencyEdit *edit, const QString &field)
 {
-  return Amount::TakeHundredths(edit->Amount());
+  return Amount::TakeExactHundredths(edit->Amount(), field);
 }
 
 // The edit's number; an empty edit is no number.
@@ -419,10 +421,11 @@ TLocationPatronValues TCircLocUserMatrixDlg::ReadControls() const
 {
   TLocationPatronValues v;
   v.DefaultDate = QDateTime(DefaultDateEdit->date(), DefaultTimeEdit->time());
-  v.ProcessingFee = feeOf(ProcessingFeeEdit);
-  v.ProcessingFeeCanceled = feeOf(FeeCanceledAtCkeckInEdit);
+  v.ProcessingFee = feeOf(ProcessingFeeEdit, QStringLiteral("Processing Fee"));
+  v.ProcessingFeeCanceled =
+      feeOf(FeeCanceledAtCkeckInEdit, QStringLiteral("Processing Fee Canceled At Check-in"));
   v.ProcessingFeeBlock = ProcessingFeeForBlockComboBox->currentIndex();
-  v.ItemPriceFeeRemain = feeOf(ItemPriceFeeEdit);
+  v.ItemPriceFeeRemain = feeOf(ItemPriceFeeEdit, QStringLiteral("Item Price Fee Remains At Check-in"));
   v.ItemPriceBlock = ItemPriceFeeForBlockComboBox->currentIndex();
   v.HoldAvailableCurrent = HoldWhenItemAtLogonLocationComboBox->currentIndex();
   v.HoldAvailableOther = HoldWhenItemAtAnotherLogonLocationComboBox->currentIndex();
@@ -476,6 +479,9 @@ void TCircLocUserMatrixDlg::ApplyToBtnClick()
   } catch (const EAmountTooLarge &) {
     Beep();
     MessageDlg(DbNotUpdatedText(), mtError, mbOK, 0);
+    return;
+  } catch (const EAmountDecimals &error) {
+    TellSaveFailure(error, {.Other = DbNotUpdatedText()}, true);
     return;
   }
   const TFormClass formClass = FormClassOf<TCircLocPatronMatrixApplySettingsDlg>();

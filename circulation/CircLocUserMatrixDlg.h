@@ -105,8 +105,9 @@ public:
   void SaveBtnClick();
   // Writes the values shown for the libraries and patron types chosen in the apply dialog.
   void ApplyToBtnClick();
-  // The values the controls show; raises a conversion error for an empty period and
-  // EAmountTooLarge for an amount its column cannot hold.
+  // The values the controls show; raises a conversion error for an empty period,
+  // EAmountTooLarge for an amount its column cannot hold and EAmountDecimals for one of more
+  // decimals than it keeps.
   TLocationPatronValues ReadControls() const;
 
 private:

@@ -1,5 +1,6 @@
 #include "core/SaveScope.h"
 
+#include "core/NumberScale.h"
 #include "core/QueryHelpers.h"
 #include "core/SafeOracleQuery.h"
 #include "core/SaveFieldError.h"
@@ -8,6 +9,7 @@
 #include "platform/oracle/Query.h"
 #include "platform/oracle/Session.h"
 #include "platform/rtl/Beep.h"
+#include "platform/ui/Binder.h"
 
 #include <QRegularExpression>
 #include <unordered_map>
@@ -154,6 +156,9 @@ QString DialogErrorText(const std::exception &error, const TDialogErrorTexts &te
 {
   if (const auto *changed = dynamic_cast<const EChangedElsewhere *>(&error))
     return changed->Message();
+  // An amount refused as typed is told for its field whatever the dialog's texts.
+  if (const auto *decimals = dynamic_cast<const EAmountDecimals *>(&error))
+    return TooManyDecimalsText(decimals->Field(), decimals->Decimals());
   if (!texts.ConnectionLost.isEmpty() && IsConnectionLost(error))
     return texts.ConnectionLost;
   QString text;

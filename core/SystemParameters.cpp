@@ -263,6 +263,8 @@ void TParameterBindings::Bind(QWidget *control, TParameterKind kind, int paramet
   if (kind == TParameterKind::String && !TextLimitOf(control) &&
       !(line && line->maxLength() < defaultMaxLength))
     LimitToColumn(control, QStringLiteral("SYSTEM_STRING"), QStringLiteral("STRING_VALUE"));
+  if (kind != TParameterKind::String)
+    StoredIn(control, QStringLiteral("SYSTEM_NUMERIC.VALUE"));
   FBinder.Add({control,
                [control, parameter, missing] {
                  const bool stored = parameter->Value && !parameter->Value->isNull();

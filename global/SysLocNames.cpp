@@ -642,6 +642,10 @@ void TSysLocNamesDlg::BindValues()
   b.Bind(DefaultReserveStartDate, r.DefaultReserveStartDate);
   b.Bind(DefaultReserveEndDate, r.DefaultReserveEndDate);
   b.Bind(ReservePullPeriodDaysEdit, r.ReservePullPeriodDays);
+  for (const auto &[edit, column] : {std::pair<QWidget *, const char *>{DefaultLoanPeriodEdit, "DEFAULT_LOAN_PERIOD"},
+                                     {DefaultItemCopyEdit, "DEFAULT_COPY_NUMBER"},
+                                     {ReservePullPeriodDaysEdit, "RESERVE_PULL_PERIOD_DAYS"}})
+    StoredIn(edit, QStringLiteral("LOCATION_VALUES.") + QLatin1String(column));
   // A threshold of -1 is none: its check box is off and its edit empty. A box and edit left as
   // shown keep the stored threshold, even one below -1.
   const auto threshold = [&b](QCheckBox *box, QLineEdit *edit, int &field) {
@@ -660,6 +664,8 @@ void TSysLocNamesDlg::BindValues()
   };
   threshold(AllowFloatCheckBox, AllowFloatEdit, r.AllowFloatingItemsMin);
   threshold(AcceptFloatCheckBox, AcceptFloatEdit, r.AcceptFloatingItemsMax);
+  StoredIn(AllowFloatEdit, QStringLiteral("LOCATION.ALLOW_FLOATING_ITEMS_MIN"));
+  StoredIn(AcceptFloatEdit, QStringLiteral("LOCATION.ACCEPT_FLOATING_ITEMS_MAX"));
   b.Bind(ReceiptHeaderMemo, r.ReceiptHeader);
   b.Bind(CheckinFlagComboBox, r.CheckinFlag3M);
   b.Bind(CheckinStatusComboBox, r.CheckinStatus);
@@ -688,6 +694,7 @@ void TSysLocNamesDlg::BindValues()
   bindCombo(PrinterComboBox, r.ASRPrinter, false);
   b.Bind(RequestSlipCodeComboBox, r.ASRSlipCode);
   b.Bind(ASRLimitEdit, r.ASRLimit);
+  StoredIn(ASRLimitEdit, QStringLiteral("LOCATION_VALUES.ASR_LIMIT"));
 }
 
 void TSysLocNamesDlg::ShowValues()

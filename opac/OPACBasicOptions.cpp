@@ -313,8 +313,10 @@ void TOPACBasicOptions::bindOptions()
       {HoldingsKeywordSearchMaxHitsEdit, &o.HoldingsKeywordSearchMaxHits},
       {LOTElementCountEdit, &o.LOTElementCount},
   };
-  for (const auto &[edit, field] : numbers)
+  for (const auto &[edit, field] : numbers) {
     Binder.Bind(edit, *field);
+    StoredIn(edit, QStringLiteral("SYSTEM_NUMERIC.VALUE"));
+  }
   const std::pair<QLineEdit *, QString *> texts[] = {
       {FirstDefaultLanguageEdit, &o.FirstDefaultLanguage},
       {SecondDefaultLanguageEdit, &o.SecondDefaultLanguage},

@@ -340,7 +340,8 @@ void TCircPatronMatrixDlg::BindRecord()
   bind(ItemLevelLimitCheckBox, r.IncludeItemRequest);
   bind(ItemBookingLimitEdit, r.ItemBookingLimit);
   bind(MaxHRLPLimitEdit, r.CircRequestLimit);
-  FBinder.BindAmount(MaxOverdueFineEdit, r.MaximumOverdueFine);
+  FBinder.BindAmount(MaxOverdueFineEdit, r.MaximumOverdueFine, QStringLiteral("Max Overdue Fine"),
+                     QStringLiteral("PATRON_TYPE.MAXIMUM_OVERDUE_FINE"));
   // A threshold is on while its box is checked; off it is stored as `off`.
   const auto threshold = [this](QCheckBox *box, QLineEdit *edit, int &field, int off) {
     FBinder.Add({edit,
@@ -374,6 +375,27 @@ void TCircPatronMatrixDlg::BindRecord()
   bind(DocTypeTOLVID, r.TolvidRequired);
   bind(DocTypePassportNumber, r.PassportRequired);
   bind(DocTypeOtherIDNumber, r.OtherDocumentRequired);
+  const std::pair<QWidget *, const char *> numbers[] = {
+      {HoldLimitEdit, "HOLD_LIMIT"},
+      {HoldPeriodEdit, "HOLD_LIMIT_PERIOD"},
+      {RecallLimitEdit, "RECALL_LIMIT"},
+      {RecallPeriodEdit, "RECALL_LIMIT_PERIOD"},
+      {LoanLimitEdit, "LOAN_LIMIT"},
+      {LoanPeriodEdit, "LOAN_LIMIT_PERIOD"},
+      {PageLimitEdit, "PAGE_LIMIT"},
+      {PagePeriodEdit, "PAGE_LIMIT_PERIOD"},
+      {SameBibIDRequestsEdit, "SAME_BIB_LIMIT"},
+      {ItemBookingLimitEdit, "ITEM_BOOKING_LIMIT"},
+      {MaxHRLPLimitEdit, "CIRC_REQUEST_LIMIT"},
+      {DisputeThresholdEdit, "DISPUTE_LIMIT"},
+      {LostThresholdEdit, "LOST_LIMIT"},
+      {PatronExpirationAlertEdit, "EXPIRATION_ALERT_THRESHOLD"},
+      {MaxStackRequestsEdit, "MAX_ASR_REQUESTS"},
+      {MaxReservationsEdit, "MAX_ASR_RESERVATIONS"},
+  };
+  for (const auto &[edit, column] : numbers)
+    StoredIn(edit, QStringLiteral("PATRON_TYPE.") + QLatin1String(column));
+  StoredIn(UpdatePatronTypeAgeEdit, QStringLiteral("PATRON_TYPE_UPDATE_AGE.UPDATE_AGE"));
 }
 
 void TCircPatronMatrixDlg::OKBtnClick()

@@ -267,6 +267,8 @@ void TPatronEditorOptionsForm::SyncWithDb()
   bind(ValidatePatronPINCheckBox, o.ValidatePatronPin);
   bind(MinimumPINLengthEdit, o.MinimumPinLength);
   bind(MaximumPINLengthEdit, o.MaximumPinLength);
+  for (QWidget *edit : {PatronPasswordLengthEdit, MaximumPassWordLengthEdit, MinimumPINLengthEdit, MaximumPINLengthEdit})
+    StoredIn(edit, QStringLiteral("SYSTEM_NUMERIC.VALUE"));
   bind(PrimaryPhoneCheckBox, o.RequirePrimaryPhone);
   bind(PasswordCheckBox, o.RequirePassword);
   bind(RequirePatronBirthDateCheckBox, o.RequireValidBirthDate);

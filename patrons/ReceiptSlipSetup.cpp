@@ -134,6 +134,7 @@ void TReceiptSlipSetupForm::AddBarcodeGroup(TPrintoutPage &page, int type, const
     if (type == CheckOutRenew)
       count->setText(QString::number(FLoaded[CheckOutRenew].NoOfBarcodeCharsToShow));
   });
+  StoredIn(count, QStringLiteral("CIRC_PRINTOUT_CONFIG.NO_OF_BARCODE_CHARS_TO_SHOW"));
   F &record = page.Record;
   page.Binder.Add({group,
                    [=, &record] {

@@ -5,9 +5,17 @@
 #include <QWidget>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <stdexcept>
 
 namespace {
+
+// The dynamic properties a bound control carries.
+constexpr char boundProperty[] = "quarnellBound";
+constexpr char numberProperty[] = "quarnellBoundToNumber";
+constexpr char columnProperty[] = "quarnellStoredIn";
+constexpr char shiftProperty[] = "quarnellStoredInShift";
+constexpr char digitsProperty[] = "quarnellStoredInDigits";
 
 std::optional<qint64> withinDigits(qint64 hundredths, int digits)
 {
@@ -60,6 +68,29 @@ qint64 Amount::TakeHundredths(qint64 units, int digits)
   return *hundredths;
 }
 
+qint64 Amount::TakeExactHundredths(qint64 units, const QString &field, int digits)
+{
+  if (units % UnitsPerHundredth != 0)
+    throw EAmountDecimals(field, 2);
+  return TakeHundredths(units, digits);
+}
+
+void StoredIn(QWidget *control, const QString &column, int shift, int digits)
+{
+  control->setProperty(columnProperty, column);
+  control->setProperty(shiftProperty, shift);
+  control->setProperty(digitsProperty, digits);
+}
+
+std::optional<TStoredIn> StoredInOf(const QWidget *control)
+{
+  const QVariant column = control->property(columnProperty);
+  if (!column.isValid())
+    return std::nullopt;
+  return TStoredIn{column.toString(), control->property(shiftProperty).toInt(),
+                   control->property(digitsProperty).toInt()};
+}
+
 QVariant TBinder::ValueOf(const QWidget *control)
 {
   if (const auto *combo = qobject_cast<const QComboBox *>(control)) {
@@ -93,16 +124,50 @@ void TBinder::Add(TBinding binding)
     for (const TEntry &entry : FEntries)
       if (entry.Binding.Control == binding.Control)
         throw std::logic_error("a control is bound twice");
+  if (binding.Control)
+    binding.Control->setProperty(boundProperty, true);
   FEntries.push_back({std::move(binding), QVariant()});
 }
 
-void TBinder::BindAmount(QWidget *control, qint64 &hundredths, int digits)
+bool TBinder::IsBound(const QWidget *control)
 {
-  Add({control, [control, &hundredths] { SetValue(control, Amount::Units(hundredths)); },
-       [control, &hundredths, digits] {
-         hundredths = Amount::TakeHundredths(ValueOf(control).toLongLong(), digits);
-       }});
-  FChecks.push_back([control, digits] { Amount::TakeHundredths(ValueOf(control).toLongLong(), digits); });
+  return control->property(boundProperty).toBool();
+}
+
+bool TBinder::IsBoundToNumber(const QWidget *control)
+{
+  return control->property(numberProperty).toBool() || StoredInOf(control);
+}
+
+void TBinder::markNumber(QWidget *control)
+{
+  control->setProperty(numberProperty, true);
+}
+
+void TBinder::BindAmount(QWidget *control, qint64 &hundredths, const QString &field, const QString &column,
+                         int digits)
+{
+  StoredIn(control, column, 2, digits);
+  // The amount as loaded and as the control showed it then: a currency of fewer decimals shows it
+  // rounded, and an amount left so is no change.
+  struct TLoaded {
+    qint64 Hundredths = 0;
+    QVariant Shown;
+  };
+  const auto loaded = std::make_shared<TLoaded>();
+  const auto take = [control, loaded, field, digits]() -> std::optional<qint64> {
+    const QVariant value = ValueOf(control);
+    if (loaded->Shown.isValid() && value == loaded->Shown)
+      return std::nullopt;
+    return Amount::TakeExactHundredths(value.toLongLong(), field, digits);
+  };
+  Add({control,
+       [control, &hundredths, loaded] {
+         SetValue(control, Amount::Units(hundredths));
+         *loaded = {hundredths, ValueOf(control)};
+       },
+       [&hundredths, loaded, take] { hundredths = take().value_or(loaded->Hundredths); }});
+  FChecks.push_back([take] { take(); });
 }
 
 void TBinder::ShowAll()

@@ -10,6 +10,8 @@
 #include <QVariant>
 #include <functional>
 #include <optional>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 class QWidget;
@@ -20,6 +22,40 @@ class EAmountTooLarge : public std::exception {
 public:
   const char *what() const noexcept override { return "amount beyond the column's precision"; }
 };
+
+// Raised when a control holds an amount with more decimals than its column keeps (a currency that
+// shows three or four decimals over a column of whole hundredths): nothing was taken, and the save
+// tells the user which field takes how many decimals rather than storing the amount rounded.
+class EAmountDecimals : public std::exception {
+public:
+  EAmountDecimals(QString field, int decimals) : FField(std::move(field)), FDecimals(decimals) {}
+  // The field as the dialog labels it.
+  const QString &Field() const { return FField; }
+  // The decimals its column keeps.
+  int Decimals() const { return FDecimals; }
+  const char *what() const noexcept override { return "amount with more decimals than its column keeps"; }
+
+private:
+  QString FField;
+  int FDecimals;
+};
+
+// Where a bound control's value is stored: the column ("TABLE.COLUMN"), as the control shows it
+// times 10^Shift (an amount of the currency kept in whole hundredths: 2). Digits is what the
+// binding lets through where the control does not bound it (an amount's digits in all, its
+// decimals being Shift); 0 where the control bounds what is typed.
+struct TStoredIn {
+  QString Column;
+  int Shift = 0;
+  int Digits = 0;
+  bool operator==(const TStoredIn &) const = default;
+};
+
+// Names the column a control's value is stored in, so that what checks every dialog compares the
+// digits the control takes with those the column keeps.
+void StoredIn(QWidget *control, const QString &column, int shift = 0, int digits = 0);
+// The column named for the control; nothing when none was.
+std::optional<TStoredIn> StoredInOf(const QWidget *control);
 
 // Amounts of money. The currency edits hold an amount in currency units (ten-thousandths of the
 // currency, as the currency controller does); the tables keep whole hundredths in a NUMBER column
@@ -38,6 +74,9 @@ std::optional<qint64> Hundredths(double amount, int digits = ColumnDigits);
 qint64 Units(qint64 hundredths);
 // Hundredths(units, digits), raising EAmountTooLarge where there are none.
 qint64 TakeHundredths(qint64 units, int digits = ColumnDigits);
+// The whole hundredths the amount is, raising EAmountDecimals naming the field for an amount with
+// more decimals (never rounded) and EAmountTooLarge for one beyond `digits` digits.
+qint64 TakeExactHundredths(qint64 units, const QString &field, int digits = ColumnDigits);
 } // namespace Amount
 
 class TBinder {
@@ -59,7 +98,13 @@ public:
     // user left alone stays as loaded, even one the control cannot show as it is.
     bool KeepUnchanged = false;
   };
+  // Binds the control; IsBound tells it afterwards.
   void Add(TBinding binding);
+  // Whether a binder has bound the control.
+  static bool IsBound(const QWidget *control);
+  // Whether the control is bound to a number: a field of a number type, an amount, or a value named
+  // stored in a column (StoredIn).
+  static bool IsBoundToNumber(const QWidget *control);
 
   // The field shows in the control as the control's value and is read back converted to the
   // field's type when the user changed it. A combo box with no current item leaves the field as it
@@ -75,6 +120,8 @@ public:
              field = value.value<T>();
          },
          !takeUnchanged});
+    if constexpr (std::is_arithmetic_v<T> && !std::is_same_v<T, bool>)
+      markNumber(control);
   }
   // A combo box's choice where choosing nothing is a value of its own: shows the item whose id (or
   // position) is the field, no item for a value no item has, and takes `none` when no item is
@@ -92,9 +139,13 @@ public:
   {
     Add({control, [control, &field] { SetValue(control, QVariant::fromValue(field)); }, [] {}});
   }
-  // An amount in whole hundredths edited in a currency edit; an amount beyond `digits` digits
-  // raises EAmountTooLarge on taking, leaving every field as it was.
-  void BindAmount(QWidget *control, qint64 &hundredths, int digits = Amount::ColumnDigits);
+  // An amount in whole hundredths, stored in `column`, edited in a currency edit. An amount the
+  // user changed is taken exactly: one of more decimals (a currency showing three or four) raises
+  // EAmountDecimals naming `field`, one beyond `digits` digits EAmountTooLarge, leaving every field
+  // as it was. An amount left as shown keeps the field as loaded, even where the currency shows
+  // fewer decimals than it has.
+  void BindAmount(QWidget *control, qint64 &hundredths, const QString &field, const QString &column,
+                  int digits = Amount::ColumnDigits);
 
   // Shows every field in its control, in the order bound.
   void ShowAll();
@@ -105,6 +156,8 @@ public:
   bool Changed() const;
 
 private:
+  static void markNumber(QWidget *control);
+
   struct TEntry {
     TBinding Binding;
     QVariant Shown;

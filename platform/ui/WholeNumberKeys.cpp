@@ -47,9 +47,19 @@ private:
 
 } // namespace
 
+namespace {
+constexpr char wholeNumberProperty[] = "quarnellWholeNumber";
+} // namespace
+
 void RefuseFractions(QLineEdit *edit)
 {
   edit->installEventFilter(new TFractionFilter(edit));
+  edit->setProperty(wholeNumberProperty, true);
+}
+
+bool RefusesFractions(const QLineEdit *edit)
+{
+  return edit->property(wholeNumberProperty).toBool();
 }
 
 } // namespace ui

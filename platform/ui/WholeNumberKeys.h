@@ -8,4 +8,6 @@ class QLineEdit;
 
 namespace ui {
 void RefuseFractions(QLineEdit *edit);
+// Whether the edit refuses fractions so: it holds a whole number.
+bool RefusesFractions(const QLineEdit *edit);
 } // namespace ui

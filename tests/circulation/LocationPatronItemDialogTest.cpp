@@ -385,6 +385,38 @@ TEST_F(LocationPatronItemDialogTest, FeesOpenWholeAndAFeeBeyondTheCellIsRefused)
   EXPECT_EQ(cell(10000, "ADULT", 1, "*"), before);
 }
 
+// With a home currency of four decimals, a fee typed with a third or fourth decimal is refused
+// naming the fee, never stored rounded to the column's hundredths.
+TEST_F(LocationPatronItemDialogTest, AFeeOfMoreDecimalsThanItsColumnIsRefusedNamingIt)
+{
+  TCurrencyFormat *home = MainDM->CurrencyController->Formats()->GetItem(0);
+  const int decimals = home->DecimalDigits();
+  home->SetDecimalDigits(4);
+  MainDM->CurrencyController->NotifyFormatsChanged();
+  const QString before = cell(10000, "ADULT", 1, "*");
+  const struct {
+    TDruxCurrencyEdit *TCircLocItemUsrMatrixDlg::*Edit;
+    const char *Told;
+  } cases[] = {
+      {&TCircLocItemUsrMatrixDlg::HoldAssessTrapEdit, "Hold fee when trapped takes at most 2 decimals."},
+      {&TCircLocItemUsrMatrixDlg::MaximumFineEdit, "Maximum Fine takes at most 2 decimals."},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Told);
+    openCell(10000, "ADULT", 1, [&](TCircLocItemUsrMatrixDlg &form) {
+      (form.*c.Edit)->SetAmount(12345);
+      Scripted().AnswerMessage(mrOk);
+      form.OKBtn->click();
+      EXPECT_EQ(Scripted().Messages(), QStringList{c.Told});
+      EXPECT_TRUE(form.isVisible());
+      Scripted().ClearRequests();
+    });
+    EXPECT_EQ(cell(10000, "ADULT", 1, "*"), before);
+  }
+  home->SetDecimalDigits(decimals);
+  MainDM->CurrencyController->NotifyFormatsChanged();
+}
+
 TEST_F(LocationPatronItemDialogTest, TheFeeWarningComesOnceOnAPlacedCanceledOrNotPickedUpFeeLeavingZero)
 {
   openCell(10000, "ADULT", 1, [&](TCircLocItemUsrMatrixDlg &form) {

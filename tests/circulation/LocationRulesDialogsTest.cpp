@@ -1,10 +1,12 @@
 #include "circulation/CircItemLocMtrxDlg.h"
 #include "circulation/CircLocUserMatrixDlg.h"
 #include "circulation/LocationItemMatrix.h"
+#include "components/CurrencyController.h"
 #include "components/DruxCurrencyEdit.h"
 #include "components/DruxPercentEdit.h"
 #include "core/DataNode.h"
 #include "core/DialogTexts.h"
+#include "core/MainDataModule.h"
 #include "core/NodeKeys.h"
 #include "platform/ui/Actions.h"
 #include "platform/ui/Binder.h"
@@ -627,6 +629,52 @@ TEST_F(LocationRulesDialogsTest, AnAmountBeyondItsColumnIsRefusedWithTheDialogsM
       Rows("select " + itemColumns + " from LOCATION_ITEM where LOCATION_ID = 10000 and ITEM_CLASS_ID = 3"),
       itemRow);
   EXPECT_EQ(Rows("select * from LOCATION_PATRON where PATRON_TYPE_ID = 'ADULT'"), patronRow);
+}
+
+// A home currency of four decimals: an amount of the columns' whole hundredths typed with a third
+// or fourth decimal is refused naming its field, on saving and on applying, and nothing is written;
+// noughts there are no decimals.
+TEST_F(LocationRulesDialogsTest, AnAmountOfMoreDecimalsThanItsColumnIsRefusedNamingItsField)
+{
+  TCurrencyFormat *home = MainDM->CurrencyController->Formats()->GetItem(0);
+  const int decimals = home->DecimalDigits();
+  home->SetDecimalDigits(4);
+  MainDM->CurrencyController->NotifyFormatsChanged();
+  const QStringList itemRow =
+      Rows("select " + itemColumns + " from LOCATION_ITEM where LOCATION_ID = 10000 and ITEM_CLASS_ID = 3");
+  const QStringList patronRow = Rows("select * from LOCATION_PATRON where PATRON_TYPE_ID = 'ADULT'");
+  const auto refused = [](const std::vector<TButton *> &buttons, const QString &told) {
+    for (TButton *button : buttons) {
+      Scripted().AnswerMessage(mrOk);
+      button->click();
+      EXPECT_EQ(Scripted().Messages(), QStringList{told});
+      Scripted().ClearRequests();
+    }
+  };
+  openItemMatrix(10000, 3, "DVD", [&](TCircItemLocMtrxDlg &form) {
+    form.DefaultItemPriceEdit->SetAmount(123456);
+    EXPECT_EQ(form.DefaultItemPriceEdit->text(), "$12.3456");
+    refused({form.OKBtn, form.ApplyToBtn}, "Default Item Price takes at most 2 decimals.");
+    EXPECT_TRUE(form.isVisible());
+  });
+  openPatronMatrix("ADULT", "Adult", [&](TCircLocUserMatrixDlg &form) {
+    form.FeeCanceledAtCkeckInEdit->SetAmount(5);
+    refused({form.SaveBtn, form.ApplyToBtn}, "Processing Fee Canceled At Check-in takes at most 2 decimals.");
+    EXPECT_TRUE(form.isVisible());
+  });
+  EXPECT_EQ(
+      Rows("select " + itemColumns + " from LOCATION_ITEM where LOCATION_ID = 10000 and ITEM_CLASS_ID = 3"),
+      itemRow);
+  EXPECT_EQ(Rows("select * from LOCATION_PATRON where PATRON_TYPE_ID = 'ADULT'"), patronRow);
+  openPatronMatrix("ADULT", "Adult", [&](TCircLocUserMatrixDlg &form) {
+    form.ProcessingFeeEdit->SetAmount(123400);
+    form.SaveBtn->click();
+    EXPECT_FALSE(form.isVisible());
+  });
+  EXPECT_EQ(Rows("select PROCESSING_FEE from LOCATION_PATRON where PATRON_TYPE_ID = 'ADULT'"),
+            QStringList{"1234"});
+  home->SetDecimalDigits(decimals);
+  MainDM->CurrencyController->NotifyFormatsChanged();
 }
 
 } // namespace

@@ -12,6 +12,8 @@
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 #include <map>
+#include <optional>
+#include <string>
 
 namespace {
 
@@ -250,6 +252,61 @@ TEST_F(DruxCurrencyEditTest, TheOwnEditsShowTheirValueToTheBinder)
   EXPECT_EQ(Edit->text(), "$30,000,000.00");
   EXPECT_EQ(numeric.Value(), 1234.5);
   EXPECT_EQ(percent.text(), "12.50 %");
+}
+
+// Bound to a column of whole hundredths, the edit stores what it shows whatever decimals its
+// currency has: an amount typed with a third or fourth decimal is refused naming the field, one
+// with noughts there is stored, and an amount a currency of fewer decimals shows rounded is kept as
+// stored by a take the user did not change.
+TEST_F(DruxCurrencyEditTest, BoundToHundredthsItStoresWhatItShowsOrRefusesNamingTheField)
+{
+  struct Case {
+    int decimals;
+    qint64 stored;
+    const char *shown;
+    const char *typed; // nothing typed: the amount is left as shown
+    std::optional<qint64> taken;
+  };
+  const Case cases[] = {
+      {4, 1250, "$12.5000", "1.2345", std::nullopt},
+      {4, 1250, "$12.5000", "1.2301", std::nullopt},
+      {3, 1250, "$12.500", "0.005", std::nullopt},
+      {4, 1250, "$12.5000", "1.2300", 123},
+      {3, 1250, "$12.500", "7.120", 712},
+      {0, 1234, "$12", nullptr, 1234},
+      {1, 1234, "$12.3", nullptr, 1234},
+      {0, 1234, "$12", "7", 700},
+      {2, 1234, "$12.34", "1.05", 105},
+  };
+  Bind();
+  ASSERT_TRUE(Show());
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::to_string(c.decimals) + " " + (c.typed ? c.typed : "unchanged"));
+    Controller.Formats()->GetItem(0)->SetDecimalDigits(c.decimals);
+    Controller.NotifyFormatsChanged();
+    qint64 hundredths = c.stored;
+    TBinder binder;
+    binder.BindAmount(Edit, hundredths, QStringLiteral("Maximum Fine"), QStringLiteral("T.FINE"));
+    binder.ShowAll();
+    EXPECT_EQ(Edit->text(), QString::fromLatin1(c.shown));
+    if (c.typed) {
+      Edit->setFocus(Qt::TabFocusReason);
+      Type(Edit, c.typed);
+      Other->setFocus(Qt::TabFocusReason);
+    }
+    if (c.taken) {
+      binder.TakeAll();
+      EXPECT_EQ(hundredths, *c.taken);
+    } else {
+      try {
+        binder.TakeAll();
+        ADD_FAILURE() << "taken as " << hundredths;
+      } catch (const EAmountDecimals &error) {
+        EXPECT_EQ(error.Field(), "Maximum Fine");
+      }
+      EXPECT_EQ(hundredths, c.stored);
+    }
+  }
 }
 
 TEST_F(DruxCurrencyEditTest, SeparatorMovesBehindAmountWithTrailingSymbol)

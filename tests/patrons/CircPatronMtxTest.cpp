@@ -108,6 +108,58 @@ TEST_F(CircPatronMtxTest, APatronTypeNodeOpensItForModifying)
   });
 }
 
+// The maximum overdue fine is kept in whole hundredths whatever decimals the home currency shows:
+// one typed with a third or fourth decimal is refused naming the field and nothing is written, the
+// dialog staying open with the entries; one a currency of fewer decimals shows rounded is kept as
+// stored by an OK that left it alone.
+TEST_F(CircPatronMtxTest, TheMaximumFineIsStoredAsShownOrRefusedNamingIt)
+{
+  TCurrencyFormat *home = MainDM->CurrencyController->Formats()->GetItem(0);
+  const int decimals = home->DecimalDigits();
+  const auto showDecimals = [home](int digits) {
+    home->SetDecimalDigits(digits);
+    MainDM->CurrencyController->NotifyFormatsChanged();
+  };
+  const auto fine = [this] {
+    return Rows(QStringLiteral("select NAME, MAXIMUM_OVERDUE_FINE from PATRON_TYPE where PATRON_TYPE_ID = 'ADULT'"));
+  };
+  const QStringList before = patronType("ADULT");
+  showDecimals(4);
+  modify("ADULT", [&](TCircPatronMatrixDlg &dlg) {
+    EXPECT_EQ(dlg.MaxOverdueFineEdit->text(), "$25.0000");
+    dlg.PatronNameEdit->setText("Adults");
+    for (const char *typed : {"12.3456", "12.3401"}) {
+      SCOPED_TRACE(typed);
+      dlg.MaxOverdueFineEdit->selectAll();
+      QTest::keyClicks(dlg.MaxOverdueFineEdit, QString::fromLatin1(typed));
+      EXPECT_EQ(dlg.MaxOverdueFineEdit->text(), QString::fromLatin1(typed));
+      Scripted().AnswerMessage(mrOk);
+      dlg.OKBtn->click();
+      EXPECT_EQ(Scripted().Messages(), QStringList({"Max Overdue Fine takes at most 2 decimals."}));
+      Scripted().ClearRequests();
+      ASSERT_TRUE(dlg.isVisible());
+      EXPECT_EQ(dlg.PatronNameEdit->text(), "Adults");
+      EXPECT_EQ(patronType("ADULT"), before);
+    }
+    dlg.MaxOverdueFineEdit->selectAll();
+    QTest::keyClicks(dlg.MaxOverdueFineEdit, QStringLiteral("12.34"));
+    dlg.OKBtn->click();
+    EXPECT_EQ(Scripted().Messages(), QStringList());
+    EXPECT_FALSE(dlg.isVisible());
+  });
+  EXPECT_EQ(fine(), QStringList({"Adults|1234"}));
+
+  showDecimals(0);
+  modify("ADULT", [&](TCircPatronMatrixDlg &dlg) {
+    EXPECT_EQ(dlg.MaxOverdueFineEdit->text(), "$12");
+    dlg.PatronNameEdit->setText("Grown-ups");
+    dlg.OKBtn->click();
+    EXPECT_FALSE(dlg.isVisible());
+  });
+  EXPECT_EQ(fine(), QStringList({"Grown-ups|1234"}));
+  showDecimals(decimals);
+}
+
 // Another workstation changes the patron type or adds its age update while the dialog is open: OK
 // writes nothing and tells it, the dialog shows the patron type as stored, and the next OK of the
 // user's change keeps the other workstation's.

@@ -223,7 +223,7 @@ TEST(Binder, AnAmountBeyondItsColumnLeavesEveryFieldAsItWas)
   qint64 hundredths = 250;
   TBinder binder;
   binder.Bind(&name, field);
-  binder.BindAmount(&amount, hundredths, 4);
+  binder.BindAmount(&amount, hundredths, QStringLiteral("Fee"), QStringLiteral("T.FEE"), 4);
   binder.ShowAll();
   EXPECT_EQ(amount.text(), "25000");
 
@@ -240,6 +240,54 @@ TEST(Binder, AnAmountBeyondItsColumnLeavesEveryFieldAsItWas)
   EXPECT_EQ(hundredths, 9999);
 }
 
+// An amount typed with more decimals than whole hundredths (a currency of three or four decimals)
+// is refused naming its field before any field is taken, never stored rounded; an amount the user
+// left as shown keeps the field as loaded, also after a change taken back.
+TEST(Binder, AnAmountIsTakenExactlyOrRefusedNamingItsField)
+{
+  QLineEdit name;
+  QLineEdit amount; // the amount in currency units (ten-thousandths)
+  QString field = QStringLiteral("Fee");
+  qint64 hundredths = 250;
+  TBinder binder;
+  binder.Bind(&name, field);
+  binder.BindAmount(&amount, hundredths, QStringLiteral("Maximum Fine"), QStringLiteral("T.FINE"));
+  binder.ShowAll();
+  EXPECT_TRUE(TBinder::IsBound(&amount));
+  EXPECT_EQ(StoredInOf(&amount), (TStoredIn{QStringLiteral("T.FINE"), 2, Amount::ColumnDigits}));
+  EXPECT_TRUE(TBinder::IsBoundToNumber(&amount));
+  EXPECT_TRUE(TBinder::IsBound(&name));
+  EXPECT_FALSE(StoredInOf(&name)) << "no column was named for it";
+  EXPECT_FALSE(TBinder::IsBoundToNumber(&name));
+  QLineEdit count;
+  int number = 0;
+  binder.Bind(&count, number);
+  EXPECT_TRUE(TBinder::IsBoundToNumber(&count)) << "a field of a number type";
+
+  name.setText(QStringLiteral("Fine"));
+  for (const char *units : {"12345", "12301", "-5", "1"}) {
+    amount.setText(QString::fromLatin1(units));
+    try {
+      binder.TakeAll();
+      ADD_FAILURE() << units << " was taken as " << hundredths;
+    } catch (const EAmountDecimals &error) {
+      EXPECT_EQ(error.Field(), "Maximum Fine");
+      EXPECT_EQ(error.Decimals(), 2);
+    }
+    EXPECT_EQ(field, "Fee") << units;
+    EXPECT_EQ(hundredths, 250) << units;
+  }
+
+  amount.setText(QStringLiteral("12300"));
+  binder.TakeAll();
+  EXPECT_EQ(hundredths, 123);
+  EXPECT_EQ(field, "Fine");
+
+  amount.setText(QStringLiteral("25000"));
+  binder.TakeAll();
+  EXPECT_EQ(hundredths, 250) << "shown as loaded again: the loaded amount";
+}
+
 // A control has one binding: a second one is refused, so an old binding cannot go on writing into
 // a field freed since; a fresh binder binds the control to its new field.
 TEST(Binder, AControlIsBoundOnceAndAFreshBinderBindsItAgain)
@@ -251,9 +299,10 @@ TEST(Binder, AControlIsBoundOnceAndAFreshBinderBindsItAgain)
   qint64 hundredths = 250;
   TBinder binder;
   binder.Bind(&name, first);
-  binder.BindAmount(&amount, hundredths);
+  binder.BindAmount(&amount, hundredths, QStringLiteral("Fee"), QStringLiteral("T.FEE"));
   EXPECT_THROW(binder.Bind(&name, second), std::logic_error);
-  EXPECT_THROW(binder.BindAmount(&amount, hundredths), std::logic_error);
+  EXPECT_THROW(binder.BindAmount(&amount, hundredths, QStringLiteral("Fee"), QStringLiteral("T.FEE")),
+               std::logic_error);
   binder.ShowAll();
   EXPECT_EQ(name.text(), "Fee");
 
