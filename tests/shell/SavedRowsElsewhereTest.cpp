@@ -8,10 +8,10 @@
 // still there after the save.
 //
 // The dialogs opened from another dialog that write are opened from their opener's buttons
-// (nestedDialogs): item data and its Apply To, and the Apply To dialogs of the circulation and ASR
-// matrices. The change made on an Apply To chooses the first target of each list, which is the
-// opener's own record there, so their runs still pass over them as writing no change; item data
-// finds no change it writes either. A change of their own is the next step.
+// (nestedDialogs): item data and its Apply To, the Apply To dialogs of the circulation and ASR
+// matrices, the calendar's Apply To dialogs (ASR and location calendars, circulation calendar) and
+// the scheduling window. The change made on an Apply To chooses the first target of each list,
+// else the last: the first is often the opener's own record, which an apply writes no change to.
 // Not driven here, and why:
 // - The Apply To of the Location + Item matrix and of the alerts and blocks: with the opener's own
 //   cell (patron type) among the targets, the apply writes over another workstation's change of it
@@ -25,9 +25,10 @@
 // - Manage User Templates opens modeless beside the staff user dialog, and the MARC view editor (with
 //   its format and language lists) opens from a menu rather than a node; their saves compare their
 //   rows read (TRowsRead) and are swept by RowsReadElsewhereTest and their own tests.
-// - Not yet driven, to be added to nestedDialogs: the calendars' Apply To and copy-to-institutions
-//   dialogs, the circulation calendar's Apply To, the due date renewal window and the scheduling
-//   window: their openers' buttons are still to be listed here.
+// - The calendar's copy to institutions opens from the main window's popup menu, not from a
+//   dialog's button, and only adds rows (a new calendar in each institution chosen).
+// - The due date renewal window writes nothing itself: the circulation options' save that follows
+//   fills only the renewal days still unset at that save, so a value another workstation set stays.
 // - The system parameter tables take no second row of a parameter (oneRowPerParameter).
 // - The dialogs of notYetMended, found saving over another workstation's change: passed over with
 //   the reason until they are mended.
@@ -60,6 +61,10 @@ const std::map<QString, const char *> notYetMended = {
                                 "kept: what the dialog shows after the refusal is to be looked at"},
     {"TOPACBasicOptions", "saved again after the refusal of an item sort order changed elsewhere, the "
                           "change is not kept: what the dialog shows after the refusal is to be looked at"},
+    {"TCircCalendarApplySettingsDlg",
+     "OK writes anew the location-item rule of a chosen location and item "
+     "class another workstation deleted since: it reads no target before, so "
+     "a rule deleted elsewhere is not told from one never stored"},
     {"TCatStopwordsDlg", "saved again after the refusal of a stopword changed elsewhere, the change is "
                          "not kept: what the dialog shows after the refusal is to be looked at"},
 };
@@ -505,6 +510,10 @@ std::vector<std::string> nestedDialogs()
            {NodeKey::CircLocationPatronRecord, "ApplyToBtn"},
            {NodeKey::AsrPatronTypeRecord, "ApplyToBtn"},
            {NodeKey::AsrItemClassRecord, "ApplyToBtn"},
+           {NodeKey::CircCalendarRecord, "SetCalendarButton"},
+           {NodeKey::CircCalendarRecord, "ApplyToASRButton"},
+           {NodeKey::CircCalendarRecord, "SetLocationBtn"},
+           {NodeKey::CircScheduleBlackList, "ScheduleBtn"},
        })
     paths.push_back((key + ">" + buttons).toStdString());
   return paths;
