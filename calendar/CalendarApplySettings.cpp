@@ -4,6 +4,9 @@
 #include "core/DialogTexts.h"
 #include "core/MainDataModule.h"
 #include "core/MainWindowServices.h"
+#include "core/QueryHelpers.h"
+#include "core/SafeOracleQuery.h"
+#include "core/SaveScope.h"
 #include "foundation/StdAlgorithms.h"
 #include "foundation/Translator.h"
 #include "global/LocationSelectionFrame.h"
@@ -24,7 +27,17 @@ public:
   {}
   bool Execute(const IInterfacePtr &item) override
   {
-    TLocationValuesRecord values(InterfaceAs<ILocation>(item)->GetId());
+    const int locationId = InterfaceAs<ILocation>(item)->GetId();
+    // The location's values are written back whole: a location whose values another workstation
+    // deleted since the tree was read would come back with defaults.
+    const auto stored = SessionQuery(MainDM->MainSession);
+    SetStatement(*stored,
+                 QStringLiteral("select count(*) from LOCATION_VALUES where LOCATION_ID = :Location"),
+                 {{"Location", locationId}});
+    stored->Execute();
+    if (stored->FieldAsInteger(0) == 0)
+      throw EChangedElsewhere();
+    TLocationValuesRecord values(locationId);
     values.*FCalendar = FCalendarId;
     values.SaveToDb(FUserId);
     return true;

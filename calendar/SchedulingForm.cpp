@@ -3,6 +3,7 @@
 #include "core/DialogFactory.h"
 #include "core/MainDataModule.h"
 #include "core/MainWindowServices.h"
+#include "core/RowsRead.h"
 #include "foundation/Translator.h"
 #include "platform/oracle/Session.h"
 #include "platform/rtl/SysUtils.h"
@@ -99,7 +100,8 @@ TSchedulingForm::TSchedulingForm(QWidget *owner)
       AutoCheckinCaption(new TMessageString(QStringLiteral("AutoCheckinCaption"),
                                             QStringLiteral("Automatic Check-ins"), this)),
       InvalidJobType(
-          new TMessageString(QStringLiteral("InvalidJobType"), QStringLiteral("Invalid Job Type"), this))
+          new TMessageString(QStringLiteral("InvalidJobType"), QStringLiteral("Invalid Job Type"), this)),
+      FRowsRead(new TRowsRead(this))
 {
   SetName(QStringLiteral("SchedulingForm"));
   SetCaption(QStringLiteral("Scheduler"));
@@ -218,8 +220,20 @@ TMessageString *TSchedulingForm::jobCaption(bool &currencyJob) const
   return InvalidJobType;
 }
 
+void TSchedulingForm::SyncWithDb()
+{
+  if (FCommand.isEmpty())
+    return;
+  LoadJob();
+  UpdateControlsForUnits();
+}
+
 void TSchedulingForm::LoadJob()
 {
+  FRowsRead->SetSelects({{QStringLiteral("JOB_SCHEDULE"),
+                          QStringLiteral("select * from job_schedule where command = :Command"),
+                          {{"Command", FCommand}}}});
+  FRowsRead->Read(GetSession());
   bool currencyJob = false;
   ProcessNameLabel->setText(TStringTranslator::TranslateFormMessage(this, jobCaption(currencyJob)));
   if (FCommand == currencyCommand) {
@@ -295,7 +309,7 @@ bool TSchedulingForm::SaveJob()
   if (CurrencyFileEdit->isVisibleTo(this) && !CurrencyFileEdit->text().isEmpty())
     arguments += QStringLiteral(" -f") + CurrencyFileEdit->text().trimmed();
   job.SetCommandArguments(arguments);
-  return RunSave([&](TSaveScope &) { job.Save(GetSession()); }, {});
+  return RunSave([&](TSaveScope &scope) { FRowsRead->Write(scope, [&] { job.Save(GetSession()); }); }, {});
 }
 
 void TSchedulingForm::OKButtonClick()

@@ -16,6 +16,7 @@
 #include <memory>
 
 class TMessageString;
+class TRowsRead;
 namespace ui {
 class TDateEdit;
 }
@@ -37,6 +38,8 @@ public:
   // The job the dialog is for; LoadJob looks it up.
   void SetJob(const QString &command, const QString &lookupArguments, const QString &commandArguments);
   void LoadJob();
+  // The job as stored now, once it is set (a save refused as changed elsewhere shows it).
+  void SyncWithDb() override;
   // Window and week days can be changed for intervals in minutes or hours only.
   void UpdateControlsForUnits();
   // Stores the job from the controls and commits; false (told, nothing stored) when it failed.
@@ -90,6 +93,8 @@ private:
   QList<QCheckBox *> dayBoxes() const;
 
   std::unique_ptr<TScheduleInformation> FScheduleInformation;
+  // The jobs of the command as read: the save updates the job, or adds it when none is stored.
+  TRowsRead *FRowsRead;
   QString FCommand;
   QString FCommandArguments;
   QString FLookupArguments;

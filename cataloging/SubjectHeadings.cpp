@@ -4,6 +4,7 @@
 #include "core/DialogTexts.h"
 #include "core/ListPane.h"
 #include "core/MainWindowServices.h"
+#include "core/PendingChecks.h"
 #include "core/QueryHelpers.h"
 #include "core/SaveScope.h"
 #include "core/SystemParameters.h"
@@ -531,6 +532,8 @@ void TMultipleSubjectHeadingsDlg::DeleteThesaurusBtnClick()
                  {{"ThesauriID", records[size_t(index)].ThesaurusId}});
     Query->Execute();
     ThesaurusDeleted(records[size_t(index)].ThesaurusId);
+    // The save replays the delete before it compares: a thesaurus changed elsewhere is seen first.
+    SetPendingCheck(GetSession(), this, [this] { CheckStoredThesauri(); });
   } catch (const std::exception &error) {
     // The record stays; a failure other than a thesaurus in use is told as well.
     if (IsConnectionLost(error))

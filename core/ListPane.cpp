@@ -6,6 +6,7 @@
 #include "core/DialogTexts.h"
 #include "core/MainDataModule.h"
 #include "core/NumberScale.h"
+#include "core/PendingChecks.h"
 #include "core/QueryHelpers.h"
 #include "core/SaveFieldError.h"
 #include "platform/rtl/Beep.h"
@@ -17,6 +18,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QSet>
 #include <QVBoxLayout>
@@ -189,7 +191,20 @@ void TStatementListSource::Save(const std::vector<TListRow> &rows, TSaveScope &,
     FForm.Query->Execute();
   }
   // A failed save brings the removed rows back into the list: they are no longer removed.
-  for (const TListRow &row : std::exchange(FRetired, {})) {
+  const std::vector<TListRow> retired = std::exchange(FRetired, {});
+  const std::vector<TListRow> stored = retired.empty() ? std::vector<TListRow>() : read();
+  for (const TListRow &row : retired) {
+    // A row another workstation deleted (or removed) since is gone already: writing it removed
+    // would bring it back. A row the user edited before removing it is not found as loaded, and
+    // is written.
+    const auto loaded = [&](const TListRow &other) {
+      for (auto field = other.Fields.begin(); field != other.Fields.end(); ++field)
+        if (field.key() != FStatements.DeletedFlag && row.Fields.value(field.key()) != field.value())
+          return false;
+      return true;
+    };
+    if (!row.Changed && std::none_of(stored.begin(), stored.end(), loaded))
+      continue;
     current = -1;
     SaveRow(row);
   }
@@ -563,8 +578,17 @@ void TListPane::DeleteSelectedRows(const TDialogErrorTexts &errors)
         continue;
       if (writes) {
         FForm.PendingWork();
-        if (FSource->Delete(FRows[size_t(index)]))
+        if (FSource->Delete(FRows[size_t(index)])) {
           FDeleted.emplace_back(index, FRows[size_t(index)]);
+          // The save replays the delete before the rows are compared: a row changed elsewhere
+          // must be seen before it goes. (Before the replay the stored rows are those loaded, in
+          // savepoint mode too: what the user did since is pending with the delete.)
+          if (FLoaded)
+            SetPendingCheck(FForm.GetSession(), this, [pane = QPointer<TListPane>(this)] {
+              if (pane && !pane->storedAsLoaded(pane->FSource->Stored()))
+                throw EChangedElsewhere();
+            });
+        }
       }
     } catch (const EDeleteRefused &) {
       continue;

@@ -1,6 +1,7 @@
 #include "core/SaveScope.h"
 
 #include "core/NumberScale.h"
+#include "core/PendingChecks.h"
 #include "core/QueryHelpers.h"
 #include "core/SafeOracleQuery.h"
 #include "core/SaveFieldError.h"
@@ -12,6 +13,7 @@
 #include "platform/ui/Binder.h"
 
 #include <QRegularExpression>
+#include <map>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -39,6 +41,13 @@ std::unordered_map<const TOracleSession *, std::vector<IPendingReplay *>> &pendi
 {
   static std::unordered_map<const TOracleSession *, std::vector<IPendingReplay *>> replays;
   return replays;
+}
+
+// By session and owner: what the owners compare before the pending work is replayed.
+std::unordered_map<const TOracleSession *, std::map<const QObject *, std::function<void()>>> &pendingChecks()
+{
+  static std::unordered_map<const TOracleSession *, std::map<const QObject *, std::function<void()>>> checks;
+  return checks;
 }
 
 } // namespace
@@ -227,8 +236,15 @@ void RemovePendingReplay(TOracleSession *session, IPendingReplay *replay)
   if (found == pendingReplays().end())
     return;
   std::erase(found->second, replay);
-  if (found->second.empty())
+  if (found->second.empty()) {
     pendingReplays().erase(found);
+    pendingChecks().erase(session);
+  }
+}
+
+void SetPendingCheck(TOracleSession *session, const QObject *owner, std::function<void()> check)
+{
+  pendingChecks()[session][owner] = std::move(check);
 }
 
 TSaveScope::TSaveScope(TOracleSession *session)
@@ -242,6 +258,13 @@ TSaveScope::TSaveScope(TOracleSession *session)
   if (!FOwnsTransaction || pending == pendingReplays().end())
     return;
   try {
+    // The checks see the rows before the pending statements change them; the write lock first,
+    // so that no other workstation stores in between.
+    if (const auto checks = pendingChecks().find(session); checks != pendingChecks().end()) {
+      FSession->Savepoint(FSavepoint);
+      for (const auto &check : std::map(checks->second))
+        check.second();
+    }
     FReplayed = pending->second;
     for (IPendingReplay *replay : FReplayed)
       replay->Replay();
@@ -269,6 +292,8 @@ void TSaveScope::Commit()
     return;
   FSession->Commit();
   FDone = true;
+  if (!FReplayed.empty())
+    pendingChecks().erase(FSession);
   for (IPendingReplay *replay : std::exchange(FReplayed, {}))
     replay->Committed();
   for (const std::function<void()> &committed : std::exchange(FAfterCommit, {}))

@@ -1,8 +1,8 @@
 // Changing and saving every built dialog as a person does, for the sweeps over every dialog's save:
-// the changes worth trying on a dialog (the first target of each list of an apply-to dialog, a
-// text cell of each list pane, then the option controls), one of them made, Save pressed, and
-// whether the clean save of a change wrote it. A dialog opened from another one is reached through
-// its opener's buttons.
+// the changes worth trying on a dialog (the first, then the last, target of each list of an
+// apply-to dialog, a text cell of each list pane, then the option controls), one of them made,
+// Save pressed, and whether the clean save of a change wrote it. A dialog opened from another one
+// is reached through its opener's buttons.
 #pragma once
 
 #include "core/ApplyToDialog.h"
@@ -29,10 +29,10 @@ namespace dialogdrives {
 
 using testsupport::Scripted;
 
-// A change a person makes: the first entry of every target list of an apply-to dialog chosen
-// (Targets), a list pane's text cell typed (Pane: its number among the dialog's panes), else the
-// option control numbered Control changed, and with Add its text added to a list by the Add button
-// beside it.
+// A change a person makes: the first (or, LastTarget, the last) entry of every target list of an
+// apply-to dialog chosen (Targets), a list pane's text cell typed (Pane: its number among the
+// dialog's panes), else the option control numbered Control changed, and with Add its text added
+// to a list by the Add button beside it.
 struct TDrive {
   bool Targets = false;
   int Pane = -1;
@@ -41,11 +41,12 @@ struct TDrive {
   QString Text = {};
   int Control = -1;
   bool Add = false;
+  bool LastTarget = false;
 
   std::string Describe() const
   {
     if (Targets)
-      return "the first target of each list chosen";
+      return LastTarget ? "the last target of each list chosen" : "the first target of each list chosen";
     return Pane >= 0 ? QStringLiteral("list pane %1, row %2, column %3 typed \"%4\"")
                            .arg(Pane)
                            .arg(Row)
@@ -85,19 +86,30 @@ inline QList<QWidget *> targetLists(TForm &form)
   return lists;
 }
 
-// Chooses the first entry of a target list, or of a tree the first record under its first node.
-inline void chooseFirstTarget(QWidget *target)
+// The last of a node's siblings from `node` on.
+inline PVirtualNode lastSibling(const TVirtualStringTree &tree, PVirtualNode node)
+{
+  while (node && tree.GetNextSibling(node))
+    node = tree.GetNextSibling(node);
+  return node;
+}
+
+// Chooses the first entry of a target list, or of a tree the first record under its first node;
+// `last`: the last entry, or the last record under the last node. The first is often the opener's
+// own record, the last another one.
+inline void chooseTarget(QWidget *target, bool last)
 {
   if (auto *list = qobject_cast<QListWidget *>(target)) {
     list->clearSelection();
-    list->item(0)->setSelected(true);
+    list->item(last ? list->count() - 1 : 0)->setSelected(true);
     return;
   }
   auto *tree = qobject_cast<TVirtualStringTree *>(target);
   tree->ClearSelection();
-  const PVirtualNode first = tree->GetFirst();
-  const PVirtualNode record = tree->GetFirstChild(first);
-  tree->SetSelected(record ? record : first, true);
+  const PVirtualNode top = last ? lastSibling(*tree, tree->GetFirst()) : tree->GetFirst();
+  const PVirtualNode child = tree->GetFirstChild(top);
+  const PVirtualNode record = last ? lastSibling(*tree, child) : child;
+  tree->SetSelected(record ? record : top, true);
 }
 
 // Brings forward every page the widget sits on in the form, as the user picks its tab.
@@ -131,8 +143,10 @@ protected:
   std::vector<TDrive> drives(TForm &form) const
   {
     std::vector<TDrive> found;
-    if (!targetLists(form).isEmpty())
+    if (!targetLists(form).isEmpty()) {
       found.push_back({.Targets = true});
+      found.push_back({.Targets = true, .LastTarget = true});
+    }
     const QList<TListPane *> panes = form.findChildren<TListPane *>();
     for (int p = 0; p < panes.size(); ++p) {
       TListPane &pane = *panes[p];
@@ -187,7 +201,7 @@ protected:
     if (drive.Targets) {
       const QList<QWidget *> lists = targetLists(form);
       for (QWidget *list : lists)
-        chooseFirstTarget(list);
+        chooseTarget(list, drive.LastTarget);
       QCoreApplication::processEvents();
       return !lists.isEmpty();
     }

@@ -8,11 +8,12 @@
 // still there after the save.
 //
 // The dialogs opened from another dialog that write are opened from their opener's buttons
-// (nestedDialogs): item data and its Apply To, and the Apply To dialogs of the circulation matrices
+// (nestedDialogs): item data and its Apply To, the Apply To dialogs of the circulation matrices
 // (Location + Patron + Item, Location + Patron, Location + Item, alerts and blocks), of the ASR
-// matrices and of the ASR route's patron types (its button on the page brought forward). The change made on an Apply To chooses the first target of each list, which is the
-// opener's own record there, so their runs still pass over them as writing no change; item data
-// finds no change it writes either. A change of their own is the next step.
+// matrices and of the ASR route's patron types (its button on the page brought forward), the
+// calendar's Apply To dialogs (ASR and location calendars, circulation calendar) and the scheduling
+// window. The change made on an Apply To chooses the first target of each list, else the last: the
+// first is often the opener's own record, which an apply writes no change to.
 // Not driven here, and why:
 // - Add IP Hosts, the way station picker, the journey legs' duplicates window, the format filter's
 //   value lists and the user search write nothing themselves: they hand their choice to the opener,
@@ -20,9 +21,10 @@
 // - Manage User Templates opens modeless beside the staff user dialog, and the MARC view editor (with
 //   its format and language lists) opens from a menu rather than a node; their saves compare their
 //   rows read (TRowsRead) and are swept by RowsReadElsewhereTest and their own tests.
-// - Not yet driven, to be added to nestedDialogs: the calendars' Apply To and copy-to-institutions
-//   dialogs, the circulation calendar's Apply To, the due date renewal window and the scheduling
-//   window: their openers' buttons are still to be listed here.
+// - The calendar's copy to institutions opens from the main window's popup menu, not from a
+//   dialog's button, and only adds rows (a new calendar in each institution chosen).
+// - The due date renewal window writes nothing itself: the circulation options' save that follows
+//   fills only the renewal days still unset at that save, so a value another workstation set stays.
 // - The system parameter tables take no second row of a parameter (oneRowPerParameter).
 // - The dialogs of notYetMended, found saving over another workstation's change: passed over with
 //   the reason until they are mended.
@@ -31,7 +33,10 @@
 #include "core/DialogTexts.h"
 #include "core/NodeKeys.h"
 #include "tests/shell/DialogDrives.h"
+#include "tests/support/dialogs/ListDriver.h"
 
+#include <QPointer>
+#include <QPushButton>
 #include <QSet>
 #include <map>
 #include <set>
@@ -45,7 +50,12 @@ using testsupport::SqlLiteral;
 
 // Dialogs this sweep found saving over another workstation's change, not mended yet, by class, and
 // why: they are passed over with the reason until they are.
-const std::map<QString, const char *> notYetMended = {};
+const std::map<QString, const char *> notYetMended = {
+    {"TCircCalendarApplySettingsDlg",
+     "OK writes anew the location-item rule of a chosen location and item "
+     "class another workstation deleted since: it reads no target before, so "
+     "a rule deleted elsewhere is not told from one never stored"},
+};
 
 // The tables a dialog's save writes anew by design, by class and table, so that a row another
 // workstation added or changed, once shown after the refusal and saved again, is not found as it
@@ -61,6 +71,15 @@ const std::map<QString, const char *> rewrittenBySave = {
      "tag; a priority of another tag is none"},
     {"TCallNumberPrioritiesDlg.INDEX_RULES", "the rules are numbered by the entries shown; an existence rule "
                                             "whose tag no index rule has is no entry"},
+};
+
+// Dialogs whose list deletes a row and commits the delete at once, by class: no save follows the
+// delete, and the delete does not compare the row with the row read yet; passed over by the sweep
+// of deletes until it does.
+const std::map<QString, const char *> deletedAtOnce = {
+    {"TPostalCodeForm", "Delete commits at once a postal code another workstation changed since"},
+    {"TAccountNotesForm", "Delete commits at once a note another workstation changed since"},
+    {"TAcqsDistributionGroupsDlg", "Delete commits at once a group another workstation changed since"},
 };
 
 // The system parameter tables hold one row per parameter and institution, which another
@@ -183,6 +202,42 @@ protected:
     } catch (const std::exception &) {
       return false;
     }
+  }
+
+  // Selects the pane's row and presses the Delete (or Remove) button that takes it out of the list,
+  // the buttons nearest the pane first; the event loop runs after each. Answers whether the row left.
+  static bool deleteRow(TForm &form, TListPane &pane, int row)
+  {
+    std::vector<std::pair<int, QPushButton *>> buttons;
+    for (QPushButton *button : form.findChildren<QPushButton *>()) {
+      const QString text = QString(button->text()).remove(u'&').trimmed();
+      if (!button->isVisibleTo(&form) || !(text.startsWith(QLatin1String("Delete"), Qt::CaseInsensitive) ||
+                                           text.startsWith(QLatin1String("Remove"), Qt::CaseInsensitive)))
+        continue;
+      // How far above the button the widget that holds the pane too is.
+      int distance = 0;
+      for (QWidget *above = button->parentWidget(); above && !above->isAncestorOf(&pane);
+           above = above->parentWidget())
+        ++distance;
+      buttons.emplace_back(distance, button);
+    }
+    std::stable_sort(buttons.begin(), buttons.end(),
+                     [](const auto &a, const auto &b) { return a.first < b.first; });
+    const int rows = pane.RowCount();
+    const QPointer<TListPane> shown(&pane);
+    for (const auto &[distance, button] : buttons) {
+      if (!shown || !form.isVisible())
+        return false;
+      testsupport::TListDriver(pane.Grid).Select({row});
+      QCoreApplication::processEvents();
+      if (!button->isEnabled())
+        continue;
+      button->click();
+      QCoreApplication::processEvents();
+      if (shown && pane.RowCount() < rows)
+        return true;
+    }
+    return false;
   }
 
   // Makes the other workstation's change of the row; none when the database refuses every form of
@@ -329,6 +384,124 @@ TEST_P(SavedRowsElsewhereTest, ASaveOverARowChangedElsewhereIsRefusedOrKeepsTheC
                  << ": the database refuses every change of the rows its save writes";
 }
 
+// The user deletes a row of a list pane (its text cell found in the pane's table, the row selected
+// and the Delete or Remove button that takes it out of the list pressed) that another workstation
+// changed, or deleted, since the dialog read it, and saves. A row changed elsewhere: the save is
+// refused with the changed-elsewhere text and writes nothing, and saved again the dialog keeps the
+// change; else the change is still stored. A row deleted elsewhere: the delete is taken as done, or
+// refused as changed elsewhere, and nothing else is told. One pane of each dialog is driven: the
+// first whose Delete takes the row out. Dialogs without a list pane whose cell is found in its table
+// (their own grids, lists of a manager without a table) are passed over, and so are deletes
+// committed at once, which no save follows.
+TEST_P(SavedRowsElsewhereTest, ADeleteOfARowChangedElsewhereIsRefusedOrKeepsTheChange)
+{
+  const QString key = dialogdrives::dialogPath(GetParam()).first;
+  Openers = dialogdrives::dialogPath(GetParam()).second;
+  if (freshNodeIdOnSomeVariant(key).isEmpty())
+    GTEST_SKIP() << "neither the demo database nor a variant of it shows the node " << GetParam();
+  const int variant = nodeVariant();
+  Scripted().AnswerUnscriptedMessages(goOn);
+  Scripted().AnswerUnscriptedModals([](TForm &form) { form.SetModalResult(mrCancel); });
+
+  QString className;
+  std::vector<TDrive> cells;
+  openFresh(key, variant, [&](TForm &form) {
+    className = form.metaObject()->className();
+    for (const TDrive &drive : drives(form))
+      if (drive.Pane >= 0)
+        cells.push_back(drive);
+  });
+  Scripted().ClearRequests();
+  if (const auto pending = notYetMended.find(className); pending != notYetMended.end())
+    GTEST_SKIP() << className.toStdString() << ": not mended yet: " << pending->second;
+  if (const auto atOnce = deletedAtOnce.find(className); atOnce != deletedAtOnce.end())
+    GTEST_SKIP() << className.toStdString() << ": " << atOnce->second;
+
+  // The row of the pane's cell (the cell's column), found in the pane's table and its condition.
+  const auto cellOf = [&](TForm &form, const TDrive &cell,
+                          int row) -> std::optional<testsupport::TCellChange> {
+    TListPane &pane = *form.findChildren<TListPane *>().at(cell.Pane);
+    if (row >= pane.RowCount())
+      return std::nullopt;
+    return testsupport::CellChange(Database, form, pane, testsupport::PaneTable(pane), row, cell.Column);
+  };
+  int driven = 0;
+  for (const TDrive &cell : cells) {
+    // The row to delete: from the last, the first whose delete is saved without a word when no one
+    // else works (the first row is often one the list must keep, its default). Three are tried.
+    std::optional<int> chosen;
+    int next = -1; // the row tried next and down from it; -1: the last
+    for (int tried = 0; !chosen && tried < 3; ++tried) {
+      bool more = false;
+      openFresh(key, variant, [&](TForm &form) {
+        TListPane &pane = *form.findChildren<TListPane *>().at(cell.Pane);
+        std::optional<testsupport::TCellChange> found;
+        for (int r = next < 0 ? pane.RowCount() - 1 : next; r >= 0 && !found; --r)
+          found = cellOf(form, cell, r);
+        if (!found)
+          return;
+        next = found->Row - 1;
+        more = next >= 0;
+        if (deleteRow(form, pane, found->Row) && save(form) && testsupport::ToldMessages().isEmpty() &&
+            Rows("select count(*) from " + found->Table + found->Where) == QStringList{"0"})
+          chosen = found->Row;
+      });
+      Scripted().ClearRequests();
+      if (!more)
+        break;
+    }
+    if (!chosen)
+      continue;
+    for (const TKind kind : {TKind::Change, TKind::Delete}) {
+      SCOPED_TRACE(className.toStdString() + ": " + cell.Describe() +
+                   QStringLiteral(", row %1 deleted: another workstation ").arg(*chosen).toStdString() +
+                   kindName(kind));
+      openFresh(key, variant, [&](TForm &form) {
+        TListPane &pane = *form.findChildren<TListPane *>().at(cell.Pane);
+        const std::optional<testsupport::TCellChange> found = cellOf(form, cell, *chosen);
+        ASSERT_TRUE(found) << "the row is not found again";
+        const QString count = "select count(*) from " + found->Table + found->Where;
+        if (kind == TKind::Change ? !tryExec(found->Update())
+                                  : !tryExec("delete from " + found->Table + found->Where))
+          return;
+        ++driven;
+        const QStringList stored = Rows(count);
+        ASSERT_TRUE(deleteRow(form, pane, found->Row)) << "the row is not deleted again";
+        const QString before = testsupport::DatabaseDigests(FPath);
+        save(form);
+        const QStringList told = testsupport::ToldMessages();
+        EXPECT_FALSE(MainDM->MainSession->InTransaction()) << "the save left work pending";
+        if (kind == TKind::Delete) {
+          EXPECT_EQ(Rows(count).join(" / ").toStdString(), "0") << "the row deleted elsewhere came back";
+          EXPECT_TRUE(told.isEmpty() || told == QStringList{DialogText::ChangedElsewhere})
+              << "the delete of a row deleted elsewhere told " << told.join(" / ").toStdString();
+          return;
+        }
+        if (!told.contains(DialogText::ChangedElsewhere)) {
+          EXPECT_EQ(Rows(count).join(" / ").toStdString(), stored.join(" / ").toStdString())
+              << "deleted the row another workstation changed without a word (told: "
+              << told.join(" / ").toStdString() << ")";
+          return;
+        }
+        EXPECT_EQ(testsupport::DatabaseDigests(FPath).toStdString(), before.toStdString())
+            << "refused: nothing written";
+        // Refused, the dialog shows what is stored, the row as changed elsewhere.
+        if (!form.isVisible() || !save(form))
+          return;
+        EXPECT_FALSE(testsupport::ToldMessages().contains(DialogText::ChangedElsewhere))
+            << "the save after the refusal is refused again: the dialog still shows what it read first";
+        EXPECT_EQ(Rows(count).join(" / ").toStdString(), stored.join(" / ").toStdString())
+            << "the save after the refusal deleted the row changed elsewhere";
+      });
+      Scripted().ClearRequests();
+    }
+    break;
+  }
+  if (!driven)
+    GTEST_SKIP() << className.toStdString()
+                 << ": no list pane whose row is found in its table, taken out by a Delete and saved so";
+}
+
 // The dialogs opened from another dialog that write: the node of their opener and the buttons that
 // open them (see dialogPath).
 std::vector<std::string> nestedDialogs()
@@ -344,6 +517,10 @@ std::vector<std::string> nestedDialogs()
            {NodeKey::AsrPatronTypeRecord, "ApplyToBtn"},
            {NodeKey::AsrItemClassRecord, "ApplyToBtn"},
            {NodeKey::AsrRouteReadingRoomRecord, "PatronTypesApplyToButton"},
+           {NodeKey::CircCalendarRecord, "SetCalendarButton"},
+           {NodeKey::CircCalendarRecord, "ApplyToASRButton"},
+           {NodeKey::CircCalendarRecord, "SetLocationBtn"},
+           {NodeKey::CircScheduleBlackList, "ScheduleBtn"},
        })
     paths.push_back((key + ">" + buttons).toStdString());
   return paths;
