@@ -166,7 +166,6 @@ TAcqsReasonCodesDlg::TAcqsReasonCodesDlg(QWidget *owner)
                    .Width = 300}},
       .CloseAfterSave = true,
       .SelectBinds = {institutionBind},
-      .StatusShowsTimestampOnly = true,
   });
   resize(480, 340);
 }
@@ -229,7 +228,6 @@ TAcqsSubjectCodesDlg::TAcqsSubjectCodesDlg(QWidget *owner)
                    .Width = 361}},
       .CloseAfterSave = true,
       .SelectBinds = {institutionBind},
-      .StatusShowsTimestampOnly = true,
   });
   resize(480, 340);
 }
@@ -293,7 +291,6 @@ TAcqsPaymentTypesDlg::TAcqsPaymentTypesDlg(QWidget *owner)
                    .Kind = TListColumnKind::RadioDefault},
                   {.Caption = QStringLiteral("Payment Method"), .Field = fieldPaymentName, .Width = 306}},
       .SelectBinds = {institutionBind},
-      .StatusShowsTimestampOnly = true,
   });
   // The dialog closes after the save, also after a failed one (which was told), unless another
   // workstation changed the methods since they were read: they are shown again as stored.
@@ -360,7 +357,6 @@ TAcqsShippingMethodsDlg::TAcqsShippingMethodsDlg(QWidget *owner)
       .Columns = {{.Caption = QStringLiteral("Name"), .Field = fieldMethodName, .Width = 430}},
       .CloseAfterSave = true,
       .DeletedFlag = fieldDeleted,
-      .StatusShowsTimestampOnly = true,
   });
   Pane->SetSource(std::make_shared<TShippingMethods>(*this, Statements()));
   resize(520, 340);

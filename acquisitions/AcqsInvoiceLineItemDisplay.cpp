@@ -50,7 +50,7 @@ TAcqsInvoiceLineItemDisplayDlg::TAcqsInvoiceLineItemDisplayDlg(QWidget *owner)
                 .Take = [this]() -> std::optional<QVariant> {
                   return ReceivedPOLineItemsOnlyRB->isChecked() ? 1 : 0;
                 }});
-  ShowLastModifiedIn(StatusBar, TAuditLine::When);
+  ShowLastModifiedIn(StatusBar);
   auto *choices = new QVBoxLayout(LineItemDisplayRadioGroup);
   choices->addWidget(AllLineItemsRB);
   choices->addWidget(ReceivedPOLineItemsOnlyRB);

@@ -74,9 +74,10 @@ TPurchaseRequestGroupsForm::TPurchaseRequestGroupsForm(QWidget *owner)
   Groups->Editable = [](const TListRow &group, int column) {
     return column == descriptionColumn || !isDefault(group);
   };
-  Groups->MarkedRed = [](const TListRow &group, int column) {
-    return column == descriptionColumn && isDefault(group);
-  };
+  Groups->MarkRed(
+      [](const TListRow &group, int column) { return column == descriptionColumn && isDefault(group); },
+      QStringLiteral("The group in red is the default group: only its description can be changed, and it "
+                     "cannot be deleted."));
   Groups->CanDelete = [this](int row) { return CanDelete(row); };
   PRGroupsTree->OnChecking = [this](PVirtualNode node, TCheckState &, bool &allowed) {
     allowed = node->Index() < unsigned(Groups->RowCount()) && !isDefault(Groups->Row(int(node->Index())));

@@ -72,9 +72,10 @@ TAcqsStatusesDlg::TAcqsStatusesDlg(QWidget *owner)
   Pane->Editable = [this](const TRow &row, int column) {
     return column != categoryColumn || !systemStatus(row);
   };
-  Pane->MarkedRed = [this](const TRow &row, int column) {
-    return column == descriptionColumn && systemStatus(row);
-  };
+  Pane->MarkRed(
+      [this](const TRow &row, int column) { return column == descriptionColumn && systemStatus(row); },
+      QStringLiteral("Statuses in red are defined by the system: they cannot be deleted and their category "
+                     "cannot be changed."));
   // Without a kind there is no table to list.
   for (TButton *button : {AddButton, DeleteButton, SaveButton})
     button->setEnabled(false);

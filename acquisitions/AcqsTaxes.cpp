@@ -81,7 +81,7 @@ TAcqsTaxesDlg::TAcqsTaxesDlg(QWidget *owner)
 
   Bindings.AddToggle(TaxesCheckBox, SystemParameter::UseTaxes,
                      MainDM ? MainDM->InstitutionId : SystemParameter::GlobalRow);
-  ShowLastModifiedIn(StatusBar, TAuditLine::When);
+  ShowLastModifiedIn(StatusBar);
   SaveTexts = {.Other = DialogText::SaveFailed};
   BeepOnSaveFailure = true;
 

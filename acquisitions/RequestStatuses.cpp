@@ -105,9 +105,9 @@ TPurchaseRequestStatusForm::TPurchaseRequestStatusForm(QWidget *owner) : TCodeLi
   });
   Pane->OwnLengthChecks = {fieldStatus, fieldDescription, fieldTemplate};
   // The system's own statuses (a code other than 0) are red and stay.
-  Pane->MarkedRed = [](const TRow &row, int column) {
-    return column == statusColumn && row.Fields.value(fieldCode).toInt() != 0;
-  };
+  Pane->MarkRed([](const TRow &row,
+                   int column) { return column == statusColumn && row.Fields.value(fieldCode).toInt() != 0; },
+                QStringLiteral("Statuses in red are defined by the system and cannot be deleted."));
   Pane->AcceptsText = [](int, int column, const QString &text) {
     return column == statusColumn
                ? textFits(text, statusLength, true,

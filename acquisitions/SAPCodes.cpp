@@ -208,7 +208,7 @@ TAcqsSAPCodesDlg::TAcqsSAPCodesDlg(QWidget *owner)
     frame->Reveal = [this, frame] { SAPPageControl->setCurrentWidget(frame); };
   Bindings.AddToggle(UseSAPCodesCheckBox, SystemParameter::UseSAPCodes,
                      MainDM ? MainDM->InstitutionId : SystemParameter::GlobalRow);
-  ShowLastModifiedIn(StatusBar, TAuditLine::When);
+  ShowLastModifiedIn(StatusBar);
   SaveTexts = {.Other = DbNotUpdatedText()};
   BeepOnSaveFailure = true;
   connect(UseSAPCodesCheckBox, &QCheckBox::toggled, SAPCodesGroupBox, &QWidget::setEnabled);

@@ -12,7 +12,7 @@ bool ReadAudit(TSafeOracleQuery &query, TASRMatrixCell &cell)
   cell.Stored = !query.Eof();
   if (cell.Stored) {
     cell.ModifiedBy = query.FieldAsInteger(QStringLiteral("MODIFIED_BY"));
-    cell.Timestamp = query.FieldAsString(QStringLiteral("TIMESTAMP"));
+    cell.Timestamp = query.FieldAsDate(QStringLiteral("TIMESTAMP"));
   }
   return cell.Stored;
 }

@@ -4,6 +4,7 @@
 
 #include "core/RowsRead.h"
 
+#include <QDateTime>
 #include <QString>
 
 class TOracleSession;
@@ -13,10 +14,10 @@ class TASRMatrixCell {
 public:
   virtual ~TASRMatrixCell() = default;
 
-  // Whether the cell has a row; ModifiedBy is -1 and Timestamp empty when it has none.
+  // Whether the cell has a row; ModifiedBy is -1 and Timestamp invalid when it has none.
   bool Stored = false;
   int ModifiedBy = -1;
-  QString Timestamp;
+  QDateTime Timestamp;
 
   // Replaces the cell's row (delete, then insert) as the user, inside the caller's save scope.
   virtual void Save(int userId) = 0;

@@ -258,7 +258,7 @@ void TASRRouteConfigForm::SyncWithDb()
   FRouteManager = TASRRouteManagerFactory::CreateManager(GetSession());
   FRoute = FRouteManager->GetRoute(FStackId, FReadingRoomId);
   if (FRoute) {
-    StatusBar->SetSimpleText(LastModifiedAtJoinedText(FRoute->GetTimestamp(), FRoute->GetModifiedBy()));
+    StatusBar->SetSimpleText(LastModifiedAtText(FRoute->GetTimestamp(), FRoute->GetModifiedBy()));
   } else {
     DeleteButton->setEnabled(false);
     FRoute = FRouteManager->NewRoute(FStackId, FReadingRoomId);

@@ -30,7 +30,7 @@ TPrinterQueueConfiguration::TPrinterQueueConfiguration(const std::vector<TSchedu
                                                        int printerId, const QString &name,
                                                        const QString &hostname, const QString &destination,
                                                        int continuous, int modifiedBy,
-                                                       const QString &timestamp)
+                                                       const QDateTime &timestamp)
     : PrinterId(printerId), Name(name), Hostname(hostname), Destination(destination), Continuous(continuous),
       ModifiedBy(modifiedBy), Timestamp(timestamp),
       PrintJob(std::make_unique<TScheduleInformation>(printJobs, PrintJobCommand, JobArguments()))
@@ -70,7 +70,7 @@ TPrinterQueueConfigurations::TPrinterQueueConfigurations(TOracleSession *session
         query->FieldAsString(QStringLiteral("Destination")),
         query->FieldAsInteger(QStringLiteral("Continuous")),
         query->FieldAsInteger(QStringLiteral("Modified_By")),
-        query->FieldAsString(QStringLiteral("Timestamp"))));
+        query->FieldAsDate(QStringLiteral("Timestamp"))));
 }
 
 TPrinterQueueConfiguration *TPrinterQueueConfigurations::GetItem(int index) const

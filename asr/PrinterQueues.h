@@ -5,6 +5,7 @@
 
 #include "calendar/ScheduleInformation.h"
 
+#include <QDateTime>
 #include <QString>
 #include <memory>
 #include <vector>
@@ -22,7 +23,7 @@ public:
   // A printer read from a row, with its print job looked up among the print program's jobs.
   TPrinterQueueConfiguration(const std::vector<TScheduleInformation> &printJobs, int printerId,
                              const QString &name, const QString &hostname, const QString &destination,
-                             int continuous, int modifiedBy, const QString &timestamp);
+                             int continuous, int modifiedBy, const QDateTime &timestamp);
 
   // The print job's arguments for the host and destination as they are now (edited or not).
   QString JobArguments() const;
@@ -37,7 +38,7 @@ public:
   QString Destination;
   int Continuous = 0; // 1 prints continuously
   int ModifiedBy = 0;
-  QString Timestamp;
+  QDateTime Timestamp;
   // Null once the job was unscheduled.
   std::unique_ptr<TScheduleInformation> PrintJob;
 

@@ -136,7 +136,8 @@ void TPrinterSetupDlg::SyncWithDb()
   ConfigurationTree->Clear();
   ConfigurationTree->SetRootNodeCount(unsigned(FPrinters->Count()));
   const TPrinterQueueConfiguration *first = FPrinters->GetItem(0);
-  StatusBar->SetSimpleText(first ? first->Timestamp : DialogText::NotSet);
+  StatusBar->SetSimpleText(first ? LastModifiedAtText(first->Timestamp, first->ModifiedBy)
+                                 : DialogText::NotSet);
   ShowFocusedPrinter();
 }
 

@@ -43,9 +43,9 @@ void TArabicStopWordsManager::SaveStopWords(TOracleSession *session, const IList
 
 TCatArabicStopwordsForm::TCatArabicStopwordsForm(QWidget *owner)
     : TQuarnellForm(owner), StopwordTree(ui::Named(new TVirtualStringTree(this), "StopwordTree")),
-      AddBtn(ui::Button(this, "AddBtn", QStringLiteral("Add"), ui::TButtonKind::Default,
+      AddBtn(ui::Button(this, "AddBtn", QStringLiteral("Add"), ui::TButtonKind::Plain,
                         [this] { AddBtnClick(); })),
-      DeleteBtn(ui::Button(this, "DeleteBtn", QStringLiteral("Delete"), ui::TButtonKind::Default,
+      DeleteBtn(ui::Button(this, "DeleteBtn", QStringLiteral("Delete"), ui::TButtonKind::Plain,
                            [this] { DeleteBtnClick(); })),
       SaveBtn(ui::Button(this, "SaveBtn", QStringLiteral("Save"), ui::TButtonKind::Default,
                          [this] { SaveBtnClick(); })),

@@ -4,7 +4,6 @@
 #include "core/DialogTexts.h"
 #include "core/QueryHelpers.h"
 #include "core/SafeOracleQuery.h"
-#include "foundation/StrWiz.h"
 #include "platform/rtl/Beep.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Components.h"
@@ -181,12 +180,12 @@ TAutoHoldingsCallNumberManager::TAutoHoldingsCallNumberManager(TOracleSession *s
 
 TCallNumberIncrementDlg::TCallNumberIncrementDlg(QWidget *owner, TFamily family)
     : TQuarnellForm(owner), Increments(new TListPane(*this)), IncrementTree(Increments->Grid),
-      AddBtn(ui::Button(this, "AddBtn", QStringLiteral("Add"), ui::TButtonKind::Default,
+      AddBtn(ui::Button(this, "AddBtn", QStringLiteral("Add"), ui::TButtonKind::Plain,
                         [this] {
                           Increments->AddRow();
                           UpdateDeleteButton();
                         })),
-      DeleteBtn(ui::Button(this, "DeleteBtn", QStringLiteral("Delete"), ui::TButtonKind::Default,
+      DeleteBtn(ui::Button(this, "DeleteBtn", QStringLiteral("Delete"), ui::TButtonKind::Plain,
                            [this] {
                              Increments->DeleteSelectedRows({.InUse = FFamily.ChildRecordExists});
                              UpdateDeleteButton();
@@ -239,12 +238,10 @@ void TCallNumberIncrementDlg::SyncWithDb()
   FManager = CreateManager(Context().NodeId.toInt());
   Increments->SetSource(FManager);
   Increments->Load();
-  const QVariant first =
-      Increments->RowCount() ? Increments->Row(0).Fields.value(timestampField) : QVariant();
   StatusBar->SetSimpleText(
-      first.isValid() && !first.isNull()
-          ? QStringLiteral("Last Modified ") +
-                TStringWizard::FormatDateTimeText(QStringLiteral("ddddd tt"), first.toDateTime())
+      Increments->RowCount()
+          ? LastModifiedAtText(Increments->Row(0).Fields.value(timestampField).toDateTime(),
+                               Increments->Row(0).Fields.value(modifiedByField).toInt())
           : DialogText::NotSet);
   UpdateDeleteButton();
 }

@@ -70,7 +70,7 @@ TCallNumberIndexingTypeDlg::TCallNumberIndexingTypeDlg(QWidget *owner)
                   const int position = std::max(ToggleComboBox->currentIndex(), 0);
                   return indexTypes[size_t(position)].Value;
                 }});
-  ShowLastModifiedIn(StatusBar, TAuditLine::When);
+  ShowLastModifiedIn(StatusBar);
   LayOut({IndexingTypeLabel, ToggleComboBox});
 }
 

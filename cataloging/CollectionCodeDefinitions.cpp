@@ -145,10 +145,9 @@ TMessageString *Message(QObject *owner, const char *name, const char *text)
 TCollectionCodeDefinitions::TCollectionCodeDefinitions(QWidget *owner)
     : TQuarnellForm(owner), Codes(new TListPane(*this)), CollectionCodeTree(Codes->Grid),
       AddBtn(ui::Button(
-          this, "AddBtn", QStringLiteral("Add"), ui::TButtonKind::Default, [this] { Codes->AddRow(); },
-          2123)),
+          this, "AddBtn", QStringLiteral("Add"), ui::TButtonKind::Plain, [this] { Codes->AddRow(); }, 2123)),
       DeleteBtn(ui::Button(
-          this, "DeleteBtn", QStringLiteral("Delete"), ui::TButtonKind::Default,
+          this, "DeleteBtn", QStringLiteral("Delete"), ui::TButtonKind::Plain,
           [this] {
             Codes->DeleteSelectedRows(
                 {.InUse =

@@ -69,7 +69,7 @@ TAdditionalAccessPointsDlg::TAdditionalAccessPointsDlg(QWidget *owner)
   BeepOnSaveFailure = true;
   Bindings.Add(ToggleChoice(Tag1xx240AAPComboBox, 12, 1));
   // The audit line is the first toggle's.
-  ShowLastModifiedIn(StatusBar, TAuditLine::When);
+  ShowLastModifiedIn(StatusBar);
   Bindings.Add(ToggleChoice(UniformTitleAAPComboBox, 13, 1));
   Bindings.Add(ToggleChoice(Tag1xxComboBox, 14, 1));
   Bindings.Add(ToggleChoice(Tag7xxComboBox, 15, 1));

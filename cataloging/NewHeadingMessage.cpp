@@ -94,9 +94,9 @@ private:
 
 TNewHeadingMessageDlg::TNewHeadingMessageDlg(QWidget *owner)
     : TQuarnellForm(owner), Tags(new TListPane(*this)), HeadingMessageGrid(Tags->Grid),
-      AddButton(ui::Button(this, "AddButton", QStringLiteral("Add"), ui::TButtonKind::Default,
+      AddButton(ui::Button(this, "AddButton", QStringLiteral("Add"), ui::TButtonKind::Plain,
                            [this] { AddButtonClick(); })),
-      DeleteButton(ui::Button(this, "DeleteButton", QStringLiteral("Delete"), ui::TButtonKind::Default,
+      DeleteButton(ui::Button(this, "DeleteButton", QStringLiteral("Delete"), ui::TButtonKind::Plain,
                               [this] { DeleteButtonClick(); })),
       SaveBtn(ui::Button(this, "SaveBtn", QStringLiteral("Save"), ui::TButtonKind::Default,
                          [this] { SaveBtnClick(); })),

@@ -127,14 +127,14 @@ private:
 
 TCatPACCodesDlg::TCatPACCodesDlg(QWidget *owner)
     : TQuarnellForm(owner), Codes(new TListPane(*this)), PACCodeGrid(Codes->Grid),
-      AddBtn(ui::Button(this, "AddBtn", QStringLiteral("Add"), ui::TButtonKind::Default,
+      AddBtn(ui::Button(this, "AddBtn", QStringLiteral("Add"), ui::TButtonKind::Plain,
                         [this] { AddBtnClick(); })),
-      RemoveBtn(ui::Button(this, "RemoveBtn", QStringLiteral("Remove"), ui::TButtonKind::Default,
+      RemoveBtn(ui::Button(this, "RemoveBtn", QStringLiteral("Remove"), ui::TButtonKind::Plain,
                            [this] { RemoveBtnClick(); })),
       SaveBtn(ui::Button(this, "SaveBtn", QStringLiteral("Save"), ui::TButtonKind::Default,
                          [this] { SaveBtnClick(); })),
       CancelBtn(ui::Button(this, "CancelBtn", QStringLiteral("Cancel"), ui::TButtonKind::Cancel)),
-      HelpBtn(ui::Button(this, "HelpBtn", QStringLiteral("Help"), ui::TButtonKind::Default,
+      HelpBtn(ui::Button(this, "HelpBtn", QStringLiteral("Help"), ui::TButtonKind::Plain,
                          [this] { ui::ShowHelpContextPopup(ui::HelpContext(HelpBtn)); })),
       StatusBar(ui::Named(new TStatusBar(this), "StatusBar"))
 {

@@ -267,7 +267,8 @@ void TPublisherPrefixConfigForm::SetUpRanges()
       return range.GetCountryCode() >= 1 ? ThreeDigits(range.GetCountryCode()) : QString();
     }
   };
-  Ranges->MarkedRed = [](const TListRow &row, int) { return !RowItem<IPublisherIDRange>(row).GetActive(); };
+  Ranges->MarkRed([](const TListRow &row, int) { return !RowItem<IPublisherIDRange>(row).GetActive(); },
+                  QStringLiteral("Ranges in red are inactive and cannot be edited."));
   Ranges->Editable = [](const TListRow &row, int) { return RowItem<IPublisherIDRange>(row).GetActive(); };
   Ranges->StoreText = [this](TListRow &row, int column, const QString &text) {
     StoreRange(RowItem<IPublisherIDRange>(row), column, text);

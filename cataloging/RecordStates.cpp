@@ -97,10 +97,10 @@ private:
 
 TCatRecordStatesDlg::TCatRecordStatesDlg(QWidget *owner)
     : TQuarnellForm(owner), States(new TListPane(*this)), StateTree(States->Grid),
-      AddBtn(ui::Button(this, "AddBtn", QStringLiteral("Add"), ui::TButtonKind::Default,
+      AddBtn(ui::Button(this, "AddBtn", QStringLiteral("Add"), ui::TButtonKind::Plain,
                         [this] { AddBtnClick(); })),
       DeleteBtn(
-          ui::Button(this, "DeleteBtn", QStringLiteral("Delete"), ui::TButtonKind::Default,
+          ui::Button(this, "DeleteBtn", QStringLiteral("Delete"), ui::TButtonKind::Plain,
                      [this] {
                        States->DeleteSelectedRows(
                            {.InUse = GeneralModuleText("RecordCannotBeDeletedMessage",

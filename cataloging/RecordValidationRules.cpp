@@ -2,10 +2,8 @@
 
 #include "core/DialogTexts.h"
 #include "core/ListPane.h"
-#include "core/MainWindowServices.h"
 #include "core/QueryHelpers.h"
 #include "core/SafeOracleQuery.h"
-#include "platform/rtl/DateUtils.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Components.h"
 #include "platform/ui/DialogChrome.h"
@@ -29,16 +27,7 @@ public:
   {
     TOracleQuery &query = *FForm.Query;
     select(query);
-    if (query.Eof()) {
-      FForm.StatusBar->SetSimpleText(DialogText::NotSet);
-    } else {
-      QString name;
-      IMainWindowServices::UserFullName(query.FieldAsInteger(QStringLiteral("MODIFIED_BY")), name);
-      FForm.StatusBar->SetSimpleText(
-          QStringLiteral("LastModified at ") +
-          DateTimeToStr(QDateTimeToTDateTime(query.FieldAsDate(QStringLiteral("TIMESTAMP")))) +
-          QStringLiteral(" by ") + name);
-    }
+    FForm.StatusBar->SetSimpleText(AuditLineOf(query));
     return rowsOf(query);
   }
 

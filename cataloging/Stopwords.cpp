@@ -85,10 +85,9 @@ TCatStopwordsDlg::TCatStopwordsDlg(QWidget *owner)
     : TQuarnellForm(owner), PageControl(ui::Named(new QTabWidget(this), "PageControl")),
       BibliographicWords(wordList(*this, "BibliographicGrid")),
       AuthorityWords(wordList(*this, "AuthorityGrid")), BibliographicGrid(BibliographicWords->Grid),
-      AuthorityGrid(AuthorityWords->Grid),
-      AddBtn(
-          ui::Button(this, "AddBtn", QStringLiteral("Add"), ui::TButtonKind::Default, [this] { AddWord(); })),
-      DeleteBtn(ui::Button(this, "DeleteBtn", QStringLiteral("Delete"), ui::TButtonKind::Default,
+      AuthorityGrid(AuthorityWords->Grid), AddBtn(ui::Button(this, "AddBtn", QStringLiteral("Add"),
+                                                             ui::TButtonKind::Plain, [this] { AddWord(); })),
+      DeleteBtn(ui::Button(this, "DeleteBtn", QStringLiteral("Delete"), ui::TButtonKind::Plain,
                            [this] { DeleteWord(); })),
       SaveBtn(ui::Button(this, "SaveBtn", QStringLiteral("Save"), ui::TButtonKind::Default,
                          [this] { SaveBtnClick(); })),
@@ -167,13 +166,8 @@ TWordTable TCatStopwordsDlg::LoadStopwords(int indexType)
     words.push_back({Query->FieldAsString(QStringLiteral("Word")),
                      Query->FieldAsString(QStringLiteral("Sort_Form")),
                      Query->FieldAsInteger(QStringLiteral("IsIndexed")) != 0});
-    const int modifiedBy = Query->FieldAsInteger(QStringLiteral("Modified_By"));
-    if (status.isEmpty() && modifiedBy != -1) {
-      QString name;
+    if (status.isEmpty() && Query->FieldAsInteger(QStringLiteral("Modified_By")) != -1)
       IMainWindowServices::LastModifiedText(*Query, status);
-      IMainWindowServices::UserFullName(modifiedBy, name);
-      status += QStringLiteral(" by ") + name;
-    }
   }
   if (status.isEmpty())
     IMainWindowServices::LastModifiedText(*Query, status);

@@ -131,7 +131,7 @@ TThesauriForm::TThesauriForm(QWidget *owner, TThesauriTable constants, int first
       StandardThesauriGrid(StandardThesauri->Grid),
       SaveBtn(button(this, "SaveBtn", "Save", ui::TButtonKind::Default)),
       CancelBtn(button(this, "CancelBtn", "Cancel", ui::TButtonKind::Cancel)),
-      HelpBtn(button(this, "HelpBtn", "Help", ui::TButtonKind::Default,
+      HelpBtn(button(this, "HelpBtn", "Help", ui::TButtonKind::Plain,
                      [this] { ui::ShowHelpContextPopup(ui::HelpContext(HelpBtn)); })),
       StatusBar(ui::Named(new TStatusBar(this), "StatusBar")), FStandard(std::move(constants)),
       FFirstShown(firstShown)
@@ -358,9 +358,9 @@ TMultipleSubjectHeadingsDlg::TMultipleSubjectHeadingsDlg(QWidget *owner)
       MultipleHeadingsGroupBox(ui::Named(new QGroupBox(QStringLiteral("Multiple Subject Headings"), this),
                                          "MultipleHeadingsGroupBox")),
       LibraryThesauri(new TListPane(*this)), LibraryDefinedThesauriGrid(LibraryThesauri->Grid),
-      AddThesaurusBtn(button(this, "AddThesaurusBtn", "Add", ui::TButtonKind::Default,
-                             [this] { AddThesaurusBtnClick(); })),
-      DeleteThesaurusBtn(button(this, "DeleteThesaurusBtn", "Delete", ui::TButtonKind::Default,
+      AddThesaurusBtn(
+          button(this, "AddThesaurusBtn", "Add", ui::TButtonKind::Plain, [this] { AddThesaurusBtnClick(); })),
+      DeleteThesaurusBtn(button(this, "DeleteThesaurusBtn", "Delete", ui::TButtonKind::Plain,
                                 [this] { DeleteThesaurusBtnClick(); }))
 {
   SetName(QStringLiteral("MultipleSubjectHeadingsDlg"));

@@ -37,7 +37,7 @@ TToggleChoiceDlg::TToggleChoiceDlg(QWidget *owner, const TChoice &choice)
   SaveTexts = {.Other = DbNotUpdatedText()};
   BeepOnSaveFailure = true;
   Bindings.Add(ToggleChoice(ToggleComboBox, choice.ParameterId, choice.Missing));
-  ShowLastModifiedIn(StatusBar, TAuditLine::When);
+  ShowLastModifiedIn(StatusBar);
   auto *controls = new QWidget(this);
   auto *layout = new QVBoxLayout(controls);
   layout->setContentsMargins(0, 0, 0, 0);

@@ -65,9 +65,10 @@ TCircBlockCodesDlg::TCircBlockCodesDlg(QWidget *owner)
       {.Caption = QStringLiteral("Block Description"), .Field = descriptionField, .Width = 300},
   });
   // The system's codes are red and keep their codes.
-  BlockCodes->MarkedRed = [this](const TListRow &row, int column) {
-    return column == codeColumn && !isUserDefined(row);
-  };
+  BlockCodes->MarkRed(
+      [this](const TListRow &row, int column) { return column == codeColumn && !isUserDefined(row); },
+      QStringLiteral("Codes in red are the system's own: their code cannot be changed and they cannot be "
+                     "removed."));
   BlockCodes->Editable = [this](const TListRow &row, int column) {
     return column != codeColumn || isUserDefined(row);
   };

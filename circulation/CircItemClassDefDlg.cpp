@@ -155,7 +155,7 @@ void TCircItemClassDefDlg::SyncWithDb()
   FDeleted.clear();
   fillGrid();
   StatusBar->SetSimpleText(FManager->ModifiedBy() == -1
-                               ? QStringLiteral("NOT SET!")
+                               ? DialogText::NotSet
                                : LastModifiedAtText(FManager->Timestamp(), FManager->ModifiedBy()));
   // Only the institution-wide user stores the item classes of another institution.
   const bool mayStore = Context().UserId == 0 || institutionId == MainDM->InstitutionId;

@@ -106,7 +106,7 @@ void TCircItemClassGroupsDlg::SyncWithDb()
     SetCaption(TStringTranslator::TranslateFormMessage(this, AddItemClassGroupCaption));
     FOldName.clear();
     FGroupId = FManager.GetNextId();
-    StatusBar->SetSimpleText(QStringLiteral("NOT SET"));
+    StatusBar->SetSimpleText(DialogText::NotSet);
   } else {
     FInstitutionId = numberOf(context.ParentId);
     SetCaption(TStringTranslator::TranslateFormMessage(this, ModifyItemClassGroupCaption));
@@ -118,7 +118,7 @@ void TCircItemClassGroupsDlg::SyncWithDb()
       StatusBar->SetSimpleText(LastModifiedAtText(group->GetTimestamp(), group->GetModifiedBy()));
       FMembers = itemClasses->GetGroupItemClasses(FGroupId, FInstitutionId);
     } else {
-      StatusBar->SetSimpleText(QStringLiteral("NOT SET"));
+      StatusBar->SetSimpleText(DialogText::NotSet);
     }
   }
   FAvailable = itemClasses->GetUngroupedItemClasses(FInstitutionId);

@@ -9,7 +9,6 @@
 #include "core/QueryHelpers.h"
 #include "foundation/Translator.h"
 #include "platform/rtl/Beep.h"
-#include "platform/rtl/DateUtils.h"
 #include "platform/ui/BulkFill.h"
 #include "platform/ui/Components.h"
 #include "platform/ui/DialogChrome.h"
@@ -173,7 +172,7 @@ void TCircRequestGroupsDlg::SyncWithDb()
     SetStatement(*Query, QStringLiteral("select nvl(max(group_id), 0) HighestGroupID from request_group"));
     Query->Execute();
     FCode = Query->FieldAsInteger(QStringLiteral("HIGHESTGROUPID")) + 1;
-    StatusBar->SetSimpleText(QStringLiteral("NOT SET"));
+    StatusBar->SetSimpleText(DialogText::NotSet);
     readAvailable();
   } else {
     SetCaption(TStringTranslator::TranslateFormMessage(this, ModifyRequestGroupCaption));
@@ -183,10 +182,8 @@ void TCircRequestGroupsDlg::SyncWithDb()
                                          : manager->GetRequestGroupByName(context.NodeText, FInstitutionId);
     FLoadedName = group ? group->GetName() : context.NodeText;
     FCode = group ? group->GetId() : again ? FLoadedCode : numberOf(context.NodeId);
-    const QDateTime timestamp = group ? group->GetTimestamp() : QDateTime();
-    StatusBar->SetSimpleText(timestamp.isValid() ? QStringLiteral("Last Modified ") +
-                                                       DateTimeToStr(QDateTimeToTDateTime(timestamp))
-                                                 : QStringLiteral("NOT SET !"));
+    StatusBar->SetSimpleText(group ? LastModifiedAtText(group->GetTimestamp(), group->GetModifiedBy())
+                                   : DialogText::NotSet);
     readAvailable();
     readMembers();
     const TBind groupId("Group", FCode);

@@ -1,8 +1,7 @@
 #include "core/CodeListDialog.h"
 
-#include "core/MainWindowServices.h"
+#include "core/DialogTexts.h"
 #include "platform/rtl/Beep.h"
-#include "platform/rtl/DateUtils.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Components.h"
 #include "platform/ui/Interaction.h"
@@ -13,8 +12,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-const QString notSetText = QStringLiteral("NOT SET!");
 
 TButton *newButton(QWidget *parent, const char *name, const char *caption)
 {
@@ -95,24 +92,12 @@ void TCodeListDialog::SyncWithDb()
 void TCodeListDialog::showStatus()
 {
   if (RowCount() == 0) {
-    StatusBar->SetSimpleText(notSetText);
+    StatusBar->SetSimpleText(DialogText::NotSet);
     return;
   }
   const TRow &first = Row(0);
-  const QDateTime stamp = first.Fields.value(QStringLiteral("TIMESTAMP")).toDateTime();
-  // A row without a time stored tells nothing (no 12/30/1899).
-  if (!stamp.isValid()) {
-    StatusBar->SetSimpleText(QString());
-    return;
-  }
-  const QString when = DateTimeToStr(QDateTimeToTDateTime(stamp));
-  if (FDefinition.StatusShowsTimestampOnly) {
-    StatusBar->SetSimpleText(when);
-    return;
-  }
-  QString name;
-  IMainWindowServices::UserFullName(first.Fields.value(FDefinition.ModifiedByField).toInt(), name);
-  StatusBar->SetSimpleText(QStringLiteral("Last modified at ") + when + QStringLiteral(" by ") + name);
+  StatusBar->SetSimpleText(LastModifiedAtText(first.Fields.value(QStringLiteral("TIMESTAMP")).toDateTime(),
+                                              first.Fields.value(FDefinition.ModifiedByField).toInt()));
 }
 
 QString TCodeListDialog::CellText(const TRow &row, int column) const

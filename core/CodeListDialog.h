@@ -64,8 +64,6 @@ struct TCodeListDefinition {
   std::vector<TFieldBind> SelectBinds = {};
   // Set: a removed row that was stored is kept for the save, which writes it with this field 1.
   QString DeletedFlag = {};
-  // The status bar shows the first row's timestamp alone (else who modified it last as well).
-  bool StatusShowsTimestampOnly = false;
 };
 
 struct TCodeListTexts {

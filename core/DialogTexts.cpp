@@ -1,8 +1,10 @@
 #include "core/DialogTexts.h"
 
 #include "core/MainWindowServices.h"
+#include "core/SystemParameters.h"
 #include "foundation/GeneralModule.h"
 #include "foundation/Translator.h"
+#include "platform/oracle/Query.h"
 #include "platform/rtl/DateUtils.h"
 
 QString GeneralMessage(TMessageString *TGeneralDataModule::*message)
@@ -33,19 +35,41 @@ QString LastModifiedAtText(const QString &when, int modifiedBy)
     return QString();
   QString name;
   IMainWindowServices::UserFullName(modifiedBy, name);
-  return QStringLiteral("Last modified at ") + when + QStringLiteral(" by ") + name;
+  return QStringLiteral("Last modified at ") + when + QStringLiteral(" by ") + name.trimmed();
 }
+
+namespace {
+
+QString whenText(const QDateTime &timestamp)
+{
+  // A time of the day zero (12/30/1899 12:00:00 AM) is no time stored.
+  return timestamp.isValid() && QDateTimeToTDateTime(timestamp) != 0
+             ? DateTimeToStr(QDateTimeToTDateTime(timestamp))
+             : QString();
+}
+
+} // namespace
 
 QString LastModifiedAtText(const QDateTime &timestamp, int modifiedBy)
 {
-  return LastModifiedAtText(timestamp.isValid() ? DateTimeToStr(QDateTimeToTDateTime(timestamp)) : QString(),
-                            modifiedBy);
+  return LastModifiedAtText(whenText(timestamp), modifiedBy);
 }
 
-QString LastModifiedAtJoinedText(const QDateTime &timestamp, int modifiedBy)
+QString AuditLineOf(const TOracleQuery &query)
 {
-  QString name;
-  IMainWindowServices::UserFullName(modifiedBy, name);
-  const QString when = timestamp.isValid() ? DateTimeToStr(QDateTimeToTDateTime(timestamp)) : QString();
-  return QStringLiteral("LastModified at ") + when + QStringLiteral(" by ") + name;
+  if (query.Eof())
+    return DialogText::NotSet;
+  const int stamp = query.FieldIndex(QStringLiteral("TIMESTAMP"));
+  const QString when = stamp < 0 || query.FieldIsNull(stamp) ? QString() : whenText(query.FieldAsDate(stamp));
+  int writer = query.FieldIndex(QStringLiteral("MODIFIED_BY"));
+  if (writer < 0)
+    writer = query.FieldIndex(QStringLiteral("USER_ID"));
+  if (writer < 0)
+    return when.isEmpty() ? QString() : QStringLiteral("Last modified at ") + when;
+  return LastModifiedAtText(when, query.FieldIsNull(writer) ? -1 : query.FieldAsInteger(writer));
+}
+
+QString AuditLineOf(const TParameter &row)
+{
+  return row.Value ? LastModifiedAtText(row.Timestamp, row.ModifiedBy) : DialogText::NotSet;
 }

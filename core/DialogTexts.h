@@ -9,6 +9,8 @@
 #include <QString>
 
 class TGeneralDataModule;
+class TOracleQuery;
+struct TParameter;
 class TMessageString;
 
 namespace DialogText {
@@ -34,10 +36,13 @@ QString DbNotUpdatedText();
 // the module does not exist.
 QString GeneralModuleText(const char *component, const char *english);
 
-// "Last modified at <when> by <the user's full name>"; "" when no time is stored.
+// The audit line of a status bar, one form in every dialog: "Last modified at <when> by <the user's
+// full name>" (the short date and long time format), "NOT SET!" (DialogText::NotSet) where there is
+// no row, and nothing where the row holds no time.
 QString LastModifiedAtText(const QString &when, int modifiedBy);
-// The same with the timestamp in the short date and long time format.
 QString LastModifiedAtText(const QDateTime &timestamp, int modifiedBy);
-// "LastModified at <when> by <the user's full name>", as the record dialogs of staff users and stack
-// request routes spell it; no time for a null timestamp.
-QString LastModifiedAtJoinedText(const QDateTime &timestamp, int modifiedBy);
+// The line of the query's current row: its TIMESTAMP and MODIFIED_BY (or USER_ID); "NOT SET!" at
+// its end. A row that names no writer tells the time alone.
+QString AuditLineOf(const TOracleQuery &query);
+// The line of a system parameter's row as its set loaded it; "NOT SET!" without a row.
+QString AuditLineOf(const TParameter &row);

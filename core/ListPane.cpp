@@ -11,6 +11,7 @@
 #include "core/SaveFieldError.h"
 #include "platform/rtl/Beep.h"
 #include "platform/ui/Interaction.h"
+#include "platform/ui/RedLegend.h"
 #include "platform/ui/VirtualTree.h"
 
 #include <QComboBox>
@@ -309,7 +310,7 @@ TListPane::TListPane(TQuarnellForm &form, QWidget *parent)
   };
   Grid->OnBeforeCellPaint = [this](QPainter &painter, PVirtualNode node, TColumnIndex column,
                                    const QRect &cellRect) {
-    if (MarkedRed && node->Index() < FRows.size() && MarkedRed(FRows[node->Index()], column))
+    if (node->Index() < FRows.size() && MarkedRed(FRows[node->Index()], column))
       painter.fillRect(cellRect, Qt::red);
   };
 }
@@ -318,6 +319,12 @@ TListPane::~TListPane()
 {
   // The tree asks for rows while it is taken down.
   Grid->Clear();
+}
+
+void TListPane::MarkRed(std::function<bool(const TListRow &row, int column)> marked, const QString &legend)
+{
+  FMarkedRed = std::move(marked);
+  layout()->addWidget(ui::RedLegend(this, legend));
 }
 
 void TListPane::SetColumns(std::vector<TListColumn> columns)

@@ -217,13 +217,12 @@ public:
 
   // What a list does differently. The text of a cell and the value an edit stores (default: the
   // field as text, as typed); after an edit stored its value; whether a row may be deleted (a
-  // refusal tells itself); a new row before it joins the list; cells painted red.
+  // refusal tells itself); a new row before it joins the list.
   std::function<QString(const TListRow &row, int column)> TextOf;
   std::function<void(TListRow &row, int column, const QString &text)> StoreText;
   std::function<void(int row, int column)> CellChanged;
   std::function<bool(int row)> CanDelete;
   std::function<void(TListRow &row)> PrepareNewRow;
-  std::function<bool(const TListRow &row, int column)> MarkedRed;
   // Whether a text or choice cell of the row may be edited (default: yes).
   std::function<bool(const TListRow &row, int column)> Editable;
   // Whether the grid's editor may take the text it holds (default: any text that fits); a refusal
@@ -236,6 +235,11 @@ public:
   std::function<bool(const TListRow &row)> Bold;
   // The texts a Choice cell of the row offers (default: the column's Choices).
   std::function<QStringList(const TListRow &row, int column)> ChoicesOf;
+
+  // Cells painted red: `marked` tells which, `legend` what the red means, shown below the grid
+  // beside a red mark so that the colour is never left to guess.
+  void MarkRed(std::function<bool(const TListRow &row, int column)> marked, const QString &legend);
+  bool MarkedRed(const TListRow &row, int column) const { return FMarkedRed && FMarkedRed(row, column); }
 
   // Reads the rows from the source; forgets the pending deletes.
   void Load();
@@ -296,6 +300,7 @@ private:
   std::shared_ptr<IListSource> FSource;
   std::vector<TListColumn> FColumns;
   std::vector<TListRow> FRows;
+  std::function<bool(const TListRow &row, int column)> FMarkedRed;
   // The rows as the source stored them at the last load or save, and as the save that ends leaves
   // them (none when the save did not compare them).
   std::vector<TListRow> FStored;

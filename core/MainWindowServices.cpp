@@ -1,9 +1,9 @@
 #include "core/MainWindowServices.h"
 
+#include "core/DialogTexts.h"
 #include "core/MainDataModule.h"
 #include "core/SystemParameters.h"
 #include "core/ViewTypes.h"
-#include "foundation/StrWiz.h"
 #include "platform/oracle/Query.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Actions.h"
@@ -290,28 +290,14 @@ void IMainWindowServices::UserFullName(int userId, QString &name)
     name = query->FieldAsString(QStringLiteral("FULL_NAME"));
 }
 
-namespace {
-
-// "NOT SET !" without a row, else "Last Modified " and the row's timestamp.
-QString lastModifiedText(bool stored, const QDateTime &timestamp)
-{
-  if (!stored)
-    return QStringLiteral("NOT SET !");
-  return QStringLiteral("Last Modified ") +
-         TStringWizard::FormatDateTimeText(QStringLiteral("ddddd tt"), timestamp);
-}
-
-} // namespace
-
 void IMainWindowServices::LastModifiedText(const TOracleQuery &query, QString &text)
 {
-  text = lastModifiedText(!query.Eof(),
-                          query.Eof() ? QDateTime() : query.FieldAsDate(QStringLiteral("timestamp")));
+  text = AuditLineOf(query);
 }
 
 void IMainWindowServices::LastModifiedText(const TParameter &row, QString &text)
 {
-  text = lastModifiedText(row.Value.has_value(), row.Timestamp);
+  text = AuditLineOf(row);
 }
 
 void IMainWindowServices::DigitsOnlyKeyPress(QObject *, QChar &key)

@@ -96,7 +96,7 @@ public:
   // The display name of the staff user; " User Unknown " when there is no such user, also when
   // the query fails (the error then passes on).
   static void UserFullName(int userId, QString &name);
-  // "Last Modified " and the current row's timestamp, or "NOT SET !" when the query has no row.
+  // The audit line of the query's current row (AuditLineOf, DialogTexts.h), "NOT SET!" without one.
   static void LastModifiedText(const TOracleQuery &query, QString &text);
   // The same of a parameter's row as its set loaded it.
   static void LastModifiedText(const TParameter &row, QString &text);

@@ -1,9 +1,9 @@
 #include "core/QuarnellForm.h"
 
 #include "core/ColumnWidths.h"
+#include "core/DialogTexts.h"
 #include "core/MainDataModule.h"
 #include "core/SystemParameters.h"
-#include "foundation/StrWiz.h"
 #include "platform/oracle/OracleError.h"
 #include "platform/oracle/Query.h"
 #include "platform/oracle/Session.h"
@@ -13,8 +13,6 @@ namespace {
 
 constexpr int parentKeyNotFound = 2291;
 constexpr int childRecordFound = 2292;
-
-const QString notSetText = QStringLiteral("NOT SET!");
 
 } // namespace
 
@@ -295,69 +293,12 @@ void TQuarnellForm::DisableControls()
   }
 }
 
-namespace {
-
-// "NOT SET!" without a row, else "Last Modified " and the row's timestamp.
-QString lastModifiedText(bool stored, const QDateTime &timestamp)
-{
-  if (!stored)
-    return notSetText;
-  return QStringLiteral("Last Modified ") +
-         TStringWizard::FormatDateTimeText(QStringLiteral("ddddd tt"), timestamp);
-}
-
-// The full name of the staff user; left as passed when there is no such user.
-void userName(const QVariant &userId, QString &name)
-{
-  TOracleQuery users;
-  users.SetSession(MainDM ? MainDM->MainSession : nullptr);
-  users.SQL().Add(
-      QStringLiteral("select trim(prefix || ' ' || first_name  || ' ' || last_name) as full_name from "
-                     "USERS where USER_ID =:UserID"));
-  users.DeclareVariable(QStringLiteral("UserID"), otInteger);
-  users.SetVariable(QStringLiteral("UserID"), userId);
-  users.Execute();
-  if (!users.Eof())
-    name = users.FieldAsString(QStringLiteral("FULL_NAME"));
-}
-
-} // namespace
-
-QString TQuarnellForm::LastModifiedText() const
-{
-  return lastModifiedText(!Query->Eof(),
-                          Query->Eof() ? QDateTime() : Query->FieldAsDate(QStringLiteral("timestamp")));
-}
-
-void TQuarnellForm::ModifiedByName(QString &name) const
-{
-  if (Query->Eof()) {
-    name = QStringLiteral("User Unknown");
-    return;
-  }
-  userName(Query->Field(QStringLiteral("MODIFIED_BY")), name);
-}
-
 void TQuarnellForm::ShowLastModified(TStatusBar *statusBar) const
 {
-  const QString text = LastModifiedText();
-  if (text == notSetText) {
-    statusBar->SetSimpleText(text);
-    return;
-  }
-  QString name;
-  ModifiedByName(name);
-  statusBar->SetSimpleText(text + QStringLiteral(" by ") + name);
+  statusBar->SetSimpleText(AuditLineOf(*Query));
 }
 
 void TQuarnellForm::ShowLastModified(TStatusBar *statusBar, const TParameter &row) const
 {
-  const QString text = lastModifiedText(row.Value.has_value(), row.Timestamp);
-  if (!row.Value) {
-    statusBar->SetSimpleText(text);
-    return;
-  }
-  QString name;
-  userName(row.ModifiedBy, name);
-  statusBar->SetSimpleText(text + QStringLiteral(" by ") + name);
+  statusBar->SetSimpleText(AuditLineOf(row));
 }

@@ -63,12 +63,8 @@ public:
   // Loads the dialog's data; empty here.
   virtual void SyncWithDb() {}
 
-  // "NOT SET!" when Query is at its end, else "Last Modified " and the row's timestamp.
-  QString LastModifiedText() const;
-  // "User Unknown" when Query is at its end, else the full name of the row's MODIFIED_BY user;
-  // left as passed when there is no such user.
-  void ModifiedByName(QString &name) const;
-  // "Last Modified <date and time> by <full name>", or "NOT SET!", as the status bar's text.
+  // The audit line of Query's current row (DialogTexts.h: "Last modified at <when> by <full name>",
+  // "NOT SET!" at its end) as the status bar's text.
   void ShowLastModified(TStatusBar *statusBar) const;
   // The same of a parameter's row as its set loaded it ("NOT SET!" without a row).
   void ShowLastModified(TStatusBar *statusBar, const TParameter &row) const;

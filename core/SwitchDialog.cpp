@@ -2,7 +2,6 @@
 
 #include "core/DialogTexts.h"
 #include "core/MainDataModule.h"
-#include "foundation/StrWiz.h"
 #include "platform/ui/Components.h"
 #include "platform/ui/DialogChrome.h"
 
@@ -15,15 +14,11 @@ TSwitchDialog::TSwitchDialog(QWidget *owner, const char *saveName, const char *c
       CancelButton(ui::Button(this, cancelName, QStringLiteral("Cancel"), ui::TButtonKind::Cancel))
 {}
 
-void TSwitchDialog::ShowLastModifiedIn(TStatusBar *statusBar, TAuditLine line)
+void TSwitchDialog::ShowLastModifiedIn(TStatusBar *statusBar)
 {
   FStatusBar = statusBar;
-  FAuditLine = line;
-  Bindings.ShowAudit([statusBar, line](const QDateTime &timestamp, int modifiedBy) {
-    statusBar->SetSimpleText(line == TAuditLine::When ? QStringLiteral("Last Modified ") +
-                                                            TStringWizard::FormatDateTimeText(
-                                                                QStringLiteral("ddddd tt"), timestamp)
-                                                      : LastModifiedAtText(timestamp, modifiedBy));
+  Bindings.ShowAudit([statusBar](const QDateTime &timestamp, int modifiedBy) {
+    statusBar->SetSimpleText(LastModifiedAtText(timestamp, modifiedBy));
   });
 }
 
@@ -52,8 +47,7 @@ void TSwitchDialog::LayOut(std::initializer_list<QWidget *> controls)
 void TSwitchDialog::SyncWithDb()
 {
   if (FStatusBar)
-    FStatusBar->SetSimpleText(FAuditLine == TAuditLine::When ? QStringLiteral("NOT SET !")
-                                                             : DialogText::NotSet);
+    FStatusBar->SetSimpleText(DialogText::NotSet);
   Bindings.Load(GetSession());
 }
 

@@ -24,11 +24,9 @@ protected:
   // The buttons get the names given.
   explicit TSwitchDialog(QWidget *owner, const char *saveName = "SaveButton",
                          const char *cancelName = "CancelButton");
-  // How the status bar tells who set the parameter when: "Last modified at <when> by <user>" or
-  // "NOT SET!"; the main window's "Last Modified <when>" or "NOT SET !".
-  enum class TAuditLine { WhenAndWho, When };
-  // Shows the last-modified line of the parameter bound last in the status bar.
-  void ShowLastModifiedIn(TStatusBar *statusBar, TAuditLine line = TAuditLine::WhenAndWho);
+  // Shows the last-modified line of the parameter bound last in the status bar: "Last modified at
+  // <when> by <user>", or "NOT SET!" without a row.
+  void ShowLastModifiedIn(TStatusBar *statusBar);
   // Lays out the switch's controls above the buttons, and the status bar below them.
   void LayOut(QWidget *controls);
   // The same for controls one below the other.
@@ -48,5 +46,4 @@ private:
   void SaveButtonClick();
 
   TStatusBar *FStatusBar = nullptr;
-  TAuditLine FAuditLine = TAuditLine::WhenAndWho;
 };

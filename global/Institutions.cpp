@@ -201,7 +201,7 @@ void TInstitutionsDlg::SyncWithDb()
 void TInstitutionsDlg::ShowStatus()
 {
   StatusBar->SetSimpleText(RecordList->ModifiedBy() == -1
-                               ? QStringLiteral("NOT SET!")
+                               ? DialogText::NotSet
                                : LastModifiedAtText(RecordList->Timestamp(), RecordList->ModifiedBy()));
 }
 

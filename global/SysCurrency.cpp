@@ -19,6 +19,7 @@
 #include "platform/ui/DialogChrome.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Interaction.h"
+#include "platform/ui/RedLegend.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -258,6 +259,8 @@ TSysCurrencyDlg::TSysCurrencyDlg(QWidget *owner)
   buttons->addWidget(CancelBtn);
   auto *layout = new QVBoxLayout(this);
   layout->addWidget(CurrencyGrid);
+  layout->addWidget(
+      ui::RedLegend(this, QStringLiteral("The currency in red is the home currency: its factor is 1.")));
   layout->addLayout(buttons);
   layout->addWidget(StatusBar);
 

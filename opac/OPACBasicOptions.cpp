@@ -5,7 +5,6 @@
 #include "core/MainDataModule.h"
 #include "foundation/Translator.h"
 #include "opac/OPACOptions.h"
-#include "platform/rtl/DateUtils.h"
 #include "platform/ui/Components.h"
 #include "platform/ui/DialogChrome.h"
 #include "platform/ui/TextLimit.h"
@@ -359,9 +358,9 @@ void TOPACBasicOptions::SyncWithDb()
   FRowsRead->Read(GetSession());
   SortKeys = std::make_unique<TDefaultItemSortKeyList>(GetSession());
   showSortKeys();
-  const QDateTime stamp = SortKeys->Count() > 0 ? SortKeys->Key(0).Timestamp : QDateTime();
-  StatusBar->SetSimpleText(QStringLiteral("Last Modified ") +
-                           (stamp.isValid() ? DateTimeToStr(QDateTimeToTDateTime(stamp)) : QString()));
+  StatusBar->SetSimpleText(SortKeys->Count() > 0
+                               ? LastModifiedAtText(SortKeys->Key(0).Timestamp, SortKeys->Key(0).ModifiedBy)
+                               : DialogText::NotSet);
 
   fillSortTypes();
   (Options->ResultSetSort.Ascending ? AscendingRadioButton : DescendingRadioButton)->setChecked(true);

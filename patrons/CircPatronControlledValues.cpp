@@ -64,7 +64,6 @@ TCodeListDefinition definitionOf(const TControlledPatronList &list)
       .Columns = {{.Caption = "Code", .Field = codeField, .Width = 66},
                   {.Caption = list.DescriptionHeading, .Field = descriptionField, .Width = 300}},
       .CloseAfterSave = true,
-      .StatusShowsTimestampOnly = true,
   };
 }
 

@@ -274,8 +274,7 @@ void TCircPatronMatrixDlg::ShowRecord()
   BindRecord();
   FBinder.ShowAll();
 
-  StatusBar->SetSimpleText(r.UserId == -1 ? QStringLiteral("NOT SET !")
-                                          : LastModifiedAtText(r.Timestamp, r.UserId));
+  StatusBar->SetSimpleText(r.UserId == -1 ? DialogText::NotSet : LastModifiedAtText(r.Timestamp, r.UserId));
   PatronTypeEdit->setEnabled(FMode != ModeModify);
   UpdateSaveButton();
   EnableUpdateControls(r.UpdateAge > 0 && !r.NextPatronType.isEmpty());

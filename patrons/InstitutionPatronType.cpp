@@ -1,5 +1,6 @@
 #include "patrons/InstitutionPatronType.h"
 
+#include "core/DialogTexts.h"
 #include "core/SaveScope.h"
 #include "platform/rtl/Beep.h"
 #include "platform/rtl/Exception.h"
@@ -52,7 +53,9 @@ void TInstitutionPatronTypeDlg::SyncWithDb()
         {TBind("Institution", Context().InstitutionId), TBind("PatronType", Context().NodeId)}}});
   FRowsRead->Read(GetSession());
   RequestQueueEdit->setText(QString::number(FPriority.RequestQueuePriority));
-  StatusBar->SetSimpleText(FPriority.Timestamp.isEmpty() ? QStringLiteral("NOT SET !") : FPriority.Timestamp);
+  StatusBar->SetSimpleText(FPriority.Timestamp.isEmpty()
+                               ? DialogText::NotSet
+                               : LastModifiedAtText(FPriority.Timestamp, FPriority.ModifiedBy));
 }
 
 bool TInstitutionPatronTypeDlg::TakeValue()

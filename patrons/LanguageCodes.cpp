@@ -97,9 +97,8 @@ TPatronLanguageCodesForm::TPatronLanguageCodesForm(QWidget *owner)
         .Field = visibleField,
         .Width = 110,
         .Kind = TListColumnKind::Check}});
-  Languages->MarkedRed = [](const TListRow &row, int column) {
-    return column == 0 && flag(row, defaultField);
-  };
+  Languages->MarkRed([](const TListRow &row, int column) { return column == 0 && flag(row, defaultField); },
+                     QStringLiteral("The language in red is the default language."));
 
   auto *layout = new QVBoxLayout(this);
   layout->addWidget(Languages, 1);

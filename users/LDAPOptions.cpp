@@ -1,8 +1,8 @@
 #include "users/LDAPOptions.h"
 
+#include "core/DialogTexts.h"
 #include "core/MainDataModule.h"
 #include "core/SystemParameters.h"
-#include "platform/rtl/DateUtils.h"
 #include "platform/ui/Components.h"
 #include "platform/ui/DialogChrome.h"
 #include "platform/ui/TextLimit.h"
@@ -61,11 +61,7 @@ void TLDAPOptions::LoadOptions()
   FOptions.Add(TParameterKind::String, SystemParameter::LdapUserAttribute, institution);
   FOptions.Load(GetSession());
   const TParameter &hostUrl = FOptions[0];
-  if (!hostUrl.Value)
-    StatusBar->SetSimpleText(QStringLiteral("NOT SET!"));
-  else
-    StatusBar->SetSimpleText(QStringLiteral("Last modified: ") +
-                             DateTimeToStr(QDateTimeToTDateTime(hostUrl.Timestamp)));
+  StatusBar->SetSimpleText(AuditLineOf(hostUrl));
   for (auto [index, target] :
        {std::pair{0, HostUrlEdit}, std::pair{1, BaseDnEdit}, std::pair{2, UserAttributeEdit}})
     target->setText(FOptions[index].Value ? FOptions[index].Value->toString() : QString());

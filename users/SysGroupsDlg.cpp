@@ -108,7 +108,7 @@ void TSysGroupsDlg::SyncWithDb()
     // top groups.
     const TTreeNode *node = selectedGroupNode();
     FGroupLevel = node ? node->Level() - 1 : 0;
-    StatusBar->SetSimpleText(QStringLiteral("GROUP NOT SET !"));
+    StatusBar->SetSimpleText(DialogText::NotSet);
     // A new group starts with its parent's values and without tag permissions.
     Pages->LoadGroup(GetSession(), FParentId, issnVersion);
     Pages->SetTagPermissions(TStdTypedListFactory::CreateList<ITagPermission>(), -1);
@@ -131,9 +131,8 @@ void TSysGroupsDlg::SyncWithDb()
       FParentId = Query->FieldAsInteger(QStringLiteral("PRIMARY_GROUP"));
       FGroupLevel = Query->FieldAsInteger(QStringLiteral("GROUP_LEVEL"));
       DescriptionEdit->setText(Query->FieldAsString(QStringLiteral("DESCRIPTION")));
-      StatusBar->SetSimpleText(
-          LastModifiedAtJoinedText(Query->FieldAsDate(QStringLiteral("TIMESTAMP")),
-                                   Query->FieldAsInteger(QStringLiteral("MODIFIED_BY"))));
+      StatusBar->SetSimpleText(LastModifiedAtText(Query->FieldAsDate(QStringLiteral("TIMESTAMP")),
+                                                  Query->FieldAsInteger(QStringLiteral("MODIFIED_BY"))));
     }
     Pages->LoadGroup(GetSession(), FGroupId, issnVersion);
     Pages->SetTagPermissions(

@@ -560,7 +560,7 @@ void TSysUserGeneralDlg::PrepareNewUser()
   FBinder.ShowAll();
   BarcodeEdit->clear();
   LDAPRadioButton->setChecked(false);
-  StatusBar->SetSimpleText(QStringLiteral("USER NOT SET!"));
+  StatusBar->SetSimpleText(DialogText::NotSet);
   SetExpirationTimeCheckBox->setChecked(false);
   FLastValidDays.clear();
   DaysBetweenExpirationsEdit->setText(FRecord->DaysBetweenExpirations);
@@ -618,7 +618,7 @@ void TSysUserGeneralDlg::ShowUser()
   const TStaffUserRecord &user = *FRecord;
   FLoadedName = user.UserName;
   SetCaption(QStringLiteral("Modify User ") + user.FirstName + QStringLiteral(" ") + user.LastName);
-  StatusBar->SetSimpleText(LastModifiedAtJoinedText(user.TimeStamp, user.ModifiedBy));
+  StatusBar->SetSimpleText(LastModifiedAtText(user.TimeStamp, user.ModifiedBy));
   FBinder.ShowAll();
   if (user.PatronId != -1) {
     SetStatement(

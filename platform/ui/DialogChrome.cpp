@@ -73,6 +73,8 @@ TButton *Button(QWidget *parent, const char *name, const QString &caption, TButt
     button->SetModalResult(mrCancel);
     button->SetCancel(true);
     break;
+  case TButtonKind::Plain:
+    break;
   }
   if (onClick)
     button->SetOnClick(std::move(onClick));

@@ -21,11 +21,13 @@ class QPlainTextEdit;
 
 namespace ui {
 
-// What a button does in its dialog's button row.
+// What a button does in its dialog's button row. A dialog has one default button (Enter), its
+// Save or OK; every other button of the row (Add, Delete, Help, Up, ...) is a plain one.
 enum class TButtonKind {
   Ok,      // the default button; the dialog closes with mrOk unless its click resets the result
   Default, // the default button; its click closes the dialog when it is done
   Cancel,  // Esc; the dialog closes with mrCancel
+  Plain,   // neither Enter nor Esc: its click alone runs
 };
 
 // A button of the kind; `onClick` runs before the dialog closes with the button's result.

@@ -34,6 +34,29 @@ bool isOwner(const QObject *object)
   return qobject_cast<const TForm *>(object) || qobject_cast<const TFrame *>(object);
 }
 
+// Enter on a button that has the focus clicks it.
+class TEnterClicks final : public QObject {
+public:
+  explicit TEnterClicks(TButton *button) : QObject(button), FButton(button) {}
+
+protected:
+  bool eventFilter(QObject *watched, QEvent *event) override
+  {
+    if (event->type() == QEvent::KeyPress) {
+      const auto *key = static_cast<QKeyEvent *>(event);
+      if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+          !(key->modifiers() & ~Qt::KeypadModifier)) {
+        FButton->click();
+        return true;
+      }
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+private:
+  TButton *FButton;
+};
+
 // The first usable button of the window that matches.
 TButton *findButton(QWidget *window, bool (TButton::*flag)() const)
 {
@@ -435,12 +458,22 @@ TFrame::TFrame(QWidget *parent) : QWidget(parent), FComponents(new ui::Component
 
 TButton::TButton(const QString &caption, QWidget *parent) : QPushButton(caption, parent)
 {
+  // Qt would draw whichever button has the focus, or the first of a window without a default, as
+  // the default; the mark stays on the window's one default button. Enter on a button with the
+  // focus still clicks it.
+  setAutoDefault(false);
+  installEventFilter(new TEnterClicks(this));
   connect(this, &QPushButton::clicked, this, &TButton::DoClick);
 }
 
 void TButton::SetDefault(bool value)
 {
-  // Qt moves its own default mark to whichever button has the focus; ours stays put.
+  if (value)
+    for (TButton *other : window()->findChildren<TButton *>())
+      if (other != this && other->window() == window() && other->FDefault) {
+        other->FDefault = false;
+        other->setDefault(false);
+      }
   FDefault = value;
   setDefault(value);
 }

@@ -72,7 +72,7 @@ TEST_F(AcqsTaxesTest, TheNodeOpensTheInstitutionsTaxesWithTheirYearsAccountsRate
   open([](TAcqsTaxesDlg &dlg) {
     EXPECT_EQ(dlg.Caption(), "Taxes - Quarnell Demo Library");
     EXPECT_TRUE(dlg.TaxesCheckBox->isChecked());
-    EXPECT_TRUE(dlg.StatusBar->SimpleText().startsWith("Last Modified "))
+    EXPECT_TRUE(dlg.StatusBar->SimpleText().startsWith("Last modified at "))
         << dlg.StatusBar->SimpleText().toStdString();
     EXPECT_EQ(shown(dlg), QStringList({"Import duty", "Old levy", "Reduced VAT", "VAT"}))
         << "deleted taxes too, of this institution only";
@@ -90,7 +90,7 @@ TEST_F(AcqsTaxesTest, WithoutTheSwitchRowTheBoxIsUntickedNotSetAndSaveCreatesThe
   exec("delete from SYSTEM_TOGGLE where PARAMETER_ID = 10056");
   open([](TAcqsTaxesDlg &dlg) {
     EXPECT_FALSE(dlg.TaxesCheckBox->isChecked());
-    EXPECT_EQ(dlg.StatusBar->SimpleText(), "NOT SET !");
+    EXPECT_EQ(dlg.StatusBar->SimpleText(), "NOT SET!");
     dlg.SaveButton->click();
     EXPECT_FALSE(dlg.isVisible());
   });

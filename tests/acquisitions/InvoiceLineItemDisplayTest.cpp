@@ -30,7 +30,7 @@ TEST_F(InvoiceLineItemDisplayTest, TheStoredChoiceShowsAndAnUnchangedSaveRewrite
   open([](TAcqsInvoiceLineItemDisplayDlg &dlg) {
     EXPECT_EQ(dlg.Caption(), "Invoice Line Item Display");
     EXPECT_TRUE(dlg.ReceivedPOLineItemsOnlyRB->isChecked());
-    EXPECT_TRUE(dlg.StatusBar->SimpleText().startsWith("Last Modified "))
+    EXPECT_TRUE(dlg.StatusBar->SimpleText().startsWith("Last modified at "))
         << dlg.StatusBar->SimpleText().toStdString();
     dlg.SaveBtn->click();
     EXPECT_FALSE(dlg.isVisible());
@@ -43,7 +43,7 @@ TEST_F(InvoiceLineItemDisplayTest, WithoutARowAllLineItemsShowNotSetAndSavingCre
   exec("delete from SYSTEM_TOGGLE where PARAMETER_ID = 10064");
   open([](TAcqsInvoiceLineItemDisplayDlg &dlg) {
     EXPECT_TRUE(dlg.AllLineItemsRB->isChecked());
-    EXPECT_EQ(dlg.StatusBar->SimpleText(), "NOT SET !");
+    EXPECT_EQ(dlg.StatusBar->SimpleText(), "NOT SET!");
     dlg.SaveBtn->click();
   });
   EXPECT_EQ(Rows(toggle), QStringList({"1=0:1"}));

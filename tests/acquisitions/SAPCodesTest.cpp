@@ -77,7 +77,7 @@ TEST_F(SAPCodesTest, OpensWithTheInstitutionsCodesPerKindAndTheSwitch)
     EXPECT_EQ(dlg.Caption(), "SAP Codes");
     EXPECT_TRUE(dlg.UseSAPCodesCheckBox->isChecked());
     EXPECT_TRUE(dlg.SAPCodesGroupBox->isEnabled());
-    EXPECT_TRUE(dlg.StatusBar->SimpleText().startsWith("Last Modified "))
+    EXPECT_TRUE(dlg.StatusBar->SimpleText().startsWith("Last modified at "))
         << dlg.StatusBar->SimpleText().toStdString();
     EXPECT_EQ(shown(dlg.InvoiceSAPFrame, 1), QStringList({"INV-BOOK", "INV-SER"}));
     EXPECT_EQ(shown(dlg.PaymentSAPFrame, 2), QStringList({"Vendor payments"}));
@@ -87,7 +87,7 @@ TEST_F(SAPCodesTest, OpensWithTheInstitutionsCodesPerKindAndTheSwitch)
   });
   exec("delete from SYSTEM_TOGGLE where PARAMETER_ID = 10058");
   open([&](TAcqsSAPCodesDlg &dlg) {
-    EXPECT_EQ(dlg.StatusBar->SimpleText(), "NOT SET !");
+    EXPECT_EQ(dlg.StatusBar->SimpleText(), "NOT SET!");
     EXPECT_FALSE(dlg.UseSAPCodesCheckBox->isChecked());
     EXPECT_FALSE(dlg.SAPCodesGroupBox->isEnabled());
   });

@@ -142,7 +142,7 @@ TEST_F(ASRRouteConfigTest, APairWithoutARouteShowsANewRouteAndWritesNothing)
 TEST_F(ASRRouteConfigTest, AStoredRouteShowsItsOptionsAndPatronTypes)
 {
   open(centralLibrary, [](TASRRouteConfigForm &dlg) {
-    EXPECT_EQ(dlg.StatusBar->SimpleText(), "LastModified at 3/2/2026 10:45:00 AM by Demo Administrator");
+    EXPECT_EQ(dlg.StatusBar->SimpleText(), "Last modified at 3/2/2026 10:45:00 AM by Demo Administrator");
     EXPECT_TRUE(dlg.DeleteButton->isEnabled());
     EXPECT_EQ(dlg.ActiveRouteComboBox->currentText(), "Yes");
     EXPECT_EQ(dlg.FastTrackShippingComboBox->currentText(), "No");
@@ -240,7 +240,7 @@ TEST_F(ASRRouteConfigTest, SaveWritesTheOptionsTheWayStationsInListOrderAndThePa
   // Saved again: the route keeps its id, the way stations are written anew and an empty allowed
   // list leaves no patron type.
   open(quietRoom, [&](TASRRouteConfigForm &dlg) {
-    EXPECT_TRUE(dlg.StatusBar->SimpleText().startsWith("LastModified at "));
+    EXPECT_TRUE(dlg.StatusBar->SimpleText().startsWith("Last modified at "));
     EXPECT_EQ(dlg.MaxNumRequestsEdit->text(), "-3");
     EXPECT_EQ(shown(dlg.WayStationTree), QStringList({"Way C", "Way A", "Way B"}));
     select(dlg.WayStationTree, {0, 2});

@@ -94,8 +94,8 @@ TEST_F(PrinterSetupTest, TheMemoAndButtonsFollowTheFocusedPrinter)
     EXPECT_EQ(grid.Column(0), QStringList({"Reading Room Printer", "Stacks Printer"}));
     EXPECT_EQ(grid.Column(1), QStringList({"rr-print", "stacks"}));
     EXPECT_EQ(grid.Column(3), QStringList({"", ""})) << "the box is an image";
-    EXPECT_EQ(dlg.StatusBar->SimpleText(), dlg.Printers().GetItem(0)->Timestamp);
-    EXPECT_FALSE(dlg.StatusBar->SimpleText().isEmpty());
+    EXPECT_TRUE(dlg.StatusBar->SimpleText().startsWith("Last modified at "))
+        << dlg.StatusBar->SimpleText().toStdString();
     EXPECT_FALSE(dlg.DeleteBtn->isEnabled());
     EXPECT_TRUE(dlg.ScheduleMemo->toPlainText().isEmpty());
 

@@ -74,7 +74,7 @@ TEST_F(CallNumberIncrementsTest, EachLocationNodeListsItsOwnEntriesByPrefix)
     EXPECT_EQ(dlg.Caption(), "Item Call Number Increment");
     EXPECT_EQ(dlg.IncrementTree->Header().Column(1)->Text(), "Suffix Value");
     EXPECT_EQ(shown(dlg), QStringList({"av 7 500 0", "REF 120 9999 1"}));
-    EXPECT_TRUE(dlg.StatusBar->SimpleText().startsWith("Last Modified "))
+    EXPECT_TRUE(dlg.StatusBar->SimpleText().startsWith("Last modified at "))
         << dlg.StatusBar->SimpleText().toStdString();
     EXPECT_FALSE(dlg.DeleteBtn->isEnabled());
     TListDriver(dlg.IncrementTree).Select({1});

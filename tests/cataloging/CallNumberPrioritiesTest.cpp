@@ -80,7 +80,7 @@ TEST_F(CallNumberPrioritiesTest, OpensFromItsNodeWithTheEntriesInPriorityOrder)
     EXPECT_EQ(shown(dlg), QStringList({"090 * * a ab", "050 * 4 a ab", "092 0 * a a"}));
     EXPECT_TRUE(dlg.MultipleCallNumbersCheckBox->isChecked());
     EXPECT_EQ(dlg.MultipleCallNumbersCheckBox->text(), "Multiple Call Number Indexes  Allowed ");
-    EXPECT_TRUE(dlg.StatusBar->SimpleText().startsWith("Last Modified "))
+    EXPECT_TRUE(dlg.StatusBar->SimpleText().startsWith("Last modified at "))
         << dlg.StatusBar->SimpleText().toStdString();
   });
 }
@@ -91,7 +91,7 @@ TEST_F(CallNumberPrioritiesTest, AnEmptyConfigurationOpensWithTheDefaultEntryAnd
   open([](TCallNumberPrioritiesDlg &dlg) {
     EXPECT_EQ(shown(dlg), QStringList({"090 * * a a"}));
     EXPECT_TRUE(dlg.MultipleCallNumbersCheckBox->isChecked()) << "no toggle row: checked";
-    EXPECT_EQ(dlg.StatusBar->SimpleText(), "NOT SET !");
+    EXPECT_EQ(dlg.StatusBar->SimpleText(), "NOT SET!");
     dlg.DeleteBtn->click();
     EXPECT_EQ(shown(dlg), QStringList({"090 * * a a"})) << "the last entry stays";
     dlg.SaveBtn->click();

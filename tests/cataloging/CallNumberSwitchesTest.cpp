@@ -32,7 +32,7 @@ TEST_F(CallNumberSwitchesTest, TheItemCallNumberFlagIsThePositionOfItsItem)
     EXPECT_EQ(dlg.Caption(), "Item Call Number Flag");
     EXPECT_EQ(dlg.ToggleComboBox->currentText(), "One Item-level call number");
     EXPECT_FALSE(dlg.ToggleComboBox->isEditable()) << "typed text could store a value without an item";
-    EXPECT_TRUE(dlg.StatusBar->SimpleText().startsWith("Last Modified "))
+    EXPECT_TRUE(dlg.StatusBar->SimpleText().startsWith("Last modified at "))
         << dlg.StatusBar->SimpleText().toStdString();
     dlg.ToggleComboBox->setCurrentIndex(2);
     dlg.SaveBtn->click();
@@ -42,7 +42,7 @@ TEST_F(CallNumberSwitchesTest, TheItemCallNumberFlagIsThePositionOfItsItem)
   exec("delete from SYSTEM_TOGGLE where PARAMETER_ID = 6");
   Open<TCatItemCallNumberFlagDlg>(NodeKey::CatItemCallNumberFlag, [](TCatItemCallNumberFlagDlg &dlg) {
     EXPECT_EQ(dlg.ToggleComboBox->currentText(), "No Item-level call number");
-    EXPECT_EQ(dlg.StatusBar->SimpleText(), "NOT SET !");
+    EXPECT_EQ(dlg.StatusBar->SimpleText(), "NOT SET!");
     dlg.SaveBtn->click();
   });
   EXPECT_EQ(toggle(6), QStringList({"0"}));

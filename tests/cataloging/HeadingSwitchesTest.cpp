@@ -61,7 +61,7 @@ TEST_F(HeadingSwitchesTest, TheSwitchesShowTheirStoredEntriesAndSaveTheChosenOne
     EXPECT_EQ(dlg.Caption(), "Authority Message");
     EXPECT_EQ(dlg.TextLabel->text(), "Report headings that do not have permanent authority record");
     EXPECT_EQ(dlg.ToggleComboBox->currentText(), "On");
-    EXPECT_TRUE(dlg.StatusBar->SimpleText().startsWith("Last Modified "))
+    EXPECT_TRUE(dlg.StatusBar->SimpleText().startsWith("Last modified at "))
         << dlg.StatusBar->SimpleText().toStdString();
     dlg.ToggleComboBox->setCurrentIndex(0);
     dlg.SaveBtn->click();
@@ -97,7 +97,7 @@ TEST_F(HeadingSwitchesTest, MissingRowsShowTheDefaultsAndSaveThem)
   exec("delete from SYSTEM_TOGGLE where PARAMETER_ID in (11, 12, 13, 14, 15, 16, 19, 20)");
   Open<TAuthorityMessageDlg>(NodeKey::CatAuthorityMessage, [](TAuthorityMessageDlg &dlg) {
     EXPECT_EQ(dlg.ToggleComboBox->currentText(), "Off");
-    EXPECT_EQ(dlg.StatusBar->SimpleText(), "NOT SET !");
+    EXPECT_EQ(dlg.StatusBar->SimpleText(), "NOT SET!");
     dlg.SaveBtn->click();
   });
   Open<THeadingReplacementFlagDlg>(NodeKey::CatHeadingReplacementFlag, [](THeadingReplacementFlagDlg &dlg) {
@@ -110,7 +110,7 @@ TEST_F(HeadingSwitchesTest, MissingRowsShowTheDefaultsAndSaveThem)
     for (QComboBox *combo : {dlg.Tag1xx240AAPComboBox, dlg.UniformTitleAAPComboBox, dlg.Tag1xxComboBox,
                              dlg.Tag7xxComboBox, dlg.Tag4xx8xxComboBox})
       EXPECT_EQ(combo->currentIndex(), 1) << combo->objectName().toStdString();
-    EXPECT_EQ(dlg.StatusBar->SimpleText(), "NOT SET !");
+    EXPECT_EQ(dlg.StatusBar->SimpleText(), "NOT SET!");
     dlg.SaveBtn->click();
   });
   EXPECT_EQ(toggles("11, 12, 13, 14, 15, 16"), QStringList({"11|0", "12|1", "13|1", "14|1", "15|1", "16|1"}));
@@ -174,7 +174,7 @@ TEST_F(HeadingSwitchesTest, TheTagsAreReadInGroupsOfThreeUpToEight)
       EXPECT_EQ(dlg.Caption(), "New Heading Message");
       EXPECT_EQ(tags(dlg), c.shown);
       if (!c.stored) {
-        EXPECT_EQ(dlg.StatusBar->SimpleText(), "NOT SET !");
+        EXPECT_EQ(dlg.StatusBar->SimpleText(), "NOT SET!");
       }
     });
   }

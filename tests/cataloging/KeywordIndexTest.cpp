@@ -113,7 +113,7 @@ TEST_F(KeywordIndexTest, OpensFromItsNodeWithTheIndexesByNameAndTheirRules)
     EXPECT_EQ(QStringList({dlg.IndexGrid->ColumnCaption(0), dlg.IndexGrid->ColumnCaption(1),
                            dlg.IndexGrid->ColumnCaption(2)}),
               QStringList({"Attribute", "Name", "Category"}));
-    EXPECT_TRUE(dlg.StatusBar->SimpleText().startsWith("Last Modified "))
+    EXPECT_TRUE(dlg.StatusBar->SimpleText().startsWith("Last modified at "))
         << dlg.StatusBar->SimpleText().toStdString();
     EXPECT_EQ(tags(index(dlg, 4).VariableFields), QStringList({"245", "246", "740"}));
     EXPECT_EQ(index(dlg, 8999).OtherFixedFields[0].FieldTag, "007") << "a tag stored as 7";

@@ -73,7 +73,7 @@ TEST_F(StopwordsTest, ShowsTheWordsOfBothListsBesideTheEngineStopLists)
     EXPECT_EQ(shown(dlg.BibliographicGrid), QStringList({"A|Yes", "AND|No", "THE|Yes"}));
     EXPECT_EQ(shown(dlg.AuthorityGrid), QStringList({"OF|Yes"}));
     // The authority list is read last; its row names who changed it.
-    EXPECT_TRUE(dlg.StatusBar->SimpleText().startsWith("Last Modified "))
+    EXPECT_TRUE(dlg.StatusBar->SimpleText().startsWith("Last modified at "))
         << dlg.StatusBar->SimpleText().toStdString();
     QString name;
     IMainWindowServices::UserFullName(1, name);
@@ -87,7 +87,7 @@ TEST_F(StopwordsTest, WordsOnlyInTheStopListShowNoAuditLine)
   exec("delete from INTERMEDIA_STOPWORD where INDEX_TYPE = 1");
   open([](TCatStopwordsDlg &dlg) {
     EXPECT_EQ(shown(dlg.AuthorityGrid), QStringList({"OF|Yes"}));
-    EXPECT_EQ(dlg.StatusBar->SimpleText(), "NOT SET !");
+    EXPECT_EQ(dlg.StatusBar->SimpleText(), "NOT SET!");
   });
 }
 

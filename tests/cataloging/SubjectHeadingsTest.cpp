@@ -110,7 +110,7 @@ TEST_F(SubjectHeadingsTest, OpensWithTheIndexedThesauriTicked)
     EXPECT_EQ(grid.Column(4).at(9), "Local History");
     EXPECT_EQ(grid.Column(1).at(0), " ");
     EXPECT_EQ(grid.Column(2).at(7), "v");
-    EXPECT_TRUE(dlg.StatusBar->SimpleText().startsWith("Last Modified "))
+    EXPECT_TRUE(dlg.StatusBar->SimpleText().startsWith("Last modified at "))
         << dlg.StatusBar->SimpleText().toStdString();
   });
 }

@@ -52,7 +52,7 @@ TEST_F(TagsIndexedForSearchTest, BothDialogsOpenFromTheirNodesWithTheirOwnTags)
         EXPECT_EQ(dlg.HelpContext(), 2046);
         EXPECT_EQ(tags(dlg), QStringList({"245", "650"}));
         EXPECT_EQ(TListDriver(dlg.TagTree).Column(3), QStringList({"ab", "axyz"}));
-        EXPECT_TRUE(dlg.StatusBar->SimpleText().startsWith("Last Modified "))
+        EXPECT_TRUE(dlg.StatusBar->SimpleText().startsWith("Last modified at "))
             << dlg.StatusBar->SimpleText().toStdString();
       });
   Open<TTagsIndexedForUDCSearchDlg>(NodeKey::CatTagsIndexedForUDCSearch,

@@ -52,7 +52,7 @@ TEST_F(ValidationRulesAndPACCodesTest, ARuleSetToErrorStoresTwo)
     EXPECT_EQ(dlg.Caption(), "Record Validation Rules");
     TListDriver grid(dlg.ValidationRulesGrid);
     EXPECT_EQ(grid.Column(2), QStringList({"Error", "Warn", "Off"}));
-    EXPECT_TRUE(dlg.StatusBar->SimpleText().startsWith("LastModified at "))
+    EXPECT_TRUE(dlg.StatusBar->SimpleText().startsWith("Last modified at "))
         << dlg.StatusBar->SimpleText().toStdString();
     EXPECT_FALSE(grid.Type(0, 1, "Other")) << "the rule's text is read only";
     dlg.Rules->SetCell(2, 2, "Error");
@@ -101,7 +101,7 @@ TEST_F(ValidationRulesAndPACCodesTest, AnEmptyCodeTableShowsTheDefaultCodeAndSav
   openCodes([](TCatPACCodesDlg &dlg) {
     EXPECT_EQ(dlg.Caption(), "Preservation and Conservation Codes (PAC) ");
     EXPECT_EQ(shown(dlg), QStringList({"0 Default Record"}));
-    EXPECT_EQ(dlg.StatusBar->SimpleText(), "NOT SET !");
+    EXPECT_EQ(dlg.StatusBar->SimpleText(), "NOT SET!");
     dlg.SaveBtn->click();
     EXPECT_FALSE(dlg.isVisible());
   });

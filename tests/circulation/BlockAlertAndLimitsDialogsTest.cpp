@@ -102,14 +102,15 @@ TEST_F(BlockAlertAndLimitsDialogsTest, ThePatronTypeNodesOfAnInstitutionOpenThei
     EXPECT_EQ(shown[1], "CheckOut Block|5|0|0|0|0.00|0|0|0.00");
     EXPECT_EQ(shown[4], "Hold Alert|0|0|0|0|5.00|0|0|0.00");
     EXPECT_EQ(shown[11], "Page Block|0|0|0|0|0.00|0|0|0.00");
-    EXPECT_EQ(form.StatusBar->SimpleText(), "Last Modified 1/15/2025 9:30:00 AM");
+    EXPECT_TRUE(form.StatusBar->SimpleText().startsWith("Last modified at 1/15/2025 9:30:00 AM by "))
+        << form.StatusBar->SimpleText().toStdString();
   });
 }
 
 TEST_F(BlockAlertAndLimitsDialogsTest, APatronTypeWithoutRowsShowsZerosAndSavesAll48Cells)
 {
   openMatrix("CHILD", [&](TBlockAlertMatrixDlg &form) {
-    EXPECT_EQ(form.StatusBar->SimpleText(), "NOT SET !");
+    EXPECT_EQ(form.StatusBar->SimpleText(), "NOT SET!");
     for (const QString &line : grid(form.AlertBlockTree))
       EXPECT_TRUE(line.endsWith("|0|0|0|0|0.00|0|0|0.00")) << line.toStdString();
     TVirtualStringTree *tree = form.AlertBlockTree;
@@ -141,7 +142,7 @@ TEST_F(BlockAlertAndLimitsDialogsTest, APatronTypeWithoutRowsShowsZerosAndSavesA
        "= 8");
   openMatrix("CHILD", [&](TBlockAlertMatrixDlg &form) {
     EXPECT_EQ(grid(form.AlertBlockTree)[0], "CheckOut Alert|0|0|0|0|0.00|0|0|0.05");
-    EXPECT_TRUE(form.StatusBar->SimpleText().startsWith("Last Modified "));
+    EXPECT_TRUE(form.StatusBar->SimpleText().startsWith("Last modified at "));
   });
 }
 

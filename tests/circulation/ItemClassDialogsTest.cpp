@@ -391,7 +391,7 @@ TEST_F(ItemClassDialogsTest, AddOnAnInstitutionMakesAGroupAndItsNode)
   openGroup(true, "1", [&](TCircItemClassGroupsDlg &form) {
     groupId = form.GroupId();
     EXPECT_EQ(form.Caption(), "Add Item Class Group");
-    EXPECT_EQ(form.StatusBar->SimpleText(), "NOT SET");
+    EXPECT_EQ(form.StatusBar->SimpleText(), "NOT SET!");
     EXPECT_TRUE(items(form.MemberItemClassesListBox).isEmpty());
     EXPECT_FALSE(form.SaveBtn->isEnabled());
     form.GroupNameEdit->setText("Reference Only");

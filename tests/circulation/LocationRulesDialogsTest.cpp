@@ -394,7 +394,7 @@ TEST_F(LocationRulesDialogsTest, ThePatronTypeNodeOfALocationOpensItsRulesAndSav
 {
   openPatronMatrix("ADULT", "Adult", [&](TCircLocUserMatrixDlg &form) {
     EXPECT_EQ(form.Caption(), "Central Library + Adult [Quarnell Demo Library] Matrix");
-    EXPECT_TRUE(form.StatusBar->SimpleText().startsWith("Last Modified "))
+    EXPECT_TRUE(form.StatusBar->SimpleText().startsWith("Last modified at "))
         << form.StatusBar->SimpleText().toStdString();
     EXPECT_EQ(form.ProcessingFeeEdit->Value(), 2.0);
     EXPECT_EQ(form.FeeCanceledAtCkeckInEdit->Value(), 0.01);
@@ -470,7 +470,7 @@ TEST_F(LocationRulesDialogsTest, PatronRulesChangedElsewhereStopTheSaveAndTheDia
 TEST_F(LocationRulesDialogsTest, ExpiryAndDeletionByFixedDateOrByPeriodWithATimeOfDay)
 {
   openPatronMatrix("CHILD", "Child", [&](TCircLocUserMatrixDlg &form) {
-    EXPECT_EQ(form.StatusBar->SimpleText(), "NOT SET !");
+    EXPECT_EQ(form.StatusBar->SimpleText(), "NOT SET!");
     EXPECT_EQ(form.ExpirationPeriodEdit->text(), "1");
     EXPECT_EQ(form.DeleteRecordPeriodEdit->text(), "5");
     EXPECT_EQ(form.DeleteRecordPeriodTypeComboBox->currentText(), "Years");

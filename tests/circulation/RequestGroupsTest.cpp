@@ -103,7 +103,8 @@ TEST_F(RequestGroupsTest, AGroupInUseKeepsItsCodeAndTheDialogItsEdits)
     EXPECT_EQ(form.Caption(), "Modify Request Group");
     EXPECT_EQ(form.RequestGroupNameEdit->text(), "Main Route");
     EXPECT_EQ(form.RequestGroupCodeEdit->text(), "1");
-    EXPECT_EQ(form.StatusBar->SimpleText(), "Last Modified 1/15/2025 9:30:00 AM");
+    EXPECT_TRUE(form.StatusBar->SimpleText().startsWith("Last modified at 1/15/2025 9:30:00 AM by "))
+        << form.StatusBar->SimpleText().toStdString();
     EXPECT_EQ(items(form.MemberLocationsListBox), QStringList({"Central Library", "North Branch"}));
     // Sorted by name, case-sensitively.
     EXPECT_EQ(items(form.AvailableLocationsListBox),
@@ -217,7 +218,7 @@ TEST_F(RequestGroupsTest, AddProposesTheNextCodeOfAllInstitutionsAndRefusesTaken
   open(true, "1", [&](TCircRequestGroupsDlg &form) {
     EXPECT_EQ(form.Caption(), "Add Request Group");
     EXPECT_EQ(form.RequestGroupCodeEdit->text(), "51");
-    EXPECT_EQ(form.StatusBar->SimpleText(), "NOT SET");
+    EXPECT_EQ(form.StatusBar->SimpleText(), "NOT SET!");
     EXPECT_FALSE(form.SaveBtn->isEnabled());
     EXPECT_EQ(items(form.AvailableLocationsListBox).size(), 5) << "a location may be in several groups";
     form.RequestGroupNameEdit->setText("Harbour");

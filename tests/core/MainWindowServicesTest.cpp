@@ -50,22 +50,38 @@ TEST_F(ServicesTest, UserFullNameHandsBackUnknownWhenTheQueryFails)
   EXPECT_EQ(name, " User Unknown ");
 }
 
-TEST_F(ServicesTest, LastModifiedTextShowsTheTimestampOrNotSet)
+TEST_F(ServicesTest, LastModifiedTextIsTheOneAuditLineOfTheRow)
 {
   Database.LogOn(*Module.MainSession);
-  TOracleQuery query;
-  query.SetSession(Module.MainSession);
-  query.SQL().Add("select to_date('2026-03-04 17:06:07', 'YYYY-MM-DD HH24:MI:SS') as timestamp from dual");
-  query.Execute();
-  QString text;
-  IMainWindowServices::LastModifiedText(query, text);
-  EXPECT_EQ(text, "Last Modified 3/4/2026 5:06:07 PM");
-
-  query.Clear();
-  query.SQL().Add("select TIMESTAMP from SYSTEM_TOGGLE where PARAMETER_ID = -5");
-  query.Execute();
-  IMainWindowServices::LastModifiedText(query, text);
-  EXPECT_EQ(text, "NOT SET !");
+  const struct {
+    const char *select;
+    QString text;
+  } cases[] = {
+      {"select to_date('2026-03-04 17:06:07', 'YYYY-MM-DD HH24:MI:SS') as timestamp, 9999 as MODIFIED_BY "
+       "from dual",
+       "Last modified at 3/4/2026 5:06:07 PM by User Unknown"},
+      {"select to_date('2026-03-04 17:06:07', 'YYYY-MM-DD HH24:MI:SS') as timestamp, 9999 as USER_ID from "
+       "dual",
+       "Last modified at 3/4/2026 5:06:07 PM by User Unknown"},
+      // A row that names no writer tells the time alone.
+      {"select to_date('2026-03-04 17:06:07', 'YYYY-MM-DD HH24:MI:SS') as timestamp from dual",
+       "Last modified at 3/4/2026 5:06:07 PM"},
+      // No time stored: nothing, never 12/30/1899.
+      {"select to_date(null) as timestamp, 9999 as MODIFIED_BY from dual", ""},
+      {"select to_date('1899-12-30 00:00:00', 'YYYY-MM-DD HH24:MI:SS') as timestamp, 9999 as MODIFIED_BY "
+       "from dual",
+       ""},
+      {"select TIMESTAMP, MODIFIED_BY from SYSTEM_TOGGLE where PARAMETER_ID = -5", "NOT SET!"},
+  };
+  for (const auto &c : cases) {
+    TOracleQuery query;
+    query.SetSession(Module.MainSession);
+    query.SQL().Add(c.select);
+    query.Execute();
+    QString text = "old";
+    IMainWindowServices::LastModifiedText(query, text);
+    EXPECT_EQ(text, c.text) << c.select;
+  }
 }
 
 // One status per system code and two others, in the repository's schema.

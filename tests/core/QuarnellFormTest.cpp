@@ -363,7 +363,9 @@ TEST_F(QuarnellFormTest, ALostConnectionDisablesTheDialogExceptItsCancelButton)
     EXPECT_EQ(boxes[0].type, mtError);
     EXPECT_EQ(boxes[0].buttons, mbOK);
     EXPECT_TRUE(Form->Query->Eof());
-    EXPECT_EQ(Form->LastModifiedText(), "NOT SET!");
+    TStatusBar statusBar;
+    Form->ShowLastModified(&statusBar);
+    EXPECT_EQ(statusBar.SimpleText(), "NOT SET!");
     EXPECT_EQ(Form->SavepointCount, 1);
 
     EXPECT_TRUE(Form->CancelBtn->isEnabled());
@@ -444,13 +446,14 @@ protected:
   }
 
   // Opens a row of the columns the status line reads, as the system-parameter helpers do.
-  void OpenRow(const QVariant &modifiedBy)
+  void OpenRow(const QVariant &modifiedBy,
+               const QVariant &stamp = QDateTime(QDate(2026, 3, 5), QTime(14, 7, 9)))
   {
     Form->Query->Clear();
     Form->Query->SQL().Add("select 1 as VALUE, :Stamp as TIMESTAMP, :By as MODIFIED_BY from DUAL");
     Form->Query->DeclareVariable("Stamp", otDate);
     Form->Query->DeclareVariable("By", otInteger);
-    Form->Query->SetVariable("Stamp", QDateTime(QDate(2026, 3, 5), QTime(14, 7, 9)));
+    Form->Query->SetVariable("Stamp", stamp);
     Form->Query->SetVariable("By", modifiedBy);
     Form->Query->Execute();
   }
@@ -461,26 +464,26 @@ TEST_F(LastModifiedTest, TheStatusLineNamesTheTimeAndTheWriter)
   const struct {
     const char *name;
     QVariant modifiedBy;
+    QVariant stamp;
     QString status;
   } cases[] = {
-      {"user with a prefix", 41, "Last Modified 3/5/2026 2:07:09 PM by Dr Ada Byron"},
-      {"user without a prefix", 42, "Last Modified 3/5/2026 2:07:09 PM by Ada Byron"},
-      {"user no longer there", 43, "Last Modified 3/5/2026 2:07:09 PM by "},
-      {"no writer", QVariant(), "Last Modified 3/5/2026 2:07:09 PM by "},
+      {"user with a prefix", 41, {}, "Last modified at 3/5/2026 2:07:09 PM by Dr Ada Byron"},
+      {"user without a prefix", 42, {}, "Last modified at 3/5/2026 2:07:09 PM by Ada Byron"},
+      {"user no longer there", 43, {}, "Last modified at 3/5/2026 2:07:09 PM by User Unknown"},
+      {"no writer", QVariant(), {}, "Last modified at 3/5/2026 2:07:09 PM by User Unknown"},
+      // A row without a time tells nothing (no "12/30/1899 12:00:00 AM by").
+      {"no time", 41, QVariant(QMetaType(QMetaType::QDateTime)), ""},
   };
   TStatusBar statusBar;
   for (const auto &c : cases) {
     SCOPED_TRACE(c.name);
-    OpenRow(c.modifiedBy);
+    if (c.stamp.isValid())
+      OpenRow(c.modifiedBy, c.stamp);
+    else
+      OpenRow(c.modifiedBy);
     Form->ShowLastModified(&statusBar);
     EXPECT_EQ(statusBar.SimpleText(), c.status);
   }
-
-  // A name the caller passed stays when the writer is unknown.
-  OpenRow(43);
-  QString name = "kept";
-  Form->ModifiedByName(name);
-  EXPECT_EQ(name, "kept");
 }
 
 TEST_F(LastModifiedTest, AQueryAtItsEndIsNotSet)
@@ -494,9 +497,6 @@ TEST_F(LastModifiedTest, AQueryAtItsEndIsNotSet)
   statusBar.SetSimpleText("old");
   Form->ShowLastModified(&statusBar);
   EXPECT_EQ(statusBar.SimpleText(), "NOT SET!");
-  QString name = "kept";
-  Form->ModifiedByName(name);
-  EXPECT_EQ(name, "User Unknown");
 }
 
 } // namespace

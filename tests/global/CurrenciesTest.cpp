@@ -111,7 +111,7 @@ TEST_F(CurrenciesTest, OpensFromItsNodeWithTheShownCurrenciesAndTheHomeCurrencyF
     EXPECT_EQ(rowOf(dlg, "EUR"), 1);
     EXPECT_EQ(rowOf(dlg, "USD"), 3);
     EXPECT_EQ(grid->RowLimit(), 4);
-    EXPECT_TRUE(dlg.StatusBar->SimpleText().startsWith("Last Modified "))
+    EXPECT_TRUE(dlg.StatusBar->SimpleText().startsWith("Last modified at "))
         << dlg.StatusBar->SimpleText().toStdString();
     EXPECT_TRUE(dlg.OKBtn->isEnabled());
     EXPECT_FALSE(dlg.HomeCurrencyBtn->isVisibleTo(&dlg));

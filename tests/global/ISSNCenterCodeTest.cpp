@@ -79,7 +79,7 @@ TEST_F(ISSNCenterCodeTest, ModifiesACentreAndItsCountriesFromItsNode)
     EXPECT_EQ(dlg.ISSNCenterCodeEdit->text(), "10");
     EXPECT_FALSE(dlg.ISSNCenterCodeEdit->isEnabled());
     EXPECT_EQ(dlg.ISSNCenterNameEdit->text(), "ISSN France");
-    EXPECT_TRUE(dlg.StatusBar->SimpleText().startsWith("Last Modified 2/3/2026"));
+    EXPECT_TRUE(dlg.StatusBar->SimpleText().startsWith("Last modified at 2/3/2026"));
     EXPECT_EQ(column(dlg.AvailableISSNCountriesListView), QStringList({"BE", "CA", "FR", "GB", "US"}));
     EXPECT_EQ(column(dlg.MemberISSNCountriesListView).size(), 2);
 
@@ -222,7 +222,7 @@ TEST_F(ISSNCenterCodeTest, ACentreGoneSinceTheTreeWasLoadedIsNotSetAndCannotBeSa
   modify(
       1,
       [&](TISSNCenterCode &dlg) {
-        EXPECT_EQ(dlg.StatusBar->SimpleText(), "NOT SET !");
+        EXPECT_EQ(dlg.StatusBar->SimpleText(), "NOT SET!");
         EXPECT_EQ(dlg.ISSNCenterCodeEdit->text(), "");
         EXPECT_FALSE(dlg.ISSNCenterCodeEdit->isEnabled());
         EXPECT_FALSE(dlg.SaveBtn->isEnabled());

@@ -73,7 +73,7 @@ TEST_F(LibraryMembersTest, OpensFromItsNodeWithTheMembersByName)
     EXPECT_EQ(members(dlg), QStringList({"NBR:951:NORTH:10.1.0.6:North Branch Library",
                                          "QDL:950:QDL:10.1.0.5:Quarnell Demo Library"}));
     EXPECT_EQ(grid->RowLimit(), 3);
-    EXPECT_TRUE(dlg.StatusBar->SimpleText().startsWith("Last Modified "))
+    EXPECT_TRUE(dlg.StatusBar->SimpleText().startsWith("Last modified at "))
         << dlg.StatusBar->SimpleText().toStdString();
 
     // The library name takes what the grid gains.

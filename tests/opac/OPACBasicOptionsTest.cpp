@@ -99,9 +99,9 @@ TEST_F(OPACBasicOptionsTest, OpensFromItsNodeWithTheStoredOptions)
     EXPECT_TRUE(dlg.SecondKeyAscendingCheckBox->isChecked());
     EXPECT_FALSE(dlg.ThirdKeyAscendingCheckBox->isChecked());
     EXPECT_TRUE(dlg.ThirdKeyDescendingCheckBox->isChecked());
-    EXPECT_TRUE(dlg.StatusBar->SimpleText().startsWith("Last Modified "))
+    EXPECT_TRUE(dlg.StatusBar->SimpleText().startsWith("Last modified at "))
         << dlg.StatusBar->SimpleText().toStdString();
-    EXPECT_GT(dlg.StatusBar->SimpleText().size(), QStringLiteral("Last Modified ").size());
+    EXPECT_GT(dlg.StatusBar->SimpleText().size(), QStringLiteral("Last modified at ").size());
     EXPECT_TRUE(dlg.SaveBtn->isEnabled());
   });
 }

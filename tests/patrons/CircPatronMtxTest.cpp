@@ -204,7 +204,7 @@ TEST_F(CircPatronMtxTest, AddOnTheInstitutionStartsFromTheDefaultsAndNeedsFourPo
   showPatronTypes();
   Add<TCircPatronMatrixDlg>(NodeKey::CircPatronTypeInstitution, "1", [](TCircPatronMatrixDlg &dlg) {
     EXPECT_EQ(dlg.Caption(), "Add Patron Type");
-    EXPECT_EQ(dlg.StatusBar->SimpleText(), "NOT SET !");
+    EXPECT_EQ(dlg.StatusBar->SimpleText(), "NOT SET!");
     // The four kinds of request start in the group's order, each at a position of its own.
     EXPECT_EQ(dlg.HoldRequestComboBox->currentText(), "1");
     EXPECT_EQ(dlg.RecallRequestComboBox->currentText(), "2");

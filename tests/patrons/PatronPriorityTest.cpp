@@ -97,7 +97,7 @@ TEST_F(PatronPriorityTest, ThePriorityFormListsOtherInstitutionsTypesAndTheDefau
     EXPECT_EQ(available, QStringList({"Staff (STAFF) [North]", "Visitor (VISIT) [South]"}));
     ASSERT_EQ(dlg.DefaultTypeCombo->count(), 2);
     EXPECT_EQ(dlg.DefaultTypeCombo->currentText(), "Child (CHILD)");
-    EXPECT_TRUE(dlg.StatusBar->SimpleText().startsWith("Last Modified "))
+    EXPECT_TRUE(dlg.StatusBar->SimpleText().startsWith("Last modified at "))
         << dlg.StatusBar->SimpleText().toStdString();
     EXPECT_EQ(dlg.PatronTypeUpBtn->toolTip(), "Move Selected Tag Up");
   });
@@ -220,7 +220,7 @@ TEST_F(PatronPriorityTest, ATypeWithoutARowShowsZeroAndSavingWritesTheNumber)
   openValue("CHILD", [](TInstitutionPatronTypeDlg &dlg) {
     EXPECT_EQ(dlg.RequestQueueEdit->text(), "0");
     EXPECT_EQ(TextLimitOf(dlg.RequestQueueEdit)->Width()->Length, 4);
-    EXPECT_EQ(dlg.StatusBar->SimpleText(), "NOT SET !");
+    EXPECT_EQ(dlg.StatusBar->SimpleText(), "NOT SET!");
     EXPECT_EQ(dlg.SaveButton->toolTip(), "Updates Database");
     dlg.RequestQueueEdit->setText("12");
     dlg.SaveButton->click();
@@ -231,7 +231,7 @@ TEST_F(PatronPriorityTest, ATypeWithoutARowShowsZeroAndSavingWritesTheNumber)
             QStringList({"1|CHILD|12|" + QString::number(MainDM->UserId)}));
   openValue("CHILD", [](TInstitutionPatronTypeDlg &dlg) {
     EXPECT_EQ(dlg.RequestQueueEdit->text(), "12");
-    EXPECT_NE(dlg.StatusBar->SimpleText(), "NOT SET !");
+    EXPECT_NE(dlg.StatusBar->SimpleText(), "NOT SET!");
   });
 }
 

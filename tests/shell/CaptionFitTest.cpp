@@ -7,23 +7,29 @@
 // typed, and so is a time typed into a time edit (or a time cell) after a click into its hours; a
 // key typed into a row of a tree opens an editor on it; a point typed into a whole-number edit joins
 // no digits after it to those before it, and Escape closes the dialog. An edit of a long text shows
-// twenty characters of it, and every tab of a page control shows in its bar.
+// twenty characters of it, and every tab of a page control shows in its bar. The one button drawn as
+// the default is the dialog's Save or OK, and Return presses it; a status bar's "Last modified" line
+// has one form; a grid that paints cells red has a legend saying why.
 #include "components/ColumnGrid.h"
 #include "components/DruxCurrencyEdit.h"
 #include "components/DruxNumericEdit.h"
 #include "components/EditLinks.h"
+#include "core/DialogTexts.h"
+#include "platform/ui/Components.h"
 #include "platform/ui/TextLimit.h"
 #include "platform/ui/VirtualTree.h"
 #include "tests/support/dialogs/EveryDialog.h"
 #include "tests/support/ui/ScriptedInteraction.h"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -38,6 +44,7 @@
 #include <QTextEdit>
 #include <QValidator>
 #include <algorithm>
+#include <QMap>
 #include <set>
 
 namespace {
@@ -420,6 +427,97 @@ void collectEscape(TForm &form, std::set<QString> &faults)
   }
 }
 
+// A grid that paints cells red says below it what the red means: a legend ("RedLegend") shows in
+// its dialog.
+void collectRedWithoutLegend(const TForm &form, std::set<QString> &faults)
+{
+  const QList<QWidget *> legends = form.findChildren<QWidget *>(QStringLiteral("RedLegend"));
+  if (std::any_of(legends.begin(), legends.end(), [](QWidget *legend) { return legend->isVisible(); }))
+    return;
+  for (QAbstractScrollArea *grid : form.findChildren<QAbstractScrollArea *>()) {
+    if (!grid->isVisible())
+      continue;
+    const QImage image = grid->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    bool red = false;
+    for (int y = 0; y < image.height() && !red; ++y) {
+      const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+      red = std::any_of(line, line + image.width(), [](QRgb pixel) { return pixel == qRgb(255, 0, 0); });
+    }
+    if (red)
+      faults.insert(QStringLiteral("%1 paints cells red and no legend says why").arg(nameOf(*grid)));
+  }
+}
+
+// The name of the button that Return, pressed in the dialog, clicks; "" when none. The button is
+// only pressed: its click does not run.
+QString returnPresses(TForm &form)
+{
+  QString pressed;
+  std::vector<QAbstractButton *> blocked;
+  std::vector<QMetaObject::Connection> connections;
+  for (QAbstractButton *button : form.findChildren<QAbstractButton *>())
+    connections.push_back(QObject::connect(button, &QAbstractButton::pressed, button, [&, button] {
+      if (pressed.isEmpty())
+        pressed = button->objectName();
+      button->blockSignals(true);
+      blocked.push_back(button);
+    }));
+  QTest::keyClick(&form, Qt::Key_Return);
+  for (QAbstractButton *button : blocked)
+    button->blockSignals(false);
+  for (const QMetaObject::Connection &connection : connections)
+    QObject::disconnect(connection);
+  return pressed;
+}
+
+// The dialogs whose default button is another than their Save or OK, as their system makes it:
+// the class and the button.
+const QMap<QString, QString> otherDefaults{
+    {QStringLiteral("TAcqsStatusesDlg"), QStringLiteral("CancelButton")}};
+
+// One button at most is drawn as the default, the dialog's Save or OK (or Apply, where that is its
+// save), and Return presses that one: none where none is drawn or it is disabled.
+void collectDefaultButtons(TForm &form, std::set<QString> &faults)
+{
+  static const QStringList saving{"Save", "OK", "Apply"};
+  const QString className = QString::fromLatin1(form.metaObject()->className());
+  QStringList drawn;
+  QPushButton *shown = nullptr;
+  for (QPushButton *button : form.findChildren<QPushButton *>()) {
+    if (button->window() != &form || !button->isVisible() || !button->isDefault())
+      continue;
+    drawn << button->objectName();
+    shown = button;
+    if (!saving.contains(shownText(button->text()), Qt::CaseInsensitive) &&
+        otherDefaults.value(className) != button->objectName())
+      faults.insert(QStringLiteral("%1 \"%2\" is drawn as the default").arg(nameOf(*button), button->text()));
+  }
+  if (drawn.size() > 1)
+    faults.insert(QStringLiteral("%1 are all drawn as the default").arg(drawn.join(QStringLiteral(", "))));
+  const QString pressed = returnPresses(form);
+  const QString expected = shown && shown->isEnabled() ? shown->objectName() : QString();
+  if (pressed != expected)
+    faults.insert(
+        QStringLiteral("Return presses \"%1\" where the default drawn is \"%2\"").arg(pressed, expected));
+}
+
+// A status bar's audit line has one form: "Last modified at <date> <time> by <name>", "NOT SET!"
+// where there is no row, and nothing where the row holds no time.
+void collectAuditLines(const TForm &form, std::set<QString> &faults)
+{
+  static const QRegularExpression oneForm(
+      QStringLiteral(R"(^Last modified at \d{1,2}/\d{1,2}/\d{4}( \d{1,2}:\d{2}:\d{2} [AP]M)? by \S.*$)"));
+  static const QRegularExpression anAudit(QStringLiteral(R"(modified|NOT SET|\d{1,2}/\d{1,2}/\d{4})"),
+                                          QRegularExpression::CaseInsensitiveOption);
+  for (TStatusBar *bar : form.findChildren<TStatusBar *>()) {
+    const QString text = bar->SimpleText();
+    if (!anAudit.match(text).hasMatch() || text == DialogText::NotSet ||
+        (oneForm.match(text).hasMatch() && !text.contains(QStringLiteral("12/30/1899"))))
+      continue;
+    faults.insert(QStringLiteral("%1 shows \"%2\"").arg(nameOf(*bar), text));
+  }
+}
+
 class CaptionFitTest : public TEveryDialogTest, public testing::WithParamInterface<std::string> {};
 
 TEST_P(CaptionFitTest, EveryCaptionAndTheDialogFitAndItTakesItsKeys)
@@ -433,6 +531,8 @@ TEST_P(CaptionFitTest, EveryCaptionAndTheDialogFitAndItTakesItsKeys)
   const bool opened = openNode(key, id, [&](TForm &form) {
     className = QString::fromLatin1(form.metaObject()->className());
     collectOpeningFocus(form, cuts);
+    collectDefaultButtons(form, cuts);
+    collectAuditLines(form, cuts);
     collectCutsOnEveryPage(form, cuts);
     collectOversize(form, cuts);
     collectSelectAll(form, cuts);
@@ -443,6 +543,7 @@ TEST_P(CaptionFitTest, EveryCaptionAndTheDialogFitAndItTakesItsKeys)
     collectTypedTimes(form, cuts);
     collectNarrowEdits(form, cuts);
     collectHiddenTabs(form, cuts);
+    collectRedWithoutLegend(form, cuts);
     collectEscape(form, cuts);
   });
   EXPECT_TRUE(opened) << "the node opened no dialog";

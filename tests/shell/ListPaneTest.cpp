@@ -119,9 +119,11 @@ public:
         {.Caption = "Kind", .Field = "KIND", .Kind = TListColumnKind::Choice, .Choices = {"Open", "Closed"}},
         {.Caption = "Default", .Field = "IS_DEFAULT", .Kind = TListColumnKind::RadioDefault},
     });
-    Shelves->MarkedRed = [](const TListRow &row, int column) {
-      return column == 0 && row.Fields.value("KIND").toString() == "Closed";
-    };
+    Shelves->MarkRed(
+        [](const TListRow &row, int column) {
+          return column == 0 && row.Fields.value("KIND").toString() == "Closed";
+        },
+        "Closed shelves");
     Codes->SetColumns({{.Caption = "Code", .Field = "CODE"}});
     Codes->SetSource(std::make_shared<TStatementListSource>(
         *this,

@@ -55,7 +55,8 @@ TEST_F(LDAPOptionsTest, ShowsTheInstitutionsSettingsAndSavesOnlyWithAllThree)
     EXPECT_EQ(dlg.HostUrlEdit->text(), "ldap://ldap.example.org:389");
     EXPECT_EQ(dlg.BaseDnEdit->text(), "ou=staff,dc=example,dc=org");
     EXPECT_EQ(dlg.UserAttributeEdit->text(), "uid");
-    EXPECT_EQ(dlg.StatusBar->SimpleText(), "Last modified: 1/15/2026 10:30:00 AM");
+    EXPECT_TRUE(dlg.StatusBar->SimpleText().startsWith("Last modified at 1/15/2026 10:30:00 AM by "))
+        << dlg.StatusBar->SimpleText().toStdString();
     EXPECT_EQ(TextLimitOf(dlg.HostUrlEdit)->Width()->Length, 1000);
     EXPECT_TRUE(dlg.SaveButton->isEnabled());
     for (QLineEdit *edit : {dlg.HostUrlEdit, dlg.BaseDnEdit, dlg.UserAttributeEdit}) {

@@ -125,7 +125,7 @@ TEST_F(SysGroupsDlgTest, ModifyShowsTheGroupAndSaveWritesEveryValueAndRenamesThe
     EXPECT_EQ(dlg.Caption(), "Modify Group ");
     EXPECT_EQ(dlg.GroupNameEdit->text(), "Circulation Staff");
     EXPECT_EQ(dlg.DescriptionEdit->text(), "Check-out desk");
-    EXPECT_TRUE(dlg.StatusBar->SimpleText().startsWith("LastModified at "))
+    EXPECT_TRUE(dlg.StatusBar->SimpleText().startsWith("Last modified at "))
         << dlg.StatusBar->SimpleText().toStdString();
     EXPECT_TRUE(dlg.StatusBar->SimpleText().endsWith(" by Demo Administrator"))
         << dlg.StatusBar->SimpleText().toStdString();
@@ -227,7 +227,7 @@ TEST_F(SysGroupsDlgTest, AddCopiesTheParentsValuesWithoutTagsAndTakesTheNextId)
 {
   add("1", [&](TSysGroupsDlg &dlg) {
     EXPECT_EQ(dlg.Caption(), "Add New Group");
-    EXPECT_EQ(dlg.StatusBar->SimpleText(), "GROUP NOT SET !");
+    EXPECT_EQ(dlg.StatusBar->SimpleText(), "NOT SET!");
     EXPECT_FALSE(dlg.SaveBtn->isEnabled());
     EXPECT_EQ(images(dlg.Pages->CirculationTree), QStringList({"Check Out:1", "Override Blocks:1"}));
     EXPECT_EQ(dlg.Pages->TagPermissionsTree->RootNodeCount(), 0u);

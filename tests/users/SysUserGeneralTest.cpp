@@ -168,7 +168,7 @@ TEST_F(SysUserGeneralTest, ModifyShowsTheUserAndSaveWritesTheEditsAndRenewsAnExp
 {
   modify("9", [&](TSysUserGeneralDlg &dlg) {
     EXPECT_EQ(dlg.Caption(), "Modify User John Smith");
-    EXPECT_TRUE(dlg.StatusBar->SimpleText().startsWith("LastModified at "));
+    EXPECT_TRUE(dlg.StatusBar->SimpleText().startsWith("Last modified at "));
     EXPECT_TRUE(dlg.StatusBar->SimpleText().endsWith(" by Demo Administrator"));
     EXPECT_EQ(dlg.UserNameEdit->text(), "jsmith");
     EXPECT_EQ(items(dlg.MemberGroupsList),
@@ -606,7 +606,7 @@ TEST_F(SysUserGeneralTest, ANewUserIsSavedOnlyOnceThePermissionsWereShown)
        "'Centre France')");
   add("2", [&](TSysUserGeneralDlg &dlg) {
     EXPECT_EQ(dlg.Caption(), "Add New User");
-    EXPECT_EQ(dlg.StatusBar->SimpleText(), "USER NOT SET!");
+    EXPECT_EQ(dlg.StatusBar->SimpleText(), "NOT SET!");
     EXPECT_FALSE(dlg.SaveBtn->isEnabled());
     EXPECT_EQ(dlg.PageControl->count(), 5);
     EXPECT_FALSE(dlg.UserTypeComboBox->isHidden());

@@ -3,6 +3,7 @@
 #include "tests/support/TestSupport.h"
 #include "tests/support/ui/ScriptedInteraction.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -55,7 +56,8 @@ TEST(DialogChrome, EachButtonKindSetsItsResultFlagsAndName)
   };
   const Case cases[] = {{ui::TButtonKind::Ok, mrOk, true, false},
                         {ui::TButtonKind::Default, mrNone, true, false},
-                        {ui::TButtonKind::Cancel, mrCancel, false, true}};
+                        {ui::TButtonKind::Cancel, mrCancel, false, true},
+                        {ui::TButtonKind::Plain, mrNone, false, false}};
   QWidget parent;
   for (const Case &c : cases) {
     TButton *button = ui::Button(&parent, "TheBtn", QStringLiteral("Caption"), c.kind, {}, 77);
@@ -89,6 +91,41 @@ TEST(DialogChrome, EnterRunsTheOkHandlerAndClosesEscCancels)
     EXPECT_EQ(dlg->Clicked, key == Qt::Key_Escape ? QStringList() : QStringList({"SaveBtn"}));
     delete dlg;
   }
+}
+
+// A dialog has one default button, drawn as such whatever has the focus: making another button the
+// default takes the mark from the first, Enter in an edit presses the one default, and Enter on a
+// button with the focus presses that button.
+TEST(DialogChrome, OneButtonIsTheDefaultAndEnterPressesIt)
+{
+  TChromeDlg dlg;
+  TButton *add = ui::Button(&dlg, "AddBtn", QStringLiteral("Add"), ui::TButtonKind::Default,
+                            [&dlg] { dlg.Clicked.push_back(QStringLiteral("AddBtn")); });
+  dlg.Row->insertWidget(0, add);
+  dlg.Ok->SetDefault(true);
+  dlg.show();
+  QApplication::setActiveWindow(&dlg);
+  const QList<TButton *> buttons = dlg.findChildren<TButton *>();
+  QStringList drawn, flagged;
+  for (TButton *button : buttons) {
+    if (button->isDefault())
+      drawn << button->objectName();
+    if (button->Default())
+      flagged << button->objectName();
+  }
+  EXPECT_EQ(drawn, QStringList({"SaveBtn"}));
+  EXPECT_EQ(flagged, QStringList({"SaveBtn"}));
+
+  QTest::keyClick(dlg.Edit, Qt::Key_Return);
+  EXPECT_EQ(dlg.Clicked, QStringList({"SaveBtn"}));
+
+  dlg.Clicked.clear();
+  dlg.SetModalResult(mrNone);
+  add->setFocus();
+  EXPECT_FALSE(add->isDefault()) << "the focus does not move the mark";
+  EXPECT_TRUE(dlg.Ok->isDefault());
+  QTest::keyClick(add, Qt::Key_Return);
+  EXPECT_EQ(dlg.Clicked, QStringList({"AddBtn"}));
 }
 
 TEST(DialogChrome, DigitsEditTakesDigitsUpToItsLength)
