@@ -588,12 +588,25 @@ void TListPane::DeleteSelectedRows(const TDialogErrorTexts &errors)
         if (FSource->Delete(FRows[size_t(index)])) {
           FDeleted.emplace_back(index, FRows[size_t(index)]);
           // The save replays the delete before the rows are compared: a row changed elsewhere
-          // must be seen before it goes. (Before the replay the stored rows are those loaded, in
-          // savepoint mode too: what the user did since is pending with the delete.)
-          if (FLoaded)
-            SetPendingCheck(FForm.GetSession(), this, [pane = QPointer<TListPane>(this)] {
-              if (pane && !pane->storedAsLoaded(pane->FSource->Stored()))
-                throw EChangedElsewhere();
+          // must be seen before it goes. Before the replay every row loaded is still stored as
+          // loaded, in savepoint mode too (what the user did since is pending with the delete); a
+          // row another workstation added is no reason to keep this one.
+          // A list loaded anew since (another record's rows) no longer shows what was deleted. A
+          // source of the dialog's own (its rows kept by the dialog, not read from the tables)
+          // compares in the dialog's save.
+          if (FLoaded && dynamic_cast<TStatementListSource *>(FSource.get()))
+            SetPendingCheck(FForm.GetSession(), this, [pane = QPointer<TListPane>(this), loads = FStored] {
+              const auto sameLoad = [&] {
+                return std::equal(loads.begin(), loads.end(), pane->FStored.begin(), pane->FStored.end(),
+                                  [](const TListRow &a, const TListRow &b) { return a.Fields == b.Fields; });
+              };
+              if (!pane || !sameLoad())
+                return;
+              const std::vector<TListRow> stored = pane->FSource->Stored();
+              for (const TListRow &loaded : loads)
+                if (std::none_of(stored.begin(), stored.end(),
+                                 [&](const TListRow &row) { return row.Fields == loaded.Fields; }))
+                  throw EChangedElsewhere();
             });
         }
       }

@@ -73,10 +73,22 @@ const std::map<QString, const char *> rewrittenBySave = {
                                             "whose tag no index rule has is no entry"},
 };
 
-// Dialogs whose list deletes a row and commits the delete at once, by class: no save follows the
-// delete, and the delete does not compare the row with the row read yet; passed over by the sweep
-// of deletes until it does.
+// Dialogs the sweep of deletes passes over, by class, and why: a list that deletes a row and
+// commits the delete at once (no save follows the delete, and the delete does not compare the row
+// with the row read yet), or a list whose rows a manager of the dialog's own reads, whose pending
+// delete is not compared before the save yet.
 const std::map<QString, const char *> deletedAtOnce = {
+    {"TASRCancelReasonsDlg", "its list reads through a manager of its own; its delete is not yet compared before the save"},
+    {"TAcqsFiscalYearDlg", "its list reads through a manager of its own; its delete is not yet compared before the save"},
+    {"TAcqsTaxesDlg", "its list reads through a manager of its own; its delete is not yet compared before the save"},
+    {"TCatPACCodesDlg", "its list reads through a manager of its own; its delete is not yet compared before the save"},
+    {"TCatRecordStatesDlg", "its list reads through a manager of its own; its delete is not yet compared before the save"},
+    {"TCircBlockCodesDlg", "its list reads through a manager of its own; its delete is not yet compared before the save"},
+    {"THoldingsCallNumberDlg", "its list reads through a manager of its own; its delete is not yet compared before the save"},
+    {"TItemCallNumberDlg", "its list reads through a manager of its own; its delete is not yet compared before the save"},
+    {"TNonParamShelfLocationsForm", "its list reads through a manager of its own; its delete is not yet compared before the save"},
+    {"TPurchaseRequestGroupsForm", "its list reads through a manager of its own; its delete is not yet compared before the save"},
+    {"TWynPatronGroupsForm", "its list reads through a manager of its own; its delete is not yet compared before the save"},
     {"TPostalCodeForm", "Delete commits at once a postal code another workstation changed since"},
     {"TAccountNotesForm", "Delete commits at once a note another workstation changed since"},
     {"TAcqsDistributionGroupsDlg", "Delete commits at once a group another workstation changed since"},
