@@ -73,3 +73,14 @@ QString AuditLineOf(const TParameter &row)
 {
   return row.Value ? LastModifiedAtText(row.Timestamp, row.ModifiedBy) : DialogText::NotSet;
 }
+
+// The main window's audit line of a row is the dialogs' one.
+void IMainWindowServices::LastModifiedText(const TOracleQuery &query, QString &text)
+{
+  text = AuditLineOf(query);
+}
+
+void IMainWindowServices::LastModifiedText(const TParameter &row, QString &text)
+{
+  text = AuditLineOf(row);
+}

@@ -1,6 +1,5 @@
 #include "core/MainWindowServices.h"
 
-#include "core/DialogTexts.h"
 #include "core/MainDataModule.h"
 #include "core/SystemParameters.h"
 #include "core/ViewTypes.h"
@@ -288,16 +287,6 @@ void IMainWindowServices::UserFullName(int userId, QString &name)
   query->Execute();
   if (!query->Eof())
     name = query->FieldAsString(QStringLiteral("FULL_NAME"));
-}
-
-void IMainWindowServices::LastModifiedText(const TOracleQuery &query, QString &text)
-{
-  text = AuditLineOf(query);
-}
-
-void IMainWindowServices::LastModifiedText(const TParameter &row, QString &text)
-{
-  text = AuditLineOf(row);
 }
 
 void IMainWindowServices::DigitsOnlyKeyPress(QObject *, QChar &key)

@@ -56,26 +56,26 @@ TEST_F(AcqsCodeListsTest, EachNodeOpensItsListInItsOrderWithItsStatus)
     EXPECT_EQ(TListDriver(dialog.Grid).Column(1), QStringList({"New", "Damaged", "Used - good"}));
     EXPECT_EQ(TListDriver(dialog.Grid).Column(0), QStringList({"", "", ""})) << "the default is a radio";
     EXPECT_EQ(dialog.Grid->CheckState(TListDriver(dialog.Grid).Node(0)), csCheckedNormal);
-    EXPECT_EQ(dialog.StatusBar->SimpleText(), "3/2/2026 9:15:00 AM");
+    EXPECT_EQ(dialog.StatusBar->SimpleText().toStdString(), "Last modified at 3/2/2026 9:15:00 AM by Demo Administrator");
     EXPECT_EQ(dialog.DeleteButton->text(), "Remove");
     EXPECT_EQ(ui::HelpContext(&dialog), 832);
   });
   open<TAcqsSubjectCodesDlg>(NodeKey::AcqSubjectCodes, [&](TAcqsSubjectCodesDlg &dialog) {
     EXPECT_EQ(dialog.Caption(), "Subject Codes");
     EXPECT_EQ(TListDriver(dialog.Grid).Column(), QStringList({"Art", "history", "Music"}));
-    EXPECT_EQ(dialog.StatusBar->SimpleText(), "3/3/2026 10:01:00 AM");
+    EXPECT_EQ(dialog.StatusBar->SimpleText().toStdString(), "Last modified at 3/3/2026 10:01:00 AM by Demo Administrator");
     EXPECT_EQ(ui::HelpContext(&dialog), 855);
   });
   open<TAcqsPaymentTypesDlg>(NodeKey::AcqPaymentMethods, [&](TAcqsPaymentTypesDlg &dialog) {
     EXPECT_EQ(dialog.Caption(), "Payment Methods");
     EXPECT_EQ(TListDriver(dialog.Grid).Column(1), QStringList({"Credit card", "Invoice"}));
-    EXPECT_EQ(dialog.StatusBar->SimpleText(), "3/4/2026 11:01:00 AM");
+    EXPECT_EQ(dialog.StatusBar->SimpleText().toStdString(), "Last modified at 3/4/2026 11:01:00 AM by Demo Administrator");
   });
   open<TAcqsShippingMethodsDlg>(NodeKey::AcqShippingMethods, [&](TAcqsShippingMethodsDlg &dialog) {
     EXPECT_EQ(dialog.Caption(), "Shipping Methods");
     EXPECT_EQ(TListDriver(dialog.Grid).Column(), QStringList({"air freight", "Surface mail"}))
         << "without the deleted Courier";
-    EXPECT_EQ(dialog.StatusBar->SimpleText(), "3/5/2026 12:01:00 PM");
+    EXPECT_EQ(dialog.StatusBar->SimpleText().toStdString(), "Last modified at 3/5/2026 12:01:00 PM by Demo Administrator");
   });
   open<TPurchaseRequestsCategories>(
       NodeKey::AcqPurchaseRequestCategories, [&](TPurchaseRequestsCategories &dialog) {

@@ -67,7 +67,7 @@ TEST_F(ServicesTest, LastModifiedTextIsTheOneAuditLineOfTheRow)
       {"select to_date('2026-03-04 17:06:07', 'YYYY-MM-DD HH24:MI:SS') as timestamp from dual",
        "Last modified at 3/4/2026 5:06:07 PM"},
       // No time stored: nothing, never 12/30/1899.
-      {"select to_date(null) as timestamp, 9999 as MODIFIED_BY from dual", ""},
+      {"select to_date(null, 'YYYY-MM-DD') as timestamp, 9999 as MODIFIED_BY from dual", ""},
       {"select to_date('1899-12-30 00:00:00', 'YYYY-MM-DD HH24:MI:SS') as timestamp, 9999 as MODIFIED_BY "
        "from dual",
        ""},

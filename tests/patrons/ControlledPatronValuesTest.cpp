@@ -126,7 +126,7 @@ TEST_F(ControlledPatronValuesTest, EveryNodeOpensItsTableUnderItsPrefix)
       EXPECT_EQ(dlg.Grid->Header().Column(0)->Text(), "Code");
       EXPECT_EQ(dlg.Grid->Header().Column(1)->Text(), c.heading);
       EXPECT_EQ(codes(dlg), c.codes);
-      EXPECT_EQ(dlg.StatusBar->SimpleText(), c.codes.isEmpty() ? "NOT SET!" : "1/15/2026 10:30:00 AM");
+      EXPECT_EQ(dlg.StatusBar->SimpleText(), c.codes.isEmpty() ? "NOT SET!" : "Last modified at 1/15/2026 10:30:00 AM by Demo Administrator");
       EXPECT_FALSE(dlg.SaveButton->isEnabled());
       EXPECT_FALSE(dlg.DeleteButton->isEnabled());
     });

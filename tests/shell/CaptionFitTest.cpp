@@ -435,7 +435,8 @@ void collectRedWithoutLegend(const TForm &form, std::set<QString> &faults)
   if (std::any_of(legends.begin(), legends.end(), [](QWidget *legend) { return legend->isVisible(); }))
     return;
   for (QAbstractScrollArea *grid : form.findChildren<QAbstractScrollArea *>()) {
-    if (!grid->isVisible())
+    // Qt's month calendar draws the weekend's day numbers red, as every calendar does.
+    if (!grid->isVisible() || grid->inherits("QCalendarView"))
       continue;
     const QImage image = grid->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
     bool red = false;
@@ -501,12 +502,13 @@ void collectDefaultButtons(TForm &form, std::set<QString> &faults)
         QStringLiteral("Return presses \"%1\" where the default drawn is \"%2\"").arg(pressed, expected));
 }
 
-// A status bar's audit line has one form: "Last modified at <date> <time> by <name>", "NOT SET!"
-// where there is no row, and nothing where the row holds no time.
+// A status bar's audit line has one form: "Last modified at <date> <time> by <name>" (without " by"
+// where the row names no writer), "NOT SET!" where there is no row, and nothing where the row
+// holds no time.
 void collectAuditLines(const TForm &form, std::set<QString> &faults)
 {
   static const QRegularExpression oneForm(
-      QStringLiteral(R"(^Last modified at \d{1,2}/\d{1,2}/\d{4}( \d{1,2}:\d{2}:\d{2} [AP]M)? by \S.*$)"));
+      QStringLiteral(R"(^Last modified at \d{1,2}/\d{1,2}/\d{4}( \d{1,2}:\d{2}:\d{2} [AP]M)?( by \S.*)?$)"));
   static const QRegularExpression anAudit(QStringLiteral(R"(modified|NOT SET|\d{1,2}/\d{1,2}/\d{4})"),
                                           QRegularExpression::CaseInsensitiveOption);
   for (TStatusBar *bar : form.findChildren<TStatusBar *>()) {

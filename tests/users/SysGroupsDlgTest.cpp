@@ -125,10 +125,7 @@ TEST_F(SysGroupsDlgTest, ModifyShowsTheGroupAndSaveWritesEveryValueAndRenamesThe
     EXPECT_EQ(dlg.Caption(), "Modify Group ");
     EXPECT_EQ(dlg.GroupNameEdit->text(), "Circulation Staff");
     EXPECT_EQ(dlg.DescriptionEdit->text(), "Check-out desk");
-    EXPECT_TRUE(dlg.StatusBar->SimpleText().startsWith("Last modified at "))
-        << dlg.StatusBar->SimpleText().toStdString();
-    EXPECT_TRUE(dlg.StatusBar->SimpleText().endsWith(" by Demo Administrator"))
-        << dlg.StatusBar->SimpleText().toStdString();
+    EXPECT_EQ(dlg.StatusBar->SimpleText().toStdString(), "") << "the demo's groups keep no time";
     EXPECT_EQ(images(dlg.Pages->CirculationTree), QStringList({"Check Out:1", "Override Blocks:0"}));
     EXPECT_EQ(images(dlg.Pages->GeneralTree), QStringList({"Staff Client:-1", "Change Password:0"}));
     // The searches come before the OPAC page's visual permissions; levels 0 and 1 are headings.
