@@ -530,6 +530,88 @@ std::vector<QWidget *> gridsOf(TForm &form)
   return grids;
 }
 
+// A record made for a dialog whose first rows the sweep cannot take (rows in use on the demo, rows
+// of the system's own that offer no Delete, rows whose delete the demo's rows refuse, a list the
+// demo leaves empty or switched off): rows like the dialog's own, inserted on the test's copy
+// before the dialog opens, and a text of the row its grids show the record in (only those rows are
+// deleted; without one, the first rows are).
+struct TFreshRecord {
+  const QString &key;
+  std::vector<const char *> rows;
+  const char *mark;
+};
+
+const std::vector<TFreshRecord> &freshRecords()
+{
+  static const std::vector<TFreshRecord> all = {
+      {NodeKey::GlobalISSNCountries,
+       {"insert into ISO_COUNTRY_CODE (ISO_COUNTRY_ID, ISO_COUNTRY_CODE, ISO_COUNTRY_NAME, MODIFIED_BY, "
+        "TIMESTAMP) values (900, 'ZZ', 'Spare Country', 1, sysdate)"},
+       "Spare Country"},
+      {NodeKey::CatCollectionCodeDefinitions,
+       {"insert into COLLECTION_CODE (COLLECTION_CODE_ID, COLLECTION_CODE, DESCRIPTION, PREFIX, "
+        "CALL_NUMBER_TYPE, CANNOT_DELETE_ITEM) values (900, 'SPR', 'Spare Collection', 'SPR', 0, 0)"},
+       "Spare Collection"},
+      {NodeKey::CircItemClassInstitution,
+       {"insert into ITEM_CLASS (ITEM_CLASS_ID, NAME, CLASS_TYPE, MEDIA_TYPE, INSTITUTION_ID, "
+        "CANNOT_DELETE_ITEM) values (900, 'Spare Class', 0, 1, 1, 0)"},
+       "Spare Class"},
+      {NodeKey::AcqAcquisitionsAddresses,
+       {"insert into ACQ_ADDRESS (INTERNAL_LIBRARY_ID, LIBRARY_ID, ID_ASSIGNING_AGENCY, DATE_CREATED, "
+        "DATE_MODIFIED, OPERATOR_ID, VALID_FOR_USE, LIBRARY_NAME, ADDRESS_1, CITY, STATE_PROVINCE, "
+        "POSTAL_CODE, COUNTRY_CODE, INSTITUTION_ID) values (9900, 'SP-01', '92', sysdate, sysdate, 1, 1, "
+        "'Spare Branch', '9 Elm Street', 'Springfield', 'Ontario', 'K1A 0C9', 'CA', 1)"},
+       "Spare Branch"},
+      {NodeKey::AcqPayment,
+       {"insert into PAYMENT_STATUS (PAYMENT_STATUS_ID, STATUS, CATEGORY, IS_DEFAULT, IS_DELETED, "
+        "PAYMENT_STATUS_CODE, INSTITUTION_ID, MODIFIED_BY, TIMESTAMP) values (900, 'Spare Status', 1, 0, 0, "
+        "0, 1, 1, sysdate)"},
+       "Spare Status"},
+      {NodeKey::AcqCredit,
+       {"insert into CREDIT_STATUS (CREDIT_STATUS_ID, STATUS, CATEGORY, IS_DEFAULT, IS_DELETED, "
+        "CREDIT_STATUS_CODE, INSTITUTION_ID, MODIFIED_BY, TIMESTAMP) values (900, 'Spare Status', 1, 0, 0, "
+        "0, 1, 1, sysdate)"},
+       "Spare Status"},
+      {NodeKey::CatPublisherPrefixConfig,
+       {"insert into KIV.ISBN_BOOK_INDUSTRY (ISBN_BOOK_INDUSTRY_ID, CODE, DESCRIPTION) values (900, 977, 'Spare "
+        "Prefix')",
+        "insert into KIV.ISBN_COUNTRY_CODE (ISBN_COUNTRY_CODE_ID, CODE, DESCRIPTION) values (900, 99, 'Spare "
+        "Prefix')"},
+       "Spare Prefix"},
+      {NodeKey::CatMultipleSubjectHeadings,
+       {"insert into SUBJECT_THESAURUS (THESAURUS_ID, INDICATOR_VALUE, FIXED_FIELD_VALUE, NAME, DESCRIPTION, "
+        "USE_ATTRIBUTE, MODIFIED_BY) values (900, '7', 'y', 'spare', 'Spare Thesaurus', 12200, 1)"},
+       "Spare Thesaurus"},
+      {NodeKey::CircCourse,
+       {"insert into COURSE (VALUE_ID, CODE, DESCRIPTION, TIMESTAMP, MODIFIED_BY) values (900, 'SPARE', 'Spare "
+        "Course', sysdate, 1)"},
+       "Spare Course"},
+      {NodeKey::CircTutor,
+       {"insert into TUTOR (VALUE_ID, CODE, DESCRIPTION, TIMESTAMP, MODIFIED_BY) values (900, 'SPARE', 'Spare "
+        "Tutor', sysdate, 1)"},
+       "Spare Tutor"},
+      {NodeKey::CircCalendarRecord,
+       {"insert into CALENDAR_LIBRARY_HOURS (CALENDAR_ID, CATEGORY_ID, START_DATE, END_DATE) values (101, 101, "
+        "to_date('2027-01-04', 'YYYY-MM-DD'), to_date('2027-12-31', 'YYYY-MM-DD'))"},
+       "Regular Hours"},
+      {NodeKey::CircBlockCodeDefinitions,
+       {"insert into BLOCK_CODE (BLOCK_CODE_ID, DESCRIPTION, DISPLAY_BLOCK_CODE, TIMESTAMP, MODIFIED_BY) values "
+        "('SPR', 'Spare block', 1, sysdate, 1)"},
+       "Spare block"},
+      {NodeKey::AcqDistributionGroups,
+       {"insert into SYSTEM_TOGGLE (TOGGLE_ID, PARAMETER_ID, INSTITUTION_ID, TOGGLE_VALUE) values (95054, 10054, 1, "
+        "1)"},
+       nullptr},
+      {NodeKey::AcqEnrichedTypeRecord,
+       {"insert into PO_ENRICHED_VALUE (PO_ENRICHED_VALUE_ID, PO_ENRICHED_TYPE_ID, CODE, DESCRIPTION, IS_DISABLED) "
+        "values (900, 1, 'SPR', 'Spare Value', 0)",
+        "insert into PO_ENRICHED_VALUE (PO_ENRICHED_VALUE_ID, PO_ENRICHED_TYPE_ID, CODE, DESCRIPTION, IS_DISABLED) "
+        "values (901, 2, 'SPR', 'Spare Value', 0)"},
+       "Spare Value"},
+  };
+  return all;
+}
+
 // The dialogs the trees open that delete rows of a table another table's column refers to,
 // whatever shows the rows: a list pane, a grid of the dialog's own, several lists at once (each
 // is driven), or the record the dialog shows (its own Delete button). What a delete takes is
@@ -541,17 +623,14 @@ std::vector<QWidget *> gridsOf(TForm &form)
 // row names it any more (its referrers gone with it where the key cascades). A list that keeps a
 // row in use marked deleted without a word refuses it as well.
 //
-// Left out, with the reason (printed per dialog); no fresh record is made for them yet:
-// - The first rows of its grids are in use on the demo, so their delete is refused and the record
-//   it would take is not learnt: ISSN country codes, collection code definitions, item class
-//   definitions, payment and credit statuses.
-// - Its Delete is not offered for the first rows of its grids (system rows, or a Delete that waits
-//   for a choice first): deletion reasons, the patron controlled values, distribution groups,
-//   enriched data types, printer setup, reading rooms.
-// - Its Delete takes no row from a grid nor closes its record: keyword indexes, multiple subject
-//   headings, block codes.
-// - Its delete and save keep each of the rows tried: publisher prefixes, the calendar's periods,
-//   acquisitions addresses.
+// Where the first rows cannot be taken (in use on the demo, the system's own rows that offer no
+// Delete, rows whose delete the demo's rows refuse, a list the demo leaves empty or switched off),
+// a fresh record is inserted on each copy before the dialog opens and its row is the one deleted
+// (freshRecords). A dialog whose delete takes rows of tables no column refers to is printed as such.
+//
+// Left out, with the reason (printed per dialog):
+// - Keyword indexes: the Remove of a rule grid clears the index's last rule in place rather than
+//   taking its row, and no key refers to the rule tables.
 class DialogDeleteReferencesTest
     : public TReferencesSweep,
       public testing::WithParamInterface<std::pair<std::string, std::vector<std::string>>> {
@@ -591,13 +670,14 @@ protected:
   }
 
   // The ways the dialog deletes: for each grid, the first button whose click on one of its first
-  // three rows takes the row from the grid; with no such way, a button that closes the dialog on
-  // its record. The dialog is driven: it is closed after. With no way, `why` says what the clicks
-  // met.
-  static std::vector<TWay> waysOf(TForm &form, QString &why)
+  // three rows (the rows showing `mark`, when given) takes the row from the grid; with no such way,
+  // a button that closes the dialog on its record. The dialog is driven: it is closed after. With
+  // no way, `why` says what the clicks met.
+  static std::vector<TWay> waysOf(TForm &form, QString &why, const QString &mark = {})
   {
     std::vector<TWay> ways;
     bool clicked = false;
+    bool marked = false;
     const std::vector<QPushButton *> buttons = deleteButtonsOf(form);
     std::vector<QPointer<QWidget>> grids;
     for (QWidget *widget : gridsOf(form))
@@ -607,9 +687,12 @@ protected:
       bool found = false;
       for (size_t b = 0; b < buttons.size() && !found && form.isVisible(); ++b) {
         std::unique_ptr<TOwnGrid> grid = widget ? TOwnGrid::Of(widget) : nullptr;
-        for (int row = 0; grid && !found && row < std::min(grid->RowCount(), 3); ++row) {
+        for (int row = 0; grid && !found && row < grid->RowCount() && (!mark.isEmpty() || row < 3); ++row) {
           const int rows = grid->RowCount();
           const QString text = grid->Rows().value(row);
+          if (!mark.isEmpty() && !text.contains(mark))
+            continue;
+          marked = true;
           grid->Select(row);
           QCoreApplication::processEvents();
           if (!buttons[b]->isVisible() || !buttons[b]->isEnabled())
@@ -637,9 +720,15 @@ protected:
           if (!form.isVisible())
             ways.push_back({int(b), -1, -1, QString()});
         }
-    why = !clicked ? QStringLiteral("its Delete is not offered for the first rows of its grids")
-          : told() ? QStringLiteral("the first rows of its grids are in use on the demo, and their delete is refused")
-                   : QStringLiteral("its Delete takes no row of a grid nor closes its record");
+    if (mark.isEmpty())
+      why = !clicked ? QStringLiteral("its Delete is not offered for the first rows of its grids")
+            : told() ? QStringLiteral("the first rows of its grids are in use on the demo, and their delete is refused")
+                     : QStringLiteral("its Delete takes no row of a grid nor closes its record");
+    else
+      why = !marked    ? QStringLiteral("no grid shows the fresh record")
+            : !clicked ? QStringLiteral("its Delete is not offered for the fresh record")
+            : told()   ? QStringLiteral("the fresh record's delete is refused")
+                       : QStringLiteral("its Delete takes no row of a grid nor closes its record");
     return ways;
   }
 
@@ -761,6 +850,30 @@ protected:
                      .arg(target.table, target.column, target.id)) != QLatin1String("0");
   }
 
+  // The fresh record of the dialog of the key, or null.
+  static const TFreshRecord *freshRecordOf(const QString &key)
+  {
+    for (const TFreshRecord &fresh : freshRecords())
+      if (fresh.key == key)
+        return &fresh;
+    return nullptr;
+  }
+
+  // A fresh copy under the variant with the fresh record's rows: the id of the key's node.
+  QString freshCopy(const QString &key, int variant)
+  {
+    const QString nodeId = freshNodeIdOnVariant(key, variant);
+    addFreshRecord(key);
+    return nodeId;
+  }
+
+  void addFreshRecord(const QString &key)
+  {
+    if (const TFreshRecord *fresh = freshRecordOf(key))
+      for (const char *row : fresh->rows)
+        exec(QString::fromLatin1(row));
+  }
+
   // For each referrer of the record: a fresh copy, a row made to name it, the delete and the save.
   void checkReferrers(const QString &key, int variant, const QString &className, const TWay &way,
                       int further, const TRecord &target)
@@ -773,7 +886,7 @@ protected:
       if (referrer.parentColumn != target.column)
         continue;
       SCOPED_TRACE(referrer.describe().toStdString());
-      const QString nodeId = freshNodeIdOnVariant(key, variant);
+      const QString nodeId = freshCopy(key, variant);
       // A row of the record's own table refers to another row than itself: one other row.
       const QString rows = referrer.table == target.table
                                ? QStringLiteral("%1 = (select min(%1) from %2 where to_char(%1) <> '%3')")
@@ -813,6 +926,8 @@ TEST_P(DialogDeleteReferencesTest, NoDialogDeleteLeavesARowNamingARecordThatIsGo
 {
   forEachFreshNode(GetParam().second, [&](const QString &key, const QString &id) {
     const int variant = nodeVariant();
+    const TFreshRecord *fresh = freshRecordOf(key);
+    addFreshRecord(key);
     QString className;
     bool deletes = false;
     std::vector<TWay> ways;
@@ -821,7 +936,8 @@ TEST_P(DialogDeleteReferencesTest, NoDialogDeleteLeavesARowNamingARecordThatIsGo
     openNode(key, id, [&](TForm &form) {
       className = QString::fromLatin1(form.metaObject()->className());
       deletes = !deleteButtonsOf(form).empty();
-      ways = waysOf(form, why);
+      ways = waysOf(form, why, fresh ? QString::fromLatin1(fresh->mark) : QString());
+      EXPECT_NE(why.toStdString(), "no grid shows the fresh record");
       if (form.isVisible())
         form.Close();
     });
@@ -834,13 +950,14 @@ TEST_P(DialogDeleteReferencesTest, NoDialogDeleteLeavesARowNamingARecordThatIsGo
     }
     for (const TWay &way : ways) {
       SCOPED_TRACE(way.describe().toStdString());
-      // The first of the way's rows that the delete and save take when nothing new refers to it.
+      // The first of the way's rows that the delete and save take when nothing new refers to it
+      // (the fresh record alone, where there is one).
       std::vector<TRecord> records;
       QString missing;
       bool written = false;
       int further = 0;
-      for (; further < 3 && records.empty() && !written && missing.isEmpty(); ++further) {
-        const QString nodeId = freshNodeIdOnVariant(key, variant);
+      for (; further < (fresh && fresh->mark ? 1 : 3) && records.empty() && !written && missing.isEmpty(); ++further) {
+        const QString nodeId = freshCopy(key, variant);
         const std::map<QString, QSet<QString>> before = namedKeys();
         const QString stored = Database.Digests();
         answerEverything();
@@ -849,9 +966,11 @@ TEST_P(DialogDeleteReferencesTest, NoDialogDeleteLeavesARowNamingARecordThatIsGo
         records = gone(before, namedKeys());
         written = Database.Digests() != stored;
       }
-      // The delete took rows of tables no column refers to.
-      if (records.empty() && written)
+      if (records.empty() && written) {
+        std::printf("[ driven     ] %s %s: %s, rows of tables no column refers to\n", qPrintable(key),
+                    qPrintable(className), qPrintable(way.describe()));
         continue;
+      }
       if (records.empty()) {
         std::printf("[ left out   ] %s %s: %s: its delete and save keep the rows tried%s\n", qPrintable(key),
                     qPrintable(className), qPrintable(way.describe()),

@@ -33,7 +33,13 @@ public:
   {
     return testsupport::TListDriver(FTree).Rows(std::max(1, FTree->Header().ColumnCount()));
   }
-  void Select(int row) override { testsupport::TListDriver(FTree).Select({row}); }
+  // Selected as a click selects it: the grid's click handler runs (some dialogs offer Delete only then).
+  void Select(int row) override
+  {
+    testsupport::TListDriver(FTree).Select({row});
+    if (FTree->OnClick)
+      FTree->OnClick();
+  }
 
 private:
   TVirtualStringTree *FTree;
