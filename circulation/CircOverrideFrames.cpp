@@ -285,9 +285,13 @@ TFineFrame::TFineFrame(QWidget *parent)
       return;
     if (column == fineColumn) {
       // The nearest whole hundredth of the amount typed; one its column cannot hold is refused.
-      const qint64 units = FFineLink ? FFineLink->Edit()->Amount()
-                                     : MainDM->CurrencyController->ParseCurrency(
-                                           text, MainDM->CurrencyController->DefaultCurrency());
+      TCurrencyController *controller = MainDM->CurrencyController;
+      const QString code = controller->DefaultCurrency();
+      const qint64 units = FFineLink ? FFineLink->Edit()->Amount() : controller->ParseCurrency(text, code);
+      // An amount left as the cell shows it keeps the fine, which a currency of fewer decimals
+      // shows rounded.
+      if (units == controller->ParseCurrency(controller->FormatCurrency(code, Amount::Units(fine->GetFine())), code))
+        return;
       const std::optional<qint64> hundredths = Amount::Hundredths(units);
       if (!hundredths) {
         MessageDlg(TStringTranslator::TranslateFormMessage(this, EnterInteger), mtInformation, mbOK, 0);
