@@ -322,7 +322,7 @@ void TCircItemLocMtrxDlg::showMatrix()
   DueAtClosingForMoreThan1DayCircComboBox->setCurrentIndex(m.DueAtClosingMore);
   BillingReplacementPriceCombo->setCurrentIndex(m.UseItemRecordPrice);
   useHomeCurrency(DefaultItemPriceEdit);
-  DefaultItemPriceEdit->SetAmount(Amount::Units(m.DefaultItemPrice));
+  Amount::Show(DefaultItemPriceEdit, m.DefaultItemPrice);
   FinesDuringClosedHoursComboBox->setCurrentIndex(m.FinesAccrueWhenClosed);
   PrepPeriodEdit->setText(QString::number(m.MaterialsPrepPeriod));
   setPeriodType(PrepTimePeriodTypeComboBox, m.MaterialsPrepPeriodType);
@@ -386,10 +386,11 @@ void TCircItemLocMtrxDlg::FormShow()
 bool TCircItemLocMtrxDlg::readControls()
 {
   // A price beyond its column is refused as the save refuses what it cannot write, and one of more
-  // decimals than the column's whole hundredths naming the field, before any value is taken.
+  // decimals than the column's whole hundredths naming the field, before any value is taken; a
+  // price left as shown keeps the stored one, which the currency may show rounded.
   qint64 price = 0;
   try {
-    price = Amount::TakeExactHundredths(DefaultItemPriceEdit->Amount(), DefaultItemPriceLabel->text());
+    price = Amount::Taken(DefaultItemPriceEdit, DefaultItemPriceLabel->text());
   } catch (const EAmountTooLarge &) {
     Beep();
     MessageDlg(DialogText::DatabaseNotUpdated, mtError, mbOK, 0);

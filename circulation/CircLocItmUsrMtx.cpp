@@ -209,11 +209,9 @@ TDruxCurrencyEdit *TCircLocItemUsrMatrixDlg::amountEdit(QWidget *parent, const Q
                          TCurrencyController *controller = MainDM->CurrencyController;
                          edit->SetController(controller);
                          edit->SetCurrencyCode(controller->DefaultCurrency());
-                         edit->SetAmount(Amount::Units(v.*value));
+                         Amount::Show(edit, v.*value);
                        },
-                       [edit, field, value](V &v) {
-                         v.*value = Amount::TakeExactHundredths(edit->Amount(), field);
-                       }});
+                       [edit, field, value](V &v) { v.*value = Amount::Taken(edit, field); }});
   return edit;
 }
 

@@ -199,7 +199,8 @@ private:
   // A control bound to a value of the cell.
   QLineEdit *numberEdit(QWidget *parent, const QByteArray &name, const TField &value);
   QComboBox *periodTypeCombo(QWidget *parent, const QByteArray &name, const TField &value);
-  // An amount kept in whole hundredths: one typed with more decimals is refused naming `field`.
+  // An amount kept in whole hundredths: one typed with more decimals is refused naming `field`;
+  // one left as shown keeps the cell's, which the currency may show rounded.
   TDruxCurrencyEdit *amountEdit(QWidget *parent, const QByteArray &name, const QString &field,
                                 qint64 TLocationPatronItemValues::*value);
   QComboBox *yesNoCombo(QWidget *parent, const QByteArray &name, const TField &value);

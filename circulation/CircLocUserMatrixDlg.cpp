@@ -58,14 +58,15 @@ void showFee(TDruxCurrencyEdit *edit, qint64 hundredths)
     edit->SetController(MainDM->CurrencyController);
     edit->SetCurrencyCode(MainDM->CurrencyController->DefaultCurrency());
   }
-  edit->SetAmount(Amount::Units(hundredths));
+  Amount::Show(edit, hundredths);
 }
 
-// The fee in whole hundredths as shown: one of more decimals (a currency of three or four) is
-// refused naming the field, never stored rounded.
+// The fee in whole hundredths: left as shown, the fee as loaded (which the currency may show
+// rounded); changed, as shown, one of more decimals (a currency of three or four) refused naming
+// the field, never stored rounded.
 qint64 feeOf(const TDruxCurrencyEdit *edit, const QString &field)
 {
-  return Amount::TakeExactHundredths(edit->Amount(), field);
+  return Amount::Taken(edit, field);
 }
 
 // The edit's number; an empty edit is no number.

@@ -6,6 +6,7 @@
 #include "components/EditLinks.h"
 #include "core/DialogTexts.h"
 #include "core/MainDataModule.h"
+#include "core/NumberScale.h"
 #include "foundation/StdTypedList.h"
 #include "foundation/Translator.h"
 #include "platform/rtl/Exception.h"
@@ -284,16 +285,23 @@ TFineFrame::TFineFrame(QWidget *parent)
     if (!fine)
       return;
     if (column == fineColumn) {
-      // The nearest whole hundredth of the amount typed; one its column cannot hold is refused.
-      const qint64 units = FFineLink ? FFineLink->Edit()->Amount()
-                                     : MainDM->CurrencyController->ParseCurrency(
-                                           text, MainDM->CurrencyController->DefaultCurrency());
-      const std::optional<qint64> hundredths = Amount::Hundredths(units);
-      if (!hundredths) {
-        MessageDlg(TStringTranslator::TranslateFormMessage(this, EnterInteger), mtInformation, mbOK, 0);
+      TCurrencyController *controller = MainDM->CurrencyController;
+      const QString code = controller->DefaultCurrency();
+      const qint64 units = FFineLink ? FFineLink->Edit()->Amount() : controller->ParseCurrency(text, code);
+      // An amount left as the cell shows it keeps the fine, which a currency of fewer decimals
+      // shows rounded.
+      if (units ==
+          controller->ParseCurrency(controller->FormatCurrency(code, Amount::Units(fine->GetFine())), code))
         return;
+      // The whole hundredths typed: an amount its column cannot hold, or one of more decimals (a
+      // currency of three or four), is refused and the band keeps its fine.
+      try {
+        fine->SetFine(Amount::TakeExactHundredths(units, QStringLiteral("Fine")));
+      } catch (const EAmountTooLarge &) {
+        MessageDlg(TStringTranslator::TranslateFormMessage(this, EnterInteger), mtInformation, mbOK, 0);
+      } catch (const EAmountDecimals &error) {
+        MessageDlg(TooManyDecimalsText(error.Field(), error.Decimals()), mtInformation, mbOK, 0);
       }
-      fine->SetFine(*hundredths);
       return;
     }
     if (column != startColumn && column != endColumn)

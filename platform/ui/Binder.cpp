@@ -5,7 +5,6 @@
 #include <QWidget>
 #include <cmath>
 #include <limits>
-#include <memory>
 #include <stdexcept>
 
 namespace {
@@ -16,6 +15,9 @@ constexpr char numberProperty[] = "quarnellBoundToNumber";
 constexpr char columnProperty[] = "quarnellStoredIn";
 constexpr char shiftProperty[] = "quarnellStoredInShift";
 constexpr char digitsProperty[] = "quarnellStoredInDigits";
+// An amount shown by Amount::Show: as loaded (whole hundredths), and the control's value then.
+constexpr char loadedAmountProperty[] = "quarnellLoadedAmount";
+constexpr char shownAmountProperty[] = "quarnellShownAmount";
 
 std::optional<qint64> withinDigits(qint64 hundredths, int digits)
 {
@@ -73,6 +75,22 @@ qint64 Amount::TakeExactHundredths(qint64 units, const QString &field, int digit
   if (units % UnitsPerHundredth != 0)
     throw EAmountDecimals(field, 2);
   return TakeHundredths(units, digits);
+}
+
+void Amount::Show(QWidget *control, qint64 hundredths)
+{
+  TBinder::SetValue(control, Units(hundredths));
+  control->setProperty(loadedAmountProperty, hundredths);
+  control->setProperty(shownAmountProperty, TBinder::ValueOf(control));
+}
+
+qint64 Amount::Taken(const QWidget *control, const QString &field, int digits)
+{
+  const QVariant value = TBinder::ValueOf(control);
+  const QVariant shown = control->property(shownAmountProperty);
+  if (shown.isValid() && value == shown)
+    return control->property(loadedAmountProperty).toLongLong();
+  return TakeExactHundredths(value.toLongLong(), field, digits);
 }
 
 void StoredIn(QWidget *control, const QString &column, int shift, int digits)
@@ -148,26 +166,9 @@ void TBinder::BindAmount(QWidget *control, qint64 &hundredths, const QString &fi
                          int digits)
 {
   StoredIn(control, column, 2, digits);
-  // The amount as loaded and as the control showed it then: a currency of fewer decimals shows it
-  // rounded, and an amount left so is no change.
-  struct TLoaded {
-    qint64 Hundredths = 0;
-    QVariant Shown;
-  };
-  const auto loaded = std::make_shared<TLoaded>();
-  const auto take = [control, loaded, field, digits]() -> std::optional<qint64> {
-    const QVariant value = ValueOf(control);
-    if (loaded->Shown.isValid() && value == loaded->Shown)
-      return std::nullopt;
-    return Amount::TakeExactHundredths(value.toLongLong(), field, digits);
-  };
-  Add({control,
-       [control, &hundredths, loaded] {
-         SetValue(control, Amount::Units(hundredths));
-         *loaded = {hundredths, ValueOf(control)};
-       },
-       [&hundredths, loaded, take] { hundredths = take().value_or(loaded->Hundredths); }});
-  FChecks.push_back([take] { take(); });
+  Add({control, [control, &hundredths] { Amount::Show(control, hundredths); },
+       [control, &hundredths, field, digits] { hundredths = Amount::Taken(control, field, digits); }});
+  FChecks.push_back([control, field, digits] { Amount::Taken(control, field, digits); });
 }
 
 void TBinder::ShowAll()

@@ -77,6 +77,13 @@ qint64 TakeHundredths(qint64 units, int digits = ColumnDigits);
 // The whole hundredths the amount is, raising EAmountDecimals naming the field for an amount with
 // more decimals (never rounded) and EAmountTooLarge for one beyond `digits` digits.
 qint64 TakeExactHundredths(qint64 units, const QString &field, int digits = ColumnDigits);
+// Shows the amount in whole hundredths in a currency edit (its value in currency units) and keeps
+// it as loaded: a currency of fewer decimals shows it rounded.
+void Show(QWidget *control, qint64 hundredths);
+// The amount the control holds in whole hundredths. Left as Show last showed it, the amount as
+// loaded, even where the currency showed it rounded; changed, the amount it shows taken exactly
+// (TakeExactHundredths: EAmountDecimals naming `field`, EAmountTooLarge beyond `digits` digits).
+qint64 Taken(const QWidget *control, const QString &field, int digits = ColumnDigits);
 } // namespace Amount
 
 class TBinder {

@@ -417,6 +417,38 @@ TEST_F(LocationPatronItemDialogTest, AFeeOfMoreDecimalsThanItsColumnIsRefusedNam
   MainDM->CurrencyController->NotifyFormatsChanged();
 }
 
+// A home currency of no decimals shows the cell's amounts of whole hundredths rounded (a fee of
+// 2.55 as "$3", the fine bands of 0.25 and 0.50 as "$0" and "$1"): a save that changed another rule
+// keeps them as stored, a fine band's amount opened for editing and left too; a fee typed is stored
+// as shown.
+TEST_F(LocationPatronItemDialogTest, AnAmountTheCurrencyShowsRoundedIsKeptUnlessTyped)
+{
+  TCurrencyFormat *home = MainDM->CurrencyController->Formats()->GetItem(0);
+  const int decimals = home->DecimalDigits();
+  home->SetDecimalDigits(0);
+  MainDM->CurrencyController->NotifyFormatsChanged();
+  exec("update LOCATION_PATRON_ITEM set HOLD_TRAPPING_FEE = 255, MAXIMUM_FINE = 255 "
+       "where LOCATION_ID = 10000 and PATRON_TYPE_ID = 'ADULT' and ITEM_CLASS_ID = 1");
+  const QStringList fines = overrides(10000, "ADULT", 1);
+  openCell(10000, "ADULT", 1, [&](TCircLocItemUsrMatrixDlg &form) {
+    EXPECT_EQ(form.HoldAssessTrapEdit->text(), "$3");
+    form.MailGracePeriodEdit->setText("4");
+    TVirtualStringTree *bands = form.NonRecalledFineFrame->FineTree;
+    for (PVirtualNode band = bands->GetFirst(); band; band = bands->GetNextSibling(band)) {
+      ASSERT_TRUE(bands->EditNode(band, 2));
+      bands->EndEditNode();
+    }
+    EXPECT_EQ(testsupport::TListDriver(bands).Rows(3), QStringList({"1|7|$0", "8|30|$1"}));
+    form.MaximumFineEdit->setText("$4");
+    form.OKBtn->click();
+    EXPECT_FALSE(form.isVisible());
+  });
+  EXPECT_EQ(cell(10000, "ADULT", 1, "HOLD_TRAPPING_FEE, MAXIMUM_FINE, MAIL_ALLOWANCE_PERIOD"), "255|400|4");
+  EXPECT_EQ(overrides(10000, "ADULT", 1), fines);
+  home->SetDecimalDigits(decimals);
+  MainDM->CurrencyController->NotifyFormatsChanged();
+}
+
 TEST_F(LocationPatronItemDialogTest, TheFeeWarningComesOnceOnAPlacedCanceledOrNotPickedUpFeeLeavingZero)
 {
   openCell(10000, "ADULT", 1, [&](TCircLocItemUsrMatrixDlg &form) {

@@ -677,6 +677,69 @@ TEST_F(LocationRulesDialogsTest, AnAmountOfMoreDecimalsThanItsColumnIsRefusedNam
   MainDM->CurrencyController->NotifyFormatsChanged();
 }
 
+// A home currency of no decimals, or of one, shows an amount of whole hundredths rounded (2.55 as
+// "$3" or "$2.6", 0.01 as "$0" or "$0.0"): a save that changed another rule, and an Apply To, keep
+// the amount as stored; an amount typed is stored as shown.
+TEST_F(LocationRulesDialogsTest, AnAmountTheCurrencyShowsRoundedIsKeptUnlessTyped)
+{
+  TCurrencyFormat *home = MainDM->CurrencyController->Formats()->GetItem(0);
+  const int decimals = home->DecimalDigits();
+  const QString price =
+      "select DEFAULT_ITEM_PRICE from LOCATION_ITEM where LOCATION_ID = 10000 and ITEM_CLASS_ID = %1";
+  const QString fees = "select PROCESSING_FEE, ITEM_PRICE_FEE_REMAIN from LOCATION_PATRON where "
+                       "LOCATION_ID = 10000 and PATRON_TYPE_ID = 'ADULT'";
+  const struct {
+    int Decimals;
+    QString Shown;
+    QString Typed;
+    QString Stored;
+  } currencies[] = {{0, "$3", "$4", "400"}, {1, "$2.6", "$4.5", "450"}};
+  for (const auto &c : currencies) {
+    SCOPED_TRACE(c.Decimals);
+    home->SetDecimalDigits(c.Decimals);
+    MainDM->CurrencyController->NotifyFormatsChanged();
+    exec("update LOCATION_ITEM set DEFAULT_ITEM_PRICE = 255 where LOCATION_ID = 10000");
+    exec("update LOCATION_PATRON set PROCESSING_FEE = 255, ITEM_PRICE_FEE_REMAIN = 1 where PATRON_TYPE_ID = "
+         "'ADULT'");
+    openItemMatrix(10000, 3, "DVD", [&](TCircItemLocMtrxDlg &form) {
+      EXPECT_EQ(form.DefaultItemPriceEdit->text(), c.Shown);
+      form.HoldPeriodEdit->setText("9");
+      Scripted().AnswerModal([&](TForm &dialog) {
+        auto &apply = dynamic_cast<TCircLocItemMatrixApplySettingsDlg &>(dialog);
+        select(apply.LocationsListBox, {"Central Library"});
+        select(apply.ItemClassesListBox, {"Book"});
+        apply.OKBtn->click();
+      });
+      form.ApplyToBtn->click();
+      form.OKBtn->click();
+      EXPECT_FALSE(form.isVisible());
+    });
+    EXPECT_EQ(Rows(price.arg(3)), QStringList{"255"});
+    EXPECT_EQ(Rows(price.arg(1)), QStringList{"255"});
+    openPatronMatrix("ADULT", "Adult", [&](TCircLocUserMatrixDlg &form) {
+      EXPECT_EQ(form.ProcessingFeeEdit->text(), c.Shown);
+      form.ExpirationPeriodEdit->setText("7");
+      form.SaveBtn->click();
+      EXPECT_FALSE(form.isVisible());
+    });
+    EXPECT_EQ(Rows(fees), QStringList{"255|1"});
+    openItemMatrix(10000, 3, "DVD", [&](TCircItemLocMtrxDlg &form) {
+      form.DefaultItemPriceEdit->setText(c.Typed);
+      form.OKBtn->click();
+      EXPECT_FALSE(form.isVisible());
+    });
+    EXPECT_EQ(Rows(price.arg(3)), QStringList{c.Stored});
+    openPatronMatrix("ADULT", "Adult", [&](TCircLocUserMatrixDlg &form) {
+      form.ItemPriceFeeEdit->setText(c.Typed);
+      form.SaveBtn->click();
+      EXPECT_FALSE(form.isVisible());
+    });
+    EXPECT_EQ(Rows(fees), QStringList{"255|" + c.Stored});
+  }
+  home->SetDecimalDigits(decimals);
+  MainDM->CurrencyController->NotifyFormatsChanged();
+}
+
 } // namespace
 
 // Numbers another program stored to more digits than a double holds, and beyond what the edits

@@ -1,7 +1,9 @@
 #include "circulation/CircNotice.h"
 #include "circulation/CircOverrideFrames.h"
+#include "components/CurrencyController.h"
 #include "components/DruxCurrencyEdit.h"
 #include "components/EditLinks.h"
+#include "core/MainDataModule.h"
 #include "platform/ui/Components.h"
 #include "platform/ui/Interaction.h"
 #include "platform/ui/VirtualTree.h"
@@ -13,6 +15,7 @@
 #include <QDateTimeEdit>
 #include <QListWidget>
 #include <gtest/gtest.h>
+#include <tuple>
 
 namespace {
 
@@ -173,6 +176,36 @@ TEST_F(OverrideFramesTest, FineBandsTakeDigitsOnlyAndFinesInWholeHundredths)
   frame.DeleteButton->click();
   EXPECT_EQ(frame.GetFines()->Count(), 0);
   EXPECT_EQ(tree->RootNodeCount(), 0u);
+}
+
+// With a home currency of four decimals, a fine typed with a third or fourth decimal is refused
+// naming the column, and the band keeps its fine; noughts there are no decimals.
+TEST_F(OverrideFramesTest, AFineOfMoreDecimalsThanItsColumnIsRefusedNamingIt)
+{
+  TCurrencyFormat *home = MainDM->CurrencyController->Formats()->GetItem(0);
+  const int decimals = home->DecimalDigits();
+  home->SetDecimalDigits(4);
+  MainDM->CurrencyController->NotifyFormatsChanged();
+  TFineFrame frame(&Host);
+  frame.Initialize(OverrideKind::NonRecalled, 10000, "ADULT", 1);
+  TVirtualStringTree *tree = frame.FineTree;
+  for (const auto &[typed, fine, told] :
+       std::vector<std::tuple<QString, qint64, QString>>{{"2.5550", 25, "Fine takes at most 2 decimals."},
+                                                          {"2.5500", 255, ""}}) {
+    SCOPED_TRACE(typed.toStdString());
+    Scripted().ClearRequests();
+    if (!told.isEmpty())
+      Scripted().AnswerMessage(mrOk);
+    ASSERT_TRUE(tree->EditNode(tree->GetFirst(), 2));
+    auto *link = dynamic_cast<TCurrencyEditLink *>(tree->EditLink().get());
+    ASSERT_TRUE(link);
+    link->Edit()->setText(typed);
+    tree->EndEditNode();
+    EXPECT_EQ(ItemAs<ICircFine>(frame.GetFines()->BeginIterator())->GetFine(), fine);
+    EXPECT_EQ(Scripted().Messages(), told.isEmpty() ? QStringList() : QStringList{told});
+  }
+  home->SetDecimalDigits(decimals);
+  MainDM->CurrencyController->NotifyFormatsChanged();
 }
 
 } // namespace

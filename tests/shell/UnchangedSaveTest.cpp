@@ -1,8 +1,10 @@
 // Every built dialog, opened from its node on the edge database (the demo with every column pushed
 // to its edge, rows of another institution among them) and saved as shown, leaves the database as
 // it was: every table, row and column, the audit columns aside (when a row was written and by whom,
-// which the system's statements set whenever they store a row, changed or not). A dialog that adds
-// rows or works a column out again on every save by design is listed below with the reason.
+// which the system's statements set whenever they store a row, changed or not); so it does where
+// the home currency shows the amounts rounded. A dialog that adds rows or works a column out again
+// on every save by design is listed below with the reason.
+#include "tests/support/db/EdgeDatabase.h"
 #include "tests/support/dialogs/UnchangedSave.h"
 #include "tests/support/dialogs/EveryDialog.h"
 #include "tests/support/ui/ScriptedInteraction.h"
@@ -208,9 +210,14 @@ class UnchangedSaveTest
       public testing::WithParamInterface<std::pair<std::string, std::vector<std::string>>> {
 protected:
   UnchangedSaveTest() : TEveryDialogTest(TTestDatabase::Edge) {}
+
+  // Opens each dialog of the tree from its node on a fresh copy, `prepare`d once the node is found,
+  // presses its save button and fails on what the save changed that its design does not account
+  // for.
+  void saveEveryDialogAsShown(const std::function<void()> &prepare = {});
 };
 
-TEST_P(UnchangedSaveTest, SavingEveryDialogOfTheTreeAsShownWritesNothing)
+void UnchangedSaveTest::saveEveryDialogAsShown(const std::function<void()> &prepare)
 {
   // The rows by the digests of the database that holds them: most dialogs start from the same.
   std::map<QString, QMap<QString, testsupport::TTableRows>> startingRows;
@@ -222,6 +229,8 @@ TEST_P(UnchangedSaveTest, SavingEveryDialogOfTheTreeAsShownWritesNothing)
       std::printf("[ skipped  ] %s: no variant shows the node\n", keyText.c_str());
       continue;
     }
+    if (prepare)
+      prepare();
     const QString digests = Database.Digests();
     if (!startingRows.count(digests))
       startingRows[digests] = testsupport::DatabaseRows(FPath);
@@ -261,6 +270,21 @@ TEST_P(UnchangedSaveTest, SavingEveryDialogOfTheTreeAsShownWritesNothing)
   }
 }
 
+TEST_P(UnchangedSaveTest, SavingEveryDialogOfTheTreeAsShownWritesNothing)
+{
+  saveEveryDialogAsShown();
+}
+
+// The same where the home currency shows no decimals and every amount of the database holds 2.55,
+// shown "3": an amount the dialog shows rounded and the user left alone is stored as it was read.
+TEST_P(UnchangedSaveTest, SavingEveryDialogAsShownKeepsTheAmountsItsCurrencyShowsRounded)
+{
+  saveEveryDialogAsShown([this] {
+    testsupport::ShowAmountsRounded(Database.Session());
+    Module.LoadHomeCurrency();
+  });
+}
+
 // The second step: each edit a person could paste into gets a text one past its limit (a number
 // past any column where it takes only digits, one decimal more than it shows where it shows
 // decimals), the first row of each number column of a list or of a tree the dialog fills itself
@@ -273,7 +297,7 @@ TEST_P(UnchangedSaveTest, SavingEveryDialogOfTheTreeAsShownWritesNothing)
 // decimals and maximum, within their columns); the tree columns of whole numbers that their
 // dialogs convert to 32 bits and bound within their columns themselves (check-out limits, notices,
 // fine periods, item class codes, the block and alert counts); the fines' amounts, typed in a
-// currency edit that keeps hundredths; a grid with no first row.
+// currency edit, whose band refuses more decimals than hundredths itself; a grid with no first row.
 TEST_P(UnchangedSaveTest, PastingPastEveryLimitStoresNothingUnseen)
 {
   forEachFreshNode(GetParam().second, [&](const QString &key, const QString &id) {

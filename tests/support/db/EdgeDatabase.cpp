@@ -247,6 +247,15 @@ void copyToInstitution(TOracleSession &session, const std::vector<TTable> &table
   }
 }
 
+// Whether the edge database pushes the column (outside keys, references, indexes and names).
+bool pushed(const QSet<QString> &keys, const TTable &table, const TColumn &column)
+{
+  return !keys.contains(table.Name + QLatin1Char('.') + column.Name) &&
+         (isText(column) || isDate(column) ||
+          (isNumber(column) && column.Precision >= 3 && !namesRecord(column)) ||
+          (isWideNumber(column) && !namesRecord(column)));
+}
+
 } // namespace
 
 void PushToEdges(TOracleSession &session)
@@ -263,11 +272,30 @@ void PushToEdges(TOracleSession &session)
           copyToInstitution(session, tables, largestWhole(column.Precision));
   for (const TTable &table : tables)
     for (const TColumn &column : table.Columns)
-      if (!keys.contains(table.Name + QLatin1Char('.') + column.Name) &&
-          (isText(column) || isDate(column) ||
-           (isNumber(column) && column.Precision >= 3 && !namesRecord(column)) ||
-           (isWideNumber(column) && !namesRecord(column))))
+      if (pushed(keys, table, column))
         pushColumn(session, table, column);
+  session.Commit();
+}
+
+void ShowAmountsRounded(TOracleSession &session)
+{
+  const QSet<QString> keys = keyColumns(session);
+  TOracleQuery query;
+  query.SetSession(&session);
+  const auto run = [&](const QString &sql) {
+    query.Clear();
+    query.SQL().Add(sql);
+    try {
+      query.Execute();
+    } catch (const EOracleError &) {
+      // A value a check refuses: the column keeps its values.
+    }
+  };
+  for (const TTable &table : tablesOf(session))
+    for (const TColumn &column : table.Columns)
+      if (pushed(keys, table, column) && isNumber(column) && column.Scale == 0 && column.Precision >= 12)
+        run(QStringLiteral("update %1 set %2 = 255 where %2 is not null").arg(table.Name, column.Name));
+  run(QStringLiteral("update CURRENCY_TYPE set DECIMAL_DIGITS = 0 where HOME_CURRENCY_FLAG = 1"));
   session.Commit();
 }
 

@@ -27,4 +27,10 @@ namespace testsupport {
 // index) stays as it was.
 void PushToEdges(TOracleSession &session);
 
+// Rewrites the edge database for the checks that a dialog keeps an amount its currency shows
+// rounded, and commits: the home currency shows no decimals, and every amount (a number of twelve
+// digits or more, the hundredths of an amount, outside the columns PushToEdges leaves alone) holds
+// 2.55, which that currency shows as "3". A value the schema refuses stays as it was.
+void ShowAmountsRounded(TOracleSession &session);
+
 } // namespace testsupport
