@@ -75,6 +75,7 @@ public:
       rows.push_back(rowOf(TDistributionGroupRecord::Create(query)));
     return rows;
   }
+  bool StoredReadsTables() const override { return true; }
   // The dialog's Add draws a group through the manager.
   std::optional<TListRow> NewRow() override { return std::nullopt; }
   // The dialog's Delete deletes a group through the manager and commits it.
@@ -450,9 +451,24 @@ void TAcqsDistributionGroupsDlg::DeleteBtnClick()
   if (TStringTranslator::ShowDialogMessage(this, DeleteGroupMessage, mtConfirmation, mbOKCancel, 0) != mrOk)
     return;
   const TListRow row = GroupPane->Row(index);
-  if (FGroups->DeleteGroup(index)) {
+  const QVariant groupId = row.Fields.value(idField);
+  // A group, account or library another workstation changed since they were read is not deleted:
+  // the refusal is told and the groups are shown as stored.
+  bool changedElsewhere = false;
+  const bool deleted = FGroups->DeleteGroup(index, [&](TSaveScope &scope) {
+    if (!GroupPane->RowsStoredAsLoaded(scope, {row}, idField) ||
+        !FRowsRead->StoredAsRead(scope.Session(), idField, groupId)) {
+      changedElsewhere = true;
+      throw EChangedElsewhere();
+    }
+  });
+  if (changedElsewhere) {
+    SyncWithDb();
+    return;
+  }
+  if (deleted) {
     GroupPane->DeletesCommitted({row}, idField);
-    FRowsRead->Forget(idField, row.Fields.value(idField));
+    FRowsRead->Forget(idField, groupId);
   }
   rebuildGroups();
 }

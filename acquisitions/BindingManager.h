@@ -52,6 +52,7 @@ public:
   std::vector<TListRow> Load() override { return GetList(); }
   // Read anew; the cached list stays.
   std::vector<TListRow> Stored() override { return read(); }
+  bool StoredReadsTables() const override { return true; }
   std::optional<TListRow> NewRow() override;
   bool Delete(const TListRow &entry) override;
   void Save(const std::vector<TListRow> &entries, TSaveScope &scope, int &current) override;

@@ -286,7 +286,7 @@ TDistributionGroup &TDistributionGroupManager::AddGroup()
                               TDistributionLibraryList(record.GroupId));
 }
 
-bool TDistributionGroupManager::DeleteGroup(int index)
+bool TDistributionGroupManager::DeleteGroup(int index, const std::function<void(TSaveScope &scope)> &check)
 {
   const TDistributionGroup *group = GetGroup(index);
   if (!group)
@@ -297,7 +297,9 @@ bool TDistributionGroupManager::DeleteGroup(int index)
   const int groupId = group->Record.GroupId;
   const bool deleted = SaveInScope(
       FSession,
-      [this, groupId](TSaveScope &) {
+      [this, groupId, &check](TSaveScope &scope) {
+        if (check)
+          check(scope);
         TSafeOracleQuery query;
         UseSession(query, FSession);
         for (const QString &sql :

@@ -10,6 +10,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -149,8 +150,9 @@ public:
   // Appends a new group, drawing its id.
   TDistributionGroup &AddGroup();
   // Deletes the group from the table and commits that delete alone; a refusal is told and the
-  // group stays. Answers whether the group went.
-  bool DeleteGroup(int index);
+  // group stays. Answers whether the group went. `check` runs first in the delete's unit: it raises
+  // to refuse the delete (a group changed elsewhere since it was read).
+  bool DeleteGroup(int index, const std::function<void(TSaveScope &scope)> &check = {});
   // Every group in order (name, accounts, libraries), then no two names alike (case counts) and
   // a default group. The first failure is told (a nameless group silently) and answers false.
   bool Validate() const;

@@ -79,6 +79,7 @@ public:
   // Keeps the years read and the first one's audit.
   std::vector<TListRow> Load() override;
   std::vector<TListRow> Stored() override;
+  bool StoredReadsTables() const override { return true; }
   std::optional<TListRow> NewRow() override;
   bool Delete(const TListRow &row) override;
   void Save(const std::vector<TListRow> &rows, TSaveScope &scope, int &current) override;

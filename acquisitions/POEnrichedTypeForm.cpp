@@ -29,8 +29,9 @@ const QString disabledField = QStringLiteral("IS_DISABLED");
 // leaves the list. The rows go back into the values for the manager's save of the type.
 class TEnrichedValueSource : public IListSource {
 public:
-  TEnrichedValueSource(IPOEnrichedTypeManagerPtr manager, IPOEnrichedTypePtr type, TRowsRead *rowsRead)
-      : FManager(std::move(manager)), FType(std::move(type)), FRowsRead(rowsRead)
+  TEnrichedValueSource(TOracleSession *session, IPOEnrichedTypeManagerPtr manager, IPOEnrichedTypePtr type,
+                       TRowsRead *rowsRead)
+      : FSession(session), FManager(std::move(manager)), FType(std::move(type)), FRowsRead(rowsRead)
   {}
 
   std::vector<TListRow> Load() override
@@ -52,7 +53,7 @@ public:
     const IPOEnrichedValuePtr value = valueOf(row);
     if (!FManager->DeleteValue(*value))
       throw EDeleteRefused();
-    FRowsRead->Forget(idField, value->GetId());
+    FRowsRead->ForgetPending(FSession, idField, value->GetId());
     FType->GetValues()->Remove(value);
     return true;
   }
@@ -90,6 +91,7 @@ private:
              {disabledField, value.GetDisabled() ? 1 : 0}}};
   }
 
+  TOracleSession *FSession;
   IPOEnrichedTypeManagerPtr FManager;
   IPOEnrichedTypePtr FType;
   TRowsRead *FRowsRead;
@@ -275,7 +277,7 @@ void TEnrichedTypeForm::FormShow()
 
 void TEnrichedTypeForm::showValues()
 {
-  ValuePane->SetSource(std::make_shared<TEnrichedValueSource>(FManager, FType, FRowsRead));
+  ValuePane->SetSource(std::make_shared<TEnrichedValueSource>(GetSession(), FManager, FType, FRowsRead));
   ValuePane->Load();
   updateButtons();
 }

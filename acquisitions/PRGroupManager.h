@@ -23,6 +23,7 @@ public:
   // Forgets the groups kept deleted.
   std::vector<TListRow> Load() override;
   std::vector<TListRow> Stored() override;
+  bool StoredReadsTables() const override { return true; }
   // A group with a new id from the sequence: not global, no location, no description.
   std::optional<TListRow> NewRow() override;
   // A new group only leaves the list; a stored one is deleted (uncommitted), or kept to be written

@@ -215,14 +215,21 @@ void TPrinterSetupDlg::DeleteBtnClick()
   if (!node || !FocusedPrinter())
     return;
   const int index = int(node->Index());
-  // The printer and its job go together and at once; a failure keeps both and is told.
-  if (!RunSave([this, index](TSaveScope &) { FPrinters->Delete(index); },
+  const int printerId = FPrinters->GetItem(index)->PrinterId;
+  // The printer and its job go together and at once; a failure keeps both and is told. A printer
+  // another workstation changed since it was read is not deleted: the printers are shown as stored.
+  if (!RunSave(
+          [this, index, printerId](TSaveScope &scope) {
+            if (!FRowsRead->StoredAsRead(scope.Session(), QStringLiteral("PRINTER_ID"), printerId))
+              throw EChangedElsewhere();
+            FPrinters->Delete(index);
+          },
                {.InUse = GeneralModuleText(
                     "RecordCannotBeDeletedMessage",
                     "The selected record cannot be deleted because it is in use by the system."),
                 .Other = DialogText::DatabaseNotUpdated}))
     return;
-  FRowsRead->Forget(QStringLiteral("PRINTER_ID"), FPrinters->GetItem(index)->PrinterId);
+  FRowsRead->Forget(QStringLiteral("PRINTER_ID"), printerId);
   FPrinters->Remove(index);
   ConfigurationTree->Clear();
   ConfigurationTree->SetRootNodeCount(unsigned(FPrinters->Count()));

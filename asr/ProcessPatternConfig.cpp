@@ -379,7 +379,7 @@ void TASRProcessPatternConfigForm::DeletePatternButtonClick()
     return;
   }
   FDeletedIds.push_back(id);
-  FRowsRead->Forget(QStringLiteral("PATTERN_ID"), id);
+  FRowsRead->ForgetPending(GetSession(), QStringLiteral("PATTERN_ID"), id);
   ShowPatternsFromTheFirst();
 }
 

@@ -15,6 +15,7 @@ public:
   std::vector<TListRow> Load() override;
   // Loading keeps nothing for the save: the stored rows are read the same way.
   std::vector<TListRow> Stored() override { return Load(); }
+  bool StoredReadsTables() const override { return true; }
   // A seat with an empty name and the next id of the sequence.
   std::optional<TListRow> NewRow() override;
   bool Delete(const TListRow &row) override;

@@ -17,6 +17,7 @@ public:
   std::vector<TListRow> Load() override;
   // Loading keeps nothing for the save: the stored rows are read the same way.
   std::vector<TListRow> Stored() override { return Load(); }
+  bool StoredReadsTables() const override { return true; }
   // Each code as its id and its text, in database order.
   std::vector<TNamedId> Codes();
   // A code with empty text and the next id of the sequence.

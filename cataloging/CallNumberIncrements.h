@@ -36,6 +36,7 @@ public:
   std::vector<TListRow> Load() override;
   // Loading keeps nothing for the save: the stored rows are read the same way.
   std::vector<TListRow> Stored() override { return Load(); }
+  bool StoredReadsTables() const override { return true; }
   // An entry not stored yet: id -1, no prefix, 0, upper limit 9999, not active.
   std::optional<TListRow> NewRow() override;
   bool Delete(const TListRow &row) override;

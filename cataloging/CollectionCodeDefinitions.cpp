@@ -87,6 +87,7 @@ public:
     TCollectionCodeManager stored(FSession);
     return rowsOf(stored);
   }
+  bool StoredReadsTables() const override { return true; }
 
   std::optional<TListRow> NewRow() override
   {

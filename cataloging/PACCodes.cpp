@@ -53,6 +53,7 @@ public:
     select(*query);
     return rowsOf(*query);
   }
+  bool StoredReadsTables() const override { return true; }
 
   std::optional<TListRow> NewRow() override
   {

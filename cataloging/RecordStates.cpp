@@ -45,6 +45,7 @@ public:
     query->Execute();
     return rowsOf(*query);
   }
+  bool StoredReadsTables() const override { return true; }
 
   // Its id is the last state's plus one (PrepareNewRow).
   std::optional<TListRow> NewRow() override { return state(0, defaultName, 0); }

@@ -88,6 +88,7 @@ public:
   std::vector<TListRow> Load() override;
   // Loading keeps nothing for the save: the stored rows are read the same way.
   std::vector<TListRow> Stored() override { return Load(); }
+  bool StoredReadsTables() const override { return true; }
   // An empty row that is not stored yet.
   std::optional<TListRow> NewRow() override;
   // A stored row is deleted under the code it was loaded with, without a commit.

@@ -9,6 +9,8 @@
 #include "core/PendingChecks.h"
 #include "core/QueryHelpers.h"
 #include "core/SaveFieldError.h"
+#include "core/SaveScope.h"
+#include "platform/oracle/Session.h"
 #include "platform/rtl/Beep.h"
 #include "platform/ui/Interaction.h"
 #include "platform/ui/RedLegend.h"
@@ -594,7 +596,7 @@ void TListPane::DeleteSelectedRows(const TDialogErrorTexts &errors)
           // A list loaded anew since (another record's rows) no longer shows what was deleted. A
           // source of the dialog's own (its rows kept by the dialog, not read from the tables)
           // compares in the dialog's save.
-          if (FLoaded && dynamic_cast<TStatementListSource *>(FSource.get()))
+          if (FLoaded && FSource->StoredReadsTables())
             SetPendingCheck(FForm.GetSession(), this, [pane = QPointer<TListPane>(this), loads = FStored] {
               const auto sameLoad = [&] {
                 return std::equal(loads.begin(), loads.end(), pane->FStored.begin(), pane->FStored.end(),
@@ -632,6 +634,28 @@ void TListPane::DeleteSelectedRows(const TDialogErrorTexts &errors)
   fillGrid();
   if (cursor >= 0 && RowCount() > 0)
     FocusCell(std::min(cursor, RowCount() - 1), 0);
+}
+
+bool TListPane::RowsStoredAsLoaded(TSaveScope &scope, const std::vector<TListRow> &rows, const QString &keyField)
+{
+  // Rows set by the dialog instead of loaded, or kept by it, are the dialog's to compare.
+  if (!FLoaded || !FSource->StoredReadsTables())
+    return true;
+  if (!scope.Session()->InTransaction())
+    scope.Session()->Savepoint(QStringLiteral("ROWS_LOADED"));
+  const std::vector<TListRow> stored = FSource->Stored();
+  const auto withKey = [&](const std::vector<TListRow> &among, const QVariant &key) {
+    return std::find_if(among.begin(), among.end(),
+                        [&](const TListRow &other) { return other.Fields.value(keyField) == key; });
+  };
+  for (const TListRow &row : rows) {
+    const QVariant key = row.Fields.value(keyField);
+    const auto loaded = withKey(FStored, key);
+    const auto now = withKey(stored, key);
+    if (loaded != FStored.end() && now != stored.end() && now->Fields != loaded->Fields)
+      return false;
+  }
+  return true;
 }
 
 void TListPane::DeletesCommitted(const std::vector<TListRow> &rows, const QString &keyField)

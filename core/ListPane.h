@@ -6,7 +6,10 @@
 // - Delete takes the selected rows out. A source whose delete writes runs it at once in the form's
 //   pending work (committed by the next save, undone by Cancel); a failed delete keeps its row
 //   and is told. A source that does not write only takes the rows out; its save replaces the
-//   table. A list whose table keeps removed rows marks them deleted: the save writes them so.
+//   table. A list whose table keeps removed rows marks them deleted: the save writes them so. A
+//   pending delete of a source that reads its rows from the tables is compared with the rows as
+//   loaded before the save replays it; a delete the dialog commits itself compares them in its own
+//   unit (RowsStoredAsLoaded).
 // - Save writes the rows inside the save's scope. A failed save undoes the pending deletes with
 //   it: their rows come back where they were, and the cursor goes to the row that failed. A save
 //   finding the stored rows changed by another workstation since they were read writes nothing
@@ -93,6 +96,10 @@ public:
   virtual std::optional<TListRow> NewRow() = 0;
   // Whether Delete writes; a source that does not is saved by replacing the table.
   virtual bool DeleteWrites() const { return true; }
+  // Whether Stored reads the rows from the tables (else it gives rows the dialog keeps, which the
+  // dialog's own save compares). The pane then compares its deletes pending until the save with
+  // the rows as loaded before the save replays them.
+  virtual bool StoredReadsTables() const { return false; }
   // Runs in the form's pending work; answers whether a stored row was deleted (a row not stored
   // yet only leaves the list, and does not come back after a failed save). A refusal the source
   // told itself raises EDeleteRefused.
@@ -147,6 +154,7 @@ public:
 
   std::vector<TListRow> Load() override;
   std::vector<TListRow> Stored() override { return read(); }
+  bool StoredReadsTables() const override { return true; }
   std::optional<TListRow> NewRow() override;
   bool DeleteWrites() const override
   {
@@ -263,6 +271,12 @@ public:
   void AddRow();
   // A failed delete is told with `errors`.
   void DeleteSelectedRows(const TDialogErrorTexts &errors);
+  // For a delete the dialog commits itself, in its unit and before it runs: whether the rows (known
+  // by their key field) are stored as they were loaded, read with the source's Stored after the
+  // write lock is taken, so that no other workstation stores in between. A row not loaded (added
+  // since) or gone already (deleted elsewhere) counts as such; a row changed elsewhere does not: the
+  // dialog refuses the delete (EChangedElsewhere) rather than delete the change unseen.
+  bool RowsStoredAsLoaded(TSaveScope &scope, const std::vector<TListRow> &rows, const QString &keyField);
   // The dialog deleted the rows (known by their key field) and committed that itself: Save no longer
   // expects them stored.
   void DeletesCommitted(const std::vector<TListRow> &rows, const QString &keyField);

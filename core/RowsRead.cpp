@@ -1,9 +1,11 @@
 #include "core/RowsRead.h"
 
+#include "core/PendingChecks.h"
 #include "core/SafeOracleQuery.h"
 #include "core/SaveScope.h"
 #include "platform/oracle/Session.h"
 
+#include <QPointer>
 #include <algorithm>
 
 TRowsRead::TRowsRead(QObject *owner) : QObject(owner) {}
@@ -45,6 +47,7 @@ void TRowsRead::Read(TOracleSession *session)
 {
   FRead = stored(session);
   FForgotten.clear();
+  FPendingDeletes.clear();
 }
 
 void TRowsRead::ReadSelects(TOracleSession *session, std::vector<TSelect> selects)
@@ -67,30 +70,51 @@ void TRowsRead::ReadSelects(TOracleSession *session, std::vector<TSelect> select
     FRead[place] = storedBy(session, FSelects[place]);
 }
 
+bool TRowsRead::StoredAsRead(TOracleSession *session, const QString &column, const QVariant &value) const
+{
+  if (!session->InTransaction())
+    session->Savepoint(QStringLiteral("ROWS_READ"));
+  const std::vector<TKey> key{{column.toUpper(), value}};
+  return storedAsRead(
+      session, [&](const TRows &rows, const QVariantList &row) { return holds(key, rows, row); }, true);
+}
+
 void TRowsRead::Forget(const QString &column, const QVariant &value)
 {
   FForgotten.emplace_back(column.toUpper(), value);
 }
 
-bool TRowsRead::forgotten(const TRows &rows, const QVariantList &row) const
+void TRowsRead::ForgetPending(TOracleSession *session, const QString &column, const QVariant &value)
 {
-  return std::any_of(FForgotten.begin(), FForgotten.end(), [&](const auto &key) {
+  FPendingDeletes.emplace_back(column.toUpper(), value);
+  SetPendingCheck(session, this, [read = QPointer<TRowsRead>(this), session] {
+    if (read && !read->storedAsRead(
+                    session,
+                    [&](const TRows &rows, const QVariantList &row) { return holds(read->FPendingDeletes, rows, row); },
+                    true))
+      throw EChangedElsewhere();
+  });
+}
+
+bool TRowsRead::holds(const std::vector<TKey> &keys, const TRows &rows, const QVariantList &row)
+{
+  return std::any_of(keys.begin(), keys.end(), [&](const TKey &key) {
     const qsizetype column = rows.Columns.indexOf(key.first);
     return column >= 0 && row.value(column) == key.second;
   });
 }
 
-bool TRowsRead::sameRows(const TRows &read, const TRows &stored) const
+bool TRowsRead::sameRows(const TRows &read, const TRows &stored, const TCompared &compared, bool deleting)
 {
   if (read.Columns != stored.Columns)
     return false;
   // Order aside: a row may sort elsewhere by a value the dialog wrote.
   std::vector<const QVariantList *> unmatched;
   for (const QVariantList &row : read.Rows)
-    if (!forgotten(read, row))
+    if (compared(read, row))
       unmatched.push_back(&row);
   for (const QVariantList &row : stored.Rows) {
-    if (forgotten(stored, row))
+    if (!compared(stored, row))
       continue;
     const auto found = std::find_if(unmatched.begin(), unmatched.end(),
                                     [&](const QVariantList *other) { return *other == row; });
@@ -98,16 +122,23 @@ bool TRowsRead::sameRows(const TRows &read, const TRows &stored) const
       return false; // changed or added elsewhere
     unmatched.erase(found);
   }
-  return unmatched.empty(); // else deleted elsewhere
+  // Else deleted elsewhere: no difference to a delete, which would take them all the same.
+  return unmatched.empty() || deleting;
+}
+
+bool TRowsRead::storedAsRead(TOracleSession *session, const TCompared &compared, bool deleting) const
+{
+  const std::vector<TRows> now = stored(session);
+  for (size_t select = 0; select < FSelects.size(); ++select)
+    if (select >= FRead.size() || !sameRows(FRead[select], now[select], compared, deleting))
+      return false;
+  return true;
 }
 
 bool TRowsRead::ChangedSinceRead(TOracleSession *session) const
 {
-  const std::vector<TRows> now = stored(session);
-  for (size_t select = 0; select < FSelects.size(); ++select)
-    if (select >= FRead.size() || !sameRows(FRead[select], now[select]))
-      return true;
-  return false;
+  return !storedAsRead(
+      session, [this](const TRows &rows, const QVariantList &row) { return !holds(FForgotten, rows, row); }, false);
 }
 
 void TRowsRead::Write(TSaveScope &scope, const std::function<void()> &write)
@@ -115,11 +146,18 @@ void TRowsRead::Write(TSaveScope &scope, const std::function<void()> &write)
   // The write lock first: no other workstation stores between the comparison and the write.
   if (!scope.Session()->InTransaction())
     scope.Session()->Savepoint(QStringLiteral("ROWS_READ"));
-  if (ChangedSinceRead(scope.Session()))
+  // The rows of the pending deletes were compared before the deletes were replayed.
+  if (!storedAsRead(
+          scope.Session(),
+          [this](const TRows &rows, const QVariantList &row) {
+            return !holds(FForgotten, rows, row) && !holds(FPendingDeletes, rows, row);
+          },
+          false))
     throw EChangedElsewhere();
   write();
   scope.AfterCommit([this, written = stored(scope.Session())]() mutable {
     FRead = std::move(written);
     FForgotten.clear();
+    FPendingDeletes.clear();
   });
 }

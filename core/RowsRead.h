@@ -47,17 +47,29 @@ public:
   // selects were read, the rows of these are read now on the session and those of the others stay
   // as read; before, Read reads them with the others.
   void ReadSelects(TOracleSession *session, std::vector<TSelect> selects);
-  // Rows this dialog deletes itself (a delete committed at once, or pending until the save): the
+  // For a delete the dialog commits at once, in its unit and before it runs: whether the rows of
+  // every select whose column holds the value are stored as they were read (rows deleted since
+  // aside). The write lock is taken first, so that no other workstation stores in between; a row
+  // changed or added since refuses the delete (EChangedElsewhere), so that it is not deleted unseen.
+  bool StoredAsRead(TOracleSession *session, const QString &column, const QVariant &value) const;
+  // Rows this dialog deleted itself and committed (their delete compared with StoredAsRead): the
   // rows of every select whose column holds the value count neither as read nor as stored, until
   // the rows are read again or a save is committed.
   void Forget(const QString &column, const QVariant &value);
+  // Rows whose delete on the session is pending until the save: the save's comparison, which
+  // follows the delete, passes them over as Forget does. Whenever the session's pending work is
+  // replayed they are compared first, while they are still stored, and a row changed or added
+  // elsewhere since they were read stops the replay (EChangedElsewhere). Until the save they count
+  // as read.
+  void ForgetPending(TOracleSession *session, const QString &column, const QVariant &value);
   // The save of what was read: inside the scope and before `write` runs, the rows stored now on the
   // scope's session are compared with those read; a difference raises EChangedElsewhere and
   // nothing is written. After `write` the rows are read again, and count as read once the scope
   // commits.
   void Write(TSaveScope &scope, const std::function<void()> &write);
-  // Whether the rows stored now on the session differ from those read: for a dialog whose failed
-  // save closes it, to stay open and show what is stored when another workstation was the cause.
+  // Whether the rows stored now on the session differ from those read (the rows of a pending delete
+  // among them, as no save deleted them): for a dialog whose failed save closes it, to stay open
+  // and show what is stored when another workstation was the cause.
   bool ChangedSinceRead(TOracleSession *session) const;
 
   const std::vector<TSelect> &Selects() const { return FSelects; }
@@ -65,12 +77,20 @@ public:
   const std::vector<TRows> &Rows() const { return FRead; }
 
 private:
+  using TKey = std::pair<QString, QVariant>; // a column and its value
+  using TCompared = std::function<bool(const TRows &rows, const QVariantList &row)>;
+
   static TRows storedBy(TOracleSession *session, const TSelect &select);
   std::vector<TRows> stored(TOracleSession *session) const;
-  bool forgotten(const TRows &rows, const QVariantList &row) const;
-  bool sameRows(const TRows &read, const TRows &stored) const;
+  static bool holds(const std::vector<TKey> &keys, const TRows &rows, const QVariantList &row);
+  // Whether the rows compared are stored as read, in any order; for a delete of them (`deleting`),
+  // whether none was changed or added since, rows gone since being no difference.
+  static bool sameRows(const TRows &read, const TRows &stored, const TCompared &compared, bool deleting);
+  // Whether the rows compared of every select are stored as read (sameRows).
+  bool storedAsRead(TOracleSession *session, const TCompared &compared, bool deleting) const;
 
   std::vector<TSelect> FSelects;
   std::vector<TRows> FRead;
-  std::vector<std::pair<QString, QVariant>> FForgotten;
+  std::vector<TKey> FForgotten;
+  std::vector<TKey> FPendingDeletes;
 };

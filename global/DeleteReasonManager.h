@@ -19,6 +19,7 @@ public:
   std::vector<TListRow> Load() override;
   // Loading keeps nothing for the save: the stored rows are read the same way.
   std::vector<TListRow> Stored() override { return Load(); }
+  bool StoredReadsTables() const override { return true; }
   // A reason of the type with a new id from the sequence and no code or description.
   std::optional<TListRow> NewRow() override;
   bool Delete(const TListRow &reason) override;

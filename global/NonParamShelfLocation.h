@@ -18,6 +18,7 @@ public:
   // Every shelf location by name; the timestamp and modified-by become those of the last row read.
   std::vector<TListRow> Load() override;
   std::vector<TListRow> Stored() override { return read(nullptr); }
+  bool StoredReadsTables() const override { return true; }
   // A row with a new id from the sequence and no name.
   std::optional<TListRow> NewRow() override;
   bool Delete(const TListRow &location) override;

@@ -24,7 +24,8 @@ TBind nullWhenEmpty(const char *name, const QString &value)
   return value.isEmpty() ? TBind(name, Null(otString)) : TBind(name, value);
 }
 
-// Runs the writes in a scope and commits; a failure is rolled back with the scope and shown.
+// Runs the writes in a scope and commits; a failure is rolled back with the scope and shown, but
+// for rows found changed elsewhere, which the caller tells.
 bool writeAndCommit(const std::function<void(TSaveScope &scope)> &write)
 {
   ui::CursorScope wait(crSQLWait);
@@ -33,6 +34,8 @@ bool writeAndCommit(const std::function<void(TSaveScope &scope)> &write)
     write(scope);
     scope.Commit();
     return true;
+  } catch (const EChangedElsewhere &) {
+    throw;
   } catch (const std::exception &) {
     Beep();
     MessageDlg(QStringLiteral("Error while Saving!  The database was not updated"), mtError, mbOK, 0);
@@ -103,9 +106,11 @@ void TPostalCodeManager::Save(const std::vector<TListRow> &postalCodes, TSaveSco
   }
 }
 
-bool TPostalCodeManager::DeletePostalCodes(const std::vector<TListRow> &postalCodes)
+bool TPostalCodeManager::DeletePostalCodes(const std::vector<TListRow> &postalCodes,
+                                           const std::function<void(TSaveScope &scope)> &check)
 {
-  return writeAndCommit([&](TSaveScope &) {
+  return writeAndCommit([&](TSaveScope &scope) {
+    check(scope);
     auto query = SessionQuery(MainDM->MainSession);
     for (const TListRow &postalCode : postalCodes) {
       SetStatement(*query,

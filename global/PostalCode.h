@@ -13,6 +13,7 @@ public:
   std::vector<TListRow> Load() override;
   // Loading keeps nothing for the save: the stored rows are read the same way.
   std::vector<TListRow> Stored() override { return Load(); }
+  bool StoredReadsTables() const override { return true; }
   // A postal code with a new id from the sequence; database errors reach the caller.
   std::optional<TListRow> NewRow() override;
   // Postal codes are deleted by DeletePostalCodes, committed at once: the list only loses them.
@@ -23,9 +24,11 @@ public:
   void Save(const std::vector<TListRow> &postalCodes, TSaveScope &scope, int &current) override;
   QString Table() const override { return QStringLiteral("POSTAL_CODE"); }
 
-  // Deletes the rows of the postal codes and commits. A failure is rolled back, shown after a beep,
-  // and answers false.
-  bool DeletePostalCodes(const std::vector<TListRow> &postalCodes);
+  // Deletes the rows of the postal codes and commits. `check` runs first in the delete's unit; its
+  // refusal of postal codes changed elsewhere (EChangedElsewhere) is rolled back and reaches the
+  // caller. Any other failure is rolled back, shown after a beep, and answers false.
+  bool DeletePostalCodes(const std::vector<TListRow> &postalCodes,
+                         const std::function<void(TSaveScope &scope)> &check);
 
 private:
   QString FOrderColumn = QStringLiteral("CODE");

@@ -118,10 +118,19 @@ void TPostalCodeForm::DeleteSelected()
   for (PVirtualNode node = PostalCodeTree->GetFirstSelected(); node;
        node = PostalCodeTree->GetNextSelected(node))
     deleted.push_back(PostalCodes->Row(int(node->Index())));
-  // A failed delete was told; nothing was deleted and the rows stay.
-  if (!deleted.empty() && Manager->DeletePostalCodes(deleted)) {
-    PostalCodes->DeleteSelectedRows({});
-    PostalCodes->DeletesCommitted(deleted, idField);
+  // A failed delete was told; nothing was deleted and the rows stay. A postal code another
+  // workstation changed since it was read is not deleted: the refusal is told and the postal codes
+  // are shown as stored.
+  try {
+    if (!deleted.empty() && Manager->DeletePostalCodes(deleted, [&](TSaveScope &scope) {
+          if (!PostalCodes->RowsStoredAsLoaded(scope, deleted, idField))
+            throw EChangedElsewhere();
+        })) {
+      PostalCodes->DeleteSelectedRows({});
+      PostalCodes->DeletesCommitted(deleted, idField);
+    }
+  } catch (const EChangedElsewhere &error) {
+    SaveFailed(error, {}, true);
   }
   DeleteActionUpdate();
 }

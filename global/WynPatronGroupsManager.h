@@ -14,6 +14,7 @@ public:
   std::vector<TListRow> Load() override;
   // Loading keeps nothing for the save: the stored rows are read the same way.
   std::vector<TListRow> Stored() override { return Load(); }
+  bool StoredReadsTables() const override { return true; }
   // A group with a new id from the sequence and no name; nothing is written.
   std::optional<TListRow> NewRow() override;
   bool InUse(const TListRow &group) const;

@@ -202,15 +202,27 @@ void TAccountNotesForm::deleteNotes()
                                 .Other = GeneralMessage(&TGeneralDataModule::DbNotUpdatedMessage)};
   std::vector<TListRow> kept;
   std::vector<TListRow> deleted;
-  std::vector<int> selected = selectedRows();
-  for (int i = 0; i < Notes->RowCount(); ++i) {
-    const TListRow &note = Notes->Row(i);
-    // Each delete is committed by itself; a note that cannot go stays.
-    if (std::find(selected.begin(), selected.end(), i) == selected.end() ||
-        !RunSave([&](TSaveScope &) { FManager->DeleteNote(note); }, texts, true))
-      kept.push_back(note);
-    else
-      deleted.push_back(note);
+  const std::vector<int> selected = selectedRows();
+  const std::vector<TListRow> notes = Notes->Rows();
+  for (size_t i = 0; i < notes.size(); ++i) {
+    const TListRow &note = notes[i];
+    // Each delete is committed by itself; a note that cannot go stays. A note another workstation
+    // changed since it was read is not deleted: the refusal is told and the notes are shown as
+    // stored, those deleted before it gone.
+    bool changedElsewhere = false;
+    const bool gone = std::find(selected.begin(), selected.end(), int(i)) != selected.end() &&
+                      RunSave(
+                          [&](TSaveScope &scope) {
+                            if (!Notes->RowsStoredAsLoaded(scope, {note}, idField)) {
+                              changedElsewhere = true;
+                              throw EChangedElsewhere();
+                            }
+                            FManager->DeleteNote(note);
+                          },
+                          texts, true);
+    if (changedElsewhere)
+      return;
+    (gone ? deleted : kept).push_back(note);
   }
   Notes->SetRows(std::move(kept));
   Notes->DeletesCommitted(deleted, idField);

@@ -23,6 +23,7 @@ public:
   std::vector<TListRow> Load() override;
   // Loading keeps nothing for the save: the stored rows are read the same way.
   std::vector<TListRow> Stored() override { return Load(); }
+  bool StoredReadsTables() const override { return true; }
   // An active note without text, with a new id from the sequence.
   std::optional<TListRow> NewRow() override;
   // Notes are deleted one by one with DeleteNote, each committed at once: the list only loses them.

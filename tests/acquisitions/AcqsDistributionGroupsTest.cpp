@@ -6,6 +6,7 @@
 #include "platform/ui/Components.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/VirtualTree.h"
+#include "tests/support/db/TestDatabase.h"
 #include "tests/support/dialogs/DemoMainWindow.h"
 #include "tests/support/dialogs/ListDriver.h"
 #include "tests/support/ui/ScriptedInteraction.h"
@@ -18,6 +19,7 @@
 #include <QStyle>
 #include <QTabWidget>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 
@@ -381,6 +383,49 @@ TEST_F(AcqsDistributionGroupsTest, AccountsOrLibrariesChangedElsewhereStopTheSav
     });
     EXPECT_EQ(Rows("select GROUP_NAME from DISTRIBUTION_GROUP where GROUP_ID = 2"), QStringList({"Shared Books"}));
     EXPECT_EQ(Rows(membersSql), members) << "the other workstation's change stays";
+    Scripted().ClearRequests();
+  }
+}
+
+// The user deletes a group another workstation changed since the dialog read it (the group, its
+// accounts or its libraries): the delete is refused and told, nothing is written, and the groups
+// are shown as stored. A group deleted elsewhere is gone without a word.
+TEST_F(AcqsDistributionGroupsTest, DeletingAGroupChangedElsewhereIsRefusedAndOneDeletedElsewhereIsGone)
+{
+  const struct {
+    std::vector<const char *> elsewhere;
+    QStringList shown; // the groups after the delete
+  } cases[] = {
+      {{"update DISTRIBUTION_GROUP set GROUP_NAME = 'Shared Books' where GROUP_ID = 2"},
+       {"Central", "Shared Books"}},
+      {{"update DISTRIBUTION_GROUP_ACCOUNT set PERCENT = 100 - PERCENT where GROUP_ID = 2"}, {"Central", "Shared"}},
+      {{"insert into DISTRIBUTION_GROUP_LIBRARY (GROUP_ID, INTERNAL_LIBRARY_ID) values (2, 9002)"},
+       {"Central", "Shared"}},
+      {{"delete from DISTRIBUTION_GROUP_ACCOUNT where GROUP_ID = 2",
+        "delete from DISTRIBUTION_GROUP_LIBRARY where GROUP_ID = 2", "delete from DISTRIBUTION_GROUP where GROUP_ID = 2"},
+       {"Central"}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.elsewhere.front());
+    reconnectToFreshDatabase();
+    const bool refused = c.shown.size() == 2;
+    open([&](TAcqsDistributionGroupsDlg &dlg) {
+      TListDriver groups(dlg.GroupTree);
+      dlg.UseGroupsCheckBox->setChecked(true);
+      groups.Select({1});
+      for (const char *statement : c.elsewhere)
+        exec(statement);
+      const QString before = testsupport::DatabaseDigests(FPath);
+      Scripted().ClearRequests();
+      Scripted().AnswerUnscriptedMessages([](const testsupport::Request &) { return mrOk; });
+      dlg.DeleteBtn->click();
+      EXPECT_EQ(Scripted().Messages(),
+                refused ? QStringList({deleteGroupText, DialogText::ChangedElsewhere}) : QStringList({deleteGroupText}));
+      if (refused)
+        EXPECT_EQ(testsupport::DatabaseDigests(FPath), before) << "nothing is written";
+      EXPECT_EQ(groups.Column(1), c.shown);
+    });
+    EXPECT_EQ(Rows("select count(*) from DISTRIBUTION_GROUP where GROUP_ID = 2"), QStringList({refused ? "1" : "0"}));
     Scripted().ClearRequests();
   }
 }

@@ -180,9 +180,9 @@ TEST_F(EnrichedTypeFormTest, AFailedSaveIsUndoneWithItsDeletionAndTold)
   });
 }
 
-// Another workstation changes the type, changes, adds or deletes one of its values while the dialog
-// is open: Save writes nothing and tells it, the dialog stays open with the type as stored, and the
-// next Save keeps the other's change.
+// Another workstation changes the type, changes, adds or deletes one of its values (the value the
+// user deleted among them) while the dialog is open: Save writes nothing and tells it, the dialog
+// stays open with the type as stored, and the next Save keeps the other's change.
 TEST_F(EnrichedTypeFormTest, ATypeOrValueChangedElsewhereStopsTheSave)
 {
   const struct {
@@ -199,6 +199,8 @@ TEST_F(EnrichedTypeFormTest, ATypeOrValueChangedElsewhereStopsTheSave)
        "select CODE from PO_ENRICHED_VALUE where PO_ENRICHED_VALUE_ID = 90", "OLD"},
       {"delete from PO_ENRICHED_VALUE where PO_ENRICHED_VALUE_ID = 3",
        "select count(*) from PO_ENRICHED_VALUE where PO_ENRICHED_VALUE_ID = 3", "0"},
+      {"update PO_ENRICHED_VALUE set DESCRIPTION = 'Children' where PO_ENRICHED_VALUE_ID = 1",
+       "select DESCRIPTION from PO_ENRICHED_VALUE where PO_ENRICHED_VALUE_ID = 1", "Children"},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.elsewhere);

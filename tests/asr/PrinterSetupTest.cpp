@@ -7,6 +7,7 @@
 #include "platform/ui/VirtualTree.h"
 #include "tests/support/Printers.h"
 #include "tests/support/db/FaultSweep.h"
+#include "tests/support/db/TestDatabase.h"
 #include "tests/support/dialogs/DemoMainWindow.h"
 #include "tests/support/dialogs/ListDriver.h"
 #include "tests/support/ui/ScriptedInteraction.h"
@@ -298,6 +299,46 @@ TEST_F(PrinterSetupTest, APrinterDeletedInTheDialogDoesNotStopTheSave)
     EXPECT_FALSE(dlg.isVisible());
   });
   EXPECT_EQ(Rows("select PRINTER_ID, DESTINATION from ASR_PRINTER"), QStringList({"904|lp2"}));
+}
+
+// The user deletes a printer another workstation changed or deleted since the dialog read it: a
+// changed printer is not deleted (the refusal is told, nothing is written and the printers are
+// shown as stored), one deleted elsewhere is gone without a word; the next Save goes through.
+TEST_F(PrinterSetupTest, DeletingAPrinterChangedElsewhereIsRefusedAndOneDeletedElsewhereIsGone)
+{
+  const struct {
+    const char *elsewhere;
+    QStringList told;
+    QStringList hosts; // shown after the delete
+    QStringList stored;
+  } cases[] = {
+      {"update ASR_PRINTER set HOSTNAME = 'stacks2' where PRINTER_ID = 903",
+       {DialogText::ChangedElsewhere},
+       {"rr-print", "stacks2"},
+       {"903|stacks2", "904|rr-print"}},
+      {"delete from ASR_PRINTER where PRINTER_ID = 903", {}, {"rr-print"}, {"904|rr-print"}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.elsewhere);
+    reconnectToFreshDatabase();
+    open([&](TPrinterSetupDlg &dlg) {
+      focus(dlg, 1);
+      exec(c.elsewhere);
+      const QString before = testsupport::DatabaseDigests(FPath);
+      Scripted().ClearRequests();
+      Scripted().AnswerUnscriptedMessages([](const testsupport::Request &) { return mrOk; });
+      dlg.DeleteBtn->click();
+      EXPECT_EQ(Scripted().Messages(), c.told);
+      if (!c.told.isEmpty())
+        EXPECT_EQ(testsupport::DatabaseDigests(FPath), before) << "nothing is written";
+      EXPECT_EQ(TListDriver(dlg.ConfigurationTree).Column(1), c.hosts);
+      Scripted().ClearRequests();
+      dlg.SaveBtn->click();
+      EXPECT_FALSE(dlg.isVisible()) << "the next Save goes through";
+    });
+    EXPECT_EQ(Rows("select PRINTER_ID, HOSTNAME from ASR_PRINTER order by PRINTER_ID"), c.stored);
+    Scripted().ClearRequests();
+  }
 }
 
 TEST_F(PrinterSetupTest, AFailedSaveIsUndoneToldAndKeepsTheDialogOpenWithTheEdits)

@@ -7,6 +7,7 @@
 #include "platform/ui/VirtualTree.h"
 #include "tests/support/Printers.h"
 #include "tests/support/db/FaultSweep.h"
+#include "tests/support/db/TestDatabase.h"
 #include "tests/support/dialogs/DemoMainWindow.h"
 #include "tests/support/dialogs/ListDriver.h"
 #include "tests/support/ui/ScriptedInteraction.h"
@@ -359,6 +360,57 @@ TEST_F(ProcessPatternConfigTest, APatternDeletedBeforeARefusedApplyIsShownAgainA
   });
   EXPECT_EQ(Rows("select PATTERN_ID, PATTERN_NAME from ASR_PROCESSING_PATTERN order by PATTERN_ID"),
             QStringList({"1|Weekdays", "7|Late Nights"}));
+}
+
+// The user deletes a pattern; before Apply another workstation changes it or its timetable. Apply
+// writes nothing and tells it, the dialog shows the pattern again as stored, and the next Apply
+// keeps it.
+TEST_F(ProcessPatternConfigTest, APatternDeletedInTheDialogAndChangedElsewhereStopsApplyAndIsShownAgain)
+{
+  const struct {
+    const char *elsewhere;
+    QStringList names; // shown after the refusal
+    QStringList stored;
+    int wednesday; // the times of Weekdays stored on Wednesday
+  } cases[] = {
+      {"update ASR_PROCESSING_PATTERN set PATTERN_NAME = 'Workdays' where PATTERN_ID = 1",
+       {"Nights", "Workdays"},
+       {"1|Workdays", "7|Nights"},
+       1},
+      {"delete from ASR_PROCESSING_SCHEDULE where PATTERN_ID = 1 and PROCESSING_DAY = 3",
+       {"Nights", "Weekdays"},
+       {"1|Weekdays", "7|Nights"},
+       0},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.elsewhere);
+    reconnectToFreshDatabase();
+    exec("insert into ASR_PROCESSING_PATTERN (PATTERN_ID, PATTERN_NAME, PROCESS_TIME, PROCESS_TIME_UNITS, "
+         "FREQUENCY, FREQUENCY_UNITS, FREQUENCY_IS_CONTINUOUS, ACTIVE_MONDAY, ACTIVE_TUESDAY, ACTIVE_WEDNESDAY, "
+         "ACTIVE_THURSDAY, ACTIVE_FRIDAY, ACTIVE_SATURDAY, ACTIVE_SUNDAY, TIMESTAMP, MODIFIED_BY) values (7, "
+         "'Nights', 60, 1, 60, 1, 0, 0, 0, 0, 0, 0, 0, 0, sysdate, 1)");
+    Scripted().AnswerUnscriptedMessages([](const testsupport::Request &) { return mrOk; });
+    open([&](TASRProcessPatternConfigForm &dlg) {
+      selectPattern(dlg, "Weekdays");
+      dlg.DeletePatternButton->click();
+      ASSERT_EQ(TListDriver(dlg.PatternTree).Column(), QStringList({"Nights"}));
+      QCoreApplication::processEvents(); // the dialog waits for the user: the delete holds no lock
+      exec(c.elsewhere);
+      const QString before = testsupport::DatabaseDigests(FPath);
+      Scripted().ClearRequests();
+      dlg.ApplyButton->click();
+      EXPECT_TRUE(Scripted().Messages().contains(DialogText::ChangedElsewhere));
+      EXPECT_EQ(testsupport::DatabaseDigests(FPath), before) << "nothing is written";
+      EXPECT_EQ(TListDriver(dlg.PatternTree).Column(), c.names);
+      Scripted().ClearRequests();
+      dlg.ApplyButton->click();
+      EXPECT_FALSE(Scripted().Messages().contains(DialogText::ChangedElsewhere));
+    });
+    EXPECT_EQ(Rows("select PATTERN_ID, PATTERN_NAME from ASR_PROCESSING_PATTERN order by PATTERN_ID"), c.stored);
+    EXPECT_EQ(Rows("select count(*) from ASR_PROCESSING_SCHEDULE where PATTERN_ID = 1 and PROCESSING_DAY = 3"),
+              QStringList{QString::number(c.wednesday)});
+    Scripted().ClearRequests();
+  }
 }
 
 TEST_F(ProcessPatternConfigTest, AFailedApplyIsUndoneToldAndKeepsTheEditsForTheNextApply)

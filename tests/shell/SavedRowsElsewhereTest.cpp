@@ -73,27 +73,6 @@ const std::map<QString, const char *> rewrittenBySave = {
                                             "whose tag no index rule has is no entry"},
 };
 
-// Dialogs the sweep of deletes passes over, by class, and why: a list that deletes a row and
-// commits the delete at once (no save follows the delete, and the delete does not compare the row
-// with the row read yet), or a list whose rows a manager of the dialog's own reads, whose pending
-// delete is not compared before the save yet.
-const std::map<QString, const char *> deletedAtOnce = {
-    {"TASRCancelReasonsDlg", "its list reads through a manager of its own; its delete is not yet compared before the save"},
-    {"TAcqsFiscalYearDlg", "its list reads through a manager of its own; its delete is not yet compared before the save"},
-    {"TAcqsTaxesDlg", "its list reads through a manager of its own; its delete is not yet compared before the save"},
-    {"TCatPACCodesDlg", "its list reads through a manager of its own; its delete is not yet compared before the save"},
-    {"TCatRecordStatesDlg", "its list reads through a manager of its own; its delete is not yet compared before the save"},
-    {"TCircBlockCodesDlg", "its list reads through a manager of its own; its delete is not yet compared before the save"},
-    {"THoldingsCallNumberDlg", "its list reads through a manager of its own; its delete is not yet compared before the save"},
-    {"TItemCallNumberDlg", "its list reads through a manager of its own; its delete is not yet compared before the save"},
-    {"TNonParamShelfLocationsForm", "its list reads through a manager of its own; its delete is not yet compared before the save"},
-    {"TPurchaseRequestGroupsForm", "its list reads through a manager of its own; its delete is not yet compared before the save"},
-    {"TWynPatronGroupsForm", "its list reads through a manager of its own; its delete is not yet compared before the save"},
-    {"TPostalCodeForm", "Delete commits at once a postal code another workstation changed since"},
-    {"TAccountNotesForm", "Delete commits at once a note another workstation changed since"},
-    {"TAcqsDistributionGroupsDlg", "Delete commits at once a group another workstation changed since"},
-};
-
 // The system parameter tables hold one row per parameter and institution, which another
 // workstation sets, changes or deletes; a second row of a parameter is no state the system makes,
 // so no row like one read is inserted into them.
@@ -401,10 +380,11 @@ TEST_P(SavedRowsElsewhereTest, ASaveOverARowChangedElsewhereIsRefusedOrKeepsTheC
 // changed, or deleted, since the dialog read it, and saves. A row changed elsewhere: the save is
 // refused with the changed-elsewhere text and writes nothing, and saved again the dialog keeps the
 // change; else the change is still stored. A row deleted elsewhere: the delete is taken as done, or
-// refused as changed elsewhere, and nothing else is told. One pane of each dialog is driven: the
-// first whose Delete takes the row out. Dialogs without a list pane whose cell is found in its table
-// (their own grids, lists of a manager without a table) are passed over, and so are deletes
-// committed at once, which no save follows.
+// refused as changed elsewhere, and nothing else is told. A delete committed at once compares the
+// row itself: refused, the row stays in the list with nothing written, and the save that follows
+// is not refused. One pane of each dialog is driven: the first whose Delete takes the row out.
+// Dialogs without a list pane whose cell is found in its table (their own grids, lists of a manager
+// without a table) are passed over.
 TEST_P(SavedRowsElsewhereTest, ADeleteOfARowChangedElsewhereIsRefusedOrKeepsTheChange)
 {
   const QString key = dialogdrives::dialogPath(GetParam()).first;
@@ -426,8 +406,6 @@ TEST_P(SavedRowsElsewhereTest, ADeleteOfARowChangedElsewhereIsRefusedOrKeepsTheC
   Scripted().ClearRequests();
   if (const auto pending = notYetMended.find(className); pending != notYetMended.end())
     GTEST_SKIP() << className.toStdString() << ": not mended yet: " << pending->second;
-  if (const auto atOnce = deletedAtOnce.find(className); atOnce != deletedAtOnce.end())
-    GTEST_SKIP() << className.toStdString() << ": " << atOnce->second;
 
   // The row of the pane's cell (the cell's column), found in the pane's table and its condition.
   const auto cellOf = [&](TForm &form, const TDrive &cell,
@@ -478,9 +456,17 @@ TEST_P(SavedRowsElsewhereTest, ADeleteOfARowChangedElsewhereIsRefusedOrKeepsTheC
           return;
         ++driven;
         const QStringList stored = Rows(count);
-        ASSERT_TRUE(deleteRow(form, pane, found->Row)) << "the row is not deleted again";
+        // A delete pending until the save writes nothing before it either.
         const QString before = testsupport::DatabaseDigests(FPath);
-        save(form);
+        Scripted().ClearRequests();
+        if (!deleteRow(form, pane, found->Row)) {
+          // A delete committed at once is refused as it runs (after the question whether to delete).
+          ASSERT_TRUE(testsupport::ToldMessages().contains(DialogText::ChangedElsewhere))
+              << "the row is not deleted again (told: " << testsupport::ToldMessages().join(" / ").toStdString()
+              << ")";
+        } else {
+          save(form);
+        }
         const QStringList told = testsupport::ToldMessages();
         EXPECT_FALSE(MainDM->MainSession->InTransaction()) << "the save left work pending";
         if (kind == TKind::Delete) {
