@@ -362,9 +362,9 @@ TEST_F(ProcessPatternConfigTest, APatternDeletedBeforeARefusedApplyIsShownAgainA
             QStringList({"1|Weekdays", "7|Late Nights"}));
 }
 
-// The user deletes a pattern; before Apply another workstation changes it or its timetable. Apply
-// writes nothing and tells it, the dialog shows the pattern again as stored, and the next Apply
-// keeps it.
+// The user deletes a pattern; before Apply another workstation changes it or its timetable (a time
+// moved to another day). Apply writes nothing and tells it, the dialog shows the pattern again as
+// stored, and the next Apply keeps it. (A time deleted elsewhere is no reason to keep the pattern.)
 TEST_F(ProcessPatternConfigTest, APatternDeletedInTheDialogAndChangedElsewhereStopsApplyAndIsShownAgain)
 {
   const struct {
@@ -377,7 +377,7 @@ TEST_F(ProcessPatternConfigTest, APatternDeletedInTheDialogAndChangedElsewhereSt
        {"Nights", "Workdays"},
        {"1|Workdays", "7|Nights"},
        1},
-      {"delete from ASR_PROCESSING_SCHEDULE where PATTERN_ID = 1 and PROCESSING_DAY = 3",
+      {"update ASR_PROCESSING_SCHEDULE set PROCESSING_DAY = 6 where PATTERN_ID = 1 and PROCESSING_DAY = 3",
        {"Nights", "Weekdays"},
        {"1|Weekdays", "7|Nights"},
        0},
