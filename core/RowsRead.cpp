@@ -80,17 +80,26 @@ bool TRowsRead::forgotten(const TRows &rows, const QVariantList &row) const
   });
 }
 
-bool TRowsRead::sameRows(const TRows &read, const TRows &stored) const
+bool TRowsRead::isWithin(const TRows &rows, const QVariantList &row, const TWithin &within)
+{
+  // A column the select does not name picks no row out.
+  return std::all_of(within.begin(), within.end(), [&](const auto &values) {
+    const qsizetype column = rows.Columns.indexOf(values.first.toUpper());
+    return column < 0 || values.second.contains(row.value(column));
+  });
+}
+
+bool TRowsRead::sameRows(const TRows &read, const TRows &stored, const TWithin &within) const
 {
   if (read.Columns != stored.Columns)
     return false;
   // Order aside: a row may sort elsewhere by a value the dialog wrote.
   std::vector<const QVariantList *> unmatched;
   for (const QVariantList &row : read.Rows)
-    if (!forgotten(read, row))
+    if (!forgotten(read, row) && isWithin(read, row, within))
       unmatched.push_back(&row);
   for (const QVariantList &row : stored.Rows) {
-    if (forgotten(stored, row))
+    if (forgotten(stored, row) || !isWithin(stored, row, within))
       continue;
     const auto found = std::find_if(unmatched.begin(), unmatched.end(),
                                     [&](const QVariantList *other) { return *other == row; });
@@ -101,25 +110,41 @@ bool TRowsRead::sameRows(const TRows &read, const TRows &stored) const
   return unmatched.empty(); // else deleted elsewhere
 }
 
-bool TRowsRead::ChangedSinceRead(TOracleSession *session) const
+bool TRowsRead::ChangedSinceRead(TOracleSession *session, const TWithin &within) const
 {
   const std::vector<TRows> now = stored(session);
   for (size_t select = 0; select < FSelects.size(); ++select)
-    if (select >= FRead.size() || !sameRows(FRead[select], now[select]))
+    if (select >= FRead.size() || !sameRows(FRead[select], now[select], within))
       return true;
   return false;
 }
 
 void TRowsRead::Write(TSaveScope &scope, const std::function<void()> &write)
 {
+  Write(scope, write, {});
+}
+
+void TRowsRead::Write(TSaveScope &scope, const std::function<void()> &write, const TWithin &within)
+{
   // The write lock first: no other workstation stores between the comparison and the write.
   if (!scope.Session()->InTransaction())
     scope.Session()->Savepoint(QStringLiteral("ROWS_READ"));
-  if (ChangedSinceRead(scope.Session()))
+  if (ChangedSinceRead(scope.Session(), within))
     throw EChangedElsewhere();
   write();
-  scope.AfterCommit([this, written = stored(scope.Session())]() mutable {
-    FRead = std::move(written);
-    FForgotten.clear();
+  scope.AfterCommit([this, within, written = stored(scope.Session())]() mutable {
+    if (within.empty()) {
+      FRead = std::move(written);
+      FForgotten.clear();
+      return;
+    }
+    // The rows within count as written; the others stay as read.
+    for (size_t select = 0; select < FRead.size() && select < written.size(); ++select) {
+      TRows &read = FRead[select];
+      std::erase_if(read.Rows, [&](const QVariantList &row) { return isWithin(read, row, within); });
+      for (QVariantList &row : written[select].Rows)
+        if (isWithin(written[select], row, within))
+          read.Rows.push_back(std::move(row));
+    }
   });
 }
