@@ -9,6 +9,16 @@
 
 namespace {
 
+// The ids of the items of a list of locations or item classes.
+template <class I> QVariantList idsOf(const IListPtr &items)
+{
+  QVariantList ids;
+  const IIteratorPtr end = items->EndIterator();
+  for (IIteratorPtr it = items->BeginIterator(); !it->Equals(end); it = it->Next())
+    ids << InterfaceAs<I>(it->GetItem())->GetId();
+  return ids;
+}
+
 // Sets the calendar of the location-item rules of one location with the item class it is given.
 class TApplyItemClassSettings final : public IUnaryFunctor {
 public:
@@ -78,6 +88,10 @@ void TCircCalendarApplySettingsDlg::SyncWithDb()
   LocationSelectionFrame->LoadTree(MainDM->InstitutionId, TLocationManagerFactory::CreateManager(),
                                    lskMainLocations);
   ItemClassSelectionFrame->LoadItemClasses(MainDM->InstitutionId, TItemClassManagerFactory::CreateManager());
+  // The rules of the locations offered, as read with them: a rule another workstation changed,
+  // stored or deleted since is not overwritten unseen.
+  SetTargetRows({TLocationItemMatrix::InstitutionRows(MainDM->InstitutionId)});
+  TApplyToDialog::SyncWithDb();
   UpdateOK();
 }
 
@@ -91,5 +105,7 @@ void TCircCalendarApplySettingsDlg::OKBtnClick()
                                std::make_shared<TApplyLocationSettings>(GetSession(), itemClasses, CalendarId,
                                                                         Context().UserId));
       },
-      {.Other = QStringLiteral("The database was not updated")});
+      {.Other = QStringLiteral("The database was not updated")}, true, false,
+      {{QStringLiteral("LOCATION_ID"), idsOf<ILocation>(locations)},
+       {QStringLiteral("ITEM_CLASS_ID"), idsOf<IItemClass>(itemClasses)}});
 }

@@ -26,6 +26,8 @@ public:
   void SyncWithDb() override;
   // Writes the calendar into the rules of every selected location with every selected item class
   // (a pair without rules gets the default rules with the calendar) and commits; a failure is
-  // undone, told, and keeps the dialog open.
+  // undone, told, and keeps the dialog open. A rule of a chosen pair another workstation changed,
+  // stored or deleted since the dialog read the rules stops it before it writes, told as changed
+  // elsewhere, and the dialog shows the locations and item classes as stored.
   void OKBtnClick();
 };

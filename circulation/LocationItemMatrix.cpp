@@ -295,6 +295,14 @@ TRowsRead::TSelect TLocationItemMatrix::Row() const
           {TBind("Location", FLocationId), TBind("ItemClass", FItemClassId)}};
 }
 
+TRowsRead::TSelect TLocationItemMatrix::InstitutionRows(int institutionId)
+{
+  return {QStringLiteral("LOCATION_ITEM"),
+          QStringLiteral("select * from LOCATION_ITEM where LOCATION_ID in "
+                         "(select LOCATION_ID from LOCATION where INSTITUTION_ID = :Institution)"),
+          {TBind("Institution", institutionId)}};
+}
+
 bool TLocationItemMatrix::SaveWholeRow(const TWriteThrough &through)
 {
   // A failure undoes the delete and the insert.

@@ -64,6 +64,8 @@ public:
   void WriteWholeRow();
   // The select of the pair's row, which a whole-row save replaces.
   TRowsRead::TSelect Row() const;
+  // The rules of every location of the institution, as an apply to pairs of them reads them.
+  static TRowsRead::TSelect InstitutionRows(int institutionId);
   // The bind of a NUMBER column's value (-1 binds NULL where `nullable`): while it is the value
   // read, it binds the value as stored, to its last digit (another program may store more than a
   // double holds).

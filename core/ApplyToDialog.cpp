@@ -1,6 +1,7 @@
 #include "core/ApplyToDialog.h"
 
 #include "core/RowsRead.h"
+#include "core/SaveScope.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -8,8 +9,20 @@
 
 TApplyToDialog::TApplyToDialog(QWidget *owner, ui::TButtonKind okKind, std::function<void()> apply)
     : TQuarnellForm(owner), OKBtn(ui::Button(this, "OKBtn", QStringLiteral("OK"), okKind, std::move(apply))),
-      CancelBtn(ui::Button(this, "CancelBtn", QStringLiteral("Cancel"), ui::TButtonKind::Cancel))
+      CancelBtn(ui::Button(this, "CancelBtn", QStringLiteral("Cancel"), ui::TButtonKind::Cancel)),
+      FTargetsRead(new TRowsRead(this))
 {}
+
+void TApplyToDialog::SetTargetRows(std::vector<TRowsRead::TSelect> selects)
+{
+  FTargetsRead->SetSelects(std::move(selects));
+}
+
+void TApplyToDialog::SyncWithDb()
+{
+  if (!FTargetsRead->Selects().empty())
+    FTargetsRead->Read(GetSession());
+}
 
 QListWidget *TApplyToDialog::TargetList(const char *name, QAbstractItemView::SelectionMode mode)
 {
@@ -63,18 +76,26 @@ void TApplyToDialog::UpdateOK()
     OKBtn->setEnabled(FReady());
 }
 
-void TApplyToDialog::WriteTargets(TSaveScope &scope, bool own, const std::function<void()> &write)
+void TApplyToDialog::WriteTargets(TSaveScope &scope, bool own, const std::function<void()> &write,
+                                  const TRowsRead::TWithin &chosen)
 {
-  if (own && FOpenerRead)
-    FOpenerRead->Write(scope, write);
+  const auto opener = [&] {
+    if (own && FOpenerRead)
+      FOpenerRead->Write(scope, write);
+    else
+      write();
+  };
+  if (FTargetsRead->Selects().empty())
+    opener();
   else
-    write();
+    FTargetsRead->Write(scope, opener, chosen);
 }
 
 bool TApplyToDialog::ApplyInOneUnit(const std::function<void()> &apply, const TDialogErrorTexts &texts,
-                                    bool beep, bool own)
+                                    bool beep, bool own, const TRowsRead::TWithin &chosen)
 {
-  const bool applied = RunSave([&](TSaveScope &scope) { WriteTargets(scope, own, apply); }, texts, beep);
+  const bool applied =
+      RunSave([&](TSaveScope &scope) { WriteTargets(scope, own, apply, chosen); }, texts, beep);
   SetModalResult(applied ? mrOk : mrNone);
   return applied;
 }

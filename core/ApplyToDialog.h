@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/QuarnellForm.h"
+#include "core/RowsRead.h"
 #include "platform/ui/DialogChrome.h"
 
 #include <QAbstractItemView>
@@ -13,7 +14,6 @@
 #include <vector>
 
 class QLabel;
-class TRowsRead;
 class TSaveScope;
 
 class TApplyToDialog : public TQuarnellForm {
@@ -26,6 +26,10 @@ public:
   // The rows its opener read of the record it applies from (a route, a cell), when that record may
   // be among the targets: the opener's save writes them back later.
   void SetOpenerRowsRead(TRowsRead *read) { FOpenerRead = read; }
+
+  // Reads the rows of the targets offered that an apply writes (SetTargetRows); the targets'
+  // loading calls it, so a dialog that loads them anew reads them anew.
+  void SyncWithDb() override;
 
 protected:
   // OK is of the kind given: Ok closes the dialog unless the apply keeps it open, Default leaves
@@ -60,18 +64,29 @@ protected:
   void SetOKEnabledWhen(std::function<bool()> ready);
   void UpdateOK();
 
+  // The selects of the rows an apply writes of the targets it offers, one per table, each reading
+  // the rows of every target offered; read by SyncWithDb. An apply overwrites what it writes of
+  // a target as the user chose, but not unseen what another workstation stored since: the rows of
+  // the targets chosen are compared with those read before it writes (WriteTargets).
+  void SetTargetRows(std::vector<TRowsRead::TSelect> selects);
+
   // Applies in one unit: every target is written, or none. A failure is undone and told, and
   // keeps the dialog open; a success closes it with mrOk.
-  // `own`: the opener's own record is among the targets.
+  // `own`: the opener's own record is among the targets; `chosen`: the targets' rows (WriteTargets).
   bool ApplyInOneUnit(const std::function<void()> &apply, const TDialogErrorTexts &texts, bool beep = true,
-                      bool own = false);
-  // Runs `write` in the scope; when it writes the opener's own record (`own`) the opener's rows
-  // read are compared first, as its save compares them, and what was written counts as read by
-  // the opener once the scope commits: its next save is no change of another workstation.
-  void WriteTargets(TSaveScope &scope, bool own, const std::function<void()> &write);
+                      bool own = false, const TRowsRead::TWithin &chosen = {});
+  // Runs `write` in the scope. The rows read of the targets chosen (the rows of the target rows'
+  // selects whose columns hold the ids chosen) are compared first with those stored now: a row
+  // another workstation changed, added or deleted since stops the apply before it writes
+  // (EChangedElsewhere). When it writes the opener's own record (`own`) the opener's rows read are
+  // compared too, as its save compares them, and what was written counts as read by the opener
+  // once the scope commits: its next save is no change of another workstation.
+  void WriteTargets(TSaveScope &scope, bool own, const std::function<void()> &write,
+                    const TRowsRead::TWithin &chosen = {});
 
 private:
   std::vector<std::pair<QLabel *, QWidget *>> FTargets;
   std::function<bool()> FReady;
   TRowsRead *FOpenerRead = nullptr;
+  TRowsRead *const FTargetsRead;
 };

@@ -104,6 +104,15 @@ bool TRowsRead::holds(const std::vector<TKey> &keys, const TRows &rows, const QV
   });
 }
 
+bool TRowsRead::isWithin(const TRows &rows, const QVariantList &row, const TWithin &within)
+{
+  // A column the select does not name picks no row out.
+  return std::all_of(within.begin(), within.end(), [&](const auto &values) {
+    const qsizetype column = rows.Columns.indexOf(values.first.toUpper());
+    return column < 0 || values.second.contains(row.value(column));
+  });
+}
+
 bool TRowsRead::sameRows(const TRows &read, const TRows &stored, const TCompared &compared, bool deleting)
 {
   if (read.Columns != stored.Columns)
@@ -135,13 +144,22 @@ bool TRowsRead::storedAsRead(TOracleSession *session, const TCompared &compared,
   return true;
 }
 
-bool TRowsRead::ChangedSinceRead(TOracleSession *session) const
+bool TRowsRead::ChangedSinceRead(TOracleSession *session, const TWithin &within) const
 {
   return !storedAsRead(
-      session, [this](const TRows &rows, const QVariantList &row) { return !holds(FForgotten, rows, row); }, false);
+      session,
+      [&](const TRows &rows, const QVariantList &row) {
+        return !holds(FForgotten, rows, row) && isWithin(rows, row, within);
+      },
+      false);
 }
 
 void TRowsRead::Write(TSaveScope &scope, const std::function<void()> &write)
+{
+  Write(scope, write, {});
+}
+
+void TRowsRead::Write(TSaveScope &scope, const std::function<void()> &write, const TWithin &within)
 {
   // The write lock first: no other workstation stores between the comparison and the write.
   if (!scope.Session()->InTransaction())
@@ -149,15 +167,27 @@ void TRowsRead::Write(TSaveScope &scope, const std::function<void()> &write)
   // The rows of the pending deletes were compared before the deletes were replayed.
   if (!storedAsRead(
           scope.Session(),
-          [this](const TRows &rows, const QVariantList &row) {
-            return !holds(FForgotten, rows, row) && !holds(FPendingDeletes, rows, row);
+          [&](const TRows &rows, const QVariantList &row) {
+            return !holds(FForgotten, rows, row) && !holds(FPendingDeletes, rows, row) &&
+                   isWithin(rows, row, within);
           },
           false))
     throw EChangedElsewhere();
   write();
-  scope.AfterCommit([this, written = stored(scope.Session())]() mutable {
-    FRead = std::move(written);
-    FForgotten.clear();
-    FPendingDeletes.clear();
+  scope.AfterCommit([this, within, written = stored(scope.Session())]() mutable {
+    if (within.empty()) {
+      FRead = std::move(written);
+      FForgotten.clear();
+      FPendingDeletes.clear();
+      return;
+    }
+    // The rows within count as written; the others stay as read.
+    for (size_t select = 0; select < FRead.size() && select < written.size(); ++select) {
+      TRows &read = FRead[select];
+      std::erase_if(read.Rows, [&](const QVariantList &row) { return isWithin(read, row, within); });
+      for (QVariantList &row : written[select].Rows)
+        if (isWithin(written[select], row, within))
+          read.Rows.push_back(std::move(row));
+    }
   });
 }

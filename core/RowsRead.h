@@ -33,6 +33,9 @@ public:
     QString Sql;
     std::vector<TBind> Binds = {};
   };
+  // The rows among those read that a save writes: for each column, the values a row holds one of
+  // (the targets an apply writes, read with the others it offered). None: every row.
+  using TWithin = std::vector<std::pair<QString, QVariantList>>;
 
   // Owned by the dialog, which finds it among its children.
   explicit TRowsRead(QObject *owner);
@@ -67,10 +70,13 @@ public:
   // nothing is written. After `write` the rows are read again, and count as read once the scope
   // commits.
   void Write(TSaveScope &scope, const std::function<void()> &write);
-  // Whether the rows stored now on the session differ from those read (the rows of a pending delete
-  // among them, as no save deleted them): for a dialog whose failed save closes it, to stay open
-  // and show what is stored when another workstation was the cause.
-  bool ChangedSinceRead(TOracleSession *session) const;
+  // The same for the rows within `within` only: the others may change elsewhere meanwhile and stay
+  // as read after the save.
+  void Write(TSaveScope &scope, const std::function<void()> &write, const TWithin &within);
+  // Whether the rows stored now on the session (those within `within`) differ from those read (the
+  // rows of a pending delete among them, as no save deleted them): for a dialog whose failed save
+  // closes it, to stay open and show what is stored when another workstation was the cause.
+  bool ChangedSinceRead(TOracleSession *session, const TWithin &within = {}) const;
 
   const std::vector<TSelect> &Selects() const { return FSelects; }
   // The rows read by each select, in the order of the selects.
@@ -83,6 +89,7 @@ private:
   static TRows storedBy(TOracleSession *session, const TSelect &select);
   std::vector<TRows> stored(TOracleSession *session) const;
   static bool holds(const std::vector<TKey> &keys, const TRows &rows, const QVariantList &row);
+  static bool isWithin(const TRows &rows, const QVariantList &row, const TWithin &within);
   // Whether the rows compared are stored as read, in any order; for a delete of them (`deleting`),
   // whether none was changed or added since, rows gone since being no difference.
   static bool sameRows(const TRows &read, const TRows &stored, const TCompared &compared, bool deleting);

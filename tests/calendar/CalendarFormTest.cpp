@@ -269,6 +269,12 @@ protected:
   void SetUp() override
   {
     CalendarFixture::SetUp();
+    addBranchAndClass();
+  }
+
+  // A third main location without rules, and a fourth item class.
+  void addBranchAndClass()
+  {
     exec("insert into LOCATION (LOCATION_ID, NAME, INSTITUTION_ID, LOCATION_ORDER) values (30000, 'South "
          "Branch', 1, 30000)");
     exec("insert into LOCATION_VALUES (LOCATION_ID) values (30000)");
@@ -320,6 +326,76 @@ TEST_F(CalendarApplyTest, SetCircWritesTheCalendarIntoTheRulesOfEveryPair)
       QStringList({"14|35"}))
       << "a pair without rules gets the defaults";
   EXPECT_EQ(Rows("select NAME from CALENDAR where CALENDAR_ID = 101"), QStringList({"Academic Year"}));
+}
+
+// Another workstation stores a rule after the dialog read the rules: a rule of a pair chosen
+// (Central Library and North Branch with Book and DVD) stops the apply before it writes, told as
+// changed elsewhere, and the dialog shows what is stored, so that the apply chosen again goes
+// through and keeps that rule's other settings; a rule of a pair not chosen lets it go through.
+TEST_F(CalendarApplyTest, SetCircRefusesARuleOfAChosenPairStoredElsewhereSinceItRead)
+{
+  const struct {
+    const char *elsewhere;
+    const char *statement;
+    bool chosen;
+    const char *kept; // a select of the other workstation's rule, and its answer after the applies
+    const char *keptAs;
+  } cases[] = {
+      {"changes a chosen pair's rule",
+       "update LOCATION_ITEM set HOLD_PICKUP_PERIOD = 9 where LOCATION_ID = 10000 and ITEM_CLASS_ID = 1",
+       true, "select HOLD_PICKUP_PERIOD from LOCATION_ITEM where LOCATION_ID = 10000 and ITEM_CLASS_ID = 1",
+       "9"},
+      {"deletes a chosen pair's rule",
+       "delete from LOCATION_ITEM where LOCATION_ID = 10000 and ITEM_CLASS_ID = 3", true, nullptr, nullptr},
+      {"stores a rule of a chosen pair without one",
+       "insert into LOCATION_ITEM (LOCATION_ID, ITEM_CLASS_ID, HOLD_PICKUP_PERIOD) values (20000, 3, 9)",
+       true, "select HOLD_PICKUP_PERIOD from LOCATION_ITEM where LOCATION_ID = 20000 and ITEM_CLASS_ID = 3",
+       "9"},
+      {"stores a rule of a location not chosen",
+       "insert into LOCATION_ITEM (LOCATION_ID, ITEM_CLASS_ID, HOLD_PICKUP_PERIOD) values (30000, 1, 9)",
+       false, "select HOLD_PICKUP_PERIOD, CALENDAR_ID from LOCATION_ITEM where LOCATION_ID = 30000",
+       "9|NULL"},
+      {"stores a rule of an item class not chosen",
+       "insert into LOCATION_ITEM (LOCATION_ID, ITEM_CLASS_ID, HOLD_PICKUP_PERIOD) values (10000, 2, 9)",
+       false, "select HOLD_PICKUP_PERIOD, CALENDAR_ID from LOCATION_ITEM where ITEM_CLASS_ID = 2", "9|NULL"},
+  };
+  const QString applied = "select count(*) from LOCATION_ITEM where CALENDAR_ID = 101 and LOCATION_ID in "
+                          "(10000, 20000) and ITEM_CLASS_ID in (1, 3)";
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.elsewhere);
+    reconnectToFreshDatabase();
+    addBranchAndClass();
+    std::unique_ptr<TForm> form(
+        CreateDialog(Form, MainDM->MainSession,
+                     TDialogRegistry::Instance().FindClass(QStringLiteral("TCircCalendarApplySettingsDlg"))));
+    auto &apply = dynamic_cast<TCircCalendarApplySettingsDlg &>(*form);
+    apply.CalendarId = 101;
+    exec(c.statement);
+    const QStringList stored = Rows("select * from LOCATION_ITEM order by 1, 2");
+    const auto choose = [&] {
+      select(apply.LocationSelectionFrame->LocationTree, {0, 1});
+      select(apply.ItemClassSelectionFrame->ItemClassTree, {0, 2});
+    };
+    choose();
+    if (c.chosen)
+      Scripted().AnswerMessage(mrOk);
+    apply.OKBtn->click();
+    if (c.chosen) {
+      EXPECT_EQ(Scripted().Messages(), QStringList{DialogText::ChangedElsewhere});
+      EXPECT_EQ(apply.ModalResult(), mrNone) << "the dialog stays open";
+      EXPECT_EQ(Rows("select * from LOCATION_ITEM order by 1, 2"), stored) << "refused: nothing written";
+      Scripted().ClearRequests();
+      choose();
+      apply.OKBtn->click();
+    }
+    EXPECT_TRUE(Scripted().Messages().isEmpty());
+    EXPECT_EQ(apply.ModalResult(), mrOk);
+    EXPECT_EQ(Rows(applied), QStringList{"4"});
+    if (c.kept) {
+      EXPECT_EQ(Rows(c.kept), QStringList{c.keptAs}) << "the other workstation's setting stays";
+    }
+    Scripted().ClearRequests();
+  }
 }
 
 TEST_F(CalendarApplyTest, SetASRAndSetLocationEachWriteTheirOwnCalendarOnly)

@@ -26,8 +26,6 @@
 // - The due date renewal window writes nothing itself: the circulation options' save that follows
 //   fills only the renewal days still unset at that save, so a value another workstation set stays.
 // - The system parameter tables take no second row of a parameter (oneRowPerParameter).
-// - The dialogs of notYetMended, found saving over another workstation's change: passed over with
-//   the reason until they are mended.
 // - Whether the change is kept after the refusal, for the dialogs' tables of rewrittenBySave: their
 //   save writes the rows anew by design.
 #include "core/DialogTexts.h"
@@ -47,15 +45,6 @@ using dialogdrives::goOn;
 using dialogdrives::TDrive;
 using testsupport::Scripted;
 using testsupport::SqlLiteral;
-
-// Dialogs this sweep found saving over another workstation's change, not mended yet, by class, and
-// why: they are passed over with the reason until they are.
-const std::map<QString, const char *> notYetMended = {
-    {"TCircCalendarApplySettingsDlg",
-     "OK writes anew the location-item rule of a chosen location and item "
-     "class another workstation deleted since: it reads no target before, so "
-     "a rule deleted elsewhere is not told from one never stored"},
-};
 
 // The tables a dialog's save writes anew by design, by class and table, so that a row another
 // workstation added or changed, once shown after the refusal and saved again, is not found as it
@@ -325,8 +314,6 @@ TEST_P(SavedRowsElsewhereTest, ASaveOverARowChangedElsewhereIsRefusedOrKeepsTheC
   const std::optional<TDrive> drive = firstWrittenDrive(key, variant, className, passedOver);
   if (!drive)
     GTEST_SKIP() << className.toStdString() << ": no change the save writes";
-  if (const auto pending = notYetMended.find(className); pending != notYetMended.end())
-    GTEST_SKIP() << className.toStdString() << ": not mended yet: " << pending->second;
   SCOPED_TRACE(className.toStdString() + ": " + drive->Describe());
   const std::vector<TRowRead> rows = rowsWrittenBack();
   if (rows.empty())
@@ -404,8 +391,6 @@ TEST_P(SavedRowsElsewhereTest, ADeleteOfARowChangedElsewhereIsRefusedOrKeepsTheC
         cells.push_back(drive);
   });
   Scripted().ClearRequests();
-  if (const auto pending = notYetMended.find(className); pending != notYetMended.end())
-    GTEST_SKIP() << className.toStdString() << ": not mended yet: " << pending->second;
 
   // The row of the pane's cell (the cell's column), found in the pane's table and its condition.
   const auto cellOf = [&](TForm &form, const TDrive &cell,
