@@ -267,6 +267,9 @@ TASRMatrixApplyDlg::TASRMatrixApplyDlg(QWidget *owner, bool withItemClasses)
                        [](TVirtualStringTree *tree) { return tree->SelectedCount() > 0; });
   });
   LayOut(withItemClasses ? 720 : 500, 380);
+  const QString table =
+      withItemClasses ? QStringLiteral("ASR_LOCATION_PATRON_ITEM") : QStringLiteral("ASR_LOCATION_PATRON");
+  SetTargetRows({{table, QStringLiteral("select * from ") + table}});
 }
 
 void TASRMatrixApplyDlg::SyncWithDb()
@@ -276,6 +279,7 @@ void TASRMatrixApplyDlg::SyncWithDb()
   PatronTypeSelectionFrame->LoadTree(institutions, TPatronTypeManagerFactory::CreateManager());
   if (ItemClassSelectionFrame)
     ItemClassSelectionFrame->LoadTree(institutions, TItemClassManagerFactory::CreateManager());
+  TApplyToDialog::SyncWithDb();
   UpdateOK();
 }
 
@@ -291,6 +295,20 @@ void TASRMatrixApplyDlg::ApplyToChosen()
   } else {
     itemClasses.push_back(-1);
   }
+  // Each cell is committed on its own: the rows of every cell chosen are compared first.
+  TRowsRead::TWithin chosen = {{QStringLiteral("LOCATION_ID"), {}}, {QStringLiteral("PATRON_TYPE_ID"), {}}};
+  for (IIteratorPtr at = locations->BeginIterator(); !at->Equals(locations->EndIterator()); at = at->Next())
+    chosen[0].second << ItemAs<ILocation>(at)->GetId();
+  for (IIteratorPtr at = patronTypes->BeginIterator(); !at->Equals(patronTypes->EndIterator());
+       at = at->Next())
+    chosen[1].second << ItemAs<IPatronType>(at)->GetId();
+  if (ItemClassSelectionFrame) {
+    chosen.push_back({QStringLiteral("ITEM_CLASS_ID"), {}});
+    for (int itemClass : itemClasses)
+      chosen[2].second << itemClass;
+  }
+  if (TargetsChangedElsewhere(chosen, saveTexts))
+    return;
   for (IIteratorPtr location = locations->BeginIterator(); !location->Equals(locations->EndIterator());
        location = location->Next())
     for (IIteratorPtr patronType = patronTypes->BeginIterator();
@@ -300,12 +318,20 @@ void TASRMatrixApplyDlg::ApplyToChosen()
                     itemClass);
 }
 
-void TASRMatrixApplyDlg::SaveCell(TASRMatrixCell &cell, bool own)
+void TASRMatrixApplyDlg::SaveCell(TASRMatrixCell &cell, bool own, int locationId, const QString &patronTypeId,
+                                  int itemClassId)
 {
+  TRowsRead::TWithin key = {{QStringLiteral("LOCATION_ID"), {locationId}},
+                            {QStringLiteral("PATRON_TYPE_ID"), {patronTypeId}}};
+  if (itemClassId >= 0)
+    key.push_back({QStringLiteral("ITEM_CLASS_ID"), {itemClassId}});
   SaveInScope(
       GetSession(),
-      [&](TSaveScope &scope) { WriteTargets(scope, own, [&] { cell.Save(Context().UserId); }); }, saveTexts,
-      true);
+      [&](TSaveScope &scope) {
+        WriteTargets(
+            scope, own, [&] { cell.Save(Context().UserId); }, key);
+      },
+      saveTexts, true);
 }
 
 TASRLocationPatronApplySettingsDlg::TASRLocationPatronApplySettingsDlg(QWidget *owner)
@@ -321,7 +347,8 @@ void TASRLocationPatronApplySettingsDlg::ApplyToCell(int locationId, const QStri
 {
   TASRLocationPatronMatrix cell(GetSession(), locationId, patronTypeId);
   cell.CopyValues(*Source);
-  SaveCell(cell, locationId == Source->LocationId && patronTypeId == Source->PatronTypeId);
+  SaveCell(cell, locationId == Source->LocationId && patronTypeId == Source->PatronTypeId, locationId,
+           patronTypeId, -1);
 }
 
 TASRLocPatronItemMatrixApplySettingsDlg::TASRLocPatronItemMatrixApplySettingsDlg(QWidget *owner)
@@ -338,6 +365,8 @@ void TASRLocPatronItemMatrixApplySettingsDlg::ApplyToCell(int locationId, const 
 {
   TASRLocationPatronItemMatrix cell(GetSession(), locationId, patronTypeId, itemClassId);
   cell.CopyValues(*Source);
-  SaveCell(cell, locationId == Source->LocationId && patronTypeId == Source->PatronTypeId &&
-                     itemClassId == Source->ItemClassId);
+  SaveCell(cell,
+           locationId == Source->LocationId && patronTypeId == Source->PatronTypeId &&
+               itemClassId == Source->ItemClassId,
+           locationId, patronTypeId, itemClassId);
 }

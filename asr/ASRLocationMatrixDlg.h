@@ -128,11 +128,13 @@ protected:
   // Saves the cell of the key (item class -1 without item classes) with the source's values.
   virtual void ApplyToCell(int locationId, const QString &patronTypeId, int itemClassId) = 0;
   // Commits one cell's save, or undoes and tells its failure; `own`: the cell is the source's.
-  void SaveCell(TASRMatrixCell &cell, bool own);
+  // The cell's key as ApplyToCell has it.
+  void SaveCell(TASRMatrixCell &cell, bool own, int locationId, const QString &patronTypeId, int itemClassId);
 
 private:
   // Applies to every chosen cell, reading room by reading room, then patron type, then item class;
-  // a failed cell is undone and told, and the next follows.
+  // a failed cell is undone and told, and the next follows. A row of a cell chosen that another
+  // workstation changed, stored or deleted since the dialog read them stops it before it writes.
   void ApplyToChosen();
 };
 

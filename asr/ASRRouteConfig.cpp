@@ -492,6 +492,8 @@ TApplyASRRoutePatronTypesForm::TApplyASRRoutePatronTypesForm(QWidget *owner)
   };
   AddTargets(RouteListLabel, RouteTree);
   LayOut(340, 320);
+  SetTargetRows(
+      {{QStringLiteral("ASR_ROUTE_PATRON_TYPE"), QStringLiteral("select * from ASR_ROUTE_PATRON_TYPE")}});
 }
 
 void TApplyASRRoutePatronTypesForm::SyncWithDb()
@@ -499,17 +501,21 @@ void TApplyASRRoutePatronTypesForm::SyncWithDb()
   FRoutes = TASRRouteManagerFactory::CreateManager(GetSession())->GetRoutes();
   RouteTree->Clear();
   RouteTree->SetRootNodeCount(unsigned(FRoutes->Count()));
+  TApplyToDialog::SyncWithDb();
 }
 
 void TApplyASRRoutePatronTypesForm::OKBtnClick()
 {
   IListPtr chosen = TStdTypedListFactory::CreateList<IASRRoute>();
+  QVariantList routeIds;
   bool own = false;
   for (PVirtualNode node = RouteTree->GetFirst(); node; node = RouteTree->GetNextSibling(node))
     if (RouteTree->Selected(node)) {
       const IIteratorPtr route = FRoutes->IteratorAt(int(node->Index()));
       own = own || ItemAs<IASRRoute>(route)->GetRouteId() == OpenerRouteId;
+      routeIds << ItemAs<IASRRoute>(route)->GetRouteId();
       chosen->Add(route->GetItem());
     }
-  ApplyInOneUnit([&] { FManager->ApplyToRoutes(chosen); }, {.Other = DialogText::SaveFailed}, true, own);
+  ApplyInOneUnit([&] { FManager->ApplyToRoutes(chosen); }, {.Other = DialogText::SaveFailed}, true, own,
+                 {{QStringLiteral("ROUTE_ID"), routeIds}});
 }

@@ -100,6 +100,13 @@ void TCalendarApplySettingsDlg::SyncWithDb()
 {
   LocationSelectionFrame->LoadTree(MainDM->InstitutionId, TLocationManagerFactory::CreateManager(),
                                    lskAllLocations);
+  // The values of the locations offered, as read with them: a calendar another workstation set
+  // since is not overwritten unseen.
+  SetTargetRows({{QStringLiteral("LOCATION_VALUES"),
+                  QStringLiteral("select * from LOCATION_VALUES where LOCATION_ID in "
+                                 "(select LOCATION_ID from LOCATION where INSTITUTION_ID = :Institution)"),
+                  {TBind("Institution", MainDM->InstitutionId)}}});
+  TApplyToDialog::SyncWithDb();
   UpdateOK();
 }
 
@@ -109,6 +116,9 @@ void TCalendarApplySettingsDlg::OKBtnClick()
   const IUnaryFunctorPtr apply = std::make_shared<TApplyLocationCalendar>(
       FMode == TMode::ASR ? &TLocationValuesRecord::ASRCalendar : &TLocationValuesRecord::CalendarId,
       FCalendarId, Context().UserId);
+  QVariantList ids;
+  for (IIteratorPtr at = locations->BeginIterator(); !at->Equals(locations->EndIterator()); at = at->Next())
+    ids << InterfaceAs<ILocation>(at->GetItem())->GetId();
   ApplyInOneUnit([&] { StdAlgorithms::ForEach(locations->BeginIterator(), locations->EndIterator(), apply); },
-                 {.Other = DialogText::SaveFailed});
+                 {.Other = DialogText::SaveFailed}, true, false, {{QStringLiteral("LOCATION_ID"), ids}});
 }

@@ -1,6 +1,7 @@
 #include "circulation/AlertBlockApplySettings.h"
 
 #include "circulation/AlertBlockObjects.h"
+#include "core/DialogTexts.h"
 #include "core/MainDataModule.h"
 
 #include <QLabel>
@@ -16,13 +17,23 @@ TAlertBlockApplySettingsDlg::TAlertBlockApplySettingsDlg(QWidget *owner)
   FillTargets(PatronTypesListBox, MainDM->PatronTypes, &TPatronTypeRecord::PatronTypeId);
   AddTargets(PatronTypesLabel, PatronTypesListBox);
   LayOut(300, 320);
+  SetTargetRows({{QStringLiteral("ALERT_BLOCK"), QStringLiteral("select * from ALERT_BLOCK")}});
 }
 
 void TAlertBlockApplySettingsDlg::OKBtnClick()
 {
   if (!SourceList)
     return;
-  for (const QString &patronTypeId : Chosen<QString>(PatronTypesListBox))
+  const std::vector<QString> chosen = Chosen<QString>(PatronTypesListBox);
+  // Each patron type is committed on its own: the rows of every one chosen are compared first.
+  QVariantList ids;
+  for (const QString &patronTypeId : chosen)
+    ids << patronTypeId;
+  if (TargetsChangedElsewhere({{QStringLiteral("PATRON_TYPE_ID"), ids},
+                               {QStringLiteral("INSTITUTION_ID"), {SourceList->InstitutionId()}}},
+                              {.Other = DialogText::DatabaseNotUpdated}))
+    return;
+  for (const QString &patronTypeId : chosen)
     ApplyToPatronType(patronTypeId);
 }
 
@@ -34,6 +45,8 @@ bool TAlertBlockApplySettingsDlg::ApplyToPatronType(const QString &patronTypeId)
   // compares it.
   const bool own = patronTypeId == SourceList->PatronTypeId();
   return target.Save(Context().UserId, [&](TSaveScope &scope, const std::function<void()> &write) {
-    WriteTargets(scope, own, write);
+    WriteTargets(scope, own, write,
+                 {{QStringLiteral("PATRON_TYPE_ID"), {patronTypeId}},
+                  {QStringLiteral("INSTITUTION_ID"), {SourceList->InstitutionId()}}});
   });
 }

@@ -1,6 +1,7 @@
 // The "Apply Settings" dialog of the block/alert matrix: the thresholds of a source list are
 // saved for each patron type chosen, every one committed on its own. The opener's own patron type
-// among them is compared with what the opener read (SetOpenerRowsRead).
+// among them is compared with what the opener read (SetOpenerRowsRead), and the rows of every
+// patron type chosen with those the dialog read (SetTargetRows) before the first is written.
 #pragma once
 
 #include "core/ApplyToDialog.h"

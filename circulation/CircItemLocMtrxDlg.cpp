@@ -549,6 +549,7 @@ TCircLocItemMatrixApplySettingsDlg::TCircLocItemMatrixApplySettingsDlg(QWidget *
   AddTargets(LocationsLabel, LocationsListBox);
   AddTargets(ItemClassesLabel, ItemClassesListBox);
   LayOut(480, 360);
+  SetTargetRows({TLocationItemMatrix::InstitutionRows(MainDM->InstitutionId)});
 }
 
 void TCircLocItemMatrixApplySettingsDlg::FormShow()
@@ -566,6 +567,20 @@ void TCircLocItemMatrixApplySettingsDlg::OKBtnClick()
   int pairs = 0;
   QString failures;
   const QList<QListWidgetItem *> itemClasses = ChosenItems(ItemClassesListBox);
+  const auto idsOf = [](const QListWidget *list) {
+    QVariantList ids;
+    for (const QListWidgetItem *item : ChosenItems(list))
+      ids << item->data(Qt::UserRole);
+    return ids;
+  };
+  // Each pair is committed on its own: the rules of every pair chosen are compared first, and a
+  // refusal ends the run as a failed read does.
+  if (TargetsChangedElsewhere({{QStringLiteral("LOCATION_ID"), idsOf(LocationsListBox)},
+                               {QStringLiteral("ITEM_CLASS_ID"), idsOf(ItemClassesListBox)}},
+                              {.Other = DialogText::DatabaseNotUpdated})) {
+    SetModalResult(mrOk);
+    return;
+  }
   for (const QListWidgetItem *location : ChosenItems(LocationsListBox)) {
     for (const QListWidgetItem *itemClass : itemClasses) {
       // The pair's row is read first; when that fails the run stops there, told.
@@ -612,7 +627,9 @@ void TCircLocItemMatrixApplySettingsDlg::OKBtnClick()
       // The source's own pair is compared with what the opener read, as the opener's save compares it.
       const bool own = target.LocationId() == s.LocationId() && target.ItemClassId() == s.ItemClassId();
       const auto through = [&](TSaveScope &scope, const std::function<void()> &write) {
-        WriteTargets(scope, own, write);
+        WriteTargets(scope, own, write,
+                     {{QStringLiteral("LOCATION_ID"), {target.LocationId()}},
+                      {QStringLiteral("ITEM_CLASS_ID"), {target.ItemClassId()}}});
       };
       if (!target.Save(SettingIndex, through) && SettingIndex != LocationItemSettingIndex::WholeRow &&
           !target.HasRow)

@@ -28,6 +28,7 @@ TCircLocPatronItemMatrixApplySettingsDlg::TCircLocPatronItemMatrixApplySettingsD
   AddTargets(PatronTypesLabel, PatronTypesListBox);
   AddTargets(ItemClassesLabel, ItemClassesListBox);
   LayOut(600, 360);
+  SetTargetRows(TLocationPatronItemMatrix::InstitutionRows(MainDM->InstitutionId));
 }
 
 void TCircLocPatronItemMatrixApplySettingsDlg::ApplySettings()
@@ -36,6 +37,18 @@ void TCircLocPatronItemMatrixApplySettingsDlg::ApplySettings()
     return;
   const std::vector<QString> patronTypes = Chosen<QString>(PatronTypesListBox);
   const std::vector<int> itemClasses = Chosen<int>(ItemClassesListBox);
+  const auto idsOf = [](const QListWidget *list) {
+    QVariantList ids;
+    for (const QListWidgetItem *item : ChosenItems(list))
+      ids << item->data(Qt::UserRole);
+    return ids;
+  };
+  // Each cell is committed on its own: the rows of every cell chosen are compared first.
+  if (TargetsChangedElsewhere({{QStringLiteral("LOCATION_ID"), idsOf(LocationsListBox)},
+                               {QStringLiteral("PATRON_TYPE_ID"), idsOf(PatronTypesListBox)},
+                               {QStringLiteral("ITEM_CLASS_ID"), idsOf(ItemClassesListBox)}},
+                              {.Other = DialogText::DatabaseNotUpdated}))
+    return;
   for (const int locationId : Chosen<int>(LocationsListBox))
     for (const QString &patronTypeId : patronTypes)
       for (const int itemClassId : itemClasses)
@@ -71,5 +84,14 @@ bool TCircLocPatronItemMatrixApplySettingsDlg::ApplyToCell(int locationId, const
   target->SetNonRecalledNotices(source.GetNonRecalledNotices());
   target->SetRecalledFines(source.GetRecalledFines());
   target->SetNonRecalledFines(source.GetNonRecalledFines());
-  return target->Save(Context().UserId);
+  // The cell's row and its lists are one unit, compared first with the rows read of the cell.
+  return SaveInScope(
+      MainDM->MainSession,
+      [&](TSaveScope &scope) {
+        WriteTargets(scope, false, [&] { target->Write(Context().UserId); },
+                     {{QStringLiteral("LOCATION_ID"), {locationId}},
+                      {QStringLiteral("PATRON_TYPE_ID"), {patronTypeId}},
+                      {QStringLiteral("ITEM_CLASS_ID"), {itemClassId}}});
+      },
+      {.Other = DialogText::DatabaseNotUpdated}, true);
 }

@@ -511,20 +511,35 @@ TCircLocPatronMatrixApplySettingsDlg::TCircLocPatronMatrixApplySettingsDlg(QWidg
   AddTargets(LocationsLabel, LocationsListBox);
   AddTargets(PatronTypesLabel, PatronTypesListBox);
   LayOut(480, 360);
+  SetTargetRows({{QStringLiteral("LOCATION_PATRON"),
+                  QStringLiteral("select * from LOCATION_PATRON where LOCATION_ID in "
+                                 "(select LOCATION_ID from LOCATION where INSTITUTION_ID = :Institution)"),
+                  {TBind("Institution", MainDM->InstitutionId)}}});
 }
 
 void TCircLocPatronMatrixApplySettingsDlg::OKBtnClick()
 {
   TOracleQuery query;
   query.SetSession(MainDM->MainSession);
-  // A failure undoes every pair of the run.
+  const std::vector<QString> patronTypes = Chosen<QString>(PatronTypesListBox);
+  const std::vector<int> locations = Chosen<int>(LocationsListBox);
+  TRowsRead::TWithin chosen = {{QStringLiteral("LOCATION_ID"), {}}, {QStringLiteral("PATRON_TYPE_ID"), {}}};
+  for (const int locationId : locations)
+    chosen[0].second << locationId;
+  for (const QString &patronTypeId : patronTypes)
+    chosen[1].second << patronTypeId;
+  // A failure undoes every pair of the run, a pair changed elsewhere since the dialog read it too.
   SaveInScope(
       MainDM->MainSession,
-      [&](TSaveScope &) {
-        const std::vector<QString> patronTypes = Chosen<QString>(PatronTypesListBox);
-        for (const int locationId : Chosen<int>(LocationsListBox))
-          for (const QString &patronTypeId : patronTypes)
-            Values.Write(query, locationId, patronTypeId, Context().UserId);
+      [&](TSaveScope &scope) {
+        WriteTargets(
+            scope, false,
+            [&] {
+              for (const int locationId : locations)
+                for (const QString &patronTypeId : patronTypes)
+                  Values.Write(query, locationId, patronTypeId, Context().UserId);
+            },
+            chosen);
       },
       {.Other = DbNotUpdatedText()}, true);
 }

@@ -257,14 +257,24 @@ void TItemDataApplyToForm::SyncWithDb()
 {
   MainDM->LoadLocations(MainDM->InstitutionId);
   FillTargets(LocationsListBox, MainDM->Locations, &TLocationRecord::LocationId);
+  // What an apply replaces: the pairs of the locations chosen, those another workstation adds too.
+  SetTargetRows({{QStringLiteral("ALLOW_LOCATION_ITEM_SETTING"),
+                  QStringLiteral("select * from ALLOW_LOCATION_ITEM_SETTING where LOCATION_ID in "
+                                 "(select LOCATION_ID from LOCATION where INSTITUTION_ID = :Institution)"),
+                  {TBind("Institution", MainDM->InstitutionId)}}});
+  TApplyToDialog::SyncWithDb();
 }
 
 void TItemDataApplyToForm::OKBtnClick()
 {
   const std::vector<int> chosen = Chosen<int>(LocationsListBox);
+  QVariantList ids;
+  for (int id : chosen)
+    ids << id;
   if (chosen.empty())
     SetModalResult(mrOk);
   else
     ApplyInOneUnit([&] { TItemDataManagerFactory::CreateManager(LocationId)->ApplyToLocations(chosen); },
-                   {.Other = DbNotUpdatedText(), .Kind = mtWarning});
+                   {.Other = DbNotUpdatedText(), .Kind = mtWarning}, true, false,
+                   {{QStringLiteral("LOCATION_ID"), ids}});
 }

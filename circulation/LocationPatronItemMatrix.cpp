@@ -356,16 +356,37 @@ void TLocationPatronItemMatrix::Write(int writerId)
                            FItemClassId);
 }
 
+namespace {
+
+// The tables a cell's Write replaces rows of.
+QStringList cellTables()
+{
+  return {QStringLiteral("LOCATION_PATRON_ITEM"), TCircNoticeManager::GetTableName(OverrideKind::Recalled),
+          TCircNoticeManager::GetTableName(OverrideKind::NonRecalled),
+          TCircFineManager::GetTableName(OverrideKind::Recalled),
+          TCircFineManager::GetTableName(OverrideKind::NonRecalled)};
+}
+
+} // namespace
+
+std::vector<TRowsRead::TSelect> TLocationPatronItemMatrix::InstitutionRows(int institutionId)
+{
+  std::vector<TRowsRead::TSelect> selects;
+  for (const QString &table : cellTables())
+    selects.push_back({table,
+                       QStringLiteral("select * from ") + table +
+                           QStringLiteral(" where LOCATION_ID in (select LOCATION_ID from LOCATION where "
+                                          "INSTITUTION_ID = :Institution)"),
+                       {TBind("Institution", institutionId)}});
+  return selects;
+}
+
 std::vector<TRowsRead::TSelect> TLocationPatronItemMatrix::Rows() const
 {
   const std::vector<TBind> cell{TBind("Location", FLocationId), TBind("PatronType", FPatronTypeId),
                                 TBind("ItemClass", FItemClassId)};
   std::vector<TRowsRead::TSelect> selects;
-  for (const QString &table :
-       {QStringLiteral("LOCATION_PATRON_ITEM"), TCircNoticeManager::GetTableName(OverrideKind::Recalled),
-        TCircNoticeManager::GetTableName(OverrideKind::NonRecalled),
-        TCircFineManager::GetTableName(OverrideKind::Recalled),
-        TCircFineManager::GetTableName(OverrideKind::NonRecalled)})
+  for (const QString &table : cellTables())
     selects.push_back(
         {table,
          QStringLiteral("select * from ") + table +

@@ -142,6 +142,8 @@ public:
   void Write(int writerId);
   // The selects of the rows Write replaces: the cell's row, then its notices and fines.
   std::vector<TRowsRead::TSelect> Rows() const;
+  // The same of every cell of the institution's locations, as an apply to cells of them reads them.
+  static std::vector<TRowsRead::TSelect> InstitutionRows(int institutionId);
   // Write as one committed unit: a failure anywhere leaves the cell as it was, is shown and is
   // answered false; nothing is raised.
   bool Save(int writerId);

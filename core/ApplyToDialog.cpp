@@ -76,6 +76,28 @@ void TApplyToDialog::UpdateOK()
     OKBtn->setEnabled(FReady());
 }
 
+bool TApplyToDialog::TargetsChangedElsewhere(const TRowsRead::TWithin &chosen, const TDialogErrorTexts &texts)
+{
+  if (FTargetsRead->Selects().empty())
+    return false;
+  try {
+    // The session is checked first, as a save checks it (logged on again when it can be).
+    Query->SetConnectOnExecute(true);
+    if (!Query->EnsureSession())
+      throw ESessionNotConnected();
+    if (!FTargetsRead->ChangedSinceRead(GetSession(), chosen))
+      return false;
+    throw EChangedElsewhere();
+  } catch (const std::exception &error) {
+    // Told as the apply's own saves tell a failure; nothing was written.
+    DiscardPendingWork();
+    TellSaveFailure(error, texts, true);
+    if (dynamic_cast<const EChangedElsewhere *>(&error))
+      SyncWithDb();
+  }
+  return true;
+}
+
 void TApplyToDialog::WriteTargets(TSaveScope &scope, bool own, const std::function<void()> &write,
                                   const TRowsRead::TWithin &chosen)
 {

@@ -70,6 +70,13 @@ protected:
   // the targets chosen are compared with those read before it writes (WriteTargets).
   void SetTargetRows(std::vector<TRowsRead::TSelect> selects);
 
+  // For an apply that writes each target in a unit of its own, before it writes the first: whether
+  // a row read of the targets chosen was changed, added or deleted elsewhere since, or the read
+  // failed. Then nothing is written: it is told as the apply's saves tell a failure (`texts`, after
+  // a beep), a change elsewhere with the changed-elsewhere text, after which the dialog reads what
+  // is stored (SyncWithDb); the dialog ends as after any failure of its apply.
+  bool TargetsChangedElsewhere(const TRowsRead::TWithin &chosen, const TDialogErrorTexts &texts);
+
   // Applies in one unit: every target is written, or none. A failure is undone and told, and
   // keeps the dialog open; a success closes it with mrOk.
   // `own`: the opener's own record is among the targets; `chosen`: the targets' rows (WriteTargets).

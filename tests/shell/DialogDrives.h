@@ -29,10 +29,10 @@ namespace dialogdrives {
 
 using testsupport::Scripted;
 
-// A change a person makes: the first (or, LastTarget, the last) entry of every target list of an
-// apply-to dialog chosen (Targets), a list pane's text cell typed (Pane: its number among the
-// dialog's panes), else the option control numbered Control changed, and with Add its text added
-// to a list by the Add button beside it.
+// A change a person makes: the first (or, LastTarget, the last; EveryTarget, every) entry of every
+// target list of an apply-to dialog chosen (Targets), a list pane's text cell typed (Pane: its number among
+// the dialog's panes), else the option control numbered Control changed, and with Add its text added to a
+// list by the Add button beside it.
 struct TDrive {
   bool Targets = false;
   int Pane = -1;
@@ -42,11 +42,14 @@ struct TDrive {
   int Control = -1;
   bool Add = false;
   bool LastTarget = false;
+  bool EveryTarget = false;
 
   std::string Describe() const
   {
     if (Targets)
-      return LastTarget ? "the last target of each list chosen" : "the first target of each list chosen";
+      return EveryTarget  ? "every target of each list chosen"
+             : LastTarget ? "the last target of each list chosen"
+                          : "the first target of each list chosen";
     return Pane >= 0 ? QStringLiteral("list pane %1, row %2, column %3 typed \"%4\"")
                            .arg(Pane)
                            .arg(Row)
@@ -96,16 +99,25 @@ inline PVirtualNode lastSibling(const TVirtualStringTree &tree, PVirtualNode nod
 
 // Chooses the first entry of a target list, or of a tree the first record under its first node;
 // `last`: the last entry, or the last record under the last node. The first is often the opener's
-// own record, the last another one.
-inline void chooseTarget(QWidget *target, bool last)
+// own record, the last another one. `every`: every entry, or every node of a tree.
+inline void chooseTarget(QWidget *target, bool last, bool every = false)
 {
   if (auto *list = qobject_cast<QListWidget *>(target)) {
     list->clearSelection();
-    list->item(last ? list->count() - 1 : 0)->setSelected(true);
+    for (int entry = 0; entry < list->count(); ++entry)
+      if (every || entry == (last ? list->count() - 1 : 0))
+        list->item(entry)->setSelected(true);
     return;
   }
   auto *tree = qobject_cast<TVirtualStringTree *>(target);
   tree->ClearSelection();
+  if (every) {
+    std::vector<PVirtualNode> nodes;
+    for (PVirtualNode node = tree->GetFirst(); node; node = tree->GetNext(node))
+      nodes.push_back(node);
+    tree->SetSelectedNodes(nodes);
+    return;
+  }
   const PVirtualNode top = last ? lastSibling(*tree, tree->GetFirst()) : tree->GetFirst();
   const PVirtualNode child = tree->GetFirstChild(top);
   const PVirtualNode record = last ? lastSibling(*tree, child) : child;
@@ -201,7 +213,7 @@ protected:
     if (drive.Targets) {
       const QList<QWidget *> lists = targetLists(form);
       for (QWidget *list : lists)
-        chooseTarget(list, drive.LastTarget);
+        chooseTarget(list, drive.LastTarget, drive.EveryTarget);
       QCoreApplication::processEvents();
       return !lists.isEmpty();
     }

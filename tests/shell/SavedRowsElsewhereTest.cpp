@@ -13,7 +13,9 @@
 // matrices and of the ASR route's patron types (its button on the page brought forward), the
 // calendar's Apply To dialogs (ASR and location calendars, circulation calendar) and the scheduling
 // window. The change made on an Apply To chooses the first target of each list, else the last: the
-// first is often the opener's own record, which an apply writes no change to.
+// first is often the opener's own record, which an apply writes no change to. Those targets often
+// hold no rows yet, so that the apply only adds them: an Apply To is swept once more with every
+// target of each list chosen, so that it writes over the rows of the targets that hold them.
 // Not driven here, and why:
 // - Add IP Hosts, the way station picker, the journey legs' duplicates window, the format filter's
 //   value lists and the user search write nothing themselves: they hand their choice to the opener,
@@ -27,7 +29,9 @@
 //   fills only the renewal days still unset at that save, so a value another workstation set stays.
 // - The system parameter tables take no second row of a parameter (oneRowPerParameter).
 // - Whether the change is kept after the refusal, for the dialogs' tables of rewrittenBySave: their
-//   save writes the rows anew by design.
+//   save writes the rows anew by design; and for the Apply To dialogs, which write their source's
+//   values over the targets chosen, so that an apply made again after the refusal overwrites the
+//   change as the user chose: only a change since the dialog read the targets is refused.
 #include "core/DialogTexts.h"
 #include "core/NodeKeys.h"
 #include "tests/shell/DialogDrives.h"
@@ -297,6 +301,64 @@ protected:
     }
     return std::nullopt;
   }
+
+  // The sweep of the rows the clean save of the change wrote back (FBefore, FAfter): for each, on a
+  // fresh copy with the dialog open, another workstation inserts a row like it, changes it or
+  // deletes it, and the user makes the change and saves.
+  void overRowsWrittenBack(const QString &key, int variant, const QString &className, const TDrive &drive)
+  {
+    SCOPED_TRACE(className.toStdString() + ": " + drive.Describe());
+    const std::vector<TRowRead> rows = rowsWrittenBack();
+    if (rows.empty())
+      GTEST_SKIP() << className.toStdString() << ": the save only adds rows";
+
+    int driven = 0;
+    for (const TRowRead &row : rows)
+      for (const TKind kind : {TKind::Insert, TKind::Change, TKind::Delete}) {
+        SCOPED_TRACE(
+            QStringLiteral("%1: another workstation %2").arg(row.Table, kindName(kind)).toStdString());
+        openFresh(key, variant, [&](TForm &form) {
+          const std::optional<TElsewhere> elsewhere = changeElsewhere(row, kind);
+          if (!elsewhere)
+            return;
+          ++driven;
+          SCOPED_TRACE(elsewhere->Statement.toStdString());
+          ASSERT_TRUE(change(form, drive)) << "the user's change";
+          const QString before = testsupport::DatabaseDigests(FPath);
+          save(form);
+          const QStringList told = testsupport::ToldMessages();
+          if (told.contains(DialogText::ChangedElsewhere)) {
+            EXPECT_EQ(testsupport::DatabaseDigests(FPath).toStdString(), before.toStdString())
+                << "refused: nothing written";
+            // Refused, the dialog shows what is stored: saved again, it is not refused, and a row
+            // added or changed elsewhere stays as stored. (A row deleted elsewhere may come back
+            // from a record's dialog that now shows what a missing row means, as the user saved it.)
+            if (!form.isVisible() || !save(form))
+              return;
+            EXPECT_FALSE(testsupport::ToldMessages().contains(DialogText::ChangedElsewhere))
+                << "the save after the refusal is refused again: the dialog still shows what it read first";
+            // An apply writes its source's values over the targets chosen: applied again once
+            // the dialog read what is stored, it overwrites the other workstation's change as
+            // the user chose.
+            if (kind != TKind::Delete && !rewrittenBySave.count(className + "." + row.Table) &&
+                !qobject_cast<TApplyToDialog *>(&form)) {
+              EXPECT_EQ(Rows(elsewhere->Check).join(" / ").toStdString(),
+                        elsewhere->Expected.join(" / ").toStdString())
+                  << "the save after the refusal undid the other workstation's change";
+            }
+            return;
+          }
+          EXPECT_EQ(Rows(elsewhere->Check).join(" / ").toStdString(),
+                    elsewhere->Expected.join(" / ").toStdString())
+              << "saved over the other workstation's change without a word (told: "
+              << told.join(" / ").toStdString() << ")";
+        });
+        Scripted().ClearRequests();
+      }
+    if (!driven)
+      GTEST_SKIP() << className.toStdString()
+                   << ": the database refuses every change of the rows its save writes";
+  }
 };
 
 TEST_P(SavedRowsElsewhereTest, ASaveOverARowChangedElsewhereIsRefusedOrKeepsTheChange)
@@ -314,52 +376,41 @@ TEST_P(SavedRowsElsewhereTest, ASaveOverARowChangedElsewhereIsRefusedOrKeepsTheC
   const std::optional<TDrive> drive = firstWrittenDrive(key, variant, className, passedOver);
   if (!drive)
     GTEST_SKIP() << className.toStdString() << ": no change the save writes";
-  SCOPED_TRACE(className.toStdString() + ": " + drive->Describe());
-  const std::vector<TRowRead> rows = rowsWrittenBack();
-  if (rows.empty())
-    GTEST_SKIP() << className.toStdString() << ": the save only adds rows";
+  overRowsWrittenBack(key, variant, className, *drive);
+}
 
-  int driven = 0;
-  for (const TRowRead &row : rows)
-    for (const TKind kind : {TKind::Insert, TKind::Change, TKind::Delete}) {
-      SCOPED_TRACE(QStringLiteral("%1: another workstation %2").arg(row.Table, kindName(kind)).toStdString());
-      openFresh(key, variant, [&](TForm &form) {
-        const std::optional<TElsewhere> elsewhere = changeElsewhere(row, kind);
-        if (!elsewhere)
-          return;
-        ++driven;
-        SCOPED_TRACE(elsewhere->Statement.toStdString());
-        ASSERT_TRUE(change(form, *drive)) << "the user's change";
-        const QString before = testsupport::DatabaseDigests(FPath);
-        save(form);
-        const QStringList told = testsupport::ToldMessages();
-        if (told.contains(DialogText::ChangedElsewhere)) {
-          EXPECT_EQ(testsupport::DatabaseDigests(FPath).toStdString(), before.toStdString())
-              << "refused: nothing written";
-          // Refused, the dialog shows what is stored: saved again, it is not refused, and a row
-          // added or changed elsewhere stays as stored. (A row deleted elsewhere may come back
-          // from a record's dialog that now shows what a missing row means, as the user saved it.)
-          if (!form.isVisible() || !save(form))
-            return;
-          EXPECT_FALSE(testsupport::ToldMessages().contains(DialogText::ChangedElsewhere))
-              << "the save after the refusal is refused again: the dialog still shows what it read first";
-          if (kind != TKind::Delete && !rewrittenBySave.count(className + "." + row.Table)) {
-            EXPECT_EQ(Rows(elsewhere->Check).join(" / ").toStdString(),
-                      elsewhere->Expected.join(" / ").toStdString())
-                << "the save after the refusal undid the other workstation's change";
-          }
-          return;
-        }
-        EXPECT_EQ(Rows(elsewhere->Check).join(" / ").toStdString(),
-                  elsewhere->Expected.join(" / ").toStdString())
-            << "saved over the other workstation's change without a word (told: "
-            << told.join(" / ").toStdString() << ")";
-      });
-      Scripted().ClearRequests();
-    }
-  if (!driven)
-    GTEST_SKIP() << className.toStdString()
-                 << ": the database refuses every change of the rows its save writes";
+// An Apply To over targets that hold rows: every target of each list chosen, the apply writes over
+// the rows stored of those that hold them, and another workstation changes one of those rows (or
+// adds one like it, or deletes it) after the dialog read them. An apply overwrites what it writes of
+// its targets as the user chose, but not unseen what was stored after the dialog read it.
+TEST_P(SavedRowsElsewhereTest, AnApplyOverATargetRowChangedElsewhereIsRefusedOrKeepsTheChange)
+{
+  const QString key = dialogdrives::dialogPath(GetParam()).first;
+  Openers = dialogdrives::dialogPath(GetParam()).second;
+  if (Openers.isEmpty())
+    GTEST_SKIP() << "a dialog opened from a node: no apply-to dialog";
+  if (freshNodeIdOnSomeVariant(key).isEmpty())
+    GTEST_SKIP() << "neither the demo database nor a variant of it shows the node " << GetParam();
+  const int variant = nodeVariant();
+  Scripted().AnswerUnscriptedMessages(goOn);
+  Scripted().AnswerUnscriptedModals([](TForm &form) { form.SetModalResult(mrCancel); });
+
+  const TDrive every{.Targets = true, .EveryTarget = true};
+  QString className;
+  bool applyTo = false;
+  bool writtenOver = false;
+  QString why = "the change cannot be made";
+  openFresh(key, variant, [&](TForm &form) {
+    className = form.metaObject()->className();
+    applyTo = !dialogdrives::targetLists(form).isEmpty();
+    writtenOver = applyTo && change(form, every) && written(form, why);
+  });
+  Scripted().ClearRequests();
+  if (!applyTo)
+    GTEST_SKIP() << className.toStdString() << ": no apply-to dialog";
+  if (!writtenOver)
+    GTEST_SKIP() << className.toStdString() << ": " << why.toStdString();
+  overRowsWrittenBack(key, variant, className, every);
 }
 
 // The user deletes a row of a list pane (its text cell found in the pane's table, the row selected
