@@ -44,18 +44,38 @@ QComboBox *periodTypes(QWidget *parent, const char *name, bool years = false)
   return ui::Combo(parent, name, items);
 }
 
-TDruxCurrencyEdit *currencyEdit(QWidget *parent, const char *name)
+// The column of the pair's row a value is stored in.
+QString pairColumn(const char *column)
+{
+  return QStringLiteral("LOCATION_ITEM.") + QLatin1String(column);
+}
+
+// A currency edit of an amount stored in whole hundredths (`shift` 2) or as the number it shows
+// (0, in units of the home currency).
+TDruxCurrencyEdit *currencyEdit(QWidget *parent, const char *name, const char *column, int shift)
 {
   auto *edit = ui::Named(new TDruxCurrencyEdit(parent), name);
   edit->SetPrecision(10);
   edit->SetTypedLength(9);
+  if (shift == 2)
+    Amount::StoredIn(edit, pairColumn(column));
+  else
+    StoredIn(edit, pairColumn(column));
   return edit;
 }
 
-TDruxPercentEdit *percentEdit(QWidget *parent, const char *name)
+TDruxPercentEdit *percentEdit(QWidget *parent, const char *name, const char *column)
 {
   auto *edit = ui::Named(new TDruxPercentEdit(parent), name);
   edit->SetMaxValue(100);
+  StoredIn(edit, pairColumn(column));
+  return edit;
+}
+
+QLineEdit *digitsEdit(QWidget *parent, const char *name, int maxDigits, const char *column)
+{
+  QLineEdit *edit = ui::DigitsEdit(parent, name, maxDigits);
+  StoredIn(edit, pairColumn(column));
   return edit;
 }
 
@@ -161,52 +181,52 @@ TCircItemLocMtrxDlg::TCircItemLocMtrxDlg(QWidget *owner)
       {QStringLiteral("Default Item Price (from LI matrix)"), QStringLiteral("Price (Item Elements tab)"),
        QStringLiteral("Total Replacement Cost (Lost/Damaged Item window)")});
   DefaultItemPriceLabel = label(p, "DefaultItemPriceLabel", QStringLiteral("Default Item Price"));
-  DefaultItemPriceEdit = currencyEdit(p, "DefaultItemPriceEdit");
+  DefaultItemPriceEdit = currencyEdit(p, "DefaultItemPriceEdit", "DEFAULT_ITEM_PRICE", 2);
   FinesWhenClosedLabel =
       label(p, "FinesWhenClosedLabel", QStringLiteral("Fines Accrue During Non-Operating Hours"));
   FinesDuringClosedHoursComboBox = yesNo(p, "FinesDuringClosedHoursComboBox");
   PrepTimeLabel = label(p, "PrepTimeLabel", QStringLiteral("Prep Time For Materials"));
-  PrepPeriodEdit = ui::DigitsEdit(p, "PrepPeriodEdit", 4);
+  PrepPeriodEdit = digitsEdit(p, "PrepPeriodEdit", 4, "MATERIALS_PREP_PERIOD");
   PrepTimePeriodTypeComboBox = periodTypes(p, "PrepTimePeriodTypeComboBox");
   HoldPickupTimeLabel = label(p, "HoldPickupTimeLabel", QStringLiteral("Hold Pickup Time"));
-  HoldPeriodEdit = ui::DigitsEdit(p, "HoldPeriodEdit", 4);
+  HoldPeriodEdit = digitsEdit(p, "HoldPeriodEdit", 4, "HOLD_PICKUP_PERIOD");
   HoldPickupPeriodTypeComboBox = periodTypes(p, "HoldPickupPeriodTypeComboBox", true);
   InspectionTimeLabel = label(p, "InspectionTimeLabel", QStringLiteral("Inspection Time For Materials"));
-  InspectionPeriodEdit = ui::DigitsEdit(p, "InspectionPeriodEdit", 4);
+  InspectionPeriodEdit = digitsEdit(p, "InspectionPeriodEdit", 4, "MATERIALS_INSPECT_PERIOD");
   InspectionTimePeriodTypeComboBox = periodTypes(p, "InspectionTimePeriodTypeComboBox");
   BookingTimeLabel = label(p, "BookingTimeLabel", QStringLiteral("Default Booking Time For Materials"));
-  BookingPeriodEdit = ui::DigitsEdit(p, "BookingPeriodEdit", 4);
+  BookingPeriodEdit = digitsEdit(p, "BookingPeriodEdit", 4, "MATERIALS_DEFAULT_PERIOD");
   BookingTimePeriodTypeComboBox = periodTypes(p, "BookingTimePeriodTypeComboBox");
   MinBookingTimeLabel = label(p, "MinBookingTimeLabel", QStringLiteral("Minimum Booking Time For Materials"));
-  MinBookingTimeEdit = ui::DigitsEdit(p, "MinBookingTimeEdit", 4);
+  MinBookingTimeEdit = digitsEdit(p, "MinBookingTimeEdit", 4, "MATERIALS_MINIMUM_PERIOD");
   MinBookingTimePeriodCombo = periodTypes(p, "MinBookingTimePeriodCombo");
   AllowRenewalWithinCheckBox =
       ui::Named(new QCheckBox(QStringLiteral("Allow Renewal Within"), p), "AllowRenewalWithinCheckBox");
-  RenewalWithinDaysEdit = ui::DigitsEdit(p, "RenewalWithinDaysEdit", 9);
+  RenewalWithinDaysEdit = digitsEdit(p, "RenewalWithinDaysEdit", 9, "DAYS_BEFORE_DUE_RENEW_ALLOWED");
   RenewalWithinDaysLabel = label(p, "RenewalWithinDaysLabel", QStringLiteral("Days of Due Date."));
   AllowFloatLabel = label(p, "AllowFloatLabel", QStringLiteral("Min floating item count threshold"));
-  AllowFloatEdit = ui::DigitsEdit(p, "AllowFloatEdit", 9);
+  AllowFloatEdit = digitsEdit(p, "AllowFloatEdit", 9, "ALLOW_FLOATING_ITEMS_MIN");
   AcceptFloatLabel = label(p, "AcceptFloatLabel", QStringLiteral("Max floating item count threshold"));
-  AcceptFloatEdit = ui::DigitsEdit(p, "AcceptFloatEdit", 9);
+  AcceptFloatEdit = digitsEdit(p, "AcceptFloatEdit", 9, "ACCEPT_FLOATING_ITEMS_MAX");
 
   p = lost;
   UseDepreciationRateCheckBox =
       ui::Named(new QCheckBox(QStringLiteral("Use Depreciation Rate"), p), "UseDepreciationRateCheckBox");
   DepreciationRateLabel = label(p, "DepreciationRateLabel", QStringLiteral("Depreciation Rate: "));
-  DepreciationRateEdit = percentEdit(p, "DepreciationRateEdit");
+  DepreciationRateEdit = percentEdit(p, "DepreciationRateEdit", "DEPRECIATION_RATE");
   auto *perYear = label(p, "PerYearLabel", QStringLiteral("Per Year "));
   MaximumDepreciationLabel = label(p, "MaximumDepreciationLabel", QStringLiteral("Maximum Depreciation: "));
-  MaximumDepreciationEdit = percentEdit(p, "MaximumDepreciationEdit");
+  MaximumDepreciationEdit = percentEdit(p, "MaximumDepreciationEdit", "MAXIMUM_DEPRECIATION");
   BindingCostCheckbox =
       ui::Named(new QCheckBox(QStringLiteral("Use Binding Cost"), p), "BindingCostCheckbox");
   BindingCostLabel = label(p, "BindingCostLabel", QStringLiteral("Binding Cost:"));
-  BindingCostEdit = currencyEdit(p, "BindingCostEdit");
+  BindingCostEdit = currencyEdit(p, "BindingCostEdit", "BINDING_COST", 0);
   LaminationCostCheckbox =
       ui::Named(new QCheckBox(QStringLiteral("Use Lamination Cost"), p), "LaminationCostCheckbox");
   LaminationCostLabel = label(p, "LaminationCostLabel", QStringLiteral("Lamination Cost:"));
-  LaminationCostEdit = currencyEdit(p, "LaminationCostEdit");
+  LaminationCostEdit = currencyEdit(p, "LaminationCostEdit", "LAMINATION_COST", 0);
   SurchargeLabel = label(p, "SurchargeLabel", QStringLiteral("Surcharge:"));
-  SurchargeEdit = percentEdit(p, "SurchargeEdit");
+  SurchargeEdit = percentEdit(p, "SurchargeEdit", "SURCHARGE");
 
   auto *info = new QFormLayout(itemInfo);
   info->addRow(CalendarLabel, CalendarComboBox);

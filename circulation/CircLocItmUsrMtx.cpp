@@ -21,6 +21,7 @@
 #include "platform/ui/Interaction.h"
 #include "platform/ui/TextLimit.h"
 #include "platform/ui/VirtualTree.h"
+#include "platform/ui/WholeNumberKeys.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -63,6 +64,12 @@ const QStringList periodTypeNames{QStringLiteral("Minutes"), QStringLiteral("Hou
                                   QStringLiteral("Years")};
 const QStringList yesNoNames{QStringLiteral("No"), QStringLiteral("Yes")};
 
+// The column of the cell's row a value is stored in.
+QString cellColumn(const QString &column)
+{
+  return QStringLiteral("LOCATION_PATRON_ITEM.") + column;
+}
+
 QComboBox *listCombo(QWidget *parent, const QByteArray &name, const QStringList &items)
 {
   auto *combo = ui::Named(new QComboBox(parent), name);
@@ -71,7 +78,8 @@ QComboBox *listCombo(QWidget *parent, const QByteArray &name, const QStringList 
   return combo;
 }
 
-// Typed characters other than digits are refused; moving and deleting keys work as usual.
+// Typed characters other than digits are refused, and so is a fraction (the digits typed after a
+// point); moving and deleting keys work as usual.
 void digitsOnly(QLineEdit *edit)
 {
   ui::OnKeyPress(edit, [edit](QKeyEvent *event) {
@@ -82,6 +90,8 @@ void digitsOnly(QLineEdit *edit)
     IMainWindowServices::DigitsOnlyKeyPress(edit, key);
     return key.isNull();
   });
+  // Installed last, so that it sees the point before the digits-only filter drops it.
+  ui::RefuseFractions(edit);
 }
 
 // The amount an edit's text shows; the edit's own value follows its text only after the change.
@@ -179,10 +189,13 @@ TCircLocItemUsrMatrixDlg::~TCircLocItemUsrMatrixDlg()
     frame->FreeLists();
 }
 
-QLineEdit *TCircLocItemUsrMatrixDlg::numberEdit(QWidget *parent, const QByteArray &name, const TField &value)
+QLineEdit *TCircLocItemUsrMatrixDlg::numberEdit(QWidget *parent, const QByteArray &name, const QString &column,
+                                                const TField &value, int digits)
 {
   auto *edit = ui::Named(new QLineEdit(parent), name);
   digitsOnly(edit);
+  LimitText(edit, {digits, TLengthUnit::Characters});
+  StoredIn(edit, cellColumn(column));
   FBindings.push_back({[edit, value](V &v) { edit->setText(QString::number(value(v))); },
                        [edit, value](V &v) { value(v) = StrToInt(edit->text()); }});
   return edit;
@@ -201,10 +214,12 @@ QComboBox *TCircLocItemUsrMatrixDlg::periodTypeCombo(QWidget *parent, const QByt
 }
 
 TDruxCurrencyEdit *TCircLocItemUsrMatrixDlg::amountEdit(QWidget *parent, const QByteArray &name,
-                                                        const QString &field, qint64 V::*value)
+                                                        const QString &field, const QString &column,
+                                                        qint64 V::*value)
 {
   auto *edit = ui::Named(new TDruxCurrencyEdit(parent), name);
   edit->SetTypedLength(9);
+  Amount::StoredIn(edit, cellColumn(column));
   FBindings.push_back({[edit, value](V &v) {
                          TCurrencyController *controller = MainDM->CurrencyController;
                          edit->SetController(controller);
@@ -239,8 +254,8 @@ void TCircLocItemUsrMatrixDlg::buildLoanRulesPage()
   auto *groups = new QHBoxLayout;
   page->addLayout(groups);
   const auto group = [&](const char *caption, const char *prefix, const char *flagPrefix,
-                         const char *eitherName, int V::*method, int V::*category, int V::*period,
-                         int V::*type, bool V::*protect, bool V::*ignore) {
+                         const char *eitherName, int V::*method, int V::*category, const char *periodColumn,
+                         int V::*period, int V::*type, bool V::*protect, bool V::*ignore) {
     const auto name = [](const char *first, const char *rest) { return (QByteArray(first) + rest); };
     auto *box = new QGroupBox(QString::fromLatin1(caption), LoanRulesTab);
     groups->addWidget(box);
@@ -254,8 +269,8 @@ void TCircLocItemUsrMatrixDlg::buildLoanRulesPage()
     g.FixedCombo = listCombo(box, name(prefix, "FixedPeriodComboBox"), {});
     g.CalculatedLabel = ui::Named(new QLabel(QStringLiteral("Calculated Period"), box),
                                   name(prefix, "CalculatedPeriodLabel"));
-    g.PeriodEdit = numberEdit(box, name(prefix, "CalculatedPeriodEdit"), field(period));
-    LimitText(g.PeriodEdit, {4, TLengthUnit::Characters});
+    g.PeriodEdit =
+        numberEdit(box, name(prefix, "CalculatedPeriodEdit"), QString::fromLatin1(periodColumn), field(period), 4);
     g.PeriodType = periodTypeCombo(box, name(prefix, "PeriodTypeComboBox"), field(type));
     g.Method = method;
     g.Category = category;
@@ -282,7 +297,7 @@ void TCircLocItemUsrMatrixDlg::buildLoanRulesPage()
   {
     const auto [g, protect, ignore] =
         group("Regular Check Out", "Regular", "Regular", "RegularFixedOrCalculatedRadioButton",
-              &V::RegularDueDateMethod, &V::RegularFixedCategory, &V::RegularLoanPeriod,
+              &V::RegularDueDateMethod, &V::RegularFixedCategory, "REGULAR_LOAN_PERIOD", &V::RegularLoanPeriod,
               &V::RegularLoanPeriodType, &V::RegularRecallProtect, &V::RegularIgnoreRequests);
     RegularFixedRadioButton = g.Fixed;
     RegularCalculatedRadioButton = g.Calculated;
@@ -298,7 +313,7 @@ void TCircLocItemUsrMatrixDlg::buildLoanRulesPage()
   {
     const auto [g, protect, ignore] =
         group("In-House Check Out", "InHouse", "Inhouse", "InHouseFixedOrCalculatedRadioButton",
-              &V::InhouseDueDateMethod, &V::InhouseFixedCategory, &V::InhouseLoanPeriod,
+              &V::InhouseDueDateMethod, &V::InhouseFixedCategory, "INHOUSE_LOAN_PERIOD", &V::InhouseLoanPeriod,
               &V::InhouseLoanPeriodType, &V::InhouseRecallProtect, &V::InhouseIgnoreRequests);
     InHouseFixedRadioButton = g.Fixed;
     InHouseCalculatedRadioButton = g.Calculated;
@@ -314,7 +329,7 @@ void TCircLocItemUsrMatrixDlg::buildLoanRulesPage()
   {
     const auto [g, protect, ignore] =
         group("Renewal", "Renewal", "Renewal", "RenewalCalculatedFixedRadioButton", &V::RenewalDueDateMethod,
-              &V::RenewalFixedCategory, &V::RenewalPeriod, &V::RenewalPeriodType, &V::RenewalRecallProtect,
+              &V::RenewalFixedCategory, "RENEWAL_PERIOD", &V::RenewalPeriod, &V::RenewalPeriodType, &V::RenewalRecallProtect,
               &V::RenewalIgnoreRequests);
     RenewalFixedRadioButton = g.Fixed;
     RenewalCalculatedRadioButton = g.Calculated;
@@ -340,6 +355,7 @@ void TCircLocItemUsrMatrixDlg::buildLoanRulesPage()
   RequestItemRatioEdit = ui::Named(new QLineEdit(LoanRulesTab), "RequestItemRatioEdit");
   LimitText(RequestItemRatioEdit, {4, TLengthUnit::Characters});
   digitsOnly(RequestItemRatioEdit);
+  StoredIn(RequestItemRatioEdit, cellColumn(QStringLiteral("REQUEST_ITEM_RATIO")));
   ui::OnEvent(RequestItemRatioCheckBox, &QCheckBox::toggled, this,
               [this](bool on) { RequestItemRatioEdit->setEnabled(on); });
   FBindings.push_back(
@@ -371,13 +387,16 @@ void TCircLocItemUsrMatrixDlg::buildFinesGracePage()
   {
     auto *grid = new QGridLayout(nonRecalled);
     NonRecalledOverdueFineEdit = amountEdit(nonRecalled, "NonRecalledOverdueFineEdit",
-                                            QStringLiteral("Non-Recalled Items Overdue Fine"), &V::NonRecalledFine);
+                                            QStringLiteral("Non-Recalled Items Overdue Fine"),
+                                            QStringLiteral("NONRECALLED_FINE"), &V::NonRecalledFine);
     NonRecalledFinePeriodEdit =
-        numberEdit(nonRecalled, "NonRecalledFinePeriodEdit", field(&V::NonRecalledFinePeriod));
+        numberEdit(nonRecalled, "NonRecalledFinePeriodEdit", QStringLiteral("NONRECALLED_FINE_PERIOD"),
+                   field(&V::NonRecalledFinePeriod));
     NonRecalledFinePeriodTypeComboBox = periodTypeCombo(nonRecalled, "NonRecalledFinePeriodTypeComboBox",
                                                         field(&V::NonRecalledFinePeriodType));
     NonRecalledGracePeriodEdit =
-        numberEdit(nonRecalled, "NonRecalledGracePeriodEdit", field(&V::NonRecalledGracePeriod));
+        numberEdit(nonRecalled, "NonRecalledGracePeriodEdit", QStringLiteral("NONRECALLED_GRACE_PERIOD"),
+                   field(&V::NonRecalledGracePeriod));
     NonRecalledGracePeriodTypeComboBox = periodTypeCombo(nonRecalled, "NonRecalledGracePeriodTypeComboBox",
                                                          field(&V::NonRecalledGracePeriodType));
     NonRecalledFineFrame = ui::Named(new TFineFrame(nonRecalled), "NonRecalledFineFrame");
@@ -391,11 +410,13 @@ void TCircLocItemUsrMatrixDlg::buildFinesGracePage()
   {
     auto *grid = new QGridLayout(recalled);
     RecalledOverdueFineEdit = amountEdit(recalled, "RecalledOverdueFineEdit", QStringLiteral("Recalled Items Overdue Fine"),
-                                         &V::RecalledFine);
-    RecalledFinePeriodEdit = numberEdit(recalled, "RecalledFinePeriodEdit", field(&V::RecalledFinePeriod));
+                                         QStringLiteral("RECALLED_FINE"), &V::RecalledFine);
+    RecalledFinePeriodEdit = numberEdit(recalled, "RecalledFinePeriodEdit", QStringLiteral("RECALLED_FINE_PERIOD"),
+                                        field(&V::RecalledFinePeriod));
     RecalledFinePeriodTypeComboBox =
         periodTypeCombo(recalled, "RecalledFinePeriodTypeComboBox", field(&V::RecalledFinePeriodType));
-    RecalledGracePeriodEdit = numberEdit(recalled, "RecalledGracePeriodEdit", field(&V::RecalledGracePeriod));
+    RecalledGracePeriodEdit = numberEdit(recalled, "RecalledGracePeriodEdit", QStringLiteral("RECALLED_GRACE_PERIOD"),
+                                         field(&V::RecalledGracePeriod));
     RecalledGracePeriodTypeComboBox =
         periodTypeCombo(recalled, "RecalledGracePeriodTypeComboBox", field(&V::RecalledGracePeriodType));
     RecalledFineFrame = ui::Named(new TFineFrame(recalled), "RecalledFineFrame");
@@ -406,17 +427,20 @@ void TCircLocItemUsrMatrixDlg::buildFinesGracePage()
   }
   auto *other = new QGridLayout;
   page->addLayout(other, 1, 0, 1, 2);
-  MaximumFineEdit = amountEdit(FinesGraceTab, "MaximumFineEdit", QStringLiteral("Maximum Fine"), &V::MaximumFine);
+  MaximumFineEdit = amountEdit(FinesGraceTab, "MaximumFineEdit", QStringLiteral("Maximum Fine"),
+                               QStringLiteral("MAXIMUM_FINE"), &V::MaximumFine);
   FineAccruesFromGraceComboBox =
       yesNoCombo(FinesGraceTab, "FineAccruesFromGraceComboBox", field(&V::FinesFromGrace));
-  MailGracePeriodEdit = numberEdit(FinesGraceTab, "MailGracePeriodEdit", field(&V::MailAllowancePeriod));
+  MailGracePeriodEdit = numberEdit(FinesGraceTab, "MailGracePeriodEdit", QStringLiteral("MAIL_ALLOWANCE_PERIOD"),
+                                   field(&V::MailAllowancePeriod));
   MailGracePeriodTypeComboBox =
       periodTypeCombo(FinesGraceTab, "MailGracePeriodTypeComboBox", field(&V::MailAllowancePeriodType));
   GuaranteedCircPeriodEdit =
-      numberEdit(FinesGraceTab, "GuaranteedCircPeriodEdit", field(&V::GuaranteedLoanPeriod));
+      numberEdit(FinesGraceTab, "GuaranteedCircPeriodEdit", QStringLiteral("GUARANTEED_LOAN_PERIOD"),
+                 field(&V::GuaranteedLoanPeriod));
   GuaranteedCircPeriodTypeComboBox =
       periodTypeCombo(FinesGraceTab, "GuaranteedCircPeriodTypeComboBox", field(&V::GuaranteedLoanPeriodType));
-  RecallPeriodEdit = numberEdit(FinesGraceTab, "RecallPeriodEdit", field(&V::RecallPeriod));
+  RecallPeriodEdit = numberEdit(FinesGraceTab, "RecallPeriodEdit", QStringLiteral("RECALL_PERIOD"), field(&V::RecallPeriod));
   RecallPeriodTypeComboBox =
       periodTypeCombo(FinesGraceTab, "RecallPeriodTypeComboBox", field(&V::RecallPeriodType));
   BlockCodeComboBox = ui::Named(new TDruxComboBox(FinesGraceTab), "BlockCodeComboBox");
@@ -438,7 +462,7 @@ void TCircLocItemUsrMatrixDlg::buildNoticesLimitsPage()
   page->addLayout(top, 0, 0, 1, 2);
   FirstRenewalLetterComboBox =
       yesNoCombo(NoticesLimitsTab, "FirstRenewalLetterComboBox", field(&V::FirstNoticeIsReview));
-  RenewalLimitEdit = numberEdit(NoticesLimitsTab, "RenewalLimitEdit", field(&V::RenewalLimit));
+  RenewalLimitEdit = numberEdit(NoticesLimitsTab, "RenewalLimitEdit", QStringLiteral("RENEWAL_LIMIT"), field(&V::RenewalLimit));
   row(top, 0, QStringLiteral("Is First Notice a Review Notice"), FirstRenewalLetterComboBox);
   row(top, 1, QStringLiteral("Renewal Limit"), RenewalLimitEdit);
 
@@ -449,7 +473,8 @@ void TCircLocItemUsrMatrixDlg::buildNoticesLimitsPage()
     QComboBox **Type;
     const char *Caption;
   };
-  const auto items = [&](const char *caption, const char *prefix, int column, QLineEdit *&maxNotices,
+  const auto items = [&](const char *caption, const char *prefix, const QString &columnPrefix, int column,
+                         QLineEdit *&maxNotices,
                          QLineEdit *&noticePeriod, QComboBox *&noticePeriodType, TNoticeFrame *&frame,
                          std::array<int, 4> V::*bill, std::array<int, 4> V::*billType, int V::*max,
                          int V::*period, int V::*type, const std::array<TBilling, 4> &billing) {
@@ -457,8 +482,10 @@ void TCircLocItemUsrMatrixDlg::buildNoticesLimitsPage()
     auto *box = new QGroupBox(QString::fromLatin1(caption), NoticesLimitsTab);
     page->addWidget(box, 1, column);
     auto *grid = new QGridLayout(box);
-    maxNotices = numberEdit(box, name("MaxNumberOfNoticesEdit"), field(max));
-    noticePeriod = numberEdit(box, name("NoticePeriodEdit"), field(period));
+    maxNotices = numberEdit(box, name("MaxNumberOfNoticesEdit"), columnPrefix + QStringLiteral("_MAX_NOTICES"),
+                            field(max));
+    noticePeriod = numberEdit(box, name("NoticePeriodEdit"), columnPrefix + QStringLiteral("_NOTICE_PERIOD"),
+                              field(period));
     noticePeriodType = periodTypeCombo(box, name("NoticePeriodTypeComboBox"), field(type));
     frame = ui::Named(new TNoticeFrame(box), name("NoticeFrame"));
     row(grid, 0, QStringLiteral("Max Number Of Notices"), maxNotices);
@@ -471,13 +498,14 @@ void TCircLocItemUsrMatrixDlg::buildNoticesLimitsPage()
     for (int deliveryType = 0; deliveryType < 4; ++deliveryType) {
       const TBilling &b = billing[size_t(deliveryType)];
       *b.Edit = numberEdit(billingBox, name("BillingPeriod") + kinds[deliveryType] + "Edit",
+                           columnPrefix + QStringLiteral("_BILL_PERIOD_") + QString::number(deliveryType),
                            field(bill, deliveryType));
       *b.Type = periodTypeCombo(billingBox, name("BillingPeriod") + kinds[deliveryType] + "TypeComboBox",
                                 field(billType, deliveryType));
       row(billingGrid, deliveryType, QString::fromLatin1(b.Caption), *b.Edit, *b.Type);
     }
   };
-  items("Recalled Items", "Recalled", 0, RecalledMaxNumberOfNoticesEdit, RecalledNoticePeriodEdit,
+  items("Recalled Items", "Recalled", QStringLiteral("RECALLED"), 0, RecalledMaxNumberOfNoticesEdit, RecalledNoticePeriodEdit,
         RecalledNoticePeriodTypeComboBox, RecalledNoticeFrame, &V::RecalledBillPeriod,
         &V::RecalledBillPeriodType, &V::RecalledMaxNotices, &V::RecalledNoticePeriod,
         &V::RecalledNoticePeriodType,
@@ -485,7 +513,7 @@ void TCircLocItemUsrMatrixDlg::buildNoticesLimitsPage()
           {&RecalledBillingPeriodEmailEdit, &RecalledBillingPeriodEmailTypeComboBox, "E-mail"},
           {&RecalledBillingPeriodTextEdit, &RecalledBillingPeriodTextTypeComboBox, "Text"},
           {&RecalledBillingPeriodBothEdit, &RecalledBillingPeriodBothTypeComboBox, "Both Text and E-mail"}}});
-  items("Non-Recalled Items", "NonRecalled", 1, NonRecalledMaxNumberOfNoticesEdit,
+  items("Non-Recalled Items", "NonRecalled", QStringLiteral("NONRECALLED"), 1, NonRecalledMaxNumberOfNoticesEdit,
         NonRecalledNoticePeriodEdit, NonRecalledNoticePeriodTypeComboBox, NonRecalledNoticeFrame,
         &V::NonRecalledBillPeriod, &V::NonRecalledBillPeriodType, &V::NonRecalledMaxNotices,
         &V::NonRecalledNoticePeriod, &V::NonRecalledNoticePeriodType,
@@ -516,6 +544,8 @@ void TCircLocItemUsrMatrixDlg::buildNoticesLimitsPage()
     QLineEdit *edit = *d.Edit = ui::Named(new QLineEdit(review), d.EditName);
     edit->setEnabled(false);
     digitsOnly(edit);
+    LimitText(edit, {9, TLengthUnit::Characters});
+    StoredIn(edit, cellColumn(QStringLiteral("REVIEW_LETTER_DAYS_") + QString::number(deliveryType)));
     reviewLayout->addWidget(box);
     reviewLayout->addWidget(edit);
     ui::OnEvent(box, &QCheckBox::toggled, this, [edit](bool on) {
@@ -548,6 +578,7 @@ void TCircLocItemUsrMatrixDlg::buildRequestsPage()
     qint64 V::*PlaceFee, V::*TrapFee, V::*PickupFee, V::*CancelFee, V::*NoPickupFee;
   };
   const auto kind = [&](const char *caption, const char *prefix, const char *periodTypeName,
+                        const QString &columnPrefix,
                         QComboBox *&allowed, QLineEdit *&expiry, QComboBox *&expiryType, int V::*allowedField,
                         int V::*period, int V::*type, const TFees &fees) {
     const auto name = [prefix](const char *rest) { return QByteArray(prefix) + rest; };
@@ -555,7 +586,8 @@ void TCircLocItemUsrMatrixDlg::buildRequestsPage()
     groups->addWidget(box, groups->count() / 2, groups->count() % 2);
     auto *grid = new QGridLayout(box);
     allowed = yesNoCombo(box, name("AllowedComboBox"), field(allowedField));
-    expiry = numberEdit(box, name("ExpirationPeriodEdit"), field(period));
+    expiry = numberEdit(box, name("ExpirationPeriodEdit"), columnPrefix + QStringLiteral("_EXPIRE_PERIOD"),
+                        field(period));
     expiryType = periodTypeCombo(box, periodTypeName, field(type));
     row(grid, 0, QStringLiteral("Request Allowed"), allowed);
     row(grid, 1, QStringLiteral("Default Expiration Period"), expiry, expiryType);
@@ -563,19 +595,21 @@ void TCircLocItemUsrMatrixDlg::buildRequestsPage()
       TDruxCurrencyEdit **Edit;
       QByteArray Name;
       const char *Caption;
+      const char *Column;
       qint64 V::*Fee;
       bool Warns;
-    } edits[] = {{fees.Place, name("AssessPlaceEdit"), "Placed", fees.PlaceFee, true},
-                 {fees.Trap, name("AssessTrapEdit"), "Trapped", fees.TrapFee, false},
-                 {fees.Pickup, name("AssessPickupEdit"), "Picked up", fees.PickupFee, false},
-                 {fees.Cancel, name("AssessCancelEdit"), "Canceled", fees.CancelFee, true},
-                 {fees.NoPickup, fees.NoPickupName, "Not picked up", fees.NoPickupFee, true}};
+    } edits[] = {{fees.Place, name("AssessPlaceEdit"), "Placed", "_PLACEMENT_FEE", fees.PlaceFee, true},
+                 {fees.Trap, name("AssessTrapEdit"), "Trapped", "_TRAPPING_FEE", fees.TrapFee, false},
+                 {fees.Pickup, name("AssessPickupEdit"), "Picked up", "_PICKUP_FEE", fees.PickupFee, false},
+                 {fees.Cancel, name("AssessCancelEdit"), "Canceled", "_CANCELLATION_FEE", fees.CancelFee, true},
+                 {fees.NoPickup, fees.NoPickupName, "Not picked up", "_NOT_PICKED_UP_FEE", fees.NoPickupFee,
+                  true}};
     int at = 2;
     for (const auto &e : edits) {
       TDruxCurrencyEdit *edit = *e.Edit =
           amountEdit(box, e.Name, QString::fromLatin1(caption) + QStringLiteral(" fee when ") +
                                       QString::fromLatin1(e.Caption).toLower(),
-                     e.Fee);
+                     columnPrefix + QLatin1String(e.Column), e.Fee);
       ui::OnKeyPress(edit, [](QKeyEvent *event) { return event->text() == QStringLiteral("-"); });
       row(grid, at++, QString::fromLatin1(e.Caption), edit);
       if (e.Warns) {
@@ -584,23 +618,23 @@ void TCircLocItemUsrMatrixDlg::buildRequestsPage()
       }
     }
   };
-  kind("Hold", "Hold", "HoldPeriodTypeComboBox", HoldAllowedComboBox, HoldExpirationPeriodEdit,
+  kind("Hold", "Hold", "HoldPeriodTypeComboBox", QStringLiteral("HOLD"), HoldAllowedComboBox, HoldExpirationPeriodEdit,
        HoldPeriodTypeComboBox, &V::HoldAllowed, &V::HoldExpirePeriod, &V::HoldExpirePeriodType,
        {&HoldAssessPlaceEdit, &HoldAssessTrapEdit, &HoldAssessPickupEdit, &HoldAssessCancelEdit,
         &HoldAssessNoPickupEdit, "HoldAssessNoPickupEdit", &V::HoldPlacementFee, &V::HoldTrappingFee,
         &V::HoldPickupFee, &V::HoldCancellationFee, &V::HoldNotPickedUpFee});
-  kind("Recall", "Recall", "RequestRecallPeriodTypeComboBox", RecallAllowedComboBox,
+  kind("Recall", "Recall", "RequestRecallPeriodTypeComboBox", QStringLiteral("RECALL"), RecallAllowedComboBox,
        RecallExpirationPeriodEdit, RequestRecallPeriodTypeComboBox, &V::RecallAllowed, &V::RecallExpirePeriod,
        &V::RecallExpirePeriodType,
        {&RecallAssessPlaceEdit, &RecallAssessTrapEdit, &RecallAssessPickupEdit, &RecallAssessCancelEdit,
         &RecallAssessNoPickupEdit, "RecallAssessNoPickupEdit", &V::RecallPlacementFee, &V::RecallTrappingFee,
         &V::RecallPickupFee, &V::RecallCancellationFee, &V::RecallNotPickedUpFee});
-  kind("Loan", "Loan", "LoanPeriodTypeComboBox", LoanAllowedComboBox, LoanExpirationPeriodEdit,
+  kind("Loan", "Loan", "LoanPeriodTypeComboBox", QStringLiteral("LOAN"), LoanAllowedComboBox, LoanExpirationPeriodEdit,
        LoanPeriodTypeComboBox, &V::LoanAllowed, &V::LoanExpirePeriod, &V::LoanExpirePeriodType,
        {&LoanAssessPlaceEdit, &LoanAssessTrapEdit, &LoanAssessPickupEdit, &LoanAssessCancelEdit,
         &LoanAssessNoPickupedit, "LoanAssessNoPickupedit", &V::LoanPlacementFee, &V::LoanTrappingFee,
         &V::LoanPickupFee, &V::LoanCancellationFee, &V::LoanNotPickedUpFee});
-  kind("Page", "Page", "PagePeriodTypeComboBox", PageAllowedComboBox, PageExpirationPeriodEdit,
+  kind("Page", "Page", "PagePeriodTypeComboBox", QStringLiteral("PAGE"), PageAllowedComboBox, PageExpirationPeriodEdit,
        PagePeriodTypeComboBox, &V::PageAllowed, &V::PageExpirePeriod, &V::PageExpirePeriodType,
        {&PageAssessPlaceEdit, &PageAssessTrapEdit, &PageAssessPickupEdit, &PageAssessCancelEdit,
         &PageAssessNoPickupEdit, "PageAssessNoPickupEdit", &V::PagePlacementFee, &V::PageTrappingFee,

@@ -196,13 +196,16 @@ private:
   struct TBinding;
   using TField = std::function<int &(TLocationPatronItemValues &values)>;
 
-  // A control bound to a value of the cell.
-  QLineEdit *numberEdit(QWidget *parent, const QByteArray &name, const TField &value);
+  // A control bound to a value of the cell. A number or an amount edit names the column of
+  // LOCATION_PATRON_ITEM its value is stored in; a number edit takes whole numbers of up to
+  // `digits` digits.
+  QLineEdit *numberEdit(QWidget *parent, const QByteArray &name, const QString &column, const TField &value,
+                        int digits = 9);
   QComboBox *periodTypeCombo(QWidget *parent, const QByteArray &name, const TField &value);
   // An amount kept in whole hundredths: one typed with more decimals is refused naming `field`;
   // one left as shown keeps the cell's, which the currency may show rounded.
   TDruxCurrencyEdit *amountEdit(QWidget *parent, const QByteArray &name, const QString &field,
-                                qint64 TLocationPatronItemValues::*value);
+                                const QString &column, qint64 TLocationPatronItemValues::*value);
   QComboBox *yesNoCombo(QWidget *parent, const QByteArray &name, const TField &value);
   QCheckBox *flagBox(QWidget *parent, const QByteArray &name, const QString &caption,
                      bool TLocationPatronItemValues::*value);

@@ -44,11 +44,18 @@ QComboBox *periodTypes(QWidget *parent, const char *name)
       {QStringLiteral("Minutes"), QStringLiteral("Hours"), QStringLiteral("Days"), QStringLiteral("Years")});
 }
 
-TDruxCurrencyEdit *feeEdit(QWidget *parent, const char *name)
+// The column of the pair's row a value is stored in.
+QString pairColumn(const char *column)
+{
+  return QStringLiteral("LOCATION_PATRON.") + QLatin1String(column);
+}
+
+TDruxCurrencyEdit *feeEdit(QWidget *parent, const char *name, const char *column)
 {
   auto *edit = ui::Named(new TDruxCurrencyEdit(parent), name);
   edit->SetPrecision(10);
   edit->SetTypedLength(9);
+  Amount::StoredIn(edit, pairColumn(column));
   return edit;
 }
 
@@ -227,8 +234,8 @@ TCircLocUserMatrixDlg::TCircLocUserMatrixDlg(QWidget *owner) : TQuarnellForm(own
   DefaultTimeEdit = ui::Named(new ui::TTimeEdit(QTime::currentTime(), p), "DefaultTimeEdit");
 
   auto *processing = ui::Named(new QGroupBox(QStringLiteral("Processing Fee"), p), "ProcessingFeeGroupBox");
-  ProcessingFeeEdit = feeEdit(processing, "ProcessingFeeEdit");
-  FeeCanceledAtCkeckInEdit = feeEdit(processing, "FeeCanceledAtCkeckInEdit");
+  ProcessingFeeEdit = feeEdit(processing, "ProcessingFeeEdit", "PROCESSING_FEE");
+  FeeCanceledAtCkeckInEdit = feeEdit(processing, "FeeCanceledAtCkeckInEdit", "PROCESSING_FEE_CANCELLED");
   ProcessingFeeForBlockComboBox = yesNo(processing, "ProcessingFeeForBlockComboBox");
   auto *processingLayout = new QFormLayout(processing);
   processingLayout->addRow(QStringLiteral("Fee"), ProcessingFeeEdit);
@@ -236,7 +243,7 @@ TCircLocUserMatrixDlg::TCircLocUserMatrixDlg(QWidget *owner) : TQuarnellForm(own
   processingLayout->addRow(QStringLiteral("Used For Block"), ProcessingFeeForBlockComboBox);
 
   auto *itemPrice = ui::Named(new QGroupBox(QStringLiteral("Item Price Fee"), p), "ItemPriceFeeGroupBox");
-  ItemPriceFeeEdit = feeEdit(itemPrice, "ItemPriceFeeEdit");
+  ItemPriceFeeEdit = feeEdit(itemPrice, "ItemPriceFeeEdit", "ITEM_PRICE_FEE_REMAIN");
   ItemPriceFeeForBlockComboBox = yesNo(itemPrice, "ItemPriceFeeForBlockComboBox");
   auto *itemPriceLayout = new QFormLayout(itemPrice);
   itemPriceLayout->addRow(QStringLiteral("Remains At Check-in"), ItemPriceFeeEdit);
@@ -250,13 +257,14 @@ TCircLocUserMatrixDlg::TCircLocUserMatrixDlg(QWidget *owner) : TQuarnellForm(own
                  QStringLiteral("Yes, for bibs with an On Order Date (369 tag subfield $b) ")});
 
   const auto dateGroup = [&](const QString &caption, const char *groupName, const char *periodName,
-                             const char *editName, const QString &start, const char *typeName,
+                             const char *editName, const char *column, const QString &start, const char *typeName,
                              const char *fixedName, const char *dateName, const char *boxName,
                              const char *timeName, QRadioButton *&period, QLineEdit *&edit, QComboBox *&type,
                              QRadioButton *&fixed, ui::TDateEdit *&date, QCheckBox *&box, QTimeEdit *&time) {
     auto *group = ui::Named(new QGroupBox(caption, p), groupName);
     period = ui::Named(new QRadioButton(QStringLiteral("Period"), group), periodName);
     edit = ui::DigitsEdit(group, editName, 4, start);
+    StoredIn(edit, pairColumn(column));
     type = periodTypes(group, typeName);
     fixed = ui::Named(new QRadioButton(QStringLiteral("Fixed Date"), group), fixedName);
     date = ui::Named(new ui::TDateEdit(QDate::currentDate(), group), dateName);
@@ -284,13 +292,13 @@ TCircLocUserMatrixDlg::TCircLocUserMatrixDlg(QWidget *owner) : TQuarnellForm(own
   };
   QGroupBox *expiration =
       dateGroup(QStringLiteral("Patron Expiration"), "PatronExpirationGroupBox", "PeriodRadioButton",
-                "ExpirationPeriodEdit", QStringLiteral("1"), "ExpirationPeriodTypeComboBox",
+                "ExpirationPeriodEdit", "EXPIRATION_PERIOD", QStringLiteral("1"), "ExpirationPeriodTypeComboBox",
                 "FixedDateRadioButton", "ExpirationDateTimePicker", "ExpirationTimeCheckBox",
                 "ExpirationTimePicker", PeriodRadioButton, ExpirationPeriodEdit, ExpirationPeriodTypeComboBox,
                 FixedDateRadioButton, ExpirationDateTimePicker, ExpirationTimeCheckBox, ExpirationTimePicker);
   QGroupBox *deletion = dateGroup(
       QStringLiteral("Patron Delete"), "PatronDeleteGroupBox", "PeriodDeleteRadioButton",
-      "DeleteRecordPeriodEdit", QStringLiteral("5"), "DeleteRecordPeriodTypeComboBox",
+      "DeleteRecordPeriodEdit", "DELETE_PERIOD", QStringLiteral("5"), "DeleteRecordPeriodTypeComboBox",
       "FixedDateDeleteRadioButton", "DeleteDateTimePicker", "DeleteTimeCheckBox", "DeleteTimePicker",
       PeriodDeleteRadioButton, DeleteRecordPeriodEdit, DeleteRecordPeriodTypeComboBox,
       FixedDateDeleteRadioButton, DeleteDateTimePicker, DeleteTimeCheckBox, DeleteTimePicker);
@@ -299,6 +307,7 @@ TCircLocUserMatrixDlg::TCircLocUserMatrixDlg(QWidget *owner) : TQuarnellForm(own
   AccountStatementPeriodLabel =
       ui::Named(new QLabel(QStringLiteral("Account Statement Period"), p), "AccountStatementPeriodLabel");
   AccountStatementPeriodEdit = ui::DigitsEdit(p, "AccountStatementPeriodEdit", 4, QStringLiteral("0"));
+  StoredIn(AccountStatementPeriodEdit, pairColumn("ACCOUNT_STATEMENT_PERIOD"));
   AccountStatementPeriodTypeComboBox = periodTypes(p, "AccountStatementPeriodTypeComboBox");
   for (QWidget *hidden : {static_cast<QWidget *>(AccountStatementPeriodLabel),
                           static_cast<QWidget *>(AccountStatementPeriodEdit),

@@ -16,6 +16,7 @@
 #include "platform/ui/TextLimit.h"
 #include "platform/ui/TreeView.h"
 #include "platform/ui/WholeNumberKeys.h"
+#include "platform/ui/Binder.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -94,6 +95,7 @@ TCircRequestGroupsDlg::TCircRequestGroupsDlg(QWidget *owner)
       new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), RequestGroupCodeEdit));
   LimitText(RequestGroupCodeEdit, {5, TLengthUnit::Characters});
   ui::RefuseFractions(RequestGroupCodeEdit);
+  StoredIn(RequestGroupCodeEdit, QStringLiteral("REQUEST_GROUP.GROUP_ID"));
   LocationUpBtn->setToolTip(QStringLiteral("Move Selected Tag Up"));
   LocationDownBtn->setToolTip(QStringLiteral("Move Selected Tag Down"));
   AddLocationsBtn->SetOnClick([this] { AddLocationsBtnClick(); });

@@ -77,6 +77,11 @@ qint64 Amount::TakeExactHundredths(qint64 units, const QString &field, int digit
   return TakeHundredths(units, digits);
 }
 
+void Amount::StoredIn(QWidget *control, const QString &column, int digits)
+{
+  ::StoredIn(control, column, 2, digits);
+}
+
 void Amount::Show(QWidget *control, qint64 hundredths)
 {
   TBinder::SetValue(control, Units(hundredths));
@@ -165,7 +170,7 @@ void TBinder::markNumber(QWidget *control)
 void TBinder::BindAmount(QWidget *control, qint64 &hundredths, const QString &field, const QString &column,
                          int digits)
 {
-  StoredIn(control, column, 2, digits);
+  Amount::StoredIn(control, column, digits);
   Add({control, [control, &hundredths] { Amount::Show(control, hundredths); },
        [control, &hundredths, field, digits] { hundredths = Amount::Taken(control, field, digits); }});
   FChecks.push_back([control, field, digits] { Amount::Taken(control, field, digits); });

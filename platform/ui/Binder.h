@@ -77,6 +77,10 @@ qint64 TakeHundredths(qint64 units, int digits = ColumnDigits);
 // The whole hundredths the amount is, raising EAmountDecimals naming the field for an amount with
 // more decimals (never rounded) and EAmountTooLarge for one beyond `digits` digits.
 qint64 TakeExactHundredths(qint64 units, const QString &field, int digits = ColumnDigits);
+// Names the column a currency edit's amount is stored in, in whole hundredths of `digits` digits
+// (StoredIn), as BindAmount does: a dialog that shows and takes its amounts itself (Show, Taken)
+// names each edit's column so.
+void StoredIn(QWidget *control, const QString &column, int digits = ColumnDigits);
 // Shows the amount in whole hundredths in a currency edit (its value in currency units) and keeps
 // it as loaded: a currency of fewer decimals shows it rounded.
 void Show(QWidget *control, qint64 hundredths);

@@ -302,6 +302,20 @@ TEST_F(LocationPatronItemDialogTest, TheBlockCodeIsChosenByItsExactCodeWhichTheD
 TEST_F(LocationPatronItemDialogTest, EntriesTakeDigitsReviewDaysRestartAtZeroAndFeesRefuseAMinus)
 {
   openCell(10000, "ADULT", 1, [&](TCircLocItemUsrMatrixDlg &form) {
+    // A fraction is refused, not run together with the whole number ("7.5" is no 75), and a number
+    // takes no more digits than the cell's 32-bit value holds.
+    for (QLineEdit *edit : {form.MailGracePeriodEdit, form.RenewalLetterDaysPaperEdit, form.RequestItemRatioEdit}) {
+      SCOPED_TRACE(edit->objectName().toStdString());
+      edit->setEnabled(true);
+      edit->setText("");
+      QTest::keyClicks(edit, "7.5");
+      EXPECT_EQ(edit->text(), "7");
+      edit->setText("");
+      QTest::keyClick(edit, Qt::Key_Home); // another key ends the refused fraction
+      QTest::keyClicks(edit, "1234567890");
+      EXPECT_EQ(edit->text(), QString(edit == form.RequestItemRatioEdit ? "1234" : "123456789"));
+    }
+    form.MailGracePeriodEdit->setText("7");
     form.RenewalLimitEdit->setText("");
     QTest::keyClicks(form.RenewalLimitEdit, "4a-5");
     EXPECT_EQ(form.RenewalLimitEdit->text(), "45");
