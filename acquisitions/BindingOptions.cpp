@@ -7,6 +7,7 @@
 #include "platform/ui/DialogChrome.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/WholeNumber.h"
+#include "platform/ui/Binder.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -58,6 +59,8 @@ TBindingOptionsForm::TBindingOptionsForm(QWidget *owner)
   setWindowFlag(Qt::WindowContextHelpButtonHint);
   SaveBtn->setToolTip(QStringLiteral("Updates The Database"));
   PettyCashBindingLimit->SetMaxValue(99999);
+  // Kept in whole hundredths.
+  StoredIn(PettyCashBindingLimit, QStringLiteral("SYSTEM_NUMERIC.VALUE"), 2);
 
   auto *limit = new QHBoxLayout;
   limit->addWidget(

@@ -7,6 +7,8 @@
 #include "platform/ui/DialogChrome.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Interaction.h"
+#include "platform/ui/Binder.h"
+#include "platform/ui/TextLimit.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -60,6 +62,11 @@ TASRGlobalDlg::TASRGlobalDlg(QWidget *owner)
   setMinimumSize(240, 145);
   ui::SetHelpContext(ExpiryPeriodTypeComboBox, 2812);
   ui::SetHelpContext(HistoryPeriodComboBox, 2814);
+  // Each period is a whole number of a numeric parameter.
+  for (QLineEdit *edit : {ExpiryPeriodEdit, HistoryPeriodEdit}) {
+    LimitText(edit, {9, TLengthUnit::Characters});
+    StoredIn(edit, QStringLiteral("SYSTEM_NUMERIC.VALUE"));
+  }
 
   auto *fields = new QGridLayout;
   fields->addWidget(ui::Named(new QLabel(QStringLiteral("Expiry Period"), this), "ExpiryPeriodLabel"), 0, 0);

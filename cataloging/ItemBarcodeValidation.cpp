@@ -6,6 +6,7 @@
 #include "platform/ui/DialogChrome.h"
 #include "platform/ui/Interaction.h"
 #include "platform/ui/WholeNumber.h"
+#include "platform/ui/Binder.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -85,6 +86,8 @@ TItemBarcodeValidationOptionsForm::TItemBarcodeValidationOptionsForm(QWidget *ow
   SetName(QStringLiteral("ItemBarcodeValidationOptionsForm"));
   SetCaption(QStringLiteral("Item Barcode Validation"));
   setMinimumSize(474, 200);
+  for (QLineEdit *edit : {MinBarcodeLengthEdit, MaxBarcodeLengthEdit})
+    StoredIn(edit, QStringLiteral("SYSTEM_NUMERIC.VALUE"));
   auto *group = new QFormLayout(ValidateItemBarcodeGroupBox);
   group->addRow(ValidateItemBarcodeCheckBox);
   group->addRow(AlphanumericRadioButton);

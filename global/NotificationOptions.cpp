@@ -10,6 +10,7 @@
 #include "platform/ui/DialogChrome.h"
 #include "platform/ui/TextLimit.h"
 #include "platform/ui/WholeNumberKeys.h"
+#include "platform/ui/Binder.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -89,6 +90,7 @@ TNotificationOptionsForm::TNotificationOptionsForm(QWidget *owner)
     edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*")), edit));
     LimitText(edit, {9, TLengthUnit::Characters});
     ui::RefuseFractions(edit);
+    StoredIn(edit, QStringLiteral("SYSTEM_NUMERIC.VALUE"));
   }
   PeriodTypeCombo->setObjectName(QStringLiteral("PeriodTypeCombo"));
   PeriodTypeCombo->setEditable(true);

@@ -7,6 +7,7 @@
 #include "platform/ui/Components.h"
 #include "platform/ui/TextLimit.h"
 #include "platform/ui/WholeNumberKeys.h"
+#include "platform/ui/Binder.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -36,6 +37,7 @@ TPatronNCOAUpdates::TPatronNCOAUpdates(QWidget *owner)
       new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9]*")), PeriodEdit));
   LimitText(PeriodEdit, {4, TLengthUnit::Characters});
   ui::RefuseFractions(PeriodEdit);
+  StoredIn(PeriodEdit, QStringLiteral("SYSTEM_NUMERIC.VALUE"));
   PeriodTypeCombo->addItems(
       {QStringLiteral("Minutes"), QStringLiteral("Hours"), QStringLiteral("Days"), QStringLiteral("Years")});
 

@@ -17,6 +17,7 @@
 #include "platform/ui/TextLimit.h"
 #include "platform/ui/TreeView.h"
 #include "platform/ui/WholeNumberKeys.h"
+#include "platform/ui/Binder.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -127,6 +128,7 @@ TSysStatusesDlg::TSysStatusesDlg(QWidget *owner)
   };
   connect(FirstDigitCombo, &QComboBox::currentIndexChanged, this, descriptorChanged);
   connect(SecondDigitCombo, &QComboBox::currentIndexChanged, this, descriptorChanged);
+  StoredIn(AgeEdit, QStringLiteral("ITEM_STATUS.AGE_THRESHOLD"));
   connect(LastDigitsEdit, &QLineEdit::textChanged, this, [this] {
     if (!FShowingCode)
       LastDigitsEditChange();

@@ -10,6 +10,7 @@
 #include "platform/ui/DialogChrome.h"
 #include "platform/ui/TextLimit.h"
 #include "platform/ui/WholeNumberKeys.h"
+#include "platform/ui/Binder.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -108,6 +109,7 @@ TPatronBlockHistory::TPatronBlockHistory(QWidget *owner)
       new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9]*")), HistoryPeriodEdit));
   LimitText(HistoryPeriodEdit, {4, TLengthUnit::Characters});
   ui::RefuseFractions(HistoryPeriodEdit);
+  StoredIn(HistoryPeriodEdit, QStringLiteral("SYSTEM_NUMERIC.VALUE"));
   SaveAction->SetOnUpdate([this] {
     SaveAction->SetEnabled(
         !KeepHistoryCheckbox->isChecked() ||

@@ -8,6 +8,9 @@
 #include "platform/oracle/Session.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/DialogChrome.h"
+#include "platform/ui/Binder.h"
+#include "platform/ui/TextLimit.h"
+#include "platform/ui/WholeNumberKeys.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -79,6 +82,13 @@ TPasswordManagementForm::TPasswordManagementForm(QWidget *owner)
       FilterDigitKey(edit, key);
       return key.isNull();
     });
+  // Each is a whole number of a numeric parameter: installed last, the fraction filter sees the
+  // point before the digit filter swallows it.
+  for (QLineEdit *edit : {MinPassLengthEdit, NumberPreviousPassNotRepeatedEdit, LogInAttemptsBeforeLockEdit}) {
+    LimitText(edit, {9, TLengthUnit::Characters});
+    ui::RefuseFractions(edit);
+    StoredIn(edit, QStringLiteral("SYSTEM_NUMERIC.VALUE"));
+  }
 
   auto *grid = new QGridLayout;
   grid->addWidget(MinPassLengthLabel, 0, 0);
