@@ -248,8 +248,9 @@ protected:
     return pressed;
   }
 
-  // Opens the dialog on a fresh copy under the node's variant (through the buttons of Openers, each
-  // opening a modal dialog from the one before) and hands it to `drive`, which may leave it open.
+  // Opens the dialog on a fresh copy under the node's variant, with the statements of Seed run on
+  // it first (through the buttons of Openers, each opening a modal dialog from the one before), and
+  // hands it to `drive`, which may leave it open.
   bool openFresh(const QString &key, int variant, const std::function<void(TForm &)> &drive)
   {
     const QString id = freshNodeIdOnVariant(key, variant);
@@ -257,6 +258,8 @@ protected:
       ADD_FAILURE() << "the node is gone from a fresh copy";
       return false;
     }
+    for (const QString &statement : Seed)
+      exec(statement);
     return openNode(key, id, [&](TForm &form) {
       throughOpeners(form, 0, drive);
       if (form.isVisible())
@@ -294,6 +297,8 @@ protected:
 
   // The buttons that open the dialog to drive from the node's dialog, in turn.
   QStringList Openers;
+  // Statements that give every fresh copy rows the demo database lacks, before the dialog opens.
+  QStringList Seed;
 
   // Whether the save of the change, run cleanly, writes more than the audit columns, tells nothing
   // and leaves nothing pending: a change its save has to write. Every change is tried on a fresh

@@ -15,7 +15,13 @@
 // window. The change made on an Apply To chooses the first target of each list, else the last: the
 // first is often the opener's own record, which an apply writes no change to. Those targets often
 // hold no rows yet, so that the apply only adds them: an Apply To is swept once more with every
-// target of each list chosen, so that it writes over the rows of the targets that hold them.
+// target of each list chosen, so that it writes over the rows of the targets that hold them. Where
+// no target holds any (item data, the ASR route's patron types), every copy is first given the
+// rows such an apply adds, as a first apply leaves them, and the apply writes over them again; the
+// ASR routes are given a second route first (extraTargets), the demo's one route being the
+// opener's own.
+// A row like one written back is a copy with a key no row has; where the key's columns refer to
+// other tables, a copy with one key column taking another value of the key it refers to.
 // Not driven here, and why:
 // - Add IP Hosts, the way station picker, the journey legs' duplicates window, the format filter's
 //   value lists and the user search write nothing themselves: they hand their choice to the opener,
@@ -28,6 +34,8 @@
 // - The due date renewal window writes nothing itself: the circulation options' save that follows
 //   fills only the renewal days still unset at that save, so a value another workstation set stays.
 // - The system parameter tables take no second row of a parameter (oneRowPerParameter).
+// - A change of a row whose columns are all its key (a pair of records): it is a delete and an
+//   insert, both driven.
 // - Whether the change is kept after the refusal, for the dialogs' tables of rewrittenBySave: their
 //   save writes the rows anew by design; and for the Apply To dialogs, which write their source's
 //   values over the targets chosen, so that an apply made again after the refusal overwrites the
@@ -64,6 +72,20 @@ const std::map<QString, const char *> rewrittenBySave = {
      "tag; a priority of another tag is none"},
     {"TCallNumberPrioritiesDlg.INDEX_RULES", "the rules are numbered by the entries shown; an existence rule "
                                             "whose tag no index rule has is no entry"},
+};
+
+// Targets the demo database lacks, by the class of the Apply To dialog that offers no target but
+// the opener's own record there, without which its apply writes nothing: given to every fresh copy
+// before the dialog opens. The ASR routes: a second route from the demo route's stack, to the
+// Reference Room.
+const std::map<QString, QStringList> extraTargets = {
+    {"TApplyASRRoutePatronTypesForm",
+     {"insert into ASR_ROUTE (ROUTE_ID, STACK_ID, READING_ROOM_ID, IS_ACTIVE, IS_FAST_TRACK_SHIP, "
+      "MAX_REQUESTS, SUSPENDED_MESSAGE_CODE_ID, SUSPEND_LIMIT_CHECKS, REQUEST_SLIP_CODE_ID, "
+      "DISABLE_ROUTE_AT_LIMIT, TIMESTAMP, MODIFIED_BY) select (select max(ROUTE_ID) + 1 from ASR_ROUTE), "
+      "STACK_ID, 10001, IS_ACTIVE, IS_FAST_TRACK_SHIP, MAX_REQUESTS, SUSPENDED_MESSAGE_CODE_ID, "
+      "SUSPEND_LIMIT_CHECKS, REQUEST_SLIP_CODE_ID, DISABLE_ROUTE_AT_LIMIT, TIMESTAMP, MODIFIED_BY from "
+      "ASR_ROUTE where ROUTE_ID = 901"}},
 };
 
 // The system parameter tables hold one row per parameter and institution, which another
@@ -121,6 +143,43 @@ protected:
       }
     }
     return read;
+  }
+
+  // The rows the clean save stored that were not stored before it, every one, by table; the
+  // layer's own tables left out.
+  std::vector<TRowRead> rowsAdded() const
+  {
+    std::vector<TRowRead> added;
+    for (auto table = FAfter.begin(); table != FAfter.end(); ++table) {
+      const testsupport::TTableRows before = FBefore.value(table.key());
+      if (table.key().startsWith(QLatin1String("QUARNELL_")) || before.Columns != table->Columns)
+        continue;
+      QStringList stored = before.Rows;
+      for (const QString &row : table->Rows)
+        if (!stored.removeOne(row))
+          if (const QStringList cells = row.split(QLatin1Char('|')); cells.size() == table->Columns.size())
+            added.push_back({table.key(), table->Columns, cells});
+    }
+    return added;
+  }
+
+  // The statement that stores the row as read; "" when a cell is of a type no literal here gives
+  // (a date).
+  QString insertOf(const TRowRead &row) const
+  {
+    QStringList values;
+    for (qsizetype c = 0; c < row.Columns.size(); ++c) {
+      const QString type = typeOf(row.Table, row.Columns[c]);
+      if (row.Cells[c] == QLatin1String("NULL"))
+        values << QStringLiteral("null");
+      else if (type == QLatin1String("NUMBER") || type == QLatin1String("INTEGER"))
+        values << row.Cells[c];
+      else if (type.contains(QLatin1String("CHAR")))
+        values << SqlLiteral(row.Cells[c]);
+      else
+        return {};
+    }
+    return "insert into " + row.Table + " (" + row.Columns.join(", ") + ") values (" + values.join(", ") + ")";
   }
 
   // The column's type as the dictionary names it.
@@ -299,16 +358,58 @@ protected:
       if (tryExec(sql) && Rows(check) == QStringList{"1"})
         return TElsewhere{sql, check, {"1"}};
     }
+    // Where the key's columns refer to other tables (a pair of records) the database refuses a key
+    // no row has: a copy whose key column takes the least value of the key it refers to that no row
+    // pairs with the row's other key columns. The later columns first: the first is mostly the
+    // record the rows belong to, which the copy then belongs to too.
+    for (qsizetype k = key.size() - 1; k >= 0; --k) {
+      const QString &column = key[k];
+      const QStringList referred = Rows(
+          QStringLiteral("select p.TABLE_NAME, k.COLUMN_NAME from ALL_CONSTRAINTS r, ALL_CONS_COLUMNS c, "
+                         "ALL_CONSTRAINTS p, ALL_CONS_COLUMNS k where r.TABLE_NAME = '%1' and "
+                         "r.CONSTRAINT_TYPE = 'R' and c.CONSTRAINT_NAME = r.CONSTRAINT_NAME and "
+                         "c.COLUMN_NAME = '%2' and p.CONSTRAINT_NAME = r.R_CONSTRAINT_NAME and "
+                         "k.CONSTRAINT_NAME = p.CONSTRAINT_NAME and (select count(*) from ALL_CONS_COLUMNS n "
+                         "where n.CONSTRAINT_NAME = r.CONSTRAINT_NAME) = 1")
+              .arg(row.Table, column));
+      if (referred.isEmpty() || !row.Columns.contains(column))
+        continue;
+      QStringList others = key;
+      others.removeOne(column);
+      const QString pairedWith = others.isEmpty() ? QString() : where(row, others);
+      if (!others.isEmpty() && pairedWith.isEmpty())
+        continue;
+      const QString parent = referred.first().section(u'|', 0, 0);
+      const QString parentKey = referred.first().section(u'|', 1, 1);
+      const QString value = Rows("select min(" + parentKey + ") from " + parent + " where " + parentKey +
+                                 " not in (select " + column + " from " + row.Table + pairedWith + ")")
+                                .value(0);
+      if (value.isEmpty() || value == QLatin1String("NULL"))
+        continue;
+      TRowRead copy = row;
+      copy.Cells[row.Columns.indexOf(column)] = value;
+      const QString check = where(copy, key);
+      const QString type = typeOf(row.Table, column);
+      const bool number = type == QLatin1String("NUMBER") || type == QLatin1String("INTEGER");
+      if (check.isEmpty() || (!number && !type.contains(QLatin1String("CHAR"))))
+        continue;
+      QStringList selected = row.Columns;
+      selected[row.Columns.indexOf(column)] = number ? value : SqlLiteral(value);
+      const QString sql = "insert into " + row.Table + " (" + row.Columns.join(", ") + ") select " +
+                          selected.join(", ") + " from " + row.Table + found;
+      if (tryExec(sql) && Rows("select count(*) from " + row.Table + check) == QStringList{"1"})
+        return TElsewhere{sql, "select count(*) from " + row.Table + check, {"1"}};
+    }
     return std::nullopt;
   }
 
-  // The sweep of the rows the clean save of the change wrote back (FBefore, FAfter): for each, on a
-  // fresh copy with the dialog open, another workstation inserts a row like it, changes it or
-  // deletes it, and the user makes the change and saves.
-  void overRowsWrittenBack(const QString &key, int variant, const QString &className, const TDrive &drive)
+  // The sweep of rows the save of the change writes over (those the clean save wrote back,
+  // rowsWrittenBack): for each, on a fresh copy with the dialog open, another workstation inserts a
+  // row like it, changes it or deletes it, and the user makes the change and saves.
+  void overRowsWrittenBack(const QString &key, int variant, const QString &className, const TDrive &drive,
+                           const std::vector<TRowRead> &rows)
   {
     SCOPED_TRACE(className.toStdString() + ": " + drive.Describe());
-    const std::vector<TRowRead> rows = rowsWrittenBack();
     if (rows.empty())
       GTEST_SKIP() << className.toStdString() << ": the save only adds rows";
 
@@ -376,7 +477,7 @@ TEST_P(SavedRowsElsewhereTest, ASaveOverARowChangedElsewhereIsRefusedOrKeepsTheC
   const std::optional<TDrive> drive = firstWrittenDrive(key, variant, className, passedOver);
   if (!drive)
     GTEST_SKIP() << className.toStdString() << ": no change the save writes";
-  overRowsWrittenBack(key, variant, className, *drive);
+  overRowsWrittenBack(key, variant, className, *drive, rowsWrittenBack());
 }
 
 // An Apply To over targets that hold rows: every target of each list chosen, the apply writes over
@@ -400,17 +501,53 @@ TEST_P(SavedRowsElsewhereTest, AnApplyOverATargetRowChangedElsewhereIsRefusedOrK
   bool applyTo = false;
   bool writtenOver = false;
   QString why = "the change cannot be made";
-  openFresh(key, variant, [&](TForm &form) {
-    className = form.metaObject()->className();
-    applyTo = !dialogdrives::targetLists(form).isEmpty();
-    writtenOver = applyTo && change(form, every) && written(form, why);
-  });
-  Scripted().ClearRequests();
+  const auto cleanApply = [&] {
+    openFresh(key, variant, [&](TForm &form) {
+      className = form.metaObject()->className();
+      applyTo = !dialogdrives::targetLists(form).isEmpty();
+      writtenOver = applyTo && change(form, every) && written(form, why);
+    });
+    Scripted().ClearRequests();
+  };
+  cleanApply();
+  if (const auto extra = extraTargets.find(className); extra != extraTargets.end()) {
+    Seed = extra->second;
+    FBeforeDigests.clear();
+    cleanApply();
+  }
   if (!applyTo)
     GTEST_SKIP() << className.toStdString() << ": no apply-to dialog";
   if (!writtenOver)
     GTEST_SKIP() << className.toStdString() << ": " << why.toStdString();
-  overRowsWrittenBack(key, variant, className, every);
+  std::vector<TRowRead> rows = rowsWrittenBack();
+  if (rows.empty()) {
+    // The targets held none of the rows the apply writes, so that it only added them. Every fresh
+    // copy is then given them first, as that first apply stored them, and the apply writes over
+    // them again: the first of each table is driven.
+    const std::vector<TRowRead> added = rowsAdded();
+    for (const TRowRead &row : added) {
+      const QString insert = insertOf(row);
+      if (insert.isEmpty())
+        GTEST_SKIP() << className.toStdString() << ": a row the apply adds to " << row.Table.toStdString()
+                     << " is not stored beforehand (a date)";
+      Seed << insert;
+      if (rows.empty() || rows.back().Table != row.Table)
+        rows.push_back(row);
+    }
+    // Given them, the apply is not refused and leaves them as stored.
+    openFresh(key, variant, [&](TForm &form) {
+      ASSERT_TRUE(change(form, every));
+      const QString before = testsupport::DatabaseDigests(FPath);
+      save(form);
+      EXPECT_TRUE(testsupport::ToldMessages().isEmpty())
+          << "the apply over the rows a first apply stored told "
+          << testsupport::ToldMessages().join(" / ").toStdString();
+      EXPECT_EQ(testsupport::TablesWritten(before, testsupport::DatabaseDigests(FPath)), "")
+          << "the apply over the rows a first apply stored stored other rows";
+    });
+    Scripted().ClearRequests();
+  }
+  overRowsWrittenBack(key, variant, className, every, rows);
 }
 
 // The user deletes a row of a list pane (its text cell found in the pane's table, the row selected
