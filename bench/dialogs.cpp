@@ -670,11 +670,12 @@ int main(int argc, char **argv)
   fileItem(window->Form->MARCViewEditorMenuItem, "TMARCViewEditForm");
 
   // Each dialog and each click is timed first thing in a fresh process: what a person waits for.
-  const auto add = [&](const std::string &name, const QStringList &arguments, double goal) {
+  const auto add = [&](const std::string &benchmarkName, const std::string &name, const QStringList &arguments,
+                       double goal) {
     if (!kept.isEmpty())
       std::printf("%s: --folder=%s %s\n", name.c_str(), qPrintable(folderPath),
                   qPrintable(arguments.join(QLatin1Char(' '))));
-    benchmark::RegisterBenchmark(name.c_str(),
+    benchmark::RegisterBenchmark(benchmarkName.c_str(),
                                  [arguments, name, goal](benchmark::State &state) {
                                    InFreshProcess(state, arguments, name, goal);
                                  })
@@ -682,14 +683,16 @@ int main(int argc, char **argv)
         ->Unit(benchmark::kMillisecond)
         ->Iterations(1);
   };
-  for (const TTarget &target : targets)
-    add((target.ClassName + " (" + target.Caption + (target.Record ? QStringLiteral(", a record") : QString()) +
-         wayName(target.Way) + ")")
-            .toStdString(),
-        target.Arguments(), DialogGoalMs);
-  for (const auto &[path, text] : clicks)
-    add(("first click and expand on " + text).toStdString(), {QStringLiteral("--click=") + path.Text()},
-        ClickGoalMs);
+  for (const TTarget &target : targets) {
+    const std::string name = (target.ClassName + " (" + target.Caption +
+                              (target.Record ? QStringLiteral(", a record") : QString()) + wayName(target.Way) + ")")
+                                 .toStdString();
+    add("open " + name, name, target.Arguments(), DialogGoalMs);
+  }
+  for (const auto &[path, text] : clicks) {
+    const std::string name = ("first click and expand on " + text).toStdString();
+    add(name, name, {QStringLiteral("--click=") + path.Text()}, ClickGoalMs);
+  }
 
   // The children log on themselves.
   window.reset();
