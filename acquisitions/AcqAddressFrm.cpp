@@ -245,8 +245,13 @@ void TAcqAddressFrm::showList(std::unique_ptr<TAcqAddressList> list, const QStri
 void TAcqAddressFrm::buildLocationTree()
 {
   const int institution = Context().InstitutionId;
-  MainDM->LoadLibraries(institution);
   MainDM->LoadLocations(institution);
+  // The libraries are the locations heading a block, in the same order: taken from the one read
+  // of thousands of locations rather than read again.
+  MainDM->Libraries.clear();
+  for (const TLocationRecord &location : MainDM->Locations)
+    if (location.LocationId % 10000 == 0)
+      MainDM->Libraries.push_back(location);
   FFillingTree = true;
   LocationTree->clear();
   const auto newNode = [](const TLocationRecord &location) {
@@ -256,17 +261,20 @@ void TAcqAddressFrm::buildLocationTree()
     node->setCheckState(0, Qt::Unchecked);
     return node;
   };
-  // A library's locations share its id divided by 10000.
+  // A library's locations share its id divided by 10000. Each library is built with its
+  // locations, and all go into the tree at once: thousands of rows added one by one take long.
+  QList<QTreeWidgetItem *> roots;
   QHash<int, QTreeWidgetItem *> libraries;
   for (const TLocationRecord &library : MainDM->Libraries) {
     QTreeWidgetItem *root = newNode(library);
-    LocationTree->addTopLevelItem(root);
+    roots.append(root);
     libraries.insert(library.LocationId / 10000, root);
   }
   for (const TLocationRecord &location : MainDM->Locations)
     if (location.LocationId % 10000 != 0)
       if (QTreeWidgetItem *root = libraries.value(location.LocationId / 10000))
         root->addChild(newNode(location));
+  LocationTree->addTopLevelItems(roots);
   LocationTree->expandAll();
   FFillingTree = false;
 }

@@ -1,15 +1,21 @@
 // Opening every dialog the six trees and the File menu open, as a person does, on a large
 // library: the demo database enlarged by its dictionary (LargeLibrary.h) to 10,005 locations, every
-// other table (but the one institution) at 100 times its rows. The main window is connected
-// through its log-on form; each dialog is opened from its tree node through the main window's
-// dispatcher (or its Add, or the File menu), and timed from the node's Enter until the dialog is
-// shown and painted. Every kind of tree node is then clicked and expanded first thing in a fresh
-// process (the bench runs itself), timed until the tree is painted with the node expanded. The bench
-// and its children run on an X server the bench starts (XServer.h): the first X11 paint of a large
-// dialog costs several times the offscreen one.
+// other table (but the one institution) at 100 times its rows. The bench connects a main window
+// through its log-on form and clicks down its trees to find every kind of node and the dialogs they
+// open. Each dialog is then opened first thing in a fresh process (the bench runs itself): the main
+// window connected, the nodes above the dialog's node clicked and expanded as a person reaches it,
+// the node clicked, and the dialog opened through the main window's dispatcher (or its Add, or the
+// File menu), timed from the node's Enter until the dialog is shown and painted. Every kind of tree
+// node is likewise clicked and expanded first thing in a fresh process, timed until the tree is
+// painted with the node expanded. The bench and its children run on an X server the bench starts
+// (XServer.h): the first X11 paint of a large dialog costs several times the offscreen one.
 // The summary at the end gives each figure against its goal (a dialog <100 ms, a click <50 ms):
 // the processor time of the process, by which the goal is judged on a shared machine, with the
 // wall time beside it.
+// --keep=<folder> makes the database in the folder (or takes the one made there before) and prints
+// every child's arguments: a child run again by hand under callgrind with --toggle-collect=
+// '*timedClick*' or '*timedOpen*' counts the instructions of its figure alone (DISPLAY set to an X
+// server; the child starts none).
 #include "BenchApplication.h"
 #include "LargeLibrary.h"
 #include "OracleClient.h"
@@ -57,8 +63,8 @@ constexpr int LocationCopies = 2000;
 constexpr int TableCopies = 99;
 constexpr double DialogGoalMs = 100;
 constexpr double ClickGoalMs = 50;
-// The fresh processes of a click that missed its goal, the median taken.
-constexpr int ClickRunsOfAMiss = 3;
+// The fresh processes of a figure that missed its goal, the median taken.
+constexpr int RunsOfAMiss = 3;
 const QString dbPassword = QStringLiteral("bench-password");
 const QString staffPassword = QStringLiteral("bench-staff-5");
 
@@ -146,7 +152,7 @@ private:
 TBenchInteraction *interaction = nullptr;
 
 // The demo database enlarged; the administrator gets the bench's staff password.
-QString makeDatabase(const QTemporaryDir &dir)
+QString makeDatabase(const QDir &dir)
 {
   const QDir source(QStringLiteral(QUARNELL_BENCH_SOURCE_DIR));
   const QString path = dir.filePath(QStringLiteral("bench.db"));
@@ -310,16 +316,6 @@ QString classOf(NodeDispatch::TTable table, const TTreeNode *node, bool adding)
   return formClass ? formClass.ClassName : QString();
 }
 
-struct TTarget {
-  QString Key;
-  bool Record = false;
-  QString ClassName;
-  QString Caption;
-  TWay Way = TWay::Dispatch;
-  // The File menu's item.
-  QAction *Item = nullptr;
-};
-
 struct TFigure {
   std::string Name;
   // Processor time (the goal is judged by it) and wall time, medians.
@@ -352,66 +348,6 @@ void recordFigure(benchmark::State &state, const std::string &name, const std::v
   state.counters["cpu_ms"] = median(cpuTimes);
   state.counters["wall_ms"] = median(wallTimes);
   figures.push_back({name, median(cpuTimes), median(wallTimes), goal, {}});
-}
-
-void open(const TTarget &target, TTreeView *tree)
-{
-  TMainForm *form = window->Form;
-  switch (target.Way) {
-  case TWay::Dispatch:
-    form->DispatchSelectedNode(tree);
-    break;
-  case TWay::GlobalAdd:
-    form->GlobalAddPopupItemClick();
-    break;
-  case TWay::CirculationAdd:
-    form->CirculationAddDispatch();
-    break;
-  case TWay::AcquisitionsAdd:
-    form->AddActionExecute();
-    break;
-  case TWay::CatalogingAdd:
-    form->CatAddActionExecute();
-    break;
-  case TWay::FileMenu:
-    target.Item->trigger();
-    break;
-  }
-}
-
-void OpenDialog(benchmark::State &state, const TTarget &target)
-{
-  std::vector<double> times, cpuTimes;
-  std::string failure;
-  for (auto _ : state) {
-    TTreeNode *node = target.Way == TWay::FileMenu ? window->Form->OPACTree->GetFirstNode()
-                                                   : window->Find(target.Key, target.Record);
-    if (!node) {
-      failure = "the node is gone";
-      state.SkipWithError(failure.c_str());
-      break;
-    }
-    TTreeView *tree = node->TreeView();
-    tree->SetSelected(node);
-    interaction->Arm();
-    open(target, tree);
-    const double ms = interaction->ShownMs();
-    if (ms < 0 || interaction->ShownClass() != target.ClassName) {
-      failure = "no " + target.ClassName.toStdString() + " was shown" +
-                (ms < 0 ? std::string() : ", but " + interaction->ShownClass().toStdString()) + " " +
-                interaction->TakeMessages().join(QStringLiteral(" | ")).toStdString();
-      state.SkipWithError(failure.c_str());
-      break;
-    }
-    state.SetIterationTime(ms / 1000.0);
-    times.push_back(ms);
-    cpuTimes.push_back(interaction->ShownCpuMs());
-    interaction->TakeMessages();
-  }
-  recordFigure(state,
-               target.ClassName.toStdString() + " (" + target.Caption.toStdString() +
-                   (target.Record ? ", a record" : "") + wayName(target.Way) + ")",
-               cpuTimes, times, DialogGoalMs, failure);
 }
 
 // A node by the positions of it and of the nodes above it among their siblings, the tree first.
@@ -459,10 +395,27 @@ TNodePath pathOf(const std::vector<TTreeView *> &trees, TTreeNode *node)
   return path;
 }
 
-// In a process of its own: the main window shown on a fresh log-on, the nodes above the node
-// clicked and expanded as a person reaches it, then the node clicked and expanded, timed until
-// the tree is painted. Prints the time, or why there is none.
-int clickInFreshProcess(const TNodePath &path)
+// A dialog to open: from its node, or by the File menu's item (its object name) with the first node
+// of the OPAC tree selected.
+struct TTarget {
+  TNodePath Path;
+  QString ClassName;
+  QString Caption;
+  bool Record = false;
+  TWay Way = TWay::Dispatch;
+  QString Item;
+
+  QStringList Arguments() const
+  {
+    return {QStringLiteral("--open=") + ClassName, QStringLiteral("--way=") + QString::number(int(Way)),
+            Way == TWay::FileMenu ? QStringLiteral("--item=") + Item : QStringLiteral("--node=") + Path.Text()};
+  }
+};
+
+// In a process of its own: the main window shown on a fresh log-on, with the tree of the path in
+// front; the nodes above the path's node clicked and expanded as a person reaches it. Answers the
+// node, or null (after saying so) when it is not where it was.
+TTreeNode *reach(const TNodePath &path)
 {
   window = std::make_unique<TWindow>(folderPath);
   TMainForm *form = window->Form;
@@ -486,29 +439,102 @@ int clickInFreshProcess(const TNodePath &path)
   }
   if (!node || kindOf(node) != path.Kind) {
     std::printf("error the node is not where it was\n");
-    return 1;
+    return nullptr;
   }
   QCoreApplication::processEvents();
   interaction->TakeMessages();
-  const auto start = Clock::now();
-  const double cpuStart = cpuMs();
+  return node;
+}
+
+// What a figure times, each in a function of its own for callgrind's --toggle-collect
+// ('*timedClick*', '*timedOpen*').
+[[gnu::noinline]] void timedClick(TTreeNode *node)
+{
+  TTreeView *tree = node->TreeView();
   tree->SetSelected(node);
-  form->TreeViewClick(tree);
+  window->Form->TreeViewClick(tree);
   node->Expand(false);
   tree->viewport()->repaint();
+}
+
+[[gnu::noinline]] void timedOpen(TWay way, TTreeView *tree, const QString &itemName)
+{
+  TMainForm *form = window->Form;
+  switch (way) {
+  case TWay::Dispatch:
+    form->DispatchSelectedNode(tree);
+    break;
+  case TWay::GlobalAdd:
+    form->GlobalAddPopupItemClick();
+    break;
+  case TWay::CirculationAdd:
+    form->CirculationAddDispatch();
+    break;
+  case TWay::AcquisitionsAdd:
+    form->AddActionExecute();
+    break;
+  case TWay::CatalogingAdd:
+    form->CatAddActionExecute();
+    break;
+  case TWay::FileMenu:
+    if (QAction *item = form->findChild<QAction *>(itemName))
+      item->trigger();
+    break;
+  }
+}
+
+// In a process of its own: the node reached, then clicked and expanded, timed until the tree is
+// painted. Prints the time, or why there is none.
+int clickInFreshProcess(const TNodePath &path)
+{
+  TTreeNode *node = reach(path);
+  if (!node)
+    return 1;
+  const auto start = Clock::now();
+  const double cpuStart = cpuMs();
+  timedClick(node);
   const double ms = msSince(start);
   std::printf("ms %.3f %.3f\n", cpuMs() - cpuStart, ms);
   window.reset();
   return 0;
 }
 
-// The processor time of the node's first click and expansion in a fresh process, and its wall
-// time; a negative one when the process failed, with what it said.
-double clickOnce(const TNodePath &path, double &wallMs, std::string &failure)
+// In a process of its own: the dialog's node reached and clicked (or the OPAC tree's first node
+// for the File menu), then the dialog opened as the target says, timed until it is shown and
+// painted. Prints the time, or why there is none.
+int openInFreshProcess(const QString &className, TWay way, const QString &nodeText, const QString &itemName)
+{
+  TTreeNode *node = reach(way == TWay::FileMenu ? TNodePath::FromText(QStringLiteral("1.0:") + NodeKey::Opac)
+                                                : TNodePath::FromText(nodeText));
+  if (!node)
+    return 1;
+  TMainForm *form = window->Form;
+  TTreeView *tree = node->TreeView();
+  tree->SetSelected(node);
+  form->TreeViewClick(tree);
+  QCoreApplication::processEvents();
+  interaction->TakeMessages();
+  interaction->Arm();
+  timedOpen(way, tree, itemName);
+  const double ms = interaction->ShownMs();
+  if (ms < 0 || interaction->ShownClass() != className) {
+    std::printf("error no %s was shown%s %s\n", qPrintable(className),
+                ms < 0 ? "" : qPrintable(QStringLiteral(", but ") + interaction->ShownClass()),
+                qPrintable(interaction->TakeMessages().join(QStringLiteral(" | "))));
+    return 1;
+  }
+  std::printf("ms %.3f %.3f\n", interaction->ShownCpuMs(), ms);
+  window.reset();
+  return 0;
+}
+
+// The processor time a child started with the arguments printed, and its wall time; a negative
+// one when the process failed, with what it said.
+double runChild(const QStringList &arguments, double &wallMs, std::string &failure)
 {
   QProcess process;
   process.setProgram(QCoreApplication::applicationFilePath());
-  process.setArguments({QStringLiteral("--click=") + path.Text(), QStringLiteral("--folder=") + folderPath});
+  process.setArguments(arguments + QStringList{QStringLiteral("--folder=") + folderPath});
   process.setProcessChannelMode(QProcess::MergedChannels);
   process.start();
   process.waitForFinished(-1);
@@ -522,16 +548,17 @@ double clickOnce(const TNodePath &path, double &wallMs, std::string &failure)
   return -1;
 }
 
-void FirstClick(benchmark::State &state, const TNodePath &path, const std::string &name)
+// A figure of a fresh process started with the arguments.
+void InFreshProcess(benchmark::State &state, const QStringList &arguments, const std::string &name, double goal)
 {
   std::vector<double> times, wallTimes;
   std::string failure;
   for (auto _ : state) {
     // A miss is run twice more, the median kept: one fresh process swings on a shared machine.
-    while (failure.empty() && (times.empty() || (times.size() < size_t(ClickRunsOfAMiss) &&
-                                                 *std::min_element(times.begin(), times.end()) >= ClickGoalMs))) {
+    while (failure.empty() && (times.empty() || (times.size() < size_t(RunsOfAMiss) &&
+                                                 *std::min_element(times.begin(), times.end()) >= goal))) {
       double wallMs = 0;
-      const double ms = clickOnce(path, wallMs, failure);
+      const double ms = runChild(arguments, wallMs, failure);
       if (ms >= 0) {
         times.push_back(ms);
         wallTimes.push_back(wallMs);
@@ -543,7 +570,7 @@ void FirstClick(benchmark::State &state, const TNodePath &path, const std::strin
     }
     state.SetIterationTime(median(times) / 1000.0);
   }
-  recordFigure(state, name, times, wallTimes, ClickGoalMs, failure);
+  recordFigure(state, name, times, wallTimes, goal, failure);
 }
 
 } // namespace
@@ -552,7 +579,8 @@ int main(int argc, char **argv)
 {
   // The children run on the parent's server.
   std::unique_ptr<TXServer> xServer;
-  if (BenchArgument(argc, argv, "click").isEmpty()) {
+  const bool child = !BenchArgument(argc, argv, "folder").isEmpty();
+  if (!child) {
     xServer = std::make_unique<TXServer>();
     if (!xServer->Use())
       return 1;
@@ -568,21 +596,36 @@ int main(int argc, char **argv)
   RegisterSubsystems();
   TOracleLogonForm::Register();
 
-  if (const QString click = BenchArgument(argc, argv, "click"); !click.isEmpty()) {
+  if (child) {
     // A child: the parent's folder, with the database it made.
     folderPath = BenchArgument(argc, argv, "folder");
     interaction->DatabasePath = QDir(folderPath).filePath(QStringLiteral("bench.db"));
     installOracleClient();
-    return clickInFreshProcess(TNodePath::FromText(click));
+    if (const QString click = BenchArgument(argc, argv, "click"); !click.isEmpty())
+      return clickInFreshProcess(TNodePath::FromText(click));
+    return openInFreshProcess(BenchArgument(argc, argv, "open"), TWay(BenchArgument(argc, argv, "way").toInt()),
+                              BenchArgument(argc, argv, "node"), BenchArgument(argc, argv, "item"));
   }
 
   benchmark::Initialize(&argc, argv);
-  folder = std::make_unique<QTemporaryDir>();
-  folderPath = folder->path();
+  // --keep=<folder>: the database is made there once and kept, and each child's arguments are
+  // printed, so that a child can be run again by hand (under callgrind, say).
+  const QString kept = BenchArgument(argc, argv, "keep");
+  if (kept.isEmpty()) {
+    folder = std::make_unique<QTemporaryDir>();
+    folderPath = folder->path();
+  } else {
+    QDir().mkpath(kept);
+    folderPath = QDir(kept).absolutePath();
+  }
+  const QDir folderDir(folderPath);
   QFile::copy(
       QDir(QStringLiteral(QUARNELL_BENCH_SOURCE_DIR)).filePath(QStringLiteral("foundation/mapfile.map")),
-      folder->filePath(QStringLiteral("mapfile.map")));
-  interaction->DatabasePath = makeDatabase(*folder);
+      folderDir.filePath(QStringLiteral("mapfile.map")));
+  if (!kept.isEmpty() && folderDir.exists(QStringLiteral("bench.db")))
+    interaction->DatabasePath = folderDir.filePath(QStringLiteral("bench.db"));
+  else
+    interaction->DatabasePath = makeDatabase(folderDir);
   installOracleClient();
 
   window = std::make_unique<TWindow>(folderPath);
@@ -610,40 +653,49 @@ int main(int argc, char **argv)
       kinds.insert(kind);
       clicks.push_back({pathOf(trees, node), node->Text() + (isRecord(node) ? QStringLiteral(", a record") : QString())});
       if (const QString className = classOf(tables[t], node, false); !className.isEmpty())
-        targets.push_back({keyOf(node), isRecord(node), className, node->Text(), TWay::Dispatch});
+        targets.push_back({pathOf(trees, node), className, node->Text(), isRecord(node), TWay::Dispatch, {}});
       for (const auto &[table, way] : adds[t]) {
         // The Cataloging tree's Add is offered on the collection code groups only.
         if (way == TWay::CatalogingAdd && keyOf(node) != NodeKey::CatCollectionCodeGroups)
           continue;
         if (const QString className = classOf(table, node, true); !className.isEmpty())
-          targets.push_back({keyOf(node), isRecord(node), className, node->Text(), way});
+          targets.push_back({pathOf(trees, node), className, node->Text(), isRecord(node), way, {}});
       }
     }
   const auto fileItem = [&](QAction *item, const char *className) {
-    targets.push_back({{}, false, QString::fromLatin1(className), item->text().remove(QLatin1Char('&')),
-                       TWay::FileMenu, item});
+    targets.push_back({{}, QString::fromLatin1(className), item->text().remove(QLatin1Char('&')), false,
+                       TWay::FileMenu, item->objectName()});
   };
   fileItem(window->Form->CopyParametersMainMenuItem, "TCPMainFormDlg");
   fileItem(window->Form->MARCViewEditorMenuItem, "TMARCViewEditForm");
 
-  for (const TTarget &target : targets)
-    benchmark::RegisterBenchmark(("open " + target.ClassName + " (" + target.Caption +
-                                  (target.Record ? QStringLiteral(", a record") : QString()) + wayName(target.Way) + ")")
-                                     .toStdString()
-                                     .c_str(),
-                                 [target](benchmark::State &state) { OpenDialog(state, target); })
-        ->UseManualTime()
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(5);
-  for (const auto &[path, text] : clicks) {
-    const std::string name = ("first click and expand on " + text).toStdString();
-    benchmark::RegisterBenchmark(name.c_str(),
-                                 [path, name](benchmark::State &state) { FirstClick(state, path, name); })
+  // Each dialog and each click is timed first thing in a fresh process: what a person waits for.
+  const auto add = [&](const std::string &benchmarkName, const std::string &name, const QStringList &arguments,
+                       double goal) {
+    if (!kept.isEmpty())
+      std::printf("%s: --folder=%s %s\n", name.c_str(), qPrintable(folderPath),
+                  qPrintable(arguments.join(QLatin1Char(' '))));
+    benchmark::RegisterBenchmark(benchmarkName.c_str(),
+                                 [arguments, name, goal](benchmark::State &state) {
+                                   InFreshProcess(state, arguments, name, goal);
+                                 })
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond)
         ->Iterations(1);
+  };
+  for (const TTarget &target : targets) {
+    const std::string name = (target.ClassName + " (" + target.Caption +
+                              (target.Record ? QStringLiteral(", a record") : QString()) + wayName(target.Way) + ")")
+                                 .toStdString();
+    add("open " + name, name, target.Arguments(), DialogGoalMs);
+  }
+  for (const auto &[path, text] : clicks) {
+    const std::string name = ("first click and expand on " + text).toStdString();
+    add(name, name, {QStringLiteral("--click=") + path.Text()}, ClickGoalMs);
   }
 
+  // The children log on themselves.
+  window.reset();
   benchmark::RunSpecifiedBenchmarks();
   // What the tables name that no node of the trees opened (a node the trees did not show).
   QSet<QString> opened, unopened;
@@ -680,7 +732,6 @@ int main(int argc, char **argv)
     std::printf("  %8.2f  <%-4.0f %8.2f %s%s%s\n", figure->Ms, figure->Goal, figure->WallMs, figure->Name.c_str(),
                 figure->Failure.empty() ? "" : ": ", figure->Failure.c_str());
   benchmark::Shutdown();
-  window.reset();
   folder.reset();
   return 0;
 }

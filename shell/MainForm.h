@@ -490,6 +490,8 @@ private:
   std::unique_ptr<TCharMapper> FCharMapper;
   bool FCharMapperLoaded = false;
   QSet<TTreeView *> FTreesInClick;
+  // The node whose children the click's loader has just put in the tree's order.
+  TTreeNode *FOrderedByLoader = nullptr;
   // The application's font before this window made its own the application's.
   QFont FSavedApplicationFont;
   // The general data module's language actions, which the Language menu's items show.

@@ -109,8 +109,9 @@ TTreeSortSettings TMainForm::TreeSortSettings() const
 void TMainForm::TreeViewClick(TTreeView *tree)
 {
   const int countBefore = tree->Count();
+  FOrderedByLoader = nullptr;
   runClickHandler(tree);
-  if (tree->Count() != countBefore && tree->Selected())
+  if (tree->Count() != countBefore && tree->Selected() && tree->Selected() != FOrderedByLoader)
     QuarnellTreeUtil::SortChildren(tree, tree->Selected(), TreeSortSettings());
 }
 
@@ -580,6 +581,8 @@ void TMainForm::LoadLibraryNodes()
   QuarnellTreeUtil::SortNodes(libraryNodes, TreeSortSettings());
   GlobalSettingsTree->AddChildren(target, libraryNodes);
   markLoaded(target);
+  // Checking their order again would map thousands of captions a second time.
+  FOrderedByLoader = target;
 }
 
 // Loads under the selected node, whichever node it is given.

@@ -12,9 +12,12 @@
 #include <QKeyEvent>
 #include <QIcon>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
 #include <QStyle>
+#include <QStyleOption>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -32,15 +35,26 @@ QString partOrder()
   return order.size() == 3 ? order : QStringLiteral("mdy");
 }
 
-// The style's down arrow, read from its image files once a style rather than at every date edit
-// of every dialog: kept with the style, it goes when the style goes.
+// The style's down arrow, made once a style rather than at every date edit of every dialog: kept
+// with the style, it goes when the style goes.
 QIcon calendarArrow(QStyle *style)
 {
   static const char *const kept = "calendarArrow";
   const QVariant arrow = style->property(kept);
   if (arrow.metaType() == QMetaType::fromType<QIcon>())
     return arrow.value<QIcon>();
-  const QIcon icon = style->standardIcon(QStyle::SP_ArrowDown);
+  // Drawn by the style: its standard arrow icon is first looked for in the icon themes on disk,
+  // which costs a fresh process more than the rest of a large dialog.
+  const int size = style->pixelMetric(QStyle::PM_SmallIconSize);
+  QPixmap pixmap(size, size);
+  pixmap.fill(Qt::transparent);
+  QPainter painter(&pixmap);
+  QStyleOption option;
+  option.rect = pixmap.rect().adjusted(size / 4, size / 4, -size / 4, -size / 4);
+  option.state = QStyle::State_Enabled;
+  style->drawPrimitive(QStyle::PE_IndicatorArrowDown, &option, &painter);
+  painter.end();
+  const QIcon icon(pixmap);
   style->setProperty(kept, QVariant::fromValue(icon));
   return icon;
 }
