@@ -1,8 +1,10 @@
 #include "shell/OracleLogonForm.h"
 
 #include "core/DialogFactory.h"
+#include "core/SubsystemLoader.h"
 #include "foundation/Translator.h"
 #include "platform/oracle/OracleError.h"
+#include "platform/oracle/PasswordHash.h"
 #include "platform/oracle/Session.h"
 #include "platform/registry/Registry.h"
 #include "shell/MainForm.h"
@@ -14,6 +16,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -129,6 +132,17 @@ void TOracleLogonForm::Register()
 
 void TOracleLogonForm::FormShow()
 {
+  // While the user fills the form in, what its OK needs and a process makes only once is made
+  // ready: the crypto library's password hash, and the subsystems' module, whose users subsystem
+  // checks the staff user. A module that cannot be loaded now is loaded again, and its failure
+  // shown, when it is needed.
+  QTimer::singleShot(0, this, [] {
+    oracle::PreparePasswordHash();
+    try {
+      LoadSubsystems();
+    } catch (...) {
+    }
+  });
   // The purposes differ only in the group boxes they show; the layout sizes the form.
   OracleLoginGroupBox->setVisible(Purpose != 2);
   SelvarLoginGroupBox->setVisible(Purpose != 1);

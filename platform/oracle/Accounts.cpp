@@ -2,6 +2,7 @@
 #include "platform/oracle/internal/Connection.h"
 
 #include "platform/oracle/OracleError.h"
+#include "platform/oracle/PasswordHash.h"
 #include "platform/oracle/internal/Sqlite.h"
 
 #include <QCryptographicHash>
@@ -41,6 +42,11 @@ EVP_KDF *pbkdf2()
 }
 
 } // namespace
+
+void PreparePasswordHash()
+{
+  pbkdf2();
+}
 
 QByteArray Pbkdf2Sha256(const QByteArray &password, const QByteArray &salt, int iterations, int length)
 {

@@ -1,16 +1,19 @@
 #include "shell/OracleLogonForm.h"
 #include "core/MainWindowConnection.h"
+#include "core/SubsystemLoader.h"
 #include "core/UserServices.h"
 #include "platform/oracle/Database.h"
 #include "platform/oracle/Query.h"
 #include "platform/oracle/Session.h"
 #include "platform/registry/Registry.h"
+#include "platform/rtl/Exception.h"
 #include "tests/support/MakerOf.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/ui/ScriptedInteraction.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
@@ -204,6 +207,31 @@ TEST_F(OracleLogonFormTest, CopySessionLogOnShowsDbadminInADisabledField)
   EXPECT_EQ(Scripted().Messages(), QStringList{invalidUser});
   EXPECT_TRUE(Module.SourceSession->Connected());
   EXPECT_EQ(Module.SourceSession->LogonUsername(), QStringLiteral("dbadmin"));
+}
+
+// The subsystems' module is loaded while the form waits for the user, so that the staff user's
+// check after OK does not wait for it. A module that cannot be loaded then is neither shown nor
+// given up: the next need of it loads it again. A loaded module is not loaded again.
+TEST_F(OracleLogonFormTest, TheFormLoadsTheSubsystemsWhileTheUserFillsItIn)
+{
+  int loads = 0;
+  bool fails = true;
+  SetSubsystemLoader([&] {
+    ++loads;
+    if (fails)
+      throw Exception(QStringLiteral("The subsystems could not be loaded."));
+  });
+  const auto forget = qScopeGuard([] { SetSubsystemLoader({}); });
+  for (const bool failing : {true, false, false}) {
+    fails = failing;
+    const int before = loads;
+    Show(Module.MainSession, 0, [&](TOracleLogonForm &) {
+      QCoreApplication::processEvents();
+      EXPECT_EQ(loads, before == 2 ? 2 : before + 1);
+    });
+  }
+  EXPECT_EQ(loads, 2);
+  EXPECT_TRUE(Scripted().Messages().isEmpty());
 }
 
 TEST_F(OracleLogonFormTest, RememberedEntriesFillOnlyEmptyFields)
