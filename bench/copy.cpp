@@ -26,7 +26,9 @@ namespace {
 constexpr int Rows = 2000;
 const QString password = QStringLiteral("bench-password");
 
+// DUAL as every database of the schema has it.
 const char *const schema =
+    "CREATE TABLE DUAL (DUMMY VARCHAR2(1));\nINSERT INTO DUAL (DUMMY) VALUES ('X');\n"
     "CREATE TABLE ITEM (ITEM_ID NUMBER(10) NOT NULL, NAME VARCHAR2(40), DESCRIPTION VARCHAR2(200), "
     "PRICE NUMBER(10,2), MODIFIED_BY NUMBER(10), TIMESTAMP DATE, CONSTRAINT XPK_ITEM PRIMARY KEY (ITEM_ID));";
 

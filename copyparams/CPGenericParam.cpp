@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -64,22 +65,56 @@ QString identifier(const QString &name)
   return name;
 }
 
+// A column of the target's table: its name and the bind type of its data type.
+struct TTargetColumn {
+  QString name;
+  TOracleVariableType type;
+};
+
 // The columns of the table as the target's dictionary has them, by upper-case name.
-QHash<QString, QString> targetColumns(const QString &tableName, TOracleSession *target)
+QHash<QString, TTargetColumn> targetColumns(const QString &tableName, TOracleSession *target)
 {
   TOracleQuery query;
   query.SetSession(target);
-  query.SQL().Add(
-      QStringLiteral("select column_name from all_tab_columns where table_name = Upper(:TableName)"));
+  query.SQL().Add(QStringLiteral(
+      "select column_name, data_type from all_tab_columns where table_name = Upper(:TableName)"));
   query.DeclareVariable(QStringLiteral("TableName"), otString);
   query.SetVariable(QStringLiteral("TableName"), bareTableName(tableName));
   query.Execute();
-  QHash<QString, QString> columns;
+  QHash<QString, TTargetColumn> columns;
   for (; !query.Eof(); query.Next()) {
     const QString column = query.FieldAsString(0);
-    columns.insert(column.toUpper(), identifier(column));
+    columns.insert(column.toUpper(),
+                   {identifier(column), TCPGenericParam::KeyBindType(query.FieldAsString(1))});
   }
   return columns;
+}
+
+// Whether a value of the one bind type is a value of the other's kind: a number, a date or text.
+bool sameKind(TOracleVariableType a, TOracleVariableType b)
+{
+  const auto kind = [](TOracleVariableType type) {
+    return type == otInteger || type == otFloat ? 0 : type == otDate ? 1 : 2;
+  };
+  return kind(a) == kind(b);
+}
+
+// Whether rows of the table can go into the target by batches, each batch one statement of rows
+// selected from DUAL: the target has DUAL, and no foreign key of the table refers to the table
+// itself (its rows are checked at the end of the statement that writes them, so that a row
+// written with the row it refers to would pass where it is refused on its own).
+bool batchesRows(const QString &tableName, TOracleSession *target)
+{
+  TOracleQuery query;
+  query.SetSession(target);
+  query.SQL().Add(QStringLiteral(
+      "select count(*) from all_tab_columns where table_name = 'DUAL' and not exists (select 1 from "
+      "all_constraints c, all_constraints p where c.table_name = Upper(:TableName) and c.constraint_type = "
+      "'R' and p.constraint_name = c.r_constraint_name and p.table_name = c.table_name)"));
+  query.DeclareVariable(QStringLiteral("TableName"), otString);
+  query.SetVariable(QStringLiteral("TableName"), bareTableName(tableName));
+  query.Execute();
+  return query.FieldAsInteger(0) > 0;
 }
 
 // A parameter's row is matched by its parameter and institution and keeps the target's row id; a
@@ -230,6 +265,10 @@ namespace {
 
 // Rows of the source read at a time: the copy's memory does not grow with the table.
 constexpr int pageRows = 500;
+// Rows inserted by one statement into an empty target, and the most variables such a statement
+// binds (a wide table's batch holds fewer rows).
+constexpr int insertBatchRows = 20;
+constexpr int maxBatchVariables = 999;
 // Keys of the target read, and looked up in the source by one statement, at a time: the lookup's
 // text grows with it.
 constexpr int pruneRows = 200;
@@ -284,11 +323,13 @@ QString keyText(const QVariant &value)
 } // namespace
 
 QList<int> TCPGenericParam::copiedFields(const QString &tableName, const TOracleQuery &sourceQuery,
-                                         TOracleQuery &targetQuery, QStringList &columns)
+                                         TOracleQuery &targetQuery, QStringList &columns, bool *sameKinds)
 {
-  const QHash<QString, QString> target = targetColumns(tableName, targetQuery.Session());
+  const QHash<QString, TTargetColumn> target = targetColumns(tableName, targetQuery.Session());
   QList<int> fields;
   columns.clear();
+  if (sameKinds)
+    *sameKinds = true;
   for (int i = 0; i < sourceQuery.FieldCount(); ++i) {
     const auto found = target.find(sourceQuery.FieldName(i).toUpper());
     if (found == target.end()) {
@@ -297,8 +338,10 @@ QList<int> TCPGenericParam::copiedFields(const QString &tableName, const TOracle
                         .arg(sourceQuery.FieldName(i), tableName));
       continue;
     }
-    columns << found.value();
+    columns << found->name;
     fields << i;
+    if (sameKinds && !sameKind(sourceQuery.FieldType(i), found->type))
+      *sameKinds = false;
   }
   return fields;
 }
@@ -330,7 +373,8 @@ bool TCPGenericParam::UpsertTable(const QString &tableName, TOracleQuery &source
   QStringList values;
   TOracleQuery insertQuery;
   insertQuery.SetSession(targetQuery.Session());
-  const QList<int> fields = copiedFields(tableName, sourceQuery, targetQuery, columns);
+  bool sameKinds = false;
+  const QList<int> fields = copiedFields(tableName, sourceQuery, targetQuery, columns, &sameKinds);
   for (int c = 0; c < columns.size(); ++c) {
     const QString &column = columns[c];
     values << QStringLiteral(":") + column;
@@ -374,33 +418,93 @@ bool TCPGenericParam::UpsertTable(const QString &tableName, TOracleQuery &source
   anyRow.SQL().Add(QStringLiteral("select 1 from ") + tableName + QStringLiteral(" where rownum = 1"));
   anyRow.Execute();
   const bool emptyTarget = anyRow.Eof();
-  // The source row's values, set on a statement only when it runs.
-  const auto setRow = [&](TOracleQuery &query) {
+  // The source row's values, set on a statement only when it runs, under the variables' names.
+  const auto setRow = [&](TOracleQuery &query, const QString *names) {
     for (int i = 0; i < columns.size(); ++i)
       if (mapped[size_t(i)])
-        query.SetVariable(columns[i], userValue(sourceQuery, columns[i]));
+        query.SetVariable(names[i], userValue(sourceQuery, columns[i]));
       else
-        query.SetVariableFromField(columns[i], sourceQuery, fields[i]);
+        query.SetVariableFromField(names[i], sourceQuery, fields[i]);
   };
+  // The row the source query stands on, written on its own; a refusal is reported.
+  const auto writeRow = [&] {
+    // Set outside the try: a value a variable cannot take fails the copy, not the row.
+    TOracleQuery &first = emptyTarget ? insertQuery : targetQuery;
+    setRow(first, columns.constData());
+    try {
+      first.Execute();
+      if (!emptyTarget && targetQuery.RowsProcessed() == 0) {
+        setRow(insertQuery, columns.constData());
+        insertQuery.Execute();
+      }
+    } catch (const EOracleError &e) {
+      ReportInsertFailure(sourceQuery, e);
+    }
+  };
+  // Into an empty target, rows go in by whole batches, one statement inserting the batch: a
+  // statement of each row would cost more than its row. A batch refused goes again row by row, so
+  // that the rows refused are the ones reported. Where a value would be converted to its column's
+  // type, or a row could refer to a row of the same batch, rows go in one by one as written; so do
+  // the rows of a table of less than a batch.
+  const int wholeBatch = columns.isEmpty() ? 0 : std::min(insertBatchRows, maxBatchVariables / int(columns.size()));
+  int batchRows = emptyTarget && sameKinds && wholeBatch > 1 && sourceQuery.RowCount() >= wholeBatch &&
+                          batchesRows(tableName, targetQuery.Session())
+                      ? wholeBatch
+                      : 0;
+  TOracleQuery batchQuery;
+  QStringList batchNames;
+  if (batchRows > 1) {
+    batchQuery.SetSession(targetQuery.Session());
+    QStringList rows;
+    for (int row = 0; row < batchRows; ++row) {
+      QStringList rowValues;
+      for (int c = 0; c < columns.size(); ++c) {
+        batchNames << QStringLiteral("R%1C%2").arg(row).arg(c);
+        rowValues << QStringLiteral(":") + batchNames.last();
+        batchQuery.DeclareVariable(batchNames.last(), sourceQuery.FieldType(fields[c]));
+      }
+      rows << QStringLiteral("select ") + rowValues.join(QStringLiteral(", ")) + QStringLiteral(" from dual");
+    }
+    batchQuery.SQL().Add(QStringLiteral("insert into ") + tableName + QStringLiteral(" (") +
+                         columns.join(QStringLiteral(", ")) + QStringLiteral(") ") +
+                         rows.join(QStringLiteral(" union all ")));
+  }
   for (;;) {
-    int pageCount = 0;
-    for (; !sourceQuery.Eof(); sourceQuery.Next()) {
+    const int pageCount = sourceQuery.RowCount();
+    // The source query stands on the page's row `row`; it goes on row by row.
+    int row = 0;
+    const auto next = [&] {
       // The next page starts after the key of the last row of this one.
-      if (++pageCount == sourceQuery.RowCount())
+      if (row == pageCount - 1)
         for (int k = 0; k < keyFields.size(); ++k)
           lastKey[k] = sourceQuery.Field(keyFields[k]);
-      // Set outside the try: a value a variable cannot take fails the copy, not the row.
-      TOracleQuery &first = emptyTarget ? insertQuery : targetQuery;
-      setRow(first);
-      try {
-        first.Execute();
-        if (!emptyTarget && targetQuery.RowsProcessed() == 0) {
-          setRow(insertQuery);
-          insertQuery.Execute();
+      sourceQuery.Next();
+      ++row;
+    };
+    while (row < pageCount) {
+      if (batchRows > 1 && pageCount - row >= batchRows) {
+        const int first = row;
+        const int end = row + batchRows;
+        for (int b = 0; b < batchRows; ++b, next())
+          setRow(batchQuery, batchNames.constData() + qsizetype(b) * columns.size());
+        try {
+          batchQuery.Execute();
+          if (batchQuery.RowsProcessed() == batchRows)
+            continue;
+          // DUAL holds no row: the batch wrote nothing, and no batch will.
+          batchRows = 0;
+        } catch (const EOracleError &) {
+          // The batch wrote nothing: its rows go again one by one, the page read again up to them.
         }
-      } catch (const EOracleError &e) {
-        ReportInsertFailure(sourceQuery, e);
+        sourceQuery.Execute();
+        for (row = 0; row < first;)
+          next();
+        for (; row < end; next())
+          writeRow();
+        continue;
       }
+      writeRow();
+      next();
     }
     if (pageCount < pageRows)
       break;

@@ -76,9 +76,10 @@ protected:
   void closeQueries();
   // The source's fields that the target's table has (the indexes), with the target's names for
   // them in `columns`; a column the target lacks is reported and left out, so that the source
-  // never names what the target's statements say.
+  // never names what the target's statements say. `sameKinds`, when given, tells whether every
+  // field copied is of its target column's kind (a number, a date or text).
   QList<int> copiedFields(const QString &tableName, const TOracleQuery &sourceQuery,
-                          TOracleQuery &targetQuery, QStringList &columns);
+                          TOracleQuery &targetQuery, QStringList &columns, bool *sameKinds = nullptr);
   // The user id written for a source row's user column value (NULL where the row names no user).
   QVariant userValue(const TOracleQuery &sourceQuery, const QString &column) const;
   using TRowsCopy = void (TCPGenericParam::*)(int, TOracleQuery &, TOracleQuery &);

@@ -420,3 +420,40 @@ TEST_F(GenericParamTest, TablesOfSeveralPagesAreMatchedByTheirWholeKeys)
   EXPECT_EQ(Rows(FTargetSession, all), expected);
   EXPECT_TRUE(subItems(TCPParameterReport::Blue).isEmpty());
 }
+
+// Into an empty target the rows go in by batches; a row the target refuses in the middle of one is
+// reported alone, and every other row of its batch, of the batches around it and of the rows
+// after the last whole batch is written as the source has it.
+TEST_F(GenericParamTest, ARowRefusedAmongManyIsTheOnlyOneReportedAndLeftOut)
+{
+  source({"insert into CP_PARENT (PARENT_ID) values (1)", "insert into CP_PARENT (PARENT_ID) values (2)",
+          "insert into CP_PARENT (PARENT_ID) values (99)"});
+  target({"insert into CP_PARENT (PARENT_ID) values (1)", "insert into CP_PARENT (PARENT_ID) values (2)"});
+  QVariantList ids, parents, passwords;
+  for (int id = 1; id <= 130; ++id) {
+    ids << id;
+    parents << (id == 55 ? 99 : id % 2 + 1);
+    passwords << (id % 5 == 0 ? QVariant() : QVariant(QStringLiteral("pw%1").arg(id)));
+  }
+  TOracleQuery insert;
+  insert.SetSession(&FSourceSession);
+  insert.SQL().Add(QStringLiteral("insert into CP_CHILD values (:Id, :Parent, :Password)"));
+  insert.DeclareVariable(QStringLiteral("Id"), otInteger);
+  insert.DeclareVariable(QStringLiteral("Parent"), otInteger);
+  insert.DeclareVariable(QStringLiteral("Password"), otString);
+  insert.SetVariable(QStringLiteral("Id"), ids);
+  insert.SetVariable(QStringLiteral("Parent"), parents);
+  insert.SetVariable(QStringLiteral("Password"), passwords);
+  insert.Execute();
+  FSourceSession.Commit();
+
+  copyTable(QStringLiteral("CP_CHILD"));
+  EXPECT_EQ(subItems(TCPParameterReport::Blue),
+            QStringList{"Unable to insert row into CP_CHILD\r\nFK1_CP_CHILD constraint violated \r\n"
+                        "        CHILD_ID: 55\r\n        PARENT_ID: 99\r\n        PASSWORD: ************"});
+  const QString all = QStringLiteral("select CHILD_ID, PARENT_ID, PASSWORD from CP_CHILD order by CHILD_ID");
+  QStringList expected = Rows(FSourceSession, all);
+  expected.removeOne(QStringLiteral("55|99|NULL"));
+  ASSERT_EQ(expected.size(), 129);
+  EXPECT_EQ(Rows(FTargetSession, all), expected);
+}
