@@ -110,9 +110,12 @@ TEST_F(PasswordManagementTest, TheNumberEditsTakeOnlyDigitsAndCancelWritesNothin
   const QStringList before = stored();
   open([&](TPasswordManagementForm &dlg) {
     dlg.MinPassLengthEdit->clear();
-    QTest::keyClicks(dlg.MinPassLengthEdit, "1a-2 .3");
+    QTest::keyClicks(dlg.MinPassLengthEdit, "1a-2 3");
     EXPECT_EQ(dlg.MinPassLengthEdit->text(), "123");
     QTest::keyClick(dlg.MinPassLengthEdit, Qt::Key_Backspace);
+    EXPECT_EQ(dlg.MinPassLengthEdit->text(), "12");
+    // A fraction is refused, never run together with the whole number: "2.5" is no 25.
+    QTest::keyClicks(dlg.MinPassLengthEdit, ".5");
     EXPECT_EQ(dlg.MinPassLengthEdit->text(), "12");
     dlg.CancelBtn->click();
     EXPECT_FALSE(dlg.isVisible());
