@@ -152,6 +152,20 @@ void FillItems(QComboBox *combo, const QStringList &texts, const QVariantList &i
     sizeToLongest(combo, texts);
 }
 
+void SizeLongCombos(QWidget &widget)
+{
+  for (QComboBox *combo : widget.findChildren<QComboBox *>()) {
+    if (combo->count() <= measuredTexts ||
+        combo->sizeAdjustPolicy() == QComboBox::AdjustToMinimumContentsLengthWithIcon)
+      continue;
+    QStringList texts;
+    texts.reserve(combo->count());
+    for (int i = 0; i < combo->count(); ++i)
+      texts << combo->itemText(i);
+    sizeToLongest(combo, texts);
+  }
+}
+
 void FillItems(QListWidget *list, const QStringList &texts, const std::vector<bool> &selected)
 {
   list->setUpdatesEnabled(false);

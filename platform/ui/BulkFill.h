@@ -9,6 +9,7 @@
 
 class QComboBox;
 class QListWidget;
+class QWidget;
 
 namespace ui {
 
@@ -21,5 +22,9 @@ void FillItems(QComboBox *combo, const QStringList &texts, const QVariantList &i
 // Replaces the list's items with the texts and selects the rows whose flag is set. A list of more
 // than a few dozen items is laid out in batches.
 void FillItems(QListWidget *list, const QStringList &texts, const std::vector<bool> &selected);
+// Sizes every combo of the widget and its children that holds more than a few dozen items to its
+// longest texts, as FillItems does: a combo filled item by item is otherwise measured item by item
+// when its window is first laid out.
+void SizeLongCombos(QWidget &widget);
 
 } // namespace ui

@@ -1,6 +1,7 @@
 #include "platform/ui/Forms.h"
 
 #include "platform/rtl/Exception.h"
+#include "platform/ui/BulkFill.h"
 
 #include <QChildEvent>
 #include <QCloseEvent>
@@ -319,6 +320,7 @@ void TForm::StartModal()
   modalForms().emplace_back(this);
   ui::RunHandler([this] { FormShow(); });
   if (FModal) {
+    ui::SizeLongCombos(*this);
     GrowToContent(*this);
     ShowFocused(*this);
   }
@@ -327,6 +329,7 @@ void TForm::StartModal()
 void TForm::Show()
 {
   ui::RunHandler([this] { FormShow(); });
+  ui::SizeLongCombos(*this);
   GrowToContent(*this);
   ShowFocused(*this);
 }

@@ -6,6 +6,7 @@
 #include "tests/support/ui/ScriptedInteraction.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QTest>
@@ -394,6 +395,30 @@ TEST(Forms, HelpContextPerFormAndControl)
   EXPECT_EQ(ui::HelpContext(dlg->Edit), 1614);
   EXPECT_EQ(ui::HelpContext(dlg->SaveBtn), 0);
   dlg->Free();
+}
+
+// A dialog fills its combos item by item as often as in one step: a combo of thousands is still not
+// measured item by item when the form first shows, yet is as wide as its widest text; a combo of a
+// few items keeps Qt's own sizing.
+TEST(Forms, AComboOfThousandsFilledItemByItemIsSizedByItsLongestTexts)
+{
+  auto *form = CreateForm<TForm>();
+  auto *layout = new QVBoxLayout(form);
+  auto *many = new QComboBox(form);
+  auto *few = new QComboBox(form);
+  layout->addWidget(many);
+  layout->addWidget(few);
+  const QString longest = QStringLiteral("Location of the longest name, far down the list");
+  for (int i = 0; i < 5000; ++i)
+    many->addItem(i == 3777 ? longest : QStringLiteral("Location %1").arg(i * 7919 % 100003), i);
+  few->addItems({QStringLiteral("Central Library"), QStringLiteral("North Branch")});
+  const QComboBox::SizeAdjustPolicy qtPolicy = few->sizeAdjustPolicy();
+  form->Show();
+  EXPECT_NE(many->sizeAdjustPolicy(), qtPolicy) << "sized without measuring every item";
+  EXPECT_GT(many->width(), many->fontMetrics().boundingRect(longest).width());
+  EXPECT_EQ(many->itemData(3777).toInt(), 3777);
+  EXPECT_EQ(few->sizeAdjustPolicy(), qtPolicy);
+  form->Free();
 }
 
 } // namespace
