@@ -8,6 +8,7 @@
 #include "core/MainDataModule.h"
 #include "foundation/StdTypedList.h"
 #include "foundation/Translator.h"
+#include "platform/ui/BulkFill.h"
 #include "platform/ui/Components.h"
 #include "platform/ui/DialogChrome.h"
 #include "platform/ui/Interaction.h"
@@ -242,17 +243,25 @@ void TCheckOutLimits::SyncWithDb()
   const QSignalBlocker blockers[] = {QSignalBlocker(PatronItemClasses), QSignalBlocker(PatronLocations),
                                      QSignalBlocker(PatronLocationItemClasses),
                                      QSignalBlocker(PatronItemLocations), QSignalBlocker(ItemClassGroups)};
+  QStringList names;
+  QVariantList ids;
+  for (const TLocationRecord &library : MainDM->Libraries) {
+    names << library.Name;
+    ids << library.LocationId;
+  }
   for (TDruxComboBox *combo : {PatronLocations, PatronItemLocations}) {
-    combo->clear();
-    for (const TLocationRecord &library : MainDM->Libraries)
-      combo->addItem(library.Name, library.LocationId);
+    ui::FillItems(combo, names, ids);
     combo->SetItemIndex(combo->count() > 0 ? 0 : -1);
   }
   MainDM->LoadItemClasses(institutionId);
+  names.clear();
+  ids.clear();
+  for (const TItemClassRecord &itemClass : MainDM->ItemClasses) {
+    names << itemClass.Name;
+    ids << itemClass.ItemClassId;
+  }
   for (TDruxComboBox *combo : {PatronItemClasses, PatronLocationItemClasses}) {
-    combo->clear();
-    for (const TItemClassRecord &itemClass : MainDM->ItemClasses)
-      combo->addItem(itemClass.Name, itemClass.ItemClassId);
+    ui::FillItems(combo, names, ids);
     combo->SetItemIndex(combo->count() > 0 ? 0 : -1);
   }
   std::vector<TItemClassGroupName> groups;
