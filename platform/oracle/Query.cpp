@@ -10,6 +10,7 @@
 #include "platform/oracle/internal/JulianDay.h"
 
 #include <cmath>
+#include <cstring>
 
 using namespace oracle;
 
@@ -185,10 +186,16 @@ void bindValue(TPreparedStatement &prepared, int index, const TBindValue &value)
   case TBindValue::Float:
     sqlite3_bind_double(statement, index, value.real);
     break;
-  case TBindValue::Text:
-    sqlite3_bind_text(statement, index, value.utf8.constData(), int(value.utf8.size()), SQLITE_STATIC);
+  case TBindValue::Text: {
+    // A QByteArray's text ends in a NUL: one without a NUL inside is bound as NUL-terminated, so
+    // that a function of the statement reads it in place rather than copying it to terminate it.
+    const char *data = value.utf8.constData();
+    const qsizetype size = value.utf8.size();
+    const bool terminated = std::memchr(data, 0, size_t(size)) == nullptr;
+    sqlite3_bind_text(statement, index, data, terminated ? -1 : int(size), SQLITE_STATIC);
     prepared.lentText = true;
     break;
+  }
   case TBindValue::Null:
     sqlite3_bind_null(statement, index);
     break;
@@ -523,10 +530,19 @@ void TOracleQuery::SetVariableFromField(const QString &name, const TOracleQuery 
     converted = floatValue(RoundToSecond(real));
   } else if (value.kind == TCell::Text &&
              (target.type == otString || target.type == otLong || target.type == otCLOB)) {
-    // Oracle stores '' as NULL; the text for GetVariable is made when it is asked for.
+    // Oracle stores '' as NULL; the text for GetVariable is made when it is asked for. The
+    // variable's own buffer takes the text, so that texts set row after row allocate nothing.
     if (value.size > 0) {
-      converted.kind = TBindValue::Text;
-      converted.utf8 = QByteArray(source.FData.data() + value.index, qsizetype(value.size));
+      TBindValue &bound = target.value;
+      bound.kind = TBindValue::Text;
+      bound.integer = 0;
+      bound.real = 0;
+      bound.text = QString();
+      bound.utf8.resize(qsizetype(value.size));
+      std::memcpy(bound.utf8.data(), source.FData.data() + value.index, value.size);
+      target.isArray = false;
+      target.array.clear();
+      return;
     }
   } else {
     SetVariable(name, source.Field(field));

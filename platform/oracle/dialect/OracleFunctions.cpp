@@ -1037,13 +1037,87 @@ TColumnValue bigColumnValue(sqlite3_value *v, TDecimalNumber n, int spec)
   return out;
 }
 
+// 10^exponent; exact from the table where a double holds it exactly.
+double powerOfTen(int exponent)
+{
+  static const double powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                  1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  return exponent >= 0 && exponent <= 22 ? powers[exponent] : std::pow(10.0, exponent);
+}
+
+// What a NUMBER column of the spec (not NUMBER without precision) stores for a number within a
+// double: a whole number or a real, given as a number or read from a text (wasText).
+TColumnValue numberColumnValue(bool isInteger, qint64 integer, double real, bool wasText, int spec)
+{
+  TColumnValue out;
+  const int precision = (spec - NumberSpec) / 1000;
+  const int scale = (spec - NumberSpec) % 1000 - 500;
+  const int wholeDigits = precision - scale;
+  if (isInteger && scale >= 0) {
+    if (wholeDigits < 19) {
+      qint64 limit = 1;
+      for (int i = 0; i < wholeDigits; ++i)
+        limit *= 10;
+      if (integer >= limit || integer <= -limit) {
+        out.Error = PrecisionExceeded;
+        return out;
+      }
+    }
+    if (wasText) {
+      out.Kind = TColumnValue::Whole;
+      out.IntegerValue = integer;
+    }
+    return out;
+  }
+  const double value = isInteger ? double(integer) : real;
+  // Most values are at their scale already: the double nearest to a whole number of hundredths
+  // (say) is what the decimal rounding would give.
+  double rounded = 0;
+  const double scaled = scale >= 0 && scale <= 22 ? value * powerOfTen(scale) : 1e300;
+  if (std::fabs(scaled) < 1e15 && std::nearbyint(scaled) / powerOfTen(scale) == value)
+    rounded = value;
+  else
+    rounded = roundDecimal(value, scale);
+  if (wholeDigits <= 0 ? rounded != 0 && std::fabs(rounded) >= powerOfTen(wholeDigits)
+                       : std::fabs(rounded) >= powerOfTen(wholeDigits)) {
+    out.Error = PrecisionExceeded;
+    return out;
+  }
+  if (!wasText && !isInteger && rounded == value)
+    return out;
+  if (rounded == std::trunc(rounded) && std::fabs(rounded) < 9.0e18) {
+    out.Kind = TColumnValue::Whole;
+    out.IntegerValue = qint64(rounded);
+    if (!wasText && isInteger && out.IntegerValue == integer)
+      out.Kind = TColumnValue::Same;
+  } else {
+    out.Kind = TColumnValue::Real;
+    out.RealValue = rounded;
+  }
+  return out;
+}
+
 // What a column of the spec stores for a value: Same when it stores the value as it is.
 TColumnValue columnValue(sqlite3_value *v, int spec)
 {
-  TColumnValue out;
   const int type = sqlite3_value_type(v);
   if (type == SQLITE_NULL)
-    return out;
+    return {};
+  // A number as SQLite holds it, the most common value, is read without making a TNumber.
+  if ((type == SQLITE_INTEGER || type == SQLITE_FLOAT) && spec < CharBytesSpec) {
+    const bool isInteger = type == SQLITE_INTEGER;
+    const qint64 integer = isInteger ? sqlite3_value_int64(v) : 0;
+    const double real = isInteger ? 0 : sqlite3_value_double(v);
+    if (!isInteger && !std::isfinite(real)) {
+      TColumnValue out;
+      out.Error = InvalidNumber;
+      return out;
+    }
+    if (spec == FloatNumberSpec)
+      return {};
+    return numberColumnValue(isInteger, integer, real, false, spec);
+  }
+  TColumnValue out;
   if (spec >= CharBytesSpec) {
     const int length = spec >= CharCharsSpec ? spec - CharCharsSpec : spec - CharBytesSpec;
     const QString text = textOf(v);
@@ -1070,53 +1144,7 @@ TColumnValue columnValue(sqlite3_value *v, int spec)
     }
     return out;
   }
-  const int precision = (spec - NumberSpec) / 1000;
-  const int scale = (spec - NumberSpec) % 1000 - 500;
-  const int wholeDigits = precision - scale;
-  if (n->IsInteger && scale >= 0) {
-    if (wholeDigits < 19) {
-      qint64 limit = 1;
-      for (int i = 0; i < wholeDigits; ++i)
-        limit *= 10;
-      if (n->Integer >= limit || n->Integer <= -limit) {
-        out.Error = PrecisionExceeded;
-        return out;
-      }
-    }
-    if (wasText) {
-      out.Kind = TColumnValue::Whole;
-      out.IntegerValue = n->Integer;
-    }
-    return out;
-  }
-  const double value = n->IsInteger ? double(n->Integer) : n->Real;
-  // Most values are at their scale already: the double nearest to a whole number of hundredths
-  // (say) is what the decimal rounding would give.
-  double rounded = 0;
-  static const double powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                  1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-  const double scaled = scale >= 0 && scale <= 22 ? value * powers[scale] : 1e300;
-  if (std::fabs(scaled) < 1e15 && std::nearbyint(scaled) / powers[scale] == value)
-    rounded = value;
-  else
-    rounded = roundDecimal(value, scale);
-  if (wholeDigits <= 0 ? rounded != 0 && std::fabs(rounded) >= std::pow(10.0, wholeDigits)
-                       : std::fabs(rounded) >= std::pow(10.0, wholeDigits)) {
-    out.Error = PrecisionExceeded;
-    return out;
-  }
-  if (!wasText && !n->IsInteger && rounded == value)
-    return out;
-  if (rounded == std::trunc(rounded) && std::fabs(rounded) < 9.0e18) {
-    out.Kind = TColumnValue::Whole;
-    out.IntegerValue = qint64(rounded);
-    if (!wasText && n->IsInteger && out.IntegerValue == n->Integer)
-      out.Kind = TColumnValue::Same;
-  } else {
-    out.Kind = TColumnValue::Real;
-    out.RealValue = rounded;
-  }
-  return out;
+  return numberColumnValue(n->IsInteger, n->Integer, n->Real, wasText, spec);
 }
 
 // oracle_value(value, spec): the value a NUMBER or CHAR column stores.

@@ -667,6 +667,49 @@ TEST_F(SessionQueryTest, AFieldSetOnAVariableIsWhatItsValueWouldSet)
     }
 }
 
+// A text variable set from the fields of row after row binds each row's text whole, longer or
+// shorter than the one before, and not a text set by value before it; a copy of the query keeps
+// the text it had. A text with a NUL inside is written and read back whole.
+TEST_F(SessionQueryTest, ATextVariableSetFromRowAfterRowBindsEachRowsTextWhole)
+{
+  auto session = logOn();
+  const QString withNul = QStringLiteral("a") + QChar(0) + QStringLiteral("b");
+  TOracleQuery insert;
+  insert.SetSession(session.get());
+  insert.SQL().Add("insert into ITEM (ITEM_ID, NAME) values (:Id, :Name)");
+  insert.DeclareVariable("Id", otInteger);
+  insert.DeclareVariable("Name", otString);
+  const QStringList names = {"a much longer name", "ab", withNul, QString::fromUtf8("Zo\xc3\xab")};
+  for (int i = 0; i < names.size(); ++i) {
+    insert.SetVariable("Id", i + 1);
+    insert.SetVariable("Name", names[i]);
+    insert.Execute();
+  }
+  EXPECT_EQ(column(*session, "select NAME from ITEM order by ITEM_ID"), names);
+
+  TOracleQuery source;
+  source.SetSession(session.get());
+  source.SQL().Add("select NAME from ITEM order by ITEM_ID");
+  source.Execute();
+  TOracleQuery echo;
+  echo.SetSession(session.get());
+  echo.SQL().Add("select :V from DUAL");
+  echo.DeclareVariable("V", otString);
+  echo.SetVariable("V", QStringLiteral("a text set by value, longer than any name"));
+  std::unique_ptr<TOracleQuery> firstCopy;
+  for (int row = 0; !source.Eof(); source.Next(), ++row) {
+    SCOPED_TRACE(row);
+    echo.SetVariableFromField("V", source, 0);
+    EXPECT_EQ(echo.GetVariable("V").toString(), names[row]);
+    echo.Execute();
+    EXPECT_EQ(echo.FieldAsString(0), names[row]);
+    if (!firstCopy)
+      firstCopy = echo.Copy();
+  }
+  EXPECT_EQ(firstCopy->GetVariable("V").toString(), names[0]);
+  firstCopy->Execute();
+  EXPECT_EQ(firstCopy->FieldAsString(0), names[0]);
+}
 TEST_F(SessionQueryTest, BadInputRaisesClearExceptions)
 {
   auto session = logOn();
