@@ -8,8 +8,10 @@
 #include <QCryptographicHash>
 #include <QRandomGenerator>
 #include <atomic>
+#include <dlfcn.h>
 #include <openssl/core_names.h>
 #include <openssl/kdf.h>
+#include <openssl/opensslv.h>
 #include <openssl/params.h>
 
 namespace oracle {
@@ -34,26 +36,68 @@ QByteArray passwordDigest(const QByteArray &salt, const QString &password)
   return digest.result();
 }
 
-// The crypto library's PBKDF2, fetched from its provider once for the process.
-EVP_KDF *pbkdf2()
+// The crypto library's calls the hash makes, and its PBKDF2 fetched from its provider, once for the
+// process. The library is loaded then rather than with the program: binding its symbols at start
+// costs about 3 M instructions, 4% of all the program does until its window is shown, and
+// a run that never logs on never hashes.
+struct TCrypto {
+  decltype(&EVP_KDF_fetch) KdfFetch = nullptr;
+  decltype(&EVP_KDF_CTX_new) ContextNew = nullptr;
+  decltype(&EVP_KDF_CTX_free) ContextFree = nullptr;
+  decltype(&EVP_KDF_derive) Derive = nullptr;
+  decltype(&OSSL_PARAM_construct_octet_string) OctetString = nullptr;
+  decltype(&OSSL_PARAM_construct_uint) UnsignedInt = nullptr;
+  decltype(&OSSL_PARAM_construct_int) Int = nullptr;
+  decltype(&OSSL_PARAM_construct_utf8_string) Utf8String = nullptr;
+  decltype(&OSSL_PARAM_construct_end) End = nullptr;
+  EVP_KDF *Pbkdf2 = nullptr;
+};
+
+template <typename T> void resolve(void *library, const char *name, T &function)
 {
-  static EVP_KDF *const kdf = EVP_KDF_fetch(nullptr, OSSL_KDF_NAME_PBKDF2, nullptr);
-  return kdf;
+  function = reinterpret_cast<T>(dlsym(library, name));
+}
+
+const TCrypto &crypto()
+{
+  static const TCrypto loaded = [] {
+    TCrypto c;
+    // The major version of the headers built against names the library's file.
+    const QByteArray file = "libcrypto.so." + QByteArray::number(OPENSSL_VERSION_MAJOR);
+    void *const library = dlopen(file.constData(), RTLD_NOW);
+    if (!library)
+      return c;
+    resolve(library, "EVP_KDF_fetch", c.KdfFetch);
+    resolve(library, "EVP_KDF_CTX_new", c.ContextNew);
+    resolve(library, "EVP_KDF_CTX_free", c.ContextFree);
+    resolve(library, "EVP_KDF_derive", c.Derive);
+    resolve(library, "OSSL_PARAM_construct_octet_string", c.OctetString);
+    resolve(library, "OSSL_PARAM_construct_uint", c.UnsignedInt);
+    resolve(library, "OSSL_PARAM_construct_int", c.Int);
+    resolve(library, "OSSL_PARAM_construct_utf8_string", c.Utf8String);
+    resolve(library, "OSSL_PARAM_construct_end", c.End);
+    if (c.KdfFetch && c.ContextNew && c.ContextFree && c.Derive && c.OctetString && c.UnsignedInt && c.Int &&
+        c.Utf8String && c.End)
+      c.Pbkdf2 = c.KdfFetch(nullptr, OSSL_KDF_NAME_PBKDF2, nullptr);
+    return c;
+  }();
+  return loaded;
 }
 
 } // namespace
 
 void PreparePasswordHash()
 {
-  pbkdf2();
+  crypto();
 }
 
 QByteArray Pbkdf2Sha256(const QByteArray &password, const QByteArray &salt, int iterations, int length)
 {
   const auto cannot = [] { return Exception(QStringLiteral("The password hash cannot be computed.")); };
-  if (iterations < 1 || length < 1 || !pbkdf2())
+  const TCrypto &c = crypto();
+  if (iterations < 1 || length < 1 || !c.Pbkdf2)
     throw cannot();
-  EVP_KDF_CTX *const context = EVP_KDF_CTX_new(pbkdf2());
+  EVP_KDF_CTX *const context = c.ContextNew(c.Pbkdf2);
   if (!context)
     throw cannot();
   char digest[] = "SHA256";
@@ -62,18 +106,17 @@ QByteArray Pbkdf2Sha256(const QByteArray &password, const QByteArray &salt, int 
   // few iterations would fail (the default provider's mode, stated here for any other).
   int pkcs5 = 1;
   const OSSL_PARAM parameters[] = {
-      OSSL_PARAM_construct_octet_string(OSSL_KDF_PARAM_PASSWORD, const_cast<char *>(password.constData()),
-                                        size_t(password.size())),
-      OSSL_PARAM_construct_octet_string(OSSL_KDF_PARAM_SALT, const_cast<char *>(salt.constData()),
-                                        size_t(salt.size())),
-      OSSL_PARAM_construct_uint(OSSL_KDF_PARAM_ITER, &rounds),
-      OSSL_PARAM_construct_utf8_string(OSSL_KDF_PARAM_DIGEST, digest, 0),
-      OSSL_PARAM_construct_int(OSSL_KDF_PARAM_PKCS5, &pkcs5),
-      OSSL_PARAM_construct_end()};
+      c.OctetString(OSSL_KDF_PARAM_PASSWORD, const_cast<char *>(password.constData()),
+                    size_t(password.size())),
+      c.OctetString(OSSL_KDF_PARAM_SALT, const_cast<char *>(salt.constData()), size_t(salt.size())),
+      c.UnsignedInt(OSSL_KDF_PARAM_ITER, &rounds),
+      c.Utf8String(OSSL_KDF_PARAM_DIGEST, digest, 0),
+      c.Int(OSSL_KDF_PARAM_PKCS5, &pkcs5),
+      c.End()};
   QByteArray derived(length, '\0');
-  const int done = EVP_KDF_derive(context, reinterpret_cast<unsigned char *>(derived.data()), size_t(length),
-                                  parameters);
-  EVP_KDF_CTX_free(context);
+  const int done =
+      c.Derive(context, reinterpret_cast<unsigned char *>(derived.data()), size_t(length), parameters);
+  c.ContextFree(context);
   if (done != 1)
     throw cannot();
   return derived;

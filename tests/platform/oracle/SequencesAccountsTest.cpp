@@ -1,9 +1,12 @@
+#include "platform/oracle/PasswordHash.h"
 #include "platform/oracle/internal/Accounts.h"
 #include "platform/oracle/internal/Connection.h"
 #include "tests/platform/oracle/OracleTestSupport.h"
 
 #include <QFile>
+#include <cstring>
 #include <gtest/gtest.h>
+#include <link.h>
 #include <set>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -24,6 +27,15 @@ const char *const cachedSchema = "CREATE SEQUENCE S START WITH 5 INCREMENT BY 2 
 qint64 durableWrites(oracle::TSequenceFile &sequences)
 {
   return sqlite3_total_changes64(sequences.Handle());
+}
+
+// Whether the crypto library is mapped into this process.
+bool cryptoLibraryLoaded()
+{
+  const auto isCrypto = [](dl_phdr_info *info, size_t, void *) {
+    return std::strstr(info->dlpi_name, "/libcrypto.so") ? 1 : 0;
+  };
+  return dl_iterate_phdr(isCrypto, nullptr) != 0;
 }
 
 } // namespace
@@ -318,6 +330,22 @@ TEST(Accounts, Pbkdf2MatchesTheStandardVector)
   EXPECT_EQ(oracle::Pbkdf2Sha256("passwd", "salt", 1, 64).toHex(),
             "55ac046e56e3089fec1691c22544b605f94185216dde0465e68b9d57c20dacbc49ca9cccf179b645991664b39d77ef31"
             "7c71b845b1e30bd509112041d3a19783");
+}
+
+// A program starts without the crypto library: it is loaded when the password hash is first made
+// ready (or first run), which a start that shows only the main window never does. The check runs in
+// a process started afresh, as a program starts.
+TEST(AccountsDeathTest, CryptoLibraryLoadsWithTheFirstHashNotWithTheProgram)
+{
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        if (cryptoLibraryLoaded())
+          _exit(1);
+        oracle::PreparePasswordHash();
+        _exit(cryptoLibraryLoaded() ? 0 : 2);
+      },
+      testing::ExitedWithCode(0), "");
 }
 
 // Hashes stored by earlier builds stay valid: the derivation gives the same keys for keys shorter
