@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <algorithm>
 
 namespace {
@@ -162,6 +163,14 @@ void TOracleLogonForm::FormShow()
     } catch (...) {
     }
     openDatabaseAhead(*this);
+    // The main window shows the wait cursor while it builds its trees after a log-on; the
+    // platform looks a cursor up in the cursor theme on disk the first time it is set, which is
+    // done now, on a window that is never shown.
+    if (Purpose == 0) {
+      QWindow window;
+      window.create();
+      window.setCursor(Qt::WaitCursor);
+    }
   });
   // The purposes differ only in the group boxes they show; the layout sizes the form.
   OracleLoginGroupBox->setVisible(Purpose != 2);
