@@ -435,16 +435,19 @@ std::optional<std::pair<double, double>> logOnOnce(const QString &alias, std::st
       !waitQuiet(cpu, tool) || !xdotool({QStringLiteral("key"), QStringLiteral("c")}))
     return fail("File > Connect could not be chosen");
   // The form opens on its empty database user name; the staff user's boxes follow the remembering
-  // box. A tab in the text typed is the Tab key.
+  // box. A tab in the text typed is the Tab key. The user types once the form is there, with the
+  // focus in its first field.
   if (!xdotool({QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--all"),
                 QStringLiteral("--onlyvisible"), QStringLiteral("--pid"), pid, QStringLiteral("--name"),
                 QLatin1Char('^') + logonCaption + QLatin1Char('$'), QStringLiteral("windowfocus"),
-                QStringLiteral("--sync"), QStringLiteral("%1"), QStringLiteral("type"), QStringLiteral("--delay"),
-                QStringLiteral("0"),
+                QStringLiteral("--sync"), QStringLiteral("%1")}) ||
+      !waitQuiet(cpu, tool))
+    return fail("the log-on form did not show");
+  if (!xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("0"),
                 QStringList{QStringLiteral("dbadmin"), password, alias, QString(), QStringLiteral("admin"),
                             staffPassword}
                     .join(QLatin1Char('\t'))}))
-    return fail("the log-on form did not show");
+    return fail("the log-on form could not be filled in");
   const std::optional<TQuiet> filled = waitQuiet(cpu, tool);
   if (!filled)
     return fail("the program did not settle on the log-on form");

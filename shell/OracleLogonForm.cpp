@@ -3,6 +3,7 @@
 #include "core/DialogFactory.h"
 #include "core/SubsystemLoader.h"
 #include "foundation/Translator.h"
+#include "platform/oracle/OpenAhead.h"
 #include "platform/oracle/OracleError.h"
 #include "platform/oracle/PasswordHash.h"
 #include "platform/oracle/Session.h"
@@ -18,6 +19,7 @@
 #include <QLineEdit>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <algorithm>
 
 namespace {
@@ -39,6 +41,15 @@ QLineEdit *edit(QWidget *parent, const char *name, int helpContext, bool passwor
   if (password)
     result->setEchoMode(QLineEdit::Password);
   return result;
+}
+
+// Opens the database the form names for its log-on while the form waits for the user (only then:
+// a form that closes leaves its field too).
+void openDatabaseAhead(TOracleLogonForm &form)
+{
+  const QString database = form.DatabaseCombo->currentText();
+  if (form.IsModal() && form.Session && form.Purpose != 2 && !database.trimmed().isEmpty())
+    oracle::OpenDatabaseAhead(database);
 }
 
 } // namespace
@@ -110,6 +121,15 @@ TOracleLogonForm::TOracleLogonForm(QWidget *owner) : TForm(owner)
       QStringLiteral("ConnectionFailedMessage"),
       QStringLiteral("Failed to establish a connection. The previous connection will be restored."), this);
 
+  // The database the user names is opened while he fills in the rest, when he leaves its field or
+  // picks it from the list, so that OK has only the account to check (which it checks in full).
+  // One that cannot be opened is reported at OK as before; one opened and not logged on to is
+  // closed with the form.
+  const auto openAhead = [this] { openDatabaseAhead(*this); };
+  connect(DatabaseCombo->lineEdit(), &QLineEdit::editingFinished, this, openAhead);
+  connect(DatabaseCombo, &QComboBox::textActivated, this, openAhead);
+  connect(this, &TForm::ModalFinished, this, [] { oracle::ForgetDatabaseAhead(); });
+
   // "What's This?" on any control shows its help through the main window's pop-up menu.
   if (MainForm)
     for (QObject *component : Components())
@@ -135,12 +155,21 @@ void TOracleLogonForm::FormShow()
   // While the user fills the form in, what its OK needs and a process makes only once is made
   // ready: the crypto library's password hash, and the subsystems' module, whose users subsystem
   // checks the staff user. A module that cannot be loaded now is loaded again, and its failure
-  // shown, when it is needed.
-  QTimer::singleShot(0, this, [] {
+  // shown, when it is needed. The database the form names when it opens is opened too.
+  QTimer::singleShot(0, this, [this] {
     oracle::PreparePasswordHash();
     try {
       LoadSubsystems();
     } catch (...) {
+    }
+    openDatabaseAhead(*this);
+    // The main window shows the wait cursor while it builds its trees after a log-on; the
+    // platform looks a cursor up in the cursor theme on disk the first time it is set, which is
+    // done now, on a window that is never shown.
+    if (Purpose == 0) {
+      QWindow window;
+      window.create();
+      window.setCursor(Qt::WaitCursor);
     }
   });
   // The purposes differ only in the group boxes they show; the layout sizes the form.

@@ -4,6 +4,7 @@
 #include "platform/oracle/internal/Accounts.h"
 #include "platform/oracle/internal/Connection.h"
 #include "platform/oracle/internal/DiskFaults.h"
+#include "platform/oracle/internal/OpenAhead.h"
 #include "platform/oracle/internal/PlSql.h"
 #include "platform/oracle/internal/SqlTokens.h"
 #include "platform/oracle/internal/Statement.h"
@@ -120,6 +121,8 @@ void TOracleSession::LogOn()
   std::unique_ptr<TConnection> connection = std::move(FControl->IdleConnection);
   if (!connection || connection->Path() != path || FControl->Username != FLogonUsername.toUpper() ||
       !connection->StillAtPath())
+    connection = TakeDatabaseOpenedAhead(path);
+  if (!connection)
     connection = TConnection::Open(path);
   FControl->Username = FLogonUsername.toUpper();
   if (!FAccountProof)

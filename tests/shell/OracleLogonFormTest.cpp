@@ -3,6 +3,7 @@
 #include "core/SubsystemLoader.h"
 #include "core/UserServices.h"
 #include "platform/oracle/Database.h"
+#include "platform/oracle/OpenAhead.h"
 #include "platform/oracle/Query.h"
 #include "platform/oracle/Session.h"
 #include "platform/registry/Registry.h"
@@ -138,6 +139,7 @@ protected:
   {
     Scripted().EndTest();
     testsupport::processDeferredDeletes();
+    oracle::ForgetDatabaseAhead();
     MainDM = nullptr;
   }
 
@@ -232,6 +234,58 @@ TEST_F(OracleLogonFormTest, TheFormLoadsTheSubsystemsWhileTheUserFillsItIn)
   }
   EXPECT_EQ(loads, 2);
   EXPECT_TRUE(Scripted().Messages().isEmpty());
+}
+
+// The database the form names is opened while the user fills in the rest: when the form opens on
+// one and when the user leaves the database field. OK logs on to the database the field names then
+// (a field changed since names another), and reports what is wrong as it always does: a database
+// that cannot be opened, a wrong password. A form that closes closes what it opened.
+TEST_F(OracleLogonFormTest, TheDatabaseNamedIsOpenedWhileTheUserFillsInTheRest)
+{
+  const QString missing = Folder.filePath(QStringLiteral("missing.db"));
+  const auto leaveField = [](TOracleLogonForm &form) { emit form.DatabaseCombo->lineEdit()->editingFinished(); };
+  Module.MainSession->SetLogonDatabase(Path);
+  Show(Module.MainSession, 0, [&](TOracleLogonForm &) {
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(oracle::DatabaseOpenedAhead(Path));
+  });
+  EXPECT_FALSE(oracle::DatabaseOpenedAhead(Path));
+
+  Module.MainSession->SetLogonDatabase(QString());
+  const TModalResult result = Show(Module.MainSession, 0, [&](TOracleLogonForm &form) {
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(oracle::DatabaseOpenedAhead(form.DatabaseCombo->currentText()));
+    Enter(form, QStringLiteral("dbadmin"), dbPassword, Path, QStringLiteral("admin"),
+          QStringLiteral("staff-pw"));
+    leaveField(form);
+    EXPECT_TRUE(oracle::DatabaseOpenedAhead(Path));
+    form.DatabaseCombo->setEditText(missing);
+    Ok(form, 1);
+    EXPECT_FALSE(Module.MainSession->Connected());
+    leaveField(form);
+    EXPECT_FALSE(oracle::DatabaseOpenedAhead(missing));
+    EXPECT_FALSE(oracle::DatabaseOpenedAhead(Path));
+    Ok(form, 1);
+
+    Enter(form, QStringLiteral("dbadmin"), QStringLiteral("wrong"), Path, QStringLiteral("admin"),
+          QStringLiteral("staff-pw"));
+    leaveField(form);
+    Ok(form, 1);
+    EXPECT_FALSE(Module.MainSession->Connected());
+    EXPECT_FALSE(Module.AppLoggedOn);
+    EXPECT_FALSE(oracle::DatabaseOpenedAhead(Path));
+    leaveField(form);
+    form.OraclePasswordEdit->setText(dbPassword);
+    Ok(form);
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_FALSE(oracle::DatabaseOpenedAhead(Path));
+    leaveField(form);
+    EXPECT_FALSE(oracle::DatabaseOpenedAhead(Path)) << "a form that has closed opens nothing";
+  });
+  EXPECT_EQ(result, mrOk);
+  EXPECT_EQ(Scripted().Messages(), (QStringList{invalidDb, invalidDb, invalidUser}));
+  EXPECT_TRUE(Module.AppLoggedOn);
+  EXPECT_EQ(Module.MainSession->LogonDatabase(), Path);
 }
 
 TEST_F(OracleLogonFormTest, RememberedEntriesFillOnlyEmptyFields)

@@ -1,7 +1,11 @@
 #include "platform/oracle/Database.h"
+#include "platform/oracle/OpenAhead.h"
 #include "platform/oracle/Query.h"
 #include "platform/oracle/Session.h"
+#include "platform/oracle/internal/Accounts.h"
 #include "platform/oracle/internal/Connection.h"
+#include "platform/oracle/internal/OpenAhead.h"
+#include "platform/oracle/internal/Sequences.h"
 #include "tests/platform/oracle/OracleTestSupport.h"
 
 #include <QElapsedTimer>
@@ -44,7 +48,11 @@ protected:
     aliases = folder.WriteFile("databases.ini", "[databases]\nLIBRARY=test.db\nOTHER=/no/such/file.db\n");
     qputenv("QUARNELL_DATABASES", aliases.toUtf8());
   }
-  void TearDown() override { qunsetenv("QUARNELL_DATABASES"); }
+  void TearDown() override
+  {
+    oracle::ForgetDatabaseAhead();
+    qunsetenv("QUARNELL_DATABASES");
+  }
 
   std::unique_ptr<TOracleSession> logOn(const QString &database = QStringLiteral("library"))
   {
@@ -276,6 +284,122 @@ TEST_F(SessionQueryTest, ALogOnAgainOpensTheFilesWhenTheyAreOthers)
     if (c.error == 0) {
       EXPECT_NE(&session->Connection(), left);
       EXPECT_EQ(column(*session, "select ITEM_ID from ITEM"), c.items);
+    }
+  }
+}
+
+// A database opened ahead of its log-on is taken by the log-on, which checks the account in full
+// all the same: a wrong password is refused and the session gets nothing of the database.
+TEST_F(SessionQueryTest, ALogOnTakesTheDatabaseOpenedAheadAndChecksTheAccountInFull)
+{
+  const QString otherPath = MakeDatabase(folder, {QString::fromUtf8(clientSchema)}, "other.db");
+  oracle::OpenDatabaseAhead("library");
+  EXPECT_TRUE(oracle::DatabaseOpenedAhead("LIBRARY"));
+  EXPECT_TRUE(oracle::DatabaseOpenedAhead(path));
+  EXPECT_FALSE(oracle::DatabaseOpenedAhead(otherPath));
+  // Another database asked for is opened in its place.
+  oracle::OpenDatabaseAhead(otherPath);
+  EXPECT_FALSE(oracle::DatabaseOpenedAhead(path));
+  EXPECT_TRUE(oracle::DatabaseOpenedAhead(otherPath));
+  oracle::OpenDatabaseAhead(path);
+
+  TOracleSession session;
+  session.SetLogonUsername("dbadmin");
+  session.SetLogonDatabase("library");
+  session.SetLogonPassword("wrong");
+  quint64 hashes = oracle::AccountHashCount();
+  EXPECT_EQ(OracleCode([&] { session.LogOn(); }), 1017);
+  EXPECT_EQ(oracle::AccountHashCount(), hashes + 1);
+  EXPECT_FALSE(session.Connected());
+  EXPECT_THROW(session.Connection(), ENotLoggedOn);
+  EXPECT_FALSE(oracle::DatabaseOpenedAhead(path)) << "a refused log-on keeps nothing of the database";
+
+  oracle::OpenDatabaseAhead(path);
+  session.SetLogonPassword(TestPassword());
+  hashes = oracle::AccountHashCount();
+  session.LogOn();
+  EXPECT_EQ(oracle::AccountHashCount(), hashes + 1);
+  EXPECT_FALSE(oracle::DatabaseOpenedAhead(path));
+  exec(session, "insert into ITEM (ITEM_ID, SORT_KEY) values (ITEM_SEQ.NEXTVAL, 1)");
+  session.Commit();
+  EXPECT_EQ(column(*logOn(), "select ITEM_ID from ITEM"), QStringList({"1"}));
+
+  // A database kept for another file stays kept through a log-on elsewhere, and goes when forgotten.
+  oracle::OpenDatabaseAhead(otherPath);
+  EXPECT_TRUE(logOn(path)->Connected());
+  EXPECT_TRUE(oracle::DatabaseOpenedAhead(otherPath));
+  oracle::ForgetDatabaseAhead();
+  EXPECT_FALSE(oracle::DatabaseOpenedAhead(otherPath));
+}
+
+// What cannot be opened ahead is left to the log-on, which reports it as it always does; a file
+// changed since it was opened ahead is opened anew by the log-on, which then finds what a log-on
+// without the opening ahead finds.
+TEST_F(SessionQueryTest, ADatabaseThatCannotBeOpenedAheadOrChangedSinceIsOpenedByTheLogOn)
+{
+  const QString notADatabase = folder.WriteFile("notes.db", "not a database");
+  QFile::copy(oracle::SequenceFilePath(path), oracle::SequenceFilePath(notADatabase));
+  for (const QString &database : {QStringLiteral("other"), folder.FilePath("missing.db"), notADatabase}) {
+    SCOPED_TRACE(database.toStdString());
+    EXPECT_NO_THROW(oracle::OpenDatabaseAhead(database));
+    EXPECT_FALSE(oracle::DatabaseOpenedAhead(database));
+  }
+
+  const QString otherPath = MakeDatabase(folder, {QString::fromUtf8(clientSchema)}, "other.db");
+  {
+    auto other = logOn(otherPath);
+    exec(*other, "insert into ITEM (ITEM_ID) values (9)");
+    other->Commit();
+  }
+  const auto removeFiles = [&] {
+    for (const char *suffix : {"", "-wal", "-shm", ".seq", ".seq-wal", ".seq-shm"})
+      QFile::remove(path + QLatin1String(suffix));
+  };
+  const auto raw = [&](const QString &sql) { RunSql(*oracle::TConnection::Open(path), sql); };
+  const struct {
+    const char *change;
+    std::function<void()> apply;
+    int error;
+    QStringList items;
+  } cases[] = {
+      {"nothing", [] {}, 0, {}},
+      {"files replaced",
+       [&] {
+         removeFiles();
+         oracle::CopyDatabase(otherPath, path);
+       },
+       0,
+       {"9"}},
+      {"files removed", removeFiles, 12560, {}},
+      {"a table made", [&] { raw("CREATE TABLE EXTRA (A INTEGER)"); }, 0, {}},
+      {"a later format", [&] { raw("UPDATE QUARNELL_DATABASE SET FORMAT = FORMAT + 1"); }, 201, {}},
+      {"an account hashed out of range",
+       [&] { raw("INSERT INTO QUARNELL_ACCOUNT VALUES ('CLERK', x'00', x'00', 0)"); },
+       28040,
+       {}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.change);
+    for (const bool take : {true, false}) {
+      removeFiles();
+      MakeDatabase(folder, {QString::fromUtf8(clientSchema)});
+      oracle::OpenDatabaseAhead(path);
+      ASSERT_TRUE(oracle::DatabaseOpenedAhead(path));
+      c.apply();
+      if (take) {
+        EXPECT_EQ(oracle::TakeDatabaseOpenedAhead(path) != nullptr, c.change == std::string("nothing"));
+        EXPECT_FALSE(oracle::DatabaseOpenedAhead(path));
+        continue;
+      }
+      TOracleSession session;
+      session.SetLogonUsername("dbadmin");
+      session.SetLogonPassword(TestPassword());
+      session.SetLogonDatabase(path);
+      EXPECT_EQ(OracleCode([&] { session.LogOn(); }), c.error);
+      EXPECT_FALSE(oracle::DatabaseOpenedAhead(path));
+      if (c.error == 0) {
+        EXPECT_EQ(column(session, "select ITEM_ID from ITEM"), c.items);
+      }
     }
   }
 }
