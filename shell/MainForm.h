@@ -338,7 +338,11 @@ public:
   void LoadSubGroups(TTreeNode *node);
   void LoadGroupUsers(TTreeNode *node);
   void LoadGroupBranch(TTreeNode *node);
+  // The libraries of the current institution under Location Names; each library's sub-locations
+  // are read when it is first clicked or expanded (LoadSubLocationNodes), or when something is
+  // added under it (Add clicks the node first).
   void LoadLibraryNodes();
+  void LoadSubLocationNodes(TTreeNode *library);
   void LoadStatusNodes(TTreeNode *node);
   void LoadIssnCenterNodes(TTreeNode *node);
   // Which locations LoadLocationChildren lists.

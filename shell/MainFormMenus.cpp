@@ -125,10 +125,11 @@ void TMainForm::ConfigureLocationMenus()
   if (key == NodeKey::GlobalLocationNames && isStatic(data)) {
     add = true;
   } else if (key == NodeKey::GlobalLocationNames) {
-    // The last library of a location list, and a library with sub-locations, stay.
+    // The last library of a location list, and a library with sub-locations, stay; a library whose
+    // sub-locations are not read yet shows by its expand button that it has some.
     const bool onlyChild = node->Parent() && node->Parent()->Count() == 1;
     add = true;
-    remove = node->Count() == 0 && !onlyChild;
+    remove = !node->HasChildren() && !onlyChild;
     modify = true;
   } else if (key == NodeKey::SubLocationRecord) {
     remove = true;

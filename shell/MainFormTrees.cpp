@@ -14,7 +14,7 @@
 #include "platform/ui/Application.h"
 #include "shell/MainForm.h"
 
-#include <QHash>
+#include <QSet>
 
 namespace {
 
@@ -99,6 +99,15 @@ void loadLibraryDateCategories(TTreeView *tree, TTreeNode *node)
   markLoaded(node);
 }
 
+// A library with sub-locations whose nodes are not read yet: it shows an expand button and no
+// children.
+bool subLocationsUnread(const TTreeNode *node)
+{
+  const IDataNode *data = QuarnellTreeUtil::DataNodeOf(node);
+  return data && !isStatic(data) && data->GetTypeKey() == NodeKey::GlobalLocationNames && node->HasChildren() &&
+         node->Count() == 0;
+}
+
 } // namespace
 
 TTreeSortSettings TMainForm::TreeSortSettings() const
@@ -174,6 +183,8 @@ void TMainForm::GlobalTreeClick()
     LoadUserProfiles(node);
   if (isStatic(data) && data->GetId() == NodeKey::GlobalLocationNames && node->Count() == 0)
     LoadLibraryNodes();
+  if (subLocationsUnread(node))
+    LoadSubLocationNodes(node);
   if (data->GetTypeKey() == NodeKey::GlobalStatusDisplays && node->Count() == 0) {
     LoadStatusNodes(node);
     node->Expand(true);
@@ -534,13 +545,7 @@ void TMainForm::LoadLibraryNodes()
 {
   // The tree shows the locations as the database holds them now, another session's too.
   MainDM->LocationsChanged();
-  MainDM->LoadLocations(MainDM->InstitutionId);
-  // The libraries are the locations heading a block, in the same order: taken from the one read
-  // of thousands of locations rather than read again.
-  MainDM->Libraries.clear();
-  for (const TLocationRecord &location : MainDM->Locations)
-    if (location.LocationId % locationBlock == 0)
-      MainDM->Libraries.push_back(location);
+  MainDM->LoadLibraries(MainDM->InstitutionId);
   TTreeNode *root = GlobalSettingsTree->GetFirstNode();
   if (!root)
     return;
@@ -554,14 +559,23 @@ void TMainForm::LoadLibraryNodes()
     return;
   GlobalSettingsTree->DeleteChildren(target);
 
-  // The sub-locations of each block, in the order of the location list.
-  QHash<int, std::vector<const TLocationRecord *>> subLocations;
-  for (const TLocationRecord &location : MainDM->Locations)
-    if (location.LocationId % locationBlock != 0)
-      subLocations[location.LocationId / locationBlock].push_back(&location);
+  // The blocks that hold sub-locations: a library's own are read when it is expanded (thousands of
+  // locations take long to read, sort and show), and until then its expand button says whether it
+  // has any.
+  QSet<int> withSubLocations;
+  {
+    ui::CursorScope wait(crSQLWait);
+    TOracleQuery query;
+    prepare(query, QStringLiteral("select distinct trunc(LOCATION_ID, -4) as LIBRARY_ID from LOCATION where "
+                                  "INSTITUTION_ID = :InstitutionID and MOD(LOCATION_ID, 10000) <> 0"));
+    bindInteger(query, QStringLiteral("InstitutionID"), MainDM->InstitutionId);
+    for (query.Execute(); !query.Eof(); query.Next())
+      withSubLocations.insert(query.FieldAsInteger(0));
+  }
 
-  // Each library is built with its sub-locations, and all go into the tree at once.
+  // The libraries go into the tree at once.
   QList<TTreeNode *> libraryNodes;
+  libraryNodes.reserve(int(MainDM->Libraries.size()));
   for (const TLocationRecord &library : MainDM->Libraries) {
     IDataNodePtr data = TDataNodeFactory::CreateEmptyDataNode();
     data->SetId(QString::number(library.LocationId));
@@ -569,13 +583,8 @@ void TMainForm::LoadLibraryNodes()
     data->SetParentId(NodeKey::GlobalLocationNames);
     TTreeNode *libraryNode =
         TTreeNode::NewNode(nullptr, library.Name, QuarnellTreeUtil::NewQuarnellDataNode(data));
+    libraryNode->SetHasChildren(withSubLocations.contains(library.LocationId));
     libraryNodes.append(libraryNode);
-    const auto found = subLocations.constFind(library.LocationId / locationBlock);
-    if (found == subLocations.cend())
-      continue;
-    for (const TLocationRecord *location : *found)
-      TTreeNode::NewNode(libraryNode, location->Name,
-                         recordData(QString::number(location->LocationId), NodeKey::SubLocationRecord));
   }
   // In the tree's order before they join it: the view's own sort of thousands takes long.
   QuarnellTreeUtil::SortNodes(libraryNodes, TreeSortSettings());
@@ -583,6 +592,32 @@ void TMainForm::LoadLibraryNodes()
   markLoaded(target);
   // Checking their order again would map thousands of captions a second time.
   FOrderedByLoader = target;
+}
+
+void TMainForm::LoadSubLocationNodes(TTreeNode *library)
+{
+  const int libraryId = idOf(library).toInt();
+  QList<TTreeNode *> nodes;
+  {
+    ui::CursorScope wait(crSQLWait);
+    TOracleQuery query;
+    prepare(query, QStringLiteral("select LOCATION_ID, NAME from LOCATION where INSTITUTION_ID = :InstitutionID "
+                                  "and LOCATION_ID > :LibraryID and LOCATION_ID < :NextLibraryID order by ") +
+                       MainDM->LocationOrderBy);
+    bindInteger(query, QStringLiteral("InstitutionID"), MainDM->InstitutionId);
+    bindInteger(query, QStringLiteral("LibraryID"), libraryId);
+    bindInteger(query, QStringLiteral("NextLibraryID"), libraryId + locationBlock);
+    for (query.Execute(); !query.Eof(); query.Next())
+      nodes.append(TTreeNode::NewNode(nullptr, query.FieldAsString(QStringLiteral("NAME")),
+                                      recordData(query.FieldAsString(QStringLiteral("LOCATION_ID")),
+                                                 NodeKey::SubLocationRecord)));
+  }
+  GlobalSettingsTree->AddChildren(library, nodes);
+  // Read: from now on the expand button follows the sub-locations shown (the last one deleted
+  // takes it away).
+  library->SetHasChildren(false);
+  // They stay in the order of the location list.
+  FOrderedByLoader = library;
 }
 
 // Loads under the selected node, whichever node it is given.

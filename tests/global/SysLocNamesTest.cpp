@@ -246,7 +246,10 @@ TEST_F(SysLocNamesTest, ANewSublocationStartsAsItsLibraryAndMayNotTakeTheLibrary
             QStringList({"1|0|21|NULL|NULL|NULL"}));
   EXPECT_EQ(Rows("select * from LOCATION_DENY_TRANSACTION"), QStringList({"20000|10000"}))
       << "a sublocation leaves its block's check-in locations alone";
-  EXPECT_TRUE(children(NodeKey::GlobalLocationNames, "10000").contains("Periodicals 10005 99999999105"));
+  // Added under a library never expanded, the new node joins the library's other sublocations.
+  EXPECT_EQ(children(NodeKey::GlobalLocationNames, "10000"),
+            QStringList({"Children's Corner 10002 99999999105", "Reference Room 10001 99999999105",
+                         "Periodicals 10005 99999999105"}));
 }
 
 TEST_F(SysLocNamesTest, WithTheCheckinDefaultOnANewLocationIsNoCheckinLocationOfAnyOtherLibrary)

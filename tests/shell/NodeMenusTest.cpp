@@ -244,6 +244,34 @@ TEST_F(NodeMenusTest, DeletingALibraryTellsItsIdAndOneStillReferredToStays)
   EXPECT_EQ(value("select count(*) from LOCATION_DENY_TRANSACTION"), "1");
 }
 
+TEST_F(NodeMenusTest, ALibraryNotExpandedKeepsItsSubLocationsAndOneWhoseLastSubLocationWentMayGo)
+{
+  for (const char *row : {"40000, 'West Branch', 1, 40000", "40001, 'West Annex', 1, 40001"})
+    exec(QStringLiteral("insert into LOCATION (LOCATION_ID, NAME, INSTITUTION_ID, LOCATION_ORDER) values (%1)")
+             .arg(QLatin1String(row)));
+  connectAdmin();
+  click(NodeKey::GlobalLocationNames);
+  // Selected without a click, its sub-locations not read yet.
+  TTreeNode *west = findNode(NodeKey::GlobalLocationNames, "40000");
+  ASSERT_TRUE(west);
+  Form->GlobalSettingsTree->SetSelected(west);
+  Form->GlobalSettingsPopupMenuConfigure();
+  ASSERT_EQ(west->Count(), 0);
+  EXPECT_FALSE(Form->GlobalDeletePopupItem->isEnabled());
+  EXPECT_TRUE(Form->GlobalAddPopupItem->isEnabled());
+
+  // Its one sub-location deleted, the library may go.
+  click(NodeKey::GlobalLocationNames, "40000");
+  click(NodeKey::SubLocationRecord, "40001");
+  Scripted().AnswerMessage(mrOk);
+  Scripted().AnswerMessage(mrOk);
+  Form->GlobalDeletePopupItem->trigger();
+  EXPECT_EQ(value("select count(*) from LOCATION where LOCATION_ID = 40001"), "0");
+  click(NodeKey::GlobalLocationNames, "40000");
+  EXPECT_FALSE(west->HasChildren());
+  EXPECT_TRUE(Form->GlobalDeletePopupItem->isEnabled());
+}
+
 TEST_F(NodeMenusTest, StatusesOfTheSystemOrInUseStayAndOthersGoWithoutAQuestion)
 {
   exec("insert into ITEM_ITEM_STATUS (ITEM_ID, ITEM_STATUS_ID) values (1, 101)");

@@ -112,12 +112,16 @@ protected:
   }
 };
 
-TEST_F(TreeLoadersTest, LocationNamesShowEachLibraryWithTheSubLocationsOfItsBlock)
+TEST_F(TreeLoadersTest, LocationNamesShowEachLibraryWithTheSubLocationsOfItsBlockWhenExpanded)
 {
-  // A sub-location whose name sorts before every library, in the second library's block.
+  // A sub-location whose name sorts before every library, in the second library's block, and two
+  // of the other institution: in the first library's block and in the block of a library added below.
   exec(QStringLiteral(
       "insert into LOCATION (LOCATION_ID, NAME, INSTITUTION_ID, LOCATION_ORDER) values (20002, "
       "'Annex', 1, 20002)"));
+  for (const char *row : {"10009, 'Attic', 2, 10009", "40001, 'Loft', 2, 40001"})
+    exec(QStringLiteral("insert into LOCATION (LOCATION_ID, NAME, INSTITUTION_ID, LOCATION_ORDER) values (%1)")
+             .arg(QLatin1String(row)));
   connect();
   TTreeNode *locations = globalNode(QStringLiteral("99999999104"));
   ASSERT_NE(locations, nullptr);
@@ -128,12 +132,25 @@ TEST_F(TreeLoadersTest, LocationNamesShowEachLibraryWithTheSubLocationsOfItsBloc
                               "North Branch [20000 99999999104 -1]"};
   ASSERT_EQ(children(locations), libraries);
   EXPECT_EQ(QuarnellTreeUtil::DataNodeOf(locations->Item(0))->GetParentId(), QStringLiteral("99999999104"));
-  // Sub-locations keep the order of the location list (by name here): the click sorts only the
-  // clicked node's children.
+  // Only the libraries are read: each shows an expand button for the sub-locations its block holds.
+  for (int i = 0; i < locations->Count(); ++i) {
+    EXPECT_EQ(locations->Item(i)->Count(), 0);
+    EXPECT_TRUE(locations->Item(i)->HasChildren());
+  }
+  // Expanded, a library shows its sub-locations in the order of the location list (by name here),
+  // not re-sorted by the tree.
+  locations->Item(0)->Expand(false);
+  EXPECT_TRUE(locations->Item(0)->Expanded());
   EXPECT_EQ(children(locations->Item(0)), (QStringList{"Children's Corner [10002 99999999105 -1]",
                                                        "Reference Room [10001 99999999105 -1]"}));
+  EXPECT_EQ(locations->Item(1)->Count(), 0);
+  click(locations->Item(1));
   EXPECT_EQ(children(locations->Item(1)),
             (QStringList{"Annex [20002 99999999105 -1]", "Closed Stacks [20001 99999999105 -1]"}));
+  // Read once: collapsed and expanded again, a library keeps its nodes.
+  locations->Item(0)->Collapse(false);
+  locations->Item(0)->Expand(false);
+  EXPECT_EQ(locations->Item(0)->Count(), 2);
 
   // Loaded once: a new location shows only after the tree is rebuilt.
   const int count = Form->GlobalSettingsTree->Count();
@@ -143,7 +160,8 @@ TEST_F(TreeLoadersTest, LocationNamesShowEachLibraryWithTheSubLocationsOfItsBloc
   click(locations);
   EXPECT_EQ(Form->GlobalSettingsTree->Count(), count);
 
-  // Sorted by number, the lists come in id order and the libraries sort by number.
+  // Sorted by number, the lists come in id order and the libraries sort by number; a library
+  // without sub-locations has no expand button.
   Module.LocationOrderBy = QStringLiteral("LOCATION_ID");
   Form->BuildAllTrees();
   locations = globalNode(QStringLiteral("99999999104"));
@@ -152,8 +170,12 @@ TEST_F(TreeLoadersTest, LocationNamesShowEachLibraryWithTheSubLocationsOfItsBloc
   EXPECT_EQ(children(locations),
             (QStringList{"Central Library [10000 99999999104 -1]", "North Branch [20000 99999999104 -1]",
                          "Bay Library [40000 99999999104 -1]"}));
+  locations->Item(0)->Expand(false);
   EXPECT_EQ(children(locations->Item(0)), (QStringList{"Reference Room [10001 99999999105 -1]",
                                                        "Children's Corner [10002 99999999105 -1]"}));
+  EXPECT_FALSE(locations->Item(2)->HasChildren());
+  locations->Item(2)->Expand(false);
+  EXPECT_FALSE(locations->Item(2)->Expanded());
   EXPECT_EQ(locations->Item(2)->Count(), 0);
 }
 
