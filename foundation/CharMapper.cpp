@@ -58,7 +58,7 @@ QByteArray TCharMappingRule::WildcardByte(const QByteArray &window) const
 
 void TCharMappingRule::AppendOutput(std::string &key, const QByteArray &window) const
 {
-  if (QStringView(Action) != QStringView(u"PUT"))
+  if (Action != TAction::Put)
     return;
   if (OutputWildcard == 0) {
     key.append(OutputBytes.constData(), size_t(OutputBytes.size()));
@@ -78,9 +78,9 @@ TCharMappingRule TCharMappingRule::Parse(const QString &line)
 {
   const Exception unreadable(QStringLiteral("Error in character mapping rule: ") + line);
   TCharMappingRule rule;
-  rule.Action = line.contains(QLatin1String("PUT"))   ? QStringLiteral("PUT")
-                : line.contains(QLatin1String("ALT")) ? QStringLiteral("ALT")
-                                                      : QStringLiteral("SKIP");
+  rule.Action = line.contains(QLatin1String("PUT"))   ? TAction::Put
+                : line.contains(QLatin1String("ALT")) ? TAction::Alt
+                                                      : TAction::Skip;
 
   auto readSource = [&](const QStringList &tokens) {
     int place = 0;
@@ -120,7 +120,7 @@ TCharMappingRule TCharMappingRule::Parse(const QString &line)
         tokens.append(token);
       }
     }
-    if (rule.Action == QLatin1String("PUT")) {
+    if (rule.Action == TAction::Put) {
       int place = 0;
       for (const QString &token : tokens) {
         ++place;
@@ -134,7 +134,7 @@ TCharMappingRule TCharMappingRule::Parse(const QString &line)
         else
           throw unreadable;
       }
-    } else if (rule.Action == QLatin1String("ALT")) {
+    } else if (rule.Action == TAction::Alt) {
       tokens.removeAll(QString());
       rule.ChainName = Trim(tokens.join(QLatin1Char(' ')));
     }
@@ -149,6 +149,7 @@ std::unique_ptr<TCharMapper> TCharMapper::LoadFromFile(const QString &path)
 {
   auto mapper = Load(path, QString(), nullptr);
   mapper->FFileName = path;
+  mapper->FCollapsesMarc21 = path.contains(QLatin1String("UTF8ToMARC21.map"));
   return mapper;
 }
 
@@ -278,7 +279,7 @@ QByteArray TCharMapper::MapBytes(const QByteArray &text)
     const QByteArray window = QByteArray::fromRawData(
         text.constData() + position, std::min<qsizetype>(FMaxMatchLength, text.size() - position));
     const TCharMappingRule *rule = ChooseRule(window);
-    if (rule && QStringView(rule->Action) == QStringView(u"ALT")) {
+    if (rule && rule->Action == TCharMappingRule::TAction::Alt) {
       chain = rule;
       chainWindow = window;
       break;
@@ -317,7 +318,7 @@ QByteArray TCharMapper::MapBytes(const QByteArray &text)
     }
   }
 
-  if (FFileName.contains(QLatin1String("UTF8ToMARC21.map"))) {
+  if (FCollapsesMarc21) {
     TMARC21CollapsedString collapsed;
     collapsed.SetText(key);
     return collapsed.GetText();

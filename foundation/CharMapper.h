@@ -20,7 +20,8 @@ public:
   QByteArray OutputBytes;
   int OutputWildcard = 0; // 1-based place of "." among the PUT tokens, 0 for none
   QString ChainName;      // ALT: the mapping to continue with
-  QString Action;         // "PUT", "ALT" or "SKIP"
+  enum class TAction { Put, Alt, Skip };
+  TAction Action = TAction::Skip;
 
   int MatchLength() const { return SourceBytes.size() + (SourceWildcard > 0 ? 1 : 0); }
 
@@ -78,6 +79,8 @@ private:
 
   QString FName;
   QString FFileName;
+  // Keys of the mapping to MARC-21 have their combining marks collapsed.
+  bool FCollapsesMarc21 = false;
   std::vector<TCharMappingRule> FRules;
   int FMaxMatchLength = 0;
   // By the window's first byte, the rules that can match there, in file order.

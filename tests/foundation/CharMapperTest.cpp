@@ -119,14 +119,14 @@ TEST_F(CharMapperTest, RuleGrammar)
   EXPECT_EQ(put.SourceWildcard, 3);
   EXPECT_EQ(put.OutputBytes, QByteArray("\x01"));
   EXPECT_EQ(put.OutputWildcard, 2);
-  EXPECT_EQ(put.Action, "PUT");
+  EXPECT_EQ(put.Action, TCharMappingRule::TAction::Put);
   EXPECT_EQ(put.MatchLength(), 3);
 
   const TCharMappingRule alt = TCharMappingRule::Parse("27 . -> ALT 10  2 6");
-  EXPECT_EQ(alt.Action, "ALT");
+  EXPECT_EQ(alt.Action, TCharMappingRule::TAction::Alt);
   EXPECT_EQ(alt.ChainName, "10 2 6");
 
-  EXPECT_EQ(TCharMappingRule::Parse("65 ->").Action, "SKIP");
+  EXPECT_EQ(TCharMappingRule::Parse("65 ->").Action, TCharMappingRule::TAction::Skip);
 }
 
 TEST_F(CharMapperTest, UnreadableRulesFailTheLoad)

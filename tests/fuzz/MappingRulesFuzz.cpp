@@ -39,7 +39,7 @@ QStringList writeChainedMappings(const TCharMapper &mapper, const QByteArray &ru
   static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9 _-]{1,32}$"));
   QStringList written;
   for (const TCharMappingRule &rule : mapper.Rules()) {
-    if (rule.Action != QLatin1String("ALT") || !plain.match(rule.ChainName).hasMatch())
+    if (rule.Action != TCharMappingRule::TAction::Alt || !plain.match(rule.ChainName).hasMatch())
       continue;
     const QString path = TCharMapper::ChainedFileName(rule.ChainName);
     if (written.contains(path))
