@@ -362,6 +362,14 @@ void sign(sqlite3_context *ctx, int, sqlite3_value **argv)
 // Oracle's MOD keeps the sign of the dividend and gives the dividend for a zero divisor.
 void mod(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
+  // Two integers, as a location's block is taken from its id in most reads of locations: worked
+  // out without making numbers of them, with the same results.
+  if (sqlite3_value_type(argv[0]) == SQLITE_INTEGER && sqlite3_value_type(argv[1]) == SQLITE_INTEGER) {
+    const qint64 dividend = sqlite3_value_int64(argv[0]);
+    const qint64 divisor = sqlite3_value_int64(argv[1]);
+    sqlite3_result_int64(ctx, divisor == 0 ? dividend : (divisor == -1 ? 0 : dividend % divisor));
+    return;
+  }
   TNumber n[2];
   if (!numbers(ctx, 2, argv, n))
     return;
