@@ -277,7 +277,7 @@ void TMainForm::CatalogingTreeClick()
     addRecordNode(CatalogingTree, node, QStringLiteral("0"), key, QStringLiteral("ALL LOCATIONS"), noImage);
     for (int i = 0; i < node->Count(); ++i)
       if (IDataNode *child = QuarnellTreeUtil::DataNodeOf(node->Item(i)))
-        child->SetSortKey(QStringLiteral("%1").arg(i, 5, 10, QLatin1Char('0')));
+        child->SetSortKey(QString::number(i).rightJustified(5, QLatin1Char('0')));
   }
   if (key == NodeKey::CatCollectionCodeGroups || key == NodeKey::CatCollectionCodeGroupRecord) {
     CatalogingTree->SetPopupMenu(CatalogingPopupMenu);
