@@ -87,6 +87,9 @@ CREATE TABLE LOCATION (
   CONSTRAINT FK1_LOCATION FOREIGN KEY (INSTITUTION_ID)
     REFERENCES INSTITUTION (INSTITUTION_ID)
 );
+-- The location lists read an institution's locations, or every location, by UPPER(NAME).
+CREATE INDEX XIE1_LOCATION ON LOCATION (INSTITUTION_ID, UPPER(NAME), NAME, LOCATION_ID);
+CREATE INDEX XIE2_LOCATION ON LOCATION (UPPER(NAME), NAME, LOCATION_ID, LOCATION_ORDER, INSTITUTION_ID);
 
 -- The global order of all locations, in which request trapping looks
 -- through them; each institution's own order is LOCATION.LOCATION_ORDER.

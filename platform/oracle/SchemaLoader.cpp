@@ -950,30 +950,45 @@ void TSchemaLoader::createIndex(TStatement &s)
   s.expect("ON");
   const auto [tableOwner, table] = s.qualifiedName();
   s.expect("(");
-  QStringList columns;
   QStringList definitions;
+  QString sql;
   do {
+    // A column, or UPPER of one: an index in the order the system's lists ask for by UPPER(column).
+    // As in Oracle, the dictionary names the value of the expression by a hidden column, SYS_NCnnnnn$,
+    // numbered after the table's columns.
+    const bool upper = s.peek(1).is("(");
+    if (upper) {
+      s.expect("UPPER");
+      s.expect("(");
+    }
     const QString column = s.identifier();
+    if (upper)
+      s.expect(")");
     const bool descending = s.accept("DESC");
     if (!descending)
       s.accept("ASC");
-    columns << column;
-    definitions << quoted(column) + (descending ? QStringLiteral(" DESC") : QString());
+    definitions << (upper ? QStringLiteral("oracle_upper(%1)").arg(quoted(column)) : quoted(column)) +
+                       (descending ? QStringLiteral(" DESC") : QString());
+    const QString tableName = sqlString(table);
+    const QString columnName =
+        upper ? QStringLiteral("(SELECT 'SYS_NC' || substr('0000' || (1 + (SELECT count(*) FROM ALL_TAB_COLUMNS "
+                               "WHERE TABLE_NAME = %1) + (SELECT count(*) FROM ALL_IND_COLUMNS WHERE TABLE_NAME = "
+                               "%1 AND COLUMN_NAME LIKE 'SYS\\_NC%' ESCAPE '\\')), -5) || '$')")
+                    .arg(tableName)
+              : sqlString(column);
+    sql += QStringLiteral("INSERT INTO ALL_IND_COLUMNS VALUES (%1, %2, %3, %4, %5, %6, 0, %7);")
+               .arg(sqlString(owner), sqlString(name), sqlString(tableOwner), tableName, columnName)
+               .arg(definitions.size())
+               .arg(descending ? QStringLiteral("'DESC'") : QStringLiteral("'ASC'"));
   } while (s.accept(","));
   s.expect(")");
   if (!s.atEnd())
     s.fail(QStringLiteral("unexpected %1").arg(s.peek().text));
-  QString sql = QStringLiteral("CREATE %1INDEX %2 ON %3 (%4);")
-                    .arg(unique ? QStringLiteral("UNIQUE ") : QString(), quoted(name), quoted(table),
-                         definitions.join(QLatin1String(", ")));
-  for (int i = 0; i < columns.size(); ++i)
-    sql += QStringLiteral("INSERT INTO ALL_IND_COLUMNS VALUES (%1, %2, %3, %4, %5, %6, 0, %7);")
-               .arg(sqlString(owner), sqlString(name), sqlString(tableOwner), sqlString(table),
-                    sqlString(columns[i]))
-               .arg(i + 1)
-               .arg(sqlString(definitions[i].endsWith(QLatin1String(" DESC")) ? QStringLiteral("DESC")
-                                                                              : QStringLiteral("ASC")));
-  exec(sql, place);
+  exec(QStringLiteral("CREATE %1INDEX %2 ON %3 (%4);")
+               .arg(unique ? QStringLiteral("UNIQUE ") : QString(), quoted(name), quoted(table),
+                    definitions.join(QLatin1String(", "))) +
+           sql,
+       place);
 }
 
 void TSchemaLoader::createSequence(TStatement &s)

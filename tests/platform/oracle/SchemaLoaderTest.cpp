@@ -1,6 +1,8 @@
 #include "platform/oracle/internal/SchemaLoader.h"
 #include "platform/oracle/Database.h"
 #include "platform/oracle/internal/Connection.h"
+#include "platform/oracle/internal/Sqlite.h"
+#include "platform/oracle/dialect/Translator.h"
 #include "tests/platform/oracle/OracleTestSupport.h"
 
 #include <QFile>
@@ -38,6 +40,7 @@ create table Wyn.Child (
   CONSTRAINT FK_CHILD_OTHER FOREIGN KEY (Other_Id) REFERENCES KIV.OTHER (OTHER_ID) DEFERRABLE
 );
 CREATE UNIQUE INDEX XIE1_CHILD ON WYN.CHILD (OTHER_ID, CHILD_ID DESC);
+CREATE INDEX XIE1_PARENT ON PARENT (RATE, UPPER(NAME), NAME);
 -- feeds PARENT.PARENT_ID
 CREATE SEQUENCE DBADMIN.PARENT_SEQ START WITH 100 INCREMENT BY 10 NOCACHE NOCYCLE;
 )";
@@ -119,6 +122,30 @@ TEST_F(SchemaLoaderTest, CreatesEveryObjectWithOracleNamesAndSqliteTypes)
   RunSql(*db, "INSERT INTO PARENT (PARENT_ID, CODE) VALUES (1, 'A1')");
   EXPECT_EQ(Scalar(*db, "SELECT LETTER || ' ' || datetime(CREATED) FROM PARENT"), "A 2024-02-29 12:00:00");
   EXPECT_EQ(Scalar(*db, "SELECT count(*) FROM OTHER"), "1");
+}
+
+// A list ordered by UPPER(column) reads an index on UPPER of that column in its order, NULLs last as
+// Oracle sorts them, and takes every value it shows from the index.
+TEST_F(SchemaLoaderTest, AnIndexOnUpperServesAnOrderByUpper)
+{
+  EXPECT_EQ(Scalar(*db, "SELECT group_concat(COLUMN_NAME || ' ' || DESCEND, ',') FROM (SELECT * FROM "
+                        "ALL_IND_COLUMNS WHERE INDEX_NAME = 'XIE1_PARENT' ORDER BY COLUMN_POSITION)"),
+            "RATE ASC,SYS_NC00011$ ASC,NAME ASC");
+  int id = 0;
+  for (const char *name : {"b", "A", "NULL", "C", "a"})
+    RunSql(*db, QStringLiteral("INSERT INTO PARENT (PARENT_ID, CODE, NAME, RATE) VALUES (%1, 'C%1', %2, 1)")
+                    .arg(++id)
+                    .arg(QString::fromLatin1(name) == QLatin1String("NULL") ? QStringLiteral("NULL")
+                                                                            : QStringLiteral("'%1'").arg(name)));
+  const QString list =
+      oracle::dialect::TranslateOracleSql("select NAME from PARENT where RATE = 1 order by UPPER(NAME)").Sql;
+  EXPECT_EQ(Scalar(*db, "select group_concat(coalesce(NAME, 'null'), ',') from (" + list + ")"),
+            "A,a,b,C,null");
+  oracle::TStatementPtr plan = oracle::PrepareRaw(db->Handle(), "EXPLAIN QUERY PLAN " + list);
+  QStringList steps;
+  while (sqlite3_step(plan.get()) == SQLITE_ROW)
+    steps << oracle::ColumnText(plan.get(), 3);
+  EXPECT_EQ(steps, QStringList{"SEARCH PARENT USING COVERING INDEX XIE1_PARENT (RATE=?)"});
 }
 
 TEST_F(SchemaLoaderTest, DictionaryAnswersKeyColumnsAndParentTables)
