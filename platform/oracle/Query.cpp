@@ -371,6 +371,7 @@ void TOracleQuery::Clear()
 {
   FSQL.Clear();
   FVariables.clear();
+  FVariablesByNameMade = false;
   variablesChanged();
   closeResult();
 }
@@ -389,6 +390,28 @@ void TOracleQuery::closeResult()
 namespace {
 
 // Whether `key` names `upper` (an upper-case name) in any case; ASCII is compared directly.
+bool isAscii(QStringView name)
+{
+  for (const QChar c : name)
+    if (c.unicode() >= 0x80)
+      return false;
+  return true;
+}
+
+// The name in upper case when it is all ASCII, else a null string.
+QString asciiUpper(QStringView name)
+{
+  QString upper(name.size(), Qt::Uninitialized);
+  char16_t *out = reinterpret_cast<char16_t *>(upper.data());
+  for (qsizetype i = 0; i < name.size(); ++i) {
+    const char16_t c = name[i].unicode();
+    if (c >= 0x80)
+      return QString();
+    out[i] = c >= u'a' && c <= u'z' ? char16_t(c - (u'a' - u'A')) : c;
+  }
+  return upper;
+}
+
 bool sameName(const QString &upper, QStringView key)
 {
   if (upper.size() != key.size())
@@ -447,6 +470,23 @@ int TOracleQuery::findVariable(QStringView key) const
     if (key.startsWith(QLatin1Char(':')))
       key = key.mid(1).trimmed();
   }
+  if (FVariables.size() > NamesReadInTurn) {
+    if (!FVariablesByNameMade) {
+      FVariablesByName.clear();
+      for (size_t i = 0; i < FVariables.size(); ++i)
+        if (isAscii(FVariables[i].name))
+          FVariablesByName.insert(FVariables[i].name, int(i));
+      FVariablesByNameMade = true;
+    }
+    if (const QString upper = asciiUpper(key); !upper.isNull()) {
+      const auto found = FVariablesByName.constFind(upper);
+      if (found != FVariablesByName.cend())
+        return found.value();
+      // A name beyond ASCII may still equal it, ignoring case.
+      if (FVariablesByName.size() == qsizetype(FVariables.size()))
+        return -1;
+    }
+  }
   for (size_t i = 0; i < FVariables.size(); ++i)
     if (sameName(FVariables[i].name, key))
       return int(i);
@@ -471,6 +511,8 @@ void TOracleQuery::DeclareVariable(const QString &name, TOracleVariableType type
   if (key.startsWith(QLatin1Char(':')))
     key = key.mid(1).trimmed();
   FVariables.push_back({key.toUpper(), type, {}, false, {}, {}});
+  if (FVariablesByNameMade && isAscii(FVariables.back().name))
+    FVariablesByName.insert(FVariables.back().name, int(FVariables.size() - 1));
 }
 
 void TOracleQuery::DeleteVariable(const QString &name)
@@ -478,6 +520,7 @@ void TOracleQuery::DeleteVariable(const QString &name)
   const int index = VariableIndex(name);
   if (index >= 0) {
     FVariables.erase(FVariables.begin() + index);
+    FVariablesByNameMade = false;
     variablesChanged();
   }
 }
@@ -485,6 +528,7 @@ void TOracleQuery::DeleteVariable(const QString &name)
 void TOracleQuery::DeleteVariables()
 {
   FVariables.clear();
+  FVariablesByNameMade = false;
   variablesChanged();
 }
 

@@ -3,6 +3,7 @@
 
 #include "platform/oracle/Session.h"
 
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -143,6 +144,9 @@ private:
       size_t index;
     };
   };
+  // A name is looked for among this many names passed before it; a query of more variables than
+  // this finds the others by a hash of their names.
+  static constexpr size_t NamesReadInTurn = 8;
   // The names a caller passed before, by the identity of their text, one slot per position: a
   // literal or a kept string passed again is found without reading it. Each slot holds a copy of
   // its string, so the text it points to cannot be freed or changed while it is there.
@@ -156,7 +160,7 @@ private:
       if (name.isEmpty() || count == 0)
         return -1;
       size_t i = FNext < count ? FNext : 0;
-      for (size_t tried = 0; tried < count; ++tried) {
+      for (size_t tried = 0; tried < count && tried < NamesReadInTurn; ++tried) {
         if (FSlots[i].constData() == name.constData() && FSlots[i].size() == name.size()) {
           FNext = i + 1;
           return int(i);
@@ -212,6 +216,10 @@ private:
   quint64 FPreparedVersion = 0; // FVariablesVersion when FPrepared was taken
   std::vector<TVariable> FVariables;
   mutable TNameMemo FVariableMemo;
+  // The index of each variable by its ASCII name, made once a query holds more than a few, so that
+  // a statement of many variables (a batch of rows) finds each without reading all the others.
+  mutable QHash<QString, int> FVariablesByName;
+  mutable bool FVariablesByNameMade = false;
   // Counts the changes of the variables' names and types; what depends on them is kept with it.
   quint64 FVariablesVersion = 0;
   // The variable of each parameter of the statement FBindsOf (a statement's id).

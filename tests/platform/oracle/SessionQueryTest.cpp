@@ -747,6 +747,38 @@ TEST(QueryVariableTest, NumbersTakeTheTypeOfTheirVariable)
   }
 }
 
+// A query of many variables (a batch of rows) finds them by name however it is written, also after
+// one is deleted and others declared, and binds each its own value.
+TEST_F(SessionQueryTest, ManyVariablesAreFoundByNameAfterDeletesAndDeclares)
+{
+  auto session = logOn();
+  TOracleQuery query;
+  query.SetSession(session.get());
+  QStringList terms;
+  for (int i = 0; i < 12; ++i) {
+    query.DeclareVariable(QStringLiteral("V%1").arg(i), otInteger);
+    query.SetVariable(QStringLiteral("v%1").arg(i), 1 << i);
+    terms << QStringLiteral(":V%1").arg(i);
+  }
+  query.DeclareVariable(QStringLiteral("Kö"), otString);
+  query.SetVariable(QStringLiteral("KÖ"), QStringLiteral("x"));
+  EXPECT_EQ(query.VariableIndex(QStringLiteral(" : v5 ")), 5);
+  EXPECT_EQ(query.GetVariable(QStringLiteral("kö")).toString(), "x");
+  query.SQL().SetText("select " + terms.join(" + ") + " from DUAL");
+  query.Execute();
+  EXPECT_EQ(query.FieldAsInteger(0), 4095);
+
+  query.DeleteVariable(QStringLiteral("v4"));
+  EXPECT_EQ(query.VariableIndex(QStringLiteral("V4")), -1);
+  EXPECT_EQ(query.VariableIndex(QStringLiteral("V5")), 4);
+  EXPECT_EQ(query.GetVariable(QStringLiteral("V11")).toInt(), 1 << 11);
+  query.DeclareVariable(QStringLiteral("v4"), otInteger);
+  EXPECT_EQ(query.VariableIndex(QStringLiteral("V4")), 12);
+  query.SetVariable(QStringLiteral("V4"), 100);
+  query.Execute();
+  EXPECT_EQ(query.FieldAsInteger(0), 4095 - 16 + 100);
+}
+
 TEST_F(SessionQueryTest, AFieldSetOnAVariableIsWhatItsValueWouldSet)
 {
   auto session = logOn();
