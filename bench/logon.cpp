@@ -360,13 +360,21 @@ private:
 };
 
 // Runs xdotool (Debian's package xdotool) with the arguments: its output, or nothing when it failed.
+// A search reads every window of the display, and stops with BadWindow when the program destroys
+// one of them meanwhile (a menu closing): it is run again.
 std::optional<QString> xdotool(const QStringList &arguments)
 {
-  QProcess process;
-  process.start(QStringLiteral("xdotool"), arguments);
-  if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
-    return std::nullopt;
-  return QString::fromLocal8Bit(process.readAllStandardOutput()).trimmed();
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    QProcess process;
+    process.start(QStringLiteral("xdotool"), arguments);
+    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit)
+      return std::nullopt;
+    if (process.exitCode() == 0)
+      return QString::fromLocal8Bit(process.readAllStandardOutput()).trimmed();
+    if (!process.readAllStandardError().contains("BadWindow"))
+      return std::nullopt;
+  }
+  return std::nullopt;
 }
 
 // Waits until the process has used less than a fifth of a millisecond of processor time for
