@@ -25,6 +25,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QMultiHash>
 #include <QScreen>
 #include <QTableView>
@@ -248,6 +249,10 @@ void TMainForm::CreateComponents()
                               QKeySequence(Qt::CTRL | Qt::Key_V));
   CircCopyAction = newAction(actionList, QStringLiteral("CircCopyAction"), QStringLiteral("Copy"),
                              QKeySequence(Qt::CTRL | Qt::Key_C));
+  // Their keys work wherever the focus is in the window, as the popup menu shows them; an edit with
+  // the focus keeps Ctrl+C and Ctrl+V for its text.
+  addAction(CircCopyAction);
+  addAction(CircPasteAction);
   auto *acquisitionsActions = new QObject(this);
   acquisitionsActions->setObjectName(QStringLiteral("AcquisitionsActionList"));
   AddAction = newAction(acquisitionsActions, QStringLiteral("AddAction"), QStringLiteral("Add"));
@@ -578,6 +583,15 @@ void TMainForm::FormClose(TCloseAction &action)
   // Whatever a dialog left uncommitted on the main session is discarded.
   if (MainDM && MainDM->MainSession->Connected())
     MainDM->MainSession->Rollback();
+}
+
+void TMainForm::keyPressEvent(QKeyEvent *event)
+{
+  if (event->key() == Qt::Key_Escape && !(event->modifiers() & ~Qt::KeypadModifier)) {
+    event->accept();
+    return;
+  }
+  TForm::keyPressEvent(event);
 }
 
 void TMainForm::RestoreWindowPlace()

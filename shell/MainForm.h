@@ -421,6 +421,9 @@ protected:
   void FormCreate() override;
   void FormShow() override;
   void FormClose(TCloseAction &action) override;
+  // Escape closes a dialog; the main window it leaves alone: File > Exit and the close box end the
+  // program.
+  void keyPressEvent(QKeyEvent *event) override;
 
 private:
   // The window's size and place as the user last left them (else a first size), kept per user.

@@ -902,12 +902,13 @@ void TMainForm::ImportNewPermissions()
     showNotUpdated(true);
     return;
   } catch (const std::exception &error) {
-    // A file that cannot be read or is malformed: the import is not left pending for the next
-    // commit of any dialog, and the person learns why.
+    // A file that cannot be read, is malformed or is refused: the import is not left pending for
+    // the next commit of any dialog, and the person learns why, in one box.
     rollbackMainSession();
     Beep();
-    MessageDlg(QString::fromUtf8(error.what()), mtError, mbOK, 0);
-    showNotUpdated(false);
+    MessageDlg(QString::fromUtf8(error.what()) + QStringLiteral("\n\n") +
+                   TStringTranslator::TranslateFormMessage(this, DatabaseNotUpdatedMessage),
+               mtError, mbOK, 0);
     return;
   }
   // Showing the report is no part of the import, which is stored by now.

@@ -8,6 +8,7 @@
 #include "platform/oracle/OracleError.h"
 #include "platform/oracle/Query.h"
 #include "platform/oracle/Session.h"
+#include "platform/rtl/Exception.h"
 #include "platform/ui/Application.h"
 #include "shell/About.h"
 #include "tests/support/MakerOf.h"
@@ -20,6 +21,7 @@
 
 #include <QCoreApplication>
 #include <QLineEdit>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -617,6 +619,39 @@ TEST_F(NodeMenusTest, APastedCategoryTakesTheSourcesContentOfThatMoment)
   EXPECT_FALSE(pending());
 }
 
+// The keys the Circulation popup shows for Copy and Paste work in the tree; Escape there leaves the
+// window open, as one Escape too many after a dialog closes must not end the session.
+TEST_F(NodeMenusTest, TheTreeKeysCopyAndPasteAndEscapeLeavesTheWindowOpen)
+{
+  connectAdmin();
+  Form->PageControl->setCurrentWidget(Form->CirculationTab);
+  click(NodeKey::CircClosedDates);
+  click(NodeKey::CircLibraryHours);
+  click(NodeKey::CircClosedDates);
+  Form->show();
+  QApplication::setActiveWindow(Form);
+  Form->CirculationTree->setFocus();
+  // The categories shown, as the person sees them before clicking one.
+  findNode(NodeKey::CircClosedDates)->setExpanded(true);
+  click(NodeKey::ClosedDateCategoryRecord, "101");
+  const auto press = [this](Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    ui::UpdateActions(); // as the event loop does before it waits for the next key
+    QTest::keyClick(Form->CirculationTree, key, modifiers);
+  };
+  press(Qt::Key_C, Qt::ControlModifier);
+  click(NodeKey::ClosedDateCategoryRecord, "102");
+  press(Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(value("select count(*) from CLOSED_DATE where CATEGORY_ID = 102"),
+            value("select count(*) from CLOSED_DATE where CATEGORY_ID = 101"));
+  EXPECT_EQ(value("select count(*) from CLOSED_DATE where CATEGORY_ID = 102 and NAME = 'Summer closing'"), "0");
+  EXPECT_FALSE(pending());
+
+  press(Qt::Key_Escape);
+  EXPECT_TRUE(Form->isVisible());
+  EXPECT_TRUE(MainDM->MainSession->Connected());
+  EXPECT_TRUE(Scripted().Messages().isEmpty());
+}
+
 // A target deleted by another session after it was selected gets nothing, and the person is told.
 TEST_F(NodeMenusTest, PastingOntoACategoryDeletedMeanwhileIsTold)
 {
@@ -671,8 +706,10 @@ public:
     query.SetSession(session);
     SetStatement(query, QStringLiteral("update GROUPS set DESCRIPTION = 'imported' where GROUP_ID = 1"));
     query.Execute();
-    if (FLog.FailWith)
+    if (FLog.FailWith > 0)
       throw EOracleError(FLog.FailWith, QStringLiteral("ORA-%1: scripted").arg(FLog.FailWith));
+    if (FLog.FailWith < 0)
+      throw Exception(QStringLiteral("The permissions were not imported."));
     return QString();
   }
   void PrepareMigration(TOracleSession *) override { FLog.Calls << QStringLiteral("PrepareMigration"); }
@@ -716,6 +753,21 @@ TEST_F(NodeMenusTest, ImportNewPermissionsCommitsBeforeTheMigrationAndRollsBackA
   EXPECT_EQ(value("select DESCRIPTION from GROUPS where GROUP_ID = 1"), "Every permission");
   EXPECT_EQ(log.CursorDuringImport, crSQLWait);
   EXPECT_EQ(Screen().Cursor(), crDefault);
+
+  // A file the import refuses: one box says why and that nothing was stored.
+  log = {};
+  log.FailWith = -1;
+  Scripted().ClearRequests();
+  Scripted().AnswerFile(QStringLiteral("/tmp/new.prf"));
+  Scripted().AnswerMessage(mrOk);
+  Scripted().AnswerMessage(mrOk);
+  Form->UpdatePermissionsMainMenuItem->trigger();
+  EXPECT_EQ(Scripted().Messages(),
+            QStringList({QStringLiteral("Updating permissions. This may take a  few minutes."),
+                         "The permissions were not imported.\n\n" + NotUpdatedText}));
+  EXPECT_EQ(log.Calls, QStringList({"PrepareMigration", "Import /tmp/new.prf"}));
+  EXPECT_FALSE(pending());
+  EXPECT_EQ(value("select DESCRIPTION from GROUPS where GROUP_ID = 1"), "Every permission");
 
   log = {};
   Scripted().ClearRequests();
