@@ -109,7 +109,17 @@ QUARNELL_CP_FAMILY(TCPAcqBindingOptions, TCPDelegatingFamily)
   };
 
 // Staff users, groups and every permission. Runs with user ids mapped by name.
-QUARNELL_CP_FAMILY(TCPUsersGroups)
+class TCPUsersGroups : public TCPFamilyCopier {
+public:
+  explicit TCPUsersGroups(TCPCopyContext &form);
+
+protected:
+  void CopySteps() override;
+
+private:
+  // Names in the report the users who now have on the target the password they have on the source.
+  void reportUsersWithSourcePasswords();
+};
 // The display views with their MARC text, written as the run's staff user.
 QUARNELL_CP_FAMILY(TCPOpacViews)
 // The keyword index rules, then the keyword searches switched on by whether their index has rules.

@@ -638,7 +638,7 @@ void TCPGenericParam::PruneTable(const QString &tableName, TOracleQuery &sourceQ
       // The page again, standing on each row that the source lacks to delete it.
       page->Execute();
       for (; !page->Eof(); page->Next())
-        if (!sourceKeys.contains(keyOf(*page, true)))
+        if (!sourceKeys.contains(keyOf(*page, true)) && !keptInPlaceOfSourceRow(tableName, *page))
           DeleteTargetRow(tableName, *page);
     }
     if (pageCount < pruneRows)
@@ -650,6 +650,17 @@ void TCPGenericParam::PruneTable(const QString &tableName, TOracleQuery &sourceQ
     if (page->Eof())
       break;
   }
+}
+
+bool TCPGenericParam::keptInPlaceOfSourceRow(const QString &tableName, const TOracleQuery &targetKey) const
+{
+  const auto kept = FKeptRows.constFind(bareTableName(tableName).toUpper());
+  if (kept == FKeptRows.cend())
+    return false;
+  QString key;
+  for (int i = 0; i < targetKey.FieldCount(); ++i)
+    key += keyText(targetKey.FieldIsNull(i) ? QVariant() : targetKey.Field(i)) + QLatin1Char('\x1F');
+  return kept->contains(key);
 }
 
 void TCPGenericParam::DeleteTargetRow(const QString &tableName, TOracleQuery &targetQuery)
@@ -752,6 +763,12 @@ QString TCPGenericParam::describeKeptRow(const TConstraint &constraint, const TO
     kept.Execute();
     if (kept.Eof())
       return QString();
+    // The same record under the target's own key: a prune of the rows the source lacks keeps it.
+    QString key;
+    const qsizetype keyCount = keyColumns.count(QStringLiteral(", ")) + 1;
+    for (int i = 0; i < keyCount; ++i)
+      key += keyText(kept.FieldIsNull(i) ? QVariant() : kept.Field(i)) + QLatin1Char('\x1F');
+    FKeptRows[bareTableName(constraint.TableName).toUpper()].insert(key);
     return lineBreak + QStringLiteral("The target holds its own row of the same ") +
            names.join(QStringLiteral(", ")) + QStringLiteral(":") + lineBreak + DescribeKey(kept);
   } catch (const EOracleError &) {

@@ -8,6 +8,8 @@
 #include "copyparams/CPCopyContext.h"
 #include "platform/oracle/Query.h"
 
+#include <QHash>
+#include <QSet>
 #include <QString>
 #include <memory>
 
@@ -93,9 +95,14 @@ protected:
 
 private:
   // The lines naming the target's row that a unique key other than the primary key kept in place
-  // of the refused source row; empty for any other refusal.
-  static QString describeKeptRow(const TConstraint &constraint, const TOracleQuery &sourceRow,
-                                 TOracleSession &targetSession);
+  // of the refused source row; empty for any other refusal. The row is noted as kept.
+  QString describeKeptRow(const TConstraint &constraint, const TOracleQuery &sourceRow,
+                          TOracleSession &targetSession);
+  // Whether the target's row on which the query's primary key fields stand was kept in place of a
+  // source row of the same values: the prune leaves it.
+  bool keptInPlaceOfSourceRow(const QString &tableName, const TOracleQuery &targetKey) const;
+  // The keys of those rows by upper-case table name.
+  QHash<QString, QSet<QString>> FKeptRows;
   struct TValueRows;
   void copyValueRows(const TValueRows &rows, int parameterId, TOracleQuery &sourceQuery,
                      TOracleQuery &targetQuery);

@@ -17,6 +17,7 @@
 #include "platform/ui/TreeView.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QEventLoop>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -37,20 +38,15 @@
 
 namespace {
 
-// Deferred for the run, in this order: rows arrive before the rows they name (an institution
-// before the patron types and statuses it chooses).
-const char *const deferredConstraints[] = {"FK2User_Deny_Login_Location",
-                                           "FK1_Item_Status",
-                                           "FK1_Groups",
-                                           "FK2_Users",
-                                           "XFK2_Patron_Type",
-                                           "FK1_INSTITUTION",
-                                           "FK2_INSTITUTION",
-                                           "FK3_INSTITUTION",
-                                           "FK4_INSTITUTION",
-                                           "FK5_INSTITUTION",
-                                           "FK6_INSTITUTION",
-                                           "FK7_INSTITUTION"};
+// Deferred for the run, in this order: rows arrive before the rows they name.
+const char *const deferredConstraints[] = {"FK2User_Deny_Login_Location", "FK1_Item_Status", "FK1_Groups",
+                                           "FK2_Users", "XFK2_Patron_Type"};
+// Deferred too where the target has them deferrable: an institution arrives before the patron
+// types and statuses it chooses. A database made before they were keys, or by another program,
+// lacks them and checks nothing there to defer.
+const char *const institutionConstraints[] = {"FK1_INSTITUTION", "FK2_INSTITUTION", "FK3_INSTITUTION",
+                                              "FK4_INSTITUTION", "FK5_INSTITUTION", "FK6_INSTITUTION",
+                                              "FK7_INSTITUTION"};
 // Switched off for the run, in this order.
 const char *const runTriggers[] = {"TBUDR_ITEM_STATUS", "TAIUDR_PO_STATUS", "TAIUDR_INVOICE_STATUS",
                                    "TAIUDR_CREDIT_STATUS", "TAIUDR_PAYMENT_STATUS"};
@@ -706,24 +702,29 @@ void TCPMainFormDlg::RunCopy()
   const TDateTime started = Now();
   LogNormalMessage(QStringLiteral("Started copying at ") + DateToStr(started) + QLatin1Char(' ') +
                    TimeToStr(started));
+  // The run's last word: its finished line or its fatal error.
+  QString outcome;
   {
     const ui::CursorScope wait(crSQLWait);
     try {
-      copyAll();
+      outcome = copyAll();
     } catch (const std::exception &error) {
       Report.Restart();
       // A commit that may come back from the log after a crash may have copied everything.
       const auto *oracleError = dynamic_cast<const EOracleError *>(&error);
       const bool mayBeStored = oracleError && oracleError->ErrorCode() == oracle::CommitMayBeStoredCode;
-      LogCriticalError(QStringLiteral("Fatal error occurred. Reason: ") + reasonOf(error) +
-                       (mayBeStored ? QStringLiteral(".") : QStringLiteral(". No parameters were copied.")));
+      outcome = QStringLiteral("Fatal error occurred. Reason: ") + reasonOf(error) +
+                (mayBeStored ? QStringLiteral(".") : QStringLiteral(". No parameters were copied."));
+      LogCriticalError(outcome);
       undoRun();
     }
   }
-  // The sessions start afresh and the display is cleared also when the report cannot be shown.
+  // The sessions start afresh and the display shows how the run ended also when the report cannot
+  // be shown.
   std::exception_ptr reportFailure;
+  TCPParameterReport::TSaved report;
   try {
-    Report.ShowReport();
+    report = Report.ShowReport();
   } catch (...) {
     reportFailure = std::current_exception();
   }
@@ -731,23 +732,31 @@ void TCPMainFormDlg::RunCopy()
     session->LogOff();
     session->LogOn();
   }
-  ParameterLbl->clear();
+  ParameterLbl->setText(outcome);
   CopyProgress->setValue(CopyProgress->minimum());
   if (reportFailure)
     std::rethrow_exception(reportFailure);
+  // Without a program to show it, the report is where the person can find it later.
+  if (!report.Opened)
+    MessageDlg(outcome + QStringLiteral("\n\nThe report of the copy could not be opened here; it is saved as %1.")
+                             .arg(QDir::toNativeSeparators(report.Path)),
+               mtInformation, mbOK, 0);
 }
 
-void TCPMainFormDlg::copyAll()
+QString TCPMainFormDlg::copyAll()
 {
   FTargetQuery = std::make_unique<TOracleQuery>();
   FTargetQuery->SetSession(&targetSession());
   // The triggers go off first: where switching one commits, the deferral below still holds for the
   // whole run.
   switchTriggers(false, triggerCount);
-  for (const char *constraint : deferredConstraints) {
+  QStringList deferred;
+  for (const char *constraint : deferredConstraints)
+    deferred << QString::fromLatin1(constraint);
+  deferred += deferrableOnTarget(institutionConstraints);
+  for (const QString &constraint : deferred) {
     FTargetQuery->Clear();
-    FTargetQuery->SQL().Add(QStringLiteral("set constraint dbadmin.") + QString::fromLatin1(constraint) +
-                            QStringLiteral(" deferred"));
+    FTargetQuery->SQL().Add(QStringLiteral("set constraint dbadmin.") + constraint + QStringLiteral(" deferred"));
     FTargetQuery->Execute();
   }
   try {
@@ -763,10 +772,28 @@ void TCPMainFormDlg::copyAll()
   FTargetQuery->SQL().Add(QStringLiteral("begin dba_util.Refresh_Sequences; end;"));
   FTargetQuery->Execute();
   const TDateTime finished = Now();
-  LogNormalMessage(QStringLiteral("Finished copying at ") + DateToStr(finished) + QLatin1Char(' ') +
-                   TimeToStr(finished));
+  const QString finishedLine =
+      QStringLiteral("Finished copying at ") + DateToStr(finished) + QLatin1Char(' ') + TimeToStr(finished);
+  LogNormalMessage(finishedLine);
   switchTriggers(true, triggerCount);
   targetSession().Commit();
+  return finishedLine;
+}
+
+QStringList TCPMainFormDlg::deferrableOnTarget(std::span<const char *const> constraints)
+{
+  FTargetQuery->Clear();
+  FTargetQuery->SQL().Add(QStringLiteral("select count(*) from ALL_CONSTRAINTS where OWNER = 'DBADMIN' and "
+                                         "CONSTRAINT_NAME = :Name and DEFERRABLE = 'DEFERRABLE'"));
+  FTargetQuery->DeclareVariable(QStringLiteral("Name"), otString);
+  QStringList deferrable;
+  for (const char *constraint : constraints) {
+    FTargetQuery->SetVariable(QStringLiteral("Name"), QString::fromLatin1(constraint));
+    FTargetQuery->Execute();
+    if (FTargetQuery->FieldAsInteger(0) > 0)
+      deferrable << QString::fromLatin1(constraint);
+  }
+  return deferrable;
 }
 
 void TCPMainFormDlg::switchTriggers(bool enabled, int count)

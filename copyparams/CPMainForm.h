@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <span>
 #include <vector>
 
 class QAction;
@@ -187,7 +188,10 @@ private:
   // The release of the session's database, or a text that says why it cannot be read.
   bool readRelease(TOracleSession &session, QString &release, QString &failure);
   void connectSession(bool source);
-  void copyAll();
+  // Runs the ticked copies in one unit of the target; answers the run's finished line.
+  QString copyAll();
+  // Those of the constraints that the target's dictionary lists as deferrable.
+  QStringList deferrableOnTarget(std::span<const char *const> constraints);
   // The copies a run makes of the section's ticked nodes, in their order.
   std::vector<const TCPCopy *> copiesOf(const TCPSection &section) const;
   // The copies of a run that count down the parameters left.

@@ -74,7 +74,7 @@ QString TCPParameterReport::DefaultFileName(const QDateTime &time)
          FormatDateTime(QStringLiteral("_dd_mmm_yyyy_hh_nn_ss"), time) + QStringLiteral(".html");
 }
 
-void TCPParameterReport::ShowReport()
+TCPParameterReport::TSaved TCPParameterReport::ShowReport()
 {
   QString path;
   for (;;) {
@@ -104,6 +104,5 @@ void TCPParameterReport::ShowReport()
     throw Exception(QStringLiteral("Error writing file \"%1\". %2")
                         .arg(QDir::toNativeSeparators(path), file.errorString()));
   file.close();
-  if (!ui::Interact().OpenDocument(path))
-    throw Exception(QStringLiteral("There is no application associated with the given file name extension."));
+  return {path, ui::Interact().OpenDocument(path)};
 }

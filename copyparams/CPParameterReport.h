@@ -33,10 +33,14 @@ public:
   static QString DefaultFileName(const QDateTime &time);
 
   // Asks where to save the page (the current folder and the default name; Cancel keeps them),
-  // replaces a file of that name and opens the page with its program. A file that cannot be
-  // replaced is said so and the place asked for again; a file that cannot be written or a page
-  // that cannot be opened raises.
-  void ShowReport();
+  // replaces a file of that name and opens the page with its program where the machine has one.
+  // A file that cannot be replaced is said so and the place asked for again; a file that cannot be
+  // written raises. Answers where the page was saved and whether it was opened.
+  struct TSaved {
+    QString Path;
+    bool Opened = false;
+  };
+  TSaved ShowReport();
 
 private:
   void add(const QString &line) { FLines << line; }

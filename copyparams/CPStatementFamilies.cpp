@@ -142,6 +142,7 @@ void TCPUsersGroups::CopySteps()
   }
   Form.StepIt();
   UpsertTable(QStringLiteral("Users"), *SourceQuery, *TargetQuery);
+  reportUsersWithSourcePasswords();
   Form.StepIt();
   for (const char *table : permissionTables) {
     UpsertTable(QString::fromLatin1(table), *SourceQuery, *TargetQuery);
@@ -149,6 +150,31 @@ void TCPUsersGroups::CopySteps()
   }
   PruneTable(QStringLiteral("Users"), *SourceQuery, *TargetQuery);
   Form.StepIt();
+}
+
+void TCPUsersGroups::reportUsersWithSourcePasswords()
+{
+  // A user's password goes with his row: from now on he logs on to the target with the password he
+  // has on the source, whatever he had there before. The report names whom that concerns.
+  setStatement(*SourceQuery,
+               QStringLiteral("select USER_NAME, PASSWORD from USERS where PASSWORD is not null order by USER_NAME"));
+  SourceQuery->Execute();
+  setStatement(*TargetQuery,
+               QStringLiteral("select count(*) from USERS where USER_NAME = :UserName and PASSWORD = :Password"));
+  declare(*TargetQuery, {"UserName", "Password"}, otString);
+  QStringList names;
+  for (; !SourceQuery->Eof(); SourceQuery->Next()) {
+    const QString name = SourceQuery->FieldAsString(QStringLiteral("USER_NAME"));
+    TargetQuery->SetVariable(QStringLiteral("UserName"), name);
+    TargetQuery->SetVariable(QStringLiteral("Password"), SourceQuery->FieldAsString(QStringLiteral("PASSWORD")));
+    TargetQuery->Execute();
+    if (TargetQuery->FieldAsInteger(0) > 0)
+      names << name;
+  }
+  if (!names.isEmpty())
+    Form.LogNormalMessage(QStringLiteral("Staff users copied with their passwords, who now log on to the target "
+                                         "database with the password they have on the source: ") +
+                          names.join(QStringLiteral(", ")) + QLatin1Char('.'));
 }
 
 TCPOpacViews::TCPOpacViews(TCPCopyContext &form) : TCPFamilyCopier(form, QStringLiteral("Views"), 2) {}

@@ -3,6 +3,7 @@
 #include "copyparams/CPFamilyCopiers.h"
 #include "copyparams/CPGenericParam.h"
 #include "copyparams/CPMainForm.h"
+#include "platform/oracle/Database.h"
 #include "platform/oracle/DiskErrors.h"
 #include "platform/oracle/OracleError.h"
 #include "platform/oracle/Query.h"
@@ -18,7 +19,9 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -473,8 +476,91 @@ TEST_F(CopyRunTest, TheSixTabsShowWholeAndTheWindowIsPaintedDuringARun)
     Scripted().AnswerFile(FDir.filePath(QStringLiteral("report.html")));
     dialog.CopyBtn->click();
     EXPECT_FALSE(shownDuringRun.isEmpty());
-    EXPECT_TRUE(dialog.ParameterLbl->text().isEmpty()) << "cleared after the run";
+    EXPECT_TRUE(dialog.ParameterLbl->text().startsWith("Finished copying at ")) << "the run's last word";
   });
+}
+
+// On a machine without a program for the report, the run still says how it ended and where its
+// report is, and the next run can follow.
+TEST_F(CopyRunTest, WithoutAProgramForTheReportTheRunSaysItEndedAndWhereTheReportIs)
+{
+  Scripted().SetDocumentsOpen(false);
+  openCopyDialog([&](TCPMainFormDlg &dialog) {
+    connectBoth(dialog);
+    untickAll(dialog);
+    dialog.ApplyTick(dialog.ParameterNode(QStringLiteral("G3")), true);
+    Scripted().AnswerMessage(mrOk);
+    answerUserStamp();
+    Scripted().AnswerFile(FDir.filePath(QStringLiteral("report.html")));
+    Scripted().AnswerMessage(mrOk);
+    dialog.CopyBtn->click();
+    const QString report = QDir::toNativeSeparators(FDir.filePath(QStringLiteral("report.html")));
+    const QString last = Scripted().Messages().last();
+    EXPECT_TRUE(last.startsWith("Finished copying at ")) << last.toStdString();
+    EXPECT_TRUE(last.endsWith("\n\nThe report of the copy could not be opened here; it is saved as " + report + "."))
+        << last.toStdString();
+    EXPECT_EQ(Scripted().Requests(testsupport::Request::Message).back().type, mtInformation);
+    EXPECT_TRUE(QFileInfo::exists(report));
+    EXPECT_TRUE(dialog.ParameterLbl->text().startsWith("Finished copying at "));
+    EXPECT_TRUE(MainDM->TargetSession->Connected());
+    EXPECT_TRUE(dialog.CopyBtn->isEnabled());
+    EXPECT_FALSE(Scripted().AnswersLeft());
+  });
+}
+
+// A database made before the institution's keys were deferrable, or by another program, has none
+// to defer: the copy takes the institutions all the same.
+TEST_F(CopyRunTest, ATargetWithoutTheInstitutionsKeysTakesTheCopy)
+{
+  const QDir schema(testsupport::sourceFolder() + QStringLiteral("/schema"));
+  QStringList files;
+  for (const QString &file : oracle::SchemaFiles(schema.path())) {
+    QFile in(file);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    QString text = QString::fromUtf8(in.readAll());
+    // The institution's keys on its default patron type and statuses, as an earlier build lacked them.
+    text.replace(QRegularExpression(QStringLiteral(
+                     ",\\s*CONSTRAINT FK[1-7]_INSTITUTION FOREIGN KEY \\(\\w+\\)\\s*REFERENCES \\w+ \\(\\w+\\) "
+                     "DEFERRABLE INITIALLY IMMEDIATE")),
+                 QString());
+    const QString copy = FDir.filePath(QFileInfo(file).fileName());
+    QFile out(copy);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(text.toUtf8());
+    files << copy;
+  }
+  files << testsupport::sourceFolder() + QStringLiteral("/tests/copyparams/CopyTables.sql");
+  const QString earlier = FDir.filePath(QStringLiteral("earlier.db"));
+  oracle::CreateDatabase(earlier, files, QStringLiteral("dbadmin"), DbPassword, 1000);
+  {
+    TOracleSession session;
+    session.SetLogonUsername(QStringLiteral("dbadmin"));
+    session.SetLogonPassword(DbPassword);
+    session.SetLogonDatabase(earlier);
+    session.LogOn();
+    EXPECT_EQ(testsupport::Rows(session, QStringLiteral("select count(*) from ALL_CONSTRAINTS where "
+                                                        "CONSTRAINT_NAME like 'FK_\\_INSTITUTION' escape '\\'")),
+              QStringList{"0"});
+    execOn(session, QStringLiteral("insert into SELVAR_RELEASE (RELEASE) values ('15.1.2')"));
+    session.Commit();
+  }
+  openCopyDialog([&](TCPMainFormDlg &dialog) {
+    connectSession(dialog.SourceConnect, FPath);
+    connectSession(dialog.TargetConnect, earlier);
+    untickAll(dialog);
+    dialog.ApplyTick(dialog.ParameterNode(QStringLiteral("G5")), true);
+    copy(dialog);
+    const QStringList lines = runLines(dialog.Report);
+    EXPECT_TRUE(lines.filter(QStringLiteral("Color='RED'")).isEmpty()) << lines.join('\n').toStdString();
+    EXPECT_TRUE(dialog.ParameterLbl->text().startsWith("Finished copying at "));
+  });
+  TOracleSession session;
+  session.SetLogonUsername(QStringLiteral("dbadmin"));
+  session.SetLogonPassword(DbPassword);
+  session.SetLogonDatabase(earlier);
+  session.LogOn();
+  const QString institutions = QStringLiteral("select INSTITUTION_ID, INSTITUTION_NAME, DEFAULT_PATRON_TYPE, LOST_AND_PAID_STATUS from INSTITUTION order by 1");
+  EXPECT_EQ(testsupport::Rows(session, institutions), Rows(institutions));
 }
 
 TEST_F(CopyRunTest, AReportThatCannotBeSavedIsToldAndCopyWorksAgain)
@@ -528,7 +614,7 @@ TEST_F(CopyRunTest, AFailedCopyIsRolledBackToItsSavepointAndTheRunGoesOn)
     EXPECT_TRUE(lines.contains(
         QStringLiteral("<ul><li><Font Color='RED'>Error occurred while migrating Broken. Reason: "
                        "The copy broke.. Migration for this parameter aborted. </Font></ul>")));
-    EXPECT_EQ(dialog.ParameterLbl->text(), QString());
+    EXPECT_TRUE(dialog.ParameterLbl->text().startsWith("Finished copying at "));
   });
   EXPECT_EQ(savepointOfThird, 2);
   EXPECT_EQ(triggersDuringRun, QStringList(5, QStringLiteral("DISABLED")));

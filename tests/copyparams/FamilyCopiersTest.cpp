@@ -45,9 +45,11 @@ TEST_F(FamilyCopiersTest, UsersAndGroupsRefillThePermissionsAndLinkUsersByName)
 {
   FSource.Execute(
       {"insert into GROUPS (GROUP_ID, GROUP_NAME, MODIFIED_BY) values (1, 'Staff', 5)",
-       "insert into USERS (USER_ID, USER_NAME, PRIMARY_GROUP, MODIFIED_BY) values (5, 'ann', 1, 5)",
+       "insert into USERS (USER_ID, USER_NAME, PRIMARY_GROUP, MODIFIED_BY, PASSWORD) values (5, 'ann', 1, 5, "
+       "'hash of ann')",
        // A name the target lacks, with an id the target gives another user.
-       "insert into USERS (USER_ID, USER_NAME, PRIMARY_GROUP, MODIFIED_BY) values (6, 'bob', 1, 5)",
+       "insert into USERS (USER_ID, USER_NAME, PRIMARY_GROUP, MODIFIED_BY, PASSWORD) values (6, 'bob', 1, 5, "
+       "'hash of bob')",
        "insert into USERS (USER_ID, USER_NAME, PRIMARY_GROUP) values (8, 'dan', 1)",
        "insert into PERMISSION (PERMISSION_ID, NAME) values ('cat', 'Cataloging')",
        "insert into USER_GROUPS (USER_ID, GROUP_ID) values (5, 1)",
@@ -57,7 +59,7 @@ TEST_F(FamilyCopiersTest, UsersAndGroupsRefillThePermissionsAndLinkUsersByName)
        "insert into TAG_PERMISSIONS_USER (USER_ID, TAG, RECORD_TYPE, PERMISSION_VALUE, MODIFIED_BY) values "
        "(6, '245', 1, 1, 6)"});
   FTarget.Execute({"insert into GROUPS (GROUP_ID, GROUP_NAME) values (9, 'Old')",
-                   "insert into USERS (USER_ID, USER_NAME) values (50, 'ann')",
+                   "insert into USERS (USER_ID, USER_NAME, PASSWORD) values (50, 'ann', 'hash of ann before')",
                    "insert into USERS (USER_ID, USER_NAME) values (6, 'carl')",
                    // Target-only users: one still referred to by a table the family leaves alone.
                    "insert into USERS (USER_ID, USER_NAME) values (70, 'erin')",
@@ -87,6 +89,12 @@ TEST_F(FamilyCopiersTest, UsersAndGroupsRefillThePermissionsAndLinkUsersByName)
   EXPECT_TRUE(refused[0].contains("Unable to drop row from USERS because child rows exist."))
       << refused[0].toStdString();
   EXPECT_TRUE(refused[0].contains("USER_ID: 70"));
+  // Who logs on to the target with his password of the source; dan has none.
+  EXPECT_EQ(target("select USER_NAME, PASSWORD from USERS where PASSWORD is not null order by 1"),
+            QStringList({"ann|hash of ann", "bob|hash of bob"}));
+  EXPECT_EQ(reportLines("BLACK").filter("passwords"),
+            QStringList{"<br><Font Color='BLACK'>Staff users copied with their passwords, who now log on to the "
+                        "target database with the password they have on the source: ann, bob.</Font><br>"});
 }
 
 TEST_F(FamilyCopiersTest, TheDeleteScriptStopsAtItsFirstFailureAndUndoesItself)

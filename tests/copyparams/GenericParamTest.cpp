@@ -123,8 +123,9 @@ TEST_F(GenericParamTest, RefusedInsertsNameTheConstraintAndEveryColumnWithoutPas
 
 // Rows are matched by their primary key only: a source row that another unique key of the
 // target refuses (a printer or a route of the same name or pair under another id) is told with
-// the target's own row that holds the same values.
-TEST_F(GenericParamTest, ARowRefusedByAnotherUniqueKeyNamesTheTargetsOwnRow)
+// the target's own row that holds the same values, and that row stays: the target holds the
+// record after the copy, under its own id.
+TEST_F(GenericParamTest, ARowRefusedByAnotherUniqueKeyNamesTheTargetsOwnRowWhichStays)
 {
   // Both databases have the locations a route runs between.
   const QStringList locations = {"insert into LOCATION (LOCATION_ID, NAME) values (10000, 'Reading Room')",
@@ -138,12 +139,18 @@ TEST_F(GenericParamTest, ARowRefusedByAnotherUniqueKeyNamesTheTargetsOwnRow)
   const struct {
     const char *table;
     const char *kept;
+    const char *rows;
+    QStringList stored;
   } cases[] = {
       {"ASR_PRINTER",
-       "\r\nThe target holds its own row of the same NAME:\r\n        PRINTER_ID: 5\r\n        NAME: Stacks"},
+       "\r\nThe target holds its own row of the same NAME:\r\n        PRINTER_ID: 5\r\n        NAME: Stacks",
+       "select PRINTER_ID, NAME, DESTINATION from ASR_PRINTER",
+       {"5|Stacks|lp9"}},
       {"ASR_ROUTE",
        "\r\nThe target holds its own row of the same STACK_ID, READING_ROOM_ID:\r\n        ROUTE_ID: 7\r\n"
-       "        STACK_ID: 20000\r\n        READING_ROOM_ID: 10000"},
+       "        STACK_ID: 20000\r\n        READING_ROOM_ID: 10000",
+       "select ROUTE_ID, STACK_ID, READING_ROOM_ID from ASR_ROUTE",
+       {"7|20000|10000"}},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.table);
@@ -154,6 +161,7 @@ TEST_F(GenericParamTest, ARowRefusedByAnotherUniqueKeyNamesTheTargetsOwnRow)
     EXPECT_TRUE(lines[0].startsWith(QStringLiteral("Unable to insert row into %1\r\n").arg(c.table)))
         << lines[0].toStdString();
     EXPECT_TRUE(lines[0].endsWith(QString::fromLatin1(c.kept))) << lines[0].toStdString();
+    EXPECT_EQ(Rows(FTargetSession, QString::fromLatin1(c.rows)), c.stored);
   }
 }
 

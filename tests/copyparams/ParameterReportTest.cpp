@@ -136,7 +136,7 @@ TEST_F(ReportSave, TheChosenFileIsReplacedAndOpened)
     old.write(QByteArray(50000, 'x'));
   }
   Scripted().AnswerFile(target);
-  FReport.ShowReport();
+  EXPECT_TRUE(FReport.ShowReport().Opened);
   EXPECT_EQ(readFile(target), golden(QStringLiteral("report.html")));
   // The report names the copied rows: its owner's alone.
   EXPECT_EQ(modeOf(target), 0600u);
@@ -175,7 +175,7 @@ TEST_F(ReportSave, AFileThatCannotBeReplacedIsSaidAndThePlaceAskedAgain)
   EXPECT_EQ(readFile(target), golden(QStringLiteral("report.html")));
 }
 
-TEST_F(ReportSave, AFileThatCannotBeCreatedOrAPageThatCannotBeOpenedRaises)
+TEST_F(ReportSave, AFileThatCannotBeCreatedRaisesAndAPageWithoutAProgramIsSavedUnopened)
 {
   Scripted().AnswerFile(path(QStringLiteral("missing-folder/report.html")));
   EXPECT_THROW(FReport.ShowReport(), Exception);
@@ -184,6 +184,8 @@ TEST_F(ReportSave, AFileThatCannotBeCreatedOrAPageThatCannotBeOpenedRaises)
   const QString target = path(QStringLiteral("report.html"));
   Scripted().AnswerFile(target);
   Scripted().SetDocumentsOpen(false);
-  EXPECT_THROW(FReport.ShowReport(), Exception);
+  const TCPParameterReport::TSaved saved = FReport.ShowReport();
+  EXPECT_EQ(saved.Path, target);
+  EXPECT_FALSE(saved.Opened);
   EXPECT_EQ(readFile(target), golden(QStringLiteral("report.html")));
 }
