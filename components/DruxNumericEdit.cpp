@@ -5,6 +5,7 @@
 #include "foundation/StrUtils.h"
 #include "platform/rtl/Beep.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/ui/KeyRefusal.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -217,9 +218,17 @@ void TDruxNumericEdit::ReplaceSelection(QChar Key)
   }
   const int maxLength = FPrecision + FDecimalDigits + (FDecimalDigits > 0 ? 1 : 0);
   const double value = TextValue(t);
-  if (t.size() > maxLength || (FMaxValue != 0 && value > FMaxValue) ||
-      (FMinValue != 0 && value < FMinValue)) {
-    Beep();
+  if (FMaxValue != 0 && value > FMaxValue) {
+    ui::RefuseKey(this, QStringLiteral("This field takes values up to %1.").arg(FloatToStr(FMaxValue)));
+    return;
+  }
+  if (FMinValue != 0 && value < FMinValue) {
+    ui::RefuseKey(this, QStringLiteral("This field takes values from %1.").arg(FloatToStr(FMinValue)));
+    return;
+  }
+  if (t.size() > maxLength) {
+    ui::RefuseKey(this, QStringLiteral("This field takes at most %1 digits before the decimal point.")
+                            .arg(FPrecision));
     return;
   }
   setText(t);
@@ -299,17 +308,19 @@ void TDruxNumericEdit::KeyPress(QChar &Key)
   int e = 0;
   Selection(s, e);
   if (IsDigit(Key) && FRefusingFraction) {
-    Beep();
+    ui::RefuseKey(this, ui::WholeNumbersOnlyText());
   } else if (IsDigit(Key)) {
     // With decimals, the end of the text is the end of the decimals: nothing left to overwrite.
     if (s < text().size() || FDecimalDigits == 0) {
       ReplaceSelection(Key);
       ParseText();
+    } else {
+      ui::RefuseKey(this, QStringLiteral("This field takes %1 decimals.").arg(FDecimalDigits));
     }
   } else if (Key == Separator() && FDecimalDigits == 0) {
     // A whole number has no decimals: the separator and the digits typed behind it are refused,
     // so that "12.50" does not become 1250.
-    Beep();
+    ui::RefuseKey(this, ui::WholeNumbersOnlyText());
     FRefusingFraction = true;
   } else if (Key == Separator()) {
     setCursorPosition(std::max(0, int(text().size()) - FDecimalDigits));

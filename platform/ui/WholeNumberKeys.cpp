@@ -1,6 +1,6 @@
 #include "platform/ui/WholeNumberKeys.h"
 
-#include "platform/rtl/Beep.h"
+#include "platform/ui/KeyRefusal.h"
 
 #include <QEvent>
 #include <QKeyEvent>
@@ -25,7 +25,7 @@ protected:
       const bool digit = text.size() == 1 && text.front().isDigit();
       if (point || (digit && FInFraction)) {
         FInFraction = true;
-        Beep();
+        RefuseKey(static_cast<QWidget *>(watched), WholeNumbersOnlyText());
         return true;
       }
       FInFraction = false;

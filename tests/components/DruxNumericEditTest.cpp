@@ -3,6 +3,7 @@
 #include "foundation/StdContainers.h"
 #include "platform/rtl/Beep.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/ui/KeyRefusal.h"
 #include "tests/components/EditTestSupport.h"
 #include "tests/support/Printers.h"
 #include "tests/support/TestSupport.h"
@@ -88,7 +89,7 @@ const TKeyCase keyCases[] = {
     {"TypingReplacesTheSelectionMadeOnEntry", 0, "[0.00]", {{"5", "5|.00"}, {"3", "53|.00"}}},
     {"DigitBehindALoneLeadingZeroReplacesIt", 0, "0|.00", {{"7", "7|.00"}}},
     {"DigitInTheDecimalsOverwrites", 12.5, "12.|50", {{"9", "12.9|0"}, {"1", "12.91|"}}},
-    {"DigitAtTheEndIsDropped", 12.5, "12.50|", {{"9", "12.50|"}}},
+    {"DigitAtTheEndIsRefused", 12.5, "12.50|", {{"9", "12.50|"}}, 1},
     {"DeletingASelectionAcrossTheSeparatorPutsItBack", 12.5, "1[2.5]0", {{"Del", "1|.00"}}},
     {"DeleteBeforeTheSeparatorOnlyMovesTheCaret", 12.5, "12|.50", {{"Del", "12.|50"}, {"BS", "12|.50"}}},
     {"BackspaceDeletesAndPadsTheDecimals", 12.55, "12.55|", {{"BS", "12.5|0"}, {"BS", "12.|00"}}},
@@ -294,6 +295,37 @@ TEST(NumericEdit, PrecisionCountsTheIntegerDigits)
   Mark(*w.Edit, "123.|00");
   QTest::keyClick(w.Edit, '4');
   EXPECT_EQ(Marked(*w.Edit), "123.4|0") << "decimals overwrite without lengthening the text";
+}
+
+// A refused key says beside the edit what the edit takes.
+TEST(NumericEdit, ARefusedKeyShowsTheLimitThatRefusedIt)
+{
+  const struct {
+    const char *name;
+    int decimals;
+    double max;
+    const char *start;
+    char key;
+    const char *tip;
+  } cases[] = {
+      {"a point into a whole number", 0, 0, "12|", '.', "This field takes whole numbers only."},
+      {"a decimal past the last", 2, 0, "12.50|", '9', "This field takes 2 decimals."},
+      {"a digit too many", 2, 0, "1234567|.00", '8', "This field takes at most 7 digits before the decimal point."},
+      {"above the maximum", 2, 100, "100|.00", '0', "This field takes values up to 100."},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    TEditWindow<TDruxNumericEdit> w;
+    ASSERT_TRUE(w.Show());
+    w.Edit->SetDecimalDigits(c.decimals);
+    w.Edit->SetMaxValue(c.max);
+    w.Edit->SetValue(QString::fromLatin1(c.start).remove('|').toDouble());
+    w.Enter();
+    Mark(*w.Edit, QString::fromLatin1(c.start));
+    QTest::keyClick(w.Edit, c.key);
+    EXPECT_EQ(Marked(*w.Edit), QString::fromLatin1(c.start));
+    EXPECT_EQ(ui::RefusedKeyTip(), QString::fromLatin1(c.tip));
+  }
 }
 
 // A pasted number is held to the bounds of a typed one: refused with a beep, the text as it was.

@@ -1,4 +1,5 @@
 #include "platform/ui/DialogChrome.h"
+#include "platform/ui/KeyRefusal.h"
 #include "platform/ui/WholeNumberKeys.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/ui/ScriptedInteraction.h"
@@ -175,6 +176,8 @@ TEST(DialogChrome, AFractionTypedIntoADigitsEditIsRefusedWithABeep)
   ui::RefuseFractions(&own);
   QTest::keyClicks(&own, QStringLiteral("7.5"));
   EXPECT_EQ(own.text(), QStringLiteral("7"));
+  // The beep is not all: the edit says what it takes.
+  EXPECT_EQ(ui::RefusedKeyTip(), QStringLiteral("This field takes whole numbers only."));
 }
 
 TEST(DialogChrome, EditKeepsItsLengthAndShowsItsText)

@@ -1,0 +1,26 @@
+#include "platform/ui/KeyRefusal.h"
+
+#include "platform/rtl/Beep.h"
+
+#include <QToolTip>
+#include <QWidget>
+
+namespace ui {
+
+void RefuseKey(QWidget *edit, const QString &limit)
+{
+  Beep();
+  QToolTip::showText(edit->mapToGlobal(QPoint(0, edit->height())), limit, edit);
+}
+
+QString RefusedKeyTip()
+{
+  return QToolTip::isVisible() ? QToolTip::text() : QString();
+}
+
+QString WholeNumbersOnlyText()
+{
+  return QStringLiteral("This field takes whole numbers only.");
+}
+
+} // namespace ui

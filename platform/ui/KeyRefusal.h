@@ -1,0 +1,19 @@
+// A key an edit refuses is told where the person looks: a beep and, beside the edit, the limit
+// that refused it, so that a dropped decimal point or digit is never a riddle.
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace ui {
+
+// Beeps and shows `limit` as a tip just below the edit.
+void RefuseKey(QWidget *edit, const QString &limit);
+// The tip shown for a key the edit refused last; empty when none is shown.
+QString RefusedKeyTip();
+
+// The limit of an edit that holds a whole number.
+QString WholeNumbersOnlyText();
+
+} // namespace ui
