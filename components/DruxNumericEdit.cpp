@@ -315,7 +315,7 @@ void TDruxNumericEdit::KeyPress(QChar &Key)
       ReplaceSelection(Key);
       ParseText();
     } else {
-      ui::RefuseKey(this, QStringLiteral("This field takes %1 decimals.").arg(FDecimalDigits));
+      ui::ShowEditLimit(this, QStringLiteral("This field takes %1 decimals.").arg(FDecimalDigits));
     }
   } else if (Key == Separator() && FDecimalDigits == 0) {
     // A whole number has no decimals: the separator and the digits typed behind it are refused,

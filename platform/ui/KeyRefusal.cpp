@@ -7,10 +7,15 @@
 
 namespace ui {
 
+void ShowEditLimit(QWidget *edit, const QString &limit)
+{
+  QToolTip::showText(edit->mapToGlobal(QPoint(0, edit->height())), limit, edit);
+}
+
 void RefuseKey(QWidget *edit, const QString &limit)
 {
   Beep();
-  QToolTip::showText(edit->mapToGlobal(QPoint(0, edit->height())), limit, edit);
+  ShowEditLimit(edit, limit);
 }
 
 QString RefusedKeyTip()

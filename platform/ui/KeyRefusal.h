@@ -8,7 +8,9 @@ class QWidget;
 
 namespace ui {
 
-// Beeps and shows `limit` as a tip just below the edit.
+// Shows `limit` as a tip just below the edit.
+void ShowEditLimit(QWidget *edit, const QString &limit);
+// Beeps and shows the limit.
 void RefuseKey(QWidget *edit, const QString &limit);
 // The tip shown for a key the edit refused last; empty when none is shown.
 QString RefusedKeyTip();

@@ -89,7 +89,7 @@ const TKeyCase keyCases[] = {
     {"TypingReplacesTheSelectionMadeOnEntry", 0, "[0.00]", {{"5", "5|.00"}, {"3", "53|.00"}}},
     {"DigitBehindALoneLeadingZeroReplacesIt", 0, "0|.00", {{"7", "7|.00"}}},
     {"DigitInTheDecimalsOverwrites", 12.5, "12.|50", {{"9", "12.9|0"}, {"1", "12.91|"}}},
-    {"DigitAtTheEndIsRefused", 12.5, "12.50|", {{"9", "12.50|"}}, 1},
+    {"DigitAtTheEndIsDropped", 12.5, "12.50|", {{"9", "12.50|"}}},
     {"DeletingASelectionAcrossTheSeparatorPutsItBack", 12.5, "1[2.5]0", {{"Del", "1|.00"}}},
     {"DeleteBeforeTheSeparatorOnlyMovesTheCaret", 12.5, "12|.50", {{"Del", "12.|50"}, {"BS", "12|.50"}}},
     {"BackspaceDeletesAndPadsTheDecimals", 12.55, "12.55|", {{"BS", "12.5|0"}, {"BS", "12.|00"}}},
