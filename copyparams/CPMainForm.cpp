@@ -17,6 +17,7 @@
 #include "platform/ui/TreeView.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QEventLoop>
 #include <QGroupBox>
 #include <QHBoxLayout>
