@@ -248,6 +248,13 @@ void TCircBasicOptions::Save(TOracleSession *session, int writerId, int renewDay
   }
 }
 
+TRowsRead::TSelect TCircBasicOptions::StatusRows()
+{
+  return {QStringLiteral("INSTITUTION"),
+          QString::fromLatin1(selectStatuses),
+          {TBind("InstitutionId", currentInstitution())}};
+}
+
 bool TCircBasicOptions::HasUnsetRenewalDays(TOracleSession *session)
 {
   TSafeOracleQuery query;

@@ -4,6 +4,7 @@
 // INSTITUTION row. The set is loaded whole, changed in memory and written back whole.
 #pragma once
 
+#include "core/RowsRead.h"
 #include "core/SystemParameters.h"
 
 #include <QDateTime>
@@ -62,6 +63,9 @@ public:
   // written into every location-item rule of the institution that has no renewal window. Nothing
   // is committed: the caller's save scope commits or undoes it all.
   void Save(TOracleSession *session, int writerId, int renewDays) const;
+  // The select of the institution's status columns, which Save writes back whole: the rows read
+  // of them that a save compares before it writes.
+  static TRowsRead::TSelect StatusRows();
   // Whether a location-item rule of the institution has no renewal window.
   static bool HasUnsetRenewalDays(TOracleSession *session);
   // The parameter copy: the 40 parameters from the source session to the target session (not the

@@ -369,6 +369,10 @@ void TCircBasicOptionsDlg::SyncWithDb()
 
 void TCircBasicOptionsDlg::LoadControls()
 {
+  // Read before the options are loaded: what changes in between stops the save rather than goes
+  // unseen.
+  FRowsRead->SetSelects({TCircBasicOptions::StatusRows()});
+  FRowsRead->Read(GetSession());
   Options = std::make_unique<TCircBasicOptions>(GetSession());
   const TCircBasicOptions &o = *Options;
   LoadedDueDateRenewals = o.DueDateRenewals;
@@ -580,6 +584,10 @@ void TCircBasicOptionsDlg::OKBtnClick()
     return;
   }
   SaveControls();
-  if (!RunSave([this](TSaveScope &) { Options->Save(GetSession(), Context().UserId, RenewDays); }, {}))
+  if (!RunSave(
+          [this](TSaveScope &scope) {
+            FRowsRead->Write(scope, [this] { Options->Save(GetSession(), Context().UserId, RenewDays); });
+          },
+          {}))
     SetModalResult(mrNone);
 }

@@ -155,4 +155,6 @@ private:
   int RenewDays = -1;
   // Whether renewals were counted from the due date when the options were loaded.
   bool LoadedDueDateRenewals = false;
+  // The institution's status columns as read: the save writes all six back.
+  TRowsRead *const FRowsRead = new TRowsRead(this);
 };

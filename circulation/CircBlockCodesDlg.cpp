@@ -169,6 +169,9 @@ void TCircBlockCodesDlg::SaveBtnClick()
   } catch (const std::exception &error) {
     DiscardPendingWork();
     TellSaveFailure(error, {.Other = DbNotUpdatedText()}, true);
+    // Another workstation changed the codes since they were read: they are shown as stored.
+    if (dynamic_cast<const EChangedElsewhere *>(&error))
+      SyncWithDb();
   }
   BlockCodes->SaveEnded(saved);
   if (saved)

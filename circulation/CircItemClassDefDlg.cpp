@@ -151,6 +151,15 @@ TCircItemClassDefDlg::~TCircItemClassDefDlg()
 void TCircItemClassDefDlg::SyncWithDb()
 {
   const int institutionId = Context().NodeId.toInt();
+  // The columns the save writes (a class's group is the item class groups' to write), read before
+  // the classes are loaded: what changes in between stops the save rather than goes unseen.
+  FRowsRead->SetSelects(
+      {{QStringLiteral("ITEM_CLASS"),
+        QStringLiteral("select ITEM_CLASS_ID, NAME, CLASS_TYPE, MEDIA_TYPE, INSTITUTION_ID, "
+                       "CANNOT_DELETE_ITEM, TIMESTAMP, USER_ID from ITEM_CLASS where "
+                       "INSTITUTION_ID = :InstitutionId"),
+        {TBind("InstitutionId", institutionId)}}});
+  FRowsRead->Read(GetSession());
   FManager = std::make_unique<TItemClassRecordManager>(GetSession(), institutionId);
   FDeleted.clear();
   fillGrid();
@@ -197,6 +206,7 @@ void TCircItemClassDefDlg::DeleteBtnClick()
     try {
       PendingWork();
       FManager->DeleteStored(*entry);
+      FRowsRead->ForgetPending(GetSession(), QStringLiteral("ITEM_CLASS_ID"), entry->OldItemClassId);
     } catch (const std::exception &error) {
       if (IsConnectionLost(error)) {
         HandleConnectionLost(Exception(DialogErrorText(error, {})));
@@ -242,7 +252,11 @@ void TCircItemClassDefDlg::SaveBtnClick()
   }
   if (!unique)
     return;
-  if (!RunSave([this](TSaveScope &) { FManager->Write(Context().UserId); }, texts, true)) {
+  if (!RunSave(
+          [this](TSaveScope &scope) {
+            FRowsRead->Write(scope, [this] { FManager->Write(Context().UserId); });
+          },
+          texts, true)) {
     restoreDeleted();
     fillGrid();
     return;

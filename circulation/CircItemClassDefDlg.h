@@ -5,6 +5,7 @@
 #include "circulation/ItemClass.h"
 #include "circulation/ItemClassRecord.h"
 #include "core/QuarnellForm.h"
+#include "core/RowsRead.h"
 
 #include <memory>
 #include <utility>
@@ -49,4 +50,6 @@ private:
   TItemClassMediaList FMediaTypes;
   // Entries whose stored rows were deleted but not committed yet, with their former positions.
   std::vector<std::pair<int, TItemClassDbRecord>> FDeleted;
+  // The institution's item classes as read: the save writes every entry back.
+  TRowsRead *const FRowsRead = new TRowsRead(this);
 };

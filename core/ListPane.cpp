@@ -672,10 +672,9 @@ void TListPane::Save(TSaveScope &scope)
     Grid->EndEditNode();
   FFailedRow = -1;
   FSaved = true;
-  // In savepoint mode the pane's statements were written as the user went: the rows stored differ
-  // from those loaded by the user's own work.
-  const bool compared = FLoaded && !FForm.UsesSavepoints();
-  if (compared && !storedAsLoaded(FSource->Stored()))
+  // In savepoint mode too: the pane's deletes are pending work, replayed before the comparison as
+  // in every other mode.
+  if (FLoaded && !storedAsLoaded(FSource->Stored()))
     throw EChangedElsewhere();
   try {
     FSource->Save(FRows, scope, FFailedRow);
@@ -690,7 +689,7 @@ void TListPane::Save(TSaveScope &scope)
                           QStringLiteral("Row %1, %2").arg(shownAt + 1).arg(captionOf(FColumns, field)));
   }
   FFailedRow = -1;
-  if (compared)
+  if (FLoaded)
     FStoredBySave = FSource->Stored();
 }
 

@@ -241,7 +241,8 @@ TEST_F(BlockCodesTest, ACodeInUseStaysAndOnlyItsRemovalIsUndone)
 }
 
 // Two workstations on one database: while the dialog waits with a removal pending, the other
-// workstation saves a code of its own; then the dialog's save removes its code for good.
+// workstation saves a code of its own. The dialog's save is refused as changed elsewhere and shows
+// the codes as stored; the removal made again is then saved for good.
 TEST_F(BlockCodesTest, WhileTheDialogWaitsWithARemovalPendingAnotherWorkstationSaves)
 {
   TOracleSession other;
@@ -260,11 +261,57 @@ TEST_F(BlockCodesTest, WhileTheDialogWaitsWithARemovalPendingAnotherWorkstationS
       insert.Execute();
       other.Commit();
     });
+    testsupport::ExpectChangedElsewhereRefusal(FPath, form.SaveBtn);
+    EXPECT_EQ(grid(form), QStringList({"1|Overdue items|x", "2|Unpaid fines|x", "3|Lost items|x",
+                                       "60|Damaged items|x", "QQ|Quarantine|-", "XB|Address unknown|-"}));
+    select(form, {3});
+    form.RemoveBtn->click();
     form.SaveBtn->click();
     EXPECT_FALSE(form.isVisible());
   });
   EXPECT_EQ(Rows("select BLOCK_CODE_ID from BLOCK_CODE order by 1"),
             QStringList({"1", "2", "3", "QQ", "XB"}));
+}
+
+// Another workstation changes or deletes a code the user does not touch while the dialog shows the
+// codes (the dialog saves in savepoint mode): the save is refused, writes nothing and shows the
+// codes as stored; the user's edit made again is then saved beside the other workstation's work.
+TEST_F(BlockCodesTest, ACodeChangedOrDeletedElsewhereStopsTheSaveAndTheCodesAreShownAsStored)
+{
+  struct TCase {
+    const char *Change;
+    QString Elsewhere;
+    QStringList Shown;
+    QStringList Saved;
+  };
+  const std::vector<TCase> cases{
+      {"another code's description",
+       "update BLOCK_CODE set DESCRIPTION = 'Address not known' where BLOCK_CODE_ID = 'XB'",
+       {"1|Overdue items|x", "2|Unpaid fines|x", "3|Lost items|x", "60|Damaged items|x",
+        "XB|Address not known|-"},
+       {"1|Overdue items|1", "2|Unpaid fines|1", "3|Lost and paid|1", "60|Damaged items|1",
+        "XB|Address not known|0"}},
+      {"another code deleted",
+       "delete from BLOCK_CODE where BLOCK_CODE_ID = '60'",
+       {"1|Overdue items|x", "2|Unpaid fines|x", "3|Lost items|x", "XB|Address unknown|-"},
+       {"1|Overdue items|1", "2|Unpaid fines|1", "3|Lost and paid|1", "XB|Address unknown|0"}},
+  };
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(c.Change);
+    reconnectToFreshDatabase();
+    open([&](TCircBlockCodesDlg &form) {
+      form.BlockCodeTree->SetText(node(form, 2), descriptionColumn, "Lost and paid");
+      exec(c.Elsewhere);
+      testsupport::ExpectChangedElsewhereRefusal(FPath, form.SaveBtn);
+      EXPECT_TRUE(form.isVisible());
+      EXPECT_EQ(grid(form), c.Shown);
+      form.BlockCodeTree->SetText(node(form, 2), descriptionColumn, "Lost and paid");
+      Scripted().ClearRequests();
+      form.SaveBtn->click();
+      EXPECT_FALSE(form.isVisible());
+    });
+    EXPECT_EQ(codes(), c.Saved);
+  }
 }
 
 TEST_F(BlockCodesTest, AFailedSaveUndoesEverythingAndKeepsTheEdits)

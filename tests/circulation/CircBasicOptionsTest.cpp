@@ -263,6 +263,46 @@ TEST_F(CircBasicOptionsTest, SaveWritesTheTextsAndTheStatusesOfTheTickedBoxes)
   EXPECT_TRUE(string(1002).isEmpty()) << "a blank recallable date deletes its row";
 }
 
+// Another workstation sets an item status of the institution while the dialog shows the options;
+// the user saves an unrelated option. The save is refused and writes nothing, the dialog shows the
+// status as stored, and the next save keeps it.
+TEST_F(CircBasicOptionsTest, AStatusChangedElsewhereStopsTheSaveAndIsShownAsStored)
+{
+  struct TCase {
+    const char *Column;
+    QString Statuses; // as stored after the other workstation's change
+    QCheckBox *const TCircBasicOptionsDlg::*Box;
+    bool Ticked;
+  };
+  const std::vector<TCase> cases{
+      {"LOST_AND_PAID_STATUS = 102", "NULL|NULL|NULL|NULL|102|104",
+       &TCircBasicOptionsDlg::LostAndPaidStatusCheckBox, true},
+      {"DAMAGED_AND_PAID_STATUS = NULL", "NULL|NULL|NULL|NULL|NULL|NULL",
+       &TCircBasicOptionsDlg::DamagedAndPaidStatusCheckBox, false},
+  };
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(c.Column);
+    reconnectToFreshDatabase();
+    open([&](TCircBasicOptionsDlg &dlg) {
+      dlg.LongLoanCheckBox->setChecked(!dlg.LongLoanCheckBox->isChecked());
+      exec(QStringLiteral("update INSTITUTION set %1 where INSTITUTION_ID = 1").arg(c.Column));
+      ASSERT_EQ(statuses(), QStringList{c.Statuses});
+      testsupport::ExpectChangedElsewhereRefusal(FPath, dlg.OKBtn);
+      ASSERT_TRUE(dlg.isVisible());
+      EXPECT_EQ((dlg.*c.Box)->isChecked(), c.Ticked);
+      if (c.Ticked) {
+        EXPECT_EQ(dlg.LostAndPaidStatusCombo->currentText(), "Checked Out");
+      }
+      Scripted().ClearRequests();
+      dlg.LongLoanCheckBox->setChecked(!dlg.LongLoanCheckBox->isChecked());
+      dlg.OKBtn->click();
+      EXPECT_TRUE(Scripted().Messages().isEmpty()) << Scripted().Messages().join("\n").toStdString();
+      EXPECT_FALSE(dlg.isVisible());
+    });
+    EXPECT_EQ(statuses(), QStringList{c.Statuses}) << "the other workstation's status stays";
+  }
+}
+
 TEST_F(CircBasicOptionsTest, SwitchingRenewalsToTheDueDateWarnsAboutRulesWithoutAWindow)
 {
   // Another institution's rule without a window is never touched.

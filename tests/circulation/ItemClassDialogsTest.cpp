@@ -219,6 +219,64 @@ TEST_F(ItemClassDialogsTest, AddAndSaveWithoutEditsStoresTheDefaultRecord)
       QStringList({"1|Default Record|0|0|0|NULL"}));
 }
 
+// Another workstation changes or deletes a class while the dialog shows them: the save is refused,
+// writes nothing and shows the classes as stored; the user's edit made again is saved beside the
+// other workstation's work.
+TEST_F(ItemClassDialogsTest, AClassChangedOrDeletedElsewhereStopsTheSaveAndTheClassesAreShownAsStored)
+{
+  const auto renameBook = [](TCircItemClassDefDlg &form) {
+    form.ItemClassTree->SetText(row(form.ItemClassTree, 0), 1, "Books");
+  };
+  const auto deleteReference = [](TCircItemClassDefDlg &form) {
+    selectRow(form, 1);
+    form.DeleteBtn->click();
+    QCoreApplication::processEvents();
+  };
+  struct TCase {
+    const char *Change;
+    std::function<void(TCircItemClassDefDlg &)> Edit;
+    QString Elsewhere;
+    QStringList Shown;
+    QStringList Saved;
+  };
+  const std::vector<TCase> cases{
+      {"another class renamed",
+       renameBook,
+       "update ITEM_CLASS set NAME = 'Videos' where ITEM_CLASS_ID = 3",
+       {"1|Book|Regular|Book|-", "2|Reference|Reserve|Book|-", "3|Videos|Regular|Video Tape *MAGNETIC*|-"},
+       {"1|Books|0|1|1|0|101", "2|Reference|1|1|1|0|NULL", "3|Videos|0|11|1|0|101", "20|Map|0|0|2|0|201"}},
+      {"another class deleted",
+       renameBook,
+       "delete from ITEM_CLASS where ITEM_CLASS_ID = 2",
+       {"1|Book|Regular|Book|-", "3|DVD|Regular|Video Tape *MAGNETIC*|-"},
+       {"1|Books|0|1|1|0|101", "3|DVD|0|11|1|0|101", "20|Map|0|0|2|0|201"}},
+      {"a class deleted in the dialog renamed",
+       deleteReference,
+       "update ITEM_CLASS set NAME = 'Atlas' where ITEM_CLASS_ID = 2",
+       {"1|Book|Regular|Book|-", "2|Atlas|Reserve|Book|-", "3|DVD|Regular|Video Tape *MAGNETIC*|-"},
+       {"1|Book|0|1|1|0|101", "3|DVD|0|11|1|0|101", "20|Map|0|0|2|0|201"}},
+  };
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(c.Change);
+    freshDatabase();
+    addRows();
+    connectAdmin();
+    openDefinitions(1, [&](TCircItemClassDefDlg &form) {
+      c.Edit(form);
+      exec(c.Elsewhere);
+      testsupport::ExpectChangedElsewhereRefusal(FPath, form.SaveBtn);
+      ASSERT_TRUE(form.isVisible());
+      EXPECT_EQ(grid(form), c.Shown);
+      Scripted().ClearRequests();
+      c.Edit(form);
+      form.SaveBtn->click();
+      EXPECT_TRUE(Scripted().Messages().isEmpty()) << Scripted().Messages().join("\n").toStdString();
+      EXPECT_FALSE(form.isVisible());
+    });
+    EXPECT_EQ(classes(), c.Saved);
+  }
+}
+
 TEST_F(ItemClassDialogsTest, AClassInUseIsNotDeletedAndTheDeletesBeforeItStayPending)
 {
   const auto deleteReferenceThenBook = [&](TCircItemClassDefDlg &form) {

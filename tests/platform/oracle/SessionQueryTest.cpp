@@ -13,6 +13,7 @@
 #include <ctime>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 using namespace oracletest;
 
@@ -82,6 +83,20 @@ protected:
     for (; !query.Eof(); query.Next())
       values << (query.FieldIsNull(0) ? QStringLiteral("null") : query.FieldAsString(0));
     return values;
+  }
+
+  // Marks the session's connection, outside a transaction, with a temporary table of its own, which
+  // goes with the connection: a connection opened anew has none, whatever address it is given.
+  static void markConnection(TOracleSession &session)
+  {
+    ASSERT_EQ(sqlite3_exec(session.Connection().Handle(), "create temp table CONNECTION_MARK (X)", nullptr,
+                           nullptr, nullptr),
+              SQLITE_OK);
+  }
+  static bool marked(TOracleSession &session)
+  {
+    return sqlite3_exec(session.Connection().Handle(), "select X from temp.CONNECTION_MARK", nullptr, nullptr,
+                        nullptr) == SQLITE_OK;
   }
 
   TTempFolder folder;
@@ -223,13 +238,13 @@ TEST_F(SessionQueryTest, ALogOnAgainTakesTheConnectionLeftWithNothingOfTheSessio
   auto session = logOn();
   exec(*session, "insert into ITEM (ITEM_ID, SORT_KEY) values (ITEM_SEQ.NEXTVAL, 1)");
   session->Commit();
+  markConnection(*session);
   exec(*session, "set constraint XAK1_ITEM deferred");
   exec(*session, "insert into ITEM (ITEM_ID, SORT_KEY) values (ITEM_SEQ.NEXTVAL, 1)");
-  const oracle::TConnection *left = &session->Connection();
   session->LogOff();
   session->SetLogonUsername("DBADMIN");
   session->LogOn();
-  EXPECT_EQ(&session->Connection(), left) << "the files were opened again";
+  EXPECT_TRUE(marked(*session)) << "the files were opened again";
   EXPECT_FALSE(session->InTransaction());
   EXPECT_EQ(column(*session, "select ITEM_ID from ITEM"), QStringList({"1"}));
   // No value drawn yet in this log-on, and the constraint checked at once again.
@@ -277,12 +292,12 @@ TEST_F(SessionQueryTest, ALogOnAgainOpensTheFilesWhenTheyAreOthers)
     removeFiles();
     MakeDatabase(folder, {QString::fromUtf8(clientSchema)});
     auto session = logOn(path);
-    const oracle::TConnection *left = &session->Connection();
+    markConnection(*session);
     session->LogOff();
     c.apply(*session);
     EXPECT_EQ(OracleCode([&] { session->LogOn(); }), c.error);
     if (c.error == 0) {
-      EXPECT_NE(&session->Connection(), left);
+      EXPECT_FALSE(marked(*session)) << "the connection left was taken";
       EXPECT_EQ(column(*session, "select ITEM_ID from ITEM"), c.items);
     }
   }
