@@ -293,9 +293,11 @@ TEST_F(PermissionImportTest, AMalformedFileWritesNothingAndSaysWhy)
 {
   connectAdmin();
   const QString before = value("select count(*) from VISUAL_PERMISSION");
-  import(writeFile(entry("0", "Top", "") + entry("x", "Deep", "Top")), QString(), 2);
+  import(writeFile(entry("0", "Top", "") + entry("x", "Deep", "Top")), QString(), 1);
+  // One box says why and that nothing was written.
+  EXPECT_EQ(Scripted().Messages().size(), 2);
   EXPECT_TRUE(Scripted().Messages().value(1).startsWith("'x' is not a valid integer value (line 9 of "));
-  EXPECT_EQ(Scripted().Messages().value(2), "The database was not updated.");
+  EXPECT_TRUE(Scripted().Messages().value(1).endsWith("\n\nThe database was not updated."));
   EXPECT_EQ(Scripted().Beeps(), 1);
   EXPECT_EQ(value("select count(*) from VISUAL_PERMISSION"), before);
   EXPECT_EQ(value("select count(*) from TEMP_PERMISSIONS"), "0");
@@ -338,8 +340,8 @@ TEST_F(PermissionImportTest, AnImportThatWouldLockEveryoneOutWritesNothingAndSay
     if (!c.sql.isEmpty())
       exec(c.sql);
     const auto before = testsupport::DatabaseDigests(FPath);
-    import(file, QString(), 2);
-    EXPECT_EQ(Scripted().Messages().mid(1), QStringList({c.told, "The database was not updated."}));
+    import(file, QString(), 1);
+    EXPECT_EQ(Scripted().Messages().mid(1), QStringList({c.told + "\n\nThe database was not updated."}));
     EXPECT_TRUE(Scripted().Requests(testsupport::Request::SaveFile).empty()) << "the report was asked for";
     EXPECT_EQ(testsupport::DatabaseDigests(FPath), before);
     EXPECT_FALSE(pending());
