@@ -88,7 +88,7 @@ public:
     // A column with a warning of its own tells a text that is too long; the others stop at the width.
     if (const TListColumn &limit = FPane.Columns()[size_t(column)];
         limit.MaxLength > 0 && limit.TooLong.isEmpty())
-      LimitText(Edit(), {limit.MaxLength, limit.LengthUnit});
+      LimitCellText(Edit(), {limit.MaxLength, limit.LengthUnit});
     return true;
   }
 

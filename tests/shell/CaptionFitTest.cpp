@@ -7,9 +7,10 @@
 // typed, and so is a time typed into a time edit (or a time cell) after a click into its hours; a
 // key typed into a row of a tree opens an editor on it; a point typed into a whole-number edit joins
 // no digits after it to those before it, and Escape closes the dialog. An edit of a long text shows
-// twenty characters of it, and every tab of a page control shows in its bar. The one button drawn as
-// the default is the dialog's Save or OK, and Return presses it; a status bar's "Last modified" line
-// has one form; a grid that paints cells red has a legend saying why.
+// twenty characters of it in its font, whichever font that is, and every tab of a page control shows
+// in its bar. The one button drawn as the default is the dialog's Save or OK, and Return presses it;
+// a status bar's "Last modified" line has one form; a grid that paints cells red has a legend saying
+// why.
 #include "components/ColumnGrid.h"
 #include "components/DruxCurrencyEdit.h"
 #include "components/DruxNumericEdit.h"
@@ -394,19 +395,39 @@ void collectHiddenTabs(const TForm &form, std::set<QString> &faults)
 }
 
 // An edit that holds a long text (an address, a path, a description: a hundred characters or
-// more) shows at least twenty of them.
+// more) shows at least twenty of them, whatever font the machine gives it: as wide as it is, and at
+// its minimum width in its font and in a font half as large again, so that no layout that happens to
+// leave it room with one font passes an edit no wider than a fixed number of pixels.
 void collectNarrowEdits(const TForm &form, std::set<QString> &faults)
 {
+  const auto shownAt = [](const QLineEdit &edit, int width) {
+    const QMargins margins = edit.contentsMargins();
+    return (width - margins.left() - margins.right()) / std::max(1, edit.fontMetrics().averageCharWidth());
+  };
   for (QLineEdit *edit : form.findChildren<QLineEdit *>()) {
     const auto *limit = qobject_cast<const TTextLimit *>(edit->validator());
     if (!edit->isVisible() || !limit || !limit->Width() || limit->Width()->Length < 100)
       continue;
-    const int shown = edit->contentsRect().width() / std::max(1, edit->fontMetrics().averageCharWidth());
-    if (shown < 20)
-      faults.insert(QStringLiteral("%1 holds %2 characters and shows %3")
-                        .arg(nameOf(*edit))
-                        .arg(limit->Width()->Length)
-                        .arg(shown));
+    const auto fault = [&](const QString &how, int shown) {
+      if (shown < 20)
+        faults.insert(QStringLiteral("%1 holds %2 characters and shows %3 %4")
+                          .arg(nameOf(*edit))
+                          .arg(limit->Width()->Length)
+                          .arg(shown)
+                          .arg(how));
+    };
+    fault(QStringLiteral("as shown"), shownAt(*edit, edit->width()));
+    fault(QStringLiteral("at its least width"), shownAt(*edit, edit->minimumWidth()));
+    const QFont font = edit->font();
+    const bool ownFont = edit->testAttribute(Qt::WA_SetFont);
+    QFont larger = font;
+    if (font.pointSizeF() > 0)
+      larger.setPointSizeF(font.pointSizeF() * 1.5);
+    else
+      larger.setPixelSize(font.pixelSize() * 3 / 2);
+    edit->setFont(larger);
+    fault(QStringLiteral("at its least width in a larger font"), shownAt(*edit, edit->minimumWidth()));
+    edit->setFont(ownFont ? font : QFont());
   }
 }
 
