@@ -409,6 +409,8 @@ void TListPane::fillGrid()
 {
   Grid->Clear();
   Grid->SetRootNodeCount(unsigned(gridRows()));
+  // A column shows the texts of its rows whole, as far as forty characters of them.
+  Grid->WidenColumnsToTexts(40 * Grid->fontMetrics().averageCharWidth());
 }
 
 bool TListPane::Fits(int column, const QString &text) const
