@@ -183,9 +183,11 @@ TASRProcessPatternConfigForm::TASRProcessPatternConfigForm(QWidget *owner)
   auto *days = new QVBoxLayout(DaysGroupBox);
   for (QCheckBox *box : DayCheckBoxes())
     days->addWidget(box);
+  // The days stand under the other settings: beside them the week's tabs show whole.
   auto *settings = new QVBoxLayout;
   settings->addWidget(IntervalGroupBox);
   settings->addWidget(HoursGroupBox);
+  settings->addWidget(DaysGroupBox);
   settings->addWidget(GenerateScheduleButton);
   settings->addStretch();
   auto *times = new QVBoxLayout;
@@ -195,7 +197,6 @@ TASRProcessPatternConfigForm::TASRProcessPatternConfigForm(QWidget *owner)
   auto *schedule = new QHBoxLayout(ScheduleGroupBox);
   schedule->addLayout(settings);
   schedule->addLayout(times, 1);
-  schedule->addWidget(DaysGroupBox);
 
   auto *top = new QHBoxLayout;
   top->addLayout(patterns);

@@ -564,9 +564,11 @@ void TKeywordIndexDlg::AddRulePage(TIndexPane &pane, QWidget *page, const QStrin
 void TKeywordIndexDlg::BuildIndexPane(TIndexPane &pane, QWidget *tab)
 {
   TSelvarGrid *grid = pane.IndexGrid;
+  // An index's name shows whole: its column is as wide as the longest name it keeps.
+  const int nameColumn = std::max(170, nameWidth * grid->fontMetrics().averageCharWidth() + 4);
   setColumns(grid,
              {{"Attribute", 60, textCell(this, false)},
-              {"Name", 170, textCell(this, false)},
+              {"Name", nameColumn, textCell(this, false)},
               {"Category", 200, textCell(this)}},
              true);
   grid->OnGetEditData = [this](QObject *, int col, int row, QVariant &data) { data = IndexCell(col, row); };

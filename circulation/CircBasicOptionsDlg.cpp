@@ -8,6 +8,7 @@
 #include "platform/rtl/DateUtils.h"
 #include "platform/ui/Components.h"
 #include "platform/ui/DialogChrome.h"
+#include "platform/ui/SideTabs.h"
 #include "platform/ui/TextLimit.h"
 
 #include <QCheckBox>
@@ -133,7 +134,7 @@ void TDueDateRenewalDlg::SaveButtonClick()
 }
 
 TCircBasicOptionsDlg::TCircBasicOptionsDlg(QWidget *owner)
-    : TQuarnellForm(owner), PageControl(ui::Named(new QTabWidget(this), "PageControl")),
+    : TQuarnellForm(owner), PageControl(ui::Named(new ui::TSideTabs(this), "PageControl")),
       DeleteOutstandingRequestsCheckBox(
           ui::Check(this, "DeleteOutstandingRequestsCheckBox", "Delete Outstanding Requests")),
       DeleteSpecialStatusFlagCheckBox(

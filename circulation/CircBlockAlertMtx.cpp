@@ -132,6 +132,8 @@ void TBlockAlertMatrixDlg::SyncWithDb()
   FRowsRead->SetSelects({FList->Rows()});
   FRowsRead->Read(GetSession());
   AlertBlockTree->SetRootNodeCount(unsigned(FList->Count()));
+  // Each row's name shows whole.
+  AlertBlockTree->WidenColumnsToTexts(40 * AlertBlockTree->fontMetrics().averageCharWidth());
 
   SetStatement(
       *Query,

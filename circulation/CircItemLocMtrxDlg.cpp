@@ -330,12 +330,11 @@ void TCircItemLocMtrxDlg::SyncWithDb()
 void TCircItemLocMtrxDlg::showMatrix()
 {
   const TLocationItemMatrix &m = *FMatrix;
+  // A rule without a calendar (-1) shows none, and keeps none until the user chooses one.
   int calendar = -1;
   for (size_t i = 0; i < FCalendarIds.size(); ++i)
     if (FCalendarIds[i] == m.CalendarId)
       calendar = int(i);
-  if (m.CalendarId == -1 && !FCalendarIds.empty())
-    calendar = 0;
   CalendarComboBox->setCurrentIndex(calendar);
   MustPickupComboBox->setCurrentIndex(m.PickupAtShelfLocation);
   DueAtClosingFor1DayCircComboBox->setCurrentIndex(m.DueAtClosingLess);
@@ -436,7 +435,7 @@ bool TCircItemLocMtrxDlg::readControls()
   m.UseItemRecordPrice = BillingReplacementPriceCombo->currentIndex();
   m.FinesAccrueWhenClosed = FinesDuringClosedHoursComboBox->currentIndex();
   m.DefaultItemPrice = price;
-  // No calendar chosen (the stored one is not among the institution's) keeps the stored id.
+  // No calendar chosen (none stored, or one not among the institution's) keeps the stored id.
   const int calendar = CalendarComboBox->currentIndex();
   if (calendar >= 0 && size_t(calendar) < FCalendarIds.size())
     m.CalendarId = FCalendarIds[size_t(calendar)];

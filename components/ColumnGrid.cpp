@@ -713,7 +713,7 @@ TInplaceEditLink *TCustomSelvarGrid::GetEditLink(int ACol, int ARow)
   // Columns sharing a cell type share its editor: it takes the limit of the column it edits now.
   if (link && link->Editor() && ACol >= 0 && ACol < FColumns->Count()) {
     if (const std::optional<TTextWidth> width = FColumns->GetItem(ACol)->TextWidth())
-      LimitText(link->Editor(), *width);
+      LimitCellText(link->Editor(), *width);
     else
       RemoveTextLimit(link->Editor());
   }

@@ -50,7 +50,7 @@ void LimitTreeColumns(TVirtualStringTree *tree, std::function<TOracleSession *()
       return;
     auto edit = std::make_shared<TStringEditLink>();
     if (const std::optional<TTextWidth> width = ColumnTextWidth(session(), table, found->second))
-      LimitText(edit->Edit(), *width);
+      LimitCellText(edit->Edit(), *width);
     link = edit;
   };
 }

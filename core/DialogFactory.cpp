@@ -4,7 +4,7 @@
 #include "foundation/Translator.h"
 #include "core/QuarnellForm.h"
 
-#include <QTabWidget>
+#include <QTabBar>
 #include <QTableView>
 
 TForm *CreateDialog(QWidget *owner, TOracleSession *session, const TFormClass &formClass,
@@ -35,15 +35,13 @@ TForm *CreateDialog(QWidget *owner, TOracleSession *session, const TFormClass &f
       cell->SetFont(font);
     }
   }
-  // Every page of a page control is reachable at a glance: its tab shows whole where the dialog
-  // has room, shortened where it has not, never behind scroll arrows. A page control the dialog
-  // made show its tabs whole without arrows keeps them whole: the dialog is never narrower than
-  // they are.
-  for (QTabWidget *tabs : form->findChildren<QTabWidget *>()) {
-    if (tabs->elideMode() == Qt::ElideNone && !tabs->usesScrollButtons())
-      continue;
+  // Every page of a page control is reachable at a glance: its tab shows its caption whole, never
+  // shortened and never behind scroll arrows, so the dialog is never narrower than its tabs (a page
+  // control of more pages than a dialog's width shows stands its tabs on its left: ui::TSideTabs).
+  // A tab bar of its own (without pages) is treated alike.
+  for (QTabBar *tabs : form->findChildren<QTabBar *>()) {
     tabs->setUsesScrollButtons(false);
-    tabs->setElideMode(Qt::ElideRight);
+    tabs->setElideMode(Qt::ElideNone);
   }
   TFormTranslator translator(form);
   translator.TranslateForm();

@@ -88,7 +88,7 @@ public:
     // A column with a warning of its own tells a text that is too long; the others stop at the width.
     if (const TListColumn &limit = FPane.Columns()[size_t(column)];
         limit.MaxLength > 0 && limit.TooLong.isEmpty())
-      LimitText(Edit(), {limit.MaxLength, limit.LengthUnit});
+      LimitCellText(Edit(), {limit.MaxLength, limit.LengthUnit});
     return true;
   }
 
@@ -409,6 +409,8 @@ void TListPane::fillGrid()
 {
   Grid->Clear();
   Grid->SetRootNodeCount(unsigned(gridRows()));
+  // A column shows the texts of its rows whole, as far as forty characters of them.
+  Grid->WidenColumnsToTexts(40 * Grid->fontMetrics().averageCharWidth());
 }
 
 bool TListPane::Fits(int column, const QString &text) const

@@ -6,6 +6,7 @@
 #include "foundation/Translator.h"
 #include "platform/rtl/Beep.h"
 #include "platform/ui/Components.h"
+#include "platform/ui/SideTabs.h"
 #include "platform/ui/VirtualTree.h"
 
 #include <QHBoxLayout>
@@ -48,7 +49,7 @@ TMessageString *newMessage(QObject *owner, const char *name, const char *caption
 } // namespace
 
 TDeleteReasonsForm::TDeleteReasonsForm(QWidget *owner)
-    : TQuarnellForm(owner), DeleteReasonPageControl(new QTabWidget(this)),
+    : TQuarnellForm(owner), DeleteReasonPageControl(new ui::TSideTabs(this)),
       AddButton(newButton(this, "AddButton", "Add")), DeleteButton(newButton(this, "DeleteButton", "Delete")),
       SaveButton(newButton(this, "SaveButton", "Save")),
       CancelButton(newButton(this, "CancelButton", "Cancel")),

@@ -127,6 +127,38 @@ QVariant comboIndex(int value, const QStringList &items)
   return value >= 0 && value < items.size() ? QVariant(value) : QVariant();
 }
 
+// The audit line the dialog shows: that of the shown currency changed last (of those changed at one
+// time, the first by code), else that of the first row. A save writes only the currencies the user
+// changed, all of them shown, so the line tells the last save; the first row by code may be a hidden
+// currency no save touches.
+class TCurrenciesAuditLine {
+public:
+  // The query stands on its first row.
+  explicit TCurrenciesAuditLine(const TOracleQuery &query) : FLine(AuditLineOf(query)) {}
+
+  void Take(const TOracleQuery &query)
+  {
+    if (query.FieldAsInteger(QStringLiteral("VISIBLE")) != 1)
+      return;
+    const int stamp = query.FieldIndex(QStringLiteral("TIMESTAMP"));
+    const QDateTime when = stamp < 0 || query.FieldIsNull(stamp) ? QDateTime() : query.FieldAsDate(stamp);
+    if (FShown && !(when.isValid() && (!FLatest.isValid() || when > FLatest)))
+      return;
+    FShown = true;
+    FLatest = when;
+    FLine = AuditLineOf(query);
+  }
+
+  const QString &Line() const { return FLine; }
+
+private:
+  QString FLine;
+  bool FShown = false;
+  QDateTime FLatest;
+};
+
+const QString currencySelect = QStringLiteral("select * from CURRENCY_TYPE order by CURRENCY_CODE");
+
 } // namespace
 
 TSysCurrencyDlg::TSysCurrencyDlg(QWidget *owner)
@@ -210,6 +242,10 @@ TSysCurrencyDlg::TSysCurrencyDlg(QWidget *owner)
   CurrencyGrid->SetFixedRows(1);
   CurrencyGrid->SetFixedCols(1);
   CurrencyGrid->SetDefaultRowHeight(28);
+  // The code column shows any code of three letters whole, in the cells' font.
+  TSelvarColumn *codeColumn = CurrencyGrid->Columns()->Items(colCode);
+  codeColumn->SetWidth(std::max(
+      codeColumn->Width(), QFontMetrics(FCodeCell->GetFont()).horizontalAdvance(QStringLiteral("WWW")) + 4));
   // A title of more than one word wraps, its column as wide as its longest word, and the title row
   // is as tall as the tallest title: every column shows on a small screen.
   int titleHeight = CurrencyGrid->DefaultRowHeight();
@@ -299,10 +335,11 @@ void TSysCurrencyDlg::LoadCurrencies()
 {
   ++FLoads;
   FCurrencies.clear();
-  SetStatement(*Query, QStringLiteral("select * from CURRENCY_TYPE order by CURRENCY_CODE"));
+  SetStatement(*Query, currencySelect);
   Query->Execute();
-  ShowLastModified(StatusBar);
+  TCurrenciesAuditLine auditLine(*Query);
   for (; !Query->Eof(); Query->Next()) {
+    auditLine.Take(*Query);
     TCurrencyRecord c;
     c.Code = Query->FieldAsString(QStringLiteral("CURRENCY_CODE")).left(3);
     c.ConversionFactor = Query->FieldAsFloat(QStringLiteral("CONVERSION_FACTOR"));
@@ -323,6 +360,17 @@ void TSysCurrencyDlg::LoadCurrencies()
     FCurrencies.push_back(c);
   }
   FCurrenciesRead = FCurrencies;
+  StatusBar->SetSimpleText(auditLine.Line());
+}
+
+QString TSysCurrencyDlg::AuditLineAsWritten()
+{
+  SetStatement(*Query, currencySelect);
+  Query->Execute();
+  TCurrenciesAuditLine auditLine(*Query);
+  for (; !Query->Eof(); Query->Next())
+    auditLine.Take(*Query);
+  return auditLine.Line();
 }
 
 void TSysCurrencyDlg::CheckHomeCurrency()
@@ -614,6 +662,7 @@ bool TSysCurrencyDlg::SaveCurrencies()
   const bool reencumber =
       FFactorsChanged && ScheduleUnScheduleRadioGroup->ItemIndex() == riConversionFactor &&
       TStringTranslator::ShowDialogMessage(this, EncumberWarning, mtWarning, mbYesNo, 0) == mrYes;
+  QString auditLine;
   const bool saved = RunSave(
       [&](TSaveScope &scope) {
         FRowsRead->Write(scope, [&] {
@@ -621,6 +670,7 @@ bool TSysCurrencyDlg::SaveCurrencies()
           if (reencumber)
             Reencumber();
           ReloadHomeCurrency();
+          auditLine = AuditLineAsWritten();
         });
       },
       ErrorTexts(), true);
@@ -628,6 +678,7 @@ bool TSysCurrencyDlg::SaveCurrencies()
     RestoreHomeCurrency();
     return false;
   }
+  StatusBar->SetSimpleText(auditLine);
   CurrenciesSaved();
   if (reencumber) {
     FactorsEncumbered();
@@ -678,12 +729,14 @@ void TSysCurrencyDlg::ReencumberButtonClick()
     return;
   if (!ValidateCurrencies())
     return;
+  QString auditLine;
   const bool saved = RunSave(
       [&](TSaveScope &scope) {
         FRowsRead->Write(scope, [&] {
           WriteCurrencies();
           Reencumber();
           ReloadHomeCurrency();
+          auditLine = AuditLineAsWritten();
         });
       },
       ErrorTexts(), true);
@@ -691,6 +744,7 @@ void TSysCurrencyDlg::ReencumberButtonClick()
     RestoreHomeCurrency();
     return;
   }
+  StatusBar->SetSimpleText(auditLine);
   CurrenciesSaved();
   FactorsEncumbered();
   SetModalResult(mrOk);

@@ -116,6 +116,8 @@ private:
   void WriteCurrencies();
   // After a save: what the currencies hold now is what is stored.
   void CurrenciesSaved();
+  // The status bar's line of the currencies as the save's session holds them.
+  QString AuditLineAsWritten();
   void Reencumber();
   // Reloads the home currency into the currency controller, from what the session holds.
   void ReloadHomeCurrency();

@@ -28,6 +28,7 @@
 #include <QRegularExpressionValidator>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <cstdlib>
 #include <initializer_list>
 
 namespace {
@@ -52,6 +53,18 @@ QLineEdit *newEdit(QWidget *parent, const char *name, int helpContext, int maxLe
   if (maxLength)
     LimitText(edit, {maxLength, TLengthUnit::Characters});
   return edit;
+}
+
+// Whether the descriptor lists show the code: four digits, the first 2 to 7 and the second 1 to 8.
+bool descriptorsShow(int code)
+{
+  const int second = code / 100 % 10;
+  return code >= 2000 && code <= 7999 && second >= 1 && second <= 8;
+}
+
+QString lastTwoDigits(int code)
+{
+  return QStringLiteral("%1").arg(std::abs(code) % 100, 2, 10, QLatin1Char('0'));
 }
 
 QCheckBox *newCheck(QWidget *parent, const char *name, const char *caption, int helpContext = 0)
@@ -248,13 +261,12 @@ void TSysStatusesDlg::ShowStatusBar()
 void TSysStatusesDlg::showCode(int code)
 {
   FShowingCode = true;
-  const QString text = QString::number(code);
-  if (text.length() == 4) {
-    FirstDigitCombo->setCurrentIndex(text.mid(0, 1).toInt() - 2);
-    SecondDigitCombo->setCurrentIndex(text.mid(1, 1).toInt() - 1);
-  }
-  LastDigitsEdit->setText(text.mid(2, 2));
-  FullStatusCodeEdit->setText(text);
+  // A code the lists have no descriptors for shows none, and the code itself whole.
+  const bool described = descriptorsShow(code);
+  FirstDigitCombo->setCurrentIndex(described ? code / 1000 - 2 : -1);
+  SecondDigitCombo->setCurrentIndex(described ? code / 100 % 10 - 1 : -1);
+  LastDigitsEdit->setText(lastTwoDigits(code));
+  FullStatusCodeEdit->setText(QString::number(code));
   FCurrentCode = code;
   FShowingCode = false;
 }
@@ -312,6 +324,12 @@ void TSysStatusesDlg::FillNextStatuses()
 
 void TSysStatusesDlg::ProposeCode()
 {
+  // A descriptor chosen for a code the lists could not show: the other list starts at its first.
+  FShowingCode = true;
+  for (QComboBox *combo : {FirstDigitCombo, SecondDigitCombo})
+    if (combo->currentIndex() < 0)
+      combo->setCurrentIndex(0);
+  FShowingCode = false;
   int candidate = (FirstDigitCombo->currentIndex() + 2) * 1000 + (SecondDigitCombo->currentIndex() + 1) * 100;
   if (FInitialCode / 100 == candidate / 100) {
     candidate = FInitialCode;
@@ -323,7 +341,7 @@ void TSysStatusesDlg::ProposeCode()
   FShowingCode = true;
   FCurrentCode = candidate;
   FullStatusCodeEdit->setText(QString::number(candidate));
-  LastDigitsEdit->setText(QStringLiteral("%1").arg(candidate % 100, 2, 10, QLatin1Char('0')));
+  LastDigitsEdit->setText(lastTwoDigits(candidate));
   FShowingCode = false;
   CheckRange();
 }
@@ -344,6 +362,13 @@ void TSysStatusesDlg::CheckRange()
 void TSysStatusesDlg::LastDigitsEditChange()
 {
   const int digits = (QStringLiteral("0") + LastDigitsEdit->text()).toInt();
+  if (FirstDigitCombo->currentIndex() < 0 || SecondDigitCombo->currentIndex() < 0) {
+    // No descriptors to compose from: the digits replace the code's last two, the rest stays.
+    const int kept = std::abs(FCurrentCode) / 100 * 100 + digits;
+    FCurrentCode = FCurrentCode < 0 ? -kept : kept;
+    FullStatusCodeEdit->setText(QString::number(FCurrentCode));
+    return;
+  }
   FCurrentCode = (QString::number(FirstDigitCombo->currentIndex() + 2) +
                   QString::number(SecondDigitCombo->currentIndex() + 1) +
                   QStringLiteral("%1").arg(digits, 2, 10, QLatin1Char('0')))

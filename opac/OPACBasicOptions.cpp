@@ -7,6 +7,7 @@
 #include "opac/OPACOptions.h"
 #include "platform/ui/Components.h"
 #include "platform/ui/DialogChrome.h"
+#include "platform/ui/EditWidth.h"
 #include "platform/ui/TextLimit.h"
 
 #include <QCheckBox>
@@ -240,7 +241,7 @@ TOPACBasicOptions::TOPACBasicOptions(QWidget *owner)
   limits->addRow(label(this, "Quenfall URL:"), QuenfallURLEdit);
   // An address is read whole only in an edit some thirty characters wide.
   for (QLineEdit *url : {SolrURLEdit, LirraBaseURLEdit, TorvilBaseURLEdit, QuenfallURLEdit, RESTURLEdit})
-    url->setMinimumWidth(url->fontMetrics().averageCharWidth() * 30);
+    ui::ShowCharacters(url, 30);
   left->addLayout(limits);
   left->addWidget(TorvilGroupBox);
   left->addStretch();

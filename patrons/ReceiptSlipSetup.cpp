@@ -3,6 +3,7 @@
 #include "patrons/PrintoutPage.h"
 #include "platform/ui/Components.h"
 #include "platform/ui/DialogChrome.h"
+#include "platform/ui/SideTabs.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -43,7 +44,7 @@ void setChosen(QRadioButton *button, bool chosen)
 } // namespace
 
 TReceiptSlipSetupForm::TReceiptSlipSetupForm(QWidget *owner)
-    : TQuarnellForm(owner), PageControl(ui::Named(new QTabWidget(this), "PageControl")),
+    : TQuarnellForm(owner), PageControl(ui::Named(new ui::TSideTabs(this), "PageControl")),
       EndingTextMemo(ui::Memo(this, "EndingTextMemo", 1000)),
       NoteLabel(new QLabel(QStringLiteral("(Only named fields will be printed.)"), this)),
       SaveButton(ui::Button(this, "SaveButton", QStringLiteral("Save"), ui::TButtonKind::Ok,

@@ -14,6 +14,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Interaction.h"
+#include "platform/ui/SideTabs.h"
 #include "platform/ui/VirtualTree.h"
 #include "users/PermissionModel.h"
 
@@ -132,7 +133,8 @@ TPermissionPagesFrame::TPermissionPagesFrame(TPermissionPagesKind kind, QWidget 
     : QWidget(parent), FKind(kind)
 {
   const bool user = kind == TPermissionPagesKind::User;
-  PermisisonsPageControl = ui::Named(new QTabWidget(this), "PermisisonsPageControl", 187);
+  // Ten pages: their tabs stand on the left, where every caption shows whole.
+  PermisisonsPageControl = ui::Named(new ui::TSideTabs(this), "PermisisonsPageControl", 187);
   auto treePage = [&](TPermissionTree *&tree, const char *name, const QString &caption, int help) {
     auto *page = new QWidget(PermisisonsPageControl);
     tree = ui::Named(new TPermissionTree(page), name, help);

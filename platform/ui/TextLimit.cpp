@@ -1,5 +1,7 @@
 #include "platform/ui/TextLimit.h"
 
+#include "platform/ui/EditWidth.h"
+
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSignalBlocker>
@@ -101,8 +103,8 @@ bool CutToFit(QString &text, int &position, TTextWidth width)
   return true;
 }
 
-TTextLimit::TTextLimit(QWidget *edit, const QString &column, std::optional<TTextWidth> width)
-    : QValidator(edit), FEdit(edit), FColumn(column), FWidth(width)
+TTextLimit::TTextLimit(QWidget *edit, const QString &column, std::optional<TTextWidth> width, TPlace place)
+    : QValidator(edit), FEdit(edit), FColumn(column), FPlace(place), FWidth(width)
 {
   setObjectName(QStringLiteral("TextLimit"));
   if (auto *line = qobject_cast<QLineEdit *>(edit)) {
@@ -120,6 +122,10 @@ TTextLimit::TTextLimit(QWidget *edit, const QString &column, std::optional<TText
 void TTextLimit::SetWidth(TTextWidth width)
 {
   FWidth = width;
+  // A line edit of a long text (an address, a path, a description) shows twenty characters of it,
+  // in whatever font it has.
+  if (auto *line = qobject_cast<QLineEdit *>(FEdit); line && FPlace == OnForm && width.Length >= LongText)
+    ui::ShowCharacters(line, LongTextShown);
 }
 
 QValidator::State TTextLimit::validate(QString &input, int &position) const
@@ -170,14 +176,28 @@ void TTextLimit::cutMemo()
   emit memo->textChanged();
 }
 
-TTextLimit *LimitText(QWidget *edit, TTextWidth width)
+namespace {
+
+TTextLimit *limitText(QWidget *edit, TTextWidth width, TTextLimit::TPlace place)
 {
   if (!takesLimit(edit))
     return nullptr;
   RemoveTextLimit(edit);
-  auto *limit = new TTextLimit(edit, QString(), std::nullopt);
+  auto *limit = new TTextLimit(edit, QString(), std::nullopt, place);
   limit->SetWidth(width);
   return limit;
+}
+
+} // namespace
+
+TTextLimit *LimitText(QWidget *edit, TTextWidth width)
+{
+  return limitText(edit, width, TTextLimit::OnForm);
+}
+
+TTextLimit *LimitCellText(QWidget *editor, TTextWidth width)
+{
+  return limitText(editor, width, TTextLimit::InCell);
 }
 
 TTextLimit *LimitToColumn(QWidget *edit, const QString &table, const QString &column)

@@ -31,12 +31,20 @@ bool CutToFit(QString &text, int &position, TTextWidth width);
 
 // The limit a line edit or a multi-line edit carries. A line edit takes it as its validator (a
 // validator the edit had is asked first); a multi-line edit cuts its text as it changes. A limit
-// that names its column gets its width when the dialog gets its session.
+// that names its column gets its width when the dialog gets its session. A line edit limited to a
+// long text is kept wide enough to show part of it (LongTextShown characters of its font), unless it
+// is the editor of a cell, which is as wide as its cell.
 class TTextLimit : public QValidator {
   Q_OBJECT
 
 public:
-  TTextLimit(QWidget *edit, const QString &column, std::optional<TTextWidth> width);
+  // A text of this many characters or bytes or more is a long one.
+  static constexpr int LongText = 100;
+  static constexpr int LongTextShown = 20;
+
+  enum TPlace { OnForm, InCell };
+
+  TTextLimit(QWidget *edit, const QString &column, std::optional<TTextWidth> width, TPlace place = OnForm);
 
   // "TABLE.COLUMN", or empty for a limit the dialog states itself.
   const QString &Column() const { return FColumn; }
@@ -55,12 +63,16 @@ private:
 
   QWidget *const FEdit;
   const QString FColumn;
+  const TPlace FPlace;
   std::optional<TTextWidth> FWidth;
   QPointer<const QValidator> FInner;
 };
 
 // Limits a QLineEdit or QPlainTextEdit to the width (any other widget is left as it is).
 TTextLimit *LimitText(QWidget *edit, TTextWidth width);
+// The same for the editor a grid or a tree places on a cell: its width is the cell's, whatever it
+// holds.
+TTextLimit *LimitCellText(QWidget *editor, TTextWidth width);
 // Limits it to the width of the table's character column; the dialog's session tells the width.
 TTextLimit *LimitToColumn(QWidget *edit, const QString &table, const QString &column);
 // The same for several edits of one table: each edit with its column.

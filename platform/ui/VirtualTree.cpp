@@ -402,7 +402,8 @@ TVirtualStringTree::TVirtualStringTree(QWidget *parent)
   setSelectionBehavior(QAbstractItemView::SelectRows);
   setSelectionMode(QAbstractItemView::SingleSelection);
   setAllColumnsShowFocus(true);
-  header()->setStretchLastSection(false);
+  // A tree without columns shows its texts across its whole width; one with columns, in them.
+  header()->setStretchLastSection(true);
   header()->setSectionsClickable(true);
   header()->setSectionsMovable(false);
   connect(header(), &QHeaderView::sectionClicked, this, [this](int section) {
@@ -447,6 +448,7 @@ void TVirtualStringTree::applyColumns()
 {
   FModel->beginResetModel();
   FModel->endResetModel();
+  header()->setStretchLastSection(FHeader.ColumnCount() == 0 || FHeader.AutoResize());
   for (int i = 0; i < FHeader.ColumnCount(); ++i) {
     TVirtualTreeColumn *column = FHeader.Column(i);
     header()->resizeSection(i, WidthShowingText(header(), *column));
@@ -454,6 +456,18 @@ void TVirtualStringTree::applyColumns()
   }
   setTreePosition(FHeader.MainColumn());
   updateGeometry();
+}
+
+void TVirtualStringTree::WidenColumnsToTexts(int limit)
+{
+  for (int i = 0; i < FHeader.ColumnCount(); ++i) {
+    TVirtualTreeColumn *column = FHeader.Column(i);
+    if (!column->Visible())
+      continue;
+    const int needed = std::min(limit, sizeHintForColumn(i));
+    if (needed > column->Width())
+      column->SetWidth(needed);
+  }
 }
 
 QSize TVirtualStringTree::minimumSizeHint() const

@@ -195,6 +195,10 @@ public:
   void Clear();
   // Repaints the node; its texts are asked again.
   void InvalidateNode(PVirtualNode node);
+  // Widens each visible column to show whole the texts of the rows shown (their parents expanded,
+  // tree lines, images and check boxes included), up to `limit` pixels: a column wider already
+  // keeps its width, and a text longer than the limit stays cut. The tree's least width follows.
+  void WidenColumnsToTexts(int limit);
   // Frees the node's children and forgets its initialisation: OnInitNode runs again when the
   // node is next needed. An edit on the node, or below it, is cancelled.
   void ResetNode(PVirtualNode node);

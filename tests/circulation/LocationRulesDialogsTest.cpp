@@ -115,7 +115,7 @@ TEST_F(LocationRulesDialogsTest, TheItemClassNodeOfALocationOpensItsStoredRules)
     EXPECT_EQ(form.Caption(), "Central Library + DVD Matrix");
     EXPECT_TRUE(form.StatusBar->SimpleText().startsWith("Last modified at "))
         << form.StatusBar->SimpleText().toStdString();
-    EXPECT_EQ(form.CalendarComboBox->currentText(), "Academic Year") << "no calendar stored: the first";
+    EXPECT_EQ(form.CalendarComboBox->currentIndex(), -1) << "no calendar stored: none shown";
     EXPECT_EQ(form.DefaultItemPriceEdit->Value(), 30.0) << "stored in hundredths";
     EXPECT_EQ(form.BillingReplacementPriceCombo->currentIndex(), 0);
     EXPECT_EQ(form.HoldPeriodEdit->text(), "14");
@@ -141,7 +141,7 @@ TEST_F(LocationRulesDialogsTest, APairWithoutRulesShowsTheDefaultsAndSaveCreates
     EXPECT_EQ(form.StatusBar->SimpleText(), "NOT SET!");
     EXPECT_EQ(form.HoldPeriodEdit->text(), "14");
     EXPECT_EQ(form.HoldPickupPeriodTypeComboBox->currentText(), "Days");
-    EXPECT_EQ(form.CalendarComboBox->currentIndex(), 0);
+    EXPECT_EQ(form.CalendarComboBox->currentIndex(), -1);
     form.DefaultItemPriceEdit->SetValue(12.34);
     form.PrepPeriodEdit->clear();
     form.OKBtn->click();
@@ -149,7 +149,27 @@ TEST_F(LocationRulesDialogsTest, APairWithoutRulesShowsTheDefaultsAndSaveCreates
   });
   EXPECT_EQ(
       Rows("select " + itemColumns + " from LOCATION_ITEM where LOCATION_ID = 20000 and ITEM_CLASS_ID = 2"),
-      QStringList{"14|3|1234|0|101|" + QString::number(Module.UserId)});
+      QStringList{"14|3|1234|0|-1|" + QString::number(Module.UserId)});
+}
+
+TEST_F(LocationRulesDialogsTest, ARuleWithoutACalendarKeepsNoneUntilTheUserChoosesOne)
+{
+  const QString rule = QStringLiteral(
+      "select HOLD_PICKUP_PERIOD, CALENDAR_ID from LOCATION_ITEM where LOCATION_ID = 10000 and "
+      "ITEM_CLASS_ID = 3");
+  ASSERT_EQ(Rows(rule), QStringList{"14|-1"});
+  openItemMatrix(10000, 3, "DVD", [&](TCircItemLocMtrxDlg &form) {
+    form.HoldPeriodEdit->setText("21");
+    form.OKBtn->click();
+    EXPECT_FALSE(form.isVisible());
+  });
+  EXPECT_EQ(Rows(rule), QStringList{"21|-1"}) << "another setting saved: still no calendar";
+  openItemMatrix(10000, 3, "DVD", [&](TCircItemLocMtrxDlg &form) {
+    EXPECT_EQ(form.CalendarComboBox->currentIndex(), -1);
+    form.CalendarComboBox->setCurrentIndex(form.CalendarComboBox->findText("Academic Year"));
+    form.OKBtn->click();
+  });
+  EXPECT_EQ(Rows(rule), QStringList{"21|101"});
 }
 
 TEST_F(LocationRulesDialogsTest, TheMinimumBookingTimeMayNotExceedTheDefaultBookingTime)

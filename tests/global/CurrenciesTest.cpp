@@ -658,3 +658,26 @@ TEST_F(CurrenciesTest, ASaveWritesOnlyTheChangedCurrenciesAndEveryDigitOfAFactor
                    "zone",
                    "GBP|2|1.0000000000000000000000000000000000001|Pounds Sterling"}));
 }
+
+// The status bar tells the last change of a shown currency, also after a save of one: the first
+// currency by code (CAD) is hidden, and no save of the dialog touches it.
+TEST_F(CurrenciesTest, TheLastModifiedLineTellsTheLastChangeOfAShownCurrency)
+{
+  exec("update CURRENCY_TYPE set TIMESTAMP = julianday('2026-03-01 08:00:00'), MODIFIED_BY = 1 "
+       "where CURRENCY_CODE = 'CAD'");
+  exec("update CURRENCY_TYPE set TIMESTAMP = julianday('2026-02-01 09:15:00'), MODIFIED_BY = 1 "
+       "where CURRENCY_CODE = 'GBP'");
+  const QDateTime saved(QDate(2026, 4, 2), QTime(14, 5, 6));
+  open([&](TSysCurrencyDlg &dlg) {
+    EXPECT_EQ(dlg.StatusBar->SimpleText(), LastModifiedAtText(QDateTime(QDate(2026, 2, 1), QTime(9, 15)), 1))
+        << "GBP's, the latest of the shown currencies";
+    MainDM->MainSession->SetClock([saved] { return saved; });
+    type(dlg, 2, "EUR", "Euro zone");
+    dlg.OKBtn->click();
+    EXPECT_EQ(Scripted().Messages(), QStringList());
+    EXPECT_EQ(dlg.StatusBar->SimpleText(), LastModifiedAtText(saved, MainDM->UserId)) << "the save's";
+  });
+  open([&](TSysCurrencyDlg &dlg) {
+    EXPECT_EQ(dlg.StatusBar->SimpleText(), LastModifiedAtText(saved, MainDM->UserId));
+  });
+}

@@ -184,6 +184,51 @@ TEST_F(SysStatusesTest, ASystemStatusOrOneItemsCarryKeepsItsCodeButNotItsName)
   }
 }
 
+// A code the descriptor lists cannot make (three digits, a second digit of 0, a first digit past 7)
+// shows whole without descriptors and is kept by a save; typed last digits replace its last two
+// alone, and a descriptor chosen makes a code of the lists again.
+TEST_F(SysStatusesTest, ACodeTheDescriptorsCannotMakeIsShownAsItIsAndKeptUnlessChanged)
+{
+  insertStatus(201, 2050, "Odd Range", "201");
+  insertStatus(202, 9120, "Beyond", "202");
+  const auto code = [this](int id) {
+    return Rows(QStringLiteral("select STATUS_CODE from ITEM_STATUS where ITEM_STATUS_ID = %1").arg(id));
+  };
+  struct TCase {
+    int Id;
+    int Code;
+    const char *LastDigits;
+    int Typed;
+  };
+  // 104 is the demo's "At the Bindery".
+  for (const TCase &c :
+       {TCase{104, 800, "00", 807}, TCase{201, 2050, "50", 2007}, TCase{202, 9120, "20", 9107}}) {
+    SCOPED_TRACE(c.Code);
+    modify(c.Id, [&](TSysStatusesDlg &dlg) {
+      EXPECT_EQ(dlg.FirstDigitCombo->currentIndex(), -1);
+      EXPECT_EQ(dlg.SecondDigitCombo->currentIndex(), -1);
+      EXPECT_EQ(dlg.LastDigitsEdit->text(), c.LastDigits);
+      EXPECT_EQ(dlg.FullStatusCodeEdit->text(), QString::number(c.Code));
+      dlg.StatusNameEdit->setText(dlg.StatusNameEdit->text() + " Again");
+      dlg.SaveBtn->click();
+      EXPECT_FALSE(dlg.IsModal());
+    });
+    EXPECT_EQ(code(c.Id), QStringList{QString::number(c.Code)}) << "kept by a save of the name";
+    modify(c.Id, [&](TSysStatusesDlg &dlg) {
+      dlg.LastDigitsEdit->setText("7");
+      EXPECT_EQ(dlg.FullStatusCodeEdit->text(), QString::number(c.Typed));
+      dlg.SaveBtn->click();
+    });
+    EXPECT_EQ(code(c.Id), QStringList{QString::number(c.Typed)});
+  }
+  modify(104, [&](TSysStatusesDlg &dlg) {
+    dlg.SecondDigitCombo->setCurrentIndex(2); // 3 Renew
+    EXPECT_EQ(dlg.FirstDigitCombo->currentIndex(), 0) << "the other list starts at its first descriptor";
+    EXPECT_EQ(dlg.CurrentCode(), 2300);
+    EXPECT_EQ(dlg.LastDigitsEdit->text(), "00");
+  });
+}
+
 TEST_F(SysStatusesTest, AStatusGoneSinceTheTreeWasLoadedIsNotSetAndCannotBeSaved)
 {
   insertStatus(201, 3705, "Lost", "201");

@@ -1,23 +1,26 @@
-// Every built dialog, opened from its node on the demo database (or a variant of it), shows its captions
-// whole: no label, check box, radio button, button or group box title is narrower than its text, no grid
-// column narrower than its header or reaching past what its grid shows, and no dialog narrower than
-// what its content needs. It fits a screen of 1024 x 768, and it takes its keys: a dialog with a field
-// to edit does not open with the focus on a button that saves or closes, Ctrl+A selects the whole of
-// a number, Tab in a grid's cell goes on to the next cell, a date typed into a date cell is taken as
-// typed, and so is a time typed into a time edit (or a time cell) after a click into its hours; a
-// key typed into a row of a tree opens an editor on it; a point typed into a whole-number edit joins
-// no digits after it to those before it, and Escape closes the dialog. An edit of a long text shows
-// twenty characters of it, and every tab of a page control shows in its bar. The one button drawn as
-// the default is the dialog's Save or OK, and Return presses it; a status bar's "Last modified" line
-// has one form; a grid that paints cells red has a legend saying why.
+// Every built dialog, and the staff group and user dialogs, opened from its node on the demo database (or
+// a variant of it), shows its captions whole: no label, check box, radio button, button or group box title
+// is narrower than its text, no grid column narrower than its header or reaching past what its grid shows,
+// and no dialog narrower than what its content needs. It fits a screen of 1024 x 768, and it takes its
+// keys: a dialog with a field to edit does not open with the focus on a button that saves or closes,
+// Ctrl+A selects the whole of a number, Tab in a grid's cell goes on to the next cell, a date typed into a
+// date cell is taken as typed, and so is a time typed into a time edit (or a time cell) after a click into
+// its hours; a key typed into a row of a tree opens an editor on it; a point typed into a whole-number
+// edit joins no digits after it to those before it, and Escape closes the dialog. An edit of a long text
+// shows twenty characters of it in its font, whichever font that is; every tab of a tab bar shows in its
+// bar, and no tab caption or text of a list, tree or grid is shown cut short. The one button drawn as the
+// default is the dialog's Save or OK, and Return presses it; a status bar's "Last modified" line has one
+// form; a grid that paints cells red has a legend saying why.
 #include "components/ColumnGrid.h"
 #include "components/DruxCurrencyEdit.h"
 #include "components/DruxNumericEdit.h"
 #include "components/EditLinks.h"
 #include "core/DialogTexts.h"
+#include "core/NodeKeys.h"
 #include "platform/ui/Components.h"
 #include "platform/ui/TextLimit.h"
 #include "platform/ui/VirtualTree.h"
+#include "shell/MainForm.h"
 #include "tests/support/dialogs/EveryDialog.h"
 #include "tests/support/ui/ScriptedInteraction.h"
 
@@ -32,6 +35,8 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
+#include <QPaintEngine>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -44,7 +49,8 @@
 #include <QTextEdit>
 #include <QValidator>
 #include <algorithm>
-#include <QMap>
+#include <functional>
+#include <limits>
 #include <set>
 
 namespace {
@@ -63,9 +69,144 @@ QString nameOf(const QWidget &widget)
   return QString::fromLatin1(widget.metaObject()->className()) + "/" + widget.objectName();
 }
 
+// A paint device that keeps the texts painted on it, as the widget painting on it lays them out.
+class TTextRecorder final : public QPaintDevice {
+public:
+  explicit TTextRecorder(const QWidget &widget)
+      : FSize(widget.size()), FDpiX(widget.logicalDpiX()), FDpiY(widget.logicalDpiY())
+  {}
+
+  QPaintEngine *paintEngine() const override { return &FEngine; }
+  const QStringList &Texts() const { return FEngine.Texts; }
+
+protected:
+  int metric(PaintDeviceMetric metric) const override
+  {
+    switch (metric) {
+    case PdmWidth:
+      return FSize.width();
+    case PdmHeight:
+      return FSize.height();
+    case PdmWidthMM:
+      return FSize.width() * 254 / (10 * FDpiX);
+    case PdmHeightMM:
+      return FSize.height() * 254 / (10 * FDpiY);
+    case PdmNumColors:
+      return std::numeric_limits<int>::max();
+    case PdmDepth:
+      return 32;
+    case PdmDpiX:
+    case PdmPhysicalDpiX:
+      return FDpiX;
+    case PdmDpiY:
+    case PdmPhysicalDpiY:
+      return FDpiY;
+    case PdmDevicePixelRatio:
+      return 1;
+    case PdmDevicePixelRatioScaled:
+      return int(devicePixelRatioFScale());
+    default:
+      return 0;
+    }
+  }
+
+private:
+  class TEngine final : public QPaintEngine {
+  public:
+    TEngine() : QPaintEngine(AllFeatures) {}
+    bool begin(QPaintDevice *) override { return true; }
+    bool end() override { return true; }
+    void updateState(const QPaintEngineState &) override {}
+    void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override {}
+    void drawImage(const QRectF &, const QImage &, const QRectF &, Qt::ImageConversionFlags) override {}
+    void drawTiledPixmap(const QRectF &, const QPixmap &, const QPointF &) override {}
+    void drawPath(const QPainterPath &) override {}
+    void drawPolygon(const QPointF *, int, PolygonDrawMode) override {}
+    void drawRects(const QRectF *, int) override {}
+    void drawLines(const QLineF *, int) override {}
+    void drawEllipse(const QRectF &) override {}
+    void drawPoints(const QPointF *, int) override {}
+    void drawTextItem(const QPointF &, const QTextItem &item) override { Texts << item.text(); }
+    Type type() const override { return User; }
+
+    QStringList Texts;
+  };
+
+  const QSize FSize;
+  const int FDpiX;
+  const int FDpiY;
+  mutable TEngine FEngine;
+};
+
+// The texts the widget paints itself (its children left out), as they show.
+QStringList paintedTexts(QWidget &widget)
+{
+  TTextRecorder recorder(widget);
+  widget.render(&recorder, QPoint(), QRegion(), QWidget::RenderFlags());
+  // A line may come in pieces where its script or font changes; the piece that ends a shortened text
+  // holds its ellipsis.
+  return recorder.Texts();
+}
+
+// The whole texts of a tab bar's tabs or of an item view's rows: a text painted as one of them is not
+// shortened, though it ends in "...".
+QStringList ownTexts(const QWidget &widget)
+{
+  QStringList texts;
+  if (const auto *bar = qobject_cast<const QTabBar *>(&widget)) {
+    for (int tab = 0; tab < bar->count(); ++tab)
+      texts << bar->tabText(tab);
+  } else if (const auto *view = qobject_cast<const QAbstractItemView *>(widget.parentWidget())) {
+    std::function<void(const QModelIndex &)> add = [&](const QModelIndex &parent) {
+      const QAbstractItemModel *model = view->model();
+      for (int row = 0; model && row < model->rowCount(parent); ++row)
+        for (int column = 0; column < model->columnCount(parent); ++column) {
+          const QModelIndex index = model->index(row, column, parent);
+          texts << index.data().toString();
+          if (column == 0)
+            add(index);
+        }
+    };
+    add(view->rootIndex());
+  }
+  return texts;
+}
+
+// A tab's caption, or a text in a list, tree or grid, painted shortened to an ellipsis: Qt shortens a
+// text to fit its tab or cell with "\u2026", or with "..." in a font that has no such character.
+void collectCutTexts(const TForm &form, std::set<QString> &cuts)
+{
+  std::vector<QWidget *> painters;
+  for (QTabBar *bar : form.findChildren<QTabBar *>())
+    painters.push_back(bar);
+  for (QAbstractScrollArea *area : form.findChildren<QAbstractScrollArea *>())
+    if (!qobject_cast<QTextEdit *>(area) && !qobject_cast<QPlainTextEdit *>(area))
+      painters.push_back(area->viewport());
+  for (QWidget *widget : painters) {
+    if (!widget->isVisible() || widget->size().isEmpty())
+      continue;
+    QStringList own;
+    bool ownRead = false;
+    for (const QString &text : paintedTexts(*widget)) {
+      if (text.contains(QChar(0x2026)) || text.endsWith(QLatin1String("..."))) {
+        if (!ownRead) {
+          own = ownTexts(*widget);
+          ownRead = true;
+        }
+        if (own.contains(text))
+          continue;
+        QWidget *shown =
+            qobject_cast<QAbstractScrollArea *>(widget->parentWidget()) ? widget->parentWidget() : widget;
+        cuts.insert(QStringLiteral("%1 shows \"%2\" cut short").arg(nameOf(*shown), text));
+      }
+    }
+  }
+}
+
 // What of the dialog's visible widgets does not fit, one line each.
 void collectCuts(const TForm &form, std::set<QString> &cuts)
 {
+  collectCutTexts(form, cuts);
   auto cut = [&](const QWidget &widget, const QString &text, int width, int needed) {
     if (width < needed)
       cuts.insert(QStringLiteral("%1 \"%2\": %3 < %4").arg(nameOf(widget), text).arg(width).arg(needed));
@@ -379,13 +520,14 @@ void collectTypedTimes(TForm &form, std::set<QString> &faults)
         faults.insert(fault);
 }
 
-// Every tab of a page control shows within its bar, none behind scroll arrows.
+// Every tab of a tab bar (a page control's or one of its own) shows within its bar, none behind
+// scroll arrows.
 void collectHiddenTabs(const TForm &form, std::set<QString> &faults)
 {
-  for (QTabWidget *tabs : form.findChildren<QTabWidget *>()) {
-    QTabBar *bar = tabs->tabBar();
-    if (!tabs->isVisible() || !bar->isVisible())
+  for (QTabBar *bar : form.findChildren<QTabBar *>()) {
+    if (!bar->isVisible())
       continue;
+    QWidget *tabs = qobject_cast<QTabWidget *>(bar->parentWidget()) ? bar->parentWidget() : bar;
     for (int tab = 0; tab < bar->count(); ++tab)
       if (bar->isTabVisible(tab) && !bar->rect().contains(bar->tabRect(tab)))
         faults.insert(
@@ -394,19 +536,39 @@ void collectHiddenTabs(const TForm &form, std::set<QString> &faults)
 }
 
 // An edit that holds a long text (an address, a path, a description: a hundred characters or
-// more) shows at least twenty of them.
+// more) shows at least twenty of them, whatever font the machine gives it: as wide as it is, and at
+// its minimum width in its font and in a font half as large again, so that no layout that happens to
+// leave it room with one font passes an edit no wider than a fixed number of pixels.
 void collectNarrowEdits(const TForm &form, std::set<QString> &faults)
 {
+  const auto shownAt = [](const QLineEdit &edit, int width) {
+    const QMargins margins = edit.contentsMargins();
+    return (width - margins.left() - margins.right()) / std::max(1, edit.fontMetrics().averageCharWidth());
+  };
   for (QLineEdit *edit : form.findChildren<QLineEdit *>()) {
     const auto *limit = qobject_cast<const TTextLimit *>(edit->validator());
     if (!edit->isVisible() || !limit || !limit->Width() || limit->Width()->Length < 100)
       continue;
-    const int shown = edit->contentsRect().width() / std::max(1, edit->fontMetrics().averageCharWidth());
-    if (shown < 20)
-      faults.insert(QStringLiteral("%1 holds %2 characters and shows %3")
-                        .arg(nameOf(*edit))
-                        .arg(limit->Width()->Length)
-                        .arg(shown));
+    const auto fault = [&](const QString &how, int shown) {
+      if (shown < 20)
+        faults.insert(QStringLiteral("%1 holds %2 characters and shows %3 %4")
+                          .arg(nameOf(*edit))
+                          .arg(limit->Width()->Length)
+                          .arg(shown)
+                          .arg(how));
+    };
+    fault(QStringLiteral("as shown"), shownAt(*edit, edit->width()));
+    fault(QStringLiteral("at its least width"), shownAt(*edit, edit->minimumWidth()));
+    const QFont font = edit->font();
+    const bool ownFont = edit->testAttribute(Qt::WA_SetFont);
+    QFont larger = font;
+    if (font.pointSizeF() > 0)
+      larger.setPointSizeF(font.pointSizeF() * 1.5);
+    else
+      larger.setPixelSize(font.pixelSize() * 3 / 2);
+    edit->setFont(larger);
+    fault(QStringLiteral("at its least width in a larger font"), shownAt(*edit, edit->minimumWidth()));
+    edit->setFont(ownFont ? font : QFont());
   }
 }
 
@@ -520,6 +682,17 @@ void collectAuditLines(const TForm &form, std::set<QString> &faults)
   }
 }
 
+// The keys of the built dialogs, and those of the staff group and user dialogs, which the Users and
+// Groups branch opens in a way of its own.
+std::vector<std::string> captionKeys()
+{
+  std::vector<std::string> keys = testsupport::BuiltDialogKeys();
+  for (const QString &key : {NodeKey::GroupRecord, NodeKey::UserRecord})
+    if (std::find(keys.begin(), keys.end(), key.toStdString()) == keys.end())
+      keys.push_back(key.toStdString());
+  return keys;
+}
+
 class CaptionFitTest : public TEveryDialogTest, public testing::WithParamInterface<std::string> {};
 
 TEST_P(CaptionFitTest, EveryCaptionAndTheDialogFitAndItTakesItsKeys)
@@ -528,6 +701,11 @@ TEST_P(CaptionFitTest, EveryCaptionAndTheDialogFitAndItTakesItsKeys)
   const QString id = nodeIdOnSomeVariant(key);
   if (id.isEmpty())
     GTEST_SKIP() << "neither the demo database nor a variant of it shows the node " << GetParam();
+  // The administrator's right to modify any group and user, as their popup gives it.
+  if (key == NodeKey::GroupRecord || key == NodeKey::UserRecord) {
+    Form->ModifyGroupPopupItem->setEnabled(true);
+    Form->ModifyUserPopupItem->setEnabled(true);
+  }
   std::set<QString> cuts;
   QString className;
   const bool opened = openNode(key, id, [&](TForm &form) {
@@ -553,6 +731,6 @@ TEST_P(CaptionFitTest, EveryCaptionAndTheDialogFitAndItTakesItsKeys)
     ADD_FAILURE() << className.toStdString() << ": " << cut.toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(BuiltDialogs, CaptionFitTest, testing::ValuesIn(testsupport::BuiltDialogKeys()));
+INSTANTIATE_TEST_SUITE_P(BuiltDialogs, CaptionFitTest, testing::ValuesIn(captionKeys()));
 
 } // namespace

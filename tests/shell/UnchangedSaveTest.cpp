@@ -142,12 +142,6 @@ const std::map<QString, TWritesOnSave> &writesOnSave()
         {"CATEGORY_MERGE_RULE.RULE_ID"},
         "it \"saves it by replacing the table\", the key being \"a new value from category_merge_rule_id_seq "
         "for every row written\""}},
-      {"TCircItemLocMtrxDlg",
-       {{},
-        {"LOCATION_ITEM.CALENDAR_ID"},
-        "no calendar (-1) shows \"the first entry when CalendarId is -1\", and the save stores \"CalendarId "
-        ":= "
-        "the id of the chosen calendar\""}},
       {"TISSNArticlesForm",
        {{},
         {"ISSN_ARTICLE.ARTICLE_NORMALIZED"},

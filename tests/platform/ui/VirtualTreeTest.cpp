@@ -251,6 +251,47 @@ TEST(VirtualTree, AColumnIsAtLeastAsWideAsItsCaption)
   EXPECT_GT(tree.header()->sectionSize(1), needed);
 }
 
+// A column widened to its rows' texts shows each whole (nested rows with their indentation), but no
+// wider than the limit; a column wider already, and a hidden one, keep their widths.
+TEST(VirtualTree, ColumnsWidenToTheTextsOfTheirRowsUpToALimit)
+{
+  TVirtualStringTree tree;
+  Owner owner(tree);
+  tree.Header().AddColumn(QStringLiteral("Name"), 20);
+  tree.Header().AddColumn(QStringLiteral("Number"), 300);
+  const QString longest = QStringLiteral("Adult Books and Periodicals");
+  owner.Load({QStringLiteral("Fiscal 2026"), QStringLiteral("Fiscal 2027")});
+  owner.rows[0]->children.push_back(std::make_shared<Row>(Row{longest, 7, {}})); // before any is shown
+  tree.FullExpand();
+  const int text = tree.fontMetrics().horizontalAdvance(longest);
+  tree.WidenColumnsToTexts(1000);
+  EXPECT_GE(tree.header()->sectionSize(0), text + tree.indentation()) << "the child's text and its indent";
+  EXPECT_EQ(tree.header()->sectionSize(1), 300);
+  EXPECT_GE(tree.minimumSizeHint().width(), tree.header()->sectionSize(0) + 300)
+      << "the tree's least width follows";
+
+  TVirtualStringTree capped;
+  Owner cappedOwner(capped);
+  capped.Header().AddColumn(QStringLiteral("Name"), 20);
+  cappedOwner.Load({longest});
+  capped.WidenColumnsToTexts(60);
+  EXPECT_EQ(capped.header()->sectionSize(0), 60);
+}
+
+// A tree without columns shows its texts across its whole width.
+TEST(VirtualTree, ATreeWithoutColumnsShowsItsTextsAcrossItsWidth)
+{
+  TVirtualStringTree tree;
+  Owner owner(tree);
+  owner.Load({QStringLiteral("Adult Books and Periodicals")});
+  tree.resize(400, 200);
+  tree.show();
+  QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+  EXPECT_EQ(tree.header()->sectionSize(0), tree.viewport()->width());
+  tree.Header().AddColumn(QStringLiteral("Name"), 80);
+  EXPECT_EQ(tree.header()->sectionSize(0), 80) << "with columns, each is as wide as it is made";
+}
+
 TEST(VirtualTree, HeaderColumnsImagesAndSingleSelection)
 {
   TVirtualStringTree tree;

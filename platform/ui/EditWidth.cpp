@@ -1,0 +1,83 @@
+#include "platform/ui/EditWidth.h"
+
+#include <QEvent>
+#include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionFrame>
+#include <algorithm>
+
+namespace ui {
+
+namespace {
+
+// The edit's minimum width, taken again from its font as the font or the style changes.
+class TCharacterWidth final : public QObject {
+  Q_OBJECT
+
+public:
+  TCharacterWidth(QLineEdit *edit, int count)
+      : QObject(edit), FEdit(edit), FCount(count), FOwn(edit->minimumWidth())
+  {
+    setObjectName(QStringLiteral("CharacterWidth"));
+    edit->installEventFilter(this);
+    Apply();
+  }
+
+  void Show(int count)
+  {
+    FCount = std::max(FCount, count);
+    Apply();
+  }
+
+protected:
+  bool eventFilter(QObject *watched, QEvent *event) override
+  {
+    if (watched == FEdit && (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange))
+      Apply();
+    return QObject::eventFilter(watched, event);
+  }
+
+private:
+  void Apply() { FEdit->setMinimumWidth(std::max(FOwn, WidthShowing(FEdit, FCount))); }
+
+  QLineEdit *const FEdit;
+  int FCount;
+  // What the edit's own minimum was: the font's width never takes the edit below it.
+  const int FOwn;
+};
+
+} // namespace
+
+int WidthShowing(const QLineEdit *edit, int count)
+{
+  // As QLineEdit measures its size hint: the text, the edit's margins and the style's frame.
+  const QFontMetrics metrics = edit->fontMetrics();
+  const QMargins text = edit->textMargins();
+  const QMargins contents = edit->contentsMargins();
+  const int horizontalMargin = 2;
+  const int width = count * metrics.averageCharWidth() + 2 * horizontalMargin + text.left() + text.right() +
+                    contents.left() + contents.right();
+  const int height =
+      std::max(metrics.height(), 14) + text.top() + text.bottom() + contents.top() + contents.bottom();
+  QStyleOptionFrame option;
+  option.initFrom(edit);
+  option.rect = edit->rect();
+  option.lineWidth =
+      edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit) : 0;
+  option.midLineWidth = 0;
+  option.features = QStyleOptionFrame::None;
+  return edit->style()->sizeFromContents(QStyle::CT_LineEdit, &option, QSize(width, height), edit).width();
+}
+
+void ShowCharacters(QLineEdit *edit, int count)
+{
+  if (auto *shown =
+          edit->findChild<TCharacterWidth *>(QStringLiteral("CharacterWidth"), Qt::FindDirectChildrenOnly))
+    shown->Show(count);
+  else
+    new TCharacterWidth(edit, count);
+}
+
+} // namespace ui
+
+#include "EditWidth.moc"
