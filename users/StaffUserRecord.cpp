@@ -15,6 +15,8 @@
 #include "users/PasswordManagement.h"
 #include "users/TagPermissions.h"
 
+#include <cstdlib>
+
 namespace {
 
 const QString DisableTrigger = QStringLiteral("alter TRIGGER DBADMIN.TBIUR_USERS disable");
@@ -174,11 +176,12 @@ void TStaffUserRecord::LoadUser()
   SetExpirationTime = !q.FieldIsNull(QStringLiteral("PASS_CYCLE"));
   if (SetExpirationTime)
     DaysBetweenExpirations = QString::number(q.FieldAsLargeInt(QStringLiteral("PASS_CYCLE")));
-  // A cycle that ends past the last date a date-time holds (millions of years on) has not ended;
-  // one that ends before the first has.
-  const QDateTime expires = PassLastChanged.addDays(passCycle());
+  // The cycle is a NUMBER(10): one of more than a million days (2,700 years) is past what a date
+  // adds up to correctly, and has ended only when it is negative.
+  const qint64 cycle = passCycle();
   ExpiredAtLoad = SetExpirationTime && PassLastChanged.isValid() &&
-                  (expires.isValid() ? QDateTime::currentDateTime() > expires : passCycle() < 0);
+                  (std::abs(cycle) <= 1000000 ? QDateTime::currentDateTime() > PassLastChanged.addDays(cycle)
+                                              : cycle < 0);
   ExpiresImmediately = ExpiredAtLoad;
   LoadHostnames();
   LoadIpRanges();
