@@ -181,18 +181,21 @@ void TAcqsDistributionGroupsDlg::setUpGroupTree()
       {.Caption = QStringLiteral("Quantity Distributed"), .Field = distributedField, .Width = 118},
   });
   GroupTree->SetMultiSelect(false);
-  // A quantity takes the whole number typed, 0 for any other text.
+  // A quantity takes the whole number typed (its column keeps ten digits), 0 for any other text.
   GroupPane->StoreText = [this](TListRow &row, int column, const QString &text) {
+    qint64 quantity = 0;
+    if (column != nameColumn && !TryStrToInt64(text, quantity))
+      quantity = 0;
     row.Fields.insert(GroupPane->Columns()[size_t(column)].Field,
-                      column == nameColumn ? QVariant(text) : QVariant(StrToIntDef(text, 0)));
+                      column == nameColumn ? QVariant(text) : QVariant(quantity));
   };
   GroupPane->CellChanged = [this](int row, int column) {
     TDistributionGroupRecord &record = FGroups->GetGroup(row)->Record;
     const QVariantMap &fields = GroupPane->Row(row).Fields;
     if (column != defaultColumn) {
       record.GroupName = fields.value(nameField).toString();
-      record.DefaultQtyOrdered = fields.value(orderedField).toInt();
-      record.DefaultQtyDistributed = fields.value(distributedField).toInt();
+      record.DefaultQtyOrdered = fields.value(orderedField).toLongLong();
+      record.DefaultQtyDistributed = fields.value(distributedField).toLongLong();
       // The pages below carry the group's name.
       setTabCaptions();
       return;

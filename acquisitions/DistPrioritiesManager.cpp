@@ -17,7 +17,7 @@ void TDistPrioritiesManager::Load()
   for (query->Execute(); !query->Eof(); query->Next())
     FRecords.push_back({.LocationId = query->FieldAsInteger(QStringLiteral("LOCATION_ID")),
                         .Name = query->FieldAsString(QStringLiteral("NAME")),
-                        .Priority = query->FieldAsInteger(QStringLiteral("DISTRIBUTION_PRIORITY"))});
+                        .Priority = query->FieldAsLargeInt(QStringLiteral("DISTRIBUTION_PRIORITY"))});
 }
 
 const TDistPrioritiesRecord *TDistPrioritiesManager::GetItem(int index) const

@@ -11,7 +11,7 @@ class TOracleSession;
 struct TDistPrioritiesRecord {
   int LocationId = -1;
   QString Name;
-  int Priority = -1;
+  qint64 Priority = -1; // a NUMBER(10)
 };
 
 class TDistPrioritiesManager {

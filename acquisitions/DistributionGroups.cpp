@@ -40,8 +40,8 @@ TDistributionGroupRecord TDistributionGroupRecord::Create(const TOracleQuery &qu
   return {query.FieldAsInteger(QStringLiteral("GROUP_ID")),
           query.FieldAsString(QStringLiteral("GROUP_NAME")),
           query.FieldAsInteger(QStringLiteral("IS_DEFAULT")),
-          query.FieldAsInteger(QStringLiteral("DEFAULT_QTY_ORDERED")),
-          query.FieldAsInteger(QStringLiteral("DEFAULT_QTY_DISTRIBUTED")),
+          query.FieldAsLargeInt(QStringLiteral("DEFAULT_QTY_ORDERED")),
+          query.FieldAsLargeInt(QStringLiteral("DEFAULT_QTY_DISTRIBUTED")),
           query.FieldAsInteger(QStringLiteral("INSTITUTION_ID"))};
 }
 

@@ -23,8 +23,8 @@ struct TDistributionGroupRecord {
   int GroupId = -1;
   QString GroupName;
   int IsDefault = 0;
-  int DefaultQtyOrdered = 0;
-  int DefaultQtyDistributed = 0;
+  qint64 DefaultQtyOrdered = 0; // NUMBER(10), as the quantity distributed
+  qint64 DefaultQtyDistributed = 0;
   int InstitutionId = -1;
 
   // The query's current row.

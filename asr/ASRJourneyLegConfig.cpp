@@ -115,8 +115,8 @@ void TASRJourneyLegConfigForm::LoadFrame(TInstitutionLocationSelection *frame, i
 
 void TASRJourneyLegConfigForm::ApplyButtonClick()
 {
-  int number = -1;
-  if (!TryStrToInt(InspectTimeEdit->text(), number))
+  qint64 number = -1;
+  if (!TryStrToInt64(InspectTimeEdit->text(), number))
     number = -1;
   const int unit = InspectTimeComboBox->currentIndex();
   if (number == -1 || unit == -1) {

@@ -43,7 +43,7 @@ TASRJourneyLegManager::TASRJourneyLegManager(TOracleSession *session, std::vecto
 
 TASRJourneyLegManager TASRJourneyLegManager::CreateForApply(TOracleSession *session,
                                                             const IListPtr &startLocations,
-                                                            const IListPtr &endLocations, int timing,
+                                                            const IListPtr &endLocations, qint64 timing,
                                                             int timingUnits)
 {
   TASRJourneyLegManager manager(session, idsOf(startLocations), idsOf(endLocations));
@@ -100,7 +100,7 @@ void TASRJourneyLegManager::Load()
     FLegs.push_back({query->FieldAsInteger(QStringLiteral("JOURNEY_LEG_ID")),
                      query->FieldAsInteger(QStringLiteral("START_LOCATION_ID")),
                      query->FieldAsInteger(QStringLiteral("END_LOCATION_ID")),
-                     query->FieldAsInteger(QStringLiteral("TIMING")),
+                     query->FieldAsLargeInt(QStringLiteral("TIMING")),
                      query->FieldAsInteger(QStringLiteral("TIMING_UNITS"))});
 }
 

@@ -19,7 +19,7 @@ struct TASRJourneyLeg {
   int JourneyLegId = -1;
   int StartLocationId = -1;
   int EndLocationId = -1;
-  int Timing = -1;
+  qint64 Timing = -1;   // a NUMBER(10)
   int TimingUnits = -1; // 1 Minutes, 2 Hours, 3 Days
 };
 
@@ -29,7 +29,7 @@ public:
   // One new leg per pair of a start and an end, start-major; each takes a sequence value, also a
   // pair that exists already (which keeps its own id when saved).
   static TASRJourneyLegManager CreateForApply(TOracleSession *session, const IListPtr &startLocations,
-                                              const IListPtr &endLocations, int timing, int timingUnits);
+                                              const IListPtr &endLocations, qint64 timing, int timingUnits);
   // The stored legs from any of the starts and to any of the ends; an empty list leaves its side
   // open. Nothing is read when both are empty.
   static TASRJourneyLegManager CreateForView(TOracleSession *session, const IListPtr &startLocations,

@@ -31,7 +31,7 @@ TASRLocationPatronMatrix::TASRLocationPatronMatrix(TOracleSession *session, int 
                {{"Location", LocationId}, {"PatronType", PatronTypeId}});
   if (!ReadAudit(query, *this))
     return;
-  MaxStackRequests = query.FieldAsInteger(QStringLiteral("MAX_STACK_REQUESTS"));
+  MaxStackRequests = query.FieldAsLargeInt(QStringLiteral("MAX_STACK_REQUESTS"));
   SeatSelectionRequired = query.FieldAsInteger(QStringLiteral("SEAT_SELECTION_REQUIRED")) == 1;
 }
 
@@ -84,11 +84,11 @@ TASRLocationPatronItemMatrix::TASRLocationPatronItemMatrix(TOracleSession *sessi
                {{"Location", LocationId}, {"PatronType", PatronTypeId}, {"ItemClass", ItemClassId}});
   if (!ReadAudit(query, *this))
     return;
-  ConsultationPeriod = query.FieldAsInteger(QStringLiteral("CONSULTATION_PERIOD"));
+  ConsultationPeriod = query.FieldAsLargeInt(QStringLiteral("CONSULTATION_PERIOD"));
   ConsultationPeriodType = query.FieldAsInteger(QStringLiteral("CONSULTATION_PERIOD_TYPE"));
-  RenewalPeriod = query.FieldAsInteger(QStringLiteral("RENEWAL_PERIOD"));
+  RenewalPeriod = query.FieldAsLargeInt(QStringLiteral("RENEWAL_PERIOD"));
   RenewalPeriodType = query.FieldAsInteger(QStringLiteral("RENEWAL_PERIOD_TYPE"));
-  MaxNumberRenewals = query.FieldAsInteger(QStringLiteral("MAX_NUMBER_RENEWALS"));
+  MaxNumberRenewals = query.FieldAsLargeInt(QStringLiteral("MAX_NUMBER_RENEWALS"));
   AllowASR = query.FieldAsInteger(QStringLiteral("ALLOW_ASR")) == 1;
 }
 

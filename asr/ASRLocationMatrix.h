@@ -38,7 +38,7 @@ public:
 
   const int LocationId;
   const QString PatronTypeId;
-  int MaxStackRequests = 0;
+  qint64 MaxStackRequests = 0; // NUMBER(10), as the periods and renewals below
   bool SeatSelectionRequired = false;
 
 private:
@@ -58,11 +58,11 @@ public:
   const int LocationId;
   const QString PatronTypeId;
   const int ItemClassId;
-  int ConsultationPeriod = 1;
+  qint64 ConsultationPeriod = 1;
   int ConsultationPeriodType = 2;
-  int RenewalPeriod = 1;
+  qint64 RenewalPeriod = 1;
   int RenewalPeriodType = 2;
-  int MaxNumberRenewals = 1;
+  qint64 MaxNumberRenewals = 1;
   bool AllowASR = false;
 
 private:

@@ -163,7 +163,7 @@ void TASRLocationPatronDlg::SyncWithDb()
 
 void TASRLocationPatronDlg::TakeControls()
 {
-  const int maxStackRequests = StrToInt(MaxStackRequestsEdit->text());
+  const qint64 maxStackRequests = StrToInt64(MaxStackRequestsEdit->text());
   FCell->MaxStackRequests = maxStackRequests;
   FCell->SeatSelectionRequired = SeatSelectionCheckBox->isChecked();
 }
@@ -224,9 +224,10 @@ void TASRLocationPatronItemDlg::SyncWithDb()
 
 void TASRLocationPatronItemDlg::TakeControls()
 {
-  const int consultationPeriod = StrToInt(ConsultationPeriodEdit->text());
-  const int renewalPeriod = StrToInt(RenewalPeriodEdit->text());
-  const int maxNumberRenewals = StrToInt(MaxNumberOfRenewalsEdit->text());
+  // NUMBER(10) columns: a stored number past 32 bits is taken back whole.
+  const qint64 consultationPeriod = StrToInt64(ConsultationPeriodEdit->text());
+  const qint64 renewalPeriod = StrToInt64(RenewalPeriodEdit->text());
+  const qint64 maxNumberRenewals = StrToInt64(MaxNumberOfRenewalsEdit->text());
   FCell->ConsultationPeriod = consultationPeriod;
   FCell->ConsultationPeriodType = ConsultationPeriodTypeComboBox->currentIndex() + 1;
   FCell->RenewalPeriod = renewalPeriod;

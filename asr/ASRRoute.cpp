@@ -21,7 +21,7 @@ public:
   int GetRequestSlipCodeId() const override { return FRequestSlipCodeId; }
   bool GetIsActive() const override { return FIsActive; }
   bool GetIsFastTrack() const override { return FIsFastTrack; }
-  int GetMaxRequests() const override { return FMaxRequests; }
+  qint64 GetMaxRequests() const override { return FMaxRequests; }
   bool GetSuspendLimitChecks() const override { return FSuspendLimitChecks; }
   bool GetDisableRouteAtLimit() const override { return FDisableRouteAtLimit; }
   int GetModifiedBy() const override { return FModifiedBy; }
@@ -32,7 +32,7 @@ public:
   void SetRequestSlipCodeId(int value) override { FRequestSlipCodeId = value; }
   void SetIsActive(bool value) override { FIsActive = value; }
   void SetIsFastTrack(bool value) override { FIsFastTrack = value; }
-  void SetMaxRequests(int value) override { FMaxRequests = value; }
+  void SetMaxRequests(qint64 value) override { FMaxRequests = value; }
   void SetSuspendLimitChecks(bool value) override { FSuspendLimitChecks = value; }
   void SetDisableRouteAtLimit(bool value) override { FDisableRouteAtLimit = value; }
   void SetModifiedBy(int value) override { FModifiedBy = value; }
@@ -47,7 +47,7 @@ private:
   int FRequestSlipCodeId = 0;
   bool FIsActive = false;
   bool FIsFastTrack = false;
-  int FMaxRequests = 0;
+  qint64 FMaxRequests = 0;
   bool FSuspendLimitChecks = false;
   bool FDisableRouteAtLimit = false;
   int FModifiedBy = 0;
@@ -160,7 +160,7 @@ private:
     route->SetRequestSlipCodeId(row.FieldAsInteger(QStringLiteral("request_slip_code_id")));
     route->SetIsActive(row.FieldAsInteger(QStringLiteral("is_active")) != 0);
     route->SetIsFastTrack(row.FieldAsInteger(QStringLiteral("is_fast_track_ship")) != 0);
-    route->SetMaxRequests(row.FieldAsInteger(QStringLiteral("max_requests")));
+    route->SetMaxRequests(row.FieldAsLargeInt(QStringLiteral("max_requests")));
     route->SetSuspendLimitChecks(row.FieldAsInteger(QStringLiteral("suspend_limit_checks")) != 0);
     route->SetDisableRouteAtLimit(row.FieldAsInteger(QStringLiteral("disable_route_at_limit")) != 0);
     route->SetModifiedBy(row.FieldAsInteger(QStringLiteral("modified_by")));

@@ -20,7 +20,7 @@ public:
   virtual int GetRequestSlipCodeId() const = 0;
   virtual bool GetIsActive() const = 0;
   virtual bool GetIsFastTrack() const = 0;
-  virtual int GetMaxRequests() const = 0;
+  virtual qint64 GetMaxRequests() const = 0; // a NUMBER(10)
   virtual bool GetSuspendLimitChecks() const = 0;
   virtual bool GetDisableRouteAtLimit() const = 0;
   virtual int GetModifiedBy() const = 0;
@@ -32,7 +32,7 @@ public:
   virtual void SetRequestSlipCodeId(int value) = 0;
   virtual void SetIsActive(bool value) = 0;
   virtual void SetIsFastTrack(bool value) = 0;
-  virtual void SetMaxRequests(int value) = 0;
+  virtual void SetMaxRequests(qint64 value) = 0;
   virtual void SetSuspendLimitChecks(bool value) = 0;
   virtual void SetDisableRouteAtLimit(bool value) = 0;
   virtual void SetModifiedBy(int value) = 0;

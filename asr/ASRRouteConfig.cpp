@@ -404,9 +404,9 @@ void TASRRouteConfigForm::SaveButtonClick()
       MessageDlg(QStringLiteral("One or more route options do not have valid entries."), mtError, mbOK, 0);
       return;
     }
-  int maxRequests = 0;
+  qint64 maxRequests = 0;
   try {
-    maxRequests = StrToInt(MaxNumRequestsEdit->text());
+    maxRequests = StrToInt64(MaxNumRequestsEdit->text());
   } catch (const EConvertError &error) {
     MessageDlg(error.Message(), mtError, mbOK, 0);
     return;

@@ -390,7 +390,7 @@ bool TASRProcessPatternConfigForm::ProcessTimeEditExit()
   if (!pattern)
     return true;
   try {
-    pattern->ProcessTime = StrToInt(ProcessTimeEdit->text());
+    pattern->ProcessTime = StrToInt64(ProcessTimeEdit->text());
   } catch (const EConvertError &error) {
     MessageDlg(error.Message(), mtError, mbOK, 0);
     return false;
@@ -443,8 +443,8 @@ bool TASRProcessPatternConfigForm::CheckSettings()
   if (!frequency && IntervalRadioBtn->isChecked()) {
     // A step of no length never reaches the end of the window: a number of zero or less, or no
     // unit, makes no timetable. A text that is no number is told by the conversion.
-    int interval = 0;
-    const bool number = TryStrToInt(DurationEdit->text(), interval);
+    qint64 interval = 0;
+    const bool number = TryStrToInt64(DurationEdit->text(), interval);
     frequency = DurationUnitsComboBox->currentIndex() >= 0 && (!number || interval > 0);
   } else if (!frequency) {
     frequency = DurationEdit->text() != QStringLiteral("0");
@@ -465,9 +465,9 @@ bool TASRProcessPatternConfigForm::TakeSettings()
   TASRProcessingPatern *pattern = SelectedPattern();
   if (!pattern)
     return true;
-  int interval = 0;
+  qint64 interval = 0;
   try {
-    interval = StrToInt(DurationEdit->text());
+    interval = StrToInt64(DurationEdit->text());
   } catch (const EConvertError &error) {
     MessageDlg(error.Message(), mtError, mbOK, 0);
     return false;

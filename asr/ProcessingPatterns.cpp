@@ -39,10 +39,10 @@ TASRProcessingPaterns::TASRProcessingPaterns(TOracleSession *session) : FSession
     auto pattern =
         std::make_unique<TASRProcessingPatern>(query->FieldAsInteger(QStringLiteral("Pattern_ID")));
     pattern->PatternName = query->FieldAsString(QStringLiteral("Pattern_Name"));
-    pattern->ProcessTime = query->FieldAsInteger(QStringLiteral("Process_Time"));
+    pattern->ProcessTime = query->FieldAsLargeInt(QStringLiteral("Process_Time"));
     pattern->ProcessTimeUnits = query->FieldAsInteger(QStringLiteral("Process_Time_Units"));
     TScheduleBuilder &builder = pattern->Builder;
-    builder.Interval = query->FieldAsInteger(QStringLiteral("Frequency"));
+    builder.Interval = query->FieldAsLargeInt(QStringLiteral("Frequency"));
     builder.IntervalUnit = query->FieldAsInteger(QStringLiteral("Frequency_Units"));
     builder.Continuously = flag("Frequency_Is_Continuous");
     builder.Every = !builder.Continuously;

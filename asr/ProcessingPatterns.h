@@ -19,7 +19,7 @@ public:
 
   int PatternId;
   QString PatternName = QStringLiteral("NEW");
-  int ProcessTime = 30;
+  qint64 ProcessTime = 30;  // a NUMBER(10)
   int ProcessTimeUnits = 1; // 1 Minutes, 2 Hours, 3 Days
   QString Timestamp;
   int ModifiedBy = 0;

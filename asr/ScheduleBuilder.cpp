@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <utility>
 
 namespace {
@@ -51,19 +52,23 @@ void TScheduleBuilder::AddSlot(const TTimeSlot &slot)
 void TScheduleBuilder::BuildSchedule()
 {
   Slots.clear();
-  const std::int64_t stepMs = IntervalUnit == 1   ? std::int64_t(Interval) * 60000
-                              : IntervalUnit == 2 ? std::int64_t(Interval) * 3600000
-                                                  : 0;
+  const std::int64_t unitMs = IntervalUnit == 1 ? 60000 : IntervalUnit == 2 ? 3600000 : 0;
+  // The interval is a NUMBER(10): a step past what 64 bits of milliseconds hold is longer than any
+  // window.
+  const std::int64_t longest = std::numeric_limits<std::int64_t>::max();
+  const std::int64_t stepMs = Interval <= 0 || unitMs == 0  ? 0
+                              : Interval > longest / unitMs ? longest
+                                                            : Interval * unitMs;
   if (Every && stepMs <= 0)
     return;
   const std::pair<bool, int> days[] = {{Monday, 1}, {Tuesday, 2},  {Wednesday, 3}, {Thursday, 4},
                                        {Friday, 5}, {Saturday, 6}, {Sunday, 0}};
   const std::int64_t endMs = linearMs(EndTime);
-  std::int64_t at = linearMs(StartTime);
-  do {
+  for (std::int64_t at = linearMs(StartTime);; at += stepMs) {
     for (const auto &[chosen, day] : days)
       if (chosen)
         AddSlot({fromLinearMs(at), day});
-    at += stepMs;
-  } while (Every && at <= endMs);
+    if (!Every || endMs - at < stepMs)
+      break;
+  }
 }

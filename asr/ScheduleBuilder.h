@@ -28,7 +28,7 @@ public:
   bool Sunday = false;
   TDateTime StartTime = -1.0;
   TDateTime EndTime = -1.0;
-  int Interval = 30;
+  qint64 Interval = 30; // a NUMBER(10)
   int IntervalUnit = 1; // 1 Minutes, 2 Hours
   std::vector<TTimeSlot> Slots;
 

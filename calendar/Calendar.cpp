@@ -420,7 +420,7 @@ ICalendarManagerPtr TCalendarManagerFactory::CreateManager(int userId)
   return std::make_shared<TCalendarManager>(userId);
 }
 
-double TTimeUtils::ToDays(int value, int unit)
+double TTimeUtils::ToDays(qint64 value, int unit)
 {
   switch (unit) {
   case 0:

@@ -148,7 +148,7 @@ public:
 class TTimeUtils {
 public:
   // A period in days: unit 0 minutes, 1 hours, 2 days; any other unit gives 0.
-  static double ToDays(int value, int unit);
+  static double ToDays(qint64 value, int unit);
 };
 
 // The text a calendar in use is refused with.

@@ -142,7 +142,7 @@ void TScheduleInformation::takeRow(const TOracleQuery &query)
   FJobId = query.FieldAsInteger("JOB_ID");
   FCommand = query.FieldAsString("COMMAND");
   FNextRun = fromDate(query.FieldAsDate("NEXT_RUN"));
-  FInterval = query.FieldAsInteger("INTERVAL");
+  FInterval = query.FieldAsLargeInt("INTERVAL");
   FIntervalUnits = query.FieldAsInteger("INTERVAL_UNITS");
   FInclusionStartTime = fromDate(query.FieldAsDate("INCLUSION_START_TIME"));
   FInclusionStopTime = fromDate(query.FieldAsDate("INCLUSION_STOP_TIME"));
@@ -153,7 +153,7 @@ void TScheduleInformation::takeRow(const TOracleQuery &query)
   FFriday = query.FieldAsInteger("FRIDAY") != 0;
   FSaturday = query.FieldAsInteger("SATURDAY") != 0;
   FSunday = query.FieldAsInteger("SUNDAY") != 0;
-  FTriesBeforeNotify = query.FieldAsInteger("TRIES_BEFORE_NOTIFY");
+  FTriesBeforeNotify = query.FieldAsLargeInt("TRIES_BEFORE_NOTIFY");
   FEmailAddress = query.FieldAsString("EMAIL_ADDRESS");
   FCommandArguments = query.FieldAsString("COMMAND_ARGUMENTS");
   buildDescription();

@@ -44,8 +44,9 @@ public:
   void SetCommand(const QString &value) { FCommand = value; }
   TDateTime GetNextRun() const { return FNextRun; }
   void SetNextRun(TDateTime value) { FNextRun = value; }
-  int GetInterval() const { return FInterval; }
-  void SetInterval(int value) { FInterval = value; }
+  // The interval and the tries are NUMBER(10): held in 64 bits.
+  qint64 GetInterval() const { return FInterval; }
+  void SetInterval(qint64 value) { FInterval = value; }
   int GetIntervalUnits() const { return FIntervalUnits; }
   void SetIntervalUnits(int value) { FIntervalUnits = value; }
   TDateTime GetInclusionStartTime() const { return FInclusionStartTime; }
@@ -66,8 +67,8 @@ public:
   void SetSaturday(bool value) { FSaturday = value; }
   bool GetSunday() const { return FSunday; }
   void SetSunday(bool value) { FSunday = value; }
-  int GetTriesBeforeNotify() const { return FTriesBeforeNotify; }
-  void SetTriesBeforeNotify(int value) { FTriesBeforeNotify = value; }
+  qint64 GetTriesBeforeNotify() const { return FTriesBeforeNotify; }
+  void SetTriesBeforeNotify(qint64 value) { FTriesBeforeNotify = value; }
   QString GetEmailAddress() const { return FEmailAddress; }
   void SetEmailAddress(const QString &value) { FEmailAddress = value; }
   QString GetCommandArguments() const { return FCommandArguments; }
@@ -96,7 +97,7 @@ private:
   int FJobId = 0;
   QString FCommand;
   TDateTime FNextRun = 0;
-  int FInterval = 0;
+  qint64 FInterval = 0;
   int FIntervalUnits = suHours;
   TDateTime FInclusionStartTime = 0;
   TDateTime FInclusionStopTime = 0;
@@ -107,7 +108,7 @@ private:
   bool FFriday = false;
   bool FSaturday = false;
   bool FSunday = false;
-  int FTriesBeforeNotify = 5;
+  qint64 FTriesBeforeNotify = 5;
   QString FEmailAddress;
   QString FCommandArguments;
   QString FDescription;

@@ -15,6 +15,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -255,7 +256,10 @@ void TSchedulingForm::LoadJob()
   const QList<QCheckBox *> boxes = dayBoxes();
   for (int i = 0; i < boxes.size(); ++i)
     boxes[i]->setChecked(days[i]);
-  TriesBeforeNotificationUpDown->setValue(job.GetTriesBeforeNotify());
+  // The arrows step within their range; the edit shows the stored number whole.
+  TriesBeforeNotificationUpDown->setValue(
+      int(std::clamp<qint64>(job.GetTriesBeforeNotify(), TriesBeforeNotificationUpDown->minimum(),
+                             TriesBeforeNotificationUpDown->maximum())));
   TriesBeforeNotifyEdit->setText(QString::number(job.GetTriesBeforeNotify()));
   EmailEdit->setText(job.GetEmailAddress());
   if (!currencyJob) {
@@ -276,12 +280,12 @@ void TSchedulingForm::UpdateControlsForUnits()
 
 bool TSchedulingForm::SaveJob()
 {
-  int interval = 0;
-  int tries = 0;
+  qint64 interval = 0;
+  qint64 tries = 0;
   // A text that is no whole number is refused before anything is written; the dialog stays open.
   for (const auto &[edit, value] :
        {std::pair{IntervalEdit, &interval}, std::pair{TriesBeforeNotifyEdit, &tries}})
-    if (!TryStrToInt(edit->text(), *value)) {
+    if (!TryStrToInt64(edit->text(), *value)) {
       MessageDlg(QStringLiteral("'%1' is not a valid integer value").arg(edit->text()), mtError, mbOK, 0);
       edit->setFocus();
       return false;

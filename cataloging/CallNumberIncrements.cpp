@@ -76,6 +76,12 @@ int number(const TListRow &row, const QString &field)
   return row.Fields.value(field).toInt();
 }
 
+// The next number and the upper limit are NUMBER(10): held in 64 bits.
+qint64 largeNumber(const TListRow &row, const QString &field)
+{
+  return row.Fields.value(field).toLongLong();
+}
+
 } // namespace
 
 TCallNumberIncrementManager::TCallNumberIncrementManager(TOracleSession *session, TIncrementTable table,
@@ -100,8 +106,8 @@ std::vector<TListRow> TCallNumberIncrementManager::Load()
     rows.push_back({.Fields = {{idField, query->FieldAsInteger(FTable.KeyColumn)},
                                {locationField, FLocationId},
                                {prefixField, query->FieldAsString(prefixField)},
-                               {numberField, query->FieldAsInteger(FTable.NumberColumn)},
-                               {upperLimitField, query->FieldAsInteger(upperLimitField)},
+                               {numberField, query->FieldAsLargeInt(FTable.NumberColumn)},
+                               {upperLimitField, query->FieldAsLargeInt(upperLimitField)},
                                {activeField, query->FieldAsInteger(activeField) != 0 ? 1 : 0},
                                {timestampField, query->Field(timestampField)},
                                {modifiedByField, query->FieldAsInteger(modifiedByField)}}});
@@ -156,8 +162,8 @@ void TCallNumberIncrementManager::Save(const std::vector<TListRow> &rows, TSaveS
     SetStatement(*query, FTable.Save,
                  {{FTable.KeyBind, number(row, idField)},
                   {"Prefix", text(row, prefixField)},
-                  {FTable.NumberBind, number(row, numberField)},
-                  {"UpperLimit", number(row, upperLimitField)},
+                  {FTable.NumberBind, largeNumber(row, numberField)},
+                  {"UpperLimit", largeNumber(row, upperLimitField)},
                   {"Active", number(row, activeField) != 0 ? 1 : 0},
                   {"ModifiedBy", FUserId}});
     // The entries of all locations are stored without one.
@@ -216,7 +222,7 @@ TCallNumberIncrementDlg::TCallNumberIncrementDlg(QWidget *owner, TFamily family)
       return;
     }
     try {
-      row.Fields.insert(column == 1 ? numberField : upperLimitField, StrToInt(typed));
+      row.Fields.insert(column == 1 ? numberField : upperLimitField, StrToInt64(typed));
     } catch (const EConvertError &error) {
       MessageDlg(error.Message(), mtError, mbOK, 0);
     }

@@ -44,11 +44,11 @@ QString cut(const QVariant &value, int width)
   return value.toString().left(width);
 }
 
-int number(const QVariant &value)
+qint64 number(const QVariant &value)
 {
   bool ok = false;
   const double result = value.toDouble(&ok);
-  return ok ? int(qRound64(result)) : 0;
+  return ok ? qRound64(result) : 0;
 }
 
 // A tag is stored as a number and held as its three digits; a tag never typed stays empty.
@@ -680,21 +680,22 @@ void TKeywordIndexDlg::LoadRules()
     index.FixedFields.push_back({index.UseAttribute,
                                  Query->FieldAsString(QStringLiteral("RECORD_TYPE")).left(nameWidth),
                                  Query->FieldAsString(QStringLiteral("RECORD_BIB_LEVEL")).left(nameWidth),
-                                 Query->FieldAsInteger(offset), Query->FieldAsInteger(size)});
+                                 Query->FieldAsLargeInt(offset), Query->FieldAsLargeInt(size)});
   });
   read("select * from KW_RULE_OTHER_FIXED_FIELD", [&](TIndexRecord &index) {
     index.OtherFixedFields.push_back({index.UseAttribute, tagOf(*Query),
                                       Query->FieldAsString(QStringLiteral("FIELD_FORMAT")).left(1),
-                                      Query->FieldAsInteger(offset), Query->FieldAsInteger(size)});
+                                      Query->FieldAsLargeInt(offset), Query->FieldAsLargeInt(size)});
   });
   read("select * from KW_RULE_UNIMARC_FIXED", [&](TIndexRecord &index) {
     index.UnimarcFixedFields.push_back({index.UseAttribute, tagOf(*Query),
                                         Query->FieldAsString(QStringLiteral("FIELD_SUBFIELD")).left(1),
-                                        Query->FieldAsInteger(offset), Query->FieldAsInteger(size)});
+                                        Query->FieldAsLargeInt(offset), Query->FieldAsLargeInt(size)});
   });
   read("select * from KW_RULE_LEADER", [&](TIndexRecord &index) {
     if (index.Leader.empty())
-      index.Leader.push_back({index.UseAttribute, Query->FieldAsInteger(offset), Query->FieldAsInteger(size)});
+      index.Leader.push_back(
+          {index.UseAttribute, Query->FieldAsLargeInt(offset), Query->FieldAsLargeInt(size)});
   });
 }
 

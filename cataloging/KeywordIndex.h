@@ -32,30 +32,30 @@ struct TFixedFieldRecord {
   int UseAttribute = 0;
   QString RecordType;     // at most 31 characters, stored upper-cased
   QString RecordBibLevel; // at most 31 characters, stored upper-cased
-  int FieldOffset = 0;
-  int FieldSize = 0;
+  qint64 FieldOffset = 0; // NUMBER(10), as the size
+  qint64 FieldSize = 0;
 };
 
 struct TOtherFixedFieldRecord {
   int UseAttribute = 0;
   QString FieldTag;
   QString FieldFormat; // one character, stored upper-cased
-  int FieldOffset = 0;
-  int FieldSize = 0;
+  qint64 FieldOffset = 0; // NUMBER(10), as the size
+  qint64 FieldSize = 0;
 };
 
 struct TUnimarcFixedFieldRecord {
   int UseAttribute = 0;
   QString FieldTag;
   QString FieldSubfield; // one character, stored as entered
-  int FieldOffset = 0;
-  int FieldSize = 0;
+  qint64 FieldOffset = 0; // NUMBER(10), as the size
+  qint64 FieldSize = 0;
 };
 
 struct TLeaderRecord {
   int UseAttribute = 0;
-  int FieldOffset = 0;
-  int FieldSize = 0;
+  qint64 FieldOffset = 0; // NUMBER(10), as the size
+  qint64 FieldSize = 0;
 };
 
 // One keyword index and all its rules.

@@ -189,16 +189,16 @@ TCheckOutLimits::TCheckOutLimits(QWidget *owner)
     }
     switch (column) {
     case regularLimitColumn:
-      limit->SetRegularLimit(int(value));
+      limit->SetRegularLimit(value);
       break;
     case regularPeriodColumn:
-      limit->SetRegularLimitPeriod(int(value));
+      limit->SetRegularLimitPeriod(value);
       break;
     case reserveLimitColumn:
-      limit->SetReserveLimit(int(value));
+      limit->SetReserveLimit(value);
       break;
     case reservePeriodColumn:
-      limit->SetReserveLimitPeriod(int(value));
+      limit->SetReserveLimitPeriod(value);
       break;
     default:
       break;

@@ -80,9 +80,9 @@ QLineEdit *digitsEdit(QWidget *parent, const char *name, int maxDigits, const ch
 }
 
 // The number in the edit; an empty edit counts as 0.
-int numberOf(const QLineEdit *edit)
+qint64 numberOf(const QLineEdit *edit)
 {
-  return edit->text().trimmed().isEmpty() ? 0 : edit->text().trimmed().toInt();
+  return edit->text().trimmed().isEmpty() ? 0 : edit->text().trimmed().toLongLong();
 }
 
 void setPeriodType(QComboBox *combo, int code)

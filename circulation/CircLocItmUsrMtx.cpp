@@ -39,16 +39,16 @@
 namespace {
 
 using V = TLocationPatronItemValues;
-using TField = std::function<int &(V &)>;
+using TField = std::function<qint64 &(V &)>;
 
-TField field(int V::*member)
+TField field(qint64 V::*member)
 {
-  return [member](V &values) -> int & { return values.*member; };
+  return [member](V &values) -> qint64 & { return values.*member; };
 }
 
-TField field(std::array<int, 4> V::*member, int deliveryType)
+TField field(std::array<qint64, 4> V::*member, int deliveryType)
 {
-  return [member, deliveryType](V &values) -> int & { return (values.*member)[size_t(deliveryType)]; };
+  return [member, deliveryType](V &values) -> qint64 & { return (values.*member)[size_t(deliveryType)]; };
 }
 
 // A caption and one or two controls in a row of the grid.
@@ -113,8 +113,8 @@ struct TCircLocItemUsrMatrixDlg::TDueDateGroup {
   QLabel *CalculatedLabel;
   QLineEdit *PeriodEdit;
   QComboBox *PeriodType;
-  int V::*Method;
-  int V::*Category;
+  qint64 V::*Method;
+  qint64 V::*Category;
 };
 
 // A control and the value it shows: Show puts the value into it, Take the control's entry into
@@ -197,7 +197,7 @@ QLineEdit *TCircLocItemUsrMatrixDlg::numberEdit(QWidget *parent, const QByteArra
   LimitText(edit, {digits, TLengthUnit::Characters});
   StoredIn(edit, cellColumn(column));
   FBindings.push_back({[edit, value](V &v) { edit->setText(QString::number(value(v))); },
-                       [edit, value](V &v) { value(v) = StrToInt(edit->text()); }});
+                       [edit, value](V &v) { value(v) = StrToInt64(edit->text()); }});
   return edit;
 }
 
@@ -206,8 +206,8 @@ QComboBox *TCircLocItemUsrMatrixDlg::periodTypeCombo(QWidget *parent, const QByt
 {
   QComboBox *combo = listCombo(parent, name, periodTypeNames);
   FBindings.push_back({[combo, value](V &v) {
-                         const int code = value(v);
-                         combo->setCurrentIndex(code >= 1 && code <= 4 ? code - 1 : -1);
+                         const qint64 code = value(v);
+                         combo->setCurrentIndex(code >= 1 && code <= 4 ? int(code) - 1 : -1);
                        },
                        [combo, value](V &v) { value(v) = combo->currentIndex() + 1; }});
   return combo;
@@ -234,7 +234,7 @@ QComboBox *TCircLocItemUsrMatrixDlg::yesNoCombo(QWidget *parent, const QByteArra
 {
   QComboBox *combo = listCombo(parent, name, yesNoNames);
   FBindings.push_back(
-      {[combo, value](V &v) { combo->setCurrentIndex(value(v) == 0 || value(v) == 1 ? value(v) : -1); },
+      {[combo, value](V &v) { combo->setCurrentIndex(value(v) == 0 || value(v) == 1 ? int(value(v)) : -1); },
        [combo, value](V &v) { value(v) = combo->currentIndex(); }});
   return combo;
 }
@@ -254,8 +254,9 @@ void TCircLocItemUsrMatrixDlg::buildLoanRulesPage()
   auto *groups = new QHBoxLayout;
   page->addLayout(groups);
   const auto group = [&](const char *caption, const char *prefix, const char *flagPrefix,
-                         const char *eitherName, int V::*method, int V::*category, const char *periodColumn,
-                         int V::*period, int V::*type, bool V::*protect, bool V::*ignore) {
+                         const char *eitherName, qint64 V::*method, qint64 V::*category,
+                         const char *periodColumn, qint64 V::*period, qint64 V::*type, bool V::*protect,
+                         bool V::*ignore) {
     const auto name = [](const char *first, const char *rest) { return (QByteArray(first) + rest); };
     auto *box = new QGroupBox(QString::fromLatin1(caption), LoanRulesTab);
     groups->addWidget(box);
@@ -367,7 +368,7 @@ void TCircLocItemUsrMatrixDlg::buildLoanRulesPage()
        },
        [this](V &v) {
          v.RequestItemRatio =
-             RequestItemRatioCheckBox->isChecked() ? StrToInt(RequestItemRatioEdit->text()) : -1;
+             RequestItemRatioCheckBox->isChecked() ? StrToInt64(RequestItemRatioEdit->text()) : -1;
        }});
   auto *ratio = new QHBoxLayout;
   ratio->addWidget(RequestItemRatioCheckBox);
@@ -474,10 +475,10 @@ void TCircLocItemUsrMatrixDlg::buildNoticesLimitsPage()
     const char *Caption;
   };
   const auto items = [&](const char *caption, const char *prefix, const QString &columnPrefix, int column,
-                         QLineEdit *&maxNotices,
-                         QLineEdit *&noticePeriod, QComboBox *&noticePeriodType, TNoticeFrame *&frame,
-                         std::array<int, 4> V::*bill, std::array<int, 4> V::*billType, int V::*max,
-                         int V::*period, int V::*type, const std::array<TBilling, 4> &billing) {
+                         QLineEdit *&maxNotices, QLineEdit *&noticePeriod, QComboBox *&noticePeriodType,
+                         TNoticeFrame *&frame, std::array<qint64, 4> V::*bill,
+                         std::array<qint64, 4> V::*billType, qint64 V::*max, qint64 V::*period,
+                         qint64 V::*type, const std::array<TBilling, 4> &billing) {
     const auto name = [prefix](const char *rest) { return QByteArray(prefix) + rest; };
     auto *box = new QGroupBox(QString::fromLatin1(caption), NoticesLimitsTab);
     page->addWidget(box, 1, column);
@@ -553,14 +554,14 @@ void TCircLocItemUsrMatrixDlg::buildNoticesLimitsPage()
       edit->setEnabled(on);
     });
     FBindings.push_back({[box, edit, deliveryType](V &v) {
-                           const int value = v.ReviewLetterDays[size_t(deliveryType)];
+                           const qint64 value = v.ReviewLetterDays[size_t(deliveryType)];
                            box->setChecked(value != -1);
                            edit->setText(value != -1 ? QString::number(value) : QString());
                            edit->setEnabled(value != -1);
                          },
                          [box, edit, deliveryType](V &v) {
                            v.ReviewLetterDays[size_t(deliveryType)] =
-                               box->isChecked() && !edit->text().isEmpty() ? StrToInt(edit->text()) : -1;
+                               box->isChecked() && !edit->text().isEmpty() ? StrToInt64(edit->text()) : -1;
                          }});
   }
 }
@@ -578,9 +579,9 @@ void TCircLocItemUsrMatrixDlg::buildRequestsPage()
     qint64 V::*PlaceFee, V::*TrapFee, V::*PickupFee, V::*CancelFee, V::*NoPickupFee;
   };
   const auto kind = [&](const char *caption, const char *prefix, const char *periodTypeName,
-                        const QString &columnPrefix,
-                        QComboBox *&allowed, QLineEdit *&expiry, QComboBox *&expiryType, int V::*allowedField,
-                        int V::*period, int V::*type, const TFees &fees) {
+                        const QString &columnPrefix, QComboBox *&allowed, QLineEdit *&expiry,
+                        QComboBox *&expiryType, qint64 V::*allowedField, qint64 V::*period, qint64 V::*type,
+                        const TFees &fees) {
     const auto name = [prefix](const char *rest) { return QByteArray(prefix) + rest; };
     auto *box = new QGroupBox(QString::fromLatin1(caption), RequestsTab);
     groups->addWidget(box, groups->count() / 2, groups->count() % 2);
@@ -698,7 +699,7 @@ void TCircLocItemUsrMatrixDlg::showValues()
   V &values = *FMatrix;
   for (const TDueDateGroup &group : FDueDateGroups) {
     int index = -1;
-    const int category = values.*group.Category;
+    const qint64 category = values.*group.Category;
     for (int i = 0; category != -1 && i < FCategories->Count(); ++i)
       if (ItemAs<ILibraryDateCategory>(FCategories->IteratorAt(i))->GetId() == category)
         index = i;

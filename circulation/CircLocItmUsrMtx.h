@@ -194,7 +194,7 @@ public:
 private:
   struct TDueDateGroup;
   struct TBinding;
-  using TField = std::function<int &(TLocationPatronItemValues &values)>;
+  using TField = std::function<qint64 &(TLocationPatronItemValues &values)>;
 
   // A control bound to a value of the cell. A number or an amount edit names the column of
   // LOCATION_PATRON_ITEM its value is stored in; a number edit takes whole numbers of up to

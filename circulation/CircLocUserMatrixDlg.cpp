@@ -77,10 +77,10 @@ qint64 feeOf(const TDruxCurrencyEdit *edit, const QString &field)
 }
 
 // The edit's number; an empty edit is no number.
-int periodOf(const QLineEdit *edit)
+qint64 periodOf(const QLineEdit *edit)
 {
   bool ok = false;
-  const int value = edit->text().trimmed().toInt(&ok);
+  const qint64 value = edit->text().trimmed().toLongLong(&ok);
   if (!ok)
     throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(edit->text()));
   return value;
@@ -104,19 +104,26 @@ QTime timeOf(double fraction)
 // Seconds after midnight of a time of day, NULL for none.
 TBind secondsOrNull(const char *name, double fraction)
 {
-  return fraction == -1 ? TBind(name, Null(otInteger)) : TBind(name, int(std::llround(fraction * 86400)));
+  return fraction == -1 ? TBind(name, Null(otInteger)) : TBind(name, qint64(std::llround(fraction * 86400)));
 }
 
 double fractionOrNone(const TOracleQuery &query, const char *column)
 {
   const QString name = QString::fromLatin1(column);
-  return query.FieldIsNull(name) ? -1 : query.FieldAsInteger(name) / 86400.0;
+  return query.FieldIsNull(name) ? -1 : double(query.FieldAsLargeInt(name)) / 86400.0;
 }
 
 int integerOr(const TOracleQuery &query, const char *column, int fallback)
 {
   const QString name = QString::fromLatin1(column);
   return query.FieldIsNull(name) ? fallback : query.FieldAsInteger(name);
+}
+
+// A period of ten digits, read in 64 bits.
+qint64 periodOr(const TOracleQuery &query, const char *column, qint64 fallback)
+{
+  const QString name = QString::fromLatin1(column);
+  return query.FieldIsNull(name) ? fallback : query.FieldAsLargeInt(name);
 }
 
 qint64 amountOr(const TOracleQuery &query, const char *column)
@@ -208,11 +215,11 @@ TLocationPatronValues storedValues(const TOracleQuery &q)
   v.HoldAvailableCurrent = integerOr(q, "HOLD_AVAILABLE_CURRENT", 0);
   v.HoldAvailableOther = integerOr(q, "HOLD_AVAILABLE_OTHER", 0);
   v.HoldNoItems = integerOr(q, "HOLD_NO_ITEMS", 0);
-  v.ExpirationPeriod = integerOr(q, "EXPIRATION_PERIOD", v.ExpirationPeriod);
+  v.ExpirationPeriod = periodOr(q, "EXPIRATION_PERIOD", v.ExpirationPeriod);
   v.ExpirationPeriodType = integerOr(q, "EXPIRATION_PERIOD_TYPE", v.ExpirationPeriodType);
-  v.DeletePeriod = integerOr(q, "DELETE_PERIOD", v.DeletePeriod);
+  v.DeletePeriod = periodOr(q, "DELETE_PERIOD", v.DeletePeriod);
   v.DeletePeriodType = integerOr(q, "DELETE_PERIOD_TYPE", v.DeletePeriodType);
-  v.AccountStatementPeriod = integerOr(q, "ACCOUNT_STATEMENT_PERIOD", v.AccountStatementPeriod);
+  v.AccountStatementPeriod = periodOr(q, "ACCOUNT_STATEMENT_PERIOD", v.AccountStatementPeriod);
   v.AccountStatementPeriodType = integerOr(q, "ACCOUNT_STATEMENT_PERIOD_TYPE", v.AccountStatementPeriodType);
   v.ExpireDate = dateOr(q, "EXPIRE_DATE", TLocationPatronValues::ZeroDate());
   v.DeleteDate = dateOr(q, "DELETE_DATE", TLocationPatronValues::ZeroDate());

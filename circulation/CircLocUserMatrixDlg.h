@@ -39,15 +39,15 @@ struct TLocationPatronValues {
   int HoldAvailableCurrent = 0;
   int HoldAvailableOther = 0;
   int HoldNoItems = 0;
-  int ExpirationPeriod = 1;
+  qint64 ExpirationPeriod = 1; // the periods are NUMBER(10)
   int ExpirationPeriodType = 4;
   QDateTime ExpireDate = ZeroDate();
   double ExpirationPeriodTime = -1;
-  int DeletePeriod = 5;
+  qint64 DeletePeriod = 5;
   int DeletePeriodType = 4;
   QDateTime DeleteDate = ZeroDate();
   double DeletePeriodTime = -1;
-  int AccountStatementPeriod = 0;
+  qint64 AccountStatementPeriod = 0;
   int AccountStatementPeriodType = 3;
 
   // Replaces the pair's row by these values, stamped by the user; commits nothing.

@@ -104,7 +104,7 @@ IListPtr TCircNoticeManager::GetNotices(int kind, int locationId, const QString 
   query->Execute();
   IListPtr list = TStdTypedListFactory::CreateList<ICircNotice>();
   for (; !query->Eof(); query->Next())
-    list->Add(TCircNoticeFactory::Create(query->FieldAsInteger(0), query->FieldAsInteger(1),
+    list->Add(TCircNoticeFactory::Create(query->FieldAsInteger(0), query->FieldAsLargeInt(1),
                                          query->FieldAsInteger(2), query->FieldAsInteger(3)));
   return list;
 }
@@ -173,7 +173,7 @@ IListPtr TCircFineManager::GetFines(int kind, int locationId, const QString &pat
   query->Execute();
   IListPtr list = TStdTypedListFactory::CreateList<ICircFine>();
   for (; !query->Eof(); query->Next())
-    list->Add(TCircFineFactory::Create(query->FieldAsInteger(0), query->FieldAsInteger(1),
+    list->Add(TCircFineFactory::Create(query->FieldAsLargeInt(0), query->FieldAsLargeInt(1),
                                        query->FieldAsLargeInt(QStringLiteral("FINE"))));
   return list;
 }

@@ -138,7 +138,7 @@ TNoticeFrame::TNoticeFrame(QWidget *parent)
         notice->SetNoticeNumber(StrToInt(text));
         break;
       case periodColumn:
-        notice->SetNoticePeriod(StrToInt(text));
+        notice->SetNoticePeriod(StrToInt64(text));
         break;
       case unitsColumn:
         if (const int index = int(FUnitNames.indexOf(text)); index >= 0)
@@ -309,9 +309,9 @@ TFineFrame::TFineFrame(QWidget *parent)
     bool digits = !text.isEmpty();
     for (const QChar c : text)
       digits = digits && c >= u'0' && c <= u'9';
-    int value = 0;
+    qint64 value = 0;
     // Digits beyond the range of a whole number are no integer value either.
-    if (!digits || !TryStrToInt(text, value)) {
+    if (!digits || !TryStrToInt64(text, value)) {
       MessageDlg(TStringTranslator::TranslateFormMessage(this, EnterInteger), mtInformation, mbOK, 0);
       return;
     }

@@ -13,7 +13,7 @@
 namespace {
 
 // -1 in memory stands for NULL in these columns.
-TBind integerOrNull(const char *name, int value)
+TBind integerOrNull(const char *name, qint64 value)
 {
   return value == -1 ? TBind(name, Null(otInteger)) : TBind(name, value);
 }
@@ -141,6 +141,13 @@ int integerField(const TOracleQuery &query, const char *column, int fallback)
   return query.FieldIsNull(name) ? fallback : query.FieldAsInteger(name);
 }
 
+// The same for a period, count or threshold of ten digits, read in 64 bits.
+qint64 largeIntField(const TOracleQuery &query, const char *column, qint64 fallback)
+{
+  const QString name = QString::fromLatin1(column);
+  return query.FieldIsNull(name) ? fallback : query.FieldAsLargeInt(name);
+}
+
 // A NUMBER column: its value as a double, noted with the value as stored.
 double numberField(const TOracleQuery &query, const char *column, double fallback,
                    std::map<QString, std::pair<double, QVariant>> &stored)
@@ -173,7 +180,7 @@ void TLocationItemMatrix::Load()
   q.Execute();
   HasRow = !q.Eof();
   if (HasRow) {
-    HoldPickupPeriod = integerField(q, "HOLD_PICKUP_PERIOD", HoldPickupPeriod);
+    HoldPickupPeriod = largeIntField(q, "HOLD_PICKUP_PERIOD", HoldPickupPeriod);
     HoldPickupPeriodType = integerField(q, "HOLD_PICKUP_PERIOD_TYPE", HoldPickupPeriodType);
     PickupAtShelfLocation = integerField(q, "pickup_at_shelf_location", PickupAtShelfLocation);
     DueAtClosingLess = integerField(q, "DUE_AT_CLOSING_LESS", DueAtClosingLess);
@@ -182,23 +189,23 @@ void TLocationItemMatrix::Load()
     if (!q.FieldIsNull(QStringLiteral("DEFAULT_ITEM_PRICE")))
       DefaultItemPrice = q.FieldAsLargeInt(QStringLiteral("DEFAULT_ITEM_PRICE"));
     FinesAccrueWhenClosed = integerField(q, "FINES_ACCRUE_WHEN_CLOSED", FinesAccrueWhenClosed);
-    MaterialsPrepPeriod = integerField(q, "MATERIALS_PREP_PERIOD", MaterialsPrepPeriod);
+    MaterialsPrepPeriod = largeIntField(q, "MATERIALS_PREP_PERIOD", MaterialsPrepPeriod);
     MaterialsPrepPeriodType = integerField(q, "MATERIALS_PREP_PERIOD_TYPE", MaterialsPrepPeriodType);
-    MaterialsInspectPeriod = integerField(q, "MATERIALS_INSPECT_PERIOD", MaterialsInspectPeriod);
+    MaterialsInspectPeriod = largeIntField(q, "MATERIALS_INSPECT_PERIOD", MaterialsInspectPeriod);
     MaterialsInspectPeriodType = integerField(q, "MATERIALS_INSPECT_PERIOD_TYPE", MaterialsInspectPeriodType);
-    MaterialsDefaultPeriod = integerField(q, "MATERIALS_DEFAULT_PERIOD", MaterialsDefaultPeriod);
+    MaterialsDefaultPeriod = largeIntField(q, "MATERIALS_DEFAULT_PERIOD", MaterialsDefaultPeriod);
     MaterialsDefaultPeriodType = integerField(q, "MATERIALS_DEFAULT_PERIOD_TYPE", MaterialsDefaultPeriodType);
-    MaterialsMinPeriod = integerField(q, "MATERIALS_MINIMUM_PERIOD", MaterialsMinPeriod);
+    MaterialsMinPeriod = largeIntField(q, "MATERIALS_MINIMUM_PERIOD", MaterialsMinPeriod);
     MaterialsMinPeriodType = integerField(q, "MATERIALS_MINIMUM_PERIOD_TYPE", MaterialsMinPeriodType);
     CalendarId = integerField(q, "CALENDAR_ID", CalendarId);
-    RenewalWithinDays = integerField(q, "DAYS_BEFORE_DUE_RENEW_ALLOWED", -1);
+    RenewalWithinDays = largeIntField(q, "DAYS_BEFORE_DUE_RENEW_ALLOWED", -1);
     DepreciationRate = numberField(q, "DEPRECIATION_RATE", -1, FStoredNumbers);
     MaximumDepreciation = numberField(q, "MAXIMUM_DEPRECIATION", MaximumDepreciation, FStoredNumbers);
     BindingCost = numberField(q, "BINDING_COST", -1, FStoredNumbers);
     LaminationCost = numberField(q, "LAMINATION_COST", -1, FStoredNumbers);
     Surcharge = numberField(q, "SURCHARGE", Surcharge, FStoredNumbers);
-    AllowFloatingMin = integerField(q, "ALLOW_FLOATING_ITEMS_MIN", AllowFloatingMin);
-    AcceptFloatingMax = integerField(q, "ACCEPT_FLOATING_ITEMS_MAX", AcceptFloatingMax);
+    AllowFloatingMin = largeIntField(q, "ALLOW_FLOATING_ITEMS_MIN", AllowFloatingMin);
+    AcceptFloatingMax = largeIntField(q, "ACCEPT_FLOATING_ITEMS_MAX", AcceptFloatingMax);
     ModifiedBy = integerField(q, "USER_ID", ModifiedBy);
     Timestamp = q.FieldIsNull(QStringLiteral("TIMESTAMP"))
                     ? QString()
@@ -212,7 +219,7 @@ void TLocationItemMatrix::Load()
   q.Execute();
   if (!q.Eof()) {
     AllowFloatingMinEnabled = !q.FieldIsNull(0);
-    AcceptFloatingMaxEnabled = !q.FieldIsNull(1) && q.FieldAsInteger(1) > 0;
+    AcceptFloatingMaxEnabled = !q.FieldIsNull(1) && q.FieldAsLargeInt(1) > 0;
   }
 }
 

@@ -77,7 +77,7 @@ public:
   int ItemClassId() const { return FItemClassId; }
 
   // Period types: 1 Minutes, 2 Hours, 3 Days, 4 Years.
-  int HoldPickupPeriod = 14;
+  qint64 HoldPickupPeriod = 14;
   int HoldPickupPeriodType = 3;
   int PickupAtShelfLocation = 1;
   int DueAtClosingLess = 1;
@@ -87,26 +87,26 @@ public:
   // Hundredths of the home currency.
   qint64 DefaultItemPrice = 35;
   int FinesAccrueWhenClosed = 0;
-  int MaterialsPrepPeriod = 0;
+  qint64 MaterialsPrepPeriod = 0;
   int MaterialsPrepPeriodType = 3;
-  int MaterialsInspectPeriod = 0;
+  qint64 MaterialsInspectPeriod = 0;
   int MaterialsInspectPeriodType = 3;
-  int MaterialsDefaultPeriod = 0;
+  qint64 MaterialsDefaultPeriod = 0;
   int MaterialsDefaultPeriodType = 3;
-  int MaterialsMinPeriod = 0;
+  qint64 MaterialsMinPeriod = 0;
   int MaterialsMinPeriodType = 3;
   // -1: no calendar chosen.
   int CalendarId = -1;
   // -1 here is NULL in the row: no such limit, no depreciation, not charged.
-  int RenewalWithinDays = -1;
+  qint64 RenewalWithinDays = -1;
   double DepreciationRate = -1;
   double MaximumDepreciation = 100;
   // Amounts in home currency units.
   double BindingCost = -1;
   double LaminationCost = 0;
   double Surcharge = 0;
-  int AllowFloatingMin = 0;
-  int AcceptFloatingMax = 999999999;
+  qint64 AllowFloatingMin = 0;
+  qint64 AcceptFloatingMax = 999999999;
   // The writer and time of the row as loaded; -1 and empty for a pair without a row.
   int ModifiedBy = -1;
   bool HasRow = false;

@@ -31,22 +31,22 @@ enum class TKind {
 struct TColumn {
   const char *Name;
   TKind Kind;
-  int V::*Scalar = nullptr;
-  std::array<int, 4> V::*PerDelivery = nullptr;
+  qint64 V::*Scalar = nullptr;
+  std::array<qint64, 4> V::*PerDelivery = nullptr;
   int DeliveryType = 0;
   bool V::*Flag = nullptr;
   qint64 V::*Amount = nullptr;
 };
 
-constexpr TColumn integer(const char *name, int V::*field)
+constexpr TColumn integer(const char *name, qint64 V::*field)
 {
   return {name, TKind::Integer, field};
 }
-constexpr TColumn nullable(const char *name, int V::*field)
+constexpr TColumn nullable(const char *name, qint64 V::*field)
 {
   return {name, TKind::Nullable, field};
 }
-constexpr TColumn perDelivery(const char *name, std::array<int, 4> V::*field, int deliveryType,
+constexpr TColumn perDelivery(const char *name, std::array<qint64, 4> V::*field, int deliveryType,
                               TKind kind = TKind::Integer)
 {
   return {name, kind, nullptr, field, deliveryType};
@@ -172,7 +172,7 @@ const TColumn columns[] = {
     amount("page_not_picked_up_fee", &V::PageNotPickedUpFee),
 };
 
-int &integerOf(V &values, const TColumn &column)
+qint64 &integerOf(V &values, const TColumn &column)
 {
   return column.Scalar ? values.*column.Scalar : (values.*column.PerDelivery)[size_t(column.DeliveryType)];
 }
@@ -249,10 +249,10 @@ void TLocationPatronItemMatrix::LoadFromQuery()
     const bool isNull = q.FieldIsNull(name);
     switch (column.Kind) {
     case TKind::Integer:
-      integerOf(*this, column) = isNull ? integerOf(defaults, column) : q.FieldAsInteger(name);
+      integerOf(*this, column) = isNull ? integerOf(defaults, column) : q.FieldAsLargeInt(name);
       break;
     case TKind::Nullable:
-      integerOf(*this, column) = isNull ? -1 : q.FieldAsInteger(name);
+      integerOf(*this, column) = isNull ? -1 : q.FieldAsLargeInt(name);
       break;
     case TKind::Flag:
       this->*column.Flag = !isNull && q.FieldAsInteger(name) != 0;

@@ -18,35 +18,35 @@ class TPatronLimits final : public IPatronLimit {
 public:
   QString GetName() const override { return FName; }
   QString GetPatronTypeId() const override { return FPatronTypeId; }
-  int GetRegularLimit() const override { return FRegularLimit; }
-  int GetRegularLimitPeriod() const override { return FRegularLimitPeriod; }
+  qint64 GetRegularLimit() const override { return FRegularLimit; }
+  qint64 GetRegularLimitPeriod() const override { return FRegularLimitPeriod; }
   int GetRegularLimitPeriodType() const override { return FRegularLimitPeriodType; }
-  int GetReserveLimit() const override { return FReserveLimit; }
-  int GetReserveLimitPeriod() const override { return FReserveLimitPeriod; }
+  qint64 GetReserveLimit() const override { return FReserveLimit; }
+  qint64 GetReserveLimitPeriod() const override { return FReserveLimitPeriod; }
   int GetReserveLimitPeriodType() const override { return FReserveLimitPeriodType; }
   void SetName(const QString &value) override { FName = value; }
   void SetPatronTypeId(const QString &value) override { FPatronTypeId = value; }
-  void SetRegularLimit(int value) override { FRegularLimit = value; }
-  void SetRegularLimitPeriod(int value) override { FRegularLimitPeriod = value; }
+  void SetRegularLimit(qint64 value) override { FRegularLimit = value; }
+  void SetRegularLimitPeriod(qint64 value) override { FRegularLimitPeriod = value; }
   void SetRegularLimitPeriodType(int value) override { FRegularLimitPeriodType = value; }
-  void SetReserveLimit(int value) override { FReserveLimit = value; }
-  void SetReserveLimitPeriod(int value) override { FReserveLimitPeriod = value; }
+  void SetReserveLimit(qint64 value) override { FReserveLimit = value; }
+  void SetReserveLimitPeriod(qint64 value) override { FReserveLimitPeriod = value; }
   void SetReserveLimitPeriodType(int value) override { FReserveLimitPeriodType = value; }
 
 private:
   QString FName;
   QString FPatronTypeId;
-  int FRegularLimit = 0;
-  int FRegularLimitPeriod = 0;
+  qint64 FRegularLimit = 0;
+  qint64 FRegularLimitPeriod = 0;
   int FRegularLimitPeriodType = 0;
-  int FReserveLimit = 0;
-  int FReserveLimitPeriod = 0;
+  qint64 FReserveLimit = 0;
+  qint64 FReserveLimitPeriod = 0;
   int FReserveLimitPeriodType = 0;
 };
 
 using TBinder = std::function<void(TOracleQuery &)>;
 // A row's regular limit, period and period type, then the reserve ones.
-using TStoredLimits = std::array<int, 6>;
+using TStoredLimits = std::array<qint64, 6>;
 
 // A manager of one table: the table, its select and save statements, the binds of its scope on
 // each (the save's with the writer where the table has one), and whether the table keeps the
@@ -75,18 +75,18 @@ public:
       if (FWithReserve)
         stored.insert(patronType,
                       {field(query, "REGULAR_LIMIT"), field(query, "REGULAR_LIMIT_PERIOD"),
-                       field(query, "REGULAR_LIMIT_PERIOD_TYPE"), field(query, "RESERVE_LIMIT"),
-                       field(query, "RESERVE_LIMIT_PERIOD"), field(query, "RESERVE_LIMIT_PERIOD_TYPE")});
+                       periodType(query, "REGULAR_LIMIT_PERIOD_TYPE"), field(query, "RESERVE_LIMIT"),
+                       field(query, "RESERVE_LIMIT_PERIOD"), periodType(query, "RESERVE_LIMIT_PERIOD_TYPE")});
       else
         stored.insert(patronType, {field(query, "LIMIT"), field(query, "LIMIT_PERIOD"),
-                                   field(query, "LIMIT_PERIOD_TYPE"), 0, 0, 0});
+                                   periodType(query, "LIMIT_PERIOD_TYPE"), 0, 0, 0});
     }
     list = TStdTypedListFactory::CreateList<IPatronLimit>();
     for (const TPatronTypeRecord &patronType : MainDM->PatronTypes) {
       // A patron type without a row has no limits.
       const TStoredLimits v = stored.value(patronType.PatronTypeId);
       list->Add(TPatronLimitFactory::CreatePatronLimit(patronType.Name, patronType.PatronTypeId, v[0], v[1],
-                                                       v[2], v[3], v[4], v[5]));
+                                                       int(v[2]), v[3], v[4], int(v[5])));
     }
   }
 
@@ -120,7 +120,13 @@ public:
   TRowsRead::TSelect Rows() const override { return {FTable, FSelect, FSelectBinds}; }
 
 private:
-  static int field(const TOracleQuery &query, const char *name)
+  // A limit or a period: ten digits, read in 64 bits.
+  static qint64 field(const TOracleQuery &query, const char *name)
+  {
+    const QString column = QString::fromLatin1(name);
+    return query.FieldIsNull(column) ? 0 : query.FieldAsLargeInt(column);
+  }
+  static int periodType(const TOracleQuery &query, const char *name)
   {
     const QString column = QString::fromLatin1(name);
     return query.FieldIsNull(column) ? 0 : query.FieldAsInteger(column);
@@ -137,9 +143,9 @@ private:
 } // namespace
 
 IPatronLimitPtr TPatronLimitFactory::CreatePatronLimit(const QString &name, const QString &patronTypeId,
-                                                       int regularLimit, int regularLimitPeriod,
-                                                       int regularLimitPeriodType, int reserveLimit,
-                                                       int reserveLimitPeriod, int reserveLimitPeriodType)
+                                                       qint64 regularLimit, qint64 regularLimitPeriod,
+                                                       int regularLimitPeriodType, qint64 reserveLimit,
+                                                       qint64 reserveLimitPeriod, int reserveLimitPeriodType)
 {
   auto limit = std::make_shared<TPatronLimits>();
   limit->SetName(name);

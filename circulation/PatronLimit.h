@@ -2,7 +2,8 @@
 // item class (PATRON_ITEM_LIMIT), a location (LOCATION_PATRON_LIMIT), an item class at a location
 // (LOCATION_PATRON_ITEM_LIMIT) and an item class group (PATRON_ITEM_CLASS_GROUP_LIMIT). A limit
 // counts items, overall (period type 0) or within a period of 1 Minutes, 2 Hours, 3 Days or
-// 4 Years. The tables of one set of columns keep only the regular limit.
+// 4 Years. The tables of one set of columns keep only the regular limit. Limits and periods are
+// NUMBER(10), held in 64 bits.
 #pragma once
 
 #include "core/RowsRead.h"
@@ -16,29 +17,29 @@ class IPatronLimit : public IInterface {
 public:
   virtual QString GetName() const = 0;
   virtual QString GetPatronTypeId() const = 0;
-  virtual int GetRegularLimit() const = 0;
-  virtual int GetRegularLimitPeriod() const = 0;
+  virtual qint64 GetRegularLimit() const = 0;
+  virtual qint64 GetRegularLimitPeriod() const = 0;
   virtual int GetRegularLimitPeriodType() const = 0;
-  virtual int GetReserveLimit() const = 0;
-  virtual int GetReserveLimitPeriod() const = 0;
+  virtual qint64 GetReserveLimit() const = 0;
+  virtual qint64 GetReserveLimitPeriod() const = 0;
   virtual int GetReserveLimitPeriodType() const = 0;
   virtual void SetName(const QString &value) = 0;
   virtual void SetPatronTypeId(const QString &value) = 0;
-  virtual void SetRegularLimit(int value) = 0;
-  virtual void SetRegularLimitPeriod(int value) = 0;
+  virtual void SetRegularLimit(qint64 value) = 0;
+  virtual void SetRegularLimitPeriod(qint64 value) = 0;
   virtual void SetRegularLimitPeriodType(int value) = 0;
-  virtual void SetReserveLimit(int value) = 0;
-  virtual void SetReserveLimitPeriod(int value) = 0;
+  virtual void SetReserveLimit(qint64 value) = 0;
+  virtual void SetReserveLimitPeriod(qint64 value) = 0;
   virtual void SetReserveLimitPeriodType(int value) = 0;
 };
 using IPatronLimitPtr = std::shared_ptr<IPatronLimit>;
 
 class TPatronLimitFactory {
 public:
-  static IPatronLimitPtr CreatePatronLimit(const QString &name, const QString &patronTypeId, int regularLimit,
-                                           int regularLimitPeriod, int regularLimitPeriodType,
-                                           int reserveLimit, int reserveLimitPeriod,
-                                           int reserveLimitPeriodType);
+  static IPatronLimitPtr CreatePatronLimit(const QString &name, const QString &patronTypeId,
+                                           qint64 regularLimit, qint64 regularLimitPeriod,
+                                           int regularLimitPeriodType, qint64 reserveLimit,
+                                           qint64 reserveLimitPeriod, int reserveLimitPeriodType);
 };
 
 // The limits of one scope for every patron type of the data module's cache (refreshed by the

@@ -275,7 +275,7 @@ public:
   void SetName(const QString &) override {}
   void SetPassword(const QString &) override {}
   void SetLockedOut(bool) override {}
-  void SetBadLoginAttempts(int) override {}
+  void SetBadLoginAttempts(qint64) override {}
   void SetPrimaryGroupId(int) override {}
   void SetPrimaryGroupName(const QString &) override {}
   void SetPrimaryGroupAccess(int) override {}
@@ -283,7 +283,7 @@ public:
   int GetId() const override { return -1; }
   QString GetPassword() const override { return QStringLiteral("*"); }
   bool GetLockedOut() const override { return false; }
-  int GetBadLoginAttempts() const override { return 0; }
+  qint64 GetBadLoginAttempts() const override { return 0; }
   int GetPrimaryGroupId() const override { return 0; }
   QString GetPrimaryGroupName() const override { return {}; }
   int GetPrimaryGroupAccess() const override { return 0; }

@@ -19,7 +19,7 @@ public:
   virtual void SetName(const QString &value) = 0;
   virtual void SetPassword(const QString &value) = 0; // the stored hash
   virtual void SetLockedOut(bool value) = 0;
-  virtual void SetBadLoginAttempts(int value) = 0;
+  virtual void SetBadLoginAttempts(qint64 value) = 0; // a NUMBER(10)
   virtual void SetPrimaryGroupId(int value) = 0;
   virtual void SetPrimaryGroupName(const QString &value) = 0;
   virtual void SetPrimaryGroupAccess(int value) = 0;
@@ -28,7 +28,7 @@ public:
   virtual int GetId() const = 0;
   virtual QString GetPassword() const = 0;
   virtual bool GetLockedOut() const = 0;
-  virtual int GetBadLoginAttempts() const = 0;
+  virtual qint64 GetBadLoginAttempts() const = 0;
   virtual int GetPrimaryGroupId() const = 0;
   virtual QString GetPrimaryGroupName() const = 0;
   virtual int GetPrimaryGroupAccess() const = 0;

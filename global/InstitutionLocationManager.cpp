@@ -42,7 +42,7 @@ void TInstitutionLocationManager::LoadAll()
   for (; !FQuery->Eof(); FQuery->Next())
     FItems.push_back(std::make_unique<TInstitutionLocation>(
         FQuery->FieldAsInteger(QStringLiteral("LOCATION_ID")), FQuery->FieldAsString(QStringLiteral("NAME")),
-        FQuery->FieldAsInteger(QStringLiteral("LOCATION_ORDER")),
+        FQuery->FieldAsLargeInt(QStringLiteral("LOCATION_ORDER")),
         FQuery->FieldAsInteger(QStringLiteral("INSTITUTION_ID"))));
 }
 
@@ -56,7 +56,7 @@ void TInstitutionLocationManager::LoadInstitutionLocations()
   for (FQuery->Execute(); !FQuery->Eof(); FQuery->Next())
     FItems.push_back(std::make_unique<TInstitutionLocation>(
         FQuery->FieldAsInteger(QStringLiteral("LOCATION_ID")), FQuery->FieldAsString(QStringLiteral("NAME")),
-        FQuery->FieldAsInteger(QStringLiteral("LOCATION_ORDER")), MainDM->InstitutionId));
+        FQuery->FieldAsLargeInt(QStringLiteral("LOCATION_ORDER")), MainDM->InstitutionId));
 }
 
 void TInstitutionLocationManager::LoadMainLocations()
@@ -70,7 +70,7 @@ void TInstitutionLocationManager::LoadMainLocations()
   for (FQuery->Execute(); !FQuery->Eof(); FQuery->Next())
     FItems.push_back(std::make_unique<TInstitutionLocation>(
         FQuery->FieldAsInteger(QStringLiteral("LOCATION_ID")), FQuery->FieldAsString(QStringLiteral("NAME")),
-        FQuery->FieldAsInteger(QStringLiteral("LOCATION_ORDER")),
+        FQuery->FieldAsLargeInt(QStringLiteral("LOCATION_ORDER")),
         FQuery->FieldAsInteger(QStringLiteral("INSTITUTION_ID"))));
 }
 

@@ -14,13 +14,13 @@ class TSafeOracleQuery;
 
 class TInstitutionLocation {
 public:
-  TInstitutionLocation(int locationId, const QString &name, int order, int institutionId)
+  TInstitutionLocation(int locationId, const QString &name, qint64 order, int institutionId)
       : LocationId(locationId), Name(name), Order(order), InstitutionId(institutionId)
   {}
 
   int LocationId;
   QString Name;
-  int Order;
+  qint64 Order; // a NUMBER(10)
   int InstitutionId;
 };
 

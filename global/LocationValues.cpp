@@ -98,8 +98,8 @@ const QString saveWyn = QStringLiteral(
     "update WYN.WYN_LOCATION set ACTIVE = :Active, IS_PARTICIPANT = :IsParticipant where LOCATION_ID = "
     ":Location");
 
-// An id that `none` stands for no value of is bound as NULL.
-TBind idBind(const char *name, int value, int none = -1)
+// An id or a number that `none` stands for no value of is bound as NULL.
+TBind idBind(const char *name, qint64 value, qint64 none = -1)
 {
   return value == none ? TBind(name, Null(otInteger)) : TBind(name, value);
 }
@@ -108,6 +108,11 @@ TBind idBind(const char *name, int value, int none = -1)
 int nullableInteger(const TOracleQuery &query, const QString &column, int none = -1)
 {
   return query.FieldIsNull(column) ? none : query.FieldAsInteger(column);
+}
+
+qint64 nullableLargeInt(const TOracleQuery &query, const QString &column, qint64 none = -1)
+{
+  return query.FieldIsNull(column) ? none : query.FieldAsLargeInt(column);
 }
 
 QDateTime today()
@@ -189,8 +194,8 @@ void TLocationValuesRecord::Load()
     AlternateName = FQuery.FieldAsString(QStringLiteral("ALTERNATE_NAME"));
     Address = FQuery.FieldAsString(QStringLiteral("ADDRESS"));
     PhoneNumber = FQuery.FieldAsString(QStringLiteral("PHONE_NUMBER"));
-    AcceptFloatingItemsMax = FQuery.FieldAsInteger(QStringLiteral("ACCEPT_FLOATING_ITEMS_MAX"));
-    AllowFloatingItemsMin = nullableInteger(FQuery, QStringLiteral("ALLOW_FLOATING_ITEMS_MIN"));
+    AcceptFloatingItemsMax = FQuery.FieldAsLargeInt(QStringLiteral("ACCEPT_FLOATING_ITEMS_MAX"));
+    AllowFloatingItemsMin = nullableLargeInt(FQuery, QStringLiteral("ALLOW_FLOATING_ITEMS_MIN"));
     EmailAddress = FQuery.FieldAsString(QStringLiteral("EMAIL_ADDRESS"));
     DefaultBarcodeType = FQuery.FieldAsInteger(QStringLiteral("DEFAULT_BARCODE_TYPE"));
   }
@@ -212,8 +217,8 @@ void TLocationValuesRecord::Load()
     SetValuesDefaults();
   } else {
     DefaultItemClass = FQuery.FieldAsInteger(QStringLiteral("DEFAULT_ITEM_CLASS"));
-    DefaultCopyNumber = FQuery.FieldAsInteger(QStringLiteral("DEFAULT_COPY_NUMBER"));
-    DefaultLoanPeriod = FQuery.FieldAsInteger(QStringLiteral("DEFAULT_LOAN_PERIOD"));
+    DefaultCopyNumber = FQuery.FieldAsLargeInt(QStringLiteral("DEFAULT_COPY_NUMBER"));
+    DefaultLoanPeriod = FQuery.FieldAsLargeInt(QStringLiteral("DEFAULT_LOAN_PERIOD"));
     UseItemRecordLoanPeriod = FQuery.FieldAsInteger(QStringLiteral("USE_ITEM_RECORD_LOAN_PERIOD"));
     DefaultReserveItemClass = FQuery.FieldAsInteger(QStringLiteral("DEFAULT_RESERVE_ITEM_CLASS"));
     DefaultReserveLocation = FQuery.FieldAsInteger(QStringLiteral("DEFAULT_RESERVE_LOCATION"));
@@ -223,7 +228,7 @@ void TLocationValuesRecord::Load()
     AmnestyFlag = FQuery.FieldAsInteger(QStringLiteral("AMNESTY_FLAG"));
     CheckinDate = FQuery.FieldAsDate(QStringLiteral("CHECKIN_DATE"));
     UseCheckinDate = FQuery.FieldAsInteger(QStringLiteral("USE_CHECKIN_DATE"));
-    ReservePullPeriodDays = FQuery.FieldAsInteger(QStringLiteral("RESERVE_PULL_PERIOD_DAYS"));
+    ReservePullPeriodDays = FQuery.FieldAsLargeInt(QStringLiteral("RESERVE_PULL_PERIOD_DAYS"));
     PACCode = nullableInteger(FQuery, QStringLiteral("PAC_CODE"));
     CheckinStatus = nullableInteger(FQuery, QStringLiteral("CHECKIN_STATUS"), 0);
     DefaultStatus = nullableInteger(FQuery, QStringLiteral("DEFAULT_STATUS"), 0);
@@ -234,7 +239,7 @@ void TLocationValuesRecord::Load()
     ASRPrinter = nullableInteger(FQuery, QStringLiteral("ASR_PRINTER"));
     ASRCalendar = nullableInteger(FQuery, QStringLiteral("ASR_CALENDAR"));
     ASRSlipCode = nullableInteger(FQuery, QStringLiteral("ASR_SLIP_CODE_ID"));
-    ASRLimit = FQuery.FieldAsInteger(QStringLiteral("ASR_LIMIT"));
+    ASRLimit = FQuery.FieldAsLargeInt(QStringLiteral("ASR_LIMIT"));
     ReceiptHeader = FQuery.FieldAsString(QStringLiteral("RECEIPT_HEADER"));
     WorkstationPrefix = FQuery.FieldAsString(QStringLiteral("WORKSTATION_PREFIX"));
     Unfiltered = FQuery.FieldAsInteger(QStringLiteral("UNFILTERED")) == 1;

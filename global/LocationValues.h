@@ -34,14 +34,15 @@ public:
   QString Address;
   QString PhoneNumber;
   QString EmailAddress;
-  int AcceptFloatingItemsMax = 0; // -1: accepts no floating items
-  int AllowFloatingItemsMin = 0;  // -1: allows no floating items (stored as NULL)
+  // The thresholds, counts, periods and limits are NUMBER(10): held in 64 bits.
+  qint64 AcceptFloatingItemsMax = 0; // -1: accepts no floating items
+  qint64 AllowFloatingItemsMin = 0;  // -1: allows no floating items (stored as NULL)
   int DefaultBarcodeType = 0;     // 0 Regular, 1 RFID, 2 Both
 
   // LOCATION_VALUES
   int DefaultItemClass = 0;
-  int DefaultCopyNumber = 0;
-  int DefaultLoanPeriod = 0;
+  qint64 DefaultCopyNumber = 0;
+  qint64 DefaultLoanPeriod = 0;
   int UseItemRecordLoanPeriod = 0;
   int DefaultReserveItemClass = 0;
   int DefaultReserveLocation = 0;
@@ -53,7 +54,7 @@ public:
   int PickupLocation = 0;
   QDateTime CheckinDate;
   int UseCheckinDate = 0;
-  int ReservePullPeriodDays = 0;
+  qint64 ReservePullPeriodDays = 0;
   int PACCode = -1;
   int CheckinStatus = 0; // item status ids, 0 none
   int DefaultStatus = 0;
@@ -64,7 +65,7 @@ public:
   int ASRPrinter = -1;
   int ASRCalendar = -1;
   int ASRSlipCode = -1;
-  int ASRLimit = 0;
+  qint64 ASRLimit = 0;
   QString ReceiptHeader;
   QString WorkstationPrefix; // at most 15 characters are stored
   bool Unfiltered = false;

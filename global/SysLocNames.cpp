@@ -648,7 +648,7 @@ void TSysLocNamesDlg::BindValues()
     StoredIn(edit, QStringLiteral("LOCATION_VALUES.") + QLatin1String(column));
   // A threshold of -1 is none: its check box is off and its edit empty. A box and edit left as
   // shown keep the stored threshold, even one below -1.
-  const auto threshold = [&b](QCheckBox *box, QLineEdit *edit, int &field) {
+  const auto threshold = [&b](QCheckBox *box, QLineEdit *edit, qint64 &field) {
     const auto shownText = [&field] { return field >= 0 ? QString::number(field) : QString(); };
     b.Add({edit,
            [box, edit, &field, shownText] {
@@ -659,7 +659,7 @@ void TSysLocNamesDlg::BindValues()
            [box, edit, &field, shownText] {
              if (box->isChecked() == (field >= 0) && edit->text() == shownText())
                return;
-             field = box->isChecked() ? WholeNumber::Take(edit->text()) : -1;
+             field = box->isChecked() ? WholeNumber::TakeLarge(edit->text()) : -1;
            }});
   };
   threshold(AllowFloatCheckBox, AllowFloatEdit, r.AllowFloatingItemsMin);

@@ -149,9 +149,62 @@ void RefuseRecordDelimiters(QLineEdit *edit)
   edit->setValidator(new TRecordDelimiters(edit));
 }
 
+namespace {
+
+// Whether the digits of a width edit's text make more than 100 percent (the other characters are
+// dropped from a paste).
+bool AboveAllTheTable(const QString &text)
+{
+  QString digits = text;
+  digits.removeIf([](QChar c) { return c < u'0' || c > u'9'; });
+  while (digits.startsWith(u'0'))
+    digits.remove(0, 1);
+  return digits.size() > 3 || digits.toInt() > 100;
+}
+
+// Refuses a pasted text whose width would be more than 100 percent (a validator the edit had is
+// asked too). A width the program shows is shown as it is.
+class TWidthUpTo100 : public QValidator {
+public:
+  explicit TWidthUpTo100(QLineEdit *edit) : QValidator(edit), FInner(edit->validator()) {}
+
+  State validate(QString &input, int &position) const override
+  {
+    if (AboveAllTheTable(input))
+      return Invalid;
+    return FInner ? FInner->validate(input, position) : Acceptable;
+  }
+  void fixup(QString &input) const override
+  {
+    if (FInner)
+      FInner->fixup(input);
+  }
+
+private:
+  QPointer<const QValidator> FInner;
+};
+
+} // namespace
+
 void OnWidthEdited(QLineEdit *edit, std::function<void()> changed)
 {
-  ui::OnKeyPress(edit, [](QKeyEvent *event) { return Refused(event, DigitOrBackspace); });
+  edit->setValidator(new TWidthUpTo100(edit));
+  ui::OnKeyPress(edit, [edit](QKeyEvent *event) {
+    if (Refused(event, DigitOrBackspace))
+      return true;
+    // A digit that would make the width more than 100 percent is refused like any other key.
+    const QString typed = event->text();
+    if (typed.size() != 1 || typed[0] < u'0' || typed[0] > u'9' ||
+        event->modifiers().testFlag(Qt::ControlModifier))
+      return false;
+    QString text = edit->text();
+    const int start = edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
+    text.replace(start, edit->selectedText().size(), typed);
+    if (!AboveAllTheTable(text))
+      return false;
+    Beep();
+    return true;
+  });
   ui::OnEvent(edit, &QLineEdit::textEdited, edit, [edit, changed = std::move(changed)] {
     // A pasted width keeps its digits only: the totals read the widths as numbers.
     DropRefused(edit, [](QChar c) { return c >= u'0' && c <= u'9'; });
@@ -159,7 +212,7 @@ void OnWidthEdited(QLineEdit *edit, std::function<void()> changed)
   });
 }
 
-void ShowWidthTotal(QLineEdit *edit, int total)
+void ShowWidthTotal(QLineEdit *edit, qint64 total)
 {
   edit->setText(total > 0 ? QString::number(total) : QString());
 }

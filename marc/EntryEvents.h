@@ -29,9 +29,10 @@ bool DigitOrBackspace(QChar c);
 // holding one, typed or pasted, and keeps what it showed (a validator the edit had is asked too).
 void RefuseRecordDelimiters(QLineEdit *edit);
 
-// A column width edit takes digits only, typed or pasted; changed runs after each edit.
+// A column width edit takes digits only, typed or pasted, up to a width of 100 percent (a digit
+// that would pass it is refused like any other key); changed runs after each edit.
 void OnWidthEdited(QLineEdit *edit, std::function<void()> changed);
 // The total of a page's column widths, empty when it is not above 0.
-void ShowWidthTotal(QLineEdit *edit, int total);
+void ShowWidthTotal(QLineEdit *edit, qint64 total);
 
 } // namespace marc

@@ -86,8 +86,9 @@ bool WithoutWidth(const TMARCTag &tag)
 }
 
 // A column's width as its totals count it: a column without one (no $i, or an empty one, as a
-// cleared width edit leaves it) counts 0; any other text is converted strictly.
-int WidthOf(const TMARCTag &tag)
+// cleared width edit leaves it) counts 0; any other text is converted strictly. The totals add the
+// widths in 64 bits: two widths of 32 bits never wrap round onto 100.
+qint64 WidthOf(const TMARCTag &tag)
 {
   return WithoutWidth(tag) ? 0 : StrToInt(QString::fromUtf8(tag.GetSubfield('i', 0)));
 }
@@ -438,7 +439,7 @@ bool TMARCView::WidthNot100(int base) const
   for (int format = 0, formats = FormatCount(); format <= formats; ++format) {
     const QByteArray indicators = FormatIndicators(format);
     const int count = CountTagsByIndicators(base, indicators);
-    int total = 0;
+    qint64 total = 0;
     for (int n = 0; n < count; ++n)
       total += WidthOf(*GetTagByIndicators(base, indicators, n));
     if (count > 0 && total != 100)
@@ -998,11 +999,11 @@ void TMARCView::SetRowWidth(TRowFamily family, int column, const QByteArray &tex
     tag->SetSubfield('i', 0, text);
 }
 
-int TMARCView::WidthTotal(TRowFamily family) const
+qint64 TMARCView::WidthTotal(TRowFamily family) const
 {
   const int base = BaseNumber(family);
   const QByteArray indicators = FormatIndicators(CurrentFormat);
-  int total = 0;
+  qint64 total = 0;
   for (int n = 0, count = CountTagsByIndicators(base, indicators); n < count; ++n)
     total += WidthOf(*GetTagByIndicators(base, indicators, n));
   return total;

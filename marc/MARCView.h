@@ -375,7 +375,7 @@ public:
   }
   // The widths of the current format's columns added up (strict conversion); a column without a
   // width, or with an empty one, adds nothing.
-  int GeneralWidthTotal() const { return WidthTotal(TRowFamily::General); }
+  qint64 GeneralWidthTotal() const { return WidthTotal(TRowFamily::General); }
 
   // Items and patron columns (tags 300 + L): a name, the number of the field shown ($b of the
   // base tag) and a width.
@@ -389,7 +389,7 @@ public:
   void SetPatronColumnField(int column, int number) { SetColumnField(column, number); }
   QByteArray GetColumnWidth(int column) const { return RowWidth(TRowFamily::Columns, column); }
   void SetColumnWidth(int column, const QByteArray &text) { SetRowWidth(TRowFamily::Columns, column, text); }
-  int ColumnWidthTotal() const { return WidthTotal(TRowFamily::Columns); }
+  qint64 ColumnWidthTotal() const { return WidthTotal(TRowFamily::Columns); }
 
 private:
   TMARCView(const QString &fileName, int offset);
@@ -404,7 +404,7 @@ private:
   std::vector<const TMARCTag *> BaseTagsOfEveryFormat(int base) const;
   bool AnyBaseTag(int base, bool (*fault)(const TMARCTag &)) const;
   bool WidthNot100(int base) const;
-  int WidthTotal(TRowFamily family) const;
+  qint64 WidthTotal(TRowFamily family) const;
 
   QByteArray RowWidth(TRowFamily family, int column) const;
   void SetRowWidth(TRowFamily family, int column, const QByteArray &text);

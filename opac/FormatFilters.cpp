@@ -82,8 +82,8 @@ TFormatFilterList TFormatFiltersManager::Load()
   query->Execute();
   if (query->Eof())
     return filters;
-  FFieldSequence = query->FieldAsInteger(QStringLiteral("FIELD_SEQUENCE"));
-  FSubfieldSequence = query->FieldAsInteger(QStringLiteral("SUBFIELD_SEQUENCE"));
+  FFieldSequence = query->FieldAsLargeInt(QStringLiteral("FIELD_SEQUENCE"));
+  FSubfieldSequence = query->FieldAsLargeInt(QStringLiteral("SUBFIELD_SEQUENCE"));
   FFieldTag = query->FieldAsString(QStringLiteral("FIELD_TAG"));
   FRecord = std::make_unique<TMARCRec>(query->FieldAsString(QStringLiteral("SUBFIELD_DATA")).toUtf8());
   for (int n = 0; n < FRecord->GetTagCount(filterTag); ++n)

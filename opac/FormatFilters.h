@@ -76,8 +76,8 @@ private:
   TRowsRead *FRead;
   bool FChangedElsewhere = false;
   std::unique_ptr<TMARCRec> FRecord;
-  int FFieldSequence = NewFieldSequence;
-  int FSubfieldSequence = NewSubfieldSequence;
+  qint64 FFieldSequence = NewFieldSequence; // NUMBER(10), as the subfield sequence
+  qint64 FSubfieldSequence = NewSubfieldSequence;
   QString FFieldTag = NewFieldTag;
 };
 

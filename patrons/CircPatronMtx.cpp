@@ -314,27 +314,28 @@ void TCircPatronMatrixDlg::BindRecord()
   const auto bind = [this](QWidget *control, auto &field) { FBinder.Bind(control, field, true); };
   bind(PatronNameEdit, r.Name);
   bind(PatronTypeEdit, r.PatronTypeId);
-  const std::array<std::tuple<QLineEdit *, int &, QLineEdit *, int &, QComboBox *, int &>, 4> limits = {{
-      {HoldLimitEdit, r.HoldLimit, HoldPeriodEdit, r.HoldLimitPeriod, HoldPeriodTypeComboBox,
-       r.HoldLimitPeriodType},
-      {RecallLimitEdit, r.RecallLimit, RecallPeriodEdit, r.RecallLimitPeriod, RecallPeriodTypeComboBox,
-       r.RecallLimitPeriodType},
-      {LoanLimitEdit, r.LoanLimit, LoanPeriodEdit, r.LoanLimitPeriod, LoanPeriodTypeComboBox,
-       r.LoanLimitPeriodType},
-      {PageLimitEdit, r.PageLimit, PagePeriodEdit, r.PageLimitPeriod, PagePeriodTypeComboBox,
-       r.PageLimitPeriodType},
-  }};
+  const std::array<std::tuple<QLineEdit *, qint64 &, QLineEdit *, qint64 &, QComboBox *, int &>, 4> limits = {
+      {
+          {HoldLimitEdit, r.HoldLimit, HoldPeriodEdit, r.HoldLimitPeriod, HoldPeriodTypeComboBox,
+           r.HoldLimitPeriodType},
+          {RecallLimitEdit, r.RecallLimit, RecallPeriodEdit, r.RecallLimitPeriod, RecallPeriodTypeComboBox,
+           r.RecallLimitPeriodType},
+          {LoanLimitEdit, r.LoanLimit, LoanPeriodEdit, r.LoanLimitPeriod, LoanPeriodTypeComboBox,
+           r.LoanLimitPeriodType},
+          {PageLimitEdit, r.PageLimit, PagePeriodEdit, r.PageLimitPeriod, PagePeriodTypeComboBox,
+           r.PageLimitPeriodType},
+      }};
   for (const auto &[limit, limitField, period, periodField, type, typeField] : limits) {
     bind(limit, limitField);
     bind(period, periodField);
     FBinder.BindChoice(type, typeField, -1);
   }
   // The positions 1-4; a new patron type's -1 selects nothing, and nothing selected is 0.
-  for (const auto &[combo, field] : {std::pair<QComboBox *, int &>{HoldRequestComboBox, r.HoldOrder},
+  for (const auto &[combo, field] : {std::pair<QComboBox *, qint64 &>{HoldRequestComboBox, r.HoldOrder},
                                      {RecallRequestComboBox, r.RecallOrder},
                                      {LoanRequestComboBox, r.LoanOrder},
                                      {PageRequestComboBox, r.PageOrder}})
-    FBinder.BindChoice(combo, field, 0);
+    FBinder.BindChoice(combo, field, qint64(0));
   bind(SameBibIDRequestsEdit, r.SameBibLimit);
   bind(ItemLevelLimitCheckBox, r.IncludeItemRequest);
   bind(ItemBookingLimitEdit, r.ItemBookingLimit);
@@ -342,7 +343,7 @@ void TCircPatronMatrixDlg::BindRecord()
   FBinder.BindAmount(MaxOverdueFineEdit, r.MaximumOverdueFine, QStringLiteral("Max Overdue Fine"),
                      QStringLiteral("PATRON_TYPE.MAXIMUM_OVERDUE_FINE"));
   // A threshold is on while its box is checked; off it is stored as `off`.
-  const auto threshold = [this](QCheckBox *box, QLineEdit *edit, int &field, int off) {
+  const auto threshold = [this](QCheckBox *box, QLineEdit *edit, qint64 &field, int off) {
     FBinder.Add({edit,
                  [box, edit, &field, off] {
                    box->setChecked(field > off);
@@ -351,7 +352,7 @@ void TCircPatronMatrixDlg::BindRecord()
                  },
                  [box, edit, &field, off] {
                    bool ok = false;
-                   const int value = edit->text().toInt(&ok);
+                   const qint64 value = edit->text().toLongLong(&ok);
                    field = box->isChecked() && ok ? value : off;
                  }});
   };
@@ -363,7 +364,7 @@ void TCircPatronMatrixDlg::BindRecord()
                  UpdatePatronTypeCheckBox->setChecked(r.UpdateAge > 0);
                  UpdatePatronTypeAgeEdit->setText(r.UpdateAge > 0 ? QString::number(r.UpdateAge) : QString());
                },
-               [this, &r] { r.UpdateAge = UpdatePatronTypeAgeEdit->text().toInt(); }});
+               [this, &r] { r.UpdateAge = UpdatePatronTypeAgeEdit->text().toLongLong(); }});
   // The chosen entry's own code: names repeat across institutions.
   FBinder.BindChoice(NextPatronTypeComboBox, r.NextPatronType, QString());
   bind(MaxStackRequestsEdit, r.MaxStackRequests);

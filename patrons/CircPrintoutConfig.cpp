@@ -13,7 +13,7 @@
 namespace {
 
 using F = TCircPrintoutConfigFields;
-using TField = std::variant<QString F::*, bool F::*, int F::*>;
+using TField = std::variant<QString F::*, bool F::*, qint64 F::*>;
 
 // A column of the row, the bind variable the insert writes it through and its field.
 struct TColumn {
@@ -130,7 +130,7 @@ TCircPrintoutConfigFields TCircPrintoutConfigFieldManager::LoadFields(TOracleSes
           else if constexpr (std::is_same_v<T, bool>)
             fields.*member = query->FieldAsInteger(name) != 0;
           else
-            fields.*member = query->FieldAsInteger(name);
+            fields.*member = query->FieldAsLargeInt(name);
         },
         column.Field);
   }
@@ -171,7 +171,7 @@ bool TCircPrintoutConfigFieldManager::SaveFields(TOracleSession *session,
               query->SetVariable(name, fields.*member);
             } else {
               query->DeclareVariable(name, otInteger);
-              query->SetVariable(name, int(fields.*member));
+              query->SetVariable(name, qint64(fields.*member));
             }
           },
           column.Field);

@@ -39,13 +39,14 @@ struct TCircPrintoutConfigFields {
   QString CheckinDateLabel;
   bool IncludeCheckedinTime = false;
   QString LocationLabel;
-  int LocationToShowLabel = 0; // 0 owning, 1 shelving, 2 both, -1 none chosen
+  // The three numbers are NUMBER(10), held in 64 bits.
+  qint64 LocationToShowLabel = 0; // 0 owning, 1 shelving, 2 both, -1 none chosen
   QString PartTitleLabel;
   QString UnitsLabel;
   QString CopyNumberLabel;
   QString LoginLocationLabel;
-  int ShowPatronBarcodeChars = 0; // 0 every character, 1 NoOfBarcodeCharsToShow of them
-  int NoOfBarcodeCharsToShow = 0;
+  qint64 ShowPatronBarcodeChars = 0; // 0 every character, 1 NoOfBarcodeCharsToShow of them
+  qint64 NoOfBarcodeCharsToShow = 0;
   QString PaymentDateLabel;
   bool IncludePaymentTime = false;
   QString PaymentTypeLabel;

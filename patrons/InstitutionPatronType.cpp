@@ -68,7 +68,7 @@ bool TInstitutionPatronTypeDlg::TakeValue()
     return false;
   }
   try {
-    FPriority.RequestQueuePriority = StrToInt(RequestQueueEdit->text());
+    FPriority.RequestQueuePriority = StrToInt64(RequestQueueEdit->text());
   } catch (const EConvertError &error) {
     MessageDlg(error.Message(), mtError, mbOK, 0);
     return false;

@@ -19,7 +19,7 @@ TPatronRequestPriority::TPatronRequestPriority(TOracleSession *session, int inst
   query.Execute();
   if (query.Eof())
     return;
-  RequestQueuePriority = query.FieldAsInteger(QStringLiteral("Request_Queue_Priority"));
+  RequestQueuePriority = query.FieldAsLargeInt(QStringLiteral("Request_Queue_Priority"));
   const QDateTime stamp = query.FieldAsDate(QStringLiteral("Timestamp"));
   Timestamp = stamp.isValid() ? DateTimeToStr(QDateTimeToTDateTime(stamp)) : QString();
   ModifiedBy = query.FieldAsInteger(QStringLiteral("Modified_By"));

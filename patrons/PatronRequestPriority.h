@@ -23,7 +23,7 @@ public:
 
   int InstitutionId = 0;
   QString PatronTypeId;
-  int RequestQueuePriority = 0;
+  qint64 RequestQueuePriority = 0; // a NUMBER(10)
   QString Timestamp;
   int ModifiedBy = 0;
   // Filled by the priority list: the patron type's name and its institution's name.

@@ -57,7 +57,7 @@ const char *writeUpdateAge =
 const char *deleteUpdateAge = "delete from PATRON_TYPE_UPDATE_AGE where PATRON_TYPE_ID = :PatronType";
 
 // -1 stands for NULL: no threshold.
-TBind threshold(const char *name, int value)
+TBind threshold(const char *name, qint64 value)
 {
   return value == -1 ? TBind(name, Null(otInteger)) : TBind(name, value);
 }
@@ -85,51 +85,55 @@ TPatronRecord::TPatronRecord(TOracleSession *session, int institutionId, const Q
     const auto integer = [&query](const char *column) {
       return query.FieldAsInteger(QString::fromLatin1(column));
     };
+    // The orders, limits, periods and thresholds are NUMBER(10).
+    const auto wide = [&query](const char *column) {
+      return query.FieldAsLargeInt(QString::fromLatin1(column));
+    };
     const auto flag = [&](const char *column) { return integer(column) != 0; };
     // NULL is no threshold.
     const auto limit = [&](const char *column) {
-      return query.FieldIsNull(QString::fromLatin1(column)) ? -1 : integer(column);
+      return query.FieldIsNull(QString::fromLatin1(column)) ? -1 : wide(column);
     };
     PatronTypeId = query.FieldAsString(QStringLiteral("PATRON_TYPE_ID"));
     Name = query.FieldAsString(QStringLiteral("NAME"));
-    HoldOrder = integer("HOLD_ORDER");
-    RecallOrder = integer("RECALL_ORDER");
-    LoanOrder = integer("LOAN_ORDER");
-    PageOrder = integer("PAGE_ORDER");
-    IllAllowed = integer("ILL_ALLOWED");
-    HoldLimit = integer("HOLD_LIMIT");
-    HoldLimitPeriod = integer("HOLD_LIMIT_PERIOD");
+    HoldOrder = wide("HOLD_ORDER");
+    RecallOrder = wide("RECALL_ORDER");
+    LoanOrder = wide("LOAN_ORDER");
+    PageOrder = wide("PAGE_ORDER");
+    IllAllowed = wide("ILL_ALLOWED");
+    HoldLimit = wide("HOLD_LIMIT");
+    HoldLimitPeriod = wide("HOLD_LIMIT_PERIOD");
     HoldLimitPeriodType = integer("HOLD_LIMIT_PERIOD_TYPE");
-    RecallLimit = integer("RECALL_LIMIT");
-    RecallLimitPeriod = integer("RECALL_LIMIT_PERIOD");
+    RecallLimit = wide("RECALL_LIMIT");
+    RecallLimitPeriod = wide("RECALL_LIMIT_PERIOD");
     RecallLimitPeriodType = integer("RECALL_LIMIT_PERIOD_TYPE");
-    LoanLimit = integer("LOAN_LIMIT");
-    LoanLimitPeriod = integer("LOAN_LIMIT_PERIOD");
+    LoanLimit = wide("LOAN_LIMIT");
+    LoanLimitPeriod = wide("LOAN_LIMIT_PERIOD");
     LoanLimitPeriodType = integer("LOAN_LIMIT_PERIOD_TYPE");
-    PageLimit = integer("PAGE_LIMIT");
-    PageLimitPeriod = integer("PAGE_LIMIT_PERIOD");
+    PageLimit = wide("PAGE_LIMIT");
+    PageLimitPeriod = wide("PAGE_LIMIT_PERIOD");
     PageLimitPeriodType = integer("PAGE_LIMIT_PERIOD_TYPE");
-    SameBibLimit = integer("SAME_BIB_LIMIT");
+    SameBibLimit = wide("SAME_BIB_LIMIT");
     IncludeItemRequest = flag("INCLUDE_ITEM_REQUEST");
-    ItemBookingLimit = integer("ITEM_BOOKING_LIMIT");
+    ItemBookingLimit = wide("ITEM_BOOKING_LIMIT");
     UserId = integer("USER_ID");
     const QDateTime stamp = query.FieldAsDate(QStringLiteral("TIMESTAMP"));
     Timestamp = stamp.isValid() ? DateTimeToStr(QDateTimeToTDateTime(stamp)) : QString();
-    MaxStackRequests = integer("MAX_ASR_REQUESTS");
+    MaxStackRequests = wide("MAX_ASR_REQUESTS");
     CountReservesInRequests = flag("RESERVE_IS_STACK_REQUEST");
-    MaxReservations = integer("MAX_ASR_RESERVATIONS");
+    MaxReservations = wide("MAX_ASR_RESERVATIONS");
     NextPatronType = query.FieldAsString(QStringLiteral("NEXT_PATRON_TYPE"));
-    UpdateAge = integer("UPDATE_AGE");
+    UpdateAge = wide("UPDATE_AGE");
     GuarantorRequired = flag("GUARANTOR_REQUIRED");
     BirthCertificateRequired = flag("BIRTH_CERTIFICATE_REQUIRED");
     TolvidRequired = flag("TOLVID_REQUIRED");
     PassportRequired = flag("PASSPORT_REQUIRED");
     OtherDocumentRequired = flag("OTHER_DOCUMENT_REQUIRED");
-    CircRequestLimit = integer("CIRC_REQUEST_LIMIT");
+    CircRequestLimit = wide("CIRC_REQUEST_LIMIT");
     MaximumOverdueFine = query.FieldAsLargeInt(QStringLiteral("MAXIMUM_OVERDUE_FINE"));
     DisputeLimit = limit("DISPUTE_LIMIT");
     LostLimit = limit("LOST_LIMIT");
-    ExpirationAlertThreshold = integer("EXPIRATION_ALERT_THRESHOLD");
+    ExpirationAlertThreshold = wide("EXPIRATION_ALERT_THRESHOLD");
     FLoadedName = Name;
   }
   ExtendedInterface = TPatronEditorInterfaceParameter::IsExtendedInterface();

@@ -26,43 +26,43 @@ public:
 
   QString PatronTypeId;
   QString Name;
-  int HoldOrder = -1; // positions 1-4 of the four kinds of request; -1 none
-  int RecallOrder = -1;
-  int LoanOrder = -1;
-  int PageOrder = -1;
-  int IllAllowed = -1;
-  int HoldLimit = 100;
-  int HoldLimitPeriod = 0;
+  qint64 HoldOrder = -1; // positions 1-4 of the four kinds of request; -1 none
+  qint64 RecallOrder = -1;
+  qint64 LoanOrder = -1;
+  qint64 PageOrder = -1;
+  qint64 IllAllowed = -1;
+  qint64 HoldLimit = 100;
+  qint64 HoldLimitPeriod = 0;
   int HoldLimitPeriodType = 0; // 0 Overall, 1 Minutes, 2 Hours, 3 Days, 4 Years
-  int RecallLimit = 100;
-  int RecallLimitPeriod = 0;
+  qint64 RecallLimit = 100;
+  qint64 RecallLimitPeriod = 0;
   int RecallLimitPeriodType = 0;
-  int LoanLimit = 25;
-  int LoanLimitPeriod = 1;
+  qint64 LoanLimit = 25;
+  qint64 LoanLimitPeriod = 1;
   int LoanLimitPeriodType = 0;
-  int PageLimit = 25;
-  int PageLimitPeriod = 1;
+  qint64 PageLimit = 25;
+  qint64 PageLimitPeriod = 1;
   int PageLimitPeriodType = 0;
-  int SameBibLimit = 1;
+  qint64 SameBibLimit = 1;
   bool IncludeItemRequest = false;
-  int ItemBookingLimit = 0;
+  qint64 ItemBookingLimit = 0;
   int UserId = -1; // -1: never saved
   QString Timestamp;
-  int MaxStackRequests = 0;
+  qint64 MaxStackRequests = 0;
   bool CountReservesInRequests = false;
-  int MaxReservations = 0;
+  qint64 MaxReservations = 0;
   QString NextPatronType;
-  int UpdateAge = 0; // 0: no automatic update
+  qint64 UpdateAge = 0; // 0: no automatic update
   bool GuarantorRequired = false;
   bool BirthCertificateRequired = false;
   bool TolvidRequired = false;
   bool PassportRequired = false;
   bool OtherDocumentRequired = false;
-  int CircRequestLimit = 0;
+  qint64 CircRequestLimit = 0;
   qint64 MaximumOverdueFine = 0; // hundredths of the home currency
-  int DisputeLimit = -1;         // -1: no threshold (NULL)
-  int LostLimit = -1;
-  int ExpirationAlertThreshold = 0; // 0: no alert
+  qint64 DisputeLimit = -1;      // -1: no threshold (NULL)
+  qint64 LostLimit = -1;
+  qint64 ExpirationAlertThreshold = 0; // 0: no alert
   bool ExtendedInterface = false;
 
 private:

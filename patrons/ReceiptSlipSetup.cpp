@@ -104,8 +104,9 @@ void TReceiptSlipSetupForm::AddLocationGroup(TPrintoutPage &page, const QByteArr
   auto *group = ui::Named(new TRadioGroup(QString(), page.Page), name.constData());
   group->SetItems({owning, QStringLiteral("Show Shelving Location"), QStringLiteral("Show Both")});
   page.Add(group);
-  int &shown = page.Record.LocationToShowLabel;
-  page.Binder.Add({group, [group, &shown] { group->SetItemIndex(shown >= 0 && shown <= 2 ? shown : -1); },
+  qint64 &shown = page.Record.LocationToShowLabel;
+  page.Binder.Add({group,
+                   [group, &shown] { group->SetItemIndex(shown >= 0 && shown <= 2 ? int(shown) : -1); },
                    [group, &shown] { shown = group->ItemIndex(); }});
 }
 
@@ -147,7 +148,7 @@ void TReceiptSlipSetupForm::AddBarcodeGroup(TPrintoutPage &page, int type, const
                    [=, &record] {
                      record.ShowPatronBarcodeChars = showAll->isChecked() ? 0 : 1;
                      bool number = false;
-                     const int chars = count->text().toInt(&number);
+                     const qint64 chars = count->text().toLongLong(&number);
                      // An empty count prints 4 characters.
                      record.NoOfBarcodeCharsToShow = number ? chars : 4;
                    }});

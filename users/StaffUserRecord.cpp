@@ -15,6 +15,8 @@
 #include "users/PasswordManagement.h"
 #include "users/TagPermissions.h"
 
+#include <cstdlib>
+
 namespace {
 
 const QString DisableTrigger = QStringLiteral("alter TRIGGER DBADMIN.TBIUR_USERS disable");
@@ -66,7 +68,7 @@ constexpr int PassChangedNow = 1;
 constexpr int PassAlreadyExpired = 2;
 
 // -1 stands for NULL.
-TBind optional(const char *name, int value)
+TBind optional(const char *name, qint64 value)
 {
   return value == -1 ? TBind(name, Null(otInteger)) : TBind(name, value);
 }
@@ -80,6 +82,12 @@ int intOr(const TOracleQuery &query, const char *field, int missing)
 {
   const QString name = QString::fromLatin1(field);
   return query.FieldIsNull(name) ? missing : query.FieldAsInteger(name);
+}
+
+qint64 largeIntOr(const TOracleQuery &query, const char *field, qint64 missing)
+{
+  const QString name = QString::fromLatin1(field);
+  return query.FieldIsNull(name) ? missing : query.FieldAsLargeInt(name);
 }
 
 void tell(const QString &text, bool beep)
@@ -152,11 +160,11 @@ void TStaffUserRecord::LoadUser()
   Fax = q.FieldAsString(QStringLiteral("FAX"));
   Language = q.FieldAsString(QStringLiteral("LANGUAGE"));
   IsoCountryId = intOr(q, "ISO_COUNTRY_ID", -1);
-  InteractionLimit = intOr(q, "INTERACTION_LIMIT", -1);
-  Z3950DownloadLimit = intOr(q, "Z3950_DOWNLOAD_LIMIT", -1);
-  MaxSessions = intOr(q, "MAX_SESSIONS", -1);
-  InteractionCount = intOr(q, "INTERACTION_COUNT", 0);
-  Z3950DownloadCount = intOr(q, "Z3950_DOWNLOAD_COUNT", 0);
+  InteractionLimit = largeIntOr(q, "INTERACTION_LIMIT", -1);
+  Z3950DownloadLimit = largeIntOr(q, "Z3950_DOWNLOAD_LIMIT", -1);
+  MaxSessions = largeIntOr(q, "MAX_SESSIONS", -1);
+  InteractionCount = largeIntOr(q, "INTERACTION_COUNT", 0);
+  Z3950DownloadCount = largeIntOr(q, "Z3950_DOWNLOAD_COUNT", 0);
   LDAPGroup = q.FieldAsString(QStringLiteral("LDAPGROUP"));
   UserType = intOr(q, "USER_TYPE", 0);
   AuthorizedModules = intOr(q, "AUTHORIZED_MODULES", 0);
@@ -167,9 +175,13 @@ void TStaffUserRecord::LoadUser()
   PassLastChanged = q.FieldAsDate(QStringLiteral("PASS_LAST_CHANGED"));
   SetExpirationTime = !q.FieldIsNull(QStringLiteral("PASS_CYCLE"));
   if (SetExpirationTime)
-    DaysBetweenExpirations = QString::number(q.FieldAsInteger(QStringLiteral("PASS_CYCLE")));
+    DaysBetweenExpirations = QString::number(q.FieldAsLargeInt(QStringLiteral("PASS_CYCLE")));
+  // The cycle is a NUMBER(10): one of more than a million days (2,700 years) is past what a date
+  // adds up to correctly, and has ended only when it is negative.
+  const qint64 cycle = passCycle();
   ExpiredAtLoad = SetExpirationTime && PassLastChanged.isValid() &&
-                  QDateTime::currentDateTime() > PassLastChanged.addDays(passCycle());
+                  (std::abs(cycle) <= 1000000 ? QDateTime::currentDateTime() > PassLastChanged.addDays(cycle)
+                                              : cycle < 0);
   ExpiresImmediately = ExpiredAtLoad;
   LoadHostnames();
   LoadIpRanges();
@@ -193,7 +205,7 @@ void TStaffUserRecord::LoadIpRanges()
       {{"AccessedUser", UserId}});
   IpRanges.clear();
   for (FQuery->Execute(); !FQuery->Eof(); FQuery->Next())
-    IpRanges.push_back({quint32(FQuery->FieldAsFloat(0)), quint32(FQuery->FieldAsFloat(1))});
+    IpRanges.push_back({quint32(FQuery->FieldAsLargeInt(0)), quint32(FQuery->FieldAsLargeInt(1))});
 }
 
 bool TStaffUserRecord::PasswordChanged() const
@@ -201,10 +213,10 @@ bool TStaffUserRecord::PasswordChanged() const
   return Password.trimmed() != LoadedPassword.trimmed();
 }
 
-int TStaffUserRecord::passCycle() const
+qint64 TStaffUserRecord::passCycle() const
 {
   bool ok = false;
-  const int days = DaysBetweenExpirations.trimmed().toInt(&ok);
+  const qint64 days = DaysBetweenExpirations.trimmed().toLongLong(&ok);
   return ok ? days : 0;
 }
 

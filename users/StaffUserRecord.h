@@ -60,11 +60,12 @@ public:
   QString Fax;
   QString Language;
   int IsoCountryId = -1;
-  int InteractionLimit = -1;
-  int Z3950DownloadLimit = -1;
-  int MaxSessions = -1;
-  int InteractionCount = 0;   // kept by the library system; read only
-  int Z3950DownloadCount = 0; // kept by the library system; read only
+  // The limits and counts are NUMBER(10): read, held and written in 64 bits.
+  qint64 InteractionLimit = -1;
+  qint64 Z3950DownloadLimit = -1;
+  qint64 MaxSessions = -1;
+  qint64 InteractionCount = 0;   // kept by the library system; read only
+  qint64 Z3950DownloadCount = 0; // kept by the library system; read only
   QString LDAPGroup;
   int UserType = 0;          // 0 Customer, 1 Partner, 2 Test User, 3 ISSN Network
   int AuthorizedModules = 0; // 0 external Z39.50 searching authorized, 4 not
@@ -134,7 +135,7 @@ public:
   void SaveIssnCenters();
 
 private:
-  int passCycle() const;
+  qint64 passCycle() const;
   void writePasswordHistory(bool isNew);
 
   TOracleSession *FSession;

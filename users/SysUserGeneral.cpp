@@ -75,7 +75,7 @@ TTreeNode *selectedNodeOf(const QString &typeKey)
   return data && data->GetTypeKey() == typeKey ? node : nullptr;
 }
 
-QString limitText(int value)
+QString limitText(qint64 value)
 {
   return value == -1 ? QString() : QString::number(value);
 }
@@ -693,12 +693,13 @@ void TSysUserGeneralDlg::SetExpirationRule()
 void TSysUserGeneralDlg::HandleDaysBetweenExpirationEditChange()
 {
   bool ok = false;
-  int days = DaysBetweenExpirationsEdit->text().trimmed().toInt(&ok);
+  // The cycle is a NUMBER(10): a stored one past 32 bits is kept as it is.
+  qint64 days = DaysBetweenExpirationsEdit->text().trimmed().toLongLong(&ok);
   if (!ok)
     days = 90;
   if (days <= 0) {
     bool lastOk = false;
-    days = FLastValidDays.toInt(&lastOk);
+    days = FLastValidDays.toLongLong(&lastOk);
     if (!lastOk || days <= 0)
       days = 90;
   }
@@ -1074,7 +1075,7 @@ void TSysUserGeneralDlg::SaveBtnClick()
                              std::pair{MaxSessionsEdit, &FRecord->MaxSessions}}) {
     const QString text = edit->text().trimmed();
     bool ok = text.isEmpty();
-    *value = ok ? -1 : text.toInt(&ok);
+    *value = ok ? -1 : text.toLongLong(&ok);
     if (!ok) {
       tellError(QStringLiteral("The database was not updated"), true);
       return;
@@ -1157,8 +1158,8 @@ TUserTemplate TSysUserGeneralDlg::GetTemplateValues() const
   // An empty or unreadable limit is no limit.
   const auto limit = [](const QLineEdit *edit) {
     bool ok = false;
-    const int value = edit->text().trimmed().toInt(&ok);
-    return ok ? value : -1;
+    const qint64 value = edit->text().trimmed().toLongLong(&ok);
+    return ok ? value : qint64(-1);
   };
   TUserTemplate values;
   values.IsoCountryId = ShownCountryId();

@@ -22,7 +22,7 @@ const QString UniqueNameText = QStringLiteral("Each template must have a unique 
 const TDialogErrorTexts NotUpdatedTexts{.Other = QStringLiteral("Database was not updated")};
 
 // NULL for the -1 that stands for "not set".
-TBind intOrNull(const char *name, int value)
+TBind intOrNull(const char *name, qint64 value)
 {
   return value == -1 ? TBind(name, Null(otInteger)) : TBind(name, value);
 }

@@ -9,7 +9,7 @@ public:
   void SetName(const QString &value) override { FName = value; }
   void SetPassword(const QString &value) override { FPassword = value; }
   void SetLockedOut(bool value) override { FLockedOut = value; }
-  void SetBadLoginAttempts(int value) override { FBadLoginAttempts = value; }
+  void SetBadLoginAttempts(qint64 value) override { FBadLoginAttempts = value; }
   void SetPrimaryGroupId(int value) override { FPrimaryGroupId = value; }
   void SetPrimaryGroupName(const QString &value) override { FPrimaryGroupName = value; }
   void SetPrimaryGroupAccess(int value) override { FPrimaryGroupAccess = value; }
@@ -18,7 +18,7 @@ public:
   int GetId() const override { return FId; }
   QString GetPassword() const override { return FPassword; }
   bool GetLockedOut() const override { return FLockedOut; }
-  int GetBadLoginAttempts() const override { return FBadLoginAttempts; }
+  qint64 GetBadLoginAttempts() const override { return FBadLoginAttempts; }
   int GetPrimaryGroupId() const override { return FPrimaryGroupId; }
   QString GetPrimaryGroupName() const override { return FPrimaryGroupName; }
   int GetPrimaryGroupAccess() const override { return FPrimaryGroupAccess; }
@@ -30,7 +30,7 @@ private:
   QString FName;
   QString FPassword;
   bool FLockedOut = false;
-  int FBadLoginAttempts = 0;
+  qint64 FBadLoginAttempts = 0;
   int FPrimaryGroupId = 0;
   QString FPrimaryGroupName;
   int FPrimaryGroupAccess = 0;

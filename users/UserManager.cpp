@@ -27,7 +27,7 @@ void TUserManager::GetUser(const QString &name, std::shared_ptr<IUser> &user)
   user->SetName(query->FieldAsString(QStringLiteral("user_name")));
   user->SetPassword(query->FieldAsString(QStringLiteral("password")));
   user->SetLockedOut(query->FieldAsInteger(QStringLiteral("account_locked_out")) != 0);
-  user->SetBadLoginAttempts(query->FieldAsInteger(QStringLiteral("bad_login_attempts")));
+  user->SetBadLoginAttempts(query->FieldAsLargeInt(QStringLiteral("bad_login_attempts")));
   user->SetPrimaryGroupId(query->FieldAsInteger(QStringLiteral("primary_group")));
   user->SetPrimaryGroupName(query->FieldAsString(QStringLiteral("group_name")));
   user->SetPrimaryGroupAccess(query->FieldAsInteger(QStringLiteral("prim_grp_access")));
@@ -99,8 +99,8 @@ void TUserManager::RegisterBadLogin(IUser &user)
         limit);
   const auto counted =
       run(QStringLiteral("SELECT bad_login_attempts, account_locked_out FROM users WHERE user_id = :Id"));
-  const int attempts = counted->Eof() ? user.GetBadLoginAttempts() + 1
-                                      : counted->FieldAsInteger(QStringLiteral("bad_login_attempts"));
+  const qint64 attempts = counted->Eof() ? user.GetBadLoginAttempts() + 1
+                                         : counted->FieldAsLargeInt(QStringLiteral("bad_login_attempts"));
   const bool locked = !counted->Eof() && counted->FieldAsInteger(QStringLiteral("account_locked_out")) != 0;
   count(QStringLiteral("-"), known ? 0 : 1);
   scope.Commit();

@@ -11,6 +11,12 @@ int intOrNone(const TOracleQuery &row, const char *field)
   return row.FieldIsNull(name) ? -1 : row.FieldAsInteger(name);
 }
 
+qint64 limitOrNone(const TOracleQuery &row, const char *field)
+{
+  const QString name = QString::fromLatin1(field);
+  return row.FieldIsNull(name) ? -1 : row.FieldAsLargeInt(name);
+}
+
 std::vector<int> readIds(TOracleSession *session, const QString &sql, int templateId)
 {
   TSafeOracleQuery query;
@@ -30,12 +36,12 @@ TUserTemplate::TUserTemplate(const TOracleQuery &row, TOracleSession *session)
       IsoCountryId(intOrNone(row, "ISO_COUNTRY_ID")), LoginLocation(intOrNone(row, "LOGIN_LOCATION")),
       PrimaryGroup(row.FieldAsInteger(QStringLiteral("PRIMARY_GROUP"))),
       PrimaryGroupAccess(row.FieldAsInteger(QStringLiteral("PRIMARY_GROUP_ACCESS"))),
-      InteractionLimit(intOrNone(row, "INTERACTION_LIMIT")),
-      PortalDownloadLimit(intOrNone(row, "PORTAL_DOWNLOAD_LIMIT")),
-      Z3950DownloadLimit(intOrNone(row, "Z3950_DOWNLOAD_LIMIT")),
+      InteractionLimit(limitOrNone(row, "INTERACTION_LIMIT")),
+      PortalDownloadLimit(limitOrNone(row, "PORTAL_DOWNLOAD_LIMIT")),
+      Z3950DownloadLimit(limitOrNone(row, "Z3950_DOWNLOAD_LIMIT")),
       UserType(row.FieldAsInteger(QStringLiteral("USER_TYPE"))),
       AuthorizedModules(row.FieldAsInteger(QStringLiteral("AUTHORIZED_MODULES"))),
-      MaxSessions(intOrNone(row, "MAX_SESSIONS"))
+      MaxSessions(limitOrNone(row, "MAX_SESSIONS"))
 {
   Locations = readIds(
       session,

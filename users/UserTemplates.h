@@ -23,12 +23,13 @@ public:
   int LoginLocation = -1;
   int PrimaryGroup = 0;
   int PrimaryGroupAccess = 0;
-  int InteractionLimit = -1; // -1: no limit, as the other three
-  int PortalDownloadLimit = -1;
-  int Z3950DownloadLimit = -1;
+  // NUMBER(10) limits, read, held and written in 64 bits.
+  qint64 InteractionLimit = -1; // -1: no limit, as the other three
+  qint64 PortalDownloadLimit = -1;
+  qint64 Z3950DownloadLimit = -1;
   int UserType = 0;
   int AuthorizedModules = 0;
-  int MaxSessions = -1;
+  qint64 MaxSessions = -1;
   // The locations allowed (ticked) when the template was saved, and the member groups; database
   // order.
   std::vector<int> Locations;

@@ -31,6 +31,8 @@ QString templateOf(int code)
     return QStringLiteral("not all variables bound (:%1)");
   case 8002:
     return QStringLiteral("sequence %1.CURRVAL is not yet defined in this session");
+  case 1455:
+    return QStringLiteral("converting column overflows integer datatype");
   case 1438:
     return QStringLiteral("value larger than specified precision allowed for this column");
   case 1407:

@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 using namespace oracle;
 
@@ -1162,40 +1163,47 @@ bool TOracleQuery::FieldIsNull(const QString &name) const
   return FieldIsNull(requireField(name));
 }
 
-int TOracleQuery::FieldAsInteger(int index) const
+qint64 TOracleQuery::FieldAsLargeInt(int index) const
 {
   const TCell &value = cell(index);
   switch (value.kind) {
   case TCell::Null:
     return 0;
-  case TCell::Float:
-    return int(roundToInteger(value.real));
   case TCell::Integer:
-    return int(value.integer);
-  default:
-    return int(convertValue(FFieldNames[index], cellValue(value), otInteger).integer);
+    return value.integer;
+  case TCell::Float: {
+    // As Oracle's client reads a number into an integer: a value beyond it is an error, never a wrap.
+    const double whole = std::nearbyint(value.real);
+    if (!(whole >= -0x1p63 && whole < 0x1p63))
+      throw MakeError(1455);
+    return qint64(whole);
   }
+  default:
+    break;
+  }
+  const QVariant stored = cellValue(value);
+  if (const std::optional<dialect::TDecimalNumber> exact = dialect::TDecimalNumber::Parse(stored.toString()))
+    if (!exact->RoundedToScale(0).ToInteger())
+      throw MakeError(1455);
+  return convertValue(FFieldNames[index], stored, otInteger).integer;
+}
+
+qint64 TOracleQuery::FieldAsLargeInt(const QString &name) const
+{
+  return FieldAsLargeInt(requireField(name));
+}
+
+int TOracleQuery::FieldAsInteger(int index) const
+{
+  const qint64 value = FieldAsLargeInt(index);
+  if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max())
+    throw MakeError(1455);
+  return int(value);
 }
 
 int TOracleQuery::FieldAsInteger(const QString &name) const
 {
   return FieldAsInteger(requireField(name));
-}
-
-qint64 TOracleQuery::FieldAsLargeInt(const QString &name) const
-{
-  const int index = requireField(name);
-  const TCell &value = cell(index);
-  switch (value.kind) {
-  case TCell::Null:
-    return 0;
-  case TCell::Float:
-    return roundToInteger(value.real);
-  case TCell::Integer:
-    return value.integer;
-  default:
-    return convertValue(FFieldNames[index], cellValue(value), otInteger).integer;
-  }
 }
 
 QString TOracleQuery::FieldAsString(int index) const

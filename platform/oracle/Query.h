@@ -102,9 +102,12 @@ public:
   QVariant Field(const QString &name) const;
   bool FieldIsNull(int index) const;
   bool FieldIsNull(const QString &name) const;
-  // Typed reads: NULL reads as 0, "" or a null QDateTime.
+  // Typed reads: NULL reads as 0, "" or a null QDateTime. A number is rounded to a whole one for
+  // the integer reads; one beyond the integer read (32 bits, or 64 for FieldAsLargeInt) raises
+  // 1455, as Oracle's client does, never wraps.
   int FieldAsInteger(int index) const;
   int FieldAsInteger(const QString &name) const;
+  qint64 FieldAsLargeInt(int index) const;
   qint64 FieldAsLargeInt(const QString &name) const;
   QString FieldAsString(int index) const;
   QString FieldAsString(const QString &name) const;

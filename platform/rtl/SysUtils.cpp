@@ -109,7 +109,11 @@ QString IntToStr(qint64 value)
   return QString::number(value);
 }
 
-bool TryStrToInt(const QString &s, int &value)
+namespace {
+
+// The text's integer of `bits` (32 or 64): decimal values must fit the signed range, hexadecimal
+// ones the bits (0xFFFFFFFF is -1 in 32).
+bool TryStrToBits(const QString &s, int bits, qint64 &value)
 {
   qsizetype i = 0;
   const qsizetype n = s.size();
@@ -130,9 +134,9 @@ bool TryStrToInt(const QString &s, int &value)
   }
   if (i == n)
     return false;
-  // Decimal values must fit the signed range; hexadecimal ones the 32 bits (0xFFFFFFFF is -1).
-  const qint64 limit = base == 16 ? 0xFFFFFFFFLL : (negative ? 2147483648LL : 2147483647LL);
-  qint64 magnitude = 0;
+  const quint64 top = quint64(1) << (bits - 1);
+  const quint64 limit = base == 16 ? top + (top - 1) : (negative ? top : top - 1);
+  quint64 magnitude = 0;
   for (; i < n; ++i) {
     int v = -1;
     if (s[i] >= u'0' && s[i] <= u'9')
@@ -141,14 +145,28 @@ bool TryStrToInt(const QString &s, int &value)
       v = s[i].unicode() - u'a' + 10;
     else if (base == 16 && s[i] >= u'A' && s[i] <= u'F')
       v = s[i].unicode() - u'A' + 10;
-    if (v < 0)
+    if (v < 0 || magnitude > (limit - quint64(v)) / quint64(base))
       return false;
-    magnitude = magnitude * base + v;
-    if (magnitude > limit)
-      return false;
+    magnitude = magnitude * quint64(base) + quint64(v);
   }
-  const qint64 signedValue = negative ? -magnitude : magnitude;
-  value = static_cast<int>(static_cast<quint32>(signedValue));
+  const quint64 bitsOfValue = negative ? quint64(0) - magnitude : magnitude;
+  value = bits == 32 ? qint64(qint32(quint32(bitsOfValue))) : qint64(bitsOfValue);
+  return true;
+}
+
+[[noreturn]] void notAnInteger(const QString &s)
+{
+  throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(s));
+}
+
+} // namespace
+
+bool TryStrToInt(const QString &s, int &value)
+{
+  qint64 whole = 0;
+  if (!TryStrToBits(s, 32, whole))
+    return false;
+  value = int(whole);
   return true;
 }
 
@@ -156,7 +174,20 @@ int StrToInt(const QString &s)
 {
   int value;
   if (!TryStrToInt(s, value))
-    throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(s));
+    notAnInteger(s);
+  return value;
+}
+
+bool TryStrToInt64(const QString &s, qint64 &value)
+{
+  return TryStrToBits(s, 64, value);
+}
+
+qint64 StrToInt64(const QString &s)
+{
+  qint64 value;
+  if (!TryStrToInt64(s, value))
+    notAnInteger(s);
   return value;
 }
 

@@ -84,6 +84,9 @@ QString IntToStr(qint64 value);
 int StrToInt(const QString &s);
 int StrToIntDef(const QString &s, int defaultValue);
 bool TryStrToInt(const QString &s, int &value);
+// The same in 64 bits, for the numbers of ten digits and more.
+qint64 StrToInt64(const QString &s);
+bool TryStrToInt64(const QString &s, qint64 &value);
 
 // --- Floating point and currency -----------------------------------------------------------------
 

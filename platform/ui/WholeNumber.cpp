@@ -36,6 +36,18 @@ int WholeNumber::Take(const QString &text, int empty)
   return Take(double(value));
 }
 
+qint64 WholeNumber::TakeLarge(const QString &text, qint64 empty)
+{
+  const QString trimmed = text.trimmed();
+  if (!isWholeNumber(trimmed))
+    return empty;
+  bool ok = false;
+  const qint64 value = trimmed.toLongLong(&ok);
+  if (!ok)
+    throw ENumberTooLarge();
+  return value;
+}
+
 int WholeNumber::Take(double value)
 {
   const double whole = std::round(value);

@@ -24,6 +24,8 @@ std::optional<qint64> Of(const QString &text, qint64 min = INT_MIN, qint64 max =
 int Take(const QString &text, int empty = 0);
 // The value rounded to a whole number (half away from zero); ENumberTooLarge beyond the field.
 int Take(double value);
+// Take for a field of 64 bits (a NUMBER(10) or wider column): ENumberTooLarge beyond 64 bits.
+qint64 TakeLarge(const QString &text, qint64 empty = 0);
 // A control's value (TBinder::ValueOf) as a whole number: a check box's 1 or 0, a number rounded,
 // a text's whole number; nothing for no value or a text that holds no whole number;
 // ENumberTooLarge beyond the field.

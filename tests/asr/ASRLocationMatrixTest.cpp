@@ -194,6 +194,34 @@ TEST_F(ASRLocationMatrixTest, AnUnchangedSaveKeepsNumbersLongerThanTheirEditsTak
   EXPECT_EQ(itemCells(), items);
 }
 
+// The periods, renewals and stack requests are NUMBER(10): a value another program stored past 32
+// bits (a period of 3000000000) is shown as stored and an unchanged Save keeps it, never wrapped.
+TEST_F(ASRLocationMatrixTest, NumbersPast32BitsAreShownAndKeptByAnUnchangedSave)
+{
+  exec("update ASR_LOCATION_PATRON set MAX_STACK_REQUESTS = 9999999999 where LOCATION_ID = 10000 and "
+       "PATRON_TYPE_ID = 'ADULT'");
+  exec("update ASR_LOCATION_PATRON_ITEM set CONSULTATION_PERIOD = 3000000000, RENEWAL_PERIOD = -9999999999, "
+       "MAX_NUMBER_RENEWALS = 2147483648 where LOCATION_ID = 10000 and PATRON_TYPE_ID = 'ADULT' and "
+       "ITEM_CLASS_ID = 1");
+  const QStringList patrons = patronCells();
+  const QStringList items = itemCells();
+  openPatronCell("ADULT", [](TASRLocationPatronDlg &dlg) {
+    EXPECT_EQ(dlg.MaxStackRequestsEdit->text(), "9999999999");
+    dlg.SaveButton->click();
+    EXPECT_FALSE(dlg.isVisible());
+  });
+  openItemCell("1", [](TASRLocationPatronItemDlg &dlg) {
+    EXPECT_EQ(dlg.ConsultationPeriodEdit->text(), "3000000000");
+    EXPECT_EQ(dlg.RenewalPeriodEdit->text(), "-9999999999");
+    EXPECT_EQ(dlg.MaxNumberOfRenewalsEdit->text(), "2147483648");
+    dlg.SaveButton->click();
+    EXPECT_FALSE(dlg.isVisible());
+  });
+  EXPECT_EQ(Scripted().Messages(), QStringList());
+  EXPECT_EQ(patronCells(), patrons);
+  EXPECT_EQ(itemCells(), items);
+}
+
 TEST_F(ASRLocationMatrixTest, AnItemCellWithoutARowShowsTheDefaultsAndSavingWritesOneRow)
 {
   const QString demoCell = "10000|ADULT|1|3|2|1|3|2|1|1";

@@ -123,6 +123,76 @@ TEST_F(ColumnDisplayPageTest, AClearedWidthCountsZeroInTheTotal)
   });
 }
 
+// Widths another program stored are added in 64 bits: two widths at the end of 32 bits and 102
+// never wrap round onto a total of 100, and the save is refused.
+TEST_F(ColumnDisplayPageTest, WidthsBeyond32BitsAddUpToTheirTotalAndTheSaveIsRefused)
+{
+  openColumns(ItemsView,
+              {{"300", "", "\\a Barcode \\b 25 \\i 2147483647"},
+               {"300", "", "\\a Collection \\b 168 \\i 2147483647"},
+               {"300", "", "\\a Status \\b 5 \\i 102"}},
+              [&](TMARCViewEditForm &editor, TColumnDisplayPage &page) {
+                EXPECT_EQ(page.ColumnWidthTotalEdit->text(), "4294967396");
+                EXPECT_TRUE(editor.View()->HasItemsWidthNot100());
+                page.ColumnListBox->setCurrentRow(0);
+                EXPECT_EQ(page.ColumnWidthEdit->text(), "2147483647");
+                Scripted().AnswerMessage(mrOk);
+                editor.SaveButton->click();
+                EXPECT_EQ(Scripted().Messages(),
+                          QStringList{"Cannot save changes because the item column width percentages of the "
+                                      "Items Tabular Display do not add up to 100%."});
+                EXPECT_EQ(editor.ViewId(), -1);
+              });
+}
+
+// A width is a percentage of the table: a digit that would make it more than 100 is refused with a
+// beep like any other key, and a paste that would is refused whole; a width stored above 100 is
+// shown as it is and may be typed over.
+TEST_F(ColumnDisplayPageTest, AWidthAbove100IsRefusedAsTyped)
+{
+  const struct {
+    const char *typed;
+    const char *shown;
+    int beeps;
+  } typing[] = {
+      {"100", "100", 0},   {"101", "10", 1}, {"150", "15", 1},        {"1000", "100", 1},
+      {"0100", "0100", 0}, {"99", "99", 0},  {"2147483647", "21", 8},
+  };
+  openColumns(ItemsView, ItemsColumns, [&](TMARCViewEditForm &editor, TColumnDisplayPage &page) {
+    page.ColumnListBox->setCurrentRow(0);
+    for (const auto &c : typing) {
+      SCOPED_TRACE(c.typed);
+      Scripted().ClearRequests();
+      type(page.ColumnWidthEdit, QString::fromLatin1(c.typed));
+      EXPECT_EQ(page.ColumnWidthEdit->text(), QLatin1String(c.shown));
+      EXPECT_EQ(editor.View()->GetColumnWidth(0), QByteArray(c.shown));
+      EXPECT_EQ(Scripted().Beeps(), c.beeps);
+    }
+    // A digit typed into the middle counts where it goes.
+    type(page.ColumnWidthEdit, QStringLiteral("10"));
+    page.ColumnWidthEdit->setCursorPosition(1);
+    QTest::keyClicks(page.ColumnWidthEdit, QStringLiteral("1"));
+    EXPECT_EQ(page.ColumnWidthEdit->text(), "10");
+    page.ColumnWidthEdit->setCursorPosition(0);
+    QTest::keyClicks(page.ColumnWidthEdit, QStringLiteral("0"));
+    EXPECT_EQ(page.ColumnWidthEdit->text(), "010");
+    // A paste is held to what typing allows.
+    for (const auto &[pasted, shown] : {std::pair{"150", "40"}, {"1x00", "100"}, {"2147483647", "40"}}) {
+      SCOPED_TRACE(pasted);
+      page.ColumnWidthEdit->setText(QStringLiteral("40"));
+      page.ColumnWidthEdit->selectAll();
+      page.ColumnWidthEdit->insert(QString::fromLatin1(pasted));
+      EXPECT_EQ(page.ColumnWidthEdit->text(), QLatin1String(shown));
+    }
+    // A width stored above 100 shows whole and is typed over.
+    editor.View()->SetColumnWidth(1, "2147483647");
+    page.ColumnListBox->setCurrentRow(1);
+    EXPECT_EQ(page.ColumnWidthEdit->text(), "2147483647");
+    type(page.ColumnWidthEdit, QStringLiteral("30"));
+    EXPECT_EQ(editor.View()->GetColumnWidth(1), "30");
+  });
+}
+
 TEST_F(ColumnDisplayPageTest, ColumnsAreAddedMovedAndDeletedInEveryLanguage)
 {
   openColumns(ItemsView, ItemsColumns, [&](TMARCViewEditForm &editor, TColumnDisplayPage &page) {

@@ -43,7 +43,7 @@ public:
   void SetName(const QString &) override {}
   void SetPassword(const QString &value) override { Password = value; }
   void SetLockedOut(bool) override {}
-  void SetBadLoginAttempts(int) override {}
+  void SetBadLoginAttempts(qint64) override {}
   void SetPrimaryGroupId(int) override {}
   void SetPrimaryGroupName(const QString &) override {}
   void SetPrimaryGroupAccess(int) override {}
@@ -51,7 +51,7 @@ public:
   int GetId() const override { return Id; }
   QString GetPassword() const override { return Password; }
   bool GetLockedOut() const override { return false; }
-  int GetBadLoginAttempts() const override { return 0; }
+  qint64 GetBadLoginAttempts() const override { return 0; }
   int GetPrimaryGroupId() const override { return 1; }
   QString GetPrimaryGroupName() const override { return QStringLiteral("Staff"); }
   int GetPrimaryGroupAccess() const override { return 0; }

@@ -1,9 +1,10 @@
 // Every built dialog, opened from its node on the edge database (the demo with every column pushed
-// to its edge, rows of another institution among them) and saved as shown, leaves the database as
-// it was: every table, row and column, the audit columns aside (when a row was written and by whom,
-// which the system's statements set whenever they store a row, changed or not); so it does where
-// the home currency shows the amounts rounded. A dialog that adds rows or works a column out again
-// on every save by design is listed below with the reason.
+// to its edge, numbers past 32 bits where a column takes them, rows of another institution among
+// them), shows no number wrapped to 32 bits, and saved as shown leaves the database as it was: every table,
+// row and column, the audit columns aside (when a row was written and by whom, which the system's statements
+// set whenever they store a row, changed or not); so it does where the home currency shows the amounts
+// rounded. A dialog that adds rows or works a column out again on every save by design is listed below with
+// the reason.
 #include "tests/support/db/EdgeDatabase.h"
 #include "tests/support/dialogs/UnchangedSave.h"
 #include "tests/support/dialogs/EveryDialog.h"
@@ -233,8 +234,10 @@ void UnchangedSaveTest::saveEveryDialogAsShown(const std::function<void()> &prep
     Scripted().AnswerUnscriptedModals([](TForm &form) { form.SetModalResult(mrCancel); });
     QString className;
     QString pressed;
+    QStringList wrapped;
     const bool opened = openNode(key, id, [&](TForm &form) {
       className = QString::fromLatin1(form.metaObject()->className());
+      wrapped = testsupport::NumbersShownWrapped(form, before);
       pressed = testsupport::PressSaveButton(form);
       if (form.isVisible())
         form.Close();
@@ -242,6 +245,14 @@ void UnchangedSaveTest::saveEveryDialogAsShown(const std::function<void()> &prep
     const QStringList messages = Scripted().Messages();
     Scripted().EndTest();
     EXPECT_TRUE(opened) << "the node opened no dialog";
+    // The edge database holds numbers past 32 bits wherever a column takes them: every dialog reads
+    // them as wide as their columns.
+    for (const QString &number : wrapped)
+      ADD_FAILURE() << className.toStdString() << " (" << keyText << "): " << number.toStdString();
+    if (messages.join(QLatin1Char(' ')).contains(QLatin1String("ORA-01455")))
+      ADD_FAILURE() << className.toStdString() << " (" << keyText
+                    << ") read a number narrower than its column: "
+                    << messages.join(QStringLiteral(" / ")).toStdString();
     if (!messages.isEmpty())
       std::printf("[ told     ] %s %s: %s\n", keyText.c_str(), qPrintable(className),
                   qPrintable(messages.join(QStringLiteral(" / "))));

@@ -217,6 +217,37 @@ TEST_F(SysUserGeneralTest, ModifyShowsTheUserAndSaveWritesTheEditsAndRenewsAnExp
   EXPECT_FALSE(MainDM->MainSession->InTransaction());
 }
 
+// The limits, the counts and the password cycle are NUMBER(10), which another program of the
+// library system may fill past 32 bits: they are shown as stored, and an unchanged Save stores them
+// as they were, never wrapped.
+TEST_F(SysUserGeneralTest, NumbersPast32BitsAreShownAndSavedAsStored)
+{
+  const QString columns = "INTERACTION_LIMIT, Z3950_DOWNLOAD_LIMIT, MAX_SESSIONS, INTERACTION_COUNT, "
+                          "Z3950_DOWNLOAD_COUNT, PASS_CYCLE";
+  for (const QString value : {"9999999999", "2147483648", "4294967296"}) {
+    SCOPED_TRACE(value.toStdString());
+    reconnectToFreshDatabase();
+    addRows();
+    exec(QStringLiteral(
+             "update USERS set INTERACTION_LIMIT = %1, Z3950_DOWNLOAD_LIMIT = %1, MAX_SESSIONS = %1, "
+             "INTERACTION_COUNT = %1, Z3950_DOWNLOAD_COUNT = %1, PASS_CYCLE = %1 where USER_ID = 9")
+             .arg(value));
+    const QStringList stored = Rows("select " + columns + " from USERS where USER_ID = 9");
+    modify("9", [&](TSysUserGeneralDlg &dlg) {
+      for (QLineEdit *edit :
+           {dlg.InteractionLimitEdit, dlg.Z3950DownloadLimitEdit, dlg.MaxSessionsEdit,
+            dlg.InteractionCountEdit, dlg.Z3950DownloadCountEdit, dlg.DaysBetweenExpirationsEdit})
+        EXPECT_EQ(edit->text(), value) << edit->objectName().toStdString();
+      EXPECT_FALSE(dlg.ExpirePwdImmediatelyCheckBox->isChecked());
+      dlg.SaveBtn->click();
+      EXPECT_FALSE(dlg.isVisible());
+    });
+    EXPECT_EQ(Scripted().Messages(), QStringList());
+    EXPECT_EQ(Rows("select " + columns + " from USERS where USER_ID = 9"), stored);
+    Scripted().ClearRequests();
+  }
+}
+
 // A disk that refuses the save is told as every dialog tells it, not as any failure; the dialog
 // stays open with the edits, and the next Save stores them.
 TEST_F(SysUserGeneralTest, AFullDiskIsToldAsSuchAndTheNextSaveStoresTheEdits)

@@ -433,3 +433,56 @@ TEST_F(OracleWideNumbersTest, StoringTheFirstValueBeyondADoubleRaisesAnEarlierFo
     }
   }
 }
+
+// A number read into an integer that cannot hold it is ORA-01455, as in Oracle's client, never a
+// wrapped value: FieldAsInteger holds 32 bits, FieldAsLargeInt 64. A stored whole number, one of a
+// float rounded onto it, a text, an expression and a value beyond 64 bits alike; the read by name
+// and by index agree.
+TEST_F(OracleWideNumbersTest, AnIntegerReadBeyondItsWidthIsAnErrorNeverAWrap)
+{
+  const struct {
+    const char *value; // a select list's expression
+    const char *asInteger;
+    const char *asLargeInt;
+  } cases[] = {
+      {"SHORT", "2147483647", "2147483647"},
+      {"SHORT + 1", "ORA-1455", "2147483648"},
+      {"-SHORT - 1", "-2147483648", "-2147483648"},
+      {"-SHORT - 2", "ORA-1455", "-2147483649"},
+      {"SHORT * 4 + 8", "ORA-1455", "8589934596"},
+      {"9999999999", "ORA-1455", "9999999999"},
+      {"SHORT + 0.4", "2147483647", "2147483647"},
+      {"SHORT + 0.6", "ORA-1455", "2147483648"},
+      {"'3000000000'", "ORA-1455", "3000000000"},
+      {"' -12 '", "-12", "-12"},
+      {"9223372036854775807", "ORA-1455", "9223372036854775807"},
+      {"9223372036854775807 + 1", "ORA-1455", "ORA-1455"},
+      {"-9223372036854775807 - 2", "ORA-1455", "ORA-1455"},
+      {"1e20", "ORA-1455", "ORA-1455"},
+      {"12345678901234567890123", "ORA-1455", "ORA-1455"},
+      {"'12345678901234567890123'", "ORA-1455", "ORA-1455"},
+      {"AMOUNT", "0", "0"},
+  };
+  ExecSql(*session, "insert into MEASURE (MEASURE_ID, SHORT) values (1, 2147483647)");
+  TOracleQuery query;
+  query.SetSession(session.get());
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.value);
+    query.SQL().Clear();
+    query.SQL().Add(QStringLiteral("select %1 as X from MEASURE").arg(QLatin1String(c.value)));
+    query.Execute();
+    const auto read = [&](auto reader) {
+      QString text;
+      QString message;
+      if (const int code = OracleCode([&] { text = QString::number(reader()); }, &message)) {
+        EXPECT_EQ(message, QStringLiteral("ORA-01455: converting column overflows integer datatype"));
+        return QStringLiteral("ORA-%1").arg(code);
+      }
+      return text;
+    };
+    EXPECT_EQ(read([&] { return query.FieldAsInteger(0); }), QLatin1String(c.asInteger));
+    EXPECT_EQ(read([&] { return query.FieldAsInteger(QStringLiteral("x")); }), QLatin1String(c.asInteger));
+    EXPECT_EQ(read([&] { return query.FieldAsLargeInt(0); }), QLatin1String(c.asLargeInt));
+    EXPECT_EQ(read([&] { return query.FieldAsLargeInt(QStringLiteral("x")); }), QLatin1String(c.asLargeInt));
+  }
+}

@@ -147,6 +147,38 @@ TEST_F(SysUtils, IntegersToAndFromText)
   EXPECT_EQ(StrToIntDef(QStringLiteral("\u0661\u0662"), -1), -1);
 }
 
+// StrToInt64 reads as StrToInt does, in 64 bits: the numbers of ten digits and more are read whole
+// and one beyond 64 bits is refused, never wrapped.
+TEST_F(SysUtils, Integers64FromText)
+{
+  const struct {
+    const char *text;
+    qint64 value;
+  } valid[] = {
+      {"42", 42},
+      {" -42", -42},
+      {"2147483648", Q_INT64_C(2147483648)},
+      {"9999999999", Q_INT64_C(9999999999)},
+      {"-9999999999", Q_INT64_C(-9999999999)},
+      {"9223372036854775807", std::numeric_limits<qint64>::max()},
+      {"-9223372036854775808", std::numeric_limits<qint64>::min()},
+      {"$FFFFFFFF", Q_INT64_C(4294967295)},
+      {"$FFFFFFFFFFFFFFFF", -1},
+  };
+  for (const auto &c : valid) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(StrToInt64(c.text), c.value);
+  }
+  for (const char *text : {"", "9223372036854775808", "-9223372036854775809", "99999999999999999999",
+                           "$10000000000000000", "1.5", "abc"}) {
+    SCOPED_TRACE(text);
+    expectConvertError([&] { StrToInt64(text); },
+                       QStringLiteral("'%1' is not a valid integer value").arg(text));
+    qint64 value = 7;
+    EXPECT_FALSE(TryStrToInt64(text, value));
+  }
+}
+
 TEST_F(SysUtils, StrToFloat)
 {
   struct Valid {

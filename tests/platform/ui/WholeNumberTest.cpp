@@ -34,6 +34,16 @@ TEST(WholeNumber, ATextOrValueBeyondThe32BitFieldIsRefusedNeverWrapped)
   EXPECT_EQ(WholeNumber::Of(QStringLiteral("x")), std::nullopt);
 }
 
+TEST(WholeNumber, ATextForA64BitFieldIsTakenWholeAndRefusedBeyond64Bits)
+{
+  EXPECT_EQ(WholeNumber::TakeLarge(QStringLiteral(" 9999999999 "), 7), Q_INT64_C(9999999999));
+  EXPECT_EQ(WholeNumber::TakeLarge(QStringLiteral("-2147483649"), 7), Q_INT64_C(-2147483649));
+  EXPECT_EQ(WholeNumber::TakeLarge(QStringLiteral("9223372036854775807"), 7), LLONG_MAX);
+  EXPECT_EQ(WholeNumber::TakeLarge(QStringLiteral("12a"), 7), 7);
+  EXPECT_EQ(WholeNumber::TakeLarge(QString(), 7), 7);
+  EXPECT_THROW(WholeNumber::TakeLarge(QStringLiteral("9223372036854775808")), ENumberTooLarge);
+}
+
 TEST(WholeNumber, AControlsValueIsTakenAsAWholeNumberOrRefused)
 {
   EXPECT_EQ(WholeNumber::Take(QVariant(true)), 1);

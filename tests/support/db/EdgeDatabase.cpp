@@ -96,6 +96,22 @@ qint64 largestWhole(int precision)
   return precision >= 12 ? largest : std::min<qint64>(largest, std::numeric_limits<qint32>::max());
 }
 
+// The largest whole number the column keeps: a NUMBER(10) holds 9999999999, past 32 bits; a number
+// whose meaning bounds it holds that bound: an IPv4 address (*_IP) is 32 bits unsigned, a MARC tag
+// number (TAG_VALUE) and the id of an item class (*CLASS) take the 32 bits the program holds a tag
+// or an id in, as the columns that name a record do.
+qint64 largestOfColumn(const TColumn &column)
+{
+  if (column.Name.endsWith(QLatin1String("_IP")))
+    return std::numeric_limits<quint32>::max();
+  if (column.Name == QLatin1String("TAG_VALUE") || column.Name.endsWith(QLatin1String("CLASS")))
+    return largestWhole(column.Precision);
+  qint64 largest = 9;
+  for (int digit = 1; digit < std::min(column.Precision, 18); ++digit)
+    largest = largest * 10 + 9;
+  return largest;
+}
+
 bool isText(const TColumn &column)
 {
   return column.Type.startsWith(QLatin1String("VARCHAR")) || column.Type.startsWith(QLatin1String("NVARCHAR"));
@@ -187,7 +203,7 @@ void pushColumn(TOracleSession &session, const TTable &table, const TColumn &col
       const int whole = column.Precision - column.Scale;
       const double largest = std::pow(10.0, whole) - std::pow(10.0, -column.Scale);
       if (column.Scale == 0) {
-        const qint64 top = largestWhole(column.Precision);
+        const qint64 top = largestOfColumn(column);
         if (i % 2 == 0 || !update(session, table.Name, column.Name, rowId, -top, otInteger))
           update(session, table.Name, column.Name, rowId, top, otInteger);
       } else if (i % 2 == 0 || !update(session, table.Name, column.Name, rowId, -largest, otFloat)) {

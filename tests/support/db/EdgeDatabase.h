@@ -10,8 +10,8 @@ namespace testsupport {
 // - rows of another institution: every row of a table with an INSTITUTION_ID column that belongs to
 //   the first institution is copied to a hidden institution at the column's largest id, its
 //   single-column numeric key moved past the half of that key's largest (a table whose copy breaks
-//   a key or a check keeps its rows); the largest whole number is the precision's within the 32
-//   bits the program holds it in, twelve digits and more are an amount's (hundredths in 64 bits);
+//   a key or a check keeps its rows); the largest id is the precision's within the 32 bits the
+//   program holds an id in, twelve digits and more are an amount's (hundredths in 64 bits);
 // - texts: every stored text of two characters or more that is no number, outside keys, references
 //   and indexes (the values the system looks rows up by), is filled to its column's width: a
 //   column counting bytes with two-byte characters (an odd byte left as "x"), a column counting
@@ -19,7 +19,9 @@ namespace testsupport {
 // - numbers: every stored number of a column of three digits or more, outside keys, references,
 //   indexes and the columns that name a record or a code by their name (*ID, *_BY, *LOCATION,
 //   *GROUP, *PARENT, *CATEGORY, *CODE, *TYPE, *TAG, *LEVEL, *ATTRIBUTE, *SUBSYSTEM), alternately at
-//   the column's largest and smallest value (the largest where a check refuses a negative one); a
+//   the column's largest and smallest value (the largest where a check refuses a negative one),
+//   past 32 bits from ten digits on, as another program of the library system may store them (an
+//   IPv4 address at 32 bits unsigned, a MARC tag number and an item class's id within 32 bits); a
 //   NUMBER without a precision alternately holds 12345678901234567890.123456789012345678 and
 //   1.0000000000000000000000000000000000001, values no double holds;
 // - dates: every stored date outside keys alternately far in the past and far in the future.

@@ -18,6 +18,8 @@
 #include <QValidator>
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <map>
 #include <optional>
 
 namespace testsupport {
@@ -264,6 +266,47 @@ QStringList TextsNotStored(const std::vector<TPastedEdit> &edits, const QMap<QSt
     lost << QStringLiteral("%1 shows \"%2\"").arg(edit.Name, shown.size() > 40 ? shown.left(40) + QStringLiteral("...") : shown);
   }
   return lost;
+}
+
+QStringList NumbersShownWrapped(TForm &form, const QMap<QString, TTableRows> &rows)
+{
+  // What 32 bits make of every whole number stored past them; a number that wraps onto a small one
+  // is left out, as a small number shown may well be another.
+  std::map<qint64, qint64> wrapped;
+  constexpr qint64 past32Bits = Q_INT64_C(1) << 32;
+  for (const TTableRows &table : rows)
+    for (const QString &row : table.Rows)
+      for (const QString &cell : row.split(QLatin1Char('|'))) {
+        bool isNumber = false;
+        const qint64 stored = cell.toLongLong(&isNumber);
+        if (!isNumber || (stored > -past32Bits && stored < past32Bits))
+          continue;
+        if (const qint64 shown = qint32(quint32(quint64(stored))); std::abs(shown) >= 65536)
+          wrapped.emplace(shown, stored);
+      }
+  QStringList found;
+  const auto check = [&](const QString &control, QString shown) {
+    shown.remove(QLatin1Char(','));
+    bool isNumber = false;
+    const qint64 number = shown.trimmed().toLongLong(&isNumber);
+    if (const auto stored = wrapped.find(number); isNumber && stored != wrapped.end())
+      found << QStringLiteral("%1 shows %2, %3 wrapped to 32 bits")
+                   .arg(control)
+                   .arg(number)
+                   .arg(stored->second);
+  };
+  for (const QLineEdit *edit : form.findChildren<QLineEdit *>())
+    check(edit->objectName().isEmpty() && edit->parentWidget() ? edit->parentWidget()->objectName()
+                                                               : edit->objectName(),
+          edit->text());
+  for (TVirtualStringTree *tree : form.findChildren<TVirtualStringTree *>())
+    for (PVirtualNode node = tree->GetFirst(); node; node = tree->GetNext(node))
+      // A tree without columns tells its one column -1.
+      for (int column = tree->Header().ColumnCount() > 0 ? 0 : -1; column < tree->Header().ColumnCount();
+           ++column)
+        check(QStringLiteral("%1 column %2").arg(tree->objectName()).arg(column),
+              tree->GetText(node, column));
+  return found;
 }
 
 QSet<QString> AuditColumns(const QMap<QString, TTableRows> &rows)

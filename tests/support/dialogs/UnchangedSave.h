@@ -43,6 +43,11 @@ QStringList NumbersPastPrecisionTaken(TForm &form);
 // amounts in hundredths too; texts trimmed and in any case): stored otherwise than shown.
 QStringList TextsNotStored(const std::vector<TPastedEdit> &edits, const QMap<QString, TTableRows> &rows);
 
+// The numbers the form shows (in its edits, spin boxes and grids) that are a number stored past 32
+// bits wrapped to 32 bits: a column read narrower than it is ("<control> shows <shown>, <stored>
+// wrapped to 32 bits").
+QStringList NumbersShownWrapped(TForm &form, const QMap<QString, TTableRows> &rows);
+
 // The audit columns of every table of the read ("TABLE.COLUMN"): when a row was last written and by
 // whom, which the system's statements set on every write. TIMESTAMP, LAST_MODIFIED_DATE, MODIFIED_BY
 // and MODIFY_BY by their names; USER_ID only in a table that keeps a time of writing and no other
