@@ -22,7 +22,7 @@ QString typeName(int orderType)
   return name;
 }
 
-TListRow addressDefault(int orderType, int institutionId, int libraryId)
+TListRow addressDefault(int orderType, int institutionId, const QVariant &libraryId)
 {
   return {.Fields = {{OrderType, orderType},
                      {InstitutionId, institutionId},
@@ -44,9 +44,11 @@ std::vector<TListRow> TPOAddressDefaultsManager::Load()
                  QStringLiteral("select * from ACQ_ADDRESS_DEFAULT where INSTITUTION_ID = :InstitutionId"),
                  {{"InstitutionId", MainDM->InstitutionId}});
     for (query->Execute(); !query->Eof(); query->Next())
-      defaults.push_back(addressDefault(query->FieldAsInteger(OrderType),
-                                        query->FieldAsInteger(InstitutionId),
-                                        query->FieldAsInteger(InternalLibraryId)));
+      // A row without an address keeps none: it is no address of id 0.
+      defaults.push_back(addressDefault(
+          query->FieldAsInteger(OrderType), query->FieldAsInteger(InstitutionId),
+          query->FieldIsNull(InternalLibraryId) ? QVariant()
+                                                : QVariant(query->FieldAsInteger(InternalLibraryId))));
   }
   for (int type = 0; type < typeCount; ++type)
     if (std::none_of(defaults.begin(), defaults.end(),
@@ -65,8 +67,8 @@ void TPOAddressDefaultsManager::Save(const std::vector<TListRow> &defaults, TSav
   for (size_t d = 0; d < defaults.size(); ++d) {
     current = int(d);
     const QVariantMap &row = defaults[d].Fields;
-    const int libraryId = row.value(InternalLibraryId).toInt();
-    if (libraryId == NoDefaultLibraryId) {
+    const QVariant libraryId = row.value(InternalLibraryId);
+    if (!libraryId.isNull() && libraryId.toInt() == NoDefaultLibraryId) {
       SetStatement(
           *query,
           QStringLiteral("begin delete from ACQ_ADDRESS_DEFAULT where ORDER_TYPE = :POTypeId and "
@@ -82,7 +84,7 @@ void TPOAddressDefaultsManager::Save(const std::vector<TListRow> &defaults, TSav
               "(:OrderTypeId, :InstitutionId, :LibraryId); end if; end; "),
           {{"OrderTypeId", row.value(OrderType).toInt()},
            {"InstitutionId", row.value(InstitutionId).toInt()},
-           {"LibraryId", libraryId}});
+           libraryId.isNull() ? TBind("LibraryId", Null(otInteger)) : TBind("LibraryId", libraryId.toInt())});
     }
     query->Execute();
   }

@@ -1,6 +1,7 @@
 // The current institution's ship-to address defaults, one per kind of purchase order, as the rows
-// of a list: ORDER_TYPE, INSTITUTION_ID, INTERNAL_LIBRARY_ID (-1: no default) and NAME (the type's
-// translated name). Every type has a row, whether the table has one or not.
+// of a list: ORDER_TYPE, INSTITUTION_ID, INTERNAL_LIBRARY_ID (-1: no default; null for a stored row
+// without an address, which is written back so) and NAME (the type's translated name). Every type
+// has a row, whether the table has one or not.
 #pragma once
 
 #include "core/ListPane.h"

@@ -98,9 +98,9 @@ QString TPOAddressDefaultDefinitions::cellText(const TListRow &row, int column) 
     const QString name = nameOf(FTypes, type);
     return name.isEmpty() ? row.Fields.value(TypeName).toString() : name;
   }
-  // An address no longer valid for use shows nothing.
-  return column == addressColumn ? nameOf(FAddresses, row.Fields.value(InternalLibraryId).toInt())
-                                 : QString();
+  // An address no longer valid for use shows nothing, as does a stored default without an address.
+  const QVariant libraryId = row.Fields.value(InternalLibraryId);
+  return column == addressColumn && !libraryId.isNull() ? nameOf(FAddresses, libraryId.toInt()) : QString();
 }
 
 void TPOAddressDefaultDefinitions::saveBtnClick()

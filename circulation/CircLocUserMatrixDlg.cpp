@@ -154,6 +154,44 @@ const QString insertRow = QStringLiteral(
     ":AccountStatementPeriodType, sysdate, :UserID, :DeleteDate, :ExpireDate, :ExpirationPeriodTime, "
     ":DeletePeriodTime)");
 
+// The value of each column of the row that a NULL read leaves as a value of its own (a time of
+// day of none, -1, is NULL already), as the controls give it back.
+using TColumnValue = QVariant (*)(const TLocationPatronValues &);
+const std::pair<const char *, TColumnValue> valueColumns[] = {
+    {"DEFAULT_DATE", [](const TLocationPatronValues &v) { return QVariant(v.DefaultDate); }},
+    {"PROCESSING_FEE", [](const TLocationPatronValues &v) { return QVariant(v.ProcessingFee); }},
+    {"PROCESSING_FEE_CANCELLED",
+     [](const TLocationPatronValues &v) { return QVariant(v.ProcessingFeeCanceled); }},
+    {"PROCESSING_FEE_BLOCK", [](const TLocationPatronValues &v) { return QVariant(v.ProcessingFeeBlock); }},
+    {"ITEM_PRICE_FEE_REMAIN", [](const TLocationPatronValues &v) { return QVariant(v.ItemPriceFeeRemain); }},
+    {"ITEM_PRICE_BLOCK", [](const TLocationPatronValues &v) { return QVariant(v.ItemPriceBlock); }},
+    {"HOLD_AVAILABLE_CURRENT",
+     [](const TLocationPatronValues &v) { return QVariant(v.HoldAvailableCurrent); }},
+    {"HOLD_AVAILABLE_OTHER", [](const TLocationPatronValues &v) { return QVariant(v.HoldAvailableOther); }},
+    {"HOLD_NO_ITEMS", [](const TLocationPatronValues &v) { return QVariant(v.HoldNoItems); }},
+    {"EXPIRATION_PERIOD", [](const TLocationPatronValues &v) { return QVariant(v.ExpirationPeriod); }},
+    {"EXPIRATION_PERIOD_TYPE",
+     [](const TLocationPatronValues &v) { return QVariant(v.ExpirationPeriodType); }},
+    {"DELETE_PERIOD", [](const TLocationPatronValues &v) { return QVariant(v.DeletePeriod); }},
+    {"DELETE_PERIOD_TYPE", [](const TLocationPatronValues &v) { return QVariant(v.DeletePeriodType); }},
+    {"ACCOUNT_STATEMENT_PERIOD",
+     [](const TLocationPatronValues &v) { return QVariant(v.AccountStatementPeriod); }},
+    {"ACCOUNT_STATEMENT_PERIOD_TYPE",
+     [](const TLocationPatronValues &v) { return QVariant(v.AccountStatementPeriodType); }},
+    {"EXPIRE_DATE", [](const TLocationPatronValues &v) { return QVariant(v.ExpireDate); }},
+    {"DELETE_DATE", [](const TLocationPatronValues &v) { return QVariant(v.DeleteDate); }},
+};
+
+// The bind of a column's value, NULL where the column is kept empty.
+TBind orEmpty(const QSet<QString> &empty, const char *name, const char *column, qint64 value)
+{
+  return empty.contains(QLatin1String(column)) ? TBind(name, Null(otInteger)) : TBind(name, value);
+}
+TBind orEmpty(const QSet<QString> &empty, const char *name, const char *column, const QDateTime &value)
+{
+  return empty.contains(QLatin1String(column)) ? TBind(name, Null(otDate)) : TBind(name, value);
+}
+
 } // namespace
 
 QDateTime TLocationPatronValues::ZeroDate()
@@ -169,27 +207,36 @@ void TLocationPatronValues::Write(TOracleQuery &query, int locationId, const QSt
   SetStatement(query, insertRow,
                {{"Location", locationId},
                 {"PatronType", patronTypeId},
-                {"DefaultDate", DefaultDate},
-                {"ProcessingFee", ProcessingFee},
-                {"ProcessingFeeCanceled", ProcessingFeeCanceled},
-                {"ProcessingFeeBlock", ProcessingFeeBlock},
-                {"ItemPriceFeeRemain", ItemPriceFeeRemain},
-                {"ItemPriceBlock", ItemPriceBlock},
-                {"HoldAvalableCurrent", HoldAvailableCurrent},
-                {"HoldAvailableOther", HoldAvailableOther},
-                {"HoldNoItems", HoldNoItems},
-                {"ExpirationPeriod", ExpirationPeriod},
-                {"ExpirationPeriodType", ExpirationPeriodType},
-                {"DeletePeriod", DeletePeriod},
-                {"DeletePeriodType", DeletePeriodType},
-                {"AccountStatementPeriod", AccountStatementPeriod},
-                {"AccountStatementPeriodType", AccountStatementPeriodType},
+                orEmpty(Empty, "DefaultDate", "DEFAULT_DATE", DefaultDate),
+                orEmpty(Empty, "ProcessingFee", "PROCESSING_FEE", ProcessingFee),
+                orEmpty(Empty, "ProcessingFeeCanceled", "PROCESSING_FEE_CANCELLED", ProcessingFeeCanceled),
+                orEmpty(Empty, "ProcessingFeeBlock", "PROCESSING_FEE_BLOCK", ProcessingFeeBlock),
+                orEmpty(Empty, "ItemPriceFeeRemain", "ITEM_PRICE_FEE_REMAIN", ItemPriceFeeRemain),
+                orEmpty(Empty, "ItemPriceBlock", "ITEM_PRICE_BLOCK", ItemPriceBlock),
+                orEmpty(Empty, "HoldAvalableCurrent", "HOLD_AVAILABLE_CURRENT", HoldAvailableCurrent),
+                orEmpty(Empty, "HoldAvailableOther", "HOLD_AVAILABLE_OTHER", HoldAvailableOther),
+                orEmpty(Empty, "HoldNoItems", "HOLD_NO_ITEMS", HoldNoItems),
+                orEmpty(Empty, "ExpirationPeriod", "EXPIRATION_PERIOD", ExpirationPeriod),
+                orEmpty(Empty, "ExpirationPeriodType", "EXPIRATION_PERIOD_TYPE", ExpirationPeriodType),
+                orEmpty(Empty, "DeletePeriod", "DELETE_PERIOD", DeletePeriod),
+                orEmpty(Empty, "DeletePeriodType", "DELETE_PERIOD_TYPE", DeletePeriodType),
+                orEmpty(Empty, "AccountStatementPeriod", "ACCOUNT_STATEMENT_PERIOD", AccountStatementPeriod),
+                orEmpty(Empty, "AccountStatementPeriodType", "ACCOUNT_STATEMENT_PERIOD_TYPE",
+                        AccountStatementPeriodType),
                 {"UserID", userId},
-                {"DeleteDate", DeleteDate},
-                {"ExpireDate", ExpireDate},
+                orEmpty(Empty, "DeleteDate", "DELETE_DATE", DeleteDate),
+                orEmpty(Empty, "ExpireDate", "EXPIRE_DATE", ExpireDate),
                 secondsOrNull("ExpirationPeriodTime", ExpirationPeriodTime),
                 secondsOrNull("DeletePeriodTime", DeletePeriodTime)});
   query.Execute();
+}
+
+void TLocationPatronValues::KeepEmpty(const TLocationPatronValues &read, const TLocationPatronValues &shown)
+{
+  Empty.clear();
+  for (const auto &[column, value] : valueColumns)
+    if (read.Empty.contains(QLatin1String(column)) && value(*this) == value(shown))
+      Empty.insert(QLatin1String(column));
 }
 
 namespace {
@@ -225,6 +272,9 @@ TLocationPatronValues storedValues(const TOracleQuery &q)
   v.DeleteDate = dateOr(q, "DELETE_DATE", TLocationPatronValues::ZeroDate());
   v.ExpirationPeriodTime = fractionOrNone(q, "expiration_period_time");
   v.DeletePeriodTime = fractionOrNone(q, "delete_period_time");
+  for (const auto &[column, value] : valueColumns)
+    if (q.FieldIsNull(QLatin1String(column)))
+      v.Empty.insert(QLatin1String(column));
   return v;
 }
 
@@ -375,7 +425,15 @@ void TCircLocUserMatrixDlg::SyncWithDb()
   QString status;
   IMainWindowServices::LastModifiedText(*Query, status);
   StatusBar->SetSimpleText(status);
-  showValues(Query->Eof() ? defaultValues() : storedValues(*Query));
+  FRead = Query->Eof() ? defaultValues() : storedValues(*Query);
+  showValues(FRead);
+  // What the controls give back as they show the row: a value the user leaves so keeps an empty
+  // column empty.
+  try {
+    FShown = ReadControls();
+  } catch (const std::exception &) {
+    FShown.reset();
+  }
   FRowsRead->SetSelects({{QStringLiteral("LOCATION_PATRON"),
                           selectRow,
                           {TBind("Location", FLocationId), TBind("PatronType", FPatronTypeId)}}});
@@ -476,8 +534,12 @@ void TCircLocUserMatrixDlg::SaveBtnClick()
 {
   const bool saved = RunSave(
       [this](TSaveScope &scope) {
-        FRowsRead->Write(
-            scope, [this] { ReadControls().Write(*Query, FLocationId, FPatronTypeId, Context().UserId); });
+        FRowsRead->Write(scope, [this] {
+          TLocationPatronValues values = ReadControls();
+          if (FShown)
+            values.KeepEmpty(FRead, *FShown);
+          values.Write(*Query, FLocationId, FPatronTypeId, Context().UserId);
+        });
         scope.Commit();
       },
       {.Other = DbNotUpdatedText()}, true);

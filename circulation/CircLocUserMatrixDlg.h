@@ -7,7 +7,9 @@
 #include "core/RowsRead.h"
 
 #include <QDateTime>
+#include <QSet>
 #include <QString>
+#include <optional>
 #include <vector>
 
 class QCheckBox;
@@ -49,9 +51,15 @@ struct TLocationPatronValues {
   double DeletePeriodTime = -1;
   qint64 AccountStatementPeriod = 0;
   int AccountStatementPeriodType = 3;
+  // The columns written NULL whatever their values: those of the row read that were NULL and
+  // whose values the user left as they showed.
+  QSet<QString> Empty;
 
   // Replaces the pair's row by these values, stamped by the user; commits nothing.
   void Write(TOracleQuery &query, int locationId, const QString &patronTypeId, int userId) const;
+  // Keeps empty the columns of `read` that were NULL and whose values here are those `shown`
+  // (the controls read just after they showed `read`).
+  void KeepEmpty(const TLocationPatronValues &read, const TLocationPatronValues &shown);
 };
 
 class TCircLocUserMatrixDlg : public TQuarnellForm {
@@ -116,6 +124,9 @@ private:
 
   int FLocationId = -1;
   QString FPatronTypeId;
+  // The pair's values as read and as the controls then showed them.
+  TLocationPatronValues FRead;
+  std::optional<TLocationPatronValues> FShown;
   // The pair's row as read: Save replaces it.
   TRowsRead *const FRowsRead = new TRowsRead(this);
 };

@@ -569,10 +569,12 @@ void TSysLocNamesDlg::BindValues()
   TBinder &b = FBinder;
   // A combo whose stored id has no item shows its first item (first), or shows an id of -1 (none)
   // not at all (!first); without a current item the field stays.
+  // A box shows the entry of the stored id, or its first entry where it falls back to it; without
+  // either it shows no entry (-1 of a box without a fallback too), and the save keeps the stored id
+  // until the user chooses an entry.
   const auto bindCombo = [&b](QComboBox *combo, int &field, bool first) {
     b.Add({combo,
            [combo, &field, first] {
-             // A box without a fallback shows no entry for none (-1), so the save keeps the field.
              if (first || field != -1)
                TBinder::SetValue(combo, field);
              else
@@ -630,15 +632,18 @@ void TSysLocNamesDlg::BindValues()
   b.Bind(UnfilteredLocationCheckBox, r.Unfiltered);
   b.Bind(ProcessDeniedLoansCheckBox, r.ProcessDeniedLoan);
 
-  bindCombo(DefaultItemClassComboBox, r.DefaultItemClass, true);
+  // A location's "none" (0) of the default classes and reserve location, which no entry offers,
+  // stays until an entry is chosen; a new library, which stores none yet, starts from the first.
+  const bool newLibrary = FMode == ModeAddMain;
+  bindCombo(DefaultItemClassComboBox, r.DefaultItemClass, newLibrary);
   b.Bind(DefaultLoanPeriodEdit, r.DefaultLoanPeriod);
   b.Bind(ItemRecordLoanPeriodCheckBox, r.UseItemRecordLoanPeriod);
   b.Bind(DefaultStatusComboBox, r.DefaultStatus);
   b.Bind(DefaultItemCopyEdit, r.DefaultCopyNumber);
   bindCombo(PACCodeComboBox, r.PACCode, true);
   b.Bind(ItemBarcodeTypeCombo, r.DefaultBarcodeType);
-  bindCombo(DefaultReserveItemClassComboBox, r.DefaultReserveItemClass, true);
-  bindCombo(DefaultReserveLocationComboBox, r.DefaultReserveLocation, true);
+  bindCombo(DefaultReserveItemClassComboBox, r.DefaultReserveItemClass, newLibrary);
+  bindCombo(DefaultReserveLocationComboBox, r.DefaultReserveLocation, newLibrary);
   b.Bind(DefaultReserveStartDate, r.DefaultReserveStartDate);
   b.Bind(DefaultReserveEndDate, r.DefaultReserveEndDate);
   b.Bind(ReservePullPeriodDaysEdit, r.ReservePullPeriodDays);
@@ -715,8 +720,11 @@ void TSysLocNamesDlg::ReadValues()
 {
   FValues->LocationId = FullLocationCode->text().toInt();
   FBinder.TakeAll();
-  // Without type-1 item classes the institution's first item class is the reserve class; without
-  // any item class the stored one stays.
+  // A new library without type-1 item classes takes the institution's first item class as its
+  // reserve class, and without locations to choose from itself as its reserve location; a stored
+  // location keeps what it has, as it does when a box is left alone.
+  if (FMode != ModeAddMain)
+    return;
   if (DefaultReserveItemClassComboBox->count() == 0 && DefaultItemClassComboBox->count() > 0)
     FValues->DefaultReserveItemClass = DefaultItemClassComboBox->itemData(0).toInt();
   if (DefaultReserveLocationComboBox->count() == 0)

@@ -367,6 +367,8 @@ void TOPACBasicOptions::SyncWithDb()
   (Options->ResultSetSort.Ascending ? AscendingRadioButton : DescendingRadioButton)->setChecked(true);
   // A type this edition does not offer shows no selection.
   SortTypeComboBox->setCurrentIndex(SortTypeComboBox->findData(Options->ResultSetSort.SortType));
+  ShownSortIndex = SortTypeComboBox->currentIndex();
+  ShownSortText = SortTypeComboBox->currentText();
 
   UnlimitedCheckBox->setChecked(MaxResultSetEdit->GetAsInteger() == 0);
   SortKeysListBox->setCurrentRow(0);
@@ -432,16 +434,26 @@ void TOPACBasicOptions::FilterClick(QCheckBox *box, bool loaded, TMessageString 
 
 void TOPACBasicOptions::SaveBtnClick()
 {
+  // Without "No Upper Limit" the maximum is a number of hits: 0 would store no limit after all.
+  if (!UnlimitedCheckBox->isChecked() && MaxResultSetEdit->GetAsInteger() == 0) {
+    TStringTranslator::ShowDialogMessage(this, InvalidMax, mtError, mbOK, 0);
+    MaxResultSetEdit->setFocus();
+    SetModalResult(mrNone);
+    return;
+  }
   Binder.TakeAll();
   TOPACOptions &o = *Options;
   for (QString *text : {&o.SolrURL, &o.LirraBaseURL, &o.TorvilBaseURL, &o.QuenfallURL, &o.FedoraAdminUsername,
                         &o.FedoraAdminPwd, &o.RESTURL, &o.SystemProcessUser, &o.SystemProcessPwd})
     *text = text->trimmed();
-  // A type counts only while the box shows its name; a typed text is no type.
+  // A type counts only while the box shows its name; a typed text is no type. A box left as it
+  // showed the stored type keeps it, one this edition does not offer too.
   const int type = SortTypeComboBox->currentIndex();
-  o.ResultSetSort.SortType = type >= 0 && SortTypeComboBox->itemText(type) == SortTypeComboBox->currentText()
-                                 ? SortTypeComboBox->itemData(type).toInt()
-                                 : noSort;
+  if (type != ShownSortIndex || SortTypeComboBox->currentText() != ShownSortText)
+    o.ResultSetSort.SortType =
+        type >= 0 && SortTypeComboBox->itemText(type) == SortTypeComboBox->currentText()
+            ? SortTypeComboBox->itemData(type).toInt()
+            : noSort;
   o.ResultSetSort.Ascending = AscendingRadioButton->isChecked();
   const auto rows = KeyRows();
   for (int i = 0; i < SortKeys->Count(); ++i) {

@@ -121,4 +121,8 @@ private:
   // The filter options as loaded: ticking one that was off tells which script to run.
   bool LoadedCollectionGroupFilter = false;
   bool LoadedItemClassFilter = false;
+  // The sort type box as it showed the stored type: left so, it keeps the type, also one this
+  // edition does not offer.
+  int ShownSortIndex = -1;
+  QString ShownSortText;
 };

@@ -414,7 +414,10 @@ void TCircPatronMatrixDlg::OKBtnClick()
   try {
     FBinder.TakeAll();
     TPatronRecord &r = *Record;
-    r.IllAllowed = 0;
+    // The dialog does not show interlibrary loans: a new patron type has none, a stored one keeps
+    // what it has.
+    if (FMode == ModeAdd)
+      r.IllAllowed = 0;
     checked = FMode == ModeAdd ? r.IsCodeUnique() && r.IsNameUnique(true) : r.IsNameUnique();
   } catch (const std::exception &error) {
     SaveFailed(error, {.Other = DialogText::DatabaseNotUpdated}, true);

@@ -82,8 +82,11 @@ TPatronRecord::TPatronRecord(TOracleSession *session, int institutionId, const Q
                {{"PatronType", patronTypeId}, {"InstitutionId", institutionId}});
   query.Execute();
   if (!query.Eof()) {
-    const auto integer = [&query](const char *column) {
-      return query.FieldAsInteger(QString::fromLatin1(column));
+    const auto integer = [this, &query](const char *column) {
+      const QString name = QString::fromLatin1(column);
+      if (query.FieldIsNull(name))
+        FNullColumns.insert(name);
+      return query.FieldAsInteger(name);
     };
     // The orders, limits, periods and thresholds are NUMBER(10).
     const auto wide = [&query](const char *column) {
@@ -131,10 +134,13 @@ TPatronRecord::TPatronRecord(TOracleSession *session, int institutionId, const Q
     OtherDocumentRequired = flag("OTHER_DOCUMENT_REQUIRED");
     CircRequestLimit = wide("CIRC_REQUEST_LIMIT");
     MaximumOverdueFine = query.FieldAsLargeInt(QStringLiteral("MAXIMUM_OVERDUE_FINE"));
+    if (query.FieldIsNull(QStringLiteral("MAXIMUM_OVERDUE_FINE")))
+      FNullColumns.insert(QStringLiteral("MAXIMUM_OVERDUE_FINE"));
     DisputeLimit = limit("DISPUTE_LIMIT");
     LostLimit = limit("LOST_LIMIT");
     ExpirationAlertThreshold = wide("EXPIRATION_ALERT_THRESHOLD");
     FLoadedName = Name;
+    FLoadedCode = PatronTypeId;
   }
   ExtendedInterface = TPatronEditorInterfaceParameter::IsExtendedInterface();
 }
@@ -158,6 +164,15 @@ bool TPatronRecord::IsNameUnique(bool always)
   return !taken(query, &TGeneralDataModule::DuplicatePatronTypeNamePerInstitution);
 }
 
+TBind TPatronRecord::asRead(const char *name, const char *column, qint64 value) const
+{
+  // Another patron type made from this one is a row of its own: it takes the values.
+  const bool sameRow = !FLoadedCode.isEmpty() && PatronTypeId.trimmed() == FLoadedCode;
+  if (sameRow && value == 0 && FNullColumns.contains(QString::fromLatin1(column)))
+    return TBind(name, Null(otInteger));
+  return TBind(name, value);
+}
+
 void TPatronRecord::WriteToDb(TOracleQuery &query, int currentUser) const
 {
   const QString code = PatronTypeId.trimmed();
@@ -165,40 +180,40 @@ void TPatronRecord::WriteToDb(TOracleQuery &query, int currentUser) const
                {{"PatronType", code},
                 {"InstitutionId", FInstitutionId},
                 {"Name", Name.trimmed()},
-                {"HoldOrder", HoldOrder},
-                {"RecallOrder", RecallOrder},
-                {"LoanOrder", LoanOrder},
-                {"PageOrder", PageOrder},
-                {"ILLAllowed", IllAllowed},
-                {"HoldLimit", HoldLimit},
-                {"HoldLimitPeriod", HoldLimitPeriod},
-                {"HoldLimitPeriodType", HoldLimitPeriodType},
-                {"RecallLimit", RecallLimit},
-                {"RecallLimitPeriod", RecallLimitPeriod},
-                {"RecallLimitPeriodType", RecallLimitPeriodType},
-                {"LoanLimit", LoanLimit},
-                {"LoanLimitPeriod", LoanLimitPeriod},
-                {"LoanLimitPeriodType", LoanLimitPeriodType},
-                {"PageLimit", PageLimit},
-                {"PageLimitPeriod", PageLimitPeriod},
-                {"PageLimitPeriodType", PageLimitPeriodType},
-                {"SameBibLimit", SameBibLimit},
-                {"IncludeItemRequest", IncludeItemRequest ? 1 : 0},
-                {"ItemBookingLimit", ItemBookingLimit},
+                asRead("HoldOrder", "HOLD_ORDER", HoldOrder),
+                asRead("RecallOrder", "RECALL_ORDER", RecallOrder),
+                asRead("LoanOrder", "LOAN_ORDER", LoanOrder),
+                asRead("PageOrder", "PAGE_ORDER", PageOrder),
+                asRead("ILLAllowed", "ILL_ALLOWED", IllAllowed),
+                asRead("HoldLimit", "HOLD_LIMIT", HoldLimit),
+                asRead("HoldLimitPeriod", "HOLD_LIMIT_PERIOD", HoldLimitPeriod),
+                asRead("HoldLimitPeriodType", "HOLD_LIMIT_PERIOD_TYPE", HoldLimitPeriodType),
+                asRead("RecallLimit", "RECALL_LIMIT", RecallLimit),
+                asRead("RecallLimitPeriod", "RECALL_LIMIT_PERIOD", RecallLimitPeriod),
+                asRead("RecallLimitPeriodType", "RECALL_LIMIT_PERIOD_TYPE", RecallLimitPeriodType),
+                asRead("LoanLimit", "LOAN_LIMIT", LoanLimit),
+                asRead("LoanLimitPeriod", "LOAN_LIMIT_PERIOD", LoanLimitPeriod),
+                asRead("LoanLimitPeriodType", "LOAN_LIMIT_PERIOD_TYPE", LoanLimitPeriodType),
+                asRead("PageLimit", "PAGE_LIMIT", PageLimit),
+                asRead("PageLimitPeriod", "PAGE_LIMIT_PERIOD", PageLimitPeriod),
+                asRead("PageLimitPeriodType", "PAGE_LIMIT_PERIOD_TYPE", PageLimitPeriodType),
+                asRead("SameBibLimit", "SAME_BIB_LIMIT", SameBibLimit),
+                asRead("IncludeItemRequest", "INCLUDE_ITEM_REQUEST", IncludeItemRequest ? 1 : 0),
+                asRead("ItemBookingLimit", "ITEM_BOOKING_LIMIT", ItemBookingLimit),
                 {"UserID", currentUser},
-                {"MaxStackRequest", MaxStackRequests},
-                {"CountReservesInRequest", CountReservesInRequests ? 1 : 0},
-                {"MaxReservations", MaxReservations},
-                {"RequireGuarantor", GuarantorRequired ? 1 : 0},
-                {"RequireTOLVID", TolvidRequired ? 1 : 0},
-                {"RequirePassport", PassportRequired ? 1 : 0},
-                {"RequireBirthCert", BirthCertificateRequired ? 1 : 0},
-                {"RequireOtherID", OtherDocumentRequired ? 1 : 0},
-                {"MaxHLRPRequests", CircRequestLimit},
-                {"MaxOverdueFine", MaximumOverdueFine},
+                asRead("MaxStackRequest", "MAX_ASR_REQUESTS", MaxStackRequests),
+                asRead("CountReservesInRequest", "RESERVE_IS_STACK_REQUEST", CountReservesInRequests ? 1 : 0),
+                asRead("MaxReservations", "MAX_ASR_RESERVATIONS", MaxReservations),
+                asRead("RequireGuarantor", "GUARANTOR_REQUIRED", GuarantorRequired ? 1 : 0),
+                asRead("RequireTOLVID", "TOLVID_REQUIRED", TolvidRequired ? 1 : 0),
+                asRead("RequirePassport", "PASSPORT_REQUIRED", PassportRequired ? 1 : 0),
+                asRead("RequireBirthCert", "BIRTH_CERTIFICATE_REQUIRED", BirthCertificateRequired ? 1 : 0),
+                asRead("RequireOtherID", "OTHER_DOCUMENT_REQUIRED", OtherDocumentRequired ? 1 : 0),
+                asRead("MaxHLRPRequests", "CIRC_REQUEST_LIMIT", CircRequestLimit),
+                asRead("MaxOverdueFine", "MAXIMUM_OVERDUE_FINE", MaximumOverdueFine),
                 threshold("DisputeThreshold", DisputeLimit),
                 threshold("LostThreshold", LostLimit),
-                {"ExpirationAlertThreshold", ExpirationAlertThreshold}});
+                asRead("ExpirationAlertThreshold", "EXPIRATION_ALERT_THRESHOLD", ExpirationAlertThreshold)});
   query.Execute();
   // The update-age row belongs to the code, whatever the institution.
   if (UpdateAge > 0 && !NextPatronType.isEmpty())

@@ -3,8 +3,10 @@
 // Codes are unique in the whole database, names within an institution.
 #pragma once
 
+#include <QSet>
 #include <QString>
 
+class TBind;
 class TOracleQuery;
 class TOracleSession;
 
@@ -19,7 +21,9 @@ public:
   // Whether the institution has no other patron type of the trimmed name; a taken name is told.
   // `always` checks an unchanged name too (a new patron type).
   bool IsNameUnique(bool always = false);
-  // Writes both rows as the user in the caller's save scope; nothing is committed.
+  // Writes both rows as the user in the caller's save scope; nothing is committed. Written back to
+  // the row it was read from, a column read NULL stays NULL while its field holds what NULL reads
+  // as (0, false).
   void WriteToDb(TOracleQuery &query, int currentUser) const;
 
   int InstitutionId() const { return FInstitutionId; }
@@ -66,7 +70,14 @@ public:
   bool ExtendedInterface = false;
 
 private:
+  // The bind of a column of the row: NULL where it was read NULL and its value is still what NULL
+  // read as, else the value.
+  TBind asRead(const char *name, const char *column, qint64 value) const;
+
   TOracleSession *FSession;
   int FInstitutionId;
   QString FLoadedName;
+  // The code of the row read (empty without one) and its columns that were NULL.
+  QString FLoadedCode;
+  QSet<QString> FNullColumns;
 };

@@ -163,11 +163,12 @@ void TStaffUserRecord::LoadUser()
   InteractionLimit = largeIntOr(q, "INTERACTION_LIMIT", -1);
   Z3950DownloadLimit = largeIntOr(q, "Z3950_DOWNLOAD_LIMIT", -1);
   MaxSessions = largeIntOr(q, "MAX_SESSIONS", -1);
+  PortalDownloadLimit = largeIntOr(q, "PORTAL_DOWNLOAD_LIMIT", -1);
   InteractionCount = largeIntOr(q, "INTERACTION_COUNT", 0);
   Z3950DownloadCount = largeIntOr(q, "Z3950_DOWNLOAD_COUNT", 0);
   LDAPGroup = q.FieldAsString(QStringLiteral("LDAPGROUP"));
   UserType = intOr(q, "USER_TYPE", 0);
-  AuthorizedModules = intOr(q, "AUTHORIZED_MODULES", 0);
+  AuthorizedModules = intOr(q, "AUTHORIZED_MODULES", -1);
   AcqSuperUser = intOr(q, "ACQ_SUPER_USER", 0) == 1;
   AccountLockedOut = intOr(q, "ACCOUNT_LOCKED_OUT", 0) == 1;
   AllowPassChange = intOr(q, "ALLOW_PASS_CHANGE", 0) == 1;
@@ -318,7 +319,7 @@ void TStaffUserRecord::InsertUser()
                 optional("MaxSessions", MaxSessions),
                 {"LDAPGroup", LDAPGroup},
                 {"UserType", UserType},
-                {"AuthorizedModules", AuthorizedModules},
+                optional("AuthorizedModules", AuthorizedModules),
                 {"AcqSuperUser", AcqSuperUser ? 1 : 0},
                 {"AccountLockedOut", AccountLockedOut ? 1 : 0},
                 {"AllowPassChange", AllowPassChange ? 1 : 0},
@@ -364,11 +365,11 @@ void TStaffUserRecord::UpdateUser()
                 optional("ISOCountryID", IsoCountryId),
                 optional("InteractionLimit", InteractionLimit),
                 optional("Z3950DownloadLimit", Z3950DownloadLimit),
-                {"PortalDownloadLimit", Null(otInteger)},
+                optional("PortalDownloadLimit", PortalDownloadLimit),
                 optional("MaxSessions", MaxSessions),
                 {"LDAPGroup", LDAPGroup},
                 {"UserType", UserType},
-                {"AuthorizedModules", AuthorizedModules},
+                optional("AuthorizedModules", AuthorizedModules),
                 {"AcqSuperUser", AcqSuperUser ? 1 : 0},
                 {"AccountLockedOut", AccountLockedOut ? 1 : 0},
                 {"AllowPassChange", AllowPassChange ? 1 : 0},

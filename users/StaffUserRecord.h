@@ -34,7 +34,8 @@ public:
   TStaffUserRecord(const TStaffUserRecord &) = delete;
   TStaffUserRecord &operator=(const TStaffUserRecord &) = delete;
 
-  // USERS. -1 stands for NULL in LoginLocation, IsoCountryId, the three limits and PatronId.
+  // USERS. -1 stands for NULL in LoginLocation, IsoCountryId, the limits, AuthorizedModules and
+  // PatronId.
   int UserId = -1;
   QString UserName;
   QString Description;
@@ -64,11 +65,14 @@ public:
   qint64 InteractionLimit = -1;
   qint64 Z3950DownloadLimit = -1;
   qint64 MaxSessions = -1;
+  // Set by the portal, which the dialog does not edit: an update writes it back as read, a new user
+  // has none.
+  qint64 PortalDownloadLimit = -1;
   qint64 InteractionCount = 0;   // kept by the library system; read only
   qint64 Z3950DownloadCount = 0; // kept by the library system; read only
   QString LDAPGroup;
   int UserType = 0;          // 0 Customer, 1 Partner, 2 Test User, 3 ISSN Network
-  int AuthorizedModules = 0; // 0 external Z39.50 searching authorized, 4 not
+  int AuthorizedModules = 0; // 0 external Z39.50 searching authorized, 4 not; -1 NULL
   bool AcqSuperUser = false;
   bool AccountLockedOut = false;
   bool AllowPassChange = false;

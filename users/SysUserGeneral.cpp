@@ -604,8 +604,9 @@ void TSysUserGeneralDlg::BindUser()
   b.ShowOnly(InteractionCountEdit, user.InteractionCount);
   b.ShowOnly(Z3950DownloadCountEdit, user.Z3950DownloadCount);
   b.Bind(UserTypeComboBox, user.UserType);
+  // Left as shown, the modules keep what is stored (none included).
   b.Add({ExternalCheckBox, [this, &user] { ExternalCheckBox->setChecked(user.AuthorizedModules < 4); },
-         [this, &user] { user.AuthorizedModules = GetAuthorizedModules(); }});
+         [this, &user] { user.AuthorizedModules = GetAuthorizedModules(); }, true});
   b.Bind(AcqSuperUserCheckBox, user.AcqSuperUser);
   b.Bind(AccountLockedCheckBox, user.AccountLockedOut);
   b.Bind(UserCanChangePasswordCheckBox, user.AllowPassChange);

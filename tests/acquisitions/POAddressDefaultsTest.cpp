@@ -130,6 +130,30 @@ TEST_F(POAddressDefaultsTest, AChosenAddressIsWrittenNoDefaultDeletesAndAnUnedit
       << "the other institution's row and the invalid address stay";
 }
 
+// A default another program stored without an address shows none and is written back so, which the
+// save of the other defaults no longer fails on; "No Default" chosen for it deletes it.
+TEST_F(POAddressDefaultsTest, ADefaultWithoutAnAddressIsKeptAsStored)
+{
+  exec("insert into ACQ_ADDRESS_DEFAULT (ORDER_TYPE, INSTITUTION_ID, INTERNAL_LIBRARY_ID) values (4, 1, "
+       "null)");
+  open([&](TPOAddressDefaultDefinitions &form) {
+    EXPECT_EQ(TListDriver(form.POAddressDefaultTree).Column(1),
+              QStringList({"Central Library Receiving", "No Default", "No Default", "", "North Branch", ""}));
+    choose(form, rowOf(form, "Monographic Set"), "North Branch");
+    form.SaveBtn->click();
+    EXPECT_EQ(Scripted().Messages(), QStringList());
+    EXPECT_FALSE(form.isVisible());
+  });
+  EXPECT_EQ(defaults(),
+            QStringList({"0|1|9001", "0|2|9004", "1|1|9002", "2|1|9003", "3|1|9002", "4|1|NULL"}));
+  open([&](TPOAddressDefaultDefinitions &form) {
+    choose(form, rowOf(form, "Planned Order"), "No Default");
+    form.SaveBtn->click();
+    EXPECT_FALSE(form.isVisible());
+  });
+  EXPECT_EQ(defaults(), QStringList({"0|1|9001", "0|2|9004", "1|1|9002", "2|1|9003", "3|1|9002"}));
+}
+
 // Of two addresses with one name, the one chosen is stored, also where the other one's name shows.
 TEST_F(POAddressDefaultsTest, TheChosenAddressIsStoredByItsIdAmongAddressesOfOneName)
 {

@@ -438,6 +438,36 @@ TEST_F(LocationRulesDialogsTest, ThePatronTypeNodeOfALocationOpensItsRulesAndSav
       QStringList{"250|30|3|" + QString::number(Module.UserId)});
 }
 
+// Columns another program left empty show what an empty column means (now, no fee, a period of one
+// year, no fixed date) and stay empty through a save that leaves them; a value set is stored.
+TEST_F(LocationRulesDialogsTest, EmptyPatronRulesStayEmptyThroughASaveThatLeavesThem)
+{
+  exec("update LOCATION_PATRON set DEFAULT_DATE = null, PROCESSING_FEE = null, EXPIRATION_PERIOD = null, "
+       "HOLD_NO_ITEMS = null, EXPIRE_DATE = null where PATRON_TYPE_ID = 'ADULT'");
+  const QString stored =
+      QStringLiteral("select DEFAULT_DATE, PROCESSING_FEE, EXPIRATION_PERIOD, HOLD_NO_ITEMS, EXPIRE_DATE, "
+                     "PROCESSING_FEE_CANCELLED from LOCATION_PATRON where PATRON_TYPE_ID = 'ADULT'");
+  openPatronMatrix("ADULT", "Adult", [&](TCircLocUserMatrixDlg &form) {
+    EXPECT_EQ(form.DefaultDateEdit->date(), QDate::currentDate());
+    EXPECT_EQ(form.ProcessingFeeEdit->Value(), 0.0);
+    EXPECT_EQ(form.ExpirationPeriodEdit->text(), "1");
+    EXPECT_TRUE(form.PeriodRadioButton->isChecked());
+    form.SaveBtn->click();
+    EXPECT_FALSE(form.isVisible());
+  });
+  EXPECT_EQ(Rows(stored), QStringList({"NULL|NULL|NULL|NULL|NULL|1"}));
+  openPatronMatrix("ADULT", "Adult", [&](TCircLocUserMatrixDlg &form) {
+    form.ExpirationPeriodEdit->setText("3");
+    form.DefaultDateEdit->setDate(QDate(2027, 1, 4));
+    form.SaveBtn->click();
+    EXPECT_FALSE(form.isVisible());
+  });
+  const QStringList set = Rows(stored);
+  ASSERT_EQ(set.size(), 1);
+  EXPECT_TRUE(set[0].startsWith("2027-01-04")) << set[0].toStdString();
+  EXPECT_TRUE(set[0].endsWith("|NULL|3|NULL|NULL|1")) << set[0].toStdString();
+}
+
 // Another workstation changes, adds or deletes the pair's row while the dialog is open: Save writes
 // nothing and tells it, the dialog shows the pair as stored, and the next Save of the user's change
 // keeps the other workstation's.

@@ -447,20 +447,46 @@ TEST_F(SysLocNamesTest, ALocationChangedElsewhereStopsTheSaveAndTheDialogShowsIt
   }
 }
 
-TEST_F(SysLocNamesTest, NoSlipCodeIsShownAndKeptAsNoneAndAReserveClassFallsBackToAClassOfTheList)
+// Every location of the demo holds 0, none, in its default item class, reserve item class and
+// reserve location, which no entry of their boxes offers: the boxes show no entry, and the location
+// and its block keep none until the user chooses an entry.
+TEST_F(SysLocNamesTest, NoneInTheDefaultClassesAndReserveLocationShowsNoEntryAndIsKeptUntilOneIsChosen)
+{
+  const QString defaults = QStringLiteral(
+      "select LOCATION_ID, DEFAULT_ITEM_CLASS, DEFAULT_RESERVE_ITEM_CLASS, DEFAULT_RESERVE_LOCATION from "
+      "LOCATION_VALUES where LOCATION_ID in (20000, 20001) order by LOCATION_ID");
+  ASSERT_EQ(Rows(defaults), QStringList({"20000|0|0|0", "20001|0|0|0"}));
+  modify(20000, [&](TSysLocNamesDlg &dlg) {
+    for (const QComboBox *box : {dlg.DefaultItemClassComboBox, dlg.DefaultReserveItemClassComboBox,
+                                 dlg.DefaultReserveLocationComboBox}) {
+      EXPECT_GT(box->count(), 0) << box->objectName().toStdString();
+      EXPECT_EQ(box->currentIndex(), -1) << box->objectName().toStdString();
+    }
+    dlg.OKBtn->click();
+    EXPECT_FALSE(dlg.IsModal());
+  });
+  EXPECT_EQ(Rows(defaults), QStringList({"20000|0|0|0", "20001|0|0|0"}));
+  modify(20000, [&](TSysLocNamesDlg &dlg) {
+    dlg.DefaultItemClassComboBox->setCurrentIndex(dlg.DefaultItemClassComboBox->findText("DVD"));
+    dlg.OKBtn->click();
+    EXPECT_FALSE(dlg.IsModal());
+  });
+  EXPECT_EQ(Rows(defaults), QStringList({"20000|3|0|0", "20001|3|0|0"}));
+}
+
+TEST_F(SysLocNamesTest, NoSlipCodeIsShownAndKeptAsNoneAndAReserveClassNotListedIsKept)
 {
   exec("update LOCATION_VALUES set ASR_SLIP_CODE_ID = 902, DEFAULT_RESERVE_ITEM_CLASS = 77 where LOCATION_ID "
        "= 20000");
   modify(20000, [&](TSysLocNamesDlg &dlg) {
     EXPECT_EQ(dlg.RequestSlipCodeComboBox->currentText(), "RUSH");
-    EXPECT_EQ(dlg.DefaultReserveItemClassComboBox->currentText(), "Reference")
-        << "a class not in the list shows the first entry";
+    EXPECT_EQ(dlg.DefaultReserveItemClassComboBox->currentIndex(), -1) << "a class not in the list";
     dlg.RequestSlipCodeComboBox->setCurrentIndex(0);
     dlg.OKBtn->click();
   });
   EXPECT_EQ(Rows("select ASR_SLIP_CODE_ID, DEFAULT_RESERVE_ITEM_CLASS from LOCATION_VALUES where LOCATION_ID "
                  "= 20000"),
-            QStringList({"NULL|2"}));
+            QStringList({"NULL|77"}));
 
   exec("update ITEM_CLASS set CLASS_TYPE = 0");
   modify(20000, [&](TSysLocNamesDlg &dlg) {
@@ -470,8 +496,8 @@ TEST_F(SysLocNamesTest, NoSlipCodeIsShownAndKeptAsNoneAndAReserveClassFallsBackT
   });
   EXPECT_EQ(Rows("select ASR_SLIP_CODE_ID, DEFAULT_RESERVE_ITEM_CLASS from LOCATION_VALUES where LOCATION_ID "
                  "= 20000"),
-            QStringList({"NULL|1"}))
-      << "without type-1 classes the institution's first item class";
+            QStringList({"NULL|77"}))
+      << "without type-1 classes a stored location keeps its class";
 }
 
 TEST_F(SysLocNamesTest, AnUnchangedSaveKeepsTheAsrPatternPrinterAndCalendarAsStored)

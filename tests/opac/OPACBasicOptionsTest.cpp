@@ -128,7 +128,9 @@ TEST_F(OPACBasicOptionsTest, AnUnchangedSaveKeepsUrlsLongerThanTheirEditsTake)
   EXPECT_EQ(strings(ids), before);
 }
 
-TEST_F(OPACBasicOptionsTest, SortTypesOfferedFollowTheEditionAndATypeNotOfferedIsSavedAsNoSort)
+// A stored type the edition does not offer shows no selection and is kept by a save that leaves the
+// box alone; a type chosen then replaces it.
+TEST_F(OPACBasicOptionsTest, SortTypesOfferedFollowTheEditionAndATypeNotOfferedIsKeptUntilAnotherIsChosen)
 {
   const QStringList all = {"Author",
                            "Call Number",
@@ -155,7 +157,7 @@ TEST_F(OPACBasicOptionsTest, SortTypesOfferedFollowTheEditionAndATypeNotOfferedI
     QString Shown;
     QString Saved;
   };
-  for (const Case &c : {Case{false, 8, QString(), "1"}, Case{true, 8, "ISSN", "8"},
+  for (const Case &c : {Case{false, 8, QString(), "8"}, Case{true, 8, "ISSN", "8"},
                         Case{false, 6, "Publishing Date, Author", "6"}, Case{true, 12, "Category", "12"}}) {
     SCOPED_TRACE(QStringLiteral("issn %1, type %2").arg(c.Issn).arg(c.Stored).toStdString());
     exec(QStringLiteral("update SYSTEM_NUMERIC set VALUE = %1 where PARAMETER_ID = 4").arg(c.Stored));
@@ -168,6 +170,12 @@ TEST_F(OPACBasicOptionsTest, SortTypesOfferedFollowTheEditionAndATypeNotOfferedI
     });
     EXPECT_EQ(numeric(4), c.Saved);
   }
+  MainDM->IsIssnVersion = false;
+  open([&](TOPACBasicOptions &dlg) {
+    dlg.SortTypeComboBox->setCurrentIndex(int(plain.indexOf("Title")));
+    dlg.SaveBtn->click();
+  });
+  EXPECT_EQ(numeric(4), "4");
 }
 
 TEST_F(OPACBasicOptionsTest, ATypedSortTypeIsNoTypeAndIsSavedAsNoSort)
@@ -193,8 +201,16 @@ TEST_F(OPACBasicOptionsTest, NoUpperLimitOpensCheckedWithTheEditDisabledAndSaves
   open([](TOPACBasicOptions &dlg) {
     dlg.UnlimitedCheckBox->click();
     EXPECT_TRUE(dlg.MaxResultSetEdit->isEnabled());
+    // Unticked, the maximum is a number of hits: 0 would open as "No Upper Limit" again.
+    Scripted().AnswerMessage(mrOk);
+    dlg.SaveBtn->click();
+    EXPECT_EQ(Scripted().Messages(), QStringList({invalidMax}));
+    EXPECT_TRUE(dlg.isVisible());
+    EXPECT_EQ(dlg.focusWidget(), dlg.MaxResultSetEdit);
+    Scripted().ClearRequests();
     dlg.MaxResultSetEdit->SetValue(750);
     dlg.SaveBtn->click();
+    EXPECT_FALSE(dlg.isVisible());
   });
   EXPECT_EQ(numeric(2), "750");
   open([](TOPACBasicOptions &dlg) {

@@ -108,6 +108,46 @@ TEST_F(CircPatronMtxTest, APatronTypeNodeOpensItForModifying)
   });
 }
 
+// What the dialog does not show (interlibrary loans) and the columns another program left empty
+// are written back as stored by a save that leaves them; a value typed where a column was empty is
+// stored, and another patron type made from this one takes the values shown.
+TEST_F(CircPatronMtxTest, ASaveKeepsInterlibraryLoansAndTheEmptyColumnsItLeaves)
+{
+  exec("update PATRON_TYPE set ILL_ALLOWED = 1 where PATRON_TYPE_ID = 'ADULT'");
+  const auto stored = [this](const QString &code) {
+    return Rows("select ILL_ALLOWED, HOLD_LIMIT, HOLD_LIMIT_PERIOD, HOLD_LIMIT_PERIOD_TYPE, "
+                "RECALL_LIMIT_PERIOD, RECALL_LIMIT_PERIOD_TYPE, ITEM_BOOKING_LIMIT, CIRC_REQUEST_LIMIT, "
+                "MAX_ASR_REQUESTS, MAX_ASR_RESERVATIONS, EXPIRATION_ALERT_THRESHOLD, LOST_LIMIT from "
+                "PATRON_TYPE where PATRON_TYPE_ID = '" +
+                code + "'");
+  };
+  ASSERT_EQ(stored("ADULT"), QStringList({"1|10|NULL|NULL|NULL|NULL|NULL|NULL|NULL|NULL|NULL|NULL"}));
+  modify("ADULT", [](TCircPatronMatrixDlg &dlg) {
+    EXPECT_EQ(dlg.HoldPeriodEdit->text(), "0");
+    EXPECT_EQ(dlg.HoldPeriodTypeComboBox->currentText(), "Overall");
+    dlg.OKBtn->click();
+    EXPECT_FALSE(dlg.isVisible());
+  });
+  EXPECT_EQ(stored("ADULT"), QStringList({"1|10|NULL|NULL|NULL|NULL|NULL|NULL|NULL|NULL|NULL|NULL"}));
+
+  modify("ADULT", [](TCircPatronMatrixDlg &dlg) {
+    dlg.HoldPeriodEdit->setText("7");
+    dlg.RecallPeriodTypeComboBox->setCurrentIndex(3);
+    dlg.OKBtn->click();
+    EXPECT_FALSE(dlg.isVisible());
+  });
+  EXPECT_EQ(stored("ADULT"), QStringList({"1|10|7|NULL|NULL|3|NULL|NULL|NULL|NULL|NULL|NULL"}));
+
+  showPatronTypes();
+  Add<TCircPatronMatrixDlg>(NodeKey::CircPatronTypeRecord, "ADULT", [](TCircPatronMatrixDlg &dlg) {
+    dlg.PatronTypeEdit->setText("SENIOR");
+    dlg.PatronNameEdit->setText("Senior");
+    dlg.OKBtn->click();
+    EXPECT_FALSE(dlg.isVisible());
+  });
+  EXPECT_EQ(stored("SENIOR"), QStringList({"0|10|7|0|0|3|0|0|0|0|0|NULL"}));
+}
+
 // The maximum overdue fine is kept in whole hundredths whatever decimals the home currency shows:
 // one typed with a third or fourth decimal is refused naming the field and nothing is written, the
 // dialog staying open with the entries; one a currency of fewer decimals shows rounded is kept as

@@ -248,6 +248,30 @@ TEST_F(SysUserGeneralTest, NumbersPast32BitsAreShownAndSavedAsStored)
   }
 }
 
+// The portal's download limit, which the dialog does not edit, and modules stored as none are
+// written back as stored by a save that leaves them; the box then writes what it shows.
+TEST_F(SysUserGeneralTest, ASaveKeepsThePortalsLimitAndModulesStoredAsNone)
+{
+  exec("update USERS set PORTAL_DOWNLOAD_LIMIT = 50, AUTHORIZED_MODULES = null where USER_ID = 9");
+  const QString stored = QStringLiteral(
+      "select FIRST_NAME, PORTAL_DOWNLOAD_LIMIT, AUTHORIZED_MODULES from USERS where USER_ID = 9");
+  modify("9", [&](TSysUserGeneralDlg &dlg) {
+    EXPECT_TRUE(dlg.ExternalCheckBox->isChecked()) << "none stored is below 4";
+    dlg.FirstNameEdit->setText("Johnny");
+    dlg.SaveBtn->click();
+    EXPECT_FALSE(dlg.isVisible());
+  });
+  EXPECT_EQ(Rows(stored), QStringList({"Johnny|50|NULL"}));
+  for (const bool external : {false, true}) {
+    modify("9", [&](TSysUserGeneralDlg &dlg) {
+      dlg.ExternalCheckBox->setChecked(external);
+      dlg.SaveBtn->click();
+      EXPECT_FALSE(dlg.isVisible());
+    });
+    EXPECT_EQ(Rows(stored), QStringList{external ? "Johnny|50|0" : "Johnny|50|4"});
+  }
+}
+
 // A disk that refuses the save is told as every dialog tells it, not as any failure; the dialog
 // stays open with the edits, and the next Save stores them.
 TEST_F(SysUserGeneralTest, AFullDiskIsToldAsSuchAndTheNextSaveStoresTheEdits)
