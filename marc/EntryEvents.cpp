@@ -105,15 +105,6 @@ bool Refused(const QKeyEvent *event, const std::function<bool(QChar)> &accepts)
   return true;
 }
 
-void DropRefused(QLineEdit *edit, const std::function<bool(QChar)> &accepts)
-{
-  QString text = edit->text();
-  if (text.removeIf([&](QChar c) { return !accepts(c); }).size() == edit->text().size())
-    return;
-  Beep();
-  edit->setText(text);
-}
-
 bool DigitOrBackspace(QChar c)
 {
   return (c >= u'0' && c <= u'9') || c == u'\b';
@@ -152,11 +143,7 @@ void RefuseRecordDelimiters(QLineEdit *edit)
 void OnWidthEdited(QLineEdit *edit, std::function<void()> changed)
 {
   ui::OnKeyPress(edit, [](QKeyEvent *event) { return Refused(event, DigitOrBackspace); });
-  ui::OnEvent(edit, &QLineEdit::textEdited, edit, [edit, changed = std::move(changed)] {
-    // A pasted width keeps its digits only: the totals read the widths as numbers.
-    DropRefused(edit, [](QChar c) { return c >= u'0' && c <= u'9'; });
-    changed();
-  });
+  ui::OnEvent(edit, &QLineEdit::textEdited, edit, [changed = std::move(changed)] { changed(); });
 }
 
 void ShowWidthTotal(QLineEdit *edit, int total)

@@ -14,6 +14,7 @@
 #include "tests/support/db/FaultSweep.h"
 #include "tests/support/db/TestDatabase.h"
 #include "tests/support/dialogs/ListDriver.h"
+#include "tests/support/ui/Pasting.h"
 #include "tests/support/ui/ScriptedInteraction.h"
 
 #include <QApplication>
@@ -560,6 +561,27 @@ TEST_F(AddIPHostsTest, APatternGivesItsFirstAndLastAddressAndAStarFillsTheOctets
   EXPECT_EQ(Dlg.ModalResult(), mrOk);
   EXPECT_EQ(Dlg.StartIP, "10.20.0.0");
   EXPECT_EQ(Dlg.EndIP, "10.20.255.255");
+}
+
+// A paste is held to what typing leaves in an octet: digits, and in a pattern a "*" alone.
+TEST_F(AddIPHostsTest, APastedOctetTakesWhatTypingTakes)
+{
+  const struct {
+    bool pattern;
+    const char *pasted;
+    const char *shown;
+  } cases[] = {
+      {false, "12", "12"}, {false, "1a", ""}, {false, "1.2", ""}, {false, "-1", ""}, {false, "*", ""},
+      {true, "12", "12"},  {true, "*", "*"},  {true, "1*", ""},   {true, "**", ""},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(std::string(c.pasted) + (c.pattern ? " in a pattern" : ""));
+    (c.pattern ? Dlg.PatternRadioButton : Dlg.GroupRadioButton)->setChecked(true);
+    QLineEdit *octet = (c.pattern ? Dlg.PatternOctets : Dlg.FirstOctets)[1];
+    octet->clear();
+    testsupport::PasteInto(octet, QString::fromLatin1(c.pasted), testsupport::TPasteWay::ShiftInsert);
+    EXPECT_EQ(octet->text(), QString::fromLatin1(c.shown));
+  }
 }
 
 // Typed as a person types an address: "." and Tab go along the address, then to the next.
