@@ -435,6 +435,40 @@ TEST_F(InstitutionsTest, RangesAreEditedInTheListsUntilSaveAndRemovedOnesStillCo
   EXPECT_EQ(ranges("INSTITUTION_DENY_IPS"), demoDenied) << "the denied list was shown, not changed";
 }
 
+// A range added in the dialog and not saved yet conflicts as a stored one does, in any institution
+// listed: two overlapping ranges added in one opening are never both stored.
+TEST_F(InstitutionsTest, ARangeConflictingWithOneAddedInTheSameOpeningIsRefused)
+{
+  const QString demoAllowedFor = "The entered IP/Range conflicts with an Allowed IP for Quarnell Demo Library";
+  open([&](TInstitutionsDlg &dlg) {
+    focus(dlg, 0);
+    addRange(dlg, false, "10.9.0.1");
+    addRange(dlg, false, "10.9.*.*", 1);
+    addRange(dlg, true, "10.9.0.1", 1);
+    EXPECT_EQ(Scripted().Messages(), QStringList({demoAllowedFor, demoAllowedFor}));
+    Scripted().ClearRequests();
+    dlg.AddBtn->click();
+    dlg.InstitutionTree->CancelEditNode();
+    edit(dlg, 1, 1, "EU");
+    edit(dlg, 1, 2, "East University");
+    focus(dlg, 1);
+    addRange(dlg, false, "10.9.0.*", 1);
+    addRange(dlg, true, "10.8.0.1");
+    focus(dlg, 0);
+    addRange(dlg, false, "10.8.0.1", 1);
+    EXPECT_EQ(Scripted().Messages(),
+              QStringList({demoAllowedFor, "The entered IP/Range conflicts with a Denied IP for East University"}));
+    Scripted().ClearRequests();
+    Scripted().AnswerMessage(mrOk);
+    dlg.SaveBtn->click();
+    Scripted().ClearRequests();
+  });
+  const QString east = institutions().value(1).section(u'|', 0, 0);
+  EXPECT_EQ(ranges("INSTITUTION_IPS"),
+            QStringList({demoAllowed[0], "1|168361985|168361985", demoAllowed[1]}));
+  EXPECT_EQ(ranges("INSTITUTION_DENY_IPS"), demoDenied + QStringList{east + "|168296449|168296449"});
+}
+
 // A range whose first address comes after its last would match no address and escape the overlap
 // checks: it is refused, in either list, and nothing is added.
 TEST_F(InstitutionsTest, AReversedRangeIsRefusedAndNotAdded)
