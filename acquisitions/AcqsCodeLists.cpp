@@ -8,6 +8,8 @@
 #include "platform/ui/Interaction.h"
 #include "platform/ui/VirtualTree.h"
 
+#include <QSet>
+
 namespace {
 
 const QString fieldInstitution = QStringLiteral("INSTITUTION_ID");
@@ -96,10 +98,20 @@ int storedMethodId(TOracleQuery &query, const QString &name)
 }
 
 // The shipping methods: a name the table has, also in a deleted row, updates that row instead of
-// adding another; a method without a name is not written.
+// adding another; a method without a name is not written. A name that a method of the list gives
+// up in the same save (two methods renamed into each other's names) stays with the method that
+// takes it: the row of a listed method is never taken over.
 class TShippingMethods : public TStatementListSource {
 public:
   using TStatementListSource::TStatementListSource;
+
+  void Save(const std::vector<TListRow> &rows, TSaveScope &scope, int &current) override
+  {
+    FListed.clear();
+    for (const TListRow &row : rows)
+      FListed.insert(row.Fields.value(fieldMethodId).toInt());
+    TStatementListSource::Save(rows, scope, current);
+  }
 
 protected:
   void SaveRow(const TListRow &row) override
@@ -108,10 +120,13 @@ protected:
     if (name.isEmpty())
       return;
     TListRow written = row;
-    if (const int id = storedMethodId(*FForm.Query, name); id >= 0)
+    if (const int id = storedMethodId(*FForm.Query, name); id >= 0 && !FListed.contains(id))
       written.Fields.insert(fieldMethodId, id);
     TStatementListSource::SaveRow(written);
   }
+
+private:
+  QSet<int> FListed; // the ids of the methods the save writes
 };
 
 // --- Purchase request categories -----------------------------------------------------------------
@@ -374,15 +389,19 @@ bool TAcqsShippingMethodsDlg::Validate()
     return false;
   if (const int first = ExactDuplicate(0).first; first >= 0)
     return Refuse(duplicateText(), mtError, first, 0);
-  // A stored method renamed to the name of another row (a deleted one: the others are listed)
-  // would take that row over and leave its own under the old name.
+  // A stored method renamed to the name of a row that is not listed (a deleted one) would take
+  // that row over and leave its own under the old name. A listed method's name is compared as the
+  // save leaves it: one that a listed method gives up (two names swapped) is free.
   try {
+    QSet<int> listed;
+    for (int r = 0; r < RowCount(); ++r)
+      listed.insert(Row(r).Fields.value(fieldMethodId).toInt());
     for (int r = 0; r < RowCount(); ++r) {
       const TRow &row = Row(r);
       if (!row.Fields.value(StoredRowField).toBool())
         continue;
       const int id = storedMethodId(*Query, row.Fields.value(fieldMethodName).toString());
-      if (id >= 0 && id != row.Fields.value(fieldMethodId).toInt())
+      if (id >= 0 && !listed.contains(id))
         return Refuse(duplicateText(), mtError, r, 0);
     }
   } catch (const std::exception &error) {

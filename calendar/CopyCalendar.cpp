@@ -42,7 +42,9 @@ TCopyCalendar::TCopy TCopyCalendar::Prepare(int institutionId) const
   }
   copy.Calendar->SetClosedDateCategories(copy.ClosedDateCategories);
 
-  // Each hours entry gets a category of its own, also when two entries share their source.
+  // Each hours entry gets a category of its own, also when two entries share their source. A
+  // category of two alternating weeks keeps both and the Sunday its first week starts on: without
+  // them its libraries would open on the first week's hours every week.
   const ILibraryHoursCategoryManagerPtr hoursCategories =
       TLibraryHoursCategoryManagerFactory::CreateManager(FUserId);
   const ILibraryHoursManagerPtr hours = TLibraryHoursManagerFactory::CreateManager();
@@ -51,10 +53,15 @@ TCopyCalendar::TCopy TCopyCalendar::Prepare(int institutionId) const
     const ILibraryHoursCategoryPtr category = hoursCategories->GetCategory(-1);
     category->SetName(entry->GetName());
     category->SetInstitutionId(institutionId);
+    if (const ILibraryHoursCategoryPtr source = hoursCategories->GetCategory(entry->GetCategoryId()))
+      category->SetStartWeek(source->GetStartWeek());
     const ILibraryHoursPtr firstWeek = TLibraryHoursFactory::Create(category->GetId());
     firstWeek->SetPeriods(hours->GetHours(entry->GetCategoryId(), true)->GetPeriods());
+    const ILibraryHoursPtr secondWeek = TLibraryHoursFactory::Create(category->GetId());
+    secondWeek->SetPeriods(hours->GetHours(entry->GetCategoryId(), false)->GetPeriods());
     copy.HoursCategories.push_back(category);
     copy.FirstWeeks.push_back(firstWeek);
+    copy.SecondWeeks.push_back(secondWeek);
     entries->Add(TCalendarHoursFactory::Create(category->GetId(), entry->GetName(), entry->GetStartDate(),
                                                entry->GetEndDate()));
   }
@@ -78,6 +85,7 @@ bool TCopyCalendar::Store(const TCopy &copy)
         for (std::size_t i = 0; i < copy.HoursCategories.size(); ++i) {
           hoursCategories->WriteCategory(*copy.HoursCategories[i]);
           hours->WriteHours(*copy.FirstWeeks[i], true);
+          hours->WriteHours(*copy.SecondWeeks[i], false);
         }
         calendars->WriteCalendar(*copy.Calendar);
       },

@@ -20,8 +20,8 @@ public:
   // The item is an institution: the calendar is copied to it.
   bool Execute(const IInterfacePtr &item) override;
   // One copy, stored as one unit and committed: the closed-date categories with their days, the
-  // library-hours categories with the first week of their source (the second week is not copied)
-  // and the calendar assigning them. A failure to store it is undone and reported here; the answer
+  // library-hours categories with both weeks of their source and the Sunday its first week starts
+  // on, and the calendar assigning them. A failure to store it is undone and reported here; the answer
   // says whether the copy was stored. A failed read passes to the caller. Nothing happens without
   // a source calendar.
   bool CopyTo(int institutionId);
@@ -32,6 +32,7 @@ public:
     IListPtr ClosedDateCategories;
     std::vector<ILibraryHoursCategoryPtr> HoursCategories;
     std::vector<ILibraryHoursPtr> FirstWeeks;
+    std::vector<ILibraryHoursPtr> SecondWeeks;
     int UserId = 0; // the user the copy is written as
   };
   // The two halves of CopyTo: everything read and every new id drawn, then everything written.

@@ -211,8 +211,9 @@ void TLibraryDefinedDatesForm::AddButtonClick()
 {
   if (DateTree->IsEditing())
     DateTree->EndEditNode();
-  const TDateTime now = Now();
-  FDates->Add(TLibraryDefinedDateFactory::Create(Context().UserId, now, now, now, newDueTime, now));
+  // A range of whole days: shown as today to today, so stored and compared as that day.
+  const TDateTime today = Date();
+  FDates->Add(TLibraryDefinedDateFactory::Create(Context().UserId, today, today, today, newDueTime, Now()));
   DateTree->SetRootNodeCount(unsigned(FDates->Count()));
   selectRow(FDates->Count() - 1);
   DateTree->EditNode(DateTree->FocusedNode(), beginColumn);
@@ -234,13 +235,16 @@ void TLibraryDefinedDatesForm::DeleteButtonClick()
 
 bool TLibraryDefinedDatesForm::ValidateDates()
 {
+  // The ranges are of days, as the list shows them: a time of day a stored range may carry counts
+  // for nothing.
   for (const ILibraryDefinedDate &a : TypedItems<ILibraryDefinedDate>(FDates))
     for (const ILibraryDefinedDate &b : TypedItems<ILibraryDefinedDate>(FDates)) {
-      if (b.GetEndDate() < b.GetBeginDate()) {
+      if (WholeDay(b.GetEndDate()) < WholeDay(b.GetBeginDate())) {
         MessageDlg(QStringLiteral("End Date must occur on or after the Begin Date"), mtError, mbOK, 0);
         return false;
       }
-      if (&b != &a && b.GetBeginDate() <= a.GetEndDate() && b.GetEndDate() >= a.GetBeginDate()) {
+      if (&b != &a && WholeDay(b.GetBeginDate()) <= WholeDay(a.GetEndDate()) &&
+          WholeDay(b.GetEndDate()) >= WholeDay(a.GetBeginDate())) {
         MessageDlg(QStringLiteral("Please correct the dates so that there is no overlap."), mtError, mbOK, 0);
         return false;
       }

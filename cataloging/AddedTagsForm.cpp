@@ -1,6 +1,7 @@
 #include "cataloging/AddedTagsForm.h"
 
 #include "cataloging/AddedTags.h"
+#include "cataloging/ColumnKeys.h"
 #include "cataloging/TagTexts.h"
 #include "core/ListPane.h"
 #include "foundation/Translator.h"
@@ -65,6 +66,7 @@ TAddedTagsForm::TAddedTagsForm(QWidget *owner)
   Tags->StoreText = [this](TListRow &row, int column, const QString &text) { StoreText(row, column, text); };
   // A tag of more than three characters is refused with InvalidTagNumber.
   Tags->OwnLengthChecks = {Tag};
+  RefuseRecordDelimiters(*Tags, subfieldColumn);
 }
 
 TAddedTagsForm::~TAddedTagsForm() = default;

@@ -1,6 +1,7 @@
 #include "cataloging/ColumnKeys.h"
 
 #include "core/ListPane.h"
+#include "marc/EntryEvents.h"
 #include "platform/ui/DialogChrome.h"
 #include "platform/ui/VirtualTree.h"
 
@@ -20,5 +21,15 @@ void AcceptOnlyKeys(TListPane &pane, int column, const QString &accepted)
       const QString typed = event->text();
       return typed.size() == 1 && typed.at(0).isPrint() && !accepted.contains(typed.at(0));
     });
+  };
+}
+
+void RefuseRecordDelimiters(TListPane &pane, int column)
+{
+  pane.Grid->OnCreateEditor = [make = pane.Grid->OnCreateEditor, column](PVirtualNode node, TColumnIndex edited,
+                                                                        IVTEditLinkPtr &link) {
+    make(node, edited, link);
+    if (const auto text = std::dynamic_pointer_cast<TStringEditLink>(link); text && edited == column)
+      marc::RefuseRecordDelimiters(text->Edit());
   };
 }

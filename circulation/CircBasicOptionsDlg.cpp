@@ -8,6 +8,7 @@
 #include "platform/rtl/DateUtils.h"
 #include "platform/ui/Components.h"
 #include "platform/ui/DialogChrome.h"
+#include "platform/ui/PastedText.h"
 #include "platform/ui/SideTabs.h"
 #include "platform/ui/TextLimit.h"
 
@@ -326,6 +327,7 @@ TCircBasicOptionsDlg::TCircBasicOptionsDlg(QWidget *owner)
     keyPressEvent(event);
     return true;
   });
+  ui::RefusePastedLineBreaks(ErrorMessagaMemo);
   page(PageControl, "ThreeMSheet", "3M Options",
        {new QLabel(QStringLiteral("3M Error Message"), this), ErrorMessagaMemo,
         new QLabel(QStringLiteral("Recallable date on 3M receipt"), this), Recallable3MEdit});

@@ -2,6 +2,7 @@
 
 #include "components/EditKeys.h"
 #include "foundation/StrUtils.h"
+#include "platform/rtl/Beep.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -13,6 +14,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QToolButton>
+#include <QValidator>
 #include <algorithm>
 #include <cmath>
 
@@ -82,6 +84,58 @@ double ReadAmount(const QString &Text, const TCurrencyFormat &Format)
 
 } // namespace
 
+// Holds a pasted text to what typing brings in: digits, the format's decimal separator (one, with
+// no more decimals behind it than the format shows) and a leading minus, within the typed length.
+// What the edit's own steps and the program set (which start the undo history afresh) passes, and
+// so does an edit without a format, whose keys are not filtered.
+class TDruxCurrencyEdit::TPastedAmount final : public QValidator {
+public:
+  explicit TPastedAmount(TDruxCurrencyEdit *edit) : QValidator(edit), FEdit(edit), FShown(edit->text())
+  {
+    connect(edit, &QLineEdit::textChanged, this, [this](const QString &text) { FShown = text; });
+  }
+
+  State validate(QString &input, int &) const override
+  {
+    if (!FEdit->isUndoAvailable() || !FEdit->FFormat || admits(input))
+      return Acceptable;
+    Beep();
+    return Invalid;
+  }
+
+private:
+  bool admits(const QString &text) const
+  {
+    const TCurrencyFormat &format = *FEdit->FFormat;
+    const QChar decimal = format.DecimalSeparator();
+    // What the change brought in: the text less what it kept of the text before, at either end.
+    qsizetype kept = 0;
+    while (kept < text.size() && kept < FShown.size() && text[kept] == FShown[kept])
+      ++kept;
+    qsizetype keptEnd = 0;
+    while (keptEnd < text.size() - kept && keptEnd < FShown.size() - kept &&
+           text[text.size() - 1 - keptEnd] == FShown[FShown.size() - 1 - keptEnd])
+      ++keptEnd;
+    const QString added = text.mid(kept, text.size() - kept - keptEnd);
+    for (qsizetype i = 0; i < added.size(); ++i)
+      if (!IsDigit(added[i]) && added[i] != decimal && !(added[i] == QLatin1Char('-') && kept + i == 0))
+        return false;
+    const qsizetype separator = text.indexOf(decimal);
+    if (separator >= 0) {
+      if (text.indexOf(decimal, separator + 1) >= 0)
+        return false;
+      const auto decimals = std::count_if(text.begin() + separator + 1, text.end(), IsDigit);
+      if (decimals > format.DecimalDigits())
+        return false;
+    }
+    const int typed = FEdit->FTypedLength;
+    return typed <= 0 || text.size() <= typed || text.size() <= FShown.size();
+  }
+
+  TDruxCurrencyEdit *const FEdit;
+  QString FShown; // the text before the change
+};
+
 TDruxCurrencyEdit::TDruxCurrencyEdit(QWidget *AParent)
     : QLineEdit(AParent), FContainer(new QWidget(this)), FButton(new QToolButton(FContainer)),
       FMenu(new QMenu(this))
@@ -97,6 +151,7 @@ TDruxCurrencyEdit::TDruxCurrencyEdit(QWidget *AParent)
   connect(FButton, &QToolButton::clicked, this, [this] { ButtonClick(); });
   // Reading after every change, before the form's own change handlers (connected later) run.
   connect(this, &QLineEdit::textChanged, this, [this] { ParseText(); });
+  setValidator(new TPastedAmount(this));
   SetShowButton(false);
   SetPrecision(7);
   SetValue(0);

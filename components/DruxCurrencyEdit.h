@@ -1,7 +1,9 @@
 // A single-line edit for an amount of money, shown in the format of one of a currency controller's
 // currencies. The user types the amount from left to right with fixed decimals, as in the numeric
 // edit; an optional button offers the controller's currencies, and the hint shows the amount in
-// the default currency.
+// the default currency. A paste is held to what typing brings in: digits, one decimal separator
+// with no more decimals than the format shows, a leading minus, no longer than the typed length;
+// any other is refused with a beep.
 #pragma once
 
 #include "components/CurrencyController.h"
@@ -84,6 +86,8 @@ protected:
   void resizeEvent(QResizeEvent *e) override;
 
 private:
+  class TPastedAmount;
+
   void TypedKey(QKeyEvent *e);
   void DeleteSelection(int Key);
   void ReplaceSelection(QChar Key);

@@ -28,11 +28,15 @@ QChar Separator()
 
 // Holds a pasted text to the bounds of a typed digit: no more than Precision whole digits and
 // DecimalDigits decimals, within MaxValue and a negative MinValue where they are set, and no character but
-// digits, one separator and the signs; a paste beyond them is refused with a beep. What the edit's
-// own steps and the program set (which start the undo history afresh) passes.
+// digits, one separator and the signs; a paste beyond them is refused with a beep. No key types a
+// sign, so a paste may not make a number negative that was not. What the edit's own steps and the
+// program set (which start the undo history afresh) passes.
 class TPastedNumber final : public QValidator {
 public:
-  explicit TPastedNumber(TDruxNumericEdit *edit) : QValidator(edit), FEdit(edit) {}
+  explicit TPastedNumber(TDruxNumericEdit *edit) : QValidator(edit), FEdit(edit), FShown(edit->text())
+  {
+    connect(edit, &QLineEdit::textChanged, this, [this](const QString &text) { FShown = text; });
+  }
 
   State validate(QString &input, int &) const override
   {
@@ -56,11 +60,14 @@ private:
         return false;
     }
     const qsizetype separator = number.indexOf(Separator());
-    if (separator != number.lastIndexOf(Separator()))
+    // A whole number takes no separator typed, so no fraction pasted either.
+    if (separator != number.lastIndexOf(Separator()) || (separator >= 0 && FEdit->DecimalDigits() == 0))
       return false;
     const qsizetype whole = separator < 0 ? number.size() : separator;
     const qsizetype decimals = separator < 0 ? 0 : number.size() - separator - 1;
     if (whole > FEdit->Precision() || decimals > FEdit->DecimalDigits())
+      return false;
+    if (negative && !holdsSign(FShown))
       return false;
     double value = 0;
     TryStrToFloat(number, value);
@@ -72,7 +79,13 @@ private:
            (FEdit->MinValue() >= 0 || value >= FEdit->MinValue());
   }
 
+  static bool holdsSign(const QString &text)
+  {
+    return text.contains(QLatin1Char('-')) || text.contains(QLatin1Char('(')) || text.contains(QLatin1Char(')'));
+  }
+
   TDruxNumericEdit *const FEdit;
+  QString FShown; // the text before the change
 };
 
 } // namespace

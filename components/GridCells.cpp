@@ -2,6 +2,7 @@
 
 #include "foundation/StdContainers.h"
 #include "platform/rtl/Exception.h"
+#include "platform/ui/PastedText.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -122,6 +123,20 @@ void EventKey(QKeyEvent *e, int &Key, Qt::KeyboardModifiers &Shift)
 
 // Runs the grid's key-press processing for the character of a key event; Ch is cleared when the
 // grid consumed it and null when the event carries no character.
+// A cell editor hands each typed character to its grid's key handler; a paste is held to it too.
+void HoldPastesToGrid(QLineEdit *Editor, TAbstractSelvarGrid *Grid)
+{
+  if (!Grid)
+    return;
+  ui::HoldPastes(Editor, [Grid](QChar c) {
+    if (!c.isPrint())
+      return false;
+    QChar key = c;
+    Grid->KeyPress(key);
+    return key.isNull();
+  });
+}
+
 QChar GridKeyPress(TAbstractSelvarGrid *Grid, QKeyEvent *e)
 {
   QString text = e->text();
@@ -353,6 +368,7 @@ TMaskEditor::TMaskEditor(TMaskLink *, TAbstractSelvarGrid *Grid)
     : QLineEdit(Grid ? Grid->viewport() : nullptr), FGrid(Grid)
 {
   setFrame(false);
+  HoldPastesToGrid(this, Grid);
 }
 
 TMaskEditor *TMaskEditor::CreateWithGrid(TMaskLink *Link, TAbstractSelvarGrid *Grid)
@@ -500,7 +516,9 @@ void TMaskCell::SetEditMask(const QString &Value)
 
 TNumericEditor::TNumericEditor(TNumericLink *, TAbstractSelvarGrid *Grid)
     : TDruxNumericEdit(Grid ? Grid->viewport() : nullptr), FGrid(Grid)
-{}
+{
+  HoldPastesToGrid(this, Grid);
+}
 
 TNumericEditor *TNumericEditor::CreateWithGrid(TNumericLink *Link, TAbstractSelvarGrid *Grid)
 {

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 #include <vector>
 
@@ -21,11 +22,14 @@ namespace {
 
 const char *const octetNames[] = {"One", "Two", "Three", "Four"};
 
-QLineEdit *newOctet(QWidget *parent, const char *prefix, int index)
+QLineEdit *newOctet(QWidget *parent, const char *prefix, int index, bool pattern)
 {
   auto *edit = new QLineEdit(parent);
   edit->setObjectName(QString::fromLatin1(prefix) + QStringLiteral("IPOctet") +
                       QString::fromLatin1(octetNames[index]) + QStringLiteral("Edit"));
+  // What typing leaves in an octet, so that a paste holds no more: digits, or a pattern's "*" alone.
+  edit->setValidator(new QRegularExpressionValidator(
+      QRegularExpression(pattern ? QStringLiteral("[0-9]*|\\*") : QStringLiteral("[0-9]*")), edit));
   LimitText(edit, {3, TLengthUnit::Characters});
   edit->setMaximumWidth(48);
   return edit;
@@ -74,9 +78,9 @@ TAddIPHostsDlg::TAddIPHostsDlg(QWidget *owner)
   range->addWidget(LastLabel, 1, 0);
   auto *pattern = new QHBoxLayout(PatternGroupBox);
   for (int i = 0; i < 4; ++i) {
-    FirstOctets[size_t(i)] = newOctet(GroupGropBox, "First", i);
-    LastOctets[size_t(i)] = newOctet(GroupGropBox, "Last", i);
-    PatternOctets[size_t(i)] = newOctet(PatternGroupBox, "Pattern", i);
+    FirstOctets[size_t(i)] = newOctet(GroupGropBox, "First", i, false);
+    LastOctets[size_t(i)] = newOctet(GroupGropBox, "Last", i, false);
+    PatternOctets[size_t(i)] = newOctet(PatternGroupBox, "Pattern", i, true);
     range->addWidget(FirstOctets[size_t(i)], 0, i + 1);
     range->addWidget(LastOctets[size_t(i)], 1, i + 1);
     pattern->addWidget(PatternOctets[size_t(i)]);

@@ -158,6 +158,31 @@ bool TIPRangeValidator::CheckAllowedRange(TOracleSession *session, quint32 start
       startIP, endIP, deniedConflict);
 }
 
+bool TIPRangeValidator::CanAddListedRange(const std::vector<TListedRanges> &listed, quint32 startIP,
+                                          quint32 endIP, bool denied)
+{
+  const auto overlaps = [&](const IInstitutionIPRange &range) {
+    return range.GetStartIP() <= endIP && startIP <= range.GetEndIP();
+  };
+  const auto identical = [&](const IInstitutionIPRange &range) {
+    return range.GetStartIP() == startIP && range.GetEndIP() == endIP;
+  };
+  // Overlaps with the list of the range's own kind, then identity with the other kind.
+  for (const bool sameKind : {true, false})
+    for (const TListedRanges &institution : listed) {
+      const IListPtr &ranges = (sameKind == denied) ? institution.Denied : institution.Allowed;
+      if (!ranges)
+        continue;
+      for (const IInstitutionIPRange &range : TypedItems<IInstitutionIPRange>(ranges))
+        if (sameKind ? overlaps(range) : identical(range)) {
+          MessageDlg((sameKind == denied ? deniedConflict : allowedConflict) + institution.InstitutionName,
+                     mtWarning, mbOK, 0);
+          return false;
+        }
+    }
+  return true;
+}
+
 bool TIPRangeValidator::CheckDeniedRange(TOracleSession *session, quint32 startIP, quint32 endIP)
 {
   if (conflicts(

@@ -97,15 +97,26 @@ private:
   std::vector<std::tuple<int, quint32, quint32>> FStored; // as read
 };
 
-// Whether a new range may be added, judged against the stored rows of every institution (ranges
-// added or removed in an open dialog and not saved yet are not seen). A conflict is shown as a
-// warning naming the institution and answered False.
+// Whether a new range may be added, judged against the stored rows of every institution, and
+// against the ranges an open dialog lists (added there and not saved yet). A conflict is shown as
+// a warning naming the institution and answered False.
 class TIPRangeValidator {
 public:
+  // The ranges an open dialog lists for one institution: its allowed and its denied list, null
+  // where the dialog has not read them (then the stored rows are all there is).
+  struct TListedRanges {
+    QString InstitutionName;
+    IListPtr Allowed;
+    IListPtr Denied;
+  };
+
   static bool CanAddRange(TOracleSession *session, quint32 startIP, quint32 endIP, bool denied);
   // An allowed range conflicts with every stored allowed range it overlaps (touching ends count),
   // and with a stored denied range only when that one is identical.
   static bool CheckAllowedRange(TOracleSession *session, quint32 startIP, quint32 endIP);
   // The mirror: overlaps with denied ranges, identity with allowed ones.
   static bool CheckDeniedRange(TOracleSession *session, quint32 startIP, quint32 endIP);
+  // The same rules against the ranges listed in a dialog, with the same warnings.
+  static bool CanAddListedRange(const std::vector<TListedRanges> &listed, quint32 startIP, quint32 endIP,
+                                bool denied);
 };

@@ -29,6 +29,24 @@ IInstitutionIPRangePtr rangeOf(TVirtualStringTree *tree, PVirtualNode node)
   return range ? *range : nullptr;
 }
 
+// The ranges the dialog lists, for the institutions whose ranges it has read (the others' are as
+// stored).
+std::vector<TIPRangeValidator::TListedRanges> listedRanges(const TInstitutionRecordList &records)
+{
+  const auto read = [](const IInstitutionIPRangeManagerPtr &manager, bool denied) -> IListPtr {
+    const auto *ranges = dynamic_cast<const TInstitutionIPRangeManager *>(manager.get());
+    if (!ranges || !ranges->Loaded())
+      return nullptr;
+    return denied ? manager->GetDeniedRanges() : manager->GetAllowedRanges();
+  };
+  std::vector<TIPRangeValidator::TListedRanges> listed;
+  for (int i = 0; i < records.Count(); ++i) {
+    const TInstitutionRecord *record = records.GetItem(i);
+    listed.push_back({record->Name, read(record->AllowedRanges, false), read(record->DeniedRanges, true)});
+  }
+  return listed;
+}
+
 } // namespace
 
 TInstitutionsDlg::TInstitutionsDlg(QWidget *owner)
@@ -320,7 +338,8 @@ void TInstitutionsDlg::AddRange(bool denied)
   const quint32 startIP = IPAddressNumber(hosts->StartIP);
   const quint32 endIP = IPAddressNumber(hosts->EndIP);
   if (!TAddIPHostsDlg::RangeInOrder(startIP, endIP) ||
-      !TIPRangeValidator::CanAddRange(GetSession(), startIP, endIP, denied))
+      !TIPRangeValidator::CanAddRange(GetSession(), startIP, endIP, denied) ||
+      !TIPRangeValidator::CanAddListedRange(listedRanges(*RecordList), startIP, endIP, denied))
     return;
   // The range goes to the focused institution's own list, shown from now on.
   ShowRanges(record);

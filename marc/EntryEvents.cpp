@@ -105,15 +105,6 @@ bool Refused(const QKeyEvent *event, const std::function<bool(QChar)> &accepts)
   return true;
 }
 
-void DropRefused(QLineEdit *edit, const std::function<bool(QChar)> &accepts)
-{
-  QString text = edit->text();
-  if (text.removeIf([&](QChar c) { return !accepts(c); }).size() == edit->text().size())
-    return;
-  Beep();
-  edit->setText(text);
-}
-
 bool DigitOrBackspace(QChar c)
 {
   return (c >= u'0' && c <= u'9') || c == u'\b';
@@ -151,8 +142,8 @@ void RefuseRecordDelimiters(QLineEdit *edit)
 
 namespace {
 
-// Whether the digits of a width edit's text make more than 100 percent (the other characters are
-// dropped from a paste).
+// Whether the digits of a width edit's text make more than 100 percent (a paste of other
+// characters is refused whole before).
 bool AboveAllTheTable(const QString &text)
 {
   QString digits = text;
@@ -205,11 +196,7 @@ void OnWidthEdited(QLineEdit *edit, std::function<void()> changed)
     Beep();
     return true;
   });
-  ui::OnEvent(edit, &QLineEdit::textEdited, edit, [edit, changed = std::move(changed)] {
-    // A pasted width keeps its digits only: the totals read the widths as numbers.
-    DropRefused(edit, [](QChar c) { return c >= u'0' && c <= u'9'; });
-    changed();
-  });
+  ui::OnEvent(edit, &QLineEdit::textEdited, edit, [changed = std::move(changed)] { changed(); });
 }
 
 void ShowWidthTotal(QLineEdit *edit, qint64 total)

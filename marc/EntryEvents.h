@@ -18,10 +18,9 @@ bool IsEnter(const QKeyEvent *event);
 // handler can give the focus back, and then the click that took it does not act.
 void OnExit(QWidget *widget, std::function<void()> handler);
 
-// A typed key the filter refuses beeps and is dropped (true); keys that type nothing pass.
+// A typed key the filter refuses beeps and is dropped (true); keys that type nothing pass. As a
+// key filter (ui::OnKeyPress) it refuses a paste holding such a character the same way.
 bool Refused(const QKeyEvent *event, const std::function<bool(QChar)> &accepts);
-// A pasted text passes no key filter: the characters the filter refuses are dropped from it.
-void DropRefused(QLineEdit *edit, const std::function<bool(QChar)> &accepts);
 bool DigitOrBackspace(QChar c);
 
 // A view keeps its entries in a MARC record, whose record, field and subfield delimiters (0x1D,

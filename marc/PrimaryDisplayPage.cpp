@@ -3,7 +3,6 @@
 #include "marc/EntryEvents.h"
 #include "marc/PageControls.h"
 #include "marc/RowListGroup.h"
-#include "marc/StringWizardUnit.h"
 #include "marc/TagSourceGroup.h"
 #include "platform/ui/Actions.h"
 #include "platform/ui/Components.h"
@@ -574,7 +573,6 @@ void TPrimaryDisplayPage::ShowOnly(bool first)
 void TPrimaryDisplayPage::CountChange(bool first)
 {
   QLineEdit *count = first ? PrimaryShowOnlytheFirstNEdit : PrimaryShowOnlytheLastNEdit;
-  marc::DropRefused(count, StringWizardUnit::IsDigit);
   count->setFocusPolicy(count->text().isEmpty() ? Qt::ClickFocus : Qt::StrongFocus);
   if (Label() < 0 || count->text().isEmpty())
     return;

@@ -675,9 +675,6 @@ void TTagSourceGroup::ValueChange()
   const int value = ValueItem();
   if (Row() < 0 || Element() < 0 || value < 0)
     return;
-  // A comma or a backslash would split the view's lists.
-  marc::DropRefused(FControls.ValueEdit, NoListSeparator);
-  marc::DropRefused(FControls.TranslationEdit, NoListSeparator);
   FControls.ValueList->currentItem()->setText(FControls.ValueEdit->text() + u' ' +
                                               FControls.TranslationEdit->text());
   // The values are one list for every language; the translations are the current language's.

@@ -21,6 +21,7 @@
 #include "platform/ui/DialogChrome.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Interaction.h"
+#include "platform/ui/PastedText.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -199,7 +200,7 @@ TMARCViewEditForm::TMARCViewEditForm(QWidget *owner)
     ui::OnEvent(item, &QAction::triggered, this, [this] { Clipboard([](QLineEdit &edit) { edit.copy(); }); });
   for (QAction *item : {PasteMenuItem, PastePopupItem})
     ui::OnEvent(item, &QAction::triggered, this,
-                [this] { Clipboard([](QLineEdit &edit) { edit.paste(); }); });
+                [this] { Clipboard([](QLineEdit &edit) { ui::Paste(&edit); }); });
 
   ui::OnEvent(OpenMenuItem, &QAction::triggered, this, [this] { OpenViewFile(); });
   ui::OnEvent(SaveToFileMenuItem, &QAction::triggered, this, [this] { SaveToFile(); });

@@ -3,6 +3,7 @@
 #include "core/MainDataModule.h"
 #include "core/RowsRead.h"
 #include "foundation/Translator.h"
+#include "marc/EntryEvents.h"
 #include "platform/ui/Components.h"
 #include "platform/ui/DialogChrome.h"
 #include "platform/ui/VirtualTree.h"
@@ -20,10 +21,13 @@ TMessageString *message(QObject *owner, const char *name, const char *caption)
 }
 
 // The name editor: a name may be changed but not emptied; a refused edit stays open with its text.
+// The name is a subfield of the filters' record, so it takes none of the record's delimiters.
 class TFormatNameEditLink : public TStringEditLink {
 public:
   TFormatNameEditLink(TFormatFilters &form, const TFormatFilterRecord &filter) : FForm(form), FFilter(filter)
-  {}
+  {
+    marc::RefuseRecordDelimiters(Edit());
+  }
 
   bool EndEdit() override
   {

@@ -13,6 +13,7 @@
 #include "platform/ui/Components.h"
 #include "platform/ui/DialogChrome.h"
 #include "platform/ui/Interaction.h"
+#include "platform/ui/PastedText.h"
 #include "platform/ui/TextLimit.h"
 #include "platform/ui/VirtualTree.h"
 
@@ -186,6 +187,7 @@ TPatronDiagnosticMessagesForm::TPatronDiagnosticMessagesForm(QWidget *owner)
   // The message takes no line breaks.
   ui::OnKeyPress(ErrorMessageMemo,
                  [](QKeyEvent *key) { return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter; });
+  ui::RefusePastedLineBreaks(ErrorMessageMemo);
 
   // The texts' lengths are told with the dialog's own messages.
   MessagesPane->OwnLengthChecks = {messageField};

@@ -8,6 +8,7 @@
 #include "platform/ui/Actions.h"
 #include "platform/ui/Components.h"
 #include "platform/ui/DialogChrome.h"
+#include "platform/ui/PastedText.h"
 #include "platform/ui/TextLimit.h"
 #include "platform/ui/WholeNumberKeys.h"
 #include "platform/ui/Binder.h"
@@ -62,6 +63,7 @@ TBilledPatronNote::TBilledPatronNote(QWidget *owner)
     SaveButton->click();
     return true;
   });
+  ui::RefusePastedLineBreaks(NoteMemo);
   Bindings.Add({.Kind = TParameterKind::String,
                 .ParameterId = SystemParameter::BilledPatronNote,
                 .InstitutionId = SystemParameter::GlobalRow,

@@ -244,7 +244,9 @@ void TMainForm::EnableRootUserGroupItems()
         item->setEnabled(true);
     } else {
       const bool guest = node->Text() == QStringLiteral("Guest User") && idOf(node->Parent()).toInt() == 4;
-      DeleteUserPopupItem->setEnabled(!guest);
+      // Nor does a root user delete himself: he may be the last active user who can log on.
+      const bool himself = data->GetId().toInt() == MainDM->UserId;
+      DeleteUserPopupItem->setEnabled(!guest && !himself);
       ModifyUserPopupItem->setEnabled(true);
     }
   } else if (group && MainDM->PrimaryGroupAccess > 1) {

@@ -1,5 +1,6 @@
 #include "platform/ui/DialogChrome.h"
 
+#include "platform/ui/PastedText.h"
 #include "platform/ui/TextLimit.h"
 #include "platform/ui/WholeNumberKeys.h"
 
@@ -15,28 +16,37 @@
 
 #include <algorithm>
 #include <limits>
+#include <memory>
 
 namespace ui {
 
 namespace {
 
+using TKeyHandler = std::function<bool(QKeyEvent *)>;
+
 class TKeyPressFilter final : public QObject {
 public:
-  TKeyPressFilter(QWidget *widget, std::function<bool(QKeyEvent *)> handler)
+  TKeyPressFilter(QWidget *widget, std::shared_ptr<const TKeyHandler> handler)
       : QObject(widget), FHandler(std::move(handler))
   {}
 
 protected:
   bool eventFilter(QObject *watched, QEvent *event) override
   {
-    if (event->type() == QEvent::KeyPress && FHandler(static_cast<QKeyEvent *>(event)))
+    if (event->type() == QEvent::KeyPress && (*FHandler)(static_cast<QKeyEvent *>(event)))
       return true;
     return QObject::eventFilter(watched, event);
   }
 
 private:
-  std::function<bool(QKeyEvent *)> FHandler;
+  std::shared_ptr<const TKeyHandler> FHandler;
 };
+
+// The key that types the character, as the keyboard sends it: letters by their capital.
+int keyOf(QChar c)
+{
+  return int(c.toUpper().unicode());
+}
 
 // Digits only, of a value the program's whole numbers hold: a keystroke or paste past it is refused,
 // never stored as another number.
@@ -145,7 +155,16 @@ void TFormRows::addRow(QWidget *control)
 
 void OnKeyPress(QWidget *widget, std::function<bool(QKeyEvent *event)> handler)
 {
-  widget->installEventFilter(new TKeyPressFilter(widget, std::move(handler)));
+  const auto shared = std::make_shared<const TKeyHandler>(std::move(handler));
+  widget->installEventFilter(new TKeyPressFilter(widget, shared));
+  // Each character of a paste is asked as the key that types it; keys that type no text (Enter,
+  // Tab) are commands, not asked about a paste.
+  HoldPastes(widget, [shared](QChar c) {
+    if (!c.isPrint())
+      return false;
+    QKeyEvent typed(QEvent::KeyPress, keyOf(c), Qt::NoModifier, QString(c));
+    return (*shared)(&typed);
+  });
 }
 
 } // namespace ui

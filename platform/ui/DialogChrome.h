@@ -88,7 +88,9 @@ private:
 };
 
 // Runs `handler` for every key pressed in `widget` before the widget sees the key; a handler that
-// answers true swallows the key. The handler goes with the widget.
+// answers true swallows the key. The handler goes with the widget. In a line edit or a multi-line
+// edit a paste is held to the handler too (PastedText.h): each character of the pasted text is
+// handed to it as the key that types it, and a paste of a character it swallows is refused whole.
 void OnKeyPress(QWidget *widget, std::function<bool(QKeyEvent *event)> handler);
 
 } // namespace ui

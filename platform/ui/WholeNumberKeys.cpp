@@ -1,6 +1,7 @@
 #include "platform/ui/WholeNumberKeys.h"
 
 #include "platform/ui/KeyRefusal.h"
+#include "platform/ui/PastedText.h"
 
 #include <QEvent>
 #include <QKeyEvent>
@@ -54,6 +55,13 @@ constexpr char wholeNumberProperty[] = "quarnellWholeNumber";
 void RefuseFractions(QLineEdit *edit)
 {
   edit->installEventFilter(new TFractionFilter(edit));
+  // A pasted fraction is refused whole, told as its point is.
+  HoldPastes(edit, [edit](QChar c) {
+    if (c != u'.' && c != u',')
+      return false;
+    RefuseKey(edit, WholeNumbersOnlyText());
+    return true;
+  });
   edit->setProperty(wholeNumberProperty, true);
 }
 

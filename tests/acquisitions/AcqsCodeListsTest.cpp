@@ -262,6 +262,44 @@ TEST_F(AcqsCodeListsTest, AStoredShippingMethodRenamedToADeletedOneIsRefused)
             QStringList({"1|Surface mail|0", "2|air freight|0", "3|Courier|1"}));
 }
 
+// Names are compared as the save leaves them: two methods may swap their names, one may take the
+// name another gives up, and a new method so named is added beside them; each keeps its row.
+TEST_F(AcqsCodeListsTest, ShippingMethodsMayTakeTheNamesOthersGiveUpInTheSameSave)
+{
+  const struct {
+    const char *name;
+    std::vector<QString> names; // for the rows "air freight" (2) and "Surface mail" (1), then a new one
+    QStringList stored;
+  } cases[] = {
+      {"swapped", {"Surface mail", "air freight"}, {"1|air freight|0", "2|Surface mail|0", "3|Courier|1"}},
+      {"one given up", {"Surface mail", "Sea mail"}, {"1|Sea mail|0", "2|Surface mail|0", "3|Courier|1"}},
+      {"given up to a new method",
+       {"Air", "Surface mail", "air freight"},
+       {"1|Surface mail|0", "2|Air|0", "3|Courier|1", "new|air freight|0"}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    reconnectToFreshDatabase();
+    open<TAcqsShippingMethodsDlg>(NodeKey::AcqShippingMethods, [&](TAcqsShippingMethodsDlg &dialog) {
+      for (size_t row = 0; row < c.names.size(); ++row) {
+        if (int(row) >= TListDriver(dialog.Grid).Column().size()) {
+          dialog.AddButton->click();
+          dialog.Grid->CancelEditNode();
+        }
+        dialog.SetCell(int(row), 0, c.names[row]);
+      }
+      dialog.SaveButton->click();
+      EXPECT_FALSE(dialog.isVisible());
+      EXPECT_TRUE(Scripted().Messages().isEmpty()) << Scripted().Messages().join(" / ").toStdString();
+    });
+    QStringList stored = Rows("select Method_ID, Method_Name, Is_Deleted from Shipping_Method order by 1");
+    for (QString &row : stored)
+      if (row.section(u'|', 0, 0).toInt() > 3)
+        row = "new|" + row.section(u'|', 1);
+    EXPECT_EQ(stored, c.stored);
+  }
+}
+
 TEST_F(AcqsCodeListsTest, ACategoryInUseStaysWithoutADeleteAndNamesAreStoredTrimmed)
 {
   open<TPurchaseRequestsCategories>(

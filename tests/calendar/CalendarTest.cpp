@@ -408,7 +408,9 @@ protected:
   }
 };
 
-TEST_F(CopyCalendarTest, EachHoursEntryGetsANewCategoryWithTheFirstWeekOnly)
+// A category of two alternating weeks arrives with both and the Sunday its first week starts on,
+// so the copy opens the other institution's libraries on the same hours.
+TEST_F(CopyCalendarTest, EachHoursEntryGetsANewCategoryWithBothWeeksAndItsStartSunday)
 {
   const ICalendarPtr year = Manager->GetCalendar(101);
   year->GetHours()->Add(TCalendarHoursFactory::Create(102, QStringLiteral("Semester Hours"), day(2027, 1, 4),
@@ -425,11 +427,10 @@ TEST_F(CopyCalendarTest, EachHoursEntryGetsANewCategoryWithTheFirstWeekOnly)
                                       "where INSTITUTION_ID = 2 order by "
                                       "CATEGORY_ID");
   ASSERT_EQ(categories.size(), 2) << "two entries of one category make two categories";
+  ASSERT_EQ(periods(102).size(), 4);
   for (const QString &category : categories) {
-    EXPECT_EQ(category.section(u'|', 1), "Semester Hours|NULL");
-    EXPECT_EQ(
-        periods(category.section(u'|', 0, 0).toInt()),
-        QStringList({"1970-01-05 08:00:00|1970-01-05 18:00:00", "1970-01-09 08:00:00|1970-01-10 02:00:00"}));
+    EXPECT_EQ(category.section(u'|', 1), "Semester Hours|2026-01-04 00:00:00");
+    EXPECT_EQ(periods(category.section(u'|', 0, 0).toInt()), periods(102));
   }
   EXPECT_EQ(Rows("select CATEGORY_ID, START_DATE, END_DATE from CALENDAR_LIBRARY_HOURS where CALENDAR_ID = " +
                  copyId + " order by START_DATE"),

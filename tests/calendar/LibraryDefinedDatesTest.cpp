@@ -176,6 +176,37 @@ TEST_F(LibraryDefinedDatesTest, SavingWritesTheDueDayAndTimeAsOneValueAndRestamp
   EXPECT_EQ(TDateTimeToQDateTime(second->GetDueTime()).time(), QTime(9, 30));
 }
 
+// The ranges are of whole days: a new row is offered as today to today and stored so, and a range
+// stored with a time of day (by another program) overlaps one picked on the same day.
+TEST_F(LibraryDefinedDatesTest, RangesAreOfferedStoredAndComparedAsWholeDays)
+{
+  exec("insert into LIBRARY_DEFINED_DATE (CATEGORY_ID, BEGIN_DATE, END_DATE, DUE_DATE, TIMESTAMP, USER_ID) "
+       "values (102, TO_DATE('2026-03-10 08:00:00', 'YYYY-MM-DD HH24:MI:SS'), TO_DATE('2026-03-10 08:00:00', "
+       "'YYYY-MM-DD HH24:MI:SS'), TO_DATE('2026-03-17 17:00:00', 'YYYY-MM-DD HH24:MI:SS'), sysdate, 1)");
+  const QString today = QDate::currentDate().toString(Qt::ISODate);
+  int id = 0;
+  open(-1, [&](TLibraryDefinedDatesForm &form) {
+    id = form.CategoryId();
+    form.NameEdit->setText("Exam Loans");
+    form.AddButton->click();
+    form.DateTree->CancelEditNode();
+    form.SaveButton->click();
+    EXPECT_FALSE(form.isVisible());
+  });
+  EXPECT_EQ(dates(id), QStringList{today + " 00:00:00|" + today + " 00:00:00|" + today + " 23:59:00|1"});
+
+  open(102, [&](TLibraryDefinedDatesForm &form) {
+    const int added = form.Dates()->Count();
+    form.AddButton->click();
+    form.DateTree->CancelEditNode();
+    pick(form, added, 0, at(2026, 3, 10));
+    pick(form, added, 1, at(2026, 3, 10));
+    Scripted().AnswerMessage(mrOk);
+    EXPECT_FALSE(form.ValidateDates());
+    EXPECT_EQ(Scripted().Messages(), QStringList{overlapText});
+  });
+}
+
 // A range another workstation adds while the dialog is open: Save writes nothing and tells it, the
 // dialog shows the ranges as stored, and the next Save keeps the added range.
 TEST_F(LibraryDefinedDatesTest, ARangeAddedElsewhereStopsTheSaveAndIsShownAsStored)

@@ -7,8 +7,10 @@
 #include "tests/support/Printers.h"
 #include "tests/support/dialogs/DemoMainWindow.h"
 #include "tests/support/dialogs/ListDriver.h"
+#include "tests/support/ui/Pasting.h"
 #include "tests/support/ui/ScriptedInteraction.h"
 
+#include <QLineEdit>
 #include <QTest>
 
 namespace {
@@ -84,6 +86,29 @@ TEST_F(TagsToBeAddedTest, OpensFromItsNodeAndAnUnchangedSaveKeepsEveryDataText)
 
 // One click with the mouse on a cell opens its editor where the cell may be edited: not on the
 // indicators of a control field.
+// The subfield data is a field of a record: a delimiter of the record in it would store another
+// subfield or field unseen. Its editor refuses them, typed or pasted, and keeps its text.
+TEST_F(TagsToBeAddedTest, TheSubfieldDataTakesNoDelimiterOfARecord)
+{
+  const QStringList before = stored();
+  open([](TAddedTagsForm &dlg) {
+    const TListDriver list(dlg.TagTree);
+    for (const char16_t delimiter : {u'\x1D', u'\x1E', u'\x1F'}) {
+      const QString data = QStringLiteral("\\a Local") + QChar(delimiter) + QStringLiteral("bnote");
+      EXPECT_TRUE(list.Type(2, 4, data));
+      ASSERT_TRUE(dlg.TagTree->EditNode(list.Node(2), 4));
+      QLineEdit *edit = std::dynamic_pointer_cast<TStringEditLink>(dlg.TagTree->EditLink())->Edit();
+      edit->selectAll();
+      testsupport::PasteInto(edit, data, testsupport::TPasteWay::ShiftInsert);
+      EXPECT_EQ(edit->text(), "\\a Local note");
+      dlg.TagTree->EndEditNode();
+    }
+    dlg.SaveBtn->click();
+    EXPECT_FALSE(dlg.isVisible());
+  });
+  EXPECT_EQ(stored(), before);
+}
+
 TEST_F(TagsToBeAddedTest, OneClickOnACellOpensItsEditorWhereItMayBeEdited)
 {
   open([](TAddedTagsForm &dlg) {

@@ -11,6 +11,7 @@
 #include "tests/support/db/TestDatabase.h"
 #include "tests/support/dialogs/DemoMainWindow.h"
 #include "tests/support/dialogs/ListDriver.h"
+#include "tests/support/ui/Pasting.h"
 #include "tests/support/ui/ScriptedInteraction.h"
 
 #include <QCheckBox>
@@ -387,6 +388,38 @@ TEST_F(CircBasicOptionsTest, SwitchingRenewalsToTheDueDateWarnsAboutRulesWithout
     EXPECT_FALSE(dlg.isVisible());
   });
   EXPECT_EQ(toggle(121), QStringList({"1"}));
+}
+
+// A paste is held to what typing takes: the renewal window takes no pasted sign or letter and the
+// 3M message no pasted line break, whichever way they come; so "-5" is never stored as a window.
+TEST_F(CircBasicOptionsTest, APasteIsHeldToWhatTypingTakes)
+{
+  open([&](TCircBasicOptionsDlg &dlg) {
+    dlg.ErrorMessagaMemo->setPlainText("Refused");
+    for (const testsupport::TPasteWay way : testsupport::PasteWays) {
+      SCOPED_TRACE(testsupport::NameOf(way));
+      dlg.ErrorMessagaMemo->selectAll();
+      testsupport::PasteInto(dlg.ErrorMessagaMemo, QStringLiteral("See the\ndesk"), way);
+      EXPECT_EQ(dlg.ErrorMessagaMemo->toPlainText(), "Refused");
+    }
+    dlg.UseDueDateForRenewRadio->setChecked(true);
+    Scripted().AnswerModal([](TForm &form) {
+      auto &warning = dynamic_cast<TDueDateRenewalDlg &>(form);
+      for (const testsupport::TPasteWay way : testsupport::PasteWays) {
+        SCOPED_TRACE(testsupport::NameOf(way));
+        for (const char *pasted : {"-5", "5a", "7.5"}) {
+          warning.RenewalDaysEdit->clear();
+          testsupport::PasteInto(warning.RenewalDaysEdit, QString::fromLatin1(pasted), way);
+          EXPECT_EQ(warning.RenewalDaysEdit->text(), "") << pasted;
+        }
+      }
+      testsupport::PasteInto(warning.RenewalDaysEdit, QStringLiteral("5"), testsupport::TPasteWay::ContextMenu);
+      EXPECT_EQ(warning.RenewalDaysEdit->text(), "5");
+      warning.SaveButton->click();
+    });
+    dlg.OKBtn->click();
+  });
+  EXPECT_EQ(renewalDays(), QStringList({"10000|1|5", "10000|3|3"}));
 }
 
 // The save after the renewal warning runs every statement of a plain save, with the count of the

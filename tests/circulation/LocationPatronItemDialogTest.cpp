@@ -20,6 +20,7 @@
 #include "tests/support/db/FaultSweep.h"
 #include "tests/support/dialogs/DemoMainWindow.h"
 #include "tests/support/dialogs/ListDriver.h"
+#include "tests/support/ui/Pasting.h"
 #include "tests/support/ui/ScriptedInteraction.h"
 
 #include <QCheckBox>
@@ -342,6 +343,35 @@ TEST_F(LocationPatronItemDialogTest, EntriesTakeDigitsReviewDaysRestartAtZeroAnd
       cell(10000, "ADULT", 1,
            "RENEWAL_LIMIT, REVIEW_LETTER_DAYS_0, REVIEW_LETTER_DAYS_1, REQUEST_ITEM_RATIO, NONRECALLED_FINE"),
       "45|NULL|0|6|29");
+}
+
+// What typing refuses a paste does not bring in: a sign into a period or a fee, a fraction into a
+// whole number, whichever way it is pasted; so the cell is stored as typing leaves it.
+TEST_F(LocationPatronItemDialogTest, APasteIsHeldToWhatTypingTakes)
+{
+  const QString fee = cell(10000, "ADULT", 1, "HOLD_TRAPPING_FEE");
+  openCell(10000, "ADULT", 1, [&](TCircLocItemUsrMatrixDlg &form) {
+    const std::pair<QLineEdit *, QStringList> refused[] = {
+        {form.RegularCalculatedPeriodEdit, {"-5", "5-", "7.5", "5a"}},
+        {form.HoldAssessTrapEdit, {"-5", "5-", "5a"}},
+    };
+    for (const testsupport::TPasteWay way : testsupport::PasteWays) {
+      SCOPED_TRACE(testsupport::NameOf(way));
+      for (const auto &[edit, texts] : refused) {
+        const QString shown = edit->text();
+        for (const QString &pasted : texts) {
+          edit->selectAll();
+          testsupport::PasteInto(edit, pasted, way);
+          EXPECT_EQ(edit->text(), shown) << edit->objectName().toStdString() << " " << pasted.toStdString();
+        }
+      }
+    }
+    form.RegularCalculatedPeriodEdit->selectAll();
+    testsupport::PasteInto(form.RegularCalculatedPeriodEdit, QStringLiteral("14"), testsupport::TPasteWay::ContextMenu);
+    EXPECT_EQ(form.RegularCalculatedPeriodEdit->text(), "14");
+    form.OKBtn->click();
+  });
+  EXPECT_EQ(cell(10000, "ADULT", 1, "REGULAR_LOAN_PERIOD, HOLD_TRAPPING_FEE"), "14|" + fee);
 }
 
 TEST_F(LocationPatronItemDialogTest, AnEntryThatIsNoWholeNumberIsToldAndNothingIsWritten)

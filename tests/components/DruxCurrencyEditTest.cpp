@@ -4,6 +4,8 @@
 #include "platform/ui/Binder.h"
 #include "tests/components/EditTestSupport.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/ui/Pasting.h"
+#include "tests/support/ui/ScriptedInteraction.h"
 
 #include <QAction>
 #include <QMenu>
@@ -233,6 +235,41 @@ TEST_F(DruxCurrencyEditTest, TheTypedLengthLimitsTypingOnly)
     EXPECT_EQ(Marked(*Edit), QString::fromLatin1(c.after));
     Other->setFocus(Qt::TabFocusReason);
   }
+}
+
+// A paste is held to what typing brings in: digits, one decimal separator with the format's
+// decimals at most, a leading minus; anything else (a letter, a second separator, a third decimal,
+// the signs typing never gives) or a text past the typed length is refused with a beep and the text
+// stays. An edit without a format takes anything, as it does typed.
+TEST_F(DruxCurrencyEditTest, APasteIsHeldToWhatTypingBringsIn)
+{
+  const struct {
+    const char *pasted;
+    bool taken;
+  } cases[] = {
+      {"1234.50", true},  {"-7", true},     {"7", true},     {"7-", false},    {"1,234.50", false},
+      {"12a", false},     {"1e5", false},   {"(12.00)", false}, {"1.234", false}, {"1.2.3", false},
+      {"#12", false},     {"123456789012", false},
+  };
+  Bind();
+  ASSERT_TRUE(Show());
+  Edit->SetTypedLength(11);
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.pasted);
+    Edit->SetAmount(53700);
+    const QString before = Edit->text();
+    testsupport::Scripted().ClearRequests();
+    Edit->selectAll();
+    testsupport::PasteInto(Edit, QString::fromLatin1(c.pasted), testsupport::TPasteWay::ContextMenu);
+    EXPECT_EQ(Edit->text(), c.taken ? QString::fromLatin1(c.pasted) : before);
+    EXPECT_EQ(testsupport::Scripted().Beeps(), c.taken ? 0 : 1);
+  }
+  TCurrencyController empty;
+  Edit->SetController(&empty);
+  Edit->selectAll();
+  testsupport::PasteInto(Edit, QStringLiteral("12a"), testsupport::TPasteWay::ContextMenu);
+  EXPECT_EQ(Edit->text(), QStringLiteral("12a"));
+  testsupport::Scripted().EndTest();
 }
 
 // The binder reads and writes the own edits through their user property: the currency edit's

@@ -344,6 +344,8 @@ TEST(NumericEdit, APasteBeyondTheBoundsOfATypedDigitIsRefused)
       {"within the precision", 0, 0, "9999999", true},
       {"more decimals", 0, 2, "1.234", false},
       {"no number", 0, 2, "12a", false},
+      {"a sign, which no key types", 0, 2, "-5", false},
+      {"parentheses of a negative", 0, 2, "(5.00)", false},
   };
   for (const auto &c : cases) {
     TEditWindow<TDruxNumericEdit> w;
@@ -368,6 +370,22 @@ TEST(NumericEdit, APasteBeyondTheBoundsOfATypedDigitIsRefused)
   EXPECT_EQ(percent.Edit->GetValue(), 0) << "above 100";
   percent.Edit->SetValue(250);
   EXPECT_EQ(percent.Edit->GetValue(), 250) << "a value the program sets is shown as it is";
+}
+
+// A negative number the program shows keeps its sign: digits pasted into it are taken.
+TEST(NumericEdit, DigitsPastedIntoANegativeNumberTheProgramShowsAreTaken)
+{
+  TEditWindow<TDruxNumericEdit> w;
+  ASSERT_TRUE(w.Show());
+  w.Edit->SetMinValue(-100);
+  w.Enter();
+  w.Edit->SetValue(-5);
+  const qsizetype five = w.Edit->text().indexOf(QLatin1Char('5'));
+  ASSERT_GE(five, 0) << w.Edit->text().toStdString();
+  w.Edit->setCursorPosition(int(five));
+  QApplication::clipboard()->setText(QStringLiteral("1"));
+  w.Edit->paste();
+  EXPECT_EQ(w.Edit->GetValue(), -15);
 }
 
 TEST(PercentEdit, ShowsTheSignOnlyWithoutTheFocus)

@@ -2,6 +2,7 @@
 #include "foundation/StdContainers.h"
 #include "platform/rtl/Exception.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/ui/Pasting.h"
 
 #include <QTest>
 #include <QVBoxLayout>
@@ -94,6 +95,30 @@ TEST_F(GridCellsTest, LinksAreMadeWithGridOrAlways)
   QVariant value;
   link->GetValue(value);
   EXPECT_EQ(value, QVariant(QStringLiteral("5ab")));
+}
+
+// A cell editor hands each typed character to the grid's key handler; a paste is held to it too:
+// a text holding a character it drops is refused whole.
+TEST_F(GridCellsTest, APasteIntoACellEditorIsHeldToTheGridsKeys)
+{
+  Grid->OnKeyPress = [](QObject *, QChar &key) {
+    if (!key.isDigit())
+      key = QChar();
+  };
+  for (TSelvarCell *cell : {static_cast<TSelvarCell *>(Mask), static_cast<TSelvarCell *>(Numeric)}) {
+    auto *editor = qobject_cast<QLineEdit *>(EditorOf(cell));
+    ASSERT_NE(editor, nullptr);
+    SCOPED_TRACE(editor->metaObject()->className());
+    editor->setText(QStringLiteral("12"));
+    for (const char *pasted : {"3a", "-3"}) {
+      editor->selectAll();
+      testsupport::PasteInto(editor, QString::fromLatin1(pasted), testsupport::TPasteWay::ContextMenu);
+      EXPECT_EQ(editor->text(), QStringLiteral("12")) << pasted;
+    }
+    editor->selectAll();
+    testsupport::PasteInto(editor, QStringLiteral("34"), testsupport::TPasteWay::ContextMenu);
+    EXPECT_EQ(editor->text(), QStringLiteral("34"));
+  }
 }
 
 TEST_F(GridCellsTest, ComboHandsBackIndexOrText)

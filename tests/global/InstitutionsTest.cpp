@@ -14,6 +14,7 @@
 #include "tests/support/db/FaultSweep.h"
 #include "tests/support/db/TestDatabase.h"
 #include "tests/support/dialogs/ListDriver.h"
+#include "tests/support/ui/Pasting.h"
 #include "tests/support/ui/ScriptedInteraction.h"
 
 #include <QApplication>
@@ -434,6 +435,40 @@ TEST_F(InstitutionsTest, RangesAreEditedInTheListsUntilSaveAndRemovedOnesStillCo
   EXPECT_EQ(ranges("INSTITUTION_DENY_IPS"), demoDenied) << "the denied list was shown, not changed";
 }
 
+// A range added in the dialog and not saved yet conflicts as a stored one does, in any institution
+// listed: two overlapping ranges added in one opening are never both stored.
+TEST_F(InstitutionsTest, ARangeConflictingWithOneAddedInTheSameOpeningIsRefused)
+{
+  const QString demoAllowedFor = "The entered IP/Range conflicts with an Allowed IP for Quarnell Demo Library";
+  open([&](TInstitutionsDlg &dlg) {
+    focus(dlg, 0);
+    addRange(dlg, false, "10.9.0.1");
+    addRange(dlg, false, "10.9.*.*", 1);
+    addRange(dlg, true, "10.9.0.1", 1);
+    EXPECT_EQ(Scripted().Messages(), QStringList({demoAllowedFor, demoAllowedFor}));
+    Scripted().ClearRequests();
+    dlg.AddBtn->click();
+    dlg.InstitutionTree->CancelEditNode();
+    edit(dlg, 1, 1, "EU");
+    edit(dlg, 1, 2, "East University");
+    focus(dlg, 1);
+    addRange(dlg, false, "10.9.0.*", 1);
+    addRange(dlg, true, "10.8.0.1");
+    focus(dlg, 0);
+    addRange(dlg, false, "10.8.0.1", 1);
+    EXPECT_EQ(Scripted().Messages(),
+              QStringList({demoAllowedFor, "The entered IP/Range conflicts with a Denied IP for East University"}));
+    Scripted().ClearRequests();
+    Scripted().AnswerMessage(mrOk);
+    dlg.SaveBtn->click();
+    Scripted().ClearRequests();
+  });
+  const QString east = institutions().value(1).section(u'|', 0, 0);
+  EXPECT_EQ(ranges("INSTITUTION_IPS"),
+            QStringList({demoAllowed[0], "1|168361985|168361985", demoAllowed[1]}));
+  EXPECT_EQ(ranges("INSTITUTION_DENY_IPS"), demoDenied + QStringList{east + "|168296449|168296449"});
+}
+
 // A range whose first address comes after its last would match no address and escape the overlap
 // checks: it is refused, in either list, and nothing is added.
 TEST_F(InstitutionsTest, AReversedRangeIsRefusedAndNotAdded)
@@ -560,6 +595,27 @@ TEST_F(AddIPHostsTest, APatternGivesItsFirstAndLastAddressAndAStarFillsTheOctets
   EXPECT_EQ(Dlg.ModalResult(), mrOk);
   EXPECT_EQ(Dlg.StartIP, "10.20.0.0");
   EXPECT_EQ(Dlg.EndIP, "10.20.255.255");
+}
+
+// A paste is held to what typing leaves in an octet: digits, and in a pattern a "*" alone.
+TEST_F(AddIPHostsTest, APastedOctetTakesWhatTypingTakes)
+{
+  const struct {
+    bool pattern;
+    const char *pasted;
+    const char *shown;
+  } cases[] = {
+      {false, "12", "12"}, {false, "1a", ""}, {false, "1.2", ""}, {false, "-1", ""}, {false, "*", ""},
+      {true, "12", "12"},  {true, "*", "*"},  {true, "1*", ""},   {true, "**", ""},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(std::string(c.pasted) + (c.pattern ? " in a pattern" : ""));
+    (c.pattern ? Dlg.PatternRadioButton : Dlg.GroupRadioButton)->setChecked(true);
+    QLineEdit *octet = (c.pattern ? Dlg.PatternOctets : Dlg.FirstOctets)[1];
+    octet->clear();
+    testsupport::PasteInto(octet, QString::fromLatin1(c.pasted), testsupport::TPasteWay::ShiftInsert);
+    EXPECT_EQ(octet->text(), QString::fromLatin1(c.shown));
+  }
 }
 
 // Typed as a person types an address: "." and Tab go along the address, then to the next.

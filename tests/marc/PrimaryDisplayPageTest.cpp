@@ -7,6 +7,7 @@
 #include "tests/marc/ViewFileTest.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/dialogs/DemoMainWindow.h"
+#include "tests/support/ui/Pasting.h"
 #include "tests/support/ui/ScriptedInteraction.h"
 
 #include <QApplication>
@@ -354,10 +355,12 @@ TEST_F(PrimaryDisplayPageTest, ShowSettingsFollowTheRadiosAndCounts)
                  QTest::keyClick(page.PrimaryShowOnlytheFirstNEdit, Qt::Key_Return);
                  EXPECT_EQ(Scripted().Beeps(), 2);
                  EXPECT_EQ(view.GetTag(100, 0)->GetSubfield('c', 0), "First12");
-                 // A pasted count keeps only its digits.
-                 QApplication::clipboard()->setText("x5");
+                 // A pasted count is held to the keys: one that is no number is refused with a beep.
                  page.PrimaryShowOnlytheFirstNEdit->selectAll();
-                 page.PrimaryShowOnlytheFirstNEdit->paste();
+                 testsupport::PasteInto(page.PrimaryShowOnlytheFirstNEdit, "x5", testsupport::TPasteWay::ShiftInsert);
+                 EXPECT_EQ(page.PrimaryShowOnlytheFirstNEdit->text(), "12");
+                 EXPECT_EQ(Scripted().Beeps(), 3);
+                 testsupport::PasteInto(page.PrimaryShowOnlytheFirstNEdit, "5", testsupport::TPasteWay::ShiftInsert);
                  EXPECT_EQ(page.PrimaryShowOnlytheFirstNEdit->text(), "5");
                  EXPECT_EQ(view.GetTag(100, 0)->GetSubfield('c', 0), "First5");
 
@@ -540,13 +543,14 @@ TEST_F(PrimaryDisplayPageTest, ValueTranslationsAreAddedEditedAndDeleted)
         QTest::keyClicks(page.PrimaryTranslationEdit, ",\\");
         EXPECT_EQ(Scripted().Beeps(), 2);
         EXPECT_EQ(page.PrimaryTranslationEdit->text(), "Map");
-        // Pasted, they are dropped too.
-        QApplication::clipboard()->setText("s,\\s");
+        // Pasted, they are refused too.
         page.PrimaryTranslationEdit->end(false);
-        page.PrimaryTranslationEdit->paste();
+        testsupport::PasteInto(page.PrimaryTranslationEdit, "s,\\s", testsupport::TPasteWay::ShiftInsert);
+        EXPECT_EQ(page.PrimaryTranslationEdit->text(), "Map");
+        EXPECT_EQ(Scripted().Beeps(), 3);
+        testsupport::PasteInto(page.PrimaryTranslationEdit, "ss", testsupport::TPasteWay::ShiftInsert);
         EXPECT_EQ(page.PrimaryTranslationEdit->text(), "Mapss");
         EXPECT_EQ(view.GetTag(100, 0)->GetSubfield('h', 0), "0,Atlas,Book,Mapss");
-        EXPECT_EQ(Scripted().Beeps(), 3);
 
         page.PrimaryFieldValueTranslationListBox->setCurrentRow(0);
         Scripted().AnswerMessage(mrOk);

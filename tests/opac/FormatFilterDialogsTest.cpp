@@ -5,8 +5,10 @@
 #include "platform/ui/VirtualTree.h"
 #include "tests/support/dialogs/DemoMainWindow.h"
 #include "tests/support/dialogs/ListDriver.h"
+#include "tests/support/ui/Pasting.h"
 #include "tests/support/ui/ScriptedInteraction.h"
 
+#include <QLineEdit>
 #include <QListWidget>
 #include <QTest>
 
@@ -105,6 +107,33 @@ TEST_F(FormatFilterDialogsTest, AddRenameAndDeleteAreWrittenOnlyBySaveAndANamele
     EXPECT_FALSE(dlg.isVisible());
   });
   EXPECT_EQ(stored(), QStringList({"Monographs:a|am|*|*", "Music:|||"}));
+}
+
+// A name is a subfield of the filters' record: one holding a delimiter of the record would be read
+// back cut, with a hidden subfield or field after it. The name editor refuses them, typed or pasted,
+// and keeps its text.
+TEST_F(FormatFilterDialogsTest, ANameTakesNoDelimiterOfTheRecord)
+{
+  const QString before =
+      Rows("select SUBFIELD_DATA from ISO_2709_LONG_PARAMS where ID = 8000 and IDTYPE = 300").value(0);
+  open([](TFormatFilters &dlg) {
+    const TListDriver list(dlg.FormatTree);
+    for (const char16_t delimiter : {u'\x1D', u'\x1E', u'\x1F'}) {
+      const QString name = QStringLiteral("Books") + QChar(delimiter) + QStringLiteral("cX");
+      EXPECT_TRUE(list.Type(0, 0, name));
+      ASSERT_TRUE(dlg.FormatTree->EditNode(list.Node(0), 0));
+      QLineEdit *edit = std::dynamic_pointer_cast<TStringEditLink>(dlg.FormatTree->EditLink())->Edit();
+      edit->selectAll();
+      testsupport::PasteInto(edit, name, testsupport::TPasteWay::ShiftInsert);
+      EXPECT_EQ(edit->text(), "Books");
+      dlg.FormatTree->EndEditNode();
+    }
+    EXPECT_EQ(list.Column(0), QStringList({"Books", "Serials", "Videos"}));
+    dlg.SaveBtn->click();
+    EXPECT_FALSE(dlg.isVisible());
+  });
+  EXPECT_EQ(Rows("select SUBFIELD_DATA from ISO_2709_LONG_PARAMS where ID = 8000 and IDTYPE = 300").value(0),
+            before);
 }
 
 // Another workstation saves the filters, changes their row or deletes it while the dialog is open:

@@ -8,6 +8,7 @@
 #include "tests/support/Printers.h"
 #include "tests/support/db/TestDatabase.h"
 #include "tests/support/dialogs/ListDriver.h"
+#include "tests/support/ui/Pasting.h"
 #include "tests/support/ui/ScriptedInteraction.h"
 
 #include <QComboBox>
@@ -119,6 +120,21 @@ TEST_F(PatronDiagnosticMessagesTest, TypedCodesMustBeAbove999AndTextsAreCheckedF
   EXPECT_EQ(stored("en"), QStringList({"1|Please see a staff member.", "2|May be recalled after",
                                        "1000|" + QString(200, u'x'), "1001|" + QString(200, u'x'),
                                        "1002|Fines exceed the limit"}));
+}
+
+// The message takes no line breaks, typed or pasted: a pasted one is refused whichever way it comes.
+TEST_F(PatronDiagnosticMessagesTest, TheErrorMessageTakesNoPastedLineBreak)
+{
+  open([](TPatronDiagnosticMessagesForm &dlg) {
+    for (const testsupport::TPasteWay way : testsupport::PasteWays) {
+      SCOPED_TRACE(testsupport::NameOf(way));
+      dlg.ErrorMessageMemo->selectAll();
+      testsupport::PasteInto(dlg.ErrorMessageMemo, "Please\nsee a staff member.", way);
+      EXPECT_EQ(dlg.ErrorMessageMemo->toPlainText(), "Please see a staff member.");
+    }
+    dlg.SaveButton->click();
+  });
+  EXPECT_EQ(stored("en").value(0), "1|Please see a staff member.");
 }
 
 TEST_F(PatronDiagnosticMessagesTest, EmptiedReservedControlsDeleteTheirRowsAndOtherCodesAreKept)

@@ -4,6 +4,7 @@
 #include "tests/patrons/PatronsDialogTest.h"
 #include "tests/support/Printers.h"
 #include "tests/support/dialogs/ListDriver.h"
+#include "tests/support/ui/Pasting.h"
 #include "tests/support/ui/ScriptedInteraction.h"
 
 #include <QCheckBox>
@@ -185,6 +186,29 @@ TEST_F(PatronEditorOptionsFormTest, ThePhoneFormatTakesNinesAndPunctuationOnly)
       Scripted().ClearRequests();
     }
   });
+}
+
+// A paste is held to the keys: a format holding a letter is refused whole with the letter's
+// message, whichever way it is pasted, and the stored format stays.
+TEST_F(PatronEditorOptionsFormTest, APastedPhoneFormatIsHeldToWhatTypingTakes)
+{
+  const QString alphabetic = QStringLiteral("Sorry, alphabetic characters cannot be used in the phone number format.");
+  open([&](TPatronEditorOptionsForm &dlg) {
+    for (const testsupport::TPasteWay way : testsupport::PasteWays) {
+      SCOPED_TRACE(testsupport::NameOf(way));
+      dlg.PhoneNumberFormatEdit->selectAll();
+      Scripted().AnswerMessage(mrOk);
+      testsupport::PasteInto(dlg.PhoneNumberFormatEdit, QStringLiteral("AB-9999"), way);
+      EXPECT_EQ(dlg.PhoneNumberFormatEdit->text(), "(999) 999-9999");
+      EXPECT_EQ(Scripted().Messages(), QStringList{alphabetic}) << "told once";
+      Scripted().ClearRequests();
+    }
+    dlg.PhoneNumberFormatEdit->clear();
+    testsupport::PasteInto(dlg.PhoneNumberFormatEdit, QStringLiteral("999.999.9999"), testsupport::TPasteWay::ShiftInsert);
+    EXPECT_EQ(dlg.PhoneNumberFormatEdit->text(), "999.999.9999");
+    dlg.SaveButton->click();
+  });
+  EXPECT_EQ(Rows("select STRING_VALUE from SYSTEM_STRING where PARAMETER_ID = 19"), QStringList{"999.999.9999"});
 }
 
 TEST_F(PatronEditorOptionsFormTest, AMaximumBelowTheMinimumIsRefusedOnlyWhileValidating)

@@ -7,6 +7,7 @@
 #include "tests/patrons/PatronsDialogTest.h"
 #include "tests/support/Printers.h"
 #include "tests/support/dialogs/ListDriver.h"
+#include "tests/support/ui/Pasting.h"
 #include "tests/support/ui/ScriptedInteraction.h"
 
 #include <QCheckBox>
@@ -68,6 +69,24 @@ TEST_F(PatronOptionsTest, TheBilledPatronNoteShowsTheStoredNoteAndWhoSetItWhen)
     EXPECT_EQ(dlg.StatusBar->SimpleText(), DemoModified);
     EXPECT_EQ(dlg.SaveButton->toolTip(), "Updates The Database");
   });
+}
+
+// The note takes no line breaks, typed (Enter presses Save) or pasted: a pasted one is refused
+// whichever way it comes, and the note is stored as typing leaves it.
+TEST_F(PatronOptionsTest, TheBilledPatronNoteTakesNoPastedLineBreak)
+{
+  note([](TBilledPatronNote &dlg) {
+    dlg.NoteMemo->setPlainText("Billed");
+    for (const testsupport::TPasteWay way : testsupport::PasteWays) {
+      SCOPED_TRACE(testsupport::NameOf(way));
+      dlg.NoteMemo->moveCursor(QTextCursor::End);
+      testsupport::PasteInto(dlg.NoteMemo, "\nSee the desk", way);
+      EXPECT_EQ(dlg.NoteMemo->toPlainText(), "Billed");
+    }
+    testsupport::PasteInto(dlg.NoteMemo, " twice", testsupport::TPasteWay::ShiftInsert);
+    dlg.SaveButton->click();
+  });
+  EXPECT_EQ(stored("SYSTEM_STRING", 1005).value(0).section(u'|', 0, 0), "Billed twice");
 }
 
 TEST_F(PatronOptionsTest, ANoteNeverSavedShowsTheOpeningAndItsUser)

@@ -420,7 +420,8 @@ TEST_F(NodeMenusTest, UserAndGroupEntriesFollowTheUsersAccessAndClass)
     EXPECT_EQ(editEntries(Form->GlobalSettingsTab), (std::array<bool, 3>{false, false, false}));
   }
 
-  // A root user changes every group and user but the guest of group 4 and those named root.
+  // A root user changes every group and user but the guest of group 4 and those named root, and
+  // deletes every user but himself (on the demo he is the one active user).
   Module.PrimaryGroupAccess = 3;
   Form->RootUser = true;
   const struct {
@@ -430,6 +431,7 @@ TEST_F(NodeMenusTest, UserAndGroupEntriesFollowTheUsersAccessAndClass)
   } rootCases[] = {
       {NodeKey::UserRecord, "3", {false, false, false, false, false, true}}, // "Guest User" of group 4
       {NodeKey::UserRecord, "2", {false, false, false, false, true, true}},
+      {NodeKey::UserRecord, "1", {false, false, false, false, false, true}}, // himself
       {NodeKey::GroupRecord, "4", {true, true, true, true, false, false}},
       {NodeKey::GroupRecord, "6", {true, false, false, false, false, false}}, // "Root Helpers"
   };
@@ -462,6 +464,10 @@ TEST_F(NodeMenusTest, TheDemosAdministratorAddsGroupsStaffUsersAndCalendars)
       << "a staff user can be added to the new group";
   click(NodeKey::CircLibraryCalendars);
   EXPECT_TRUE(Form->CircAddPopupItem->isEnabled());
+  // He is the demo's one active user: deleting him would leave no one who can log on.
+  click(NodeKey::GlobalUserProfiles);
+  ASSERT_TRUE(click(NodeKey::UserRecord, "1"));
+  EXPECT_EQ(userGroupEntries(), (std::array<bool, 6>{false, false, false, false, false, true}));
 }
 
 TEST_F(NodeMenusTest, DeletingAUserKeepsHisRowInactiveAndAGroupWithMembersStays)

@@ -292,7 +292,8 @@ TEST_P(UnchangedSaveTest, SavingEveryDialogAsShownKeepsTheAmountsItsCurrencyShow
 
 // The second step: each edit a person could paste into gets a text one past its limit (a number
 // past any column where it takes only digits, one decimal more than it shows where it shows
-// decimals), the first row of each number column of a list or of a tree the dialog fills itself
+// decimals; before it, a sign and a letter with a digit, which such an edit takes pasted only where
+// it takes them typed), the first row of each number column of a list or of a tree the dialog fills itself
 // a number of one digit more before the point than its column keeps, which must be refused as
 // typed with a word, then one of one decimal more than it keeps, then the dialog is saved. What
 // each edit and cell then shows is stored as shown, or the user was told (a cell that refuses the
@@ -314,6 +315,11 @@ TEST_P(UnchangedSaveTest, PastingPastEveryLimitStoresNothingUnseen)
     openNode(key, id, [&](TForm &form) {
       className = QString::fromLatin1(form.metaObject()->className());
       pasted = testsupport::PastePastEveryLimit(form);
+      for (const testsupport::TPastedEdit &edit : pasted)
+        if (!edit.TookUntyped.isEmpty())
+          ADD_FAILURE() << className.toStdString() << " (" << key.toStdString() << "): "
+                        << edit.Name.toStdString() << " took \""
+                        << edit.TookUntyped.join("\", \"").toStdString() << "\" pasted, which typing refuses";
       for (const QString &cell : testsupport::NumbersPastPrecisionTaken(form))
         ADD_FAILURE() << form.metaObject()->className() << " (" << key.toStdString()
                       << "): " << cell.toStdString();

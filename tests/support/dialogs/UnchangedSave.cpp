@@ -6,11 +6,14 @@
 #include "platform/ui/TextLimit.h"
 #include "platform/ui/VirtualTree.h"
 #include "tests/support/dialogs/ListDriver.h"
+#include "tests/support/ui/Pasting.h"
 #include "tests/support/ui/ScriptedInteraction.h"
 
 #include <QAbstractSpinBox>
+#include <QApplication>
 #include <QComboBox>
 #include <QDate>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -97,6 +100,36 @@ QString filledTo(QString text, int length)
   return text;
 }
 
+// Types the text over the edit's whole text, key by key.
+void typeOver(QLineEdit &edit, const QString &text)
+{
+  edit.selectAll();
+  for (const QChar c : text) {
+    QKeyEvent press(QEvent::KeyPress, int(c.toUpper().unicode()), Qt::NoModifier, QString(c));
+    QApplication::sendEvent(&edit, &press);
+  }
+}
+
+// The texts of a sign and of a letter with a digit that the edit takes pasted, though typed it
+// leaves their sign or letter out; its text is put back after each.
+QStringList tookUntyped(QLineEdit &edit)
+{
+  QStringList took;
+  const QString shown = edit.text();
+  for (const auto &[pasted, added] : {std::pair{QStringLiteral("-1"), QLatin1Char('-')},
+                                      std::pair{QStringLiteral("1a"), QLatin1Char('a')}}) {
+    typeOver(edit, pasted);
+    const bool typed = edit.text().contains(added);
+    edit.setText(shown);
+    edit.selectAll();
+    PasteInto(&edit, pasted, TPasteWay::ShiftInsert);
+    if (edit.text().contains(added) && !typed)
+      took << pasted;
+    edit.setText(shown);
+  }
+  return took;
+}
+
 } // namespace
 
 std::vector<TPastedEdit> PastePastEveryLimit(TForm &form)
@@ -110,11 +143,12 @@ std::vector<TPastedEdit> PastePastEveryLimit(TForm &form)
     const bool number = takesOnlyDigits(*edit);
     const int decimals = number ? decimalsShown(*edit) : 0;
     edit->setFocus();
+    const QStringList took = number ? tookUntyped(*edit) : QStringList();
     edit->selectAll();
     edit->insert(decimals > 0 ? oneDecimalMore(decimals)
                  : number     ? QStringLiteral("99999999999")
                               : filledTo(edit->text(), pastLimit(*edit, edit->maxLength())));
-    pasted.push_back({edit->objectName(), edit->text(), number});
+    pasted.push_back({edit->objectName(), edit->text(), number, took});
   }
   for (QPlainTextEdit *memo : form.findChildren<QPlainTextEdit *>()) {
     if (!reachable(memo, form) || !memo->isEnabled() || memo->isReadOnly())

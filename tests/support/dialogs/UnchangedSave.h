@@ -21,6 +21,8 @@ struct TPastedEdit {
   QString Name;
   QString Shown;
   bool Number = false;
+  // The pasted texts it took with a sign or a letter that typing does not bring in.
+  QStringList TookUntyped = {};
 };
 
 // Pastes past the limit of every edit and memo of the form a person could paste into (shown, or on
@@ -28,6 +30,9 @@ struct TPastedEdit {
 // nines) into an edit that takes only digits, a number of one decimal more than it shows into one
 // that shows decimals, else the edit's text followed by two-byte characters one past its limit (or
 // past the widest column, 4,000, when it has none). Answers each edit with the text it then shows.
+// An edit that takes only digits is first pasted a sign and a letter with a digit ("-1", "1a") as a
+// person pastes them (Shift+Insert); one it takes where the same keys typed leave the sign or the
+// letter out is named in TookUntyped, and the edit's text is put back.
 std::vector<TPastedEdit> PastePastEveryLimit(TForm &form);
 // Types, into the first row of every number column of the form's grids (a list pane's text column
 // whose field is stored in a number column, TListColumn::Scale; a tree's column under

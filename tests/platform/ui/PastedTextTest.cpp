@@ -1,0 +1,180 @@
+#include "platform/ui/PastedText.h"
+
+#include "platform/rtl/Beep.h"
+#include "platform/ui/DialogChrome.h"
+#include "platform/ui/Interaction.h"
+#include "platform/ui/WholeNumberKeys.h"
+#include "tests/support/ui/Pasting.h"
+#include "tests/support/ui/ScriptedInteraction.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using testsupport::PasteInto;
+using testsupport::PasteWays;
+using testsupport::Scripted;
+using testsupport::TPasteWay;
+
+namespace {
+
+// Digits only, as a dialog filters them: a refused key beeps.
+bool refusedDigit(QKeyEvent *event)
+{
+  const QString typed = event->text();
+  if (typed.size() != 1 || !typed[0].isPrint() || typed[0].isDigit())
+    return false;
+  Beep();
+  return true;
+}
+
+QString textOf(const QWidget *edit)
+{
+  if (const auto *line = qobject_cast<const QLineEdit *>(edit))
+    return line->text();
+  return static_cast<const QPlainTextEdit *>(edit)->toPlainText();
+}
+
+// A text each way of pasting brings in, and one each refuses as its key would be refused: the
+// edit keeps its text and the refusal is told once, whatever the paste's length.
+TEST(PastedText, APasteIntoAFilteredEditIsHeldToTheFilterWhicheverWayItComes)
+{
+  for (const TPasteWay way : PasteWays) {
+    SCOPED_TRACE(testsupport::NameOf(way));
+    QWidget parent;
+    auto *edit = new QLineEdit(QStringLiteral("12"), &parent);
+    ui::OnKeyPress(edit, refusedDigit);
+    edit->setCursorPosition(2);
+    Scripted().EndTest();
+    PasteInto(edit, QStringLiteral("-5"), way);
+    EXPECT_EQ(edit->text(), "12");
+    EXPECT_EQ(Scripted().Beeps(), 1);
+    PasteInto(edit, QStringLiteral("AB-9999"), way);
+    EXPECT_EQ(edit->text(), "12");
+    EXPECT_EQ(Scripted().Beeps(), 2) << "one refusal, one beep";
+    PasteInto(edit, QStringLiteral("34"), way);
+    EXPECT_EQ(edit->text().size(), 4) << edit->text().toStdString();
+    EXPECT_EQ(Scripted().Beeps(), 2);
+    Scripted().EndTest();
+  }
+}
+
+// The keys a filter swallows besides typed characters (Enter, the arrows) are commands: a paste asks
+// the filter about the characters it holds only.
+TEST(PastedText, TheFilterIsAskedAboutEachCharacterAsTheKeyThatTypesIt)
+{
+  QWidget parent;
+  auto *edit = new QLineEdit(&parent);
+  QStringList asked;
+  ui::OnKeyPress(edit, [&](QKeyEvent *event) {
+    asked << QStringLiteral("%1:%2").arg(event->text()).arg(event->key(), 0, 16);
+    return false;
+  });
+  QApplication::clipboard()->setText(QStringLiteral("a1\t-"));
+  ui::Paste(edit);
+  EXPECT_EQ(asked, (QStringList{"a:41", "1:31", "-:2d"}));
+  EXPECT_EQ(edit->text(), QStringLiteral("a1\t-"));
+}
+
+// Filters installed later see a key first; so they are asked first about a pasted character, and
+// the first that refuses it tells it alone.
+TEST(PastedText, TheFilterInstalledLastIsAskedFirstAndTheFirstRefusalIsTheOnlyOneTold)
+{
+  QWidget parent;
+  auto *edit = new QLineEdit(&parent);
+  QStringList told;
+  ui::OnKeyPress(edit, [&](QKeyEvent *event) {
+    if (event->text() != QStringLiteral("x"))
+      return false;
+    told << QStringLiteral("letter");
+    return true;
+  });
+  ui::RefuseFractions(edit);
+  Scripted().EndTest();
+  QApplication::clipboard()->setText(QStringLiteral("7.5x"));
+  ui::Paste(edit);
+  EXPECT_EQ(edit->text(), QString());
+  EXPECT_EQ(Scripted().Beeps(), 1) << "the point's beep";
+  EXPECT_TRUE(told.isEmpty());
+  QApplication::clipboard()->setText(QStringLiteral("x.5"));
+  ui::Paste(edit);
+  EXPECT_EQ(edit->text(), QString());
+  EXPECT_EQ(Scripted().Beeps(), 1);
+  EXPECT_EQ(told, QStringList{"letter"});
+  QApplication::clipboard()->setText(QStringLiteral("75"));
+  ui::Paste(edit);
+  EXPECT_EQ(edit->text(), QStringLiteral("75"));
+  Scripted().EndTest();
+}
+
+// A whole-number edit takes no pasted fraction: typed, its point beeps; pasted, it does too and
+// nothing is pasted.
+TEST(PastedText, AWholeNumberEditRefusesAPastedFractionWithTheBeepOfItsPoint)
+{
+  for (const TPasteWay way : PasteWays) {
+    SCOPED_TRACE(testsupport::NameOf(way));
+    QWidget parent;
+    auto *edit = ui::DigitsEdit(&parent, "DaysEdit", 0, QStringLiteral("3"));
+    Scripted().EndTest();
+    for (const QString &fraction : {QStringLiteral("7.5"), QStringLiteral("1,000")}) {
+      edit->selectAll();
+      PasteInto(edit, fraction, way);
+      EXPECT_EQ(edit->text(), "3") << fraction.toStdString();
+    }
+    EXPECT_EQ(Scripted().Beeps(), 2);
+    Scripted().EndTest();
+  }
+}
+
+// A memo whose Enter starts no line takes no pasted line break; other text passes.
+TEST(PastedText, AMemoThatTakesNoLineBreaksRefusesAPastedOne)
+{
+  for (const TPasteWay way : PasteWays) {
+    SCOPED_TRACE(testsupport::NameOf(way));
+    QWidget parent;
+    auto *memo = new QPlainTextEdit(QStringLiteral("Note"), &parent);
+    parent.resize(200, 100);
+    memo->resize(200, 100);
+    ui::OnKeyPress(memo, [](QKeyEvent *key) { return key->key() == Qt::Key_Return; });
+    ui::RefusePastedLineBreaks(memo);
+    Scripted().EndTest();
+    for (const QString &lines : {QStringLiteral("a\nb"), QStringLiteral("a\r\nb"), QStringLiteral("a") + QChar(QChar::ParagraphSeparator) + QStringLiteral("b")}) {
+      PasteInto(memo, lines, way);
+      EXPECT_EQ(textOf(memo), "Note");
+    }
+    PasteInto(memo, QStringLiteral("ab"), way);
+    EXPECT_EQ(textOf(memo).size(), 6);
+    EXPECT_EQ(Scripted().Beeps(), 0) << "as silently as Enter";
+    Scripted().EndTest();
+  }
+}
+
+// An Edit menu's Paste is held as the edit's own is; an edit without rules pastes anything, and a
+// read-only one nothing.
+TEST(PastedText, AnEditMenusPasteIsHeldToTheEditsRules)
+{
+  QWidget parent;
+  auto *filtered = new QLineEdit(&parent);
+  ui::OnKeyPress(filtered, refusedDigit);
+  auto *free = new QLineEdit(&parent);
+  auto *readOnly = new QLineEdit(&parent);
+  readOnly->setReadOnly(true);
+  ui::OnKeyPress(readOnly, refusedDigit);
+  Scripted().EndTest();
+  QApplication::clipboard()->setText(QStringLiteral("5a"));
+  for (QLineEdit *edit : {filtered, free, readOnly})
+    ui::Paste(edit);
+  EXPECT_EQ(filtered->text(), QString());
+  EXPECT_EQ(free->text(), QStringLiteral("5a"));
+  EXPECT_EQ(readOnly->text(), QString());
+  EXPECT_EQ(Scripted().Beeps(), 1);
+  EXPECT_FALSE(ui::TakesPaste(filtered, QStringLiteral("x")));
+  EXPECT_TRUE(ui::TakesPaste(free, QStringLiteral("x")));
+  Scripted().EndTest();
+}
+
+} // namespace
