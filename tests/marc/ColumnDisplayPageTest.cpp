@@ -3,6 +3,7 @@
 #include "platform/ui/Components.h"
 #include "tests/marc/ViewFileTest.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/ui/Pasting.h"
 #include "tests/support/ui/ScriptedInteraction.h"
 
 #include <QComboBox>
@@ -176,12 +177,12 @@ TEST_F(ColumnDisplayPageTest, AWidthAbove100IsRefusedAsTyped)
     page.ColumnWidthEdit->setCursorPosition(0);
     QTest::keyClicks(page.ColumnWidthEdit, QStringLiteral("0"));
     EXPECT_EQ(page.ColumnWidthEdit->text(), "010");
-    // A paste is held to what typing allows.
-    for (const auto &[pasted, shown] : {std::pair{"150", "40"}, {"1x00", "100"}, {"2147483647", "40"}}) {
+    // A paste is held to what typing allows: refused whole.
+    for (const auto &[pasted, shown] : {std::pair{"150", "40"}, {"1x00", "40"}, {"2147483647", "40"}, {"99", "99"}}) {
       SCOPED_TRACE(pasted);
       page.ColumnWidthEdit->setText(QStringLiteral("40"));
       page.ColumnWidthEdit->selectAll();
-      page.ColumnWidthEdit->insert(QString::fromLatin1(pasted));
+      testsupport::PasteInto(page.ColumnWidthEdit, QString::fromLatin1(pasted), testsupport::TPasteWay::CtrlV);
       EXPECT_EQ(page.ColumnWidthEdit->text(), QLatin1String(shown));
     }
     // A width stored above 100 shows whole and is typed over.
