@@ -24,7 +24,7 @@ const QString duplicate =
 const QString codeTooLong = QStringLiteral("Collection Codes must be limited to 20 bytes, please correct.");
 
 // The demo's codes by upper-cased code: AV 2, FIC 1, JUV 4 and ref 3; all but ref have location
-// rules, which keep them from being deleted.
+// rules, and ref is the only member of a group, which keep them from being deleted.
 class CollectionCodeDefinitionsTest : public TDemoMainWindowTest {
 protected:
   void SetUp() override { connectAdmin(); }
@@ -217,14 +217,17 @@ TEST_F(CollectionCodeDefinitionsTest, ACodeInUseStaysAndTheOtherDeletesWaitForSa
       codes.Select({2});
       EXPECT_EQ(Told([&] { dlg.DeleteBtn->click(); }), QStringList({inUse}));
       EXPECT_EQ(codes.Column(0), QStringList({"AV", "FIC", "JUV", "ref"}));
+      // A code a group holds, its group's only member, is in use too.
       codes.Select({3});
-      dlg.DeleteBtn->click();
-      EXPECT_EQ(codes.Column(0), QStringList({"AV", "FIC", "JUV"}));
+      EXPECT_EQ(Told([&] { dlg.DeleteBtn->click(); }), QStringList({inUse}));
+      EXPECT_EQ(codes.Column(0), QStringList({"AV", "FIC", "JUV", "ref"}));
       (save ? dlg.SaveBtn : dlg.CancelBtn)->click();
       EXPECT_FALSE(dlg.isVisible());
     });
     EXPECT_EQ(Rows("select COLLECTION_CODE from COLLECTION_CODE order by 1"),
-              save ? QStringList({"AV", "FIC", "JUV"}) : QStringList({"ATL", "AV", "FIC", "JUV", "ref"}));
+              save ? QStringList({"AV", "FIC", "JUV", "ref"}) : QStringList({"ATL", "AV", "FIC", "JUV", "ref"}));
+    EXPECT_EQ(Rows("select GROUP_ID from COLLECTION_CODE_GROUP_LINK where COLLECTION_CODE_ID = 3"),
+              QStringList({"1"}));
     EXPECT_FALSE(MainDM->MainSession->InTransaction());
   }
 }
@@ -235,6 +238,8 @@ TEST_F(CollectionCodeDefinitionsTest, AFailedSaveIsUndoneWithTheDeletesAndKeepsT
       FPath, {.OpenFresh =
                   [&](const std::function<void(TCollectionCodeDefinitions &)> &drive) {
                     reconnectToFreshDatabase();
+                    // ref leaves its group, so that nothing holds it.
+                    exec("delete from COLLECTION_CODE_GROUP_LINK where COLLECTION_CODE_ID = 3");
                     open(drive);
                   },
               .Edit =

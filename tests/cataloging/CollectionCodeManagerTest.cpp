@@ -107,14 +107,17 @@ TEST_F(CollectionCodeManagerTest, EachNextIdIsNewAndADeleteOfACodeInUseRaises)
   const int first = manager->GetNextId();
   EXPECT_GE(first, 100);
   EXPECT_EQ(manager->GetNextId(), first + 1);
-  // Code 1 has location rules.
-  try {
-    manager->Delete(1);
-    ADD_FAILURE() << "deleted a code in use";
-  } catch (const std::exception &error) {
-    EXPECT_EQ(OracleErrorCode(error), OracleCode::ChildRecordFound);
+  // Code 1 has location rules, code 3 is its group's only member.
+  for (const int inUse : {1, 3}) {
+    try {
+      manager->Delete(inUse);
+      ADD_FAILURE() << "deleted code " << inUse << ", which is in use";
+    } catch (const std::exception &error) {
+      EXPECT_EQ(OracleErrorCode(error), OracleCode::ChildRecordFound);
+    }
+    MainDM->MainSession->Rollback();
   }
-  MainDM->MainSession->Rollback();
+  exec("delete from COLLECTION_CODE_GROUP_LINK where COLLECTION_CODE_ID = 3");
   manager->Delete(3);
   commit();
   EXPECT_EQ(Rows("select COLLECTION_CODE_ID from COLLECTION_CODE order by 1"), QStringList({"1", "2", "4"}));

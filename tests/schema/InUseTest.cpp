@@ -71,6 +71,8 @@ const TInUsePath inUsePaths[] = {
      "select COLLECTION_CODE_ID as Id from ALLOW_LOCATION_ITEM_SETTING where COLLECTION_CODE_ID is not "
      "null and rownum = 1",
      "delete from COLLECTION_CODE where COLLECTION_CODE_ID = :Id "},
+    {"a collection code that is its group's only member", "", "select 3 as Id from dual",
+     "delete from COLLECTION_CODE where COLLECTION_CODE_ID = :Id "},
     {"a district of a reading program", "",
      "select DISTRICT_ID as Id from PATRON_READING_PROGRAM where DISTRICT_ID is not null and rownum = 1",
      "delete from PATRON_DISTRICT where DISTRICT_ID = :Id "},
@@ -243,9 +245,6 @@ struct TTakenAlong {
 };
 
 const TTakenAlong takenAlong[] = {
-    {"the group link of a collection code that is its group's only member", "",
-     "delete from COLLECTION_CODE where COLLECTION_CODE_ID = 3 ",
-     "select count(*) from COLLECTION_CODE_GROUP_LINK where COLLECTION_CODE_ID = 3"},
     {"a collection code group's links", "", "delete from collection_code_group where group_id = 2",
      "select count(*) from COLLECTION_CODE_GROUP_LINK where GROUP_ID = 2"},
     {"a distribution group's accounts and libraries, deleted alone", "",
