@@ -153,7 +153,14 @@ bool TCircPrintoutConfigFieldManager::SaveFields(TOracleSession *session,
                                                  const TCircPrintoutConfigFields &fields, int receiptType,
                                                  TRowsRead *read, bool *changedElsewhere)
 {
-  const auto write = [&] {
+  return SaveFields(session, {{receiptType, &fields}}, read, changedElsewhere);
+}
+
+bool TCircPrintoutConfigFieldManager::SaveFields(
+    TOracleSession *session, const std::vector<std::pair<int, const TCircPrintoutConfigFields *>> &types,
+    TRowsRead *read, bool *changedElsewhere)
+{
+  const auto writeType = [&](int receiptType, const TCircPrintoutConfigFields &fields) {
     auto query = SessionQuery(session);
     SetStatement(*query, QStringLiteral("delete from CIRC_PRINTOUT_CONFIG where  TYPE = :ReceiptType"),
                  {{"ReceiptType", receiptType}});
@@ -177,6 +184,10 @@ bool TCircPrintoutConfigFieldManager::SaveFields(TOracleSession *session,
           column.Field);
     }
     query->Execute();
+  };
+  const auto write = [&] {
+    for (const auto &[receiptType, fields] : types)
+      writeType(receiptType, *fields);
   };
   const TDialogErrorTexts texts{.Other = DialogText::SaveFailed};
   return SaveInScope(

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <utility>
 #include <vector>
 
 class TOracleSession;
@@ -103,6 +104,10 @@ public:
   // them, named by ReadRows) the rows stored then are compared with those read first: another
   // workstation's change writes nothing, is told, and sets `changedElsewhere`.
   static bool SaveFields(TOracleSession *session, const TCircPrintoutConfigFields &fields, int receiptType,
+                         TRowsRead *read = nullptr, bool *changedElsewhere = nullptr);
+  // The same for several types in one unit: every type's rows are replaced, or none.
+  static bool SaveFields(TOracleSession *session,
+                         const std::vector<std::pair<int, const TCircPrintoutConfigFields *>> &types,
                          TRowsRead *read = nullptr, bool *changedElsewhere = nullptr);
   // Names the types' rows in `read` and reads them, before the types are loaded.
   static void ReadRows(TOracleSession *session, TRowsRead &read, const std::vector<int> &receiptTypes);

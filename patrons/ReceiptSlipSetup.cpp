@@ -370,23 +370,19 @@ void TReceiptSlipSetupForm::SyncWithDb()
 
 void TReceiptSlipSetupForm::SaveButtonClick()
 {
-  // Each type's row is replaced and committed by itself: one that fails leaves the others saved,
-  // and the dialog stays open with what the user typed. Another workstation's change of any page
-  // stops the save before the first type is written; the pages are then shown as stored.
-  bool saved = true;
-  bool changedElsewhere = false;
+  // Every type's row is replaced in one unit: a failure leaves every type as stored, and the dialog
+  // stays open with what the user typed. Another workstation's change of any page stops the save;
+  // the pages are then shown as stored.
+  std::vector<std::pair<int, const F *>> types;
   for (const int type : PageTypes) {
     F &record = FEdited[size_t(type)];
     record = F();
     FBinders[size_t(type)].TakeAll();
     record.Footer = EndingTextMemo->toPlainText();
-    saved = TCircPrintoutConfigFieldManager::SaveFields(GetSession(), record, type, FRowsRead,
-                                                        &changedElsewhere) &&
-            saved;
-    if (changedElsewhere)
-      break;
+    types.emplace_back(type, &record);
   }
-  if (saved)
+  bool changedElsewhere = false;
+  if (TCircPrintoutConfigFieldManager::SaveFields(GetSession(), types, FRowsRead, &changedElsewhere))
     return;
   SetModalResult(mrNone);
   if (changedElsewhere)

@@ -398,80 +398,43 @@ TEST_F(CircPrintoutsTest, ALabelStopsAtTheWidthOfItsColumn)
             QStringList({QString(200, u'f') + "|" + QString(200, u'r') + "|" + euro.repeated(66)}));
 }
 
-TEST_F(CircPrintoutsTest, AFailedTypeIsToldAndTheOthersAreSavedWhileTheDialogStaysOpen)
+// Every type of the save is written in one unit: a failure at any statement or at the commit
+// leaves every type as it was, is told, and keeps the dialog open with the user's texts; the next
+// Save stores them all.
+TEST_F(CircPrintoutsTest, TheReceiptSaveStoresEveryTypeOrNone)
 {
-  // The deposit account's type is saved last: the database refusing the save's last statement
-  // fails that type alone.
-  const auto labels = [](TReceiptSlipSetupForm &dlg) {
-    edit(dlg, "DepositAccountReasonEdit")->setText("Reason:");
-    edit(dlg, "AgencyReqSlipTitleEdit")->setText("Title:");
-  };
-  int statements = 0;
-  openReceipts([&](TReceiptSlipSetupForm &dlg) {
-    labels(dlg);
-    session()->ResetExecutionCount();
-    dlg.SaveButton->click();
-    statements = session()->ExecutionCount();
-  });
-  reconnectToFreshDatabase();
-  openReceipts([&](TReceiptSlipSetupForm &dlg) {
-    labels(dlg);
-    session()->ResetExecutionCount();
-    session()->InjectFault(statements, 12899);
-    Scripted().AnswerMessage(mrOk);
-    dlg.SaveButton->click();
-    session()->InjectFault(0, 0);
-    EXPECT_EQ(Scripted().Messages(), QStringList({DialogText::SaveFailed}));
-    EXPECT_TRUE(dlg.isVisible()) << "the user's edits stay";
-    EXPECT_EQ(edit(dlg, "DepositAccountReasonEdit")->text(), "Reason:");
-    dlg.CancelButton->click();
-  });
-  EXPECT_EQ(row(8, "TITLE_LABEL"), QStringList({"Title:"}));
-  EXPECT_EQ(row(9, "NOTES_LABEL, FINE_CODE_LABEL"), QStringList({"NULL|Transaction:"}));
-}
-
-TEST_F(CircPrintoutsTest, EveryTypeOfTheReceiptSaveIsCommittedByItselfInPageOrder)
-{
-  // A fault fails one type: its rows stay as they were, the types after it are saved all the same.
   QStringList before;
   QStringList after;
-  std::vector<int> failedTypes;
-  testsupport::SweepSaveFaults([&](testsupport::TFaultPoint &point) {
-    reconnectToFreshDatabase();
-    if (before.isEmpty())
-      for (int type = 0; type < CircPrintoutType::Count; ++type)
-        before << row(type, "*").join('/');
-    openReceipts([&](TReceiptSlipSetupForm &dlg) {
-      dlg.EndingTextMemo->setPlainText("Open daily");
-      edit(dlg, "AgencyReqSlipTitleEdit")->setText("Title:");
-      saveUnder(point, dlg, dlg.SaveButton);
-      EXPECT_EQ(dlg.EndingTextMemo->toPlainText(), "Open daily");
-    });
+  // A lost connection leaves the dialog without a session to save on: the sweep checks the rows.
+  const auto rows = [&] {
     QStringList now;
     for (int type = 0; type < CircPrintoutType::Count; ++type)
       now << row(type, "*").join('/');
-    if (!point.Number) {
-      after = now;
-      return;
-    }
-    point.GoesOn = true;
-    std::vector<int> failed;
-    for (int type = 0; type < CircPrintoutType::Count; ++type)
-      if (now[type] != after[type]) {
-        EXPECT_EQ(now[type], before[type]) << "type " << type << " at " << point.Number;
-        failed.push_back(type);
+    return now;
+  };
+  testsupport::SweepSaveFaults([&](testsupport::TFaultPoint &point) {
+    reconnectToFreshDatabase();
+    if (before.isEmpty())
+      before = rows();
+    openReceipts([&](TReceiptSlipSetupForm &dlg) {
+      dlg.EndingTextMemo->setPlainText("Open daily");
+      edit(dlg, "AgencyReqSlipTitleEdit")->setText("Title:");
+      edit(dlg, "DepositAccountReasonEdit")->setText("Reason:");
+      saveUnder(point, dlg, dlg.SaveButton);
+      if (point.Number && point.ErrorCode != 3113) {
+        EXPECT_EQ(dlg.EndingTextMemo->toPlainText(), "Open daily");
+        EXPECT_EQ(edit(dlg, "DepositAccountReasonEdit")->text(), "Reason:");
+        dlg.SaveButton->click();
+        EXPECT_FALSE(dlg.isVisible());
+        EXPECT_EQ(Scripted().Messages(), QStringList());
       }
-    // The commit of a type can fail after its statements ran, or a fault hit no statement of a type.
-    ASSERT_LE(failed.size(), 1u) << point.Number;
-    if (!failed.empty() && (failedTypes.empty() || failedTypes.back() != failed.front()))
-      failedTypes.push_back(failed.front());
+    });
+    if (!point.Number)
+      after = rows();
+    else if (point.ErrorCode != 3113)
+      EXPECT_EQ(rows(), after) << "the save after the failure, at " << point.Number;
   });
-  // Types 3 and 5 hold nothing in the demo and keep no row.
-  const std::vector<int> order{1, 0, 2, 4, 6, 8, 9};
-  std::vector<int> expected;
-  for (size_t run = 0; run < testsupport::DefaultFaults.size(); ++run)
-    expected.insert(expected.end(), order.begin(), order.end());
-  EXPECT_EQ(failedTypes, expected) << "each error of the sweep meets the types in the order of the pages";
+  EXPECT_NE(before, after);
 }
 
 TEST_F(CircPrintoutsTest, ADialogThatCouldNotLoadDoesNotOpen)

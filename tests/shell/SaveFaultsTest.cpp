@@ -9,21 +9,12 @@
 
 #include <QRegularExpression>
 #include <QSet>
-#include <map>
 
 namespace {
 
 using dialogdrives::goOn;
 using dialogdrives::TDrive;
 using testsupport::Scripted;
-
-// The dialogs whose save commits its parts one by one by design, by class, and why: a failed part
-// leaves the others saved. Each failure must still be told and leave nothing pending, and the next
-// save must store what a clean one stores.
-const std::map<QString, const char *> savedInParts = {
-    {"TReceiptSlipSetupForm", "each printout type's row is replaced and committed by itself, so that a type "
-                              "that fails does not stop the types after it"},
-};
 
 // An error no dialog has a text of its own for: a check constraint violated.
 constexpr int unexpectedFault = 2290;
@@ -90,7 +81,6 @@ TEST_P(SaveFaultsTest, EveryFailureOfTheSaveOfAChangeLeavesTheDatabaseBeforeOrAf
       if (point.ErrorCode == unexpectedFault && point.Told) {
         EXPECT_TRUE(toldInSharedForm(told)) << "told: " << told.join(" / ").toStdString();
       }
-      point.GoesOn = savedInParts.count(className) != 0;
       if (!point.Number) {
         cleanAfter = point.After;
         cleanRows = testsupport::DatabaseRows(FPath);
