@@ -4,6 +4,7 @@
 #include "core/DialogTexts.h"
 #include "core/MainDataModule.h"
 #include "core/QueryHelpers.h"
+#include "core/SafeOracleQuery.h"
 #include "foundation/Translator.h"
 #include "platform/ui/Components.h"
 #include "platform/ui/DialogChrome.h"
@@ -90,6 +91,11 @@ TAcqAddressFrm::TAcqAddressFrm(QWidget *owner)
                              QStringLiteral("This address is in use by vendor customer  accounts "
                                             "and may not be marked as invalid for use or deleted."),
                              this)),
+      InUseDefaultMessage(new TMessageString(
+          QStringLiteral("InUseDefaultMessage"),
+          QStringLiteral("This address is in use as a ship-to address default of an order type and may not "
+                         "be deleted."),
+          this)),
       UnsavedChangesMessage(
           new TMessageString(QStringLiteral("UnsavedChangesMessage"),
                              QStringLiteral("There are unsaved changes.  Do you wish to save them?"), this)),
@@ -407,7 +413,7 @@ void TAcqAddressFrm::addClick()
 void TAcqAddressFrm::deleteClick()
 {
   TAcqAddress *address = selected();
-  if (!address || tellInUse(*address))
+  if (!address || tellInUse(*address) || tellShipToDefault(*address))
     return;
   address->Deleted = true;
   const int row = AddressListView->row(AddressListView->selectedItems().first());
@@ -439,6 +445,21 @@ bool TAcqAddressFrm::tellInUse(const TAcqAddress &address)
   return true;
 }
 
+bool TAcqAddressFrm::tellShipToDefault(const TAcqAddress &address)
+{
+  if (address.InternalLibraryId == 0)
+    return false;
+  auto query = SessionQuery(GetSession());
+  SetStatement(*query,
+               QStringLiteral("select count(*) from ACQ_ADDRESS_DEFAULT where INTERNAL_LIBRARY_ID = :AddressId"),
+               {{"AddressId", address.InternalLibraryId}});
+  query->Execute();
+  if (query->FieldAsInteger(0) == 0)
+    return false;
+  MessageDlg(TStringTranslator::TranslateFormMessage(this, InUseDefaultMessage), mtInformation, mbOK, 0);
+  return true;
+}
+
 bool TAcqAddressFrm::save(bool apply)
 {
   for (int i = 0; i < FList->Count(); ++i) {
@@ -456,6 +477,9 @@ bool TAcqAddressFrm::save(bool apply)
         }
       },
       {.Duplicate = TStringTranslator::TranslateFormMessage(this, DuplicateLibraryIdMessage),
+       // An address another workstation made a ship-to default, or gave to an order, after the
+       // dialog read it.
+       .InUse = QStringLiteral("A deleted address is in use by another record.  The database was not updated."),
        .Other = DialogText::DatabaseNotUpdatedStop});
   if (!saved)
     return false;

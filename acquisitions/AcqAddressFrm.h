@@ -68,6 +68,7 @@ public:
   TMessageString *const InUseDetailMessage;
   TMessageString *const InUseDistMessage;
   TMessageString *const InUseVendorMessage;
+  TMessageString *const InUseDefaultMessage;
   TMessageString *const UnsavedChangesMessage;
   TMessageString *const DuplicateLibraryIdMessage;
 
@@ -96,6 +97,8 @@ private:
   void deleteClick();
   // Shows why the address may be neither invalidated nor deleted; false when it is not in use.
   bool tellInUse(const TAcqAddress &address);
+  // Tells and answers true when an order type's ship-to address default is the address.
+  bool tellShipToDefault(const TAcqAddress &address);
   // Writes the changed and deleted addresses and commits them; after Apply reads the list again.
   // An address or a location link another workstation changed since the dialog read them stops
   // the save before it writes, and the dialog shows the addresses as stored.

@@ -30,6 +30,10 @@ const QString distInUse = QStringLiteral(
     "This address is in use by a distribution group and may not be marked as invalid for use or deleted.");
 const QString vendorInUse = QStringLiteral("This address is in use by vendor customer  accounts and may not "
                                            "be marked as invalid for use or deleted.");
+const QString defaultInUse = QStringLiteral(
+    "This address is in use as a ship-to address default of an order type and may not be deleted.");
+const QString inUseElsewhere =
+    QStringLiteral("A deleted address is in use by another record.  The database was not updated.");
 const QString unsavedChanges = QStringLiteral("There are unsaved changes.  Do you wish to save them?");
 const QString duplicateId = QStringLiteral("Duplicate library id's exist.  The database was not updated.");
 
@@ -223,6 +227,33 @@ TEST_F(AcqAddressTest, AnAddressInUseReadsValidAndIsNeitherInvalidatedNorDeleted
               QStringList({"0"}))
         << "nothing was changed, so nothing is written";
   }
+}
+
+// An order type's ship-to default names the address by a key: its delete is refused when it is
+// pressed, and one made a default by another workstation meanwhile stops the save with the reason.
+TEST_F(AcqAddressTest, AShipToDefaultIsNotDeleted)
+{
+  open([&](TAcqAddressFrm &form) {
+    select(form, "Old Bindery");
+    Scripted().AnswerMessage(mrOk);
+    form.DeleteBtn->click();
+    EXPECT_EQ(Scripted().Messages(), QStringList({defaultInUse}));
+    EXPECT_EQ(captions(form), QStringList({"Central Library Receiving", "North Branch", "Old Bindery"}));
+    Scripted().ClearRequests();
+    form.CancelBtn->click();
+  });
+  dropOldBinderyDefault();
+  open([&](TAcqAddressFrm &form) {
+    select(form, "Old Bindery");
+    form.DeleteBtn->click();
+    exec("insert into ACQ_ADDRESS_DEFAULT (ORDER_TYPE, INSTITUTION_ID, INTERNAL_LIBRARY_ID) values (2, 1, 9003)");
+    Scripted().AnswerMessage(mrOk);
+    form.ApplyBtn->click();
+    EXPECT_EQ(Scripted().Messages(), QStringList({inUseElsewhere}));
+    Scripted().ClearRequests();
+    form.CancelBtn->click();
+  });
+  EXPECT_EQ(Rows("select count(*) from ACQ_ADDRESS where INTERNAL_LIBRARY_ID = 9003"), QStringList({"1"}));
 }
 
 TEST_F(AcqAddressTest, ANewAddressSavedUnchangedStoresItsDefaults)
@@ -439,9 +470,9 @@ TEST_F(AcqAddressTest, AFailedSaveIsUndoneToldAndKeepsEveryEdit)
       const bool stored = point.Number == 0 || point.Number == executions;
       if (!stored && point.ErrorCode != 3113) {
         const QString reason = Scripted().Messages().value(0);
-        EXPECT_TRUE(point.ErrorCode == 1
-                        ? reason == duplicateId
-                        : reason == "The database was not updated.")
+        EXPECT_TRUE(point.ErrorCode == 1      ? reason == duplicateId
+                    : point.ErrorCode == 2292 ? reason == inUseElsewhere
+                                              : reason == "The database was not updated.")
             << reason.toStdString();
       }
       EXPECT_EQ(captions(form),
