@@ -3,6 +3,7 @@
 #include "calendar/ScheduleInformation.h"
 #include "calendar/SchedulingForm.h"
 #include "core/ItemClassServices.h"
+#include "core/JobScheduleServices.h"
 #include "core/MainDataModule.h"
 #include "core/QueryHelpers.h"
 #include "core/SafeOracleQuery.h"
@@ -248,7 +249,7 @@ void TAutoCheckinsForm::ScheduleBtnClick()
 
 QString TAutoCheckinsForm::Command() const
 {
-  return QStringLiteral("Tamblet.exe -i ");
+  return JobCommand::AutoCheckins;
 }
 
 QString TAutoCheckinsForm::Arguments() const
@@ -470,7 +471,7 @@ void TScheduleCancelExpiredStackRequestsForm::ScheduleBtnClick()
 
 QString TScheduleCancelExpiredStackRequestsForm::Command() const
 {
-  return QStringLiteral("Vorrigan.exe");
+  return JobCommand::CancelExpiredStackRequests;
 }
 
 QString TScheduleCancelExpiredStackRequestsForm::DeleteConfirmation() const

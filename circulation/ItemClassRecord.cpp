@@ -1,6 +1,7 @@
 #include "circulation/ItemClassRecord.h"
 
 #include "core/DialogTexts.h"
+#include "core/JobScheduleServices.h"
 #include "core/QueryHelpers.h"
 #include "core/SaveScope.h"
 #include "platform/oracle/OracleError.h"
@@ -79,24 +80,33 @@ void TItemClassRecordManager::Insert(int index, const TItemClassDbRecord &record
   FRecords.insert(FRecords.begin() + std::clamp(index, 0, Count()), record);
 }
 
-void TItemClassRecordManager::refuseWhileLocationsName(int itemClassId)
+void TItemClassRecordManager::refuseWhileNamed(int itemClassId)
 {
-  // A location's default item classes keep 0 for none, so they carry no key: a location that names
-  // the class refuses its delete or a new code as a key does.
+  // A location's default item classes keep 0 for none, so they carry no key, and the automatic
+  // check-ins job names its class in its arguments: a location or a job that names the class
+  // refuses its delete or a new code as a key does.
+  const auto refuseWhile = [this](const char *table) {
+    FQuery.Execute();
+    if (FQuery.FieldAsInteger(0) > 0)
+      throw EOracleError(OracleCode::ChildRecordFound,
+                         QStringLiteral("ORA-02292: integrity constraint (DBADMIN.%1) violated - child record found")
+                             .arg(QLatin1String(table)));
+  };
   SetStatement(FQuery,
                QStringLiteral("select count(*) from LOCATION_VALUES where DEFAULT_ITEM_CLASS = :ItemClass or "
                               "DEFAULT_RESERVE_ITEM_CLASS = :ItemClass"),
                {{"ItemClass", itemClassId}});
-  FQuery.Execute();
-  if (FQuery.FieldAsInteger(0) > 0)
-    throw EOracleError(OracleCode::ChildRecordFound,
-                       QStringLiteral("ORA-02292: integrity constraint (DBADMIN.LOCATION_VALUES) violated - "
-                                      "child record found"));
+  refuseWhile("LOCATION_VALUES");
+  SetStatement(FQuery,
+               QStringLiteral("select count(*) from JOB_SCHEDULE where COMMAND = :Command and COMMAND_ARGUMENTS = "
+                              ":Arguments"),
+               {{"Command", JobCommand::AutoCheckins}, {"Arguments", QString::number(itemClassId)}});
+  refuseWhile("JOB_SCHEDULE");
 }
 
 void TItemClassRecordManager::DeleteStored(const TItemClassDbRecord &record)
 {
-  refuseWhileLocationsName(record.OldItemClassId);
+  refuseWhileNamed(record.OldItemClassId);
   SetStatement(FQuery, QStringLiteral("Delete from ITEM_CLASS where ITEM_CLASS_ID = :ItemClass"),
                {{"ItemClass", record.OldItemClassId}});
   FQuery.Execute();
@@ -130,7 +140,7 @@ void TItemClassRecordManager::Write(int userId)
 {
   for (const TItemClassDbRecord &entry : FRecords)
     if (!entry.IsNew && entry.ItemClassId != entry.OldItemClassId)
-      refuseWhileLocationsName(entry.OldItemClassId);
+      refuseWhileNamed(entry.OldItemClassId);
   FQuery.Clear();
   FQuery.SQL().Add(QStringLiteral(
       "begin update ITEM_CLASS set NAME = :ItemClassName,  Item_Class_Id = :ItemClassId,  CLASS_TYPE = "

@@ -62,8 +62,9 @@ public:
   void Write(int userId);
 
 private:
-  // Raises ORA-02292 while a location names the class as a default.
-  void refuseWhileLocationsName(int itemClassId);
+  // Raises ORA-02292 while a location names the class as a default or a scheduled automatic
+  // check-in names it.
+  void refuseWhileNamed(int itemClassId);
 
   TSafeOracleQuery FQuery;
   int FInstitutionId;

@@ -8,6 +8,14 @@
 
 class TOracleSession;
 
+namespace JobCommand {
+// The automatic check-ins of an item class: the job's arguments are the class's id.
+inline const QString AutoCheckins = QStringLiteral("Tamblet.exe -i ");
+// The cancelling of expired stack requests: its arguments name a user ("-u"), a location ("-l")
+// and a report ("-r").
+inline const QString CancelExpiredStackRequests = QStringLiteral("Vorrigan.exe");
+} // namespace JobCommand
+
 class IJobSchedule {
 public:
   static constexpr const char *ServiceName = "job schedule";

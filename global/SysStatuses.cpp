@@ -5,7 +5,9 @@
 #include "core/MainDataModule.h"
 #include "core/MainWindowServices.h"
 #include "core/NodeKeys.h"
+#include "core/QueryHelpers.h"
 #include "core/RowsRead.h"
+#include "core/SafeOracleQuery.h"
 #include "core/SaveScope.h"
 #include "foundation/Translator.h"
 #include "global/StatusCodeRecord.h"
@@ -429,8 +431,12 @@ bool TSysStatusesDlg::SaveStatus()
   }
   const int reads = FReads;
   if (!RunSave(
-          [this](TSaveScope &scope) {
-            FRowsRead->Write(scope, [this] { FStatus->Write(Context().UserId); });
+          [this, &before](TSaveScope &scope) {
+            FRowsRead->Write(scope, [this, &before] {
+              FStatus->Write(Context().UserId);
+              if (FMode != ModeAdd && FStatus->StatusCode != before.StatusCode)
+                CarryCancelReasons(before.StatusCode, FStatus->StatusCode);
+            });
           },
           {.Other = DbNotUpdatedText()})) {
     // The write was undone and shown; the dialog keeps the entries for another try, unless it
@@ -448,6 +454,19 @@ bool TSysStatusesDlg::SaveStatus()
       MainWindowServices->RenameSelectedNode(TMainTree::GlobalSettings, FStatus->Name);
   }
   return true;
+}
+
+void TSysStatusesDlg::CarryCancelReasons(int oldCode, int newCode)
+{
+  // The stack request cancel reasons name a status by its code, for every institution: they follow
+  // the status to its new code unless another status keeps the old one.
+  TSafeOracleQuery query;
+  UseSession(query, GetSession());
+  SetStatement(query,
+               QStringLiteral("update ASR_CANCEL_REASON set ITEM_STATUS_CODE = :NewCode where ITEM_STATUS_CODE = "
+                              ":OldCode and not exists (select 1 from ITEM_STATUS where STATUS_CODE = :OldCode)"),
+               {{"NewCode", newCode}, {"OldCode", oldCode}});
+  query.Execute();
 }
 
 void TSysStatusesDlg::AddTreeNode()

@@ -85,6 +85,8 @@ private:
   void ShowNextStatus();
   bool SaveStatus();
   void CopyToStatus();
+  // Moves the cancel reasons that name the old code to the new one, in the save's unit.
+  void CarryCancelReasons(int oldCode, int newCode);
   void AddTreeNode();
   void LastDigitsEditChange();
   void StatusNameEditChange();

@@ -10,6 +10,7 @@
 #include "circulation/ItemClassGroup.h"
 #include "core/DataNode.h"
 #include "core/DialogRegistry.h"
+#include "core/JobScheduleServices.h"
 #include "core/MainDataModule.h"
 #include "core/MainWindowServices.h"
 #include "core/NodeKeys.h"
@@ -64,7 +65,7 @@ void runStatement(const QString &sql, std::initializer_list<TBind> binds)
   query.Execute();
 }
 
-// The count a `select count(*)` gives.
+// The count a `select count(*)` gives (or the number another select of one number gives).
 int countOf(const QString &sql, std::initializer_list<TBind> binds)
 {
   TOracleQuery query;
@@ -497,10 +498,15 @@ void TMainForm::DeleteLocation()
 {
   const QString id = idOf(GlobalSettingsTree->Selected());
   try {
-    // Another location's default reserve location keeps 0 for none, so it carries no key.
+    // Another location's default reserve location keeps 0 for none, so it carries no key, and the
+    // scheduled cancelling of expired stack requests names its location in its arguments ("-l").
     if (countOf(QStringLiteral("select count(*) from LOCATION_VALUES where DEFAULT_RESERVE_LOCATION = "
                                ":LocationId and LOCATION_ID <> :LocationId"),
-                {{"LocationId", id.toInt()}}) > 0) {
+                {{"LocationId", id.toInt()}}) > 0 ||
+        countOf(QStringLiteral("select count(*) from JOB_SCHEDULE where COMMAND = :Command and "
+                               "COMMAND_ARGUMENTS || ' ' like :Named"),
+                {{"Command", JobCommand::CancelExpiredStackRequests},
+                 {"Named", QStringLiteral("% -l%1 %").arg(id)}}) > 0) {
       ShowMessage(RecordInUseMessage, mtError, mbOK);
       return;
     }
@@ -539,8 +545,19 @@ void TMainForm::DeleteStatus()
     return;
   }
   try {
+    // The stack request cancel reasons name a status by its code, for every institution: the last
+    // status of a code a reason names stays. Counted after the delete, which holds the write lock.
+    const int code = countOf(QStringLiteral("select STATUS_CODE from ITEM_STATUS where ITEM_STATUS_ID = :StatusID"),
+                             {{"StatusID", statusId}});
     runStatement(QStringLiteral("delete from item_status where item_status_id = :StatusID"),
                  {{"StatusID", statusId}});
+    if (countOf(QStringLiteral("select count(*) from ASR_CANCEL_REASON where ITEM_STATUS_CODE = :Code and not "
+                               "exists (select 1 from ITEM_STATUS where STATUS_CODE = :Code)"),
+                {{"Code", code}}) > 0) {
+      rollbackMainSession();
+      ShowMessage(RecordInUseMessage, mtError, mbOK);
+      return;
+    }
     // Committed before the node goes: a failed commit leaves the status in its tree.
     MainDM->MainSession->Commit();
   } catch (const EOracleError &error) {
@@ -618,11 +635,14 @@ void TMainForm::DeleteGroup()
   // The tree shows a group's members of the institution only: every user, template and group
   // whose primary group it is counts, wherever he logs in. A primary group keeps 0 for none, so it
   // carries no key.
-  if (node->Count() > 0 ||
-      countOf(QStringLiteral("select (select count(*) from USERS where PRIMARY_GROUP = :GroupID) + (select "
-                             "count(*) from USER_TEMPLATE where PRIMARY_GROUP = :GroupID) + (select count(*) "
-                             "from GROUPS where PRIMARY_GROUP = :GroupID) from dual"),
-              {{"GroupID", idOf(node).toInt()}}) > 0) {
+  const int groupId = idOf(node).toInt();
+  const auto members = [this, groupId] {
+    return countOf(QStringLiteral("select (select count(*) from USERS where PRIMARY_GROUP = :GroupID) + (select "
+                                  "count(*) from USER_TEMPLATE where PRIMARY_GROUP = :GroupID) + (select "
+                                  "count(*) from GROUPS where PRIMARY_GROUP = :GroupID) from dual"),
+                   {{"GroupID", groupId}});
+  };
+  if (node->Count() > 0 || members() > 0) {
     ShowMessage(RecordInUseMessage, mtError, mbOK);
     return;
   }
@@ -631,8 +651,14 @@ void TMainForm::DeleteGroup()
   Beep();
   // An error is shown by the application; the failed deletion is not left pending.
   try {
-    runStatement(QStringLiteral("delete from GROUPS where GROUP_ID = :GroupID  "),
-                 {{"GroupID", idOf(node).toInt()}});
+    runStatement(QStringLiteral("delete from GROUPS where GROUP_ID = :GroupID  "), {{"GroupID", groupId}});
+    // Counted again after the delete, which holds the write lock until the commit: a member made
+    // while the question was shown keeps the group.
+    if (members() > 0) {
+      rollbackMainSession();
+      ShowMessage(RecordInUseMessage, mtError, mbOK);
+      return;
+    }
     MainDM->MainSession->Commit();
   } catch (...) {
     rollbackMainSession();

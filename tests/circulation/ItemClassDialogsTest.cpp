@@ -319,16 +319,18 @@ TEST_F(ItemClassDialogsTest, AClassInUseIsNotDeletedAndTheDeletesBeforeItStayPen
   EXPECT_FALSE(saved.filter(QStringLiteral("|Book")).isEmpty()) << saved.join(' ').toStdString();
 }
 
-// Reference is in use once the interlibrary loans, an item data rule or a location's defaults name
-// it (the defaults keep 0 for none and carry no key: the dialog looks at them).
-TEST_F(ItemClassDialogsTest, AClassNamedByTheInterlibraryLoansAnItemDataRuleOrALocationIsInUse)
+// Reference is in use once the interlibrary loans, an item data rule, a location's defaults or the
+// automatic check-ins job name it (the defaults keep 0 for none and the job names it in its
+// arguments: neither carries a key, the dialog looks at them).
+TEST_F(ItemClassDialogsTest, AClassNamedByTheInterlibraryLoansAnItemDataRuleALocationOrAJobIsInUse)
 {
   for (const char *reference :
        {"update INTERLIBRARY_LOAN set ITEM_CLASS_ID = 2 where INSTITUTION_ID = 1",
         "insert into ALLOW_LOCATION_ITEM_SETTING (LOCATION_ID, COLLECTION_CODE_ID, ITEM_CLASS_ID) values "
         "(10001, 1, 2)",
         "update LOCATION_VALUES set DEFAULT_ITEM_CLASS = 2 where LOCATION_ID = 10001",
-        "update LOCATION_VALUES set DEFAULT_RESERVE_ITEM_CLASS = 2 where LOCATION_ID = 10001"}) {
+        "update LOCATION_VALUES set DEFAULT_RESERVE_ITEM_CLASS = 2 where LOCATION_ID = 10001",
+        "insert into JOB_SCHEDULE (JOB_ID, COMMAND, COMMAND_ARGUMENTS) values (77, 'Tamblet.exe -i ', '2')"}) {
     SCOPED_TRACE(reference);
     reconnectToFreshDatabase();
     addRows();
@@ -347,19 +349,26 @@ TEST_F(ItemClassDialogsTest, AClassNamedByTheInterlibraryLoansAnItemDataRuleOrAL
   }
 }
 
-// A new code for a class a location names as its default is refused, as a key refuses it: the
-// location would name a class that is gone.
-TEST_F(ItemClassDialogsTest, AClassALocationDefaultsToKeepsItsCode)
+// A new code for a class a location names as its default, or the automatic check-ins job names in
+// its arguments, is refused, as a key refuses it: they would name a class that is gone.
+TEST_F(ItemClassDialogsTest, AClassALocationOrAJobNamesKeepsItsCode)
 {
-  exec("update LOCATION_VALUES set DEFAULT_RESERVE_ITEM_CLASS = 2 where LOCATION_ID = 10001");
-  openDefinitions(1, [&](TCircItemClassDefDlg &form) {
-    form.ItemClassTree->SetText(row(form.ItemClassTree, 1), 0, "9");
-    Scripted().AnswerMessage(mrOk);
-    form.SaveBtn->click();
-    EXPECT_EQ(Scripted().Messages().size(), 1) << "the refusal is told";
-    EXPECT_TRUE(form.isVisible());
-  });
-  EXPECT_EQ(Rows("select NAME from ITEM_CLASS where ITEM_CLASS_ID = 2"), QStringList({"Reference"}));
+  for (const char *reference :
+       {"update LOCATION_VALUES set DEFAULT_RESERVE_ITEM_CLASS = 2 where LOCATION_ID = 10001",
+        "insert into JOB_SCHEDULE (JOB_ID, COMMAND, COMMAND_ARGUMENTS) values (77, 'Tamblet.exe -i ', '2')"}) {
+    SCOPED_TRACE(reference);
+    reconnectToFreshDatabase();
+    exec(reference);
+    openDefinitions(1, [&](TCircItemClassDefDlg &form) {
+      form.ItemClassTree->SetText(row(form.ItemClassTree, 1), 0, "9");
+      Scripted().AnswerMessage(mrOk);
+      form.SaveBtn->click();
+      EXPECT_EQ(Scripted().Messages().size(), 1) << "the refusal is told";
+      EXPECT_TRUE(form.isVisible());
+    });
+    EXPECT_EQ(Rows("select NAME from ITEM_CLASS where ITEM_CLASS_ID = 2"), QStringList({"Reference"}));
+    Scripted().ClearRequests();
+  }
 }
 
 TEST_F(ItemClassDialogsTest, AnotherInstitutionsClassesAreReadOnlyForAUserOfOneInstitution)

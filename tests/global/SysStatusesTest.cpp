@@ -229,6 +229,31 @@ TEST_F(SysStatusesTest, ACodeTheDescriptorsCannotMakeIsShownAsItIsAndKeptUnlessC
   });
 }
 
+// A stack request cancel reason names a status by its code: it follows the status to a new code,
+// unless another institution's status keeps the old code.
+TEST_F(SysStatusesTest, ACancelReasonFollowsItsStatusToANewCode)
+{
+  for (const bool otherKeepsTheCode : {false, true}) {
+    SCOPED_TRACE(otherKeepsTheCode);
+    reconnectToFreshDatabase();
+    insertStatus(201, 3705, "Lost", "201");
+    exec("update ASR_CANCEL_REASON set ITEM_STATUS_CODE = 3705 where CANCEL_REASON_ID = 912");
+    if (otherKeepsTheCode) {
+      exec("insert into INSTITUTION (INSTITUTION_ID, INSTITUTION_SYMBOL, INSTITUTION_NAME, HIDDEN) values (2, "
+           "'OTH', 'Other Library', 0)");
+      insertStatus(301, 3705, "Lost", "301", 2);
+    }
+    modify(201, [&](TSysStatusesDlg &dlg) {
+      dlg.LastDigitsEdit->setText("6");
+      EXPECT_EQ(dlg.FullStatusCodeEdit->text(), "3706");
+      dlg.SaveBtn->click();
+      EXPECT_FALSE(dlg.IsModal());
+    });
+    EXPECT_EQ(Rows("select ITEM_STATUS_CODE from ASR_CANCEL_REASON where CANCEL_REASON_ID = 912"),
+              QStringList({otherKeepsTheCode ? "3705" : "3706"}));
+  }
+}
+
 TEST_F(SysStatusesTest, AStatusGoneSinceTheTreeWasLoadedIsNotSetAndCannotBeSaved)
 {
   insertStatus(201, 3705, "Lost", "201");

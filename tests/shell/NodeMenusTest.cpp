@@ -228,7 +228,19 @@ TEST_F(NodeMenusTest, DeletingALibraryTellsItsIdAndOneStillReferredToStays)
   EXPECT_TRUE(findNode(NodeKey::GlobalLocationNames, "30000"));
   EXPECT_EQ(value("select count(*) from LOCATION where LOCATION_ID = 30000"), "1");
 
+  // The scheduled cancelling of expired stack requests names it in its arguments.
   exec("delete from INSTITUTION_LOCATION where LOCATION_ID = 30000");
+  exec("insert into JOB_SCHEDULE (JOB_ID, COMMAND, COMMAND_ARGUMENTS) values (77, 'Vorrigan.exe', ' -uadmin "
+       "-l30000 -rexpired.txt')");
+  Scripted().ClearRequests();
+  Scripted().AnswerMessage(mrOk);
+  Scripted().AnswerMessage(mrOk);
+  Form->GlobalDeletePopupItem->trigger();
+  EXPECT_EQ(Scripted().Messages(), QStringList({QuestionText, InUseText}));
+  EXPECT_EQ(value("select count(*) from LOCATION where LOCATION_ID = 30000"), "1");
+
+  // A job of another location stays and lets it go.
+  exec("update JOB_SCHEDULE set COMMAND_ARGUMENTS = ' -uadmin -l300001' where JOB_ID = 77");
   Scripted().ClearRequests();
   Scripted().AnswerMessage(mrOk);
   Scripted().AnswerMessage(mrOk);
@@ -292,6 +304,17 @@ TEST_F(NodeMenusTest, StatusesOfTheSystemOrInUseStayAndOthersGoWithoutAQuestion)
     Scripted().ClearRequests();
   }
   EXPECT_EQ(value("select count(*) from ITEM_STATUS where ITEM_STATUS_ID in (101, 102, 104)"), "3");
+
+  // A stack request cancel reason names the spare status by its code, while no other status has it.
+  exec("update ASR_CANCEL_REASON set ITEM_STATUS_CODE = 900 where CANCEL_REASON_ID = 912");
+  click(NodeKey::GlobalStatusDisplays, "105");
+  Scripted().AnswerMessage(mrOk);
+  Form->GlobalDeletePopupItem->trigger();
+  EXPECT_EQ(Scripted().Messages(), QStringList(InUseText));
+  EXPECT_EQ(value("select count(*) from ITEM_STATUS where ITEM_STATUS_ID = 105"), "1");
+  EXPECT_FALSE(pending());
+  Scripted().ClearRequests();
+  exec("update ASR_CANCEL_REASON set ITEM_STATUS_CODE = 800 where CANCEL_REASON_ID = 912");
 
   // Neither a status nor an ISSN center asks before it goes.
   click(NodeKey::GlobalStatusDisplays, "105");
@@ -495,28 +518,40 @@ TEST_F(NodeMenusTest, DeletingAUserKeepsHisRowInactiveAndAGroupWithMembersStays)
 }
 
 // The tree shows a group's members who log in at the institution only: a member who logs in
-// elsewhere or nowhere, a template and a subgroup keep the group as well.
+// elsewhere or nowhere, a template and a subgroup keep the group as well, also one another
+// workstation made while the question was shown.
 TEST_F(NodeMenusTest, AGroupNamedByAMemberTheTreeDoesNotShowStays)
 {
-  for (const char *member :
-       {"insert into USERS (USER_ID, USER_NAME, PRIMARY_GROUP, PRIM_GRP_ACCESS, LOGIN_LOCATION, FIRST_NAME, "
-        "LAST_NAME, ACTIVE) values (8, 'roamer', 6, 1, NULL, 'Roaming', 'Staff', 1)",
-        "insert into USER_TEMPLATE (TEMPLATE_ID, TEMPLATE_NAME, PRIMARY_GROUP) values (8, 'Helpers', 6)",
-        "update GROUPS set PRIMARY_GROUP = 6 where GROUP_ID = 4"}) {
-    SCOPED_TRACE(member);
-    freshDatabase();
-    addGroupsAndUsers();
-    exec(member);
-    connectAdmin();
-    click(NodeKey::GlobalUserProfiles);
-    ASSERT_TRUE(click(NodeKey::GroupRecord, "6"));
-    Scripted().AnswerMessage(mrOk);
-    Form->DeleteGroupPopupItemClick();
-    EXPECT_EQ(Scripted().Messages(), QStringList(InUseText));
-    EXPECT_EQ(value("select count(*) from GROUPS where GROUP_ID = 6"), "1");
-    EXPECT_TRUE(findNode(NodeKey::GroupRecord, "6"));
-    Scripted().ClearRequests();
-  }
+  for (const bool meanwhile : {false, true})
+    for (const char *member :
+         {"insert into USERS (USER_ID, USER_NAME, PRIMARY_GROUP, PRIM_GRP_ACCESS, LOGIN_LOCATION, FIRST_NAME, "
+          "LAST_NAME, ACTIVE) values (8, 'roamer', 6, 1, NULL, 'Roaming', 'Staff', 1)",
+          "insert into USER_TEMPLATE (TEMPLATE_ID, TEMPLATE_NAME, PRIMARY_GROUP) values (8, 'Helpers', 6)",
+          "update GROUPS set PRIMARY_GROUP = 6 where GROUP_ID = 4"}) {
+      SCOPED_TRACE(member);
+      SCOPED_TRACE(meanwhile);
+      freshDatabase();
+      addGroupsAndUsers();
+      if (!meanwhile)
+        exec(member);
+      connectAdmin();
+      click(NodeKey::GlobalUserProfiles);
+      ASSERT_TRUE(click(NodeKey::GroupRecord, "6"));
+      bool made = !meanwhile;
+      Scripted().AnswerUnscriptedMessages([&](const testsupport::Request &) {
+        if (!made)
+          exec(member);
+        made = true;
+        return mrOk;
+      });
+      Form->DeleteGroupPopupItemClick();
+      EXPECT_EQ(Scripted().Messages(),
+                meanwhile ? QStringList({QuestionText, InUseText}) : QStringList(InUseText));
+      EXPECT_EQ(value("select count(*) from GROUPS where GROUP_ID = 6"), "1");
+      EXPECT_TRUE(findNode(NodeKey::GroupRecord, "6"));
+      EXPECT_FALSE(pending());
+      Scripted().EndTest();
+    }
 }
 
 TEST_F(NodeMenusTest, CirculationEntriesFollowTheOwningInstitutionAndTheUsersClass)
