@@ -1,5 +1,6 @@
 #include "copyparams/CPCopyContext.h"
 
+#include "platform/oracle/OracleError.h"
 #include "platform/oracle/Query.h"
 
 #include <QSet>
@@ -24,6 +25,36 @@ void TCPCopyContext::LogError(const QString &text)
 void TCPCopyContext::LogCriticalError(const QString &text)
 {
   Report.AddSubItem(text, TCPParameterReport::Red);
+}
+
+bool TCPCopyContext::DeferPrune(TDeferredPrune prune)
+{
+  if (!FDeferring)
+    return false;
+  FDeferred.push_back(std::move(prune));
+  return true;
+}
+
+void TCPCopyContext::DeletePrunesDeferred(TOracleSession &target)
+{
+  FDeferring = false;
+  std::vector<TDeferredPrune> deferred;
+  deferred.swap(FDeferred);
+  TOracleQuery query;
+  query.SetSession(&target);
+  for (const TDeferredPrune &prune : deferred) {
+    query.Clear();
+    query.SQL().Add(prune.Statement);
+    for (const TDeferredPrune::TKey &key : prune.Keys) {
+      query.DeclareVariable(key.Name, key.Type);
+      query.SetVariable(key.Name, key.Value);
+    }
+    try {
+      query.Execute();
+    } catch (const EOracleError &) {
+      LogError(prune.Refusal);
+    }
+  }
 }
 
 // Without a display there is nothing to show.

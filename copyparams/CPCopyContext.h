@@ -6,10 +6,15 @@
 
 #include "copyparams/CPParameterReport.h"
 
+#include "platform/oracle/Query.h"
+
 #include <QString>
+#include <QVariant>
+#include <algorithm>
 #include <vector>
 
 class TOracleQuery;
+class TOracleSession;
 
 // A constraint of the target's DBADMIN schema, with the table a failure line names for it: the
 // child table of a foreign key (its parent as ParentTableName) or the table of a key.
@@ -17,6 +22,19 @@ struct TDBConstraintRecord {
   QString ConstraintName;
   QString TableName;
   QString ParentTableName;
+};
+
+// A target row the prune could not delete because other rows of the target named it: its delete
+// and the refusal to tell when it is refused again.
+struct TDeferredPrune {
+  QString Statement;
+  struct TKey {
+    QString Name;
+    TOracleVariableType Type;
+    QVariant Value;
+  };
+  std::vector<TKey> Keys;
+  QString Refusal;
 };
 
 // A source user and the target user of the same name (a free id when the target has none).
@@ -46,6 +64,20 @@ public:
   virtual void SetMaxSteps(int value);
   virtual void StepIt();
 
+  // Keeps a refused prune for DeletePrunesDeferred, while the run defers them (the rows naming the
+  // row may leave it when the copies after its own run, as item classes leave a group); answers
+  // false, and keeps nothing, when it does not.
+  bool DeferPrune(TDeferredPrune prune);
+  // From now on the refused prunes wait for DeletePrunesDeferred.
+  void DeferPrunes() { FDeferring = true; }
+  // The prunes deferred so far; ForgetPrunesDeferredSince drops those deferred after a count, when
+  // the copy that deferred them was undone.
+  size_t PrunesDeferred() const { return FDeferred.size(); }
+  void ForgetPrunesDeferredSince(size_t count) { FDeferred.resize(std::min(count, FDeferred.size())); }
+  // Deletes the rows whose prunes were deferred, on the target's session; each refused again is
+  // told with its refusal. The prunes are no longer deferred.
+  void DeletePrunesDeferred(TOracleSession &target);
+
   // Reads the constraints of the target's DBADMIN schema on the query's session, once: foreign
   // keys, primary keys, then unique keys.
   void LoadConstraints(TOracleQuery &targetQuery);
@@ -66,4 +98,8 @@ public:
 protected:
   // Shows the copy in progress at once; the copy form's label.
   virtual void ShowParameter(const QString &text);
+
+private:
+  bool FDeferring = false;
+  std::vector<TDeferredPrune> FDeferred;
 };

@@ -1,5 +1,6 @@
 #include "copyparams/CPGenericParam.h"
 
+#include "core/SaveScope.h"
 #include "platform/oracle/OracleError.h"
 #include "platform/oracle/Session.h"
 #include "platform/rtl/Exception.h"
@@ -678,6 +679,15 @@ void TCPGenericParam::DeleteTargetRow(const QString &tableName, TOracleQuery &ta
   try {
     deleteQuery.Execute();
   } catch (const EOracleError &e) {
+    // The rows that name the row may leave it when the copies after this one run: the run tries
+    // the delete again then, and tells the refusal only if it stands.
+    if (e.ErrorCode() == OracleCode::ChildRecordFound) {
+      TDeferredPrune prune{deleteQuery.SQL().Text(), {}, DeleteFailureText(deleteQuery, e)};
+      for (int i = 0; i < targetQuery.FieldCount(); ++i)
+        prune.Keys.push_back({targetQuery.FieldName(i), targetQuery.FieldType(i), targetQuery.Field(i)});
+      if (Form.DeferPrune(std::move(prune)))
+        return;
+    }
     ReportDeleteFailure(deleteQuery, e);
   }
 }
@@ -779,11 +789,15 @@ QString TCPGenericParam::describeKeptRow(const TConstraint &constraint, const TO
 
 void TCPGenericParam::ReportDeleteFailure(TOracleQuery &query, const EOracleError &e)
 {
+  Form.LogError(DeleteFailureText(query, e));
+}
+
+QString TCPGenericParam::DeleteFailureText(TOracleQuery &query, const EOracleError &e)
+{
   const TConstraint constraint = FindConstraint(e.Message());
-  Form.LogError(QStringLiteral("Unable to drop row from ") + constraint.ParentTableName +
-                QStringLiteral(" because child rows exist.") + lineBreak +
-                DescribeRow(constraint.ParentTableName, query) + lineBreak + indent + QStringLiteral("UID:") +
-                lineBreak + DescribeKey(query));
+  return QStringLiteral("Unable to drop row from ") + constraint.ParentTableName +
+         QStringLiteral(" because child rows exist.") + lineBreak + DescribeRow(constraint.ParentTableName, query) +
+         lineBreak + indent + QStringLiteral("UID:") + lineBreak + DescribeKey(query);
 }
 
 QString TCPGenericParam::DescribeKey(const TOracleQuery &query)

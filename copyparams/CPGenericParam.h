@@ -34,6 +34,8 @@ public:
   // Deletes the target row on which the query stands; a refusal is reported.
   virtual void DeleteTargetRow(const QString &tableName, TOracleQuery &targetQuery);
   virtual void ReportDeleteFailure(TOracleQuery &query, const EOracleError &e);
+  // The report's line of a delete the target refused.
+  QString DeleteFailureText(TOracleQuery &query, const EOracleError &e);
   virtual void ReportInsertFailure(TOracleQuery &query, const EOracleError &e);
 
   // Writes every source row into the target by its key; true when the target held no row before.

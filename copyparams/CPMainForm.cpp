@@ -868,8 +868,11 @@ int TCPMainFormDlg::countedCopies() const
 void TCPMainFormDlg::copySection(const TCPSection &section)
 {
   Report.AddHeading(section.Heading);
+  // A row a copy cannot prune while other rows name it is deleted once the section's copies ran.
+  DeferPrunes();
   for (const TCPCopy *copy : copiesOf(section))
     copyOne(*copy);
+  DeletePrunesDeferred(targetSession());
 }
 
 void TCPMainFormDlg::copyOne(const TCPCopy &copy)
@@ -878,10 +881,12 @@ void TCPMainFormDlg::copyOne(const TCPCopy &copy)
   CopyProgress->setValue(CopyProgress->minimum());
   ++SavepointCount;
   const QString savepoint = QStringLiteral("SAVEPOINT") + QString::number(SavepointCount);
+  const size_t deferred = PrunesDeferred();
   try {
     targetSession().Savepoint(savepoint);
     copier->Copy(sourceSession(), targetSession());
   } catch (const std::exception &error) {
+    ForgetPrunesDeferredSince(deferred);
     LogCriticalError(QStringLiteral("Error occurred while migrating ") + copier->Name +
                      QStringLiteral(". Reason: ") + reasonOf(error) +
                      QStringLiteral(". Migration for this parameter aborted. "));

@@ -563,6 +563,34 @@ TEST_F(CopyRunTest, ATargetWithoutTheInstitutionsKeysTakesTheCopy)
   EXPECT_EQ(testsupport::Rows(session, institutions), Rows(institutions));
 }
 
+// A row the target's other rows still name is pruned once the copies of its section ran: the item
+// classes of a group the source deleted leave it when they are copied, after the groups.
+TEST_F(CopyRunTest, AGroupTheSourceDeletedGoesOnceItsClassesLeftIt)
+{
+  const QString groups = QStringLiteral("select GROUP_ID, NAME from ITEM_CLASS_GROUP order by 1");
+  const QString classes = QStringLiteral("select ITEM_CLASS_ID, GROUP_ID from ITEM_CLASS order by 1");
+  const auto copyGroupsAndClasses = [&] {
+    openCopyDialog([&](TCPMainFormDlg &dialog) {
+      connectBoth(dialog);
+      untickAll(dialog);
+      for (const char *key : {"G21", "G5", "C18", "C17"})
+        dialog.ApplyTick(dialog.ParameterNode(QString::fromLatin1(key)), true);
+      copy(dialog);
+      const QStringList lines = runLines(dialog.Report);
+      EXPECT_TRUE(lines.filter(QStringLiteral("Color='RED'")).isEmpty()) << lines.join('\n').toStdString();
+      EXPECT_TRUE(lines.filter(QStringLiteral("ITEM_CLASS_GROUP")).isEmpty()) << lines.join('\n').toStdString();
+    });
+  };
+  copyGroupsAndClasses();
+  ASSERT_EQ(Target.Rows(groups), QStringList({"101|Lending Stock"}));
+  exec("insert into ITEM_CLASS_GROUP (GROUP_ID, INSTITUTION_ID, NAME) values (102, 1, 'Shared Stock')");
+  exec("update ITEM_CLASS set GROUP_ID = 102 where GROUP_ID = 101");
+  exec("delete from ITEM_CLASS_GROUP where GROUP_ID = 101");
+  copyGroupsAndClasses();
+  EXPECT_EQ(Target.Rows(groups), Rows(groups));
+  EXPECT_EQ(Target.Rows(classes), Rows(classes));
+}
+
 TEST_F(CopyRunTest, AReportThatCannotBeSavedIsToldAndCopyWorksAgain)
 {
   openCopyDialog([&](TCPMainFormDlg &dialog) {
