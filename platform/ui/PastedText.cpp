@@ -1,6 +1,8 @@
 #include "platform/ui/PastedText.h"
 
+#include "platform/rtl/Beep.h"
 #include "platform/ui/Forms.h"
+#include "platform/ui/TextLimit.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -14,6 +16,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QValidator>
 #include <vector>
 
 namespace ui {
@@ -57,6 +60,10 @@ public:
         for (auto rule = FRules.rbegin(); rule != FRules.rend(); ++rule)
           if ((*rule)(c))
             return;
+      if (validatorRefuses(text)) {
+        Beep();
+        return;
+      }
       taken = true;
     });
     return taken;
@@ -116,6 +123,29 @@ protected:
   }
 
 private:
+  // A line edit that shows a text its validator refuses (a value stored outside what the edit
+  // takes) takes whatever comes next, as a change from one refused text to another: a paste over
+  // such a text is held to the validator here, as the keys are once the first one made the text
+  // one the validator takes. The length a text limit cuts to is no refusal.
+  bool validatorRefuses(const QString &pasted) const
+  {
+    const auto *line = qobject_cast<const QLineEdit *>(FEdit);
+    const QValidator *validator = line ? line->validator() : nullptr;
+    if (const auto *limit = qobject_cast<const TTextLimit *>(validator))
+      validator = limit->Inner();
+    if (!validator)
+      return false;
+    QString text = line->text();
+    int position = line->cursorPosition();
+    if (validator->validate(text, position) != QValidator::Invalid)
+      return false;
+    text = line->text();
+    const int start = line->hasSelectedText() ? line->selectionStart() : line->cursorPosition();
+    text.replace(start, line->selectedText().size(), pasted);
+    position = start + int(pasted.size());
+    return validator->validate(text, position) == QValidator::Invalid;
+  }
+
   // The edit's own context menu, shown as the edit shows it, whose Paste is held to the rules.
   void showMenu(QObject *watched, const QContextMenuEvent *event)
   {

@@ -130,6 +130,33 @@ TEST(PastedText, AWholeNumberEditRefusesAPastedFractionWithTheBeepOfItsPoint)
   }
 }
 
+// A digits edit showing a number it would not take (a negative one another program stored) is
+// held to its validator by a paste, as it is by the keys: a pasted sign or letter is refused with a
+// beep, pasted digits replace the number.
+TEST(PastedText, AnEditShowingATextItsValidatorRefusesIsHeldToItByAPaste)
+{
+  for (const TPasteWay way : PasteWays) {
+    SCOPED_TRACE(testsupport::NameOf(way));
+    QWidget parent;
+    auto *edit = ui::DigitsEdit(&parent, "AgeEdit", 4);
+    edit->setText(QStringLiteral("-9999"));
+    Scripted().EndTest();
+    for (const QString &refused : {QStringLiteral("1a"), QStringLiteral("-1")}) {
+      edit->selectAll();
+      PasteInto(edit, refused, way);
+      EXPECT_EQ(edit->text(), "-9999") << refused.toStdString();
+    }
+    EXPECT_EQ(Scripted().Beeps(), 2);
+    // A drop goes to the left end, not over the selection.
+    if (way != TPasteWay::Drop) {
+      edit->selectAll();
+      PasteInto(edit, QStringLiteral("12"), way);
+      EXPECT_EQ(edit->text(), "12");
+    }
+    Scripted().EndTest();
+  }
+}
+
 // A memo whose Enter starts no line takes no pasted line break; other text passes.
 TEST(PastedText, AMemoThatTakesNoLineBreaksRefusesAPastedOne)
 {

@@ -100,10 +100,10 @@ QString filledTo(QString text, int length)
   return text;
 }
 
-// Types the text over the edit's whole text, key by key.
-void typeOver(QLineEdit &edit, const QString &text)
+// Types the text into the emptied edit, key by key: what its keys take from a clean start.
+void typeInto(QLineEdit &edit, const QString &text)
 {
-  edit.selectAll();
+  edit.clear();
   for (const QChar c : text) {
     QKeyEvent press(QEvent::KeyPress, int(c.toUpper().unicode()), Qt::NoModifier, QString(c));
     QApplication::sendEvent(&edit, &press);
@@ -118,12 +118,12 @@ QStringList tookUntyped(QLineEdit &edit)
   const QString shown = edit.text();
   for (const auto &[pasted, added] : {std::pair{QStringLiteral("-1"), QLatin1Char('-')},
                                       std::pair{QStringLiteral("1a"), QLatin1Char('a')}}) {
-    typeOver(edit, pasted);
+    typeInto(edit, pasted);
     const bool typed = edit.text().contains(added);
     edit.setText(shown);
     edit.selectAll();
     PasteInto(&edit, pasted, TPasteWay::ShiftInsert);
-    if (edit.text().contains(added) && !typed)
+    if (edit.text() != shown && edit.text().contains(added) && !typed)
       took << pasted;
     edit.setText(shown);
   }
@@ -288,8 +288,9 @@ QStringList TextsNotStored(const std::vector<TPastedEdit> &edits, const QMap<QSt
       if (std::any_of(texts.begin(), texts.end(), [&](const QString &cell) { return cell.startsWith(day); }))
         continue;
     }
-    // A percentage shows its sign; thousands show their separators.
+    // A percentage shows its sign, an amount its currency; thousands show their separators.
     QString digits = shown;
+    digits.remove(FormatSettings.CurrencyString);
     digits.remove(QLatin1Char(','));
     digits.remove(QLatin1Char('%'));
     digits = digits.trimmed();
