@@ -310,8 +310,8 @@ TFineFrame::TFineFrame(QWidget *parent)
     for (const QChar c : text)
       digits = digits && c >= u'0' && c <= u'9';
     qint64 value = 0;
-    // Digits beyond the range of a whole number are no integer value either.
-    if (!digits || !TryStrToInt64(text, value)) {
+    // Digits beyond what the NUMBER(10) periods keep are no integer value either.
+    if (!digits || !TryStrToInt64(text, value) || value > 9999999999LL) {
       MessageDlg(TStringTranslator::TranslateFormMessage(this, EnterInteger), mtInformation, mbOK, 0);
       return;
     }
