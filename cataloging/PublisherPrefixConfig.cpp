@@ -358,8 +358,10 @@ void TPublisherPrefixConfigForm::Tell(TMessageString *message)
 
 bool TPublisherPrefixConfigForm::CheckRanges()
 {
+  // A deleted range is not written: whatever it holds stops nothing.
   for (const IPublisherIDRange &range : TypedItems<IPublisherIDRange>(FManager->GetRanges()))
-    if (range.GetEndId() < range.GetStartId() || range.GetIndustryCode() < 1 || range.GetCountryCode() < 1) {
+    if (!range.GetDeleted() && (range.GetEndId() < range.GetStartId() || range.GetIndustryCode() < 1 ||
+                                range.GetCountryCode() < 1)) {
       EditItemCell(*Ranges, range, StartColumn);
       Tell(InvalidRange);
       return false;

@@ -311,6 +311,23 @@ TEST_F(PublisherPrefixConfigTest, ARangeChangedElsewhereStopsTheSaveAndIsShownAs
   }
 }
 
+// A range the user made invalid and then deleted is not written, and so stops nothing.
+TEST_F(PublisherPrefixConfigTest, AnInvalidRangeDeletedStopsNothing)
+{
+  open([&](TPublisherPrefixConfigForm &dlg) {
+    const TListDriver ranges(dlg.PublisherIDRangeTree);
+    EXPECT_TRUE(ranges.Type(2, 1, QStringLiteral("1000")));
+    EXPECT_EQ(rangeRows(dlg).value(2), "2000 1000 2000 978 085");
+    ranges.Select({2});
+    dlg.DeleteRangeButton->click();
+    Scripted().ClearRequests();
+    dlg.SaveButton->click();
+    EXPECT_TRUE(Scripted().Messages().isEmpty()) << Scripted().Messages().join("\n").toStdString();
+    EXPECT_FALSE(dlg.isVisible());
+  });
+  EXPECT_EQ(storedRanges(), QStringList({"10|49|50|979|7", "100|199|102|978|7"}));
+}
+
 class PublisherPrefixNodeTest : public TDemoMainWindowTest {};
 
 TEST_F(PublisherPrefixNodeTest, TheNodeIsShownOnlyInTheEdition)
