@@ -2,6 +2,7 @@
 // permission import's frame and the About dialog, on the main window logged on to the demo.
 #include "calendar/ClosedDateCategory.h"
 #include "core/DataNode.h"
+#include "core/DialogTexts.h"
 #include "core/NodeKeys.h"
 #include "core/PermissionImportServices.h"
 #include "core/QueryHelpers.h"
@@ -270,6 +271,35 @@ TEST_F(NodeMenusTest, ALibraryNotExpandedKeepsItsSubLocationsAndOneWhoseLastSubL
   click(NodeKey::GlobalLocationNames, "40000");
   EXPECT_FALSE(west->HasChildren());
   EXPECT_TRUE(Form->GlobalDeletePopupItem->isEnabled());
+}
+
+// Another workstation adds a sub-location to a library after its branch was read: the tree shows
+// none, but the delete reads the library's block in its unit, refuses, and shows the sub-location.
+TEST_F(NodeMenusTest, ALibraryGivenASubLocationElsewhereIsNotDeleted)
+{
+  exec("insert into LOCATION (LOCATION_ID, NAME, INSTITUTION_ID, LOCATION_ORDER) "
+       "values (30000, 'East Branch', 1, 30000)");
+  connectAdmin();
+  Form->PageControl->setCurrentWidget(Form->GlobalSettingsTab);
+  click(NodeKey::GlobalLocationNames);
+  TTreeNode *east = click(NodeKey::GlobalLocationNames, "30000");
+  ASSERT_TRUE(east);
+  ASSERT_TRUE(Form->GlobalDeletePopupItem->isEnabled());
+  exec("insert into LOCATION (LOCATION_ID, NAME, INSTITUTION_ID, LOCATION_ORDER) "
+       "values (30001, 'East Annex', 1, 30001)");
+  const QString before = testsupport::DatabaseDigests(FPath);
+  Scripted().AnswerMessage(mrOk);
+  Scripted().AnswerMessage(mrOk);
+  Form->GlobalDeletePopupItem->trigger();
+  EXPECT_EQ(Scripted().Messages(), QStringList({QuestionText, DialogText::ChangedElsewhere}));
+  EXPECT_EQ(testsupport::DatabaseDigests(FPath), before) << "nothing is deleted";
+  EXPECT_FALSE(pending());
+  east = findNode(NodeKey::GlobalLocationNames, "30000");
+  ASSERT_TRUE(east) << "the library stays in the tree";
+  ASSERT_EQ(east->Count(), 1);
+  EXPECT_EQ(idOf(east->Item(0)), "30001");
+  EXPECT_EQ(Form->GlobalSettingsTree->Selected(), east);
+  EXPECT_FALSE(Form->GlobalDeletePopupItem->isEnabled());
 }
 
 TEST_F(NodeMenusTest, StatusesOfTheSystemOrInUseStayAndOthersGoWithoutAQuestion)
