@@ -21,6 +21,7 @@
 
 #include <QCoreApplication>
 #include <QLineEdit>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -271,6 +272,37 @@ TEST_F(NodeMenusTest, ALibraryNotExpandedKeepsItsSubLocationsAndOneWhoseLastSubL
   click(NodeKey::GlobalLocationNames, "40000");
   EXPECT_FALSE(west->HasChildren());
   EXPECT_TRUE(Form->GlobalDeletePopupItem->isEnabled());
+}
+
+// The selection moves to a library with a sub-location without a click (Left from the
+// sub-location, or the program): the popup and the Edit menu follow it, so Edit > Delete leaves the
+// library and its sub-location as they are.
+TEST_F(NodeMenusTest, TheEntriesFollowTheSelectionHoweverItMoved)
+{
+  connectAdmin();
+  Form->PageControl->setCurrentWidget(Form->GlobalSettingsTab);
+  click(NodeKey::GlobalLocationNames);
+  TTreeNode *north = click(NodeKey::GlobalLocationNames, "20000");
+  ASSERT_TRUE(north);
+  for (const char *move : {"Left", "program"}) {
+    SCOPED_TRACE(move);
+    click(NodeKey::SubLocationRecord, "20001");
+    ASSERT_TRUE(Form->GlobalDeletePopupItem->isEnabled());
+    if (QByteArray(move) == "Left") {
+      Form->GlobalSettingsTree->setFocus();
+      QTest::keyClick(Form->GlobalSettingsTree, Qt::Key_Left);
+    } else {
+      Form->GlobalSettingsTree->SetSelected(north);
+    }
+    ASSERT_EQ(Form->GlobalSettingsTree->Selected(), north);
+    EXPECT_FALSE(Form->GlobalDeletePopupItem->isEnabled());
+    EXPECT_FALSE(Form->DeleteMainMenuItem->isEnabled());
+    Scripted().AnswerUnscriptedMessages([](const testsupport::Request &) { return mrOk; });
+    Form->DeleteMainMenuItem->trigger();
+    EXPECT_TRUE(Scripted().Messages().isEmpty()) << Scripted().Messages().join("\n").toStdString();
+    Scripted().ClearRequests();
+    EXPECT_EQ(value("select count(*) from LOCATION where LOCATION_ID in (20000, 20001)"), "2");
+  }
 }
 
 // Another workstation adds a sub-location to a library after its branch was read: the tree shows
