@@ -456,7 +456,7 @@ void TAcqsDistributionGroupsDlg::DeleteBtnClick()
   const TListRow row = GroupPane->Row(index);
   const QVariant groupId = row.Fields.value(idField);
   // A group, account or library another workstation changed since they were read is not deleted:
-  // the refusal is told and the groups are shown as stored.
+  // the refusal is told and the group is shown as stored, the user's edits of the others kept.
   bool changedElsewhere = false;
   const bool deleted = FGroups->DeleteGroup(index, [&](TSaveScope &scope) {
     if (!GroupPane->RowsStoredAsLoaded(scope, {row}, idField) ||
@@ -466,7 +466,11 @@ void TAcqsDistributionGroupsDlg::DeleteBtnClick()
     }
   });
   if (changedElsewhere) {
-    SyncWithDb();
+    // What the save compares is read before what is shown: a change in between stops the save.
+    FRowsRead->ReadAgain(GetSession(), idField, groupId);
+    GroupPane->LoadedAgain(idField, groupId);
+    FGroups->ReadGroupAgain(index);
+    rebuildGroups();
     return;
   }
   if (deleted) {

@@ -319,6 +319,22 @@ bool TDistributionGroupManager::DeleteGroup(int index, const std::function<void(
   return deleted;
 }
 
+void TDistributionGroupManager::ReadGroupAgain(int index)
+{
+  const TDistributionGroup *held = GetGroup(index);
+  if (!held)
+    return;
+  const int groupId = held->Record.GroupId;
+  TDistributionGroupManager stored(FSession, FInstitutionId, FCurrentUser);
+  const auto now =
+      std::find_if(stored.FGroups.begin(), stored.FGroups.end(),
+                   [groupId](const TDistributionGroup &group) { return group.Record.GroupId == groupId; });
+  if (now == stored.FGroups.end())
+    FGroups.erase(FGroups.begin() + index);
+  else
+    FGroups[size_t(index)] = *now;
+}
+
 bool TDistributionGroupManager::Validate() const
 {
   for (const TDistributionGroup &group : FGroups)

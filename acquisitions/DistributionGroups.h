@@ -153,6 +153,10 @@ public:
   // group stays. Answers whether the group went. `check` runs first in the delete's unit: it raises
   // to refuse the delete (a group changed elsewhere since it was read).
   bool DeleteGroup(int index, const std::function<void(TSaveScope &scope)> &check = {});
+  // The group at the index as stored now, with its accounts and libraries, in place of the one held
+  // (another workstation changed it); a group no longer stored leaves the list. The other groups
+  // stay as they are held, with their edits.
+  void ReadGroupAgain(int index);
   // Every group in order (name, accounts, libraries), then no two names alike (case counts) and
   // a default group. The first failure is told (a nameless group silently) and answers false.
   bool Validate() const;

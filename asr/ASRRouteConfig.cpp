@@ -435,10 +435,18 @@ void TASRRouteConfigForm::DeleteButtonClick()
   if (MessageDlg(QStringLiteral("Are you sure you want to delete this route?"), mtConfirmation, mbYesNo, 0) !=
       mrYes)
     return;
+  // A route, way station or patron type of the route another workstation changed since it was read
+  // is not deleted unseen: the refusal is told and the route is shown as stored.
   bool deleted = false;
-  if (RunSave([this, &deleted](TSaveScope &) { deleted = FRouteManager->DeleteRoute(FRoute->GetRouteId()); },
-              {.InUse = QStringLiteral("The selected route is in use by the system and cannot be deleted"),
-               .Other = DialogText::DatabaseNotUpdatedStop}) &&
+  if (RunSave(
+          [this, &deleted](TSaveScope &scope) {
+            const int routeId = FRoute->GetRouteId();
+            if (!FRowsRead->StoredAsRead(scope.Session(), QStringLiteral("ROUTE_ID"), routeId))
+              throw EChangedElsewhere();
+            deleted = FRouteManager->DeleteRoute(routeId);
+          },
+          {.InUse = QStringLiteral("The selected route is in use by the system and cannot be deleted"),
+           .Other = DialogText::DatabaseNotUpdatedStop}) &&
       deleted)
     SetModalResult(mrOk);
 }

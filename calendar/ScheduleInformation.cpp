@@ -181,6 +181,15 @@ void TScheduleInformation::buildDescription()
   FDescription = text;
 }
 
+TRowsRead::TSelect TScheduleInformation::RowsOf(const QString &command, const QString &arguments)
+{
+  if (arguments.isEmpty())
+    return {QStringLiteral("JOB_SCHEDULE"), lookupSql, {TBind("Command", command)}};
+  return {QStringLiteral("JOB_SCHEDULE"),
+          lookupSql + argumentsCondition,
+          {TBind("Command", command), TBind("Arguments", arguments)}};
+}
+
 void TScheduleInformation::Delete(TOracleSession *session)
 {
   TSafeOracleQuery query;

@@ -3,6 +3,7 @@
 // description. The server's job scheduler reads these rows; nothing here runs a job.
 #pragma once
 
+#include "core/RowsRead.h"
 #include "foundation/DataModule.h"
 #include "platform/rtl/DateUtils.h"
 
@@ -31,6 +32,10 @@ public:
 
   // Every row of the command, in the order its lookup reads them.
   static std::vector<TScheduleInformation> JobsOf(TOracleSession *session, const QString &command);
+
+  // The job's rows as the lookup finds them and Delete deletes them (every row of the command
+  // without arguments), for a dialog that keeps what it showed before it deletes them.
+  static TRowsRead::TSelect RowsOf(const QString &command, const QString &arguments);
 
   // Deletes the job's rows (those with the lookup arguments, or every row of the command when there
   // are none) and commits.

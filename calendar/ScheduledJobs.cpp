@@ -19,6 +19,7 @@
 #include <QHBoxLayout>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -83,8 +84,15 @@ TScheduledJobForm::TScheduledJobForm(QWidget *owner, const QString &unscheduleCa
   layout->addLayout(buttons);
 }
 
+void TScheduledJobForm::ReadJobRows()
+{
+  FJobRows->SetSelects({TScheduleInformation::RowsOf(Command(), Arguments())});
+  FJobRows->Read(GetSession());
+}
+
 void TScheduledJobForm::Refresh()
 {
+  ReadJobRows();
   TScheduleInformation information(GetSession(), Command(), Arguments());
   const bool scheduled = information.GetJobId() != 0;
   ScheduleMemo->setPlainText(scheduled ? ScheduleText(information) : NotScheduledText());
@@ -99,9 +107,13 @@ void TScheduledJobForm::ScheduleBtnClick()
 
 void TScheduledJobForm::UnScheduleBtnClick()
 {
+  // A schedule another workstation changed or made again since the dialog showed it is not
+  // deleted: the refusal is told and the refresh shows the job as stored.
   if (MessageDlg(DeleteConfirmation(), mtConfirmation, mbYesNo, 0) == mrYes && CanDelete())
     RunSave(
-        [this](TSaveScope &) {
+        [this](TSaveScope &scope) {
+          if (!FJobRows->StoredAsRead(scope.Session(), QStringLiteral("COMMAND"), Command()))
+            throw EChangedElsewhere();
           TScheduleInformation information(GetSession(), Command(), Arguments());
           information.Delete(GetSession());
         },
@@ -212,10 +224,16 @@ TAutoCheckinsForm::TAutoCheckinsForm(QWidget *owner)
 
 void TAutoCheckinsForm::SyncWithDb()
 {
-  ItemClassListBox->clear();
-  for (const TItemClassEntry &itemClass : Service<IItemClassNames>().GetItemClasses(institutionId())) {
-    auto *item = new QListWidgetItem(itemClass.Name, ItemClassListBox);
-    item->setData(Qt::UserRole, itemClass.Id);
+  // Read again (Unschedule refused over a job changed elsewhere): the class chosen stays chosen.
+  const int selected = SelectedItemClassId();
+  {
+    const QSignalBlocker quiet(ItemClassListBox);
+    ItemClassListBox->clear();
+    for (const TItemClassEntry &itemClass : Service<IItemClassNames>().GetItemClasses(institutionId())) {
+      auto *item = new QListWidgetItem(itemClass.Name, ItemClassListBox);
+      item->setData(Qt::UserRole, itemClass.Id);
+      item->setSelected(itemClass.Id == selected);
+    }
   }
   Refresh();
 }
@@ -301,10 +319,7 @@ TScheduleAutoClaimForm::TScheduleAutoClaimForm(QWidget *owner)
 
 void TScheduleAutoClaimForm::SyncWithDb()
 {
-  {
-    const QSignalBlocker quiet(ClaimTypeCombo);
-    ClaimTypeCombo->setCurrentIndex(0);
-  }
+  // The combo starts on "All"; read again, it keeps the claim type chosen.
   Refresh();
   InstitutionLabel->setText(MainDM ? MainDM->InstitutionName : QString());
 }
@@ -346,12 +361,14 @@ void TScheduleItemStatusMonitorForm::SyncWithDb()
 {
   FUsers = std::make_unique<scheduling::TUserList>(GetSession(), institutionId());
   {
+    // Read again (Unschedule refused over a job changed elsewhere): the user chosen stays chosen.
+    const QString chosen = UserCombo->currentText();
     const QSignalBlocker quiet(UserCombo);
     FUsers->GetUserNames(UserCombo);
     // Without a user there is no job to schedule: the entry only says so.
     if (UserCombo->count() == 0)
       UserCombo->addItem(QStringLiteral("ERROR - No Users Have Been Defined!"));
-    UserCombo->setCurrentIndex(0);
+    UserCombo->setCurrentIndex(std::max(0, UserCombo->findText(chosen)));
   }
   ScheduleBtn->setEnabled(!FUsers->Users().empty());
   Refresh();
@@ -419,6 +436,7 @@ void TScheduleCancelExpiredStackRequestsForm::Refresh()
   UserEdit->clear();
   LocationCombo->setCurrentIndex(-1);
   ReportEdit->clear();
+  ReadJobRows();
   TScheduleInformation information(GetSession(), Command(), Arguments());
   const bool scheduled = information.GetJobId() != 0;
   if (scheduled)

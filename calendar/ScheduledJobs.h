@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/QuarnellForm.h"
+#include "core/RowsRead.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -73,6 +74,12 @@ protected:
 
   QString TranslatedDescription(TScheduleInformation &information) const;
   QString TranslatedNotScheduled() const;
+  // Reads the job's rows as the dialog shows them; a refresh calls it before its lookup.
+  void ReadJobRows();
+
+private:
+  // The job's rows as shown: Unschedule deletes them only as they were read.
+  TRowsRead *const FJobRows = new TRowsRead(this);
 };
 
 class TScheduleCircBackupProcessesForm : public TScheduledJobForm {

@@ -2,6 +2,7 @@
 
 #include "core/DialogTexts.h"
 #include "core/ListPane.h"
+#include "core/RowsRead.h"
 #include "foundation/StdTypedList.h"
 #include "foundation/Translator.h"
 #include "platform/rtl/SysUtils.h"
@@ -127,7 +128,8 @@ TPublisherPrefixConfigForm::TPublisherPrefixConfigForm(QWidget *owner)
           QStringLiteral("Duplicate country codes are not allowed, please correct."), this)),
       ExhaustedRange(new TMessageString(
           QStringLiteral("ExhaustedRange"),
-          QStringLiteral("The newly configured range is exhausted, please correct."), this))
+          QStringLiteral("The newly configured range is exhausted, please correct."), this)),
+      FRowsRead(new TRowsRead(this))
 {
   SetName(QStringLiteral("PublisherPrefixConfigForm"));
   SetCaption(QStringLiteral("Publisher Prefix Configuration"));
@@ -141,6 +143,7 @@ TPublisherPrefixConfigForm::TPublisherPrefixConfigForm(QWidget *owner)
       *CountryCodes, QStringLiteral("CountryCodeTree"), [this] { return FManager->GetCountryCodes(); },
       [this] { FManager->AddCountryCode(); }, AddCountryCodeButton, DeleteCountryCodeButton);
   SetUpRanges();
+  FRowsRead->SetSelects(TPublisherPrefixManager::RowsSelects());
   SaveButton->SetOnClick([this] { SaveButtonClick(); });
   CancelButton->SetModalResult(mrCancel);
   CancelButton->SetCancel(true);
@@ -163,8 +166,12 @@ TPublisherPrefixConfigForm::~TPublisherPrefixConfigForm() = default;
 
 void TPublisherPrefixConfigForm::SyncWithDb()
 {
-  FManager = std::make_shared<TPublisherPrefixManager>(GetSession());
-  FManager->Load();
+  // Read before the lists are loaded: what changes in between stops the save rather than goes unseen.
+  FRowsRead->Read(GetSession());
+  auto manager = std::make_shared<TPublisherPrefixManager>(GetSession());
+  manager->Load();
+  manager->SetRowsRead(FRowsRead);
+  FManager = manager;
   IndustryCodeTexts = CodeTexts(FManager->GetIndustryCodes());
   CountryCodeTexts = CodeTexts(FManager->GetCountryCodes());
   Ranges->SetColumns({
@@ -351,8 +358,10 @@ void TPublisherPrefixConfigForm::Tell(TMessageString *message)
 
 bool TPublisherPrefixConfigForm::CheckRanges()
 {
+  // A deleted range is not written: whatever it holds stops nothing.
   for (const IPublisherIDRange &range : TypedItems<IPublisherIDRange>(FManager->GetRanges()))
-    if (range.GetEndId() < range.GetStartId() || range.GetIndustryCode() < 1 || range.GetCountryCode() < 1) {
+    if (!range.GetDeleted() && (range.GetEndId() < range.GetStartId() || range.GetIndustryCode() < 1 ||
+                                range.GetCountryCode() < 1)) {
       EditItemCell(*Ranges, range, StartColumn);
       Tell(InvalidRange);
       return false;
@@ -404,7 +413,16 @@ void TPublisherPrefixConfigForm::SaveButtonClick()
       !CheckCodes(*IndustryCodes, FManager->GetIndustryCodes(), DuplicateIndustryCode) ||
       !CheckCodes(*CountryCodes, FManager->GetCountryCodes(), DuplicateCountryCode))
     return;
-  const int result = FManager->Save();
+  int result = 0;
+  try {
+    result = FManager->Save();
+  } catch (const EChangedElsewhere &error) {
+    // Another workstation changed the codes or ranges since they were read (a next id given out, a
+    // range widened or deleted): nothing of the step was written, and they are shown as stored.
+    TellSaveFailure(error, {}, true);
+    SyncWithDb();
+    return;
+  }
   if (result == 0) {
     SetModalResult(mrOk);
     return;

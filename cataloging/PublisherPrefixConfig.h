@@ -13,6 +13,7 @@ class QGroupBox;
 class TButton;
 class TListPane;
 class TMessageString;
+class TRowsRead;
 class TVirtualStringTree;
 struct TListRow;
 
@@ -73,6 +74,8 @@ private:
   void Tell(TMessageString *message);
 
   IPublisherPrefixManagerPtr FManager;
+  // The codes and ranges as read: the save writes every one of them back.
+  TRowsRead *const FRowsRead;
   QStringList IndustryCodeTexts;
   QStringList CountryCodeTexts;
 };

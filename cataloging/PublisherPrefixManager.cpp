@@ -85,14 +85,22 @@ int IntegerOf(const TSafeOracleQuery &query, const char *field)
   return query.FieldIsNull(name) ? 0 : query.FieldAsInteger(name);
 }
 
-// Runs one step of the save as a transaction of its own; what it wrote is marked stored once it
-// committed, so a later save updates those rows instead of inserting them again. A failure is
-// undone and answers false.
-bool RunStep(TOracleSession *session, const std::function<void(TStoredMarks &)> &step)
+// Runs one step of the save as a transaction of its own, after the rows read (when given) are
+// compared; what it wrote is marked stored once it committed, so a later save updates those rows
+// instead of inserting them again. A failure is undone and answers false; rows changed elsewhere
+// are passed on.
+bool RunStep(TOracleSession *session, TRowsRead *read, const std::function<void(TStoredMarks &)> &step)
 {
   TStoredMarks stored;
   try {
-    CommitInScope(session, [&](TSaveScope &) { step(stored); });
+    CommitInScope(session, [&](TSaveScope &scope) {
+      if (read)
+        read->Write(scope, [&] { step(stored); });
+      else
+        step(stored);
+    });
+  } catch (const EChangedElsewhere &) {
+    throw;
   } catch (const std::exception &) {
     Beep();
     return false;
@@ -140,6 +148,14 @@ TPublisherPrefixManager::TPublisherPrefixManager(TOracleSession *session)
       FCountryCodes(TStdTypedListFactory::CreateList<IPublisherCodes>()),
       FRanges(TStdTypedListFactory::CreateList<IPublisherIDRange>())
 {}
+
+std::vector<TRowsRead::TSelect> TPublisherPrefixManager::RowsSelects()
+{
+  return {{QStringLiteral("ISBN_PUBLISHER_ID_RANGE"),
+           QStringLiteral("select * from KIV.ISBN_PUBLISHER_ID_RANGE")},
+          {QStringLiteral("ISBN_BOOK_INDUSTRY"), QStringLiteral("select * from KIV.ISBN_BOOK_INDUSTRY")},
+          {QStringLiteral("ISBN_COUNTRY_CODE"), QStringLiteral("select * from KIV.ISBN_COUNTRY_CODE")}};
+}
 
 void TPublisherPrefixManager::Load()
 {
@@ -254,8 +270,8 @@ int TPublisherPrefixManager::Save()
 {
   if (const int exhausted = ResolveNextIds(); exhausted != 0)
     return exhausted;
-  bool saved = RunStep(FSession, [this](TStoredMarks &stored) { SaveRanges(stored); });
-  saved = RunStep(FSession,
+  bool saved = RunStep(FSession, FRowsRead, [this](TStoredMarks &stored) { SaveRanges(stored); });
+  saved = RunStep(FSession, FRowsRead,
                   [this](TStoredMarks &stored) {
                     SaveCodes(
                         FIndustryCodes,
@@ -271,7 +287,7 @@ int TPublisherPrefixManager::Save()
                         stored);
                   }) &&
           saved;
-  saved = RunStep(FSession,
+  saved = RunStep(FSession, FRowsRead,
                   [this](TStoredMarks &stored) {
                     SaveCodes(
                         FCountryCodes,

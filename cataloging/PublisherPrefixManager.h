@@ -5,6 +5,7 @@
 // codes.
 #pragma once
 
+#include "core/RowsRead.h"
 #include "foundation/StdAlgorithms.h"
 #include "foundation/StdContainers.h"
 
@@ -113,6 +114,13 @@ class TPublisherPrefixManager : public IPublisherPrefixManager {
 public:
   explicit TPublisherPrefixManager(TOracleSession *session);
 
+  // The selects of the three tables a save writes back, for the rows read of its dialog.
+  static std::vector<TRowsRead::TSelect> RowsSelects();
+  // The rows the dialog read of the three tables: each step of Save compares them before it writes
+  // and passes EChangedElsewhere on, nothing of the step written, when another workstation changed
+  // them since. Without them nothing is compared.
+  void SetRowsRead(TRowsRead *read) { FRowsRead = read; }
+
   void Load() override;
   IListPtr GetIndustryCodes() override { return FIndustryCodes; }
   IListPtr GetCountryCodes() override { return FCountryCodes; }
@@ -134,6 +142,7 @@ private:
   void SaveCodes(const IListPtr &codes, const TCodeTable &table, TStoredMarks &stored);
 
   TOracleSession *FSession;
+  TRowsRead *FRowsRead = nullptr;
   IListPtr FIndustryCodes;
   IListPtr FCountryCodes;
   IListPtr FRanges;

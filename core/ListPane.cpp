@@ -668,6 +668,15 @@ void TListPane::DeletesCommitted(const std::vector<TListRow> &rows, const QStrin
     });
 }
 
+void TListPane::LoadedAgain(const QString &keyField, const QVariant &key)
+{
+  const auto withKey = [&](const TListRow &row) { return row.Fields.value(keyField) == key; };
+  std::vector<TListRow> stored = FSource->Stored();
+  std::erase_if(stored, [&](const TListRow &row) { return !withKey(row); });
+  std::erase_if(FStored, withKey);
+  FStored.insert(FStored.end(), stored.begin(), stored.end());
+}
+
 void TListPane::Save(TSaveScope &scope)
 {
   if (Grid->IsEditing())

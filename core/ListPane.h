@@ -280,6 +280,10 @@ public:
   // The dialog deleted the rows (known by their key field) and committed that itself: Save no longer
   // expects them stored.
   void DeletesCommitted(const std::vector<TListRow> &rows, const QString &keyField);
+  // Another workstation changed the rows of the key since they were loaded (the dialog refused their
+  // delete and shows them again as stored): they count as loaded as the source has them stored
+  // now; the other rows stay as loaded.
+  void LoadedAgain(const QString &keyField, const QVariant &key);
   // Whether a required cell is blank.
   bool HasBlankRequiredCell() const;
   // Checks required and unique columns; the first fault is told with its warning and its cell

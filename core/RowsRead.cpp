@@ -79,6 +79,19 @@ bool TRowsRead::StoredAsRead(TOracleSession *session, const QString &column, con
       session, [&](const TRows &rows, const QVariantList &row) { return holds(key, rows, row); }, true);
 }
 
+void TRowsRead::ReadAgain(TOracleSession *session, const QString &column, const QVariant &value)
+{
+  const std::vector<TKey> key{{column.toUpper(), value}};
+  for (size_t select = 0; select < FSelects.size() && select < FRead.size(); ++select) {
+    TRows now = storedBy(session, FSelects[select]);
+    TRows &read = FRead[select];
+    std::erase_if(read.Rows, [&](const QVariantList &row) { return holds(key, read, row); });
+    for (QVariantList &row : now.Rows)
+      if (holds(key, now, row))
+        read.Rows.push_back(std::move(row));
+  }
+}
+
 void TRowsRead::Forget(const QString &column, const QVariant &value)
 {
   FForgotten.emplace_back(column.toUpper(), value);

@@ -55,6 +55,10 @@ public:
   // aside). The write lock is taken first, so that no other workstation stores in between; a row
   // changed or added since refuses the delete (EChangedElsewhere), so that it is not deleted unseen.
   bool StoredAsRead(TOracleSession *session, const QString &column, const QVariant &value) const;
+  // Rows another workstation changed since they were read, shown again as stored while the dialog
+  // keeps its other edits (a delete of them refused): the rows of every select whose column holds
+  // the value count as read as they are stored now; the other rows stay as read.
+  void ReadAgain(TOracleSession *session, const QString &column, const QVariant &value);
   // Rows this dialog deleted itself and committed (their delete compared with StoredAsRead): the
   // rows of every select whose column holds the value count neither as read nor as stored, until
   // the rows are read again or a save is committed.

@@ -797,6 +797,15 @@ bool TSysLocNamesDlg::SaveLocation()
   const bool saved = RunSave(
       [this](TSaveScope &scope) {
         FRowsRead->Write(scope, [this] {
+          // A sublocation is added to its library as stored now: under a library another
+          // workstation deleted since the dialog read it, it would belong to none.
+          if (FMode == ModeAddSub) {
+            SetStatement(*Query, QStringLiteral("select count(*) from LOCATION where LOCATION_ID = :Library"),
+                         {{"Library", ParentLocationId}});
+            Query->Execute();
+            if (Query->FieldAsInteger(0) == 0)
+              throw EChangedElsewhere();
+          }
           FValues->SaveToDb(Context().UserId);
           if (FMode == ModeAddMain || FMode == ModeModifyMain)
             SaveCheckinLocations();

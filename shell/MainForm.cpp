@@ -173,6 +173,9 @@ TMainForm::TMainForm(const QStringList &parameters, QWidget *owner) : TForm(owne
 
 TMainForm::~TMainForm()
 {
+  // The trees go with the form: the selection they give up on the way configures no menu.
+  for (TTreeView *tree : findChildren<TTreeView *>())
+    disconnect(tree, &QTreeWidget::currentItemChanged, this, nullptr);
   if (MainForm == this)
     MainForm = nullptr;
   if (MainWindowServices == this)
@@ -524,6 +527,8 @@ TTreeView *TMainForm::AddTreeTab(QWidget *&tab, const QString &tabName, const QS
   tree->SetOnKeyUp([this, tree](int &key, Qt::KeyboardModifiers) { TreeViewKeyUp(tree, key); });
   tree->SetOnExpanding([this, tree](TTreeNode *node, bool &allow) { TreeExpanding(tree, node, allow); });
   tree->SetOnCollapsing([this, tree](TTreeNode *node, bool &allow) { TreeCollapsing(tree, node, allow); });
+  connect(tree, &QTreeWidget::currentItemChanged, this,
+          [this, tree] { ui::RunHandler([&] { TreeSelectionMoved(tree); }); });
   // Each tree starts with its root node; the builders fill it after a log-on.
   tree->AddChild(nullptr, caption);
   tabLayout->addWidget(tree);

@@ -199,6 +199,9 @@ public:
   void TreeViewKeyUp(TTreeView *tree, int key);
   void TreeExpanding(TTreeView *tree, TTreeNode *node, bool &allow);
   void TreeCollapsing(TTreeView *tree, TTreeNode *node, bool &allow);
+  // The tree's popup and Edit entries follow its selection however it moved (a click, the arrow
+  // keys, Left to the parent, the program): a command acts on the node they were set for.
+  void TreeSelectionMoved(TTreeView *tree);
   // The click handlers of the trees: each loads the record nodes of the selected node.
   void GlobalTreeClick();
   void OpacTreeClick();
@@ -239,6 +242,9 @@ public:
   void EnableRootUserGroupItems();
   // The Circulation tree's popup and its entries for the selected node; the last step of its click.
   void ConfigureCirculationPopup();
+  // The OPAC tree's popup entries and help context for the selected node; the first step of its
+  // click.
+  void ConfigureOpacPopup();
   // The idle updates of the actions of the Circulation, Cataloging and Acquisitions trees.
   void CircCopyActionUpdate();
   void CircPasteActionUpdate();

@@ -10,6 +10,7 @@
 #include "circulation/ItemClassGroup.h"
 #include "core/DataNode.h"
 #include "core/DialogRegistry.h"
+#include "core/DialogTexts.h"
 #include "core/JobScheduleServices.h"
 #include "core/MainDataModule.h"
 #include "core/MainWindowServices.h"
@@ -496,8 +497,27 @@ void TMainForm::GlobalDeletePopupItemClick()
 
 void TMainForm::DeleteLocation()
 {
-  const QString id = idOf(GlobalSettingsTree->Selected());
+  TTreeNode *node = GlobalSettingsTree->Selected();
+  const QString id = idOf(node);
+  const bool library = id.toInt() % LocationBlockSize == 0;
   try {
+    // What the delete acts on is read in its unit, under the write lock, not taken from the tree: a
+    // library keeps its sub-locations, another workstation's added since the branch was read too.
+    MainDM->MainSession->Savepoint(QStringLiteral("DELETE_LOCATION"));
+    if (library &&
+        countOf(QStringLiteral("select count(*) from LOCATION where LOCATION_ID > :LibraryId and "
+                               "LOCATION_ID < :NextLibraryId"),
+                {{"LibraryId", id.toInt()}, {"NextLibraryId", id.toInt() + LocationBlockSize}}) > 0) {
+      rollbackMainSession();
+      Beep();
+      MessageDlg(DialogText::ChangedElsewhere, mtError, mbOK, 0);
+      // The library's sub-locations as stored, and the menus for it.
+      GlobalSettingsTree->DeleteChildren(node);
+      LoadSubLocationNodes(node);
+      node->Expand(true);
+      GlobalSettingsPopupMenuConfigure();
+      return;
+    }
     // Another location's default reserve location keeps 0 for none, so it carries no key, and the
     // scheduled cancelling of expired stack requests names its location in its arguments ("-l").
     if (countOf(QStringLiteral("select count(*) from LOCATION_VALUES where DEFAULT_RESERVE_LOCATION = "
@@ -507,6 +527,7 @@ void TMainForm::DeleteLocation()
                                "COMMAND_ARGUMENTS || ' ' like :Named"),
                 {{"Command", JobCommand::CancelExpiredStackRequests},
                  {"Named", QStringLiteral("% -l%1 %").arg(id)}}) > 0) {
+      rollbackMainSession();
       ShowMessage(RecordInUseMessage, mtError, mbOK);
       return;
     }
@@ -514,7 +535,7 @@ void TMainForm::DeleteLocation()
                  {{"LocationId", id.toInt()}});
     MainDM->LocationsChanged();
     // A library's check-in pairs go with it: the next library added takes its id.
-    if (id.toInt() % LocationBlockSize == 0)
+    if (library)
       runStatement(
           QStringLiteral("delete from LOCATION_DENY_TRANSACTION where trunc(TRANSACTION_LOCATION_ID, "
                          "-4) = :LocationId or DENIED_LOCATION_ID = :LocationId"),

@@ -169,6 +169,23 @@ void TMainForm::TreeCollapsing(TTreeView *tree, TTreeNode *node, bool &allow)
   allow = true;
 }
 
+void TMainForm::TreeSelectionMoved(TTreeView *tree)
+{
+  // Only the tree of the page shown: the Edit entries are that page's.
+  if (tree->parentWidget() != PageControl->currentWidget() || !MainDM)
+    return;
+  if (tree == GlobalSettingsTree && QuarnellTreeUtil::DataNodeOf(tree->Selected())) {
+    GlobalSettingsPopupMenuConfigure();
+    // A popup that offers nothing for the node gives way to "What's This?".
+    if (TPopupMenu *popup = GlobalSettingsTree->PopupMenu(); popup && !popup->AutoPopup())
+      GlobalSettingsTree->SetPopupMenu(WhatsThisPopupMenu);
+  } else if (tree == OPACTree) {
+    ConfigureOpacPopup();
+  } else if (tree == CirculationTree) {
+    ConfigureCirculationPopup();
+  }
+}
+
 void TMainForm::GlobalTreeClick()
 {
   TTreeNode *node = GlobalSettingsTree->Selected();
@@ -196,6 +213,15 @@ void TMainForm::GlobalTreeClick()
 
 void TMainForm::OpacTreeClick()
 {
+  ConfigureOpacPopup();
+  TTreeNode *node = OPACTree->Selected();
+  const IDataNode *data = QuarnellTreeUtil::DataNodeOf(node);
+  if (data && isStatic(data) && data->GetId() == NodeKey::OPACClientViews && node->Count() == 0)
+    RefreshOpacViews(data->GetId());
+}
+
+void TMainForm::ConfigureOpacPopup()
+{
   OPACTree->SetPopupMenu(OPACPopupMenu);
   OPACPopupMenu->SetAutoPopup(true);
   for (QAction *item : {OPACAddPopupItem, OPACDeletePopupItem, OPACModifyPopupItem})
@@ -204,8 +230,6 @@ void TMainForm::OpacTreeClick()
   const IDataNode *data = QuarnellTreeUtil::DataNodeOf(node);
   if (data && isStatic(data) && data->GetId() == NodeKey::OPACClientViews) {
     OPACAddPopupItem->setEnabled(true);
-    if (node->Count() == 0)
-      RefreshOpacViews(data->GetId());
     return;
   }
   if (data && data->GetTypeKey() == NodeKey::OPACClientViews) {

@@ -187,6 +187,16 @@ void TSysGroupsDlg::SaveBtnClick()
         if (FAdd) {
           // The id is taken under the write lock, so no other program takes it meanwhile.
           session->Savepoint(QStringLiteral("NEW_GROUP"));
+          // The new group is added under its parent as stored now: under a group another
+          // workstation deleted since the dialog read it, it would name a group that is gone. A top
+          // group's parent is 0, which names none.
+          if (FParentId != 0) {
+            SetStatement(*Query, QStringLiteral("select count(*) from GROUPS where GROUP_ID = :Parent"),
+                         {{"Parent", FParentId}});
+            Query->Execute();
+            if (Query->FieldAsInteger(0) == 0)
+              throw EChangedElsewhere();
+          }
           SetStatement(*Query, QStringLiteral("select max(GROUP_ID) from GROUPS"));
           Query->Execute();
           groupId = (Query->Eof() || Query->FieldIsNull(0) ? 0 : Query->FieldAsInteger(0)) + 1;

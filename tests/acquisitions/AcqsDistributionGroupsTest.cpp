@@ -430,6 +430,36 @@ TEST_F(AcqsDistributionGroupsTest, DeletingAGroupChangedElsewhereIsRefusedAndOne
   }
 }
 
+// The user renames a group and changes its quantity, then deletes the other group, which another
+// workstation changed meanwhile: the refused delete shows that group as stored and keeps the user's
+// edits of the first, which the next save stores beside the other workstation's change.
+TEST_F(AcqsDistributionGroupsTest, ARefusedDeleteKeepsTheEditsOfTheOtherGroups)
+{
+  open([&](TAcqsDistributionGroupsDlg &dlg) {
+    TListDriver groups(dlg.GroupTree);
+    dlg.UseGroupsCheckBox->setChecked(true);
+    EXPECT_TRUE(groups.Type(0, 1, "Main"));
+    EXPECT_TRUE(groups.Type(0, 2, "7"));
+    exec("update DISTRIBUTION_GROUP set GROUP_NAME = 'Shared Books' where GROUP_ID = 2");
+    groups.Select({1});
+    const QString before = testsupport::DatabaseDigests(FPath);
+    Scripted().ClearRequests();
+    Scripted().AnswerUnscriptedMessages([](const testsupport::Request &) { return mrOk; });
+    dlg.DeleteBtn->click();
+    EXPECT_EQ(Scripted().Messages(), QStringList({deleteGroupText, DialogText::ChangedElsewhere}));
+    EXPECT_EQ(testsupport::DatabaseDigests(FPath), before) << "nothing is written";
+    EXPECT_EQ(groups.Column(1), QStringList({"Main", "Shared Books"}));
+    EXPECT_EQ(groups.Column(2), QStringList({"7", "1"}));
+    EXPECT_TRUE(dlg.UseGroupsCheckBox->isChecked());
+    Scripted().ClearRequests();
+    dlg.SaveButton->click();
+    EXPECT_EQ(Scripted().Messages(), QStringList()) << "the save goes through";
+    EXPECT_FALSE(dlg.isVisible());
+  });
+  EXPECT_EQ(Rows("select GROUP_NAME, DEFAULT_QTY_ORDERED from DISTRIBUTION_GROUP order by GROUP_ID"),
+            QStringList({"Main|7", "Shared Books|1"}));
+}
+
 TEST_F(AcqsDistributionGroupsTest, ShowUnassignedChoosesTheLibrariesOfNoGroup)
 {
   open([&](TAcqsDistributionGroupsDlg &dlg) {

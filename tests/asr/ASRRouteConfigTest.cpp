@@ -439,6 +439,52 @@ TEST_F(ASRRouteConfigTest, DeleteAsksFirstAndARouteStillReferredToStays)
   EXPECT_TRUE(patronTypes(901).isEmpty());
 }
 
+// Another workstation changes the route while the dialog shows it (its Max Requests, a way station
+// or a patron type added): Delete deletes nothing, says so and shows the route as stored; asked
+// again it deletes the route as now shown. Rows deleted elsewhere would go with the route anyway.
+TEST_F(ASRRouteConfigTest, DeleteRefusesARouteChangedElsewhereSinceItWasRead)
+{
+  const QString route =
+      Rows(QStringLiteral("select ROUTE_ID from ASR_ROUTE where READING_ROOM_ID = %1").arg(centralLibrary))
+          .value(0);
+  ASSERT_FALSE(route.isEmpty());
+  const struct {
+    QString elsewhere;
+    QString maxRequests; // shown after the refusal
+  } cases[] = {
+      {"update ASR_ROUTE set MAX_REQUESTS = 40 where ROUTE_ID = " + route, "40"},
+      {"insert into ASR_ROUTE_WAYSTATION (ROUTE_ID, WAYSTATION_ID, POSITION) values (" + route +
+           ", 40000, 1)",
+       "25"},
+      {"insert into ASR_ROUTE_PATRON_TYPE (ROUTE_ID, PATRON_TYPE_ID) values (" + route + ", 'CHILD')", "25"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.elsewhere.toStdString());
+    reconnectToFreshDatabase();
+    open(centralLibrary, [&](TASRRouteConfigForm &dlg) {
+      exec(c.elsewhere);
+      const QString before = testsupport::DatabaseDigests(FPath);
+      Scripted().ClearRequests();
+      Scripted().AnswerMessage(mrYes);
+      Scripted().AnswerMessage(mrOk);
+      dlg.DeleteButton->click();
+      EXPECT_EQ(Scripted().Messages(),
+                QStringList({"Are you sure you want to delete this route?", DialogText::ChangedElsewhere}));
+      EXPECT_EQ(testsupport::DatabaseDigests(FPath), before) << "nothing is deleted";
+      ASSERT_TRUE(dlg.isVisible());
+      EXPECT_EQ(dlg.MaxNumRequestsEdit->text(), c.maxRequests);
+      EXPECT_EQ(shown(dlg.WayStationTree).contains("Way A"), c.elsewhere.contains("40000"));
+      EXPECT_EQ(shown(dlg.AllowedPatronTypesList).contains("Child"), c.elsewhere.contains("CHILD"));
+      Scripted().ClearRequests();
+      Scripted().AnswerMessage(mrYes);
+      dlg.DeleteButton->click();
+      EXPECT_FALSE(dlg.isVisible());
+    });
+    EXPECT_TRUE(routes().isEmpty());
+    Scripted().ClearRequests();
+  }
+}
+
 TEST_F(ASRRouteConfigTest, RoutesListByStackNameAndAWayStationWithoutLocationIsKept)
 {
   exec("insert into ASR_ROUTE (ROUTE_ID, STACK_ID, READING_ROOM_ID) values (5, 10000, 30000)");

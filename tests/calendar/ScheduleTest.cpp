@@ -1,6 +1,7 @@
 #include "calendar/ScheduleInformation.h"
 #include "calendar/ScheduledJobs.h"
 #include "calendar/SchedulingForm.h"
+#include "core/DialogTexts.h"
 #include "core/MainDataModule.h"
 #include "core/NodeKeys.h"
 #include "platform/rtl/SysUtils.h"
@@ -256,6 +257,98 @@ TEST_F(ScheduleTest, PatronListJobsUnscheduleEveryRowOfTheirCommand)
       });
   EXPECT_TRUE(jobs("Quistel.sh").isEmpty());
   EXPECT_EQ(jobs("Dorrasin.sh"), QStringList{"502|NULL"});
+}
+
+// Another workstation re-times the job the dialog shows, or deletes and schedules it again:
+// Unschedule deletes nothing, says so and shows the job as stored; asked again it deletes it.
+TEST_F(ScheduleTest, UnscheduleRefusesAJobChangedElsewhereSinceItWasShown)
+{
+  struct TCase {
+    const char *Change;
+    QStringList Elsewhere;
+    QString Shown; // a part of the schedule text of the job as stored
+  };
+  const std::vector<TCase> cases{
+      {"re-timed", {"update JOB_SCHEDULE set INTERVAL = 3 where COMMAND = 'Quistel.sh'"}, "Every 3 Days"},
+      {"scheduled again",
+       {"delete from JOB_SCHEDULE where COMMAND = 'Quistel.sh'",
+        "insert into JOB_SCHEDULE (JOB_ID, COMMAND, NEXT_RUN, INTERVAL, INTERVAL_UNITS, MONDAY, TUESDAY, "
+        "WEDNESDAY, THURSDAY, FRIDAY, SATURDAY, SUNDAY, TRIES_BEFORE_NOTIFY) values (601, 'Quistel.sh', "
+        "to_date('2026-12-10 09:00', 'YYYY-MM-DD HH24:MI'), 2, 1, 1, 0, 0, 0, 0, 0, 0, 7)"},
+       "Start 12/10/2026 9:00:00 AM"},
+  };
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(c.Change);
+    reconnectToFreshDatabase();
+    showPatronListJobs();
+    open<TScheduleCircBackupProcessesForm>(
+        NodeKey::CircScheduleBlackList, [&](TScheduleCircBackupProcessesForm &form) {
+          ASSERT_TRUE(form.UnScheduleBtn->isEnabled());
+          for (const QString &sql : c.Elsewhere)
+            exec(sql);
+          const QString before = testsupport::DatabaseDigests(FPath);
+          Scripted().ClearRequests();
+          Scripted().AnswerMessage(mrYes);
+          Scripted().AnswerMessage(mrOk);
+          form.UnScheduleBtn->click();
+          EXPECT_EQ(Scripted().Messages(),
+                    QStringList({"Are you sure you want to delete this previously scheduled process?",
+                                 DialogText::ChangedElsewhere}));
+          EXPECT_EQ(testsupport::DatabaseDigests(FPath), before) << "nothing is deleted";
+          EXPECT_TRUE(form.ScheduleMemo->toPlainText().contains(c.Shown))
+              << form.ScheduleMemo->toPlainText().toStdString();
+          EXPECT_TRUE(form.UnScheduleBtn->isEnabled());
+          Scripted().ClearRequests();
+          Scripted().AnswerMessage(mrYes);
+          form.UnScheduleBtn->click();
+          EXPECT_EQ(Scripted().Messages().size(), 1);
+          EXPECT_EQ(form.ScheduleMemo->toPlainText(), "Not Scheduled");
+        });
+    EXPECT_TRUE(jobs("Quistel.sh").isEmpty());
+  }
+}
+
+// The dialogs whose job is chosen (an item class, a claim type) keep the choice when a refused
+// Unschedule reads the job again: they show the chosen job as stored, not another one.
+TEST_F(ScheduleTest, ARefusedUnscheduleShowsTheChosenJobAsStored)
+{
+  struct TCase {
+    QString Node;
+    std::function<void(TScheduledJobForm &)> Choose;
+    QString Elsewhere;
+    QString Shown;
+  };
+  const std::vector<TCase> cases{
+      {NodeKey::CircAutoCheckins,
+       [](TScheduledJobForm &form) {
+         dynamic_cast<TAutoCheckinsForm &>(form).ItemClassListBox->item(0)->setSelected(true);
+       },
+       "update JOB_SCHEDULE set INTERVAL = 5 where COMMAND = 'Tamblet.exe -i ' and COMMAND_ARGUMENTS = '1'",
+       "Every 5 Hours"},
+      {NodeKey::AcqScheduleAutoClaim,
+       [](TScheduledJobForm &form) {
+         dynamic_cast<TScheduleAutoClaimForm &>(form).ClaimTypeCombo->setCurrentIndex(1);
+       },
+       "update JOB_SCHEDULE set INTERVAL = 4 where COMMAND = 'Fennick.exe'", "Every 4 Weeks"},
+  };
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(c.Node.toStdString());
+    reconnectToFreshDatabase();
+    open<TScheduledJobForm>(c.Node, [&](TScheduledJobForm &form) {
+      c.Choose(form);
+      const QString chosen = form.ScheduleMemo->toPlainText();
+      ASSERT_TRUE(form.UnScheduleBtn->isEnabled()) << chosen.toStdString();
+      exec(c.Elsewhere);
+      Scripted().ClearRequests();
+      Scripted().AnswerMessage(mrYes);
+      Scripted().AnswerMessage(mrOk);
+      form.UnScheduleBtn->click();
+      EXPECT_EQ(Scripted().Messages().value(1), DialogText::ChangedElsewhere);
+      EXPECT_TRUE(form.UnScheduleBtn->isEnabled());
+      EXPECT_TRUE(form.ScheduleMemo->toPlainText().contains(c.Shown))
+          << form.ScheduleMemo->toPlainText().toStdString();
+    });
+  }
 }
 
 TEST_F(ScheduleTest, AutoCheckinsWorkPerItemClass)

@@ -263,6 +263,71 @@ TEST_F(PublisherPrefixConfigTest, AFailedStepIsUndoneToldAndTheOthersStay)
   });
 }
 
+// Another workstation changes the ranges while the dialog shows them (its next id handed out up to
+// 150, a range widened, a range deleted); the user saves a description. The save is refused and
+// writes nothing, the dialog shows the ranges as stored, and the next save keeps the other
+// workstation's work.
+TEST_F(PublisherPrefixConfigTest, ARangeChangedElsewhereStopsTheSaveAndIsShownAsStored)
+{
+  struct TCase {
+    const char *Change;
+    QString Elsewhere;
+    QStringList Shown;
+    QStringList Stored;
+  };
+  const std::vector<TCase> cases{
+      {"next id moved on",
+       "update KIV.ISBN_PUBLISHER_ID_RANGE set NEXT_ID = 150 where START_ID = 100",
+       {"10 49 50 979 007", "100 199 150 978 007", "2000 2999 2000 978 085"},
+       {"10|49|50|979|7", "100|199|150|978|7", "2000|2999|2000|978|85"}},
+      {"end widened",
+       "update KIV.ISBN_PUBLISHER_ID_RANGE set END_ID = 299 where START_ID = 100",
+       {"10 49 50 979 007", "100 299 102 978 007", "2000 2999 2000 978 085"},
+       {"10|49|50|979|7", "100|299|102|978|7", "2000|2999|2000|978|85"}},
+      {"range deleted",
+       "delete from KIV.ISBN_PUBLISHER_ID_RANGE where START_ID = 2000",
+       {"10 49 50 979 007", "100 199 102 978 007"},
+       {"10|49|50|979|7", "100|199|102|978|7"}},
+  };
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(c.Change);
+    reconnectToFreshDatabase();
+    open([&](TPublisherPrefixConfigForm &dlg) {
+      const TListDriver countries(dlg.CountryCodeTree);
+      EXPECT_TRUE(countries.Type(1, 1, QStringLiteral("Next door")));
+      exec(c.Elsewhere);
+      testsupport::ExpectChangedElsewhereRefusal(FPath, dlg.SaveButton);
+      ASSERT_TRUE(dlg.isVisible());
+      EXPECT_EQ(rangeRows(dlg), c.Shown);
+      EXPECT_EQ(countries.Column(1), QStringList({"Home country", "Neighbouring country"}));
+      Scripted().ClearRequests();
+      EXPECT_TRUE(countries.Type(1, 1, QStringLiteral("Next door")));
+      dlg.SaveButton->click();
+      EXPECT_TRUE(Scripted().Messages().isEmpty()) << Scripted().Messages().join("\n").toStdString();
+      EXPECT_FALSE(dlg.isVisible());
+    });
+    EXPECT_EQ(storedRanges(), c.Stored);
+    EXPECT_EQ(storedCodes("ISBN_COUNTRY_CODE"), QStringList({"7|Home country", "85|Next door"}));
+  }
+}
+
+// A range the user made invalid and then deleted is not written, and so stops nothing.
+TEST_F(PublisherPrefixConfigTest, AnInvalidRangeDeletedStopsNothing)
+{
+  open([&](TPublisherPrefixConfigForm &dlg) {
+    const TListDriver ranges(dlg.PublisherIDRangeTree);
+    EXPECT_TRUE(ranges.Type(2, 1, QStringLiteral("1000")));
+    EXPECT_EQ(rangeRows(dlg).value(2), "2000 1000 2000 978 085");
+    ranges.Select({2});
+    dlg.DeleteRangeButton->click();
+    Scripted().ClearRequests();
+    dlg.SaveButton->click();
+    EXPECT_TRUE(Scripted().Messages().isEmpty()) << Scripted().Messages().join("\n").toStdString();
+    EXPECT_FALSE(dlg.isVisible());
+  });
+  EXPECT_EQ(storedRanges(), QStringList({"10|49|50|979|7", "100|199|102|978|7"}));
+}
+
 class PublisherPrefixNodeTest : public TDemoMainWindowTest {};
 
 TEST_F(PublisherPrefixNodeTest, TheNodeIsShownOnlyInTheEdition)

@@ -320,6 +320,24 @@ TEST_F(SysLocNamesTest, TheFloatingThresholdEditsHaveTheirCaptionsBesideThem)
   });
 }
 
+// Another workstation deletes the library while the dialog adds a sublocation to it: the save is
+// refused and writes nothing, again when asked again, and no location is left without its library.
+TEST_F(SysLocNamesTest, ASublocationOfALibraryDeletedElsewhereIsRefused)
+{
+  exec("insert into LOCATION (LOCATION_ID, NAME, INSTITUTION_ID) values (30000, 'Annex', 1)");
+  add(30000, [&](TSysLocNamesDlg &dlg) {
+    EXPECT_EQ(dlg.FullLocationCode->text(), "30001");
+    dlg.LocationName->setText("Stacks");
+    exec("delete from LOCATION where LOCATION_ID = 30000");
+    testsupport::ExpectChangedElsewhereRefusal(FPath, dlg.OKBtn);
+    EXPECT_TRUE(dlg.isVisible());
+    EXPECT_EQ(dlg.LocationName->text(), "Stacks");
+    testsupport::ExpectChangedElsewhereRefusal(FPath, dlg.OKBtn);
+    EXPECT_TRUE(dlg.isVisible());
+  });
+  EXPECT_EQ(Rows("select count(*) from LOCATION where trunc(LOCATION_ID, -4) = 30000"), QStringList({"0"}));
+}
+
 // A library whose block holds 9999 sublocations has no code left to give: Add says so and opens
 // nothing.
 TEST_F(SysLocNamesTest, AddOnALibraryWithAFullBlockIsRefused)

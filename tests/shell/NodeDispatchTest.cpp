@@ -654,7 +654,6 @@ TEST_F(NodeDispatchTest, TheUserAndGroupDialogsOpenOnlyForAUserAllowedTo)
                          TCase{"8", 0, false, true, true}}) {
     SCOPED_TRACE(c.parentId.toStdString() + " " + std::to_string(c.access));
     MainDM->PrimaryGroupAccess = c.access;
-    Form->ModifyUserPopupItem->setEnabled(c.modifyUserEnabled);
     Form->InstitutionWideUser = c.institutionWide;
     // The user under his group.
     IDataNodePtr groupData = TDataNodeFactory::CreateEmptyDataNode();
@@ -666,6 +665,8 @@ TEST_F(NodeDispatchTest, TheUserAndGroupDialogsOpenOnlyForAUserAllowedTo)
     userData->SetId("31");
     userData->SetTypeKey(NodeKey::UserRecord);
     tree->SetSelected(tree->AddChild(group, "User", QuarnellTreeUtil::NewQuarnellDataNode(userData)));
+    // The entry as the case has it, over the one the selection configured.
+    Form->ModifyUserPopupItem->setEnabled(c.modifyUserEnabled);
     // The built user dialog records nothing: that it was shown counts.
     EXPECT_EQ(dispatchAndRecord(TTable::GlobalDispatch, c.opens),
               c.opens && !FBuilt.contains("TSysUserGeneralDlg") ? "TSysUserGeneralDlg 2 UserId(31)" : "");

@@ -2,6 +2,7 @@
 // permission import's frame and the About dialog, on the main window logged on to the demo.
 #include "calendar/ClosedDateCategory.h"
 #include "core/DataNode.h"
+#include "core/DialogTexts.h"
 #include "core/NodeKeys.h"
 #include "core/PermissionImportServices.h"
 #include "core/QueryHelpers.h"
@@ -284,6 +285,66 @@ TEST_F(NodeMenusTest, ALibraryNotExpandedKeepsItsSubLocationsAndOneWhoseLastSubL
   click(NodeKey::GlobalLocationNames, "40000");
   EXPECT_FALSE(west->HasChildren());
   EXPECT_TRUE(Form->GlobalDeletePopupItem->isEnabled());
+}
+
+// The selection moves to a library with a sub-location without a click (Left from the
+// sub-location, or the program): the popup and the Edit menu follow it, so Edit > Delete leaves the
+// library and its sub-location as they are.
+TEST_F(NodeMenusTest, TheEntriesFollowTheSelectionHoweverItMoved)
+{
+  connectAdmin();
+  Form->PageControl->setCurrentWidget(Form->GlobalSettingsTab);
+  click(NodeKey::GlobalLocationNames);
+  TTreeNode *north = click(NodeKey::GlobalLocationNames, "20000");
+  ASSERT_TRUE(north);
+  for (const char *move : {"Left", "program"}) {
+    SCOPED_TRACE(move);
+    click(NodeKey::SubLocationRecord, "20001");
+    ASSERT_TRUE(Form->GlobalDeletePopupItem->isEnabled());
+    if (QByteArray(move) == "Left") {
+      Form->GlobalSettingsTree->setFocus();
+      QTest::keyClick(Form->GlobalSettingsTree, Qt::Key_Left);
+    } else {
+      Form->GlobalSettingsTree->SetSelected(north);
+    }
+    ASSERT_EQ(Form->GlobalSettingsTree->Selected(), north);
+    EXPECT_FALSE(Form->GlobalDeletePopupItem->isEnabled());
+    EXPECT_FALSE(Form->DeleteMainMenuItem->isEnabled());
+    Scripted().AnswerUnscriptedMessages([](const testsupport::Request &) { return mrOk; });
+    Form->DeleteMainMenuItem->trigger();
+    EXPECT_TRUE(Scripted().Messages().isEmpty()) << Scripted().Messages().join("\n").toStdString();
+    Scripted().ClearRequests();
+    EXPECT_EQ(value("select count(*) from LOCATION where LOCATION_ID in (20000, 20001)"), "2");
+  }
+}
+
+// Another workstation adds a sub-location to a library after its branch was read: the tree shows
+// none, but the delete reads the library's block in its unit, refuses, and shows the sub-location.
+TEST_F(NodeMenusTest, ALibraryGivenASubLocationElsewhereIsNotDeleted)
+{
+  exec("insert into LOCATION (LOCATION_ID, NAME, INSTITUTION_ID, LOCATION_ORDER) "
+       "values (30000, 'East Branch', 1, 30000)");
+  connectAdmin();
+  Form->PageControl->setCurrentWidget(Form->GlobalSettingsTab);
+  click(NodeKey::GlobalLocationNames);
+  TTreeNode *east = click(NodeKey::GlobalLocationNames, "30000");
+  ASSERT_TRUE(east);
+  ASSERT_TRUE(Form->GlobalDeletePopupItem->isEnabled());
+  exec("insert into LOCATION (LOCATION_ID, NAME, INSTITUTION_ID, LOCATION_ORDER) "
+       "values (30001, 'East Annex', 1, 30001)");
+  const QString before = testsupport::DatabaseDigests(FPath);
+  Scripted().AnswerMessage(mrOk);
+  Scripted().AnswerMessage(mrOk);
+  Form->GlobalDeletePopupItem->trigger();
+  EXPECT_EQ(Scripted().Messages(), QStringList({QuestionText, DialogText::ChangedElsewhere}));
+  EXPECT_EQ(testsupport::DatabaseDigests(FPath), before) << "nothing is deleted";
+  EXPECT_FALSE(pending());
+  east = findNode(NodeKey::GlobalLocationNames, "30000");
+  ASSERT_TRUE(east) << "the library stays in the tree";
+  ASSERT_EQ(east->Count(), 1);
+  EXPECT_EQ(idOf(east->Item(0)), "30001");
+  EXPECT_EQ(Form->GlobalSettingsTree->Selected(), east);
+  EXPECT_FALSE(Form->GlobalDeletePopupItem->isEnabled());
 }
 
 TEST_F(NodeMenusTest, StatusesOfTheSystemOrInUseStayAndOthersGoWithoutAQuestion)

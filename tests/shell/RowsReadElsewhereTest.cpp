@@ -125,6 +125,7 @@ TEST_P(RowsReadElsewhereTest, SaveIsRefusedWritesNothingReadsTheStoredRowsAndThe
   Scripted().AnswerUnscriptedMessages(
       [](const testsupport::Request &request) { return (request.buttons & mbYes) ? mrYes : mrOk; });
   bool changed = false;
+  bool saves = true;
   const bool opened = openNode(key, id, [&](TForm &form) {
     const QList<TRowsRead *> blocks = form.findChildren<TRowsRead *>();
     std::optional<TChange> change;
@@ -134,7 +135,9 @@ TEST_P(RowsReadElsewhereTest, SaveIsRefusedWritesNothingReadsTheStoredRowsAndThe
         read = block;
         break;
       }
-    if (!change) {
+    // A dialog without Save reads its rows to guard a delete of its own (Un-Schedule).
+    saves = !change || testsupport::SaveButton(form);
+    if (!change || !saves) {
       form.Close();
       return;
     }
@@ -161,6 +164,8 @@ TEST_P(RowsReadElsewhereTest, SaveIsRefusedWritesNothingReadsTheStoredRowsAndThe
       form.Close();
   });
   EXPECT_TRUE(opened) << "the node opened no dialog";
+  if (!saves)
+    GTEST_SKIP() << "the dialog has no Save: the rows it reads guard its own delete, which compares them";
   if (!changed)
     GTEST_SKIP() << "the dialog writes back no text of a row it read outside a list pane";
 }

@@ -250,6 +250,22 @@ TEST_F(SysGroupsDlgTest, AddCopiesTheParentsValuesWithoutTagsAndTakesTheNextId)
   EXPECT_EQ(QuarnellTreeUtil::DataNodeOf(node->Parent())->GetId(), "1");
 }
 
+// Another workstation deletes the group while the dialog adds a group under it: the save is refused
+// and writes nothing, and no group names a group that is gone.
+TEST_F(SysGroupsDlgTest, AGroupAddedUnderAGroupDeletedElsewhereIsRefused)
+{
+  add("2", [&](TSysGroupsDlg &dlg) {
+    dlg.GroupNameEdit->setText("Reference");
+    for (const char *table :
+         {"GROUP_VISUAL_PERMISSION", "GROUP_PERMISSION", "STATE_GROUP_PERMISSION", "GROUPS"})
+      exec(QStringLiteral("delete from %1 where GROUP_ID = 2").arg(QLatin1String(table)));
+    testsupport::ExpectChangedElsewhereRefusal(FPath, dlg.SaveBtn);
+    EXPECT_TRUE(dlg.isVisible());
+  });
+  EXPECT_EQ(Rows("select count(*) from GROUPS where GROUP_NAME = 'Reference' or PRIMARY_GROUP = 2"),
+            QStringList({"0"}));
+}
+
 TEST_F(SysGroupsDlgTest, ANameTakenInTheInstitutionIsRefusedAndNothingIsWritten)
 {
   exec("insert into GROUPS (GROUP_ID, GROUP_NAME, PRIMARY_GROUP, GROUP_LEVEL, INSTITUTION_ID) values (5, "
