@@ -20,6 +20,7 @@
 #include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <functional>
 #include <memory>
 
 using namespace shellcoretest;
@@ -326,6 +327,71 @@ TEST_F(SaveBlocksTest, BoundControlsShowDefaultsForMissingRowsAndSaveWhatTheySho
   EXPECT_EQ(TSystemParameters::Value(&Session(), TParameterKind::Numeric, 143), QVariant(1));
   EXPECT_FALSE(TSystemParameters::Value(&Session(), TParameterKind::String, 900, 1))
       << "an empty text deletes";
+}
+
+// A row another program left NULL stays NULL through a save that leaves what it shows (0, an empty
+// text, the binding's value for an empty row, a model's 0); a value set is stored.
+TEST_F(SaveBlocksTest, ARowReadEmptyStaysEmptyWhileItsValueIsWhatEmptyShowsAs)
+{
+  QCheckBox toggle;
+  QLineEdit number;
+  QLineEdit text;
+  TParameterBindings bindings;
+  bindings.AddToggle(&toggle, 58);
+  bindings.AddNumeric(&number, 143, SystemParameter::GlobalRow, 7);
+  bindings.AddString(&text, 900);
+  TParameterSet model;
+  model.Add(TParameterKind::Numeric, 144);
+  Run("insert into SYSTEM_TOGGLE (TOGGLE_ID, PARAMETER_ID, TOGGLE_VALUE) values (9001, 58, NULL)");
+  Run("insert into SYSTEM_NUMERIC (NUMERIC_ID, PARAMETER_ID, VALUE) values (9002, 143, NULL)");
+  Run("insert into SYSTEM_NUMERIC (NUMERIC_ID, PARAMETER_ID, VALUE) values (9003, 144, NULL)");
+  Run("insert into SYSTEM_STRING (STRING_ID, PARAMETER_ID, STRING_VALUE) values (9004, 900, NULL)");
+  const auto stored = [this] {
+    return Committed("select TOGGLE_VALUE from SYSTEM_TOGGLE where PARAMETER_ID = 58 union all select VALUE "
+                     "from SYSTEM_NUMERIC where PARAMETER_ID = 143 union all select VALUE from SYSTEM_NUMERIC "
+                     "where PARAMETER_ID = 144 union all select STRING_VALUE from SYSTEM_STRING where "
+                     "PARAMETER_ID = 900");
+  };
+  Session().Commit();
+  TOracleQuery query;
+  query.SetSession(&Session());
+  struct TCase {
+    const char *name;
+    std::function<void()> edit;
+    QString after;
+  };
+  const TCase cases[] = {
+      {"left as shown", [] {}, "NULL,NULL,NULL,NULL"},
+      {"set back to what it showed",
+       [&] {
+         toggle.setChecked(true);
+         toggle.setChecked(false);
+         number.setText("8");
+         number.setText("7");
+         model[0].Value = 0;
+       },
+       "NULL,NULL,NULL,NULL"},
+      {"changed",
+       [&] {
+         toggle.setChecked(true);
+         number.setText("0");
+         text.setText("x");
+         model[0].Value = 5;
+       },
+       "1,0,5,x"},
+  };
+  for (const TCase &change : cases) {
+    bindings.Load(&Session());
+    model.Load(&Session());
+    EXPECT_FALSE(toggle.isChecked()) << change.name;
+    EXPECT_EQ(number.text(), "7") << change.name;
+    EXPECT_EQ(text.text(), "") << change.name;
+    change.edit();
+    bindings.Save(query, 1);
+    model.Save(query, 1);
+    Session().Commit();
+    EXPECT_EQ(stored(), change.after) << change.name;
+  }
 }
 
 TEST_F(SaveBlocksTest, AStringsEditHoldsNoMoreThanItsColumnUnlessItHasAShorterLimitOfItsOwn)
