@@ -185,10 +185,12 @@ bool sameValue(TParameterKind kind, const std::optional<QVariant> &a, const std:
 }
 
 // The value to write for the parameter: a row read NULL stays NULL while the value is what NULL
-// shows as, as the user left it.
+// shows as, as the user left it; so does a text's, which an empty text would delete.
 std::optional<QVariant> valueToWrite(const TParameter &parameter)
 {
   const bool readNull = parameter.Read && *parameter.Read && (*parameter.Read)->isNull();
+  if (readNull && !parameter.Value && parameter.Kind == TParameterKind::String)
+    return **parameter.Read;
   if (!readNull || !parameter.Value)
     return parameter.Value;
   const QVariant shownForNull = parameter.ShownForNull.isValid()           ? parameter.ShownForNull
@@ -245,6 +247,7 @@ TParameter &TParameterBindings::added(TParameterKind kind, int parameterId, int 
 void TParameterBindings::Add(TBinding binding)
 {
   TParameter *parameter = &added(binding.Kind, binding.ParameterId, binding.InstitutionId);
+  parameter->ShownForNull = binding.ShownForNull;
   FBinder.Add({nullptr,
                [parameter, show = std::move(binding.Show)] { show(parameter->Value.value_or(QVariant())); },
                [parameter, take = std::move(binding.Take)] { parameter->Value = take(); }});

@@ -87,7 +87,8 @@ public:
   void Load(TOracleSession *session);
   // Writes every parameter in order on the query's session as the given user: a value sets the
   // row, nothing deletes it (a toggle without a value is left alone: toggle rows are never
-  // deleted); a row read NULL whose value is what NULL shows as stays NULL. Nothing is committed.
+  // deleted); a row read NULL whose value is what NULL shows as stays NULL, and so does a text's
+  // row read NULL that is to be deleted. Nothing is committed.
   // A row read by Load that holds neither what was read nor what this set wrote since was changed
   // by another workstation: nothing is written (EChangedElsewhere).
   void Save(TOracleQuery &query, int currentUser) const;
@@ -112,6 +113,9 @@ public:
     // (valid) when the row holds NULL.
     std::function<void(const QVariant &value)> Show;
     std::function<std::optional<QVariant>()> Take;
+    // What Take gives for a row holding NULL as Show left it, where that is not 0 or an empty
+    // text: such a row stays NULL (TParameter::ShownForNull).
+    QVariant ShownForNull = {};
   };
 
   void Add(TBinding binding);
