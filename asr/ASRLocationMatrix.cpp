@@ -13,6 +13,7 @@ bool ReadAudit(TSafeOracleQuery &query, TASRMatrixCell &cell)
   if (cell.Stored) {
     cell.ModifiedBy = query.FieldAsInteger(QStringLiteral("MODIFIED_BY"));
     cell.Timestamp = query.FieldAsDate(QStringLiteral("TIMESTAMP"));
+    cell.EmptyColumns = NullColumns(query);
   }
   return cell.Stored;
 }
@@ -52,24 +53,27 @@ void TASRLocationPatronMatrix::Save(int userId)
                      "sysdate)"),
       {{"Location", LocationId},
        {"PatronType", PatronTypeId},
-       {"MaxStackRequests", MaxStackRequests},
-       {"SeatSelectionRequired", SeatSelectionRequired ? 1 : 0},
+       NumberOrNull("MaxStackRequests", MaxStackRequests, EmptyColumns, "MAX_STACK_REQUESTS"),
+       NumberOrNull("SeatSelectionRequired", SeatSelectionRequired ? 1 : 0, EmptyColumns,
+                    "SEAT_SELECTION_REQUIRED"),
        {"ModifiedBy", userId}});
   query.Execute();
 }
 
 TRowsRead::TSelect TASRLocationPatronMatrix::Row() const
 {
-  return {QStringLiteral("ASR_LOCATION_PATRON"),
-          QStringLiteral("select * from ASR_LOCATION_PATRON where LOCATION_ID = :Location and PATRON_TYPE_ID = "
-                         ":PatronType"),
-          {TBind("Location", LocationId), TBind("PatronType", PatronTypeId)}};
+  return {
+      QStringLiteral("ASR_LOCATION_PATRON"),
+      QStringLiteral("select * from ASR_LOCATION_PATRON where LOCATION_ID = :Location and PATRON_TYPE_ID = "
+                     ":PatronType"),
+      {TBind("Location", LocationId), TBind("PatronType", PatronTypeId)}};
 }
 
 void TASRLocationPatronMatrix::CopyValues(const TASRLocationPatronMatrix &source)
 {
   MaxStackRequests = source.MaxStackRequests;
   SeatSelectionRequired = source.SeatSelectionRequired;
+  EmptyColumns = source.EmptyColumns;
 }
 
 TASRLocationPatronItemMatrix::TASRLocationPatronItemMatrix(TOracleSession *session, int locationId,
@@ -112,22 +116,24 @@ void TASRLocationPatronItemMatrix::Save(int userId)
       {{"Location", LocationId},
        {"PatronType", PatronTypeId},
        {"ItemClass", ItemClassId},
-       {"ConsultationPeriod", ConsultationPeriod},
-       {"ConsultationPeriodType", ConsultationPeriodType},
-       {"RenewalPeriod", RenewalPeriod},
-       {"RenewalPeriodType", RenewalPeriodType},
-       {"MaxRenewals", MaxNumberRenewals},
-       {"AllowASR", AllowASR ? 1 : 0},
+       NumberOrNull("ConsultationPeriod", ConsultationPeriod, EmptyColumns, "CONSULTATION_PERIOD"),
+       NumberOrNull("ConsultationPeriodType", ConsultationPeriodType, EmptyColumns,
+                    "CONSULTATION_PERIOD_TYPE"),
+       NumberOrNull("RenewalPeriod", RenewalPeriod, EmptyColumns, "RENEWAL_PERIOD"),
+       NumberOrNull("RenewalPeriodType", RenewalPeriodType, EmptyColumns, "RENEWAL_PERIOD_TYPE"),
+       NumberOrNull("MaxRenewals", MaxNumberRenewals, EmptyColumns, "MAX_NUMBER_RENEWALS"),
+       NumberOrNull("AllowASR", AllowASR ? 1 : 0, EmptyColumns, "ALLOW_ASR"),
        {"ModifiedBy", userId}});
   query.Execute();
 }
 
 TRowsRead::TSelect TASRLocationPatronItemMatrix::Row() const
 {
-  return {QStringLiteral("ASR_LOCATION_PATRON_ITEM"),
-          QStringLiteral("select * from ASR_LOCATION_PATRON_ITEM where LOCATION_ID = :Location and "
-                         "PATRON_TYPE_ID = :PatronType and ITEM_CLASS_ID = :ItemClass"),
-          {TBind("Location", LocationId), TBind("PatronType", PatronTypeId), TBind("ItemClass", ItemClassId)}};
+  return {
+      QStringLiteral("ASR_LOCATION_PATRON_ITEM"),
+      QStringLiteral("select * from ASR_LOCATION_PATRON_ITEM where LOCATION_ID = :Location and "
+                     "PATRON_TYPE_ID = :PatronType and ITEM_CLASS_ID = :ItemClass"),
+      {TBind("Location", LocationId), TBind("PatronType", PatronTypeId), TBind("ItemClass", ItemClassId)}};
 }
 
 void TASRLocationPatronItemMatrix::CopyValues(const TASRLocationPatronItemMatrix &source)
@@ -138,4 +144,5 @@ void TASRLocationPatronItemMatrix::CopyValues(const TASRLocationPatronItemMatrix
   RenewalPeriodType = source.RenewalPeriodType;
   MaxNumberRenewals = source.MaxNumberRenewals;
   AllowASR = source.AllowASR;
+  EmptyColumns = source.EmptyColumns;
 }

@@ -5,6 +5,7 @@
 #include "core/RowsRead.h"
 
 #include <QDateTime>
+#include <QSet>
 #include <QString>
 
 class TOracleSession;
@@ -18,6 +19,8 @@ public:
   bool Stored = false;
   int ModifiedBy = -1;
   QDateTime Timestamp;
+  // The columns of the row read that were NULL: written NULL again while their values are 0.
+  QSet<QString> EmptyColumns;
 
   // Replaces the cell's row (delete, then insert) as the user, inside the caller's save scope.
   virtual void Save(int userId) = 0;
@@ -33,7 +36,7 @@ public:
 
   void Save(int userId) override;
   TRowsRead::TSelect Row() const override;
-  // Takes the values (not the key) of the source.
+  // Takes the values (not the key) of the source, its empty ones empty.
   void CopyValues(const TASRLocationPatronMatrix &source);
 
   const int LocationId;

@@ -63,7 +63,7 @@ TPrinterQueueConfigurations::TPrinterQueueConfigurations(TOracleSession *session
   SetStatement(*query, QStringLiteral("select * from ASR_PRINTER order by NAME"));
   query->Execute();
   const std::vector<TScheduleInformation> printJobs = TScheduleInformation::JobsOf(session, PrintJobCommand);
-  for (; !query->Eof(); query->Next())
+  for (; !query->Eof(); query->Next()) {
     FPrinters.push_back(std::make_unique<TPrinterQueueConfiguration>(
         printJobs, query->FieldAsInteger(QStringLiteral("Printer_ID")),
         query->FieldAsString(QStringLiteral("Name")), query->FieldAsString(QStringLiteral("Hostname")),
@@ -71,6 +71,8 @@ TPrinterQueueConfigurations::TPrinterQueueConfigurations(TOracleSession *session
         query->FieldAsInteger(QStringLiteral("Continuous")),
         query->FieldAsInteger(QStringLiteral("Modified_By")),
         query->FieldAsDate(QStringLiteral("Timestamp"))));
+    FPrinters.back()->ContinuousEmpty = query->FieldIsNull(QStringLiteral("Continuous"));
+  }
 }
 
 TPrinterQueueConfiguration *TPrinterQueueConfigurations::GetItem(int index) const
@@ -91,7 +93,7 @@ void TPrinterQueueConfigurations::Save(int currentUser)
                  {{"Name", printer->Name},
                   {"Hostname", printer->Hostname},
                   {"Destination", printer->Destination},
-                  {"Continuous", printer->Continuous},
+                  NumberOrNull("Continuous", printer->Continuous, printer->ContinuousEmpty),
                   {"CurrentUser", currentUser},
                   {"PrinterID", printer->PrinterId}});
     query->Execute();

@@ -36,7 +36,8 @@ public:
   QString Name;
   QString Hostname;
   QString Destination;
-  int Continuous = 0; // 1 prints continuously
+  int Continuous = 0;           // 1 prints continuously
+  bool ContinuousEmpty = false; // read NULL: written NULL again while 0
   int ModifiedBy = 0;
   QDateTime Timestamp;
   // Null once the job was unscheduled.

@@ -164,6 +164,8 @@ TCatBasicOptions::TCatBasicOptions(TOracleSession *session)
   FRows.Add(TParameterKind::Toggle, ItemBarcodeValidationToggle);
   for (const TToggleField &field : lastToggles)
     FRows.Add(TParameterKind::Toggle, field.Id);
+  // A blank prefix is written as one blank: a prefix stored NULL and left so stays NULL.
+  row(TParameterKind::String, ItemBarcodePrefixString).ShownForNull = QStringLiteral(" ");
   FRows.Load(session);
 
   const auto stored = [this](TParameterKind kind, int id) -> const std::optional<QVariant> & {

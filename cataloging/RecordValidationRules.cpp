@@ -50,7 +50,7 @@ public:
           *FForm.Query,
           QStringLiteral("update record_validation_rule set Action = :Action,  modified_by = :UserId, "
                          "timestamp = sysdate where rule_id = :RuleId"),
-          {{"Action", rows[r].Fields.value(actionField).toInt()},
+          {actionBind(rows[r]),
            {"UserId", FForm.Context().UserId},
            {"RuleId", rows[r].Fields.value(idField).toInt()}});
       FForm.Query->Execute();
@@ -58,6 +58,13 @@ public:
   }
 
 private:
+  // An action read empty and left so is written empty.
+  static TBind actionBind(const TListRow &row)
+  {
+    const QVariant action = row.Fields.value(actionField);
+    return action.isNull() ? TBind("Action", Null(otInteger)) : TBind("Action", action.toInt());
+  }
+
   static void select(TOracleQuery &query)
   {
     SetStatement(query, QStringLiteral("select * from record_validation_rule order by rule_id "));
@@ -70,7 +77,7 @@ private:
     for (; !query.Eof(); query.Next())
       rows.push_back({.Fields = {{idField, query.FieldAsInteger(idField)},
                                  {descriptionField, query.FieldAsString(descriptionField)},
-                                 {actionField, query.FieldAsInteger(actionField)}}});
+                                 {actionField, query.Field(actionField)}}});
     return rows;
   }
 

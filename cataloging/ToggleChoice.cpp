@@ -22,7 +22,8 @@ TParameterBindings::TBinding ToggleChoice(QComboBox *combo, int parameterId, int
             if (combo->currentIndex() < 0)
               return std::nullopt;
             return combo->currentIndex();
-          }};
+          },
+          .ShownForNull = missing};
 }
 
 TToggleChoiceDlg::TToggleChoiceDlg(QWidget *owner, const TChoice &choice)

@@ -104,15 +104,21 @@ public:
     FBindSave(query);
     if (!list)
       return;
+    const QHash<QString, QSet<QString>> emptyColumns = storedEmptyColumns();
     for (const IPatronLimit &limit : TypedItems<IPatronLimit>(list)) {
-      Bind(query, {{"PatronType", limit.GetPatronTypeId()},
-                   {"RegularLimit", limit.GetRegularLimit()},
-                   {"RegularLimitPeriod", limit.GetRegularLimitPeriod()},
-                   {"RegularLimitPeriodType", limit.GetRegularLimitPeriodType()}});
+      const QSet<QString> empty = emptyColumns.value(limit.GetPatronTypeId());
+      Bind(query,
+           {{"PatronType", limit.GetPatronTypeId()},
+            NumberOrNull("RegularLimit", limit.GetRegularLimit(), empty, "REGULAR_LIMIT"),
+            NumberOrNull("RegularLimitPeriod", limit.GetRegularLimitPeriod(), empty, "REGULAR_LIMIT_PERIOD"),
+            NumberOrNull("RegularLimitPeriodType", limit.GetRegularLimitPeriodType(), empty,
+                         "REGULAR_LIMIT_PERIOD_TYPE")});
       if (FWithReserve)
-        Bind(query, {{"ReserveLimit", limit.GetReserveLimit()},
-                     {"ReserveLimitPeriod", limit.GetReserveLimitPeriod()},
-                     {"ReserveLimiPeriodType", limit.GetReserveLimitPeriodType()}});
+        Bind(query, {NumberOrNull("ReserveLimit", limit.GetReserveLimit(), empty, "RESERVE_LIMIT"),
+                     NumberOrNull("ReserveLimitPeriod", limit.GetReserveLimitPeriod(), empty,
+                                  "RESERVE_LIMIT_PERIOD"),
+                     NumberOrNull("ReserveLimiPeriodType", limit.GetReserveLimitPeriodType(), empty,
+                                  "RESERVE_LIMIT_PERIOD_TYPE")});
       query.Execute();
     }
   }
@@ -120,6 +126,28 @@ public:
   TRowsRead::TSelect Rows() const override { return {FTable, FSelect, FSelectBinds}; }
 
 private:
+  // The columns stored NULL of each patron type's row, named as the table with reserves names them:
+  // written NULL again while their values are 0. The save writes inside the dialog's rows read, so
+  // the rows stored are those the list was loaded from.
+  QHash<QString, QSet<QString>> storedEmptyColumns() const
+  {
+    TSafeOracleQuery query;
+    UseSession(query, MainDM->MainSession);
+    SetStatement(query, FSelect);
+    for (const TBind &bind : FSelectBinds)
+      bind.Apply(query);
+    QHash<QString, QSet<QString>> empty;
+    for (query.Execute(); !query.Eof(); query.Next()) {
+      const QString patronType = query.FieldAsString(QStringLiteral("PATRON_TYPE_ID"));
+      if (empty.contains(patronType))
+        continue;
+      QSet<QString> &columns = empty[patronType];
+      for (const QString &column : NullColumns(query))
+        columns.insert(FWithReserve ? column : QStringLiteral("REGULAR_") + column);
+    }
+    return empty;
+  }
+
   // A limit or a period: ten digits, read in 64 bits.
   static qint64 field(const TOracleQuery &query, const char *name)
   {

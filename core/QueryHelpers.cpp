@@ -25,6 +25,25 @@ void TBind::Apply(TOracleQuery &query) const
              FValue);
 }
 
+QSet<QString> NullColumns(const TOracleQuery &query)
+{
+  QSet<QString> columns;
+  for (int i = 0; i < query.FieldCount(); ++i)
+    if (query.FieldIsNull(i))
+      columns.insert(query.FieldName(i).toUpper());
+  return columns;
+}
+
+TBind NumberOrNull(const char *name, qint64 value, const QSet<QString> &empty, const char *column)
+{
+  return NumberOrNull(name, value, empty.contains(QString::fromLatin1(column).toUpper()));
+}
+
+TBind NumberOrNull(const char *name, qint64 value, bool readNull)
+{
+  return readNull && value == 0 ? TBind(name, Null(otInteger)) : TBind(name, value);
+}
+
 void SetStatement(TOracleQuery &query, const QString &sql, std::initializer_list<TBind> binds)
 {
   query.Clear();

@@ -5,6 +5,7 @@
 #include "platform/oracle/Query.h"
 
 #include <QDateTime>
+#include <QSet>
 #include <QString>
 #include <initializer_list>
 #include <variant>
@@ -40,6 +41,14 @@ inline TBind::TNull Null(TOracleVariableType type)
 {
   return {type};
 }
+
+// The columns of the query's row that are NULL, by name as the statement gives them.
+QSet<QString> NullColumns(const TOracleQuery &query);
+// The bind of a number read from `column`: NULL where the column was read NULL (`empty` holds it)
+// and the number is still what NULL reads as, 0, so that a save that leaves it keeps it empty.
+TBind NumberOrNull(const char *name, qint64 value, const QSet<QString> &empty, const char *column);
+// The same for a number whose column `readNull` tells was read NULL.
+TBind NumberOrNull(const char *name, qint64 value, bool readNull);
 
 // Clears the query (statement and variables) and gives it the statement and the binds.
 void SetStatement(TOracleQuery &query, const QString &sql, std::initializer_list<TBind> binds = {});

@@ -184,6 +184,21 @@ bool sameValue(TParameterKind kind, const std::optional<QVariant> &a, const std:
   return aNumber && bNumber ? x == y : a->toString() == b->toString();
 }
 
+// The value to write for the parameter: a row read NULL stays NULL while the value is what NULL
+// shows as, as the user left it; so does a text's, which an empty text would delete.
+std::optional<QVariant> valueToWrite(const TParameter &parameter)
+{
+  const bool readNull = parameter.Read && *parameter.Read && (*parameter.Read)->isNull();
+  if (readNull && !parameter.Value && parameter.Kind == TParameterKind::String)
+    return **parameter.Read;
+  if (!readNull || !parameter.Value)
+    return parameter.Value;
+  const QVariant shownForNull = parameter.ShownForNull.isValid()           ? parameter.ShownForNull
+                                : parameter.Kind == TParameterKind::String ? QVariant(QStringLiteral(""))
+                                                                           : QVariant(0);
+  return sameValue(parameter.Kind, parameter.Value, shownForNull) ? **parameter.Read : parameter.Value;
+}
+
 } // namespace
 
 void TParameterSet::Load(TOracleSession *session)
@@ -211,14 +226,15 @@ void TParameterSet::Save(TOracleQuery &query, int currentUser) const
       throw EChangedElsewhere();
   }
   for (const TParameter &parameter : FParameters) {
-    if (parameter.Value)
+    const std::optional<QVariant> value = valueToWrite(parameter);
+    if (value)
       TSystemParameters::Set(query, parameter.Kind, parameter.ParameterId, parameter.InstitutionId,
-                             currentUser, *parameter.Value);
+                             currentUser, *value);
     else if (parameter.Kind != TParameterKind::Toggle)
       TSystemParameters::Delete(query, parameter.Kind, parameter.ParameterId, parameter.InstitutionId);
     else
       continue;
-    parameter.Written = parameter.Value;
+    parameter.Written = value;
   }
 }
 
@@ -231,6 +247,7 @@ TParameter &TParameterBindings::added(TParameterKind kind, int parameterId, int 
 void TParameterBindings::Add(TBinding binding)
 {
   TParameter *parameter = &added(binding.Kind, binding.ParameterId, binding.InstitutionId);
+  parameter->ShownForNull = binding.ShownForNull;
   FBinder.Add({nullptr,
                [parameter, show = std::move(binding.Show)] { show(parameter->Value.value_or(QVariant())); },
                [parameter, take = std::move(binding.Take)] { parameter->Value = take(); }});
@@ -265,6 +282,9 @@ void TParameterBindings::Bind(QWidget *control, TParameterKind kind, int paramet
     LimitToColumn(control, QStringLiteral("SYSTEM_STRING"), QStringLiteral("STRING_VALUE"));
   if (kind != TParameterKind::String)
     StoredIn(control, QStringLiteral("SYSTEM_NUMERIC.VALUE"));
+  if (missing.isValid())
+    parameter->ShownForNull =
+        kind == TParameterKind::String ? QVariant(missing.toString()) : QVariant(missing.toInt());
   FBinder.Add({control,
                [control, parameter, missing] {
                  const bool stored = parameter->Value && !parameter->Value->isNull();

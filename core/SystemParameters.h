@@ -70,6 +70,9 @@ struct TParameter {
   // finds anything else stored would overwrite another workstation's change. Unset until read.
   std::optional<std::optional<QVariant>> Read = std::nullopt;
   mutable std::optional<std::optional<QVariant>> Written = std::nullopt;
+  // What a row holding NULL shows as, where that is not 0 or an empty text (a binding's value for
+  // an empty row): a save that finds the value so writes a row read NULL back NULL.
+  QVariant ShownForNull = {};
 };
 
 class TParameterSet {
@@ -84,9 +87,10 @@ public:
   void Load(TOracleSession *session);
   // Writes every parameter in order on the query's session as the given user: a value sets the
   // row, nothing deletes it (a toggle without a value is left alone: toggle rows are never
-  // deleted). Nothing is committed. A row read by Load that holds neither what was read nor what
-  // this set wrote since was changed by another workstation: nothing is written
-  // (EChangedElsewhere).
+  // deleted); a row read NULL whose value is what NULL shows as stays NULL, and so does a text's
+  // row read NULL that is to be deleted. Nothing is committed.
+  // A row read by Load that holds neither what was read nor what this set wrote since was changed
+  // by another workstation: nothing is written (EChangedElsewhere).
   void Save(TOracleQuery &query, int currentUser) const;
   // The parameter copy: every parameter's rows (all institutions) from the source session to the
   // target session through the copier of its kind, in the order added, each id once.
@@ -109,6 +113,9 @@ public:
     // (valid) when the row holds NULL.
     std::function<void(const QVariant &value)> Show;
     std::function<std::optional<QVariant>()> Take;
+    // What Take gives for a row holding NULL as Show left it, where that is not 0 or an empty
+    // text: such a row stays NULL (TParameter::ShownForNull).
+    QVariant ShownForNull = {};
   };
 
   void Add(TBinding binding);

@@ -212,10 +212,12 @@ void TLocationValuesRecord::Load()
 
   SetStatement(FQuery, selectValues, {{"Location", LocationId}});
   FQuery.Execute();
+  EmptyValues.clear();
   if (FQuery.Eof()) {
     // Only the values row is missing: what LOCATION and WYN_LOCATION hold stays as read.
     SetValuesDefaults();
   } else {
+    EmptyValues = NullColumns(FQuery);
     DefaultItemClass = FQuery.FieldAsInteger(QStringLiteral("DEFAULT_ITEM_CLASS"));
     DefaultCopyNumber = FQuery.FieldAsLargeInt(QStringLiteral("DEFAULT_COPY_NUMBER"));
     DefaultLoanPeriod = FQuery.FieldAsLargeInt(QStringLiteral("DEFAULT_LOAN_PERIOD"));
@@ -321,7 +323,7 @@ static void bindInherited(TOracleQuery &query, const TLocationValuesRecord &r, i
                idBind("ASRSlipcode", r.ASRSlipCode),
                {"ASRLimit", r.ASRLimit},
                {"ReceiptHeader", r.ReceiptHeader},
-               {"Unfiltered", r.Unfiltered ? 1 : 0},
+               NumberOrNull("Unfiltered", r.Unfiltered ? 1 : 0, r.EmptyValues, "UNFILTERED"),
                {"UserID", userId},
                r.ASRStatus == 0   ? TBind("SetASRActiveDate", Null(otInteger))
                : r.ASRStatus == 1 ? TBind("SetASRActiveDate", 1)

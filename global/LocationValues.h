@@ -9,6 +9,7 @@
 #include "core/SafeOracleQuery.h"
 
 #include <QDateTime>
+#include <QSet>
 #include <QString>
 
 class TLocationValuesRecord {
@@ -37,7 +38,7 @@ public:
   // The thresholds, counts, periods and limits are NUMBER(10): held in 64 bits.
   qint64 AcceptFloatingItemsMax = 0; // -1: accepts no floating items
   qint64 AllowFloatingItemsMin = 0;  // -1: allows no floating items (stored as NULL)
-  int DefaultBarcodeType = 0;     // 0 Regular, 1 RFID, 2 Both
+  int DefaultBarcodeType = 0;        // 0 Regular, 1 RFID, 2 Both
 
   // LOCATION_VALUES
   int DefaultItemClass = 0;
@@ -74,6 +75,8 @@ public:
   bool BookingPickupLocation = false;
   QString AbbreviatedName;
   int CalendarId = -1;
+  // The columns of the values row read that were NULL.
+  QSet<QString> EmptyValues;
 
   // WYN.WYN_LOCATION
   bool WynBlocked = false;

@@ -139,7 +139,7 @@ void TDefaultItemSortKey::Save(TOracleSession *session) const
                QStringLiteral(" update Item_Sort_Order set Sort_Order = :SortOrder, Ascending =  :Ascending, "
                               "Modified_By = :UserID, timestamp = sysdate where Sort_ID =  :SortID "),
                {{"SortOrder", SortOrder},
-                {"Ascending", Ascending ? 1 : 0},
+                NumberOrNull("Ascending", Ascending ? 1 : 0, AscendingEmpty),
                 {"UserID", ModifiedBy},
                 {"SortID", SortId}});
   query.Execute();
@@ -154,8 +154,8 @@ TDefaultItemSortKeyList::TDefaultItemSortKeyList(TOracleSession *session)
     FKeys.push_back(
         {query.FieldAsInteger(QStringLiteral("Sort_ID")), query.FieldAsInteger(QStringLiteral("Sort_Order")),
          query.FieldAsString(QStringLiteral("Name")), query.FieldAsInteger(QStringLiteral("Ascending")) != 0,
-         query.FieldAsInteger(QStringLiteral("Modified_By")),
-         query.FieldAsDate(QStringLiteral("timestamp"))});
+         query.FieldAsInteger(QStringLiteral("Modified_By")), query.FieldAsDate(QStringLiteral("timestamp")),
+         query.FieldIsNull(QStringLiteral("Ascending"))});
 }
 
 QStringList TDefaultItemSortKeyList::GetNames() const

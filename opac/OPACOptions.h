@@ -93,6 +93,8 @@ struct TDefaultItemSortKey {
   bool Ascending = false;
   int ModifiedBy = 0;
   QDateTime Timestamp;
+  // The direction was read NULL: it is written NULL again while not ascending.
+  bool AscendingEmpty = false;
 
   // Writes the order and direction of the key's row (never its name) as its ModifiedBy, with the
   // unique order deferred so that keys may change places.

@@ -47,11 +47,14 @@ std::vector<TListRow> TAccountFeeNoteManager::Load()
   auto query = SessionQuery(FSession);
   SetStatement(*query, QStringLiteral("SELECT * FROM patron_fee_adjust_reason ORDER BY Position "));
   for (query->Execute(); !query->Eof(); query->Next())
-    notes.push_back({.Fields = {{idField, query->FieldAsInteger(idField)},
-                                {reasonField, query->FieldAsString(reasonField)},
-                                {activeField, query->FieldAsInteger(activeField) != 0 ? 1 : 0},
-                                {modifiedField, query->FieldAsDate(modifiedField)},
-                                {userField, query->FieldAsInteger(userField)}}});
+    notes.push_back(
+        {.Fields = {{idField, query->FieldAsInteger(idField)},
+                    {reasonField, query->FieldAsString(reasonField)},
+                    {activeField, query->FieldIsNull(activeField)
+                                      ? QVariant()
+                                      : QVariant(query->FieldAsInteger(activeField) != 0 ? 1 : 0)},
+                    {modifiedField, query->FieldAsDate(modifiedField)},
+                    {userField, query->FieldAsInteger(userField)}}});
   return notes;
 }
 
@@ -67,6 +70,17 @@ std::optional<TListRow> TAccountFeeNoteManager::NewRow()
                              {modifiedField, QDateTime::currentDateTime()},
                              {userField, FCurrentUser}}};
 }
+
+namespace {
+
+// A note's Active read empty (the box shows it off) and left so is written empty.
+TBind activeBind(const TListRow &note)
+{
+  const QVariant active = note.Fields.value(activeField);
+  return active.isValid() ? TBind("Active", active.toInt() != 0 ? 1 : 0) : TBind("Active", Null(otInteger));
+}
+
+} // namespace
 
 void TAccountFeeNoteManager::Save(const std::vector<TListRow> &notes, TSaveScope &, int &current)
 {
@@ -84,7 +98,7 @@ void TAccountFeeNoteManager::Save(const std::vector<TListRow> &notes, TSaveScope
                        "sysdate, :UserId);   end if; end;"),
         {{"Reason", notes[i].Fields.value(reasonField).toString()},
          {"Position", int(i)},
-         {"Active", notes[i].Fields.value(activeField).toInt() != 0 ? 1 : 0},
+         activeBind(notes[i]),
          {"UserId", FCurrentUser},
          {"ReasonId", notes[i].Fields.value(idField).toInt()}});
     query->Execute();

@@ -71,7 +71,8 @@ TBilledPatronNote::TBilledPatronNote(QWidget *owner)
                 .Take = [this]() -> std::optional<QVariant> {
                   const QString note = NoteMemo->toPlainText();
                   return note.isEmpty() ? QStringLiteral(" ") : note;
-                }});
+                },
+                .ShownForNull = QStringLiteral(" ")});
   ShowLastModifiedIn(StatusBar);
   LayOut({ui::Named(new QLabel(QStringLiteral("Please enter note text:"), this), "NoteLabel"), NoteMemo});
 }

@@ -19,6 +19,7 @@ TPatronRequestPriority::TPatronRequestPriority(TOracleSession *session, int inst
   query.Execute();
   if (query.Eof())
     return;
+  EmptyColumns = NullColumns(query);
   RequestQueuePriority = query.FieldAsLargeInt(QStringLiteral("Request_Queue_Priority"));
   const QDateTime stamp = query.FieldAsDate(QStringLiteral("Timestamp"));
   Timestamp = stamp.isValid() ? DateTimeToStr(QDateTimeToTDateTime(stamp)) : QString();
@@ -40,7 +41,7 @@ void TPatronRequestPriority::Save(TOracleSession *session, int modifiedBy) const
                      ":PatronTypeID, :RequestPriority,  sysdate, :ModifiedBy);  end if; end; "),
       {{"InstitutionID", InstitutionId},
        {"PatronTypeID", PatronTypeId},
-       {"RequestPriority", RequestQueuePriority},
+       NumberOrNull("RequestPriority", RequestQueuePriority, EmptyColumns, "REQUEST_QUEUE_PRIORITY"),
        {"ModifiedBy", modifiedBy}});
   query.Execute();
 }

@@ -4,6 +4,7 @@
 // type (INSTITUTION.DEFAULT_PATRON_TYPE). The writes run in the caller's save scope.
 #pragma once
 
+#include <QSet>
 #include <QString>
 #include <vector>
 
@@ -15,7 +16,8 @@ public:
   // Loads the institution's row of the patron type; without one priority 0, no timestamp, user 0.
   TPatronRequestPriority(TOracleSession *session, int institutionId, const QString &patronTypeId);
 
-  // Writes the priority, the user and the time (a new row when there is none).
+  // Writes the priority, the user and the time (a new row when there is none); a priority read
+  // empty and left at 0 is written empty.
   void Save(TOracleSession *session, int modifiedBy) const;
   // Replaces the institution's priority list by the patron types in list order, from 0.
   static void SavePriorityList(TOracleSession *session, int institutionId,
@@ -24,6 +26,8 @@ public:
   int InstitutionId = 0;
   QString PatronTypeId;
   qint64 RequestQueuePriority = 0; // a NUMBER(10)
+  // The columns of the row read that were NULL.
+  QSet<QString> EmptyColumns;
   QString Timestamp;
   int ModifiedBy = 0;
   // Filled by the priority list: the patron type's name and its institution's name.

@@ -82,16 +82,16 @@ TPatronRecord::TPatronRecord(TOracleSession *session, int institutionId, const Q
                {{"PatronType", patronTypeId}, {"InstitutionId", institutionId}});
   query.Execute();
   if (!query.Eof()) {
-    const auto integer = [this, &query](const char *column) {
+    // The column's name, noted when the column is NULL.
+    const auto noted = [this, &query](const char *column) {
       const QString name = QString::fromLatin1(column);
       if (query.FieldIsNull(name))
         FNullColumns.insert(name);
-      return query.FieldAsInteger(name);
+      return name;
     };
+    const auto integer = [&](const char *column) { return query.FieldAsInteger(noted(column)); };
     // The orders, limits, periods and thresholds are NUMBER(10).
-    const auto wide = [&query](const char *column) {
-      return query.FieldAsLargeInt(QString::fromLatin1(column));
-    };
+    const auto wide = [&](const char *column) { return query.FieldAsLargeInt(noted(column)); };
     const auto flag = [&](const char *column) { return integer(column) != 0; };
     // NULL is no threshold.
     const auto limit = [&](const char *column) {
@@ -133,9 +133,7 @@ TPatronRecord::TPatronRecord(TOracleSession *session, int institutionId, const Q
     PassportRequired = flag("PASSPORT_REQUIRED");
     OtherDocumentRequired = flag("OTHER_DOCUMENT_REQUIRED");
     CircRequestLimit = wide("CIRC_REQUEST_LIMIT");
-    MaximumOverdueFine = query.FieldAsLargeInt(QStringLiteral("MAXIMUM_OVERDUE_FINE"));
-    if (query.FieldIsNull(QStringLiteral("MAXIMUM_OVERDUE_FINE")))
-      FNullColumns.insert(QStringLiteral("MAXIMUM_OVERDUE_FINE"));
+    MaximumOverdueFine = wide("MAXIMUM_OVERDUE_FINE");
     DisputeLimit = limit("DISPUTE_LIMIT");
     LostLimit = limit("LOST_LIMIT");
     ExpirationAlertThreshold = wide("EXPIRATION_ALERT_THRESHOLD");

@@ -20,6 +20,7 @@
 #include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <functional>
 #include <memory>
 
 using namespace shellcoretest;
@@ -146,7 +147,8 @@ TEST_F(SaveBlocksTest, ErrorsMapToTheDialogsTexts)
   // An Oracle error without a text of its own is told in the shared form, never by its message;
   // a dialog's text of its own for the error still holds, and so does the message of another error.
   for (const int code : {2290, 900, 2091, 2292})
-    EXPECT_EQ(DialogErrorText(oracle::MakeError(code, "DBADMIN.X"), {}), "The database was not updated") << code;
+    EXPECT_EQ(DialogErrorText(oracle::MakeError(code, "DBADMIN.X"), {}), "The database was not updated")
+        << code;
   EXPECT_EQ(DialogErrorText(oracle::MakeError(2292, "DBADMIN.X"), {.InUse = "in use"}), "in use");
   EXPECT_EQ(DialogErrorText(oracle::MakeError(1400, "\"DBADMIN\".\"T\".\"NAME\""), {}),
             "The database was not updated\n\nNAME: a value is required.");
@@ -222,18 +224,21 @@ TEST_F(SaveBlocksTest, AFailedWriteOfTheCommitIsToldApartFromAFailedSync)
     else
       Scripted().AnswerMessage(mrOk);
     Scripted().ClearRequests();
-    const bool saved = SaveInScope(
-        &Session(), [&](TSaveScope &) { Run(insertInstitution, {{"Id", 1}, {"Name", "North"}}); },
-        {.Other = "other"});
+    const bool saved = SaveInScope(&Session(),
+                                   [&](TSaveScope &) {
+                                     Run(insertInstitution, {{"Id", 1}, {"Name", "North"}});
+                                   },
+                                   {.Other = "other"});
     EXPECT_EQ(saved, attempt == 2) << attempt;
     EXPECT_FALSE(Session().InTransaction()) << attempt;
     for (const auto &box : Scripted().Requests(testsupport::Request::Message))
       told << box.text;
   }
-  EXPECT_EQ(told, QStringList({"The database could not be written: the disk is failing. The save may have been "
-                               "stored; your changes are kept here, so that you can save them again.",
-                               "The database was not updated: the database could not be written: the disk is "
-                               "failing. Please try again."}));
+  EXPECT_EQ(told,
+            QStringList({"The database could not be written: the disk is failing. The save may have been "
+                         "stored; your changes are kept here, so that you can save them again.",
+                         "The database was not updated: the database could not be written: the disk is "
+                         "failing. Please try again."}));
   EXPECT_EQ(Committed("select INSTITUTION_ID from INSTITUTION"), "1");
   Scripted().EndTest();
 }
@@ -326,6 +331,78 @@ TEST_F(SaveBlocksTest, BoundControlsShowDefaultsForMissingRowsAndSaveWhatTheySho
   EXPECT_EQ(TSystemParameters::Value(&Session(), TParameterKind::Numeric, 143), QVariant(1));
   EXPECT_FALSE(TSystemParameters::Value(&Session(), TParameterKind::String, 900, 1))
       << "an empty text deletes";
+}
+
+// A row another program left NULL stays NULL through a save that leaves what it shows (0, an empty
+// text, the binding's value for an empty row, a model's 0), a text's that an empty text deletes too;
+// a value set is stored.
+TEST_F(SaveBlocksTest, ARowReadEmptyStaysEmptyWhileItsValueIsWhatEmptyShowsAs)
+{
+  QCheckBox toggle;
+  QLineEdit number;
+  QLineEdit text;
+  QLineEdit deletedWhenEmpty;
+  TParameterBindings bindings;
+  bindings.AddToggle(&toggle, 58);
+  bindings.AddNumeric(&number, 143, SystemParameter::GlobalRow, 7);
+  bindings.AddString(&text, 900);
+  bindings.AddString(&deletedWhenEmpty, 901, SystemParameter::GlobalRow, true);
+  TParameterSet model;
+  model.Add(TParameterKind::Numeric, 144);
+  Run("insert into SYSTEM_TOGGLE (TOGGLE_ID, PARAMETER_ID, TOGGLE_VALUE) values (9001, 58, NULL)");
+  Run("insert into SYSTEM_NUMERIC (NUMERIC_ID, PARAMETER_ID, VALUE) values (9002, 143, NULL)");
+  Run("insert into SYSTEM_NUMERIC (NUMERIC_ID, PARAMETER_ID, VALUE) values (9003, 144, NULL)");
+  Run("insert into SYSTEM_STRING (STRING_ID, PARAMETER_ID, STRING_VALUE) values (9004, 900, NULL)");
+  Run("insert into SYSTEM_STRING (STRING_ID, PARAMETER_ID, STRING_VALUE) values (9005, 901, NULL)");
+  const auto stored = [this] {
+    return Committed(
+        "select TOGGLE_VALUE from SYSTEM_TOGGLE where PARAMETER_ID = 58 union all select VALUE "
+        "from SYSTEM_NUMERIC where PARAMETER_ID = 143 union all select VALUE from SYSTEM_NUMERIC "
+        "where PARAMETER_ID = 144 union all select STRING_VALUE from SYSTEM_STRING where "
+        "PARAMETER_ID = 900 union all select STRING_VALUE from SYSTEM_STRING where "
+        "PARAMETER_ID = 901");
+  };
+  Session().Commit();
+  TOracleQuery query;
+  query.SetSession(&Session());
+  struct TCase {
+    const char *name;
+    std::function<void()> edit;
+    QString after;
+  };
+  const TCase cases[] = {
+      {"left as shown", [] {}, "NULL,NULL,NULL,NULL,NULL"},
+      {"set back to what it showed",
+       [&] {
+         toggle.setChecked(true);
+         toggle.setChecked(false);
+         number.setText("8");
+         number.setText("7");
+         model[0].Value = 0;
+       },
+       "NULL,NULL,NULL,NULL,NULL"},
+      {"changed",
+       [&] {
+         toggle.setChecked(true);
+         number.setText("0");
+         text.setText("x");
+         deletedWhenEmpty.setText("y");
+         model[0].Value = 5;
+       },
+       "1,0,5,x,y"},
+  };
+  for (const TCase &change : cases) {
+    bindings.Load(&Session());
+    model.Load(&Session());
+    EXPECT_FALSE(toggle.isChecked()) << change.name;
+    EXPECT_EQ(number.text(), "7") << change.name;
+    EXPECT_EQ(text.text(), "") << change.name;
+    change.edit();
+    bindings.Save(query, 1);
+    model.Save(query, 1);
+    Session().Commit();
+    EXPECT_EQ(stored(), change.after) << change.name;
+  }
 }
 
 TEST_F(SaveBlocksTest, AStringsEditHoldsNoMoreThanItsColumnUnlessItHasAShorterLimitOfItsOwn)

@@ -1,15 +1,18 @@
-// Every built dialog, opened from its node on the edge database (the demo with every column pushed
-// to its edge, numbers past 32 bits where a column takes them, rows of another institution among
-// them), shows no number wrapped to 32 bits, and saved as shown leaves the database as it was: every table,
-// row and column, the audit columns aside (when a row was written and by whom, which the system's statements
-// set whenever they store a row, changed or not); so it does where the home currency shows the amounts
-// rounded. A dialog that adds rows or works a column out again on every save by design is listed below with
-// the reason.
+// Every built dialog, the staff user and group dialogs among them, opened from its node on the edge
+// database (the demo with every column pushed to its edge, numbers past 32 bits where a column takes
+// them, rows of another institution among them), shows no number wrapped to 32 bits, and saved as
+// shown leaves the database as it was: every table, row and column, the audit columns aside (when a
+// row was written and by whom, which the system's statements set whenever they store a row, changed
+// or not); so it does where the home currency shows the amounts rounded, on the demo as it ships,
+// and on the edge database with its nullable columns empty. A dialog its save opens is saved as
+// shown too. A dialog that adds rows or works a column out again on every save by design is listed
+// below with the reason.
 #include "tests/support/db/EdgeDatabase.h"
 #include "tests/support/dialogs/UnchangedSave.h"
 #include "tests/support/dialogs/EveryDialog.h"
 #include "tests/support/ui/ScriptedInteraction.h"
 
+#include <QRadioButton>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -149,11 +152,7 @@ const std::map<QString, TWritesOnSave> &writesOnSave()
         "on save \"every entry's ArticleNormalized is recomputed\" by the character mapper"}},
       {"TSysLocNamesDlg",
        {{},
-        {"LOCATION_VALUES.DEFAULT_ITEM_CLASS", "LOCATION_VALUES.DEFAULT_RESERVE_ITEM_CLASS",
-         "LOCATION_VALUES.DEFAULT_RESERVE_LOCATION"},
-        "\"Where a stored id is not in its list, DefaultItemClassComboBox, DefaultReserveItemClassComboBox, "
-        "DefaultReserveLocationComboBox and PACCodeComboBox fall back to their first entry\", which the save "
-        "stores (the edge database holds ids of no item class or location); "
+        {},
         "a main location's save passes its values on to its block: \"update LOCATION_VALUES set\" every "
         "inherited column and \"update LOCATION set ACCEPT_FLOATING_ITEMS_MAX = :AcceptFloatMax, "
         "ALLOW_FLOATING_ITEMS_MIN = :AllowFloatMin, DEFAULT_BARCODE_TYPE = :DefaultBarcodeType where "
@@ -161,6 +160,17 @@ const std::map<QString, TWritesOnSave> &writesOnSave()
         [](const QString &key, const QString &line) {
           return key == QLatin1String("99999999104") && subLocationRow(line);
         }}},
+      {"TSysGroupsDlg",
+       {{"GROUP_VISUAL_PERMISSION", "GROUP_PERMISSION", "GROUP_ALLOWED_SEARCHES", "STATE_GROUP_PERMISSION"},
+        {},
+        "\"A dialog writes a row for every entry of the family it loaded, the headings included (value 0), "
+        "for the one owner it edits\", each by an update that \"inserts the row when no row was updated\": a "
+        "group without a row of an entry reads and writes its value 0"}},
+      {"TCatStopwordsDlg",
+       {{"INTERMEDIA_STOPWORD"},
+        {},
+        "its lists show \"the stop list's words that the table lacks\" with the table's, and its save "
+        "replaces the table's words with the lists"}},
       {"TSubjectHeadingsDlg",
        {{},
         {"SYSTEM_TOGGLE.TOGGLE_VALUE"},
@@ -168,6 +178,50 @@ const std::map<QString, TWritesOnSave> &writesOnSave()
         "subject headings off"}},
   };
   return dialogs;
+}
+
+// What the dialogs still write over the columns the database with empty columns leaves empty, by
+// class: a table ("TABLE": any row of it) or a column ("TABLE.COLUMN") that such a save writes a
+// value into, or whose row it drops, where the column was empty. The run with empty columns passes
+// these over and fails on anything else, and on an entry whose dialog no longer writes anything: its
+// empty columns are kept, and the entry goes.
+const std::map<QString, QStringList> &emptyColumnsWritten()
+{
+  static const std::map<QString, QStringList> dialogs = {
+      {"TASRProcessPatternConfigForm", {"ASR_PROCESSING_PATTERN"}},
+      {"TASRRouteConfigForm", {"ASR_ROUTE"}},
+      {"TAcqsBasicOptionsDlg", {"PO_ENRICHED_TYPE_INST"}},
+      {"TAddedTagsForm", {"TAGS_TO_BE_ADDED"}},
+      {"TBlockAlertMatrixDlg", {"ALERT_BLOCK"}},
+      {"TCallNumberPrioritiesDlg", {"CALL_NUMBER_PRIORITY", "INDEX_RULES"}},
+      {"TCircItemLocMtrxDlg", {"LOCATION_ITEM"}},
+      {"TCircLocItemUsrMatrixDlg",
+       {"LOCATION_PATRON_ITEM", "LPI_NONRECALLED_FINE", "LPI_NONRECALLED_NOTICE"}},
+      {"TKeywordIndexDlg",
+       {"KW_RULE_FIXED_FIELD", "KW_RULE_LEADER", "KW_RULE_OTHER_FIXED_FIELD", "SEARCHES"}},
+      // By design, as the printouts' saves build new records: "Columns that the page does not show
+      // stay empty, false or 0".
+      {"TLoanPageSetupForm", {"CIRC_PRINTOUT_CONFIG"}},
+      {"TMultipleSubjectHeadingsDlg", {"SUBJECT_THESAURUS", "SYSTEM_TOGGLE"}},
+      // By design, as the loan page's.
+      {"TReceiptSlipSetupForm", {"CIRC_PRINTOUT_CONFIG"}},
+      {"TSubjectHeadingsDlg", {"SUBJECT_THESAURUS"}},
+      {"TTagsIndexedForUDCSearchDlg", {"INDEX_RULES"}},
+      {"TTagsIndexedForZSearchDlg", {"INDEX_RULES"}},
+  };
+  return dialogs;
+}
+
+// The nodes whose dialogs do not open on the database with empty columns, by key: what they raise.
+// The run with empty columns notes it and fails on a node that opens now.
+const std::map<QString, QString> &notOpenedOnEmptyColumns()
+{
+  static const std::map<QString, QString> nodes = {
+      // The client views and the format filters read an empty stored record as a MARC record.
+      {"99999999201", "MARC record is too short to have a complete leader."},
+      {"99999999207", "MARC record is too short to have a complete leader."},
+  };
+  return nodes;
 }
 
 // The edits that hold an entry for the dialog's Add button, by class: what they hold is stored only
@@ -181,6 +235,22 @@ const std::map<QString, QStringList> &entriesForAdd()
       {"TClosedDatesForm", {"NewDefinitionEdit"}},
   };
   return edits;
+}
+
+// The change that makes a dialog's save open a dialog of its own, by class, for the step that pastes
+// into every edit: the dialog opened is pasted into and saved as well.
+const std::map<QString, std::function<void(TForm &)>> &changesOpeningDialogs()
+{
+  static const std::map<QString, std::function<void(TForm &)>> changes = {
+      // Switching renewals to the due date asks, in the renewal warning, for the window of the rules
+      // that have none (the demo's book rule).
+      {"TCircBasicOptionsDlg",
+       [](TForm &form) {
+         if (auto *dueDate = form.findChild<QRadioButton *>(QStringLiteral("UseDueDateForRenewRadio")))
+           dueDate->setChecked(true);
+       }},
+  };
+  return changes;
 }
 
 // The differences a dialog's design does not account for.
@@ -204,12 +274,18 @@ class UnchangedSaveTest
     : public TEveryDialogTest,
       public testing::WithParamInterface<std::pair<std::string, std::vector<std::string>>> {
 protected:
-  UnchangedSaveTest() : TEveryDialogTest(TTestDatabase::Edge) {}
+  explicit UnchangedSaveTest(TTestDatabase::TKind kind = TTestDatabase::Edge)
+      : TEveryDialogTest(kind), FEmptyColumns(kind == TTestDatabase::EdgeNulls)
+  {}
 
   // Opens each dialog of the tree from its node on a fresh copy, `prepare`d once the node is found,
   // presses its save button and fails on what the save changed that its design does not account
   // for.
   void saveEveryDialogAsShown(const std::function<void()> &prepare = {});
+
+private:
+  // On the database with empty columns: what the dialogs still write there is listed.
+  const bool FEmptyColumns;
 };
 
 void UnchangedSaveTest::saveEveryDialogAsShown(const std::function<void()> &prepare)
@@ -231,17 +307,42 @@ void UnchangedSaveTest::saveEveryDialogAsShown(const std::function<void()> &prep
       startingRows[digests] = testsupport::DatabaseRows(FPath);
     const auto &before = startingRows[digests];
     Scripted().AnswerUnscriptedMessages(goOn);
-    Scripted().AnswerUnscriptedModals([](TForm &form) { form.SetModalResult(mrCancel); });
+    // A dialog the save opens is saved as it shows too.
+    QStringList modals;
+    Scripted().AnswerUnscriptedModals([&modals](TForm &form) {
+      modals << QString::fromLatin1(form.metaObject()->className());
+      testsupport::PressSaveButton(form);
+      if (form.isVisible())
+        form.SetModalResult(mrCancel);
+    });
     QString className;
     QString pressed;
     QStringList wrapped;
-    const bool opened = openNode(key, id, [&](TForm &form) {
-      className = QString::fromLatin1(form.metaObject()->className());
-      wrapped = testsupport::NumbersShownWrapped(form, before);
-      pressed = testsupport::PressSaveButton(form);
-      if (form.isVisible())
-        form.Close();
-    });
+    bool opened = false;
+    // A dialog that cannot show its rows fails its node, and the sweep goes on with the next.
+    try {
+      opened = openNode(key, id, [&](TForm &form) {
+        className = QString::fromLatin1(form.metaObject()->className());
+        wrapped = testsupport::NumbersShownWrapped(form, before);
+        pressed = testsupport::PressSaveButton(form);
+        if (form.isVisible())
+          form.Close();
+      });
+    } catch (const std::exception &error) {
+      // The dialog the node's answer was for never showed.
+      Scripted().ClearAnswers();
+      const auto listed = notOpenedOnEmptyColumns().find(key);
+      if (FEmptyColumns && listed != notOpenedOnEmptyColumns().end() &&
+          QString::fromUtf8(error.what()).startsWith(listed->second)) {
+        std::printf("[ not open ] %s: %s\n", keyText.c_str(), error.what());
+        Scripted().EndTest();
+        continue;
+      }
+      ADD_FAILURE() << "opening the node raised: " << error.what();
+      Scripted().ClearRequests();
+    }
+    if (FEmptyColumns && notOpenedOnEmptyColumns().count(key))
+      ADD_FAILURE() << keyText << " opens now: take it off the list";
     const QStringList messages = Scripted().Messages();
     Scripted().EndTest();
     EXPECT_TRUE(opened) << "the node opened no dialog";
@@ -258,16 +359,42 @@ void UnchangedSaveTest::saveEveryDialogAsShown(const std::function<void()> &prep
                   qPrintable(messages.join(QStringLiteral(" / "))));
     if (pressed.isEmpty())
       std::printf("[ no save  ] %s %s\n", keyText.c_str(), qPrintable(className));
-    if (Database.Digests() == digests)
+    if (!modals.isEmpty())
+      std::printf("[ opened   ] %s %s: %s\n", keyText.c_str(), qPrintable(className),
+                  qPrintable(modals.join(QStringLiteral(", "))));
+    const auto listed = FEmptyColumns ? emptyColumnsWritten().find(className) : emptyColumnsWritten().end();
+    const bool emptyColumnsListed = listed != emptyColumnsWritten().end();
+    if (Database.Digests() == digests) {
+      if (emptyColumnsListed)
+        ADD_FAILURE() << className.toStdString() << " (" << keyText
+                      << ") keeps the empty columns now: take it off the list";
       continue;
+    }
     const auto after = testsupport::DatabaseRows(FPath);
     const auto exemption = writesOnSave().find(className);
     const bool exempt = exemption != writesOnSave().end();
-    QStringList differences = testsupport::RowDifferences(
-        before, after,
-        testsupport::AuditColumns(after) + (exempt ? exemption->second.Recomputed : QSet<QString>()));
-    if (exempt)
-      differences = unexplained(differences, exemption->second, key);
+    const auto differencesBut = [&](const QSet<QString> &columns) {
+      const QStringList differences =
+          testsupport::RowDifferences(before, after,
+                                      testsupport::AuditColumns(after) + columns +
+                                          (exempt ? exemption->second.Recomputed : QSet<QString>()));
+      return exempt ? unexplained(differences, exemption->second, key) : differences;
+    };
+    QStringList differences = differencesBut({});
+    if (emptyColumnsListed) {
+      if (differences.isEmpty())
+        ADD_FAILURE() << className.toStdString() << " (" << keyText
+                      << ") keeps the empty columns now: take it off the list";
+      QSet<QString> columns;
+      for (const QString &entry : listed->second)
+        if (entry.contains(QLatin1Char('.')))
+          columns.insert(entry);
+      differences = differencesBut(columns);
+      differences.removeIf(
+          [&](const QString &line) { return listed->second.contains(line.section(QLatin1Char(' '), 0, 0)); });
+      std::printf("[ not kept ] %s %s writes over empty columns: %s\n", keyText.c_str(),
+                  qPrintable(className), qPrintable(listed->second.join(QStringLiteral(", "))));
+    }
     if (!differences.isEmpty())
       ADD_FAILURE() << className.toStdString() << " (" << keyText << ", " << pressed.toStdString()
                     << ") changed the database:\n  "
@@ -308,23 +435,35 @@ TEST_P(UnchangedSaveTest, PastingPastEveryLimitStoresNothingUnseen)
 {
   forEachFreshNode(GetParam().second, [&](const QString &key, const QString &id) {
     Scripted().AnswerUnscriptedMessages(goOn);
-    Scripted().AnswerUnscriptedModals([](TForm &form) { form.SetModalResult(mrCancel); });
+    std::vector<testsupport::TPastedEdit> pasted;
+    // A dialog the save opens is pasted into and saved as well.
+    QStringList modals;
+    Scripted().AnswerUnscriptedModals([&pasted, &modals](TForm &form) {
+      modals << QString::fromLatin1(form.metaObject()->className());
+      for (testsupport::TPastedEdit &edit : testsupport::PastePastEveryLimit(form))
+        pasted.push_back(std::move(edit));
+      testsupport::PressSaveButton(form);
+      if (form.isVisible())
+        form.SetModalResult(mrCancel);
+    });
     QString className;
     QString pressed;
-    std::vector<testsupport::TPastedEdit> pasted;
     openNode(key, id, [&](TForm &form) {
       className = QString::fromLatin1(form.metaObject()->className());
       pasted = testsupport::PastePastEveryLimit(form);
       for (const testsupport::TPastedEdit &edit : pasted)
         if (!edit.TookUntyped.isEmpty())
-          ADD_FAILURE() << className.toStdString() << " (" << key.toStdString() << "): "
-                        << edit.Name.toStdString() << " took \""
+          ADD_FAILURE() << className.toStdString() << " (" << key.toStdString()
+                        << "): " << edit.Name.toStdString() << " took \""
                         << edit.TookUntyped.join("\", \"").toStdString() << "\" pasted, which typing refuses";
       for (const QString &cell : testsupport::NumbersPastPrecisionTaken(form))
         ADD_FAILURE() << form.metaObject()->className() << " (" << key.toStdString()
                       << "): " << cell.toStdString();
       for (testsupport::TPastedEdit &cell : testsupport::TypeOneDecimalPastEveryScale(form))
         pasted.push_back(std::move(cell));
+      if (const auto change = changesOpeningDialogs().find(className);
+          change != changesOpeningDialogs().end())
+        change->second(form);
       Scripted().ClearRequests();
       pressed = testsupport::PressSaveButton(form);
       if (form.isVisible())
@@ -333,6 +472,9 @@ TEST_P(UnchangedSaveTest, PastingPastEveryLimitStoresNothingUnseen)
     const QStringList messages = Scripted().Messages();
     const int beeps = Scripted().Beeps();
     Scripted().EndTest();
+    if (!modals.isEmpty())
+      std::printf("[ opened   ] %s %s: %s\n", qPrintable(key), qPrintable(className),
+                  qPrintable(modals.join(QStringLiteral(", "))));
     if (const auto entries = entriesForAdd().find(className); entries != entriesForAdd().end())
       std::erase_if(
           pasted, [&](const testsupport::TPastedEdit &edit) { return entries->second.contains(edit.Name); });
@@ -346,8 +488,37 @@ TEST_P(UnchangedSaveTest, PastingPastEveryLimitStoresNothingUnseen)
   });
 }
 
+// The demo as it ships, whose rows leave many columns empty and hold 0 for "none" in others.
+class UnchangedSaveOnDemoTest : public UnchangedSaveTest {
+protected:
+  UnchangedSaveOnDemoTest() : UnchangedSaveTest(TTestDatabase::Demo) {}
+};
+
+TEST_P(UnchangedSaveOnDemoTest, SavingEveryDialogOfTheTreeAsShownWritesNothing)
+{
+  saveEveryDialogAsShown();
+}
+
+// The edge database with its nullable columns empty (EmptyNullableColumns), as another program of
+// the library system may leave its rows: what a dialog shows for an empty column and the user leaves
+// alone stays empty, but where the list of what dialogs still write there says otherwise.
+class UnchangedSaveOnEmptyColumnsTest : public UnchangedSaveTest {
+protected:
+  UnchangedSaveOnEmptyColumnsTest() : UnchangedSaveTest(TTestDatabase::EdgeNulls) {}
+};
+
+TEST_P(UnchangedSaveOnEmptyColumnsTest, SavingEveryDialogOfTheTreeAsShownWritesNothing)
+{
+  saveEveryDialogAsShown();
+}
+
+const auto treeName = [](const auto &info) { return info.param.first; };
+
 INSTANTIATE_TEST_SUITE_P(BuiltDialogs, UnchangedSaveTest,
-                         testing::ValuesIn(testsupport::BuiltDialogKeysByTree()),
-                         [](const auto &info) { return info.param.first; });
+                         testing::ValuesIn(testsupport::BuiltDialogKeysByTree(true)), treeName);
+INSTANTIATE_TEST_SUITE_P(BuiltDialogs, UnchangedSaveOnDemoTest,
+                         testing::ValuesIn(testsupport::BuiltDialogKeysByTree(true)), treeName);
+INSTANTIATE_TEST_SUITE_P(BuiltDialogs, UnchangedSaveOnEmptyColumnsTest,
+                         testing::ValuesIn(testsupport::BuiltDialogKeysByTree(true)), treeName);
 
 } // namespace

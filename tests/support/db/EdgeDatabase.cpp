@@ -315,4 +315,49 @@ void ShowAmountsRounded(TOracleSession &session)
   session.Commit();
 }
 
+namespace {
+
+// A column that names a record of another table by its name, without a declared reference: emptied,
+// the row would lose its place (an institution's rows, a user's group), not a value.
+bool refersToRecord(const QString &column)
+{
+  static const char *const endings[] = {"ID", "_BY", "LOCATION", "GROUP", "PARENT", "CATEGORY"};
+  return std::any_of(std::begin(endings), std::end(endings),
+                     [&](const char *ending) { return column.endsWith(QLatin1String(ending)); });
+}
+
+// A table of the staff's rights (the permissions, their values, the searches allowed): emptied, no
+// user could log on to see anything else.
+bool holdsRights(const QString &table)
+{
+  return table.contains(QLatin1String("PERMISSION")) || table.endsWith(QLatin1String("SEARCHES"));
+}
+
+} // namespace
+
+void EmptyNullableColumns(TOracleSession &session)
+{
+  const QSet<QString> keys = keyColumns(session);
+  TOracleQuery columns;
+  columns.SetSession(&session);
+  columns.SQL().Add(QStringLiteral("select TABLE_NAME, COLUMN_NAME from ALL_TAB_COLUMNS where NULLABLE = 'Y' "
+                                   "order by TABLE_NAME, COLUMN_ID"));
+  TOracleQuery empty;
+  empty.SetSession(&session);
+  for (columns.Execute(); !columns.Eof(); columns.Next()) {
+    const QString table = columns.FieldAsString(0);
+    const QString column = columns.FieldAsString(1);
+    if (keys.contains(table + QLatin1Char('.') + column) || refersToRecord(column) || holdsRights(table))
+      continue;
+    empty.Clear();
+    empty.SQL().Add(QStringLiteral("update %1 set %2 = null where %2 is not null").arg(table, column));
+    try {
+      empty.Execute();
+    } catch (const EOracleError &) {
+      // A check that wants a value: the column keeps its values.
+    }
+  }
+  session.Commit();
+}
+
 } // namespace testsupport

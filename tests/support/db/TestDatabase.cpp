@@ -35,14 +35,16 @@ QString kindFileName(TTestDatabase::TKind kind)
     return QStringLiteral("edge.db");
   case TTestDatabase::Large:
     return QStringLiteral("large.db");
+  case TTestDatabase::EdgeNulls:
+    return QStringLiteral("edge-nulls.db");
   }
   return QStringLiteral("schema.db");
 }
 
 // As the demo database is finished: its sequences move above the demo rows, so a new row never
 // draws the id of one. The edge database is then pushed to the edges: its sequences stay where the
-// demo's are (its copied rows take keys far above them). The large one is enlarged first, so its
-// sequences move above the copies.
+// demo's are (its copied rows take keys far above them), and the one with empty columns is then
+// emptied. The large one is enlarged first, so its sequences move above the copies.
 void finishDemo(const QString &path, TTestDatabase::TKind kind)
 {
   TOracleSession session;
@@ -62,8 +64,10 @@ void finishDemo(const QString &path, TTestDatabase::TKind kind)
   query.SQL().Add(QStringLiteral("begin dba_util.Refresh_Sequences; end;"));
   query.Execute();
   session.Commit();
-  if (kind == TTestDatabase::Edge)
+  if (kind == TTestDatabase::Edge || kind == TTestDatabase::EdgeNulls)
     PushToEdges(session);
+  if (kind == TTestDatabase::EdgeNulls)
+    EmptyNullableColumns(session);
   session.LogOff();
 }
 

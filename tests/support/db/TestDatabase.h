@@ -23,7 +23,10 @@ public:
     Schema, // the tables of schema/
     Demo,   // schema/ with the demo rows of schema/demo/
     Edge,   // the demo pushed to the edges of its columns (EdgeDatabase.h)
-    Large   // the demo with its rows three times over (LargeDatabaseCopies), the one institution kept
+    Large,  // the demo with its rows three times over (LargeDatabaseCopies), the one institution kept
+    // The edge database with its nullable columns empty but those the system finds rows by
+    // (EmptyNullableColumns, EdgeDatabase.h): the rows as another program may leave them.
+    EdgeNulls
   };
   // The copies of every demo row (but the institution's) beside it in the Large database: enough
   // for anything read once per row to show, few enough to be made in a moment.

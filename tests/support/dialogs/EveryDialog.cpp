@@ -30,13 +30,15 @@ const std::pair<TTable, const char *> dispatchTables[] = {
     {TTable::CatalogingDispatch, "Cataloging"}, {TTable::CirculationDispatch, "Circulation"},
     {TTable::AcquisitionsDispatch, "Acquisitions"}, {TTable::AsrDispatch, "Asr"}};
 
-// The keys of the table that open a built dialog (the view editor on a view's node among them).
-std::set<std::string> builtKeysOf(TTable table)
+// The keys of the table that open a built dialog (the view editor on a view's node among them; the
+// staff user and group dialogs when asked).
+std::set<std::string> builtKeysOf(TTable table, bool staffDialogs = false)
 {
   std::set<std::string> keys;
   for (const TDispatchRow &row : Rows(table))
     for (const QString &key : row.Keys)
-      if ((row.Opening == TOpening::Dialog || row.Opening == TOpening::MarcViewEditor) &&
+      if ((row.Opening == TOpening::Dialog || row.Opening == TOpening::MarcViewEditor ||
+           (staffDialogs && (row.Opening == TOpening::UserDialog || row.Opening == TOpening::GroupDialog))) &&
           (TDialogRegistry::Instance().Contains(key) || TDialogRegistry::Instance().FindClass(row.ClassName)))
         keys.insert(key.toStdString());
   return keys;
@@ -53,14 +55,15 @@ std::vector<std::string> testsupport::BuiltDialogKeys()
   return {keys.begin(), keys.end()};
 }
 
-std::vector<std::pair<std::string, std::vector<std::string>>> testsupport::BuiltDialogKeysByTree()
+std::vector<std::pair<std::string, std::vector<std::string>>>
+testsupport::BuiltDialogKeysByTree(bool staffDialogs)
 {
   RegisterSubsystems();
   std::set<std::string> taken;
   std::vector<std::pair<std::string, std::vector<std::string>>> trees;
   for (const auto &[table, name] : dispatchTables) {
     std::vector<std::string> keys;
-    for (const std::string &key : builtKeysOf(table))
+    for (const std::string &key : builtKeysOf(table, staffDialogs))
       if (taken.insert(key).second)
         keys.push_back(key);
     trees.emplace_back(name, std::move(keys));

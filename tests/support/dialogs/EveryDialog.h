@@ -17,8 +17,11 @@ namespace testsupport {
 // The keys the six dispatch tables open a built dialog on (the Add variants open the same classes).
 std::vector<std::string> BuiltDialogKeys();
 // The same keys by the tree whose dispatch table opens them ("Global", "Opac", "Cataloging",
-// "Circulation", "Acquisitions", "Asr"); a key of several tables belongs to the first.
-std::vector<std::pair<std::string, std::vector<std::string>>> BuiltDialogKeysByTree();
+// "Circulation", "Acquisitions", "Asr"); a key of several tables belongs to the first. With
+// `staffDialogs` the keys of the staff user and group dialogs too, which the main window opens
+// after checking the user's rights to them.
+std::vector<std::pair<std::string, std::vector<std::string>>>
+BuiltDialogKeysByTree(bool staffDialogs = false);
 // The messages the scripted user was told since the test's last start, questions left out.
 QStringList ToldMessages();
 

@@ -68,6 +68,8 @@ public:
   int Beeps() const;
   void ClearRequests() { FRequests.clear(); }
   bool AnswersLeft() const { return !FAnswers.empty(); }
+  // Forgets the answers left over: those of a step that raised before it asked for them.
+  void ClearAnswers() { FAnswers.clear(); }
 
   // Fails the running test for answers left over, then forgets requests, answers and settings.
   void EndTest();

@@ -1,6 +1,6 @@
 // Makes the template databases of a test run in the folder given, before the test programs copy
-// them: schema.db from schema/, demo.db with the demo rows and edge.db, the demo pushed to the
-// edges of its columns.
+// them: schema.db from schema/, demo.db with the demo rows, edge.db, the demo pushed to the edges
+// of its columns, and edge-nulls.db, the edge database with its nullable columns empty.
 #include "tests/support/db/TestDatabase.h"
 
 #include <QDir>
@@ -20,7 +20,8 @@ int main(int argc, char **argv)
       throw std::runtime_error("cannot make the folder");
     for (const auto &[kind, name] : {std::pair{testsupport::TTestDatabase::Schema, "schema.db"},
                                      std::pair{testsupport::TTestDatabase::Demo, "demo.db"},
-                                     std::pair{testsupport::TTestDatabase::Edge, "edge.db"}}) {
+                                     std::pair{testsupport::TTestDatabase::Edge, "edge.db"},
+                                     std::pair{testsupport::TTestDatabase::EdgeNulls, "edge-nulls.db"}}) {
       const QString path = folder.filePath(QString::fromLatin1(name));
       for (const char *suffix : {"", "-wal", "-shm", ".seq", ".seq-wal", ".seq-shm"})
         QFile::remove(path + QString::fromLatin1(suffix));
