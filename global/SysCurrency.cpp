@@ -134,27 +134,42 @@ QVariant comboIndex(int value, const QStringList &items)
 class TCurrenciesAuditLine {
 public:
   // The query stands on its first row.
-  explicit TCurrenciesAuditLine(const TOracleQuery &query) : FLine(AuditLineOf(query)) {}
+  explicit TCurrenciesAuditLine(const TOracleQuery &query) : FEmpty(query.Eof())
+  {
+    if (!FEmpty)
+      FRow = rowOf(query);
+  }
 
   void Take(const TOracleQuery &query)
   {
     if (query.FieldAsInteger(QStringLiteral("VISIBLE")) != 1)
       return;
-    const int stamp = query.FieldIndex(QStringLiteral("TIMESTAMP"));
-    const QDateTime when = stamp < 0 || query.FieldIsNull(stamp) ? QDateTime() : query.FieldAsDate(stamp);
-    if (FShown && !(when.isValid() && (!FLatest.isValid() || when > FLatest)))
+    const TRow row = rowOf(query);
+    if (FShown && !(row.When.isValid() && (!FRow.When.isValid() || row.When > FRow.When)))
       return;
     FShown = true;
-    FLatest = when;
-    FLine = AuditLineOf(query);
+    FRow = row;
   }
 
-  const QString &Line() const { return FLine; }
+  // Told once the rows were taken: the writer's name is read for the one row told.
+  QString Line() const { return FEmpty ? DialogText::NotSet : LastModifiedAtText(FRow.When, FRow.Writer); }
 
 private:
-  QString FLine;
+  struct TRow {
+    QDateTime When;
+    int Writer = -1;
+  };
+  static TRow rowOf(const TOracleQuery &query)
+  {
+    const int stamp = query.FieldIndex(QStringLiteral("TIMESTAMP"));
+    const int writer = query.FieldIndex(QStringLiteral("MODIFIED_BY"));
+    return {stamp < 0 || query.FieldIsNull(stamp) ? QDateTime() : query.FieldAsDate(stamp),
+            writer < 0 || query.FieldIsNull(writer) ? -1 : query.FieldAsInteger(writer)};
+  }
+
+  bool FEmpty;
   bool FShown = false;
-  QDateTime FLatest;
+  TRow FRow;
 };
 
 const QString currencySelect = QStringLiteral("select * from CURRENCY_TYPE order by CURRENCY_CODE");

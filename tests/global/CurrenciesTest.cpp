@@ -283,10 +283,11 @@ TEST_F(CurrenciesTest, SaveWithReencumberingRunsTheRoutineCommitsAndReloadsTheHo
   struct Case {
     TModalResult answer;
     // The currencies compared with those read, the two of four changed written, the routine when
-    // wanted, the reload, the currencies read again, the commit.
+    // wanted, the reload, the currencies read again for the audit line and its writer's name, the
+    // commit.
     int executions;
     bool closes;
-  } cases[] = {{mrYes, 7, true}, {mrNo, 6, false}};
+  } cases[] = {{mrYes, 9, true}, {mrNo, 8, false}};
   for (const Case &c : cases) {
     SCOPED_TRACE(c.answer);
     reconnectToFreshDatabase();
@@ -345,8 +346,8 @@ TEST_F(CurrenciesTest, TheReencumberButtonWritesNothingWhileAChecksFails)
     dlg.ReencumberButton->click();
     // The check's select before and the read after the four statements of the save (the one
     // currency changed: EUR's description was typed as stored; the routine, the reload and the
-    // commit).
-    EXPECT_EQ(MainDM->MainSession->ExecutionCount(), 6);
+    // commit), and the audit line's rows and its writer's name.
+    EXPECT_EQ(MainDM->MainSession->ExecutionCount(), 8);
     EXPECT_FALSE(dlg.isVisible());
     EXPECT_EQ(Scripted().Messages().size(), 1) << "re-encumbered: closing does not ask again";
     Scripted().ClearRequests();
@@ -663,9 +664,9 @@ TEST_F(CurrenciesTest, ASaveWritesOnlyTheChangedCurrenciesAndEveryDigitOfAFactor
 // currency by code (CAD) is hidden, and no save of the dialog touches it.
 TEST_F(CurrenciesTest, TheLastModifiedLineTellsTheLastChangeOfAShownCurrency)
 {
-  exec("update CURRENCY_TYPE set TIMESTAMP = julianday('2026-03-01 08:00:00'), MODIFIED_BY = 1 "
+  exec("update CURRENCY_TYPE set TIMESTAMP = to_date('2026-03-01 08:00:00', 'YYYY-MM-DD HH24:MI:SS'), MODIFIED_BY = 1 "
        "where CURRENCY_CODE = 'CAD'");
-  exec("update CURRENCY_TYPE set TIMESTAMP = julianday('2026-02-01 09:15:00'), MODIFIED_BY = 1 "
+  exec("update CURRENCY_TYPE set TIMESTAMP = to_date('2026-02-01 09:15:00', 'YYYY-MM-DD HH24:MI:SS'), MODIFIED_BY = 1 "
        "where CURRENCY_CODE = 'GBP'");
   const QDateTime saved(QDate(2026, 4, 2), QTime(14, 5, 6));
   open([&](TSysCurrencyDlg &dlg) {
