@@ -203,6 +203,7 @@ TEST_F(ItemDataTest, WithoutRowsTheTreeIsEmptyAndWithoutCollectionCodesAddIsRefu
   EXPECT_TRUE(stored(20000).isEmpty());
 
   exec("delete from ALLOW_LOCATION_ITEM_SETTING");
+  exec("delete from COLLECTION_CODE_GROUP_LINK");
   exec("delete from COLLECTION_CODE");
   open(20000, [&](TItemDataConfigurationForm &form) {
     Scripted().AnswerMessage(mrOk);
