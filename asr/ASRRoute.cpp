@@ -27,6 +27,7 @@ public:
   int GetModifiedBy() const override { return FModifiedBy; }
   QDateTime GetTimestamp() const override { return FTimestamp; }
   IListPtr GetWayStations() const override { return FWayStations; }
+  const QSet<QString> &GetEmptyColumns() const override { return FEmptyColumns; }
 
   void SetSuspendedMessageCodeId(int value) override { FSuspendedMessageCodeId = value; }
   void SetRequestSlipCodeId(int value) override { FRequestSlipCodeId = value; }
@@ -38,6 +39,7 @@ public:
   void SetModifiedBy(int value) override { FModifiedBy = value; }
   void SetTimestamp(const QDateTime &value) override { FTimestamp = value; }
   void SetWayStations(const IListPtr &value) override { FWayStations = value; }
+  void SetEmptyColumns(const QSet<QString> &value) override { FEmptyColumns = value; }
 
 private:
   int FRouteId;
@@ -53,6 +55,7 @@ private:
   int FModifiedBy = 0;
   QDateTime FTimestamp;
   IListPtr FWayStations;
+  QSet<QString> FEmptyColumns;
 };
 
 const char *const saveRouteBlock =
@@ -111,18 +114,21 @@ public:
   void SaveRoute(const IASRRoutePtr &route, int modifiedBy) override
   {
     auto query = SessionQuery(FSession);
-    SetStatement(*query, QString::fromLatin1(saveRouteBlock),
-                 {{"RouteId", route->GetRouteId()},
-                  {"StackId", route->GetStackId()},
-                  {"ReadingRoomId", route->GetReadingRoomId()},
-                  {"IsActive", int(route->GetIsActive())},
-                  {"IsFastTrack", int(route->GetIsFastTrack())},
-                  {"MaxRequests", route->GetMaxRequests()},
-                  {"SuspendedMessageId", route->GetSuspendedMessageCodeId()},
-                  {"SuspendChecks", int(route->GetSuspendLimitChecks())},
-                  {"RequestSlipCodeId", route->GetRequestSlipCodeId()},
-                  {"DisableRoute", int(route->GetDisableRouteAtLimit())},
-                  {"ModifiedBy", modifiedBy}});
+    const QSet<QString> &empty = route->GetEmptyColumns();
+    SetStatement(
+        *query, QString::fromLatin1(saveRouteBlock),
+        {{"RouteId", route->GetRouteId()},
+         {"StackId", route->GetStackId()},
+         {"ReadingRoomId", route->GetReadingRoomId()},
+         NumberOrNull("IsActive", int(route->GetIsActive()), empty, "IS_ACTIVE"),
+         NumberOrNull("IsFastTrack", int(route->GetIsFastTrack()), empty, "IS_FAST_TRACK_SHIP"),
+         NumberOrNull("MaxRequests", route->GetMaxRequests(), empty, "MAX_REQUESTS"),
+         NumberOrNull("SuspendedMessageId", route->GetSuspendedMessageCodeId(), empty,
+                      "SUSPENDED_MESSAGE_CODE_ID"),
+         NumberOrNull("SuspendChecks", int(route->GetSuspendLimitChecks()), empty, "SUSPEND_LIMIT_CHECKS"),
+         NumberOrNull("RequestSlipCodeId", route->GetRequestSlipCodeId(), empty, "REQUEST_SLIP_CODE_ID"),
+         NumberOrNull("DisableRoute", int(route->GetDisableRouteAtLimit()), empty, "DISABLE_ROUTE_AT_LIMIT"),
+         {"ModifiedBy", modifiedBy}});
     query->Execute();
 
     SetStatement(*query, QStringLiteral("DELETE FROM asr_route_waystation WHERE route_id = :RouteId"),
@@ -165,6 +171,7 @@ private:
     route->SetDisableRouteAtLimit(row.FieldAsInteger(QStringLiteral("disable_route_at_limit")) != 0);
     route->SetModifiedBy(row.FieldAsInteger(QStringLiteral("modified_by")));
     route->SetTimestamp(row.FieldAsDate(QStringLiteral("timestamp")));
+    route->SetEmptyColumns(NullColumns(row));
     route->SetWayStations(wayStations(route->GetRouteId()));
     return route;
   }

@@ -7,6 +7,7 @@
 #include "foundation/StdContainers.h"
 
 #include <QDateTime>
+#include <QSet>
 #include <vector>
 
 class TOracleSession;
@@ -27,6 +28,9 @@ public:
   virtual QDateTime GetTimestamp() const = 0;
   // A typed list of ILocation in travel order.
   virtual IListPtr GetWayStations() const = 0;
+  // The option columns of the row read that another program left empty: each is saved empty
+  // again while it holds what empty reads as, 0 (no code, no, no limit).
+  virtual const QSet<QString> &GetEmptyColumns() const = 0;
 
   virtual void SetSuspendedMessageCodeId(int value) = 0;
   virtual void SetRequestSlipCodeId(int value) = 0;
@@ -39,6 +43,7 @@ public:
   virtual void SetTimestamp(const QDateTime &value) = 0;
   // Replaces the list reference.
   virtual void SetWayStations(const IListPtr &value) = 0;
+  virtual void SetEmptyColumns(const QSet<QString> &value) = 0;
 };
 
 using IASRRoutePtr = std::shared_ptr<IASRRoute>;

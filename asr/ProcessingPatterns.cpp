@@ -51,6 +51,7 @@ TASRProcessingPaterns::TASRProcessingPaterns(TOracleSession *session) : FSession
     pattern->NoStartTime = query->FieldIsNull(QStringLiteral("Start_Time"));
     pattern->NoEndTime = query->FieldIsNull(QStringLiteral("End_Time"));
     pattern->EmptyTime = QDateTimeToTDateTime(QDateTime());
+    pattern->EmptyColumns = NullColumns(*query);
     builder.Monday = flag("Active_Monday");
     builder.Tuesday = flag("Active_Tuesday");
     builder.Wednesday = flag("Active_Wednesday");
@@ -140,28 +141,30 @@ void TASRProcessingPaterns::Save(int currentUser)
   auto query = SessionQuery(FSession);
   for (const auto &pattern : FPatterns) {
     const TScheduleBuilder &builder = pattern->Builder;
-    SetStatement(*query, QString::fromLatin1(savePatternBlock),
-                 {{"PatternID", pattern->PatternId},
-                  {"PatternName", pattern->PatternName},
-                  {"ProcessTime", pattern->ProcessTime},
-                  {"ProcessTimeUnits", pattern->ProcessTimeUnits},
-                  {"Frequency", builder.Interval},
-                  {"FrequencyUnits", builder.IntervalUnit},
-                  {"FrequencyIsContinuous", int(builder.Continuously)},
-                  pattern->NoStartTime && builder.StartTime == pattern->EmptyTime
-                      ? TBind("StartTime", Null(otDate))
-                      : TBind("StartTime", TDateTimeToQDateTime(builder.StartTime)),
-                  pattern->NoEndTime && builder.EndTime == pattern->EmptyTime
-                      ? TBind("EndTime", Null(otDate))
-                      : TBind("EndTime", TDateTimeToQDateTime(builder.EndTime)),
-                  {"Monday", int(builder.Monday)},
-                  {"Tuesday", int(builder.Tuesday)},
-                  {"Wednesday", int(builder.Wednesday)},
-                  {"Thursday", int(builder.Thursday)},
-                  {"Friday", int(builder.Friday)},
-                  {"Saturday", int(builder.Saturday)},
-                  {"Sunday", int(builder.Sunday)},
-                  {"UserID", currentUser}});
+    const QSet<QString> &empty = pattern->EmptyColumns;
+    SetStatement(
+        *query, QString::fromLatin1(savePatternBlock),
+        {{"PatternID", pattern->PatternId},
+         {"PatternName", pattern->PatternName},
+         NumberOrNull("ProcessTime", pattern->ProcessTime, empty, "PROCESS_TIME"),
+         NumberOrNull("ProcessTimeUnits", pattern->ProcessTimeUnits, empty, "PROCESS_TIME_UNITS"),
+         NumberOrNull("Frequency", builder.Interval, empty, "FREQUENCY"),
+         NumberOrNull("FrequencyUnits", builder.IntervalUnit, empty, "FREQUENCY_UNITS"),
+         NumberOrNull("FrequencyIsContinuous", int(builder.Continuously), empty, "FREQUENCY_IS_CONTINUOUS"),
+         pattern->NoStartTime && builder.StartTime == pattern->EmptyTime
+             ? TBind("StartTime", Null(otDate))
+             : TBind("StartTime", TDateTimeToQDateTime(builder.StartTime)),
+         pattern->NoEndTime && builder.EndTime == pattern->EmptyTime
+             ? TBind("EndTime", Null(otDate))
+             : TBind("EndTime", TDateTimeToQDateTime(builder.EndTime)),
+         NumberOrNull("Monday", int(builder.Monday), empty, "ACTIVE_MONDAY"),
+         NumberOrNull("Tuesday", int(builder.Tuesday), empty, "ACTIVE_TUESDAY"),
+         NumberOrNull("Wednesday", int(builder.Wednesday), empty, "ACTIVE_WEDNESDAY"),
+         NumberOrNull("Thursday", int(builder.Thursday), empty, "ACTIVE_THURSDAY"),
+         NumberOrNull("Friday", int(builder.Friday), empty, "ACTIVE_FRIDAY"),
+         NumberOrNull("Saturday", int(builder.Saturday), empty, "ACTIVE_SATURDAY"),
+         NumberOrNull("Sunday", int(builder.Sunday), empty, "ACTIVE_SUNDAY"),
+         {"UserID", currentUser}});
     query->Execute();
     SaveSchedule(*pattern);
   }

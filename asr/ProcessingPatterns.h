@@ -5,6 +5,7 @@
 #include "asr/ScheduleBuilder.h"
 #include "core/LocationListServices.h"
 
+#include <QSet>
 #include <QString>
 #include <memory>
 #include <vector>
@@ -28,6 +29,9 @@ public:
   bool NoStartTime = false;
   bool NoEndTime = false;
   TDateTime EmptyTime = 0.0;
+  // The number and flag columns another program left empty: each stays empty while it holds what
+  // empty reads as, 0.
+  QSet<QString> EmptyColumns;
 };
 
 // The patterns by name as loaded, with their timetables; added patterns go to the end. Database

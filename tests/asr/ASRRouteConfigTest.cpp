@@ -255,6 +255,29 @@ TEST_F(ASRRouteConfigTest, SaveWritesTheOptionsTheWayStationsInListOrderAndThePa
   EXPECT_TRUE(patronTypes(id).isEmpty());
 }
 
+// Options another program left empty show as No and 0, and stay empty through a Save that leaves
+// them; an option set is stored.
+TEST_F(ASRRouteConfigTest, EmptyOptionsStayEmptyThroughASaveThatLeavesThem)
+{
+  exec("update ASR_ROUTE set IS_ACTIVE = null, IS_FAST_TRACK_SHIP = null, MAX_REQUESTS = null, "
+       "SUSPEND_LIMIT_CHECKS = null, DISABLE_ROUTE_AT_LIMIT = null");
+  const QString stored = QStringLiteral("select IS_ACTIVE, IS_FAST_TRACK_SHIP, MAX_REQUESTS, "
+                                        "SUSPEND_LIMIT_CHECKS, DISABLE_ROUTE_AT_LIMIT from ASR_ROUTE");
+  open(centralLibrary, [](TASRRouteConfigForm &dlg) {
+    EXPECT_EQ(dlg.ActiveRouteComboBox->currentText(), "No");
+    EXPECT_EQ(dlg.MaxNumRequestsEdit->text(), "0");
+    dlg.SaveButton->click();
+    EXPECT_FALSE(dlg.isVisible());
+  });
+  EXPECT_EQ(Rows(stored), QStringList({"NULL|NULL|NULL|NULL|NULL"}));
+  open(centralLibrary, [](TASRRouteConfigForm &dlg) {
+    dlg.ActiveRouteComboBox->setCurrentIndex(1);
+    dlg.MaxNumRequestsEdit->setText("7");
+    dlg.SaveButton->click();
+  });
+  EXPECT_EQ(Rows(stored), QStringList({"1|NULL|7|NULL|NULL"}));
+}
+
 TEST_F(ASRRouteConfigTest, OneAddTakesAtMostTheFirstFiveChosenAndTheSameStationMayComeTwice)
 {
   open(quietRoom, [&](TASRRouteConfigForm &dlg) {

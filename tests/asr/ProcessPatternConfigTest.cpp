@@ -157,6 +157,35 @@ TEST_F(ProcessPatternConfigTest, AnEmptyStartOrEndStaysEmptyUntilItsTimeIsSet)
             QStringList({"NULL|1899-12-30 17:00:00"}));
 }
 
+// A process time, a frequency, its unit and a day another program left empty show as 0, none and
+// unticked, and stay empty through Apply until they are set.
+TEST_F(ProcessPatternConfigTest, EmptyNumbersAndDaysStayEmptyThroughApplyUntilSet)
+{
+  exec("update ASR_PROCESSING_PATTERN set PROCESS_TIME = null, PROCESS_TIME_UNITS = null, FREQUENCY = null, "
+       "FREQUENCY_UNITS = null, FREQUENCY_IS_CONTINUOUS = null, ACTIVE_MONDAY = null, ACTIVE_SUNDAY = null "
+       "where PATTERN_ID = 1");
+  const QString stored = QStringLiteral(
+      "select PROCESS_TIME, PROCESS_TIME_UNITS, FREQUENCY, FREQUENCY_UNITS, FREQUENCY_IS_CONTINUOUS, "
+      "ACTIVE_MONDAY, ACTIVE_TUESDAY, ACTIVE_SUNDAY from ASR_PROCESSING_PATTERN where PATTERN_ID = 1");
+  Scripted().AnswerUnscriptedMessages([](const testsupport::Request &) { return mrOk; });
+  open([](TASRProcessPatternConfigForm &dlg) {
+    EXPECT_EQ(dlg.ProcessTimeEdit->text(), "0");
+    EXPECT_EQ(dlg.ProcessTimeComboBox->currentIndex(), -1);
+    EXPECT_FALSE(dlg.MondayCheckBox->isChecked());
+    dlg.ApplyButton->click();
+  });
+  EXPECT_EQ(Rows(stored), QStringList({"NULL|NULL|NULL|NULL|NULL|NULL|1|NULL"}));
+  open([](TASRProcessPatternConfigForm &dlg) {
+    dlg.ProcessTimeEdit->setText("45");
+    dlg.ContinueRadioBtn->setChecked(true);
+    dlg.TimeStartPicker->setTime(QTime(8, 0));
+    dlg.TimeEndPicker->setTime(QTime(17, 0));
+    dlg.SundayCheckBox->setChecked(true);
+    dlg.ApplyButton->click();
+  });
+  EXPECT_EQ(Rows(stored), QStringList({"45|NULL|NULL|NULL|1|NULL|1|1"}));
+}
+
 TEST_F(ProcessPatternConfigTest, ATimeAddedOnATabTakesItsDayAndDeletingATimeTakesEveryCopy)
 {
   open([](TASRProcessPatternConfigForm &dlg) {
