@@ -44,7 +44,8 @@ IPOEnrichedTypePtr typeAt(const IListPtr &types, int index)
 }
 
 // The institution's links as rows of the pane: the type's id (none while no type is chosen) and
-// the Required box. They are written by the link manager, replacing the institution's links.
+// the Required box, none where the row leaves it empty (unticked, and written empty again until it
+// is ticked or unticked). They are written by the link manager, replacing the institution's links.
 class TEnrichedTypeLinkSource : public IListSource {
 public:
   TEnrichedTypeLinkSource(IPOEnrichedTypeLinkManagerPtr links, IListPtr types)
@@ -61,7 +62,8 @@ public:
       TListRow row;
       if (const IPOEnrichedTypePtr type = link->GetType())
         row.Fields.insert(typeField, type->GetId());
-      row.Fields.insert(mandatoryField, link->GetMandatory() ? 1 : 0);
+      row.Fields.insert(mandatoryField,
+                        link->GetMandatoryEmpty() ? QVariant() : QVariant(link->GetMandatory() ? 1 : 0));
       rows.push_back(std::move(row));
     }
     return rows;
@@ -73,9 +75,13 @@ public:
   void Save(const std::vector<TListRow> &rows, TSaveScope &, int &) override
   {
     const IListPtr links = TStdTypedListFactory::CreateList<IPOEnrichedTypeLink>();
-    for (const TListRow &row : rows)
-      links->Add(TPOEnrichedTypeLinkFactory::CreateLink(typeOf(row.Fields.value(typeField)),
-                                                        row.Fields.value(mandatoryField).toInt() != 0));
+    for (const TListRow &row : rows) {
+      const QVariant mandatory = row.Fields.value(mandatoryField);
+      const IPOEnrichedTypeLinkPtr link =
+          TPOEnrichedTypeLinkFactory::CreateLink(typeOf(row.Fields.value(typeField)), mandatory.toInt() != 0);
+      link->SetMandatoryEmpty(mandatory.isNull());
+      links->Add(link);
+    }
     FLinks->WriteLinks(links);
   }
 

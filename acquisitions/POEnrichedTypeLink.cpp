@@ -24,7 +24,9 @@ public:
   {
     const IPOEnrichedTypeLinkPtr link = InterfaceAs<IPOEnrichedTypeLink>(item);
     if (const IPOEnrichedTypePtr type = link->GetType()) {
-      Bind(FQuery, {{"TypeId", type->GetId()}, {"Mandatory", link->GetMandatory() ? 1 : 0}});
+      Bind(FQuery, {{"TypeId", type->GetId()},
+                    link->GetMandatoryEmpty() ? TBind("Mandatory", Null(otInteger))
+                                              : TBind("Mandatory", link->GetMandatory() ? 1 : 0)});
       FQuery.Execute();
     }
     return true;
@@ -68,9 +70,11 @@ IListPtr TPOEnrichedTypeInstitutionManager::GetLinks()
   const std::unordered_map<int, IPOEnrichedTypePtr> types = FTypes->GetLinkedTypes(FInstitutionId);
   for (; !query.Eof(); query.Next()) {
     const auto found = types.find(query.FieldAsInteger(QStringLiteral("PO_ENRICHED_TYPE_ID")));
-    links->Add(
+    const IPOEnrichedTypeLinkPtr link =
         TPOEnrichedTypeLinkFactory::CreateLink(found != types.end() ? found->second : FTypes->NewType(),
-                                               query.FieldAsInteger(QStringLiteral("MANDATORY")) != 0));
+                                               query.FieldAsInteger(QStringLiteral("MANDATORY")) != 0);
+    link->SetMandatoryEmpty(query.FieldIsNull(QStringLiteral("MANDATORY")));
+    links->Add(link);
   }
   return links;
 }

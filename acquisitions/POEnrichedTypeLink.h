@@ -12,8 +12,12 @@ public:
   // Null while no type is chosen.
   virtual IPOEnrichedTypePtr GetType() const = 0;
   virtual bool GetMandatory() const = 0;
+  // Whether the institution's row leaves Required empty (another program's row) and the link
+  // keeps it so: it is written empty again. Setting Required ends it.
+  virtual bool GetMandatoryEmpty() const = 0;
   virtual void SetType(const IPOEnrichedTypePtr &value) = 0;
   virtual void SetMandatory(bool value) = 0;
+  virtual void SetMandatoryEmpty(bool value) = 0;
 };
 
 using IPOEnrichedTypeLinkPtr = std::shared_ptr<IPOEnrichedTypeLink>;
@@ -25,12 +29,19 @@ public:
 
   IPOEnrichedTypePtr GetType() const override { return FType; }
   bool GetMandatory() const override { return FMandatory; }
+  bool GetMandatoryEmpty() const override { return FMandatoryEmpty; }
   void SetType(const IPOEnrichedTypePtr &value) override { FType = value; }
-  void SetMandatory(bool value) override { FMandatory = value; }
+  void SetMandatory(bool value) override
+  {
+    FMandatory = value;
+    FMandatoryEmpty = false;
+  }
+  void SetMandatoryEmpty(bool value) override { FMandatoryEmpty = value && !FMandatory; }
 
 private:
   IPOEnrichedTypePtr FType;
   bool FMandatory;
+  bool FMandatoryEmpty = false;
 };
 
 class TPOEnrichedTypeLinkFactory {

@@ -235,6 +235,28 @@ TEST_F(AcqsBasicOptionsDlgTest, TheTypeEditorOffersOnlyUnusedTypesAndAnEmptyNewR
   EXPECT_EQ(linkRows(), (QStringList{"1:0", "2:1"}));
 }
 
+// A link whose Required another program left empty shows unticked and stays empty through a Save
+// that leaves it; ticked, or ticked and unticked again, it is stored.
+TEST_F(AcqsBasicOptionsDlgTest, AnEmptyRequiredStaysEmptyUntilItIsTickedOrUnticked)
+{
+  exec("update PO_ENRICHED_TYPE_INST set MANDATORY = null");
+  const QString stored = QStringLiteral("select PO_ENRICHED_TYPE_ID, MANDATORY from PO_ENRICHED_TYPE_INST "
+                                        "where INSTITUTION_ID = 1");
+  open([](TAcqsBasicOptionsDlg &dlg) {
+    EXPECT_EQ(dlg.EnrichedTypesTree->CheckState(TListDriver(dlg.EnrichedTypesTree).Node(0)),
+              csUncheckedNormal);
+    dlg.SaveBtn->click();
+  });
+  EXPECT_EQ(Rows(stored), QStringList{"1|NULL"});
+  open([](TAcqsBasicOptionsDlg &dlg) {
+    const PVirtualNode row = TListDriver(dlg.EnrichedTypesTree).Node(0);
+    dlg.EnrichedTypesTree->ToggleCheck(row);
+    dlg.EnrichedTypesTree->ToggleCheck(row);
+    dlg.SaveBtn->click();
+  });
+  EXPECT_EQ(Rows(stored), QStringList{"1|0"});
+}
+
 TEST_F(AcqsBasicOptionsDlgTest, ARowWhoseTypeEditWasCancelledIsNotWrittenAndDeleteWaitsForSave)
 {
   open([this](TAcqsBasicOptionsDlg &dlg) {
