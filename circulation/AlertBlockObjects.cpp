@@ -37,6 +37,8 @@ TAlertBlockRecord::TAlertBlockRecord(const TOracleQuery &query)
       Delinquency(query.FieldAsInteger(QStringLiteral("DELINQUENCY"))),
       AlertValue(query.FieldAsLargeInt(QStringLiteral("ALERT"))),
       BlockValue(query.FieldAsLargeInt(QStringLiteral("BLOCK"))),
+      AlertEmpty(query.FieldIsNull(QStringLiteral("ALERT"))),
+      BlockEmpty(query.FieldIsNull(QStringLiteral("BLOCK"))),
       InstitutionId(query.FieldAsInteger(QStringLiteral("INSTITUTION_ID"))),
       UserId(query.FieldAsInteger(QStringLiteral("USER_ID"))),
       Timestamp(query.FieldAsString(QStringLiteral("TIMESTAMP")))
@@ -87,6 +89,7 @@ TAlertBlockRecordList::TAlertBlockRecordList(TOracleSession *session, const QStr
 void TAlertBlockRecordList::Load()
 {
   FRows.clear();
+  FEmpty.clear();
   for (int transaction = 1; transaction <= AlertBlock::TransactionCount; ++transaction) {
     FRows.push_back(std::make_shared<TAlertBlockDisplayRecord>(AlertBlock::KindAlert, transaction));
     FRows.push_back(std::make_shared<TAlertBlockDisplayRecord>(AlertBlock::KindBlock, transaction));
@@ -101,6 +104,10 @@ void TAlertBlockRecordList::Load()
       continue;
     FRows[size_t(2 * (record.Transaction - 1))]->SetAlertValue(record);
     FRows[size_t(2 * (record.Transaction - 1) + 1)]->SetBlockValue(record);
+    if (record.AlertEmpty)
+      FEmpty.insert({record.Transaction, record.Delinquency, AlertBlock::KindAlert});
+    if (record.BlockEmpty)
+      FEmpty.insert({record.Transaction, record.Delinquency, AlertBlock::KindBlock});
   }
 }
 
@@ -147,10 +154,13 @@ void TAlertBlockRecordList::Write(int userId)
     const TAlertBlockDisplayRecord *alert = FindRow(transaction, AlertBlock::KindAlert);
     const TAlertBlockDisplayRecord *block = FindRow(transaction, AlertBlock::KindBlock);
     for (int delinquency = 1; delinquency <= AlertBlock::DelinquencyCount; ++delinquency) {
+      const auto empty = [&](int kind) { return FEmpty.count({transaction, delinquency, kind}) > 0; };
       Bind(query, {{"TransactionID", transaction},
                    {"DelinquencyID", delinquency},
-                   {"AlertValue", alert ? alert->StoredValue(delinquency) : 0},
-                   {"BlockValue", block ? block->StoredValue(delinquency) : 0}});
+                   NumberOrNull("AlertValue", alert ? alert->StoredValue(delinquency) : 0,
+                                empty(AlertBlock::KindAlert)),
+                   NumberOrNull("BlockValue", block ? block->StoredValue(delinquency) : 0,
+                                empty(AlertBlock::KindBlock))});
       query.Execute();
     }
   }

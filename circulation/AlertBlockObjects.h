@@ -9,6 +9,8 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <set>
+#include <tuple>
 #include <vector>
 
 class TOracleQuery;
@@ -30,6 +32,9 @@ struct TAlertBlockRecord {
   // Hundredths for an amount delinquency.
   qint64 AlertValue = 0;
   qint64 BlockValue = 0;
+  // Whether ALERT, respectively BLOCK, is empty (another program's row): read as 0.
+  bool AlertEmpty = false;
+  bool BlockEmpty = false;
   int InstitutionId = 0;
   int UserId = 0;
   QString Timestamp;
@@ -85,10 +90,12 @@ public:
   // The row; null outside 0 to Count - 1.
   TAlertBlockDisplayRecord *GetRow(int index) const;
   TAlertBlockDisplayRecord *FindRow(int transaction, int kind) const;
-  // Takes the rows of the other list (the same row objects, shared).
+  // Takes the rows of the other list (the same row objects, shared): their values are written,
+  // 0 included, whatever this list's patron type stores.
   void ShareRows(const TAlertBlockRecordList &source) { FRows = source.FRows; }
   // Writes all 48 thresholds for the patron type and institution as the user, without committing;
-  // errors pass to the caller.
+  // a threshold the patron type's row leaves empty stays empty while the grid holds 0 for it, as
+  // Load showed it. Errors pass to the caller.
   void Write(int userId);
   // Write, committed. A failure is undone, told with a beep and "The database was not updated", and
   // answered false. `through`, when given, runs Write in the unit (an apply that may write its
@@ -103,4 +110,6 @@ private:
   QString FPatronTypeId;
   int FInstitutionId;
   std::vector<TAlertBlockRowPtr> FRows;
+  // The thresholds Load read empty, by transaction, delinquency and kind (Alert, Block).
+  std::set<std::tuple<int, int, int>> FEmpty;
 };

@@ -3,6 +3,8 @@
 
 #include "foundation/Interface.h"
 
+#include <QSet>
+#include <QString>
 #include <memory>
 
 // A notice by its number and delivery type (0 Paper, 1 E-mail, 2 Text, 3 Both text and e-mail),
@@ -17,6 +19,10 @@ public:
   virtual void SetNoticePeriod(qint64 value) = 0;
   virtual void SetPeriodType(int value) = 0;
   virtual void SetDeliveryType(int value) = 0;
+  // The columns of the row read that another program left NULL: each is written NULL again while
+  // its value is what NULL reads as, 0.
+  virtual const QSet<QString> &GetEmptyColumns() const = 0;
+  virtual void SetEmptyColumns(const QSet<QString> &value) = 0;
 };
 
 using ICircNoticePtr = std::shared_ptr<ICircNotice>;
@@ -36,12 +42,15 @@ public:
   void SetNoticePeriod(qint64 value) override { FNoticePeriod = value; }
   void SetPeriodType(int value) override { FPeriodType = value; }
   void SetDeliveryType(int value) override { FDeliveryType = value; }
+  const QSet<QString> &GetEmptyColumns() const override { return FEmptyColumns; }
+  void SetEmptyColumns(const QSet<QString> &value) override { FEmptyColumns = value; }
 
 private:
   int FNoticeNumber;
   qint64 FNoticePeriod;
   int FPeriodType;
   int FDeliveryType;
+  QSet<QString> FEmptyColumns;
 };
 
 class TCircNoticeFactory {
@@ -63,6 +72,10 @@ public:
   virtual void SetStartPeriod(qint64 value) = 0;
   virtual void SetEndPeriod(qint64 value) = 0;
   virtual void SetFine(qint64 value) = 0;
+  // The columns of the row read that another program left NULL: each is written NULL again while
+  // its value is what NULL reads as, 0.
+  virtual const QSet<QString> &GetEmptyColumns() const = 0;
+  virtual void SetEmptyColumns(const QSet<QString> &value) = 0;
 };
 
 using ICircFinePtr = std::shared_ptr<ICircFine>;
@@ -79,11 +92,14 @@ public:
   void SetStartPeriod(qint64 value) override { FStartPeriod = value; }
   void SetEndPeriod(qint64 value) override { FEndPeriod = value; }
   void SetFine(qint64 value) override { FFine = value; }
+  const QSet<QString> &GetEmptyColumns() const override { return FEmptyColumns; }
+  void SetEmptyColumns(const QSet<QString> &value) override { FEmptyColumns = value; }
 
 private:
   qint64 FStartPeriod;
   qint64 FEndPeriod;
   qint64 FFine;
+  QSet<QString> FEmptyColumns;
 };
 
 class TCircFineFactory {

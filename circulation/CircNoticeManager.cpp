@@ -103,9 +103,13 @@ IListPtr TCircNoticeManager::GetNotices(int kind, int locationId, const QString 
   bindCell(*query, locationId, patronTypeId, itemClassId);
   query->Execute();
   IListPtr list = TStdTypedListFactory::CreateList<ICircNotice>();
-  for (; !query->Eof(); query->Next())
-    list->Add(TCircNoticeFactory::Create(query->FieldAsInteger(0), query->FieldAsLargeInt(1),
-                                         query->FieldAsInteger(2), query->FieldAsInteger(3)));
+  for (; !query->Eof(); query->Next()) {
+    const ICircNoticePtr notice =
+        TCircNoticeFactory::Create(query->FieldAsInteger(0), query->FieldAsLargeInt(1),
+                                   query->FieldAsInteger(2), query->FieldAsInteger(3));
+    notice->SetEmptyColumns(NullColumns(*query));
+    list->Add(notice);
+  }
   return list;
 }
 
@@ -128,9 +132,10 @@ void TCircNoticeManager::WriteNotices(const IListPtr &list, int kind, int locati
       table, noticeInsert(table), int(notices.size()),
       [&](TOracleQuery &query, int index) {
         const ICircNotice &notice = *notices[size_t(index)];
+        const QSet<QString> &empty = notice.GetEmptyColumns();
         Bind(query, {{"NoticeNumber", notice.GetNoticeNumber()},
-                     {"NoticePeriod", notice.GetNoticePeriod()},
-                     {"PeriodType", notice.GetPeriodType()},
+                     NumberOrNull("NoticePeriod", notice.GetNoticePeriod(), empty, "NOTICE_PERIOD"),
+                     NumberOrNull("PeriodType", notice.GetPeriodType(), empty, "NOTICE_PERIOD_TYPE"),
                      {"DeliveryType", notice.GetDeliveryType()}});
       },
       locationId, patronTypeId, itemClassId);
@@ -172,9 +177,12 @@ IListPtr TCircFineManager::GetFines(int kind, int locationId, const QString &pat
   bindCell(*query, locationId, patronTypeId, itemClassId);
   query->Execute();
   IListPtr list = TStdTypedListFactory::CreateList<ICircFine>();
-  for (; !query->Eof(); query->Next())
-    list->Add(TCircFineFactory::Create(query->FieldAsLargeInt(0), query->FieldAsLargeInt(1),
-                                       query->FieldAsLargeInt(QStringLiteral("FINE"))));
+  for (; !query->Eof(); query->Next()) {
+    const ICircFinePtr fine = TCircFineFactory::Create(query->FieldAsLargeInt(0), query->FieldAsLargeInt(1),
+                                                       query->FieldAsLargeInt(QStringLiteral("FINE")));
+    fine->SetEmptyColumns(NullColumns(*query));
+    list->Add(fine);
+  }
   return list;
 }
 
@@ -197,9 +205,10 @@ void TCircFineManager::WriteFines(const IListPtr &list, int kind, int locationId
       table, fineInsert(table), int(fines.size()),
       [&](TOracleQuery &query, int index) {
         const ICircFine &fine = *fines[size_t(index)];
+        const QSet<QString> &empty = fine.GetEmptyColumns();
         Bind(query, {{"StartPeriod", fine.GetStartPeriod()},
-                     {"EndPeriod", fine.GetEndPeriod()},
-                     {"FineValue", fine.GetFine()}});
+                     NumberOrNull("EndPeriod", fine.GetEndPeriod(), empty, "END_PERIOD"),
+                     NumberOrNull("FineValue", fine.GetFine(), empty, "FINE")});
       },
       locationId, patronTypeId, itemClassId);
 }

@@ -28,61 +28,69 @@ using M = const TLocationItemMatrix &;
 
 const TGroup groups[] = {
     {", CALENDAR_ID = :CalendarID ",
-     [](M m) {
-       return std::vector<TBind>{{"CalendarID", m.CalendarId}};
-     }},
+     [](M m) { return std::vector<TBind>{m.ValueBind("CalendarID", "CALENDAR_ID", m.CalendarId)}; }},
     {", pickup_at_shelf_location = :PickupAtShelfLocation ",
      [](M m) {
-       return std::vector<TBind>{{"PickupAtShelfLocation", m.PickupAtShelfLocation}};
+       return std::vector<TBind>{
+           m.ValueBind("PickupAtShelfLocation", "PICKUP_AT_SHELF_LOCATION", m.PickupAtShelfLocation)};
      }},
     {", DUE_AT_CLOSING_LESS = :DueAtClosingLess ",
      [](M m) {
-       return std::vector<TBind>{{"DueAtClosingLess", m.DueAtClosingLess}};
+       return std::vector<TBind>{m.ValueBind("DueAtClosingLess", "DUE_AT_CLOSING_LESS", m.DueAtClosingLess)};
      }},
     {", DUE_AT_CLOSING_MORE = :DueAtClosingMore ",
      [](M m) {
-       return std::vector<TBind>{{"DueAtClosingMore", m.DueAtClosingMore}};
+       return std::vector<TBind>{m.ValueBind("DueAtClosingMore", "DUE_AT_CLOSING_MORE", m.DueAtClosingMore)};
      }},
     {", USE_ITEM_RECORD_PRICE = :UseItemRecordPrice ",
      [](M m) {
-       return std::vector<TBind>{{"UseItemRecordPrice", m.UseItemRecordPrice}};
+       return std::vector<TBind>{
+           m.ValueBind("UseItemRecordPrice", "USE_ITEM_RECORD_PRICE", m.UseItemRecordPrice)};
      }},
     {", DEFAULT_ITEM_PRICE = :DefaultItemPrice ",
      [](M m) {
-       return std::vector<TBind>{{"DefaultItemPrice", m.DefaultItemPrice}};
+       return std::vector<TBind>{m.ValueBind("DefaultItemPrice", "DEFAULT_ITEM_PRICE", m.DefaultItemPrice)};
      }},
     {", FINES_ACCRUE_WHEN_CLOSED = :FinesAccrueWhenClosed ",
      [](M m) {
-       return std::vector<TBind>{{"FinesAccrueWhenClosed", m.FinesAccrueWhenClosed}};
+       return std::vector<TBind>{
+           m.ValueBind("FinesAccrueWhenClosed", "FINES_ACCRUE_WHEN_CLOSED", m.FinesAccrueWhenClosed)};
      }},
     {", MATERIALS_PREP_PERIOD = :MaterialsPrepPeriod , MATERIALS_PREP_PERIOD_TYPE = "
      ":MaterialsPrepPeriodType ",
      [](M m) {
-       return std::vector<TBind>{{"MaterialsPrepPeriod", m.MaterialsPrepPeriod},
-                                 {"MaterialsPrepPeriodType", m.MaterialsPrepPeriodType}};
+       return std::vector<TBind>{
+           m.ValueBind("MaterialsPrepPeriod", "MATERIALS_PREP_PERIOD", m.MaterialsPrepPeriod),
+           m.ValueBind("MaterialsPrepPeriodType", "MATERIALS_PREP_PERIOD_TYPE", m.MaterialsPrepPeriodType)};
      }},
     {", HOLD_PICKUP_PERIOD = :HoldPickupPeriod , HOLD_PICKUP_PERIOD_TYPE = :HoldPickupPeriodType ",
      [](M m) {
-       return std::vector<TBind>{{"HoldPickupPeriod", m.HoldPickupPeriod},
-                                 {"HoldPickupPeriodType", m.HoldPickupPeriodType}};
+       return std::vector<TBind>{
+           m.ValueBind("HoldPickupPeriod", "HOLD_PICKUP_PERIOD", m.HoldPickupPeriod),
+           m.ValueBind("HoldPickupPeriodType", "HOLD_PICKUP_PERIOD_TYPE", m.HoldPickupPeriodType)};
      }},
     {", MATERIALS_INSPECT_PERIOD = :MaterialsInspectPeriod , MATERIALS_INSPECT_PERIOD_TYPE = "
      ":MaterialsInspectPeriodType ",
      [](M m) {
-       return std::vector<TBind>{{"MaterialsInspectPeriod", m.MaterialsInspectPeriod},
-                                 {"MaterialsInspectPeriodType", m.MaterialsInspectPeriodType}};
+       return std::vector<TBind>{
+           m.ValueBind("MaterialsInspectPeriod", "MATERIALS_INSPECT_PERIOD", m.MaterialsInspectPeriod),
+           m.ValueBind("MaterialsInspectPeriodType", "MATERIALS_INSPECT_PERIOD_TYPE",
+                       m.MaterialsInspectPeriodType)};
      }},
     {", MATERIALS_DEFAULT_PERIOD = :MaterialsDefaultPeriod , MATERIALS_DEFAULT_PERIOD_TYPE = "
      ":MaterialsDefaultPeriodType ",
      [](M m) {
-       return std::vector<TBind>{{"MaterialsDefaultPeriod", m.MaterialsDefaultPeriod},
-                                 {"MaterialsDefaultPeriodType", m.MaterialsDefaultPeriodType}};
+       return std::vector<TBind>{
+           m.ValueBind("MaterialsDefaultPeriod", "MATERIALS_DEFAULT_PERIOD", m.MaterialsDefaultPeriod),
+           m.ValueBind("MaterialsDefaultPeriodType", "MATERIALS_DEFAULT_PERIOD_TYPE",
+                       m.MaterialsDefaultPeriodType)};
      }},
     {", MATERIALS_MINIMUM_PERIOD = :MaterialsMinPeriod , MATERIALS_MINIMUM_PERIOD_TYPE = "
      ":MaterialsMinPeriodType ",
      [](M m) {
-       return std::vector<TBind>{{"MaterialsMinPeriod", m.MaterialsMinPeriod},
-                                 {"MaterialsMinPeriodType", m.MaterialsMinPeriodType}};
+       return std::vector<TBind>{
+           m.ValueBind("MaterialsMinPeriod", "MATERIALS_MINIMUM_PERIOD", m.MaterialsMinPeriod),
+           m.ValueBind("MaterialsMinPeriodType", "MATERIALS_MINIMUM_PERIOD_TYPE", m.MaterialsMinPeriodType)};
      }},
     {", DAYS_BEFORE_DUE_RENEW_ALLOWED = :RenewalWithinDays ",
      [](M m) { return std::vector<TBind>{integerOrNull("RenewalWithinDays", m.RenewalWithinDays)}; }},
@@ -108,11 +116,13 @@ const TGroup groups[] = {
      [](M m) { return std::vector<TBind>{m.NumberBind("ASurcharge", "SURCHARGE", m.Surcharge, false)}; }},
     {", ALLOW_FLOATING_ITEMS_MIN = :AllowFloatingMin ",
      [](M m) {
-       return std::vector<TBind>{{"AllowFloatingMin", m.AllowFloatingMin}};
+       return std::vector<TBind>{
+           m.ValueBind("AllowFloatingMin", "ALLOW_FLOATING_ITEMS_MIN", m.AllowFloatingMin)};
      }},
     {", ACCEPT_FLOATING_ITEMS_MAX = :AcceptFloatingMax ",
      [](M m) {
-       return std::vector<TBind>{{"AcceptFloatingMax", m.AcceptFloatingMax}};
+       return std::vector<TBind>{
+           m.ValueBind("AcceptFloatingMax", "ACCEPT_FLOATING_ITEMS_MAX", m.AcceptFloatingMax)};
      }},
 };
 
@@ -134,18 +144,26 @@ const char *insertRow =
     ":MaximumDepreciation, :BindingCost, :LaminationCost, :ASurcharge, :AcceptFloatingMax, "
     ":AllowFloatingMin)";
 
-// A column that no save of the tool leaves NULL is read as its default when another program did.
-int integerField(const TOracleQuery &query, const char *column, int fallback)
+// A column that another program left NULL is read as its default, noted in `empty` with it.
+int integerField(const TOracleQuery &query, const char *column, int fallback,
+                 std::map<QString, qint64> &empty)
 {
   const QString name = QString::fromLatin1(column);
-  return query.FieldIsNull(name) ? fallback : query.FieldAsInteger(name);
+  if (!query.FieldIsNull(name))
+    return query.FieldAsInteger(name);
+  empty[name.toUpper()] = fallback;
+  return fallback;
 }
 
-// The same for a period, count or threshold of ten digits, read in 64 bits.
-qint64 largeIntField(const TOracleQuery &query, const char *column, qint64 fallback)
+// The same for a period, count, price or threshold of ten digits or more, read in 64 bits.
+qint64 largeIntField(const TOracleQuery &query, const char *column, qint64 fallback,
+                     std::map<QString, qint64> &empty)
 {
   const QString name = QString::fromLatin1(column);
-  return query.FieldIsNull(name) ? fallback : query.FieldAsLargeInt(name);
+  if (!query.FieldIsNull(name))
+    return query.FieldAsLargeInt(name);
+  empty[name.toUpper()] = fallback;
+  return fallback;
 }
 
 // A NUMBER column: its value as a double, noted with the value as stored.
@@ -173,6 +191,7 @@ TLocationItemMatrix::~TLocationItemMatrix() = default;
 void TLocationItemMatrix::Load()
 {
   TSafeOracleQuery &q = *FQuery;
+  FEmptyRead.clear();
   SetStatement(q,
                QStringLiteral("select * from location_item where ") + "location_id = :Location and " +
                    "item_class_id = :ItemClass",
@@ -180,33 +199,37 @@ void TLocationItemMatrix::Load()
   q.Execute();
   HasRow = !q.Eof();
   if (HasRow) {
-    HoldPickupPeriod = largeIntField(q, "HOLD_PICKUP_PERIOD", HoldPickupPeriod);
-    HoldPickupPeriodType = integerField(q, "HOLD_PICKUP_PERIOD_TYPE", HoldPickupPeriodType);
-    PickupAtShelfLocation = integerField(q, "pickup_at_shelf_location", PickupAtShelfLocation);
-    DueAtClosingLess = integerField(q, "DUE_AT_CLOSING_LESS", DueAtClosingLess);
-    DueAtClosingMore = integerField(q, "DUE_AT_CLOSING_MORE", DueAtClosingMore);
-    UseItemRecordPrice = integerField(q, "USE_ITEM_RECORD_PRICE", UseItemRecordPrice);
-    if (!q.FieldIsNull(QStringLiteral("DEFAULT_ITEM_PRICE")))
-      DefaultItemPrice = q.FieldAsLargeInt(QStringLiteral("DEFAULT_ITEM_PRICE"));
-    FinesAccrueWhenClosed = integerField(q, "FINES_ACCRUE_WHEN_CLOSED", FinesAccrueWhenClosed);
-    MaterialsPrepPeriod = largeIntField(q, "MATERIALS_PREP_PERIOD", MaterialsPrepPeriod);
-    MaterialsPrepPeriodType = integerField(q, "MATERIALS_PREP_PERIOD_TYPE", MaterialsPrepPeriodType);
-    MaterialsInspectPeriod = largeIntField(q, "MATERIALS_INSPECT_PERIOD", MaterialsInspectPeriod);
-    MaterialsInspectPeriodType = integerField(q, "MATERIALS_INSPECT_PERIOD_TYPE", MaterialsInspectPeriodType);
-    MaterialsDefaultPeriod = largeIntField(q, "MATERIALS_DEFAULT_PERIOD", MaterialsDefaultPeriod);
-    MaterialsDefaultPeriodType = integerField(q, "MATERIALS_DEFAULT_PERIOD_TYPE", MaterialsDefaultPeriodType);
-    MaterialsMinPeriod = largeIntField(q, "MATERIALS_MINIMUM_PERIOD", MaterialsMinPeriod);
-    MaterialsMinPeriodType = integerField(q, "MATERIALS_MINIMUM_PERIOD_TYPE", MaterialsMinPeriodType);
-    CalendarId = integerField(q, "CALENDAR_ID", CalendarId);
-    RenewalWithinDays = largeIntField(q, "DAYS_BEFORE_DUE_RENEW_ALLOWED", -1);
+    HoldPickupPeriod = largeIntField(q, "HOLD_PICKUP_PERIOD", HoldPickupPeriod, FEmptyRead);
+    HoldPickupPeriodType = integerField(q, "HOLD_PICKUP_PERIOD_TYPE", HoldPickupPeriodType, FEmptyRead);
+    PickupAtShelfLocation = integerField(q, "pickup_at_shelf_location", PickupAtShelfLocation, FEmptyRead);
+    DueAtClosingLess = integerField(q, "DUE_AT_CLOSING_LESS", DueAtClosingLess, FEmptyRead);
+    DueAtClosingMore = integerField(q, "DUE_AT_CLOSING_MORE", DueAtClosingMore, FEmptyRead);
+    UseItemRecordPrice = integerField(q, "USE_ITEM_RECORD_PRICE", UseItemRecordPrice, FEmptyRead);
+    DefaultItemPrice = largeIntField(q, "DEFAULT_ITEM_PRICE", DefaultItemPrice, FEmptyRead);
+    FinesAccrueWhenClosed = integerField(q, "FINES_ACCRUE_WHEN_CLOSED", FinesAccrueWhenClosed, FEmptyRead);
+    MaterialsPrepPeriod = largeIntField(q, "MATERIALS_PREP_PERIOD", MaterialsPrepPeriod, FEmptyRead);
+    MaterialsPrepPeriodType =
+        integerField(q, "MATERIALS_PREP_PERIOD_TYPE", MaterialsPrepPeriodType, FEmptyRead);
+    MaterialsInspectPeriod = largeIntField(q, "MATERIALS_INSPECT_PERIOD", MaterialsInspectPeriod, FEmptyRead);
+    MaterialsInspectPeriodType =
+        integerField(q, "MATERIALS_INSPECT_PERIOD_TYPE", MaterialsInspectPeriodType, FEmptyRead);
+    MaterialsDefaultPeriod = largeIntField(q, "MATERIALS_DEFAULT_PERIOD", MaterialsDefaultPeriod, FEmptyRead);
+    MaterialsDefaultPeriodType =
+        integerField(q, "MATERIALS_DEFAULT_PERIOD_TYPE", MaterialsDefaultPeriodType, FEmptyRead);
+    MaterialsMinPeriod = largeIntField(q, "MATERIALS_MINIMUM_PERIOD", MaterialsMinPeriod, FEmptyRead);
+    MaterialsMinPeriodType =
+        integerField(q, "MATERIALS_MINIMUM_PERIOD_TYPE", MaterialsMinPeriodType, FEmptyRead);
+    CalendarId = integerField(q, "CALENDAR_ID", CalendarId, FEmptyRead);
+    RenewalWithinDays = largeIntField(q, "DAYS_BEFORE_DUE_RENEW_ALLOWED", -1, FEmptyRead);
     DepreciationRate = numberField(q, "DEPRECIATION_RATE", -1, FStoredNumbers);
     MaximumDepreciation = numberField(q, "MAXIMUM_DEPRECIATION", MaximumDepreciation, FStoredNumbers);
     BindingCost = numberField(q, "BINDING_COST", -1, FStoredNumbers);
     LaminationCost = numberField(q, "LAMINATION_COST", -1, FStoredNumbers);
     Surcharge = numberField(q, "SURCHARGE", Surcharge, FStoredNumbers);
-    AllowFloatingMin = largeIntField(q, "ALLOW_FLOATING_ITEMS_MIN", AllowFloatingMin);
-    AcceptFloatingMax = largeIntField(q, "ACCEPT_FLOATING_ITEMS_MAX", AcceptFloatingMax);
-    ModifiedBy = integerField(q, "USER_ID", ModifiedBy);
+    AllowFloatingMin = largeIntField(q, "ALLOW_FLOATING_ITEMS_MIN", AllowFloatingMin, FEmptyRead);
+    AcceptFloatingMax = largeIntField(q, "ACCEPT_FLOATING_ITEMS_MAX", AcceptFloatingMax, FEmptyRead);
+    if (!q.FieldIsNull(QStringLiteral("USER_ID")))
+      ModifiedBy = q.FieldAsInteger(QStringLiteral("USER_ID"));
     Timestamp = q.FieldIsNull(QStringLiteral("TIMESTAMP"))
                     ? QString()
                     : DateTimeToStr(QDateTimeToTDateTime(q.FieldAsDate(QStringLiteral("TIMESTAMP"))));
@@ -249,35 +272,36 @@ void TLocationItemMatrix::WriteWholeRow()
   SetStatement(q, "delete from LOCATION_ITEM where LOCATION_ID =  :Location and ITEM_CLASS_ID = :ItemClass",
                {{"Location", FLocationId}, {"ItemClass", FItemClassId}});
   q.Execute();
-  SetStatement(q, insertRow,
-               {{"Location", FLocationId},
-                {"ItemClassID", FItemClassId},
-                {"HoldPickupPeriod", HoldPickupPeriod},
-                {"HoldPickupPeriodType", HoldPickupPeriodType},
-                {"PickupAtShelfLocation", PickupAtShelfLocation},
-                {"DueAtClosingLess", DueAtClosingLess},
-                {"DueAtClosingMore", DueAtClosingMore},
-                {"UseItemRecordPrice", UseItemRecordPrice},
-                {"DefaultItemPrice", DefaultItemPrice},
-                {"FinesAccrueWhenClosed", FinesAccrueWhenClosed},
-                {"MaterialsPrepPeriod", MaterialsPrepPeriod},
-                {"MaterialsPrepPeriodType", MaterialsPrepPeriodType},
-                {"MaterialsInspectPeriod", MaterialsInspectPeriod},
-                {"MaterialsInspectPeriodType", MaterialsInspectPeriodType},
-                {"MaterialsDefaultPeriod", MaterialsDefaultPeriod},
-                {"MaterialsDefaultPeriodType", MaterialsDefaultPeriodType},
-                {"UserId", FUserId},
-                {"CalendarId", CalendarId},
-                integerOrNull("RenewalWithinDays", RenewalWithinDays),
-                {"MaterialsMinPeriod", MaterialsMinPeriod},
-                {"MaterialsMinPeriodType", MaterialsMinPeriodType},
-                NumberBind("DepreciationRate", "DEPRECIATION_RATE", DepreciationRate, true),
-                NumberBind("MaximumDepreciation", "MAXIMUM_DEPRECIATION", MaximumDepreciation, false),
-                NumberBind("BindingCost", "BINDING_COST", BindingCost, true),
-                NumberBind("LaminationCost", "LAMINATION_COST", LaminationCost, true),
-                NumberBind("ASurcharge", "SURCHARGE", Surcharge, false),
-                {"AcceptFloatingMax", AcceptFloatingMax},
-                {"AllowFloatingMin", AllowFloatingMin}});
+  SetStatement(
+      q, insertRow,
+      {{"Location", FLocationId},
+       {"ItemClassID", FItemClassId},
+       ValueBind("HoldPickupPeriod", "HOLD_PICKUP_PERIOD", HoldPickupPeriod),
+       ValueBind("HoldPickupPeriodType", "HOLD_PICKUP_PERIOD_TYPE", HoldPickupPeriodType),
+       ValueBind("PickupAtShelfLocation", "PICKUP_AT_SHELF_LOCATION", PickupAtShelfLocation),
+       ValueBind("DueAtClosingLess", "DUE_AT_CLOSING_LESS", DueAtClosingLess),
+       ValueBind("DueAtClosingMore", "DUE_AT_CLOSING_MORE", DueAtClosingMore),
+       ValueBind("UseItemRecordPrice", "USE_ITEM_RECORD_PRICE", UseItemRecordPrice),
+       ValueBind("DefaultItemPrice", "DEFAULT_ITEM_PRICE", DefaultItemPrice),
+       ValueBind("FinesAccrueWhenClosed", "FINES_ACCRUE_WHEN_CLOSED", FinesAccrueWhenClosed),
+       ValueBind("MaterialsPrepPeriod", "MATERIALS_PREP_PERIOD", MaterialsPrepPeriod),
+       ValueBind("MaterialsPrepPeriodType", "MATERIALS_PREP_PERIOD_TYPE", MaterialsPrepPeriodType),
+       ValueBind("MaterialsInspectPeriod", "MATERIALS_INSPECT_PERIOD", MaterialsInspectPeriod),
+       ValueBind("MaterialsInspectPeriodType", "MATERIALS_INSPECT_PERIOD_TYPE", MaterialsInspectPeriodType),
+       ValueBind("MaterialsDefaultPeriod", "MATERIALS_DEFAULT_PERIOD", MaterialsDefaultPeriod),
+       ValueBind("MaterialsDefaultPeriodType", "MATERIALS_DEFAULT_PERIOD_TYPE", MaterialsDefaultPeriodType),
+       {"UserId", FUserId},
+       ValueBind("CalendarId", "CALENDAR_ID", CalendarId),
+       integerOrNull("RenewalWithinDays", RenewalWithinDays),
+       ValueBind("MaterialsMinPeriod", "MATERIALS_MINIMUM_PERIOD", MaterialsMinPeriod),
+       ValueBind("MaterialsMinPeriodType", "MATERIALS_MINIMUM_PERIOD_TYPE", MaterialsMinPeriodType),
+       NumberBind("DepreciationRate", "DEPRECIATION_RATE", DepreciationRate, true),
+       NumberBind("MaximumDepreciation", "MAXIMUM_DEPRECIATION", MaximumDepreciation, false),
+       NumberBind("BindingCost", "BINDING_COST", BindingCost, true),
+       NumberBind("LaminationCost", "LAMINATION_COST", LaminationCost, true),
+       NumberBind("ASurcharge", "SURCHARGE", Surcharge, false),
+       ValueBind("AcceptFloatingMax", "ACCEPT_FLOATING_ITEMS_MAX", AcceptFloatingMax),
+       ValueBind("AllowFloatingMin", "ALLOW_FLOATING_ITEMS_MIN", AllowFloatingMin)});
   q.Execute();
 }
 
@@ -291,7 +315,16 @@ TBind TLocationItemMatrix::NumberBind(const char *name, const char *column, doub
     if (exact.typeId() == QMetaType::LongLong)
       return TBind(name, exact.toLongLong());
   }
+  if (stored != FStoredNumbers.end() && stored->second.first == value && !stored->second.second.isValid())
+    return TBind(name, Null(otFloat));
   return nullable && value == -1 ? TBind(name, Null(otFloat)) : TBind(name, value);
+}
+
+TBind TLocationItemMatrix::ValueBind(const char *name, const char *column, qint64 value) const
+{
+  const auto empty = FEmptyRead.find(QString::fromLatin1(column));
+  return empty != FEmptyRead.end() && empty->second == value ? TBind(name, Null(otInteger))
+                                                             : TBind(name, value);
 }
 
 TRowsRead::TSelect TLocationItemMatrix::Row() const

@@ -68,8 +68,11 @@ public:
   static TRowsRead::TSelect InstitutionRows(int institutionId);
   // The bind of a NUMBER column's value (-1 binds NULL where `nullable`): while it is the value
   // read, it binds the value as stored, to its last digit (another program may store more than a
-  // double holds).
+  // double holds), NULL for a column read NULL.
   TBind NumberBind(const char *name, const char *column, double value, bool nullable) const;
+  // The bind of a whole-number column's value: NULL while the column was read NULL and the value
+  // is still the one it was read as (its default), so that a save that leaves it keeps it empty.
+  TBind ValueBind(const char *name, const char *column, qint64 value) const;
   // Takes the values `source` read, so that the values copied from it are written as it read them.
   void TakeStoredNumbers(const TLocationItemMatrix &source) { FStoredNumbers = source.FStoredNumbers; }
 
@@ -123,6 +126,8 @@ private:
 
   // The NUMBER columns' values as read: as the fields hold them, and as stored.
   std::map<QString, std::pair<double, QVariant>> FStoredNumbers;
+  // The whole-number columns of the pair's row read NULL, by name, with the value each was read as.
+  std::map<QString, qint64> FEmptyRead;
   TOracleSession *FSession;
   const int FLocationId;
   const int FItemClassId;

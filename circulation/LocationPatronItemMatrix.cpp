@@ -237,6 +237,7 @@ TLocationPatronItemMatrix::~TLocationPatronItemMatrix() = default;
 void TLocationPatronItemMatrix::SetDefaults()
 {
   static_cast<TLocationPatronItemValues &>(*this) = TLocationPatronItemValues();
+  FEmptyRead.clear();
 }
 
 void TLocationPatronItemMatrix::LoadFromQuery()
@@ -244,21 +245,28 @@ void TLocationPatronItemMatrix::LoadFromQuery()
   // A column the tool always fills that another program left NULL is read as its default.
   TLocationPatronItemValues defaults;
   const TSafeOracleQuery &q = *FQuery;
+  FEmptyRead.clear();
   for (const TColumn &column : columns) {
     const QString name = QString::fromLatin1(column.Name);
     const bool isNull = q.FieldIsNull(name);
     switch (column.Kind) {
     case TKind::Integer:
       integerOf(*this, column) = isNull ? integerOf(defaults, column) : q.FieldAsLargeInt(name);
+      if (isNull)
+        FEmptyRead[name] = integerOf(*this, column);
       break;
     case TKind::Nullable:
       integerOf(*this, column) = isNull ? -1 : q.FieldAsLargeInt(name);
       break;
     case TKind::Flag:
       this->*column.Flag = !isNull && q.FieldAsInteger(name) != 0;
+      if (isNull)
+        FEmptyRead[name] = 0;
       break;
     case TKind::Amount:
       this->*column.Amount = isNull ? defaults.*column.Amount : q.FieldAsLargeInt(name);
+      if (isNull)
+        FEmptyRead[name] = this->*column.Amount;
       break;
     case TKind::BlockCode:
       ConvertFineToBlockCode = q.FieldAsString(name);
@@ -322,12 +330,18 @@ void TLocationPatronItemMatrix::Write(int writerId)
                 {"ItemClass", FItemClassId},
                 {"UserId", writerId},
                 {"convert_fine_to_block_code", ConvertFineToBlockCode}});
+  // A variable declared and not set binds NULL.
   for (const TColumn &column : columns) {
     const QString name = QString::fromLatin1(column.Name);
+    const auto set = [&](qint64 value) {
+      q.DeclareVariable(name, otInteger);
+      const auto empty = FEmptyRead.find(name);
+      if (empty == FEmptyRead.end() || empty->second != value)
+        q.SetVariable(name, value);
+    };
     switch (column.Kind) {
     case TKind::Integer:
-      q.DeclareVariable(name, otInteger);
-      q.SetVariable(name, integerOf(*this, column));
+      set(integerOf(*this, column));
       break;
     case TKind::Nullable:
       q.DeclareVariable(name, otInteger);
@@ -335,12 +349,10 @@ void TLocationPatronItemMatrix::Write(int writerId)
         q.SetVariable(name, integerOf(*this, column));
       break;
     case TKind::Flag:
-      q.DeclareVariable(name, otInteger);
-      q.SetVariable(name, this->*column.Flag ? 1 : 0);
+      set(this->*column.Flag ? 1 : 0);
       break;
     case TKind::Amount:
-      q.DeclareVariable(name, otInteger);
-      q.SetVariable(name, this->*column.Amount);
+      set(this->*column.Amount);
       break;
     default:
       break;

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QtGlobal>
 #include <array>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -140,6 +141,8 @@ public:
 
   // Rewrites the row (delete and insert) as written by the given staff user and replaces the
   // cell's override rows by each list that was fetched or set, without committing; errors pass on.
+  // A column the cell's row left NULL is written NULL again while its value is still the one it
+  // was read as (its default, no, or 0).
   void Write(int writerId);
   // The selects of the rows Write replaces: the cell's row, then its notices and fines.
   std::vector<TRowsRead::TSelect> Rows() const;
@@ -164,4 +167,6 @@ private:
   IListPtr FNonRecalledNotices;
   IListPtr FRecalledFines;
   IListPtr FNonRecalledFines;
+  // The columns of the cell's row read NULL, by name, with the value each was read as.
+  std::map<QString, qint64> FEmptyRead;
 };

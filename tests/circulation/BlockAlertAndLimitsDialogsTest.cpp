@@ -180,6 +180,43 @@ TEST_F(BlockAlertAndLimitsDialogsTest, OwedAmountsUpToTheColumnsPrecisionAreKept
   });
 }
 
+// A threshold another program left empty shows 0 and stays empty through a Save that leaves it,
+// the missing thresholds being stored as 0; one typed is stored, and Apply To stores the 0 shown.
+TEST_F(BlockAlertAndLimitsDialogsTest, AnEmptyThresholdStaysEmptyThroughASaveThatLeavesIt)
+{
+  exec("update ALERT_BLOCK set BLOCK = null where PATRON_TYPE_ID = 'ADULT' and TRANSACTION = 1 and "
+       "DELINQUENCY = 1");
+  exec("update ALERT_BLOCK set ALERT = null where PATRON_TYPE_ID = 'ADULT' and TRANSACTION = 3 and "
+       "DELINQUENCY = 5");
+  const auto stored = [this](const char *patronType) {
+    return Rows(QStringLiteral("select DELINQUENCY, ALERT, BLOCK from ALERT_BLOCK where "
+                               "PATRON_TYPE_ID = '%1' and ((TRANSACTION = 1 and DELINQUENCY = 1) or "
+                               "(TRANSACTION = 3 and DELINQUENCY = 5)) order by DELINQUENCY")
+                    .arg(QLatin1String(patronType)));
+  };
+  openMatrix("ADULT", [&](TBlockAlertMatrixDlg &form) {
+    EXPECT_EQ(grid(form.AlertBlockTree)[1], "CheckOut Block|0|0|0|0|0.00|0|0|0.00");
+    EXPECT_EQ(grid(form.AlertBlockTree)[4], "Hold Alert|0|0|0|0|0.00|0|0|0.00");
+    form.SaveBtn->click();
+  });
+  EXPECT_EQ(stored("ADULT"), (QStringList{"1|3|NULL", "5|NULL|1000"}));
+  EXPECT_EQ(
+      Rows("select count(*) from ALERT_BLOCK where PATRON_TYPE_ID = 'ADULT' and ALERT = 0 and BLOCK = 0"),
+      QStringList{"46"});
+  openMatrix("ADULT", [&](TBlockAlertMatrixDlg &form) {
+    form.AlertBlockTree->SetText(row(form.AlertBlockTree, 4), 5, "2.5");
+    Scripted().AnswerModal([](TForm &dialog) {
+      auto &apply = dynamic_cast<TAlertBlockApplySettingsDlg &>(dialog);
+      apply.PatronTypesListBox->item(1)->setSelected(true);
+      apply.OKBtn->click();
+    });
+    form.ApplyToButton->click();
+    form.SaveBtn->click();
+  });
+  EXPECT_EQ(stored("ADULT"), (QStringList{"1|3|NULL", "5|250|1000"}));
+  EXPECT_EQ(stored("CHILD"), (QStringList{"1|3|0", "5|250|1000"}));
+}
+
 TEST_F(BlockAlertAndLimitsDialogsTest, ApplyToSavesTheValuesShownForEachChosenPatronType)
 {
   openMatrix("ADULT", [&](TBlockAlertMatrixDlg &form) {

@@ -214,6 +214,39 @@ TEST_F(LocationPatronItemDialogTest, ACellWithoutRowShowsTheDefaultsAndSaveWrite
   EXPECT_EQ(overrides(10000, "CHILD", 3), QStringList{"LPI_NONRECALLED_FINE 0|9|0"});
 }
 
+// Rules, override notices and fine bands another program left empty show their defaults (a
+// guaranteed loan of 14 days, holds expiring after 365 days, no placing fee, no recall protection)
+// or 0, and stay empty through a Save that leaves them; a rule set is stored.
+TEST_F(LocationPatronItemDialogTest, EmptyRulesNoticesAndFinesStayEmptyThroughASaveThatLeavesThem)
+{
+  const QString where = QStringLiteral(" where LOCATION_ID = 10000 and PATRON_TYPE_ID = 'ADULT' and "
+                                       "ITEM_CLASS_ID = 1");
+  exec("update LOCATION_PATRON_ITEM set GUARANTEED_LOAN_PERIOD = null, hold_expire_period = null, "
+       "hold_placement_fee = null, regular_recall_protect = null" +
+       where);
+  exec("update LPI_NONRECALLED_NOTICE set NOTICE_PERIOD = null, NOTICE_PERIOD_TYPE = null" + where);
+  exec("update LPI_NONRECALLED_FINE set FINE = null" + where + " and START_PERIOD = 1");
+  exec("update LPI_NONRECALLED_FINE set END_PERIOD = null" + where + " and START_PERIOD = 8");
+  const QString columns = QStringLiteral(
+      "GUARANTEED_LOAN_PERIOD, hold_expire_period, hold_placement_fee, regular_recall_protect");
+  openCell(10000, "ADULT", 1, [&](TCircLocItemUsrMatrixDlg &form) {
+    EXPECT_EQ(form.GuaranteedCircPeriodEdit->text(), "14");
+    EXPECT_EQ(form.HoldExpirationPeriodEdit->text(), "365");
+    EXPECT_DOUBLE_EQ(form.HoldAssessPlaceEdit->Value(), 0);
+    form.OKBtn->click();
+    EXPECT_FALSE(form.isVisible());
+  });
+  EXPECT_EQ(cell(10000, "ADULT", 1, columns), "NULL|NULL|NULL|NULL");
+  EXPECT_EQ(overrides(10000, "ADULT", 1),
+            QStringList({"LPI_NONRECALLED_FINE 1|7|NULL", "LPI_NONRECALLED_FINE 8|NULL|50",
+                         "LPI_NONRECALLED_NOTICE 1|NULL|NULL|1"}));
+  openCell(10000, "ADULT", 1, [&](TCircLocItemUsrMatrixDlg &form) {
+    form.HoldExpirationPeriodEdit->setText("30");
+    form.OKBtn->click();
+  });
+  EXPECT_EQ(cell(10000, "ADULT", 1, columns), "NULL|30|NULL|NULL");
+}
+
 TEST_F(LocationPatronItemDialogTest, DueDateMethodsShowAndSaveTheirCategories)
 {
   // Regular: either, without a category; in-house: calculated, still carrying one; renewal: fixed.

@@ -172,6 +172,36 @@ TEST_F(LocationRulesDialogsTest, ARuleWithoutACalendarKeepsNoneUntilTheUserChoos
   EXPECT_EQ(Rows(rule), QStringList{"21|101"});
 }
 
+// Rules another program left empty show their defaults (a hold pickup time of 14 days, pickup at
+// the shelf location, a price of 0.35, no calendar, no depreciation above 100) and stay empty
+// through a Save that leaves them; a rule set is stored.
+TEST_F(LocationRulesDialogsTest, EmptyItemRulesStayEmptyThroughASaveThatLeavesThem)
+{
+  exec("update LOCATION_ITEM set HOLD_PICKUP_PERIOD = null, HOLD_PICKUP_PERIOD_TYPE = null, "
+       "PICKUP_AT_SHELF_LOCATION = null, DEFAULT_ITEM_PRICE = null, CALENDAR_ID = null, "
+       "MAXIMUM_DEPRECIATION = null, SURCHARGE = null, ACCEPT_FLOATING_ITEMS_MAX = null where "
+       "LOCATION_ID = 10000 and ITEM_CLASS_ID = 3");
+  const QString rule = QStringLiteral(
+      "select HOLD_PICKUP_PERIOD, HOLD_PICKUP_PERIOD_TYPE, PICKUP_AT_SHELF_LOCATION, DEFAULT_ITEM_PRICE, "
+      "CALENDAR_ID, MAXIMUM_DEPRECIATION, SURCHARGE, ACCEPT_FLOATING_ITEMS_MAX from LOCATION_ITEM where "
+      "LOCATION_ID = 10000 and ITEM_CLASS_ID = 3");
+  openItemMatrix(10000, 3, "DVD", [&](TCircItemLocMtrxDlg &form) {
+    EXPECT_EQ(form.HoldPeriodEdit->text(), "14");
+    EXPECT_EQ(form.HoldPickupPeriodTypeComboBox->currentText(), "Days");
+    EXPECT_EQ(form.DefaultItemPriceEdit->Value(), 0.35);
+    EXPECT_EQ(form.MaximumDepreciationEdit->Value(), 100.0);
+    form.OKBtn->click();
+    EXPECT_FALSE(form.isVisible());
+  });
+  EXPECT_EQ(Rows(rule), QStringList{"NULL|NULL|NULL|NULL|NULL|NULL|NULL|NULL"});
+  openItemMatrix(10000, 3, "DVD", [&](TCircItemLocMtrxDlg &form) {
+    form.HoldPeriodEdit->setText("21");
+    form.MaximumDepreciationEdit->SetValue(80);
+    form.OKBtn->click();
+  });
+  EXPECT_EQ(Rows(rule), QStringList{"21|NULL|NULL|NULL|NULL|80|NULL|NULL"});
+}
+
 TEST_F(LocationRulesDialogsTest, TheMinimumBookingTimeMayNotExceedTheDefaultBookingTime)
 {
   struct TCase {
