@@ -188,15 +188,8 @@ const std::map<QString, TWritesOnSave> &writesOnSave()
 const std::map<QString, QStringList> &emptyColumnsWritten()
 {
   static const std::map<QString, QStringList> dialogs = {
-      {"TASRProcessPatternConfigForm", {"ASR_PROCESSING_PATTERN"}},
-      {"TASRRouteConfigForm", {"ASR_ROUTE"}},
-      {"TAcqsBasicOptionsDlg", {"PO_ENRICHED_TYPE_INST"}},
       {"TAddedTagsForm", {"TAGS_TO_BE_ADDED"}},
-      {"TBlockAlertMatrixDlg", {"ALERT_BLOCK"}},
       {"TCallNumberPrioritiesDlg", {"CALL_NUMBER_PRIORITY", "INDEX_RULES"}},
-      {"TCircItemLocMtrxDlg", {"LOCATION_ITEM"}},
-      {"TCircLocItemUsrMatrixDlg",
-       {"LOCATION_PATRON_ITEM", "LPI_NONRECALLED_FINE", "LPI_NONRECALLED_NOTICE"}},
       {"TKeywordIndexDlg",
        {"KW_RULE_FIXED_FIELD", "KW_RULE_LEADER", "KW_RULE_OTHER_FIXED_FIELD", "SEARCHES"}},
       // By design, as the printouts' saves build new records: "Columns that the page does not show
