@@ -10,13 +10,16 @@
 // painted with the node expanded. The bench and its children run on an X server the bench starts
 // (XServer.h): the first X11 paint of a large dialog costs several times the offscreen one.
 // The summary at the end gives each figure against its goal (a dialog <100 ms, a click <50 ms):
-// the processor time of the process, by which the goal is judged on a shared machine, with the
-// wall time beside it.
+// the processor time of the process, with the wall time beside it, and the instructions of the
+// same work against theirs (a dialog <=120 M, a click <=60 M), by which the figure is judged where
+// the processor's counter can be read (Instructions.h): a count stays the same on a loaded machine.
+// Elsewhere the processor time judges it.
 // --keep=<folder> makes the database in the folder (or takes the one made there before) and prints
 // every child's arguments: a child run again by hand under callgrind with --toggle-collect=
 // '*timedClick*' or '*timedOpen*' counts the instructions of its figure alone (DISPLAY set to an X
 // server; the child starts none).
 #include "BenchApplication.h"
+#include "Instructions.h"
 #include "LargeLibrary.h"
 #include "OracleClient.h"
 #include "XServer.h"
@@ -63,6 +66,8 @@ constexpr int LocationCopies = 2000;
 constexpr int TableCopies = 99;
 constexpr double DialogGoalMs = 100;
 constexpr double ClickGoalMs = 50;
+constexpr double DialogGoalInstructions = 120e6;
+constexpr double ClickGoalInstructions = 60e6;
 // The fresh processes of a figure that missed its goal, the median taken.
 constexpr int RunsOfAMiss = 3;
 const QString dbPassword = QStringLiteral("bench-password");
@@ -95,11 +100,14 @@ public:
   {
     FStart = Clock::now();
     FCpuStart = cpuMs();
+    FInstructionsStart = Instructions().Read();
     FShownMs = -1;
     FShownClass.clear();
   }
   double ShownMs() const { return FShownMs; }
   double ShownCpuMs() const { return FShownCpuMs; }
+  // The instructions until the form was shown; -1 where they are not counted.
+  std::int64_t ShownInstructions() const { return FShownInstructions; }
   const QString &ShownClass() const { return FShownClass; }
 
   TModalResult MessageBox(const ui::MessageRequest &request) override
@@ -120,6 +128,7 @@ public:
       if (FShownMs < 0) {
         FShownMs = msSince(FStart);
         FShownCpuMs = cpuMs() - FCpuStart;
+        FShownInstructions = Instructions().Available() ? Instructions().Read() - FInstructionsStart : -1;
         FShownClass = QString::fromLatin1(form.metaObject()->className());
       }
     }
@@ -145,6 +154,8 @@ private:
   double FCpuStart = 0;
   double FShownMs = -1;
   double FShownCpuMs = -1;
+  std::int64_t FInstructionsStart = 0;
+  std::int64_t FShownInstructions = -1;
   QString FShownClass;
   QStringList FMessages;
 };
@@ -318,10 +329,13 @@ QString classOf(NodeDispatch::TTable table, const TTreeNode *node, bool adding)
 
 struct TFigure {
   std::string Name;
-  // Processor time (the goal is judged by it) and wall time, medians.
+  // Processor time and wall time, medians.
   double Ms = 0;
   double WallMs = 0;
   double Goal = 0;
+  // The instructions, median, -1 where they are not counted; their goal.
+  double Instructions = -1;
+  double InstructionGoal = 0;
   // Why there is no figure.
   std::string Failure;
 };
@@ -339,15 +353,28 @@ double median(std::vector<double> times)
 }
 
 void recordFigure(benchmark::State &state, const std::string &name, const std::vector<double> &cpuTimes,
-                  const std::vector<double> &wallTimes, double goal, const std::string &failure)
+                  const std::vector<double> &wallTimes, const std::vector<double> &instructions, double goal,
+                  double instructionGoal, const std::string &failure)
 {
   if (cpuTimes.empty()) {
-    figures.push_back({name, -1, -1, goal, failure.empty() ? "no figure" : failure});
+    figures.push_back({name, -1, -1, goal, -1, instructionGoal, failure.empty() ? "no figure" : failure});
     return;
   }
   state.counters["cpu_ms"] = median(cpuTimes);
   state.counters["wall_ms"] = median(wallTimes);
-  figures.push_back({name, median(cpuTimes), median(wallTimes), goal, {}});
+  const double counted = instructions.empty() ? -1 : median(instructions);
+  if (counted >= 0)
+    state.counters["instructions"] = counted;
+  figures.push_back({name, median(cpuTimes), median(wallTimes), goal, counted, instructionGoal, {}});
+}
+
+// Whether a figure meets its goal: by its instructions where they were counted, else by its
+// processor time.
+bool meets(double ms, double goal, double instructions, double instructionGoal)
+{
+  if (ms < 0)
+    return false;
+  return instructions >= 0 ? instructions <= instructionGoal : ms < goal;
 }
 
 // A node by the positions of it and of the nodes above it among their siblings, the tree first.
@@ -492,9 +519,11 @@ int clickInFreshProcess(const TNodePath &path)
     return 1;
   const auto start = Clock::now();
   const double cpuStart = cpuMs();
+  const std::int64_t instructionsStart = Instructions().Read();
   timedClick(node);
+  const std::int64_t instructions = Instructions().Available() ? Instructions().Read() - instructionsStart : -1;
   const double ms = msSince(start);
-  std::printf("ms %.3f %.3f\n", cpuMs() - cpuStart, ms);
+  std::printf("ms %.3f %.3f %lld\n", cpuMs() - cpuStart, ms, static_cast<long long>(instructions));
   window.reset();
   return 0;
 }
@@ -523,14 +552,15 @@ int openInFreshProcess(const QString &className, TWay way, const QString &nodeTe
                 qPrintable(interaction->TakeMessages().join(QStringLiteral(" | "))));
     return 1;
   }
-  std::printf("ms %.3f %.3f\n", interaction->ShownCpuMs(), ms);
+  std::printf("ms %.3f %.3f %lld\n", interaction->ShownCpuMs(), ms,
+              static_cast<long long>(interaction->ShownInstructions()));
   window.reset();
   return 0;
 }
 
-// The processor time a child started with the arguments printed, and its wall time; a negative
-// one when the process failed, with what it said.
-double runChild(const QStringList &arguments, double &wallMs, std::string &failure)
+// The processor time a child started with the arguments printed, its wall time and instructions
+// (-1 where not counted); a negative time when the process failed, with what it said.
+double runChild(const QStringList &arguments, double &wallMs, double &instructions, std::string &failure)
 {
   QProcess process;
   process.setProgram(QCoreApplication::applicationFilePath());
@@ -542,6 +572,7 @@ double runChild(const QStringList &arguments, double &wallMs, std::string &failu
   for (const QString &line : output.split(QLatin1Char('\n')))
     if (line.startsWith(QLatin1String("ms "))) {
       wallMs = line.section(QLatin1Char(' '), 2, 2).toDouble();
+      instructions = line.section(QLatin1Char(' '), 3, 3).toDouble();
       return line.section(QLatin1Char(' '), 1, 1).toDouble();
     }
   failure = output.simplified().right(300).toStdString();
@@ -549,19 +580,28 @@ double runChild(const QStringList &arguments, double &wallMs, std::string &failu
 }
 
 // A figure of a fresh process started with the arguments.
-void InFreshProcess(benchmark::State &state, const QStringList &arguments, const std::string &name, double goal)
+void InFreshProcess(benchmark::State &state, const QStringList &arguments, const std::string &name, double goal,
+                    double instructionGoal)
 {
-  std::vector<double> times, wallTimes;
+  std::vector<double> times, wallTimes, counts;
   std::string failure;
+  // A miss is run twice more, the median kept: one fresh process swings on a shared machine (the
+  // count of its instructions far less).
+  const auto missed = [&] {
+    if (counts.size() == times.size() && !counts.empty())
+      return *std::min_element(counts.begin(), counts.end()) > instructionGoal;
+    return *std::min_element(times.begin(), times.end()) >= goal;
+  };
   for (auto _ : state) {
-    // A miss is run twice more, the median kept: one fresh process swings on a shared machine.
-    while (failure.empty() && (times.empty() || (times.size() < size_t(RunsOfAMiss) &&
-                                                 *std::min_element(times.begin(), times.end()) >= goal))) {
+    while (failure.empty() && (times.empty() || (times.size() < size_t(RunsOfAMiss) && missed()))) {
       double wallMs = 0;
-      const double ms = runChild(arguments, wallMs, failure);
+      double instructions = -1;
+      const double ms = runChild(arguments, wallMs, instructions, failure);
       if (ms >= 0) {
         times.push_back(ms);
         wallTimes.push_back(wallMs);
+        if (instructions >= 0)
+          counts.push_back(instructions);
       }
     }
     if (times.empty()) {
@@ -570,7 +610,8 @@ void InFreshProcess(benchmark::State &state, const QStringList &arguments, const
     }
     state.SetIterationTime(median(times) / 1000.0);
   }
-  recordFigure(state, name, times, wallTimes, goal, failure);
+  recordFigure(state, name, times, wallTimes, counts.size() == times.size() ? counts : std::vector<double>{}, goal,
+               instructionGoal, failure);
 }
 
 } // namespace
@@ -671,13 +712,13 @@ int main(int argc, char **argv)
 
   // Each dialog and each click is timed first thing in a fresh process: what a person waits for.
   const auto add = [&](const std::string &benchmarkName, const std::string &name, const QStringList &arguments,
-                       double goal) {
+                       double goal, double instructionGoal) {
     if (!kept.isEmpty())
       std::printf("%s: --folder=%s %s\n", name.c_str(), qPrintable(folderPath),
                   qPrintable(arguments.join(QLatin1Char(' '))));
     benchmark::RegisterBenchmark(benchmarkName.c_str(),
-                                 [arguments, name, goal](benchmark::State &state) {
-                                   InFreshProcess(state, arguments, name, goal);
+                                 [arguments, name, goal, instructionGoal](benchmark::State &state) {
+                                   InFreshProcess(state, arguments, name, goal, instructionGoal);
                                  })
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond)
@@ -687,11 +728,11 @@ int main(int argc, char **argv)
     const std::string name = (target.ClassName + " (" + target.Caption +
                               (target.Record ? QStringLiteral(", a record") : QString()) + wayName(target.Way) + ")")
                                  .toStdString();
-    add("open " + name, name, target.Arguments(), DialogGoalMs);
+    add("open " + name, name, target.Arguments(), DialogGoalMs, DialogGoalInstructions);
   }
   for (const auto &[path, text] : clicks) {
     const std::string name = ("first click and expand on " + text).toStdString();
-    add(name, name, {QStringLiteral("--click=") + path.Text()}, ClickGoalMs);
+    add(name, name, {QStringLiteral("--click=") + path.Text()}, ClickGoalMs, ClickGoalInstructions);
   }
 
   // The children log on themselves.
@@ -711,25 +752,35 @@ int main(int argc, char **argv)
   unopenedNames.sort();
   std::printf("\n%lld dialog classes opened; named by the dispatch tables but opened by no node shown: %s\n",
               qsizetype(opened.size()), unopenedNames.isEmpty() ? "none" : qPrintable(unopenedNames.join(", ")));
-  std::printf("\nmedian processor ms, goal, median wall ms (%zu dialogs opened, %zu kinds of node clicked in "
-              "a fresh process)\n",
-              targets.size(), clicks.size());
+  std::printf("\nmedian processor ms, goal, median wall ms, median instructions (M), goal (M) (%zu dialogs opened, "
+              "%zu kinds of node clicked in a fresh process); judged by %s\n",
+              targets.size(), clicks.size(),
+              Instructions().Available() ? "the instructions" : "the processor time: no instructions counted here");
+  if (!Instructions().Available())
+    std::printf("  (%s)\n", Instructions().Unavailable().c_str());
+  const auto millions = [](double instructions) {
+    return instructions >= 0 ? QString::number(instructions / 1e6, 'f', 1).toStdString() : std::string("-");
+  };
   std::vector<const TFigure *> misses;
   for (const TFigure &figure : figures) {
-    const bool met = figure.Ms >= 0 && figure.Ms < figure.Goal;
+    const bool met = meets(figure.Ms, figure.Goal, figure.Instructions, figure.InstructionGoal);
     if (!met)
       misses.push_back(&figure);
     if (figure.Ms >= 0)
-      std::printf("  %8.2f  <%-4.0f %8.2f %s %s\n", figure.Ms, figure.Goal, figure.WallMs, met ? "  " : "!!",
+      std::printf("  %8.2f  <%-4.0f %8.2f %8s  <=%-4.0f %s %s\n", figure.Ms, figure.Goal, figure.WallMs,
+                  millions(figure.Instructions).c_str(), figure.InstructionGoal / 1e6, met ? "  " : "!!",
                   figure.Name.c_str());
     else
-      std::printf("  %8s  <%-4.0f %8s !! %s: %s\n", "-", figure.Goal, "-", figure.Name.c_str(),
-                  figure.Failure.c_str());
+      std::printf("  %8s  <%-4.0f %8s %8s  <=%-4.0f !! %s: %s\n", "-", figure.Goal, "-", "-",
+                  figure.InstructionGoal / 1e6, figure.Name.c_str(), figure.Failure.c_str());
   }
-  std::sort(misses.begin(), misses.end(), [](const TFigure *a, const TFigure *b) { return a->Ms > b->Ms; });
+  std::sort(misses.begin(), misses.end(), [](const TFigure *a, const TFigure *b) {
+    return a->Instructions >= 0 && b->Instructions >= 0 ? a->Instructions > b->Instructions : a->Ms > b->Ms;
+  });
   std::printf("\n%zu figures, %zu over their goal or missing, the slowest first:\n", figures.size(), misses.size());
   for (const TFigure *figure : misses)
-    std::printf("  %8.2f  <%-4.0f %8.2f %s%s%s\n", figure->Ms, figure->Goal, figure->WallMs, figure->Name.c_str(),
+    std::printf("  %8.2f  <%-4.0f %8.2f %8s  <=%-4.0f %s%s%s\n", figure->Ms, figure->Goal, figure->WallMs,
+                millions(figure->Instructions).c_str(), figure->InstructionGoal / 1e6, figure->Name.c_str(),
                 figure->Failure.empty() ? "" : ": ", figure->Failure.c_str());
   benchmark::Shutdown();
   folder.reset();

@@ -24,29 +24,40 @@
 // alone (QUARNELL_CONFIG_DIR=DIR/config app/quarnell, the aliases bench-demo and bench-large), under
 // a profiler for one.
 #include "bench/BenchApplication.h"
+#include "bench/Instructions.h"
 #include "bench/LargeLibrary.h"
 #include "bench/XServer.h"
 #include "core/MainDataModule.h"
 #include "platform/oracle/Database.h"
+#include "platform/oracle/OpenAhead.h"
 #include "platform/oracle/Query.h"
 #include "platform/oracle/Session.h"
 #include "platform/oracle/internal/Accounts.h"
 #include "platform/oracle/internal/Connection.h"
 #include "platform/oracle/internal/Sqlite.h"
+#include "platform/registry/Registry.h"
+#include "platform/ui/QtInteraction.h"
+#include "shell/OracleLogonForm.h"
 #include "users/UserManager.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QPointer>
 #include <QScopeGuard>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <map>
+#include <openssl/evp.h>
 #include <memory>
 #include <optional>
 #include <string>
@@ -57,6 +68,20 @@
 namespace {
 
 const QString password = QStringLiteral("bench-password");
+
+double median(std::vector<double> values)
+{
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+// The instructions of one run of the loop that began when the counter read `before`, as the
+// benchmark's counter "instructions" (none where the processor's counter cannot be read).
+void countInstructions(benchmark::State &state, std::int64_t before)
+{
+  if (Instructions().Available() && state.iterations() > 0)
+    state.counters["instructions"] = double(Instructions().Read() - before) / double(state.iterations());
+}
 
 // The demo database enlarged to 10,000 locations under its first institution.
 struct TSchemaDatabase {
@@ -102,14 +127,17 @@ void setLogon(TOracleSession &session)
 
 void OpenDatabase(benchmark::State &state)
 {
+  const std::int64_t before = Instructions().Read();
   for (auto _ : state) {
     auto connection = oracle::TConnection::Open(database().Path);
     benchmark::DoNotOptimize(connection);
   }
+  countInstructions(state, before);
 }
 
 void Connect(benchmark::State &state)
 {
+  const std::int64_t before = Instructions().Read();
   for (auto _ : state) {
     TOracleSession session;
     setLogon(session);
@@ -117,6 +145,7 @@ void Connect(benchmark::State &state)
     session.LogOff();
     session.LogOn();
   }
+  countInstructions(state, before);
 }
 
 // The data module logged on to the bench database, with a staff user "clerk" and a locked one
@@ -227,6 +256,7 @@ void KnownBesideUnknown(benchmark::State &state)
 void LogOn(benchmark::State &state)
 {
   TMainDM &main = staff().Module;
+  const std::int64_t before = Instructions().Read();
   for (auto _ : state) {
     TMainDM module;
     MainDM = &module;
@@ -240,21 +270,186 @@ void LogOn(benchmark::State &state)
     module.MainSession->LogOff();
     module.MainSession->LogOn();
   }
+  countInstructions(state, before);
   MainDM = &main;
 }
 
-// One hash of the database password at full strength, through the crypto library's PBKDF2, as the
-// account check of Connect and LogOn computes it (a log-on again with the same password skips it).
+// One hash of the database password at full strength, as the account check of Connect and LogOn
+// computes it (a log-on again with the same password skips it).
 void PasswordHash(benchmark::State &state)
 {
   const QByteArray salt(16, 's');
+  const std::int64_t before = Instructions().Read();
   for (auto _ : state)
     benchmark::DoNotOptimize(
         oracle::Pbkdf2Sha256(password.toUtf8(), salt, oracle::DefaultPasswordIterations, 32));
+  countInstructions(state, before);
 }
+
+// The yardstick of the hash: the crypto library's own SHA-256 over as many blocks as the hash
+// compresses, two per iteration, in one digest of one buffer (the library's fastest way through
+// them). The hash's goal is within HashGoal times its time.
+constexpr double HashGoal = 1.5;
+
+void DigestYardstick(benchmark::State &state)
+{
+  const std::vector<unsigned char> blocks(size_t(oracle::DefaultPasswordIterations) * 2 * 64, 's');
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int length = 0;
+  const std::int64_t before = Instructions().Read();
+  for (auto _ : state) {
+    if (EVP_Digest(blocks.data(), blocks.size(), digest, &length, EVP_sha256(), nullptr) != 1)
+      state.SkipWithError("the library's digest failed");
+    benchmark::DoNotOptimize(digest);
+  }
+  countInstructions(state, before);
+}
+
+// --- File > Connect to the log-on form painted ------------------------------------------------
+
+// File > Connect in a running program, Remember Log-in ticked and the bench database remembered:
+// the log-on form's first paint, timed from the command (processor time of the process, wall time
+// and instructions) until the paint and its flush to the screen are done; then whether the
+// database the form names was opened ahead after the paint, while the user would type. The form
+// is cancelled once it has. The first run is the first log-on form of the process, shown over a
+// window as the program's.
+constexpr double FormPaintGoalMs = 50;
+
+struct TFormPaintFigure {
+  double CpuMs = 0;
+  double WallMs = 0;
+  std::int64_t Instructions = -1;
+  bool OpenedBeforePaint = false;
+  bool OpenedAfterPaint = false;
+};
+std::vector<TFormPaintFigure> formPaintFigures;
+
+double processCpuMs()
+{
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+// Watches the application's events for the log-on form's first paint; once the paint is done,
+// notes the figures, waits for the database opened ahead (ten seconds at most) and cancels the form.
+class TFormPaintWatch : public QObject {
+public:
+  TFormPaintWatch()
+      : FCpuMs(processCpuMs()), FInstructions(Instructions().Read()), FStart(std::chrono::steady_clock::now())
+  {
+    QCoreApplication::instance()->installEventFilter(this);
+  }
+
+  bool eventFilter(QObject *watched, QEvent *event) override
+  {
+    if (!FForm && event->type() == QEvent::Paint && watched->isWidgetType() &&
+        static_cast<QWidget *>(watched)->isWindow() && watched->objectName() == QLatin1String("OracleLogonForm")) {
+      FForm = static_cast<TOracleLogonForm *>(watched);
+      Figure.OpenedBeforePaint = oracle::DatabaseOpenedAhead(database().Path);
+      QTimer::singleShot(0, this, [this] { painted(); });
+    }
+    return false;
+  }
+
+  TFormPaintFigure Figure;
+
+private:
+  void painted()
+  {
+    Figure.CpuMs = processCpuMs() - FCpuMs;
+    Figure.WallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - FStart).count();
+    if (Instructions().Available())
+      Figure.Instructions = Instructions().Read() - FInstructions;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    auto *poll = new QTimer(this);
+    connect(poll, &QTimer::timeout, this, [this, poll, deadline] {
+      Figure.OpenedAfterPaint = oracle::DatabaseOpenedAhead(database().Path);
+      if (!Figure.OpenedAfterPaint && std::chrono::steady_clock::now() < deadline)
+        return;
+      poll->stop();
+      if (FForm)
+        FForm->CancelBtn->click();
+    });
+    poll->start(1);
+  }
+
+  double FCpuMs;
+  std::int64_t FInstructions;
+  std::chrono::steady_clock::time_point FStart;
+  QPointer<TOracleLogonForm> FForm;
+};
+
+void ConnectToFormPaint(benchmark::State &state)
+{
+  TRegistry registry;
+  registry.OpenKey(QStringLiteral("\\Software\\Drux\\Kestrin"), true);
+  registry.WriteBool(QStringLiteral("Remember Connection Information"), true);
+  registry.WriteString(QStringLiteral("Username"), QStringLiteral("dbadmin"));
+  registry.WriteString(QStringLiteral("Database"), database().Path);
+  registry.CloseKey();
+  // The forms shown as the program shows them, for this case alone.
+  std::unique_ptr<ui::Interaction> silent = ui::SetInteraction(std::make_unique<ui::QtInteraction>());
+  TOracleLogonForm::Register();
+  // The program's window stands shown and painted when File > Connect is chosen: a window of its
+  // size here, so that the first run does not count the process's first window.
+  QWidget mainWindow;
+  mainWindow.resize(1000, 700);
+  mainWindow.show();
+  const auto shownBy = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (!mainWindow.windowHandle()->isExposed() && std::chrono::steady_clock::now() < shownBy)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  QCoreApplication::processEvents();
+  for (auto _ : state) {
+    TMainDM module;
+    MainDM = &module;
+    TFormPaintWatch watch;
+    module.Connect();
+    formPaintFigures.push_back(watch.Figure);
+    state.SetIterationTime(watch.Figure.WallMs / 1000);
+  }
+  MainDM = nullptr;
+  ui::SetInteraction(std::move(silent));
+}
+
+void printFormPaintFigures()
+{
+  if (formPaintFigures.empty())
+    return;
+  std::vector<double> cpu, wall, counted;
+  bool openedBefore = false, openedAfter = true;
+  for (const TFormPaintFigure &figure : formPaintFigures) {
+    cpu.push_back(figure.CpuMs);
+    wall.push_back(figure.WallMs);
+    if (figure.Instructions >= 0)
+      counted.push_back(double(figure.Instructions));
+    openedBefore = openedBefore || figure.OpenedBeforePaint;
+    openedAfter = openedAfter && figure.OpenedAfterPaint;
+  }
+  const TFormPaintFigure &first = formPaintFigures.front();
+  const double worst = *std::max_element(cpu.begin(), cpu.end());
+  std::printf("\nFile > Connect to the log-on form painted, Remember Log-in ticked (%zu runs): CPU ms, wall ms, "
+              "instructions; goal <%.0f ms CPU in every run\n",
+              formPaintFigures.size(), FormPaintGoalMs);
+  const auto line = [](const char *name, double cpuMs, double wallMs, double instructions) {
+    if (instructions >= 0)
+      std::printf("  %-7s %8.2f %8.2f %12.0f\n", name, cpuMs, wallMs, instructions);
+    else
+      std::printf("  %-7s %8.2f %8.2f %12s\n", name, cpuMs, wallMs, "-");
+  };
+  line("first", first.CpuMs, first.WallMs, double(first.Instructions));
+  line("median", median(cpu), median(wall), counted.empty() ? -1.0 : median(counted));
+  std::printf("  slowest %.2f ms CPU: goal %s; the database opened %s\n", worst,
+              worst < FormPaintGoalMs ? "met" : "NOT met",
+              openedBefore ? "before the paint (NOT met)"
+                           : (openedAfter ? "after the paint in every run" : "after the paint, not in every run"));
+}
+
+BENCHMARK(ConnectToFormPaint)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 BENCHMARK(OpenDatabase)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(PasswordHash)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(DigestYardstick)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(Connect)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(LogOn)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(KnownName)->Unit(benchmark::kMillisecond)->Iterations(200);
@@ -322,11 +517,6 @@ std::unique_ptr<QTemporaryDir> treesTemporaryFolder;
 QString treesFolder;
 std::vector<TTreesFigure> treesFigures;
 
-double median(std::vector<double> values)
-{
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
 
 // The shipped program and its set-up, as the build makes them for users.
 QString appProgram(const char *name)
@@ -524,18 +714,19 @@ void LogOnToTrees(benchmark::State &state, bool large)
   treesFigures.push_back(figure);
 }
 
-void printTreesFigures()
+void printTreesFigures(double hashCpuMs)
 {
   if (treesFigures.empty())
     return;
   std::printf("\nthe shipped program under X, from Enter on the log-on form to the six trees built and painted "
               "(timed from outside until the program is idle), median of %d fresh processes: CPU ms, goal, "
-              "wall ms\n",
+              "wall ms, the password hash's share of the CPU (the bench's own hash)\n",
               TreesRuns);
   for (const TTreesFigure &figure : treesFigures)
     if (figure.CpuMs >= 0)
-      std::printf("  %8.2f  <%-4.0f %8.2f %s %s\n", figure.CpuMs, TreesGoalMs, figure.WallMs,
-                  figure.CpuMs < TreesGoalMs ? "  " : "!!", figure.Name.c_str());
+      std::printf("  %8.2f  <%-4.0f %8.2f %s %s, hash %s\n", figure.CpuMs, TreesGoalMs, figure.WallMs,
+                  figure.CpuMs < TreesGoalMs ? "  " : "!!", figure.Name.c_str(),
+                  hashCpuMs >= 0 ? (std::to_string(std::lround(100 * hashCpuMs / figure.CpuMs)) + "%").c_str() : "-");
     else
       std::printf("  %8s  <%-4.0f %8s !! %s: %s\n", "-", TreesGoalMs, "-", figure.Name.c_str(),
                   figure.Failure.c_str());
@@ -552,6 +743,8 @@ public:
     for (const Run &run : runs)
       if (run.run_type == Run::RT_Iteration ? run.repetitions <= 1 : run.aggregate_name == "median") {
         FTimes[run.run_name.function_name] = {run.GetAdjustedRealTime(), run.GetAdjustedCPUTime()};
+        if (const auto counted = run.counters.find("instructions"); counted != run.counters.end())
+          FInstructions[run.run_name.function_name] = double(counted->second);
         if (run.run_name.function_name == "KnownBesideUnknown")
           FSideBySide = run.counters;
       }
@@ -561,11 +754,29 @@ public:
   void PrintSummary()
   {
     std::printf("\nms real, ms CPU (medians with --benchmark_repetitions), real and CPU ratios to the "
-                "group's first line\n");
+                "group's first line, instructions of one run\n");
+    if (!Instructions().Available())
+      std::printf("  (no instructions: %s)\n", Instructions().Unavailable().c_str());
     printGroup({"OpenDatabase", "Connect", "LogOn"});
-    if (FTimes.count("PasswordHash"))
-      std::printf("  of which the password hash (%d iterations): %.3f real, %.3f CPU\n",
-                  oracle::DefaultPasswordIterations, FTimes["PasswordHash"].first, FTimes["PasswordHash"].second);
+    if (FTimes.count("PasswordHash") && FTimes.count("DigestYardstick")) {
+      const double hash = FTimes["PasswordHash"].second;
+      const double digest = FTimes["DigestYardstick"].second;
+      std::printf("  of which the password hash (%d iterations): %.3f real, %.3f CPU, %s instructions",
+                  oracle::DefaultPasswordIterations, FTimes["PasswordHash"].first, hash,
+                  instructions("PasswordHash").c_str());
+      if (FTimes.count("LogOn"))
+        std::printf("; %.0f%% of LogOn's CPU", 100 * hash / FTimes["LogOn"].second);
+      std::printf("\n");
+      std::printf("  the library's SHA-256 over as many blocks: %.3f CPU, %s instructions\n", digest,
+                  instructions("DigestYardstick").c_str());
+      const bool counted = FInstructions.count("PasswordHash") && FInstructions.count("DigestYardstick");
+      const double ratio = counted ? FInstructions["PasswordHash"] / FInstructions["DigestYardstick"] : hash / digest;
+      std::printf("  hash / digest: %.2fx CPU", hash / digest);
+      if (counted)
+        std::printf(", %.2fx instructions", ratio);
+      std::printf(" (goal %.1fx by %s): %s\n", HashGoal, counted ? "instructions" : "CPU",
+                  ratio <= HashGoal ? "met" : "NOT met");
+    }
     printGroup({"KnownName", "UnknownName", "LockedAccount"});
     if (FSideBySide.count("real_ratio"))
       std::printf("\nside by side, a wrong password of a known name and an unknown name:\n"
@@ -575,6 +786,9 @@ public:
                   double(FSideBySide["real_ratio"]), double(FSideBySide["cpu_ratio"]));
   }
 
+  // The hash's CPU milliseconds, or a negative figure when it was not run.
+  double HashCpuMs() { return FTimes.count("PasswordHash") ? FTimes["PasswordHash"].second : -1; }
+
 private:
   void printGroup(std::initializer_list<const char *> names)
   {
@@ -583,11 +797,18 @@ private:
       return;
     for (const char *name : names)
       if (FTimes.count(name))
-        std::printf("  %-14s %8.3f %8.3f %6.2f %6.2f\n", name, FTimes[name].first, FTimes[name].second,
-                    FTimes[name].first / FTimes[base].first, FTimes[name].second / FTimes[base].second);
+        std::printf("  %-14s %8.3f %8.3f %6.2f %6.2f %14s\n", name, FTimes[name].first, FTimes[name].second,
+                    FTimes[name].first / FTimes[base].first, FTimes[name].second / FTimes[base].second,
+                    instructions(name).c_str());
+  }
+
+  std::string instructions(const std::string &name)
+  {
+    return FInstructions.count(name) ? std::to_string(std::llround(FInstructions[name])) : std::string("-");
   }
 
   std::map<std::string, std::pair<double, double>> FTimes;
+  std::map<std::string, double> FInstructions;
   benchmark::UserCounters FSideBySide;
 };
 
@@ -606,7 +827,8 @@ int main(int argc, char **argv)
   TLogonReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.PrintSummary();
-  printTreesFigures();
+  printFormPaintFigures();
+  printTreesFigures(reporter.HashCpuMs());
   benchmark::Shutdown();
   staffLogOn.reset();
   treesTemporaryFolder.reset();

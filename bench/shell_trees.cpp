@@ -2,8 +2,10 @@
 // locations (10 libraries of 10 locations each per institution): building all six trees, and the
 // location level of the Global Settings tree appearing on the first click of Location Names
 // (loaders, nodes and sort). The baseline is the two location queries alone, which the click
-// runs; the ratio to it is printed at the end.
+// runs; the ratio to it is printed at the end, by time and, where the processor's counter can be
+// read (Instructions.h), by instructions, beside the goal of a first click (60 M instructions).
 #include "bench/BenchApplication.h"
+#include "bench/Instructions.h"
 #include "platform/oracle/internal/Connection.h"
 #include "platform/oracle/Database.h"
 #include "platform/oracle/Session.h"
@@ -112,16 +114,22 @@ TBenchWindow &window()
   return *benchWindow;
 }
 
-std::map<std::string, double> &results()
+constexpr double ClickGoalInstructions = 60e6;
+
+// Seconds and instructions (-1 where not counted) of one run, by name.
+std::map<std::string, std::pair<double, double>> &results()
 {
-  static std::map<std::string, double> map;
+  static std::map<std::string, std::pair<double, double>> map;
   return map;
 }
 
-void record(benchmark::State &state, const std::string &name, double seconds)
+void record(benchmark::State &state, const std::string &name, double seconds, std::int64_t instructions)
 {
-  results()[name] = seconds / static_cast<double>(state.iterations());
-  state.counters["ms"] = results()[name] * 1000.0;
+  const double runs = static_cast<double>(state.iterations());
+  results()[name] = {seconds / runs, Instructions().Available() ? double(instructions) / runs : -1};
+  state.counters["ms"] = results()[name].first * 1000.0;
+  if (Instructions().Available())
+    state.counters["instructions"] = results()[name].second;
 }
 
 void BM_BuildAllTrees(benchmark::State &state)
@@ -137,13 +145,16 @@ void BM_LocationListsBaseline(benchmark::State &state)
 {
   TBenchWindow &w = window();
   double seconds = 0;
+  std::int64_t instructions = 0;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
+    const std::int64_t counted = Instructions().Read();
     w.Module.LoadLibraries(w.Module.InstitutionId);
     w.Module.LoadLocations(w.Module.InstitutionId);
+    instructions += Instructions().Read() - counted;
     seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   }
-  record(state, "baseline", seconds);
+  record(state, "baseline", seconds, instructions);
 }
 
 // The first click on Location Names of a freshly built Global Settings tree, until its libraries
@@ -153,6 +164,7 @@ void BM_GlobalLocationLevel(benchmark::State &state)
   TBenchWindow &w = window();
   TTreeView *tree = w.Form->GlobalSettingsTree;
   double seconds = 0;
+  std::int64_t instructions = 0;
   for (auto _ : state) {
     state.PauseTiming();
     QuarnellTreeUtil::BuildTree(tree, TModuleTree::GlobalSettings, w.Form->TreeSortSettings());
@@ -160,12 +172,14 @@ void BM_GlobalLocationLevel(benchmark::State &state)
     tree->SetSelected(node);
     state.ResumeTiming();
     const auto start = std::chrono::steady_clock::now();
+    const std::int64_t counted = Instructions().Read();
     w.Form->TreeViewClick(tree);
+    instructions += Instructions().Read() - counted;
     seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (node->Count() != LibrariesPerInstitution)
       state.SkipWithError("the libraries did not appear");
   }
-  record(state, "location level", seconds);
+  record(state, "location level", seconds, instructions);
 }
 
 BENCHMARK(BM_BuildAllTrees)->Unit(benchmark::kMillisecond);
@@ -181,9 +195,17 @@ int main(int argc, char **argv)
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   const auto &r = results();
-  if (r.count("baseline") && r.count("location level") && r.at("baseline") > 0)
-    std::printf("location level: %.2f ms, %.2fx the location queries alone\n",
-                r.at("location level") * 1000.0, r.at("location level") / r.at("baseline"));
+  if (r.count("baseline") && r.count("location level") && r.at("baseline").first > 0) {
+    const auto [seconds, instructions] = r.at("location level");
+    const auto [baseSeconds, baseInstructions] = r.at("baseline");
+    std::printf("location level: %.2f ms, %.2fx the location queries alone", seconds * 1000.0, seconds / baseSeconds);
+    if (instructions >= 0 && baseInstructions > 0)
+      std::printf("; %.1f M instructions, %.2fx theirs (goal of a first click <=%.0f M): %s\n", instructions / 1e6,
+                  instructions / baseInstructions, ClickGoalInstructions / 1e6,
+                  instructions <= ClickGoalInstructions ? "met" : "NOT met");
+    else
+      std::printf("; no instructions (%s)\n", Instructions().Unavailable().c_str());
+  }
   benchmark::Shutdown();
   benchWindow.reset();
   return 0;

@@ -152,26 +152,8 @@ void TOracleLogonForm::Register()
 
 void TOracleLogonForm::FormShow()
 {
-  // While the user fills the form in, what its OK needs and a process makes only once is made
-  // ready: the crypto library's password hash, and the subsystems' module, whose users subsystem
-  // checks the staff user. A module that cannot be loaded now is loaded again, and its failure
-  // shown, when it is needed. The database the form names when it opens is opened too.
-  QTimer::singleShot(0, this, [this] {
-    oracle::PreparePasswordHash();
-    try {
-      LoadSubsystems();
-    } catch (...) {
-    }
-    openDatabaseAhead(*this);
-    // The main window shows the wait cursor while it builds its trees after a log-on; the
-    // platform looks a cursor up in the cursor theme on disk the first time it is set, which is
-    // done now, on a window that is never shown.
-    if (Purpose == 0) {
-      QWindow window;
-      window.create();
-      window.setCursor(Qt::WaitCursor);
-    }
-  });
+  // What OK needs is made ready once the form is painted, so that the user sees the form at once.
+  FReadyAfterPaint = true;
   // The purposes differ only in the group boxes they show; the layout sizes the form.
   OracleLoginGroupBox->setVisible(Purpose != 2);
   SelvarLoginGroupBox->setVisible(Purpose != 1);
@@ -215,6 +197,39 @@ void TOracleLogonForm::FormShow()
     OracleUsernameEdit->setFocus();
   } else {
     OraclePasswordEdit->setFocus();
+  }
+}
+
+bool TOracleLogonForm::event(QEvent *event)
+{
+  // The paint of the form itself comes first of its paint; the events queued now run once it,
+  // its controls' paint and the flush to the screen are done.
+  if (event->type() == QEvent::Paint && FReadyAfterPaint) {
+    FReadyAfterPaint = false;
+    QTimer::singleShot(0, this, [this] { readyAhead(); });
+  }
+  return TForm::event(event);
+}
+
+// While the user fills the form in, what its OK needs and a process makes only once is made
+// ready: the crypto library's password hash, and the subsystems' module, whose users subsystem
+// checks the staff user. A module that cannot be loaded now is loaded again, and its failure
+// shown, when it is needed. The database the form names when it opens is opened too.
+void TOracleLogonForm::readyAhead()
+{
+  oracle::PreparePasswordHash();
+  try {
+    LoadSubsystems();
+  } catch (...) {
+  }
+  openDatabaseAhead(*this);
+  // The main window shows the wait cursor while it builds its trees after a log-on; the
+  // platform looks a cursor up in the cursor theme on disk the first time it is set, which is
+  // done now, on a window that is never shown.
+  if (Purpose == 0) {
+    QWindow window;
+    window.create();
+    window.setCursor(Qt::WaitCursor);
   }
 }
 

@@ -60,6 +60,7 @@ public:
 
 protected:
   void FormShow() override;
+  bool event(QEvent *event) override;
 
 private:
   void OkBtnClick();
@@ -75,6 +76,10 @@ private:
   // Shows the error of a database log-on; a wrong account or password counts as a failed log-on.
   // True when that was the fourth failure.
   bool oracleLogOnFailed(const EOracleError &error);
+  // Makes ready what OK needs, once the form is painted.
+  void readyAhead();
 
   int FFailCount = 0;
+  // Shown and not painted yet: the form's first paint readies what OK needs.
+  bool FReadyAfterPaint = false;
 };

@@ -7,12 +7,15 @@
 
 #include <QCryptographicHash>
 #include <QRandomGenerator>
+#include <QtEndian>
+#include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <dlfcn.h>
-#include <openssl/core_names.h>
-#include <openssl/kdf.h>
+// The SHA-256 block calls, which the library keeps beside its newer interface.
+#define OPENSSL_SUPPRESS_DEPRECATED
 #include <openssl/opensslv.h>
-#include <openssl/params.h>
+#include <openssl/sha.h>
 
 namespace oracle {
 
@@ -36,21 +39,15 @@ QByteArray passwordDigest(const QByteArray &salt, const QString &password)
   return digest.result();
 }
 
-// The crypto library's calls the hash makes, and its PBKDF2 fetched from its provider, once for the
-// process. The library is loaded then rather than with the program: binding its symbols at start
-// costs about 3 M instructions, 4% of all the program does until its window is shown, and
-// a run that never logs on never hashes.
+// The crypto library's SHA-256 calls the hash makes, bound once for the process. The library is
+// loaded then rather than with the program: binding its symbols at start costs about 3 M
+// instructions, 4% of all the program does until its window is shown, and a run that never logs
+// on never hashes.
 struct TCrypto {
-  decltype(&EVP_KDF_fetch) KdfFetch = nullptr;
-  decltype(&EVP_KDF_CTX_new) ContextNew = nullptr;
-  decltype(&EVP_KDF_CTX_free) ContextFree = nullptr;
-  decltype(&EVP_KDF_derive) Derive = nullptr;
-  decltype(&OSSL_PARAM_construct_octet_string) OctetString = nullptr;
-  decltype(&OSSL_PARAM_construct_uint) UnsignedInt = nullptr;
-  decltype(&OSSL_PARAM_construct_int) Int = nullptr;
-  decltype(&OSSL_PARAM_construct_utf8_string) Utf8String = nullptr;
-  decltype(&OSSL_PARAM_construct_end) End = nullptr;
-  EVP_KDF *Pbkdf2 = nullptr;
+  decltype(&SHA256_Init) Init = nullptr;
+  decltype(&SHA256_Update) Update = nullptr;
+  decltype(&SHA256_Final) Final = nullptr;
+  decltype(&SHA256_Transform) Transform = nullptr;
 };
 
 template <typename T> void resolve(void *library, const char *name, T &function)
@@ -67,22 +64,19 @@ const TCrypto &crypto()
     void *const library = dlopen(file.constData(), RTLD_NOW);
     if (!library)
       return c;
-    resolve(library, "EVP_KDF_fetch", c.KdfFetch);
-    resolve(library, "EVP_KDF_CTX_new", c.ContextNew);
-    resolve(library, "EVP_KDF_CTX_free", c.ContextFree);
-    resolve(library, "EVP_KDF_derive", c.Derive);
-    resolve(library, "OSSL_PARAM_construct_octet_string", c.OctetString);
-    resolve(library, "OSSL_PARAM_construct_uint", c.UnsignedInt);
-    resolve(library, "OSSL_PARAM_construct_int", c.Int);
-    resolve(library, "OSSL_PARAM_construct_utf8_string", c.Utf8String);
-    resolve(library, "OSSL_PARAM_construct_end", c.End);
-    if (c.KdfFetch && c.ContextNew && c.ContextFree && c.Derive && c.OctetString && c.UnsignedInt && c.Int &&
-        c.Utf8String && c.End)
-      c.Pbkdf2 = c.KdfFetch(nullptr, OSSL_KDF_NAME_PBKDF2, nullptr);
+    resolve(library, "SHA256_Init", c.Init);
+    resolve(library, "SHA256_Update", c.Update);
+    resolve(library, "SHA256_Final", c.Final);
+    resolve(library, "SHA256_Transform", c.Transform);
+    if (!c.Update || !c.Final || !c.Transform)
+      c.Init = nullptr;
     return c;
   }();
   return loaded;
 }
+
+constexpr int DigestLength = SHA256_DIGEST_LENGTH;
+constexpr int BlockLength = SHA256_CBLOCK;
 
 } // namespace
 
@@ -91,34 +85,78 @@ void PreparePasswordHash()
   crypto();
 }
 
+// PBKDF2 with HMAC-SHA-256. The HMAC's inner and outer states keyed with the password are made
+// once and copied for each iteration. From the second iteration on, each HMAC hashes the 32 bytes
+// of the previous one after the 64 of its key block: one block holding them and their padding,
+// given to the library's SHA-256 block function, which is all the work of an iteration.
 QByteArray Pbkdf2Sha256(const QByteArray &password, const QByteArray &salt, int iterations, int length)
 {
   const auto cannot = [] { return Exception(QStringLiteral("The password hash cannot be computed.")); };
   const TCrypto &c = crypto();
-  if (iterations < 1 || length < 1 || !c.Pbkdf2)
+  if (iterations < 1 || length < 1 || !c.Init)
     throw cannot();
-  EVP_KDF_CTX *const context = c.ContextNew(c.Pbkdf2);
-  if (!context)
-    throw cannot();
-  char digest[] = "SHA256";
-  unsigned int rounds = static_cast<unsigned int>(iterations);
-  // PKCS #5 mode: without the SP 800-132 lower bounds, which a stored hash of a short salt or
-  // few iterations would fail (the default provider's mode, stated here for any other).
-  int pkcs5 = 1;
-  const OSSL_PARAM parameters[] = {
-      c.OctetString(OSSL_KDF_PARAM_PASSWORD, const_cast<char *>(password.constData()),
-                    size_t(password.size())),
-      c.OctetString(OSSL_KDF_PARAM_SALT, const_cast<char *>(salt.constData()), size_t(salt.size())),
-      c.UnsignedInt(OSSL_KDF_PARAM_ITER, &rounds),
-      c.Utf8String(OSSL_KDF_PARAM_DIGEST, digest, 0),
-      c.Int(OSSL_KDF_PARAM_PKCS5, &pkcs5),
-      c.End()};
+  unsigned char key[BlockLength] = {};
+  if (password.size() > BlockLength) {
+    SHA256_CTX digest;
+    c.Init(&digest);
+    c.Update(&digest, password.constData(), size_t(password.size()));
+    c.Final(key, &digest);
+  } else {
+    std::memcpy(key, password.constData(), size_t(password.size()));
+  }
+  SHA256_CTX inner, outer;
+  c.Init(&inner);
+  c.Init(&outer);
+  for (unsigned char &byte : key)
+    byte ^= 0x36;
+  c.Update(&inner, key, BlockLength);
+  for (unsigned char &byte : key)
+    byte ^= 0x36 ^ 0x5c;
+  c.Update(&outer, key, BlockLength);
+
+  // The one block of an iteration's hash: the previous digest, the padding's 0x80 and the length
+  // in bits of the key block and the digest, big-endian.
+  alignas(16) quint32 block[BlockLength / 4] = {};
+  reinterpret_cast<unsigned char *>(block)[DigestLength] = 0x80;
+  qToBigEndian<quint64>(quint64(BlockLength + DigestLength) * 8,
+                        reinterpret_cast<unsigned char *>(block) + BlockLength - 8);
+  // Writes the state's digest into the block as its bytes are, big-endian.
+  const auto digestInto = [&block](const SHA256_CTX &state) {
+    for (int word = 0; word < DigestLength / 4; ++word)
+      block[word] = qToBigEndian<quint32>(state.h[word]);
+  };
+
   QByteArray derived(length, '\0');
-  const int done =
-      c.Derive(context, reinterpret_cast<unsigned char *>(derived.data()), size_t(length), parameters);
-  c.ContextFree(context);
-  if (done != 1)
-    throw cannot();
+  SHA256_CTX work;
+  for (quint32 index = 1; (index - 1) * DigestLength < quint32(length); ++index) {
+    // The first iteration: the salt and the block's index.
+    unsigned char u[DigestLength];
+    const unsigned char indexBytes[4] = {
+        static_cast<unsigned char>(index >> 24), static_cast<unsigned char>(index >> 16),
+        static_cast<unsigned char>(index >> 8), static_cast<unsigned char>(index)};
+    work = inner;
+    c.Update(&work, salt.constData(), size_t(salt.size()));
+    c.Update(&work, indexBytes, sizeof indexBytes);
+    c.Final(u, &work);
+    work = outer;
+    c.Update(&work, u, DigestLength);
+    c.Final(u, &work);
+    std::memcpy(block, u, DigestLength);
+    quint32 sum[DigestLength / 4];
+    std::memcpy(sum, u, DigestLength);
+    for (int round = 1; round < iterations; ++round) {
+      std::memcpy(work.h, inner.h, sizeof work.h);
+      c.Transform(&work, reinterpret_cast<const unsigned char *>(block));
+      digestInto(work);
+      std::memcpy(work.h, outer.h, sizeof work.h);
+      c.Transform(&work, reinterpret_cast<const unsigned char *>(block));
+      digestInto(work);
+      for (int word = 0; word < DigestLength / 4; ++word)
+        sum[word] ^= block[word];
+    }
+    const qsizetype offset = qsizetype(index - 1) * DigestLength;
+    std::memcpy(derived.data() + offset, sum, size_t(std::min<qsizetype>(DigestLength, length - offset)));
+  }
   return derived;
 }
 

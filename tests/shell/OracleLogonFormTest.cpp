@@ -16,6 +16,8 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QEvent>
 #include <QFile>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -23,6 +25,7 @@
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <functional>
 #include <map>
 
 namespace {
@@ -118,6 +121,27 @@ QString makeDatabase(const QTemporaryDir &folder, const QString &name)
   return path;
 }
 
+// Notes a widget's first paint and what `Ready` told then.
+class TFirstPaint : public QObject {
+public:
+  TFirstPaint(QWidget &widget, std::function<bool()> ready) : Ready(std::move(ready))
+  {
+    widget.installEventFilter(this);
+  }
+  bool eventFilter(QObject *, QEvent *event) override
+  {
+    if (event->type() == QEvent::Paint && !Painted) {
+      Painted = true;
+      ReadyWhenPainted = Ready();
+    }
+    return false;
+  }
+
+  std::function<bool()> Ready;
+  bool Painted = false;
+  bool ReadyWhenPainted = false;
+};
+
 class OracleLogonFormTest : public testing::Test {
 protected:
   OracleLogonFormTest()
@@ -184,6 +208,25 @@ protected:
                : registry.ReadString(name);
   }
 
+  // Runs the shown form's events until it has been painted and `ready` holds (five seconds at
+  // most), or, without `ready`, for a tenth of a second after the paint: true when the form was
+  // painted and `ready` did not hold before its paint and holds now.
+  static bool readiedAfterPaint(TOracleLogonForm &form, const std::function<bool()> &ready = {})
+  {
+    TFirstPaint paint(form, ready ? ready : [] { return false; });
+    QElapsedTimer waited;
+    waited.start();
+    QElapsedTimer sincePaint;
+    while (waited.elapsed() < 5000) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+      if (paint.Painted && !sincePaint.isValid())
+        sincePaint.start();
+      if (paint.Painted && (ready ? ready() : sincePaint.elapsed() >= 100))
+        break;
+    }
+    return paint.Painted && !paint.ReadyWhenPainted && (!ready || ready());
+  }
+
   QTemporaryDir Folder;
   QString Path;
   TMainDM Module;
@@ -211,8 +254,8 @@ TEST_F(OracleLogonFormTest, CopySessionLogOnShowsDbadminInADisabledField)
   EXPECT_EQ(Module.SourceSession->LogonUsername(), QStringLiteral("dbadmin"));
 }
 
-// The subsystems' module is loaded while the form waits for the user, so that the staff user's
-// check after OK does not wait for it. A module that cannot be loaded then is neither shown nor
+// The subsystems' module is loaded while the form waits for the user, once the form is painted (the
+// user sees the form first), so that the staff user's check after OK does not wait for it. A module that cannot be loaded then is neither shown nor
 // given up: the next need of it loads it again. A loaded module is not loaded again.
 TEST_F(OracleLogonFormTest, TheFormLoadsTheSubsystemsWhileTheUserFillsItIn)
 {
@@ -227,8 +270,11 @@ TEST_F(OracleLogonFormTest, TheFormLoadsTheSubsystemsWhileTheUserFillsItIn)
   for (const bool failing : {true, false, false}) {
     fails = failing;
     const int before = loads;
-    Show(Module.MainSession, 0, [&](TOracleLogonForm &) {
-      QCoreApplication::processEvents();
+    Show(Module.MainSession, 0, [&](TOracleLogonForm &form) {
+      if (before < 2)
+        EXPECT_TRUE(readiedAfterPaint(form, [&] { return loads > before; }));
+      else
+        EXPECT_TRUE(readiedAfterPaint(form));
       EXPECT_EQ(loads, before == 2 ? 2 : before + 1);
     });
   }
@@ -237,7 +283,7 @@ TEST_F(OracleLogonFormTest, TheFormLoadsTheSubsystemsWhileTheUserFillsItIn)
 }
 
 // The database the form names is opened while the user fills in the rest: when the form opens on
-// one and when the user leaves the database field. OK logs on to the database the field names then
+// one (once it is painted, which the user sees first) and when the user leaves the database field. OK logs on to the database the field names then
 // (a field changed since names another), and reports what is wrong as it always does: a database
 // that cannot be opened, a wrong password. A form that closes closes what it opened.
 TEST_F(OracleLogonFormTest, TheDatabaseNamedIsOpenedWhileTheUserFillsInTheRest)
@@ -245,15 +291,14 @@ TEST_F(OracleLogonFormTest, TheDatabaseNamedIsOpenedWhileTheUserFillsInTheRest)
   const QString missing = Folder.filePath(QStringLiteral("missing.db"));
   const auto leaveField = [](TOracleLogonForm &form) { emit form.DatabaseCombo->lineEdit()->editingFinished(); };
   Module.MainSession->SetLogonDatabase(Path);
-  Show(Module.MainSession, 0, [&](TOracleLogonForm &) {
-    QCoreApplication::processEvents();
-    EXPECT_TRUE(oracle::DatabaseOpenedAhead(Path));
+  Show(Module.MainSession, 0, [&](TOracleLogonForm &form) {
+    EXPECT_TRUE(readiedAfterPaint(form, [&] { return oracle::DatabaseOpenedAhead(Path); }));
   });
   EXPECT_FALSE(oracle::DatabaseOpenedAhead(Path));
 
   Module.MainSession->SetLogonDatabase(QString());
   const TModalResult result = Show(Module.MainSession, 0, [&](TOracleLogonForm &form) {
-    QCoreApplication::processEvents();
+    EXPECT_TRUE(readiedAfterPaint(form));
     EXPECT_FALSE(oracle::DatabaseOpenedAhead(form.DatabaseCombo->currentText()));
     Enter(form, QStringLiteral("dbadmin"), dbPassword, Path, QStringLiteral("admin"),
           QStringLiteral("staff-pw"));
