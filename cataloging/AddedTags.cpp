@@ -72,9 +72,15 @@ TAddedTag AddedTagOf(const TListRow &row)
 
 void StoreAddedTag(TListRow &row, const TAddedTag &tag)
 {
-  row.Fields.insert(Active, tag.GetActive() ? 1 : 0);
-  row.Fields.insert(Tag, tag.GetTagNumber());
-  row.Fields.insert(Data, QString::fromUtf8(tag.GetData()));
+  // A column read empty (held as a null value) stays empty while the rule holds what it reads as.
+  const auto store = [&row](const QString &field, const QVariant &value, bool asRead) {
+    if (!(asRead && row.Fields.contains(field) && row.Fields.value(field).isNull()))
+      row.Fields.insert(field, value);
+  };
+  store(Active, tag.GetActive() ? 1 : 0, !tag.GetActive());
+  store(Tag, tag.GetTagNumber(), tag.GetTagNumber() == 0);
+  const QByteArray data = tag.GetData();
+  store(Data, QString::fromUtf8(data), data == TAddedTag(false, tag.GetTagNumber(), {}).GetData());
 }
 
 TAddedTagsManager::TAddedTagsManager(TOracleSession *session) : FSession(session) {}
@@ -87,6 +93,8 @@ std::vector<TListRow> TAddedTagsManager::Load()
   std::vector<TListRow> rules;
   for (; !query->Eof(); query->Next()) {
     TListRow row;
+    for (const QString &column : NullColumns(*query))
+      row.Fields.insert(column, QVariant());
     StoreAddedTag(row, TAddedTag(query->FieldAsInteger(Active) == 1, query->FieldAsInteger(Tag),
                                  query->FieldAsString(Data).toUtf8()));
     rules.push_back(std::move(row));
@@ -109,13 +117,16 @@ void TAddedTagsManager::Save(const std::vector<TListRow> &rules, TSaveScope &, i
   for (size_t r = 0; r < rules.size(); ++r) {
     current = int(r);
     const TAddedTag tag = AddedTagOf(rules[r]);
+    // A column read empty and left so is written empty.
+    const auto empty = [&](const QString &field) { return rules[r].Fields.value(field).isNull(); };
     SetStatement(
         *query,
         QStringLiteral("insert into TAGS_TO_BE_ADDED  (ACTIVE_FLAG, TAG_VALUE, DATA) values (:Active, "
                        ":Tag, :TagData) "),
-        {{"Active", tag.GetActive() ? 1 : 0},
-         {"Tag", tag.GetTagNumber()},
-         {"TagData", QString::fromUtf8(tag.GetData())}});
+        {empty(Active) ? TBind("Active", Null(otInteger)) : TBind("Active", tag.GetActive() ? 1 : 0),
+         empty(Tag) ? TBind("Tag", Null(otInteger)) : TBind("Tag", tag.GetTagNumber()),
+         empty(Data) ? TBind("TagData", Null(otString))
+                     : TBind("TagData", QString::fromUtf8(tag.GetData()))});
     query->Execute();
   }
 }

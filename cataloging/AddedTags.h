@@ -51,7 +51,8 @@ inline const QString Tag = QStringLiteral("TAG_VALUE");
 inline const QString Data = QStringLiteral("DATA");
 } // namespace AddedTagField
 
-// The rule a row holds, and the row of a rule.
+// The rule a row holds, and the row of a rule: a column the row holds empty (a null value, as read)
+// stays empty while the rule holds what empty reads as, and is saved empty.
 TAddedTag AddedTagOf(const TListRow &row);
 void StoreAddedTag(TListRow &row, const TAddedTag &tag);
 

@@ -185,8 +185,8 @@ template <class CodedRule> void bindCoded(TOracleQuery &query, const CodedRule &
   Bind(query, {{"UseAttribute", rule.UseAttribute},
                tagBind(rule.FieldTag),
                {codeName, codeOf(rule)},
-               {"FieldOffset", rule.FieldOffset},
-               {"FieldSize", rule.FieldSize}});
+               NumberOrNull("FieldOffset", rule.FieldOffset, rule.OffsetEmpty),
+               NumberOrNull("FieldSize", rule.FieldSize, rule.SizeEmpty)});
 }
 
 QVariant cellOf(const TLeaderRecord &rule, int col)
@@ -320,6 +320,12 @@ QString KeywordSearchTexts::EnableNamed()
 {
   return QStringLiteral("update SEARCHES set SEARCH_NAME = :SearchName,   DISABLED = 0 where USE_ATTRIBUTE = "
                         ":UseAttribute and TREE_LEVEL = 2  and PARENT = 3");
+}
+
+QString KeywordSearchTexts::EnableUnnamed()
+{
+  return QStringLiteral("update SEARCHES set DISABLED = 0 where USE_ATTRIBUTE = :UseAttribute and TREE_LEVEL = "
+                        "2  and PARENT = 3");
 }
 
 QString KeywordSearchTexts::IndexesWithRules()
@@ -676,26 +682,35 @@ void TKeywordIndexDlg::LoadRules()
       index.UnimarcVariableFields.push_back(
           {index.UseAttribute, tagOf(*Query), Query->FieldAsString(QStringLiteral("SUBFIELD_LIST"))});
     });
+  // The offset and the size of the row read, and whether they are empty.
+  const auto withPositions = [&](auto rule) {
+    rule.FieldOffset = Query->FieldAsLargeInt(offset);
+    rule.FieldSize = Query->FieldAsLargeInt(size);
+    rule.OffsetEmpty = Query->FieldIsNull(offset);
+    rule.SizeEmpty = Query->FieldIsNull(size);
+    return rule;
+  };
   read("select * from KW_RULE_FIXED_FIELD", [&](TIndexRecord &index) {
-    index.FixedFields.push_back({index.UseAttribute,
-                                 Query->FieldAsString(QStringLiteral("RECORD_TYPE")).left(nameWidth),
-                                 Query->FieldAsString(QStringLiteral("RECORD_BIB_LEVEL")).left(nameWidth),
-                                 Query->FieldAsLargeInt(offset), Query->FieldAsLargeInt(size)});
+    index.FixedFields.push_back(withPositions(TFixedFieldRecord{
+        .UseAttribute = index.UseAttribute,
+        .RecordType = Query->FieldAsString(QStringLiteral("RECORD_TYPE")).left(nameWidth),
+        .RecordBibLevel = Query->FieldAsString(QStringLiteral("RECORD_BIB_LEVEL")).left(nameWidth)}));
   });
   read("select * from KW_RULE_OTHER_FIXED_FIELD", [&](TIndexRecord &index) {
-    index.OtherFixedFields.push_back({index.UseAttribute, tagOf(*Query),
-                                      Query->FieldAsString(QStringLiteral("FIELD_FORMAT")).left(1),
-                                      Query->FieldAsLargeInt(offset), Query->FieldAsLargeInt(size)});
+    index.OtherFixedFields.push_back(withPositions(
+        TOtherFixedFieldRecord{.UseAttribute = index.UseAttribute,
+                               .FieldTag = tagOf(*Query),
+                               .FieldFormat = Query->FieldAsString(QStringLiteral("FIELD_FORMAT")).left(1)}));
   });
   read("select * from KW_RULE_UNIMARC_FIXED", [&](TIndexRecord &index) {
-    index.UnimarcFixedFields.push_back({index.UseAttribute, tagOf(*Query),
-                                        Query->FieldAsString(QStringLiteral("FIELD_SUBFIELD")).left(1),
-                                        Query->FieldAsLargeInt(offset), Query->FieldAsLargeInt(size)});
+    index.UnimarcFixedFields.push_back(withPositions(TUnimarcFixedFieldRecord{
+        .UseAttribute = index.UseAttribute,
+        .FieldTag = tagOf(*Query),
+        .FieldSubfield = Query->FieldAsString(QStringLiteral("FIELD_SUBFIELD")).left(1)}));
   });
   read("select * from KW_RULE_LEADER", [&](TIndexRecord &index) {
     if (index.Leader.empty())
-      index.Leader.push_back(
-          {index.UseAttribute, Query->FieldAsLargeInt(offset), Query->FieldAsLargeInt(size)});
+      index.Leader.push_back(withPositions(TLeaderRecord{.UseAttribute = index.UseAttribute}));
   });
 }
 
@@ -1069,8 +1084,8 @@ void TKeywordIndexDlg::SaveFixedFields()
         Bind(*Query, {{"UseAttribute", rule.UseAttribute},
                       {"RecordType", rule.RecordType},
                       {"RecordBibLevel", rule.RecordBibLevel},
-                      {"FieldOffset", rule.FieldOffset},
-                      {"FieldSize", rule.FieldSize}});
+                      NumberOrNull("FieldOffset", rule.FieldOffset, rule.OffsetEmpty),
+                      NumberOrNull("FieldSize", rule.FieldSize, rule.SizeEmpty)});
       });
 }
 
@@ -1104,8 +1119,8 @@ void TKeywordIndexDlg::SaveLeader()
                               "(:UseAttribute, :FieldOffset,  :FieldSize)"),
                [this](const TLeaderRecord &rule) {
                  Bind(*Query, {{"UseAttribute", rule.UseAttribute},
-                               {"FieldOffset", rule.FieldOffset},
-                               {"FieldSize", rule.FieldSize}});
+                               NumberOrNull("FieldOffset", rule.FieldOffset, rule.OffsetEmpty),
+                               NumberOrNull("FieldSize", rule.FieldSize, rule.SizeEmpty)});
                });
 }
 
@@ -1124,9 +1139,14 @@ void TKeywordIndexDlg::UpdateSearches()
   for (ExecuteQuery(); !Query->Eof(); Query->Next())
     named.push_back({Query->FieldAsInteger(QStringLiteral("USE_ATTRIBUTE")),
                      Query->FieldAsString(QStringLiteral("NAME"))});
+  // An index without a name (stored empty, or its category emptied) would leave its search
+  // without one: the search keeps its name.
   for (const TNamed &index : named) {
-    SetStatement(*Query, KeywordSearchTexts::EnableNamed(),
-                 {{"SearchName", index.Name}, {"UseAttribute", index.UseAttribute}});
+    if (index.Name.isEmpty())
+      SetStatement(*Query, KeywordSearchTexts::EnableUnnamed(), {{"UseAttribute", index.UseAttribute}});
+    else
+      SetStatement(*Query, KeywordSearchTexts::EnableNamed(),
+                   {{"SearchName", index.Name}, {"UseAttribute", index.UseAttribute}});
     ExecuteQuery();
   }
 }

@@ -21,7 +21,8 @@ class TSelvarGrid;
 class TStatusBar;
 
 // Every rule carries the use attribute of its index first. Tags are held as three digits ("008")
-// and stored as numbers.
+// and stored as numbers. An offset or a size read empty shows as 0 and is written back empty while
+// it is 0.
 struct TVariableFieldRecord {
   int UseAttribute = 0;
   QString FieldTag;
@@ -34,6 +35,8 @@ struct TFixedFieldRecord {
   QString RecordBibLevel; // at most 31 characters, stored upper-cased
   qint64 FieldOffset = 0; // NUMBER(10), as the size
   qint64 FieldSize = 0;
+  bool OffsetEmpty = false;
+  bool SizeEmpty = false;
 };
 
 struct TOtherFixedFieldRecord {
@@ -42,6 +45,8 @@ struct TOtherFixedFieldRecord {
   QString FieldFormat; // one character, stored upper-cased
   qint64 FieldOffset = 0; // NUMBER(10), as the size
   qint64 FieldSize = 0;
+  bool OffsetEmpty = false;
+  bool SizeEmpty = false;
 };
 
 struct TUnimarcFixedFieldRecord {
@@ -50,12 +55,16 @@ struct TUnimarcFixedFieldRecord {
   QString FieldSubfield; // one character, stored as entered
   qint64 FieldOffset = 0; // NUMBER(10), as the size
   qint64 FieldSize = 0;
+  bool OffsetEmpty = false;
+  bool SizeEmpty = false;
 };
 
 struct TLeaderRecord {
   int UseAttribute = 0;
   qint64 FieldOffset = 0; // NUMBER(10), as the size
   qint64 FieldSize = 0;
+  bool OffsetEmpty = false;
+  bool SizeEmpty = false;
 };
 
 // One keyword index and all its rules.
@@ -81,11 +90,13 @@ struct TSearchRecord {
 // The statements that switch the keyword searches by whether their index has rules: the first
 // disables the search of every index without rules (1035, 8999 and 8900 stay as they are), the
 // second reads the indexes with rules (USE_ATTRIBUTE, NAME) in use-attribute order, the third
-// names and enables the search of :UseAttribute as :SearchName.
+// names and enables the search of :UseAttribute as :SearchName; the fourth enables the search of
+// an index without a name, which keeps its own.
 namespace KeywordSearchTexts {
 QString DisableWithoutRules();
 QString IndexesWithRules();
 QString EnableNamed();
+QString EnableUnnamed();
 } // namespace KeywordSearchTexts
 
 class TKeywordIndexDlg : public TQuarnellForm {

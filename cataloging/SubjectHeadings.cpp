@@ -225,6 +225,21 @@ void TThesauriForm::ReadStoredThesauri()
   FDeletedThesauri.clear();
 }
 
+void TThesauriForm::MarkThesauriWithoutCodes(TThesauriTable &entries) const
+{
+  for (TSubjectHeadingRecord &entry : entries) {
+    const auto stored = FStoredThesauri.find(entry.ThesaurusId);
+    if (entry.Enabled || stored == FStoredThesauri.end() || FDeletedThesauri.contains(entry.ThesaurusId))
+      continue;
+    // INDICATOR_VALUE, FIXED_FIELD_VALUE, NAME, DESCRIPTION, USE_ATTRIBUTE
+    const QStringList &row = stored->second;
+    if (row[0].isEmpty() && row[1].isEmpty()) {
+      entry.Enabled = true;
+      entry.Description = row[3];
+    }
+  }
+}
+
 void TThesauriForm::CheckStoredThesauri()
 {
   std::map<int, QStringList> stored = storedThesauri();
@@ -291,12 +306,13 @@ void TSubjectHeadingsDlg::SyncWithDb()
                       QStringLiteral("select INDICATOR_VALUE, FIXED_FIELD_VALUE, DESCRIPTION from  "
                                      "SUBJECT_THESAURUS where THESAURUS_ID < 100 order by THESAURUS_ID "),
                       FStandard);
+  ReadStoredThesauri();
+  MarkThesauriWithoutCodes(FStandard);
   LoadMultipleHeadingsFlag();
   ShowLastModified(StatusBar, FMultipleHeadingsRow[0]);
   if (FMultipleHeadings)
     FStandard[anyIndicator7].Enabled = false;
   ShowStandard();
-  ReadStoredThesauri();
 }
 
 bool TSubjectHeadingsDlg::Refused(int entry) const
@@ -424,10 +440,11 @@ void TMultipleSubjectHeadingsDlg::SyncWithDb()
                                      "SUBJECT_THESAURUS where INDICATOR_VALUE in ('7', '8', '9') and   "
                                      "THESAURUS_ID < 100 order by THESAURUS_ID "),
                       FStandard);
+  ReadStoredThesauri();
+  MarkThesauriWithoutCodes(FStandard);
   FStandard[0].Enabled = false;
   ShowStandard();
   LoadLibraryThesauri();
-  ReadStoredThesauri();
 }
 
 void TMultipleSubjectHeadingsDlg::LoadLibraryThesauri()
@@ -589,6 +606,7 @@ void TMultipleSubjectHeadingsDlg::SaveBtnClick()
                                            "SUBJECT_THESAURUS where INDICATOR_VALUE in ('7', '8', '9') and   "
                                            "THESAURUS_ID < 100 order by THESAURUS_ID "),
                             standard);
+        MarkThesauriWithoutCodes(standard);
         const auto upsert = [this](const TSubjectHeadingRecord &record) {
           UpsertThesaurus(
               QStringLiteral(

@@ -38,6 +38,14 @@
 
 namespace {
 
+// The text a blank view is saved with.
+QByteArray blankViewText()
+{
+  TMARCView blank(TMARCRec::BlankRecordText);
+  blank.PrepareForSave();
+  return blank.GetRecordText();
+}
+
 const QString EditorCaption = QStringLiteral("MARC View Editor");
 const QString RecFilter = QStringLiteral("REC Files|*.REC");
 const QString RecExtension = QStringLiteral("REC");
@@ -618,12 +626,15 @@ std::unique_ptr<TMARCView> TMARCViewEditForm::LoadView(int viewId)
                {{"ViewID", viewId}});
   Query->Execute();
   QByteArray text;
+  FStoredEmpty = false;
   if (!Query->Eof()) {
+    FStoredEmpty = Query->FieldIsNull(QStringLiteral("marc_record"));
     FViewName = Query->FieldAsString(QStringLiteral("name"));
     FViewType = Query->FieldAsInteger(QStringLiteral("type"));
     text = Query->FieldAsString(QStringLiteral("marc_record")).toUtf8();
   }
-  return std::make_unique<TMARCView>(text);
+  // A view stored empty is a blank view, as an empty view file is.
+  return std::make_unique<TMARCView>(text.isEmpty() ? TMARCRec::BlankRecordText : text);
 }
 
 void TMARCViewEditForm::ReadStoredRows()
@@ -706,7 +717,9 @@ void TMARCViewEditForm::StoreView()
                          {{"ViewID", viewId}});
           }
           Query->Execute();
-          const QByteArray text = FView->GetRecordText();
+          // A view stored empty and saved still blank stays empty.
+          const bool keptEmpty = FStoredEmpty && FView->GetRecordText() == blankViewText();
+          const QByteArray text = keptEmpty ? QByteArray() : FView->GetRecordText();
           TLOBLocator record(GetSession(), otCLOB);
           if (FInstitutionId == -1)
             SetStatement(
@@ -737,6 +750,11 @@ void TMARCViewEditForm::StoreView()
           // are no UTF-8 text) would no longer match its leader and directory, and is not stored.
           if (record.AsString().toUtf8() != text)
             throw Exception(QStringLiteral("The view record does not read back as it was written."));
+          if (keptEmpty) {
+            SetStatement(*Query, QStringLiteral("update selvar_view set marc_record = NULL where View_ID = :ViewID"),
+                         {{"ViewID", viewId}});
+            Query->Execute();
+          }
         });
       },
       {.Other = DialogText::DatabaseNotUpdated});

@@ -166,6 +166,8 @@ private:
   bool FCheckOutPage = false;
   bool FCheckInPage = false;
   int FViewId = -1;
+  // The view was stored empty: saved still blank, it stays empty.
+  bool FStoredEmpty = false;
   QString FViewName;
   int FViewType = -1;
   int FInstitutionId = -1;

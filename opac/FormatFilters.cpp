@@ -82,10 +82,13 @@ TFormatFilterList TFormatFiltersManager::Load()
   query->Execute();
   if (query->Eof())
     return filters;
+  FEmptyColumns = NullColumns(*query);
   FFieldSequence = query->FieldAsLargeInt(QStringLiteral("FIELD_SEQUENCE"));
   FSubfieldSequence = query->FieldAsLargeInt(QStringLiteral("SUBFIELD_SEQUENCE"));
   FFieldTag = query->FieldAsString(QStringLiteral("FIELD_TAG"));
-  FRecord = std::make_unique<TMARCRec>(query->FieldAsString(QStringLiteral("SUBFIELD_DATA")).toUtf8());
+  // A record stored empty holds no filter, as a blank record.
+  const QByteArray text = query->FieldAsString(QStringLiteral("SUBFIELD_DATA")).toUtf8();
+  FRecord = std::make_unique<TMARCRec>(text.isEmpty() ? TMARCRec::BlankRecordText : text);
   for (int n = 0; n < FRecord->GetTagCount(filterTag); ++n)
     filters.push_back(std::make_shared<TFormatFilterRecord>(*FRecord->GetTag(filterTag, n)));
   return filters;
@@ -123,17 +126,21 @@ void TFormatFiltersManager::write(const TFormatFilterList &filters)
                               ":SubfieldData)"),
                {{"Id", recordId},
                 {"IdType", recordIdType},
-                {"FieldSequence", FFieldSequence},
-                {"SubfieldSequence", FSubfieldSequence},
+                NumberOrNull("FieldSequence", FFieldSequence, FEmptyColumns, "FIELD_SEQUENCE"),
+                NumberOrNull("SubfieldSequence", FSubfieldSequence, FEmptyColumns, "SUBFIELD_SEQUENCE"),
                 {"FieldTag", FFieldTag},
-                {"SubfieldCode", " "}});
+                FEmptyColumns.contains(QStringLiteral("SUBFIELD_CODE")) ? TBind("SubfieldCode", Null(otString))
+                                                                        : TBind("SubfieldCode", " ")});
   for (int n = FRecord->GetTagCount(filterTag) - 1; n >= 0; --n)
     FRecord->DeleteTag(filterTag, n);
   for (const auto &filter : filters)
     if (!filter->GetName().isEmpty())
       filter->WriteTo(*FRecord->AddTag(QString::number(filterTag), {}, {}));
   query->DeclareVariable(QStringLiteral("SubfieldData"), otLong);
-  query->SetVariable(QStringLiteral("SubfieldData"), QString::fromUtf8(FRecord->GetRecordText()));
+  if (FEmptyColumns.contains(QStringLiteral("SUBFIELD_DATA")) && FRecord->TagCount() == 0)
+    query->SetVariable(QStringLiteral("SubfieldData"), QVariant());
+  else
+    query->SetVariable(QStringLiteral("SubfieldData"), QString::fromUtf8(FRecord->GetRecordText()));
   query->Execute();
 }
 

@@ -4,6 +4,7 @@
 // 100 is one filter, its codes run together in $a to $d and its name in $e.
 #pragma once
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -79,6 +80,9 @@ private:
   qint64 FFieldSequence = NewFieldSequence; // NUMBER(10), as the subfield sequence
   qint64 FSubfieldSequence = NewSubfieldSequence;
   QString FFieldTag = NewFieldTag;
+  // The row's columns read empty: a save that leaves them keeps them empty (the record, while it
+  // holds no field).
+  QSet<QString> FEmptyColumns;
 };
 
 // The codes a filter's lists are chosen from, "*" first: the UNIMARC set when the global MARC

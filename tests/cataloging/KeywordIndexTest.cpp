@@ -314,6 +314,51 @@ TEST_F(KeywordIndexTest, SaveWritesTheRulesSwitchesTheSearchesAndClosesWithTheRe
                         }));
 }
 
+// A search takes its index's name on Save; an index without one, stored so by another program or
+// its category emptied by the user, leaves its search the name it has rather than none. A rule's
+// offset and size stored empty stay empty.
+TEST_F(KeywordIndexTest, AnIndexWithoutANameLeavesItsSearchItsNameAndEmptyRuleCellsStayEmpty)
+{
+  exec("update KW_RULE_INDEX set NAME = NULL where USE_ATTRIBUTE = 1003");
+  exec("insert into KW_RULE_FIXED_FIELD (USE_ATTRIBUTE, RECORD_TYPE, RECORD_BIB_LEVEL, FIELD_OFFSET, "
+       "FIELD_SIZE) values (4, 'A', NULL, NULL, NULL)");
+  exec("insert into KW_RULE_OTHER_FIXED_FIELD (USE_ATTRIBUTE, FIELD_TAG, FIELD_FORMAT, FIELD_OFFSET, "
+       "FIELD_SIZE) values (4, 7, 'A', 2, NULL)");
+  exec("insert into KW_RULE_UNIMARC_FIXED (USE_ATTRIBUTE, FIELD_TAG, FIELD_SUBFIELD, FIELD_OFFSET, "
+       "FIELD_SIZE) values (4, 100, 'a', NULL, 4)");
+  exec("insert into KW_RULE_LEADER (USE_ATTRIBUTE, FIELD_OFFSET, FIELD_SIZE) values (4, NULL, 3)");
+  open([&](TKeywordIndexDlg &dlg) {
+    EXPECT_EQ(index(dlg, 1003).Name, QString());
+    // Subject's category is emptied as the person does it.
+    QWidget *editor = testsupport::OpenCellEditor(dlg.IndexGrid, 2, rowOf(dlg, 21));
+    ASSERT_NE(editor, nullptr);
+    if (auto *line = qobject_cast<QLineEdit *>(editor))
+      line->selectAll();
+    QTest::keyClick(editor, Qt::Key_Backspace);
+    dlg.IndexGrid->HideEditor();
+    EXPECT_EQ(index(dlg, 21).Name, QString());
+    Scripted().AnswerMessage(mrOk);
+    dlg.SaveBtn->click();
+    EXPECT_FALSE(dlg.isVisible());
+  });
+  EXPECT_EQ(Rows("select USE_ATTRIBUTE, NAME from KW_RULE_INDEX where USE_ATTRIBUTE in (21, 1003) order by "
+                 "USE_ATTRIBUTE"),
+            QStringList({"21|NULL", "1003|NULL"}));
+  EXPECT_EQ(searches(), QStringList({"30|Title|0|10", "31|Author|0|20", "32|Subject|0|30",
+                                     "33|Place of Publication|0|40", "34|Location|0|50"}));
+  EXPECT_EQ(Rows("select RECORD_TYPE, RECORD_BIB_LEVEL, FIELD_OFFSET, FIELD_SIZE from KW_RULE_FIXED_FIELD "
+                 "where USE_ATTRIBUTE = 4"),
+            QStringList({"A|NULL|NULL|NULL"}));
+  EXPECT_EQ(Rows("select FIELD_TAG, FIELD_FORMAT, FIELD_OFFSET, FIELD_SIZE from KW_RULE_OTHER_FIXED_FIELD "
+                 "where USE_ATTRIBUTE = 4"),
+            QStringList({"7|A|2|NULL"}));
+  EXPECT_EQ(Rows("select FIELD_TAG, FIELD_SUBFIELD, FIELD_OFFSET, FIELD_SIZE from KW_RULE_UNIMARC_FIXED "
+                 "where USE_ATTRIBUTE = 4"),
+            QStringList({"100|a|NULL|4"}));
+  EXPECT_EQ(Rows("select FIELD_OFFSET, FIELD_SIZE from KW_RULE_LEADER where USE_ATTRIBUTE = 4"),
+            QStringList({"NULL|3"}));
+}
+
 TEST_F(KeywordIndexTest, TheSearchOrderMovesSearchesAndTheSortKeysStayWithTheirPlaces)
 {
   exec("update SEARCHES set DISABLED = 0 where PARENT = 3");

@@ -153,6 +153,23 @@ TEST_F(SubjectHeadingsTest, SaveKeepsStoredRowsWithTheirLabelsAndInsertsTickedOn
                                      "1008|LC subject headings for children''s literature (LCSHAC) |0"}));
 }
 
+// A standard thesaurus is indexed when its row exists: a row stored without its codes (as another
+// program of the library system may leave it) is ticked by its id, and a save keeps it as stored
+// rather than deleting it as a thesaurus not ticked.
+TEST_F(SubjectHeadingsTest, AThesaurusStoredWithoutItsCodesIsTickedAndKept)
+{
+  exec("update SUBJECT_THESAURUS set INDICATOR_VALUE = NULL, FIXED_FIELD_VALUE = NULL, DESCRIPTION = NULL, "
+       "USE_ATTRIBUTE = NULL where THESAURUS_ID = 4");
+  const QStringList before = thesauri();
+  open([](TSubjectHeadingsDlg &dlg) {
+    EXPECT_EQ(ticks(dlg.StandardThesauriGrid), ".x.x.....x.");
+    dlg.SaveBtn->click();
+    EXPECT_FALSE(dlg.isVisible());
+  });
+  EXPECT_EQ(thesauri(), before);
+  EXPECT_EQ(thesauri().at(1), "4|NULL|NULL|NULL|NULL|NULL");
+}
+
 TEST_F(SubjectHeadingsTest, WithMultipleHeadingsOnAnyIndicator7IsNeverTickedAndSaveSwitchesThemOff)
 {
   exec("insert into SUBJECT_THESAURUS (THESAURUS_ID, INDICATOR_VALUE, FIXED_FIELD_VALUE, DESCRIPTION, "

@@ -84,6 +84,28 @@ TEST_F(TagsToBeAddedTest, OpensFromItsNodeAndAnUnchangedSaveKeepsEveryDataText)
   EXPECT_EQ(stored(), before);
 }
 
+// Rules another program stored with empty columns: an unchanged save keeps them empty, and an edit
+// of a rule's data leaves its other empty columns empty.
+TEST_F(TagsToBeAddedTest, EmptyColumnsStayEmptyWhereTheRuleIsNotChanged)
+{
+  exec("delete from TAGS_TO_BE_ADDED");
+  exec("insert into TAGS_TO_BE_ADDED (ACTIVE_FLAG, TAG_VALUE, DATA) values (NULL, 650, NULL)");
+  exec("insert into TAGS_TO_BE_ADDED (ACTIVE_FLAG, TAG_VALUE, DATA) values (NULL, NULL, NULL)");
+  const QStringList before = stored();
+  EXPECT_EQ(before, QStringList({"NULL|650|NULL", "NULL|NULL|NULL"}));
+  open([](TAddedTagsForm &dlg) {
+    EXPECT_EQ(checks(dlg), QStringList({"-", "-"}));
+    dlg.SaveBtn->click();
+    EXPECT_FALSE(dlg.isVisible());
+  });
+  EXPECT_EQ(stored(), before);
+  open([](TAddedTagsForm &dlg) {
+    type(dlg, 0, 4, "\\a Topic");
+    dlg.SaveBtn->click();
+  });
+  EXPECT_EQ(stored(), QStringList({"NULL|650|  $aTopic", "NULL|NULL|NULL"}));
+}
+
 // One click with the mouse on a cell opens its editor where the cell may be edited: not on the
 // indicators of a control field.
 // The subfield data is a field of a record: a delimiter of the record in it would store another

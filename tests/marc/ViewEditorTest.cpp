@@ -342,6 +342,25 @@ TEST_F(ViewEditorTest, StoringAStoredViewWritesItAgainUnderItsId)
   EXPECT_EQ(stored.GetGeneralColumnWidth(0), "70");
 }
 
+// A view stored empty, as another program may leave it, opens as a blank view rather than failing
+// to read; saved still blank it stays empty, and a tag added stores the view.
+TEST_F(ViewEditorTest, AViewStoredEmptyOpensBlankAndStaysEmptyUntilChanged)
+{
+  exec("update selvar_view set marc_record = NULL where view_id = 2");
+  openView(2, [&](TMARCViewEditForm &editor) {
+    ASSERT_NE(editor.View(), nullptr);
+    editor.SaveButton->click();
+    EXPECT_TRUE(Scripted().Messages().isEmpty()) << Scripted().Messages().join(" / ").toStdString();
+  });
+  EXPECT_EQ(Rows("select marc_record from selvar_view where view_id = 2"), QStringList{"NULL"});
+  openView(2, [&](TMARCViewEditForm &editor) {
+    editor.View()->AddViewTag("500", "", false, "\\a Note");
+    editor.SetModified();
+    editor.SaveButton->click();
+  });
+  EXPECT_EQ(TMARCView(storedRecord(2).toUtf8()).GetTagCount(500), 1);
+}
+
 // A view file opened over a stored view: of the stored view's type it is stored under the stored
 // view's id; of another type it takes the place of the stored view of its own type and institution
 // (the List of Titles view 1), and the view that was open stays as stored. Every Save stores it.

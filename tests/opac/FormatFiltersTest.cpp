@@ -151,6 +151,25 @@ TEST_F(FormatFiltersTest, WithoutAStoredRowASaveWritesAFreshRecord)
   }
 }
 
+// A row another program left with every column empty holds no filter: it loads as an empty record,
+// a save that adds nothing keeps it as stored, and a filter added is written into a record of its own.
+TEST_F(FormatFiltersTest, ARowStoredEmptyLoadsNoFiltersAndASaveOfNoneKeepsItEmpty)
+{
+  exec("delete from ISO_2709_LONG_PARAMS");
+  exec("insert into ISO_2709_LONG_PARAMS (ID, IDTYPE) values (8000, 300)");
+  const QString columns = QStringLiteral("select FIELD_SEQUENCE, SUBFIELD_SEQUENCE, FIELD_TAG, SUBFIELD_CODE, "
+                                         "SUBFIELD_DATA from ISO_2709_LONG_PARAMS where ID = 8000 and IDTYPE = 300");
+  TFormatFiltersManager manager(MainDM->MainSession);
+  EXPECT_TRUE(loaded(manager).isEmpty());
+  EXPECT_TRUE(manager.Save({}));
+  EXPECT_EQ(Rows(columns), QStringList({"NULL|NULL|NULL|NULL|NULL"}));
+  auto filter = std::make_shared<TFormatFilterRecord>();
+  filter->SetName("Books");
+  filter->GetBibLevels() = QStringList({"m"});
+  EXPECT_TRUE(manager.Save({filter}));
+  EXPECT_EQ(storedTags(), QStringList({"100 : a= b=m c= d= e=Books"}));
+}
+
 TEST_F(FormatFiltersTest, PickListsFollowTheMarcFormatAtEachCall)
 {
   exec("delete from SYSTEM_TOGGLE where PARAMETER_ID = 8");

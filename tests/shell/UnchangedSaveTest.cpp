@@ -188,33 +188,26 @@ const std::map<QString, TWritesOnSave> &writesOnSave()
 const std::map<QString, QStringList> &emptyColumnsWritten()
 {
   static const std::map<QString, QStringList> dialogs = {
-      {"TAddedTagsForm", {"TAGS_TO_BE_ADDED"}},
+      // By design: its statement joins a tag's two rules on their tags, so rules without one are
+      // no entries, and "When there is no row, the list gets the one default entry", which the
+      // save writes in place of the tables' rows.
       {"TCallNumberPrioritiesDlg", {"CALL_NUMBER_PRIORITY", "INDEX_RULES"}},
-      {"TKeywordIndexDlg",
-       {"KW_RULE_FIXED_FIELD", "KW_RULE_LEADER", "KW_RULE_OTHER_FIXED_FIELD", "SEARCHES"}},
       // By design, as the printouts' saves build new records: "Columns that the page does not show
       // stay empty, false or 0".
       {"TLoanPageSetupForm", {"CIRC_PRINTOUT_CONFIG"}},
+      // By design: its save writes each ticked standard thesaurus's codes, name, label and search
+      // whole ("update SUBJECT_THESAURUS set  INDICATOR_VALUE = :IndicatorValue, FIXED_FIELD_VALUE
+      // = :FixedField, NAME = :Name, ..."), numbers the library's thesauri ("the k-th (from 0)
+      // always has UseAttribute 12200 + k") and "always stores System_Toggle 31 = 1".
       {"TMultipleSubjectHeadingsDlg", {"SUBJECT_THESAURUS", "SYSTEM_TOGGLE"}},
       // By design, as the loan page's.
       {"TReceiptSlipSetupForm", {"CIRC_PRINTOUT_CONFIG"}},
-      {"TSubjectHeadingsDlg", {"SUBJECT_THESAURUS"}},
+      // By design, as their save replaces the index's rows: "A record with an empty tag and empty
+      // indicators does not block Save and is not written".
       {"TTagsIndexedForUDCSearchDlg", {"INDEX_RULES"}},
       {"TTagsIndexedForZSearchDlg", {"INDEX_RULES"}},
   };
   return dialogs;
-}
-
-// The nodes whose dialogs do not open on the database with empty columns, by key: what they raise.
-// The run with empty columns notes it and fails on a node that opens now.
-const std::map<QString, QString> &notOpenedOnEmptyColumns()
-{
-  static const std::map<QString, QString> nodes = {
-      // The client views and the format filters read an empty stored record as a MARC record.
-      {"99999999201", "MARC record is too short to have a complete leader."},
-      {"99999999207", "MARC record is too short to have a complete leader."},
-  };
-  return nodes;
 }
 
 // The edits that hold an entry for the dialog's Add button, by class: what they hold is stored only
@@ -324,18 +317,9 @@ void UnchangedSaveTest::saveEveryDialogAsShown(const std::function<void()> &prep
     } catch (const std::exception &error) {
       // The dialog the node's answer was for never showed.
       Scripted().ClearAnswers();
-      const auto listed = notOpenedOnEmptyColumns().find(key);
-      if (FEmptyColumns && listed != notOpenedOnEmptyColumns().end() &&
-          QString::fromUtf8(error.what()).startsWith(listed->second)) {
-        std::printf("[ not open ] %s: %s\n", keyText.c_str(), error.what());
-        Scripted().EndTest();
-        continue;
-      }
       ADD_FAILURE() << "opening the node raised: " << error.what();
       Scripted().ClearRequests();
     }
-    if (FEmptyColumns && notOpenedOnEmptyColumns().count(key))
-      ADD_FAILURE() << keyText << " opens now: take it off the list";
     const QStringList messages = Scripted().Messages();
     Scripted().EndTest();
     EXPECT_TRUE(opened) << "the node opened no dialog";
