@@ -352,6 +352,7 @@ const TRecordTable *recordTable(const QString &tableName)
       {"REQUEST_SLIP_CODE",
        {"CODE_TEXT"},
        {{"LOCATION_VALUES", "ASR_SLIP_CODE_ID", false}, {"ASR_ROUTE", "REQUEST_SLIP_CODE_ID", false}}},
+      {"SUSPENDED_MESSAGE_CODE", {"CODE_TEXT"}, {{"ASR_ROUTE", "SUSPENDED_MESSAGE_CODE_ID", false}}},
   };
   const QString bare = bareTableName(tableName).toUpper();
   for (const TRecordTable &table : tables)

@@ -243,7 +243,7 @@ class ChosenRecordTest : public GenericParamTest, public ::testing::WithParamInt
 } // namespace
 
 // The locations that chose the target's processing pattern, printer or request slip code (and the
-// routes that chose its slip code) choose none once the copy wrote another record over it under
+// routes that chose its slip code or suspended message code) choose none once the copy wrote another record over it under
 // its id, and the pattern's timetable goes with it; the report names the rows. A record of the same
 // name under the same id keeps what chose it.
 TEST_P(ChosenRecordTest, ARecordCopiedOverAnotherOfItsIdIsChosenByNoneOfItsRows)
@@ -259,7 +259,9 @@ TEST_P(ChosenRecordTest, ARecordCopiedOverAnotherOfItsIdIsChosenByNoneOfItsRows)
           "insert into ASR_PRINTER (PRINTER_ID, NAME, DESTINATION) values (1, 'Desk', 'lp1')",
           "insert into ASR_PRINTER (PRINTER_ID, NAME, DESTINATION) values (2, 'Annex', 'lp7')",
           "insert into REQUEST_SLIP_CODE (CODE_ID, CODE_TEXT) values (1, 'BLUE')",
-          "insert into REQUEST_SLIP_CODE (CODE_ID, CODE_TEXT) values (2, 'GREEN')"});
+          "insert into REQUEST_SLIP_CODE (CODE_ID, CODE_TEXT) values (2, 'GREEN')",
+          "insert into SUSPENDED_MESSAGE_CODE (CODE_ID, CODE_TEXT) values (1, 'Closed for stocktaking')",
+          "insert into SUSPENDED_MESSAGE_CODE (CODE_ID, CODE_TEXT) values (2, 'Staff shortage')"});
   target(
       {"insert into ASR_PROCESSING_PATTERN (PATTERN_ID, PATTERN_NAME) values (1, 'Evening')",
        "insert into ASR_PROCESSING_PATTERN (PATTERN_ID, PATTERN_NAME, PROCESS_TIME) values (2, 'Noon', 1)",
@@ -270,14 +272,16 @@ TEST_P(ChosenRecordTest, ARecordCopiedOverAnotherOfItsIdIsChosenByNoneOfItsRows)
        "insert into ASR_PRINTER (PRINTER_ID, NAME, DESTINATION) values (2, 'Annex', 'lp2')",
        "insert into REQUEST_SLIP_CODE (CODE_ID, CODE_TEXT) values (1, 'RED')",
        "insert into REQUEST_SLIP_CODE (CODE_ID, CODE_TEXT) values (2, 'GREEN')",
+       "insert into SUSPENDED_MESSAGE_CODE (CODE_ID, CODE_TEXT) values (1, 'Lift out of order')",
+       "insert into SUSPENDED_MESSAGE_CODE (CODE_ID, CODE_TEXT) values (2, 'Staff shortage')",
        "insert into LOCATION_VALUES (LOCATION_ID, ASR_PROCESS_PATTERN, ASR_PRINTER, ASR_SLIP_CODE_ID) "
        "values (20000, 1, 1, 1)",
        "insert into LOCATION_VALUES (LOCATION_ID, ASR_PROCESS_PATTERN, ASR_PRINTER, ASR_SLIP_CODE_ID) "
        "values (20001, 2, 2, 2)",
-       "insert into ASR_ROUTE (ROUTE_ID, STACK_ID, READING_ROOM_ID, REQUEST_SLIP_CODE_ID) values (1, 20000, "
-       "10000, 1)",
-       "insert into ASR_ROUTE (ROUTE_ID, STACK_ID, READING_ROOM_ID, REQUEST_SLIP_CODE_ID) values (2, 20001, "
-       "10000, 2)"});
+       "insert into ASR_ROUTE (ROUTE_ID, STACK_ID, READING_ROOM_ID, REQUEST_SLIP_CODE_ID, "
+       "SUSPENDED_MESSAGE_CODE_ID) values (1, 20000, 10000, 1, 1)",
+       "insert into ASR_ROUTE (ROUTE_ID, STACK_ID, READING_ROOM_ID, REQUEST_SLIP_CODE_ID, "
+       "SUSPENDED_MESSAGE_CODE_ID) values (2, 20001, 10000, 2, 2)"});
   copyTable(QString::fromLatin1(c.table));
 
   EXPECT_EQ(Rows(FTargetSession, QString::fromLatin1(c.select)), c.rows);
@@ -288,7 +292,8 @@ TEST_P(ChosenRecordTest, ARecordCopiedOverAnotherOfItsIdIsChosenByNoneOfItsRows)
                                                 "ASR_PROCESSING_SCHEDULE order by 1, 2")),
             c.schedule);
   EXPECT_EQ(
-      Rows(FTargetSession, QStringLiteral("select ROUTE_ID, REQUEST_SLIP_CODE_ID from ASR_ROUTE order by 1")),
+      Rows(FTargetSession, QStringLiteral("select ROUTE_ID, REQUEST_SLIP_CODE_ID, SUSPENDED_MESSAGE_CODE_ID "
+                                          "from ASR_ROUTE order by 1")),
       c.routes);
   EXPECT_EQ(subItems(TCPParameterReport::Blue), QStringList{QString::fromLatin1(c.line)});
 }
@@ -297,7 +302,8 @@ namespace {
 
 const QStringList allSchedule = {"1|1|1970-01-01 18:00:00", "1|2|1970-01-01 18:00:00",
                                  "2|1|1970-01-01 12:00:00"};
-const QStringList allRoutes = {"1|1", "2|2"};
+const QStringList allLocationValues = {"20000|1|1|1", "20001|2|2|2"};
+const QStringList allRoutes = {"1|1|1", "2|2|2"};
 
 } // namespace
 
@@ -333,12 +339,23 @@ INSTANTIATE_TEST_SUITE_P(
             {"1|BLUE", "2|GREEN"},
             {"20000|1|1|NULL", "20001|2|2|2"},
             allSchedule,
-            {"1|NULL", "2|2"},
+            {"1|NULL|1", "2|2|2"},
             "The target's row of REQUEST_SLIP_CODE of the same CODE_ID was another record, which "
             "the source's row replaced:\r\n        CODE_ID: 1\r\n        CODE_TEXT: RED\r\nThe "
             "rows of LOCATION_VALUES that chose it as ASR_SLIP_CODE_ID choose none now:\r\n        "
             "LOCATION_ID: 20000\r\nThe rows of ASR_ROUTE that chose it as REQUEST_SLIP_CODE_ID "
-            "choose none now:\r\n        ROUTE_ID: 1"}),
+            "choose none now:\r\n        ROUTE_ID: 1"},
+        TChosenRecordCase{
+            "SUSPENDED_MESSAGE_CODE",
+            "select CODE_ID, CODE_TEXT from SUSPENDED_MESSAGE_CODE order by 1",
+            {"1|Closed for stocktaking", "2|Staff shortage"},
+            allLocationValues,
+            allSchedule,
+            {"1|1|NULL", "2|2|2"},
+            "The target's row of SUSPENDED_MESSAGE_CODE of the same CODE_ID was another record, "
+            "which the source's row replaced:\r\n        CODE_ID: 1\r\n        CODE_TEXT: Lift out "
+            "of order\r\nThe rows of ASR_ROUTE that chose it as SUSPENDED_MESSAGE_CODE_ID choose none "
+            "now:\r\n        ROUTE_ID: 1"}),
     [](const ::testing::TestParamInfo<TChosenRecordCase> &info) { return std::string(info.param.table); });
 
 TEST_F(GenericParamTest, MappedUserIdsAreTheTargetIdsOfTheSameNames)
