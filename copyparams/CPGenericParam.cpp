@@ -495,6 +495,25 @@ private:
   QHash<QString, TRecord> FRecords;
 };
 
+// The statements that delete the rows a record owns (a pattern's timetable) with the record, for a
+// target table whose key is one column, binding the key under its column's name. A database may
+// carry no key that takes them with the record: left under its id, they would be taken over by
+// the next record of that id.
+QStringList ownedRowDeletes(const QString &tableName, const QString &keyColumns, TOracleSession *target)
+{
+  QStringList statements;
+  const TRecordTable *table = recordTable(tableName);
+  if (!table || keyColumns.isEmpty() || keyColumns.contains(QLatin1Char(',')))
+    return statements;
+  for (const TBelongingRows &rows : table->belonging) {
+    const QString column = QString::fromLatin1(rows.column);
+    if (rows.owned && targetColumns(QString::fromLatin1(rows.table), target).contains(column))
+      statements << QStringLiteral("delete from ") + QString::fromLatin1(rows.table) + QStringLiteral(" where ") +
+                        column + QStringLiteral(" = :") + keyColumns;
+  }
+  return statements;
+}
+
 } // namespace
 
 QList<int> TCPGenericParam::copiedFields(const QString &tableName, const TOracleQuery &sourceQuery,
@@ -858,10 +877,17 @@ void TCPGenericParam::DeleteTargetRow(const QString &tableName, TOracleQuery &ta
   if (keyCondition.isEmpty())
     raiseNoKey(tableName);
   deleteQuery.SQL().Add(QStringLiteral("delete from ") + tableName + keyCondition);
-  for (int i = 0; i < targetQuery.FieldCount(); ++i) {
-    deleteQuery.DeclareVariable(targetQuery.FieldName(i), targetQuery.FieldType(i));
-    deleteQuery.SetVariable(targetQuery.FieldName(i), targetQuery.Field(i));
-  }
+  const auto setKey = [&targetQuery](TOracleQuery &query) {
+    for (int i = 0; i < targetQuery.FieldCount(); ++i) {
+      query.DeclareVariable(targetQuery.FieldName(i), targetQuery.FieldType(i));
+      query.SetVariable(targetQuery.FieldName(i), targetQuery.Field(i));
+    }
+  };
+  setKey(deleteQuery);
+  TOracleQuery keyQuery;
+  keyQuery.SetSession(targetQuery.Session());
+  const QStringList ownedDeletes =
+      ownedRowDeletes(tableName, ListKeyColumns(tableName, keyQuery), targetQuery.Session());
   try {
     deleteQuery.Execute();
   } catch (const EOracleError &e) {
@@ -875,6 +901,17 @@ void TCPGenericParam::DeleteTargetRow(const QString &tableName, TOracleQuery &ta
         return;
     }
     ReportDeleteFailure(deleteQuery, e);
+    return;
+  }
+  // Outside the try: the record is deleted, and a delete of its own rows that fails fails the copy.
+  // A delete deferred goes without them: only rows of the sections before name the records that
+  // own rows (a location its pattern), so that a refused delete stays refused.
+  for (const QString &statement : ownedDeletes) {
+    TOracleQuery ownedQuery;
+    ownedQuery.SetSession(targetQuery.Session());
+    ownedQuery.SQL().Add(statement);
+    setKey(ownedQuery);
+    ownedQuery.Execute();
   }
 }
 

@@ -358,6 +358,26 @@ INSTANTIATE_TEST_SUITE_P(
             "now:\r\n        ROUTE_ID: 1"}),
     [](const ::testing::TestParamInfo<TChosenRecordCase> &info) { return std::string(info.param.table); });
 
+// A pattern of the target that the source lacks is pruned with its timetable: left under the
+// pattern's id, the rows would be the timetable of the next pattern copied under it. The database
+// carries no key that takes them with the pattern.
+TEST_F(GenericParamTest, APrunedPatternTakesItsTimetableWithIt)
+{
+  source({"insert into ASR_PROCESSING_PATTERN (PATTERN_ID, PATTERN_NAME) values (1, 'Morning')"});
+  target({"insert into ASR_PROCESSING_PATTERN (PATTERN_ID, PATTERN_NAME) values (1, 'Morning')",
+          "insert into ASR_PROCESSING_PATTERN (PATTERN_ID, PATTERN_NAME) values (3, 'Night')",
+          "insert into ASR_PROCESSING_SCHEDULE values (1, 1, to_date('1970-01-01 08:00', 'YYYY-MM-DD HH24:MI'))",
+          "insert into ASR_PROCESSING_SCHEDULE values (3, 1, to_date('1970-01-01 22:00', 'YYYY-MM-DD HH24:MI'))",
+          "insert into ASR_PROCESSING_SCHEDULE values (3, 2, to_date('1970-01-01 22:00', 'YYYY-MM-DD HH24:MI'))"});
+  copyTable(QStringLiteral("ASR_PROCESSING_PATTERN"));
+
+  EXPECT_EQ(Rows(FTargetSession, QStringLiteral("select PATTERN_ID, PATTERN_NAME from ASR_PROCESSING_PATTERN")),
+            QStringList({"1|Morning"}));
+  EXPECT_EQ(Rows(FTargetSession, QStringLiteral("select PATTERN_ID, PROCESSING_DAY, PROCESSING_TIME from "
+                                                "ASR_PROCESSING_SCHEDULE")),
+            QStringList({"1|1|1970-01-01 08:00:00"}));
+}
+
 TEST_F(GenericParamTest, MappedUserIdsAreTheTargetIdsOfTheSameNames)
 {
   source({"insert into USERS (USER_ID, USER_NAME) values (5, 'ann')",
