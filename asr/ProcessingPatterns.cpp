@@ -132,6 +132,12 @@ void TASRProcessingPaterns::Delete(int patternId)
   SetStatement(*query, QStringLiteral("Delete from ASR_Processing_Pattern where Pattern_ID =  :PatternID"),
                {{"PatternID", patternId}});
   query->Execute();
+  // The timetable goes with its pattern, in the same unit: left behind under the id, it would be
+  // taken over by the next pattern given that id (a copied one, say). After the pattern: one in
+  // use, which stays, keeps its timetable.
+  SetStatement(*query, QStringLiteral("delete from ASR_Processing_Schedule where  Pattern_id = :PatternID"),
+               {{"PatternID", patternId}});
+  query->Execute();
   if (const int index = IndexOf(patternId); index >= 0)
     FPatterns.erase(FPatterns.begin() + index);
 }

@@ -49,7 +49,7 @@ public:
   // Each pattern as its id and name, in list order.
   std::vector<TNamedId> Names() const;
   int NewPatternId();
-  // Deletes the pattern's row (not its timetable) and takes it out of the list.
+  // Deletes the pattern's row and its timetable and takes it out of the list.
   void Delete(int patternId);
   // Writes every pattern and its whole timetable, as the user, in the caller's save scope.
   void Save(int currentUser);

@@ -10,6 +10,7 @@
 #include <QSet>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -321,6 +322,198 @@ QString keyText(const QVariant &value)
   }
 }
 
+// A record whose id other rows of the target name, and what tells one record from another: each
+// database numbers its own records, so that a source row may come with the id of another record
+// of the target. Written over it, the source's record would take over what belonged to the
+// target's: its owned rows (a route's way stations and patron types, a pattern's timetable) are
+// deleted with it, and the rows that merely chose it (a location's printer) choose none.
+struct TBelongingRows {
+  const char *table;
+  const char *column;
+  bool owned;
+};
+
+struct TRecordTable {
+  const char *table;
+  std::vector<const char *> identity;
+  std::vector<TBelongingRows> belonging;
+};
+
+const TRecordTable *recordTable(const QString &tableName)
+{
+  static const TRecordTable tables[] = {
+      {"ASR_ROUTE",
+       {"STACK_ID", "READING_ROOM_ID"},
+       {{"ASR_ROUTE_WAYSTATION", "ROUTE_ID", true}, {"ASR_ROUTE_PATRON_TYPE", "ROUTE_ID", true}}},
+      {"ASR_PROCESSING_PATTERN",
+       {"PATTERN_NAME"},
+       {{"ASR_PROCESSING_SCHEDULE", "PATTERN_ID", true}, {"LOCATION_VALUES", "ASR_PROCESS_PATTERN", false}}},
+      {"ASR_PRINTER", {"NAME"}, {{"LOCATION_VALUES", "ASR_PRINTER", false}}},
+      {"REQUEST_SLIP_CODE",
+       {"CODE_TEXT"},
+       {{"LOCATION_VALUES", "ASR_SLIP_CODE_ID", false}, {"ASR_ROUTE", "REQUEST_SLIP_CODE_ID", false}}},
+      {"SUSPENDED_MESSAGE_CODE", {"CODE_TEXT"}, {{"ASR_ROUTE", "SUSPENDED_MESSAGE_CODE_ID", false}}},
+  };
+  const QString bare = bareTableName(tableName).toUpper();
+  for (const TRecordTable &table : tables)
+    if (bare == QLatin1String(table.table))
+      return &table;
+  return nullptr;
+}
+
+// The records a table of a filled target held under its keys before the copy wrote it, for the
+// tables whose records other rows name.
+class TFormerRecords {
+public:
+  // Nothing is read where the table is none of those, its key is not one column, or either
+  // database lacks a column that tells its records apart (nothing then tells them apart).
+  TFormerRecords(const QString &tableName, const QStringList &keyColumns, const TOracleQuery &sourceQuery,
+                 TOracleSession *target)
+      : FTarget(target)
+  {
+    const TRecordTable *table = recordTable(tableName);
+    if (!table || keyColumns.size() != 1 || sourceQuery.FieldIndex(keyColumns.first()) < 0)
+      return;
+    const QHash<QString, TTargetColumn> columns = targetColumns(tableName, target);
+    for (const char *column : table->identity) {
+      const QString name = QString::fromLatin1(column);
+      if (!columns.contains(name) || sourceQuery.FieldIndex(name) < 0)
+        return;
+      FIdentity << name;
+    }
+    for (const TBelongingRows &rows : table->belonging) {
+      const QString rowsTable = QString::fromLatin1(rows.table);
+      if (!targetColumns(rowsTable, target).contains(QString::fromLatin1(rows.column)))
+        continue;
+      TOracleQuery keyQuery;
+      keyQuery.SetSession(target);
+      FBelonging.push_back({rowsTable, QString::fromLatin1(rows.column),
+                            rows.owned ? QString() : TCPGenericParam::ListKeyColumns(rowsTable, keyQuery)});
+      if (!rows.owned && FBelonging.back().keyColumns.isEmpty())
+        FBelonging.pop_back();
+    }
+    if (FBelonging.empty())
+      return;
+    FTableName = bareTableName(tableName).toUpper();
+    FKeyColumn = keyColumns.first();
+    TOracleQuery query;
+    query.SetSession(target);
+    query.SQL().Add(QStringLiteral("select ") + FKeyColumn + QStringLiteral(", ") +
+                    FIdentity.join(QStringLiteral(", ")) + QStringLiteral(" from ") + tableName);
+    for (query.Execute(); !query.Eof(); query.Next()) {
+      TRecord record;
+      for (int i = 0; i < query.FieldCount(); ++i) {
+        record.values << (query.FieldIsNull(i) ? QVariant() : query.Field(i));
+        record.description << indent + query.FieldName(i) + QStringLiteral(": ") + query.FieldAsString(i);
+      }
+      record.keyType = query.FieldType(0);
+      FRecords.insert(keyText(record.values.first()), record);
+    }
+  }
+
+  // After the source's row was written over the target's row of its key: when that row was
+  // another record, the rows that belonged to it no longer do, and the answer tells which (empty
+  // when it was the same record or nothing belonged to it).
+  QString release(const TOracleQuery &sourceQuery)
+  {
+    if (FRecords.isEmpty())
+      return QString();
+    const int keyField = sourceQuery.FieldIndex(FKeyColumn);
+    const auto found = FRecords.constFind(
+        keyText(sourceQuery.FieldIsNull(keyField) ? QVariant() : sourceQuery.Field(keyField)));
+    if (found == FRecords.cend())
+      return QString();
+    const TRecord &former = *found;
+    bool same = true;
+    for (int i = 0; i < FIdentity.size() && same; ++i) {
+      const int field = sourceQuery.FieldIndex(FIdentity[i]);
+      same = keyText(sourceQuery.FieldIsNull(field) ? QVariant() : sourceQuery.Field(field)) ==
+             keyText(former.values[i + 1]);
+    }
+    if (same)
+      return QString();
+    const QString id = QStringLiteral("Id");
+    QStringList lines;
+    for (const TBelonging &rows : FBelonging) {
+      TOracleQuery query;
+      query.SetSession(FTarget);
+      query.DeclareVariable(id, former.keyType);
+      query.SetVariable(id, former.values.first());
+      const QString condition = QStringLiteral(" where ") + rows.column + QStringLiteral(" = :Id");
+      if (rows.keyColumns.isEmpty()) {
+        query.SQL().Add(QStringLiteral("delete from ") + rows.table + condition);
+        query.Execute();
+        if (query.RowsProcessed() > 0)
+          lines
+              << QStringLiteral("Its rows of %1 were deleted: %2").arg(rows.table).arg(query.RowsProcessed());
+        continue;
+      }
+      query.SQL().Add(QStringLiteral("select ") + rows.keyColumns + QStringLiteral(" from ") + rows.table +
+                      condition + QStringLiteral(" order by ") + rows.keyColumns);
+      query.Execute();
+      if (query.Eof())
+        continue;
+      lines << QStringLiteral("The rows of %1 that chose it as %2 choose none now:")
+                   .arg(rows.table, rows.column);
+      for (; !query.Eof(); query.Next())
+        lines << TCPGenericParam::DescribeKey(query);
+      query.Clear();
+      query.DeclareVariable(id, former.keyType);
+      query.SetVariable(id, former.values.first());
+      query.SQL().Add(QStringLiteral("update ") + rows.table + QStringLiteral(" set ") + rows.column +
+                      QStringLiteral(" = NULL") + condition);
+      query.Execute();
+    }
+    if (lines.isEmpty())
+      return QString();
+    return QStringLiteral("The target's row of %1 of the same %2 was another record, which the source's row "
+                          "replaced:")
+               .arg(FTableName, FKeyColumn) +
+           lineBreak + former.description.join(lineBreak) + lineBreak + lines.join(lineBreak);
+  }
+
+private:
+  struct TRecord {
+    // The key, then the values that tell the record apart.
+    QList<QVariant> values;
+    // Their lines in the report: "        NAME: value".
+    QStringList description;
+    TOracleVariableType keyType = otFloat;
+  };
+  // A table of rows naming the record in a column: its key columns when the rows only chose the
+  // record, empty when they are the record's own.
+  struct TBelonging {
+    QString table;
+    QString column;
+    QString keyColumns;
+  };
+  TOracleSession *FTarget;
+  QString FTableName;
+  QString FKeyColumn;
+  QStringList FIdentity;
+  std::vector<TBelonging> FBelonging;
+  QHash<QString, TRecord> FRecords;
+};
+
+// The statements that delete the rows a record owns (a pattern's timetable) with the record, for a
+// target table whose key is one column, binding the key under its column's name. A database may
+// carry no key that takes them with the record: left under its id, they would be taken over by
+// the next record of that id.
+QStringList ownedRowDeletes(const QString &tableName, const QString &keyColumns, TOracleSession *target)
+{
+  QStringList statements;
+  const TRecordTable *table = recordTable(tableName);
+  if (!table || keyColumns.isEmpty() || keyColumns.contains(QLatin1Char(',')))
+    return statements;
+  for (const TBelongingRows &rows : table->belonging) {
+    const QString column = QString::fromLatin1(rows.column);
+    if (rows.owned && targetColumns(QString::fromLatin1(rows.table), target).contains(column))
+      statements << QStringLiteral("delete from ") + QString::fromLatin1(rows.table) + QStringLiteral(" where ") +
+                        column + QStringLiteral(" = :") + keyColumns;
+  }
+  return statements;
+}
+
 } // namespace
 
 QList<int> TCPGenericParam::copiedFields(const QString &tableName, const TOracleQuery &sourceQuery,
@@ -419,6 +612,9 @@ bool TCPGenericParam::UpsertTable(const QString &tableName, TOracleQuery &source
   anyRow.SQL().Add(QStringLiteral("select 1 from ") + tableName + QStringLiteral(" where rownum = 1"));
   anyRow.Execute();
   const bool emptyTarget = anyRow.Eof();
+  std::optional<TFormerRecords> formerRecords;
+  if (!emptyTarget)
+    formerRecords.emplace(tableName, keyColumns, sourceQuery, targetQuery.Session());
   // The source row's values, set on a statement only when it runs, under the variables' names.
   const auto setRow = [&](TOracleQuery &query, const QString *names) {
     for (int i = 0; i < columns.size(); ++i)
@@ -432,14 +628,23 @@ bool TCPGenericParam::UpsertTable(const QString &tableName, TOracleQuery &source
     // Set outside the try: a value a variable cannot take fails the copy, not the row.
     TOracleQuery &first = emptyTarget ? insertQuery : targetQuery;
     setRow(first, columns.constData());
+    bool replaced = false;
     try {
       first.Execute();
-      if (!emptyTarget && targetQuery.RowsProcessed() == 0) {
+      replaced = !emptyTarget && targetQuery.RowsProcessed() > 0;
+      if (!emptyTarget && !replaced) {
         setRow(insertQuery, columns.constData());
         insertQuery.Execute();
       }
     } catch (const EOracleError &e) {
       ReportInsertFailure(sourceQuery, e);
+    }
+    // Outside the try: the row is written, and a statement on what belonged to the record it
+    // replaced that fails fails the copy, which is undone whole.
+    if (replaced) {
+      const QString released = formerRecords->release(sourceQuery);
+      if (!released.isEmpty())
+        Form.LogError(released);
     }
   };
   // Into an empty target, rows go in by whole batches, one statement inserting the batch: a
@@ -672,10 +877,17 @@ void TCPGenericParam::DeleteTargetRow(const QString &tableName, TOracleQuery &ta
   if (keyCondition.isEmpty())
     raiseNoKey(tableName);
   deleteQuery.SQL().Add(QStringLiteral("delete from ") + tableName + keyCondition);
-  for (int i = 0; i < targetQuery.FieldCount(); ++i) {
-    deleteQuery.DeclareVariable(targetQuery.FieldName(i), targetQuery.FieldType(i));
-    deleteQuery.SetVariable(targetQuery.FieldName(i), targetQuery.Field(i));
-  }
+  const auto setKey = [&targetQuery](TOracleQuery &query) {
+    for (int i = 0; i < targetQuery.FieldCount(); ++i) {
+      query.DeclareVariable(targetQuery.FieldName(i), targetQuery.FieldType(i));
+      query.SetVariable(targetQuery.FieldName(i), targetQuery.Field(i));
+    }
+  };
+  setKey(deleteQuery);
+  TOracleQuery keyQuery;
+  keyQuery.SetSession(targetQuery.Session());
+  const QStringList ownedDeletes =
+      ownedRowDeletes(tableName, ListKeyColumns(tableName, keyQuery), targetQuery.Session());
   try {
     deleteQuery.Execute();
   } catch (const EOracleError &e) {
@@ -689,6 +901,17 @@ void TCPGenericParam::DeleteTargetRow(const QString &tableName, TOracleQuery &ta
         return;
     }
     ReportDeleteFailure(deleteQuery, e);
+    return;
+  }
+  // Outside the try: the record is deleted, and a delete of its own rows that fails fails the copy.
+  // A delete deferred goes without them: only rows of the sections before name the records that
+  // own rows (a location its pattern), so that a refused delete stays refused.
+  for (const QString &statement : ownedDeletes) {
+    TOracleQuery ownedQuery;
+    ownedQuery.SetSession(targetQuery.Session());
+    ownedQuery.SQL().Add(statement);
+    setKey(ownedQuery);
+    ownedQuery.Execute();
   }
 }
 

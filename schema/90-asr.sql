@@ -35,8 +35,7 @@ CREATE TABLE ASR_PROCESSING_PATTERN (
 );
 
 -- One row per weekday (0 Sunday .. 6 Saturday) and time of a pattern's timetable. The rows carry
--- no key to their pattern: the patterns dialog deletes a pattern without its timetable, whose rows
--- stay behind under the pattern's id.
+-- no key to their pattern: the patterns dialog and the copy's prune delete them with their pattern.
 CREATE TABLE ASR_PROCESSING_SCHEDULE (
   PATTERN_ID                   NUMBER(10)     NOT NULL,
   PROCESSING_DAY               NUMBER(1)      NOT NULL,

@@ -296,7 +296,7 @@ TEST_F(ProcessPatternConfigTest, ADeletedPatternGoesWithApplyAndComesBackWhenThe
     dlg.ApplyButton->click();
   });
   EXPECT_TRUE(patterns().isEmpty());
-  EXPECT_EQ(schedule(1).size(), 4) << "the timetable of a deleted pattern is left as it is";
+  EXPECT_TRUE(schedule(1).isEmpty()) << "the timetable goes with its pattern";
 }
 
 // Another workstation changes a pattern or a timetable, or adds a pattern, while the dialog is open:

@@ -1,6 +1,7 @@
 #include "asr/ProcessingPatterns.h"
 #include "core/SaveScope.h"
 #include "tests/support/Printers.h"
+#include "tests/support/db/TestDatabase.h"
 #include "tests/support/dialogs/DemoMainWindow.h"
 
 #include <cmath>
@@ -74,17 +75,33 @@ TEST_F(ProcessingPatternsTest, TheTimetableIsStoredOnTheFirstOfJanuary1970AndRew
   EXPECT_EQ(scheduleCount(1), QStringList({"0"}));
 }
 
-TEST_F(ProcessingPatternsTest, DeleteTakesThePatternOutAndLeavesItsTimetable)
+// A deleted pattern's timetable goes with it: rows left under its id would be taken over by the next
+// pattern given that id. The other patterns keep theirs, and so does a pattern a location uses,
+// whose delete is refused.
+TEST_F(ProcessingPatternsTest, DeleteTakesThePatternOutWithItsTimetableAndAPatternInUseKeepsBoth)
 {
-  exec("insert into ASR_PROCESSING_SCHEDULE (PATTERN_ID, PROCESSING_DAY, PROCESSING_TIME) values (1, 1, "
-       "to_date('1970-01-01', 'YYYY-MM-DD'))");
+  exec("insert into ASR_PROCESSING_PATTERN (PATTERN_ID, PATTERN_NAME) values (2, 'Weekends')");
+  for (int id : {1, 2})
+    exec(QStringLiteral("insert into ASR_PROCESSING_SCHEDULE (PATTERN_ID, PROCESSING_DAY, PROCESSING_TIME) "
+                        "values (%1, 1, to_date('1970-01-01', 'YYYY-MM-DD'))")
+             .arg(id));
+  exec("update LOCATION_VALUES set ASR_PROCESS_PATTERN = 2 where LOCATION_ID = 10000");
   connectAdmin();
   TASRProcessingPaterns patterns(MainDM->MainSession);
   EXPECT_EQ(patterns.Find(1)->Builder.Count(), 1);
   CommitInScope(MainDM->MainSession, [&](TSaveScope &) { patterns.Delete(1); });
-  EXPECT_EQ(patterns.Count(), 0);
-  EXPECT_EQ(Rows("select count(*) from ASR_PROCESSING_PATTERN"), QStringList({"0"}));
-  EXPECT_EQ(scheduleCount(1), QStringList({"1"}));
+  EXPECT_EQ(patterns.Count(), 1);
+  EXPECT_EQ(Rows("select PATTERN_ID from ASR_PROCESSING_PATTERN"), QStringList({"2"}));
+  EXPECT_EQ(scheduleCount(1), QStringList({"0"}));
+  EXPECT_EQ(scheduleCount(2), QStringList({"1"}));
+
+  EXPECT_ANY_THROW(patterns.Delete(2));
+  EXPECT_EQ(testsupport::Rows(*MainDM->MainSession,
+                   QStringLiteral("select count(*) from ASR_PROCESSING_SCHEDULE where PATTERN_ID = 2")),
+            QStringList({"1"}))
+      << "the refused delete touched no row in the unit Apply would commit";
+  MainDM->MainSession->Rollback();
+  EXPECT_EQ(patterns.Count(), 1);
 }
 
 } // namespace

@@ -591,6 +591,53 @@ TEST_F(CopyRunTest, AGroupTheSourceDeletedGoesOnceItsClassesLeftIt)
   EXPECT_EQ(Target.Rows(classes), Rows(classes));
 }
 
+// Both databases numbered a route of their own 901: the target's runs from other stacks. Routes
+// copied alone bring the source's route without the target's way stations and patron types, and
+// the report says so; with Waystations and Patron Types the route has the source's.
+TEST_F(CopyRunTest, ARouteCopiedOverAnotherRouteOfItsIdComesWithoutTheTargetsWayStationsAndPatronTypes)
+{
+  const QString routes = QStringLiteral("select ROUTE_ID, STACK_ID, READING_ROOM_ID, MAX_REQUESTS, "
+                                        "REQUEST_SLIP_CODE_ID from ASR_ROUTE order by 1");
+  const QString wayStations = QStringLiteral("select * from ASR_ROUTE_WAYSTATION order by 1, 3");
+  const QString patronTypes = QStringLiteral("select * from ASR_ROUTE_PATRON_TYPE order by 1, 2");
+  ASSERT_EQ(Rows(routes).size(), 1);
+  for (const bool withTheirRows : {false, true}) {
+    SCOPED_TRACE(withTheirRows ? "with their rows" : "alone");
+    Target.Reset();
+    setTargetRelease(QStringLiteral("15.1.2"));
+    QStringList before;
+    for (int id : {10000, 20000, 20001})
+      before << QStringLiteral("insert into LOCATION (LOCATION_ID, NAME) values (%1, 'Location %1')").arg(id);
+    before << "insert into PATRON_TYPE (PATRON_TYPE_ID, NAME) values ('ADULT', 'Adult')"
+           << "insert into PATRON_TYPE (PATRON_TYPE_ID, NAME) values ('CHILD', 'Child')"
+           << "insert into ASR_ROUTE (ROUTE_ID, STACK_ID, READING_ROOM_ID) values (901, 20001, 10000)"
+           << "insert into ASR_ROUTE_WAYSTATION values (901, 20000, 1)"
+           << "insert into ASR_ROUTE_PATRON_TYPE values (901, 'CHILD')";
+    Target.Execute(before);
+    openCopyDialog([&](TCPMainFormDlg &dialog) {
+      connectBoth(dialog);
+      untickAll(dialog);
+      for (const char *key : {"A15", "A16", "A12"})
+        dialog.ApplyTick(dialog.ParameterNode(QString::fromLatin1(key)), true);
+      if (withTheirRows)
+        for (const char *key : {"A13", "A14"})
+          dialog.ApplyTick(dialog.ParameterNode(QString::fromLatin1(key)), true);
+      copy(dialog);
+      const QStringList lines = runLines(dialog.Report);
+      EXPECT_TRUE(lines.filter(QStringLiteral("Color='RED'")).isEmpty()) << lines.join('\n').toStdString();
+      EXPECT_EQ(lines
+                    .filter(QStringLiteral("<ul><li><Font Color='BLUE'>The target's row of ASR_ROUTE of the "
+                                           "same ROUTE_ID was another record"))
+                    .size(),
+                1)
+          << lines.join('\n').toStdString();
+    });
+    EXPECT_EQ(Target.Rows(routes), Rows(routes));
+    EXPECT_EQ(Target.Rows(wayStations), withTheirRows ? Rows(wayStations) : QStringList());
+    EXPECT_EQ(Target.Rows(patronTypes), withTheirRows ? Rows(patronTypes) : QStringList());
+  }
+}
+
 TEST_F(CopyRunTest, AReportThatCannotBeSavedIsToldAndCopyWorksAgain)
 {
   openCopyDialog([&](TCPMainFormDlg &dialog) {

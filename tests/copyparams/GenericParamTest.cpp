@@ -165,6 +165,219 @@ TEST_F(GenericParamTest, ARowRefusedByAnotherUniqueKeyNamesTheTargetsOwnRowWhich
   }
 }
 
+// Each database numbers its own records, so that a source row may carry the id of another record of
+// a filled target. Written over it, the source's route takes none of what belonged to the target's
+// route of that id: those way stations and patron types are deleted with it, and the report says
+// so. The route of the same pair under the same id keeps its own, and so does the target's route
+// whose row the copy could not write (the source's pair is another route of the target's).
+TEST_F(GenericParamTest, ARouteCopiedOverAnotherRouteOfItsIdTakesNoneOfItsWayStationsOrPatronTypes)
+{
+  QStringList both;
+  for (int id : {10000, 20000, 20001, 20002, 20003, 20005, 30000})
+    both << QStringLiteral("insert into LOCATION (LOCATION_ID, NAME) values (%1, 'Location %1')").arg(id);
+  both << "insert into PATRON_TYPE (PATRON_TYPE_ID, NAME) values ('ADULT', 'Adult')"
+       << "insert into PATRON_TYPE (PATRON_TYPE_ID, NAME) values ('CHILD', 'Child')";
+  source(both);
+  target(both);
+  source({"insert into ASR_ROUTE (ROUTE_ID, STACK_ID, READING_ROOM_ID, MAX_REQUESTS) values (1, 20001, "
+          "10000, 5)",
+          "insert into ASR_ROUTE (ROUTE_ID, STACK_ID, READING_ROOM_ID, MAX_REQUESTS) values (2, 20002, "
+          "10000, 7)",
+          "insert into ASR_ROUTE (ROUTE_ID, STACK_ID, READING_ROOM_ID, MAX_REQUESTS) values (3, 20003, "
+          "10000, 9)"});
+  target({"insert into ASR_ROUTE (ROUTE_ID, STACK_ID, READING_ROOM_ID, MAX_REQUESTS) values (1, 20000, "
+          "10000, 1)",
+          "insert into ASR_ROUTE (ROUTE_ID, STACK_ID, READING_ROOM_ID, MAX_REQUESTS) values (2, 20002, "
+          "10000, 1)",
+          "insert into ASR_ROUTE (ROUTE_ID, STACK_ID, READING_ROOM_ID, MAX_REQUESTS) values (3, 20005, "
+          "10000, 1)",
+          "insert into ASR_ROUTE (ROUTE_ID, STACK_ID, READING_ROOM_ID, MAX_REQUESTS) values (4, 20003, "
+          "10000, 1)",
+          "insert into ASR_ROUTE_WAYSTATION values (1, 30000, 1)",
+          "insert into ASR_ROUTE_WAYSTATION values (1, 20005, 2)",
+          "insert into ASR_ROUTE_WAYSTATION values (2, 30000, 1)",
+          "insert into ASR_ROUTE_WAYSTATION values (3, 30000, 1)",
+          "insert into ASR_ROUTE_PATRON_TYPE values (1, 'ADULT')",
+          "insert into ASR_ROUTE_PATRON_TYPE values (1, 'CHILD')",
+          "insert into ASR_ROUTE_PATRON_TYPE values (2, 'CHILD')",
+          "insert into ASR_ROUTE_PATRON_TYPE values (3, 'ADULT')"});
+  copyTable(QStringLiteral("ASR_ROUTE"));
+
+  EXPECT_EQ(Rows(FTargetSession, QStringLiteral("select ROUTE_ID, STACK_ID, READING_ROOM_ID, MAX_REQUESTS "
+                                                "from ASR_ROUTE order by 1")),
+            QStringList({"1|20001|10000|5", "2|20002|10000|7", "3|20005|10000|1", "4|20003|10000|1"}));
+  EXPECT_EQ(Rows(FTargetSession, QStringLiteral("select * from ASR_ROUTE_WAYSTATION order by 1, 3")),
+            QStringList({"2|30000|1", "3|30000|1"}));
+  EXPECT_EQ(Rows(FTargetSession, QStringLiteral("select * from ASR_ROUTE_PATRON_TYPE order by 1, 2")),
+            QStringList({"2|CHILD", "3|ADULT"}));
+  const QStringList lines = subItems(TCPParameterReport::Blue);
+  ASSERT_EQ(lines.size(), 2) << lines.join("|").toStdString();
+  EXPECT_EQ(lines[0], "The target's row of ASR_ROUTE of the same ROUTE_ID was another record, which the "
+                      "source's row replaced:\r\n        ROUTE_ID: 1\r\n        STACK_ID: 20000\r\n"
+                      "        READING_ROOM_ID: 10000\r\nIts rows of ASR_ROUTE_WAYSTATION were deleted: 2\r\n"
+                      "Its rows of ASR_ROUTE_PATRON_TYPE were deleted: 2");
+  EXPECT_TRUE(lines[1].startsWith("Unable to insert row into ASR_ROUTE\r\n")) << lines[1].toStdString();
+}
+
+namespace {
+
+// A record that locations (and routes) choose, copied over another record of its id.
+struct TChosenRecordCase {
+  const char *table;
+  // The copied table's rows, read by `select`.
+  const char *select;
+  QStringList rows;
+  QStringList locationValues;
+  QStringList schedule;
+  QStringList routes;
+  const char *line;
+};
+
+void PrintTo(const TChosenRecordCase &c, std::ostream *os)
+{
+  *os << c.table;
+}
+
+class ChosenRecordTest : public GenericParamTest, public ::testing::WithParamInterface<TChosenRecordCase> {};
+
+} // namespace
+
+// The locations that chose the target's processing pattern, printer or request slip code (and the
+// routes that chose its slip code or suspended message code) choose none once the copy wrote another record over it under
+// its id, and the pattern's timetable goes with it; the report names the rows. A record of the same
+// name under the same id keeps what chose it.
+TEST_P(ChosenRecordTest, ARecordCopiedOverAnotherOfItsIdIsChosenByNoneOfItsRows)
+{
+  const TChosenRecordCase &c = GetParam();
+  QStringList both;
+  for (int id : {10000, 20000, 20001})
+    both << QStringLiteral("insert into LOCATION (LOCATION_ID, NAME) values (%1, 'Location %1')").arg(id);
+  source(both);
+  target(both);
+  source({"insert into ASR_PROCESSING_PATTERN (PATTERN_ID, PATTERN_NAME) values (1, 'Morning')",
+          "insert into ASR_PROCESSING_PATTERN (PATTERN_ID, PATTERN_NAME, PROCESS_TIME) values (2, 'Noon', 5)",
+          "insert into ASR_PRINTER (PRINTER_ID, NAME, DESTINATION) values (1, 'Desk', 'lp1')",
+          "insert into ASR_PRINTER (PRINTER_ID, NAME, DESTINATION) values (2, 'Annex', 'lp7')",
+          "insert into REQUEST_SLIP_CODE (CODE_ID, CODE_TEXT) values (1, 'BLUE')",
+          "insert into REQUEST_SLIP_CODE (CODE_ID, CODE_TEXT) values (2, 'GREEN')",
+          "insert into SUSPENDED_MESSAGE_CODE (CODE_ID, CODE_TEXT) values (1, 'Closed for stocktaking')",
+          "insert into SUSPENDED_MESSAGE_CODE (CODE_ID, CODE_TEXT) values (2, 'Staff shortage')"});
+  target(
+      {"insert into ASR_PROCESSING_PATTERN (PATTERN_ID, PATTERN_NAME) values (1, 'Evening')",
+       "insert into ASR_PROCESSING_PATTERN (PATTERN_ID, PATTERN_NAME, PROCESS_TIME) values (2, 'Noon', 1)",
+       "insert into ASR_PROCESSING_SCHEDULE values (1, 1, to_date('1970-01-01 18:00', 'YYYY-MM-DD HH24:MI'))",
+       "insert into ASR_PROCESSING_SCHEDULE values (1, 2, to_date('1970-01-01 18:00', 'YYYY-MM-DD HH24:MI'))",
+       "insert into ASR_PROCESSING_SCHEDULE values (2, 1, to_date('1970-01-01 12:00', 'YYYY-MM-DD HH24:MI'))",
+       "insert into ASR_PRINTER (PRINTER_ID, NAME, DESTINATION) values (1, 'Stacks', 'lp9')",
+       "insert into ASR_PRINTER (PRINTER_ID, NAME, DESTINATION) values (2, 'Annex', 'lp2')",
+       "insert into REQUEST_SLIP_CODE (CODE_ID, CODE_TEXT) values (1, 'RED')",
+       "insert into REQUEST_SLIP_CODE (CODE_ID, CODE_TEXT) values (2, 'GREEN')",
+       "insert into SUSPENDED_MESSAGE_CODE (CODE_ID, CODE_TEXT) values (1, 'Lift out of order')",
+       "insert into SUSPENDED_MESSAGE_CODE (CODE_ID, CODE_TEXT) values (2, 'Staff shortage')",
+       "insert into LOCATION_VALUES (LOCATION_ID, ASR_PROCESS_PATTERN, ASR_PRINTER, ASR_SLIP_CODE_ID) "
+       "values (20000, 1, 1, 1)",
+       "insert into LOCATION_VALUES (LOCATION_ID, ASR_PROCESS_PATTERN, ASR_PRINTER, ASR_SLIP_CODE_ID) "
+       "values (20001, 2, 2, 2)",
+       "insert into ASR_ROUTE (ROUTE_ID, STACK_ID, READING_ROOM_ID, REQUEST_SLIP_CODE_ID, "
+       "SUSPENDED_MESSAGE_CODE_ID) values (1, 20000, 10000, 1, 1)",
+       "insert into ASR_ROUTE (ROUTE_ID, STACK_ID, READING_ROOM_ID, REQUEST_SLIP_CODE_ID, "
+       "SUSPENDED_MESSAGE_CODE_ID) values (2, 20001, 10000, 2, 2)"});
+  copyTable(QString::fromLatin1(c.table));
+
+  EXPECT_EQ(Rows(FTargetSession, QString::fromLatin1(c.select)), c.rows);
+  EXPECT_EQ(Rows(FTargetSession, QStringLiteral("select LOCATION_ID, ASR_PROCESS_PATTERN, ASR_PRINTER, "
+                                                "ASR_SLIP_CODE_ID from LOCATION_VALUES order by 1")),
+            c.locationValues);
+  EXPECT_EQ(Rows(FTargetSession, QStringLiteral("select PATTERN_ID, PROCESSING_DAY, PROCESSING_TIME from "
+                                                "ASR_PROCESSING_SCHEDULE order by 1, 2")),
+            c.schedule);
+  EXPECT_EQ(
+      Rows(FTargetSession, QStringLiteral("select ROUTE_ID, REQUEST_SLIP_CODE_ID, SUSPENDED_MESSAGE_CODE_ID "
+                                          "from ASR_ROUTE order by 1")),
+      c.routes);
+  EXPECT_EQ(subItems(TCPParameterReport::Blue), QStringList{QString::fromLatin1(c.line)});
+}
+
+namespace {
+
+const QStringList allSchedule = {"1|1|1970-01-01 18:00:00", "1|2|1970-01-01 18:00:00",
+                                 "2|1|1970-01-01 12:00:00"};
+const QStringList allLocationValues = {"20000|1|1|1", "20001|2|2|2"};
+const QStringList allRoutes = {"1|1|1", "2|2|2"};
+
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(
+    FilledTarget, ChosenRecordTest,
+    ::testing::Values(
+        TChosenRecordCase{
+            "ASR_PROCESSING_PATTERN",
+            "select PATTERN_ID, PATTERN_NAME, PROCESS_TIME from ASR_PROCESSING_PATTERN order by 1",
+            {"1|Morning|NULL", "2|Noon|5"},
+            {"20000|NULL|1|1", "20001|2|2|2"},
+            {"2|1|1970-01-01 12:00:00"},
+            allRoutes,
+            "The target's row of ASR_PROCESSING_PATTERN of the same PATTERN_ID was another record, "
+            "which the source's row replaced:\r\n        PATTERN_ID: 1\r\n        PATTERN_NAME: "
+            "Evening\r\nIts rows of ASR_PROCESSING_SCHEDULE were deleted: 2\r\nThe rows of "
+            "LOCATION_VALUES that chose it as ASR_PROCESS_PATTERN choose none now:\r\n        "
+            "LOCATION_ID: 20000"},
+        TChosenRecordCase{
+            "ASR_PRINTER",
+            "select PRINTER_ID, NAME, DESTINATION from ASR_PRINTER order by 1",
+            {"1|Desk|lp1", "2|Annex|lp7"},
+            {"20000|1|NULL|1", "20001|2|2|2"},
+            allSchedule,
+            allRoutes,
+            "The target's row of ASR_PRINTER of the same PRINTER_ID was another record, which the "
+            "source's row replaced:\r\n        PRINTER_ID: 1\r\n        NAME: Stacks\r\nThe rows "
+            "of LOCATION_VALUES that chose it as ASR_PRINTER choose none now:\r\n        "
+            "LOCATION_ID: 20000"},
+        TChosenRecordCase{
+            "REQUEST_SLIP_CODE",
+            "select CODE_ID, CODE_TEXT from REQUEST_SLIP_CODE order by 1",
+            {"1|BLUE", "2|GREEN"},
+            {"20000|1|1|NULL", "20001|2|2|2"},
+            allSchedule,
+            {"1|NULL|1", "2|2|2"},
+            "The target's row of REQUEST_SLIP_CODE of the same CODE_ID was another record, which "
+            "the source's row replaced:\r\n        CODE_ID: 1\r\n        CODE_TEXT: RED\r\nThe "
+            "rows of LOCATION_VALUES that chose it as ASR_SLIP_CODE_ID choose none now:\r\n        "
+            "LOCATION_ID: 20000\r\nThe rows of ASR_ROUTE that chose it as REQUEST_SLIP_CODE_ID "
+            "choose none now:\r\n        ROUTE_ID: 1"},
+        TChosenRecordCase{
+            "SUSPENDED_MESSAGE_CODE",
+            "select CODE_ID, CODE_TEXT from SUSPENDED_MESSAGE_CODE order by 1",
+            {"1|Closed for stocktaking", "2|Staff shortage"},
+            allLocationValues,
+            allSchedule,
+            {"1|1|NULL", "2|2|2"},
+            "The target's row of SUSPENDED_MESSAGE_CODE of the same CODE_ID was another record, "
+            "which the source's row replaced:\r\n        CODE_ID: 1\r\n        CODE_TEXT: Lift out "
+            "of order\r\nThe rows of ASR_ROUTE that chose it as SUSPENDED_MESSAGE_CODE_ID choose none "
+            "now:\r\n        ROUTE_ID: 1"}),
+    [](const ::testing::TestParamInfo<TChosenRecordCase> &info) { return std::string(info.param.table); });
+
+// A pattern of the target that the source lacks is pruned with its timetable: left under the
+// pattern's id, the rows would be the timetable of the next pattern copied under it. The database
+// carries no key that takes them with the pattern.
+TEST_F(GenericParamTest, APrunedPatternTakesItsTimetableWithIt)
+{
+  source({"insert into ASR_PROCESSING_PATTERN (PATTERN_ID, PATTERN_NAME) values (1, 'Morning')"});
+  target({"insert into ASR_PROCESSING_PATTERN (PATTERN_ID, PATTERN_NAME) values (1, 'Morning')",
+          "insert into ASR_PROCESSING_PATTERN (PATTERN_ID, PATTERN_NAME) values (3, 'Night')",
+          "insert into ASR_PROCESSING_SCHEDULE values (1, 1, to_date('1970-01-01 08:00', 'YYYY-MM-DD HH24:MI'))",
+          "insert into ASR_PROCESSING_SCHEDULE values (3, 1, to_date('1970-01-01 22:00', 'YYYY-MM-DD HH24:MI'))",
+          "insert into ASR_PROCESSING_SCHEDULE values (3, 2, to_date('1970-01-01 22:00', 'YYYY-MM-DD HH24:MI'))"});
+  copyTable(QStringLiteral("ASR_PROCESSING_PATTERN"));
+
+  EXPECT_EQ(Rows(FTargetSession, QStringLiteral("select PATTERN_ID, PATTERN_NAME from ASR_PROCESSING_PATTERN")),
+            QStringList({"1|Morning"}));
+  EXPECT_EQ(Rows(FTargetSession, QStringLiteral("select PATTERN_ID, PROCESSING_DAY, PROCESSING_TIME from "
+                                                "ASR_PROCESSING_SCHEDULE")),
+            QStringList({"1|1|1970-01-01 08:00:00"}));
+}
+
 TEST_F(GenericParamTest, MappedUserIdsAreTheTargetIdsOfTheSameNames)
 {
   source({"insert into USERS (USER_ID, USER_NAME) values (5, 'ann')",
