@@ -3,16 +3,62 @@
 #include "core/ColumnWidths.h"
 #include "core/DialogTexts.h"
 #include "core/MainDataModule.h"
+#include "core/NodeKeys.h"
+#include "core/QueryHelpers.h"
 #include "core/SystemParameters.h"
 #include "platform/oracle/OracleError.h"
 #include "platform/oracle/Query.h"
 #include "platform/oracle/Session.h"
 #include "platform/ui/Components.h"
 
+#include <utility>
+
 namespace {
 
 constexpr int parentKeyNotFound = 2291;
 constexpr int childRecordFound = 2292;
+
+// The record an Add on the tree node adds under, as a select of it by :Id, and its id: a library's
+// sub-locations and date categories, a group's groups and users, an institution's request groups,
+// item class groups and patron types (an Add on one of these adds beside it, under the institution
+// above it). None for any other opening.
+std::pair<QString, QString> addedUnder(const TDialogContext &context)
+{
+  const QString &key = context.NodeKey;
+  if (context.EditMode != EditModeAdd || key.isEmpty() || context.NodeId == key)
+    return {};
+  const QString location = QStringLiteral("select LOCATION_ID from LOCATION where LOCATION_ID = :Id");
+  const QString institution =
+      QStringLiteral("select INSTITUTION_ID from INSTITUTION where INSTITUTION_ID = :Id");
+  if (key == NodeKey::GlobalLocationNames || key == NodeKey::CircLibraryDateLibrary)
+    return {location, context.NodeId};
+  if (key == NodeKey::GroupRecord)
+    return {QStringLiteral("select GROUP_ID from GROUPS where GROUP_ID = :Id"), context.NodeId};
+  if (key == NodeKey::CircRequestGroupInstitution || key == NodeKey::CircItemClassGroupInstitution ||
+      key == NodeKey::CircPatronTypeInstitution)
+    return {institution, context.NodeId};
+  if (key == NodeKey::CircRequestGroupRecord || key == NodeKey::CircItemClassGroupRecord ||
+      key == NodeKey::CircPatronTypeRecord)
+    return {institution, context.ParentId};
+  return {};
+}
+
+// A save of a dialog opened to add under a record: the record as stored now, under the write lock
+// so that no other workstation deletes it before the save commits. One deleted since the dialog
+// was opened refuses the save, so that nothing is stored naming a record that is gone.
+void checkAddedUnder(const TDialogContext &context, TOracleSession *session)
+{
+  const auto [select, id] = addedUnder(context);
+  if (select.isEmpty())
+    return;
+  session->Savepoint(QStringLiteral("ADDED_UNDER"));
+  TOracleQuery query;
+  query.SetSession(session);
+  SetStatement(query, select, {{"Id", id}});
+  query.Execute();
+  if (query.Eof())
+    throw EChangedElsewhere();
+}
 
 } // namespace
 
@@ -111,6 +157,7 @@ bool TQuarnellForm::RunSave(const std::function<void(TSaveScope &scope)> &save,
   return SaveInScope(
       GetSession(),
       [&](TSaveScope &scope) {
+        checkAddedUnder(Context(), scope.Session());
         save(scope);
         if (scope.Open())
           scope.Commit();

@@ -26,6 +26,7 @@
 #include "platform/ui/Interaction.h"
 #include "shell/About.h"
 #include "shell/MainForm.h"
+#include "shell/TreeCommands.h"
 
 #include <QDir>
 #include <utility>
@@ -498,6 +499,8 @@ void TMainForm::GlobalDeletePopupItemClick()
 void TMainForm::DeleteLocation()
 {
   TTreeNode *node = GlobalSettingsTree->Selected();
+  if (!NodeAsStored(*this, GlobalSettingsTree, node))
+    return;
   const QString id = idOf(node);
   const bool library = id.toInt() % LocationBlockSize == 0;
   try {
@@ -560,8 +563,11 @@ void TMainForm::DeleteLocation()
 
 void TMainForm::DeleteStatus()
 {
+  if (!NodeAsStored(*this, GlobalSettingsTree, GlobalSettingsTree->Selected()))
+    return;
   const int statusId = idOf(GlobalSettingsTree->Selected()).toInt();
   if (IMainWindowServices::IsSystemStatus(statusId) || IMainWindowServices::IsStatusInUse(statusId)) {
+    rollbackMainSession();
     ShowMessage(RecordInUseMessage, mtError, mbOK);
     return;
   }
@@ -594,6 +600,8 @@ void TMainForm::DeleteStatus()
 
 void TMainForm::DeleteIssnCenter()
 {
+  if (!NodeAsStored(*this, GlobalSettingsTree, GlobalSettingsTree->Selected()))
+    return;
   try {
     runStatement(QStringLiteral("delete from ISSN_CENTER_CODES where ISSN_CENTER_ID =  :ISSNCenterID"),
                  {{"ISSNCenterID", idOf(GlobalSettingsTree->Selected()).toInt()}});
@@ -614,6 +622,8 @@ void TMainForm::OPACDeletePopupItemClick()
 {
   if (!QuarnellTreeUtil::DataNodeOf(OPACTree->Selected()) ||
       ShowMessage(DeleteParameterQuestion, mtConfirmation, mbOKCancel) != mrOk)
+    return;
+  if (!NodeAsStored(*this, OPACTree, OPACTree->Selected()))
     return;
   try {
     MainDM->MainSession->Savepoint(QStringLiteral("SAVEPOINT"));
@@ -669,6 +679,8 @@ void TMainForm::DeleteGroup()
   }
   if (ShowMessage(DeleteParameterQuestion, mtConfirmation, mbOKCancel) != mrOk)
     return;
+  if (!NodeAsStored(*this, GlobalSettingsTree, node))
+    return;
   Beep();
   // An error is shown by the application; the failed deletion is not left pending.
   try {
@@ -700,6 +712,8 @@ void TMainForm::DeleteUser()
   } enable{this};
   if (ShowMessage(DeleteParameterQuestion, mtConfirmation, mbYesNo) != mrYes)
     return;
+  if (!NodeAsStored(*this, GlobalSettingsTree, node))
+    return;
   Beep();
   try {
     runStatement(
@@ -719,6 +733,8 @@ void TMainForm::CircDeletePopupItemClick()
 {
   const IDataNode *data = QuarnellTreeUtil::DataNodeOf(CirculationTree->Selected());
   if (!data || ShowMessage(DeleteParameterQuestion, mtConfirmation, mbOKCancel) != mrOk)
+    return;
+  if (!NodeAsStored(*this, CirculationTree, CirculationTree->Selected()))
     return;
   const QString key = data->GetTypeKey();
   if (key == NodeKey::CircPatronTypeRecord)
@@ -830,7 +846,8 @@ void TMainForm::DeleteCalendar()
         ->DeleteCalendar(idOf(CirculationTree->Selected()).toInt());
     MainDM->MainSession->Commit();
   } catch (const ECalendarNotDeleted &) {
-    // The manager has undone the delete and told why; the node stays.
+    // The manager has told why; the node stays, and the unit its calendar was read in goes.
+    rollbackMainSession();
     return;
   } catch (const std::exception &) {
     Beep();
@@ -858,7 +875,8 @@ void TMainForm::CopyToInstitutionsPopupItemClick()
 void TMainForm::CatDeleteActionExecute()
 {
   TTreeNode *node = CatalogingTree->Selected();
-  if (!QuarnellTreeUtil::DataNodeOf(node) || ShowMessage(ConfirmDelete, mtConfirmation, mbOKCancel) != mrOk)
+  if (!QuarnellTreeUtil::DataNodeOf(node) || ShowMessage(ConfirmDelete, mtConfirmation, mbOKCancel) != mrOk ||
+      !NodeAsStored(*this, CatalogingTree, node))
     return;
   try {
     TCollectionCodeGroupManagerFactory::CreateManager()->Delete(idOf(node).toInt());
@@ -874,10 +892,11 @@ void TMainForm::CatDeleteActionExecute()
 
 void TMainForm::DeleteActionExecute()
 {
-  const TTreeNode *node = AcquisitionsTree->Selected();
+  TTreeNode *node = AcquisitionsTree->Selected();
   if (!QuarnellTreeUtil::DataNodeOf(node) ||
       MessageDlg(QStringLiteral("Do you really want to delete the selected values?"), mtConfirmation,
-                 mbOKCancel, 0) != mrOk)
+                 mbOKCancel, 0) != mrOk ||
+      !NodeAsStored(*this, AcquisitionsTree, node))
     return;
   if (!TPOEnrichedTypeManagerFactory::CreateManager(MainDM->UserId)->DeleteType(idOf(node).toInt()))
     return;

@@ -453,6 +453,12 @@ void TSysUserGeneralDlg::ShowStoredUser()
 {
   LoadIssnCenters();
   if (FAdd) {
+    // The user joins his primary group as stored when he is saved: under a group another
+    // workstation deleted meanwhile he would name a group that is gone.
+    FRowsRead->SetSelects({{QStringLiteral("GROUPS"),
+                            QStringLiteral("select GROUP_ID from GROUPS where GROUP_ID = :PrimaryGroup"),
+                            {{"PrimaryGroup", FUserId}}}});
+    FRowsRead->Read(GetSession());
     PrepareNewUser();
   } else {
     // The password history: a changed password is checked against it and shifts it.

@@ -460,6 +460,46 @@ TEST_F(ScheduleTest, ItemStatusMonitorSchedulesPerUserAndRefusesWithoutUsers)
   Form->GlobalScheduleStatusesPopUpClick();
 }
 
+// The user picked stays picked when another workstation re-timed his job and Un-Schedule is refused:
+// the job shown as stored is his, not the first user's, and asked again it is his that goes.
+TEST_F(ScheduleTest, ARefusedItemStatusMonitorUnscheduleKeepsTheUserPicked)
+{
+  exec("insert into USERS (USER_ID, USER_NAME, PRIMARY_GROUP, PRIM_GRP_ACCESS, LOGIN_LOCATION, FIRST_NAME, "
+       "LAST_NAME, ACTIVE) values (7, 'zoe', 1, 1, 10000, 'Zoe', 'Quill', 1)");
+  addJob(501, "Ostrabel.exe -i 1", " -u admin");
+  addJob(502, "Ostrabel.exe -i 1", " -u zoe");
+  TTreeNode *node = findNode(NodeKey::GlobalStatusDisplays);
+  ASSERT_TRUE(node);
+  Form->GlobalSettingsTree->SetSelected(node);
+  bool shown = false;
+  Scripted().AnswerModal([&](TForm &shownForm) {
+    shown = true;
+    auto &form = dynamic_cast<TScheduleItemStatusMonitorForm &>(shownForm);
+    ASSERT_EQ(form.UserCombo->itemText(1), "zoe");
+    form.UserCombo->setCurrentIndex(1);
+    ASSERT_TRUE(form.UnScheduleBtn->isEnabled());
+    exec("update JOB_SCHEDULE set INTERVAL = 6 where JOB_ID = 502");
+    const QString before = testsupport::DatabaseDigests(FPath);
+    Scripted().ClearRequests();
+    Scripted().AnswerMessage(mrYes);
+    Scripted().AnswerMessage(mrOk);
+    form.UnScheduleBtn->click();
+    EXPECT_EQ(Scripted().Messages().value(1), DialogText::ChangedElsewhere);
+    EXPECT_EQ(testsupport::DatabaseDigests(FPath), before) << "nothing is deleted";
+    EXPECT_EQ(form.UserCombo->currentText(), "zoe");
+    EXPECT_TRUE(form.ScheduleMemo->toPlainText().contains("Every 6 Hours"))
+        << form.ScheduleMemo->toPlainText().toStdString();
+    Scripted().ClearRequests();
+    Scripted().AnswerMessage(mrYes);
+    form.UnScheduleBtn->click();
+    EXPECT_EQ(Scripted().Messages().size(), 1);
+    form.Close();
+  });
+  Form->GlobalScheduleStatusesPopUpClick();
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(Rows("select JOB_ID from JOB_SCHEDULE where COMMAND = 'Ostrabel.exe -i 1'"), QStringList{"501"});
+}
+
 TEST_F(ScheduleTest, CancelExpiredStackRequestsReadsItsArgumentsBack)
 {
   addJob(501, "Vorrigan.exe", " -ujsmith -l20000 -rC:\\reports\\expired.txt");
