@@ -69,9 +69,6 @@ protected:
   // finds a text cell of another row the user may change.
   std::optional<TChange> changeARowRead(TForm &form)
   {
-    auto *dialog = dynamic_cast<TQuarnellForm *>(&form);
-    if (!dialog || dialog->UsesSavepoints())
-      return std::nullopt; // its statements are written as the user goes
     for (TListPane *pane : form.findChildren<TListPane *>()) {
       const QString table = PaneTable(*pane);
       if (table.isEmpty() || !pane->isVisibleTo(&form))
@@ -302,6 +299,6 @@ TEST_P(ChangedElsewhereTest, OptionSaveIsRefusedWritesNothingShowsTheStoredSetti
 }
 
 INSTANTIATE_TEST_SUITE_P(BuiltDialogs, ChangedElsewhereTest,
-                         testing::ValuesIn(testsupport::BuiltDialogKeys()));
+                         testing::ValuesIn(testsupport::BuiltDialogKeys(true)));
 
 } // namespace

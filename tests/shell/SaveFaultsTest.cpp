@@ -74,7 +74,7 @@ TEST_P(SaveFaultsTest, EveryFailureOfTheSaveOfAChangeLeavesTheDatabaseBeforeOrAf
       ASSERT_TRUE(change(form, *drive));
       Scripted().ClearRequests();
       point.Arm(MainDM->MainSession, FPath);
-      save(form);
+      save(form, *drive);
       const QStringList told = testsupport::ToldMessages();
       point.Told = !told.isEmpty();
       point.Saved();
@@ -92,7 +92,7 @@ TEST_P(SaveFaultsTest, EveryFailureOfTheSaveOfAChangeLeavesTheDatabaseBeforeOrAf
       if (!form.isVisible())
         return;
       MainDM->MainSession->SetClock([clock = point.Clock] { return clock; });
-      const bool pressed = save(form);
+      const bool pressed = save(form, *drive);
       MainDM->MainSession->SetClock({});
       if (!pressed)
         return;

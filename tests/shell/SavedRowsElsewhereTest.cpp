@@ -125,12 +125,14 @@ protected:
   std::vector<TRowRead> rowsWrittenBack() const
   {
     std::vector<TRowRead> read;
+    QSet<QString> changed;
     for (auto table = FBefore.begin(); table != FBefore.end(); ++table) {
       if (table.key().startsWith(QLatin1String("QUARNELL_")))
         continue;
       const testsupport::TTableRows after = FAfter.value(table.key());
       if (after.Rows == table->Rows || after.Columns != table->Columns)
         continue;
+      changed << table.key();
       QStringList remaining = after.Rows;
       for (const QString &row : table->Rows) {
         if (remaining.removeOne(row))
@@ -141,6 +143,19 @@ protected:
           break;
         }
       }
+    }
+    // The tables whose rows the save wrote back as they were: the first row its statements named
+    // that was stored so before it.
+    for (auto written = FWrittenRows.begin(); written != FWrittenRows.end(); ++written) {
+      const testsupport::TTableRows before = FBefore.value(written.key());
+      if (changed.contains(written.key()) || written.key().startsWith(QLatin1String("QUARNELL_")))
+        continue;
+      for (const QString &row : *written)
+        if (const QStringList cells = row.split(QLatin1Char('|'));
+            before.Rows.contains(row) && cells.size() == before.Columns.size()) {
+          read.push_back({written.key(), before.Columns, cells});
+          break;
+        }
     }
     return read;
   }
@@ -231,7 +246,7 @@ protected:
     if (!textOnly && (type == QLatin1String("NUMBER") || type == QLatin1String("INTEGER")))
       return Rows("select nvl(max(" + column + "), 0) + 1000 from " + row.Table).value(0);
     if (type.contains(QLatin1String("CHAR")) && cell != QLatin1String("NULL") && !cell.trimmed().isEmpty())
-      return SqlLiteral(testsupport::ChangedText(cell));
+      return SqlLiteral(testsupport::ElsewhereText(cell));
     return {};
   }
 
@@ -306,18 +321,21 @@ protected:
         if (key.contains(column) || audit.contains(row.Table + "." + column) || cell == QLatin1String("NULL"))
           continue;
         const QString type = typeOf(row.Table, column);
-        QString value;
+        // A value no change of the user's gives: a text changed as neither the driver nor a typed
+        // edit changes it, a number moved by 7 (a switch the user may turn as well: flipped, where
+        // the column takes no other value).
+        QStringList values;
         if (type.contains(QLatin1String("CHAR")) && !cell.trimmed().isEmpty())
-          value = SqlLiteral(testsupport::ChangedText(cell));
+          values << SqlLiteral(testsupport::ElsewhereText(cell));
         else if (type == QLatin1String("NUMBER") || type == QLatin1String("INTEGER"))
-          value = QString::number(cell.toLongLong() == 0 ? 1 : 0);
-        else
-          continue;
-        const QString sql = "update " + row.Table + " set " + column + " = " + value + found;
-        if (!tryExec(sql))
-          continue;
-        const QString check = "select " + column + " from " + row.Table + found;
-        return TElsewhere{sql, check, Rows(check)};
+          values << QString::number(cell.toLongLong() + 7) << QString::number(cell.toLongLong() == 0 ? 1 : 0);
+        for (const QString &value : values) {
+          const QString sql = "update " + row.Table + " set " + column + " = " + value + found;
+          if (!tryExec(sql))
+            continue;
+          const QString check = "select " + column + " from " + row.Table + found;
+          return TElsewhere{sql, check, Rows(check)};
+        }
       }
       return std::nullopt;
     }
@@ -426,7 +444,7 @@ protected:
           SCOPED_TRACE(elsewhere->Statement.toStdString());
           ASSERT_TRUE(change(form, drive)) << "the user's change";
           const QString before = testsupport::DatabaseDigests(FPath);
-          save(form);
+          save(form, drive);
           const QStringList told = testsupport::ToldMessages();
           if (told.contains(DialogText::ChangedElsewhere)) {
             EXPECT_EQ(testsupport::DatabaseDigests(FPath).toStdString(), before.toStdString())
@@ -434,7 +452,7 @@ protected:
             // Refused, the dialog shows what is stored: saved again, it is not refused, and a row
             // added or changed elsewhere stays as stored. (A row deleted elsewhere may come back
             // from a record's dialog that now shows what a missing row means, as the user saved it.)
-            if (!form.isVisible() || !save(form))
+            if (!form.isVisible() || !save(form, drive))
               return;
             EXPECT_FALSE(testsupport::ToldMessages().contains(DialogText::ChangedElsewhere))
                 << "the save after the refusal is refused again: the dialog still shows what it read first";
@@ -475,8 +493,14 @@ TEST_P(SavedRowsElsewhereTest, ASaveOverARowChangedElsewhereIsRefusedOrKeepsTheC
   QString className;
   QStringList passedOver;
   const std::optional<TDrive> drive = firstWrittenDrive(key, variant, className, passedOver);
-  if (!drive)
-    GTEST_SKIP() << className.toStdString() << ": no change the save writes";
+  if (!drive) {
+    if (const char *reason = dialogdrives::writesNothingSwept(className))
+      GTEST_SKIP() << className.toStdString() << ": " << reason;
+    FAIL() << className.toStdString()
+           << ": no change of the dialog is written by its save; give one (givenChanges) or say why it writes "
+              "nothing swept here (writesNothingSwept). Passed over: "
+           << passedOver.join(" / ").toStdString();
+  }
   overRowsWrittenBack(key, variant, className, *drive, rowsWrittenBack());
 }
 
@@ -505,7 +529,7 @@ TEST_P(SavedRowsElsewhereTest, AnApplyOverATargetRowChangedElsewhereIsRefusedOrK
     openFresh(key, variant, [&](TForm &form) {
       className = form.metaObject()->className();
       applyTo = !dialogdrives::targetLists(form).isEmpty();
-      writtenOver = applyTo && change(form, every) && written(form, why);
+      writtenOver = applyTo && change(form, every) && written(form, every, why);
     });
     Scripted().ClearRequests();
   };
@@ -698,7 +722,7 @@ std::vector<std::string> nestedDialogs()
 }
 
 INSTANTIATE_TEST_SUITE_P(BuiltDialogs, SavedRowsElsewhereTest,
-                         testing::ValuesIn(testsupport::BuiltDialogKeys()));
+                         testing::ValuesIn(testsupport::BuiltDialogKeys(true)));
 INSTANTIATE_TEST_SUITE_P(NestedDialogs, SavedRowsElsewhereTest, testing::ValuesIn(nestedDialogs()));
 
 } // namespace

@@ -1,0 +1,159 @@
+// The changes given to the sweeps over every dialog's save for the dialogs whose change their
+// driver does not find, and the dialogs that write nothing such a sweep drives.
+#include "tests/shell/DialogDrives.h"
+#include "tests/shell/OwnGrids.h"
+#include "tests/support/dialogs/ListDriver.h"
+
+#include "components/ColumnGrid.h"
+
+#include <QLineEdit>
+#include <QTest>
+#include <map>
+
+namespace {
+
+using dialogdrives::TGivenChange;
+
+// The widget of the form of that name and kind, its pages brought forward; null when it is not shown.
+template <class T> T *shown(TForm &form, const char *name)
+{
+  T *widget = dynamic_cast<T *>(form.findChild<QWidget *>(QString::fromLatin1(name)));
+  if (!widget)
+    return nullptr;
+  dialogdrives::showPagesOf(*widget, form);
+  return widget->isVisibleTo(&form) && widget->isEnabled() ? widget : nullptr;
+}
+
+// The grid of rows of that name; with none, the grid of the first list pane shown.
+TVirtualStringTree *shownGrid(TForm &form, const char *name)
+{
+  if (name)
+    return shown<TVirtualStringTree>(form, name);
+  for (TListPane *pane : form.findChildren<TListPane *>())
+    if (pane->isVisibleTo(&form))
+      return pane->Grid;
+  return nullptr;
+}
+
+// The cell of a grid of rows (a tree, or a list pane's grid) typed over as a person does, its text
+// changed as the driver changes a cell; the text another row of the column holds is never typed.
+bool typeCell(TForm &form, const char *grid, int row, int column)
+{
+  auto *tree = shownGrid(form, grid);
+  if (!tree)
+    return false;
+  const testsupport::TListDriver driver(tree);
+  const QStringList texts = driver.Column(column);
+  if (row >= texts.size() || texts[row].trimmed().isEmpty())
+    return false;
+  const QString text = testsupport::ChangedText(texts[row]);
+  return !texts.contains(text) && driver.Type(row, column, text) && driver.Column(column).value(row) == text;
+}
+
+// A cell of a grid of rows changed as a person changes it: the first of the first rows whose
+// drop-down offers another choice, or whose text typed over (changed as the driver changes a cell)
+// the grid takes.
+bool changeAnyCell(TForm &form, const char *grid)
+{
+  auto *tree = shownGrid(form, grid);
+  if (!tree)
+    return false;
+  const testsupport::TListDriver driver(tree);
+  const int columns = std::max(1, tree->Header().ColumnCount());
+  for (int row = 0; row < std::min(driver.RowCount(), 3); ++row)
+    for (int column = 0; column < columns; ++column) {
+      const QString old = driver.Column(column).value(row);
+      const QStringList choices = driver.Choices(row, column);
+      if (choices != QStringList{QStringLiteral("no drop-down")}) {
+        for (const QString &choice : choices)
+          if (choice != old && driver.Choose(row, column, choice) && driver.Column(column).value(row) != old)
+            return true;
+        continue;
+      }
+      if (!old.trimmed().isEmpty() && typeCell(form, grid, row, column))
+        return true;
+      if (driver.Editing())
+        tree->CancelEditNode();
+    }
+  return false;
+}
+
+TGivenChange anyCell(const char *what, const char *grid)
+{
+  return {what, [=](TForm &form) { return changeAnyCell(form, grid); }};
+}
+
+// A text cell of a cell grid typed over key by key, its text changed as the driver changes a
+// cell, and Enter pressed.
+TGivenChange typedGridCell(const char *what, const char *grid, int column, int row)
+{
+  return {what, [=](TForm &form) {
+            auto *cells = shown<TAbstractSelvarGrid>(form, grid);
+            auto *line = cells ? qobject_cast<QLineEdit *>(testsupport::OpenCellEditor(cells, column, row)) : nullptr;
+            if (!line || line->text().trimmed().isEmpty())
+              return false;
+            const QString text = testsupport::ChangedText(line->text());
+            line->selectAll();
+            QTest::keyClicks(line, text);
+            QTest::keyClick(line, Qt::Key_Return);
+            return true;
+          }};
+}
+
+TGivenChange typedCell(const char *what, const char *grid, int row, int column)
+{
+  return {what, [=](TForm &form) { return typeCell(form, grid, row, column); }};
+}
+
+// The option control of that name changed as a person changes it (a check box turned, an edit
+// typed over), after the row of a grid is chosen when `grid` is given.
+TGivenChange changedControl(const char *what, const char *control, const char *grid = nullptr, int row = 0)
+{
+  return {what, [=](TForm &form) {
+            if (grid) {
+              QWidget *rows = form.findChild<QWidget *>(QString::fromLatin1(grid));
+              const std::unique_ptr<shelltests::TOwnGrid> own = shelltests::TOwnGrid::Of(rows);
+              if (!own || row >= own->RowCount())
+                return false;
+              own->Select(row);
+              QCoreApplication::processEvents();
+            }
+            QWidget *widget = shown<QWidget>(form, control);
+            return widget && testsupport::ChangeControl(widget);
+          }};
+}
+
+const std::map<QString, std::vector<TGivenChange>> given = {
+    {"TCircItemClassDefDlg", {typedCell("an item class's name typed over", "ItemClassTree", 1, 1)}},
+    {"TBlockAlertMatrixDlg", {typedCell("an alert's count typed over", "AlertBlockTree", 0, 1)}},
+    {"TPrinterSetupDlg", {typedCell("a printer's name typed over", "ConfigurationTree", 0, 0)}},
+    {"TPublisherPrefixConfigForm",
+     {typedCell("an industry code's description typed over", "IndustryCodeTree", 0, 1)}},
+    {"TSysCurrencyDlg", {typedGridCell("a currency's description typed over", "CurrencyGrid", 1, 0)}},
+    {"TLibraryMembersDlg", {typedGridCell("a member library's name typed over", "LibraryMembersGrid", 2, 0)}},
+    {"TInstitutionsDlg", {anyCell("a cell of an institution changed", "InstitutionTree")}},
+    {"TAcqDistributionPrioritiesForm", {anyCell("a cell of a priority changed", "DistributionPrioritiesTree")}},
+    {"TPatronLanguageCodesForm", {anyCell("a cell of a language code changed", nullptr)}},
+    {"TPOAddressDefaultDefinitions", {anyCell("a cell of an address default changed", nullptr)}},
+    {"TCatArabicStopwordsForm", {anyCell("a stopword typed over", "StopwordTree")}},
+    {"TRecordValidationRulesDlg", {anyCell("a rule's action chosen", nullptr)}},
+};
+
+const std::map<QString, const char *> nothingSwept = {
+    {"TUserList", "a list of the staff users a search finds: it writes nothing"},
+};
+
+} // namespace
+
+const std::vector<TGivenChange> &dialogdrives::givenChanges(const QString &className)
+{
+  static const std::vector<TGivenChange> none;
+  const auto found = given.find(className);
+  return found == given.end() ? none : found->second;
+}
+
+const char *dialogdrives::writesNothingSwept(const QString &className)
+{
+  const auto found = nothingSwept.find(className);
+  return found == nothingSwept.end() ? nullptr : found->second;
+}
