@@ -1,8 +1,12 @@
 // Two administrators on every built dialog, driven by the database rather than by the blocks a
 // dialog saves through: the dialog's change is saved once cleanly to learn the tables and rows its
-// save writes back. Then, for each such table, on a fresh copy with the dialog open, another
-// workstation (a) inserts a row like one the save wrote back, (b) changes a column of that row or
-// (c) deletes it; the user makes the same change and saves. Either the save is refused with the
+// save writes back (the rows it changed, and the rows its updates and deletes named though it wrote
+// them with the values they held). Then, for each such table, on a fresh copy with the dialog open,
+// another workstation (a) inserts a row like one the save wrote back, (b) changes a column of that
+// row (a text never to what the user types) or (c) deletes it; the user makes the same change and
+// saves. A dialog whose change the driver does not find is driven by the change given for its
+// class (GivenChanges.cpp); one passed over without a change fails, unless its class is listed
+// there as writing nothing this sweep drives or as a dialog no change is given for yet. Either the save is refused with the
 // changed-elsewhere text and writes nothing, and saved again the dialog is not refused (it shows
 // what is stored) and keeps a row added or changed elsewhere; or the other workstation's change is
 // still there after the save.
