@@ -140,6 +140,7 @@ const std::map<QString, const char *> notGivenYet = {
     {"TMARCViewEditForm", "the view's rows"},
     {"TItemDataConfigurationForm", "the item data settings"},
     {"TFormatFilters", "the format filters"},
+    {"TASRJourneyLegConfigForm", "the journey legs (an option changed alone is refused for want of a journey time)"},
     {"TASRProcessPatternConfigForm", "the processing patterns (an option changed alone is refused as no schedule)"},
 };
 
