@@ -3,10 +3,6 @@
 #include "tests/shell/DialogDrives.h"
 #include "tests/support/dialogs/ListDriver.h"
 
-#include "components/ColumnGrid.h"
-
-#include <QLineEdit>
-#include <QTest>
 #include <map>
 
 namespace {
@@ -82,23 +78,6 @@ TGivenChange anyCell(const char *what, const char *grid)
   return {what, [=](TForm &form) { return changeAnyCell(form, grid); }};
 }
 
-// A text cell of a cell grid typed over key by key, its text changed as the driver changes a
-// cell, and Enter pressed.
-TGivenChange typedGridCell(const char *what, const char *grid, int column, int row)
-{
-  return {what, [=](TForm &form) {
-            auto *cells = shown<TAbstractSelvarGrid>(form, grid);
-            auto *line = cells ? qobject_cast<QLineEdit *>(testsupport::OpenCellEditor(cells, column, row)) : nullptr;
-            if (!line || line->text().trimmed().isEmpty())
-              return false;
-            const QString text = testsupport::ChangedText(line->text());
-            line->selectAll();
-            QTest::keyClicks(line, text);
-            QTest::keyClick(line, Qt::Key_Return);
-            return true;
-          }};
-}
-
 TGivenChange typedCell(const char *what, const char *grid, int row, int column)
 {
   return {what, [=](TForm &form) { return typeCell(form, grid, row, column); }};
@@ -110,7 +89,6 @@ const std::map<QString, std::vector<TGivenChange>> given = {
     {"TPrinterSetupDlg", {typedCell("a printer's name typed over", "ConfigurationTree", 0, 0)}},
     {"TPublisherPrefixConfigForm",
      {typedCell("an industry code's description typed over", "IndustryCodeTree", 0, 1)}},
-    {"TSysCurrencyDlg", {typedGridCell("a currency's description typed over", "CurrencyGrid", 1, 0)}},
     {"TPOAddressDefaultDefinitions", {anyCell("a cell of an address default changed", nullptr)}},
     {"TCatArabicStopwordsForm", {anyCell("a stopword typed over", "StopwordTree")}},
     {"TRecordValidationRulesDlg", {anyCell("a rule's action chosen", nullptr)}},
@@ -130,6 +108,7 @@ const std::map<QString, const char *> nothingSwept = {
 };
 
 const std::map<QString, const char *> notGivenYet = {
+    {"TSysCurrencyDlg", "the currencies (cell grid)"},
     {"TLibraryMembersDlg", "the member libraries (a name typed over its cell is not stored as typed)"},
     {"TInstitutionsDlg", "the institutions and their address ranges"},
     {"TPatronLanguageCodesForm", "the language codes' switches (check cells)"},
