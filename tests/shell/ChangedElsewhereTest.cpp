@@ -2,7 +2,8 @@
 // row or setting the dialog read, and the user changes another. Save is then refused with the
 // changed-elsewhere text and writes nothing, the dialog shows what is stored, and the next Save of the
 // user's change goes through without reverting the other workstation's. List dialogs are driven
-// through their list panes; option dialogs through the controls that save a system parameter.
+// through their list panes (those in savepoint mode too); option dialogs through the controls that
+// save a system parameter. The staff user and group dialogs are among them.
 #include "core/DialogTexts.h"
 #include "core/ListPane.h"
 #include "tests/support/db/TestDatabase.h"
@@ -69,9 +70,6 @@ protected:
   // finds a text cell of another row the user may change.
   std::optional<TChange> changeARowRead(TForm &form)
   {
-    auto *dialog = dynamic_cast<TQuarnellForm *>(&form);
-    if (!dialog || dialog->UsesSavepoints())
-      return std::nullopt; // its statements are written as the user goes
     for (TListPane *pane : form.findChildren<TListPane *>()) {
       const QString table = PaneTable(*pane);
       if (table.isEmpty() || !pane->isVisibleTo(&form))
@@ -302,6 +300,6 @@ TEST_P(ChangedElsewhereTest, OptionSaveIsRefusedWritesNothingShowsTheStoredSetti
 }
 
 INSTANTIATE_TEST_SUITE_P(BuiltDialogs, ChangedElsewhereTest,
-                         testing::ValuesIn(testsupport::BuiltDialogKeys()));
+                         testing::ValuesIn(testsupport::BuiltDialogKeys(true)));
 
 } // namespace

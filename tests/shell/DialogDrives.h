@@ -21,6 +21,9 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTabWidget>
+#include <QRegularExpression>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -43,9 +46,37 @@ struct TDrive {
   bool Add = false;
   bool LastTarget = false;
   bool EveryTarget = false;
+  int Given = -1; // the change numbered so among the dialog's givenChanges
 
-  std::string Describe() const
+  std::string Describe() const;
+};
+
+// A change the kit makes on a dialog whose change the driver does not find (a grid of its own, a
+// list without a table, a control of a page it does not bring forward): made on the dialog as
+// opened; false when it cannot be made. Given by class, one for each table the dialog's save
+// writes that no change the driver finds writes.
+// Store, when given, is what stores the change in place of Save: a button that writes at once (a
+// delete without Save); it answers whether it was pressed.
+struct TGivenChange {
+  const char *What;
+  std::function<bool(TForm &)> Make;
+  std::function<bool(TForm &)> Store = {};
+};
+const std::vector<TGivenChange> &givenChanges(const QString &className);
+
+// The dialogs a sweep of the rows a save writes passes over when no change is found, by class, and
+// why: what they write is no row a save writes over (they write nothing themselves, or only add).
+// Any other dialog without a change fails the sweep: it writes, and needs a change given.
+const char *writesNothingSwept(const QString &className);
+// The dialogs that write rows a save writes over but no change is given for yet, by class, and
+// what they write: passed over, saying so.
+const char *noChangeGivenYet(const QString &className);
+
+inline std::string TDrive::Describe() const
+{
   {
+    if (Given >= 0)
+      return "the change given for it: " + Text.toStdString();
     if (Targets)
       return EveryTarget  ? "every target of each list chosen"
              : LastTarget ? "the last target of each list chosen"
@@ -61,7 +92,7 @@ struct TDrive {
                            .arg(Add ? QStringLiteral(" and added") : QString())
                            .toStdString();
   }
-};
+}
 
 // How many option controls are tried before a dialog is passed over: the first ones a person meets
 // are those its save stores.
@@ -187,6 +218,9 @@ protected:
     for (int c = 0; c < tried; ++c)
       if (testsupport::AddButtonBeside(controls[c]))
         found.push_back({.Control = c, .Add = true});
+    const std::vector<TGivenChange> &given = givenChanges(form.metaObject()->className());
+    for (int g = 0; g < int(given.size()); ++g)
+      found.push_back({.Text = QString::fromUtf8(given[size_t(g)].What), .Given = g});
     return found;
   }
 
@@ -210,6 +244,12 @@ protected:
   // Makes the change on the dialog as opened; false when it cannot be made.
   static bool change(TForm &form, const TDrive &drive)
   {
+    if (drive.Given >= 0) {
+      const std::vector<TGivenChange> &given = givenChanges(form.metaObject()->className());
+      const bool made = drive.Given < int(given.size()) && given[size_t(drive.Given)].Make(form);
+      QCoreApplication::processEvents();
+      return made;
+    }
     if (drive.Targets) {
       const QList<QWidget *> lists = targetLists(form);
       for (QWidget *list : lists)
@@ -239,11 +279,15 @@ protected:
   }
 
   // Presses Save (OK, Apply) with the event loop run after it, as the session meets it; answers
-  // whether the dialog had such a button.
-  static bool save(TForm &form)
+  // whether the dialog had such a button. With a change given a button of its own that stores it,
+  // presses that one.
+  static bool save(TForm &form, const TDrive &drive = {})
   {
     Scripted().ClearRequests();
-    const bool pressed = !testsupport::PressSaveButton(form).isEmpty();
+    const std::vector<TGivenChange> &given = givenChanges(form.metaObject()->className());
+    const bool pressed = drive.Given >= 0 && drive.Given < int(given.size()) && given[size_t(drive.Given)].Store
+                             ? given[size_t(drive.Given)].Store(form)
+                             : !testsupport::PressSaveButton(form).isEmpty();
     QCoreApplication::processEvents();
     return pressed;
   }
@@ -303,17 +347,19 @@ protected:
   // Whether the save of the change, run cleanly, writes more than the audit columns, tells nothing
   // and leaves nothing pending: a change its save has to write. Every change is tried on a fresh
   // copy: the rows before the save are read once.
-  bool written(TForm &form, QString &why)
+  bool written(TForm &form, const TDrive &drive, QString &why)
   {
     QCoreApplication::processEvents();
     if (FBeforeDigests.isEmpty()) {
       FBeforeDigests = testsupport::DatabaseDigests(FPath);
       FBefore = testsupport::DatabaseRows(FPath);
     }
-    if (!save(form)) {
+    std::vector<std::unique_ptr<TOracleQuery>> statements;
+    if (!savedNoting(form, drive, statements)) {
       why = "the dialog has no button that stores it";
       return false;
     }
+    noteRowsNamed(statements);
     if (!testsupport::ToldMessages().isEmpty()) {
       why = "the save told " + testsupport::ToldMessages().join(" / ");
       return false;
@@ -335,6 +381,60 @@ protected:
     return true;
   }
 
+  // A copy of each statement of the main session that may have written, kept while Save runs.
+  struct TNoting {
+    std::vector<std::unique_ptr<TOracleQuery>> *Statements;
+    void operator()(const TOracleQuery &statement) const { Statements->push_back(statement.Copy()); }
+  };
+
+  // Presses Save as save() does, keeping a copy of each statement of the main session that may
+  // have written. A dialog in savepoint mode keeps a journal of its own: its statements are not
+  // kept (they ran as the user went).
+  static bool savedNoting(TForm &form, const TDrive &drive, std::vector<std::unique_ptr<TOracleQuery>> &statements)
+  {
+    TOracleSession &session = *MainDM->MainSession;
+    const bool noting = !session.Journal();
+    if (noting)
+      session.SetJournal(TNoting{&statements});
+    const bool pressed = save(form, drive);
+    if (noting && session.Journal() && session.Journal().target<TNoting>())
+      session.SetJournal({});
+    return pressed;
+  }
+
+  // The rows the save's updates and deletes named, as stored after the save (a row the save
+  // deleted and stored again, or wrote with the values it held, is still there), by table: the
+  // condition of each statement (of a block's first statement: an update, else an insert) read
+  // with the statement's variables.
+  void noteRowsNamed(std::vector<std::unique_ptr<TOracleQuery>> &statements)
+  {
+    FWrittenRows.clear();
+    static const QRegularExpression named(
+        QStringLiteral(R"(^\s*(?:begin\s+)?(?:update\s+(\w+)\s+set\b[^;]*?|delete\s+(?:from\s+)?(\w+)\s+)(where\b[^;]*))"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    for (const std::unique_ptr<TOracleQuery> &statement : statements) {
+      const QRegularExpressionMatch match = named.match(statement->SQL().Text());
+      if (!match.hasMatch())
+        continue;
+      const QString table = (match.captured(1).isEmpty() ? match.captured(2) : match.captured(1)).toUpper();
+      statement->SQL().SetText("select * from " + table + " " + match.captured(3));
+      statement->SetSession(&Database.Session());
+      try {
+        statement->Execute();
+      } catch (const std::exception &) {
+        continue; // a condition read otherwise than as a query's (an array of values)
+      }
+      QStringList &rows = FWrittenRows[table];
+      for (; !statement->Eof(); statement->Next()) {
+        QStringList cells;
+        for (int i = 0; i < statement->FieldCount(); ++i)
+          cells << (statement->FieldIsNull(i) ? QStringLiteral("NULL") : statement->Field(i).toString());
+        if (const QString row = cells.join(QLatin1Char('|')); !rows.contains(row))
+          rows << row;
+      }
+    }
+  }
+
   // The first of the dialog's changes that its save writes, each tried on a fresh copy under the
   // variant; `passedOver` gets why the others were not taken. Its clean save's rows are then in
   // FBefore and FAfter.
@@ -353,7 +453,7 @@ protected:
         if (d >= tried.size())
           return;
         QString why = "the change cannot be made";
-        if (change(form, tried[d]) && written(form, why))
+        if (change(form, tried[d]) && written(form, tried[d], why))
           drive = tried[d];
         else
           passedOver << QString::fromStdString(tried[d].Describe()) + ": " + why;
@@ -366,6 +466,8 @@ protected:
   QString FBeforeDigests;
   QMap<QString, testsupport::TTableRows> FBefore;
   QMap<QString, testsupport::TTableRows> FAfter;
+  // The rows the clean save's updates and deletes named, by table (noteRowsNamed).
+  QMap<QString, QStringList> FWrittenRows;
 };
 
 } // namespace dialogdrives

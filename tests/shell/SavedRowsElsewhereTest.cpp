@@ -1,8 +1,12 @@
 // Two administrators on every built dialog, driven by the database rather than by the blocks a
 // dialog saves through: the dialog's change is saved once cleanly to learn the tables and rows its
-// save writes back. Then, for each such table, on a fresh copy with the dialog open, another
-// workstation (a) inserts a row like one the save wrote back, (b) changes a column of that row or
-// (c) deletes it; the user makes the same change and saves. Either the save is refused with the
+// save writes back (the rows it changed, and the rows its updates and deletes named though it wrote
+// them with the values they held). Then, for each such table, on a fresh copy with the dialog open,
+// another workstation (a) inserts a row like one the save wrote back, (b) changes a column of that
+// row (a text never to what the user types) or (c) deletes it; the user makes the same change and
+// saves. A dialog whose change the driver does not find is driven by the change given for its
+// class (GivenChanges.cpp); one passed over without a change fails, unless its class is listed
+// there as writing nothing this sweep drives or as a dialog no change is given for yet. Either the save is refused with the
 // changed-elsewhere text and writes nothing, and saved again the dialog is not refused (it shows
 // what is stored) and keeps a row added or changed elsewhere; or the other workstation's change is
 // still there after the save.
@@ -125,12 +129,14 @@ protected:
   std::vector<TRowRead> rowsWrittenBack() const
   {
     std::vector<TRowRead> read;
+    QSet<QString> changed;
     for (auto table = FBefore.begin(); table != FBefore.end(); ++table) {
       if (table.key().startsWith(QLatin1String("QUARNELL_")))
         continue;
       const testsupport::TTableRows after = FAfter.value(table.key());
       if (after.Rows == table->Rows || after.Columns != table->Columns)
         continue;
+      changed << table.key();
       QStringList remaining = after.Rows;
       for (const QString &row : table->Rows) {
         if (remaining.removeOne(row))
@@ -141,6 +147,19 @@ protected:
           break;
         }
       }
+    }
+    // The tables whose rows the save wrote back as they were: the first row its statements named
+    // that was stored so before it.
+    for (auto written = FWrittenRows.begin(); written != FWrittenRows.end(); ++written) {
+      const testsupport::TTableRows before = FBefore.value(written.key());
+      if (changed.contains(written.key()) || written.key().startsWith(QLatin1String("QUARNELL_")))
+        continue;
+      for (const QString &row : *written)
+        if (const QStringList cells = row.split(QLatin1Char('|'));
+            before.Rows.contains(row) && cells.size() == before.Columns.size()) {
+          read.push_back({written.key(), before.Columns, cells});
+          break;
+        }
     }
     return read;
   }
@@ -231,7 +250,7 @@ protected:
     if (!textOnly && (type == QLatin1String("NUMBER") || type == QLatin1String("INTEGER")))
       return Rows("select nvl(max(" + column + "), 0) + 1000 from " + row.Table).value(0);
     if (type.contains(QLatin1String("CHAR")) && cell != QLatin1String("NULL") && !cell.trimmed().isEmpty())
-      return SqlLiteral(testsupport::ChangedText(cell));
+      return SqlLiteral(testsupport::ElsewhereText(cell));
     return {};
   }
 
@@ -306,9 +325,11 @@ protected:
         if (key.contains(column) || audit.contains(row.Table + "." + column) || cell == QLatin1String("NULL"))
           continue;
         const QString type = typeOf(row.Table, column);
+        // A text changed as neither the driver nor a typed edit changes it, so that a save
+        // writing the user's text over it is seen; a number flipped between 0 and another value.
         QString value;
         if (type.contains(QLatin1String("CHAR")) && !cell.trimmed().isEmpty())
-          value = SqlLiteral(testsupport::ChangedText(cell));
+          value = SqlLiteral(testsupport::ElsewhereText(cell));
         else if (type == QLatin1String("NUMBER") || type == QLatin1String("INTEGER"))
           value = QString::number(cell.toLongLong() == 0 ? 1 : 0);
         else
@@ -426,7 +447,7 @@ protected:
           SCOPED_TRACE(elsewhere->Statement.toStdString());
           ASSERT_TRUE(change(form, drive)) << "the user's change";
           const QString before = testsupport::DatabaseDigests(FPath);
-          save(form);
+          save(form, drive);
           const QStringList told = testsupport::ToldMessages();
           if (told.contains(DialogText::ChangedElsewhere)) {
             EXPECT_EQ(testsupport::DatabaseDigests(FPath).toStdString(), before.toStdString())
@@ -434,7 +455,7 @@ protected:
             // Refused, the dialog shows what is stored: saved again, it is not refused, and a row
             // added or changed elsewhere stays as stored. (A row deleted elsewhere may come back
             // from a record's dialog that now shows what a missing row means, as the user saved it.)
-            if (!form.isVisible() || !save(form))
+            if (!form.isVisible() || !save(form, drive))
               return;
             EXPECT_FALSE(testsupport::ToldMessages().contains(DialogText::ChangedElsewhere))
                 << "the save after the refusal is refused again: the dialog still shows what it read first";
@@ -475,8 +496,16 @@ TEST_P(SavedRowsElsewhereTest, ASaveOverARowChangedElsewhereIsRefusedOrKeepsTheC
   QString className;
   QStringList passedOver;
   const std::optional<TDrive> drive = firstWrittenDrive(key, variant, className, passedOver);
-  if (!drive)
-    GTEST_SKIP() << className.toStdString() << ": no change the save writes";
+  if (!drive) {
+    if (const char *reason = dialogdrives::writesNothingSwept(className))
+      GTEST_SKIP() << className.toStdString() << ": " << reason;
+    if (const char *writes = dialogdrives::noChangeGivenYet(className))
+      GTEST_SKIP() << className.toStdString() << ": writes " << writes << "; no change is given for it yet";
+    FAIL() << className.toStdString()
+           << ": no change of the dialog is written by its save; give one (givenChanges) or say why it writes "
+              "nothing swept here (writesNothingSwept). Passed over: "
+           << passedOver.join(" / ").toStdString();
+  }
   overRowsWrittenBack(key, variant, className, *drive, rowsWrittenBack());
 }
 
@@ -505,7 +534,7 @@ TEST_P(SavedRowsElsewhereTest, AnApplyOverATargetRowChangedElsewhereIsRefusedOrK
     openFresh(key, variant, [&](TForm &form) {
       className = form.metaObject()->className();
       applyTo = !dialogdrives::targetLists(form).isEmpty();
-      writtenOver = applyTo && change(form, every) && written(form, why);
+      writtenOver = applyTo && change(form, every) && written(form, every, why);
     });
     Scripted().ClearRequests();
   };

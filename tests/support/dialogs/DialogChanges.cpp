@@ -92,6 +92,15 @@ QString ChangedText(const QString &text)
   return text.chopped(1) + mark;
 }
 
+QString ElsewhereText(const QString &text)
+{
+  const QChar last = text.back();
+  const QChar mark = last.isDigit()   ? (last == u'7' ? u'3' : u'7')
+                     : last.isLower() ? (last == u'w' ? u'v' : u'w')
+                                      : (last == u'W' ? u'V' : u'W');
+  return text.chopped(1) + mark;
+}
+
 QString TypedText(const QString &text, bool digits)
 {
   if (text.isEmpty())

@@ -27,6 +27,9 @@ QString ChangedText(const QString &text);
 // digit, a letter by a letter of its case), a letter or digit in an empty edit. Never the text
 // ChangedText gives, so that it differs from another workstation's change too.
 QString TypedText(const QString &text, bool digits);
+// Another workstation's change of a text: its last character replaced as by neither ChangedText
+// nor TypedText, so that a save that writes the user's change over it is seen.
+QString ElsewhereText(const QString &text);
 
 // A text cell of a list pane's row changed to Text, and the condition that finds its row in the
 // pane's table whether it holds the old text or the new one.

@@ -46,12 +46,12 @@ std::set<std::string> builtKeysOf(TTable table, bool staffDialogs = false)
 
 } // namespace
 
-std::vector<std::string> testsupport::BuiltDialogKeys()
+std::vector<std::string> testsupport::BuiltDialogKeys(bool staffDialogs)
 {
   RegisterSubsystems();
   std::set<std::string> keys;
   for (const auto &[table, name] : dispatchTables)
-    keys.merge(builtKeysOf(table));
+    keys.merge(builtKeysOf(table, staffDialogs));
   return {keys.begin(), keys.end()};
 }
 

@@ -14,8 +14,9 @@
 
 namespace testsupport {
 
-// The keys the six dispatch tables open a built dialog on (the Add variants open the same classes).
-std::vector<std::string> BuiltDialogKeys();
+// The keys the six dispatch tables open a built dialog on (the Add variants open the same classes);
+// with `staffDialogs` the keys of the staff user and group dialogs too.
+std::vector<std::string> BuiltDialogKeys(bool staffDialogs = false);
 // The same keys by the tree whose dispatch table opens them ("Global", "Opac", "Cataloging",
 // "Circulation", "Acquisitions", "Asr"); a key of several tables belongs to the first. With
 // `staffDialogs` the keys of the staff user and group dialogs too, which the main window opens
