@@ -91,6 +91,16 @@ const std::vector<TCommand> &commands()
        "30000",
        {{NodeKey::GlobalLocationNames, {}}, {NodeKey::GlobalLocationNames, "30000"}},
        [](TMainForm &f) { f.GlobalDeletePopupItem->trigger(); }},
+      {"sublocation",
+       {"insert into LOCATION (LOCATION_ID, NAME, INSTITUTION_ID, LOCATION_ORDER) values (10005, 'Spare "
+        "Shelf', 1, 10005)"},
+       "LOCATION",
+       "LOCATION_ID",
+       "10005",
+       {{NodeKey::GlobalLocationNames, {}},
+        {NodeKey::GlobalLocationNames, "10000"},
+        {NodeKey::SubLocationRecord, "10005"}},
+       [](TMainForm &f) { f.GlobalDeletePopupItem->trigger(); }},
       {"item status",
        {"insert into ITEM_STATUS (ITEM_STATUS_ID, STATUS_CODE, NAME, CHECKOUT_ALLOWED, CHECKIN_ALLOWED, "
         "RENEWAL_ALLOWED, HOLD_ALLOWED, RECALL_ALLOWED, LOAN_ALLOWED, PAGE_ALLOWED, ASR_ALLOWED, MASKED, "
