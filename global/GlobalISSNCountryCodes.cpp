@@ -2,11 +2,16 @@
 
 #include "core/MainDataModule.h"
 #include "core/QueryHelpers.h"
+#include "core/SafeOracleQuery.h"
+#include "core/SaveScope.h"
+#include "platform/oracle/OracleError.h"
+#include "platform/ui/Interaction.h"
 #include "platform/ui/Components.h"
 #include "platform/ui/VirtualTree.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QSet>
 #include <QVBoxLayout>
 
 TISSNCountryCodes::TISSNCountryCodes(QWidget *owner)
@@ -25,6 +30,7 @@ TISSNCountryCodes::TISSNCountryCodes(QWidget *owner)
   SetHelpContext(1717);
   SetInUseMessage(
       QStringLiteral("The selected Country may not be deleted because it is in use by the system."));
+  Texts.SaveErrors.InUse = StatementTexts.InUse;
   Texts.AddBlocked = QStringLiteral("There is at least one country with a blank Name or Code.");
   Texts.Blank = QStringLiteral("Country Name or Code may not be blank");
   SetDefinition({
@@ -59,6 +65,15 @@ TISSNCountryCodes::TISSNCountryCodes(QWidget *owner)
   DeleteButton->SetOnClick([this] {
     LCCountryCodeTree->ClearSelection();
     DeleteSelectedRows();
+  });
+  SaveButton->SetOnClick([this] {
+    if (Grid->IsEditing())
+      Grid->EndEditNode();
+    if (Validate() && RunListSave([this](TSaveScope &scope) {
+          Pane->Save(scope);
+          keepAddressCountries();
+        }))
+      loadedCodes();
   });
 
   LCCountryCodeTree->setObjectName(QStringLiteral("LCCountryCodeTree"));
@@ -108,6 +123,7 @@ TISSNCountryCodes::~TISSNCountryCodes() = default;
 void TISSNCountryCodes::SyncWithDb()
 {
   TCodeListDialog::SyncWithDb();
+  loadedCodes();
   FLCCountries = std::make_unique<TLCCountryCodeList>(GetSession());
   LCCountryCodeTree->Clear();
   LCCountryCodeTree->SetRootNodeCount(unsigned(FLCCountries->Count()));
@@ -121,6 +137,49 @@ bool TISSNCountryCodes::focusedCountry(int &id) const
     return false;
   id = Row(int(node->Index())).Fields.value(QStringLiteral("ISO_COUNTRY_ID")).toInt();
   return true;
+}
+
+// An acquisitions address names its country by the code alone, which no key keeps unique, so no
+// key refuses the delete or a new code of a country an address names: the dialog counts them.
+int TISSNCountryCodes::addressesNaming(const QString &code, int exceptCountryId) const
+{
+  TSafeOracleQuery query;
+  UseSession(query, GetSession());
+  SetStatement(query,
+               QStringLiteral("select count(*) from ACQ_ADDRESS where COUNTRY_CODE = :Code and not exists (select 1 "
+                              "from ISO_COUNTRY_CODE where ISO_COUNTRY_CODE = :Code and ISO_COUNTRY_ID <> :CountryId)"),
+               {{"Code", code}, {"CountryId", exceptCountryId}});
+  query.Execute();
+  return query.FieldAsInteger(0);
+}
+
+void TISSNCountryCodes::loadedCodes()
+{
+  FLoadedCodes.clear();
+  for (int i = 0; i < RowCount(); ++i)
+    FLoadedCodes.insert(Row(i).Fields.value(QStringLiteral("ISO_COUNTRY_ID")).toInt(),
+                        Row(i).Fields.value(QStringLiteral("ISO_COUNTRY_CODE")).toString());
+}
+
+void TISSNCountryCodes::keepAddressCountries() const
+{
+  QSet<QString> kept;
+  for (int i = 0; i < RowCount(); ++i)
+    kept.insert(Row(i).Fields.value(QStringLiteral("ISO_COUNTRY_CODE")).toString());
+  for (const QString &code : FLoadedCodes)
+    if (!kept.contains(code) && addressesNaming(code, 0) > 0)
+      throw EOracleError(OracleCode::ChildRecordFound,
+                         QStringLiteral("ORA-02292: integrity constraint (DBADMIN.ACQ_ADDRESS) violated - child "
+                                        "record found"));
+}
+
+bool TISSNCountryCodes::CanDelete(int row)
+{
+  const int id = Row(row).Fields.value(QStringLiteral("ISO_COUNTRY_ID")).toInt();
+  if (!FLoadedCodes.contains(id) || addressesNaming(FLoadedCodes.value(id), id) == 0)
+    return true;
+  MessageDlg(StatementTexts.InUse, mtError, mbOK, 0);
+  return false;
 }
 
 void TISSNCountryCodes::CountryListTreeColumnClick()
@@ -151,28 +210,30 @@ void TISSNCountryCodes::SaveLCCountries()
 {
   int countryId = 0;
   const bool focused = focusedCountry(countryId);
-  // Without a focused ISO row no link is written; the commit still takes the pending deletes.
+  // Without a focused ISO row no link is written; the commit still takes the pending deletes, which
+  // keep the countries addresses name.
   const bool saved = RunListSave([&](TSaveScope &) {
-    if (!focused)
-      return;
-    SetStatement(*Query,
-                 QStringLiteral("delete from ISO_LC_COUNTRY_LINK where ISO_Country_ID  = :ISOCountryID "),
-                 {{"ISOCountryID", countryId}});
-    Query->Execute();
-    const int userId = Context().UserId;
-    for (PVirtualNode node = LCCountryCodeTree->GetFirst(); node;
-         node = LCCountryCodeTree->GetNextSibling(node)) {
-      if (!LCCountryCodeTree->Selected(node))
-        continue;
-      SetStatement(
-          *Query,
-          QStringLiteral("insert into ISO_LC_COUNTRY_LINK  (ISO_COUNTRY_ID, LC_COUNTRY_ID, Modified_By, "
-                         "timestamp) values  (:ISOCountryId, :LCCountryId, :ModifiedBy, sysdate) "),
-          {{"ISOCountryId", countryId},
-           {"LCCountryId", FLCCountries->GetItem(int(node->Index()))->Id},
-           {"ModifiedBy", userId}});
+    if (focused) {
+      SetStatement(*Query,
+                   QStringLiteral("delete from ISO_LC_COUNTRY_LINK where ISO_Country_ID  = :ISOCountryID "),
+                   {{"ISOCountryID", countryId}});
       Query->Execute();
+      const int userId = Context().UserId;
+      for (PVirtualNode node = LCCountryCodeTree->GetFirst(); node;
+           node = LCCountryCodeTree->GetNextSibling(node)) {
+        if (!LCCountryCodeTree->Selected(node))
+          continue;
+        SetStatement(
+            *Query,
+            QStringLiteral("insert into ISO_LC_COUNTRY_LINK  (ISO_COUNTRY_ID, LC_COUNTRY_ID, Modified_By, "
+                           "timestamp) values  (:ISOCountryId, :LCCountryId, :ModifiedBy, sysdate) "),
+            {{"ISOCountryId", countryId},
+             {"LCCountryId", FLCCountries->GetItem(int(node->Index()))->Id},
+             {"ModifiedBy", userId}});
+        Query->Execute();
+      }
     }
+    keepAddressCountries();
   });
   if (saved)
     SetModalResult(mrCancel);

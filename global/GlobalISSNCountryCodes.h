@@ -5,6 +5,8 @@
 #include "global/ISSNCountryCode.h"
 #include "core/CodeListDialog.h"
 
+#include <QHash>
+#include <QString>
 #include <memory>
 
 class QGroupBox;
@@ -36,6 +38,17 @@ public:
 private:
   // The id of the focused ISO row; false when no row has the focus.
   bool focusedCountry(int &id) const;
+  // Notes the codes of the rows as stored (loaded or just saved).
+  void loadedCodes();
+  // The acquisitions addresses that name the code while no country but the one of the id (0: none)
+  // has it.
+  int addressesNaming(const QString &code, int exceptCountryId) const;
+  // Raises the in-use error when an address names a code loaded that no country has any more: the
+  // addresses keep their country, in the save's unit.
+  void keepAddressCountries() const;
+  bool CanDelete(int row) override;
 
   std::unique_ptr<TLCCountryCodeList> FLCCountries;
+  // The code of each country as loaded, by id.
+  QHash<int, QString> FLoadedCodes;
 };

@@ -7,6 +7,7 @@
 #include "tests/support/dialogs/ListDriver.h"
 #include "tests/support/ui/ScriptedInteraction.h"
 
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <gtest/gtest.h>
 
@@ -148,6 +149,77 @@ TEST_F(ISSNCountryCodesTest, ADeleteWaitsForEitherSaveAndAFailedOneLeavesTheRowA
                            "Database was not updated"}));
     EXPECT_EQ(column(dlg.Grid).size(), 4) << "both rows stay";
   });
+}
+
+// An acquisitions address names its country by the code alone: the country keeps its code and
+// its row while an address names it and no other country has the code, whether the address was
+// there when the dialog opened or was made while the delete waited for the save.
+TEST_F(ISSNCountryCodesTest, ACountryAnAddressNamesKeepsItsRowAndItsCode)
+{
+  const QString inUse = QStringLiteral("The selected Country may not be deleted because it is in use by the system.");
+  const QString named = QStringLiteral("update ACQ_ADDRESS set COUNTRY_CODE = 'US' where LIBRARY_NAME = 'Old Bindery'");
+  struct Case {
+    const char *name;
+    bool namedMeanwhile;  // the address names US only once US was deleted or given its new code
+    bool otherKeepsTheCode; // another country has the code US too
+    std::function<void(TISSNCountryCodes &)> change;
+    QStringList told;
+    QStringList codes; // the countries' codes stored after
+  };
+  const auto deleteUS = [](TISSNCountryCodes &dlg) {
+    select(dlg, 4);
+    dlg.DeleteButton->click();
+  };
+  const auto recodeUS = [](TISSNCountryCodes &dlg) { dlg.SetCell(4, 0, "UZ"); };
+  const Case cases[] = {
+      {"delete", false, false, deleteUS, {inUse}, {"CA", "FR", "GB", "US", "BE"}},
+      {"new code", false, false, recodeUS, {inUse}, {"CA", "FR", "GB", "US", "BE"}},
+      {"delete, named meanwhile", true, false, deleteUS, {inUse}, {"CA", "FR", "GB", "US", "BE"}},
+      {"new code, named meanwhile", true, false, recodeUS, {inUse}, {"CA", "FR", "GB", "US", "BE"}},
+      {"delete, another keeps the code", false, true, deleteUS, {}, {"CA", "FR", "GB", "BE", "US"}},
+      {"new code, another keeps the code", false, true, recodeUS, {}, {"CA", "FR", "GB", "UZ", "BE", "US"}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    freshDatabaseWithUSUnused();
+    if (c.otherKeepsTheCode)
+      exec("insert into ISO_COUNTRY_CODE (ISO_COUNTRY_ID, ISO_COUNTRY_CODE, ISO_COUNTRY_NAME, MODIFIED_BY, "
+           "TIMESTAMP) values (900, 'US', 'United States (2)', 1, sysdate)");
+    if (!c.namedMeanwhile)
+      exec(named);
+    Scripted().ClearRequests();
+    open([&](TISSNCountryCodes &dlg) {
+      Scripted().AnswerUnscriptedMessages([](const testsupport::Request &) { return mrOk; });
+      c.change(dlg);
+      if (c.namedMeanwhile) {
+        // The delete's check ends once the program waits for events again.
+        QCoreApplication::processEvents();
+        exec(named);
+      }
+      dlg.SaveButton->click();
+      EXPECT_EQ(Scripted().Messages().join(u'|').toStdString(), c.told.join(u'|').toStdString());
+      EXPECT_TRUE(dlg.IsModal());
+    });
+    EXPECT_EQ(Rows("select ISO_COUNTRY_CODE from ISO_COUNTRY_CODE order by ISO_COUNTRY_ID"), c.codes);
+    EXPECT_EQ(Rows("select COUNTRY_CODE from ACQ_ADDRESS where LIBRARY_NAME = 'Old Bindery'"), QStringList({"US"}));
+    EXPECT_FALSE(MainDM->MainSession->InTransaction());
+  }
+
+  // The LC Save commits the pending delete too: an address made meanwhile keeps the country.
+  freshDatabaseWithUSUnused();
+  Scripted().ClearRequests();
+  open([&](TISSNCountryCodes &dlg) {
+    Scripted().AnswerUnscriptedMessages([](const testsupport::Request &) { return mrOk; });
+    deleteUS(dlg);
+    QCoreApplication::processEvents();
+    exec(named);
+    click(dlg.Grid, 3);
+    dlg.SaveLCCountriesBtn->click();
+    EXPECT_EQ(Scripted().Messages(), QStringList({inUse}));
+    EXPECT_TRUE(dlg.IsModal());
+    EXPECT_EQ(column(dlg.Grid), QStringList({"BE", "CA", "FR", "GB", "US"})) << "the deleted row is back";
+  });
+  EXPECT_EQ(Rows("select count(*) from ISO_COUNTRY_CODE where ISO_COUNTRY_CODE = 'US'"), QStringList({"1"}));
 }
 
 TEST_F(ISSNCountryCodesTest, ClickingACountrySelectsExactlyItsLinksAndLCSaveWritesThemAndCloses)

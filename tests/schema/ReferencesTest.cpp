@@ -1,9 +1,14 @@
-// Every column that holds another table's key carries a foreign key to that table, or is named in
-// the schema's README with the reason it has none. A column holds another table's key when it has the
-// name of another table's one-column primary key (and is not its own table's key), or when it is one
-// of the columns below, which hold a key under a name of their own.
+// Every column that holds a record's id or code, whatever its name, is in the inventory
+// schema/referring-columns.txt with the record's table and column, and carries a foreign key to that
+// table or is named in the schema's README with the reason it has none. The columns that may hold
+// one are found in the dictionary and the demo's rows: a name ending in _ID, _CODE or _BY, the name
+// of another table's one-column primary key, a one-column foreign key, or values that all are
+// another table's one-column key in the demo (in a column that can hold that key, with at least one
+// value beyond the small numbers any counter holds). Each must be in the inventory, as referring or
+// as holding no record's id.
 #include "platform/oracle/Session.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/db/ReferringColumns.h"
 #include "tests/support/db/TestDatabase.h"
 
 #include <QFile>
@@ -12,66 +17,13 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <map>
+#include <string>
+#include <utility>
 
+using testsupport::TReferringColumn;
 using testsupport::TTestDatabase;
 
 namespace {
-
-struct TNamedReference {
-  const char *column; // TABLE.COLUMN
-  const char *parent;
-};
-
-const TNamedReference namedOtherwise[] = {
-    {"INSTITUTION.DEFAULT_PATRON_TYPE", "PATRON_TYPE"},
-    {"INSTITUTION.PAID_FOR_REPLACEMENT_STATUS", "ITEM_STATUS"},
-    {"INSTITUTION.BILLED_DISPUTE_DELETE_STATUS", "ITEM_STATUS"},
-    {"INSTITUTION.STREET_DATE_STATUS", "ITEM_STATUS"},
-    {"INSTITUTION.AGENCY_REQ_SATISFIED_STATUS", "ITEM_STATUS"},
-    {"INSTITUTION.LOST_AND_PAID_STATUS", "ITEM_STATUS"},
-    {"INSTITUTION.DAMAGED_AND_PAID_STATUS", "ITEM_STATUS"},
-    {"INTERLIBRARY_LOAN.INSTITUTION_ID", "INSTITUTION"},
-    {"LOCATION_VALUES.DEFAULT_ITEM_CLASS", "ITEM_CLASS"},
-    {"LOCATION_VALUES.DEFAULT_RESERVE_ITEM_CLASS", "ITEM_CLASS"},
-    {"LOCATION_VALUES.DEFAULT_RESERVE_LOCATION", "LOCATION"},
-    {"LOCATION_VALUES.PAC_CODE", "PAC_CODE"},
-    {"LOCATION_VALUES.CHECKIN_STATUS", "ITEM_STATUS"},
-    {"LOCATION_VALUES.DEFAULT_STATUS", "ITEM_STATUS"},
-    {"LOCATION_VALUES.ORDER_STATUS", "ITEM_STATUS"},
-    {"LOCATION_VALUES.ASR_PROCESS_PATTERN", "ASR_PROCESSING_PATTERN"},
-    {"LOCATION_VALUES.ASR_PRINTER", "ASR_PRINTER"},
-    {"LOCATION_VALUES.ASR_CALENDAR", "CALENDAR"},
-    {"LOCATION_VALUES.ASR_SLIP_CODE_ID", "REQUEST_SLIP_CODE"},
-    {"LOCATION_VALUES.DEFAULT_REQUEST_GROUP_ID", "REQUEST_GROUP"},
-    {"HLRCDETL.REQUEST_GROUP", "REQUEST_GROUP"},
-    {"ITEM_CLASS.GROUP_ID", "ITEM_CLASS_GROUP"},
-    {"PATRON_ITEM_CLASS_GROUP_LIMIT.ITEM_CLASS_GROUP_ID", "ITEM_CLASS_GROUP"},
-    {"LOCATION_PATRON_ITEM.REGULAR_FIXED_CATEGORY", "LIBRARY_DATE_CATEGORY"},
-    {"LOCATION_PATRON_ITEM.RENEWAL_FIXED_CATEGORY", "LIBRARY_DATE_CATEGORY"},
-    {"LOCATION_PATRON_ITEM.INHOUSE_FIXED_CATEGORY", "LIBRARY_DATE_CATEGORY"},
-    {"LOCATION_PATRON_ITEM.CONVERT_FINE_TO_BLOCK_CODE", "BLOCK_CODE"},
-    {"PATRON_TYPE_UPDATE_AGE.PATRON_TYPE_ID", "PATRON_TYPE"},
-    {"PATRON_TYPE_UPDATE_AGE.NEXT_PATRON_TYPE", "PATRON_TYPE"},
-    {"USERS.LOGIN_LOCATION", "LOCATION"},
-    {"USERS.PRIMARY_GROUP", "GROUPS"},
-    {"USER_TEMPLATE.LOGIN_LOCATION", "LOCATION"},
-    {"USER_TEMPLATE.PRIMARY_GROUP", "GROUPS"},
-    {"GROUPS.PRIMARY_GROUP", "GROUPS"},
-    {"ASR_JOURNEY_LEG.START_LOCATION_ID", "LOCATION"},
-    {"ASR_JOURNEY_LEG.END_LOCATION_ID", "LOCATION"},
-    {"ASR_ROUTE.STACK_ID", "LOCATION"},
-    {"ASR_ROUTE.READING_ROOM_ID", "LOCATION"},
-    {"ASR_ROUTE.REQUEST_SLIP_CODE_ID", "REQUEST_SLIP_CODE"},
-    {"ASR_ROUTE.SUSPENDED_MESSAGE_CODE_ID", "SUSPENDED_MESSAGE_CODE"},
-    {"ASR_ROUTE_WAYSTATION.WAYSTATION_ID", "LOCATION"},
-    {"PO_HEADER.SHIP_TO_ID", "ACQ_ADDRESS"},
-    {"PO_HEADER.BILL_TO_ID", "ACQ_ADDRESS"},
-    {"VENDOR_CUSTOMER_ACCOUNT.SHIP_TO_ID", "ACQ_ADDRESS"},
-    {"VENDOR_CUSTOMER_ACCOUNT.BILL_TO_ID", "ACQ_ADDRESS"},
-    {"FUND_ACCOUNT.PARENT_INTER_ACCT_ID", "FUND_ACCOUNT"},
-    {"COLLECTION_CODE_GROUP_LINK.GROUP_ID", "COLLECTION_CODE_GROUP"},
-    {"REQUEST_GROUP_LINK.GROUP_ID", "REQUEST_GROUP"},
-};
 
 // Rows that belong to their parent alone and go with it, whoever deletes the parent.
 const char *const cascading[] = {
@@ -82,6 +34,33 @@ const char *const cascading[] = {
     "PATRON_ITEM_CLASS_GROUP_LIMIT.ITEM_CLASS_GROUP_ID",
     "PATRON_TYPE_UPDATE_AGE.PATRON_TYPE_ID",
     "ACQ_LOCATION_ADDRESS_LINK.INTERNAL_LIBRARY_ID",
+    "LOCATION_DENY_TRANSACTION.TRANSACTION_LOCATION_ID",
+    "LOCATION_DENY_TRANSACTION.DENIED_LOCATION_ID",
+};
+
+// The names one to a line, to read in a failure.
+std::string joined(const QStringList &names)
+{
+  return names.join(u'\n').toStdString();
+}
+
+struct TForeignKey {
+  QString parentTable;
+  QString parentColumn;
+  QString deleteRule;
+};
+
+struct TColumn {
+  QString type;
+  // The digits of a number (38 when not declared), the length of a text.
+  int capacity = 0;
+  int scale = 0;
+  bool number() const
+  {
+    return type == QLatin1String("NUMBER") || type == QLatin1String("INTEGER") ||
+           type == QLatin1String("FLOAT");
+  }
+  bool text() const { return type.startsWith(QLatin1String("VARCHAR")) || type == QLatin1String("CHAR"); }
 };
 
 class ReferencesTest : public testing::Test {
@@ -89,21 +68,112 @@ protected:
   void SetUp() override
   {
     FDatabase.LogOn(FSession);
-    // Each one-column foreign key by its column: the table it refers to and its delete rule.
     for (const QString &row : testsupport::Rows(
-             FSession, QStringLiteral("select c.TABLE_NAME || '.' || c.COLUMN_NAME, p.TABLE_NAME, r.DELETE_RULE "
-                                      "from ALL_CONSTRAINTS r, ALL_CONS_COLUMNS c, ALL_CONSTRAINTS p where "
-                                      "r.CONSTRAINT_TYPE = 'R' and c.CONSTRAINT_NAME = r.CONSTRAINT_NAME and "
-                                      "p.CONSTRAINT_NAME = r.R_CONSTRAINT_NAME")))
-      FKeys.insert({row.section(u'|', 0, 0), {row.section(u'|', 1, 1), row.section(u'|', 2, 2)}});
+             FSession,
+             QStringLiteral("select c.TABLE_NAME || '.' || c.COLUMN_NAME, p.TABLE_NAME, pc.COLUMN_NAME, "
+                            "r.DELETE_RULE from ALL_CONSTRAINTS r, ALL_CONS_COLUMNS c, ALL_CONSTRAINTS "
+                            "p, ALL_CONS_COLUMNS pc where r.CONSTRAINT_TYPE = 'R' and c.CONSTRAINT_NAME = "
+                            "r.CONSTRAINT_NAME and p.CONSTRAINT_NAME = r.R_CONSTRAINT_NAME and "
+                            "pc.CONSTRAINT_NAME = p.CONSTRAINT_NAME and (select count(*) from "
+                            "ALL_CONS_COLUMNS n where n.CONSTRAINT_NAME = r.CONSTRAINT_NAME) = 1")))
+      FKeys.insert({row.section(u'|', 0, 0),
+                    {row.section(u'|', 1, 1), row.section(u'|', 2, 2), row.section(u'|', 3, 3)}});
     for (const QString &row : testsupport::Rows(
-             FSession, QStringLiteral("select TABLE_NAME || '.' || COLUMN_NAME from ALL_TAB_COLUMNS where OWNER "
-                                      "is not null")))
-      FColumns.insert(row);
+             FSession, QStringLiteral(
+                           "select TABLE_NAME || '.' || COLUMN_NAME, DATA_TYPE, DATA_PRECISION, DATA_LENGTH, "
+                           "DATA_SCALE from ALL_TAB_COLUMNS where OWNER is not null")))
+      FColumns[row.section(u'|', 0, 0)] = column(row);
+    // The one-column keys of each table, primary and unique, by the key's type.
+    for (const QString &row : testsupport::Rows(
+             FSession,
+             QStringLiteral("select k.TABLE_NAME || '.' || c.COLUMN_NAME, k.CONSTRAINT_TYPE from "
+                            "ALL_CONSTRAINTS k, ALL_CONS_COLUMNS c where k.CONSTRAINT_TYPE in ('P', 'U') "
+                            "and c.CONSTRAINT_NAME = k.CONSTRAINT_NAME and (select count(*) from "
+                            "ALL_CONS_COLUMNS n where n.CONSTRAINT_NAME = k.CONSTRAINT_NAME) = 1")))
+      FOneColumnKeys[row.section(u'|', 0, 0)] = row.section(u'|', 1, 1);
+    for (const TReferringColumn &referring : testsupport::ReferringColumns().referring)
+      FInventory.insert({referring.name(), referring});
   }
 
-  // The columns the README names as referring without a key, with the reason beside them.
-  static QSet<QString> withoutKeyInReadme()
+  static TColumn column(const QString &row)
+  {
+    TColumn column{row.section(u'|', 1, 1)};
+    const QString precision = row.section(u'|', 2, 2);
+    const QString scale = row.section(u'|', 4, 4);
+    column.capacity =
+        column.number() ? (precision.isEmpty() || precision == QLatin1String("NULL") ? 38 : precision.toInt())
+                        : row.section(u'|', 3, 3).toInt();
+    column.scale = scale == QLatin1String("NULL") ? 0 : scale.toInt();
+    return column;
+  }
+
+  QSet<QString> valuesOf(const QString &column)
+  {
+    const QStringList values =
+        testsupport::Rows(FSession, QStringLiteral("select distinct %2 from %1 where %2 is not null")
+                                        .arg(column.section(u'.', 0, 0), column.section(u'.', 1, 1)));
+    return QSet<QString>(values.begin(), values.end());
+  }
+
+  // The columns that may hold a record's id or code, each with what showed it.
+  std::map<QString, QString> mayRefer()
+  {
+    std::map<QString, QString> found;
+    QSet<QString> ownPrimaryKeys;
+    std::map<QString, QSet<QString>> primaryKeyTables; // column name -> tables keyed by it alone
+    for (const auto &[key, type] : FOneColumnKeys)
+      if (type == QLatin1String("P")) {
+        ownPrimaryKeys.insert(key);
+        primaryKeyTables[key.section(u'.', 1, 1)].insert(key.section(u'.', 0, 0));
+      }
+    static const QRegularExpression named(QStringLiteral("_(ID|CODE|BY)$"));
+    for (const auto &[name, column] : FColumns) {
+      if (ownPrimaryKeys.contains(name))
+        continue;
+      const QString table = name.section(u'.', 0, 0);
+      const QString columnName = name.section(u'.', 1, 1);
+      QSet<QString> others = primaryKeyTables[columnName];
+      others.remove(table);
+      if (named.match(columnName).hasMatch())
+        found[name] = QStringLiteral("its name");
+      else if (!others.isEmpty())
+        found[name] = QStringLiteral("the name of the key of ") + QStringList(others.values()).join(u'/');
+    }
+    for (const auto &[name, key] : FKeys)
+      found[name] = QStringLiteral("a foreign key to ") + key.parentTable;
+    // The demo's values.
+    std::map<QString, QSet<QString>> keyValues;
+    for (const auto &[key, type] : FOneColumnKeys)
+      keyValues[key] = valuesOf(key);
+    for (const auto &[name, column] : FColumns) {
+      if (FOneColumnKeys.count(name) || found.count(name) || !(column.number() || column.text()) ||
+          column.scale > 0)
+        continue;
+      const QSet<QString> values = valuesOf(name);
+      const bool beyondCounters =
+          column.text() || std::any_of(values.begin(), values.end(), [](const QString &value) {
+            const double number = value.toDouble();
+            return number < -1 || number > 99;
+          });
+      if (values.isEmpty() || !beyondCounters)
+        continue;
+      for (const auto &[key, held] : keyValues) {
+        const auto keyColumn = FColumns.find(key);
+        if (keyColumn == FColumns.end() || keyColumn->second.number() != column.number() ||
+            keyColumn->second.capacity > column.capacity || held.isEmpty())
+          continue;
+        if (held.contains(values)) {
+          found[name] = QStringLiteral("the demo's values, all of them keys of ") + key;
+          break;
+        }
+      }
+    }
+    return found;
+  }
+
+  // The columns the README names as referring without a key, with the reason beside them; a name
+  // `*.COLUMN` stands for every inventoried column of that name.
+  QSet<QString> withoutKeyInReadme() const
   {
     QFile readme(testsupport::sourceFolder() + QStringLiteral("/schema/README.md"));
     EXPECT_TRUE(readme.open(QIODevice::ReadOnly));
@@ -111,61 +181,120 @@ protected:
     const qsizetype start = text.indexOf(QStringLiteral("### Columns that refer without a key"));
     EXPECT_GE(start, 0);
     const qsizetype end = text.indexOf(QStringLiteral("\n#"), start + 1);
-    static const QRegularExpression named(QStringLiteral("`([A-Z0-9_$#]+\\.[A-Z0-9_$#]+)`"));
+    static const QRegularExpression named(QStringLiteral("`([A-Z0-9_$#*]+)\\.([A-Z0-9_$#]+)`"));
     QSet<QString> columns;
-    for (auto match = named.globalMatch(text.mid(start, end < 0 ? -1 : end - start)); match.hasNext();)
-      columns.insert(match.next().captured(1));
+    for (auto match = named.globalMatch(text.mid(start, end < 0 ? -1 : end - start)); match.hasNext();) {
+      const QRegularExpressionMatch each = match.next();
+      if (each.captured(1) != QLatin1String("*")) {
+        columns.insert(each.captured(1) + u'.' + each.captured(2));
+        continue;
+      }
+      bool any = false;
+      for (const auto &[name, referring] : FInventory)
+        if (referring.column == each.captured(2)) {
+          columns.insert(name);
+          any = true;
+        }
+      EXPECT_TRUE(any) << "README names " << each.captured(0).toStdString()
+                       << ", which no inventoried column has";
+    }
     return columns;
   }
 
-  TTestDatabase FDatabase{TTestDatabase::Schema};
+  bool keyed(const TReferringColumn &referring) const
+  {
+    const auto [first, last] = FKeys.equal_range(referring.name());
+    return std::any_of(first, last,
+                       [&](const auto &key) { return key.second.parentTable == referring.parentTable; });
+  }
+
+  TTestDatabase FDatabase{TTestDatabase::Demo};
   TOracleSession FSession;
-  // TABLE.COLUMN -> (the table its key refers to, the delete rule)
-  std::multimap<QString, std::pair<QString, QString>> FKeys;
-  QSet<QString> FColumns;
+  // TABLE.COLUMN -> the key it refers to, by its one-column foreign keys
+  std::multimap<QString, TForeignKey> FKeys;
+  std::map<QString, TColumn> FColumns;
+  // TABLE.COLUMN -> P or U
+  std::map<QString, QString> FOneColumnKeys;
+  std::map<QString, TReferringColumn> FInventory;
 };
+
+TEST_F(ReferencesTest, TheInventoryNamesColumnsOfTheSchemaOnce)
+{
+  const testsupport::TReferringColumns &inventory = testsupport::ReferringColumns();
+  EXPECT_EQ(joined(inventory.faults), "") << "lines of schema/referring-columns.txt that are not read";
+  EXPECT_GT(inventory.referring.size(), 200u);
+  QStringList unknown;
+  std::map<QString, bool> seen;
+  QStringList twice;
+  for (const TReferringColumn &referring : inventory.referring) {
+    if (!FColumns.count(referring.name()))
+      unknown << referring.name();
+    if (!referring.parentTable.isEmpty() &&
+        !FColumns.count(referring.parentTable + u'.' + referring.parentColumn))
+      unknown << referring.parentTable + u'.' + referring.parentColumn;
+    if (std::exchange(seen[referring.name()], true))
+      twice << referring.name();
+  }
+  for (const QString &name : inventory.none) {
+    if (!FColumns.count(name))
+      unknown << name;
+    if (std::exchange(seen[name], true))
+      twice << name;
+  }
+  EXPECT_EQ(joined(unknown), "") << "the inventory names columns the schema does not have";
+  EXPECT_EQ(joined(twice), "") << "the inventory names columns twice";
+}
+
+TEST_F(ReferencesTest, EveryColumnThatMayHoldARecordsIdIsInTheInventory)
+{
+  const std::map<QString, QString> candidates = mayRefer();
+  EXPECT_GT(candidates.size(), 300u) << "the dictionary and the demo were read";
+  const QStringList &none = testsupport::ReferringColumns().none;
+  QStringList missing;
+  for (const auto &[name, why] : candidates)
+    if (!FInventory.count(name) && !none.contains(name))
+      missing << name + QStringLiteral(" (") + why + u')';
+  EXPECT_EQ(joined(missing), "")
+      << "columns that may hold a record's id or code, not in schema/referring-columns.txt";
+}
+
+TEST_F(ReferencesTest, EveryForeignKeyIsInTheInventoryWithItsRecord)
+{
+  QStringList disagreeing;
+  for (const auto &[name, key] : FKeys) {
+    const auto found = FInventory.find(name);
+    const QString parent = key.parentTable + u'.' + key.parentColumn;
+    if (found == FInventory.end() || found->second.parentTable + u'.' + found->second.parentColumn != parent)
+      disagreeing << name + QStringLiteral(" -> ") + parent;
+  }
+  EXPECT_EQ(joined(disagreeing), "") << "foreign keys the inventory does not list with their record";
+}
 
 TEST_F(ReferencesTest, EveryReferringColumnHasAKeyOrAStatedReason)
 {
-  // TABLE.COLUMN -> the tables it may refer to.
-  std::map<QString, QSet<QString>> referring;
-  for (const QString &row : testsupport::Rows(
-           FSession,
-           QStringLiteral("select t.TABLE_NAME || '.' || t.COLUMN_NAME, k.TABLE_NAME from ALL_TAB_COLUMNS t, "
-                          "ALL_CONSTRAINTS k, ALL_CONS_COLUMNS c where k.CONSTRAINT_TYPE = 'P' and "
-                          "c.CONSTRAINT_NAME = k.CONSTRAINT_NAME and c.COLUMN_NAME = t.COLUMN_NAME and "
-                          "k.TABLE_NAME <> t.TABLE_NAME and t.OWNER is not null and (select count(*) from "
-                          "ALL_CONS_COLUMNS n where n.CONSTRAINT_NAME = k.CONSTRAINT_NAME) = 1 and not exists "
-                          "(select 1 from ALL_CONSTRAINTS o, ALL_CONS_COLUMNS oc where o.TABLE_NAME = "
-                          "t.TABLE_NAME and o.CONSTRAINT_TYPE = 'P' and oc.CONSTRAINT_NAME = o.CONSTRAINT_NAME "
-                          "and oc.COLUMN_NAME = t.COLUMN_NAME and (select count(*) from ALL_CONS_COLUMNS n "
-                          "where n.CONSTRAINT_NAME = o.CONSTRAINT_NAME) = 1)")))
-    referring[row.section(u'|', 0, 0)].insert(row.section(u'|', 1, 1));
-  EXPECT_GT(referring.size(), 100u) << "the dictionary's keys were read";
-  for (const TNamedReference &named : namedOtherwise) {
-    const QString column = QString::fromLatin1(named.column);
-    EXPECT_TRUE(FColumns.contains(column)) << named.column << " is in the schema";
-    referring[column] = {QString::fromLatin1(named.parent)};
-  }
   const QSet<QString> stated = withoutKeyInReadme();
   QStringList neither;
   QStringList both;
-  for (const auto &[column, parents] : referring) {
-    const auto [first, last] = FKeys.equal_range(column);
-    const bool keyed = std::any_of(first, last, [&](const auto &key) { return parents.contains(key.second.first); });
-    if (!keyed && !stated.contains(column))
-      neither << column + QStringLiteral(" -> ") + QStringList(parents.values()).join(u'/');
-    if (keyed && stated.contains(column))
-      both << column;
+  QStringList keptWithKey;
+  for (const auto &[name, referring] : FInventory) {
+    const bool hasKey = keyed(referring);
+    if (!hasKey && !stated.contains(name))
+      neither << name + QStringLiteral(" -> ") + referring.parentTable;
+    if (hasKey && stated.contains(name))
+      both << name;
+    if (hasKey && referring.kept)
+      keptWithKey << name;
   }
-  EXPECT_EQ(neither, QStringList()) << "referring columns with neither a key nor a reason in schema/README.md";
-  EXPECT_EQ(both, QStringList()) << "columns the README says refer without a key, which have one";
+  EXPECT_EQ(joined(neither), "") << "referring columns with neither a key nor a reason in schema/README.md";
+  EXPECT_EQ(joined(both), "") << "columns the README says refer without a key, which have one";
+  EXPECT_EQ(joined(keptWithKey), "")
+      << "columns the inventory says keep the id after the record goes, which have a key";
   QStringList unknown;
   for (const QString &column : stated)
-    if (!referring.count(column))
+    if (!FInventory.count(column))
       unknown << column;
   unknown.sort();
-  EXPECT_EQ(unknown, QStringList()) << "README names columns that are no referring columns of the schema";
+  EXPECT_EQ(joined(unknown), "") << "README names columns that are no referring columns of the inventory";
 }
 
 TEST_F(ReferencesTest, RowsThatBelongToTheirParentGoWithIt)
@@ -173,7 +302,7 @@ TEST_F(ReferencesTest, RowsThatBelongToTheirParentGoWithIt)
   for (const char *column : cascading) {
     const auto key = FKeys.find(QString::fromLatin1(column));
     ASSERT_NE(key, FKeys.end()) << column;
-    EXPECT_EQ(key->second.second, QStringLiteral("CASCADE")) << column;
+    EXPECT_EQ(key->second.deleteRule, QStringLiteral("CASCADE")) << column;
   }
 }
 

@@ -1,6 +1,6 @@
-// Every command of the trees that deletes a record, against every key of the schema
-// that refers to the record's table (read from the dictionary) and the referring columns that keep
-// 0 or -1 for none and so carry no key: a row is made to refer to the record, the command runs,
+// Every command of the trees that deletes a record, against every column that refers to the
+// record's table (schema/referring-columns.txt, keyed or not, but for those whose rows keep the id
+// after the record goes): a row is made to refer to the record, by its id or its code, the command runs,
 // and either the record and its referrer stay and the user is told, or the record goes and no row
 // refers to it any more (its referrers gone with it where the key cascades, or carried along to the
 // new code). A success that leaves a row naming a record that is gone fails.
@@ -11,8 +11,8 @@
 //   own rows (a key that cascades) it rewrites.
 // - The dialogs' own deletes: swept by DialogDeleteReferencesTest below, and a request group's new
 //   code typed in its dialog by RenumberReferencesTest.
-// - A key of several columns (none refers to a table a command here deletes from), and a referring
-//   table with no row in the demo to make refer (printed).
+// - A column that names a record together with another column (none refers to a table a command
+//   here deletes from), and a referring table with no row in the demo to make refer (printed).
 // - Rows of a group's own table made to name it as their parent: the group would then be its own
 //   parent or its parents' child, and drop out of the tree it is deleted from; a spare subgroup
 //   is made to name it instead.
@@ -26,6 +26,7 @@
 #include "platform/ui/Components.h"
 #include "platform/ui/Forms.h"
 #include "tests/shell/OwnGrids.h"
+#include "tests/support/db/ReferringColumns.h"
 #include "tests/support/dialogs/EveryDialog.h"
 #include "tests/support/ui/ScriptedInteraction.h"
 
@@ -68,17 +69,6 @@ struct TCommand {
   std::vector<std::pair<const char *, const char *>> referring = {};
 };
 
-// Referring columns that keep 0 or -1 for none, so carry no key: the command checks them itself.
-const std::pair<const char *, const char *> withoutKey[] = {
-    {"LOCATION_VALUES.DEFAULT_RESERVE_LOCATION", "LOCATION"},
-    {"LOCATION_ITEM.CALENDAR_ID", "CALENDAR"},
-    {"LOCATION_VALUES.DEFAULT_ITEM_CLASS", "ITEM_CLASS"},
-    {"LOCATION_VALUES.DEFAULT_RESERVE_ITEM_CLASS", "ITEM_CLASS"},
-    {"USERS.PRIMARY_GROUP", "GROUPS"},
-    {"USER_TEMPLATE.PRIMARY_GROUP", "GROUPS"},
-    {"GROUPS.PRIMARY_GROUP", "GROUPS"},
-};
-
 const std::vector<TCommand> &commands()
 {
   static const std::vector<TCommand> all = {
@@ -90,6 +80,16 @@ const std::vector<TCommand> &commands()
        "LOCATION_ID",
        "30000",
        {{NodeKey::GlobalLocationNames, {}}, {NodeKey::GlobalLocationNames, "30000"}},
+       [](TMainForm &f) { f.GlobalDeletePopupItem->trigger(); }},
+      {"sublocation",
+       {"insert into LOCATION (LOCATION_ID, NAME, INSTITUTION_ID, LOCATION_ORDER) values (10005, 'Spare "
+        "Shelf', 1, 10005)"},
+       "LOCATION",
+       "LOCATION_ID",
+       "10005",
+       {{NodeKey::GlobalLocationNames, {}},
+        {NodeKey::GlobalLocationNames, "10000"},
+        {NodeKey::SubLocationRecord, "10005"}},
        [](TMainForm &f) { f.GlobalDeletePopupItem->trigger(); }},
       {"item status",
        {"insert into ITEM_STATUS (ITEM_STATUS_ID, STATUS_CODE, NAME, CHECKOUT_ALLOWED, CHECKIN_ALLOWED, "
@@ -241,38 +241,23 @@ protected:
     return rows.isEmpty() ? QString() : rows.first();
   }
 
-  // The one-column keys that refer to the table, and the columns without a key that do.
+  // The columns that refer to the table, as the inventory lists them, but for those whose rows keep
+  // the id after the record goes; whether the column's key takes its rows along with the record.
   std::vector<TReferrer> referrers(const QString &table) const
   {
     std::vector<TReferrer> found;
-    for (const QString &row :
-         Rows(QStringLiteral(
-                  "select c.TABLE_NAME, c.COLUMN_NAME, r.DELETE_RULE, k.COLUMN_NAME from "
-                  "ALL_CONSTRAINTS r, ALL_CONS_COLUMNS c, ALL_CONSTRAINTS p, ALL_CONS_COLUMNS k where "
-                  "r.CONSTRAINT_TYPE = 'R' and c.CONSTRAINT_NAME = r.CONSTRAINT_NAME and "
-                  "p.CONSTRAINT_NAME = r.R_CONSTRAINT_NAME and k.CONSTRAINT_NAME = p.CONSTRAINT_NAME "
-                  "and p.TABLE_NAME = '%1' and (select count(*) from ALL_CONS_COLUMNS n where "
-                  "n.CONSTRAINT_NAME = r.CONSTRAINT_NAME) = 1 order by 1, 2")
-                  .arg(table)))
-      found.push_back({row.section(u'|', 0, 0), row.section(u'|', 1, 1),
-                       row.section(u'|', 2, 2) == QLatin1String("CASCADE"), row.section(u'|', 3, 3)});
-    for (const auto &[column, parent] : withoutKey)
-      if (table == QLatin1String(parent)) {
-        const QString name = QString::fromLatin1(column);
-        found.push_back({name.section(u'.', 0, 0), name.section(u'.', 1, 1), false, primaryKeyOf(table)});
-      }
+    for (const testsupport::TReferringColumn &column : testsupport::ReferringColumns().referring)
+      if (column.parentTable == table && !column.kept)
+        found.push_back(
+            {column.table, column.column,
+             value(QStringLiteral("select r.DELETE_RULE from ALL_CONSTRAINTS r, ALL_CONS_COLUMNS c, "
+                                  "ALL_CONSTRAINTS p where r.CONSTRAINT_TYPE = 'R' and "
+                                  "c.CONSTRAINT_NAME = r.CONSTRAINT_NAME and c.TABLE_NAME = '%1' and "
+                                  "c.COLUMN_NAME = '%2' and p.CONSTRAINT_NAME = r.R_CONSTRAINT_NAME "
+                                  "and p.TABLE_NAME = '%3'")
+                       .arg(column.table, column.column, table)) == QLatin1String("CASCADE"),
+             column.parentColumn});
     return found;
-  }
-
-  // The column of the table's primary key, when it has one of one column.
-  QString primaryKeyOf(const QString &table) const
-  {
-    const QStringList columns =
-        Rows(QStringLiteral("select c.COLUMN_NAME from ALL_CONSTRAINTS p, ALL_CONS_COLUMNS c where "
-                            "p.TABLE_NAME = '%1' and p.CONSTRAINT_TYPE = 'P' and c.CONSTRAINT_NAME = "
-                            "p.CONSTRAINT_NAME")
-                 .arg(table));
-    return columns.size() == 1 ? columns.first() : QString();
   }
 
   // Makes rows of the referrer's table name the record: those of `rows` (a condition) when given,
@@ -388,21 +373,28 @@ TEST_P(DeleteReferencesTest, NoCommandLeavesARowNamingARecordThatIsGone)
     if (keeps && referrer.cascades)
       continue;
     prepare(command);
-    if (!makeRefer(referrer, id, referringRows(command, referrer))) {
+    // The record as the column names it: by its id, or by another column of its own (a code).
+    const QString named = referrer.parentColumn == QLatin1String(command.column)
+                              ? id
+                              : value(QStringLiteral("select to_char(%1) from %2 where to_char(%3) = '%4'")
+                                          .arg(referrer.parentColumn, QLatin1String(command.table),
+                                               QLatin1String(command.column), id));
+    if (named.isEmpty() || named == QLatin1String("NULL") ||
+        !makeRefer(referrer, named, referringRows(command, referrer))) {
       std::printf("[ left out  ] %s, %s: no row of the table can be made to refer\n", command.name,
                   qPrintable(referrer.describe()));
       continue;
     }
     const int rows = rowCount(referrer.table);
-    const int before = referring(referrer, id);
+    const int before = referring(referrer, named);
     run(command);
     if (recordStays(command, id)) {
-      EXPECT_EQ(referring(referrer, id), before) << "the referrer stays with the record";
+      EXPECT_EQ(referring(referrer, named), before) << "the referrer stays with the record";
       if (!keeps) {
         EXPECT_TRUE(told()) << "the refusal is told";
       }
     } else {
-      EXPECT_EQ(referring(referrer, id), 0) << "a row names the record that is gone";
+      EXPECT_EQ(referring(referrer, named), 0) << "a row names the record that is gone";
       if (!referrer.cascades) {
         EXPECT_EQ(rowCount(referrer.table), rows) << "only a key that cascades takes its rows along";
       }
@@ -419,8 +411,8 @@ INSTANTIATE_TEST_SUITE_P(TreeCommands, DeleteReferencesTest, testing::Range(size
                            return name.toStdString();
                          });
 
-// A request group's new code typed in its dialog, against every key that refers to request
-// groups (and each referring column without one): a row is made to name the group, the user types
+// A request group's new code typed in its dialog, against every column that refers to request
+// groups (the inventory's, keyed or not): a row is made to name the group, the user types
 // a new code and saves. Either the group keeps its code and its referrer and the user is told, or
 // the group has the new code and the rows that named it name the new one.
 class RenumberReferencesTest : public TReferencesSweep {
@@ -617,8 +609,9 @@ const std::vector<TFreshRecord> &freshRecords()
 // is driven), or the record the dialog shows (its own Delete button). What a delete takes is
 // learnt from the database: on a fresh copy the user deletes a row and saves, and the rows gone
 // from the tables other rows name tell the record (a row kept marked deleted, IS_DELETED, counts
-// as gone). Then for each key that refers to the record's table (and each referring column
-// without a key), on a fresh copy, a row is made to name the record and the same delete and save
+// as gone). Then for each column that refers to the record's table (the inventory's, keyed or not,
+// but for those kept after the record goes), on a fresh copy, a row is made to name the record and
+// the same delete and save
 // run: either the record and its referrer stay and the user is told, or the record goes and no
 // row names it any more (its referrers gone with it where the key cascades). A list that keeps a
 // row in use marked deleted without a word refuses it as well.
@@ -770,25 +763,18 @@ protected:
     return missing;
   }
 
-  // The tables other rows name and the columns they name them by: the parents of the one-column
-  // keys, and those of the referring columns without a key.
-  std::vector<std::pair<QString, QString>> namedColumns() const
+  // The tables other rows name and the columns they name them by, as the inventory lists them (but
+  // for columns whose rows keep the id after the record goes).
+  static std::vector<std::pair<QString, QString>> namedColumns()
   {
     static std::vector<std::pair<QString, QString>> named;
-    if (named.empty()) {
-      for (const QString &row :
-           Rows(QStringLiteral("select distinct p.TABLE_NAME, k.COLUMN_NAME from ALL_CONSTRAINTS r, "
-                               "ALL_CONSTRAINTS p, ALL_CONS_COLUMNS k where r.CONSTRAINT_TYPE = 'R' and "
-                               "p.CONSTRAINT_NAME = r.R_CONSTRAINT_NAME and k.CONSTRAINT_NAME = "
-                               "p.CONSTRAINT_NAME and (select count(*) from ALL_CONS_COLUMNS n where "
-                               "n.CONSTRAINT_NAME = r.CONSTRAINT_NAME) = 1 order by 1, 2")))
-        named.emplace_back(row.section(u'|', 0, 0), row.section(u'|', 1, 1));
-      for (const auto &[column, parent] : withoutKey) {
-        const std::pair<QString, QString> each{QString::fromLatin1(parent), primaryKeyOf(QString::fromLatin1(parent))};
-        if (std::find(named.begin(), named.end(), each) == named.end())
+    if (named.empty())
+      for (const testsupport::TReferringColumn &column : testsupport::ReferringColumns().referring) {
+        const std::pair<QString, QString> each{column.parentTable, column.parentColumn};
+        if (!column.kept && !column.parentTable.isEmpty() &&
+            std::find(named.begin(), named.end(), each) == named.end())
           named.push_back(each);
       }
-    }
     return named;
   }
 
