@@ -409,18 +409,21 @@ void TPublisherPrefixConfigForm::SaveButtonClick()
   for (TListPane *pane : {IndustryCodes, CountryCodes, Ranges})
     if (pane->Grid->IsEditing())
       pane->Grid->EndEditNode();
-  if (!CheckRanges() || !CheckNextIds() ||
-      !CheckCodes(*IndustryCodes, FManager->GetIndustryCodes(), DuplicateIndustryCode) ||
-      !CheckCodes(*CountryCodes, FManager->GetCountryCodes(), DuplicateCountryCode))
-    return;
   int result = 0;
   try {
+    if (!CheckRanges() || !CheckNextIds() ||
+        !CheckCodes(*IndustryCodes, FManager->GetIndustryCodes(), DuplicateIndustryCode) ||
+        !CheckCodes(*CountryCodes, FManager->GetCountryCodes(), DuplicateCountryCode))
+      return;
     result = FManager->Save();
-  } catch (const EChangedElsewhere &error) {
-    // Another workstation changed the codes or ranges since they were read (a next id given out, a
-    // range widened or deleted): nothing of the step was written, and they are shown as stored.
-    TellSaveFailure(error, {}, true);
-    SyncWithDb();
+  } catch (const std::exception &error) {
+    // An error of the checks or of the look for the new ranges' first free ids wrote nothing, and is
+    // told as every failed save is. Another workstation changed the codes or ranges since they were
+    // read (a next id given out, a range widened or deleted): nothing of the step was written, and
+    // they are shown as stored.
+    TellSaveFailure(error, {.Other = DbNotUpdatedText()}, true);
+    if (dynamic_cast<const EChangedElsewhere *>(&error))
+      SyncWithDb();
     return;
   }
   if (result == 0) {

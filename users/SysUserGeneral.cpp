@@ -94,9 +94,24 @@ TRowsRead::TSelect userRows(const char *table, int userId)
           {TBind("UserId", userId)}};
 }
 
-// The rows of the user that the save of the permission pages writes back; the tag permissions with
-// the values only: the members' rows of a group's tags are written anew, stamped with the time, at
-// every save of the group or of one of its members.
+// The user's tag permissions with the values only: the members' rows of a group's tags are written
+// anew, stamped with the time, at every save of the group or of one of its members. Every row of
+// his when the permission pages write his own list; else the rows of the tags and record types his
+// groups hand down, which every save writes anew (his own rows of other tags stay as stored).
+TRowsRead::TSelect tagPermissionRows(int userId, bool all)
+{
+  return {QStringLiteral("TAG_PERMISSIONS_USER"),
+          QStringLiteral("select USER_ID, TAG, RECORD_TYPE, PERMISSION_VALUE from TAG_PERMISSIONS_USER where "
+                         "USER_ID = :UserId")
+              .append(all ? QString()
+                          : QStringLiteral(" and exists (select 1 from TAG_PERMISSIONS_GROUP G, USER_GROUPS M "
+                                           "where M.USER_ID = :UserId and G.GROUP_ID = M.GROUP_ID and G.TAG "
+                                           "= TAG_PERMISSIONS_USER.TAG and G.RECORD_TYPE = "
+                                           "TAG_PERMISSIONS_USER.RECORD_TYPE)")),
+          {TBind("UserId", userId)}};
+}
+
+// The rows of the user that the save of the permission pages writes back.
 std::vector<TRowsRead::TSelect> permissionRows(int userId, bool tags)
 {
   std::vector<TRowsRead::TSelect> rows;
@@ -104,10 +119,7 @@ std::vector<TRowsRead::TSelect> permissionRows(int userId, bool tags)
        {"USER_VISUAL_PERMISSION", "USER_PERMISSION", "STATE_USER_PERMISSION", "USER_ALLOWED_SEARCHES"})
     rows.push_back(userRows(table, userId));
   if (tags)
-    rows.push_back({QStringLiteral("TAG_PERMISSIONS_USER"),
-                    QStringLiteral("select USER_ID, TAG, RECORD_TYPE, PERMISSION_VALUE from "
-                                   "TAG_PERMISSIONS_USER where USER_ID = :UserId"),
-                    {TBind("UserId", userId)}});
+    rows.push_back(tagPermissionRows(userId, true));
   return rows;
 }
 
@@ -466,6 +478,7 @@ void TSysUserGeneralDlg::ShowStoredUser()
     for (const char *table : {"USERS", "USER_GROUPS", "USER_DENY_LOGIN_LOCATION", "USER_HOSTNAME", "USER_IP",
                               "USER_ISSN_CENTER", "USER_PASSWORD_HISTORY"})
       rows.push_back(userRows(table, FUserId));
+    rows.push_back(tagPermissionRows(FUserId, false));
     FRowsRead->SetSelects(std::move(rows));
     FRowsRead->Read(GetSession());
     FRecord->UserId = FUserId;

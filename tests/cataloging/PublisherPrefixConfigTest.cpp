@@ -209,9 +209,12 @@ TEST_F(PublisherPrefixConfigTest, ANextIdOutsideItsRangeIsRefusedAndAnExhaustedR
 }
 
 // The three steps are transactions of their own: a failed step is undone and told, the others are
-// committed, and a second save writes what is left without writing anything twice.
+// committed, and a second save writes what is left without writing anything twice. An error the
+// dialog has no text of its own for (a check constraint violated) is told as every dialog tells a
+// failed save, never in the database's words.
 TEST_F(PublisherPrefixConfigTest, AFailedStepIsUndoneToldAndTheOthersStay)
 {
+  constexpr int unexpectedFault = 2290;
   const QStringList rangesAfter{"100|199|102|978|7", "300|399|300|978|7", "2000|2999|2000|978|85"};
   const QStringList industriesAfter{"978|Bookland, the first prefix", "979|Bookland, second prefix"};
   const QStringList countriesAfter{"7|Home country", "85|Neighbouring country", "123|Far country"};
@@ -237,6 +240,8 @@ TEST_F(PublisherPrefixConfigTest, AFailedStepIsUndoneToldAndTheOthersStay)
       if (!point.Number)
         return;
       EXPECT_TRUE(dlg.isVisible());
+      if (point.ErrorCode == unexpectedFault)
+        EXPECT_EQ(Scripted().Messages(), QStringList({"Database was not updated"}));
       const QStringList rangesNow = storedRanges();
       const QStringList industriesNow = storedCodes("ISBN_BOOK_INDUSTRY");
       const QStringList countriesNow = storedCodes("ISBN_COUNTRY_CODE");
@@ -260,7 +265,7 @@ TEST_F(PublisherPrefixConfigTest, AFailedStepIsUndoneToldAndTheOthersStay)
       Scripted().ClearRequests();
       Scripted().EndTest();
     });
-  });
+  }, {3113, 2292, 1, unexpectedFault});
 }
 
 // Another workstation changes the ranges while the dialog shows them (its next id handed out up to

@@ -54,12 +54,6 @@ TEST_P(SaveFaultsTest, EveryFailureOfTheSaveOfAChangeLeavesTheDatabaseBeforeOrAf
                  << (passedOver.isEmpty() ? QStringLiteral("no list cell or option control to change")
                                           : passedOver.join("; "))
                         .toStdString();
-  // Publisher Prefix Configuration saves its ranges, industry codes and country codes in steps each
-  // committed on its own, and tells a step's unexpected error in the database's words: not swept
-  // under faults until it tells it as every dialog does.
-  if (drive->Given >= 0 && className == QLatin1String("TPublisherPrefixConfigForm"))
-    GTEST_SKIP() << className.toStdString() << ": its steps commit on their own and tell an error in the "
-                 << "database's words";
   SCOPED_TRACE(className.toStdString() + ": " + drive->Describe());
 
   // What the clean save stored; the next save after a failure is compared with it but for the audit

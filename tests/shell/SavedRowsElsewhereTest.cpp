@@ -27,6 +27,7 @@
 // A row like one written back is a copy with a key no row has; where the key's columns refer to
 // other tables, a copy with one key column taking another value of the key it refers to.
 // Not driven here, and why:
+// - The staff group dialog (leftOut): its save writes its members' tag permissions anew by design.
 // - Add IP Hosts, the way station picker, the journey legs' duplicates window, the format filter's
 //   value lists and the user search write nothing themselves: they hand their choice to the opener,
 //   whose save is driven.
@@ -74,8 +75,19 @@ const std::map<QString, const char *> rewrittenBySave = {
     {"TCallNumberPrioritiesDlg.CALL_NUMBER_PRIORITY",
      "the priorities are numbered by the entries shown, each entry an existence and an index rule of one "
      "tag; a priority of another tag is none"},
+    {"TSysUserGeneralDlg.USER_DENY_LOGIN_LOCATION",
+     "the row like one read denies the user's default log-in location, which the dialog always shows "
+     "allowed and never saves as denied (another location denied elsewhere is kept: SysUserGeneralTest)"},
     {"TCallNumberPrioritiesDlg.INDEX_RULES", "the rules are numbered by the entries shown; an existence rule "
                                             "whose tag no index rule has is no entry"},
+};
+
+// The dialogs these sweeps leave out by design, by the key of their node, and why.
+const std::map<QString, const char *> leftOut = {
+    {NodeKey::GroupRecord,
+     "the staff group's save writes its members' TAG_PERMISSIONS_USER rows of the group's tags anew (a "
+     "member's own value of one kept), rows of other users the dialog does not show; its own rows are "
+     "compared with those read, swept by its own tests"},
 };
 
 // Targets the demo database lacks, by the class of the Apply To dialog that offers no target but
@@ -124,6 +136,13 @@ struct TElsewhere {
 
 class SavedRowsElsewhereTest : public dialogdrives::TDrivenDialogTest {
 protected:
+  void SetUp() override
+  {
+    dialogdrives::TDrivenDialogTest::SetUp();
+    if (const auto found = leftOut.find(dialogdrives::dialogPath(GetParam()).first); found != leftOut.end())
+      GTEST_SKIP() << found->second;
+  }
+
   // The rows of each table the clean save wrote back or deleted (stored before it, gone after
   // it), the first of each table; the layer's own tables left out.
   std::vector<TRowRead> rowsWrittenBack() const
@@ -727,7 +746,7 @@ std::vector<std::string> nestedDialogs()
 }
 
 INSTANTIATE_TEST_SUITE_P(BuiltDialogs, SavedRowsElsewhereTest,
-                         testing::ValuesIn(testsupport::BuiltDialogKeys()));
+                         testing::ValuesIn(testsupport::BuiltDialogKeys(true)));
 INSTANTIATE_TEST_SUITE_P(NestedDialogs, SavedRowsElsewhereTest, testing::ValuesIn(nestedDialogs()));
 
 } // namespace

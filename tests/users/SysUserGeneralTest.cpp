@@ -311,6 +311,8 @@ TEST_F(SysUserGeneralTest, AUserChangedElsewhereStopsTheSaveAndTheDialogShowsHim
       {"insert into USER_HOSTNAME (USER_ID, HOSTNAME) values (9, 'desk1')",
        "select HOSTNAME from USER_HOSTNAME where USER_ID = 9", "desk1"},
       {"delete from USER_IP where USER_ID = 9", "select count(*) from USER_IP where USER_ID = 9", "0"},
+      {"insert into USER_DENY_LOGIN_LOCATION (USER_ID, LOCATION_ID) values (9, 10002)",
+       "select LOCATION_ID from USER_DENY_LOGIN_LOCATION where USER_ID = 9", "10002"},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.elsewhere);
@@ -439,6 +441,24 @@ TEST_F(SysUserGeneralTest, APermissionOrPasswordHistoryChangedElsewhereStopsTheS
     EXPECT_EQ(Rows(c.stored), QStringList{c.value}) << "the other workstation's change stays";
     Scripted().ClearRequests();
   }
+}
+
+// The rows his groups hand down to the user are written anew at every save, the permission pages
+// shown or not: one deleted elsewhere while the dialog is open stops the save, which would bring it
+// back unseen.
+TEST_F(SysUserGeneralTest, ATagPermissionHisGroupHandsDownDeletedElsewhereStopsASaveOfPagesNeverShown)
+{
+  // What the administrators (the demo's group 1) hand down to him.
+  exec("INSERT INTO TAG_PERMISSIONS_USER (USER_ID, TAG, RECORD_TYPE, PERMISSION_VALUE, TIMESTAMP, "
+       "MODIFIED_BY) VALUES (9, '1xx', 0, 7, sysdate, 1)");
+  modify("9", [&](TSysUserGeneralDlg &dlg) {
+    dlg.FirstNameEdit->setText("Johnny");
+    exec("delete from TAG_PERMISSIONS_USER where USER_ID = 9 and TAG = '1xx'");
+    testsupport::ExpectChangedElsewhereRefusal(FPath, dlg.SaveBtn);
+    EXPECT_TRUE(dlg.isVisible());
+  });
+  EXPECT_EQ(Rows("select FIRST_NAME from USERS where USER_ID = 9"), QStringList({"John"}));
+  EXPECT_EQ(Rows("select count(*) from TAG_PERMISSIONS_USER where USER_ID = 9"), QStringList({"0"}));
 }
 
 // The permission pages never shown write nothing: a permission changed elsewhere meanwhile stops no
