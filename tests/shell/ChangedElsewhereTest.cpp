@@ -28,6 +28,13 @@ using testsupport::PaneTable;
 using testsupport::Scripted;
 using testsupport::TCellChange;
 
+// Rows of other tables that name what the user's change is made to, moved away before it by class:
+// the change would otherwise be refused for the record being in use, not for the other
+// workstation's change. The demo's addresses name Canada, whose code the user changes.
+const std::map<QString, QString> freedBeforeTheChange = {
+    {"TISSNCountryCodes", "update ACQ_ADDRESS set COUNTRY_CODE = 'GB' where COUNTRY_CODE = 'CA'"},
+};
+
 // Another workstation's change of a row the pane read, and the user's own change of another row's
 // cell (none when the pane offers no other), so that the save has something to write.
 struct TChange {
@@ -199,6 +206,9 @@ TEST_P(ChangedElsewhereTest, SaveIsRefusedWritesNothingShowsTheStoredRowAndTheNe
     }
     changed = true;
     SCOPED_TRACE(form.metaObject()->className());
+    if (const auto freed = freedBeforeTheChange.find(form.metaObject()->className());
+        freed != freedBeforeTheChange.end())
+      exec(freed->second);
     // The user's change, made after the other workstation's: Save has something to write.
     makeOwnChange(*change);
     const QString before = testsupport::DatabaseDigests(FPath);

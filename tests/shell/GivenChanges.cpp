@@ -121,6 +121,8 @@ const std::map<QString, const char *> notGivenYet = {
     {"TFormatFilters", "the format filters"},
     {"TASRJourneyLegConfigForm", "the journey legs (an option changed alone is refused for want of a journey time)"},
     {"TASRProcessPatternConfigForm", "the processing patterns (an option changed alone is refused as no schedule)"},
+    {"TApplyASRRoutePatronTypesForm",
+     "the target routes' patron types (deleted and inserted again: no row of a target is written over)"},
 };
 
 } // namespace

@@ -67,6 +67,8 @@ using testsupport::SqlLiteral;
 // workstation added or changed, once shown after the refusal and saved again, is not found as it
 // was stored: the refusal, nothing written and the save after it not refused are still checked.
 const std::map<QString, const char *> rewrittenBySave = {
+    {"TCircRequestGroupsDlg.REQUEST_GROUP_LINK",
+     "a member's LOCATION_ORDER is its position in the group shown, 0 for the first, consecutive"},
     {"TCategoryMergeRulesForm.CATEGORY_MERGE_RULE",
      "every rule written takes a new RULE_ID from the sequence"},
     {"TOPACBasicOptions.ITEM_SORT_ORDER",
