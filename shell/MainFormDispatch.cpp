@@ -13,6 +13,7 @@
 #include "platform/ui/Application.h"
 #include "shell/MainForm.h"
 #include "shell/NodeDispatch.h"
+#include "shell/TreeCommands.h"
 
 using namespace NodeDispatch;
 
@@ -196,6 +197,8 @@ void TMainForm::AddGroupPopupItemClick()
 void TMainForm::ModifyGroupPopupItemClick()
 {
   EditMode = EditModeModify;
+  if (!NodeStillStored(*this, GlobalSettingsTree, GlobalSettingsTree->Selected()))
+    return;
   OpenGroupDialog();
   if (TTreeNode *node = GlobalSettingsTree->Selected(); node && node->Parent())
     QuarnellTreeUtil::SortChildren(GlobalSettingsTree, node->Parent(), TreeSortSettings());
@@ -212,7 +215,7 @@ void TMainForm::AddUserPopupItemClick()
 void TMainForm::ModifyUserPopupItemClick()
 {
   EditMode = EditModeModify;
-  if (GlobalSettingsTree->Selected())
+  if (GlobalSettingsTree->Selected() && NodeStillStored(*this, GlobalSettingsTree, GlobalSettingsTree->Selected()))
     OpenUserDialog(EditModeModify);
 }
 
@@ -351,12 +354,17 @@ bool TMainForm::dispatchSelected(NodeDispatch::TTable table, TTreeView *tree)
     if (!formClass)
       return false;
     EditMode = EditModeModify;
+    if (!NodeStillStored(*this, tree, node))
+      return false;
     TDispatchRow generic;
     generic.ClassName = formClass.ClassName;
     return openDialog(generic, node, data, true);
   }
   if (row->EditMode)
     EditMode = *row->EditMode;
+  // A record is modified as stored; a new one's parent is read by its save.
+  if (EditMode != EditModeAdd && !NodeStillStored(*this, tree, node))
+    return false;
   switch (row->Opening) {
   case TOpening::GroupDialog:
     OpenGroupDialog();

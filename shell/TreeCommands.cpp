@@ -57,6 +57,42 @@ QString storedCaptionSelect(const QString &typeKey)
   return found == selects.end() ? QString() : found->second;
 }
 
+// The select of the record a node stands for, by the node's kind (:Id its id), whose row tells that
+// it is stored; empty for a kind no record is read for.
+QString storedRecordSelect(const QString &typeKey, const QString &id)
+{
+  if (QString caption = storedCaptionSelect(typeKey); !caption.isEmpty())
+    return caption;
+  const QString location = QStringLiteral("select 1 from LOCATION where LOCATION_ID = :Id");
+  const QString patronType = QStringLiteral("select 1 from PATRON_TYPE where PATRON_TYPE_ID = :Id");
+  const QString itemClass = QStringLiteral("select 1 from ITEM_CLASS where ITEM_CLASS_ID = :Id");
+  // The call number increments list "ALL LOCATIONS" as location 0 beside the libraries.
+  if (typeKey == NodeKey::CatItemCallNumberIncrement || typeKey == NodeKey::CatHoldingsCallNumberIncrement)
+    return id == QLatin1String("0") ? QString() : location;
+  static const std::map<QString, QString> selects = {
+      {NodeKey::CircLocationItemLibrary, location},
+      {NodeKey::CircLibraryDateLibrary, location},
+      {NodeKey::CircLocationPatronLibrary, location},
+      {NodeKey::CircLocationPatronItemLibrary, location},
+      {NodeKey::AsrLocationPatronItemReadingRoom, location},
+      {NodeKey::AsrLocationPatronReadingRoom, location},
+      {NodeKey::AsrReadingRoomSeatsRecord, location},
+      {NodeKey::AsrRouteClosedStackRecord, location},
+      {NodeKey::AsrRouteReadingRoomRecord, location},
+      {NodeKey::CircLocationPatronRecord, patronType},
+      {NodeKey::CircLocationPatronItemPatronType, patronType},
+      {NodeKey::CircAlertsBlocksRecord, patronType},
+      {NodeKey::CircPatronTypeValuesRecord, patronType},
+      {NodeKey::AsrLocationPatronItemPatronType, patronType},
+      {NodeKey::AsrPatronTypeRecord, patronType},
+      {NodeKey::CircLocationItemRecord, itemClass},
+      {NodeKey::CircLocationPatronItemRecord, itemClass},
+      {NodeKey::AsrItemClassRecord, itemClass},
+  };
+  const auto found = selects.find(typeKey);
+  return found == selects.end() ? QString() : found->second;
+}
+
 void rollback()
 {
   try {
@@ -105,6 +141,39 @@ bool NodeAsStored(TMainForm &form, TTreeView *tree, TTreeNode *node)
     tree->SetSelected(node->Parent());
     tree->Delete(node);
   }
+  form.TreeViewClick(tree);
+  return false;
+}
+
+bool NodeStillStored(TMainForm &form, TTreeView *tree, TTreeNode *node)
+{
+  // The topmost node whose record is gone: its branch goes with it.
+  TTreeNode *gone = nullptr;
+  try {
+    for (TTreeNode *above = node; above; above = above->Parent()) {
+      const IDataNode *data = QuarnellTreeUtil::DataNodeOf(above);
+      if (!data || data->GetId() == data->GetTypeKey())
+        continue;
+      const QString sql = storedRecordSelect(data->GetTypeKey(), data->GetId());
+      if (sql.isEmpty())
+        continue;
+      TOracleQuery query;
+      query.SetSession(MainDM->MainSession);
+      SetStatement(query, sql, {{"Id", data->GetId()}});
+      query.Execute();
+      if (query.Eof())
+        gone = above;
+    }
+  } catch (const std::exception &) {
+    // The dialog meets the failure as it reads the record, and tells it.
+    return true;
+  }
+  if (!gone)
+    return true;
+  Beep();
+  MessageDlg(DialogText::ChangedElsewhere, mtError, mbOK, 0);
+  tree->SetSelected(gone->Parent());
+  tree->Delete(gone);
   form.TreeViewClick(tree);
   return false;
 }

@@ -13,3 +13,10 @@ class TTreeView;
 // updated. Answers whether the delete may go on; a refusal leaves nothing pending. Static nodes and
 // kinds of node no delete reads go on.
 bool NodeAsStored(TMainForm &form, TTreeView *tree, TTreeNode *node);
+
+// Whether the records the node and the nodes above it stand for are still stored, read as a dialog
+// opens on the node to modify its record: a record another workstation deleted since its branch was
+// read is told with the changed-elsewhere text and its node goes from the tree, the dialog not
+// opened. Nodes of kinds no record is read for (static nodes, institutions) are taken as shown, and
+// a failed read is left to the dialog, which reads the record next.
+bool NodeStillStored(TMainForm &form, TTreeView *tree, TTreeNode *node);

@@ -543,6 +543,7 @@ TEST_F(NodeDispatchTest, ADialogThatIsNotBuiltOrLacksAModeCallIsNamedInTheStatus
 
   // Registered without the mode call its row makes.
   TDialogRegistry::Instance().RegisterClass(recordingClass("TEnrichedTypeForm", {}));
+  exec("insert into PO_ENRICHED_TYPE (PO_ENRICHED_TYPE_ID, DESCRIPTION) values (5, 'Large Print')");
   addNode(Form->AcquisitionsTree, NodeKey::AcqEnrichedTypeRecord, "5", "Large Print");
   Form->DispatchSelectedNode(Form->AcquisitionsTree);
   EXPECT_TRUE(opened.empty());
@@ -589,6 +590,7 @@ TEST_F(NodeDispatchTest, ModeCallsConvertTheirArgumentsAndAFailingCallReleasesTh
   TFormClass standIn = FormClassOf<TModeDlg>({{"SetCategory", &TModeDlg::SetCategory}});
   standIn.ClassName = "TLibraryDefinedDatesForm";
   TDialogRegistry::Instance().Register(NodeKey::CircLibraryDateCategory, standIn);
+  exec("insert into LIBRARY_DATE_CATEGORY (CATEGORY_ID, LOCATION_ID, NAME) values (13, 10000, 'Unlucky Dates')");
   addNode(Form->CirculationTree, NodeKey::CircLibraryDateCategory, "13");
   EXPECT_THROW(Form->CirculationDispatch(), Exception);
   testsupport::processDeferredDeletes();
@@ -641,6 +643,13 @@ TEST_F(NodeDispatchTest, TheUserAndGroupDialogsOpenOnlyForAUserAllowedTo)
   Form->InstitutionWideUser = false;
   Form->RootUser = false;
   MainDM->PrimaryGroupId = 7;
+  // The groups and the user the nodes stand for, as a dialog opens only on a stored record.
+  exec("insert into GROUPS (GROUP_ID, GROUP_NAME, PRIMARY_GROUP, GROUP_LEVEL, INSTITUTION_ID) values (7, 'Desk', 1, "
+       "1, 1)");
+  exec("insert into GROUPS (GROUP_ID, GROUP_NAME, PRIMARY_GROUP, GROUP_LEVEL, INSTITUTION_ID) values (8, 'Stacks', "
+       "1, 1, 1)");
+  exec("insert into USERS (USER_ID, USER_NAME, PRIMARY_GROUP, PRIM_GRP_ACCESS, LOGIN_LOCATION, FIRST_NAME, "
+       "LAST_NAME, ACTIVE) values (31, 'desk', 7, 1, 10000, 'Desk', 'Clerk', 1)");
   TTreeView *tree = Form->GlobalSettingsTree;
   struct TCase {
     QString parentId;
@@ -704,8 +713,8 @@ TEST_F(NodeDispatchTest, TheViewEditorOpensOnAViewOrANewOneAndTheViewsAreReadAga
   EXPECT_TRUE(Form->OpacViewsStale);
 
   Form->OpacViewsStale = false;
-  addNode(Form->OPACTree, NodeKey::OPACClientViews, "20003");
-  EXPECT_EQ(dispatchAndRecord(TTable::OpacDispatch), "TMARCViewEditForm 1 InitializeEditorForm(20003, 1)");
+  addNode(Form->OPACTree, NodeKey::OPACClientViews, "3");
+  EXPECT_EQ(dispatchAndRecord(TTable::OpacDispatch), "TMARCViewEditForm 1 InitializeEditorForm(3, 1)");
   // Opened from a node, the views are read again at once.
   EXPECT_FALSE(Form->OpacViewsStale);
   // Add in the OPAC tree: a new view for the current institution.
@@ -743,7 +752,7 @@ TEST_F(NodeDispatchTest, AddingACirculationCategorySortsTheTreeAndPatronTypesSel
   // recording dialog in place of the built one).
   TDialogRegistry::Instance().Register(NodeKey::CircPatronTypeRecord,
                                        recordingClass("TCircPatronMatrixDlg", {{"Mode", 1}}));
-  TTreeNode *patronType = addNode(tree, NodeKey::CircPatronTypeRecord, "3");
+  TTreeNode *patronType = addNode(tree, NodeKey::CircPatronTypeRecord, "CHILD");
   TTreeNode *institution = patronType->Parent();
   EXPECT_EQ(dispatchAndRecord(TTable::CirculationDispatch), "TCircPatronMatrixDlg 1 Mode(1)");
   EXPECT_EQ(tree->Selected(), institution);

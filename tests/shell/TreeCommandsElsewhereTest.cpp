@@ -137,11 +137,12 @@ protected:
 const TCommand globalDelete{"Delete", [](TMainForm &f) { f.GlobalDeletePopupItem->trigger(); }, 0};
 const TCommand circulationDelete{"Delete", [](TMainForm &f) { f.CircDeletePopupItemClick(); }, 1};
 
-TEST_F(TreeCommandsElsewhereTest, EveryDeleteOfARecordRenamedOrDeletedElsewhereIsRefused)
+// The record nodes a tree Delete acts on, with their deletes.
+std::vector<std::pair<TRecordNode, std::vector<TCommand>>> deletedRecords()
 {
   const TNodeRef libraries{NodeKey::GlobalLocationNames, {}};
   const TNodeRef profiles{NodeKey::GlobalUserProfiles, {}};
-  const std::vector<std::pair<TRecordNode, std::vector<TCommand>>> cases = {
+  return {
       {{"library",
         {libraries, {NodeKey::GlobalLocationNames, "40000"}},
         "update LOCATION set NAME = 'West Wing' where LOCATION_ID = 40000",
@@ -247,10 +248,78 @@ TEST_F(TreeCommandsElsewhereTest, EveryDeleteOfARecordRenamedOrDeletedElsewhereI
         "Surplus Calendar"},
        {circulationDelete}},
   };
-  for (const auto &[record, commands] : cases)
+}
+
+TEST_F(TreeCommandsElsewhereTest, EveryDeleteOfARecordRenamedOrDeletedElsewhereIsRefused)
+{
+  for (const auto &[record, commands] : deletedRecords())
     for (const TCommand &command : commands)
       for (const bool deleted : {false, true})
         run(record, command, deleted);
+}
+
+// The command that opens the dialog of the selected node to modify its record, by tree: the menus'
+// Modify, and a double click where the tree has none. The tree is the one that holds the branch's
+// first node.
+TCommand modifyOf(const std::vector<TNodeRef> &path)
+{
+  const QString key = path.back().key;
+  const QString first = path.front().key;
+  return {"Modify", [key, first](TMainForm &form) {
+            if (key == NodeKey::GroupRecord)
+              return form.ModifyGroupPopupItemClick();
+            if (key == NodeKey::UserRecord)
+              return form.ModifyUserPopupItemClick();
+            TTreeView *tree = nullptr;
+            for (TTreeView *each : {form.GlobalSettingsTree, form.OPACTree, form.CatalogingTree,
+                                    form.CirculationTree, form.AcquisitionsTree, form.ASRTree})
+              for (TTreeNode *node = each->GetFirstNode(); node && !tree; node = node->GetNext())
+                if (const IDataNode *data = QuarnellTreeUtil::DataNodeOf(node); data && data->GetTypeKey() == first)
+                  tree = each;
+            if (tree == form.GlobalSettingsTree)
+              form.GlobalModifyPopupItem->trigger();
+            else if (tree == form.OPACTree)
+              form.OPACModifyPopupItem->trigger();
+            else if (tree == form.CatalogingTree)
+              form.CatModifyActionExecute();
+            else if (tree == form.CirculationTree)
+              form.CircModifyPopupItemClick();
+            else if (tree == form.AcquisitionsTree)
+              form.ModifyAction->Execute();
+            else if (tree)
+              form.TreeViewDblClick(tree);
+            else
+              ADD_FAILURE() << "no tree holds the branch";
+          },
+          0};
+}
+
+// Modify on a record node whose record, or a record above it (its library, its patron type),
+// another workstation deleted since the branch was read: told, the dialog not opened, nothing
+// written, and the node of the record gone leaves the tree.
+TEST_F(TreeCommandsElsewhereTest, ModifyOfARecordDeletedElsewhereIsRefused)
+{
+  std::vector<TRecordNode> records;
+  for (const auto &[record, commands] : deletedRecords())
+    records.push_back(record);
+  const TNodeRef institution{NodeKey::CircLocationPatronInstitution, "1"};
+  records.push_back({"Location + Patron, its library",
+                     {{NodeKey::CircLocationPatron, {}},
+                      {NodeKey::CircLocationPatronLibrary, "40000"},
+                      institution,
+                      {NodeKey::CircLocationPatronRecord, "SPARE"}},
+                     {},
+                     {"delete from LOCATION where LOCATION_ID = 40000"},
+                     {}});
+  records.push_back({"Alerts and Blocks, a patron type",
+                     {{NodeKey::CircAlertsBlocks, {}},
+                      {NodeKey::CircAlertsBlocksInstitution, "1"},
+                      {NodeKey::CircAlertsBlocksRecord, "SPARE"}},
+                     {},
+                     {"delete from PATRON_TYPE where PATRON_TYPE_ID = 'SPARE'"},
+                     {}});
+  for (const TRecordNode &record : records)
+    run(record, modifyOf(record.path), true);
 }
 
 } // namespace
