@@ -325,12 +325,19 @@ QString keyText(const QVariant &value)
 // A record whose id other rows of the target name, and what tells one record from another: each
 // database numbers its own records, so that a source row may come with the id of another record
 // of the target. Written over it, the source's record would take over what belonged to the
-// target's: its owned rows (a route's way stations and patron types, a pattern's timetable) are
-// deleted with it, and the rows that merely chose it (a location's printer) choose none.
+// target's: its owned rows (a route's way stations and patron types, a pattern's timetable, a
+// category's days) are deleted with it, the rows that merely chose it (a location's printer)
+// choose none, and the rows that only assign it (a calendar's closed-date category) go.
+enum class TBelongs { Owned, Chosen, Assigned };
+
 struct TBelongingRows {
   const char *table;
   const char *column;
-  bool owned;
+  TBelongs kind;
+  // What a row that chose the record holds once it chooses none.
+  const char *none = "NULL";
+  // The columns that name an assigning row in the report (such rows have no key).
+  const char *shown = nullptr;
 };
 
 struct TRecordTable {
@@ -341,18 +348,48 @@ struct TRecordTable {
 
 const TRecordTable *recordTable(const QString &tableName)
 {
+  using enum TBelongs;
   static const TRecordTable tables[] = {
       {"ASR_ROUTE",
        {"STACK_ID", "READING_ROOM_ID"},
-       {{"ASR_ROUTE_WAYSTATION", "ROUTE_ID", true}, {"ASR_ROUTE_PATRON_TYPE", "ROUTE_ID", true}}},
+       {{"ASR_ROUTE_WAYSTATION", "ROUTE_ID", Owned}, {"ASR_ROUTE_PATRON_TYPE", "ROUTE_ID", Owned}}},
       {"ASR_PROCESSING_PATTERN",
        {"PATTERN_NAME"},
-       {{"ASR_PROCESSING_SCHEDULE", "PATTERN_ID", true}, {"LOCATION_VALUES", "ASR_PROCESS_PATTERN", false}}},
-      {"ASR_PRINTER", {"NAME"}, {{"LOCATION_VALUES", "ASR_PRINTER", false}}},
+       {{"ASR_PROCESSING_SCHEDULE", "PATTERN_ID", Owned},
+        {"LOCATION_VALUES", "ASR_PROCESS_PATTERN", Chosen}}},
+      {"ASR_PRINTER", {"NAME"}, {{"LOCATION_VALUES", "ASR_PRINTER", Chosen}}},
       {"REQUEST_SLIP_CODE",
        {"CODE_TEXT"},
-       {{"LOCATION_VALUES", "ASR_SLIP_CODE_ID", false}, {"ASR_ROUTE", "REQUEST_SLIP_CODE_ID", false}}},
-      {"SUSPENDED_MESSAGE_CODE", {"CODE_TEXT"}, {{"ASR_ROUTE", "SUSPENDED_MESSAGE_CODE_ID", false}}},
+       {{"LOCATION_VALUES", "ASR_SLIP_CODE_ID", Chosen}, {"ASR_ROUTE", "REQUEST_SLIP_CODE_ID", Chosen}}},
+      {"SUSPENDED_MESSAGE_CODE", {"CODE_TEXT"}, {{"ASR_ROUTE", "SUSPENDED_MESSAGE_CODE_ID", Chosen}}},
+      // A location-item rule without a calendar holds -1.
+      {"CALENDAR",
+       {"NAME", "INSTITUTION_ID"},
+       {{"CALENDAR_CLOSED_DATE", "CALENDAR_ID", Owned},
+        {"CALENDAR_LIBRARY_HOURS", "CALENDAR_ID", Owned},
+        {"LOCATION_VALUES", "CALENDAR_ID", Chosen},
+        {"LOCATION_VALUES", "ASR_CALENDAR", Chosen},
+        {"LOCATION_ITEM", "CALENDAR_ID", Chosen, "-1"}}},
+      {"CLOSED_DATE_CATEGORY",
+       {"NAME", "INSTITUTION_ID"},
+       {{"CLOSED_DATE", "CATEGORY_ID", Owned},
+        {"CALENDAR_CLOSED_DATE", "CATEGORY_ID", Assigned, "NULL", "CALENDAR_ID"}}},
+      {"LIBRARY_HOURS_CATEGORY",
+       {"NAME", "INSTITUTION_ID"},
+       {{"LIBRARY_HOURS", "CATEGORY_ID", Owned},
+        {"CALENDAR_LIBRARY_HOURS", "CATEGORY_ID", Assigned, "NULL", "CALENDAR_ID, START_DATE, END_DATE"}}},
+      {"PAC_CODE", {"DESCRIPTION"}, {{"LOCATION_VALUES", "PAC_CODE", Chosen}}},
+      {"LIBRARY_DATE_CATEGORY",
+       {"LOCATION_ID", "NAME"},
+       {{"LIBRARY_DEFINED_DATE", "CATEGORY_ID", Owned},
+        {"LOCATION_PATRON_ITEM", "REGULAR_FIXED_CATEGORY", Chosen},
+        {"LOCATION_PATRON_ITEM", "INHOUSE_FIXED_CATEGORY", Chosen},
+        {"LOCATION_PATRON_ITEM", "RENEWAL_FIXED_CATEGORY", Chosen}}},
+      // A code's translations are the texts of its description.
+      {"BLOCK_CODE",
+       {"DESCRIPTION"},
+       {{"BLOCK_CODE_TRANSLATION", "BLOCK_CODE_ID", Owned},
+        {"LOCATION_PATRON_ITEM", "CONVERT_FINE_TO_BLOCK_CODE", Chosen}}},
   };
   const QString bare = bareTableName(tableName).toUpper();
   for (const TRecordTable &table : tables)
@@ -383,14 +420,26 @@ public:
     }
     for (const TBelongingRows &rows : table->belonging) {
       const QString rowsTable = QString::fromLatin1(rows.table);
-      if (!targetColumns(rowsTable, target).contains(QString::fromLatin1(rows.column)))
+      const QHash<QString, TTargetColumn> rowsColumns = targetColumns(rowsTable, target);
+      const QString column = QString::fromLatin1(rows.column);
+      if (!rowsColumns.contains(column))
         continue;
-      TOracleQuery keyQuery;
-      keyQuery.SetSession(target);
-      FBelonging.push_back({rowsTable, QString::fromLatin1(rows.column),
-                            rows.owned ? QString() : TCPGenericParam::ListKeyColumns(rowsTable, keyQuery)});
-      if (!rows.owned && FBelonging.back().keyColumns.isEmpty())
-        FBelonging.pop_back();
+      TBelonging belonging{rowsTable, column, rows.kind, QString::fromLatin1(rows.none), QString()};
+      if (rows.kind == TBelongs::Chosen) {
+        // A row that chose the record is named by its key; without one it cannot be told.
+        TOracleQuery keyQuery;
+        keyQuery.SetSession(target);
+        belonging.listed = TCPGenericParam::ListKeyColumns(rowsTable, keyQuery);
+        if (belonging.listed.isEmpty())
+          continue;
+      } else if (rows.kind == TBelongs::Assigned) {
+        QStringList shown;
+        for (const QString &name : QString::fromLatin1(rows.shown).split(QStringLiteral(", ")))
+          if (rowsColumns.contains(name))
+            shown << name;
+        belonging.listed = shown.isEmpty() ? column : shown.join(QStringLiteral(", "));
+      }
+      FBelonging.push_back(belonging);
     }
     if (FBelonging.empty())
       return;
@@ -440,7 +489,7 @@ public:
       query.DeclareVariable(id, former.keyType);
       query.SetVariable(id, former.values.first());
       const QString condition = QStringLiteral(" where ") + rows.column + QStringLiteral(" = :Id");
-      if (rows.keyColumns.isEmpty()) {
+      if (rows.kind == TBelongs::Owned) {
         query.SQL().Add(QStringLiteral("delete from ") + rows.table + condition);
         query.Execute();
         if (query.RowsProcessed() > 0)
@@ -448,20 +497,23 @@ public:
               << QStringLiteral("Its rows of %1 were deleted: %2").arg(rows.table).arg(query.RowsProcessed());
         continue;
       }
-      query.SQL().Add(QStringLiteral("select ") + rows.keyColumns + QStringLiteral(" from ") + rows.table +
-                      condition + QStringLiteral(" order by ") + rows.keyColumns);
+      query.SQL().Add(QStringLiteral("select ") + rows.listed + QStringLiteral(" from ") + rows.table +
+                      condition + QStringLiteral(" order by ") + rows.listed);
       query.Execute();
       if (query.Eof())
         continue;
-      lines << QStringLiteral("The rows of %1 that chose it as %2 choose none now:")
+      const bool chosen = rows.kind == TBelongs::Chosen;
+      lines << (chosen ? QStringLiteral("The rows of %1 that chose it as %2 choose none now:")
+                       : QStringLiteral("The rows of %1 that chose it as %2 were deleted:"))
                    .arg(rows.table, rows.column);
       for (; !query.Eof(); query.Next())
         lines << TCPGenericParam::DescribeKey(query);
       query.Clear();
       query.DeclareVariable(id, former.keyType);
       query.SetVariable(id, former.values.first());
-      query.SQL().Add(QStringLiteral("update ") + rows.table + QStringLiteral(" set ") + rows.column +
-                      QStringLiteral(" = NULL") + condition);
+      query.SQL().Add(chosen ? QStringLiteral("update ") + rows.table + QStringLiteral(" set ") +
+                                   rows.column + QStringLiteral(" = ") + rows.none + condition
+                             : QStringLiteral("delete from ") + rows.table + condition);
       query.Execute();
     }
     if (lines.isEmpty())
@@ -480,12 +532,14 @@ private:
     QStringList description;
     TOracleVariableType keyType = otFloat;
   };
-  // A table of rows naming the record in a column: its key columns when the rows only chose the
-  // record, empty when they are the record's own.
+  // A table of rows naming the record in a column, and the columns that name such a row in the
+  // report: its key when the row chose the record, those given when it assigns it.
   struct TBelonging {
     QString table;
     QString column;
-    QString keyColumns;
+    TBelongs kind;
+    QString none;
+    QString listed;
   };
   TOracleSession *FTarget;
   QString FTableName;
@@ -507,7 +561,8 @@ QStringList ownedRowDeletes(const QString &tableName, const QString &keyColumns,
     return statements;
   for (const TBelongingRows &rows : table->belonging) {
     const QString column = QString::fromLatin1(rows.column);
-    if (rows.owned && targetColumns(QString::fromLatin1(rows.table), target).contains(column))
+    if (rows.kind == TBelongs::Owned &&
+        targetColumns(QString::fromLatin1(rows.table), target).contains(column))
       statements << QStringLiteral("delete from ") + QString::fromLatin1(rows.table) + QStringLiteral(" where ") +
                         column + QStringLiteral(" = :") + keyColumns;
   }

@@ -165,9 +165,10 @@ const std::vector<TCPSection> &CopySections()
                 TCPEdition::Wyn,
                 {TableCopy(QStringLiteral("Wyn Location Values"), QStringLiteral("WYN.WYN_LOCATION"))}}}},
       {QStringLiteral("OPAC"), nodes({"O2", "O3", "O4", "O5"})},
-      // Block codes come before the location-patron-item rows, which name them.
+      // Block codes and library date categories come before the location-patron-item rows, which
+      // name them.
       {QStringLiteral("Circulation"),
-       nodes({"C1",  "C2",  "C10", "C3",  "C4", "C8", "C11", "C12", "C14", "C15", "C16",
+       nodes({"C1",  "C2",  "C10", "C4",  "C3", "C8", "C11", "C12", "C14", "C15", "C16",
               "C24", "C27", "C28", "C30", "C7", "C9", "C25", "C22", "C26", "C21", "C23"})},
       {QStringLiteral("Cataloging"),
        nodes({"K1",  "K2",  "K4",  "K5",  "K6",  "K7",  "K10", "K11", "K12", "K13", "K16", "K17", "K14",

@@ -638,6 +638,49 @@ TEST_F(CopyRunTest, ARouteCopiedOverAnotherRouteOfItsIdComesWithoutTheTargetsWay
   }
 }
 
+// Both databases numbered a library date category of their own 101: the target's is another
+// category of the location, which its location + patron + item cell chose. Library Dates copied with
+// Location + Patron + Item bring the source's category, its date ranges and its cell choosing it:
+// the categories go first, so that the target's cell is let go before the source's arrives.
+TEST_F(CopyRunTest, ACategoryCopiedOverAnotherOfItsIdComesWithTheSourcesDatesAndTheCellsChoosingIt)
+{
+  exec("update LOCATION_PATRON_ITEM set REGULAR_FIXED_CATEGORY = 101");
+  Target.Execute(
+      {"insert into LOCATION (LOCATION_ID, NAME) values (10000, 'Central Library')",
+       "insert into PATRON_TYPE (PATRON_TYPE_ID, NAME) values ('ADULT', 'Adult')",
+       "insert into ITEM_CLASS (ITEM_CLASS_ID, NAME) values (1, 'Book')",
+       "insert into LIBRARY_DATE_CATEGORY (CATEGORY_ID, LOCATION_ID, NAME) values (101, 10000, "
+       "'Exam Loans')",
+       "insert into LIBRARY_DEFINED_DATE (CATEGORY_ID, BEGIN_DATE, END_DATE, DUE_DATE) values (101, "
+       "sysdate, sysdate + 10, sysdate + 20)",
+       "insert into LOCATION_PATRON_ITEM (LOCATION_ID, PATRON_TYPE_ID, ITEM_CLASS_ID, "
+       "REGULAR_FIXED_CATEGORY) values (10000, 'ADULT', 1, 101)"});
+  openCopyDialog([&](TCPMainFormDlg &dialog) {
+    connectBoth(dialog);
+    untickAll(dialog);
+    for (const char *key : {"C3", "C4"})
+      dialog.ApplyTick(dialog.ParameterNode(QString::fromLatin1(key)), true);
+    copy(dialog);
+    const QStringList lines = runLines(dialog.Report);
+    EXPECT_TRUE(lines.filter(QStringLiteral("Color='RED'")).isEmpty()) << lines.join('\n').toStdString();
+    EXPECT_EQ(
+        lines
+            .filter(QStringLiteral("<ul><li><Font Color='BLUE'>The target's row of LIBRARY_DATE_CATEGORY "
+                                   "of the same CATEGORY_ID was another record"))
+            .size(),
+        1)
+        << lines.join('\n').toStdString();
+  });
+  for (const char *sql :
+       {"select CATEGORY_ID, LOCATION_ID, NAME from LIBRARY_DATE_CATEGORY order by 1",
+        "select CATEGORY_ID, BEGIN_DATE, END_DATE, DUE_DATE from LIBRARY_DEFINED_DATE order by 1, 2",
+        "select LOCATION_ID, PATRON_TYPE_ID, ITEM_CLASS_ID, REGULAR_FIXED_CATEGORY from "
+        "LOCATION_PATRON_ITEM"}) {
+    const QString query = QString::fromLatin1(sql);
+    EXPECT_EQ(Target.Rows(query), Rows(query)) << sql;
+  }
+}
+
 TEST_F(CopyRunTest, AReportThatCannotBeSavedIsToldAndCopyWorksAgain)
 {
   openCopyDialog([&](TCPMainFormDlg &dialog) {

@@ -554,7 +554,8 @@ TEST_F(FamilyCopiersFromDemoTest, EveryFamilyCopiesTheDemoDatabase)
 }
 
 // Every copy of every node takes the demo database into an empty one. A location-patron-item cell
-// that names a block code arrives too: the block codes are copied before the cells. An item class
+// that names a block code and a library date category arrives too: the block codes and the
+// categories are copied before the cells. An item class
 // of a group arrives, and the rows that name the item class with it: the groups are copied before
 // the item classes. The institutions' enriched data field types arrive: the types are copied
 // before the acquisitions basic options. No row is refused but the accounts' rows, which an empty
@@ -562,7 +563,8 @@ TEST_F(FamilyCopiersFromDemoTest, EveryFamilyCopiesTheDemoDatabase)
 TEST_F(FamilyCopiersFromDemoTest, EveryCopyTakesTheDemoDatabaseIntoAnEmptyOne)
 {
   ASSERT_EQ(FSource.Rows("select count(*) from ITEM_CLASS where GROUP_ID is not null"), QStringList{"2"});
-  FSource.Execute({"update LOCATION_PATRON_ITEM set CONVERT_FINE_TO_BLOCK_CODE = '60'"});
+  FSource.Execute(
+      {"update LOCATION_PATRON_ITEM set CONVERT_FINE_TO_BLOCK_CODE = '60', REGULAR_FIXED_CATEGORY = 101"});
   const QStringList filled = fillTheDemosEmptyTables(FSource);
   EXPECT_EQ(copyEverything(), QStringList());
   EXPECT_EQ(redLines(), QStringList());
@@ -582,7 +584,8 @@ TEST_F(FamilyCopiersFromDemoTest, EveryCopyTakesTheDemoDatabaseIntoAnEmptyOne)
   EXPECT_EQ(target("select USER_NAME from USERS order by 1"),
             FSource.Rows("select USER_NAME from USERS order by 1"));
   EXPECT_EQ(target("select count(*) from ISO_2709_LONG_PARAMS"), QStringList{"1"});
-  EXPECT_EQ(target("select CONVERT_FINE_TO_BLOCK_CODE from LOCATION_PATRON_ITEM"), QStringList{"60"});
+  EXPECT_EQ(target("select CONVERT_FINE_TO_BLOCK_CODE, REGULAR_FIXED_CATEGORY from LOCATION_PATRON_ITEM"),
+            QStringList{"60|101"});
 }
 
 // A target that holds the source's rows keeps every one of them, the rows no copy writes (a user

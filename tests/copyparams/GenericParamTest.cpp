@@ -9,6 +9,7 @@
 #include "tests/support/db/TestDatabase.h"
 
 #include <QDateTime>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <tuple>
 
@@ -221,15 +222,55 @@ TEST_F(GenericParamTest, ARouteCopiedOverAnotherRouteOfItsIdTakesNoneOfItsWaySta
 
 namespace {
 
-// A record that locations (and routes) choose, copied over another record of its id.
+// What the target's rows read, before and after a copy of one table into it.
+const char *const patterns =
+    "select PATTERN_ID, PATTERN_NAME, PROCESS_TIME from ASR_PROCESSING_PATTERN order by 1";
+const char *const schedule =
+    "select PATTERN_ID, PROCESSING_DAY, PROCESSING_TIME from ASR_PROCESSING_SCHEDULE order by 1, 2";
+const char *const printers = "select PRINTER_ID, NAME, DESTINATION from ASR_PRINTER order by 1";
+const char *const slipCodes = "select CODE_ID, CODE_TEXT from REQUEST_SLIP_CODE order by 1";
+const char *const messageCodes = "select CODE_ID, CODE_TEXT from SUSPENDED_MESSAGE_CODE order by 1";
+const char *const routes =
+    "select ROUTE_ID, REQUEST_SLIP_CODE_ID, SUSPENDED_MESSAGE_CODE_ID from ASR_ROUTE order by 1";
+const char *const locationValues = "select LOCATION_ID, ASR_PROCESS_PATTERN, ASR_PRINTER, ASR_SLIP_CODE_ID, "
+                                   "PAC_CODE, CALENDAR_ID, ASR_CALENDAR from LOCATION_VALUES order by 1";
+const char *const calendars = "select CALENDAR_ID, NAME from CALENDAR order by 1";
+const char *const calendarClosedDates =
+    "select CALENDAR_ID, CATEGORY_ID from CALENDAR_CLOSED_DATE order by 1, 2";
+const char *const calendarHours =
+    "select CALENDAR_ID, CATEGORY_ID, START_DATE, END_DATE from CALENDAR_LIBRARY_HOURS order by 1, 2";
+const char *const locationItems =
+    "select LOCATION_ID, ITEM_CLASS_ID, CALENDAR_ID from LOCATION_ITEM order by 1";
+const char *const closedCategories = "select CATEGORY_ID, NAME from CLOSED_DATE_CATEGORY order by 1";
+const char *const closedDates = "select CATEGORY_ID, DATE_CLOSED, NAME from CLOSED_DATE order by 1, 2";
+const char *const hoursCategories = "select CATEGORY_ID, NAME from LIBRARY_HOURS_CATEGORY order by 1";
+const char *const hours = "select CATEGORY_ID, OPEN_TIME, CLOSE_TIME from LIBRARY_HOURS order by 1, 2";
+const char *const pacCodes = "select PAC_CODE_ID, DESCRIPTION from PAC_CODE order by 1";
+const char *const dateCategories =
+    "select CATEGORY_ID, LOCATION_ID, NAME from LIBRARY_DATE_CATEGORY order by 1";
+const char *const definedDates =
+    "select CATEGORY_ID, BEGIN_DATE, DUE_DATE from LIBRARY_DEFINED_DATE order by 1, 2";
+const char *const cells =
+    "select LOCATION_ID, REGULAR_FIXED_CATEGORY, INHOUSE_FIXED_CATEGORY, RENEWAL_FIXED_CATEGORY, "
+    "CONVERT_FINE_TO_BLOCK_CODE from LOCATION_PATRON_ITEM order by 1";
+const char *const blockCodes = "select BLOCK_CODE_ID, DESCRIPTION from BLOCK_CODE order by 1";
+const char *const translations =
+    "select BLOCK_CODE_ID, LANGUAGE_CODE, TRANSLATION from BLOCK_CODE_TRANSLATION order by 1, 2";
+
+const char *const watched[] = {patterns,       schedule,        printers,
+                               slipCodes,      messageCodes,    routes,
+                               locationValues, calendars,       calendarClosedDates,
+                               calendarHours,  locationItems,   closedCategories,
+                               closedDates,    hoursCategories, hours,
+                               pacCodes,       dateCategories,  definedDates,
+                               cells,          blockCodes,      translations};
+
+// A record that other rows own, choose or assign, copied over another record of its id.
 struct TChosenRecordCase {
   const char *table;
-  // The copied table's rows, read by `select`.
-  const char *select;
-  QStringList rows;
-  QStringList locationValues;
-  QStringList schedule;
-  QStringList routes;
+  // The queries of `watched` whose rows the copy changes, each with its rows after; every other
+  // one reads as before the copy.
+  std::vector<std::pair<const char *, QStringList>> changed;
   const char *line;
 };
 
@@ -242,16 +283,20 @@ class ChosenRecordTest : public GenericParamTest, public ::testing::WithParamInt
 
 } // namespace
 
-// The locations that chose the target's processing pattern, printer or request slip code (and the
-// routes that chose its slip code or suspended message code) choose none once the copy wrote another record over it under
-// its id, and the pattern's timetable goes with it; the report names the rows. A record of the same
-// name under the same id keeps what chose it.
+// Each database numbers its own records: record 1 is another record in each (another name), record
+// 2 the same. The rows that chose the target's record 1 (locations, routes, location-item and
+// location-patron-item rules) choose none once the copy wrote the source's record 1 over it, its
+// own rows (a pattern's timetable, a calendar's categories, a category's days, hours or date
+// ranges, a block code's translations) go with it, and so do the calendars' rows that assigned it;
+// the report names them. Record 2 keeps what chose it.
 TEST_P(ChosenRecordTest, ARecordCopiedOverAnotherOfItsIdIsChosenByNoneOfItsRows)
 {
   const TChosenRecordCase &c = GetParam();
   QStringList both;
   for (int id : {10000, 20000, 20001})
     both << QStringLiteral("insert into LOCATION (LOCATION_ID, NAME) values (%1, 'Location %1')").arg(id);
+  both << "insert into PATRON_TYPE (PATRON_TYPE_ID, NAME) values ('ADULT', 'Adult')"
+       << "insert into ITEM_CLASS (ITEM_CLASS_ID, NAME) values (1, 'Book')";
   source(both);
   target(both);
   source({"insert into ASR_PROCESSING_PATTERN (PATTERN_ID, PATTERN_NAME) values (1, 'Morning')",
@@ -261,7 +306,19 @@ TEST_P(ChosenRecordTest, ARecordCopiedOverAnotherOfItsIdIsChosenByNoneOfItsRows)
           "insert into REQUEST_SLIP_CODE (CODE_ID, CODE_TEXT) values (1, 'BLUE')",
           "insert into REQUEST_SLIP_CODE (CODE_ID, CODE_TEXT) values (2, 'GREEN')",
           "insert into SUSPENDED_MESSAGE_CODE (CODE_ID, CODE_TEXT) values (1, 'Closed for stocktaking')",
-          "insert into SUSPENDED_MESSAGE_CODE (CODE_ID, CODE_TEXT) values (2, 'Staff shortage')"});
+          "insert into SUSPENDED_MESSAGE_CODE (CODE_ID, CODE_TEXT) values (2, 'Staff shortage')",
+          "insert into CALENDAR (CALENDAR_ID, NAME) values (1, 'Branch')",
+          "insert into CALENDAR (CALENDAR_ID, NAME) values (2, 'Annex')",
+          "insert into CLOSED_DATE_CATEGORY (CATEGORY_ID, NAME) values (1, 'Summer')",
+          "insert into CLOSED_DATE_CATEGORY (CATEGORY_ID, NAME) values (2, 'Easter')",
+          "insert into LIBRARY_HOURS_CATEGORY (CATEGORY_ID, NAME) values (1, 'Term')",
+          "insert into LIBRARY_HOURS_CATEGORY (CATEGORY_ID, NAME) values (2, 'Vacation')",
+          "insert into PAC_CODE (PAC_CODE_ID, DESCRIPTION) values (1, 'Box')",
+          "insert into PAC_CODE (PAC_CODE_ID, DESCRIPTION) values (2, 'Deacidify')",
+          "insert into LIBRARY_DATE_CATEGORY (CATEGORY_ID, LOCATION_ID, NAME) values (1, 20000, 'Exams')",
+          "insert into LIBRARY_DATE_CATEGORY (CATEGORY_ID, LOCATION_ID, NAME) values (2, 20001, 'Year end')",
+          "insert into BLOCK_CODE (BLOCK_CODE_ID, DESCRIPTION) values ('56', 'Unpaid fees')",
+          "insert into BLOCK_CODE (BLOCK_CODE_ID, DESCRIPTION) values ('57', 'Damaged')"});
   target(
       {"insert into ASR_PROCESSING_PATTERN (PATTERN_ID, PATTERN_NAME) values (1, 'Evening')",
        "insert into ASR_PROCESSING_PATTERN (PATTERN_ID, PATTERN_NAME, PROCESS_TIME) values (2, 'Noon', 1)",
@@ -274,49 +331,83 @@ TEST_P(ChosenRecordTest, ARecordCopiedOverAnotherOfItsIdIsChosenByNoneOfItsRows)
        "insert into REQUEST_SLIP_CODE (CODE_ID, CODE_TEXT) values (2, 'GREEN')",
        "insert into SUSPENDED_MESSAGE_CODE (CODE_ID, CODE_TEXT) values (1, 'Lift out of order')",
        "insert into SUSPENDED_MESSAGE_CODE (CODE_ID, CODE_TEXT) values (2, 'Staff shortage')",
-       "insert into LOCATION_VALUES (LOCATION_ID, ASR_PROCESS_PATTERN, ASR_PRINTER, ASR_SLIP_CODE_ID) "
-       "values (20000, 1, 1, 1)",
-       "insert into LOCATION_VALUES (LOCATION_ID, ASR_PROCESS_PATTERN, ASR_PRINTER, ASR_SLIP_CODE_ID) "
-       "values (20001, 2, 2, 2)",
+       "insert into CALENDAR (CALENDAR_ID, NAME) values (1, 'Main')",
+       "insert into CALENDAR (CALENDAR_ID, NAME) values (2, 'Annex')",
+       "insert into CLOSED_DATE_CATEGORY (CATEGORY_ID, NAME) values (1, 'Christmas')",
+       "insert into CLOSED_DATE_CATEGORY (CATEGORY_ID, NAME) values (2, 'Easter')",
+       "insert into CLOSED_DATE values (1, to_date('2024-12-25', 'YYYY-MM-DD'), 'Christmas Day')",
+       "insert into CLOSED_DATE values (1, to_date('2024-12-26', 'YYYY-MM-DD'), 'Boxing Day')",
+       "insert into CLOSED_DATE values (2, to_date('2024-03-31', 'YYYY-MM-DD'), 'Easter Sunday')",
+       "insert into LIBRARY_HOURS_CATEGORY (CATEGORY_ID, NAME) values (1, 'Winter')",
+       "insert into LIBRARY_HOURS_CATEGORY (CATEGORY_ID, NAME) values (2, 'Vacation')",
+       "insert into LIBRARY_HOURS values (1, to_date('1970-01-05 09:00', 'YYYY-MM-DD HH24:MI'), "
+       "to_date('1970-01-05 17:00', 'YYYY-MM-DD HH24:MI'))",
+       "insert into LIBRARY_HOURS values (2, to_date('1970-01-05 10:00', 'YYYY-MM-DD HH24:MI'), "
+       "to_date('1970-01-05 14:00', 'YYYY-MM-DD HH24:MI'))",
+       "insert into CALENDAR_CLOSED_DATE values (1, 1)",
+       "insert into CALENDAR_CLOSED_DATE values (2, 2)",
+       "insert into CALENDAR_LIBRARY_HOURS values (1, 1, to_date('2024-01-01', 'YYYY-MM-DD'), "
+       "to_date('2024-06-30', 'YYYY-MM-DD'))",
+       "insert into CALENDAR_LIBRARY_HOURS values (2, 2, to_date('2024-07-01', 'YYYY-MM-DD'), "
+       "to_date('2024-08-31', 'YYYY-MM-DD'))",
+       "insert into PAC_CODE (PAC_CODE_ID, DESCRIPTION) values (1, 'Rebind')",
+       "insert into PAC_CODE (PAC_CODE_ID, DESCRIPTION) values (2, 'Deacidify')",
+       "insert into LOCATION_VALUES (LOCATION_ID, ASR_PROCESS_PATTERN, ASR_PRINTER, ASR_SLIP_CODE_ID, "
+       "PAC_CODE, CALENDAR_ID, ASR_CALENDAR) values (20000, 1, 1, 1, 1, 1, 1)",
+       "insert into LOCATION_VALUES (LOCATION_ID, ASR_PROCESS_PATTERN, ASR_PRINTER, ASR_SLIP_CODE_ID, "
+       "PAC_CODE, CALENDAR_ID, ASR_CALENDAR) values (20001, 2, 2, 2, 2, 2, 2)",
+       "insert into LOCATION_ITEM (LOCATION_ID, ITEM_CLASS_ID, CALENDAR_ID) values (20000, 1, 1)",
+       "insert into LOCATION_ITEM (LOCATION_ID, ITEM_CLASS_ID, CALENDAR_ID) values (20001, 1, 2)",
        "insert into ASR_ROUTE (ROUTE_ID, STACK_ID, READING_ROOM_ID, REQUEST_SLIP_CODE_ID, "
        "SUSPENDED_MESSAGE_CODE_ID) values (1, 20000, 10000, 1, 1)",
        "insert into ASR_ROUTE (ROUTE_ID, STACK_ID, READING_ROOM_ID, REQUEST_SLIP_CODE_ID, "
-       "SUSPENDED_MESSAGE_CODE_ID) values (2, 20001, 10000, 2, 2)"});
+       "SUSPENDED_MESSAGE_CODE_ID) values (2, 20001, 10000, 2, 2)",
+       "insert into LIBRARY_DATE_CATEGORY (CATEGORY_ID, LOCATION_ID, NAME) values (1, 20000, 'Term end')",
+       "insert into LIBRARY_DATE_CATEGORY (CATEGORY_ID, LOCATION_ID, NAME) values (2, 20001, 'Year end')",
+       "insert into LIBRARY_DEFINED_DATE (CATEGORY_ID, BEGIN_DATE, END_DATE, DUE_DATE) values (1, "
+       "to_date('2024-01-01', 'YYYY-MM-DD'), to_date('2024-03-31', 'YYYY-MM-DD'), "
+       "to_date('2024-04-05', 'YYYY-MM-DD'))",
+       "insert into LIBRARY_DEFINED_DATE (CATEGORY_ID, BEGIN_DATE, END_DATE, DUE_DATE) values (2, "
+       "to_date('2024-06-01', 'YYYY-MM-DD'), to_date('2024-12-31', 'YYYY-MM-DD'), "
+       "to_date('2025-01-10', 'YYYY-MM-DD'))",
+       "insert into BLOCK_CODE (BLOCK_CODE_ID, DESCRIPTION) values ('56', 'Lost card')",
+       "insert into BLOCK_CODE (BLOCK_CODE_ID, DESCRIPTION) values ('57', 'Damaged')",
+       "insert into BLOCK_CODE_TRANSLATION (BLOCK_CODE_ID, LANGUAGE_CODE, TRANSLATION) values ('56', 'FRE', "
+       "'Carte perdue')",
+       "insert into BLOCK_CODE_TRANSLATION (BLOCK_CODE_ID, LANGUAGE_CODE, TRANSLATION) values ('56', 'GER', "
+       "'Karte verloren')",
+       "insert into BLOCK_CODE_TRANSLATION (BLOCK_CODE_ID, LANGUAGE_CODE, TRANSLATION) values ('57', 'FRE', "
+       "'Abime')",
+       "insert into LOCATION_PATRON_ITEM (LOCATION_ID, PATRON_TYPE_ID, ITEM_CLASS_ID, "
+       "REGULAR_FIXED_CATEGORY, INHOUSE_FIXED_CATEGORY, RENEWAL_FIXED_CATEGORY, CONVERT_FINE_TO_BLOCK_CODE) "
+       "values (20000, 'ADULT', 1, 1, 1, 1, '56')",
+       "insert into LOCATION_PATRON_ITEM (LOCATION_ID, PATRON_TYPE_ID, ITEM_CLASS_ID, "
+       "REGULAR_FIXED_CATEGORY, INHOUSE_FIXED_CATEGORY, RENEWAL_FIXED_CATEGORY, CONVERT_FINE_TO_BLOCK_CODE) "
+       "values (20001, 'ADULT', 1, 2, 2, 2, '57')"});
+  std::vector<std::pair<QString, QStringList>> expected;
+  for (const char *query : watched) {
+    const auto changed = std::find_if(c.changed.begin(), c.changed.end(),
+                                      [query](const auto &entry) { return entry.first == query; });
+    expected.emplace_back(QString::fromLatin1(query), changed == c.changed.end()
+                                                          ? Rows(FTargetSession, QString::fromLatin1(query))
+                                                          : changed->second);
+  }
   copyTable(QString::fromLatin1(c.table));
 
-  EXPECT_EQ(Rows(FTargetSession, QString::fromLatin1(c.select)), c.rows);
-  EXPECT_EQ(Rows(FTargetSession, QStringLiteral("select LOCATION_ID, ASR_PROCESS_PATTERN, ASR_PRINTER, "
-                                                "ASR_SLIP_CODE_ID from LOCATION_VALUES order by 1")),
-            c.locationValues);
-  EXPECT_EQ(Rows(FTargetSession, QStringLiteral("select PATTERN_ID, PROCESSING_DAY, PROCESSING_TIME from "
-                                                "ASR_PROCESSING_SCHEDULE order by 1, 2")),
-            c.schedule);
-  EXPECT_EQ(
-      Rows(FTargetSession, QStringLiteral("select ROUTE_ID, REQUEST_SLIP_CODE_ID, SUSPENDED_MESSAGE_CODE_ID "
-                                          "from ASR_ROUTE order by 1")),
-      c.routes);
-  EXPECT_EQ(subItems(TCPParameterReport::Blue), QStringList{QString::fromLatin1(c.line)});
+  for (const auto &[query, rows] : expected)
+    EXPECT_EQ(Rows(FTargetSession, query), rows) << query.toStdString();
+  EXPECT_EQ(subItems(TCPParameterReport::Blue), QStringList{QString::fromLatin1(c.line)})
+      << subItems(TCPParameterReport::Blue).join("|").toStdString();
 }
-
-namespace {
-
-const QStringList allSchedule = {"1|1|1970-01-01 18:00:00", "1|2|1970-01-01 18:00:00",
-                                 "2|1|1970-01-01 12:00:00"};
-const QStringList allLocationValues = {"20000|1|1|1", "20001|2|2|2"};
-const QStringList allRoutes = {"1|1|1", "2|2|2"};
-
-} // namespace
 
 INSTANTIATE_TEST_SUITE_P(
     FilledTarget, ChosenRecordTest,
     ::testing::Values(
         TChosenRecordCase{
             "ASR_PROCESSING_PATTERN",
-            "select PATTERN_ID, PATTERN_NAME, PROCESS_TIME from ASR_PROCESSING_PATTERN order by 1",
-            {"1|Morning|NULL", "2|Noon|5"},
-            {"20000|NULL|1|1", "20001|2|2|2"},
-            {"2|1|1970-01-01 12:00:00"},
-            allRoutes,
+            {{patterns, {"1|Morning|NULL", "2|Noon|5"}},
+             {locationValues, {"20000|NULL|1|1|1|1|1", "20001|2|2|2|2|2|2"}},
+             {schedule, {"2|1|1970-01-01 12:00:00"}}},
             "The target's row of ASR_PROCESSING_PATTERN of the same PATTERN_ID was another record, "
             "which the source's row replaced:\r\n        PATTERN_ID: 1\r\n        PATTERN_NAME: "
             "Evening\r\nIts rows of ASR_PROCESSING_SCHEDULE were deleted: 2\r\nThe rows of "
@@ -324,22 +415,17 @@ INSTANTIATE_TEST_SUITE_P(
             "LOCATION_ID: 20000"},
         TChosenRecordCase{
             "ASR_PRINTER",
-            "select PRINTER_ID, NAME, DESTINATION from ASR_PRINTER order by 1",
-            {"1|Desk|lp1", "2|Annex|lp7"},
-            {"20000|1|NULL|1", "20001|2|2|2"},
-            allSchedule,
-            allRoutes,
+            {{printers, {"1|Desk|lp1", "2|Annex|lp7"}},
+             {locationValues, {"20000|1|NULL|1|1|1|1", "20001|2|2|2|2|2|2"}}},
             "The target's row of ASR_PRINTER of the same PRINTER_ID was another record, which the "
             "source's row replaced:\r\n        PRINTER_ID: 1\r\n        NAME: Stacks\r\nThe rows "
             "of LOCATION_VALUES that chose it as ASR_PRINTER choose none now:\r\n        "
             "LOCATION_ID: 20000"},
         TChosenRecordCase{
             "REQUEST_SLIP_CODE",
-            "select CODE_ID, CODE_TEXT from REQUEST_SLIP_CODE order by 1",
-            {"1|BLUE", "2|GREEN"},
-            {"20000|1|1|NULL", "20001|2|2|2"},
-            allSchedule,
-            {"1|NULL|1", "2|2|2"},
+            {{slipCodes, {"1|BLUE", "2|GREEN"}},
+             {locationValues, {"20000|1|1|NULL|1|1|1", "20001|2|2|2|2|2|2"}},
+             {routes, {"1|NULL|1", "2|2|2"}}},
             "The target's row of REQUEST_SLIP_CODE of the same CODE_ID was another record, which "
             "the source's row replaced:\r\n        CODE_ID: 1\r\n        CODE_TEXT: RED\r\nThe "
             "rows of LOCATION_VALUES that chose it as ASR_SLIP_CODE_ID choose none now:\r\n        "
@@ -347,15 +433,81 @@ INSTANTIATE_TEST_SUITE_P(
             "choose none now:\r\n        ROUTE_ID: 1"},
         TChosenRecordCase{
             "SUSPENDED_MESSAGE_CODE",
-            "select CODE_ID, CODE_TEXT from SUSPENDED_MESSAGE_CODE order by 1",
-            {"1|Closed for stocktaking", "2|Staff shortage"},
-            allLocationValues,
-            allSchedule,
-            {"1|1|NULL", "2|2|2"},
+            {{messageCodes, {"1|Closed for stocktaking", "2|Staff shortage"}},
+             {routes, {"1|1|NULL", "2|2|2"}}},
             "The target's row of SUSPENDED_MESSAGE_CODE of the same CODE_ID was another record, "
             "which the source's row replaced:\r\n        CODE_ID: 1\r\n        CODE_TEXT: Lift out "
             "of order\r\nThe rows of ASR_ROUTE that chose it as SUSPENDED_MESSAGE_CODE_ID choose none "
-            "now:\r\n        ROUTE_ID: 1"}),
+            "now:\r\n        ROUTE_ID: 1"},
+        // A location-item rule without a calendar holds -1.
+        TChosenRecordCase{
+            "CALENDAR",
+            {{calendars, {"1|Branch", "2|Annex"}},
+             {calendarClosedDates, {"2|2"}},
+             {calendarHours, {"2|2|2024-07-01 00:00:00|2024-08-31 00:00:00"}},
+             {locationValues, {"20000|1|1|1|1|NULL|NULL", "20001|2|2|2|2|2|2"}},
+             {locationItems, {"20000|1|-1", "20001|1|2"}}},
+            "The target's row of CALENDAR of the same CALENDAR_ID was another record, which the "
+            "source's row replaced:\r\n        CALENDAR_ID: 1\r\n        NAME: Main\r\n        "
+            "INSTITUTION_ID: \r\nIts rows of CALENDAR_CLOSED_DATE were deleted: 1\r\nIts rows of "
+            "CALENDAR_LIBRARY_HOURS were deleted: 1\r\nThe rows of LOCATION_VALUES that chose it as "
+            "CALENDAR_ID choose none now:\r\n        LOCATION_ID: 20000\r\nThe rows of LOCATION_VALUES "
+            "that chose it as ASR_CALENDAR choose none now:\r\n        LOCATION_ID: 20000\r\nThe rows of "
+            "LOCATION_ITEM that chose it as CALENDAR_ID choose none now:\r\n        LOCATION_ID: "
+            "20000\r\n        ITEM_CLASS_ID: 1"},
+        // The categories copied without the calendars, which assign them.
+        TChosenRecordCase{
+            "CLOSED_DATE_CATEGORY",
+            {{closedCategories, {"1|Summer", "2|Easter"}},
+             {closedDates, {"2|2024-03-31 00:00:00|Easter Sunday"}},
+             {calendarClosedDates, {"2|2"}}},
+            "The target's row of CLOSED_DATE_CATEGORY of the same CATEGORY_ID was another record, "
+            "which the source's row replaced:\r\n        CATEGORY_ID: 1\r\n        NAME: Christmas\r\n"
+            "        INSTITUTION_ID: \r\nIts rows of CLOSED_DATE were deleted: 2\r\nThe rows of "
+            "CALENDAR_CLOSED_DATE that chose it as CATEGORY_ID were deleted:\r\n        CALENDAR_ID: 1"},
+        TChosenRecordCase{
+            "LIBRARY_HOURS_CATEGORY",
+            {{hoursCategories, {"1|Term", "2|Vacation"}},
+             {hours, {"2|1970-01-05 10:00:00|1970-01-05 14:00:00"}},
+             {calendarHours, {"2|2|2024-07-01 00:00:00|2024-08-31 00:00:00"}}},
+            "The target's row of LIBRARY_HOURS_CATEGORY of the same CATEGORY_ID was another record, "
+            "which the source's row replaced:\r\n        CATEGORY_ID: 1\r\n        NAME: Winter\r\n"
+            "        INSTITUTION_ID: \r\nIts rows of LIBRARY_HOURS were deleted: 1\r\nThe rows of "
+            "CALENDAR_LIBRARY_HOURS that chose it as CATEGORY_ID were deleted:\r\n        CALENDAR_ID: "
+            "1\r\n        START_DATE: 2024-01-01 00:00:00\r\n        END_DATE: 2024-06-30 00:00:00"},
+        TChosenRecordCase{
+            "PAC_CODE",
+            {{pacCodes, {"1|Box", "2|Deacidify"}},
+             {locationValues, {"20000|1|1|1|NULL|1|1", "20001|2|2|2|2|2|2"}}},
+            "The target's row of PAC_CODE of the same PAC_CODE_ID was another record, which the "
+            "source's row replaced:\r\n        PAC_CODE_ID: 1\r\n        DESCRIPTION: Rebind\r\nThe "
+            "rows of LOCATION_VALUES that chose it as PAC_CODE choose none now:\r\n        "
+            "LOCATION_ID: 20000"},
+        TChosenRecordCase{
+            "LIBRARY_DATE_CATEGORY",
+            {{dateCategories, {"1|20000|Exams", "2|20001|Year end"}},
+             {definedDates, {"2|2024-06-01 00:00:00|2025-01-10 00:00:00"}},
+             {cells, {"20000|NULL|NULL|NULL|56", "20001|2|2|2|57"}}},
+            "The target's row of LIBRARY_DATE_CATEGORY of the same CATEGORY_ID was another record, "
+            "which the source's row replaced:\r\n        CATEGORY_ID: 1\r\n        LOCATION_ID: 20000\r\n"
+            "        NAME: Term end\r\nIts rows of LIBRARY_DEFINED_DATE were deleted: 1\r\nThe rows of "
+            "LOCATION_PATRON_ITEM that chose it as REGULAR_FIXED_CATEGORY choose none now:\r\n        "
+            "LOCATION_ID: 20000\r\n        PATRON_TYPE_ID: ADULT\r\n        ITEM_CLASS_ID: 1\r\nThe rows "
+            "of LOCATION_PATRON_ITEM that chose it as INHOUSE_FIXED_CATEGORY choose none now:\r\n        "
+            "LOCATION_ID: 20000\r\n        PATRON_TYPE_ID: ADULT\r\n        ITEM_CLASS_ID: 1\r\nThe rows "
+            "of LOCATION_PATRON_ITEM that chose it as RENEWAL_FIXED_CATEGORY choose none now:\r\n        "
+            "LOCATION_ID: 20000\r\n        PATRON_TYPE_ID: ADULT\r\n        ITEM_CLASS_ID: 1"},
+        // A code's translations are the texts of its description.
+        TChosenRecordCase{
+            "BLOCK_CODE",
+            {{blockCodes, {"56|Unpaid fees", "57|Damaged"}},
+             {translations, {"57|FRE|Abime"}},
+             {cells, {"20000|1|1|1|NULL", "20001|2|2|2|57"}}},
+            "The target's row of BLOCK_CODE of the same BLOCK_CODE_ID was another record, which the "
+            "source's row replaced:\r\n        BLOCK_CODE_ID: 56\r\n        DESCRIPTION: Lost card\r\n"
+            "Its rows of BLOCK_CODE_TRANSLATION were deleted: 2\r\nThe rows of LOCATION_PATRON_ITEM that "
+            "chose it as CONVERT_FINE_TO_BLOCK_CODE choose none now:\r\n        LOCATION_ID: 20000\r\n"
+            "        PATRON_TYPE_ID: ADULT\r\n        ITEM_CLASS_ID: 1"}),
     [](const ::testing::TestParamInfo<TChosenRecordCase> &info) { return std::string(info.param.table); });
 
 // A pattern of the target that the source lacks is pruned with its timetable: left under the
