@@ -677,6 +677,23 @@ void TListPane::LoadedAgain(const QString &keyField, const QVariant &key)
   FStored.insert(FStored.end(), stored.begin(), stored.end());
 }
 
+void TListPane::ShowStoredAgain(const QString &keyField, const std::vector<QVariant> &keys)
+{
+  for (const QVariant &key : keys)
+    LoadedAgain(keyField, key);
+  const std::vector<TListRow> stored = FSource->Stored();
+  for (TListRow &row : FRows) {
+    const QVariant key = row.Fields.value(keyField);
+    if (std::find(keys.begin(), keys.end(), key) == keys.end())
+      continue;
+    const auto found = std::find_if(stored.begin(), stored.end(),
+                                    [&](const TListRow &each) { return each.Fields.value(keyField) == key; });
+    if (found != stored.end())
+      row = *found;
+  }
+  RefreshRows(FRows);
+}
+
 void TListPane::Save(TSaveScope &scope)
 {
   if (Grid->IsEditing())

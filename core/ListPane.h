@@ -284,6 +284,9 @@ public:
   // delete and shows them again as stored): they count as loaded as the source has them stored
   // now; the other rows stay as loaded.
   void LoadedAgain(const QString &keyField, const QVariant &key);
+  // The same for the rows of the keys, which the pane then shows as stored: the user's edits of
+  // every other row stay, to be saved.
+  void ShowStoredAgain(const QString &keyField, const std::vector<QVariant> &keys);
   // Whether a required cell is blank.
   bool HasBlankRequiredCell() const;
   // Checks required and unique columns; the first fault is told with its warning and its cell

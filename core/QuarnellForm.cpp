@@ -167,6 +167,28 @@ bool TQuarnellForm::RunSave(const std::function<void(TSaveScope &scope)> &save,
       [&](const std::exception &error) { SaveFailed(error, texts, beep); });
 }
 
+bool TQuarnellForm::RunDeleteAtOnce(const std::function<void(TSaveScope &scope)> &remove,
+                                    const TDialogErrorTexts &texts, const std::function<void()> &showStored)
+{
+  Query->SetConnectOnExecute(true);
+  return SaveInScope(
+      GetSession(),
+      [&](TSaveScope &scope) {
+        remove(scope);
+        if (scope.Open())
+          scope.Commit();
+        CommitPendingWork();
+      },
+      [&](const std::exception &error) {
+        if (!dynamic_cast<const EChangedElsewhere *>(&error)) {
+          SaveFailed(error, texts, true);
+          return;
+        }
+        TellSaveFailure(error, texts, true);
+        showStored();
+      });
+}
+
 void TQuarnellForm::SaveFailed(const std::exception &error, const TDialogErrorTexts &texts, bool beep)
 {
   // What the save would have committed with is undone too.

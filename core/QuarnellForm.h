@@ -76,6 +76,12 @@ public:
   // them: then it reads them again (SyncWithDb).
   bool RunSave(const std::function<void(TSaveScope &scope)> &save, const TDialogErrorTexts &texts,
                bool beep = false);
+  // Runs a delete the dialog commits at once, beside edits its Save is still to write, as RunSave
+  // runs a save; but a delete refused because another workstation changed its rows meanwhile
+  // (EChangedElsewhere) is told and `showStored` shows those rows again as stored: every other
+  // edit the user has made stays to be saved.
+  bool RunDeleteAtOnce(const std::function<void(TSaveScope &scope)> &remove, const TDialogErrorTexts &texts,
+                       const std::function<void()> &showStored);
   // The end of a save that failed before or outside RunSave (a check that reads the database on
   // the way): the pending work is undone and the failure shown as RunSave shows it.
   void SaveFailed(const std::exception &error, const TDialogErrorTexts &texts, bool beep = false);

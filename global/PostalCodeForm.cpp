@@ -120,7 +120,7 @@ void TPostalCodeForm::DeleteSelected()
     deleted.push_back(PostalCodes->Row(int(node->Index())));
   // A failed delete was told; nothing was deleted and the rows stay. A postal code another
   // workstation changed since it was read is not deleted: the refusal is told and the postal codes
-  // are shown as stored.
+  // to delete are shown as stored, the user's edits of the others kept.
   try {
     if (!deleted.empty() && Manager->DeletePostalCodes(deleted, [&](TSaveScope &scope) {
           if (!PostalCodes->RowsStoredAsLoaded(scope, deleted, idField))
@@ -130,7 +130,11 @@ void TPostalCodeForm::DeleteSelected()
       PostalCodes->DeletesCommitted(deleted, idField);
     }
   } catch (const EChangedElsewhere &error) {
-    SaveFailed(error, {}, true);
+    TellSaveFailure(error, {}, true);
+    std::vector<QVariant> keys;
+    for (const TListRow &row : deleted)
+      keys.push_back(row.Fields.value(idField));
+    PostalCodes->ShowStoredAgain(idField, keys);
   }
   DeleteActionUpdate();
 }

@@ -221,11 +221,11 @@ void TAccountNotesForm::deleteNotes()
   for (size_t i = 0; i < notes.size(); ++i) {
     const TListRow &note = notes[i];
     // Each delete is committed by itself; a note that cannot go stays. A note another workstation
-    // changed since it was read is not deleted: the refusal is told and the notes are shown as
-    // stored, those deleted before it gone.
+    // changed since it was read is not deleted: the refusal is told and the note is shown as
+    // stored, the user's edits of the others kept.
     bool changedElsewhere = false;
     const bool gone = std::find(selected.begin(), selected.end(), int(i)) != selected.end() &&
-                      RunSave(
+                      RunDeleteAtOnce(
                           [&](TSaveScope &scope) {
                             if (!Notes->RowsStoredAsLoaded(scope, {note}, idField)) {
                               changedElsewhere = true;
@@ -233,7 +233,13 @@ void TAccountNotesForm::deleteNotes()
                             }
                             FManager->DeleteNote(note);
                           },
-                          texts, true);
+                          texts, [&] {
+                            // The notes deleted before it are gone; it and the rest stay.
+                            kept.insert(kept.end(), notes.begin() + std::ptrdiff_t(i), notes.end());
+                            Notes->SetRows(std::move(kept));
+                            Notes->DeletesCommitted(deleted, idField);
+                            Notes->ShowStoredAgain(idField, {note.Fields.value(idField)});
+                          });
     if (changedElsewhere)
       return;
     (gone ? deleted : kept).push_back(note);
