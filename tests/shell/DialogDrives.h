@@ -72,6 +72,13 @@ const char *writesNothingSwept(const QString &className);
 // what they write: passed over, saying so.
 const char *noChangeGivenYet(const QString &className);
 
+// Whether the change is one given with a button that stores it at once (a delete).
+inline bool deletesAtOnce(const QString &className, const TDrive &drive)
+{
+  const std::vector<TGivenChange> &given = givenChanges(className);
+  return drive.Given >= 0 && drive.Given < int(given.size()) && bool(given[size_t(drive.Given)].Store);
+}
+
 inline std::string TDrive::Describe() const
 {
   {
@@ -461,6 +468,29 @@ protected:
       Scripted().ClearRequests();
     }
     return drive;
+  }
+
+  // The changes given for the dialog's class other than `first`: each writes tables of its own, and
+  // is swept beside the first.
+  static std::vector<TDrive> furtherGivenDrives(const QString &className, const TDrive &first)
+  {
+    std::vector<TDrive> further;
+    const std::vector<TGivenChange> &given = givenChanges(className);
+    for (int g = 0; g < int(given.size()); ++g)
+      if (g != first.Given)
+        further.push_back({.Text = QString::fromUtf8(given[size_t(g)].What), .Given = g});
+    return further;
+  }
+
+  // Whether the clean save of the change writes it, tried on a fresh copy under the variant; its
+  // rows are then in FBefore and FAfter, as after firstWrittenDrive.
+  bool writtenOnFresh(const QString &key, int variant, const TDrive &drive, QString &why)
+  {
+    bool writes = false;
+    why = "the change cannot be made";
+    openFresh(key, variant, [&](TForm &form) { writes = change(form, drive) && written(form, drive, why); });
+    Scripted().ClearRequests();
+    return writes;
   }
 
   QString FBeforeDigests;

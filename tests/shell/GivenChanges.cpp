@@ -83,7 +83,21 @@ TGivenChange typedCell(const char *what, const char *grid, int row, int column)
   return {what, [=](TForm &form) { return typeCell(form, grid, row, column); }};
 }
 
+// A record dialog's own Delete, which deletes the record it shows at once: nothing changed first.
+TGivenChange ownDelete(const char *what, const char *button)
+{
+  return {what, [](TForm &) { return true; },
+          [=](TForm &form) {
+            auto *pressed = shown<QAbstractButton>(form, button);
+            if (!pressed)
+              return false;
+            pressed->click();
+            return true;
+          }};
+}
+
 const std::map<QString, std::vector<TGivenChange>> given = {
+    {"TASRRouteConfigForm", {ownDelete("the route deleted by the dialog's own Delete", "DeleteButton")}},
     {"TCircItemClassDefDlg", {typedCell("an item class's name typed over", "ItemClassTree", 1, 1)}},
     {"TBlockAlertMatrixDlg", {typedCell("an alert's count typed over", "AlertBlockTree", 0, 1)}},
     {"TPrinterSetupDlg", {typedCell("a printer's name typed over", "ConfigurationTree", 0, 0)}},

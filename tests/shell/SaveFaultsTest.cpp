@@ -34,7 +34,11 @@ bool toldInSharedForm(const QStringList &told)
   return notUpdated;
 }
 
-class SaveFaultsTest : public dialogdrives::TDrivenDialogTest {};
+class SaveFaultsTest : public dialogdrives::TDrivenDialogTest {
+protected:
+  // Every statement of the save of the change fails in turn, on a fresh copy each.
+  void sweepFaults(const QString &key, int variant, const QString &className, const TDrive &drive);
+};
 
 TEST_P(SaveFaultsTest, EveryFailureOfTheSaveOfAChangeLeavesTheDatabaseBeforeOrAfterAndIsTold)
 {
@@ -54,7 +58,17 @@ TEST_P(SaveFaultsTest, EveryFailureOfTheSaveOfAChangeLeavesTheDatabaseBeforeOrAf
                  << (passedOver.isEmpty() ? QStringLiteral("no list cell or option control to change")
                                           : passedOver.join("; "))
                         .toStdString();
-  SCOPED_TRACE(className.toStdString() + ": " + drive->Describe());
+  // Every other change given for the dialog writes rows of its own: swept the same way.
+  std::vector<TDrive> changes{*drive};
+  for (const TDrive &further : furtherGivenDrives(className, *drive))
+    changes.push_back(further);
+  for (const TDrive &each : changes)
+    sweepFaults(key, variant, className, each);
+}
+
+void SaveFaultsTest::sweepFaults(const QString &key, int variant, const QString &className, const TDrive &drive)
+{
+  SCOPED_TRACE(className.toStdString() + ": " + drive.Describe());
 
   // What the clean save stored; the next save after a failure is compared with it but for the audit
   // columns and the columns a sequence fills (a failed save may have drawn numbers, which are not
@@ -71,10 +85,10 @@ TEST_P(SaveFaultsTest, EveryFailureOfTheSaveOfAChangeLeavesTheDatabaseBeforeOrAf
   const std::vector<int> faults{3113, unexpectedFault, 2292, 1};
   testsupport::SweepSaveFaultsInTurn([&](testsupport::TFaultPoint &point) {
     openFresh(key, variant, [&](TForm &form) {
-      ASSERT_TRUE(change(form, *drive));
+      ASSERT_TRUE(change(form, drive));
       Scripted().ClearRequests();
       point.Arm(MainDM->MainSession, FPath);
-      save(form, *drive);
+      save(form, drive);
       const QStringList told = testsupport::ToldMessages();
       point.Told = !told.isEmpty();
       point.Saved();
@@ -92,7 +106,7 @@ TEST_P(SaveFaultsTest, EveryFailureOfTheSaveOfAChangeLeavesTheDatabaseBeforeOrAf
       if (!form.isVisible())
         return;
       MainDM->MainSession->SetClock([clock = point.Clock] { return clock; });
-      const bool pressed = save(form, *drive);
+      const bool pressed = save(form, drive);
       MainDM->MainSession->SetClock({});
       if (!pressed)
         return;

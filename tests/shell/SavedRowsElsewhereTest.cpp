@@ -448,12 +448,14 @@ protected:
   // The sweep of rows the save of the change writes over (those the clean save wrote back,
   // rowsWrittenBack): for each, on a fresh copy with the dialog open, another workstation inserts a
   // row like it, changes it or deletes it, and the user makes the change and saves.
-  void overRowsWrittenBack(const QString &key, int variant, const QString &className, const TDrive &drive,
-                           const std::vector<TRowRead> &rows)
+  // Answers why nothing was swept (the save only adds rows, the database refuses every change of
+  // them); empty when swept.
+  std::string overRowsWrittenBack(const QString &key, int variant, const QString &className, const TDrive &drive,
+                                  const std::vector<TRowRead> &rows)
   {
     SCOPED_TRACE(className.toStdString() + ": " + drive.Describe());
     if (rows.empty())
-      GTEST_SKIP() << className.toStdString() << ": the save only adds rows";
+      return className.toStdString() + ": the save only adds rows";
 
     int driven = 0;
     for (const TRowRead &row : rows)
@@ -482,9 +484,9 @@ protected:
                 << "the save after the refusal is refused again: the dialog still shows what it read first";
             // An apply writes its source's values over the targets chosen: applied again once
             // the dialog read what is stored, it overwrites the other workstation's change as
-            // the user chose.
+            // the user chose; a delete pressed again deletes the record as now stored.
             if (kind != TKind::Delete && !rewrittenBySave.count(className + "." + row.Table) &&
-                !qobject_cast<TApplyToDialog *>(&form)) {
+                !qobject_cast<TApplyToDialog *>(&form) && !deletesAtOnce(className, drive)) {
               EXPECT_EQ(Rows(elsewhere->Check).join(" / ").toStdString(),
                         elsewhere->Expected.join(" / ").toStdString())
                   << "the save after the refusal undid the other workstation's change";
@@ -498,9 +500,8 @@ protected:
         });
         Scripted().ClearRequests();
       }
-    if (!driven)
-      GTEST_SKIP() << className.toStdString()
-                   << ": the database refuses every change of the rows its save writes";
+    return driven ? std::string()
+                  : className.toStdString() + ": the database refuses every change of the rows its save writes";
   }
 };
 
@@ -527,7 +528,16 @@ TEST_P(SavedRowsElsewhereTest, ASaveOverARowChangedElsewhereIsRefusedOrKeepsTheC
               "nothing swept here (writesNothingSwept). Passed over: "
            << passedOver.join(" / ").toStdString();
   }
-  overRowsWrittenBack(key, variant, className, *drive, rowsWrittenBack());
+  const std::string skipped = overRowsWrittenBack(key, variant, className, *drive, rowsWrittenBack());
+  // Every other change given for the dialog writes rows of its own: swept the same way.
+  bool sweptFurther = false;
+  for (const TDrive &further : furtherGivenDrives(className, *drive)) {
+    QString why;
+    ASSERT_TRUE(writtenOnFresh(key, variant, further, why)) << further.Describe() << ": " << why.toStdString();
+    sweptFurther = overRowsWrittenBack(key, variant, className, further, rowsWrittenBack()).empty() || sweptFurther;
+  }
+  if (!skipped.empty() && !sweptFurther)
+    GTEST_SKIP() << skipped;
 }
 
 // An Apply To over targets that hold rows: every target of each list chosen, the apply writes over
@@ -597,7 +607,8 @@ TEST_P(SavedRowsElsewhereTest, AnApplyOverATargetRowChangedElsewhereIsRefusedOrK
     });
     Scripted().ClearRequests();
   }
-  overRowsWrittenBack(key, variant, className, every, rows);
+  if (const std::string skipped = overRowsWrittenBack(key, variant, className, every, rows); !skipped.empty())
+    GTEST_SKIP() << skipped;
 }
 
 // The user deletes a row of a list pane (its text cell found in the pane's table, the row selected
@@ -607,7 +618,9 @@ TEST_P(SavedRowsElsewhereTest, AnApplyOverATargetRowChangedElsewhereIsRefusedOrK
 // change; else the change is still stored. A row deleted elsewhere: the delete is taken as done, or
 // refused as changed elsewhere, and nothing else is told. A delete committed at once compares the
 // row itself: refused, the row stays in the list with nothing written, and the save that follows
-// is not refused. One pane of each dialog is driven: the first whose Delete takes the row out.
+// is not refused. Beside the delete the user has typed over another row: a delete committed at
+// once, done or refused, loses no such pending change. One pane of each dialog is driven: the
+// first whose Delete takes the row out.
 // Dialogs without a list pane whose cell is found in its table (their own grids, lists of a manager
 // without a table) are passed over.
 TEST_P(SavedRowsElsewhereTest, ADeleteOfARowChangedElsewhereIsRefusedOrKeepsTheChange)
@@ -679,15 +692,34 @@ TEST_P(SavedRowsElsewhereTest, ADeleteOfARowChangedElsewhereIsRefusedOrKeepsTheC
           return;
         ++driven;
         const QStringList stored = Rows(count);
+        // Beside the delete the user has typed over another row of the list, the first whose
+        // cell is found in the table: a delete committed at once, refused or done, keeps it
+        // pending, and the save that follows stores it.
+        std::optional<testsupport::TCellChange> typed;
+        for (int r = 0; r < pane.RowCount() && !typed; ++r)
+          if (r != found->Row)
+            typed = cellOf(form, cell, r);
+        if (typed) {
+          pane.SetCell(typed->Row, cell.Column, typed->Text);
+          QCoreApplication::processEvents();
+        }
+        const auto keptTyped = [&](const char *after) {
+          if (typed)
+            EXPECT_EQ(Rows(typed->Select()).join(" / ").toStdString(), typed->Text.toStdString())
+                << "the text typed over another row before the delete is not stored by the save " << after;
+        };
         // A delete pending until the save writes nothing before it either.
         const QString before = testsupport::DatabaseDigests(FPath);
         Scripted().ClearRequests();
+        bool atOnce = false;
         if (!deleteRow(form, pane, found->Row)) {
           // A delete committed at once is refused as it runs (after the question whether to delete).
           ASSERT_TRUE(testsupport::ToldMessages().contains(DialogText::ChangedElsewhere))
               << "the row is not deleted again (told: " << testsupport::ToldMessages().join(" / ").toStdString()
               << ")";
+          atOnce = true;
         } else {
+          atOnce = testsupport::DatabaseDigests(FPath) != before;
           save(form);
         }
         const QStringList told = testsupport::ToldMessages();
@@ -696,12 +728,17 @@ TEST_P(SavedRowsElsewhereTest, ADeleteOfARowChangedElsewhereIsRefusedOrKeepsTheC
           EXPECT_EQ(Rows(count).join(" / ").toStdString(), "0") << "the row deleted elsewhere came back";
           EXPECT_TRUE(told.isEmpty() || told == QStringList{DialogText::ChangedElsewhere})
               << "the delete of a row deleted elsewhere told " << told.join(" / ").toStdString();
+          if (told.isEmpty())
+            keptTyped("beside the delete");
+          else if (atOnce && form.isVisible() && save(form))
+            keptTyped("after the delete refused at once");
           return;
         }
         if (!told.contains(DialogText::ChangedElsewhere)) {
           EXPECT_EQ(Rows(count).join(" / ").toStdString(), stored.join(" / ").toStdString())
               << "deleted the row another workstation changed without a word (told: "
               << told.join(" / ").toStdString() << ")";
+          keptTyped("beside the delete");
           return;
         }
         EXPECT_EQ(testsupport::DatabaseDigests(FPath).toStdString(), before.toStdString())
@@ -713,6 +750,8 @@ TEST_P(SavedRowsElsewhereTest, ADeleteOfARowChangedElsewhereIsRefusedOrKeepsTheC
             << "the save after the refusal is refused again: the dialog still shows what it read first";
         EXPECT_EQ(Rows(count).join(" / ").toStdString(), stored.join(" / ").toStdString())
             << "the save after the refusal deleted the row changed elsewhere";
+        if (atOnce)
+          keptTyped("after the delete refused at once");
       });
       Scripted().ClearRequests();
     }
