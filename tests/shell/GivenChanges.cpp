@@ -3,6 +3,11 @@
 #include "tests/shell/DialogDrives.h"
 #include "tests/support/dialogs/ListDriver.h"
 
+#include "components/ColumnGrid.h"
+
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <QTest>
 #include <map>
 
 namespace {
@@ -83,6 +88,48 @@ TGivenChange typedCell(const char *what, const char *grid, int row, int column)
   return {what, [=](TForm &form) { return typeCell(form, grid, row, column); }};
 }
 
+// A text cell of a cell grid typed over key by key (the editor opened on the cell, its text
+// changed as the driver changes a cell) and Enter pressed, which hands the text to the dialog.
+bool typeGridCell(TForm &form, const char *grid, int column, int row)
+{
+  auto *cells = shown<TAbstractSelvarGrid>(form, grid);
+  auto *line = cells ? qobject_cast<QLineEdit *>(testsupport::OpenCellEditor(cells, column, row)) : nullptr;
+  if (!line || line->text().trimmed().isEmpty())
+    return false;
+  const QString text = testsupport::ChangedText(line->text());
+  line->selectAll();
+  QTest::keyClicks(line, text);
+  QTest::keyClick(line, Qt::Key_Return);
+  return !testsupport::ShownCellEditor(cells);
+}
+
+TGivenChange typedGridCell(const char *what, const char *grid, int column, int row)
+{
+  return {what, [=](TForm &form) { return typeGridCell(form, grid, column, row); }};
+}
+
+// The row of a grid of rows selected as a click selects it, and the button pressed; false when
+// the grid has no such row or the button is not shown.
+bool pressOnRow(TForm &form, const char *grid, int row, const char *button)
+{
+  auto *tree = shownGrid(form, grid);
+  auto *pressed = shown<QAbstractButton>(form, button);
+  const testsupport::TListDriver driver(tree);
+  if (!tree || !pressed || row >= driver.RowCount())
+    return false;
+  driver.Select({row});
+  pressed->click();
+  return true;
+}
+
+// The check box of a grid's row clicked.
+bool tickRow(TForm &form, const char *grid, int row)
+{
+  auto *tree = shownGrid(form, grid);
+  const testsupport::TListDriver driver(tree);
+  return tree && row < driver.RowCount() && tree->ToggleCheck(driver.Node(row));
+}
+
 const std::map<QString, std::vector<TGivenChange>> given = {
     {"TCircItemClassDefDlg", {typedCell("an item class's name typed over", "ItemClassTree", 1, 1)}},
     {"TBlockAlertMatrixDlg", {typedCell("an alert's count typed over", "AlertBlockTree", 0, 1)}},
@@ -92,6 +139,23 @@ const std::map<QString, std::vector<TGivenChange>> given = {
     {"TPOAddressDefaultDefinitions", {anyCell("a cell of an address default changed", nullptr)}},
     {"TCatArabicStopwordsForm", {anyCell("a stopword typed over", "StopwordTree")}},
     {"TRecordValidationRulesDlg", {anyCell("a rule's action chosen", nullptr)}},
+    {"TSysCurrencyDlg", {typedGridCell("a currency's description typed over", "CurrencyGrid", 2, 1)}},
+    {"TLibraryMembersDlg", {typedGridCell("a member library's name typed over", "LibraryMembersGrid", 2, 1)}},
+    // Its save writes the institutions and both lists of ranges, and the sweep drives the first change
+    // a save writes: one change reaches all three.
+    {"TInstitutionsDlg",
+     {{"an institution's name typed over and an allowed and a denied range of it deleted",
+       [](TForm &form) {
+         return typeCell(form, "InstitutionTree", 0, 2) &&
+                pressOnRow(form, "AllowIPTree", 0, "AllowIPDeleteBtn") &&
+                pressOnRow(form, "DenyIPTree", 0, "DenyIPDeleteBtn");
+       }}}},
+    {"TPatronLanguageCodesForm",
+     {{"the second language (the first is the demo's default) shown in the editor no more",
+       [](TForm &form) { return tickRow(form, "LanguageCodeTree", 1); }}}},
+    {"TAcqDistributionPrioritiesForm",
+     {{"the first location moved down",
+       [](TForm &form) { return pressOnRow(form, "DistributionPrioritiesTree", 0, "MoveDownBtn"); }}}},
 };
 
 const char *const noSave = "no Save: the scheduling window it opens writes the schedule (swept as a dialog of its "
@@ -108,11 +172,6 @@ const std::map<QString, const char *> nothingSwept = {
 };
 
 const std::map<QString, const char *> notGivenYet = {
-    {"TSysCurrencyDlg", "the currencies (cell grid)"},
-    {"TLibraryMembersDlg", "the member libraries (a name typed over its cell is not stored as typed)"},
-    {"TInstitutionsDlg", "the institutions and their address ranges"},
-    {"TPatronLanguageCodesForm", "the language codes' switches (check cells)"},
-    {"TAcqDistributionPrioritiesForm", "the distribution priorities' order (moved by the arrow buttons)"},
     {"TPatronControlledValuesDlg", "the values of the list (a list of no row on the demo database)"},
     {"TKeywordIndexDlg", "the keyword indexes and searches (cell grids)"},
     {"TSubjectHeadingsDlg", "the thesauri"},
