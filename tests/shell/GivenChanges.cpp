@@ -1,12 +1,13 @@
 // The changes given to the sweeps over every dialog's save for the dialogs whose change their
 // driver does not find, and the dialogs that write nothing such a sweep drives.
+#include "components/ColumnGrid.h"
+#include "platform/ui/Components.h"
 #include "tests/shell/DialogDrives.h"
 #include "tests/support/dialogs/ListDriver.h"
 
-#include "components/ColumnGrid.h"
-
 #include <QAbstractButton>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QTest>
 #include <map>
 
@@ -128,6 +129,124 @@ bool tickRow(TForm &form, const char *grid, int row)
   auto *tree = shownGrid(form, grid);
   const testsupport::TListDriver driver(tree);
   return tree && row < driver.RowCount() && tree->ToggleCheck(driver.Node(row));
+// The catalogue, patron value, item data and view dialogs: a cell of a grid of cells typed over,
+// a box of a list ticked, a row added through Add, an entry of a view editor's page typed over.
+
+// The cell of a grid of cells typed over as a person does (the grid focused, the cell's editor
+// opened, its text replaced and the editor closed as the grid's Save closes it), its text changed
+// as the driver changes a cell.
+bool typeCellOfGrid(TForm &form, const char *name, int column, int row)
+{
+  auto *grid = shown<TCustomSelvarGrid>(form, name);
+  if (!grid || !grid->OnGetEditData || row >= grid->RowCount())
+    return false;
+  const auto cell = [&] {
+    QVariant value;
+    grid->OnGetEditData(grid, column, row, value);
+    return value.toString();
+  };
+  const QString old = cell();
+  if (old.trimmed().isEmpty())
+    return false;
+  const QString text = testsupport::ChangedText(old);
+  auto *editor = qobject_cast<QLineEdit *>(testsupport::OpenCellEditor(grid, column, row));
+  if (!editor)
+    return false;
+  editor->selectAll();
+  QTest::keyClicks(editor, text);
+  grid->HideEditor();
+  return cell() == text;
+}
+
+// Save pressed; the reminder of that name the dialog shows once its change is stored (a message
+// of its own, no failure) is read and put away, as the person does, when it is all it told.
+bool saveReadingTheReminder(TForm &form, const char *reminder)
+{
+  const bool pressed = !testsupport::PressSaveButton(form).isEmpty();
+  QCoreApplication::processEvents();
+  if (const auto *message = form.findChild<TMessageString *>(QString::fromLatin1(reminder));
+      message && testsupport::ToldMessages() == QStringList{message->Caption()})
+    testsupport::Scripted().ClearRequests();
+  return pressed;
+}
+
+// The cell typed over, the change saved past the dialog's reminder after a stored save.
+TGivenChange gridCell(const char *what, const char *grid, int column, int row, const char *reminder)
+{
+  return {what, [=](TForm &form) { return typeCellOfGrid(form, grid, column, row); },
+          [=](TForm &form) { return saveReadingTheReminder(form, reminder); }};
+}
+
+// The first box of a list's check column that is not ticked, ticked as a click on it does; the
+// list may refuse it.
+bool tickFirstBox(TForm &form, const char *name)
+{
+  auto *tree = shownGrid(form, name);
+  if (!tree)
+    return false;
+  const testsupport::TListDriver driver(tree);
+  for (int row = 0; row < driver.RowCount(); ++row)
+    if (const PVirtualNode node = driver.Node(row); tree->CheckState(node) == csUncheckedNormal) {
+      tree->ToggleCheck(node);
+      if (tree->CheckState(node) == csCheckedNormal)
+        return true;
+    }
+  return false;
+}
+
+// A row added by the button of that name and its cells typed: the first column a code, the
+// second a description, texts no row of the list holds.
+bool addRow(TForm &form, const char *button, const char *grid)
+{
+  auto *add = shown<QAbstractButton>(form, button);
+  auto *tree = shownGrid(form, grid);
+  if (!add || !tree)
+    return false;
+  const testsupport::TListDriver driver(tree);
+  const int rows = driver.RowCount();
+  add->click();
+  QCoreApplication::processEvents();
+  if (driver.RowCount() != rows + 1)
+    return false;
+  const QStringList codes = driver.Column(0);
+  const QStringList descriptions = driver.Column(1);
+  QString code = QStringLiteral("GIVEN");
+  QString description = QStringLiteral("Given by the sweep");
+  for (int n = 1; codes.contains(code) || descriptions.contains(description); ++n) {
+    code = QStringLiteral("GIVEN%1").arg(n);
+    description = QStringLiteral("Given by the sweep %1").arg(n);
+  }
+  return driver.Type(rows, 0, code) && driver.Type(rows, 1, description);
+}
+
+// The first row of a view editor's list of rows (a tag label, a column) selected and its name
+// typed over in the edit below it, on the first page shown that holds such a list.
+bool typeViewRowName(TForm &form)
+{
+  static const std::pair<const char *, const char *> lists[] = {
+      {"PrimaryTagLabelListBox", "TagLabelEdit"},
+      {"GeneralColumnListBox", "GeneralColumnNameEdit"},
+      {"ItemsColumnListBox", "ItemsColumnNameEdit"},
+      {"PatronColumnListBox", "PatronColumnNameEdit"},
+  };
+  for (const auto &[listName, editName] : lists) {
+    auto *list = shown<QListWidget>(form, listName);
+    if (!list || list->count() == 0)
+      continue;
+    list->setCurrentRow(0);
+    QCoreApplication::processEvents();
+    auto *edit = shown<QLineEdit>(form, editName);
+    if (!edit || edit->text().isEmpty())
+      continue;
+    const QString text = testsupport::TypedText(edit->text(), false);
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, text);
+    QCoreApplication::processEvents();
+    if (list->count() > 0 && list->item(0)->text() == text)
+      return true;
+  }
+  return false;
 }
 
 const std::map<QString, std::vector<TGivenChange>> given = {
@@ -156,6 +275,13 @@ const std::map<QString, std::vector<TGivenChange>> given = {
     {"TAcqDistributionPrioritiesForm",
      {{"the first location moved down",
        [](TForm &form) { return pressOnRow(form, "DistributionPrioritiesTree", 0, "MoveDownBtn"); }}}},
+    {"TKeywordIndexDlg", {gridCell("an index's category typed over", "IndexGrid", 2, 1, "ReindexMessage")}},
+    {"TSubjectHeadingsDlg", {{"a thesaurus ticked to be indexed",
+                              [](TForm &form) { return tickFirstBox(form, "StandardThesauriGrid"); }}}},
+    {"TPatronControlledValuesDlg",
+     {{"a value added", [](TForm &form) { return addRow(form, "AddButton", "ControlValuesTree"); }}}},
+    {"TItemDataConfigurationForm", {anyCell("an item data element's item class chosen", "ItemDataTree")}},
+    {"TMARCViewEditForm", {{"a tag label's or column's name typed over", typeViewRowName}}},
 };
 
 const char *const noSave = "no Save: the scheduling window it opens writes the schedule (swept as a dialog of its "
@@ -172,11 +298,6 @@ const std::map<QString, const char *> nothingSwept = {
 };
 
 const std::map<QString, const char *> notGivenYet = {
-    {"TPatronControlledValuesDlg", "the values of the list (a list of no row on the demo database)"},
-    {"TKeywordIndexDlg", "the keyword indexes and searches (cell grids)"},
-    {"TSubjectHeadingsDlg", "the thesauri"},
-    {"TMARCViewEditForm", "the view's rows"},
-    {"TItemDataConfigurationForm", "the item data settings"},
     {"TFormatFilters", "the format filters"},
     {"TASRJourneyLegConfigForm", "the journey legs (an option changed alone is refused for want of a journey time)"},
     {"TASRProcessPatternConfigForm", "the processing patterns (an option changed alone is refused as no schedule)"},

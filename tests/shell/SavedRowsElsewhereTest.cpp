@@ -31,9 +31,10 @@
 // - Add IP Hosts, the way station picker, the journey legs' duplicates window, the format filter's
 //   value lists and the user search write nothing themselves: they hand their choice to the opener,
 //   whose save is driven.
-// - Manage User Templates opens modeless beside the staff user dialog, and the MARC view editor (with
-//   its format and language lists) opens from a menu rather than a node; their saves compare their
-//   rows read (TRowsRead) and are swept by RowsReadElsewhereTest and their own tests.
+// - Manage User Templates opens modeless beside the staff user dialog; its save compares its rows
+//   read (TRowsRead) and is swept by RowsReadElsewhereTest and its own tests. The MARC view
+//   editor's format and language lists, opened from its menu, write nothing themselves: they change
+//   the view the editor's save writes, which is driven from a view's node.
 // - The calendar's copy to institutions opens from the main window's popup menu, not from a
 //   dialog's button, and only adds rows (a new calendar in each institution chosen).
 // - The due date renewal window writes nothing itself: the circulation options' save that follows
