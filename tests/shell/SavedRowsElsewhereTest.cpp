@@ -38,6 +38,9 @@
 //   dialog's button, and only adds rows (a new calendar in each institution chosen).
 // - The due date renewal window writes nothing itself: the circulation options' save that follows
 //   fills only the renewal days still unset at that save, so a value another workstation set stays.
+// - Whether a change is kept, for the tables of shownBeforeWrittenOver: the save reads their rows
+//   as it begins, after the other workstation's change, and asks before writing over them, listing
+//   them as stored; that it asked is checked instead.
 // - The system parameter tables take no second row of a parameter (oneRowPerParameter).
 // - A change of a row whose columns are all its key (a pair of records): it is a delete and an
 //   insert, both driven.
@@ -82,6 +85,14 @@ const std::map<QString, const char *> rewrittenBySave = {
      "allowed and never saves as denied (another location denied elsewhere is kept: SysUserGeneralTest)"},
     {"TCallNumberPrioritiesDlg.INDEX_RULES", "the rules are numbered by the entries shown; an existence rule "
                                             "whose tag no index rule has is no entry"},
+};
+
+// The tables a dialog's save reads only as the save begins, after another workstation's change, and
+// lists in a window that asks before their rows are written over, by class and table: the name of
+// that window. Written over, the change was seen: the window is expected in place of the change
+// kept. A row stored between that read and the write is refused, as the dialog's own tests show.
+const std::map<QString, const char *> shownBeforeWrittenOver = {
+    {"TASRJourneyLegConfigForm.ASR_JOURNEY_LEG", "ASRViewDuplicateJourneyLegsForm"},
 };
 
 // The dialogs these sweeps leave out by design, by the key of their node, and why.
@@ -489,6 +500,14 @@ protected:
                         elsewhere->Expected.join(" / ").toStdString())
                   << "the save after the refusal undid the other workstation's change";
             }
+            return;
+          }
+          if (const auto shown = shownBeforeWrittenOver.find(className + "." + row.Table);
+              shown != shownBeforeWrittenOver.end() && kind != TKind::Delete) {
+            const std::vector<testsupport::Request> asked = Scripted().Requests(testsupport::Request::Modal);
+            EXPECT_TRUE(std::any_of(asked.begin(), asked.end(),
+                                    [&](const testsupport::Request &r) { return r.text == shown->second; }))
+                << "written over without the window that lists the stored rows and asks first";
             return;
           }
           EXPECT_EQ(Rows(elsewhere->Check).join(" / ").toStdString(),
