@@ -68,9 +68,6 @@ const std::vector<TGivenChange> &givenChanges(const QString &className);
 // why: what they write is no row a save writes over (they write nothing themselves, or only add).
 // Any other dialog without a change fails the sweep: it writes, and needs a change given.
 const char *writesNothingSwept(const QString &className);
-// The dialogs that write rows a save writes over but no change is given for yet, by class, and
-// what they write: passed over, saying so.
-const char *noChangeGivenYet(const QString &className);
 
 inline std::string TDrive::Describe() const
 {

@@ -1,14 +1,20 @@
 // The changes given to the sweeps over every dialog's save for the dialogs whose change their
 // driver does not find, and the dialogs that write nothing such a sweep drives.
+#include "asr/ASRJourneyLegConfig.h"
+#include "asr/ProcessPatternConfig.h"
 #include "components/ColumnGrid.h"
+#include "global/InstitutionLocationSelectionFrame.h"
 #include "platform/ui/Components.h"
 #include "tests/shell/DialogDrives.h"
 #include "tests/support/dialogs/ListDriver.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QRadioButton>
 #include <QTest>
+#include <QTimeEdit>
 #include <map>
 
 namespace {
@@ -247,6 +253,71 @@ bool typeViewRowName(TForm &form)
       return true;
   }
   return false;
+// The journey legs and processing patterns: a change their save takes as valid, made through
+// their widgets.
+
+// The location of that id selected in the frame, under its institution, as a person clicks its row
+// with Ctrl held; false when the frame does not offer it.
+bool selectLocation(TInstitutionLocationSelection &frame, int locationId)
+{
+  TVirtualStringTree *tree = frame.LocationTree;
+  const testsupport::TListDriver driver(tree);
+  for (PVirtualNode institution = tree->GetFirst(); institution; institution = tree->GetNextSibling(institution))
+    for (int row = 0; PVirtualNode node = driver.Child(institution, row); ++row)
+      if (const ILocationPtr location = frame.LocationOf(node); location && location->GetId() == locationId) {
+        tree->SetSelected(node, true);
+        return true;
+      }
+  return false;
+}
+
+// The demo's leg, from the North Branch stacks (20000) to the Central Library's reading room (10000),
+// chosen with a journey time of 10 Hours: Apply writes over the stored leg (45 Minutes).
+bool chooseTheDemoLeg(TForm &form)
+{
+  auto *dlg = qobject_cast<TASRJourneyLegConfigForm *>(&form);
+  if (!dlg)
+    return false;
+  dlg->StackRadioButton->click();
+  dlg->RRRadioButton->click();
+  if (!selectLocation(*dlg->StartLocationSelectionFrame, 20000) ||
+      !selectLocation(*dlg->EndLocationSelectionFrame, 10000))
+    return false;
+  dlg->InspectTimeEdit->setText(QStringLiteral("10"));
+  dlg->InspectTimeComboBox->setCurrentIndex(int(JourneyTimeUnits.indexOf(QStringLiteral("Hours"))));
+  return true;
+}
+
+// Apply pressed, unless the dialog disabled it (a lost connection); the window listing the stored
+// legs of the pairs chosen, which asks before they are overwritten, answered Yes.
+bool applyOverTheStoredLegs(TForm &form)
+{
+  auto *dlg = qobject_cast<TASRJourneyLegConfigForm *>(&form);
+  if (!dlg || !dlg->ApplyButton->isVisible() || !dlg->ApplyButton->isEnabled())
+    return false;
+  testsupport::Scripted().AnswerModal([](TForm &asked) {
+    if (auto *duplicates = qobject_cast<TASRViewDuplicateJourneyLegsForm *>(&asked))
+      duplicates->YesBtn->click();
+    else
+      asked.SetModalResult(mrCancel);
+  });
+  dlg->ApplyButton->click();
+  // The answer is left unused when no leg of the pairs chosen was stored: no window asked.
+  testsupport::Scripted().ClearAnswers();
+  return true;
+}
+
+// The selected pattern given the hours 08:00 to 17:00 and its timetable generated from its
+// settings: Apply writes the pattern and its timetable.
+bool generateATimetable(TForm &form)
+{
+  auto *dlg = qobject_cast<TASRProcessPatternConfigForm *>(&form);
+  if (!dlg || !dlg->SelectedPattern())
+    return false;
+  dlg->TimeStartPicker->setTime(QTime(8, 0));
+  dlg->TimeEndPicker->setTime(QTime(17, 0));
+  dlg->GenerateScheduleButton->click();
+  return dlg->SelectedPattern()->Builder.Count() > 0;
 }
 
 const std::map<QString, std::vector<TGivenChange>> given = {
@@ -282,6 +353,12 @@ const std::map<QString, std::vector<TGivenChange>> given = {
      {{"a value added", [](TForm &form) { return addRow(form, "AddButton", "ControlValuesTree"); }}}},
     {"TItemDataConfigurationForm", {anyCell("an item data element's item class chosen", "ItemDataTree")}},
     {"TMARCViewEditForm", {{"a tag label's or column's name typed over", typeViewRowName}}},
+    {"TFormatFilters", {typedCell("a format filter's name typed over", "FormatTree", 0, 0)}},
+    {"TASRJourneyLegConfigForm",
+     {{"the demo's leg given another journey time, applied over the stored one", chooseTheDemoLeg,
+       applyOverTheStoredLegs}}},
+    {"TASRProcessPatternConfigForm",
+     {{"the first pattern's hours set and its timetable generated", generateATimetable}}},
 };
 
 const char *const noSave = "no Save: the scheduling window it opens writes the schedule (swept as a dialog of its "
@@ -293,16 +370,12 @@ const std::map<QString, const char *> nothingSwept = {
     {"TAutoCheckinsForm", noSave},
     {"TScheduleAutoClaimForm", noSave},
     {"TScheduleCancelExpiredStackRequestsForm", noSave},
+    {"TApplyASRRoutePatronTypesForm",
+     "its apply writes the route dialog's patron types over the routes chosen: on the demo database, whose one "
+     "route is the opener's own, it writes them as stored; its apply over another route's patron types, as a "
+     "first apply stored them, is swept with every target chosen"},
     {"TCollectionCodeGroupsForm",
      "opened on the groups' node of a database holding no group: its save adds a group, no row is written over"},
-};
-
-const std::map<QString, const char *> notGivenYet = {
-    {"TFormatFilters", "the format filters"},
-    {"TASRJourneyLegConfigForm", "the journey legs (an option changed alone is refused for want of a journey time)"},
-    {"TASRProcessPatternConfigForm", "the processing patterns (an option changed alone is refused as no schedule)"},
-    {"TApplyASRRoutePatronTypesForm",
-     "the target routes' patron types (deleted and inserted again: no row of a target is written over)"},
 };
 
 } // namespace
@@ -318,10 +391,4 @@ const char *dialogdrives::writesNothingSwept(const QString &className)
 {
   const auto found = nothingSwept.find(className);
   return found == nothingSwept.end() ? nullptr : found->second;
-}
-
-const char *dialogdrives::noChangeGivenYet(const QString &className)
-{
-  const auto found = notGivenYet.find(className);
-  return found == notGivenYet.end() ? nullptr : found->second;
 }
