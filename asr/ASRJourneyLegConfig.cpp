@@ -176,7 +176,7 @@ void TASRJourneyLegConfigForm::ViewButtonClick()
     // dialog's.
     auto *window = dynamic_cast<TASRViewJourneyLegsForm *>(
         CreateDialog(this, GetSession(), FormClassOf<TASRViewJourneyLegsForm>()));
-    window->SetLegs(FLegs);
+    window->ShowStoredLegs(FLegs);
     window->Show();
   } catch (const std::exception &error) {
     TellSaveFailure(error, {.Other = DialogText::SaveFailed});
@@ -278,18 +278,52 @@ TASRViewJourneyLegsForm::TASRViewJourneyLegsForm(QWidget *owner)
   layout->addLayout(ui::ButtonRow({DeleteButton, CloseBtn}));
 }
 
+void TASRViewJourneyLegsForm::ShowStoredLegs(std::shared_ptr<TASRJourneyLegManager> legs)
+{
+  // The rows first, then the list: a leg changed between the two reads is refused at its delete
+  // rather than deleted as listed before.
+  FRowsRead->SetSelects({{QStringLiteral("ASR_JOURNEY_LEG"), legs->Select()}});
+  FRowsRead->Read(GetSession());
+  legs->Load();
+  SetLegs(std::move(legs));
+}
+
 void TASRViewJourneyLegsForm::DeleteButtonClick()
 {
   std::vector<TASRJourneyLeg> chosen;
   for (PVirtualNode node = LegTree->GetFirstSelected(); node; node = LegTree->GetNextSelected(node))
     if (const TASRJourneyLeg *leg = FLegs->Items(LegIndex(node)))
       chosen.push_back(*leg);
-  // One transaction per leg: a failed one stays listed, the others go.
+  // One transaction per leg: a failed one stays listed, the others go. A leg another workstation
+  // changed since the window read it is not deleted unseen: the refusal is told, and the window then
+  // lists the legs as stored.
+  const QString legId = QStringLiteral("JOURNEY_LEG_ID");
+  bool changedElsewhere = false;
   for (const TASRJourneyLeg &leg : chosen)
     if (SaveInScope(
-            GetSession(), [&](TSaveScope &) { FLegs->Delete(leg); }, {.Other = DialogText::SaveFailed}, true))
+            GetSession(),
+            [&](TSaveScope &scope) {
+              if (!FRowsRead->StoredAsRead(scope.Session(), legId, leg.JourneyLegId))
+                throw EChangedElsewhere();
+              FLegs->Delete(leg);
+            },
+            [&](const std::exception &error) {
+              changedElsewhere = changedElsewhere || dynamic_cast<const EChangedElsewhere *>(&error);
+              TellSaveFailure(error, {.Other = DialogText::SaveFailed}, true);
+            })) {
       FLegs->Remove(leg.JourneyLegId);
-  ReloadTree();
+      FRowsRead->Forget(legId, leg.JourneyLegId);
+    }
+  if (!changedElsewhere) {
+    ReloadTree();
+    return;
+  }
+  try {
+    ShowStoredLegs(FLegs);
+  } catch (const std::exception &error) {
+    TellSaveFailure(error, {.Other = DialogText::SaveFailed});
+    ReloadTree();
+  }
 }
 
 TASRViewDuplicateJourneyLegsForm::TASRViewDuplicateJourneyLegsForm(QWidget *owner)

@@ -90,11 +90,17 @@ class TASRViewJourneyLegsForm : public TASRJourneyLegListForm {
 public:
   explicit TASRViewJourneyLegsForm(QWidget *owner = nullptr);
 
+  // Reads the legs of the list's locations, as stored now, and shows them.
+  void ShowStoredLegs(std::shared_ptr<TASRJourneyLegManager> legs);
+
   TButton *const DeleteButton;
   TButton *const CloseBtn;
 
 private:
   void DeleteButtonClick();
+
+  // The legs as the window read them: a delete compares its leg with the stored one.
+  TRowsRead *const FRowsRead = new TRowsRead(this);
 };
 
 class TASRViewDuplicateJourneyLegsForm : public TASRJourneyLegListForm {

@@ -43,9 +43,12 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QMainWindow>
+#include <QMenuBar>
 #include <QProcess>
 #include <QPointer>
 #include <QScopeGuard>
+#include <QStatusBar>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -392,8 +395,12 @@ void ConnectToFormPaint(benchmark::State &state)
   std::unique_ptr<ui::Interaction> silent = ui::SetInteraction(std::make_unique<ui::QtInteraction>());
   TOracleLogonForm::Register();
   // The program's window stands shown and painted when File > Connect is chosen: a window of its
-  // size here, so that the first run does not count the process's first window.
-  QWidget mainWindow;
+  // size here, with a menu bar and a status line, so that the first run does not count the
+  // process's first window, nor its first text (the font database, which the program's window
+  // reads for its menus at start).
+  QMainWindow mainWindow;
+  mainWindow.menuBar()->addMenu(QStringLiteral("&File"));
+  mainWindow.statusBar()->showMessage(QStringLiteral("Not connected"));
   mainWindow.resize(1000, 700);
   mainWindow.show();
   const auto shownBy = std::chrono::steady_clock::now() + std::chrono::seconds(5);

@@ -225,18 +225,14 @@ void TThesauriForm::ReadStoredThesauri()
   FDeletedThesauri.clear();
 }
 
-void TThesauriForm::MarkThesauriWithoutCodes(TThesauriTable &entries) const
+void TThesauriForm::MarkThesauriStoredById(TThesauriTable &entries) const
 {
   for (TSubjectHeadingRecord &entry : entries) {
     const auto stored = FStoredThesauri.find(entry.ThesaurusId);
     if (entry.Enabled || stored == FStoredThesauri.end() || FDeletedThesauri.contains(entry.ThesaurusId))
       continue;
-    // INDICATOR_VALUE, FIXED_FIELD_VALUE, NAME, DESCRIPTION, USE_ATTRIBUTE
-    const QStringList &row = stored->second;
-    if (row[0].isEmpty() && row[1].isEmpty()) {
-      entry.Enabled = true;
-      entry.Description = row[3];
-    }
+    entry.Enabled = true;
+    entry.Description = stored->second[3]; // DESCRIPTION
   }
 }
 
@@ -307,7 +303,7 @@ void TSubjectHeadingsDlg::SyncWithDb()
                                      "SUBJECT_THESAURUS where THESAURUS_ID < 100 order by THESAURUS_ID "),
                       FStandard);
   ReadStoredThesauri();
-  MarkThesauriWithoutCodes(FStandard);
+  MarkThesauriStoredById(FStandard);
   LoadMultipleHeadingsFlag();
   ShowLastModified(StatusBar, FMultipleHeadingsRow[0]);
   if (FMultipleHeadings)
@@ -441,7 +437,7 @@ void TMultipleSubjectHeadingsDlg::SyncWithDb()
                                      "THESAURUS_ID < 100 order by THESAURUS_ID "),
                       FStandard);
   ReadStoredThesauri();
-  MarkThesauriWithoutCodes(FStandard);
+  MarkThesauriStoredById(FStandard);
   FStandard[0].Enabled = false;
   ShowStandard();
   LoadLibraryThesauri();
@@ -606,7 +602,7 @@ void TMultipleSubjectHeadingsDlg::SaveBtnClick()
                                            "SUBJECT_THESAURUS where INDICATOR_VALUE in ('7', '8', '9') and   "
                                            "THESAURUS_ID < 100 order by THESAURUS_ID "),
                             standard);
-        MarkThesauriWithoutCodes(standard);
+        MarkThesauriStoredById(standard);
         const auto upsert = [this](const TSubjectHeadingRecord &record) {
           UpsertThesaurus(
               QStringLiteral(

@@ -78,10 +78,10 @@ protected:
   virtual bool Refused(int) const { return false; }
   // Reads the thesauri as stored now, for the save to compare; forgets the deletions.
   void ReadStoredThesauri();
-  // Ticks the entries whose row, as read, holds neither a second indicator nor an 008/11 value
-  // (as another program may store it), by their ids: their rows exist, so they are indexed, and a
-  // save keeps them. Needs the thesauri read.
-  void MarkThesauriWithoutCodes(TThesauriTable &entries) const;
+  // Ticks the entries whose row, as read, exists by their ids whatever codes it holds (none, as
+  // another program may store it, or codes another workstation changed): their rows exist, so
+  // they are indexed, and a save keeps them. Needs the thesauri read.
+  void MarkThesauriStoredById(TThesauriTable &entries) const;
   // A thesaurus the dialog deleted (its delete pending): the save no longer expects it stored.
   void ThesaurusDeleted(int thesaurusId) { FDeletedThesauri.insert(thesaurusId); }
   // Inside the save, before it writes: the thesauri stored now are those read, but for the ones the

@@ -634,8 +634,8 @@ void TMainDM::LoadLocations(int institutionId)
                  "select LOCATION_ID, NAME from LOCATION where INSTITUTION_ID = :InstitutionID order by ") +
                  LocationOrderBy,
              {{"InstitutionID", institutionId}}, [&locations](TOracleQuery &q) {
-               locations.push_back({q.FieldAsInteger(QStringLiteral("LOCATION_ID")),
-                                    q.FieldAsString(QStringLiteral("NAME"))});
+               // By position: a look-up by name a row costs more than the row's read.
+               locations.push_back({q.FieldAsInteger(0), q.FieldAsString(1)});
              });
     read = FLocationsRead.insert(institutionId, std::move(locations));
   }

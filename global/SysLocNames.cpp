@@ -48,6 +48,8 @@ namespace {
 
 constexpr int blockSize = 10000;
 constexpr int addressLines = 5;
+// The width of every combo of the dialog, in letters.
+constexpr int comboLetters = 20;
 
 const QString selectPacCodes = QStringLiteral(" select * from PAC_code order by Description");
 const QString countAdded =
@@ -71,6 +73,20 @@ const QString insertDefaultDenial = QStringLiteral("insert into LOCATION_DENY_TR
 
 const QString fixedNone = QStringLiteral("None");
 
+// A combo's entries, put in at once: a library may have hundreds of item classes, calendars or
+// codes, which take long to add one by one. The combo keeps its width.
+struct TComboEntries {
+  QStringList Texts;
+  QVariantList Ids;
+
+  void Add(const QString &text, const QVariant &id)
+  {
+    Texts << text;
+    Ids << id;
+  }
+  void FillIn(QComboBox *combo) const { ui::FillItemsKeepingWidth(combo, Texts, Ids); }
+};
+
 QLineEdit *newEdit(QWidget *parent, const char *name, int maxLength = 0, int digits = 0)
 {
   auto *edit = ui::Named(new QLineEdit(parent), name);
@@ -87,7 +103,9 @@ QLineEdit *newEdit(QWidget *parent, const char *name, int maxLength = 0, int dig
 
 QComboBox *newCombo(QWidget *parent, const char *name, const QStringList &items = {})
 {
-  auto *combo = ui::Named(new QComboBox(parent), name);
+  // A long name in a list (a location, an item class) widens its drop-down, not the dialog: the
+  // dialog fits a small screen.
+  auto *combo = ui::Named(new ui::TLetterWidthCombo(comboLetters, parent), name);
   combo->addItems(items);
   return combo;
 }
@@ -355,12 +373,6 @@ TSysLocNamesDlg::TSysLocNamesDlg(QWidget *owner)
   addRow(asr, 6, "Limit", ASRLimitEdit);
   asr->setRowStretch(7, 1);
 
-  // A long name in a list (a location, an item class) widens its drop-down, not the dialog: the
-  // dialog fits a small screen.
-  for (QComboBox *combo : findChildren<QComboBox *>()) {
-    combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    combo->setMinimumContentsLength(20);
-  }
 
   auto *buttons = new QHBoxLayout;
   buttons->addStretch();
@@ -390,16 +402,18 @@ void TSysLocNamesDlg::SyncWithDb()
 void TSysLocNamesDlg::FillLists()
 {
   const int institutionId = MainDM->InstitutionId;
-  MainDM->LoadItemClasses(institutionId);
-  DefaultItemClassComboBox->clear();
   // Each entry keeps its id: the lists of the data module may be read again (by the item data
   // dialog) while this one is open.
+  MainDM->LoadItemClasses(institutionId);
+  TComboEntries itemClasses;
   for (const TItemClassRecord &itemClass : MainDM->ItemClasses)
-    DefaultItemClassComboBox->addItem(itemClass.Name, itemClass.ItemClassId);
+    itemClasses.Add(itemClass.Name, itemClass.ItemClassId);
+  itemClasses.FillIn(DefaultItemClassComboBox);
   MainDM->LoadType1ItemClasses();
-  DefaultReserveItemClassComboBox->clear();
+  TComboEntries type1ItemClasses;
   for (const TItemClassRecord &itemClass : MainDM->Type1ItemClasses)
-    DefaultReserveItemClassComboBox->addItem(itemClass.Name, itemClass.ItemClassId);
+    type1ItemClasses.Add(itemClass.Name, itemClass.ItemClassId);
+  type1ItemClasses.FillIn(DefaultReserveItemClassComboBox);
   MainDM->LoadLocations(institutionId);
   QStringList locationNames;
   QVariantList locationIds;
@@ -414,51 +428,47 @@ void TSysLocNamesDlg::FillLists()
   for (Query->Execute(); !Query->Eof(); Query->Next())
     FPACCodes.push_back({Query->FieldAsInteger(QStringLiteral("PAC_Code_ID")),
                          Query->FieldAsString(QStringLiteral("Description"))});
-  PACCodeComboBox->clear();
+  TComboEntries pacCodes;
   for (const TPACCodeRecord &code : FPACCodes)
-    PACCodeComboBox->addItem(code.Description, code.PacCodeId);
-  PACCodeComboBox->setCurrentIndex(0);
+    pacCodes.Add(code.Description, code.PacCodeId);
+  pacCodes.FillIn(PACCodeComboBox);
 
   FStatuses = std::make_unique<TStatusCodesManager>(institutionId);
-  QStringList names;
-  QVariantList ids;
-  FStatuses->FillStrings(names, ids);
-  for (QComboBox *combo : {CheckinStatusComboBox, DefaultStatusComboBox, POStatusComboBox}) {
-    combo->clear();
-    for (int i = 0; i < names.size(); ++i)
-      combo->addItem(names[i], ids[i]);
-    combo->addItem(fixedNone, 0);
-  }
+  TComboEntries statuses;
+  FStatuses->FillStrings(statuses.Texts, statuses.Ids);
+  statuses.Add(fixedNone, 0);
+  for (QComboBox *combo : {CheckinStatusComboBox, DefaultStatusComboBox, POStatusComboBox})
+    statuses.FillIn(combo);
 
   const asrlists::TPrinterQueueConfigurations printers(GetSession());
-  PrinterComboBox->clear();
+  TComboEntries printerEntries;
   for (int i = 0; i < printers.Count(); ++i)
-    PrinterComboBox->addItem(printers.GetItem(i)->Name, printers.GetItem(i)->PrinterId);
+    printerEntries.Add(printers.GetItem(i)->Name, printers.GetItem(i)->PrinterId);
+  printerEntries.FillIn(PrinterComboBox);
 
-  const std::vector<TNamedId> calendars = Service<ICalendarNames>().CalendarNames(institutionId);
-  ASRCalendarComboBox->clear();
-  CalendarComboBox->clear();
-  for (const TNamedId &calendar : calendars) {
-    ASRCalendarComboBox->addItem(calendar.Name, calendar.Id);
-    CalendarComboBox->addItem(calendar.Name, calendar.Id);
-  }
-  CalendarComboBox->addItem(TStringTranslator::TranslateFormMessage(this, NoneMessage), -1);
+  TComboEntries calendars;
+  for (const TNamedId &calendar : Service<ICalendarNames>().CalendarNames(institutionId))
+    calendars.Add(calendar.Name, calendar.Id);
+  calendars.FillIn(ASRCalendarComboBox);
+  calendars.Add(TStringTranslator::TranslateFormMessage(this, NoneMessage), -1);
+  calendars.FillIn(CalendarComboBox);
 
   asrlists::TASRProcessingPaterns().FillStrings(PatternComboBox);
   // A location may have no slip code: the empty first entry stands for none.
-  RequestSlipCodeComboBox->clear();
-  RequestSlipCodeComboBox->addItem(QString(), -1);
+  TComboEntries slipCodes;
+  slipCodes.Add(QString(), -1);
   for (const TNamedId &code : Service<IRequestSlipCodes>().RequestSlipCodes(GetSession()))
-    RequestSlipCodeComboBox->addItem(code.Name, code.Id);
-  RequestSlipCodeComboBox->setCurrentIndex(0);
+    slipCodes.Add(code.Name, code.Id);
+  slipCodes.FillIn(RequestSlipCodeComboBox);
 
   ItemBarcodeTypeCombo->clear();
   for (TMessageString *type : {ItemBarcodeType0, ItemBarcodeType1, ItemBarcodeType2})
     ItemBarcodeTypeCombo->addItem(TStringTranslator::TranslateFormMessage(this, type));
 
-  RequestGroupComboBox->clear();
+  TComboEntries requestGroups;
   for (const TNamedId &group : Service<IRequestGroupNames>().RequestGroupNames(institutionId))
-    RequestGroupComboBox->addItem(group.Name, group.Id);
+    requestGroups.Add(group.Name, group.Id);
+  requestGroups.FillIn(RequestGroupComboBox);
 }
 
 void TSysLocNamesDlg::SetMode(int mode)
@@ -550,10 +560,9 @@ void TSysLocNamesDlg::LoadCheckinLocations()
   SetStatement(query, selectCheckinLocations + MainDM->LocationOrderBy, {{"CurrentLocation", FLocationId}});
   FCheckinLocations.clear();
   QStringList names;
+  // The columns by position: thousands of libraries are read.
   for (query.Execute(); !query.Eof(); query.Next()) {
-    FCheckinLocations.push_back({query.FieldAsInteger(QStringLiteral("LOCATION_ID")),
-                                 query.FieldAsString(QStringLiteral("NAME")),
-                                 query.FieldAsInteger(QStringLiteral("IS_CHECKIN_LOCATION")) == 1});
+    FCheckinLocations.push_back({query.FieldAsInteger(0), query.FieldAsString(1), query.FieldAsInteger(2) == 1});
     names << FCheckinLocations.back().Name;
   }
   std::vector<bool> selected;

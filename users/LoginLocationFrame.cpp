@@ -89,22 +89,25 @@ void TLoginLocationsFrame::Initialize(int accessedUserId, int defaultLocationId)
 void TLoginLocationsFrame::loadAllowed()
 {
   ui::CursorScope cursor(crSQLWait);
+  // The allowed locations are every location but the denied ones: of thousands of locations a
+  // user is denied few, and the tree's locations are read once for the tree.
+  FDenied.clear();
+  if (AccessedUserId == -1) {
+    // A new user is allowed every location of the current institution and none elsewhere.
+    for (const IInstitution &institution : TypedItems<IInstitution>(FInstitutionManager->GetInstitutions()))
+      if (institution.GetId() != MainDM->InstitutionId)
+        for (const ILocation &location :
+             TypedItems<ILocation>(FLocationManager->GetInstitutionLocations(institution.GetId())))
+          FDenied.insert(location.GetId());
+    return;
+  }
   TSafeOracleQuery query;
   query.SetSession(MainDM->MainSession);
-  // Only the ids, in no order: they make a set, and there may be thousands.
-  if (AccessedUserId == -1)
-    SetStatement(query,
-                 QStringLiteral("select LOCATION_ID from LOCATION where  INSTITUTION_ID = :InstitutionId"),
-                 {{"InstitutionId", MainDM->InstitutionId}});
-  else
-    SetStatement(
-        query,
-        QStringLiteral("select LOCATION_ID from LOCATION where  LOCATION_ID  NOT in (select LOCATION_ID "
-                       "from USER_DENY_LOGIN_LOCATION where  USER_ID = :AccessedUser)"),
-        {{"AccessedUser", AccessedUserId}});
-  FAllowed.clear();
+  SetStatement(query,
+               QStringLiteral("select LOCATION_ID from USER_DENY_LOGIN_LOCATION where  USER_ID = :AccessedUser"),
+               {{"AccessedUser", AccessedUserId}});
   for (query.Execute(); !query.Eof(); query.Next())
-    FAllowed.insert(query.FieldAsInteger(0));
+    FDenied.insert(query.FieldAsInteger(0));
 }
 
 void TLoginLocationsFrame::buildTree()
@@ -136,7 +139,7 @@ void TLoginLocationsFrame::buildTree()
           holdsDefault = true;
         }
         // The default's row is always ticked.
-        if (FAllowed.contains(location->GetId()) || location->GetId() == DefaultLocationId) {
+        if (!FDenied.contains(location->GetId()) || location->GetId() == DefaultLocationId) {
           ticked.push_back(child);
           some = true;
           if (!firstTicked)
@@ -178,12 +181,12 @@ bool TLoginLocationsFrame::isDefault(PVirtualNode node) const
 
 void TLoginLocationsFrame::allow(const ILocationPtr &location)
 {
-  FAllowed.insert(location->GetId());
+  FDenied.remove(location->GetId());
 }
 
 void TLoginLocationsFrame::disallow(int locationId)
 {
-  FAllowed.remove(locationId);
+  FDenied.insert(locationId);
 }
 
 void TLoginLocationsFrame::setSelected(PVirtualNode node, bool selected)
@@ -208,10 +211,14 @@ void TLoginLocationsFrame::treeChange(PVirtualNode node)
   if (FChangeHandlingOff)
     return;
   if (!node) {
-    // Several rows changed at once.
-    FAllowed.clear();
+    // Several rows changed at once: every location not ticked is denied.
+    QSet<int> ticked;
     for (const ILocation &location : TypedItems<ILocation>(InstitutionLocationFrame->GetCheckedLocations()))
-      FAllowed.insert(location.GetId());
+      ticked.insert(location.GetId());
+    FDenied.clear();
+    for (const ILocation &location : TypedItems<ILocation>(InstitutionLocationFrame->GetAllLocations()))
+      if (!ticked.contains(location.GetId()))
+        FDenied.insert(location.GetId());
     for (PVirtualNode child : allNodes())
       if (isDefault(child)) {
         FChangeHandlingOff = true;
@@ -316,7 +323,7 @@ void TLoginLocationsFrame::GetDeniedLocations(IListPtr &list)
   list = InstitutionLocationFrame->GetAllLocations();
   for (int i = list->Count() - 1; i >= 0; --i) {
     const int id = ItemAs<ILocation>(list->IteratorAt(i))->GetId();
-    if (FAllowed.contains(id) || (DefaultLocation && id == DefaultLocationId))
+    if (!FDenied.contains(id) || (DefaultLocation && id == DefaultLocationId))
       list->Erase(list->IteratorAt(i));
   }
 }

@@ -18,6 +18,7 @@
 #include "platform/oracle/Session.h"
 #include "platform/rtl/Beep.h"
 #include "platform/rtl/DateUtils.h"
+#include "platform/ui/BulkFill.h"
 #include "platform/ui/Components.h"
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/Interaction.h"
@@ -526,9 +527,14 @@ void TSysUserGeneralDlg::FillPrimaryGroupAccessList()
 void TSysUserGeneralDlg::LoadIsoCountries()
 {
   FCountries = std::make_unique<TISSNCountryCodeList>(GetSession());
-  ISSNCountryComboBox->clear();
-  for (int i = 0; i < FCountries->Count(); ++i)
-    ISSNCountryComboBox->addItem(FCountries->GetItem(i)->Name, FCountries->GetItem(i)->Id);
+  // Hundreds of countries go in at once: one by one each is laid out in the editable combo.
+  QStringList names;
+  QVariantList ids;
+  for (int i = 0; i < FCountries->Count(); ++i) {
+    names << FCountries->GetItem(i)->Name;
+    ids << FCountries->GetItem(i)->Id;
+  }
+  ui::FillItems(ISSNCountryComboBox, names, ids);
   ISSNCountryComboBox->setCurrentIndex(-1);
 }
 

@@ -7,6 +7,9 @@
 #include <QListWidget>
 #include <QSignalBlocker>
 #include <QStandardItemModel>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QtMath>
 #include <algorithm>
 #include <numeric>
 #include <vector>
@@ -126,9 +129,8 @@ private:
   QVariantList FIds;
 };
 
-} // namespace
-
-void FillItems(QComboBox *combo, const QStringList &texts, const QVariantList &ids)
+// Replaces the combo's items; false when they went in one by one (a model of the caller's).
+bool fillModel(QComboBox *combo, const QStringList &texts, const QVariantList &ids)
 {
   combo->clear();
   auto *model = dynamic_cast<TTextIdModel *>(combo->model());
@@ -138,7 +140,7 @@ void FillItems(QComboBox *combo, const QStringList &texts, const QVariantList &i
     if (!own || own->parent() != combo) {
       for (qsizetype i = 0; i < texts.size(); ++i)
         combo->addItem(texts[i], ids.value(i));
-      return;
+      return false;
     }
     // The combo's own standard model gives way (the combo deletes it). The combo, empty, stays
     // without a current item: it tells of no change.
@@ -148,15 +150,60 @@ void FillItems(QComboBox *combo, const QStringList &texts, const QVariantList &i
   }
   // Rows added to an empty combo: the first becomes current, as when added one by one.
   model->Append(texts, ids);
-  if (texts.size() > measuredTexts)
+  return true;
+}
+
+} // namespace
+
+void FillItems(QComboBox *combo, const QStringList &texts, const QVariantList &ids)
+{
+  if (fillModel(combo, texts, ids) && texts.size() > measuredTexts)
     sizeToLongest(combo, texts);
+}
+
+void FillItemsKeepingWidth(QComboBox *combo, const QStringList &texts, const QVariantList &ids)
+{
+  fillModel(combo, texts, ids);
+}
+
+TLetterWidthCombo::TLetterWidthCombo(int letters, QWidget *parent) : QComboBox(parent)
+{
+  // Under the policy of adjusting to the contents on first show, as every combo is made, the
+  // length makes no drop-down.
+  setMinimumContentsLength(letters);
+}
+
+QSize TLetterWidthCombo::sizeHint() const
+{
+  return sizeAdjustPolicy() == AdjustToMinimumContentsLengthWithIcon ? QComboBox::sizeHint() : letterSize();
+}
+
+QSize TLetterWidthCombo::minimumSizeHint() const
+{
+  return sizeAdjustPolicy() == AdjustToMinimumContentsLengthWithIcon ? QComboBox::minimumSizeHint()
+                                                                      : letterSize();
+}
+
+QSize TLetterWidthCombo::letterSize() const
+{
+  // What Qt computes for both under that policy: the letters and the icon, the text's height or
+  // the icon's, then the style's frame and arrow around them.
+  const QFontMetrics metrics = fontMetrics();
+  const QSize icon = iconSize();
+  const int letters = minimumContentsLength();
+  const QSize contents(letters > 0 ? letters * metrics.horizontalAdvance(QLatin1Char('X')) + icon.width() + 4 : -1,
+                       std::max(std::max(qCeil(QFontMetricsF(metrics).height()), 14) + 2, icon.height() + 2));
+  QStyleOptionComboBox option;
+  initStyleOption(&option);
+  return style()->sizeFromContents(QStyle::CT_ComboBox, &option, contents, this);
 }
 
 void SizeLongCombos(QWidget &widget)
 {
   for (QComboBox *combo : widget.findChildren<QComboBox *>()) {
     if (combo->count() <= measuredTexts ||
-        combo->sizeAdjustPolicy() == QComboBox::AdjustToMinimumContentsLengthWithIcon)
+        combo->sizeAdjustPolicy() == QComboBox::AdjustToMinimumContentsLengthWithIcon ||
+        dynamic_cast<TLetterWidthCombo *>(combo))
       continue;
     QStringList texts;
     texts.reserve(combo->count());

@@ -197,6 +197,54 @@ TEST_F(ASRJourneyLegConfigTest, ViewLegsListsTheLegsOfOneSideSortsAsTextAndDelet
   EXPECT_EQ(Rows("select JOURNEY_LEG_ID from ASR_JOURNEY_LEG order by 1"), QStringList({"8", "9", "901"}));
 }
 
+// Another workstation changes or deletes the demo's leg while the window lists it, and the user
+// deletes it: a leg changed is not deleted unseen (refused, nothing written, listed as stored, and
+// deleted when the user deletes it again); a leg deleted is taken as deleted.
+TEST_F(ASRJourneyLegConfigTest, ADeleteOfALegChangedElsewhereSinceTheWindowListedItIsRefused)
+{
+  const struct {
+    const char *Elsewhere;
+    QStringList Told;
+    QStringList ListedAfter;
+  } cases[] = {
+      {"update ASR_JOURNEY_LEG set TIMING = 50 where JOURNEY_LEG_ID = 901", {DialogText::ChangedElsewhere},
+       {"50 Minutes"}},
+      {"update ASR_JOURNEY_LEG set MODIFIED_BY = 2 where JOURNEY_LEG_ID = 901", {DialogText::ChangedElsewhere},
+       {"45 Minutes"}},
+      {"delete from ASR_JOURNEY_LEG where JOURNEY_LEG_ID = 901", {}, {}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Elsewhere);
+    reconnectToFreshDatabase();
+    open([&](TASRJourneyLegConfigForm &dlg) {
+      choose(dlg.StartLocationSelectionFrame, {0});
+      dlg.ViewButton->click();
+      TASRViewJourneyLegsForm *window = lastWindow(dlg);
+      ASSERT_NE(window, nullptr);
+      const TListDriver list(window->LegTree);
+      ASSERT_EQ(list.Column(2), QStringList({"45 Minutes"}));
+      exec(c.Elsewhere);
+      const QString before = testsupport::DatabaseDigests(FPath);
+      list.Select({0});
+      for (int told = 0; told < c.Told.size(); ++told)
+        Scripted().AnswerMessage(mrOk);
+      window->DeleteButton->click();
+      EXPECT_EQ(Scripted().Messages(), c.Told);
+      EXPECT_EQ(list.Column(2), c.ListedAfter);
+      if (c.Told.isEmpty())
+        return;
+      EXPECT_EQ(testsupport::DatabaseDigests(FPath), before) << "nothing is written";
+      Scripted().ClearRequests();
+      list.Select({0});
+      window->DeleteButton->click();
+      EXPECT_EQ(Scripted().Messages(), QStringList()) << "deleted again as listed";
+      EXPECT_EQ(list.RowCount(), 0);
+    });
+    EXPECT_EQ(Rows("select count(*) from ASR_JOURNEY_LEG where JOURNEY_LEG_ID = 901"), QStringList({"0"}));
+    Scripted().ClearRequests();
+  }
+}
+
 TEST_F(ASRJourneyLegConfigTest, AFailedApplyIsUndoneToldAndKeepsTheDialogOpen)
 {
   testsupport::SweepSaveFaults([&](testsupport::TFaultPoint &point) {

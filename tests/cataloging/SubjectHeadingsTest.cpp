@@ -154,20 +154,36 @@ TEST_F(SubjectHeadingsTest, SaveKeepsStoredRowsWithTheirLabelsAndInsertsTickedOn
 }
 
 // A standard thesaurus is indexed when its row exists: a row stored without its codes (as another
-// program of the library system may leave it) is ticked by its id, and a save keeps it as stored
-// rather than deleting it as a thesaurus not ticked.
-TEST_F(SubjectHeadingsTest, AThesaurusStoredWithoutItsCodesIsTickedAndKept)
+// program of the library system may leave it) or with codes of no entry (as another workstation
+// may change them) is ticked by its id, and a save keeps it as stored rather than deleting it as a
+// thesaurus not ticked.
+TEST_F(SubjectHeadingsTest, AThesaurusWhoseRowExistsIsTickedByItsIdAndKept)
 {
-  exec("update SUBJECT_THESAURUS set INDICATOR_VALUE = NULL, FIXED_FIELD_VALUE = NULL, DESCRIPTION = NULL, "
-       "USE_ATTRIBUTE = NULL where THESAURUS_ID = 4");
-  const QStringList before = thesauri();
-  open([](TSubjectHeadingsDlg &dlg) {
-    EXPECT_EQ(ticks(dlg.StandardThesauriGrid), ".x.x.....x.");
-    dlg.SaveBtn->click();
-    EXPECT_FALSE(dlg.isVisible());
-  });
-  EXPECT_EQ(thesauri(), before);
-  EXPECT_EQ(thesauri().at(1), "4|NULL|NULL|NULL|NULL|NULL");
+  const struct {
+    const char *name;
+    QString update;
+    QString stored;
+  } cases[] = {
+      {"without codes",
+       "update SUBJECT_THESAURUS set INDICATOR_VALUE = NULL, FIXED_FIELD_VALUE = NULL, DESCRIPTION = NULL, "
+       "USE_ATTRIBUTE = NULL where THESAURUS_ID = 4",
+       "4|NULL|NULL|NULL|NULL|NULL"},
+      {"with codes of no entry", "update SUBJECT_THESAURUS set INDICATOR_VALUE = '7' where THESAURUS_ID = 4",
+       "4|7|c|NULL|MeSH|25"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    reconnectToFreshDatabase();
+    exec(c.update);
+    const QStringList before = thesauri();
+    open([](TSubjectHeadingsDlg &dlg) {
+      EXPECT_EQ(ticks(dlg.StandardThesauriGrid), ".x.x.....x.");
+      dlg.SaveBtn->click();
+      EXPECT_FALSE(dlg.isVisible());
+    });
+    EXPECT_EQ(thesauri(), before);
+    EXPECT_EQ(thesauri().at(1), c.stored);
+  }
 }
 
 TEST_F(SubjectHeadingsTest, WithMultipleHeadingsOnAnyIndicator7IsNeverTickedAndSaveSwitchesThemOff)

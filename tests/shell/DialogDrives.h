@@ -61,6 +61,9 @@ struct TGivenChange {
   const char *What;
   std::function<bool(TForm &)> Make;
   std::function<bool(TForm &)> Store = {};
+  // Store deletes the record the dialog shows: pressed again after a refusal, it deletes the
+  // record as now stored.
+  bool Deletes = false;
 };
 const std::vector<TGivenChange> &givenChanges(const QString &className);
 
@@ -68,15 +71,12 @@ const std::vector<TGivenChange> &givenChanges(const QString &className);
 // why: what they write is no row a save writes over (they write nothing themselves, or only add).
 // Any other dialog without a change fails the sweep: it writes, and needs a change given.
 const char *writesNothingSwept(const QString &className);
-// The dialogs that write rows a save writes over but no change is given for yet, by class, and
-// what they write: passed over, saying so.
-const char *noChangeGivenYet(const QString &className);
 
-// Whether the change is one given with a button that stores it at once (a delete).
+// Whether the change is one given with a button that deletes the dialog's record at once.
 inline bool deletesAtOnce(const QString &className, const TDrive &drive)
 {
   const std::vector<TGivenChange> &given = givenChanges(className);
-  return drive.Given >= 0 && drive.Given < int(given.size()) && bool(given[size_t(drive.Given)].Store);
+  return drive.Given >= 0 && drive.Given < int(given.size()) && given[size_t(drive.Given)].Deletes;
 }
 
 inline std::string TDrive::Describe() const

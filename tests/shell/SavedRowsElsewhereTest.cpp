@@ -31,13 +31,17 @@
 // - Add IP Hosts, the way station picker, the journey legs' duplicates window, the format filter's
 //   value lists and the user search write nothing themselves: they hand their choice to the opener,
 //   whose save is driven.
-// - Manage User Templates opens modeless beside the staff user dialog, and the MARC view editor (with
-//   its format and language lists) opens from a menu rather than a node; their saves compare their
-//   rows read (TRowsRead) and are swept by RowsReadElsewhereTest and their own tests.
+// - Manage User Templates opens modeless beside the staff user dialog; its save compares its rows
+//   read (TRowsRead) and is swept by RowsReadElsewhereTest and its own tests. The MARC view
+//   editor's format and language lists, opened from its menu, write nothing themselves: they change
+//   the view the editor's save writes, which is driven from a view's node.
 // - The calendar's copy to institutions opens from the main window's popup menu, not from a
 //   dialog's button, and only adds rows (a new calendar in each institution chosen).
 // - The due date renewal window writes nothing itself: the circulation options' save that follows
 //   fills only the renewal days still unset at that save, so a value another workstation set stays.
+// - Whether a change is kept, for the tables of shownBeforeWrittenOver: the save reads their rows
+//   as it begins, after the other workstation's change, and asks before writing over them, listing
+//   them as stored; that it asked is checked instead.
 // - The system parameter tables take no second row of a parameter (oneRowPerParameter).
 // - A change of a row whose columns are all its key (a pair of records): it is a delete and an
 //   insert, both driven.
@@ -82,6 +86,14 @@ const std::map<QString, const char *> rewrittenBySave = {
      "allowed and never saves as denied (another location denied elsewhere is kept: SysUserGeneralTest)"},
     {"TCallNumberPrioritiesDlg.INDEX_RULES", "the rules are numbered by the entries shown; an existence rule "
                                             "whose tag no index rule has is no entry"},
+};
+
+// The tables a dialog's save reads only as the save begins, after another workstation's change, and
+// lists in a window that asks before their rows are written over, by class and table: the name of
+// that window. Written over, the change was seen: the window is expected in place of the change
+// kept. A row stored between that read and the write is refused, as the dialog's own tests show.
+const std::map<QString, const char *> shownBeforeWrittenOver = {
+    {"TASRJourneyLegConfigForm.ASR_JOURNEY_LEG", "ASRViewDuplicateJourneyLegsForm"},
 };
 
 // The dialogs these sweeps leave out by design, by the key of their node, and why.
@@ -493,6 +505,14 @@ protected:
             }
             return;
           }
+          if (const auto shown = shownBeforeWrittenOver.find(className + "." + row.Table);
+              shown != shownBeforeWrittenOver.end() && kind != TKind::Delete) {
+            const std::vector<testsupport::Request> asked = Scripted().Requests(testsupport::Request::Modal);
+            EXPECT_TRUE(std::any_of(asked.begin(), asked.end(),
+                                    [&](const testsupport::Request &r) { return r.text == shown->second; }))
+                << "written over without the window that lists the stored rows and asks first";
+            return;
+          }
           EXPECT_EQ(Rows(elsewhere->Check).join(" / ").toStdString(),
                     elsewhere->Expected.join(" / ").toStdString())
               << "saved over the other workstation's change without a word (told: "
@@ -521,8 +541,6 @@ TEST_P(SavedRowsElsewhereTest, ASaveOverARowChangedElsewhereIsRefusedOrKeepsTheC
   if (!drive) {
     if (const char *reason = dialogdrives::writesNothingSwept(className))
       GTEST_SKIP() << className.toStdString() << ": " << reason;
-    if (const char *writes = dialogdrives::noChangeGivenYet(className))
-      GTEST_SKIP() << className.toStdString() << ": writes " << writes << "; no change is given for it yet";
     FAIL() << className.toStdString()
            << ": no change of the dialog is written by its save; give one (givenChanges) or say why it writes "
               "nothing swept here (writesNothingSwept). Passed over: "

@@ -162,4 +162,76 @@ TEST(BulkFill, AComboOfAFewItemsIsSizedAsQtSizesItsItems)
   EXPECT_EQ(combos.Filled.minimumSizeHint(), combos.Measured.minimumSizeHint());
 }
 
+// A combo of a number of letters is sized as Qt's combo adjusted to that many letters with an
+// icon, for any entries, font and icon size, and has no drop-down until one is asked for.
+TEST(BulkFill, ALetterWidthComboIsSizedAsQtsComboOfItsLettersWithAnIcon)
+{
+  struct TCase {
+    int Letters;
+    QStringList Texts;
+    int PointSize;
+    QSize Icon;
+  };
+  QStringList many;
+  for (int i = 0; i < 300; ++i)
+    many << QStringLiteral("Item class %1 of a library with a long name").arg(i);
+  const TCase cases[] = {
+      {20, {}, 0, {}},
+      {20, many, 0, {}},
+      {1, {"A much longer entry than one letter"}, 0, {}},
+      {0, {"Central Library"}, 0, {}},
+      {12, {"Central Library"}, 24, {}},
+      {12, {"Central Library"}, 0, {40, 40}},
+  };
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(c.Letters);
+    ui::TLetterWidthCombo combo(c.Letters);
+    QComboBox qt;
+    qt.setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    qt.setMinimumContentsLength(c.Letters);
+    for (QComboBox *each : {static_cast<QComboBox *>(&combo), &qt}) {
+      each->addItems(c.Texts);
+      // (Qt makes the drop-down of any combo for a new font.)
+      if (each == &combo)
+        EXPECT_TRUE(combo.findChildren<QAbstractItemView *>().isEmpty()) << "no drop-down made";
+      if (c.PointSize > 0) {
+        QFont font = each->font();
+        font.setPointSize(c.PointSize);
+        each->setFont(font);
+      }
+      if (c.Icon.isValid())
+        each->setIconSize(c.Icon);
+    }
+    EXPECT_EQ(combo.sizeHint(), qt.sizeHint());
+    EXPECT_EQ(combo.minimumSizeHint(), qt.minimumSizeHint());
+  }
+}
+
+TEST(BulkFill, ALetterWidthComboKeepsItsWidthAmongLongCombosAndFollowsAPolicyGivenAfter)
+{
+  QStringList many;
+  for (int i = 0; i < 300; ++i)
+    many << QStringLiteral("Calendar %1 of the Central Library and its branches").arg(i);
+  QWidget form;
+  auto *combo = new ui::TLetterWidthCombo(20, &form);
+  combo->addItems(many);
+  const QSize before = combo->sizeHint();
+  ui::SizeLongCombos(form);
+  EXPECT_EQ(combo->sizeHint(), before);
+  EXPECT_EQ(combo->minimumContentsLength(), 20);
+  // Filled at once keeping its width, it holds the entries and no drop-down is made.
+  ui::FillItemsKeepingWidth(combo, many, {});
+  EXPECT_EQ(combo->count(), 300);
+  EXPECT_EQ(combo->currentIndex(), 0);
+  EXPECT_EQ(combo->sizeHint(), before);
+  EXPECT_TRUE(combo->findChildren<QAbstractItemView *>().isEmpty());
+  // Filled as every other combo, it is sized to its longest texts as every other combo is.
+  ui::FillItems(combo, many, {});
+  QComboBox qt;
+  qt.setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  qt.setMinimumContentsLength(combo->minimumContentsLength());
+  EXPECT_GT(combo->minimumContentsLength(), 20);
+  EXPECT_EQ(combo->sizeHint(), qt.sizeHint());
+}
+
 } // namespace
