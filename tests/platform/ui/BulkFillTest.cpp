@@ -192,8 +192,9 @@ TEST(BulkFill, ALetterWidthComboIsSizedAsQtsComboOfItsLettersWithAnIcon)
     for (QComboBox *each : {static_cast<QComboBox *>(&combo), &qt}) {
       each->addItems(c.Texts);
       // (Qt makes the drop-down of any combo for a new font.)
-      if (each == &combo)
+      if (each == &combo) {
         EXPECT_TRUE(combo.findChildren<QAbstractItemView *>().isEmpty()) << "no drop-down made";
+      }
       if (c.PointSize > 0) {
         QFont font = each->font();
         font.setPointSize(c.PointSize);
