@@ -30,6 +30,36 @@ constexpr int AddressRole = Qt::UserRole;
 constexpr int LocationRole = Qt::UserRole;
 const QString changedMark = QStringLiteral(" *");
 
+// A node of the location tree: the location's name with a box, unticked until it is set, and its
+// id as LocationRole. Thousands are made at once: the id and the first state are the node's own
+// rather than values stored one by one.
+class TLocationNode : public QTreeWidgetItem {
+public:
+  explicit TLocationNode(const TLocationRecord &location)
+      : QTreeWidgetItem(QStringList{location.Name}), FLocationId(location.LocationId)
+  {
+    setFlags(flags() | Qt::ItemIsUserCheckable);
+  }
+  QVariant data(int column, int role) const override
+  {
+    if (column == 0 && role == LocationRole)
+      return FLocationId;
+    if (column == 0 && role == Qt::CheckStateRole && !FBoxSet)
+      return int(Qt::Unchecked);
+    return QTreeWidgetItem::data(column, role);
+  }
+  void setData(int column, int role, const QVariant &value) override
+  {
+    if (column == 0 && role == Qt::CheckStateRole)
+      FBoxSet = true;
+    QTreeWidgetItem::setData(column, role, value);
+  }
+
+private:
+  int FLocationId;
+  bool FBoxSet = false;
+};
+
 QWidget *newTab(QTabWidget *pages, const char *name, const QString &caption)
 {
   auto *tab = ui::Named(new QWidget(pages), name);
@@ -121,6 +151,9 @@ TAcqAddressFrm::TAcqAddressFrm(QWidget *owner)
   AddressListView->setSortingEnabled(true);
   AddressListView->setSelectionMode(QAbstractItemView::SingleSelection);
   LocationTree->setHeaderHidden(true);
+  // Every row is a check box and a name in the one font: the tree of thousands of locations,
+  // all expanded, is laid out without measuring each row.
+  LocationTree->setUniformRowHeights(true);
   AgencyComboBox->setSizeAdjustPolicy(QComboBox::AdjustToContents);
   // The agencies that assign library ids.
   const std::pair<const char *, const char *> agencies[] = {{"9", "(9)   EAN"},
@@ -195,6 +228,7 @@ TAcqAddressFrm::TAcqAddressFrm(QWidget *owner)
            CountryComboBox->currentData().toString());
   });
   ui::OnEvent(ValidCheckBox, &QCheckBox::toggled, this, [this] { validClicked(); });
+  ui::OnEvent(PageControl, &QTabWidget::currentChanged, this, [this] { expandShownTree(); });
   ui::OnEvent(LocationTree, &QTreeWidget::itemChanged, this,
               [this](QTreeWidgetItem *node, int) { locationToggled(node); });
   AddBtn->SetOnClick([this] { addClick(); });
@@ -260,11 +294,11 @@ void TAcqAddressFrm::buildLocationTree()
       MainDM->Libraries.push_back(location);
   FFillingTree = true;
   LocationTree->clear();
-  const auto newNode = [](const TLocationRecord &location) {
-    auto *node = new QTreeWidgetItem({location.Name});
-    node->setData(0, LocationRole, location.LocationId);
-    node->setFlags(node->flags() | Qt::ItemIsUserCheckable);
-    node->setCheckState(0, Qt::Unchecked);
+  FLocationNodes.clear();
+  FTickedNodes.clear();
+  const auto newNode = [this](const TLocationRecord &location) {
+    auto *node = new TLocationNode(location);
+    FLocationNodes.insert(location.LocationId, node);
     return node;
   };
   // A library's locations share its id divided by 10000. Each library is built with its
@@ -281,8 +315,18 @@ void TAcqAddressFrm::buildLocationTree()
       if (QTreeWidgetItem *root = libraries.value(location.LocationId / 10000))
         root->addChild(newNode(location));
   LocationTree->addTopLevelItems(roots);
-  LocationTree->expandAll();
   FFillingTree = false;
+  // Every library is shown expanded; thousands are expanded when their page is first shown.
+  FTreeToExpand = true;
+  expandShownTree();
+}
+
+void TAcqAddressFrm::expandShownTree()
+{
+  if (!FTreeToExpand || PageControl->currentWidget() != LocationsTab)
+    return;
+  FTreeToExpand = false;
+  LocationTree->expandAll();
 }
 
 void TAcqAddressFrm::addItem(TAcqAddress *address)
@@ -333,9 +377,15 @@ void TAcqAddressFrm::showAddress(const TAcqAddress &address)
   if (NotesMemo->toPlainText() != address.MiscNotes())
     NotesMemo->setPlainText(address.MiscNotes());
   FFillingTree = true;
-  for (QTreeWidgetItemIterator node(LocationTree); *node; ++node)
-    (*node)->setCheckState(0, address.HasLocation((*node)->data(0, LocationRole).toInt()) ? Qt::Checked
-                                                                                          : Qt::Unchecked);
+  // Only the boxes ticked and those to tick are set: of thousands of locations an address links a
+  // few.
+  const QList<QTreeWidgetItem *> ticked(FTickedNodes.cbegin(), FTickedNodes.cend());
+  for (QTreeWidgetItem *node : ticked)
+    if (!address.HasLocation(node->data(0, LocationRole).toInt()))
+      node->setCheckState(0, Qt::Unchecked);
+  for (const int location : address.Locations())
+    if (QTreeWidgetItem *node = FLocationNodes.value(location))
+      node->setCheckState(0, Qt::Checked);
   FFillingTree = false;
   StatusBar->SetSimpleText(LastModifiedAtText(address.DateModified, address.OperatorId));
 }
@@ -379,9 +429,13 @@ void TAcqAddressFrm::validClicked()
 
 void TAcqAddressFrm::locationToggled(QTreeWidgetItem *node)
 {
+  const bool checked = node->checkState(0) == Qt::Checked;
+  if (checked)
+    FTickedNodes.insert(node);
+  else
+    FTickedNodes.remove(node);
   if (FFillingTree)
     return;
-  const bool checked = node->checkState(0) == Qt::Checked;
   TAcqAddress *address = selected();
   if (!address) {
     // Nothing to link the location to: the box goes back.

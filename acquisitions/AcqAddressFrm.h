@@ -7,7 +7,9 @@
 #include "core/QuarnellForm.h"
 #include "core/RowsRead.h"
 
+#include <QHash>
 #include <QIcon>
+#include <QSet>
 #include <QString>
 #include <memory>
 
@@ -81,6 +83,8 @@ private:
   void showList(std::unique_ptr<TAcqAddressList> list, const QString &selectCaption);
   void fillLookups();
   void buildLocationTree();
+  // Expands every node of the location tree, built since, once its page is the one shown.
+  void expandShownTree();
   void addItem(TAcqAddress *address);
   TAcqAddress *addressOf(const QListWidgetItem *item) const;
   // The selected address; null when no item is selected.
@@ -109,6 +113,10 @@ private:
   QIcon FImages[2];
   bool FCancelled = false;
   bool FFillingTree = false;
+  bool FTreeToExpand = false;
+  // The location tree's nodes by location id, and those ticked.
+  QHash<int, QTreeWidgetItem *> FLocationNodes;
+  QSet<QTreeWidgetItem *> FTickedNodes;
   // The institution's addresses and their location links as read: the save writes them back.
   TRowsRead *const FRowsRead = new TRowsRead(this);
 };

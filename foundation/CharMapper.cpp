@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <algorithm>
 
 namespace {
 
@@ -213,6 +214,21 @@ std::unique_ptr<TCharMapper> TCharMapper::FromText(const QByteArray &contents, c
       mapper->FCandidates[static_cast<unsigned char>(rule.SourceBytes.at(0))].push_back(&rule);
     }
   }
+  // A byte whose candidates all match one byte has its rule fixed: the one ChooseRule picks in
+  // any window starting with it. Its output is kept when it needs no byte of the window.
+  static const QByteArray nothing;
+  for (int byte = 0; byte < 256; ++byte) {
+    const std::vector<const TCharMappingRule *> &candidates = mapper->FCandidates[byte];
+    if (std::any_of(candidates.cbegin(), candidates.cend(),
+                    [](const TCharMappingRule *rule) { return rule->MatchLength() != 1; }))
+      continue;
+    const char first = static_cast<char>(byte);
+    const TCharMappingRule *rule = mapper->ChooseRule(QByteArray::fromRawData(&first, 1));
+    if (!rule || rule->Action == TCharMappingRule::TAction::Skip)
+      mapper->FSingleByteOutput[byte] = &nothing;
+    else if (rule->Action == TCharMappingRule::TAction::Put && rule->OutputWildcard == 0)
+      mapper->FSingleByteOutput[byte] = &rule->OutputBytes;
+  }
   return mapper;
 }
 
@@ -276,6 +292,14 @@ QByteArray TCharMapper::MapBytes(const QByteArray &text)
   std::string bytes;
   bytes.reserve(size_t(text.size()));
   while (position < text.size()) {
+    // A byte whose rule is fixed puts its output without the rules being tried (digits keep to
+    // the reversing below).
+    if (const QByteArray *output = FSingleByteOutput[static_cast<unsigned char>(text.at(position))];
+        output && !(reversesDigits && isDigit(text.at(position)))) {
+      bytes.append(output->constData(), size_t(output->size()));
+      ++position;
+      continue;
+    }
     const QByteArray window = QByteArray::fromRawData(
         text.constData() + position, std::min<qsizetype>(FMaxMatchLength, text.size() - position));
     const TCharMappingRule *rule = ChooseRule(window);

@@ -85,6 +85,10 @@ private:
   int FMaxMatchLength = 0;
   // By the window's first byte, the rules that can match there, in file order.
   std::array<std::vector<const TCharMappingRule *>, 256> FCandidates;
+  // By a byte whose candidates all match that one byte alone (the rule chosen there does not
+  // depend on the bytes after it): what the byte puts in the key, the rule having no wildcard in
+  // its output. Null for a byte whose rule must be chosen in its window.
+  std::array<const QByteArray *, 256> FSingleByteOutput{};
   // Declared after the rules: the chained mappers are freed first.
   // The mappers chained from the first mapper; owned by it, shared by every mapper it chains to.
   std::unique_ptr<TMapperList> FOwnedList;

@@ -15,6 +15,7 @@
 #include "shell/MainForm.h"
 
 #include <QSet>
+#include <algorithm>
 
 namespace {
 
@@ -294,14 +295,19 @@ void TMainForm::CatalogingTreeClick()
   const QString key = data->GetTypeKey();
   if (isStatic(data) && !node->Expanded() &&
       (key == NodeKey::CatItemCallNumberIncrement || key == NodeKey::CatHoldingsCallNumberIncrement)) {
-    // Read again at every click on the collapsed node.
-    LoadLocationChildren(node, key, true, false, lkLibraries);
-    // "ALL LOCATIONS" stays after the libraries: the click's re-sort keeps the order given here.
-    QuarnellTreeUtil::SortChildren(CatalogingTree, node, TreeSortSettings());
-    addRecordNode(CatalogingTree, node, QStringLiteral("0"), key, QStringLiteral("ALL LOCATIONS"), noImage);
-    for (int i = 0; i < node->Count(); ++i)
-      if (IDataNode *child = QuarnellTreeUtil::DataNodeOf(node->Item(i)))
-        child->SetSortKey(QString::number(i).rightJustified(5, QLatin1Char('0')));
+    // Read again at every click on the collapsed node (expanding it clicks it too). Libraries read
+    // as the node shows them keep their nodes: thousands made and sorted again would show the same.
+    const IListPtr libraries = readLocations(node, true, lkLibraries);
+    if (!showsLibraries(node, libraries, key)) {
+      hangLocationChildren(node, key, libraries, false);
+      // "ALL LOCATIONS" stays after the libraries: a later re-sort keeps the order given here.
+      QuarnellTreeUtil::SortChildren(CatalogingTree, node, TreeSortSettings());
+      addRecordNode(CatalogingTree, node, QStringLiteral("0"), key, QStringLiteral("ALL LOCATIONS"), noImage);
+      for (int i = 0; i < node->Count(); ++i)
+        if (IDataNode *child = QuarnellTreeUtil::DataNodeOf(node->Item(i)))
+          child->SetSortKey(QString::number(i).rightJustified(5, QLatin1Char('0')));
+    }
+    FOrderedByLoader = node;
   }
   if (key == NodeKey::CatCollectionCodeGroups || key == NodeKey::CatCollectionCodeGroupRecord) {
     CatalogingTree->SetPopupMenu(CatalogingPopupMenu);
@@ -324,23 +330,30 @@ void TMainForm::AcquisitionsTreeClick()
 void TMainForm::LoadLocationChildren(TTreeNode *node, const QString &key, bool useCurrentInstitution,
                                      bool markChildren, TLocationKind kind)
 {
+  hangLocationChildren(node, key, readLocations(node, useCurrentInstitution, kind), markChildren);
+}
+
+IListPtr TMainForm::readLocations(const TTreeNode *node, bool useCurrentInstitution, TLocationKind kind)
+{
+  const ILocationManagerPtr manager = TLocationManagerFactory::CreateManager();
+  const int institutionId = useCurrentInstitution ? MainDM->InstitutionId : idOf(node).toInt();
+  switch (kind) {
+  case lkClosedStacks:
+    return manager->GetClosedStackLocations(institutionId);
+  case lkReadingRooms:
+    return manager->GetReadingRoomLocations(institutionId);
+  case lkLibraries:
+    break;
+  }
+  return manager->GetMainLocations(institutionId);
+}
+
+void TMainForm::hangLocationChildren(TTreeNode *node, const QString &key, const IListPtr &locations,
+                                     bool markChildren)
+{
   TTreeView *tree = node->TreeView();
   tree->DeleteChildren(node);
   const bool closedStackKey = key == NodeKey::AsrRouteClosedStackRecord;
-  const ILocationManagerPtr manager = TLocationManagerFactory::CreateManager();
-  const int institutionId = useCurrentInstitution ? MainDM->InstitutionId : idOf(node).toInt();
-  IListPtr locations;
-  switch (kind) {
-  case lkClosedStacks:
-    locations = manager->GetClosedStackLocations(institutionId);
-    break;
-  case lkReadingRooms:
-    locations = manager->GetReadingRoomLocations(institutionId);
-    break;
-  case lkLibraries:
-    locations = manager->GetMainLocations(institutionId);
-    break;
-  }
   // Which libraries have date categories is read once for all of them.
   QSet<int> withDateCategories;
   if (key == NodeKey::CircLibraryDateLibrary)
@@ -369,6 +382,37 @@ void TMainForm::LoadLocationChildren(TTreeNode *node, const QString &key, bool u
   }
   tree->AddChildren(node, children);
   markLoaded(node);
+}
+
+bool TMainForm::showsLibraries(const TTreeNode *node, const IListPtr &libraries, const QString &key) const
+{
+  // The libraries' nodes, then "ALL LOCATIONS".
+  const int count = node->Count();
+  if (count != libraries->Count() + 1 || idOf(node->Item(count - 1)) != QStringLiteral("0"))
+    return false;
+  // By id: the nodes are in the tree's order, the libraries in the statement's.
+  std::vector<std::pair<int, const TTreeNode *>> shown;
+  shown.reserve(size_t(count - 1));
+  for (int i = 0; i + 1 < count; ++i) {
+    const TTreeNode *child = node->Item(i);
+    const IDataNode *data = QuarnellTreeUtil::DataNodeOf(child);
+    bool number = false;
+    const int id = data ? data->GetId().toInt(&number) : 0;
+    if (!number || data->GetTypeKey() != key || child->Count() > 0)
+      return false;
+    shown.emplace_back(id, child);
+  }
+  std::vector<std::pair<int, const ILocation *>> read;
+  read.reserve(shown.size());
+  for (const ILocation &location : TypedItems<ILocation>(libraries))
+    read.emplace_back(location.GetId(), &location);
+  const auto byId = [](const auto &a, const auto &b) { return a.first < b.first; };
+  std::sort(shown.begin(), shown.end(), byId);
+  std::sort(read.begin(), read.end(), byId);
+  for (size_t i = 0; i < shown.size(); ++i)
+    if (shown[i].first != read[i].first || shown[i].second->Text() != read[i].second->GetName())
+      return false;
+  return true;
 }
 
 void TMainForm::LoadCollectionCodeGroupNodes(TTreeNode *node, const QString &key)

@@ -135,6 +135,10 @@ TEST_F(AcqAddressTest, TheNodeOpensTheInstitutionsAddressesSortedWithTheFirstSho
     EXPECT_EQ(form.LocationTree->topLevelItem(0)->childCount(), 2);
     EXPECT_EQ(form.LocationTree->topLevelItem(1)->child(0)->text(0), "Closed Stacks");
     EXPECT_EQ(checkedLocations(form), QList<int>({10000, 10001}));
+    // The locations page shows every library expanded.
+    form.PageControl->setCurrentWidget(form.LocationsTab);
+    EXPECT_TRUE(form.LocationTree->topLevelItem(0)->isExpanded());
+    EXPECT_TRUE(form.LocationTree->topLevelItem(1)->isExpanded());
     EXPECT_TRUE(form.StatusBar->SimpleText().startsWith("Last modified at "));
     EXPECT_TRUE(form.StatusBar->SimpleText().endsWith(" by Demo Administrator"));
 

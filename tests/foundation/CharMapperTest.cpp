@@ -63,6 +63,13 @@ INSTANTIATE_TEST_SUITE_P(
         MapCase{"comment after the action word", "65 -> PUT 97 # lower a\n", "A", "a"},
         MapCase{"comments and blank lines ignored", "# heading\n\n  65 -> PUT 97\r\n", "A", "a"},
         MapCase{"multi-byte sequence mapped as one", "195 169 -> PUT 69\n", "\xc3\xa9", "E"},
+        MapCase{"of two rules for one byte the first counts", "65 -> PUT 49\n65 -> PUT 50\n66 -> PUT 51\n",
+                "ABA", "131"},
+        MapCase{"a skip rule drops its byte beside a wildcard rule", "65 66\n65\n. -> PUT 49\n", "ABCA", "1"},
+        MapCase{"a byte that also starts a longer rule is mapped alone where that one does not match",
+                "65 -> PUT 49\n65 66 -> PUT 50\n66 -> PUT 51\n", "ABBA", "231"},
+        MapCase{"a wildcard rule of one byte puts the byte where no exact rule claims it",
+                ". -> PUT 60 . 62\n65 -> PUT 97\n", "AB", "a<B>"},
         MapCase{"empty text gives an empty key", "65 -> PUT 97\n", "", ""},
         MapCase{"no rules give an empty key", "# nothing\n", "ABC", ""}));
 

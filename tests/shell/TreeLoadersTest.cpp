@@ -494,6 +494,19 @@ TEST_F(TreeLoadersTest, CallNumberIncrementsListTheLibrariesThenAllLocationsAtEv
     exec(QStringLiteral("update LOCATION set NAME = 'Annex' where LOCATION_ID = 90000"));
     clickIn(Form->CatalogingTree, increment);
     EXPECT_EQ(children(increment).at(2), row.arg("Zenith", "90000"));
+
+    // As many libraries as shown, but another one in place of one of them: read again.
+    increment->Collapse(false);
+    exec(QStringLiteral("delete from LOCATION where LOCATION_ID = 90000"));
+    exec(QStringLiteral("insert into LOCATION (LOCATION_ID, NAME, INSTITUTION_ID, LOCATION_ORDER) values (80000, "
+                        "'Annex', 1, 80000)"));
+    clickIn(Form->CatalogingTree, increment);
+    EXPECT_EQ(children(increment),
+              (QStringList{row.arg("Annex", "80000"), row.arg("Central Library", "10000"),
+                           row.arg("North Branch", "20000"), row.arg("ALL LOCATIONS", "0")}));
+    exec(QStringLiteral("delete from LOCATION where LOCATION_ID = 80000"));
+    exec(QStringLiteral("insert into LOCATION (LOCATION_ID, NAME, INSTITUTION_ID, LOCATION_ORDER) values (90000, "
+                        "'Annex', 1, 90000)"));
   }
 
   // Sorted by number, the libraries come by number, "ALL LOCATIONS" still last.

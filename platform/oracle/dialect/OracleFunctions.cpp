@@ -946,6 +946,14 @@ void toDate(sqlite3_context *ctx, int, sqlite3_value **argv)
 // -1, 0 or 1, NULL when either is NULL.
 void compare(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
+  // Two integers, as a location's block compared with 0 in most reads of locations: compared
+  // without making numbers of them, with the same results.
+  if (sqlite3_value_type(argv[0]) == SQLITE_INTEGER && sqlite3_value_type(argv[1]) == SQLITE_INTEGER) {
+    const qint64 a = sqlite3_value_int64(argv[0]);
+    const qint64 b = sqlite3_value_int64(argv[1]);
+    sqlite3_result_int(ctx, a == b ? 0 : (a < b ? -1 : 1));
+    return;
+  }
   if (isNull(argv[0]) || isNull(argv[1])) {
     sqlite3_result_null(ctx);
     return;
