@@ -135,6 +135,8 @@ bool tickRow(TForm &form, const char *grid, int row)
   auto *tree = shownGrid(form, grid);
   const testsupport::TListDriver driver(tree);
   return tree && row < driver.RowCount() && tree->ToggleCheck(driver.Node(row));
+}
+
 // The catalogue, patron value, item data and view dialogs: a cell of a grid of cells typed over,
 // a box of a list ticked, a row added through Add, an entry of a view editor's page typed over.
 
@@ -253,6 +255,8 @@ bool typeViewRowName(TForm &form)
       return true;
   }
   return false;
+}
+
 // The journey legs and processing patterns: a change their save takes as valid, made through
 // their widgets.
 
