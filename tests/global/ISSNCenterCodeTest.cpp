@@ -215,19 +215,17 @@ TEST_F(ISSNCenterCodeTest, AddingTakesAnIdAtOpeningAndRefusesAnExistingCodeOrNam
   EXPECT_EQ(members(firstId + 1), QStringList({"5"}));
 }
 
-TEST_F(ISSNCenterCodeTest, ACentreGoneSinceTheTreeWasLoadedIsNotSetAndCannotBeSaved)
+TEST_F(ISSNCenterCodeTest, ACentreGoneSinceTheTreeWasLoadedIsToldAndOpensNoDialog)
 {
   loadCentres();
   exec("delete from ISSN_CENTER_CODES where ISSN_CENTER_ID = 1");
-  modify(
-      1,
-      [&](TISSNCenterCode &dlg) {
-        EXPECT_EQ(dlg.StatusBar->SimpleText(), "NOT SET!");
-        EXPECT_EQ(dlg.ISSNCenterCodeEdit->text(), "");
-        EXPECT_FALSE(dlg.ISSNCenterCodeEdit->isEnabled());
-        EXPECT_FALSE(dlg.SaveBtn->isEnabled());
-      },
-      false);
+  Form->GlobalSettingsTree->SetSelected(findNode(NodeKey::GlobalISSNCenters, "1"));
+  Scripted().ClearRequests();
+  Scripted().AnswerMessage(mrOk);
+  Form->GlobalModifyPopupItem->trigger();
+  EXPECT_EQ(Scripted().Messages(), QStringList{DialogText::ChangedElsewhere});
+  EXPECT_TRUE(Scripted().Requests(testsupport::Request::Modal).empty());
+  EXPECT_EQ(findNode(NodeKey::GlobalISSNCenters, "1"), nullptr);
 }
 
 TEST_F(ISSNCenterCodeTest, EveryFailedSaveLeavesTheDatabaseAsItWasAndTheDialogOpen)

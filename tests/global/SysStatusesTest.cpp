@@ -1,5 +1,6 @@
 #include "global/SysStatuses.h"
 #include "core/DataNode.h"
+#include "core/DialogTexts.h"
 #include "core/NodeKeys.h"
 #include "platform/ui/Components.h"
 #include "platform/ui/TreeView.h"
@@ -254,19 +255,18 @@ TEST_F(SysStatusesTest, ACancelReasonFollowsItsStatusToANewCode)
   }
 }
 
-TEST_F(SysStatusesTest, AStatusGoneSinceTheTreeWasLoadedIsNotSetAndCannotBeSaved)
+TEST_F(SysStatusesTest, AStatusGoneSinceTheTreeWasLoadedIsToldAndOpensNoDialog)
 {
   insertStatus(201, 3705, "Lost", "201");
   statusDisplays();
   exec("delete from ITEM_STATUS where ITEM_STATUS_ID = 201");
-  Open<TSysStatusesDlg>(NodeKey::GlobalStatusDisplays, "201", [&](TSysStatusesDlg &dlg) {
-    EXPECT_EQ(dlg.Status(), nullptr);
-    EXPECT_EQ(dlg.StatusBar->SimpleText(), "NOT SET!");
-    dlg.StatusNameEdit->setText("Lost");
-    EXPECT_FALSE(dlg.SaveBtn->isEnabled());
-    dlg.SaveBtnClick(); // as the default button would
-    EXPECT_TRUE(dlg.IsModal());
-  });
+  Form->GlobalSettingsTree->SetSelected(findNode(NodeKey::GlobalStatusDisplays, "201"));
+  Scripted().ClearRequests();
+  Scripted().AnswerMessage(mrOk);
+  Form->GlobalModifyPopupItem->trigger();
+  EXPECT_EQ(Scripted().Messages(), QStringList{DialogText::ChangedElsewhere});
+  EXPECT_TRUE(Scripted().Requests(testsupport::Request::Modal).empty());
+  EXPECT_EQ(findNode(NodeKey::GlobalStatusDisplays, "201"), nullptr);
   EXPECT_TRUE(status(201).isEmpty());
 }
 
