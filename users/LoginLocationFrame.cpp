@@ -89,25 +89,26 @@ void TLoginLocationsFrame::Initialize(int accessedUserId, int defaultLocationId)
 void TLoginLocationsFrame::loadAllowed()
 {
   ui::CursorScope cursor(crSQLWait);
-  // The allowed locations are every location but the denied ones: of thousands of locations a
-  // user is denied few, and the tree's locations are read once for the tree.
-  FDenied.clear();
-  if (AccessedUserId == -1) {
-    // A new user is allowed every location of the current institution and none elsewhere.
-    for (const IInstitution &institution : TypedItems<IInstitution>(FInstitutionManager->GetInstitutions()))
-      if (institution.GetId() != MainDM->InstitutionId)
-        for (const ILocation &location :
-             TypedItems<ILocation>(FLocationManager->GetInstitutionLocations(institution.GetId())))
-          FDenied.insert(location.GetId());
-    return;
-  }
   TSafeOracleQuery query;
   query.SetSession(MainDM->MainSession);
-  SetStatement(query,
-               QStringLiteral("select LOCATION_ID from USER_DENY_LOGIN_LOCATION where  USER_ID = :AccessedUser"),
-               {{"AccessedUser", AccessedUserId}});
+  if (AccessedUserId == -1)
+    // A new user is allowed every location of the current institution and none elsewhere.
+    SetStatement(query,
+                 QStringLiteral("select LOCATION_ID, NAME from LOCATION where  INSTITUTION_ID = :InstitutionId "
+                                "order by ") +
+                     MainDM->LocationOrderBy,
+                 {{"InstitutionId", MainDM->InstitutionId}});
+  else
+    SetStatement(query,
+                 QStringLiteral("select LOCATION_ID, NAME from LOCATION where  LOCATION_ID  NOT in (select "
+                                "LOCATION_ID from USER_DENY_LOGIN_LOCATION where  USER_ID = :AccessedUser) "
+                                "order by ") +
+                     MainDM->LocationOrderBy,
+                 {{"AccessedUser", AccessedUserId}});
+  // Of thousands of locations only the ids are kept: the tree has the names.
+  FAllowed.clear();
   for (query.Execute(); !query.Eof(); query.Next())
-    FDenied.insert(query.FieldAsInteger(0));
+    FAllowed.insert(query.FieldAsInteger(0));
 }
 
 void TLoginLocationsFrame::buildTree()
@@ -139,7 +140,7 @@ void TLoginLocationsFrame::buildTree()
           holdsDefault = true;
         }
         // The default's row is always ticked.
-        if (!FDenied.contains(location->GetId()) || location->GetId() == DefaultLocationId) {
+        if (FAllowed.contains(location->GetId()) || location->GetId() == DefaultLocationId) {
           ticked.push_back(child);
           some = true;
           if (!firstTicked)
@@ -181,12 +182,12 @@ bool TLoginLocationsFrame::isDefault(PVirtualNode node) const
 
 void TLoginLocationsFrame::allow(const ILocationPtr &location)
 {
-  FDenied.remove(location->GetId());
+  FAllowed.insert(location->GetId());
 }
 
 void TLoginLocationsFrame::disallow(int locationId)
 {
-  FDenied.insert(locationId);
+  FAllowed.remove(locationId);
 }
 
 void TLoginLocationsFrame::setSelected(PVirtualNode node, bool selected)
@@ -211,14 +212,10 @@ void TLoginLocationsFrame::treeChange(PVirtualNode node)
   if (FChangeHandlingOff)
     return;
   if (!node) {
-    // Several rows changed at once: every location not ticked is denied.
-    QSet<int> ticked;
+    // Several rows changed at once.
+    FAllowed.clear();
     for (const ILocation &location : TypedItems<ILocation>(InstitutionLocationFrame->GetCheckedLocations()))
-      ticked.insert(location.GetId());
-    FDenied.clear();
-    for (const ILocation &location : TypedItems<ILocation>(InstitutionLocationFrame->GetAllLocations()))
-      if (!ticked.contains(location.GetId()))
-        FDenied.insert(location.GetId());
+      FAllowed.insert(location.GetId());
     for (PVirtualNode child : allNodes())
       if (isDefault(child)) {
         FChangeHandlingOff = true;
@@ -323,7 +320,7 @@ void TLoginLocationsFrame::GetDeniedLocations(IListPtr &list)
   list = InstitutionLocationFrame->GetAllLocations();
   for (int i = list->Count() - 1; i >= 0; --i) {
     const int id = ItemAs<ILocation>(list->IteratorAt(i))->GetId();
-    if (!FDenied.contains(id) || (DefaultLocation && id == DefaultLocationId))
+    if (FAllowed.contains(id) || (DefaultLocation && id == DefaultLocationId))
       list->Erase(list->IteratorAt(i));
   }
 }

@@ -62,8 +62,8 @@ private:
   std::vector<PVirtualNode> allNodes();
 
   TVirtualStringTree *FTree;
-  // The ids of the locations not ticked: a location of the tree is allowed unless it is here.
-  QSet<int> FDenied;
+  // The ids of the ticked locations.
+  QSet<int> FAllowed;
   IInstitutionManagerPtr FInstitutionManager;
   ILocationManagerPtr FLocationManager;
   // Set while an institution row passes its state to its locations, and while the change
