@@ -253,6 +253,8 @@ TSysUserGeneralDlg::TSysUserGeneralDlg(QWidget *owner)
 
   // User Information
   MemberGroupsList->setSelectionMode(QAbstractItemView::MultiSelection);
+  // Every group is one line of the same font: the list measures one, not each of hundreds.
+  MemberGroupsList->setUniformItemSizes(true);
   auto *info = new QGridLayout(UserInfoTab);
   const auto addRow = [](QGridLayout *grid, int row, int column, const QString &caption, QWidget *field) {
     auto *label = new QLabel(caption, field->parentWidget());
