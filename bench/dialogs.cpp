@@ -13,7 +13,9 @@
 // the processor time of the process, with the wall time beside it, and the instructions of the
 // same work against theirs (a dialog <=120 M, a click <=60 M), by which the figure is judged where
 // the processor's counter can be read (Instructions.h): a count stays the same on a loaded machine.
-// Elsewhere the processor time judges it.
+// Where it cannot, --callgrind counts them otherwise: each figure's child runs once more under
+// callgrind (valgrind), which counts the timed function alone ('*timedClick*', '*timedOpen*'),
+// some ten times slower than the child. Without either the processor time judges the figure.
 // --keep=<folder> makes the database in the folder (or takes the one made there before) and prints
 // every child's arguments: a child run again by hand under callgrind with --toggle-collect=
 // '*timedClick*' or '*timedOpen*' counts the instructions of its figure alone (DISPLAY set to an X
@@ -45,6 +47,7 @@
 #include <QPointer>
 #include <QPrinter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -579,6 +582,38 @@ double runChild(const QStringList &arguments, double &wallMs, double &instructio
   return -1;
 }
 
+// Whether the figures' instructions are counted under callgrind (--callgrind), the processor's
+// counter being unavailable.
+bool countUnderCallgrind = false;
+
+// The instructions of the timed function of a child started with the arguments, counted by
+// callgrind, or -1 (after saying why).
+double callgrindCount(const QStringList &arguments)
+{
+  const bool click = std::any_of(arguments.begin(), arguments.end(),
+                                 [](const QString &argument) { return argument.startsWith(QLatin1String("--click=")); });
+  QProcess process;
+  process.setProgram(QStringLiteral("valgrind"));
+  process.setArguments(QStringList{QStringLiteral("--tool=callgrind"), QStringLiteral("--callgrind-out-file=/dev/null"),
+                                   click ? QStringLiteral("--toggle-collect=*timedClick*")
+                                         : QStringLiteral("--toggle-collect=*timedOpen*"),
+                                   QCoreApplication::applicationFilePath()} +
+                       arguments + QStringList{QStringLiteral("--folder=") + folderPath});
+  process.setProcessChannelMode(QProcess::MergedChannels);
+  process.start();
+  const qint64 pid = process.processId();
+  process.waitForFinished(-1);
+  // The child's own count: a process it starts (a helper of the desktop bus) reports its own.
+  const QString output = QString::fromLocal8Bit(process.readAll());
+  const QRegularExpressionMatch match =
+      QRegularExpression(QStringLiteral("==%1== Collected : (\\d+)").arg(pid)).match(output);
+  if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0 || !match.hasMatch()) {
+    std::fprintf(stderr, "callgrind gave no count: %s\n", qPrintable(output.simplified().right(300)));
+    return -1;
+  }
+  return match.captured(1).toDouble();
+}
+
 // A figure of a fresh process started with the arguments.
 void InFreshProcess(benchmark::State &state, const QStringList &arguments, const std::string &name, double goal,
                     double instructionGoal)
@@ -609,6 +644,9 @@ void InFreshProcess(benchmark::State &state, const QStringList &arguments, const
       break;
     }
     state.SetIterationTime(median(times) / 1000.0);
+    if (countUnderCallgrind && counts.size() != times.size())
+      if (const double count = callgrindCount(arguments); count >= 0)
+        counts.assign(times.size(), count);
   }
   recordFigure(state, name, times, wallTimes, counts.size() == times.size() ? counts : std::vector<double>{}, goal,
                instructionGoal, failure);
@@ -652,6 +690,8 @@ int main(int argc, char **argv)
   // --keep=<folder>: the database is made there once and kept, and each child's arguments are
   // printed, so that a child can be run again by hand (under callgrind, say).
   const QString kept = BenchArgument(argc, argv, "keep");
+  countUnderCallgrind = !Instructions().Available() &&
+                        std::any_of(argv + 1, argv + argc, [](const char *a) { return qstrcmp(a, "--callgrind") == 0; });
   if (kept.isEmpty()) {
     folder = std::make_unique<QTemporaryDir>();
     folderPath = folder->path();
@@ -755,8 +795,10 @@ int main(int argc, char **argv)
   std::printf("\nmedian processor ms, goal, median wall ms, median instructions (M), goal (M) (%zu dialogs opened, "
               "%zu kinds of node clicked in a fresh process); judged by %s\n",
               targets.size(), clicks.size(),
-              Instructions().Available() ? "the instructions" : "the processor time: no instructions counted here");
-  if (!Instructions().Available())
+              Instructions().Available() ? "the instructions"
+              : countUnderCallgrind      ? "the instructions, counted under callgrind"
+                                         : "the processor time: no instructions counted here");
+  if (!Instructions().Available() && !countUnderCallgrind)
     std::printf("  (%s)\n", Instructions().Unavailable().c_str());
   const auto millions = [](double instructions) {
     return instructions >= 0 ? QString::number(instructions / 1e6, 'f', 1).toStdString() : std::string("-");
