@@ -1898,9 +1898,18 @@ private:
       } else if (pending >= 0) {
         if (!preserved[pending].contains(i) || preserved[pending].size() != 1 || !allOuter)
           fail(items[i]->Pos, QStringLiteral("this order of (+) joined tables"));
-        // The optional table stands first: keep the FROM order with a RIGHT JOIN.
-        out += QStringLiteral(" RIGHT JOIN ") + emitTableRef(*items[i]) + QStringLiteral(" ON ") +
-               condition(pending);
+        if (i == 1 && !items[0]->Derived && !items[1]->Derived && !hasBareStar(s)) {
+          // The optional table stands first, joined to the one after it: the pair as a LEFT JOIN
+          // from that table. SQLite runs a RIGHT JOIN as a scan of the optional table with the
+          // other scanned again for each of its rows; a LEFT JOIN looks the optional rows up by
+          // their key. Only a bare * shows the FROM order.
+          out = emitTableRef(*items[1]) + QStringLiteral(" LEFT JOIN ") + emitTableRef(*items[0]) +
+                QStringLiteral(" ON ") + condition(pending);
+        } else {
+          // Keep the FROM order with a RIGHT JOIN.
+          out += QStringLiteral(" RIGHT JOIN ") + emitTableRef(*items[i]) + QStringLiteral(" ON ") +
+                 condition(pending);
+        }
         pending = -1;
       } else {
         out += QStringLiteral(", ") + emitTableRef(*items[i]);
@@ -1912,6 +1921,13 @@ private:
     if (pending >= 0)
       fail(items[pending]->Pos, QStringLiteral("a (+) joined table whose partner is missing"));
     return out;
+  }
+
+  static bool hasBareStar(const Select &s)
+  {
+    return std::any_of(s.Items.begin(), s.Items.end(), [](const SelectItem &item) {
+      return item.Value->Kind == EK::Star && item.Value->Parts.empty();
+    });
   }
 
   static bool containsOr(const Expr &e)

@@ -90,6 +90,20 @@ int TDialectDb::execute(const QString &oracleSql, const TBinds &binds)
   return changes;
 }
 
+QString TDialectDb::plan(const QString &oracleSql)
+{
+  const QString sql =
+      QStringLiteral("EXPLAIN QUERY PLAN ") + oracle::dialect::TranslateOracleSql(oracleSql).Sql;
+  sqlite3_stmt *stmt = nullptr;
+  if (sqlite3_prepare_v2(FDb, sql.toUtf8().constData(), -1, &stmt, nullptr) != SQLITE_OK)
+    throw std::runtime_error(sqlite3_errmsg(FDb));
+  QStringList details;
+  while (sqlite3_step(stmt) == SQLITE_ROW)
+    details << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 3)));
+  sqlite3_finalize(stmt);
+  return details.join(QLatin1Char(';'));
+}
+
 QString TDialectDb::run(const QString &oracleSql, const TBinds &binds, int *changes, QStringList *names)
 {
   LastSql = oracle::dialect::TranslateOracleSql(oracleSql).Sql;

@@ -30,6 +30,8 @@ public:
   QStringList columns(const QString &oracleSql);
   // Runs a translated statement and returns the number of rows it changed.
   int execute(const QString &oracleSql, const TBinds &binds = {});
+  // How SQLite runs the translation of a query: the details of its plan, "detail;detail".
+  QString plan(const QString &oracleSql);
 
   double Sysdate = 2460000.5;          // what oracle_sysdate() returns
   std::map<QString, qint64> Sequences; // oracle_nextval/oracle_currval stand-ins: last value per name

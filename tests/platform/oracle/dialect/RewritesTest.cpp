@@ -82,6 +82,19 @@ TEST_F(Rewrites, OuterJoins)
   EXPECT_EQ(Db.query("select id from a order by id"), "1;2");
 }
 
+TEST_F(Rewrites, AnOptionalTableBeforeItsPartnerIsLookedUpByItsKey)
+{
+  // As a RIGHT JOIN one table would be scanned whole for each row of the other.
+  Db.exec("CREATE INDEX B_A_ID ON B (A_ID);");
+  const char *text = "select a.id, b.v from b, a where a.id = b.a_id (+) order by a.id, b.v";
+  EXPECT_EQ(Db.query(text), "1|x;1|y;2|NULL;3|NULL");
+  EXPECT_EQ(Db.plan(text).toStdString(),
+            "SCAN a;SEARCH b USING INDEX B_A_ID (A_ID=?) LEFT-JOIN;USE TEMP B-TREE FOR ORDER BY");
+  // A bare * shows the columns in the FROM order: the optional table's first.
+  EXPECT_EQ(Db.columns("select * from b, a where a.id = b.a_id (+)"),
+            QStringList({"ID", "A_ID", "V", "ID", "NAME"}));
+}
+
 TEST_F(Rewrites, OuterJoinFormsThatCannotBeKeptFaithfulAreRefused)
 {
   for (const char *text : {
