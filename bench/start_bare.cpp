@@ -1,9 +1,11 @@
 // The baseline of the start-up bench: a bare Qt window with a menu, six tabbed trees and a status
-// bar, of the main window's size, ended once it is shown and painted. Linked with Qt Widgets
-// alone. Run by bench_start: start_bare <parent's clock in ns>.
+// bar, of the main window's size and shape (every tab shown, the status bar's one panel), ended
+// once it is shown and painted. Linked with Qt Widgets alone. Run by bench_start: start_bare
+// <parent's clock in ns>.
 #include "bench/FirstPaint.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
@@ -31,6 +33,7 @@ int main(int argc, char **argv)
   }
   layout->setMenuBar(menuBar);
   auto *tabs = new QTabWidget(&window);
+  tabs->setUsesScrollButtons(false);
   for (const char *caption : {"Global Settings", "OPAC", "Cataloging", "Circulation", "Acquisitions", "ASR"}) {
     auto *tree = new QTreeWidget(tabs);
     tree->setHeaderHidden(true);
@@ -39,7 +42,8 @@ int main(int argc, char **argv)
   }
   layout->addWidget(tabs, 1);
   auto *statusBar = new QStatusBar(&window);
-  statusBar->showMessage(QStringLiteral("NOT CONNECTED"));
+  statusBar->setSizeGripEnabled(false);
+  statusBar->addWidget(new QLabel(QStringLiteral("NOT CONNECTED"), statusBar), 1);
   layout->addWidget(statusBar);
   window.resize(480, 680);
   window.show();
