@@ -634,11 +634,13 @@ void TMainForm::LoadLibraryNodes()
   {
     ui::CursorScope wait(crSQLWait);
     TOracleQuery query;
-    prepare(query, QStringLiteral("select distinct trunc(LOCATION_ID, -4) as LIBRARY_ID from LOCATION where "
-                                  "INSTITUTION_ID = :InstitutionID and MOD(LOCATION_ID, 10000) <> 0"));
+    // The ids alone, told apart here: the engine computing each id's block takes several times
+    // longer than reading it.
+    prepare(query, QStringLiteral("select LOCATION_ID from LOCATION where INSTITUTION_ID = :InstitutionID"));
     bindInteger(query, QStringLiteral("InstitutionID"), MainDM->InstitutionId);
     for (query.Execute(); !query.Eof(); query.Next())
-      withSubLocations.insert(query.FieldAsInteger(0));
+      if (const int id = query.FieldAsInteger(0); id % locationBlock != 0)
+        withSubLocations.insert(id - id % locationBlock);
   }
 
   // The libraries go into the tree at once.
