@@ -521,6 +521,15 @@ public:
         [this](const TTreeNode *node) -> const QByteArray & { return ownKey(node); });
   }
 
+  // Keys of the node made before: kept, not made again.
+  void Keep(const TTreeNode *node, std::optional<QByteArray> &caption, std::optional<QByteArray> &ownKey)
+  {
+    if (caption)
+      FCaptions.emplace(node, std::move(*caption));
+    if (ownKey)
+      FSortKeys.emplace(node, std::move(*ownKey));
+  }
+
 private:
   const QByteArray &caption(const TTreeNode *node)
   {
@@ -672,18 +681,37 @@ int CompareTreeNodes(TTreeNode *node1, TTreeNode *node2, const TTreeSortSettings
 
 void SortChildren(TTreeView *treeView, TTreeNode *parent, const TTreeSortSettings &settings)
 {
-  TKeyedComparison compare(settings);
   // Children already in order (a loader made them so) stay: sorting thousands in the view takes
-  // long.
+  // long. The check makes each child's keys once, as the comparison first asks for them, and
+  // keeps them by position; the sort, when one is needed, takes them over.
   const int count = parent ? parent->Count() : treeView->topLevelItemCount();
   const auto child = [&](int index) {
     return parent ? parent->Item(index) : static_cast<TTreeNode *>(treeView->topLevelItem(index));
   };
+  std::vector<std::optional<QByteArray>> captions(size_t(count > 0 ? count : 0));
+  std::vector<std::optional<QByteArray>> ownKeys(captions.size());
   bool ordered = true;
-  for (int i = 1; ordered && i < count; ++i)
-    ordered = compare(child(i - 1), child(i)) <= 0;
+  for (int i = 1; ordered && i < count; ++i) {
+    const TTreeNode *previous = child(i - 1);
+    const auto at = [&](std::vector<std::optional<QByteArray>> &keys, const TTreeNode *node,
+                        QByteArray (*make)(const TTreeNode *, const TTreeSortSettings &)) -> const QByteArray & {
+      std::optional<QByteArray> &key = keys[size_t(node == previous ? i - 1 : i)];
+      if (!key)
+        key = make(node, settings);
+      return *key;
+    };
+    ordered = compareNodes(
+                  previous, child(i), settings,
+                  [&](const TTreeNode *node) -> const QByteArray & { return at(captions, node, captionKey); },
+                  [&](const TTreeNode *node) -> const QByteArray & {
+                    return at(ownKeys, node, [](const TTreeNode *n, const TTreeSortSettings &) { return sortKeyOf(n); });
+                  }) <= 0;
+  }
   if (ordered)
     return;
+  TKeyedComparison compare(settings);
+  for (int i = 0; i < count; ++i)
+    compare.Keep(child(i), captions[size_t(i)], ownKeys[size_t(i)]);
   treeView->CustomSort(parent, [&](TTreeNode *node1, TTreeNode *node2) { return compare(node1, node2); });
 }
 
