@@ -269,6 +269,36 @@ const TCharMappingRule *TCharMapper::ChooseRule(const QByteArray &window) const
 
 QByteArray TCharMapper::MapString(const QString &text)
 {
+  // A text of characters of one byte each whose rules are fixed (plain ASCII, mostly) is mapped
+  // here, without its UTF-8 copy or a window for the rules: what sorting thousands of captions
+  // takes. Anything else goes through the rules.
+  if (!FRules.empty() && !FCollapsesMarc21 && FName != QLatin1String(TenTwoSix)) {
+    qsizetype size = 0;
+    bool fixed = true;
+    for (const QChar c : text) {
+      const char16_t unit = c.unicode();
+      const QByteArray *output = unit < 0x80 ? FSingleByteOutput[unit] : nullptr;
+      if (!output) {
+        fixed = false;
+        break;
+      }
+      size += output->size();
+    }
+    if (fixed) {
+      if (size == 0)
+        return QByteArray();
+      QByteArray key(size, Qt::Uninitialized);
+      char *out = key.data();
+      for (const QChar c : text) {
+        const QByteArray &output = *FSingleByteOutput[c.unicode()];
+        if (output.size() == 1)
+          *out++ = output.front();
+        else
+          out = std::copy_n(output.constData(), output.size(), out);
+      }
+      return key;
+    }
+  }
   return MapBytes(text.toUtf8());
 }
 
