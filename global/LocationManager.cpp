@@ -164,7 +164,8 @@ TLocationRows TLocationManager::GetMainLocationRows(int institutionId)
       QStringLiteral("select Location_Id, Name, Institution_Id from Location  where MOD(Location_Id, "
                      "10000) = 0 and Institution_id = :InstitutionId  order by UPPER(Name)"),
       {{"InstitutionId", institutionId}});
-  return locationRows(*query);
+  // The statement selects the institution's libraries alone: each row's is the one given.
+  return institutionRows(*query, institutionId);
 }
 
 ILocationManagerPtr TLocationManagerFactory::CreateManager()

@@ -16,7 +16,6 @@
 
 #include <QSet>
 #include <algorithm>
-#include <charconv>
 #include <optional>
 
 namespace {
@@ -61,18 +60,27 @@ QString idOf(const TTreeNode *node)
   return data ? data->GetId() : QString();
 }
 
-// The decimal text of a number, as QString::number writes it, made without the locale's
-// machinery: thousands of ids and keys are written at a click.
+// The decimal text of a number as QString::number writes it, right-justified with zeros to the
+// width given, made without the locale's machinery: thousands of ids and keys are written at a
+// click.
 QString decimalText(int value, int width = 0)
 {
-  char digits[16];
-  const std::to_chars_result written = std::to_chars(digits, digits + sizeof digits, value);
-  const int length = int(written.ptr - digits);
-  const int padding = std::max(width - length, 0);
-  char16_t text[32];
-  std::fill_n(text, padding, u'0');
-  std::copy(digits, written.ptr, text + padding);
-  return QString(reinterpret_cast<const QChar *>(text), padding + length);
+  // The digits backwards from the end, the sign, then the zeros that fill the width.
+  char16_t buffer[32];
+  char16_t *const end = std::end(buffer);
+  char16_t *first = end;
+  unsigned magnitude = value < 0 ? 0u - unsigned(value) : unsigned(value);
+  do {
+    *--first = char16_t(u'0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  if (value < 0)
+    *--first = u'-';
+  while (end - first < std::min<int>(width, std::size(buffer)))
+    *--first = u'0';
+  QString text(end - first, Qt::Uninitialized);
+  std::copy(first, end, reinterpret_cast<char16_t *>(text.data()));
+  return text;
 }
 
 // The number an id's text is, as QString::toInt reads it; a text of digits is read in place.
@@ -386,9 +394,10 @@ void TMainForm::hangLocationChildren(TTreeNode *node, const QString &key, const 
   TTreeView *tree = node->TreeView();
   tree->DeleteChildren(node);
   const bool closedStackKey = key == NodeKey::AsrRouteClosedStackRecord;
+  const bool dateLibraryKey = key == NodeKey::CircLibraryDateLibrary;
   // Which libraries have date categories is read once for all of them.
   QSet<int> withDateCategories;
-  if (key == NodeKey::CircLibraryDateLibrary)
+  if (dateLibraryKey)
     withDateCategories = TLibraryDateCategoryManagerFactory::CreateManager()->LocationsWithCategories();
   // The children are made apart and go into the tree at once: thousands of libraries added one by
   // one take long.
@@ -396,14 +405,12 @@ void TMainForm::hangLocationChildren(TTreeNode *node, const QString &key, const 
   children.reserve(qsizetype(locations.size()));
   try {
     for (const TLocationRow &location : locations) {
-      IDataNodePtr data = TDataNodeFactory::CreateEmptyDataNode();
-      data->SetId(decimalText(location.Id));
-      data->SetTypeKey(key);
-      data->SetParentId(key);
+      const IDataNodePtr data =
+          TDataNodeFactory::CreateDataNode(decimalText(location.Id), key, key, 0, QString(), false, 0, QString());
       TTreeNode *child =
           TTreeNode::NewNode(nullptr, location.Name, QuarnellTreeUtil::NewQuarnellDataNode(data));
       children.append(child);
-      if (key == NodeKey::CircLibraryDateLibrary)
+      if (dateLibraryKey)
         child->SetHasChildren(withDateCategories.contains(location.Id));
       else if (markChildren || closedStackKey)
         child->SetHasChildren(true);
@@ -423,25 +430,28 @@ bool TMainForm::showsLibraries(const TTreeNode *node, const TLocationRows &libra
   const int count = node->Count();
   if (count != int(libraries.size()) + 1 || idOf(node->Item(count - 1)) != QStringLiteral("0"))
     return false;
+  // The nodes are in the tree's order, the libraries in the statement's: where the two agree
+  // (the tree sorts the names as the statement does) they match in turn, else by id.
   std::vector<std::pair<int, const TTreeNode *>> shown;
-  shown.reserve(size_t(count - 1));
+  bool inTurn = true;
   for (int i = 0; i + 1 < count; ++i) {
     const TTreeNode *child = node->Item(i);
     const IDataNode *data = QuarnellTreeUtil::DataNodeOf(child);
     const std::optional<int> id = data ? idNumber(data->GetId()) : std::nullopt;
     if (!id || data->GetTypeKey() != key || child->Count() > 0)
       return false;
+    if (inTurn && *id == libraries[size_t(i)].Id && child->Text() == libraries[size_t(i)].Name)
+      continue;
+    if (inTurn) {
+      // The first node out of turn: those before it matched theirs.
+      inTurn = false;
+      shown.reserve(size_t(count - 1));
+      for (int before = 0; before < i; ++before)
+        shown.emplace_back(libraries[size_t(before)].Id, node->Item(before));
+    }
     shown.emplace_back(*id, child);
   }
-  // The nodes are in the tree's order, the libraries in the statement's: where the two agree
-  // (the tree sorts the names as the statement does) they match in turn, else by id.
-  const auto sameAt = [&](size_t i, const TLocationRow &library) {
-    return shown[i].first == library.Id && shown[i].second->Text() == library.Name;
-  };
-  size_t inTurn = 0;
-  while (inTurn < shown.size() && sameAt(inTurn, libraries[inTurn]))
-    ++inTurn;
-  if (inTurn == shown.size())
+  if (inTurn)
     return true;
   std::vector<const TLocationRow *> read;
   read.reserve(libraries.size());
@@ -450,7 +460,7 @@ bool TMainForm::showsLibraries(const TTreeNode *node, const TLocationRows &libra
   std::sort(shown.begin(), shown.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
   std::sort(read.begin(), read.end(), [](const auto *a, const auto *b) { return a->Id < b->Id; });
   for (size_t i = 0; i < shown.size(); ++i)
-    if (!sameAt(i, *read[i]))
+    if (shown[i].first != read[i]->Id || shown[i].second->Text() != read[i]->Name)
       return false;
   return true;
 }
