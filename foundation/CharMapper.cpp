@@ -269,7 +269,54 @@ const TCharMappingRule *TCharMapper::ChooseRule(const QByteArray &window) const
 
 QByteArray TCharMapper::MapString(const QString &text)
 {
-  return MapBytes(text.toUtf8());
+  QByteArray key;
+  MapString(text, key);
+  return key;
+}
+
+void TCharMapper::MapString(const QString &text, QByteArray &key)
+{
+  // A text of characters of one byte each whose rules are fixed (plain ASCII, mostly) is mapped
+  // here, without its UTF-8 copy or a window for the rules: what sorting thousands of captions
+  // takes. Anything else goes through the rules.
+  if (!FRules.empty() && !FCollapsesMarc21 && FName != QLatin1String(TenTwoSix)) {
+    // Most characters put one byte: the key starts as long as the text and grows for longer
+    // outputs.
+    if (key.size() < text.size())
+      key.resize(text.size());
+    char *out = key.data();
+    char *end = out + key.size();
+    bool fixed = true;
+    for (const QChar c : text) {
+      const char16_t unit = c.unicode();
+      const QByteArray *output = unit < 0x80 ? FSingleByteOutput[unit] : nullptr;
+      if (!output) {
+        fixed = false;
+        break;
+      }
+      const qsizetype length = output->size();
+      if (length == 1 && out != end) {
+        *out++ = output->front();
+        continue;
+      }
+      if (end - out < length) {
+        const qsizetype used = out - key.data();
+        key.resize(std::max(key.size() * 2, used + length));
+        out = key.data() + used;
+        end = key.data() + key.size();
+      }
+      out = std::copy_n(output->constData(), length, out);
+    }
+    if (fixed) {
+      const qsizetype used = out - key.constData();
+      if (used == 0)
+        key.clear();
+      else if (used < key.size())
+        key.truncate(used);
+      return;
+    }
+  }
+  key = MapBytes(text.toUtf8());
 }
 
 QByteArray TCharMapper::MapBytes(const QByteArray &text)

@@ -54,6 +54,8 @@ public:
 
   // The sort key of the text (its UTF-8 bytes mapped by the rules).
   QByteArray MapString(const QString &text);
+  // The same key into a byte array of the caller's, whose room is used again.
+  void MapString(const QString &text, QByteArray &key);
   QByteArray MapBytes(const QByteArray &text);
 
   const QString &Name() const { return FName; }

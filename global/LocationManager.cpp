@@ -6,29 +6,58 @@
 #include "core/SafeOracleQuery.h"
 #include "foundation/StdTypedList.h"
 #include "platform/oracle/Session.h"
+#include "platform/rtl/Exception.h"
 
 #include <memory>
 
 namespace {
 
-// One location per row of LOCATION_ID and NAME, of the institution given.
-IListPtr institutionList(TOracleQuery &query, int institutionId)
+// The index of a field the statement selects, raising as a read of it by name would.
+int fieldOf(const TOracleQuery &query, const QString &name)
 {
-  IListPtr list = TStdTypedListFactory::CreateList<ILocation>();
-  for (query.Execute(); !query.Eof(); query.Next())
-    list->Add(TLocationFactory::CreateLocation(query.FieldAsInteger(QStringLiteral("LOCATION_ID")),
-                                               query.FieldAsString(QStringLiteral("NAME")), institutionId));
-  return list;
+  const int index = query.FieldIndex(name);
+  if (index < 0)
+    throw Exception(QStringLiteral("Field '%1' does not exist").arg(name));
+  return index;
 }
 
-// One location per row of LOCATION_ID, NAME and INSTITUTION_ID.
-IListPtr locationList(TOracleQuery &query)
+// One row per row of LOCATION_ID and NAME, of the institution given; the fields are found once,
+// not at every row.
+TLocationRows institutionRows(TOracleQuery &query, int institutionId)
+{
+  TLocationRows rows;
+  query.Execute();
+  if (query.Eof())
+    return rows;
+  const int id = fieldOf(query, QStringLiteral("LOCATION_ID"));
+  const int name = fieldOf(query, QStringLiteral("NAME"));
+  rows.reserve(size_t(query.RowCount()));
+  for (; !query.Eof(); query.Next())
+    rows.push_back({query.FieldAsInteger(id), query.FieldAsString(name), institutionId});
+  return rows;
+}
+
+// One row per row of LOCATION_ID, NAME and INSTITUTION_ID.
+TLocationRows locationRows(TOracleQuery &query)
+{
+  TLocationRows rows;
+  query.Execute();
+  if (query.Eof())
+    return rows;
+  const int id = fieldOf(query, QStringLiteral("LOCATION_ID"));
+  const int name = fieldOf(query, QStringLiteral("NAME"));
+  const int institution = fieldOf(query, QStringLiteral("INSTITUTION_ID"));
+  rows.reserve(size_t(query.RowCount()));
+  for (; !query.Eof(); query.Next())
+    rows.push_back({query.FieldAsInteger(id), query.FieldAsString(name), query.FieldAsInteger(institution)});
+  return rows;
+}
+
+IListPtr listOf(const TLocationRows &rows)
 {
   IListPtr list = TStdTypedListFactory::CreateList<ILocation>();
-  for (query.Execute(); !query.Eof(); query.Next())
-    list->Add(TLocationFactory::CreateLocation(query.FieldAsInteger(QStringLiteral("LOCATION_ID")),
-                                               query.FieldAsString(QStringLiteral("NAME")),
-                                               query.FieldAsInteger(QStringLiteral("INSTITUTION_ID"))));
+  for (const TLocationRow &row : rows)
+    list->Add(TLocationFactory::CreateLocation(row.Id, row.Name, row.InstitutionId));
   return list;
 }
 
@@ -64,7 +93,7 @@ IListPtr TLocationManager::GetInstitutionLocations(int institutionId)
                    "SELECT Location_Id, Name FROM location where institution_id = :InstitutionID order by ") +
                    MainDM->LocationOrderBy,
                {{"InstitutionID", institutionId}});
-  return institutionList(*query, institutionId);
+  return listOf(institutionRows(*query, institutionId));
 }
 
 void TLocationManager::BuildASRTypeQuery(TOracleQuery &query, int institutionId, TASRLocationType type)
@@ -83,36 +112,51 @@ void TLocationManager::BuildASRTypeQuery(TOracleQuery &query, int institutionId,
   query.SetVariable(QStringLiteral("ASRLocationType"), int(type));
 }
 
-IListPtr TLocationManager::ASRTypeLocations(int institutionId, TASRLocationType type)
+TLocationRows TLocationManager::ASRTypeLocationRows(int institutionId, TASRLocationType type)
 {
   auto query = SessionQuery(FSession);
   BuildASRTypeQuery(*query, institutionId, type);
-  return institutionList(*query, institutionId);
+  return institutionRows(*query, institutionId);
 }
 
 IListPtr TLocationManager::GetReadingRoomLocations(int institutionId)
 {
-  return ASRTypeLocations(institutionId, asrReadingRoom);
+  return listOf(GetReadingRoomLocationRows(institutionId));
 }
 
 IListPtr TLocationManager::GetClosedStackLocations(int institutionId)
 {
-  return ASRTypeLocations(institutionId, asrClosedStacks);
+  return listOf(GetClosedStackLocationRows(institutionId));
 }
 
 IListPtr TLocationManager::GetWayStationLocations(int institutionId)
 {
-  return ASRTypeLocations(institutionId, asrWayStation);
+  return listOf(ASRTypeLocationRows(institutionId, asrWayStation));
+}
+
+TLocationRows TLocationManager::GetReadingRoomLocationRows(int institutionId)
+{
+  return ASRTypeLocationRows(institutionId, asrReadingRoom);
+}
+
+TLocationRows TLocationManager::GetClosedStackLocationRows(int institutionId)
+{
+  return ASRTypeLocationRows(institutionId, asrClosedStacks);
 }
 
 IListPtr TLocationManager::GetAllLocations()
 {
   auto query = SessionQuery(FSession);
   SetStatement(*query, QStringLiteral("SELECT Location_Id, Name, Institution_ID FROM location"));
-  return locationList(*query);
+  return listOf(locationRows(*query));
 }
 
 IListPtr TLocationManager::GetMainLocations(int institutionId)
+{
+  return listOf(GetMainLocationRows(institutionId));
+}
+
+TLocationRows TLocationManager::GetMainLocationRows(int institutionId)
 {
   auto query = SessionQuery(FSession);
   SetStatement(
@@ -120,7 +164,8 @@ IListPtr TLocationManager::GetMainLocations(int institutionId)
       QStringLiteral("select Location_Id, Name, Institution_Id from Location  where MOD(Location_Id, "
                      "10000) = 0 and Institution_id = :InstitutionId  order by UPPER(Name)"),
       {{"InstitutionId", institutionId}});
-  return locationList(*query);
+  // The statement selects the institution's libraries alone: each row's is the one given.
+  return institutionRows(*query, institutionId);
 }
 
 ILocationManagerPtr TLocationManagerFactory::CreateManager()

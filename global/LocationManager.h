@@ -6,8 +6,19 @@
 #include "foundation/StdContainers.h"
 #include "global/Location.h"
 
+#include <vector>
+
 class TOracleQuery;
 class TOracleSession;
+
+// A location as its row reads: the values alone, for a caller that only reads them. Thousands of
+// these take a fraction of the allocations a list of ILocation does.
+struct TLocationRow {
+  int Id = 0;
+  QString Name;
+  int InstitutionId = 0;
+};
+using TLocationRows = std::vector<TLocationRow>;
 
 // LOCATION_VALUES.ASR_LOCATION_TYPE.
 enum TASRLocationType { asrOpenStacks = 0, asrClosedStacks = 1, asrReadingRoom = 2, asrWayStation = 3 };
@@ -27,6 +38,11 @@ public:
   virtual IListPtr GetAllLocations() = 0;
   // The institution's libraries by upper-cased name, whatever the location order.
   virtual IListPtr GetMainLocations(int institutionId) = 0;
+  // The rows of GetMainLocations, GetReadingRoomLocations and GetClosedStackLocations, by the same
+  // statements in the same order.
+  virtual TLocationRows GetMainLocationRows(int institutionId) = 0;
+  virtual TLocationRows GetReadingRoomLocationRows(int institutionId) = 0;
+  virtual TLocationRows GetClosedStackLocationRows(int institutionId) = 0;
 };
 
 using ILocationManagerPtr = std::shared_ptr<ILocationManager>;
@@ -42,10 +58,13 @@ public:
   IListPtr GetWayStationLocations(int institutionId) override;
   IListPtr GetAllLocations() override;
   IListPtr GetMainLocations(int institutionId) override;
+  TLocationRows GetMainLocationRows(int institutionId) override;
+  TLocationRows GetReadingRoomLocationRows(int institutionId) override;
+  TLocationRows GetClosedStackLocationRows(int institutionId) override;
 
 private:
   static void BuildASRTypeQuery(TOracleQuery &query, int institutionId, TASRLocationType type);
-  IListPtr ASRTypeLocations(int institutionId, TASRLocationType type);
+  TLocationRows ASRTypeLocationRows(int institutionId, TASRLocationType type);
 
   TOracleSession *FSession;
 };

@@ -6,6 +6,7 @@
 #include "calendar/CategoryCopyPaste.h"
 #include "core/MainWindowConnection.h"
 #include "core/MainWindowServices.h"
+#include "global/LocationManager.h"
 #include "platform/ui/Actions.h"
 #include "platform/ui/Components.h"
 #include "platform/ui/Dialogs.h"
@@ -361,11 +362,12 @@ public:
                             bool markChildren, TLocationKind kind);
   // LoadLocationChildren's two steps: the locations read, and their nodes made in place of the
   // node's children.
-  IListPtr readLocations(const TTreeNode *node, bool useCurrentInstitution, TLocationKind kind);
-  void hangLocationChildren(TTreeNode *node, const QString &key, const IListPtr &locations, bool markChildren);
+  TLocationRows readLocations(const TTreeNode *node, bool useCurrentInstitution, TLocationKind kind);
+  void hangLocationChildren(TTreeNode *node, const QString &key, const TLocationRows &locations,
+                            bool markChildren);
   // Whether the call number increment node shows the libraries read, each by its id and name,
   // and "ALL LOCATIONS" last.
-  bool showsLibraries(const TTreeNode *node, const IListPtr &libraries, const QString &key) const;
+  bool showsLibraries(const TTreeNode *node, const TLocationRows &libraries, const QString &key) const;
   // An empty key stands for the node's own TypeKey.
   void LoadCollectionCodeGroupNodes(TTreeNode *node, const QString &key);
   void LoadEnrichedTypeNodes(TTreeNode *node, const QString &key);

@@ -16,6 +16,7 @@
 
 #include <QSet>
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -57,6 +58,45 @@ QString idOf(const TTreeNode *node)
 {
   const IDataNode *data = QuarnellTreeUtil::DataNodeOf(node);
   return data ? data->GetId() : QString();
+}
+
+// The decimal text of a number as QString::number writes it, right-justified with zeros to the
+// width given, made without the locale's machinery: thousands of ids and keys are written at a
+// click.
+QString decimalText(int value, int width = 0)
+{
+  // The digits backwards from the end, the sign, then the zeros that fill the width.
+  char16_t buffer[32];
+  char16_t *const end = std::end(buffer);
+  char16_t *first = end;
+  unsigned magnitude = value < 0 ? 0u - unsigned(value) : unsigned(value);
+  do {
+    *--first = char16_t(u'0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  if (value < 0)
+    *--first = u'-';
+  while (end - first < std::min<int>(width, std::size(buffer)))
+    *--first = u'0';
+  QString text(end - first, Qt::Uninitialized);
+  std::copy(first, end, reinterpret_cast<char16_t *>(text.data()));
+  return text;
+}
+
+// The number an id's text is, as QString::toInt reads it; a text of digits is read in place.
+std::optional<int> idNumber(const QString &id)
+{
+  if (!id.isEmpty() && id.size() <= 9) {
+    int value = 0;
+    qsizetype i = 0;
+    for (; i < id.size() && id[i] >= QLatin1Char('0') && id[i] <= QLatin1Char('9'); ++i)
+      value = value * 10 + (id[i].unicode() - '0');
+    if (i == id.size())
+      return value;
+  }
+  bool number = false;
+  const int value = id.toInt(&number);
+  return number ? std::optional<int>(value) : std::nullopt;
 }
 
 QString typeKeyOf(const TTreeNode *node)
@@ -297,7 +337,7 @@ void TMainForm::CatalogingTreeClick()
       (key == NodeKey::CatItemCallNumberIncrement || key == NodeKey::CatHoldingsCallNumberIncrement)) {
     // Read again at every click on the collapsed node (expanding it clicks it too). Libraries read
     // as the node shows them keep their nodes: thousands made and sorted again would show the same.
-    const IListPtr libraries = readLocations(node, true, lkLibraries);
+    const TLocationRows libraries = readLocations(node, true, lkLibraries);
     if (!showsLibraries(node, libraries, key)) {
       hangLocationChildren(node, key, libraries, false);
       // "ALL LOCATIONS" stays after the libraries: a later re-sort keeps the order given here.
@@ -305,7 +345,7 @@ void TMainForm::CatalogingTreeClick()
       addRecordNode(CatalogingTree, node, QStringLiteral("0"), key, QStringLiteral("ALL LOCATIONS"), noImage);
       for (int i = 0; i < node->Count(); ++i)
         if (IDataNode *child = QuarnellTreeUtil::DataNodeOf(node->Item(i)))
-          child->SetSortKey(QString::number(i).rightJustified(5, QLatin1Char('0')));
+          child->SetSortKey(decimalText(i, 5));
     }
     FOrderedByLoader = node;
   }
@@ -333,46 +373,45 @@ void TMainForm::LoadLocationChildren(TTreeNode *node, const QString &key, bool u
   hangLocationChildren(node, key, readLocations(node, useCurrentInstitution, kind), markChildren);
 }
 
-IListPtr TMainForm::readLocations(const TTreeNode *node, bool useCurrentInstitution, TLocationKind kind)
+TLocationRows TMainForm::readLocations(const TTreeNode *node, bool useCurrentInstitution, TLocationKind kind)
 {
   const ILocationManagerPtr manager = TLocationManagerFactory::CreateManager();
   const int institutionId = useCurrentInstitution ? MainDM->InstitutionId : idOf(node).toInt();
   switch (kind) {
   case lkClosedStacks:
-    return manager->GetClosedStackLocations(institutionId);
+    return manager->GetClosedStackLocationRows(institutionId);
   case lkReadingRooms:
-    return manager->GetReadingRoomLocations(institutionId);
+    return manager->GetReadingRoomLocationRows(institutionId);
   case lkLibraries:
     break;
   }
-  return manager->GetMainLocations(institutionId);
+  return manager->GetMainLocationRows(institutionId);
 }
 
-void TMainForm::hangLocationChildren(TTreeNode *node, const QString &key, const IListPtr &locations,
+void TMainForm::hangLocationChildren(TTreeNode *node, const QString &key, const TLocationRows &locations,
                                      bool markChildren)
 {
   TTreeView *tree = node->TreeView();
   tree->DeleteChildren(node);
   const bool closedStackKey = key == NodeKey::AsrRouteClosedStackRecord;
+  const bool dateLibraryKey = key == NodeKey::CircLibraryDateLibrary;
   // Which libraries have date categories is read once for all of them.
   QSet<int> withDateCategories;
-  if (key == NodeKey::CircLibraryDateLibrary)
+  if (dateLibraryKey)
     withDateCategories = TLibraryDateCategoryManagerFactory::CreateManager()->LocationsWithCategories();
   // The children are made apart and go into the tree at once: thousands of libraries added one by
   // one take long.
   QList<TTreeNode *> children;
-  children.reserve(locations->Count());
+  children.reserve(qsizetype(locations.size()));
   try {
-    for (const ILocation &location : TypedItems<ILocation>(locations)) {
-      IDataNodePtr data = TDataNodeFactory::CreateEmptyDataNode();
-      data->SetId(QString::number(location.GetId()));
-      data->SetTypeKey(key);
-      data->SetParentId(key);
+    for (const TLocationRow &location : locations) {
+      const IDataNodePtr data =
+          TDataNodeFactory::CreateDataNode(decimalText(location.Id), key, key, 0, QString(), false, 0, QString());
       TTreeNode *child =
-          TTreeNode::NewNode(nullptr, location.GetName(), QuarnellTreeUtil::NewQuarnellDataNode(data));
+          TTreeNode::NewNode(nullptr, location.Name, QuarnellTreeUtil::NewQuarnellDataNode(data));
       children.append(child);
-      if (key == NodeKey::CircLibraryDateLibrary)
-        child->SetHasChildren(withDateCategories.contains(location.GetId()));
+      if (dateLibraryKey)
+        child->SetHasChildren(withDateCategories.contains(location.Id));
       else if (markChildren || closedStackKey)
         child->SetHasChildren(true);
     }
@@ -384,33 +423,44 @@ void TMainForm::hangLocationChildren(TTreeNode *node, const QString &key, const 
   markLoaded(node);
 }
 
-bool TMainForm::showsLibraries(const TTreeNode *node, const IListPtr &libraries, const QString &key) const
+bool TMainForm::showsLibraries(const TTreeNode *node, const TLocationRows &libraries,
+                               const QString &key) const
 {
   // The libraries' nodes, then "ALL LOCATIONS".
   const int count = node->Count();
-  if (count != libraries->Count() + 1 || idOf(node->Item(count - 1)) != QStringLiteral("0"))
+  if (count != int(libraries.size()) + 1 || idOf(node->Item(count - 1)) != QStringLiteral("0"))
     return false;
-  // By id: the nodes are in the tree's order, the libraries in the statement's.
+  // The nodes are in the tree's order, the libraries in the statement's: where the two agree
+  // (the tree sorts the names as the statement does) they match in turn, else by id.
   std::vector<std::pair<int, const TTreeNode *>> shown;
-  shown.reserve(size_t(count - 1));
+  bool inTurn = true;
   for (int i = 0; i + 1 < count; ++i) {
     const TTreeNode *child = node->Item(i);
     const IDataNode *data = QuarnellTreeUtil::DataNodeOf(child);
-    bool number = false;
-    const int id = data ? data->GetId().toInt(&number) : 0;
-    if (!number || data->GetTypeKey() != key || child->Count() > 0)
+    const std::optional<int> id = data ? idNumber(data->GetId()) : std::nullopt;
+    if (!id || data->GetTypeKey() != key || child->Count() > 0)
       return false;
-    shown.emplace_back(id, child);
+    if (inTurn && *id == libraries[size_t(i)].Id && child->Text() == libraries[size_t(i)].Name)
+      continue;
+    if (inTurn) {
+      // The first node out of turn: those before it matched theirs.
+      inTurn = false;
+      shown.reserve(size_t(count - 1));
+      for (int before = 0; before < i; ++before)
+        shown.emplace_back(libraries[size_t(before)].Id, node->Item(before));
+    }
+    shown.emplace_back(*id, child);
   }
-  std::vector<std::pair<int, const ILocation *>> read;
-  read.reserve(shown.size());
-  for (const ILocation &location : TypedItems<ILocation>(libraries))
-    read.emplace_back(location.GetId(), &location);
-  const auto byId = [](const auto &a, const auto &b) { return a.first < b.first; };
-  std::sort(shown.begin(), shown.end(), byId);
-  std::sort(read.begin(), read.end(), byId);
+  if (inTurn)
+    return true;
+  std::vector<const TLocationRow *> read;
+  read.reserve(libraries.size());
+  for (const TLocationRow &library : libraries)
+    read.push_back(&library);
+  std::sort(shown.begin(), shown.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+  std::sort(read.begin(), read.end(), [](const auto *a, const auto *b) { return a->Id < b->Id; });
   for (size_t i = 0; i < shown.size(); ++i)
-    if (shown[i].first != read[i].first || shown[i].second->Text() != read[i].second->GetName())
+    if (shown[i].first != read[i]->Id || shown[i].second->Text() != read[i]->Name)
       return false;
   return true;
 }

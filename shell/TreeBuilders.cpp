@@ -10,7 +10,6 @@
 
 #include <QSet>
 #include <algorithm>
-#include <optional>
 #include <unordered_map>
 
 namespace {
@@ -482,6 +481,18 @@ QByteArray captionKey(const TTreeNode *node, const TTreeSortSettings &settings)
   return ordinalKey(node->Text());
 }
 
+// captionKey into a byte array of the caller's, whose room the mapper uses again.
+void captionKeyInto(const TTreeNode *node, const TTreeSortSettings &settings, QByteArray &key)
+{
+  if (!settings.CharMapper) {
+    key = ordinalKey(node->Text());
+    return;
+  }
+  settings.CharMapper->MapString(node->Text(), key);
+  if (const qsizetype nul = key.indexOf('\0'); nul >= 0)
+    key.truncate(nul);
+}
+
 // The node's own sort key as bytes for an ordinal comparison; empty when it has none.
 QByteArray sortKeyOf(const TTreeNode *node)
 {
@@ -672,18 +683,51 @@ int CompareTreeNodes(TTreeNode *node1, TTreeNode *node2, const TTreeSortSettings
 
 void SortChildren(TTreeView *treeView, TTreeNode *parent, const TTreeSortSettings &settings)
 {
-  TKeyedComparison compare(settings);
   // Children already in order (a loader made them so) stay: sorting thousands in the view takes
-  // long.
+  // long. The check holds the keys of two neighbours at a time, each made as the comparison first
+  // asks for it, in buffers used again from pair to pair.
   const int count = parent ? parent->Count() : treeView->topLevelItemCount();
   const auto child = [&](int index) {
     return parent ? parent->Item(index) : static_cast<TTreeNode *>(treeView->topLevelItem(index));
   };
+  struct TNeighbour {
+    const TTreeNode *Node = nullptr;
+    QByteArray Caption, OwnKey;
+    bool CaptionMade = false, OwnKeyMade = false;
+  } neighbours[2];
   bool ordered = true;
-  for (int i = 1; ordered && i < count; ++i)
-    ordered = compare(child(i - 1), child(i)) <= 0;
+  for (int i = 1; ordered && i < count; ++i) {
+    TNeighbour &previous = neighbours[(i - 1) & 1];
+    TNeighbour &current = neighbours[i & 1];
+    if (i == 1) {
+      previous.Node = child(0);
+      previous.CaptionMade = previous.OwnKeyMade = false;
+    }
+    current.Node = child(i);
+    current.CaptionMade = current.OwnKeyMade = false;
+    const auto of = [&](const TTreeNode *node) -> TNeighbour & {
+      return node == previous.Node ? previous : current;
+    };
+    ordered = compareNodes(
+                  previous.Node, current.Node, settings,
+                  [&](const TTreeNode *node) -> const QByteArray & {
+                    TNeighbour &keys = of(node);
+                    if (!keys.CaptionMade)
+                      captionKeyInto(node, settings, keys.Caption);
+                    keys.CaptionMade = true;
+                    return keys.Caption;
+                  },
+                  [&](const TTreeNode *node) -> const QByteArray & {
+                    TNeighbour &keys = of(node);
+                    if (!keys.OwnKeyMade)
+                      keys.OwnKey = sortKeyOf(node);
+                    keys.OwnKeyMade = true;
+                    return keys.OwnKey;
+                  }) <= 0;
+  }
   if (ordered)
     return;
+  TKeyedComparison compare(settings);
   treeView->CustomSort(parent, [&](TTreeNode *node1, TTreeNode *node2) { return compare(node1, node2); });
 }
 

@@ -10,6 +10,36 @@
 
 // --- TTreeNode ---
 
+namespace {
+
+bool isCaption(int column, int role)
+{
+  return column == 0 && (role == Qt::DisplayRole || role == Qt::EditRole);
+}
+
+} // namespace
+
+QVariant TTreeNode::data(int column, int role) const
+{
+  return isCaption(column, role) ? QVariant(FText) : QTreeWidgetItem::data(column, role);
+}
+
+void TTreeNode::setData(int column, int role, const QVariant &value)
+{
+  if (!isCaption(column, role)) {
+    QTreeWidgetItem::setData(column, role, value);
+    return;
+  }
+  QString text = value.toString();
+  if (text == FText)
+    return;
+  FText = std::move(text);
+  // In a view the item tells it of the change, and keeps a copy of its own from then on, which
+  // follows the caption.
+  if (treeWidget() || columnCount() > 0)
+    QTreeWidgetItem::setData(column, role, value);
+}
+
 bool TTreeNode::HasChildren() const
 {
   return childCount() > 0 || childIndicatorPolicy() == QTreeWidgetItem::ShowIndicator;
@@ -151,7 +181,8 @@ TTreeView *TTreeNode::TreeView() const
 TTreeNode *TTreeNode::NewNode(TTreeNode *parent, const QString &text, std::any data)
 {
   auto *node = new TTreeNode;
-  node->setText(0, text);
+  // Outside any tree: no view to tell.
+  node->FText = text;
   node->FData = std::move(data);
   if (parent)
     parent->addChild(node);
@@ -214,15 +245,15 @@ void TTreeView::AddChildren(TTreeNode *parent, const QList<TTreeNode *> &nodes)
   else
     addTopLevelItems(items);
   // Images were set while the nodes had no tree to take them from.
-  const std::function<void(TTreeNode *)> join = [&](TTreeNode *node) {
+  const auto join = [this](const auto &self, TTreeNode *node) -> void {
     ++FCount;
     if (node->FImageIndex >= 0 || node->FSelectedIndex >= 0)
       node->updateIcon();
     for (int i = 0; i < node->childCount(); ++i)
-      join(node->Item(i));
+      self(self, node->Item(i));
   };
   for (TTreeNode *node : nodes)
-    join(node);
+    join(join, node);
 }
 
 TTreeNode *TTreeView::GetFirstNode() const

@@ -16,8 +16,13 @@ class TTreeView;
 // reference); it is released when the node is deleted, after the tree's OnDeletion has run.
 class TTreeNode : public QTreeWidgetItem {
 public:
-  QString Text() const { return text(0); }
+  QString Text() const { return FText; }
   void SetText(const QString &text) { setText(0, text); }
+
+  // The caption is the node's own: thousands of nodes made at once then take none of the item's
+  // lists of column values. Other columns and roles are the item's.
+  QVariant data(int column, int role) const override;
+  void setData(int column, int role, const QVariant &value) override;
 
   std::any &Data() { return FData; }
   const std::any &Data() const { return FData; }
@@ -73,6 +78,7 @@ private:
   void updateIcon();
   friend class TTreeView;
 
+  QString FText;
   std::any FData;
   int FImageIndex = -1;
   int FSelectedIndex = -1;

@@ -119,6 +119,29 @@ TEST(CharMapperFixture, ShippedMapping)
   EXPECT_TRUE(QFile::exists(QCoreApplication::applicationDirPath() + "/../../app/mapfile.map"));
 }
 
+// MapString maps a text of one-byte characters with fixed rules itself and hands anything else
+// to the rules: either way the key is the rules' over the text's UTF-8 bytes, made into a fresh
+// byte array or into one that held a longer key before.
+TEST_F(CharMapperTest, MapStringGivesTheRulesKeyOfTheUtf8Bytes)
+{
+  const auto shipped = TCharMapper::LoadFromFile(testsupport::sourceFolder() + "/foundation/mapfile.map");
+  // A three-byte output, a skip, a byte starting a longer rule, a wildcard for the rest.
+  const auto rules = load("65 -> PUT 97 98 99\n66\n67 -> PUT 67\n68 69 -> PUT 52\n. -> PUT 60 . 62\n");
+  const auto exactOnly = load("65 -> PUT 97 98 99\n66\n67 -> PUT 67\n");
+  for (TCharMapper *mapper : {shipped.get(), rules.get(), exactOnly.get()}) {
+    for (const QString text : {QString(), QStringLiteral("Central Library_1234"), QStringLiteral("AAAAAAAAAA"),
+                               QStringLiteral("BBB"), QStringLiteral("CAB"), QStringLiteral("ADEC"),
+                               QStringLiteral("A-C"), QString::fromUtf8("Zürich A"), QStringLiteral("CA\u00e9")}) {
+      SCOPED_TRACE(text.toStdString());
+      const QByteArray expected = mapper->MapBytes(text.toUtf8());
+      EXPECT_EQ(mapper->MapString(text), expected);
+      QByteArray reused("a key longer than any of these texts");
+      mapper->MapString(text, reused);
+      EXPECT_EQ(reused, expected);
+    }
+  }
+}
+
 TEST_F(CharMapperTest, RuleGrammar)
 {
   const TCharMappingRule put = TCharMappingRule::Parse("65  66 . -> PUT 1 . # note");

@@ -55,6 +55,13 @@ protected:
       result << QStringLiteral("%1 %2 %3").arg(l.GetId()).arg(l.GetName()).arg(l.GetInstitutionId());
     return result;
   }
+  static QStringList rows(const TLocationRows &read)
+  {
+    QStringList result;
+    for (const TLocationRow &l : read)
+      result << QStringLiteral("%1 %2 %3").arg(l.Id).arg(l.Name).arg(l.InstitutionId);
+    return result;
+  }
 
   int nextSub(int parentId)
   {
@@ -101,6 +108,10 @@ TEST_F(LocationManagerTest, AsrListsTakeLibrariesOfTheirTypeAndClosedStacksAlsoS
   EXPECT_EQ(rows(Manager.GetReadingRoomLocations(1)), QStringList{"20000 Reading 1"});
   EXPECT_EQ(rows(Manager.GetWayStationLocations(1)), QStringList{"30000 Station 1"});
   EXPECT_EQ(rows(Manager.GetReadingRoomLocations(2)), QStringList{"50000 Other Reading 2"});
+  // The rows the trees read are the lists' locations.
+  EXPECT_EQ(rows(Manager.GetClosedStackLocationRows(1)), rows(Manager.GetClosedStackLocations(1)));
+  EXPECT_EQ(rows(Manager.GetReadingRoomLocationRows(2)), rows(Manager.GetReadingRoomLocations(2)));
+  EXPECT_TRUE(Manager.GetReadingRoomLocationRows(3).empty());
   EXPECT_EQ(Manager.GetWayStationLocations(2)->Count(), 0);
   EXPECT_EQ(Manager.GetAllLocations()->Count(), 8);
 }
@@ -115,6 +126,8 @@ TEST_F(LocationManagerTest, MainLocationsAlwaysByUpperNameInstitutionLocationsIn
     Module.LocationOrderBy = order;
     SCOPED_TRACE(order.toStdString());
     EXPECT_EQ(rows(Manager.GetMainLocations(1)), (QStringList{"20000 Beta 1", "10000 zeta 1"}));
+    EXPECT_EQ(rows(Manager.GetMainLocationRows(1)), (QStringList{"20000 Beta 1", "10000 zeta 1"}));
+    EXPECT_EQ(rows(Manager.GetMainLocationRows(2)), QStringList{"30000 Gamma 2"});
   }
   Module.LocationOrderBy = QStringLiteral("UPPER(NAME)");
   EXPECT_EQ(rows(Manager.GetInstitutionLocations(1)),

@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -517,6 +518,40 @@ TEST_F(TreeLoadersTest, CallNumberIncrementsListTheLibrariesThenAllLocationsAtEv
   for (int i = 0; i < increment->Count(); ++i)
     ids << QuarnellTreeUtil::DataNodeOf(increment->Item(i))->GetId();
   EXPECT_EQ(ids, (QStringList{"10000", "20000", "90000", "0"}));
+}
+
+// The tree sorts "AB" before "a-c", the statement by upper-cased name after it: read again while
+// collapsed, libraries shown in another order than read still keep their nodes.
+TEST_F(TreeLoadersTest, CallNumberIncrementLibrariesInTheTreesOwnOrderKeepTheirNodes)
+{
+  exec(QStringLiteral("insert into LOCATION (LOCATION_ID, NAME, INSTITUTION_ID, LOCATION_ORDER) values (70000, "
+                      "'a-c', 1, 70000)"));
+  exec(QStringLiteral("insert into LOCATION (LOCATION_ID, NAME, INSTITUTION_ID, LOCATION_ORDER) values (80000, "
+                      "'AB', 1, 80000)"));
+  connect();
+  TTreeNode *increment = nodeIn(Form->CatalogingTree, NodeKey::CatItemCallNumberIncrement);
+  ASSERT_NE(increment, nullptr);
+  clickIn(Form->CatalogingTree, increment);
+  const auto shown = [&] {
+    QList<const TTreeNode *> nodes;
+    for (int i = 0; i < increment->Count(); ++i)
+      nodes << increment->Item(i);
+    return nodes;
+  };
+  const QList<const TTreeNode *> first = shown();
+  const QStringList texts = children(increment);
+  ASSERT_EQ(first.size(), 5);
+  EXPECT_LT(texts.indexOf(QRegularExpression("AB .*")), texts.indexOf(QRegularExpression("a-c .*")));
+  EXPECT_TRUE(texts.last().startsWith("ALL LOCATIONS "));
+  clickIn(Form->CatalogingTree, increment);
+  EXPECT_EQ(shown(), first);
+  // Renamed: read and made again.
+  exec(QStringLiteral("update LOCATION set NAME = 'AA' where LOCATION_ID = 70000"));
+  clickIn(Form->CatalogingTree, increment);
+  EXPECT_EQ(children(increment).filter(QRegularExpression("^(AA|a-c) ")), QStringList{"AA [70000 " +
+                                                                                       NodeKey::CatItemCallNumberIncrement +
+                                                                                       " -1]"});
+  EXPECT_EQ(increment->Count(), 5);
 }
 
 TEST_F(TreeLoadersTest, TheInstitutionSwitchRebuildsEveryTreeForTheChosenInstitution)

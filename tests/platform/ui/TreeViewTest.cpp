@@ -111,6 +111,36 @@ TEST(TreeView, BranchesBuiltOutsideTheTreeJoinItWithTheirChildrenCountsAndImages
   EXPECT_EQ(f.tree.Count(), 9);
 }
 
+// The caption is the node's own; the view learns of a change of it as of any other, and the
+// item keeps the other roles.
+TEST(TreeView, ACaptionReachesTheViewAndOtherRolesStayTheItems)
+{
+  Fixture f;
+  QAbstractItemModel *model = f.tree.model();
+  const QModelIndex index = f.tree.indexFromItem(f.a);
+  EXPECT_EQ(model->data(index, Qt::DisplayRole).toString(), "a");
+  int changes = 0;
+  QObject::connect(model, &QAbstractItemModel::dataChanged, [&](const QModelIndex &from, const QModelIndex &) {
+    changes += from == index;
+  });
+  f.a->SetText("a!");
+  EXPECT_EQ(changes, 1);
+  f.a->setData(0, Qt::EditRole, QStringLiteral("a!"));
+  EXPECT_EQ(changes, 1) << "the same caption again tells nothing";
+  f.a->setText(0, "aa");
+  EXPECT_EQ(changes, 2);
+  EXPECT_EQ(f.a->Text(), "aa");
+  EXPECT_EQ(f.a->text(0), "aa");
+  EXPECT_EQ(model->data(index, Qt::EditRole).toString(), "aa");
+  f.a->setToolTip(0, "tip");
+  EXPECT_EQ(changes, 3);
+  EXPECT_EQ(model->data(index, Qt::ToolTipRole).toString(), "tip");
+  EXPECT_EQ(f.a->Text(), "aa");
+  // Sorted by Qt's own comparison, which reads the captions.
+  f.tree.sortItems(0, Qt::DescendingOrder);
+  EXPECT_EQ(f.root->Item(0)->Text(), "c");
+}
+
 TEST(TreeView, DeletionRunsTheHandlerPerNodeThenReleasesTheData)
 {
   Fixture f;
