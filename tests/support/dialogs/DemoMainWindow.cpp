@@ -3,6 +3,7 @@
 #include "core/QueryHelpers.h"
 #include "platform/oracle/Query.h"
 #include "platform/oracle/Session.h"
+#include "platform/registry/Registry.h"
 #include "shell/OracleLogonForm.h"
 #include "subsystems/Subsystems.h"
 #include "tests/support/OracleClientInstallation.h"
@@ -36,6 +37,13 @@ TDemoMainWindowTest::TDemoMainWindowTest(testsupport::TTestDatabase::TKind kind,
   TOracleLogonForm::Register();
   MainDM = &Module;
   TreeStringsDataModule = &Strings;
+  // Every test's window opens as on a first run: a window an earlier test closed left its place in
+  // the configuration the tests share.
+  {
+    TRegistry registry;
+    if (registry.OpenKey(QStringLiteral("\\Software\\Quarnell\\MainWindow"), false))
+      registry.DeleteValue(QStringLiteral("Geometry"));
+  }
   Form = CreateForm<TMainForm>(QStringList());
   // The form makes the program's folder current; the tests keep the mapping file in their own.
   QFile::copy(QDir(testsupport::sourceFolder()).filePath(QStringLiteral("foundation/mapfile.map")),
