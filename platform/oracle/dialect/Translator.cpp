@@ -2004,6 +2004,30 @@ private:
   // a value beyond a double, which SQLite holds as a text); none where the text does not fix one: a
   // number variable, a text, a subquery, a sequence, a column of NUMBER with more than 18 digits or
   // one the dictionary does not name.
+  // A whole number of the text and the remainder of a column's native number by one (MOD(ID,
+  // 10000) = 0): the remainder is exact, whole exactly when Oracle's is, and SQLite compares them
+  // as Oracle does.
+  bool wholeAndRemainder(const Expr &literal, const Expr &computed)
+  {
+    const auto whole = [](const Expr &e) {
+      const Expr *inner = &e;
+      while (inner->Kind == EK::Paren)
+        inner = inner->Args[0].get();
+      if (inner->Kind != EK::Number)
+        return false;
+      const std::optional<TDecimalNumber> n = TDecimalNumber::Parse(inner->Text);
+      return n && n->IsNative() && n->ToReal() == std::trunc(n->ToReal());
+    };
+    if (computed.Kind != EK::Func || computed.Text != QLatin1String("MOD") || computed.Args.size() != 2 ||
+        !whole(literal) || !whole(*computed.Args[1]) || !isColumnRef(*computed.Args[0]) ||
+        !nativeBound(*computed.Args[0]) || !Scope || !Types)
+      return false;
+    const TColumnHint h = typeOf(Types, *computed.Args[0], *Scope);
+    return h.Type != TOracleType::Date &&
+           (h.Type != TOracleType::Unknown || h.SourceTable.isEmpty() ||
+            Types(h.SourceTable, h.SourceColumn) != TOracleType::Date);
+  }
+
   std::optional<double> nativeBound(const Expr &e)
   {
     constexpr double dateBound = 1e7; // a Julian day, or the days between two
@@ -2385,7 +2409,8 @@ private:
         // Oracle does (a text bind against a NUMBER column). Between two computed values it
         // would compare a number with a text as unequal: Oracle's conversion is done by a
         // function then.
-        if (!isColumnRef(*e.Args[0]) && !isColumnRef(*e.Args[1]))
+        if (!isColumnRef(*e.Args[0]) && !isColumnRef(*e.Args[1]) &&
+            !wholeAndRemainder(*e.Args[0], *e.Args[1]) && !wholeAndRemainder(*e.Args[1], *e.Args[0]))
           return QStringLiteral("oracle_compare(") + emitExpr(*e.Args[0], 0) + QStringLiteral(", ") +
                  emitExpr(*e.Args[1], 0) + QStringLiteral(") ") + e.Text + QStringLiteral(" 0");
         return comparand(*e.Args[0], *e.Args[1]) + QLatin1Char(' ') + e.Text + QLatin1Char(' ') +

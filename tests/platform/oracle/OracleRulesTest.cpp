@@ -537,6 +537,11 @@ TEST_F(OracleRulesTest, ExpressionsAnswerAsOracleDoes)
       {"select count(*) from DUAL where trunc(0.29, 2) = .29", "1"},
       {"select trunc(0.29, 2), trunc(-1.999, 1), trunc(1234.5, -2) from DUAL", "0.29|-1.9|1200"},
       {"select AMOUNT_ID from AMOUNT where PRICE = 0.1 + 0.2", "13"},
+      // A remainder against a whole number, of whole and of decimal values.
+      {"select AMOUNT_ID from AMOUNT where mod(AMOUNT_ID, 10) = 2", "12"},
+      {"select AMOUNT_ID from AMOUNT where mod(AMOUNT_ID, 10) <> 2 order by AMOUNT_ID", "11,13"},
+      {"select count(*) from AMOUNT where mod(PRICE, 1) = 0", "0"},
+      {"select count(*) from AMOUNT where mod(PRICE, 1) = 0.3", "1"},
       {"select count(*) from DUAL where (select sum(PRICE) from AMOUNT where AMOUNT_ID < 13) = "
        "(select PRICE from AMOUNT where AMOUNT_ID = 13)",
        "1"},
