@@ -681,15 +681,11 @@ int CompareTreeNodes(TTreeNode *node1, TTreeNode *node2, const TTreeSortSettings
       sortKeyOf);
 }
 
-void SortChildren(TTreeView *treeView, TTreeNode *parent, const TTreeSortSettings &settings)
+// Whether nodes 0 .. count - 1 are in the tree's order already (a loader made them so): sorting
+// thousands takes long. The check holds the keys of two neighbours at a time, each made as the
+// comparison first asks for it, in buffers used again from pair to pair.
+template <class TChild> static bool inOrder(int count, TChild child, const TTreeSortSettings &settings)
 {
-  // Children already in order (a loader made them so) stay: sorting thousands in the view takes
-  // long. The check holds the keys of two neighbours at a time, each made as the comparison first
-  // asks for it, in buffers used again from pair to pair.
-  const int count = parent ? parent->Count() : treeView->topLevelItemCount();
-  const auto child = [&](int index) {
-    return parent ? parent->Item(index) : static_cast<TTreeNode *>(treeView->topLevelItem(index));
-  };
   struct TNeighbour {
     const TTreeNode *Node = nullptr;
     QByteArray Caption, OwnKey;
@@ -725,7 +721,16 @@ void SortChildren(TTreeView *treeView, TTreeNode *parent, const TTreeSortSetting
                     return keys.OwnKey;
                   }) <= 0;
   }
-  if (ordered)
+  return ordered;
+}
+
+void SortChildren(TTreeView *treeView, TTreeNode *parent, const TTreeSortSettings &settings)
+{
+  const int count = parent ? parent->Count() : treeView->topLevelItemCount();
+  const auto child = [&](int index) {
+    return parent ? parent->Item(index) : static_cast<TTreeNode *>(treeView->topLevelItem(index));
+  };
+  if (inOrder(count, child, settings))
     return;
   TKeyedComparison compare(settings);
   treeView->CustomSort(parent, [&](TTreeNode *node1, TTreeNode *node2) { return compare(node1, node2); });
@@ -733,6 +738,8 @@ void SortChildren(TTreeView *treeView, TTreeNode *parent, const TTreeSortSetting
 
 void SortNodes(QList<TTreeNode *> &nodes, const TTreeSortSettings &settings)
 {
+  if (inOrder(int(nodes.size()), [&nodes](int index) { return nodes[index]; }, settings))
+    return;
   TKeyedComparison compare(settings);
   // Stable, as the view's own sort.
   std::stable_sort(nodes.begin(), nodes.end(),
