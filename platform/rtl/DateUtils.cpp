@@ -2,6 +2,7 @@
 
 #include "platform/rtl/Exception.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -80,6 +81,7 @@ public:
   DateTimeWriter(const DateTimeFields &fields, const TFormatSettings &settings) : f(fields), fs(settings) {}
 
   QString result() const { return out; }
+  void reserve(qsizetype size) { out.reserve(size); }
 
   // Nested formats (ddddd, c, tt) may themselves use the nesting patterns, one level deep only,
   // so a settings string that refers to itself cannot recurse forever.
@@ -230,7 +232,25 @@ private:
   const TFormatSettings &fs;
   QString out;
 
-  void number(int value, int digits) { out += QString::number(value).rightJustified(digits, u'0'); }
+  // The value's digits, zeros before them up to `digits`; written in place, as a column of
+  // hundreds of dates is formatted at once.
+  void number(int value, int digits)
+  {
+    if (value < 0) {
+      out += QString::number(value).rightJustified(digits, u'0');
+      return;
+    }
+    char16_t buffer[16];
+    int length = 0;
+    do {
+      buffer[length++] = char16_t(u'0' + value % 10);
+      value /= 10;
+    } while (value > 0);
+    for (; length < digits; ++length)
+      buffer[length] = u'0';
+    std::reverse(buffer, buffer + length);
+    out.append(QStringView(buffer, length));
+  }
 
   QString monthName(const std::array<QString, 12> &names) const
   {
@@ -271,6 +291,7 @@ private:
 QString formatFields(const QString &format, const DateTimeFields &fields, const TFormatSettings &settings)
 {
   DateTimeWriter writer(fields, settings);
+  writer.reserve(format.size() + 24);
   writer.append(format.isEmpty() ? QStringView(u"c") : QStringView(format));
   return writer.result();
 }
