@@ -186,3 +186,17 @@ private:
   TTypedList::TWalk FWalk;
   TListItem *FHead;
 };
+
+// The items of a list, front to back, as interface I: a list of thousands taken whole without an
+// iterator object a step. An item that does not answer I raises EIntfCastError.
+template <class I> std::vector<std::shared_ptr<I>> TypedVector(const IListPtr &list)
+{
+  const auto typed = Supports<TTypedList>(list);
+  if (!typed)
+    throw EIntfCastError(QStringLiteral("Interface not supported"));
+  std::vector<std::shared_ptr<I>> items;
+  items.reserve(size_t(typed->Count()));
+  for (const TListItem *node = typed->Head(); node; node = node->Next())
+    items.push_back(InterfaceAs<I>(node->Item()));
+  return items;
+}

@@ -45,13 +45,9 @@ TInstitutionLocationSelection::TInstitutionLocationSelection(QWidget *parent)
     if (parent || node->Index() >= unsigned(FInstitutions->Count()))
       return;
     const IListPtr &locations = locationsAt(node->Index());
-    std::vector<ILocationPtr> rows;
-    for (IIteratorPtr it = locations->BeginIterator(), end = locations->EndIterator(); !it->Equals(end);
-         it = it->Next())
-      rows.push_back(ItemAs<ILocation>(it));
     LocationTree->SetNodeData(
         node, TInstitutionData{ItemAs<IInstitution>(FInstitutions->IteratorAt(int(node->Index()))), locations,
-                               std::move(rows)});
+                               TypedVector<ILocation>(locations)});
     if (locations->Count() > 0)
       LocationTree->SetHasChildren(node, true);
   };

@@ -452,6 +452,14 @@ TEST(TypedList, TypedAccess)
     list->Clear();
   }
   EXPECT_EQ(visited, 1);
+
+  // Taken whole, the items outlive their list's letting go of them.
+  list = ListOf({4, 5, 6});
+  const std::vector<std::shared_ptr<IValue>> items = TypedVector<IValue>(list);
+  list->Clear();
+  ASSERT_EQ(items.size(), 3u);
+  EXPECT_EQ(items[0]->GetValue() * 100 + items[1]->GetValue() * 10 + items[2]->GetValue(), 456);
+  EXPECT_RAISES(TypedVector<IOther>(ListOf({1})), EIntfCastError, "Interface not supported");
 }
 
 namespace {
