@@ -135,6 +135,10 @@ public:
     auto *node = static_cast<TVirtualNode *>(index.internalPointer());
     if (index.column() == FTree->FHeader.MainColumn() && node->FCheckType != ctNone)
       flags |= Qt::ItemIsUserCheckable;
+    // Told of a leaf as it stands now, the view lays out thousands of rows without looking each up
+    // among its expanded ones; a node given children later is asked again.
+    if (node->FInitialized && !node->FHasChildren && node->FChildren.empty())
+      flags |= Qt::ItemNeverHasChildren;
     return flags;
   }
 
