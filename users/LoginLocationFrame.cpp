@@ -107,7 +107,9 @@ void TLoginLocationsFrame::loadAllowed()
                  {{"AccessedUser", AccessedUserId}});
   // Of thousands of locations only the ids are kept: the tree has the names.
   FAllowed.clear();
-  for (query.Execute(); !query.Eof(); query.Next())
+  query.Execute();
+  FAllowed.reserve(query.RowCount());
+  for (; !query.Eof(); query.Next())
     FAllowed.insert(query.FieldAsInteger(0));
 }
 
