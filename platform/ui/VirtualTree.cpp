@@ -84,8 +84,12 @@ public:
     // The view asks this of every row it lays out: an uninitialised node is not initialised for
     // it. It may have children when the owner gives children; the answer is corrected when the
     // node is initialised (see EnsureInitialized).
-    if (!node->FInitialized)
-      return !node->FChildren.empty() || FTree->OnInitChildren;
+    if (!node->FInitialized) {
+      if (!node->FChildren.empty())
+        return true;
+      node->FChildrenGuessed = bool(FTree->OnInitChildren);
+      return node->FChildrenGuessed;
+    }
     guarded([&] { FTree->EnsureInitialized(node); });
     return node->FHasChildren || !node->FChildren.empty();
   }
@@ -507,8 +511,9 @@ void TVirtualStringTree::EnsureInitialized(PVirtualNode node)
   if (OnInitNode)
     OnInitNode(node->FParent == &FRoot ? nullptr : node->FParent, node);
   // The view was told that the node might have children; it lays its rows out again (once for
-  // all the nodes initialised meanwhile) to drop the expand button.
-  if (OnInitChildren && !node->FHasChildren && node->FChildren.empty() && !FRelayoutPending) {
+  // all the nodes initialised meanwhile) to drop the expand button. Nodes initialised before the
+  // view asked (thousands, at times) need none.
+  if (node->FChildrenGuessed && !node->FHasChildren && node->FChildren.empty() && !FRelayoutPending) {
     FRelayoutPending = true;
     QTimer::singleShot(0, this, [this] {
       FRelayoutPending = false;

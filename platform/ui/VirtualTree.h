@@ -49,6 +49,8 @@ private:
   bool FInitialized = false;
   bool FHasChildren = false;
   bool FChildrenInitialized = false;
+  // The view was told, before the node was initialised, that it might have children.
+  bool FChildrenGuessed = false;
   TCheckType FCheckType = ctNone;
   TCheckState FCheckState = csUncheckedNormal;
   std::any FData;
