@@ -1409,7 +1409,7 @@ private:
       fail(where->Pos, QStringLiteral("(+) outside a query"));
     if (containsKind(*where, EK::Rownum))
       fail(where->Pos, QStringLiteral("ROWNUM outside a query"));
-    return QStringLiteral(" WHERE ") + emitExpr(*where, 0);
+    return QStringLiteral(" WHERE ") + emitCondition(*where, 0);
   }
 
   QString emitUpdate(Parser &p)
@@ -1751,8 +1751,9 @@ private:
     return value + QStringLiteral(" AS \"") + heading + QLatin1Char('"');
   }
 
-  // FROM, WHERE, GROUP BY and HAVING of a select, with (+) joins rewritten.
-  QString emitSelectBody(const Select &s)
+  // FROM, WHERE, GROUP BY and HAVING of a select, with (+) joins rewritten. `condition`, when
+  // given, is SQLite text that comes first among the WHERE conditions.
+  QString emitSelectBody(const Select &s, const QString &condition = QString())
   {
     std::vector<ExprP> conjuncts;
     if (s.Where)
@@ -1774,7 +1775,7 @@ private:
           if (j.On) {
             if (containsOuter(*j.On))
               fail(j.On->Pos, QStringLiteral("(+) in an ON condition"));
-            text += QStringLiteral(" ON ") + emitExpr(*j.On, 0);
+            text += QStringLiteral(" ON ") + emitCondition(*j.On, 0);
           }
         }
         groups << text;
@@ -1782,13 +1783,16 @@ private:
       out += groups.join(QStringLiteral(", "));
       where = conjuncts;
     }
-    if (!where.empty()) {
+    if (!where.empty() || !condition.isEmpty()) {
       for (const ExprP &c : where)
         if (containsKind(*c, EK::Rownum))
           fail(c->Pos, QStringLiteral("this use of ROWNUM"));
       QStringList terms;
+      if (!condition.isEmpty())
+        terms << condition;
+      const bool several = terms.size() + where.size() > 1;
       for (const ExprP &c : where)
-        terms << emitExpr(*c, where.size() > 1 ? 3 : 0);
+        terms << emitCondition(*c, several ? 3 : 0);
       out += QStringLiteral(" WHERE ") + terms.join(QStringLiteral(" AND "));
     }
     if (!s.GroupBy.empty()) {
@@ -1800,7 +1804,7 @@ private:
     if (s.Having) {
       if (containsOuter(*s.Having) || containsKind(*s.Having, EK::Rownum))
         fail(s.Having->Pos, QStringLiteral("(+) or ROWNUM in HAVING"));
-      out += QStringLiteral(" HAVING ") + emitExpr(*s.Having, 0);
+      out += QStringLiteral(" HAVING ") + emitCondition(*s.Having, 0);
     }
     return out;
   }
@@ -1946,6 +1950,152 @@ private:
   {
     const QString text = emitExpr(e, 0);
     return precedenceOf(e) < minPrecedence ? QLatin1Char('(') + text + QLatin1Char(')') : text;
+  }
+
+  // A WHERE, ON or HAVING condition. Its truth alone counts: a row is kept or not, and NULL is as
+  // good as FALSE down through AND, OR and parentheses, where a correlated IN may be answered as an
+  // EXISTS (keyedExists).
+  QString emitCondition(const Expr &e, int minPrecedence)
+  {
+    if (e.Kind == EK::In)
+      if (const std::optional<QString> exists = keyedExists(e))
+        return *exists;
+    if (e.Kind == EK::Paren)
+      return QLatin1Char('(') + emitCondition(*e.Args[0], 0) + QLatin1Char(')');
+    if (e.Kind == EK::Binary && (e.Text == QLatin1String("AND") || e.Text == QLatin1String("OR"))) {
+      const int prec = precedenceOf(e);
+      const QString text = emitCondition(*e.Args[0], prec) + QLatin1Char(' ') + e.Text + QLatin1Char(' ') +
+                           emitCondition(*e.Args[1], prec + 1);
+      return prec < minPrecedence ? QLatin1Char('(') + text + QLatin1Char(')') : text;
+    }
+    return emitExpr(e, minPrecedence);
+  }
+
+  // `t1.x in (select c from t2 where w)` whose subquery names a table of an enclosing query: SQLite
+  // would build the subquery's list again for every row. `exists (select 1 from t2 where c = t1.x
+  // and (w))` looks the rows up by c, where t2 has a key or an index on it. Both are true for the
+  // same rows; IN is NULL where EXISTS is false, which a condition takes alike, and SQLite compares
+  // x with c under the same affinities in both. Only a plain select of one column qualifies, with
+  // x a column named by its table or alias. A table of the subquery named as x's qualifier gets a
+  // fresh alias, so that x still names the outer one; when another query inside the subquery might
+  // name that table too, the IN stays.
+  std::optional<QString> keyedExists(const Expr &in)
+  {
+    if (in.Negated || !in.Sub || in.Args.size() != 1 || in.Sub->Members.size() != 1 ||
+        !in.Sub->OrderBy.empty())
+      return std::nullopt;
+    const Expr *value = in.Args[0].get();
+    while (value->Kind == EK::Paren)
+      value = value->Args[0].get();
+    if (value->Kind != EK::Column || value->Parts.size() < 2 || value->Outer)
+      return std::nullopt;
+    const Select &s = in.Sub->Members.front();
+    if (s.Items.size() != 1 || !s.GroupBy.empty() || s.Having)
+      return std::nullopt;
+    const Expr *column = s.Items.front().Value.get();
+    while (column->Kind == EK::Paren)
+      column = column->Args[0].get();
+    if (column->Kind != EK::Column || column->Outer)
+      return std::nullopt;
+    if (s.Where && (containsKind(*s.Where, EK::Rownum) || containsOuter(*s.Where)))
+      return std::nullopt;
+    if (!namesOuterTable(s, {}))
+      return std::nullopt;
+
+    const QString qualifier = qualifierOf(*value).toUpper();
+    Select inner = s;
+    std::vector<TableRef *> shadowing;
+    for (FromGroup &g : inner.From) {
+      if (keyOf(g.First).toUpper() == qualifier)
+        shadowing.push_back(&g.First);
+      for (JoinStep &j : g.Joins)
+        if (keyOf(j.Table).toUpper() == qualifier)
+          shadowing.push_back(&j.Table);
+    }
+    ExprP innerColumn = s.Items.front().Value;
+    if (!shadowing.empty()) {
+      std::vector<const Expr *> conditions{s.Items.front().Value.get()};
+      if (s.Where)
+        conditions.push_back(s.Where.get());
+      for (const FromGroup &g : s.From)
+        for (const JoinStep &j : g.Joins)
+          if (j.On)
+            conditions.push_back(j.On.get());
+      const bool nested = std::any_of(conditions.begin(), conditions.end(),
+                                      [](const Expr *e) { return containsSubquery(*e); });
+      if (shadowing.size() > 1 || nested)
+        return std::nullopt;
+      TToken alias;
+      alias.Kind = TTokenKind::QuotedName;
+      alias.Text = QStringLiteral("quarnell$in%1").arg(++FreshAliases);
+      alias.Position = shadowing.front()->Pos;
+      shadowing.front()->Alias = alias;
+      innerColumn = requalified(innerColumn, qualifier, alias);
+      if (inner.Where)
+        inner.Where = requalified(inner.Where, qualifier, alias);
+      for (FromGroup &g : inner.From)
+        for (JoinStep &j : g.Joins)
+          if (j.On)
+            j.On = requalified(j.On, qualifier, alias);
+    }
+    const TScope scope(*this, inner);
+    const QString key = emitExpr(*innerColumn, 5) + QStringLiteral(" = ") + emitExpr(*value, 5);
+    return QStringLiteral("EXISTS (SELECT 1") + emitSelectBody(inner, key) + QLatin1Char(')');
+  }
+
+  // Whether a select, or a query inside it, names a table or alias that no FROM list of its own
+  // holds: one of an enclosing query.
+  static bool namesOuterTable(const Select &s, QSet<QString> known)
+  {
+    for (const TableRef *ref : fromItems(s))
+      known.insert(keyOf(*ref).toUpper());
+    std::vector<const Expr *> parts;
+    for (const SelectItem &item : s.Items)
+      parts.push_back(item.Value.get());
+    for (const FromGroup &g : s.From)
+      for (const JoinStep &j : g.Joins)
+        parts.push_back(j.On.get());
+    parts.push_back(s.Where.get());
+    for (const ExprP &g : s.GroupBy)
+      parts.push_back(g.get());
+    parts.push_back(s.Having.get());
+    return std::any_of(parts.begin(), parts.end(),
+                       [&known](const Expr *e) { return e && namesOuterTable(*e, known); });
+  }
+
+  static bool namesOuterTable(const Expr &e, const QSet<QString> &known)
+  {
+    if (e.Kind == EK::Column && e.Parts.size() >= 2 && !known.contains(qualifierOf(e).toUpper()))
+      return true;
+    if (e.Sub)
+      for (const Select &member : e.Sub->Members)
+        if (namesOuterTable(member, known))
+          return true;
+    return std::any_of(e.Args.begin(), e.Args.end(),
+                       [&known](const ExprP &a) { return a && namesOuterTable(*a, known); });
+  }
+
+  // A copy of an expression (without subqueries) whose columns qualified by `qualifier` are
+  // qualified by `alias`; the parts that name none are shared.
+  static ExprP requalified(const ExprP &e, const QString &qualifier, const TToken &alias)
+  {
+    if (e->Kind == EK::Column && e->Parts.size() >= 2 && qualifierOf(*e).toUpper() == qualifier) {
+      auto copy = std::make_shared<Expr>(*e);
+      copy->Parts = {alias, e->Parts.back()};
+      return copy;
+    }
+    std::shared_ptr<Expr> copy;
+    for (size_t i = 0; i < e->Args.size(); ++i) {
+      if (!e->Args[i])
+        continue;
+      ExprP arg = requalified(e->Args[i], qualifier, alias);
+      if (arg == e->Args[i])
+        continue;
+      if (!copy)
+        copy = std::make_shared<Expr>(*e);
+      copy->Args[i] = arg;
+    }
+    return copy ? copy : e;
   }
 
   // A computed number compared with a column: a number of 15 significant digits, as NUMBER holds
@@ -2519,6 +2669,7 @@ public:
 
 private:
   bool AllowOuter = false; // while emitting the ON condition of a (+) join
+  int FreshAliases = 0;    // the aliases made for tables of a subquery (keyedExists)
 
   // Whether TRUNC or ROUND works on a date: with a date format model, or for a date the text, the
   // dictionary or the bind's variable makes. The text must say which.

@@ -12,7 +12,10 @@
 //   falls back to being a string;
 // - ascending sort keys put NULLs last and descending ones first, as Oracle does;
 // - comparisons between two computed values (no column on either side) go through
-//   oracle_compare(), which converts a text compared with a number as Oracle does.
+//   oracle_compare(), which converts a text compared with a number as Oracle does;
+// - `t.x IN (SELECT c FROM ...)` in a WHERE, ON or HAVING condition, whose subquery names a table
+//   of an enclosing query, is `EXISTS (SELECT 1 FROM ... WHERE c = t.x AND ...)`: SQLite looks
+//   the subquery's rows up by c instead of building their list again for every row.
 #pragma once
 
 #include <QString>

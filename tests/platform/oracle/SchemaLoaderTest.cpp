@@ -148,6 +148,39 @@ TEST_F(SchemaLoaderTest, AnIndexOnUpperServesAnOrderByUpper)
   EXPECT_EQ(steps, QStringList{"SEARCH PARENT USING COVERING INDEX XIE1_PARENT (RATE=?)"});
 }
 
+// The member groups of a staff user: the groups his administrator may give are found through a
+// subquery on GROUPS that depends on the administrator's row. It looks each group up by its key
+// rather than building the list of the administrator's groups again for every group.
+TEST(SchemaLoaderRepositorySchema, TheGroupsAStaffUserMayJoinAreLookedUpByTheirKey)
+{
+  TTempFolder folder;
+  const QString path = folder.FilePath("repository.db");
+  oracle::CreateDatabase(path, RepositorySchema(), "dbadmin", TestPassword(), TestPasswordIterations);
+  auto db = TConnection::Open(path);
+  const QString groups =
+      oracle::dialect::TranslateOracleSql(
+          "select distinct(groups.group_id), group_name, group_level, "
+          "decode(accessed_user.member_groups, NULL, 0, 1) as is_member from groups, (select "
+          "group_id as member_groups from user_groups where user_id = :AccessedUser) "
+          "accessed_user, (select groups.group_id as member_groups, users.primary_group from "
+          "groups, user_groups, users where groups.group_id = user_groups.group_id and "
+          "user_groups.user_id = users.user_id and users.user_id = :LoggedUser) logged_user "
+          "where groups.group_id = accessed_user.member_groups (+) and (groups.group_id in "
+          "accessed_user.member_groups or (groups.group_id in logged_user.member_groups and "
+          "groups.institution_id = :InstitutionID) or groups.group_id in (select group_id "
+          "from groups where (primary_group = logged_user.primary_group and "
+          "groups.institution_id = :InstitutionID) or groups.institution_id = "
+          ":InstitutionID)) order by upper(group_name)")
+          .Sql;
+  oracle::TStatementPtr plan = oracle::PrepareRaw(db->Handle(), "EXPLAIN QUERY PLAN " + groups);
+  QStringList steps;
+  while (sqlite3_step(plan.get()) == SQLITE_ROW)
+    steps << oracle::ColumnText(plan.get(), 3);
+  EXPECT_TRUE(steps.contains("SEARCH quarnell$in1 USING INDEX XPK_GROUPS (GROUP_ID=?)"))
+      << steps.join('\n').toStdString();
+  EXPECT_FALSE(steps.join('\n').contains("LIST SUBQUERY")) << steps.join('\n').toStdString();
+}
+
 TEST_F(SchemaLoaderTest, DictionaryAnswersKeyColumnsAndParentTables)
 {
   RunSql(*db, "CREATE TABLE T_DUMMY (X)"); // unrelated tables do not disturb the answers

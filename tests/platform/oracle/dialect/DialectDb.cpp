@@ -104,17 +104,27 @@ QString TDialectDb::plan(const QString &oracleSql)
   return details.join(QLatin1Char(';'));
 }
 
+QString TDialectDb::sqliteQuery(const QString &sqliteSql)
+{
+  return runSqlite(sqliteSql, {}, nullptr, nullptr);
+}
+
 QString TDialectDb::run(const QString &oracleSql, const TBinds &binds, int *changes, QStringList *names)
 {
   LastSql = oracle::dialect::TranslateOracleSql(oracleSql).Sql;
+  return runSqlite(LastSql, binds, changes, names);
+}
+
+QString TDialectDb::runSqlite(const QString &sqliteSql, const TBinds &binds, int *changes, QStringList *names)
+{
   sqlite3_stmt *stmt = nullptr;
-  if (sqlite3_prepare_v2(FDb, LastSql.toUtf8().constData(), -1, &stmt, nullptr) != SQLITE_OK)
-    throw std::runtime_error(std::string(sqlite3_errmsg(FDb)) + " in " + LastSql.toStdString());
+  if (sqlite3_prepare_v2(FDb, sqliteSql.toUtf8().constData(), -1, &stmt, nullptr) != SQLITE_OK)
+    throw std::runtime_error(std::string(sqlite3_errmsg(FDb)) + " in " + sqliteSql.toStdString());
   for (const auto &[name, value] : binds) {
     const int index = sqlite3_bind_parameter_index(stmt, (":" + name.toUpper()).toUtf8().constData());
     if (index == 0) {
       sqlite3_finalize(stmt);
-      throw std::runtime_error("no parameter " + name.toStdString() + " in " + LastSql.toStdString());
+      throw std::runtime_error("no parameter " + name.toStdString() + " in " + sqliteSql.toStdString());
     }
     if (value.isNull() || (value.typeId() == QMetaType::QString && value.toString().isEmpty()))
       sqlite3_bind_null(stmt, index);

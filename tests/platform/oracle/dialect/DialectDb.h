@@ -26,6 +26,8 @@ public:
   // written as NULL. Binds are given by their Oracle name, any case. A SQLite error is thrown as
   // std::runtime_error with its message.
   QString query(const QString &oracleSql, const TBinds &binds = {});
+  // Runs SQLite text as it stands and returns its rows as query() does.
+  QString sqliteQuery(const QString &sqliteSql);
   // The result column names of a translated query.
   QStringList columns(const QString &oracleSql);
   // Runs a translated statement and returns the number of rows it changed.
@@ -39,5 +41,6 @@ public:
 
 private:
   QString run(const QString &oracleSql, const TBinds &binds, int *changes, QStringList *names);
+  QString runSqlite(const QString &sqliteSql, const TBinds &binds, int *changes, QStringList *names);
   sqlite3 *FDb = nullptr;
 };

@@ -374,3 +374,111 @@ TEST_F(Rewrites, NullsSortLastAscendingAndFirstDescending)
        "3|NULL;2|NULL;1|x;1|y"},
   });
 }
+
+// A correlated `x in (select c ...)` standing in a condition is answered as an EXISTS that looks the
+// subquery's rows up by c; everywhere else, or when the two forms could differ, the IN stays. Each
+// text gives the rows SQLite gives for the IN as written (the reference text, or the text itself).
+TEST_F(Rewrites, CorrelatedInIsAnsweredAsAKeyedExistsWhereOnlyItsTruthCounts)
+{
+  // The column types the schema makes: NUMBER is NUMERIC, VARCHAR2 TEXT.
+  Db.exec("CREATE TABLE G (GROUP_ID NUMERIC PRIMARY KEY, PARENT NUMERIC, CODE TEXT, OWNER NUMERIC);"
+          "INSERT INTO G VALUES (1, NULL, '1', 7), (2, 1, '02', 7), (3, 1, '1', 8), (4, 3, NULL, 8);"
+          "CREATE TABLE M (USER_ID NUMERIC, GROUP_ID NUMERIC, CODE TEXT);"
+          "INSERT INTO M VALUES (7, 1, '2'), (7, 3, NULL), (8, NULL, '3'), (8, 4, '1');");
+  const struct {
+    const char *Oracle;
+    bool Rewritten;
+    const char *Expected;
+    const char *Reference = nullptr; // SQLite text of the IN where the Oracle text is none
+  } cases[] = {
+      {"select g.group_id from g where g.group_id in (select m.group_id from m where m.user_id = g.owner) "
+       "order by g.group_id",
+       true, "1;4"},
+      // Through AND, OR and parentheses; a NULL in the subquery's column is as good as no match there.
+      {"select g.group_id from g where (g.parent is not null and g.group_id in (select m.group_id from m "
+       "where m.user_id = g.owner)) or g.code = '02' order by g.group_id",
+       true, "2;4"},
+      {"select distinct g.owner from g, m where m.user_id = g.owner and g.group_id in (select m2.group_id "
+       "from m m2 where m2.user_id = m.user_id) order by g.owner",
+       true, "7;8"},
+      // Text against NUMERIC compares as numbers ('1' = 1, '02' = 2), text against text as texts.
+      {"select g.group_id from g where g.code in (select m.group_id from m where m.user_id = g.owner) order "
+       "by g.group_id",
+       true, "1"},
+      {"select g.group_id from g where g.group_id in (select m.code from m where m.user_id = g.owner) order "
+       "by g.group_id",
+       true, "2;3"},
+      {"select g.group_id from g where g.code in (select m.code from m where m.user_id = g.owner) order by "
+       "g.group_id",
+       true, "3"},
+      // The subquery's table of the same name as the outer one (its column unqualified or qualified)
+      // gets an alias of its own: g.group_id still names the outer row.
+      {"select g.group_id from g, m where m.group_id = g.parent and g.group_id in (select g.group_id from g "
+       "where g.owner = m.user_id) order by g.group_id",
+       true, "2"},
+      {"select g.group_id from g, m where m.group_id = g.parent and g.group_id in (select group_id from g "
+       "where owner = m.user_id) order by g.group_id",
+       true, "2"},
+      // In an ON condition and in HAVING.
+      {"select g.group_id, m.user_id from g left join m on m.group_id = g.group_id and g.parent in (select "
+       "g2.group_id from g g2 where g2.owner = m.user_id) order by g.group_id",
+       true, "1|NULL;2|NULL;3|7;4|8"},
+      {"select g.owner, count(*) from g group by g.owner having g.owner in (select m.user_id from m where "
+       "m.group_id = g.owner - 6)",
+       true, "7|2"},
+      // Under NOT the NULL of the IN counts: group 3 is neither in nor out of {NULL, 4}.
+      {"select g.group_id from g where not (g.group_id in (select m.group_id from m where m.user_id = "
+       "g.owner)) order by g.group_id",
+       false, "2"},
+      {"select g.group_id from g where g.group_id not in (select m.group_id from m where m.user_id = "
+       "g.owner) "
+       "order by g.group_id",
+       false, "2"},
+      // A list built once.
+      {"select g.group_id from g where g.group_id in (select m.group_id from m where m.user_id = 8) order by "
+       "g.group_id",
+       false, "4"},
+      // An unqualified operand would name the subquery's column.
+      {"select group_id from g where group_id in (select m.group_id from m where m.user_id = g.owner) order "
+       "by group_id",
+       false, "1;4"},
+      // Not one plain select of a column.
+      {"select g.group_id from g where g.group_id in (select m.group_id from m where m.user_id = g.owner "
+       "union select g2.parent from g g2 where g2.owner = g.owner) order by g.group_id",
+       false, "1;3;4"},
+      {"select g.group_id from g where g.group_id in (select max(m.group_id) from m where m.user_id = "
+       "g.owner) order by g.group_id",
+       false, "4"},
+      {"select g.group_id from g where g.group_id in (select m.group_id from m where m.user_id = g.owner "
+       "group by m.group_id) order by g.group_id",
+       false, "1;4"},
+      {"select g.group_id from g where g.group_id in (select m.group_id from m where m.user_id = g.owner and "
+       "rownum = 1) order by g.group_id",
+       false, "1",
+       "select g.group_id from g where g.group_id in (select m.group_id from m where m.user_id = g.owner "
+       "limit 1) order by g.group_id"},
+      // The renamed table might be named by a query inside the subquery too.
+      {"select g.group_id from g, m where m.group_id = g.parent and g.group_id in (select g.group_id from g "
+       "where g.owner = m.user_id and exists (select 1 from m m2 where m2.group_id = g.parent)) order by "
+       "g.group_id",
+       false, "2"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Oracle);
+    try {
+      EXPECT_EQ(Db.query(QString::fromUtf8(c.Oracle)).toStdString(), c.Expected) << Db.LastSql.toStdString();
+      EXPECT_EQ(!Db.LastSql.contains(QStringLiteral(" IN (SELECT")), c.Rewritten) << Db.LastSql.toStdString();
+      EXPECT_EQ(Db.sqliteQuery(QString::fromUtf8(c.Reference ? c.Reference : c.Oracle)).toStdString(),
+                c.Expected);
+    } catch (const std::exception &e) {
+      ADD_FAILURE() << e.what();
+    }
+  }
+  // A DELETE's condition too.
+  EXPECT_EQ(Db.execute("delete from m where m.group_id in (select g.group_id from g where g.owner = "
+                       "m.user_id)"),
+            2);
+  EXPECT_TRUE(Db.LastSql.contains(QStringLiteral("EXISTS (SELECT 1 FROM g")));
+  EXPECT_EQ(Db.query("select user_id, group_id from m order by user_id, group_id").toStdString(),
+            "7|3;8|NULL");
+}
