@@ -7,6 +7,54 @@
 #include <QTabBar>
 #include <QTableView>
 
+namespace {
+
+// The font CreateDialog gave the dialog, kept on it for the widgets it builds later.
+const char *const MadeFontProperty = "quarnellDialogFont";
+
+bool liesBelow(const QObject *object, const QList<QWidget *> &parts)
+{
+  for (; object; object = object->parent())
+    if (parts.contains(object))
+      return true;
+  return false;
+}
+
+// The font onto the grids and cell types among the form's components that lie below the parts (all
+// of them without parts), and whole captions on the tab bars below them.
+void applyLook(TForm *form, const QFont &font, const QList<QWidget *> &parts)
+{
+  // Grids and cell types keep fonts of their own: they take the owner's too.
+  for (QObject *component : form->Components()) {
+    if (!parts.isEmpty() && !liesBelow(component, parts))
+      continue;
+    if (auto *selvarGrid = qobject_cast<TCustomSelvarGrid *>(component)) {
+      selvarGrid->setFont(font);
+      selvarGrid->ApplyFontToColumns();
+    } else if (auto *drawGrid = qobject_cast<QTableView *>(component)) {
+      drawGrid->setFont(font);
+    } else if (auto *cell = qobject_cast<TSelvarCell *>(component)) {
+      cell->SetFont(font);
+    }
+  }
+  // Every page of a page control is reachable at a glance: its tab shows its caption whole, never
+  // shortened and never behind scroll arrows, so the dialog is never narrower than its tabs (a page
+  // control of more pages than a dialog's width shows stands its tabs on its left: ui::TSideTabs).
+  // A tab bar of its own (without pages) is treated alike.
+  QList<QTabBar *> bars;
+  for (QWidget *root : parts.isEmpty() ? QList<QWidget *>{form} : parts) {
+    if (auto *bar = qobject_cast<QTabBar *>(root))
+      bars << bar;
+    bars << root->findChildren<QTabBar *>();
+  }
+  for (QTabBar *tabs : bars) {
+    tabs->setUsesScrollButtons(false);
+    tabs->setElideMode(Qt::ElideNone);
+  }
+}
+
+} // namespace
+
 TForm *CreateDialog(QWidget *owner, TOracleSession *session, const TFormClass &formClass,
                     const TDialogContext &context)
 {
@@ -24,28 +72,21 @@ TForm *CreateDialog(QWidget *owner, TOracleSession *session, const TFormClass &f
   }
   const QFont font = owner ? owner->font() : form->font();
   form->setFont(font);
-  // Grids and cell types keep fonts of their own: they take the owner's too.
-  for (QObject *component : form->Components()) {
-    if (auto *selvarGrid = qobject_cast<TCustomSelvarGrid *>(component)) {
-      selvarGrid->setFont(font);
-      selvarGrid->ApplyFontToColumns();
-    } else if (auto *drawGrid = qobject_cast<QTableView *>(component)) {
-      drawGrid->setFont(font);
-    } else if (auto *cell = qobject_cast<TSelvarCell *>(component)) {
-      cell->SetFont(font);
-    }
-  }
-  // Every page of a page control is reachable at a glance: its tab shows its caption whole, never
-  // shortened and never behind scroll arrows, so the dialog is never narrower than its tabs (a page
-  // control of more pages than a dialog's width shows stands its tabs on its left: ui::TSideTabs).
-  // A tab bar of its own (without pages) is treated alike.
-  for (QTabBar *tabs : form->findChildren<QTabBar *>()) {
-    tabs->setUsesScrollButtons(false);
-    tabs->setElideMode(Qt::ElideNone);
-  }
+  applyLook(form, font, {});
   TFormTranslator translator(form);
   translator.TranslateForm();
+  form->setProperty(MadeFontProperty, font);
   return form;
+}
+
+void PrepareLateWidgets(const QList<QWidget *> &parts)
+{
+  TForm *form = parts.isEmpty() ? nullptr : ui::FindForm(parts.first());
+  const QVariant font = form ? form->property(MadeFontProperty) : QVariant();
+  if (!font.isValid())
+    return;
+  applyLook(form, font.value<QFont>(), parts);
+  TFormTranslator(form).TranslateComponentsBelow({parts.begin(), parts.end()});
 }
 
 void ShowDialog(QWidget *owner, TOracleSession *session, const TFormClass &formClass,

@@ -183,6 +183,23 @@ void TFormTranslator::TranslateForm()
     TranslateComponent(component, key);
 }
 
+void TFormTranslator::TranslateComponentsBelow(const QList<QObject *> &parts)
+{
+  if (!FForm || !FTable.HasTable(false))
+    return;
+  const QString key = TStringTranslator::OwnerKey(FForm);
+  FTable.SetRange(key);
+  const auto below = [&parts](const QObject *object) {
+    for (; object; object = object->parent())
+      if (parts.contains(object))
+        return true;
+    return false;
+  };
+  for (QObject *component : componentsOf(FForm))
+    if (below(component))
+      TranslateComponent(component, key);
+}
+
 void TFormTranslator::TranslateAllForms()
 {
   for (QWidget *form : OpenForms())

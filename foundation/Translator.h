@@ -60,6 +60,8 @@ public:
   explicit TFormTranslator(const QString &languageName);
 
   void TranslateForm();
+  // Translates the form's components that lie below the parts (built after the form was translated).
+  void TranslateComponentsBelow(const QList<QObject *> &parts);
   void TranslateAllForms();
 
   // The forms open in the application: its top-level windows that hold components.

@@ -5,6 +5,7 @@
 #include "components/EditLinks.h"
 #include "components/GridCells.h"
 #include "core/ColumnWidths.h"
+#include "core/DialogFactory.h"
 #include "core/ImageModule.h"
 #include "core/MainWindowServices.h"
 #include "core/QueryHelpers.h"
@@ -80,10 +81,10 @@ TNodeData nodeDataOf(const TTreeNode *node)
   return data ? *data : TNodeData{};
 }
 
-// Every node of the tree in display order.
+// Every node of the tree in display order; a tree not made yet has none.
 template <class F> void forEachNode(TTreeView *tree, F &&f)
 {
-  for (TTreeNode *node = tree->GetFirstNode(); node; node = node->GetNext())
+  for (TTreeNode *node = tree ? tree->GetFirstNode() : nullptr; node; node = node->GetNext())
     f(node);
 }
 
@@ -135,17 +136,14 @@ TPermissionPagesFrame::TPermissionPagesFrame(TPermissionPagesKind kind, QWidget 
   const bool user = kind == TPermissionPagesKind::User;
   // Ten pages: their tabs stand on the left, where every caption shows whole.
   PermisisonsPageControl = ui::Named(new ui::TSideTabs(this), "PermisisonsPageControl", 187);
-  auto treePage = [&](TPermissionTree *&tree, const char *name, const QString &caption, int help) {
+  // The permission trees are made when first needed (makeTrees); their pages hold a layout till then.
+  auto treePage = [&](const QString &caption) {
     auto *page = new QWidget(PermisisonsPageControl);
-    tree = ui::Named(new TPermissionTree(page), name, help);
-    tree->OnToggle = [this](TTreeNode *node) { ToggleNode(node); };
-    auto *layout = new QVBoxLayout(page);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(tree);
+    (new QVBoxLayout(page))->setContentsMargins(0, 0, 0, 0);
     PermisisonsPageControl->addTab(page, caption);
   };
-  treePage(AcquisitionsTree, "AcquisitionsTree", QStringLiteral("Acquisitions"), 1641);
-  treePage(CatalogingTree, "CatalogingTree", QStringLiteral("Cataloging"), 1642);
+  treePage(QStringLiteral("Acquisitions"));
+  treePage(QStringLiteral("Cataloging"));
   {
     auto *page = new QWidget(PermisisonsPageControl);
     TagPermissionsTree = ui::Named(new TVirtualStringTree(page), "TagPermissionsTree", 1779);
@@ -163,12 +161,12 @@ TPermissionPagesFrame::TPermissionPagesFrame(TPermissionPagesKind kind, QWidget 
     layout->addLayout(buttons);
     PermisisonsPageControl->addTab(page, QStringLiteral("Cataloging Tag Permissions"));
   }
-  treePage(CirculationTree, "CirculationTree", QStringLiteral("Circulation"), 1643);
-  treePage(GeneralTree, "GeneralTree", QStringLiteral("General"), 1644);
-  treePage(OPACTree, "OPACTree", QStringLiteral("OPAC"), 1645);
-  treePage(QuarnellTree, "QuarnellTree", QStringLiteral("Quarnell"), 1646);
-  treePage(ReportsTree, "ReportsTree", QStringLiteral("Reports"), 1647);
-  treePage(OperationalSecurityTree, "OperationalSecurityTree", QStringLiteral("Operational Security"), 1648);
+  treePage(QStringLiteral("Circulation"));
+  treePage(QStringLiteral("General"));
+  treePage(QStringLiteral("OPAC"));
+  treePage(QStringLiteral("Quarnell"));
+  treePage(QStringLiteral("Reports"));
+  treePage(QStringLiteral("Operational Security"));
   {
     auto *page = new QWidget(PermisisonsPageControl);
     StateGrid = ui::Named(new TSelvarGrid(page), "StateGrid", 1606);
@@ -177,7 +175,6 @@ TPermissionPagesFrame::TPermissionPagesFrame(TPermissionPagesKind kind, QWidget 
     layout->addWidget(StateGrid);
     PermisisonsPageControl->addTab(page, QStringLiteral("State Permissions"));
   }
-  FCurrentTree = AcquisitionsTree;
 
   DisableAllBtn = ui::Named(new TButton(QStringLiteral("Disable All"), this), "DisableAllBtn", 188);
   EnableAllBtn = ui::Named(new TButton(QStringLiteral("Enable All"), this), "EnableAllBtn", 189);
@@ -267,6 +264,50 @@ TPermissionPagesFrame::TPermissionPagesFrame(TPermissionPagesKind kind, QWidget 
           [this](int index) { pageChanged(index); });
 }
 
+void TPermissionPagesFrame::makeTrees()
+{
+  if (AcquisitionsTree)
+    return;
+  QList<QWidget *> made;
+  // Made after the rest of the dialog, a tree still comes right after its page on the Tab key's
+  // way, as when made with it (the page takes the focus only for this move).
+  const auto place = [&](QWidget *view, int page) {
+    QWidget *host = PermisisonsPageControl->widget(page);
+    static_cast<QVBoxLayout *>(host->layout())->insertWidget(0, view);
+    const Qt::FocusPolicy policy = host->focusPolicy();
+    host->setFocusPolicy(Qt::TabFocus);
+    QWidget::setTabOrder(host, view);
+    host->setFocusPolicy(policy);
+    made << view;
+  };
+  const auto tree = [&](TPermissionTree *&member, const char *name, int help, int page) {
+    member = ui::Named(new TPermissionTree(PermisisonsPageControl->widget(page)), name, help);
+    member->OnToggle = [this](TTreeNode *node) { ToggleNode(node); };
+    place(member, page);
+  };
+  tree(AcquisitionsTree, "AcquisitionsTree", 1641, 0);
+  tree(CatalogingTree, "CatalogingTree", 1642, 1);
+  tree(CirculationTree, "CirculationTree", 1643, 3);
+  tree(GeneralTree, "GeneralTree", 1644, 4);
+  tree(OPACTree, "OPACTree", 1645, 5);
+  tree(QuarnellTree, "QuarnellTree", 1646, 6);
+  tree(ReportsTree, "ReportsTree", 1647, 7);
+  tree(OperationalSecurityTree, "OperationalSecurityTree", 1648, 8);
+  FCurrentTree = AcquisitionsTree;
+  pageChanged(PermisisonsPageControl->currentIndex());
+  PrepareLateWidgets(made);
+  // Made while shown (their page turned to), the trees show at once.
+  for (QWidget *view : made)
+    if (view->parentWidget()->isVisible())
+      view->show();
+}
+
+void TPermissionPagesFrame::showEvent(QShowEvent *event)
+{
+  makeTrees();
+  QWidget::showEvent(event);
+}
+
 TPermissionPagesFrame::~TPermissionPagesFrame() = default;
 
 QList<TPermissionTree *> TPermissionPagesFrame::trees() const
@@ -301,6 +342,9 @@ TPermissionTree *TPermissionPagesFrame::treeOfSubsystem(int subsystem) const
 
 void TPermissionPagesFrame::pageChanged(int index)
 {
+  // Trees not made yet: their making takes the page shown then.
+  if (!AcquisitionsTree)
+    return;
   QWidget *page = PermisisonsPageControl->widget(index);
   // The buttons work on a tree page only.
   const bool treePage = page && page->findChild<TPermissionTree *>() != nullptr;
@@ -323,7 +367,7 @@ void TPermissionPagesFrame::clearTrees()
 
 bool TPermissionPagesFrame::Loaded() const
 {
-  return AcquisitionsTree->GetFirstNode() != nullptr;
+  return AcquisitionsTree && AcquisitionsTree->GetFirstNode() != nullptr;
 }
 
 int TPermissionPagesFrame::inheritedImage(int groupValue) const
@@ -427,6 +471,7 @@ void TPermissionPagesFrame::LoadGroup(TOracleSession *session, int groupId, bool
     FStates.push_back({query->FieldAsInteger(QStringLiteral("STATE_ID")),
                        query->FieldAsInteger(QStringLiteral("VALUE")), false,
                        query->FieldAsString(QStringLiteral("NAME"))});
+  makeTrees();
   clearTrees();
   buildTrees(issnVersion);
   fillStateGrid();
@@ -543,6 +588,7 @@ void TPermissionPagesFrame::LoadUser(TOracleSession *session, int userId, const 
                        query->FieldAsInteger(QStringLiteral("INHERIT")) == 1,
                        query->FieldAsString(QStringLiteral("NAME"))});
   FLoadedGroups = memberGroups;
+  makeTrees();
   clearTrees();
   buildTrees(issnVersion);
   fillStateGrid();

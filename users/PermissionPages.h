@@ -72,6 +72,8 @@ struct TStateEntry {
   QString Name;
 };
 
+// The permission trees are made when the frame is first shown or loaded, whichever comes first:
+// until then their pointers are null.
 class TPermissionPagesFrame : public QWidget {
   Q_OBJECT
 
@@ -80,17 +82,17 @@ public:
   ~TPermissionPagesFrame() override;
 
   QTabWidget *PermisisonsPageControl;
-  TPermissionTree *AcquisitionsTree;
-  TPermissionTree *CatalogingTree;
+  TPermissionTree *AcquisitionsTree = nullptr;
+  TPermissionTree *CatalogingTree = nullptr;
   TVirtualStringTree *TagPermissionsTree;
   TButton *AddTagButton;
   TButton *DeleteTagButton;
-  TPermissionTree *CirculationTree;
-  TPermissionTree *GeneralTree;
-  TPermissionTree *OPACTree;
-  TPermissionTree *QuarnellTree;
-  TPermissionTree *ReportsTree;
-  TPermissionTree *OperationalSecurityTree;
+  TPermissionTree *CirculationTree = nullptr;
+  TPermissionTree *GeneralTree = nullptr;
+  TPermissionTree *OPACTree = nullptr;
+  TPermissionTree *QuarnellTree = nullptr;
+  TPermissionTree *ReportsTree = nullptr;
+  TPermissionTree *OperationalSecurityTree = nullptr;
   TSelvarGrid *StateGrid;
   TButton *DisableAllBtn;
   TButton *EnableAllBtn;
@@ -145,7 +147,11 @@ public:
   const std::vector<TPermissionEntry> &Permissions() const { return FPermissions; }
   const std::vector<TSearchEntry> &Searches() const { return FSearches; }
 
+protected:
+  void showEvent(QShowEvent *event) override;
+
 private:
+  void makeTrees();
   QList<TPermissionTree *> trees() const;
   TPermissionTree *treeOfSubsystem(int subsystem) const;
   void clearTrees();
@@ -165,15 +171,15 @@ private:
   TPermissionPagesKind FKind;
   // The session of the last load, whose tables' widths the tag editor keeps to.
   TOracleSession *FSession = nullptr;
-  TPermissionTree *FCurrentTree;
+  TPermissionTree *FCurrentTree = nullptr;
   std::vector<TPermissionEntry> FPermissions;
   std::vector<TSearchEntry> FSearches;
   std::vector<TStateEntry> FStates;
   QList<int> FLoadedGroups;
   IListPtr FTagList;
   int FTagOwner = 0;
-  TMaskCell *FNameCell;
-  TComboCell *FPermissionCell;
+  TMaskCell *FNameCell = nullptr;
+  TComboCell *FPermissionCell = nullptr;
   TCheckCell *FInheritCell = nullptr;
   std::shared_ptr<class TListBoxEditLink> FRecordTypeLink;
 };

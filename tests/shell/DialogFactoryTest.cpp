@@ -1,4 +1,5 @@
 #include "components/ColumnGrid.h"
+#include "core/DialogFactory.h"
 #include "core/DialogRegistry.h"
 #include "core/MainDataModule.h"
 #include "core/QuarnellForm.h"
@@ -16,6 +17,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QPointer>
+#include <QTabBar>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -66,6 +68,40 @@ public:
 
 protected:
   void FormCreate() override { ++Created; }
+};
+
+// A dialog that builds a part of itself after it was made, as a page first needed later is built.
+class TFactoryLateDlg : public TFactoryTestDlg {
+  Q_OBJECT
+
+public:
+  using TFactoryTestDlg::TFactoryTestDlg;
+
+  void MakePart()
+  {
+    Part = new QWidget(this);
+    LateLabel = new QLabel("Later", Part);
+    LateLabel->setObjectName("LateLabel");
+    LateGrid = new TSelvarGrid(Part);
+    LateGrid->setObjectName("LateGrid");
+    LateGrid->setFont(QFont("Times", 20));
+    LateGridFont = LateGrid->font();
+    LateGrid->Columns()->Add();
+    LateCell = new TFontOnlyCell(Part);
+    LateCell->setObjectName("LateCell");
+    LateTabs = new QTabBar(Part);
+    LateTabs->setObjectName("LateTabs");
+    LateTabs->setUsesScrollButtons(true);
+    LateTabs->setElideMode(Qt::ElideRight);
+    PrepareLateWidgets({Part});
+  }
+
+  QWidget *Part = nullptr;
+  QLabel *LateLabel = nullptr;
+  TSelvarGrid *LateGrid = nullptr;
+  TFontOnlyCell *LateCell = nullptr;
+  QTabBar *LateTabs = nullptr;
+  QFont LateGridFont;
 };
 
 // A dialog on the base form: it counts the rows its session sees when it loads its data.
@@ -164,6 +200,42 @@ TEST_F(DialogFactoryTest, CreateDialogGivesTheMainWindowsFontAndLanguage)
   EXPECT_EQ(dialog->Cell->GetFont(), mainFont);
   EXPECT_EQ(dialog->HelloLabel->text(), "Hallo");
   delete dialog;
+}
+
+// A part built after the dialog was made looks and reads as if it had been made with it; what the
+// dialog held before keeps what it has since. A dialog made otherwise gets nothing of it.
+TEST_F(DialogFactoryTest, APartBuiltLaterGetsWhatTheMakingGaveEveryWidget)
+{
+  translationtest::writeTranslationFile("factory.db",
+                                        {{"FactoryTestDlg", "HelloLabel", "Caption", "Hello", "Hallo", "Hello", 7},
+                                         {"FactoryTestDlg", "LateLabel", "Caption", "Later", "Spaeter", "Later", 8}},
+                                        {});
+  translationtest::writeAliases("SelvarLanguage=factory.db\n");
+  translationtest::reopen(QStringLiteral("/opt/quarnell/bin/quarnell")).SetLanguage("German");
+  const QFont mainFont = FMain->font();
+
+  auto *made = dynamic_cast<TFactoryLateDlg *>(FMain->CreateDialog(FormClassOf<TFactoryLateDlg>()));
+  ASSERT_NE(made, nullptr);
+  made->Grid->setFont(QFont("Times", 20));
+  const QFont gridFont = made->Grid->font();
+  made->HelloLabel->setText("Hello again");
+  made->MakePart();
+  EXPECT_EQ(made->LateGrid->font(), mainFont);
+  EXPECT_EQ(made->LateGrid->Columns()->GetItem(0)->Font(), mainFont);
+  EXPECT_EQ(made->LateCell->GetFont(), mainFont);
+  EXPECT_EQ(made->LateLabel->text(), "Spaeter");
+  EXPECT_FALSE(made->LateTabs->usesScrollButtons());
+  EXPECT_EQ(made->LateTabs->elideMode(), Qt::ElideNone);
+  EXPECT_EQ(made->Grid->font(), gridFont) << "a widget outside the part is left alone";
+  EXPECT_EQ(made->HelloLabel->text(), "Hello again");
+  delete made;
+
+  auto *plain = CreateForm<TFactoryLateDlg>(FMain.data());
+  plain->MakePart();
+  EXPECT_EQ(plain->LateGrid->font(), plain->LateGridFont);
+  EXPECT_EQ(plain->LateLabel->text(), "Later");
+  EXPECT_TRUE(plain->LateTabs->usesScrollButtons());
+  delete plain;
 }
 
 TEST_F(DialogFactoryTest, ShowDialogShowsModallyAndReleases)

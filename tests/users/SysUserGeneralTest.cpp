@@ -1,4 +1,5 @@
 #include "users/SysUserGeneral.h"
+#include "components/ColumnGrid.h"
 #include "core/DataNode.h"
 #include "core/DialogTexts.h"
 #include "core/ImageModule.h"
@@ -18,6 +19,7 @@
 #include "tests/support/ui/ScriptedInteraction.h"
 #include "users/PermissionPages.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -811,6 +813,37 @@ TEST_F(SysUserGeneralTest, EveryFailureOfTheSaveLeavesTheDatabaseAsBeforeOrAsAft
       Scripted().ClearRequests();
     });
     Scripted().EndTest();
+  });
+}
+
+// The permission pages are made when their tab is first shown: their grid takes the font the dialog
+// was made with, and the Tab key steps through them between the dialog's tabs and the buttons below
+// them, as through any page made with the dialog.
+TEST_F(SysUserGeneralTest, PermissionPagesMadeWhenFirstShownTakeTheDialogsFontAndTabOrder)
+{
+  Form->setFont(QFont("Courier", 15, QFont::Bold));
+  modify("9", [&](TSysUserGeneralDlg &dlg) {
+    dlg.PageControl->setCurrentWidget(dlg.PermissionsTab);
+    ASSERT_TRUE(dlg.Pages->Loaded());
+    EXPECT_EQ(dlg.Pages->StateGrid->font(), Form->font());
+    for (int i = 0; i < dlg.Pages->StateGrid->Columns()->Count(); ++i)
+      EXPECT_EQ(dlg.Pages->StateGrid->Columns()->GetItem(i)->Font(), Form->font());
+    QApplication::setActiveWindow(&dlg);
+    dlg.PageControl->tabBar()->setFocus();
+    // A tab bar is named by its page control.
+    const auto nameOf = [](const QWidget *widget) {
+      return widget->objectName().isEmpty() || widget->objectName().startsWith("qt_")
+                 ? widget->parentWidget()->objectName()
+                 : widget->objectName();
+    };
+    QStringList steps;
+    for (int i = 0; i < 12 && QApplication::focusWidget(); ++i) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      steps << nameOf(QApplication::focusWidget());
+    }
+    EXPECT_EQ(steps, QStringList({"PrintButton", "SaveBtn", "CancelBtn", "PermisisonsPageControl",
+                                  "AcquisitionsTree", "DisableAllBtn", "EnableAllBtn", "InheritAllBtn",
+                                  "HelpButton", "PrintPermissionsButton", "TemplatesButton", "PageControl"}));
   });
 }
 
