@@ -31,13 +31,14 @@ inline void installOracleClient()
                       .toLocal8Bit());
 }
 
-// The log-on form filled in as the benches log on: the database's owner and the staff user "admin".
+// The log-on form filled in as the benches log on: the database's owner and the staff user, "admin"
+// unless another is named.
 inline void fillLogOn(TOracleLogonForm &logon, const QString &database, const QString &databasePassword,
-                      const QString &staffPassword)
+                      const QString &staffPassword, const QString &staffUser = QStringLiteral("admin"))
 {
   logon.OracleUsernameEdit->setText(QStringLiteral("dbadmin"));
   logon.OraclePasswordEdit->setText(databasePassword);
   logon.DatabaseCombo->setEditText(database);
-  logon.SelvarUserNameEdit->setText(QStringLiteral("admin"));
+  logon.SelvarUserNameEdit->setText(staffUser);
   logon.SelvarPasswordEdit->setText(staffPassword);
 }

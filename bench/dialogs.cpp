@@ -7,7 +7,12 @@
 // the node clicked, and the dialog opened through the main window's dispatcher (or its Add, or the
 // File menu), timed from the node's Enter until the dialog is shown and painted. Every kind of tree
 // node is likewise clicked and expanded first thing in a fresh process, timed until the tree is
-// painted with the node expanded. The bench and its children run on an X server the bench starts
+// painted with the node expanded. The trees are read on two log-ons (TLogOn): the enlarged library
+// as its staff administrator sees it gives the figures of every node it shows; a copy of it set up
+// as a Wyn database of the ZembKiv edition with the extended patron editor interface, logged on to
+// as the administrator of every institution, gives those of the nodes only it shows (the
+// institutions, the Wyn and ZembKiv code lists, the patron districts, ...), so that every dialog
+// the dispatch tables name is opened. The bench and its children run on an X server the bench starts
 // (XServer.h): the first X11 paint of a large dialog costs several times the offscreen one.
 // The summary at the end gives each figure against its goal (a dialog <100 ms, a click <50 ms):
 // the processor time of the process, with the wall time beside it, and the instructions of the
@@ -98,6 +103,7 @@ double cpuMs()
 class TBenchInteraction : public ui::Interaction {
 public:
   QString DatabasePath;
+  QString StaffUser;
 
   void Arm()
   {
@@ -124,7 +130,7 @@ public:
     ui::ModalLoopScope scope;
     form.StartModal();
     if (auto *logon = dynamic_cast<TOracleLogonForm *>(&form); logon && guard && form.IsModal()) {
-      fillLogOn(*logon, DatabasePath, dbPassword, staffPassword);
+      fillLogOn(*logon, DatabasePath, dbPassword, staffPassword, StaffUser);
       logon->OkBtn->click();
     } else if (guard && form.IsModal()) {
       QCoreApplication::processEvents();
@@ -165,11 +171,30 @@ private:
 
 TBenchInteraction *interaction = nullptr;
 
+// A log-on the trees are read with: the database in the bench's folder and the staff user. The
+// second's database is a copy of the first's with the settings that show the nodes the first
+// hides, its staff user the one who works for every institution (user id 0).
+struct TLogOn {
+  const char *File;
+  const char *StaffUser;
+  // What the names of its figures say after the node's caption.
+  const char *Label;
+};
+const TLogOn logOns[] = {{"bench.db", "admin", ""},
+                         {"bench-other.db", "sysadmin", ", as sysadmin on the Wyn ZembKiv copy"}};
+
+// The next windows log on as the log-on says, to its database in the folder.
+void useLogOn(const QDir &folder, int logOn)
+{
+  interaction->DatabasePath = folder.filePath(QString::fromLatin1(logOns[logOn].File));
+  interaction->StaffUser = QString::fromLatin1(logOns[logOn].StaffUser);
+}
+
 // The demo database enlarged; the administrator gets the bench's staff password.
-QString makeDatabase(const QDir &dir)
+void makeDatabase(const QDir &dir)
 {
   const QDir source(QStringLiteral(QUARNELL_BENCH_SOURCE_DIR));
-  const QString path = dir.filePath(QStringLiteral("bench.db"));
+  const QString path = dir.filePath(QString::fromLatin1(logOns[0].File));
   QStringList files = oracle::SchemaFiles(source.filePath(QStringLiteral("schema")));
   files += oracle::SchemaFiles(source.filePath(QStringLiteral("schema/demo")));
   oracle::CreateDatabase(path, files, QStringLiteral("dbadmin"), dbPassword, 1000);
@@ -207,7 +232,50 @@ QString makeDatabase(const QDir &dir)
   query.Execute();
   session.Commit();
   session.LogOff();
-  return path;
+}
+
+// The second log-on's database: a copy of the enlarged one made a Wyn database (global toggle 176)
+// of the ZembKiv edition (global toggle 9) with the extended patron editor interface (global
+// numeric 134), as their administrators set them, and the staff user "sysadmin" who works for
+// every institution, with the bench's staff password.
+void makeOtherDatabase(const QDir &dir)
+{
+  const QString source = dir.filePath(QString::fromLatin1(logOns[0].File));
+  const QString path = dir.filePath(QString::fromLatin1(logOns[1].File));
+  // The database and the file of its sequences beside it.
+  for (const QString &suffix : {QString(), QStringLiteral(".seq")}) {
+    QFile::remove(path + suffix);
+    if (!QFile::copy(source + suffix, path + suffix))
+      qFatal("the bench could not copy %s", qPrintable(source + suffix));
+  }
+  TOracleSession session;
+  session.SetLogonUsername(QStringLiteral("dbadmin"));
+  session.SetLogonPassword(dbPassword);
+  session.SetLogonDatabase(path);
+  session.LogOn();
+  TOracleQuery query;
+  query.SetSession(&session);
+  const auto run = [&](const QString &sql) {
+    query.Clear();
+    query.SQL().Add(sql);
+    if (sql.contains(QLatin1String(":Password"))) {
+      query.DeclareVariable(QStringLiteral("Password"), otString);
+      query.SetVariable(QStringLiteral("Password"), staffPassword);
+    }
+    query.Execute();
+  };
+  run(QStringLiteral("update SYSTEM_TOGGLE set TOGGLE_VALUE = 1 where PARAMETER_ID = 176 and INSTITUTION_ID is null"));
+  run(QStringLiteral("update SYSTEM_TOGGLE set TOGGLE_VALUE = 8 where PARAMETER_ID = 9 and INSTITUTION_ID is null"));
+  run(QStringLiteral("insert into SYSTEM_NUMERIC (NUMERIC_ID, PARAMETER_ID, INSTITUTION_ID, VALUE) values "
+                     "(GENERIC_SEQ.NEXTVAL, 134, NULL, 1)"));
+  run(QStringLiteral("insert into USERS (USER_ID, USER_NAME, DESCRIPTION, PRIMARY_GROUP, PRIM_GRP_ACCESS, "
+                     "LOGIN_LOCATION, FIRST_NAME, LAST_NAME, ACTIVE, PASSWORD, VALID_FROM, VALID_TO) values (0, "
+                     "'sysadmin', 'Every institution', 1, 3, 10000, 'System', 'Administrator', 1, "
+                     "dbadmin.selvar_crypto.md5(:Password), to_date('2000-01-01', 'YYYY-MM-DD'), "
+                     "to_date('2099-12-31', 'YYYY-MM-DD'))"));
+  run(QStringLiteral("insert into USER_GROUPS (USER_ID, GROUP_ID) values (0, 1)"));
+  session.Commit();
+  session.LogOff();
 }
 
 QString keyOf(const TTreeNode *node)
@@ -425,8 +493,14 @@ TNodePath pathOf(const std::vector<TTreeView *> &trees, TTreeNode *node)
   return path;
 }
 
+// The arguments that make a child log on as the log-on says (the first without any).
+QStringList logOnArguments(int logOn)
+{
+  return logOn == 0 ? QStringList() : QStringList{QStringLiteral("--logon=") + QString::number(logOn)};
+}
+
 // A dialog to open: from its node, or by the File menu's item (its object name) with the first node
-// of the OPAC tree selected.
+// of the OPAC tree selected; on the log-on that shows the node.
 struct TTarget {
   TNodePath Path;
   QString ClassName;
@@ -434,11 +508,14 @@ struct TTarget {
   bool Record = false;
   TWay Way = TWay::Dispatch;
   QString Item;
+  int LogOn = 0;
 
   QStringList Arguments() const
   {
-    return {QStringLiteral("--open=") + ClassName, QStringLiteral("--way=") + QString::number(int(Way)),
-            Way == TWay::FileMenu ? QStringLiteral("--item=") + Item : QStringLiteral("--node=") + Path.Text()};
+    return QStringList{QStringLiteral("--open=") + ClassName, QStringLiteral("--way=") + QString::number(int(Way)),
+                       Way == TWay::FileMenu ? QStringLiteral("--item=") + Item
+                                             : QStringLiteral("--node=") + Path.Text()} +
+           logOnArguments(LogOn);
   }
 };
 
@@ -678,7 +755,7 @@ int main(int argc, char **argv)
   if (child) {
     // A child: the parent's folder, with the database it made.
     folderPath = BenchArgument(argc, argv, "folder");
-    interaction->DatabasePath = QDir(folderPath).filePath(QStringLiteral("bench.db"));
+    useLogOn(QDir(folderPath), BenchArgument(argc, argv, "logon").toInt());
     installOracleClient();
     if (const QString click = BenchArgument(argc, argv, "click"); !click.isEmpty())
       return clickInFreshProcess(TNodePath::FromText(click));
@@ -703,17 +780,15 @@ int main(int argc, char **argv)
   QFile::copy(
       QDir(QStringLiteral(QUARNELL_BENCH_SOURCE_DIR)).filePath(QStringLiteral("foundation/mapfile.map")),
       folderDir.filePath(QStringLiteral("mapfile.map")));
-  if (!kept.isEmpty() && folderDir.exists(QStringLiteral("bench.db")))
-    interaction->DatabasePath = folderDir.filePath(QStringLiteral("bench.db"));
-  else
-    interaction->DatabasePath = makeDatabase(folderDir);
+  const bool made = kept.isEmpty() || !folderDir.exists(QString::fromLatin1(logOns[0].File));
+  if (made)
+    makeDatabase(folderDir);
+  if (made || !folderDir.exists(QString::fromLatin1(logOns[1].File)))
+    makeOtherDatabase(folderDir);
   installOracleClient();
 
-  window = std::make_unique<TWindow>(folderPath);
-  window->LoadLevels();
   using NodeDispatch::TTable;
   const std::vector<TTable> &tables = NodeDispatch::DispatchTables();
-  const std::vector<TTreeView *> trees = window->Trees();
   // The Add of each tree that has one, as its menu opens it.
   const std::vector<std::pair<TTable, TWay>> adds[] = {
       {{TTable::GlobalAdd, TWay::GlobalAdd}},
@@ -723,32 +798,52 @@ int main(int argc, char **argv)
       {{TTable::AcquisitionsAdd, TWay::AcquisitionsAdd}},
       {}};
   std::vector<TTarget> targets;
-  // Each kind of node with its caption, a record's marked.
-  std::vector<std::pair<TNodePath, QString>> clicks;
+  // A kind of node to click, with its caption (a record's marked) and the log-on that shows it.
+  struct TClick {
+    TNodePath Path;
+    QString Text;
+    int LogOn = 0;
+  };
+  std::vector<TClick> clicks;
   QSet<QString> kinds;
-  for (size_t t = 0; t < trees.size(); ++t)
-    for (TTreeNode *node = trees[t]->GetFirstNode(); node; node = node->GetNext()) {
-      const QString kind = kindOf(node);
-      if (keyOf(node).isEmpty() || kinds.contains(kind))
-        continue;
-      kinds.insert(kind);
-      clicks.push_back({pathOf(trees, node), node->Text() + (isRecord(node) ? QStringLiteral(", a record") : QString())});
-      if (const QString className = classOf(tables[t], node, false); !className.isEmpty())
-        targets.push_back({pathOf(trees, node), className, node->Text(), isRecord(node), TWay::Dispatch, {}});
-      for (const auto &[table, way] : adds[t]) {
-        // The Cataloging tree's Add is offered on the collection code groups only.
-        if (way == TWay::CatalogingAdd && keyOf(node) != NodeKey::CatCollectionCodeGroups)
+  // The kinds of node the window's trees show that no log-on before showed, and the dialogs they
+  // open.
+  const auto collect = [&](int logOn) {
+    const std::vector<TTreeView *> trees = window->Trees();
+    for (size_t t = 0; t < trees.size(); ++t)
+      for (TTreeNode *node = trees[t]->GetFirstNode(); node; node = node->GetNext()) {
+        const QString kind = kindOf(node);
+        if (keyOf(node).isEmpty() || kinds.contains(kind))
           continue;
-        if (const QString className = classOf(table, node, true); !className.isEmpty())
-          targets.push_back({pathOf(trees, node), className, node->Text(), isRecord(node), way, {}});
+        kinds.insert(kind);
+        const TNodePath path = pathOf(trees, node);
+        clicks.push_back({path, node->Text() + (isRecord(node) ? QStringLiteral(", a record") : QString()), logOn});
+        if (const QString className = classOf(tables[t], node, false); !className.isEmpty())
+          targets.push_back({path, className, node->Text(), isRecord(node), TWay::Dispatch, {}, logOn});
+        for (const auto &[table, way] : adds[t]) {
+          // The Cataloging tree's Add is offered on the collection code groups only.
+          if (way == TWay::CatalogingAdd && keyOf(node) != NodeKey::CatCollectionCodeGroups)
+            continue;
+          if (const QString className = classOf(table, node, true); !className.isEmpty())
+            targets.push_back({path, className, node->Text(), isRecord(node), way, {}, logOn});
+        }
       }
-    }
+  };
+  useLogOn(folderDir, 0);
+  window = std::make_unique<TWindow>(folderPath);
+  window->LoadLevels();
+  collect(0);
   const auto fileItem = [&](QAction *item, const char *className) {
     targets.push_back({{}, QString::fromLatin1(className), item->text().remove(QLatin1Char('&')), false,
                        TWay::FileMenu, item->objectName()});
   };
   fileItem(window->Form->CopyParametersMainMenuItem, "TCPMainFormDlg");
   fileItem(window->Form->MARCViewEditorMenuItem, "TMARCViewEditForm");
+  window.reset();
+  useLogOn(folderDir, 1);
+  window = std::make_unique<TWindow>(folderPath);
+  window->LoadLevels();
+  collect(1);
 
   // Each dialog and each click is timed first thing in a fresh process: what a person waits for.
   const auto add = [&](const std::string &benchmarkName, const std::string &name, const QStringList &arguments,
@@ -766,13 +861,16 @@ int main(int argc, char **argv)
   };
   for (const TTarget &target : targets) {
     const std::string name = (target.ClassName + " (" + target.Caption +
-                              (target.Record ? QStringLiteral(", a record") : QString()) + wayName(target.Way) + ")")
+                              (target.Record ? QStringLiteral(", a record") : QString()) + wayName(target.Way) +
+                              QString::fromLatin1(logOns[target.LogOn].Label) + ")")
                                  .toStdString();
     add("open " + name, name, target.Arguments(), DialogGoalMs, DialogGoalInstructions);
   }
-  for (const auto &[path, text] : clicks) {
-    const std::string name = ("first click and expand on " + text).toStdString();
-    add(name, name, {QStringLiteral("--click=") + path.Text()}, ClickGoalMs, ClickGoalInstructions);
+  for (const TClick &click : clicks) {
+    const std::string name =
+        ("first click and expand on " + click.Text + QString::fromLatin1(logOns[click.LogOn].Label)).toStdString();
+    add(name, name, QStringList{QStringLiteral("--click=") + click.Path.Text()} + logOnArguments(click.LogOn),
+        ClickGoalMs, ClickGoalInstructions);
   }
 
   // The children log on themselves.
