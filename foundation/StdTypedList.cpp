@@ -26,7 +26,8 @@ public:
       return block;
     }
     if (FUsed == BlocksPerChunk) {
-      FChunks.push_back(std::make_unique<TBlock[]>(BlocksPerChunk));
+      // Blocks are handed out uninitialised, as operator new gives them.
+      FChunks.push_back(std::make_unique_for_overwrite<TBlock[]>(BlocksPerChunk));
       FUsed = 0;
     }
     return &FChunks.back()[FUsed++];
