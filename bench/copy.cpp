@@ -17,7 +17,11 @@
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <fstream>
+#ifdef QUARNELL_MIMALLOC_HEAP
+#include <mimalloc.h>
+#else
 #include <malloc.h>
+#endif
 #include <map>
 #include <string>
 
@@ -186,7 +190,11 @@ TMemoryRise copyMemoryRise(int rows)
   TMemoryRise rise;
   const long cacheBefore = pageCacheKilobytes(*source) + pageCacheKilobytes(*target);
   // The heap's free memory goes back to the system first, so that what the copy takes shows.
+#ifdef QUARNELL_MIMALLOC_HEAP
+  mi_collect(true);
+#else
   malloc_trim(0);
+#endif
   {
     std::ofstream reset("/proc/self/clear_refs");
     reset << "5";
